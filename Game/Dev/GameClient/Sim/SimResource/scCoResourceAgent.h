@@ -67,34 +67,50 @@ public:
     f64 GetRequiredValue() const;
     bool AreContactsValid() const;
     void RemoveAllTransactions();
-    // Takes every flow: the deal arrays s_PrefetchAhead asks for by default.
+    // What a walk reads, for s_PrefetchAhead: wanted(flow, required) takes the flows
+    // whose deal arrays it reads; s_bRequired whether it reads the required flows at
+    // all, s_bFigures whether it reads the flows' stock and type. This one is the
+    // contact check's: every flow's deals, neither stock nor type.
     struct AnyFlow
     {
+        static constexpr bool s_bRequired = true;
+        static constexpr bool s_bFigures = false;
         bool operator()(const srsResourceFlow&, bool) const { return true; }
     };
     // A walk over many agents asks for the memory of the agents a few places ahead of
-    // the one it works on, in stages: the agent, its flow arrays, then the deal arrays
-    // of the flows wanted(flow, required) takes (each stage reads what the one before
+    // the one it works on, in stages: the agent's flow array bounds, its flows, then
+    // the deal arrays of the flows wanted takes (each stage reads what the one before
     // has brought), so the scattered blocks arrive while earlier agents are worked on
-    // instead of one after the other.
+    // instead of one after the other. Only the lines the walk reads are asked for.
     template <class Wanted = AnyFlow>
     static void s_PrefetchAhead(const oxVector<scCoResourceAgent*>& agents, size_t index, Wanted wanted = Wanted())
     {
         const size_t count = agents.size();
-        if (index + E_PREFETCH_AGENT < count)
-            sbPrefetch(agents[index + E_PREFETCH_AGENT]);
+        if (index + E_PREFETCH_AGENT < count && agents[index + E_PREFETCH_AGENT])
+            agents[index + E_PREFETCH_AGENT]->PrefetchSelf<Wanted>();
         if (index + E_PREFETCH_FLOWS < count && agents[index + E_PREFETCH_FLOWS])
-            agents[index + E_PREFETCH_FLOWS]->PrefetchFlows();
+            agents[index + E_PREFETCH_FLOWS]->PrefetchFlows<Wanted>();
         if (index + E_PREFETCH_DEALS < count && agents[index + E_PREFETCH_DEALS])
             agents[index + E_PREFETCH_DEALS]->PrefetchDeals(wanted);
     }
-    // Of each flow, what the walks read: its deal array and its stock and type.
+    // The agent's own lines a walk reads: its entity and its flow array bounds.
+    template <class Wanted = AnyFlow>
+    void PrefetchSelf() const
+    {
+        sbPrefetch(this);
+        s_PrefetchBlock(&m_vProducedFlows, sizeof(m_vProducedFlows));
+        if constexpr (Wanted::s_bRequired)
+            s_PrefetchBlock(&m_vRequiredFlows, sizeof(m_vRequiredFlows));
+    }
+    // Of each flow, what the walk reads: its deal array bounds, with its stock and type.
+    template <class Wanted = AnyFlow>
     void PrefetchFlows() const
     {
         for (const srsResourceFlow& flow : m_vProducedFlows)
-            flow.Prefetch();
-        for (const srsResourceFlow& flow : m_vRequiredFlows)
-            flow.Prefetch();
+            flow.Prefetch(Wanted::s_bFigures);
+        if constexpr (Wanted::s_bRequired)
+            for (const srsResourceFlow& flow : m_vRequiredFlows)
+                flow.Prefetch(Wanted::s_bFigures);
     }
     template <class Wanted = AnyFlow>
     void PrefetchDeals(Wanted wanted = Wanted()) const
@@ -103,10 +119,11 @@ public:
             if (wanted(flow, false))
                 s_PrefetchBlock(flow.m_vTransactions.data(),
                                 flow.m_vTransactions.size() * sizeof(srsResourceTransaction));
-        for (const srsResourceFlow& flow : m_vRequiredFlows)
-            if (wanted(flow, true))
-                s_PrefetchBlock(flow.m_vTransactions.data(),
-                                flow.m_vTransactions.size() * sizeof(srsResourceTransaction));
+        if constexpr (Wanted::s_bRequired)
+            for (const srsResourceFlow& flow : m_vRequiredFlows)
+                if (wanted(flow, true))
+                    s_PrefetchBlock(flow.m_vTransactions.data(),
+                                    flow.m_vTransactions.size() * sizeof(srsResourceTransaction));
     }
 
     scPsResourceAgent* GetPrototype() const { return m_pPrototype; }

@@ -63,10 +63,14 @@ public:
     // False when one deal names a contact the resource manager no longer lists.
     bool AreContactsValid() const;
     // Starts loading what the walks over many agents read of the flow: the deal
-    // array's bounds, the stock and the type.
-    void Prefetch() const
+    // array's bounds (both ends, which may lie on two lines), and with figures the
+    // stock and the type.
+    void Prefetch(bool figures) const
     {
         sbPrefetch(&m_vTransactions);
+        sbPrefetch(reinterpret_cast<const char*>(&m_vTransactions) + sizeof(m_vTransactions) - 1);
+        if (!figures)
+            return;
         sbPrefetch(&m_uResourceStock);
         sbPrefetch(&m_pResourceType);
     }

@@ -30,6 +30,8 @@ bool Matches(const srsResourceFlow& flow, const oxFixedString& name)
 // The produced flows a provider walk checks: the deal arrays it asks for ahead.
 struct MatchingProducedFlow
 {
+    static constexpr bool s_bRequired = false;
+    static constexpr bool s_bFigures = true;
     const oxFixedString& name;
     bool operator()(const srsResourceFlow& flow, bool required) const { return !required && Matches(flow, name); }
 };

@@ -1,7 +1,7 @@
 // The check of notification 14 (every deal's contact still listed) over 5,000 and
 // 10,000 agents of 4 flows with 5 deals each: the manager's walk of AreContactsValid
 // with its hashed look-up against a scan of its ordered list. Expected: the scan at least 50 times slower at 5,000
-// agents, and 10,000 agents at most 2.2 times the time of 5,000.
+// agents, and 10,000 agents at most 2.2 times the time of 5,000 (also timed in turn: counter "ratio").
 #include <benchmark/benchmark.h>
 #include "TestSupport/tfBenchRatio.h"
 
@@ -37,6 +37,25 @@ void LinearCheck(benchmark::State& state)
     }
 }
 
+// The thread CPU seconds of kWalks checks of a city of count agents, built first.
+constexpr u32 kWalks = 20;
+double TimeChecks(u32 count)
+{
+    AgentCity city(count);
+    return tfTimeThreadCPU([&] {
+        for (u32 i = 0; i < kWalks; ++i)
+            benchmark::DoNotOptimize(city.manager->AreAllContactsValid());
+    });
+}
+
+// 10,000 and 5,000 agents checked in turn (one city at a time: the manager is the
+// one instance), so that a change of load on the machine hits both sizes alike.
+void HashedCheckInTurn(benchmark::State& state)
+{
+    tfBenchSidesInTurn(
+        state, [] { return TimeChecks(10000); }, [] { return TimeChecks(5000); });
+}
+
 void HashedCheck5k(benchmark::State& state) { HashedCheck(state); }
 void HashedCheck10k(benchmark::State& state) { HashedCheck(state); }
 void LinearCheck5k(benchmark::State& state) { LinearCheck(state); }
@@ -45,6 +64,7 @@ void LinearCheck5k(benchmark::State& state) { LinearCheck(state); }
 BENCHMARK(HashedCheck5k)->Arg(5000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(HashedCheck10k)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(LinearCheck5k)->Arg(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(HashedCheckInTurn)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

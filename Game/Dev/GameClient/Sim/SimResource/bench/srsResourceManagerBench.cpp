@@ -2,7 +2,8 @@
 // 5,000 and 10,000 agents of 4 flows with 5 deals each: the manager's hashed
 // agent look-up against a scan of its ordered list (the look-up of a list whose
 // hash a load has left out of date). Expected: the scan at least 20 times slower
-// at 5,000 agents, and 10,000 agents at most 2.2 times the time of 5,000.
+// at 5,000 agents, and 10,000 agents at most 2.2 times the time of 5,000 (also
+// timed in turn: counter "ratio").
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -95,6 +96,24 @@ void LinearStep(benchmark::State& state)
         city.Step();
 }
 
+// The thread CPU seconds of two steps of a city of count agents, built first.
+double TimeSteps(u32 count)
+{
+    ResourceCity city(count);
+    return tfTimeThreadCPU([&] {
+        city.Step();
+        city.Step();
+    });
+}
+
+// 10,000 and 5,000 agents stepped in turn (one city at a time: the manager is the
+// one instance), so that a change of load on the machine hits both sizes alike.
+void HashedStepInTurn(benchmark::State& state)
+{
+    tfBenchSidesInTurn(
+        state, [] { return TimeSteps(10000); }, [] { return TimeSteps(5000); });
+}
+
 void HashedStep5k(benchmark::State& state) { HashedStep(state); }
 void HashedStep10k(benchmark::State& state) { HashedStep(state); }
 void LinearStep5k(benchmark::State& state) { LinearStep(state); }
@@ -103,6 +122,7 @@ void LinearStep5k(benchmark::State& state) { LinearStep(state); }
 BENCHMARK(HashedStep5k)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(HashedStep10k)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(LinearStep5k)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(HashedStepInTurn)->Unit(benchmark::kMillisecond)->Iterations(6);
 
 int main(int argc, char** argv)
 {
