@@ -20,6 +20,9 @@
 #include "stPath.h"
 #include "stPathNode2.h"
 #include "stPathfinder.h"
+#include "stoCoParkEntrance.h"
+#include "stoCoTourist.h"
+#include "stoCoTouristHotel.h"
 #include "strTrackManager.h"
 
 namespace
@@ -49,21 +52,22 @@ const stCoPath* stPathComponentOf(const oxVector<stCoPath*>& components, const c
     return nullptr;
 }
 
-// The citizens of a job provider or a home: the k-th of them with a path
-// component (from 0) draws its path i (from 1) at i x 0.5 + k in its
-// culture's debug colour, the second path at half brightness.
-void stDrawCitizenPaths(const oxVector<sczCoCitizen*>& citizens, const oxVector<stCoPath*>& components,
-                        mgShape3D& shape)
+constexpr mgColor kNoCultureColor(255, 0, 255, 255);
+
+// The k-th of the members (from 0) with a path component that counts draws its
+// path i (from 1) at i x 0.5 + k in the member's colour, the second path at half
+// brightness.
+template <class Member, class ColorOf>
+void stDrawMemberPaths(const oxVector<Member*>& members, const oxVector<stCoPath*>& components, bool onlyWithPaths,
+                       ColorOf colorOf, mgShape3D& shape)
 {
-    const scuCultureManager* cultures = scuCultureManager::s_FindInstance();
     u32 k = 0;
-    for (const sczCoCitizen* citizen : citizens)
+    for (const Member* member : members)
     {
-        const stCoPath* component = citizen ? stPathComponentOf(components, citizen->GetEntity()) : nullptr;
-        if (!component)
+        const stCoPath* component = member ? stPathComponentOf(components, member->GetEntity()) : nullptr;
+        if (!component || (onlyWithPaths && component->GetPaths().empty()))
             continue;
-        const mgColor color =
-            cultures ? cultures->GetCultureDebugColor(citizen->GetCultureIndex()) : mgColor(255, 0, 255, 255);
+        const mgColor color = colorOf(*member);
         u32 i = 0;
         for (const stPath* path : component->GetPaths())
         {
@@ -75,6 +79,29 @@ void stDrawCitizenPaths(const oxVector<sczCoCitizen*>& citizens, const oxVector<
         }
         ++k;
     }
+}
+
+// The citizens of a job provider or a home, each with a path component counted,
+// in its culture's debug colour.
+void stDrawCitizenPaths(const oxVector<sczCoCitizen*>& citizens, const oxVector<stCoPath*>& components,
+                        mgShape3D& shape)
+{
+    const scuCultureManager* cultures = scuCultureManager::s_FindInstance();
+    stDrawMemberPaths(
+        citizens, components, false,
+        [cultures](const sczCoCitizen& citizen) {
+            return cultures ? cultures->GetCultureDebugColor(citizen.GetCultureIndex()) : kNoCultureColor;
+        },
+        shape);
+}
+
+// The tourists of a hotel or a park entrance, each whose path component holds
+// paths counted; a tourist has no culture, so all draw in the no-culture colour.
+void stDrawTouristPaths(const oxVector<stoCoTourist*>& tourists, const oxVector<stCoPath*>& components,
+                        mgShape3D& shape)
+{
+    stDrawMemberPaths(
+        tourists, components, true, [](const stoCoTourist&) { return kNoCultureColor; }, shape);
 }
 
 // Each path drawn at i x 0.5 (from 1) in the colour of its vehicle type.
@@ -132,6 +159,12 @@ void stPathfinder::DrawInspectedPaths(mgShape3D& shape) const
     else if (const auto* home =
                  dynamic_cast<const sczCoCitizenHome*>(entity->GetComponent(sczCoCitizenHome::E_COMPONENT_TYPE)))
         stDrawCitizenPaths(home->GetResidents(), m_vpPathComponents, shape);
+    else if (const auto* hotel =
+                 dynamic_cast<const stoCoTouristHotel*>(entity->GetComponent(stoCoTouristHotel::E_COMPONENT_TYPE)))
+        stDrawTouristPaths(hotel->GetTourists(), m_vpPathComponents, shape);
+    else if (const auto* entrance =
+                 dynamic_cast<const stoCoParkEntrance*>(entity->GetComponent(stoCoParkEntrance::E_COMPONENT_TYPE)))
+        stDrawTouristPaths(entrance->GetTourists(), m_vpPathComponents, shape);
     if (const stCoPath* own = stPathComponentOf(m_vpPathComponents, entity))
         stDrawPathList(own->GetPaths(), shape);
     if (!m_bRoadSelectionPath)
