@@ -1,7 +1,6 @@
 #include "sltLayoutManager.h"
 
 #include <algorithm>
-#include <cctype>
 #include <deque>
 
 #include "cbGlobalSettings.h"
@@ -170,8 +169,12 @@ void sltLayoutManager::RetireEntry(sltLayoutEntry* entry)
 std::string sltLayoutManager::s_NormalisePath(const char* path)
 {
     std::string key(path ? path : "");
+    // The C locale's lower case (the process never sets another), without a call per character.
     for (char& c : key)
-        c = c == '\\' ? '/' : (char)std::tolower((unsigned char)c);
+        if (c == '\\')
+            c = '/';
+        else if (c >= 'A' && c <= 'Z')
+            c = (char)(c + ('a' - 'A'));
     return key;
 }
 
