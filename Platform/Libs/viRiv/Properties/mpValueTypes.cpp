@@ -118,6 +118,8 @@ bool SerializeRaw(T& value, oxStreamIO& stream)
 }
 } // namespace
 
+bool mpIsQuotedEmpty(const oxString& text) { return IsQuotedEmpty(text); }
+
 // ====================================================================== names
 
 const char* mpGetTypeName(s32 fullType)

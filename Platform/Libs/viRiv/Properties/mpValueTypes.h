@@ -180,6 +180,9 @@ MP_DECLARE_VALUE_OPS(oxUniString)
 MP_DECLARE_VALUE_OPS(mpLong)
 MP_DECLARE_VALUE_OPS(oxFixedString)
 
+// The text of exactly two double quotes, which stands for the empty string.
+bool mpIsQuotedEmpty(const oxString& text);
+
 // --- enumerations, through the table of their type
 void mpEnumToString(const oxEnumTextBase& table, s32 value, oxString& out);
 // The whole text as a name of the table, else an integer token; false when neither.

@@ -231,6 +231,15 @@ bool mpVariable<T>::Serialize(oxStreamIO& stream, bool skip)
 template <class T>
 bool mpVariable<T>::FromString(const oxString& text)
 {
+    if constexpr (std::is_same_v<T, oxString>)
+    {
+        // The plain genres only copy the value they are given, and without a restriction
+        // nothing corrects it: a text read whole is given itself instead of a copy of it.
+        const mpEGenre genre = GetGenre();
+        if (!m_pRestriction && (genre == mpEGenre_Ref || genre == mpEGenre_Static || genre == mpEGenre_Dyn) &&
+            text.GetLength() != 0 && !mpIsQuotedEmpty(text))
+            return SetValue(const_cast<oxString&>(text));
+    }
     T value = GetDefaultValue();
     if constexpr (mpIsEnumValue<T>)
     {

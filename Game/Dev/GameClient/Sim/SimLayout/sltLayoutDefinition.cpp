@@ -13,6 +13,7 @@
 #include "mpIterator.h"
 #include "mpPropertyManager.h"
 #include "mpPropertySet.h"
+#include "mpValueTypes.h"
 #include "mpXMLSerializer.h"
 #include "oxLog.h"
 #include "oxXML.h"
@@ -286,35 +287,73 @@ bool sltLayoutDefinition::SetBaseFileName(const oxString& path)
 
 namespace
 {
-// What loading looks at of a plain entry read from an entry element: the
-// elements of these properties are read as a whole read reads them.
-void ReadEntryKeys(sltLayoutEntry& read, oxXMLElement* element)
+constexpr const char kEntryKeyCData[] = "<![CDATA[";
+
+// One key element read as the property reader reads it: through the key's
+// variable (restriction and read-only flag lifted).
+void ReadEntryKeyThroughProperty(sltLayoutEntry& read, oxXMLElement* child, const char* key)
 {
-    static const char* const s_aKeys[] = {"ID", "Type", "PrototypeFile", "Control"};
     mpIterator iterator;
     read.GetProperties(iterator);
     mpProperty* root = iterator.GetCurrentNode();
     while (root && root->GetParent())
         root = root->GetParent();
-    if (!root)
-        return;
+    mpProperty* node = root ? root->FindSon(key) : nullptr;
+    if (mpBaseVariable* variable = node ? node->GetVariable(iterator.GetInstance()) : nullptr)
+        mpSerializeVariableXML(*variable, child, 0);
+}
+
+template <class Enum>
+void ReadEntryKeyEnum(Enum& value, const oxString& text)
+{
+    s32 raw = 0;
+    if (mpEnumFromString(mpGetEnumTable((const Enum*)nullptr), raw, text))
+        mpSetEnumRaw(value, raw);
+}
+
+// What loading looks at of a plain entry read from an entry element: the
+// elements of these properties are read as a whole read reads them, the
+// values parsed straight into the fields (the reader's text passes through
+// one buffer); a text that opens a CDATA section takes the property path.
+void ReadEntryKeys(sltLayoutEntry& read, oxXMLElement* element, oxString& text)
+{
+    static const char* const s_aKeys[] = {"ID", "Type", "PrototypeFile", "Control"};
     for (oxXMLElement* child = element->GetFirstChild(); child; child = child->GetNextSibling())
-        for (const char* key : s_aKeys)
+        for (u32 key = 0; key < 4; ++key)
+        {
+            const char* name = s_aKeys[key];
             // The first letters settle most names without a whole comparison.
-            if ((child->GetName()[0] | 0x20) == (key[0] | 0x20) && strcasecmp(child->GetName(), key) == 0)
+            if ((child->GetName()[0] | 0x20) != (name[0] | 0x20) || strcasecmp(child->GetName(), name) != 0)
+                continue;
+            const char* data = child->GetData();
+            if (std::strncmp(data, kEntryKeyCData, sizeof(kEntryKeyCData) - 1) == 0)
             {
-                mpProperty* node = root->FindSon(key);
-                if (mpBaseVariable* variable = node ? node->GetVariable(iterator.GetInstance()) : nullptr)
-                    mpSerializeVariableXML(*variable, child, 0);
+                ReadEntryKeyThroughProperty(read, child, name);
+                continue;
             }
+            if (!text.Assign(data))
+                text.Clear();
+            if (key == 0)
+                mpValueFromString(read.m_ID, text);
+            else if (key == 1)
+                ReadEntryKeyEnum(read.m_eType, text);
+            else if (key == 2)
+                mpValueFromString(read.m_PrototypeFile, text);
+            else
+                ReadEntryKeyEnum(read.m_eControl, text);
+        }
 }
 } // namespace
 
-void sltLayoutDefinition::ReadEntryElement(oxXMLElement* element)
+void sltLayoutDefinition::ReadEntryElement(oxXMLElement* element, sltLayoutEntry& read, oxString& text)
 {
     sltLayoutManager* manager = sltLayoutManager::s_FindInstance();
-    sltLayoutEntry read;
-    ReadEntryKeys(read, element);
+    // The keys of a fresh entry; the buffers stay for the next record.
+    read.m_ID.Clear();
+    read.m_PrototypeFile.Clear();
+    read.m_eType = sltELayoutEntryType_UNDEFINED;
+    read.m_eControl = sltELayoutEntryControl_ADD;
+    ReadEntryKeys(read, element, text);
     switch (read.GetControl())
     {
     case sltELayoutEntryControl_ADD:
@@ -457,9 +496,11 @@ bool sltLayoutDefinition::Serialize(oxXMLElement* element, bool save)
         for (oxXMLElement* child = layout->GetFirstChild(); child; child = child->GetNextSibling())
             records += std::strcmp(child->GetName(), "LayoutEntry") == 0;
         m_vpEntries.reserve(records);
+        sltLayoutEntry read;
+        oxString text;
         for (oxXMLElement* child = layout->GetFirstChild(); child; child = child->GetNextSibling())
             if (std::strcmp(child->GetName(), "LayoutEntry") == 0)
-                ReadEntryElement(child);
+                ReadEntryElement(child, read, text);
     }
     CollectTags();
     ComputeBounds();

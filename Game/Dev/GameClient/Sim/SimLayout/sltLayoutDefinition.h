@@ -116,6 +116,7 @@ public:
 
 private:
     void DeletePreparedInstance();
-    void ReadEntryElement(oxXMLElement* element);
+    // One record; read and text are the caller's scratch, kept across records.
+    void ReadEntryElement(oxXMLElement* element, sltLayoutEntry& read, oxString& text);
     void WriteRecords(oxXMLElement* layout);
 };

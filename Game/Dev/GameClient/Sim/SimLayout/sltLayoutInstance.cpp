@@ -76,6 +76,8 @@ bool sltLayoutInstance::Instantiate(ceEntity* entity, sltLayoutDefinition* defin
         return definition != nullptr;
     if (!sltEnterExpansion(definition))
         return true;
+    // One binding per entry at least: the list grows once instead of by doubling.
+    m_apBindings.reserve(m_apBindings.size() + definition->GetEntries().size());
     for (sltLayoutEntry* entry : definition->GetEntries())
         if (sltLayoutEntryBinding* b = factory->CreateBinding(sltELayoutEntryBindingType_BASE))
             BindAndExpand(entity, b, entry, m_apBindings);
@@ -88,6 +90,7 @@ bool sltLayoutInstance::Prepare(sltLayoutDefinition* definition)
     sltLayoutFactory* factory = Factory();
     if (!definition || !factory || !sltEnterExpansion(definition))
         return true;
+    m_apBindings.reserve(m_apBindings.size() + definition->GetEntries().size());
     for (sltLayoutEntry* entry : definition->GetEntries())
         if (sltLayoutEntryBinding* b = factory->CreateBinding(sltELayoutEntryBindingType_SUBLAYOUT))
         {

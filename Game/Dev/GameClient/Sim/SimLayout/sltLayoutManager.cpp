@@ -1,7 +1,6 @@
 #include "sltLayoutManager.h"
 
 #include <algorithm>
-#include <cctype>
 #include <deque>
 
 #include "cbGlobalSettings.h"
@@ -170,8 +169,12 @@ void sltLayoutManager::RetireEntry(sltLayoutEntry* entry)
 std::string sltLayoutManager::s_NormalisePath(const char* path)
 {
     std::string key(path ? path : "");
+    // The C locale's lower case (the process never sets another), without a call per character.
     for (char& c : key)
-        c = c == '\\' ? '/' : (char)std::tolower((unsigned char)c);
+        if (c == '\\')
+            c = '/';
+        else if (c >= 'A' && c <= 'Z')
+            c = (char)(c + ('a' - 'A'));
     return key;
 }
 
@@ -484,14 +487,46 @@ void sltLayoutManager::DestroyOwnHandlers()
     m_vpOwnHandlers.clear();
 }
 
+ceEntityPrototype* sltLayoutManager::FindClassFilePrototype(ceEntityManager& entities, sltELayoutEntryType type,
+                                                            const oxString& path) const
+{
+    // A kind's class file is normalised once for as long as its text stays.
+    if ((s32)type >= 0 && (u32)type < kLayoutHandlerSlots)
+    {
+        if (m_vClassFileKeys.size() < kLayoutHandlerSlots)
+            m_vClassFileKeys.resize(kLayoutHandlerSlots);
+        ClassFileKey& slot = m_vClassFileKeys[(u32)type];
+        if (slot.m_Path != path.c_str())
+        {
+            bool unsafe = false;
+            slot.m_Path = path.c_str();
+            slot.m_Key = ceEntityManager::s_NormalisePath(path.c_str(), &unsafe);
+            if (unsafe)
+                slot.m_Key.clear();
+        }
+        // Held and never failed: what the entity manager's own look-up answers.
+        if (!slot.m_Key.empty())
+        {
+            const auto& held = entities.GetPrototypes();
+            const auto found = held.find(slot.m_Key);
+            if (found != held.end() && !entities.IsFailedPrototype(slot.m_Key.c_str()))
+                return found->second;
+        }
+    }
+    return entities.GetPrototype(path.c_str());
+}
+
 const sltLayoutEntry* sltLayoutManager::GetTemplateEntry(const sltLayoutEntry& read) const
 {
-    const oxString& path =
-        read.GetPrototypeFile().GetLength() ? read.GetPrototypeFile() : GetEntryClassFile(read.GetType());
+    const bool own = read.GetPrototypeFile().GetLength() != 0;
+    const oxString& path = own ? read.GetPrototypeFile() : GetEntryClassFile(read.GetType());
     if (!path.GetLength())
         return nullptr;
     ceEntityManager* entities = ceEntityManager::s_FindInstance();
-    ceEntityPrototype* prototype = entities ? entities->GetPrototype(path.c_str()) : nullptr;
+    if (!entities)
+        return nullptr;
+    ceEntityPrototype* prototype =
+        own ? entities->GetPrototype(path.c_str()) : FindClassFilePrototype(*entities, read.GetType(), path);
     if (!prototype)
         return nullptr;
     auto* section = static_cast<sltPsLayoutEntry*>(prototype->GetSectionByName("LAYOUTENTRY", false));

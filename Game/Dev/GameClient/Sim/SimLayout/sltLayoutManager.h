@@ -16,6 +16,8 @@
 #include "sltLayoutTypes.h"
 
 class ceComponent;
+class ceEntityManager;
+class ceEntityPrototype;
 class ctTagContainer;
 class oxXML;
 class sltCoLayouts;
@@ -132,6 +134,9 @@ private:
     // FindLayout and AddLayout for a path already normalised.
     sltLayoutDefinition* FindLayoutByKey(const std::string& key);
     void AddLayoutByKey(sltLayoutDefinition* definition, const std::string& key);
+    // The prototype of a kind's class file, as the entity manager's GetPrototype gives it.
+    ceEntityPrototype* FindClassFilePrototype(ceEntityManager& entities, sltELayoutEntryType type,
+                                              const oxString& path) const;
     void CreateEntryHandlers();
     void DestroyOwnHandlers();
     void ReadTypeSettings();
@@ -152,6 +157,13 @@ private:
     std::vector<std::unique_ptr<sltLayoutEntryHandler>> m_vpOwnHandlers;
     std::vector<sltELayoutEntryType> m_vFilterTypes;
     std::vector<sltELayoutEntryType> m_vExcludeTypes;
+    // Per kind: the class file text last looked up and its normalised key.
+    struct ClassFileKey
+    {
+        std::string m_Path;
+        std::string m_Key;
+    };
+    mutable std::vector<ClassFileKey> m_vClassFileKeys;
     // Paths being loaded, outermost first: a base chain that comes back stops here.
     std::vector<std::string> m_vLoading;
     // Entries and definitions whose owners were replaced while others may hold them.

@@ -402,3 +402,74 @@ TEST_F(mpGenreTest, ProtectedCopyIsBoundToTheSameObject)
     EXPECT_TRUE(v->Copy(clone.get()));
     EXPECT_EQ(4, b.m_iWorkers);
 }
+
+namespace
+{
+// A text restriction: texts opening with 'x' fail the check and are corrected to "fixed".
+class mpTestTextFixer : public mpRestriction<oxString>
+{
+public:
+    s32 GetKind() const override { return 97; }
+    const char* GetName() const override { return "TestTextFixer"; }
+    bool Check(const void* value) override { return static_cast<const oxString*>(value)->c_str()[0] != 'x'; }
+    bool Correct(void* value) override
+    {
+        *static_cast<oxString*>(value) = "fixed";
+        return true;
+    }
+};
+} // namespace
+
+// A text read into a string of each plain genre: stored whole, refused when read-only,
+// checked and corrected by a text restriction, the quoted empty text read as empty, the
+// variable's own value read back unchanged; the text given stays as it was.
+TEST_F(mpGenreTest, StringsReadFromTextInThePlainGenres)
+{
+    struct Case
+    {
+        const char* what;
+        const char* text;
+        u32 flags;
+        bool fixer;
+        bool accepted;
+        const char* stored;
+    } cases[] = {
+        {"whole text", " a b ", mpEFlag_INHERITED, false, true, " a b "},
+        {"read-only", "new", mpEFlag_READONLY, false, false, "old"},
+        {"checked, passes", "abc", 0, true, true, "abc"},
+        {"checked, corrected", "xyz", 0, true, true, "fixed"},
+        {"quoted empty", "\"\"", 0, false, true, ""},
+        {"empty", "", 0, false, true, ""},
+        {"longer than the old", "a text longer than sixteen characters", 0, false, true,
+         "a text longer than sixteen characters"},
+    };
+    for (const Case& c : cases)
+        for (int genre = 0; genre < 3; ++genre)
+        {
+            SCOPED_TRACE(std::string(c.what) + " genre " + std::to_string(genre));
+            Depot depot;
+            depot.m_sOwner = "old";
+            oxString referenced("old");
+            mpVarHolder v =
+                genre == 0 ? mpMakeDyn<oxString>(oxString("old"), c.flags)
+                : genre == 1
+                    ? mpMakeRef<oxString>(&referenced, c.flags)
+                    : mpHold(mpNewObject<mpSVariable<oxString, Depot>>(MP_SOURCE_LINE, &Depot::m_sOwner, c.flags));
+            v->SetInstance(&depot);
+            if (c.fixer)
+                v->SetRestriction(mpRestrictionPtr(new mpTestTextFixer()));
+            const oxString text(c.text);
+            EXPECT_EQ(c.accepted, v->FromString(text));
+            EXPECT_EQ(c.stored, mpText(v.get()));
+            EXPECT_STREQ(c.text, text.c_str());
+            if (c.flags & mpEFlag_INHERITED)
+            {
+                EXPECT_EQ(!c.accepted, v->HasFlag(mpEFlag_INHERITED));
+            }
+            // The variable's own value read back.
+            const oxString same = *static_cast<mpVariable<oxString>*>(v.get())->GetValuePtr();
+            EXPECT_EQ(!(c.flags & mpEFlag_READONLY),
+                      v->FromString(*static_cast<mpVariable<oxString>*>(v.get())->GetValuePtr()));
+            EXPECT_STREQ(same.c_str(), mpText(v.get()).c_str());
+        }
+}

@@ -107,6 +107,71 @@ TEST_F(LayoutFileDefinitions, RemoveAndHeritRecordsReadAndWriteBack)
     EXPECT_EQ("P:HERIT,J:HERIT,N:-,D:REMOVE,", Records(*derived));
 }
 
+// How the keys of a record (ID, Type, PrototypeFile, Control) are read: names
+// in any case, numbers for kinds and controls, the last of two elements, the
+// quoted empty text, texts that name nothing.
+TEST_F(LayoutFileDefinitions, RecordKeysReadAsTheirPropertiesRead)
+{
+    ASSERT_NE(nullptr, Load("data/t/base.layout", kDefinitionBase));
+    struct Case
+    {
+        const char* m_szRecords;
+        const char* m_szExpected; // ID:kind:control:x of each entry
+    } cases[] = {
+        {"<LayoutEntry><id>N</id><type>DUMMY</type><control>HERIT</control></LayoutEntry>",
+         "J:JUNCTION:0:1,P:PLUG:0:2,D:DUMMY:0:3,"},
+        {"<LayoutEntry><ID>N</ID><Type>0</Type><Position>4 0 0</Position></LayoutEntry>",
+         "J:JUNCTION:0:1,P:PLUG:0:2,D:DUMMY:0:3,N:DUMMY:0:4,"},
+        {"<LayoutEntry><ID>N</ID><Type>dummy</Type></LayoutEntry>", "J:JUNCTION:0:1,P:PLUG:0:2,D:DUMMY:0:3,"},
+        {"<LayoutEntry><ID>D</ID><Type>DUMMY</Type><Control>1</Control></LayoutEntry>", "J:JUNCTION:0:1,P:PLUG:0:2,"},
+        {"<LayoutEntry><ID>J</ID><Type>JUNCTION</Type><Control>2</Control><Position>7 0 0</Position></LayoutEntry>",
+         "P:PLUG:0:2,D:DUMMY:0:3,J:JUNCTION:2:7,"},
+        {"<LayoutEntry><ID>D</ID><ID>P</ID><Type>PLUG</Type><Control>ADD</Control><Control>REMOVE</Control>"
+         "</LayoutEntry>",
+         "J:JUNCTION:0:1,D:DUMMY:0:3,"},
+        {"<LayoutEntry><ID>\"\"</ID><Type>DUMMY</Type><Position>5 0 0</Position></LayoutEntry>",
+         "J:JUNCTION:0:1,P:PLUG:0:2,D:DUMMY:0:3,:DUMMY:0:5,"},
+        {"<LayoutEntry><ID>\"\"</ID><Type>DUMMY</Type></LayoutEntry>"
+         "<LayoutEntry><ID>\"\"</ID><Type>DUMMY</Type><Control>REMOVE</Control></LayoutEntry>",
+         "J:JUNCTION:0:1,P:PLUG:0:2,D:DUMMY:0:3,"},
+        {"<LayoutEntry><ID>N</ID><Type>DUMMY</Type><Control>remove</Control></LayoutEntry>",
+         "J:JUNCTION:0:1,P:PLUG:0:2,D:DUMMY:0:3,N:DUMMY:0:0,"},
+        {"<LayoutEntry><ID><![CDATA[C]]></ID><Type>DUMMY</Type></LayoutEntry>",
+         "J:JUNCTION:0:1,P:PLUG:0:2,D:DUMMY:0:3,C:DUMMY:0:0,"},
+        {"<LayoutEntry><ID>N</ID><Type>WALL</Type></LayoutEntry>", "J:JUNCTION:0:1,P:PLUG:0:2,D:DUMMY:0:3,"},
+        {"<LayoutEntry><ID>N</ID><Type>DUMMY</Type><PrototypeFile>Data/Design/Editor/Plug.class</PrototypeFile>"
+         "</LayoutEntry>",
+         "J:JUNCTION:0:1,P:PLUG:0:2,D:DUMMY:0:3,N:PLUG:0:0,"},
+        {"<LayoutEntry><ID>N</ID><Type>JUNCTION</Type><PrototypeFile>data/design/editor/junction.class"
+         "</PrototypeFile></LayoutEntry>",
+         "J:JUNCTION:0:1,P:PLUG:0:2,D:DUMMY:0:3,N:JUNCTION:0:0,"},
+        {"<LayoutEntry><ID>N</ID><Type>DUMMY</Type><PrototypeFile>data/none.class</PrototypeFile></LayoutEntry>",
+         "J:JUNCTION:0:1,P:PLUG:0:2,D:DUMMY:0:3,"},
+        {"<LayoutEntry><ID>&lt;![CDATA[D]]&gt;</ID><Type>DUMMY</Type><Control>REMOVE</Control></LayoutEntry>",
+         "J:JUNCTION:0:1,P:PLUG:0:2,"},
+        {"<LayoutEntry><id>J</id><type>JUNCTION</type><control>HERIT</control><Position>8 0 0</Position>"
+         "</LayoutEntry>",
+         "P:PLUG:0:2,D:DUMMY:0:3,J:JUNCTION:2:8,"},
+        {"<LayoutEntry><Type>DUMMY</Type><Control>REMOVE</Control></LayoutEntry>"
+         "<LayoutEntry><Type>DUMMY</Type></LayoutEntry>",
+         "J:JUNCTION:0:1,P:PLUG:0:2,D:DUMMY:0:3,Dummy:DUMMY:0:0,"},
+    };
+    u32 index = 0;
+    for (const Case& c : cases)
+    {
+        const std::string path = "data/t/keys" + std::to_string(index++) + ".layout";
+        sltLayoutDefinition* definition =
+            Load(path.c_str(),
+                 std::string("<Layout><BaseFileName>data/t/base.layout</BaseFileName>") + c.m_szRecords + "</Layout>");
+        ASSERT_NE(nullptr, definition) << c.m_szRecords;
+        std::string out;
+        for (const sltLayoutEntry* entry : definition->GetEntries())
+            out += std::string(entry->GetID().c_str()) + ":" + entry->GetTypeName().c_str() + ":" +
+                   std::to_string((s32)entry->GetControl()) + ":" + std::to_string((s32)entry->GetPosition().x) + ",";
+        EXPECT_EQ(c.m_szExpected, out) << c.m_szRecords;
+    }
+}
+
 TEST_F(LayoutFileDefinitions, HeritWithoutBaseIsIgnored)
 {
     sltLayoutDefinition* alone =

@@ -120,6 +120,8 @@ TEST_F(NetworkUpdateCommit, RemovingALineAtAJunction)
     {
         TearDown();
         SetUp();
+        // The former world's records name freed entities, whose addresses new ones may take.
+        m_vDestroyed.clear();
         for (const auto& road : c.roads)
             Place(road.first, road.second);
         stCoTransportLine* removed = LineAt(c.removedA, c.removedB);
