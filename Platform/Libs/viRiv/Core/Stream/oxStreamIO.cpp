@@ -2,15 +2,6 @@
 
 #include "oxLog.h"
 
-u32 oxStreamIO::Serialize(void* data, u32 elementSize, u32 count)
-{
-    if (m_pDirectData && m_uSerializeMode == E_IO_READ && data && elementSize && count)
-        return ReadDirect(data, elementSize, count);
-    if (GetSerializeMode() == E_IO_READ)
-        return Read(data, elementSize, count);
-    return Write(data, elementSize, count);
-}
-
 namespace
 {
 // Short runs (names, vectors) as two overlapping fixed-width copies instead of a call.
@@ -41,6 +32,26 @@ void CopyShort(u8* to, const u8* from, u32 bytes)
         std::memcpy(to, from, bytes);
 }
 } // namespace
+
+u32 oxStreamIO::Serialize(void* data, u32 elementSize, u32 count)
+{
+    if (m_pDirectData && m_uSerializeMode == E_IO_READ && data && elementSize && count)
+    {
+        // The whole request fits: one test, one copy.
+        const u64 wanted = (u64)elementSize * count;
+        const u32 at = *m_pDirectOffset;
+        if (at < m_uDirectEnd && wanted <= m_uDirectEnd - at)
+        {
+            CopyShort(static_cast<u8*>(data), m_pDirectData + at, (u32)wanted);
+            *m_pDirectOffset = at + (u32)wanted;
+            return count;
+        }
+        return ReadDirect(data, elementSize, count);
+    }
+    if (GetSerializeMode() == E_IO_READ)
+        return Read(data, elementSize, count);
+    return Write(data, elementSize, count);
+}
 
 u32 oxStreamIO::ReadDirect(void* data, u32 elementSize, u32 count)
 {
