@@ -1,7 +1,7 @@
 // Model files of the scene graph. The first byte chooses what the rest is read as:
 //   0: the graph entry of a ".sgbin" (one node record with its children), through the graph
 //      engine's stream cache; a tree that reads and writes again reads back and rewrites to
-//      the same bytes;
+//      the same bytes, and a memory stream without direct reads reads the same tree;
 //   1: a ".sgdummies" side file, attached under a small tree holding a mesh node "body";
 //   2: a camera file read by a camera node.
 #include <vector>
@@ -42,10 +42,19 @@ void ReadGraphEntry(sgGraphEngine& engine, const uint8_t* data, size_t size)
     sgNodeFactory& factory = engine.GetNodeFactory();
     sgNodePtr root = serializer.ReadGraph(path, engine.GetStreamCache(), factory, engine, false, false);
     engine.GetStreamCache().Clear();
+    // The cache reads fields straight from its buffer; a plain stream reads them through Read.
+    oxStreamBin plain;
+    plain.CopyFromBuffer(size ? (const void*)data : "", (u32)size);
+    plain.SetSerializeMode(oxStreamIO::E_IO_READ);
+    sgNodePtr plainRoot;
+    const bool plainRead = serializer.SerializeNode(plain, plainRoot, factory);
+    TF_FUZZ_CHECK(plainRead == (bool)root);
     std::vector<uint8_t> written;
     // A mesh node whose mesh is not found has no key to write: such a tree is not written.
     if (!root || !Write(serializer, root, factory, written))
         return;
+    std::vector<uint8_t> plainWritten;
+    TF_FUZZ_CHECK(Write(serializer, plainRoot, factory, plainWritten) && plainWritten == written);
     oxStreamBin again;
     again.CopyFromBuffer(written.data(), (u32)written.size());
     again.SetSerializeMode(oxStreamIO::E_IO_READ);

@@ -12,6 +12,9 @@
 
 struct sgCachedStream
 {
+    // Every load parses the cached bytes again: their field reads copy straight from the buffer.
+    sgCachedStream() { m_Stream.SetDirectReads(true); }
+
     oxStreamBin m_Stream;
     std::mutex m_Lock;
 };

@@ -30,14 +30,8 @@ void oxSerializeTag::Begin(u32 version)
     }
 }
 
-bool oxSerializeTag::CheckTag(u16 marker)
+bool oxSerializeTag::RefuseTag()
 {
-    if (!(m_uWord & E_TAG_FLAG))
-        return true;
-    u16 value = marker;
-    const u32 done = m_pStream->SerializeU16(value);
-    if (done == 1 && value == marker)
-        return true;
     // One report per chunk: the end check of a chunk already refused stays quiet.
     if (m_bValid)
         OX_ERROR("CORE", "oxSerializeTag: Corrupted file, Invalid tag");

@@ -5,9 +5,8 @@
 // In read mode GetVersion gives the stored version, so payload code can read
 // older layouts. IsValid turns false once a marker or the version was refused; a
 // stored word without the flag bit is a chunk written without markers.
+#include "oxStreamIO.h"
 #include "oxTypes.h"
-
-class oxStreamIO;
 
 class oxSerializeTag
 {
@@ -29,11 +28,22 @@ public:
 
     void Begin(u32 version);
     // Writes or checks a u16 marker; false (with a logged error) when the stored one differs.
-    bool CheckTag(u16 marker);
+    bool CheckTag(u16 marker)
+    {
+        if (!(m_uWord & E_TAG_FLAG))
+            return true;
+        u16 value = marker;
+        if (m_pStream->SerializeU16(value) == 1 && value == marker)
+            return true;
+        return RefuseTag();
+    }
     u32 GetVersion() const { return m_uVersion; }
     bool IsValid() const { return m_bValid; }
 
 private:
+    // A marker that differs or is missing: the chunk is refused, reported once.
+    bool RefuseTag();
+
     u32 m_uWord = 0;
     u32 m_uVersion = 0;
     oxStreamIO* m_pStream;

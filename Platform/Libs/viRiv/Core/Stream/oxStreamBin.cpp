@@ -9,7 +9,11 @@
 #include "oxMem.h"
 #include "oxString.h"
 
-oxStreamBin::oxStreamBin() { Reset(); }
+oxStreamBin::oxStreamBin()
+{
+    m_pDirectOffset = &m_uOffset;
+    Reset();
+}
 
 oxStreamBin::~oxStreamBin() { oxStreamBin::Close(false); }
 
@@ -27,6 +31,26 @@ void oxStreamBin::Reset()
     m_bBuffered = false;
     m_uChunkSize = E_DEFAULT_CHUNK_SIZE;
     m_uChunkFill = E_DEFAULT_CHUNK_SIZE;
+    UpdateDirectWindow();
+}
+
+void oxStreamBin::UpdateDirectWindow()
+{
+    const bool open = m_bDirectReads && m_pBuffer && !m_bBuffered;
+    m_pDirectData = open ? m_pBuffer : nullptr;
+    m_uDirectEnd = open ? std::min(m_MaxOffset, m_uBufferSize) : 0;
+}
+
+void oxStreamBin::SetBuffered(bool buffered)
+{
+    m_bBuffered = buffered;
+    UpdateDirectWindow();
+}
+
+void oxStreamBin::SetDirectReads(bool direct)
+{
+    m_bDirectReads = direct;
+    UpdateDirectWindow();
 }
 
 bool oxStreamBin::Close(bool discard)
@@ -54,6 +78,7 @@ void oxStreamBin::PrepareBuffered()
     m_uBufferSize = E_DEFAULT_CHUNK_SIZE;
     m_MaxOffset = E_DEFAULT_CHUNK_SIZE;
     m_uTotal = 0;
+    UpdateDirectWindow();
 }
 
 bool oxStreamBin::Allocate(u32 n)
@@ -71,6 +96,7 @@ bool oxStreamBin::Allocate(u32 n)
     }
     m_uBufferSize = n;
     m_MaxOffset = n;
+    UpdateDirectWindow();
     return true;
 }
 
@@ -93,6 +119,7 @@ bool oxStreamBin::Reserve(u32 n)
     m_uBufferSize = n;
     m_bOwner = true;
     m_bGrowable = true;
+    UpdateDirectWindow();
     return true;
 }
 
@@ -108,6 +135,7 @@ bool oxStreamBin::CopyFromBuffer(const void* source, u32 size, u32 maxOffset)
         OX_ASSERT(maxOffset <= size, "CORE", "CopyFromBuffer : MaxOffset too big");
         m_MaxOffset = std::min(maxOffset, size);
     }
+    UpdateDirectWindow();
     return true;
 }
 
@@ -125,6 +153,7 @@ bool oxStreamBin::UseBuffer(void* buffer, u32 size, u32 maxOffset)
         OX_ASSERT(maxOffset <= size, "CORE", "UseBuffer : MaxOffset too big");
         m_MaxOffset = std::min(maxOffset, m_uBufferSize);
     }
+    UpdateDirectWindow();
     return true;
 }
 
@@ -244,6 +273,7 @@ bool oxStreamBin::Grow(u32 bytes)
     }
     m_pBuffer = grown;
     m_uBufferSize = (u32)newSize;
+    UpdateDirectWindow();
     return true;
 }
 
@@ -281,7 +311,10 @@ u32 oxStreamBin::Write(const void* data, u32 elementSize, u32 count)
     memcpy(m_pBuffer + m_uOffset, data, toCopy);
     m_uOffset += toCopy;
     if (m_MaxOffset < m_uOffset)
+    {
         m_MaxOffset = m_uOffset;
+        UpdateDirectWindow();
+    }
     return count;
 }
 
@@ -297,6 +330,7 @@ u32 oxStreamBin::WriteBuffered(const u8* data, u32 elementSize, u32 count, u32 b
         m_uChunkSize = chunk;
         m_uChunkFill = chunk;
         m_MaxOffset = 0;
+        UpdateDirectWindow();
     }
     const u32 chunk = std::min(m_uChunkSize, m_uBufferSize);
     if (chunk == 0)
@@ -331,6 +365,12 @@ u32 oxStreamBin::WriteBuffered(const u8* data, u32 elementSize, u32 count, u32 b
 int oxStreamBin::Seek(s32 offset, s32 origin)
 {
     OX_ASSERT(m_pBuffer != 0, "CORE", "Seek : buffer must have been initialized");
+    // The common case, a return to a position read before, in one test.
+    if (origin == E_SEEK_BEGIN && offset >= 0 && (u32)offset <= m_MaxOffset)
+    {
+        m_uOffset = (u32)offset;
+        return 0;
+    }
     s64 base;
     switch (origin)
     {

@@ -7,6 +7,10 @@
 // writing hands every full chunk to the write callback, reading pulls the next
 // chunk from the read callback. Switch it on after the buffer is in place, since
 // every change of buffer goes through Close, which resets the mode.
+//
+// Direct reads (off by default) let fixed-width field reads copy straight from the buffer
+// through the base class's direct window, without a virtual call; only for a stream whose
+// Read and serialize mode are not overridden, since those reads bypass them.
 #include <boost/function.hpp>
 
 #include "oxStreamIO.h"
@@ -66,7 +70,10 @@ public:
     bool IsOwner() const { return m_bOwner; }
     bool IsGrowable() const { return m_bGrowable; }
 
-    void SetBuffered(bool buffered) { m_bBuffered = buffered; }
+    void SetBuffered(bool buffered);
+    // Direct reads while the stream is unbuffered and has a buffer; kept across Close and Reset.
+    void SetDirectReads(bool direct);
+    bool HasDirectReads() const { return m_bDirectReads; }
     bool IsBuffered() const { return m_bBuffered; }
     void SetChunkSize(u32 size) { m_uChunkSize = size; }
     u32 GetChunkSize() const { return m_uChunkSize; }
@@ -83,6 +90,8 @@ private:
     u32 WriteBuffered(const u8* data, u32 elementSize, u32 count, u32 bytes);
     bool Grow(u32 bytes);
     bool EnsureStaging(u32 bytes);
+    // Publishes the direct window after any change of buffer, content size or mode.
+    void UpdateDirectWindow();
 
     u8* m_pBuffer = nullptr;
     u32 m_uBufferSize = 0;
@@ -91,6 +100,7 @@ private:
     bool m_bOwner = true;
     bool m_bGrowable = true;
     bool m_bBuffered = false;
+    bool m_bDirectReads = false;
     u32 m_uChunkSize = E_DEFAULT_CHUNK_SIZE;
     u32 m_uTotal = 0;
     u8* m_pStaging = nullptr;

@@ -3,6 +3,7 @@
 // memory-backed streams, direct access to the bytes.
 //
 // Stored values are little-endian, fixed width, written field by field.
+#include <cstring>
 #include <type_traits>
 
 #include "oxStream.h"
@@ -38,27 +39,37 @@ public:
     // Writing part.
     virtual u32 Write(const void* data, u32 elementSize, u32 count) = 0;
 
-    bool IsReading() const;   // modes 1 and 3
-    bool IsWriteMode() const; // modes 2 and 3
+    // Modes 1 and 3.
+    bool IsReading() const
+    {
+        const u32 mode = CurrentMode();
+        return mode == E_IO_READ || mode == E_IO_READWRITE;
+    }
+    // Modes 2 and 3.
+    bool IsWriteMode() const
+    {
+        const u32 mode = CurrentMode();
+        return mode == E_IO_WRITE || mode == E_IO_READWRITE;
+    }
     // True when Serialize moves bytes out of the stream (mode 1 only).
-    bool IsLoading() const { return GetSerializeMode() == E_IO_READ; }
+    bool IsLoading() const { return CurrentMode() == E_IO_READ; }
 
     // Bytes between the current position and the end: the bound a stored count is checked
     // against before anything is reserved. 0xFFFFFFFF when the stream cannot know.
     virtual u32 GetBytesLeft();
 
-    u32 SerializeU8(u8& value) { return Serialize(&value, 1, 1); }
-    u32 SerializeU16(u16& value) { return Serialize(&value, 2, 1); }
-    u32 SerializeU32(u32& value) { return Serialize(&value, 4, 1); }
-    u32 SerializeS32(s32& value) { return Serialize(&value, 4, 1); }
-    u32 SerializeF32(f32& value) { return Serialize(&value, 4, 1); }
+    u32 SerializeU8(u8& value) { return SerializeField<1>(&value); }
+    u32 SerializeU16(u16& value) { return SerializeField<2>(&value); }
+    u32 SerializeU32(u32& value) { return SerializeField<4>(&value); }
+    u32 SerializeS32(s32& value) { return SerializeField<4>(&value); }
+    u32 SerializeF32(f32& value) { return SerializeField<4>(&value); }
 
     // A plain object as one block of its bytes; asserts when the block did not pass.
     template <class T>
     u32 SerializeObject(T& object)
     {
         static_assert(std::is_trivially_copyable_v<T> && !std::is_pointer_v<T>, "only plain values go raw");
-        const u32 w = Serialize(&object, (u32)sizeof(T), 1);
+        const u32 w = SerializeField<(u32)sizeof(T)>(&object);
         ReportObjectFailure(w);
         return w;
     }
@@ -73,7 +84,33 @@ public:
                                const char* moduleName);
 
 protected:
+    // A stream with a direct window keeps its mode in the base (it does not override the mode).
+    u32 CurrentMode() const { return m_pDirectData ? m_uSerializeMode : GetSerializeMode(); }
+    // One element of N bytes: read straight from the direct window when the stream reads and
+    // has one (one bounds check, no virtual call), else through Serialize. Same result either way.
+    template <u32 N>
+    u32 SerializeField(void* value)
+    {
+        if (m_pDirectData && m_uSerializeMode == E_IO_READ)
+        {
+            const u32 at = *m_pDirectOffset;
+            if (at >= m_uDirectEnd || m_uDirectEnd - at < N)
+                return 0;
+            std::memcpy(value, m_pDirectData + at, N);
+            *m_pDirectOffset = at + N;
+            return 1;
+        }
+        return Serialize(value, N, 1);
+    }
+    // Reads of count elements from the direct window, as a memory stream's Read would do them.
+    u32 ReadDirect(void* data, u32 elementSize, u32 count);
+
     u32 m_uSerializeMode = E_IO_READ;
+    // The direct window: memory a stream whose reads are plain copies from one buffer publishes,
+    // with the end of its content and its read position. Null data: every read goes through Read.
+    const u8* m_pDirectData = nullptr;
+    u32 m_uDirectEnd = 0;
+    u32* m_pDirectOffset = nullptr;
 
 private:
     void ReportObjectFailure(u32 w);

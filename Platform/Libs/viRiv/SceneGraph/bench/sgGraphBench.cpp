@@ -306,6 +306,27 @@ void LoadModelFromCache(benchmark::State& state)
         benchmark::DoNotOptimize(model.engine->LoadGraph(oxString(model.path.c_str())).Get());
 }
 BENCHMARK(LoadModelFromCache)->Unit(benchmark::kMillisecond);
+
+// A first read and a load from the stream cache in turn: counter "ratio" is the first's time
+// over the second's, which a change of load on the machine leaves alone.
+void LoadModelPackOverCacheInTurn(benchmark::State& state)
+{
+    ModelFile& model = Model();
+    const oxString path(model.path.c_str());
+    if (!model.saved || !model.engine->LoadGraph(path))
+        state.SkipWithError("the model could not be loaded");
+    const auto load = [&] { benchmark::DoNotOptimize(model.engine->LoadGraph(path).Get()); };
+    tfBenchSidesInTurn(
+        state,
+        [&] {
+            if (oxFileSystem::HasInstance())
+                oxFileSystem::GetInstance()->RemovePack(path, oxString());
+            model.engine->GetStreamCache().Clear();
+            return tfTimeThreadCPU(load);
+        },
+        [&] { return tfTimeThreadCPU(load); });
+}
+BENCHMARK(LoadModelPackOverCacheInTurn)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv)
