@@ -245,7 +245,7 @@ void ssfSOExpand::BuildExpansion(const ssfOrientedRect& region, oxVector<ssfExpa
     while (!seeds.empty())
     {
         const ssfExpandSegment seed = seeds.front();
-        ssfSOExpandMesh* mesh = OX_NEW(E_POOL_SIM) ssfSOExpandMesh(manager);
+        ssfSOExpandMesh* mesh = manager->TakeExpandMesh();
         mesh->SetRegionRect(region);
         ssfPlanarFace* face = mesh->AddFace();
         ssfExpandMeshSurface* surface = OX_NEW(E_POOL_SIM) ssfExpandMeshSurface();
@@ -257,7 +257,8 @@ void ssfSOExpand::BuildExpansion(const ssfOrientedRect& region, oxVector<ssfExpa
         mesh->SetFrame(P3f(0.0f, 0.0f, 0.0f), P3f(0.0f, 1.0f, 0.0f), P3f(1.0f, 0.0f, 0.0f));
         ssfPlanarVertex* a = mesh->AddVertexAt(mesh->AddPoint(seed.m_Start));
         ssfPlanarVertex* b = mesh->AddVertexAt(mesh->AddPoint(seed.m_End));
-        oxVector<ssfPlanarEdge*> work;
+        oxVector<ssfPlanarEdge*>& work = mesh->GetWorkList();
+        work.clear();
         if (face && a && b)
         {
             ssfPlanarEdge* e1 = mesh->AddEdge(a, b, nullptr, face);
@@ -279,7 +280,7 @@ void ssfSOExpand::BuildExpansion(const ssfOrientedRect& region, oxVector<ssfExpa
 
         u32 steps = 0;
         // One walk for the whole growth: each walk starts afresh and keeps its lists' room.
-        ssfMeshFaceWalk walk;
+        ssfMeshFaceWalk& walk = mesh->GetGrowthWalk();
         while (!work.empty())
         {
             auto it = std::find_if(work.begin(), work.end(), [](const ssfPlanarEdge* edge) {
@@ -348,8 +349,7 @@ void ssfSOExpand::BuildExpansion(const ssfOrientedRect& region, oxVector<ssfExpa
             surface->Destroy();
             OX_DELETE(surface);
             EbDropFromList(meshes, mesh);
-            mesh->Clear();
-            OX_DELETE(mesh);
+            manager->ReturnExpandMesh(mesh);
         }
         seeds.erase(seeds.begin());
     }
@@ -363,9 +363,6 @@ void ssfSOExpand::BuildExpansion(const ssfOrientedRect& region, oxVector<ssfExpa
         surface->Destroy();
         OX_DELETE(surface);
     }
-    for (ssfSOExpandMesh* mesh : meshes)
-    {
-        mesh->Clear();
-        OX_DELETE(mesh);
-    }
+    for (ssfSOExpandMesh*& mesh : meshes)
+        manager->ReturnExpandMesh(mesh);
 }

@@ -53,6 +53,10 @@ public:
     // segments: an outline extracted at one count is the same at that count.
     u32 GetFaceRevision() const { return m_uFaceRevision; }
 
+    // The builder's lists of one growth: the edges still to grow and the walk of a grown edge's chain.
+    oxVector<ssfPlanarEdge*>& GetWorkList() { return m_vpWork; }
+    ssfMeshFaceWalk& GetGrowthWalk() { return m_GrowthWalk; }
+
     const ssfOrientedRect& GetFrontRect() const { return m_FrontRect; }
     u32 GetSegmentCount() const { return (u32)m_vpSegments.size(); }
 
@@ -92,6 +96,8 @@ private:
     oxVector<ssfFrontSample> m_vHits;
     ssfMeshFaceWalk m_RunWalk;
     ssfMeshFaceWalk m_EdgeWalk;
+    ssfMeshFaceWalk m_GrowthWalk;
+    oxVector<ssfPlanarEdge*> m_vpWork;
 
     ssfSurfaceManager* m_pManager;
     P3f m_Origin{0.0f, 0.0f, 0.0f};

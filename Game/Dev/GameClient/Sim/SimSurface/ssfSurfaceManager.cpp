@@ -23,6 +23,7 @@
 #include "ssfMeshElement.h"
 #include "ssfPlanarMeshFactory.h"
 #include "ssfSOExpand.h"
+#include "ssfSOExpandMesh.h"
 #include "ssfSOExpandSource.h"
 #include "ssfSOInfo.h"
 #include "ssfSOPatternFill.h"
@@ -97,6 +98,7 @@ ssfSurfaceManager::ssfSurfaceManager(sbSimManagerLinks* links)
 ssfSurfaceManager::~ssfSurfaceManager()
 {
     DisconnectMoveCallback();
+    ReleaseKeptExpandMeshes();
     if (m_pMeshFactory)
     {
         m_pMeshFactory->Exit();
@@ -126,6 +128,7 @@ bool ssfSurfaceManager::Init()
 bool ssfSurfaceManager::Exit()
 {
     DisconnectMoveCallback();
+    ReleaseKeptExpandMeshes();
     if (m_pMeshFactory)
     {
         m_pMeshFactory->Exit();
@@ -170,6 +173,8 @@ bool ssfSurfaceManager::Ignite(const cmIgniteContext& context)
     }
     if (m_pMeshFactory)
         m_pMeshFactory->Ignite();
+    m_IgniteThread = std::this_thread::get_id();
+    m_bKeepsExpandMeshes = true;
     if (!m_bPoolsSized && m_vpElementPools.size() == ssfMeshElement::E_KIND_COUNT)
     {
         for (u32 kind = 0; kind < ssfMeshElement::E_KIND_COUNT; ++kind)
@@ -181,6 +186,7 @@ bool ssfSurfaceManager::Ignite(const cmIgniteContext& context)
 
 bool ssfSurfaceManager::Stop()
 {
+    ReleaseKeptExpandMeshes();
     if (m_pMeshFactory)
         m_pMeshFactory->Stop();
     DisconnectMoveCallback();
@@ -329,6 +335,38 @@ bool ssfSurfaceManager::SerializeSurfaceOperation(ssfSurfaceOperation*& slot, ox
     if (tag.GetVersion() >= 1 && save)
         save->RegisterObject(slot, ssfSurfaceOperation::E_SAVE_TAG);
     return slot->Serialize(stream, save);
+}
+
+ssfSOExpandMesh* ssfSurfaceManager::TakeExpandMesh()
+{
+    if (m_bKeepsExpandMeshes && !m_vpKeptExpandMeshes.empty() && m_IgniteThread == std::this_thread::get_id())
+    {
+        ssfSOExpandMesh* mesh = m_vpKeptExpandMeshes.back();
+        m_vpKeptExpandMeshes.pop_back();
+        return mesh;
+    }
+    return OX_NEW(E_POOL_SIM) ssfSOExpandMesh(this);
+}
+
+void ssfSurfaceManager::ReturnExpandMesh(ssfSOExpandMesh*& mesh)
+{
+    if (!mesh)
+        return;
+    mesh->Clear();
+    // A few regions a compute: more kept meshes would only hold memory.
+    if (m_bKeepsExpandMeshes && m_vpKeptExpandMeshes.size() < 8 && m_IgniteThread == std::this_thread::get_id())
+        m_vpKeptExpandMeshes.push_back(mesh);
+    else
+        OX_DELETE(mesh);
+    mesh = nullptr;
+}
+
+void ssfSurfaceManager::ReleaseKeptExpandMeshes()
+{
+    m_bKeepsExpandMeshes = false;
+    for (ssfSOExpandMesh* mesh : m_vpKeptExpandMeshes)
+        OX_DELETE(mesh);
+    m_vpKeptExpandMeshes.clear();
 }
 
 ssfMeshElement* ssfSurfaceManager::AllocateMeshElement(u32 kind)

@@ -7,6 +7,7 @@
 // of moved surfaces.
 #include <functional>
 #include <memory>
+#include <thread>
 
 #include "ceComponentManager.h"
 #include "cmManagerInstance.h"
@@ -25,6 +26,7 @@ class sltLayoutDefinition;
 class ssfCoSurfacePosition;
 class ssfMeshElement;
 class ssfPlanarMeshFactory;
+class ssfSOExpandMesh;
 class ssfSOInfo;
 class ssfSurfaceOperation;
 
@@ -89,6 +91,11 @@ public:
     void ReleaseMeshElement(ssfMeshElement*& element);
     const oxVector<oxMemoryPool*>& GetPools() const { return m_vpElementPools; }
     ssfPlanarMeshFactory* GetMeshFactory() const { return m_pMeshFactory; }
+    // The expansion builder's meshes: on the thread that ignited the manager a mesh
+    // given back is kept (cleared, its lists keeping their room) and handed out
+    // again until Stop; elsewhere each is made and deleted.
+    ssfSOExpandMesh* TakeExpandMesh();
+    void ReturnExpandMesh(ssfSOExpandMesh*& mesh);
 
     // --- generation
     u32& GetGeneration() { return m_uGeneration; }
@@ -131,6 +138,7 @@ private:
 
     void DisconnectMoveCallback();
     void SeedLayoutGenerator(u32 seed);
+    void ReleaseKeptExpandMeshes();
 
     u32 m_uPropagate = 2;
     f32 m_fPropagationLimit = 0.3f;
@@ -148,5 +156,8 @@ private:
     sbSimManagerLinks* m_pSimLinks;
     oxVector<ssfCoSurfacePosition*> m_vpSurfacePositions;
     ssfPlanarMeshFactory* m_pMeshFactory = nullptr;
+    std::thread::id m_IgniteThread;
+    bool m_bKeepsExpandMeshes = false;
+    oxVector<ssfSOExpandMesh*> m_vpKeptExpandMeshes;
     std::unique_ptr<Signals> m_pSignals;
 };

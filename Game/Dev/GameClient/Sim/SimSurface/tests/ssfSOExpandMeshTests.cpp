@@ -1,4 +1,5 @@
 #include <cfloat>
+#include <thread>
 
 #include "ssfExpandSegment.h"
 #include "ssfExpansionTestKit.h"
@@ -191,4 +192,30 @@ TEST_F(ExpansionExpandMesh, MergeRunsJoinsEdgesOfOneBorderAndDetachesTheRest)
     EXPECT_EQ(4u, m_pFace->m_vpEdges.size());
     // Two free edges are never merged.
     EXPECT_FALSE(m_pMesh->MergeEdges(edges[3], edges[4]));
+}
+
+// The manager keeps a given-back mesh for the next compute on its igniting thread
+// only, and hands it out cleared.
+TEST_F(ExpansionExpandMesh, KeptMeshesComeBackClearedOnTheIgnitingThreadOnly)
+{
+    ssfSOExpandMesh* first = m_pSurfaces->TakeExpandMesh();
+    ASSERT_NE(first, nullptr);
+    ssfSOExpandMesh* const kept = first;
+    first->AddFace();
+    first->AddVertexAt(first->AddPoint(P3f(1.0f, 2.0f, 0.0f)));
+    m_pSurfaces->ReturnExpandMesh(first);
+    EXPECT_EQ(first, nullptr);
+
+    ssfSOExpandMesh* other = nullptr;
+    std::thread([&] { other = m_pSurfaces->TakeExpandMesh(); }).join();
+    EXPECT_NE(other, kept);
+    std::thread([&] { m_pSurfaces->ReturnExpandMesh(other); }).join();
+
+    ssfSOExpandMesh* again = m_pSurfaces->TakeExpandMesh();
+    EXPECT_EQ(again, kept);
+    EXPECT_EQ(again->GetVertexCount(), 0u);
+    EXPECT_EQ(again->GetFaceCount(), 0u);
+    EXPECT_EQ(again->GetSegmentCount(), 0u);
+    EXPECT_EQ(again->GetQuadRoot(), nullptr);
+    m_pSurfaces->ReturnExpandMesh(again);
 }
