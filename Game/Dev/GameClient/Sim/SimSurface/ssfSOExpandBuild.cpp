@@ -340,7 +340,7 @@ void ssfSOExpand::BuildExpansion(const ssfOrientedRect& region, oxVector<ssfExpa
         // Later seeds stop at this region's outline.
         if (rebuiltAt != mesh->GetFaceRevision())
             surface->Rebuild(*mesh);
-        if (!mesh->BuildVertexBuffer(result))
+        if (!mesh->BuildVertexBuffer(result, surface))
         {
             EbDropFromList(surfaces, surface);
             EbDropFromList(obstacles, static_cast<sclCollisionShape*>(shape));

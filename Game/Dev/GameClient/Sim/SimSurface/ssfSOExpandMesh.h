@@ -11,6 +11,7 @@
 
 class ceEntity;
 class sclCollisionShape;
+class ssfExpandMeshSurface;
 class ssfSurfaceManager;
 struct ssfExpandResult;
 
@@ -26,6 +27,7 @@ public:
         m_RegionRect = rect;
         m_vRegionEdges.clear();
         m_vRegionShapes.clear();
+        m_vpChangingShapes.clear();
     }
     void SetIgnoredEntities(const oxVector<ceEntity*>& entities) { m_vpIgnoredEntities = entities; }
     bool IsIgnored(const ceEntity* entity) const;
@@ -47,6 +49,9 @@ public:
     // The same outline; the lengths go to total and covered (added on success).
     bool ExtractOutline(oxVector<P3f>& points, f32& total, f32& covered);
     bool BuildVertexBuffer(ssfExpandResult& result);
+    // The same, from the surface's outline when its last rebuild extracted it at
+    // the current face revision.
+    bool BuildVertexBuffer(ssfExpandResult& result, ssfExpandMeshSurface* surface);
     void Clear() override;
 
     // Counts the changes GrowEdge and MergeEdges make to the face or its edges'
@@ -90,6 +95,7 @@ private:
     // the operations it calls.
     oxVector<RegionEdge> m_vRegionEdges;
     oxVector<RegionShape> m_vRegionShapes;
+    oxVector<const sclCollisionShape*> m_vpChangingShapes; // the growing regions' shapes met so far
     oxVector<RegionEdge> m_vChangingEdges;
     oxVector<ssfExpandSegment> m_vRecords;
     oxVector<ssfFrontSample> m_vSamples;

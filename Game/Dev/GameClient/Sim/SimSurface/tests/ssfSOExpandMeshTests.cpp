@@ -1,5 +1,8 @@
 #include <cfloat>
+#include <cmath>
+#include <random>
 #include <thread>
+#include <type_traits>
 
 #include "ssfExpandSegment.h"
 #include "ssfExpansionTestKit.h"
@@ -58,6 +61,116 @@ protected:
     std::unique_ptr<ssfSOExpandMesh> m_pMesh;
     ssfPlanarFace* m_pFace = nullptr;
 };
+
+// The simplification in its plain form: positions wrapped by loops, distances and
+// the collinear test written out. The outline code must agree with it point for point.
+template <class Point>
+bool EmtPlainSimplify(oxVector<Point>& points, f32 tolerance, bool removeCollinear, bool flat)
+{
+    auto wrap = [&](s64 i) {
+        const s64 n = (s64)points.size();
+        while (i < 0)
+            i += n;
+        while (i >= n)
+            i -= n;
+        return (size_t)i;
+    };
+    auto lift = [](const Point& p) {
+        if constexpr (std::is_same_v<Point, P3f>)
+            return p;
+        else
+            return P3f(p.x, p.y, 0.0f);
+    };
+    auto flat2 = [](const P3f& a, const P3f& b) { return (b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y); };
+    auto collinear = [flat](const P3f& prev, const P3f& cur, const P3f& next) {
+        const f32 ax = cur.x - prev.x, ay = cur.y - prev.y, az = flat ? 0.0f : cur.z - prev.z;
+        const f32 bx = next.x - prev.x, by = next.y - prev.y, bz = flat ? 0.0f : next.z - prev.z;
+        const f32 cx = ay * bz - az * by, cy = az * bx - ax * bz, cz = ax * by - ay * bx;
+        if (cx * cx + cy * cy + cz * cz < 0.0001f)
+            return true;
+        const f32 dot = ax * bx + ay * by;
+        return dot > 0.0f && std::fabs(ax * by - ay * bx) < 0.0100003f * dot;
+    };
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        if (points.size() < 3)
+            break;
+        s64 i = 0;
+        s64 back = 1;
+        while (points.size() >= 3 && i < (s64)points.size() + 2)
+        {
+            const size_t cur = wrap(i);
+            const P3f p = lift(points[wrap(i - back)]);
+            const P3f c = lift(points[cur]);
+            const P3f n = lift(points[wrap(i + 1)]);
+            if (flat2(p, n) < tolerance * tolerance)
+            {
+                points.erase(points.begin() + (s64)cur);
+                if (points.size() >= 3)
+                    points.erase(points.begin() + (s64)(cur % points.size()));
+                back = 1;
+            }
+            else if (flat2(p, c) < tolerance * tolerance)
+            {
+                points.erase(points.begin() + (s64)cur);
+                back = 1;
+            }
+            else if (collinear(p, c, n))
+            {
+                if (removeCollinear)
+                {
+                    points.erase(points.begin() + (s64)cur);
+                    back = 1;
+                }
+                else if (flat && back + 1 < (s64)points.size())
+                    ++back;
+                else
+                {
+                    ++i;
+                    back = 1;
+                }
+            }
+            else
+            {
+                ++i;
+                back = 1;
+            }
+        }
+    }
+    return points.size() > 2;
+}
+
+// Outlines as the extraction gives them: corners on a coarse grid, each point
+// doubled at times, with short hops, straight runs and height steps.
+oxVector<P3f> EmtRandomOutline(std::mt19937& random)
+{
+    std::uniform_int_distribution<int> count(3, 24), grid(-4, 4), kind(0, 5);
+    std::uniform_real_distribution<f32> jitter(-0.08f, 0.08f);
+    oxVector<P3f> points;
+    const int n = count(random);
+    for (int k = 0; k < n; ++k)
+    {
+        P3f p((f32)grid(random) * 2.5f, (f32)grid(random) * 2.5f, (f32)(grid(random) > 2 ? 1 : 0));
+        switch (kind(random))
+        {
+        case 0: // a near neighbour of the previous point
+            if (!points.empty())
+                p = P3f(points.back().x + jitter(random), points.back().y + jitter(random), points.back().z);
+            break;
+        case 1: // on with the previous step
+            if (points.size() >= 2)
+                p = P3f(2.0f * points.back().x - points[points.size() - 2].x,
+                        2.0f * points.back().y - points[points.size() - 2].y, points.back().z);
+            break;
+        default:
+            break;
+        }
+        points.push_back(p);
+        if (kind(random) < 3)
+            points.push_back(p);
+    }
+    return points;
+}
 } // namespace
 
 TEST_F(ExpansionExpandMesh, ShortEdgesAndEmptyFrontsAreNotMoved)
@@ -143,6 +256,35 @@ TEST_F(ExpansionExpandMesh, SimplifyRemovesDoubledAndCollinearPoints)
     EXPECT_EQ(5u, kept.size());
     oxVector<P3f> line = {P3f(0, 0, 0), P3f(1, 0, 0), P3f(2, 0, 0)};
     EXPECT_FALSE(SimplifyOutline3D(line));
+}
+
+TEST_F(ExpansionExpandMesh, SimplifyAgreesWithThePlainFormOnRandomOutlines)
+{
+    std::mt19937 random(8117);
+    for (int round = 0; round < 3000; ++round)
+    {
+        const oxVector<P3f> outline = EmtRandomOutline(random);
+        for (const bool removeCollinear : {true, false})
+        {
+            oxVector<P3f> expected3 = outline, got3 = outline;
+            const bool kept3 = EmtPlainSimplify(expected3, 0.1f, removeCollinear, false);
+            ASSERT_EQ(kept3, SimplifyOutline3D(got3, 0.1f, removeCollinear)) << round;
+            ASSERT_EQ(expected3.size(), got3.size()) << round;
+            for (size_t i = 0; i < got3.size(); ++i)
+                ASSERT_TRUE(expected3[i].x == got3[i].x && expected3[i].y == got3[i].y && expected3[i].z == got3[i].z)
+                    << round << " point " << i;
+
+            oxVector<P2f> expected2, got2;
+            for (const P3f& p : outline)
+                expected2.push_back(P2f(p.x, p.y));
+            got2 = expected2;
+            const bool kept2 = EmtPlainSimplify(expected2, 0.1f, removeCollinear, true);
+            ASSERT_EQ(kept2, SimplifyOutline2D(got2, 0.1f, removeCollinear)) << round;
+            ASSERT_EQ(expected2.size(), got2.size()) << round;
+            for (size_t i = 0; i < got2.size(); ++i)
+                ASSERT_TRUE(expected2[i].x == got2[i].x && expected2[i].y == got2[i].y) << round << " point " << i;
+        }
+    }
 }
 
 TEST_F(ExpansionExpandMesh, OutlinesCountFreeEdgesOnlyBesideSourcedOnes)
