@@ -59,6 +59,13 @@ bool ssfExpandMeshSurface::HoldsOutlineOf(const ssfSOExpandMesh& mesh, f32& tota
     return true;
 }
 
+void ssfExpandMeshSurface::Reset()
+{
+    m_vVertices.clear();
+    m_Outline.SetPointsFlat(m_vVertices);
+    m_pExtractedMesh = nullptr;
+}
+
 void ssfExpandMeshShape::GetBoundingBox(sclBox2D& out, f32 margin) const
 {
     const oxVector<P2f>* points = m_pMeshSurface ? &m_pMeshSurface->GetOutline().GetPoints() : nullptr;

@@ -21,6 +21,9 @@ public:
     // True when the last rebuild extracted the outline at the mesh's current face
     // revision: the vertices are that outline and its lengths are given.
     bool HoldsOutlineOf(const ssfSOExpandMesh& mesh, f32& total, f32& covered) const;
+    // As made: no vertices, no outline, nothing extracted; the part stays for the
+    // next rebuild, which makes it again or releases it.
+    void Reset();
 
 private:
     const ssfSOExpandMesh* m_pExtractedMesh = nullptr;

@@ -240,7 +240,6 @@ void ssfSOExpand::BuildExpansion(const ssfOrientedRect& region, oxVector<ssfExpa
     const u32 generationLimit = manager->GetPropagate();
     const f32 lengthLimit = manager->GetPropagationLimit();
     oxVector<ssfExpandMeshShape*> shapes;
-    oxVector<ssfExpandMeshSurface*> surfaces;
     oxVector<ssfSOExpandMesh*> meshes;
     while (!seeds.empty())
     {
@@ -248,11 +247,10 @@ void ssfSOExpand::BuildExpansion(const ssfOrientedRect& region, oxVector<ssfExpa
         ssfSOExpandMesh* mesh = manager->TakeExpandMesh();
         mesh->SetRegionRect(region);
         ssfPlanarFace* face = mesh->AddFace();
-        ssfExpandMeshSurface* surface = OX_NEW(E_POOL_SIM) ssfExpandMeshSurface();
+        ssfExpandMeshSurface* surface = &mesh->GetRegionSurface();
         ssfExpandMeshShape* shape = OX_NEW(E_POOL_SIM) ssfExpandMeshShape(surface);
         meshes.push_back(mesh);
         shapes.push_back(shape);
-        surfaces.push_back(surface);
         obstacles.push_back(shape);
         mesh->SetFrame(P3f(0.0f, 0.0f, 0.0f), P3f(0.0f, 1.0f, 0.0f), P3f(1.0f, 0.0f, 0.0f));
         ssfPlanarVertex* a = mesh->AddVertexAt(mesh->AddPoint(seed.m_Start));
@@ -342,12 +340,9 @@ void ssfSOExpand::BuildExpansion(const ssfOrientedRect& region, oxVector<ssfExpa
             surface->Rebuild(*mesh);
         if (!mesh->BuildVertexBuffer(result, surface))
         {
-            EbDropFromList(surfaces, surface);
             EbDropFromList(obstacles, static_cast<sclCollisionShape*>(shape));
             EbDropFromList(shapes, shape);
             OX_DELETE(shape);
-            surface->Destroy();
-            OX_DELETE(surface);
             EbDropFromList(meshes, mesh);
             manager->ReturnExpandMesh(mesh);
         }
@@ -357,11 +352,6 @@ void ssfSOExpand::BuildExpansion(const ssfOrientedRect& region, oxVector<ssfExpa
     {
         EbDropFromList(obstacles, static_cast<sclCollisionShape*>(shape));
         OX_DELETE(shape);
-    }
-    for (ssfExpandMeshSurface* surface : surfaces)
-    {
-        surface->Destroy();
-        OX_DELETE(surface);
     }
     for (ssfSOExpandMesh*& mesh : meshes)
         manager->ReturnExpandMesh(mesh);

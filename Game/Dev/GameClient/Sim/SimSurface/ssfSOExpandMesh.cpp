@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <type_traits>
 
 #include "cbPools.h"
@@ -251,26 +252,57 @@ const ssfSOExpandMesh::RegionEdge* ssfSOExpandMesh::GetRegionEdges(sclCollisionS
         m_vRegionShapes.push_back(RegionShape{shape, (u32)edges.size(), count});
     const size_t first = edges.size();
     const f32 floor = ssfExpansion::FloorHeight();
+    m_vReadChanging.clear();
+    size_t hint = 0;
     for (u32 k = 0; k < count; ++k)
     {
-        RegionEdge edge;
-        sclSegment3D border;
-        if (shape->IsEdgeCollidable((s32)k))
+        if (!shape->IsEdgeCollidable((s32)k))
         {
-            shape->GetEdge3D((s32)k, border);
-            if (EmDist3(border.a, border.b) >= 0.01f)
+            edges.push_back(RegionEdge{});
+            continue;
+        }
+        sclSegment3D border;
+        shape->GetEdge3D((s32)k, border);
+        if (!changing)
+        {
+            edges.push_back(MakeRegionEdge(border, floor));
+            continue;
+        }
+        // The same bits give the same edge: a growth step moves few of the outline's edges.
+        KnownEdge read;
+        const f32 key[7] = {border.a.x, border.a.y, border.a.z, border.b.x, border.b.y, border.b.z, floor};
+        std::memcpy(read.m_aKey, key, sizeof(key));
+        const KnownEdge* known = nullptr;
+        for (size_t n = 0; n < m_vKnownChanging.size() && !known; ++n)
+        {
+            const size_t at = (hint + n) % m_vKnownChanging.size();
+            if (std::memcmp(m_vKnownChanging[at].m_aKey, key, sizeof(key)) == 0)
             {
-                edge.m_A = P3f(border.a.x, border.a.y, std::max(border.a.z, floor));
-                edge.m_B = P3f(border.b.x, border.b.y, std::max(border.b.z, floor));
-                const f32 in[6] = {edge.m_A.x, edge.m_A.y, edge.m_A.z, edge.m_B.x, edge.m_B.y, edge.m_B.z};
-                for (u32 i = 0; i < 6; ++i)
-                    edge.m_aRegion[i] = in[i];
-                edge.m_bKept = m_RegionRect.ClipSegment(in, edge.m_aRegion) != 1;
+                known = &m_vKnownChanging[at];
+                hint = at + 1;
             }
         }
-        edges.push_back(edge);
+        read.m_Edge = known ? known->m_Edge : MakeRegionEdge(border, floor);
+        edges.push_back(read.m_Edge);
+        m_vReadChanging.push_back(read);
     }
+    if (changing)
+        m_vKnownChanging.swap(m_vReadChanging);
     return edges.data() + first;
+}
+
+ssfSOExpandMesh::RegionEdge ssfSOExpandMesh::MakeRegionEdge(const sclSegment3D& border, f32 floor) const
+{
+    RegionEdge edge;
+    if (EmDist3(border.a, border.b) < 0.01f)
+        return edge;
+    edge.m_A = P3f(border.a.x, border.a.y, std::max(border.a.z, floor));
+    edge.m_B = P3f(border.b.x, border.b.y, std::max(border.b.z, floor));
+    const f32 in[6] = {edge.m_A.x, edge.m_A.y, edge.m_A.z, edge.m_B.x, edge.m_B.y, edge.m_B.z};
+    for (u32 i = 0; i < 6; ++i)
+        edge.m_aRegion[i] = in[i];
+    edge.m_bKept = m_RegionRect.ClipSegment(in, edge.m_aRegion) != 1;
+    return edge;
 }
 
 ssfSourceSegment* ssfSOExpandMesh::TakeObstacleSegment(const ssfExpandSegment* record, u32 generation)
@@ -595,5 +627,7 @@ void ssfSOExpandMesh::Clear()
     m_vRegionEdges.clear();
     m_vRegionShapes.clear();
     m_vpChangingShapes.clear();
+    m_vKnownChanging.clear();
+    m_RegionSurface.Reset();
     ssfPlanarMesh::Clear();
 }
