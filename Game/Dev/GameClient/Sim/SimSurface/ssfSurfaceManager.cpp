@@ -49,6 +49,14 @@ u32 PoolElementSize(u32 kind)
     return std::max<u32>(ssfSurfaceManager::E_SEGMENT_BYTES, (u32)sizeof(ssfSourceSegment));
 }
 
+// Under AddressSanitizer every released element goes back to its pool, which poisons it.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSmKeepSpareElements = false;
+#else
+constexpr bool kSmKeepSpareElements = true;
+#endif
+static_assert(ssfMeshElement::E_KIND_COUNT == 2, "one spare list a kind");
+
 ssfCoSurfacePosition* SurfacePositionOf(ceEntity* entity)
 {
     return entity ? static_cast<ssfCoSurfacePosition*>(entity->GetComponent(ssfCoSurfacePosition::E_COMPONENT_TYPE))
@@ -367,13 +375,28 @@ void ssfSurfaceManager::ReleaseKeptExpandMeshes()
     for (ssfSOExpandMesh* mesh : m_vpKeptExpandMeshes)
         OX_DELETE(mesh);
     m_vpKeptExpandMeshes.clear();
+    for (u32 kind = 0; kind < ssfMeshElement::E_KIND_COUNT; ++kind)
+    {
+        for (void* memory : m_vpSpareElements[kind])
+            if (kind < m_vpElementPools.size() && m_vpElementPools[kind])
+                m_vpElementPools[kind]->Free(memory);
+        m_vpSpareElements[kind].clear();
+    }
 }
 
 ssfMeshElement* ssfSurfaceManager::AllocateMeshElement(u32 kind)
 {
     if (!m_bPoolsSized || kind >= m_vpElementPools.size() || !m_vpElementPools[kind])
         return nullptr;
-    void* memory = m_vpElementPools[kind]->Alloc();
+    void* memory = nullptr;
+    if (kind < ssfMeshElement::E_KIND_COUNT && !m_vpSpareElements[kind].empty() &&
+        m_IgniteThread == std::this_thread::get_id())
+    {
+        memory = m_vpSpareElements[kind].back();
+        m_vpSpareElements[kind].pop_back();
+    }
+    else
+        memory = m_vpElementPools[kind]->Alloc();
     if (!memory)
         return nullptr;
     if (kind == ssfMeshElement::E_KIND_POINT)
@@ -389,7 +412,11 @@ void ssfSurfaceManager::ReleaseMeshElement(ssfMeshElement*& element)
     if (kind >= m_vpElementPools.size() || !m_vpElementPools[kind])
         return;
     element->~ssfMeshElement();
-    m_vpElementPools[kind]->Free(element);
+    if (kSmKeepSpareElements && kind < ssfMeshElement::E_KIND_COUNT && m_bKeepsExpandMeshes &&
+        m_IgniteThread == std::this_thread::get_id())
+        m_vpSpareElements[kind].push_back(element);
+    else
+        m_vpElementPools[kind]->Free(element);
     element = nullptr;
 }
 

@@ -87,6 +87,9 @@ public:
     bool SerializeSurfaceOperation(ssfSurfaceOperation*& slot, oxStreamIO& stream, cbSave* save);
 
     // --- element pools (from Ignite on)
+    // On the thread that ignited the manager a released element's room is kept
+    // aside (until Stop) and made into the next element of its kind, sparing the
+    // pool's lock; elsewhere elements come from and go back to the pools.
     ssfMeshElement* AllocateMeshElement(u32 kind);
     void ReleaseMeshElement(ssfMeshElement*& element);
     const oxVector<oxMemoryPool*>& GetPools() const { return m_vpElementPools; }
@@ -138,6 +141,7 @@ private:
 
     void DisconnectMoveCallback();
     void SeedLayoutGenerator(u32 seed);
+    // The kept meshes deleted and the kept element rooms back in their pools.
     void ReleaseKeptExpandMeshes();
 
     u32 m_uPropagate = 2;
@@ -159,5 +163,6 @@ private:
     std::thread::id m_IgniteThread;
     bool m_bKeepsExpandMeshes = false;
     oxVector<ssfSOExpandMesh*> m_vpKeptExpandMeshes;
+    oxVector<void*> m_vpSpareElements[2]; // by kind: point, source segment
     std::unique_ptr<Signals> m_pSignals;
 };
