@@ -45,7 +45,8 @@ ssfSourceSegment* EmSegmentOf(const ssfPlanarEdge* edge)
 
 // Both forms: a point is collinear with its neighbours when the cross product is
 // short or the angle at prev below 0.01 radian.
-bool EmCollinear(const P3f& prev, const P3f& cur, const P3f& next, bool flat)
+// Inlined: the simplification asks it for nearly every point it passes.
+[[gnu::always_inline]] inline bool EmCollinear(const P3f& prev, const P3f& cur, const P3f& next, bool flat)
 {
     const f32 ax = cur.x - prev.x, ay = cur.y - prev.y, az = flat ? 0.0f : cur.z - prev.z;
     const f32 bx = next.x - prev.x, by = next.y - prev.y, bz = flat ? 0.0f : next.z - prev.z;
