@@ -83,13 +83,13 @@ bool EmtPlainSimplify(oxVector<Point>& points, f32 tolerance, bool removeColline
     };
     auto flat2 = [](const P3f& a, const P3f& b) { return (b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y); };
     auto collinear = [flat](const P3f& prev, const P3f& cur, const P3f& next) {
-        const f32 ax = cur.x - prev.x, ay = cur.y - prev.y, az = flat ? 0.0f : cur.z - prev.z;
-        const f32 bx = next.x - prev.x, by = next.y - prev.y, bz = flat ? 0.0f : next.z - prev.z;
-        const f32 cx = ay * bz - az * by, cy = az * bx - ax * bz, cz = ax * by - ay * bx;
-        if (cx * cx + cy * cy + cz * cz < 0.0001f)
-            return true;
-        const f32 dot = ax * bx + ay * by;
-        return dot > 0.0f && std::fabs(ax * by - ay * bx) < 0.0100003f * dot;
+        const f32 a[3] = {cur.x - prev.x, cur.y - prev.y, flat ? 0.0f : cur.z - prev.z};
+        const f32 b[3] = {next.x - prev.x, next.y - prev.y, flat ? 0.0f : next.z - prev.z};
+        const f32 cross[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+        if (cross[0] * cross[0] + cross[1] * cross[1] + cross[2] * cross[2] < 0.0001f)
+            return true; // a short cross product
+        const f32 along = a[0] * b[0] + a[1] * b[1];
+        return along > 0.0f && std::fabs(a[0] * b[1] - a[1] * b[0]) < 0.0100003f * along; // below 0.01 radian
     };
     for (int pass = 0; pass < 2; ++pass)
     {
@@ -103,51 +103,48 @@ bool EmtPlainSimplify(oxVector<Point>& points, f32 tolerance, bool removeColline
             const P3f p = lift(points[wrap(i - back)]);
             const P3f c = lift(points[cur]);
             const P3f n = lift(points[wrap(i + 1)]);
-            if (flat2(p, n) < tolerance * tolerance)
+            const bool nearNext = flat2(p, n) < tolerance * tolerance;
+            const bool nearCur = !nearNext && flat2(p, c) < tolerance * tolerance;
+            const bool inLine = !nearNext && !nearCur && collinear(p, c, n);
+            if (inLine && !removeCollinear && flat && back + 1 < (s64)points.size())
+            {
+                ++back; // a kept collinear point: look one point further back
+                continue;
+            }
+            back = 1;
+            if (nearNext || nearCur || (inLine && removeCollinear))
             {
                 points.erase(points.begin() + (s64)cur);
-                if (points.size() >= 3)
+                if (nearNext && points.size() >= 3)
                     points.erase(points.begin() + (s64)(cur % points.size()));
-                back = 1;
-            }
-            else if (flat2(p, c) < tolerance * tolerance)
-            {
-                points.erase(points.begin() + (s64)cur);
-                back = 1;
-            }
-            else if (collinear(p, c, n))
-            {
-                if (removeCollinear)
-                {
-                    points.erase(points.begin() + (s64)cur);
-                    back = 1;
-                }
-                else if (flat && back + 1 < (s64)points.size())
-                    ++back;
-                else
-                {
-                    ++i;
-                    back = 1;
-                }
             }
             else
-            {
                 ++i;
-                back = 1;
-            }
         }
     }
     return points.size() > 2;
 }
 
 // Outlines as the extraction gives them: corners on a coarse grid, each point
-// doubled at times, with short hops, straight runs and height steps.
+// doubled at times, with short hops, straight runs and height steps; or all on a line.
 oxVector<P3f> EmtRandomOutline(std::mt19937& random)
 {
     std::uniform_int_distribution<int> count(3, 24), grid(-4, 4), kind(0, 5);
     std::uniform_real_distribution<f32> jitter(-0.08f, 0.08f);
     oxVector<P3f> points;
     const int n = count(random);
+    if (kind(random) == 0)
+    {
+        // All on one line, some points doubled: the kept collinear points make the test look far back.
+        for (int k = 0; k < n; ++k)
+        {
+            const f32 t = (f32)grid(random) * 1.5f;
+            points.push_back(P3f(t, 0.5f * t, 0.0f));
+            if (kind(random) < 2)
+                points.push_back(points.back());
+        }
+        return points;
+    }
     for (int k = 0; k < n; ++k)
     {
         P3f p((f32)grid(random) * 2.5f, (f32)grid(random) * 2.5f, (f32)(grid(random) > 2 ? 1 : 0));
