@@ -25,17 +25,18 @@ bool ssfExpandMeshSurface::Rebuild(ssfSOExpandMesh& mesh)
 {
     // The single part is built again in place; it goes only when nothing is extracted.
     m_vVertices.clear();
+    m_pExtractedMesh = nullptr;
     f32 total = 0.0f, covered = 0.0f;
     if (!mesh.ExtractOutline(m_vVertices, total, covered))
     {
         Destroy();
         return false;
     }
-    m_vFlat.clear();
-    m_vFlat.reserve(m_vVertices.size());
-    for (const P3f& p : m_vVertices)
-        m_vFlat.push_back(P2f(p.x, p.y));
-    m_Outline.SetPoints(m_vFlat);
+    m_pExtractedMesh = &mesh;
+    m_uExtractedRevision = mesh.GetFaceRevision();
+    m_fExtractedTotal = total;
+    m_fExtractedCovered = covered;
+    m_Outline.SetPointsFlat(m_vVertices);
     if (m_vpParts.size() == 1 && m_vpParts[0])
         return static_cast<ssfPlanarPart*>(m_vpParts[0])->Create(m_vVertices);
     Destroy();
@@ -47,6 +48,22 @@ bool ssfExpandMeshSurface::Rebuild(ssfSOExpandMesh& mesh)
     }
     m_vpParts.push_back(part);
     return true;
+}
+
+bool ssfExpandMeshSurface::HoldsOutlineOf(const ssfSOExpandMesh& mesh, f32& total, f32& covered) const
+{
+    if (m_pExtractedMesh != &mesh || m_uExtractedRevision != mesh.GetFaceRevision())
+        return false;
+    total = m_fExtractedTotal;
+    covered = m_fExtractedCovered;
+    return true;
+}
+
+void ssfExpandMeshSurface::Reset()
+{
+    m_vVertices.clear();
+    m_Outline.SetPointsFlat(m_vVertices);
+    m_pExtractedMesh = nullptr;
 }
 
 void ssfExpandMeshShape::GetBoundingBox(sclBox2D& out, f32 margin) const

@@ -18,9 +18,18 @@ public:
     // The mesh's extracted outline becomes the vertex list, the outline polygon and
     // the single part; false when nothing can be extracted.
     virtual bool Rebuild(ssfSOExpandMesh& mesh);
+    // True when the last rebuild extracted the outline at the mesh's current face
+    // revision: the vertices are that outline and its lengths are given.
+    bool HoldsOutlineOf(const ssfSOExpandMesh& mesh, f32& total, f32& covered) const;
+    // As made: no vertices, no outline, nothing extracted; the part stays for the
+    // next rebuild, which makes it again or releases it.
+    void Reset();
 
 private:
-    oxVector<P2f> m_vFlat; // the outline's points, kept between rebuilds
+    const ssfSOExpandMesh* m_pExtractedMesh = nullptr;
+    u32 m_uExtractedRevision = 0;
+    f32 m_fExtractedTotal = 0.0f;
+    f32 m_fExtractedCovered = 0.0f;
 };
 
 class ssfExpandMeshShape : public sclCollisionShape

@@ -11,6 +11,16 @@
 ssfExpandResult::ssfExpandResult() = default;
 ssfExpandResult::~ssfExpandResult() = default;
 
+namespace
+{
+// hypot(x, y) <= 0.01: the hypotenuse is never shorter than either side, so a
+// longer side answers without it.
+bool EsWithinHundredth(f32 x, f32 y)
+{
+    return std::fabs(x) <= 0.01f && std::fabs(y) <= 0.01f && std::hypot(x, y) <= 0.01f;
+}
+} // namespace
+
 namespace ssfExpansion
 {
 f32 FloorHeight()
@@ -69,11 +79,9 @@ u32 CastRay(const P3f& origin, const P3f& target, const oxVector<ssfExpandSegmen
         if (s < 0.0f || s > 1.0f)
         {
             const P2f at(o.x + dir.x * b, o.y + dir.y * b);
-            const f32 ds = std::hypot(at.x - a.x, at.y - a.y);
-            const f32 de = std::hypot(at.x - segment.m_End.x, at.y - segment.m_End.y);
-            if (ds <= 0.01f)
+            if (EsWithinHundredth(at.x - a.x, at.y - a.y))
                 s = 0.0f;
-            else if (de <= 0.01f)
+            else if (EsWithinHundredth(at.x - segment.m_End.x, at.y - segment.m_End.y))
                 s = 1.0f;
             else
                 continue;

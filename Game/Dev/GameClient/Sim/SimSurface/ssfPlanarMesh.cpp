@@ -179,7 +179,8 @@ void ssfPlanarMesh::Clear()
 void ssfPlanarMesh::ReleaseQuadTree()
 {
     // Iterative: sorted inserts make chains as deep as the vertex count.
-    oxVector<ssfQuadNode*> pending;
+    oxVector<ssfQuadNode*>& pending = m_vpPendingNodes;
+    pending.clear();
     if (m_pQuadRoot)
         pending.push_back(m_pQuadRoot);
     m_pQuadRoot = nullptr;

@@ -218,6 +218,8 @@ private:
     // A face that leaves the list: edges drop it, later ids move down.
     void RemoveFace(ssfPlanarFace* face);
     void ReleaseQuadTree();
+
+    oxVector<ssfQuadNode*> m_vpPendingNodes; // ReleaseQuadTree's list, kept for its room
 };
 
 // The edges round a face in order.

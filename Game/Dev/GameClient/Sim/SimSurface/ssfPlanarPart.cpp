@@ -33,11 +33,7 @@ bool ssfPlanarPart::Build(const oxVector<P3f>& vertices)
     const f32 length = std::sqrt(normal.x * normal.x + normal.y * normal.y + normal.z * normal.z);
     m_Normal = length > 0.0f ? P3f(normal.x / length, normal.y / length, normal.z / length) : P3f(0.0f, 0.0f, 1.0f);
     m_vVertices = vertices;
-    oxVector<P2f> flat;
-    flat.reserve(n);
-    for (const P3f& v : vertices)
-        flat.push_back(P2f(v.x, v.y));
-    m_Outline.SetPoints(flat);
+    m_Outline.SetPointsFlat(vertices);
     return true;
 }
 

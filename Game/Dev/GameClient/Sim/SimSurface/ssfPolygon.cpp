@@ -38,6 +38,15 @@ void ssfPolygon::SetPoints(const oxVector<P2f>& points)
     m_fMaxZ = FLT_MAX;
 }
 
+void ssfPolygon::SetPointsFlat(const oxVector<P3f>& points)
+{
+    m_vPoints.resize(points.size());
+    for (size_t i = 0; i < points.size(); ++i)
+        m_vPoints[i] = P2f(points[i].x, points[i].y);
+    m_fMinZ = -FLT_MAX;
+    m_fMaxZ = FLT_MAX;
+}
+
 void ssfPolygon::SetHeightRange(const P2f& range)
 {
     m_fMinZ = range.x;

@@ -25,6 +25,8 @@ public:
 
     // Copies the points and resets the height range to every height.
     void SetPoints(const oxVector<P2f>& points);
+    // The same from the x and y of 3-D points, in the room the points already have.
+    void SetPointsFlat(const oxVector<P3f>& points);
     void SetHeightRange(const P2f& range);
     f32 GetMinZ() const { return m_fMinZ; }
     f32 GetMaxZ() const { return m_fMaxZ; }

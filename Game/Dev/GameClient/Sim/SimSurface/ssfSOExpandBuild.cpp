@@ -240,24 +240,23 @@ void ssfSOExpand::BuildExpansion(const ssfOrientedRect& region, oxVector<ssfExpa
     const u32 generationLimit = manager->GetPropagate();
     const f32 lengthLimit = manager->GetPropagationLimit();
     oxVector<ssfExpandMeshShape*> shapes;
-    oxVector<ssfExpandMeshSurface*> surfaces;
     oxVector<ssfSOExpandMesh*> meshes;
     while (!seeds.empty())
     {
         const ssfExpandSegment seed = seeds.front();
-        ssfSOExpandMesh* mesh = OX_NEW(E_POOL_SIM) ssfSOExpandMesh(manager);
+        ssfSOExpandMesh* mesh = manager->TakeExpandMesh();
         mesh->SetRegionRect(region);
         ssfPlanarFace* face = mesh->AddFace();
-        ssfExpandMeshSurface* surface = OX_NEW(E_POOL_SIM) ssfExpandMeshSurface();
+        ssfExpandMeshSurface* surface = &mesh->GetRegionSurface();
         ssfExpandMeshShape* shape = OX_NEW(E_POOL_SIM) ssfExpandMeshShape(surface);
         meshes.push_back(mesh);
         shapes.push_back(shape);
-        surfaces.push_back(surface);
         obstacles.push_back(shape);
         mesh->SetFrame(P3f(0.0f, 0.0f, 0.0f), P3f(0.0f, 1.0f, 0.0f), P3f(1.0f, 0.0f, 0.0f));
         ssfPlanarVertex* a = mesh->AddVertexAt(mesh->AddPoint(seed.m_Start));
         ssfPlanarVertex* b = mesh->AddVertexAt(mesh->AddPoint(seed.m_End));
-        oxVector<ssfPlanarEdge*> work;
+        oxVector<ssfPlanarEdge*>& work = mesh->GetWorkList();
+        work.clear();
         if (face && a && b)
         {
             ssfPlanarEdge* e1 = mesh->AddEdge(a, b, nullptr, face);
@@ -279,7 +278,7 @@ void ssfSOExpand::BuildExpansion(const ssfOrientedRect& region, oxVector<ssfExpa
 
         u32 steps = 0;
         // One walk for the whole growth: each walk starts afresh and keeps its lists' room.
-        ssfMeshFaceWalk walk;
+        ssfMeshFaceWalk& walk = mesh->GetGrowthWalk();
         while (!work.empty())
         {
             auto it = std::find_if(work.begin(), work.end(), [](const ssfPlanarEdge* edge) {
@@ -339,17 +338,13 @@ void ssfSOExpand::BuildExpansion(const ssfOrientedRect& region, oxVector<ssfExpa
         // Later seeds stop at this region's outline.
         if (rebuiltAt != mesh->GetFaceRevision())
             surface->Rebuild(*mesh);
-        if (!mesh->BuildVertexBuffer(result))
+        if (!mesh->BuildVertexBuffer(result, surface))
         {
-            EbDropFromList(surfaces, surface);
             EbDropFromList(obstacles, static_cast<sclCollisionShape*>(shape));
             EbDropFromList(shapes, shape);
             OX_DELETE(shape);
-            surface->Destroy();
-            OX_DELETE(surface);
             EbDropFromList(meshes, mesh);
-            mesh->Clear();
-            OX_DELETE(mesh);
+            manager->ReturnExpandMesh(mesh);
         }
         seeds.erase(seeds.begin());
     }
@@ -358,14 +353,6 @@ void ssfSOExpand::BuildExpansion(const ssfOrientedRect& region, oxVector<ssfExpa
         EbDropFromList(obstacles, static_cast<sclCollisionShape*>(shape));
         OX_DELETE(shape);
     }
-    for (ssfExpandMeshSurface* surface : surfaces)
-    {
-        surface->Destroy();
-        OX_DELETE(surface);
-    }
-    for (ssfSOExpandMesh* mesh : meshes)
-    {
-        mesh->Clear();
-        OX_DELETE(mesh);
-    }
+    for (ssfSOExpandMesh*& mesh : meshes)
+        manager->ReturnExpandMesh(mesh);
 }

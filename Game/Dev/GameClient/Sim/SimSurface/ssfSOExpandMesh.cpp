@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <type_traits>
 
 #include "cbPools.h"
@@ -44,7 +45,8 @@ ssfSourceSegment* EmSegmentOf(const ssfPlanarEdge* edge)
 
 // Both forms: a point is collinear with its neighbours when the cross product is
 // short or the angle at prev below 0.01 radian.
-bool EmCollinear(const P3f& prev, const P3f& cur, const P3f& next, bool flat)
+// Inlined: the simplification asks it for nearly every point it passes.
+[[gnu::always_inline]] inline bool EmCollinear(const P3f& prev, const P3f& cur, const P3f& next, bool flat)
 {
     const f32 ax = cur.x - prev.x, ay = cur.y - prev.y, az = flat ? 0.0f : cur.z - prev.z;
     const f32 bx = next.x - prev.x, by = next.y - prev.y, bz = flat ? 0.0f : next.z - prev.z;
@@ -70,15 +72,7 @@ P3f EmLift(const Point& p)
 template <class Point>
 bool EmSimplify(oxVector<Point>& points, f32 tolerance, bool removeCollinear, bool flat)
 {
-    // Positions stay within a few sizes of the range: a loop is cheaper than two divisions.
-    auto wrap = [&](s64 i) {
-        const s64 n = (s64)points.size();
-        while (i < 0)
-            i += n;
-        while (i >= n)
-            i -= n;
-        return (size_t)i;
-    };
+    const f32 tolerance2 = tolerance * tolerance;
     for (int pass = 0; pass < 2; ++pass)
     {
         if (points.size() < 3)
@@ -87,30 +81,34 @@ bool EmSimplify(oxVector<Point>& points, f32 tolerance, bool removeCollinear, bo
         s64 back = 1;
         while (points.size() >= 3 && i < (s64)points.size() + 2)
         {
-            const size_t cur = wrap(i);
-            const P3f p = EmLift(points[wrap(i - back)]);
-            const P3f c = EmLift(points[cur]);
-            const P3f n = EmLift(points[wrap(i + 1)]);
-            if (EmFlat2(p.x, p.y, n.x, n.y) < tolerance * tolerance)
+            // i stays below n + 2 and back below n (n >= 3): each position wraps once at most.
+            const s64 n = (s64)points.size();
+            const s64 cur = i < n ? i : i - n;
+            const s64 before = i - back < 0 ? i - back + n : (i - back >= n ? i - back - n : i - back);
+            const s64 after = i + 1 < n ? i + 1 : i + 1 - n;
+            const P3f p = EmLift(points[(size_t)before]);
+            const P3f c = EmLift(points[(size_t)cur]);
+            const P3f q = EmLift(points[(size_t)after]);
+            if (EmFlat2(p.x, p.y, q.x, q.y) < tolerance2)
             {
-                points.erase(points.begin() + (s64)cur);
+                points.erase(points.begin() + cur);
                 if (points.size() >= 3)
-                    points.erase(points.begin() + (s64)(cur % points.size()));
+                    points.erase(points.begin() + (s64)((size_t)cur % points.size()));
                 back = 1;
             }
-            else if (EmFlat2(p.x, p.y, c.x, c.y) < tolerance * tolerance)
+            else if (EmFlat2(p.x, p.y, c.x, c.y) < tolerance2)
             {
-                points.erase(points.begin() + (s64)cur);
+                points.erase(points.begin() + cur);
                 back = 1;
             }
-            else if (EmCollinear(p, c, n, flat))
+            else if (EmCollinear(p, c, q, flat))
             {
                 if (removeCollinear)
                 {
-                    points.erase(points.begin() + (s64)cur);
+                    points.erase(points.begin() + cur);
                     back = 1;
                 }
-                else if (flat && back + 1 < (s64)points.size())
+                else if (flat && back + 1 < n)
                     ++back;
                 else
                 {
@@ -237,11 +235,17 @@ bool ssfSOExpandMesh::IsSourced(const ssfPlanarEdge* edge)
 
 const ssfSOExpandMesh::RegionEdge* ssfSOExpandMesh::GetRegionEdges(sclCollisionShape* shape, u32 count)
 {
-    const bool changing = dynamic_cast<const ssfExpandMeshShape*>(shape) != nullptr;
+    bool changing = std::find(m_vpChangingShapes.begin(), m_vpChangingShapes.end(), shape) != m_vpChangingShapes.end();
     if (!changing)
+    {
         for (const RegionShape& known : m_vRegionShapes)
             if (known.m_pShape == shape && known.m_uCount == count)
                 return m_vRegionEdges.data() + known.m_uFirst;
+        // A shape first met (or met again with another count) is asked its class once.
+        changing = dynamic_cast<const ssfExpandMeshShape*>(shape) != nullptr;
+        if (changing)
+            m_vpChangingShapes.push_back(shape);
+    }
     oxVector<RegionEdge>& edges = changing ? m_vChangingEdges : m_vRegionEdges;
     if (changing)
         edges.clear();
@@ -249,26 +253,57 @@ const ssfSOExpandMesh::RegionEdge* ssfSOExpandMesh::GetRegionEdges(sclCollisionS
         m_vRegionShapes.push_back(RegionShape{shape, (u32)edges.size(), count});
     const size_t first = edges.size();
     const f32 floor = ssfExpansion::FloorHeight();
+    m_vReadChanging.clear();
+    size_t hint = 0;
     for (u32 k = 0; k < count; ++k)
     {
-        RegionEdge edge;
-        sclSegment3D border;
-        if (shape->IsEdgeCollidable((s32)k))
+        if (!shape->IsEdgeCollidable((s32)k))
         {
-            shape->GetEdge3D((s32)k, border);
-            if (EmDist3(border.a, border.b) >= 0.01f)
+            edges.push_back(RegionEdge{});
+            continue;
+        }
+        sclSegment3D border;
+        shape->GetEdge3D((s32)k, border);
+        if (!changing)
+        {
+            edges.push_back(MakeRegionEdge(border, floor));
+            continue;
+        }
+        // The same bits give the same edge: a growth step moves few of the outline's edges.
+        KnownEdge read;
+        const f32 key[7] = {border.a.x, border.a.y, border.a.z, border.b.x, border.b.y, border.b.z, floor};
+        std::memcpy(read.m_aKey, key, sizeof(key));
+        const KnownEdge* known = nullptr;
+        for (size_t n = 0; n < m_vKnownChanging.size() && !known; ++n)
+        {
+            const size_t at = (hint + n) % m_vKnownChanging.size();
+            if (std::memcmp(m_vKnownChanging[at].m_aKey, key, sizeof(key)) == 0)
             {
-                edge.m_A = P3f(border.a.x, border.a.y, std::max(border.a.z, floor));
-                edge.m_B = P3f(border.b.x, border.b.y, std::max(border.b.z, floor));
-                const f32 in[6] = {edge.m_A.x, edge.m_A.y, edge.m_A.z, edge.m_B.x, edge.m_B.y, edge.m_B.z};
-                for (u32 i = 0; i < 6; ++i)
-                    edge.m_aRegion[i] = in[i];
-                edge.m_bKept = m_RegionRect.ClipSegment(in, edge.m_aRegion) != 1;
+                known = &m_vKnownChanging[at];
+                hint = at + 1;
             }
         }
-        edges.push_back(edge);
+        read.m_Edge = known ? known->m_Edge : MakeRegionEdge(border, floor);
+        edges.push_back(read.m_Edge);
+        m_vReadChanging.push_back(read);
     }
+    if (changing)
+        m_vKnownChanging.swap(m_vReadChanging);
     return edges.data() + first;
+}
+
+ssfSOExpandMesh::RegionEdge ssfSOExpandMesh::MakeRegionEdge(const sclSegment3D& border, f32 floor) const
+{
+    RegionEdge edge;
+    if (EmDist3(border.a, border.b) < 0.01f)
+        return edge;
+    edge.m_A = P3f(border.a.x, border.a.y, std::max(border.a.z, floor));
+    edge.m_B = P3f(border.b.x, border.b.y, std::max(border.b.z, floor));
+    const f32 in[6] = {edge.m_A.x, edge.m_A.y, edge.m_A.z, edge.m_B.x, edge.m_B.y, edge.m_B.z};
+    for (u32 i = 0; i < 6; ++i)
+        edge.m_aRegion[i] = in[i];
+    edge.m_bKept = m_RegionRect.ClipSegment(in, edge.m_aRegion) != 1;
+    return edge;
 }
 
 ssfSourceSegment* ssfSOExpandMesh::TakeObstacleSegment(const ssfExpandSegment* record, u32 generation)
@@ -512,15 +547,17 @@ bool ssfSOExpandMesh::ExtractOutline(oxVector<P3f>& points, f32& totalLength, f3
         return false;
     const oxVector<ssfPlanarEdge*>& edges = walk.GetEdges();
     const size_t n = edges.size();
+    points.reserve(2 * n);
     f32 total = 0.0f, covered = 0.0f;
+    // The walk takes each edge from the vertex the one before it ends at: an
+    // edge's start is the end read for the edge before it.
+    bool prevSourced = n ? IsSourced(edges[n - 1]) : false;
+    bool sourced = n ? IsSourced(edges[0]) : false;
+    P3f s = n ? GetVertexPosition(edges[0]->GetVertex(0, face)) : P3f(0.0f, 0.0f, 0.0f);
     for (size_t i = 0; i < n; ++i)
     {
-        const ssfPlanarEdge* edge = edges[i];
-        const bool sourced = IsSourced(edge);
-        const bool prevSourced = IsSourced(edges[(i + n - 1) % n]);
-        const bool nextSourced = IsSourced(edges[(i + 1) % n]);
-        const P3f s = GetVertexPosition(edge->GetVertex(0, face));
-        const P3f e = GetVertexPosition(edge->GetVertex(1, face));
+        const bool nextSourced = IsSourced(edges[i + 1 < n ? i + 1 : 0]);
+        const P3f e = GetVertexPosition(edges[i]->GetVertex(1, face));
         bool counts = true;
         if (!sourced && !prevSourced)
             counts = false;
@@ -537,6 +574,9 @@ bool ssfSOExpandMesh::ExtractOutline(oxVector<P3f>& points, f32& totalLength, f3
             if (sourced)
                 covered += length;
         }
+        s = e;
+        prevSourced = sourced;
+        sourced = nextSourced;
     }
     if (!SimplifyOutline3D(points, 0.1f, true))
         return false;
@@ -545,14 +585,24 @@ bool ssfSOExpandMesh::ExtractOutline(oxVector<P3f>& points, f32& totalLength, f3
     return true;
 }
 
-bool ssfSOExpandMesh::BuildVertexBuffer(ssfExpandResult& result)
+bool ssfSOExpandMesh::BuildVertexBuffer(ssfExpandResult& result) { return BuildVertexBuffer(result, nullptr); }
+
+bool ssfSOExpandMesh::BuildVertexBuffer(ssfExpandResult& result, ssfExpandMeshSurface* surface)
 {
-    oxVector<P3f> outline;
-    if (!ExtractOutline(outline, result))
+    oxVector<P3f> extracted;
+    const oxVector<P3f>* outline = &extracted;
+    f32 total = 0.0f, covered = 0.0f;
+    if (surface && surface->HoldsOutlineOf(*this, total, covered))
+    {
+        outline = &surface->GetVertices();
+        result.m_fTotalLength += total;
+        result.m_fCoveredLength += covered;
+    }
+    else if (!ExtractOutline(extracted, result))
         return false;
     ssfVertexBuffer* buffer = OX_NEW(E_POOL_SIM) ssfVertexBuffer();
     result.m_vVertexBuffers.push_back(buffer);
-    buffer->CreateOptimized(outline);
+    buffer->CreateOptimized(*outline);
     if (result.m_pInfo && *result.m_pInfo->GetMaxAngle() > 0.0f)
         buffer->LimitSlopes(*result.m_pInfo->GetMaxAngle() * 0.017453292f);
     return true;
@@ -577,5 +627,8 @@ void ssfSOExpandMesh::Clear()
     m_vRecords.clear();
     m_vRegionEdges.clear();
     m_vRegionShapes.clear();
+    m_vpChangingShapes.clear();
+    m_vKnownChanging.clear();
+    m_RegionSurface.Reset();
     ssfPlanarMesh::Clear();
 }

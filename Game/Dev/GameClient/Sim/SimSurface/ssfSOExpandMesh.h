@@ -4,6 +4,7 @@
 // source segment) or free. Free edges are pushed onto the silhouette of the
 // obstacles in front of them; the face then becomes a simplified 3-D outline,
 // its length along sources measured for the coverage.
+#include "ssfExpandMeshSurface.h"
 #include "ssfExpandSegment.h"
 #include "ssfMeshElement.h"
 #include "ssfOrientedRect.h"
@@ -11,6 +12,7 @@
 
 class ceEntity;
 class sclCollisionShape;
+class ssfExpandMeshSurface;
 class ssfSurfaceManager;
 struct ssfExpandResult;
 
@@ -26,6 +28,8 @@ public:
         m_RegionRect = rect;
         m_vRegionEdges.clear();
         m_vRegionShapes.clear();
+        m_vpChangingShapes.clear();
+        m_vKnownChanging.clear();
     }
     void SetIgnoredEntities(const oxVector<ceEntity*>& entities) { m_vpIgnoredEntities = entities; }
     bool IsIgnored(const ceEntity* entity) const;
@@ -47,11 +51,21 @@ public:
     // The same outline; the lengths go to total and covered (added on success).
     bool ExtractOutline(oxVector<P3f>& points, f32& total, f32& covered);
     bool BuildVertexBuffer(ssfExpandResult& result);
+    // The same, from the surface's outline when its last rebuild extracted it at
+    // the current face revision.
+    bool BuildVertexBuffer(ssfExpandResult& result, ssfExpandMeshSurface* surface);
     void Clear() override;
 
     // Counts the changes GrowEdge and MergeEdges make to the face or its edges'
     // segments: an outline extracted at one count is the same at that count.
     u32 GetFaceRevision() const { return m_uFaceRevision; }
+
+    // The builder's lists of one growth: the edges still to grow and the walk of a grown edge's chain.
+    oxVector<ssfPlanarEdge*>& GetWorkList() { return m_vpWork; }
+    ssfMeshFaceWalk& GetGrowthWalk() { return m_GrowthWalk; }
+    // The surface that mirrors the region's outline; the builder rebuilds it before
+    // anything reads it, and it keeps its part and lists' room with the mesh.
+    ssfExpandMeshSurface& GetRegionSurface() { return m_RegionSurface; }
 
     const ssfOrientedRect& GetFrontRect() const { return m_FrontRect; }
     u32 GetSegmentCount() const { return (u32)m_vpSegments.size(); }
@@ -74,9 +88,17 @@ private:
         u32 m_uFirst = 0;
         u32 m_uCount = 0;
     };
+    // A growing region's edge as last read: its border and the floor, and what it gave.
+    struct KnownEdge
+    {
+        f32 m_aKey[7] = {};
+        RegionEdge m_Edge;
+    };
     // The shape's count edges; kept for the region's growth unless the shape is a
-    // growing region's own, whose outline changes.
+    // growing region's own, whose outline changes: then each edge read as before
+    // takes its earlier form.
     const RegionEdge* GetRegionEdges(sclCollisionShape* shape, u32 count);
+    RegionEdge MakeRegionEdge(const sclSegment3D& border, f32 floor) const;
     // The mesh element of an obstacle record of the current GrowEdge, made when
     // an edge first takes it.
     ssfSourceSegment* TakeObstacleSegment(const ssfExpandSegment* record, u32 generation);
@@ -86,12 +108,18 @@ private:
     // the operations it calls.
     oxVector<RegionEdge> m_vRegionEdges;
     oxVector<RegionShape> m_vRegionShapes;
+    oxVector<const sclCollisionShape*> m_vpChangingShapes; // the growing regions' shapes met so far
     oxVector<RegionEdge> m_vChangingEdges;
+    oxVector<KnownEdge> m_vKnownChanging; // the edges of the last growing-region reading
+    oxVector<KnownEdge> m_vReadChanging;
     oxVector<ssfExpandSegment> m_vRecords;
     oxVector<ssfFrontSample> m_vSamples;
     oxVector<ssfFrontSample> m_vHits;
     ssfMeshFaceWalk m_RunWalk;
     ssfMeshFaceWalk m_EdgeWalk;
+    ssfMeshFaceWalk m_GrowthWalk;
+    ssfExpandMeshSurface m_RegionSurface;
+    oxVector<ssfPlanarEdge*> m_vpWork;
 
     ssfSurfaceManager* m_pManager;
     P3f m_Origin{0.0f, 0.0f, 0.0f};

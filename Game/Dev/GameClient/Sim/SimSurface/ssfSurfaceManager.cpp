@@ -23,6 +23,7 @@
 #include "ssfMeshElement.h"
 #include "ssfPlanarMeshFactory.h"
 #include "ssfSOExpand.h"
+#include "ssfSOExpandMesh.h"
 #include "ssfSOExpandSource.h"
 #include "ssfSOInfo.h"
 #include "ssfSOPatternFill.h"
@@ -47,6 +48,14 @@ u32 PoolElementSize(u32 kind)
         return std::max<u32>(ssfSurfaceManager::E_POINT_BYTES, (u32)sizeof(ssfExpandPoint));
     return std::max<u32>(ssfSurfaceManager::E_SEGMENT_BYTES, (u32)sizeof(ssfSourceSegment));
 }
+
+// Under AddressSanitizer every released element goes back to its pool, which poisons it.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSmKeepSpareElements = false;
+#else
+constexpr bool kSmKeepSpareElements = true;
+#endif
+static_assert(ssfMeshElement::E_KIND_COUNT == 2, "one spare list a kind");
 
 ssfCoSurfacePosition* SurfacePositionOf(ceEntity* entity)
 {
@@ -97,6 +106,7 @@ ssfSurfaceManager::ssfSurfaceManager(sbSimManagerLinks* links)
 ssfSurfaceManager::~ssfSurfaceManager()
 {
     DisconnectMoveCallback();
+    ReleaseKeptExpandMeshes();
     if (m_pMeshFactory)
     {
         m_pMeshFactory->Exit();
@@ -126,6 +136,7 @@ bool ssfSurfaceManager::Init()
 bool ssfSurfaceManager::Exit()
 {
     DisconnectMoveCallback();
+    ReleaseKeptExpandMeshes();
     if (m_pMeshFactory)
     {
         m_pMeshFactory->Exit();
@@ -170,6 +181,8 @@ bool ssfSurfaceManager::Ignite(const cmIgniteContext& context)
     }
     if (m_pMeshFactory)
         m_pMeshFactory->Ignite();
+    m_IgniteThread = std::this_thread::get_id();
+    m_bKeepsExpandMeshes = true;
     if (!m_bPoolsSized && m_vpElementPools.size() == ssfMeshElement::E_KIND_COUNT)
     {
         for (u32 kind = 0; kind < ssfMeshElement::E_KIND_COUNT; ++kind)
@@ -181,6 +194,7 @@ bool ssfSurfaceManager::Ignite(const cmIgniteContext& context)
 
 bool ssfSurfaceManager::Stop()
 {
+    ReleaseKeptExpandMeshes();
     if (m_pMeshFactory)
         m_pMeshFactory->Stop();
     DisconnectMoveCallback();
@@ -331,11 +345,58 @@ bool ssfSurfaceManager::SerializeSurfaceOperation(ssfSurfaceOperation*& slot, ox
     return slot->Serialize(stream, save);
 }
 
+ssfSOExpandMesh* ssfSurfaceManager::TakeExpandMesh()
+{
+    if (m_bKeepsExpandMeshes && !m_vpKeptExpandMeshes.empty() && m_IgniteThread == std::this_thread::get_id())
+    {
+        ssfSOExpandMesh* mesh = m_vpKeptExpandMeshes.back();
+        m_vpKeptExpandMeshes.pop_back();
+        return mesh;
+    }
+    return OX_NEW(E_POOL_SIM) ssfSOExpandMesh(this);
+}
+
+void ssfSurfaceManager::ReturnExpandMesh(ssfSOExpandMesh*& mesh)
+{
+    if (!mesh)
+        return;
+    mesh->Clear();
+    // A few regions a compute: more kept meshes would only hold memory.
+    if (m_bKeepsExpandMeshes && m_vpKeptExpandMeshes.size() < 8 && m_IgniteThread == std::this_thread::get_id())
+        m_vpKeptExpandMeshes.push_back(mesh);
+    else
+        OX_DELETE(mesh);
+    mesh = nullptr;
+}
+
+void ssfSurfaceManager::ReleaseKeptExpandMeshes()
+{
+    m_bKeepsExpandMeshes = false;
+    for (ssfSOExpandMesh* mesh : m_vpKeptExpandMeshes)
+        OX_DELETE(mesh);
+    m_vpKeptExpandMeshes.clear();
+    for (u32 kind = 0; kind < ssfMeshElement::E_KIND_COUNT; ++kind)
+    {
+        for (void* memory : m_vpSpareElements[kind])
+            if (kind < m_vpElementPools.size() && m_vpElementPools[kind])
+                m_vpElementPools[kind]->Free(memory);
+        m_vpSpareElements[kind].clear();
+    }
+}
+
 ssfMeshElement* ssfSurfaceManager::AllocateMeshElement(u32 kind)
 {
     if (!m_bPoolsSized || kind >= m_vpElementPools.size() || !m_vpElementPools[kind])
         return nullptr;
-    void* memory = m_vpElementPools[kind]->Alloc();
+    void* memory = nullptr;
+    if (kind < ssfMeshElement::E_KIND_COUNT && !m_vpSpareElements[kind].empty() &&
+        m_IgniteThread == std::this_thread::get_id())
+    {
+        memory = m_vpSpareElements[kind].back();
+        m_vpSpareElements[kind].pop_back();
+    }
+    else
+        memory = m_vpElementPools[kind]->Alloc();
     if (!memory)
         return nullptr;
     if (kind == ssfMeshElement::E_KIND_POINT)
@@ -351,7 +412,11 @@ void ssfSurfaceManager::ReleaseMeshElement(ssfMeshElement*& element)
     if (kind >= m_vpElementPools.size() || !m_vpElementPools[kind])
         return;
     element->~ssfMeshElement();
-    m_vpElementPools[kind]->Free(element);
+    if (kSmKeepSpareElements && kind < ssfMeshElement::E_KIND_COUNT && m_bKeepsExpandMeshes &&
+        m_IgniteThread == std::this_thread::get_id())
+        m_vpSpareElements[kind].push_back(element);
+    else
+        m_vpElementPools[kind]->Free(element);
     element = nullptr;
 }
 

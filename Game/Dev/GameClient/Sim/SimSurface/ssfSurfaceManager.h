@@ -7,6 +7,7 @@
 // of moved surfaces.
 #include <functional>
 #include <memory>
+#include <thread>
 
 #include "ceComponentManager.h"
 #include "cmManagerInstance.h"
@@ -25,6 +26,7 @@ class sltLayoutDefinition;
 class ssfCoSurfacePosition;
 class ssfMeshElement;
 class ssfPlanarMeshFactory;
+class ssfSOExpandMesh;
 class ssfSOInfo;
 class ssfSurfaceOperation;
 
@@ -85,10 +87,18 @@ public:
     bool SerializeSurfaceOperation(ssfSurfaceOperation*& slot, oxStreamIO& stream, cbSave* save);
 
     // --- element pools (from Ignite on)
+    // On the thread that ignited the manager a released element's room is kept
+    // aside (until Stop) and made into the next element of its kind, sparing the
+    // pool's lock; elsewhere elements come from and go back to the pools.
     ssfMeshElement* AllocateMeshElement(u32 kind);
     void ReleaseMeshElement(ssfMeshElement*& element);
     const oxVector<oxMemoryPool*>& GetPools() const { return m_vpElementPools; }
     ssfPlanarMeshFactory* GetMeshFactory() const { return m_pMeshFactory; }
+    // The expansion builder's meshes: on the thread that ignited the manager a mesh
+    // given back is kept (cleared, its lists keeping their room) and handed out
+    // again until Stop; elsewhere each is made and deleted.
+    ssfSOExpandMesh* TakeExpandMesh();
+    void ReturnExpandMesh(ssfSOExpandMesh*& mesh);
 
     // --- generation
     u32& GetGeneration() { return m_uGeneration; }
@@ -131,6 +141,8 @@ private:
 
     void DisconnectMoveCallback();
     void SeedLayoutGenerator(u32 seed);
+    // The kept meshes deleted and the kept element rooms back in their pools.
+    void ReleaseKeptExpandMeshes();
 
     u32 m_uPropagate = 2;
     f32 m_fPropagationLimit = 0.3f;
@@ -148,5 +160,9 @@ private:
     sbSimManagerLinks* m_pSimLinks;
     oxVector<ssfCoSurfacePosition*> m_vpSurfacePositions;
     ssfPlanarMeshFactory* m_pMeshFactory = nullptr;
+    std::thread::id m_IgniteThread;
+    bool m_bKeepsExpandMeshes = false;
+    oxVector<ssfSOExpandMesh*> m_vpKeptExpandMeshes;
+    oxVector<void*> m_vpSpareElements[2]; // by kind: point, source segment
     std::unique_ptr<Signals> m_pSignals;
 };

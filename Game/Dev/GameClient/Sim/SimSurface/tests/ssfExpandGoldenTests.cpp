@@ -12,7 +12,8 @@ namespace
 class ExpansionGolden : public ExpansionTest
 {
 protected:
-    void ExpectGoldenPlaza(const char* golden);
+    // After others, a moved plaza is computed first among 80 and 20 candidates.
+    void ExpectGoldenPlaza(const char* golden, bool afterOthers = false);
 };
 
 // The produced outlines and the coverage as text, to 1e-4.
@@ -50,8 +51,37 @@ TEST_F(ExpansionGolden, PlazaAmongFourBuildingsAndARoad)
     }
 }
 
-void ExpansionGolden::ExpectGoldenPlaza(const char* golden)
+// The builder keeps its meshes between computes: a plaza computed after others,
+// moved and among more candidates, gives the same outlines.
+TEST_F(ExpansionGolden, PlazaAfterOtherComputesIsUnchanged)
 {
+    struct Row
+    {
+        u32 m_uExpander;
+        const char* m_szGolden;
+    };
+    for (const Row& row : {Row{0, "expand_plaza_builder.txt"}, Row{1, "expand_plaza_front.txt"}})
+    {
+        m_pSurfaces->SetExpander(row.m_uExpander);
+        ExpectGoldenPlaza(row.m_szGolden, true);
+    }
+}
+
+void ExpansionGolden::ExpectGoldenPlaza(const char* golden, bool afterOthers)
+{
+    if (afterOthers)
+    {
+        ssfExpandGoldenScene other;
+        other.m_Plaza.Destroy();
+        other.m_Plaza.Create({P3f(5, 3, 0), P3f(5, 21, 0), P3f(21, 21, 0), P3f(21, 3, 0)});
+        for (const u32 count : {80u, 20u})
+        {
+            ssfExpandResult before;
+            ASSERT_TRUE(other.Compute(count, before)) << golden << " " << count;
+            for (ssfVertexBuffer* buffer : before.m_vVertexBuffers)
+                OX_DELETE(buffer);
+        }
+    }
     ssfExpandGoldenScene scene;
     ssfExpandResult result;
     ASSERT_TRUE(scene.Compute(20, result));

@@ -1,4 +1,8 @@
 #include <cfloat>
+#include <cmath>
+#include <random>
+#include <thread>
+#include <type_traits>
 
 #include "ssfExpandSegment.h"
 #include "ssfExpansionTestKit.h"
@@ -57,6 +61,113 @@ protected:
     std::unique_ptr<ssfSOExpandMesh> m_pMesh;
     ssfPlanarFace* m_pFace = nullptr;
 };
+
+// The simplification in its plain form: positions wrapped by loops, distances and
+// the collinear test written out. The outline code must agree with it point for point.
+template <class Point>
+bool EmtPlainSimplify(oxVector<Point>& points, f32 tolerance, bool removeCollinear, bool flat)
+{
+    auto wrap = [&](s64 i) {
+        const s64 n = (s64)points.size();
+        while (i < 0)
+            i += n;
+        while (i >= n)
+            i -= n;
+        return (size_t)i;
+    };
+    auto lift = [](const Point& p) {
+        if constexpr (std::is_same_v<Point, P3f>)
+            return p;
+        else
+            return P3f(p.x, p.y, 0.0f);
+    };
+    auto flat2 = [](const P3f& a, const P3f& b) { return (b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y); };
+    auto collinear = [flat](const P3f& prev, const P3f& cur, const P3f& next) {
+        const f32 a[3] = {cur.x - prev.x, cur.y - prev.y, flat ? 0.0f : cur.z - prev.z};
+        const f32 b[3] = {next.x - prev.x, next.y - prev.y, flat ? 0.0f : next.z - prev.z};
+        const f32 cross[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+        if (cross[0] * cross[0] + cross[1] * cross[1] + cross[2] * cross[2] < 0.0001f)
+            return true; // a short cross product
+        const f32 along = a[0] * b[0] + a[1] * b[1];
+        return along > 0.0f && std::fabs(a[0] * b[1] - a[1] * b[0]) < 0.0100003f * along; // below 0.01 radian
+    };
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        if (points.size() < 3)
+            break;
+        s64 i = 0;
+        s64 back = 1;
+        while (points.size() >= 3 && i < (s64)points.size() + 2)
+        {
+            const size_t cur = wrap(i);
+            const P3f p = lift(points[wrap(i - back)]);
+            const P3f c = lift(points[cur]);
+            const P3f n = lift(points[wrap(i + 1)]);
+            const bool nearNext = flat2(p, n) < tolerance * tolerance;
+            const bool nearCur = !nearNext && flat2(p, c) < tolerance * tolerance;
+            const bool inLine = !nearNext && !nearCur && collinear(p, c, n);
+            if (inLine && !removeCollinear && flat && back + 1 < (s64)points.size())
+            {
+                ++back; // a kept collinear point: look one point further back
+                continue;
+            }
+            back = 1;
+            if (nearNext || nearCur || (inLine && removeCollinear))
+            {
+                points.erase(points.begin() + (s64)cur);
+                if (nearNext && points.size() >= 3)
+                    points.erase(points.begin() + (s64)(cur % points.size()));
+            }
+            else
+                ++i;
+        }
+    }
+    return points.size() > 2;
+}
+
+// Outlines as the extraction gives them: corners on a coarse grid, each point
+// doubled at times, with short hops, straight runs and height steps; or all on a line.
+oxVector<P3f> EmtRandomOutline(std::mt19937& random)
+{
+    std::uniform_int_distribution<int> count(3, 24), grid(-4, 4), kind(0, 5);
+    std::uniform_real_distribution<f32> jitter(-0.08f, 0.08f);
+    oxVector<P3f> points;
+    const int n = count(random);
+    if (kind(random) == 0)
+    {
+        // All on one line, some points doubled: the kept collinear points make the test look far back.
+        for (int k = 0; k < n; ++k)
+        {
+            const f32 t = (f32)grid(random) * 1.5f;
+            points.push_back(P3f(t, 0.5f * t, 0.0f));
+            if (kind(random) < 2)
+                points.push_back(points.back());
+        }
+        return points;
+    }
+    for (int k = 0; k < n; ++k)
+    {
+        P3f p((f32)grid(random) * 2.5f, (f32)grid(random) * 2.5f, (f32)(grid(random) > 2 ? 1 : 0));
+        switch (kind(random))
+        {
+        case 0: // a near neighbour of the previous point
+            if (!points.empty())
+                p = P3f(points.back().x + jitter(random), points.back().y + jitter(random), points.back().z);
+            break;
+        case 1: // on with the previous step
+            if (points.size() >= 2)
+                p = P3f(2.0f * points.back().x - points[points.size() - 2].x,
+                        2.0f * points.back().y - points[points.size() - 2].y, points.back().z);
+            break;
+        default:
+            break;
+        }
+        points.push_back(p);
+        if (kind(random) < 3)
+            points.push_back(p);
+    }
+    return points;
+}
 } // namespace
 
 TEST_F(ExpansionExpandMesh, ShortEdgesAndEmptyFrontsAreNotMoved)
@@ -144,6 +255,35 @@ TEST_F(ExpansionExpandMesh, SimplifyRemovesDoubledAndCollinearPoints)
     EXPECT_FALSE(SimplifyOutline3D(line));
 }
 
+TEST_F(ExpansionExpandMesh, SimplifyAgreesWithThePlainFormOnRandomOutlines)
+{
+    std::mt19937 random(8117);
+    for (int round = 0; round < 3000; ++round)
+    {
+        const oxVector<P3f> outline = EmtRandomOutline(random);
+        for (const bool removeCollinear : {true, false})
+        {
+            oxVector<P3f> expected3 = outline, got3 = outline;
+            const bool kept3 = EmtPlainSimplify(expected3, 0.1f, removeCollinear, false);
+            ASSERT_EQ(kept3, SimplifyOutline3D(got3, 0.1f, removeCollinear)) << round;
+            ASSERT_EQ(expected3.size(), got3.size()) << round;
+            for (size_t i = 0; i < got3.size(); ++i)
+                ASSERT_TRUE(expected3[i].x == got3[i].x && expected3[i].y == got3[i].y && expected3[i].z == got3[i].z)
+                    << round << " point " << i;
+
+            oxVector<P2f> expected2, got2;
+            for (const P3f& p : outline)
+                expected2.push_back(P2f(p.x, p.y));
+            got2 = expected2;
+            const bool kept2 = EmtPlainSimplify(expected2, 0.1f, removeCollinear, true);
+            ASSERT_EQ(kept2, SimplifyOutline2D(got2, 0.1f, removeCollinear)) << round;
+            ASSERT_EQ(expected2.size(), got2.size()) << round;
+            for (size_t i = 0; i < got2.size(); ++i)
+                ASSERT_TRUE(expected2[i].x == got2[i].x && expected2[i].y == got2[i].y) << round << " point " << i;
+        }
+    }
+}
+
 TEST_F(ExpansionExpandMesh, OutlinesCountFreeEdgesOnlyBesideSourcedOnes)
 {
     // All free: nothing to extract, the result stays untouched.
@@ -191,4 +331,30 @@ TEST_F(ExpansionExpandMesh, MergeRunsJoinsEdgesOfOneBorderAndDetachesTheRest)
     EXPECT_EQ(4u, m_pFace->m_vpEdges.size());
     // Two free edges are never merged.
     EXPECT_FALSE(m_pMesh->MergeEdges(edges[3], edges[4]));
+}
+
+// The manager keeps a given-back mesh for the next compute on its igniting thread
+// only, and hands it out cleared.
+TEST_F(ExpansionExpandMesh, KeptMeshesComeBackClearedOnTheIgnitingThreadOnly)
+{
+    ssfSOExpandMesh* first = m_pSurfaces->TakeExpandMesh();
+    ASSERT_NE(first, nullptr);
+    ssfSOExpandMesh* const kept = first;
+    first->AddFace();
+    first->AddVertexAt(first->AddPoint(P3f(1.0f, 2.0f, 0.0f)));
+    m_pSurfaces->ReturnExpandMesh(first);
+    EXPECT_EQ(first, nullptr);
+
+    ssfSOExpandMesh* other = nullptr;
+    std::thread([&] { other = m_pSurfaces->TakeExpandMesh(); }).join();
+    EXPECT_NE(other, kept);
+    std::thread([&] { m_pSurfaces->ReturnExpandMesh(other); }).join();
+
+    ssfSOExpandMesh* again = m_pSurfaces->TakeExpandMesh();
+    EXPECT_EQ(again, kept);
+    EXPECT_EQ(again->GetVertexCount(), 0u);
+    EXPECT_EQ(again->GetFaceCount(), 0u);
+    EXPECT_EQ(again->GetSegmentCount(), 0u);
+    EXPECT_EQ(again->GetQuadRoot(), nullptr);
+    m_pSurfaces->ReturnExpandMesh(again);
 }

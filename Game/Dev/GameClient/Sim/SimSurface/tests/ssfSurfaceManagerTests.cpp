@@ -3,6 +3,7 @@
 #include <boost/signals2/connection.hpp>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "TestSupport/ceTestWorld.h"
@@ -223,6 +224,56 @@ TEST_F(SurfaceManagerTest, MeshElementPoolsFromIgnition)
     m_pSurfaces->ReleaseMeshElement(element);
     m_pSurfaces->Stop();
     EXPECT_EQ(ssfPlanarMeshFactory::E_STATE_INITIALISED, m_pSurfaces->GetMeshFactory()->GetState());
+}
+
+// On the igniting thread a released element's room is made into the next element
+// of its kind, as made afresh; another thread's elements come from the pool.
+TEST_F(SurfaceManagerTest, ReleasedElementRoomIsMadeAfreshOnTheIgnitingThread)
+{
+    Ignite();
+    auto* point = static_cast<ssfExpandPoint*>(m_pSurfaces->AllocateMeshElement(ssfMeshElement::E_KIND_POINT));
+    auto* segment =
+        static_cast<ssfSourceSegment*>(m_pSurfaces->AllocateMeshElement(ssfMeshElement::E_KIND_SOURCESEGMENT));
+    ASSERT_NE(nullptr, point);
+    ASSERT_NE(nullptr, segment);
+    point->m_Pos = P3f(1.0f, 2.0f, 3.0f);
+    point->m_pOwner = segment;
+    segment->m_iIndex = 5;
+    segment->m_uGeneration = 3;
+    segment->m_pStart = point;
+    const void* pointRoom = point;
+    const void* segmentRoom = segment;
+    ssfMeshElement* element = point;
+    m_pSurfaces->ReleaseMeshElement(element);
+    element = segment;
+    m_pSurfaces->ReleaseMeshElement(element);
+
+    auto* again =
+        static_cast<ssfSourceSegment*>(m_pSurfaces->AllocateMeshElement(ssfMeshElement::E_KIND_SOURCESEGMENT));
+    auto* pointAgain = static_cast<ssfExpandPoint*>(m_pSurfaces->AllocateMeshElement(ssfMeshElement::E_KIND_POINT));
+#if !defined(__SANITIZE_ADDRESS__) // there every release goes back to its pool
+    EXPECT_EQ(segmentRoom, again);
+    EXPECT_EQ(pointRoom, pointAgain);
+#endif
+    EXPECT_EQ(ssfMeshElement::E_KIND_SOURCESEGMENT, again->GetKind());
+    EXPECT_EQ(-1, again->m_iIndex);
+    EXPECT_EQ(0u, again->m_uGeneration);
+    EXPECT_EQ(nullptr, again->m_pStart);
+    EXPECT_EQ(ssfMeshElement::E_KIND_POINT, pointAgain->GetKind());
+    EXPECT_EQ(0.0f, pointAgain->m_Pos.x);
+    EXPECT_EQ(0.0f, pointAgain->m_Pos.z);
+    EXPECT_EQ(nullptr, pointAgain->m_pOwner);
+
+    element = pointAgain;
+    m_pSurfaces->ReleaseMeshElement(element);
+    ssfMeshElement* other = nullptr;
+    std::thread([&] { other = m_pSurfaces->AllocateMeshElement(ssfMeshElement::E_KIND_POINT); }).join();
+    EXPECT_NE(pointRoom, other);
+    std::thread([&] { m_pSurfaces->ReleaseMeshElement(other); }).join();
+    EXPECT_EQ(nullptr, other);
+    element = again;
+    m_pSurfaces->ReleaseMeshElement(element);
+    m_pSurfaces->Stop();
 }
 
 TEST_F(SurfaceManagerTest, GenerationWrapsInOneStepAndFiresTheResetSignalOnce)
