@@ -35,23 +35,7 @@ void ExpectTouristPathsDrawn(ceEntity* inspected, const std::vector<stoCoTourist
     mgShape3D shape;
     finder.DrawDebug(shape);
     // A tourist has no culture: the colour of a citizen without one.
-    const mgColor color(255, 0, 255, 255);
-    const mgColor half(127, 0, 127, 255);
-    const struct
-    {
-        f32 m_fHeight;
-        mgColor m_Color;
-    } expected[] = {{0.6f, color}, {0.65f, color}, {1.1f, half}, {1.15f, half}, {1.6f, color}, {1.65f, color}};
-    std::vector<const mgShape3D::Line*> drawn;
-    for (const mgShape3D::Line& line : shape.GetLines())
-        if (!(line.m_FromColor == mgColor(0, 255, 0, 255)) && !(line.m_FromColor == mgColor(255, 0, 0, 255)))
-            drawn.push_back(&line);
-    ASSERT_EQ(6u, drawn.size());
-    for (u32 i = 0; i < 6; ++i)
-    {
-        EXPECT_FLOAT_EQ(expected[i].m_fHeight, drawn[i]->m_From.z) << i;
-        EXPECT_EQ(expected[i].m_Color, drawn[i]->m_FromColor) << i;
-    }
+    TrackDebugDrawExpectTwoMembersPaths(shape, mgColor(255, 0, 255, 255));
     for (stCoPath& component : paths)
         finder.RemovePathComponent(&component);
 }

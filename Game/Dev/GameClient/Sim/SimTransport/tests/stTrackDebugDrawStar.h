@@ -5,6 +5,9 @@
 #include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "mgShape3D.h"
 #include "mpColor.h"
 #include "oxVector.h"
 #include "sbSimLinks.h"
@@ -71,4 +74,28 @@ inline oxVector<stPathNode2> TrackDebugDrawNodes(const TrackDebugDrawStar& star,
     nodes[1].m_pMetaTrack = star.tracks[b];
     nodes[2].m_pJunction = star.junctions[b + 1];
     return nodes;
+}
+
+// Two members' paths as a job provider's workers or a hotel's tourists draw them:
+// the first member counted with two paths, the second with one. Member k (from
+// 0) draws path i (from 1) at i x 0.5 + k, plus 0.1 and 0.05 per pair, the second
+// path at half brightness; markers left aside.
+inline void TrackDebugDrawExpectTwoMembersPaths(const mgShape3D& shape, const mgColor& color)
+{
+    const mgColor half(color.r / 2, color.g / 2, color.b / 2, color.a);
+    const struct
+    {
+        f32 m_fHeight;
+        mgColor m_Color;
+    } expected[] = {{0.6f, color}, {0.65f, color}, {1.1f, half}, {1.15f, half}, {1.6f, color}, {1.65f, color}};
+    std::vector<const mgShape3D::Line*> drawn;
+    for (const mgShape3D::Line& line : shape.GetLines())
+        if (!(line.m_FromColor == mgColor(0, 255, 0, 255)) && !(line.m_FromColor == mgColor(255, 0, 0, 255)))
+            drawn.push_back(&line);
+    ASSERT_EQ(6u, drawn.size());
+    for (u32 i = 0; i < 6; ++i)
+    {
+        EXPECT_FLOAT_EQ(expected[i].m_fHeight, drawn[i]->m_From.z) << i;
+        EXPECT_EQ(expected[i].m_Color, drawn[i]->m_FromColor) << i;
+    }
 }

@@ -119,23 +119,7 @@ TEST_F(TrackDebugDrawInspected, AJobProvidersWorkersDrawTheirPathsOneUnitApartIn
     finder.DrawDebug(shape);
     const scuCultureManager* cultures = scuCultureManager::s_FindInstance();
     const mgColor culture = cultures ? cultures->GetCultureDebugColor(0) : mgColor(255, 0, 255, 255);
-    const mgColor half(culture.r / 2, culture.g / 2, culture.b / 2, culture.a);
-    // Worker k (from 0) draws path i (from 1) at i x 0.5 + k, plus 0.1 and 0.05 per pair.
-    const struct
-    {
-        f32 m_fHeight;
-        mgColor m_Color;
-    } expected[] = {{0.6f, culture}, {0.65f, culture}, {1.1f, half}, {1.15f, half}, {1.6f, culture}, {1.65f, culture}};
-    std::vector<const mgShape3D::Line*> drawn;
-    for (const mgShape3D::Line& line : shape.GetLines())
-        if (!(line.m_FromColor == mgColor(0, 255, 0, 255)) && !(line.m_FromColor == mgColor(255, 0, 0, 255)))
-            drawn.push_back(&line);
-    ASSERT_EQ(6u, drawn.size());
-    for (u32 i = 0; i < 6; ++i)
-    {
-        EXPECT_FLOAT_EQ(expected[i].m_fHeight, drawn[i]->m_From.z) << i;
-        EXPECT_EQ(expected[i].m_Color, drawn[i]->m_FromColor) << i;
-    }
+    TrackDebugDrawExpectTwoMembersPaths(shape, culture);
     jobs->GetWorkerSlots().clear();
     for (stCoPath& component : paths)
         finder.RemovePathComponent(&component);
