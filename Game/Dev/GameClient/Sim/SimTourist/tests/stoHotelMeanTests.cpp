@@ -59,6 +59,11 @@ protected:
         for (stoCoTouristHotel* hotel : {m_pA, m_pB})
             if (hotel)
                 hotel->ReleaseTourists();
+        // A tourist still naming a hotel that no longer lists it (a hotel read over
+        // from a save) is checked out too.
+        for (stoCoTourist* tourist : {m_pA1, m_pA2, m_pB1, m_pB2, m_pLoose})
+            if (tourist && tourist->GetHotel())
+                tourist->SetHotel(nullptr);
     }
     static const stoStayMean* MeanOf(const stoCoTourist* tourist)
     {
