@@ -293,30 +293,29 @@ bool sgNode::ChainNeedsWorldUpdate(const sgNode* n, u32 steps)
 
 bool sgNode::NeedsWorldUpdate() const { return ChainNeedsWorldUpdate(this, sgMaxGraphDepth); }
 
+// NeedsWorldUpdate with its first step written out, so the usual answers take no call: the
+// node itself decides unless it is derived and up to date, when its parent's chain does.
+inline bool sgNode::FirstStepNeedsWorldUpdate(u8 nodeFlags, const sgNode* parent, u32 steps)
+{
+    const u8 flags = nodeFlags & (NODE_FLAG_FROM_LOCAL | NODE_FLAG_OUT_OF_DATE);
+    if (flags != NODE_FLAG_FROM_LOCAL)
+        return flags == (NODE_FLAG_FROM_LOCAL | NODE_FLAG_OUT_OF_DATE);
+    return parent && ChainNeedsWorldUpdate(parent, steps - 1);
+}
+
 void sgNode::UpdateWorldMatrix()
 {
-    // NeedsWorldUpdate with its first step written out: the node itself decides unless it is
-    // derived and up to date, when its parent's chain does.
-    const u8 flags = m_uNodeFlags & (NODE_FLAG_FROM_LOCAL | NODE_FLAG_OUT_OF_DATE);
-    if (flags != (NODE_FLAG_FROM_LOCAL | NODE_FLAG_OUT_OF_DATE) &&
-        (flags != NODE_FLAG_FROM_LOCAL || !m_pParent || !ChainNeedsWorldUpdate(m_pParent, sgMaxGraphDepth - 1)))
+    if (!FirstStepNeedsWorldUpdate(m_uNodeFlags, m_pParent, sgMaxGraphDepth))
         return;
     m_uNodeFlags &= (u8)~NODE_FLAG_OUT_OF_DATE;
     // The usual case, a kept local matrix below an up-to-date parent, is one product; the rest
     // goes out of line.
     const sgNode* parent = m_pParent;
-    if (parent && !m_bLocalMatrixStale)
+    if (parent && !m_bLocalMatrixStale &&
+        !FirstStepNeedsWorldUpdate(parent->m_uNodeFlags, parent->m_pParent, sgMaxGraphDepth))
     {
-        const u8 parentFlags = parent->m_uNodeFlags & (NODE_FLAG_FROM_LOCAL | NODE_FLAG_OUT_OF_DATE);
-        const bool parentNeeds =
-            parentFlags == NODE_FLAG_FROM_LOCAL
-                ? parent->m_pParent && ChainNeedsWorldUpdate(parent->m_pParent, sgMaxGraphDepth - 1)
-                : parentFlags == (NODE_FLAG_FROM_LOCAL | NODE_FLAG_OUT_OF_DATE);
-        if (!parentNeeds)
-        {
-            mmMatrix44::Multiply(m_pMatrices->m_World, parent->m_pMatrices->m_World, m_pMatrices->m_Local);
-            return;
-        }
+        mmMatrix44::Multiply(m_pMatrices->m_World, parent->m_pMatrices->m_World, m_pMatrices->m_Local);
+        return;
     }
     RefreshWorldMatrix();
 }

@@ -168,6 +168,8 @@ private:
     bool IsAncestorOrSelf(const sgNode* node) const;
     // Whether one of the first `steps` nodes of the chain from n decides for an update.
     static bool ChainNeedsWorldUpdate(const sgNode* n, u32 steps);
+    // The same answer for a node of those flags and parent, its first step without a call.
+    static bool FirstStepNeedsWorldUpdate(u8 nodeFlags, const sgNode* parent, u32 steps);
     // The world matrix of a node marked up to date that needed it: the local matrix rebuilt when
     // stale, the parent's brought up to date first.
     [[gnu::noinline]] void RefreshWorldMatrix();
