@@ -40,11 +40,79 @@ void GtbAggregateRecord(mpPropertySet<pesCoGemTourismBuilding>& set, Record pesC
                       prefix);
 }
 
-// The tourists named by the "Pointer" handles of the list's entries 1 to its
-// length, in order; entries naming no tourist are left out.
-void GtbListedTourists(lua_State* L, s32 list, oxVector<pesCoGemTourist*>& out)
+// The keys of a building's entry the read-back looks up, held in a table of the
+// registry (under the address of this list) so that they stay interned: a look-up
+// is then a raw read of the key and a table read, with no hashing of its text.
+const char* const k_aGtbEntryKeys[] = {"ResourceProblem", "Open",   "Active", "tTourists", "AdditionnalComments",
+                                       "ManagerAdvise",   "LocKey", "Hour",   "IsOK",      "MaintenanceState",
+                                       "Pointer"};
+enum gtbEEntryKey : s32
 {
-    out.clear();
+    gtbEEntryKey_RESOURCE_PROBLEM = 1,
+    gtbEEntryKey_OPEN,
+    gtbEEntryKey_ACTIVE,
+    gtbEEntryKey_TOURISTS,
+    gtbEEntryKey_ADDITIONAL_COMMENTS,
+    gtbEEntryKey_MANAGER_ADVISE,
+    gtbEEntryKey_LOC_KEY,
+    gtbEEntryKey_HOUR,
+    gtbEEntryKey_IS_OK,
+    gtbEEntryKey_MAINTENANCE_STATE,
+    gtbEEntryKey_POINTER,
+};
+static_assert(sizeof(k_aGtbEntryKeys) / sizeof(k_aGtbEntryKeys[0]) == gtbEEntryKey_POINTER);
+
+// Pushes the table of keys, made on the state's first use; its index.
+s32 GtbPushEntryKeys(lua_State* L)
+{
+    void* const name = (void*)k_aGtbEntryKeys;
+    lua_pushlightuserdata(L, name);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    if (!lua_istable(L, -1))
+    {
+        lua_pop(L, 1);
+        lua_createtable(L, gtbEEntryKey_POINTER, 0);
+        for (s32 i = 0; i < gtbEEntryKey_POINTER; ++i)
+        {
+            lua_pushstring(L, k_aGtbEntryKeys[i]);
+            lua_rawseti(L, -2, i + 1);
+        }
+        lua_pushlightuserdata(L, name);
+        lua_pushvalue(L, -2);
+        lua_rawset(L, LUA_REGISTRYINDEX);
+    }
+    return lua_gettop(L);
+}
+
+// Pushes table[key] as lua_getfield does (metamethods included).
+void GtbGetField(lua_State* L, s32 table, s32 keys, gtbEEntryKey key)
+{
+    lua_rawgeti(L, keys, key);
+    lua_gettable(L, table);
+}
+
+// The number field as gtLuaFieldS32 reads it.
+s32 GtbFieldS32(lua_State* L, s32 table, s32 keys, gtbEEntryKey key, s32 fallback)
+{
+    GtbGetField(L, table, keys, key);
+    const s32 value = lua_type(L, -1) == LUA_TNUMBER ? gtLuaToS32(lua_tonumber(L, -1)) : fallback;
+    lua_pop(L, 1);
+    return value;
+}
+
+bool GtbFieldBool(lua_State* L, s32 table, s32 keys, gtbEEntryKey key)
+{
+    GtbGetField(L, table, keys, key);
+    const bool value = lua_toboolean(L, -1) != 0;
+    lua_pop(L, 1);
+    return value;
+}
+
+// Calls visit with each tourist named by the "Pointer" handles of the list's
+// entries 1 to its length, in order; entries naming no tourist are left out.
+template <class Visit>
+void GtbForEachListed(lua_State* L, s32 list, s32 keys, Visit visit)
+{
     if (!lua_istable(L, list))
         return;
     ceComponentPool* pool = pesGemFindLuaHandlePool(pesCoGemTourist::s_szPoolName);
@@ -53,66 +121,74 @@ void GtbListedTourists(lua_State* L, s32 list, oxVector<pesCoGemTourist*>& out)
     const auto* typed = dynamic_cast<const pesComponentPool<pesCoGemTourist>*>(pool);
     const s32 count = (s32)lua_objlen(L, list);
     const char* const what = "pesCoGemTourismBuilding::UpdateFromLuaInfo Pointer";
-    // The key interned once for the whole list.
-    lua_pushliteral(L, "Pointer");
+    lua_rawgeti(L, keys, gtbEEntryKey_POINTER);
     const s32 key = lua_gettop(L);
     for (s32 i = 1; i <= count; ++i)
     {
         lua_rawgeti(L, list, i);
-        if (lua_istable(L, -1))
+        if (lua_type(L, -1) == LUA_TTABLE)
         {
             lua_pushvalue(L, key);
             lua_gettable(L, -2);
             if (typed)
             {
+                // Read again after the script's table reads.
                 const oxVector<pesCoGemTourist*>& tourists = typed->GetComponents();
-                const u32 handle =
-                    pesGemReadLuaHandle(L, -1, (u32)tourists.size(), pesCoGemTourist::s_szPoolName, what);
+                const u32 known = (u32)tourists.size();
+                u32 handle = 0;
+                // A whole number within the list names its tourist; anything
+                // else goes to the checked reader, which logs it.
+                const f64 value = lua_type(L, -1) == LUA_TNUMBER ? (f64)lua_tonumber(L, -1) : 0.0;
+                if (value >= 1.0 && value <= (f64)known && (f64)(u32)value == value)
+                    handle = (u32)value;
+                else
+                    handle = pesGemReadLuaHandle(L, -1, known, pesCoGemTourist::s_szPoolName, what);
                 if (handle && tourists[handle - 1])
-                    out.push_back(tourists[handle - 1]);
+                    visit(tourists[handle - 1]);
             }
             else if (auto* tourist = dynamic_cast<pesCoGemTourist*>(
                          pesGemResolveLuaHandleIn(L, -1, pool, pesCoGemTourist::s_szPoolName, what)))
-                out.push_back(tourist);
-            // The handle and the entry.
-            lua_pop(L, 2);
+                visit(tourist);
         }
-        else
-            lua_pop(L, 1);
+        // The entry and its handle.
+        lua_settop(L, key);
     }
     lua_pop(L, 1);
 }
 
-// Appends each tourist of listed not yet in served, in order; a small open
-// table of the ones seen replaces a search of served per tourist.
-void GtbAppendDistinct(const oxVector<pesCoGemTourist*>& listed, oxVector<pesCoGemTourist*>& served)
+// The tourists seen so far, in a small open table sized for at most count of
+// them, so that serving each tourist once needs no search of the served list.
+class gtbSeenTourists
 {
-    size_t slots = 16;
-    while (slots < 2 * (listed.size() + served.size()))
-        slots <<= 1;
-    static thread_local std::vector<const pesCoGemTourist*> s_vSeen;
-    s_vSeen.assign(slots, nullptr);
-    bool seenNull = false;
-    // True when the tourist was already seen (null stands for itself).
-    auto seen = [&](const pesCoGemTourist* tourist) {
-        if (!tourist)
-            return std::exchange(seenNull, true);
-        size_t at = (size_t)(((uintptr_t)tourist >> 4) * 0x9E3779B97F4A7C15ull >> 32) & (slots - 1);
-        while (s_vSeen[at])
+public:
+    explicit gtbSeenTourists(size_t count)
+    {
+        size_t slots = 16;
+        while (slots < 2 * count)
+            slots <<= 1;
+        m_uMask = slots - 1;
+        s_vSlots.assign(slots, nullptr);
+    }
+    // True when the tourist (not null) was seen before.
+    bool Seen(const pesCoGemTourist* tourist)
+    {
+        size_t at = (size_t)(((uintptr_t)tourist >> 4) * 0x9E3779B97F4A7C15ull >> 32) & m_uMask;
+        while (s_vSlots[at])
         {
-            if (s_vSeen[at] == tourist)
+            if (s_vSlots[at] == tourist)
                 return true;
-            at = (at + 1) & (slots - 1);
+            at = (at + 1) & m_uMask;
         }
-        s_vSeen[at] = tourist;
+        s_vSlots[at] = tourist;
         return false;
-    };
-    for (const pesCoGemTourist* tourist : served)
-        seen(tourist);
-    for (pesCoGemTourist* tourist : listed)
-        if (!seen(tourist))
-            served.push_back(tourist);
-}
+    }
+
+private:
+    // Reused from call to call: the step reads every building in turn.
+    static thread_local std::vector<const pesCoGemTourist*> s_vSlots;
+    size_t m_uMask = 0;
+};
+thread_local std::vector<const pesCoGemTourist*> gtbSeenTourists::s_vSlots;
 
 void GtbSetMessage(lua_State* L, s32 table, const gtbMessage& message, s64 hour)
 {
@@ -245,47 +321,64 @@ void pesCoGemTourismBuilding::UpdateFromLuaInfo(lua_State* L, s32 table, u32 hou
     if (!L || !upgrade)
         return;
     table = scHistoAbsIndex(L, table);
-    m_Base.m_iResourceProblem = gtLuaFieldS32(L, table, "ResourceProblem", 0);
-    lua_getfield(L, table, "Open");
-    m_Base.m_bOpen = lua_toboolean(L, -1) != 0;
-    lua_getfield(L, table, "Active");
-    m_Base.m_bActive = lua_toboolean(L, -1) != 0;
-    lua_pop(L, 2);
+    const s32 keys = GtbPushEntryKeys(L);
+    m_Base.m_iResourceProblem = GtbFieldS32(L, table, keys, gtbEEntryKey_RESOURCE_PROBLEM, 0);
+    m_Base.m_bOpen = GtbFieldBool(L, table, keys, gtbEEntryKey_OPEN);
+    m_Base.m_bActive = GtbFieldBool(L, table, keys, gtbEEntryKey_ACTIVE);
     const bool activity = upgrade->m_Base.m_bIsActivity;
-    lua_getfield(L, table, "tTourists");
-    const bool listed = !lua_isnil(L, -1);
-    // Reused from call to call: the step reads every building in turn.
+    GtbGetField(L, table, keys, gtbEEntryKey_TOURISTS);
+    const s32 list = lua_gettop(L);
+    const bool listed = !lua_isnil(L, list);
+    // Every listed entry pays (sales); an activity other than a hotel serves
+    // each listed tourist once, in order; the served are ranked by priority
+    // (compared unsigned), sorted as (priority, tourist) pairs so that the sort
+    // reads no tourist. One walk over the resolved list does all three; the
+    // script's list is read first, each tourist's paying and ranking fields
+    // fetched meanwhile.
+    const bool selling = activity && m_Base.m_bActive && m_Base.m_bOpen && m_Base.m_iResourceProblem == 0 && listed;
+    const bool serving = activity && !upgrade->m_Base.m_bIsHotel;
+    const f32 fallback = (f32)upgrade->m_Activity.m_uPriceForTourist;
+    const f32 price = !selling ? 0.0f : m_pManager ? m_pManager->GetPrice(*this, fallback) : fallback;
+    static thread_local std::vector<std::pair<u32, pesCoGemTourist*>> s_vByPriority;
+    s_vByPriority.clear();
+    oxVector<pesCoGemTourist*>& served = m_Activity.m_vpTourists;
+    if (serving)
+        served.clear();
+    u32 paid = 0;
     static thread_local oxVector<pesCoGemTourist*> s_vListed;
-    GtbListedTourists(L, lua_gettop(L), s_vListed);
+    s_vListed.clear();
+    GtbForEachListed(L, list, keys, [&](pesCoGemTourist* tourist) {
+        __builtin_prefetch(&tourist->GetAction().m_iPriorityPoint);
+        __builtin_prefetch(tourist->GetBudgetAddress());
+        s_vListed.push_back(tourist);
+    });
     lua_pop(L, 1);
-    // Sales.
-    if (activity && m_Base.m_bActive && m_Base.m_bOpen && m_Base.m_iResourceProblem == 0 && listed)
+    gtbSeenTourists seen(s_vListed.size());
+    for (pesCoGemTourist* tourist : s_vListed)
     {
-        const f32 fallback = (f32)upgrade->m_Activity.m_uPriceForTourist;
-        const f32 price = m_pManager ? m_pManager->GetPrice(*this, fallback) : fallback;
-        u32 paid = 0;
-        for (pesCoGemTourist* tourist : s_vListed)
+        if (selling)
             paid += tourist->Pay(price) ? 1u : 0u;
+        if (serving && !seen.Seen(tourist))
+        {
+            served.push_back(tourist);
+            s_vByPriority.emplace_back((u32)tourist->GetAction().m_iPriorityPoint, tourist);
+        }
+    }
+    if (selling)
+    {
         const f32 income = (f32)paid * price;
         AddDomainMoney((f64)income);
         m_CurrentBudgetTurn.m_fIncomes += income;
         m_CurrentBudgetTurn.UpdateCash();
     }
-    // Served tourists, each once.
-    if (activity && !upgrade->m_Base.m_bIsHotel)
+    if (serving)
     {
-        oxVector<pesCoGemTourist*>& served = m_Activity.m_vpTourists;
-        served.clear();
-        GtbAppendDistinct(s_vListed, served);
         UpdateOccupancy();
         m_Activity.m_fNoise = (f32)served.size() * upgrade->m_Activity.m_fNoisePerTourist;
     }
-    // Ranking, highest priority first (compared unsigned); sorted as (priority,
-    // tourist) pairs so that the sort reads no tourist.
-    static thread_local std::vector<std::pair<u32, pesCoGemTourist*>> s_vByPriority;
-    s_vByPriority.clear();
-    for (pesCoGemTourist* tourist : m_Activity.m_vpTourists)
-        s_vByPriority.emplace_back((u32)tourist->GetAction().m_iPriorityPoint, tourist);
+    else
+        for (pesCoGemTourist* tourist : served)
+            s_vByPriority.emplace_back((u32)tourist->GetAction().m_iPriorityPoint, tourist);
     std::sort(s_vByPriority.begin(), s_vByPriority.end(),
               [](const auto& a, const auto& b) { return a.first > b.first; });
     m_Activity.m_vpRanked.clear();
@@ -304,7 +397,7 @@ void pesCoGemTourismBuilding::UpdateFromLuaInfo(lua_State* L, s32 table, u32 hou
                 AddComment(action, hour, lifeTime);
             }
         }
-        lua_getfield(L, table, "AdditionnalComments");
+        GtbGetField(L, table, keys, gtbEEntryKey_ADDITIONAL_COMMENTS);
         const s32 extra = lua_gettop(L);
         const s32 extras = lua_istable(L, extra) ? (s32)lua_objlen(L, extra) : 0;
         for (s32 i = 1; i <= extras && made < gtbCoActivity::E_MAX_COMMENTS; ++i)
@@ -321,26 +414,25 @@ void pesCoGemTourismBuilding::UpdateFromLuaInfo(lua_State* L, s32 table, u32 hou
             }
         }
         lua_pop(L, 1);
-        lua_getfield(L, table, "ManagerAdvise");
+        GtbGetField(L, table, keys, gtbEEntryKey_MANAGER_ADVISE);
         const s32 advice = lua_gettop(L);
         if (lua_istable(L, advice))
         {
             gtbMessage& advise = m_Activity.m_ManagerAdvise;
-            lua_getfield(L, advice, "LocKey");
+            GtbGetField(L, advice, keys, gtbEEntryKey_LOC_KEY);
             advise.m_LocKey = oxFixedString(lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : "");
             lua_pop(L, 1);
-            const s32 adviceHour = gtLuaFieldS32(L, advice, "Hour", 0);
+            const s32 adviceHour = GtbFieldS32(L, advice, keys, gtbEEntryKey_HOUR, 0);
             advise.m_iHour = adviceHour == (s32)-2147483647 - 1 ? adviceHour : adviceHour - 1;
-            lua_getfield(L, advice, "IsOK");
-            advise.m_bIsOK = lua_toboolean(L, -1) != 0;
-            lua_pop(L, 1);
+            advise.m_bIsOK = GtbFieldBool(L, advice, keys, gtbEEntryKey_IS_OK);
         }
         lua_pop(L, 1);
-        lua_getfield(L, table, "MaintenanceState");
+        GtbGetField(L, table, keys, gtbEEntryKey_MAINTENANCE_STATE);
         const f64 state = lua_tonumber(L, -1);
         lua_pop(L, 1);
         m_Activity.m_fMaintenanceState = std::isnan(state) ? 0.0f : (f32)std::clamp(state, 0.0, 100.0);
     }
+    lua_pop(L, 1);
     UpdateBalloons(hour);
 }
 

@@ -143,14 +143,6 @@ void pesCoGemTourist::InitFromLua(lua_State* L, s32 table)
         m_uStayDuration > 0xFFFFFFFFu / E_STEPS_PER_DAY ? 0xFFFFFFFFu : m_uStayDuration * E_STEPS_PER_DAY;
 }
 
-bool pesCoGemTourist::Pay(f32 amount)
-{
-    if (!(amount <= m_fCurrentBudget))
-        return false;
-    m_fCurrentBudget -= amount;
-    return true;
-}
-
 void pesCoGemTourist::UpdateStep(u32)
 {
     if (m_uRemainingSteps == 0)

@@ -61,7 +61,13 @@ public:
     void InitFromLua(lua_State* L, s32 table);
     void AddBudget(f32 amount) { m_fCurrentBudget += amount; }
     // Takes the amount when the budget holds it (a NaN amount is refused).
-    bool Pay(f32 amount);
+    bool Pay(f32 amount)
+    {
+        if (!(amount <= m_fCurrentBudget))
+            return false;
+        m_fCurrentBudget -= amount;
+        return true;
+    }
     void SetState(pesEGemTouristState state) { m_eState = state; }
     pesEGemTouristState GetState() const { return m_eState; }
     bool IsLeaving() const
@@ -79,6 +85,7 @@ public:
     const std::map<ceEntityPrototype*, s32>& GetDejaVu() const { return m_DejaVu; }
     f32 GetInitialBudget() const { return m_fInitialBudget; }
     f32 GetCurrentBudget() const { return m_fCurrentBudget; }
+    const f32* GetBudgetAddress() const { return &m_fCurrentBudget; }
     u32 GetStayDuration() const { return m_uStayDuration; }
     u32 GetRemainingDays() const { return m_uRemainingDays; }
     u32 GetRemainingSteps() const { return m_uRemainingSteps; }
@@ -103,13 +110,15 @@ private:
 
     oxVector<gtGauge> m_vGauges;
     std::map<ceEntityPrototype*, s32> m_DejaVu;
+    // Beside the action: a building's read-back pays from the one and ranks
+    // and comments from the other.
+    f32 m_fCurrentBudget = 0.0f;
     gtAction m_Action;
     pesESkiLevel m_eSkiLevel = pesESkiLevel_Green;
     oxFixedString m_VisualActionName;
     pesCoGemTourismBuilding* m_pHotel = nullptr;
     f32 m_fSatisfaction = 0.0f;
     f32 m_fInitialBudget = 0.0f;
-    f32 m_fCurrentBudget = 0.0f;
     f32 m_fOK = 0.0f;
     f32 m_fKO = 0.0f;
     u32 m_uStayDuration = 0;

@@ -234,19 +234,23 @@ pesGemBenchCity& City()
     return s_City;
 }
 
-void GemBuildingUpdateFromLuaInfo(benchmark::State& state)
+// Checked on the first run, while both sides have seen the same steps.
+bool BothSidesAgree(benchmark::State& state)
 {
-    // Checked on the first run, while both sides have seen the same steps.
     static const bool s_bSame = [] {
         City().ReadBack(2);
         City().Plain(2);
         return City().Same();
     }();
     if (!s_bSame)
-    {
         state.SkipWithError("the read-back and the plain loop differ");
+    return s_bSame;
+}
+
+void GemBuildingUpdateFromLuaInfo(benchmark::State& state)
+{
+    if (!BothSidesAgree(state))
         return;
-    }
     u32 hour = 0;
     for (auto _ : state)
     {
@@ -281,11 +285,42 @@ void PlainArraysReadFromTheTables(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * k_Buildings * k_PerBuilding);
 }
+
+// Both sides in turn, so that a change of load on the machine hits both alike;
+// counter "ratio" is the read-back's time over the plain loop's, which reads its
+// tourists from the script's tables when fromTables.
+void ReadBackAndPlainInTurn(benchmark::State& state, bool fromTables)
+{
+    if (!BothSidesAgree(state))
+        return;
+    u32 readBackHour = 0, plainHour = 0;
+    tfBenchSidesInTurn(
+        state,
+        [&] {
+            return tfTimeThreadCPU([&] {
+                City().ReadBack(readBackHour);
+                readBackHour = (readBackHour + 1) % 8;
+            });
+        },
+        [&] {
+            return tfTimeThreadCPU([&] {
+                City().Plain(plainHour, fromTables);
+                benchmark::DoNotOptimize(City().m_vPlain[0].m_fIncomes);
+                plainHour = (plainHour + 1) % 8;
+            });
+        });
+}
+
+void ReadBackAndPlainArraysInTurn(benchmark::State& state) { ReadBackAndPlainInTurn(state, false); }
+
+void ReadBackAndTablesReadInTurn(benchmark::State& state) { ReadBackAndPlainInTurn(state, true); }
 } // namespace
 
 BENCHMARK(GemBuildingUpdateFromLuaInfo)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PlainArraysWithSort)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PlainArraysReadFromTheTables)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ReadBackAndPlainArraysInTurn)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ReadBackAndTablesReadInTurn)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
