@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <lualib.h>
+
 #include "LuaPlus.h"
 #include "cmeMessage.h"
 #include "gtbPsRecords.h"
@@ -230,7 +232,12 @@ TEST_F(GemBuildingScript, ListedEntriesResolveThroughTheTouristPoolAndServeEachT
          "{Pointer = {}}, {Pointer = -1}, {Pointer = B}",
          "CB", 5},
         {"", "", 0},
+        // An entry's fields are read as the script reads them, through its metatable.
+        {"setmetatable({}, {__index = {Pointer = B}}), {Pointer = A}", "BA", 0},
     };
+    // setmetatable for the last row.
+    lua_pushcfunction(m_pLua, luaopen_base);
+    lua_call(m_pLua, 0, 0);
     for (const auto& row : rows)
     {
         pesCoGemTourismBuilding* slope = Site(kScriptSlope);
