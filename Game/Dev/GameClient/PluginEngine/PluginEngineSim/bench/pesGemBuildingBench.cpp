@@ -4,7 +4,8 @@
 // doing the same on arrays with std::sort. Before timing both must give the same
 // incomes and comments. The ratio printed is read-back / plain loop, aimed at 2 or
 // less; a second ratio is over the plain loop reading its tourists from the same
-// Lua tables as the read-back does.
+// Lua tables as the read-back does. The two rows "...InTurn" time the read-back
+// and one plain loop alternately, their counter "ratio" being the same ratio.
 #include <benchmark/benchmark.h>
 #include "TestSupport/tfBenchRatio.h"
 
@@ -244,6 +245,8 @@ bool BothSidesAgree(benchmark::State& state)
     }();
     if (!s_bSame)
         state.SkipWithError("the read-back and the plain loop differ");
+    // Every tourist can pay on both sides however long the runs.
+    City().Refill();
     return s_bSame;
 }
 
@@ -262,6 +265,8 @@ void GemBuildingUpdateFromLuaInfo(benchmark::State& state)
 
 void PlainArraysWithSort(benchmark::State& state)
 {
+    if (!BothSidesAgree(state))
+        return;
     u32 hour = 0;
     for (auto _ : state)
     {
@@ -276,6 +281,8 @@ void PlainArraysWithSort(benchmark::State& state)
 // read-back that Lua's table reads cost.
 void PlainArraysReadFromTheTables(benchmark::State& state)
 {
+    if (!BothSidesAgree(state))
+        return;
     u32 hour = 0;
     for (auto _ : state)
     {
