@@ -168,24 +168,26 @@ public:
             slots <<= 1;
         m_uMask = slots - 1;
         s_vSlots.assign(slots, nullptr);
+        m_pSlots = s_vSlots.data();
     }
     // True when the tourist (not null) was seen before.
     bool Seen(const pesCoGemTourist* tourist)
     {
         size_t at = (size_t)(((uintptr_t)tourist >> 4) * 0x9E3779B97F4A7C15ull >> 32) & m_uMask;
-        while (s_vSlots[at])
+        while (m_pSlots[at])
         {
-            if (s_vSlots[at] == tourist)
+            if (m_pSlots[at] == tourist)
                 return true;
             at = (at + 1) & m_uMask;
         }
-        s_vSlots[at] = tourist;
+        m_pSlots[at] = tourist;
         return false;
     }
 
 private:
     // Reused from call to call: the step reads every building in turn.
     static thread_local std::vector<const pesCoGemTourist*> s_vSlots;
+    const pesCoGemTourist** m_pSlots = nullptr;
     size_t m_uMask = 0;
 };
 thread_local std::vector<const pesCoGemTourist*> gtbSeenTourists::s_vSlots;
@@ -340,28 +342,30 @@ void pesCoGemTourismBuilding::UpdateFromLuaInfo(lua_State* L, s32 table, u32 hou
     const f32 fallback = (f32)upgrade->m_Activity.m_uPriceForTourist;
     const f32 price = !selling ? 0.0f : m_pManager ? m_pManager->GetPrice(*this, fallback) : fallback;
     static thread_local std::vector<std::pair<u32, pesCoGemTourist*>> s_vByPriority;
-    s_vByPriority.clear();
+    std::vector<std::pair<u32, pesCoGemTourist*>>& byPriority = s_vByPriority;
+    byPriority.clear();
     oxVector<pesCoGemTourist*>& served = m_Activity.m_vpTourists;
     if (serving)
         served.clear();
     u32 paid = 0;
     static thread_local oxVector<pesCoGemTourist*> s_vListed;
-    s_vListed.clear();
+    oxVector<pesCoGemTourist*>& listedTourists = s_vListed;
+    listedTourists.clear();
     GtbForEachListed(L, list, keys, [&](pesCoGemTourist* tourist) {
         __builtin_prefetch(&tourist->GetAction().m_iPriorityPoint);
         __builtin_prefetch(tourist->GetBudgetAddress());
-        s_vListed.push_back(tourist);
+        listedTourists.push_back(tourist);
     });
     lua_pop(L, 1);
-    gtbSeenTourists seen(s_vListed.size());
-    for (pesCoGemTourist* tourist : s_vListed)
+    gtbSeenTourists seen(listedTourists.size());
+    for (pesCoGemTourist* tourist : listedTourists)
     {
         if (selling)
             paid += tourist->Pay(price) ? 1u : 0u;
         if (serving && !seen.Seen(tourist))
         {
             served.push_back(tourist);
-            s_vByPriority.emplace_back((u32)tourist->GetAction().m_iPriorityPoint, tourist);
+            byPriority.emplace_back((u32)tourist->GetAction().m_iPriorityPoint, tourist);
         }
     }
     if (selling)
@@ -378,11 +382,10 @@ void pesCoGemTourismBuilding::UpdateFromLuaInfo(lua_State* L, s32 table, u32 hou
     }
     else
         for (pesCoGemTourist* tourist : served)
-            s_vByPriority.emplace_back((u32)tourist->GetAction().m_iPriorityPoint, tourist);
-    std::sort(s_vByPriority.begin(), s_vByPriority.end(),
-              [](const auto& a, const auto& b) { return a.first > b.first; });
+            byPriority.emplace_back((u32)tourist->GetAction().m_iPriorityPoint, tourist);
+    std::sort(byPriority.begin(), byPriority.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     m_Activity.m_vpRanked.clear();
-    for (const auto& entry : s_vByPriority)
+    for (const auto& entry : byPriority)
         m_Activity.m_vpRanked.push_back(entry.second);
     if (activity)
     {
