@@ -412,8 +412,19 @@ void sgNode::SetLocalMatrix(const mmMatrix44& m)
 
 void sgNode::SetLocalTransform(const P3f& position, const mmQuat& rotation, const P3f& scale)
 {
-    m_Transform = mmTransform(position, rotation, scale);
-    m_bLocalMatrixStale = true;
+    // A move keeping the bits of rotation and scale keeps a built local matrix: everything but
+    // its translation comes from those two alone, also on the product path.
+    if (std::memcmp(&rotation, &m_Transform.m_Rotation, sizeof rotation) == 0 &&
+        std::memcmp(&scale, &m_Transform.m_Scale, sizeof scale) == 0)
+    {
+        m_Transform.m_Position = position;
+        m_pMatrices->m_Local.SetTranslation(position);
+    }
+    else
+    {
+        m_Transform = mmTransform(position, rotation, scale);
+        m_bLocalMatrixStale = true;
+    }
     Invalidate();
 }
 
