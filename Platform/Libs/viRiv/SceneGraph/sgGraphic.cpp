@@ -34,7 +34,7 @@ sgGraphic::sgGraphic() : m_BoundingSphere(P3f(0.f, 0.f, 0.f), std::sqrt(FLT_MAX)
 
 sgGraphic::~sgGraphic() { m_pFadeState = ggBlendFactorsPtr(); }
 
-oxRefPtr<sgGraphic> sgGraphic::s_Create() { return oxRefPtr<sgGraphic>(OX_NEW(20) sgGraphic()); }
+oxRefPtr<sgGraphic> sgGraphic::s_Create() { return oxRefPtr<sgGraphic>(OX_NEW(sgNodeAllocator) sgGraphic()); }
 
 mpIterator& sgGraphic::GetIterator(mpIterator& out)
 {

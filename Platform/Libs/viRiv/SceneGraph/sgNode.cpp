@@ -54,7 +54,7 @@ sgNode::~sgNode()
     sgMatrixSlab::Give(m_pMatrices);
 }
 
-sgNodePtr sgNode::s_Create() { return sgNodePtr(OX_NEW(20) sgNode()); }
+sgNodePtr sgNode::s_Create() { return sgNodePtr(OX_NEW(sgNodeAllocator) sgNode()); }
 
 mpIterator& sgNode::GetIterator(mpIterator& out)
 {
