@@ -1,5 +1,7 @@
 // Stored forms of the matrix, quaternion and transform: fixed-width
 // little-endian floats, field by field.
+#include <cstring>
+
 #include "mmMatrix44.h"
 #include "mmQuat.h"
 #include "mmTransform.h"
@@ -57,17 +59,19 @@ bool mmQuat::Write(oxStreamIO& stream) const
 
 bool mmTransform::Serialize(oxStreamIO& stream)
 {
-    // Work on a copy so that a damaged chunk leaves this transform as it was.
-    mmTransform value = *this;
+    // Position, scale and rotation lie in memory in their stored order: one block of ten
+    // components moves the bytes the three blocks would, also on a short stream (whole
+    // components only). Worked on a copy so that a damaged chunk leaves this transform as it was.
+    f32 value[10];
+    static_assert(sizeof value == sizeof(mmTransform), "the transform is its ten components");
+    std::memcpy(value, this, sizeof value);
     bool ok;
     {
         oxSerializeTag tag(stream, 1);
         ok = tag.IsValid();
-        ok = value.m_Position.Serialize(stream) && ok;
-        ok = value.m_Scale.Serialize(stream) && ok;
-        ok = value.m_Rotation.Serialize(stream) && ok;
+        ok = stream.Serialize(value, 4, 10) == 10 && ok;
     } // the tag's end marker (0xEDED) is written or checked here
     if (ok)
-        *this = value;
+        std::memcpy(this, value, sizeof value);
     return ok;
 }

@@ -63,7 +63,7 @@ sgActor::~sgActor()
     m_pSharedRecord = sgActorSharedRecordPtr();
 }
 
-oxRefPtr<sgActor> sgActor::s_Create() { return oxRefPtr<sgActor>(OX_NEW(20) sgActor()); }
+oxRefPtr<sgActor> sgActor::s_Create() { return oxRefPtr<sgActor>(OX_NEW(sgNodeAllocator) sgActor()); }
 
 oxRefPtr<sgActor> sgActor::s_CreateFromHierarchy(const oxString& path, sgGraphEngine& engine, const sgNodePtr& parent,
                                                  void* builderArgument)

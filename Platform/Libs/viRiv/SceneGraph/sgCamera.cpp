@@ -52,7 +52,7 @@ sgCamera::~sgCamera()
     m_Target.m_pNode = sgNodePtr();
 }
 
-sgCameraPtr sgCamera::s_Create() { return sgCameraPtr(OX_NEW(20) sgCamera()); }
+sgCameraPtr sgCamera::s_Create() { return sgCameraPtr(OX_NEW(sgNodeAllocator) sgCamera()); }
 
 mpIterator& sgCamera::GetIterator(mpIterator& out)
 {

@@ -16,7 +16,7 @@ bool DummyDistance(const sgNodePtr&, void*, sgAction& action)
 }
 } // namespace
 
-sgDummyPtr sgDummy::s_Create() { return sgDummyPtr(OX_NEW(20) sgDummy()); }
+sgDummyPtr sgDummy::s_Create() { return sgDummyPtr(OX_NEW(sgNodeAllocator) sgDummy()); }
 
 oxString& sgDummy::GetTypeName(oxString& out) const
 {
@@ -33,7 +33,7 @@ void sgDummy::s_RegisterHandlers(sgActionCtrl& controller)
     controller.SetHandler(sgEAction_DISTANCE, id, DummyDistance);
 }
 
-sgTargetPtr sgTarget::s_Create() { return sgTargetPtr(OX_NEW(20) sgTarget()); }
+sgTargetPtr sgTarget::s_Create() { return sgTargetPtr(OX_NEW(sgNodeAllocator) sgTarget()); }
 
 oxString& sgTarget::GetTypeName(oxString& out) const
 {

@@ -34,7 +34,7 @@ sgGraphic::sgGraphic() : m_BoundingSphere(P3f(0.f, 0.f, 0.f), std::sqrt(FLT_MAX)
 
 sgGraphic::~sgGraphic() { m_pFadeState = ggBlendFactorsPtr(); }
 
-oxRefPtr<sgGraphic> sgGraphic::s_Create() { return oxRefPtr<sgGraphic>(OX_NEW(20) sgGraphic()); }
+oxRefPtr<sgGraphic> sgGraphic::s_Create() { return oxRefPtr<sgGraphic>(OX_NEW(sgNodeAllocator) sgGraphic()); }
 
 mpIterator& sgGraphic::GetIterator(mpIterator& out)
 {
@@ -226,12 +226,25 @@ void sgGraphic::s_RegisterHandlers(sgActionCtrl& controller)
 
 namespace
 {
-bool SerializeFlag(oxStreamIO& stream, u8& flags, u8 flag)
+// Inline: a graphic record holds six of them.
+[[gnu::always_inline]] inline bool SerializeFlag(oxStreamIO& stream, u8& flags, u8 flag)
 {
     u8 byte = (flags & flag) ? 1 : 0;
     if (stream.SerializeU8(byte) != 1)
         return false;
     flags = byte ? (u8)(flags | flag) : (u8)(flags & ~flag);
+    return true;
+}
+
+// The box's two corners as one block of six components: the bytes and, on a short stream, the
+// position their two blocks would give (whole components only); the box changes only when whole.
+bool SerializeBox(oxStreamIO& stream, mmAABB& box)
+{
+    f32 v[6] = {box.p0.x, box.p0.y, box.p0.z, box.p1.x, box.p1.y, box.p1.z};
+    if (stream.Serialize(v, 4, 6) != 6)
+        return false;
+    box.p0.Set(v[0], v[1], v[2]);
+    box.p1.Set(v[3], v[4], v[5]);
     return true;
 }
 } // namespace
@@ -258,7 +271,7 @@ bool sgGraphic::SerializeGraphicRecord(oxStreamIO& stream, GraphicRecord& record
     bool ok = SerializeNodeRecord(stream, record.m_Node);
     u8& flags = record.m_uFlags;
     ok = ok && SerializeFlag(stream, flags, FLAG_HIDDEN) && SerializeFlag(stream, flags, FLAG_VISIBLE);
-    ok = ok && record.m_Box.p0.Serialize(stream) && record.m_Box.p1.Serialize(stream);
+    ok = ok && SerializeBox(stream, record.m_Box);
     if (ok)
     {
         s32 sphereVersion = 100;

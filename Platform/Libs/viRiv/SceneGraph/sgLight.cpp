@@ -74,7 +74,7 @@ sgLight::~sgLight()
     m_pModel = oxRefPtr<mgLight>();
 }
 
-sgLightPtr sgLight::s_Create() { return sgLightPtr(OX_NEW(20) sgLight()); }
+sgLightPtr sgLight::s_Create() { return sgLightPtr(OX_NEW(sgNodeAllocator) sgLight()); }
 
 oxString& sgLight::GetTypeName(oxString& out) const
 {

@@ -29,7 +29,7 @@ sgMesh::~sgMesh()
     m_pMesh.reset();
 }
 
-oxRefPtr<sgMesh> sgMesh::s_Create() { return oxRefPtr<sgMesh>(OX_NEW(20) sgMesh()); }
+oxRefPtr<sgMesh> sgMesh::s_Create() { return oxRefPtr<sgMesh>(OX_NEW(sgNodeAllocator) sgMesh()); }
 
 mpIterator& sgMesh::GetIterator(mpIterator& out)
 {

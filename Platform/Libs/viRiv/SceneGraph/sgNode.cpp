@@ -54,7 +54,7 @@ sgNode::~sgNode()
     sgMatrixSlab::Give(m_pMatrices);
 }
 
-sgNodePtr sgNode::s_Create() { return sgNodePtr(OX_NEW(20) sgNode()); }
+sgNodePtr sgNode::s_Create() { return sgNodePtr(OX_NEW(sgNodeAllocator) sgNode()); }
 
 mpIterator& sgNode::GetIterator(mpIterator& out)
 {
@@ -206,6 +206,12 @@ u32 sgNode::GetNbChild() const
     return m_uChildCount.load(std::memory_order_acquire);
 }
 
+void sgNode::ReserveChildren(u32 count)
+{
+    oxCriticalSectionScope guard(m_ChildrenLock);
+    m_vChildren.reserve(m_vChildren.size() + count);
+}
+
 sgNodePtr sgNode::GetChild(u32 index) const
 {
     oxCriticalSectionScope guard(m_ChildrenLock);
@@ -247,12 +253,12 @@ const oxString& sgNode::GetName() const
     return sgGetStringBank().GetEmptyName();
 }
 
-void sgNode::SetName(const oxString& name)
+void sgNode::SetName(const oxString& name) { TakeName(sgGetStringBank().Intern(name)); }
+
+void sgNode::TakeName(const oxString* interned)
 {
-    sgStringBank& bank = sgGetStringBank();
-    const oxString* interned = bank.Intern(name);
     if (m_pName)
-        bank.Release(*m_pName);
+        sgGetStringBank().Release(*m_pName);
     m_pName = interned;
     NodeHierarchyChanged();
 }
@@ -412,8 +418,19 @@ void sgNode::SetLocalMatrix(const mmMatrix44& m)
 
 void sgNode::SetLocalTransform(const P3f& position, const mmQuat& rotation, const P3f& scale)
 {
-    m_Transform = mmTransform(position, rotation, scale);
-    m_bLocalMatrixStale = true;
+    // A move keeping the bits of rotation and scale keeps a built local matrix: everything but
+    // its translation comes from those two alone, also on the product path.
+    if (std::memcmp(&rotation, &m_Transform.m_Rotation, sizeof rotation) == 0 &&
+        std::memcmp(&scale, &m_Transform.m_Scale, sizeof scale) == 0)
+    {
+        m_Transform.m_Position = position;
+        m_pMatrices->m_Local.SetTranslation(position);
+    }
+    else
+    {
+        m_Transform = mmTransform(position, rotation, scale);
+        m_bLocalMatrixStale = true;
+    }
     Invalidate();
 }
 
@@ -479,10 +496,8 @@ bool sgNextChunkMarked(oxStreamIO& stream)
 {
     if (!stream.IsReading())
         return true;
-    const u32 at = stream.Tell();
     u32 word = oxSerializeTag::E_TAG_FLAG;
-    const bool read = stream.SerializeU32(word) == 1;
-    stream.Seek((s32)at, oxStream::E_SEEK_BEGIN);
+    const bool read = stream.PeekField<4>(&word) == 1;
     return !read || (word & oxSerializeTag::E_TAG_FLAG) != 0;
 }
 
@@ -490,11 +505,8 @@ bool sgPeekEndMarker(oxStreamIO& stream, bool marked)
 {
     if (!marked)
         return true;
-    const u32 at = stream.Tell();
     u16 mark = 0;
-    const bool found = stream.SerializeU16(mark) == 1 && mark == oxSerializeTag::E_END_MARKER;
-    stream.Seek((s32)at, oxStream::E_SEEK_BEGIN);
-    return found;
+    return stream.PeekField<2>(&mark) == 1 && mark == oxSerializeTag::E_END_MARKER;
 }
 
 namespace
@@ -508,6 +520,29 @@ bool SerializeFlagByte(oxStreamIO& stream, bool& value)
     return true;
 }
 } // namespace
+
+// Read into the record's own bytes when short enough and whole in a stream of known length (the
+// answer and the bytes taken are SerializeStr's), else through SerializeStr.
+bool sgNode::SerializeRecordName(oxStreamIO& stream, NodeRecord& record)
+{
+    record.m_bShortName = false;
+    const u32 left = stream.IsLoading() ? stream.GetBytesLeft() : 0;
+    u32 stored = 0;
+    if (left != 0xFFFFFFFFu && left >= 4 && stream.PeekField<4>(&stored) == 1)
+    {
+        if (stored <= record.SHORT_NAME_BYTES && stored <= left - 4)
+        {
+            stream.SerializeU32(stored);
+            if (stored != 0 && stream.Serialize(record.m_ShortName, 1, stored) != stored)
+                return false;
+            record.m_ShortName[stored] = 0;
+            record.m_uShortNameLength = (u32)std::strlen(record.m_ShortName);
+            record.m_bShortName = true;
+            return true;
+        }
+    }
+    return record.m_Name.SerializeStr(stream);
+}
 
 sgNode::NodeRecord sgNode::GetNodeRecord() const
 {
@@ -527,7 +562,7 @@ bool sgNode::SerializeNodeRecord(oxStreamIO& stream, NodeRecord& record)
     if (!tag.IsValid())
         return false;
     const u32 version = reading ? tag.GetVersion() : 3;
-    bool ok = record.m_Name.SerializeStr(stream);
+    bool ok = SerializeRecordName(stream, record);
     if (ok)
     {
         const bool flagsMarked = sgNextChunkMarked(stream);
@@ -563,13 +598,15 @@ bool sgNode::SerializeNodeRecord(oxStreamIO& stream, NodeRecord& record)
 
 void sgNode::SetNodeRecord(const NodeRecord& record)
 {
-    if (record.m_Name.IsEmpty())
+    if (record.m_bShortName ? record.m_uShortNameLength == 0 : record.m_Name.IsEmpty())
     {
         if (m_pName)
             if (sgStringBank* bank = sgStringBank::s_GetInstance())
                 bank->Release(*m_pName);
         m_pName = nullptr;
     }
+    else if (record.m_bShortName)
+        TakeName(sgGetStringBank().InternText(record.m_ShortName, record.m_uShortNameLength));
     else
         SetName(record.m_Name);
     m_uUserFlags = record.m_uUserFlags;

@@ -101,6 +101,8 @@ public:
     void RemoveAllChildren();
     void DetachFromParent();
     u32 GetNbChild() const;
+    // Room for that many more children, so a reader that knows the count appends without growing.
+    void ReserveChildren(u32 count);
     // Null with a report for an index not below GetNbChild.
     oxRefPtr<sgNode> GetChild(u32 index) const;
     // Null without a report: for walks whose handlers may remove children.
@@ -149,7 +151,16 @@ protected:
     // nothing.
     struct NodeRecord
     {
+        enum : u32
+        {
+            SHORT_NAME_BYTES = 63
+        };
+        // The name as written; a name read whole from a stream that knows its length and of at
+        // most SHORT_NAME_BYTES stored bytes lies in m_ShortName instead (m_bShortName).
         oxString m_Name;
+        bool m_bShortName = false;
+        u32 m_uShortNameLength = 0;
+        char m_ShortName[SHORT_NAME_BYTES + 1];
         u8 m_uUserFlags = 0;
         mmTransform m_Transform;
         bool m_bFromLocal = true;
@@ -157,6 +168,8 @@ protected:
     NodeRecord GetNodeRecord() const;
     // Reads or writes the record by the stream's mode; false (reported) on refused bytes.
     static bool SerializeNodeRecord(oxStreamIO& stream, NodeRecord& record);
+    // The record's name, by the stream's mode.
+    static bool SerializeRecordName(oxStreamIO& stream, NodeRecord& record);
     // Takes the record (the name interned, an empty one unnamed), then Invalidate.
     void SetNodeRecord(const NodeRecord& record);
 
@@ -166,6 +179,8 @@ private:
     void RaiseGraphicCount();
     void LowerGraphicCount();
     bool IsAncestorOrSelf(const sgNode* node) const;
+    // Holds the interned name, letting the one held before go.
+    void TakeName(const oxString* interned);
     // Whether one of the first `steps` nodes of the chain from n decides for an update.
     static bool ChainNeedsWorldUpdate(const sgNode* n, u32 steps);
     // The same answer for a node of those flags and parent, its first step without a call.

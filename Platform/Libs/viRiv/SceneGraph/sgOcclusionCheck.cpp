@@ -52,7 +52,10 @@ bool RenderCheck(const sgNodePtr& node, void* param, sgAction&)
 }
 } // namespace
 
-sgOcclusionCheckPtr sgOcclusionCheck::s_Create() { return sgOcclusionCheckPtr(OX_NEW(20) sgOcclusionCheck()); }
+sgOcclusionCheckPtr sgOcclusionCheck::s_Create()
+{
+    return sgOcclusionCheckPtr(OX_NEW(sgNodeAllocator) sgOcclusionCheck());
+}
 
 oxString& sgOcclusionCheck::GetTypeName(oxString& out) const
 {

@@ -3,4 +3,4 @@
 
 #include "oxMem.h"
 
-sgRootPtr sgRoot::s_Create() { return sgRootPtr(OX_NEW(20) sgRoot()); }
+sgRootPtr sgRoot::s_Create() { return sgRootPtr(OX_NEW(sgNodeAllocator) sgRoot()); }

@@ -152,6 +152,8 @@ bool sgSerializer::ReadNode(oxStreamIO& stream, sgNodePtr& out, sgNodeFactory& f
         OX_ERROR("SCENEGRAPH", "sgSerializer: a child count does not fit in the record");
         return false;
     }
+    if (count != 0)
+        node->ReserveChildren(count);
     for (u32 i = 0; i < count; ++i)
     {
         sgNodePtr child;

@@ -13,10 +13,9 @@ namespace
 std::atomic<sgStringBank*> s_pBank{nullptr};
 }
 
-size_t sgStringBank::Hash::operator()(const oxString& s) const
-{
-    return std::hash<std::string_view>()(std::string_view(s.c_str(), s.GetLength()));
-}
+size_t sgStringBank::Hash::operator()(const oxString& s) const { return (*this)(Equal::View(s)); }
+
+size_t sgStringBank::Hash::operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
 
 sgStringBank::sgStringBank() : m_EmptyName("EmptyName")
 {
@@ -38,6 +37,18 @@ const oxString* sgStringBank::Intern(const oxString& name)
     oxCriticalSectionScope guard(m_Lock);
     OX_ASSERT_TEXT(!name.IsEmpty(), "CORE", "_String.empty()==false", "Empty string not allowed !");
     auto it = m_Map.try_emplace(name, 0u).first;
+    ++it->second;
+    return &it->first;
+}
+
+const oxString* sgStringBank::InternText(const char* text, u32 length)
+{
+    const std::string_view name(text, length);
+    oxCriticalSectionScope guard(m_Lock);
+    OX_ASSERT_TEXT(length != 0, "CORE", "_String.empty()==false", "Empty string not allowed !");
+    auto it = m_Map.find(name);
+    if (it == m_Map.end())
+        it = m_Map.try_emplace(oxString(std::string(name).c_str()), 0u).first;
     ++it->second;
     return &it->first;
 }

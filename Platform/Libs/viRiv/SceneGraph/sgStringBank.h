@@ -1,6 +1,7 @@
 #pragma once
 // The bank of interned node names: one stored string per distinct name (compared with case)
 // and a holder count each. A stored string keeps its address until Purge removes it.
+#include <string_view>
 #include <unordered_map>
 
 #include "oxCriticalSection.h"
@@ -21,6 +22,9 @@ public:
 
     // The stored copy of the name, with one more holder.
     const oxString* Intern(const oxString& name);
+    // The same for the length bytes at text (no zero among them): a name already stored is
+    // found without making a string of it.
+    const oxString* InternText(const char* text, u32 length);
     // One holder less; the count stays at 0 and the entry stays until Purge.
     void Release(const oxString& name);
     // Removes the entries nobody holds; answers how many.
@@ -32,13 +36,24 @@ public:
     u32 GetSize() const;
 
 private:
+    // Names are looked up as their bytes, stored or not: compared with case, length first.
     struct Hash
     {
+        using is_transparent = void;
         size_t operator()(const oxString& s) const;
+        size_t operator()(std::string_view s) const;
+    };
+    struct Equal
+    {
+        using is_transparent = void;
+        static std::string_view View(const oxString& s) { return std::string_view(s.c_str(), s.GetLength()); }
+        bool operator()(const oxString& a, const oxString& b) const { return View(a) == View(b); }
+        bool operator()(std::string_view a, const oxString& b) const { return a == View(b); }
+        bool operator()(const oxString& a, std::string_view b) const { return View(a) == b; }
     };
 
     mutable oxCriticalSection m_Lock;
-    std::unordered_map<oxString, u32, Hash> m_Map;
+    std::unordered_map<oxString, u32, Hash, Equal> m_Map;
     oxString m_EmptyName;
     sgStringBank* m_pPrevious = nullptr;
 };

@@ -35,3 +35,6 @@ struct sgUserFlags
 
 // How deep a walk of the graph goes: runs and traversals skip deeper subtrees with a report.
 constexpr u32 sgMaxGraphDepth = 512;
+// The core memory manager's allocator of the scene graph ("SceneGraph", whose 256-byte nodes
+// hold the smaller node kinds): every node kind is allocated from it.
+constexpr u32 sgNodeAllocator = 39;

@@ -21,12 +21,27 @@ public:
         E_END_MARKER = 0xEDED,
     };
 
-    oxSerializeTag(oxStreamIO& stream, u32 version);
-    ~oxSerializeTag();
+    // Inline: a model load opens several chunks a node; the reports stay out of line.
+    oxSerializeTag(oxStreamIO& stream, u32 version) : m_pStream(&stream) { Begin(version); }
+    ~oxSerializeTag() { CheckTag(E_END_MARKER); }
     oxSerializeTag(const oxSerializeTag&) = delete;
     oxSerializeTag& operator=(const oxSerializeTag&) = delete;
 
-    void Begin(u32 version);
+    void Begin(u32 version)
+    {
+        m_uWord = version + E_TAG_FLAG;
+        if (m_pStream->SerializeU32(m_uWord) != 1)
+        {
+            RefuseShortStream();
+            return;
+        }
+        m_uVersion = m_uWord & ~(u32)E_TAG_FLAG;
+        // A word without the flag comes from a file written before chunks carried markers:
+        // CheckTag then reads none.
+        CheckTag(E_BEGIN_MARKER);
+        if (m_pStream->IsReading() && version < m_uVersion)
+            RefuseVersion();
+    }
     // Writes or checks a u16 marker; false (with a logged error) when the stored one differs.
     bool CheckTag(u16 marker)
     {
@@ -43,6 +58,10 @@ public:
 private:
     // A marker that differs or is missing: the chunk is refused, reported once.
     bool RefuseTag();
+    // Nothing stored: the chunk is refused, with no markers to check either.
+    void RefuseShortStream();
+    // A stored version above the reader's.
+    void RefuseVersion();
 
     u32 m_uWord = 0;
     u32 m_uVersion = 0;

@@ -79,6 +79,26 @@ public:
         return SerializeObject(object);
     }
 
+    // One element of N bytes read where the stream stands, which stays where it was: from the
+    // direct window when the stream reads through one, else through Tell, Serialize and Seek.
+    // The answer is SerializeField's.
+    template <u32 N>
+    u32 PeekField(void* value)
+    {
+        if (m_pDirectData && m_uSerializeMode == E_IO_READ)
+        {
+            const u32 at = *m_pDirectOffset;
+            if (at >= m_uDirectEnd || m_uDirectEnd - at < N)
+                return 0;
+            std::memcpy(value, m_pDirectData + at, N);
+            return 1;
+        }
+        const u32 at = Tell();
+        const u32 read = Serialize(value, N, 1);
+        Seek((s32)at, E_SEEK_BEGIN);
+        return read;
+    }
+
     // Four-character module tag and a version (at least minimumVersion when reading).
     bool SerializeModuleHeader(u32& version, u32 minimumVersion, char c0, char c1, char c2, char c3,
                                const char* moduleName);

@@ -29,15 +29,17 @@ enum DirectOp
     OP_U16,
     OP_U32,
     OP_F32,
-    OP_OBJECT,    // a 12-byte plain object
-    OP_BYTES,     // Serialize(a, b)
-    OP_SEEK,      // Seek(a, b)
-    OP_MODE,      // SetSerializeMode(a)
-    OP_APPEND,    // a bytes written at the end in write mode, then back to reading at b
-    OP_REWRAP,    // a caller's buffer of a bytes, content ending at b
-    OP_CLOSE,     // Close, then an owned copy of a pattern bytes
-    OP_BUFFERED,  // buffered reading from a source of a bytes in chunks of b
-    OP_UNBUFFERED // back to plain reading of what the chunk holds
+    OP_OBJECT,     // a 12-byte plain object
+    OP_BYTES,      // Serialize(a, b)
+    OP_SEEK,       // Seek(a, b)
+    OP_MODE,       // SetSerializeMode(a)
+    OP_APPEND,     // a bytes written at the end in write mode, then back to reading at b
+    OP_REWRAP,     // a caller's buffer of a bytes, content ending at b
+    OP_CLOSE,      // Close, then an owned copy of a pattern bytes
+    OP_BUFFERED,   // buffered reading from a source of a bytes in chunks of b
+    OP_UNBUFFERED, // back to plain reading of what the chunk holds
+    OP_PEEK2,      // PeekField<2>
+    OP_PEEK4       // PeekField<4>
 };
 
 struct Step
@@ -158,6 +160,16 @@ private:
         case OP_UNBUFFERED:
             m_Stream.SetBuffered(false);
             return Filled(0, nullptr, 0);
+        case OP_PEEK2:
+        {
+            u8 bytes[2] = {0xAA, 0xAA};
+            return Filled(m_Stream.PeekField<2>(bytes), bytes, sizeof bytes);
+        }
+        case OP_PEEK4:
+        {
+            u8 bytes[4] = {0xAA, 0xAA, 0xAA, 0xAA};
+            return Filled(m_Stream.PeekField<4>(bytes), bytes, sizeof bytes);
+        }
         }
         return Filled(-1, nullptr, 0);
     }
@@ -247,6 +259,24 @@ TEST(StreamDirectTest, ReadsMatchAStreamWithoutDirectReads)
           {OP_U32},
           {OP_UNBUFFERED},
           {OP_U32}}},
+        {"peeks leave the stream where it stood",
+         11,
+         9,
+         {{OP_PEEK4},
+          {OP_PEEK2},
+          {OP_U32},
+          {OP_PEEK4},
+          {OP_BYTES, 1, 2},
+          {OP_PEEK4},
+          {OP_PEEK2},
+          {OP_U8},
+          {OP_PEEK2},
+          {OP_PEEK4},
+          {OP_SEEK, 0, 2},
+          {OP_PEEK2},
+          {OP_SEEK, 1, 0},
+          {OP_PEEK4}}},
+        {"peeks while reading in chunks", 4, 0, {{OP_BUFFERED, 30, 8}, {OP_PEEK4}, {OP_U32}, {OP_PEEK4}, {OP_PEEK2}}},
     };
     tfRecordingLog log;
     for (const ScriptCase& c : cases)
@@ -287,6 +317,30 @@ TEST(StreamDirectTest, FieldsReadStraightFromTheBufferStopAtItsEnd)
         EXPECT_EQ(1u, s.Serialize(bytes, 1, 4));
         EXPECT_EQ(content[6], bytes[0]);
         EXPECT_EQ(7u, s.Tell());
+    }
+}
+
+TEST(StreamDirectTest, APeekGivesTheNextReadsBytesAndStaysPut)
+{
+    const std::vector<u8> content = DirectPattern(6);
+    for (bool direct : {false, true})
+    {
+        SCOPED_TRACE(direct ? "direct" : "plain");
+        oxStreamBin s;
+        s.SetDirectReads(direct);
+        s.CopyFromBuffer(content.data(), 6);
+        u32 peeked = 0, read = 0;
+        EXPECT_EQ(1u, s.PeekField<4>(&peeked));
+        EXPECT_EQ(0u, s.Tell());
+        EXPECT_EQ(1u, s.SerializeU32(read));
+        EXPECT_EQ(read, peeked);
+        u32 cut = 0x12345678u;
+        EXPECT_EQ(0u, s.PeekField<4>(&cut)); // two bytes left: a word is not peeked
+        EXPECT_EQ(0x12345678u, cut);
+        u16 half = 0;
+        EXPECT_EQ(1u, s.PeekField<2>(&half));
+        EXPECT_EQ(0, std::memcmp(&half, content.data() + 4, 2));
+        EXPECT_EQ(4u, s.Tell());
     }
 }
 

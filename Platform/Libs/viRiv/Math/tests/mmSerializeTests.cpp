@@ -7,6 +7,7 @@
 #include "mmMatrix44.h"
 #include "mmQuat.h"
 #include "mmTransform.h"
+#include "oxSerializeTag.h"
 #include "oxStreamBin.h"
 
 namespace
@@ -151,5 +152,45 @@ TEST(mmSerialize, TransformChunk)
         EXPECT_FALSE(y.Serialize(b));
         EXPECT_EQ(mmTransform(), y);
     }
+}
+
+TEST(mmSerialize, TransformChunkCutAnywhereReadsAsItsThreeBlocks)
+{
+    // The chunk cut at every length and read on streams with and without direct reads, against
+    // a reading of its tag and three component blocks: the same answer, the same position after
+    // it, and the transform changed only by a whole chunk.
+    mmCoreTestLog log;
+    const mmTransform t(P3f(1, 2, 3), mmQuat(0, 0, 0.6f, 0.8f), P3f(4, 5, 6));
+    oxStreamBin s;
+    s.SetSerializeMode(oxStreamIO::E_IO_WRITE);
+    mmTransform w = t;
+    ASSERT_TRUE(w.Serialize(s));
+    const std::vector<u8> written = Bytes(s);
+    const mmTransform start(P3f(-1, -1, -1), mmQuat(0, 1, 0, 0), P3f(2, 2, 2));
+    for (u32 cut = 0; cut <= (u32)written.size(); ++cut)
+        for (bool direct : {false, true})
+        {
+            SCOPED_TRACE(::testing::Message() << cut << " bytes, direct " << direct);
+            oxStreamBin blocks, chunk;
+            for (oxStreamBin* b : {&blocks, &chunk})
+            {
+                b->SetDirectReads(direct);
+                ASSERT_TRUE(b->CopyFromBuffer(written.data(), cut));
+                b->SetSerializeMode(oxStreamIO::E_IO_READ);
+            }
+            mmTransform byBlocks = start;
+            bool expected;
+            {
+                oxSerializeTag tag(blocks, 1);
+                expected = tag.IsValid();
+                expected = byBlocks.m_Position.Serialize(blocks) && expected;
+                expected = byBlocks.m_Scale.Serialize(blocks) && expected;
+                expected = byBlocks.m_Rotation.Serialize(blocks) && expected;
+            }
+            mmTransform read = start;
+            EXPECT_EQ(expected, read.Serialize(chunk));
+            EXPECT_EQ(blocks.Tell(), chunk.Tell());
+            EXPECT_EQ(expected ? t : start, read);
+        }
 }
 } // namespace

@@ -167,12 +167,16 @@ TEST_F(NodeKindsTest, FactoryDefaultTableAndOverride)
                         {0, nullptr, 0},
                         {11, nullptr, 0},
                         {59, nullptr, 0}};
+    oxMem* memory = oxMem::s_GetInstance();
     for (const Row& row : rows)
     {
+        // Every kind's block comes from the scene graph's allocator.
+        const u32 before = memory->GetAllocatorLiveBlocks(sgNodeAllocator);
         sgNodePtr node = factory->Create(row.id);
         ASSERT_EQ(row.type != nullptr, (bool)node) << row.id;
         if (!node)
             continue;
+        EXPECT_EQ(before + 1, memory->GetAllocatorLiveBlocks(sgNodeAllocator)) << row.id;
         oxString type;
         EXPECT_STREQ(row.type, node->GetTypeName(type).c_str()) << row.id;
         EXPECT_EQ(row.reported, node->GetClassID()) << row.id;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "TestSupport/tfRecordingLog.h"
@@ -10,6 +11,7 @@
 #include "oxSerializeTag.h"
 #include "oxStreamBin.h"
 #include "sgGraphic.h"
+#include "sgStringBank.h"
 
 namespace
 {
@@ -61,14 +63,15 @@ protected:
         Put32(out, version | 0x80000000u);
         Put16(out, 0xBEBE);
     }
-    // A node record of version 1 or 3 by hand: name "Arm", user flags 5 (old record when
-    // oldUser is given), position (1, 2, 3), rotation (0, 0, 0, 1), scale (2, 2, 2), bit 0 off.
-    static NodeBytes NodeRecord(u32 version, u32 flagsVersion, u16 oldUser = 0)
+    // A node record of version 1 or 3 by hand: name "Arm" (or the given name field), user flags
+    // 5 (old record when oldUser is given), position (1, 2, 3), rotation (0, 0, 0, 1), scale
+    // (2, 2, 2), bit 0 off.
+    static NodeBytes NodeRecord(u32 version, u32 flagsVersion, u16 oldUser = 0,
+                                const NodeBytes& nameField = {4, 0, 0, 0, 'A', 'r', 'm', 0})
     {
         NodeBytes b;
         Open(b, version);
-        Put32(b, 4);
-        b.insert(b.end(), {'A', 'r', 'm', 0});
+        b.insert(b.end(), nameField.begin(), nameField.end());
         Open(b, flagsVersion);
         if (flagsVersion >= 2)
             b.push_back(5);
@@ -156,6 +159,59 @@ TEST_F(NodeRecordTest, OlderLayoutsReadIntoTheSameNode)
         EXPECT_EQ(0, n->GetNodeFlags() & sgNode::NODE_FLAG_FROM_LOCAL);
         EXPECT_EQ(row.asserts, m_Log.Count(oxLogType_ASSERT, "Deserializing unsupported User Flag"));
     }
+}
+
+TEST_F(NodeRecordTest, NameFieldsReadAsStoredStrings)
+{
+    // The stored name: a byte count, then the bytes; the name is what comes before the first
+    // zero. Read on streams with and without direct reads, short and long names alike.
+    struct Row
+    {
+        const char* what;
+        u32 count;
+        std::string bytes;
+        bool read;
+    };
+    const std::string longest(62, 'a'), longer(63, 'b'), longName(200, 'c');
+    const Row rows[] = {
+        {"a plain name", 4, std::string("Arm\0", 4), true},
+        {"no bytes", 0, "", true},
+        {"only the zero", 1, std::string("\0", 1), true},
+        {"a zero inside", 6, std::string("Ab\0cd\0", 6), true},
+        {"no closing zero", 4, "Armx", true},
+        {"the longest short name", 63, longest + '\0', true},
+        {"one byte longer", 64, longer + '\0', true},
+        {"a long name", 201, longName + '\0', true},
+        {"a count beyond the record", 5000, "Arm", false},
+        {"a count beyond the stream", 0xFFFFFFF0u, "", false},
+    };
+    for (const Row& row : rows)
+        for (bool direct : {false, true})
+        {
+            SCOPED_TRACE(::testing::Message() << row.what << (direct ? ", direct" : ", plain"));
+            NodeBytes field;
+            Put32(field, row.count);
+            field.insert(field.end(), row.bytes.begin(), row.bytes.end());
+            const NodeBytes bytes = NodeRecord(3, 2, 0, field);
+            oxStreamBin in;
+            in.SetDirectReads(direct);
+            in.CopyFromBuffer(bytes.data(), (u32)bytes.size());
+            in.SetSerializeMode(oxStreamIO::E_IO_READ);
+            sgNodePtr n = sgNode::s_Create();
+            n->SetName("before");
+            EXPECT_EQ(row.read, n->Serialize(in));
+            const std::string name = std::string(row.bytes.c_str());
+            if (!row.read)
+                EXPECT_STREQ("before", n->GetName().c_str());
+            else if (name.empty())
+                EXPECT_FALSE(n->HasName());
+            else
+            {
+                EXPECT_EQ(name, n->GetName().c_str());
+                EXPECT_EQ(bytes.size(), in.Tell());
+                EXPECT_EQ(1u, sgGetStringBank().GetCount(oxString(name.c_str())));
+            }
+        }
 }
 
 TEST_F(NodeRecordTest, DamagedRecordsAreRefusedAndLeaveTheNodeAsItWas)

@@ -470,6 +470,70 @@ TEST_F(SceneNodeTest, WorldMatricesHoldTheTransformsMatrixBitForBit)
     }
 }
 
+TEST_F(SceneNodeTest, WorldMatricesFollowEveryChangeOfTransformBitForBit)
+{
+    // Steps on one root and its child: each sets the root's transform, and where asked, both
+    // world matrices are compared byte for byte with the transform's own matrix and the product
+    // with it. Moves that keep rotation and scale come between the others, with and without a
+    // read before them.
+    const f32 nan = std::numeric_limits<f32>::quiet_NaN();
+    const mmQuat unit(0, 0, 0, 1), turned(0.3f, -0.5f, 0.1f, 0.8062258f), broken(nan, 0, 0, 1);
+    struct Step
+    {
+        const char* what;
+        P3f position;
+        mmQuat rotation;
+        P3f scale;
+        bool read;
+    };
+    const Step steps[] = {
+        {"first placed", P3f(1, 2, 3), turned, P3f(2, 2, 2), true},
+        {"moved", P3f(4, 5, 6), turned, P3f(2, 2, 2), true},
+        {"moved again", P3f(-4, 0, 1e-30f), turned, P3f(2, 2, 2), true},
+        {"turned, not read", P3f(0, 0, 0), unit, P3f(2, 2, 2), false},
+        {"moved after the unread turn", P3f(7, 8, 9), unit, P3f(2, 2, 2), true},
+        {"scaled, not read", P3f(7, 8, 9), unit, P3f(1, -3, 0.5f), false},
+        {"moved after the unread scale", P3f(1, 1, 1), unit, P3f(1, -3, 0.5f), true},
+        {"a negative zero scale", P3f(1, 1, 1), unit, P3f(-0.f, 1, 1), true},
+        {"moved with the negative zero", P3f(2, 1, 1), unit, P3f(-0.f, 1, 1), true},
+        {"a positive zero scale", P3f(2, 1, 1), unit, P3f(0.f, 1, 1), true},
+        {"a NaN rotation", P3f(2, 1, 1), broken, P3f(1, 1, 1), true},
+        {"moved with the NaN rotation", P3f(3, 1, 1), broken, P3f(1, 1, 1), true},
+        {"back to a finite rotation", P3f(3, 1, 1), turned, P3f(1, 1, 1), true},
+        {"moved twice unread, then read", P3f(5, 1, 1), turned, P3f(1, 1, 1), false},
+        {"the second unread move", P3f(6, 1, 1), turned, P3f(1, 1, 1), true},
+    };
+    const auto same = [](const mmMatrix44& a, const mmMatrix44& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    sgNodePtr root = Named("root"), child = Named("child");
+    ASSERT_TRUE(root->AddChild(child));
+    const mmTransform childTransform(P3f(1, -2, 3), mmQuat(0, 0.6f, 0, 0.8f), P3f(1, 2, 1));
+    child->SetLocalTransformRaw(childTransform);
+    mmMatrix44 childLocal;
+    childTransform.GetMatrix(childLocal);
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.what);
+        root->SetLocalTransform(step.position, step.rotation, step.scale);
+        const mmTransform transform(step.position, step.rotation, step.scale);
+        EXPECT_EQ(0, std::memcmp(&transform, &root->GetLocalTransform(), sizeof transform));
+        if (!step.read)
+            continue;
+        mmMatrix44 expected, below;
+        transform.GetMatrix(expected);
+        mmMatrix44::Multiply(below, expected, childLocal);
+        EXPECT_TRUE(same(below, child->GetWorldMatrix()));
+        EXPECT_TRUE(same(expected, root->GetWorldMatrix()));
+    }
+    // The other setters after a kept-rotation move.
+    root->SetLocalMatrix(NodeTestRows({0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 5, 6, 7, 1}));
+    mmMatrix44 expected;
+    root->GetLocalMatrix(expected);
+    EXPECT_TRUE(same(expected, root->GetWorldMatrix()));
+    root->SetRotationAxisAngle(P3f(0, 0, 1), 0.5f);
+    root->GetLocalMatrix(expected);
+    EXPECT_TRUE(same(expected, root->GetWorldMatrix()));
+}
+
 TEST_F(SceneNodeTest, TheCameraNodeStoresItsProjectionInItsCamera)
 {
     sgCameraPtr camera = sgCamera::s_Create();

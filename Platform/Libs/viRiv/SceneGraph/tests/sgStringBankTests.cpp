@@ -43,6 +43,26 @@ TEST_F(StringBankTest, InternCountsHoldersAndPurgeRemovesTheUnheld)
     EXPECT_STREQ("EmptyName", bank.GetEmptyName().c_str());
 }
 
+TEST_F(StringBankTest, NamesInternedFromTheirBytesShareTheStoredEntries)
+{
+    sgStringBank bank;
+    m_Log.Clear();
+    const oxString* stored = bank.Intern(oxString("Bip01 Head"));
+    const char bytes[] = "Bip01 Head and more";
+    EXPECT_EQ(stored, bank.InternText(bytes, 10));
+    EXPECT_EQ(2u, bank.GetCount(oxString("Bip01 Head")));
+    // Another length, another case: other entries, found again from either form.
+    const oxString* prefix = bank.InternText(bytes, 5);
+    const oxString* twin = bank.InternText("bip01 head", 10);
+    EXPECT_STREQ("Bip01", prefix->c_str());
+    EXPECT_EQ(5u, prefix->GetLength());
+    EXPECT_NE(stored, twin);
+    EXPECT_EQ(prefix, bank.Intern(oxString("Bip01")));
+    EXPECT_EQ(2u, bank.GetCount(oxString("Bip01")));
+    EXPECT_EQ(3u, bank.GetSize());
+    EXPECT_EQ(0u, Reports());
+}
+
 TEST_F(StringBankTest, FaultsAreReportedAndChangeNothing)
 {
     sgStringBank bank;
