@@ -4,6 +4,9 @@
 #include <benchmark/benchmark.h>
 #include "TestSupport/tfBenchRatio.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -188,6 +191,145 @@ struct PlainFirms
     std::vector<Slot> slots;
 };
 
+// Every figure the pass gathers for these agents, from plain arrays: both records of
+// each firm (its type's and all firms'), the averages over its closed turns, the margin
+// graph's sample, the layer counts with their four firm counts, and the finishing
+// averages and graph statistics; no object, no Lua. It shows how much of the pass is
+// the number of figures and how much the agents' layout and the export.
+struct PlainAllFigures
+{
+    enum : u32
+    {
+        E_SLICES = 10,
+    };
+    struct Record
+    {
+        u32 firms, active, young, benefit, deficit, problems, withMaps[4], layers[4][3];
+        f64 balance, balanceOld, sales;
+        f32 health, healthOld, taxes;
+        u32 samples, outOfRange, fdr[E_SLICES];
+        f32 min, max, sum, sumSquare, mean, variance, deviation;
+    };
+    PlainAllFigures() : records(kTypes + 1)
+    {
+        for (u32 i = 0; i < kFirms; ++i)
+        {
+            type.push_back(i % kTypes);
+            creation.push_back(i % 3 == 0 ? -1 : 0);
+            const f64 value = (f64)((s32)(i % 200) - 100);
+            net.push_back(value);
+            sales.push_back((f64)(i % 50));
+            taxes.push_back((f64)(i % 7));
+            // One closed turn: its balance and margin are the averages, negative or not.
+            avgBalance.push_back(value);
+            avgMargin.push_back((f32)value);
+            allNegative.push_back(value < 0.0);
+            for (u32 e = 0; e < 2; ++e)
+            {
+                layer.push_back((i + e) % 3);
+                percent.push_back((f32)((s32)(i % 21) - 10));
+                threshold.push_back((i + e) % 2 ? 5.0f : 0.0f);
+            }
+        }
+    }
+    static void Sample(Record& r, f32 value)
+    {
+        ++r.samples;
+        r.min = value < r.min ? value : r.min;
+        r.max = value > r.max ? value : r.max;
+        r.sum += value;
+        r.sumSquare += value * value;
+        r.outOfRange += value < -100.0f || value > 100.0f;
+        u32 index = 0;
+        if (value >= 100.0f)
+            index = E_SLICES - 1;
+        else if (value > -100.0f)
+            index = (u32)((f32)(E_SLICES - 1) * (value + 100.0f) / 200.0f + 0.5f);
+        ++r.fdr[index];
+    }
+    void Run()
+    {
+        for (Record& r : records)
+        {
+            r = Record();
+            r.min = std::numeric_limits<f32>::max();
+            r.max = -r.min;
+        }
+        Record& all = records[kTypes];
+        const u32 tooYoung = 5, ecoCheck = 5, turns = 0;
+        for (u32 i = 0; i < kFirms; ++i)
+        {
+            Record& r = records[type[i]];
+            const bool young = creation[i] == -1 || turns < tooYoung;
+            const bool oldEnough = creation[i] != -1 && turns > ecoCheck;
+            for (Record* t : {&all, &r})
+            {
+                ++t->firms;
+                ++t->active;
+                t->sales += sales[i];
+                t->taxes += (f32)taxes[i];
+                t->benefit += net[i] > 0.0;
+                t->deficit += net[i] < 0.0;
+                if (young)
+                    ++t->young;
+                else
+                {
+                    t->balanceOld += avgBalance[i];
+                    t->healthOld += avgMargin[i];
+                    t->problems += oldEnough && allNegative[i];
+                }
+                t->balance += avgBalance[i];
+                t->health += avgMargin[i];
+            }
+            Sample(r, avgMargin[i]);
+            u32 counted = 0;
+            for (u32 e = 0; e < 2; ++e)
+            {
+                const u32 map = (threshold[i * 2 + e] != 0.0f ? 0u : 2u) + (percent[i * 2 + e] >= 0.0f ? 0u : 1u);
+                ++r.layers[map][layer[i * 2 + e]];
+                counted |= 1u << map;
+            }
+            for (u32 m = 0; m < 4; ++m)
+                r.withMaps[m] += (counted >> m) & 1u;
+        }
+        for (Record& r : records)
+        {
+            if (r.active)
+            {
+                r.balance /= r.active;
+                r.health /= (f32)r.active;
+                if (r.active > r.young)
+                {
+                    r.balanceOld /= r.active - r.young;
+                    r.healthOld /= (f32)(r.active - r.young);
+                }
+            }
+            if (r.samples > 1)
+            {
+                r.mean = r.sum / (f32)r.samples;
+                r.variance = std::max(0.0f, r.sumSquare / (f32)r.samples - r.mean * r.mean);
+                r.deviation = std::sqrt(r.variance);
+            }
+        }
+        benchmark::ClobberMemory();
+    }
+
+    std::vector<u32> type, layer;
+    std::vector<s32> creation;
+    std::vector<f64> net, sales, taxes, avgBalance;
+    std::vector<f32> avgMargin, percent, threshold;
+    std::vector<bool> allNegative;
+    std::vector<Record> records;
+};
+
+void FirmPlainAllFigures5k(benchmark::State& state)
+{
+    PlainAllFigures plain;
+    for (auto _ : state)
+        plain.Run();
+    benchmark::DoNotOptimize(plain.records.data());
+}
+
 void FirmPlainArrays5k(benchmark::State& state)
 {
     PlainFirms plain;
@@ -210,6 +352,7 @@ void FirmPassInTurn(benchmark::State& state)
 
 BENCHMARK(FirmPass5k)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FirmPlainArrays5k)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FirmPlainAllFigures5k)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FirmPassInTurn)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
@@ -220,5 +363,7 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     reporter.PrintRatio("FirmPass5k", "FirmPlainArrays5k",
                         "a firm statistics pass with its export over the plain arrays' loop (at most 3 expected)");
+    reporter.PrintRatio("FirmPass5k", "FirmPlainAllFigures5k",
+                        "a firm statistics pass with its export over the plain loop of all its figures (no target)");
     return 0;
 }
