@@ -435,11 +435,13 @@ private:
     static constexpr u32 E_PLAN_PROBES = 4;
     // The upgrade's standing plan, built when there is none; null when its
     // entries do not fit one (the entries are then looked up one by one).
-    const ResourcePlan* PlanFor(gtbPsUpgrade& upgrade);
-    const ResourcePlan* FindOrBuildPlan(gtbPsUpgrade& upgrade);
+    // The plan of a building's upgrade lies near the slot its section and level
+    // give, known as soon as the building is read.
+    const ResourcePlan* PlanFor(const pesCoGemTourismBuilding& building, gtbPsUpgrade& upgrade);
+    const ResourcePlan* FindOrBuildPlan(u32 home, gtbPsUpgrade& upgrade);
     bool BuildPlan(ResourcePlan& plan, gtbPsUpgrade& upgrade);
     bool PlanStands(const ResourcePlan& plan, const gtbPsUpgrade& upgrade) const;
-    static u32 PlanHome(const gtbPsUpgrade& upgrade);
+    static u32 PlanHome(const pesCoGemTourismBuilding& building);
     // The steps' entries added to their records and noted in shares, up to the
     // first step whose entry no longer has the step's type and kind; the number added.
     u32 AddPlannedSteps(ResourceShare* shares, const ResourcePlanStep* steps, const gtbPsResource* entries, u32 count,

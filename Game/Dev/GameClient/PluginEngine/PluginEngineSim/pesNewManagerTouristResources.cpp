@@ -238,10 +238,11 @@ bool pesNewManagerTourist::BuildPlan(ResourcePlan& plan, gtbPsUpgrade& upgrade)
     return true;
 }
 
-inline u32 pesNewManagerTourist::PlanHome(const gtbPsUpgrade& upgrade)
+inline u32 pesNewManagerTourist::PlanHome(const pesCoGemTourismBuilding& building)
 {
     static_assert(E_PLAN_SLOTS == 64, "the home is the hash's top six bits");
-    return ((u32)((uintptr_t)&upgrade >> 4) * 0x9E3779B1u) >> 26;
+    const u32 key = (u32)((uintptr_t)building.GetPrototypeSection() >> 4) + building.GetUpgradeLevel();
+    return (key * 0x9E3779B1u) >> 26;
 }
 
 inline bool pesNewManagerTourist::PlanStands(const ResourcePlan& plan, const gtbPsUpgrade& upgrade) const
@@ -255,11 +256,10 @@ inline bool pesNewManagerTourist::PlanStands(const ResourcePlan& plan, const gtb
            plan.m_pProductionEnd == std::to_address(upgrade.m_vProduction.end());
 }
 
-const pesNewManagerTourist::ResourcePlan* pesNewManagerTourist::FindOrBuildPlan(gtbPsUpgrade& upgrade)
+const pesNewManagerTourist::ResourcePlan* pesNewManagerTourist::FindOrBuildPlan(u32 home, gtbPsUpgrade& upgrade)
 {
     if (m_vPlans.empty())
         m_vPlans.resize(E_PLAN_SLOTS);
-    const u32 home = PlanHome(upgrade);
     ResourcePlan* open = nullptr;
     for (u32 probe = 0; probe < E_PLAN_PROBES; ++probe)
     {
@@ -273,19 +273,20 @@ const pesNewManagerTourist::ResourcePlan* pesNewManagerTourist::FindOrBuildPlan(
     return BuildPlan(plan, upgrade) ? &plan : nullptr;
 }
 
-inline const pesNewManagerTourist::ResourcePlan* pesNewManagerTourist::PlanFor(gtbPsUpgrade& upgrade)
+inline const pesNewManagerTourist::ResourcePlan* pesNewManagerTourist::PlanFor(const pesCoGemTourismBuilding& building,
+                                                                               gtbPsUpgrade& upgrade)
 {
     // The home and the next slot: a plan is most often in one of them.
+    const u32 home = PlanHome(building);
     if (const ResourcePlan* const plans = m_vPlans.data())
     {
-        const u32 home = PlanHome(upgrade);
         const ResourcePlan* plan = &plans[home];
         if (plan->m_pUpgrade != &upgrade)
             plan = &plans[(home + 1) & (E_PLAN_SLOTS - 1)];
         if (plan->m_pUpgrade == &upgrade && PlanStands(*plan, upgrade))
             return plan;
     }
-    return FindOrBuildPlan(upgrade);
+    return FindOrBuildPlan(home, upgrade);
 }
 
 inline u32 pesNewManagerTourist::AddPlannedSteps(ResourceShare* shares, const ResourcePlanStep* steps,
@@ -365,7 +366,7 @@ void pesNewManagerTourist::AddBuildingResources(pesCoGemTourismBuilding& buildin
         return;
     // A standing plan adds into known records; from the first entry that no
     // longer fits it, the entries are looked up one by one.
-    const ResourcePlan* const plan = PlanFor(*upgrade);
+    const ResourcePlan* const plan = PlanFor(building, *upgrade);
     if (!plan || building.GetResourceSlot() != 0) [[unlikely]]
     {
         AddWithoutPlan(building, *upgrade);
