@@ -407,10 +407,10 @@ private:
     // noted while the note has room.
     void AddShares(ResourceShares& shares, const oxVector<gtbPsResource>& list, u32 first, s32 count, bool production);
     // The records one upgrade's used entries resolve to, consumed ones first,
-    // each with the type and kind it was resolved for: the index the look-up
-    // table held for them. It stands while no record's type or name changed,
-    // the table keeps its stamp and the upgrade its used counts; each use still
-    // checks every entry against its step.
+    // each with the type and kind it was resolved for: the record the look-up
+    // table held for them, as a byte offset. It stands while no record's type
+    // or name changed, the table keeps its stamp and the upgrade its lists and
+    // used counts; each use still checks every entry against its step.
     struct ResourcePlanStep
     {
         u32 m_uOffset;
@@ -433,10 +433,10 @@ private:
     };
     static constexpr u32 E_PLAN_SLOTS = 64;
     static constexpr u32 E_PLAN_PROBES = 4;
-    // The upgrade's standing plan, built when there is none; null when its
-    // entries do not fit one (the entries are then looked up one by one).
-    // The plan of a building's upgrade lies near the slot its section and level
-    // give, known as soon as the building is read.
+    // The standing plan of the building's upgrade, built when there is none;
+    // null when its entries do not fit one (they are then looked up one by one).
+    // A plan lies at or after the slot the building's section and level give,
+    // known as soon as the building is read.
     const ResourcePlan* PlanFor(const pesCoGemTourismBuilding& building, gtbPsUpgrade& upgrade);
     const ResourcePlan* FindOrBuildPlan(u32 home, gtbPsUpgrade& upgrade);
     bool BuildPlan(ResourcePlan& plan, gtbPsUpgrade& upgrade);
@@ -483,7 +483,7 @@ private:
     u32 m_aResourceIndex[E_RESOURCE_KEYS] = {};
     // Moves with every change of m_aResourceIndex and every clearing of the records.
     u32 m_uResourceStamp = 1;
-    // E_PLAN_SLOTS plans once the first is built, placed by their upgrade's address.
+    // E_PLAN_SLOTS plans once the first is built, placed by their building's section and level.
     std::vector<ResourcePlan> m_vPlans;
     // Set when a building's addition or removal left a record's pressure stale.
     mutable bool m_bPressuresStale = false;
