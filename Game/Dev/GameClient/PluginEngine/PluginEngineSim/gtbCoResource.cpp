@@ -23,16 +23,35 @@ void gtbCoResource::s_FillPropertySet(mpPropertySet<gtbCoResource>& set)
     set.AddVariable("Consommation", &gtbCoResource::m_uConsommation, 0u, "");
 }
 
+std::atomic<u64> gtbCoResource::s_uKeyChanges{0};
+
 gtbCoResource::gtbCoResource() : m_TypeName("UNKNOWN") {}
+
+gtbCoResource& gtbCoResource::operator=(const gtbCoResource& other)
+{
+    m_uProduction = other.m_uProduction;
+    m_uConsommation = other.m_uConsommation;
+    m_fPressure = other.m_fPressure;
+    m_fInterfaceRatio = other.m_fInterfaceRatio;
+    m_bPressureStale = other.m_bPressureStale;
+    m_TypeName = other.m_TypeName;
+    m_uType = other.m_uType;
+    m_Name = other.m_Name;
+    m_uKind = other.m_uKind;
+    s_CountKeyChange();
+    return *this;
+}
 
 void gtbCoResource::SetName(const oxFixedString& name)
 {
+    s_CountKeyChange();
     m_uKind = (u32)gtbResourceNameIdOf(name.c_str());
     m_Name = m_uKind != 0 ? name : oxFixedString("unknown");
 }
 
 void gtbCoResource::SetType(u32 type)
 {
+    s_CountKeyChange();
     if (type == gtbResourceTypeId_CITYTOKEN)
         m_TypeName = "CITYTOKEN";
     else if (type == gtbResourceTypeId_GEMSKIRESOURCE)
@@ -47,6 +66,7 @@ void gtbCoResource::SetType(u32 type)
 
 void gtbCoResource::SetTypeName(const oxString& name)
 {
+    s_CountKeyChange();
     m_uType = (u32)gtbResourceTypeIdOf(name);
     m_TypeName = m_uType != 0 ? name : oxString("UNKNOWN");
 }
@@ -86,7 +106,10 @@ bool gtbCoResource::Serialize(oxStreamIO& stream)
     if (tag.GetVersion() < 1)
         return true;
     if (stream.IsLoading())
+    {
         m_bPressureStale = false;
+        s_CountKeyChange();
+    }
     else
         RefreshPressure();
     const bool ok = m_TypeName.SerializeStr(stream) && stream.SerializeU32(m_uType) == 1 && m_Name.Serialize(stream) &&

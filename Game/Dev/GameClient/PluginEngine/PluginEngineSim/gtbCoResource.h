@@ -2,6 +2,8 @@
 // A resource total of a tourism domain: what the domain's buildings produce and
 // consume of one utility, and the pressure (consumption over production) that
 // its script reads. Identified by Name and Type together.
+#include <atomic>
+
 #include "gtbPsRecords.h"
 
 class oxStreamIO;
@@ -15,7 +17,13 @@ public:
     gtbCoResource();
     virtual ~gtbCoResource() = default;
     gtbCoResource(const gtbCoResource&) = default;
-    gtbCoResource& operator=(const gtbCoResource&) = default;
+    // Counted as a change of Type and Name (see s_GetKeyChanges).
+    gtbCoResource& operator=(const gtbCoResource& other);
+
+    // Moves whenever a record's Type or Name may change (set, read from a chunk
+    // or assigned), whichever record it is: a cache of records found by type and
+    // name stands while this stays the same.
+    static u64 s_GetKeyChanges() { return s_uKeyChanges.load(std::memory_order_relaxed); }
 
     // One of the eight utility names with its kind; anything else "unknown", 0.
     void SetName(const oxFixedString& name);
@@ -53,6 +61,9 @@ public:
     f32 m_fInterfaceRatio = 0.0f;
 
 private:
+    static void s_CountKeyChange() { s_uKeyChanges.fetch_add(1, std::memory_order_relaxed); }
+    static std::atomic<u64> s_uKeyChanges;
+
     void ComputePressure() const
     {
         m_fPressure = m_uProduction == 0 ? (f32)m_uConsommation : (f32)m_uConsommation / (f32)m_uProduction;

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -52,6 +55,16 @@ std::vector<std::string> PesSortedKeys(lua_State* L, s32 table)
     return keys;
 }
 
+// The building's current upgrade as pesCoGemTourismBuilding::GetCurrentUpgrade
+// gives it, read in place; null without a section or past its upgrades.
+inline gtbPsUpgrade* PesCurrentUpgrade(const pesCoGemTourismBuilding& building)
+{
+    pesPsGemTourismBuilding* const section = building.GetPrototypeSection();
+    if (!section || building.GetUpgradeLevel() >= section->GetUpgrades().size())
+        return nullptr;
+    return &section->GetUpgrades()[building.GetUpgradeLevel()];
+}
+
 bool PesSerializeKey(oxStreamIO& stream, std::string& key)
 {
     oxFixedString text(key.c_str());
@@ -93,8 +106,12 @@ u32 pesNewManagerTourist::FindResourceIndex(u32 type, u32 kind)
     for (u32 i = 0; i < (u32)m_vResources.size(); ++i)
         if (m_vResources[i].GetType() == type && m_vResources[i].GetKind() == kind)
         {
-            if (type <= gtbResourceTypeId_GEMSKIRESOURCE && kind < E_RESOURCE_KINDS)
+            if (type <= gtbResourceTypeId_GEMSKIRESOURCE && kind < E_RESOURCE_KINDS &&
+                m_aResourceIndex[type * E_RESOURCE_KINDS + kind] != i + 1)
+            {
                 m_aResourceIndex[type * E_RESOURCE_KINDS + kind] = i + 1;
+                ChangeResourceStamp();
+            }
             return i;
         }
     return E_NO_RESOURCE;
@@ -134,7 +151,7 @@ u32 pesNewManagerTourist::FindOrAddRecord(const gtbPsResource& entry)
     return (u32)m_vResources.size() - 1;
 }
 
-void pesNewManagerTourist::AddShares(ResourceShares& shares, const oxVector<gtbPsResource>& list, s32 count,
+void pesNewManagerTourist::AddShares(ResourceShares& shares, const oxVector<gtbPsResource>& list, u32 first, s32 count,
                                      bool production)
 {
     const u32 used = std::min((u32)std::max(count, 0), (u32)list.size());
@@ -143,7 +160,7 @@ void pesNewManagerTourist::AddShares(ResourceShares& shares, const oxVector<gtbP
     gtbCoResource* records = m_vResources.data();
     u32 recordCount = (u32)m_vResources.size();
     u32 noted = shares.m_uCount;
-    for (u32 i = 0; i < used; ++i)
+    for (u32 i = first; i < used; ++i)
     {
         const gtbPsResource& entry = entries[i];
         u32 index = RememberedResource((u32)entry.GetTypeId(), (u32)entry.GetNameId(), records, recordCount);
@@ -160,69 +177,262 @@ void pesNewManagerTourist::AddShares(ResourceShares& shares, const oxVector<gtbP
         const u32 added = std::min(entry.m_uQuantity, 0xFFFFFFFFu - total);
         total += added;
         resource.MarkPressureStale();
-        if (noted < room)
-            shares.m_aShares[noted++] = {index, added};
+        if (noted < room && index < E_MAX_NOTED_RECORDS)
+            shares.m_aShares[noted++] = {index * (u32)sizeof(gtbCoResource), added};
     }
     shares.m_uCount = noted;
 }
 
+void pesNewManagerTourist::ChangeResourceStamp()
+{
+    // A stamp that wraps round could match a plan of long ago: those go first.
+    if (++m_uResourceStamp == 0)
+    {
+        for (ResourcePlan& plan : m_vPlans)
+            plan.m_pUpgrade = nullptr;
+        m_uResourceStamp = 1;
+    }
+}
+
+bool pesNewManagerTourist::BuildPlan(ResourcePlan& plan, gtbPsUpgrade& upgrade)
+{
+    plan.m_pUpgrade = nullptr;
+    const s32 consumed = upgrade.GetConsumptionCount();
+    const s32 produced = upgrade.GetProductionCount();
+    // A count the list cannot hold is used as the list's size: left to the look-ups.
+    if (consumed < 0 || produced < 0 || (u32)consumed > upgrade.m_vConsumption.size() ||
+        (u32)produced > upgrade.m_vProduction.size() || (u32)consumed > gtbPsUpgrade::E_CONSUMPTION_COUNT ||
+        (u32)produced > gtbPsUpgrade::E_PRODUCTION_COUNT)
+        return false;
+    const gtbPsResource* const entries[2] = {upgrade.m_vConsumption.data(), upgrade.m_vProduction.data()};
+    const u32 counts[2] = {(u32)consumed, (u32)produced};
+    // The records first made in entry order, as one addition after the other
+    // makes them; then each step takes what the look-up table holds now.
+    for (u32 list = 0; list < 2; ++list)
+        for (u32 i = 0; i < counts[list]; ++i)
+        {
+            const gtbPsResource& entry = entries[list][i];
+            if ((u32)entry.GetTypeId() > gtbResourceTypeId_GEMSKIRESOURCE || (u32)entry.GetNameId() >= E_RESOURCE_KINDS)
+                return false;
+            FindOrAddRecord(entry);
+        }
+    ResourcePlanStep* step = plan.m_aSteps;
+    for (u32 list = 0; list < 2; ++list)
+        for (u32 i = 0; i < counts[list]; ++i)
+        {
+            const gtbPsResource& entry = entries[list][i];
+            const u32 index = FindResourceIndex((u32)entry.GetTypeId(), (u32)entry.GetNameId());
+            if (index >= E_MAX_NOTED_RECORDS)
+                return false;
+            *step++ = {index * (u32)sizeof(gtbCoResource), (u16)entry.GetTypeId(), (u16)entry.GetNameId()};
+        }
+    plan.m_aCounts[0] = consumed;
+    plan.m_aCounts[1] = produced;
+    plan.m_pConsumption = entries[0];
+    plan.m_pConsumptionEnd = std::to_address(upgrade.m_vConsumption.end());
+    plan.m_pProduction = entries[1];
+    plan.m_pProductionEnd = std::to_address(upgrade.m_vProduction.end());
+    plan.m_uKeyChanges = gtbCoResource::s_GetKeyChanges();
+    plan.m_uStamp = m_uResourceStamp;
+    plan.m_pUpgrade = &upgrade;
+    return true;
+}
+
+inline u32 pesNewManagerTourist::PlanHome(const pesCoGemTourismBuilding& building)
+{
+    static_assert(E_PLAN_SLOTS == 64, "the home is the hash's top six bits");
+    const u32 key = (u32)((uintptr_t)building.GetPrototypeSection() >> 4) + building.GetUpgradeLevel();
+    return (key * 0x9E3779B1u) >> 26;
+}
+
+inline bool pesNewManagerTourist::PlanStands(const ResourcePlan& plan, const gtbPsUpgrade& upgrade) const
+{
+    const s32 counts[2] = {upgrade.m_iConsumptionCount, upgrade.m_iProductionCount};
+    return plan.m_uKeyChanges == gtbCoResource::s_GetKeyChanges() && plan.m_uStamp == m_uResourceStamp &&
+           std::memcmp(plan.m_aCounts, counts, sizeof(counts)) == 0 &&
+           plan.m_pConsumption == upgrade.m_vConsumption.data() &&
+           plan.m_pConsumptionEnd == std::to_address(upgrade.m_vConsumption.end()) &&
+           plan.m_pProduction == upgrade.m_vProduction.data() &&
+           plan.m_pProductionEnd == std::to_address(upgrade.m_vProduction.end());
+}
+
+const pesNewManagerTourist::ResourcePlan* pesNewManagerTourist::FindOrBuildPlan(u32 home, gtbPsUpgrade& upgrade)
+{
+    if (m_vPlans.empty())
+        m_vPlans.resize(E_PLAN_SLOTS);
+    ResourcePlan* open = nullptr;
+    for (u32 probe = 0; probe < E_PLAN_PROBES; ++probe)
+    {
+        ResourcePlan& plan = m_vPlans[(home + probe) & (E_PLAN_SLOTS - 1)];
+        if (plan.m_pUpgrade == &upgrade)
+            return PlanStands(plan, upgrade) || BuildPlan(plan, upgrade) ? &plan : nullptr;
+        if (!open && (!plan.m_pUpgrade || !PlanStands(plan, *plan.m_pUpgrade)))
+            open = &plan;
+    }
+    ResourcePlan& plan = open ? *open : m_vPlans[home];
+    return BuildPlan(plan, upgrade) ? &plan : nullptr;
+}
+
+inline const pesNewManagerTourist::ResourcePlan* pesNewManagerTourist::PlanFor(const pesCoGemTourismBuilding& building,
+                                                                               gtbPsUpgrade& upgrade)
+{
+    // The home and the next slot: a plan is most often in one of them.
+    const u32 home = PlanHome(building);
+    if (const ResourcePlan* const plans = m_vPlans.data())
+    {
+        const ResourcePlan* plan = &plans[home];
+        if (plan->m_pUpgrade != &upgrade)
+            plan = &plans[(home + 1) & (E_PLAN_SLOTS - 1)];
+        if (plan->m_pUpgrade == &upgrade && PlanStands(*plan, upgrade))
+            return plan;
+    }
+    return FindOrBuildPlan(home, upgrade);
+}
+
+inline u32 pesNewManagerTourist::AddPlannedSteps(ResourceShare* shares, const ResourcePlanStep* steps,
+                                                 const gtbPsResource* entries, u32 count, bool production)
+{
+    char* const records = reinterpret_cast<char*>(m_vResources.data());
+    u32 i = 0;
+    for (; i < count; ++i)
+    {
+        const ResourcePlanStep step = steps[i];
+        const gtbPsResource& entry = entries[i];
+        if ((((u32)entry.GetTypeId() ^ step.m_uType) | ((u32)entry.GetNameId() ^ step.m_uKind)) != 0)
+            break;
+        gtbCoResource& resource = *reinterpret_cast<gtbCoResource*>(records + step.m_uOffset);
+        u32& total = production ? resource.m_uProduction : resource.m_uConsommation;
+        shares[i].m_uOffset = step.m_uOffset;
+        // Saturated, so the share subtracted later is what was really added. A
+        // branch, not a selection, keeps the sums of one record from waiting on
+        // each other's comparisons.
+        u32 added = entry.m_uQuantity;
+        u32 sum = total + added;
+        if (sum < added) [[unlikely]]
+        {
+            added = 0xFFFFFFFFu - total;
+            sum = 0xFFFFFFFFu;
+        }
+        total = sum;
+        resource.MarkPressureStale();
+        shares[i].m_uQuantity = added;
+    }
+    return i;
+}
+
+inline pesNewManagerTourist::ResourceShares& pesNewManagerTourist::TakeNote(pesCoGemTourismBuilding& building)
+{
+    u32 slot = m_uFreeNote;
+    if (slot != 0)
+        m_uFreeNote = m_vResourceShares[slot - 1].m_uCount;
+    else
+    {
+        m_vResourceShares.emplace_back();
+        slot = (u32)m_vResourceShares.size();
+    }
+    ResourceShares& note = m_vResourceShares[slot - 1];
+    note.m_pBuilding = &building;
+    note.m_uCount = 0;
+    note.m_uConsumed = 0;
+    building.SetResourceSlot(slot);
+    return note;
+}
+
+void pesNewManagerTourist::AddLookedUp(ResourceShares& note, gtbPsUpgrade& upgrade, u32 firstConsumed)
+{
+    AddShares(note, upgrade.m_vConsumption, firstConsumed, upgrade.GetConsumptionCount(), false);
+    note.m_uConsumed = note.m_uCount;
+    AddShares(note, upgrade.m_vProduction, 0, upgrade.GetProductionCount(), true);
+    m_bPressuresStale = true;
+}
+
+void pesNewManagerTourist::AddWithoutPlan(pesCoGemTourismBuilding& building, gtbPsUpgrade& upgrade)
+{
+    // A building added twice keeps its first note and adds again without one.
+    const u32 held = building.GetResourceSlot();
+    if (held != 0 && held <= m_vResourceShares.size() && m_vResourceShares[held - 1].m_pBuilding == &building)
+    {
+        ResourceShares scratch;
+        AddLookedUp(scratch, upgrade, 0);
+        return;
+    }
+    AddLookedUp(TakeNote(building), upgrade, 0);
+}
+
 void pesNewManagerTourist::AddBuildingResources(pesCoGemTourismBuilding& building)
 {
-    gtbPsUpgrade* upgrade = building.GetCurrentUpgrade();
+    gtbPsUpgrade* const upgrade = PesCurrentUpgrade(building);
     if (!upgrade)
         return;
-    // A building added twice keeps its first note and adds again without one.
-    ResourceShares scratch;
-    ResourceShares* note = &scratch;
-    const u32 held = building.GetResourceSlot();
-    if (held == 0 || held > m_vResourceShares.size() || m_vResourceShares[held - 1].m_pBuilding != &building)
+    // A standing plan adds into known records; from the first entry that no
+    // longer fits it, the entries are looked up one by one.
+    const ResourcePlan* const plan = PlanFor(building, *upgrade);
+    if (!plan || building.GetResourceSlot() != 0) [[unlikely]]
     {
-        u32 slot = 0;
-        if (!m_vFreeShareSlots.empty())
-        {
-            slot = m_vFreeShareSlots.back();
-            m_vFreeShareSlots.pop_back();
-        }
-        else
-        {
-            m_vResourceShares.emplace_back();
-            slot = (u32)m_vResourceShares.size();
-        }
-        note = &m_vResourceShares[slot - 1];
-        note->m_pBuilding = &building;
-        note->m_uCount = 0;
-        building.SetResourceSlot(slot);
+        AddWithoutPlan(building, *upgrade);
+        return;
     }
-    AddShares(*note, upgrade->m_vConsumption, upgrade->GetConsumptionCount(), false);
-    note->m_uConsumed = note->m_uCount;
-    AddShares(*note, upgrade->m_vProduction, upgrade->GetProductionCount(), true);
+    ResourceShares& note = TakeNote(building);
+    const u32 consumed = (u32)plan->m_aCounts[0];
+    const u32 added = AddPlannedSteps(note.m_aShares, plan->m_aSteps, plan->m_pConsumption, consumed, false);
+    note.m_uCount = added;
+    if (added < consumed) [[unlikely]]
+    {
+        AddLookedUp(note, *upgrade, added);
+        return;
+    }
+    note.m_uConsumed = consumed;
+    const u32 produced = (u32)plan->m_aCounts[1];
+    const u32 made =
+        AddPlannedSteps(note.m_aShares + consumed, plan->m_aSteps + consumed, plan->m_pProduction, produced, true);
+    note.m_uCount = consumed + made;
     m_bPressuresStale = true;
+    if (made < produced) [[unlikely]]
+        AddShares(note, upgrade->m_vProduction, made, upgrade->GetProductionCount(), true);
+}
+
+inline void pesNewManagerTourist::TakeBackShares(const ResourceShare* shares, u32 count, bool production)
+{
+    char* const records = reinterpret_cast<char*>(m_vResources.data());
+    const size_t bytes = (size_t)m_vResources.size() * sizeof(gtbCoResource);
+    for (u32 i = 0; i < count; ++i)
+    {
+        const ResourceShare share = shares[i];
+        if (share.m_uOffset >= bytes)
+            continue;
+        gtbCoResource& resource = *reinterpret_cast<gtbCoResource*>(records + share.m_uOffset);
+        u32& total = production ? resource.m_uProduction : resource.m_uConsommation;
+        // The difference first, then 0 when it went below: the next removal
+        // from this record waits on the subtraction alone.
+        u32 left = 0;
+        if (__builtin_sub_overflow(total, share.m_uQuantity, &left)) [[unlikely]]
+            left = 0;
+        total = left;
+        resource.MarkPressureStale();
+    }
 }
 
 void pesNewManagerTourist::RemoveBuildingResources(pesCoGemTourismBuilding& building)
 {
     const u32 slot = building.GetResourceSlot();
-    if (slot != 0 && slot <= m_vResourceShares.size() && m_vResourceShares[slot - 1].m_pBuilding == &building)
+    if (slot == 0 || slot > m_vResourceShares.size() || m_vResourceShares[slot - 1].m_pBuilding != &building)
     {
-        ResourceShares& shares = m_vResourceShares[slot - 1];
-        gtbCoResource* const records = m_vResources.data();
-        const u32 recordCount = (u32)m_vResources.size();
-        for (u32 i = 0; i < shares.m_uCount; ++i)
-        {
-            const ResourceShare& share = shares.m_aShares[i];
-            if (share.m_uIndex >= recordCount)
-                continue;
-            gtbCoResource& resource = records[share.m_uIndex];
-            u32& total = i >= shares.m_uConsumed ? resource.m_uProduction : resource.m_uConsommation;
-            total -= std::min(share.m_uQuantity, total);
-            resource.MarkPressureStale();
-        }
-        m_bPressuresStale = true;
-        shares.m_pBuilding = nullptr;
-        m_vFreeShareSlots.push_back(slot);
-        building.SetResourceSlot(0);
+        RemoveCurrentFigures(building);
         return;
     }
+    ResourceShares& shares = m_vResourceShares[slot - 1];
+    const u32 consumed = std::min(shares.m_uConsumed, shares.m_uCount);
+    TakeBackShares(shares.m_aShares, consumed, false);
+    TakeBackShares(shares.m_aShares + consumed, shares.m_uCount - consumed, true);
+    m_bPressuresStale = true;
+    shares.m_pBuilding = nullptr;
+    shares.m_uCount = m_uFreeNote;
+    m_uFreeNote = slot;
+    building.SetResourceSlot(0);
+}
+
+void pesNewManagerTourist::RemoveCurrentFigures(pesCoGemTourismBuilding& building)
+{
     // Added before a load: its current figures, looked up only.
     gtbPsUpgrade* upgrade = building.GetCurrentUpgrade();
     if (!upgrade)
@@ -261,9 +471,10 @@ void pesNewManagerTourist::ClearResources()
 {
     m_vResources.clear();
     std::fill(std::begin(m_aResourceIndex), std::end(m_aResourceIndex), 0u);
+    ChangeResourceStamp();
     m_bPressuresStale = false;
     m_vResourceShares.clear();
-    m_vFreeShareSlots.clear();
+    m_uFreeNote = 0;
 }
 
 void pesNewManagerTourist::MoveCategories(pesCoGemTourismBuilding& building, s32 step)

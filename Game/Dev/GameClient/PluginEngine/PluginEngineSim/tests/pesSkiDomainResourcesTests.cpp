@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -353,6 +354,100 @@ TEST_F(SkiDomainResources, RecordsAreFoundByTheirTypeAndKindAsTheyStand)
                   Totals(m_Manager))
             << addedFirst;
         m_Manager.ClearResources();
+    }
+}
+
+// A design added again after a change in between: each addition follows the
+// upgrade's entries and the records as they stand then, and every removal
+// takes back what its building added.
+TEST_F(SkiDomainResources, AnAdditionFollowsTheEntriesAndRecordsAsTheyStandThen)
+{
+    const std::string design =
+        DomainDesign("Lift", Entry(1, "GEMSKIRESOURCE", "electricity", 3), Entry(1, "GEMSKIRESOURCE", "waste", 5));
+    gtbCoResource* held = nullptr;
+    const struct
+    {
+        const char* m_szWhat;
+        std::function<void(gtbPsUpgrade&)> m_Change;
+        std::vector<std::string> m_Added;
+        std::vector<std::string> m_Removed;
+    } rows[] = {
+        {"nothing changed",
+         [](gtbPsUpgrade&) {},
+         {"GEMSKIRESOURCE:electricity 6/0 6.000000", "GEMSKIRESOURCE:waste 0/10 0.000000"},
+         {"GEMSKIRESOURCE:electricity 0/0 0.000000", "GEMSKIRESOURCE:waste 0/0 0.000000"}},
+        {"a quantity changed",
+         [](gtbPsUpgrade& upgrade) { upgrade.m_vConsumption[0].m_uQuantity = 7; },
+         {"GEMSKIRESOURCE:electricity 10/0 10.000000", "GEMSKIRESOURCE:waste 0/10 0.000000"},
+         {"GEMSKIRESOURCE:electricity 0/0 0.000000", "GEMSKIRESOURCE:waste 0/0 0.000000"}},
+        {"an entry renamed",
+         [](gtbPsUpgrade& upgrade) { upgrade.m_vConsumption[0].SetName(oxFixedString("health")); },
+         {"GEMSKIRESOURCE:electricity 3/0 3.000000", "GEMSKIRESOURCE:waste 0/10 0.000000",
+          "GEMSKIRESOURCE:health 3/0 3.000000"},
+         {"GEMSKIRESOURCE:electricity 0/0 0.000000", "GEMSKIRESOURCE:waste 0/0 0.000000",
+          "GEMSKIRESOURCE:health 0/0 0.000000"}},
+        {"an entry's type changed",
+         [](gtbPsUpgrade& upgrade) { upgrade.m_vProduction[0].SetType(oxString("CITYTOKEN")); },
+         {"GEMSKIRESOURCE:electricity 6/0 6.000000", "GEMSKIRESOURCE:waste 0/5 0.000000",
+          "CITYTOKEN:waste 0/5 0.000000"},
+         {"GEMSKIRESOURCE:electricity 0/0 0.000000", "GEMSKIRESOURCE:waste 0/0 0.000000",
+          "CITYTOKEN:waste 0/0 0.000000"}},
+        {"an unused entry filled in, the list moved and counted again",
+         [](gtbPsUpgrade& upgrade) {
+             oxVector<gtbPsResource> moved(upgrade.m_vConsumption);
+             ASSERT_LT(1u, (u32)moved.size());
+             moved[1].SetType(oxString("GEMSKIRESOURCE"));
+             moved[1].SetName(oxFixedString("security"));
+             moved[1].m_uQuantity = 2;
+             upgrade.m_vConsumption.swap(moved);
+             upgrade.m_iConsumptionCount = -1;
+         },
+         {"GEMSKIRESOURCE:electricity 6/0 6.000000", "GEMSKIRESOURCE:waste 0/10 0.000000",
+          "GEMSKIRESOURCE:security 2/0 2.000000"},
+         {"GEMSKIRESOURCE:electricity 0/0 0.000000", "GEMSKIRESOURCE:waste 0/0 0.000000",
+          "GEMSKIRESOURCE:security 0/0 0.000000"}},
+        {"the used count cut to none",
+         [](gtbPsUpgrade& upgrade) { upgrade.m_iConsumptionCount = 0; },
+         {"GEMSKIRESOURCE:electricity 3/0 3.000000", "GEMSKIRESOURCE:waste 0/10 0.000000"},
+         {"GEMSKIRESOURCE:electricity 0/0 0.000000", "GEMSKIRESOURCE:waste 0/0 0.000000"}},
+        {"a record renamed through the look-up",
+         [this](gtbPsUpgrade& upgrade) {
+             m_Manager.FindOrAddResource(upgrade.m_vConsumption[0]).SetName(oxFixedString("health"));
+         },
+         {"GEMSKIRESOURCE:health 3/0 3.000000", "GEMSKIRESOURCE:waste 0/10 0.000000",
+          "GEMSKIRESOURCE:electricity 3/0 3.000000"},
+         {"GEMSKIRESOURCE:health 0/0 0.000000", "GEMSKIRESOURCE:waste 0/0 0.000000",
+          "GEMSKIRESOURCE:electricity 0/0 0.000000"}},
+        {"a record renamed through a reference held since before the first addition",
+         [&held](gtbPsUpgrade&) { held->SetName(oxFixedString("health")); },
+         {"GEMSKIRESOURCE:health 3/0 3.000000", "GEMSKIRESOURCE:waste 0/10 0.000000",
+          "GEMSKIRESOURCE:electricity 3/0 3.000000"},
+         {"GEMSKIRESOURCE:health 0/0 0.000000", "GEMSKIRESOURCE:waste 0/0 0.000000",
+          "GEMSKIRESOURCE:electricity 0/0 0.000000"}},
+        {"a record's total near the top: the addition saturates",
+         [this](gtbPsUpgrade& upgrade) {
+             m_Manager.FindOrAddResource(upgrade.m_vProduction[0]).m_uProduction = 0xFFFFFFFEu;
+         },
+         {"GEMSKIRESOURCE:electricity 6/0 6.000000", "GEMSKIRESOURCE:waste 0/4294967295 0.000000"},
+         {"GEMSKIRESOURCE:electricity 0/0 0.000000", "GEMSKIRESOURCE:waste 0/4294967289 0.000000"}},
+    };
+    for (const auto& row : rows)
+    {
+        m_Manager.ClearResources();
+        pesCoGemTourismBuilding* first = Building(design);
+        pesCoGemTourismBuilding* second = static_cast<pesCoGemTourismBuilding*>(
+            m_pBuildingComponents->CreateComponent(nullptr, m_vPrototypes.back().get()));
+        ASSERT_NE(nullptr, second);
+        gtbPsUpgrade* upgrade = first->GetCurrentUpgrade();
+        ASSERT_NE(nullptr, upgrade);
+        held = &m_Manager.FindOrAddResource(upgrade->m_vConsumption[0]);
+        m_Manager.AddBuildingResources(*first);
+        row.m_Change(*upgrade);
+        m_Manager.AddBuildingResources(*second);
+        EXPECT_EQ(row.m_Added, Totals(m_Manager)) << row.m_szWhat;
+        m_Manager.RemoveBuildingResources(*first);
+        m_Manager.RemoveBuildingResources(*second);
+        EXPECT_EQ(row.m_Removed, Totals(m_Manager)) << row.m_szWhat;
     }
 }
 
