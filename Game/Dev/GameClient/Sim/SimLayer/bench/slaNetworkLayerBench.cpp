@@ -7,7 +7,8 @@
 // - Diffusion: ComputeDiffusion (and the same pass by the walk over the connectors,
 //   BM_ComputeDiffusionWalk) on 50 x 50, 100 x 100 and 200 x 200 grids, against
 //   the same erosion and fourth-power mean written over a
-//   boost::compressed_sparse_row_graph of the blocks.
+//   boost::compressed_sparse_row_graph of the blocks; BM_FlatNetworkRebuild and
+//   BM_FlatNetworkCheck time the flat form's building and its check alone.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -225,6 +226,20 @@ void BM_FlatNetworkRebuild(benchmark::State& state)
     grid.Destroy();
 }
 BENCHMARK(BM_FlatNetworkRebuild)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+
+// The check of the flat form against an unchanged network, the first step of every pass.
+void BM_FlatNetworkCheck(benchmark::State& state)
+{
+    slaBenchGrid grid;
+    grid.Build((u32)state.range(0));
+    slaFlatNetwork flat;
+    flat.Rebuild(grid.m_pTracks->GetConnectors());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(flat.IsCurrent(grid.m_pTracks->GetConnectors()));
+    state.counters["blocks"] = flat.GetBlockCount();
+    grid.Destroy();
+}
+BENCHMARK(BM_FlatNetworkCheck)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
 
 // The same pass over a compressed sparse row graph: node i's out-edges are its
 // neighbours (a junction's: the end sections of its roads; a section's: the

@@ -690,3 +690,29 @@ TEST_F(NetworkLayerFlatForm, FollowsEveryChangeOfTheNetwork)
         EXPECT_EQ(before + 1, Rebuilds()) << step.name;
     }
 }
+
+TEST_F(NetworkLayerFlatForm, SlotsOutsideTheArraysAsTheWalk)
+{
+    // Environment erodes by a negative constant, so that an eroded 0 would show.
+    BuildSmallNetwork();
+    slaLayerTransportDiffusion* other = DiffusionLayer("Environment");
+    ASSERT_TRUE(other->LoadFromXML(
+        Element("<Layer>Environment<Type>TRANSPORTDIFFUSION</Type><ErosionConstant>-2</ErosionConstant></Layer>")));
+    ASSERT_EQ(-2.0f, other->GetErosionConstant());
+    const struct
+    {
+        const char* name;
+        s32 from;
+        s32 to;
+    } cases[] = {
+        {"no source slot: nothing eroded is kept", -1, 3},
+        {"no destination slot", 2, -1},
+        {"a destination past every array", 2, 9},
+    };
+    for (const auto& c : cases)
+    {
+        other->SetSlot(0, c.from);
+        other->SetSlot(1, c.to);
+        ExpectFlatEqualsWalk(c.name);
+    }
+}
