@@ -40,6 +40,7 @@ private:
         stConnectorPlug* m_pPlug = nullptr;
         stConnectorBase* m_pConnected = nullptr;
         stConnectorPlug* m_pLinked = nullptr;
+        stConnectorBase* m_pOwner = nullptr;
     };
     struct slaLineRecord
     {
@@ -77,6 +78,8 @@ private:
     void AddItem(const stCoTransportLine* line, u32 base, slaTransportValues* target,
                  const oxVector<slaTransportValues*>& neighbours);
     void MarkWrite(u32 index, u8 write);
+    // m_vuOwnerReadByLine from the listed lines' end records.
+    void MarkOwnersReadByLines();
     void AddEroded(u32 index);
     void AddTarget(u32 index);
 
@@ -106,6 +109,9 @@ private:
     oxVector<slaLineRecord> m_vOtherLines;
     // Plug and plug-owner pairs of the junctions, the plugs of the buildings.
     oxVector<const void*> m_vpPlugs;
+    // By junction pair: 1 when a listed line's check reads that plug's owner, so
+    // that the junction's check need not.
+    oxVector<u8> m_vuOwnerReadByLine;
     // Listed buildings with a block: diffused from their entrances' sections as found at each pass.
     oxVector<stConnectorBuilding*> m_vpDiffusedBuildings;
 

@@ -515,7 +515,7 @@ slaFlatNetwork::slaLineRecord slaFlatNetwork::s_LineRecord(stCoTransportLine& li
     const stConnectorLine* connector = line.GetLineConnector();
     for (u32 end = 0; withEnds && connector && end < 2; ++end)
         if (stConnectorPlug* plug = connector->GetEndPlug(end))
-            record.m_aEnds[end] = {plug, plug->GetConnectedConnector(), plug->GetLinkedPlug()};
+            record.m_aEnds[end] = {plug, plug->GetConnectedConnector(), plug->GetLinkedPlug(), plug->GetOwner()};
     return record;
 }
 
@@ -560,7 +560,8 @@ bool slaFlatNetwork::s_LineMatches(const slaLineRecord& record, bool withEnds)
         stConnectorPlug* plug = withEnds && connector ? connector->GetEndPlug(end) : nullptr;
         if (plug != kept.m_pPlug)
             return false;
-        if (plug && (plug->GetConnectedConnector() != kept.m_pConnected || plug->GetLinkedPlug() != kept.m_pLinked))
+        if (plug && (plug->GetConnectedConnector() != kept.m_pConnected || plug->GetLinkedPlug() != kept.m_pLinked ||
+                     plug->GetOwner() != kept.m_pOwner))
             return false;
     }
     return true;
@@ -575,8 +576,11 @@ bool slaFlatNetwork::JunctionMatches(const slaPlugListRecord& record) const
     for (u32 i = 0; i < record.m_uCount; ++i)
     {
         const stConnectorPlug* plug = plugs[i];
-        if (m_vpPlugs[record.m_uStart + 2 * i] != plug ||
-            m_vpPlugs[record.m_uStart + 2 * i + 1] != (plug ? plug->GetOwner() : nullptr))
+        const u32 at = record.m_uStart + 2 * i;
+        if (m_vpPlugs[at] != plug)
+            return false;
+        // The owner of a listed line's end plug is compared by that line's check.
+        if (!m_vuOwnerReadByLine[at] && m_vpPlugs[at + 1] != (plug ? plug->GetOwner() : nullptr))
             return false;
     }
     return true;
@@ -600,10 +604,13 @@ void slaFlatNetwork::PrefetchStep(u32 step) const
         s_PrefetchLine(m_vListedLines[index]);
     else if ((step & E_STEP_KIND) == E_STEP_JUNCTION)
     {
+        // The plug list's header (its address taken, nothing read: a listed junction
+        // is still in the network) and the plugs whose owners this check reads.
         const slaPlugListRecord& record = m_vJunctions[index];
-        __builtin_prefetch(record.m_pConnector);
+        __builtin_prefetch(&static_cast<const stConnectorJunction*>(record.m_pConnector)->GetAttachedPlugs());
         for (u32 i = 0; i < record.m_uCount; ++i)
-            __builtin_prefetch(m_vpPlugs[record.m_uStart + 2 * i]);
+            if (!m_vuOwnerReadByLine[record.m_uStart + 2 * i])
+                __builtin_prefetch(m_vpPlugs[record.m_uStart + 2 * i]);
     }
 }
 
@@ -660,6 +667,7 @@ void slaFlatNetwork::Clear()
     m_vBuildings.clear();
     m_vOtherLines.clear();
     m_vpPlugs.clear();
+    m_vuOwnerReadByLine.clear();
     m_vpDiffusedBuildings.clear();
     m_vpBlocks.clear();
     m_vuWrites.clear();
@@ -763,6 +771,24 @@ void slaFlatNetwork::AddTarget(u32 index)
     m_vuTargets.push_back(index);
 }
 
+void slaFlatNetwork::MarkOwnersReadByLines()
+{
+    std::unordered_map<const void*, const void*> owners;
+    owners.reserve(2 * m_vListedLines.size());
+    for (const slaLineRecord& record : m_vListedLines)
+        for (const slaEndRecord& end : record.m_aEnds)
+            if (end.m_pPlug)
+                owners.emplace(end.m_pPlug, end.m_pOwner);
+    m_vuOwnerReadByLine.assign(m_vpPlugs.size(), 0);
+    for (const slaPlugListRecord& record : m_vJunctions)
+        for (u32 i = 0; i < record.m_uCount; ++i)
+        {
+            const u32 at = record.m_uStart + 2 * i;
+            const auto found = owners.find(m_vpPlugs[at]);
+            m_vuOwnerReadByLine[at] = found != owners.end() && found->second == m_vpPlugs[at + 1] ? 1 : 0;
+        }
+}
+
 void slaFlatNetwork::Rebuild(const oxVector<stConnectorBase*>& connectors)
 {
     const u32 rebuilds = m_uRebuilds;
@@ -854,6 +880,7 @@ void slaFlatNetwork::Rebuild(const oxVector<stConnectorBase*>& connectors)
         }
     }
     m_vuWrites.resize(m_vpBlocks.size(), 0);
+    MarkOwnersReadByLines();
     m_vfValues.assign(m_vpBlocks.size(), 0.0f);
     m_vfResults.assign(m_vpBlocks.size(), 0.0f);
     m_oIndexOf.clear();
