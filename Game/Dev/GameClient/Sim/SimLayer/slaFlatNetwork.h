@@ -40,6 +40,7 @@ private:
         stConnectorPlug* m_pPlug = nullptr;
         stConnectorBase* m_pConnected = nullptr;
         stConnectorPlug* m_pLinked = nullptr;
+        stConnectorBase* m_pOwner = nullptr;
     };
     struct slaLineRecord
     {
@@ -60,7 +61,13 @@ private:
     };
 
     static slaLineRecord s_LineRecord(stCoTransportLine& line, bool withEnds);
+    // What a check of the record reads, fetched ahead.
+    static void s_PrefetchLine(const slaLineRecord& record);
     static bool s_LineMatches(const slaLineRecord& record, bool withEnds);
+    bool JunctionMatches(const slaPlugListRecord& record) const;
+    bool BuildingMatches(const slaPlugListRecord& record) const;
+    // What the check of that step reads, fetched ahead.
+    void PrefetchStep(u32 step) const;
     // A line met through a junction plug only.
     void RecordOtherLine(stCoTransportLine* line);
     void RecordJunction(stConnectorJunction* junction);
@@ -70,44 +77,64 @@ private:
     u32 ResolveIndex(const stCoTransportLine* line, u32 base, slaTransportValues* block);
     void AddItem(const stCoTransportLine* line, u32 base, slaTransportValues* target,
                  const oxVector<slaTransportValues*>& neighbours);
+    void MarkWrite(u32 index, u8 write);
+    // m_vuOwnerReadByLine from the listed lines' end records.
+    void MarkOwnersReadByLines();
     void AddEroded(u32 index);
+    void AddTarget(u32 index);
 
     u32 m_uRebuilds = 0;
     bool m_bBuilt = false;
     oxVector<stConnectorBase*> m_vpConnectors;
-    // Lines of the list (sections and ends), junctions and buildings met, then the
-    // lines met through junction plugs only (sections): checked in that order, so
+    // Lines of the list (sections and ends), junctions and buildings (those of the
+    // list first, then those met at line ends), and the lines met through junction
+    // plugs only (sections): the listed ones are checked first, the others after, so
     // that nothing is read that an earlier check did not find still linked.
     oxVector<slaLineRecord> m_vListedLines;
+    // The records made for the listed connectors, in the list's order: the record's
+    // kind in the top bits, its index below.
+    enum : u32
+    {
+        E_STEP_INDEX = 0x3FFFFFFFu,
+        E_STEP_KIND = 0xC0000000u,
+        E_STEP_LINE = 0u,
+        E_STEP_JUNCTION = 0x40000000u,
+        E_STEP_BUILDING = 0x80000000u,
+    };
+    oxVector<u32> m_vuListedSteps;
+    u32 m_uListedJunctions = 0;
+    u32 m_uListedBuildings = 0;
     oxVector<slaPlugListRecord> m_vJunctions;
     oxVector<slaPlugListRecord> m_vBuildings;
     oxVector<slaLineRecord> m_vOtherLines;
     // Plug and plug-owner pairs of the junctions, the plugs of the buildings.
     oxVector<const void*> m_vpPlugs;
+    // By junction pair: 1 when a listed line's check reads that plug's owner, so
+    // that the junction's check need not.
+    oxVector<u8> m_vuOwnerReadByLine;
     // Listed buildings with a block: diffused from their entrances' sections as found at each pass.
     oxVector<stConnectorBuilding*> m_vpDiffusedBuildings;
 
-    // Where each listed line's sections end in m_vuEroded and its steps in m_vuTargets.
-    struct slaLineSpan
+    // The blocks, with what the pass writes to each (E_ERODED, E_DIFFUSED).
+    enum : u8
     {
-        u32 m_uErodedEnd = 0;
-        u32 m_uItemEnd = 0;
+        E_ERODED = 1,
+        E_DIFFUSED = 2,
     };
-
     oxVector<slaTransportValues*> m_vpBlocks;
-    // Junction and building blocks first (m_uEarlyEroded of them), then each line's sections.
+    oxVector<u8> m_vuWrites;
+    // Erosion steps in order (a block of a line listed twice is eroded twice).
     oxVector<u32> m_vuEroded;
-    u32 m_uEarlyEroded = 0;
-    oxVector<slaLineSpan> m_vLineSpans;
-    oxVector<u32> m_vuReadOnly;
+    // Diffusion steps: the target block of each and its neighbours' blocks.
     oxVector<u32> m_vuTargets;
     oxVector<u32> m_vuNeighbourStart;
     oxVector<u32> m_vuNeighbours;
+    // One layer's values and results while a pass runs, by block.
     oxVector<f32> m_vfValues;
+    oxVector<f32> m_vfResults;
     // While building: block to index, the lines and connectors recorded, the first
     // index of each listed line's sections.
     std::unordered_map<const slaTransportValues*, u32> m_oIndexOf;
     std::unordered_set<const void*> m_oSeen;
     std::unordered_map<const stCoTransportLine*, u32> m_oLineBase;
-    oxVector<u8> m_vuMarks;
 };

@@ -13,6 +13,7 @@
 #include "sbCoBasePosition.h"
 #include "sclCollisionManager.h"
 #include "sclTransportLineShape.h"
+#include "slaErosion.h"
 #include "slaLayerTransport.h"
 #include "slaLayerTransportManager.h"
 #include "slaShape.h"
@@ -222,6 +223,20 @@ u32 slaSectionAt(const smtMetaJunction* at, const smtMetaTrack& link, const stCo
     if (at == link.GetEnd(1))
         return own ? link.GetEndSection(1) : (count ? count - 1 : 0);
     return 0;
+}
+
+// How many records or blocks ahead the flat form's walks fetch what they will read.
+constexpr u32 kPrefetchAhead = 64;
+
+// The block twice the distance ahead, and the values of the one at the distance
+// (its array header fetched by then); Write 1 when they are to be written.
+template <int Write>
+void slaPrefetchBlock(slaTransportValues* const* blocks, u32 i, u32 count)
+{
+    if (i + 2 * kPrefetchAhead < count)
+        __builtin_prefetch(blocks[i + 2 * kPrefetchAhead], Write);
+    if (i + kPrefetchAhead < count)
+        __builtin_prefetch(blocks[i + kPrefetchAhead]->m_vfValues.data(), Write);
 }
 
 oxVector<stConnectorBase*>* slaNetworkConnectors()
@@ -500,25 +515,103 @@ slaFlatNetwork::slaLineRecord slaFlatNetwork::s_LineRecord(stCoTransportLine& li
     const stConnectorLine* connector = line.GetLineConnector();
     for (u32 end = 0; withEnds && connector && end < 2; ++end)
         if (stConnectorPlug* plug = connector->GetEndPlug(end))
-            record.m_aEnds[end] = {plug, plug->GetConnectedConnector(), plug->GetLinkedPlug()};
+            record.m_aEnds[end] = {plug, plug->GetConnectedConnector(), plug->GetLinkedPlug(), plug->GetOwner()};
     return record;
+}
+
+void slaFlatNetwork::s_PrefetchLine(const slaLineRecord& record)
+{
+    __builtin_prefetch(record.m_pConnector);
+    __builtin_prefetch(record.m_pLine);
+    __builtin_prefetch(record.m_pSections);
+    __builtin_prefetch(record.m_aEnds[0].m_pPlug);
+    __builtin_prefetch(record.m_aEnds[1].m_pPlug);
 }
 
 bool slaFlatNetwork::s_LineMatches(const slaLineRecord& record, bool withEnds)
 {
-    // The line is reached through its connector, which the checks before found still in the network.
-    if (slaLineOf(record.m_pConnector) != record.m_pLine)
+    // The line is reached through its connector, which the checks before found still
+    // in the network: a line connector still owned by the line recorded (the owner's
+    // class was checked when the record was made).
+    const stCoTransportLine* line = record.m_pLine;
+    const stConnectorBase* owned = record.m_pConnector;
+    if (!owned || !owned->IsKindOf(stEConnectorKind_LINE) || owned->GetOwner() != line)
         return false;
-    const slaLineRecord now = s_LineRecord(*record.m_pLine, withEnds);
-    if (now.m_pSections != record.m_pSections || now.m_uCount != record.m_uCount || now.m_iFirst != record.m_iFirst ||
-        now.m_iLast != record.m_iLast)
+    const stConnectorLine* connector = line->GetLineConnector();
+    const oxVector<stTransportSection>& sections = line->GetSections();
+    if (connector != record.m_pConnector || sections.data() != record.m_pSections || sections.size() != record.m_uCount)
+        return false;
+    // The first sections of the two end kinds, in one scan.
+    s32 first = -1;
+    s32 last = -1;
+    for (u32 i = 0; i < record.m_uCount && (first < 0 || last < 0); ++i)
+    {
+        const s32 type = (s32)sections[i].GetType();
+        if (first < 0 && type == kSectionStart)
+            first = (s32)i;
+        if (last < 0 && type == kSectionEnd)
+            last = (s32)i;
+    }
+    if (first != record.m_iFirst || last != record.m_iLast)
         return false;
     for (u32 end = 0; end < 2; ++end)
-        if (now.m_aEnds[end].m_pPlug != record.m_aEnds[end].m_pPlug ||
-            now.m_aEnds[end].m_pConnected != record.m_aEnds[end].m_pConnected ||
-            now.m_aEnds[end].m_pLinked != record.m_aEnds[end].m_pLinked)
+    {
+        const slaEndRecord& kept = record.m_aEnds[end];
+        stConnectorPlug* plug = withEnds && connector ? connector->GetEndPlug(end) : nullptr;
+        if (plug != kept.m_pPlug)
+            return false;
+        if (plug && (plug->GetConnectedConnector() != kept.m_pConnected || plug->GetLinkedPlug() != kept.m_pLinked ||
+                     plug->GetOwner() != kept.m_pOwner))
+            return false;
+    }
+    return true;
+}
+
+bool slaFlatNetwork::JunctionMatches(const slaPlugListRecord& record) const
+{
+    const oxVector<stConnectorPlug*>& plugs =
+        static_cast<const stConnectorJunction*>(record.m_pConnector)->GetAttachedPlugs();
+    if (plugs.size() != record.m_uCount)
+        return false;
+    for (u32 i = 0; i < record.m_uCount; ++i)
+    {
+        const stConnectorPlug* plug = plugs[i];
+        const u32 at = record.m_uStart + 2 * i;
+        if (m_vpPlugs[at] != plug)
+            return false;
+        // The owner of a listed line's end plug is compared by that line's check.
+        if (!m_vuOwnerReadByLine[at] && m_vpPlugs[at + 1] != (plug ? plug->GetOwner() : nullptr))
+            return false;
+    }
+    return true;
+}
+
+bool slaFlatNetwork::BuildingMatches(const slaPlugListRecord& record) const
+{
+    const auto* building = static_cast<const stConnectorBuilding*>(record.m_pConnector);
+    if (building->GetLayerValues() != record.m_pBlock || building->GetPlugCount() != record.m_uCount)
+        return false;
+    for (u32 i = 0; i < record.m_uCount; ++i)
+        if (m_vpPlugs[record.m_uStart + i] != building->GetPlug(i))
             return false;
     return true;
+}
+
+void slaFlatNetwork::PrefetchStep(u32 step) const
+{
+    const u32 index = step & E_STEP_INDEX;
+    if ((step & E_STEP_KIND) == E_STEP_LINE)
+        s_PrefetchLine(m_vListedLines[index]);
+    else if ((step & E_STEP_KIND) == E_STEP_JUNCTION)
+    {
+        // The plug list's header (its address taken, nothing read: a listed junction
+        // is still in the network) and the plugs whose owners this check reads.
+        const slaPlugListRecord& record = m_vJunctions[index];
+        __builtin_prefetch(&static_cast<const stConnectorJunction*>(record.m_pConnector)->GetAttachedPlugs());
+        for (u32 i = 0; i < record.m_uCount; ++i)
+            if (!m_vuOwnerReadByLine[record.m_uStart + 2 * i])
+                __builtin_prefetch(m_vpPlugs[record.m_uStart + 2 * i]);
+    }
 }
 
 bool slaFlatNetwork::IsCurrent(const oxVector<stConnectorBase*>& connectors) const
@@ -526,35 +619,39 @@ bool slaFlatNetwork::IsCurrent(const oxVector<stConnectorBase*>& connectors) con
     if (!m_bBuilt || connectors.size() != m_vpConnectors.size() ||
         !std::equal(connectors.begin(), connectors.end(), m_vpConnectors.begin()))
         return false;
-    for (const slaLineRecord& record : m_vListedLines)
-        if (!s_LineMatches(record, true))
-            return false;
-    for (const slaPlugListRecord& record : m_vJunctions)
+    // The listed connectors' records in the list's order, so that a junction's plugs
+    // are read soon after its lines' checks read them; the records hold the
+    // addresses the checks read, and those a few steps ahead are fetched meanwhile.
+    const u32 steps = (u32)m_vuListedSteps.size();
+    for (u32 i = 0; i < steps; ++i)
     {
-        const oxVector<stConnectorPlug*>& plugs =
-            static_cast<const stConnectorJunction*>(record.m_pConnector)->GetAttachedPlugs();
-        if (plugs.size() != record.m_uCount)
+        if (i + kPrefetchAhead < steps)
+            PrefetchStep(m_vuListedSteps[i + kPrefetchAhead]);
+        const u32 step = m_vuListedSteps[i];
+        const u32 index = step & E_STEP_INDEX;
+        const u32 kind = step & E_STEP_KIND;
+        const bool matches = kind == E_STEP_LINE       ? s_LineMatches(m_vListedLines[index], true)
+                             : kind == E_STEP_JUNCTION ? JunctionMatches(m_vJunctions[index])
+                                                       : BuildingMatches(m_vBuildings[index]);
+        if (!matches)
             return false;
-        for (u32 i = 0; i < record.m_uCount; ++i)
-        {
-            const stConnectorPlug* plug = plugs[i];
-            if (m_vpPlugs[record.m_uStart + 2 * i] != plug ||
-                m_vpPlugs[record.m_uStart + 2 * i + 1] != (plug ? plug->GetOwner() : nullptr))
-                return false;
-        }
     }
-    for (const slaPlugListRecord& record : m_vBuildings)
+    // Then the junctions and buildings met at line ends and the lines met through
+    // junction plugs, each only after a check found it still linked.
+    for (u32 j = m_uListedJunctions; j < (u32)m_vJunctions.size(); ++j)
+        if (!JunctionMatches(m_vJunctions[j]))
+            return false;
+    for (u32 b = m_uListedBuildings; b < (u32)m_vBuildings.size(); ++b)
+        if (!BuildingMatches(m_vBuildings[b]))
+            return false;
+    const u32 others = (u32)m_vOtherLines.size();
+    for (u32 i = 0; i < others; ++i)
     {
-        const auto* building = static_cast<const stConnectorBuilding*>(record.m_pConnector);
-        if (building->GetLayerValues() != record.m_pBlock || building->GetPlugCount() != record.m_uCount)
+        if (i + kPrefetchAhead < others)
+            s_PrefetchLine(m_vOtherLines[i + kPrefetchAhead]);
+        if (!s_LineMatches(m_vOtherLines[i], false))
             return false;
-        for (u32 i = 0; i < record.m_uCount; ++i)
-            if (m_vpPlugs[record.m_uStart + i] != building->GetPlug(i))
-                return false;
     }
-    for (const slaLineRecord& record : m_vOtherLines)
-        if (!s_LineMatches(record, false))
-            return false;
     return true;
 }
 
@@ -563,17 +660,18 @@ void slaFlatNetwork::Clear()
     m_bBuilt = false;
     m_vpConnectors.clear();
     m_vListedLines.clear();
+    m_vuListedSteps.clear();
+    m_uListedJunctions = 0;
+    m_uListedBuildings = 0;
     m_vJunctions.clear();
     m_vBuildings.clear();
     m_vOtherLines.clear();
     m_vpPlugs.clear();
+    m_vuOwnerReadByLine.clear();
     m_vpDiffusedBuildings.clear();
     m_vpBlocks.clear();
+    m_vuWrites.clear();
     m_vuEroded.clear();
-    m_uEarlyEroded = 0;
-    m_vLineSpans.clear();
-    m_vuMarks.clear();
-    m_vuReadOnly.clear();
     m_vuTargets.clear();
     m_vuNeighbourStart.clear();
     m_vuNeighbours.clear();
@@ -647,19 +745,48 @@ void slaFlatNetwork::AddItem(const stCoTransportLine* line, u32 base, slaTranspo
 {
     if (!target)
         return;
-    m_vuTargets.push_back(ResolveIndex(line, base, target));
+    AddTarget(ResolveIndex(line, base, target));
     for (slaTransportValues* neighbour : neighbours)
         if (neighbour)
             m_vuNeighbours.push_back(ResolveIndex(line, base, neighbour));
     m_vuNeighbourStart.push_back((u32)m_vuNeighbours.size());
 }
 
+void slaFlatNetwork::MarkWrite(u32 index, u8 write)
+{
+    if (m_vuWrites.size() <= index)
+        m_vuWrites.resize(m_vpBlocks.size(), 0);
+    m_vuWrites[index] |= write;
+}
+
 void slaFlatNetwork::AddEroded(u32 index)
 {
-    if (m_vuMarks.size() <= index)
-        m_vuMarks.resize(m_vpBlocks.size(), 0);
-    m_vuMarks[index] = 1;
+    MarkWrite(index, E_ERODED);
     m_vuEroded.push_back(index);
+}
+
+void slaFlatNetwork::AddTarget(u32 index)
+{
+    MarkWrite(index, E_DIFFUSED);
+    m_vuTargets.push_back(index);
+}
+
+void slaFlatNetwork::MarkOwnersReadByLines()
+{
+    std::unordered_map<const void*, const void*> owners;
+    owners.reserve(2 * m_vListedLines.size());
+    for (const slaLineRecord& record : m_vListedLines)
+        for (const slaEndRecord& end : record.m_aEnds)
+            if (end.m_pPlug)
+                owners.emplace(end.m_pPlug, end.m_pOwner);
+    m_vuOwnerReadByLine.assign(m_vpPlugs.size(), 0);
+    for (const slaPlugListRecord& record : m_vJunctions)
+        for (u32 i = 0; i < record.m_uCount; ++i)
+        {
+            const u32 at = record.m_uStart + 2 * i;
+            const auto found = owners.find(m_vpPlugs[at]);
+            m_vuOwnerReadByLine[at] = found != owners.end() && found->second == m_vpPlugs[at + 1] ? 1 : 0;
+        }
 }
 
 void slaFlatNetwork::Rebuild(const oxVector<stConnectorBase*>& connectors)
@@ -671,8 +798,7 @@ void slaFlatNetwork::Rebuild(const oxVector<stConnectorBase*>& connectors)
     m_oIndexOf.reserve(connectors.size());
     m_oSeen.reserve(connectors.size());
     m_oLineBase.reserve(connectors.size());
-    // The listed connectors' records and blocks, a line's sections at consecutive
-    // indices; junction and building blocks are eroded first: lines read them at their ends.
+    // The listed connectors' records and blocks, a line's sections at consecutive indices.
     oxVector<slaTransportValues*> list;
     for (stConnectorBase* connector : connectors)
     {
@@ -680,22 +806,30 @@ void slaFlatNetwork::Rebuild(const oxVector<stConnectorBase*>& connectors)
         {
             if (m_oLineBase.emplace(line, (u32)m_vpBlocks.size()).second)
             {
+                m_vuListedSteps.push_back(E_STEP_LINE | (u32)m_vListedLines.size());
                 m_vListedLines.push_back(s_LineRecord(*line, true));
                 for (stTransportSection& section : line->GetSections())
                     m_vpBlocks.push_back(&section.GetLayerValues());
             }
             continue;
         }
+        const u32 junctions = (u32)m_vJunctions.size();
+        const u32 buildings = (u32)m_vBuildings.size();
         if (slaJunctionOf(connector))
             RecordJunction(static_cast<stConnectorJunction*>(connector));
         else if (stConnectorBuilding* building = slaBuildingOf(connector))
             RecordBuilding(building);
+        if (m_vJunctions.size() > junctions)
+            m_vuListedSteps.push_back(E_STEP_JUNCTION | junctions);
+        if (m_vBuildings.size() > buildings)
+            m_vuListedSteps.push_back(E_STEP_BUILDING | buildings);
         list.clear();
         slaLayerTransportManager::s_CollectBlocks(connector, list);
         for (slaTransportValues* block : list)
             AddEroded(IndexOf(block));
     }
-    m_uEarlyEroded = (u32)m_vuEroded.size();
+    m_uListedJunctions = (u32)m_vJunctions.size();
+    m_uListedBuildings = (u32)m_vBuildings.size();
     // Then each line's sections, eroded and diffused from the line and its end blocks.
     m_vuNeighbourStart.push_back(0);
     for (stConnectorBase* connector : connectors)
@@ -717,9 +851,8 @@ void slaFlatNetwork::Rebuild(const oxVector<stConnectorBase*>& connectors)
             slaLineSteps(*line, list, [&](slaTransportValues* block, const oxVector<slaTransportValues*>& neighbours) {
                 AddItem(line, base, block, neighbours);
             });
-            m_vLineSpans.push_back({(u32)m_vuEroded.size(), (u32)m_vuTargets.size()});
         }
-    // The junctions from the end sections of their lines, all eroded by then.
+    // The junctions from the end sections of their lines.
     oxVector<stCoTransportLine*> lines;
     for (stConnectorBase* connector : connectors)
     {
@@ -736,7 +869,7 @@ void slaFlatNetwork::Rebuild(const oxVector<stConnectorBase*>& connectors)
             list.clear();
             lines.clear();
             slaJunctionNeighbours(junctionConnector, list, &lines);
-            m_vuTargets.push_back(IndexOf(&junction->GetLayerValues()));
+            AddTarget(IndexOf(&junction->GetLayerValues()));
             for (u32 k = 0; k < list.size(); ++k)
             {
                 const auto base = m_oLineBase.find(lines[k]);
@@ -746,12 +879,10 @@ void slaFlatNetwork::Rebuild(const oxVector<stConnectorBase*>& connectors)
             m_vuNeighbourStart.push_back((u32)m_vuNeighbours.size());
         }
     }
-    m_vuMarks.resize(m_vpBlocks.size(), 0);
-    for (u32 i = 0; i < (u32)m_vpBlocks.size(); ++i)
-        if (!m_vuMarks[i])
-            m_vuReadOnly.push_back(i);
+    m_vuWrites.resize(m_vpBlocks.size(), 0);
+    MarkOwnersReadByLines();
     m_vfValues.assign(m_vpBlocks.size(), 0.0f);
-    oxVector<u8>().swap(m_vuMarks);
+    m_vfResults.assign(m_vpBlocks.size(), 0.0f);
     m_oIndexOf.clear();
     m_oSeen.clear();
     m_oLineBase.clear();
@@ -764,45 +895,64 @@ void slaFlatNetwork::Diffuse(const oxVector<stConnectorBase*>& connectors,
     if (!IsCurrent(connectors))
         Rebuild(connectors);
     slaTransportValues* const* blocks = m_vpBlocks.data();
+    const u8* writes = m_vuWrites.data();
     f32* values = m_vfValues.data();
+    f32* results = m_vfResults.data();
+    const u32 blockCount = (u32)m_vpBlocks.size();
     const u32* neighbours = m_vuNeighbours.data();
+    const u32* starts = m_vuNeighbourStart.data();
     const u32 itemCount = (u32)m_vuTargets.size();
     for (slaLayerTransportDiffusion* layer : layers)
     {
         const s32 from = layer->GetSlot(0);
         const s32 to = layer->GetSlot(1);
-        auto erode = [&](u32 i) {
-            const u32 index = m_vuEroded[i];
-            blocks[index]->Erode(*layer, from);
-            values[index] = blocks[index]->GetFloat(from);
-        };
-        auto diffuse = [&](u32 item) {
+        // The layer's values, read once (each block's array grows to the slot as
+        // the walk's reads grow it); then the erosion, then the diffusion, as the
+        // walk does them: every erosion before any diffusion.
+        for (u32 i = 0; i < blockCount; ++i)
+        {
+            slaPrefetchBlock<0>(blocks, i, blockCount);
+            slaTransportValues& block = *blocks[i];
+            values[i] = (u32)from < block.m_vfValues.size() ? block.m_vfValues[(u32)from] : block.GetFloat(from);
+        }
+        const f64 exponent = (f64)layer->GetErosionPower();
+        const f32 factor = layer->GetErosionFactor();
+        const f32 constant = layer->GetErosionConstant();
+        // Without a slot the eroded values are not kept: the walk reads 0 there.
+        if (from >= 0)
+            for (u32 index : m_vuEroded)
+                values[index] = slaErodedValue(values[index], exponent, factor, constant);
+        for (u32 item = 0; item < itemCount; ++item)
+        {
             const u32 target = m_vuTargets[item];
             f32 sum = slaTransportValues::s_FourthPower(values[target]);
-            const u32 begin = m_vuNeighbourStart[item];
-            const u32 end = m_vuNeighbourStart[item + 1];
+            const u32 begin = starts[item];
+            const u32 end = starts[item + 1];
             for (u32 k = begin; k < end; ++k)
                 sum += slaTransportValues::s_FourthPower(values[neighbours[k]]);
-            blocks[target]->SetFloat(to, slaTransportValues::s_FourthRootOfMean(sum, end - begin + 1));
-        };
-        for (u32 index : m_vuReadOnly)
-            values[index] = blocks[index]->GetFloat(from);
-        // Each line's sections while they are at hand: erosion, then diffusion. A line
-        // listed twice is eroded and diffused again, which leaves what the walk leaves:
-        // nothing else reads its sections before the junctions at the end.
-        u32 e = 0;
-        u32 item = 0;
-        for (; e < m_uEarlyEroded; ++e)
-            erode(e);
-        for (const slaLineSpan& span : m_vLineSpans)
-        {
-            for (; e < span.m_uErodedEnd; ++e)
-                erode(e);
-            for (; item < span.m_uItemEnd; ++item)
-                diffuse(item);
+            // A block diffused twice keeps its last result.
+            results[target] = slaTransportValues::s_FourthRootOfMean(sum, end - begin + 1);
         }
-        for (; item < itemCount; ++item)
-            diffuse(item);
+        // Written back once: the eroded values and the results.
+        for (u32 i = 0; i < blockCount; ++i)
+        {
+            slaPrefetchBlock<1>(blocks, i, blockCount);
+            const u8 write = writes[i];
+            if (!write)
+                continue;
+            slaTransportValues& block = *blocks[i];
+            oxVector<f32>& own = block.m_vfValues;
+            // The gather grew the array to the source slot.
+            if ((write & E_ERODED) && from >= 0)
+                own[(u32)from] = values[i];
+            if (write & E_DIFFUSED)
+            {
+                if ((u32)to < own.size())
+                    own[(u32)to] = results[i];
+                else
+                    block.SetFloat(to, results[i]);
+            }
+        }
     }
     oxVector<slaTransportValues*> list;
     for (stConnectorBuilding* building : m_vpDiffusedBuildings)

@@ -5,6 +5,7 @@
 #include "cbSave.h"
 #include "oxLog.h"
 #include "oxStreamIO.h"
+#include "slaErosion.h"
 #include "slaLayerTransport.h"
 
 namespace
@@ -168,13 +169,8 @@ void slaTransportValues::AddFloat(s32 slot, f32 x) { SetFloat(slot, std::max(0.0
 
 void slaTransportValues::Erode(const slaLayerTransportDiffusion& layer, s32 slot)
 {
-    const f32 v = GetFloat(slot);
-    const f32 quotient = v / 100.0f;
-    const f64 exponent = (f64)layer.GetErosionPower();
-    // Zero to a positive power is zero: most blocks hold nothing and skip the call.
-    const f32 power = quotient == 0.0f && exponent > 0.0 ? 0.0f : (f32)std::pow((f64)quotient, exponent);
-    const f32 loss = layer.GetErosionFactor() * power + layer.GetErosionConstant();
-    SetFloat(slot, std::max(0.0f, v - loss));
+    SetFloat(slot, slaErodedValue(GetFloat(slot), (f64)layer.GetErosionPower(), layer.GetErosionFactor(),
+                                  layer.GetErosionConstant()));
 }
 
 void slaTransportValues::DiffuseFrom(s32 sourceSlot, s32 destinationSlot,

@@ -7,7 +7,9 @@
 // - Diffusion: ComputeDiffusion (and the same pass by the walk over the connectors,
 //   BM_ComputeDiffusionWalk) on 50 x 50, 100 x 100 and 200 x 200 grids, against
 //   the same erosion and fourth-power mean written over a
-//   boost::compressed_sparse_row_graph of the blocks.
+//   boost::compressed_sparse_row_graph of the blocks (and both in turn,
+//   BM_DiffusionAndCsrInTurn); BM_FlatNetworkRebuild and BM_FlatNetworkCheck time
+//   the flat form's building and its check alone.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -27,6 +29,7 @@
 #include "slaLayerTransportManager.h"
 #include "slaNetworkTestKit.h"
 #include "slaTransportValues.h"
+#include "TestSupport/tfBenchRatio.h"
 #include "stPathfinder.h"
 
 namespace
@@ -179,11 +182,9 @@ void BM_SpreadDijkstra(benchmark::State& state)
 }
 BENCHMARK(BM_SpreadDijkstra)->Unit(benchmark::kMillisecond);
 
-// One diffusion pass of the manager per iteration, by the flat form or by the walk.
-void slaBenchDiffusion(benchmark::State& state, void (slaLayerTransportManager::*pass)())
+// Every block's value of the diffusion layer: its position in the network's order, modulo 97.
+u32 slaBenchSeedValues(slaBenchGrid& grid)
 {
-    slaBenchGrid grid;
-    grid.Build((u32)state.range(0));
     slaLayerTransportDiffusion* layer = grid.Manager().GetDiffusionLayers()[0];
     u32 blocks = 0;
     oxVector<slaTransportValues*> all;
@@ -191,6 +192,15 @@ void slaBenchDiffusion(benchmark::State& state, void (slaLayerTransportManager::
         slaLayerTransportManager::s_CollectBlocks(connector, all);
     for (slaTransportValues* block : all)
         block->SetFloat(layer->GetSlot(0), (f32)(++blocks % 97));
+    return blocks;
+}
+
+// One diffusion pass of the manager per iteration, by the flat form or by the walk.
+void slaBenchDiffusion(benchmark::State& state, void (slaLayerTransportManager::*pass)())
+{
+    slaBenchGrid grid;
+    grid.Build((u32)state.range(0));
+    const u32 blocks = slaBenchSeedValues(grid);
     // The flat form is built by a first pass, outside the timing.
     (grid.Manager().*pass)();
     for (auto _ : state)
@@ -226,68 +236,117 @@ void BM_FlatNetworkRebuild(benchmark::State& state)
 }
 BENCHMARK(BM_FlatNetworkRebuild)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
 
+// The check of the flat form against an unchanged network, the first step of every pass.
+void BM_FlatNetworkCheck(benchmark::State& state)
+{
+    slaBenchGrid grid;
+    grid.Build((u32)state.range(0));
+    slaFlatNetwork flat;
+    flat.Rebuild(grid.m_pTracks->GetConnectors());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(flat.IsCurrent(grid.m_pTracks->GetConnectors()));
+    state.counters["blocks"] = flat.GetBlockCount();
+    grid.Destroy();
+}
+BENCHMARK(BM_FlatNetworkCheck)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+
 // The same pass over a compressed sparse row graph: node i's out-edges are its
 // neighbours (a junction's: the end sections of its roads; a section's: the
 // sections or junctions beside it).
-void BM_DiffusionCsr(benchmark::State& state)
+class slaBenchCsr
 {
-    const u32 size = (u32)state.range(0);
-    std::vector<std::pair<u32, u32>> roads;
-    for (u32 y = 0; y < size; ++y)
-        for (u32 x = 0; x < size; ++x)
-        {
-            const u32 j = y * size + x;
-            if (x + 1 < size)
-                roads.push_back({j, j + 1});
-            if (y + 1 < size)
-                roads.push_back({j, j + size});
-        }
-    const u32 junctions = size * size;
-    const u32 nodes = junctions + (u32)roads.size() * kSections;
-    std::vector<std::pair<u32, u32>> edges;
-    for (u32 r = 0; r < roads.size(); ++r)
-    {
-        const u32 first = junctions + r * kSections;
-        const u32 last = first + kSections - 1;
-        edges.push_back({roads[r].first, first});
-        edges.push_back({roads[r].second, last});
-        edges.push_back({first, roads[r].first});
-        edges.push_back({last, roads[r].second});
-        for (u32 s = first; s < last; ++s)
-        {
-            edges.push_back({s, s + 1});
-            edges.push_back({s + 1, s});
-        }
-    }
-    std::sort(edges.begin(), edges.end());
+public:
     using Csr = boost::compressed_sparse_row_graph<boost::directedS>;
-    const Csr graph(boost::edges_are_sorted, edges.begin(), edges.end(), nodes);
-    std::vector<f32> current(nodes), next(nodes);
-    for (u32 i = 0; i < nodes; ++i)
-        current[i] = (f32)((i + 1) % 97);
-    const f64 power = 50.0;
-    for (auto _ : state)
+
+    explicit slaBenchCsr(u32 size)
     {
-        for (f32& v : current)
-            v = std::max(0.0f, v - (15.0f * (f32)std::pow((f64)(v / 100.0f), power) + 0.03f));
-        for (u32 i = 0; i < nodes; ++i)
+        std::vector<std::pair<u32, u32>> roads;
+        for (u32 y = 0; y < size; ++y)
+            for (u32 x = 0; x < size; ++x)
+            {
+                const u32 j = y * size + x;
+                if (x + 1 < size)
+                    roads.push_back({j, j + 1});
+                if (y + 1 < size)
+                    roads.push_back({j, j + size});
+            }
+        const u32 junctions = size * size;
+        m_uNodes = junctions + (u32)roads.size() * kSections;
+        std::vector<std::pair<u32, u32>> edges;
+        for (u32 r = 0; r < roads.size(); ++r)
         {
-            f32 square = current[i] * current[i];
+            const u32 first = junctions + r * kSections;
+            const u32 last = first + kSections - 1;
+            edges.push_back({roads[r].first, first});
+            edges.push_back({roads[r].second, last});
+            edges.push_back({first, roads[r].first});
+            edges.push_back({last, roads[r].second});
+            for (u32 s = first; s < last; ++s)
+            {
+                edges.push_back({s, s + 1});
+                edges.push_back({s + 1, s});
+            }
+        }
+        std::sort(edges.begin(), edges.end());
+        m_oGraph = Csr(boost::edges_are_sorted, edges.begin(), edges.end(), m_uNodes);
+        m_vfCurrent.resize(m_uNodes);
+        m_vfNext.resize(m_uNodes);
+        for (u32 i = 0; i < m_uNodes; ++i)
+            m_vfCurrent[i] = (f32)((i + 1) % 97);
+    }
+    void Pass()
+    {
+        const f64 power = 50.0;
+        for (f32& v : m_vfCurrent)
+            v = std::max(0.0f, v - (15.0f * (f32)std::pow((f64)(v / 100.0f), power) + 0.03f));
+        for (u32 i = 0; i < m_uNodes; ++i)
+        {
+            f32 square = m_vfCurrent[i] * m_vfCurrent[i];
             f32 sum = square * square;
             u32 count = 1;
-            for (auto e : boost::make_iterator_range(boost::out_edges((Csr::vertex_descriptor)i, graph)))
+            for (auto e : boost::make_iterator_range(boost::out_edges((Csr::vertex_descriptor)i, m_oGraph)))
             {
-                const f32 w = current[boost::target(e, graph)];
+                const f32 w = m_vfCurrent[boost::target(e, m_oGraph)];
                 square = w * w;
                 sum += square * square;
                 ++count;
             }
-            next[i] = std::max(0.0f, (f32)std::pow((f64)(sum / (f32)count), 0.25));
+            m_vfNext[i] = std::max(0.0f, (f32)std::pow((f64)(sum / (f32)count), 0.25));
         }
-        current.swap(next);
-        benchmark::DoNotOptimize(current.data());
+        m_vfCurrent.swap(m_vfNext);
+        benchmark::DoNotOptimize(m_vfCurrent.data());
     }
-    state.counters["blocks"] = nodes;
+    u32 GetNodeCount() const { return m_uNodes; }
+
+private:
+    u32 m_uNodes = 0;
+    Csr m_oGraph;
+    std::vector<f32> m_vfCurrent, m_vfNext;
+};
+
+void BM_DiffusionCsr(benchmark::State& state)
+{
+    slaBenchCsr csr((u32)state.range(0));
+    for (auto _ : state)
+        csr.Pass();
+    state.counters["blocks"] = csr.GetNodeCount();
 }
 BENCHMARK(BM_DiffusionCsr)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+
+// ComputeDiffusion and the CSR pass in turn, so that a change of load hits both
+// alike; counter "ratio" is the manager's pass over the CSR pass.
+void BM_DiffusionAndCsrInTurn(benchmark::State& state)
+{
+    slaBenchGrid grid;
+    grid.Build((u32)state.range(0));
+    slaBenchSeedValues(grid);
+    slaBenchCsr csr((u32)state.range(0));
+    slaLayerTransportManager& manager = grid.Manager();
+    manager.ComputeDiffusion();
+    tfBenchSidesInTurn(
+        state, [&] { return tfTimeThreadCPU([&] { manager.ComputeDiffusion(); }); },
+        [&] { return tfTimeThreadCPU([&] { csr.Pass(); }); });
+    grid.Destroy();
+}
+BENCHMARK(BM_DiffusionAndCsrInTurn)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
 } // namespace

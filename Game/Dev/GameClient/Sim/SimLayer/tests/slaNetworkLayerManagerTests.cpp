@@ -690,3 +690,64 @@ TEST_F(NetworkLayerFlatForm, FollowsEveryChangeOfTheNetwork)
         EXPECT_EQ(before + 1, Rebuilds()) << step.name;
     }
 }
+
+TEST_F(NetworkLayerFlatForm, SlotsOutsideTheArraysAsTheWalk)
+{
+    // Environment erodes by a negative constant, so that an eroded 0 would show.
+    BuildSmallNetwork();
+    slaLayerTransportDiffusion* other = DiffusionLayer("Environment");
+    ASSERT_TRUE(other->LoadFromXML(
+        Element("<Layer>Environment<Type>TRANSPORTDIFFUSION</Type><ErosionConstant>-2</ErosionConstant></Layer>")));
+    ASSERT_EQ(-2.0f, other->GetErosionConstant());
+    const struct
+    {
+        const char* name;
+        s32 from;
+        s32 to;
+    } cases[] = {
+        {"no source slot: nothing eroded is kept", -1, 3},
+        {"no destination slot", 2, -1},
+        {"a destination past every array", 2, 9},
+    };
+    for (const auto& c : cases)
+    {
+        other->SetSlot(0, c.from);
+        other->SetSlot(1, c.to);
+        ExpectFlatEqualsWalk(c.name);
+    }
+}
+
+TEST_F(NetworkLayerFlatForm, FollowsThePlugOwnersOfItsJunctions)
+{
+    // A -- L1 -- B -- L2 -- C, and a line outside the list plugged into A: a junction
+    // plug's owner is read by its listed line's check or by the junction's own.
+    stCoTransportJunction& a = Junction();
+    stCoTransportJunction& b = Junction();
+    stCoTransportJunction& c = Junction();
+    stCoTransportLine& first = Road(a, b, 3, 30.0f);
+    stCoTransportLine& second = Road(b, c, 2, 20.0f);
+    stCoTransportLine& stray = Line(2);
+    Unlist(stray);
+    Plug(stray, 0, a);
+    ExpectFlatEqualsWalk("the first pass");
+    const struct
+    {
+        const char* name;
+        stConnectorPlug* plug;
+    } cases[] = {
+        {"a listed line's end plug", first.GetLineConnector()->GetEndPlug(1)},
+        {"the end plug of a line outside the list", stray.GetLineConnector()->GetEndPlug(0)},
+    };
+    for (const auto& c : cases)
+    {
+        stConnectorBase* owner = c.plug->GetOwner();
+        u32 before = Rebuilds();
+        c.plug->SetOwner(second.GetLineConnector());
+        ExpectFlatEqualsWalk(c.name);
+        EXPECT_EQ(before + 1, Rebuilds()) << c.name << ": handed to another line";
+        before = Rebuilds();
+        c.plug->SetOwner(owner);
+        ExpectFlatEqualsWalk(c.name);
+        EXPECT_EQ(before + 1, Rebuilds()) << c.name << ": given back";
+    }
+}
