@@ -228,9 +228,12 @@ bool PrecedesInMerge(const SplitCandidate& a, const SplitCandidate& b)
     return a.m_iI < b.m_iI || (a.m_iI == b.m_iI && a.m_iJ < b.m_iJ);
 }
 
-// Below this many positions a search costs less than handing rows to the team: the
-// first thread searches alone, in the same merge order.
-const s32 s_iParallelMinPositions = 64;
+// Outlines of fewer points are split on the calling thread alone: starting the team
+// costs more than it saves.
+const s32 s_iTeamMinPositions = 64;
+// Levels of fewer positions are set aside for the calling thread: handing their
+// rows to the team costs more than their search.
+const s32 s_iParallelMinPositions = 16;
 // Idle turns a helper spins through before it yields its processor.
 const u32 s_uHelperSpins = 20000;
 
@@ -241,10 +244,13 @@ void SpinPause()
 #endif
 }
 
-// Chunks of a level's rows that the team shares out (at most 64: the first thread
-// marks its own in one word).
-constexpr s32 s_iParallelChunks = 32;
-static_assert(s_iParallelChunks <= 64, "chunk marks fit one word");
+// A level's rows are cut into chunks of about this share of its candidates each,
+// taken in loop order, so that the threads search near each other and prune by each
+// other's bests as the one-thread search prunes by the best so far, and the last
+// chunk of a level, which a thread may search again for one held back, is short.
+constexpr s64 s_iChunkShare = 128;
+// At most this many chunks: a row per chunk at least, each of at least the share.
+constexpr s32 s_iMaxChunks = (s32)s_iChunkShare + 1;
 
 // A diagonal of a parent list by its outline points, kept to bound the searches of
 // the lists split from it: scored again in a part that holds both ends, it is a real
@@ -266,72 +272,100 @@ SplitSeed SeedOf(const oxVector<u32>& list, const SplitCandidate& candidate)
     return seed;
 }
 
-// The seed's score in list, as the search scores it; the worst when the list lacks
-// an end or the ends are neighbours there.
-ssfDiagonalScore ScoreSeed(const oxVector<P2f>& points, const oxVector<u32>& list, const SplitSeed& seed)
+bool HasNoFlag(const ssfDiagonalScore& score)
 {
-    const ssfDiagonalScore worst = ssfDiagonalScore::s_Worst();
-    s32 a = -1, b = -1;
-    for (s32 k = 0; k < (s32)list.size(); ++k)
+    return !score.m_bOutside && !score.m_bCrossesEdge && !score.m_bAlongEdge && !score.m_bSharp;
+}
+
+// The candidates a search is first bounded by, as list positions (lower first): the
+// seed's ends when the list holds both, then the diagonals that cut off one point,
+// those whose ends lie closest together first.
+struct StartCandidates
+{
+    static constexpr s32 kShortEars = 8;
+
+    StartCandidates(const oxVector<P2f>& points, const oxVector<u32>& list, const SplitSeed& seed)
     {
-        if (list[k] == seed.m_uA)
-            a = k;
-        else if (list[k] == seed.m_uB)
-            b = k;
+        const s32 m = (s32)list.size();
+        s32 a = -1, b = -1;
+        for (s32 k = 0; k < m; ++k)
+        {
+            if (list[k] == seed.m_uA)
+                a = k;
+            else if (list[k] == seed.m_uB)
+                b = k;
+        }
+        if (a >= 0 && b >= 0)
+        {
+            Add(a, b);
+            m_bSeed = true;
+        }
+        if (m < 4)
+            return;
+        s32 shortest[kShortEars];
+        f32 lengths[kShortEars];
+        for (s32 t = 0; t < kShortEars; ++t)
+        {
+            shortest[t] = -1;
+            lengths[t] = FLT_MAX;
+        }
+        for (s32 k = 0; k < m; ++k)
+        {
+            const P2f d = points[list[k == m - 1 ? 0 : k + 1]] - points[list[k == 0 ? m - 1 : k - 1]];
+            const f32 length = d.x * d.x + d.y * d.y;
+            for (s32 t = 0; t < kShortEars; ++t)
+                if (length < lengths[t])
+                {
+                    for (s32 u = kShortEars - 1; u > t; --u)
+                    {
+                        lengths[u] = lengths[u - 1];
+                        shortest[u] = shortest[u - 1];
+                    }
+                    lengths[t] = length;
+                    shortest[t] = k;
+                    break;
+                }
+        }
+        for (s32 t = 0; t < kShortEars && shortest[t] >= 0; ++t)
+            Add(shortest[t] == 0 ? m - 1 : shortest[t] - 1, shortest[t] == m - 1 ? 0 : shortest[t] + 1);
     }
+
+    void Add(s32 a, s32 b)
+    {
+        m_aPairs[m_iCount][0] = std::min(a, b);
+        m_aPairs[m_iCount][1] = std::max(a, b);
+        ++m_iCount;
+    }
+
+    s32 m_iCount = 0;
+    bool m_bSeed = false; // the first pair is the seed's
+    s32 m_aPairs[kShortEars + 1][2];
+};
+
+// Start candidate k scored as the search scores it and kept in bound when strictly
+// better; other: a real candidate found elsewhere. True when bound has no flag.
+bool TryStartCandidate(const oxVector<P2f>& points, const oxVector<u32>& list, const StartCandidates& start, s32 k,
+                       const ssfDiagonalScore& other, ssfDiagonalScore& bound)
+{
     ssfDiagonalScore score;
-    if (a < 0 || b < 0 ||
-        !ScoreCandidate(points, list, std::min(a, b), std::max(a, b), PruneBounds(worst, worst), score))
-        return worst;
-    return score;
+    if (ScoreCandidate(points, list, start.m_aPairs[k][0], start.m_aPairs[k][1], PruneBounds(bound, other), score) &&
+        ssfTessellation::IsBetterDiagonal(score, bound))
+        bound = score;
+    return HasNoFlag(bound);
 }
 
 // The bound a search starts from: the better of the seed and the shortest
-// diagonals that cut off one point, each scored as the search scores it, so each is
-// a real candidate and what is strictly worse than it cannot be chosen.
+// diagonals that cut off one point, tried until one has no flag. Each is scored as
+// the search scores it, so each is a real candidate and what is strictly worse than
+// it cannot be chosen.
 ssfDiagonalScore StartBound(const oxVector<P2f>& points, const oxVector<u32>& list, const SplitSeed& seed)
 {
-    ssfDiagonalScore bound = ScoreSeed(points, list, seed);
-    const s32 m = (s32)list.size();
-    if (m < 4)
-        return bound;
-    constexpr s32 kTried = 8;
-    s32 shortest[kTried];
-    f32 lengths[kTried];
-    for (s32 t = 0; t < kTried; ++t)
-    {
-        shortest[t] = -1;
-        lengths[t] = FLT_MAX;
-    }
-    for (s32 k = 0; k < m; ++k)
-    {
-        const P2f d = points[list[k == m - 1 ? 0 : k + 1]] - points[list[k == 0 ? m - 1 : k - 1]];
-        const f32 length = d.x * d.x + d.y * d.y;
-        for (s32 t = 0; t < kTried; ++t)
-            if (length < lengths[t])
-            {
-                for (s32 u = kTried - 1; u > t; --u)
-                {
-                    lengths[u] = lengths[u - 1];
-                    shortest[u] = shortest[u - 1];
-                }
-                lengths[t] = length;
-                shortest[t] = k;
-                break;
-            }
-    }
+    const StartCandidates start(points, list, seed);
     const ssfDiagonalScore worst = ssfDiagonalScore::s_Worst();
-    for (s32 t = 0; t < kTried && shortest[t] >= 0; ++t)
-    {
-        const s32 a = shortest[t] == 0 ? m - 1 : shortest[t] - 1;
-        const s32 b = shortest[t] == m - 1 ? 0 : shortest[t] + 1;
-        ssfDiagonalScore score;
-        if (ScoreCandidate(points, list, std::min(a, b), std::max(a, b), PruneBounds(worst, worst), score) &&
-            ssfTessellation::IsBetterDiagonal(score, bound))
-            bound = score;
-        if (!bound.m_bOutside && !bound.m_bCrossesEdge && !bound.m_bAlongEdge && !bound.m_bSharp)
+    ssfDiagonalScore bound = worst;
+    for (s32 k = 0; k < start.m_iCount; ++k)
+        if (TryStartCandidate(points, list, start, k, worst, bound) && (k > 0 || !start.m_bSeed))
             break;
-    }
     return bound;
 }
 
@@ -409,24 +443,37 @@ ssfDiagonalScore UnpackBound(u64 bound)
     return score;
 }
 
-// One level of the split on a team: its list, its rows cut into chunks of about
-// equal candidate counts, each thread's best so far (for the others' bounds) and the
-// chunks the helpers finished.
+// A chunk's best and the best that it replaced last.
+struct SplitChunkResult
+{
+    SplitCandidate m_Best;
+    SplitCandidate m_Replaced;
+};
+
+// One level of the split on a team: its list, its start candidates, its rows cut
+// into chunks, each thread's best so far (for the others' bounds) and the chunks
+// finished.
 struct SplitLevel
 {
-    SplitLevel(oxVector<u32>&& list, const ssfDiagonalScore& seed, s32 threads) : m_vList(std::move(list)), m_Seed(seed)
+    SplitLevel(oxVector<u32>&& list, const StartCandidates& start, s32 threads)
+        : m_vList(std::move(list))
+        , m_Start(start)
     {
         const s32 m = (s32)m_vList.size();
+        // Row i holds the m - i candidates (i, j >= i).
         const s64 total = (s64)m * (m + 1) / 2;
-        const s32 chunks = std::min(m, s_iParallelChunks);
+        const s64 size = (total + s_iChunkShare - 1) / s_iChunkShare;
         s64 count = 0;
-        m_vBegin.reserve((size_t)chunks + 1);
+        m_vBegin.reserve((size_t)s_iMaxChunks + 1);
         m_vBegin.push_back(0);
-        for (s32 i = 0; i < m; ++i)
+        for (s32 i = 0; i + 1 < m; ++i)
         {
             count += m - i;
-            if (count * chunks >= total * (s64)m_vBegin.size() && i + 1 < m)
+            if (count >= size)
+            {
                 m_vBegin.push_back(i + 1);
+                count = 0;
+            }
         }
         m_vBegin.push_back(m);
         const size_t n = m_vBegin.size() - 1;
@@ -442,10 +489,10 @@ struct SplitLevel
 
     s32 GetChunkCount() const { return (s32)m_vBegin.size() - 1; }
 
-    // The best of the seed and what every thread has published so far.
+    // The best of what every thread has published so far.
     ssfDiagonalScore PublishedBest() const
     {
-        ssfDiagonalScore best = m_Seed;
+        ssfDiagonalScore best = ssfDiagonalScore::s_Worst();
         for (s32 t = 0; t < m_iThreads; ++t)
         {
             const ssfDiagonalScore bound = UnpackBound(m_vBounds[t].m_uBound.load(std::memory_order_relaxed));
@@ -455,21 +502,50 @@ struct SplitLevel
         return best;
     }
 
-    // The chunk's own best in loop order, pruned only by what is strictly better
-    // elsewhere; thread's published best follows what it finds.
-    SplitCandidate SearchChunk(const oxVector<P2f>& points, s32 chunk, s32 thread, SplitCandidate& threadBest)
+    // The thread's share of the start candidates (every thread-th), tried until a
+    // thread's best has no flag; the best becomes its published best.
+    void TryStartCandidates(const oxVector<P2f>& points, s32 thread, SplitCandidate& threadBest)
     {
-        SplitCandidate own;
+        ssfDiagonalScore bound = ssfDiagonalScore::s_Worst();
+        bool found = false;
+        for (s32 k = thread; k < m_Start.m_iCount; k += m_iThreads)
+        {
+            const ssfDiagonalScore published = PublishedBest();
+            if (HasNoFlag(published))
+                break;
+            const ssfDiagonalScore before = bound;
+            const bool done = TryStartCandidate(points, m_vList, m_Start, k, published, bound);
+            if (ssfTessellation::IsBetterDiagonal(bound, before))
+            {
+                found = true;
+                m_vBounds[thread].m_uBound.store(PackBound(bound), std::memory_order_relaxed);
+            }
+            if (done)
+                break;
+        }
+        if (found)
+            threadBest.m_Score = bound;
+    }
+
+    // The chunk's own best in loop order, pruned only by what is strictly better
+    // elsewhere, and the best it replaced last; thread's published best follows what
+    // it finds. False when the level closed first (another thread holds every result).
+    bool SearchChunk(const oxVector<P2f>& points, s32 chunk, s32 thread, SplitCandidate& threadBest,
+                     SplitChunkResult& own)
+    {
+        own = SplitChunkResult();
         for (s32 i = m_vBegin[chunk]; i < m_vBegin[chunk + 1]; ++i)
         {
-            SearchRows(points, m_vList, i, i + 1, own, PublishedBest());
-            if (own.m_iI >= 0 && ssfTessellation::IsBetterDiagonal(own.m_Score, threadBest.m_Score))
+            if (m_bClosed.load(std::memory_order_relaxed))
+                return false;
+            SearchRows(points, m_vList, i, i + 1, own.m_Best, PublishedBest(), &own.m_Replaced);
+            if (own.m_Best.m_iI >= 0 && ssfTessellation::IsBetterDiagonal(own.m_Best.m_Score, threadBest.m_Score))
             {
-                threadBest = own;
-                m_vBounds[thread].m_uBound.store(PackBound(own.m_Score), std::memory_order_relaxed);
+                threadBest = own.m_Best;
+                m_vBounds[thread].m_uBound.store(PackBound(own.m_Best.m_Score), std::memory_order_relaxed);
             }
         }
-        return own;
+        return true;
     }
 
     // One thread's word on a cache line of its own.
@@ -479,21 +555,23 @@ struct SplitLevel
     };
 
     oxVector<u32> m_vList;
-    ssfDiagonalScore m_Seed;
+    StartCandidates m_Start;
     oxVector<s32> m_vBegin; // first row of each chunk, then the row count
-    oxVector<SplitCandidate> m_vResults;
+    oxVector<SplitChunkResult> m_vResults;
     std::unique_ptr<std::atomic<u8>[]> m_vDone;
     std::unique_ptr<SplitBoundSlot[]> m_vBounds;
     s32 m_iThreads = 1;
     // Written by every claim: on a cache line of its own, away from the list that
-    // every candidate reads.
+    // every candidate reads and from the closed mark that every row reads.
     alignas(64) std::atomic<s32> m_iNextChunk{0};
-    std::atomic<u8> m_bClosed{0}; // a thread has taken every result and merges them
-    char m_aPad[64 - sizeof(std::atomic<s32>) - sizeof(std::atomic<u8>)];
+    // A thread has taken every result and merges them; written once a level.
+    alignas(64) std::atomic<u8> m_bClosed{0};
+    char m_aPad[64 - sizeof(std::atomic<u8>)];
 };
 
 // The split on a team that lives for the whole outline, with no thread in charge:
-// every thread takes chunks of the current level's rows, and once no chunk is left
+// every thread bounds its search by its share of the level's start candidates,
+// then takes chunks of the current level's rows, and once no chunk is left
 // it searches again the chunks another thread has not finished, so it never waits
 // for one that the system holds back. The first thread to hold every result of a
 // level closes it: it merges them, splits the chosen diagonal's runs in recursion
@@ -540,8 +618,8 @@ private:
                 m_vSmall.push_back(std::move(next));
                 continue;
             }
-            const ssfDiagonalScore seed = StartBound(m_Points, next.m_vList, next.m_Seed);
-            m_vLevels.push_back(std::make_unique<SplitLevel>(std::move(next.m_vList), seed, m_iTeam));
+            const StartCandidates start(m_Points, next.m_vList, next.m_Seed);
+            m_vLevels.push_back(std::make_unique<SplitLevel>(std::move(next.m_vList), start, m_iTeam));
             m_pLevel.store(m_vLevels.back().get(), std::memory_order_release);
             return;
         }
@@ -574,44 +652,49 @@ private:
     void SearchLevel(SplitLevel& level, s32 thread)
     {
         const s32 chunks = level.GetChunkCount();
-        u64 mine = 0; // chunks this thread searched, bit by chunk
-        SplitCandidate results[s_iParallelChunks];
+        bool mine[s_iMaxChunks] = {}; // the chunks this thread searched
+        SplitChunkResult results[s_iMaxChunks];
         SplitCandidate threadBest;
+        level.TryStartCandidates(m_Points, thread, threadBest);
         for (;;)
         {
             const s32 c = level.m_iNextChunk.fetch_add(1, std::memory_order_relaxed);
             if (c >= chunks)
                 break;
-            results[c] = level.SearchChunk(m_Points, c, thread, threadBest);
+            if (!level.SearchChunk(m_Points, c, thread, threadBest, results[c]))
+                return;
             level.m_vResults[c] = results[c];
             level.m_vDone[c].store(1, std::memory_order_release);
-            mine |= (u64)1 << c;
+            mine[c] = true;
         }
         for (s32 c = 0; c < chunks; ++c)
         {
-            if (mine >> c & 1)
+            if (mine[c])
                 continue;
             if (level.m_bClosed.load(std::memory_order_relaxed))
                 return;
             if (level.m_vDone[c].load(std::memory_order_acquire))
                 results[c] = level.m_vResults[c];
-            else
-                results[c] = level.SearchChunk(m_Points, c, thread, threadBest);
+            else if (!level.SearchChunk(m_Points, c, thread, threadBest, results[c]))
+                return;
         }
         if (level.m_bClosed.exchange(1, std::memory_order_acq_rel))
             return;
-        SplitCandidate best, runnerUp;
+        // The winner; then, as the one-thread search keeps it, the best before the
+        // winner in loop order: that of the chunks before its own, or what the winner
+        // replaced in its chunk.
+        SplitCandidate best;
+        s32 winner = -1;
         for (s32 c = 0; c < chunks; ++c)
-        {
-            if (PrecedesInMerge(results[c], best))
+            if (PrecedesInMerge(results[c].m_Best, best))
             {
-                if (best.m_iI >= 0)
-                    runnerUp = best;
-                best = results[c];
+                best = results[c].m_Best;
+                winner = c;
             }
-            else if (PrecedesInMerge(results[c], runnerUp))
-                runnerUp = results[c];
-        }
+        SplitCandidate runnerUp = winner >= 0 ? results[winner].m_Replaced : SplitCandidate();
+        for (s32 c = 0; c < winner; ++c)
+            if (PrecedesInMerge(results[c].m_Best, runnerUp))
+                runnerUp = results[c].m_Best;
         s32 from = 0, to = 0;
         ChosenDiagonal(best, from, to);
         const SplitSeed seed = SeedOf(level.m_vList, runnerUp);
@@ -658,7 +741,7 @@ void SplitStart(const oxVector<P2f>& points, oxVector<u16>& indices, bool parall
 #else
     (void)parallel;
 #endif
-    if (threads > 1 && (s32)n >= s_iParallelMinPositions)
+    if (threads > 1 && (s32)n >= s_iTeamMinPositions)
         SplitTeam(points, indices).Run(list.Get(), threads);
     else
         SplitRecurse(points, list.Get(), indices, SplitSeed());
