@@ -396,6 +396,25 @@ void ChosenDiagonal(const SplitCandidate& best, s32& from, s32& to)
     }
 }
 
+// The two runs of a split in scratch vectors of the calling thread's bank (which has
+// no lock), or in plain vectors on the team's threads.
+struct BankRuns
+{
+    oxVector<u32>& First() { return m_First.Get(); }
+    oxVector<u32>& Second() { return m_Second.Get(); }
+    ssfScratch<u32> m_First;
+    ssfScratch<u32> m_Second;
+};
+
+struct PlainRuns
+{
+    oxVector<u32>& First() { return m_First; }
+    oxVector<u32>& Second() { return m_Second; }
+    oxVector<u32> m_First;
+    oxVector<u32> m_Second;
+};
+
+template <class Runs>
 void SplitRecurse(const oxVector<P2f>& points, const oxVector<u32>& list, oxVector<u16>& indices, const SplitSeed& seed)
 {
     const s32 m = (s32)list.size();
@@ -411,12 +430,11 @@ void SplitRecurse(const oxVector<P2f>& points, const oxVector<u32>& list, oxVect
     s32 from = 0, to = 0;
     ChosenDiagonal(best, from, to);
     const SplitSeed next = SeedOf(list, runnerUp);
-    ssfScratch<u32> first;
-    ssfScratch<u32> second;
-    TakeRun(list, from, to, first.Get());
-    TakeRun(list, to, from, second.Get());
-    SplitRecurse(points, first.Get(), indices, next);
-    SplitRecurse(points, second.Get(), indices, next);
+    Runs runs;
+    TakeRun(list, from, to, runs.First());
+    TakeRun(list, to, from, runs.Second());
+    SplitRecurse<Runs>(points, runs.First(), indices, next);
+    SplitRecurse<Runs>(points, runs.Second(), indices, next);
 }
 
 // The part of a best that the other threads prune by (flags and length), packed in
@@ -575,8 +593,10 @@ struct SplitLevel
 // it searches again the chunks another thread has not finished, so it never waits
 // for one that the system holds back. The first thread to hold every result of a
 // level closes it: it merges them, splits the chosen diagonal's runs in recursion
-// order (first run, then second), sets the small ones aside for the calling thread
-// and opens the next level.
+// order (first run, then second), sets the small ones aside and opens the next
+// level. A thread waiting for a level, and every thread at the end, splits the
+// small runs set aside, each into triangles of its own, joined in recursion order
+// when the team ends.
 // The levels stay alive until the end, so a late thread only ever reads a finished
 // level.
 class SplitTeam
@@ -586,6 +606,9 @@ public:
 
     void Run(const oxVector<u32>& list, s32 threads)
     {
+        // Every level is a split of a pending run into two: no more runs are set aside
+        // than there are points.
+        m_aSmall = std::make_unique<SmallRun[]>(list.size() + 1);
         m_vPending.push_back({list, SplitSeed()});
         m_iTeam = threads;
         OpenNextLevel();
@@ -597,11 +620,13 @@ public:
             const s32 thread = 0;
 #endif
             Work(thread);
+            while (SplitSmallRun())
+            {}
         }
-        // The bank of scratch vectors belongs to the calling thread: the small runs
-        // split here, in recursion order.
-        for (const Pending& run : m_vSmall)
-            SplitRecurse(m_Points, run.m_vList, m_Indices, run.m_Seed);
+        // The small runs' triangles in recursion order.
+        const u32 count = m_uSmallCount.load(std::memory_order_acquire);
+        for (u32 k = 0; k < count; ++k)
+            m_Indices.insert(m_Indices.end(), m_aSmall[k].m_vIndices.begin(), m_aSmall[k].m_vIndices.end());
     }
 
 private:
@@ -615,7 +640,8 @@ private:
             m_vPending.pop_back();
             if ((s32)next.m_vList.size() < s_iParallelMinPositions)
             {
-                m_vSmall.push_back(std::move(next));
+                if (next.m_vList.size() >= 3)
+                    SetSmallRunAside(std::move(next));
                 continue;
             }
             const StartCandidates start(m_Points, next.m_vList, next.m_Seed);
@@ -635,6 +661,12 @@ private:
             SplitLevel* level = m_pLevel.load(std::memory_order_acquire);
             if (!level || level == last)
             {
+                // Waiting for the next level: a small run fills the time.
+                if (SplitSmallRun())
+                {
+                    idle = 0;
+                    continue;
+                }
                 // A level comes every few microseconds: spin a while before
                 // giving the processor away.
                 if (++idle > s_uHelperSpins)
@@ -714,11 +746,46 @@ private:
         oxVector<u32> m_vList;
         SplitSeed m_Seed;
     };
+    // A run too small for the team, split by whichever thread has nothing else to do.
+    struct SmallRun
+    {
+        oxVector<u32> m_vList;
+        SplitSeed m_Seed;
+        oxVector<u16> m_vIndices;
+    };
+
+    // The thread that closes a level publishes the small runs it sets aside.
+    void SetSmallRunAside(Pending&& run)
+    {
+        const u32 k = m_uSmallCount.load(std::memory_order_relaxed);
+        m_aSmall[k].m_vList = std::move(run.m_vList);
+        m_aSmall[k].m_Seed = run.m_Seed;
+        m_uSmallCount.store(k + 1, std::memory_order_release);
+    }
+
+    // Splits the next small run that no thread has taken yet, into its own
+    // triangles; false when none is left.
+    bool SplitSmallRun()
+    {
+        u32 k = m_uSmallNext.load(std::memory_order_relaxed);
+        do
+        {
+            if (k >= m_uSmallCount.load(std::memory_order_acquire))
+                return false;
+        } while (!m_uSmallNext.compare_exchange_weak(k, k + 1, std::memory_order_acq_rel, std::memory_order_relaxed));
+        SmallRun& run = m_aSmall[k];
+        SplitRecurse<PlainRuns>(m_Points, run.m_vList, run.m_vIndices, run.m_Seed);
+        return true;
+    }
 
     // The pending and small runs and the levels belong to the thread that closes the
     // current level; opening the next level hands them on.
     oxVector<Pending> m_vPending; // last is split next
-    oxVector<Pending> m_vSmall;   // runs too small for the team, in recursion order
+    // Runs too small for the team, in recursion order: the first m_uSmallCount are
+    // set aside, the first m_uSmallNext taken.
+    std::unique_ptr<SmallRun[]> m_aSmall;
+    std::atomic<u32> m_uSmallCount{0};
+    alignas(64) std::atomic<u32> m_uSmallNext{0};
     oxVector<std::unique_ptr<SplitLevel>> m_vLevels;
     s32 m_iTeam = 1;
     std::atomic<SplitLevel*> m_pLevel{nullptr};
@@ -744,7 +811,7 @@ void SplitStart(const oxVector<P2f>& points, oxVector<u16>& indices, bool parall
     if (threads > 1 && (s32)n >= s_iTeamMinPositions)
         SplitTeam(points, indices).Run(list.Get(), threads);
     else
-        SplitRecurse(points, list.Get(), indices, SplitSeed());
+        SplitRecurse<BankRuns>(points, list.Get(), indices, SplitSeed());
 }
 } // namespace
 
