@@ -524,12 +524,14 @@ struct SplitLevel
     // thread's best has no flag; the best becomes its published best.
     void TryStartCandidates(const oxVector<P2f>& points, s32 thread, SplitCandidate& threadBest)
     {
+        // As the one-thread bound, the seed and the first diagonal are always tried.
+        const s32 always = m_Start.m_bSeed ? 2 : 1;
         ssfDiagonalScore bound = ssfDiagonalScore::s_Worst();
         bool found = false;
         for (s32 k = thread; k < m_Start.m_iCount; k += m_iThreads)
         {
             const ssfDiagonalScore published = PublishedBest();
-            if (HasNoFlag(published))
+            if (k >= always && HasNoFlag(published))
                 break;
             const ssfDiagonalScore before = bound;
             const bool done = TryStartCandidate(points, m_vList, m_Start, k, published, bound);
@@ -538,7 +540,7 @@ struct SplitLevel
                 found = true;
                 m_vBounds[thread].m_uBound.store(PackBound(bound), std::memory_order_relaxed);
             }
-            if (done)
+            if (done && k + 1 >= always)
                 break;
         }
         if (found)
