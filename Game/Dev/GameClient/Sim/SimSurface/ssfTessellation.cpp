@@ -520,16 +520,20 @@ struct SplitLevel
         return best;
     }
 
-    // The thread's share of the start candidates (every thread-th), tried until a
-    // thread's best has no flag; the best becomes its published best.
+    // The start candidates in their order, taken one by one from a shared counter so
+    // that a thread arriving late leaves none untried, until a thread's best has no
+    // flag; the best of those a thread tried becomes its published best.
     void TryStartCandidates(const oxVector<P2f>& points, s32 thread, SplitCandidate& threadBest)
     {
         // As the one-thread bound, the seed and the first diagonal are always tried.
         const s32 always = m_Start.m_bSeed ? 2 : 1;
         ssfDiagonalScore bound = ssfDiagonalScore::s_Worst();
         bool found = false;
-        for (s32 k = thread; k < m_Start.m_iCount; k += m_iThreads)
+        for (;;)
         {
+            const s32 k = m_iNextStart.fetch_add(1, std::memory_order_relaxed);
+            if (k >= m_Start.m_iCount)
+                break;
             const ssfDiagonalScore published = PublishedBest();
             if (k >= always && HasNoFlag(published))
                 break;
@@ -581,9 +585,10 @@ struct SplitLevel
     std::unique_ptr<std::atomic<u8>[]> m_vDone;
     std::unique_ptr<SplitBoundSlot[]> m_vBounds;
     s32 m_iThreads = 1;
-    // Written by every claim: on a cache line of its own, away from the list that
+    // Written by every claim: on a cache line of their own, away from the list that
     // every candidate reads and from the closed mark that every row reads.
     alignas(64) std::atomic<s32> m_iNextChunk{0};
+    std::atomic<s32> m_iNextStart{0};
     // A thread has taken every result and merges them; written once a level.
     alignas(64) std::atomic<u8> m_bClosed{0};
     char m_aPad[64 - sizeof(std::atomic<u8>)];
