@@ -228,9 +228,12 @@ bool PrecedesInMerge(const SplitCandidate& a, const SplitCandidate& b)
     return a.m_iI < b.m_iI || (a.m_iI == b.m_iI && a.m_iJ < b.m_iJ);
 }
 
-// Below this many positions a search costs less than handing rows to the team: the
-// first thread searches alone, in the same merge order.
-const s32 s_iParallelMinPositions = 64;
+// Outlines of fewer points are split on the calling thread alone: starting the team
+// costs more than it saves.
+const s32 s_iTeamMinPositions = 64;
+// Levels of fewer positions are set aside for the calling thread: handing their
+// rows to the team costs more than their search.
+const s32 s_iParallelMinPositions = 16;
 // Idle turns a helper spins through before it yields its processor.
 const u32 s_uHelperSpins = 20000;
 
@@ -241,10 +244,13 @@ void SpinPause()
 #endif
 }
 
-// Chunks of a level's rows that the team shares out (at most 64: the first thread
-// marks its own in one word).
-constexpr s32 s_iParallelChunks = 32;
-static_assert(s_iParallelChunks <= 64, "chunk marks fit one word");
+// A level's rows are cut into chunks of about this share of its candidates each,
+// taken in loop order, so that the threads search near each other and prune by each
+// other's bests as the one-thread search prunes by the best so far, and the last
+// chunk of a level, which a thread may search again for one held back, is short.
+constexpr s64 s_iChunkShare = 128;
+// At most this many chunks: a row per chunk at least, each of at least the share.
+constexpr s32 s_iMaxChunks = (s32)s_iChunkShare + 1;
 
 // A diagonal of a parent list by its outline points, kept to bound the searches of
 // the lists split from it: scored again in a part that holds both ends, it is a real
@@ -266,72 +272,100 @@ SplitSeed SeedOf(const oxVector<u32>& list, const SplitCandidate& candidate)
     return seed;
 }
 
-// The seed's score in list, as the search scores it; the worst when the list lacks
-// an end or the ends are neighbours there.
-ssfDiagonalScore ScoreSeed(const oxVector<P2f>& points, const oxVector<u32>& list, const SplitSeed& seed)
+bool HasNoFlag(const ssfDiagonalScore& score)
 {
-    const ssfDiagonalScore worst = ssfDiagonalScore::s_Worst();
-    s32 a = -1, b = -1;
-    for (s32 k = 0; k < (s32)list.size(); ++k)
+    return !score.m_bOutside && !score.m_bCrossesEdge && !score.m_bAlongEdge && !score.m_bSharp;
+}
+
+// The candidates a search is first bounded by, as list positions (lower first): the
+// seed's ends when the list holds both, then the diagonals that cut off one point,
+// those whose ends lie closest together first.
+struct StartCandidates
+{
+    static constexpr s32 kShortEars = 8;
+
+    StartCandidates(const oxVector<P2f>& points, const oxVector<u32>& list, const SplitSeed& seed)
     {
-        if (list[k] == seed.m_uA)
-            a = k;
-        else if (list[k] == seed.m_uB)
-            b = k;
+        const s32 m = (s32)list.size();
+        s32 a = -1, b = -1;
+        for (s32 k = 0; k < m; ++k)
+        {
+            if (list[k] == seed.m_uA)
+                a = k;
+            else if (list[k] == seed.m_uB)
+                b = k;
+        }
+        if (a >= 0 && b >= 0)
+        {
+            Add(a, b);
+            m_bSeed = true;
+        }
+        if (m < 4)
+            return;
+        s32 shortest[kShortEars];
+        f32 lengths[kShortEars];
+        for (s32 t = 0; t < kShortEars; ++t)
+        {
+            shortest[t] = -1;
+            lengths[t] = FLT_MAX;
+        }
+        for (s32 k = 0; k < m; ++k)
+        {
+            const P2f d = points[list[k == m - 1 ? 0 : k + 1]] - points[list[k == 0 ? m - 1 : k - 1]];
+            const f32 length = d.x * d.x + d.y * d.y;
+            for (s32 t = 0; t < kShortEars; ++t)
+                if (length < lengths[t])
+                {
+                    for (s32 u = kShortEars - 1; u > t; --u)
+                    {
+                        lengths[u] = lengths[u - 1];
+                        shortest[u] = shortest[u - 1];
+                    }
+                    lengths[t] = length;
+                    shortest[t] = k;
+                    break;
+                }
+        }
+        for (s32 t = 0; t < kShortEars && shortest[t] >= 0; ++t)
+            Add(shortest[t] == 0 ? m - 1 : shortest[t] - 1, shortest[t] == m - 1 ? 0 : shortest[t] + 1);
     }
+
+    void Add(s32 a, s32 b)
+    {
+        m_aPairs[m_iCount][0] = std::min(a, b);
+        m_aPairs[m_iCount][1] = std::max(a, b);
+        ++m_iCount;
+    }
+
+    s32 m_iCount = 0;
+    bool m_bSeed = false; // the first pair is the seed's
+    s32 m_aPairs[kShortEars + 1][2];
+};
+
+// Start candidate k scored as the search scores it and kept in bound when strictly
+// better; other: a real candidate found elsewhere. True when bound has no flag.
+bool TryStartCandidate(const oxVector<P2f>& points, const oxVector<u32>& list, const StartCandidates& start, s32 k,
+                       const ssfDiagonalScore& other, ssfDiagonalScore& bound)
+{
     ssfDiagonalScore score;
-    if (a < 0 || b < 0 ||
-        !ScoreCandidate(points, list, std::min(a, b), std::max(a, b), PruneBounds(worst, worst), score))
-        return worst;
-    return score;
+    if (ScoreCandidate(points, list, start.m_aPairs[k][0], start.m_aPairs[k][1], PruneBounds(bound, other), score) &&
+        ssfTessellation::IsBetterDiagonal(score, bound))
+        bound = score;
+    return HasNoFlag(bound);
 }
 
 // The bound a search starts from: the better of the seed and the shortest
-// diagonals that cut off one point, each scored as the search scores it, so each is
-// a real candidate and what is strictly worse than it cannot be chosen.
+// diagonals that cut off one point, tried until one has no flag. Each is scored as
+// the search scores it, so each is a real candidate and what is strictly worse than
+// it cannot be chosen.
 ssfDiagonalScore StartBound(const oxVector<P2f>& points, const oxVector<u32>& list, const SplitSeed& seed)
 {
-    ssfDiagonalScore bound = ScoreSeed(points, list, seed);
-    const s32 m = (s32)list.size();
-    if (m < 4)
-        return bound;
-    constexpr s32 kTried = 8;
-    s32 shortest[kTried];
-    f32 lengths[kTried];
-    for (s32 t = 0; t < kTried; ++t)
-    {
-        shortest[t] = -1;
-        lengths[t] = FLT_MAX;
-    }
-    for (s32 k = 0; k < m; ++k)
-    {
-        const P2f d = points[list[k == m - 1 ? 0 : k + 1]] - points[list[k == 0 ? m - 1 : k - 1]];
-        const f32 length = d.x * d.x + d.y * d.y;
-        for (s32 t = 0; t < kTried; ++t)
-            if (length < lengths[t])
-            {
-                for (s32 u = kTried - 1; u > t; --u)
-                {
-                    lengths[u] = lengths[u - 1];
-                    shortest[u] = shortest[u - 1];
-                }
-                lengths[t] = length;
-                shortest[t] = k;
-                break;
-            }
-    }
+    const StartCandidates start(points, list, seed);
     const ssfDiagonalScore worst = ssfDiagonalScore::s_Worst();
-    for (s32 t = 0; t < kTried && shortest[t] >= 0; ++t)
-    {
-        const s32 a = shortest[t] == 0 ? m - 1 : shortest[t] - 1;
-        const s32 b = shortest[t] == m - 1 ? 0 : shortest[t] + 1;
-        ssfDiagonalScore score;
-        if (ScoreCandidate(points, list, std::min(a, b), std::max(a, b), PruneBounds(worst, worst), score) &&
-            ssfTessellation::IsBetterDiagonal(score, bound))
-            bound = score;
-        if (!bound.m_bOutside && !bound.m_bCrossesEdge && !bound.m_bAlongEdge && !bound.m_bSharp)
+    ssfDiagonalScore bound = worst;
+    for (s32 k = 0; k < start.m_iCount; ++k)
+        if (TryStartCandidate(points, list, start, k, worst, bound) && (k > 0 || !start.m_bSeed))
             break;
-    }
     return bound;
 }
 
@@ -362,6 +396,25 @@ void ChosenDiagonal(const SplitCandidate& best, s32& from, s32& to)
     }
 }
 
+// The two runs of a split in scratch vectors of the calling thread's bank (which has
+// no lock), or in plain vectors on the team's threads.
+struct BankRuns
+{
+    oxVector<u32>& First() { return m_First.Get(); }
+    oxVector<u32>& Second() { return m_Second.Get(); }
+    ssfScratch<u32> m_First;
+    ssfScratch<u32> m_Second;
+};
+
+struct PlainRuns
+{
+    oxVector<u32>& First() { return m_First; }
+    oxVector<u32>& Second() { return m_Second; }
+    oxVector<u32> m_First;
+    oxVector<u32> m_Second;
+};
+
+template <class Runs>
 void SplitRecurse(const oxVector<P2f>& points, const oxVector<u32>& list, oxVector<u16>& indices, const SplitSeed& seed)
 {
     const s32 m = (s32)list.size();
@@ -377,12 +430,11 @@ void SplitRecurse(const oxVector<P2f>& points, const oxVector<u32>& list, oxVect
     s32 from = 0, to = 0;
     ChosenDiagonal(best, from, to);
     const SplitSeed next = SeedOf(list, runnerUp);
-    ssfScratch<u32> first;
-    ssfScratch<u32> second;
-    TakeRun(list, from, to, first.Get());
-    TakeRun(list, to, from, second.Get());
-    SplitRecurse(points, first.Get(), indices, next);
-    SplitRecurse(points, second.Get(), indices, next);
+    Runs runs;
+    TakeRun(list, from, to, runs.First());
+    TakeRun(list, to, from, runs.Second());
+    SplitRecurse<Runs>(points, runs.First(), indices, next);
+    SplitRecurse<Runs>(points, runs.Second(), indices, next);
 }
 
 // The part of a best that the other threads prune by (flags and length), packed in
@@ -409,24 +461,37 @@ ssfDiagonalScore UnpackBound(u64 bound)
     return score;
 }
 
-// One level of the split on a team: its list, its rows cut into chunks of about
-// equal candidate counts, each thread's best so far (for the others' bounds) and the
-// chunks the helpers finished.
+// A chunk's best and the best that it replaced last.
+struct SplitChunkResult
+{
+    SplitCandidate m_Best;
+    SplitCandidate m_Replaced;
+};
+
+// One level of the split on a team: its list, its start candidates, its rows cut
+// into chunks, each thread's best so far (for the others' bounds) and the chunks
+// finished.
 struct SplitLevel
 {
-    SplitLevel(oxVector<u32>&& list, const ssfDiagonalScore& seed, s32 threads) : m_vList(std::move(list)), m_Seed(seed)
+    SplitLevel(oxVector<u32>&& list, const StartCandidates& start, s32 threads)
+        : m_vList(std::move(list))
+        , m_Start(start)
     {
         const s32 m = (s32)m_vList.size();
+        // Row i holds the m - i candidates (i, j >= i).
         const s64 total = (s64)m * (m + 1) / 2;
-        const s32 chunks = std::min(m, s_iParallelChunks);
+        const s64 size = (total + s_iChunkShare - 1) / s_iChunkShare;
         s64 count = 0;
-        m_vBegin.reserve((size_t)chunks + 1);
+        m_vBegin.reserve((size_t)s_iMaxChunks + 1);
         m_vBegin.push_back(0);
-        for (s32 i = 0; i < m; ++i)
+        for (s32 i = 0; i + 1 < m; ++i)
         {
             count += m - i;
-            if (count * chunks >= total * (s64)m_vBegin.size() && i + 1 < m)
+            if (count >= size)
+            {
                 m_vBegin.push_back(i + 1);
+                count = 0;
+            }
         }
         m_vBegin.push_back(m);
         const size_t n = m_vBegin.size() - 1;
@@ -442,10 +507,10 @@ struct SplitLevel
 
     s32 GetChunkCount() const { return (s32)m_vBegin.size() - 1; }
 
-    // The best of the seed and what every thread has published so far.
+    // The best of what every thread has published so far.
     ssfDiagonalScore PublishedBest() const
     {
-        ssfDiagonalScore best = m_Seed;
+        ssfDiagonalScore best = ssfDiagonalScore::s_Worst();
         for (s32 t = 0; t < m_iThreads; ++t)
         {
             const ssfDiagonalScore bound = UnpackBound(m_vBounds[t].m_uBound.load(std::memory_order_relaxed));
@@ -455,21 +520,56 @@ struct SplitLevel
         return best;
     }
 
-    // The chunk's own best in loop order, pruned only by what is strictly better
-    // elsewhere; thread's published best follows what it finds.
-    SplitCandidate SearchChunk(const oxVector<P2f>& points, s32 chunk, s32 thread, SplitCandidate& threadBest)
+    // The start candidates in their order, taken one by one from a shared counter so
+    // that a thread arriving late leaves none untried, until a thread's best has no
+    // flag; the best of those a thread tried becomes its published best.
+    void TryStartCandidates(const oxVector<P2f>& points, s32 thread, SplitCandidate& threadBest)
     {
-        SplitCandidate own;
+        // As the one-thread bound, the seed and the first diagonal are always tried.
+        const s32 always = m_Start.m_bSeed ? 2 : 1;
+        ssfDiagonalScore bound = ssfDiagonalScore::s_Worst();
+        bool found = false;
+        for (;;)
+        {
+            const s32 k = m_iNextStart.fetch_add(1, std::memory_order_relaxed);
+            if (k >= m_Start.m_iCount)
+                break;
+            const ssfDiagonalScore published = PublishedBest();
+            if (k >= always && HasNoFlag(published))
+                break;
+            const ssfDiagonalScore before = bound;
+            const bool done = TryStartCandidate(points, m_vList, m_Start, k, published, bound);
+            if (ssfTessellation::IsBetterDiagonal(bound, before))
+            {
+                found = true;
+                m_vBounds[thread].m_uBound.store(PackBound(bound), std::memory_order_relaxed);
+            }
+            if (done && k + 1 >= always)
+                break;
+        }
+        if (found)
+            threadBest.m_Score = bound;
+    }
+
+    // The chunk's own best in loop order, pruned only by what is strictly better
+    // elsewhere, and the best it replaced last; thread's published best follows what
+    // it finds. False when the level closed first (another thread holds every result).
+    bool SearchChunk(const oxVector<P2f>& points, s32 chunk, s32 thread, SplitCandidate& threadBest,
+                     SplitChunkResult& own)
+    {
+        own = SplitChunkResult();
         for (s32 i = m_vBegin[chunk]; i < m_vBegin[chunk + 1]; ++i)
         {
-            SearchRows(points, m_vList, i, i + 1, own, PublishedBest());
-            if (own.m_iI >= 0 && ssfTessellation::IsBetterDiagonal(own.m_Score, threadBest.m_Score))
+            if (m_bClosed.load(std::memory_order_relaxed))
+                return false;
+            SearchRows(points, m_vList, i, i + 1, own.m_Best, PublishedBest(), &own.m_Replaced);
+            if (own.m_Best.m_iI >= 0 && ssfTessellation::IsBetterDiagonal(own.m_Best.m_Score, threadBest.m_Score))
             {
-                threadBest = own;
-                m_vBounds[thread].m_uBound.store(PackBound(own.m_Score), std::memory_order_relaxed);
+                threadBest = own.m_Best;
+                m_vBounds[thread].m_uBound.store(PackBound(own.m_Best.m_Score), std::memory_order_relaxed);
             }
         }
-        return own;
+        return true;
     }
 
     // One thread's word on a cache line of its own.
@@ -479,26 +579,31 @@ struct SplitLevel
     };
 
     oxVector<u32> m_vList;
-    ssfDiagonalScore m_Seed;
+    StartCandidates m_Start;
     oxVector<s32> m_vBegin; // first row of each chunk, then the row count
-    oxVector<SplitCandidate> m_vResults;
+    oxVector<SplitChunkResult> m_vResults;
     std::unique_ptr<std::atomic<u8>[]> m_vDone;
     std::unique_ptr<SplitBoundSlot[]> m_vBounds;
     s32 m_iThreads = 1;
-    // Written by every claim: on a cache line of its own, away from the list that
-    // every candidate reads.
+    // Written by every claim: on a cache line of their own, away from the list that
+    // every candidate reads and from the closed mark that every row reads.
     alignas(64) std::atomic<s32> m_iNextChunk{0};
-    std::atomic<u8> m_bClosed{0}; // a thread has taken every result and merges them
-    char m_aPad[64 - sizeof(std::atomic<s32>) - sizeof(std::atomic<u8>)];
+    std::atomic<s32> m_iNextStart{0};
+    // A thread has taken every result and merges them; written once a level.
+    alignas(64) std::atomic<u8> m_bClosed{0};
+    char m_aPad[64 - sizeof(std::atomic<u8>)];
 };
 
 // The split on a team that lives for the whole outline, with no thread in charge:
-// every thread takes chunks of the current level's rows, and once no chunk is left
+// every thread bounds its search by its share of the level's start candidates,
+// then takes chunks of the current level's rows, and once no chunk is left
 // it searches again the chunks another thread has not finished, so it never waits
 // for one that the system holds back. The first thread to hold every result of a
 // level closes it: it merges them, splits the chosen diagonal's runs in recursion
-// order (first run, then second), sets the small ones aside for the calling thread
-// and opens the next level.
+// order (first run, then second), sets the small ones aside and opens the next
+// level. A thread waiting for a level, and every thread at the end, splits the
+// small runs set aside, each into triangles of its own, joined in recursion order
+// when the team ends.
 // The levels stay alive until the end, so a late thread only ever reads a finished
 // level.
 class SplitTeam
@@ -508,6 +613,9 @@ public:
 
     void Run(const oxVector<u32>& list, s32 threads)
     {
+        // Every level is a split of a pending run into two: no more runs are set aside
+        // than there are points.
+        m_aSmall = std::make_unique<SmallRun[]>(list.size() + 1);
         m_vPending.push_back({list, SplitSeed()});
         m_iTeam = threads;
         OpenNextLevel();
@@ -519,11 +627,13 @@ public:
             const s32 thread = 0;
 #endif
             Work(thread);
+            while (SplitSmallRun())
+            {}
         }
-        // The bank of scratch vectors belongs to the calling thread: the small runs
-        // split here, in recursion order.
-        for (const Pending& run : m_vSmall)
-            SplitRecurse(m_Points, run.m_vList, m_Indices, run.m_Seed);
+        // The small runs' triangles in recursion order.
+        const u32 count = m_uSmallCount.load(std::memory_order_acquire);
+        for (u32 k = 0; k < count; ++k)
+            m_Indices.insert(m_Indices.end(), m_aSmall[k].m_vIndices.begin(), m_aSmall[k].m_vIndices.end());
     }
 
 private:
@@ -537,11 +647,12 @@ private:
             m_vPending.pop_back();
             if ((s32)next.m_vList.size() < s_iParallelMinPositions)
             {
-                m_vSmall.push_back(std::move(next));
+                if (next.m_vList.size() >= 3)
+                    SetSmallRunAside(std::move(next));
                 continue;
             }
-            const ssfDiagonalScore seed = StartBound(m_Points, next.m_vList, next.m_Seed);
-            m_vLevels.push_back(std::make_unique<SplitLevel>(std::move(next.m_vList), seed, m_iTeam));
+            const StartCandidates start(m_Points, next.m_vList, next.m_Seed);
+            m_vLevels.push_back(std::make_unique<SplitLevel>(std::move(next.m_vList), start, m_iTeam));
             m_pLevel.store(m_vLevels.back().get(), std::memory_order_release);
             return;
         }
@@ -557,6 +668,12 @@ private:
             SplitLevel* level = m_pLevel.load(std::memory_order_acquire);
             if (!level || level == last)
             {
+                // Waiting for the next level: a small run fills the time.
+                if (SplitSmallRun())
+                {
+                    idle = 0;
+                    continue;
+                }
                 // A level comes every few microseconds: spin a while before
                 // giving the processor away.
                 if (++idle > s_uHelperSpins)
@@ -574,44 +691,49 @@ private:
     void SearchLevel(SplitLevel& level, s32 thread)
     {
         const s32 chunks = level.GetChunkCount();
-        u64 mine = 0; // chunks this thread searched, bit by chunk
-        SplitCandidate results[s_iParallelChunks];
+        bool mine[s_iMaxChunks] = {}; // the chunks this thread searched
+        SplitChunkResult results[s_iMaxChunks];
         SplitCandidate threadBest;
+        level.TryStartCandidates(m_Points, thread, threadBest);
         for (;;)
         {
             const s32 c = level.m_iNextChunk.fetch_add(1, std::memory_order_relaxed);
             if (c >= chunks)
                 break;
-            results[c] = level.SearchChunk(m_Points, c, thread, threadBest);
+            if (!level.SearchChunk(m_Points, c, thread, threadBest, results[c]))
+                return;
             level.m_vResults[c] = results[c];
             level.m_vDone[c].store(1, std::memory_order_release);
-            mine |= (u64)1 << c;
+            mine[c] = true;
         }
         for (s32 c = 0; c < chunks; ++c)
         {
-            if (mine >> c & 1)
+            if (mine[c])
                 continue;
             if (level.m_bClosed.load(std::memory_order_relaxed))
                 return;
             if (level.m_vDone[c].load(std::memory_order_acquire))
                 results[c] = level.m_vResults[c];
-            else
-                results[c] = level.SearchChunk(m_Points, c, thread, threadBest);
+            else if (!level.SearchChunk(m_Points, c, thread, threadBest, results[c]))
+                return;
         }
         if (level.m_bClosed.exchange(1, std::memory_order_acq_rel))
             return;
-        SplitCandidate best, runnerUp;
+        // The winner; then, as the one-thread search keeps it, the best before the
+        // winner in loop order: that of the chunks before its own, or what the winner
+        // replaced in its chunk.
+        SplitCandidate best;
+        s32 winner = -1;
         for (s32 c = 0; c < chunks; ++c)
-        {
-            if (PrecedesInMerge(results[c], best))
+            if (PrecedesInMerge(results[c].m_Best, best))
             {
-                if (best.m_iI >= 0)
-                    runnerUp = best;
-                best = results[c];
+                best = results[c].m_Best;
+                winner = c;
             }
-            else if (PrecedesInMerge(results[c], runnerUp))
-                runnerUp = results[c];
-        }
+        SplitCandidate runnerUp = winner >= 0 ? results[winner].m_Replaced : SplitCandidate();
+        for (s32 c = 0; c < winner; ++c)
+            if (PrecedesInMerge(results[c].m_Best, runnerUp))
+                runnerUp = results[c].m_Best;
         s32 from = 0, to = 0;
         ChosenDiagonal(best, from, to);
         const SplitSeed seed = SeedOf(level.m_vList, runnerUp);
@@ -631,11 +753,46 @@ private:
         oxVector<u32> m_vList;
         SplitSeed m_Seed;
     };
+    // A run too small for the team, split by whichever thread has nothing else to do.
+    struct SmallRun
+    {
+        oxVector<u32> m_vList;
+        SplitSeed m_Seed;
+        oxVector<u16> m_vIndices;
+    };
+
+    // The thread that closes a level publishes the small runs it sets aside.
+    void SetSmallRunAside(Pending&& run)
+    {
+        const u32 k = m_uSmallCount.load(std::memory_order_relaxed);
+        m_aSmall[k].m_vList = std::move(run.m_vList);
+        m_aSmall[k].m_Seed = run.m_Seed;
+        m_uSmallCount.store(k + 1, std::memory_order_release);
+    }
+
+    // Splits the next small run that no thread has taken yet, into its own
+    // triangles; false when none is left.
+    bool SplitSmallRun()
+    {
+        u32 k = m_uSmallNext.load(std::memory_order_relaxed);
+        do
+        {
+            if (k >= m_uSmallCount.load(std::memory_order_acquire))
+                return false;
+        } while (!m_uSmallNext.compare_exchange_weak(k, k + 1, std::memory_order_acq_rel, std::memory_order_relaxed));
+        SmallRun& run = m_aSmall[k];
+        SplitRecurse<PlainRuns>(m_Points, run.m_vList, run.m_vIndices, run.m_Seed);
+        return true;
+    }
 
     // The pending and small runs and the levels belong to the thread that closes the
     // current level; opening the next level hands them on.
     oxVector<Pending> m_vPending; // last is split next
-    oxVector<Pending> m_vSmall;   // runs too small for the team, in recursion order
+    // Runs too small for the team, in recursion order: the first m_uSmallCount are
+    // set aside, the first m_uSmallNext taken.
+    std::unique_ptr<SmallRun[]> m_aSmall;
+    std::atomic<u32> m_uSmallCount{0};
+    alignas(64) std::atomic<u32> m_uSmallNext{0};
     oxVector<std::unique_ptr<SplitLevel>> m_vLevels;
     s32 m_iTeam = 1;
     std::atomic<SplitLevel*> m_pLevel{nullptr};
@@ -658,10 +815,10 @@ void SplitStart(const oxVector<P2f>& points, oxVector<u16>& indices, bool parall
 #else
     (void)parallel;
 #endif
-    if (threads > 1 && (s32)n >= s_iParallelMinPositions)
+    if (threads > 1 && (s32)n >= s_iTeamMinPositions)
         SplitTeam(points, indices).Run(list.Get(), threads);
     else
-        SplitRecurse(points, list.Get(), indices, SplitSeed());
+        SplitRecurse<BankRuns>(points, list.Get(), indices, SplitSeed());
 }
 } // namespace
 

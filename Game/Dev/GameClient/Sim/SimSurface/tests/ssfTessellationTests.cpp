@@ -338,13 +338,14 @@ TEST(TessellationParallel, TeamChoosesAsThePlainSearch)
 
 TEST(TessellationParallel, LongChainOfLevelsMatchesTheOneThreadSplit)
 {
-    // The benchmark's outline: about 95 levels through the team, each cutting off a
-    // few points; any thread may close a level, so repeated runs vary who does.
+    // The benchmark's outline: about 120 levels through the team, each cutting off a
+    // few points; any thread may close a level or split a run set aside, so repeated
+    // runs vary who does (8 threads share fewer cores, so threads are held back).
     const oxVector<P2f> points = SfFlat(SfWavyRing(200));
     oxVector<u16> sequential;
     ssfTessellation::SplitTessellate(points, sequential);
     ASSERT_EQ(3u * 198u, sequential.size());
-    for (int threads : {2, 4})
+    for (int threads : {2, 4, 8})
     {
         ssfTessellation::SetParallelThreads(threads);
         for (int run = 0; run < 3; ++run)
