@@ -7,6 +7,7 @@
 #include "oxVector.h"
 #include "sbPrefetch.h"
 #include "srsResourceTransaction.h"
+#include "srsTransactionPool.h"
 
 class mpIterator;
 class mpProperty;
@@ -97,7 +98,7 @@ public:
     u32 m_uMaxQuantity = 0;
     f64 m_dResourceUnitMinPriceBenef = 0.0;
     scCoResourceAgent* m_pResourceAgent = nullptr;
-    oxVector<srsResourceTransaction> m_vTransactions;
+    srsTransactionList m_vTransactions;
     u32 m_uSavedMaxQuantity = 0;
 
 private:
