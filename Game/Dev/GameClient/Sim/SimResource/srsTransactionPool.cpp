@@ -4,6 +4,25 @@
 
 #include "oxSTLAllocator.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define SRS_DEAL_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SRS_DEAL_ASAN 1
+#endif
+#endif
+
+#ifdef SRS_DEAL_ASAN
+#include <sanitizer/asan_interface.h>
+// Room not carved yet, free blocks (except their link word) and the tail of a block past
+// the bytes asked for are poisoned, so the sanitizer sees overruns and use after free.
+#define SRS_DEAL_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
+#define SRS_DEAL_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
+#else
+#define SRS_DEAL_POISON(p, n) ((void)(p), (void)(n))
+#define SRS_DEAL_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
 namespace
 {
 constexpr size_t kDealSmallestBlock = 32;
@@ -55,6 +74,7 @@ void ReleaseDealSlabs(DealPool& pool)
     for (DealSlabHeader* slab = pool.m_pLastSlab; slab;)
     {
         DealSlabHeader* previous = slab->m_pPrevious;
+        SRS_DEAL_UNPOISON(slab, kDealSlabBytes);
         oxSTLAllocator<char>().deallocate((char*)slab, kDealSlabBytes);
         slab = previous;
     }
@@ -78,6 +98,7 @@ void* CarveDealBlock(DealPool& pool, size_t size)
         pool.m_pLastSlab = slab;
         ++pool.m_uSlabs;
         pool.m_pSlabEnd = raw + kDealSlabBytes;
+        SRS_DEAL_POISON(raw + sizeof(DealSlabHeader), kDealSlabBytes - sizeof(DealSlabHeader));
         at = DealAlignUp(raw + sizeof(DealSlabHeader), kDealLineBytes);
     }
     pool.m_pCarve = at + size;
@@ -93,10 +114,13 @@ void* srsTransactionPool::s_Allocate(size_t bytes)
     DealPool& pool = g_DealPool;
     std::lock_guard<std::mutex> lock(pool.m_Mutex);
     void* block = pool.m_apFree[index];
+    const size_t size = kDealSmallestBlock << index;
     if (block)
         pool.m_apFree[index] = pool.m_apFree[index]->m_pNext;
     else
-        block = CarveDealBlock(pool, kDealSmallestBlock << index);
+        block = CarveDealBlock(pool, size);
+    SRS_DEAL_POISON(block, size);
+    SRS_DEAL_UNPOISON(block, bytes);
     ++pool.m_uLive;
     return block;
 }
@@ -113,6 +137,8 @@ void srsTransactionPool::s_Free(void* block, size_t bytes)
     const u32 index = DealSizeIndex(bytes);
     DealPool& pool = g_DealPool;
     std::lock_guard<std::mutex> lock(pool.m_Mutex);
+    SRS_DEAL_POISON(block, kDealSmallestBlock << index);
+    SRS_DEAL_UNPOISON(block, sizeof(DealFreeBlock));
     DealFreeBlock* freed = (DealFreeBlock*)block;
     freed->m_pNext = pool.m_apFree[index];
     pool.m_apFree[index] = freed;
