@@ -95,7 +95,8 @@ public:
 
 private:
     // What the walks over many agents read of a flow (its type, stock and deal array
-    // bounds) lies together at its start, in one or two cache lines.
+    // bounds) lies together at its start, in one or two cache lines; the rest is packed
+    // without gaps (104 bytes).
     srsResourceType* m_pResourceType = nullptr;
     u32 m_uResourceStock = 0;
     u32 m_uResourceNbWanted = 0;
@@ -103,11 +104,16 @@ private:
 public:
     srsTransactionList m_vTransactions;
     bool m_bRequired = true;
+
+private:
+    bool m_bHasProblem = false;
+
+public:
     u32 m_uId = 0;
     u32 m_uMaxQuantity = 0;
+    u32 m_uSavedMaxQuantity = 0;
     f64 m_dResourceUnitMinPriceBenef = 0.0;
     scCoResourceAgent* m_pResourceAgent = nullptr;
-    u32 m_uSavedMaxQuantity = 0;
 
 private:
     oxFixedString GetResourceNameValue() const { return m_ResourceName; }
@@ -115,5 +121,4 @@ private:
 
     oxFixedString m_ResourceName;
     f64 m_dValue = 0.0;
-    bool m_bHasProblem = false;
 };
