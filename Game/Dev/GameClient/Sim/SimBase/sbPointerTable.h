@@ -99,16 +99,32 @@ private:
         x *= 0x9E3779B97F4A7C15ull;
         return (size_t)(x >> 32) & mask;
     }
+    // Linear probing whose first two slots are read and compared together: a key at its
+    // home slot or the next (nearly every key of a table at most half full), or a run
+    // ended there, answers through one well-predicted branch instead of a branch per slot
+    // whose outcome varies from key to key. (A key never lies past an empty slot of its
+    // run: erasing shifts the run back.)
     size_t FindSlot(const T* key) const
     {
         if (!key || m_uUsed == 0)
             return E_NO_SLOT;
+        const Slot* slots = m_vSlots.data();
         const size_t mask = m_vSlots.size() - 1;
-        for (size_t i = Hash(key, mask);; i = (i + 1) & mask)
+        const size_t home = Hash(key, mask);
+        const size_t next = (home + 1) & mask;
+        const T* first = slots[home].m_pKey;
+        const T* second = slots[next].m_pKey;
+        const bool atHome = first == key;
+        const bool atNext = second == key;
+        if (atHome | atNext)
+            return atHome ? home : next;
+        if (!first | !second)
+            return E_NO_SLOT;
+        for (size_t i = (next + 1) & mask;; i = (i + 1) & mask)
         {
-            if (m_vSlots[i].m_pKey == key)
+            if (slots[i].m_pKey == key)
                 return i;
-            if (!m_vSlots[i].m_pKey)
+            if (!slots[i].m_pKey)
                 return E_NO_SLOT;
         }
     }

@@ -108,7 +108,7 @@ void srsResourceFlow::RemoveAllProvider(bool releasePaths)
         srsResourceFlow* producer = deal.m_pContact->GetProducedFlowById(deal.m_uContactFlowId);
         if (!producer)
             continue;
-        oxVector<srsResourceTransaction>& mirrors = producer->m_vTransactions;
+        srsTransactionList& mirrors = producer->m_vTransactions;
         for (u32 i = 0; i < mirrors.size();)
         {
             srsResourceTransaction& mirror = mirrors[i];
@@ -142,7 +142,7 @@ void srsResourceFlow::RemoveAllClient(bool)
         srsResourceFlow* client = deal.m_pContact->GetRequiredFlowById(deal.m_uContactFlowId);
         if (!client)
             continue;
-        oxVector<srsResourceTransaction>& mirrors = client->m_vTransactions;
+        srsTransactionList& mirrors = client->m_vTransactions;
         mirrors.erase(std::remove_if(mirrors.begin(), mirrors.end(),
                                      [&](const srsResourceTransaction& mirror) {
                                          return mirror.m_pContact == m_pResourceAgent &&

@@ -7,6 +7,7 @@
 #include "oxVector.h"
 #include "sbPrefetch.h"
 #include "srsResourceTransaction.h"
+#include "srsTransactionPool.h"
 
 class mpIterator;
 class mpProperty;
@@ -92,22 +93,32 @@ public:
     // fit are refused; false for a damaged chunk. Written at the given version.
     bool Serialize(oxStreamIO& stream, cbSave& save, u16 writeVersion = E_CHUNK_VERSION);
 
+private:
+    // What the walks over many agents read of a flow (its type, stock and deal array
+    // bounds) lies together at its start, in one or two cache lines; the rest is packed
+    // without gaps (104 bytes).
+    srsResourceType* m_pResourceType = nullptr;
+    u32 m_uResourceStock = 0;
+    u32 m_uResourceNbWanted = 0;
+
+public:
+    srsTransactionList m_vTransactions;
     bool m_bRequired = true;
+
+private:
+    bool m_bHasProblem = false;
+
+public:
     u32 m_uId = 0;
     u32 m_uMaxQuantity = 0;
+    u32 m_uSavedMaxQuantity = 0;
     f64 m_dResourceUnitMinPriceBenef = 0.0;
     scCoResourceAgent* m_pResourceAgent = nullptr;
-    oxVector<srsResourceTransaction> m_vTransactions;
-    u32 m_uSavedMaxQuantity = 0;
 
 private:
     oxFixedString GetResourceNameValue() const { return m_ResourceName; }
     void SetResourceNameValue(oxFixedString name) { SetResource(name); }
 
     oxFixedString m_ResourceName;
-    u32 m_uResourceStock = 0;
-    u32 m_uResourceNbWanted = 0;
     f64 m_dValue = 0.0;
-    bool m_bHasProblem = false;
-    srsResourceType* m_pResourceType = nullptr;
 };

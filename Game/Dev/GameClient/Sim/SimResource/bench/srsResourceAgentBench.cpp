@@ -37,6 +37,25 @@ void LinearCheck(benchmark::State& state)
     }
 }
 
+// The walk reading the deal arrays alone (no look-up): the memory the check streams.
+void DealsOnly(benchmark::State& state)
+{
+    AgentCity city((u32)state.range(0));
+    const oxVector<scCoResourceAgent*>& list = city.manager->GetResourceAgents();
+    for (auto _ : state)
+    {
+        uintptr_t sum = 0;
+        for (size_t i = 0; i < list.size(); ++i)
+        {
+            scCoResourceAgent::s_PrefetchAhead(list, i);
+            for (const srsResourceFlow& flow : list[i]->GetProducedFlows())
+                for (const srsResourceTransaction& deal : flow.m_vTransactions)
+                    sum += (uintptr_t)deal.m_pContact;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
 // The thread CPU seconds of kWalks checks of a city of count agents, built first.
 constexpr u32 kWalks = 20;
 double TimeChecks(u32 count)
@@ -65,6 +84,7 @@ BENCHMARK(HashedCheck5k)->Arg(5000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(HashedCheck10k)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(LinearCheck5k)->Arg(5000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(HashedCheckInTurn)->Unit(benchmark::kMillisecond);
+BENCHMARK(DealsOnly)->Arg(5000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {

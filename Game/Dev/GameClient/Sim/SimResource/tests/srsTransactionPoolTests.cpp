@@ -1,0 +1,135 @@
+// The room of the flows' deal arrays: arrays built one after another lie one after
+// another, freed blocks are reused by size, large arrays bypass the pool, the slabs
+// go back once no block is in use, and two threads share the pool safely.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "srsTransactionPool.h"
+
+namespace
+{
+srsResourceTransaction PoolDeal(u32 i)
+{
+    srsResourceTransaction deal;
+    deal.m_uQuantity = i;
+    deal.m_iPrice = -(s32)i;
+    deal.m_uContactFlowId = i * 3;
+    return deal;
+}
+
+// Whether the list holds the deals PoolDeal(first) .. PoolDeal(first + count - 1).
+bool PoolHoldsDeals(const srsTransactionList& list, u32 first, u32 count)
+{
+    if (list.size() != count)
+        return false;
+    for (u32 i = 0; i < count; ++i)
+        if (list[i].m_uQuantity != first + i || list[i].m_iPrice != -(s32)(first + i) ||
+            list[i].m_uContactFlowId != (first + i) * 3)
+            return false;
+    return true;
+}
+} // namespace
+
+TEST(ResourceFlowDealRoom, ArraysBuiltTogetherLieTogetherAndKeepTheirDeals)
+{
+    ASSERT_EQ(srsTransactionPool::s_GetLiveBlocks(), 0u);
+    const struct
+    {
+        u32 deals;
+        uintptr_t stride; // the next power of two of the array's bytes
+    } cases[] = {{1, 32}, {2, 64}, {5, 256}, {8, 256}, {33, 2048}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.deals);
+        std::vector<std::unique_ptr<srsTransactionList>> lists;
+        for (u32 n = 0; n < 6; ++n)
+        {
+            lists.push_back(std::make_unique<srsTransactionList>());
+            lists.back()->reserve(c.deals);
+            for (u32 i = 0; i < c.deals; ++i)
+                lists.back()->push_back(PoolDeal(n * 100 + i));
+        }
+        for (u32 n = 0; n < lists.size(); ++n)
+        {
+            EXPECT_TRUE(PoolHoldsDeals(*lists[n], n * 100, c.deals)) << n;
+            const uintptr_t at = (uintptr_t)lists[n]->data();
+            EXPECT_EQ(at % (c.stride < 64 ? c.stride : 64), 0u) << n;
+            // Each array the next block of the one slab.
+            if (n > 0)
+            {
+                EXPECT_EQ((uintptr_t)lists[n - 1]->data() + c.stride, at) << n;
+            }
+        }
+        EXPECT_EQ(srsTransactionPool::s_GetLiveBlocks(), lists.size());
+        EXPECT_EQ(srsTransactionPool::s_GetSlabCount(), 1u);
+    }
+    EXPECT_EQ(srsTransactionPool::s_GetLiveBlocks(), 0u);
+    EXPECT_EQ(srsTransactionPool::s_GetSlabCount(), 0u);
+}
+
+TEST(ResourceFlowDealRoom, FreedBlocksAreReusedBySizeAndLargeArraysBypassThePool)
+{
+    srsTransactionList keep(3, PoolDeal(7)); // holds the slab
+    const void* freed = nullptr;
+    {
+        srsTransactionList list;
+        list.reserve(5);
+        freed = list.data();
+    }
+    srsTransactionList small;
+    small.reserve(2);
+    EXPECT_NE((const void*)small.data(), freed) << "another size takes another block";
+    srsTransactionList same;
+    same.reserve(6);
+    EXPECT_EQ((const void*)same.data(), freed) << "the same size takes the freed block";
+    EXPECT_EQ(srsTransactionPool::s_GetLiveBlocks(), 3u);
+
+    srsTransactionList large;
+    for (u32 i = 0; i < 500; ++i)
+        large.push_back(PoolDeal(i));
+    EXPECT_TRUE(PoolHoldsDeals(large, 0, 500));
+    EXPECT_EQ(srsTransactionPool::s_GetLiveBlocks(), 3u) << "16 KB come from the container allocator";
+    // Copies and moves between lists.
+    srsTransactionList copy = large;
+    srsTransactionList moved = std::move(copy);
+    EXPECT_TRUE(PoolHoldsDeals(moved, 0, 500));
+    keep = moved;
+    EXPECT_TRUE(PoolHoldsDeals(keep, 0, 500));
+}
+
+TEST(ResourceFlowDealRoom, ManySlabsAndTwoThreadsAtOnce)
+{
+    ASSERT_EQ(srsTransactionPool::s_GetLiveBlocks(), 0u);
+    // 2 x 400 arrays of 8 deals fill more than one 64 KB slab each.
+    auto build = [](u32 seed, bool& sound) {
+        std::vector<srsTransactionList> lists(400);
+        for (u32 round = 0; round < 3; ++round)
+        {
+            for (u32 n = 0; n < lists.size(); ++n)
+                for (u32 i = 0; i < 8; ++i)
+                    lists[n].push_back(PoolDeal(seed + n * 8 + i));
+            for (u32 n = 0; n < lists.size(); ++n)
+                sound = PoolHoldsDeals(lists[n], seed + n * 8, 8) && sound;
+            sound = srsTransactionPool::s_GetSlabCount() >= 2 && sound;
+            for (u32 n = 0; n < lists.size(); n += 2)
+                srsTransactionList().swap(lists[n]);
+            for (u32 n = 1; n < lists.size(); n += 2)
+                lists[n].clear();
+            for (u32 n = 1; n < lists.size(); n += 2)
+                srsTransactionList().swap(lists[n]);
+        }
+    };
+    bool soundA = true;
+    bool soundB = true;
+    std::thread other([&] { build(1000000, soundB); });
+    build(0, soundA);
+    other.join();
+    EXPECT_TRUE(soundA);
+    EXPECT_TRUE(soundB);
+    EXPECT_EQ(srsTransactionPool::s_GetLiveBlocks(), 0u);
+    EXPECT_EQ(srsTransactionPool::s_GetSlabCount(), 0u);
+}
