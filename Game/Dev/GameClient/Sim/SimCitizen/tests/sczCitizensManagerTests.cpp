@@ -452,6 +452,51 @@ TEST_F(CitizensManager, WholeCityMovesKeepTheSumsStampsAndSharesOfMovesOneByOne)
     }
 }
 
+// Listeners of the departures may move citizens during a whole-city run: a newcomer
+// created then stays listed (once, in its richness's list too) and a later citizen sent
+// off early leaves with the rest; every other citizen is gone from every list.
+TEST_F(CitizensManager, CitizensMovedByListenersDuringAWholeCityRunAreListedRight)
+{
+    struct Case
+    {
+        const char* name;
+        bool newcomer;
+    };
+    for (const Case& c : {Case{"a newcomer", true}, Case{"a later one sent off early", false}})
+    {
+        SCOPED_TRACE(c.name);
+        m_pManager->AllCitizensLeaveCity();
+        City city = BuildCity();
+        sczCoCitizen* newcomer = nullptr;
+        bool done = false;
+        boost::signals2::scoped_connection listener = m_pMessenger->Connect([&](const cmeMessage& m) {
+            if (done || m.GetType() != sbESimMessage_CITIZEN_LEAVES_CITY)
+                return;
+            done = true;
+            if (c.newcomer)
+                newcomer = NewCitizen(1);
+            else
+                m_pManager->DoCitizenLeaveCity(city.citizens[4]);
+        });
+        m_pManager->AllCitizensLeaveCity();
+        listener.disconnect();
+        const std::vector<sczCoCitizen*> expected =
+            c.newcomer ? std::vector<sczCoCitizen*>{newcomer} : std::vector<sczCoCitizen*>{};
+        const auto plain = [](const oxVector<sczCoCitizen*>& list) {
+            return std::vector<sczCoCitizen*>(list.begin(), list.end());
+        };
+        EXPECT_EQ(expected, plain(m_pManager->GetCitizens()));
+        EXPECT_EQ(expected, plain(m_pManager->GetCitizensOfRichness(2)));
+        EXPECT_EQ(expected, plain(m_pManager->GetHomelessCitizens()));
+        EXPECT_EQ(expected, plain(m_pManager->GetJoblessOfRichness(2)));
+        for (u32 r : {1u, 3u, 4u})
+            EXPECT_TRUE(m_pManager->GetCitizensOfRichness(r).empty()) << r;
+        for (const sczCoJobProvider* firm : city.firms)
+            EXPECT_TRUE(firm->GetWorkers().empty());
+        EXPECT_EQ((u32)expected.size(), m_pManager->GetCitizenCount());
+    }
+}
+
 // Firing everyone leaves every citizen jobless and listed so, no token job, the homes
 // as they were, the employers empty and told, the jobs free; firing them one by one
 // ends the same.
