@@ -1,5 +1,6 @@
 #include "sczCitizenClock.h"
 
+#include "sbSimMessenger.h"
 #include "scTimeManager.h"
 #include "scTimer.h"
 
@@ -35,4 +36,12 @@ bool sczElapsedSince(u32 turn, u32 step, u32& turns, u32& steps, u32& total)
     }
     scTimeManager::s_FindInstance()->GetStepsSince(turn, step, turns, steps, total);
     return true;
+}
+
+sczMoveStamp sczMoveStamp::s_Now()
+{
+    sczMoveStamp stamp;
+    sczCurrentStamp(stamp.Turn, stamp.Step);
+    stamp.Messenger = sbSimMessenger::s_FindInstance();
+    return stamp;
 }

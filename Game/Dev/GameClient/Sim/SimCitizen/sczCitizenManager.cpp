@@ -340,6 +340,7 @@ void sczCitizenManager::AddComponentToWorld(ceEntity* entity, ceComponent* compo
     {
         auto* citizen = static_cast<sczCoCitizen*>(component);
         citizen->SetLeft(false);
+        m_bCitizenAddedInRun = m_bCitizenAddedInRun || m_bAllLeaving;
         m_vpCitizen.push_back(citizen);
         if (m_bStepsPacked)
         {
@@ -387,20 +388,13 @@ void sczCitizenManager::OnComponentRemoved(ceEntity* entity, ceComponent* compon
     ceComponentManager::OnComponentRemoved(entity, component);
     if (!component)
         return;
+    // The whole population leaves: the lists are filtered at the end, the homes and
+    // employers refreshed once. The citizen being sent off needs no kind test.
+    if (m_bAllLeaving && (component == m_pLeavingCitizen || component->IsKindOf(sczCoCitizen::E_COMPONENT_TYPE)))
+        return LeaveInRun(static_cast<sczCoCitizen*>(component));
     if (component->IsKindOf(sczCoCitizen::E_COMPONENT_TYPE))
     {
         auto* citizen = static_cast<sczCoCitizen*>(component);
-        if (m_bAllLeaving)
-        {
-            // The whole population leaves: the lists are filtered at the end, the homes
-            // and employers refreshed once.
-            ReleaseHomeInRun(citizen);
-            ReleaseJobInRun(citizen, false);
-            citizen->SetListedHomeless(false);
-            citizen->SetListedJobless(false);
-            citizen->SetLeft(true);
-            return;
-        }
         EraseListedCitizen(citizen);
         for (sczCitizenMiscInfo& info : m_vCitizenMiscInfo)
             sczErase(info.Citizens, citizen);

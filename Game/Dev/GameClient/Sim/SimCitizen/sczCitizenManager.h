@@ -13,6 +13,7 @@
 #include "cmManagerInstance.h"
 #include "oxFixedString.h"
 #include "oxVector.h"
+#include "sczCitizenClock.h"
 #include "sczCitizenMiscInfo.h"
 #include "sczCitizenParams.h"
 #include "sczMigrationStats.h"
@@ -242,17 +243,27 @@ private:
     bool LeaveJob(sczCoCitizen* citizen, bool notifyEmployer = true);
     // Leaves the job (and its token listing); the employer still lists the citizen until
     // sczCoJobProvider::RemoveReleasedWorkers.
-    bool ReleaseJob(sczCoCitizen* citizen);
+    bool ReleaseJob(sczCoCitizen* citizen, const sczMoveStamp& stamp);
     // One citizen's part in a run: it moves out of its home, leaves its job (with its
     // token listing when asked); the home and employer are finished once they are empty.
     void ReleaseHomeInRun(sczCoCitizen* citizen);
     void ReleaseJobInRun(sczCoCitizen* citizen, bool tokenListing);
+    // A run starts: its stamp, messenger and job statistics are taken once.
+    void BeginRun();
     // The homes and employers of the run still waiting are finished.
     void FinishRun();
-    // The departure with the information line decided by the caller.
-    // With emigrants (counts by richness id 0 to E_RICHNESS_COUNT), a departure of a known
-    // richness is counted there for the caller to add once.
-    void LeaveCity(sczCoCitizen* citizen, bool logLine, u32* emigrants = nullptr);
+    // What the departures of a whole-city run add up for the caller to take once: the
+    // emigrants and the satisfaction sums by richness id (1 to E_RICHNESS_COUNT).
+    struct Departures
+    {
+        u32 Emigrants[E_RICHNESS_COUNT + 1] = {};
+        sczSatisfactionSums Sums[E_RICHNESS_COUNT + 1];
+    };
+    // The departure with the information line decided by the caller. With departures, one
+    // of a known richness is counted there.
+    void LeaveCity(sczCoCitizen* citizen, bool logLine, Departures* departures = nullptr);
+    // A citizen's part in a whole-city departure, as its component goes.
+    void LeaveInRun(sczCoCitizen* citizen);
     static bool IsDepartureLogged();
     bool RemoveCitizenFromHome(sczCoCitizen* citizen);
     void UpdateWorkforce(sczCoJobProvider* provider);
@@ -290,11 +301,16 @@ private:
     bool m_bRenderInfos = false;
     bool m_bTestOMP = true;
     bool m_bAllLeaving = false;
+    bool m_bCitizenAddedInRun = false;
     // A run of departures or firings: each home and employer is refreshed once, as soon
     // as all it lists have gone, else at the end of the run; the last one touched, and
     // those left before all had gone.
     sczCoCitizenHome* m_pRunHome = nullptr;
     sczCoJobProvider* m_pRunEmployer = nullptr;
+    sczMoveStamp m_oRunStamp;
+    scHistoJobStats* m_pRunStats = nullptr;
+    // The citizen whose entity a whole-city departure is disabling.
+    sczCoCitizen* m_pLeavingCitizen = nullptr;
     oxVector<sczCoCitizenHome*> m_vpDepartureHomes;
     oxVector<sczCoJobProvider*> m_vpDepartureEmployers;
     oxVector<sczSatisfactionSummary> m_vSatisfactionSummary;

@@ -131,15 +131,15 @@ bool sczCitizenManager::LeaveJob(sczCoCitizen* citizen, bool notifyEmployer)
 {
     if (sczCoJobProvider* job = citizen->GetJob())
         job->RemoveWorker(citizen, notifyEmployer);
-    return ReleaseJob(citizen);
+    return ReleaseJob(citizen, sczMoveStamp::s_Now());
 }
 
-bool sczCitizenManager::ReleaseJob(sczCoCitizen* citizen)
+bool sczCitizenManager::ReleaseJob(sczCoCitizen* citizen, const sczMoveStamp& stamp)
 {
     const u32 richness = citizen->GetRichnessId();
     if (citizen->IsInTokenVirtualJob() && richness >= 1 && richness <= m_vCitizenMiscInfo.size())
         sczEraseEntry(m_vCitizenMiscInfo[richness - 1].TokenVirtualJobCitizens, citizen);
-    return citizen->ReleaseJob();
+    return citizen->ReleaseJob(stamp);
 }
 
 bool sczCitizenManager::RemoveCitizenFromHome(sczCoCitizen* citizen)
@@ -161,18 +161,21 @@ bool sczCitizenManager::IsDepartureLogged()
 
 void sczCitizenManager::DoCitizenLeaveCity(sczCoCitizen* citizen) { LeaveCity(citizen, IsDepartureLogged()); }
 
-void sczCitizenManager::LeaveCity(sczCoCitizen* citizen, bool logLine, u32* emigrants)
+void sczCitizenManager::LeaveCity(sczCoCitizen* citizen, bool logLine, Departures* departures)
 {
     if (!citizen)
         return;
     ceEntity* entity = citizen->GetEntity();
-    ceEntityPrototype* prototype = entity ? entity->GetPrototype() : nullptr;
     if (logLine)
+    {
+        ceEntityPrototype* prototype = entity ? entity->GetPrototype() : nullptr;
         OX_INFO("ANTICHEAT", "sczCitizenManager::DoCitizenLeaveCity ( citizen = <%s> ) ",
                 prototype ? prototype->GetFilename().c_str() : "");
+    }
     const u32 richness = citizen->GetRichnessId();
-    if (emigrants && richness >= 1 && richness <= E_RICHNESS_COUNT)
-        ++emigrants[richness];
+    const bool counted = departures && richness >= 1 && richness <= E_RICHNESS_COUNT;
+    if (counted)
+        ++departures->Emigrants[richness];
     else
         AddEmigrantValue(richness, 1);
     // The home's information component is looked up only while a view takes the icon.
@@ -183,17 +186,37 @@ void sczCitizenManager::LeaveCity(sczCoCitizen* citizen, bool logLine, u32* emig
         if (ceComponent* simInfo = homeEntity ? homeEntity->GetComponent(E_COMPONENT_SIMINFO) : nullptr)
             post(simInfo, "CitizenOut", 30.0f);
     }
-    if (richness >= 1 && richness < m_vSatisfactionSummary.size())
+    if (counted)
+        departures->Sums[richness].Add(citizen->GetSatisfaction());
+    else if (richness >= 1 && richness < m_vSatisfactionSummary.size())
         m_vSatisfactionSummary[richness].RemoveCitizen(citizen->GetSatisfaction());
     if (entity)
     {
+        sczCoCitizen* const outer = m_pLeavingCitizen;
+        m_pLeavingCitizen = citizen;
         if (ceEntityManager* entities = ceEntityManager::s_FindInstance())
             entities->DisableEntity(entity);
         else
             entity->Disable();
+        m_pLeavingCitizen = outer;
     }
     if (sbSimMessenger* messenger = sbSimMessenger::s_FindInstance())
         messenger->Send(cmeMessage(sbESimMessage_CITIZEN_LEAVES_CITY, entity));
+}
+
+void sczCitizenManager::LeaveInRun(sczCoCitizen* citizen)
+{
+    ReleaseHomeInRun(citizen);
+    ReleaseJobInRun(citizen, false);
+    citizen->SetListedHomeless(false);
+    citizen->SetListedJobless(false);
+    citizen->SetLeft(true);
+}
+
+void sczCitizenManager::BeginRun()
+{
+    m_oRunStamp = sczMoveStamp::s_Now();
+    m_pRunStats = sczCoJobProvider::s_GetJobStats();
 }
 
 void sczCitizenManager::ReleaseHomeInRun(sczCoCitizen* citizen)
@@ -201,8 +224,9 @@ void sczCitizenManager::ReleaseHomeInRun(sczCoCitizen* citizen)
     sczCoCitizenHome* home = citizen->GetHome();
     if (!home)
         return;
-    citizen->SetHome(nullptr);
-    sczMoveRunOn(m_pRunHome, home, m_vpDepartureHomes, &sczCoCitizenHome::IsRefreshPending);
+    citizen->MoveOut(m_oRunStamp);
+    if (home != m_pRunHome)
+        sczMoveRunOn(m_pRunHome, home, m_vpDepartureHomes, &sczCoCitizenHome::IsRefreshPending);
     if (home->NoteMovedOut())
         home->RemoveMovedOutResidents();
 }
@@ -210,17 +234,18 @@ void sczCitizenManager::ReleaseHomeInRun(sczCoCitizen* citizen)
 void sczCitizenManager::ReleaseJobInRun(sczCoCitizen* citizen, bool tokenListing)
 {
     sczCoJobProvider* job = citizen->GetJob();
-    const bool last = job && job->NoteReleased(citizen);
+    const bool last = job && job->NoteReleased(citizen, m_pRunStats);
     if (tokenListing)
-        ReleaseJob(citizen);
+        ReleaseJob(citizen, m_oRunStamp);
     else
-        citizen->ReleaseJob();
+        citizen->ReleaseJob(m_oRunStamp);
     if (!job)
         return;
-    sczMoveRunOn(m_pRunEmployer, job, m_vpDepartureEmployers, &sczCoJobProvider::IsNotifyPending);
+    if (job != m_pRunEmployer)
+        sczMoveRunOn(m_pRunEmployer, job, m_vpDepartureEmployers, &sczCoJobProvider::IsNotifyPending);
     if (last)
     {
-        job->RemoveReleasedWorkers();
+        job->RemoveReleasedWorkers(m_pRunStats);
         UpdateWorkforce(job);
     }
 }
@@ -238,41 +263,113 @@ void sczCitizenManager::FinishRun()
     for (sczCoJobProvider* employer : m_vpDepartureEmployers)
     {
         employer->ClearRunListed();
-        employer->RemoveReleasedWorkers();
+        employer->RemoveReleasedWorkers(m_pRunStats);
         UpdateWorkforce(employer);
     }
     m_vpDepartureHomes.clear();
     m_vpDepartureEmployers.clear();
 }
 
+namespace
+{
+// What a whole-city departure knows of a listed citizen right after its own turn.
+enum : u8
+{
+    E_STAYED = 0,
+    E_LEFT = 1,
+    E_NOT_MET = 2,
+};
+
+// The entries that have left go, order of the rest kept. An entry marked as left at its
+// turn is gone without being read again; any other is asked.
+void sczDropLeft(oxVector<sczCoCitizen*>& list, const u8* marks)
+{
+    u32 kept = 0;
+    for (u32 i = 0; i < (u32)list.size(); ++i)
+    {
+        sczCoCitizen* citizen = list[i];
+        if ((marks && marks[i] == E_LEFT) || (citizen && citizen->HasLeft()))
+            continue;
+        list[kept++] = citizen;
+    }
+    list.resize(kept);
+}
+} // namespace
+
 void sczCitizenManager::AllCitizensLeaveCity()
 {
-    // Each citizen leaves as alone; the lists are filtered and the emigrants counted once
-    // at the end, and each home and employer drops its departed people and is refreshed
-    // once, rather than one citizen at a time.
+    // Each citizen leaves as alone; the lists are filtered and the emigrants and the
+    // satisfaction sums counted once at the end, and each home and employer drops its
+    // departed people and is refreshed once, rather than one citizen at a time. Whether a
+    // citizen has left is noted at its turn, while it is at hand, for its place in the
+    // list and in its richness's list (met there in the list's order), so that the
+    // filters need not read every citizen again.
     UnpackUpdateSteps();
+    BeginRun();
     m_bAllLeaving = true;
+    m_bCitizenAddedInRun = false;
     const bool logLines = IsDepartureLogged();
-    u32 emigrants[E_RICHNESS_COUNT + 1] = {};
-    for (sczCoCitizen* citizen : oxVector<sczCoCitizen*>(m_vpCitizen))
-        LeaveCity(citizen, logLines, emigrants);
+    Departures departures;
+    const oxVector<sczCoCitizen*> leaving(m_vpCitizen);
+    const u32 count = (u32)leaving.size();
+    const u32 richnessCount = (u32)m_vCitizenMiscInfo.size();
+    oxVector<u8> marks(count, E_NOT_MET);
+    // Per richness id, its list as it stood, its marks and the place of the next entry.
+    struct RichnessMarks
+    {
+        const sczCoCitizen* const* Listed;
+        u32 Size;
+        u32 Next;
+        oxVector<u8> Marks;
+    };
+    oxVector<RichnessMarks> richnessMarks(richnessCount);
+    for (u32 r = 0; r < richnessCount; ++r)
+    {
+        RichnessMarks& list = richnessMarks[r];
+        list.Listed = m_vCitizenMiscInfo[r].Citizens.data();
+        list.Size = (u32)m_vCitizenMiscInfo[r].Citizens.size();
+        list.Next = 0;
+        list.Marks.assign(list.Size, E_NOT_MET);
+    }
+    for (u32 i = 0; i < count; ++i)
+    {
+        sczCoCitizen* citizen = leaving[i];
+        u8* richnessPlace = nullptr;
+        if (const u32 r = citizen ? citizen->GetRichnessId() : 0u; r >= 1 && r <= richnessCount)
+        {
+            RichnessMarks& list = richnessMarks[r - 1];
+            if (list.Next < list.Size && list.Listed[list.Next] == citizen)
+                richnessPlace = &list.Marks[list.Next++];
+        }
+        LeaveCity(citizen, logLines, &departures);
+        const u8 mark = (citizen && citizen->HasLeft()) ? E_LEFT : E_STAYED;
+        marks[i] = mark;
+        if (richnessPlace)
+            *richnessPlace = mark;
+    }
     m_bAllLeaving = false;
     for (u32 r = 1; r <= E_RICHNESS_COUNT; ++r)
-        if (emigrants[r] != 0)
-            AddEmigrantValue(r, (s32)emigrants[r]);
-    FinishRun();
-    const auto gone = [](sczCoCitizen* citizen) { return citizen && citizen->HasLeft(); };
-    const auto filter = [&](oxVector<sczCoCitizen*>& list) {
-        list.erase(std::remove_if(list.begin(), list.end(), gone), list.end());
-    };
-    filter(m_vpCitizen);
-    filter(m_vpJoblessCitizen);
-    filter(m_vpHomelessCitizen);
-    for (sczCitizenMiscInfo& info : m_vCitizenMiscInfo)
     {
-        filter(info.Citizens);
-        filter(info.JoblessCitizens);
-        filter(info.TokenVirtualJobCitizens);
+        if (departures.Emigrants[r] != 0)
+            AddEmigrantValue(r, (s32)departures.Emigrants[r]);
+        if (r < m_vSatisfactionSummary.size())
+            m_vSatisfactionSummary[r].RemoveSums(departures.Sums[r]);
+    }
+    FinishRun();
+    // Only a citizen added during the run can stop having left (and the lists grow only
+    // then): every mark holds unless one was.
+    bool marksHold = !m_bCitizenAddedInRun && m_vpCitizen.size() == count;
+    for (u32 r = 0; marksHold && r < richnessCount; ++r)
+        marksHold = m_vCitizenMiscInfo[r].Citizens.size() == richnessMarks[r].Size;
+    sczDropLeft(m_vpCitizen, marksHold ? marks.data() : nullptr);
+    sczDropLeft(m_vpJoblessCitizen, nullptr);
+    sczDropLeft(m_vpHomelessCitizen, nullptr);
+    for (u32 r = 0; r < richnessCount; ++r)
+    {
+        sczCitizenMiscInfo& info = m_vCitizenMiscInfo[r];
+        sczDropLeft(info.Citizens, marksHold ? richnessMarks[r].Marks.data() : nullptr);
+        sczDropLeft(info.JoblessCitizens, nullptr);
+        sczDropLeft(info.TokenVirtualJobCitizens, nullptr);
     }
     for (sczCoCitizen* citizen : m_vpCitizen)
         if (citizen)
@@ -367,6 +464,7 @@ void sczCitizenManager::FireAllCitizens()
 {
     // Each citizen is fired as alone, but each employer drops its released workers, is
     // told and computes its workforce once rather than after each worker.
+    BeginRun();
     for (sczCoCitizen* citizen : oxVector<sczCoCitizen*>(m_vpCitizen))
     {
         if (!citizen)

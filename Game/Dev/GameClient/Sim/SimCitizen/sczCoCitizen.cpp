@@ -20,14 +20,18 @@
 
 namespace
 {
-void sczSendCitizenMessage(s32 type, ceEntity* entity, void* object)
+void sczSendCitizenMessage(sbSimMessenger* messenger, s32 type, ceEntity* entity, void* object)
 {
-    sbSimMessenger* messenger = sbSimMessenger::s_FindInstance();
     if (!messenger)
         return;
     cmeMessage message(type, entity);
     sbSetMessageObject(message, object);
     messenger->Send(message);
+}
+
+void sczSendCitizenMessage(s32 type, ceEntity* entity, void* object)
+{
+    sczSendCitizenMessage(sbSimMessenger::s_FindInstance(), type, entity, object);
 }
 
 sczCoSatisfaction* sczSatisfactionOf(const ceComponent* component)
@@ -160,23 +164,31 @@ bool sczCoCitizen::LeaveJob(bool notifyEmployer)
     return ReleaseJob();
 }
 
-bool sczCoCitizen::ReleaseJob()
+bool sczCoCitizen::ReleaseJob() { return ReleaseJob(sczMoveStamp::s_Now()); }
+
+bool sczCoCitizen::ReleaseJob(const sczMoveStamp& stamp)
 {
-    if (m_pJob)
-    {
-        // Stamps, clears the job state and sets the search state as below.
-        SetJob(nullptr);
-        return true;
-    }
-    sczCurrentStamp(m_uJobTurn, m_uJobStep);
+    // As SetJob(nullptr) with a job; without one, no message.
+    const bool hadJob = m_pJob != nullptr;
+    const bool held = hadJob || m_bTokenVirtualJob;
+    m_bTokenVirtualJob = false;
+    m_pJob = nullptr;
+    m_uJobTurn = stamp.Turn;
+    m_uJobStep = stamp.Step;
     m_iJobState = -1;
     m_uJobSearchState = 1;
-    if (m_bTokenVirtualJob)
-    {
-        m_bTokenVirtualJob = false;
-        return true;
-    }
-    return false;
+    if (hadJob)
+        sczSendCitizenMessage(stamp.Messenger, sbESimMessage_CITIZEN_JOB_CHANGED, GetEntity(), nullptr);
+    return held;
+}
+
+void sczCoCitizen::MoveOut(const sczMoveStamp& stamp)
+{
+    m_pHome = nullptr;
+    m_pHomeSatisfaction = nullptr;
+    m_uHomeTurn = stamp.Turn;
+    m_uHomeStep = stamp.Step;
+    sczSendCitizenMessage(stamp.Messenger, sbESimMessage_CITIZEN_HOME_CHANGED, GetEntity(), nullptr);
 }
 
 void sczCoCitizen::SetTokenVirtualJob(bool token)

@@ -4,6 +4,7 @@
 // turns and steps of the city clock, and its satisfaction values.
 #include "ceComponent.h"
 #include "oxFixedString.h"
+#include "sczCitizenClock.h"
 #include "sczCitizenSatisfaction.h"
 
 class sczCitizenManager;
@@ -44,6 +45,10 @@ public:
     // As LeaveJob, but the employer still lists the citizen until it drops the workers
     // that no longer name it (sczCoJobProvider::RemoveReleasedWorkers).
     bool ReleaseJob();
+    // The same two moves in a run: the stamp and the messenger come from the run.
+    bool ReleaseJob(const sczMoveStamp& stamp);
+    // SetHome(nullptr) in a run.
+    void MoveOut(const sczMoveStamp& stamp);
     // Refused (reported) for true while the citizen holds a real job.
     void SetTokenVirtualJob(bool token);
     void SetAlternate(bool alternate) { m_bAlternate = alternate; }
@@ -120,32 +125,34 @@ private:
     bool SerializeSatisfaction(oxStreamIO& stream);
     void AfterLoad(u16 version);
 
-    u32 m_uUpdateStep = 0;
-    u32 m_uCreationTurn = E_UNSET;
-    u32 m_uCreationStep = E_UNSET;
-    u32 m_uJobStep = E_UNSET;
-    u32 m_uJobTurn = E_UNSET;
-    u32 m_uReservedA = E_UNSET;
-    u32 m_uReservedB = E_UNSET;
-    u32 m_uHomeStep = E_UNSET;
-    u32 m_uHomeTurn = E_UNSET;
-    u32 m_uReservedStep = E_UNSET;
-    u32 m_uReservedTurn = E_UNSET;
-    s32 m_iJobState = -1;
-    sczCitizenSatisfaction m_oSatisfaction;
-    sczCitizenSatisfaction m_oSatisfactionCopy;
-    sczCoSatisfaction* m_pHomeSatisfaction = nullptr;
-    u32 m_uCulture = 0;
-    oxFixedString m_CultureName;
-    bool m_bTokenVirtualJob = false;
-    bool m_bAlternate = false;
+    // What a move out of the home, the job or the city reads and writes comes first,
+    // together, so that a whole-city run touches few cache lines of each citizen.
     sczCoCitizenHome* m_pHome = nullptr;
     sczCoJobProvider* m_pJob = nullptr;
-    u32 m_uJobSearchState = 1;
+    sczCoSatisfaction* m_pHomeSatisfaction = nullptr;
     u32 m_uRichness = E_UNSET;
+    bool m_bTokenVirtualJob = false;
     bool m_bListedJobless = false;
     bool m_bListedHomeless = false;
     bool m_bLeft = false;
+    sczCitizenSatisfaction m_oSatisfaction;
+    u32 m_uJobStep = E_UNSET;
+    u32 m_uJobTurn = E_UNSET;
+    u32 m_uHomeStep = E_UNSET;
+    u32 m_uHomeTurn = E_UNSET;
+    s32 m_iJobState = -1;
+    u32 m_uJobSearchState = 1;
+    u32 m_uCulture = 0;
+    u32 m_uUpdateStep = 0;
+    u32 m_uCreationTurn = E_UNSET;
+    u32 m_uCreationStep = E_UNSET;
+    u32 m_uReservedA = E_UNSET;
+    u32 m_uReservedB = E_UNSET;
+    u32 m_uReservedStep = E_UNSET;
+    u32 m_uReservedTurn = E_UNSET;
+    sczCitizenSatisfaction m_oSatisfactionCopy;
+    oxFixedString m_CultureName;
+    bool m_bAlternate = false;
     bool m_bSavedUpdateStep = false;
     // The manager whose countdown array holds the update countdown, and the place
     // there when last known (places only move down as citizens before it leave).

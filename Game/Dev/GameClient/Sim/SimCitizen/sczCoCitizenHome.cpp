@@ -109,12 +109,6 @@ void sczCoCitizenHome::RefreshAfterDepartures()
     RefreshPosition();
 }
 
-bool sczCoCitizenHome::NoteMovedOut()
-{
-    m_bRefreshPending = true;
-    return ++m_uMovedOut >= m_vpResidents.size();
-}
-
 bool sczCoCitizenHome::MarkRunListed()
 {
     if (m_bRunListed)

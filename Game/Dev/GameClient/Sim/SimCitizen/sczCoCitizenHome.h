@@ -39,7 +39,11 @@ public:
     void RefreshAfterDepartures();
     // Notes a resident moved out without leaving the list (a run of departures) and marks
     // the home for RemoveMovedOutResidents; true once as many moved out as it lists.
-    bool NoteMovedOut();
+    bool NoteMovedOut()
+    {
+        m_bRefreshPending = true;
+        return ++m_uMovedOut >= m_vpResidents.size();
+    }
     // The residents that no longer name this home leave the list in one pass, order of
     // the rest kept; then RefreshAfterDepartures.
     void RemoveMovedOutResidents();

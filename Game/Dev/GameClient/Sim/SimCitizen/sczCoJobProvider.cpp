@@ -85,6 +85,19 @@ scRichnessJobStats* sczRecordOf(u32 richness)
 }
 
 void sczIncrease(u32& counter, u32 amount) { counter += amount; }
+// The checked decrease, its assertion reached only when the counter would go below 0.
+void sczDecrease(u32& counter, u32 amount)
+{
+    if (counter >= amount)
+        counter -= amount;
+    else
+        scJobCounters::s_Decrease(counter, amount);
+}
+
+scRichnessJobStats* sczRecordIn(scHistoJobStats* stats, u32 richness)
+{
+    return (stats && richness >= 1) ? stats->GetRecord(richness - 1) : nullptr;
+}
 
 void sczFire(sczCoCitizen* citizen)
 {
@@ -341,25 +354,25 @@ void sczCoJobProvider::ForgetWorker(const sczCoCitizen* citizen)
     FreeJobsInRecord(citizen->GetRichnessId(), 1);
 }
 
-void sczCoJobProvider::FreeJobsInRecord(u32 richness, u32 count)
+void sczCoJobProvider::FreeJobsInRecord(u32 richness, u32 count, scHistoJobStats* stats)
 {
-    scRichnessJobStats* record = m_bRegisteredInStatistics ? sczRecordOf(richness) : nullptr;
+    scRichnessJobStats* record = m_bRegisteredInStatistics ? sczRecordIn(stats, richness) : nullptr;
     if (!record)
         return;
-    scJobCounters::s_Decrease(record->OccupiedJobs, count);
-    scJobCounters::s_Decrease(record->OccupiedRealJobs, count);
+    sczDecrease(record->OccupiedJobs, count);
+    sczDecrease(record->OccupiedRealJobs, count);
     sczIncrease(record->FreeJobs, count);
     sczIncrease(record->FreeRealJobs, count);
     ListVacancy(record, richness - 1);
 }
 
-bool sczCoJobProvider::NoteReleased(const sczCoCitizen* worker)
+bool sczCoJobProvider::NoteReleased(const sczCoCitizen* worker, scHistoJobStats* stats)
 {
     m_bNotifyPending = true;
     const u32 richness = worker ? worker->GetRichnessId() : 0u;
     // Listed already: nothing to look up.
     const bool listed = richness >= 1 && richness <= 32 && (m_uVacancyMask & (1u << (richness - 1))) != 0;
-    if (scRichnessJobStats* record = (m_bRegisteredInStatistics && !listed) ? sczRecordOf(richness) : nullptr)
+    if (scRichnessJobStats* record = (m_bRegisteredInStatistics && !listed) ? sczRecordIn(stats, richness) : nullptr)
         ListVacancy(record, richness - 1);
     return ++m_uReleased >= m_vpWorkers.size();
 }
@@ -372,7 +385,7 @@ bool sczCoJobProvider::MarkRunListed()
     return true;
 }
 
-void sczCoJobProvider::RemoveReleasedWorkers()
+void sczCoJobProvider::RemoveReleasedWorkers(scHistoJobStats* stats)
 {
     // Departures counted by culture and by richness id first, then taken from the counts
     // and the records once each: the same figures as one RemoveWorker per worker.
@@ -413,11 +426,11 @@ void sczCoJobProvider::RemoveReleasedWorkers()
     oxVector<u32>& counts = m_oWorkerCountPerCulture.GetValues();
     for (u32 c = 0; c < E_COUNTED && c < counts.size(); ++c)
         if (byCulture[c] != 0)
-            scJobCounters::s_Decrease(counts[c], byCulture[c]);
+            sczDecrease(counts[c], byCulture[c]);
     // The vacancies are listed already by NoteReleased unless this is called alone.
     for (u32 r = 1; r <= E_COUNTED; ++r)
         if (byRichness[r] != 0)
-            FreeJobsInRecord(r, byRichness[r]);
+            FreeJobsInRecord(r, byRichness[r], stats);
     NotifyAfterDepartures();
 }
 

@@ -73,10 +73,13 @@ public:
     // richness is listed at once (as RemoveWorker lists it, so the lists keep the order
     // of the departures) and the provider marked for RemoveReleasedWorkers; true once as
     // many were released as it lists.
-    bool NoteReleased(const sczCoCitizen* worker);
+    bool NoteReleased(const sczCoCitizen* worker) { return NoteReleased(worker, s_GetJobStats()); }
+    // The same with the city's job statistics found by the caller (null: none).
+    bool NoteReleased(const sczCoCitizen* worker, scHistoJobStats* stats);
     // The workers that no longer name this provider as their job leave the list and the
     // counts in one pass, order of the rest kept; then NotifyAfterDepartures.
-    void RemoveReleasedWorkers();
+    void RemoveReleasedWorkers() { RemoveReleasedWorkers(s_GetJobStats()); }
+    void RemoveReleasedWorkers(scHistoJobStats* stats);
     // Whether a run of releases holds the provider in its list; true when newly set.
     bool MarkRunListed();
     void ClearRunListed() { m_bRunListed = false; }
@@ -120,7 +123,8 @@ private:
     // A worker taken off the list: its culture's count and its richness record.
     void ForgetWorker(const sczCoCitizen* citizen);
     // count jobs of the richness free again in its record (while registered), listed.
-    void FreeJobsInRecord(u32 richness, u32 count);
+    void FreeJobsInRecord(u32 richness, u32 count) { FreeJobsInRecord(richness, count, s_GetJobStats()); }
+    void FreeJobsInRecord(u32 richness, u32 count, scHistoJobStats* stats);
     void UnlistVacancy(scRichnessJobStats* record, u32 index);
     bool IsBankrupt() const;
     u32 CountOfCulture(u32 culture) const;

@@ -7,8 +7,6 @@
 
 namespace
 {
-// A satisfaction truncated to an integer; out of range and NaN give 0.
-s32 sczTruncated(f32 value) { return (value > -2147483648.0f && value < 2147483648.0f) ? (s32)value : 0; }
 // Sums wrap as 32-bit values instead of overflowing into undefined behaviour.
 s32 sczAdd(s32 a, s32 b) { return (s32)((u32)a + (u32)b); }
 s32 sczSub(s32 a, s32 b) { return (s32)((u32)a - (u32)b); }
@@ -26,22 +24,32 @@ void sczSatisfactionSummary::PartialReset()
 
 void sczSatisfactionSummary::AddCitizen(const sczCitizenSatisfaction& satisfaction)
 {
-    GlobalSum = sczAdd(GlobalSum, sczTruncated(satisfaction.Global));
-    JobSum = sczAdd(JobSum, sczTruncated(satisfaction.Job));
-    EnvironmentSum = sczAdd(EnvironmentSum, sczTruncated(satisfaction.Environment));
-    ServicesSum = sczAdd(ServicesSum, sczTruncated(satisfaction.Services));
+    GlobalSum = sczAdd(GlobalSum, sczTruncatedSatisfaction(satisfaction.Global));
+    JobSum = sczAdd(JobSum, sczTruncatedSatisfaction(satisfaction.Job));
+    EnvironmentSum = sczAdd(EnvironmentSum, sczTruncatedSatisfaction(satisfaction.Environment));
+    ServicesSum = sczAdd(ServicesSum, sczTruncatedSatisfaction(satisfaction.Services));
     for (u32 k = 0; k < E_CATEGORY_COUNT; ++k)
         CategorySums[k] = sczAdd(CategorySums[k], satisfaction.Categories[k]);
 }
 
 void sczSatisfactionSummary::RemoveCitizen(const sczCitizenSatisfaction& satisfaction)
 {
-    GlobalSum = sczSub(GlobalSum, sczTruncated(satisfaction.Global));
-    JobSum = sczSub(JobSum, sczTruncated(satisfaction.Job));
-    EnvironmentSum = sczSub(EnvironmentSum, sczTruncated(satisfaction.Environment));
-    ServicesSum = sczSub(ServicesSum, sczTruncated(satisfaction.Services));
+    GlobalSum = sczSub(GlobalSum, sczTruncatedSatisfaction(satisfaction.Global));
+    JobSum = sczSub(JobSum, sczTruncatedSatisfaction(satisfaction.Job));
+    EnvironmentSum = sczSub(EnvironmentSum, sczTruncatedSatisfaction(satisfaction.Environment));
+    ServicesSum = sczSub(ServicesSum, sczTruncatedSatisfaction(satisfaction.Services));
     for (u32 k = 0; k < E_CATEGORY_COUNT; ++k)
         CategorySums[k] = sczSub(CategorySums[k], satisfaction.Categories[k]);
+}
+
+void sczSatisfactionSummary::RemoveSums(const sczSatisfactionSums& sums)
+{
+    GlobalSum = sczSub(GlobalSum, (s32)sums.Global);
+    JobSum = sczSub(JobSum, (s32)sums.Job);
+    EnvironmentSum = sczSub(EnvironmentSum, (s32)sums.Environment);
+    ServicesSum = sczSub(ServicesSum, (s32)sums.Services);
+    for (u32 k = 0; k < E_CATEGORY_COUNT; ++k)
+        CategorySums[k] = sczSub(CategorySums[k], (s32)sums.Categories[k]);
 }
 
 void sczSatisfactionSummary::Add(const sczSatisfactionSummary& other)

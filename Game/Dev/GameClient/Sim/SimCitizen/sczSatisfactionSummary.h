@@ -2,10 +2,37 @@
 // The satisfaction summary of a group of citizens (the whole city or one richness):
 // sums of the citizens' satisfactions kept as citizens come and go, and the
 // averages and city values computed from them.
-#include "oxTypes.h"
+#include "sczCitizenSatisfaction.h"
 
-struct sczCitizenSatisfaction;
 class sczCoSatisfaction;
+
+// A satisfaction truncated to an integer; out of range and NaN give 0.
+inline s32 sczTruncatedSatisfaction(f32 value)
+{
+    return (value > -2147483648.0f && value < 2147483648.0f) ? (s32)value : 0;
+}
+
+// The truncated satisfactions and categories of many citizens summed (wrapping as
+// 32-bit values), to be taken from a summary at once: the same sums as one
+// RemoveCitizen per citizen.
+struct sczSatisfactionSums
+{
+    u32 Global = 0;
+    u32 Job = 0;
+    u32 Environment = 0;
+    u32 Services = 0;
+    u32 Categories[sczCitizenSatisfaction::E_CATEGORY_COUNT] = {};
+
+    void Add(const sczCitizenSatisfaction& satisfaction)
+    {
+        Global += (u32)sczTruncatedSatisfaction(satisfaction.Global);
+        Job += (u32)sczTruncatedSatisfaction(satisfaction.Job);
+        Environment += (u32)sczTruncatedSatisfaction(satisfaction.Environment);
+        Services += (u32)sczTruncatedSatisfaction(satisfaction.Services);
+        for (u32 k = 0; k < sczCitizenSatisfaction::E_CATEGORY_COUNT; ++k)
+            Categories[k] += (u32)satisfaction.Categories[k];
+    }
+};
 
 struct sczSatisfactionSummary
 {
@@ -36,6 +63,8 @@ struct sczSatisfactionSummary
     // The citizen's truncated satisfactions and categories added to (taken from) the sums.
     void AddCitizen(const sczCitizenSatisfaction& satisfaction);
     void RemoveCitizen(const sczCitizenSatisfaction& satisfaction);
+    // The sums of many RemoveCitizen at once.
+    void RemoveSums(const sczSatisfactionSums& sums);
     // The other record's city values, Count and sums added to this one's.
     void Add(const sczSatisfactionSummary& other);
     // The four values added to the averages themselves, the six categories of the

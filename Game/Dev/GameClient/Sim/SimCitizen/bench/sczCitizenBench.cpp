@@ -180,24 +180,39 @@ void sczRun(benchmark::State& state, const Work& work)
     }
 }
 
-void AllCitizensLeaveCity(benchmark::State& state)
+void sczAllLeave(sczBenchCity& city) { city.manager->AllCitizensLeaveCity(); }
+
+void sczDisableDetached(sczBenchCity& city)
 {
-    sczRun(state, [](sczBenchCity& city) { city.manager->AllCitizensLeaveCity(); });
+    city.citizenPool->SetManager(nullptr);
+    for (ceEntity* entity : city.people)
+        city.entities->DisableEntity(entity);
+    benchmark::DoNotOptimize(city.people.data());
 }
+
+void AllCitizensLeaveCity(benchmark::State& state) { sczRun(state, sczAllLeave); }
 
 void FireAllCitizens(benchmark::State& state)
 {
     sczRun(state, [](sczBenchCity& city) { city.manager->FireAllCitizens(); });
 }
 
-void DisableDetachedCitizens(benchmark::State& state)
+void DisableDetachedCitizens(benchmark::State& state) { sczRun(state, sczDisableDetached); }
+
+// Both sides in turn, each on a city of its own: counter "ratio" is the whole city
+// leaving over the detached disabling.
+void LeaveAndDetachedInTurn(benchmark::State& state)
 {
-    sczRun(state, [](sczBenchCity& city) {
-        city.citizenPool->SetManager(nullptr);
-        for (ceEntity* entity : city.people)
-            city.entities->DisableEntity(entity);
-        benchmark::DoNotOptimize(city.people.data());
-    });
+    sczBenchFrame frame;
+    const u32 citizens = (u32)state.range(0);
+    const auto side = [citizens](void (*work)(sczBenchCity&)) {
+        auto city = std::make_unique<sczBenchCity>(citizens);
+        const double seconds = tfTimeThreadCPU([&] { work(*city); });
+        city.reset();
+        return seconds;
+    };
+    tfBenchSidesInTurn(
+        state, [&] { return side(sczAllLeave); }, [&] { return side(sczDisableDetached); });
 }
 
 enum : u32
@@ -284,6 +299,7 @@ BENCHMARK(PlainArrayStatistics)->Unit(benchmark::kMicrosecond);
 BENCHMARK(AllCitizensLeaveCity)->Arg(20000)->Arg(50000)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(FireAllCitizens)->Arg(20000)->Arg(50000)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(DisableDetachedCitizens)->Arg(20000)->Arg(50000)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(LeaveAndDetachedInTurn)->Arg(20000)->Arg(50000)->Iterations(6)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

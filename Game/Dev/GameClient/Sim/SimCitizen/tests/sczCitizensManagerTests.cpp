@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 
 #include "sbSimLinks.h"
 #include "sbSimMessages.h"
@@ -334,6 +335,166 @@ TEST_F(CitizensManager, AWholeCityLeavingEndsLikeDeparturesOneByOne)
     EXPECT_EQ(0u, m_pManager->GetCitizenCount());
     EXPECT_TRUE(m_pManager->GetJoblessCitizens().empty());
     EXPECT_TRUE(m_pManager->GetHomelessCitizens().empty());
+}
+
+namespace
+{
+// The figures a whole-city move leaves that the outcome above does not hold: the
+// changes of the satisfaction sums per richness, each citizen's stamps and job states,
+// each home's shares per culture and richness stamp, each firm's workers per culture
+// and job occupancy per culture, and the lengths of the per-richness lists.
+struct sczMoveDetail
+{
+    std::vector<s64> sums;
+    std::vector<u32> citizens;
+    std::vector<u32> homes;
+    std::vector<u32> firms;
+    std::vector<u32> lists;
+    bool operator==(const sczMoveDetail&) const = default;
+};
+
+std::vector<s32> sczSummarySums(sczCitizenManager& manager)
+{
+    std::vector<s32> out;
+    for (u32 r = 1; r <= 4; ++r)
+    {
+        const sczSatisfactionSummary& s = *manager.FindSatisfactionSummary(r);
+        out.insert(out.end(), {s.GlobalSum, s.JobSum, s.EnvironmentSum, s.ServicesSum, (s32)s.Count});
+        out.insert(out.end(), std::begin(s.CategorySums), std::end(s.CategorySums));
+    }
+    return out;
+}
+} // namespace
+
+// Satisfactions the sums take in (truncated, wrapping, out of range and NaN as 0): the
+// whole city leaving at once takes from the sums, stamps, homes, firms and lists what
+// the departures one by one take, and firing everyone what firing one by one does.
+TEST_F(CitizensManager, WholeCityMovesKeepTheSumsStampsAndSharesOfMovesOneByOne)
+{
+    const f32 nan = std::numeric_limits<f32>::quiet_NaN();
+    const auto detailOf = [&](const City& city, const std::vector<s32>& sumsBefore) {
+        sczMoveDetail out;
+        const std::vector<s32> now = sczSummarySums(*m_pManager);
+        for (size_t i = 0; i < now.size(); ++i)
+            out.sums.push_back((s64)(u32)now[i] - (s64)(u32)sumsBefore[i]);
+        for (const sczCoCitizen* citizen : city.citizens)
+        {
+            u32 turn = 0, step = 0, homeTurn = 0, homeStep = 0;
+            citizen->GetJobStamp(turn, step);
+            citizen->GetHomeStamp(homeTurn, homeStep);
+            out.citizens.insert(out.citizens.end(),
+                                {turn, step, homeTurn, homeStep, (u32)citizen->GetJobState(),
+                                 citizen->GetJobSearchState(), citizen->GetHomeSatisfaction() ? 1u : 0u});
+        }
+        for (const sczCoCitizenHome* home : city.homes)
+        {
+            out.homes.push_back(home->GetRichnessStamp());
+            for (f32 share : home->GetOccupancyByCulture())
+                out.homes.push_back((u32)(share * 1000.0f));
+        }
+        for (sczCoJobProvider* firm : city.firms)
+        {
+            const oxVector<u32>& counts = firm->GetWorkerCountPerCulture().GetValues();
+            out.firms.insert(out.firms.end(), counts.begin(), counts.end());
+            for (f32 share : Agent(firm)->GetCurrentTurn().m_vJobOccupancyPerCulture)
+                out.firms.push_back((u32)(share * 1000.0f));
+        }
+        for (u32 r = 1; r <= 4; ++r)
+            out.lists.insert(out.lists.end(),
+                             {(u32)m_pManager->GetCitizensOfRichness(r).size(),
+                              (u32)m_pManager->GetJoblessOfRichness(r).size(), m_pManager->GetNbTokenVirtualJob(r)});
+        return out;
+    };
+    const auto build = [&](u32 turn, u32 step) {
+        Timer()->SetCounters(turn, step, 0);
+        City city = BuildCity();
+        for (u32 i = 0; i < city.citizens.size(); ++i)
+        {
+            sczCitizenSatisfaction& s = city.citizens[i]->GetSatisfaction();
+            s.Global = 10.7f * (f32)i;
+            s.Job = -3.2f - (f32)i;
+            s.Environment = i % 2 ? 3.0e9f : 254.9f;
+            s.Services = i % 3 ? nan : 99.5f;
+            for (u32 k = 0; k < sczCitizenSatisfaction::E_CATEGORY_COUNT; ++k)
+                s.Categories[k] = k == 5 ? 2147483600 : (s32)(i * 7 + k) - 20;
+            m_pManager->FindSatisfactionSummary(city.citizens[i]->GetRichnessId())->AddCitizen(s);
+        }
+        Timer()->SetCounters(turn + 2, step + 3, 0);
+        return city;
+    };
+    struct Case
+    {
+        const char* name;
+        void (*one)(sczCitizenManager&, sczCoCitizen*);
+        void (*all)(sczCitizenManager&);
+    };
+    const Case cases[] = {
+        {"leaving", [](sczCitizenManager& m, sczCoCitizen* c) { m.DoCitizenLeaveCity(c); },
+         [](sczCitizenManager& m) { m.AllCitizensLeaveCity(); }},
+        {"firing", [](sczCitizenManager& m, sczCoCitizen* c) { m.FireCitizen(c); },
+         [](sczCitizenManager& m) { m.FireAllCitizens(); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_pManager->AllCitizensLeaveCity();
+        City one = build(5, 1);
+        std::vector<s32> before = sczSummarySums(*m_pManager);
+        for (sczCoCitizen* citizen : oxVector<sczCoCitizen*>(m_pManager->GetCitizens()))
+            c.one(*m_pManager, citizen);
+        const sczMoveDetail oneByOne = detailOf(one, before);
+        m_pManager->AllCitizensLeaveCity();
+        City all = build(5, 1);
+        before = sczSummarySums(*m_pManager);
+        c.all(*m_pManager);
+        EXPECT_EQ(oneByOne, detailOf(all, before));
+        EXPECT_EQ(7u, oneByOne.citizens[7 * 2]);
+    }
+}
+
+// Listeners of the departures may move citizens during a whole-city run: a newcomer
+// created then stays listed (once, in its richness's list too) and a later citizen sent
+// off early leaves with the rest; every other citizen is gone from every list.
+TEST_F(CitizensManager, CitizensMovedByListenersDuringAWholeCityRunAreListedRight)
+{
+    struct Case
+    {
+        const char* name;
+        bool newcomer;
+    };
+    for (const Case& c : {Case{"a newcomer", true}, Case{"a later one sent off early", false}})
+    {
+        SCOPED_TRACE(c.name);
+        m_pManager->AllCitizensLeaveCity();
+        City city = BuildCity();
+        sczCoCitizen* newcomer = nullptr;
+        bool done = false;
+        boost::signals2::scoped_connection listener = m_pMessenger->Connect([&](const cmeMessage& m) {
+            if (done || m.GetType() != sbESimMessage_CITIZEN_LEAVES_CITY)
+                return;
+            done = true;
+            if (c.newcomer)
+                newcomer = NewCitizen(1);
+            else
+                m_pManager->DoCitizenLeaveCity(city.citizens[4]);
+        });
+        m_pManager->AllCitizensLeaveCity();
+        listener.disconnect();
+        const std::vector<sczCoCitizen*> expected =
+            c.newcomer ? std::vector<sczCoCitizen*>{newcomer} : std::vector<sczCoCitizen*>{};
+        const auto plain = [](const oxVector<sczCoCitizen*>& list) {
+            return std::vector<sczCoCitizen*>(list.begin(), list.end());
+        };
+        EXPECT_EQ(expected, plain(m_pManager->GetCitizens()));
+        EXPECT_EQ(expected, plain(m_pManager->GetCitizensOfRichness(2)));
+        EXPECT_EQ(expected, plain(m_pManager->GetHomelessCitizens()));
+        EXPECT_EQ(expected, plain(m_pManager->GetJoblessOfRichness(2)));
+        for (u32 r : {1u, 3u, 4u})
+            EXPECT_TRUE(m_pManager->GetCitizensOfRichness(r).empty()) << r;
+        for (const sczCoJobProvider* firm : city.firms)
+            EXPECT_TRUE(firm->GetWorkers().empty());
+        EXPECT_EQ((u32)expected.size(), m_pManager->GetCitizenCount());
+    }
 }
 
 // Firing everyone leaves every citizen jobless and listed so, no token job, the homes
