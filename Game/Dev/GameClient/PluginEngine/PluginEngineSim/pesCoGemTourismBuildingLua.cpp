@@ -25,6 +25,7 @@
 #include "pesViewLinks.h"
 #include "sbPropertyXML.h"
 #include "scHistoLua.h"
+#include "scLuaKeys.h"
 
 MP_IMPLEMENT_PROPERTY_SET(pesCoGemTourismBuilding)
 MP_IMPLEMENT_PROPERTY_ACCESSORS(pesCoGemTourismBuilding, GetProperties)
@@ -40,9 +41,9 @@ void GtbAggregateRecord(mpPropertySet<pesCoGemTourismBuilding>& set, Record pesC
                       prefix);
 }
 
-// The keys of a building's entry the read-back looks up, held in a table of the
-// registry (under the address of this list) so that they stay interned: a look-up
-// is then a raw read of the key and a table read, with no hashing of its text.
+// The keys of a building's entry the read-back looks up, kept interned through
+// scLuaKeys: a look-up is a raw read of the key and a table read, with no hashing
+// of its text. The enumeration's values are the keys' indexes in that table.
 const char* const k_aGtbEntryKeys[] = {"ResourceProblem", "Open",   "Active", "tTourists", "AdditionnalComments",
                                        "ManagerAdvise",   "LocKey", "Hour",   "IsOK",      "MaintenanceState",
                                        "Pointer"};
@@ -61,28 +62,6 @@ enum gtbEEntryKey : s32
     gtbEEntryKey_POINTER,
 };
 static_assert(sizeof(k_aGtbEntryKeys) / sizeof(k_aGtbEntryKeys[0]) == gtbEEntryKey_POINTER);
-
-// Pushes the table of keys, made on the state's first use; its index.
-s32 GtbPushEntryKeys(lua_State* L)
-{
-    void* const name = (void*)k_aGtbEntryKeys;
-    lua_pushlightuserdata(L, name);
-    lua_rawget(L, LUA_REGISTRYINDEX);
-    if (!lua_istable(L, -1))
-    {
-        lua_pop(L, 1);
-        lua_createtable(L, gtbEEntryKey_POINTER, 0);
-        for (s32 i = 0; i < gtbEEntryKey_POINTER; ++i)
-        {
-            lua_pushstring(L, k_aGtbEntryKeys[i]);
-            lua_rawseti(L, -2, i + 1);
-        }
-        lua_pushlightuserdata(L, name);
-        lua_pushvalue(L, -2);
-        lua_rawset(L, LUA_REGISTRYINDEX);
-    }
-    return lua_gettop(L);
-}
 
 // Pushes table[key] as lua_getfield does (metamethods included).
 void GtbGetField(lua_State* L, s32 table, s32 keys, gtbEEntryKey key)
@@ -323,7 +302,7 @@ void pesCoGemTourismBuilding::UpdateFromLuaInfo(lua_State* L, s32 table, u32 hou
     if (!L || !upgrade)
         return;
     table = scHistoAbsIndex(L, table);
-    const s32 keys = GtbPushEntryKeys(L);
+    const s32 keys = scLuaKeys::Push(L, k_aGtbEntryKeys, gtbEEntryKey_POINTER);
     m_Base.m_iResourceProblem = GtbFieldS32(L, table, keys, gtbEEntryKey_RESOURCE_PROBLEM, 0);
     m_Base.m_bOpen = GtbFieldBool(L, table, keys, gtbEEntryKey_OPEN);
     m_Base.m_bActive = GtbFieldBool(L, table, keys, gtbEEntryKey_ACTIVE);

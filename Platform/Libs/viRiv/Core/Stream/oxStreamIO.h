@@ -86,13 +86,7 @@ public:
     u32 PeekField(void* value)
     {
         if (m_pDirectData && m_uSerializeMode == E_IO_READ)
-        {
-            const u32 at = *m_pDirectOffset;
-            if (at >= m_uDirectEnd || m_uDirectEnd - at < N)
-                return 0;
-            std::memcpy(value, m_pDirectData + at, N);
-            return 1;
-        }
+            return CopyFromWindow<N>(value) ? 1 : 0;
         const u32 at = Tell();
         const u32 read = Serialize(value, N, 1);
         Seek((s32)at, E_SEEK_BEGIN);
@@ -113,14 +107,23 @@ protected:
     {
         if (m_pDirectData && m_uSerializeMode == E_IO_READ)
         {
-            const u32 at = *m_pDirectOffset;
-            if (at >= m_uDirectEnd || m_uDirectEnd - at < N)
+            if (!CopyFromWindow<N>(value))
                 return 0;
-            std::memcpy(value, m_pDirectData + at, N);
-            *m_pDirectOffset = at + N;
+            *m_pDirectOffset += N;
             return 1;
         }
         return Serialize(value, N, 1);
+    }
+    // N bytes copied from where the direct window stands, which stays there; false when
+    // fewer than N are left.
+    template <u32 N>
+    bool CopyFromWindow(void* value) const
+    {
+        const u32 at = *m_pDirectOffset;
+        if (at >= m_uDirectEnd || m_uDirectEnd - at < N)
+            return false;
+        std::memcpy(value, m_pDirectData + at, N);
+        return true;
     }
     // Reads of count elements from the direct window, as a memory stream's Read would do them.
     u32 ReadDirect(void* data, u32 elementSize, u32 count);
