@@ -27,21 +27,6 @@ std::atomic<u64> gtbCoResource::s_uKeyChanges{0};
 
 gtbCoResource::gtbCoResource() : m_TypeName("UNKNOWN") {}
 
-gtbCoResource& gtbCoResource::operator=(const gtbCoResource& other)
-{
-    m_uProduction = other.m_uProduction;
-    m_uConsommation = other.m_uConsommation;
-    m_fPressure = other.m_fPressure;
-    m_fInterfaceRatio = other.m_fInterfaceRatio;
-    m_bPressureStale = other.m_bPressureStale;
-    m_TypeName = other.m_TypeName;
-    m_uType = other.m_uType;
-    m_Name = other.m_Name;
-    m_uKind = other.m_uKind;
-    s_CountKeyChange();
-    return *this;
-}
-
 void gtbCoResource::SetName(const oxFixedString& name)
 {
     s_CountKeyChange();

@@ -18,7 +18,7 @@ public:
     virtual ~gtbCoResource() = default;
     gtbCoResource(const gtbCoResource&) = default;
     // Counted as a change of Type and Name (see s_GetKeyChanges).
-    gtbCoResource& operator=(const gtbCoResource& other);
+    gtbCoResource& operator=(const gtbCoResource& other) = default;
 
     // Moves whenever a record's Type or Name may change (set, read from a chunk
     // or assigned), whichever record it is: a cache of records found by type and
@@ -63,6 +63,17 @@ public:
 private:
     static void s_CountKeyChange() { s_uKeyChanges.fetch_add(1, std::memory_order_relaxed); }
     static std::atomic<u64> s_uKeyChanges;
+    // Assigning a record counts as a change of its Type and Name; copying one into being does not.
+    struct KeyChangeOnAssign
+    {
+        KeyChangeOnAssign() = default;
+        KeyChangeOnAssign(const KeyChangeOnAssign&) = default;
+        KeyChangeOnAssign& operator=(const KeyChangeOnAssign&)
+        {
+            s_CountKeyChange();
+            return *this;
+        }
+    };
 
     void ComputePressure() const
     {
@@ -75,4 +86,5 @@ private:
     u32 m_uType = 0;
     oxFixedString m_Name;
     u32 m_uKind = 0;
+    [[no_unique_address]] KeyChangeOnAssign m_KeyChangeOnAssign;
 };
