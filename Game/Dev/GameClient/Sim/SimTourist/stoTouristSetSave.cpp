@@ -48,8 +48,8 @@ void Replace(stoComponentList<T>& list, const oxVector<ceComponent*>& saved, s32
     }
 }
 
-// Saved values copied into the counters index by index as far as both go.
-void CopyCounters(const oxVector<u32>& saved, oxVector<u32>& counters)
+// The counters zeroed, then the saved values copied in index by index as far as both go.
+void LoadCounters(const oxVector<u32>& saved, oxVector<u32>& counters)
 {
     std::fill(counters.begin(), counters.end(), 0u);
     for (size_t i = 0; i < saved.size() && i < counters.size(); ++i)
@@ -85,8 +85,8 @@ bool stoTouristSet::SceneSerialize(oxStreamIO& stream, cbSave& save)
     const u16 v = chunk->m_uVersion;
     if (v >= 1)
     {
-        CopyCounters(chunk->m_vImmigrantSinceStart, m_vNbImmigrantSinceStartByRichness);
-        CopyCounters(chunk->m_vEmigrantSinceStart, m_vNbEmigrantSinceStartByRichness);
+        LoadCounters(chunk->m_vImmigrantSinceStart, m_vNbImmigrantSinceStartByRichness);
+        LoadCounters(chunk->m_vEmigrantSinceStart, m_vNbEmigrantSinceStartByRichness);
     }
     if (v >= 6)
         m_TouristProfileParams = chunk->m_Profile;

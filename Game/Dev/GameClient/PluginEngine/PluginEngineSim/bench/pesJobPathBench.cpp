@@ -7,16 +7,13 @@
 // The ratio counter is the first over the second (target: at most 2).
 #include <benchmark/benchmark.h>
 
-#include <boost/graph/adjacency_list.hpp>
-#include <boost/graph/dijkstra_shortest_paths.hpp>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <functional>
-#include <limits>
 #include <memory>
 #include <vector>
 
+#include "TestSupport/tfReferenceGraph.h"
 #include "pesPathRulesSearchWorld.h"
 
 namespace
@@ -25,9 +22,6 @@ constexpr u32 kGrid = 100;
 constexpr u32 kHomes = 500;
 constexpr u32 kFirms = 200;
 constexpr f32 kJobSearchMaxCost = 3600.0f;
-
-using JobBenchGraph = boost::adjacency_list<boost::vecS, boost::vecS, boost::directedS, boost::no_property,
-                                            boost::property<boost::edge_weight_t, double>>;
 
 class pesJobPathBenchCity : public pesPathRulesSearchWorld
 {
@@ -48,8 +42,8 @@ public:
         for (const stTrafficTestGraph::GridEdge& edge : edges)
         {
             const double weight = (double)edge.m_fLength / (double)edge.m_fSpeed;
-            boost::add_edge(edge.m_uFrom, edge.m_uTo, weight, m_oReference);
-            boost::add_edge(edge.m_uTo, edge.m_uFrom, weight, m_oReference);
+            m_oReference.AddEdge(edge.m_uFrom, edge.m_uTo, weight);
+            m_oReference.AddEdge(edge.m_uTo, edge.m_uFrom, weight);
         }
         // Homes and firms are stops along roads (homes on even edges, firms on
         // odd ones), each one more vertex of the reference graph joined to the
@@ -90,12 +84,12 @@ public:
         m_vEntrances.push_back(entrance);
         const double before = (double)(edge.m_fLength * at) / (double)edge.m_fSpeed;
         const double after = (double)edge.m_fLength / (double)edge.m_fSpeed - before;
-        boost::add_edge(edge.m_uFrom, vertex, before, m_oReference);
-        boost::add_edge(edge.m_uTo, vertex, after, m_oReference);
+        m_oReference.AddEdge(edge.m_uFrom, vertex, before);
+        m_oReference.AddEdge(edge.m_uTo, vertex, after);
         if (!endPoint)
         {
-            boost::add_edge(vertex, edge.m_uFrom, before, m_oReference);
-            boost::add_edge(vertex, edge.m_uTo, after, m_oReference);
+            m_oReference.AddEdge(vertex, edge.m_uFrom, before);
+            m_oReference.AddEdge(vertex, edge.m_uTo, after);
         }
         return stop;
     }
@@ -128,11 +122,7 @@ public:
     }
     double Reference()
     {
-        boost::dijkstra_shortest_paths(
-            m_oReference, m_vSourceVertices.begin(), m_vSourceVertices.end(), boost::dummy_property_map(),
-            m_vDistance.data(), boost::get(boost::edge_weight, m_oReference),
-            boost::get(boost::vertex_index, m_oReference), std::less<double>(), boost::closed_plus<double>(),
-            std::numeric_limits<double>::max(), 0.0, boost::default_dijkstra_visitor());
+        m_oReference.ShortestPaths(m_vSourceVertices, m_vDistance.data());
         return m_vDistance[kGrid * kGrid];
     }
 
@@ -157,10 +147,8 @@ private:
         return reachable > 0 && reachable == (u32)m_vResults.size();
     }
 
-    // Built in place: assigning a graph copies it through Boost's edge
-    // iterators, which GCC 12 wrongly reports as read unset.
     static constexpr u32 m_uVertices = kGrid * kGrid + kFirms + kHomes;
-    JobBenchGraph m_oReference{m_uVertices};
+    tfReferenceGraph<double> m_oReference{m_uVertices, tfReferenceGraph<double>::Edges::Directed};
     std::vector<double> m_vDistance;
     std::vector<u32> m_vSourceVertices;
     std::vector<smtMetaJunction*> m_vFirmStops;

@@ -14,9 +14,7 @@
 #include <memory>
 #include <vector>
 
-#include <boost/graph/adjacency_list.hpp>
-#include <boost/graph/dijkstra_shortest_paths.hpp>
-
+#include "TestSupport/tfReferenceGraph.h"
 #include "pesLayerFunctions.h"
 #include "pesLayerRoadWorld.h"
 #include "pesLayerRulesWorld.h"
@@ -162,9 +160,6 @@ constexpr f32 k_Reach = 500.0f;
 class pesTransportBenchCity : public pesLayerRoadWorld
 {
 public:
-    using Graph = boost::adjacency_list<boost::vecS, boost::vecS, boost::undirectedS, boost::no_property,
-                                        boost::property<boost::edge_weight_t, f32>>;
-
     void TestBody() override {}
     void Build()
     {
@@ -190,18 +185,18 @@ public:
         // node joined to every source.
         const u32 sectionBase = k_RoadGrid * k_RoadGrid;
         m_uSuper = sectionBase + (u32)m_vGridRoads.size() * k_Sections;
-        m_oGraph = Graph(m_uSuper + 1);
+        m_pGraph = std::make_unique<tfReferenceGraph<f32>>(m_uSuper + 1, tfReferenceGraph<f32>::Edges::Undirected);
         const f32 cost = k_Spacing * CrossingFactor();
         for (u32 r = 0; r < m_vGridRoads.size(); ++r)
         {
             const u32 first = sectionBase + r * k_Sections;
-            boost::add_edge(m_vGridRoads[r].a, first, 0.0f, m_oGraph);
+            m_pGraph->AddEdge(m_vGridRoads[r].a, first, 0.0f);
             for (u32 k = 0; k + 1 < k_Sections; ++k)
-                boost::add_edge(first + k, first + k + 1, cost / (f32)(k_Sections - 1), m_oGraph);
-            boost::add_edge(first + k_Sections - 1, m_vGridRoads[r].b, 0.0f, m_oGraph);
+                m_pGraph->AddEdge(first + k, first + k + 1, cost / (f32)(k_Sections - 1));
+            m_pGraph->AddEdge(first + k_Sections - 1, m_vGridRoads[r].b, 0.0f);
         }
         for (u32 source : m_vSources)
-            boost::add_edge(m_uSuper, source, 0.0f, m_oGraph);
+            m_pGraph->AddEdge(m_uSuper, source, 0.0f);
         m_vDistance.assign(m_uSuper + 1, 0.0f);
     }
     void Destroy()
@@ -220,7 +215,7 @@ public:
     // The shortest costs from every source, faded into the reference slot.
     void RunReference()
     {
-        boost::dijkstra_shortest_paths(m_oGraph, m_uSuper, boost::distance_map(m_vDistance.data()));
+        m_pGraph->ShortestPaths(m_uSuper, m_vDistance.data());
         const u32 sectionBase = k_RoadGrid * k_RoadGrid;
         for (u32 r = 0; r < m_vGridRoads.size(); ++r)
             for (u32 k = 0; k < k_Sections; ++k)
@@ -264,7 +259,7 @@ private:
     std::unique_ptr<stPathfinder> m_pFinder;
     slaLayerTransport* m_pLayer = nullptr;
     std::vector<u32> m_vSources;
-    Graph m_oGraph;
+    std::unique_ptr<tfReferenceGraph<f32>> m_pGraph;
     u32 m_uSuper = 0;
     std::vector<f32> m_vDistance;
 };

@@ -3,8 +3,6 @@
 // list weighted length / speed. The ratio counter is the first over the second.
 #include <benchmark/benchmark.h>
 
-#include <boost/graph/adjacency_list.hpp>
-#include <boost/graph/dijkstra_shortest_paths.hpp>
 #include <cfloat>
 #include <chrono>
 #include <cmath>
@@ -12,6 +10,7 @@
 #include <vector>
 
 #include "../tests/stTrafficTestGraph.h"
+#include "TestSupport/tfReferenceGraph.h"
 #include "oxFixedString.h"
 #include "oxGlobals.h"
 #include "oxMem.h"
@@ -21,8 +20,7 @@ namespace
 {
 constexpr u32 kGridSize = 100;
 
-using BenchGraph = boost::adjacency_list<boost::vecS, boost::vecS, boost::directedS, boost::no_property,
-                                         boost::property<boost::edge_weight_t, double>>;
+using BenchGraph = tfReferenceGraph<double>;
 
 // Parameter sets hold interned names: the table comes before the graph.
 struct BenchStrings
@@ -36,17 +34,15 @@ struct BenchStrings
 
 struct BenchWorld : BenchStrings
 {
-    // The reference graph is built in place: assigning one copies it through
-    // Boost's edge iterators, which GCC 12 wrongly reports as read unset.
-    BenchWorld() : reference(kGridSize * kGridSize)
+    BenchWorld() : reference(kGridSize * kGridSize, BenchGraph::Edges::Directed)
     {
         edges = graph.BuildGrid(kGridSize, 7);
         for (const auto& edge : edges)
         {
             const double weight = (double)edge.m_fLength / (double)edge.m_fSpeed;
-            boost::add_edge(edge.m_uFrom, edge.m_uTo, weight, reference);
+            reference.AddEdge(edge.m_uFrom, edge.m_uTo, weight);
             if (!edge.m_bOneWay)
-                boost::add_edge(edge.m_uTo, edge.m_uFrom, weight, reference);
+                reference.AddEdge(edge.m_uTo, edge.m_uFrom, weight);
         }
         distance.assign(kGridSize * kGridSize, 0.0);
     }
@@ -64,7 +60,7 @@ struct BenchWorld : BenchStrings
 
     double Reference()
     {
-        boost::dijkstra_shortest_paths(reference, 0, boost::distance_map(distance.data()));
+        reference.ShortestPaths(0, distance.data());
         return distance.back();
     }
 

@@ -4,8 +4,6 @@
 // corners and walkways. Both must find the same length.
 #include <benchmark/benchmark.h>
 
-#include <boost/graph/adjacency_list.hpp>
-#include <boost/graph/dijkstra_shortest_paths.hpp>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -13,6 +11,7 @@
 
 #include "../tests/stWalkTestGrid.h"
 #include "TestSupport/tfBenchRatio.h"
+#include "TestSupport/tfReferenceGraph.h"
 #include "oxFixedString.h"
 #include "oxGlobals.h"
 #include "oxMem.h"
@@ -24,8 +23,7 @@ namespace
 constexpr u32 kSide = 20;
 constexpr f32 kStep = 10.0f;
 
-using WalkGraph = boost::adjacency_list<boost::vecS, boost::vecS, boost::undirectedS, boost::no_property,
-                                        boost::property<boost::edge_weight_t, double>>;
+using WalkGraph = tfReferenceGraph<double>;
 
 struct WalkBenchStrings
 {
@@ -41,11 +39,12 @@ struct WalkBenchWorld : WalkBenchStrings
     // Position graph: both ends of each walkway, joined along it, and every
     // two walkway ends at one corner joined at no cost.
     WalkBenchWorld()
-        : reference(kSide * kSide)
+        : reference(kSide * kSide, WalkGraph::Edges::Undirected)
+        , positions(0, WalkGraph::Edges::Undirected)
         , endsAt(kSide * kSide)
         , grid(kSide, kStep, [this](u32 a, u32 b, u32 track) {
-            boost::add_edge(a, b, (double)kStep, reference);
-            boost::add_edge(2 * track, 2 * track + 1, (double)kStep, positions);
+            reference.AddEdge(a, b, (double)kStep);
+            positions.AddEdge(2 * track, 2 * track + 1, (double)kStep);
             endsAt[a].push_back(2 * track);
             endsAt[b].push_back(2 * track + 1);
         })
@@ -53,9 +52,9 @@ struct WalkBenchWorld : WalkBenchStrings
         for (const std::vector<u32>& ends : endsAt)
             for (size_t x = 0; x < ends.size(); ++x)
                 for (size_t y = x + 1; y < ends.size(); ++y)
-                    boost::add_edge(ends[x], ends[y], 0.0, positions);
+                    positions.AddEdge(ends[x], ends[y], 0.0);
         distance.assign(kSide * kSide, 0.0);
-        positionDistance.assign(boost::num_vertices(positions), 0.0);
+        positionDistance.assign(positions.GetVertexCount(), 0.0);
         // The target corner's walkway end that the walk's lookup picks.
         targetPosition = 2 * (u32)(grid.connector.GetMetaTracks().size() - 1) + 1;
         smtMetaTrack::SetPathfinder(&finder);
@@ -81,13 +80,13 @@ struct WalkBenchWorld : WalkBenchStrings
 
     double PositionReference()
     {
-        boost::dijkstra_shortest_paths(positions, 0, boost::distance_map(positionDistance.data()));
+        positions.ShortestPaths(0, positionDistance.data());
         return positionDistance[targetPosition];
     }
 
     double Reference()
     {
-        boost::dijkstra_shortest_paths(reference, 0, boost::distance_map(distance.data()));
+        reference.ShortestPaths(0, distance.data());
         return distance.back();
     }
 

@@ -1,32 +1,30 @@
 #include <gtest/gtest.h>
 
-#include <boost/graph/adjacency_list.hpp>
-#include <boost/graph/dijkstra_shortest_paths.hpp>
 #include <cfloat>
 #include <cmath>
+#include <limits>
 #include <vector>
+
+#include "TestSupport/tfReferenceGraph.h"
 
 #include "stPathfinder.h"
 #include "stTrafficTestGraph.h"
 
 namespace
 {
-using GridGraph = boost::adjacency_list<boost::vecS, boost::vecS, boost::directedS, boost::no_property,
-                                        boost::property<boost::edge_weight_t, double>>;
-
 TEST(TrafficSearchGraph, GridCostsMatchDijkstra)
 {
     stTrafficTestGraph graph;
     const std::vector<stTrafficTestGraph::GridEdge> edges = graph.BuildGrid(3, 5);
     ASSERT_EQ(12u, edges.size());
     u32 oneWay = 0;
-    GridGraph reference(9);
+    tfReferenceGraph<double> reference(9, tfReferenceGraph<double>::Edges::Directed);
     for (const auto& edge : edges)
     {
         const double weight = (double)edge.m_fLength / (double)edge.m_fSpeed;
-        boost::add_edge(edge.m_uFrom, edge.m_uTo, weight, reference);
+        reference.AddEdge(edge.m_uFrom, edge.m_uTo, weight);
         if (!edge.m_bOneWay)
-            boost::add_edge(edge.m_uTo, edge.m_uFrom, weight, reference);
+            reference.AddEdge(edge.m_uTo, edge.m_uFrom, weight);
         oneWay += edge.m_bOneWay ? 1 : 0;
     }
     ASSERT_GE(oneWay, 1u);
@@ -34,7 +32,7 @@ TEST(TrafficSearchGraph, GridCostsMatchDijkstra)
     for (u32 source = 0; source < 9; ++source)
     {
         std::vector<double> distance(9, 0.0);
-        boost::dijkstra_shortest_paths(reference, source, boost::distance_map(distance.data()));
+        reference.ShortestPaths(source, distance.data());
 
         stPathfinder finder;
         stPFSearchParams params;
