@@ -34,7 +34,7 @@ sgNode::~sgNode()
         m_pParent = nullptr;
     }
     {
-        oxCriticalSectionScope guard(m_ChildrenLock);
+        sgNodeLockScope guard(m_ChildrenLock);
         for (sgNodePtr& slot : m_vChildren)
         {
             sgNodePtr child = slot;
@@ -135,7 +135,7 @@ bool sgNode::AddChild(const sgNodePtr& child)
     // The reference is kept across the detachment, which drops the old parent's one. The new
     // parent's lock is held while the old parent's is taken.
     const sgNodePtr keep = child;
-    oxCriticalSectionScope guard(m_ChildrenLock);
+    sgNodeLockScope guard(m_ChildrenLock);
     child->DetachFromParent();
     m_vChildren.push_back(keep);
     m_uChildCount = (u32)m_vChildren.size();
@@ -153,7 +153,7 @@ bool sgNode::RemoveChild(sgNode* child)
 {
     if (!child)
         return false;
-    oxCriticalSectionScope guard(m_ChildrenLock);
+    sgNodeLockScope guard(m_ChildrenLock);
     auto it =
         std::find_if(m_vChildren.begin(), m_vChildren.end(), [child](const sgNodePtr& c) { return c.Get() == child; });
     if (it == m_vChildren.end())
@@ -173,7 +173,7 @@ void sgNode::RemoveLastChild()
 {
     sgNodePtr last;
     {
-        oxCriticalSectionScope guard(m_ChildrenLock);
+        sgNodeLockScope guard(m_ChildrenLock);
         if (m_vChildren.empty())
             return;
         last = m_vChildren.back();
@@ -208,13 +208,13 @@ u32 sgNode::GetNbChild() const
 
 void sgNode::ReserveChildren(u32 count)
 {
-    oxCriticalSectionScope guard(m_ChildrenLock);
+    sgNodeLockScope guard(m_ChildrenLock);
     m_vChildren.reserve(m_vChildren.size() + count);
 }
 
 sgNodePtr sgNode::GetChild(u32 index) const
 {
-    oxCriticalSectionScope guard(m_ChildrenLock);
+    sgNodeLockScope guard(m_ChildrenLock);
     if (index < m_vChildren.size())
         return m_vChildren[index];
     OX_ASSERT_TEXT(false, "SCENEGRAPH", "index < GetNbChild()", "sgNode::GetChild: index %u past the %u children",
@@ -224,7 +224,7 @@ sgNodePtr sgNode::GetChild(u32 index) const
 
 sgNodePtr sgNode::FindChild(u32 index) const
 {
-    oxCriticalSectionScope guard(m_ChildrenLock);
+    sgNodeLockScope guard(m_ChildrenLock);
     const u32 count = (u32)m_vChildren.size();
     if (index >= count)
         return sgNodePtr();
@@ -238,7 +238,7 @@ sgNodePtr sgNode::GetFather() const { return sgNodePtr(m_pParent); }
 
 void sgNode::GetChildrenOfClass(oxVector<sgNodePtr>& out, u32 id) const
 {
-    oxCriticalSectionScope guard(m_ChildrenLock);
+    sgNodeLockScope guard(m_ChildrenLock);
     for (const sgNodePtr& child : m_vChildren)
         if (child && child->IsClassCompatible(id))
             out.push_back(child);
@@ -402,7 +402,7 @@ void sgNode::InvalidateChildren()
 {
     if (!m_bHasChildren.load(std::memory_order_relaxed))
         return;
-    oxCriticalSectionScope guard(m_ChildrenLock);
+    sgNodeLockScope guard(m_ChildrenLock);
     for (const sgNodePtr& child : m_vChildren)
         child->Invalidate();
 }

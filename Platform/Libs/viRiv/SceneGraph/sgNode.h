@@ -7,12 +7,12 @@
 #include "mmMatrix44.h"
 #include "mmTransform.h"
 #include "mpPropertySet.h"
-#include "oxCriticalSection.h"
 #include "oxRefCounted.h"
 #include "oxString.h"
 #include "oxTypes.h"
 #include "oxVector.h"
 #include "sgMatrixSlab.h"
+#include "sgNodeLock.h"
 #include "sgTypes.h"
 
 namespace boost
@@ -209,7 +209,7 @@ private:
     std::atomic<u32> m_uGraphicCount{0};
     u32 m_uReserved = 0;
     oxVector<oxRefPtr<sgNode>> m_vChildren;
-    mutable oxCriticalSection m_ChildrenLock;
+    mutable sgNodeLock m_ChildrenLock;
     const oxString* m_pName = nullptr;
     mmTransform m_Transform;
 };
