@@ -15,6 +15,7 @@
 #include "sgActionCtrl.h"
 #include "sgCullContext.h"
 #include "sgIActionPriority.h"
+#include "sgRecordReader.h"
 #include "sgRenderContext.h"
 
 MP_IMPLEMENT_PROPERTY_SET(sgGraphic)
@@ -260,8 +261,43 @@ sgGraphic::GraphicRecord sgGraphic::GetGraphicRecord() const
     return record;
 }
 
+bool sgGraphic::ReadCurrentGraphicRecord(sgRecordReader& reader, GraphicRecord& record)
+{
+    bool hidden = false, visible = false, flag[4] = {};
+    f32 box[6], sphere[4], bias = 0.f;
+    s32 sphereVersion = 0;
+    if (!reader.OpenChunk(2) || !ReadCurrentNodeRecord(reader, record.m_Node) || !reader.Flag(hidden) ||
+        !reader.Flag(visible) || !reader.Read(box) || !reader.Read(sphereVersion) || sphereVersion != 100 ||
+        !reader.Read(sphere))
+        return false;
+    for (bool& on : flag)
+        if (!reader.Flag(on))
+            return false;
+    if (!reader.Read(bias) || !reader.CloseChunk())
+        return false;
+    u8 flags = record.m_uFlags;
+    const u8 stored[6] = {FLAG_HIDDEN,           FLAG_VISIBLE,     FLAG_SHOW_BBOX,
+                          FLAG_SHOW_CULL_SPHERE, FLAG_SHADOW_CAST, FLAG_SHADOW_RECEIVE};
+    const bool values[6] = {hidden, visible, flag[0], flag[1], flag[2], flag[3]};
+    for (u32 i = 0; i < 6; ++i)
+        flags = values[i] ? (u8)(flags | stored[i]) : (u8)(flags & ~stored[i]);
+    record.m_uFlags = flags;
+    record.m_Box.p0.Set(box[0], box[1], box[2]);
+    record.m_Box.p1.Set(box[3], box[4], box[5]);
+    record.m_Sphere.center.Set(sphere[0], sphere[1], sphere[2]);
+    record.m_Sphere.radius = sphere[3];
+    record.m_fSortBias = bias;
+    return true;
+}
+
 bool sgGraphic::SerializeGraphicRecord(oxStreamIO& stream, GraphicRecord& record)
 {
+    sgRecordReader reader;
+    if (reader.Start(stream) && ReadCurrentGraphicRecord(reader, record))
+    {
+        reader.Commit(stream);
+        return true;
+    }
     const bool reading = stream.IsReading();
     const bool marked = sgNextChunkMarked(stream);
     oxSerializeTag tag(stream, 2);

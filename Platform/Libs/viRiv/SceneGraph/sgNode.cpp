@@ -13,6 +13,7 @@
 #include "oxSerializeTag.h"
 #include "oxStreamIO.h"
 #include "sgBipCasting.h"
+#include "sgRecordReader.h"
 #include "sgStringBank.h"
 
 MP_IMPLEMENT_PROPERTY_SET(sgNode)
@@ -554,8 +555,29 @@ sgNode::NodeRecord sgNode::GetNodeRecord() const
     return record;
 }
 
+bool sgNode::ReadCurrentNodeRecord(sgRecordReader& reader, NodeRecord& record)
+{
+    u32 stored = 0;
+    if (!reader.OpenChunk(3) || !reader.Read(stored) || stored > record.SHORT_NAME_BYTES ||
+        !reader.Take(record.m_ShortName, stored))
+        return false;
+    record.m_ShortName[stored] = 0;
+    record.m_uShortNameLength = (u32)std::strlen(record.m_ShortName);
+    record.m_bShortName = true;
+    static_assert(sizeof(mmTransform) == 40, "the transform is stored as its ten components");
+    return reader.OpenChunk(2) && reader.Read(record.m_uUserFlags) && reader.CloseChunk() && reader.OpenChunk(1) &&
+           reader.Take(&record.m_Transform, sizeof(mmTransform)) && reader.CloseChunk() &&
+           reader.Flag(record.m_bFromLocal) && reader.CloseChunk();
+}
+
 bool sgNode::SerializeNodeRecord(oxStreamIO& stream, NodeRecord& record)
 {
+    sgRecordReader reader;
+    if (reader.Start(stream) && ReadCurrentNodeRecord(reader, record))
+    {
+        reader.Commit(stream);
+        return true;
+    }
     const bool reading = stream.IsReading();
     const bool marked = sgNextChunkMarked(stream);
     oxSerializeTag tag(stream, 3);

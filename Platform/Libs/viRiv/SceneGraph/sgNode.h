@@ -26,6 +26,7 @@ class mpIterator;
 class mpBaseVariable;
 class oxStreamIO;
 class sgGraphEngine;
+class sgRecordReader;
 
 class sgNode : public oxRefCounted
 {
@@ -168,6 +169,9 @@ protected:
     NodeRecord GetNodeRecord() const;
     // Reads or writes the record by the stream's mode; false (reported) on refused bytes.
     static bool SerializeNodeRecord(oxStreamIO& stream, NodeRecord& record);
+    // The record in its current stored form, from the reader's bytes; false (nothing reported)
+    // for any other bytes, which SerializeNodeRecord then reads.
+    static bool ReadCurrentNodeRecord(sgRecordReader& reader, NodeRecord& record);
     // The record's name, by the stream's mode.
     static bool SerializeRecordName(oxStreamIO& stream, NodeRecord& record);
     // Takes the record (the name interned, an empty one unnamed), then Invalidate.
