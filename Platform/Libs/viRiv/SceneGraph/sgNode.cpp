@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <utility>
 
 #include "mpIterator.h"
 #include "mpPropertyManager.h"
@@ -38,11 +39,10 @@ sgNode::~sgNode()
         sgNodeLockScope guard(m_ChildrenLock);
         for (sgNodePtr& slot : m_vChildren)
         {
-            sgNodePtr child = slot;
+            sgNodePtr child = std::move(slot);
             if (!child)
                 continue;
             child->m_pParent = nullptr;
-            slot = sgNodePtr();
             child->OnDetached();
         }
         m_vChildren.clear();
@@ -123,7 +123,7 @@ void NodeHierarchyChanged() { s_uHierarchyStamp.fetch_add(1, std::memory_order_r
 
 u32 sgNode::s_GetHierarchyStamp() { return s_uHierarchyStamp.load(std::memory_order_relaxed); }
 
-bool sgNode::AddChild(const sgNodePtr& child)
+bool sgNode::AddChild(sgNodePtr child)
 {
     if (!child)
         return false;
@@ -133,19 +133,20 @@ bool sgNode::AddChild(const sgNodePtr& child)
         OX_ERROR("SCENEGRAPH", "sgNode::AddChild: a node cannot be placed below itself");
         return false;
     }
-    // The reference is kept across the detachment, which drops the old parent's one. The new
-    // parent's lock is held while the old parent's is taken.
-    const sgNodePtr keep = child;
+    // The argument's reference keeps the child across the detachment, which drops the old
+    // parent's one, and then moves into the list. The new parent's lock is held while the old
+    // parent's is taken.
+    sgNode* const added = child.Get();
     sgNodeLockScope guard(m_ChildrenLock);
-    child->DetachFromParent();
-    m_vChildren.push_back(keep);
+    added->DetachFromParent();
+    m_vChildren.push_back(std::move(child));
     m_uChildCount = (u32)m_vChildren.size();
     m_bHasChildren = !m_vChildren.empty();
-    if (child->HoldsGraphic())
+    if (added->HoldsGraphic())
         RaiseGraphicCount();
-    child->Invalidate();
-    child->m_pParent = this;
-    child->OnAttached();
+    added->Invalidate();
+    added->m_pParent = this;
+    added->OnAttached();
     NodeHierarchyChanged();
     return true;
 }

@@ -95,7 +95,7 @@ public:
     // ---- Hierarchy
     // Takes the child from its old parent and appends it. A node is never placed below itself
     // or one of its descendants (reported, false).
-    bool AddChild(const oxRefPtr<sgNode>& child);
+    bool AddChild(oxRefPtr<sgNode> child);
     // False when the node is not a child of this one.
     bool RemoveChild(sgNode* child);
     void RemoveLastChild();
