@@ -549,7 +549,8 @@ bool sgNode::SerializeRecordName(oxStreamIO& stream, NodeRecord& record)
 sgNode::NodeRecord sgNode::GetNodeRecord() const
 {
     NodeRecord record;
-    record.m_Name = m_pName ? *m_pName : oxString();
+    if (m_pName)
+        record.m_Name = *m_pName;
     record.m_uUserFlags = m_uUserFlags;
     record.m_Transform = m_Transform;
     record.m_bFromLocal = (m_uNodeFlags & NODE_FLAG_FROM_LOCAL) != 0;
@@ -558,17 +559,27 @@ sgNode::NodeRecord sgNode::GetNodeRecord() const
 
 bool sgNode::ReadCurrentNodeRecord(sgRecordReader& reader, NodeRecord& record)
 {
-    u32 stored = 0;
-    if (!reader.OpenChunk(3) || !reader.Read(stored) || stored > record.SHORT_NAME_BYTES ||
-        !reader.Take(record.m_ShortName, stored))
+    // The chunk's opening and the name's byte count, the name, then the rest at fixed places: the
+    // user-flag chunk, the transform chunk, bit 0 and the end marker.
+    typedef sgRecordReader R;
+    const u8* head = reader.Take(R::CHUNK_OPENING_BYTES + 4);
+    if (!head || !R::IsChunkOpening(head, 3))
         return false;
+    const u32 stored = R::Load<u32>(head + R::CHUNK_OPENING_BYTES);
+    const u8* name = stored <= record.SHORT_NAME_BYTES ? reader.Take(stored) : nullptr;
+    static_assert(sizeof(mmTransform) == 40, "the transform is stored as its ten components");
+    const u8* rest = name ? reader.Take(60) : nullptr;
+    if (!rest || !R::IsChunkOpening(rest, 2) || !R::IsChunkEnd(rest + 7) || !R::IsChunkOpening(rest + 9, 1) ||
+        !R::IsChunkEnd(rest + 55) || !R::IsChunkEnd(rest + 58))
+        return false;
+    std::memcpy(record.m_ShortName, name, stored);
     record.m_ShortName[stored] = 0;
     record.m_uShortNameLength = (u32)std::strlen(record.m_ShortName);
     record.m_bShortName = true;
-    static_assert(sizeof(mmTransform) == 40, "the transform is stored as its ten components");
-    return reader.OpenChunk(2) && reader.Read(record.m_uUserFlags) && reader.CloseChunk() && reader.OpenChunk(1) &&
-           reader.Take(&record.m_Transform, sizeof(mmTransform)) && reader.CloseChunk() &&
-           reader.Flag(record.m_bFromLocal) && reader.CloseChunk();
+    record.m_uUserFlags = rest[6];
+    std::memcpy(&record.m_Transform, rest + 15, sizeof(mmTransform));
+    record.m_bFromLocal = rest[57] != 0;
+    return true;
 }
 
 bool sgNode::SerializeNodeRecord(oxStreamIO& stream, NodeRecord& record)

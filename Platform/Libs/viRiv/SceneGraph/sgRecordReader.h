@@ -1,8 +1,9 @@
 #pragma once
 // Reads of the stored forms straight from the bytes of a loading memory stream, for the layout
-// the current writers produce (chunks with markers at their current versions). Each step answers
-// false at the first byte that differs from that layout or past the end, so the caller reads the
-// same bytes again through the stream, which knows every older form and reports what it refuses.
+// the current writers produce (chunks with markers at their current versions). A reader takes
+// whole runs of bytes and its caller checks their words; it answers false at the first byte that
+// differs from that layout or past the end, and the caller then reads the same bytes again
+// through the stream, which knows every older form and reports what it refuses.
 #include <cstring>
 
 #include "oxSerializeTag.h"
@@ -12,6 +13,12 @@
 class sgRecordReader
 {
 public:
+    enum : u32
+    {
+        CHUNK_OPENING_BYTES = 6, // the version word and the begin marker
+        CHUNK_END_BYTES = 2,
+    };
+
     // Over the bytes from where the stream stands; false for a stream that is not loading or
     // that no memory backs.
     bool Start(oxStreamIO& stream)
@@ -29,44 +36,31 @@ public:
         if (m_uAt != 0)
             stream.Seek((s32)m_uAt, oxStream::E_SEEK_CURRENT);
     }
-    u32 GetTaken() const { return m_uAt; }
-    u32 GetLeft() const { return m_uLeft - m_uAt; }
 
-    bool Take(void* out, u32 bytes)
+    // The next run of that many bytes, or null when fewer are left.
+    const u8* Take(u32 bytes)
     {
-        if (GetLeft() < bytes)
-            return false;
-        std::memcpy(out, m_pBytes + m_uAt, bytes);
+        if (m_uLeft - m_uAt < bytes)
+            return nullptr;
+        const u8* run = m_pBytes + m_uAt;
         m_uAt += bytes;
-        return true;
+        return run;
     }
+
     template <class T>
-    bool Read(T& value)
+    static T Load(const u8* at)
     {
-        return Take(&value, sizeof value);
+        T value;
+        std::memcpy(&value, at, sizeof value);
+        return value;
     }
-    bool Flag(bool& value)
+    // A chunk's opening at that version with its markers.
+    static bool IsChunkOpening(const u8* at, u32 version)
     {
-        u8 byte = 0;
-        if (!Read(byte))
-            return false;
-        value = byte != 0;
-        return true;
+        return Load<u32>(at) == (version | oxSerializeTag::E_TAG_FLAG) &&
+               Load<u16>(at + 4) == oxSerializeTag::E_BEGIN_MARKER;
     }
-    // A chunk's opening: its word (the version with the marker flag) and the begin marker.
-    bool OpenChunk(u32 version)
-    {
-        u32 word = 0;
-        u16 marker = 0;
-        return Read(word) && word == (version | oxSerializeTag::E_TAG_FLAG) && Read(marker) &&
-               marker == oxSerializeTag::E_BEGIN_MARKER;
-    }
-    // A chunk's end marker.
-    bool CloseChunk()
-    {
-        u16 marker = 0;
-        return Read(marker) && marker == oxSerializeTag::E_END_MARKER;
-    }
+    static bool IsChunkEnd(const u8* at) { return Load<u16>(at) == oxSerializeTag::E_END_MARKER; }
 
 private:
     const u8* m_pBytes = nullptr;
