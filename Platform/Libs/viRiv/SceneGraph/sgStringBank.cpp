@@ -34,7 +34,7 @@ sgStringBank* sgStringBank::s_GetInstance() { return s_pBank.load(); }
 
 const oxString* sgStringBank::Intern(const oxString& name)
 {
-    oxCriticalSectionScope guard(m_Lock);
+    sgNodeLockScope guard(m_Lock);
     OX_ASSERT_TEXT(!name.IsEmpty(), "CORE", "_String.empty()==false", "Empty string not allowed !");
     auto it = m_Map.try_emplace(name, 0u).first;
     ++it->second;
@@ -44,7 +44,7 @@ const oxString* sgStringBank::Intern(const oxString& name)
 const oxString* sgStringBank::InternText(const char* text, u32 length)
 {
     const std::string_view name(text, length);
-    oxCriticalSectionScope guard(m_Lock);
+    sgNodeLockScope guard(m_Lock);
     OX_ASSERT_TEXT(length != 0, "CORE", "_String.empty()==false", "Empty string not allowed !");
     auto it = m_Map.find(name);
     if (it == m_Map.end())
@@ -55,7 +55,7 @@ const oxString* sgStringBank::InternText(const char* text, u32 length)
 
 void sgStringBank::Release(const oxString& name)
 {
-    oxCriticalSectionScope guard(m_Lock);
+    sgNodeLockScope guard(m_Lock);
     auto it = m_Map.find(name);
     OX_ASSERT_TEXT(it != m_Map.end(), "CORE", "it != m_Map_.end()", "can't free string<%s> : not found in the map",
                    name.c_str());
@@ -65,20 +65,20 @@ void sgStringBank::Release(const oxString& name)
 
 u32 sgStringBank::Purge()
 {
-    oxCriticalSectionScope guard(m_Lock);
+    sgNodeLockScope guard(m_Lock);
     return (u32)std::erase_if(m_Map, [](const auto& entry) { return entry.second == 0; });
 }
 
 u32 sgStringBank::GetCount(const oxString& name) const
 {
-    oxCriticalSectionScope guard(m_Lock);
+    sgNodeLockScope guard(m_Lock);
     auto it = m_Map.find(name);
     return it == m_Map.end() ? 0 : it->second;
 }
 
 u32 sgStringBank::GetSize() const
 {
-    oxCriticalSectionScope guard(m_Lock);
+    sgNodeLockScope guard(m_Lock);
     return (u32)m_Map.size();
 }
 

@@ -4,9 +4,9 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "oxCriticalSection.h"
 #include "oxGlobals.h"
 #include "oxString.h"
+#include "sgNodeLock.h"
 
 class sgStringBank : public oxGlobalObject
 {
@@ -52,7 +52,8 @@ private:
         bool operator()(const oxString& a, std::string_view b) const { return View(a) == b; }
     };
 
-    mutable oxCriticalSection m_Lock;
+    // The lock of the nodes' child lists: one atomic step to enter, none to leave.
+    mutable sgNodeLock m_Lock;
     std::unordered_map<oxString, u32, Hash, Equal> m_Map;
     oxString m_EmptyName;
     sgStringBank* m_pPrevious = nullptr;
