@@ -341,6 +341,20 @@ void sgGraphic::SetGraphicRecord(const GraphicRecord& record)
 
 bool sgGraphic::Serialize(oxStreamIO& stream)
 {
+    // A record of the current layout in a memory stream's bytes is read without the node's
+    // present values, which it replaces all but the unstored flags.
+    sgRecordReader reader;
+    if (reader.Start(stream))
+    {
+        GraphicRecord read;
+        read.m_uFlags = m_uGraphicFlags;
+        if (ReadCurrentGraphicRecord(reader, read))
+        {
+            reader.Commit(stream);
+            SetGraphicRecord(read);
+            return true;
+        }
+    }
     GraphicRecord record = GetGraphicRecord();
     if (!SerializeGraphicRecord(stream, record))
         return false;
