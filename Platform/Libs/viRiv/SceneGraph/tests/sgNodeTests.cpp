@@ -399,6 +399,21 @@ TEST_F(SceneNodeTest, MatrixBlocksOfDestroyedNodesServeNewNodesWithoutTouchingLi
     for (sgMatrixBlock* block : blocks)
         sgMatrixSlab::Give(block);
 
+    // A thread keeps given-back blocks for itself while it runs and hands them on when it ends.
+    std::vector<sgMatrixBlock*> ended(64);
+    std::thread([&ended] {
+        for (sgMatrixBlock*& block : ended)
+            block = sgMatrixSlab::Take();
+        for (sgMatrixBlock* block : ended)
+            sgMatrixSlab::Give(block);
+    }).join();
+    sgMatrixBlock* handed = nullptr;
+    std::thread([&handed] {
+        handed = sgMatrixSlab::Take();
+        sgMatrixSlab::Give(handed);
+    }).join();
+    EXPECT_NE(ended.end(), std::find(ended.begin(), ended.end(), handed));
+
     // Nodes created and destroyed around a parent and child leave their matrices alone.
     sgNodePtr parent = Named("parent"), child = Named("child");
     ASSERT_TRUE(parent->AddChild(child));
