@@ -308,13 +308,18 @@ TEST_F(NodeRecordTest, MemoryStreamsReadEveryRecordAsStreamsWithoutMemoryDo)
         u32 at;
         size_t reports;
         NodeBytes node;
+        u8 graphicFlags; // with those a record does not store
     };
     const auto readWith = [this](const Kind& kind, oxStreamIO& in) {
         m_Log.Clear();
         sgNodePtr n = kind.make();
         n->SetName("before");
+        sgGraphic* graphic = dynamic_cast<sgGraphic*>(n.Get());
+        if (graphic)
+            graphic->ApplyVisibility(0.f); // hidden by a channel: a flag records do not store
         Read r;
         r.ok = n->Serialize(in);
+        r.graphicFlags = graphic ? graphic->GetGraphicFlags() : 0;
         r.at = in.Tell();
         r.reports = m_Log.Count(oxLogType_ERROR) + m_Log.Count(oxLogType_ASSERT);
         r.node = Written(*n);
@@ -348,6 +353,7 @@ TEST_F(NodeRecordTest, MemoryStreamsReadEveryRecordAsStreamsWithoutMemoryDo)
             EXPECT_EQ(slow.at, fast.at);
             EXPECT_EQ(slow.reports, fast.reports);
             EXPECT_EQ(slow.node, fast.node);
+            EXPECT_EQ(slow.graphicFlags, fast.graphicFlags);
             readWhole += fast.ok && fast.reports == 0 ? 1 : 0;
         }
         // The record itself, and the changes of stored values (not of layout), read whole.
