@@ -46,8 +46,7 @@ sgNode::~sgNode()
             child->OnDetached();
         }
         m_vChildren.clear();
-        m_uChildCount = 0;
-        m_bHasChildren = false;
+        PublishChildCount();
     }
     if (m_pName)
         if (sgStringBank* bank = sgStringBank::s_GetInstance())
@@ -140,8 +139,7 @@ bool sgNode::AddChild(sgNodePtr child)
     sgNodeLockScope guard(m_ChildrenLock);
     added->DetachFromParent();
     m_vChildren.push_back(std::move(child));
-    m_uChildCount = (u32)m_vChildren.size();
-    m_bHasChildren = !m_vChildren.empty();
+    PublishChildCount();
     if (added->HoldsGraphic())
         RaiseGraphicCount();
     added->Invalidate();
@@ -165,8 +163,7 @@ bool sgNode::RemoveChild(sgNode* child)
     child->OnDetached();
     child->m_pParent = nullptr;
     m_vChildren.erase(it);
-    m_uChildCount = (u32)m_vChildren.size();
-    m_bHasChildren = !m_vChildren.empty();
+    PublishChildCount();
     NodeHierarchyChanged();
     return true;
 }
@@ -199,6 +196,13 @@ void sgNode::DetachFromParent()
         m_pParent = nullptr;
     }
     Invalidate();
+}
+
+void sgNode::PublishChildCount()
+{
+    // Written under the lock and read with acquire loads: plain release stores, no exchange.
+    m_uChildCount.store((u32)m_vChildren.size(), std::memory_order_release);
+    m_bHasChildren.store(!m_vChildren.empty(), std::memory_order_release);
 }
 
 u32 sgNode::GetNbChild() const

@@ -180,6 +180,8 @@ protected:
 private:
     // A child counts towards its parent's graphic counter while this holds.
     bool HoldsGraphic() const { return IsClassCompatible(sgEObjectClassID_GRAPHIC) || GetGraphicCount() != 0; }
+    // The child list's count and emptiness for readers without the lock, after a change of it.
+    void PublishChildCount();
     void RaiseGraphicCount();
     void LowerGraphicCount();
     bool IsAncestorOrSelf(const sgNode* node) const;
