@@ -578,7 +578,11 @@ bool sgNode::ReadCurrentNodeRecord(sgRecordReader& reader, NodeRecord& record)
         return false;
     std::memcpy(record.m_ShortName, name, stored);
     record.m_ShortName[stored] = 0;
-    record.m_uShortNameLength = (u32)std::strlen(record.m_ShortName);
+    // The name ends at its first zero (a short run: counted in place, without a call).
+    u32 length = 0;
+    while (length < stored && name[length] != 0)
+        ++length;
+    record.m_uShortNameLength = length;
     record.m_bShortName = true;
     record.m_uUserFlags = rest[6];
     std::memcpy(&record.m_Transform, rest + 15, sizeof(mmTransform));
