@@ -35,6 +35,8 @@ sgNode::~sgNode()
         OX_ASSERT_TEXT(false, "CORE", "br", "%s", "");
         m_pParent = nullptr;
     }
+    // A leaf has no list to let go (nobody else holds a dying node, so its emptiness holds).
+    if (!m_vChildren.empty())
     {
         sgNodeLockScope guard(m_ChildrenLock);
         for (sgNodePtr& slot : m_vChildren)
