@@ -36,7 +36,7 @@ public:
     u32 GetSize() const;
 
 private:
-    // A stored name with its holder count and hash; it stays where it was made until Purge.
+    // A stored name and its holder count; it stays where it was made until Purge.
     struct Entry
     {
         oxString m_Name;
