@@ -52,7 +52,7 @@ sgNode::~sgNode()
     }
     if (m_pName)
         if (sgStringBank* bank = sgStringBank::s_GetInstance())
-            bank->Release(*m_pName);
+            bank->ReleaseInterned(m_pName);
     sgMatrixSlab::Give(m_pMatrices);
 }
 
@@ -266,7 +266,7 @@ void sgNode::SetName(const oxString& name) { TakeName(sgGetStringBank().Intern(n
 void sgNode::TakeName(const oxString* interned)
 {
     if (m_pName)
-        sgGetStringBank().Release(*m_pName);
+        sgGetStringBank().ReleaseInterned(m_pName);
     m_pName = interned;
     NodeHierarchyChanged();
 }
@@ -646,7 +646,7 @@ void sgNode::SetNodeRecord(const NodeRecord& record)
     {
         if (m_pName)
             if (sgStringBank* bank = sgStringBank::s_GetInstance())
-                bank->Release(*m_pName);
+                bank->ReleaseInterned(m_pName);
         m_pName = nullptr;
     }
     else if (record.m_bShortName)

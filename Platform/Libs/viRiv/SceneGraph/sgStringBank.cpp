@@ -61,7 +61,7 @@ sgStringBank::Entry* sgStringBank::Insert(std::string_view name, size_t hash, si
         Rebuild(m_vSlots.empty() ? 64 : m_vSlots.size() * 2);
         Find(name, hash, slot);
     }
-    Entry* entry = new Entry{oxString(std::string(name).c_str()), 0};
+    Entry* entry = new Entry{oxString(std::string(name).c_str()), 0, this};
     m_vSlots[slot] = Slot{hash, entry};
     ++m_uEntries;
     return entry;
@@ -121,6 +121,21 @@ void sgStringBank::Release(const oxString& name)
     OX_ASSERT_TEXT(entry != nullptr, "CORE", "it != m_Map_.end()", "can't free string<%s> : not found in the map",
                    name.c_str());
     if (entry && entry->m_uHolders > 0)
+        --entry->m_uHolders;
+}
+
+void sgStringBank::ReleaseInterned(const oxString* interned)
+{
+    if (!interned)
+        return;
+    Entry* entry = reinterpret_cast<Entry*>(const_cast<oxString*>(interned));
+    if (entry->m_pOwner != this)
+    {
+        Release(*interned);
+        return;
+    }
+    sgNodeLockScope guard(m_Lock);
+    if (entry->m_uHolders > 0)
         --entry->m_uHolders;
 }
 

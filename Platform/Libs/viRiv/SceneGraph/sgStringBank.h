@@ -27,6 +27,9 @@ public:
     const oxString* InternText(const char* text, u32 length);
     // One holder less; the count stays at 0 and the entry stays until Purge.
     void Release(const oxString& name);
+    // The same for a string this bank answered (Intern, InternText), found without a look-up;
+    // a string another bank answered is let go by its name, as Release does.
+    void ReleaseInterned(const oxString* interned);
     // Removes the entries nobody holds; answers how many.
     u32 Purge();
     const oxString& GetEmptyName() const { return m_EmptyName; }
@@ -37,10 +40,12 @@ public:
 
 private:
     // A stored name and its holder count; it stays where it was made until Purge.
+    // The name comes first: an answered string is the start of its entry.
     struct Entry
     {
         oxString m_Name;
         u32 m_uHolders = 0;
+        const sgStringBank* m_pOwner = nullptr;
     };
     // The table is open: slots in a power-of-two array, a name's probe starting at its hash and
     // going on to the next slot, an empty slot ending it. The hash beside the entry lets the probe

@@ -106,6 +106,30 @@ TEST_F(StringBankTest, ManyNamesKeepTheirEntriesAcrossGrowthAndPurge)
     EXPECT_EQ(0u, Reports());
 }
 
+TEST_F(StringBankTest, AnsweredStringsAreLetGoWithoutALookUpAndOthersByName)
+{
+    sgStringBank bank;
+    const oxString* own = bank.Intern(oxString("Bip01"));
+    bank.Intern(oxString("Bip01"));
+    m_Log.Clear();
+    bank.ReleaseInterned(own);
+    EXPECT_EQ(1u, bank.GetCount(oxString("Bip01")));
+    {
+        // A string of another bank: this bank lets its own entry of that name go, the other
+        // bank's stays held.
+        sgStringBank other;
+        const oxString* foreign = other.Intern(oxString("Bip01"));
+        bank.ReleaseInterned(foreign);
+        EXPECT_EQ(0u, bank.GetCount(oxString("Bip01")));
+        EXPECT_EQ(1u, other.GetCount(oxString("Bip01")));
+    }
+    // At 0 the count stays there; null is ignored.
+    bank.ReleaseInterned(own);
+    bank.ReleaseInterned(nullptr);
+    EXPECT_EQ(0u, bank.GetCount(oxString("Bip01")));
+    EXPECT_EQ(1u, m_Log.Count(oxLogType_ASSERT, "Only one instance allowed"));
+}
+
 TEST_F(StringBankTest, FaultsAreReportedAndChangeNothing)
 {
     sgStringBank bank;
