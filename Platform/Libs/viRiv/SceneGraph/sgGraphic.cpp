@@ -4,6 +4,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 
 #include "mgEngineDx.h"
 #include "mgShape3D.h"
@@ -15,6 +16,7 @@
 #include "sgActionCtrl.h"
 #include "sgCullContext.h"
 #include "sgIActionPriority.h"
+#include "sgRecordReader.h"
 #include "sgRenderContext.h"
 
 MP_IMPLEMENT_PROPERTY_SET(sgGraphic)
@@ -260,8 +262,43 @@ sgGraphic::GraphicRecord sgGraphic::GetGraphicRecord() const
     return record;
 }
 
+bool sgGraphic::ReadCurrentGraphicRecord(sgRecordReader& reader, GraphicRecord& record)
+{
+    // The chunk's opening, the node record, then the rest at fixed places: two flags, the box,
+    // the sphere's version and values, four flags, the sort bias and the end marker.
+    typedef sgRecordReader R;
+    const u8* head = reader.Take(R::CHUNK_OPENING_BYTES);
+    if (!head || !R::IsChunkOpening(head, 2) || !ReadCurrentNodeRecord(reader, record.m_Node))
+        return false;
+    const u8* rest = reader.Take(56);
+    if (!rest || R::Load<s32>(rest + 26) != 100 || !R::IsChunkEnd(rest + 54))
+        return false;
+    const u8 stored[6] = {FLAG_HIDDEN,           FLAG_VISIBLE,     FLAG_SHOW_BBOX,
+                          FLAG_SHOW_CULL_SPHERE, FLAG_SHADOW_CAST, FLAG_SHADOW_RECEIVE};
+    const u8 values[6] = {rest[0], rest[1], rest[46], rest[47], rest[48], rest[49]};
+    u8 flags = record.m_uFlags;
+    for (u32 i = 0; i < 6; ++i)
+        flags = values[i] ? (u8)(flags | stored[i]) : (u8)(flags & ~stored[i]);
+    record.m_uFlags = flags;
+    f32 box[6], sphere[4];
+    std::memcpy(box, rest + 2, sizeof box);
+    std::memcpy(sphere, rest + 30, sizeof sphere);
+    record.m_Box.p0.Set(box[0], box[1], box[2]);
+    record.m_Box.p1.Set(box[3], box[4], box[5]);
+    record.m_Sphere.center.Set(sphere[0], sphere[1], sphere[2]);
+    record.m_Sphere.radius = sphere[3];
+    record.m_fSortBias = R::Load<f32>(rest + 50);
+    return true;
+}
+
 bool sgGraphic::SerializeGraphicRecord(oxStreamIO& stream, GraphicRecord& record)
 {
+    sgRecordReader reader;
+    if (reader.Start(stream) && ReadCurrentGraphicRecord(reader, record))
+    {
+        reader.Commit(stream);
+        return true;
+    }
     const bool reading = stream.IsReading();
     const bool marked = sgNextChunkMarked(stream);
     oxSerializeTag tag(stream, 2);
@@ -304,6 +341,20 @@ void sgGraphic::SetGraphicRecord(const GraphicRecord& record)
 
 bool sgGraphic::Serialize(oxStreamIO& stream)
 {
+    // A record of the current layout in a memory stream's bytes is read without the node's
+    // present values, which it replaces all but the unstored flags.
+    sgRecordReader reader;
+    if (reader.Start(stream))
+    {
+        GraphicRecord read;
+        read.m_uFlags = m_uGraphicFlags;
+        if (ReadCurrentGraphicRecord(reader, read))
+        {
+            reader.Commit(stream);
+            SetGraphicRecord(read);
+            return true;
+        }
+    }
     GraphicRecord record = GetGraphicRecord();
     if (!SerializeGraphicRecord(stream, record))
         return false;

@@ -107,6 +107,9 @@ protected:
     };
     GraphicRecord GetGraphicRecord() const;
     static bool SerializeGraphicRecord(oxStreamIO& stream, GraphicRecord& record);
+    // The record in its current stored form, from the reader's bytes; false (nothing reported,
+    // the record unchanged but for its node part) for any other bytes.
+    static bool ReadCurrentGraphicRecord(sgRecordReader& reader, GraphicRecord& record);
     void SetGraphicRecord(const GraphicRecord& record);
 
     bool GetFlag(u8 flag) const { return (m_uGraphicFlags & flag) != 0; }

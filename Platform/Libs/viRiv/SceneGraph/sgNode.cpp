@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <utility>
 
 #include "mpIterator.h"
 #include "mpPropertyManager.h"
@@ -13,6 +14,7 @@
 #include "oxSerializeTag.h"
 #include "oxStreamIO.h"
 #include "sgBipCasting.h"
+#include "sgRecordReader.h"
 #include "sgStringBank.h"
 
 MP_IMPLEMENT_PROPERTY_SET(sgNode)
@@ -33,24 +35,24 @@ sgNode::~sgNode()
         OX_ASSERT_TEXT(false, "CORE", "br", "%s", "");
         m_pParent = nullptr;
     }
+    // A leaf has no list to let go (nobody else holds a dying node, so its emptiness holds).
+    if (!m_vChildren.empty())
     {
-        oxCriticalSectionScope guard(m_ChildrenLock);
+        sgNodeLockScope guard(m_ChildrenLock);
         for (sgNodePtr& slot : m_vChildren)
         {
-            sgNodePtr child = slot;
+            sgNodePtr child = std::move(slot);
             if (!child)
                 continue;
             child->m_pParent = nullptr;
-            slot = sgNodePtr();
             child->OnDetached();
         }
         m_vChildren.clear();
-        m_uChildCount = 0;
-        m_bHasChildren = false;
+        PublishChildCount();
     }
     if (m_pName)
         if (sgStringBank* bank = sgStringBank::s_GetInstance())
-            bank->Release(*m_pName);
+            bank->ReleaseInterned(m_pName);
     sgMatrixSlab::Give(m_pMatrices);
 }
 
@@ -122,7 +124,7 @@ void NodeHierarchyChanged() { s_uHierarchyStamp.fetch_add(1, std::memory_order_r
 
 u32 sgNode::s_GetHierarchyStamp() { return s_uHierarchyStamp.load(std::memory_order_relaxed); }
 
-bool sgNode::AddChild(const sgNodePtr& child)
+bool sgNode::AddChild(sgNodePtr child)
 {
     if (!child)
         return false;
@@ -132,19 +134,19 @@ bool sgNode::AddChild(const sgNodePtr& child)
         OX_ERROR("SCENEGRAPH", "sgNode::AddChild: a node cannot be placed below itself");
         return false;
     }
-    // The reference is kept across the detachment, which drops the old parent's one. The new
-    // parent's lock is held while the old parent's is taken.
-    const sgNodePtr keep = child;
-    oxCriticalSectionScope guard(m_ChildrenLock);
-    child->DetachFromParent();
-    m_vChildren.push_back(keep);
-    m_uChildCount = (u32)m_vChildren.size();
-    m_bHasChildren = !m_vChildren.empty();
-    if (child->HoldsGraphic())
+    // The argument's reference keeps the child across the detachment, which drops the old
+    // parent's one, and then moves into the list. The new parent's lock is held while the old
+    // parent's is taken.
+    sgNode* const added = child.Get();
+    sgNodeLockScope guard(m_ChildrenLock);
+    added->DetachFromParent();
+    m_vChildren.push_back(std::move(child));
+    PublishChildCount();
+    if (added->HoldsGraphic())
         RaiseGraphicCount();
-    child->Invalidate();
-    child->m_pParent = this;
-    child->OnAttached();
+    added->Invalidate();
+    added->m_pParent = this;
+    added->OnAttached();
     NodeHierarchyChanged();
     return true;
 }
@@ -153,7 +155,7 @@ bool sgNode::RemoveChild(sgNode* child)
 {
     if (!child)
         return false;
-    oxCriticalSectionScope guard(m_ChildrenLock);
+    sgNodeLockScope guard(m_ChildrenLock);
     auto it =
         std::find_if(m_vChildren.begin(), m_vChildren.end(), [child](const sgNodePtr& c) { return c.Get() == child; });
     if (it == m_vChildren.end())
@@ -163,8 +165,7 @@ bool sgNode::RemoveChild(sgNode* child)
     child->OnDetached();
     child->m_pParent = nullptr;
     m_vChildren.erase(it);
-    m_uChildCount = (u32)m_vChildren.size();
-    m_bHasChildren = !m_vChildren.empty();
+    PublishChildCount();
     NodeHierarchyChanged();
     return true;
 }
@@ -173,7 +174,7 @@ void sgNode::RemoveLastChild()
 {
     sgNodePtr last;
     {
-        oxCriticalSectionScope guard(m_ChildrenLock);
+        sgNodeLockScope guard(m_ChildrenLock);
         if (m_vChildren.empty())
             return;
         last = m_vChildren.back();
@@ -199,6 +200,13 @@ void sgNode::DetachFromParent()
     Invalidate();
 }
 
+void sgNode::PublishChildCount()
+{
+    // Written under the lock and read with acquire loads: plain release stores, no exchange.
+    m_uChildCount.store((u32)m_vChildren.size(), std::memory_order_release);
+    m_bHasChildren.store(!m_vChildren.empty(), std::memory_order_release);
+}
+
 u32 sgNode::GetNbChild() const
 {
     // Stored under the lock with every change of the list: the count the list had at one moment,
@@ -208,13 +216,13 @@ u32 sgNode::GetNbChild() const
 
 void sgNode::ReserveChildren(u32 count)
 {
-    oxCriticalSectionScope guard(m_ChildrenLock);
+    sgNodeLockScope guard(m_ChildrenLock);
     m_vChildren.reserve(m_vChildren.size() + count);
 }
 
 sgNodePtr sgNode::GetChild(u32 index) const
 {
-    oxCriticalSectionScope guard(m_ChildrenLock);
+    sgNodeLockScope guard(m_ChildrenLock);
     if (index < m_vChildren.size())
         return m_vChildren[index];
     OX_ASSERT_TEXT(false, "SCENEGRAPH", "index < GetNbChild()", "sgNode::GetChild: index %u past the %u children",
@@ -224,7 +232,7 @@ sgNodePtr sgNode::GetChild(u32 index) const
 
 sgNodePtr sgNode::FindChild(u32 index) const
 {
-    oxCriticalSectionScope guard(m_ChildrenLock);
+    sgNodeLockScope guard(m_ChildrenLock);
     const u32 count = (u32)m_vChildren.size();
     if (index >= count)
         return sgNodePtr();
@@ -238,7 +246,7 @@ sgNodePtr sgNode::GetFather() const { return sgNodePtr(m_pParent); }
 
 void sgNode::GetChildrenOfClass(oxVector<sgNodePtr>& out, u32 id) const
 {
-    oxCriticalSectionScope guard(m_ChildrenLock);
+    sgNodeLockScope guard(m_ChildrenLock);
     for (const sgNodePtr& child : m_vChildren)
         if (child && child->IsClassCompatible(id))
             out.push_back(child);
@@ -258,7 +266,7 @@ void sgNode::SetName(const oxString& name) { TakeName(sgGetStringBank().Intern(n
 void sgNode::TakeName(const oxString* interned)
 {
     if (m_pName)
-        sgGetStringBank().Release(*m_pName);
+        sgGetStringBank().ReleaseInterned(m_pName);
     m_pName = interned;
     NodeHierarchyChanged();
 }
@@ -402,7 +410,7 @@ void sgNode::InvalidateChildren()
 {
     if (!m_bHasChildren.load(std::memory_order_relaxed))
         return;
-    oxCriticalSectionScope guard(m_ChildrenLock);
+    sgNodeLockScope guard(m_ChildrenLock);
     for (const sgNodePtr& child : m_vChildren)
         child->Invalidate();
 }
@@ -547,15 +555,51 @@ bool sgNode::SerializeRecordName(oxStreamIO& stream, NodeRecord& record)
 sgNode::NodeRecord sgNode::GetNodeRecord() const
 {
     NodeRecord record;
-    record.m_Name = m_pName ? *m_pName : oxString();
+    if (m_pName)
+        record.m_Name = *m_pName;
     record.m_uUserFlags = m_uUserFlags;
     record.m_Transform = m_Transform;
     record.m_bFromLocal = (m_uNodeFlags & NODE_FLAG_FROM_LOCAL) != 0;
     return record;
 }
 
+bool sgNode::ReadCurrentNodeRecord(sgRecordReader& reader, NodeRecord& record)
+{
+    // The chunk's opening and the name's byte count, the name, then the rest at fixed places: the
+    // user-flag chunk, the transform chunk, bit 0 and the end marker.
+    typedef sgRecordReader R;
+    const u8* head = reader.Take(R::CHUNK_OPENING_BYTES + 4);
+    if (!head || !R::IsChunkOpening(head, 3))
+        return false;
+    const u32 stored = R::Load<u32>(head + R::CHUNK_OPENING_BYTES);
+    const u8* name = stored <= record.SHORT_NAME_BYTES ? reader.Take(stored) : nullptr;
+    static_assert(sizeof(mmTransform) == 40, "the transform is stored as its ten components");
+    const u8* rest = name ? reader.Take(60) : nullptr;
+    if (!rest || !R::IsChunkOpening(rest, 2) || !R::IsChunkEnd(rest + 7) || !R::IsChunkOpening(rest + 9, 1) ||
+        !R::IsChunkEnd(rest + 55) || !R::IsChunkEnd(rest + 58))
+        return false;
+    std::memcpy(record.m_ShortName, name, stored);
+    record.m_ShortName[stored] = 0;
+    // The name ends at its first zero (a short run: counted in place, without a call).
+    u32 length = 0;
+    while (length < stored && name[length] != 0)
+        ++length;
+    record.m_uShortNameLength = length;
+    record.m_bShortName = true;
+    record.m_uUserFlags = rest[6];
+    std::memcpy(&record.m_Transform, rest + 15, sizeof(mmTransform));
+    record.m_bFromLocal = rest[57] != 0;
+    return true;
+}
+
 bool sgNode::SerializeNodeRecord(oxStreamIO& stream, NodeRecord& record)
 {
+    sgRecordReader reader;
+    if (reader.Start(stream) && ReadCurrentNodeRecord(reader, record))
+    {
+        reader.Commit(stream);
+        return true;
+    }
     const bool reading = stream.IsReading();
     const bool marked = sgNextChunkMarked(stream);
     oxSerializeTag tag(stream, 3);
@@ -602,7 +646,7 @@ void sgNode::SetNodeRecord(const NodeRecord& record)
     {
         if (m_pName)
             if (sgStringBank* bank = sgStringBank::s_GetInstance())
-                bank->Release(*m_pName);
+                bank->ReleaseInterned(m_pName);
         m_pName = nullptr;
     }
     else if (record.m_bShortName)

@@ -7,12 +7,12 @@
 #include "mmMatrix44.h"
 #include "mmTransform.h"
 #include "mpPropertySet.h"
-#include "oxCriticalSection.h"
 #include "oxRefCounted.h"
 #include "oxString.h"
 #include "oxTypes.h"
 #include "oxVector.h"
 #include "sgMatrixSlab.h"
+#include "sgNodeLock.h"
 #include "sgTypes.h"
 
 namespace boost
@@ -26,6 +26,7 @@ class mpIterator;
 class mpBaseVariable;
 class oxStreamIO;
 class sgGraphEngine;
+class sgRecordReader;
 
 class sgNode : public oxRefCounted
 {
@@ -94,7 +95,7 @@ public:
     // ---- Hierarchy
     // Takes the child from its old parent and appends it. A node is never placed below itself
     // or one of its descendants (reported, false).
-    bool AddChild(const oxRefPtr<sgNode>& child);
+    bool AddChild(oxRefPtr<sgNode> child);
     // False when the node is not a child of this one.
     bool RemoveChild(sgNode* child);
     void RemoveLastChild();
@@ -168,6 +169,9 @@ protected:
     NodeRecord GetNodeRecord() const;
     // Reads or writes the record by the stream's mode; false (reported) on refused bytes.
     static bool SerializeNodeRecord(oxStreamIO& stream, NodeRecord& record);
+    // The record in its current stored form, from the reader's bytes; false (nothing reported)
+    // for any other bytes, which SerializeNodeRecord then reads.
+    static bool ReadCurrentNodeRecord(sgRecordReader& reader, NodeRecord& record);
     // The record's name, by the stream's mode.
     static bool SerializeRecordName(oxStreamIO& stream, NodeRecord& record);
     // Takes the record (the name interned, an empty one unnamed), then Invalidate.
@@ -176,6 +180,8 @@ protected:
 private:
     // A child counts towards its parent's graphic counter while this holds.
     bool HoldsGraphic() const { return IsClassCompatible(sgEObjectClassID_GRAPHIC) || GetGraphicCount() != 0; }
+    // The child list's count and emptiness for readers without the lock, after a change of it.
+    void PublishChildCount();
     void RaiseGraphicCount();
     void LowerGraphicCount();
     bool IsAncestorOrSelf(const sgNode* node) const;
@@ -209,7 +215,7 @@ private:
     std::atomic<u32> m_uGraphicCount{0};
     u32 m_uReserved = 0;
     oxVector<oxRefPtr<sgNode>> m_vChildren;
-    mutable oxCriticalSection m_ChildrenLock;
+    mutable sgNodeLock m_ChildrenLock;
     const oxString* m_pName = nullptr;
     mmTransform m_Transform;
 };

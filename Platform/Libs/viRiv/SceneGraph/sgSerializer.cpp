@@ -8,6 +8,7 @@
 #include <string>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "Param.h"
@@ -159,14 +160,14 @@ bool sgSerializer::ReadNode(oxStreamIO& stream, sgNodePtr& out, sgNodeFactory& f
         sgNodePtr child;
         if (!ReadNode(stream, child, factory, depth + 1))
             return false;
-        node->AddChild(child);
+        node->AddChild(std::move(child));
     }
     if (!sgPeekEndMarker(stream, marked))
     {
         OX_ERROR("SCENEGRAPH", "sgSerializer: a node record is cut short or damaged");
         return false;
     }
-    out = node;
+    out = std::move(node);
     return tag.IsValid();
 }
 

@@ -2,11 +2,11 @@
 // The bank of interned node names: one stored string per distinct name (compared with case)
 // and a holder count each. A stored string keeps its address until Purge removes it.
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
-#include "oxCriticalSection.h"
 #include "oxGlobals.h"
 #include "oxString.h"
+#include "sgNodeLock.h"
 
 class sgStringBank : public oxGlobalObject
 {
@@ -27,6 +27,9 @@ public:
     const oxString* InternText(const char* text, u32 length);
     // One holder less; the count stays at 0 and the entry stays until Purge.
     void Release(const oxString& name);
+    // The same for a string this bank answered (Intern, InternText), found without a look-up;
+    // a string another bank answered is let go by its name, as Release does.
+    void ReleaseInterned(const oxString* interned);
     // Removes the entries nobody holds; answers how many.
     u32 Purge();
     const oxString& GetEmptyName() const { return m_EmptyName; }
@@ -36,24 +39,34 @@ public:
     u32 GetSize() const;
 
 private:
-    // Names are looked up as their bytes, stored or not: compared with case, length first.
-    struct Hash
+    // A stored name and its holder count; it stays where it was made until Purge.
+    // The name comes first: an answered string is the start of its entry.
+    struct Entry
     {
-        using is_transparent = void;
-        size_t operator()(const oxString& s) const;
-        size_t operator()(std::string_view s) const;
+        oxString m_Name;
+        u32 m_uHolders = 0;
+        const sgStringBank* m_pOwner = nullptr;
     };
-    struct Equal
+    // The table is open: slots in a power-of-two array, a name's probe starting at its hash and
+    // going on to the next slot, an empty slot ending it. The hash beside the entry lets the probe
+    // pass other names without reading them.
+    struct Slot
     {
-        using is_transparent = void;
-        static std::string_view View(const oxString& s) { return std::string_view(s.c_str(), s.GetLength()); }
-        bool operator()(const oxString& a, const oxString& b) const { return View(a) == View(b); }
-        bool operator()(std::string_view a, const oxString& b) const { return a == View(b); }
-        bool operator()(const oxString& a, std::string_view b) const { return View(a) == b; }
+        size_t m_uHash = 0;
+        Entry* m_pEntry = nullptr;
     };
+    static size_t HashOf(std::string_view name) { return std::hash<std::string_view>()(name); }
+    // The entry of the name, or null with slot set to where it would go.
+    Entry* Find(std::string_view name, size_t hash, size_t& slot) const;
+    // A new entry for the name at the slot Find gave (the table grows first when half full).
+    Entry* Insert(std::string_view name, size_t hash, size_t slot);
+    // Places every entry again in a table of that many slots.
+    void Rebuild(size_t slots);
 
-    mutable oxCriticalSection m_Lock;
-    std::unordered_map<oxString, u32, Hash, Equal> m_Map;
+    // The lock of the nodes' child lists: one atomic step to enter, none to leave.
+    mutable sgNodeLock m_Lock;
+    std::vector<Slot> m_vSlots;
+    u32 m_uEntries = 0;
     oxString m_EmptyName;
     sgStringBank* m_pPrevious = nullptr;
 };

@@ -1,7 +1,9 @@
 // Stored node and graphic records: written and read back, the older node layouts, the old
-// user-flag record, and damaged records refused with the node left as it was.
+// user-flag record, damaged records refused with the node left as it was, and memory streams
+// (read from their bytes) reading every record as streams without memory behind them do.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "oxSerializeTag.h"
 #include "oxStreamBin.h"
 #include "sgGraphic.h"
+#include "sgLight.h"
 #include "sgStringBank.h"
 
 namespace
@@ -97,6 +100,36 @@ protected:
     }
 
     tfRecordingLog m_Log;
+};
+
+// A stream with no memory behind it (GetData is null): every field goes through Read.
+class NodeTestPlainStream : public oxStreamIO
+{
+public:
+    explicit NodeTestPlainStream(const NodeBytes& bytes) : m_Bytes(bytes) {}
+    u32 Read(void* data, u32 size, u32 count) override
+    {
+        const u32 n = size ? std::min<u32>(count, (u32)(m_Bytes.size() - m_uPos) / size) : 0;
+        if (n)
+            std::memcpy(data, m_Bytes.data() + m_uPos, n * size);
+        m_uPos += n * size;
+        return n;
+    }
+    u32 Write(const void*, u32, u32) override { return 0; }
+    int Seek(s32 offset, s32 origin) override
+    {
+        m_uPos = (u32)(origin == E_SEEK_BEGIN     ? offset
+                       : origin == E_SEEK_CURRENT ? (s32)m_uPos + offset
+                                                  : (s32)m_Bytes.size() + offset);
+        return 0;
+    }
+    u32 Tell() override { return m_uPos; }
+    u32 GetSize() override { return (u32)m_Bytes.size(); }
+    void* GetData() override { return nullptr; }
+
+private:
+    NodeBytes m_Bytes;
+    u32 m_uPos = 0;
 };
 } // namespace
 
@@ -238,4 +271,92 @@ TEST_F(NodeRecordTest, DamagedRecordsAreRefusedAndLeaveTheNodeAsItWas)
     marker[good.size() - 1] ^= 0xFF; // the graphic's end marker
     EXPECT_FALSE(ReadInto(*target, marker));
     EXPECT_STREQ("target", target->GetName().c_str());
+}
+
+TEST_F(NodeRecordTest, MemoryStreamsReadEveryRecordAsStreamsWithoutMemoryDo)
+{
+    // A memory stream reads records of the current layout from its bytes; any other bytes go
+    // through the stream's reads. Every record, cut anywhere or with any byte changed, gives the
+    // same answer, position, reports and node on both kinds of stream.
+    oxRefPtr<sgGraphic> graphic = sgGraphic::s_Create();
+    graphic->SetName("Bip01 Head");
+    graphic->SetUserFlags(3);
+    graphic->SetLocalTransform(P3f(1, 2, 3), mmQuat(0, 0, 0.7071068f, 0.7071068f), P3f(2, 2, 2));
+    graphic->SetBoundingBox(mmAABB(P3f(-1, -2, -3), P3f(1, 2, 3)));
+    graphic->SetBoundingSphere(P3f(0, 1, 0), 4.f);
+    graphic->SetHidden(true);
+    graphic->SetShadowCast(true);
+    graphic->SetShadowReceive(false);
+    graphic->SetSortBias(2.5f);
+    oxRefPtr<sgLight> light = sgLight::s_Create();
+    light->SetName("lamp");
+    sgNodePtr plain = sgNode::s_Create();
+    struct Kind
+    {
+        const char* what;
+        sgNodePtr written;
+        sgNodePtr (*make)();
+    };
+    const Kind kinds[] = {
+        {"graphic", sgNodePtr(graphic), [] { return sgNodePtr(sgGraphic::s_Create()); }},
+        {"light", sgNodePtr(light), [] { return sgNodePtr(sgLight::s_Create()); }},
+        {"unnamed node", plain, [] { return sgNode::s_Create(); }},
+    };
+    struct Read
+    {
+        bool ok;
+        u32 at;
+        size_t reports;
+        NodeBytes node;
+        u8 graphicFlags; // with those a record does not store
+    };
+    const auto readWith = [this](const Kind& kind, oxStreamIO& in) {
+        m_Log.Clear();
+        sgNodePtr n = kind.make();
+        n->SetName("before");
+        sgGraphic* graphic = dynamic_cast<sgGraphic*>(n.Get());
+        if (graphic)
+            graphic->ApplyVisibility(0.f); // hidden by a channel: a flag records do not store
+        Read r;
+        r.ok = n->Serialize(in);
+        r.graphicFlags = graphic ? graphic->GetGraphicFlags() : 0;
+        r.at = in.Tell();
+        r.reports = m_Log.Count(oxLogType_ERROR) + m_Log.Count(oxLogType_ASSERT);
+        r.node = Written(*n);
+        return r;
+    };
+    for (const Kind& kind : kinds)
+    {
+        const NodeBytes good = Written(*kind.written);
+        std::vector<NodeBytes> variants{good};
+        // (An empty memory stream has no buffer to seek in, which it reports: cuts start at 1.)
+        for (size_t cut = 1; cut < good.size(); ++cut)
+            variants.emplace_back(good.begin(), good.begin() + cut);
+        for (size_t i = 0; i < good.size(); ++i)
+            for (uint8_t change : {0x01, 0x80, 0xFF})
+            {
+                variants.push_back(good);
+                variants.back()[i] ^= change;
+            }
+        size_t readWhole = 0;
+        for (size_t v = 0; v < variants.size(); ++v)
+        {
+            SCOPED_TRACE(::testing::Message() << kind.what << ", variant " << v);
+            oxStreamBin memory;
+            memory.CopyFromBuffer(variants[v].data(), (u32)variants[v].size());
+            memory.SetSerializeMode(oxStreamIO::E_IO_READ);
+            ASSERT_NE(nullptr, memory.GetData());
+            NodeTestPlainStream plainStream(variants[v]);
+            const Read fast = readWith(kind, memory);
+            const Read slow = readWith(kind, plainStream);
+            EXPECT_EQ(slow.ok, fast.ok);
+            EXPECT_EQ(slow.at, fast.at);
+            EXPECT_EQ(slow.reports, fast.reports);
+            EXPECT_EQ(slow.node, fast.node);
+            EXPECT_EQ(slow.graphicFlags, fast.graphicFlags);
+            readWhole += fast.ok && fast.reports == 0 ? 1 : 0;
+        }
+        // The record itself, and the changes of stored values (not of layout), read whole.
+        EXPECT_LT(1u, readWhole) << kind.what;
+    }
 }

@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "TestSupport/tfRecordingLog.h"
@@ -19,6 +20,7 @@
 #include "sgCamera.h"
 #include "sgGraphEngine.h"
 #include "sgNode.h"
+#include "sgNodeLock.h"
 #include "sgPropertyTestFixture.h"
 
 namespace
@@ -118,6 +120,43 @@ TEST_F(SceneNodeTest, NameAndFatherPropertiesAndBipedNames)
     for (const Row& row :
          {Row{0, "Bip01 L Hand"}, Row{1, "Bip01 L Hand"}, Row{2, "Bip02 L Hand"}, Row{7, "Bip07 L Hand"}})
         EXPECT_STREQ(row.expected, hand->GetBipName(row.index).c_str()) << row.index;
+}
+
+TEST(SceneNodeLockTest, TheOwnerEntersAgainAndOthersWaitUntilItLeftAsOftenAsItEntered)
+{
+    sgNodeLock lock;
+    const auto otherEnters = [&lock] {
+        bool entered = false;
+        std::thread([&] {
+            entered = lock.TryEnter();
+            if (entered)
+                lock.Leave();
+        }).join();
+        return entered;
+    };
+    EXPECT_TRUE(otherEnters());
+    lock.Enter();
+    EXPECT_TRUE(lock.TryEnter());
+    lock.Enter();
+    EXPECT_FALSE(otherEnters());
+    lock.Leave();
+    lock.Leave();
+    EXPECT_FALSE(otherEnters()); // entered three times, left twice
+    lock.Leave();
+    EXPECT_TRUE(otherEnters());
+    // Threads adding children to one parent at once each find the list as the last one left it.
+    sgNodePtr parent = sgNode::s_Create();
+    std::vector<std::thread> threads;
+    for (u32 t = 0; t < 4; ++t)
+        threads.emplace_back([&parent] {
+            for (u32 i = 0; i < 500; ++i)
+                parent->AddChild(sgNode::s_Create());
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(2000u, parent->GetNbChild());
+    parent->RemoveAllChildren();
+    EXPECT_EQ(0u, parent->GetNbChild());
 }
 
 TEST_F(SceneNodeTest, AddChildMovesTheChildFromItsOldParent)
@@ -359,6 +398,21 @@ TEST_F(SceneNodeTest, MatrixBlocksOfDestroyedNodesServeNewNodesWithoutTouchingLi
     sgMatrixSlab::Give(other);
     for (sgMatrixBlock* block : blocks)
         sgMatrixSlab::Give(block);
+
+    // A thread keeps given-back blocks for itself while it runs and hands them on when it ends.
+    std::vector<sgMatrixBlock*> ended(64);
+    std::thread([&ended] {
+        for (sgMatrixBlock*& block : ended)
+            block = sgMatrixSlab::Take();
+        for (sgMatrixBlock* block : ended)
+            sgMatrixSlab::Give(block);
+    }).join();
+    sgMatrixBlock* handed = nullptr;
+    std::thread([&handed] {
+        handed = sgMatrixSlab::Take();
+        sgMatrixSlab::Give(handed);
+    }).join();
+    EXPECT_NE(ended.end(), std::find(ended.begin(), ended.end(), handed));
 
     // Nodes created and destroyed around a parent and child leave their matrices alone.
     sgNodePtr parent = Named("parent"), child = Named("child");

@@ -1,6 +1,9 @@
 // The string bank of node names and the biped casting of bone names.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "TestSupport/tfRecordingLog.h"
 #include "sgBipCasting.h"
 #include "sgStringBank.h"
@@ -61,6 +64,70 @@ TEST_F(StringBankTest, NamesInternedFromTheirBytesShareTheStoredEntries)
     EXPECT_EQ(2u, bank.GetCount(oxString("Bip01")));
     EXPECT_EQ(3u, bank.GetSize());
     EXPECT_EQ(0u, Reports());
+}
+
+TEST_F(StringBankTest, ManyNamesKeepTheirEntriesAcrossGrowthAndPurge)
+{
+    // Enough names to grow the table several times; half are let go and purged, and the rest
+    // are found again at their addresses with their counts.
+    sgStringBank bank;
+    m_Log.Clear();
+    std::vector<std::string> names;
+    std::vector<const oxString*> stored;
+    for (int i = 0; i < 1000; ++i)
+    {
+        names.push_back("node" + std::to_string(i));
+        stored.push_back(bank.Intern(oxString(names.back().c_str())));
+    }
+    EXPECT_EQ(1000u, bank.GetSize());
+    for (int i = 0; i < 1000; ++i)
+    {
+        ASSERT_EQ(stored[i], bank.InternText(names[i].c_str(), (u32)names[i].size())) << names[i];
+        if (i % 2)
+        {
+            bank.Release(*stored[i]);
+            bank.Release(*stored[i]);
+        }
+    }
+    EXPECT_EQ(500u, bank.Purge());
+    EXPECT_EQ(500u, bank.GetSize());
+    for (int i = 0; i < 1000; ++i)
+    {
+        const oxString name(names[i].c_str());
+        if (i % 2)
+            EXPECT_EQ(0u, bank.GetCount(name)) << names[i];
+        else
+        {
+            EXPECT_EQ(2u, bank.GetCount(name)) << names[i];
+            EXPECT_EQ(stored[i], bank.Intern(name)) << names[i];
+            EXPECT_STREQ(names[i].c_str(), stored[i]->c_str());
+        }
+    }
+    EXPECT_EQ(0u, Reports());
+}
+
+TEST_F(StringBankTest, AnsweredStringsAreLetGoWithoutALookUpAndOthersByName)
+{
+    sgStringBank bank;
+    const oxString* own = bank.Intern(oxString("Bip01"));
+    bank.Intern(oxString("Bip01"));
+    m_Log.Clear();
+    bank.ReleaseInterned(own);
+    EXPECT_EQ(1u, bank.GetCount(oxString("Bip01")));
+    {
+        // A string of another bank: this bank lets its own entry of that name go, the other
+        // bank's stays held.
+        sgStringBank other;
+        const oxString* foreign = other.Intern(oxString("Bip01"));
+        bank.ReleaseInterned(foreign);
+        EXPECT_EQ(0u, bank.GetCount(oxString("Bip01")));
+        EXPECT_EQ(1u, other.GetCount(oxString("Bip01")));
+    }
+    // At 0 the count stays there; null is ignored.
+    bank.ReleaseInterned(own);
+    bank.ReleaseInterned(nullptr);
+    EXPECT_EQ(0u, bank.GetCount(oxString("Bip01")));
+    EXPECT_EQ(1u, m_Log.Count(oxLogType_ASSERT, "Only one instance allowed"));
 }
 
 TEST_F(StringBankTest, FaultsAreReportedAndChangeNothing)
