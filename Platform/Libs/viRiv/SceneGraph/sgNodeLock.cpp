@@ -29,9 +29,11 @@ void sgNodeLock::WaitAndEnter(uintptr_t self)
             if (m_uOwner.compare_exchange_weak(free, self, std::memory_order_acquire, std::memory_order_relaxed))
                 return;
         }
-        if (round < 64)
-            __builtin_ia32_pause();
-        else
+        if (round >= 64)
             std::this_thread::yield();
+#if defined(__x86_64__) || defined(__i386__)
+        else
+            __builtin_ia32_pause();
+#endif
     }
 }
