@@ -55,16 +55,6 @@ std::vector<std::string> PesSortedKeys(lua_State* L, s32 table)
     return keys;
 }
 
-// The building's current upgrade as pesCoGemTourismBuilding::GetCurrentUpgrade
-// gives it, read in place; null without a section or past its upgrades.
-inline gtbPsUpgrade* PesCurrentUpgrade(const pesCoGemTourismBuilding& building)
-{
-    pesPsGemTourismBuilding* const section = building.GetPrototypeSection();
-    if (!section || building.GetUpgradeLevel() >= section->GetUpgrades().size())
-        return nullptr;
-    return &section->GetUpgrades()[building.GetUpgradeLevel()];
-}
-
 bool PesSerializeKey(oxStreamIO& stream, std::string& key)
 {
     oxFixedString text(key.c_str());
@@ -110,7 +100,8 @@ u32 pesNewManagerTourist::FindResourceIndex(u32 type, u32 kind)
                 m_aResourceIndex[type * E_RESOURCE_KINDS + kind] != i + 1)
             {
                 m_aResourceIndex[type * E_RESOURCE_KINDS + kind] = i + 1;
-                ChangeResourceStamp();
+                // No plan made on the former index stands.
+                gtbResourceKeys::s_Count();
             }
             return i;
         }
@@ -151,7 +142,7 @@ u32 pesNewManagerTourist::FindOrAddRecord(const gtbPsResource& entry)
     return (u32)m_vResources.size() - 1;
 }
 
-void pesNewManagerTourist::AddShares(ResourceShares& shares, const oxVector<gtbPsResource>& list, u32 first, s32 count,
+void pesNewManagerTourist::AddShares(ResourceShares& shares, const oxVector<gtbPsResource>& list, s32 count,
                                      bool production)
 {
     const u32 used = std::min((u32)std::max(count, 0), (u32)list.size());
@@ -160,7 +151,7 @@ void pesNewManagerTourist::AddShares(ResourceShares& shares, const oxVector<gtbP
     gtbCoResource* records = m_vResources.data();
     u32 recordCount = (u32)m_vResources.size();
     u32 noted = shares.m_uCount;
-    for (u32 i = first; i < used; ++i)
+    for (u32 i = 0; i < used; ++i)
     {
         const gtbPsResource& entry = entries[i];
         u32 index = RememberedResource((u32)entry.GetTypeId(), (u32)entry.GetNameId(), records, recordCount);
@@ -181,17 +172,6 @@ void pesNewManagerTourist::AddShares(ResourceShares& shares, const oxVector<gtbP
             shares.m_aShares[noted++] = {index * (u32)sizeof(gtbCoResource), added};
     }
     shares.m_uCount = noted;
-}
-
-void pesNewManagerTourist::ChangeResourceStamp()
-{
-    // A stamp that wraps round could match a plan of long ago: those go first.
-    if (++m_uResourceStamp == 0)
-    {
-        for (ResourcePlan& plan : m_vPlans)
-            plan.m_pUpgrade = nullptr;
-        m_uResourceStamp = 1;
-    }
 }
 
 bool pesNewManagerTourist::BuildPlan(ResourcePlan& plan, gtbPsUpgrade& upgrade)
@@ -216,7 +196,7 @@ bool pesNewManagerTourist::BuildPlan(ResourcePlan& plan, gtbPsUpgrade& upgrade)
                 return false;
             FindOrAddRecord(entry);
         }
-    ResourcePlanStep* step = plan.m_aSteps;
+    u32* step = plan.m_aSteps;
     for (u32 list = 0; list < 2; ++list)
         for (u32 i = 0; i < counts[list]; ++i)
         {
@@ -224,7 +204,7 @@ bool pesNewManagerTourist::BuildPlan(ResourcePlan& plan, gtbPsUpgrade& upgrade)
             const u32 index = FindResourceIndex((u32)entry.GetTypeId(), (u32)entry.GetNameId());
             if (index >= E_MAX_NOTED_RECORDS)
                 return false;
-            *step++ = {index * (u32)sizeof(gtbCoResource), (u16)entry.GetTypeId(), (u16)entry.GetNameId()};
+            *step++ = index * (u32)sizeof(gtbCoResource);
         }
     plan.m_aCounts[0] = consumed;
     plan.m_aCounts[1] = produced;
@@ -232,8 +212,7 @@ bool pesNewManagerTourist::BuildPlan(ResourcePlan& plan, gtbPsUpgrade& upgrade)
     plan.m_pConsumptionEnd = std::to_address(upgrade.m_vConsumption.end());
     plan.m_pProduction = entries[1];
     plan.m_pProductionEnd = std::to_address(upgrade.m_vProduction.end());
-    plan.m_uKeyChanges = gtbCoResource::s_GetKeyChanges();
-    plan.m_uStamp = m_uResourceStamp;
+    plan.m_uKeyChanges = gtbResourceKeys::s_GetChanges();
     plan.m_pUpgrade = &upgrade;
     return true;
 }
@@ -245,10 +224,10 @@ inline u32 pesNewManagerTourist::PlanHome(const pesCoGemTourismBuilding& buildin
     return (key * 0x9E3779B1u) >> 26;
 }
 
-inline bool pesNewManagerTourist::PlanStands(const ResourcePlan& plan, const gtbPsUpgrade& upgrade) const
+inline bool pesNewManagerTourist::PlanStands(const ResourcePlan& plan, const gtbPsUpgrade& upgrade)
 {
     const s32 counts[2] = {upgrade.m_iConsumptionCount, upgrade.m_iProductionCount};
-    return plan.m_uKeyChanges == gtbCoResource::s_GetKeyChanges() && plan.m_uStamp == m_uResourceStamp &&
+    return plan.m_uKeyChanges == gtbResourceKeys::s_GetChanges() &&
            std::memcmp(plan.m_aCounts, counts, sizeof(counts)) == 0 &&
            plan.m_pConsumption == upgrade.m_vConsumption.data() &&
            plan.m_pConsumptionEnd == std::to_address(upgrade.m_vConsumption.end()) &&
@@ -289,20 +268,17 @@ inline const pesNewManagerTourist::ResourcePlan* pesNewManagerTourist::PlanFor(c
     return FindOrBuildPlan(home, upgrade);
 }
 
-inline u32 pesNewManagerTourist::AddPlannedSteps(ResourceShare* shares, const ResourcePlanStep* steps,
-                                                 const gtbPsResource* entries, u32 count, bool production)
+inline void pesNewManagerTourist::AddPlannedSteps(ResourceShare* shares, const u32* steps, const gtbPsResource* entries,
+                                                  u32 count, bool production)
 {
     char* const records = reinterpret_cast<char*>(m_vResources.data());
-    u32 i = 0;
-    for (; i < count; ++i)
+    for (u32 i = 0; i < count; ++i)
     {
-        const ResourcePlanStep step = steps[i];
+        const u32 offset = steps[i];
         const gtbPsResource& entry = entries[i];
-        if ((((u32)entry.GetTypeId() ^ step.m_uType) | ((u32)entry.GetNameId() ^ step.m_uKind)) != 0)
-            break;
-        gtbCoResource& resource = *reinterpret_cast<gtbCoResource*>(records + step.m_uOffset);
+        gtbCoResource& resource = *reinterpret_cast<gtbCoResource*>(records + offset);
         u32& total = production ? resource.m_uProduction : resource.m_uConsommation;
-        shares[i].m_uOffset = step.m_uOffset;
+        shares[i].m_uOffset = offset;
         // Saturated, so the share subtracted later is what was really added. A
         // branch, not a selection, keeps the sums of one record from waiting on
         // each other's comparisons.
@@ -317,32 +293,30 @@ inline u32 pesNewManagerTourist::AddPlannedSteps(ResourceShare* shares, const Re
         resource.MarkPressureStale();
         shares[i].m_uQuantity = added;
     }
-    return i;
 }
 
 inline pesNewManagerTourist::ResourceShares& pesNewManagerTourist::TakeNote(pesCoGemTourismBuilding& building)
 {
-    u32 slot = m_uFreeNote;
-    if (slot != 0)
-        m_uFreeNote = m_vResourceShares[slot - 1].m_uCount;
+    u32 slot = 0;
+    if (m_uFreeNotes != 0)
+        slot = m_vFreeNotes[--m_uFreeNotes];
     else
     {
         m_vResourceShares.emplace_back();
         slot = (u32)m_vResourceShares.size();
+        m_vFreeNotes.resize(m_vResourceShares.size());
     }
     ResourceShares& note = m_vResourceShares[slot - 1];
     note.m_pBuilding = &building;
-    note.m_uCount = 0;
-    note.m_uConsumed = 0;
     building.SetResourceSlot(slot);
     return note;
 }
 
-void pesNewManagerTourist::AddLookedUp(ResourceShares& note, gtbPsUpgrade& upgrade, u32 firstConsumed)
+void pesNewManagerTourist::AddLookedUp(ResourceShares& note, gtbPsUpgrade& upgrade)
 {
-    AddShares(note, upgrade.m_vConsumption, firstConsumed, upgrade.GetConsumptionCount(), false);
+    AddShares(note, upgrade.m_vConsumption, upgrade.GetConsumptionCount(), false);
     note.m_uConsumed = note.m_uCount;
-    AddShares(note, upgrade.m_vProduction, 0, upgrade.GetProductionCount(), true);
+    AddShares(note, upgrade.m_vProduction, upgrade.GetProductionCount(), true);
     m_bPressuresStale = true;
 }
 
@@ -353,53 +327,46 @@ void pesNewManagerTourist::AddWithoutPlan(pesCoGemTourismBuilding& building, gtb
     if (held != 0 && held <= m_vResourceShares.size() && m_vResourceShares[held - 1].m_pBuilding == &building)
     {
         ResourceShares scratch;
-        AddLookedUp(scratch, upgrade, 0);
+        AddLookedUp(scratch, upgrade);
         return;
     }
-    AddLookedUp(TakeNote(building), upgrade, 0);
+    ResourceShares& note = TakeNote(building);
+    note.m_uCount = 0;
+    AddLookedUp(note, upgrade);
 }
 
 void pesNewManagerTourist::AddBuildingResources(pesCoGemTourismBuilding& building)
 {
-    gtbPsUpgrade* const upgrade = PesCurrentUpgrade(building);
-    if (!upgrade)
+    pesPsGemTourismBuilding* const section = building.GetPrototypeSection();
+    if (!section || building.GetUpgradeLevel() >= section->GetUpgrades().size())
         return;
-    // A standing plan adds into known records; from the first entry that no
-    // longer fits it, the entries are looked up one by one.
-    const ResourcePlan* const plan = PlanFor(building, *upgrade);
+    gtbPsUpgrade& upgrade = section->GetUpgrades()[building.GetUpgradeLevel()];
+    // A standing plan adds into known records; without one the entries are
+    // looked up one by one.
+    const ResourcePlan* const plan = PlanFor(building, upgrade);
     if (!plan || building.GetResourceSlot() != 0) [[unlikely]]
     {
-        AddWithoutPlan(building, *upgrade);
+        AddWithoutPlan(building, upgrade);
         return;
     }
     ResourceShares& note = TakeNote(building);
     const u32 consumed = (u32)plan->m_aCounts[0];
-    const u32 added = AddPlannedSteps(note.m_aShares, plan->m_aSteps, plan->m_pConsumption, consumed, false);
-    note.m_uCount = added;
-    if (added < consumed) [[unlikely]]
-    {
-        AddLookedUp(note, *upgrade, added);
-        return;
-    }
-    note.m_uConsumed = consumed;
     const u32 produced = (u32)plan->m_aCounts[1];
-    const u32 made =
-        AddPlannedSteps(note.m_aShares + consumed, plan->m_aSteps + consumed, plan->m_pProduction, produced, true);
-    note.m_uCount = consumed + made;
+    AddPlannedSteps(note.m_aShares, plan->m_aSteps, plan->m_pConsumption, consumed, false);
+    AddPlannedSteps(note.m_aShares + consumed, plan->m_aSteps + consumed, plan->m_pProduction, produced, true);
+    note.m_uConsumed = consumed;
+    note.m_uCount = consumed + produced;
     m_bPressuresStale = true;
-    if (made < produced) [[unlikely]]
-        AddShares(note, upgrade->m_vProduction, made, upgrade->GetProductionCount(), true);
 }
 
 inline void pesNewManagerTourist::TakeBackShares(const ResourceShare* shares, u32 count, bool production)
 {
+    // Records are only ever appended while notes stand (clearing them clears
+    // the notes), so every noted offset names a record.
     char* const records = reinterpret_cast<char*>(m_vResources.data());
-    const size_t bytes = (size_t)m_vResources.size() * sizeof(gtbCoResource);
     for (u32 i = 0; i < count; ++i)
     {
         const ResourceShare share = shares[i];
-        if (share.m_uOffset >= bytes)
-            continue;
         gtbCoResource& resource = *reinterpret_cast<gtbCoResource*>(records + share.m_uOffset);
         u32& total = production ? resource.m_uProduction : resource.m_uConsommation;
         // The difference first, then 0 when it went below: the next removal
@@ -421,13 +388,13 @@ void pesNewManagerTourist::RemoveBuildingResources(pesCoGemTourismBuilding& buil
         return;
     }
     ResourceShares& shares = m_vResourceShares[slot - 1];
-    const u32 consumed = std::min(shares.m_uConsumed, shares.m_uCount);
+    // Never more than the count: every addition notes its consumed shares first.
+    const u32 consumed = shares.m_uConsumed;
     TakeBackShares(shares.m_aShares, consumed, false);
     TakeBackShares(shares.m_aShares + consumed, shares.m_uCount - consumed, true);
     m_bPressuresStale = true;
     shares.m_pBuilding = nullptr;
-    shares.m_uCount = m_uFreeNote;
-    m_uFreeNote = slot;
+    m_vFreeNotes[m_uFreeNotes++] = slot;
     building.SetResourceSlot(0);
 }
 
@@ -471,10 +438,12 @@ void pesNewManagerTourist::ClearResources()
 {
     m_vResources.clear();
     std::fill(std::begin(m_aResourceIndex), std::end(m_aResourceIndex), 0u);
-    ChangeResourceStamp();
+    // No plan made on the records gone stands.
+    gtbResourceKeys::s_Count();
     m_bPressuresStale = false;
     m_vResourceShares.clear();
-    m_uFreeNote = 0;
+    m_vFreeNotes.clear();
+    m_uFreeNotes = 0;
 }
 
 void pesNewManagerTourist::MoveCategories(pesCoGemTourismBuilding& building, s32 step)
