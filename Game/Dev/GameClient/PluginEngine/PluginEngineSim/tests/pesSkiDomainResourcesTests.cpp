@@ -251,6 +251,23 @@ TEST_F(SkiDomainResources, NotesFreedByRemovalsServeLaterAdditions)
     }
 }
 
+// Cleared records take their plans with them: a building of the same design
+// added next makes its records again.
+TEST_F(SkiDomainResources, AdditionsAfterTheRecordsAreClearedMakeThemAgain)
+{
+    pesCoGemTourismBuilding* first = Building(DomainDesign("Hut", Entry(1, "GEMSKIRESOURCE", "electricity", 4), ""));
+    auto* second = static_cast<pesCoGemTourismBuilding*>(
+        m_pBuildingComponents->CreateComponent(nullptr, m_vPrototypes.back().get()));
+    ASSERT_NE(nullptr, second);
+    for (pesCoGemTourismBuilding* building : {first, second})
+    {
+        m_Manager.AddBuildingResources(*building);
+        EXPECT_EQ((std::vector<std::string>{"GEMSKIRESOURCE:electricity 4/0 4.000000"}), Totals(m_Manager));
+        m_Manager.ClearResources();
+        EXPECT_TRUE(Totals(m_Manager).empty());
+    }
+}
+
 // Every reader sees the pressure of the current totals, whichever reads first
 // after a change: the list, the script's table, the save and the look-up.
 TEST_F(SkiDomainResources, EveryReaderSeesThePressureOfTheCurrentTotals)
