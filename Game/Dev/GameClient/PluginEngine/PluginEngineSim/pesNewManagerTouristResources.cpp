@@ -338,9 +338,15 @@ void pesNewManagerTourist::AddWithoutPlan(pesCoGemTourismBuilding& building, gtb
 void pesNewManagerTourist::AddBuildingResources(pesCoGemTourismBuilding& building)
 {
     pesPsGemTourismBuilding* const section = building.GetPrototypeSection();
-    if (!section || building.GetUpgradeLevel() >= section->GetUpgrades().size())
+    if (!section)
         return;
-    gtbPsUpgrade& upgrade = section->GetUpgrades()[building.GetUpgradeLevel()];
+    // The level checked by its place among the upgrades, which needs no division.
+    oxVector<gtbPsUpgrade>& upgrades = section->GetUpgrades();
+    const size_t place = (size_t)building.GetUpgradeLevel() * sizeof(gtbPsUpgrade);
+    if (place >= (size_t)(reinterpret_cast<const char*>(std::to_address(upgrades.end())) -
+                          reinterpret_cast<const char*>(upgrades.data())))
+        return;
+    gtbPsUpgrade& upgrade = *reinterpret_cast<gtbPsUpgrade*>(reinterpret_cast<char*>(upgrades.data()) + place);
     // A standing plan adds into known records; without one the entries are
     // looked up one by one.
     const ResourcePlan* const plan = PlanFor(building, upgrade);
@@ -352,10 +358,10 @@ void pesNewManagerTourist::AddBuildingResources(pesCoGemTourismBuilding& buildin
     ResourceShares& note = TakeNote(building);
     const u32 consumed = (u32)plan->m_aCounts[0];
     const u32 produced = (u32)plan->m_aCounts[1];
+    note.m_uCount = consumed + produced;
+    note.m_uConsumed = consumed;
     AddPlannedSteps(note.m_aShares, plan->m_aSteps, plan->m_pConsumption, consumed, false);
     AddPlannedSteps(note.m_aShares + consumed, plan->m_aSteps + consumed, plan->m_pProduction, produced, true);
-    note.m_uConsumed = consumed;
-    note.m_uCount = consumed + produced;
     m_bPressuresStale = true;
 }
 
