@@ -34,7 +34,7 @@ public:
     void UpdatePressure() { ComputePressure(); }
     // The totals changed: the pressure follows them at its next read, so a run
     // of additions divides once. Every reader of the record refreshes it first.
-    void MarkPressureStale() { m_bPressureStale = true; }
+    void MarkPressureStale() const { m_bPressureStale = true; }
     void RefreshPressure() const
     {
         if (m_bPressureStale)

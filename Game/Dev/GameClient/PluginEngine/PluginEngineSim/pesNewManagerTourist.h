@@ -386,21 +386,22 @@ private:
     std::vector<std::pair<stConnectorBase*, u32>> m_vSelectionCounts;
     bool m_bWalkLimitLogged = false;
 
-    // What one building added to a record; the record's place is its byte
-    // offset in the list (index times the record's size), so that reaching it
-    // costs no multiplication.
+    // What one building added to a record's total; the total's place is its
+    // byte offset in the record list, so that reaching it costs no multiplication
+    // and consumed and produced totals are taken back alike.
     struct ResourceShare
     {
         u32 m_uOffset;
         u32 m_uQuantity;
     };
-    // What one building added: one share per used entry, the consumed ones first.
-    // Up to six shares and the header fill one cache line.
+    // What one building added: one share per used entry, and the marks of the
+    // records they name (NotedRecordBit). Up to six shares and the header fill
+    // one cache line.
     struct alignas(64) ResourceShares
     {
         const pesCoGemTourismBuilding* m_pBuilding = nullptr;
+        u32 m_uRecords = 0;
         u32 m_uCount = 0;
-        u32 m_uConsumed = 0;
         ResourceShare m_aShares[gtbPsUpgrade::E_CONSUMPTION_COUNT + gtbPsUpgrade::E_PRODUCTION_COUNT];
     };
     // The list's used entries added to the records, each share noted while
@@ -411,10 +412,18 @@ private:
     // byte offset. It stands while no entry's or record's type or name may have
     // changed and the look-up table has not (both move gtbResourceKeys), and
     // the upgrade keeps its lists and used counts.
+    struct ResourcePlanStep
+    {
+        // The entry's quantity, read at each use, and its total's byte offset.
+        const u32* m_pQuantity;
+        u32 m_uOffset;
+    };
     struct ResourcePlan
     {
         const gtbPsUpgrade* m_pUpgrade = nullptr;
         u64 m_uKeyChanges = 0;
+        // The marks of the records the steps name, all below E_MARKED_RECORDS.
+        u32 m_uRecords = 0;
         // The upgrade's used counts, each within its list (compared as one
         // pair), and the lists as they stood.
         s32 m_aCounts[2] = {0, 0};
@@ -422,7 +431,7 @@ private:
         const gtbPsResource* m_pConsumptionEnd = nullptr;
         const gtbPsResource* m_pProduction = nullptr;
         const gtbPsResource* m_pProductionEnd = nullptr;
-        u32 m_aSteps[gtbPsUpgrade::E_CONSUMPTION_COUNT + gtbPsUpgrade::E_PRODUCTION_COUNT];
+        ResourcePlanStep m_aSteps[gtbPsUpgrade::E_CONSUMPTION_COUNT + gtbPsUpgrade::E_PRODUCTION_COUNT];
     };
     static constexpr u32 E_PLAN_SLOTS = 64;
     static constexpr u32 E_PLAN_PROBES = 4;
@@ -435,9 +444,8 @@ private:
     bool BuildPlan(ResourcePlan& plan, gtbPsUpgrade& upgrade);
     static bool PlanStands(const ResourcePlan& plan, const gtbPsUpgrade& upgrade);
     static u32 PlanHome(const pesCoGemTourismBuilding& building);
-    // The entries added to the records the steps name, each share noted.
-    void AddPlannedSteps(ResourceShare* shares, const u32* steps, const gtbPsResource* entries, u32 count,
-                         bool production);
+    // The steps' quantities added to their totals, each share noted.
+    void AddPlannedSteps(ResourceShare* shares, const ResourcePlanStep* steps, u32 count);
     // A fresh note for the building, its slot given to it.
     ResourceShares& TakeNote(pesCoGemTourismBuilding& building);
     // Without a plan, or for a building that may hold a note: the note found
@@ -447,12 +455,23 @@ private:
     void AddLookedUp(ResourceShares& note, gtbPsUpgrade& upgrade);
     // A building with no note: its current figures taken back.
     void RemoveCurrentFigures(pesCoGemTourismBuilding& building);
-    // What count shares added, taken back (never below 0).
-    void TakeBackShares(const ResourceShare* shares, u32 count, bool production);
+    // What the note's shares added, taken back (never below 0).
+    void TakeBackShares(const ResourceShares& note);
     void MoveCategories(pesCoGemTourismBuilding& building, s32 step);
     static constexpr u32 E_NO_RESOURCE = 0xFFFFFFFFu;
     // Records past this many have no 32-bit offset: their shares are not noted.
-    static constexpr u32 E_MAX_NOTED_RECORDS = 0xFFFFFFFFu / sizeof(gtbCoResource);
+    static constexpr u32 E_MAX_NOTED_RECORDS = 0xFFFFFFFFu / sizeof(gtbCoResource) - 1;
+    // Records below this many are marked stale by one bit each of
+    // m_uStaleRecords; the top bit of a note's marks stands for all past them.
+    static constexpr u32 E_MARKED_RECORDS = 31;
+    static constexpr u32 E_RECORDS_PAST_MARKS = 1u << E_MARKED_RECORDS;
+    // The byte offset of the record's Production (or Consommation) in the list.
+    u32 TotalOffset(u32 index, bool production) const;
+    // The mark of a noted record: its bit, or E_RECORDS_PAST_MARKS.
+    static u32 NotedRecordBit(u32 index);
+    // The records marked in m_uStaleRecords marked stale themselves; every
+    // reader of the records does this first.
+    void MarkStaleRecords() const;
     static constexpr u32 E_RESOURCE_KINDS = gtbResourceNameId_health + 1;
     static constexpr u32 E_RESOURCE_KEYS = (gtbResourceTypeId_GEMSKIRESOURCE + 1) * E_RESOURCE_KINDS;
     // The index among count records remembered for that type and kind when that
@@ -475,6 +494,9 @@ private:
     std::vector<ResourcePlan> m_vPlans;
     // Set when a building's addition or removal left a record's pressure stale.
     mutable bool m_bPressuresStale = false;
+    // Bit i: record i's totals moved by a planned addition or a noted removal
+    // since its pressure was last marked stale.
+    mutable u32 m_uStaleRecords = 0;
     // Indexed by a building's resource slot less one; free ones chained for reuse.
     std::vector<ResourceShares> m_vResourceShares;
     // The slots of the free notes, the last freed at m_uFreeNotes - 1: taking

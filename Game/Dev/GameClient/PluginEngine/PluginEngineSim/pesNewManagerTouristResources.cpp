@@ -116,13 +116,35 @@ gtbCoResource* pesNewManagerTourist::FindResource(u32 type, u32 kind)
 
 gtbCoResource& pesNewManagerTourist::FindOrAddResource(const gtbPsResource& entry)
 {
+    MarkStaleRecords();
     gtbCoResource& resource = m_vResources[FindOrAddRecord(entry)];
     resource.RefreshPressure();
     return resource;
 }
 
+void pesNewManagerTourist::MarkStaleRecords() const
+{
+    for (u32 bits = m_uStaleRecords; bits != 0; bits &= bits - 1)
+        m_vResources[(u32)__builtin_ctz(bits)].MarkPressureStale();
+    m_uStaleRecords = 0;
+}
+
+inline u32 pesNewManagerTourist::TotalOffset(u32 index, bool production) const
+{
+    const gtbCoResource& record = m_vResources[index];
+    const u32* const total = production ? &record.m_uProduction : &record.m_uConsommation;
+    return index * (u32)sizeof(gtbCoResource) +
+           (u32)(reinterpret_cast<const char*>(total) - reinterpret_cast<const char*>(&record));
+}
+
+inline u32 pesNewManagerTourist::NotedRecordBit(u32 index)
+{
+    return index < E_MARKED_RECORDS ? 1u << index : E_RECORDS_PAST_MARKS;
+}
+
 void pesNewManagerTourist::RefreshPressures() const
 {
+    MarkStaleRecords();
     if (!m_bPressuresStale)
         return;
     for (const gtbCoResource& resource : m_vResources)
@@ -169,7 +191,10 @@ void pesNewManagerTourist::AddShares(ResourceShares& shares, const oxVector<gtbP
         total += added;
         resource.MarkPressureStale();
         if (noted < room && index < E_MAX_NOTED_RECORDS)
-            shares.m_aShares[noted++] = {index * (u32)sizeof(gtbCoResource), added};
+        {
+            shares.m_aShares[noted++] = {TotalOffset(index, production), added};
+            shares.m_uRecords |= NotedRecordBit(index);
+        }
     }
     shares.m_uCount = noted;
 }
@@ -196,16 +221,19 @@ bool pesNewManagerTourist::BuildPlan(ResourcePlan& plan, gtbPsUpgrade& upgrade)
                 return false;
             FindOrAddRecord(entry);
         }
-    u32* step = plan.m_aSteps;
+    ResourcePlanStep* step = plan.m_aSteps;
+    u32 records = 0;
     for (u32 list = 0; list < 2; ++list)
         for (u32 i = 0; i < counts[list]; ++i)
         {
             const gtbPsResource& entry = entries[list][i];
             const u32 index = FindResourceIndex((u32)entry.GetTypeId(), (u32)entry.GetNameId());
-            if (index >= E_MAX_NOTED_RECORDS)
+            if (index >= E_MARKED_RECORDS)
                 return false;
-            *step++ = index * (u32)sizeof(gtbCoResource);
+            *step++ = {&entry.m_uQuantity, TotalOffset(index, list == 1)};
+            records |= 1u << index;
         }
+    plan.m_uRecords = records;
     plan.m_aCounts[0] = consumed;
     plan.m_aCounts[1] = produced;
     plan.m_pConsumption = entries[0];
@@ -268,21 +296,18 @@ inline const pesNewManagerTourist::ResourcePlan* pesNewManagerTourist::PlanFor(c
     return FindOrBuildPlan(home, upgrade);
 }
 
-inline void pesNewManagerTourist::AddPlannedSteps(ResourceShare* shares, const u32* steps, const gtbPsResource* entries,
-                                                  u32 count, bool production)
+inline void pesNewManagerTourist::AddPlannedSteps(ResourceShare* shares, const ResourcePlanStep* steps, u32 count)
 {
     char* const records = reinterpret_cast<char*>(m_vResources.data());
     for (u32 i = 0; i < count; ++i)
     {
-        const u32 offset = steps[i];
-        const gtbPsResource& entry = entries[i];
-        gtbCoResource& resource = *reinterpret_cast<gtbCoResource*>(records + offset);
-        u32& total = production ? resource.m_uProduction : resource.m_uConsommation;
-        shares[i].m_uOffset = offset;
+        const ResourcePlanStep step = steps[i];
+        u32& total = *reinterpret_cast<u32*>(records + step.m_uOffset);
+        shares[i].m_uOffset = step.m_uOffset;
         // Saturated, so the share subtracted later is what was really added. A
         // branch, not a selection, keeps the sums of one record from waiting on
         // each other's comparisons.
-        u32 added = entry.m_uQuantity;
+        u32 added = *step.m_pQuantity;
         u32 sum = total + added;
         if (sum < added) [[unlikely]]
         {
@@ -290,7 +315,6 @@ inline void pesNewManagerTourist::AddPlannedSteps(ResourceShare* shares, const u
             sum = 0xFFFFFFFFu;
         }
         total = sum;
-        resource.MarkPressureStale();
         shares[i].m_uQuantity = added;
     }
 }
@@ -315,7 +339,6 @@ inline pesNewManagerTourist::ResourceShares& pesNewManagerTourist::TakeNote(pesC
 void pesNewManagerTourist::AddLookedUp(ResourceShares& note, gtbPsUpgrade& upgrade)
 {
     AddShares(note, upgrade.m_vConsumption, upgrade.GetConsumptionCount(), false);
-    note.m_uConsumed = note.m_uCount;
     AddShares(note, upgrade.m_vProduction, upgrade.GetProductionCount(), true);
     m_bPressuresStale = true;
 }
@@ -332,6 +355,7 @@ void pesNewManagerTourist::AddWithoutPlan(pesCoGemTourismBuilding& building, gtb
     }
     ResourceShares& note = TakeNote(building);
     note.m_uCount = 0;
+    note.m_uRecords = 0;
     AddLookedUp(note, upgrade);
 }
 
@@ -356,33 +380,36 @@ void pesNewManagerTourist::AddBuildingResources(pesCoGemTourismBuilding& buildin
         return;
     }
     ResourceShares& note = TakeNote(building);
-    const u32 consumed = (u32)plan->m_aCounts[0];
-    const u32 produced = (u32)plan->m_aCounts[1];
-    note.m_uCount = consumed + produced;
-    note.m_uConsumed = consumed;
-    AddPlannedSteps(note.m_aShares, plan->m_aSteps, plan->m_pConsumption, consumed, false);
-    AddPlannedSteps(note.m_aShares + consumed, plan->m_aSteps + consumed, plan->m_pProduction, produced, true);
+    const u32 count = (u32)plan->m_aCounts[0] + (u32)plan->m_aCounts[1];
+    note.m_uCount = count;
+    note.m_uRecords = plan->m_uRecords;
+    AddPlannedSteps(note.m_aShares, plan->m_aSteps, count);
+    m_uStaleRecords |= plan->m_uRecords;
     m_bPressuresStale = true;
 }
 
-inline void pesNewManagerTourist::TakeBackShares(const ResourceShare* shares, u32 count, bool production)
+inline void pesNewManagerTourist::TakeBackShares(const ResourceShares& note)
 {
     // Records are only ever appended while notes stand (clearing them clears
-    // the notes), so every noted offset names a record.
+    // the notes), so every noted offset names a record's total.
     char* const records = reinterpret_cast<char*>(m_vResources.data());
+    const u32 count = note.m_uCount;
     for (u32 i = 0; i < count; ++i)
     {
-        const ResourceShare share = shares[i];
-        gtbCoResource& resource = *reinterpret_cast<gtbCoResource*>(records + share.m_uOffset);
-        u32& total = production ? resource.m_uProduction : resource.m_uConsommation;
+        const ResourceShare share = note.m_aShares[i];
+        u32& total = *reinterpret_cast<u32*>(records + share.m_uOffset);
         // The difference first, then 0 when it went below: the next removal
         // from this record waits on the subtraction alone.
         u32 left = 0;
         if (__builtin_sub_overflow(total, share.m_uQuantity, &left)) [[unlikely]]
             left = 0;
         total = left;
-        resource.MarkPressureStale();
     }
+    // The records whose totals moved: kept as marks, or (past the marks) marked one by one.
+    if (note.m_uRecords & E_RECORDS_PAST_MARKS) [[unlikely]]
+        for (u32 i = 0; i < count; ++i)
+            m_vResources[note.m_aShares[i].m_uOffset / (u32)sizeof(gtbCoResource)].MarkPressureStale();
+    m_uStaleRecords |= note.m_uRecords & ~E_RECORDS_PAST_MARKS;
 }
 
 void pesNewManagerTourist::RemoveBuildingResources(pesCoGemTourismBuilding& building)
@@ -394,10 +421,7 @@ void pesNewManagerTourist::RemoveBuildingResources(pesCoGemTourismBuilding& buil
         return;
     }
     ResourceShares& shares = m_vResourceShares[slot - 1];
-    // Never more than the count: every addition notes its consumed shares first.
-    const u32 consumed = shares.m_uConsumed;
-    TakeBackShares(shares.m_aShares, consumed, false);
-    TakeBackShares(shares.m_aShares + consumed, shares.m_uCount - consumed, true);
+    TakeBackShares(shares);
     m_bPressuresStale = true;
     shares.m_pBuilding = nullptr;
     m_vFreeNotes[m_uFreeNotes++] = slot;
@@ -427,6 +451,7 @@ void pesNewManagerTourist::RemoveCurrentFigures(pesCoGemTourismBuilding& buildin
 
 void pesNewManagerTourist::WriteResources(lua_State* L, s32 table) const
 {
+    MarkStaleRecords();
     if (table < 0 && table > LUA_REGISTRYINDEX)
         table = lua_gettop(L) + table + 1;
     s32 next = 1;
@@ -447,6 +472,7 @@ void pesNewManagerTourist::ClearResources()
     // No plan made on the records gone stands.
     gtbResourceKeys::s_Count();
     m_bPressuresStale = false;
+    m_uStaleRecords = 0;
     m_vResourceShares.clear();
     m_vFreeNotes.clear();
     m_uFreeNotes = 0;
@@ -583,6 +609,8 @@ bool pesNewManagerTourist::SerializeCategories(oxStreamIO& stream)
 
 bool pesNewManagerTourist::SerializeResources(oxStreamIO& stream)
 {
+    if (!stream.IsLoading())
+        MarkStaleRecords();
     u32 count = (u32)m_vResources.size();
     if (stream.SerializeU32(count) != 1)
         return false;

@@ -268,6 +268,30 @@ TEST_F(SkiDomainResources, AdditionsAfterTheRecordsAreClearedMakeThemAgain)
     }
 }
 
+// A record behind more than thirty others (only from a save) has its pressure
+// follow its totals as the first ones do, through addition and removal.
+TEST_F(SkiDomainResources, ARecordFarDownTheListFollowsItsTotals)
+{
+    auto out = NewWriter();
+    u32 count = 33;
+    ASSERT_EQ(1, out->SerializeU32(count));
+    for (u32 i = 0; i < count; ++i)
+    {
+        gtbCoResource saved;
+        saved.SetType(gtbResourceTypeId_GEMSKIRESOURCE);
+        saved.SetName(oxFixedString(i + 1 < count ? "waste" : "electricity"));
+        ASSERT_TRUE(saved.Serialize(*out));
+    }
+    const std::vector<u8> bytes = BytesOf(*out);
+    auto in = ReaderOf(bytes.data(), (u32)bytes.size());
+    ASSERT_TRUE(m_Manager.SerializeResources(*in));
+    pesCoGemTourismBuilding* hut = Building(DomainDesign("Hut", Entry(1, "GEMSKIRESOURCE", "electricity", 4), ""));
+    m_Manager.AddBuildingResources(*hut);
+    EXPECT_EQ("GEMSKIRESOURCE:electricity 4/0 4.000000", Line(m_Manager.GetResources().back()));
+    m_Manager.RemoveBuildingResources(*hut);
+    EXPECT_EQ("GEMSKIRESOURCE:electricity 0/0 0.000000", Line(m_Manager.GetResources().back()));
+}
+
 // Every reader sees the pressure of the current totals, whichever reads first
 // after a change: the list, the script's table, the save and the look-up.
 TEST_F(SkiDomainResources, EveryReaderSeesThePressureOfTheCurrentTotals)
