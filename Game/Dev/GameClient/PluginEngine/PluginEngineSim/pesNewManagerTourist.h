@@ -407,11 +407,11 @@ private:
     // The list's used entries added to the records, each share noted while
     // the note has room.
     void AddShares(ResourceShares& shares, const oxVector<gtbPsResource>& list, s32 count, bool production);
-    // The records one upgrade's used entries resolve to, consumed ones first:
-    // the record the look-up table held for each entry's type and kind, as a
-    // byte offset. It stands while no entry's or record's type or name may have
-    // changed and the look-up table has not (both move gtbResourceKeys), and
-    // the upgrade keeps its lists and used counts.
+    // The totals one upgrade's used entries go to, consumed ones first: the
+    // Consommation or Production of the record the look-up table held for each
+    // entry's type and kind, as a byte offset. It stands while no entry's or
+    // record's type or name may have changed and the look-up table has not
+    // (both move gtbResourceKeys), and the upgrade keeps its lists and used counts.
     struct ResourcePlanStep
     {
         // The entry's quantity, read at each use, and its total's byte offset.
@@ -497,7 +497,7 @@ private:
     // Bit i: record i's totals moved by a planned addition or a noted removal
     // since its pressure was last marked stale.
     mutable u32 m_uStaleRecords = 0;
-    // Indexed by a building's resource slot less one; free ones chained for reuse.
+    // Indexed by a building's resource slot less one; free ones listed for reuse.
     std::vector<ResourceShares> m_vResourceShares;
     // The slots of the free notes, the last freed at m_uFreeNotes - 1: taking
     // one reads this list, not the note last freed. It holds a place for every
