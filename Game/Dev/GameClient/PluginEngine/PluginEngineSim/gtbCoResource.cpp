@@ -23,20 +23,18 @@ void gtbCoResource::s_FillPropertySet(mpPropertySet<gtbCoResource>& set)
     set.AddVariable("Consommation", &gtbCoResource::m_uConsommation, 0u, "");
 }
 
-std::atomic<u64> gtbCoResource::s_uKeyChanges{0};
-
 gtbCoResource::gtbCoResource() : m_TypeName("UNKNOWN") {}
 
 void gtbCoResource::SetName(const oxFixedString& name)
 {
-    s_CountKeyChange();
+    gtbResourceKeys::s_Count();
     m_uKind = (u32)gtbResourceNameIdOf(name.c_str());
     m_Name = m_uKind != 0 ? name : oxFixedString("unknown");
 }
 
 void gtbCoResource::SetType(u32 type)
 {
-    s_CountKeyChange();
+    gtbResourceKeys::s_Count();
     if (type == gtbResourceTypeId_CITYTOKEN)
         m_TypeName = "CITYTOKEN";
     else if (type == gtbResourceTypeId_GEMSKIRESOURCE)
@@ -51,7 +49,7 @@ void gtbCoResource::SetType(u32 type)
 
 void gtbCoResource::SetTypeName(const oxString& name)
 {
-    s_CountKeyChange();
+    gtbResourceKeys::s_Count();
     m_uType = (u32)gtbResourceTypeIdOf(name);
     m_TypeName = m_uType != 0 ? name : oxString("UNKNOWN");
 }
@@ -93,7 +91,7 @@ bool gtbCoResource::Serialize(oxStreamIO& stream)
     if (stream.IsLoading())
     {
         m_bPressureStale = false;
-        s_CountKeyChange();
+        gtbResourceKeys::s_Count();
     }
     else
         RefreshPressure();

@@ -2,8 +2,6 @@
 // A resource total of a tourism domain: what the domain's buildings produce and
 // consume of one utility, and the pressure (consumption over production) that
 // its script reads. Identified by Name and Type together.
-#include <atomic>
-
 #include "gtbPsRecords.h"
 
 class oxStreamIO;
@@ -16,14 +14,10 @@ public:
 
     gtbCoResource();
     virtual ~gtbCoResource() = default;
+    // Making, copying and assigning a record count as a change of its Type and
+    // Name (gtbResourceKeys), as do setting them and a chunk read.
     gtbCoResource(const gtbCoResource&) = default;
-    // Counted as a change of Type and Name (see s_GetKeyChanges).
     gtbCoResource& operator=(const gtbCoResource& other) = default;
-
-    // Moves whenever a record's Type or Name may change (set, read from a chunk
-    // or assigned), whichever record it is: a cache of records found by type and
-    // name stands while this stays the same.
-    static u64 s_GetKeyChanges() { return s_uKeyChanges.load(std::memory_order_relaxed); }
 
     // One of the eight utility names with its kind; anything else "unknown", 0.
     void SetName(const oxFixedString& name);
@@ -40,7 +34,7 @@ public:
     void UpdatePressure() { ComputePressure(); }
     // The totals changed: the pressure follows them at its next read, so a run
     // of additions divides once. Every reader of the record refreshes it first.
-    void MarkPressureStale() { m_bPressureStale = true; }
+    void MarkPressureStale() const { m_bPressureStale = true; }
     void RefreshPressure() const
     {
         if (m_bPressureStale)
@@ -61,20 +55,6 @@ public:
     f32 m_fInterfaceRatio = 0.0f;
 
 private:
-    static void s_CountKeyChange() { s_uKeyChanges.fetch_add(1, std::memory_order_relaxed); }
-    static std::atomic<u64> s_uKeyChanges;
-    // Assigning a record counts as a change of its Type and Name; copying one into being does not.
-    struct KeyChangeOnAssign
-    {
-        KeyChangeOnAssign() = default;
-        KeyChangeOnAssign(const KeyChangeOnAssign&) = default;
-        KeyChangeOnAssign& operator=(const KeyChangeOnAssign&)
-        {
-            s_CountKeyChange();
-            return *this;
-        }
-    };
-
     void ComputePressure() const
     {
         m_fPressure = m_uProduction == 0 ? (f32)m_uConsommation : (f32)m_uConsommation / (f32)m_uProduction;
@@ -86,5 +66,5 @@ private:
     u32 m_uType = 0;
     oxFixedString m_Name;
     u32 m_uKind = 0;
-    [[no_unique_address]] KeyChangeOnAssign m_KeyChangeOnAssign;
+    [[no_unique_address]] gtbResourceKeys::Watch m_KeyWatch;
 };

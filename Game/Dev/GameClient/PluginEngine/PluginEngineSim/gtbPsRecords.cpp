@@ -155,6 +155,8 @@ void gtbPsResource::s_FillPropertySet(mpPropertySet<gtbPsResource>& set)
     set.AddVariable("Quantity", &gtbPsResource::m_uQuantity, kGtbReadOnly, "");
 }
 
+std::atomic<u64> gtbResourceKeys::s_uChanges{0};
+
 gtbPsResource::gtbPsResource() : m_Type("UNKNOWN") {}
 
 gtbResourceTypeId gtbResourceTypeIdOf(const oxString& name)
@@ -178,12 +180,14 @@ gtbResourceNameId gtbResourceNameIdOf(const char* name)
 
 void gtbPsResource::SetType(const oxString& type)
 {
+    gtbResourceKeys::s_Count();
     m_eTypeId = gtbResourceTypeIdOf(type);
     m_Type = m_eTypeId == gtbResourceTypeId_UNKNOWN ? oxString("UNKNOWN") : type;
 }
 
 void gtbPsResource::SetName(const oxFixedString& name)
 {
+    gtbResourceKeys::s_Count();
     m_eNameId = gtbResourceNameIdOf(name.c_str());
     if (m_eNameId != gtbResourceNameId_unknown)
         m_Name = name;

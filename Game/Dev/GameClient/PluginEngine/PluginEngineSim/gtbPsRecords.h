@@ -3,6 +3,8 @@
 // data (category, costs, kind flags), activity and hotel figures, and the lists
 // of resources consumed (20 entries) and produced (10 entries). Each record has
 // a class property set of read-only leaves; records are copied member by member.
+#include <atomic>
+
 #include "oxFixedString.h"
 #include "oxString.h"
 #include "oxTypes.h"
@@ -48,6 +50,33 @@ enum gtbResourceNameId : s32
 gtbResourceNameId gtbResourceNameIdOf(const char* name);
 // The type of a type name compared without case, UNKNOWN for any other.
 gtbResourceTypeId gtbResourceTypeIdOf(const oxString& name);
+
+// Moves whenever the Type or Name of a resource entry (gtbPsResource) or
+// record (gtbCoResource) may change: one is set, read, assigned or made, in
+// place or not. A cache of entries and records matched by type and name
+// stands while this stays the same.
+class gtbResourceKeys
+{
+public:
+    static u64 s_GetChanges() { return s_uChanges.load(std::memory_order_relaxed); }
+    static void s_Count() { s_uChanges.fetch_add(1, std::memory_order_relaxed); }
+
+    // An empty member of an entry or record: its owner's making, copying and
+    // assignment count, so no field list is written out twice.
+    struct Watch
+    {
+        Watch() { s_Count(); }
+        Watch(const Watch&) { s_Count(); }
+        Watch& operator=(const Watch&)
+        {
+            s_Count();
+            return *this;
+        }
+    };
+
+private:
+    static std::atomic<u64> s_uChanges;
+};
 
 // Declares a record's class set and its two accessors.
 #define GTB_DECLARE_RECORD(Class)                             \
@@ -154,6 +183,7 @@ private:
     gtbResourceTypeId m_eTypeId = gtbResourceTypeId_UNKNOWN;
     oxFixedString m_Name;
     gtbResourceNameId m_eNameId = gtbResourceNameId_unknown;
+    [[no_unique_address]] gtbResourceKeys::Watch m_KeyWatch;
 };
 
 class gtbPsUpgrade

@@ -386,42 +386,44 @@ private:
     std::vector<std::pair<stConnectorBase*, u32>> m_vSelectionCounts;
     bool m_bWalkLimitLogged = false;
 
-    // What one building added to a record; the record's place is its byte
-    // offset in the list (index times the record's size), so that reaching it
-    // costs no multiplication.
+    // What one building added to a record's total; the total's place is its
+    // byte offset in the record list, so that reaching it costs no multiplication
+    // and consumed and produced totals are taken back alike.
     struct ResourceShare
     {
         u32 m_uOffset;
         u32 m_uQuantity;
     };
-    // What one building added: one share per used entry, the consumed ones first.
-    // Up to six shares and the header fill one cache line.
+    // What one building added: one share per used entry, and the marks of the
+    // records they name (NotedRecordBit). Up to six shares and the header fill
+    // one cache line.
     struct alignas(64) ResourceShares
     {
         const pesCoGemTourismBuilding* m_pBuilding = nullptr;
+        u32 m_uRecords = 0;
         u32 m_uCount = 0;
-        u32 m_uConsumed = 0;
         ResourceShare m_aShares[gtbPsUpgrade::E_CONSUMPTION_COUNT + gtbPsUpgrade::E_PRODUCTION_COUNT];
     };
-    // The list's used entries from first on added to the records, each share
-    // noted while the note has room.
-    void AddShares(ResourceShares& shares, const oxVector<gtbPsResource>& list, u32 first, s32 count, bool production);
-    // The records one upgrade's used entries resolve to, consumed ones first,
-    // each with the type and kind it was resolved for: the record the look-up
-    // table held for them, as a byte offset. It stands while no record's type
-    // or name changed, the table keeps its stamp and the upgrade its lists and
-    // used counts; each use still checks every entry against its step.
+    // The list's used entries added to the records, each share noted while
+    // the note has room.
+    void AddShares(ResourceShares& shares, const oxVector<gtbPsResource>& list, s32 count, bool production);
+    // The totals one upgrade's used entries go to, consumed ones first: the
+    // Consommation or Production of the record the look-up table held for each
+    // entry's type and kind, as a byte offset. It stands while no entry's or
+    // record's type or name may have changed and the look-up table has not
+    // (both move gtbResourceKeys), and the upgrade keeps its lists and used counts.
     struct ResourcePlanStep
     {
+        // The entry's quantity, read at each use, and its total's byte offset.
+        const u32* m_pQuantity;
         u32 m_uOffset;
-        u16 m_uType;
-        u16 m_uKind;
     };
     struct ResourcePlan
     {
         const gtbPsUpgrade* m_pUpgrade = nullptr;
         u64 m_uKeyChanges = 0;
-        u32 m_uStamp = 0;
+        // The marks of the records the steps name, all below E_MARKED_RECORDS.
+        u32 m_uRecords = 0;
         // The upgrade's used counts, each within its list (compared as one
         // pair), and the lists as they stood.
         s32 m_aCounts[2] = {0, 0};
@@ -440,29 +442,36 @@ private:
     const ResourcePlan* PlanFor(const pesCoGemTourismBuilding& building, gtbPsUpgrade& upgrade);
     const ResourcePlan* FindOrBuildPlan(u32 home, gtbPsUpgrade& upgrade);
     bool BuildPlan(ResourcePlan& plan, gtbPsUpgrade& upgrade);
-    bool PlanStands(const ResourcePlan& plan, const gtbPsUpgrade& upgrade) const;
+    static bool PlanStands(const ResourcePlan& plan, const gtbPsUpgrade& upgrade);
     static u32 PlanHome(const pesCoGemTourismBuilding& building);
-    // The steps' entries added to their records and noted in shares, up to the
-    // first step whose entry no longer has the step's type and kind; the number added.
-    u32 AddPlannedSteps(ResourceShare* shares, const ResourcePlanStep* steps, const gtbPsResource* entries, u32 count,
-                        bool production);
+    // The steps' quantities added to their totals, each share noted.
+    void AddPlannedSteps(ResourceShare* shares, const ResourcePlanStep* steps, u32 count);
     // A fresh note for the building, its slot given to it.
     ResourceShares& TakeNote(pesCoGemTourismBuilding& building);
     // Without a plan, or for a building that may hold a note: the note found
-    // or taken, then the entries looked up (after what the plan added).
+    // or taken, then the entries looked up.
     void AddWithoutPlan(pesCoGemTourismBuilding& building, gtbPsUpgrade& upgrade);
-    // The consumed entries from firstConsumed on, then the produced ones, each looked up.
-    void AddLookedUp(ResourceShares& note, gtbPsUpgrade& upgrade, u32 firstConsumed);
+    // The consumed entries, then the produced ones, each looked up.
+    void AddLookedUp(ResourceShares& note, gtbPsUpgrade& upgrade);
     // A building with no note: its current figures taken back.
     void RemoveCurrentFigures(pesCoGemTourismBuilding& building);
-    // What count shares added, taken back (never below 0).
-    void TakeBackShares(const ResourceShare* shares, u32 count, bool production);
-    // The look-up table changed: every plan is rebuilt at its next use.
-    void ChangeResourceStamp();
+    // What the note's shares added, taken back (never below 0).
+    void TakeBackShares(const ResourceShares& note);
     void MoveCategories(pesCoGemTourismBuilding& building, s32 step);
     static constexpr u32 E_NO_RESOURCE = 0xFFFFFFFFu;
     // Records past this many have no 32-bit offset: their shares are not noted.
-    static constexpr u32 E_MAX_NOTED_RECORDS = 0xFFFFFFFFu / sizeof(gtbCoResource);
+    static constexpr u32 E_MAX_NOTED_RECORDS = 0xFFFFFFFFu / sizeof(gtbCoResource) - 1;
+    // Records below this many are marked stale by one bit each of
+    // m_uStaleRecords; the top bit of a note's marks stands for all past them.
+    static constexpr u32 E_MARKED_RECORDS = 31;
+    static constexpr u32 E_RECORDS_PAST_MARKS = 1u << E_MARKED_RECORDS;
+    // The byte offset of the record's Production (or Consommation) in the list.
+    u32 TotalOffset(u32 index, bool production) const;
+    // The mark of a noted record: its bit, or E_RECORDS_PAST_MARKS.
+    static u32 NotedRecordBit(u32 index);
+    // The records marked in m_uStaleRecords marked stale themselves; every
+    // reader of the records does this first.
+    void MarkStaleRecords() const;
     static constexpr u32 E_RESOURCE_KINDS = gtbResourceNameId_health + 1;
     static constexpr u32 E_RESOURCE_KEYS = (gtbResourceTypeId_GEMSKIRESOURCE + 1) * E_RESOURCE_KINDS;
     // The index among count records remembered for that type and kind when that
@@ -481,15 +490,18 @@ private:
     // Per type and kind, the index plus one of the record last found for it
     // (0 none), checked against the record at each use.
     u32 m_aResourceIndex[E_RESOURCE_KEYS] = {};
-    // Moves with every change of m_aResourceIndex and every clearing of the records.
-    u32 m_uResourceStamp = 1;
     // E_PLAN_SLOTS plans once the first is built, placed by their building's section and level.
     std::vector<ResourcePlan> m_vPlans;
     // Set when a building's addition or removal left a record's pressure stale.
     mutable bool m_bPressuresStale = false;
-    // Indexed by a building's resource slot less one; free ones chained for reuse.
+    // Bit i: record i's totals moved by a planned addition or a noted removal
+    // since its pressure was last marked stale.
+    mutable u32 m_uStaleRecords = 0;
+    // Indexed by a building's resource slot less one; free ones listed for reuse.
     std::vector<ResourceShares> m_vResourceShares;
-    // The slot of the first free note (0: none); a free note (no building)
-    // holds the next one's slot in its count.
-    u32 m_uFreeNote = 0;
+    // The slots of the free notes, the last freed at m_uFreeNotes - 1: taking
+    // one reads this list, not the note last freed. It holds a place for every
+    // note, so a freed one always finds room.
+    std::vector<u32> m_vFreeNotes;
+    u32 m_uFreeNotes = 0;
 };

@@ -55,16 +55,6 @@ std::vector<std::string> PesSortedKeys(lua_State* L, s32 table)
     return keys;
 }
 
-// The building's current upgrade as pesCoGemTourismBuilding::GetCurrentUpgrade
-// gives it, read in place; null without a section or past its upgrades.
-inline gtbPsUpgrade* PesCurrentUpgrade(const pesCoGemTourismBuilding& building)
-{
-    pesPsGemTourismBuilding* const section = building.GetPrototypeSection();
-    if (!section || building.GetUpgradeLevel() >= section->GetUpgrades().size())
-        return nullptr;
-    return &section->GetUpgrades()[building.GetUpgradeLevel()];
-}
-
 bool PesSerializeKey(oxStreamIO& stream, std::string& key)
 {
     oxFixedString text(key.c_str());
@@ -110,7 +100,8 @@ u32 pesNewManagerTourist::FindResourceIndex(u32 type, u32 kind)
                 m_aResourceIndex[type * E_RESOURCE_KINDS + kind] != i + 1)
             {
                 m_aResourceIndex[type * E_RESOURCE_KINDS + kind] = i + 1;
-                ChangeResourceStamp();
+                // No plan made on the former index stands.
+                gtbResourceKeys::s_Count();
             }
             return i;
         }
@@ -125,13 +116,35 @@ gtbCoResource* pesNewManagerTourist::FindResource(u32 type, u32 kind)
 
 gtbCoResource& pesNewManagerTourist::FindOrAddResource(const gtbPsResource& entry)
 {
+    MarkStaleRecords();
     gtbCoResource& resource = m_vResources[FindOrAddRecord(entry)];
     resource.RefreshPressure();
     return resource;
 }
 
+void pesNewManagerTourist::MarkStaleRecords() const
+{
+    for (u32 bits = m_uStaleRecords; bits != 0; bits &= bits - 1)
+        m_vResources[(u32)__builtin_ctz(bits)].MarkPressureStale();
+    m_uStaleRecords = 0;
+}
+
+inline u32 pesNewManagerTourist::TotalOffset(u32 index, bool production) const
+{
+    const gtbCoResource& record = m_vResources[index];
+    const u32* const total = production ? &record.m_uProduction : &record.m_uConsommation;
+    return index * (u32)sizeof(gtbCoResource) +
+           (u32)(reinterpret_cast<const char*>(total) - reinterpret_cast<const char*>(&record));
+}
+
+inline u32 pesNewManagerTourist::NotedRecordBit(u32 index)
+{
+    return index < E_MARKED_RECORDS ? 1u << index : E_RECORDS_PAST_MARKS;
+}
+
 void pesNewManagerTourist::RefreshPressures() const
 {
+    MarkStaleRecords();
     if (!m_bPressuresStale)
         return;
     for (const gtbCoResource& resource : m_vResources)
@@ -151,7 +164,7 @@ u32 pesNewManagerTourist::FindOrAddRecord(const gtbPsResource& entry)
     return (u32)m_vResources.size() - 1;
 }
 
-void pesNewManagerTourist::AddShares(ResourceShares& shares, const oxVector<gtbPsResource>& list, u32 first, s32 count,
+void pesNewManagerTourist::AddShares(ResourceShares& shares, const oxVector<gtbPsResource>& list, s32 count,
                                      bool production)
 {
     const u32 used = std::min((u32)std::max(count, 0), (u32)list.size());
@@ -160,7 +173,7 @@ void pesNewManagerTourist::AddShares(ResourceShares& shares, const oxVector<gtbP
     gtbCoResource* records = m_vResources.data();
     u32 recordCount = (u32)m_vResources.size();
     u32 noted = shares.m_uCount;
-    for (u32 i = first; i < used; ++i)
+    for (u32 i = 0; i < used; ++i)
     {
         const gtbPsResource& entry = entries[i];
         u32 index = RememberedResource((u32)entry.GetTypeId(), (u32)entry.GetNameId(), records, recordCount);
@@ -178,20 +191,12 @@ void pesNewManagerTourist::AddShares(ResourceShares& shares, const oxVector<gtbP
         total += added;
         resource.MarkPressureStale();
         if (noted < room && index < E_MAX_NOTED_RECORDS)
-            shares.m_aShares[noted++] = {index * (u32)sizeof(gtbCoResource), added};
+        {
+            shares.m_aShares[noted++] = {TotalOffset(index, production), added};
+            shares.m_uRecords |= NotedRecordBit(index);
+        }
     }
     shares.m_uCount = noted;
-}
-
-void pesNewManagerTourist::ChangeResourceStamp()
-{
-    // A stamp that wraps round could match a plan of long ago: those go first.
-    if (++m_uResourceStamp == 0)
-    {
-        for (ResourcePlan& plan : m_vPlans)
-            plan.m_pUpgrade = nullptr;
-        m_uResourceStamp = 1;
-    }
 }
 
 bool pesNewManagerTourist::BuildPlan(ResourcePlan& plan, gtbPsUpgrade& upgrade)
@@ -217,23 +222,25 @@ bool pesNewManagerTourist::BuildPlan(ResourcePlan& plan, gtbPsUpgrade& upgrade)
             FindOrAddRecord(entry);
         }
     ResourcePlanStep* step = plan.m_aSteps;
+    u32 records = 0;
     for (u32 list = 0; list < 2; ++list)
         for (u32 i = 0; i < counts[list]; ++i)
         {
             const gtbPsResource& entry = entries[list][i];
             const u32 index = FindResourceIndex((u32)entry.GetTypeId(), (u32)entry.GetNameId());
-            if (index >= E_MAX_NOTED_RECORDS)
+            if (index >= E_MARKED_RECORDS)
                 return false;
-            *step++ = {index * (u32)sizeof(gtbCoResource), (u16)entry.GetTypeId(), (u16)entry.GetNameId()};
+            *step++ = {&entry.m_uQuantity, TotalOffset(index, list == 1)};
+            records |= 1u << index;
         }
+    plan.m_uRecords = records;
     plan.m_aCounts[0] = consumed;
     plan.m_aCounts[1] = produced;
     plan.m_pConsumption = entries[0];
     plan.m_pConsumptionEnd = std::to_address(upgrade.m_vConsumption.end());
     plan.m_pProduction = entries[1];
     plan.m_pProductionEnd = std::to_address(upgrade.m_vProduction.end());
-    plan.m_uKeyChanges = gtbCoResource::s_GetKeyChanges();
-    plan.m_uStamp = m_uResourceStamp;
+    plan.m_uKeyChanges = gtbResourceKeys::s_GetChanges();
     plan.m_pUpgrade = &upgrade;
     return true;
 }
@@ -245,10 +252,10 @@ inline u32 pesNewManagerTourist::PlanHome(const pesCoGemTourismBuilding& buildin
     return (key * 0x9E3779B1u) >> 26;
 }
 
-inline bool pesNewManagerTourist::PlanStands(const ResourcePlan& plan, const gtbPsUpgrade& upgrade) const
+inline bool pesNewManagerTourist::PlanStands(const ResourcePlan& plan, const gtbPsUpgrade& upgrade)
 {
     const s32 counts[2] = {upgrade.m_iConsumptionCount, upgrade.m_iProductionCount};
-    return plan.m_uKeyChanges == gtbCoResource::s_GetKeyChanges() && plan.m_uStamp == m_uResourceStamp &&
+    return plan.m_uKeyChanges == gtbResourceKeys::s_GetChanges() &&
            std::memcmp(plan.m_aCounts, counts, sizeof(counts)) == 0 &&
            plan.m_pConsumption == upgrade.m_vConsumption.data() &&
            plan.m_pConsumptionEnd == std::to_address(upgrade.m_vConsumption.end()) &&
@@ -289,24 +296,18 @@ inline const pesNewManagerTourist::ResourcePlan* pesNewManagerTourist::PlanFor(c
     return FindOrBuildPlan(home, upgrade);
 }
 
-inline u32 pesNewManagerTourist::AddPlannedSteps(ResourceShare* shares, const ResourcePlanStep* steps,
-                                                 const gtbPsResource* entries, u32 count, bool production)
+inline void pesNewManagerTourist::AddPlannedSteps(ResourceShare* shares, const ResourcePlanStep* steps, u32 count)
 {
     char* const records = reinterpret_cast<char*>(m_vResources.data());
-    u32 i = 0;
-    for (; i < count; ++i)
+    for (u32 i = 0; i < count; ++i)
     {
         const ResourcePlanStep step = steps[i];
-        const gtbPsResource& entry = entries[i];
-        if ((((u32)entry.GetTypeId() ^ step.m_uType) | ((u32)entry.GetNameId() ^ step.m_uKind)) != 0)
-            break;
-        gtbCoResource& resource = *reinterpret_cast<gtbCoResource*>(records + step.m_uOffset);
-        u32& total = production ? resource.m_uProduction : resource.m_uConsommation;
+        u32& total = *reinterpret_cast<u32*>(records + step.m_uOffset);
         shares[i].m_uOffset = step.m_uOffset;
         // Saturated, so the share subtracted later is what was really added. A
         // branch, not a selection, keeps the sums of one record from waiting on
         // each other's comparisons.
-        u32 added = entry.m_uQuantity;
+        u32 added = *step.m_pQuantity;
         u32 sum = total + added;
         if (sum < added) [[unlikely]]
         {
@@ -314,35 +315,31 @@ inline u32 pesNewManagerTourist::AddPlannedSteps(ResourceShare* shares, const Re
             sum = 0xFFFFFFFFu;
         }
         total = sum;
-        resource.MarkPressureStale();
         shares[i].m_uQuantity = added;
     }
-    return i;
 }
 
 inline pesNewManagerTourist::ResourceShares& pesNewManagerTourist::TakeNote(pesCoGemTourismBuilding& building)
 {
-    u32 slot = m_uFreeNote;
-    if (slot != 0)
-        m_uFreeNote = m_vResourceShares[slot - 1].m_uCount;
+    u32 slot = 0;
+    if (m_uFreeNotes != 0)
+        slot = m_vFreeNotes[--m_uFreeNotes];
     else
     {
         m_vResourceShares.emplace_back();
         slot = (u32)m_vResourceShares.size();
+        m_vFreeNotes.resize(m_vResourceShares.size());
     }
     ResourceShares& note = m_vResourceShares[slot - 1];
     note.m_pBuilding = &building;
-    note.m_uCount = 0;
-    note.m_uConsumed = 0;
     building.SetResourceSlot(slot);
     return note;
 }
 
-void pesNewManagerTourist::AddLookedUp(ResourceShares& note, gtbPsUpgrade& upgrade, u32 firstConsumed)
+void pesNewManagerTourist::AddLookedUp(ResourceShares& note, gtbPsUpgrade& upgrade)
 {
-    AddShares(note, upgrade.m_vConsumption, firstConsumed, upgrade.GetConsumptionCount(), false);
-    note.m_uConsumed = note.m_uCount;
-    AddShares(note, upgrade.m_vProduction, 0, upgrade.GetProductionCount(), true);
+    AddShares(note, upgrade.m_vConsumption, upgrade.GetConsumptionCount(), false);
+    AddShares(note, upgrade.m_vProduction, upgrade.GetProductionCount(), true);
     m_bPressuresStale = true;
 }
 
@@ -353,63 +350,66 @@ void pesNewManagerTourist::AddWithoutPlan(pesCoGemTourismBuilding& building, gtb
     if (held != 0 && held <= m_vResourceShares.size() && m_vResourceShares[held - 1].m_pBuilding == &building)
     {
         ResourceShares scratch;
-        AddLookedUp(scratch, upgrade, 0);
+        AddLookedUp(scratch, upgrade);
         return;
     }
-    AddLookedUp(TakeNote(building), upgrade, 0);
+    ResourceShares& note = TakeNote(building);
+    note.m_uCount = 0;
+    note.m_uRecords = 0;
+    AddLookedUp(note, upgrade);
 }
 
 void pesNewManagerTourist::AddBuildingResources(pesCoGemTourismBuilding& building)
 {
-    gtbPsUpgrade* const upgrade = PesCurrentUpgrade(building);
-    if (!upgrade)
+    pesPsGemTourismBuilding* const section = building.GetPrototypeSection();
+    if (!section)
         return;
-    // A standing plan adds into known records; from the first entry that no
-    // longer fits it, the entries are looked up one by one.
-    const ResourcePlan* const plan = PlanFor(building, *upgrade);
+    // The level checked by its place among the upgrades, which needs no division.
+    oxVector<gtbPsUpgrade>& upgrades = section->GetUpgrades();
+    const size_t place = (size_t)building.GetUpgradeLevel() * sizeof(gtbPsUpgrade);
+    if (place >= (size_t)(reinterpret_cast<const char*>(std::to_address(upgrades.end())) -
+                          reinterpret_cast<const char*>(upgrades.data())))
+        return;
+    gtbPsUpgrade& upgrade = *reinterpret_cast<gtbPsUpgrade*>(reinterpret_cast<char*>(upgrades.data()) + place);
+    // A standing plan adds into known records; without one the entries are
+    // looked up one by one.
+    const ResourcePlan* const plan = PlanFor(building, upgrade);
     if (!plan || building.GetResourceSlot() != 0) [[unlikely]]
     {
-        AddWithoutPlan(building, *upgrade);
+        AddWithoutPlan(building, upgrade);
         return;
     }
     ResourceShares& note = TakeNote(building);
-    const u32 consumed = (u32)plan->m_aCounts[0];
-    const u32 added = AddPlannedSteps(note.m_aShares, plan->m_aSteps, plan->m_pConsumption, consumed, false);
-    note.m_uCount = added;
-    if (added < consumed) [[unlikely]]
-    {
-        AddLookedUp(note, *upgrade, added);
-        return;
-    }
-    note.m_uConsumed = consumed;
-    const u32 produced = (u32)plan->m_aCounts[1];
-    const u32 made =
-        AddPlannedSteps(note.m_aShares + consumed, plan->m_aSteps + consumed, plan->m_pProduction, produced, true);
-    note.m_uCount = consumed + made;
+    const u32 count = (u32)plan->m_aCounts[0] + (u32)plan->m_aCounts[1];
+    note.m_uCount = count;
+    note.m_uRecords = plan->m_uRecords;
+    AddPlannedSteps(note.m_aShares, plan->m_aSteps, count);
+    m_uStaleRecords |= plan->m_uRecords;
     m_bPressuresStale = true;
-    if (made < produced) [[unlikely]]
-        AddShares(note, upgrade->m_vProduction, made, upgrade->GetProductionCount(), true);
 }
 
-inline void pesNewManagerTourist::TakeBackShares(const ResourceShare* shares, u32 count, bool production)
+inline void pesNewManagerTourist::TakeBackShares(const ResourceShares& note)
 {
+    // Records are only ever appended while notes stand (clearing them clears
+    // the notes), so every noted offset names a record's total.
     char* const records = reinterpret_cast<char*>(m_vResources.data());
-    const size_t bytes = (size_t)m_vResources.size() * sizeof(gtbCoResource);
+    const u32 count = note.m_uCount;
     for (u32 i = 0; i < count; ++i)
     {
-        const ResourceShare share = shares[i];
-        if (share.m_uOffset >= bytes)
-            continue;
-        gtbCoResource& resource = *reinterpret_cast<gtbCoResource*>(records + share.m_uOffset);
-        u32& total = production ? resource.m_uProduction : resource.m_uConsommation;
+        const ResourceShare share = note.m_aShares[i];
+        u32& total = *reinterpret_cast<u32*>(records + share.m_uOffset);
         // The difference first, then 0 when it went below: the next removal
         // from this record waits on the subtraction alone.
         u32 left = 0;
         if (__builtin_sub_overflow(total, share.m_uQuantity, &left)) [[unlikely]]
             left = 0;
         total = left;
-        resource.MarkPressureStale();
     }
+    // The records whose totals moved: kept as marks, or (past the marks) marked one by one.
+    if (note.m_uRecords & E_RECORDS_PAST_MARKS) [[unlikely]]
+        for (u32 i = 0; i < count; ++i)
+            m_vResources[note.m_aShares[i].m_uOffset / (u32)sizeof(gtbCoResource)].MarkPressureStale();
+    m_uStaleRecords |= note.m_uRecords & ~E_RECORDS_PAST_MARKS;
 }
 
 void pesNewManagerTourist::RemoveBuildingResources(pesCoGemTourismBuilding& building)
@@ -421,13 +421,10 @@ void pesNewManagerTourist::RemoveBuildingResources(pesCoGemTourismBuilding& buil
         return;
     }
     ResourceShares& shares = m_vResourceShares[slot - 1];
-    const u32 consumed = std::min(shares.m_uConsumed, shares.m_uCount);
-    TakeBackShares(shares.m_aShares, consumed, false);
-    TakeBackShares(shares.m_aShares + consumed, shares.m_uCount - consumed, true);
+    TakeBackShares(shares);
     m_bPressuresStale = true;
     shares.m_pBuilding = nullptr;
-    shares.m_uCount = m_uFreeNote;
-    m_uFreeNote = slot;
+    m_vFreeNotes[m_uFreeNotes++] = slot;
     building.SetResourceSlot(0);
 }
 
@@ -454,6 +451,7 @@ void pesNewManagerTourist::RemoveCurrentFigures(pesCoGemTourismBuilding& buildin
 
 void pesNewManagerTourist::WriteResources(lua_State* L, s32 table) const
 {
+    MarkStaleRecords();
     if (table < 0 && table > LUA_REGISTRYINDEX)
         table = lua_gettop(L) + table + 1;
     s32 next = 1;
@@ -471,10 +469,13 @@ void pesNewManagerTourist::ClearResources()
 {
     m_vResources.clear();
     std::fill(std::begin(m_aResourceIndex), std::end(m_aResourceIndex), 0u);
-    ChangeResourceStamp();
+    // No plan made on the records gone stands.
+    gtbResourceKeys::s_Count();
     m_bPressuresStale = false;
+    m_uStaleRecords = 0;
     m_vResourceShares.clear();
-    m_uFreeNote = 0;
+    m_vFreeNotes.clear();
+    m_uFreeNotes = 0;
 }
 
 void pesNewManagerTourist::MoveCategories(pesCoGemTourismBuilding& building, s32 step)
@@ -608,6 +609,8 @@ bool pesNewManagerTourist::SerializeCategories(oxStreamIO& stream)
 
 bool pesNewManagerTourist::SerializeResources(oxStreamIO& stream)
 {
+    if (!stream.IsLoading())
+        MarkStaleRecords();
     u32 count = (u32)m_vResources.size();
     if (stream.SerializeU32(count) != 1)
         return false;

@@ -216,6 +216,82 @@ TEST_F(SkiDomainResources, RemovalSubtractsWhatTheBuildingAdded)
     EXPECT_EQ((std::vector<std::string>{"GEMSKIRESOURCE:electricity 0/0 0.000000"}), Totals(m_Manager));
 }
 
+// Removals free their notes and later additions take them again, in any order:
+// each removal still takes back what its own building added, although every
+// building's figures change right after its addition.
+TEST_F(SkiDomainResources, NotesFreedByRemovalsServeLaterAdditions)
+{
+    std::vector<pesCoGemTourismBuilding*> buildings;
+    for (u32 quantity : {1u, 10u, 100u, 1000u, 10000u})
+        buildings.push_back(Building(DomainDesign(("Hut" + std::to_string(quantity)).c_str(),
+                                                  Entry(1, "GEMSKIRESOURCE", "electricity", quantity), "")));
+    const struct
+    {
+        bool m_bAdd;
+        u32 m_uBuilding;
+        u32 m_uConsumed;
+    } steps[] = {{true, 0, 1},     {true, 1, 11},    {true, 2, 111},   {false, 1, 101},   {true, 3, 1101},
+                 {false, 0, 1100}, {true, 4, 11100}, {true, 0, 11108}, {false, 2, 11008}, {false, 4, 1008},
+                 {false, 3, 8},    {true, 1, 25},    {false, 0, 17},   {false, 1, 0}};
+    for (const auto& step : steps)
+    {
+        pesCoGemTourismBuilding& building = *buildings[step.m_uBuilding];
+        gtbPsResource& entry = building.GetCurrentUpgrade()->m_vConsumption[0];
+        if (step.m_bAdd)
+        {
+            m_Manager.AddBuildingResources(building);
+            // What the removal must take back no longer is the current figure.
+            entry.m_uQuantity += 7;
+        }
+        else
+            m_Manager.RemoveBuildingResources(building);
+        ASSERT_EQ(1u, (u32)m_Manager.GetResources().size());
+        EXPECT_EQ(step.m_uConsumed, m_Manager.GetResources()[0].m_uConsommation)
+            << (step.m_bAdd ? "add " : "remove ") << step.m_uBuilding;
+    }
+}
+
+// Cleared records take their plans with them: a building of the same design
+// added next makes its records again.
+TEST_F(SkiDomainResources, AdditionsAfterTheRecordsAreClearedMakeThemAgain)
+{
+    pesCoGemTourismBuilding* first = Building(DomainDesign("Hut", Entry(1, "GEMSKIRESOURCE", "electricity", 4), ""));
+    auto* second = static_cast<pesCoGemTourismBuilding*>(
+        m_pBuildingComponents->CreateComponent(nullptr, m_vPrototypes.back().get()));
+    ASSERT_NE(nullptr, second);
+    for (pesCoGemTourismBuilding* building : {first, second})
+    {
+        m_Manager.AddBuildingResources(*building);
+        EXPECT_EQ((std::vector<std::string>{"GEMSKIRESOURCE:electricity 4/0 4.000000"}), Totals(m_Manager));
+        m_Manager.ClearResources();
+        EXPECT_TRUE(Totals(m_Manager).empty());
+    }
+}
+
+// A record behind more than thirty others (only from a save) has its pressure
+// follow its totals as the first ones do, through addition and removal.
+TEST_F(SkiDomainResources, ARecordFarDownTheListFollowsItsTotals)
+{
+    auto out = NewWriter();
+    u32 count = 33;
+    ASSERT_EQ(1, out->SerializeU32(count));
+    for (u32 i = 0; i < count; ++i)
+    {
+        gtbCoResource saved;
+        saved.SetType(gtbResourceTypeId_GEMSKIRESOURCE);
+        saved.SetName(oxFixedString(i + 1 < count ? "waste" : "electricity"));
+        ASSERT_TRUE(saved.Serialize(*out));
+    }
+    const std::vector<u8> bytes = BytesOf(*out);
+    auto in = ReaderOf(bytes.data(), (u32)bytes.size());
+    ASSERT_TRUE(m_Manager.SerializeResources(*in));
+    pesCoGemTourismBuilding* hut = Building(DomainDesign("Hut", Entry(1, "GEMSKIRESOURCE", "electricity", 4), ""));
+    m_Manager.AddBuildingResources(*hut);
+    EXPECT_EQ("GEMSKIRESOURCE:electricity 4/0 4.000000", Line(m_Manager.GetResources().back()));
+    m_Manager.RemoveBuildingResources(*hut);
+    EXPECT_EQ("GEMSKIRESOURCE:electricity 0/0 0.000000", Line(m_Manager.GetResources().back()));
+}
+
 // Every reader sees the pressure of the current totals, whichever reads first
 // after a change: the list, the script's table, the save and the look-up.
 TEST_F(SkiDomainResources, EveryReaderSeesThePressureOfTheCurrentTotals)
@@ -365,6 +441,13 @@ TEST_F(SkiDomainResources, AnAdditionFollowsTheEntriesAndRecordsAsTheyStandThen)
     const std::string design =
         DomainDesign("Lift", Entry(1, "GEMSKIRESOURCE", "electricity", 3), Entry(1, "GEMSKIRESOURCE", "waste", 5));
     gtbCoResource* held = nullptr;
+    // Made before the row's first addition: the consumed list with its first
+    // entry become health, and a health entry of its own.
+    oxVector<gtbPsResource> refill;
+    gtbPsResource health;
+    health.SetType(oxString("GEMSKIRESOURCE"));
+    health.SetName(oxFixedString("health"));
+    health.m_uQuantity = 3;
     const struct
     {
         const char* m_szWhat;
@@ -392,6 +475,36 @@ TEST_F(SkiDomainResources, AnAdditionFollowsTheEntriesAndRecordsAsTheyStandThen)
           "CITYTOKEN:waste 0/5 0.000000"},
          {"GEMSKIRESOURCE:electricity 0/0 0.000000", "GEMSKIRESOURCE:waste 0/0 0.000000",
           "CITYTOKEN:waste 0/0 0.000000"}},
+        {"an entry assigned another's type and name",
+         [&health](gtbPsUpgrade& upgrade) { upgrade.m_vConsumption[0] = health; },
+         {"GEMSKIRESOURCE:electricity 3/0 3.000000", "GEMSKIRESOURCE:waste 0/10 0.000000",
+          "GEMSKIRESOURCE:health 3/0 3.000000"},
+         {"GEMSKIRESOURCE:electricity 0/0 0.000000", "GEMSKIRESOURCE:waste 0/0 0.000000",
+          "GEMSKIRESOURCE:health 0/0 0.000000"}},
+        {"the list refilled in place with copies of other entries",
+         [&refill](gtbPsUpgrade& upgrade) {
+             const gtbPsResource* const place = upgrade.m_vConsumption.data();
+             upgrade.m_vConsumption.clear();
+             for (const gtbPsResource& entry : refill)
+                 upgrade.m_vConsumption.push_back(entry);
+             ASSERT_EQ(place, upgrade.m_vConsumption.data());
+         },
+         {"GEMSKIRESOURCE:electricity 3/0 3.000000", "GEMSKIRESOURCE:waste 0/10 0.000000",
+          "GEMSKIRESOURCE:health 3/0 3.000000"},
+         {"GEMSKIRESOURCE:electricity 0/0 0.000000", "GEMSKIRESOURCE:waste 0/0 0.000000",
+          "GEMSKIRESOURCE:health 0/0 0.000000"}},
+        {"the list refilled in place with entries made anew",
+         [](gtbPsUpgrade& upgrade) {
+             const gtbPsResource* const place = upgrade.m_vConsumption.data();
+             const size_t size = upgrade.m_vConsumption.size();
+             upgrade.m_vConsumption.clear();
+             upgrade.m_vConsumption.resize(size);
+             ASSERT_EQ(place, upgrade.m_vConsumption.data());
+         },
+         {"GEMSKIRESOURCE:electricity 3/0 3.000000", "GEMSKIRESOURCE:waste 0/10 0.000000",
+          "UNKNOWN:unknown 0/0 0.000000"},
+         {"GEMSKIRESOURCE:electricity 0/0 0.000000", "GEMSKIRESOURCE:waste 0/0 0.000000",
+          "UNKNOWN:unknown 0/0 0.000000"}},
         {"an unused entry filled in, the list moved and counted again",
          [](gtbPsUpgrade& upgrade) {
              oxVector<gtbPsResource> moved(upgrade.m_vConsumption);
@@ -440,6 +553,8 @@ TEST_F(SkiDomainResources, AnAdditionFollowsTheEntriesAndRecordsAsTheyStandThen)
         ASSERT_NE(nullptr, second);
         gtbPsUpgrade* upgrade = first->GetCurrentUpgrade();
         ASSERT_NE(nullptr, upgrade);
+        refill = upgrade->m_vConsumption;
+        refill[0] = health;
         held = &m_Manager.FindOrAddResource(upgrade->m_vConsumption[0]);
         m_Manager.AddBuildingResources(*first);
         row.m_Change(*upgrade);
