@@ -630,14 +630,18 @@ bool stPathfinder::PopLive(stPFMetaNode& node)
         if (label && slot.m_uStamp == m_uStamp && label->m_fCost == node.m_fCost)
         {
             // The top entries are the next expanded (unless a cheaper one is
-            // pushed first): the slots of the two after next asked for now,
-            // and the junction of the next, whose slot a pop before asked for.
+            // pushed first), each asked for one level deeper per pop it
+            // climbs: the slots of the top six, the junctions of the two
+            // below the top, the lane list of the top.
             const stPFOpenEntry* open = m_vOpen.data();
             const size_t count = m_vOpen.size();
-            for (size_t i = 1; i < 3 && i < count; ++i)
+            for (size_t i = 1; i < 7 && i < count; ++i)
                 __builtin_prefetch(open[i].m_pSlot);
+            for (size_t i = 1; i < 3 && i < count; ++i)
+                __builtin_prefetch(open[i].m_pSlot->m_pJunction);
             if (count > 0)
-                __builtin_prefetch(open[0].m_pSlot->m_pJunction);
+                if (const smtMetaJunction* next = open[0].m_pSlot->m_pJunction)
+                    __builtin_prefetch(next->GetLanes().data());
             return true;
         }
         ++m_Statistics.m_uStale;
