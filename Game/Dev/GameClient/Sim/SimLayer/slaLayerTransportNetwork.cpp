@@ -225,6 +225,72 @@ u32 slaSectionAt(const smtMetaJunction* at, const smtMetaTrack& link, const stCo
     return 0;
 }
 
+// The quantised value of the slot asked for, when the block holds it already.
+// Inlined always: a call of a function that only prefetches is dropped.
+inline __attribute__((always_inline)) void slaPrefetchQuantized(const slaTransportValues* block, s32 slot)
+{
+    if (block && slot >= 0 && (u32)slot < block->m_vuQuantized.size())
+        __builtin_prefetch(block->m_vuQuantized.data() + slot, 1);
+}
+
+// Up to this many metatracks of a junction are fetched ahead by the observer.
+constexpr u32 kPrefetchLanes = 8;
+
+// Before the first offer the search makes from a junction: what the observer
+// writes for every offer from it (each metatrack's line sections, each far
+// end's block) asked for level by level (connector, component, section list
+// or block, section records, values), so that the offers' misses overlap
+// instead of queueing. Kept out of interprocedural analysis: a function that
+// only prefetches counts as without effect, and its calls go.
+__attribute__((noipa)) void slaPrefetchOffersFrom(const smtMetaJunction& from, s32 slot)
+{
+    const oxVector<smtMetaTrack*>& tracks = from.GetLanes();
+    const u32 count = std::min((u32)tracks.size(), kPrefetchLanes);
+    stConnectorBase* lines[kPrefetchLanes];
+    stConnectorBase* ends[kPrefetchLanes];
+    for (u32 i = 0; i < count; ++i)
+    {
+        const smtMetaTrack* track = tracks[i];
+        lines[i] = track ? track->GetOwner() : nullptr;
+        const smtMetaJunction* far = track ? track->GetEnd(track->GetEnd(0) == &from ? 1 : 0) : nullptr;
+        ends[i] = far ? far->GetOwner() : nullptr;
+        if (lines[i])
+            __builtin_prefetch(lines[i]);
+        if (ends[i])
+            __builtin_prefetch(ends[i]);
+    }
+    for (u32 i = 0; i < count; ++i)
+    {
+        if (ceComponent* owner = lines[i] ? lines[i]->GetOwner() : nullptr)
+            __builtin_prefetch(owner);
+        if (ceComponent* owner = ends[i] ? ends[i]->GetOwner() : nullptr)
+            __builtin_prefetch(owner);
+    }
+    stCoTransportLine* components[kPrefetchLanes];
+    stCoTransportJunction* junctions[kPrefetchLanes];
+    for (u32 i = 0; i < count; ++i)
+    {
+        components[i] = slaLineOf(lines[i]);
+        if (components[i])
+            __builtin_prefetch(&components[i]->GetSections());
+        junctions[i] = slaJunctionOf(ends[i]);
+        if (junctions[i])
+            __builtin_prefetch(&junctions[i]->GetLayerValues());
+    }
+    for (u32 i = 0; i < count; ++i)
+    {
+        if (components[i])
+            for (stTransportSection& section : components[i]->GetSections())
+                __builtin_prefetch(&section.GetLayerValues());
+        if (junctions[i])
+            slaPrefetchQuantized(&junctions[i]->GetLayerValues(), slot);
+    }
+    for (u32 i = 0; i < count; ++i)
+        if (components[i])
+            for (stTransportSection& section : components[i]->GetSections())
+                slaPrefetchQuantized(&section.GetLayerValues(), slot);
+}
+
 // How many records or blocks ahead the flat form's walks fetch what they will read.
 constexpr u32 kPrefetchAhead = 64;
 
@@ -310,6 +376,14 @@ void slaLayerTransportManager::OnMetaJunctionReached(smtMetaJunction* junction, 
     const slaLayerTransport& layer = *context->m_pLayer;
     const f32 costAt = value.m_fCost;
     smtMetaJunction* previous = value.m_pPredJunction;
+    // The search makes its offers from one junction in a row: the first of
+    // them fetches what all of them write. The pointer is only compared.
+    thread_local const smtMetaJunction* t_pPrefetchedFrom = nullptr;
+    if (previous && previous != t_pPrefetchedFrom)
+    {
+        t_pPrefetchedFrom = previous;
+        slaPrefetchOffersFrom(*previous, context->m_iSlot);
+    }
     const stPFMetaValue* previousLabel = previous ? previous->GetLabel(value.m_uPredIndex) : nullptr;
     const f32 costBefore = previousLabel ? previousLabel->m_fCost : costAt;
     const smtMetaTrack* link = value.m_pTrack;

@@ -95,6 +95,8 @@ public:
     void SetEndPoint(bool endPoint) { m_bEndPoint = endPoint ? 1 : 0; }
     u32 GetSearchStamp() const { return m_uSearchStamp; }
     void SetSearchStamp(u32 stamp) { m_uSearchStamp = stamp; }
+    // The search stamp's cache line asked for ahead of a search's visit.
+    void PrefetchSearchStamp() const { __builtin_prefetch(&m_uSearchStamp, 1); }
     bool IsTested() const { return m_bTested != 0; }
     void SetTested(bool tested) { m_bTested = tested ? 1 : 0; }
 

@@ -146,6 +146,56 @@ stPFMetaNode ResultPop(oxVector<stPFMetaNode>& heap) { return HeapPop(heap, Resu
 
 // ---------------------------------------------------------------- seams
 
+namespace
+{
+// A junction's own rule walks its lanes one after the other, each offer
+// waiting for its metatrack, far end, slot and owner in turn: they are asked
+// for level by level first, so that the misses overlap. A label observer
+// reads the metatracks' owners too. Kept out of interprocedural analysis: a
+// function that only prefetches counts as without effect, and its calls go.
+__attribute__((noipa)) void PrefetchJunctionOffers(const smtMetaJunction& junction, const smtMetaTrack* arrival,
+                                                   bool observed)
+{
+    const oxVector<smtMetaTrack*>& tracks = junction.GetLanes();
+    smtMetaTrack* const* lanes = tracks.data();
+    const size_t count = tracks.size();
+    auto departs = [&](size_t i) { return lanes[i] && lanes[i] != arrival; };
+    auto far = [&](size_t i, u32 end) {
+        smtMetaJunction* other = lanes[i]->GetEnd(end);
+        return other != &junction ? other : nullptr;
+    };
+    // The arrival too: the rule reads its owner.
+    for (size_t i = 0; i < count; ++i)
+        if (lanes[i])
+        {
+            __builtin_prefetch(lanes[i]);
+            // The lane and intermediate lists lie on the metatrack's second line.
+            __builtin_prefetch(reinterpret_cast<const char*>(lanes[i]) + 64);
+        }
+    for (size_t i = 0; i < count; ++i)
+        if (departs(i))
+        {
+            __builtin_prefetch(lanes[i]->GetLanes().data());
+            if (observed && lanes[i]->GetOwner())
+                __builtin_prefetch(lanes[i]->GetOwner());
+            for (u32 end = 0; end < 2; ++end)
+                if (const smtMetaJunction* other = far(i, end))
+                    __builtin_prefetch(other);
+        }
+    for (size_t i = 0; i < count; ++i)
+        if (departs(i))
+            for (u32 end = 0; end < 2; ++end)
+                if (const smtMetaJunction* other = far(i, end))
+                    __builtin_prefetch(&other->GetSlot());
+    for (size_t i = 0; i < count; ++i)
+        if (departs(i))
+            for (u32 end = 0; end < 2; ++end)
+                if (const smtMetaJunction* other = far(i, end))
+                    if (const stConnectorBase* owner = other->GetSlot().m_pOwner)
+                        owner->PrefetchSearchStamp();
+}
+} // namespace
+
 void stPathfinder::CollectSourceJunctions(stConnectorBase* connector, oxVector<smtMetaJunction*>& out) const
 {
     for (smtMetaJunction* junction : connector->GetMetaJunctions())
@@ -160,6 +210,7 @@ void stPathfinder::ExpandJunction(smtMetaJunction* junction, u16 labelIndex)
     smtMetaTrack* arrival = label ? label->m_pTrack : nullptr;
     if (junction->GetClassType() != smtMetaJunction::E_CLASS_BASE)
     {
+        PrefetchJunctionOffers(*junction, arrival, m_pParams && m_pParams->m_OnLabel);
         junction->Expand(arrival, labelIndex);
         return;
     }
@@ -578,6 +629,19 @@ bool stPathfinder::PopLive(stPFMetaNode& node)
         const stPFMetaValue* label = smtMetaJunction::GetLabel(slot, node.m_uIndex);
         if (label && slot.m_uStamp == m_uStamp && label->m_fCost == node.m_fCost)
         {
+            // The top entries are the next expanded (unless a cheaper one is
+            // pushed first), each asked for one level deeper per pop it
+            // climbs: the slots of the top six, the junctions of the two
+            // below the top, the lane list of the top.
+            const stPFOpenEntry* open = m_vOpen.data();
+            const size_t count = m_vOpen.size();
+            for (size_t i = 1; i < 7 && i < count; ++i)
+                __builtin_prefetch(open[i].m_pSlot);
+            for (size_t i = 1; i < 3 && i < count; ++i)
+                __builtin_prefetch(open[i].m_pSlot->m_pJunction);
+            if (count > 0)
+                if (const smtMetaJunction* next = open[0].m_pSlot->m_pJunction)
+                    __builtin_prefetch(next->GetLanes().data());
             return true;
         }
         ++m_Statistics.m_uStale;

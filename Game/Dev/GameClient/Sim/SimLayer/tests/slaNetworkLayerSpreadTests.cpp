@@ -141,6 +141,47 @@ TEST_F(NetworkLayerVisitor, StoredLabelsWriteTheReachedJunction)
     EXPECT_EQ(0u, a.GetLayerValues().GetQuantized(2));
 }
 
+TEST_F(NetworkLayerVisitor, EveryRoadOfAHubIsWrittenWhateverItsRoadCount)
+{
+    // The observer fetches ahead what the offers from a junction write, for a
+    // bounded number of its roads: hubs of fewer and of more roads than that.
+    auto layer = Layer("<Range><min>0</min><max>100</max></Range><FadeTimeFactor>0</FadeTimeFactor>");
+    const slaPFLayerContext context{layer.get(), 1, 100.0f, 100.0f};
+    for (u32 count : {3u, 8u, 9u, 12u})
+    {
+        SCOPED_TRACE(count);
+        stCoTransportJunction& hub = Junction();
+        std::vector<stCoTransportJunction*> leaves;
+        std::vector<stCoTransportLine*> roads;
+        for (u32 r = 0; r < count; ++r)
+        {
+            leaves.push_back(&Junction());
+            roads.push_back(&Road(hub, *leaves.back(), 1 + r % 4, 20.0f + 5.0f * (f32)r));
+        }
+        stPathfinder finder;
+        stPFSearchParams params;
+        DistanceSearch(params, 100.0f);
+        params.m_vpSrcConnectors.push_back(hub.GetJunctionConnector());
+        params.m_OnLabel = [this, &context](smtMetaJunction* junction, const stPFMetaValue& value, bool stored) {
+            m_oManager.OnMetaJunctionReached(junction, value, stored, &context);
+        };
+        ASSERT_TRUE(finder.PFSearch(params));
+        for (u32 r = 0; r < count; ++r)
+        {
+            // From the hub's end section at cost 0 to the leaf's at the length: 100 - cost.
+            const f32 length = 20.0f + 5.0f * (f32)r;
+            const u32 sections = roads[r]->GetSectionCount();
+            for (u32 s = 0; s < sections; ++s)
+            {
+                const f32 cost = sections > 1 ? length * (f32)s / (f32)(sections - 1) : 0.0f;
+                EXPECT_NEAR(100.0f - cost, ValueAt(roads[r]->GetSection(s)->GetLayerValues(), *layer, 1), 0.01f)
+                    << r << " " << s;
+            }
+            EXPECT_NEAR(100.0f - length, ValueAt(leaves[r]->GetLayerValues(), *layer, 1), 0.01f) << r;
+        }
+    }
+}
+
 TEST_F(NetworkLayerSpread, GridFromTwoCornersMatchesShortestPaths)
 {
     constexpr u32 kSize = 3;
