@@ -13,9 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <boost/graph/adjacency_list.hpp>
 #include <boost/graph/compressed_sparse_row_graph.hpp>
-#include <boost/graph/dijkstra_shortest_paths.hpp>
 #include <boost/property_map/property_map.hpp>
 #include <cmath>
 #include <memory>
@@ -30,6 +28,7 @@
 #include "slaNetworkTestKit.h"
 #include "slaTransportValues.h"
 #include "TestSupport/tfBenchRatio.h"
+#include "TestSupport/tfReferenceGraph.h"
 #include "stPathfinder.h"
 
 namespace
@@ -126,18 +125,14 @@ void BM_SpreadSearch(benchmark::State& state)
         benchmark::DoNotOptimize(finder.PFSearch(params));
     }
     // The costs against the reference's.
-    using Graph = boost::adjacency_list<boost::vecS, boost::vecS, boost::undirectedS, boost::no_property,
-                                        boost::property<boost::edge_weight_t, double>>;
     const u32 count = 100 * 100;
-    Graph graph(count + 1);
+    tfReferenceGraph<double> graph(count + 1, tfReferenceGraph<double>::Edges::Undirected);
     for (const auto& [a, b] : grid.m_vRoads)
-        boost::add_edge(a, b, (double)kLength, graph);
+        graph.AddEdge(a, b, (double)kLength);
     for (u32 source : slaBenchSources(100))
-        boost::add_edge(count, source, 0.0, graph);
+        graph.AddEdge(count, source, 0.0);
     std::vector<double> distance(count + 1, 0.0);
-    boost::dijkstra_shortest_paths(graph, count,
-                                   boost::distance_map(boost::make_iterator_property_map(
-                                       distance.begin(), boost::get(boost::vertex_index, graph))));
+    graph.ShortestPaths(count, distance.data());
     u32 mismatches = 0;
     for (u32 j = 0; j < count; ++j)
     {
@@ -155,28 +150,24 @@ BENCHMARK(BM_SpreadSearch)->Unit(benchmark::kMillisecond);
 
 void BM_SpreadDijkstra(benchmark::State& state)
 {
-    using Graph = boost::adjacency_list<boost::vecS, boost::vecS, boost::undirectedS, boost::no_property,
-                                        boost::property<boost::edge_weight_t, double>>;
     const u32 size = 100;
     const u32 count = size * size;
-    Graph graph(count + 1);
+    tfReferenceGraph<double> graph(count + 1, tfReferenceGraph<double>::Edges::Undirected);
     for (u32 y = 0; y < size; ++y)
         for (u32 x = 0; x < size; ++x)
         {
             const u32 j = y * size + x;
             if (x + 1 < size)
-                boost::add_edge(j, j + 1, (double)kLength, graph);
+                graph.AddEdge(j, j + 1, (double)kLength);
             if (y + 1 < size)
-                boost::add_edge(j, j + size, (double)kLength, graph);
+                graph.AddEdge(j, j + size, (double)kLength);
         }
     for (u32 source : slaBenchSources(size))
-        boost::add_edge(count, source, 0.0, graph);
+        graph.AddEdge(count, source, 0.0);
     std::vector<double> distance(count + 1, 0.0);
     for (auto _ : state)
     {
-        boost::dijkstra_shortest_paths(graph, count,
-                                       boost::distance_map(boost::make_iterator_property_map(
-                                           distance.begin(), boost::get(boost::vertex_index, graph))));
+        graph.ShortestPaths(count, distance.data());
         benchmark::DoNotOptimize(distance.data());
     }
 }

@@ -4,13 +4,12 @@
 // component and at a map point.
 #include <gtest/gtest.h>
 
-#include <boost/graph/adjacency_list.hpp>
-#include <boost/graph/dijkstra_shortest_paths.hpp>
 #include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "TestSupport/tfReferenceGraph.h"
 #include "sclCollisionManager.h"
 #include "sclTransportLineShape.h"
 #include "slaLayerTransport.h"
@@ -215,24 +214,22 @@ TEST_F(NetworkLayerSpread, GridFromTwoCornersMatchesShortestPaths)
     // The same network for the reference: junctions, then each road's sections in
     // a chain (a step of length / (sections - 1) between sections, none at the
     // ends), then one node joined to both sources.
-    using Graph = boost::adjacency_list<boost::vecS, boost::vecS, boost::undirectedS, boost::no_property,
-                                        boost::property<boost::edge_weight_t, double>>;
     const u32 sectionBase = kSize * kSize;
     const u32 super = sectionBase + (u32)roads.size() * kSections;
-    Graph graph(super + 1);
+    tfReferenceGraph<double> graph(super + 1, tfReferenceGraph<double>::Edges::Undirected);
     for (u32 r = 0; r < roads.size(); ++r)
     {
         const u32 first = sectionBase + r * kSections;
-        boost::add_edge(roads[r].a, first, 0.0, graph);
+        graph.AddEdge(roads[r].a, first, 0.0);
         for (u32 s = 0; s + 1 < kSections; ++s)
-            boost::add_edge(first + s, first + s + 1, (double)kLength / (kSections - 1), graph);
-        boost::add_edge(first + kSections - 1, roads[r].b, 0.0, graph);
+            graph.AddEdge(first + s, first + s + 1, (double)kLength / (kSections - 1));
+        graph.AddEdge(first + kSections - 1, roads[r].b, 0.0);
     }
     const u32 sources[] = {0, kSize * kSize - 1};
     for (u32 source : sources)
-        boost::add_edge(super, source, 0.0, graph);
+        graph.AddEdge(super, source, 0.0);
     std::vector<double> distance(super + 1, 0.0);
-    boost::dijkstra_shortest_paths(graph, super, boost::distance_map(distance.data()));
+    graph.ShortestPaths(super, distance.data());
 
     const slaPFLayerContext context{layer.get(), 1, 10.0f, kMaxCost};
     stPathfinder finder;
