@@ -117,13 +117,13 @@ public:
     {
         for (const srsResourceFlow& flow : m_vProducedFlows)
             if (wanted(flow, false))
-                s_PrefetchBlock(flow.m_vTransactions.data(),
-                                flow.m_vTransactions.size() * sizeof(srsResourceTransaction));
+                s_PrefetchBlock(flow.m_vTransactions.Contacts(),
+                                flow.m_vTransactions.size() * sizeof(scCoResourceAgent*));
         if constexpr (Wanted::s_bRequired)
             for (const srsResourceFlow& flow : m_vRequiredFlows)
                 if (wanted(flow, true))
-                    s_PrefetchBlock(flow.m_vTransactions.data(),
-                                    flow.m_vTransactions.size() * sizeof(srsResourceTransaction));
+                    s_PrefetchBlock(flow.m_vTransactions.Contacts(),
+                                    flow.m_vTransactions.size() * sizeof(scCoResourceAgent*));
     }
 
     scPsResourceAgent* GetPrototype() const { return m_pPrototype; }
