@@ -104,10 +104,10 @@ void CancelPending(cbSave* save, oxVector<srsResourceFlow>& flows)
     if (!save)
         return;
     for (srsResourceFlow& flow : flows)
-        for (srsResourceTransaction& deal : flow.m_vTransactions)
+        for (u32 i = 0; i < flow.m_vTransactions.size(); ++i)
         {
-            save->CancelPending(&deal.m_pContact);
-            save->CancelPending(&deal.m_pPath);
+            save->CancelPending(&flow.m_vTransactions.ContactSlot(i));
+            save->CancelPending(&flow.m_vTransactions.TermsSlot(i).m_pPath);
         }
 }
 } // namespace
@@ -237,9 +237,9 @@ bool scCoResourceAgent::AreContactsValid() const
     // The flows' deal arrays lie apart in memory: asked for all at once, they arrive
     // together instead of one after the other.
     for (const srsResourceFlow& flow : m_vProducedFlows)
-        sbPrefetch(flow.m_vTransactions.data());
+        sbPrefetch(flow.m_vTransactions.Contacts());
     for (const srsResourceFlow& flow : m_vRequiredFlows)
-        sbPrefetch(flow.m_vTransactions.data());
+        sbPrefetch(flow.m_vTransactions.Contacts());
     const srsResourceManager* manager = srsResourceManager::s_FindInstance();
     for (const srsResourceFlow& flow : m_vProducedFlows)
         if (!flow.AreContactsListed(manager))

@@ -69,12 +69,14 @@ public:
     void RemoveAllTransactions();
     // What a walk reads, for s_PrefetchAhead: wanted(flow, required) takes the flows
     // whose deal arrays it reads; s_bRequired whether it reads the required flows at
-    // all, s_bFigures whether it reads the flows' stock and type. This one is the
-    // contact check's: every flow's deals, neither stock nor type.
+    // all, s_bFigures whether it reads the flows' stock and type, s_bEntity whether it
+    // reads the agent's entity. This one is the contact check's: every flow's deals,
+    // neither stock nor type nor entity.
     struct AnyFlow
     {
         static constexpr bool s_bRequired = true;
         static constexpr bool s_bFigures = false;
+        static constexpr bool s_bEntity = false;
         bool operator()(const srsResourceFlow&, bool) const { return true; }
     };
     // A walk over many agents asks for the memory of the agents a few places ahead of
@@ -93,11 +95,12 @@ public:
         if (index + E_PREFETCH_DEALS < count && agents[index + E_PREFETCH_DEALS])
             agents[index + E_PREFETCH_DEALS]->PrefetchDeals(wanted);
     }
-    // The agent's own lines a walk reads: its entity and its flow array bounds.
+    // The agent's own lines a walk reads: its flow array bounds, with its entity.
     template <class Wanted = AnyFlow>
     void PrefetchSelf() const
     {
-        sbPrefetch(this);
+        if constexpr (Wanted::s_bEntity)
+            sbPrefetch(this);
         s_PrefetchBlock(&m_vProducedFlows, sizeof(m_vProducedFlows));
         if constexpr (Wanted::s_bRequired)
             s_PrefetchBlock(&m_vRequiredFlows, sizeof(m_vRequiredFlows));
@@ -117,13 +120,13 @@ public:
     {
         for (const srsResourceFlow& flow : m_vProducedFlows)
             if (wanted(flow, false))
-                s_PrefetchBlock(flow.m_vTransactions.data(),
-                                flow.m_vTransactions.size() * sizeof(srsResourceTransaction));
+                s_PrefetchBlock(flow.m_vTransactions.Contacts(),
+                                flow.m_vTransactions.size() * sizeof(scCoResourceAgent*));
         if constexpr (Wanted::s_bRequired)
             for (const srsResourceFlow& flow : m_vRequiredFlows)
                 if (wanted(flow, true))
-                    s_PrefetchBlock(flow.m_vTransactions.data(),
-                                    flow.m_vTransactions.size() * sizeof(srsResourceTransaction));
+                    s_PrefetchBlock(flow.m_vTransactions.Contacts(),
+                                    flow.m_vTransactions.size() * sizeof(scCoResourceAgent*));
     }
 
     scPsResourceAgent* GetPrototype() const { return m_pPrototype; }

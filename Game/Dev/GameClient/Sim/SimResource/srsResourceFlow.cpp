@@ -76,8 +76,12 @@ bool srsResourceFlow::AreContactsValid() const { return AreContactsListed(Manage
 
 bool srsResourceFlow::AreContactsListed(const srsResourceManager* manager) const
 {
-    for (const srsResourceTransaction& deal : m_vTransactions)
-        if (deal.m_pContact && !(manager && manager->IsRegisteredAgent(deal.m_pContact)))
+    const u32 count = m_vTransactions.size();
+    scCoResourceAgent* const* contacts = m_vTransactions.Contacts();
+    if (manager)
+        return manager->AreRegisteredAgents(contacts, count);
+    for (u32 i = 0; i < count; ++i)
+        if (contacts[i])
             return false;
     return true;
 }
@@ -111,7 +115,7 @@ void srsResourceFlow::RemoveAllProvider(bool releasePaths)
         srsTransactionList& mirrors = producer->m_vTransactions;
         for (u32 i = 0; i < mirrors.size();)
         {
-            srsResourceTransaction& mirror = mirrors[i];
+            const srsResourceTransaction mirror = mirrors[i];
             if (mirror.m_pContact != m_pResourceAgent || mirror.m_uContactFlowId != m_uId)
             {
                 ++i;
@@ -126,7 +130,7 @@ void srsResourceFlow::RemoveAllProvider(bool releasePaths)
                 if (stCoPath* owner = path->GetOwner())
                     owner->RemovePath(path);
             }
-            mirrors.erase(mirrors.begin() + i);
+            mirrors.erase(i);
         }
     }
     m_vTransactions.clear();
@@ -143,12 +147,9 @@ void srsResourceFlow::RemoveAllClient(bool)
         if (!client)
             continue;
         srsTransactionList& mirrors = client->m_vTransactions;
-        mirrors.erase(std::remove_if(mirrors.begin(), mirrors.end(),
-                                     [&](const srsResourceTransaction& mirror) {
-                                         return mirror.m_pContact == m_pResourceAgent &&
-                                                mirror.m_uContactFlowId == m_uId;
-                                     }),
-                      mirrors.end());
+        mirrors.EraseIf([&](const srsResourceTransaction& mirror) {
+            return mirror.m_pContact == m_pResourceAgent && mirror.m_uContactFlowId == m_uId;
+        });
     }
     m_vTransactions.clear();
 }
@@ -163,9 +164,7 @@ void srsResourceFlow::RemoveAll(bool releasePaths)
 
 void srsResourceFlow::CheckAfterLoad()
 {
-    m_vTransactions.erase(std::remove_if(m_vTransactions.begin(), m_vTransactions.end(),
-                                         [](const srsResourceTransaction& deal) { return !deal.IsValid(); }),
-                          m_vTransactions.end());
+    m_vTransactions.EraseIf([](const srsResourceTransaction& deal) { return !deal.IsValid(); });
     if (m_uMaxQuantity != m_uSavedMaxQuantity)
     {
         RemoveAll(true);
@@ -199,7 +198,7 @@ bool srsResourceFlow::Serialize(oxStreamIO& stream, cbSave& save, u16 writeVersi
     if (loading && named)
         SetResource(name);
     u32 reserved = 0;
-    u32 count = (u32)m_vTransactions.size();
+    u32 count = m_vTransactions.size();
     ok = named && stream.SerializeU32(reserved) == 1 && stream.SerializeU32(count) == 1 && ok;
     if (!ok || !srsCountFits(tag, stream, count, kLeastTransactionBytes, "srsResourceFlow::Serialize", kFlowModule))
     {
@@ -214,7 +213,13 @@ bool srsResourceFlow::Serialize(oxStreamIO& stream, cbSave& save, u16 writeVersi
     }
     bool transferred = true;
     // Reading: a deal whose partner registers later is filled when the save resolves.
-    for (srsResourceTransaction& deal : m_vTransactions)
-        transferred = deal.Serialize(stream, save) && transferred;
+    for (u32 i = 0; i < count; ++i)
+    {
+        srsResourceDealTerms& terms = m_vTransactions.TermsSlot(i);
+        transferred =
+            srsResourceTransaction::s_Serialize(stream, save, terms.m_uQuantity, terms.m_iPrice, terms.m_uContactFlowId,
+                                                m_vTransactions.ContactSlot(i), terms.m_pPath) &&
+            transferred;
+    }
     return loading ? named : transferred && named;
 }

@@ -64,8 +64,8 @@ public:
     // False when one deal names a contact the resource manager no longer lists.
     bool AreContactsValid() const;
     // Starts loading what the walks over many agents read of the flow: the deal
-    // array's bounds (both ends, which may lie on two lines), and with figures the
-    // stock and the type.
+    // list's block and size (both ends, which may lie on two lines), and with figures
+    // the stock and the type.
     void Prefetch(bool figures) const
     {
         sbPrefetch(&m_vTransactions);
@@ -94,9 +94,9 @@ public:
     bool Serialize(oxStreamIO& stream, cbSave& save, u16 writeVersion = E_CHUNK_VERSION);
 
 private:
-    // What the walks over many agents read of a flow (its type, stock and deal array
-    // bounds) lies together at its start, in one or two cache lines; the rest is packed
-    // without gaps (104 bytes).
+    // What the walks over many agents read of a flow (its type, stock and deal list)
+    // lies together at its start, in one or two cache lines; the rest is packed
+    // without gaps (88 bytes).
     srsResourceType* m_pResourceType = nullptr;
     u32 m_uResourceStock = 0;
     u32 m_uResourceNbWanted = 0;

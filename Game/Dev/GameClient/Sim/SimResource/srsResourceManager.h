@@ -187,6 +187,21 @@ public:
     {
         return m_bAgentTableStale ? IsAgentInList(agent) : m_AgentSet.Contains(agent);
     }
+    // Whether every non-null agent of the array is listed.
+    bool AreRegisteredAgents(scCoResourceAgent* const* agents, u32 count) const
+    {
+        if (m_bAgentTableStale)
+        {
+            for (u32 i = 0; i < count; ++i)
+                if (agents[i] && !IsAgentInList(agents[i]))
+                    return false;
+            return true;
+        }
+        for (u32 i = 0; i < count; ++i)
+            if (agents[i] && !m_AgentSet.Contains(agents[i]))
+                return false;
+        return true;
+    }
     // The hash rebuilt from the list (after a load has resolved its pointers).
     void RebuildAgentTable();
     // The hash marked out of date: look-ups scan the list until it is rebuilt.

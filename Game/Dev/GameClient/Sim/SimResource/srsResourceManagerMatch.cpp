@@ -32,6 +32,7 @@ struct MatchingProducedFlow
 {
     static constexpr bool s_bRequired = false;
     static constexpr bool s_bFigures = true;
+    static constexpr bool s_bEntity = true;
     const oxFixedString& name;
     bool operator()(const srsResourceFlow& flow, bool required) const { return !required && Matches(flow, name); }
 };

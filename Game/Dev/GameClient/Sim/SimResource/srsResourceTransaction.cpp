@@ -21,6 +21,12 @@ bool TransferPointer(cbSave& save, T*& slot, u32 tag, bool loading)
 
 bool srsResourceTransaction::Serialize(oxStreamIO& stream, cbSave& save)
 {
+    return s_Serialize(stream, save, m_uQuantity, m_iPrice, m_uContactFlowId, m_pContact, m_pPath);
+}
+
+bool srsResourceTransaction::s_Serialize(oxStreamIO& stream, cbSave& save, u32& quantity, s32& price,
+                                         u32& contactFlowId, scCoResourceAgent*& contact, stPath*& path)
+{
     cbSerializeTag tag(stream, E_CHUNK_VERSION);
     if (!tag.IsValid())
         return false;
@@ -29,15 +35,15 @@ bool srsResourceTransaction::Serialize(oxStreamIO& stream, cbSave& save)
     if (!srsCheckChunkRoom(tag, stream, bytes, "srsResourceTransaction::Serialize", kTransactionModule))
         return false;
     const bool loading = stream.IsLoading();
-    bool transferred = TransferPointer(save, m_pContact, srsESaveTag_RESOURCEAGENT, loading);
+    bool transferred = TransferPointer(save, contact, srsESaveTag_RESOURCEAGENT, loading);
     if (version >= 1)
-        transferred = TransferPointer(save, m_pPath, stPath::E_SAVE_TAG, loading) && transferred;
+        transferred = TransferPointer(save, path, stPath::E_SAVE_TAG, loading) && transferred;
     if (version >= 2)
-        stream.SerializeU32(m_uQuantity);
+        stream.SerializeU32(quantity);
     if (version >= 3)
     {
-        stream.SerializeS32(m_iPrice);
-        stream.SerializeU32(m_uContactFlowId);
+        stream.SerializeS32(price);
+        stream.SerializeU32(contactFlowId);
     }
     return transferred;
 }

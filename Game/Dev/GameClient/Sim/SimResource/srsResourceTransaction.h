@@ -27,6 +27,9 @@ struct srsResourceTransaction
     // false for a damaged chunk, or when a pointer names no object loaded so far
     // (the save fills it when its object registers later, else leaves it null).
     bool Serialize(oxStreamIO& stream, cbSave& save);
+    // The same over fields stored elsewhere (a list keeps a deal's contact apart).
+    static bool s_Serialize(oxStreamIO& stream, cbSave& save, u32& quantity, s32& price, u32& contactFlowId,
+                            scCoResourceAgent*& contact, stPath*& path);
 
     u32 m_uQuantity = 0;
     s32 m_iPrice = 0;

@@ -1,6 +1,8 @@
 #include "srsTransactionPool.h"
 
+#include <cstring>
 #include <mutex>
+#include <utility>
 
 #include "oxSTLAllocator.h"
 
@@ -156,4 +158,103 @@ size_t srsTransactionPool::s_GetSlabCount()
 {
     std::lock_guard<std::mutex> lock(g_DealPool.m_Mutex);
     return g_DealPool.m_uSlabs;
+}
+
+srsTransactionList::srsTransactionList(u32 count, const srsResourceTransaction& deal)
+{
+    reserve(count);
+    for (u32 i = 0; i < count; ++i)
+        push_back(deal);
+}
+
+srsTransactionList::srsTransactionList(const srsTransactionList& other)
+{
+    reserve(other.m_uSize);
+    for (u32 i = 0; i < other.m_uSize; ++i)
+        push_back(other[i]);
+}
+
+srsTransactionList::srsTransactionList(srsTransactionList&& other) noexcept { swap(other); }
+
+srsTransactionList& srsTransactionList::operator=(const srsTransactionList& other)
+{
+    if (this == &other)
+        return *this;
+    clear();
+    reserve(other.m_uSize);
+    for (u32 i = 0; i < other.m_uSize; ++i)
+        push_back(other[i]);
+    return *this;
+}
+
+srsTransactionList& srsTransactionList::operator=(srsTransactionList&& other) noexcept
+{
+    if (this != &other)
+    {
+        Release();
+        m_uSize = 0;
+        swap(other);
+    }
+    return *this;
+}
+
+srsTransactionList::~srsTransactionList() { Release(); }
+
+void srsTransactionList::push_back(const srsResourceTransaction& deal)
+{
+    if (m_uSize == m_uCapacity)
+        Grow(m_uCapacity ? m_uCapacity * 2 : 1);
+    ++m_uSize;
+    Set(m_uSize - 1, deal);
+}
+
+void srsTransactionList::resize(u32 count)
+{
+    reserve(count);
+    const srsResourceTransaction fresh;
+    for (u32 i = m_uSize; i < count; ++i)
+        Set(i, fresh);
+    m_uSize = count;
+}
+
+void srsTransactionList::reserve(u32 count)
+{
+    if (count > m_uCapacity)
+        Grow(count);
+}
+
+void srsTransactionList::swap(srsTransactionList& other) noexcept
+{
+    std::swap(m_pBlock, other.m_pBlock);
+    std::swap(m_uSize, other.m_uSize);
+    std::swap(m_uCapacity, other.m_uCapacity);
+}
+
+void srsTransactionList::erase(u32 index)
+{
+    for (u32 i = index + 1; i < m_uSize; ++i)
+        Move(i, i - 1);
+    --m_uSize;
+}
+
+void srsTransactionList::Grow(u32 capacity)
+{
+    char* block = static_cast<char*>(srsTransactionPool::s_Allocate((size_t)capacity * E_DEAL_BYTES));
+    if (m_uSize != 0)
+    {
+        std::memcpy(block, m_pBlock, m_uSize * sizeof(scCoResourceAgent*));
+        std::memcpy(block + (size_t)capacity * sizeof(scCoResourceAgent*), Terms(),
+                    m_uSize * sizeof(srsResourceDealTerms));
+    }
+    Release();
+    m_pBlock = block;
+    m_uCapacity = capacity;
+}
+
+void srsTransactionList::Release()
+{
+    if (m_pBlock)
+        srsTransactionPool::s_Free(m_pBlock, (size_t)m_uCapacity * E_DEAL_BYTES);
+    m_pBlock = nullptr;
+    m_uCapacity = 0;
 }

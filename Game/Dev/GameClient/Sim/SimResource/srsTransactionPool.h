@@ -6,12 +6,12 @@
 // over many agents' deals streams through memory. Larger arrays come from the
 // container allocator itself. The slabs go back once no block is in use.
 #include <cstddef>
-#include <new>
-#include <type_traits>
 
 #include "oxTypes.h"
-#include "oxVector.h"
 #include "srsResourceTransaction.h"
+
+class scCoResourceAgent;
+class stPath;
 
 class srsTransactionPool
 {
@@ -25,49 +25,134 @@ public:
     static size_t s_GetSlabCount();
 };
 
-template <class T>
-class srsTransactionAllocator
+// What a deal holds besides its contact, as the list stores it.
+struct srsResourceDealTerms
 {
-public:
-    typedef T value_type;
-    typedef std::true_type is_always_equal;
-    typedef std::true_type propagate_on_container_move_assignment;
-
-    template <class U>
-    struct rebind
-    {
-        typedef srsTransactionAllocator<U> other;
-    };
-
-    srsTransactionAllocator() noexcept = default;
-    template <class U>
-    srsTransactionAllocator(const srsTransactionAllocator<U>&) noexcept
-    {}
-
-    T* allocate(size_t n)
-    {
-        if (n > max_size())
-            throw std::bad_array_new_length();
-        return static_cast<T*>(srsTransactionPool::s_Allocate((n ? n : 1) * sizeof(T)));
-    }
-    void deallocate(T* p, size_t n) noexcept
-    {
-        if (p)
-            srsTransactionPool::s_Free(p, (n ? n : 1) * sizeof(T));
-    }
-    size_t max_size() const noexcept { return (size_t)-1 / sizeof(T); }
-
-    template <class U>
-    bool operator==(const srsTransactionAllocator<U>&) const noexcept
-    {
-        return true;
-    }
-    template <class U>
-    bool operator!=(const srsTransactionAllocator<U>&) const noexcept
-    {
-        return false;
-    }
+    u32 m_uQuantity = 0;
+    s32 m_iPrice = 0;
+    u32 m_uContactFlowId = srsResourceTransaction::E_NO_FLOW;
+    stPath* m_pPath = nullptr;
 };
 
-// A flow's deals.
-typedef oxVector<srsResourceTransaction, srsTransactionAllocator<srsResourceTransaction>> srsTransactionList;
+// A flow's deals in one block of the pool: the contacts of all deals first, one after
+// the other, then the rest of each deal. The contact checks read the contacts alone,
+// 8 bytes a deal in as few cache lines as can hold them, instead of every 32-byte
+// record. Deals are read as values; they change through the list only, so a contact
+// is held once and never goes out of step with its deal.
+class srsTransactionList
+{
+public:
+    class const_iterator
+    {
+    public:
+        typedef srsResourceTransaction value_type;
+        const_iterator(const srsTransactionList* list, u32 index) : m_pList(list), m_uIndex(index) {}
+        srsResourceTransaction operator*() const { return (*m_pList)[m_uIndex]; }
+        const_iterator& operator++()
+        {
+            ++m_uIndex;
+            return *this;
+        }
+        bool operator==(const const_iterator& other) const { return m_uIndex == other.m_uIndex; }
+        bool operator!=(const const_iterator& other) const { return m_uIndex != other.m_uIndex; }
+
+    private:
+        const srsTransactionList* m_pList;
+        u32 m_uIndex;
+    };
+
+    srsTransactionList() = default;
+    srsTransactionList(u32 count, const srsResourceTransaction& deal);
+    srsTransactionList(const srsTransactionList& other);
+    srsTransactionList(srsTransactionList&& other) noexcept;
+    srsTransactionList& operator=(const srsTransactionList& other);
+    srsTransactionList& operator=(srsTransactionList&& other) noexcept;
+    ~srsTransactionList();
+
+    u32 size() const { return m_uSize; }
+    bool empty() const { return m_uSize == 0; }
+    u32 capacity() const { return m_uCapacity; }
+    srsResourceTransaction operator[](u32 index) const
+    {
+        const srsResourceDealTerms& terms = Terms()[index];
+        srsResourceTransaction deal;
+        deal.m_uQuantity = terms.m_uQuantity;
+        deal.m_iPrice = terms.m_iPrice;
+        deal.m_uContactFlowId = terms.m_uContactFlowId;
+        deal.m_pContact = Contacts()[index];
+        deal.m_pPath = terms.m_pPath;
+        return deal;
+    }
+    srsResourceTransaction back() const { return (*this)[m_uSize - 1]; }
+    const_iterator begin() const { return const_iterator(this, 0); }
+    const_iterator end() const { return const_iterator(this, m_uSize); }
+
+    // The contacts of the deals in their order (null for an empty list).
+    scCoResourceAgent* const* Contacts() const { return reinterpret_cast<scCoResourceAgent* const*>(m_pBlock); }
+    // The block of the list (its contacts first); null while nothing was reserved.
+    const void* data() const { return m_pBlock; }
+
+    void Set(u32 index, const srsResourceTransaction& deal)
+    {
+        ContactSlot(index) = deal.m_pContact;
+        srsResourceDealTerms& terms = TermsSlot(index);
+        terms.m_uQuantity = deal.m_uQuantity;
+        terms.m_iPrice = deal.m_iPrice;
+        terms.m_uContactFlowId = deal.m_uContactFlowId;
+        terms.m_pPath = deal.m_pPath;
+    }
+    // The stored fields themselves, for a load whose pointers the save fills in later.
+    scCoResourceAgent*& ContactSlot(u32 index) { return reinterpret_cast<scCoResourceAgent**>(m_pBlock)[index]; }
+    srsResourceDealTerms& TermsSlot(u32 index) { return MutableTerms()[index]; }
+
+    void push_back(const srsResourceTransaction& deal);
+    void pop_back() { --m_uSize; }
+    void clear() { m_uSize = 0; }
+    // New deals are default ones.
+    void resize(u32 count);
+    void reserve(u32 count);
+    void swap(srsTransactionList& other) noexcept;
+    // The deal at index goes; the later ones move up.
+    void erase(u32 index);
+    // The deals for which remove(deal) answers true go; the others keep their order.
+    template <class Predicate>
+    void EraseIf(Predicate remove)
+    {
+        u32 kept = 0;
+        for (u32 i = 0; i < m_uSize; ++i)
+        {
+            if (remove((*this)[i]))
+                continue;
+            if (kept != i)
+                Move(i, kept);
+            ++kept;
+        }
+        m_uSize = kept;
+    }
+
+private:
+    // Per deal: its contact and its terms.
+    static constexpr size_t E_DEAL_BYTES = sizeof(scCoResourceAgent*) + sizeof(srsResourceDealTerms);
+
+    const srsResourceDealTerms* Terms() const
+    {
+        return reinterpret_cast<const srsResourceDealTerms*>(m_pBlock + m_uCapacity * sizeof(scCoResourceAgent*));
+    }
+    srsResourceDealTerms* MutableTerms()
+    {
+        return reinterpret_cast<srsResourceDealTerms*>(m_pBlock + m_uCapacity * sizeof(scCoResourceAgent*));
+    }
+    void Move(u32 from, u32 to)
+    {
+        ContactSlot(to) = ContactSlot(from);
+        TermsSlot(to) = TermsSlot(from);
+    }
+    // A block of room for capacity deals holding the first count deals of this one.
+    void Grow(u32 capacity);
+    void Release();
+
+    char* m_pBlock = nullptr;
+    u32 m_uSize = 0;
+    u32 m_uCapacity = 0;
+};
+static_assert(sizeof(srsResourceDealTerms) == 24, "a deal takes 32 bytes of its list's block");

@@ -203,6 +203,71 @@ TEST_F(ResourceFlowTest, AllContactsCheckedAcrossTheList)
     m_pResources->AddResourceAgent(stranger);
 }
 
+// The check reads the contacts a list keeps apart from the rest of its deals: a
+// contact no longer listed is found however the list came to hold it and wherever
+// it lies, past the first cache line of contacts too, and with a hash out of date.
+TEST_F(ResourceFlowTest, ContactsCheckedHoweverTheListCameToHoldThem)
+{
+    scCoResourceAgent* producer = NewAgent(Building{{{"food", 10}}, {}});
+    scCoResourceAgent* client = NewAgent(Building{{}, {{"food", 9}}});
+    scCoResourceAgent* stranger = NewAgent(Building{{{"food", 10}}, {}});
+    ASSERT_TRUE(m_pResources->RemoveResourceAgent(stranger));
+    srsResourceTransaction listed;
+    listed.m_pContact = client;
+    listed.m_uContactFlowId = 0;
+    srsResourceTransaction gone = listed;
+    gone.m_pContact = stranger;
+    gone.m_uQuantity = 1; // kept by the partial erase below
+    const struct
+    {
+        const char* what;
+        bool stale;
+        void (*put)(srsTransactionList& deals, const srsResourceTransaction& gone);
+    } cases[] = {
+        {"added last", false, [](srsTransactionList& d, const srsResourceTransaction& g) { d.push_back(g); }},
+        {"set in the middle", false, [](srsTransactionList& d, const srsResourceTransaction& g) { d.Set(4, g); }},
+        {"filled in by a load", false,
+         [](srsTransactionList& d, const srsResourceTransaction& g) { d.ContactSlot(8) = g.m_pContact; }},
+        {"moved up by an erase", false,
+         [](srsTransactionList& d, const srsResourceTransaction& g) {
+             d.Set(9, g);
+             d.erase(0);
+         }},
+        {"kept by a partial erase", false,
+         [](srsTransactionList& d, const srsResourceTransaction& g) {
+             d.Set(7, g);
+             d.EraseIf([](const srsResourceTransaction& deal) { return deal.m_uQuantity % 2 == 0; });
+         }},
+        {"in a copy", false,
+         [](srsTransactionList& d, const srsResourceTransaction& g) {
+             d.Set(6, g);
+             srsTransactionList copy = d;
+             d = std::move(copy);
+         }},
+        {"hash out of date", true, [](srsTransactionList& d, const srsResourceTransaction& g) { d.Set(9, g); }},
+    };
+    srsResourceFlow* flow = producer->GetProducedFlowById(0);
+    ASSERT_TRUE(flow);
+    for (const auto& c : cases)
+    {
+        flow->m_vTransactions.clear();
+        for (u32 i = 0; i < 10; ++i)
+        {
+            listed.m_uQuantity = i;
+            flow->m_vTransactions.push_back(listed);
+        }
+        if (c.stale)
+            m_pResources->InvalidateAgentTable();
+        EXPECT_TRUE(flow->AreContactsValid()) << c.what;
+        c.put(flow->m_vTransactions, gone);
+        EXPECT_FALSE(flow->AreContactsValid()) << c.what;
+        EXPECT_FALSE(producer->AreContactsValid()) << c.what;
+        m_pResources->RebuildAgentTable();
+    }
+    flow->m_vTransactions.clear();
+    m_pResources->AddResourceAgent(stranger);
+}
+
 TEST_F(ResourceFlowTest, SetResourceByNameOrType)
 {
     srsResourceFlow flow;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -19,6 +20,24 @@ srsResourceTransaction PoolDeal(u32 i)
     deal.m_iPrice = -(s32)i;
     deal.m_uContactFlowId = i * 3;
     return deal;
+}
+
+// Whether the list holds exactly the given deals, each contact in its place among
+// the list's contacts too.
+bool ListMatches(const srsTransactionList& list, const std::vector<srsResourceTransaction>& deals)
+{
+    if (list.size() != deals.size())
+        return false;
+    for (u32 i = 0; i < list.size(); ++i)
+    {
+        const srsResourceTransaction deal = list[i];
+        const srsResourceTransaction& expected = deals[i];
+        if (deal.m_uQuantity != expected.m_uQuantity || deal.m_iPrice != expected.m_iPrice ||
+            deal.m_uContactFlowId != expected.m_uContactFlowId || deal.m_pContact != expected.m_pContact ||
+            deal.m_pPath != expected.m_pPath || list.Contacts()[i] != expected.m_pContact)
+            return false;
+    }
+    return true;
 }
 
 // Whether the list holds the deals PoolDeal(first) .. PoolDeal(first + count - 1).
@@ -132,4 +151,103 @@ TEST(ResourceFlowDealRoom, ManySlabsAndTwoThreadsAtOnce)
     EXPECT_TRUE(soundB);
     EXPECT_EQ(srsTransactionPool::s_GetLiveBlocks(), 0u);
     EXPECT_EQ(srsTransactionPool::s_GetSlabCount(), 0u);
+}
+
+// Every change of a list, against a standard vector of the same deals: the contacts,
+// held apart from the rest of each deal, stay in step with their deals through growth,
+// erasing, copies, moves and writes into the stored fields.
+TEST(ResourceFlowDealRoom, ContactsStayInStepWithTheirDeals)
+{
+    alignas(8) static char agents[16][8];
+    alignas(8) static char paths[16][8];
+    std::mt19937 random(11);
+    auto pick = [&](u32 count) { return std::uniform_int_distribution<u32>(0, count - 1)(random); };
+    auto newDeal = [&] {
+        srsResourceTransaction deal;
+        deal.m_uQuantity = pick(1000);
+        deal.m_iPrice = (s32)pick(1000) - 500;
+        deal.m_uContactFlowId = pick(4);
+        deal.m_pContact = pick(5) == 0 ? nullptr : reinterpret_cast<scCoResourceAgent*>(agents[pick(16)]);
+        deal.m_pPath = pick(2) == 0 ? nullptr : reinterpret_cast<stPath*>(paths[pick(16)]);
+        return deal;
+    };
+    srsTransactionList list;
+    std::vector<srsResourceTransaction> model;
+    for (u32 step = 0; step < 3000; ++step)
+    {
+        const u32 operation = pick(10);
+        const u32 at = model.empty() ? 0 : pick((u32)model.size());
+        switch (operation)
+        {
+        case 0:
+        case 1:
+        case 2:
+        {
+            const srsResourceTransaction deal = newDeal();
+            list.push_back(deal);
+            model.push_back(deal);
+            break;
+        }
+        case 3:
+            if (!model.empty())
+            {
+                list.erase(at);
+                model.erase(model.begin() + at);
+            }
+            break;
+        case 4:
+            if (!model.empty())
+            {
+                const srsResourceTransaction deal = newDeal();
+                list.Set(at, deal);
+                model[at] = deal;
+            }
+            break;
+        case 5:
+            if (!model.empty())
+            {
+                // As a load fills pointers in after the deal was read.
+                const srsResourceTransaction deal = newDeal();
+                list.ContactSlot(at) = deal.m_pContact;
+                list.TermsSlot(at).m_pPath = deal.m_pPath;
+                model[at].m_pContact = deal.m_pContact;
+                model[at].m_pPath = deal.m_pPath;
+            }
+            break;
+        case 6:
+        {
+            const u32 flow = pick(4);
+            list.EraseIf([&](const srsResourceTransaction& deal) { return deal.m_uContactFlowId == flow; });
+            std::erase_if(model, [&](const srsResourceTransaction& deal) { return deal.m_uContactFlowId == flow; });
+            break;
+        }
+        case 7:
+        {
+            const u32 count = pick(40);
+            list.resize(count);
+            model.resize(count);
+            break;
+        }
+        case 8:
+        {
+            srsTransactionList copy = list;
+            list = srsTransactionList();
+            list = std::move(copy);
+            break;
+        }
+        default:
+        {
+            srsTransactionList other(2, newDeal());
+            other.swap(list);
+            list.swap(other);
+            if (!model.empty())
+            {
+                list.pop_back();
+                model.pop_back();
+            }
+            break;
+        }
+        }
+        ASSERT_TRUE(ListMatches(list, model)) << "step " << step << ", operation " << operation;
+    }
 }
