@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <boost/graph/compressed_sparse_row_graph.hpp>
+#include <boost/range/iterator_range.hpp>
 #include <boost/property_map/property_map.hpp>
 #include <cmath>
 #include <memory>
