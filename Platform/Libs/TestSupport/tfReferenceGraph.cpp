@@ -18,6 +18,7 @@ struct tfReferenceGraph<W>::Graphs
 
 namespace
 {
+// The multi-source form: every source at distance 0.
 template <class Graph, class W, class Iterator>
 void tfRunDijkstra(const Graph& graph, Iterator first, Iterator last, W* distances)
 {
@@ -61,7 +62,10 @@ std::size_t tfReferenceGraph<W>::GetVertexCount() const
 template <class W>
 void tfReferenceGraph<W>::ShortestPaths(std::uint32_t source, W* distances) const
 {
-    std::visit([&](const auto& graph) { tfRunDijkstra(graph, &source, &source + 1, distances); }, m_pGraphs->m_Graph);
+    // The library's single-source form with its defaults, as a program would call it.
+    std::visit(
+        [&](const auto& graph) { boost::dijkstra_shortest_paths(graph, source, boost::distance_map(distances)); },
+        m_pGraphs->m_Graph);
 }
 
 template <class W>
