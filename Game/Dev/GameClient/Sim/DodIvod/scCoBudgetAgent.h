@@ -139,8 +139,12 @@ public:
     void PrefetchStatisticBlocks() const
     {
         __builtin_prefetch(GetEntity());
+        // Both ends of the effects: a block of two may straddle two cache lines.
         if (!m_vLayerEffects.empty())
+        {
             __builtin_prefetch(m_vLayerEffects.data());
+            __builtin_prefetch(&m_vLayerEffects.back().m_uCountHint);
+        }
         if (m_uKeptTurnsWanted != 0)
             return;
         if (!m_vBalanceHistory.empty())
