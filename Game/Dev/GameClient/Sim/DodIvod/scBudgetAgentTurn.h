@@ -34,8 +34,11 @@ public:
     // The per-culture vector takes count elements (new ones 0, surplus dropped).
     void FitCultures(u32 count) { m_vJobOccupancyPerCulture.resize(count, 0.0f); }
 
+    // First and together, the lines the firm statistics pass reads of the previous turn.
     f64 m_dResourceSold = 0.0;
     f64 m_dServiceSold = 0.0;
+    f64 m_dTaxes = 0.0;
+    f64 m_dNetBalance = 0.0;
     f64 m_dUpkeepPaid = 0.0;
     f64 m_dSalaryPaid = 0.0;
     f64 m_dResourcePaid = 0.0;
@@ -43,9 +46,7 @@ public:
     f64 m_dGrossSurplus = 0.0;
     f64 m_dGrossDeficit = 0.0;
     f64 m_dDeduction = 0.0;
-    f64 m_dTaxes = 0.0;
     f64 m_dSubsidy = 0.0;
-    f64 m_dNetBalance = 0.0;
     f32 m_fMargin = 0.0f;
     bool m_bSaleFlag = true;
     bool m_bPurchaseFlag = true;
@@ -68,6 +69,8 @@ inline scBudgetAgentTurn& scBudgetAgentTurn::operator=(const scBudgetAgentTurn& 
         return *this;
     m_dResourceSold = other.m_dResourceSold;
     m_dServiceSold = other.m_dServiceSold;
+    m_dTaxes = other.m_dTaxes;
+    m_dNetBalance = other.m_dNetBalance;
     m_dUpkeepPaid = other.m_dUpkeepPaid;
     m_dSalaryPaid = other.m_dSalaryPaid;
     m_dResourcePaid = other.m_dResourcePaid;
@@ -75,9 +78,7 @@ inline scBudgetAgentTurn& scBudgetAgentTurn::operator=(const scBudgetAgentTurn& 
     m_dGrossSurplus = other.m_dGrossSurplus;
     m_dGrossDeficit = other.m_dGrossDeficit;
     m_dDeduction = other.m_dDeduction;
-    m_dTaxes = other.m_dTaxes;
     m_dSubsidy = other.m_dSubsidy;
-    m_dNetBalance = other.m_dNetBalance;
     m_fMargin = other.m_fMargin;
     m_bSaleFlag = other.m_bSaleFlag;
     m_bPurchaseFlag = other.m_bPurchaseFlag;

@@ -135,15 +135,22 @@ public:
         __builtin_prefetch(&m_oPreviousTurn.m_dResourceSold);
         __builtin_prefetch(&m_oPreviousTurn.m_dNetBalance);
     }
+    // The histories only while no averages are kept: kept ones spare their reads.
     void PrefetchStatisticBlocks() const
     {
         __builtin_prefetch(GetEntity());
+        // Both ends of the effects: a block of two may straddle two cache lines.
+        if (!m_vLayerEffects.empty())
+        {
+            __builtin_prefetch(m_vLayerEffects.data());
+            __builtin_prefetch(&m_vLayerEffects.back().m_uCountHint);
+        }
+        if (m_uKeptTurnsWanted != 0)
+            return;
         if (!m_vBalanceHistory.empty())
             __builtin_prefetch(&m_vBalanceHistory.back());
         if (!m_vMarginHistory.empty())
             __builtin_prefetch(&m_vMarginHistory.back());
-        if (!m_vLayerEffects.empty())
-            __builtin_prefetch(m_vLayerEffects.data());
     }
     // The record, made when there is none.
     scBudgetAgentBankruptInfo& MakeBankruptInfo();
@@ -174,10 +181,11 @@ private:
     mutable u32 m_uKeptTurnsWanted = 0;
     mutable u32 m_uKeptTurnsFound = 0;
     mutable bool m_bKeptAllNegative = false;
-    oxVector<f64> m_vBalanceHistory;
-    oxVector<f32> m_vMarginHistory;
     oxVector<scBudgetAgentLayerEffect> m_vLayerEffects;
     scBudgetAgentTurn m_oPreviousTurn;
+    // Read by the pass only when the averages are not kept.
+    oxVector<f64> m_vBalanceHistory;
+    oxVector<f32> m_vMarginHistory;
     scBudgetAgentTurn m_oCurrentTurn;
     f64 m_dCash = 0.0;
     f32 m_fReserved1 = 0.0f;
