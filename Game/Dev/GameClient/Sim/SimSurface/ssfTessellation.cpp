@@ -160,10 +160,19 @@ struct PruneBounds
     f32 m_fOwnLength, m_fOtherLength; // -1 when that best has a flag
 };
 
+// A search on one thread has no fresher bound than the one it passes in.
+struct NoRecheck
+{
+    bool operator()(PruneBounds&, const ssfDiagonalScore&, const ssfDiagonalScore&) const { return true; }
+};
+
 // The candidate (i, j) of a list of m positions scored as the worse of its two
 // directions, or false for neighbours and for a candidate the bounds rule out.
-bool ScoreCandidate(const oxVector<P2f>& points, const oxVector<u32>& list, s32 i, s32 j, const PruneBounds& bounds,
-                    ssfDiagonalScore& out)
+// Before each crossing scan, a pass over every edge, recheck may renew the bounds
+// and answers false when the candidate is ruled out after all.
+template <class Recheck>
+bool ScoreCandidate(const oxVector<P2f>& points, const oxVector<u32>& list, s32 i, s32 j, PruneBounds bounds,
+                    const Recheck& recheck, ssfDiagonalScore& out)
 {
     const s32 m = (s32)list.size();
     if (j == i || j == (i + 1) % m || i == (j + 1) % m)
@@ -179,10 +188,12 @@ bool ScoreCandidate(const oxVector<P2f>& points, const oxVector<u32>& list, s32 
     if (bounds.RulesOutAngles(a))
         return false;
     ScoreAngles(points, list, b);
-    if (bounds.RulesOutAngles(b))
+    if (bounds.RulesOutAngles(b) || !recheck(bounds, a, b))
         return false;
     ScoreCrossing(points, list, a, bounds.m_bClear);
     if (bounds.m_bClear && a.m_bCrossesEdge)
+        return false;
+    if (!recheck(bounds, a, b))
         return false;
     ScoreCrossing(points, list, b, bounds.m_bClear);
     if (bounds.m_bClear && b.m_bCrossesEdge)
@@ -192,18 +203,45 @@ bool ScoreCandidate(const oxVector<P2f>& points, const oxVector<u32>& list, s32 
     return true;
 }
 
+bool ScoreCandidate(const oxVector<P2f>& points, const oxVector<u32>& list, s32 i, s32 j, const PruneBounds& bounds,
+                    ssfDiagonalScore& out)
+{
+    return ScoreCandidate(points, list, i, j, bounds, NoRecheck(), out);
+}
+
+// A search on one thread shares nothing with others.
+struct NoShare
+{
+    static constexpr bool kShared = false;
+    void Found(const SplitCandidate&) const {}
+};
+
 // Candidates of the outer positions [begin, end) in loop order; a later one
 // replaces the best only when strictly better. other: a candidate found elsewhere.
-// replaced, when given, takes each best that a better one replaces.
+// replaced, when given, takes each best that a better one replaces. A shared
+// search asks share for the best found elsewhere since before each crossing scan
+// and hands it each new best at once.
+template <class Share>
 void SearchRows(const oxVector<P2f>& points, const oxVector<u32>& list, s32 begin, s32 end, SplitCandidate& best,
-                const ssfDiagonalScore& other, SplitCandidate* replaced = nullptr)
+                const ssfDiagonalScore& other, SplitCandidate* replaced, const Share& share)
 {
     const s32 m = (s32)list.size();
+    // The score so far is ruled out by a fresher bound as the full score would be:
+    // the rest of the scoring only adds flags and keeps the length.
+    const auto recheck = [&](PruneBounds& bounds, const ssfDiagonalScore& a, const ssfDiagonalScore& b) {
+        if constexpr (!Share::kShared)
+            return true;
+        else
+        {
+            bounds = PruneBounds(best.m_Score, share.Fresher());
+            return !bounds.RulesOutLength(a.m_fLength) && !bounds.RulesOutAngles(a) && !bounds.RulesOutAngles(b);
+        }
+    };
     for (s32 i = begin; i < end; ++i)
         for (s32 j = i; j < m; ++j)
         {
             ssfDiagonalScore score;
-            if (ScoreCandidate(points, list, i, j, PruneBounds(best.m_Score, other), score) &&
+            if (ScoreCandidate(points, list, i, j, PruneBounds(best.m_Score, other), recheck, score) &&
                 ssfTessellation::IsBetterDiagonal(score, best.m_Score))
             {
                 if (replaced && best.m_iI >= 0)
@@ -211,8 +249,15 @@ void SearchRows(const oxVector<P2f>& points, const oxVector<u32>& list, s32 begi
                 best.m_Score = score;
                 best.m_iI = i;
                 best.m_iJ = j;
+                share.Found(best);
             }
         }
+}
+
+void SearchRows(const oxVector<P2f>& points, const oxVector<u32>& list, s32 begin, s32 end, SplitCandidate& best,
+                const ssfDiagonalScore& other, SplitCandidate* replaced = nullptr)
+{
+    SearchRows(points, list, begin, end, best, other, replaced, NoShare());
 }
 
 // Merge order of the parallel search: the better score, then the earlier loop
@@ -562,15 +607,29 @@ struct SplitLevel
         {
             if (m_bClosed.load(std::memory_order_relaxed))
                 return false;
-            SearchRows(points, m_vList, i, i + 1, own.m_Best, PublishedBest(), &own.m_Replaced);
-            if (own.m_Best.m_iI >= 0 && ssfTessellation::IsBetterDiagonal(own.m_Best.m_Score, threadBest.m_Score))
-            {
-                threadBest = own.m_Best;
-                m_vBounds[thread].m_uBound.store(PackBound(own.m_Best.m_Score), std::memory_order_relaxed);
-            }
+            SearchRows(points, m_vList, i, i + 1, own.m_Best, PublishedBest(), &own.m_Replaced,
+                       LevelShare{*this, thread, threadBest});
         }
         return true;
     }
+
+    // A chunk search's link to the others: their latest bests, and its own new
+    // bests published as soon as found.
+    struct LevelShare
+    {
+        static constexpr bool kShared = true;
+        ssfDiagonalScore Fresher() const { return m_Level.PublishedBest(); }
+        void Found(const SplitCandidate& best) const
+        {
+            if (!ssfTessellation::IsBetterDiagonal(best.m_Score, m_ThreadBest.m_Score))
+                return;
+            m_ThreadBest = best;
+            m_Level.m_vBounds[m_iThread].m_uBound.store(PackBound(best.m_Score), std::memory_order_relaxed);
+        }
+        SplitLevel& m_Level;
+        s32 m_iThread;
+        SplitCandidate& m_ThreadBest;
+    };
 
     // One thread's word on a cache line of its own.
     struct alignas(64) SplitBoundSlot
