@@ -290,10 +290,11 @@ void SpinPause()
 }
 
 // A level's rows are cut into chunks of about this share of its candidates each,
-// taken in loop order, so that the threads search near each other and prune by each
-// other's bests as the one-thread search prunes by the best so far, and the last
-// chunk of a level, which a thread may search again for one held back, is short.
-constexpr s64 s_iChunkShare = 128;
+// taken in loop order: the threads publish their bests as soon as found, so chunks
+// need not be small for the others to prune by them; few chunks keep the claims on
+// the shared counter few, and the last chunk of a level, which a thread may search
+// again for one held back, stays short.
+constexpr s64 s_iChunkShare = 32;
 // At most this many chunks: a row per chunk at least, each of at least the share.
 constexpr s32 s_iMaxChunks = (s32)s_iChunkShare + 1;
 
