@@ -359,18 +359,18 @@ struct StartCandidates
         {
             const P2f d = points[list[k == m - 1 ? 0 : k + 1]] - points[list[k == 0 ? m - 1 : k - 1]];
             const f32 length = d.x * d.x + d.y * d.y;
-            for (s32 t = 0; t < kShortEars; ++t)
-                if (length < lengths[t])
-                {
-                    for (s32 u = kShortEars - 1; u > t; --u)
-                    {
-                        lengths[u] = lengths[u - 1];
-                        shortest[u] = shortest[u - 1];
-                    }
-                    lengths[t] = length;
-                    shortest[t] = k;
-                    break;
-                }
+            // Most points are not among the shortest: one comparison passes them over.
+            if (!(length < lengths[kShortEars - 1]))
+                continue;
+            // Behind the equal ones, so that the earlier point stays first.
+            s32 t = kShortEars - 1;
+            for (; t > 0 && length < lengths[t - 1]; --t)
+            {
+                lengths[t] = lengths[t - 1];
+                shortest[t] = shortest[t - 1];
+            }
+            lengths[t] = length;
+            shortest[t] = k;
         }
         for (s32 t = 0; t < kShortEars && shortest[t] >= 0; ++t)
             Add(shortest[t] == 0 ? m - 1 : shortest[t] - 1, shortest[t] == m - 1 ? 0 : shortest[t] + 1);
