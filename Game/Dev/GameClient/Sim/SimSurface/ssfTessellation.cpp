@@ -289,14 +289,16 @@ void SpinPause()
 #endif
 }
 
-// A level's rows are cut into chunks of about this share of its candidates each,
-// taken in loop order: the threads publish their bests as soon as found, so chunks
-// need not be small for the others to prune by them; few chunks keep the claims on
-// the shared counter few, and the last chunk of a level, which a thread may search
-// again for one held back, stays short.
-constexpr s64 s_iChunkShare = 32;
-// At most this many chunks: a row per chunk at least, each of at least the share.
-constexpr s32 s_iMaxChunks = (s32)s_iChunkShare + 1;
+// A level's rows are cut into chunks in loop order, each of about this part of the
+// candidates not yet cut: the first chunks are long, so claims on the shared counter
+// are few (the threads publish their bests as soon as found, so long chunks prune
+// as well), and the last ones are short, so the threads end a level close together
+// and the last chunk, which a thread may search again for one held back, is short.
+constexpr s64 s_iChunkPart = 8;
+// No chunk holds fewer than this share of the level's candidates (but a row).
+constexpr s64 s_iLeastChunkShare = 256;
+// At most this many chunks: every chunk but the last holds the least share.
+constexpr s32 s_iMaxChunks = (s32)s_iLeastChunkShare + 1;
 
 // A diagonal of a parent list by its outline points, kept to bound the searches of
 // the lists split from it: scored again in a part that holds both ends, it is a real
@@ -526,8 +528,9 @@ struct SplitLevel
         const s32 m = (s32)m_vList.size();
         // Row i holds the m - i candidates (i, j >= i).
         const s64 total = (s64)m * (m + 1) / 2;
-        const s64 size = (total + s_iChunkShare - 1) / s_iChunkShare;
-        s64 count = 0;
+        const s64 least = (total + s_iLeastChunkShare - 1) / s_iLeastChunkShare;
+        s64 left = total, count = 0;
+        s64 size = std::max(least, left / s_iChunkPart);
         m_vBegin.reserve((size_t)s_iMaxChunks + 1);
         m_vBegin.push_back(0);
         for (s32 i = 0; i + 1 < m; ++i)
@@ -536,7 +539,9 @@ struct SplitLevel
             if (count >= size)
             {
                 m_vBegin.push_back(i + 1);
+                left -= count;
                 count = 0;
+                size = std::max(least, left / s_iChunkPart);
             }
         }
         m_vBegin.push_back(m);
@@ -723,6 +728,9 @@ private:
     {
         const SplitLevel* last = nullptr;
         u32 idle = 0;
+        // The thread's chunk results and the chunks it searched, for every level.
+        oxVector<SplitChunkResult> results((size_t)s_iMaxChunks);
+        oxVector<u8> mine((size_t)s_iMaxChunks);
         while (!m_bStop.load(std::memory_order_acquire))
         {
             SplitLevel* level = m_pLevel.load(std::memory_order_acquire);
@@ -744,15 +752,14 @@ private:
             }
             idle = 0;
             last = level;
-            SearchLevel(*level, thread);
+            SearchLevel(*level, thread, results, mine);
         }
     }
 
-    void SearchLevel(SplitLevel& level, s32 thread)
+    void SearchLevel(SplitLevel& level, s32 thread, oxVector<SplitChunkResult>& results, oxVector<u8>& mine)
     {
         const s32 chunks = level.GetChunkCount();
-        bool mine[s_iMaxChunks] = {}; // the chunks this thread searched
-        SplitChunkResult results[s_iMaxChunks];
+        std::fill(mine.begin(), mine.begin() + chunks, 0);
         SplitCandidate threadBest;
         level.TryStartCandidates(m_Points, thread, threadBest);
         for (;;)
@@ -764,7 +771,7 @@ private:
                 return;
             level.m_vResults[c] = results[c];
             level.m_vDone[c].store(1, std::memory_order_release);
-            mine[c] = true;
+            mine[c] = 1;
         }
         for (s32 c = 0; c < chunks; ++c)
         {
