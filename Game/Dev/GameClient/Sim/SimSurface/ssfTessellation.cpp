@@ -169,10 +169,11 @@ struct NoRecheck
 // The candidate (i, j) of a list of m positions scored as the worse of its two
 // directions, or false for neighbours and for a candidate the bounds rule out.
 // Before each crossing scan, a pass over every edge, recheck may renew the bounds
-// and answers false when the candidate is ruled out after all.
+// and answers false when the candidate is ruled out after all. Inlined into each
+// search loop, so that passing over a candidate costs no call.
 template <class Recheck>
-bool ScoreCandidate(const oxVector<P2f>& points, const oxVector<u32>& list, s32 i, s32 j, PruneBounds bounds,
-                    const Recheck& recheck, ssfDiagonalScore& out)
+[[gnu::always_inline]] inline bool ScoreCandidate(const oxVector<P2f>& points, const oxVector<u32>& list, s32 i, s32 j,
+                                                  PruneBounds bounds, const Recheck& recheck, ssfDiagonalScore& out)
 {
     const s32 m = (s32)list.size();
     if (j == i || j == (i + 1) % m || i == (j + 1) % m)
