@@ -160,10 +160,20 @@ struct PruneBounds
     f32 m_fOwnLength, m_fOtherLength; // -1 when that best has a flag
 };
 
+// A search on one thread has no fresher bound than the one it passes in.
+struct NoRecheck
+{
+    bool operator()(PruneBounds&, const ssfDiagonalScore&, const ssfDiagonalScore&) const { return true; }
+};
+
 // The candidate (i, j) of a list of m positions scored as the worse of its two
 // directions, or false for neighbours and for a candidate the bounds rule out.
-bool ScoreCandidate(const oxVector<P2f>& points, const oxVector<u32>& list, s32 i, s32 j, const PruneBounds& bounds,
-                    ssfDiagonalScore& out)
+// Before each crossing scan, a pass over every edge, recheck may renew the bounds
+// and answers false when the candidate is ruled out after all. Inlined into each
+// search loop, so that passing over a candidate costs no call.
+template <class Recheck>
+[[gnu::always_inline]] inline bool ScoreCandidate(const oxVector<P2f>& points, const oxVector<u32>& list, s32 i, s32 j,
+                                                  PruneBounds bounds, const Recheck& recheck, ssfDiagonalScore& out)
 {
     const s32 m = (s32)list.size();
     if (j == i || j == (i + 1) % m || i == (j + 1) % m)
@@ -179,10 +189,12 @@ bool ScoreCandidate(const oxVector<P2f>& points, const oxVector<u32>& list, s32 
     if (bounds.RulesOutAngles(a))
         return false;
     ScoreAngles(points, list, b);
-    if (bounds.RulesOutAngles(b))
+    if (bounds.RulesOutAngles(b) || !recheck(bounds, a, b))
         return false;
     ScoreCrossing(points, list, a, bounds.m_bClear);
     if (bounds.m_bClear && a.m_bCrossesEdge)
+        return false;
+    if (!recheck(bounds, a, b))
         return false;
     ScoreCrossing(points, list, b, bounds.m_bClear);
     if (bounds.m_bClear && b.m_bCrossesEdge)
@@ -192,18 +204,45 @@ bool ScoreCandidate(const oxVector<P2f>& points, const oxVector<u32>& list, s32 
     return true;
 }
 
+bool ScoreCandidate(const oxVector<P2f>& points, const oxVector<u32>& list, s32 i, s32 j, const PruneBounds& bounds,
+                    ssfDiagonalScore& out)
+{
+    return ScoreCandidate(points, list, i, j, bounds, NoRecheck(), out);
+}
+
+// A search on one thread shares nothing with others.
+struct NoShare
+{
+    static constexpr bool kShared = false;
+    void Found(const SplitCandidate&) const {}
+};
+
 // Candidates of the outer positions [begin, end) in loop order; a later one
 // replaces the best only when strictly better. other: a candidate found elsewhere.
-// replaced, when given, takes each best that a better one replaces.
+// replaced, when given, takes each best that a better one replaces. A shared
+// search asks share for the best found elsewhere since before each crossing scan
+// and hands it each new best at once.
+template <class Share>
 void SearchRows(const oxVector<P2f>& points, const oxVector<u32>& list, s32 begin, s32 end, SplitCandidate& best,
-                const ssfDiagonalScore& other, SplitCandidate* replaced = nullptr)
+                const ssfDiagonalScore& other, SplitCandidate* replaced, const Share& share)
 {
     const s32 m = (s32)list.size();
+    // The score so far is ruled out by a fresher bound as the full score would be:
+    // the rest of the scoring only adds flags and keeps the length.
+    const auto recheck = [&](PruneBounds& bounds, const ssfDiagonalScore& a, const ssfDiagonalScore& b) {
+        if constexpr (!Share::kShared)
+            return true;
+        else
+        {
+            bounds = PruneBounds(best.m_Score, share.Fresher());
+            return !bounds.RulesOutLength(a.m_fLength) && !bounds.RulesOutAngles(a) && !bounds.RulesOutAngles(b);
+        }
+    };
     for (s32 i = begin; i < end; ++i)
         for (s32 j = i; j < m; ++j)
         {
             ssfDiagonalScore score;
-            if (ScoreCandidate(points, list, i, j, PruneBounds(best.m_Score, other), score) &&
+            if (ScoreCandidate(points, list, i, j, PruneBounds(best.m_Score, other), recheck, score) &&
                 ssfTessellation::IsBetterDiagonal(score, best.m_Score))
             {
                 if (replaced && best.m_iI >= 0)
@@ -211,8 +250,15 @@ void SearchRows(const oxVector<P2f>& points, const oxVector<u32>& list, s32 begi
                 best.m_Score = score;
                 best.m_iI = i;
                 best.m_iJ = j;
+                share.Found(best);
             }
         }
+}
+
+void SearchRows(const oxVector<P2f>& points, const oxVector<u32>& list, s32 begin, s32 end, SplitCandidate& best,
+                const ssfDiagonalScore& other, SplitCandidate* replaced = nullptr)
+{
+    SearchRows(points, list, begin, end, best, other, replaced, NoShare());
 }
 
 // Merge order of the parallel search: the better score, then the earlier loop
@@ -244,13 +290,16 @@ void SpinPause()
 #endif
 }
 
-// A level's rows are cut into chunks of about this share of its candidates each,
-// taken in loop order, so that the threads search near each other and prune by each
-// other's bests as the one-thread search prunes by the best so far, and the last
-// chunk of a level, which a thread may search again for one held back, is short.
-constexpr s64 s_iChunkShare = 128;
-// At most this many chunks: a row per chunk at least, each of at least the share.
-constexpr s32 s_iMaxChunks = (s32)s_iChunkShare + 1;
+// A level's rows are cut into chunks in loop order, each of about this part of the
+// candidates not yet cut: the first chunks are long, so claims on the shared counter
+// are few (the threads publish their bests as soon as found, so long chunks prune
+// as well), and the last ones are short, so the threads end a level close together
+// and the last chunk, which a thread may search again for one held back, is short.
+constexpr s64 s_iChunkPart = 8;
+// No chunk holds fewer than this share of the level's candidates (but a row).
+constexpr s64 s_iLeastChunkShare = 256;
+// At most this many chunks: every chunk but the last holds the least share.
+constexpr s32 s_iMaxChunks = (s32)s_iLeastChunkShare + 1;
 
 // A diagonal of a parent list by its outline points, kept to bound the searches of
 // the lists split from it: scored again in a part that holds both ends, it is a real
@@ -313,18 +362,18 @@ struct StartCandidates
         {
             const P2f d = points[list[k == m - 1 ? 0 : k + 1]] - points[list[k == 0 ? m - 1 : k - 1]];
             const f32 length = d.x * d.x + d.y * d.y;
-            for (s32 t = 0; t < kShortEars; ++t)
-                if (length < lengths[t])
-                {
-                    for (s32 u = kShortEars - 1; u > t; --u)
-                    {
-                        lengths[u] = lengths[u - 1];
-                        shortest[u] = shortest[u - 1];
-                    }
-                    lengths[t] = length;
-                    shortest[t] = k;
-                    break;
-                }
+            // Most points are not among the shortest: one comparison passes them over.
+            if (!(length < lengths[kShortEars - 1]))
+                continue;
+            // Behind the equal ones, so that the earlier point stays first.
+            s32 t = kShortEars - 1;
+            for (; t > 0 && length < lengths[t - 1]; --t)
+            {
+                lengths[t] = lengths[t - 1];
+                shortest[t] = shortest[t - 1];
+            }
+            lengths[t] = length;
+            shortest[t] = k;
         }
         for (s32 t = 0; t < kShortEars && shortest[t] >= 0; ++t)
             Add(shortest[t] == 0 ? m - 1 : shortest[t] - 1, shortest[t] == m - 1 ? 0 : shortest[t] + 1);
@@ -480,8 +529,9 @@ struct SplitLevel
         const s32 m = (s32)m_vList.size();
         // Row i holds the m - i candidates (i, j >= i).
         const s64 total = (s64)m * (m + 1) / 2;
-        const s64 size = (total + s_iChunkShare - 1) / s_iChunkShare;
-        s64 count = 0;
+        const s64 least = (total + s_iLeastChunkShare - 1) / s_iLeastChunkShare;
+        s64 left = total, count = 0;
+        s64 size = std::max(least, left / s_iChunkPart);
         m_vBegin.reserve((size_t)s_iMaxChunks + 1);
         m_vBegin.push_back(0);
         for (s32 i = 0; i + 1 < m; ++i)
@@ -490,7 +540,9 @@ struct SplitLevel
             if (count >= size)
             {
                 m_vBegin.push_back(i + 1);
+                left -= count;
                 count = 0;
+                size = std::max(least, left / s_iChunkPart);
             }
         }
         m_vBegin.push_back(m);
@@ -562,15 +614,29 @@ struct SplitLevel
         {
             if (m_bClosed.load(std::memory_order_relaxed))
                 return false;
-            SearchRows(points, m_vList, i, i + 1, own.m_Best, PublishedBest(), &own.m_Replaced);
-            if (own.m_Best.m_iI >= 0 && ssfTessellation::IsBetterDiagonal(own.m_Best.m_Score, threadBest.m_Score))
-            {
-                threadBest = own.m_Best;
-                m_vBounds[thread].m_uBound.store(PackBound(own.m_Best.m_Score), std::memory_order_relaxed);
-            }
+            SearchRows(points, m_vList, i, i + 1, own.m_Best, PublishedBest(), &own.m_Replaced,
+                       LevelShare{*this, thread, threadBest});
         }
         return true;
     }
+
+    // A chunk search's link to the others: their latest bests, and its own new
+    // bests published as soon as found.
+    struct LevelShare
+    {
+        static constexpr bool kShared = true;
+        ssfDiagonalScore Fresher() const { return m_Level.PublishedBest(); }
+        void Found(const SplitCandidate& best) const
+        {
+            if (!ssfTessellation::IsBetterDiagonal(best.m_Score, m_ThreadBest.m_Score))
+                return;
+            m_ThreadBest = best;
+            m_Level.m_vBounds[m_iThread].m_uBound.store(PackBound(best.m_Score), std::memory_order_relaxed);
+        }
+        SplitLevel& m_Level;
+        s32 m_iThread;
+        SplitCandidate& m_ThreadBest;
+    };
 
     // One thread's word on a cache line of its own.
     struct alignas(64) SplitBoundSlot
@@ -663,6 +729,9 @@ private:
     {
         const SplitLevel* last = nullptr;
         u32 idle = 0;
+        // The thread's chunk results and the chunks it searched, for every level.
+        oxVector<SplitChunkResult> results((size_t)s_iMaxChunks);
+        oxVector<u8> mine((size_t)s_iMaxChunks);
         while (!m_bStop.load(std::memory_order_acquire))
         {
             SplitLevel* level = m_pLevel.load(std::memory_order_acquire);
@@ -684,15 +753,14 @@ private:
             }
             idle = 0;
             last = level;
-            SearchLevel(*level, thread);
+            SearchLevel(*level, thread, results, mine);
         }
     }
 
-    void SearchLevel(SplitLevel& level, s32 thread)
+    void SearchLevel(SplitLevel& level, s32 thread, oxVector<SplitChunkResult>& results, oxVector<u8>& mine)
     {
         const s32 chunks = level.GetChunkCount();
-        bool mine[s_iMaxChunks] = {}; // the chunks this thread searched
-        SplitChunkResult results[s_iMaxChunks];
+        std::fill(mine.begin(), mine.begin() + chunks, 0);
         SplitCandidate threadBest;
         level.TryStartCandidates(m_Points, thread, threadBest);
         for (;;)
@@ -704,7 +772,7 @@ private:
                 return;
             level.m_vResults[c] = results[c];
             level.m_vDone[c].store(1, std::memory_order_release);
-            mine[c] = true;
+            mine[c] = 1;
         }
         for (s32 c = 0; c < chunks; ++c)
         {
