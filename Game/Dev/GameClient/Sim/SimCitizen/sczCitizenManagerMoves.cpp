@@ -272,23 +272,14 @@ void sczCitizenManager::FinishRun()
 
 namespace
 {
-// What a whole-city departure knows of a listed citizen right after its own turn.
-enum : u8
-{
-    E_STAYED = 0,
-    E_LEFT = 1,
-    E_NOT_MET = 2,
-};
-
-// The entries that have left go, order of the rest kept. An entry marked as left at its
-// turn is gone without being read again; any other is asked.
-void sczDropLeft(oxVector<sczCoCitizen*>& list, const u8* marks)
+// The entries that have left go, order of the rest kept.
+void sczDropLeft(oxVector<sczCoCitizen*>& list)
 {
     u32 kept = 0;
     for (u32 i = 0; i < (u32)list.size(); ++i)
     {
         sczCoCitizen* citizen = list[i];
-        if ((marks && marks[i] == E_LEFT) || (citizen && citizen->HasLeft()))
+        if (citizen && citizen->HasLeft())
             continue;
         list[kept++] = citizen;
     }
@@ -300,52 +291,50 @@ void sczCitizenManager::AllCitizensLeaveCity()
 {
     // Each citizen leaves as alone; the lists are filtered and the emigrants and the
     // satisfaction sums counted once at the end, and each home and employer drops its
-    // departed people and is refreshed once, rather than one citizen at a time. Whether a
-    // citizen has left is noted at its turn, while it is at hand, for its place in the
-    // list and in its richness's list (met there in the list's order), so that the
-    // filters need not read every citizen again.
+    // departed people and is refreshed once, rather than one citizen at a time. Only
+    // appends change the citizen list during the run, so it is walked in place. Whether
+    // every citizen has left is noted at its turn, while it is at hand, and per richness
+    // whether every entry of its list was met there in order and left: such a list is
+    // emptied without reading its citizens again; any other is filtered.
     UnpackUpdateSteps();
     BeginRun();
     m_bAllLeaving = true;
     m_bCitizenAddedInRun = false;
     const bool logLines = IsDepartureLogged();
     Departures departures;
-    const oxVector<sczCoCitizen*> leaving(m_vpCitizen);
-    const u32 count = (u32)leaving.size();
+    const u32 count = (u32)m_vpCitizen.size();
     const u32 richnessCount = (u32)m_vCitizenMiscInfo.size();
-    oxVector<u8> marks(count, E_NOT_MET);
-    // Per richness id, its list as it stood, its marks and the place of the next entry.
-    struct RichnessMarks
+    // Per richness id, the size of its list as it stood, the place of the next entry
+    // and whether every entry met so far has left.
+    struct RichnessRun
     {
-        const sczCoCitizen* const* Listed;
         u32 Size;
         u32 Next;
-        oxVector<u8> Marks;
+        bool AllLeft;
     };
-    oxVector<RichnessMarks> richnessMarks(richnessCount);
+    oxVector<RichnessRun> runs(richnessCount);
     for (u32 r = 0; r < richnessCount; ++r)
+        runs[r] = RichnessRun{(u32)m_vCitizenMiscInfo[r].Citizens.size(), 0u, true};
+    bool allLeft = true;
+    for (u32 i = 0; i < count && i < (u32)m_vpCitizen.size(); ++i)
     {
-        RichnessMarks& list = richnessMarks[r];
-        list.Listed = m_vCitizenMiscInfo[r].Citizens.data();
-        list.Size = (u32)m_vCitizenMiscInfo[r].Citizens.size();
-        list.Next = 0;
-        list.Marks.assign(list.Size, E_NOT_MET);
-    }
-    for (u32 i = 0; i < count; ++i)
-    {
-        sczCoCitizen* citizen = leaving[i];
-        u8* richnessPlace = nullptr;
+        sczCoCitizen* citizen = m_vpCitizen[i];
+        RichnessRun* run = nullptr;
         if (const u32 r = citizen ? citizen->GetRichnessId() : 0u; r >= 1 && r <= richnessCount)
         {
-            RichnessMarks& list = richnessMarks[r - 1];
-            if (list.Next < list.Size && list.Listed[list.Next] == citizen)
-                richnessPlace = &list.Marks[list.Next++];
+            RichnessRun& candidate = runs[r - 1];
+            const oxVector<sczCoCitizen*>& listed = m_vCitizenMiscInfo[r - 1].Citizens;
+            if (candidate.Next < candidate.Size && listed[candidate.Next] == citizen)
+            {
+                ++candidate.Next;
+                run = &candidate;
+            }
         }
         LeaveCity(citizen, logLines, &departures);
-        const u8 mark = (citizen && citizen->HasLeft()) ? E_LEFT : E_STAYED;
-        marks[i] = mark;
-        if (richnessPlace)
-            *richnessPlace = mark;
+        const bool left = citizen && citizen->HasLeft();
+        allLeft = allLeft && left;
+        if (run && !left)
+            run->AllLeft = false;
     }
     m_bAllLeaving = false;
     for (u32 r = 1; r <= E_RICHNESS_COUNT; ++r)
@@ -357,19 +346,24 @@ void sczCitizenManager::AllCitizensLeaveCity()
     }
     FinishRun();
     // Only a citizen added during the run can stop having left (and the lists grow only
-    // then): every mark holds unless one was.
-    bool marksHold = !m_bCitizenAddedInRun && m_vpCitizen.size() == count;
-    for (u32 r = 0; marksHold && r < richnessCount; ++r)
-        marksHold = m_vCitizenMiscInfo[r].Citizens.size() == richnessMarks[r].Size;
-    sczDropLeft(m_vpCitizen, marksHold ? marks.data() : nullptr);
-    sczDropLeft(m_vpJoblessCitizen, nullptr);
-    sczDropLeft(m_vpHomelessCitizen, nullptr);
+    // then): the notes hold unless one was.
+    const bool notesHold = !m_bCitizenAddedInRun && m_vpCitizen.size() == count;
+    if (notesHold && allLeft)
+        m_vpCitizen.clear();
+    else
+        sczDropLeft(m_vpCitizen);
+    sczDropLeft(m_vpJoblessCitizen);
+    sczDropLeft(m_vpHomelessCitizen);
     for (u32 r = 0; r < richnessCount; ++r)
     {
         sczCitizenMiscInfo& info = m_vCitizenMiscInfo[r];
-        sczDropLeft(info.Citizens, marksHold ? richnessMarks[r].Marks.data() : nullptr);
-        sczDropLeft(info.JoblessCitizens, nullptr);
-        sczDropLeft(info.TokenVirtualJobCitizens, nullptr);
+        const RichnessRun& run = runs[r];
+        if (notesHold && run.AllLeft && run.Next == run.Size && info.Citizens.size() == run.Size)
+            info.Citizens.clear();
+        else
+            sczDropLeft(info.Citizens);
+        sczDropLeft(info.JoblessCitizens);
+        sczDropLeft(info.TokenVirtualJobCitizens);
     }
     for (sczCoCitizen* citizen : m_vpCitizen)
         if (citizen)

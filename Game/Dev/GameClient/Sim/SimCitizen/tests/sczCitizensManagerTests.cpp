@@ -497,6 +497,39 @@ TEST_F(CitizensManager, CitizensMovedByListenersDuringAWholeCityRunAreListedRigh
     }
 }
 
+// A citizen whose component goes while the manager does not hear it has not left: the
+// whole-city run keeps it listed, in its richness's list too, with its home and job,
+// and every other citizen is gone from the lists.
+TEST_F(CitizensManager, ACitizenUnheardDuringAWholeCityRunStaysListed)
+{
+    City city = BuildCity();
+    sczCoCitizen* unheard = city.citizens[1];
+    ceComponentPool* pool = unheard->GetPool();
+    boost::signals2::scoped_connection listener = m_pMessenger->Connect([&](const cmeMessage& m) {
+        if (m.GetType() != sbESimMessage_CITIZEN_LEAVES_CITY)
+            return;
+        // Deaf from the first departure to the unheard citizen's own.
+        if (m.GetData() == city.citizens[0]->GetEntity())
+            pool->SetManager(nullptr);
+        else if (m.GetData() == unheard->GetEntity())
+            pool->SetManager(m_pManager.get());
+    });
+    m_pManager->AllCitizensLeaveCity();
+    listener.disconnect();
+    pool->SetManager(m_pManager.get());
+    const auto plain = [](const oxVector<sczCoCitizen*>& list) {
+        return std::vector<sczCoCitizen*>(list.begin(), list.end());
+    };
+    EXPECT_EQ(std::vector<sczCoCitizen*>{unheard}, plain(m_pManager->GetCitizens()));
+    EXPECT_EQ(std::vector<sczCoCitizen*>{unheard}, plain(m_pManager->GetCitizensOfRichness(2)));
+    for (u32 r : {1u, 3u, 4u})
+        EXPECT_TRUE(m_pManager->GetCitizensOfRichness(r).empty()) << r;
+    EXPECT_EQ(city.homes[1], unheard->GetHome());
+    EXPECT_EQ(city.firms[0], unheard->GetJob());
+    EXPECT_EQ(std::vector<sczCoCitizen*>{unheard}, plain(city.firms[0]->GetWorkers()));
+    EXPECT_EQ(1u, m_pManager->GetCitizenCount());
+}
+
 // Firing everyone leaves every citizen jobless and listed so, no token job, the homes
 // as they were, the employers empty and told, the jobs free; firing them one by one
 // ends the same.
