@@ -291,19 +291,8 @@ __attribute__((noipa)) void slaPrefetchOffersFrom(const smtMetaJunction& from, s
                 slaPrefetchQuantized(&section.GetLayerValues(), slot);
 }
 
-// How many records or blocks ahead the flat form's walks fetch what they will read.
+// How many records ahead the flat form's check fetches what it will read.
 constexpr u32 kPrefetchAhead = 64;
-
-// The block twice the distance ahead, and the values of the one at the distance
-// (its array header fetched by then); Write 1 when they are to be written.
-template <int Write>
-void slaPrefetchBlock(slaTransportValues* const* blocks, u32 i, u32 count)
-{
-    if (i + 2 * kPrefetchAhead < count)
-        __builtin_prefetch(blocks[i + 2 * kPrefetchAhead], Write);
-    if (i + kPrefetchAhead < count)
-        __builtin_prefetch(blocks[i + kPrefetchAhead]->m_vfValues.data(), Write);
-}
 
 oxVector<stConnectorBase*>* slaNetworkConnectors()
 {
@@ -985,7 +974,6 @@ void slaFlatNetwork::Diffuse(const oxVector<stConnectorBase*>& connectors,
         // walk does them: every erosion before any diffusion.
         for (u32 i = 0; i < blockCount; ++i)
         {
-            slaPrefetchBlock<0>(blocks, i, blockCount);
             slaTransportValues& block = *blocks[i];
             values[i] = (u32)from < block.m_vfValues.size() ? block.m_vfValues[(u32)from] : block.GetFloat(from);
         }
@@ -1010,7 +998,6 @@ void slaFlatNetwork::Diffuse(const oxVector<stConnectorBase*>& connectors,
         // Written back once: the eroded values and the results.
         for (u32 i = 0; i < blockCount; ++i)
         {
-            slaPrefetchBlock<1>(blocks, i, blockCount);
             const u8 write = writes[i];
             if (!write)
                 continue;
