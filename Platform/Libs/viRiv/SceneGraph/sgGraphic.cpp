@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <typeinfo>
 
 #include "mgEngineDx.h"
 #include "mgShape3D.h"
@@ -16,6 +17,7 @@
 #include "sgActionCtrl.h"
 #include "sgCullContext.h"
 #include "sgIActionPriority.h"
+#include "sgGraphImage.h"
 #include "sgRecordReader.h"
 #include "sgRenderContext.h"
 
@@ -300,6 +302,8 @@ bool sgGraphic::SerializeGraphicRecord(oxStreamIO& stream, GraphicRecord& record
         return true;
     }
     const bool reading = stream.IsReading();
+    if (reading)
+        ++sgRecordReader::StreamReads();
     const bool marked = sgNextChunkMarked(stream);
     oxSerializeTag tag(stream, 2);
     if (!tag.IsValid())
@@ -361,4 +365,27 @@ bool sgGraphic::Serialize(oxStreamIO& stream)
     if (stream.IsReading())
         SetGraphicRecord(record);
     return true;
+}
+
+bool sgGraphic::KeepStoredForm(sgGraphImage& image, u32& form) const
+{
+    if (typeid(*this) != typeid(sgGraphic) || !KeepNodeForm(image))
+        return false;
+    form = (u32)image.m_vGraphics.size();
+    sgGraphImage::GraphicForm& kept = image.m_vGraphics.emplace_back();
+    kept.m_uFlags = m_uGraphicFlags & k_StoredFlags;
+    kept.m_Box = m_BoundingBox;
+    kept.m_Sphere = m_BoundingSphere;
+    kept.m_fSortBias = m_fSortBias;
+    return true;
+}
+
+void sgGraphic::TakeStoredForm(const sgGraphImage& image, u32 entry)
+{
+    const sgGraphImage::GraphicForm& kept = image.m_vGraphics[image.m_vEntries[entry].m_uForm];
+    m_uGraphicFlags = (u8)((m_uGraphicFlags & ~k_StoredFlags) | kept.m_uFlags);
+    m_BoundingBox = kept.m_Box;
+    m_BoundingSphere = kept.m_Sphere;
+    m_fSortBias = kept.m_fSortBias;
+    TakeNodeForm(image, entry);
 }

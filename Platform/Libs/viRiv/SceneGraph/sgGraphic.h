@@ -51,6 +51,8 @@ public:
     void ApplyChannel(const boost::shared_ptr<motMotion>& channel, f32 factor) override;
     // The graphic payload (a version 2 chunk: the node payload, flags, box, sphere, sort bias).
     bool Serialize(oxStreamIO& stream) override;
+    bool KeepStoredForm(sgGraphImage& image, u32& form) const override;
+    void TakeStoredForm(const sgGraphImage& image, u32 entry) override;
 
     virtual bool IsRenderable() const { return false; }
     virtual void SetHidden(bool hidden) { SetFlag(FLAG_HIDDEN, hidden); }
@@ -111,6 +113,9 @@ protected:
     // the record unchanged but for its node part) for any other bytes.
     static bool ReadCurrentGraphicRecord(sgRecordReader& reader, GraphicRecord& record);
     void SetGraphicRecord(const GraphicRecord& record);
+    // The flags a graphic record stores; the others stay the node's own.
+    static constexpr u8 k_StoredFlags =
+        FLAG_HIDDEN | FLAG_VISIBLE | FLAG_SHOW_BBOX | FLAG_SHOW_CULL_SPHERE | FLAG_SHADOW_CAST | FLAG_SHADOW_RECEIVE;
 
     bool GetFlag(u8 flag) const { return (m_uGraphicFlags & flag) != 0; }
     void SetFlag(u8 flag, bool on)

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <typeinfo>
 
 #include "mgEngineDx.h"
 #include "mgShape3D.h"
@@ -14,6 +15,7 @@
 #include "oxStreamIO.h"
 #include "sgActionCtrl.h"
 #include "sgCullContext.h"
+#include "sgGraphImage.h"
 #include "sgRenderContext.h"
 #include "sgTraversal.h"
 
@@ -232,4 +234,28 @@ bool sgLight::Serialize(oxStreamIO& stream)
         m_Target.m_pNode = sgNodePtr();
     }
     return tag.IsValid();
+}
+
+bool sgLight::KeepStoredForm(sgGraphImage& image, u32& form) const
+{
+    if (typeid(*this) != typeid(sgLight) || !KeepNodeForm(image))
+        return false;
+    form = (u32)image.m_vLights.size();
+    sgGraphImage::LightForm& kept = image.m_vLights.emplace_back();
+    kept.m_Model = *m_pModel;
+    kept.m_Direction = m_Direction;
+    kept.m_fInfluenceBias = m_fInfluenceBias;
+    kept.m_TargetName = m_Target.m_Name;
+    return true;
+}
+
+void sgLight::TakeStoredForm(const sgGraphImage& image, u32 entry)
+{
+    const sgGraphImage::LightForm& kept = image.m_vLights[image.m_vEntries[entry].m_uForm];
+    TakeNodeForm(image, entry);
+    m_pModel = oxRefPtr<mgLight>(OX_NEW(20) mgLight(kept.m_Model));
+    m_Direction = kept.m_Direction;
+    m_fInfluenceBias = kept.m_fInfluenceBias;
+    m_Target.m_Name = kept.m_TargetName;
+    m_Target.m_pNode = sgNodePtr();
 }

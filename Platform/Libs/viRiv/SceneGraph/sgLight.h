@@ -33,6 +33,8 @@ public:
     // The light payload (a version 1 chunk: the node payload, the light model, the direction,
     // the influence bias and the target name).
     bool Serialize(oxStreamIO& stream) override;
+    bool KeepStoredForm(sgGraphImage& image, u32& form) const override;
+    void TakeStoredForm(const sgGraphImage& image, u32 entry) override;
     // Binds the target node named by the target name under the graph; no match keeps the name.
     void ResolveReferences(sgGraphEngine& engine, const sgNodePtr& graph) override;
     // Kind 1 sets the roll; kind 3 the range, hotspot, falloff, colour and intensity its mask

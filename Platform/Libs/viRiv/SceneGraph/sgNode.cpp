@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <typeinfo>
 #include <utility>
 
 #include "mpIterator.h"
@@ -14,6 +15,7 @@
 #include "oxSerializeTag.h"
 #include "oxStreamIO.h"
 #include "sgBipCasting.h"
+#include "sgGraphImage.h"
 #include "sgRecordReader.h"
 #include "sgStringBank.h"
 
@@ -601,6 +603,8 @@ bool sgNode::SerializeNodeRecord(oxStreamIO& stream, NodeRecord& record)
         return true;
     }
     const bool reading = stream.IsReading();
+    if (reading)
+        ++sgRecordReader::StreamReads();
     const bool marked = sgNextChunkMarked(stream);
     oxSerializeTag tag(stream, 3);
     if (!tag.IsValid())
@@ -642,24 +646,67 @@ bool sgNode::SerializeNodeRecord(oxStreamIO& stream, NodeRecord& record)
 
 void sgNode::SetNodeRecord(const NodeRecord& record)
 {
-    if (record.m_bShortName ? record.m_uShortNameLength == 0 : record.m_Name.IsEmpty())
+    const oxString* interned = nullptr;
+    if (record.m_bShortName ? record.m_uShortNameLength != 0 : !record.m_Name.IsEmpty())
+        interned = record.m_bShortName ? sgGetStringBank().InternText(record.m_ShortName, record.m_uShortNameLength)
+                                       : sgGetStringBank().Intern(record.m_Name);
+    SetStoredFields(interned, record.m_uUserFlags, record.m_Transform, record.m_bFromLocal);
+}
+
+void sgNode::SetStoredFields(const oxString* interned, u8 userFlags, const mmTransform& transform, bool fromLocal)
+{
+    if (!interned)
     {
         if (m_pName)
             if (sgStringBank* bank = sgStringBank::s_GetInstance())
                 bank->ReleaseInterned(m_pName);
         m_pName = nullptr;
     }
-    else if (record.m_bShortName)
-        TakeName(sgGetStringBank().InternText(record.m_ShortName, record.m_uShortNameLength));
     else
-        SetName(record.m_Name);
-    m_uUserFlags = record.m_uUserFlags;
-    m_Transform = record.m_Transform;
+        TakeName(interned);
+    m_uUserFlags = userFlags;
+    m_Transform = transform;
     m_bLocalMatrixStale = true;
-    m_uNodeFlags =
-        record.m_bFromLocal ? (u8)(m_uNodeFlags | NODE_FLAG_FROM_LOCAL) : (u8)(m_uNodeFlags & ~NODE_FLAG_FROM_LOCAL);
+    m_uNodeFlags = fromLocal ? (u8)(m_uNodeFlags | NODE_FLAG_FROM_LOCAL) : (u8)(m_uNodeFlags & ~NODE_FLAG_FROM_LOCAL);
     Invalidate();
 }
+
+bool sgNode::KeepNodeForm(sgGraphImage& image) const
+{
+    // The image holds the name in the bank the read used.
+    const oxString* name = nullptr;
+    if (m_pName)
+    {
+        sgStringBank* bank = sgStringBank::s_GetInstance();
+        name = bank == image.m_pBank && bank ? bank->HoldInterned(m_pName) : nullptr;
+        if (!name)
+            return false;
+    }
+    sgGraphImage::NodeForm& form = image.m_vNodes.emplace_back();
+    form.m_pName = name;
+    form.m_uUserFlags = m_uUserFlags;
+    form.m_bFromLocal = (m_uNodeFlags & NODE_FLAG_FROM_LOCAL) != 0;
+    form.m_Transform = m_Transform;
+    return true;
+}
+
+void sgNode::TakeNodeForm(const sgGraphImage& image, u32 entry)
+{
+    const sgGraphImage::NodeForm& form = image.m_vNodes[entry];
+    SetStoredFields(form.m_pName ? sgGetStringBank().HoldInterned(form.m_pName) : nullptr, form.m_uUserFlags,
+                    form.m_Transform, form.m_bFromLocal);
+}
+
+bool sgNode::KeepStoredForm(sgGraphImage& image, u32& form) const
+{
+    // A kind built on this one without its own pair stores more than these fields.
+    if (typeid(*this) != typeid(sgNode) || !KeepNodeForm(image))
+        return false;
+    form = 0;
+    return true;
+}
+
+void sgNode::TakeStoredForm(const sgGraphImage& image, u32 entry) { TakeNodeForm(image, entry); }
 
 bool sgNode::Serialize(oxStreamIO& stream)
 {

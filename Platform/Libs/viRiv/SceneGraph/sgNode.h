@@ -27,6 +27,7 @@ class mpBaseVariable;
 class oxStreamIO;
 class sgGraphEngine;
 class sgRecordReader;
+struct sgGraphImage;
 
 class sgNode : public oxRefCounted
 {
@@ -72,6 +73,11 @@ public:
     // The node payload (a version 3 chunk: name, user flags, local transform, node-flag bit 0);
     // versions 1 and 2 are read too. False, with the node unchanged, on refused bytes.
     virtual bool Serialize(oxStreamIO& stream);
+    // After a read: appends what Serialize set to the image (m_vNodes, and the kind's own list,
+    // whose index goes to form); false for a kind that keeps none, whose graphs are always read.
+    virtual bool KeepStoredForm(sgGraphImage& image, u32& form) const;
+    // On a new node of the kind: sets the fields of the image's entry as its read did.
+    virtual void TakeStoredForm(const sgGraphImage& image, u32 entry);
     // Set-up after loading; false stops the post-load pass below this node.
     virtual bool Prepare(sgGraphEngine& engine);
     virtual void ResolveReferences(sgGraphEngine& engine, const oxRefPtr<sgNode>& graph);
@@ -176,6 +182,9 @@ protected:
     static bool SerializeRecordName(oxStreamIO& stream, NodeRecord& record);
     // Takes the record (the name interned, an empty one unnamed), then Invalidate.
     void SetNodeRecord(const NodeRecord& record);
+    // The node part of KeepStoredForm and TakeStoredForm, for the kinds built on this one.
+    bool KeepNodeForm(sgGraphImage& image) const;
+    void TakeNodeForm(const sgGraphImage& image, u32 entry);
 
 private:
     // A child counts towards its parent's graphic counter while this holds.
@@ -187,6 +196,8 @@ private:
     bool IsAncestorOrSelf(const sgNode* node) const;
     // Holds the interned name, letting the one held before go.
     void TakeName(const oxString* interned);
+    // SetNodeRecord's work for a name interned with a holder for this node (null: unnamed).
+    void SetStoredFields(const oxString* interned, u8 userFlags, const mmTransform& transform, bool fromLocal);
     // Whether one of the first `steps` nodes of the chain from n decides for an update.
     static bool ChainNeedsWorldUpdate(const sgNode* n, u32 steps);
     // The same answer for a node of those flags and parent, its first step without a call.

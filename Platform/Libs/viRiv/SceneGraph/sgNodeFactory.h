@@ -39,6 +39,8 @@ public:
     // Null when no creator knows the identifier.
     sgNodePtr Create(u32 classId) const;
     void AddCreator(const sgNodeCreatorPtr& creator);
+    // Grows with every creator added: a count unchanged since a read means the same creators.
+    u32 GetCreatorCount() const { return (u32)m_vCreators.size(); }
 
 private:
     oxVector<sgNodeCreatorPtr> m_vCreators;

@@ -62,6 +62,14 @@ public:
     }
     static bool IsChunkEnd(const u8* at) { return Load<u16>(at) == oxSerializeTag::E_END_MARKER; }
 
+    // Records this thread read through the stream instead (older forms, streams without
+    // memory): a graph image is kept only from a read that adds none.
+    static u32& StreamReads()
+    {
+        thread_local u32 count = 0;
+        return count;
+    }
+
 private:
     const u8* m_pBytes = nullptr;
     u32 m_uLeft = 0;

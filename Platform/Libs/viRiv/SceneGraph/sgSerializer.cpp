@@ -4,10 +4,12 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <filesystem>
 #include <system_error>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -21,10 +23,13 @@
 #include "oxSerializeTag.h"
 #include "oxStreamBin.h"
 #include "sgGraphEngine.h"
+#include "sgGraphImage.h"
 #include "sgGraphic.h"
 #include "sgMesh.h"
 #include "sgNodeFactory.h"
+#include "sgRecordReader.h"
 #include "sgStreamCache.h"
+#include "sgStringBank.h"
 
 namespace
 {
@@ -147,12 +152,23 @@ bool sgSerializer::ReadNode(oxStreamIO& stream, sgNodePtr& out, sgNodeFactory& f
     }
     if (!node->Serialize(stream))
         return false;
+    const u32 entry = m_pKeeping ? (u32)m_pKeeping->m_vEntries.size() : 0;
+    if (m_pKeeping)
+    {
+        u32 form = 0;
+        if (node->KeepStoredForm(*m_pKeeping, form))
+            m_pKeeping->m_vEntries.push_back(sgGraphImage::Entry{classId, 0, &typeid(*node), form});
+        else
+            m_pKeeping = nullptr;
+    }
     u32 count = 0;
     if (stream.SerializeU32(count) != 1 || count > stream.GetBytesLeft() / kMinRecordBytes)
     {
         OX_ERROR("SCENEGRAPH", "sgSerializer: a child count does not fit in the record");
         return false;
     }
+    if (m_pKeeping)
+        m_pKeeping->m_vEntries[entry].m_uChildren = count;
     if (count != 0)
         node->ReserveChildren(count);
     for (u32 i = 0; i < count; ++i)
@@ -169,6 +185,27 @@ bool sgSerializer::ReadNode(oxStreamIO& stream, sgNodePtr& out, sgNodeFactory& f
     }
     out = std::move(node);
     return tag.IsValid();
+}
+
+bool sgSerializer::MakeFromImage(const sgGraphImage& image, u32& at, sgNodePtr& out, sgNodeFactory& factory)
+{
+    const u32 entry = at++;
+    const sgGraphImage::Entry& kept = image.m_vEntries[entry];
+    sgNodePtr node = factory.Create(kept.m_uClassId);
+    if (!node || typeid(*node) != *kept.m_pType)
+        return false;
+    node->TakeStoredForm(image, entry);
+    if (kept.m_uChildren != 0)
+        node->ReserveChildren(kept.m_uChildren);
+    for (u32 i = 0; i < kept.m_uChildren; ++i)
+    {
+        sgNodePtr child;
+        if (!MakeFromImage(image, at, child, factory))
+            return false;
+        node->AddChild(std::move(child));
+    }
+    out = std::move(node);
+    return true;
 }
 
 bool sgSerializer::WriteNode(oxStreamIO& stream, const sgNodePtr& node, u32 depth)
@@ -228,9 +265,52 @@ sgNodePtr sgSerializer::ReadGraph(const oxString& path, sgStreamCache& cache, sg
     bool read = false;
     {
         std::lock_guard<std::mutex> guard(cached->m_Lock);
-        cached->m_Stream.SetSerializeMode(oxStreamIO::E_IO_READ);
-        cached->m_Stream.Seek(0, oxStream::E_SEEK_BEGIN);
-        read = ReadNode(cached->m_Stream, root, factory, 0);
+        // The image serves the factory it was read with while that has the same creators, and
+        // while the bank of its names is the instance.
+        std::unique_ptr<sgGraphImage>& image = cached->m_pImage;
+        if (image &&
+            (image->m_pFactory != &factory || image->m_uCreators != factory.GetCreatorCount() || !image->HasNameBank()))
+        {
+            image.reset();
+            cached->m_bImageTried = false;
+        }
+        if (image)
+        {
+            u32 at = 0;
+            read = MakeFromImage(*image, at, root, factory);
+            if (!read)
+            {
+                // Another kind than the image's: the bytes are read, and a new image kept.
+                root = sgNodePtr();
+                image.reset();
+                cached->m_bImageTried = false;
+            }
+        }
+        if (!read)
+        {
+            std::unique_ptr<sgGraphImage> keeping;
+            if (!image && !cached->m_bImageTried)
+            {
+                keeping = std::make_unique<sgGraphImage>();
+                keeping->m_pFactory = &factory;
+                keeping->m_uCreators = factory.GetCreatorCount();
+                keeping->m_pBank = &sgGetStringBank();
+                keeping->m_uBankSerial = keeping->m_pBank->GetSerial();
+                // About one record in a hundred bytes: no growth on the way for most graphs.
+                const u32 records = cached->m_Stream.GetSize() / 100 + 1;
+                keeping->m_vEntries.reserve(records);
+                keeping->m_vNodes.reserve(records);
+            }
+            cached->m_bImageTried = true;
+            m_pKeeping = keeping.get();
+            const u32 streamReads = sgRecordReader::StreamReads();
+            cached->m_Stream.SetSerializeMode(oxStreamIO::E_IO_READ);
+            cached->m_Stream.Seek(0, oxStream::E_SEEK_BEGIN);
+            read = ReadNode(cached->m_Stream, root, factory, 0);
+            if (read && m_pKeeping && sgRecordReader::StreamReads() == streamReads)
+                image = std::move(keeping);
+            m_pKeeping = nullptr;
+        }
     }
     if (!read)
     {

@@ -13,6 +13,7 @@ class oxStreamIO;
 class sgGraphEngine;
 class sgNodeFactory;
 class sgStreamCache;
+struct sgGraphImage;
 
 class sgSerializer
 {
@@ -53,6 +54,12 @@ public:
 
 private:
     bool ReadNode(oxStreamIO& stream, sgNodePtr& out, sgNodeFactory& factory, u32 depth);
+    // The node of the image's entry at `at` and its subtree (at moves past them); false, nothing
+    // reported, when the factory makes another kind than the image's.
+    bool MakeFromImage(const sgGraphImage& image, u32& at, sgNodePtr& out, sgNodeFactory& factory);
     bool WriteNode(oxStreamIO& stream, const sgNodePtr& node, u32 depth);
     bool ParseDummies(oxStreamIO& stream, sgGraphEngine& engine, const sgNodePtr& root, sgNodeFactory& factory);
+
+    // The image ReadNode fills while a graph entry is read; null when none is kept.
+    sgGraphImage* m_pKeeping = nullptr;
 };

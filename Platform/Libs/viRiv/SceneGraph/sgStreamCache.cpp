@@ -4,6 +4,23 @@
 #include <algorithm>
 #include <cctype>
 
+#include "sgStringBank.h"
+
+sgGraphImage::~sgGraphImage()
+{
+    if (!HasNameBank())
+        return;
+    sgStringBank* bank = sgStringBank::s_GetInstance();
+    for (const NodeForm& form : m_vNodes)
+        bank->ReleaseInterned(form.m_pName);
+}
+
+bool sgGraphImage::HasNameBank() const
+{
+    const sgStringBank* bank = sgStringBank::s_GetInstance();
+    return m_pBank && bank == m_pBank && bank->GetSerial() == m_uBankSerial;
+}
+
 std::string sgStreamCache::KeyOf(const oxString& key)
 {
     std::string out(key.c_str() ? key.c_str() : "");

@@ -9,6 +9,7 @@
 
 #include "oxStreamBin.h"
 #include "oxString.h"
+#include "sgGraphImage.h"
 
 struct sgCachedStream
 {
@@ -17,6 +18,10 @@ struct sgCachedStream
 
     oxStreamBin m_Stream;
     std::mutex m_Lock;
+    // The graph the bytes hold, decoded by the read that filled the entry (null when it could
+    // not be kept); later loads make the nodes from it.
+    std::unique_ptr<sgGraphImage> m_pImage;
+    bool m_bImageTried = false;
 };
 typedef std::shared_ptr<sgCachedStream> sgCachedStreamPtr;
 

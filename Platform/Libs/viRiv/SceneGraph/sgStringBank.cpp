@@ -11,9 +11,10 @@
 namespace
 {
 std::atomic<sgStringBank*> s_pBank{nullptr};
-}
+std::atomic<u32> s_uBanksMade{0};
+} // namespace
 
-sgStringBank::sgStringBank() : m_EmptyName("EmptyName")
+sgStringBank::sgStringBank() : m_EmptyName("EmptyName"), m_uSerial(s_uBanksMade.fetch_add(1) + 1)
 {
     OX_ASSERT_TEXT(s_pBank.load() == nullptr, "CORE", "ms_pInstance == 0", "Only one instance allowed");
     m_pPrevious = s_pBank.exchange(this);
@@ -137,6 +138,16 @@ void sgStringBank::ReleaseInterned(const oxString* interned)
     sgNodeLockScope guard(m_Lock);
     if (entry->m_uHolders > 0)
         --entry->m_uHolders;
+}
+
+const oxString* sgStringBank::HoldInterned(const oxString* interned)
+{
+    Entry* entry = reinterpret_cast<Entry*>(const_cast<oxString*>(interned));
+    if (!interned || entry->m_pOwner != this)
+        return nullptr;
+    sgNodeLockScope guard(m_Lock);
+    ++entry->m_uHolders;
+    return interned;
 }
 
 u32 sgStringBank::Purge()

@@ -30,6 +30,10 @@ public:
     // The same for a string this bank answered (Intern, InternText), found without a look-up;
     // a string another bank answered is let go by its name, as Release does.
     void ReleaseInterned(const oxString* interned);
+    // One more holder of a string this bank answered (no look-up); null for another bank's.
+    const oxString* HoldInterned(const oxString* interned);
+    // Differs between any two banks made in the process, even at one address.
+    u32 GetSerial() const { return m_uSerial; }
     // Removes the entries nobody holds; answers how many.
     u32 Purge();
     const oxString& GetEmptyName() const { return m_EmptyName; }
@@ -69,6 +73,7 @@ private:
     u32 m_uEntries = 0;
     oxString m_EmptyName;
     sgStringBank* m_pPrevious = nullptr;
+    u32 m_uSerial = 0;
 };
 
 // The instance, made and registered with the global objects when none exists.

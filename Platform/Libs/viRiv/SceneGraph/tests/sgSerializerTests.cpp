@@ -1,11 +1,13 @@
 // Model files: every node kind saved, loaded and saved again to the same bytes, the older
 // graph entry, class 8, the camera model's older versions, chunks without markers and the older
 // graphic record, "ps+" children in the side file, mesh and texture entries, the post-load pass,
-// and damaged files refused with the partial tree released.
+// damaged files refused with the partial tree released, and loads from the stream cache.
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
+#include <typeinfo>
 #include <unistd.h>
 #include <vector>
 
@@ -27,6 +29,7 @@
 #include "sgOcclusionCheck.h"
 #include "sgSerializer.h"
 #include "sgStreamCache.h"
+#include "sgStringBank.h"
 
 namespace
 {
@@ -667,6 +670,227 @@ TEST_F(SerializerTest, LoadingMeshesTakesThemByNodeNameAndAForcedReloadReadsTheF
             sgSerializer serializer;
             EXPECT_EQ(missing == 0, serializer.PostLoad(*engine, loaded)) << pass;
         }
+    }
+    engine->GetStreamCache().Clear();
+}
+
+namespace
+{
+// Everything a load sets on the nodes of a tree, the stored fields and the rest, one line a node.
+std::string Describe(const sgNodePtr& node, int depth = 0)
+{
+    std::ostringstream out;
+    out << std::hexfloat << std::string(depth * 2, ' ') << node->GetClassID() << ' ' << typeid(*node).name() << " '"
+        << (node->HasName() ? node->GetName().c_str() : "-") << "' user " << (u32)node->GetUserFlags() << " node "
+        << (u32)node->GetNodeFlags() << " update " << node->NeedsWorldUpdate();
+    const mmTransform& t = node->GetLocalTransform();
+    for (f32 f : {t.m_Position.x, t.m_Position.y, t.m_Position.z, t.m_Rotation.x, t.m_Rotation.y, t.m_Rotation.z,
+                  t.m_Rotation.w, t.m_Scale.x, t.m_Scale.y, t.m_Scale.z})
+        out << ' ' << f;
+    out << " father '" << (node->GetParent() ? node->GetParent()->GetName().c_str() : "") << "' graphics "
+        << node->GetGraphicCount();
+    if (node->IsClassCompatible(sgEObjectClassID_GRAPHIC))
+    {
+        const sgGraphic& g = static_cast<const sgGraphic&>(*node);
+        const mmAABB& box = g.GetBoundingBox();
+        const mmSphere& sphere = g.GetBoundingSphere();
+        out << " | flags " << (u32)g.GetGraphicFlags() << " box " << box.p0.x << ' ' << box.p0.y << ' ' << box.p0.z
+            << ' ' << box.p1.x << ' ' << box.p1.y << ' ' << box.p1.z << " sphere " << sphere.center.x << ' '
+            << sphere.center.y << ' ' << sphere.center.z << ' ' << sphere.radius << " bias " << g.GetSortBias();
+    }
+    if (node->GetClassID() == sgEObjectClassID_LIGHT)
+    {
+        const sgLight& l = static_cast<const sgLight&>(*node);
+        const mgLight& m = *l.GetModel();
+        out << " | light " << m.m_uKind << ' ' << m.m_bEnabled << ' ' << m.m_fIntensity << ' ' << m.m_Color.GetARGB()
+            << ' ' << m.m_SecondColor.GetARGB() << ' ' << m.m_ThirdColor.GetARGB() << ' ' << m.m_fAttenuationEnd << ' '
+            << m.m_fAttenuationStart << ' ' << m.m_fValueA << ' ' << m.m_fValueB << ' ' << m.m_fAngle << ' '
+            << m.m_fRoll << ' ' << m.m_bFlagA << m.m_bAttenuationEnabled << m.m_bFlagB << m.m_bOrthographic << ' '
+            << m.m_fValueC << ' ' << m.m_uValueD << " '" << m.m_Name.c_str() << "' '" << m.m_SecondName.c_str()
+            << "' direction " << l.GetDirection().x << ' ' << l.GetDirection().y << ' ' << l.GetDirection().z
+            << " bias " << l.GetInfluenceBias() << " target '" << l.GetTargetName().c_str() << "' "
+            << (l.GetTarget() ? "bound" : "unbound");
+    }
+    out << '\n';
+    for (u32 i = 0; i < node->GetNbChild(); ++i)
+        out << Describe(node->GetChild(i), depth + 1);
+    return out.str();
+}
+
+// A graphic kind of a mod, counting the records it reads.
+class CountedGraphic : public sgGraphic
+{
+public:
+    bool Serialize(oxStreamIO& stream) override
+    {
+        ++s_uReads;
+        return sgGraphic::Serialize(stream);
+    }
+    static inline u32 s_uReads = 0;
+};
+
+class CountedGraphicCreator : public sgNodeCreator
+{
+public:
+    void Create(sgNodePtr& out, u32 classId) override
+    {
+        if (classId != sgEObjectClassID_GRAPHIC)
+            return;
+        ++m_uMade;
+        out = sgNodePtr(OX_NEW(sgNodeAllocator) CountedGraphic());
+    }
+    u32 m_uMade = 0;
+};
+
+// A model of every kind the cache decodes: unnamed and named nodes, graphics with stored flags,
+// box, sphere and bias, lights with their model, direction, bias and target name, nested.
+sgNodePtr DecodedKindsModel()
+{
+    sgNodePtr root = sgNode::s_Create();
+    root->SetName("model");
+    sgNodePtr group = sgNode::s_Create();
+    group->SetUserFlags(5);
+    group->SetLocalTransform(P3f(1.f, 2.f, 3.f), mmQuat(0.f, 0.f, 0.7071068f, 0.7071068f), P3f(2.f, 2.f, 2.f));
+    root->AddChild(group);
+    sgGraphicPtr g = sgGraphic::s_Create();
+    g->SetName("part");
+    g->SetHidden(true);
+    g->SetShadowCast(true);
+    g->SetShowBBox(true);
+    g->SetShadowReceive(false);
+    g->SetBoundingBox(mmAABB(P3f(-1.f, -2.f, -3.f), P3f(1.f, 2.f, 3.f)));
+    g->SetBoundingSphere(P3f(0.f, 1.f, 0.f), 4.f);
+    g->SetSortBias(2.5f);
+    g->SetNodeFlags(0);
+    group->AddChild(sgNodePtr(g));
+    sgLightPtr l = sgLight::s_Create();
+    l->SetName("lamp");
+    l->SetType(sgLight::TYPE_SPOT);
+    l->SetHotspot(0.5f);
+    l->SetFalloff(0.75f);
+    l->SetRange(12.f);
+    l->SetAttenuated(true);
+    l->SetIntensity(3.f);
+    l->SetColor(1, mgColor(10, 20, 30, 40));
+    l->SetDirection(P3f(0.f, 1.f, 0.f));
+    l->SetInfluenceBias(0.125f);
+    l->SetTargetName(oxString("part"));
+    g->AddChild(sgNodePtr(l));
+    sgGraphicPtr second = sgGraphic::s_Create();
+    second->SetName("part");
+    group->AddChild(sgNodePtr(second));
+    root->AddChild(sgNode::s_Create());
+    return root;
+}
+} // namespace
+
+TEST_F(SerializerTest, LoadsFromTheStreamCacheMakeTheTreeTheFirstReadMade)
+{
+    struct Row
+    {
+        const char* what;
+        std::function<sgNodePtr()> make;
+        bool decoded; // the cache keeps the decoded graph
+    };
+    const std::vector<Row> rows = {
+        {"nodes, graphics and lights", [] { return DecodedKindsModel(); }, true},
+        {"with a mesh node",
+         [this] {
+             sgNodePtr root = DecodedKindsModel();
+             root->GetChild(0)->AddChild(sgNodePtr(Box("box", "box")));
+             return root;
+         },
+         false},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        const std::string path = PathOf(std::string(row.decoded ? "decoded" : "mesh") + ".sgbin");
+        ASSERT_TRUE(m_pEngine->SaveGraph(oxString(path.c_str()), row.make()));
+        const std::string entry = sgSerializer::GetGraphEntryName(oxString(path.c_str())).c_str();
+        sgGraphEnginePtr engine(OX_NEW(20) sgGraphEngine());
+        // Three loads kept alive together: the first reads the pack, the others the cache.
+        std::vector<sgNodePtr> loads;
+        for (int i = 0; i < 3; ++i)
+        {
+            loads.push_back(engine->LoadGraph(oxString(path.c_str())));
+            ASSERT_TRUE(loads.back()) << i;
+        }
+        const std::string first = Describe(loads[0]);
+        EXPECT_EQ(first, Describe(loads[1]));
+        EXPECT_EQ(first, Describe(loads[2]));
+        sgCachedStreamPtr cached = engine->GetStreamCache().Find(oxString(path.c_str()));
+        ASSERT_TRUE(cached);
+        EXPECT_EQ(row.decoded, cached->m_pImage != nullptr);
+        // Each load holds its names once; the decoded graph once more, until the cache lets it go.
+        const oxString part("part");
+        EXPECT_EQ(3u * 2u + (row.decoded ? 2u : 0u), sgGetStringBank().GetCount(part));
+        // Saved again, a load from the cache writes the bytes read.
+        const std::string again = PathOf(std::string("again_") + (row.decoded ? "decoded" : "mesh") + ".sgbin");
+        ASSERT_TRUE(engine->SaveGraph(oxString(again.c_str()), loads[2]));
+        EXPECT_EQ(Entry(path, entry.c_str()),
+                  Entry(again, sgSerializer::GetGraphEntryName(oxString(again.c_str())).c_str()));
+        loads.clear();
+        cached = sgCachedStreamPtr();
+        engine->GetStreamCache().Clear();
+        EXPECT_EQ(0u, sgGetStringBank().GetCount(part));
+    }
+    EXPECT_EQ(0u, m_Log.Count(oxLogType_ERROR) + m_Log.Count(oxLogType_ASSERT));
+}
+
+TEST_F(SerializerTest, LoadsFromTheStreamCacheFollowTheFactoryTheBankAndTheReportsOfTheRead)
+{
+    const std::string path = PathOf("kinds.sgbin");
+    ASSERT_TRUE(m_pEngine->SaveGraph(oxString(path.c_str()), DecodedKindsModel()));
+    const oxString file(path.c_str());
+    sgGraphEnginePtr engine(OX_NEW(20) sgGraphEngine());
+    const std::string read = Describe(engine->LoadGraph(file));
+
+    // A bank made after the first read: the names of later loads are its own (the load's two
+    // and the two of the graph decoded again).
+    {
+        sgStringBank bank;
+        sgNodePtr loaded = engine->LoadGraph(file);
+        ASSERT_TRUE(loaded);
+        EXPECT_EQ(read, Describe(loaded));
+        EXPECT_EQ(4u, bank.GetCount(oxString("part")));
+    }
+    EXPECT_EQ(read, Describe(engine->LoadGraph(file)));
+    m_Log.Clear();
+
+    // A creator added between loads makes the graphics of every later load, each made once and
+    // read from the bytes.
+    sgNodeFactory& factory = engine->GetNodeFactory();
+    CountedGraphicCreator* creator = OX_NEW(20) CountedGraphicCreator();
+    factory.AddCreator(sgMakeNodeCreator(creator));
+    for (int i = 0; i < 2; ++i)
+    {
+        creator->m_uMade = 0;
+        CountedGraphic::s_uReads = 0;
+        sgNodePtr loaded = engine->LoadGraph(file);
+        ASSERT_TRUE(loaded) << i;
+        EXPECT_EQ(2u, creator->m_uMade) << i;
+        EXPECT_EQ(2u, CountedGraphic::s_uReads) << i;
+        EXPECT_NE(nullptr, dynamic_cast<CountedGraphic*>(loaded->GetChild(0)->GetChild(0).Get())) << i;
+    }
+
+    // A record of an older form reports on every load, as its read does.
+    const std::string older = PathOf("older.sgbin");
+    mgByteWriter node;
+    node.Tag(3).Str("arm").Tag(1).U16(5).U16(9).Close().Tag(1);
+    for (f32 f : {1.f, 2.f, 3.f, 0.f, 0.f, 0.f, 1.f, 2.f, 2.f, 2.f})
+        node.F32(f);
+    node.Close().U8(1).Close();
+    mgByteWriter record;
+    record.Tag(1).U32(sgEObjectClassID_NODE).Raw(node.m_Bytes.data(), node.m_Bytes.size()).U32(0).Close();
+    WritePack(older, {{"older.sg", record.m_Bytes}});
+    for (int i = 0; i < 2; ++i)
+    {
+        m_Log.Clear();
+        sgNodePtr loaded = engine->LoadGraph(oxString(older.c_str()));
+        ASSERT_TRUE(loaded) << i;
+        EXPECT_STREQ("arm", loaded->GetName().c_str()) << i;
+        EXPECT_EQ(1u, m_Log.Count(oxLogType_ASSERT, "Deserializing unsupported User Flag")) << i;
     }
     engine->GetStreamCache().Clear();
 }
