@@ -734,12 +734,13 @@ class CountedGraphicCreator : public sgNodeCreator
 public:
     void Create(sgNodePtr& out, u32 classId) override
     {
-        if (classId != sgEObjectClassID_GRAPHIC)
+        if (classId != sgEObjectClassID_GRAPHIC || !m_bOn)
             return;
         ++m_uMade;
         out = sgNodePtr(OX_NEW(sgNodeAllocator) CountedGraphic());
     }
     u32 m_uMade = 0;
+    bool m_bOn = true; // off: leaves graphics to the default creator
 };
 
 // A model of every kind the cache decodes: unnamed and named nodes, graphics with stored flags,
@@ -873,6 +874,20 @@ TEST_F(SerializerTest, LoadsFromTheStreamCacheFollowTheFactoryTheBankAndTheRepor
         EXPECT_EQ(2u, CountedGraphic::s_uReads) << i;
         EXPECT_NE(nullptr, dynamic_cast<CountedGraphic*>(loaded->GetChild(0)->GetChild(0).Get())) << i;
     }
+    // The same when a creator known at the first read makes another kind later.
+    sgGraphEnginePtr other(OX_NEW(20) sgGraphEngine());
+    CountedGraphicCreator* later = OX_NEW(20) CountedGraphicCreator();
+    later->m_bOn = false;
+    other->GetNodeFactory().AddCreator(sgMakeNodeCreator(later));
+    EXPECT_EQ(read, Describe(other->LoadGraph(file)));
+    later->m_bOn = true;
+    CountedGraphic::s_uReads = 0;
+    sgNodePtr remade = other->LoadGraph(file);
+    ASSERT_TRUE(remade);
+    EXPECT_EQ(2u, CountedGraphic::s_uReads);
+    EXPECT_NE(nullptr, dynamic_cast<CountedGraphic*>(remade->GetChild(0)->GetChild(0).Get()));
+    remade = sgNodePtr();
+    other->GetStreamCache().Clear();
 
     // A record of an older form reports on every load, as its read does.
     const std::string older = PathOf("older.sgbin");
