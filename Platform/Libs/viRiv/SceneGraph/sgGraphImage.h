@@ -54,18 +54,18 @@ struct sgGraphImage
         f32 m_fInfluenceBias = 0.f;
         oxString m_TargetName;
     };
-    // One node record: the kind the factory made for the class identifier, its child count and
-    // the index of its kind's fields (m_vNodes is indexed like the entries).
+    // One node record: the kind the factory made for the class identifier, its child count, the
+    // node payload's fields and the index of its kind's own fields.
     struct Entry
     {
         u32 m_uClassId = 0;
         u32 m_uChildren = 0;
         const std::type_info* m_pType = nullptr;
         u32 m_uForm = 0;
+        NodeForm m_Node;
     };
 
     std::vector<Entry> m_vEntries;
-    std::vector<NodeForm> m_vNodes;
     std::vector<GraphicForm> m_vGraphics;
     std::vector<LightForm> m_vLights;
     // The factory of the read and its creator count: another one may make other kinds.

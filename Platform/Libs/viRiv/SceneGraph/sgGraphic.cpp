@@ -372,11 +372,8 @@ bool sgGraphic::KeepStoredForm(sgGraphImage& image, u32& form) const
     if (typeid(*this) != typeid(sgGraphic) || !KeepNodeForm(image))
         return false;
     form = (u32)image.m_vGraphics.size();
-    sgGraphImage::GraphicForm& kept = image.m_vGraphics.emplace_back();
-    kept.m_uFlags = m_uGraphicFlags & k_StoredFlags;
-    kept.m_Box = m_BoundingBox;
-    kept.m_Sphere = m_BoundingSphere;
-    kept.m_fSortBias = m_fSortBias;
+    image.m_vGraphics.push_back(
+        sgGraphImage::GraphicForm{(u8)(m_uGraphicFlags & k_StoredFlags), m_BoundingBox, m_BoundingSphere, m_fSortBias});
     return true;
 }
 

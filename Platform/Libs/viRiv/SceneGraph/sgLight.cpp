@@ -246,6 +246,11 @@ bool sgLight::KeepStoredForm(sgGraphImage& image, u32& form) const
     kept.m_Direction = m_Direction;
     kept.m_fInfluenceBias = m_fInfluenceBias;
     kept.m_TargetName = m_Target.m_Name;
+    // Empty strings are kept without a buffer: copies of them then take no memory, and an
+    // empty string reads and writes the same with or without one.
+    for (oxString* text : {&kept.m_Model.m_Name, &kept.m_Model.m_SecondName, &kept.m_TargetName})
+        if (text->IsEmpty())
+            *text = oxString();
     return true;
 }
 
@@ -253,7 +258,12 @@ void sgLight::TakeStoredForm(const sgGraphImage& image, u32 entry)
 {
     const sgGraphImage::LightForm& kept = image.m_vLights[image.m_vEntries[entry].m_uForm];
     TakeNodeForm(image, entry);
-    m_pModel = oxRefPtr<mgLight>(OX_NEW(20) mgLight(kept.m_Model));
+    // A read replaces the model the light was made with; one nobody else holds takes the kept
+    // fields in place.
+    if (m_pModel && m_pModel->GetRefCount() == 1)
+        *m_pModel = kept.m_Model;
+    else
+        m_pModel = oxRefPtr<mgLight>(OX_NEW(20) mgLight(kept.m_Model));
     m_Direction = kept.m_Direction;
     m_fInfluenceBias = kept.m_fInfluenceBias;
     m_Target.m_Name = kept.m_TargetName;

@@ -644,16 +644,9 @@ bool sgNode::SerializeNodeRecord(oxStreamIO& stream, NodeRecord& record)
     return ok && tag.IsValid();
 }
 
-void sgNode::SetNodeRecord(const NodeRecord& record)
-{
-    const oxString* interned = nullptr;
-    if (record.m_bShortName ? record.m_uShortNameLength != 0 : !record.m_Name.IsEmpty())
-        interned = record.m_bShortName ? sgGetStringBank().InternText(record.m_ShortName, record.m_uShortNameLength)
-                                       : sgGetStringBank().Intern(record.m_Name);
-    SetStoredFields(interned, record.m_uUserFlags, record.m_Transform, record.m_bFromLocal);
-}
-
-void sgNode::SetStoredFields(const oxString* interned, u8 userFlags, const mmTransform& transform, bool fromLocal)
+// Every record read and every decoded one copied comes here, inline in both.
+inline void sgNode::SetStoredFields(const oxString* interned, u8 userFlags, const mmTransform& transform,
+                                    bool fromLocal)
 {
     if (!interned)
     {
@@ -671,6 +664,15 @@ void sgNode::SetStoredFields(const oxString* interned, u8 userFlags, const mmTra
     Invalidate();
 }
 
+void sgNode::SetNodeRecord(const NodeRecord& record)
+{
+    const oxString* interned = nullptr;
+    if (record.m_bShortName ? record.m_uShortNameLength != 0 : !record.m_Name.IsEmpty())
+        interned = record.m_bShortName ? sgGetStringBank().InternText(record.m_ShortName, record.m_uShortNameLength)
+                                       : sgGetStringBank().Intern(record.m_Name);
+    SetStoredFields(interned, record.m_uUserFlags, record.m_Transform, record.m_bFromLocal);
+}
+
 bool sgNode::KeepNodeForm(sgGraphImage& image) const
 {
     // The image holds the name in the bank the read used.
@@ -682,7 +684,7 @@ bool sgNode::KeepNodeForm(sgGraphImage& image) const
         if (!name)
             return false;
     }
-    sgGraphImage::NodeForm& form = image.m_vNodes.emplace_back();
+    sgGraphImage::NodeForm& form = image.m_vEntries.back().m_Node;
     form.m_pName = name;
     form.m_uUserFlags = m_uUserFlags;
     form.m_bFromLocal = (m_uNodeFlags & NODE_FLAG_FROM_LOCAL) != 0;
@@ -692,7 +694,7 @@ bool sgNode::KeepNodeForm(sgGraphImage& image) const
 
 void sgNode::TakeNodeForm(const sgGraphImage& image, u32 entry)
 {
-    const sgGraphImage::NodeForm& form = image.m_vNodes[entry];
+    const sgGraphImage::NodeForm& form = image.m_vEntries[entry].m_Node;
     SetStoredFields(form.m_pName ? sgGetStringBank().HoldInterned(form.m_pName) : nullptr, form.m_uUserFlags,
                     form.m_Transform, form.m_bFromLocal);
 }

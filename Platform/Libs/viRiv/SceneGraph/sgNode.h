@@ -73,8 +73,9 @@ public:
     // The node payload (a version 3 chunk: name, user flags, local transform, node-flag bit 0);
     // versions 1 and 2 are read too. False, with the node unchanged, on refused bytes.
     virtual bool Serialize(oxStreamIO& stream);
-    // After a read: appends what Serialize set to the image (m_vNodes, and the kind's own list,
-    // whose index goes to form); false for a kind that keeps none, whose graphs are always read.
+    // After a read: puts what Serialize set into the image's last entry (the kind's own fields
+    // into its own list, their index into form); false for a kind that keeps none, whose graphs
+    // are then always read.
     virtual bool KeepStoredForm(sgGraphImage& image, u32& form) const;
     // On a new node of the kind: sets the fields of the image's entry as its read did.
     virtual void TakeStoredForm(const sgGraphImage& image, u32 entry);

@@ -155,10 +155,10 @@ bool sgSerializer::ReadNode(oxStreamIO& stream, sgNodePtr& out, sgNodeFactory& f
     const u32 entry = m_pKeeping ? (u32)m_pKeeping->m_vEntries.size() : 0;
     if (m_pKeeping)
     {
-        u32 form = 0;
-        if (node->KeepStoredForm(*m_pKeeping, form))
-            m_pKeeping->m_vEntries.push_back(sgGraphImage::Entry{classId, 0, &typeid(*node), form});
-        else
+        sgGraphImage::Entry& kept = m_pKeeping->m_vEntries.emplace_back();
+        kept.m_uClassId = classId;
+        kept.m_pType = &typeid(*node);
+        if (!node->KeepStoredForm(*m_pKeeping, kept.m_uForm))
             m_pKeeping = nullptr;
     }
     u32 count = 0;
@@ -299,7 +299,7 @@ sgNodePtr sgSerializer::ReadGraph(const oxString& path, sgStreamCache& cache, sg
                 // About one record in a hundred bytes: no growth on the way for most graphs.
                 const u32 records = cached->m_Stream.GetSize() / 100 + 1;
                 keeping->m_vEntries.reserve(records);
-                keeping->m_vNodes.reserve(records);
+                keeping->m_vGraphics.reserve(records);
             }
             cached->m_bImageTried = true;
             m_pKeeping = keeping.get();

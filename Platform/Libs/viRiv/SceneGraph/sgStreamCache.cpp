@@ -11,8 +11,8 @@ sgGraphImage::~sgGraphImage()
     if (!HasNameBank())
         return;
     sgStringBank* bank = sgStringBank::s_GetInstance();
-    for (const NodeForm& form : m_vNodes)
-        bank->ReleaseInterned(form.m_pName);
+    for (const Entry& entry : m_vEntries)
+        bank->ReleaseInterned(entry.m_Node.m_pName);
 }
 
 bool sgGraphImage::HasNameBank() const
