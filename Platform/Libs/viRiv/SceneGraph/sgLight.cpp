@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <cmath>
 #include <typeinfo>
+#include <utility>
 
 #include "mgEngineDx.h"
 #include "mgShape3D.h"
@@ -242,15 +243,23 @@ bool sgLight::KeepStoredForm(sgGraphImage& image, u32& form) const
         return false;
     form = (u32)image.m_vLights.size();
     sgGraphImage::LightForm& kept = image.m_vLights.emplace_back();
-    kept.m_Model = *m_pModel;
+    // Empty strings are kept without a buffer, so that copies of them take no memory (an empty
+    // string reads and writes the same with or without one): the model's are set aside while
+    // it is copied.
+    mgLight& model = *m_pModel;
+    oxString aside[2];
+    oxString* const texts[2] = {&model.m_Name, &model.m_SecondName};
+    for (u32 i = 0; i < 2; ++i)
+        if (texts[i]->IsEmpty())
+            std::swap(aside[i], *texts[i]);
+    kept.m_Model = model;
+    for (u32 i = 0; i < 2; ++i)
+        if (aside[i].GetBuffer())
+            std::swap(aside[i], *texts[i]);
     kept.m_Direction = m_Direction;
     kept.m_fInfluenceBias = m_fInfluenceBias;
-    kept.m_TargetName = m_Target.m_Name;
-    // Empty strings are kept without a buffer: copies of them then take no memory, and an
-    // empty string reads and writes the same with or without one.
-    for (oxString* text : {&kept.m_Model.m_Name, &kept.m_Model.m_SecondName, &kept.m_TargetName})
-        if (text->IsEmpty())
-            *text = oxString();
+    if (!m_Target.m_Name.IsEmpty())
+        kept.m_TargetName = m_Target.m_Name;
     return true;
 }
 

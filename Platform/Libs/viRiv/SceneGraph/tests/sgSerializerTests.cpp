@@ -743,6 +743,21 @@ public:
     bool m_bOn = true; // off: leaves graphics to the default creator
 };
 
+// Makes the lights, holding on to the models they were made with.
+class ModelHoldingCreator : public sgNodeCreator
+{
+public:
+    void Create(sgNodePtr& out, u32 classId) override
+    {
+        if (classId != sgEObjectClassID_LIGHT)
+            return;
+        sgLightPtr light = sgLight::s_Create();
+        m_vModels.push_back(light->GetModel());
+        out = sgNodePtr(light);
+    }
+    std::vector<oxRefPtr<mgLight>> m_vModels;
+};
+
 // A model of every kind the cache decodes: unnamed and named nodes, graphics with stored flags,
 // box, sphere and bias, lights with their model, direction, bias and target name, nested.
 sgNodePtr DecodedKindsModel()
@@ -780,6 +795,10 @@ sgNodePtr DecodedKindsModel()
     sgGraphicPtr second = sgGraphic::s_Create();
     second->SetName("part");
     group->AddChild(sgNodePtr(second));
+    // Older writers kept the target in the light model's name.
+    sgLightPtr older = sgLight::s_Create();
+    older->GetModel()->m_Name = "old aim";
+    second->AddChild(sgNodePtr(older));
     root->AddChild(sgNode::s_Create());
     return root;
 }
@@ -808,7 +827,6 @@ TEST_F(SerializerTest, LoadsFromTheStreamCacheMakeTheTreeTheFirstReadMade)
         SCOPED_TRACE(row.what);
         const std::string path = PathOf(std::string(row.decoded ? "decoded" : "mesh") + ".sgbin");
         ASSERT_TRUE(m_pEngine->SaveGraph(oxString(path.c_str()), row.make()));
-        const std::string entry = sgSerializer::GetGraphEntryName(oxString(path.c_str())).c_str();
         sgGraphEnginePtr engine(OX_NEW(20) sgGraphEngine());
         // Three loads kept alive together: the first reads the pack, the others the cache.
         std::vector<sgNodePtr> loads;
@@ -826,11 +844,16 @@ TEST_F(SerializerTest, LoadsFromTheStreamCacheMakeTheTreeTheFirstReadMade)
         // Each load holds its names once; the decoded graph once more, until the cache lets it go.
         const oxString part("part");
         EXPECT_EQ(3u * 2u + (row.decoded ? 2u : 0u), sgGetStringBank().GetCount(part));
-        // Saved again, a load from the cache writes the bytes read.
-        const std::string again = PathOf(std::string("again_") + (row.decoded ? "decoded" : "mesh") + ".sgbin");
-        ASSERT_TRUE(engine->SaveGraph(oxString(again.c_str()), loads[2]));
-        EXPECT_EQ(Entry(path, entry.c_str()),
-                  Entry(again, sgSerializer::GetGraphEntryName(oxString(again.c_str())).c_str()));
+        // Saved again, a load from the cache writes the bytes the first read's tree writes.
+        std::vector<mgBytes> saved;
+        for (u32 i : {0u, 2u})
+        {
+            const std::string again = PathOf("again" + std::to_string(i) + ".sgbin");
+            ASSERT_TRUE(engine->SaveGraph(oxString(again.c_str()), loads[i]));
+            saved.push_back(Entry(again, sgSerializer::GetGraphEntryName(oxString(again.c_str())).c_str()));
+        }
+        EXPECT_FALSE(saved[0].empty());
+        EXPECT_EQ(saved[0], saved[1]);
         loads.clear();
         cached = sgCachedStreamPtr();
         engine->GetStreamCache().Clear();
@@ -888,6 +911,26 @@ TEST_F(SerializerTest, LoadsFromTheStreamCacheFollowTheFactoryTheBankAndTheRepor
     EXPECT_NE(nullptr, dynamic_cast<CountedGraphic*>(remade->GetChild(0)->GetChild(0).Get()));
     remade = sgNodePtr();
     other->GetStreamCache().Clear();
+
+    // A model someone else holds is left as it is: the light takes a new one.
+    sgGraphEnginePtr holding(OX_NEW(20) sgGraphEngine());
+    ModelHoldingCreator* lights = OX_NEW(20) ModelHoldingCreator();
+    holding->GetNodeFactory().AddCreator(sgMakeNodeCreator(lights));
+    for (int i = 0; i < 2; ++i)
+    {
+        lights->m_vModels.clear();
+        sgNodePtr loaded = holding->LoadGraph(file);
+        ASSERT_TRUE(loaded) << i;
+        EXPECT_EQ(read, Describe(loaded)) << i;
+        ASSERT_EQ(2u, lights->m_vModels.size()) << i;
+        for (const oxRefPtr<mgLight>& model : lights->m_vModels)
+        {
+            EXPECT_EQ(0u, model->m_uKind) << i;
+            EXPECT_EQ(1.f, model->m_fIntensity) << i;
+            EXPECT_TRUE(model->m_Name.IsEmpty()) << i;
+        }
+    }
+    holding->GetStreamCache().Clear();
 
     // A record of an older form reports on every load, as its read does.
     const std::string older = PathOf("older.sgbin");
