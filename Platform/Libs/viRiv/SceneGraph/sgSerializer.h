@@ -3,7 +3,8 @@
 // (older files: "graph.bin") and one entry per mesh key, with an optional ".sgdummies" side
 // file on disk for the "ps+" children of mesh nodes. One serializer serves one load or save.
 // Counts read from files are checked against the bytes left before anything is created, and
-// nesting is limited; a load that fails releases what it built and answers null.
+// nesting is limited; a load that fails releases what it built and answers null. A graph entry
+// read from the stream cache again is made from the graph its first read decoded, when kept.
 #include "oxString.h"
 #include "oxTypes.h"
 #include "sgNode.h"

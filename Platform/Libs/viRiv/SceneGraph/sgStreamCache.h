@@ -1,7 +1,8 @@
 #pragma once
 // The graph engine's cache of model streams by lower-cased key: a model's graph entry under its
 // path, its dummies side file under the path without ".sgbin" followed by "_sgdummies". Each
-// cached stream carries its own lock, held while one reader parses it.
+// cached stream carries its own lock, held while one reader parses it or makes a graph from the
+// decoded form its first read kept.
 #include <memory>
 #include <mutex>
 #include <string>
