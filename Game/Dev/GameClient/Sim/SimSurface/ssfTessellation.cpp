@@ -169,11 +169,12 @@ struct NoRecheck
 // The candidate (i, j) of a list of m positions scored as the worse of its two
 // directions, or false for neighbours and for a candidate the bounds rule out.
 // Before each crossing scan, a pass over every edge, recheck may renew the bounds
-// and answers false when the candidate is ruled out after all. Inlined into each
-// search loop, so that passing over a candidate costs no call.
+// (the caller keeps them for the next candidates) and answers false when the
+// candidate is ruled out after all. Inlined into each search loop, so that passing
+// over a candidate costs no call.
 template <class Recheck>
 [[gnu::always_inline]] inline bool ScoreCandidate(const oxVector<P2f>& points, const oxVector<u32>& list, s32 i, s32 j,
-                                                  PruneBounds bounds, const Recheck& recheck, ssfDiagonalScore& out)
+                                                  PruneBounds& bounds, const Recheck& recheck, ssfDiagonalScore& out)
 {
     const s32 m = (s32)list.size();
     if (j == i || j == (i + 1) % m || i == (j + 1) % m)
@@ -207,42 +208,53 @@ template <class Recheck>
 bool ScoreCandidate(const oxVector<P2f>& points, const oxVector<u32>& list, s32 i, s32 j, const PruneBounds& bounds,
                     ssfDiagonalScore& out)
 {
-    return ScoreCandidate(points, list, i, j, bounds, NoRecheck(), out);
+    PruneBounds own = bounds;
+    return ScoreCandidate(points, list, i, j, own, NoRecheck(), out);
 }
 
-// A search on one thread shares nothing with others.
+// A search on one thread shares nothing with others: the candidate found
+// elsewhere stays the one it was given.
 struct NoShare
 {
     static constexpr bool kShared = false;
-    void Found(const SplitCandidate&) const {}
+    bool Refresh() { return false; }
+    const ssfDiagonalScore& Other() const { return m_Other; }
+    void Found(const SplitCandidate&) {}
+    const ssfDiagonalScore& m_Other;
 };
 
 // Candidates of the outer positions [begin, end) in loop order; a later one
-// replaces the best only when strictly better. other: a candidate found elsewhere.
-// replaced, when given, takes each best that a better one replaces. A shared
-// search asks share for the best found elsewhere since before each crossing scan
-// and hands it each new best at once.
+// replaces the best only when strictly better. replaced, when given, takes each
+// best that a better one replaces. share gives the best found elsewhere (Other),
+// renewed by Refresh, which answers whether it changed; a shared search refreshes
+// it at the start and before each crossing scan, and hands share each new best.
 template <class Share>
 void SearchRows(const oxVector<P2f>& points, const oxVector<u32>& list, s32 begin, s32 end, SplitCandidate& best,
-                const ssfDiagonalScore& other, SplitCandidate* replaced, const Share& share)
+                SplitCandidate* replaced, Share& share)
 {
     const s32 m = (s32)list.size();
     // The score so far is ruled out by a fresher bound as the full score would be:
-    // the rest of the scoring only adds flags and keeps the length.
+    // the rest of the scoring only adds flags and keeps the length. With nothing
+    // published since the bounds were made, they rule out nothing more.
     const auto recheck = [&](PruneBounds& bounds, const ssfDiagonalScore& a, const ssfDiagonalScore& b) {
         if constexpr (!Share::kShared)
             return true;
         else
         {
-            bounds = PruneBounds(best.m_Score, share.Fresher());
+            if (!share.Refresh())
+                return true;
+            bounds = PruneBounds(best.m_Score, share.Other());
             return !bounds.RulesOutLength(a.m_fLength) && !bounds.RulesOutAngles(a) && !bounds.RulesOutAngles(b);
         }
     };
+    // Made again only when the best or the other one changes.
+    share.Refresh();
+    PruneBounds bounds(best.m_Score, share.Other());
     for (s32 i = begin; i < end; ++i)
         for (s32 j = i; j < m; ++j)
         {
             ssfDiagonalScore score;
-            if (ScoreCandidate(points, list, i, j, PruneBounds(best.m_Score, other), recheck, score) &&
+            if (ScoreCandidate(points, list, i, j, bounds, recheck, score) &&
                 ssfTessellation::IsBetterDiagonal(score, best.m_Score))
             {
                 if (replaced && best.m_iI >= 0)
@@ -251,6 +263,7 @@ void SearchRows(const oxVector<P2f>& points, const oxVector<u32>& list, s32 begi
                 best.m_iI = i;
                 best.m_iJ = j;
                 share.Found(best);
+                bounds = PruneBounds(best.m_Score, share.Other());
             }
         }
 }
@@ -258,7 +271,8 @@ void SearchRows(const oxVector<P2f>& points, const oxVector<u32>& list, s32 begi
 void SearchRows(const oxVector<P2f>& points, const oxVector<u32>& list, s32 begin, s32 end, SplitCandidate& best,
                 const ssfDiagonalScore& other, SplitCandidate* replaced = nullptr)
 {
-    SearchRows(points, list, begin, end, best, other, replaced, NoShare());
+    NoShare share{other};
+    SearchRows(points, list, begin, end, best, replaced, share);
 }
 
 // Merge order of the parallel search: the better score, then the earlier loop
@@ -559,6 +573,13 @@ struct SplitLevel
 
     s32 GetChunkCount() const { return (s32)m_vBegin.size() - 1; }
 
+    // thread's new best for the others' bounds; the count tells them to read again.
+    void Publish(s32 thread, const ssfDiagonalScore& score)
+    {
+        m_vBounds[thread].m_uBound.store(PackBound(score), std::memory_order_relaxed);
+        m_uPublished.fetch_add(1, std::memory_order_release);
+    }
+
     // The best of what every thread has published so far.
     ssfDiagonalScore PublishedBest() const
     {
@@ -594,7 +615,7 @@ struct SplitLevel
             if (ssfTessellation::IsBetterDiagonal(bound, before))
             {
                 found = true;
-                m_vBounds[thread].m_uBound.store(PackBound(bound), std::memory_order_relaxed);
+                Publish(thread, bound);
             }
             if (done && k + 1 >= always)
                 break;
@@ -610,32 +631,45 @@ struct SplitLevel
                      SplitChunkResult& own)
     {
         own = SplitChunkResult();
+        LevelShare share{*this, thread, threadBest};
         for (s32 i = m_vBegin[chunk]; i < m_vBegin[chunk + 1]; ++i)
         {
             if (m_bClosed.load(std::memory_order_relaxed))
                 return false;
-            SearchRows(points, m_vList, i, i + 1, own.m_Best, PublishedBest(), &own.m_Replaced,
-                       LevelShare{*this, thread, threadBest});
+            SearchRows(points, m_vList, i, i + 1, own.m_Best, &own.m_Replaced, share);
         }
         return true;
     }
 
-    // A chunk search's link to the others: their latest bests, and its own new
-    // bests published as soon as found.
+    // A chunk search's link to the others: their latest bests, read again only when
+    // the count of publications moved, and its own new bests published as soon as
+    // found.
     struct LevelShare
     {
         static constexpr bool kShared = true;
-        ssfDiagonalScore Fresher() const { return m_Level.PublishedBest(); }
-        void Found(const SplitCandidate& best) const
+        bool Refresh()
+        {
+            const u32 published = m_Level.m_uPublished.load(std::memory_order_acquire);
+            if (published == m_uSeen)
+                return false;
+            m_uSeen = published;
+            m_Other = m_Level.PublishedBest();
+            return true;
+        }
+        const ssfDiagonalScore& Other() const { return m_Other; }
+        void Found(const SplitCandidate& best)
         {
             if (!ssfTessellation::IsBetterDiagonal(best.m_Score, m_ThreadBest.m_Score))
                 return;
             m_ThreadBest = best;
-            m_Level.m_vBounds[m_iThread].m_uBound.store(PackBound(best.m_Score), std::memory_order_relaxed);
+            m_Level.Publish(m_iThread, best.m_Score);
         }
         SplitLevel& m_Level;
         s32 m_iThread;
         SplitCandidate& m_ThreadBest;
+        // No count matches at first: the first refresh reads every thread's best.
+        u32 m_uSeen = 0xFFFFFFFFu;
+        ssfDiagonalScore m_Other = ssfDiagonalScore::s_Worst();
     };
 
     // One thread's word on a cache line of its own.
@@ -655,6 +689,9 @@ struct SplitLevel
     // every candidate reads and from the closed mark that every row reads.
     alignas(64) std::atomic<s32> m_iNextChunk{0};
     std::atomic<s32> m_iNextStart{0};
+    // Publications so far, read before every candidate and written rarely: on a
+    // line of its own.
+    alignas(64) std::atomic<u32> m_uPublished{0};
     // A thread has taken every result and merges them; written once a level.
     alignas(64) std::atomic<u8> m_bClosed{0};
     char m_aPad[64 - sizeof(std::atomic<u8>)];
