@@ -4,8 +4,10 @@
 #include <atomic>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <thread>
 #ifdef _OPENMP
 #include <omp.h>
@@ -531,12 +533,49 @@ struct SplitChunkResult
     SplitCandidate m_Replaced;
 };
 
+// Storage of a team's levels, handed out in order by the thread that opens them
+// and given back all at once when the team ends: opening a level allocates only
+// when a block is full.
+class SplitArena
+{
+public:
+    SplitArena() = default;
+    SplitArena(const SplitArena&) = delete;
+    SplitArena& operator=(const SplitArena&) = delete;
+
+    // Room for count objects of T, not constructed yet.
+    template <class T>
+    T* Take(size_t count)
+    {
+        const size_t bytes = sizeof(T) * count;
+        uintptr_t at = Aligned(m_uNext, alignof(T));
+        if (at + bytes > m_uEnd)
+        {
+            const size_t size = std::max(s_uBlockBytes, bytes + alignof(T));
+            m_vBlocks.push_back(std::unique_ptr<std::byte[]>(new std::byte[size]));
+            m_uNext = (uintptr_t)m_vBlocks.back().get();
+            m_uEnd = m_uNext + size;
+            at = Aligned(m_uNext, alignof(T));
+        }
+        m_uNext = at + bytes;
+        return reinterpret_cast<T*>(at);
+    }
+
+private:
+    static uintptr_t Aligned(uintptr_t at, size_t align) { return (at + align - 1) & ~(uintptr_t)(align - 1); }
+
+    static constexpr size_t s_uBlockBytes = 64 * 1024;
+    oxVector<std::unique_ptr<std::byte[]>> m_vBlocks;
+    uintptr_t m_uNext = 0;
+    uintptr_t m_uEnd = 0;
+};
+
 // One level of the split on a team: its list, its start candidates, its rows cut
 // into chunks, each thread's best so far (for the others' bounds) and the chunks
-// finished.
+// finished. Its arrays lie in the team's arena.
 struct SplitLevel
 {
-    SplitLevel(oxVector<u32>&& list, const StartCandidates& start, s32 threads)
+    SplitLevel(oxVector<u32>&& list, const StartCandidates& start, s32 threads, SplitArena& arena)
         : m_vList(std::move(list))
         , m_Start(start)
     {
@@ -546,37 +585,43 @@ struct SplitLevel
         const s64 least = (total + s_iLeastChunkShare - 1) / s_iLeastChunkShare;
         s64 left = total, count = 0;
         s64 size = std::max(least, left / s_iChunkPart);
-        m_vBegin.reserve((size_t)s_iMaxChunks + 1);
-        m_vBegin.push_back(0);
+        s32 begin[s_iMaxChunks + 1];
+        s32 chunks = 0;
+        begin[0] = 0;
         for (s32 i = 0; i + 1 < m; ++i)
         {
             count += m - i;
             if (count >= size)
             {
-                m_vBegin.push_back(i + 1);
+                begin[++chunks] = i + 1;
                 left -= count;
                 count = 0;
                 size = std::max(least, left / s_iChunkPart);
             }
         }
-        m_vBegin.push_back(m);
-        const size_t n = m_vBegin.size() - 1;
-        m_vResults.resize(n);
-        m_vDone = std::make_unique<std::atomic<u8>[]>(n);
-        m_vBounds = std::make_unique<SplitBoundSlot[]>((size_t)threads);
+        begin[++chunks] = m;
+        m_iChunks = chunks;
+        m_pBegin = arena.Take<s32>((size_t)chunks + 1);
+        std::copy(begin, begin + chunks + 1, m_pBegin);
+        m_pResults = arena.Take<SplitChunkResult>((size_t)chunks);
+        m_pDone = arena.Take<std::atomic<u8>>((size_t)chunks);
+        for (s32 c = 0; c < chunks; ++c)
+        {
+            new (&m_pResults[c]) SplitChunkResult();
+            new (&m_pDone[c]) std::atomic<u8>(0);
+        }
+        m_pBounds = arena.Take<SplitBoundSlot>((size_t)threads);
         m_iThreads = threads;
         for (s32 t = 0; t < threads; ++t)
-            m_vBounds[t].m_uBound.store(PackBound(ssfDiagonalScore::s_Worst()), std::memory_order_relaxed);
-        for (size_t c = 0; c < n; ++c)
-            m_vDone[c].store(0, std::memory_order_relaxed);
+            new (&m_pBounds[t]) SplitBoundSlot{PackBound(ssfDiagonalScore::s_Worst())};
     }
 
-    s32 GetChunkCount() const { return (s32)m_vBegin.size() - 1; }
+    s32 GetChunkCount() const { return m_iChunks; }
 
     // thread's new best for the others' bounds; the count tells them to read again.
     void Publish(s32 thread, const ssfDiagonalScore& score)
     {
-        m_vBounds[thread].m_uBound.store(PackBound(score), std::memory_order_relaxed);
+        m_pBounds[thread].m_uBound.store(PackBound(score), std::memory_order_relaxed);
         m_uPublished.fetch_add(1, std::memory_order_release);
     }
 
@@ -586,7 +631,7 @@ struct SplitLevel
         ssfDiagonalScore best = ssfDiagonalScore::s_Worst();
         for (s32 t = 0; t < m_iThreads; ++t)
         {
-            const ssfDiagonalScore bound = UnpackBound(m_vBounds[t].m_uBound.load(std::memory_order_relaxed));
+            const ssfDiagonalScore bound = UnpackBound(m_pBounds[t].m_uBound.load(std::memory_order_relaxed));
             if (ssfTessellation::IsBetterDiagonal(bound, best))
                 best = bound;
         }
@@ -632,7 +677,7 @@ struct SplitLevel
     {
         own = SplitChunkResult();
         LevelShare share{*this, thread, threadBest};
-        for (s32 i = m_vBegin[chunk]; i < m_vBegin[chunk + 1]; ++i)
+        for (s32 i = m_pBegin[chunk]; i < m_pBegin[chunk + 1]; ++i)
         {
             if (m_bClosed.load(std::memory_order_relaxed))
                 return false;
@@ -680,10 +725,11 @@ struct SplitLevel
 
     oxVector<u32> m_vList;
     StartCandidates m_Start;
-    oxVector<s32> m_vBegin; // first row of each chunk, then the row count
-    oxVector<SplitChunkResult> m_vResults;
-    std::unique_ptr<std::atomic<u8>[]> m_vDone;
-    std::unique_ptr<SplitBoundSlot[]> m_vBounds;
+    s32 m_iChunks = 0;
+    s32* m_pBegin = nullptr; // first row of each chunk, then the row count
+    SplitChunkResult* m_pResults = nullptr;
+    std::atomic<u8>* m_pDone = nullptr;
+    SplitBoundSlot* m_pBounds = nullptr;
     s32 m_iThreads = 1;
     // Written by every claim: on a cache line of their own, away from the list that
     // every candidate reads and from the closed mark that every row reads.
@@ -713,12 +759,18 @@ class SplitTeam
 {
 public:
     SplitTeam(const oxVector<P2f>& points, oxVector<u16>& indices) : m_Points(points), m_Indices(indices) {}
+    ~SplitTeam()
+    {
+        for (SplitLevel* level : m_vLevels)
+            level->~SplitLevel();
+    }
 
     void Run(const oxVector<u32>& list, s32 threads)
     {
         // Every level is a split of a pending run into two: no more runs are set aside
         // than there are points.
         m_aSmall = std::make_unique<SmallRun[]>(list.size() + 1);
+        m_vLevels.reserve(list.size());
         m_vPending.push_back({list, SplitSeed()});
         m_iTeam = threads;
         OpenNextLevel();
@@ -755,8 +807,10 @@ private:
                 continue;
             }
             const StartCandidates start(m_Points, next.m_vList, next.m_Seed);
-            m_vLevels.push_back(std::make_unique<SplitLevel>(std::move(next.m_vList), start, m_iTeam));
-            m_pLevel.store(m_vLevels.back().get(), std::memory_order_release);
+            SplitLevel* level =
+                new (m_Arena.Take<SplitLevel>(1)) SplitLevel(std::move(next.m_vList), start, m_iTeam, m_Arena);
+            m_vLevels.push_back(level);
+            m_pLevel.store(level, std::memory_order_release);
             return;
         }
         m_bStop.store(true, std::memory_order_release);
@@ -807,8 +861,8 @@ private:
                 break;
             if (!level.SearchChunk(m_Points, c, thread, threadBest, results[c]))
                 return;
-            level.m_vResults[c] = results[c];
-            level.m_vDone[c].store(1, std::memory_order_release);
+            level.m_pResults[c] = results[c];
+            level.m_pDone[c].store(1, std::memory_order_release);
             mine[c] = 1;
         }
         for (s32 c = 0; c < chunks; ++c)
@@ -817,8 +871,8 @@ private:
                 continue;
             if (level.m_bClosed.load(std::memory_order_relaxed))
                 return;
-            if (level.m_vDone[c].load(std::memory_order_acquire))
-                results[c] = level.m_vResults[c];
+            if (level.m_pDone[c].load(std::memory_order_acquire))
+                results[c] = level.m_pResults[c];
             else if (!level.SearchChunk(m_Points, c, thread, threadBest, results[c]))
                 return;
         }
@@ -898,7 +952,8 @@ private:
     std::unique_ptr<SmallRun[]> m_aSmall;
     std::atomic<u32> m_uSmallCount{0};
     alignas(64) std::atomic<u32> m_uSmallNext{0};
-    oxVector<std::unique_ptr<SplitLevel>> m_vLevels;
+    SplitArena m_Arena;
+    oxVector<SplitLevel*> m_vLevels; // in m_Arena
     s32 m_iTeam = 1;
     std::atomic<SplitLevel*> m_pLevel{nullptr};
     std::atomic<bool> m_bStop{false};
