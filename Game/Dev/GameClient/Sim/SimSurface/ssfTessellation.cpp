@@ -735,8 +735,8 @@ struct SplitLevel
     // every candidate reads and from the closed mark that every row reads.
     alignas(64) std::atomic<s32> m_iNextChunk{0};
     std::atomic<s32> m_iNextStart{0};
-    // Publications so far, read before every candidate and written rarely: on a
-    // line of its own.
+    // Publications so far, read at every row and before every crossing scan and
+    // written rarely: on a line of its own.
     alignas(64) std::atomic<u32> m_uPublished{0};
     // A thread has taken every result and merges them; written once a level.
     alignas(64) std::atomic<u8> m_bClosed{0};
