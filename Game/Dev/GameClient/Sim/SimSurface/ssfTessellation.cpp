@@ -4,8 +4,10 @@
 #include <atomic>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <thread>
 #ifdef _OPENMP
 #include <omp.h>
@@ -169,11 +171,12 @@ struct NoRecheck
 // The candidate (i, j) of a list of m positions scored as the worse of its two
 // directions, or false for neighbours and for a candidate the bounds rule out.
 // Before each crossing scan, a pass over every edge, recheck may renew the bounds
-// and answers false when the candidate is ruled out after all. Inlined into each
-// search loop, so that passing over a candidate costs no call.
+// (the caller keeps them for the next candidates) and answers false when the
+// candidate is ruled out after all. Inlined into each search loop, so that passing
+// over a candidate costs no call.
 template <class Recheck>
 [[gnu::always_inline]] inline bool ScoreCandidate(const oxVector<P2f>& points, const oxVector<u32>& list, s32 i, s32 j,
-                                                  PruneBounds bounds, const Recheck& recheck, ssfDiagonalScore& out)
+                                                  PruneBounds& bounds, const Recheck& recheck, ssfDiagonalScore& out)
 {
     const s32 m = (s32)list.size();
     if (j == i || j == (i + 1) % m || i == (j + 1) % m)
@@ -207,42 +210,53 @@ template <class Recheck>
 bool ScoreCandidate(const oxVector<P2f>& points, const oxVector<u32>& list, s32 i, s32 j, const PruneBounds& bounds,
                     ssfDiagonalScore& out)
 {
-    return ScoreCandidate(points, list, i, j, bounds, NoRecheck(), out);
+    PruneBounds own = bounds;
+    return ScoreCandidate(points, list, i, j, own, NoRecheck(), out);
 }
 
-// A search on one thread shares nothing with others.
+// A search on one thread shares nothing with others: the candidate found
+// elsewhere stays the one it was given.
 struct NoShare
 {
     static constexpr bool kShared = false;
-    void Found(const SplitCandidate&) const {}
+    bool Refresh() { return false; }
+    const ssfDiagonalScore& Other() const { return m_Other; }
+    void Found(const SplitCandidate&) {}
+    const ssfDiagonalScore& m_Other;
 };
 
 // Candidates of the outer positions [begin, end) in loop order; a later one
-// replaces the best only when strictly better. other: a candidate found elsewhere.
-// replaced, when given, takes each best that a better one replaces. A shared
-// search asks share for the best found elsewhere since before each crossing scan
-// and hands it each new best at once.
+// replaces the best only when strictly better. replaced, when given, takes each
+// best that a better one replaces. share gives the best found elsewhere (Other),
+// renewed by Refresh, which answers whether it changed; a shared search refreshes
+// it at the start and before each crossing scan, and hands share each new best.
 template <class Share>
 void SearchRows(const oxVector<P2f>& points, const oxVector<u32>& list, s32 begin, s32 end, SplitCandidate& best,
-                const ssfDiagonalScore& other, SplitCandidate* replaced, const Share& share)
+                SplitCandidate* replaced, Share& share)
 {
     const s32 m = (s32)list.size();
     // The score so far is ruled out by a fresher bound as the full score would be:
-    // the rest of the scoring only adds flags and keeps the length.
+    // the rest of the scoring only adds flags and keeps the length. With nothing
+    // published since the bounds were made, they rule out nothing more.
     const auto recheck = [&](PruneBounds& bounds, const ssfDiagonalScore& a, const ssfDiagonalScore& b) {
         if constexpr (!Share::kShared)
             return true;
         else
         {
-            bounds = PruneBounds(best.m_Score, share.Fresher());
+            if (!share.Refresh())
+                return true;
+            bounds = PruneBounds(best.m_Score, share.Other());
             return !bounds.RulesOutLength(a.m_fLength) && !bounds.RulesOutAngles(a) && !bounds.RulesOutAngles(b);
         }
     };
+    // Made again only when the best or the other one changes.
+    share.Refresh();
+    PruneBounds bounds(best.m_Score, share.Other());
     for (s32 i = begin; i < end; ++i)
         for (s32 j = i; j < m; ++j)
         {
             ssfDiagonalScore score;
-            if (ScoreCandidate(points, list, i, j, PruneBounds(best.m_Score, other), recheck, score) &&
+            if (ScoreCandidate(points, list, i, j, bounds, recheck, score) &&
                 ssfTessellation::IsBetterDiagonal(score, best.m_Score))
             {
                 if (replaced && best.m_iI >= 0)
@@ -251,6 +265,7 @@ void SearchRows(const oxVector<P2f>& points, const oxVector<u32>& list, s32 begi
                 best.m_iI = i;
                 best.m_iJ = j;
                 share.Found(best);
+                bounds = PruneBounds(best.m_Score, share.Other());
             }
         }
 }
@@ -258,7 +273,8 @@ void SearchRows(const oxVector<P2f>& points, const oxVector<u32>& list, s32 begi
 void SearchRows(const oxVector<P2f>& points, const oxVector<u32>& list, s32 begin, s32 end, SplitCandidate& best,
                 const ssfDiagonalScore& other, SplitCandidate* replaced = nullptr)
 {
-    SearchRows(points, list, begin, end, best, other, replaced, NoShare());
+    NoShare share{other};
+    SearchRows(points, list, begin, end, best, replaced, share);
 }
 
 // Merge order of the parallel search: the better score, then the earlier loop
@@ -517,12 +533,49 @@ struct SplitChunkResult
     SplitCandidate m_Replaced;
 };
 
+// Storage of a team's levels, handed out in order by the thread that opens them
+// and given back all at once when the team ends: opening a level allocates only
+// when a block is full.
+class SplitArena
+{
+public:
+    SplitArena() = default;
+    SplitArena(const SplitArena&) = delete;
+    SplitArena& operator=(const SplitArena&) = delete;
+
+    // Room for count objects of T, not constructed yet.
+    template <class T>
+    T* Take(size_t count)
+    {
+        const size_t bytes = sizeof(T) * count;
+        uintptr_t at = Aligned(m_uNext, alignof(T));
+        if (at + bytes > m_uEnd)
+        {
+            const size_t size = std::max(s_uBlockBytes, bytes + alignof(T));
+            m_vBlocks.push_back(std::unique_ptr<std::byte[]>(new std::byte[size]));
+            m_uNext = (uintptr_t)m_vBlocks.back().get();
+            m_uEnd = m_uNext + size;
+            at = Aligned(m_uNext, alignof(T));
+        }
+        m_uNext = at + bytes;
+        return reinterpret_cast<T*>(at);
+    }
+
+private:
+    static uintptr_t Aligned(uintptr_t at, size_t align) { return (at + align - 1) & ~(uintptr_t)(align - 1); }
+
+    static constexpr size_t s_uBlockBytes = 64 * 1024;
+    oxVector<std::unique_ptr<std::byte[]>> m_vBlocks;
+    uintptr_t m_uNext = 0;
+    uintptr_t m_uEnd = 0;
+};
+
 // One level of the split on a team: its list, its start candidates, its rows cut
 // into chunks, each thread's best so far (for the others' bounds) and the chunks
-// finished.
+// finished. Its arrays lie in the team's arena.
 struct SplitLevel
 {
-    SplitLevel(oxVector<u32>&& list, const StartCandidates& start, s32 threads)
+    SplitLevel(oxVector<u32>&& list, const StartCandidates& start, s32 threads, SplitArena& arena)
         : m_vList(std::move(list))
         , m_Start(start)
     {
@@ -532,32 +585,45 @@ struct SplitLevel
         const s64 least = (total + s_iLeastChunkShare - 1) / s_iLeastChunkShare;
         s64 left = total, count = 0;
         s64 size = std::max(least, left / s_iChunkPart);
-        m_vBegin.reserve((size_t)s_iMaxChunks + 1);
-        m_vBegin.push_back(0);
+        s32 begin[s_iMaxChunks + 1];
+        s32 chunks = 0;
+        begin[0] = 0;
         for (s32 i = 0; i + 1 < m; ++i)
         {
             count += m - i;
             if (count >= size)
             {
-                m_vBegin.push_back(i + 1);
+                begin[++chunks] = i + 1;
                 left -= count;
                 count = 0;
                 size = std::max(least, left / s_iChunkPart);
             }
         }
-        m_vBegin.push_back(m);
-        const size_t n = m_vBegin.size() - 1;
-        m_vResults.resize(n);
-        m_vDone = std::make_unique<std::atomic<u8>[]>(n);
-        m_vBounds = std::make_unique<SplitBoundSlot[]>((size_t)threads);
+        begin[++chunks] = m;
+        m_iChunks = chunks;
+        m_pBegin = arena.Take<s32>((size_t)chunks + 1);
+        std::copy(begin, begin + chunks + 1, m_pBegin);
+        m_pResults = arena.Take<SplitChunkResult>((size_t)chunks);
+        m_pDone = arena.Take<std::atomic<u8>>((size_t)chunks);
+        for (s32 c = 0; c < chunks; ++c)
+        {
+            new (&m_pResults[c]) SplitChunkResult();
+            new (&m_pDone[c]) std::atomic<u8>(0);
+        }
+        m_pBounds = arena.Take<SplitBoundSlot>((size_t)threads);
         m_iThreads = threads;
         for (s32 t = 0; t < threads; ++t)
-            m_vBounds[t].m_uBound.store(PackBound(ssfDiagonalScore::s_Worst()), std::memory_order_relaxed);
-        for (size_t c = 0; c < n; ++c)
-            m_vDone[c].store(0, std::memory_order_relaxed);
+            new (&m_pBounds[t]) SplitBoundSlot{PackBound(ssfDiagonalScore::s_Worst())};
     }
 
-    s32 GetChunkCount() const { return (s32)m_vBegin.size() - 1; }
+    s32 GetChunkCount() const { return m_iChunks; }
+
+    // thread's new best for the others' bounds; the count tells them to read again.
+    void Publish(s32 thread, const ssfDiagonalScore& score)
+    {
+        m_pBounds[thread].m_uBound.store(PackBound(score), std::memory_order_relaxed);
+        m_uPublished.fetch_add(1, std::memory_order_release);
+    }
 
     // The best of what every thread has published so far.
     ssfDiagonalScore PublishedBest() const
@@ -565,7 +631,7 @@ struct SplitLevel
         ssfDiagonalScore best = ssfDiagonalScore::s_Worst();
         for (s32 t = 0; t < m_iThreads; ++t)
         {
-            const ssfDiagonalScore bound = UnpackBound(m_vBounds[t].m_uBound.load(std::memory_order_relaxed));
+            const ssfDiagonalScore bound = UnpackBound(m_pBounds[t].m_uBound.load(std::memory_order_relaxed));
             if (ssfTessellation::IsBetterDiagonal(bound, best))
                 best = bound;
         }
@@ -594,7 +660,7 @@ struct SplitLevel
             if (ssfTessellation::IsBetterDiagonal(bound, before))
             {
                 found = true;
-                m_vBounds[thread].m_uBound.store(PackBound(bound), std::memory_order_relaxed);
+                Publish(thread, bound);
             }
             if (done && k + 1 >= always)
                 break;
@@ -610,32 +676,45 @@ struct SplitLevel
                      SplitChunkResult& own)
     {
         own = SplitChunkResult();
-        for (s32 i = m_vBegin[chunk]; i < m_vBegin[chunk + 1]; ++i)
+        LevelShare share{*this, thread, threadBest};
+        for (s32 i = m_pBegin[chunk]; i < m_pBegin[chunk + 1]; ++i)
         {
             if (m_bClosed.load(std::memory_order_relaxed))
                 return false;
-            SearchRows(points, m_vList, i, i + 1, own.m_Best, PublishedBest(), &own.m_Replaced,
-                       LevelShare{*this, thread, threadBest});
+            SearchRows(points, m_vList, i, i + 1, own.m_Best, &own.m_Replaced, share);
         }
         return true;
     }
 
-    // A chunk search's link to the others: their latest bests, and its own new
-    // bests published as soon as found.
+    // A chunk search's link to the others: their latest bests, read again only when
+    // the count of publications moved, and its own new bests published as soon as
+    // found.
     struct LevelShare
     {
         static constexpr bool kShared = true;
-        ssfDiagonalScore Fresher() const { return m_Level.PublishedBest(); }
-        void Found(const SplitCandidate& best) const
+        bool Refresh()
+        {
+            const u32 published = m_Level.m_uPublished.load(std::memory_order_acquire);
+            if (published == m_uSeen)
+                return false;
+            m_uSeen = published;
+            m_Other = m_Level.PublishedBest();
+            return true;
+        }
+        const ssfDiagonalScore& Other() const { return m_Other; }
+        void Found(const SplitCandidate& best)
         {
             if (!ssfTessellation::IsBetterDiagonal(best.m_Score, m_ThreadBest.m_Score))
                 return;
             m_ThreadBest = best;
-            m_Level.m_vBounds[m_iThread].m_uBound.store(PackBound(best.m_Score), std::memory_order_relaxed);
+            m_Level.Publish(m_iThread, best.m_Score);
         }
         SplitLevel& m_Level;
         s32 m_iThread;
         SplitCandidate& m_ThreadBest;
+        // No count matches at first: the first refresh reads every thread's best.
+        u32 m_uSeen = 0xFFFFFFFFu;
+        ssfDiagonalScore m_Other = ssfDiagonalScore::s_Worst();
     };
 
     // One thread's word on a cache line of its own.
@@ -646,15 +725,19 @@ struct SplitLevel
 
     oxVector<u32> m_vList;
     StartCandidates m_Start;
-    oxVector<s32> m_vBegin; // first row of each chunk, then the row count
-    oxVector<SplitChunkResult> m_vResults;
-    std::unique_ptr<std::atomic<u8>[]> m_vDone;
-    std::unique_ptr<SplitBoundSlot[]> m_vBounds;
+    s32 m_iChunks = 0;
+    s32* m_pBegin = nullptr; // first row of each chunk, then the row count
+    SplitChunkResult* m_pResults = nullptr;
+    std::atomic<u8>* m_pDone = nullptr;
+    SplitBoundSlot* m_pBounds = nullptr;
     s32 m_iThreads = 1;
     // Written by every claim: on a cache line of their own, away from the list that
     // every candidate reads and from the closed mark that every row reads.
     alignas(64) std::atomic<s32> m_iNextChunk{0};
     std::atomic<s32> m_iNextStart{0};
+    // Publications so far, read at every row and before every crossing scan and
+    // written rarely: on a line of its own.
+    alignas(64) std::atomic<u32> m_uPublished{0};
     // A thread has taken every result and merges them; written once a level.
     alignas(64) std::atomic<u8> m_bClosed{0};
     char m_aPad[64 - sizeof(std::atomic<u8>)];
@@ -676,12 +759,18 @@ class SplitTeam
 {
 public:
     SplitTeam(const oxVector<P2f>& points, oxVector<u16>& indices) : m_Points(points), m_Indices(indices) {}
+    ~SplitTeam()
+    {
+        for (SplitLevel* level : m_vLevels)
+            level->~SplitLevel();
+    }
 
     void Run(const oxVector<u32>& list, s32 threads)
     {
         // Every level is a split of a pending run into two: no more runs are set aside
         // than there are points.
         m_aSmall = std::make_unique<SmallRun[]>(list.size() + 1);
+        m_vLevels.reserve(list.size());
         m_vPending.push_back({list, SplitSeed()});
         m_iTeam = threads;
         OpenNextLevel();
@@ -718,8 +807,10 @@ private:
                 continue;
             }
             const StartCandidates start(m_Points, next.m_vList, next.m_Seed);
-            m_vLevels.push_back(std::make_unique<SplitLevel>(std::move(next.m_vList), start, m_iTeam));
-            m_pLevel.store(m_vLevels.back().get(), std::memory_order_release);
+            SplitLevel* level =
+                new (m_Arena.Take<SplitLevel>(1)) SplitLevel(std::move(next.m_vList), start, m_iTeam, m_Arena);
+            m_vLevels.push_back(level);
+            m_pLevel.store(level, std::memory_order_release);
             return;
         }
         m_bStop.store(true, std::memory_order_release);
@@ -770,8 +861,8 @@ private:
                 break;
             if (!level.SearchChunk(m_Points, c, thread, threadBest, results[c]))
                 return;
-            level.m_vResults[c] = results[c];
-            level.m_vDone[c].store(1, std::memory_order_release);
+            level.m_pResults[c] = results[c];
+            level.m_pDone[c].store(1, std::memory_order_release);
             mine[c] = 1;
         }
         for (s32 c = 0; c < chunks; ++c)
@@ -780,8 +871,8 @@ private:
                 continue;
             if (level.m_bClosed.load(std::memory_order_relaxed))
                 return;
-            if (level.m_vDone[c].load(std::memory_order_acquire))
-                results[c] = level.m_vResults[c];
+            if (level.m_pDone[c].load(std::memory_order_acquire))
+                results[c] = level.m_pResults[c];
             else if (!level.SearchChunk(m_Points, c, thread, threadBest, results[c]))
                 return;
         }
@@ -861,7 +952,8 @@ private:
     std::unique_ptr<SmallRun[]> m_aSmall;
     std::atomic<u32> m_uSmallCount{0};
     alignas(64) std::atomic<u32> m_uSmallNext{0};
-    oxVector<std::unique_ptr<SplitLevel>> m_vLevels;
+    SplitArena m_Arena;
+    oxVector<SplitLevel*> m_vLevels; // in m_Arena
     s32 m_iTeam = 1;
     std::atomic<SplitLevel*> m_pLevel{nullptr};
     std::atomic<bool> m_bStop{false};
