@@ -15,6 +15,7 @@
 #include "oxVector.h"
 #include "pesESkiLevel.h"
 
+class cbSerializeTag;
 class ceEntityPrototype;
 class pesCoGemTourismBuilding;
 

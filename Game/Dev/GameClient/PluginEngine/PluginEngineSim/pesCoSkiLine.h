@@ -14,6 +14,7 @@
 #include "pesSkiSection.h"
 
 struct lua_State;
+class cbSerializeTag;
 class pesCoGemTourist;
 class pesNewManagerTourist;
 class pesPsSkiLine;

@@ -2,6 +2,7 @@
 
 #include "cbSave.h"
 #include "mpIterator.h"
+#include "mpPropertyManager.h"
 #include "mpPropertySet.h"
 #include "oxStreamIO.h"
 #include "stoRecordChunk.h"

@@ -15,6 +15,7 @@
 #include "csLuaState.h"
 #include "csScriptManager.h"
 #include "gtbPsRecords.h"
+#include "mpPropertyManager.h"
 #include "mpPropertySet.h"
 #include "oxLog.h"
 #include "pesCoGemTourismBuilding.h"

@@ -6,6 +6,7 @@
 #include "oxLog.h"
 #include "mpPropertyManager.h"
 #include "oxStreamIO.h"
+#include "oxXML.h"
 #include "sbPropertyXML.h"
 
 CE_IMPLEMENT_SECTION_PROPERTIES(sbPsEntityPosition, cePrototypeSection)

@@ -5,6 +5,7 @@
 #include <strings.h>
 
 #include "cbSave.h"
+#include "oxStreamIO.h"
 #include "oxXML.h"
 #include "oxXMLValue.h"
 #include "slaLayerManager.h"

@@ -1,6 +1,7 @@
 #include "slaLayerHeightmap.h"
 
 #include "cbSave.h"
+#include "oxStreamIO.h"
 
 slaLayerHeightmap::slaLayerHeightmap() = default;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cbSave.h"
+#include "oxStreamIO.h"
 #include "oxTimer.h"
 #include "scTimeManager.h"
 #include "slaLayerManager.h"

@@ -1,6 +1,7 @@
 #include "srsImportExportManager.h"
 
 #include "cbSave.h"
+#include "oxStreamIO.h"
 #include "ceComponent.h"
 #include "srsCoCityLink.h"
 

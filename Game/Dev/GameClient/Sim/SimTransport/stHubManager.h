@@ -7,6 +7,7 @@
 #include "ceComponentManager.h"
 #include "cmManagerInstance.h"
 #include "cbSettingDecl.h"
+#include "mmPntFwd.h"
 #include "oxVector.h"
 
 class ceEntity;

@@ -11,6 +11,7 @@
 
 #include "ceComponentManager.h"
 #include "cmManagerInstance.h"
+#include "mmPntFwd.h"
 #include "oxVector.h"
 #include "stPFCrossingCost.h"
 #include "stPFMetaNode.h"

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <memory>
+#include <strings.h>
 
 #include "cbXMLBank.h"
 #include "ceComponent.h"

@@ -9,6 +9,7 @@
 #include <type_traits>
 #include <vector>
 
+#include <thrift/Thrift.h>
 #include <thrift/protocol/TProtocolException.h>
 
 #include "mnuRecordTestSupport.h"

@@ -7,6 +7,7 @@
 #include "TestSupport/sbChunkBytes.h"
 #include "TestSupport/sbSimTestFixture.h"
 #include "ceEntityPrototype.h"
+#include "cePrototypeSection.h"
 #include "ceTypedComponentPool.h"
 #include "cmeMessage.h"
 #include "mpPropertyManager.h"

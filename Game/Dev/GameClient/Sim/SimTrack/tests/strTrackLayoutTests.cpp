@@ -11,6 +11,7 @@
 
 #include "ceComponent.h"
 #include "ceEntity.h"
+#include "ceEntityPrototype.h"
 #include "ceTypedComponentPool.h"
 #include "stConnectorBase.h"
 
