@@ -25,7 +25,8 @@ For each service it adds the script-facing class (one method per request,
 returning the request id), the class of each notification
 record (constructor in field order, GetType, fields, base vknContainer), and
 the tables the connection takes them from (push rows by type id, the classes
-derived from vknContainer).
+derived from vknContainer). --parts N cuts that source into N of about equal
+size (PART.cpp, PART_2.cpp ... PART_N.cpp), so that none takes long to compile.
 
 With --records it writes instead <name>_types.h/.cpp for each *Types
 definition: the value records themselves, in place of thrift's C++ of those
@@ -40,6 +41,7 @@ Field ids rise from 1 and may skip values.
 import argparse
 import json
 import os
+import re
 import sys
 
 EVENTS = [("vknEContainer_vknEvent_ConnectionResetByPeer", 1), ("vknEContainer_vknEvent_SocketError", 2)]
@@ -620,7 +622,7 @@ def gen_lua_services(c, services, vector_of, opaque, commands, types):
     return rows, casts
 
 
-def gen_lua(docs, part):
+def gen_lua(docs, part, parts=1):
     structs = {}
     order = []
     services = []
@@ -783,7 +785,69 @@ def gen_lua(docs, part):
                  "    {&g_netapiType_Event_SocketError, &netapiToContainer<Event_SocketError>},\n"
                  "%s    {nullptr, nullptr},\n};\n\n" % "".join(casts))
     c.append("extern const netapiModulePart %s;\nconst netapiModulePart %s = {s_Commands, s_Types};\n" % (part, part))
-    return "".join(c)
+    if parts <= 1:
+        return ["".join(c)]
+    return split_lua(c, part, parts)
+
+
+DEFINITION = re.compile(r"^const (\w+)(\* const)? (\w+)(\[\])? =")
+FUNCTION = re.compile(r"^int (\w+)\(([^)]*)\)$")
+
+
+def split_lua(c, part, parts):
+    """The binding cut into parts of about equal size, to be compiled apart.
+
+    The objects live in a namespace named after the part instead of an
+    anonymous one; every part declares every object and function of all
+    parts (a const object declared extern first has external linkage), so
+    the cuts may fall between any two statements. The command and type
+    tables and what follows them stay in the last part."""
+    opening = c.index("\nnamespace\n{\n")
+    tables = next(i for i, x in enumerate(c) if x.startswith("\nconst netapiCommand s_Commands[]"))
+    body = c[opening + 1:tables]
+    decls = []
+    for line in "".join(body).split("\n"):
+        if line.startswith("extern const "):
+            decls.append(line + "\n")
+            continue
+        m = DEFINITION.match(line)
+        if m:
+            decls.append("extern const %s%s %s%s;\n" % (m.group(1), m.group(2) or "", m.group(3), m.group(4) or ""))
+            continue
+        m = FUNCTION.match(line)
+        if m:
+            decls.append("int %s(%s);\n" % (m.group(1), m.group(2)))
+    # Cost by text, measured: a vector class (its operations instantiated for the
+    # element type) compiles about as long as a 48th of all the text, the text
+    # of the services (requests and notification records) three times as long
+    # as that of the records. A constexpr table is internal to its part: it
+    # stays with the statement after it.
+    text = sum(len(x) for x in body)
+    weights = []
+    factor = 1
+    for x in body:
+        if x.startswith("\n// ---- "):
+            factor = 3
+        weights.append(len(x) * factor + (text // 48 if x.startswith("constexpr netapiVectorOps") else 0))
+    total = sum(weights)
+    cuts = [0]
+    size = 0
+    for i, x in enumerate(body):
+        if len(cuts) < parts and size >= total * len(cuts) / parts and not body[i - 1].startswith("constexpr "):
+            cuts.append(i)
+        size += weights[i]
+    cuts.append(len(body))
+    prologue = "".join(c[:opening]) + "\nnamespace %s_objects\n{\n" % part + "".join(decls)
+    out = []
+    for k in range(len(cuts) - 1):
+        text = prologue + "".join(body[cuts[k]:cuts[k + 1]])
+        if k == len(cuts) - 2:
+            text += "".join(c[tables:]).replace(
+                "} // namespace\n", "} // namespace %s_objects\nusing namespace %s_objects;\n" % (part, part), 1)
+        else:
+            text += "} // namespace %s_objects\n" % part
+        out.append(text)
+    return out
 
 
 def outputs(names):
@@ -822,6 +886,8 @@ def main(argv):
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--out", required=True, help="folder to write into")
     ap.add_argument("--lua", metavar="PART", help="write only PART.cpp, the netapi binding of the records")
+    ap.add_argument("--parts", type=int, default=1, metavar="N",
+                    help="with --lua, cut the binding into PART.cpp, PART_2.cpp ... PART_N.cpp")
     ap.add_argument("--records", action="store_true",
                     help="write only <name>_types.h/.cpp, the records of each *Types definition")
     ap.add_argument("json", nargs="+", help="thrift --gen json outputs")
@@ -834,12 +900,14 @@ def main(argv):
             for p in a.json:
                 with open(p, encoding="utf-8") as fh:
                     docs.append(json.load(fh))
-            text = gen_lua(docs, a.lua)
+            texts = gen_lua(docs, a.lua, a.parts)
         except (GenError, KeyError, ValueError, OSError) as e:
             print("netgen: %s" % e, file=sys.stderr)
             return 1
         os.makedirs(a.out, exist_ok=True)
-        Writer(a.out).write("%s.cpp" % a.lua, text)
+        w = Writer(a.out)
+        for k, text in enumerate(texts):
+            w.write("%s.cpp" % a.lua if k == 0 else "%s_%d.cpp" % (a.lua, k + 1), text)
         return 0
     try:
         services = load_services(a.json)
