@@ -691,6 +691,35 @@ TEST_F(NetworkLayerFlatForm, FollowsEveryChangeOfTheNetwork)
     }
 }
 
+TEST_F(NetworkLayerFlatForm, KeepsALongListAsTheWalkPassAfterPass)
+{
+    // A ring of 16 junctions and roads of 1 to 4 sections, a building on one road
+    // and a line outside the list plugged into a junction, whose end section the
+    // form holds after every listed block.
+    std::vector<stCoTransportJunction*> ring;
+    for (u32 i = 0; i < 16; ++i)
+        ring.push_back(&Junction());
+    for (u32 i = 0; i < 16; ++i)
+    {
+        stCoTransportLine& road = Road(*ring[i], *ring[(i + 1) % 16], 1 + i % 4, 10.0f);
+        road.GetSection(0)->SetType(stETransportSectionType_BEGINBORDER);
+        if (i % 3 == 0)
+            road.GetSection(road.GetSectionCount() - 1)->SetType(stETransportSectionType_ENDCUT);
+        if (i == 6)
+            EntranceOnLine(Building(1), 0, road, road.GetSectionCount() - 1);
+    }
+    stCoTransportLine& stray = Line(3);
+    Unlist(stray);
+    stray.GetSection(1)->SetType(stETransportSectionType_BEGINBORDER);
+    Plug(stray, 0, *ring[9]);
+    for (slaLayerTransportDiffusion* layer : m_pManager->GetDiffusionLayers())
+        stray.GetSection(1)->GetLayerValues().SetFloat(layer->GetSlot(0), 4.0f + (f32)layer->GetSlot(0));
+    ExpectFlatEqualsWalk("the first pass");
+    for (const char* pass : {"a second pass", "a third pass"})
+        ExpectFlatEqualsWalk(pass);
+    EXPECT_EQ(1u, Rebuilds()) << "an unchanged network keeps its form";
+}
+
 TEST_F(NetworkLayerFlatForm, SlotsOutsideTheArraysAsTheWalk)
 {
     // Environment erodes by a negative constant, so that an eroded 0 would show.
