@@ -366,15 +366,10 @@ void sczCoJobProvider::FreeJobsInRecord(u32 richness, u32 count, scHistoJobStats
     ListVacancy(record, richness - 1);
 }
 
-bool sczCoJobProvider::NoteReleased(const sczCoCitizen* worker, scHistoJobStats* stats)
+void sczCoJobProvider::ListReleasedVacancy(u32 richness, scHistoJobStats* stats)
 {
-    m_bNotifyPending = true;
-    const u32 richness = worker ? worker->GetRichnessId() : 0u;
-    // Listed already: nothing to look up.
-    const bool listed = richness >= 1 && richness <= 32 && (m_uVacancyMask & (1u << (richness - 1))) != 0;
-    if (scRichnessJobStats* record = (m_bRegisteredInStatistics && !listed) ? sczRecordIn(stats, richness) : nullptr)
+    if (scRichnessJobStats* record = sczRecordIn(stats, richness))
         ListVacancy(record, richness - 1);
-    return ++m_uReleased >= m_vpWorkers.size();
 }
 
 bool sczCoJobProvider::MarkRunListed()
