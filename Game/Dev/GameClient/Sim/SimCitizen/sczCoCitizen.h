@@ -157,8 +157,8 @@ private:
     void AfterLoad(u16 version);
 
     // What a move out of the home, the job or the city reads and writes comes first,
-    // together (the satisfaction's summed values last), so that a whole-city run
-    // touches two cache lines past the component's own fields.
+    // together, with the satisfaction last (its summed values lead it), so that a
+    // whole-city run touches as few cache lines of each citizen as it can.
     sczCoCitizenHome* m_pHome = nullptr;
     sczCoJobProvider* m_pJob = nullptr;
     sczCoSatisfaction* m_pHomeSatisfaction = nullptr;
@@ -173,8 +173,8 @@ private:
     u32 m_uHomeTurn = E_UNSET;
     s32 m_iJobState = -1;
     u32 m_uJobSearchState = 1;
-    sczCitizenSatisfaction m_oSatisfaction;
     u32 m_uCulture = 0;
+    sczCitizenSatisfaction m_oSatisfaction;
     u32 m_uUpdateStep = 0;
     u32 m_uCreationTurn = E_UNSET;
     u32 m_uCreationStep = E_UNSET;
