@@ -161,7 +161,9 @@ bool sczCitizenManager::IsDepartureLogged()
 
 void sczCitizenManager::DoCitizenLeaveCity(sczCoCitizen* citizen) { LeaveCity(citizen, IsDepartureLogged()); }
 
-void sczCitizenManager::LeaveCity(sczCoCitizen* citizen, bool logLine, Departures* departures)
+// Inline in its two callers: a whole-city departure makes it once per citizen.
+[[gnu::always_inline]] inline void sczCitizenManager::LeaveCity(sczCoCitizen* citizen, bool logLine,
+                                                                Departures* departures)
 {
     if (!citizen)
         return;
@@ -204,22 +206,13 @@ void sczCitizenManager::LeaveCity(sczCoCitizen* citizen, bool logLine, Departure
         messenger->Send(cmeMessage(sbESimMessage_CITIZEN_LEAVES_CITY, entity));
 }
 
-void sczCitizenManager::LeaveInRun(sczCoCitizen* citizen)
-{
-    ReleaseHomeInRun(citizen);
-    ReleaseJobInRun(citizen, false);
-    citizen->SetListedHomeless(false);
-    citizen->SetListedJobless(false);
-    citizen->SetLeft(true);
-}
-
 void sczCitizenManager::BeginRun()
 {
     m_oRunStamp = sczMoveStamp::s_Now();
     m_pRunStats = sczCoJobProvider::s_GetJobStats();
 }
 
-void sczCitizenManager::ReleaseHomeInRun(sczCoCitizen* citizen)
+[[gnu::always_inline]] inline void sczCitizenManager::ReleaseHomeInRun(sczCoCitizen* citizen)
 {
     sczCoCitizenHome* home = citizen->GetHome();
     if (!home)
@@ -231,10 +224,10 @@ void sczCitizenManager::ReleaseHomeInRun(sczCoCitizen* citizen)
         home->RemoveMovedOutResidents();
 }
 
-void sczCitizenManager::ReleaseJobInRun(sczCoCitizen* citizen, bool tokenListing)
+[[gnu::always_inline]] inline void sczCitizenManager::ReleaseJobInRun(sczCoCitizen* citizen, bool tokenListing)
 {
     sczCoJobProvider* job = citizen->GetJob();
-    const bool last = job && job->NoteReleased(citizen, m_pRunStats);
+    const bool last = job && job->NoteReleased(citizen->GetRichnessId(), m_pRunStats);
     if (tokenListing)
         ReleaseJob(citizen, m_oRunStamp);
     else
@@ -248,6 +241,15 @@ void sczCitizenManager::ReleaseJobInRun(sczCoCitizen* citizen, bool tokenListing
         job->RemoveReleasedWorkers(m_pRunStats);
         UpdateWorkforce(job);
     }
+}
+
+void sczCitizenManager::LeaveInRun(sczCoCitizen* citizen)
+{
+    ReleaseHomeInRun(citizen);
+    ReleaseJobInRun(citizen, false);
+    citizen->SetListedHomeless(false);
+    citizen->SetListedJobless(false);
+    citizen->SetLeft(true);
 }
 
 void sczCitizenManager::FinishRun()

@@ -12,14 +12,15 @@ struct sczCitizenSatisfaction
         E_CATEGORY_COUNT = 6,
     };
 
+    // The values a departure sums come first, together.
     f32 Global = 0.0f;
     f32 Job = 0.0f;
     f32 Environment = 0.0f;
     f32 Services = 0.0f;
+    s32 Categories[E_CATEGORY_COUNT] = {0, 0, 0, 0, 0, 0};
     // Written with Job by the job-satisfaction rule; the first is read as an f32 factor.
     u32 JobValueA = 0;
     u32 JobValueB = 0;
-    s32 Categories[E_CATEGORY_COUNT] = {0, 0, 0, 0, 0, 0};
 
     f32 GetJobFactor() const
     {

@@ -166,29 +166,11 @@ bool sczCoCitizen::LeaveJob(bool notifyEmployer)
 
 bool sczCoCitizen::ReleaseJob() { return ReleaseJob(sczMoveStamp::s_Now()); }
 
-bool sczCoCitizen::ReleaseJob(const sczMoveStamp& stamp)
+void sczCoCitizen::s_SendMoveMessage(sbSimMessenger* messenger, EMove move, ceEntity* entity)
 {
-    // As SetJob(nullptr) with a job; without one, no message.
-    const bool hadJob = m_pJob != nullptr;
-    const bool held = hadJob || m_bTokenVirtualJob;
-    m_bTokenVirtualJob = false;
-    m_pJob = nullptr;
-    m_uJobTurn = stamp.Turn;
-    m_uJobStep = stamp.Step;
-    m_iJobState = -1;
-    m_uJobSearchState = 1;
-    if (hadJob)
-        sczSendCitizenMessage(stamp.Messenger, sbESimMessage_CITIZEN_JOB_CHANGED, GetEntity(), nullptr);
-    return held;
-}
-
-void sczCoCitizen::MoveOut(const sczMoveStamp& stamp)
-{
-    m_pHome = nullptr;
-    m_pHomeSatisfaction = nullptr;
-    m_uHomeTurn = stamp.Turn;
-    m_uHomeStep = stamp.Step;
-    sczSendCitizenMessage(stamp.Messenger, sbESimMessage_CITIZEN_HOME_CHANGED, GetEntity(), nullptr);
+    sczSendCitizenMessage(messenger,
+                          move == E_MOVE_JOB ? sbESimMessage_CITIZEN_JOB_CHANGED : sbESimMessage_CITIZEN_HOME_CHANGED,
+                          entity, nullptr);
 }
 
 void sczCoCitizen::SetTokenVirtualJob(bool token)

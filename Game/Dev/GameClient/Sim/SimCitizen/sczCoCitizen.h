@@ -11,6 +11,7 @@ class sczCitizenManager;
 class sczCoCitizenHome;
 class sczCoJobProvider;
 class sczCoSatisfaction;
+class sbSimMessenger;
 
 class sczCoCitizen : public ceComponent
 {
@@ -46,9 +47,32 @@ public:
     // that no longer name it (sczCoJobProvider::RemoveReleasedWorkers).
     bool ReleaseJob();
     // The same two moves in a run: the stamp and the messenger come from the run.
-    bool ReleaseJob(const sczMoveStamp& stamp);
+    // Inline, as a whole-city run makes them once per citizen.
+    bool ReleaseJob(const sczMoveStamp& stamp)
+    {
+        // As SetJob(nullptr) with a job; without one, no message.
+        const bool hadJob = m_pJob != nullptr;
+        const bool held = hadJob || m_bTokenVirtualJob;
+        m_bTokenVirtualJob = false;
+        m_pJob = nullptr;
+        m_uJobTurn = stamp.Turn;
+        m_uJobStep = stamp.Step;
+        m_iJobState = -1;
+        m_uJobSearchState = 1;
+        if (hadJob && stamp.Messenger)
+            s_SendMoveMessage(stamp.Messenger, E_MOVE_JOB, GetEntity());
+        return held;
+    }
     // SetHome(nullptr) in a run.
-    void MoveOut(const sczMoveStamp& stamp);
+    void MoveOut(const sczMoveStamp& stamp)
+    {
+        m_pHome = nullptr;
+        m_pHomeSatisfaction = nullptr;
+        m_uHomeTurn = stamp.Turn;
+        m_uHomeStep = stamp.Step;
+        if (stamp.Messenger)
+            s_SendMoveMessage(stamp.Messenger, E_MOVE_HOME, GetEntity());
+    }
     // Refused (reported) for true while the citizen holds a real job.
     void SetTokenVirtualJob(bool token);
     void SetAlternate(bool alternate) { m_bAlternate = alternate; }
@@ -122,11 +146,19 @@ public:
 private:
     friend class sczCitizenManager;
 
+    enum EMove : u8
+    {
+        E_MOVE_HOME,
+        E_MOVE_JOB,
+    };
+    // The message of a move in a run (home or job changed), with no object.
+    static void s_SendMoveMessage(sbSimMessenger* messenger, EMove move, ceEntity* entity);
     bool SerializeSatisfaction(oxStreamIO& stream);
     void AfterLoad(u16 version);
 
     // What a move out of the home, the job or the city reads and writes comes first,
-    // together, so that a whole-city run touches few cache lines of each citizen.
+    // together, with the satisfaction last (its summed values lead it), so that a
+    // whole-city run touches as few cache lines of each citizen as it can.
     sczCoCitizenHome* m_pHome = nullptr;
     sczCoJobProvider* m_pJob = nullptr;
     sczCoSatisfaction* m_pHomeSatisfaction = nullptr;
@@ -135,7 +167,6 @@ private:
     bool m_bListedJobless = false;
     bool m_bListedHomeless = false;
     bool m_bLeft = false;
-    sczCitizenSatisfaction m_oSatisfaction;
     u32 m_uJobStep = E_UNSET;
     u32 m_uJobTurn = E_UNSET;
     u32 m_uHomeStep = E_UNSET;
@@ -143,6 +174,7 @@ private:
     s32 m_iJobState = -1;
     u32 m_uJobSearchState = 1;
     u32 m_uCulture = 0;
+    sczCitizenSatisfaction m_oSatisfaction;
     u32 m_uUpdateStep = 0;
     u32 m_uCreationTurn = E_UNSET;
     u32 m_uCreationStep = E_UNSET;

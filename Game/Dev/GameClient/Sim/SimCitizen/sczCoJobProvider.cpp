@@ -363,18 +363,16 @@ void sczCoJobProvider::FreeJobsInRecord(u32 richness, u32 count, scHistoJobStats
     sczDecrease(record->OccupiedRealJobs, count);
     sczIncrease(record->FreeJobs, count);
     sczIncrease(record->FreeRealJobs, count);
-    ListVacancy(record, richness - 1);
+    // Listed already (as after NoteReleased): nothing to do.
+    const u32 index = richness - 1;
+    if (index >= 32 || (m_uVacancyMask & (1u << index)) == 0)
+        ListVacancy(record, index);
 }
 
-bool sczCoJobProvider::NoteReleased(const sczCoCitizen* worker, scHistoJobStats* stats)
+void sczCoJobProvider::ListReleasedVacancy(u32 richness, scHistoJobStats* stats)
 {
-    m_bNotifyPending = true;
-    const u32 richness = worker ? worker->GetRichnessId() : 0u;
-    // Listed already: nothing to look up.
-    const bool listed = richness >= 1 && richness <= 32 && (m_uVacancyMask & (1u << (richness - 1))) != 0;
-    if (scRichnessJobStats* record = (m_bRegisteredInStatistics && !listed) ? sczRecordIn(stats, richness) : nullptr)
+    if (scRichnessJobStats* record = sczRecordIn(stats, richness))
         ListVacancy(record, richness - 1);
-    return ++m_uReleased >= m_vpWorkers.size();
 }
 
 bool sczCoJobProvider::MarkRunListed()
@@ -398,6 +396,7 @@ void sczCoJobProvider::RemoveReleasedWorkers(scHistoJobStats* stats)
     m_uReleased = 0;
     auto kept = m_vpWorkers.begin();
     bool removed = false;
+    u32 topRichness = 0;
     for (sczCoCitizen* worker : m_vpWorkers)
     {
         if (worker && worker->GetJob() == this)
@@ -414,6 +413,7 @@ void sczCoJobProvider::RemoveReleasedWorkers(scHistoJobStats* stats)
         {
             ++byCulture[culture];
             ++byRichness[richness];
+            topRichness = std::max(topRichness, richness);
         }
         else
             ForgetWorker(worker);
@@ -424,11 +424,12 @@ void sczCoJobProvider::RemoveReleasedWorkers(scHistoJobStats* stats)
         OX_ERROR("SIM", "Can't remove a worker from a closed firm (must have been removed before!)");
     m_vpWorkers.erase(kept, m_vpWorkers.end());
     oxVector<u32>& counts = m_oWorkerCountPerCulture.GetValues();
-    for (u32 c = 0; c < E_COUNTED && c < counts.size(); ++c)
+    const u32 cultures = std::min<u32>(E_COUNTED, (u32)counts.size());
+    for (u32 c = 0; c < cultures; ++c)
         if (byCulture[c] != 0)
             sczDecrease(counts[c], byCulture[c]);
     // The vacancies are listed already by NoteReleased unless this is called alone.
-    for (u32 r = 1; r <= E_COUNTED; ++r)
+    for (u32 r = 1; r <= topRichness; ++r)
         if (byRichness[r] != 0)
             FreeJobsInRecord(r, byRichness[r], stats);
     NotifyAfterDepartures();

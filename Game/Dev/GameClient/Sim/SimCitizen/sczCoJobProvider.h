@@ -69,13 +69,20 @@ public:
     void RemoveWorker(sczCoCitizen* citizen, bool notify = true);
     bool IsNotifyPending() const { return m_bNotifyPending; }
     void NotifyAfterDepartures();
-    // Notes a worker released through sczCoCitizen::ReleaseJob: the vacancy of its
-    // richness is listed at once (as RemoveWorker lists it, so the lists keep the order
-    // of the departures) and the provider marked for RemoveReleasedWorkers; true once as
-    // many were released as it lists.
-    bool NoteReleased(const sczCoCitizen* worker) { return NoteReleased(worker, s_GetJobStats()); }
-    // The same with the city's job statistics found by the caller (null: none).
-    bool NoteReleased(const sczCoCitizen* worker, scHistoJobStats* stats);
+    // Notes a worker (given by its richness id) released through sczCoCitizen::ReleaseJob:
+    // the vacancy of its richness is listed at once in the statistics the caller found
+    // (null: none), as RemoveWorker lists it, so the lists keep the order of the
+    // departures, and the provider is marked for RemoveReleasedWorkers; true once as many
+    // were released as it lists. Inline, as a whole-city run makes it once per worker.
+    bool NoteReleased(u32 richness, scHistoJobStats* stats)
+    {
+        m_bNotifyPending = true;
+        // Listed already: nothing to look up.
+        const bool listed = richness >= 1 && richness <= 32 && (m_uVacancyMask & (1u << (richness - 1))) != 0;
+        if (!listed && m_bRegisteredInStatistics)
+            ListReleasedVacancy(richness, stats);
+        return ++m_uReleased >= m_vpWorkers.size();
+    }
     // The workers that no longer name this provider as their job leave the list and the
     // counts in one pass, order of the rest kept; then NotifyAfterDepartures.
     void RemoveReleasedWorkers() { RemoveReleasedWorkers(s_GetJobStats()); }
@@ -120,6 +127,8 @@ private:
     void UnregisterJobs();
     void NotifyWorkforce();
     void ListVacancy(scRichnessJobStats* record, u32 index);
+    // The vacancy of a released worker's richness id listed, when it has a record.
+    void ListReleasedVacancy(u32 richness, scHistoJobStats* stats);
     // A worker taken off the list: its culture's count and its richness record.
     void ForgetWorker(const sczCoCitizen* citizen);
     // count jobs of the richness free again in its record (while registered), listed.

@@ -29,8 +29,15 @@ struct sczSatisfactionSums
         Job += (u32)sczTruncatedSatisfaction(satisfaction.Job);
         Environment += (u32)sczTruncatedSatisfaction(satisfaction.Environment);
         Services += (u32)sczTruncatedSatisfaction(satisfaction.Services);
-        for (u32 k = 0; k < sczCitizenSatisfaction::E_CATEGORY_COUNT; ++k)
-            Categories[k] += (u32)satisfaction.Categories[k];
+        // Written out: a whole-city departure adds one citizen at a time.
+        static_assert(sczCitizenSatisfaction::E_CATEGORY_COUNT == 6);
+        const s32* from = satisfaction.Categories;
+        Categories[0] += (u32)from[0];
+        Categories[1] += (u32)from[1];
+        Categories[2] += (u32)from[2];
+        Categories[3] += (u32)from[3];
+        Categories[4] += (u32)from[4];
+        Categories[5] += (u32)from[5];
     }
 };
 
