@@ -26,7 +26,7 @@ returning the request id), the class of each notification
 record (constructor in field order, GetType, fields, base vknContainer), and
 the tables the connection takes them from (push rows by type id, the classes
 derived from vknContainer). --parts N cuts that source into N of about equal
-size (PART.cpp, PART_2.cpp ... PART_N.cpp), so that none takes long to compile.
+compile time (PART.cpp, PART_2.cpp ... PART_N.cpp), so that none takes long.
 
 With --records it writes instead <name>_types.h/.cpp for each *Types
 definition: the value records themselves, in place of thrift's C++ of those
@@ -795,7 +795,7 @@ FUNCTION = re.compile(r"^int (\w+)\(([^)]*)\)$")
 
 
 def split_lua(c, part, parts):
-    """The binding cut into parts of about equal size, to be compiled apart.
+    """The binding cut into parts of about equal compile time, compiled apart.
 
     The objects live in a namespace named after the part instead of an
     anonymous one; every part declares every object and function of all
@@ -836,17 +836,19 @@ def split_lua(c, part, parts):
         if len(cuts) < parts and size >= total * len(cuts) / parts and not body[i - 1].startswith("constexpr "):
             cuts.append(i)
         size += weights[i]
-    cuts.append(len(body))
+    # Always as many parts as asked (the build names them), some empty if need be.
+    while len(cuts) <= parts:
+        cuts.append(len(body))
     prologue = "".join(c[:opening]) + "\nnamespace %s_objects\n{\n" % part + "".join(decls)
     out = []
-    for k in range(len(cuts) - 1):
-        text = prologue + "".join(body[cuts[k]:cuts[k + 1]])
-        if k == len(cuts) - 2:
-            text += "".join(c[tables:]).replace(
+    for k in range(parts):
+        source = prologue + "".join(body[cuts[k]:cuts[k + 1]])
+        if k == parts - 1:
+            source += "".join(c[tables:]).replace(
                 "} // namespace\n", "} // namespace %s_objects\nusing namespace %s_objects;\n" % (part, part), 1)
         else:
-            text += "} // namespace %s_objects\n" % part
-        out.append(text)
+            source += "} // namespace %s_objects\n" % part
+        out.append(source)
     return out
 
 
