@@ -7,6 +7,8 @@
                                              parse time on its own
   buildstats.py pch <build> <target> [count] the headers the target's own units
                                              include most (precompiled header choice)
+  buildstats.py alone <build> [count]        the slowest units of the build compiled
+                                             again one at a time on one core
 
 Unit times come from .ninja_log, include lists from `ninja -t deps`, compile
 commands from compile_commands.json.
@@ -231,6 +233,50 @@ def cmd_pch(build, target, count):
         print("  %4d  %s" % (n, h))
 
 
+def cmd_alone(build, count):
+    """Each of the slowest units compiled again by itself, pinned to one core of
+    this process's set, so a figure of a loaded parallel build can be told apart
+    from the unit's own cost."""
+    commands = compile_commands(build)
+    slowest = sorted(unit_times(build).items(), key=lambda item: -item[1])
+    core = min(os.sched_getaffinity(0))
+    out = os.path.join(build, "buildstats-alone.o")
+    print("slowest units compiled alone on core %d (build figure -> alone):" % core)
+    shown = 0
+    for output, seconds in slowest:
+        full = os.path.normpath(os.path.join(build, output))
+        if full not in commands:
+            continue
+        directory, args = commands[full]
+        args = [a for a in args if not a.endswith("ccache")]
+        rewritten = []
+        skip = False
+        for i, a in enumerate(args):
+            if skip:
+                skip = False
+                continue
+            if a in ("-MT", "-MF"):
+                skip = True
+                continue
+            if a == "-o":
+                rewritten += ["-o", out]
+                skip = True
+                continue
+            if a not in ("-MD", "-MMD"):
+                rewritten.append(a)
+        start = time.monotonic()
+        done = subprocess.run(rewritten, cwd=directory, capture_output=True,
+                              preexec_fn=lambda: os.sched_setaffinity(0, {core}))
+        alone = time.monotonic() - start
+        note = "" if done.returncode == 0 else "  (failed)"
+        print("  %6.1f s -> %6.1f s  %s%s" % (seconds, alone, output, note))
+        shown += 1
+        if shown == count:
+            break
+    if os.path.exists(out):
+        os.remove(out)
+
+
 def main(argv):
     if len(argv) >= 2:
         argv = [argv[0], os.path.abspath(argv[1])] + argv[2:]
@@ -240,6 +286,8 @@ def main(argv):
         cmd_headers(argv[1], int(argv[2]) if len(argv) > 2 else 10)
     elif len(argv) >= 3 and argv[0] == "pch":
         cmd_pch(argv[1], argv[2], int(argv[3]) if len(argv) > 3 else 30)
+    elif len(argv) >= 2 and argv[0] == "alone":
+        cmd_alone(argv[1], int(argv[2]) if len(argv) > 2 else 10)
     else:
         sys.stderr.write(__doc__)
         return 2

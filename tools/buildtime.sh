@@ -2,7 +2,8 @@
 # Cold build timing: fresh configure in a temporary folder, no compiler cache,
 # build everything and run the tests on the cores this process may use. Then
 # the compile seconds per 1,000 lines of C++ (the budget of the README's
-# Build-time section), the slowest units and the headers that cost most.
+# Build-time section), the slowest units (as the parallel build timed them, then
+# each compiled again alone on one core) and the headers that cost most.
 # Run it pinned, e.g.:  taskset -c 0,1 sh tools/buildtime.sh
 # Extra arguments go to the configure (e.g. -DTF_UNITY_TESTS=OFF).
 set -e
@@ -35,5 +36,6 @@ awk '/\.(o|gch)$/ { s += $1; n++ } END { printf "compile   %8.1f s over %d units
 python3 "$src/tools/buildstats.py" rate "$tmp" "$src"
 echo "slowest units:"
 grep -E '\.(o|gch)$' "$tmp/times.txt" | head -10 | awk '{ printf "  %6.1f s  %s\n", $1/1000, $2 }'
+python3 "$src/tools/buildstats.py" alone "$tmp" 10
 python3 "$src/tools/buildstats.py" headers "$tmp" 10 || echo "costliest headers: not measured"
 [ "$status" -eq 0 ] || { grep -A30 'tests failed' "$tmp/test.log"; exit "$status"; }
