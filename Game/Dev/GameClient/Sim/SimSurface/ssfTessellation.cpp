@@ -672,11 +672,10 @@ struct SplitLevel
     // The chunk's own best in loop order, pruned only by what is strictly better
     // elsewhere, and the best it replaced last; thread's published best follows what
     // it finds. False when the level closed first (another thread holds every result).
-    bool SearchChunk(const oxVector<P2f>& points, s32 chunk, s32 thread, SplitCandidate& threadBest,
-                     SplitChunkResult& own)
+    struct LevelShare;
+    bool SearchChunk(const oxVector<P2f>& points, s32 chunk, LevelShare& share, SplitChunkResult& own)
     {
         own = SplitChunkResult();
-        LevelShare share{*this, thread, threadBest};
         for (s32 i = m_pBegin[chunk]; i < m_pBegin[chunk + 1]; ++i)
         {
             if (m_bClosed.load(std::memory_order_relaxed))
@@ -686,9 +685,9 @@ struct SplitLevel
         return true;
     }
 
-    // A chunk search's link to the others: their latest bests, read again only when
-    // the count of publications moved, and its own new bests published as soon as
-    // found.
+    // A thread's link to the others for the level: their latest bests, read again
+    // only when the count of publications moved, and its own new bests published as
+    // soon as found.
     struct LevelShare
     {
         static constexpr bool kShared = true;
@@ -854,12 +853,13 @@ private:
         std::fill(mine.begin(), mine.begin() + chunks, 0);
         SplitCandidate threadBest;
         level.TryStartCandidates(m_Points, thread, threadBest);
+        SplitLevel::LevelShare share{level, thread, threadBest};
         for (;;)
         {
             const s32 c = level.m_iNextChunk.fetch_add(1, std::memory_order_relaxed);
             if (c >= chunks)
                 break;
-            if (!level.SearchChunk(m_Points, c, thread, threadBest, results[c]))
+            if (!level.SearchChunk(m_Points, c, share, results[c]))
                 return;
             level.m_pResults[c] = results[c];
             level.m_pDone[c].store(1, std::memory_order_release);
@@ -873,7 +873,7 @@ private:
                 return;
             if (level.m_pDone[c].load(std::memory_order_acquire))
                 results[c] = level.m_pResults[c];
-            else if (!level.SearchChunk(m_Points, c, thread, threadBest, results[c]))
+            else if (!level.SearchChunk(m_Points, c, share, results[c]))
                 return;
         }
         if (level.m_bClosed.exchange(1, std::memory_order_acq_rel))
