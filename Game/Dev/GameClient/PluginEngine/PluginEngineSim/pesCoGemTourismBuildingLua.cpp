@@ -94,7 +94,9 @@ void GtbForEachListed(lua_State* L, s32 list, s32 keys, Visit visit)
 {
     if (!lua_istable(L, list))
         return;
-    ceComponentPool* pool = pesGemFindLuaHandlePool(pesCoGemTourist::s_szPoolName);
+    // The name is interned once: every building's read-back looks the pool up.
+    static const oxFixedString s_TouristPoolName(pesCoGemTourist::s_szPoolName);
+    ceComponentPool* pool = pesGemFindLuaHandlePool(s_TouristPoolName);
     // The plug-in's own tourist pool lists tourists only: its handles are
     // read straight from its list, with no cast per entry.
     const auto* typed = dynamic_cast<const pesComponentPool<pesCoGemTourist>*>(pool);
@@ -102,13 +104,34 @@ void GtbForEachListed(lua_State* L, s32 list, s32 keys, Visit visit)
     const char* const what = "pesCoGemTourismBuilding::UpdateFromLuaInfo Pointer";
     lua_rawgeti(L, keys, gtbEEntryKey_POINTER);
     const s32 key = lua_gettop(L);
-    for (s32 i = 1; i <= count; ++i)
+    // The entries of a batch and their handles stay on the stack until the
+    // batch is read, so that an entry costs no call to pop them; a stack that
+    // cannot grow is read one entry at a time. The batch's tourists are kept
+    // here, out of reach of the script calls, then visited.
+    constexpr s32 k_iBatch = 64;
+    const s32 batch = lua_checkstack(L, 2 * k_iBatch) ? k_iBatch : 1;
+    pesCoGemTourist* found[k_iBatch];
+    for (s32 first = 1; first <= count; first += batch)
     {
-        lua_rawgeti(L, list, i);
-        if (lua_type(L, -1) == LUA_TTABLE)
+        const s32 last = count - first < batch ? count : first + batch - 1;
+        u32 made = 0;
+        for (s32 i = first; i <= last; ++i)
         {
+            lua_rawgeti(L, list, i);
+            if (lua_type(L, -1) != LUA_TTABLE)
+                continue;
             lua_pushvalue(L, key);
-            lua_gettable(L, -2);
+            lua_rawget(L, -2);
+            s32 type = lua_type(L, -1);
+            if (type == LUA_TNIL)
+            {
+                // Read again as lua_getfield does: the entry's metatable may name it.
+                lua_pop(L, 1);
+                lua_pushvalue(L, key);
+                lua_gettable(L, -2);
+                type = lua_type(L, -1);
+            }
+            pesCoGemTourist* tourist = nullptr;
             if (typed)
             {
                 // Read again after the script's table reads.
@@ -117,20 +140,23 @@ void GtbForEachListed(lua_State* L, s32 list, s32 keys, Visit visit)
                 u32 handle = 0;
                 // A whole number within the list names its tourist; anything
                 // else goes to the checked reader, which logs it.
-                const f64 value = lua_type(L, -1) == LUA_TNUMBER ? (f64)lua_tonumber(L, -1) : 0.0;
+                const f64 value = type == LUA_TNUMBER ? (f64)lua_tonumber(L, -1) : 0.0;
                 if (value >= 1.0 && value <= (f64)known && (f64)(u32)value == value)
                     handle = (u32)value;
-                else
+                else if (type != LUA_TNIL)
                     handle = pesGemReadLuaHandle(L, -1, known, pesCoGemTourist::s_szPoolName, what);
-                if (handle && tourists[handle - 1])
-                    visit(tourists[handle - 1]);
+                if (handle)
+                    tourist = tourists[handle - 1];
             }
-            else if (auto* tourist = dynamic_cast<pesCoGemTourist*>(
-                         pesGemResolveLuaHandleIn(L, -1, pool, pesCoGemTourist::s_szPoolName, what)))
-                visit(tourist);
+            else
+                tourist = dynamic_cast<pesCoGemTourist*>(
+                    pesGemResolveLuaHandleIn(L, -1, pool, pesCoGemTourist::s_szPoolName, what));
+            if (tourist)
+                found[made++] = tourist;
         }
-        // The entry and its handle.
         lua_settop(L, key);
+        for (u32 i = 0; i < made; ++i)
+            visit(found[i]);
     }
     lua_pop(L, 1);
 }

@@ -304,6 +304,57 @@ TEST_F(GemBuildingScript, ALongListWithRepeatsServesEachTouristOnceInFirstOrder)
     EXPECT_EQ(1200.0f, slope->m_CurrentBudgetTurn.m_fIncomes);
 }
 
+// Lists of every length around the read's batches of entries, mixing entries
+// that are no table, that name nobody and that name their tourist through a
+// metatable: each entry is read once, in order, and the stack is left as found.
+TEST_F(GemBuildingScript, ListsOfAnyLengthAreReadEntryByEntryAndLeaveTheStack)
+{
+    lua_pushcfunction(m_pLua, luaopen_base);
+    lua_call(m_pLua, 0, 0);
+    pesCoGemTourismBuilding* probe = Site(kScriptSlope);
+    std::vector<pesCoGemTourist*> visitors;
+    std::string handles = "local H = {";
+    for (u32 i = 0; i < 40; ++i)
+    {
+        visitors.push_back(Visitor(1.0e6f, "SkiRun", probe, 2));
+        handles += std::to_string(pesGemLuaHandleOf(visitors.back())) + ", ";
+    }
+    handles += "} ";
+    for (u32 count : {1u, 63u, 64u, 65u, 128u, 130u, 300u})
+    {
+        pesCoGemTourismBuilding* slope = Site(kScriptSlope);
+        // Entry i: a number when i % 7 == 0, else through a metatable when
+        // i % 5 == 0, else empty when i % 11 == 0, else a plain handle.
+        const std::string script = handles + "local list = {} for i = 1, " + std::to_string(count) +
+                                   " do local h = H[(i * 7 + (i - i % 9) / 9) % 40 + 1] "
+                                   "if i % 7 == 0 then list[i] = 5 "
+                                   "elseif i % 5 == 0 then list[i] = setmetatable({}, {__index = {Pointer = h}}) "
+                                   "elseif i % 11 == 0 then list[i] = {} else list[i] = {Pointer = h} end end "
+                                   "return {Open = true, Active = true, ResourceProblem = 0, "
+                                   "MaintenanceState = 100, tTourists = list}";
+        oxVector<pesCoGemTourist*> served;
+        u32 named = 0;
+        for (u32 i = 1; i <= count; ++i)
+        {
+            if (i % 7 == 0 || (i % 5 != 0 && i % 11 == 0))
+                continue;
+            ++named;
+            pesCoGemTourist* visitor = visitors[(i * 7 + i / 9) % 40];
+            if (std::find(served.begin(), served.end(), visitor) == served.end())
+                served.push_back(visitor);
+        }
+        const s32 top = lua_gettop(m_pLua);
+        ASSERT_EQ(0, luaL_dostring(m_pLua, script.c_str())) << count;
+        m_Log.Clear();
+        slope->UpdateFromLuaInfo(m_pLua, lua_gettop(m_pLua), 2);
+        EXPECT_EQ(top + 1, lua_gettop(m_pLua)) << count;
+        lua_settop(m_pLua, top);
+        EXPECT_EQ(served, slope->GetTourists()) << count;
+        EXPECT_EQ(10.0f * (f32)named, slope->m_CurrentBudgetTurn.m_fIncomes) << count;
+        EXPECT_EQ(0u, m_Log.CountFrom(oxLogType_WARNING, "PluginEngineSim")) << count;
+    }
+}
+
 TEST_F(GemBuildingScript, AHotelKeepsItsGuestsAndAnActivityTakesTheListed)
 {
     pesCoGemTourismBuilding* hotel = Site(kScriptHotel, "#Lodge");
