@@ -355,6 +355,26 @@ TEST_F(GemBuildingScript, ListsOfAnyLengthAreReadEntryByEntryAndLeaveTheStack)
     }
 }
 
+// A tourist served by one read-back is served again by the next, whichever
+// building reads: each read-back keeps its own count of who it served.
+TEST_F(GemBuildingScript, EveryReadBackServesItsListedTouristsAfresh)
+{
+    pesCoGemTourismBuilding* slopes[2] = {Site(kScriptSlope), Site(kScriptSlope)};
+    pesCoGemTourist* skier = Visitor(1000.0f, "SkiRun", slopes[0], 2);
+    pesCoGemTourist* boarder = Visitor(1000.0f, "SkiRun", slopes[1], 2);
+    const oxVector<pesCoGemTourist*> served = {skier, boarder};
+    const s32 entry = Entry({skier, boarder, skier}, "");
+    for (u32 slope : {0u, 1u, 0u, 0u})
+    {
+        slopes[slope]->UpdateFromLuaInfo(m_pLua, entry, 2);
+        EXPECT_EQ(served, slopes[slope]->GetTourists()) << slope;
+    }
+    lua_pop(m_pLua, 1);
+    // Listed twice and once by each of the four read-backs.
+    EXPECT_EQ(920.0f, skier->GetCurrentBudget());
+    EXPECT_EQ(960.0f, boarder->GetCurrentBudget());
+}
+
 TEST_F(GemBuildingScript, AHotelKeepsItsGuestsAndAnActivityTakesTheListed)
 {
     pesCoGemTourismBuilding* hotel = Site(kScriptHotel, "#Lodge");
@@ -410,6 +430,47 @@ TEST_F(GemBuildingScript, SixCommentingTouristsLeaveTheFiveWeightiest)
     ASSERT_EQ(2u, (u32)quiet->m_Activity.m_vComments.size());
     EXPECT_STREQ("#Bulle_Sleep", quiet->m_Activity.m_vComments[1].m_LocKey.c_str());
     EXPECT_EQ(4, quiet->m_Activity.m_vComments[1].m_iHour);
+}
+
+// Comments already listed make room for the new ones, oldest first: the five
+// newest stay, in order.
+TEST_F(GemBuildingScript, NewCommentsPushOutTheOldestOfTheFive)
+{
+    const struct
+    {
+        u32 m_uOld;
+        u32 m_uNew;
+    } rows[] = {{5, 1}, {5, 5}, {3, 3}, {4, 0}, {0, 2}, {2, 5}, {4, 1}};
+    for (const auto& row : rows)
+    {
+        pesCoGemTourismBuilding* slope = Site(kScriptSlope);
+        std::vector<std::string> expected;
+        for (u32 i = 0; i < row.m_uOld; ++i)
+        {
+            gtbMessage& old = slope->m_Activity.m_vComments.emplace_back();
+            old.m_LocKey = ("#Old" + std::to_string(i)).c_str();
+            old.m_iHour = 7;
+            expected.push_back(old.m_LocKey.c_str());
+        }
+        std::vector<pesCoGemTourist*> visitors;
+        for (u32 i = 0; i < row.m_uNew; ++i)
+        {
+            visitors.push_back(Visitor(0.0f, "SkiRun", slope, 1, 50 - (s32)i));
+            expected.push_back("#Bulle_SkiRun");
+        }
+        if (expected.size() > 5)
+            expected.erase(expected.begin(), expected.end() - 5);
+        const s32 entry = Entry(visitors, "");
+        slope->UpdateFromLuaInfo(m_pLua, entry, 1);
+        lua_pop(m_pLua, 1);
+        const oxVector<gtbMessage>& comments = slope->m_Activity.m_vComments;
+        ASSERT_EQ(expected.size(), comments.size()) << row.m_uOld << " " << row.m_uNew;
+        for (u32 i = 0; i < (u32)expected.size(); ++i)
+        {
+            EXPECT_EQ(expected[i], comments[i].m_LocKey.c_str()) << row.m_uOld << " " << row.m_uNew << " " << i;
+            EXPECT_EQ(expected[i][1] == 'O' ? 7 : 1, comments[i].m_iHour) << row.m_uOld << " " << row.m_uNew;
+        }
+    }
 }
 
 TEST_F(GemBuildingScript, CommentLifeTimesFromTheConfiguration)
