@@ -361,9 +361,10 @@ void pesCoGemTourismBuilding::UpdateFromLuaInfo(lua_State* L, s32 table, u32 hou
         for (pesCoGemTourist* tourist : served)
             byPriority.emplace_back((u32)tourist->GetAction().m_iPriorityPoint, tourist);
     std::sort(byPriority.begin(), byPriority.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    m_Activity.m_vpRanked.clear();
+    m_Activity.m_vpRanked.resize(byPriority.size());
+    pesCoGemTourist** ranked = m_Activity.m_vpRanked.data();
     for (const auto& entry : byPriority)
-        m_Activity.m_vpRanked.push_back(entry.second);
+        *ranked++ = entry.second;
     if (activity)
     {
         const s32 lifeTime = m_pManager ? m_pManager->GetConfigurationInteger("TouristCommentLifeTime", 0) : 0;
