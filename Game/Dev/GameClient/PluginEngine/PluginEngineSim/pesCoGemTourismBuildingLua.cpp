@@ -3,6 +3,7 @@
 #include <lua.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <utility>
@@ -108,8 +109,8 @@ void GtbForEachListed(lua_State* L, s32 list, s32 keys, Visit visit)
     const s32 key = lua_gettop(L);
     // The entries of a batch and their handles stay on the stack until the
     // batch is read, so that an entry costs no call to pop them; a stack that
-    // cannot grow is read one entry at a time. The batch's tourists are kept
-    // here, out of reach of the script calls, then visited.
+    // cannot grow is read one entry at a time. The batch's tourists are
+    // gathered here and visited once the batch is read.
     constexpr s32 k_iBatch = 64;
     const s32 batch = lua_checkstack(L, 2 * k_iBatch) ? k_iBatch : 1;
     pesCoGemTourist* found[k_iBatch];
@@ -329,8 +330,8 @@ void pesCoGemTourismBuilding::UpdateFromLuaInfo(lua_State* L, s32 table, u32 hou
     u32 paid = 0;
     // Each read-back has its own number, so that a tourist marked served by one
     // is unmarked for the next.
-    static thread_local u64 s_uReadBack = 0;
-    const u64 readBack = ++s_uReadBack;
+    static std::atomic<u64> s_uReadBacks{0};
+    const u64 readBack = s_uReadBacks.fetch_add(1, std::memory_order_relaxed) + 1;
     GtbForEachListed(L, list, keys, [&](pesCoGemTourist* const* tourists, u32 count) {
         for (u32 i = 0; i < count; ++i)
         {

@@ -120,8 +120,8 @@ private:
 
     oxVector<gtGauge> m_vGauges;
     std::map<ceEntityPrototype*, s32> m_DejaVu;
-    // Beside the action: a building's read-back pays from the one and ranks
-    // and comments from the other.
+    // Beside the action: a building's read-back pays from the budget, marks
+    // the tourist served, and ranks and comments from the action.
     f32 m_fCurrentBudget = 0.0f;
     // The last read-back that served the tourist (not saved).
     u64 m_uServedReadBack = 0;
