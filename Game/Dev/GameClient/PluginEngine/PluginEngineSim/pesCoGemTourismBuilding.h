@@ -119,8 +119,9 @@ public:
 
 private:
     void UpdateOccupancy();
-    // A comment of the action at that hour; the oldest go while five are listed.
-    void AddComment(const gtAction& action, u32 hour, s32 lifeTime);
+    // A comment of each of the count actions at that hour, in order; the oldest
+    // go so that at most five are listed.
+    void AddComments(const gtAction* const* actions, u32 count, u32 hour, s32 lifeTime);
     // The money operation of the manager, when set.
     void AddDomainMoney(f64 amount);
 

@@ -3,8 +3,9 @@
 #include <lua.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
-#include <cstdint>
+#include <cstddef>
 #include <utility>
 #include <vector>
 
@@ -87,14 +88,18 @@ bool GtbFieldBool(lua_State* L, s32 table, s32 keys, gtbEEntryKey key)
     return value;
 }
 
-// Calls visit with each tourist named by the "Pointer" handles of the list's
-// entries 1 to its length, in order; entries naming no tourist are left out.
+// Calls visit with the tourists named by the "Pointer" handles of the list's
+// entries 1 to its length, in order, a batch of them (array, count) at a time;
+// entries naming no tourist are left out. The paying and ranking fields of each
+// tourist are fetched while the rest of its batch is read.
 template <class Visit>
 void GtbForEachListed(lua_State* L, s32 list, s32 keys, Visit visit)
 {
     if (!lua_istable(L, list))
         return;
-    ceComponentPool* pool = pesGemFindLuaHandlePool(pesCoGemTourist::s_szPoolName);
+    // The name is interned once: every building's read-back looks the pool up.
+    static const oxFixedString s_TouristPoolName(pesCoGemTourist::s_szPoolName);
+    ceComponentPool* pool = pesGemFindLuaHandlePool(s_TouristPoolName);
     // The plug-in's own tourist pool lists tourists only: its handles are
     // read straight from its list, with no cast per entry.
     const auto* typed = dynamic_cast<const pesComponentPool<pesCoGemTourist>*>(pool);
@@ -102,13 +107,34 @@ void GtbForEachListed(lua_State* L, s32 list, s32 keys, Visit visit)
     const char* const what = "pesCoGemTourismBuilding::UpdateFromLuaInfo Pointer";
     lua_rawgeti(L, keys, gtbEEntryKey_POINTER);
     const s32 key = lua_gettop(L);
-    for (s32 i = 1; i <= count; ++i)
+    // The entries of a batch and their handles stay on the stack until the
+    // batch is read, so that an entry costs no call to pop them; a stack that
+    // cannot grow is read one entry at a time. The batch's tourists are
+    // gathered here and visited once the batch is read.
+    constexpr s32 k_iBatch = 64;
+    const s32 batch = lua_checkstack(L, 2 * k_iBatch) ? k_iBatch : 1;
+    pesCoGemTourist* found[k_iBatch];
+    for (s32 first = 1; first <= count; first += batch)
     {
-        lua_rawgeti(L, list, i);
-        if (lua_type(L, -1) == LUA_TTABLE)
+        const s32 last = count - first < batch ? count : first + batch - 1;
+        u32 made = 0;
+        for (s32 i = first; i <= last; ++i)
         {
+            lua_rawgeti(L, list, i);
+            if (lua_type(L, -1) != LUA_TTABLE)
+                continue;
             lua_pushvalue(L, key);
-            lua_gettable(L, -2);
+            lua_rawget(L, -2);
+            s32 type = lua_type(L, -1);
+            if (type == LUA_TNIL)
+            {
+                // Read again as lua_getfield does: the entry's metatable may name it.
+                lua_pop(L, 1);
+                lua_pushvalue(L, key);
+                lua_gettable(L, -2);
+                type = lua_type(L, -1);
+            }
+            pesCoGemTourist* tourist = nullptr;
             if (typed)
             {
                 // Read again after the script's table reads.
@@ -117,59 +143,29 @@ void GtbForEachListed(lua_State* L, s32 list, s32 keys, Visit visit)
                 u32 handle = 0;
                 // A whole number within the list names its tourist; anything
                 // else goes to the checked reader, which logs it.
-                const f64 value = lua_type(L, -1) == LUA_TNUMBER ? (f64)lua_tonumber(L, -1) : 0.0;
+                const f64 value = type == LUA_TNUMBER ? (f64)lua_tonumber(L, -1) : 0.0;
                 if (value >= 1.0 && value <= (f64)known && (f64)(u32)value == value)
                     handle = (u32)value;
-                else
+                else if (type != LUA_TNIL)
                     handle = pesGemReadLuaHandle(L, -1, known, pesCoGemTourist::s_szPoolName, what);
-                if (handle && tourists[handle - 1])
-                    visit(tourists[handle - 1]);
+                if (handle)
+                    tourist = tourists[handle - 1];
             }
-            else if (auto* tourist = dynamic_cast<pesCoGemTourist*>(
-                         pesGemResolveLuaHandleIn(L, -1, pool, pesCoGemTourist::s_szPoolName, what)))
-                visit(tourist);
+            else
+                tourist = dynamic_cast<pesCoGemTourist*>(
+                    pesGemResolveLuaHandleIn(L, -1, pool, pesCoGemTourist::s_szPoolName, what));
+            if (tourist)
+            {
+                __builtin_prefetch(tourist->GetBudgetAddress());
+                __builtin_prefetch(&tourist->GetAction().m_iPriorityPoint);
+                found[made++] = tourist;
+            }
         }
-        // The entry and its handle.
         lua_settop(L, key);
+        visit(found, made);
     }
     lua_pop(L, 1);
 }
-
-// The tourists seen so far, in a small open table sized for at most count of
-// them, so that serving each tourist once needs no search of the served list.
-class gtbSeenTourists
-{
-public:
-    explicit gtbSeenTourists(size_t count)
-    {
-        size_t slots = 16;
-        while (slots < 2 * count)
-            slots <<= 1;
-        m_uMask = slots - 1;
-        s_vSlots.assign(slots, nullptr);
-        m_pSlots = s_vSlots.data();
-    }
-    // True when the tourist (not null) was seen before.
-    bool Seen(const pesCoGemTourist* tourist)
-    {
-        size_t at = (size_t)(((uintptr_t)tourist >> 4) * 0x9E3779B97F4A7C15ull >> 32) & m_uMask;
-        while (m_pSlots[at])
-        {
-            if (m_pSlots[at] == tourist)
-                return true;
-            at = (at + 1) & m_uMask;
-        }
-        m_pSlots[at] = tourist;
-        return false;
-    }
-
-private:
-    // Reused from call to call: the step reads every building in turn.
-    static thread_local std::vector<const pesCoGemTourist*> s_vSlots;
-    const pesCoGemTourist** m_pSlots = nullptr;
-    size_t m_uMask = 0;
-};
-thread_local std::vector<const pesCoGemTourist*> gtbSeenTourists::s_vSlots;
 
 void GtbSetMessage(lua_State* L, s32 table, const gtbMessage& message, s64 hour)
 {
@@ -282,18 +278,24 @@ bool pesCoGemTourismBuilding::GetLuaInfo(lua_State* L, s32 table)
     return true;
 }
 
-void pesCoGemTourismBuilding::AddComment(const gtAction& action, u32 hour, s32 lifeTime)
+void pesCoGemTourismBuilding::AddComments(const gtAction* const* actions, u32 count, u32 hour, s32 lifeTime)
 {
+    constexpr u32 most = gtbCoActivity::E_MAX_COMMENTS;
     oxVector<gtbMessage>& comments = m_Activity.m_vComments;
-    while (comments.size() >= gtbCoActivity::E_MAX_COMMENTS)
-        comments.erase(comments.begin());
-    // Filled in place: a copied message would intern its key again.
-    gtbMessage& comment = comments.emplace_back();
-    comment.m_LocKey = action.m_BulleLocKey;
-    comment.m_iHour = (s32)hour;
-    // A life time below one step would never reach 0 by ageing.
-    comment.m_iLifeTime = lifeTime < 1 ? 1 : lifeTime;
-    comment.m_bIsOK = action.m_bIsOK;
+    // The oldest go at once, as many as the new ones need.
+    const size_t keep = count < most ? most - count : 0;
+    if (comments.size() > keep)
+        comments.erase(comments.begin(), comments.begin() + (std::ptrdiff_t)(comments.size() - keep));
+    for (u32 i = count > most ? count - most : 0; i < count; ++i)
+    {
+        // Filled in place: a copied message would intern its key again.
+        gtbMessage& comment = comments.emplace_back();
+        comment.m_LocKey = actions[i]->m_BulleLocKey;
+        comment.m_iHour = (s32)hour;
+        // A life time below one step would never reach 0 by ageing.
+        comment.m_iLifeTime = lifeTime < 1 ? 1 : lifeTime;
+        comment.m_bIsOK = actions[i]->m_bIsOK;
+    }
 }
 
 void pesCoGemTourismBuilding::UpdateFromLuaInfo(lua_State* L, s32 table, u32 hour)
@@ -313,9 +315,8 @@ void pesCoGemTourismBuilding::UpdateFromLuaInfo(lua_State* L, s32 table, u32 hou
     // Every listed entry pays (sales); an activity other than a hotel serves
     // each listed tourist once, in order; the served are ranked by priority
     // (compared unsigned), sorted as (priority, tourist) pairs so that the sort
-    // reads no tourist. One walk over the resolved list does all three; the
-    // script's list is read first, each tourist's paying and ranking fields
-    // fetched meanwhile.
+    // reads no tourist. One walk over each batch of the resolved list does all
+    // three.
     const bool selling = activity && m_Base.m_bActive && m_Base.m_bOpen && m_Base.m_iResourceProblem == 0 && listed;
     const bool serving = activity && !upgrade->m_Base.m_bIsHotel;
     const f32 fallback = (f32)upgrade->m_Activity.m_uPriceForTourist;
@@ -327,26 +328,24 @@ void pesCoGemTourismBuilding::UpdateFromLuaInfo(lua_State* L, s32 table, u32 hou
     if (serving)
         served.clear();
     u32 paid = 0;
-    static thread_local oxVector<pesCoGemTourist*> s_vListed;
-    oxVector<pesCoGemTourist*>& listedTourists = s_vListed;
-    listedTourists.clear();
-    GtbForEachListed(L, list, keys, [&](pesCoGemTourist* tourist) {
-        __builtin_prefetch(&tourist->GetAction().m_iPriorityPoint);
-        __builtin_prefetch(tourist->GetBudgetAddress());
-        listedTourists.push_back(tourist);
+    // Each read-back has its own number, so that a tourist marked served by one
+    // is unmarked for the next.
+    static std::atomic<u64> s_uReadBacks{0};
+    const u64 readBack = s_uReadBacks.fetch_add(1, std::memory_order_relaxed) + 1;
+    GtbForEachListed(L, list, keys, [&](pesCoGemTourist* const* tourists, u32 count) {
+        for (u32 i = 0; i < count; ++i)
+        {
+            pesCoGemTourist* tourist = tourists[i];
+            if (selling)
+                paid += tourist->Pay(price) ? 1u : 0u;
+            if (serving && tourist->FirstServedIn(readBack))
+            {
+                served.push_back(tourist);
+                byPriority.emplace_back((u32)tourist->GetAction().m_iPriorityPoint, tourist);
+            }
+        }
     });
     lua_pop(L, 1);
-    gtbSeenTourists seen(listedTourists.size());
-    for (pesCoGemTourist* tourist : listedTourists)
-    {
-        if (selling)
-            paid += tourist->Pay(price) ? 1u : 0u;
-        if (serving && !seen.Seen(tourist))
-        {
-            served.push_back(tourist);
-            byPriority.emplace_back((u32)tourist->GetAction().m_iPriorityPoint, tourist);
-        }
-    }
     if (selling)
     {
         const f32 income = (f32)paid * price;
@@ -363,22 +362,22 @@ void pesCoGemTourismBuilding::UpdateFromLuaInfo(lua_State* L, s32 table, u32 hou
         for (pesCoGemTourist* tourist : served)
             byPriority.emplace_back((u32)tourist->GetAction().m_iPriorityPoint, tourist);
     std::sort(byPriority.begin(), byPriority.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    m_Activity.m_vpRanked.clear();
+    m_Activity.m_vpRanked.resize(byPriority.size());
+    pesCoGemTourist** ranked = m_Activity.m_vpRanked.data();
     for (const auto& entry : byPriority)
-        m_Activity.m_vpRanked.push_back(entry.second);
+        *ranked++ = entry.second;
     if (activity)
     {
         const s32 lifeTime = m_pManager ? m_pManager->GetConfigurationInteger("TouristCommentLifeTime", 0) : 0;
+        const gtAction* weightiest[gtbCoActivity::E_MAX_COMMENTS];
         u32 made = 0;
         for (u32 i = 0; i < (u32)m_Activity.m_vpRanked.size() && made < gtbCoActivity::E_MAX_COMMENTS; ++i)
         {
             const gtAction& action = m_Activity.m_vpRanked[i]->GetAction();
             if (action.m_pBuilding == this && !action.m_BulleLocKey.IsEmpty())
-            {
-                ++made;
-                AddComment(action, hour, lifeTime);
-            }
+                weightiest[made++] = &action;
         }
+        AddComments(weightiest, made, hour, lifeTime);
         GtbGetField(L, table, keys, gtbEEntryKey_ADDITIONAL_COMMENTS);
         const s32 extra = lua_gettop(L);
         const s32 extras = lua_istable(L, extra) ? (s32)lua_objlen(L, extra) : 0;
@@ -392,7 +391,8 @@ void pesCoGemTourismBuilding::UpdateFromLuaInfo(lua_State* L, s32 table, u32 hou
             if (!scratch.m_BulleLocKey.IsEmpty())
             {
                 ++made;
-                AddComment(scratch, hour, lifeTime);
+                const gtAction* added = &scratch;
+                AddComments(&added, 1, hour, lifeTime);
             }
         }
         lua_pop(L, 1);

@@ -69,6 +69,15 @@ public:
         m_fCurrentBudget -= amount;
         return true;
     }
+    // True the first time the read-back numbered readBack asks, false after: a
+    // building's read-back serves each listed tourist once.
+    bool FirstServedIn(u64 readBack)
+    {
+        if (m_uServedReadBack == readBack)
+            return false;
+        m_uServedReadBack = readBack;
+        return true;
+    }
     void SetState(pesEGemTouristState state) { m_eState = state; }
     pesEGemTouristState GetState() const { return m_eState; }
     bool IsLeaving() const
@@ -111,9 +120,11 @@ private:
 
     oxVector<gtGauge> m_vGauges;
     std::map<ceEntityPrototype*, s32> m_DejaVu;
-    // Beside the action: a building's read-back pays from the one and ranks
-    // and comments from the other.
+    // Beside the action: a building's read-back pays from the budget, marks
+    // the tourist served, and ranks and comments from the action.
     f32 m_fCurrentBudget = 0.0f;
+    // The last read-back that served the tourist (not saved).
+    u64 m_uServedReadBack = 0;
     gtAction m_Action;
     pesESkiLevel m_eSkiLevel = pesESkiLevel_Green;
     oxFixedString m_VisualActionName;

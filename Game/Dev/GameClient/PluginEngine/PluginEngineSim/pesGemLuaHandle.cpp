@@ -28,8 +28,13 @@ void pesGemPushLuaHandle(lua_State* L, const ceComponent* component)
 
 ceComponentPool* pesGemFindLuaHandlePool(const char* poolName)
 {
+    return pesGemFindLuaHandlePool(oxFixedString(poolName));
+}
+
+ceComponentPool* pesGemFindLuaHandlePool(const oxFixedString& poolName)
+{
     cmComponentPoolRegistry* registry = cmComponentPoolRegistry::s_GetInstance();
-    return registry ? registry->Find(oxFixedString(poolName)) : nullptr;
+    return registry ? registry->Find(poolName) : nullptr;
 }
 
 ceComponent* pesGemResolveLuaHandle(lua_State* L, s32 index, const char* poolName, const char* what)

@@ -17,8 +17,11 @@ void pesGemPushLuaHandle(lua_State* L, const ceComponent* component);
 // null for nil, and for anything else that names no component of it (logged).
 ceComponent* pesGemResolveLuaHandle(lua_State* L, s32 index, const char* poolName, const char* what);
 class ceComponentPool;
+class oxFixedString;
 // The pool registered as poolName; null without one.
 ceComponentPool* pesGemFindLuaHandlePool(const char* poolName);
+// The same for a name interned beforehand.
+ceComponentPool* pesGemFindLuaHandlePool(const oxFixedString& poolName);
 // The same within a pool found beforehand (null: every handle names nothing).
 ceComponent* pesGemResolveLuaHandleIn(lua_State* L, s32 index, ceComponentPool* pool, const char* poolName,
                                       const char* what);

@@ -4,8 +4,10 @@
 // doing the same on arrays with std::sort. Before timing both must give the same
 // incomes and comments. The ratio printed is read-back / plain loop, aimed at 2 or
 // less; a second ratio is over the plain loop reading its tourists from the same
-// Lua tables as the read-back does. The two rows "...InTurn" time the read-back
-// and one plain loop alternately, their counter "ratio" being the same ratio.
+// Lua tables as the read-back does. "PlainArraysReadRawFromTheTables" reads those
+// tables with the fewest C API calls: its time over the plain loop's is the floor
+// of any read-back of them. The rows "...InTurn" time two sides alternately, their
+// counter "ratio" being the first side's time over the second's.
 #include <benchmark/benchmark.h>
 #include "TestSupport/tfBenchRatio.h"
 
@@ -36,6 +38,14 @@ struct pesPlainComment
     s32 m_iHour;
     s32 m_iLifeTime;
     bool m_bIsOK;
+};
+// Where the plain loop takes its tourists from: its arrays, the script's tables
+// read with lua_getfield, or those tables read with the fewest C API calls.
+enum class pesPlainRead
+{
+    ARRAYS,
+    TABLES,
+    TABLES_RAW,
 };
 struct pesPlainBuilding
 {
@@ -157,13 +167,50 @@ public:
         }
         lua_pop(m_pLua, 2);
     }
-    void Plain(u32 hour, bool fromTables = false)
+    // The same handles read as cheaply as Lua's C API allows: the two keys kept on
+    // the stack, raw reads, and each entry and its handle left on the stack (room
+    // made once) until the list is done, so that a tourist costs four calls.
+    void ReadHandlesRaw(u32 b, std::vector<u32>& out, s32 listKey, s32 pointerKey)
     {
+        out.clear();
+        lua_rawgeti(m_pLua, m_iTable, (s32)b + 1);
+        lua_pushvalue(m_pLua, listKey);
+        lua_rawget(m_pLua, -2);
+        const s32 list = lua_gettop(m_pLua);
+        const s32 count = (s32)lua_objlen(m_pLua, list);
+        if (!lua_checkstack(m_pLua, 2 * count))
+        {
+            lua_settop(m_pLua, list - 2);
+            ReadHandles(b, out);
+            return;
+        }
+        for (s32 i = 1; i <= count; ++i)
+        {
+            lua_rawgeti(m_pLua, list, i);
+            lua_pushvalue(m_pLua, pointerKey);
+            lua_rawget(m_pLua, -2);
+            out.push_back((u32)lua_tointeger(m_pLua, -1) - 1u - m_uFirstHandle);
+        }
+        lua_settop(m_pLua, list - 2);
+    }
+    void Plain(u32 hour, pesPlainRead read = pesPlainRead::ARRAYS)
+    {
+        const bool fromTables = read != pesPlainRead::ARRAYS;
+        s32 listKey = 0, pointerKey = 0;
+        if (read == pesPlainRead::TABLES_RAW)
+        {
+            lua_pushliteral(m_pLua, "tTourists");
+            listKey = lua_gettop(m_pLua);
+            lua_pushliteral(m_pLua, "Pointer");
+            pointerKey = lua_gettop(m_pLua);
+        }
         for (u32 b = 0; b < k_Buildings; ++b)
         {
             pesPlainBuilding& building = m_vPlain[b];
-            if (fromTables)
+            if (read == pesPlainRead::TABLES)
                 ReadHandles(b, m_vHandles);
+            else if (read == pesPlainRead::TABLES_RAW)
+                ReadHandlesRaw(b, m_vHandles, listKey, pointerKey);
             u32 paid = 0;
             for (u32 i = 0; i < k_PerBuilding; ++i)
             {
@@ -195,6 +242,8 @@ public:
                 building.m_vComments.push_back({m_vKey[t], (s32)hour, 3, m_vIsOK[t]});
             }
         }
+        if (listKey)
+            lua_settop(m_pLua, listKey - 1);
     }
     bool Same() const
     {
@@ -241,7 +290,16 @@ bool BothSidesAgree(benchmark::State& state)
     static const bool s_bSame = [] {
         City().ReadBack(2);
         City().Plain(2);
-        return City().Same();
+        bool same = City().Same();
+        // Both table reads find every tourist where the arrays have it.
+        for (pesPlainRead read : {pesPlainRead::TABLES, pesPlainRead::TABLES_RAW})
+        {
+            City().Plain(2, read);
+            for (u32 b = 0; b < k_Buildings; ++b)
+                for (u32 i = 0; i < k_PerBuilding; ++i)
+                    same = same && City().m_vPlain[b].m_vServed[i] == b * k_PerBuilding + i;
+        }
+        return same;
     }();
     if (!s_bSame)
         state.SkipWithError("the read-back and the plain loop differ");
@@ -279,55 +337,85 @@ void PlainArraysWithSort(benchmark::State& state)
 
 // The plain loop taking its tourists from the script's tables: the part of the
 // read-back that Lua's table reads cost.
-void PlainArraysReadFromTheTables(benchmark::State& state)
+void PlainLoop(benchmark::State& state, pesPlainRead read)
 {
     if (!BothSidesAgree(state))
         return;
     u32 hour = 0;
     for (auto _ : state)
     {
-        City().Plain(hour, true);
+        City().Plain(hour, read);
         benchmark::DoNotOptimize(City().m_vPlain[0].m_fIncomes);
         hour = (hour + 1) % 8;
     }
     state.SetItemsProcessed(state.iterations() * k_Buildings * k_PerBuilding);
 }
 
-// Both sides in turn, so that a change of load on the machine hits both alike;
-// counter "ratio" is the read-back's time over the plain loop's, which reads its
-// tourists from the script's tables when fromTables.
-void ReadBackAndPlainInTurn(benchmark::State& state, bool fromTables)
+void PlainArraysReadFromTheTables(benchmark::State& state) { PlainLoop(state, pesPlainRead::TABLES); }
+
+// The floor of any read-back of these tables: the plain loop with the cheapest
+// reads of them.
+void PlainArraysReadRawFromTheTables(benchmark::State& state) { PlainLoop(state, pesPlainRead::TABLES_RAW); }
+
+// Two sides in turn, so that a change of load on the machine hits both alike;
+// counter "ratio" is the first side's time over the second's. The first side is
+// the read-back when readBack, else the plain loop reading as first says.
+void SidesInTurn(benchmark::State& state, pesPlainRead first, pesPlainRead second, bool readBack)
 {
     if (!BothSidesAgree(state))
         return;
-    u32 readBackHour = 0, plainHour = 0;
+    u32 firstHour = 0, secondHour = 0;
     tfBenchSidesInTurn(
         state,
         [&] {
             return tfTimeThreadCPU([&] {
-                City().ReadBack(readBackHour);
-                readBackHour = (readBackHour + 1) % 8;
+                if (readBack)
+                    City().ReadBack(firstHour);
+                else
+                    City().Plain(firstHour, first);
+                benchmark::DoNotOptimize(City().m_vPlain[0].m_fIncomes);
+                firstHour = (firstHour + 1) % 8;
             });
         },
         [&] {
             return tfTimeThreadCPU([&] {
-                City().Plain(plainHour, fromTables);
+                City().Plain(secondHour, second);
                 benchmark::DoNotOptimize(City().m_vPlain[0].m_fIncomes);
-                plainHour = (plainHour + 1) % 8;
+                secondHour = (secondHour + 1) % 8;
             });
         });
 }
 
-void ReadBackAndPlainArraysInTurn(benchmark::State& state) { ReadBackAndPlainInTurn(state, false); }
+void ReadBackAndPlainArraysInTurn(benchmark::State& state)
+{
+    SidesInTurn(state, pesPlainRead::ARRAYS, pesPlainRead::ARRAYS, true);
+}
 
-void ReadBackAndTablesReadInTurn(benchmark::State& state) { ReadBackAndPlainInTurn(state, true); }
+void ReadBackAndTablesReadInTurn(benchmark::State& state)
+{
+    SidesInTurn(state, pesPlainRead::ARRAYS, pesPlainRead::TABLES, true);
+}
+
+void ReadBackAndRawTablesReadInTurn(benchmark::State& state)
+{
+    SidesInTurn(state, pesPlainRead::ARRAYS, pesPlainRead::TABLES_RAW, true);
+}
+
+// The floor's ratio: the cheapest reads of the tables over none.
+void RawTablesReadAndPlainArraysInTurn(benchmark::State& state)
+{
+    SidesInTurn(state, pesPlainRead::TABLES_RAW, pesPlainRead::ARRAYS, false);
+}
 } // namespace
 
 BENCHMARK(GemBuildingUpdateFromLuaInfo)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PlainArraysWithSort)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PlainArraysReadFromTheTables)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ReadBackAndPlainArraysInTurn)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PlainArraysReadRawFromTheTables)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ReadBackAndTablesReadInTurn)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ReadBackAndRawTablesReadInTurn)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RawTablesReadAndPlainArraysInTurn)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
@@ -339,5 +427,9 @@ int main(int argc, char** argv)
                         "the buildings' read-back over a plain loop on arrays, at most 2 wanted");
     reporter.PrintRatio("GemBuildingUpdateFromLuaInfo", "PlainArraysReadFromTheTables",
                         "the buildings' read-back over the plain loop reading the same tables");
+    reporter.PrintRatio("PlainArraysReadRawFromTheTables", "PlainArraysWithSort",
+                        "the cheapest reads of the tables over none: the floor of any read-back");
+    reporter.PrintRatio("GemBuildingUpdateFromLuaInfo", "PlainArraysReadRawFromTheTables",
+                        "the buildings' read-back over the plain loop with the cheapest reads of the tables");
     return 0;
 }

@@ -304,6 +304,77 @@ TEST_F(GemBuildingScript, ALongListWithRepeatsServesEachTouristOnceInFirstOrder)
     EXPECT_EQ(1200.0f, slope->m_CurrentBudgetTurn.m_fIncomes);
 }
 
+// Lists of every length around the read's batches of entries, mixing entries
+// that are no table, that name nobody and that name their tourist through a
+// metatable: each entry is read once, in order, and the stack is left as found.
+TEST_F(GemBuildingScript, ListsOfAnyLengthAreReadEntryByEntryAndLeaveTheStack)
+{
+    lua_pushcfunction(m_pLua, luaopen_base);
+    lua_call(m_pLua, 0, 0);
+    pesCoGemTourismBuilding* probe = Site(kScriptSlope);
+    std::vector<pesCoGemTourist*> visitors;
+    std::string handles = "local H = {";
+    for (u32 i = 0; i < 40; ++i)
+    {
+        visitors.push_back(Visitor(1.0e6f, "SkiRun", probe, 2));
+        handles += std::to_string(pesGemLuaHandleOf(visitors.back())) + ", ";
+    }
+    handles += "} ";
+    for (u32 count : {1u, 63u, 64u, 65u, 128u, 130u, 300u})
+    {
+        pesCoGemTourismBuilding* slope = Site(kScriptSlope);
+        // Entry i: a number when i % 7 == 0, else through a metatable when
+        // i % 5 == 0, else empty when i % 11 == 0, else a plain handle.
+        const std::string script = handles + "local list = {} for i = 1, " + std::to_string(count) +
+                                   " do local h = H[(i * 7 + (i - i % 9) / 9) % 40 + 1] "
+                                   "if i % 7 == 0 then list[i] = 5 "
+                                   "elseif i % 5 == 0 then list[i] = setmetatable({}, {__index = {Pointer = h}}) "
+                                   "elseif i % 11 == 0 then list[i] = {} else list[i] = {Pointer = h} end end "
+                                   "return {Open = true, Active = true, ResourceProblem = 0, "
+                                   "MaintenanceState = 100, tTourists = list}";
+        oxVector<pesCoGemTourist*> served;
+        u32 named = 0;
+        for (u32 i = 1; i <= count; ++i)
+        {
+            if (i % 7 == 0 || (i % 5 != 0 && i % 11 == 0))
+                continue;
+            ++named;
+            pesCoGemTourist* visitor = visitors[(i * 7 + i / 9) % 40];
+            if (std::find(served.begin(), served.end(), visitor) == served.end())
+                served.push_back(visitor);
+        }
+        const s32 top = lua_gettop(m_pLua);
+        ASSERT_EQ(0, luaL_dostring(m_pLua, script.c_str())) << count;
+        m_Log.Clear();
+        slope->UpdateFromLuaInfo(m_pLua, lua_gettop(m_pLua), 2);
+        EXPECT_EQ(top + 1, lua_gettop(m_pLua)) << count;
+        lua_settop(m_pLua, top);
+        EXPECT_EQ(served, slope->GetTourists()) << count;
+        EXPECT_EQ(10.0f * (f32)named, slope->m_CurrentBudgetTurn.m_fIncomes) << count;
+        EXPECT_EQ(0u, m_Log.CountFrom(oxLogType_WARNING, "PluginEngineSim")) << count;
+    }
+}
+
+// A tourist served by one read-back is served again by the next, whichever
+// building reads: each read-back keeps its own count of who it served.
+TEST_F(GemBuildingScript, EveryReadBackServesItsListedTouristsAfresh)
+{
+    pesCoGemTourismBuilding* slopes[2] = {Site(kScriptSlope), Site(kScriptSlope)};
+    pesCoGemTourist* skier = Visitor(1000.0f, "SkiRun", slopes[0], 2);
+    pesCoGemTourist* boarder = Visitor(1000.0f, "SkiRun", slopes[1], 2);
+    const oxVector<pesCoGemTourist*> served = {skier, boarder};
+    const s32 entry = Entry({skier, boarder, skier}, "");
+    for (u32 slope : {0u, 1u, 0u, 0u})
+    {
+        slopes[slope]->UpdateFromLuaInfo(m_pLua, entry, 2);
+        EXPECT_EQ(served, slopes[slope]->GetTourists()) << slope;
+    }
+    lua_pop(m_pLua, 1);
+    // Listed twice and once by each of the four read-backs.
+    EXPECT_EQ(920.0f, skier->GetCurrentBudget());
+    EXPECT_EQ(960.0f, boarder->GetCurrentBudget());
+}
+
 TEST_F(GemBuildingScript, AHotelKeepsItsGuestsAndAnActivityTakesTheListed)
 {
     pesCoGemTourismBuilding* hotel = Site(kScriptHotel, "#Lodge");
@@ -359,6 +430,47 @@ TEST_F(GemBuildingScript, SixCommentingTouristsLeaveTheFiveWeightiest)
     ASSERT_EQ(2u, (u32)quiet->m_Activity.m_vComments.size());
     EXPECT_STREQ("#Bulle_Sleep", quiet->m_Activity.m_vComments[1].m_LocKey.c_str());
     EXPECT_EQ(4, quiet->m_Activity.m_vComments[1].m_iHour);
+}
+
+// Comments already listed make room for the new ones, oldest first: the five
+// newest stay, in order.
+TEST_F(GemBuildingScript, NewCommentsPushOutTheOldestOfTheFive)
+{
+    const struct
+    {
+        u32 m_uOld;
+        u32 m_uNew;
+    } rows[] = {{5, 1}, {5, 5}, {3, 3}, {4, 0}, {0, 2}, {2, 5}, {4, 1}};
+    for (const auto& row : rows)
+    {
+        pesCoGemTourismBuilding* slope = Site(kScriptSlope);
+        std::vector<std::string> expected;
+        for (u32 i = 0; i < row.m_uOld; ++i)
+        {
+            gtbMessage& old = slope->m_Activity.m_vComments.emplace_back();
+            old.m_LocKey = ("#Old" + std::to_string(i)).c_str();
+            old.m_iHour = 7;
+            expected.push_back(old.m_LocKey.c_str());
+        }
+        std::vector<pesCoGemTourist*> visitors;
+        for (u32 i = 0; i < row.m_uNew; ++i)
+        {
+            visitors.push_back(Visitor(0.0f, "SkiRun", slope, 1, 50 - (s32)i));
+            expected.push_back("#Bulle_SkiRun");
+        }
+        if (expected.size() > 5)
+            expected.erase(expected.begin(), expected.end() - 5);
+        const s32 entry = Entry(visitors, "");
+        slope->UpdateFromLuaInfo(m_pLua, entry, 1);
+        lua_pop(m_pLua, 1);
+        const oxVector<gtbMessage>& comments = slope->m_Activity.m_vComments;
+        ASSERT_EQ(expected.size(), comments.size()) << row.m_uOld << " " << row.m_uNew;
+        for (u32 i = 0; i < (u32)expected.size(); ++i)
+        {
+            EXPECT_EQ(expected[i], comments[i].m_LocKey.c_str()) << row.m_uOld << " " << row.m_uNew << " " << i;
+            EXPECT_EQ(expected[i][1] == 'O' ? 7 : 1, comments[i].m_iHour) << row.m_uOld << " " << row.m_uNew;
+        }
+    }
 }
 
 TEST_F(GemBuildingScript, CommentLifeTimesFromTheConfiguration)
