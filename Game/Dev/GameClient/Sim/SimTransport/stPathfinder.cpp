@@ -454,6 +454,27 @@ void stPathfinder::ExpandCompact(const stPFMetaNode& node)
     const stPFCompactEdge* edges = s_vCompactEdges.data() + begin;
     for (u32 k = 0; k < count; ++k)
         __builtin_prefetch(edges[k].m_pTarget);
+    // Each offer reads its far junction's owner; a label observer reads the
+    // junction, each offer's metatrack and far junction too: the records name
+    // them, so they are asked for at once.
+    const bool observed = params && params->m_OnLabel;
+    if (observed)
+        __builtin_prefetch(node.m_pJunction);
+    for (u32 k = 0; k < count; ++k)
+    {
+        const stPFCompactEdge& edge = edges[k];
+        if (!edge.m_bCompact)
+            continue;
+        if (const stConnectorBase* owner = edge.m_pTarget->m_pOwner)
+            owner->PrefetchSearchStamp();
+        if (observed)
+        {
+            __builtin_prefetch(edge.m_pTarget->m_pJunction);
+            // Asked for one pop ahead: the metatrack's owner, one level down.
+            if (const stConnectorBase* owner = edge.m_pTrack->GetOwner())
+                __builtin_prefetch(owner);
+        }
+    }
     for (u32 k = 0; k < count; ++k)
     {
         const stPFCompactEdge& edge = edges[k];
@@ -699,7 +720,8 @@ bool stPathfinder::PopLive(stPFMetaNode& node)
             // The top entries are the next expanded (unless a cheaper one is
             // pushed first), each asked for one level deeper per pop it
             // climbs: the slots of the top six, the junctions of the two
-            // below the top, the lane list of the top.
+            // below the top, the compact records (or else the lane list) of
+            // the top.
             const stPFOpenEntry* open = m_vOpen.data();
             const size_t count = m_vOpen.size();
             for (size_t i = 1; i < 7 && i < count; ++i)
@@ -707,8 +729,22 @@ bool stPathfinder::PopLive(stPFMetaNode& node)
             for (size_t i = 1; i < 3 && i < count; ++i)
                 __builtin_prefetch(open[i].m_pSlot->m_pJunction);
             if (count > 0)
-                if (const smtMetaJunction* next = open[0].m_pSlot->m_pJunction)
-                    __builtin_prefetch(next->GetLanes().data());
+            {
+                const smtJunctionSlot& next = *open[0].m_pSlot;
+                if (next.m_uGraphGeneration == smtGraphGeneration::Get() &&
+                    next.m_uEdgeCount != smtJunctionSlot::E_OWN_EXPANSION && next.m_uEdgeCount > 0 &&
+                    next.m_uEdgeBegin < s_vCompactEdges.size())
+                {
+                    const stPFCompactEdge* edges = s_vCompactEdges.data() + next.m_uEdgeBegin;
+                    __builtin_prefetch(edges);
+                    // A label observer reads the metatracks: one pop ahead.
+                    if (m_pParams && m_pParams->m_OnLabel)
+                        for (u32 k = 0; k < next.m_uEdgeCount && next.m_uEdgeBegin + k < s_vCompactEdges.size(); ++k)
+                            __builtin_prefetch(edges[k].m_pTrack);
+                }
+                else if (const smtMetaJunction* junction = next.m_pJunction)
+                    __builtin_prefetch(junction->GetLanes().data());
+            }
             return true;
         }
         ++m_Statistics.m_uStale;
