@@ -402,6 +402,8 @@ void slaLayerTransportManager::OnMetaJunctionReached(smtMetaJunction* junction, 
     }
     if (!stored)
         return;
+    // The junction's offers are made later, from its lane list.
+    __builtin_prefetch(junction->GetLanes().data());
     stConnectorBase* owner = junction->GetOwner();
     slaTransportValues* block = nullptr;
     if (stCoTransportJunction* reached = slaJunctionOf(owner))

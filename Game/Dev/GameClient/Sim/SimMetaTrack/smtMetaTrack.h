@@ -75,6 +75,8 @@ public:
     virtual bool SetOwner(stConnectorBase* owner)
     {
         m_pOwner = owner;
+        // The path finder's records group a junction's lanes by owner.
+        smtGraphGeneration::Touch();
         return true;
     }
     virtual void Clear();

@@ -18,7 +18,12 @@ public:
     f32 GetDistance() const { return m_fDistance; }
     void SetDistance(f32 distance) { m_fDistance = distance; }
     smtMetaTrack* GetMetaTrack() const { return m_pMetaTrack; }
-    void SetMetaTrack(smtMetaTrack* track) { m_pMetaTrack = track; }
+    // The path finder's records of a junction depend on it having a metatrack.
+    void SetMetaTrack(smtMetaTrack* track)
+    {
+        m_pMetaTrack = track;
+        smtGraphGeneration::Touch();
+    }
     u32 GetSection() const { return m_uSection; }
     void SetSection(u32 section) { m_uSection = section; }
     u32 GetLaneMask() const { return m_uLaneMask; }

@@ -13,6 +13,7 @@
 #include "smtMetaJunction.h"
 #include "smtMetaTrack.h"
 #include "stConnectorBase.h"
+#include "strJunctionTraffic.h"
 #include "stCompressedPathNode.h"
 #include "stPathNode2.h"
 #include "strTrackManager.h"
@@ -247,6 +248,9 @@ namespace
 // The first usable type's factor is kept in the entry, the others in a side
 // array, so that two entries share a cache line.
 // An entry without the compact flag leaves the crossing to the metatrack.
+// The entries of a traffic junction without a metatrack of its own carry the
+// owner rule: the index of the junction's first entry whose metatrack has the
+// same owner, so that an arrival over one connector skips its other lanes.
 struct stPFCompactEdge
 {
     smtMetaTrack* m_pTrack;
@@ -259,9 +263,13 @@ struct stPFCompactEdge
     u8 m_uUsable; // carries the vehicle type and has a lane it may take
     bool m_bCompact : 1;
     bool m_bReverse : 1;
+    bool m_bOwnerRule : 1;
+    u8 m_uOwnerGroup : 5;
 };
 static_assert(sizeof(stPFCompactEdge) <= 32, "two compact entries per cache line");
 constexpr u8 E_NO_FIRST_VEHICLE = 0xFF;
+// A traffic junction with more lanes expands itself.
+constexpr size_t E_OWNER_GROUPS = 32;
 
 // Shared by every finder, like the labels: records are rebuilt per junction
 // when the graph generation moved on, and the array is emptied only between
@@ -289,7 +297,12 @@ void BuildCompactRecord(smtJunctionSlot& slot)
     // emptied inside an expansion), the record serves this expansion only.
     slot.m_uGraphGeneration = s_uCompactGeneration == smtGraphGeneration::Get() ? smtGraphGeneration::Get() : 0u;
     const oxVector<smtMetaTrack*>& tracks = junction->GetLanes();
-    if (junction->GetClassType() != smtMetaJunction::E_CLASS_BASE || tracks.size() >= smtJunctionSlot::E_OWN_EXPANSION)
+    // A traffic junction of that class alone, without a metatrack of its own:
+    // its rule is the plain one with the owner rule added.
+    const bool traffic = typeid(*junction) == typeid(strJunctionTraffic) &&
+                         !static_cast<const strJunctionTraffic*>(junction)->GetMetaTrack();
+    if ((junction->GetClassType() != smtMetaJunction::E_CLASS_BASE && !traffic) ||
+        tracks.size() >= (traffic ? E_OWNER_GROUPS : smtJunctionSlot::E_OWN_EXPANSION))
     {
         slot.m_uEdgeCount = smtJunctionSlot::E_OWN_EXPANSION;
         return;
@@ -302,10 +315,24 @@ void BuildCompactRecord(smtJunctionSlot& slot)
         stPFCompactEdge edge{};
         edge.m_bCompact = false;
         edge.m_bReverse = false;
+        edge.m_bOwnerRule = traffic;
+        edge.m_uOwnerGroup = 0;
         edge.m_pTrack = track;
+        if (traffic)
+        {
+            const u32 index = (u32)(s_vCompactEdges.size() - slot.m_uEdgeBegin);
+            u32 group = index;
+            if (const stConnectorBase* owner = track->GetOwner())
+                for (u32 j = 0; j < index && group == index; ++j)
+                    if (s_vCompactEdges[slot.m_uEdgeBegin + j].m_pTrack->GetOwner() == owner)
+                        group = j;
+            edge.m_uOwnerGroup = (u8)group;
+        }
         smtMetaJunction* const ends[2] = {track->GetEnd(0), track->GetEnd(1)};
+        // The crossing is rebuilt from the span and direction alone: a length
+        // that is negative or not a number leaves it to the metatrack.
         if (typeid(*track) != typeid(smtMetaTrack) || !track->GetIntermediates().empty() ||
-            (ends[0] != junction && ends[1] != junction))
+            (ends[0] != junction && ends[1] != junction) || !(track->GetLength() >= 0.0f))
         {
             s_vCompactEdges.push_back(edge);
             continue;
@@ -367,8 +394,8 @@ __attribute__((noinline)) void AskCompactFactor(u32 entry, u32 vehicle)
 } // namespace
 
 // The plain junction's expansion over the compact records: the same offers,
-// in the same order, as the metatracks' own expansion with the default
-// crossing cost.
+// in the same order, as the metatracks' own expansion, with the default
+// crossing cost or the search's own.
 void stPathfinder::ExpandCompact(const stPFMetaNode& node)
 {
     smtJunctionSlot& slot = *node.m_pSlot;
@@ -387,6 +414,20 @@ void stPathfinder::ExpandCompact(const stPFMetaNode& node)
         return;
     smtMetaTrack* const arrival = first->m_pTrack;
     const u16 vehicle = first->m_uVehicle;
+    // The owner rule: the arrival's entry names the lanes to skip; an arrival
+    // outside the record leaves the junction to its own rule.
+    u32 arrivalGroup = E_OWNER_GROUPS;
+    if (arrival && slot.m_uEdgeCount > 0 && s_vCompactEdges[slot.m_uEdgeBegin].m_bOwnerRule)
+    {
+        for (u32 k = 0; k < slot.m_uEdgeCount && arrivalGroup == E_OWNER_GROUPS; ++k)
+            if (s_vCompactEdges[slot.m_uEdgeBegin + k].m_pTrack == arrival)
+                arrivalGroup = s_vCompactEdges[slot.m_uEdgeBegin + k].m_uOwnerGroup;
+        if (arrivalGroup == E_OWNER_GROUPS)
+        {
+            ExpandJunction(node.m_pJunction, node.m_uIndex);
+            return;
+        }
+    }
     const bool continues = first->m_uSubKey == stPFMetaValue::E_NO_ROUTE;
     // The common offer (an empty junction, or one holding a single label of
     // this key, under no observer, waypoint list, loop rule or destination
@@ -397,6 +438,10 @@ void stPathfinder::ExpandCompact(const stPFMetaNode& node)
                         !params->m_pDestinationJunctions && !params->m_bAllowLoops && params->IsVehicleAllowed(vehicle);
     const bool cached = vehicle < smtMetaLane::E_CACHED_VEHICLES && !m_bIgnoreSaturation;
     const u8 vehicleBit = cached ? (u8)(1u << vehicle) : 0;
+    // With the search's own crossing cost the entries' factors only witness
+    // that the metatrack carries the vehicle type.
+    const bool ownCost = (bool)m_CrossingCost;
+    const u8 askedBit = vehicle < smtMetaLane::E_CACHED_VEHICLES ? (u8)(1u << vehicle) : 0;
     const u32 load = smtGraphGeneration::GetLoad();
     const f32 maxCost = params ? params->m_fMaxCost : FLT_MAX;
     // Accepting a destination changes its limit: read again after Relax.
@@ -409,11 +454,32 @@ void stPathfinder::ExpandCompact(const stPFMetaNode& node)
     const stPFCompactEdge* edges = s_vCompactEdges.data() + begin;
     for (u32 k = 0; k < count; ++k)
         __builtin_prefetch(edges[k].m_pTarget);
+    // Each offer reads its far junction's owner; a label observer reads the
+    // junction, each offer's metatrack and far junction too: the records name
+    // them, so they are asked for at once.
+    const bool observed = params && params->m_OnLabel;
+    if (observed)
+        __builtin_prefetch(node.m_pJunction);
+    for (u32 k = 0; k < count; ++k)
+    {
+        const stPFCompactEdge& edge = edges[k];
+        if (!edge.m_bCompact)
+            continue;
+        if (const stConnectorBase* owner = edge.m_pTarget->m_pOwner)
+            owner->PrefetchSearchStamp();
+        if (observed)
+        {
+            __builtin_prefetch(edge.m_pTarget->m_pJunction);
+            // Asked for one pop ahead: the metatrack's owner, one level down.
+            if (const stConnectorBase* owner = edge.m_pTrack->GetOwner())
+                __builtin_prefetch(owner);
+        }
+    }
     for (u32 k = 0; k < count; ++k)
     {
         const stPFCompactEdge& edge = edges[k];
         smtMetaTrack* const track = edge.m_pTrack;
-        if (track == arrival)
+        if (track == arrival || (edge.m_bOwnerRule && edge.m_uOwnerGroup == arrivalGroup))
             continue;
         if (!edge.m_bCompact)
         {
@@ -425,30 +491,55 @@ void stPathfinder::ExpandCompact(const stPFMetaNode& node)
         const stPFMetaValue* label = smtMetaJunction::GetLabel(slot, node.m_uIndex);
         if (!label || !continues)
             continue;
-        f32 factor = FLT_MAX;
-        if (cached)
-        {
-            // Asking writes into the entry but never grows the array.
-            if (edge.m_uLoadGeneration != load || !(edge.m_uAsked & vehicleBit))
-                AskCompactFactor(begin + k, vehicle);
-            if (!(edge.m_uUsable & vehicleBit))
-                continue;
-            factor = vehicle == edge.m_uFirstVehicle
-                         ? edge.m_fFirstFactor
-                         : s_vCompactFactors[(size_t)(begin + k) * smtMetaLane::E_CACHED_VEHICLES + vehicle];
-        }
-        else if (!track->HasLaneForVehicle(vehicle) ||
-                 !track->GetBestLaneCost(vehicle, edge.m_bReverse, m_bIgnoreSaturation, 0xFFFFFFFFu, factor))
-            continue;
-        const f32 crossingCost = edge.m_fSpan * factor;
+        stPFCrossingCost crossing;
         smtJunctionSlot& target = *edge.m_pTarget;
+        if (ownCost)
+        {
+            bool carries = false;
+            if (askedBit)
+            {
+                if (edge.m_uLoadGeneration != load || !(edge.m_uAsked & askedBit))
+                    AskCompactFactor(begin + k, vehicle);
+                carries = (edge.m_uUsable & askedBit) != 0;
+            }
+            if (!carries && !track->HasLaneForVehicle(vehicle))
+                continue;
+            const f32 from = edge.m_bReverse ? edge.m_fSpan : 0.0f;
+            const f32 to = edge.m_bReverse ? 0.0f : edge.m_fSpan;
+            const bool crosses = m_CrossingCost(track, from, to, vehicle, true, 0, 0xFFFFFFFFu, crossing);
+            edges = s_vCompactEdges.data() + begin;
+            timeLimit = GetTimeLimit(vehicle);
+            label = smtMetaJunction::GetLabel(slot, node.m_uIndex);
+            if (!crosses || !label)
+                continue;
+        }
+        else
+        {
+            f32 factor = FLT_MAX;
+            if (cached)
+            {
+                // Asking writes into the entry but never grows the array.
+                if (edge.m_uLoadGeneration != load || !(edge.m_uAsked & vehicleBit))
+                    AskCompactFactor(begin + k, vehicle);
+                if (!(edge.m_uUsable & vehicleBit))
+                    continue;
+                factor = vehicle == edge.m_uFirstVehicle
+                             ? edge.m_fFirstFactor
+                             : s_vCompactFactors[(size_t)(begin + k) * smtMetaLane::E_CACHED_VEHICLES + vehicle];
+            }
+            else if (!track->HasLaneForVehicle(vehicle) ||
+                     !track->GetBestLaneCost(vehicle, edge.m_bReverse, m_bIgnoreSaturation, 0xFFFFFFFFu, factor))
+                continue;
+            crossing.m_fCost = edge.m_fSpan * factor;
+            crossing.m_fTime = crossing.m_fCost;
+        }
         if (direct)
         {
             const bool current = target.m_uStamp == m_uStamp;
             if (!current || (target.m_uLabelCount == 1 && target.m_FirstLabel.SameKey(vehicle, label->m_uSubKey)))
             {
                 f32 cost = label->m_fCost;
-                cost += crossingCost;
+                cost += crossing.m_fCost;
                 // Most offers reach a junction already labelled as cheaply.
                 // A departure is never an arrival, and the owner's test mark
                 // is only read after Relax has stamped it: the refusal is
@@ -459,7 +550,7 @@ void stPathfinder::ExpandCompact(const stPFMetaNode& node)
                     continue;
                 }
                 f32 time = label->m_fTime;
-                time += crossingCost;
+                time += crossing.m_fTime;
                 if (!(cost > maxCost || time > timeLimit))
                 {
                     ++m_Statistics.m_uCandidates;
@@ -489,9 +580,6 @@ void stPathfinder::ExpandCompact(const stPFMetaNode& node)
                 }
             }
         }
-        stPFCrossingCost crossing;
-        crossing.m_fCost = crossingCost;
-        crossing.m_fTime = crossingCost;
         stPFMetaValue next = *label;
         next.m_uPredIndex = node.m_uIndex;
         next.m_pPredJunction = node.m_pJunction;
@@ -632,7 +720,8 @@ bool stPathfinder::PopLive(stPFMetaNode& node)
             // The top entries are the next expanded (unless a cheaper one is
             // pushed first), each asked for one level deeper per pop it
             // climbs: the slots of the top six, the junctions of the two
-            // below the top, the lane list of the top.
+            // below the top, the compact records (or else the lane list) of
+            // the top.
             const stPFOpenEntry* open = m_vOpen.data();
             const size_t count = m_vOpen.size();
             for (size_t i = 1; i < 7 && i < count; ++i)
@@ -640,8 +729,22 @@ bool stPathfinder::PopLive(stPFMetaNode& node)
             for (size_t i = 1; i < 3 && i < count; ++i)
                 __builtin_prefetch(open[i].m_pSlot->m_pJunction);
             if (count > 0)
-                if (const smtMetaJunction* next = open[0].m_pSlot->m_pJunction)
-                    __builtin_prefetch(next->GetLanes().data());
+            {
+                const smtJunctionSlot& next = *open[0].m_pSlot;
+                if (next.m_uGraphGeneration == smtGraphGeneration::Get() &&
+                    next.m_uEdgeCount != smtJunctionSlot::E_OWN_EXPANSION && next.m_uEdgeCount > 0 &&
+                    next.m_uEdgeBegin < s_vCompactEdges.size())
+                {
+                    const stPFCompactEdge* edges = s_vCompactEdges.data() + next.m_uEdgeBegin;
+                    __builtin_prefetch(edges);
+                    // A label observer reads the metatracks: one pop ahead.
+                    if (m_pParams && m_pParams->m_OnLabel)
+                        for (u32 k = 0; k < next.m_uEdgeCount && next.m_uEdgeBegin + k < s_vCompactEdges.size(); ++k)
+                            __builtin_prefetch(edges[k].m_pTrack);
+                }
+                else if (const smtMetaJunction* junction = next.m_pJunction)
+                    __builtin_prefetch(junction->GetLanes().data());
+            }
             return true;
         }
         ++m_Statistics.m_uStale;
@@ -652,10 +755,10 @@ bool stPathfinder::PopLive(stPFMetaNode& node)
 void stPathfinder::ExpandOne(const stPFMetaNode& node)
 {
     ++m_Statistics.m_uExpanded;
-    // The compact walk stands for the virtual expansion steps and the default
-    // crossing cost only: a derived finder or a crossing-cost callback takes
+    // The compact walk stands for the virtual expansion steps: a derived
+    // finder, or a crossing-cost callback that is told the loop counts, takes
     // the general walk.
-    if (!m_CrossingCost && m_bPlainFinder)
+    if (m_bPlainFinder && !(m_CrossingCost && m_pParams->m_bAllowLoops))
         ExpandCompact(node);
     else
         ExpandJunction(node.m_pJunction, node.m_uIndex);

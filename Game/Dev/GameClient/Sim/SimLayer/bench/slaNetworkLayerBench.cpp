@@ -3,7 +3,9 @@
 // - Spread: one multi-source search of 50 sources over 100 x 100 junctions with the
 //   layer observer writing the faded costs, against boost::dijkstra_shortest_paths
 //   from the same sources over a BGL adjacency list of the junctions; the counter
-//   "cost_mismatches" counts junctions whose costs differ.
+//   "cost_mismatches" counts junctions whose costs differ. BM_SpreadNoObserver
+//   runs the same search without the observer, BM_SpreadReset the slot reset
+//   alone.
 // - Diffusion: ComputeDiffusion (and the same pass by the walk over the connectors,
 //   BM_ComputeDiffusionWalk) on 50 x 50, 100 x 100 and 200 x 200 grids, against
 //   the same erosion and fourth-power mean written over a
@@ -148,6 +150,33 @@ void BM_SpreadSearch(benchmark::State& state)
     grid.Destroy();
 }
 BENCHMARK(BM_SpreadSearch)->Unit(benchmark::kMillisecond);
+
+// The spread's search alone: no observer, no reset.
+void BM_SpreadNoObserver(benchmark::State& state)
+{
+    slaBenchGrid grid;
+    grid.Build(100);
+    stPathfinder finder;
+    stPFSearchParams params;
+    slaBenchGrid::DistanceSearch(params, 2000.0f);
+    for (u32 source : slaBenchSources(100))
+        params.m_vpSrcConnectors.push_back(grid.m_vpJunctions[source]->GetJunctionConnector());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(finder.PFSearch(params));
+    grid.Destroy();
+}
+BENCHMARK(BM_SpreadNoObserver)->Unit(benchmark::kMillisecond);
+
+// The slot reset of the spread alone, over the same network.
+void BM_SpreadReset(benchmark::State& state)
+{
+    slaBenchGrid grid;
+    grid.Build(100);
+    for (auto _ : state)
+        slaLayerTransportManager::s_ResetSlotOverNetwork(0);
+    grid.Destroy();
+}
+BENCHMARK(BM_SpreadReset)->Unit(benchmark::kMillisecond);
 
 void BM_SpreadDijkstra(benchmark::State& state)
 {

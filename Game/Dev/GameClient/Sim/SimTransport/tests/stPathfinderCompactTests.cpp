@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <memory>
@@ -9,6 +10,7 @@
 #include <tuple>
 #include <vector>
 
+#include "stConnectorLine.h"
 #include "stPathfinder.h"
 #include "stTrafficTestGraph.h"
 #include "strJunctionTraffic.h"
@@ -99,6 +101,8 @@ CompactSnapshot RunCompactSearch(stTrafficTestGraph& graph, const std::function<
 
 struct CompactCaseGraph
 {
+    // Owners of the traffic junctions' metatracks; they outlive the graph.
+    stConnectorLine m_aOwners[2];
     stTrafficTestGraph graph;
     smtMetaTrack* m_pTwoLanes = nullptr;
     smtMetaTrack* m_pJammed = nullptr;
@@ -106,13 +110,18 @@ struct CompactCaseGraph
     strJunctionTraffic* m_pStop = nullptr;
     // Lists the first metatrack but is not yet registered along it.
     strJunctionTraffic* m_pSpareStop = nullptr;
+    strJunctionTraffic* m_pFork = nullptr;
+    smtMetaTrack* m_pForkToSide = nullptr;
+    smtMetaTrack* m_pSideBack = nullptr;
 
     smtMetaJunction* At(u32 index) { return graph.m_vJunctions[index].get(); }
 
     // A 4 x 4 grid with the odd cases beside it: two lanes of opposite
     // directions (one carrying a vehicle type past the cached speeds), a
-    // jammed lane, a loop, a metatrack with a stop along it, and a stop that
-    // is the end of a metatrack.
+    // jammed lane, a loop, a metatrack with a stop along it, a stop that is
+    // the end of a metatrack, and two traffic junctions whose metatracks
+    // share owners: arriving at the fork over one owner's lane, the search
+    // may not leave over the short lane of that owner to the side junction.
     CompactCaseGraph()
     {
         graph.BuildGrid(4, 3);
@@ -136,6 +145,17 @@ struct CompactCaseGraph
         m_pSpareStop->SetMetaTrack(graph.m_vTracks[0].get());
         m_pSpareStop->SetDistance(1.0f);
         m_pSpareStop->AddLane(graph.m_vTracks[0].get());
+        strJunctionTraffic* fork = m_pFork = graph.AddJunction<strJunctionTraffic>();
+        strJunctionTraffic* side = graph.AddJunction<strJunctionTraffic>();
+        const stTrafficTestLane quick{{{0, 20.0f}, {1, 10.0f}, {9, 5.0f}}};
+        const stTrafficTestLane slow{{{0, 1.0f}, {1, 1.0f}, {9, 1.0f}}};
+        graph.Connect(At(2), fork, 4.0f, {quick})->SetOwner(&m_aOwners[0]);
+        m_pForkToSide = graph.Connect(fork, side, 2.0f, {quick});
+        m_pForkToSide->SetOwner(&m_aOwners[0]);
+        graph.Connect(fork, At(11), 6.0f, {quick})->SetOwner(&m_aOwners[1]);
+        m_pSideBack = graph.Connect(side, At(11), 30.0f, {slow});
+        m_pSideBack->SetOwner(&m_aOwners[1]);
+        graph.Connect(side, At(7), 40.0f, {slow});
     }
 };
 
@@ -145,6 +165,15 @@ struct CompactSearchCase
     std::function<void(stPFSearchParams&, CompactCaseGraph&)> m_Setup;
     bool m_bIgnoreSaturation;
 };
+
+bool OwnCrossingCost(smtMetaTrack*, f32 from, f32 to, u16 vehicle, bool, u32, u32, stPFCrossingCost& out)
+{
+    if (vehicle == 9 && to < from)
+        return false;
+    out.m_fCost = std::fabs(to - from) * (1.0f + 0.5f * (f32)vehicle) + (from > to ? 1.0f : 0.0f);
+    out.m_fTime = std::fabs(to - from);
+    return true;
+}
 
 std::vector<CompactSearchCase> CompactSearchCases()
 {
@@ -208,6 +237,29 @@ std::vector<CompactSearchCase> CompactSearchCases()
          [sources](stPFSearchParams& params, CompactCaseGraph& world) {
              sources(params, world);
              params.m_bIterative = true;
+         },
+         false},
+        // The search's own cost: it depends on the direction and the vehicle
+        // type, refuses one type backwards, and its time is not its cost.
+        {"own crossing cost, time limit",
+         [sources](stPFSearchParams& params, CompactCaseGraph& world) {
+             sources(params, world);
+             params.m_vfMaxTimeByVehicle = {60.0f, 80.0f, 90.0f};
+             params.m_CrossingCost = OwnCrossingCost;
+         },
+         false},
+        {"own crossing cost, observed",
+         [sources](stPFSearchParams& params, CompactCaseGraph& world) {
+             sources(params, world);
+             params.m_CrossingCost = OwnCrossingCost;
+             params.m_OnLabel = [](smtMetaJunction*, const stPFMetaValue&, bool) {};
+         },
+         false},
+        {"own crossing cost, loops allowed",
+         [sources](stPFSearchParams& params, CompactCaseGraph& world) {
+             sources(params, world);
+             params.m_bAllowLoops = true;
+             params.m_CrossingCost = OwnCrossingCost;
          },
          false},
     };
@@ -275,6 +327,8 @@ TEST(TrafficSearchCompact, GraphChangesReachTheNextSearch)
         {"stop registered along a metatrack",
          [](CompactCaseGraph& w) { w.graph.m_vTracks[0]->AddIntermediate(w.m_pSpareStop); }},
         {"stop removed", [](CompactCaseGraph& w) { w.m_pWithStop->RemoveIntermediate(w.m_pStop); }},
+        {"owner of a traffic junction's lane", [](CompactCaseGraph& w) { w.m_pForkToSide->SetOwner(&w.m_aOwners[1]); }},
+        {"traffic junction given a metatrack", [](CompactCaseGraph& w) { w.m_pFork->SetMetaTrack(w.m_pSideBack); }},
     };
     auto setup = [](CompactCaseGraph& world) {
         return [&world](stPFSearchParams& params) {
