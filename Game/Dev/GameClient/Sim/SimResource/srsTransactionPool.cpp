@@ -27,15 +27,23 @@
 
 namespace
 {
-constexpr size_t kDealSmallestBlock = 32;
-constexpr u32 kDealBlockSizes = 7; // 32 bytes to 2 KB
-constexpr size_t kDealLargestBlock = kDealSmallestBlock << (kDealBlockSizes - 1);
+constexpr u32 kDealBlockSizes = 7; // 1 to 64 deals
+constexpr u32 kDealLargestBlock = 1u << (kDealBlockSizes - 1);
+constexpr size_t kDealContactBytes = sizeof(scCoResourceAgent*);
+constexpr size_t kDealTermsScale = sizeof(srsResourceDealTerms) / kDealContactBytes;
 constexpr size_t kDealSlabBytes = 64 * 1024;
+// The contacts' quarter of a slab; the terms of the contacts at offset o lie at
+// kDealContactRoom + 3 o, so the terms of contacts within the quarter fill the rest.
+constexpr size_t kDealContactRoom = kDealSlabBytes / (1 + kDealTermsScale);
 constexpr size_t kDealLineBytes = 64;
+static_assert(kDealContactRoom * (1 + kDealTermsScale) == kDealSlabBytes, "the slab splits in whole parts");
 
+// A free array, written over its terms (at least 24 bytes): the next free array and
+// its contacts.
 struct DealFreeBlock
 {
     DealFreeBlock* m_pNext;
+    scCoResourceAgent** m_ppContacts;
 };
 
 // The first line of each slab: the slab before it, so that all can be given back.
@@ -51,16 +59,16 @@ struct DealPool
     DealFreeBlock* m_apFree[kDealBlockSizes] = {};
     DealSlabHeader* m_pLastSlab = nullptr;
     char* m_pCarve = nullptr;
-    char* m_pSlabEnd = nullptr;
+    char* m_pContactEnd = nullptr;
     size_t m_uLive = 0;
     size_t m_uSlabs = 0;
 };
 constinit DealPool g_DealPool;
 
-u32 DealSizeIndex(size_t bytes)
+u32 DealSizeIndex(u32 deals)
 {
     u32 index = 0;
-    while ((kDealSmallestBlock << index) < bytes)
+    while ((1u << index) < deals)
         ++index;
     return index;
 }
@@ -81,68 +89,87 @@ void ReleaseDealSlabs(DealPool& pool)
         slab = previous;
     }
     pool.m_pLastSlab = nullptr;
-    pool.m_pCarve = pool.m_pSlabEnd = nullptr;
+    pool.m_pCarve = pool.m_pContactEnd = nullptr;
     pool.m_uSlabs = 0;
     for (DealFreeBlock*& head : pool.m_apFree)
         head = nullptr;
 }
 
-// A new block of the given size from the current slab, or from a new one when it is full.
-void* CarveDealBlock(DealPool& pool, size_t size)
+// New room of the given contact bytes from the current slab, or from a new one when
+// its contacts' quarter is full.
+srsTransactionPool::Block CarveDealBlock(DealPool& pool, size_t contactBytes)
 {
-    const size_t alignment = size < kDealLineBytes ? size : kDealLineBytes;
+    const size_t alignment = contactBytes < kDealLineBytes ? contactBytes : kDealLineBytes;
     char* at = pool.m_pCarve ? DealAlignUp(pool.m_pCarve, alignment) : nullptr;
-    if (!at || at + size > pool.m_pSlabEnd)
+    if (!at || at + contactBytes > pool.m_pContactEnd)
     {
         char* raw = oxSTLAllocator<char>().allocate(kDealSlabBytes);
         DealSlabHeader* slab = (DealSlabHeader*)raw;
         slab->m_pPrevious = pool.m_pLastSlab;
         pool.m_pLastSlab = slab;
         ++pool.m_uSlabs;
-        pool.m_pSlabEnd = raw + kDealSlabBytes;
+        pool.m_pContactEnd = raw + kDealContactRoom;
         SRS_DEAL_POISON(raw + sizeof(DealSlabHeader), kDealSlabBytes - sizeof(DealSlabHeader));
         at = DealAlignUp(raw + sizeof(DealSlabHeader), kDealLineBytes);
     }
-    pool.m_pCarve = at + size;
-    return at;
+    pool.m_pCarve = at + contactBytes;
+    const size_t offset = (size_t)(at - (pool.m_pContactEnd - kDealContactRoom));
+    char* terms = pool.m_pContactEnd + kDealTermsScale * offset;
+    return srsTransactionPool::Block{(scCoResourceAgent**)at, (srsResourceDealTerms*)terms};
 }
 } // namespace
 
-void* srsTransactionPool::s_Allocate(size_t bytes)
+srsTransactionPool::Block srsTransactionPool::s_Allocate(u32 deals)
 {
-    if (bytes > kDealLargestBlock)
-        return oxSTLAllocator<char>().allocate(bytes);
-    const u32 index = DealSizeIndex(bytes);
+    if (deals == 0)
+        deals = 1;
+    if (deals > kDealLargestBlock)
+    {
+        char* raw = oxSTLAllocator<char>().allocate((size_t)deals * (kDealContactBytes + sizeof(srsResourceDealTerms)));
+        return Block{(scCoResourceAgent**)raw, (srsResourceDealTerms*)(raw + (size_t)deals * kDealContactBytes)};
+    }
+    const u32 index = DealSizeIndex(deals);
+    const size_t contactBytes = kDealContactBytes << index;
     DealPool& pool = g_DealPool;
     std::lock_guard<std::mutex> lock(pool.m_Mutex);
-    void* block = pool.m_apFree[index];
-    const size_t size = kDealSmallestBlock << index;
-    if (block)
-        pool.m_apFree[index] = pool.m_apFree[index]->m_pNext;
+    Block block;
+    if (DealFreeBlock* freed = pool.m_apFree[index])
+    {
+        pool.m_apFree[index] = freed->m_pNext;
+        block = Block{freed->m_ppContacts, (srsResourceDealTerms*)freed};
+    }
     else
-        block = CarveDealBlock(pool, size);
-    SRS_DEAL_POISON(block, size);
-    SRS_DEAL_UNPOISON(block, bytes);
+        block = CarveDealBlock(pool, contactBytes);
+    SRS_DEAL_POISON(block.m_ppContacts, contactBytes);
+    SRS_DEAL_UNPOISON(block.m_ppContacts, (size_t)deals * kDealContactBytes);
+    SRS_DEAL_POISON(block.m_pTerms, contactBytes * kDealTermsScale);
+    SRS_DEAL_UNPOISON(block.m_pTerms, (size_t)deals * sizeof(srsResourceDealTerms));
     ++pool.m_uLive;
     return block;
 }
 
-void srsTransactionPool::s_Free(void* block, size_t bytes)
+void srsTransactionPool::s_Free(const Block& block, u32 deals)
 {
-    if (!block)
+    if (!block.m_ppContacts)
         return;
-    if (bytes > kDealLargestBlock)
+    if (deals == 0)
+        deals = 1;
+    if (deals > kDealLargestBlock)
     {
-        oxSTLAllocator<char>().deallocate((char*)block, bytes);
+        oxSTLAllocator<char>().deallocate((char*)block.m_ppContacts,
+                                          (size_t)deals * (kDealContactBytes + sizeof(srsResourceDealTerms)));
         return;
     }
-    const u32 index = DealSizeIndex(bytes);
+    const u32 index = DealSizeIndex(deals);
+    const size_t contactBytes = kDealContactBytes << index;
     DealPool& pool = g_DealPool;
     std::lock_guard<std::mutex> lock(pool.m_Mutex);
-    SRS_DEAL_POISON(block, kDealSmallestBlock << index);
-    SRS_DEAL_UNPOISON(block, sizeof(DealFreeBlock));
-    DealFreeBlock* freed = (DealFreeBlock*)block;
+    SRS_DEAL_POISON(block.m_ppContacts, contactBytes);
+    SRS_DEAL_POISON(block.m_pTerms, contactBytes * kDealTermsScale);
+    SRS_DEAL_UNPOISON(block.m_pTerms, sizeof(DealFreeBlock));
+    DealFreeBlock* freed = (DealFreeBlock*)block.m_pTerms;
     freed->m_pNext = pool.m_apFree[index];
+    freed->m_ppContacts = block.m_ppContacts;
     pool.m_apFree[index] = freed;
     if (--pool.m_uLive == 0)
         ReleaseDealSlabs(pool);
@@ -225,7 +252,7 @@ void srsTransactionList::reserve(u32 count)
 
 void srsTransactionList::swap(srsTransactionList& other) noexcept
 {
-    std::swap(m_pBlock, other.m_pBlock);
+    std::swap(m_Block, other.m_Block);
     std::swap(m_uSize, other.m_uSize);
     std::swap(m_uCapacity, other.m_uCapacity);
 }
@@ -239,22 +266,21 @@ void srsTransactionList::erase(u32 index)
 
 void srsTransactionList::Grow(u32 capacity)
 {
-    char* block = static_cast<char*>(srsTransactionPool::s_Allocate((size_t)capacity * E_DEAL_BYTES));
+    const srsTransactionPool::Block block = srsTransactionPool::s_Allocate(capacity);
     if (m_uSize != 0)
     {
-        std::memcpy(block, m_pBlock, m_uSize * sizeof(scCoResourceAgent*));
-        std::memcpy(block + (size_t)capacity * sizeof(scCoResourceAgent*), Terms(),
-                    m_uSize * sizeof(srsResourceDealTerms));
+        std::memcpy(block.m_ppContacts, m_Block.m_ppContacts, m_uSize * sizeof(scCoResourceAgent*));
+        std::memcpy(block.m_pTerms, m_Block.m_pTerms, m_uSize * sizeof(srsResourceDealTerms));
     }
     Release();
-    m_pBlock = block;
+    m_Block = block;
     m_uCapacity = capacity;
 }
 
 void srsTransactionList::Release()
 {
-    if (m_pBlock)
-        srsTransactionPool::s_Free(m_pBlock, (size_t)m_uCapacity * E_DEAL_BYTES);
-    m_pBlock = nullptr;
+    if (m_Block.m_ppContacts)
+        srsTransactionPool::s_Free(m_Block, m_uCapacity);
+    m_Block = srsTransactionPool::Block();
     m_uCapacity = 0;
 }

@@ -1,10 +1,14 @@
 #pragma once
-// The room of the flows' deal arrays. An array of up to 2 KB takes a block of the
-// next power of two from 32 bytes, carved in the order asked for from 64 KB slabs
-// of the engine's container allocator with no header of its own, and reused through
-// a free list per size: the arrays of flows built together lie together, so a walk
-// over many agents' deals streams through memory. Larger arrays come from the
-// container allocator itself. The slabs go back once no block is in use.
+// The room of the flows' deal arrays. A 64 KB slab of the engine's container
+// allocator keeps the deals' contacts in its first quarter and the rest of each
+// deal in the three quarters after (a list's terms past the quarter at three times
+// its contacts' offset in it): the contact checks stream through the contacts of
+// many lists, 8 bytes a deal packed without the terms between them. Arrays of up
+// to 64 deals take the next power of two of deals, carved in the order asked for
+// with no header of their own and reused through a free list per size, so the
+// arrays of flows built together lie together. Larger arrays come from the
+// container allocator itself, contacts first. The slabs go back once no array is
+// in use.
 #include <cstddef>
 
 #include "oxTypes.h"
@@ -12,18 +16,6 @@
 
 class scCoResourceAgent;
 class stPath;
-
-class srsTransactionPool
-{
-public:
-    // At least one byte; std::bad_alloc when the system refuses.
-    static void* s_Allocate(size_t bytes);
-    // The same byte count as asked for the block.
-    static void s_Free(void* block, size_t bytes);
-    // The pool's blocks in use and the slabs it holds.
-    static size_t s_GetLiveBlocks();
-    static size_t s_GetSlabCount();
-};
 
 // What a deal holds besides its contact, as the list stores it.
 struct srsResourceDealTerms
@@ -34,10 +26,28 @@ struct srsResourceDealTerms
     stPath* m_pPath = nullptr;
 };
 
-// A flow's deals in one block of the pool: the contacts of all deals first, one after
-// the other, then the rest of each deal. The contact checks read the contacts alone,
-// 8 bytes a deal in as few cache lines as can hold them, instead of every 32-byte
-// record. Deals are read as values; they change through the list only, so a contact
+class srsTransactionPool
+{
+public:
+    // The two parts of one array's room.
+    struct Block
+    {
+        scCoResourceAgent** m_ppContacts = nullptr;
+        srsResourceDealTerms* m_pTerms = nullptr;
+    };
+    // Room for at least one deal; std::bad_alloc when the system refuses.
+    static Block s_Allocate(u32 deals);
+    // The same deal count as asked for the block.
+    static void s_Free(const Block& block, u32 deals);
+    // The pool's arrays in use and the slabs it holds.
+    static size_t s_GetLiveBlocks();
+    static size_t s_GetSlabCount();
+};
+
+// A flow's deals in one array of the pool: the contacts of all deals one after the
+// other, and apart from them the rest of each deal. The contact checks read the
+// contacts alone, 8 bytes a deal in as few cache lines as can hold them, instead of
+// every 32-byte record. Deals are read as values; they change through the list only, so a contact
 // is held once and never goes out of step with its deal.
 class srsTransactionList
 {
@@ -88,9 +98,11 @@ public:
     const_iterator end() const { return const_iterator(this, m_uSize); }
 
     // The contacts of the deals in their order (null for an empty list).
-    scCoResourceAgent* const* Contacts() const { return reinterpret_cast<scCoResourceAgent* const*>(m_pBlock); }
-    // The block of the list (its contacts first); null while nothing was reserved.
-    const void* data() const { return m_pBlock; }
+    scCoResourceAgent* const* Contacts() const { return m_Block.m_ppContacts; }
+    // The contacts' room of the list; null while nothing was reserved.
+    const void* data() const { return m_Block.m_ppContacts; }
+    // The room of the rest of the deals; null while nothing was reserved.
+    const void* TermsData() const { return m_Block.m_pTerms; }
 
     void Set(u32 index, const srsResourceTransaction& deal)
     {
@@ -102,7 +114,7 @@ public:
         terms.m_pPath = deal.m_pPath;
     }
     // The stored fields themselves, for a load whose pointers the save fills in later.
-    scCoResourceAgent*& ContactSlot(u32 index) { return reinterpret_cast<scCoResourceAgent**>(m_pBlock)[index]; }
+    scCoResourceAgent*& ContactSlot(u32 index) { return m_Block.m_ppContacts[index]; }
     srsResourceDealTerms& TermsSlot(u32 index) { return MutableTerms()[index]; }
 
     void push_back(const srsResourceTransaction& deal);
@@ -131,17 +143,8 @@ public:
     }
 
 private:
-    // Per deal: its contact and its terms.
-    static constexpr size_t E_DEAL_BYTES = sizeof(scCoResourceAgent*) + sizeof(srsResourceDealTerms);
-
-    const srsResourceDealTerms* Terms() const
-    {
-        return reinterpret_cast<const srsResourceDealTerms*>(m_pBlock + m_uCapacity * sizeof(scCoResourceAgent*));
-    }
-    srsResourceDealTerms* MutableTerms()
-    {
-        return reinterpret_cast<srsResourceDealTerms*>(m_pBlock + m_uCapacity * sizeof(scCoResourceAgent*));
-    }
+    const srsResourceDealTerms* Terms() const { return m_Block.m_pTerms; }
+    srsResourceDealTerms* MutableTerms() { return m_Block.m_pTerms; }
     void Move(u32 from, u32 to)
     {
         ContactSlot(to) = ContactSlot(from);
@@ -151,8 +154,9 @@ private:
     void Grow(u32 capacity);
     void Release();
 
-    char* m_pBlock = nullptr;
+    srsTransactionPool::Block m_Block;
     u32 m_uSize = 0;
     u32 m_uCapacity = 0;
 };
-static_assert(sizeof(srsResourceDealTerms) == 24, "a deal takes 32 bytes of its list's block");
+static_assert(sizeof(srsResourceDealTerms) == 3 * sizeof(scCoResourceAgent*),
+              "a deal's terms take three times the room of its contact");

@@ -1,5 +1,5 @@
 // The room of the flows' deal arrays: arrays built one after another lie one after
-// another, freed blocks are reused by size, large arrays bypass the pool, the slabs
+// another, their contacts packed apart from the rest of the deals, freed blocks are reused by size, large arrays bypass the pool, the slabs
 // go back once no block is in use, and two threads share the pool safely.
 #include <gtest/gtest.h>
 
@@ -59,8 +59,8 @@ TEST(ResourceFlowDealRoom, ArraysBuiltTogetherLieTogetherAndKeepTheirDeals)
     const struct
     {
         u32 deals;
-        uintptr_t stride; // the next power of two of the array's bytes
-    } cases[] = {{1, 32}, {2, 64}, {5, 256}, {8, 256}, {33, 2048}};
+        uintptr_t stride; // the contacts of the next power of two of deals
+    } cases[] = {{1, 8}, {2, 16}, {5, 64}, {8, 64}, {33, 512}, {64, 512}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.deals);
@@ -76,12 +76,16 @@ TEST(ResourceFlowDealRoom, ArraysBuiltTogetherLieTogetherAndKeepTheirDeals)
         {
             EXPECT_TRUE(PoolHoldsDeals(*lists[n], n * 100, c.deals)) << n;
             const uintptr_t at = (uintptr_t)lists[n]->data();
+            const uintptr_t terms = (uintptr_t)lists[n]->TermsData();
             EXPECT_EQ(at % (c.stride < 64 ? c.stride : 64), 0u) << n;
-            // Each array the next block of the one slab.
+            // The contacts of each array follow those of the one before without a gap;
+            // the terms lie apart from all contacts, three times their stride.
             if (n > 0)
             {
                 EXPECT_EQ((uintptr_t)lists[n - 1]->data() + c.stride, at) << n;
+                EXPECT_EQ((uintptr_t)lists[n - 1]->TermsData() + 3 * c.stride, terms) << n;
             }
+            EXPECT_GE(terms, (uintptr_t)lists.back()->data() + c.stride) << n;
         }
         EXPECT_EQ(srsTransactionPool::s_GetLiveBlocks(), lists.size());
         EXPECT_EQ(srsTransactionPool::s_GetSlabCount(), 1u);
