@@ -96,7 +96,7 @@ public:
 private:
     // What the walks over many agents read of a flow (its type, stock and deal list)
     // lies together at its start, in one or two cache lines; the rest is packed
-    // without gaps (96 bytes).
+    // without gaps (88 bytes).
     srsResourceType* m_pResourceType = nullptr;
     u32 m_uResourceStock = 0;
     u32 m_uResourceNbWanted = 0;

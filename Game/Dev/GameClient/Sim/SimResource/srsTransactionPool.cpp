@@ -28,28 +28,30 @@
 namespace
 {
 constexpr u32 kDealBlockSizes = 7; // 1 to 64 deals
-constexpr u32 kDealLargestBlock = 1u << (kDealBlockSizes - 1);
 constexpr size_t kDealContactBytes = sizeof(scCoResourceAgent*);
 constexpr size_t kDealTermsScale = sizeof(srsResourceDealTerms) / kDealContactBytes;
-constexpr size_t kDealSlabBytes = 64 * 1024;
-// The contacts' quarter of a slab; the terms of the contacts at offset o lie at
-// kDealContactRoom + 3 o, so the terms of contacts within the quarter fill the rest.
-constexpr size_t kDealContactRoom = kDealSlabBytes / (1 + kDealTermsScale);
+constexpr size_t kDealSlabBytes = srsTransactionPool::E_SLAB_BYTES;
+constexpr size_t kDealContactRoom = srsTransactionPool::E_CONTACT_ROOM;
+constexpr u32 kDealRegionSlabs = 16;
+// A region holds its slabs wherever the allocator puts it: one slab more of room.
+constexpr size_t kDealRegionBytes = (kDealRegionSlabs + 1) * kDealSlabBytes;
 constexpr size_t kDealLineBytes = 64;
+static_assert((1u << (kDealBlockSizes - 1)) == srsTransactionPool::E_LARGEST_POOLED, "the sizes reach the largest");
 static_assert(kDealContactRoom * (1 + kDealTermsScale) == kDealSlabBytes, "the slab splits in whole parts");
 
-// A free array, written over its terms (at least 24 bytes): the next free array and
-// its contacts.
+// A free array, written over its first contact: the next free array of its size.
 struct DealFreeBlock
 {
     DealFreeBlock* m_pNext;
-    scCoResourceAgent** m_ppContacts;
 };
 
-// The first line of each slab: the slab before it, so that all can be given back.
-struct DealSlabHeader
+// The first line of a region's first slab: the region's room and the region before
+// it, so that all can be given back. (Every slab keeps its first line out of its
+// contacts' quarter.)
+struct DealRegionHeader
 {
-    DealSlabHeader* m_pPrevious;
+    char* m_pRaw;
+    DealRegionHeader* m_pPrevious;
 };
 
 // Trivially destroyed, so a flow freed during the program's exit still finds it whole.
@@ -57,7 +59,9 @@ struct DealPool
 {
     std::mutex m_Mutex;
     DealFreeBlock* m_apFree[kDealBlockSizes] = {};
-    DealSlabHeader* m_pLastSlab = nullptr;
+    DealRegionHeader* m_pLastRegion = nullptr;
+    char* m_pNextSlab = nullptr;
+    u32 m_uSlabsLeft = 0;
     char* m_pCarve = nullptr;
     char* m_pContactEnd = nullptr;
     size_t m_uLive = 0;
@@ -79,84 +83,98 @@ char* DealAlignUp(char* at, size_t alignment)
     return (char*)((value + alignment - 1) & ~(uintptr_t)(alignment - 1));
 }
 
-void ReleaseDealSlabs(DealPool& pool)
+void ReleaseDealRegions(DealPool& pool)
 {
-    for (DealSlabHeader* slab = pool.m_pLastSlab; slab;)
+    for (DealRegionHeader* region = pool.m_pLastRegion; region;)
     {
-        DealSlabHeader* previous = slab->m_pPrevious;
-        SRS_DEAL_UNPOISON(slab, kDealSlabBytes);
-        oxSTLAllocator<char>().deallocate((char*)slab, kDealSlabBytes);
-        slab = previous;
+        DealRegionHeader* previous = region->m_pPrevious;
+        char* raw = region->m_pRaw;
+        SRS_DEAL_UNPOISON(raw, kDealRegionBytes);
+        oxSTLAllocator<char>().deallocate(raw, kDealRegionBytes);
+        region = previous;
     }
-    pool.m_pLastSlab = nullptr;
+    pool.m_pLastRegion = nullptr;
+    pool.m_pNextSlab = nullptr;
+    pool.m_uSlabsLeft = 0;
     pool.m_pCarve = pool.m_pContactEnd = nullptr;
     pool.m_uSlabs = 0;
     for (DealFreeBlock*& head : pool.m_apFree)
         head = nullptr;
 }
 
-// New room of the given contact bytes from the current slab, or from a new one when
+// The next slab of the current region, or the first of a new region.
+char* TakeDealSlab(DealPool& pool)
+{
+    if (pool.m_uSlabsLeft == 0)
+    {
+        char* raw = oxSTLAllocator<char>().allocate(kDealRegionBytes);
+        SRS_DEAL_POISON(raw, kDealRegionBytes);
+        char* first = DealAlignUp(raw, kDealSlabBytes);
+        SRS_DEAL_UNPOISON(first, sizeof(DealRegionHeader));
+        DealRegionHeader* region = (DealRegionHeader*)first;
+        region->m_pRaw = raw;
+        region->m_pPrevious = pool.m_pLastRegion;
+        pool.m_pLastRegion = region;
+        pool.m_pNextSlab = first;
+        pool.m_uSlabsLeft = kDealRegionSlabs;
+    }
+    char* slab = pool.m_pNextSlab;
+    pool.m_pNextSlab += kDealSlabBytes;
+    --pool.m_uSlabsLeft;
+    ++pool.m_uSlabs;
+    return slab;
+}
+
+// New room of the given contact bytes from the current slab, or from the next one when
 // its contacts' quarter is full.
-srsTransactionPool::Block CarveDealBlock(DealPool& pool, size_t contactBytes)
+char* CarveDealBlock(DealPool& pool, size_t contactBytes)
 {
     const size_t alignment = contactBytes < kDealLineBytes ? contactBytes : kDealLineBytes;
     char* at = pool.m_pCarve ? DealAlignUp(pool.m_pCarve, alignment) : nullptr;
     if (!at || at + contactBytes > pool.m_pContactEnd)
     {
-        char* raw = oxSTLAllocator<char>().allocate(kDealSlabBytes);
-        DealSlabHeader* slab = (DealSlabHeader*)raw;
-        slab->m_pPrevious = pool.m_pLastSlab;
-        pool.m_pLastSlab = slab;
-        ++pool.m_uSlabs;
-        pool.m_pContactEnd = raw + kDealContactRoom;
-        SRS_DEAL_POISON(raw + sizeof(DealSlabHeader), kDealSlabBytes - sizeof(DealSlabHeader));
-        at = DealAlignUp(raw + sizeof(DealSlabHeader), kDealLineBytes);
+        char* slab = TakeDealSlab(pool);
+        pool.m_pContactEnd = slab + kDealContactRoom;
+        at = slab + kDealLineBytes;
     }
     pool.m_pCarve = at + contactBytes;
-    const size_t offset = (size_t)(at - (pool.m_pContactEnd - kDealContactRoom));
-    char* terms = pool.m_pContactEnd + kDealTermsScale * offset;
-    return srsTransactionPool::Block{(scCoResourceAgent**)at, (srsResourceDealTerms*)terms};
+    return at;
 }
 } // namespace
 
-srsTransactionPool::Block srsTransactionPool::s_Allocate(u32 deals)
+scCoResourceAgent** srsTransactionPool::s_Allocate(u32 deals)
 {
     if (deals == 0)
         deals = 1;
-    if (deals > kDealLargestBlock)
-    {
-        char* raw = oxSTLAllocator<char>().allocate((size_t)deals * (kDealContactBytes + sizeof(srsResourceDealTerms)));
-        return Block{(scCoResourceAgent**)raw, (srsResourceDealTerms*)(raw + (size_t)deals * kDealContactBytes)};
-    }
+    if (deals > E_LARGEST_POOLED)
+        return (scCoResourceAgent**)oxSTLAllocator<char>().allocate((size_t)deals *
+                                                                    (kDealContactBytes + sizeof(srsResourceDealTerms)));
     const u32 index = DealSizeIndex(deals);
     const size_t contactBytes = kDealContactBytes << index;
     DealPool& pool = g_DealPool;
     std::lock_guard<std::mutex> lock(pool.m_Mutex);
-    Block block;
-    if (DealFreeBlock* freed = pool.m_apFree[index])
-    {
-        pool.m_apFree[index] = freed->m_pNext;
-        block = Block{freed->m_ppContacts, (srsResourceDealTerms*)freed};
-    }
+    char* block = (char*)pool.m_apFree[index];
+    if (block)
+        pool.m_apFree[index] = pool.m_apFree[index]->m_pNext;
     else
         block = CarveDealBlock(pool, contactBytes);
-    SRS_DEAL_POISON(block.m_ppContacts, contactBytes);
-    SRS_DEAL_UNPOISON(block.m_ppContacts, (size_t)deals * kDealContactBytes);
-    SRS_DEAL_POISON(block.m_pTerms, contactBytes * kDealTermsScale);
-    SRS_DEAL_UNPOISON(block.m_pTerms, (size_t)deals * sizeof(srsResourceDealTerms));
+    scCoResourceAgent** contacts = (scCoResourceAgent**)block;
+    SRS_DEAL_POISON(block, contactBytes);
+    SRS_DEAL_UNPOISON(block, (size_t)deals * kDealContactBytes);
+    SRS_DEAL_UNPOISON(s_GetTerms(contacts, deals), (size_t)deals * sizeof(srsResourceDealTerms));
     ++pool.m_uLive;
-    return block;
+    return contacts;
 }
 
-void srsTransactionPool::s_Free(const Block& block, u32 deals)
+void srsTransactionPool::s_Free(scCoResourceAgent** contacts, u32 deals)
 {
-    if (!block.m_ppContacts)
+    if (!contacts)
         return;
     if (deals == 0)
         deals = 1;
-    if (deals > kDealLargestBlock)
+    if (deals > E_LARGEST_POOLED)
     {
-        oxSTLAllocator<char>().deallocate((char*)block.m_ppContacts,
+        oxSTLAllocator<char>().deallocate((char*)contacts,
                                           (size_t)deals * (kDealContactBytes + sizeof(srsResourceDealTerms)));
         return;
     }
@@ -164,15 +182,14 @@ void srsTransactionPool::s_Free(const Block& block, u32 deals)
     const size_t contactBytes = kDealContactBytes << index;
     DealPool& pool = g_DealPool;
     std::lock_guard<std::mutex> lock(pool.m_Mutex);
-    SRS_DEAL_POISON(block.m_ppContacts, contactBytes);
-    SRS_DEAL_POISON(block.m_pTerms, contactBytes * kDealTermsScale);
-    SRS_DEAL_UNPOISON(block.m_pTerms, sizeof(DealFreeBlock));
-    DealFreeBlock* freed = (DealFreeBlock*)block.m_pTerms;
+    SRS_DEAL_POISON(contacts, contactBytes);
+    SRS_DEAL_POISON(s_GetTerms(contacts, deals), contactBytes * kDealTermsScale);
+    SRS_DEAL_UNPOISON(contacts, sizeof(DealFreeBlock));
+    DealFreeBlock* freed = (DealFreeBlock*)contacts;
     freed->m_pNext = pool.m_apFree[index];
-    freed->m_ppContacts = block.m_ppContacts;
     pool.m_apFree[index] = freed;
     if (--pool.m_uLive == 0)
-        ReleaseDealSlabs(pool);
+        ReleaseDealRegions(pool);
 }
 
 size_t srsTransactionPool::s_GetLiveBlocks()
@@ -252,7 +269,7 @@ void srsTransactionList::reserve(u32 count)
 
 void srsTransactionList::swap(srsTransactionList& other) noexcept
 {
-    std::swap(m_Block, other.m_Block);
+    std::swap(m_ppContacts, other.m_ppContacts);
     std::swap(m_uSize, other.m_uSize);
     std::swap(m_uCapacity, other.m_uCapacity);
 }
@@ -266,21 +283,22 @@ void srsTransactionList::erase(u32 index)
 
 void srsTransactionList::Grow(u32 capacity)
 {
-    const srsTransactionPool::Block block = srsTransactionPool::s_Allocate(capacity);
+    scCoResourceAgent** contacts = srsTransactionPool::s_Allocate(capacity);
     if (m_uSize != 0)
     {
-        std::memcpy(block.m_ppContacts, m_Block.m_ppContacts, m_uSize * sizeof(scCoResourceAgent*));
-        std::memcpy(block.m_pTerms, m_Block.m_pTerms, m_uSize * sizeof(srsResourceDealTerms));
+        std::memcpy(contacts, m_ppContacts, m_uSize * sizeof(scCoResourceAgent*));
+        std::memcpy(srsTransactionPool::s_GetTerms(contacts, capacity), Terms(),
+                    m_uSize * sizeof(srsResourceDealTerms));
     }
     Release();
-    m_Block = block;
+    m_ppContacts = contacts;
     m_uCapacity = capacity;
 }
 
 void srsTransactionList::Release()
 {
-    if (m_Block.m_ppContacts)
-        srsTransactionPool::s_Free(m_Block, m_uCapacity);
-    m_Block = srsTransactionPool::Block();
+    if (m_ppContacts)
+        srsTransactionPool::s_Free(m_ppContacts, m_uCapacity);
+    m_ppContacts = nullptr;
     m_uCapacity = 0;
 }

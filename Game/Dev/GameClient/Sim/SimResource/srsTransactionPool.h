@@ -1,15 +1,16 @@
 #pragma once
-// The room of the flows' deal arrays. A 64 KB slab of the engine's container
-// allocator keeps the deals' contacts in its first quarter and the rest of each
-// deal in the three quarters after (a list's terms past the quarter at three times
-// its contacts' offset in it): the contact checks stream through the contacts of
-// many lists, 8 bytes a deal packed without the terms between them. Arrays of up
-// to 64 deals take the next power of two of deals, carved in the order asked for
-// with no header of their own and reused through a free list per size, so the
-// arrays of flows built together lie together. Larger arrays come from the
-// container allocator itself, contacts first. The slabs go back once no array is
-// in use.
+// The room of the flows' deal arrays. A 64 KB slab, aligned to its size within a
+// 1 MB region of the engine's container allocator, keeps the deals' contacts in its
+// first quarter and the rest of each deal in the three quarters after (a list's
+// terms past the quarter at three times its contacts' offset in it, found from the
+// contacts' address alone): the contact checks stream through the contacts of many
+// lists, 8 bytes a deal packed without the terms between them. Arrays of up to 64
+// deals take the next power of two of deals, carved in the order asked for with no
+// header of their own and reused through a free list per size, so the arrays of
+// flows built together lie together. Larger arrays come from the container
+// allocator itself, contacts first. The regions go back once no array is in use.
 #include <cstddef>
+#include <cstdint>
 
 #include "oxTypes.h"
 #include "srsResourceTransaction.h"
@@ -29,17 +30,27 @@ struct srsResourceDealTerms
 class srsTransactionPool
 {
 public:
-    // The two parts of one array's room.
-    struct Block
+    // The most deals of an array of the pool; larger ones hold their terms right after
+    // their contacts.
+    static constexpr u32 E_LARGEST_POOLED = 64;
+    static constexpr size_t E_SLAB_BYTES = 64 * 1024;
+    static constexpr size_t E_CONTACT_ROOM = E_SLAB_BYTES / 4;
+
+    // Room for the contacts of at least one deal (the terms found by s_GetTerms);
+    // std::bad_alloc when the system refuses.
+    static scCoResourceAgent** s_Allocate(u32 deals);
+    // The same deal count as asked for the room.
+    static void s_Free(scCoResourceAgent** contacts, u32 deals);
+    // Where the terms of the room of the given deal count lie.
+    static srsResourceDealTerms* s_GetTerms(scCoResourceAgent* const* contacts, u32 deals)
     {
-        scCoResourceAgent** m_ppContacts = nullptr;
-        srsResourceDealTerms* m_pTerms = nullptr;
-    };
-    // Room for at least one deal; std::bad_alloc when the system refuses.
-    static Block s_Allocate(u32 deals);
-    // The same deal count as asked for the block.
-    static void s_Free(const Block& block, u32 deals);
-    // The pool's arrays in use and the slabs it holds.
+        const uintptr_t at = (uintptr_t)contacts;
+        if (deals > E_LARGEST_POOLED)
+            return (srsResourceDealTerms*)(at + (size_t)deals * sizeof(scCoResourceAgent*));
+        const uintptr_t slab = at & ~(uintptr_t)(E_SLAB_BYTES - 1);
+        return (srsResourceDealTerms*)(slab + E_CONTACT_ROOM + 3 * (at - slab));
+    }
+    // The pool's arrays in use and the slabs it has carved.
     static size_t s_GetLiveBlocks();
     static size_t s_GetSlabCount();
 };
@@ -98,11 +109,11 @@ public:
     const_iterator end() const { return const_iterator(this, m_uSize); }
 
     // The contacts of the deals in their order (null for an empty list).
-    scCoResourceAgent* const* Contacts() const { return m_Block.m_ppContacts; }
+    scCoResourceAgent* const* Contacts() const { return m_ppContacts; }
     // The contacts' room of the list; null while nothing was reserved.
-    const void* data() const { return m_Block.m_ppContacts; }
+    const void* data() const { return m_ppContacts; }
     // The room of the rest of the deals; null while nothing was reserved.
-    const void* TermsData() const { return m_Block.m_pTerms; }
+    const void* TermsData() const { return m_ppContacts ? Terms() : nullptr; }
 
     void Set(u32 index, const srsResourceTransaction& deal)
     {
@@ -114,7 +125,7 @@ public:
         terms.m_pPath = deal.m_pPath;
     }
     // The stored fields themselves, for a load whose pointers the save fills in later.
-    scCoResourceAgent*& ContactSlot(u32 index) { return m_Block.m_ppContacts[index]; }
+    scCoResourceAgent*& ContactSlot(u32 index) { return m_ppContacts[index]; }
     srsResourceDealTerms& TermsSlot(u32 index) { return MutableTerms()[index]; }
 
     void push_back(const srsResourceTransaction& deal);
@@ -143,8 +154,8 @@ public:
     }
 
 private:
-    const srsResourceDealTerms* Terms() const { return m_Block.m_pTerms; }
-    srsResourceDealTerms* MutableTerms() { return m_Block.m_pTerms; }
+    const srsResourceDealTerms* Terms() const { return srsTransactionPool::s_GetTerms(m_ppContacts, m_uCapacity); }
+    srsResourceDealTerms* MutableTerms() { return srsTransactionPool::s_GetTerms(m_ppContacts, m_uCapacity); }
     void Move(u32 from, u32 to)
     {
         ContactSlot(to) = ContactSlot(from);
@@ -154,7 +165,7 @@ private:
     void Grow(u32 capacity);
     void Release();
 
-    srsTransactionPool::Block m_Block;
+    scCoResourceAgent** m_ppContacts = nullptr;
     u32 m_uSize = 0;
     u32 m_uCapacity = 0;
 };

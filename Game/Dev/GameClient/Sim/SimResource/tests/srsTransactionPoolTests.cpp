@@ -94,6 +94,39 @@ TEST(ResourceFlowDealRoom, ArraysBuiltTogetherLieTogetherAndKeepTheirDeals)
     EXPECT_EQ(srsTransactionPool::s_GetSlabCount(), 0u);
 }
 
+// 5,000 arrays of 8 deals fill 20 slabs, more than one region holds: each array
+// keeps its deals and contacts, and its terms lie in its own slab, past the contacts.
+TEST(ResourceFlowDealRoom, ArraysOfManyRegionsKeepTheirDeals)
+{
+    ASSERT_EQ(srsTransactionPool::s_GetLiveBlocks(), 0u);
+    alignas(8) static char agents[5000][8];
+    {
+        std::vector<srsTransactionList> lists(5000);
+        for (u32 n = 0; n < lists.size(); ++n)
+            for (u32 i = 0; i < 8; ++i)
+            {
+                srsResourceTransaction deal = PoolDeal(n * 8 + i);
+                deal.m_pContact = reinterpret_cast<scCoResourceAgent*>(agents[n]);
+                lists[n].push_back(deal);
+            }
+        EXPECT_GE(srsTransactionPool::s_GetSlabCount(), 17u);
+        for (u32 n = 0; n < lists.size(); ++n)
+        {
+            ASSERT_TRUE(PoolHoldsDeals(lists[n], n * 8, 8)) << n;
+            for (u32 i = 0; i < 8; ++i)
+                ASSERT_EQ(lists[n].Contacts()[i], reinterpret_cast<scCoResourceAgent*>(agents[n])) << n;
+            const uintptr_t at = (uintptr_t)lists[n].data();
+            const uintptr_t terms = (uintptr_t)lists[n].TermsData();
+            const uintptr_t slab = at & ~(uintptr_t)(srsTransactionPool::E_SLAB_BYTES - 1);
+            EXPECT_EQ(terms & ~(uintptr_t)(srsTransactionPool::E_SLAB_BYTES - 1), slab) << n;
+            EXPECT_LT(at - slab, srsTransactionPool::E_CONTACT_ROOM) << n;
+            EXPECT_GE(terms - slab, srsTransactionPool::E_CONTACT_ROOM) << n;
+        }
+    }
+    EXPECT_EQ(srsTransactionPool::s_GetLiveBlocks(), 0u);
+    EXPECT_EQ(srsTransactionPool::s_GetSlabCount(), 0u);
+}
+
 TEST(ResourceFlowDealRoom, FreedBlocksAreReusedBySizeAndLargeArraysBypassThePool)
 {
     srsTransactionList keep(3, PoolDeal(7)); // holds the slab
