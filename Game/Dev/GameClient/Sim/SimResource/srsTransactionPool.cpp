@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "oxSTLAllocator.h"
+#include "srsResourceManager.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define SRS_DEAL_ASAN 1
@@ -28,18 +29,20 @@
 namespace
 {
 constexpr u32 kDealBlockSizes = 7; // 1 to 64 deals
-constexpr size_t kDealContactBytes = sizeof(scCoResourceAgent*);
-constexpr size_t kDealTermsScale = sizeof(srsResourceDealTerms) / kDealContactBytes;
+constexpr size_t kDealHotBytes = srsTransactionPool::E_HOT_BYTES;
+constexpr size_t kDealColdScale = srsTransactionPool::E_COLD_BYTES / kDealHotBytes;
 constexpr size_t kDealSlabBytes = srsTransactionPool::E_SLAB_BYTES;
-constexpr size_t kDealContactRoom = srsTransactionPool::E_CONTACT_ROOM;
+constexpr size_t kDealHotRoom = srsTransactionPool::E_HOT_ROOM;
 constexpr u32 kDealRegionSlabs = 16;
 // A region holds its slabs wherever the allocator puts it: one slab more of room.
 constexpr size_t kDealRegionBytes = (kDealRegionSlabs + 1) * kDealSlabBytes;
 constexpr size_t kDealLineBytes = 64;
 static_assert((1u << (kDealBlockSizes - 1)) == srsTransactionPool::E_LARGEST_POOLED, "the sizes reach the largest");
-static_assert(kDealContactRoom * (1 + kDealTermsScale) == kDealSlabBytes, "the slab splits in whole parts");
+static_assert(kDealHotRoom * (1 + kDealColdScale) <= kDealSlabBytes, "the rest of the ids' deals fits the slab");
+// The stamp and the ids of an array in the room of its deals' ids.
+static_assert(sizeof(u32) * (1 + 1) <= kDealHotBytes, "one deal's room holds a stamp and an id");
 
-// A free array, written over its first contact: the next free array of its size.
+// A free array, written over its ids' room: the next free array of its size.
 struct DealFreeBlock
 {
     DealFreeBlock* m_pNext;
@@ -63,7 +66,7 @@ struct DealPool
     char* m_pNextSlab = nullptr;
     u32 m_uSlabsLeft = 0;
     char* m_pCarve = nullptr;
-    char* m_pContactEnd = nullptr;
+    char* m_pHotEnd = nullptr;
     size_t m_uLive = 0;
     size_t m_uSlabs = 0;
 };
@@ -96,7 +99,7 @@ void ReleaseDealRegions(DealPool& pool)
     pool.m_pLastRegion = nullptr;
     pool.m_pNextSlab = nullptr;
     pool.m_uSlabsLeft = 0;
-    pool.m_pCarve = pool.m_pContactEnd = nullptr;
+    pool.m_pCarve = pool.m_pHotEnd = nullptr;
     pool.m_uSlabs = 0;
     for (DealFreeBlock*& head : pool.m_apFree)
         head = nullptr;
@@ -125,67 +128,65 @@ char* TakeDealSlab(DealPool& pool)
     return slab;
 }
 
-// New room of the given contact bytes from the current slab, or from the next one when
-// its contacts' quarter is full.
-char* CarveDealBlock(DealPool& pool, size_t contactBytes)
+// New room of the given id bytes from the current slab, or from the next one when its
+// ids' room is full.
+char* CarveDealBlock(DealPool& pool, size_t hotBytes)
 {
-    const size_t alignment = contactBytes < kDealLineBytes ? contactBytes : kDealLineBytes;
+    const size_t alignment = hotBytes < kDealLineBytes ? hotBytes : kDealLineBytes;
     char* at = pool.m_pCarve ? DealAlignUp(pool.m_pCarve, alignment) : nullptr;
-    if (!at || at + contactBytes > pool.m_pContactEnd)
+    if (!at || at + hotBytes > pool.m_pHotEnd)
     {
         char* slab = TakeDealSlab(pool);
-        pool.m_pContactEnd = slab + kDealContactRoom;
+        pool.m_pHotEnd = slab + kDealHotRoom;
         at = slab + kDealLineBytes;
     }
-    pool.m_pCarve = at + contactBytes;
+    pool.m_pCarve = at + hotBytes;
     return at;
 }
 } // namespace
 
-scCoResourceAgent** srsTransactionPool::s_Allocate(u32 deals)
+u32* srsTransactionPool::s_Allocate(u32 deals)
 {
     if (deals == 0)
         deals = 1;
     if (deals > E_LARGEST_POOLED)
-        return (scCoResourceAgent**)oxSTLAllocator<char>().allocate((size_t)deals *
-                                                                    (kDealContactBytes + sizeof(srsResourceDealTerms)));
+        return (u32*)oxSTLAllocator<char>().allocate((size_t)deals * (kDealHotBytes + E_COLD_BYTES));
     const u32 index = DealSizeIndex(deals);
-    const size_t contactBytes = kDealContactBytes << index;
+    const size_t hotBytes = kDealHotBytes << index;
     DealPool& pool = g_DealPool;
     std::lock_guard<std::mutex> lock(pool.m_Mutex);
     char* block = (char*)pool.m_apFree[index];
     if (block)
         pool.m_apFree[index] = pool.m_apFree[index]->m_pNext;
     else
-        block = CarveDealBlock(pool, contactBytes);
-    scCoResourceAgent** contacts = (scCoResourceAgent**)block;
-    SRS_DEAL_POISON(block, contactBytes);
-    SRS_DEAL_UNPOISON(block, (size_t)deals * kDealContactBytes);
-    SRS_DEAL_UNPOISON(s_GetTerms(contacts, deals), (size_t)deals * sizeof(srsResourceDealTerms));
+        block = CarveDealBlock(pool, hotBytes);
+    u32* hot = (u32*)block;
+    SRS_DEAL_POISON(block, hotBytes);
+    SRS_DEAL_UNPOISON(block, (size_t)deals * kDealHotBytes);
+    SRS_DEAL_UNPOISON(s_GetCold(hot, deals), (size_t)deals * E_COLD_BYTES);
     ++pool.m_uLive;
-    return contacts;
+    return hot;
 }
 
-void srsTransactionPool::s_Free(scCoResourceAgent** contacts, u32 deals)
+void srsTransactionPool::s_Free(u32* hot, u32 deals)
 {
-    if (!contacts)
+    if (!hot)
         return;
     if (deals == 0)
         deals = 1;
     if (deals > E_LARGEST_POOLED)
     {
-        oxSTLAllocator<char>().deallocate((char*)contacts,
-                                          (size_t)deals * (kDealContactBytes + sizeof(srsResourceDealTerms)));
+        oxSTLAllocator<char>().deallocate((char*)hot, (size_t)deals * (kDealHotBytes + E_COLD_BYTES));
         return;
     }
     const u32 index = DealSizeIndex(deals);
-    const size_t contactBytes = kDealContactBytes << index;
+    const size_t hotBytes = kDealHotBytes << index;
     DealPool& pool = g_DealPool;
     std::lock_guard<std::mutex> lock(pool.m_Mutex);
-    SRS_DEAL_POISON(contacts, contactBytes);
-    SRS_DEAL_POISON(s_GetTerms(contacts, deals), contactBytes * kDealTermsScale);
-    SRS_DEAL_UNPOISON(contacts, sizeof(DealFreeBlock));
-    DealFreeBlock* freed = (DealFreeBlock*)contacts;
+    SRS_DEAL_POISON(hot, hotBytes);
+    SRS_DEAL_POISON(s_GetCold(hot, deals), hotBytes * kDealColdScale);
+    SRS_DEAL_UNPOISON(hot, sizeof(DealFreeBlock));
+    DealFreeBlock* freed = (DealFreeBlock*)hot;
     freed->m_pNext = pool.m_apFree[index];
     pool.m_apFree[index] = freed;
     if (--pool.m_uLive == 0)
@@ -269,7 +270,7 @@ void srsTransactionList::reserve(u32 count)
 
 void srsTransactionList::swap(srsTransactionList& other) noexcept
 {
-    std::swap(m_ppContacts, other.m_ppContacts);
+    std::swap(m_puHot, other.m_puHot);
     std::swap(m_uSize, other.m_uSize);
     std::swap(m_uCapacity, other.m_uCapacity);
 }
@@ -281,24 +282,69 @@ void srsTransactionList::erase(u32 index)
     --m_uSize;
 }
 
+void srsTransactionList::Set(u32 index, const srsResourceTransaction& deal)
+{
+    MutableContacts()[index] = deal.m_pContact;
+    srsResourceDealTerms& terms = TermsSlot(index);
+    terms.m_uQuantity = deal.m_uQuantity;
+    terms.m_iPrice = deal.m_iPrice;
+    terms.m_uContactFlowId = deal.m_uContactFlowId;
+    terms.m_pPath = deal.m_pPath;
+    // The id of the manager the ids are stamped for; another manager, or a contact it
+    // does not know, leaves the list unstamped.
+    const srsResourceManager* manager = srsResourceManager::s_FindInstance();
+    if (!manager || m_puHot[0] != manager->GetAgentIdStamp() ||
+        !manager->FindAgentId(deal.m_pContact, m_puHot[1 + index]))
+        m_puHot[0] = 0;
+}
+
+void srsTransactionList::clear()
+{
+    m_uSize = 0;
+    if (m_puHot)
+        RefreshIds();
+}
+
+void srsTransactionList::RefreshIds()
+{
+    if (!m_puHot)
+        return;
+    const srsResourceManager* manager = srsResourceManager::s_FindInstance();
+    m_puHot[0] = 0;
+    if (!manager)
+        return;
+    scCoResourceAgent* const* contacts = Contacts();
+    for (u32 i = 0; i < m_uSize; ++i)
+        if (!manager->FindAgentId(contacts[i], m_puHot[1 + i]))
+            return;
+    m_puHot[0] = manager->GetAgentIdStamp();
+}
+
 void srsTransactionList::Grow(u32 capacity)
 {
-    scCoResourceAgent** contacts = srsTransactionPool::s_Allocate(capacity);
-    if (m_uSize != 0)
+    u32* hot = srsTransactionPool::s_Allocate(capacity);
+    char* cold = srsTransactionPool::s_GetCold(hot, capacity);
+    if (m_puHot)
     {
-        std::memcpy(contacts, m_ppContacts, m_uSize * sizeof(scCoResourceAgent*));
-        std::memcpy(srsTransactionPool::s_GetTerms(contacts, capacity), Terms(),
-                    m_uSize * sizeof(srsResourceDealTerms));
+        std::memcpy(hot, m_puHot, (1 + m_uSize) * sizeof(u32));
+        std::memcpy(cold, Contacts(), m_uSize * sizeof(scCoResourceAgent*));
+        std::memcpy(cold + capacity * sizeof(scCoResourceAgent*), Terms(), m_uSize * sizeof(srsResourceDealTerms));
+    }
+    else
+    {
+        // No deal yet: stamped for the current manager.
+        const srsResourceManager* manager = srsResourceManager::s_FindInstance();
+        hot[0] = manager ? manager->GetAgentIdStamp() : 0;
     }
     Release();
-    m_ppContacts = contacts;
+    m_puHot = hot;
     m_uCapacity = capacity;
 }
 
 void srsTransactionList::Release()
 {
-    if (m_ppContacts)
-        srsTransactionPool::s_Free(m_ppContacts, m_uCapacity);
-    m_ppContacts = nullptr;
+    if (m_puHot)
+        srsTransactionPool::s_Free(m_puHot, m_uCapacity);
+    m_puHot = nullptr;
     m_uCapacity = 0;
 }

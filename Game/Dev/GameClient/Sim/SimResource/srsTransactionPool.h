@@ -1,14 +1,14 @@
 #pragma once
 // The room of the flows' deal arrays. A 64 KB slab, aligned to its size within a
-// 1 MB region of the engine's container allocator, keeps the deals' contacts in its
-// first quarter and the rest of each deal in the three quarters after (a list's
-// terms past the quarter at three times its contacts' offset in it, found from the
-// contacts' address alone): the contact checks stream through the contacts of many
-// lists, 8 bytes a deal packed without the terms between them. Arrays of up to 64
-// deals take the next power of two of deals, carved in the order asked for with no
-// header of their own and reused through a free list per size, so the arrays of
-// flows built together lie together. Larger arrays come from the container
-// allocator itself, contacts first. The regions go back once no array is in use.
+// 1 MB region of the engine's container allocator, keeps in its first 12 KB what the
+// contact checks read of each array (the ids of its deals' contacts) and past them
+// the rest, at four times the offset: the contacts themselves and the deals' terms.
+// The checks stream through the ids of many arrays without the rest between them.
+// Arrays of up to 64 deals take the next power of two of deals, carved in the order
+// asked for with no header of their own and reused through a free list per size, so
+// the arrays of flows built together lie together. Larger arrays come from the
+// container allocator itself, in the same order. The regions go back once no array
+// is in use.
 #include <cstddef>
 #include <cstdint>
 
@@ -30,36 +30,40 @@ struct srsResourceDealTerms
 class srsTransactionPool
 {
 public:
-    // The most deals of an array of the pool; larger ones hold their terms right after
-    // their contacts.
+    // The most deals of an array of the pool.
     static constexpr u32 E_LARGEST_POOLED = 64;
     static constexpr size_t E_SLAB_BYTES = 64 * 1024;
-    static constexpr size_t E_CONTACT_ROOM = E_SLAB_BYTES / 4;
+    static constexpr size_t E_HOT_ROOM = 12 * 1024;
+    // Per deal of an array's capacity: its id with the array's stamp (in 8 bytes a
+    // deal), then its contact and terms.
+    static constexpr size_t E_HOT_BYTES = 8;
+    static constexpr size_t E_COLD_BYTES = sizeof(scCoResourceAgent*) + sizeof(srsResourceDealTerms);
 
-    // Room for the contacts of at least one deal (the terms found by s_GetTerms);
+    // Room for at least one deal: its ids' part (the rest found by s_GetCold);
     // std::bad_alloc when the system refuses.
-    static scCoResourceAgent** s_Allocate(u32 deals);
+    static u32* s_Allocate(u32 deals);
     // The same deal count as asked for the room.
-    static void s_Free(scCoResourceAgent** contacts, u32 deals);
-    // Where the terms of the room of the given deal count lie.
-    static srsResourceDealTerms* s_GetTerms(scCoResourceAgent* const* contacts, u32 deals)
+    static void s_Free(u32* hot, u32 deals);
+    // Where the contacts, then the terms, of the room of the given deal count lie.
+    static char* s_GetCold(const u32* hot, u32 deals)
     {
-        const uintptr_t at = (uintptr_t)contacts;
+        const uintptr_t at = (uintptr_t)hot;
         if (deals > E_LARGEST_POOLED)
-            return (srsResourceDealTerms*)(at + (size_t)deals * sizeof(scCoResourceAgent*));
+            return (char*)(at + (size_t)deals * E_HOT_BYTES);
         const uintptr_t slab = at & ~(uintptr_t)(E_SLAB_BYTES - 1);
-        return (srsResourceDealTerms*)(slab + E_CONTACT_ROOM + 3 * (at - slab));
+        return (char*)(slab + E_HOT_ROOM + (E_COLD_BYTES / E_HOT_BYTES) * (at - slab));
     }
     // The pool's arrays in use and the slabs it has carved.
     static size_t s_GetLiveBlocks();
     static size_t s_GetSlabCount();
 };
 
-// A flow's deals in one array of the pool: the contacts of all deals one after the
-// other, and apart from them the rest of each deal. The contact checks read the
-// contacts alone, 8 bytes a deal in as few cache lines as can hold them, instead of
-// every 32-byte record. Deals are read as values; they change through the list only, so a contact
-// is held once and never goes out of step with its deal.
+// A flow's deals in one array of the pool. The contact checks read, before the
+// deals, the stamp of the resource manager whose agent ids the list holds and then
+// one 4-byte id per deal, in as few cache lines as can hold them, instead of every
+// record. Deals are read as values; they change through the list only, so an id is
+// taken whenever its contact is written, and a contact written through ContactSlot
+// leaves the ids unstamped until RefreshIds.
 class srsTransactionList
 {
 public:
@@ -108,29 +112,37 @@ public:
     const_iterator begin() const { return const_iterator(this, 0); }
     const_iterator end() const { return const_iterator(this, m_uSize); }
 
-    // The contacts of the deals in their order (null for an empty list).
-    scCoResourceAgent* const* Contacts() const { return m_ppContacts; }
-    // The contacts' room of the list; null while nothing was reserved.
-    const void* data() const { return m_ppContacts; }
-    // The room of the rest of the deals; null while nothing was reserved.
-    const void* TermsData() const { return m_ppContacts ? Terms() : nullptr; }
-
-    void Set(u32 index, const srsResourceTransaction& deal)
+    // The contacts of the deals in their order (null while nothing was reserved).
+    scCoResourceAgent* const* Contacts() const
     {
-        ContactSlot(index) = deal.m_pContact;
-        srsResourceDealTerms& terms = TermsSlot(index);
-        terms.m_uQuantity = deal.m_uQuantity;
-        terms.m_iPrice = deal.m_iPrice;
-        terms.m_uContactFlowId = deal.m_uContactFlowId;
-        terms.m_pPath = deal.m_pPath;
+        return m_puHot ? reinterpret_cast<scCoResourceAgent* const*>(Cold()) : nullptr;
     }
-    // The stored fields themselves, for a load whose pointers the save fills in later.
-    scCoResourceAgent*& ContactSlot(u32 index) { return m_ppContacts[index]; }
+    // The stamp of the manager whose agent ids the list holds (0: none), and the ids
+    // of the deals' contacts (srsResourceManager::E_NO_AGENT_ID for a null contact).
+    u32 GetIdStamp() const { return m_puHot ? m_puHot[0] : 0; }
+    const u32* ContactIds() const { return m_puHot + 1; }
+    // The ids taken again from the contacts through the current resource manager
+    // (unstamped when one is not listed there).
+    void RefreshIds();
+    // The ids' room of the list (stamp first); null while nothing was reserved.
+    const void* data() const { return m_puHot; }
+    // The room of the contacts, then the terms; null while nothing was reserved.
+    const void* TermsData() const { return m_puHot ? Cold() : nullptr; }
+
+    void Set(u32 index, const srsResourceTransaction& deal);
+    // The stored fields themselves, for a load whose pointers the save fills in later
+    // (the ids lose their stamp).
+    scCoResourceAgent*& ContactSlot(u32 index)
+    {
+        m_puHot[0] = 0;
+        return MutableContacts()[index];
+    }
     srsResourceDealTerms& TermsSlot(u32 index) { return MutableTerms()[index]; }
 
     void push_back(const srsResourceTransaction& deal);
     void pop_back() { --m_uSize; }
-    void clear() { m_uSize = 0; }
+    // No deal left: the ids stamped for the current manager.
+    void clear();
     // New deals are default ones.
     void resize(u32 count);
     void reserve(u32 count);
@@ -154,20 +166,29 @@ public:
     }
 
 private:
-    const srsResourceDealTerms* Terms() const { return srsTransactionPool::s_GetTerms(m_ppContacts, m_uCapacity); }
-    srsResourceDealTerms* MutableTerms() { return srsTransactionPool::s_GetTerms(m_ppContacts, m_uCapacity); }
+    char* Cold() const { return srsTransactionPool::s_GetCold(m_puHot, m_uCapacity); }
+    scCoResourceAgent** MutableContacts() { return reinterpret_cast<scCoResourceAgent**>(Cold()); }
+    const srsResourceDealTerms* Terms() const
+    {
+        return reinterpret_cast<const srsResourceDealTerms*>(Cold() + m_uCapacity * sizeof(scCoResourceAgent*));
+    }
+    srsResourceDealTerms* MutableTerms()
+    {
+        return reinterpret_cast<srsResourceDealTerms*>(Cold() + m_uCapacity * sizeof(scCoResourceAgent*));
+    }
     void Move(u32 from, u32 to)
     {
-        ContactSlot(to) = ContactSlot(from);
+        MutableContacts()[to] = MutableContacts()[from];
+        m_puHot[1 + to] = m_puHot[1 + from];
         TermsSlot(to) = TermsSlot(from);
     }
     // A block of room for capacity deals holding the first count deals of this one.
     void Grow(u32 capacity);
     void Release();
 
-    scCoResourceAgent** m_ppContacts = nullptr;
+    u32* m_puHot = nullptr;
     u32 m_uSize = 0;
     u32 m_uCapacity = 0;
 };
-static_assert(sizeof(srsResourceDealTerms) == 3 * sizeof(scCoResourceAgent*),
-              "a deal's terms take three times the room of its contact");
+static_assert(srsTransactionPool::E_COLD_BYTES == 4 * srsTransactionPool::E_HOT_BYTES,
+              "the rest of a deal takes four times the room of its id");
