@@ -50,7 +50,7 @@ struct DealFreeBlock
 
 // The first line of a region's first slab: the region's room and the region before
 // it, so that all can be given back. (Every slab keeps its first line out of its
-// contacts' quarter.)
+// ids' room.)
 struct DealRegionHeader
 {
     char* m_pRaw;
