@@ -237,9 +237,9 @@ bool scCoResourceAgent::AreContactsValid() const
     // The flows' deal arrays lie apart in memory: asked for all at once, they arrive
     // together instead of one after the other.
     for (const srsResourceFlow& flow : m_vProducedFlows)
-        sbPrefetch(flow.m_vTransactions.Contacts());
+        sbPrefetch(flow.m_vTransactions.data());
     for (const srsResourceFlow& flow : m_vRequiredFlows)
-        sbPrefetch(flow.m_vTransactions.Contacts());
+        sbPrefetch(flow.m_vTransactions.data());
     const srsResourceManager* manager = srsResourceManager::s_FindInstance();
     for (const srsResourceFlow& flow : m_vProducedFlows)
         if (!flow.AreContactsListed(manager))

@@ -120,13 +120,11 @@ public:
     {
         for (const srsResourceFlow& flow : m_vProducedFlows)
             if (wanted(flow, false))
-                s_PrefetchBlock(flow.m_vTransactions.Contacts(),
-                                flow.m_vTransactions.size() * sizeof(scCoResourceAgent*));
+                s_PrefetchBlock(flow.m_vTransactions.data(), (1 + flow.m_vTransactions.size()) * sizeof(u32));
         if constexpr (Wanted::s_bRequired)
             for (const srsResourceFlow& flow : m_vRequiredFlows)
                 if (wanted(flow, true))
-                    s_PrefetchBlock(flow.m_vTransactions.Contacts(),
-                                    flow.m_vTransactions.size() * sizeof(scCoResourceAgent*));
+                    s_PrefetchBlock(flow.m_vTransactions.data(), (1 + flow.m_vTransactions.size()) * sizeof(u32));
     }
 
     scPsResourceAgent* GetPrototype() const { return m_pPrototype; }

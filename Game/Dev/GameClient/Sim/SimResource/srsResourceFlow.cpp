@@ -79,7 +79,7 @@ bool srsResourceFlow::AreContactsListed(const srsResourceManager* manager) const
     const u32 count = m_vTransactions.size();
     scCoResourceAgent* const* contacts = m_vTransactions.Contacts();
     if (manager)
-        return manager->AreRegisteredAgents(contacts, count);
+        return manager->AreContactsRegistered(m_vTransactions);
     for (u32 i = 0; i < count; ++i)
         if (contacts[i])
             return false;

@@ -1,6 +1,7 @@
 #include "srsResourceManager.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include <cstdio>
 #include <string>
@@ -107,8 +108,17 @@ void srsResourceManager::s_FillPropertySet(mpPropertySet<srsResourceManager>& se
     set.AddVariable("ResourceRateThresholdVeryHigh", &srsResourceManager::m_fResourceRateThresholdVeryHigh, 0);
 }
 
+namespace
+{
+// The last stamp given to a manager's agent ids.
+std::atomic<u32> g_uLastAgentIdStamp{0};
+} // namespace
+
 srsResourceManager::srsResourceManager()
 {
+    do
+        m_uAgentIdStamp = ++g_uLastAgentIdStamp;
+    while (m_uAgentIdStamp == 0);
     m_sName = "srsResourceManager";
     m_sLuaCall.Reserve(E_RESERVED_LUA_CALL);
     for (u32 i = 0; i < E_LUA_CALL_COUNT; ++i)
@@ -189,9 +199,32 @@ void srsResourceManager::DestroyTypes()
 void srsResourceManager::ClearAgents()
 {
     m_vpResourceAgents.clear();
+    ClearAgentSet();
+    m_bAgentTableStale = false;
+}
+
+void srsResourceManager::ClearAgentSet()
+{
     m_AgentSet.Clear();
     m_AgentExtraListings.Clear();
-    m_bAgentTableStale = false;
+    std::fill(m_vAgentIdBits.begin(), m_vAgentIdBits.end(), 0);
+}
+
+void srsResourceManager::MarkAgentId(const scCoResourceAgent* agent, bool listed)
+{
+    u32 id = 0;
+    if (const u32* found = m_AgentIds.Find(agent))
+        id = *found;
+    else
+    {
+        id = m_AgentIds.Size();
+        m_AgentIds.Insert(agent, id);
+    }
+    const size_t word = id >> 6;
+    if (word >= m_vAgentIdBits.size())
+        m_vAgentIdBits.resize(word + 1, 0);
+    const u64 bit = (u64)1 << (id & 63);
+    m_vAgentIdBits[word] = listed ? m_vAgentIdBits[word] | bit : m_vAgentIdBits[word] & ~bit;
 }
 
 bool srsResourceManager::IsAgentInList(const scCoResourceAgent* agent) const
@@ -201,8 +234,7 @@ bool srsResourceManager::IsAgentInList(const scCoResourceAgent* agent) const
 
 void srsResourceManager::RebuildAgentTable()
 {
-    m_AgentSet.Clear();
-    m_AgentExtraListings.Clear();
+    ClearAgentSet();
     m_bAgentTableStale = false;
     for (const scCoResourceAgent* agent : m_vpResourceAgents)
         if (agent)
@@ -362,7 +394,10 @@ bool srsResourceManager::RemoveResourceAgent(scCoResourceAgent* agent)
 void srsResourceManager::CountAgent(const scCoResourceAgent* agent)
 {
     if (m_AgentSet.Insert(agent))
+    {
+        MarkAgentId(agent, true);
         return;
+    }
     if (u32* extra = m_AgentExtraListings.Find(agent))
         ++*extra;
     else
@@ -376,8 +411,8 @@ void srsResourceManager::UncountAgent(const scCoResourceAgent* agent)
         if (--*extra == 0)
             m_AgentExtraListings.Erase(agent);
     }
-    else
-        m_AgentSet.Erase(agent);
+    else if (m_AgentSet.Erase(agent))
+        MarkAgentId(agent, false);
 }
 
 void srsResourceManager::OnComponentAdded(ceEntity* entity, ceComponent* component)
@@ -418,6 +453,14 @@ void srsResourceManager::CheckAgentsAfterLoad()
                              m_vpResourceAgents.end());
     // The load has resolved the list's pointers by now.
     RebuildAgentTable();
+    // The deals' contacts were filled in by the load: their ids are taken again.
+    for (scCoResourceAgent* agent : m_vpResourceAgents)
+    {
+        for (srsResourceFlow& flow : agent->GetProducedFlows())
+            flow.m_vTransactions.RefreshIds();
+        for (srsResourceFlow& flow : agent->GetRequiredFlows())
+            flow.m_vTransactions.RefreshIds();
+    }
     if (!AreAllContactsValid())
         for (scCoResourceAgent* each : m_vpResourceAgents)
             each->RemoveAllTransactions();

@@ -17,6 +17,7 @@
 #include "oxVector.h"
 #include "sbPointerTable.h"
 #include "srsResourceTypeState.h"
+#include "srsTransactionPool.h"
 
 class cbSerializeTag;
 class ceEntity;
@@ -202,6 +203,47 @@ public:
                 return false;
         return true;
     }
+    // Whether every non-null contact of the deals is listed: through the list's ids when
+    // they are stamped for this manager, else as AreRegisteredAgents.
+    bool AreContactsRegistered(const srsTransactionList& deals) const
+    {
+        const u32 count = deals.size();
+        if (count == 0)
+            return true;
+        if (m_bAgentTableStale || deals.GetIdStamp() != m_uAgentIdStamp)
+            return AreRegisteredAgents(deals.Contacts(), count);
+        const u32* ids = deals.ContactIds();
+        const u64* bits = m_vAgentIdBits.data();
+        const size_t words = m_vAgentIdBits.size();
+        bool listed = true;
+        for (u32 i = 0; i < count; ++i)
+        {
+            const u32 id = ids[i];
+            const size_t word = id >> 6;
+            listed = (id == E_NO_AGENT_ID || (word < words && ((bits[word] >> (id & 63)) & 1) != 0)) && listed;
+        }
+        return listed;
+    }
+    // Every agent this manager has listed keeps one id for its address: the listed
+    // ones have their bit set, which the deal lists stamped with the manager's stamp
+    // read instead of the pointer hash. An id for the agent, E_NO_AGENT_ID for null;
+    // false when the manager never listed it.
+    static constexpr u32 E_NO_AGENT_ID = 0xFFFFFFFFu;
+    bool FindAgentId(const scCoResourceAgent* agent, u32& id) const
+    {
+        if (!agent)
+        {
+            id = E_NO_AGENT_ID;
+            return true;
+        }
+        const u32* found = m_AgentIds.Find(agent);
+        if (!found)
+            return false;
+        id = *found;
+        return true;
+    }
+    // Unique to this manager among all managers made, never 0.
+    u32 GetAgentIdStamp() const { return m_uAgentIdStamp; }
     // The hash rebuilt from the list (after a load has resolved its pointers).
     void RebuildAgentTable();
     // The hash marked out of date: look-ups scan the list until it is rebuilt.
@@ -236,6 +278,10 @@ private:
     void DestroyTypes();
     void ClearAgents();
     bool IsAgentInList(const scCoResourceAgent* agent) const;
+    // The agent's bit (an id given on its first listing) set or cleared with its
+    // place in the agent set.
+    void MarkAgentId(const scCoResourceAgent* agent, bool listed);
+    void ClearAgentSet();
 
     u32 m_uInCityMarketProduction = 0;
     u32 m_uInCityMarketConsumption = 0;
@@ -245,6 +291,9 @@ private:
     // than once, how many times more (an empty table in a sound city).
     sbPointerTable<scCoResourceAgent, sbNoValue> m_AgentSet;
     sbPointerTable<scCoResourceAgent> m_AgentExtraListings;
+    sbPointerTable<scCoResourceAgent> m_AgentIds;
+    std::vector<u64> m_vAgentIdBits;
+    u32 m_uAgentIdStamp;
     oxVector<srsResourceType*> m_vpResourceTypes;
     srsResourceParams* m_psrsResourceParams = nullptr;
     oxString m_sLuaCall;

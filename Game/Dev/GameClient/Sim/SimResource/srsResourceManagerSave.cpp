@@ -125,8 +125,7 @@ bool srsResourceManager::ReadChunk(oxStreamIO& stream, cbSave& save, cbSerialize
     for (scCoResourceAgent*& slot : m_vpResourceAgents)
         save.SerializePointer(slot, srsESaveTag_RESOURCEAGENT);
     // The pointers resolve later in the load: look-ups scan the list until notification 14.
-    m_AgentSet.Clear();
-    m_AgentExtraListings.Clear();
+    ClearAgentSet();
     m_bAgentTableStale = true;
     if (version >= 1)
     {

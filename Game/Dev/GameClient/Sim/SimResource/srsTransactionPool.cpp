@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "oxSTLAllocator.h"
+#include "srsResourceManager.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define SRS_DEAL_ASAN 1
@@ -27,21 +28,33 @@
 
 namespace
 {
-constexpr size_t kDealSmallestBlock = 32;
-constexpr u32 kDealBlockSizes = 7; // 32 bytes to 2 KB
-constexpr size_t kDealLargestBlock = kDealSmallestBlock << (kDealBlockSizes - 1);
-constexpr size_t kDealSlabBytes = 64 * 1024;
+constexpr u32 kDealBlockSizes = 7; // 1 to 64 deals
+constexpr size_t kDealHotBytes = srsTransactionPool::E_HOT_BYTES;
+constexpr size_t kDealColdScale = srsTransactionPool::E_COLD_BYTES / kDealHotBytes;
+constexpr size_t kDealSlabBytes = srsTransactionPool::E_SLAB_BYTES;
+constexpr size_t kDealHotRoom = srsTransactionPool::E_HOT_ROOM;
+constexpr u32 kDealRegionSlabs = 16;
+// A region holds its slabs wherever the allocator puts it: one slab more of room.
+constexpr size_t kDealRegionBytes = (kDealRegionSlabs + 1) * kDealSlabBytes;
 constexpr size_t kDealLineBytes = 64;
+static_assert((1u << (kDealBlockSizes - 1)) == srsTransactionPool::E_LARGEST_POOLED, "the sizes reach the largest");
+static_assert(kDealHotRoom * (1 + kDealColdScale) <= kDealSlabBytes, "the rest of the ids' deals fits the slab");
+// The stamp and the ids of an array in the room of its deals' ids.
+static_assert(sizeof(u32) * (1 + 1) <= kDealHotBytes, "one deal's room holds a stamp and an id");
 
+// A free array, written over its ids' room: the next free array of its size.
 struct DealFreeBlock
 {
     DealFreeBlock* m_pNext;
 };
 
-// The first line of each slab: the slab before it, so that all can be given back.
-struct DealSlabHeader
+// The first line of a region's first slab: the region's room and the region before
+// it, so that all can be given back. (Every slab keeps its first line out of its
+// ids' room.)
+struct DealRegionHeader
 {
-    DealSlabHeader* m_pPrevious;
+    char* m_pRaw;
+    DealRegionHeader* m_pPrevious;
 };
 
 // Trivially destroyed, so a flow freed during the program's exit still finds it whole.
@@ -49,18 +62,20 @@ struct DealPool
 {
     std::mutex m_Mutex;
     DealFreeBlock* m_apFree[kDealBlockSizes] = {};
-    DealSlabHeader* m_pLastSlab = nullptr;
+    DealRegionHeader* m_pLastRegion = nullptr;
+    char* m_pNextSlab = nullptr;
+    u32 m_uSlabsLeft = 0;
     char* m_pCarve = nullptr;
-    char* m_pSlabEnd = nullptr;
+    char* m_pHotEnd = nullptr;
     size_t m_uLive = 0;
     size_t m_uSlabs = 0;
 };
 constinit DealPool g_DealPool;
 
-u32 DealSizeIndex(size_t bytes)
+u32 DealSizeIndex(u32 deals)
 {
     u32 index = 0;
-    while ((kDealSmallestBlock << index) < bytes)
+    while ((1u << index) < deals)
         ++index;
     return index;
 }
@@ -71,81 +86,111 @@ char* DealAlignUp(char* at, size_t alignment)
     return (char*)((value + alignment - 1) & ~(uintptr_t)(alignment - 1));
 }
 
-void ReleaseDealSlabs(DealPool& pool)
+void ReleaseDealRegions(DealPool& pool)
 {
-    for (DealSlabHeader* slab = pool.m_pLastSlab; slab;)
+    for (DealRegionHeader* region = pool.m_pLastRegion; region;)
     {
-        DealSlabHeader* previous = slab->m_pPrevious;
-        SRS_DEAL_UNPOISON(slab, kDealSlabBytes);
-        oxSTLAllocator<char>().deallocate((char*)slab, kDealSlabBytes);
-        slab = previous;
+        DealRegionHeader* previous = region->m_pPrevious;
+        char* raw = region->m_pRaw;
+        SRS_DEAL_UNPOISON(raw, kDealRegionBytes);
+        oxSTLAllocator<char>().deallocate(raw, kDealRegionBytes);
+        region = previous;
     }
-    pool.m_pLastSlab = nullptr;
-    pool.m_pCarve = pool.m_pSlabEnd = nullptr;
+    pool.m_pLastRegion = nullptr;
+    pool.m_pNextSlab = nullptr;
+    pool.m_uSlabsLeft = 0;
+    pool.m_pCarve = pool.m_pHotEnd = nullptr;
     pool.m_uSlabs = 0;
     for (DealFreeBlock*& head : pool.m_apFree)
         head = nullptr;
 }
 
-// A new block of the given size from the current slab, or from a new one when it is full.
-void* CarveDealBlock(DealPool& pool, size_t size)
+// The next slab of the current region, or the first of a new region.
+char* TakeDealSlab(DealPool& pool)
 {
-    const size_t alignment = size < kDealLineBytes ? size : kDealLineBytes;
-    char* at = pool.m_pCarve ? DealAlignUp(pool.m_pCarve, alignment) : nullptr;
-    if (!at || at + size > pool.m_pSlabEnd)
+    if (pool.m_uSlabsLeft == 0)
     {
-        char* raw = oxSTLAllocator<char>().allocate(kDealSlabBytes);
-        DealSlabHeader* slab = (DealSlabHeader*)raw;
-        slab->m_pPrevious = pool.m_pLastSlab;
-        pool.m_pLastSlab = slab;
-        ++pool.m_uSlabs;
-        pool.m_pSlabEnd = raw + kDealSlabBytes;
-        SRS_DEAL_POISON(raw + sizeof(DealSlabHeader), kDealSlabBytes - sizeof(DealSlabHeader));
-        at = DealAlignUp(raw + sizeof(DealSlabHeader), kDealLineBytes);
+        char* raw = oxSTLAllocator<char>().allocate(kDealRegionBytes);
+        SRS_DEAL_POISON(raw, kDealRegionBytes);
+        char* first = DealAlignUp(raw, kDealSlabBytes);
+        SRS_DEAL_UNPOISON(first, sizeof(DealRegionHeader));
+        DealRegionHeader* region = (DealRegionHeader*)first;
+        region->m_pRaw = raw;
+        region->m_pPrevious = pool.m_pLastRegion;
+        pool.m_pLastRegion = region;
+        pool.m_pNextSlab = first;
+        pool.m_uSlabsLeft = kDealRegionSlabs;
     }
-    pool.m_pCarve = at + size;
+    char* slab = pool.m_pNextSlab;
+    pool.m_pNextSlab += kDealSlabBytes;
+    --pool.m_uSlabsLeft;
+    ++pool.m_uSlabs;
+    return slab;
+}
+
+// New room of the given id bytes from the current slab, or from the next one when its
+// ids' room is full.
+char* CarveDealBlock(DealPool& pool, size_t hotBytes)
+{
+    const size_t alignment = hotBytes < kDealLineBytes ? hotBytes : kDealLineBytes;
+    char* at = pool.m_pCarve ? DealAlignUp(pool.m_pCarve, alignment) : nullptr;
+    if (!at || at + hotBytes > pool.m_pHotEnd)
+    {
+        char* slab = TakeDealSlab(pool);
+        pool.m_pHotEnd = slab + kDealHotRoom;
+        at = slab + kDealLineBytes;
+    }
+    pool.m_pCarve = at + hotBytes;
     return at;
 }
 } // namespace
 
-void* srsTransactionPool::s_Allocate(size_t bytes)
+u32* srsTransactionPool::s_Allocate(u32 deals)
 {
-    if (bytes > kDealLargestBlock)
-        return oxSTLAllocator<char>().allocate(bytes);
-    const u32 index = DealSizeIndex(bytes);
+    if (deals == 0)
+        deals = 1;
+    if (deals > E_LARGEST_POOLED)
+        return (u32*)oxSTLAllocator<char>().allocate((size_t)deals * (kDealHotBytes + E_COLD_BYTES));
+    const u32 index = DealSizeIndex(deals);
+    const size_t hotBytes = kDealHotBytes << index;
     DealPool& pool = g_DealPool;
     std::lock_guard<std::mutex> lock(pool.m_Mutex);
-    void* block = pool.m_apFree[index];
-    const size_t size = kDealSmallestBlock << index;
+    char* block = (char*)pool.m_apFree[index];
     if (block)
         pool.m_apFree[index] = pool.m_apFree[index]->m_pNext;
     else
-        block = CarveDealBlock(pool, size);
-    SRS_DEAL_POISON(block, size);
-    SRS_DEAL_UNPOISON(block, bytes);
+        block = CarveDealBlock(pool, hotBytes);
+    u32* hot = (u32*)block;
+    SRS_DEAL_POISON(block, hotBytes);
+    SRS_DEAL_UNPOISON(block, (size_t)deals * kDealHotBytes);
+    SRS_DEAL_UNPOISON(s_GetCold(hot, deals), (size_t)deals * E_COLD_BYTES);
     ++pool.m_uLive;
-    return block;
+    return hot;
 }
 
-void srsTransactionPool::s_Free(void* block, size_t bytes)
+void srsTransactionPool::s_Free(u32* hot, u32 deals)
 {
-    if (!block)
+    if (!hot)
         return;
-    if (bytes > kDealLargestBlock)
+    if (deals == 0)
+        deals = 1;
+    if (deals > E_LARGEST_POOLED)
     {
-        oxSTLAllocator<char>().deallocate((char*)block, bytes);
+        oxSTLAllocator<char>().deallocate((char*)hot, (size_t)deals * (kDealHotBytes + E_COLD_BYTES));
         return;
     }
-    const u32 index = DealSizeIndex(bytes);
+    const u32 index = DealSizeIndex(deals);
+    const size_t hotBytes = kDealHotBytes << index;
     DealPool& pool = g_DealPool;
     std::lock_guard<std::mutex> lock(pool.m_Mutex);
-    SRS_DEAL_POISON(block, kDealSmallestBlock << index);
-    SRS_DEAL_UNPOISON(block, sizeof(DealFreeBlock));
-    DealFreeBlock* freed = (DealFreeBlock*)block;
+    SRS_DEAL_POISON(hot, hotBytes);
+    SRS_DEAL_POISON(s_GetCold(hot, deals), hotBytes * kDealColdScale);
+    SRS_DEAL_UNPOISON(hot, sizeof(DealFreeBlock));
+    DealFreeBlock* freed = (DealFreeBlock*)hot;
     freed->m_pNext = pool.m_apFree[index];
     pool.m_apFree[index] = freed;
     if (--pool.m_uLive == 0)
-        ReleaseDealSlabs(pool);
+        ReleaseDealRegions(pool);
 }
 
 size_t srsTransactionPool::s_GetLiveBlocks()
@@ -225,7 +270,7 @@ void srsTransactionList::reserve(u32 count)
 
 void srsTransactionList::swap(srsTransactionList& other) noexcept
 {
-    std::swap(m_pBlock, other.m_pBlock);
+    std::swap(m_puHot, other.m_puHot);
     std::swap(m_uSize, other.m_uSize);
     std::swap(m_uCapacity, other.m_uCapacity);
 }
@@ -237,24 +282,69 @@ void srsTransactionList::erase(u32 index)
     --m_uSize;
 }
 
+void srsTransactionList::Set(u32 index, const srsResourceTransaction& deal)
+{
+    MutableContacts()[index] = deal.m_pContact;
+    srsResourceDealTerms& terms = TermsSlot(index);
+    terms.m_uQuantity = deal.m_uQuantity;
+    terms.m_iPrice = deal.m_iPrice;
+    terms.m_uContactFlowId = deal.m_uContactFlowId;
+    terms.m_pPath = deal.m_pPath;
+    // The id of the manager the ids are stamped for; another manager, or a contact it
+    // does not know, leaves the list unstamped.
+    const srsResourceManager* manager = srsResourceManager::s_FindInstance();
+    if (!manager || m_puHot[0] != manager->GetAgentIdStamp() ||
+        !manager->FindAgentId(deal.m_pContact, m_puHot[1 + index]))
+        m_puHot[0] = 0;
+}
+
+void srsTransactionList::clear()
+{
+    m_uSize = 0;
+    if (m_puHot)
+        RefreshIds();
+}
+
+void srsTransactionList::RefreshIds()
+{
+    if (!m_puHot)
+        return;
+    const srsResourceManager* manager = srsResourceManager::s_FindInstance();
+    m_puHot[0] = 0;
+    if (!manager)
+        return;
+    scCoResourceAgent* const* contacts = Contacts();
+    for (u32 i = 0; i < m_uSize; ++i)
+        if (!manager->FindAgentId(contacts[i], m_puHot[1 + i]))
+            return;
+    m_puHot[0] = manager->GetAgentIdStamp();
+}
+
 void srsTransactionList::Grow(u32 capacity)
 {
-    char* block = static_cast<char*>(srsTransactionPool::s_Allocate((size_t)capacity * E_DEAL_BYTES));
-    if (m_uSize != 0)
+    u32* hot = srsTransactionPool::s_Allocate(capacity);
+    char* cold = srsTransactionPool::s_GetCold(hot, capacity);
+    if (m_puHot)
     {
-        std::memcpy(block, m_pBlock, m_uSize * sizeof(scCoResourceAgent*));
-        std::memcpy(block + (size_t)capacity * sizeof(scCoResourceAgent*), Terms(),
-                    m_uSize * sizeof(srsResourceDealTerms));
+        std::memcpy(hot, m_puHot, (1 + m_uSize) * sizeof(u32));
+        std::memcpy(cold, Contacts(), m_uSize * sizeof(scCoResourceAgent*));
+        std::memcpy(cold + capacity * sizeof(scCoResourceAgent*), Terms(), m_uSize * sizeof(srsResourceDealTerms));
+    }
+    else
+    {
+        // No deal yet: stamped for the current manager.
+        const srsResourceManager* manager = srsResourceManager::s_FindInstance();
+        hot[0] = manager ? manager->GetAgentIdStamp() : 0;
     }
     Release();
-    m_pBlock = block;
+    m_puHot = hot;
     m_uCapacity = capacity;
 }
 
 void srsTransactionList::Release()
 {
-    if (m_pBlock)
-        srsTransactionPool::s_Free(m_pBlock, (size_t)m_uCapacity * E_DEAL_BYTES);
-    m_pBlock = nullptr;
+    if (m_puHot)
+        srsTransactionPool::s_Free(m_puHot, m_uCapacity);
+    m_puHot = nullptr;
     m_uCapacity = 0;
 }

@@ -1,29 +1,22 @@
 #pragma once
-// The room of the flows' deal arrays. An array of up to 2 KB takes a block of the
-// next power of two from 32 bytes, carved in the order asked for from 64 KB slabs
-// of the engine's container allocator with no header of its own, and reused through
-// a free list per size: the arrays of flows built together lie together, so a walk
-// over many agents' deals streams through memory. Larger arrays come from the
-// container allocator itself. The slabs go back once no block is in use.
+// The room of the flows' deal arrays. A 64 KB slab, aligned to its size within a
+// 1 MB region of the engine's container allocator, keeps in its first 12 KB what the
+// contact checks read of each array (the ids of its deals' contacts) and past them
+// the rest, at four times the offset: the contacts themselves and the deals' terms.
+// The checks stream through the ids of many arrays without the rest between them.
+// Arrays of up to 64 deals take the next power of two of deals, carved in the order
+// asked for with no header of their own and reused through a free list per size, so
+// the arrays of flows built together lie together. Larger arrays come from the
+// container allocator itself, in the same order. The regions go back once no array
+// is in use.
 #include <cstddef>
+#include <cstdint>
 
 #include "oxTypes.h"
 #include "srsResourceTransaction.h"
 
 class scCoResourceAgent;
 class stPath;
-
-class srsTransactionPool
-{
-public:
-    // At least one byte; std::bad_alloc when the system refuses.
-    static void* s_Allocate(size_t bytes);
-    // The same byte count as asked for the block.
-    static void s_Free(void* block, size_t bytes);
-    // The pool's blocks in use and the slabs it holds.
-    static size_t s_GetLiveBlocks();
-    static size_t s_GetSlabCount();
-};
 
 // What a deal holds besides its contact, as the list stores it.
 struct srsResourceDealTerms
@@ -34,11 +27,43 @@ struct srsResourceDealTerms
     stPath* m_pPath = nullptr;
 };
 
-// A flow's deals in one block of the pool: the contacts of all deals first, one after
-// the other, then the rest of each deal. The contact checks read the contacts alone,
-// 8 bytes a deal in as few cache lines as can hold them, instead of every 32-byte
-// record. Deals are read as values; they change through the list only, so a contact
-// is held once and never goes out of step with its deal.
+class srsTransactionPool
+{
+public:
+    // The most deals of an array of the pool.
+    static constexpr u32 E_LARGEST_POOLED = 64;
+    static constexpr size_t E_SLAB_BYTES = 64 * 1024;
+    static constexpr size_t E_HOT_ROOM = 12 * 1024;
+    // Per deal of an array's capacity: its id with the array's stamp (in 8 bytes a
+    // deal), then its contact and terms.
+    static constexpr size_t E_HOT_BYTES = 8;
+    static constexpr size_t E_COLD_BYTES = sizeof(scCoResourceAgent*) + sizeof(srsResourceDealTerms);
+
+    // Room for at least one deal: its ids' part (the rest found by s_GetCold);
+    // std::bad_alloc when the system refuses.
+    static u32* s_Allocate(u32 deals);
+    // The same deal count as asked for the room.
+    static void s_Free(u32* hot, u32 deals);
+    // Where the contacts, then the terms, of the room of the given deal count lie.
+    static char* s_GetCold(const u32* hot, u32 deals)
+    {
+        const uintptr_t at = (uintptr_t)hot;
+        if (deals > E_LARGEST_POOLED)
+            return (char*)(at + (size_t)deals * E_HOT_BYTES);
+        const uintptr_t slab = at & ~(uintptr_t)(E_SLAB_BYTES - 1);
+        return (char*)(slab + E_HOT_ROOM + (E_COLD_BYTES / E_HOT_BYTES) * (at - slab));
+    }
+    // The pool's arrays in use and the slabs it has carved.
+    static size_t s_GetLiveBlocks();
+    static size_t s_GetSlabCount();
+};
+
+// A flow's deals in one array of the pool. The contact checks read, before the
+// deals, the stamp of the resource manager whose agent ids the list holds and then
+// one 4-byte id per deal, in as few cache lines as can hold them, instead of every
+// record. Deals are read as values; they change through the list only, so an id is
+// taken whenever its contact is written, and a contact written through ContactSlot
+// leaves the ids unstamped until RefreshIds.
 class srsTransactionList
 {
 public:
@@ -87,27 +112,37 @@ public:
     const_iterator begin() const { return const_iterator(this, 0); }
     const_iterator end() const { return const_iterator(this, m_uSize); }
 
-    // The contacts of the deals in their order (null for an empty list).
-    scCoResourceAgent* const* Contacts() const { return reinterpret_cast<scCoResourceAgent* const*>(m_pBlock); }
-    // The block of the list (its contacts first); null while nothing was reserved.
-    const void* data() const { return m_pBlock; }
-
-    void Set(u32 index, const srsResourceTransaction& deal)
+    // The contacts of the deals in their order (null while nothing was reserved).
+    scCoResourceAgent* const* Contacts() const
     {
-        ContactSlot(index) = deal.m_pContact;
-        srsResourceDealTerms& terms = TermsSlot(index);
-        terms.m_uQuantity = deal.m_uQuantity;
-        terms.m_iPrice = deal.m_iPrice;
-        terms.m_uContactFlowId = deal.m_uContactFlowId;
-        terms.m_pPath = deal.m_pPath;
+        return m_puHot ? reinterpret_cast<scCoResourceAgent* const*>(Cold()) : nullptr;
     }
-    // The stored fields themselves, for a load whose pointers the save fills in later.
-    scCoResourceAgent*& ContactSlot(u32 index) { return reinterpret_cast<scCoResourceAgent**>(m_pBlock)[index]; }
+    // The stamp of the manager whose agent ids the list holds (0: none), and the ids
+    // of the deals' contacts (srsResourceManager::E_NO_AGENT_ID for a null contact).
+    u32 GetIdStamp() const { return m_puHot ? m_puHot[0] : 0; }
+    const u32* ContactIds() const { return m_puHot + 1; }
+    // The ids taken again from the contacts through the current resource manager
+    // (unstamped when one is not listed there).
+    void RefreshIds();
+    // The ids' room of the list (stamp first); null while nothing was reserved.
+    const void* data() const { return m_puHot; }
+    // The room of the contacts, then the terms; null while nothing was reserved.
+    const void* TermsData() const { return m_puHot ? Cold() : nullptr; }
+
+    void Set(u32 index, const srsResourceTransaction& deal);
+    // The stored fields themselves, for a load whose pointers the save fills in later
+    // (the ids lose their stamp).
+    scCoResourceAgent*& ContactSlot(u32 index)
+    {
+        m_puHot[0] = 0;
+        return MutableContacts()[index];
+    }
     srsResourceDealTerms& TermsSlot(u32 index) { return MutableTerms()[index]; }
 
     void push_back(const srsResourceTransaction& deal);
     void pop_back() { --m_uSize; }
-    void clear() { m_uSize = 0; }
+    // No deal left: the ids stamped for the current manager.
+    void clear();
     // New deals are default ones.
     void resize(u32 count);
     void reserve(u32 count);
@@ -131,28 +166,29 @@ public:
     }
 
 private:
-    // Per deal: its contact and its terms.
-    static constexpr size_t E_DEAL_BYTES = sizeof(scCoResourceAgent*) + sizeof(srsResourceDealTerms);
-
+    char* Cold() const { return srsTransactionPool::s_GetCold(m_puHot, m_uCapacity); }
+    scCoResourceAgent** MutableContacts() { return reinterpret_cast<scCoResourceAgent**>(Cold()); }
     const srsResourceDealTerms* Terms() const
     {
-        return reinterpret_cast<const srsResourceDealTerms*>(m_pBlock + m_uCapacity * sizeof(scCoResourceAgent*));
+        return reinterpret_cast<const srsResourceDealTerms*>(Cold() + m_uCapacity * sizeof(scCoResourceAgent*));
     }
     srsResourceDealTerms* MutableTerms()
     {
-        return reinterpret_cast<srsResourceDealTerms*>(m_pBlock + m_uCapacity * sizeof(scCoResourceAgent*));
+        return reinterpret_cast<srsResourceDealTerms*>(Cold() + m_uCapacity * sizeof(scCoResourceAgent*));
     }
     void Move(u32 from, u32 to)
     {
-        ContactSlot(to) = ContactSlot(from);
+        MutableContacts()[to] = MutableContacts()[from];
+        m_puHot[1 + to] = m_puHot[1 + from];
         TermsSlot(to) = TermsSlot(from);
     }
     // A block of room for capacity deals holding the first count deals of this one.
     void Grow(u32 capacity);
     void Release();
 
-    char* m_pBlock = nullptr;
+    u32* m_puHot = nullptr;
     u32 m_uSize = 0;
     u32 m_uCapacity = 0;
 };
-static_assert(sizeof(srsResourceDealTerms) == 24, "a deal takes 32 bytes of its list's block");
+static_assert(srsTransactionPool::E_COLD_BYTES == 4 * srsTransactionPool::E_HOT_BYTES,
+              "the rest of a deal takes four times the room of its id");

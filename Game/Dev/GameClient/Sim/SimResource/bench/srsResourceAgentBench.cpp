@@ -37,7 +37,8 @@ void LinearCheck(benchmark::State& state)
     }
 }
 
-// The walk reading the deal arrays alone (no look-up): the memory the check streams.
+// The walk reading the deal arrays alone (no look-up): the memory the check streams,
+// each list's stamp and its contacts' ids.
 void DealsOnly(benchmark::State& state)
 {
     AgentCity city((u32)state.range(0));
@@ -49,8 +50,12 @@ void DealsOnly(benchmark::State& state)
         {
             scCoResourceAgent::s_PrefetchAhead(list, i);
             for (const srsResourceFlow& flow : list[i]->GetProducedFlows())
-                for (const srsResourceTransaction& deal : flow.m_vTransactions)
-                    sum += (uintptr_t)deal.m_pContact;
+            {
+                const srsTransactionList& deals = flow.m_vTransactions;
+                sum += deals.GetIdStamp();
+                for (u32 d = 0; d < deals.size(); ++d)
+                    sum += deals.ContactIds()[d];
+            }
         }
         benchmark::DoNotOptimize(sum);
     }

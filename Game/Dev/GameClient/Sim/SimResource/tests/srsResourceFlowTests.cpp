@@ -159,6 +159,30 @@ TEST_F(ResourceFlowTest, ContactsValidOnlyWhileListed)
     m_pResources->AddResourceAgent(producer);
 }
 
+// A load writes the deals' contacts directly: the check after it takes their ids
+// again, so that later checks read the ids instead of the contacts.
+TEST_F(ResourceFlowTest, CheckAfterLoadStampsTheLoadedDeals)
+{
+    scCoResourceAgent* producer = NewAgent(Building{{{"food", 10}}, {}});
+    scCoResourceAgent* client = NewAgent(Building{{}, {{"food", 9}}});
+    Deal(producer, 0, client, 0, 3);
+    srsTransactionList& produced = producer->GetProducedFlowById(0)->m_vTransactions;
+    srsTransactionList& required = client->GetRequiredFlowById(0)->m_vTransactions;
+    for (srsTransactionList* deals : {&produced, &required})
+        EXPECT_EQ(deals->GetIdStamp(), m_pResources->GetAgentIdStamp());
+    produced.ContactSlot(0) = client;
+    required.ContactSlot(0) = producer;
+    for (srsTransactionList* deals : {&produced, &required})
+        EXPECT_EQ(deals->GetIdStamp(), 0u);
+    m_pResources->CheckAgentsAfterLoad();
+    for (srsTransactionList* deals : {&produced, &required})
+    {
+        EXPECT_EQ(deals->size(), 1u);
+        EXPECT_EQ(deals->GetIdStamp(), m_pResources->GetAgentIdStamp());
+    }
+    EXPECT_TRUE(m_pResources->AreAllContactsValid());
+}
+
 // The city-wide check asks for agents ahead of the one it checks: a stale contact
 // is found wherever it lies in the list, the last agents included.
 TEST_F(ResourceFlowTest, AllContactsCheckedAcrossTheList)

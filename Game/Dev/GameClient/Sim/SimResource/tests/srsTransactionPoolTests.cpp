@@ -1,5 +1,5 @@
 // The room of the flows' deal arrays: arrays built one after another lie one after
-// another, freed blocks are reused by size, large arrays bypass the pool, the slabs
+// another, their contacts packed apart from the rest of the deals, freed blocks are reused by size, large arrays bypass the pool, the slabs
 // go back once no block is in use, and two threads share the pool safely.
 #include <gtest/gtest.h>
 
@@ -9,6 +9,11 @@
 #include <thread>
 #include <vector>
 
+#include "cmNameRegistry.h"
+#include "oxFixedString.h"
+#include "oxGlobals.h"
+#include "oxMem.h"
+#include "srsResourceManager.h"
 #include "srsTransactionPool.h"
 
 namespace
@@ -59,8 +64,8 @@ TEST(ResourceFlowDealRoom, ArraysBuiltTogetherLieTogetherAndKeepTheirDeals)
     const struct
     {
         u32 deals;
-        uintptr_t stride; // the next power of two of the array's bytes
-    } cases[] = {{1, 32}, {2, 64}, {5, 256}, {8, 256}, {33, 2048}};
+        uintptr_t stride; // the contacts of the next power of two of deals
+    } cases[] = {{1, 8}, {2, 16}, {5, 64}, {8, 64}, {33, 512}, {64, 512}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.deals);
@@ -76,15 +81,52 @@ TEST(ResourceFlowDealRoom, ArraysBuiltTogetherLieTogetherAndKeepTheirDeals)
         {
             EXPECT_TRUE(PoolHoldsDeals(*lists[n], n * 100, c.deals)) << n;
             const uintptr_t at = (uintptr_t)lists[n]->data();
+            const uintptr_t terms = (uintptr_t)lists[n]->TermsData();
             EXPECT_EQ(at % (c.stride < 64 ? c.stride : 64), 0u) << n;
-            // Each array the next block of the one slab.
+            // The ids of each array follow those of the one before without a gap;
+            // the contacts and terms lie apart from all ids, four times their stride.
             if (n > 0)
             {
                 EXPECT_EQ((uintptr_t)lists[n - 1]->data() + c.stride, at) << n;
+                EXPECT_EQ((uintptr_t)lists[n - 1]->TermsData() + 4 * c.stride, terms) << n;
             }
+            EXPECT_GE(terms, (uintptr_t)lists.back()->data() + c.stride) << n;
         }
         EXPECT_EQ(srsTransactionPool::s_GetLiveBlocks(), lists.size());
         EXPECT_EQ(srsTransactionPool::s_GetSlabCount(), 1u);
+    }
+    EXPECT_EQ(srsTransactionPool::s_GetLiveBlocks(), 0u);
+    EXPECT_EQ(srsTransactionPool::s_GetSlabCount(), 0u);
+}
+
+// 5,000 arrays of 8 deals fill 20 slabs, more than one region holds: each array
+// keeps its deals and contacts, and its terms lie in its own slab, past the contacts.
+TEST(ResourceFlowDealRoom, ArraysOfManyRegionsKeepTheirDeals)
+{
+    ASSERT_EQ(srsTransactionPool::s_GetLiveBlocks(), 0u);
+    alignas(8) static char agents[5000][8];
+    {
+        std::vector<srsTransactionList> lists(5000);
+        for (u32 n = 0; n < lists.size(); ++n)
+            for (u32 i = 0; i < 8; ++i)
+            {
+                srsResourceTransaction deal = PoolDeal(n * 8 + i);
+                deal.m_pContact = reinterpret_cast<scCoResourceAgent*>(agents[n]);
+                lists[n].push_back(deal);
+            }
+        EXPECT_GE(srsTransactionPool::s_GetSlabCount(), 17u);
+        for (u32 n = 0; n < lists.size(); ++n)
+        {
+            ASSERT_TRUE(PoolHoldsDeals(lists[n], n * 8, 8)) << n;
+            for (u32 i = 0; i < 8; ++i)
+                ASSERT_EQ(lists[n].Contacts()[i], reinterpret_cast<scCoResourceAgent*>(agents[n])) << n;
+            const uintptr_t at = (uintptr_t)lists[n].data();
+            const uintptr_t terms = (uintptr_t)lists[n].TermsData();
+            const uintptr_t slab = at & ~(uintptr_t)(srsTransactionPool::E_SLAB_BYTES - 1);
+            EXPECT_EQ(terms & ~(uintptr_t)(srsTransactionPool::E_SLAB_BYTES - 1), slab) << n;
+            EXPECT_LT(at - slab, srsTransactionPool::E_HOT_ROOM) << n;
+            EXPECT_GE(terms - slab, srsTransactionPool::E_HOT_ROOM) << n;
+        }
     }
     EXPECT_EQ(srsTransactionPool::s_GetLiveBlocks(), 0u);
     EXPECT_EQ(srsTransactionPool::s_GetSlabCount(), 0u);
@@ -250,4 +292,102 @@ TEST(ResourceFlowDealRoom, ContactsStayInStepWithTheirDeals)
         }
         ASSERT_TRUE(ListMatches(list, model)) << "step " << step << ", operation " << operation;
     }
+}
+
+// The check reads a list's ids while they are stamped for the manager it asks, and
+// the contacts themselves otherwise: the ids follow every listing and removal of their
+// agents, lose their stamp when a load writes a contact directly, and never answer for
+// another manager, whose ids name other agents.
+TEST(ResourceFlowDealRoom, ContactIdsAnswerOnlyForTheManagerThatStampedThem)
+{
+    if (!oxFixedStringTable::GetSelf())
+        oxGlobals::Register(OX_NEW(0) oxFixedStringTable());
+    auto registries = std::make_unique<cmRegistrySet>();
+    alignas(8) static char agents[4][8];
+    static constexpr auto agent = [](u32 i) { return reinterpret_cast<scCoResourceAgent*>(agents[i]); };
+    srsTransactionList deals;
+    srsResourceTransaction deal;
+    deal.m_uContactFlowId = 0;
+    {
+        auto first = std::make_unique<srsResourceManager>();
+        ASSERT_EQ(srsResourceManager::s_FindInstance(), first.get());
+        first->AddResourceAgent(agent(0));
+        first->AddResourceAgent(agent(1));
+        deal.m_pContact = agent(1);
+        deals.push_back(deal);
+        deal.m_pContact = nullptr;
+        deals.push_back(deal);
+        const struct
+        {
+            const char* what;
+            void (*change)(srsResourceManager& manager, srsTransactionList& deals, scCoResourceAgent* contact);
+            bool stamped;
+            bool listed;
+        } cases[] = {
+            {"written through the list", [](srsResourceManager&, srsTransactionList&, scCoResourceAgent*) {}, true,
+             true},
+            {"contact removed",
+             [](srsResourceManager& m, srsTransactionList&, scCoResourceAgent* c) { m.RemoveResourceAgent(c); }, true,
+             false},
+            {"contact listed again",
+             [](srsResourceManager& m, srsTransactionList&, scCoResourceAgent* c) { m.AddResourceAgent(c); }, true,
+             true},
+            {"contact listed twice, removed once",
+             [](srsResourceManager& m, srsTransactionList&, scCoResourceAgent* c) {
+                 m.AddResourceAgent(c);
+                 m.RemoveResourceAgent(c);
+             },
+             true, true},
+            {"filled in by a load",
+             [](srsResourceManager&, srsTransactionList& d, scCoResourceAgent* c) { d.ContactSlot(0) = c; }, false,
+             true},
+            {"unlisted contact filled in by a load",
+             [](srsResourceManager& m, srsTransactionList& d, scCoResourceAgent* c) {
+                 d.RefreshIds();
+                 m.RemoveResourceAgent(c);
+                 d.ContactSlot(0) = c;
+             },
+             false, false},
+            {"ids taken again",
+             [](srsResourceManager& m, srsTransactionList& d, scCoResourceAgent* c) {
+                 m.AddResourceAgent(c);
+                 d.RefreshIds();
+             },
+             true, true},
+            {"a contact the manager never listed",
+             [](srsResourceManager&, srsTransactionList& d, scCoResourceAgent*) {
+                 srsResourceTransaction stranger;
+                 stranger.m_pContact = agent(3);
+                 d.push_back(stranger);
+             },
+             false, false},
+            {"the stranger gone", [](srsResourceManager&, srsTransactionList& d, scCoResourceAgent*) { d.erase(2); },
+             false, true},
+        };
+        for (const auto& c : cases)
+        {
+            c.change(*first, deals, agent(1));
+            EXPECT_EQ(deals.GetIdStamp() == first->GetAgentIdStamp(), c.stamped) << c.what;
+            EXPECT_EQ(first->AreContactsRegistered(deals), c.listed) << c.what;
+        }
+        deals.RefreshIds();
+        ASSERT_EQ(deals.GetIdStamp(), first->GetAgentIdStamp());
+        first->RemoveResourceAgent(agent(0));
+        first->RemoveResourceAgent(agent(1));
+    }
+    // The next manager gives agents 2 and 3 the ids 0 and 1 that agents 0 and 1 had.
+    auto second = std::make_unique<srsResourceManager>();
+    second->AddResourceAgent(agent(2));
+    second->AddResourceAgent(agent(3));
+    EXPECT_NE(deals.GetIdStamp(), second->GetAgentIdStamp());
+    EXPECT_FALSE(second->AreContactsRegistered(deals)) << "agent 1 is not listed here";
+    deals.clear();
+    deal.m_pContact = agent(3);
+    deals.push_back(deal);
+    EXPECT_EQ(deals.GetIdStamp(), second->GetAgentIdStamp());
+    EXPECT_TRUE(second->AreContactsRegistered(deals));
+    second->RemoveResourceAgent(agent(3));
+    EXPECT_FALSE(second->AreContactsRegistered(deals));
+    second->RemoveResourceAgent(agent(2));
+    deals = srsTransactionList();
 }
