@@ -116,9 +116,7 @@ std::atomic<u32> g_uLastAgentIdStamp{0};
 
 srsResourceManager::srsResourceManager()
 {
-    do
-        m_uAgentIdStamp = ++g_uLastAgentIdStamp;
-    while (m_uAgentIdStamp == 0);
+    TakeNewAgentIds();
     m_sName = "srsResourceManager";
     m_sLuaCall.Reserve(E_RESERVED_LUA_CALL);
     for (u32 i = 0; i < E_LUA_CALL_COUNT; ++i)
@@ -201,6 +199,18 @@ void srsResourceManager::ClearAgents()
     m_vpResourceAgents.clear();
     ClearAgentSet();
     m_bAgentTableStale = false;
+    // The ids start again under a new stamp, so the table does not grow from city
+    // to city; lists stamped before are checked through the pointer hash.
+    TakeNewAgentIds();
+}
+
+void srsResourceManager::TakeNewAgentIds()
+{
+    m_AgentIds.Clear();
+    m_vAgentIdBits.clear();
+    do
+        m_uAgentIdStamp = ++g_uLastAgentIdStamp;
+    while (m_uAgentIdStamp == 0);
 }
 
 void srsResourceManager::ClearAgentSet()

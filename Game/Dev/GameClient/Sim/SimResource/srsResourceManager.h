@@ -282,6 +282,8 @@ private:
     // place in the agent set.
     void MarkAgentId(const scCoResourceAgent* agent, bool listed);
     void ClearAgentSet();
+    // An empty id table and a stamp no list holds yet.
+    void TakeNewAgentIds();
 
     u32 m_uInCityMarketProduction = 0;
     u32 m_uInCityMarketConsumption = 0;

@@ -363,6 +363,23 @@ TEST(ResourceFlowDealRoom, ContactIdsAnswerOnlyForTheManagerThatStampedThem)
              false, false},
             {"the stranger gone", [](srsResourceManager&, srsTransactionList& d, scCoResourceAgent*) { d.erase(2); },
              false, true},
+            {"ids taken before a reset",
+             [](srsResourceManager&, srsTransactionList& d, scCoResourceAgent*) { d.RefreshIds(); }, true, true},
+            // A reset gives the ids out again from 0 under a new stamp.
+            {"the manager reset, another agent listed first",
+             [](srsResourceManager& m, srsTransactionList&, scCoResourceAgent*) {
+                 m.Reset(0);
+                 m.AddResourceAgent(agent(2));
+             },
+             false, false},
+            {"listed again after the reset",
+             [](srsResourceManager& m, srsTransactionList&, scCoResourceAgent* c) {
+                 m.AddResourceAgent(agent(0));
+                 m.AddResourceAgent(c);
+             },
+             false, true},
+            {"ids taken again after the reset",
+             [](srsResourceManager&, srsTransactionList& d, scCoResourceAgent*) { d.RefreshIds(); }, true, true},
         };
         for (const auto& c : cases)
         {
@@ -374,6 +391,7 @@ TEST(ResourceFlowDealRoom, ContactIdsAnswerOnlyForTheManagerThatStampedThem)
         ASSERT_EQ(deals.GetIdStamp(), first->GetAgentIdStamp());
         first->RemoveResourceAgent(agent(0));
         first->RemoveResourceAgent(agent(1));
+        first->RemoveResourceAgent(agent(2));
     }
     // The next manager gives agents 2 and 3 the ids 0 and 1 that agents 0 and 1 had.
     auto second = std::make_unique<srsResourceManager>();
