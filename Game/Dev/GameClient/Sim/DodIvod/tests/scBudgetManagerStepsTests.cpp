@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <random>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "mpBaseVariable.h"
@@ -469,5 +470,36 @@ TEST(BudgetAgentList, CompactionKeepsOrderAndDropsNullEntries)
     list.Clear();
     EXPECT_TRUE(list.IsEmpty());
     EXPECT_EQ(nullptr, list.RemoveAt(pool.Agent(0)));
+}
+
+// Addresses drawn at random over the user address space (compared only, never read): only
+// the listed ones answer, with removal marks in the probe runs and after two compactions.
+TEST(BudgetAgentList, AnswersOnlyListedAgentsAmongRandomAddresses)
+{
+    const u32 count = 40000;
+    std::mt19937_64 random(6);
+    std::unordered_set<uintptr_t> drawn;
+    while (drawn.size() < 2 * count)
+        drawn.insert((uintptr_t)(random() & 0x7FFFFFFFFFF0ull));
+    std::vector<scCoBudgetAgent*> listed, unlisted;
+    for (uintptr_t address : drawn)
+        (listed.size() < count ? listed : unlisted).push_back(reinterpret_cast<scCoBudgetAgent*>(address));
+    scBudgetAgentList list;
+    for (scCoBudgetAgent* agent : listed)
+        ASSERT_TRUE(list.PushBack(agent));
+    std::shuffle(listed.begin(), listed.end(), random);
+    for (u32 removed : {0u, count / 2 - 1, 2u, count / 4})
+    {
+        for (u32 i = 0; i < removed; ++i)
+            ASSERT_EQ(listed[i], list.RemoveAt(listed[i])) << i;
+        listed.erase(listed.begin(), listed.begin() + removed);
+        u32 wrongAnswers = 0;
+        for (scCoBudgetAgent* agent : unlisted)
+            wrongAnswers += list.Contains(agent) || list.FindAt(agent) || list.RemoveAt(agent);
+        EXPECT_EQ(0u, wrongAnswers);
+        for (scCoBudgetAgent* agent : listed)
+            ASSERT_EQ(agent, list.FindAt(agent));
+        EXPECT_EQ(listed.size(), list.Size());
+    }
 }
 } // namespace
