@@ -64,20 +64,30 @@ scCoBudgetAgent* sczAgentOf(const sczCoJobProvider* provider)
 }
 
 // Asks for the cache lines of a block a later move reads, so that their misses overlap
-// the moves before it instead of stalling each in turn.
-void sczFetchLines(const void* start, size_t bytes)
+// the moves before it instead of stalling each in turn: one address in every 64 bytes
+// and the last one reach every line it spans. The objects' sizes are constants, so the
+// requests unroll.
+[[gnu::always_inline]] inline void sczFetchLines(const void* start, size_t bytes)
 {
-    const uintptr_t first = reinterpret_cast<uintptr_t>(start) & ~uintptr_t(63);
-    const uintptr_t last = (reinterpret_cast<uintptr_t>(start) + bytes - 1) & ~uintptr_t(63);
-    for (uintptr_t line = first; line <= last; line += 64)
-        __builtin_prefetch(reinterpret_cast<const void*>(line));
+    const char* const first = static_cast<const char*>(start);
+    for (size_t offset = 0; offset < bytes; offset += 64)
+        __builtin_prefetch(first + offset);
+    __builtin_prefetch(first + bytes - 1);
 }
 
+// The block of a list: its first line, the next and its last (the lists a run reads are
+// short).
 template <class T>
-void sczFetchBlock(const oxVector<T>& block)
+[[gnu::always_inline]] inline void sczFetchBlock(const oxVector<T>& block)
 {
-    if (!block.empty())
-        sczFetchLines(block.data(), block.size() * sizeof(T));
+    if (block.empty())
+        return;
+    const char* const first = reinterpret_cast<const char*>(block.data());
+    const size_t bytes = block.size() * sizeof(T);
+    __builtin_prefetch(first);
+    if (bytes > 64)
+        __builtin_prefetch(first + 64);
+    __builtin_prefetch(first + bytes - 1);
 }
 
 // A run reads each citizen, then its entity, home and employer, then their lists: each
@@ -89,7 +99,7 @@ class sczRunFetch
 public:
     explicit sczRunFetch(bool homes) : m_bHomes(homes) {}
 
-    void Ahead(const oxVector<sczCoCitizen*>& list, u32 i)
+    [[gnu::always_inline]] void Ahead(const oxVector<sczCoCitizen*>& list, u32 i)
     {
         enum : u32
         {
@@ -114,7 +124,7 @@ public:
     }
 
 private:
-    void Places(const sczCoCitizen* citizen)
+    [[gnu::always_inline]] void Places(const sczCoCitizen* citizen)
     {
         __builtin_prefetch(citizen->GetEntity());
         if (sczCoCitizenHome* home = m_bHomes ? citizen->GetHome() : nullptr; home && home != m_pHome)
@@ -128,7 +138,7 @@ private:
             sczFetchLines(job, sizeof(sczCoJobProvider));
         }
     }
-    void Lists(const sczCoCitizen* citizen)
+    [[gnu::always_inline]] void Lists(const sczCoCitizen* citizen)
     {
         if (const sczCoCitizenHome* home = m_bHomes ? citizen->GetHome() : nullptr; home && home != m_pListedHome)
         {
