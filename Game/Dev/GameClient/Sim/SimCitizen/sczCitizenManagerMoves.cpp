@@ -62,6 +62,120 @@ scCoBudgetAgent* sczAgentOf(const sczCoJobProvider* provider)
     ceEntity* entity = provider ? provider->GetEntity() : nullptr;
     return entity ? static_cast<scCoBudgetAgent*>(entity->GetComponent(scCoBudgetAgent::E_COMPONENT_TYPE)) : nullptr;
 }
+
+// Asks for the cache lines of a block a later move reads, so that their misses overlap
+// the moves before it instead of stalling each in turn: one address in every 64 bytes
+// and the last one reach every line it spans. The objects' sizes are constants, so the
+// requests unroll.
+[[gnu::always_inline]] inline void sczFetchLines(const void* start, size_t bytes)
+{
+    const char* const first = static_cast<const char*>(start);
+    for (size_t offset = 0; offset < bytes; offset += 64)
+        __builtin_prefetch(first + offset);
+    __builtin_prefetch(first + bytes - 1);
+}
+
+// The block of a list: its first line, the next and its last (the lists a run reads are
+// short).
+template <class T>
+[[gnu::always_inline]] inline void sczFetchBlock(const oxVector<T>& block)
+{
+    if (block.empty())
+        return;
+    const char* const first = reinterpret_cast<const char*>(block.data());
+    const size_t bytes = block.size() * sizeof(T);
+    __builtin_prefetch(first);
+    if (bytes > 64)
+        __builtin_prefetch(first + 64);
+    __builtin_prefetch(first + bytes - 1);
+}
+
+// A run reads each citizen, then its entity, home and employer, then their lists: each
+// stage is fetched some places ahead of the citizen that moves, from the pointers the
+// stage before brought in. The last home and employer of each stage are kept so that
+// the lines their people share are asked for once.
+class sczRunFetch
+{
+public:
+    explicit sczRunFetch(bool homes) : m_bHomes(homes) {}
+
+    [[gnu::always_inline]] void Ahead(const oxVector<sczCoCitizen*>& list, u32 i)
+    {
+        enum : u32
+        {
+            E_CITIZEN_AHEAD = 12,
+            E_PLACES_AHEAD = 8,
+            E_LISTS_AHEAD = 4,
+            E_AGENT_AHEAD = 2,
+        };
+        const u32 size = (u32)list.size();
+        if (i + E_CITIZEN_AHEAD < size)
+            if (const sczCoCitizen* citizen = list[i + E_CITIZEN_AHEAD])
+                sczFetchLines(citizen, citizen->GetMoveBytes());
+        if (i + E_PLACES_AHEAD < size)
+            if (const sczCoCitizen* citizen = list[i + E_PLACES_AHEAD])
+                Places(citizen);
+        if (i + E_LISTS_AHEAD < size)
+            if (const sczCoCitizen* citizen = list[i + E_LISTS_AHEAD])
+                Lists(citizen);
+        if (i + E_AGENT_AHEAD < size)
+            if (const sczCoCitizen* citizen = list[i + E_AGENT_AHEAD])
+                Agent(citizen->GetJob());
+    }
+
+private:
+    [[gnu::always_inline]] void Places(const sczCoCitizen* citizen)
+    {
+        __builtin_prefetch(citizen->GetEntity());
+        if (sczCoCitizenHome* home = m_bHomes ? citizen->GetHome() : nullptr; home && home != m_pHome)
+        {
+            m_pHome = home;
+            sczFetchLines(home, sizeof(sczCoCitizenHome));
+        }
+        if (sczCoJobProvider* job = citizen->GetJob(); job && job != m_pEmployer)
+        {
+            m_pEmployer = job;
+            sczFetchLines(job, sizeof(sczCoJobProvider));
+        }
+    }
+    [[gnu::always_inline]] void Lists(const sczCoCitizen* citizen)
+    {
+        if (const sczCoCitizenHome* home = m_bHomes ? citizen->GetHome() : nullptr; home && home != m_pListedHome)
+        {
+            m_pListedHome = home;
+            sczFetchBlock(home->GetResidents());
+            sczFetchBlock(home->GetOccupancyByCulture());
+            __builtin_prefetch(home->GetEntity());
+        }
+        if (const sczCoJobProvider* job = citizen->GetJob(); job && job != m_pListedEmployer)
+        {
+            m_pListedEmployer = job;
+            sczFetchBlock(job->GetWorkers());
+            sczFetchBlock(job->GetWorkerCountPerCulture().GetValues());
+            __builtin_prefetch(job->GetEntity());
+        }
+    }
+
+    // The budget agent the employer tells once its last worker has gone.
+    void Agent(const sczCoJobProvider* job)
+    {
+        if (!job || job == m_pAgentEmployer)
+            return;
+        m_pAgentEmployer = job;
+        if (const scCoBudgetAgent* agent = sczAgentOf(job))
+        {
+            __builtin_prefetch(agent);
+            sczFetchLines(&agent->GetCurrentTurn(), sizeof(scBudgetAgentTurn));
+        }
+    }
+
+    bool m_bHomes;
+    const sczCoCitizenHome* m_pHome = nullptr;
+    const sczCoJobProvider* m_pEmployer = nullptr;
+    const sczCoCitizenHome* m_pListedHome = nullptr;
+    const sczCoJobProvider* m_pListedEmployer = nullptr;
+    const sczCoJobProvider* m_pAgentEmployer = nullptr;
+};
 } // namespace
 
 void sczCitizenManager::UpdateWorkforce(sczCoJobProvider* provider)
@@ -318,8 +432,10 @@ void sczCitizenManager::AllCitizensLeaveCity()
     for (u32 r = 0; r < richnessCount; ++r)
         runs[r] = RichnessRun{(u32)m_vCitizenMiscInfo[r].Citizens.size(), 0u, true};
     bool allLeft = true;
+    sczRunFetch fetch(true);
     for (u32 i = 0; i < count && i < (u32)m_vpCitizen.size(); ++i)
     {
+        fetch.Ahead(m_vpCitizen, i);
         sczCoCitizen* citizen = m_vpCitizen[i];
         RichnessRun* run = nullptr;
         if (const u32 r = citizen ? citizen->GetRichnessId() : 0u; r >= 1 && r <= richnessCount)
@@ -461,8 +577,12 @@ void sczCitizenManager::FireAllCitizens()
     // Each citizen is fired as alone, but each employer drops its released workers, is
     // told and computes its workforce once rather than after each worker.
     BeginRun();
-    for (sczCoCitizen* citizen : oxVector<sczCoCitizen*>(m_vpCitizen))
+    const oxVector<sczCoCitizen*> citizens(m_vpCitizen);
+    sczRunFetch fetch(false);
+    for (u32 i = 0; i < (u32)citizens.size(); ++i)
     {
+        fetch.Ahead(citizens, i);
+        sczCoCitizen* citizen = citizens[i];
         if (!citizen)
             continue;
         ReleaseJobInRun(citizen, true);

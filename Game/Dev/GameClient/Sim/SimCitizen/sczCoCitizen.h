@@ -139,6 +139,12 @@ public:
     void SetListedHomeless(bool listed) { m_bListedHomeless = listed; }
     bool HasLeft() const { return m_bLeft; }
     void SetLeft(bool left) { m_bLeft = left; }
+    // The bytes from the start of the citizen through the satisfaction values, which hold
+    // what its moves read and write.
+    u32 GetMoveBytes() const
+    {
+        return (u32)(reinterpret_cast<const char*>(&m_oSatisfaction + 1) - reinterpret_cast<const char*>(this));
+    }
     // The pointers a load may have left dangling: null unless they name live components.
     void DropHome() { m_pHome = nullptr; }
     void DropJob() { m_pJob = nullptr; }

@@ -2,6 +2,12 @@
 // The satisfaction summary of a group of citizens (the whole city or one richness):
 // sums of the citizens' satisfactions kept as citizens come and go, and the
 // averages and city values computed from them.
+#include <cstddef>
+#include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "sczCitizenSatisfaction.h"
 
 class sczCoSatisfaction;
@@ -25,10 +31,22 @@ struct sczSatisfactionSums
 
     void Add(const sczCitizenSatisfaction& satisfaction)
     {
+#if defined(__SSE2__)
+        // The four values truncated at once: the conversion gives INT32_MIN for NaN and
+        // out of range values, and for -2^31 alone among the others, all of which the rule
+        // above makes 0.
+        static_assert(offsetof(sczSatisfactionSums, Services) == offsetof(sczSatisfactionSums, Global) + 12);
+        static_assert(offsetof(sczCitizenSatisfaction, Services) == offsetof(sczCitizenSatisfaction, Global) + 12);
+        const __m128i truncated = _mm_cvttps_epi32(_mm_loadu_ps(&satisfaction.Global));
+        const __m128i kept = _mm_andnot_si128(_mm_cmpeq_epi32(truncated, _mm_set1_epi32(INT32_MIN)), truncated);
+        __m128i* sums = reinterpret_cast<__m128i*>(&Global);
+        _mm_storeu_si128(sums, _mm_add_epi32(_mm_loadu_si128(sums), kept));
+#else
         Global += (u32)sczTruncatedSatisfaction(satisfaction.Global);
         Job += (u32)sczTruncatedSatisfaction(satisfaction.Job);
         Environment += (u32)sczTruncatedSatisfaction(satisfaction.Environment);
         Services += (u32)sczTruncatedSatisfaction(satisfaction.Services);
+#endif
         // Written out: a whole-city departure adds one citizen at a time.
         static_assert(sczCitizenSatisfaction::E_CATEGORY_COUNT == 6);
         const s32* from = satisfaction.Categories;

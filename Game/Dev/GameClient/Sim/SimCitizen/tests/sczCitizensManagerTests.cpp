@@ -615,6 +615,80 @@ TEST_F(CitizensManager, RunsListVacanciesInTheOrderOfTheDepartures)
     EXPECT_EQ(0u, m_pLog->CountAsserts());
 }
 
+// Runs over many more people than they read ahead of the one that moves, whose homes
+// and employers come back out of order (residents of several cultures, workers of every
+// richness, some homeless or jobless), end like the moves one by one.
+TEST_F(CitizensManager, LongWholeCityRunsOverScatteredHomesAndFirmsEndLikeMovesOneByOne)
+{
+    const auto crowd = [&] {
+        City city;
+        for (u32 h = 0; h < 10; ++h)
+            city.homes.push_back(NewHome(4, 1 + h % 4));
+        for (u32 f = 0; f < 6; ++f)
+            city.firms.push_back(NewFirm({3, 3, 2, 2}));
+        for (u32 i = 0; i < 41; ++i)
+        {
+            sczCoCitizen* citizen = NewCitizen(i % 4);
+            if (i % 9 != 8)
+                m_pManager->SetCitizenHome(citizen, city.homes[(i * 3) % 10]);
+            if (i % 7 != 6)
+                m_pManager->SetCitizenJob(citizen, city.firms[(i * 5) % 6]);
+            city.citizens.push_back(citizen);
+        }
+        // Every home holds residents of two cultures or more, every firm workers of two
+        // richness ids or more.
+        const auto kinds = [](const oxVector<sczCoCitizen*>& people, u32 (sczCoCitizen::*of)() const) {
+            std::vector<u32> seen;
+            for (const sczCoCitizen* person : people)
+                if (std::find(seen.begin(), seen.end(), (person->*of)()) == seen.end())
+                    seen.push_back((person->*of)());
+            return (u32)seen.size();
+        };
+        for (const sczCoCitizenHome* home : city.homes)
+            EXPECT_LE(2u, kinds(home->GetResidents(), &sczCoCitizen::GetCultureIndex));
+        for (sczCoJobProvider* firm : city.firms)
+        {
+            EXPECT_LE(2u, kinds(firm->GetWorkers(), &sczCoCitizen::GetRichnessId));
+            Agent(firm)->SetWorkforceMark(9);
+        }
+        city.emigrantsBefore = Emigrants();
+        m_vMessages.clear();
+        return city;
+    };
+    struct Case
+    {
+        const char* name;
+        void (*one)(sczCitizenManager&, sczCoCitizen*);
+        void (*all)(sczCitizenManager&);
+    };
+    const Case cases[] = {
+        {"leaving", [](sczCitizenManager& m, sczCoCitizen* c) { m.DoCitizenLeaveCity(c); },
+         [](sczCitizenManager& m) { m.AllCitizensLeaveCity(); }},
+        {"firing", [](sczCitizenManager& m, sczCoCitizen* c) { m.FireCitizen(c); },
+         [](sczCitizenManager& m) { m.FireAllCitizens(); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_pManager->AllCitizensLeaveCity();
+        std::vector<u32> recordsBefore;
+        for (u32 r = 1; r <= 4; ++r)
+            recordsBefore.insert(recordsBefore.end(), {Record(r).FreeJobs, Record(r).OccupiedJobs});
+        City one = crowd();
+        for (sczCoCitizen* citizen : oxVector<sczCoCitizen*>(m_pManager->GetCitizens()))
+            c.one(*m_pManager, citizen);
+        const Outcome oneByOne = OutcomeOf(one);
+        City all = crowd();
+        c.all(*m_pManager);
+        // The records hold the free jobs of each city's firms: the second city's once more.
+        Outcome expected = oneByOne;
+        for (size_t i = 0; i < expected.records.size(); ++i)
+            expected.records[i] += oneByOne.records[i] - recordsBefore[i];
+        EXPECT_EQ(expected, OutcomeOf(all));
+    }
+    EXPECT_EQ(0u, m_pLog->CountAsserts());
+}
+
 TEST_F(CitizensManager, RemovedHomesAndFirmsLetTheirPeopleGo)
 {
     sczCoJobProvider* firm = NewFirm({3});

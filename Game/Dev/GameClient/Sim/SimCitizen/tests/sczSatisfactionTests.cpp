@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -472,4 +473,38 @@ TEST_F(SatisfactionGoldenFiles, DamagedListsStopWithoutTouchingWhatCameBefore)
     EXPECT_EQ(in->GetSize(), in->Tell());
     EXPECT_EQ(1u,
               m_pLog->Count(oxLogType_ERROR, "sczCoSatisfaction::Serialize : damaged satisfaction chunk (version 7)"));
+}
+
+// The sums of many departures take each value as a departure alone does: truncated,
+// with NaN, the infinities and values out of the 32-bit range (-2^31 itself too) as 0.
+TEST(SatisfactionSums, ValuesAreTakenAsOneDepartureTakesThem)
+{
+    const f32 inf = std::numeric_limits<f32>::infinity();
+    const f32 values[] = {254.9f,         -0.5f,         -3.7f,          2147483520.0f,
+                          -2147483520.0f, 2147483648.0f, -2147483648.0f, 3.0e9f,
+                          -3.0e9f,        inf,           -inf,           std::numeric_limits<f32>::quiet_NaN(),
+                          16777217.0f,    0.0f,          1.0f,           -1.0e-30f};
+    for (const f32 value : values)
+    {
+        SCOPED_TRACE(value);
+        const f32 others[] = {value, 7.9f, value, -8.2f};
+        for (u32 place = 0; place < 4; ++place)
+        {
+            sczCitizenSatisfaction satisfaction;
+            f32* fields[] = {&satisfaction.Global, &satisfaction.Job, &satisfaction.Environment,
+                             &satisfaction.Services};
+            for (u32 k = 0; k < 4; ++k)
+                *fields[k] = others[(k + place) % 4];
+            sczSatisfactionSummary alone;
+            alone.GlobalSum = alone.JobSum = alone.EnvironmentSum = alone.ServicesSum = 11;
+            sczSatisfactionSummary atOnce = alone;
+            alone.RemoveCitizen(satisfaction);
+            sczSatisfactionSums sums;
+            sums.Add(satisfaction);
+            atOnce.RemoveSums(sums);
+            EXPECT_EQ(std::vector<s32>({alone.GlobalSum, alone.JobSum, alone.EnvironmentSum, alone.ServicesSum}),
+                      std::vector<s32>({atOnce.GlobalSum, atOnce.JobSum, atOnce.EnvironmentSum, atOnce.ServicesSum}))
+                << place;
+        }
+    }
 }
