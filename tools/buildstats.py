@@ -119,26 +119,34 @@ def compile_commands(build):
     return commands
 
 
-def parse_args_for(args):
-    """The compile command as a syntax-only parse of standard input, without the
-    precompiled header, the compiler cache and the dependency and output options."""
-    compilers = [i for i, a in enumerate(args) if re.search(r"(c\+\+|g\+\+|gcc|cc)(-[0-9.]+)?$", a)]
-    args = args[compilers[0]:] if compilers else args
+def drop_options(args, with_value, alone, dropped_with_value=lambda args, i: False):
+    """The arguments without the options named (with_value: with the argument that
+    follows them) and without the compiler cache."""
     out = []
     skip = False
     for i, a in enumerate(args):
         if skip:
             skip = False
             continue
-        if a in ("-o", "-MT", "-MF", "-c"):
+        if a in with_value or dropped_with_value(args, i):
             skip = True
             continue
-        if a == "-include" and i + 1 < len(args) and "cmake_pch" in args[i + 1]:
-            skip = True
-            continue
-        if a in ("-MD", "-MMD", "-Winvalid-pch") or a.endswith("ccache"):
+        if a in alone or a.endswith("ccache"):
             continue
         out.append(a)
+    return out
+
+
+def parse_args_for(args):
+    """The compile command as a syntax-only parse of standard input, without the
+    precompiled header, the compiler cache and the dependency and output options."""
+    compilers = [i for i, a in enumerate(args) if re.search(r"(c\+\+|g\+\+|gcc|cc)(-[0-9.]+)?$", a)]
+    args = args[compilers[0]:] if compilers else args
+
+    def pch(args, i):
+        return args[i] == "-include" and i + 1 < len(args) and "cmake_pch" in args[i + 1]
+
+    out = drop_options(args, ("-o", "-MT", "-MF", "-c"), ("-MD", "-MMD", "-Winvalid-pch"), pch)
     return out + ["-fsyntax-only", "-x", "c++", "-"]
 
 
@@ -248,22 +256,7 @@ def cmd_alone(build, count):
         if full not in commands:
             continue
         directory, args = commands[full]
-        args = [a for a in args if not a.endswith("ccache")]
-        rewritten = []
-        skip = False
-        for i, a in enumerate(args):
-            if skip:
-                skip = False
-                continue
-            if a in ("-MT", "-MF"):
-                skip = True
-                continue
-            if a == "-o":
-                rewritten += ["-o", out]
-                skip = True
-                continue
-            if a not in ("-MD", "-MMD"):
-                rewritten.append(a)
+        rewritten = drop_options(args, ("-o", "-MT", "-MF"), ("-MD", "-MMD")) + ["-o", out]
         start = time.monotonic()
         done = subprocess.run(rewritten, cwd=directory, capture_output=True,
                               preexec_fn=lambda: os.sched_setaffinity(0, {core}))

@@ -364,6 +364,20 @@ std::vector<s32> sczSummarySums(sczCitizenManager& manager)
     }
     return out;
 }
+
+// The two whole-city runs, each with the move it does to every citizen.
+struct sczWholeCityRun
+{
+    const char* name;
+    void (*one)(sczCitizenManager&, sczCoCitizen*);
+    void (*all)(sczCitizenManager&);
+};
+const sczWholeCityRun k_WholeCityRuns[] = {
+    {"leaving", [](sczCitizenManager& m, sczCoCitizen* c) { m.DoCitizenLeaveCity(c); },
+     [](sczCitizenManager& m) { m.AllCitizensLeaveCity(); }},
+    {"firing", [](sczCitizenManager& m, sczCoCitizen* c) { m.FireCitizen(c); },
+     [](sczCitizenManager& m) { m.FireAllCitizens(); }},
+};
 } // namespace
 
 // Satisfactions the sums take in (truncated, wrapping, out of range and NaN as 0): the
@@ -422,19 +436,7 @@ TEST_F(CitizensManager, WholeCityMovesKeepTheSumsStampsAndSharesOfMovesOneByOne)
         Timer()->SetCounters(turn + 2, step + 3, 0);
         return city;
     };
-    struct Case
-    {
-        const char* name;
-        void (*one)(sczCitizenManager&, sczCoCitizen*);
-        void (*all)(sczCitizenManager&);
-    };
-    const Case cases[] = {
-        {"leaving", [](sczCitizenManager& m, sczCoCitizen* c) { m.DoCitizenLeaveCity(c); },
-         [](sczCitizenManager& m) { m.AllCitizensLeaveCity(); }},
-        {"firing", [](sczCitizenManager& m, sczCoCitizen* c) { m.FireCitizen(c); },
-         [](sczCitizenManager& m) { m.FireAllCitizens(); }},
-    };
-    for (const Case& c : cases)
+    for (const sczWholeCityRun& c : k_WholeCityRuns)
     {
         SCOPED_TRACE(c.name);
         m_pManager->AllCitizensLeaveCity();
@@ -655,19 +657,7 @@ TEST_F(CitizensManager, LongWholeCityRunsOverScatteredHomesAndFirmsEndLikeMovesO
         m_vMessages.clear();
         return city;
     };
-    struct Case
-    {
-        const char* name;
-        void (*one)(sczCitizenManager&, sczCoCitizen*);
-        void (*all)(sczCitizenManager&);
-    };
-    const Case cases[] = {
-        {"leaving", [](sczCitizenManager& m, sczCoCitizen* c) { m.DoCitizenLeaveCity(c); },
-         [](sczCitizenManager& m) { m.AllCitizensLeaveCity(); }},
-        {"firing", [](sczCitizenManager& m, sczCoCitizen* c) { m.FireCitizen(c); },
-         [](sczCitizenManager& m) { m.FireAllCitizens(); }},
-    };
-    for (const Case& c : cases)
+    for (const sczWholeCityRun& c : k_WholeCityRuns)
     {
         SCOPED_TRACE(c.name);
         m_pManager->AllCitizensLeaveCity();
