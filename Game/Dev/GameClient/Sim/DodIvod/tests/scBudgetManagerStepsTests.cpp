@@ -502,4 +502,62 @@ TEST(BudgetAgentList, AnswersOnlyListedAgentsAmongRandomAddresses)
         EXPECT_EQ(listed.size(), list.Size());
     }
 }
+
+// Removed agents leave their slots at once for every form of read, also when an agent is
+// listed again before the next read (its old slot empty, the new one at the end).
+TEST(BudgetAgentList, RemovedAgentsLeaveEveryRead)
+{
+    using Slots = std::vector<scCoBudgetAgent*>;
+    struct Read
+    {
+        const char* name;
+        Slots (*read)(scBudgetAgentList& list);
+        bool compacted; // the read answers without gaps
+    };
+    const Read reads[] = {
+        {"GetSlots",
+         [](scBudgetAgentList& list) {
+             const oxVector<scCoBudgetAgent*>& slots = list.GetSlots();
+             return Slots(slots.begin(), slots.end());
+         },
+         false},
+        {"ForEach", [](scBudgetAgentList& list) { return Listed(list); }, true},
+        {"GetAgents",
+         [](scBudgetAgentList& list) {
+             const oxVector<scCoBudgetAgent*> agents = list.GetAgents();
+             return Slots(agents.begin(), agents.end());
+         },
+         true},
+        {"Compact",
+         [](scBudgetAgentList& list) {
+             list.Compact();
+             const oxVector<scCoBudgetAgent*>& slots = list.GetSlots();
+             return Slots(slots.begin(), slots.end());
+         },
+         true},
+    };
+    for (const Read& r : reads)
+    {
+        BudgetAgentListPool pool(8);
+        const auto a = [&](u32 i) { return pool.Agent(i); };
+        scBudgetAgentList list;
+        for (u32 i = 0; i < 6; ++i)
+            ASSERT_TRUE(list.PushBack(a(i))) << r.name;
+        EXPECT_EQ(a(1), list.RemoveAt(a(1))) << r.name;
+        EXPECT_TRUE(list.Remove(a(4))) << r.name;
+        EXPECT_TRUE(list.PushBack(a(1))) << r.name;
+        EXPECT_EQ(
+            (r.compacted ? Slots{a(0), a(2), a(3), a(5), a(1)} : Slots{a(0), nullptr, a(2), a(3), nullptr, a(5), a(1)}),
+            r.read(list))
+            << r.name;
+        // A second round after the read: the first removals stay gone, the new one is seen.
+        EXPECT_EQ(a(1), list.RemoveAt(a(1))) << r.name;
+        EXPECT_TRUE(list.PushBack(a(6))) << r.name;
+        EXPECT_EQ((r.compacted ? Slots{a(0), a(2), a(3), a(5), a(6)}
+                               : Slots{a(0), nullptr, a(2), a(3), nullptr, a(5), nullptr, a(6)}),
+                  r.read(list))
+            << r.name;
+        EXPECT_EQ(5u, list.Size()) << r.name;
+    }
+}
 } // namespace
