@@ -3,6 +3,7 @@
 // benchmark program can print the ratio of two of them after the run.
 #include <benchmark/benchmark.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <ctime>
 #include <map>
@@ -88,4 +89,19 @@ double tfTimeThreadCPU(Work work)
     const double start = tfThreadCPUSeconds();
     work();
     return tfThreadCPUSeconds() - start;
+}
+
+// Writes and reads a buffer twice the size of the machine's last cache level, so that
+// the timed part that follows starts from caches holding none of its set-up.
+inline void tfEvictCaches()
+{
+    static std::vector<unsigned char> s_Buffer(64u << 20);
+    unsigned sum = 0;
+    for (std::size_t i = 0; i < s_Buffer.size(); i += 64)
+    {
+        s_Buffer[i] = (unsigned char)(s_Buffer[i] + 1);
+        sum += s_Buffer[i];
+    }
+    benchmark::DoNotOptimize(sum);
+    benchmark::ClobberMemory();
 }

@@ -86,6 +86,7 @@ void RemoveAgents(benchmark::State& state)
         for (auto& agent : city.agents)
             order.push_back(agent.get());
         std::shuffle(order.begin(), order.end(), random);
+        tfEvictCaches();
         state.ResumeTiming();
         for (scCoBudgetAgent* agent : order)
             city.manager->OnComponentRemoved(nullptr, agent);
@@ -93,7 +94,11 @@ void RemoveAgents(benchmark::State& state)
     benchmark::DoNotOptimize(city.manager->GetBudgetAgentCount());
 }
 // Thread CPU seconds of count agents made and removed one by one in the random order.
-double TimeRemovals(u32 count, std::mt19937& random)
+// Unless warm, the caches are emptied between the set-up and the removals: straight
+// after the set-up its last additions leave part of the index cached, about 42 % of it
+// at 20,000 agents against 24 % at 40,000, which the smaller side alone profits from;
+// in a city agents leave long after they came.
+double TimeRemovals(u32 count, std::mt19937& random, bool warm)
 {
     AgentCity& city = TheCity();
     city.MakeAgents(count);
@@ -101,6 +106,8 @@ double TimeRemovals(u32 count, std::mt19937& random)
     for (auto& agent : city.agents)
         order.push_back(agent.get());
     std::shuffle(order.begin(), order.end(), random);
+    if (!warm)
+        tfEvictCaches();
     return tfTimeThreadCPU([&] {
         for (scCoBudgetAgent* agent : order)
             city.manager->OnComponentRemoved(nullptr, agent);
@@ -108,14 +115,17 @@ double TimeRemovals(u32 count, std::mt19937& random)
 }
 
 // 40,000 and 20,000 removals in turn: counter "ratio" is the first's time over the
-// second's, which a change of load on the machine leaves alone.
-void RemoveAgentsInTurn(benchmark::State& state)
+// second's, which a change of load on the machine leaves alone. Both sides start from
+// emptied caches; RemoveAgentsInTurnAfterSetUp starts each straight after its set-up.
+void RemoveAgentsInTurnFrom(benchmark::State& state, bool warm)
 {
     std::mt19937 random(5);
     tfBenchSidesInTurn(
-        state, [&] { return TimeRemovals(40000, random); }, [&] { return TimeRemovals(20000, random); });
+        state, [&] { return TimeRemovals(40000, random, warm); }, [&] { return TimeRemovals(20000, random, warm); });
     benchmark::DoNotOptimize(TheCity().manager->GetBudgetAgentCount());
 }
+void RemoveAgentsInTurn(benchmark::State& state) { RemoveAgentsInTurnFrom(state, false); }
+void RemoveAgentsInTurnAfterSetUp(benchmark::State& state) { RemoveAgentsInTurnFrom(state, true); }
 void RemoveAgents20k(benchmark::State& state) { RemoveAgents(state); }
 void RemoveAgents40k(benchmark::State& state) { RemoveAgents(state); }
 
@@ -281,6 +291,7 @@ void PlainAllFigures5k(benchmark::State& state)
 BENCHMARK(RemoveAgents20k)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(RemoveAgents40k)->Arg(40000)->Unit(benchmark::kMillisecond);
 BENCHMARK(RemoveAgentsInTurn)->Unit(benchmark::kMillisecond);
+BENCHMARK(RemoveAgentsInTurnAfterSetUp)->Unit(benchmark::kMillisecond);
 BENCHMARK(ComputeBudget5k)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PlainArrays5k)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PlainAllFigures5k)->Unit(benchmark::kMicrosecond);
