@@ -11,9 +11,10 @@
 namespace
 {
 // An array as a u32 count and its elements; a count past the data is refused.
-template <class T>
-bool slaSerializeValues(oxStreamIO& stream, oxVector<T>& values)
+template <class Values>
+bool slaSerializeValues(oxStreamIO& stream, Values& values)
 {
+    using T = typename Values::value_type;
     u32 count = (u32)values.size();
     if (stream.SerializeU32(count) != 1)
         return false;
@@ -33,11 +34,11 @@ bool slaSerializeValues(oxStreamIO& stream, oxVector<T>& values)
     return true;
 }
 
-template <class T>
-T& slaGrownTo(oxVector<T>& values, s32 slot)
+template <class Values>
+typename Values::value_type& slaGrownTo(Values& values, s32 slot)
 {
     if ((u32)slot >= values.size())
-        values.resize((u32)slot + 1, T());
+        values.resize((u32)slot + 1, typename Values::value_type());
     return values[(u32)slot];
 }
 } // namespace

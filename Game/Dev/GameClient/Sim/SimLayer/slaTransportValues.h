@@ -3,6 +3,11 @@
 // section, a junction, a connected building): floats by diffusion slot and 16-bit
 // quantised values by transport slot. Reading or writing past the end grows the
 // array first (new entries 0); a slot below 0 reads 0 and writes nothing.
+#include <algorithm>
+#include <cstring>
+#include <initializer_list>
+
+#include "oxSTLAllocator.h"
 #include "oxTypes.h"
 #include "oxVector.h"
 
@@ -11,6 +16,132 @@ class oxStreamIO;
 class slaLayerBase;
 class slaLayerTransport;
 class slaLayerTransportDiffusion;
+
+// The quantised slots of a block: the first E_INLINE of them are kept inside the
+// block itself, so that a write reaches the value with the block's own cache
+// line; a longer array moves to the heap (the engine's container allocator).
+class slaQuantizedSlots
+{
+public:
+    enum : u32
+    {
+        E_INLINE = 12,
+    };
+    using value_type = u16;
+    using iterator = u16*;
+    using const_iterator = const u16*;
+
+    slaQuantizedSlots() = default;
+    slaQuantizedSlots(std::initializer_list<u16> values) { assign(values.begin(), values.end()); }
+    slaQuantizedSlots(const slaQuantizedSlots& other) { assign(other.begin(), other.end()); }
+    slaQuantizedSlots(slaQuantizedSlots&& other) noexcept { TakeFrom(other); }
+    ~slaQuantizedSlots() { Release(); }
+    slaQuantizedSlots& operator=(const slaQuantizedSlots& other)
+    {
+        if (this != &other)
+            assign(other.begin(), other.end());
+        return *this;
+    }
+    slaQuantizedSlots& operator=(slaQuantizedSlots&& other) noexcept
+    {
+        if (this != &other)
+        {
+            Release();
+            TakeFrom(other);
+        }
+        return *this;
+    }
+    slaQuantizedSlots& operator=(std::initializer_list<u16> values)
+    {
+        assign(values.begin(), values.end());
+        return *this;
+    }
+
+    u32 size() const { return m_uSize; }
+    bool empty() const { return m_uSize == 0; }
+    u32 capacity() const { return m_uCapacity; }
+    // Whether the slots lie inside the block (no heap array held).
+    bool IsInline() const { return m_uCapacity <= E_INLINE; }
+    u16* data() { return IsInline() ? m_aInline : m_pHeap; }
+    const u16* data() const { return IsInline() ? m_aInline : m_pHeap; }
+    u16* begin() { return data(); }
+    u16* end() { return data() + m_uSize; }
+    const u16* begin() const { return data(); }
+    const u16* end() const { return data() + m_uSize; }
+    u16& operator[](u32 i) { return data()[i]; }
+    u16 operator[](u32 i) const { return data()[i]; }
+
+    // New slots take value; a shorter size keeps the storage.
+    void resize(u32 count, u16 value = 0)
+    {
+        if (count > m_uCapacity)
+            Reserve(std::max(count, 2 * m_uCapacity));
+        if (count > m_uSize)
+            std::fill(data() + m_uSize, data() + count, value);
+        m_uSize = count;
+    }
+    void clear() { m_uSize = 0; }
+    template <class It>
+    void assign(It first, It last)
+    {
+        const u32 count = (u32)(last - first);
+        m_uSize = 0;
+        if (count > m_uCapacity)
+            Reserve(count);
+        std::copy(first, last, data());
+        m_uSize = count;
+    }
+    // Empty, back inside the block, any heap array freed.
+    void Release()
+    {
+        if (!IsInline())
+            oxSTLAllocator<u16>().deallocate(m_pHeap, m_uCapacity);
+        m_uCapacity = E_INLINE;
+        m_uSize = 0;
+    }
+    void swap(slaQuantizedSlots& other) noexcept
+    {
+        slaQuantizedSlots held(std::move(other));
+        other = std::move(*this);
+        *this = std::move(held);
+    }
+
+    friend bool operator==(const slaQuantizedSlots& a, const slaQuantizedSlots& b)
+    {
+        return a.m_uSize == b.m_uSize && std::equal(a.begin(), a.end(), b.begin());
+    }
+
+private:
+    void Reserve(u32 count)
+    {
+        u16* heap = oxSTLAllocator<u16>().allocate(count);
+        std::copy(begin(), end(), heap);
+        if (!IsInline())
+            oxSTLAllocator<u16>().deallocate(m_pHeap, m_uCapacity);
+        m_pHeap = heap;
+        m_uCapacity = count;
+    }
+    // Takes the other's slots and leaves it empty and inline.
+    void TakeFrom(slaQuantizedSlots& other)
+    {
+        m_uSize = other.m_uSize;
+        m_uCapacity = other.m_uCapacity;
+        if (other.IsInline())
+            std::memcpy(m_aInline, other.m_aInline, sizeof(m_aInline));
+        else
+            m_pHeap = other.m_pHeap;
+        other.m_uCapacity = E_INLINE;
+        other.m_uSize = 0;
+    }
+
+    union
+    {
+        u16 m_aInline[E_INLINE] = {};
+        u16* m_pHeap;
+    };
+    u32 m_uSize = 0;
+    u32 m_uCapacity = E_INLINE;
+};
 
 class slaTransportValues
 {
@@ -22,11 +153,11 @@ public:
     void SetFloat(s32 slot, f32 value);
     // Every quantised slot of the other block: the larger of the two.
     void MergeMax(const slaTransportValues& other);
-    // Both arrays emptied, their storage released.
+    // Both arrays emptied, their heap storage released.
     void Clear()
     {
         oxVector<f32>().swap(m_vfValues);
-        oxVector<u16>().swap(m_vuQuantized);
+        m_vuQuantized.Release();
     }
     // A layer value as a 16-bit fraction of the layer's range and back, in single
     // precision. Unless the range is finite and positive a value stores 0 and
@@ -67,5 +198,5 @@ public:
     bool Serialize(oxStreamIO& stream, cbSave& save);
 
     oxVector<f32> m_vfValues;
-    oxVector<u16> m_vuQuantized;
+    slaQuantizedSlots m_vuQuantized;
 };
