@@ -362,7 +362,7 @@ void slaLayerTransportManager::OnMetaJunctionReached(smtMetaJunction* junction, 
 {
     if (!junction || !context || !context->m_pLayer)
         return;
-    const slaLayerTransport& layer = *context->m_pLayer;
+    const slaFadedWrite write(*context->m_pLayer, context->m_iSlot, context->m_fInfluence, context->m_fMaxCost);
     const f32 costAt = value.m_fCost;
     smtMetaJunction* previous = value.m_pPredJunction;
     // The search makes its offers from one junction in a row: the first of
@@ -380,23 +380,19 @@ void slaLayerTransportManager::OnMetaJunctionReached(smtMetaJunction* junction, 
     const u32 count = line ? line->GetSectionCount() : 0;
     if (line && count)
     {
+        stTransportSection* sections = line->GetSections().data();
         // Indices past the line's sections are held at its last one.
         const u32 from = std::min(slaSectionAt(previous, *link, link->GetOwner(), count), count - 1);
         const u32 to = std::min(slaSectionAt(junction, *link, link->GetOwner(), count), count - 1);
         const u32 n = from > to ? from - to : to - from;
         if (n == 0)
-            slaSectionBlock(*line, from)
-                ->WriteFaded(layer, context->m_iSlot, std::min(costBefore, costAt), context->m_fInfluence,
-                             context->m_fMaxCost);
+            sections[from].GetLayerValues().WriteFaded(write, std::min(costBefore, costAt));
         else
             for (u32 k = 0; k <= n; ++k)
             {
                 const u32 index = from < to ? from + k : from - k;
                 const f32 cost = costBefore + (costAt - costBefore) * (f32)k / (f32)n;
-                const bool written =
-                    slaSectionBlock(*line, index)
-                        ->WriteFaded(layer, context->m_iSlot, cost, context->m_fInfluence, context->m_fMaxCost);
-                if (k > 0 && !written)
+                if (!sections[index].GetLayerValues().WriteFaded(write, cost) && k > 0)
                     break;
             }
     }
@@ -411,7 +407,7 @@ void slaLayerTransportManager::OnMetaJunctionReached(smtMetaJunction* junction, 
     else if (stConnectorBuilding* building = slaBuildingOf(owner))
         block = building->GetLayerValues();
     if (block)
-        block->WriteFaded(layer, context->m_iSlot, costAt, context->m_fInfluence, context->m_fMaxCost);
+        block->WriteFaded(write, costAt);
 }
 
 f32 slaLayerTransportBase::GetValue(sbCoBasePosition* component, void* sectionIndex)

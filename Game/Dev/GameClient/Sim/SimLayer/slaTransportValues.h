@@ -4,6 +4,7 @@
 // quantised values by transport slot. Reading or writing past the end grows the
 // array first (new entries 0); a slot below 0 reads 0 and writes nothing.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <initializer_list>
 
@@ -143,6 +144,53 @@ private:
     u32 m_uCapacity = E_INLINE;
 };
 
+// A layer's range as its quantised values read it. Unless the range is finite
+// and positive a value stores 0 and reads RangeMin.
+struct slaQuantizedRange
+{
+    slaQuantizedRange(f32 rangeMin, f32 rangeMax)
+        : m_fMin(rangeMin)
+        , m_fMax(rangeMax)
+        , m_fSpan(rangeMax - rangeMin)
+        , m_bUsable(std::isfinite(m_fSpan) && m_fSpan > 0.0f)
+    {}
+    u16 Quantize(f32 value) const
+    {
+        if (!m_bUsable || !(value > m_fMin))
+            return 0;
+        const f32 scaled = (std::min(value, m_fMax) - m_fMin) / m_fSpan * 65535.0f;
+        return scaled >= 65535.0f ? (u16)65535 : (u16)scaled;
+    }
+    f32 Dequantize(u16 quantized) const { return m_bUsable ? m_fMin + ((f32)quantized / 65535.0f) * m_fSpan : m_fMin; }
+
+    f32 m_fMin;
+    f32 m_fMax;
+    f32 m_fSpan;
+    bool m_bUsable;
+};
+
+// What the faded writes of one search share, read from the layer once.
+struct slaFadedWrite
+{
+    slaFadedWrite(const slaLayerTransport& layer, s32 slot, f32 influence, f32 maxCost);
+    // The influence faded by the cost: full up to the fade start, then linearly
+    // down to 0 at the maximum cost.
+    f32 FadedAt(f32 cost) const
+    {
+        if (cost < m_fFadeStart)
+            return m_fInfluence;
+        if (cost < m_fMaxCost)
+            return (1.0f - (cost - m_fFadeStart) / (m_fMaxCost - m_fFadeStart)) * m_fInfluence;
+        return 0.0f;
+    }
+
+    slaQuantizedRange m_oRange;
+    s32 m_iSlot;
+    f32 m_fInfluence;
+    f32 m_fMaxCost;
+    f32 m_fFadeStart;
+};
+
 class slaTransportValues
 {
 public:
@@ -175,7 +223,23 @@ public:
     // The influence faded by the cost (full up to FadeTimeFactor of the maximum
     // cost, then linearly down to 0), stored when above the slot's value.
     bool WriteFaded(const slaLayerTransport& layer, s32 slot, f32 cost, f32 influence, f32 maxCost);
+    bool WriteFaded(const slaFadedWrite& write, f32 cost)
+    {
+        return WriteIfLarger(write.m_oRange, write.m_iSlot, write.FadedAt(cost));
+    }
     bool WriteIfLarger(const slaLayerBase& layer, s32 slot, f32 value);
+    bool WriteIfLarger(const slaQuantizedRange& range, s32 slot, f32 value)
+    {
+        if (slot < 0)
+            return false;
+        if ((u32)slot >= m_vuQuantized.size())
+            m_vuQuantized.resize((u32)slot + 1, 0);
+        u16& stored = m_vuQuantized[(u32)slot];
+        if (!(range.Dequantize(stored) < value))
+            return false;
+        stored = range.Quantize(value);
+        return true;
+    }
 
     // The float slot becomes max(0, value + x).
     void AddFloat(s32 slot, f32 x);
