@@ -43,6 +43,8 @@ typename Values::value_type& slaGrownTo(Values& values, s32 slot)
 }
 } // namespace
 
+void slaTransportValues::GrowQuantized(u32 slot) { m_vuQuantized.resize(slot + 1, 0); }
+
 u16 slaTransportValues::GetQuantized(s32 slot) { return slot < 0 ? 0 : slaGrownTo(m_vuQuantized, slot); }
 
 void slaTransportValues::SetQuantized(s32 slot, u16 value)

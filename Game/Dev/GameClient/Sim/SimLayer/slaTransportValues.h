@@ -196,7 +196,16 @@ class slaTransportValues
 public:
     u16 GetQuantized(s32 slot);
     void SetQuantized(s32 slot, u16 value);
-    void SetZero(s32 slot) { SetQuantized(slot, 0); }
+    // A grown array's new slots are 0 already.
+    void SetZero(s32 slot)
+    {
+        if (slot < 0)
+            return;
+        if ((u32)slot < m_vuQuantized.size())
+            m_vuQuantized[(u32)slot] = 0;
+        else
+            GrowQuantized((u32)slot);
+    }
     f32 GetFloat(s32 slot);
     void SetFloat(s32 slot, f32 value);
     // Every quantised slot of the other block: the larger of the two.
@@ -233,7 +242,7 @@ public:
         if (slot < 0)
             return false;
         if ((u32)slot >= m_vuQuantized.size())
-            m_vuQuantized.resize((u32)slot + 1, 0);
+            GrowQuantized((u32)slot);
         u16& stored = m_vuQuantized[(u32)slot];
         if (!(range.Dequantize(stored) < value))
             return false;
@@ -263,4 +272,9 @@ public:
 
     oxVector<f32> m_vfValues;
     slaQuantizedSlots m_vuQuantized;
+
+private:
+    // The quantised array grown to hold the slot; out of line, so that the
+    // inlined writes stay short.
+    void GrowQuantized(u32 slot);
 };
