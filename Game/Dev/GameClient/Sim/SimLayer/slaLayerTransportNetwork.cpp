@@ -225,12 +225,12 @@ u32 slaSectionAt(const smtMetaJunction* at, const smtMetaTrack& link, const stCo
     return 0;
 }
 
-// The quantised value of the slot asked for, when the block holds it already.
-// Inlined always: a call of a function that only prefetches is dropped.
-inline __attribute__((always_inline)) void slaPrefetchQuantized(const slaTransportValues* block, s32 slot)
+// The quantised slots of a block: inside the block itself up to their inline
+// count, so that the address needs no load. Inlined always: a call of a
+// function that only prefetches is dropped.
+inline __attribute__((always_inline)) void slaPrefetchQuantized(const slaTransportValues* block)
 {
-    if (block && slot >= 0 && (u32)slot < block->m_vuQuantized.size())
-        __builtin_prefetch(block->m_vuQuantized.data() + slot, 1);
+    __builtin_prefetch(&block->m_vuQuantized, 1);
 }
 
 // Up to this many metatracks of a junction are fetched ahead by the observer.
@@ -239,10 +239,10 @@ constexpr u32 kPrefetchLanes = 8;
 // Before the first offer the search makes from a junction: what the observer
 // writes for every offer from it (each metatrack's line sections, each far
 // end's block) asked for level by level (connector, component, section list
-// or block, section records, values), so that the offers' misses overlap
+// or block, section records with their inline values), so that the offers' misses overlap
 // instead of queueing. Kept out of interprocedural analysis: a function that
 // only prefetches counts as without effect, and its calls go.
-__attribute__((noipa)) void slaPrefetchOffersFrom(const smtMetaJunction& from, s32 slot)
+__attribute__((noipa)) void slaPrefetchOffersFrom(const smtMetaJunction& from)
 {
     const oxVector<smtMetaTrack*>& tracks = from.GetLanes();
     const u32 count = std::min((u32)tracks.size(), kPrefetchLanes);
@@ -275,20 +275,12 @@ __attribute__((noipa)) void slaPrefetchOffersFrom(const smtMetaJunction& from, s
             __builtin_prefetch(&components[i]->GetSections());
         junctions[i] = slaJunctionOf(ends[i]);
         if (junctions[i])
-            __builtin_prefetch(&junctions[i]->GetLayerValues());
-    }
-    for (u32 i = 0; i < count; ++i)
-    {
-        if (components[i])
-            for (stTransportSection& section : components[i]->GetSections())
-                __builtin_prefetch(&section.GetLayerValues());
-        if (junctions[i])
-            slaPrefetchQuantized(&junctions[i]->GetLayerValues(), slot);
+            slaPrefetchQuantized(&junctions[i]->GetLayerValues());
     }
     for (u32 i = 0; i < count; ++i)
         if (components[i])
             for (stTransportSection& section : components[i]->GetSections())
-                slaPrefetchQuantized(&section.GetLayerValues(), slot);
+                slaPrefetchQuantized(&section.GetLayerValues());
 }
 
 // How many records ahead the flat form's check fetches what it will read.
@@ -371,7 +363,7 @@ void slaLayerTransportManager::OnMetaJunctionReached(smtMetaJunction* junction, 
     if (previous && previous != t_pPrefetchedFrom)
     {
         t_pPrefetchedFrom = previous;
-        slaPrefetchOffersFrom(*previous, context->m_iSlot);
+        slaPrefetchOffersFrom(*previous);
     }
     const stPFMetaValue* previousLabel = previous ? previous->GetLabel(value.m_uPredIndex) : nullptr;
     const f32 costBefore = previousLabel ? previousLabel->m_fCost : costAt;
