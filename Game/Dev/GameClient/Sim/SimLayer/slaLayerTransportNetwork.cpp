@@ -286,6 +286,32 @@ __attribute__((noipa)) void slaPrefetchOffersFrom(const smtMetaJunction& from)
 // How many records ahead the flat form's check fetches what it will read.
 constexpr u32 kPrefetchAhead = 64;
 
+// The reset asks ahead for what it reads, one level per stage and
+// kResetStride connectors further per level: connector, owner component,
+// section list or junction block, section blocks.
+constexpr s32 kResetStride = 8;
+
+void slaPrefetchResetAhead(stConnectorBase* const* list, s32 i, s32 count)
+{
+    if (i + 4 * kResetStride < count)
+        __builtin_prefetch(list[i + 4 * kResetStride]);
+    if (i + 3 * kResetStride < count)
+        if (stConnectorBase* connector = list[i + 3 * kResetStride])
+            __builtin_prefetch(connector->GetOwner());
+    if (i + 2 * kResetStride < count)
+    {
+        stConnectorBase* connector = list[i + 2 * kResetStride];
+        if (stCoTransportLine* line = slaLineOf(connector))
+            __builtin_prefetch(&line->GetSections());
+        else if (stCoTransportJunction* junction = slaJunctionOf(connector))
+            slaPrefetchQuantized(&junction->GetLayerValues());
+    }
+    if (i + kResetStride < count)
+        if (stCoTransportLine* line = slaLineOf(list[i + kResetStride]))
+            for (stTransportSection& section : line->GetSections())
+                slaPrefetchQuantized(&section.GetLayerValues());
+}
+
 oxVector<stConnectorBase*>* slaNetworkConnectors()
 {
     strTrackManager* tracks = strTrackManager::s_FindInstance();
@@ -333,6 +359,7 @@ void slaLayerTransportManager::s_ResetSlotOverNetwork(s32 slot, s32 threads)
 #endif
     for (s32 i = 0; i < count; ++i)
     {
+        slaPrefetchResetAhead(list, i, count);
         stConnectorBase* connector = list[i];
         if (stCoTransportLine* line = slaLineOf(connector))
         {
