@@ -225,12 +225,12 @@ u32 slaSectionAt(const smtMetaJunction* at, const smtMetaTrack& link, const stCo
     return 0;
 }
 
-// The quantised value of the slot asked for, when the block holds it already.
-// Inlined always: a call of a function that only prefetches is dropped.
-inline __attribute__((always_inline)) void slaPrefetchQuantized(const slaTransportValues* block, s32 slot)
+// The quantised slots of a block: inside the block itself up to their inline
+// count, so that the address needs no load. Inlined always: a call of a
+// function that only prefetches is dropped.
+inline __attribute__((always_inline)) void slaPrefetchQuantized(const slaTransportValues* block)
 {
-    if (block && slot >= 0 && (u32)slot < block->m_vuQuantized.size())
-        __builtin_prefetch(block->m_vuQuantized.data() + slot, 1);
+    __builtin_prefetch(&block->m_vuQuantized, 1);
 }
 
 // Up to this many metatracks of a junction are fetched ahead by the observer.
@@ -239,10 +239,10 @@ constexpr u32 kPrefetchLanes = 8;
 // Before the first offer the search makes from a junction: what the observer
 // writes for every offer from it (each metatrack's line sections, each far
 // end's block) asked for level by level (connector, component, section list
-// or block, section records, values), so that the offers' misses overlap
+// or block, section records with their inline values), so that the offers' misses overlap
 // instead of queueing. Kept out of interprocedural analysis: a function that
 // only prefetches counts as without effect, and its calls go.
-__attribute__((noipa)) void slaPrefetchOffersFrom(const smtMetaJunction& from, s32 slot)
+__attribute__((noipa)) void slaPrefetchOffersFrom(const smtMetaJunction& from)
 {
     const oxVector<smtMetaTrack*>& tracks = from.GetLanes();
     const u32 count = std::min((u32)tracks.size(), kPrefetchLanes);
@@ -275,24 +275,42 @@ __attribute__((noipa)) void slaPrefetchOffersFrom(const smtMetaJunction& from, s
             __builtin_prefetch(&components[i]->GetSections());
         junctions[i] = slaJunctionOf(ends[i]);
         if (junctions[i])
-            __builtin_prefetch(&junctions[i]->GetLayerValues());
-    }
-    for (u32 i = 0; i < count; ++i)
-    {
-        if (components[i])
-            for (stTransportSection& section : components[i]->GetSections())
-                __builtin_prefetch(&section.GetLayerValues());
-        if (junctions[i])
-            slaPrefetchQuantized(&junctions[i]->GetLayerValues(), slot);
+            slaPrefetchQuantized(&junctions[i]->GetLayerValues());
     }
     for (u32 i = 0; i < count; ++i)
         if (components[i])
             for (stTransportSection& section : components[i]->GetSections())
-                slaPrefetchQuantized(&section.GetLayerValues(), slot);
+                slaPrefetchQuantized(&section.GetLayerValues());
 }
 
 // How many records ahead the flat form's check fetches what it will read.
 constexpr u32 kPrefetchAhead = 64;
+
+// The reset asks ahead for what it reads, one level per stage and
+// kResetStride connectors further per level: connector, owner component,
+// section list or junction block, section blocks.
+constexpr s32 kResetStride = 8;
+
+void slaPrefetchResetAhead(stConnectorBase* const* list, s32 i, s32 count)
+{
+    if (i + 4 * kResetStride < count)
+        __builtin_prefetch(list[i + 4 * kResetStride]);
+    if (i + 3 * kResetStride < count)
+        if (stConnectorBase* connector = list[i + 3 * kResetStride])
+            __builtin_prefetch(connector->GetOwner());
+    if (i + 2 * kResetStride < count)
+    {
+        stConnectorBase* connector = list[i + 2 * kResetStride];
+        if (stCoTransportLine* line = slaLineOf(connector))
+            __builtin_prefetch(&line->GetSections());
+        else if (stCoTransportJunction* junction = slaJunctionOf(connector))
+            slaPrefetchQuantized(&junction->GetLayerValues());
+    }
+    if (i + kResetStride < count)
+        if (stCoTransportLine* line = slaLineOf(list[i + kResetStride]))
+            for (stTransportSection& section : line->GetSections())
+                slaPrefetchQuantized(&section.GetLayerValues());
+}
 
 oxVector<stConnectorBase*>* slaNetworkConnectors()
 {
@@ -341,6 +359,7 @@ void slaLayerTransportManager::s_ResetSlotOverNetwork(s32 slot, s32 threads)
 #endif
     for (s32 i = 0; i < count; ++i)
     {
+        slaPrefetchResetAhead(list, i, count);
         stConnectorBase* connector = list[i];
         if (stCoTransportLine* line = slaLineOf(connector))
         {
@@ -362,7 +381,7 @@ void slaLayerTransportManager::OnMetaJunctionReached(smtMetaJunction* junction, 
 {
     if (!junction || !context || !context->m_pLayer)
         return;
-    const slaLayerTransport& layer = *context->m_pLayer;
+    const slaFadedWrite write(*context->m_pLayer, context->m_iSlot, context->m_fInfluence, context->m_fMaxCost);
     const f32 costAt = value.m_fCost;
     smtMetaJunction* previous = value.m_pPredJunction;
     // The search makes its offers from one junction in a row: the first of
@@ -371,7 +390,7 @@ void slaLayerTransportManager::OnMetaJunctionReached(smtMetaJunction* junction, 
     if (previous && previous != t_pPrefetchedFrom)
     {
         t_pPrefetchedFrom = previous;
-        slaPrefetchOffersFrom(*previous, context->m_iSlot);
+        slaPrefetchOffersFrom(*previous);
     }
     const stPFMetaValue* previousLabel = previous ? previous->GetLabel(value.m_uPredIndex) : nullptr;
     const f32 costBefore = previousLabel ? previousLabel->m_fCost : costAt;
@@ -380,23 +399,19 @@ void slaLayerTransportManager::OnMetaJunctionReached(smtMetaJunction* junction, 
     const u32 count = line ? line->GetSectionCount() : 0;
     if (line && count)
     {
+        stTransportSection* sections = line->GetSections().data();
         // Indices past the line's sections are held at its last one.
         const u32 from = std::min(slaSectionAt(previous, *link, link->GetOwner(), count), count - 1);
         const u32 to = std::min(slaSectionAt(junction, *link, link->GetOwner(), count), count - 1);
         const u32 n = from > to ? from - to : to - from;
         if (n == 0)
-            slaSectionBlock(*line, from)
-                ->WriteFaded(layer, context->m_iSlot, std::min(costBefore, costAt), context->m_fInfluence,
-                             context->m_fMaxCost);
+            sections[from].GetLayerValues().WriteFaded(write, std::min(costBefore, costAt));
         else
             for (u32 k = 0; k <= n; ++k)
             {
                 const u32 index = from < to ? from + k : from - k;
                 const f32 cost = costBefore + (costAt - costBefore) * (f32)k / (f32)n;
-                const bool written =
-                    slaSectionBlock(*line, index)
-                        ->WriteFaded(layer, context->m_iSlot, cost, context->m_fInfluence, context->m_fMaxCost);
-                if (k > 0 && !written)
+                if (!sections[index].GetLayerValues().WriteFaded(write, cost) && k > 0)
                     break;
             }
     }
@@ -411,7 +426,7 @@ void slaLayerTransportManager::OnMetaJunctionReached(smtMetaJunction* junction, 
     else if (stConnectorBuilding* building = slaBuildingOf(owner))
         block = building->GetLayerValues();
     if (block)
-        block->WriteFaded(layer, context->m_iSlot, costAt, context->m_fInfluence, context->m_fMaxCost);
+        block->WriteFaded(write, costAt);
 }
 
 f32 slaLayerTransportBase::GetValue(sbCoBasePosition* component, void* sectionIndex)

@@ -11,9 +11,10 @@
 namespace
 {
 // An array as a u32 count and its elements; a count past the data is refused.
-template <class T>
-bool slaSerializeValues(oxStreamIO& stream, oxVector<T>& values)
+template <class Values>
+bool slaSerializeValues(oxStreamIO& stream, Values& values)
 {
+    using T = typename Values::value_type;
     u32 count = (u32)values.size();
     if (stream.SerializeU32(count) != 1)
         return false;
@@ -33,14 +34,16 @@ bool slaSerializeValues(oxStreamIO& stream, oxVector<T>& values)
     return true;
 }
 
-template <class T>
-T& slaGrownTo(oxVector<T>& values, s32 slot)
+template <class Values>
+typename Values::value_type& slaGrownTo(Values& values, s32 slot)
 {
     if ((u32)slot >= values.size())
-        values.resize((u32)slot + 1, T());
+        values.resize((u32)slot + 1, typename Values::value_type());
     return values[(u32)slot];
 }
 } // namespace
+
+void slaTransportValues::GrowQuantized(u32 slot) { m_vuQuantized.resize(slot + 1, 0); }
 
 u16 slaTransportValues::GetQuantized(s32 slot) { return slot < 0 ? 0 : slaGrownTo(m_vuQuantized, slot); }
 
@@ -69,18 +72,12 @@ void slaTransportValues::MergeMax(const slaTransportValues& other)
 
 namespace
 {
-bool slaIsUsableRange(f32 rangeMin, f32 rangeMax)
-{
-    const f32 span = rangeMax - rangeMin;
-    return std::isfinite(span) && span > 0.0f;
-}
-
 f32 slaCombine(slaELayerMode mode, f32 sum, f32 x) { return mode == slaELayerMode_MAX ? std::max(sum, x) : sum + x; }
 
 // A range without span reads RangeMin, as its quantised values do.
 f32 slaClampToRange(const slaLayerBase& layer, f32 value)
 {
-    if (!slaIsUsableRange(layer.GetRangeMin(), layer.GetRangeMax()))
+    if (!slaQuantizedRange(layer.GetRangeMin(), layer.GetRangeMax()).m_bUsable)
         return layer.GetRangeMin();
     return std::min(std::max(value, layer.GetRangeMin()), layer.GetRangeMax());
 }
@@ -88,18 +85,12 @@ f32 slaClampToRange(const slaLayerBase& layer, f32 value)
 
 u16 slaTransportValues::s_Quantize(f32 value, f32 rangeMin, f32 rangeMax)
 {
-    if (!slaIsUsableRange(rangeMin, rangeMax) || !(value > rangeMin))
-        return 0;
-    const f32 clamped = std::min(value, rangeMax);
-    const f32 scaled = (clamped - rangeMin) / (rangeMax - rangeMin) * 65535.0f;
-    return scaled >= 65535.0f ? (u16)65535 : (u16)scaled;
+    return slaQuantizedRange(rangeMin, rangeMax).Quantize(value);
 }
 
 f32 slaTransportValues::s_Dequantize(u16 quantized, f32 rangeMin, f32 rangeMax)
 {
-    if (!slaIsUsableRange(rangeMin, rangeMax))
-        return rangeMin;
-    return rangeMin + ((f32)quantized / 65535.0f) * (rangeMax - rangeMin);
+    return slaQuantizedRange(rangeMin, rangeMax).Dequantize(quantized);
 }
 
 u16 slaTransportValues::s_Quantize(const slaLayerBase& layer, f32 value)
@@ -144,25 +135,22 @@ f32 slaTransportValues::GetPreviewValue(const slaLayerTransport& layer, s32 prev
     return slaClampToRange(layer, sum);
 }
 
+slaFadedWrite::slaFadedWrite(const slaLayerTransport& layer, s32 slot, f32 influence, f32 maxCost)
+    : m_oRange(layer.GetRangeMin(), layer.GetRangeMax())
+    , m_iSlot(slot)
+    , m_fInfluence(influence)
+    , m_fMaxCost(maxCost)
+    , m_fFadeStart(layer.GetFadeTimeFactor() * maxCost)
+{}
+
 bool slaTransportValues::WriteFaded(const slaLayerTransport& layer, s32 slot, f32 cost, f32 influence, f32 maxCost)
 {
-    const f32 fadeStart = layer.GetFadeTimeFactor() * maxCost;
-    f32 w = 0.0f;
-    if (cost < fadeStart)
-        w = influence;
-    else if (cost < maxCost)
-        w = (1.0f - (cost - fadeStart) / (maxCost - fadeStart)) * influence;
-    return WriteIfLarger(layer, slot, w);
+    return WriteFaded(slaFadedWrite(layer, slot, influence, maxCost), cost);
 }
 
 bool slaTransportValues::WriteIfLarger(const slaLayerBase& layer, s32 slot, f32 value)
 {
-    if (slot < 0)
-        return false;
-    if (!(s_Dequantize(layer, GetQuantized(slot)) < value))
-        return false;
-    SetQuantized(slot, s_Quantize(layer, value));
-    return true;
+    return WriteIfLarger(slaQuantizedRange(layer.GetRangeMin(), layer.GetRangeMax()), slot, value);
 }
 
 void slaTransportValues::AddFloat(s32 slot, f32 x) { SetFloat(slot, std::max(0.0f, GetFloat(slot) + x)); }

@@ -5,7 +5,7 @@
 //   from the same sources over a BGL adjacency list of the junctions; the counter
 //   "cost_mismatches" counts junctions whose costs differ. BM_SpreadNoObserver
 //   runs the same search without the observer, BM_SpreadReset the slot reset
-//   alone.
+//   alone, BM_SpreadBlockWrites one write into every block without a search.
 // - Diffusion: ComputeDiffusion (and the same pass by the walk over the connectors,
 //   BM_ComputeDiffusionWalk) on 50 x 50, 100 x 100 and 200 x 200 grids, against
 //   the same erosion and fourth-power mean written over a
@@ -177,6 +177,36 @@ void BM_SpreadReset(benchmark::State& state)
     grid.Destroy();
 }
 BENCHMARK(BM_SpreadReset)->Unit(benchmark::kMillisecond);
+
+// One faded write into every block the spread writes (each section and
+// junction block of the network), walked in network order without a search:
+// the writes alone, for comparison with the search and the reset.
+void BM_SpreadBlockWrites(benchmark::State& state)
+{
+    slaBenchGrid grid;
+    grid.Build(100);
+    slaLayerTransport layer;
+    const slaFadedWrite write(layer, 0, 10.0f, 2000.0f);
+    oxVector<slaTransportValues*> blocks;
+    f32 cost = 0.0f;
+    for (auto _ : state)
+    {
+        cost = cost < 1000.0f ? cost + 1.0f : 0.0f;
+        for (stConnectorBase* connector : grid.m_pTracks->GetConnectors())
+        {
+            blocks.clear();
+            slaLayerTransportManager::s_CollectBlocks(connector, blocks);
+            for (slaTransportValues* block : blocks)
+                benchmark::DoNotOptimize(block->WriteFaded(write, cost));
+        }
+        // The next round writes again: every block back to 0.
+        state.PauseTiming();
+        slaLayerTransportManager::s_ResetSlotOverNetwork(0);
+        state.ResumeTiming();
+    }
+    grid.Destroy();
+}
+BENCHMARK(BM_SpreadBlockWrites)->Unit(benchmark::kMillisecond);
 
 void BM_SpreadDijkstra(benchmark::State& state)
 {

@@ -296,25 +296,28 @@ TEST_F(NetworkLayerManager, ParallelResetEqualsTheSequentialLoop)
         for (u32 s = 0; s < length; ++s)
             block->SetQuantized((s32)s, (u16)(seed >> (s + 3)));
     }
-    std::vector<oxVector<u16>> expected;
+    auto slotsOf = [](const slaTransportValues& block) {
+        return std::vector<u16>(block.m_vuQuantized.begin(), block.m_vuQuantized.end());
+    };
+    std::vector<std::vector<u16>> expected;
     for (slaTransportValues* block : blocks)
     {
-        expected.push_back(block->m_vuQuantized);
+        expected.push_back(slotsOf(*block));
         if (expected.back().size() < 4)
             expected.back().resize(4, 0);
         expected.back()[3] = 0;
     }
-    std::vector<oxVector<u16>> before;
+    std::vector<std::vector<u16>> before;
     for (slaTransportValues* block : blocks)
-        before.push_back(block->m_vuQuantized);
+        before.push_back(slotsOf(*block));
     for (s32 threads : {1, 4})
     {
         SCOPED_TRACE(threads);
         for (u32 i = 0; i < blocks.size(); ++i)
-            blocks[i]->m_vuQuantized = before[i];
+            blocks[i]->m_vuQuantized.assign(before[i].begin(), before[i].end());
         slaLayerTransportManager::s_ResetSlotOverNetwork(3, threads);
         for (u32 i = 0; i < blocks.size(); ++i)
-            ASSERT_EQ(expected[i], blocks[i]->m_vuQuantized) << i;
+            ASSERT_EQ(expected[i], slotsOf(*blocks[i])) << i;
     }
 }
 

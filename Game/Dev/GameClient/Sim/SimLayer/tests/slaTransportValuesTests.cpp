@@ -43,8 +43,70 @@ TEST_F(LayerValueBlock, SlotsGrowOnAccess)
     EXPECT_EQ(65535u, block.GetQuantized(11));
 
     block.Clear();
-    EXPECT_EQ(0u, block.m_vuQuantized.capacity());
+    EXPECT_TRUE(block.m_vuQuantized.empty());
+    EXPECT_TRUE(block.m_vuQuantized.IsInline());
     EXPECT_EQ(0u, block.m_vfValues.capacity());
+}
+
+// The quantised slots inside the block and on the heap: growth, copies, moves
+// and stored forms across the inline size keep every value.
+TEST_F(LayerValueBlock, SlotsKeepTheirValuesInsideAndOnTheHeap)
+{
+    constexpr u32 kInline = slaQuantizedSlots::E_INLINE;
+    auto filled = [](u32 count, u16 base) {
+        slaTransportValues block;
+        for (u32 s = 0; s < count; ++s)
+            block.SetQuantized((s32)s, (u16)(base + 7 * s));
+        return block;
+    };
+    auto expectSlots = [](const slaTransportValues& block, u32 count, u16 base) {
+        ASSERT_EQ(count, block.m_vuQuantized.size());
+        for (u32 s = 0; s < count; ++s)
+            EXPECT_EQ((u16)(base + 7 * s), block.m_vuQuantized[s]) << s;
+    };
+    const u32 sizes[] = {0, 1, kInline, kInline + 1, 3 * kInline + 5};
+    for (u32 count : sizes)
+    {
+        SCOPED_TRACE(count);
+        slaTransportValues block = filled(count, 100);
+        EXPECT_EQ(count <= kInline, block.m_vuQuantized.IsInline());
+        expectSlots(block, count, 100);
+        const slaTransportValues copy(block);
+        expectSlots(copy, count, 100);
+        EXPECT_TRUE(copy.m_vuQuantized == block.m_vuQuantized);
+        for (u32 other : sizes)
+        {
+            slaTransportValues target = filled(other, 9);
+            target = block;
+            expectSlots(target, count, 100);
+            slaTransportValues moved = filled(other, 9);
+            slaTransportValues source = block;
+            moved = std::move(source);
+            expectSlots(moved, count, 100);
+            source = filled(other, 9);
+            expectSlots(source, other, 9);
+        }
+        slaTransportValues grown = block;
+        grown.SetQuantized((s32)(count + kInline), 5);
+        EXPECT_EQ(5u, grown.GetQuantized((s32)(count + kInline)));
+        for (u32 s = 0; s < count; ++s)
+            EXPECT_EQ((u16)(100 + 7 * s), grown.GetQuantized((s32)s)) << s;
+        EXPECT_EQ(0u, grown.GetQuantized((s32)(count + 1)));
+
+        auto out = NewWriter();
+        cbSave save(28, 0);
+        ASSERT_TRUE(block.Serialize(*out, save));
+        const std::vector<u8> bytes = BytesOf(*out);
+        EXPECT_EQ(4 + 2 * count + 4, (u32)bytes.size());
+        auto in = ReaderOf(bytes.data(), (u32)bytes.size());
+        slaTransportValues read = filled(kInline + 2, 9);
+        ASSERT_TRUE(read.Serialize(*in, save));
+        expectSlots(read, count, 100);
+
+        block.Clear();
+        EXPECT_TRUE(block.m_vuQuantized.empty());
+        EXPECT_TRUE(block.m_vuQuantized.IsInline());
+    }
 }
 
 TEST_F(LayerValueBlock, StoredByFileVersionAndFlag)
