@@ -1135,7 +1135,7 @@ void slaFlatNetwork::Diffuse(const oxVector<stConnectorBase*>& connectors,
             for (u32 k = begin; k < end; ++k)
                 sum += slaTransportValues::s_FourthPower(values[neighbours[k]]);
             // A block diffused twice keeps its last result.
-            results[target] = slaTransportValues::s_FourthRootOfMean(sum, end - begin + 1);
+            results[target] = slaFourthRootOfMean(sum, end - begin + 1);
         }
         // Written back once: the eroded values and the results.
         const u32 written = from >= 0 ? (u32)from : 0u;
