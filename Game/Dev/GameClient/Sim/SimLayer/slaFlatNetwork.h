@@ -5,7 +5,9 @@
 // instead of walking connectors, plugs and components. The form keeps what it was
 // built from (the connector list, each line's section array and ends, each
 // junction's plugs, each building's block and plugs) and is rebuilt when any of
-// that differs, so it follows every change of the network.
+// that differs, so it follows every change of the network. While the count of
+// connector changes stays as it was at the last full check, only the connector
+// list and the lines' sections are compared.
 #include <unordered_map>
 #include <unordered_set>
 
@@ -23,7 +25,7 @@ class stCoTransportLine;
 class slaFlatNetwork
 {
 public:
-    // The form matches the network of that connector list.
+    // The form matches the network of that connector list (every record compared).
     bool IsCurrent(const oxVector<stConnectorBase*>& connectors) const;
     // Built anew from the network; stray line-end plugs are reported here.
     void Rebuild(const oxVector<stConnectorBase*>& connectors);
@@ -32,6 +34,8 @@ public:
     void Diffuse(const oxVector<stConnectorBase*>& connectors, const oxVector<slaLayerTransportDiffusion*>& layers);
     void Clear();
     u32 GetRebuildCount() const { return m_uRebuilds; }
+    // Passes that compared every record, the connector count having moved.
+    u32 GetFullCheckCount() const { return m_uFullChecks; }
     u32 GetBlockCount() const { return (u32)m_vpBlocks.size(); }
 
 private:
@@ -50,6 +54,8 @@ private:
         u32 m_uCount = 0;
         s32 m_iFirst = -1;
         s32 m_iLast = -1;
+        // A listed line's first block index.
+        u32 m_uBase = 0;
         slaEndRecord m_aEnds[2];
     };
     struct slaPlugListRecord
@@ -61,6 +67,23 @@ private:
     };
 
     static slaLineRecord s_LineRecord(stCoTransportLine& line, bool withEnds);
+    // The line's section array and its first sections of the two end kinds as recorded.
+    static bool s_SectionsMatch(const slaLineRecord& record);
+    // Every recorded line's sections as recorded.
+    bool AllSectionsMatch() const;
+    enum class slaCheck : u8
+    {
+        E_STALE,
+        E_CURRENT,
+        // Current but for the lines' sections, compared by the first gather.
+        E_SECTIONS_LEFT,
+    };
+    // Whether the form still serves the list: while the connector count stands
+    // only the lines' sections are left to compare, else every record is.
+    slaCheck Check(const oxVector<stConnectorBase*>& connectors);
+    // The values of the slot by block. With sections to check, the listed lines'
+    // sections are compared as they are read: false at the first that differs.
+    bool Gather(s32 from, bool checkSections);
     // What a check of the record reads, fetched ahead.
     static void s_PrefetchLine(const slaLineRecord& record);
     static bool s_LineMatches(const slaLineRecord& record, bool withEnds);
@@ -84,7 +107,10 @@ private:
     void AddTarget(u32 index);
 
     u32 m_uRebuilds = 0;
+    u32 m_uFullChecks = 0;
     bool m_bBuilt = false;
+    // The connector count when the form was built or last fully checked.
+    u64 m_uGeneration = 0;
     oxVector<stConnectorBase*> m_vpConnectors;
     // Lines of the list (sections and ends), junctions and buildings (those of the
     // list first, then those met at line ends), and the lines met through junction
@@ -123,6 +149,8 @@ private:
     };
     oxVector<slaTransportValues*> m_vpBlocks;
     oxVector<u8> m_vuWrites;
+    // The blocks that are not sections of listed lines.
+    oxVector<u32> m_vuLooseBlocks;
     // Erosion steps in order (a block of a line listed twice is eroded twice).
     oxVector<u32> m_vuEroded;
     // Diffusion steps: the target block of each and its neighbours' blocks.

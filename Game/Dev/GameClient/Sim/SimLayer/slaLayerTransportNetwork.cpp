@@ -23,6 +23,7 @@
 #include "stCoTransportJunction.h"
 #include "stCoTransportLine.h"
 #include "stConnectorBuilding.h"
+#include "stConnectorGeneration.h"
 #include "stConnectorJunction.h"
 #include "stConnectorLine.h"
 #include "stConnectorPlug.h"
@@ -618,8 +619,25 @@ bool slaFlatNetwork::s_LineMatches(const slaLineRecord& record, bool withEnds)
     if (!owned || !owned->IsKindOf(stEConnectorKind_LINE) || owned->GetOwner() != line)
         return false;
     const stConnectorLine* connector = line->GetLineConnector();
-    const oxVector<stTransportSection>& sections = line->GetSections();
-    if (connector != record.m_pConnector || sections.data() != record.m_pSections || sections.size() != record.m_uCount)
+    if (connector != record.m_pConnector || !s_SectionsMatch(record))
+        return false;
+    for (u32 end = 0; end < 2; ++end)
+    {
+        const slaEndRecord& kept = record.m_aEnds[end];
+        stConnectorPlug* plug = withEnds && connector ? connector->GetEndPlug(end) : nullptr;
+        if (plug != kept.m_pPlug)
+            return false;
+        if (plug && (plug->GetConnectedConnector() != kept.m_pConnected || plug->GetLinkedPlug() != kept.m_pLinked ||
+                     plug->GetOwner() != kept.m_pOwner))
+            return false;
+    }
+    return true;
+}
+
+bool slaFlatNetwork::s_SectionsMatch(const slaLineRecord& record)
+{
+    const oxVector<stTransportSection>& sections = record.m_pLine->GetSections();
+    if (sections.data() != record.m_pSections || sections.size() != record.m_uCount)
         return false;
     // The first sections of the two end kinds, in one scan.
     s32 first = -1;
@@ -632,17 +650,122 @@ bool slaFlatNetwork::s_LineMatches(const slaLineRecord& record, bool withEnds)
         if (last < 0 && type == kSectionEnd)
             last = (s32)i;
     }
-    if (first != record.m_iFirst || last != record.m_iLast)
-        return false;
-    for (u32 end = 0; end < 2; ++end)
+    return first == record.m_iFirst && last == record.m_iLast;
+}
+
+bool slaFlatNetwork::AllSectionsMatch() const
+{
+    // The lines and their connectors are those recorded while the connector count
+    // stands; only their section arrays may have changed. The line objects a few
+    // steps ahead and the section arrays a little less far are fetched meanwhile.
+    for (const oxVector<slaLineRecord>* records : {&m_vListedLines, &m_vOtherLines})
     {
-        const slaEndRecord& kept = record.m_aEnds[end];
-        stConnectorPlug* plug = withEnds && connector ? connector->GetEndPlug(end) : nullptr;
-        if (plug != kept.m_pPlug)
+        const slaLineRecord* lines = records->data();
+        const u32 count = (u32)records->size();
+        for (u32 i = 0; i < count; ++i)
+        {
+            if (i + kPrefetchAhead < count)
+                __builtin_prefetch(lines[i + kPrefetchAhead].m_pLine);
+            if (i + kPrefetchAhead / 2 < count)
+                __builtin_prefetch(lines[i + kPrefetchAhead / 2].m_pSections);
+            if (!s_SectionsMatch(lines[i]))
+                return false;
+        }
+    }
+    return true;
+}
+
+slaFlatNetwork::slaCheck slaFlatNetwork::Check(const oxVector<stConnectorBase*>& connectors)
+{
+    if (!m_bBuilt || connectors.size() != m_vpConnectors.size() ||
+        !std::equal(connectors.begin(), connectors.end(), m_vpConnectors.begin()))
+        return slaCheck::E_STALE;
+    if (m_uGeneration == stConnectorGeneration::Get())
+        return slaCheck::E_SECTIONS_LEFT;
+    ++m_uFullChecks;
+    if (!IsCurrent(connectors))
+        return slaCheck::E_STALE;
+    m_uGeneration = stConnectorGeneration::Get();
+    return slaCheck::E_CURRENT;
+}
+
+namespace
+{
+// A block's value of the slot, its array grown to the slot as the walk's read grows it.
+inline f32 slaReadFloat(slaTransportValues& block, s32 slot)
+{
+    return (u32)slot < block.m_vfValues.size() ? block.m_vfValues[(u32)slot] : block.GetFloat(slot);
+}
+
+// Blocks and value arrays asked for this many blocks ahead of their use.
+constexpr u32 kBlocksAhead = 32;
+constexpr u32 kValuesAhead = 12;
+// Lines asked for this many lines ahead: the line, then its sections, then their values.
+constexpr u32 kLinesAhead = 24;
+constexpr u32 kSectionsAhead = 12;
+constexpr u32 kLineValuesAhead = 4;
+} // namespace
+
+bool slaFlatNetwork::Gather(s32 from, bool checkSections)
+{
+    slaTransportValues* const* blocks = m_vpBlocks.data();
+    f32* values = m_vfValues.data();
+    if (!checkSections)
+    {
+        const u32 count = (u32)m_vpBlocks.size();
+        for (u32 i = 0; i < count; ++i)
+        {
+            if (i + kBlocksAhead < count)
+                __builtin_prefetch(blocks[i + kBlocksAhead]);
+            if (i + kValuesAhead < count)
+                __builtin_prefetch(blocks[i + kValuesAhead]->m_vfValues.data() + from);
+            values[i] = slaReadFloat(*blocks[i], from);
+        }
+        return true;
+    }
+    // The lines outside the list first: blocks among the loose ones are their sections.
+    for (const slaLineRecord& record : m_vOtherLines)
+        if (!s_SectionsMatch(record))
             return false;
-        if (plug && (plug->GetConnectedConnector() != kept.m_pConnected || plug->GetLinkedPlug() != kept.m_pLinked ||
-                     plug->GetOwner() != kept.m_pOwner))
+    const slaLineRecord* lines = m_vListedLines.data();
+    const u32 lineCount = (u32)m_vListedLines.size();
+    for (u32 i = 0; i < lineCount; ++i)
+    {
+        // Nothing is read ahead from a line's sections before its array is found as
+        // recorded; a prefetch of the recorded addresses never faults.
+        if (i + kLinesAhead < lineCount)
+            __builtin_prefetch(lines[i + kLinesAhead].m_pLine);
+        if (i + kSectionsAhead < lineCount)
+        {
+            const slaLineRecord& ahead = lines[i + kSectionsAhead];
+            const auto* sections = static_cast<const stTransportSection*>(ahead.m_pSections);
+            for (u32 k = 0; k < ahead.m_uCount; ++k)
+                __builtin_prefetch(&sections[k].GetLayerValues());
+        }
+        if (i + kLineValuesAhead < lineCount)
+        {
+            const slaLineRecord& ahead = lines[i + kLineValuesAhead];
+            const oxVector<stTransportSection>& sections = ahead.m_pLine->GetSections();
+            if (sections.data() == ahead.m_pSections && sections.size() == ahead.m_uCount)
+                for (const stTransportSection& section : sections)
+                    __builtin_prefetch(section.GetLayerValues().m_vfValues.data() + from);
+        }
+        const slaLineRecord& record = lines[i];
+        if (!s_SectionsMatch(record))
             return false;
+        oxVector<stTransportSection>& sections = record.m_pLine->GetSections();
+        for (u32 k = 0; k < record.m_uCount; ++k)
+            values[record.m_uBase + k] = slaReadFloat(sections[k].GetLayerValues(), from);
+    }
+    const u32* loose = m_vuLooseBlocks.data();
+    const u32 looseCount = (u32)m_vuLooseBlocks.size();
+    for (u32 j = 0; j < looseCount; ++j)
+    {
+        if (j + kBlocksAhead < looseCount)
+            __builtin_prefetch(blocks[loose[j + kBlocksAhead]]);
+        if (j + kValuesAhead < looseCount)
+            __builtin_prefetch(blocks[loose[j + kValuesAhead]]->m_vfValues.data() + from);
+        values[loose[j]] = slaReadFloat(*blocks[loose[j]], from);
     }
     return true;
 }
@@ -751,6 +874,7 @@ void slaFlatNetwork::Clear()
     m_vpDiffusedBuildings.clear();
     m_vpBlocks.clear();
     m_vuWrites.clear();
+    m_vuLooseBlocks.clear();
     m_vuEroded.clear();
     m_vuTargets.clear();
     m_vuNeighbourStart.clear();
@@ -888,6 +1012,7 @@ void slaFlatNetwork::Rebuild(const oxVector<stConnectorBase*>& connectors)
             {
                 m_vuListedSteps.push_back(E_STEP_LINE | (u32)m_vListedLines.size());
                 m_vListedLines.push_back(s_LineRecord(*line, true));
+                m_vListedLines.back().m_uBase = (u32)m_vpBlocks.size();
                 for (stTransportSection& section : line->GetSections())
                     m_vpBlocks.push_back(&section.GetLayerValues());
             }
@@ -960,20 +1085,37 @@ void slaFlatNetwork::Rebuild(const oxVector<stConnectorBase*>& connectors)
         }
     }
     m_vuWrites.resize(m_vpBlocks.size(), 0);
+    oxVector<u8> inLine(m_vpBlocks.size(), 0);
+    for (const slaLineRecord& record : m_vListedLines)
+        std::fill_n(inLine.begin() + record.m_uBase, record.m_uCount, (u8)1);
+    for (u32 i = 0; i < (u32)m_vpBlocks.size(); ++i)
+        if (!inLine[i])
+            m_vuLooseBlocks.push_back(i);
     MarkOwnersReadByLines();
     m_vfValues.assign(m_vpBlocks.size(), 0.0f);
     m_vfResults.assign(m_vpBlocks.size(), 0.0f);
     m_oIndexOf.clear();
     m_oSeen.clear();
     m_oLineBase.clear();
+    m_uGeneration = stConnectorGeneration::Get();
     m_bBuilt = true;
 }
 
 void slaFlatNetwork::Diffuse(const oxVector<stConnectorBase*>& connectors,
                              const oxVector<slaLayerTransportDiffusion*>& layers)
 {
-    if (!IsCurrent(connectors))
+    const slaCheck check = Check(connectors);
+    if (check == slaCheck::E_STALE)
         Rebuild(connectors);
+    // Sections left to compare are compared by the first layer's gather; when one
+    // differs the form is built anew before anything was written.
+    bool gathered = false;
+    if (check == slaCheck::E_SECTIONS_LEFT && !layers.empty())
+    {
+        gathered = Gather(layers[0]->GetSlot(0), true);
+        if (!gathered)
+            Rebuild(connectors);
+    }
     slaTransportValues* const* blocks = m_vpBlocks.data();
     const u8* writes = m_vuWrites.data();
     f32* values = m_vfValues.data();
@@ -989,11 +1131,9 @@ void slaFlatNetwork::Diffuse(const oxVector<stConnectorBase*>& connectors,
         // The layer's values, read once (each block's array grows to the slot as
         // the walk's reads grow it); then the erosion, then the diffusion, as the
         // walk does them: every erosion before any diffusion.
-        for (u32 i = 0; i < blockCount; ++i)
-        {
-            slaTransportValues& block = *blocks[i];
-            values[i] = (u32)from < block.m_vfValues.size() ? block.m_vfValues[(u32)from] : block.GetFloat(from);
-        }
+        if (!gathered)
+            Gather(from, false);
+        gathered = false;
         const f64 exponent = (f64)layer->GetErosionPower();
         const f32 factor = layer->GetErosionFactor();
         const f32 constant = layer->GetErosionConstant();
@@ -1010,11 +1150,16 @@ void slaFlatNetwork::Diffuse(const oxVector<stConnectorBase*>& connectors,
             for (u32 k = begin; k < end; ++k)
                 sum += slaTransportValues::s_FourthPower(values[neighbours[k]]);
             // A block diffused twice keeps its last result.
-            results[target] = slaTransportValues::s_FourthRootOfMean(sum, end - begin + 1);
+            results[target] = slaFourthRootOfMean(sum, end - begin + 1);
         }
         // Written back once: the eroded values and the results.
+        const u32 written = from >= 0 ? (u32)from : 0u;
         for (u32 i = 0; i < blockCount; ++i)
         {
+            if (i + kBlocksAhead < blockCount)
+                __builtin_prefetch(blocks[i + kBlocksAhead]);
+            if (i + kValuesAhead < blockCount)
+                __builtin_prefetch(blocks[i + kValuesAhead]->m_vfValues.data() + written, 1);
             const u8 write = writes[i];
             if (!write)
                 continue;

@@ -45,7 +45,7 @@ bool VehicleListsMeet(const strTrackParams& params, const oxVector<strPsTrack*>&
 }
 } // namespace
 
-stConnectorBase::~stConnectorBase() = default;
+stConnectorBase::~stConnectorBase() { stConnectorGeneration::Touch(); }
 
 bool stConnectorBase::Init(ceComponent* owner)
 {
@@ -53,6 +53,7 @@ bool stConnectorBase::Init(ceComponent* owner)
         return false;
     m_pTrackPattern = nullptr;
     m_pOwner = owner;
+    stConnectorGeneration::Touch();
     return true;
 }
 
@@ -85,6 +86,7 @@ bool stConnectorBase::Serialize(oxStreamIO& stream, cbSave& save)
     save.RegisterObject(this, strESaveTag_CONNECTOR);
     // The component that made the connector is registered ahead of it; an
     // unknown owner leaves the one it was made by.
+    stConnectorGeneration::Touch();
     ceComponent* const madeBy = m_pOwner;
     if (!stReadKnownPointer(save, m_pOwner, 0) || !m_pOwner)
         m_pOwner = madeBy;

@@ -4,6 +4,7 @@
 // metatracks built for it, which it owns.
 #include "mmPnt.h"
 #include "oxVector.h"
+#include "stConnectorGeneration.h"
 #include "strTrackTypes.h"
 
 class cbSave;
@@ -42,8 +43,8 @@ public:
     static constexpr u16 E_CHUNK_VERSION = 5;
     static constexpr const char* s_szFallbackPattern = "SimpleAddress";
 
-    stConnectorBase() = default;
-    explicit stConnectorBase(stEConnectorKind kind) : m_eKind(kind) {}
+    stConnectorBase() { stConnectorGeneration::Touch(); }
+    explicit stConnectorBase(stEConnectorKind kind) : m_eKind(kind) { stConnectorGeneration::Touch(); }
     stConnectorBase(const stConnectorBase&) = delete;
     stConnectorBase& operator=(const stConnectorBase&) = delete;
     virtual ~stConnectorBase();

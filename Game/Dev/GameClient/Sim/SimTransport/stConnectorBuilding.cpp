@@ -203,6 +203,7 @@ void stConnectorBuilding::FreePlugs()
     for (stConnectorPlug* plug : m_aPlugs)
         delete plug;
     m_aPlugs.clear();
+    stConnectorGeneration::Touch();
 }
 
 void stConnectorBuilding::DeleteMetaObjects()
@@ -333,13 +334,17 @@ void stConnectorBuilding::UpdateLayerValues()
         if (junction && junction->IsKindOf(smtMetaJunction::E_CLASS_TRAFFICSIDEWAY))
             simple = false;
     m_bSimple = simple ? 1 : 0;
-    if (simple)
+    if (simple && m_pLayerValues)
     {
         OX_DELETE(m_pLayerValues);
         m_pLayerValues = nullptr;
+        stConnectorGeneration::Touch();
     }
-    else if (!m_pLayerValues)
+    else if (!simple && !m_pLayerValues)
+    {
         m_pLayerValues = OX_NEW(kBuildingAllocator) slaTransportValues();
+        stConnectorGeneration::Touch();
+    }
 }
 
 namespace
@@ -531,7 +536,10 @@ bool stConnectorBuilding::Serialize(oxStreamIO& stream, cbSave& save)
     if (!hasValues)
         return true;
     if (loading && !m_pLayerValues)
+    {
         m_pLayerValues = OX_NEW(kBuildingAllocator) slaTransportValues();
+        stConnectorGeneration::Touch();
+    }
     if (!m_pLayerValues->Serialize(stream, save))
     {
         OX_ERROR(kBuildingChannel, "Building connector: its layer values cannot be read");

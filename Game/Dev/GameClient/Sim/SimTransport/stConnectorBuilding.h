@@ -64,7 +64,11 @@ public:
     {
         return kind == stEConnectorKind_BUILDING || stConnectorBase::IsKindOf(kind);
     }
-    void Reset() { m_pOwner = nullptr; }
+    void Reset()
+    {
+        m_pOwner = nullptr;
+        stConnectorGeneration::Touch();
+    }
     using stConnectorBase::Serialize;
     // Version 4: the base chunk, then whether layer values follow, then them.
     bool Serialize(oxStreamIO& stream, cbSave& save) override;

@@ -39,6 +39,7 @@ bool stConnectorJunction::Exit()
         if (plug && plug->GetLinkedConnector() == this)
             plug->SetLinkedConnector(nullptr);
     m_vpAttachedPlugs.clear();
+    stConnectorGeneration::Touch();
     if (m_pCentralPlug)
     {
         if (smtMetaJunction* junction = m_pCentralPlug->GetMetaJunction())
@@ -120,6 +121,7 @@ void stConnectorJunction::SortPlugsByAngle()
               [](const stConnectorPlug* a, const stConnectorPlug* b) {
                   return a && b ? stConnectorPlug::IsBeforeByAngle(a, b) : (a != nullptr && b == nullptr);
               });
+    stConnectorGeneration::Touch();
 }
 
 f32 stConnectorJunction::GetMaxOccupancy(f32& jamRatio, u16 vehicleType)
@@ -194,6 +196,7 @@ bool stConnectorJunction::Serialize(oxStreamIO& stream, cbSave& save)
     m_vpAttachedPlugs.assign(count, nullptr);
     for (u32 i = 0; i < count; ++i)
         save.SerializePointer(m_vpAttachedPlugs[i], strESaveTag_CONNECTORPLUG);
+    stConnectorGeneration::Touch();
     return true;
 }
 

@@ -77,7 +77,11 @@ public:
 
     stConnectorPlug* GetCentralPlug() const { return m_pCentralPlug; }
     const oxVector<stConnectorPlug*>& GetAttachedPlugs() const { return m_vpAttachedPlugs; }
-    void SetAttachedPlugs(const oxVector<stConnectorPlug*>& plugs) { m_vpAttachedPlugs = plugs; }
+    void SetAttachedPlugs(const oxVector<stConnectorPlug*>& plugs)
+    {
+        m_vpAttachedPlugs = plugs;
+        stConnectorGeneration::Touch();
+    }
     s32 FindPlugIndex(const stConnectorPlug* plug) const;
     bool HasPlug(const stConnectorPlug* plug) const { return FindPlugIndex(plug) >= 0; }
     void SetHeight(f32 z);

@@ -80,6 +80,7 @@ stConnectorBase* stConnectorPlug::RestoreConnections(const stPlugConnection& gat
             gathered.m_pLinkedConnector->AttachPlug(this);
         m_pLinkedConnector = gathered.m_pLinkedConnector;
         m_pLinkedPlug = gathered.m_pLinkedPlug;
+        stConnectorGeneration::Touch();
     }
     strJunctionTraffic* traffic = TrafficJunctionOf(m_pMetaJunction);
     smtMetaTrack* track = traffic ? traffic->GetMetaTrack() : nullptr;
@@ -187,6 +188,7 @@ bool stConnectorPlug::Serialize(oxStreamIO& stream, cbSave& save)
     if (version >= 2)
         save.SerializePointer(m_pPsPlug, strESaveTag_PLUG);
     // The owner reads ahead of its plugs; a plug never takes an unknown one.
+    stConnectorGeneration::Touch();
     stConnectorBase* const madeBy = m_pOwner;
     if (!stReadKnownPointer(save, m_pOwner, strESaveTag_CONNECTOR) || !m_pOwner)
         m_pOwner = madeBy;
@@ -210,6 +212,7 @@ bool stConnectorPlug::Serialize(oxStreamIO& stream, cbSave& save)
 
 stConnectorPlug::~stConnectorPlug()
 {
+    stConnectorGeneration::Touch();
     if (m_pHub)
         m_pHub->RemovePlug(this);
 }

@@ -4,6 +4,7 @@
 // be attached to another connector or linked to a facing plug, and holds the
 // metajunction in which the lanes ending at it join the traffic graph.
 #include "mmPnt.h"
+#include "stConnectorGeneration.h"
 #include "oxVector.h"
 
 class cbSave;
@@ -37,7 +38,7 @@ class stConnectorPlug
 public:
     static constexpr u16 E_CHUNK_VERSION = 5;
 
-    stConnectorPlug() = default;
+    stConnectorPlug() { stConnectorGeneration::Touch(); }
     // A plug served by a hub leaves the hub's list when it goes.
     ~stConnectorPlug();
     stConnectorPlug(const stConnectorPlug&) = delete;
@@ -53,11 +54,23 @@ public:
     void SetSideFromDirection(const P2f& d);
 
     stConnectorBase* GetOwner() const { return m_pOwner; }
-    void SetOwner(stConnectorBase* owner) { m_pOwner = owner; }
+    void SetOwner(stConnectorBase* owner)
+    {
+        m_pOwner = owner;
+        stConnectorGeneration::Touch();
+    }
     stConnectorBase* GetLinkedConnector() const { return m_pLinkedConnector; }
-    void SetLinkedConnector(stConnectorBase* connector) { m_pLinkedConnector = connector; }
+    void SetLinkedConnector(stConnectorBase* connector)
+    {
+        m_pLinkedConnector = connector;
+        stConnectorGeneration::Touch();
+    }
     stConnectorPlug* GetLinkedPlug() const { return m_pLinkedPlug; }
-    void SetLinkedPlug(stConnectorPlug* plug) { m_pLinkedPlug = plug; }
+    void SetLinkedPlug(stConnectorPlug* plug)
+    {
+        m_pLinkedPlug = plug;
+        stConnectorGeneration::Touch();
+    }
     strPsPlug* GetPsPlug() const { return m_pPsPlug; }
     void SetPsPlug(strPsPlug* plug) { m_pPsPlug = plug; }
     smtMetaJunction* GetMetaJunction() const { return m_pMetaJunction; }

@@ -604,6 +604,7 @@ protected:
         EXPECT_GT(changed, 0u);
     }
     u32 Rebuilds() const { return m_pManager->GetFlatNetwork().GetRebuildCount(); }
+    u32 FullChecks() const { return m_pManager->GetFlatNetwork().GetFullCheckCount(); }
     void Unlist(stCoTransportLine& line)
     {
         oxVector<stConnectorBase*>& connectors = m_pTracks->GetConnectors();
@@ -691,6 +692,49 @@ TEST_F(NetworkLayerFlatForm, FollowsEveryChangeOfTheNetwork)
         step.change();
         ExpectFlatEqualsWalk(step.name);
         EXPECT_EQ(before + 1, Rebuilds()) << step.name;
+    }
+}
+
+TEST_F(NetworkLayerFlatForm, ComparesEveryRecordOnlyAfterAConnectorChange)
+{
+    // A -- L1 (kinds 0, none, 3) -- B -- L2 -- C.
+    stCoTransportJunction& a = Junction();
+    stCoTransportJunction& b = Junction();
+    stCoTransportJunction& c = Junction();
+    stCoTransportLine& first = Road(a, b, 3, 30.0f);
+    first.GetSection(0)->SetType(stETransportSectionType_BEGINBORDER);
+    first.GetSection(2)->SetType(stETransportSectionType_ENDCUT);
+    Road(b, c, 2, 20.0f);
+    ExpectFlatEqualsWalk("the first pass");
+    stConnectorPlug* plug = first.GetLineConnector()->GetEndPlug(1);
+    auto* junction = static_cast<stConnectorJunction*>(plug->GetLinkedConnector());
+    const oxVector<stConnectorPlug*> plugs = junction->GetAttachedPlugs();
+    ASSERT_EQ(2u, plugs.size());
+    const struct
+    {
+        const char* name;
+        std::function<void()> change;
+        u32 fullChecks;
+        u32 rebuilds;
+    } steps[] = {
+        {"no change", [] {}, 0, 1},
+        {"a count moved by a change undone", [&] { plug->SetOwner(plug->GetOwner()); }, 1, 1},
+        {"no change after the full check", [] {}, 1, 1},
+        {"a section kind changed in place, not counted",
+         [&] { first.GetSection(1)->SetType(stETransportSectionType_ENDCUT); }, 1, 2},
+        {"a junction's plugs in another order, the sections as they were",
+         [&] {
+             junction->SetAttachedPlugs({plugs[1], plugs[0]});
+         },
+         2, 3},
+        {"no change after the rebuild", [] {}, 2, 3},
+    };
+    for (const auto& step : steps)
+    {
+        step.change();
+        ExpectFlatEqualsWalk(step.name);
+        EXPECT_EQ(step.fullChecks, FullChecks()) << step.name;
+        EXPECT_EQ(step.rebuilds, Rebuilds()) << step.name;
     }
 }
 

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "TestSupport/sbChunkBytes.h"
 #include "slaLayerTestKit.h"
+#include "slaErosion.h"
 #include "slaLayerTransport.h"
 #include "slaPsLayer.h"
 #include "slaShape.h"
@@ -326,6 +329,68 @@ TEST_F(NetworkLayerDiffusion, ErosionAndDiffusionArithmetic)
     EXPECT_EQ(0.0f, alone.GetFloat(0));
     alone.AddFloat(0, 2.5f);
     EXPECT_EQ(2.5f, alone.GetFloat(0));
+}
+
+TEST_F(NetworkLayerDiffusion, PowersAsFloatsAsStdPowGivesThem)
+{
+    // Each as the float of std::pow in double precision: whole exponents by
+    // squaring, fourth roots by square roots. The first three products by squaring
+    // round to the float beside std::pow's; the rest are edges.
+    const f32 inf = std::numeric_limits<f32>::infinity();
+    const f32 nan = std::numeric_limits<f32>::quiet_NaN();
+    const struct
+    {
+        f32 x;
+        f64 exponent;
+    } powers[] = {
+        {0x1.8e15fp-1f, 34.0},
+        {0x1.eb290cp-1f, 37.0},
+        {0x1.9c577ap-1f, 60.0},
+        {0.5f, 50.0},
+        {-0.75f, 51.0},
+        {-0.75f, 50.0},
+        {1e-30f, 50.0},
+        {3e7f, 50.0},
+        {-3e7f, 51.0},
+        {inf, 50.0},
+        {-inf, 3.0},
+        {nan, 50.0},
+        {0.0f, 2.0},
+        {-0.0f, 3.0},
+        {0.7f, 1.0},
+        {0.7f, 64.0},
+        {0.7f, 65.0},
+        {0.7f, 50.5},
+        {0.7f, 0.5},
+        {0.7f, 0.0},
+        {2.0f, -2.0},
+    };
+    for (const auto& c : powers)
+    {
+        const f32 expected = (f32)std::pow((f64)c.x, c.exponent);
+        const f32 got = slaPowerAsFloat((f64)c.x, c.exponent);
+        EXPECT_EQ(0, std::memcmp(&expected, &got, sizeof(f32))) << c.x << " ^ " << c.exponent << ": " << got;
+    }
+    for (const f32 x : {0.0f, 1e-40f, 1e-30f, 0.3f, 16.0f / 3.0f, 1.0f, 1e30f, inf, nan})
+    {
+        const f32 expected = (f32)std::pow((f64)x, 0.25);
+        const f32 got = slaFourthRootAsFloat((f64)x);
+        EXPECT_EQ(0, std::memcmp(&expected, &got, sizeof(f32))) << x << ": " << got;
+    }
+    // A sweep over the floats of every exponent: one bit pattern in 4093.
+    for (u32 bits = 1; bits < 0x7F800000u; bits += 4093u)
+    {
+        f32 x;
+        std::memcpy(&x, &bits, sizeof(x));
+        const f32 quotient = x / 100.0f;
+        for (const f64 exponent : {50.0, 3.0})
+            ASSERT_EQ((f32)std::pow((f64)quotient, exponent), slaPowerAsFloat((f64)quotient, exponent))
+                << quotient << " ^ " << exponent;
+        ASSERT_EQ((f32)std::pow((f64)x, 0.25), slaFourthRootAsFloat((f64)x)) << x;
+    }
+    for (const f32 sum : {0.0f, 16.0f, 7.5e5f, inf})
+        for (const u32 count : {1u, 3u, 5u})
+            EXPECT_EQ(slaTransportValues::s_FourthRootOfMean(sum, count), slaFourthRootOfMean(sum, count)) << sum;
 }
 
 TEST_F(NetworkLayerDiffusion, ErosionSettingsAndValues)

@@ -1,11 +1,17 @@
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <memory>
 
 #include "smtMetaJunction.h"
+#include "stConnectorBuilding.h"
+#include "stConnectorGeneration.h"
+#include "stConnectorJunction.h"
 #include "stConnectorLine.h"
 #include "stConnectorPlug.h"
 #include "stConnectorTestKit.h"
 #include "strPsPlug.h"
+#include "strTrackPattern.h"
 
 namespace
 {
@@ -284,4 +290,77 @@ TEST_F(ConnectorPlug, OwnerMustBeAConnector)
     load.ResolvePointers(true);
     EXPECT_EQ(&madeBy, read.GetOwner());
     EXPECT_EQ(nullptr, read.GetLinkedConnector());
+}
+
+TEST_F(ConnectorPlug, EveryChangeOfHowPiecesJoinMovesTheConnectorCount)
+{
+    ceEntity* entity = NewPieceEntity();
+    stConnectorPlug plug;
+    stConnectorPlug other;
+    stConnectorJunction junction;
+    auto building = std::make_unique<stConnectorBuilding>();
+    strTrackPattern entrances;
+    entrances.m_vpPlugs.push_back(new strPsPlug());
+    entrances.m_vpPlugs.push_back(new strPsPlug());
+    std::unique_ptr<stConnectorPlug> made;
+    const struct
+    {
+        const char* name;
+        std::function<void()> change;
+        bool counted;
+    } steps[] = {
+        {"a plug made", [&] { made = std::make_unique<stConnectorPlug>(); }, true},
+        {"a plug freed", [&] { made.reset(); }, true},
+        {"a plug's owner", [&] { plug.SetOwner(&junction); }, true},
+        {"a plug linked to a plug", [&] { plug.SetLinkedPlug(&other); }, true},
+        // The partner has no owner to release it through: only the restore itself counts.
+        {"a plug's links taken back",
+         [&] {
+             plug.RestoreConnections(stPlugConnection{&plug, nullptr, nullptr, nullptr});
+         },
+         true},
+        {"a plug attached to a connector", [&] { plug.SetLinkedConnector(&junction); }, true},
+        {"a junction's plugs set",
+         [&] {
+             junction.SetAttachedPlugs({&other, &plug});
+         },
+         true},
+        {"a junction's plugs sorted", [&] { junction.SortPlugsByAngle(); }, true},
+        {"a plug let go of its connector", [&] { plug.SetLinkedConnector(nullptr); }, true},
+        // No plug of the list names the junction: only the list's end counts.
+        {"a junction's plugs let go", [&] { junction.Exit(); }, true},
+        {"a connector given an owner", [&] { building->Init(OwnerOf(entity)); }, true},
+        {"a building's entrances made",
+         [&] {
+             building->SetTrackPattern(&entrances);
+             building->BuildFromPattern();
+         },
+         true},
+        {"a building's value block made", [&] { building->UpdateLayerValues(); }, true},
+        {"a building's entrances freed", [&] { building->DeleteMetaObjects(); }, true},
+        {"a building's owner dropped", [&] { building->Reset(); }, true},
+        {"a connector freed", [&] { building.reset(); }, true},
+        {"a connector made", [&] { building = std::make_unique<stConnectorBuilding>(); }, true},
+        // What the network layers and traffic do every step leaves it.
+        {"a plug moved",
+         [&] {
+             plug.SetPosition(P3f(1.0f, 2.0f, 3.0f));
+             plug.SetDirection(P2f(0.0f, 1.0f));
+         },
+         false},
+        {"a simple building without a block kept so", [&] { building->UpdateLayerValues(); }, false},
+        {"reads",
+         [&] {
+             EXPECT_EQ(nullptr, plug.GetConnectedConnector());
+             EXPECT_EQ(0u, junction.GetAttachedPlugs().size());
+             EXPECT_EQ(nullptr, building->GetLayerValues());
+         },
+         false},
+    };
+    for (const auto& step : steps)
+    {
+        const u64 before = stConnectorGeneration::Get();
+        step.change();
+        EXPECT_EQ(step.counted, stConnectorGeneration::Get() != before) << step.name;
+    }
 }
