@@ -64,6 +64,7 @@ bool stConnectorBuilding::Exit()
     const bool done = stConnectorBase::Exit();
     OX_DELETE(m_pLayerValues);
     m_pLayerValues = nullptr;
+    stConnectorGeneration::Touch();
     return done;
 }
 

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "oxXML.h"
+#include "slaErosion.h"
 #include "slaFlatNetwork.h"
 #include "slaLayerManager.h"
 #include "slaLayerTransport.h"
@@ -303,7 +304,9 @@ BENCHMARK(BM_FlatNetworkCheck)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMi
 
 // The same pass over a compressed sparse row graph: node i's out-edges are its
 // neighbours (a junction's: the end sections of its roads; a section's: the
-// sections or junctions beside it).
+// sections or junctions beside it). The erosion and the fourth root are the
+// manager's own functions, so that the two sides differ only in how they reach
+// the values.
 class slaBenchCsr
 {
 public:
@@ -347,9 +350,8 @@ public:
     }
     void Pass()
     {
-        const f64 power = 50.0;
         for (f32& v : m_vfCurrent)
-            v = std::max(0.0f, v - (15.0f * (f32)std::pow((f64)(v / 100.0f), power) + 0.03f));
+            v = slaErodedValue(v, 50.0, 15.0f, 0.03f);
         for (u32 i = 0; i < m_uNodes; ++i)
         {
             f32 square = m_vfCurrent[i] * m_vfCurrent[i];
@@ -362,7 +364,7 @@ public:
                 sum += square * square;
                 ++count;
             }
-            m_vfNext[i] = std::max(0.0f, (f32)std::pow((f64)(sum / (f32)count), 0.25));
+            m_vfNext[i] = slaFourthRootOfMean(sum, count);
         }
         m_vfCurrent.swap(m_vfNext);
         benchmark::DoNotOptimize(m_vfCurrent.data());
