@@ -354,7 +354,8 @@ void sczCoJobProvider::ForgetWorker(const sczCoCitizen* citizen)
     FreeJobsInRecord(citizen->GetRichnessId(), 1);
 }
 
-void sczCoJobProvider::FreeJobsInRecord(u32 richness, u32 count, scHistoJobStats* stats)
+// Inline in the departures' pass, which makes it for every richness of every employer.
+[[gnu::always_inline]] inline void sczCoJobProvider::FreeJobsInRecord(u32 richness, u32 count, scHistoJobStats* stats)
 {
     scRichnessJobStats* record = m_bRegisteredInStatistics ? sczRecordIn(stats, richness) : nullptr;
     if (!record)
