@@ -263,7 +263,8 @@ void sczCoJobProvider::UnregisterJobs()
     m_bRegisteredInStatistics = false;
 }
 
-void sczCoJobProvider::ListVacancy(scRichnessJobStats* record, u32 index)
+// Inline: a run lists the vacancies of every employer it empties.
+[[gnu::always_inline]] inline void sczCoJobProvider::ListVacancy(scRichnessJobStats* record, u32 index)
 {
     const u32 bit = index < 32 ? (1u << index) : 0u;
     if (!bit)
