@@ -48,7 +48,7 @@ void sczAppendOnce(oxVector<T*>& list, T* entry)
 // Moves the run's current home or employer on: the one left is listed for the end of
 // the run when some of its people have gone and others remain.
 template <class T>
-void sczMoveRunOn(T*& current, T* next, oxVector<T*>& waiting, bool (T::*pending)() const)
+[[gnu::always_inline]] inline void sczMoveRunOn(T*& current, T* next, oxVector<T*>& waiting, bool (T::*pending)() const)
 {
     if (next == current)
         return;
@@ -109,9 +109,19 @@ public:
             E_AGENT_AHEAD = 2,
         };
         const u32 size = (u32)list.size();
+        // Away from the end of the list every stage has its citizen: one test for all.
         if (i + E_CITIZEN_AHEAD < size)
+        {
             if (const sczCoCitizen* citizen = list[i + E_CITIZEN_AHEAD])
                 sczFetchLines(citizen, citizen->GetMoveBytes());
+            if (const sczCoCitizen* citizen = list[i + E_PLACES_AHEAD])
+                Places(citizen);
+            if (const sczCoCitizen* citizen = list[i + E_LISTS_AHEAD])
+                Lists(citizen);
+            if (const sczCoCitizen* citizen = list[i + E_AGENT_AHEAD])
+                Agent(citizen->GetJob());
+            return;
+        }
         if (i + E_PLACES_AHEAD < size)
             if (const sczCoCitizen* citizen = list[i + E_PLACES_AHEAD])
                 Places(citizen);
@@ -335,7 +345,7 @@ void sczCitizenManager::BeginRun()
     if (home != m_pRunHome)
         sczMoveRunOn(m_pRunHome, home, m_vpDepartureHomes, &sczCoCitizenHome::IsRefreshPending);
     if (home->NoteMovedOut())
-        home->RemoveMovedOutResidents();
+        home->RemoveMovedOutResidents(m_oRunStamp.Turn);
 }
 
 [[gnu::always_inline]] inline void sczCitizenManager::ReleaseJobInRun(sczCoCitizen* citizen, bool tokenListing)
@@ -374,7 +384,7 @@ void sczCitizenManager::FinishRun()
     for (sczCoCitizenHome* home : m_vpDepartureHomes)
     {
         home->ClearRunListed();
-        home->RemoveMovedOutResidents();
+        home->RemoveMovedOutResidents(m_oRunStamp.Turn);
     }
     for (sczCoJobProvider* employer : m_vpDepartureEmployers)
     {

@@ -117,14 +117,25 @@ bool sczCoCitizenHome::MarkRunListed()
     return true;
 }
 
-void sczCoCitizenHome::RemoveMovedOutResidents()
+void sczCoCitizenHome::RemoveMovedOutResidents(u32 turn)
 {
     m_uMovedOut = 0;
     m_vpResidents.erase(
         std::remove_if(m_vpResidents.begin(), m_vpResidents.end(),
                        [this](const sczCoCitizen* resident) { return !resident || resident->GetHome() != this; }),
         m_vpResidents.end());
-    RefreshAfterDepartures();
+    const u32 richness = m_pSection ? m_pSection->GetRichness() : 0u;
+    if (!m_bRefreshPending || !m_vpResidents.empty() || richness < 1 || richness > 4)
+        return RefreshAfterDepartures();
+    // Left empty (the usual end of a run): UpdateRichness's outcome without a resident,
+    // the section's richness and every share 0, without asking the clock again.
+    m_bRefreshPending = false;
+    m_uRichness = richness;
+    m_uRichnessStamp = turn;
+    m_fOccupancy = 0.0f;
+    for (f32& share : m_vOccupancyByCulture)
+        share = 0.0f;
+    RefreshPosition();
 }
 
 void sczCoCitizenHome::ClearResidents()

@@ -45,8 +45,9 @@ public:
         return ++m_uMovedOut >= m_vpResidents.size();
     }
     // The residents that no longer name this home leave the list in one pass, order of
-    // the rest kept; then RefreshAfterDepartures.
-    void RemoveMovedOutResidents();
+    // the rest kept; then RefreshAfterDepartures, with the given turn (the run's, the
+    // current one) as the richness stamp of a home left empty.
+    void RemoveMovedOutResidents(u32 turn);
     // Whether a run of departures holds the home in its list; true when newly set.
     bool MarkRunListed();
     void ClearRunListed() { m_bRunListed = false; }

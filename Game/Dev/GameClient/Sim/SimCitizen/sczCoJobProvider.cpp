@@ -263,7 +263,8 @@ void sczCoJobProvider::UnregisterJobs()
     m_bRegisteredInStatistics = false;
 }
 
-void sczCoJobProvider::ListVacancy(scRichnessJobStats* record, u32 index)
+// Inline: a run lists the vacancies of every employer it empties.
+[[gnu::always_inline]] inline void sczCoJobProvider::ListVacancy(scRichnessJobStats* record, u32 index)
 {
     const u32 bit = index < 32 ? (1u << index) : 0u;
     if (!bit)
@@ -354,7 +355,8 @@ void sczCoJobProvider::ForgetWorker(const sczCoCitizen* citizen)
     FreeJobsInRecord(citizen->GetRichnessId(), 1);
 }
 
-void sczCoJobProvider::FreeJobsInRecord(u32 richness, u32 count, scHistoJobStats* stats)
+// Inline in the departures' pass, which makes it for every richness of every employer.
+[[gnu::always_inline]] inline void sczCoJobProvider::FreeJobsInRecord(u32 richness, u32 count, scHistoJobStats* stats)
 {
     scRichnessJobStats* record = m_bRegisteredInStatistics ? sczRecordIn(stats, richness) : nullptr;
     if (!record)
