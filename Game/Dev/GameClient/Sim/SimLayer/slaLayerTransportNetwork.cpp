@@ -697,13 +697,12 @@ inline f32 slaReadFloat(slaTransportValues& block, s32 slot)
     return (u32)slot < block.m_vfValues.size() ? block.m_vfValues[(u32)slot] : block.GetFloat(slot);
 }
 
-// Blocks and value arrays asked for this many blocks ahead of their use.
+// Blocks asked for this many blocks ahead of their use; a block holds its first
+// float slots itself, so the block brings its values.
 constexpr u32 kBlocksAhead = 32;
-constexpr u32 kValuesAhead = 12;
-// Lines asked for this many lines ahead: the line, then its sections, then their values.
+// Lines asked for this many lines ahead: the line, then its sections' blocks.
 constexpr u32 kLinesAhead = 24;
 constexpr u32 kSectionsAhead = 12;
-constexpr u32 kLineValuesAhead = 4;
 } // namespace
 
 bool slaFlatNetwork::Gather(s32 from, bool checkSections)
@@ -717,8 +716,6 @@ bool slaFlatNetwork::Gather(s32 from, bool checkSections)
         {
             if (i + kBlocksAhead < count)
                 __builtin_prefetch(blocks[i + kBlocksAhead]);
-            if (i + kValuesAhead < count)
-                __builtin_prefetch(blocks[i + kValuesAhead]->m_vfValues.data() + from);
             values[i] = slaReadFloat(*blocks[i], from);
         }
         return true;
@@ -742,14 +739,6 @@ bool slaFlatNetwork::Gather(s32 from, bool checkSections)
             for (u32 k = 0; k < ahead.m_uCount; ++k)
                 __builtin_prefetch(&sections[k].GetLayerValues());
         }
-        if (i + kLineValuesAhead < lineCount)
-        {
-            const slaLineRecord& ahead = lines[i + kLineValuesAhead];
-            const oxVector<stTransportSection>& sections = ahead.m_pLine->GetSections();
-            if (sections.data() == ahead.m_pSections && sections.size() == ahead.m_uCount)
-                for (const stTransportSection& section : sections)
-                    __builtin_prefetch(section.GetLayerValues().m_vfValues.data() + from);
-        }
         const slaLineRecord& record = lines[i];
         if (!s_SectionsMatch(record))
             return false;
@@ -763,8 +752,6 @@ bool slaFlatNetwork::Gather(s32 from, bool checkSections)
     {
         if (j + kBlocksAhead < looseCount)
             __builtin_prefetch(blocks[loose[j + kBlocksAhead]]);
-        if (j + kValuesAhead < looseCount)
-            __builtin_prefetch(blocks[loose[j + kValuesAhead]]->m_vfValues.data() + from);
         values[loose[j]] = slaReadFloat(*blocks[loose[j]], from);
     }
     return true;
@@ -1153,18 +1140,15 @@ void slaFlatNetwork::Diffuse(const oxVector<stConnectorBase*>& connectors,
             results[target] = slaFourthRootOfMean(sum, end - begin + 1);
         }
         // Written back once: the eroded values and the results.
-        const u32 written = from >= 0 ? (u32)from : 0u;
         for (u32 i = 0; i < blockCount; ++i)
         {
             if (i + kBlocksAhead < blockCount)
-                __builtin_prefetch(blocks[i + kBlocksAhead]);
-            if (i + kValuesAhead < blockCount)
-                __builtin_prefetch(blocks[i + kValuesAhead]->m_vfValues.data() + written, 1);
+                __builtin_prefetch(blocks[i + kBlocksAhead], 1);
             const u8 write = writes[i];
             if (!write)
                 continue;
             slaTransportValues& block = *blocks[i];
-            oxVector<f32>& own = block.m_vfValues;
+            slaFloatSlots& own = block.m_vfValues;
             // The gather grew the array to the source slot.
             if ((write & E_ERODED) && from >= 0)
                 own[(u32)from] = values[i];

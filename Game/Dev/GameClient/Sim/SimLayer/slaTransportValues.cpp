@@ -196,3 +196,6 @@ bool slaTransportValues::Serialize(oxStreamIO& stream, cbSave& save)
         return false;
     return save.GetVersion() <= 27 || slaSerializeValues(stream, m_vfValues);
 }
+
+static_assert(sizeof(slaTransportValues) <= sizeof(oxVector<f32>) + sizeof(slaQuantizedSlots),
+              "the inline float slots take no more room than a heap array");

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
+#include <type_traits>
 
 #include "oxSTLAllocator.h"
 #include "oxTypes.h"
@@ -18,32 +19,35 @@ class slaLayerBase;
 class slaLayerTransport;
 class slaLayerTransportDiffusion;
 
-// The quantised slots of a block: the first E_INLINE of them are kept inside the
-// block itself, so that a write reaches the value with the block's own cache
-// line; a longer array moves to the heap (the engine's container allocator).
-class slaQuantizedSlots
+// A block's slots of one kind: the first E_INLINE of them are kept inside the
+// block itself, so that a read or write reaches the value with the block's own
+// cache line; a longer array moves to the heap (the engine's container allocator).
+template <class T, u32 Inline>
+class slaInlineSlots
 {
+    static_assert(std::is_trivially_copyable_v<T>, "slots are copied as bytes");
+
 public:
     enum : u32
     {
-        E_INLINE = 12,
+        E_INLINE = Inline,
     };
-    using value_type = u16;
-    using iterator = u16*;
-    using const_iterator = const u16*;
+    using value_type = T;
+    using iterator = T*;
+    using const_iterator = const T*;
 
-    slaQuantizedSlots() = default;
-    slaQuantizedSlots(std::initializer_list<u16> values) { assign(values.begin(), values.end()); }
-    slaQuantizedSlots(const slaQuantizedSlots& other) { assign(other.begin(), other.end()); }
-    slaQuantizedSlots(slaQuantizedSlots&& other) noexcept { TakeFrom(other); }
-    ~slaQuantizedSlots() { Release(); }
-    slaQuantizedSlots& operator=(const slaQuantizedSlots& other)
+    slaInlineSlots() = default;
+    slaInlineSlots(std::initializer_list<T> values) { assign(values.begin(), values.end()); }
+    slaInlineSlots(const slaInlineSlots& other) { assign(other.begin(), other.end()); }
+    slaInlineSlots(slaInlineSlots&& other) noexcept { TakeFrom(other); }
+    ~slaInlineSlots() { Release(); }
+    slaInlineSlots& operator=(const slaInlineSlots& other)
     {
         if (this != &other)
             assign(other.begin(), other.end());
         return *this;
     }
-    slaQuantizedSlots& operator=(slaQuantizedSlots&& other) noexcept
+    slaInlineSlots& operator=(slaInlineSlots&& other) noexcept
     {
         if (this != &other)
         {
@@ -52,7 +56,7 @@ public:
         }
         return *this;
     }
-    slaQuantizedSlots& operator=(std::initializer_list<u16> values)
+    slaInlineSlots& operator=(std::initializer_list<T> values)
     {
         assign(values.begin(), values.end());
         return *this;
@@ -63,17 +67,17 @@ public:
     u32 capacity() const { return m_uCapacity; }
     // Whether the slots lie inside the block (no heap array held).
     bool IsInline() const { return m_uCapacity <= E_INLINE; }
-    u16* data() { return IsInline() ? m_aInline : m_pHeap; }
-    const u16* data() const { return IsInline() ? m_aInline : m_pHeap; }
-    u16* begin() { return data(); }
-    u16* end() { return data() + m_uSize; }
-    const u16* begin() const { return data(); }
-    const u16* end() const { return data() + m_uSize; }
-    u16& operator[](u32 i) { return data()[i]; }
-    u16 operator[](u32 i) const { return data()[i]; }
+    T* data() { return IsInline() ? m_aInline : m_pHeap; }
+    const T* data() const { return IsInline() ? m_aInline : m_pHeap; }
+    T* begin() { return data(); }
+    T* end() { return data() + m_uSize; }
+    const T* begin() const { return data(); }
+    const T* end() const { return data() + m_uSize; }
+    T& operator[](u32 i) { return data()[i]; }
+    T operator[](u32 i) const { return data()[i]; }
 
     // New slots take value; a shorter size keeps the storage.
-    void resize(u32 count, u16 value = 0)
+    void resize(u32 count, T value = T())
     {
         if (count > m_uCapacity)
             Reserve(std::max(count, 2 * m_uCapacity));
@@ -81,6 +85,7 @@ public:
             std::fill(data() + m_uSize, data() + count, value);
         m_uSize = count;
     }
+    void push_back(T value) { resize(m_uSize + 1, value); }
     void clear() { m_uSize = 0; }
     template <class It>
     void assign(It first, It last)
@@ -96,18 +101,18 @@ public:
     void Release()
     {
         if (!IsInline())
-            oxSTLAllocator<u16>().deallocate(m_pHeap, m_uCapacity);
+            oxSTLAllocator<T>().deallocate(m_pHeap, m_uCapacity);
         m_uCapacity = E_INLINE;
         m_uSize = 0;
     }
-    void swap(slaQuantizedSlots& other) noexcept
+    void swap(slaInlineSlots& other) noexcept
     {
-        slaQuantizedSlots held(std::move(other));
+        slaInlineSlots held(std::move(other));
         other = std::move(*this);
         *this = std::move(held);
     }
 
-    friend bool operator==(const slaQuantizedSlots& a, const slaQuantizedSlots& b)
+    friend bool operator==(const slaInlineSlots& a, const slaInlineSlots& b)
     {
         return a.m_uSize == b.m_uSize && std::equal(a.begin(), a.end(), b.begin());
     }
@@ -115,15 +120,15 @@ public:
 private:
     void Reserve(u32 count)
     {
-        u16* heap = oxSTLAllocator<u16>().allocate(count);
+        T* heap = oxSTLAllocator<T>().allocate(count);
         std::copy(begin(), end(), heap);
         if (!IsInline())
-            oxSTLAllocator<u16>().deallocate(m_pHeap, m_uCapacity);
+            oxSTLAllocator<T>().deallocate(m_pHeap, m_uCapacity);
         m_pHeap = heap;
         m_uCapacity = count;
     }
     // Takes the other's slots and leaves it empty and inline.
-    void TakeFrom(slaQuantizedSlots& other)
+    void TakeFrom(slaInlineSlots& other)
     {
         m_uSize = other.m_uSize;
         m_uCapacity = other.m_uCapacity;
@@ -137,12 +142,16 @@ private:
 
     union
     {
-        u16 m_aInline[E_INLINE] = {};
-        u16* m_pHeap;
+        T m_aInline[E_INLINE] = {};
+        T* m_pHeap;
     };
     u32 m_uSize = 0;
     u32 m_uCapacity = E_INLINE;
 };
+
+using slaQuantizedSlots = slaInlineSlots<u16, 12>;
+// Six floats take the room of the pointer and sizes a heap array holds anyway.
+using slaFloatSlots = slaInlineSlots<f32, 6>;
 
 // A layer's range as its quantised values read it. Unless the range is finite
 // and positive a value stores 0 and reads RangeMin.
@@ -213,7 +222,7 @@ public:
     // Both arrays emptied, their heap storage released.
     void Clear()
     {
-        oxVector<f32>().swap(m_vfValues);
+        m_vfValues.Release();
         m_vuQuantized.Release();
     }
     // A layer value as a 16-bit fraction of the layer's range and back, in single
@@ -270,7 +279,7 @@ public:
     // that include network layer values, the float one after file version 27.
     bool Serialize(oxStreamIO& stream, cbSave& save);
 
-    oxVector<f32> m_vfValues;
+    slaFloatSlots m_vfValues;
     slaQuantizedSlots m_vuQuantized;
 
 private:

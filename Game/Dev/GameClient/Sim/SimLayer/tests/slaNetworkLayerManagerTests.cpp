@@ -470,7 +470,7 @@ TEST_F(NetworkLayerManager, DiffusionPassOverLinesAndJunctions)
     ExpectStrayPlugReported(Line(2), 1, c.GetJunctionConnector(), "Invalid junction plug");
 
     // Without diffusion layers no block changes.
-    std::vector<oxVector<f32>> before;
+    std::vector<slaFloatSlots> before;
     for (slaTransportValues* values : Blocks())
         before.push_back(values->m_vfValues);
     m_pLayers->RemoveLayer("Greenery");
@@ -582,11 +582,11 @@ protected:
         for (u32 i = 0; i < blocks.size(); ++i)
             for (slaLayerTransportDiffusion* layer : m_pManager->GetDiffusionLayers())
                 blocks[i]->SetFloat(layer->GetSlot(0), (f32)((i * 7 + (u32)layer->GetSlot(0)) % 13));
-        std::vector<oxVector<f32>> start;
+        std::vector<slaFloatSlots> start;
         for (slaTransportValues* block : blocks)
             start.push_back(block->m_vfValues);
         m_pManager->ComputeDiffusion();
-        std::vector<oxVector<f32>> flat;
+        std::vector<slaFloatSlots> flat;
         for (slaTransportValues* block : blocks)
             flat.push_back(block->m_vfValues);
         for (slaLayerTransportDiffusion* layer : m_pManager->GetDiffusionLayers())

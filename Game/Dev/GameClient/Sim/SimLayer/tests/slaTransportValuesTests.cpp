@@ -45,35 +45,47 @@ TEST_F(LayerValueBlock, SlotsGrowOnAccess)
     block.Clear();
     EXPECT_TRUE(block.m_vuQuantized.empty());
     EXPECT_TRUE(block.m_vuQuantized.IsInline());
-    EXPECT_EQ(0u, block.m_vfValues.capacity());
+    EXPECT_TRUE(block.m_vfValues.empty());
+    EXPECT_TRUE(block.m_vfValues.IsInline());
 }
 
-// The quantised slots inside the block and on the heap: growth, copies, moves
-// and stored forms across the inline size keep every value.
+// The quantised and float slots inside the block and on the heap: growth,
+// copies, moves and stored forms across both inline sizes keep every value.
 TEST_F(LayerValueBlock, SlotsKeepTheirValuesInsideAndOnTheHeap)
 {
     constexpr u32 kInline = slaQuantizedSlots::E_INLINE;
+    constexpr u32 kFloatInline = slaFloatSlots::E_INLINE;
+    static_assert(kFloatInline < kInline, "the sizes below cross both inline sizes");
     auto filled = [](u32 count, u16 base) {
         slaTransportValues block;
         for (u32 s = 0; s < count; ++s)
+        {
             block.SetQuantized((s32)s, (u16)(base + 7 * s));
+            block.SetFloat((s32)s, 0.5f * (f32)(base + 3 * s));
+        }
         return block;
     };
     auto expectSlots = [](const slaTransportValues& block, u32 count, u16 base) {
         ASSERT_EQ(count, block.m_vuQuantized.size());
+        ASSERT_EQ(count, block.m_vfValues.size());
         for (u32 s = 0; s < count; ++s)
+        {
             EXPECT_EQ((u16)(base + 7 * s), block.m_vuQuantized[s]) << s;
+            EXPECT_EQ(0.5f * (f32)(base + 3 * s), block.m_vfValues[s]) << s;
+        }
     };
-    const u32 sizes[] = {0, 1, kInline, kInline + 1, 3 * kInline + 5};
+    const u32 sizes[] = {0, 1, kFloatInline, kFloatInline + 1, kInline, kInline + 1, 3 * kInline + 5};
     for (u32 count : sizes)
     {
         SCOPED_TRACE(count);
         slaTransportValues block = filled(count, 100);
         EXPECT_EQ(count <= kInline, block.m_vuQuantized.IsInline());
+        EXPECT_EQ(count <= kFloatInline, block.m_vfValues.IsInline());
         expectSlots(block, count, 100);
         const slaTransportValues copy(block);
         expectSlots(copy, count, 100);
         EXPECT_TRUE(copy.m_vuQuantized == block.m_vuQuantized);
+        EXPECT_TRUE(copy.m_vfValues == block.m_vfValues);
         for (u32 other : sizes)
         {
             slaTransportValues target = filled(other, 9);
@@ -88,16 +100,22 @@ TEST_F(LayerValueBlock, SlotsKeepTheirValuesInsideAndOnTheHeap)
         }
         slaTransportValues grown = block;
         grown.SetQuantized((s32)(count + kInline), 5);
+        grown.SetFloat((s32)(count + kInline), 2.5f);
         EXPECT_EQ(5u, grown.GetQuantized((s32)(count + kInline)));
+        EXPECT_EQ(2.5f, grown.GetFloat((s32)(count + kInline)));
         for (u32 s = 0; s < count; ++s)
+        {
             EXPECT_EQ((u16)(100 + 7 * s), grown.GetQuantized((s32)s)) << s;
+            EXPECT_EQ(0.5f * (f32)(100 + 3 * s), grown.GetFloat((s32)s)) << s;
+        }
         EXPECT_EQ(0u, grown.GetQuantized((s32)(count + 1)));
+        EXPECT_EQ(0.0f, grown.GetFloat((s32)(count + 1)));
 
         auto out = NewWriter();
         cbSave save(28, 0);
         ASSERT_TRUE(block.Serialize(*out, save));
         const std::vector<u8> bytes = BytesOf(*out);
-        EXPECT_EQ(4 + 2 * count + 4, (u32)bytes.size());
+        EXPECT_EQ(4 + 2 * count + 4 + 4 * count, (u32)bytes.size());
         auto in = ReaderOf(bytes.data(), (u32)bytes.size());
         slaTransportValues read = filled(kInline + 2, 9);
         ASSERT_TRUE(read.Serialize(*in, save));
@@ -106,6 +124,8 @@ TEST_F(LayerValueBlock, SlotsKeepTheirValuesInsideAndOnTheHeap)
         block.Clear();
         EXPECT_TRUE(block.m_vuQuantized.empty());
         EXPECT_TRUE(block.m_vuQuantized.IsInline());
+        EXPECT_TRUE(block.m_vfValues.empty());
+        EXPECT_TRUE(block.m_vfValues.IsInline());
     }
 }
 

@@ -592,13 +592,15 @@ TEST_F(NetworkGeometryLineCuts, TooLongLinesAreStillCut)
 TEST_F(NetworkGeometryLineCuts, CuttingReleasesTheFullLayerValues)
 {
     stCoTransportLine& line = MakeLine({{0, 0, kCutNone}, {20, 0, kCutNone}}, 40);
-    line.GetSection(1, true)->GetLayerValues().m_vfValues.push_back(3.0f);
+    // Past the inline size, so that the full array holds heap storage to release.
+    constexpr u32 kValues = slaFloatSlots::E_INLINE + 1;
+    line.GetSection(1, true)->GetLayerValues().m_vfValues.resize(kValues, 3.0f);
     line.CutAtJunctions();
     EXPECT_TRUE(line.GetSection(1, true)->GetLayerValues().m_vfValues.empty());
-    EXPECT_EQ(0u, line.GetSection(1, true)->GetLayerValues().m_vfValues.capacity());
+    EXPECT_TRUE(line.GetSection(1, true)->GetLayerValues().m_vfValues.IsInline());
     // Without junctions the cut array is the full one.
     ASSERT_EQ(2u, line.GetSectionCount(false));
-    EXPECT_EQ(1u, line.GetSection(1)->GetLayerValues().m_vfValues.size());
+    EXPECT_EQ(kValues, line.GetSection(1)->GetLayerValues().m_vfValues.size());
 }
 
 TEST_F(NetworkGeometryLineCuts, FeedbackWaitsForItsDefinitions)

@@ -165,7 +165,7 @@ TEST_F(TransportLineSection, ChunkRoundTripSharesMarkersBetweenArrays)
     EXPECT_EQ(0.75f, full2.GetLayoutEnd());
     EXPECT_EQ(stETransportSectionType_RUNEND, full2.GetType());
     EXPECT_FALSE(cut2.IsActive());
-    EXPECT_EQ((oxVector<f32>{1.0f, 2.0f}), full2.GetLayerValues().m_vfValues);
+    EXPECT_EQ((slaFloatSlots{1.0f, 2.0f}), full2.GetLayerValues().m_vfValues);
     ASSERT_EQ(2u, full2.GetMarkers().size());
     ASSERT_EQ(2u, cut2.GetMarkers().size());
     EXPECT_EQ(full2.GetMarkers()[0], cut2.GetMarkers()[0]);
