@@ -28,6 +28,14 @@ namespace
 class NetworkLayerManager : public slaNetworkTest
 {
 protected:
+    // A road of three sections of kinds 0, none and 3: a begin border, a plain one, an end cut.
+    stCoTransportLine& BorderedRoad(stCoTransportJunction& a, stCoTransportJunction& b)
+    {
+        stCoTransportLine& line = Road(a, b, 3, 30.0f);
+        line.GetSection(0)->SetType(stETransportSectionType_BEGINBORDER);
+        line.GetSection(2)->SetType(stETransportSectionType_ENDCUT);
+        return line;
+    }
     void SetUp() override
     {
         slaNetworkTest::SetUp();
@@ -408,9 +416,7 @@ TEST_F(NetworkLayerManager, DiffusionPassOverLinesAndJunctions)
     stCoTransportJunction& a = Junction();
     stCoTransportJunction& b = Junction();
     stCoTransportJunction& c = Junction();
-    stCoTransportLine& first = Road(a, b, 3, 30.0f);
-    first.GetSection(0)->SetType(stETransportSectionType_BEGINBORDER);
-    first.GetSection(2)->SetType(stETransportSectionType_ENDCUT);
+    stCoTransportLine& first = BorderedRoad(a, b);
     stCoTransportLine& second = Road(b, c, 1, 10.0f);
     slaLayerTransportDiffusion* green = DiffusionLayer("Greenery");
     slaLayerTransportDiffusion* other = DiffusionLayer("Environment");
@@ -626,9 +632,7 @@ TEST_F(NetworkLayerFlatForm, FollowsEveryChangeOfTheNetwork)
     stCoTransportJunction& b = Junction();
     stCoTransportJunction& c = Junction();
     stCoTransportJunction& d = Junction();
-    stCoTransportLine& first = Road(a, b, 3, 30.0f);
-    first.GetSection(0)->SetType(stETransportSectionType_BEGINBORDER);
-    first.GetSection(2)->SetType(stETransportSectionType_ENDCUT);
+    stCoTransportLine& first = BorderedRoad(a, b);
     stCoTransportLine& second = Road(b, c, 1, 10.0f);
     stCoTransportLine& third = Road(c, d, 2, 20.0f);
     stCoTransportLine& fourth = Line(2);
@@ -701,9 +705,7 @@ TEST_F(NetworkLayerFlatForm, ComparesEveryRecordOnlyAfterAConnectorChange)
     stCoTransportJunction& a = Junction();
     stCoTransportJunction& b = Junction();
     stCoTransportJunction& c = Junction();
-    stCoTransportLine& first = Road(a, b, 3, 30.0f);
-    first.GetSection(0)->SetType(stETransportSectionType_BEGINBORDER);
-    first.GetSection(2)->SetType(stETransportSectionType_ENDCUT);
+    stCoTransportLine& first = BorderedRoad(a, b);
     Road(b, c, 2, 20.0f);
     ExpectFlatEqualsWalk("the first pass");
     stConnectorPlug* plug = first.GetLineConnector()->GetEndPlug(1);
