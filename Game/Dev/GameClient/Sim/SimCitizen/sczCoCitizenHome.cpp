@@ -49,9 +49,11 @@ void sczCoCitizenHome::OnMessage(s32 code, const cmeMessage& message)
         *flags |= sbEBuildingActivity_INHABITED;
 }
 
-bool sczCoCitizenHome::SetRichnessId(u32 richness)
+bool sczCoCitizenHome::SetRichnessId(u32 richness) { return SetRichnessId(richness, sczCurrentTurn()); }
+
+bool sczCoCitizenHome::SetRichnessId(u32 richness, u32 turn)
 {
-    m_uRichnessStamp = sczCurrentTurn();
+    m_uRichnessStamp = turn;
     if (richness >= 1 && richness <= 4)
     {
         m_uRichness = richness;
@@ -124,36 +126,31 @@ void sczCoCitizenHome::RemoveMovedOutResidents(u32 turn)
         std::remove_if(m_vpResidents.begin(), m_vpResidents.end(),
                        [this](const sczCoCitizen* resident) { return !resident || resident->GetHome() != this; }),
         m_vpResidents.end());
-    const u32 richness = m_pSection ? m_pSection->GetRichness() : 0u;
-    if (!m_bRefreshPending || !m_vpResidents.empty() || richness < 1 || richness > 4)
+    if (!m_bRefreshPending || !m_vpResidents.empty())
         return RefreshAfterDepartures();
-    // Left empty (the usual end of a run): UpdateRichness's outcome without a resident,
-    // the section's richness and every share 0, without asking the clock again.
+    // Left empty (the usual end of a run): the clock is not asked again.
     m_bRefreshPending = false;
-    m_uRichness = richness;
-    m_uRichnessStamp = turn;
-    m_fOccupancy = 0.0f;
-    for (f32& share : m_vOccupancyByCulture)
-        share = 0.0f;
+    SettleEmpty(turn);
     RefreshPosition();
+}
+
+void sczCoCitizenHome::SettleEmpty(u32 turn)
+{
+    SetRichnessId(m_pSection ? m_pSection->GetRichness() : 0u, turn);
+    UpdateOccupancy();
 }
 
 void sczCoCitizenHome::ClearResidents()
 {
     m_vpResidents.clear();
-    SetRichnessId(m_pSection ? m_pSection->GetRichness() : 0u);
-    UpdateOccupancy();
+    SettleEmpty(sczCurrentTurn());
     RefreshPosition();
 }
 
 void sczCoCitizenHome::UpdateRichness()
 {
     if (m_vpResidents.empty())
-    {
-        SetRichnessId(m_pSection ? m_pSection->GetRichness() : 0u);
-        UpdateOccupancy();
-        return;
-    }
+        return SettleEmpty(sczCurrentTurn());
     const u32 cultures = sczCultures() ? sczCultures()->GetNbCultures() : 0u;
     oxVector<u32> counts(std::max(cultures, 4u), 0u);
     for (const sczCoCitizen* resident : m_vpResidents)
@@ -172,14 +169,16 @@ void sczCoCitizenHome::UpdateRichness()
 
 void sczCoCitizenHome::UpdateOccupancy()
 {
-    const u32 maxCitizen = GetMaxCitizen();
-    m_fOccupancy = maxCitizen ? (f32)m_vpResidents.size() / (f32)maxCitizen : 0.0f;
     if (m_vpResidents.empty())
     {
-        // No resident of any culture: every share is 0 without asking the cultures.
+        // No resident of any culture: the occupancy and every share are 0 without
+        // asking the section or the cultures.
+        m_fOccupancy = 0.0f;
         std::fill(m_vOccupancyByCulture.begin(), m_vOccupancyByCulture.end(), 0.0f);
         return;
     }
+    const u32 maxCitizen = GetMaxCitizen();
+    m_fOccupancy = maxCitizen ? (f32)m_vpResidents.size() / (f32)maxCitizen : 0.0f;
     scuCultureManager* cultures = sczCultures();
     for (u32 c = 0; c < (u32)m_vOccupancyByCulture.size(); ++c)
     {

@@ -28,8 +28,10 @@ public:
     // Version 3; reads 0 to 2. Counts are checked against the chunk's bytes.
     bool Serialize(oxStreamIO& stream, cbSave* save) override;
 
-    // Stamps the current turn; ids 1 to 4 are stored (true), others reported (false).
+    // Stamps the current turn (or the given one); ids 1 to 4 are stored (true), others
+    // reported (false).
     bool SetRichnessId(u32 richness);
+    bool SetRichnessId(u32 richness, u32 turn);
     void AddResident(sczCoCitizen* citizen);
     // Without refresh only the list changes and the home is marked: the caller ends a
     // run of departures with RefreshAfterDepartures.
@@ -79,6 +81,8 @@ public:
     u32 GetMaxCitizen() const;
 
 private:
+    // Without residents: the section's richness stamped with the turn, occupancy and shares 0.
+    void SettleEmpty(u32 turn);
     void RefreshPosition();
     void RefreshRichnessName();
 

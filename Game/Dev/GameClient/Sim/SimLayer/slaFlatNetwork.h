@@ -69,8 +69,6 @@ private:
     static slaLineRecord s_LineRecord(stCoTransportLine& line, bool withEnds);
     // The line's section array and its first sections of the two end kinds as recorded.
     static bool s_SectionsMatch(const slaLineRecord& record);
-    // Every recorded line's sections as recorded.
-    bool AllSectionsMatch() const;
     enum class slaCheck : u8
     {
         E_STALE,

@@ -653,28 +653,6 @@ bool slaFlatNetwork::s_SectionsMatch(const slaLineRecord& record)
     return first == record.m_iFirst && last == record.m_iLast;
 }
 
-bool slaFlatNetwork::AllSectionsMatch() const
-{
-    // The lines and their connectors are those recorded while the connector count
-    // stands; only their section arrays may have changed. The line objects a few
-    // steps ahead and the section arrays a little less far are fetched meanwhile.
-    for (const oxVector<slaLineRecord>* records : {&m_vListedLines, &m_vOtherLines})
-    {
-        const slaLineRecord* lines = records->data();
-        const u32 count = (u32)records->size();
-        for (u32 i = 0; i < count; ++i)
-        {
-            if (i + kPrefetchAhead < count)
-                __builtin_prefetch(lines[i + kPrefetchAhead].m_pLine);
-            if (i + kPrefetchAhead / 2 < count)
-                __builtin_prefetch(lines[i + kPrefetchAhead / 2].m_pSections);
-            if (!s_SectionsMatch(lines[i]))
-                return false;
-        }
-    }
-    return true;
-}
-
 slaFlatNetwork::slaCheck slaFlatNetwork::Check(const oxVector<stConnectorBase*>& connectors)
 {
     if (!m_bBuilt || connectors.size() != m_vpConnectors.size() ||
