@@ -46,7 +46,7 @@ construction_bench cpu AddRemoveStates20k UnorderedSet20k max 3
 construction_bench cpu Update20k PlainFloats20k max 4
 core_bench counter BM_XMLReaderOverExpat/manual_time ratio - -
 core_bench counter BM_OxMemAgainstMalloc/16 time_ratio - -
-core_bench counter BM_OxMemAgainstMalloc/16/threads:4/real_time throughput_ratio - -
+core_bench counter BM_OxMemAgainstMalloc/16/real_time/threads:4 throughput_ratio - -
 core_bench cpu BM_PackRead BM_ZlibInflate - -
 culture_bench cpu CultureVehicleQueries PlainVectorReads max 2
 d3d11gl_bench cpu ThroughStandIn DirectGl max 1.3
