@@ -1,8 +1,9 @@
 #!/bin/sh
 # Runs the benchmark programs and prints one table of their ratios against their
 # targets. A measurement, not a test: it exits 0 whatever it measures.
-#   sh tools/bench.sh [filter]        build if needed, run the programs whose name
-#                                     contains the filter (all without one)
+#   sh tools/bench.sh [filter...]     build if needed, run the programs whose name
+#                                     matches a filter (a regular expression
+#                                     searched in the name; all without one)
 #   sh tools/bench.sh --check [filter] the same, exit 1 when a target is missed
 #                                     or a row could not be measured
 #   sh tools/bench.sh --list [filter] the programs and rows it knows, no build
@@ -361,7 +362,12 @@ def main(argv):
             rest.append(a)
     if mode == "check-lists":
         return check_lists(rows)
-    wanted = [r for r in rows if not rest or any(f in r["program"] for f in rest)]
+    try:
+        filters = [re.compile(f) for f in rest]
+    except re.error as e:
+        print("tools/bench.sh: the filter does not read as a regular expression: %s" % e)
+        return 1
+    wanted = [r for r in rows if not filters or any(f.search(r["program"]) for f in filters)]
     if not wanted:
         print("tools/bench.sh: no program matches %s; sh tools/bench.sh --list shows them" % " ".join(rest))
         return 1 if mode == "check" else 0
