@@ -4,18 +4,23 @@
 # test count, 0 when unknown), prints every other result line with the test
 # output CTest gives after it, and from CTest's summary on prints everything as
 # it comes.
+function out(line) {
+	print line
+	blank = line ~ /^ *$/
+}
 function progress() {
-	printf "%d/%d tests done, %d failed, %d skipped\n", done_count, total, bad, skipped
+	out(sprintf("%d/%d tests done, %d failed, %d skipped", done_count, total, bad, skipped))
 	fflush()
 }
 BEGIN { step = total >= 10 ? int(total / 10) : 1; next_mark = step }
-summary { print; next }
+summary { out($0); next }
 /^[0-9]+% tests passed/ || /^The following tests/ {
 	if (done_count % step != 0)
 		progress()
 	summary = 1
-	print ""
-	print
+	if (!blank)
+		out("")
+	out($0)
 	next
 }
 /^ *Start +[0-9]+: / { in_output = 0; next }
@@ -36,12 +41,12 @@ summary { print; next }
 		next
 	}
 	bad++
-	print
+	out($0)
 	in_output = 1
 	fflush()
 	next
 }
-in_output { print; next }
+in_output { out($0); next }
 # The lines before the first test (the project folder) and anything CTest says
 # between tests that is no test's start or result.
-!/^ *$/ { print }
+!/^ *$/ { out($0) }
