@@ -235,15 +235,16 @@ function(tf_check_header_names owner)
   endforeach()
 endfunction()
 
-# tf_add_tests(<library> PREFIX <name.> [DIR <tests folder> | DIRS <tests folder>...] [DEPS ...])
+# tf_add_tests(<library> PREFIX <name.> [DIR <tests folder> | DIRS <tests folder>...]
+#              [DATA_DIR <folder>] [DEPS ...])
 # One GoogleTest executable per library (<library>_tests) from the .cpp files
-# of the test folders; CTest names carry the prefix. TF_TEST_DATA_DIR is the
-# data/ folder of the first test folder.
+# of the test folders; CTest names carry the prefix. TF_TEST_DATA_DIR is
+# DATA_DIR, by default the data/ folder of the first test folder.
 function(tf_add_tests lib)
   if(NOT TF_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(A "" "PREFIX;DIR" "DIRS;DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "PREFIX;DIR;DATA_DIR" "DIRS;DEPS" ${ARGN})
   if(NOT A_DIRS)
     if(A_DIR)
       set(A_DIRS "${A_DIR}")
@@ -259,11 +260,14 @@ function(tf_add_tests lib)
   if(NOT A_SOURCES)
     return()
   endif()
-  list(GET A_DIRS 0 first_dir)
+  if(NOT A_DATA_DIR)
+    list(GET A_DIRS 0 first_dir)
+    set(A_DATA_DIR "${first_dir}/data")
+  endif()
   set(exe ${lib}_tests)
   add_executable(${exe} ${A_SOURCES})
   target_link_libraries(${exe} PRIVATE ${lib} ${A_DEPS} tf_testmain GTest::gtest tf_options)
-  target_compile_definitions(${exe} PRIVATE TF_TEST_DATA_DIR="${first_dir}/data")
+  target_compile_definitions(${exe} PRIVATE TF_TEST_DATA_DIR="${A_DATA_DIR}")
   tf_test_build_settings(${exe})
   gtest_discover_tests(${exe} TEST_PREFIX "${A_PREFIX}" DISCOVERY_TIMEOUT 120
     WORKING_DIRECTORY "${CMAKE_SOURCE_DIR}" PROPERTIES TIMEOUT 300)
