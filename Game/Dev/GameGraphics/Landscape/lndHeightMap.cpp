@@ -110,20 +110,19 @@ bool lndHeightMap::ApplyDifference(const lndFloatMap& differences, const lndFloa
 
 bool lndHeightMap::ReadRaw(oxStreamIO& stream, bool keepSamples)
 {
-    lndSection section(stream, k_HeightMapRawVersion);
-    if (!section.IsValid())
-        return false;
     oxRefPtr<lndFloatMap> map(OX_NEW(2) lndFloatMap());
-    if (!(keepSamples ? map->SerializeRaw(stream) : map->SkipRaw(stream)))
-        return false;
+    {
+        lndSection section(stream, k_HeightMapRawVersion);
+        if (!section.IsValid() || !(keepSamples ? map->SerializeRaw(stream) : map->SkipRaw(stream)) ||
+            !section.EndsHere())
+            return false;
+    }
     f32 width = 0.0f, depth = 0.0f, scale = 0.0f;
     if (stream.SerializeF32(width) != 1 || stream.SerializeF32(depth) != 1 || stream.SerializeF32(scale) != 1)
     {
         OX_ERROR("LANDSCAPE", "lndHeightMap::SerializeRaw: the record ends before the width, depth and scale");
         return false;
     }
-    if (!section.EndsHere())
-        return false;
     m_pMap = map;
     m_fWidth = width;
     m_fDepth = depth;
@@ -135,8 +134,12 @@ bool lndHeightMap::SerializeRaw(oxStreamIO& stream)
 {
     if (stream.IsLoading())
         return ReadRaw(stream, true);
-    lndSection section(stream, k_HeightMapRawVersion);
-    return m_pMap->SerializeRaw(stream) && stream.SerializeF32(m_fWidth) == 1 && stream.SerializeF32(m_fDepth) == 1 &&
+    {
+        lndSection section(stream, k_HeightMapRawVersion);
+        if (!m_pMap->SerializeRaw(stream))
+            return false;
+    }
+    return stream.SerializeF32(m_fWidth) == 1 && stream.SerializeF32(m_fDepth) == 1 &&
            stream.SerializeF32(m_fScale) == 1;
 }
 

@@ -68,9 +68,10 @@ public:
     // have one size and the scale must not be 0; otherwise an Error and nothing changes.
     bool ApplyDifference(const lndFloatMap& differences, const lndFloatMap& reference);
 
-    // A section of version 1: the float map's raw form, then f32 width, depth and scale. A
-    // read builds a fresh float map and takes it, with the three values, only when the whole
-    // record reads; otherwise the map keeps its samples.
+    // A section of version 1 holding the float map's raw form, then (after the section's end)
+    // f32 width, depth and scale, as the level's map files hold it. A read builds a fresh
+    // float map and takes it, with the three values, only when the whole record reads;
+    // otherwise the map keeps its samples.
     bool SerializeRaw(oxStreamIO& stream);
     // The same record, the samples skipped: the float map becomes a single sample.
     bool SkipRaw(oxStreamIO& stream);

@@ -57,7 +57,7 @@ TEST(LndHeightMap, RawRecordsRoundTripOrSkipTheirSamples)
     bool written = false;
     const std::string bytes = lndWritten([&](oxStreamIO& s) { return map->SerializeRaw(s); }, &written);
     ASSERT_TRUE(written);
-    ASSERT_EQ(6u + 20 + 21 * 4 + 12 + 2, bytes.size());
+    ASSERT_EQ(6u + 20 + 21 * 4 + 2 + 12, bytes.size());
 
     oxRefPtr<lndHeightMap> back(OX_NEW(2) lndHeightMap());
     lndReadStream in(bytes);
@@ -86,7 +86,7 @@ TEST(LndHeightMap, RefusedRawRecordsKeepTheMap)
     const std::string bytes = lndWritten([&](oxStreamIO& s) { return map->SerializeRaw(s); });
     const size_t count = 6 + 16;
     std::string wrongEnd = bytes;
-    wrongEnd[wrongEnd.size() - 1] = 0;
+    wrongEnd[wrongEnd.size() - 13] = 0; // the section's end, before width, depth and scale
     const struct
     {
         const char* label;
