@@ -26,7 +26,7 @@ protected:
     LndBuffers() : mgEngineTest(u"LndBuffersTest") { tfEnsureStringTable(); }
 
     // The vertices of a patch of quads x quads at grid spacing: (u, v, h, u', v', h') with
-    // heights from seed, the targets one column to the right.
+    // heights from seed, the targets seed / 8 to the right.
     static oxVector<f32> Patch(u32 quads, f32 seed)
     {
         oxVector<f32> out;
@@ -34,7 +34,7 @@ protected:
             for (u32 c = 0; c <= quads; ++c)
             {
                 const f32 u = (f32)c / (f32)quads, v = (f32)r / (f32)quads;
-                for (f32 value : {u, v, seed + (f32)(c + r), u + 0.5f, v, seed - (f32)r})
+                for (f32 value : {u, v, seed + (f32)(c + r), u + seed / 8.0f, v, seed - (f32)r})
                     out.push_back(value);
             }
         return out;
@@ -109,7 +109,7 @@ TEST_F(LndBuffers, PatchesOfOneSizeShareTheGridAndTheIndicesNotTheHeights)
     EXPECT_EQ(9.0f, secondHeights[2 * vertex]);
     EXPECT_EQ(6.0f, secondHeights[2 * vertex + 1]);
     const f32 u = 1.0f / 128.0f;
-    EXPECT_EQ((std::vector<f32>{u, u, u + 0.5f, u}),
+    EXPECT_EQ((std::vector<f32>{u, u, u + 0.125f, u}),
               std::vector<f32>(layout.begin() + 4 * vertex, layout.begin() + 4 * vertex + 4));
     EXPECT_EQ(Pattern(true, 128, 128), Contents<u16>(*first));
 }
@@ -269,9 +269,7 @@ TEST_F(LndBuffers, RecordsRoundTrip)
 
     lndBufferManager back;
     back.GetVertexBufferManager()->GetGridBuffer(7, written); // cleared by the read
-    lndReadStream in(bytes);
-    ASSERT_TRUE(back.Serialize(in));
-    EXPECT_EQ(0u, in.Left());
+    ASSERT_TRUE(lndReadsAll(bytes, [&](oxStreamIO& s) { return back.Serialize(s); }));
     const lndVertexBufferManager& vertices = *back.GetVertexBufferManager();
     ASSERT_EQ(2u, vertices.GetGridBufferCount());
     EXPECT_EQ(25u, vertices.GetGridBufferAt(0)->GetCount());
@@ -296,9 +294,7 @@ TEST_F(LndBuffers, GoldenRecordsReadAndWriteBack)
     ASSERT_FALSE(indexGolden.empty());
 
     lndVertexBufferManager vertices;
-    lndReadStream vertexIn(vertexGolden);
-    ASSERT_TRUE(vertices.Serialize(vertexIn));
-    EXPECT_EQ(0u, vertexIn.Left());
+    ASSERT_TRUE(lndReadsAll(vertexGolden, [&](oxStreamIO& s) { return vertices.Serialize(s); }));
     ASSERT_EQ(1u, vertices.GetGridBufferCount());
     const VertexBufferPtr& grid = vertices.GetGridBufferAt(0);
     EXPECT_EQ(9u, grid->GetCount());
@@ -314,9 +310,7 @@ TEST_F(LndBuffers, GoldenRecordsReadAndWriteBack)
     EXPECT_EQ(vertexGolden, lndWritten([&](oxStreamIO& s) { return vertices.Serialize(s); }));
 
     lndIndexBufferManager indices;
-    lndReadStream indexIn(indexGolden);
-    ASSERT_TRUE(indices.Serialize(indexIn));
-    EXPECT_EQ(0u, indexIn.Left());
+    ASSERT_TRUE(lndReadsAll(indexGolden, [&](oxStreamIO& s) { return indices.Serialize(s); }));
     ASSERT_EQ(2u, indices.GetBufferCount());
     EXPECT_TRUE(indices.IsAlternateAt(0));
     EXPECT_FALSE(indices.IsAlternateAt(1));

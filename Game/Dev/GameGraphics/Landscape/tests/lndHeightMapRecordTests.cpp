@@ -60,9 +60,7 @@ TEST(LndHeightMap, RawRecordsRoundTripOrSkipTheirSamples)
     ASSERT_EQ(6u + 20 + 21 * 4 + 2 + 12, bytes.size());
 
     oxRefPtr<lndHeightMap> back(OX_NEW(2) lndHeightMap());
-    lndReadStream in(bytes);
-    ASSERT_TRUE(back->SerializeRaw(in));
-    EXPECT_EQ(0u, in.Left());
+    ASSERT_TRUE(lndReadsAll(bytes, [&](oxStreamIO& s) { return back->SerializeRaw(s); }));
     EXPECT_EQ(7u, back->GetGridSize().x);
     EXPECT_EQ(14.0f, back->GetSize().x);
     EXPECT_EQ(2.0f, back->GetScale());
@@ -71,9 +69,7 @@ TEST(LndHeightMap, RawRecordsRoundTripOrSkipTheirSamples)
     EXPECT_EQ(bytes, lndWritten([&](oxStreamIO& s) { return back->SerializeRaw(s); }));
 
     oxRefPtr<lndHeightMap> skipped(OX_NEW(2) lndHeightMap());
-    lndReadStream again(bytes);
-    ASSERT_TRUE(skipped->SkipRaw(again));
-    EXPECT_EQ(0u, again.Left());
+    ASSERT_TRUE(lndReadsAll(bytes, [&](oxStreamIO& s) { return skipped->SkipRaw(s); }));
     EXPECT_EQ(1u, skipped->GetGridSize().x);
     EXPECT_EQ(1u, skipped->GetGridSize().y);
     EXPECT_EQ(-40.0f, skipped->GetFloatMap().GetMin());

@@ -43,9 +43,7 @@ TEST(LndHeightMap, GoldenRawRecordReadsAndWritesBack)
     EXPECT_EQ(golden, lndWritten([&](oxStreamIO& s) { return map->SerializeRaw(s); }));
 
     oxRefPtr<lndHeightMap> skipped(OX_NEW(2) lndHeightMap());
-    lndReadStream in(golden);
-    ASSERT_TRUE(skipped->SkipRaw(in));
-    EXPECT_EQ(0u, in.Left());
+    ASSERT_TRUE(lndReadsAll(golden, [&](oxStreamIO& s) { return skipped->SkipRaw(s); }));
     EXPECT_EQ(1u, skipped->GetGridSize().x);
     EXPECT_EQ(4.125f, skipped->GetFloatMap().GetMax());
     EXPECT_EQ(2.5f, skipped->GetScale());
@@ -84,9 +82,7 @@ TEST(LndOffsetMap, GoldenRecordReadsAndWritesBack)
     const std::string golden = lndGolden("offsetmap_v1.bin");
     ASSERT_FALSE(golden.empty());
     lndOffsetMap offsets;
-    lndReadStream in(golden);
-    ASSERT_TRUE(offsets.Serialize(in));
-    EXPECT_EQ(0u, in.Left());
+    ASSERT_TRUE(lndReadsAll(golden, [&](oxStreamIO& s) { return offsets.Serialize(s); }));
     EXPECT_EQ(5u, offsets.GetWidth());
     EXPECT_EQ(3u, offsets.GetHeight());
     // 1000 x - 7000 y + 11.

@@ -33,6 +33,14 @@ public:
     u32 Left() { return GetSize() - Tell(); }
 };
 
+// True when read succeeds on a stream over the bytes and takes every one of them.
+template <class TRead>
+bool lndReadsAll(const std::string& bytes, TRead read)
+{
+    lndReadStream in(bytes);
+    return read(in) && in.Left() == 0;
+}
+
 // A file of Landscape/tests/data (the tests' data folder is the Shader tests' one).
 inline std::string lndGolden(const std::string& name)
 {
