@@ -129,14 +129,9 @@ bool lndIndexBufferManager::ReadBuffers(oxStreamIO& stream, u32 count)
 bool lndIndexBufferManager::Serialize(oxStreamIO& stream)
 {
     lndSection section(stream, k_IndexManagerVersion);
-    if (!section.IsValid())
-        return false;
     u32 count = GetBufferCount();
-    if (stream.SerializeU32(count) != 1)
-    {
-        OX_ERROR("LANDSCAPE", "lndIndexBufferManager::Serialize: the record ends before its buffer count");
+    if (!section.SerializeCount(count, "lndIndexBufferManager::Serialize"))
         return false;
-    }
     if (!stream.IsLoading())
     {
         for (const Entry& entry : m_vEntries)

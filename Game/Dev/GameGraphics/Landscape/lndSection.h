@@ -3,6 +3,7 @@
 // reader can see, before it takes what it read, whether the content really ends where it
 // stopped: the end marker must follow. The tag itself still checks and reports that marker
 // when the section closes.
+#include "oxLog.h"
 #include "oxSerializeTag.h"
 #include "oxStreamIO.h"
 
@@ -16,6 +17,9 @@ public:
     {}
 
     bool IsValid() const { return m_Tag.IsValid(); }
+    // The section is valid and the u32 count its content starts with passes; false (with an
+    // Error naming who on "LANDSCAPE") when the record ends before it.
+    bool SerializeCount(u32& count, const char* who);
     u32 GetVersion() const { return m_Tag.GetVersion(); }
     // Writing: always true. Reading: the section is valid and its end marker comes next (a
     // section stored without markers has none to look for).
@@ -42,3 +46,13 @@ private:
     bool m_bMarked;
     oxSerializeTag m_Tag;
 };
+
+inline bool lndSection::SerializeCount(u32& count, const char* who)
+{
+    if (!IsValid())
+        return false;
+    if (m_pStream->SerializeU32(count) == 1)
+        return true;
+    OX_ERROR("LANDSCAPE", "%s: the record ends before its buffer count", who);
+    return false;
+}

@@ -134,14 +134,9 @@ bool lndVertexBufferManager::ReadGridBuffers(oxStreamIO& stream, u32 count)
 bool lndVertexBufferManager::Serialize(oxStreamIO& stream)
 {
     lndSection section(stream, k_VertexManagerVersion);
-    if (!section.IsValid())
-        return false;
     u32 count = GetGridBufferCount();
-    if (stream.SerializeU32(count) != 1)
-    {
-        OX_ERROR("LANDSCAPE", "lndVertexBufferManager::Serialize: the record ends before its buffer count");
+    if (!section.SerializeCount(count, "lndVertexBufferManager::Serialize"))
         return false;
-    }
     bool ok = true;
     if (stream.IsLoading())
         ok = ReadGridBuffers(stream, count);
