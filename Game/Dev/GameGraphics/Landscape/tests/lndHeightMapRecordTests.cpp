@@ -269,3 +269,55 @@ TEST(LndHeightMap, RefusedDifferenceRecordsChangeNothing)
         EXPECT_EQ(9.0f, differences.Get(1, 1));
     }
 }
+
+TEST(LndHeightMap, RecordsOnAStreamOfUnknownLengthStopAtTheirData)
+{
+    // Whole records read through a stream that cannot count the bytes left.
+    oxRefPtr<lndHeightMap> reference = WavyMap(96, 3, 2.0f, 0.0f);
+    oxRefPtr<lndHeightMap> map = WavyMap(96, 3, 2.0f, 1.0f);
+    const std::string raw = lndWritten([&](oxStreamIO& s) { return map->SerializeRaw(s); });
+    const std::string difference = lndWritten([&](oxStreamIO& s) { return map->WriteDifference(s, *reference); });
+    {
+        lndStreamedStream in(raw);
+        ASSERT_EQ(0xFFFFFFFFu, in.GetBytesLeft());
+        oxRefPtr<lndHeightMap> back(OX_NEW(2) lndHeightMap());
+        ASSERT_TRUE(back->SerializeRaw(in));
+        EXPECT_EQ(map->GetRawHeight(95, 2), back->GetRawHeight(95, 2));
+    }
+    {
+        lndStreamedStream in(difference);
+        lndFloatMap differences;
+        oxRefPtr<lndHeightMap> back(OX_NEW(2) lndHeightMap());
+        ASSERT_TRUE(back->CopyFrom(*reference));
+        ASSERT_TRUE(back->ReadDifference(in, differences));
+        ASSERT_TRUE(back->ApplyDifference(differences, reference->GetFloatMap()));
+        EXPECT_NEAR(map->GetHeight(95, 2), back->GetHeight(95, 2), 1.0f / 511.0f);
+    }
+    // Sizes of 2^30 and 2^32 samples over a few hundred bytes: refused where the data ends,
+    // nothing reserved for the stored size.
+    const size_t rawW = 6 + 8, rawCount = 6 + 16, differenceW = 6 + 12 + 6 + 8;
+    const struct
+    {
+        const char* label;
+        std::string bytes;
+        bool difference;
+        const char* error;
+    } cases[] = {
+        {"raw", lndWithWord(lndWithWord(lndWithWord(raw, rawW, 0x8000), rawW + 4, 0x8000), rawCount, 0x40000000u),
+         false, "lndFloatMap::SerializeRaw: the samples of a 32768 x 32768 map do not fit in the record"},
+        {"difference", lndWithWord(lndWithWord(difference, differenceW, 0x10000), differenceW + 4, 0xFFFF), true,
+         "lndHeightMap::ReadDifference: the record ends inside block 0"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        tfRecordingLog log;
+        lndStreamedStream in(c.bytes);
+        oxRefPtr<lndHeightMap> kept = WavyMap(4, 4, 1.0f, 0.0f);
+        lndFloatMap differences;
+        EXPECT_FALSE(c.difference ? kept->ReadDifference(in, differences) : kept->SerializeRaw(in));
+        EXPECT_TRUE(log.Find(oxLogType_ERROR, c.error));
+        EXPECT_EQ(4u, kept->GetGridSize().x);
+        EXPECT_EQ(32u, differences.GetWidth());
+    }
+}

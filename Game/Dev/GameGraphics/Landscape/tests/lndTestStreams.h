@@ -1,6 +1,8 @@
 #pragma once
 // Memory streams of the landscape tests: what a writer puts in a stream as bytes, bytes
 // wrapped for a reader, and the golden files of tests/data.
+#include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -31,6 +33,31 @@ public:
         SetSerializeMode(E_IO_READ);
     }
     u32 Left() { return GetSize() - Tell(); }
+};
+
+// A reading stream fed 64 bytes at a time from a copy of the bytes, which cannot tell how many
+// bytes are left (as a stream over a file being fetched).
+class lndStreamedStream : public oxStreamBin
+{
+public:
+    explicit lndStreamedStream(const std::string& bytes) : m_Bytes(bytes)
+    {
+        Allocate(64);
+        SetBuffered(true);
+        SetChunkSize(64);
+        SetChunkFill(0);
+        SetSerializeMode(E_IO_READ);
+        SetReadBufferedCallBack([this](void* destination, u32 maximum) -> u32 {
+            const u32 n = (u32)std::min<size_t>(maximum, m_Bytes.size() - m_uServed);
+            std::memcpy(destination, m_Bytes.data() + m_uServed, n);
+            m_uServed += n;
+            return n;
+        });
+    }
+
+private:
+    std::string m_Bytes;
+    size_t m_uServed = 0;
 };
 
 // True when read succeeds on a stream over the bytes and takes every one of them.
