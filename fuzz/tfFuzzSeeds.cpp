@@ -7,6 +7,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Loc/lcFileL.h"
@@ -928,6 +929,17 @@ int main(int argc, char** argv)
                      "<XML Id=\"A\">S.class</XML><XML Stops=\"A B-2\">L.class</XML>"
                      "<XML Stops=\"A,C\">L.class</XML><XML Stops=\"B-2 A B-2\">L.class</XML>"
                      "<XML Stops=\"A B-2\" Position=\"0 0\">L.class</XML></SerializableEntities></GAME>"));
+    // The landscape goldens, each behind the selector byte of its reader (0 raw, 1 raw with the
+    // samples skipped, 2 difference, 3 offset map, 4 vertex pool, 5 index pool).
+    const std::pair<char, const char*> landscape[] = {{0, "heightmap_raw_v1.bin"},        {1, "heightmap_raw_v1.bin"},
+                                                      {2, "heightmap_difference_v0.bin"}, {3, "offsetmap_v1.bin"},
+                                                      {4, "vertexmanager_v1.bin"},        {5, "indexmanager_v1.bin"}};
+    int landscapeSeed = 0;
+    for (const auto& [selector, file] : landscape)
+        Seed("fuzz_landscape_maps", landscapeSeed++,
+             std::string(1, selector) +
+                 tfFuzzReadFile(
+                     (std::string(TF_SOURCE_DIR "/Game/Dev/GameGraphics/Landscape/tests/data/") + file).c_str()));
     PrototypeRecordSeeds();
     CitySaveSeeds();
     LayoutFileSeeds();

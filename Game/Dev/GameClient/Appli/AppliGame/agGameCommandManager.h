@@ -11,6 +11,7 @@
 #include "cbVersion.h"
 #include "ccmCommandManager.h"
 #include "ccmGameCommandLink.h"
+#include "vcmECommandType.h"
 
 struct cbSettingTable;
 
@@ -32,9 +33,10 @@ public:
     };
     enum : u32
     {
-        E_TYPE_COUNT = 37,
-        E_TYPE_CONSOLE = 5,
-        E_TYPE_SIMSTATE = 26,
+        // The built-in types are those of the command enumeration, one list for all.
+        E_TYPE_COUNT = vcmECommandType_COUNT,
+        E_TYPE_CONSOLE = vcmECommandType_CONSOLE,
+        E_TYPE_SIMSTATE = vcmECommandType_SIMSTATE,
         E_KEY_SIZE = 32,
     };
     static constexpr f32 s_fReplayDelta = 0.018f;

@@ -10,6 +10,7 @@
 #include "amaMainController.h"
 #include "amaRenderBackend.h"
 #include "amaSchedulerManager.h"
+#include "amaSettingTables.h"
 #include "amaSplashScreen.h"
 #include "amaUGCManager.h"
 #include "amaWireLinks.h"
@@ -326,6 +327,8 @@ bool amaMainApplication::InitCore()
         OX_ERROR(kMainApplicationModule, "\"%s\" could not be read: every setting keeps its default", kSettingsFile);
     StartStep("command-line settings");
     cbGlobalSettings::s_GetInstance()->ApplyCommandLine(m_pCommandLine->GetPropertySet());
+    if (mpPropertyTree* arguments = m_pCommandLine->GetPropertySet())
+        amaReportUndeclaredSettings(*arguments);
     ApplyConsoleLogSetting();
 
     StartStep("core globals");

@@ -1,4 +1,6 @@
 #pragma once
+// Sim/DodIvod is the city economy's folder (the name the layout gives it): the
+// city manager and its budget, accounts, history, clock and timers live here.
 // The city's twelve managers: players, the clock, citizens, budget, resources,
 // construction, city gems, tourists, import and export, the online state, the
 // history and the bonuses, created in that order and driven together. It keeps

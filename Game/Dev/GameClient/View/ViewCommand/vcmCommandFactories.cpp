@@ -70,17 +70,20 @@ constexpr vcmFactoryRow s_aFactoryRows[] = {
     {vcmECommandType_UIMOUSECLICK, &vcmMakePrototype<vcmCommandUIMouseClick>},
 };
 
-consteval bool vcmEveryRowAtItsType()
+// One row per type, each at the index of the type it names: a type added to the
+// enumeration without its row here does not compile.
+consteval bool vcmEveryTypeHasItsRow()
 {
+    if (sizeof(s_aFactoryRows) / sizeof(s_aFactoryRows[0]) != (size_t)vcmECommandType_COUNT)
+        return false;
     for (u32 index = 0; index < (u32)vcmECommandType_COUNT; ++index)
         if ((u32)s_aFactoryRows[index].m_eType != index)
             return false;
     return true;
 }
 
-static_assert(sizeof(s_aFactoryRows) / sizeof(s_aFactoryRows[0]) == (size_t)vcmECommandType_COUNT,
-              "the factory table has one row per command type");
-static_assert(vcmEveryRowAtItsType(), "each factory row sits at the index of the type it names");
+static_assert(vcmEveryTypeHasItsRow(),
+              "the factory table has one row per command type, each at the index of the type it names");
 
 // The slots in use: the declared rows, which tests may refill.
 vcmCommandFactories::Factory* vcmFactoryTable()

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <map>
 #include <string>
 #include <strings.h>
@@ -8,99 +12,20 @@
 
 #include "TestSupport/tfStringTable.h"
 #include "TestSupport/tfTestSupport.h"
-#include "aenEntityManager.h"
-#include "agGameCommandManager.h"
-#include "amaHeadlessRun.h"
-#include "amaMainApplication.h"
-#include "amaRenderBackend.h"
-#include "amaSchedulerManager.h"
-#include "ascScriptManager.h"
+#include "amaCommandLine.h"
+#include "amaSettingTables.h"
 #include "cbGlobalSettings.h"
 #include "cbSettingDecl.h"
-#include "ccmCommandManager.h"
-#include "ciKitStates.h"
-#include "ciScaleformManager.h"
-#include "cloLocalizationManager.h"
-#include "csLuaState.h"
 #include "mpBaseVariable.h"
 #include "mpProperty.h"
 #include "mpPropertyManager.h"
 #include "mpPropertySet.h"
 #include "oxString.h"
-#include "pesManagerLayer.h"
-#include "pesNewManagerTourist.h"
-#include "pesManagerPathfinding.h"
-#include "pesTurnReport.h"
-#include "sbSceneManager.h"
-#include "scBudgetManager.h"
-#include "scTimer.h"
-#include "sclCollisionManager.h"
-#include "sdbListenerSettings.h"
-#include "sdbSound2DObjectManager.h"
-#include "sdbSound3DObjectManager.h"
-#include "sdbSoundManager.h"
-#include "sdbSoundStreamManager.h"
-#include "sltLayoutController.h"
-#include "sltLayoutManager.h"
-#include "splPlayerManager.h"
-#include "ssfSurfaceManager.h"
-#include "stHubManager.h"
-#include "stPathfinder.h"
-#include "stTransportRouteManager.h"
-#include "stTransportManager.h"
-#include "strTrackManager.h"
 
 OX_ENUM(cbETableLevel, cbETableLevel_LOW = 0, cbETableLevel_HIGH)
 
 namespace
 {
-struct cbOwnedTable
-{
-    const char* m_szOwner;
-    cbSettingTable m_Table;
-};
-
-// Every class of the program that reads global settings, with its table.
-std::vector<cbOwnedTable> cbAllSettingTables()
-{
-    return {
-        {"ccmCommandManager", ccmCommandManager::s_GetSettings()},
-        {"ciScaleformManager", ciScaleformManager::s_GetSettings()},
-        {"ciFileOpener", ciFileOpener::s_GetSettings()},
-        {"cloLocalizationManager", cloLocalizationManager::s_GetSettings()},
-        {"csLuaState", csLuaState::s_GetSettings()},
-        {"strTrackManager", strTrackManager::s_GetSettings()},
-        {"stTransportManager", stTransportManager::s_GetSettings()},
-        {"stPathfinder", stPathfinder::s_GetSettings()},
-        {"stHubManager", stHubManager::s_GetSettings()},
-        {"stTransportRouteManager", stTransportRouteManager::s_GetSettings()},
-        {"sclCollisionManager", sclCollisionManager::s_GetSettings()},
-        {"ssfSurfaceManager", ssfSurfaceManager::s_GetSettings()},
-        {"sbSceneManager", sbSceneManager::s_GetSettings()},
-        {"splPlayerManager", splPlayerManager::s_GetSettings()},
-        {"sltLayoutManager", sltLayoutManager::s_GetSettings()},
-        {"sltLayoutController", sltLayoutController::s_GetSettings()},
-        {"scTimer", scTimer::s_GetSettings()},
-        {"scBudgetManager", scBudgetManager::s_GetSettings()},
-        {"pesManagerPathfinding", pesManagerPathfinding::s_GetSettings()},
-        {"sdbSoundManager", sdbSoundManager::s_GetSettings()},
-        {"sdbSound3DObjectManager", sdbSound3DObjectManager::s_GetSettings()},
-        {"sdbSound2DObjectManager", sdbSound2DObjectManager::s_GetSettings()},
-        {"sdbSoundStreamManager", sdbSoundStreamManager::s_GetSettings()},
-        {"sdbListenerSettings", sdbListenerSettings::s_GetSettings()},
-        {"amaMainApplication", amaMainApplication::s_GetSettings()},
-        {"amaRenderBackend", amaGetRenderBackendSettings()},
-        {"amaSchedulerManager", amaSchedulerManager::s_GetSettings()},
-        {"ascScriptManager", ascScriptManager::s_GetSettings()},
-        {"aenEntityManager", aenEntityManager::s_GetSettings()},
-        {"agGameCommandManager", agGameCommandManager::s_GetSettings()},
-        {"amaHeadlessRun", amaHeadlessRun::s_GetSettings()},
-        {"pesTurnReport", pesTurnReport::s_GetSettings()},
-        {"pesManagerLayer", pesManagerLayer::s_GetSettings()},
-        {"pesNewManagerTourist", pesNewManagerTourist::s_GetSettings()},
-    };
-}
-
 // Paths compare without case, as the settings tree looks them up.
 struct cbPathLess
 {
@@ -111,7 +36,7 @@ typedef std::map<std::string, const cbSettingDecl*, cbPathLess> cbDeclaredPaths;
 cbDeclaredPaths cbCollectDeclaredPaths()
 {
     cbDeclaredPaths paths;
-    for (const cbOwnedTable& owned : cbAllSettingTables())
+    for (const amaOwnedSettingTable& owned : amaAllSettingTables())
         for (const cbSettingDecl& row : owned.m_Table)
             paths.emplace(row.m_szPath, &row);
     return paths;
@@ -196,7 +121,7 @@ TEST(cbSettingTables, EveryDeclaredDefaultReadsInItsTypeAndRangeAndEveryPathOnce
     tfEnsureStringTable(); // the value names of the enumerations
     std::map<std::string, std::string, cbPathLess> owners;
     size_t rows = 0;
-    for (const cbOwnedTable& owned : cbAllSettingTables())
+    for (const amaOwnedSettingTable& owned : amaAllSettingTables())
     {
         EXPECT_NE(0u, owned.m_Table.m_uCount) << owned.m_szOwner;
         for (const cbSettingDecl& row : owned.m_Table)
@@ -376,4 +301,82 @@ TEST(cbSettingTables, DeclaredFindsTheRowOfAPathAtCompileTime)
     EXPECT_EQ(2u, table.m_uCount);
     EXPECT_EQ(&rows[0], table.begin());
     EXPECT_STREQ("u32", cbSettingFileType(second.m_eType));
+}
+
+// Every class whose source defines a settings table, found in the source tree,
+// is in the program's list: a table left out of it would go unchecked against
+// the shipped file and its settings would be reported as undeclared at start-up.
+TEST(cbSettingTables, TheProgramListsEveryTableItsSourcesDefine)
+{
+    std::set<std::string> listed;
+    for (const amaOwnedSettingTable& owned : amaAllSettingTables())
+        EXPECT_TRUE(listed.insert(owned.m_szOwner).second) << "listed twice: " << owned.m_szOwner;
+    // A method "cbSettingTable Owner::s_GetSettings()" names its owner; a free function
+    // returning a table is owned by its file ("amaRenderBackend.cpp").
+    const std::regex method(R"(cbSettingTable\s+(\w+)::s_GetSettings\s*\(\s*\))");
+    const std::regex function(R"((^|\n)\s*cbSettingTable\s+(\w+)\s*\(\s*\)\s*(\{|\n))");
+    std::set<std::string> defined;
+    const std::filesystem::path root = std::filesystem::path(TF_SOURCE_DIR) / "Game";
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
+    {
+        const std::string path = entry.path().generic_string();
+        if (!entry.is_regular_file() || entry.path().extension() != ".cpp" ||
+            path.find("/tests/") != std::string::npos || path.find("/bench/") != std::string::npos)
+            continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        const std::string source = text.str();
+        for (std::sregex_iterator it(source.begin(), source.end(), method), end; it != end; ++it)
+            defined.insert((*it)[1]);
+        for (std::sregex_iterator it(source.begin(), source.end(), function), end; it != end; ++it)
+            defined.insert(entry.path().stem().string());
+    }
+    EXPECT_LE(30u, defined.size()) << "the scan of " << root << " found too few tables";
+    for (const std::string& owner : defined)
+        EXPECT_EQ(1u, listed.count(owner)) << owner << " defines a settings table the program does not list";
+    for (const std::string& owner : listed)
+        EXPECT_EQ(1u, defined.count(owner)) << owner << " is listed but no source defines its table";
+}
+
+TEST(cbSettingTables, TheStartUpReportsEveryUndeclaredArgumentOnceAndKeepsIt)
+{
+    tfEnsureStringTable();
+    const bool ownManager = mpPropertyManager::s_GetInstance() == nullptr;
+    if (ownManager)
+        mpPropertyManager::Create(false);
+    mpPropertyManager::s_GetInstance()->RegisterTypes();
+    {
+        struct Row
+        {
+            const char16_t* m_szLine;
+            u32 m_uReported;
+            const char* m_szNamed; // a text the one warning must hold, or null
+        };
+        const Row rows[] = {
+            {u"townforge Platform/QuitAfterTurns=3 Game/RandomSeed=88", 0, nullptr},
+            // Paths are looked up without case, as the settings tree does.
+            {u"townforge platform/quitafterturns=3", 0, nullptr},
+            {u"townforge Platform/QuitAfterTurn=3 LogFilename=Other.cfg", 1, "Platform/QuitAfterTurn"},
+            {u"townforge Platform/QuitAfterTurns=3 Nothing/Here=1 Game/Nope=2", 2, nullptr},
+        };
+        for (const Row& row : rows)
+        {
+            amaCommandLine line;
+            line.Parse(row.m_szLine);
+            tfRecordingLog log;
+            EXPECT_EQ(row.m_uReported, amaReportUndeclaredSettings(*line.GetPropertySet()));
+            EXPECT_EQ(row.m_uReported, log.Count(oxLogType_WARNING));
+            if (row.m_szNamed)
+            {
+                EXPECT_EQ(1u, log.Count(oxLogType_WARNING, std::string("The setting \"") + row.m_szNamed +
+                                                               "\" is read by no part of the game (is it misspelt?); "
+                                                               "it is kept"));
+            }
+            // Reported, not dropped.
+            EXPECT_NE(nullptr, line.GetPropertySet()->GetRoot());
+        }
+    }
+    if (ownManager)
+        mpPropertyManager::Destroy();
 }

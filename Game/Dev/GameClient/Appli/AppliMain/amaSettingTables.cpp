@@ -1,0 +1,125 @@
+#include "amaSettingTables.h"
+
+#include <string>
+#include <strings.h>
+
+#include "aenEntityManager.h"
+#include "agGameCommandManager.h"
+#include "amaHeadlessRun.h"
+#include "amaMainApplication.h"
+#include "amaRenderBackend.h"
+#include "amaSchedulerManager.h"
+#include "ascScriptManager.h"
+#include "mpProperty.h"
+#include "mpPropertySet.h"
+#include "oxLog.h"
+#include "oxString.h"
+#include "ccmCommandManager.h"
+#include "ciKitStates.h"
+#include "ciScaleformManager.h"
+#include "cloLocalizationManager.h"
+#include "csLuaState.h"
+#include "pesManagerLayer.h"
+#include "pesManagerPathfinding.h"
+#include "pesNewManagerTourist.h"
+#include "pesTurnReport.h"
+#include "sbSceneManager.h"
+#include "scBudgetManager.h"
+#include "scTimer.h"
+#include "sclCollisionManager.h"
+#include "sdbListenerSettings.h"
+#include "sdbSound2DObjectManager.h"
+#include "sdbSound3DObjectManager.h"
+#include "sdbSoundManager.h"
+#include "sdbSoundStreamManager.h"
+#include "sltLayoutController.h"
+#include "sltLayoutManager.h"
+#include "splPlayerManager.h"
+#include "ssfSurfaceManager.h"
+#include "stHubManager.h"
+#include "stPathfinder.h"
+#include "stTransportManager.h"
+#include "stTransportRouteManager.h"
+#include "strTrackManager.h"
+
+const std::vector<amaOwnedSettingTable>& amaAllSettingTables()
+{
+    static const std::vector<amaOwnedSettingTable> s_Tables = {
+        {"ccmCommandManager", ccmCommandManager::s_GetSettings()},
+        {"ciScaleformManager", ciScaleformManager::s_GetSettings()},
+        {"ciFileOpener", ciFileOpener::s_GetSettings()},
+        {"cloLocalizationManager", cloLocalizationManager::s_GetSettings()},
+        {"csLuaState", csLuaState::s_GetSettings()},
+        {"strTrackManager", strTrackManager::s_GetSettings()},
+        {"stTransportManager", stTransportManager::s_GetSettings()},
+        {"stPathfinder", stPathfinder::s_GetSettings()},
+        {"stHubManager", stHubManager::s_GetSettings()},
+        {"stTransportRouteManager", stTransportRouteManager::s_GetSettings()},
+        {"sclCollisionManager", sclCollisionManager::s_GetSettings()},
+        {"ssfSurfaceManager", ssfSurfaceManager::s_GetSettings()},
+        {"sbSceneManager", sbSceneManager::s_GetSettings()},
+        {"splPlayerManager", splPlayerManager::s_GetSettings()},
+        {"sltLayoutManager", sltLayoutManager::s_GetSettings()},
+        {"sltLayoutController", sltLayoutController::s_GetSettings()},
+        {"scTimer", scTimer::s_GetSettings()},
+        {"scBudgetManager", scBudgetManager::s_GetSettings()},
+        {"pesManagerPathfinding", pesManagerPathfinding::s_GetSettings()},
+        {"sdbSoundManager", sdbSoundManager::s_GetSettings()},
+        {"sdbSound3DObjectManager", sdbSound3DObjectManager::s_GetSettings()},
+        {"sdbSound2DObjectManager", sdbSound2DObjectManager::s_GetSettings()},
+        {"sdbSoundStreamManager", sdbSoundStreamManager::s_GetSettings()},
+        {"sdbListenerSettings", sdbListenerSettings::s_GetSettings()},
+        {"amaMainApplication", amaMainApplication::s_GetSettings()},
+        {"amaRenderBackend", amaGetRenderBackendSettings()},
+        {"amaSchedulerManager", amaSchedulerManager::s_GetSettings()},
+        {"ascScriptManager", ascScriptManager::s_GetSettings()},
+        {"aenEntityManager", aenEntityManager::s_GetSettings()},
+        {"agGameCommandManager", agGameCommandManager::s_GetSettings()},
+        {"amaHeadlessRun", amaHeadlessRun::s_GetSettings()},
+        {"pesTurnReport", pesTurnReport::s_GetSettings()},
+        {"pesManagerLayer", pesManagerLayer::s_GetSettings()},
+        {"pesNewManagerTourist", pesNewManagerTourist::s_GetSettings()},
+    };
+    return s_Tables;
+}
+
+const cbSettingDecl* amaFindDeclaredSetting(const char* path)
+{
+    if (!path)
+        return nullptr;
+    for (const amaOwnedSettingTable& owned : amaAllSettingTables())
+        for (const cbSettingDecl& row : owned.m_Table)
+            if (strcasecmp(row.m_szPath, path) == 0)
+                return &row;
+    return nullptr;
+}
+
+u32 amaReportUndeclaredSettings(mpPropertyTree& set)
+{
+    u32 reported = 0;
+    std::vector<mpProperty*> stack;
+    if (mpProperty* root = set.GetRoot())
+        stack.push_back(root);
+    while (!stack.empty())
+    {
+        mpProperty* node = stack.back();
+        stack.pop_back();
+        for (s32 i = node->GetChildCount() - 1; i >= 0; --i)
+            stack.push_back(node->GetChild(i));
+        if (!node->GetRawVariable())
+            continue;
+        oxString text;
+        if (!node->GetPath(text))
+            continue;
+        // The tree writes paths with a closing separator.
+        std::string path = text.c_str();
+        while (!path.empty() && path.back() == '/')
+            path.pop_back();
+        if (strcasecmp(path.c_str(), "LogFilename") == 0 || amaFindDeclaredSetting(path.c_str()))
+            continue;
+        OX_WARNING("APPLI", "The setting \"%s\" is read by no part of the game (is it misspelt?); it is kept",
+                   path.c_str());
+        ++reported;
+    }
+    return reported;
+}

@@ -1,0 +1,29 @@
+#pragma once
+// Every class of the program that reads global settings, with its table of
+// declared settings (path, type, default, range). The start-up checks the
+// command line against it, and the tests check the shipped settings file
+// against it: a class that reads a setting lists its table here once.
+#include <vector>
+
+#include "cbSettingDecl.h"
+
+class mpPropertyTree;
+
+struct amaOwnedSettingTable
+{
+    const char* m_szOwner;
+    cbSettingTable m_Table;
+};
+
+// The tables, one per reading class, in no particular order.
+const std::vector<amaOwnedSettingTable>& amaAllSettingTables();
+
+// The declared row of that path (compared without case, as the settings tree
+// looks paths up), or null when no class declares it.
+const cbSettingDecl* amaFindDeclaredSetting(const char* path);
+
+// Warns once for every setting of the set (the command line's) that no class
+// declares, so that a misspelt argument does not pass unseen; the setting is
+// kept. Options read before the settings exist ("LogFilename") are no settings
+// and pass. Returns how many were reported.
+u32 amaReportUndeclaredSettings(mpPropertyTree& set);
