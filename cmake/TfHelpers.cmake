@@ -358,6 +358,8 @@ cmake_path(NORMAL_PATH TF_TESTSUPPORT_DIR)
 
 # tf_add_benchmark(<name> SOURCES ... DEPS ...): built, never run by ctest.
 function(tf_add_benchmark name)
+  # Every benchmark program is listed, built or not, for tools/bench.sh --check-lists.
+  set_property(GLOBAL APPEND PROPERTY TF_BENCHMARK_PROGRAMS "${name}\t${CMAKE_CURRENT_SOURCE_DIR}")
   if(NOT TF_BUILD_BENCHMARKS)
     return()
   endif()
@@ -422,3 +424,14 @@ function(tf_write_imported_files)
   file(WRITE "${CMAKE_BINARY_DIR}/tf_imported_files.txt" "${text}\n")
 endfunction()
 cmake_language(DEFER CALL tf_write_imported_files)
+
+# At the end of the configure, tf_benchmarks.txt in the build folder lists every
+# benchmark program the tree declares, one a line as "<program><tab><folder>";
+# tools/bench.sh --check-lists compares it with its table and docs/benchmarks.md.
+function(tf_write_benchmark_list)
+  get_property(programs GLOBAL PROPERTY TF_BENCHMARK_PROGRAMS)
+  list(SORT programs)
+  list(JOIN programs "\n" text)
+  file(WRITE "${CMAKE_BINARY_DIR}/tf_benchmarks.txt" "${text}\n")
+endfunction()
+cmake_language(DEFER CALL tf_write_benchmark_list)

@@ -1,0 +1,410 @@
+#!/bin/sh
+# Runs the benchmark programs and prints one table of their ratios against their
+# targets. A measurement, not a test: it exits 0 whatever it measures.
+#   sh tools/bench.sh [filter...]     build if needed, run the programs whose name
+#                                     matches a filter (a regular expression
+#                                     searched in the name; all without one)
+#   sh tools/bench.sh --check [filter] the same, exit 1 when a target is missed
+#                                     or a row could not be measured
+#   sh tools/bench.sh --list [filter] the programs and rows it knows, no build
+#   sh tools/bench.sh --check-lists   exit 1 unless the table, docs/benchmarks.md
+#                                     and the build's benchmark programs agree
+# Each program runs from the repository root, pinned to one processor (taskset,
+# when present; TF_BENCH_CPU chooses it, else the last one this shell may use),
+# TF_BENCH_REPETITIONS times (default 3); a row's figure is the median. The
+# figures are read from Google Benchmark's JSON output.
+set -e
+cd "$(dirname "$0")/.."
+exec python3 - "$@" <<'EOF'
+import json, os, re, shutil, subprocess, sys, tempfile
+
+# One row a line: program, kind, benchmark(s), bound, target.
+#   cpu A B        A's CPU time over B's (medians)
+#   real A B       the same with wall-clock times
+#   counter A C    the counter C of benchmark A
+#   counters A B C the counter C of A over that of B
+#   diff_ns A B    A's CPU time minus B's, in nanoseconds
+# bound: max (the figure must stay at or below the target), min (at or above),
+# - (no target: the figure is printed only). A benchmark is named by its run
+# name (with its arguments, as --benchmark_list_tests prints it).
+TABLE = """
+appli_command_file_bench cpu BM_ReadCommandFile BM_ParseCommandFile max 2
+appli_prototypes_db_bench cpu ParseClassFiles ReadFromDatabase min 3
+appli_save_scene_bench counter BM_SaveSceneAgainstDeflate ratio max 1.25
+budget_agent_bench counter RemoveAgentsInTurn ratio max 2.2
+budget_agent_bench counter RemoveAgentsInTurnAfterSetUp ratio - -
+budget_agent_bench cpu RemoveAgents40k RemoveAgents20k max 2.2
+budget_agent_bench cpu ComputeBudget5k PlainAllFigures5k max 3
+budget_agent_bench cpu ComputeBudget5k PlainArrays5k - -
+budget_line_bench cpu AccountAddToLine HashMapAdd max 2
+citizen_bench counter LeaveAndDetachedInTurn ratio max 2
+citizen_bench cpu AllCitizensLeaveCity DisableDetachedCitizens max 2
+citizen_bench cpu ComputeJobStatistics PlainArrayStatistics max 3
+citizen_bench cpu ComputeSatisfactionSummaries PlainArrayStatistics max 3
+city_bonus_bench cpu BonusManagerFirmProduction HashMapFirmProduction max 2
+collision_grid_bench cpu LinearScan GridQuery - -
+construction_bench cpu AddRemoveStates20k UnorderedSet20k max 3
+construction_bench cpu Update20k PlainFloats20k max 4
+core_bench counter BM_XMLReaderOverExpat/manual_time ratio - -
+core_bench counter BM_OxMemAgainstMalloc/16 time_ratio - -
+core_bench counter BM_OxMemAgainstMalloc/16/real_time/threads:4 throughput_ratio - -
+core_bench cpu BM_PackRead BM_ZlibInflate - -
+culture_bench cpu CultureVehicleQueries PlainVectorReads max 2
+d3d11gl_bench cpu ThroughStandIn DirectGl max 1.3
+directxtex_bench cpu SquishBC1 CompressBC1 min 0.9
+directxtex_bench cpu SquishBC3 CompressBC3 min 0.9
+expand_bench counter BuilderOverFrontInTurn ratio max 1.5
+expand_bench cpu BuilderPlaza20 FrontPlaza20 max 1.5
+expand_bench cpu FrontPlaza20 BuilderPlaza20 max 1.5
+expand_bench cpu BuilderPlaza80 BuilderPlaza20 max 4.5
+expand_bench cpu FrontPlaza80 FrontPlaza20 max 4.5
+firm_stats_bench counter FirmPassInTurn ratio max 3
+firm_stats_bench cpu FirmPass5k FirmPlainAllFigures5k max 3
+firm_stats_bench cpu FirmPass5k FirmPlainArrays5k - -
+foundation_bench cpu ChainLayout2k SortClearances2k max 5
+gamecore_entity_bench cpu LookupThroughMap LookupThroughPattern min 1
+gamegraphics_dyngeom_bench cpu ShapesShowFillRender PlainVectorFillUpload max 1.2
+gamegraphics_param_bench cpu GameParamsApply GameParamsDirect max 1.3
+gamegraphics_param_bench cpu SetVectorByName SetVectorByHandle min 5
+graph3d_bench diff_ns DeviceContextDrawIndexed BareDrawIndexedUnderMutex max 50
+graph3d_bench cpu VertexCacheFill MemcpyOfTheCacheBytes max 1.5
+graph3d_bench cpu MeshPackAndUnpack QuantiseAndBack max 1.2
+graph3d_effect_bench cpu HundredEffectsCold HundredEffectsWarmCache min 10
+graph3d_font_bench cpu GlyphByGlyphText CachedText min 5
+graph3d_megashot_bench cpu PlacedTiles RowCopy max 1.5
+graph3d_particle_bench cpu ManagerGradientRow3 MemcmpScan max 2
+graph3d_particle_geometry_bench cpu GeometryUnregister VectorErase max 1.5
+graph3d_particle_geometry_bench cpu GeometryDynamicUpdate PlainDynamicLoop max 2
+graph3d_pick_bench cpu HullPick FlatMollerTrumbore max 1.2
+graph3d_shader_bench cpu ShaderApplyParams DirectEffectSets max 1.2
+history_export_bench cpu HistoryExportToLua RawPushAndSetField max 2
+landscape_update_bench counter BM_EntityUpdateComputeOverPlainLoop ratio max 3
+landscape_update_bench cpu BM_EntityUpdateComputeWithNewRecords BM_PlainHeightLoop - -
+layer_bench cpu ShapeLayerRefresh1024 RtreeRefresh1024 max 1.5
+layer_bench counters ConvertToBytes1024 ConvertToBytes256 ns_per_cell max 1.25
+layer_bench cpu ConvertToBytes1024 PlainFloatToByte1024 max 3
+layer_blur_bench cpu BlurPass CopyFourMegabytes max 8
+layout_binding_bench cpu InstantiateWithFactory InstantiateWithObjectPool max 1
+layout_binding_bench cpu TransformsOfBindings TransformsAsMatrixProducts max 3
+layout_choice_bench cpu RebuildWithSearchCache RebuildWithoutSearchCache max 0.1
+layout_file_bench counter LoadOverExpatInTurn ratio max 3
+layout_file_bench cpu LoadLayoutFiles ParseWithExpat max 3
+motion_bench cpu MotionChannels FlatKeyArrays max 2
+netapi_binding_bench cpu BM_ModuleIndexReads BM_HandIndexReads max 2
+netapi_binding_bench cpu BM_ModuleAttributeReads BM_HandAttributeReads max 2
+network_dispatch_bench counter BM_DispatchOverArgsRead/manual_time ratio max 2
+network_dispatch_bench counter BM_TradingContractsOverArgsRead/manual_time ratio max 2
+network_dispatch_bench counter BM_MainMenuCitiesForPlanetOverArgsRead/manual_time ratio max 2
+network_dispatch_bench counter BM_MainMenuAllCitiesOverArgsRead/manual_time ratio max 2
+network_dispatch_bench counter BM_UpdateCityItemsOverArgsRead/manual_time ratio max 2
+network_layer_bench cpu BM_SpreadSearch BM_SpreadDijkstra max 2
+network_layer_bench cpu BM_ComputeDiffusion/100 BM_ComputeDiffusion/50 max 4.5
+network_layer_bench cpu BM_ComputeDiffusion/200 BM_ComputeDiffusion/100 max 4.5
+network_layer_bench counter BM_DiffusionAndCsrInTurn ratio max 1.5
+network_records_bench counter CityList_Write/ratio ratio max 1.2
+network_records_bench counter CityList_Read/ratio ratio max 1.2
+network_records_bench counter Topology_Write/ratio ratio max 1.2
+network_records_bench counter Topology_Read/ratio ratio max 1.2
+network_records_bench cpu CityData_Write/netgen CityData_Write/thrift max 1.2
+network_records_bench cpu CityData_Read/netgen CityData_Read/thrift max 1.2
+network_records_bench cpu SaveMacro_Write/netgen SaveMacro_Write/thrift max 1.2
+network_records_bench cpu SaveMacro_Read/netgen SaveMacro_Read/thrift max 1.2
+network_records_bench counter CityBatch_ReadCopy/ratio ratio max 1.2
+network_records_bench cpu ItemTexts_Read/record ItemTexts_Read/from_chars max 1.5
+network_transport_bench counter BM_ReceiveShuffledCompressedMessage ratio max 1.3
+network_update_bench cpu PreviewRoadAcrossGrid CommitRoadAcrossGrid max 1
+pathfinder_bench counter BM_PFSearchOverDijkstra ratio max 1.5
+pluginsim_beach_bench cpu RulesChooseActivitiesForAnHour PlainScoreOverArrays max 2
+pluginsim_citizen_bench cpu ComputeCitizenProcess PlainCountdownLoop max 2
+pluginsim_firm_bench cpu FirmImmigrationGrid FirmImmigrationScan max 0.1
+pluginsim_gembuilding_bench counter ReadBackAndPlainArraysInTurn ratio max 2
+pluginsim_gembuilding_bench cpu GemBuildingUpdateFromLuaInfo PlainArraysWithSort max 2
+pluginsim_gembuilding_bench counter ReadBackAndTablesReadInTurn ratio - -
+pluginsim_gembuilding_bench counter ReadBackAndRawTablesReadInTurn ratio - -
+pluginsim_gembuilding_bench counter RawTablesReadAndPlainArraysInTurn ratio - -
+pluginsim_housing_bench cpu FindBestHousingKept FindBestHousingPerZone max 0.2
+pluginsim_jobpath_bench counter BM_JobSearchOverDijkstra ratio max 2
+pluginsim_layer_bench cpu EnvironmentFunction EnvironmentPlainLoop max 1.2
+pluginsim_layer_bench cpu TransportLayerRules TransportLayerShortestPaths max 2
+pluginsim_skidomain_bench counter DomainAndPlainInTurn ratio max 2
+pluginsim_skidomain_bench cpu DomainAddAndRemoveBuildings PlainRecountOverArrays max 2
+pluginsim_skiline_bench cpu SkiLineComputeLevels SkiLinePlainLoop max 1.5
+pluginsim_skipath_bench cpu SkiPathChecks PlainSearches max 2
+pluginsim_skiscript_bench cpu DomainStepWith3000Objects RawLuaTablesWith3000Objects max 1.5
+pluginsim_tourism_tables_bench cpu TourismTablesFillAndExport PlainArraysAndLuaTables max 2
+pluginsim_traffic_bench cpu UpdateTraficStatsTracks PlainLevelLoop max 1.5
+resource_agent_bench counter HashedCheckInTurn ratio max 2.2
+resource_agent_bench cpu HashedCheck10k HashedCheck5k max 2.2
+resource_agent_bench cpu LinearCheck5k HashedCheck5k min 50
+resource_manager_bench counter HashedStepInTurn ratio max 2.2
+resource_manager_bench cpu HashedStep10k HashedStep5k max 2.2
+resource_manager_bench cpu LinearStep5k HashedStep5k min 20
+scenegraph_actor_bench cpu ActorUpdate FlatTransforms max 2
+scenegraph_bench cpu CullAndRenderList FlatSphereFrustum max 3
+scenegraph_bench counter WorldMatricesInTurn ratio max 2
+scenegraph_bench cpu MovedRootsWorldMatrices ParentIndexProducts max 2
+scenegraph_bench counter LoadModelPackOverCacheInTurn ratio min 3
+scenegraph_bench cpu LoadModelFromPack LoadModelFromCache min 3
+script_dispatch_bench cpu BM_DispatchedTableCall BM_BareCFunction max 1.5
+section_layout_bench cpu RebuildChangedSection RebuildAllSections max 0.3
+sim_city_bench counter BM_SampleCityMonth ratio max 20
+sim_tourism_set_bench cpu BM_TouristSetUpdate BM_PlainVectorUpdate max 2
+sim_tourist_records_bench cpu ChunkWriteRead PlainWriteRead max 2
+surface_bench real SplitSequential SplitTwoThreads min 1.6
+surface_bench counter SplitSidesInTurn ratio min 1.6
+surface_bench cpu EarClipping MathTriangulation max 2
+surfacegeometry_bench cpu ClipperOffsetOutline OffsetOutline min 1
+surfacegeometry_bench cpu BoostIntersects RectIntersects min 1
+tourist_activity_bench cpu BM_ActivityBookings BM_PlainActivityArrays max 2
+tourist_hotel_bench cpu BM_HotelPasses BM_PlainHotelArrays max 3
+tourist_hotel_bench cpu BM_HotelPassesAfterAStayWrite BM_PlainHotelArrays max 3
+tourist_hotel_bench counter BM_AfterAStayWriteInTurn ratio max 3
+tourist_manager_bench cpu BM_TouristManagerAddRemove BM_PlainVectorAddRemove max 2.5
+track_fixup_bench cpu PatchFiling PatchScan max 0.1
+traffic_movement_bench cpu MoveActors MovePlainWalkers max 3
+video_bench cpu BM_FrameIntoTexture BM_Memcpy max 2
+walk_search_bench counter BM_WalkAndPositionDijkstraInTurn ratio max 2
+walk_search_bench cpu BM_PPSearchGrid BM_BoostDijkstraWalkPositions - -
+walk_search_bench cpu BM_PPSearchGrid BM_BoostDijkstraWalkGrid - -
+"""
+
+ARITY = {"cpu": 2, "real": 2, "counter": 2, "counters": 3, "diff_ns": 2}
+
+
+def parse_table():
+    rows = []
+    for number, line in enumerate(TABLE.strip().splitlines(), 1):
+        fields = line.split()
+        kind = fields[1] if len(fields) > 1 else ""
+        if kind not in ARITY or len(fields) != 2 + ARITY[kind] + 2:
+            sys.exit("tools/bench.sh: table line %d does not read: %s" % (number, line))
+        names = fields[2:2 + ARITY[kind]]
+        bound, target = fields[-2], fields[-1]
+        if bound not in ("max", "min", "-") or (bound == "-") != (target == "-"):
+            sys.exit("tools/bench.sh: table line %d has a bad bound or target: %s" % (number, line))
+        rows.append({"program": fields[0], "kind": kind, "names": names, "bound": bound,
+                     "target": None if target == "-" else float(target)})
+    return rows
+
+
+def row_label(row):
+    n = row["names"]
+    if row["kind"] == "counter":
+        return "%s:%s" % (n[0], n[1])
+    if row["kind"] == "counters":
+        return "%s:%s / %s:%s" % (n[0], n[2], n[1], n[2])
+    if row["kind"] == "diff_ns":
+        return "%s - %s (ns)" % (n[0], n[1])
+    return "%s / %s%s" % (n[0], n[1], " (wall)" if row["kind"] == "real" else "")
+
+
+def target_label(row):
+    if row["target"] is None:
+        return "-"
+    return ("<= " if row["bound"] == "max" else ">= ") + ("%g" % row["target"])
+
+
+def print_table(header, lines):
+    widths = [max(len(str(x[i])) for x in [header] + lines) for i in range(len(header))]
+    for line in [header] + lines:
+        print("  ".join(str(v).ljust(w) for v, w in zip(line, widths)).rstrip())
+
+
+def benchmark_names(row):
+    return row["names"][:2] if row["kind"] in ("cpu", "real", "counters", "diff_ns") else row["names"][:1]
+
+
+def check_lists(rows):
+    table = {r["program"] for r in rows}
+    docs = set()
+    with open("docs/benchmarks.md", encoding="utf-8") as f:
+        for line in f:
+            m = re.match(r"\|\s*`([A-Za-z0-9_]+)`\s*\|", line)
+            if m:
+                docs.add(m.group(1))
+    declared = set()
+    listing = os.path.join(os.environ.get("TF_BUILD_DIR", "build"), "tf_benchmarks.txt")
+    if os.path.exists(listing):
+        with open(listing) as f:
+            declared = {line.split()[0] for line in f if line.strip()}
+    elif "TF_BUILD_DIR" in os.environ:
+        print("tools/bench.sh: %s missing: configure %s again" % (listing, os.environ["TF_BUILD_DIR"]))
+        return 1
+    else:
+        print("tools/bench.sh: %s missing (written by the configure); comparing the table and the docs only"
+              % listing)
+    problems = []
+    for name in sorted(table - docs):
+        problems.append("%s is in the table of tools/bench.sh but not in docs/benchmarks.md" % name)
+    for name in sorted(docs - table):
+        problems.append("%s is in docs/benchmarks.md but not in the table of tools/bench.sh" % name)
+    if declared:
+        for name in sorted(declared - table):
+            problems.append("%s is a benchmark program of the build missing from the table" % name)
+        for name in sorted(table - declared):
+            problems.append("%s is in the table but the build declares no such benchmark program" % name)
+    for p in problems:
+        print(p)
+    print("%d programs in the table, %d in docs/benchmarks.md, %d declared by the build: %s"
+          % (len(table), len(docs), len(declared), "they agree" if not problems else "they differ"))
+    return 1 if problems else 0
+
+
+def find_programs(build, names):
+    found = {}
+    for folder, dirs, files in os.walk(build):
+        dirs[:] = [d for d in dirs if d != "CMakeFiles"]
+        for f in files:
+            if f in names and f not in found:
+                path = os.path.join(folder, f)
+                if os.access(path, os.X_OK):
+                    found[f] = path
+    return found
+
+
+def configure_and_build(build, programs):
+    if not os.path.exists(os.path.join(build, "build.ninja")):
+        subprocess.run(["cmake", "-S", ".", "-B", build, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release",
+                        "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG", "-DTF_UNITY_TESTS=ON", "-DTF_UNITY_LIBS=ON",
+                        "-DTF_WERROR=ON"], check=True)
+    result = subprocess.run(["cmake", "--build", build, "--target"] + sorted(programs))
+    if result.returncode != 0:
+        print("tools/bench.sh: the build failed; the programs that exist are run")
+
+
+def pick_cpu():
+    if os.environ.get("TF_BENCH_CPU"):
+        return os.environ["TF_BENCH_CPU"]
+    return str(max(os.sched_getaffinity(0)))
+
+
+def run_program(path, rows, repetitions, cpu):
+    names = sorted({n for r in rows for n in benchmark_names(r)})
+    pattern = "^(" + "|".join(re.escape(n) for n in names) + ")(/|$)"
+    with tempfile.TemporaryDirectory() as tmp:
+        out = os.path.join(tmp, "out.json")
+        command = [path, "--benchmark_filter=" + pattern, "--benchmark_repetitions=%d" % repetitions,
+                   "--benchmark_report_aggregates_only=true", "--benchmark_out=" + out,
+                   "--benchmark_out_format=json"]
+        if shutil.which("taskset"):
+            command = ["taskset", "-c", cpu] + command
+        result = subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        if result.returncode != 0:
+            tail = result.stderr.strip().splitlines()[-3:]
+            print("tools/bench.sh: %s exited %d%s" % (os.path.basename(path), result.returncode,
+                                                      (": " + " / ".join(tail)) if tail else ""))
+        try:
+            with open(out) as f:
+                return json.load(f).get("benchmarks", [])
+        except (OSError, ValueError):
+            return []
+
+
+def medians(entries):
+    table = {}
+    for e in entries:
+        if e.get("run_type") == "aggregate" and e.get("aggregate_name") != "median":
+            continue
+        table.setdefault(e.get("run_name", e.get("name")), e)
+    return table
+
+
+def lookup(table, name):
+    if name in table:
+        return table[name]
+    for run, entry in table.items():
+        if run.startswith(name + "/"):
+            return entry
+    return None
+
+
+NS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
+
+
+def measure(row, table):
+    entries = [lookup(table, n) for n in benchmark_names(row)]
+    if any(e is None for e in entries):
+        return None
+    kind = row["kind"]
+    try:
+        if kind == "counter":
+            return float(entries[0][row["names"][1]])
+        if kind == "counters":
+            c = row["names"][2]
+            return float(entries[0][c]) / float(entries[1][c])
+        field = "real_time" if kind == "real" else "cpu_time"
+        a = float(entries[0][field]) * NS.get(entries[0].get("time_unit", "ns"), 1.0)
+        b = float(entries[1][field]) * NS.get(entries[1].get("time_unit", "ns"), 1.0)
+        return a - b if kind == "diff_ns" else a / b
+    except (KeyError, ValueError, ZeroDivisionError):
+        return None
+
+
+def verdict(row, value):
+    if value is None:
+        return "not measured"
+    if row["target"] is None:
+        return "-"
+    met = value <= row["target"] if row["bound"] == "max" else value >= row["target"]
+    return "met" if met else "missed"
+
+
+def main(argv):
+    rows = parse_table()
+    mode, rest = "run", []
+    for a in argv:
+        if a in ("--list", "--check", "--check-lists"):
+            mode = a[2:]
+        elif a in ("-h", "--help"):
+            print(open("tools/bench.sh").read().split("set -e")[0])
+            return 0
+        else:
+            rest.append(a)
+    if mode == "check-lists":
+        return check_lists(rows)
+    try:
+        filters = [re.compile(f) for f in rest]
+    except re.error as e:
+        print("tools/bench.sh: the filter does not read as a regular expression: %s" % e)
+        return 1
+    wanted = [r for r in rows if not filters or any(f.search(r["program"]) for f in filters)]
+    if not wanted:
+        print("tools/bench.sh: no program matches %s; sh tools/bench.sh --list shows them" % " ".join(rest))
+        return 1 if mode == "check" else 0
+    if mode == "list":
+        print_table(["program", "row", "target"], [[r["program"], row_label(r), target_label(r)] for r in wanted])
+        print("%d rows of %d programs" % (len(wanted), len({r["program"] for r in wanted})))
+        return 0
+    build = os.environ.get("TF_BUILD_DIR", "build")
+    programs = sorted({r["program"] for r in wanted})
+    configure_and_build(build, programs)
+    paths = find_programs(build, set(programs))
+    repetitions = int(os.environ.get("TF_BENCH_REPETITIONS", "3"))
+    cpu = pick_cpu()
+    start = os.getloadavg()
+    print("load average at the start: %.2f %.2f %.2f; processor %s; %d repetitions"
+          % (start + (cpu if shutil.which("taskset") else "not pinned (no taskset)", repetitions)))
+    lines, missed = [], 0
+    for program in programs:
+        mine = [r for r in wanted if r["program"] == program]
+        table = {}
+        if program in paths:
+            print("running %s" % program, flush=True)
+            table = medians(run_program(paths[program], mine, repetitions, cpu))
+        else:
+            print("tools/bench.sh: %s was not built" % program)
+        for r in mine:
+            value = measure(r, table)
+            v = verdict(r, value)
+            missed += v in ("missed", "not measured")
+            lines.append([program, row_label(r), "-" if value is None else "%.3g" % value, target_label(r), v])
+    end = os.getloadavg()
+    print()
+    print_table(["program", "row", "median", "target", "verdict"], lines)
+    print("load average at the start %.2f, at the end %.2f (1 minute)" % (start[0], end[0]))
+    print("%d rows, %d missed or not measured" % (len(lines), missed))
+    return 1 if mode == "check" and missed else 0
+
+
+sys.exit(main(sys.argv[1:]))
+EOF
