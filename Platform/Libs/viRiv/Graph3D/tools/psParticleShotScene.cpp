@@ -241,11 +241,7 @@ bool psParticleShotScene::RenderAndSave(const oxString& fileName, u32 pathType)
     device->Clear(black, 1.f, 0);
     Render();
     engine->ResolveBackBuffer();
-    mgScreenShooter shooter(true);
-    shooter.SetKeepAlpha(true);
-    const bool saved = shooter.RequestShot(fileName, 0, 0, (s32)pathType) && shooter.FinishFrame();
-    shooter.EndShot();
-    if (!saved)
+    if (!mgScreenShooter::SaveBackBuffer(fileName, (s32)pathType))
     {
         OX_ERROR("GRAPH3D", "psParticleShot: the frame could not be written to %s", fileName.c_str());
         return false;
