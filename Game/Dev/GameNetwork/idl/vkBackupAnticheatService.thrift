@@ -33,7 +33,7 @@ struct bacCitySaveT
     3: string m_strFilehash
     4: i32 m_iFileSize
     5: string m_strScreenhash
-}
+} (netapi.vector = "bacCitySaveTVector")
 
 service vkBackupAnticheatService extends rzsRpc.rzsRpc
 {

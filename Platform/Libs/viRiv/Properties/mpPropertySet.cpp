@@ -318,11 +318,11 @@ mpProperty* mpRootedPropertySet::FindByPath(const char* path, mpProperty** outPa
 
 mpProperty* mpRootedPropertySet::CreatePath(const char* path)
 {
-    return CreateAggregatedPath(path, mpAccessMethodPtr(), nullptr);
+    return ResolveAggregatedPath(path, mpAccessMethodPtr(), nullptr);
 }
 
-mpProperty* mpRootedPropertySet::CreateAggregatedPath(const char* path, const mpAccessMethodPtr& method,
-                                                      mpProperty* sourceProperty)
+mpProperty* mpRootedPropertySet::ResolveAggregatedPath(const char* path, const mpAccessMethodPtr& method,
+                                                       mpProperty* sourceProperty)
 {
     if (path && !mpSplitPropertyPath(path, m_vPathComponents))
         return nullptr;
@@ -351,7 +351,7 @@ mpProperty* mpRootedPropertySet::CreateAggregatedPath(const char* path, const mp
 
 mpProperty* mpRootedPropertySet::ResolveVariableNode(const char* path, const mpAccessMethodPtr& method)
 {
-    return method ? CreateAggregatedPath(path, method, nullptr) : CreatePath(path);
+    return method ? ResolveAggregatedPath(path, method, nullptr) : CreatePath(path);
 }
 
 bool mpRootedPropertySet::KeepsExistingVariable(mpProperty* node, const char* path, s32 fullType, mpEVariableForm form)
@@ -448,7 +448,7 @@ void mpRootedPropertySet::Graft(mpRootedPropertySet* _pPropertySet, const mpAcce
         if (!source->GetPath(target))
             continue;
 
-        mpProperty* node = method ? CreateAggregatedPath(target.c_str(), *method, source) : CreatePath(target.c_str());
+        mpProperty* node = method ? ResolveAggregatedPath(target.c_str(), *method, source) : CreatePath(target.c_str());
         if (!node)
             continue;
 

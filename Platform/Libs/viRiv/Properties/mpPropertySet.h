@@ -65,8 +65,8 @@ public:
     // path does not split. A null path uses the components already split.
     mpProperty* CreatePath(const char* path);
     // As CreatePath, but a missing last node is made aggregated (method, source).
-    mpProperty* CreateAggregatedPath(const char* path, const mpAccessMethodPtr& method,
-                                     mpProperty* sourceProperty = nullptr);
+    mpProperty* ResolveAggregatedPath(const char* path, const mpAccessMethodPtr& method,
+                                      mpProperty* sourceProperty = nullptr);
 
     // Copies of the base set's variables at the same paths under prefix (breadth first).
     void Derive(mpRootedPropertySet* base, const char* prefix);

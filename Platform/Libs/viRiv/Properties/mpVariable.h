@@ -94,9 +94,12 @@ public:
         return SetValue(copy);
     }
 
-    // The value source holds, into out: a multiple source gives the value all its members
-    // share. False when there is none (or source is unbound).
+    // The value source holds, into out: a multiple source gives its common value. False when
+    // there is none (or source is unbound).
     bool ReadValueOf(mpBaseVariable* source, T& out);
+    // The value the members of a multiple variable share (of this variable's type), read
+    // through its first member; false when the members differ or it is not multiple.
+    bool GetCommonValue(mpBaseVariable* multiple, T& out);
 
     // Default value of the type (zero for numbers, empty for strings and vectors).
     static const T& GetDefaultValue()
@@ -321,17 +324,27 @@ bool mpVariable<T>::GetAsU32(u32& out)
 }
 
 template <class T>
-bool mpVariable<T>::ReadValueOf(mpBaseVariable* source, T& out)
+bool mpVariable<T>::GetCommonValue(mpBaseVariable* multiple, T& out)
 {
-    // A multiple variable stands for several: its value is the one its members share.
+    // A multiple variable stands for several: its value is the one its members share, read
+    // through its first member's variable (descending through nested multiple variables).
+    mpBaseVariable* source = multiple;
     while (source && source->IsMultiple())
     {
         if (!source->AreAllMembersEqual() || source->GetFullType() != GetFullType())
             return false;
         source = source->GetFirstMemberVariable();
     }
+    return source && source != multiple && ReadValueOf(source, out);
+}
+
+template <class T>
+bool mpVariable<T>::ReadValueOf(mpBaseVariable* source, T& out)
+{
     if (!source)
         return false;
+    if (source->IsMultiple())
+        return GetCommonValue(source, out);
     if (mpVariable<T>* typed = dynamic_cast<mpVariable<T>*>(source))
     {
         const T* value = typed->GetValuePtr();

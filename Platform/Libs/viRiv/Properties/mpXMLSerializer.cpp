@@ -232,13 +232,9 @@ bool XMLSerializerReadNode(mpProperty& node, oxXMLElement* element, s32 mode, vo
             {
                 if (mpBaseVariable* variable = XMLSerializerCreateVariableFor(*child, path))
                 {
-                    if (const oxXMLAttribute* flag = child->FindAttribute("Flag"))
-                    {
-                        char* end = nullptr;
-                        const long value = strtol(flag->GetValue(), &end, 10);
-                        if (end != flag->GetValue())
-                            variable->SetFlag((u32)value & 0xFFu);
-                    }
+                    s32 flag = 0;
+                    if (oxXML::ReadS32(child->FindAttribute("Flag"), flag))
+                        variable->SetFlag((u32)flag & 0xFFu);
                     if (child->GetIncludeLevel() > 0)
                         variable->SetFlag(mpEFlag_INHERITED);
                     son->SetVariable(variable, &path);

@@ -58,7 +58,7 @@ void scBonusManager::s_FillPropertySet(mpPropertySet<scBonusManager>& set)
             std::snprintf(path, sizeof(path), "CityBonus/%02u", n);
             // The node itself reaches the component, also while its set shows nothing.
             const mpAccessMethodPtr access = mpMakeAccessMethod<scBonusSlotAccess>(n - 1);
-            set.CreateAggregatedPath(path, access);
+            set.ResolveAggregatedPath(path, access);
             set.Aggregate(bonuses, access, path);
         }
     set.AddVariable("CityBonus/CitizenGlobalSatRichness", &scBonusManager::m_vCitizenGlobalSat, mpEFlag_READONLY);

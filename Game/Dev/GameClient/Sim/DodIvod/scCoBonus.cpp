@@ -30,7 +30,7 @@ MP_IMPLEMENT_PROPERTY_SET(scCoBonus)
 void scCoBonus::s_FillPropertySet(mpPropertySet<scCoBonus>& set)
 {
     const mpAccessMethodPtr access = mpMakeAccessMethod<scBonusSectionAccess>();
-    set.CreateAggregatedPath("CityBonus/Proto", access);
+    set.ResolveAggregatedPath("CityBonus/Proto", access);
     if (mpPropertySet<cePrototypeSection>* section = sbGetClassPropertySet<cePrototypeSection>())
         set.Aggregate(section, access, "CityBonus/Proto");
 }

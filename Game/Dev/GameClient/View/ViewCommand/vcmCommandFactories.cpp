@@ -11,6 +11,7 @@
 #include "vcmCommandDisplaySimInfo.h"
 #include "vcmCommandOpenPlacement.h"
 #include "vcmCommandScene.h"
+#include "vcmCommandGatherStatistics.h"
 #include "vcmCommandTime.h"
 #include "vcmCommandUIMouseClick.h"
 #include "vcmECommandType.h"
@@ -52,7 +53,7 @@ constexpr vcmFactoryRow s_aFactoryRows[] = {
     {vcmECommandType_CURSORVISIT, nullptr},
     {vcmECommandType_LEVELSCREENSHOT, nullptr},
     {vcmECommandType_PROJECTOPENPLACEMENT, nullptr},
-    {vcmECommandType_GATHERSTATISTICS, nullptr},
+    {vcmECommandType_GATHERSTATISTICS, &vcmMakePrototype<vcmCommandGatherStatistics>},
     {vcmECommandType_BUDGET, nullptr},
     {vcmECommandType_CHANGECAMERA, nullptr},
     {vcmECommandType_MEGASCREENSHOT, nullptr},

@@ -246,6 +246,12 @@ public:
     oxXML();
     ~oxXML() override;
 
+    // The first number of the element's text or the attribute's value (leading blanks, tabs
+    // and line breaks skipped; an optional minus sign and decimal digits, kept as a signed
+    // 32-bit number); false, out untouched, when there is no element or no number there.
+    static bool ReadS32(const oxXMLElement* element, s32& out);
+    static bool ReadS32(const oxXMLAttribute* attribute, s32& out);
+
     // Clears, reads the whole file as text through the file layer and parses it.
     bool LoadFromFile(const char* fileName, oxXMLIncludeCallback callback = nullptr, void* userData = nullptr,
                       oxEPathType pathType = 0);

@@ -57,6 +57,16 @@ bool oxParseXMLInteger(const char* text, s32& value)
     return text && ParseInteger(text, value, end);
 }
 
+bool oxXML::ReadS32(const oxXMLElement* element, s32& out)
+{
+    return element && oxParseXMLInteger(element->GetData(), out);
+}
+
+bool oxXML::ReadS32(const oxXMLAttribute* attribute, s32& out)
+{
+    return attribute && oxParseXMLInteger(attribute->GetValue(), out);
+}
+
 bool oxParseXMLFloat(const char* text, f32& value)
 {
     if (!text)

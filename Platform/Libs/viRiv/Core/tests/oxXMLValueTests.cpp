@@ -135,3 +135,30 @@ TEST_F(XMLValue, Colours)
         EXPECT_EQ(c.a, rgba[3]);
     }
 }
+
+TEST_F(XMLValue, ReadS32OfElementsAndAttributes)
+{
+    const struct
+    {
+        const char* m_pText;
+        bool m_bOk;
+        s32 m_iValue;
+    } cases[] = {
+        {"12", true, 12}, {" \t\r\n-3", true, -3}, {"8 and more", true, 8}, {"x1", false, -7}, {"", false, -7},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.m_pText);
+        ASSERT_TRUE(m_Doc.Parse((std::string("<Root Flag=\"") + c.m_pText + "\">" + c.m_pText + "</Root>").c_str()));
+        const oxXMLElement* root = m_Doc.GetFirstChild();
+        s32 fromText = -7, fromAttribute = -7;
+        EXPECT_EQ(oxXML::ReadS32(root, fromText), c.m_bOk);
+        EXPECT_EQ(fromText, c.m_iValue);
+        EXPECT_EQ(oxXML::ReadS32(root->FindAttribute("Flag"), fromAttribute), c.m_bOk);
+        EXPECT_EQ(fromAttribute, c.m_iValue);
+    }
+    s32 untouched = 5;
+    EXPECT_FALSE(oxXML::ReadS32((const oxXMLElement*)nullptr, untouched));
+    EXPECT_FALSE(oxXML::ReadS32((const oxXMLAttribute*)nullptr, untouched));
+    EXPECT_EQ(untouched, 5);
+}

@@ -22,6 +22,20 @@
 #include "tfD3D11Fwd.h"
 #include "tfWin32Fwd.h"
 
+class oxVString;
+
+// One row of the engine's console command table: name, handler of the parsed argument list,
+// minimum and maximum argument counts (-1: no maximum) and help text. The table ends with the
+// row named "mgEndOfList", whose handler is null.
+struct mgEngineCommand
+{
+    char m_szName[32];
+    void (*m_pHandler)(const oxVString& words, void* userData);
+    s32 m_iMinArgs;
+    s32 m_iMaxArgs;
+    char m_szHelp[256];
+};
+
 struct DXGI_SWAP_CHAIN_DESC;
 
 class oxCriticalSection;
@@ -114,7 +128,10 @@ public:
     // ---- Life cycle ----
     // Viewports, the controllers that need no device, then the console commands.
     void CreateControllers();
+    // Hands every row of the command table before its end row to the core instruction registry.
     void RegisterCommands();
+    // The command table, its end row included.
+    static const mgEngineCommand* GetCommandTable();
     // Factory, first adapter, first output and the filtered mode list. Errors on "GRAPH3D".
     bool InitDXGI();
     // Begin3D; on failure a message box "Failed to create D3D device" and a report.

@@ -76,7 +76,7 @@ bool FirstBool(const oxVString& words, bool& out)
 
 mgEngineDx* Engine() { return mgEngineDx::s_GetInstance(); }
 
-const oxInstructionDesc s_Commands[] = {
+const mgEngineCommand s_Commands[] = {
     {"mgBkColor", &mgEngineDx::CmdBkColor, 1, 1, "mgBkColor Red,Green,Blue"},
     {"mgFPS", &mgEngineDx::CmdFrameRate, 1, 1, "(same as mgFrameRate) : mgFPS Boolean"},
     {"mgFR", &mgEngineDx::CmdFrameRate, 1, 1, "(same as mgFrameRate) : mgFR Boolean"},
@@ -115,10 +115,26 @@ const ErrorCode s_ErrorCodes[] = {
 };
 } // namespace
 
+const mgEngineCommand* mgEngineDx::GetCommandTable() { return s_Commands; }
+
 void mgEngineDx::RegisterCommands()
 {
-    if (oxInstruction* table = oxInstruction::s_GetInstance())
-        table->RegisterTable(s_Commands);
+    oxInstruction* table = oxInstruction::s_GetInstance();
+    if (!table)
+        return;
+    for (const mgEngineCommand* row = s_Commands; row->m_pHandler && std::strcmp(row->m_szName, "mgEndOfList") != 0;
+         ++row)
+    {
+        static_assert(sizeof(oxInstructionDesc::m_szName) == sizeof(mgEngineCommand::m_szName) &&
+                      sizeof(oxInstructionDesc::m_szHelp) == sizeof(mgEngineCommand::m_szHelp));
+        oxInstructionDesc desc{};
+        std::memcpy(desc.m_szName, row->m_szName, sizeof(desc.m_szName));
+        desc.m_pFunc = row->m_pHandler;
+        desc.m_iMinParam = row->m_iMinArgs;
+        desc.m_iMaxParam = row->m_iMaxArgs;
+        std::memcpy(desc.m_szHelp, row->m_szHelp, sizeof(desc.m_szHelp));
+        table->Register(desc);
+    }
 }
 
 void mgEngineDx::RegisterErrorCodes()

@@ -297,9 +297,9 @@ void mgTextureCtrl::SetSizeFactor(f32 factor)
         if (IsPrepared(key))
         {
             if (factor > previous)
-                PostJob(mgJobLoadTexture::s_Create(key, texture, factor, minSize));
+                PostJob(mgJobDeserializeTexture::s_Create(key, texture, factor, minSize));
             else
-                PostJob(mgJobRescaleTexture::s_Create(key, texture, previous, factor));
+                PostJob(mgJobDowngradeTexture::s_Create(key, texture, previous, factor));
         }
         else if (!texture->GetName().IsEmpty())
             PostJob(mgJobConvertTexture::s_Create(texture->GetName(), texture, texture->GetFormat(), this, 0, 0));

@@ -13,20 +13,26 @@ namespace
 const char* const s_Header = "Graph3D/LowLevel/mgTextureCtrlJobs";
 } // namespace
 
-// ---- mgJobLoadTexture ----
+// ---- mgJobDeserializeTexture ----
 
-boost::shared_ptr<mgJobLoadTexture> mgJobLoadTexture::s_Create(const oxString& name, const TexturePtr& target,
-                                                               f32 factor, u32 minSize)
+boost::shared_ptr<mgJobDeserializeTexture> mgJobDeserializeTexture::s_Create()
 {
-    return mgCreateShared<mgJobLoadTexture>(s_Header, name, target, factor, minSize);
+    return mgCreateShared<mgJobDeserializeTexture>(s_Header);
 }
 
-bool mgJobLoadTexture::Run()
+boost::shared_ptr<mgJobDeserializeTexture> mgJobDeserializeTexture::s_Create(const oxString& fileName,
+                                                                             const TexturePtr& target, f32 scale,
+                                                                             u32 minSize)
 {
-    if (m_Name.IsEmpty())
+    return mgCreateShared<mgJobDeserializeTexture>(s_Header, fileName, target, scale, minSize);
+}
+
+bool mgJobDeserializeTexture::Run()
+{
+    if (m_FileName.IsEmpty())
         return true;
     oxFile file;
-    if (!file.Open(m_Name, oxString("rb")))
+    if (!file.Open(m_FileName, oxString("rb")))
         return true;
     TexturePtr loaded = Texture::s_Create();
     if (!loaded)
@@ -36,32 +42,37 @@ bool mgJobLoadTexture::Run()
     file.Close();
     if (!read)
     {
-        OX_ERROR("GRAPH3D", "mgJobLoadTexture : cannot read the prepared texture \"%s\"", m_Name.c_str());
+        OX_ERROR("GRAPH3D", "mgJobDeserializeTexture : cannot read the prepared texture \"%s\"", m_FileName.c_str());
         return false;
     }
     if (m_pTarget)
     {
-        if (m_fFactor != 1.f && m_pTarget->IsRescalable())
-            mgTextureCtrl::DownscaleByFactor(*loaded, m_fFactor, m_uMinSize);
+        if (m_fScale != 1.f && m_pTarget->IsRescalable())
+            mgTextureCtrl::DownscaleByFactor(*loaded, m_fScale, m_uMinSize);
         mgTextureCtrl::SwapInto(*m_pTarget, *loaded);
     }
     return true;
 }
 
-// ---- mgJobRescaleTexture ----
+// ---- mgJobDowngradeTexture ----
 
-boost::shared_ptr<mgJobRescaleTexture> mgJobRescaleTexture::s_Create(const oxString& name, const TexturePtr& target,
-                                                                     f32 oldFactor, f32 newFactor)
+boost::shared_ptr<mgJobDowngradeTexture> mgJobDowngradeTexture::s_Create()
 {
-    return mgCreateShared<mgJobRescaleTexture>(s_Header, name, target, oldFactor, newFactor);
+    return mgCreateShared<mgJobDowngradeTexture>(s_Header);
 }
 
-bool mgJobRescaleTexture::Run()
+boost::shared_ptr<mgJobDowngradeTexture> mgJobDowngradeTexture::s_Create(const oxString& name, const TexturePtr& target,
+                                                                         f32 currentScale, f32 wantedScale)
+{
+    return mgCreateShared<mgJobDowngradeTexture>(s_Header, name, target, currentScale, wantedScale);
+}
+
+bool mgJobDowngradeTexture::Run()
 {
     if (!m_pTarget)
         return true;
-    const u32 b = mgTextureCtrl::Divisor(m_fOldFactor);
-    for (u32 a = mgTextureCtrl::Divisor(m_fNewFactor); a > b; a >>= 1)
+    const u32 b = mgTextureCtrl::Divisor(m_fCurrentScale);
+    for (u32 a = mgTextureCtrl::Divisor(m_fWantedScale); a > b; a >>= 1)
     {
         if (m_pTarget->GetHeight() <= 64 || m_pTarget->GetWidth() <= 64)
             break;

@@ -12,45 +12,56 @@
 
 class mgTextureCtrl;
 
-// Reads a prepared texture (a serialised DDS block) into the target, shrunk by the factor.
-class mgJobLoadTexture : public oxJob
+// Reads a prepared texture (a serialised DDS block) into the target, shrunk to the scale.
+class mgJobDeserializeTexture : public oxJob
 {
 public:
-    static boost::shared_ptr<mgJobLoadTexture> s_Create(const oxString& name, const WrapperDx11::TexturePtr& target,
-                                                        f32 factor = 1.f, u32 minSize = 64);
-    mgJobLoadTexture(const oxString& name, const WrapperDx11::TexturePtr& target, f32 factor, u32 minSize)
-        : m_Name(name)
+    // A job of the defaults below (no file, no target, scale 1, minimum size 64).
+    static boost::shared_ptr<mgJobDeserializeTexture> s_Create();
+    static boost::shared_ptr<mgJobDeserializeTexture> s_Create(const oxString& fileName,
+                                                               const WrapperDx11::TexturePtr& target, f32 scale = 1.f,
+                                                               u32 minSize = 64);
+    mgJobDeserializeTexture() = default;
+    mgJobDeserializeTexture(const oxString& fileName, const WrapperDx11::TexturePtr& target, f32 scale, u32 minSize)
+        : m_FileName(fileName)
         , m_pTarget(target)
-        , m_fFactor(factor)
+        , m_fScale(scale)
         , m_uMinSize(minSize)
     {}
     // False only when the file opened but did not read; a missing file leaves the target alone.
     bool Run() override;
 
-    oxString m_Name;
+    oxString m_FileName;
     WrapperDx11::TexturePtr m_pTarget;
-    f32 m_fFactor;
-    u32 m_uMinSize;
+    // The wanted size relative to the file's image; shrinking stops once a side is at most the minimum.
+    f32 m_fScale = 1.f;
+    u32 m_uMinSize = 64;
 };
 
-// Shrinks the target in place from the old factor to a lower new one, never to 64 or below.
-class mgJobRescaleTexture : public oxJob
+// Shrinks the target in place from its current scale to a lower wanted one, never to 64 or below.
+class mgJobDowngradeTexture : public oxJob
 {
 public:
-    static boost::shared_ptr<mgJobRescaleTexture> s_Create(const oxString& name, const WrapperDx11::TexturePtr& target,
-                                                           f32 oldFactor = 1.f, f32 newFactor = 1.f);
-    mgJobRescaleTexture(const oxString& name, const WrapperDx11::TexturePtr& target, f32 oldFactor, f32 newFactor)
+    // A job of the defaults below (no name, no target, both scales 1).
+    static boost::shared_ptr<mgJobDowngradeTexture> s_Create();
+    static boost::shared_ptr<mgJobDowngradeTexture> s_Create(const oxString& name,
+                                                             const WrapperDx11::TexturePtr& target,
+                                                             f32 currentScale = 1.f, f32 wantedScale = 1.f);
+    mgJobDowngradeTexture() = default;
+    mgJobDowngradeTexture(const oxString& name, const WrapperDx11::TexturePtr& target, f32 currentScale,
+                          f32 wantedScale)
         : m_Name(name)
         , m_pTarget(target)
-        , m_fOldFactor(oldFactor)
-        , m_fNewFactor(newFactor)
+        , m_fCurrentScale(currentScale)
+        , m_fWantedScale(wantedScale)
     {}
     bool Run() override;
 
+    // Kept with the job for the caller; Run does not read it.
     oxString m_Name;
     WrapperDx11::TexturePtr m_pTarget;
-    f32 m_fOldFactor;
-    f32 m_fNewFactor;
+    f32 m_fCurrentScale = 1.f;
+    f32 m_fWantedScale = 1.f;
 };
 
 // Reads a source image (or its up-to-date cache-archive entry), resizes it by the size factor

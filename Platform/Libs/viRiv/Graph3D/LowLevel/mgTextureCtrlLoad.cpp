@@ -35,7 +35,7 @@ TexturePtr mgTextureCtrl::FindOrLoadPrepared(const oxString& key, const TextureP
         return texture;
     texture->SetRescalable(rescalable);
     const mgTextureCtrlSettings settings = GetSettings();
-    mgJobLoadTexture::s_Create(key, texture, settings.m_fSizeFactor, settings.m_uMinSize)->Run();
+    mgJobDeserializeTexture::s_Create(key, texture, settings.m_fSizeFactor, settings.m_uMinSize)->Run();
     return InsertTexture(key, texture);
 }
 

@@ -30,6 +30,10 @@ public:
         k_MaxTextureNames = 1024, // slots SetTexture may grow the list to
         k_GradientSamples = 256,
     };
+    // The pixels of one emitter's atlas, as bytes of its top level (width x height x 4; the two
+    // smaller levels add a third of it at most): a fixed ceiling of 16 MiB, a 2048 x 2048 atlas.
+    // A larger atlas, or one that takes its system past psSystem::k_AtlasBudgetBytes, is refused.
+    static constexpr u64 k_AtlasBudgetBytes = 16ull << 20;
 
     psEmitter(psSystem* system, psEType type);
     ~psEmitter() override;
@@ -65,8 +69,13 @@ public:
     void SetName(const char* name) { m_sName = name; }
     // Stores the normalised name in the slot and rebuilds the texture.
     void SetTexture(u32 slot, const oxString& name);
-    // Makes the texture and atlas coordinates from the texture names.
-    void BuildAtlas(u32 tileCount, u32 tileSize);
+    // Makes the texture and atlas coordinates from the texture names. The atlas texture is made
+    // only when a tile's file exists, within the budgets above, and holds only the tiles that
+    // load. False (with an Error naming the system's file) when the atlas is past a budget: the
+    // emitter then has no texture.
+    bool BuildAtlas(u32 tileCount, u32 tileSize);
+    // The top-level bytes of the atlas texture held (0 for a single texture or none).
+    u64 GetAtlasBytes() const { return m_uAtlasBytes; }
     // Columns and rows of an atlas of tileCount tiles of tileSize pixels (both above 0).
     static void ComputeAtlasLayout(u32 tileCount, u32 tileSize, u32& columns, u32& rows);
 
@@ -193,6 +202,9 @@ private:
     psEmissionPtr m_pEmission;
     s32 m_iStartAfter = -1;
     f32 m_fStartDelay = 0.f;
+    u64 m_uAtlasBytes = 0;
+    // Reading stopped at an atlas past its budget (reported as such, not as damage).
+    bool m_bAtlasRefused = false;
 };
 
 typedef oxRefPtr<psEmitter> psEmitterPtr;

@@ -11,6 +11,7 @@
 #include "oxPath.h"
 #include "psEmitter.h"
 #include "psManager.h"
+#include "psSystem.h"
 
 namespace
 {
@@ -95,16 +96,17 @@ void psEmitter::ComputeAtlasLayout(u32 tileCount, u32 tileSize, u32& columns, u3
     rows = tileCount < perRow ? 1 : tileCount / perRow;
 }
 
-void psEmitter::BuildAtlas(u32 tileCount, u32 tileSize)
+bool psEmitter::BuildAtlas(u32 tileCount, u32 tileSize)
 {
     if (tileCount == 0 || tileSize == 0)
     {
         OX_ERROR("GRAPH3D", "Emitter %s: an atlas of %u tiles of %u pixels is refused", m_sName.c_str(), tileCount,
                  tileSize);
-        return;
+        return true;
     }
     m_pTexture.reset();
     m_vAtlasTexCoords.clear();
+    m_uAtlasBytes = 0;
     if (tileCount == 1)
     {
         for (const oxString& name : m_vTextureNames)
@@ -113,7 +115,7 @@ void psEmitter::BuildAtlas(u32 tileCount, u32 tileSize)
                 m_pTexture = LoadSingleTexture(name);
                 break;
             }
-        return;
+        return true;
     }
     u32 columns = 0, rows = 0;
     ComputeAtlasLayout(tileCount, tileSize, columns, rows);
@@ -122,47 +124,77 @@ void psEmitter::BuildAtlas(u32 tileCount, u32 tileSize)
     {
         OX_ERROR("GRAPH3D", "Emitter %s: an atlas of %llu x %llu pixels is too large", m_sName.c_str(),
                  (unsigned long long)width, (unsigned long long)height);
-        return;
+        return true;
     }
     for (u32 row = 0; row < rows; ++row)
         for (u32 column = 0; column < columns; ++column)
             m_vAtlasTexCoords.push_back(P4f((f32)column / (f32)columns, (f32)row / (f32)rows,
                                             (f32)(column + 1) / (f32)columns, (f32)(row + 1) / (f32)rows));
-    bool anyName = false;
-    for (const oxString& name : m_vTextureNames)
-        anyName = anyName || !name.IsEmpty();
-    if (!anyName)
-        return;
+    // The name of each slot, row by row: empty names are skipped, a slot past the names or
+    // whose file is missing stays empty.
+    oxVector<const oxString*> slots;
+    bool anyFile = false;
+    u32 n = 0;
+    const u32 count = (u32)m_vTextureNames.size();
+    for (u32 slot = 0; slot < columns * rows; ++slot)
+    {
+        while (n < count && m_vTextureNames[n].IsEmpty())
+            ++n;
+        const oxString* name = n < count ? &m_vTextureNames[n++] : nullptr;
+        if (name && (!IsLoadableName(*name) || !oxFileFunc::FileExist(*name)))
+            name = nullptr;
+        slots.push_back(name);
+        anyFile = anyFile || name;
+    }
+    if (!anyFile)
+        return true;
+    const u64 bytes = width * height * 4;
+    const u64 others = m_pSystem ? m_pSystem->GetAtlasBytes(this) : 0;
+    if (bytes > k_AtlasBudgetBytes || others + bytes > psSystem::k_AtlasBudgetBytes)
+    {
+        OX_ERROR("GRAPH3D",
+                 "%s: the atlas of emitter %s (%llu x %llu pixels, %llu bytes) is past the budget of %llu bytes an "
+                 "emitter and %llu bytes a system may take (%llu taken); the atlas is refused",
+                 m_pSystem ? m_pSystem->GetSource() : "A particle system", m_sName.c_str(), (unsigned long long)width,
+                 (unsigned long long)height, (unsigned long long)bytes, (unsigned long long)k_AtlasBudgetBytes,
+                 (unsigned long long)psSystem::k_AtlasBudgetBytes, (unsigned long long)others);
+        m_vAtlasTexCoords.clear();
+        return false;
+    }
     u32 levels = k_AtlasLevels;
     while (levels > 1 && (tileSize >> (levels - 1)) == 0)
         --levels;
-    WrapperDx11::TexturePtr atlas = WrapperDx11::Texture::s_Create();
+    // The tiles are loaded before the atlas is made: no atlas when none of them loads.
+    oxVector<WrapperDx11::TexturePtr> tiles(slots.size());
+    bool anyTile = false;
+    for (u32 slot = 0; slot < slots.size(); ++slot)
+    {
+        if (!slots[slot])
+            continue;
+        mgTextureUtils::SurfacePtr image = mgTextureUtils::LoadFromFile(*slots[slot]);
+        image = mgTextureUtils::ConvertFormat(image, DXGI_FORMAT_R8G8B8A8_UNORM);
+        image = mgTextureUtils::Resize(image, tileSize, tileSize, true);
+        WrapperDx11::TexturePtr tile = WrapperDx11::Texture::s_Create();
+        if (!image || !image->GetResource() || !tile || !tile->CreateWithMips(*image, levels))
+            continue;
+        tiles[slot] = tile;
+        anyTile = true;
+    }
+    WrapperDx11::TexturePtr atlas = anyTile ? WrapperDx11::Texture::s_Create() : WrapperDx11::TexturePtr();
     DeviceContext* context = mgDevCtx();
     if (!atlas || !context ||
         !atlas->Create((u32)width, (u32)height, DXGI_FORMAT_R8G8B8A8_UNORM, levels, WrapperDx11::TextureUsage_DEFAULT))
-        return;
-    u32 n = 0;
-    const u32 count = (u32)m_vTextureNames.size();
-    for (u32 row = 0; row < rows; ++row)
-        for (u32 column = 0; column < columns; ++column)
-        {
-            while (n < count && m_vTextureNames[n].IsEmpty())
-                ++n;
-            if (n >= count)
-                continue;
-            const oxString& name = m_vTextureNames[n++];
-            if (!IsLoadableName(name) || !oxFileFunc::FileExist(name))
-                continue;
-            mgTextureUtils::SurfacePtr image = mgTextureUtils::LoadFromFile(name);
-            image = mgTextureUtils::ConvertFormat(image, DXGI_FORMAT_R8G8B8A8_UNORM);
-            image = mgTextureUtils::Resize(image, tileSize, tileSize, true);
-            WrapperDx11::TexturePtr tile = WrapperDx11::Texture::s_Create();
-            if (!image || !image->GetResource() || !tile || !tile->CreateWithMips(*image, levels))
-                continue;
-            const u32 x = column * tileSize, y = row * tileSize;
-            for (u32 m = 0; m < levels; ++m)
-                context->CopySubresourceRegion(atlas->GetResource(), m, x >> m, y >> m, 0, tile->GetResource(), m,
-                                               nullptr);
-        }
+        return true;
+    for (u32 slot = 0; slot < tiles.size(); ++slot)
+    {
+        if (!tiles[slot])
+            continue;
+        const u32 x = (slot % columns) * tileSize, y = (slot / columns) * tileSize;
+        for (u32 m = 0; m < levels; ++m)
+            context->CopySubresourceRegion(atlas->GetResource(), m, x >> m, y >> m, 0, tiles[slot]->GetResource(), m,
+                                           nullptr);
+    }
     m_pTexture = atlas;
+    m_uAtlasBytes = bytes;
+    return true;
 }

@@ -3,6 +3,7 @@
 #include "oxMem.h"
 #include "psChunk.h"
 #include "psEmitter.h"
+#include "psSystem.h"
 
 bool psEmitter::Serialize(oxStreamIO& stream)
 {
@@ -17,7 +18,7 @@ bool psEmitter::Serialize(oxStreamIO& stream)
     // emitter in memory loses it as well.
     if (!loading)
         DropDoubleFirstKey();
-    if (!ok && loading)
+    if (!ok && loading && !m_bAtlasRefused)
         OX_ERROR("GRAPH3D", "The record of emitter %s is damaged", m_sName.c_str());
     return ok;
 }
@@ -79,9 +80,15 @@ bool psEmitter::SerializeMaterial(oxStreamIO& stream)
         return desc.Serialize(stream);
     }
     psMaterialDesc desc;
-    if (!desc.Serialize(stream))
+    psRangeReport* report = m_pSystem ? &m_pSystem->GetRangeReport() : nullptr;
+    if (report)
+        report->m_pEmitter = m_sName.c_str();
+    if (!desc.Serialize(stream, report))
         return false;
-    BuildAtlas(desc.m_uTileCount, desc.m_uTileSize);
+    // An atlas past its budget refuses the record, so that nothing of the file is kept.
+    m_bAtlasRefused = !BuildAtlas(desc.m_uTileCount, desc.m_uTileSize);
+    if (m_bAtlasRefused)
+        return false;
     for (u32 i = 0; i < 3; ++i)
         desc.m_uGradientRow[i] = GradientRowFor(i, m_vGradientSamples[i]);
     SetMaterial(desc);
@@ -108,6 +115,7 @@ psEmitterPtr psEmitter::Clone() const
     copy->m_iMaterialId = m_iMaterialId;
     copy->m_iRegisteredMaterialId = m_iRegisteredMaterialId;
     copy->m_pTexture = m_pTexture;
+    copy->m_uAtlasBytes = m_uAtlasBytes;
     copy->m_vAtlasTexCoords = m_vAtlasTexCoords;
     copy->m_sName = m_sName;
     copy->m_uParticleCount = m_uParticleCount;

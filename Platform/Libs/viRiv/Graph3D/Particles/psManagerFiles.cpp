@@ -40,6 +40,7 @@ psSystemPtr psManager::ReadSystemFile(const oxString& path, bool reload)
 {
     oxFile file;
     psSystemPtr system(OX_NEW(0) psSystem());
+    system->SetSource(path);
     if (OpenFile(file, path, "rb"))
     {
         const bool read = system->Serialize(file, false);

@@ -4,17 +4,43 @@
 // index and the atlas coordinates; the texture is compared by identity.
 #include "Texture.h"
 #include "mmPnt.h"
+#include "oxString.h"
 #include "oxVector.h"
 #include "psTypes.h"
 
 class oxStreamIO;
+
+// What reading put back into the ranges of the drawn fields: how many values, and the first
+// one, so that a file is reported once however many of its values were out of range.
+struct psRangeReport
+{
+    u32 m_uClamped = 0;
+    oxString m_sFirst;
+    // The emitter whose record is being read, named in the report.
+    const char* m_pEmitter = "";
+
+    void Note(const char* field, double read, double kept);
+    // One Error naming the source when anything was clamped; then the report starts again.
+    void Flush(const char* source);
+};
 
 struct psMaterialDesc
 {
     enum : u32
     {
         k_RecordVersion = 13,
+        // The effect's AtlasTexCoords holds 16 tiles; a stored count is read within [1, 16].
+        k_MaxTiles = 16,
+        // A tile is at most one atlas line wide; a stored size is read within [1, 1024].
+        k_MaxTileSize = 1024,
     };
+    // The ranges the effect reads the drawn fields in, used by the reader (the setters leave the
+    // effect to clamp): rotation (start angle in radians, turn in radians per unit of scaled
+    // time) within +-k_RotationLimit; random size, random speed, velocity slowdown, death and
+    // infinite projection within [0, 1]; the cone's axis within +-k_ConeAxisLimit per
+    // coordinate and its cosine within [-1, 1]; the shape type within its enumeration.
+    static constexpr f32 k_RotationLimit = 1000.f;
+    static constexpr f32 k_ConeAxisLimit = 1.0e6f;
 
     u32 m_uId = 0;
     WrapperDx11::TexturePtr m_pTexture;
@@ -47,7 +73,10 @@ struct psMaterialDesc
     bool operator!=(const psMaterialDesc& other) const { return !(*this == other); }
 
     // The material record (chunk version 13; older versions leave later fields as they are).
-    // Reading refuses a type or shape type outside its enumeration (false, with an Error); a
-    // tile size or count of 0 is logged and read as 256 or 1. False when a marker or a field failed.
-    bool Serialize(oxStreamIO& stream);
+    // Reading refuses a particle type outside its enumeration (false, with an Error); a tile
+    // size or count of 0 is logged and read as 256 or 1; every drawn field outside its range
+    // above (a value that is not a number included) is read as the nearest value of the range
+    // (a NaN as the field's default) and noted in report, or logged at once without one.
+    // False when a marker or a field failed.
+    bool Serialize(oxStreamIO& stream, psRangeReport* report = nullptr);
 };

@@ -158,10 +158,15 @@ bool psRenderManager::SetParameters(WrapperDx11::Effect& effect, const psMateria
         effect.SetVector("VolumeDepthXYZRatio", m.m_vVolumeDepthXYZRatio);
     if (changed(p && !SameAtlas(*p, m)))
     {
-        if (m.m_uTileCount > 1 && m.m_vAtlasTexCoords.size() >= m.m_uTileCount)
-            effect.SetVectorArray("AtlasTexCoords", &m.m_vAtlasTexCoords[0].x, m.m_uTileCount);
-        if (m.m_uTileCount > 0)
-            effect.SetFloat("NbTiles", (f32)m.m_uTileCount);
+        // The effect holds 16 tiles: an emitter's later tiles are not drawn. A material without
+        // its tiles' rectangles (an atlas refused) is drawn as one tile, never from the
+        // rectangles of the material drawn before.
+        const u32 tiles = std::min<u32>(m.m_uTileCount, psMaterialDesc::k_MaxTiles);
+        const bool atlas = tiles > 1 && m.m_vAtlasTexCoords.size() >= tiles;
+        if (atlas)
+            effect.SetVectorArray("AtlasTexCoords", &m.m_vAtlasTexCoords[0].x, tiles);
+        if (tiles > 0)
+            effect.SetFloat("NbTiles", atlas ? (f32)tiles : 1.f);
     }
     if (changed(p && (p->m_fTimeScale != m.m_fTimeScale || p->m_eType.Get() != m.m_eType.Get())))
         effect.SetVector("ParticlesGameTime", P2f(ClockOf(m) * m.m_fTimeScale, m.m_fTimeScale));

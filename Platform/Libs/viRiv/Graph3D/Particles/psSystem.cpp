@@ -26,7 +26,11 @@ bool psSystem::Serialize(oxStreamIO& stream, bool boundsOnly)
                 ok = size >= 2 && size - 2 >= at && stream.Seek((s32)(size - 2), oxStream::E_SEEK_BEGIN) == 0;
             }
             else if (ok && loading)
+            {
+                m_oRangeReport = psRangeReport();
                 ok = ReadEmitters(stream);
+                m_oRangeReport.Flush(GetSource());
+            }
             else if (ok)
             {
                 u32 count = (u32)m_vEmitters.size();
@@ -70,6 +74,15 @@ bool psSystem::ReadEmitters(oxStreamIO& stream)
     }
     CheckStartAfterLinks();
     return true;
+}
+
+u64 psSystem::GetAtlasBytes(const psEmitter* except) const
+{
+    u64 bytes = 0;
+    for (const psEmitterPtr& emitter : m_vEmitters)
+        if (emitter.Get() != except)
+            bytes += emitter->GetAtlasBytes();
+    return bytes;
 }
 
 void psSystem::CheckStartAfterLinks()

@@ -17,6 +17,10 @@ public:
         // Fewer bytes than any emitter record takes: bounds a stored emitter count.
         k_MinEmitterRecordBytes = 128,
     };
+    // The pixels of the atlases of all emitters of one system, as bytes of their top level
+    // (width x height x 4; the two smaller levels add a third of it at most): a fixed ceiling
+    // of 64 MiB, four emitters at their own ceiling (psEmitter::k_AtlasBudgetBytes).
+    static constexpr u64 k_AtlasBudgetBytes = 64ull << 20;
 
     psSystem() = default;
     ~psSystem() override;
@@ -44,6 +48,15 @@ public:
     const mmAABB& GetBounds() const { return m_oBounds; }
     void SetBounds(const mmAABB& bounds) { m_oBounds = bounds; }
 
+    // The file the system is read from, named in the reader's messages ("a particle system"
+    // when none was given).
+    void SetSource(const oxString& source) { m_sSource = source; }
+    const char* GetSource() const { return m_sSource.IsEmpty() ? "A particle system" : m_sSource.c_str(); }
+    // Values of the record being read that were put back into their ranges.
+    psRangeReport& GetRangeReport() { return m_oRangeReport; }
+    // The top-level atlas bytes the emitters hold, leaving out except.
+    u64 GetAtlasBytes(const psEmitter* except = nullptr) const;
+
 private:
     bool ReadEmitters(oxStreamIO& stream);
     // Start-after links that designate no other emitter of the system become -1 (logged).
@@ -51,6 +64,8 @@ private:
 
     mmAABB m_oBounds;
     oxVector<psEmitterPtr> m_vEmitters;
+    oxString m_sSource;
+    psRangeReport m_oRangeReport;
 };
 
 typedef oxRefPtr<psSystem> psSystemPtr;

@@ -168,6 +168,15 @@ void mgScreenShooter::BeginShot()
     m_bRedirected = true;
 }
 
+bool mgScreenShooter::SaveBackBuffer(const oxString& filePath, s32 pathType)
+{
+    mgScreenShooter shooter(true);
+    shooter.SetKeepAlpha(true);
+    const bool saved = shooter.RequestShot(filePath, 0, 0, pathType) && shooter.FinishFrame();
+    shooter.EndShot();
+    return saved;
+}
+
 bool mgScreenShooter::FinishFrame()
 {
     if (!m_bPending)

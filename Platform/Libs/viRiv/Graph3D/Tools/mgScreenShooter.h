@@ -34,6 +34,9 @@ public:
     // above the device's largest texture, or own targets that cannot be made, are refused with an
     // Error: no shot, nothing pending, false.
     bool RequestShot(const oxString& filePath, u32 width, u32 height, s32 pathType);
+    // A copy of the back buffer as it stands (alpha as drawn) under the path: the picture of the
+    // engine's shot tools, taken once their frame was drawn and resolved. False when it was not written.
+    static bool SaveBackBuffer(const oxString& filePath, s32 pathType);
     // Pictures named from directory, base name, date and counter (below the pictures folder), the
     // counter starting at firstCounter. A base name that is not a plain file name is refused.
     bool RequestSeries(const oxString& baseName, u32 firstCounter);

@@ -680,6 +680,51 @@ TEST_F(EngineTest, LazyTransformsEqualTheEagerProducts)
     EXPECT_EQ(2u, m_Log.Count(oxLogType_ASSERT)) << "popping empty stacks asserts and changes nothing";
 }
 
+TEST_F(EngineTest, TheCommandTableHasItsRowsAndEndsWithTheEndRow)
+{
+    const struct
+    {
+        const char* m_pName;
+        s32 m_iMin, m_iMax;
+        const char* m_pHelp;
+    } rows[] = {
+        {"mgBkColor", 1, 1, "mgBkColor Red,Green,Blue"},
+        {"mgFPS", 1, 1, "(same as mgFrameRate) : mgFPS Boolean"},
+        {"mgFR", 1, 1, "(same as mgFrameRate) : mgFR Boolean"},
+        {"mgFrameRate", 1, 1, "mgFrameRate Boolean"},
+        {"mgGfxStats", 1, 1, "mgGfxStats Boolean"},
+        {"mgMemory", 1, 1, "mgMemory Boolean"},
+        {"mgAlloc", 1, 1, "mgAlloc Boolean"},
+        {"mgNodes", 1, 1, "mgNodes Boolean"},
+        {"mgWindowName", 1, 1, "oxWindowName Name_without_space"},
+        {"mgWindow", 1, 1, "mgWindow X,Y,Width,Height"},
+        {"mgFullScreen", 1, 2, "mgFullScreen Boolean,novsync"},
+        {"mgFullScreenSize", 1, 1, "mgFullScreenSize Width,Height"},
+        {"mgSet3D", 1, 1, "mgSet3D AdapterNumber,DeviceType,VertexProcessing,Depth"},
+        {"mgDebugDraw", 1, 1, "Turn on/off immediate mode (mgDebugDraw Boolean)"},
+        {"mgStats", 1, 1, "mgStats Boolean"},
+        {"mgEndOfList", 0, -1, ""},
+    };
+    const mgEngineCommand* table = mgEngineDx::GetCommandTable();
+    for (u32 i = 0; i < sizeof(rows) / sizeof(rows[0]); ++i)
+    {
+        EXPECT_STREQ(table[i].m_szName, rows[i].m_pName) << i;
+        EXPECT_EQ(table[i].m_iMinArgs, rows[i].m_iMin) << rows[i].m_pName;
+        EXPECT_EQ(table[i].m_iMaxArgs, rows[i].m_iMax) << rows[i].m_pName;
+        EXPECT_STREQ(table[i].m_szHelp, rows[i].m_pHelp) << rows[i].m_pName;
+        EXPECT_EQ(table[i].m_pHandler == nullptr, i + 1 == sizeof(rows) / sizeof(rows[0])) << rows[i].m_pName;
+    }
+    if (!oxInstruction::s_GetInstance())
+        InitDecodeInstruction();
+    oxInstruction* registry = oxInstruction::s_GetInstance();
+    ASSERT_NE(nullptr, registry);
+    const u32 before = registry->GetCount();
+    m_pEngine->RegisterCommands();
+    for (const auto& row : rows)
+        EXPECT_EQ(registry->IsRegistered(row.m_pName), std::string(row.m_pName) != "mgEndOfList") << row.m_pName;
+    EXPECT_LE(registry->GetCount(), before + 15);
+}
+
 TEST_F(EngineTest, ConsoleCommands)
 {
     if (!oxInstruction::s_GetInstance())

@@ -13,11 +13,15 @@
 class mgEngineTest : public testing::Test
 {
 protected:
-    explicit mgEngineTest(const char16_t* windowClass) : m_WindowClass(windowClass) {}
+    explicit mgEngineTest(const char16_t* windowClass, u32 width = 64, u32 height = 32)
+        : m_WindowClass(windowClass)
+        , m_uWidth(width)
+        , m_uHeight(height)
+    {}
 
     void SetUp() override
     {
-        ASSERT_TRUE(tfStartHeadlessEngine(m_WindowClass, m_pEngine, m_hWnd));
+        ASSERT_TRUE(tfStartHeadlessEngine(m_WindowClass, m_pEngine, m_hWnd, m_uWidth, m_uHeight));
         m_Log.Clear();
     }
     void TearDown() override
@@ -34,4 +38,5 @@ protected:
 
 private:
     const char16_t* m_WindowClass;
+    u32 m_uWidth, m_uHeight;
 };

@@ -58,12 +58,12 @@ protected:
         ASSERT_TRUE(fs->AddPack(oxString(pak.c_str()), 0, oxString(), false));
         m_bPack = true;
     }
-    // A square texture with a full chain, made from a one-colour image.
-    TexturePtr MakeTexture(u32 side, mgColor colour)
+    // A texture with a full chain, made from a one-colour image (square unless a height is given).
+    TexturePtr MakeTexture(u32 side, mgColor colour, u32 height = 0)
     {
         TexturePtr t = Texture::s_Create();
-        SurfacePtr s =
-            mgTextureUtils::FillColor(Surface::s_Create(side, side, DXGI_FORMAT_R8G8B8A8_UNORM), Rgba(colour));
+        SurfacePtr s = mgTextureUtils::FillColor(
+            Surface::s_Create(side, height ? height : side, DXGI_FORMAT_R8G8B8A8_UNORM), Rgba(colour));
         EXPECT_TRUE(t->CreateWithMips(*s, 0));
         return t;
     }
@@ -372,25 +372,44 @@ TEST_F(TextureCtrlTest, ChangingTheFactorPostsTheJobThatFitsEachTexture)
     }
 }
 
-TEST_F(TextureCtrlTest, TheRescaleJobStopsAtSixtyFourAndTheLoadJobKeepsAMissingFileQuiet)
+TEST_F(TextureCtrlTest, TheDowngradeJobStopsAtSixtyFourAndTheDeserializeJobKeepsAMissingFileQuiet)
 {
     struct Case
     {
-        u32 m_uSide;
-        f32 m_fOld, m_fNew;
-        u32 m_uExpected;
+        u32 m_uWidth, m_uHeight;
+        f32 m_fCurrent, m_fWanted;
+        u32 m_uWidthAfter, m_uHeightAfter;
     };
-    const Case cases[] = {{1024, 0.5f, 0.125f, 256}, {128, 1.f, 0.125f, 64}, {1024, 0.5f, 0.5f, 1024}};
+    const Case cases[] = {{1024, 1024, 0.5f, 0.125f, 256, 256},
+                          {100, 512, 0.5f, 0.125f, 50, 256},
+                          {128, 128, 1.f, 0.125f, 64, 64},
+                          {1024, 1024, 0.5f, 0.5f, 1024, 1024}};
     for (const Case& c : cases)
     {
-        TexturePtr t = MakeTexture(c.m_uSide, mgColor(1, 2, 3));
-        EXPECT_TRUE(mgJobRescaleTexture::s_Create(oxString("t"), t, c.m_fOld, c.m_fNew)->Run());
-        EXPECT_EQ(c.m_uExpected, t->GetWidth()) << c.m_uSide << " " << c.m_fNew;
+        TexturePtr t = MakeTexture(c.m_uWidth, mgColor(1, 2, 3), c.m_uHeight);
+        EXPECT_TRUE(mgJobDowngradeTexture::s_Create(oxString("t"), t, c.m_fCurrent, c.m_fWanted)->Run());
+        EXPECT_EQ(c.m_uWidthAfter, t->GetWidth()) << c.m_uWidth << "x" << c.m_uHeight << " " << c.m_fWanted;
+        EXPECT_EQ(c.m_uHeightAfter, t->GetHeight()) << c.m_uWidth << "x" << c.m_uHeight << " " << c.m_fWanted;
     }
     TexturePtr untouched = MakeTexture(8, mgColor(1, 2, 3));
     ID3D11Texture2D* before = untouched->GetResource();
-    EXPECT_TRUE(mgJobLoadTexture::s_Create((m_Dir / "none.dds").string().c_str(), untouched, 0.25f, 64)->Run());
+    EXPECT_TRUE(mgJobDeserializeTexture::s_Create((m_Dir / "none.dds").string().c_str(), untouched, 0.25f, 64)->Run());
     EXPECT_EQ(before, untouched->GetResource());
+    // The plain factories give the defaults; such jobs have nothing to do.
+    const boost::shared_ptr<mgJobDeserializeTexture> load = mgJobDeserializeTexture::s_Create();
+    ASSERT_TRUE(load);
+    EXPECT_TRUE(load->m_FileName.IsEmpty());
+    EXPECT_FALSE(load->m_pTarget);
+    EXPECT_EQ(load->m_fScale, 1.f);
+    EXPECT_EQ(load->m_uMinSize, 64u);
+    EXPECT_TRUE(load->Run());
+    const boost::shared_ptr<mgJobDowngradeTexture> shrink = mgJobDowngradeTexture::s_Create();
+    ASSERT_TRUE(shrink);
+    EXPECT_TRUE(shrink->m_Name.IsEmpty());
+    EXPECT_FALSE(shrink->m_pTarget);
+    EXPECT_EQ(shrink->m_fCurrentScale, 1.f);
+    EXPECT_EQ(shrink->m_fWantedScale, 1.f);
+    EXPECT_TRUE(shrink->Run());
 }
 
 TEST_F(TextureCtrlTest, NormalMapsAndCombinedTexturesFallBackToTheMissingTexture)

@@ -92,6 +92,41 @@ TEST_F(ParticleEmitter, AtlasLayouts)
     EXPECT_TRUE(m_Log.Contains(oxLogType_ERROR, "is too large"));
 }
 
+TEST_F(ParticleEmitter, AnAtlasIsMadeWithinItsBudgetAndOnlyWhenATileFileExists)
+{
+    psSystemPtr system = MakeSystem(1);
+    psEmitter& emitter = *system->GetEmitter(0);
+    // Names of files that do not exist: the rectangles but no texture, whatever the size.
+    emitter.SetTexture(0, "data/gfx/particles/textures/none.png"); // as one texture: reported missing
+    emitter.SetTileSize(1024);
+    m_Log.Clear();
+    emitter.SetTileCount(8);
+    EXPECT_FALSE(emitter.GetTexture());
+    EXPECT_EQ(emitter.GetAtlasBytes(), 0u);
+    EXPECT_EQ(emitter.GetAtlasTexCoords().size(), 64u);
+    EXPECT_EQ(m_Log.Count(oxLogType_ERROR), 0u);
+    // Two tiles of 1024 pixels: 2048 x 2048, the budget itself; three: 3072 x 3072, past it.
+    emitter.SetTexture(0, "Data/Gfx/Particles/Textures/point.png");
+    const struct
+    {
+        u32 m_uTiles;
+        u64 m_uBytes;
+    } cases[] = {{2, psEmitter::k_AtlasBudgetBytes}, {3, 0}};
+    for (const auto& c : cases)
+    {
+        m_Log.Clear();
+        EXPECT_EQ(emitter.BuildAtlas(c.m_uTiles, 1024), c.m_uBytes != 0) << c.m_uTiles;
+        EXPECT_EQ(emitter.GetAtlasBytes(), c.m_uBytes) << c.m_uTiles;
+        EXPECT_EQ((bool)emitter.GetTexture(), c.m_uBytes != 0) << c.m_uTiles;
+        EXPECT_EQ(m_Log.Contains(oxLogType_ERROR,
+                                 "the atlas of emitter e0 (3072 x 3072 pixels, 37748736 bytes) is past "
+                                 "the budget"),
+                  c.m_uBytes == 0)
+            << c.m_uTiles;
+    }
+    EXPECT_TRUE(emitter.GetAtlasTexCoords().empty());
+}
+
 TEST_F(ParticleEmitter, TileSizeAndCountOfZeroAreRefused)
 {
     psSystemPtr system = MakeSystem(1);

@@ -1,7 +1,9 @@
 // .particles files through the particle manager: where named systems live, loading once,
 // missing and damaged files, bounds, saving and reloading.
 #include <fstream>
+#include <malloc.h>
 
+#include "TestSupport/tfGolden.h"
 #include "oxFileUtils.h"
 #include "psParticleFixture.h"
 
@@ -24,9 +26,115 @@ protected:
         EXPECT_TRUE(Manager().SaveParticleSystem(path, *system));
         return path;
     }
+    // A system of count emitters, each with an atlas of tiles tiles of side pixels made from the
+    // point texture, saved under name; its path. The atlases past the budget are refused here
+    // already; the record keeps their tile size and count all the same.
+    oxString SaveAtlases(const std::string& name, u32 count, u32 tiles, u32 side)
+    {
+        psSystemPtr system = MakeSystem(count);
+        for (const psEmitterPtr& emitter : system->GetEmitters())
+        {
+            emitter->SetTexture(0, "Data/Gfx/Particles/Textures/point.png");
+            emitter->SetTileSize(side);
+            emitter->SetTileCount(tiles);
+        }
+        const oxString path(PathOf(name).c_str());
+        EXPECT_TRUE(Manager().SaveParticleSystem(path, *system));
+        return path;
+    }
+    // The heap in use: small blocks and mapped ones.
+    static long long HeapInUse()
+    {
+        const struct mallinfo2 info = mallinfo2();
+        return (long long)(info.uordblks + info.hblkhd);
+    }
     static inline std::vector<std::string> s_vChanges;
 };
 } // namespace
+
+TEST_F(ParticleFiles, AFileWhoseAtlasesArePastTheSystemBudgetIsRefusedWhole)
+{
+    // Two tiles of 1024 pixels make a 2048 x 2048 atlas, an emitter's whole budget: four such
+    // emitters are a system's budget, a fifth is past it.
+    ASSERT_EQ(psSystem::k_AtlasBudgetBytes, 4 * psEmitter::k_AtlasBudgetBytes);
+    s_vChanges.clear();
+    Manager().SetSystemChangeCallback(&ParticleFiles::Changed);
+    for (u32 count : {4u, 5u})
+    {
+        const oxString path = SaveAtlases("atlases" + std::to_string(count) + ".particles", count, 2, 1024);
+        m_Log.Clear();
+        psSystemPtr system = Manager().LoadParticleSystem(path);
+        const bool within = count == 4;
+        EXPECT_EQ((bool)system, within) << count;
+        EXPECT_EQ(m_Log.Contains(oxLogType_ERROR, std::string(path.c_str()) + ": the atlas of emitter e4"), !within);
+        EXPECT_EQ(m_Log.Has(oxLogType_ERROR, "Error loading particle system " + std::string(path.c_str())), !within);
+        EXPECT_FALSE(m_Log.Contains(oxLogType_ERROR, "is damaged")) << count;
+        if (!within)
+            continue;
+        EXPECT_EQ(system->GetAtlasBytes(), psSystem::k_AtlasBudgetBytes);
+        for (const psEmitterPtr& emitter : system->GetEmitters())
+            EXPECT_TRUE(emitter->GetTexture()) << emitter->GetName().c_str();
+    }
+    // Only the file within the budget reached the manager's systems.
+    ASSERT_EQ(s_vChanges.size(), 1u);
+    EXPECT_NE(s_vChanges[0].find("atlases4"), std::string::npos);
+}
+
+TEST_F(ParticleFiles, TheEightThousandPixelAtlasFileIsRefusedWithinTheSeedsMemory)
+{
+    // The fuzz harness's atlas seed: the default emitter with the point texture in slot 1 and
+    // 4 tiles of 16 pixels.
+    const oxString seedPath(PathOf("seed.particles").c_str());
+    {
+        psSystemPtr seed(OX_NEW(0) psSystem());
+        psEmitterPtr emitter = Manager().CreateDefaultEmitter(seed.Get());
+        emitter->SetTexture(1, "Data/Gfx/Particles/Textures/point.png");
+        emitter->SetTileSize(16);
+        emitter->SetTileCount(4);
+        seed->AddEmitter(emitter);
+        ASSERT_TRUE(Manager().SaveParticleSystem(seedPath, *seed));
+    }
+    const long long beforeSeed = HeapInUse();
+    psSystemPtr seed = Manager().LoadParticleSystem(seedPath);
+    ASSERT_TRUE(seed);
+    ASSERT_TRUE(seed->GetEmitter(0)->GetTexture());
+    const long long seedBytes = HeapInUse() - beforeSeed;
+    // The same emitter claiming 8 tiles of 1024 pixels: an atlas of 8192 x 8192.
+    const oxString hostile(tfGoldenPath("Graph3D", "particles_atlas_8192.bin").c_str());
+    m_Log.Clear();
+    const long long beforeHostile = HeapInUse();
+    EXPECT_FALSE(Manager().LoadParticleSystem(hostile));
+    const long long hostileBytes = HeapInUse() - beforeHostile;
+    EXPECT_LE(hostileBytes, 3 * seedBytes) << "seed " << seedBytes;
+    EXPECT_TRUE(m_Log.Contains(oxLogType_ERROR, std::string(hostile.c_str()) +
+                                                    ": the atlas of emitter New Emitter (8192 x 8192 pixels"));
+    EXPECT_TRUE(m_Log.Has(oxLogType_ERROR, "Error loading particle system " + std::string(hostile.c_str())));
+}
+
+TEST_F(ParticleFiles, DrawnValuesOutOfRangeAreClampedAndTheFileNamedOnce)
+{
+    // Two emitters each with two values out of range: one message for the file.
+    psSystemPtr system = MakeSystem(2);
+    for (const psEmitterPtr& emitter : system->GetEmitters())
+    {
+        emitter->SetRandomSize(3.5f);
+        emitter->SetVelocitySlowdown(-1.f);
+    }
+    const oxString path(PathOf("clamped.particles").c_str());
+    ASSERT_TRUE(Manager().SaveParticleSystem(path, *system));
+    m_Log.Clear();
+    psSystemPtr back = Manager().LoadParticleSystem(path);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(m_Log.Count(oxLogType_ERROR), 1u);
+    EXPECT_TRUE(m_Log.Has(oxLogType_ERROR, std::string(path.c_str()) +
+                                               ": 4 values outside their ranges were clamped, the first random size "
+                                               "of emitter e0, 3.5 read as 1"));
+    for (const psEmitterPtr& emitter : back->GetEmitters())
+    {
+        EXPECT_EQ(emitter->GetRandomSize(), 1.f);
+        EXPECT_EQ(emitter->GetVelocitySlowdown(), 0.f);
+    }
+}
 
 TEST_F(ParticleFiles, NamedSystemsLiveInTheParticlesFolder)
 {

@@ -1,5 +1,9 @@
 // Particle system records: every record written and read back to the same bytes, the readers
 // of older versions, and damaged records from packs and mods.
+#include <cmath>
+#include <functional>
+#include <limits>
+
 #include "psEmissionCube.h"
 #include "psEmissionPoint.h"
 #include "psEmissionSphere.h"
@@ -279,6 +283,79 @@ TEST_F(ParticleRecords, DamagedRecordsFailWithAnError)
         EXPECT_FALSE(Read(*back, c.m_Bytes)) << c.m_pName;
         EXPECT_TRUE(m_Log.Contains(oxLogType_ERROR, c.m_pError)) << c.m_pName;
     }
+}
+
+TEST_F(ParticleRecords, DrawnFieldsAreReadWithinTheirRanges)
+{
+    const f32 nan = std::nanf(""), inf = std::numeric_limits<f32>::infinity();
+    const struct
+    {
+        const char* m_pField;
+        std::function<void(psMaterialDesc&)> m_Set;
+        std::function<f32(const psMaterialDesc&)> m_Get;
+        f32 m_fRead;
+    } cases[] = {
+        {"shape type", [](psMaterialDesc& d) { d.m_eShapeType = (psEShapeType)7; },
+         [](const psMaterialDesc& d) { return (f32)d.m_eShapeType.Get(); }, 1.f},
+        {"tile count", [](psMaterialDesc& d) { d.m_uTileCount = 40; },
+         [](const psMaterialDesc& d) { return (f32)d.m_uTileCount; }, 16.f},
+        {"tile size", [](psMaterialDesc& d) { d.m_uTileSize = 5000; },
+         [](const psMaterialDesc& d) { return (f32)d.m_uTileSize; }, 1024.f},
+        {"rotation angle", [](psMaterialDesc& d) { d.m_vRotation[0] = 5000.f; },
+         [](const psMaterialDesc& d) { return d.m_vRotation[0]; }, 1000.f},
+        {"rotation turn", [&](psMaterialDesc& d) { d.m_vRotation[1] = -inf; },
+         [](const psMaterialDesc& d) { return d.m_vRotation[1]; }, -1000.f},
+        {"random size", [](psMaterialDesc& d) { d.m_fRandomSize = 3.5f; },
+         [](const psMaterialDesc& d) { return d.m_fRandomSize; }, 1.f},
+        {"random speed", [](psMaterialDesc& d) { d.m_fRandomSpeed = -2.f; },
+         [](const psMaterialDesc& d) { return d.m_fRandomSpeed; }, 0.f},
+        {"velocity slowdown", [&](psMaterialDesc& d) { d.m_fVelocitySlowdown = nan; },
+         [](const psMaterialDesc& d) { return d.m_fVelocitySlowdown; }, 0.f},
+        {"death", [](psMaterialDesc& d) { d.m_fDeath = 4.f; }, [](const psMaterialDesc& d) { return d.m_fDeath; }, 1.f},
+        {"infinite projection", [](psMaterialDesc& d) { d.m_fInfiniteProjection = 7.f; },
+         [](const psMaterialDesc& d) { return d.m_fInfiniteProjection; }, 1.f},
+        {"cone axis y", [](psMaterialDesc& d) { d.m_vVolumeDepthXYZRatio.y = -3.0e7f; },
+         [](const psMaterialDesc& d) { return d.m_vVolumeDepthXYZRatio.y; }, -1.0e6f},
+        {"cone cosine", [](psMaterialDesc& d) { d.m_vVolumeDepthXYZRatio.w = 2.f; },
+         [](const psMaterialDesc& d) { return d.m_vVolumeDepthXYZRatio.w; }, 1.f},
+    };
+    for (const auto& c : cases)
+    {
+        psMaterialDesc desc;
+        desc.m_eType = psEType_GPU_STATIC_PARTICLES;
+        c.m_Set(desc);
+        const std::string bytes = Write(desc);
+        // Alone, the record logs its own clamp; within a report it is only counted.
+        psMaterialDesc back;
+        m_Log.Clear();
+        ASSERT_TRUE(Read(back, bytes)) << c.m_pField;
+        EXPECT_EQ(c.m_Get(back), c.m_fRead) << c.m_pField;
+        EXPECT_EQ(m_Log.Count(oxLogType_ERROR), 1u) << c.m_pField;
+        EXPECT_TRUE(m_Log.Contains(oxLogType_ERROR,
+                                   std::string("1 values outside their ranges were clamped, the first ") + c.m_pField))
+            << c.m_pField;
+        psRangeReport report;
+        m_Log.Clear();
+        psMaterialDesc quiet;
+        ASSERT_TRUE(Read(quiet, bytes, nullptr, &report)) << c.m_pField;
+        EXPECT_EQ(report.m_uClamped, 1u) << c.m_pField;
+        EXPECT_EQ(m_Log.Count(oxLogType_ERROR), 0u) << c.m_pField;
+    }
+    // Values within their ranges are read as written, with nothing logged.
+    psMaterialDesc edge;
+    edge.m_eType = psEType_GPU_STATIC_PARTICLES;
+    edge.m_eShapeType = psEShapeType_ORIENTED_BILLBOARD;
+    edge.m_uTileCount = 16;
+    edge.m_uTileSize = 1024;
+    edge.m_vRotation[0] = -1000.f;
+    edge.m_fRandomSize = edge.m_fRandomSpeed = edge.m_fDeath = 1.f;
+    edge.m_vVolumeDepthXYZRatio = P4f(1.0e6f, 0.f, -1.0e6f, -1.f);
+    psMaterialDesc back;
+    m_Log.Clear();
+    ASSERT_TRUE(Read(back, Write(edge)));
+    back.m_eType = edge.m_eType;
+    EXPECT_TRUE(back == edge);
+    EXPECT_EQ(m_Log.Count(oxLogType_ERROR), 0u);
 }
 
 TEST_F(ParticleRecords, StartAfterLinksFromAFileAreChecked)

@@ -1,4 +1,4 @@
-// Draws the particle shot's scene (a fountain, a smoke column and an editable ring at a fixed
+// Draws the particle shot's scene (one cell for each thing the particle effect draws, at a fixed
 // clock) on the GL back end of the Direct3D 11 stand-in and writes the frame as "particles.png"
 // in the per-user pictures folder (or the relative path given).
 #include <cstdio>
@@ -22,9 +22,9 @@ int main(int argc, char** argv)
     oxUniFileFunc::StoreApplicationDirName();
     if (!oxFixedStringTable::GetSelf())
         oxGlobals::Register(OX_NEW(0) oxFixedStringTable());
-    const u32 size = 64;
     bool started = false;
-    mgEngineDx* engine = mgStartHeadlessEngine(u"psParticleShot", size, size, nullptr, &started);
+    mgEngineDx* engine = mgStartHeadlessEngine(u"psParticleShot", psParticleShotScene::k_Width,
+                                               psParticleShotScene::k_Height, nullptr, &started);
     int result = 1;
     {
         psParticleShotScene scene;

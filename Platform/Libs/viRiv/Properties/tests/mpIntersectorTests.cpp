@@ -201,6 +201,9 @@ TEST_F(mpIntersectorTest, MembersAgreeingOrNotDecideTheValue)
     f32 asF32 = 0.0f;
     EXPECT_FALSE(mass.GetAsF32(asF32));
     mpDynVariable<f32> target(9.0f, 0u);
+    f32 common = 1.0f;
+    EXPECT_FALSE(target.GetCommonValue(&mass, common));
+    EXPECT_EQ(1.0f, common);
     EXPECT_FALSE(target.Copy(&mass));
     EXPECT_EQ(F32Text(9.0f), TextOf(&target));
     EXPECT_FALSE(target.IsEqual(&mass));
@@ -215,6 +218,8 @@ TEST_F(mpIntersectorTest, MembersAgreeingOrNotDecideTheValue)
     EXPECT_EQ(5u, asU32);
     EXPECT_TRUE(mass.GetAsF32(asF32));
     EXPECT_EQ(5.0f, asF32);
+    EXPECT_TRUE(target.GetCommonValue(&mass, common));
+    EXPECT_EQ(5.0f, common);
     EXPECT_TRUE(target.Copy(&mass));
     EXPECT_EQ(F32Text(5.0f), TextOf(&target));
     EXPECT_TRUE(target.IsEqual(&mass));
@@ -222,6 +227,7 @@ TEST_F(mpIntersectorTest, MembersAgreeingOrNotDecideTheValue)
 
     // Copy from a plain variable writes both; removing a member leaves the other.
     mpDynVariable<f32> seven(7.0f, 0u);
+    EXPECT_FALSE(target.GetCommonValue(&seven, common)); // not a multiple variable
     EXPECT_TRUE(mass.Copy(&seven));
     EXPECT_EQ(F32Text(7.0f), Get(a, "Body/Mass"));
     EXPECT_EQ(F32Text(7.0f), Get(b, "Body/Mass"));

@@ -409,6 +409,25 @@ TEST_F(mpPropertySetTest, ObjectVariableActsOnTheGivenObject)
     EXPECT_EQ(0u, m_Log.CountAsserts());
 }
 
+TEST_F(mpPropertySetTest, ResolveAggregatedPathMakesOnlyAMissingLeafAggregated)
+{
+    Gauge gauge;
+    mpPropertyTree tree;
+    const mpAccessMethodPtr method = mpMakeAccessMethod<mpAccessSimplePtr<Gauge>>(&gauge);
+    ASSERT_TRUE(method);
+    mpProperty* leaf = tree.ResolveAggregatedPath("Shadow/Map/Size", method);
+    ASSERT_NE(nullptr, leaf);
+    EXPECT_TRUE(leaf->IsAggregated());
+    EXPECT_EQ(static_cast<mpAggregatedProperty*>(leaf)->GetAccessMethod().get(), method.get());
+    EXPECT_FALSE(tree.FindByPath("Shadow")->IsAggregated());
+    EXPECT_FALSE(tree.FindByPath("Shadow/Map")->IsAggregated());
+    // The same path again, in another case: the node found, nothing made.
+    EXPECT_EQ(tree.ResolveAggregatedPath("shadow/MAP/size", method), leaf);
+    // Without a method every node is plain; a path that does not split gives nothing.
+    EXPECT_FALSE(tree.ResolveAggregatedPath("Other/Leaf", mpAccessMethodPtr())->IsAggregated());
+    EXPECT_EQ(nullptr, tree.ResolveAggregatedPath("", method));
+}
+
 TEST_F(mpPropertySetTest, RestrictionRegisteredForPathIsGivenOnRegistration)
 {
     class AcceptAll : public mpBaseRestriction

@@ -152,12 +152,7 @@ bool sgSceneShotScene::RenderAndSave(const oxString& fileName, u32 pathType)
     // The engine draws into its colour target; the back buffer receives it here.
     if (mgEngineDx* engine = mgEngineDx::s_GetInstance())
         engine->ResolveBackBuffer();
-    // A copy of the back buffer under the given name, alpha as drawn.
-    mgScreenShooter shooter(true);
-    shooter.SetKeepAlpha(true);
-    const bool saved = shooter.RequestShot(fileName, 0, 0, (s32)pathType) && shooter.FinishFrame();
-    shooter.EndShot();
-    if (!saved)
+    if (!mgScreenShooter::SaveBackBuffer(fileName, (s32)pathType))
     {
         OX_ERROR("SCENEGRAPH", "sgSceneShot: the frame could not be written to %s", fileName.c_str());
         return false;

@@ -2,6 +2,7 @@
 
 #include <typeinfo>
 
+#include "vcmCommandGatherStatistics.h"
 #include "vcmCommandChangeState.h"
 #include "vcmCommandCityBudget.h"
 #include "vcmCommandConsole.h"
@@ -35,6 +36,7 @@ const vcmBuiltType s_aBuiltTypes[] = {
     {vcmECommandType_TIME, &typeid(vcmCommandTime)},
     {vcmECommandType_DISPLAYSIMINFO, &typeid(vcmCommandDisplaySimInfo)},
     {vcmECommandType_CURSORBUILDINGEDITOR, &typeid(vcmCommandCursorBuildingEditor)},
+    {vcmECommandType_GATHERSTATISTICS, &typeid(vcmCommandGatherStatistics)},
     {vcmECommandType_CITYBUDGET, &typeid(vcmCommandCityBudget)},
     {vcmECommandType_UIMOUSECLICK, &typeid(vcmCommandUIMouseClick)},
 };

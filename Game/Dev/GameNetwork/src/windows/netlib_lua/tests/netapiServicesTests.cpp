@@ -243,6 +243,18 @@ const netapiRow s_SvcRecordRows[] = {
      "2048) return r.m_FileSize, r.m_strAuthTicket, r:GetType()",
      "2048,\"t\",23"},
     {"local r = netapi.vkBackupAnticheatService_NotifyIsFileUpToDate_data_t('f', 1) return r.m_bIsUpToDate", "1"},
+    // The city saves the server still expects: a list scripts read and fill through its class.
+    {"local v = netapi.bacCitySaveTVector() local t = netapi.bacCitySaveT() t.m_iCityId = 3 t.m_strFilename = 'a' "
+     "v:push_back(t) t.m_strFilename = 'b' v:push_back(t) "
+     "local r = netapi.vkBackupAnticheatService_NotifyListCitySaveUploadsNeeded_data_t(netapi.bacError(), v) v:clear() "
+     "r.m_rvCitySave:push_back(netapi.bacCitySaveT()) "
+     "return r.m_rvCitySave:size(), r.m_rvCitySave[0].m_iCityId, r.m_rvCitySave[1].m_strFilename, "
+     "swig_type(r.m_rvCitySave), r:GetType()",
+     "3,3,\"b\",\"_p_std__vectorTbacCitySaveT_t\",22"},
+    {"return netapi.vkBackupAnticheatService_NotifyListCitySaveUploadsNeeded_data_t(netapi.bacError(), "
+     "netapi.bacCitySaveInfoVector())",
+     "error: Error in new_vkBackupAnticheatService_NotifyListCitySaveUploadsNeeded_data_t, expected a "
+     "std::vector<bacCitySaveT > * at argument number 2\n"},
     // A nil record: getters and GetType refuse it, setters do nothing.
     {"return netapi.vkChatService_NotifyChat_data_t_m_eFlag_get(nil)", "error: argument 1 incorrect/missing"},
     {"return netapi.vkChatService_NotifyChat_data_t_GetType(nil)", "error: argument 1 incorrect/missing"},

@@ -1,0 +1,3 @@
+#include "dispPlugin.h"
+
+dispPlugin::~dispPlugin() = default;
