@@ -131,6 +131,11 @@ void slaLayerManager::OnNotify(s32 type, s32 param, void* data)
     // loaded city files (the save of a loaded city is then the same bytes).
     if (type == E_NOTIFY_NEW_SCENE_MADE && param == 0)
         FileShapedPrototypes();
+    // The whole city is read and its pointers resolved: saved ids that named nothing go.
+    if (type == E_NOTIFY_POINTERS_RESOLVED)
+        for (slaLayerBase* layer : m_vpLayers)
+            if (layer)
+                layer->DropUnresolvedShapedPrototypes();
     if (type == E_NOTIFY_SCENE_LOADING)
     {
         for (slaLayerBase* layer : m_vpLayers)

@@ -35,10 +35,11 @@ public:
     };
     enum : s32
     {
-        E_COMPONENT_TYPE = 8,        // SLACOLAYER
-        E_NOTIFY_SCENE_LOADING = 13, // scene loading begins
-        E_NOTIFY_SCENE_CREATED = 15, // the scene has been created
-        E_NOTIFY_NEW_SCENE_MADE = 4, // the world manager made a new scene and its entities
+        E_COMPONENT_TYPE = 8,            // SLACOLAYER
+        E_NOTIFY_SCENE_LOADING = 13,     // scene loading begins
+        E_NOTIFY_SCENE_CREATED = 15,     // the scene has been created
+        E_NOTIFY_NEW_SCENE_MADE = 4,     // the world manager made a new scene and its entities
+        E_NOTIFY_POINTERS_RESOLVED = 14, // a load has read the whole city and resolved its pointers
     };
     typedef std::function<bool(slaLayerArray*, s32)> UpdateFunction;
     // Told right before a layer leaves the manager (removed, dropped with the scene, or

@@ -284,6 +284,10 @@ TEST_F(LayerManager, ComponentsFileTheirShapes)
     m_pLayers->OnNotify(slaLayerManager::E_NOTIFY_NEW_SCENE_MADE, 0, nullptr);
     ASSERT_EQ(1u, noise->GetShapedPrototypes().size());
     EXPECT_EQ(prototype, noise->GetShapedPrototypes()[0]);
+    // Once a load has resolved its pointers, the saved ids that named nothing go.
+    noise->GetShapedPrototypes() = {nullptr, prototype, nullptr};
+    m_pLayers->OnNotify(slaLayerManager::E_NOTIFY_POINTERS_RESOLVED, 0, nullptr);
+    EXPECT_EQ((oxVector<ceEntityPrototype*>{prototype}), noise->GetShapedPrototypes());
 
     m_pEntities->DisableEntity(entity); // its components leave their managers
     EXPECT_EQ(0.0f, noise->GetValueAt(P3f(100.0f, 100.0f, 0.0f)));
