@@ -412,7 +412,7 @@ cbSerializeTag::Layout cbSerializeTag::s_CurrentLayout()
     return cbSave::s_UsesChunkSizeTable() ? E_LAYOUT_TABLE : E_LAYOUT_INLINE;
 }
 
-bool cbSerializeTag::s_IsClosingChunkAhead(oxStreamIO& stream, u32 ahead, u16 maxVersion)
+bool cbSerializeTag::s_IsChunkAhead(oxStreamIO& stream, u32 ahead, u16 maxVersion)
 {
     const cbSerializeTag* parent = t_pInnermostTag;
     const bool bounded = parent && &parent->m_rStream == &stream && parent->m_bReading;
@@ -461,7 +461,7 @@ bool cbSerializeTag::s_IsClosingChunkAhead(oxStreamIO& stream, u32 ahead, u16 ma
         end = position + ahead + (header - fieldSize) + size;
         limit = position + left;
     }
-    return parentEnd != E_SIZE_UNKNOWN ? end == parentEnd : end <= limit;
+    return end <= (parentEnd != E_SIZE_UNKNOWN ? (u64)parentEnd : limit);
 }
 
 cbSerializeTag::cbSerializeTag(oxStreamIO& stream, u16 version)

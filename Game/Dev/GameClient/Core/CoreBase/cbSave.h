@@ -234,10 +234,10 @@ public:
     u32 GetStart() const { return m_uStart; }
 
     // Read mode, before a chunk is opened: true when, `ahead` bytes past the position, a
-    // chunk of at most maxVersion begins that ends where the innermost open chunk ends
-    // (inside the stream when no chunk is open). Nothing is read: the chunk-size table is
-    // asked, or the stream's bytes in memory are looked at; false when neither is there.
-    static bool s_IsClosingChunkAhead(oxStreamIO& stream, u32 ahead, u16 maxVersion);
+    // chunk of at most maxVersion begins that ends inside the innermost open chunk (inside
+    // the stream when no chunk is open). Nothing is read: the chunk-size table is asked, or
+    // the stream's bytes in memory are looked at; false when neither is there.
+    static bool s_IsChunkAhead(oxStreamIO& stream, u32 ahead, u16 maxVersion);
 
 private:
     enum Layout : u8

@@ -332,10 +332,12 @@ static_assert((u32)srsESaveTag_RESOURCEAGENT == (u32)scCoResourceAgent::E_COMPON
 
 bool scCoResourceAgent::HasEarlierIdPrefix(oxStreamIO& stream)
 {
-    // The chunk is the last thing of the component record: it begins either here or four
-    // bytes on, and only one of the two places holds a chunk that closes the record.
-    return !cbSerializeTag::s_IsClosingChunkAhead(stream, 0, E_CHUNK_VERSION) &&
-           cbSerializeTag::s_IsClosingChunkAhead(stream, E_EARLIER_ID_BYTES, E_CHUNK_VERSION);
+    // The chunk begins either here or four bytes on. Where the other form's bytes stand,
+    // no chunk can begin: the chunk-size table lists none there, and read as a chunk header
+    // a save id or the agent's first word gives a size below its own field or past the
+    // record (or, with tagged chunks, no tag).
+    return !cbSerializeTag::s_IsChunkAhead(stream, 0, E_CHUNK_VERSION) &&
+           cbSerializeTag::s_IsChunkAhead(stream, E_EARLIER_ID_BYTES, E_CHUNK_VERSION);
 }
 
 bool scCoResourceAgent::Serialize(oxStreamIO& stream, cbSave* save)

@@ -217,6 +217,10 @@ protected:
         save.SetStream(out);
         save.RegisterObject(m_pClient, srsESaveTag_RESOURCEAGENT);
         {
+            // The entity's chunk around its components, another component's word after.
+            std::unique_ptr<cbSerializeTag> entity;
+            if (m_bInEntity)
+                entity = std::make_unique<cbSerializeTag>(*out, 0);
             std::unique_ptr<cbSerializeTag> record;
             if (m_iSaveVersion > 21)
                 record = std::make_unique<cbSerializeTag>(*out, 0);
@@ -226,6 +230,10 @@ protected:
             if (earlierId)
                 save.RegisterObject(agent, srsESaveTag_RESOURCEAGENT);
             EXPECT_TRUE(agent->SerializeAt(*out, &save, version));
+            record.reset();
+            u32 next = kNextComponentWord;
+            if (m_bInEntity)
+                out->SerializeU32(next);
         }
         return BytesOf(*out);
     }
@@ -238,7 +246,18 @@ protected:
         cbSave save(m_iSaveVersion, 0);
         save.SetStream(in);
         save.RegisterObject(m_pClient, srsESaveTag_RESOURCEAGENT);
-        const bool read = agent->SerializeChunk(*in, &save);
+        bool read = false;
+        {
+            std::unique_ptr<cbSerializeTag> entity;
+            if (m_bInEntity)
+                entity = std::make_unique<cbSerializeTag>(*in, 0);
+            read = agent->SerializeChunk(*in, &save);
+            u32 next = 0;
+            if (m_bInEntity)
+            {
+                EXPECT_TRUE(in->SerializeU32(next) == 1 && next == kNextComponentWord);
+            }
+        }
         EXPECT_EQ(in->Tell(), in->GetSize());
         EXPECT_TRUE(save.ResolvePointers(true));
         agent->PostLoad(&save);
@@ -269,8 +288,10 @@ protected:
         EXPECT_EQ(agent->GetProducedFlows()[0].GetNbWanted(), 2u) << what;
     }
 
+    static constexpr u32 kNextComponentWord = 0x5A5A5A5Au;
     scCoResourceAgent* m_pProducer = nullptr;
     scCoResourceAgent* m_pClient = nullptr;
+    bool m_bInEntity = false;
     s32 m_iSaveVersion = E_SAVE_VERSION;
     cbChunkSizeMap* m_pTable = nullptr;
 };
@@ -340,28 +361,32 @@ TEST_F(ResourceAgentRecordTest, TheEarlierFormIsToldApartInEveryChunkLayout)
         {"inline sizes, no record chunk", 21, 21, false},
     };
     for (const auto& c : cases)
-    {
-        cbSave::s_uCurrentVersion = c.chunkFileVersion;
-        m_iSaveVersion = c.saveVersion;
-        m_pTable = c.table ? &table : nullptr;
-        for (const bool earlierId : {false, true})
-            for (u16 version = 2; version <= scCoResourceAgent::E_CHUNK_VERSION; ++version)
-            {
-                const std::string what =
-                    std::string(c.what) + (earlierId ? ", earlier form" : "") + ", version " + std::to_string(version);
-                table.clear();
-                const std::vector<u8> written = WriteRecord(m_pProducer, version, earlierId);
-                scCoResourceAgent* agent = NewAgent(Producer());
-                EXPECT_TRUE(ReadRecord(agent, written)) << what;
-                ExpectProducerState(agent, true, what);
-                table.clear();
-                const std::vector<u8> again = WriteRecord(agent, version);
-                table.clear();
-                EXPECT_EQ(again, WriteRecord(m_pProducer, version)) << what;
-            }
-    }
+        for (const bool inEntity : {false, true})
+        {
+            cbSave::s_uCurrentVersion = c.chunkFileVersion;
+            m_iSaveVersion = c.saveVersion;
+            m_pTable = c.table ? &table : nullptr;
+            m_bInEntity = inEntity;
+            for (const bool earlierId : {false, true})
+                for (u16 version = 2; version <= scCoResourceAgent::E_CHUNK_VERSION; ++version)
+                {
+                    const std::string what = std::string(c.what) + (inEntity ? ", inside an entity" : "") +
+                                             (earlierId ? ", earlier form" : "") + ", version " +
+                                             std::to_string(version);
+                    table.clear();
+                    const std::vector<u8> written = WriteRecord(m_pProducer, version, earlierId);
+                    scCoResourceAgent* agent = NewAgent(Producer());
+                    EXPECT_TRUE(ReadRecord(agent, written)) << what;
+                    ExpectProducerState(agent, true, what);
+                    table.clear();
+                    const std::vector<u8> again = WriteRecord(agent, version);
+                    table.clear();
+                    EXPECT_EQ(again, WriteRecord(m_pProducer, version)) << what;
+                }
+        }
     EXPECT_EQ(m_Log.CountTypes(oxLogType_ERROR | oxLogType_ASSERT), 0u);
 }
+
 TEST_F(ResourceAgentTest, DamagedChunkFails)
 {
     scCoResourceAgent* source = NewAgent(Building{{{"food", 5}}, {}});
