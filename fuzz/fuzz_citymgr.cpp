@@ -7,7 +7,6 @@
 
 #include "cbSave.h"
 #include "cmNameRegistry.h"
-#include "mpPropertyManager.h"
 #include "oxStreamBin.h"
 #include "oxXML.h"
 #include "pesSimParams.h"
@@ -16,6 +15,7 @@
 #include "scCityInfo.h"
 #include "scCityManager.h"
 #include "scPsBudgetAgent.h"
+#include "tfFuzzProperties.h"
 #include "tfFuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -23,8 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     tfFuzzSetUp();
     if (size < 1)
         return 0;
-    if (!mpPropertyManager::s_GetInstance())
-        mpPropertyManager::Create(false);
+    tfFuzzKeepPropertyManager(false);
     const u8 reader = data[0] % 6;
     if (reader == 0)
     {

@@ -33,10 +33,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const size_t entries = definition->GetEntries().size();
     {
         sltLayoutInstance instance;
-        TF_FUZZ_CHECK(instance.Instantiate(nullptr, definition));
-        TF_FUZZ_CHECK(instance.GetBindings().size() >= entries);
-        for (sltLayoutEntryBinding* binding : instance.GetBindings())
-            TF_FUZZ_CHECK(binding && binding->GetEntry());
+        // An expansion past the instance's budget of bindings is refused whole.
+        if (instance.Instantiate(nullptr, definition))
+        {
+            TF_FUZZ_CHECK(instance.GetBindings().size() >= entries);
+            for (sltLayoutEntryBinding* binding : instance.GetBindings())
+                TF_FUZZ_CHECK(binding && binding->GetEntry());
+        }
+        else
+            TF_FUZZ_CHECK(instance.GetBindings().empty());
     }
     const std::string saved = tfFuzzSavedLayout(*definition);
     oxXML again;

@@ -8,6 +8,16 @@
 #include "oxMem.h"
 #include "tfFuzzSupport.h"
 
+// A property manager for the whole run when there is none yet: it, the class property
+// sets the readers register with it and its restrictions go before the leak check at exit.
+inline void tfFuzzKeepPropertyManager(bool withRestrictions)
+{
+    if (mpPropertyManager::s_GetInstance())
+        return;
+    mpPropertyManager::Create(withRestrictions);
+    atexit([] { mpPropertyManager::Destroy(); });
+}
+
 inline void tfFuzzSetUpProperties(bool withRestrictions)
 {
     tfFuzzSetUp();
@@ -15,8 +25,6 @@ inline void tfFuzzSetUpProperties(bool withRestrictions)
     if (s_bDone)
         return;
     s_bDone = true;
-    mpPropertyManager::Create(withRestrictions);
+    tfFuzzKeepPropertyManager(withRestrictions);
     mpPropertyManager::s_GetInstance()->RegisterTypes();
-    // Gone before the leak check at the end of the run, with the restrictions read meanwhile.
-    atexit([] { mpPropertyManager::Destroy(); });
 }

@@ -405,6 +405,65 @@ void cbSave::SetPercent(f32 percent)
 
 // --- cbSerializeTag --------------------------------------------------------------
 
+cbSerializeTag::Layout cbSerializeTag::s_CurrentLayout()
+{
+    if (cbSave::s_uCurrentVersion <= 20)
+        return E_LAYOUT_LEGACY;
+    return cbSave::s_UsesChunkSizeTable() ? E_LAYOUT_TABLE : E_LAYOUT_INLINE;
+}
+
+bool cbSerializeTag::s_IsChunkAhead(oxStreamIO& stream, u32 ahead, u16 maxVersion)
+{
+    const cbSerializeTag* parent = t_pInnermostTag;
+    const bool bounded = parent && &parent->m_rStream == &stream && parent->m_bReading;
+    const u32 parentEnd = bounded ? parent->m_uEnd : E_SIZE_UNKNOWN;
+    const Layout layout = s_CurrentLayout();
+    u64 end = 0;
+    u64 limit = 0;
+    if (layout == E_LAYOUT_TABLE)
+    {
+        // The table lists every chunk by the position after its version byte.
+        const u64 position = cbSave::s_fnPosition();
+        auto found = cbSave::s_pChunkSizes->find((u32)(position + ahead + 1));
+        if (found == cbSave::s_pChunkSizes->end() || found->second == E_SIZE_UNKNOWN)
+            return false;
+        end = (u64)found->first + found->second;
+        const u32 left = stream.GetBytesLeft();
+        limit = left == 0xFFFFFFFFu ? E_SIZE_UNKNOWN : position + left;
+    }
+    else
+    {
+        const u8* data = static_cast<const u8*>(stream.GetData());
+        const u32 left = stream.GetBytesLeft();
+        const u32 header = layout == E_LAYOUT_LEGACY ? 8 : 4;
+        if (!data || left == 0xFFFFFFFFu || left < header || left - header < ahead)
+            return false;
+        const u8* at = data + ahead;
+        u32 version = 0;
+        u32 size = 0;
+        u32 fieldSize = 3;
+        if (layout == E_LAYOUT_LEGACY)
+        {
+            if ((u32)(at[0] | (at[1] << 8)) != E_LEGACY_TAG)
+                return false;
+            version = (u32)(at[2] | (at[3] << 8));
+            size = (u32)at[4] | ((u32)at[5] << 8) | ((u32)at[6] << 16) | ((u32)at[7] << 24);
+            fieldSize = 4;
+        }
+        else
+        {
+            version = at[0];
+            size = ((u32)at[1] << 16) | ((u32)at[2] << 8) | (u32)at[3];
+        }
+        if (version > maxVersion || size < fieldSize)
+            return false;
+        const u64 position = stream.Tell();
+        end = position + ahead + (header - fieldSize) + size;
+        limit = position + left;
+    }
+    return end <= (parentEnd != E_SIZE_UNKNOWN ? (u64)parentEnd : limit);
+}
+
 cbSerializeTag::cbSerializeTag(oxStreamIO& stream, u16 version)
     : m_rStream(stream)
     , m_pParent(t_pInnermostTag)
@@ -412,9 +471,7 @@ cbSerializeTag::cbSerializeTag(oxStreamIO& stream, u16 version)
     , m_bReading(stream.IsLoading())
 {
     t_pInnermostTag = this;
-    const u32 fileVersion = cbSave::s_uCurrentVersion;
-    m_eLayout =
-        fileVersion <= 20 ? E_LAYOUT_LEGACY : (cbSave::s_UsesChunkSizeTable() ? E_LAYOUT_TABLE : E_LAYOUT_INLINE);
+    m_eLayout = s_CurrentLayout();
 
     // Version part.
     u16 stored = version;

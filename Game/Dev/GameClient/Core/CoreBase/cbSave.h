@@ -233,6 +233,12 @@ public:
     u32 GetSize() const { return m_uChunkSize; }
     u32 GetStart() const { return m_uStart; }
 
+    // Read mode, before a chunk is opened: true when, `ahead` bytes past the position, a
+    // chunk of at most maxVersion begins that ends inside the innermost open chunk (inside
+    // the stream when no chunk is open). Nothing is read: the chunk-size table is asked, or
+    // the stream's bytes in memory are looked at; false when neither is there.
+    static bool s_IsChunkAhead(oxStreamIO& stream, u32 ahead, u16 maxVersion);
+
 private:
     enum Layout : u8
     {
@@ -240,6 +246,7 @@ private:
         E_LAYOUT_INLINE, // 8-bit version, 24-bit big-endian size
         E_LAYOUT_TABLE,  // 8-bit version, size in the chunk-size table
     };
+    static Layout s_CurrentLayout();
 
     u32 GetPosition();
     // End of the chunk's room when reading: the parent's end, else the stream's.

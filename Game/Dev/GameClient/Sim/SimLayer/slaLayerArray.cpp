@@ -92,6 +92,14 @@ bool slaLayerArray::LoadFromXML(const oxXMLElement* node)
     return true;
 }
 
+bool slaLayerArray::IsGridTooLarge() const
+{
+    return m_oCellCount.x > E_MAX_SIDE || m_oCellCount.y > E_MAX_SIDE ||
+           (u64)m_oCellCount.x * m_oCellCount.y > E_MAX_CELLS;
+}
+
+u64 slaLayerArray::GetGridCells() const { return IsGridTooLarge() ? 0 : (u64)m_oCellCount.x * m_oCellCount.y; }
+
 bool slaLayerArray::Initialize()
 {
     bool result = slaLayerBase::Initialize();
@@ -102,7 +110,7 @@ bool slaLayerArray::Initialize()
     const u32 width = m_oCellCount.x;
     const u32 height = m_oCellCount.y;
     m_pTexture.reset();
-    if (width > E_MAX_SIDE || height > E_MAX_SIDE || (u64)width * height > E_MAX_CELLS)
+    if (IsGridTooLarge())
     {
         OX_ERROR("SimLayer", "Layer <%s>: a grid of %u x %u cells is above %u a side or %llu cells",
                  m_LayerName.c_str(), width, height, E_MAX_SIDE, (unsigned long long)E_MAX_CELLS);

@@ -55,6 +55,9 @@ public:
     u32 GetWidth() const { return m_oCellCount.x; }
     u32 GetHeight() const { return m_oCellCount.y; }
     const P2u32& GetCellCount() const { return m_oCellCount; }
+    // The cells Initialize makes for the cell count: 0 for a grid refused by its size.
+    u64 GetGridCells() const;
+    bool IsGridTooLarge() const;
     void SetCellCount(u32 width, u32 height) { m_oCellCount = P2u32(width, height); }
     void SetRange(f32 rangeMin, f32 rangeMax)
     {

@@ -155,16 +155,14 @@ bool slaLayerBase::Serialize(oxStreamIO& stream, cbSave& save)
                          m_LayerName.c_str(), count);
                 return false;
             }
-            // Ids that name no prototype loaded so far, or another kind of object, are dropped.
-            m_vpShapedPrototypes.clear();
-            for (u32 i = 0; i < count; ++i)
-            {
-                ceEntityPrototype* prototype = nullptr;
+            // Each entry is restored in place: a prototype registered later in the save
+            // fills its entry when the save resolves its pointers; one of another kind
+            // stays null. DropUnresolvedShapedPrototypes then drops the nulls.
+            save.CancelPendingRange(m_vpShapedPrototypes.data(),
+                                    m_vpShapedPrototypes.size() * sizeof(ceEntityPrototype*));
+            m_vpShapedPrototypes.assign(count, nullptr);
+            for (ceEntityPrototype*& prototype : m_vpShapedPrototypes)
                 save.SerializePointer(prototype, ceSaveTag::E_PROTOTYPE);
-                save.CancelPending(&prototype);
-                if (prototype)
-                    m_vpShapedPrototypes.push_back(prototype);
-            }
         }
         else
         {
@@ -173,6 +171,12 @@ bool slaLayerBase::Serialize(oxStreamIO& stream, cbSave& save)
         }
     }
     return true;
+}
+
+void slaLayerBase::DropUnresolvedShapedPrototypes()
+{
+    m_vpShapedPrototypes.erase(std::remove(m_vpShapedPrototypes.begin(), m_vpShapedPrototypes.end(), nullptr),
+                               m_vpShapedPrototypes.end());
 }
 
 bool slaLayerBase::AddShape(slaShape*) { return true; }

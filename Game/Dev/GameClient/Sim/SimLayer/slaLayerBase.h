@@ -117,6 +117,9 @@ public:
     const oxVector<s32>& GetRestrictedVehicles() const { return m_viRestrictedVehicles; }
     void SetRestrictedVehicles(const oxVector<s32>& vehicles) { m_viRestrictedVehicles = vehicles; }
     oxVector<ceEntityPrototype*>& GetShapedPrototypes() { return m_vpShapedPrototypes; }
+    // Once a load's pointers are resolved: drops the loaded entries whose ids named no
+    // prototype of the save (they stayed null).
+    void DropUnresolvedShapedPrototypes();
 
     // The words of a restricted-vehicle text: runs between blanks and the printable
     // punctuation other than # $ & @ _ | ~.

@@ -131,6 +131,11 @@ void slaLayerManager::OnNotify(s32 type, s32 param, void* data)
     // loaded city files (the save of a loaded city is then the same bytes).
     if (type == E_NOTIFY_NEW_SCENE_MADE && param == 0)
         FileShapedPrototypes();
+    // The whole city is read and its pointers resolved: saved ids that named nothing go.
+    if (type == E_NOTIFY_POINTERS_RESOLVED)
+        for (slaLayerBase* layer : m_vpLayers)
+            if (layer)
+                layer->DropUnresolvedShapedPrototypes();
     if (type == E_NOTIFY_SCENE_LOADING)
     {
         for (slaLayerBase* layer : m_vpLayers)
@@ -226,7 +231,7 @@ bool slaLayerManager::Ignite(const cmIgniteContext& context)
     bool result = ceComponentManager::Ignite(context);
     std::shared_ptr<oxXML> document = sbLoadConfigXML(m_sConfigFile.c_str());
     if (document)
-        LoadLayers(document.get());
+        result = LoadLayers(document.get(), m_sConfigFile.c_str()) && result;
     else
         result = false;
     if (m_pTransportManager)
@@ -234,8 +239,10 @@ bool slaLayerManager::Ignite(const cmIgniteContext& context)
     return result;
 }
 
-void slaLayerManager::LoadLayers(const oxXMLElement* root)
+bool slaLayerManager::LoadLayers(const oxXMLElement* root, const char* fileName)
 {
+    const size_t first = m_vpLayers.size();
+    u64 cells = 0;
     const oxXMLElement* children = root;
     // A document's elements sit below its root element.
     if (root && root->GetFirstChild() && strcasecmp(root->GetFirstChild()->GetName(), "Layer") != 0 &&
@@ -278,10 +285,24 @@ void slaLayerManager::LoadLayers(const oxXMLElement* root)
         AppendLayer(layer, name.c_str());
         layer->SetAssociatedResource(oxFixedString(slaLower(resource.c_str()).c_str()));
         layer->LoadFromXML(element);
+        if (kind == slaELayerType_ARRAY)
+            cells += static_cast<slaLayerArray*>(layer)->GetGridCells();
+    }
+    // Counted before any grid is made.
+    if (cells > E_MAX_FILE_CELLS)
+    {
+        OX_ERROR(kLayerModule,
+                 "Layers file <%s>: its grids hold %llu cells, above the budget of %llu; none of its "
+                 "layers is kept",
+                 fileName ? fileName : "", (unsigned long long)cells, (unsigned long long)E_MAX_FILE_CELLS);
+        while (m_vpLayers.size() > first)
+            DestroyLayerAt((u32)m_vpLayers.size() - 1, false);
+        return false;
     }
     for (slaLayerBase* layer : m_vpLayers)
         if (layer)
             layer->Initialize();
+    return true;
 }
 
 bool slaLayerManager::Stop()

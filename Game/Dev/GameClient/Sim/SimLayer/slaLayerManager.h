@@ -35,10 +35,11 @@ public:
     };
     enum : s32
     {
-        E_COMPONENT_TYPE = 8,        // SLACOLAYER
-        E_NOTIFY_SCENE_LOADING = 13, // scene loading begins
-        E_NOTIFY_SCENE_CREATED = 15, // the scene has been created
-        E_NOTIFY_NEW_SCENE_MADE = 4, // the world manager made a new scene and its entities
+        E_COMPONENT_TYPE = 8,            // SLACOLAYER
+        E_NOTIFY_SCENE_LOADING = 13,     // scene loading begins
+        E_NOTIFY_SCENE_CREATED = 15,     // the scene has been created
+        E_NOTIFY_NEW_SCENE_MADE = 4,     // the world manager made a new scene and its entities
+        E_NOTIFY_POINTERS_RESOLVED = 14, // a load has read the whole city and resolved its pointers
     };
     typedef std::function<bool(slaLayerArray*, s32)> UpdateFunction;
     // Told right before a layer leaves the manager (removed, dropped with the scene, or
@@ -65,8 +66,15 @@ public:
     // The file Ignite reads (tests point it elsewhere).
     void SetConfigFile(const char* path) { m_sConfigFile = path ? path : ""; }
     const oxString& GetConfigFile() const { return m_sConfigFile; }
-    // Reads the Layer elements of a parsed configuration (Ignite's step).
-    void LoadLayers(const oxXMLElement* root);
+    // Budget of one layers file, a fixed ceiling on the cells of the ARRAY grids it asks
+    // for together (each cell 4 bytes, and a byte of its texture): 32 grids of the default
+    // 1024 x 1024. The shipped file asks for 65,536 cells.
+    static constexpr u64 E_MAX_FILE_CELLS = 32ull * 1024 * 1024;
+
+    // Reads the Layer elements of a parsed configuration (Ignite's step). A file whose
+    // grids hold more than E_MAX_FILE_CELLS is refused, named (fileName) in an Error: none
+    // of its layers is kept, and the answer is false.
+    bool LoadLayers(const oxXMLElement* root, const char* fileName = "");
 
     sbSimManagerLinks* GetSimLinks() const { return m_pSimLinks; }
     // Exact lookups: the first layer of that interned name, or none.

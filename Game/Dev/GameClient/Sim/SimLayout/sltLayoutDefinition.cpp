@@ -8,6 +8,9 @@
 #include <memory>
 #include <string>
 #include <strings.h>
+#include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "ctTagManager.h"
 #include "mpIterator.h"
@@ -541,22 +544,28 @@ void sltAppendTags(ctTagContainer& all, const ctTagContainer& tags)
             all.AddTag(tag);
 }
 
-// The tags of the entries of the last definition of the chain and of their sub-layouts.
-void sltCollectEntryTags(ctTagContainer& all, std::vector<const sltLayoutDefinition*>& chain)
+// The tags of the entries of root and of the sub-layouts below it (each with its own
+// tags), down to the expansion's depth limit. Each definition is gathered once, at the
+// least depth it is reached by (where it reaches furthest down), so a layout that names
+// one sub-layout along many paths costs its definitions, not its paths.
+void sltCollectEntryTags(ctTagContainer& all, const sltLayoutDefinition* root)
 {
-    for (sltLayoutEntry* entry : chain.back()->GetEntries())
+    std::vector<std::pair<const sltLayoutDefinition*, u32>> queue{{root, 1u}};
+    std::unordered_set<const sltLayoutDefinition*> seen{root};
+    for (size_t next = 0; next < queue.size(); ++next)
     {
-        sltAppendTags(all, entry->GetTags());
-        if (!entry->IsType(sltELayoutEntryType_SUBLAYOUT))
-            continue;
-        const sltLayoutDefinition* sub = static_cast<sltLayoutEntrySubLayout*>(entry)->GetDefinition(false);
-        if (!sub || std::find(chain.begin(), chain.end(), sub) != chain.end() ||
-            chain.size() >= sltLayoutInstance::kMaxExpansionDepth)
-            continue;
-        sltAppendTags(all, sub->GetOwnTags());
-        chain.push_back(sub);
-        sltCollectEntryTags(all, chain);
-        chain.pop_back();
+        const auto [definition, depth] = queue[next];
+        for (sltLayoutEntry* entry : definition->GetEntries())
+        {
+            sltAppendTags(all, entry->GetTags());
+            if (!entry->IsType(sltELayoutEntryType_SUBLAYOUT) || depth >= sltLayoutInstance::kMaxExpansionDepth)
+                continue;
+            const sltLayoutDefinition* sub = static_cast<sltLayoutEntrySubLayout*>(entry)->GetDefinition(false);
+            if (!sub || !seen.insert(sub).second)
+                continue;
+            sltAppendTags(all, sub->GetOwnTags());
+            queue.emplace_back(sub, depth + 1);
+        }
     }
 }
 } // namespace
@@ -565,8 +574,7 @@ void sltLayoutDefinition::CollectTags()
 {
     ctTagContainer all;
     all.SetTags(m_OwnTags.GetTags());
-    std::vector<const sltLayoutDefinition*> chain{this};
-    sltCollectEntryTags(all, chain);
+    sltCollectEntryTags(all, this);
     m_AllTags.SetTags(all.GetTags());
 }
 

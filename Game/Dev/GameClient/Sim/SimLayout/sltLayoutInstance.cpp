@@ -39,6 +39,38 @@ bool sltEnterExpansion(const sltLayoutDefinition* definition)
 
 void sltLeaveExpansion() { s_vExpansionChain.pop_back(); }
 
+// Set once the outermost expansion in progress needed more than the instance's budget of
+// bindings: everything below it stops adding, and the outermost call drops what it made.
+bool s_bOverBudget = false;
+
+// True (and the budget restarts) when no expansion is in progress.
+bool sltStartBudget()
+{
+    const bool outermost = s_vExpansionChain.empty();
+    if (outermost)
+        s_bOverBudget = false;
+    return outermost;
+}
+
+// Room for more bindings in the list of the expansion in progress.
+bool sltRoomFor(const oxVector<sltLayoutEntryBinding*>& bindings, size_t more)
+{
+    if (!s_bOverBudget && bindings.size() + more > sltLayoutInstance::kMaxBindings)
+        s_bOverBudget = true;
+    return !s_bOverBudget;
+}
+
+// After an outermost expansion of definition: false, reported, when it went past the budget.
+bool sltKeptWithinBudget(bool outermost, const sltLayoutDefinition* definition)
+{
+    if (!outermost || !s_bOverBudget)
+        return true;
+    s_bOverBudget = false;
+    OX_ERROR("SIMLAYOUT", "sltLayoutInstance: layout <%s> expands to more than %u bindings; it is refused",
+             definition ? definition->GetFileName().c_str() : "", sltLayoutInstance::kMaxBindings);
+    return false;
+}
+
 bool sltSameID(const sltLayoutEntryBinding* binding, const oxString& id)
 {
     const sltLayoutEntry* entry = binding->GetEntry();
@@ -57,7 +89,7 @@ sltLayoutFactory* sltLayoutInstance::Factory()
 void sltLayoutInstance::BindAndExpand(ceEntity* entity, sltLayoutEntryBinding* binding, sltLayoutEntry* entry,
                                       oxVector<sltLayoutEntryBinding*>& bindings)
 {
-    if (binding->Bind(entity, entry))
+    if (sltRoomFor(bindings, 1) && binding->Bind(entity, entry))
     {
         bindings.push_back(binding);
         const u32 index = (u32)bindings.size() - 1;
@@ -74,23 +106,28 @@ bool sltLayoutInstance::Instantiate(ceEntity* entity, sltLayoutDefinition* defin
     sltLayoutFactory* factory = Factory();
     if (!definition || !factory)
         return definition != nullptr;
+    const bool outermost = sltStartBudget();
     if (!sltEnterExpansion(definition))
         return true;
     // One binding per entry at least: the list grows once instead of by doubling.
-    m_apBindings.reserve(m_apBindings.size() + definition->GetEntries().size());
+    m_apBindings.reserve(m_apBindings.size() + std::min<size_t>(definition->GetEntries().size(), kMaxBindings));
     for (sltLayoutEntry* entry : definition->GetEntries())
         if (sltLayoutEntryBinding* b = factory->CreateBinding(sltELayoutEntryBindingType_BASE))
             BindAndExpand(entity, b, entry, m_apBindings);
     sltLeaveExpansion();
-    return true;
+    if (sltKeptWithinBudget(outermost, definition))
+        return true;
+    ReleaseBindings();
+    return false;
 }
 
 bool sltLayoutInstance::Prepare(sltLayoutDefinition* definition)
 {
     sltLayoutFactory* factory = Factory();
+    const bool outermost = sltStartBudget();
     if (!definition || !factory || !sltEnterExpansion(definition))
         return true;
-    m_apBindings.reserve(m_apBindings.size() + definition->GetEntries().size());
+    m_apBindings.reserve(m_apBindings.size() + std::min<size_t>(definition->GetEntries().size(), kMaxBindings));
     for (sltLayoutEntry* entry : definition->GetEntries())
         if (sltLayoutEntryBinding* b = factory->CreateBinding(sltELayoutEntryBindingType_SUBLAYOUT))
         {
@@ -98,7 +135,10 @@ bool sltLayoutInstance::Prepare(sltLayoutDefinition* definition)
             BindAndExpand(nullptr, b, entry, m_apBindings);
         }
     sltLeaveExpansion();
-    return true;
+    if (sltKeptWithinBudget(outermost, definition))
+        return true;
+    ReleaseBindings();
+    return false;
 }
 
 void sltLayoutInstance::ExpandBinding(ceEntity* entity, oxVector<sltLayoutEntryBinding*>& bindings, const u32& index)
@@ -116,11 +156,15 @@ void sltLayoutInstance::ExpandBinding(ceEntity* entity, oxVector<sltLayoutEntryB
         CloneBindings(*prepared, bindings, index);
     else
         for (sltLayoutEntry* e : sub->GetEntries())
+        {
+            if (s_bOverBudget)
+                break;
             if (sltLayoutEntryBinding* b = factory->CreateBinding(sltELayoutEntryBindingType_SUBLAYOUT))
             {
                 static_cast<sltLayoutEntryBindingSubLayout*>(b)->SetParent(&bindings, index);
                 BindAndExpand(entity, b, e, bindings);
             }
+        }
     sltLeaveExpansion();
 }
 
@@ -128,7 +172,7 @@ void sltLayoutInstance::CloneBindings(const sltLayoutInstance& prepared, oxVecto
                                       const u32& parentIndex)
 {
     sltLayoutFactory* factory = Factory();
-    if (!factory || &prepared.m_apBindings == &bindings)
+    if (!factory || &prepared.m_apBindings == &bindings || !sltRoomFor(bindings, prepared.m_apBindings.size()))
         return;
     for (sltLayoutEntryBinding* s : prepared.m_apBindings)
     {
@@ -171,8 +215,17 @@ void sltLayoutInstance::AddSection(ceEntity* entity, const sltSectionPlacement& 
     m_OwnDefinition.AddEntry(entry);
     if (sltLayoutEntryBinding* b = factory->CreateBinding(sltELayoutEntryBindingType_SECTION))
     {
+        const bool outermost = sltStartBudget();
+        const size_t before = m_apBindings.size();
         static_cast<sltLayoutEntryBindingSection*>(b)->SetSectionIndex(record.m_iSectionIndex);
         BindAndExpand(entity, b, entry, m_apBindings);
+        if (sltKeptWithinBudget(outermost, record.m_Placement.m_pDefinition))
+            return;
+        // The sections placed before stay; none of this one is kept.
+        for (size_t i = before; i < m_apBindings.size(); ++i)
+            if (m_apBindings[i])
+                factory->ReleaseBinding(m_apBindings[i]);
+        m_apBindings.resize(before);
     }
 }
 

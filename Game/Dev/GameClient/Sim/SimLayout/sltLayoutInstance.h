@@ -17,6 +17,10 @@ class sltLayoutInstance
 public:
     // Sub-layouts nested deeper than this are not expanded.
     static constexpr u32 kMaxExpansionDepth = 32;
+    // Budget of one instance, a fixed ceiling: a layout whose sub-layouts share
+    // definitions can name 2^depth paths from a few kilobytes. An expansion that would
+    // hold more bindings is refused: reported with its file, and none of it is kept.
+    static constexpr u32 kMaxBindings = 65536;
 
     sltLayoutInstance() = default;
     sltLayoutInstance(const sltLayoutInstance&) = delete;
@@ -29,9 +33,10 @@ public:
     sltLayoutDefinition& GetOwnDefinition() { return m_OwnDefinition; }
 
     // Cleared, then one binding per entry whose placement is valid, expanded;
-    // false for a null definition.
+    // false for a null definition, and empty and false past kMaxBindings.
     bool Instantiate(ceEntity* entity, sltLayoutDefinition* definition);
-    // Without entity: the bindings a definition keeps to be cloned by its users.
+    // Without entity: the bindings a definition keeps to be cloned by its users
+    // (none and false past kMaxBindings).
     bool Prepare(sltLayoutDefinition* definition);
     bool InstantiateSections(ceEntity* entity, const oxVector<sltSectionPlacement>& records);
     void AddSection(ceEntity* entity, const sltSectionPlacement& record);

@@ -327,6 +327,19 @@ bool scCoResourceAgent::WriteOldFlows(oxStreamIO& stream, cbSave& save, oxVector
     return result;
 }
 
+static_assert((u32)srsESaveTag_RESOURCEAGENT == (u32)scCoResourceAgent::E_COMPONENT_TYPE,
+              "deals find an agent by its component record's kind tag");
+
+bool scCoResourceAgent::HasEarlierIdPrefix(oxStreamIO& stream)
+{
+    // The chunk begins either here or four bytes on. Where the other form's bytes stand,
+    // no chunk can begin: the chunk-size table lists none there, and read as a chunk header
+    // a save id or the agent's first word gives a size below its own field or past the
+    // record (or, with tagged chunks, no tag).
+    return !cbSerializeTag::s_IsChunkAhead(stream, 0, E_CHUNK_VERSION) &&
+           cbSerializeTag::s_IsChunkAhead(stream, E_EARLIER_ID_BYTES, E_CHUNK_VERSION);
+}
+
 bool scCoResourceAgent::Serialize(oxStreamIO& stream, cbSave* save)
 {
     return SerializeAt(stream, save, E_CHUNK_VERSION);
@@ -336,8 +349,15 @@ bool scCoResourceAgent::SerializeAt(oxStreamIO& stream, cbSave* save, u16 writeV
 {
     if (!save)
         return false;
-    // Deals name agents through the save's ids of this class.
-    save->RegisterObject(this, srsESaveTag_RESOURCEAGENT);
+    // The saved form is the chunk alone: the component record before it registered this
+    // agent (kind tag E_COMPONENT_TYPE), which is how deals and the manager's list name it.
+    // Saves of earlier builds repeated that save id before the chunk; such a save is told
+    // apart by where its chunk stands and the id is passed over.
+    if (stream.IsLoading() && HasEarlierIdPrefix(stream))
+    {
+        u32 repeatedId = 0;
+        stream.SerializeU32(repeatedId);
+    }
     cbSerializeTag tag(stream, writeVersion);
     if (!tag.IsValid())
         return false;

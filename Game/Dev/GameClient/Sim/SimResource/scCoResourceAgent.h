@@ -27,6 +27,7 @@ public:
     enum : u16
     {
         E_CHUNK_VERSION = 3,
+        E_EARLIER_ID_BYTES = 4, // the save id that saves of earlier builds wrote before the chunk
     };
     enum : u32
     {
@@ -50,11 +51,14 @@ public:
     // Channel 0: 6 names the resource of the produced flow whose deal holds the path;
     // 18 sets 0x10 and 0x20 for a working building that produces and requires.
     void OnMessage(s32 code, const cmeMessage& message) override;
-    // Version 3; saved flows load into the flows of their name. Chunks older than 2 are
-    // reported and dropped. A damaged chunk is reported and fails.
+    // One chunk of version 3, nothing before it; saved flows load into the flows of their
+    // name. Chunks older than 2 are reported and dropped. A damaged chunk is reported and
+    // fails. The form of earlier builds (the agent's save id, then the chunk) loads too.
     bool Serialize(oxStreamIO& stream, cbSave* save) override;
     // The same written at the given version (below 2: the flows without names).
     bool SerializeAt(oxStreamIO& stream, cbSave* save, u16 writeVersion);
+    // Reading: the bytes at the position are the earlier builds' form.
+    static bool HasEarlierIdPrefix(oxStreamIO& stream);
 
     srsResourceFlow* GetProducedFlowById(u32 id);
     srsResourceFlow* GetRequiredFlowById(u32 id);

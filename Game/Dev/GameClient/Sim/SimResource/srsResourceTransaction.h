@@ -9,10 +9,11 @@ class oxStreamIO;
 class scCoResourceAgent;
 class stPath;
 
-// Class tags under which the objects that deals point at register in saves.
+// Tags under which the objects that deals point at register in saves. A resource agent
+// is registered by its component record alone, whose kind tag is the component's type id.
 enum srsESaveTag : u32
 {
-    srsESaveTag_RESOURCEAGENT = 0x54474152u, // "RAGT": a resource agent component
+    srsESaveTag_RESOURCEAGENT = 24u, // scCoResourceAgent::E_COMPONENT_TYPE
 };
 
 struct srsResourceTransaction

@@ -4,10 +4,12 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "TestSupport/sbSimTestFixture.h"
 #include "TestSupport/tfRecordingLog.h"
 #include "mpIterator.h"
+#include "mpPropertyManager.h"
 #include "mpVariable.h"
 #include "oxXML.h"
 #include "scGoldenSupport.h"
@@ -366,4 +368,28 @@ TEST_F(BudgetSection, VersionZeroChunkHoldsThePropertySet)
     EXPECT_EQ(44, section.GetUpkeepCost());
     EXPECT_EQ(9, section.m_iMaxMonthlyBenefit);
     EXPECT_EQ(0x7FFFFFFF, section.m_iMaxMonthlyDeficit);
+}
+
+TEST_F(BudgetSection, TheCityManagerHarnessSeedReadsAndItsSetsBelongToThePropertyManager)
+{
+    // The harness's first byte picks its reader: 4 reads the rest as a BUDGETAGENT chunk.
+    std::vector<u8> seed;
+    ASSERT_TRUE(tfReadGolden(scGoldenPath("fuzz_citymgr_leak_seed6.bin"), seed));
+    ASSERT_GE(seed.size(), 2u);
+    EXPECT_EQ(4, seed[0] % 6);
+    auto in = std::make_shared<oxStreamBin>();
+    in->CopyFromBuffer(seed.data() + 1, (u32)seed.size() - 1);
+    in->Seek(0, oxStream::E_SEEK_BEGIN);
+    in->SetSerializeMode(oxStreamIO::E_IO_READ);
+    scPsBudgetAgent section;
+    EXPECT_TRUE(section.Serialize(*in));
+    EXPECT_EQ(in->GetSize(), in->Tell());
+    EXPECT_EQ(44, section.GetUpkeepCost());
+    EXPECT_EQ(9, section.m_iMaxMonthlyBenefit);
+    // The set the version-0 chunk is read through is the property manager's, which frees
+    // it when it goes (the harness destroys its manager at exit).
+    mpPropertyManager* manager = mpPropertyManager::s_GetInstance();
+    ASSERT_NE(nullptr, manager);
+    EXPECT_TRUE(manager->IsRegistered(scPsBudgetAgent::s_GetPropertySet()));
+    EXPECT_EQ(0u, m_Log.Count(oxLogType_ERROR));
 }

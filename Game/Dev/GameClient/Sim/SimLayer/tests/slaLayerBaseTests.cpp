@@ -159,33 +159,48 @@ TEST_F(LayerBase, CommonChunkAndOlderOnes)
     ASSERT_TRUE(BasePart(layer, *out, writing));
     tfExpectGolden(Golden("layer_base_v3.bin"), BytesOf(*out));
 
-    // Read back with id 1 a prototype and id 2 another kind of object, then with no
-    // object registered at all: mistagged and unknown ids are dropped.
+    // Read back with id 1 a prototype and id 2 another kind of object, registered before
+    // the chunk or later in the save, then with no object registered at all: entries are
+    // resolved once the save's pointers are, and mistagged and unknown ids are dropped.
     const std::vector<u8> golden = ReadGoldenBytes("layer_base_v3.bin");
     int other = 0;
+    enum class Registered
+    {
+        BEFORE,
+        LATER,
+        NEVER
+    };
     struct Reading
     {
-        bool registered;
+        Registered registered;
         size_t kept;
         size_t errors;
     };
-    for (const Reading& r : {Reading{true, 1, 1}, Reading{false, 0, 0}})
+    for (const Reading& r :
+         {Reading{Registered::BEFORE, 1, 1}, Reading{Registered::LATER, 1, 1}, Reading{Registered::NEVER, 0, 0}})
     {
-        SCOPED_TRACE(r.registered);
+        SCOPED_TRACE((int)r.registered);
         tfRecordingLog log;
         cbSave reading(E_SAVE_VERSION, 0);
-        if (r.registered)
-        {
-            u32 ids[2] = {1, 2};
+        u32 ids[2] = {1, 2};
+        const auto registerBoth = [&] {
             reading.SetStream(ReaderOf(ids, sizeof(ids)));
             reading.RegisterObject(first, ceSaveTag::E_PROTOTYPE);
             reading.RegisterObject(&other, 0x1234u);
-        }
+        };
+        if (r.registered == Registered::BEFORE)
+            registerBoth();
         auto in = ReaderOf(golden.data(), (u32)golden.size());
         reading.SetStream(in);
         slaLayerSoilMap read;
         ASSERT_TRUE(BasePart(read, *in, reading));
+        EXPECT_EQ(in->GetSize(), in->Tell());
         EXPECT_FALSE(read.IsEnabled());
+        EXPECT_EQ(r.registered == Registered::BEFORE ? 0u : 2u, reading.GetPendingCount());
+        if (r.registered == Registered::LATER)
+            registerBoth();
+        reading.ResolvePointers(true);
+        read.DropUnresolvedShapedPrototypes();
         ASSERT_EQ(r.kept, read.GetShapedPrototypes().size());
         if (r.kept)
         {
@@ -193,7 +208,6 @@ TEST_F(LayerBase, CommonChunkAndOlderOnes)
         }
         EXPECT_EQ(0u, reading.GetPendingCount());
         EXPECT_EQ(r.errors, log.Count(oxLogType_ERROR));
-        EXPECT_EQ(in->GetSize(), in->Tell());
     }
 
     // Version 2 (flag, no list) and version 1 (a byte that always means enabled).

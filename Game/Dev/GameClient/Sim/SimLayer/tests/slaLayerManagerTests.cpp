@@ -3,6 +3,10 @@
 // manager's.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -284,6 +288,10 @@ TEST_F(LayerManager, ComponentsFileTheirShapes)
     m_pLayers->OnNotify(slaLayerManager::E_NOTIFY_NEW_SCENE_MADE, 0, nullptr);
     ASSERT_EQ(1u, noise->GetShapedPrototypes().size());
     EXPECT_EQ(prototype, noise->GetShapedPrototypes()[0]);
+    // Once a load has resolved its pointers, the saved ids that named nothing go.
+    noise->GetShapedPrototypes() = {nullptr, prototype, nullptr};
+    m_pLayers->OnNotify(slaLayerManager::E_NOTIFY_POINTERS_RESOLVED, 0, nullptr);
+    EXPECT_EQ((oxVector<ceEntityPrototype*>{prototype}), noise->GetShapedPrototypes());
 
     m_pEntities->DisableEntity(entity); // its components leave their managers
     EXPECT_EQ(0.0f, noise->GetValueAt(P3f(100.0f, 100.0f, 0.0f)));
@@ -359,4 +367,71 @@ TEST_F(LayerManager, ChunksOfTheManagers)
     // The refusal, and Relief's missing texture at each of the two re-initialisations.
     EXPECT_EQ(3u, log.Count(oxLogType_ERROR));
     EXPECT_TRUE(log.Has(oxLogType_ERROR, "Layer manager: 100000 layers run past the end of the chunk"));
+}
+
+namespace
+{
+class LayerFileBudget : public slaShapeTest
+{
+protected:
+    // A layers file of that many ARRAY layers of the default 1024 x 1024 grid, and one of
+    // extra x 1 cells when extra is not 0.
+    static std::string ArrayFile(u32 defaultGrids, u32 extra)
+    {
+        std::string text = "<Layers>";
+        for (u32 i = 0; i < defaultGrids; ++i)
+            text += "<Layer>Grid" + std::to_string(i) +
+                    "<Type>ARRAY</Type><Display><RenderToTexture>0"
+                    "</RenderToTexture></Display></Layer>";
+        if (extra)
+            text += "<Layer>Extra<Type>ARRAY</Type><Display><Width>" + std::to_string(extra) +
+                    "</Width><Height>1</Height></Display></Layer>";
+        return text + "</Layers>";
+    }
+};
+} // namespace
+
+TEST_F(LayerFileBudget, TheGridsOfAFileAreBoundedTogether)
+{
+    static_assert(slaLayerManager::E_MAX_FILE_CELLS == 32u * 1024u * 1024u, "32 default grids fill the budget");
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("layer_budget_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const struct
+    {
+        const char* what;
+        std::string text; // empty: the shipped file
+        u32 layers;       // kept
+        u64 refusedCells; // 0: no refusal
+    } cases[] = {
+        {"the shipped file", "", 11, 0},
+        {"32 default grids, the budget", ArrayFile(32, 0), 32, 0},
+        {"one cell past it", ArrayFile(32, 1), 0, (32ull << 20) + 1},
+        {"hundreds of default grids", ArrayFile(300, 0), 0, 300ull << 20},
+    };
+    for (const auto& c : cases)
+    {
+        std::string path = "Data/Config/Layers.cfg";
+        if (!c.text.empty())
+        {
+            path = (folder / "Layers.cfg").string();
+            std::ofstream(path) << c.text;
+        }
+        m_pLayers->Stop();
+        m_pLayers->SetConfigFile(path.c_str());
+        tfRecordingLog log;
+        cmIgniteContext context;
+        EXPECT_EQ(c.refusedCells == 0, m_pLayers->Ignite(context)) << c.what;
+        EXPECT_EQ(c.layers, m_pLayers->GetLayerCount()) << c.what;
+        const std::string error = "Layers file <" + path + ">: its grids hold " + std::to_string(c.refusedCells) +
+                                  " cells, above the budget of 33554432; none of its layers is kept";
+        EXPECT_EQ(c.refusedCells ? 1u : 0u, log.Count(oxLogType_ERROR, error.c_str())) << c.what;
+        // The shipped file loads as it always did (made files lack the transport layers).
+        if (c.text.empty())
+        {
+            EXPECT_EQ(0u, log.Count(oxLogType_ERROR)) << c.what;
+        }
+    }
+    m_pLayers->Stop();
+    std::filesystem::remove_all(folder);
 }

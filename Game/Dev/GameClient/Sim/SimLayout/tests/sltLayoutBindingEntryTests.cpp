@@ -158,6 +158,138 @@ TEST_F(LayoutBindingSubLayout, DeepNestingStopsAtThirtyTwoLevels)
     EXPECT_EQ(1u, m_Log.Count(oxLogType_ERROR));
 }
 
+// Sub-layouts that share definitions: a top layout of `tops` entries, each including a
+// middle layout of 255 entries that each include an empty leaf. Every top entry expands
+// to 256 bindings, so 256 of them fill the instance's budget exactly.
+struct SharedSubLayouts
+{
+    SharedSubLayouts(sltLayoutManager& layouts, u32 tops, bool extraDummy, bool prepared)
+    {
+        top.SetFileName("data/design/layout/shared_top.layout");
+        const auto include = [&](sltLayoutDefinition& from, sltLayoutDefinition& to, u32 count) {
+            for (u32 i = 0; i < count; ++i)
+            {
+                auto* entry = static_cast<sltLayoutEntrySubLayout*>(layouts.CreateEntry(sltELayoutEntryType_SUBLAYOUT));
+                entry->SetIncludedDefinition(&to);
+                from.AddEntry(entry);
+            }
+        };
+        include(middle, leaf, 255);
+        include(top, middle, tops);
+        if (extraDummy)
+            top.AddEntry(layouts.CreateEntry(sltELayoutEntryType_DUMMY));
+        // With a prepared middle, the top's expansion clones it instead of expanding it.
+        if (prepared)
+            middle.ComputeBounds();
+    }
+    sltLayoutDefinition leaf, middle, top;
+};
+
+TEST_F(LayoutBindingSubLayout, AnInstanceHoldsAtMostItsBudgetOfBindings)
+{
+    static_assert(sltLayoutInstance::kMaxBindings == 256 * 256, "the fixture fills the budget exactly");
+    const struct
+    {
+        const char* what;
+        bool extraDummy;
+        bool prepared;
+        bool kept;
+    } cases[] = {
+        {"at the budget, expanded", false, false, true},
+        {"at the budget, from the prepared middle", false, true, true},
+        {"one past it, expanded", true, false, false},
+        {"one past it, from the prepared middle", true, true, false},
+    };
+    for (const auto& c : cases)
+    {
+        m_Log.m_Records.clear();
+        SharedSubLayouts layouts(*m_pLayouts, 256, c.extraDummy, c.prepared);
+        ASSERT_EQ(c.prepared, layouts.middle.GetPreparedInstance() != nullptr) << c.what;
+        sltLayoutInstance instance;
+        EXPECT_EQ(c.kept, instance.Instantiate(nullptr, &layouts.top)) << c.what;
+        EXPECT_EQ(c.kept ? sltLayoutInstance::kMaxBindings : 0u, instance.GetBindings().size()) << c.what;
+        // A prepared instance keeps the same budget.
+        sltLayoutInstance prepared;
+        EXPECT_EQ(c.kept, prepared.Prepare(&layouts.top)) << c.what;
+        EXPECT_EQ(c.kept ? sltLayoutInstance::kMaxBindings : 0u, prepared.GetBindings().size()) << c.what;
+        EXPECT_EQ(c.kept ? 0u : 2u,
+                  m_Log.Count(oxLogType_ERROR, "sltLayoutInstance: layout <data/design/layout/shared_top.layout> "
+                                               "expands to more than 65536 bindings; it is refused"))
+            << c.what;
+        // A refusal does not linger: a small layout expands afterwards.
+        sltLayoutInstance small;
+        EXPECT_TRUE(small.Instantiate(nullptr, &layouts.middle)) << c.what;
+        EXPECT_EQ(255u, small.GetBindings().size()) << c.what;
+    }
+}
+
+TEST_F(LayoutBindingSubLayout, TagsOfSharedSubLayoutsAreGatheredOncePerDefinitionAtItsLeastDepth)
+{
+    const auto include = [&](sltLayoutDefinition& from, sltLayoutDefinition& to) {
+        auto* entry = static_cast<sltLayoutEntrySubLayout*>(m_pLayouts->CreateEntry(sltELayoutEntryType_SUBLAYOUT));
+        entry->SetIncludedDefinition(&to);
+        from.AddEntry(entry);
+    };
+    const auto levels = [](size_t count) {
+        std::vector<std::unique_ptr<sltLayoutDefinition>> made(count);
+        for (auto& level : made)
+            level = std::make_unique<sltLayoutDefinition>();
+        return made;
+    };
+    const auto tagLast = [&](sltLayoutDefinition& definition) {
+        sltLayoutEntry* shop = m_pLayouts->CreateEntry(sltELayoutEntryType_DUMMY);
+        shop->SetTagsText("Shop");
+        definition.AddEntry(shop);
+    };
+    // Twenty levels, each naming the next twice: a million paths, twenty-one definitions.
+    auto wide = levels(21);
+    for (size_t i = 0; i + 1 < wide.size(); ++i)
+    {
+        include(*wide[i], *wide[i + 1]);
+        include(*wide[i], *wide[i + 1]);
+    }
+    tagLast(*wide.back());
+    wide.front()->CollectTags();
+    EXPECT_STREQ("Shop", wide.front()->GetAllTags().GetTagsText().c_str());
+    // A chain of forty whose 31st level the first also names: reached first down the
+    // chain at depth 31, where the rest is too deep, it is gathered from depth 2.
+    auto deep = levels(40);
+    for (size_t i = 0; i + 1 < deep.size(); ++i)
+        include(*deep[i], *deep[i + 1]);
+    include(*deep[0], *deep[30]);
+    tagLast(*deep.back());
+    deep.front()->CollectTags();
+    EXPECT_STREQ("Shop", deep.front()->GetAllTags().GetTagsText().c_str());
+    // Without the short way the tag is below the depth limit.
+    deep[1]->CollectTags();
+    EXPECT_STREQ("", deep[1]->GetAllTags().GetTagsText().c_str());
+}
+
+TEST_F(LayoutBindingSubLayout, ALayoutNamingItsSubLayoutsAlongAMillionPathsIsRefusedByName)
+{
+    // Each of its files names the next one twice, twenty deep.
+    sltLayoutFileFolder folder;
+    const std::filesystem::path source = tfGoldenPath("SimLayout", "layout_subdag_d20");
+    std::filesystem::copy(source, folder.m_Root, std::filesystem::copy_options::recursive);
+    sltLayoutDefinition* top = m_pLayouts->GetLayout("input.layout");
+    ASSERT_NE(nullptr, top);
+    EXPECT_EQ(2u, top->GetEntries().size());
+    EXPECT_EQ(1u, m_Log.Count(oxLogType_ERROR, "sltLayoutInstance: layout <input.layout> expands to more than "
+                                               "65536 bindings; it is refused"));
+    EXPECT_EQ(nullptr, top->GetPreparedInstance());
+    sltLayoutInstance instance;
+    EXPECT_FALSE(instance.Instantiate(nullptr, top));
+    EXPECT_TRUE(instance.GetBindings().empty());
+    EXPECT_EQ(2u, m_Log.Count(oxLogType_ERROR, "sltLayoutInstance: layout <input.layout> expands to more than "
+                                               "65536 bindings; it is refused"));
+    // The deepest levels are small enough to be kept whole.
+    sltLayoutDefinition* deep = m_pLayouts->GetLayout("data/fuzz/l10.layout");
+    ASSERT_NE(nullptr, deep);
+    sltLayoutInstance kept;
+    EXPECT_TRUE(kept.Instantiate(nullptr, deep));
+    EXPECT_EQ(3u * 1024u - 2u, kept.GetBindings().size());
+}
+
 class LayoutBindingDecorations : public sltLayoutFileWorld
 {};
 

@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "TestSupport/tfGolden.h"
+#include "ceSaveTag.h"
 #include "cmeMessage.h"
 #include "mpBaseVariable.h"
 #include "mpProperty.h"
@@ -162,10 +164,9 @@ TEST_F(ResourceAgentTest, NoSectionSavesTheReservedWordAndTwoZeroCounts)
     scCoResourceAgent* agent = NewAgent(none);
     EXPECT_EQ(agent->GetPrototype(), nullptr);
     EXPECT_TRUE(agent->GetProducedFlows().empty());
+    // The chunk alone: its version and size, then the reserved word and the two counts.
     const std::vector<u8> bytes = Save(agent);
-    ASSERT_GE(bytes.size(), 12u);
-    const std::vector<u8> tail(bytes.end() - 12, bytes.end());
-    EXPECT_EQ(tail, (std::vector<u8>{0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(bytes, (std::vector<u8>{3, 0, 0, 15, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0}));
     EXPECT_TRUE(Load(NewAgent(none), bytes));
 }
 
@@ -183,53 +184,214 @@ TEST_F(ResourceAgentTest, OldVersionReportsAndKeepsThePrototypeFlows)
     EXPECT_EQ(Stocks(agent->GetProducedFlows()), (std::vector<u32>{5}));
 }
 
-TEST_F(ResourceAgentTest, GoldenChunksOfEachVersion)
+// The agent's saved form is its chunk alone, inside the component record that registers it.
+// The goldens are laid out from the chunk layouts by resource_agent_goldens.py; the
+// "_earlier_id" files are what earlier builds wrote (the client's registration, the agent's
+// save id again, then the chunk) and must keep loading.
+class ResourceAgentRecordTest : public ResourceAgentTest
 {
-    scCoResourceAgent* producer = NewAgent(Building{{{"food", 5}, {"goods", 3}}, {}});
-    scCoResourceAgent* client = NewAgent(Building{{}, {{"food", 9}}});
-    Deal(producer, 0, client, 0, 2);
-    // The client registers in the save before the producer, as another agent of the city.
-    const auto write = [&](scCoResourceAgent* agent, u16 version) {
-        auto out = NewWriter();
-        cbSave save(E_SAVE_VERSION, 0);
-        save.SetStream(out);
-        save.RegisterObject(client, srsESaveTag_RESOURCEAGENT);
-        EXPECT_TRUE(agent->SerializeAt(*out, &save, version));
-        return BytesOf(*out);
-    };
-    for (u16 version = scCoResourceAgent::E_CHUNK_VERSION + 1; version-- > 1;)
+protected:
+    void SetUp() override
     {
-        const std::string file = "resource_agent_v" + std::to_string(version) + ".bin";
-        tfExpectGolden(tfGoldenPath("SimResource", file.c_str()), write(producer, version));
-        std::vector<u8> bytes;
-        ASSERT_TRUE(tfReadGolden(tfGoldenPath("SimResource", file.c_str()), bytes)) << file;
-        scCoResourceAgent* agent = NewAgent(Building{{{"food", 5}, {"goods", 3}}, {}});
-        auto in = ReaderOf(bytes.data(), (u32)bytes.size());
-        cbSave save(E_SAVE_VERSION, 0);
-        save.SetStream(in);
-        save.RegisterObject(client, srsESaveTag_RESOURCEAGENT);
-        EXPECT_TRUE(agent->Serialize(*in, &save)) << file;
-        EXPECT_EQ(in->Tell(), in->GetSize()) << file;
-        EXPECT_TRUE(save.ResolvePointers(true)) << file;
-        agent->PostLoad(&save);
-        const bool kept = version >= 2;
-        EXPECT_EQ(Stocks(agent->GetProducedFlows()), (std::vector<u32>{kept ? 3u : 5u, 3})) << file;
-        ASSERT_EQ(agent->GetProducedFlows()[0].m_vTransactions.size(), kept ? 1u : 0u) << file;
-        if (kept)
+        ResourceAgentTest::SetUp();
+        m_pProducer = NewAgent(Producer());
+        m_pClient = NewAgent(Building{{}, {{"food", 9}}});
+        Deal(m_pProducer, 0, m_pClient, 0, 2);
+    }
+    void TearDown() override
+    {
+        cbSave::s_SetChunkSizeState(nullptr, nullptr);
+        ResourceAgentTest::TearDown();
+    }
+    static Building Producer() { return Building{{{"food", 5}, {"goods", 3}}, {}}; }
+
+    // The client registers first (save id 1); then the agent's component record, as the
+    // entity save writes it: from save version 22 a chunk of version 0 around the agent's
+    // save id, its flags and its form. earlierId: the form of earlier builds.
+    std::vector<u8> WriteRecord(scCoResourceAgent* agent, u16 version, bool earlierId = false)
+    {
+        auto out = NewWriter();
+        if (m_pTable)
+            cbSave::s_SetChunkSizeState(m_pTable, [out] { return out->Tell(); });
+        cbSave save(m_iSaveVersion, 0);
+        save.SetStream(out);
+        save.RegisterObject(m_pClient, srsESaveTag_RESOURCEAGENT);
         {
-            EXPECT_EQ(agent->GetProducedFlows()[0].m_vTransactions[0].m_pContact, client) << file;
-            EXPECT_EQ(agent->GetProducedFlows()[0].m_vTransactions[0].m_uQuantity, 2u) << file;
-            EXPECT_EQ(write(agent, version), bytes) << file;
+            // The entity's chunk around its components, another component's word after.
+            std::unique_ptr<cbSerializeTag> entity;
+            if (m_bInEntity)
+                entity = std::make_unique<cbSerializeTag>(*out, 0);
+            std::unique_ptr<cbSerializeTag> record;
+            if (m_iSaveVersion > 21)
+                record = std::make_unique<cbSerializeTag>(*out, 0);
+            save.RegisterObject(agent, ceSaveTag::E_COMPONENT, scCoResourceAgent::E_COMPONENT_TYPE);
+            u32 flags = agent->GetFlags();
+            out->SerializeU32(flags);
+            if (earlierId)
+                save.RegisterObject(agent, srsESaveTag_RESOURCEAGENT);
+            EXPECT_TRUE(agent->SerializeAt(*out, &save, version));
+            record.reset();
+            u32 next = kNextComponentWord;
+            if (m_bInEntity)
+                out->SerializeU32(next);
+        }
+        return BytesOf(*out);
+    }
+    // Loads a record through the component's own record reader.
+    bool ReadRecord(scCoResourceAgent* agent, const std::vector<u8>& bytes)
+    {
+        auto in = ReaderOf(bytes.data(), (u32)bytes.size());
+        if (m_pTable)
+            cbSave::s_SetChunkSizeState(m_pTable, [in] { return in->Tell(); });
+        cbSave save(m_iSaveVersion, 0);
+        save.SetStream(in);
+        save.RegisterObject(m_pClient, srsESaveTag_RESOURCEAGENT);
+        bool read = false;
+        {
+            std::unique_ptr<cbSerializeTag> entity;
+            if (m_bInEntity)
+                entity = std::make_unique<cbSerializeTag>(*in, 0);
+            read = agent->SerializeChunk(*in, &save);
+            u32 next = 0;
+            if (m_bInEntity)
+            {
+                EXPECT_TRUE(in->SerializeU32(next) == 1 && next == kNextComponentWord);
+            }
+        }
+        EXPECT_EQ(in->Tell(), in->GetSize());
+        EXPECT_TRUE(save.ResolvePointers(true));
+        agent->PostLoad(&save);
+        return read;
+    }
+    // A version-37 record (inline sizes) around a form: client id 1, then agent id 2.
+    std::vector<u8> RecordAround(const std::vector<u8>& form) const
+    {
+        const u32 size = 3 + 8 + (u32)form.size();
+        std::vector<u8> bytes = {1, 0, 0, 0, 0, (u8)(size >> 16), (u8)(size >> 8), (u8)size, 2, 0, 0, 0};
+        const u32 flags = m_pProducer->GetFlags();
+        for (u32 i = 0; i < 4; ++i)
+            bytes.push_back((u8)(flags >> (8 * i)));
+        bytes.insert(bytes.end(), form.begin(), form.end());
+        return bytes;
+    }
+    // The state the fixture's producer was saved with, when the version keeps it.
+    void ExpectProducerState(scCoResourceAgent* agent, bool kept, const std::string& what)
+    {
+        EXPECT_EQ(Stocks(agent->GetProducedFlows()), (std::vector<u32>{kept ? 3u : 5u, 3})) << what;
+        ASSERT_EQ(agent->GetProducedFlows()[0].m_vTransactions.size(), kept ? 1u : 0u) << what;
+        if (!kept)
+            return;
+        const srsResourceTransaction& deal = agent->GetProducedFlows()[0].m_vTransactions[0];
+        EXPECT_EQ(deal.m_pContact, m_pClient) << what;
+        EXPECT_EQ(deal.m_uQuantity, 2u) << what;
+        EXPECT_EQ(deal.m_iPrice, 10) << what;
+        EXPECT_EQ(agent->GetProducedFlows()[0].GetNbWanted(), 2u) << what;
+    }
+
+    static constexpr u32 kNextComponentWord = 0x5A5A5A5Au;
+    scCoResourceAgent* m_pProducer = nullptr;
+    scCoResourceAgent* m_pClient = nullptr;
+    bool m_bInEntity = false;
+    s32 m_iSaveVersion = E_SAVE_VERSION;
+    cbChunkSizeMap* m_pTable = nullptr;
+};
+
+TEST_F(ResourceAgentRecordTest, GoldensOfEachVersionLoadAndWriteBackByteForByte)
+{
+    u32 versionOneReports = 0;
+    for (u16 version = 1; version <= scCoResourceAgent::E_CHUNK_VERSION; ++version)
+    {
+        const std::string part = "resource_agent_v" + std::to_string(version) + ".bin";
+        std::vector<u8> form;
+        ASSERT_TRUE(tfReadGolden(tfGoldenPath("SimResource", part.c_str()), form)) << part;
+        // The writer gives the laid-out form and nothing else around it.
+        EXPECT_EQ(WriteRecord(m_pProducer, version), RecordAround(form)) << part;
+        if (version == scCoResourceAgent::E_CHUNK_VERSION)
+        {
+            auto out = NewWriter();
+            cbSave save(E_SAVE_VERSION, 0);
+            save.SetStream(out);
+            save.RegisterObject(m_pClient, srsESaveTag_RESOURCEAGENT);
+            ASSERT_TRUE(m_pProducer->SerializeChunk(*out, &save));
+            EXPECT_EQ(BytesOf(*out), RecordAround(form)) << "the component's own record";
+        }
+
+        const std::string earlier = "resource_agent_v" + std::to_string(version) + "_earlier_id.bin";
+        std::vector<u8> earlierFile;
+        ASSERT_TRUE(tfReadGolden(tfGoldenPath("SimResource", earlier.c_str()), earlierFile)) << earlier;
+        ASSERT_GT(earlierFile.size(), 4u);
+        // Past the client's registration: the agent's id again, then the chunk.
+        const std::vector<u8> earlierForm(earlierFile.begin() + 4, earlierFile.end());
+        EXPECT_EQ(RecordAround(earlierForm), WriteRecord(m_pProducer, version, true)) << earlier;
+
+        const bool kept = version >= 2;
+        for (const auto& [what, record] :
+             {std::make_pair(part, RecordAround(form)), std::make_pair(earlier, RecordAround(earlierForm))})
+        {
+            scCoResourceAgent* agent = NewAgent(Producer());
+            EXPECT_TRUE(ReadRecord(agent, record)) << what;
+            ExpectProducerState(agent, kept, what);
+            versionOneReports += kept ? 0 : 1;
+            // Read, then written again: the laid-out form, for an earlier build's save too.
+            if (kept)
+            {
+                EXPECT_EQ(WriteRecord(agent, version), RecordAround(form)) << what;
+            }
         }
     }
-    EXPECT_EQ(m_Log.Count(oxLogType_ERROR), 1u); // the version-1 report
+    EXPECT_EQ(
+        m_Log.Count(oxLogType_ERROR, "scCoResourceAgent::Serialize: too old save version! resources info are lost!"),
+        versionOneReports);
+    EXPECT_EQ(m_Log.Count(oxLogType_ERROR), versionOneReports);
+}
+
+TEST_F(ResourceAgentRecordTest, TheEarlierFormIsToldApartInEveryChunkLayout)
+{
+    cbChunkSizeMap table;
+    const struct
+    {
+        const char* what;
+        u32 chunkFileVersion;
+        s32 saveVersion;
+        bool table;
+    } cases[] = {
+        {"inline sizes inside the record", 21, 37, false},
+        {"sizes in the chunk-size table", 37, 37, true},
+        {"tagged chunks, no record chunk", 20, 20, false},
+        {"inline sizes, no record chunk", 21, 21, false},
+    };
+    for (const auto& c : cases)
+        for (const bool inEntity : {false, true})
+        {
+            cbSave::s_uCurrentVersion = c.chunkFileVersion;
+            m_iSaveVersion = c.saveVersion;
+            m_pTable = c.table ? &table : nullptr;
+            m_bInEntity = inEntity;
+            for (const bool earlierId : {false, true})
+                for (u16 version = 2; version <= scCoResourceAgent::E_CHUNK_VERSION; ++version)
+                {
+                    const std::string what = std::string(c.what) + (inEntity ? ", inside an entity" : "") +
+                                             (earlierId ? ", earlier form" : "") + ", version " +
+                                             std::to_string(version);
+                    table.clear();
+                    const std::vector<u8> written = WriteRecord(m_pProducer, version, earlierId);
+                    scCoResourceAgent* agent = NewAgent(Producer());
+                    EXPECT_TRUE(ReadRecord(agent, written)) << what;
+                    ExpectProducerState(agent, true, what);
+                    table.clear();
+                    const std::vector<u8> again = WriteRecord(agent, version);
+                    table.clear();
+                    EXPECT_EQ(again, WriteRecord(m_pProducer, version)) << what;
+                }
+        }
+    EXPECT_EQ(m_Log.CountTypes(oxLogType_ERROR | oxLogType_ASSERT), 0u);
 }
 
 TEST_F(ResourceAgentTest, DamagedChunkFails)
 {
     scCoResourceAgent* source = NewAgent(Building{{{"food", 5}}, {}});
     std::vector<u8> bytes = Save(source);
-    // The produced count follows the reserved word, after the registration and the chunk header.
+    // The produced count follows the reserved word, right after the chunk header.
     const std::vector<u8> reserved = {0xFF, 0xFF, 0xFF, 0xFF};
     auto at = std::search(bytes.begin(), bytes.end(), reserved.begin(), reserved.end());
     ASSERT_NE(at, bytes.end());
