@@ -1,7 +1,7 @@
 #pragma once
 // What the budget agents and the budget manager read of, and ask of, owners whose
 // classes live elsewhere, in one record: the job provider's workers and jobs, the
-// resource agent's flows, the construction state, the companies. Each owner fills
+// resource agent's flows, the construction state. Each owner fills
 // its entry where it provides the figure; tests fill the entries they need. An
 // empty entry answers as its comment says (the "without one" rules).
 #include <utility>
@@ -21,8 +21,6 @@ struct scBudgetAgentReads
     typedef void (*DeteriorationFn)(ceEntity* entity, s32 state);
     typedef bool (*EntityActionFn)(ceEntity* entity);
     typedef bool (*ProductionFn)(ceEntity* entity, const oxFixedString& resource, u32& number);
-    typedef bool (*CompanyMembersFn)(ceComponent* company, oxVector<ceEntity*>& members);
-    typedef ceComponent* (*CompanyOfAgentFn)(ceComponent* companyAgent);
     typedef bool (*ProblemCountsFn)(ceEntity* entity, u32& overProduced, u32& underSupplied, u32& flagged);
     typedef s32 (*ConstructionStateFn)(ceEntity* entity);
     // (resource name, city health of its type) of each flow, in flow order.
@@ -47,11 +45,6 @@ struct scBudgetAgentReads
     // ResourceNumber of the first production entry of that resource in the entity's
     // RESOURCEAGENT section; false without a resource agent or entry. Empty: false.
     ProductionFn m_pfnProductionOf = nullptr;
-    // The member entities of a company component's company, in order; false when the
-    // component has no company. Empty: false.
-    CompanyMembersFn m_pfnCompanyMembers = nullptr;
-    // The company component of a company agent's company, or null. Empty: null.
-    CompanyOfAgentFn m_pfnCompanyOfAgent = nullptr;
     // The resource problems of the entity's resource agent: its produced flows of heavily
     // over-produced types, its required flows of heavily under-produced types and its
     // flows with the problem flag; false without a resource agent. Empty: false.
@@ -90,14 +83,6 @@ struct scBudgetAgentReads
     bool GetProductionOf(ceEntity* entity, const oxFixedString& resource, u32& number) const
     {
         return m_pfnProductionOf && m_pfnProductionOf(entity, resource, number);
-    }
-    bool GetCompanyMembers(ceComponent* company, oxVector<ceEntity*>& members) const
-    {
-        return m_pfnCompanyMembers && m_pfnCompanyMembers(company, members);
-    }
-    ceComponent* GetCompanyOfAgent(ceComponent* companyAgent) const
-    {
-        return m_pfnCompanyOfAgent ? m_pfnCompanyOfAgent(companyAgent) : nullptr;
     }
 
     s32 GetConstructionState(ceEntity* entity) const

@@ -10,6 +10,7 @@
 #include "pesSimParams.h"
 #include "sbEPrototypeSection.h"
 #include "scBudgetAccount.h"
+#include "sgmCompany.h"
 #include "scBudgetAgentReads.h"
 #include "scBudgetManager.h"
 #include "scCityAccount.h"
@@ -244,7 +245,7 @@ scCoBudgetAgent* scBudgetManager::GetMainCoBudgetAgentInCompany(ceComponent* com
     if (!company)
         return nullptr;
     oxVector<ceEntity*> members;
-    if (!scBudgetAgentReads::s_Get().GetCompanyMembers(company, members))
+    if (!sgmCompany::s_GetMemberEntities(company, members))
     {
         OX_ERROR(kStepsModule, "scBudgetManager::GetMainCoBudgetAgentInCompany: coCompany with no sgmCompany*");
         return nullptr;
@@ -268,7 +269,7 @@ ceEntity* scBudgetManager::GetCompanyBudgetAgentEntity(ceEntity* entity) const
     ceComponent* company = entity->GetComponent(E_COMPANY_COMPONENT);
     if (!company && entity->GetComponent(scCoBudgetAgent::E_COMPONENT_TYPE))
         if (ceComponent* companyAgent = entity->GetComponent(E_COMPANY_AGENT_COMPONENT))
-            company = scBudgetAgentReads::s_Get().GetCompanyOfAgent(companyAgent);
+            company = sgmCompany::s_GetCoCompanyOfAgent(companyAgent);
     if (!company)
         return nullptr;
     scCoBudgetAgent* agent = GetMainCoBudgetAgentInCompany(company);

@@ -101,6 +101,19 @@ private:
     template <u32... Ids>
     static void s_AddRentProperties(mpPropertySet<scCityAccount>& set);
     void EnsureRichnessLineNames(u32 count);
+    // The richness levels of the culture manager, the game's four without cultures.
+    static u32 s_GetRichnessLevelCount();
+    // True with the owner; without it an Error, once per account and owner.
+    bool HasOwner(const void* owner, u32 ownerBit, const char* what);
+    enum : u32
+    {
+        E_OWNER_CULTURES = 1u << 0,
+        E_OWNER_HISTORY = 1u << 1,
+        E_OWNER_ROADS = 1u << 2,
+        E_OWNER_ROUTES = 1u << 3,
+        E_OWNER_CONSTRUCTION = 1u << 4,
+    };
+    u32 m_uMissingOwnersReported = 0;
 
     oxVector<scAllowedLoanProto> m_vAllowedLoans;
     CashFlowSignalType m_CashFlowSignal;

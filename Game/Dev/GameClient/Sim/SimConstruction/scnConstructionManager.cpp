@@ -19,8 +19,8 @@
 #include "oxStreamIO.h"
 #include "sbCoEntityPosition.h"
 #include "sbSimMessenger.h"
+#include "sgmCompany.h"
 #include "scBudgetAgentReads.h"
-#include "scCityAccountReads.h"
 #include "scCoBudgetAgent.h"
 #include "scPsBudgetAgent.h"
 #include "scTimeManager.h"
@@ -96,16 +96,10 @@ bool DestroyZoneBuilding(ceEntity* entity)
     if (!construction || !construction->IsFromZoneConstruction())
         return false;
     if (ceComponent* agent = entity->GetComponent(kCompanyAgentComponent))
-        if (scBudgetAgentReads::s_Get().GetCompanyOfAgent(agent))
+        if (sgmCompany::s_GetCompanyOfAgent(agent))
             return false;
     construction->SetState(scnEConstructionState_DESTROYING);
     return true;
-}
-
-f64 ZoneUpkeep()
-{
-    const scnConstructionManager* manager = scnConstructionManager::s_FindInstance();
-    return manager ? manager->GetEmptyZacPlotsUpkeep() : 0.0;
 }
 
 bool MoveToPrototype(ceEntity* entity, ceEntityPrototype* prototype)
@@ -129,9 +123,6 @@ bool scnConstructionManager::Init()
         budget.m_pfnDestroyZoneBuilding = &DestroyZoneBuilding;
     if (!budget.m_pfnConstructionState)
         budget.m_pfnConstructionState = &ConstructionStateOf;
-    scCityAccountReads& account = scCityAccountReads::s_Get();
-    if (!account.m_pfnZoneUpkeep)
-        account.m_pfnZoneUpkeep = &ZoneUpkeep;
     return result;
 }
 
@@ -144,9 +135,6 @@ bool scnConstructionManager::Exit()
         budget.m_pfnDestroyZoneBuilding = nullptr;
     if (budget.m_pfnConstructionState == &ConstructionStateOf)
         budget.m_pfnConstructionState = nullptr;
-    scCityAccountReads& account = scCityAccountReads::s_Get();
-    if (account.m_pfnZoneUpkeep == &ZoneUpkeep)
-        account.m_pfnZoneUpkeep = nullptr;
     return ceComponentManager::Exit();
 }
 

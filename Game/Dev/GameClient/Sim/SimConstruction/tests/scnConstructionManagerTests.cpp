@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "scBudgetAgentReads.h"
 #include "scnConstructionTestSupport.h"
 
 using ConstructionManager = scnConstructionTest;
