@@ -47,7 +47,7 @@ void scBudgetManager::UpdateAccountLines()
             account->UpdateLines();
     if (m_pCityAccount)
         for (scBudgetAccount* account : m_vBudgetAccounts)
-            m_pCityAccount->AddAccountLines(account);
+            m_pCityAccount->CheckBankruptcy(account);
     for (scBudgetAccount* account : m_vBudgetAccounts)
         account->UpdateDebtLine();
     if (m_pCityAccount)
@@ -92,7 +92,7 @@ void scBudgetManager::ResetSimulation()
     for (scBudgetAccount* account : m_vBudgetAccounts)
         account->LoadProto();
     if (m_pCityAccount)
-        m_pCityAccount->LoadInitialTaxes();
+        m_pCityAccount->ReloadInitialTaxes();
 }
 
 void scBudgetManager::GenerateRandomRepartitionForUpdate(u32 firstStep)

@@ -151,10 +151,10 @@ bool scCityAccount::LoadProto()
     if (haveRequirement)
         m_vFirmImmigrationRequirement.swap(requirement);
     m_vAllowedLoans.swap(offers);
-    return LoadInitialTaxes();
+    return ReloadInitialTaxes();
 }
 
-bool scCityAccount::LoadInitialTaxes()
+bool scCityAccount::ReloadInitialTaxes()
 {
     const oxXML* proto = GetProto();
     if (!proto)

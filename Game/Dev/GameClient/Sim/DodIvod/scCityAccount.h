@@ -47,7 +47,8 @@ public:
     bool LoadProto() override;
     void UpdateLines() override;
     bool IsKindOf(s32 kind) const override { return kind == E_KIND_CITY || scBudgetAccount::IsKindOf(kind); }
-    bool LoadInitialTaxes() override;
+    // The city-wide and per-richness taxes on salary from the design file.
+    bool ReloadInitialTaxes() override;
     void UpdateDebtLine() override;
     // Sets the agent's current Deduction, Taxes, Subsidy and NetBalance, then books a
     // non-zero tax as firm tax income and a subsidy, in equal rounded shares, as expense
@@ -60,8 +61,6 @@ public:
     // The profit tax percent of the agent's firm type; 0 without a manager and for city
     // links and public buildings, whose rates do not use it.
     static f32 s_GetProfitTaxPercent(const scBudgetManager* budget, const scCoBudgetAgent& agent);
-    // Every account's lines, called by the budget manager: the city books nothing of them.
-    virtual void AddAccountLines(scBudgetAccount* account) { (void)account; }
 
     // Rates in percent by richness id (from 1); a bad id asserts, answers 0, stores nothing.
     f64 GetCitizenTaxOnSalaryPercent(u32 richnessId) const;
