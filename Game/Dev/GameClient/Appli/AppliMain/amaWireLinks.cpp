@@ -170,8 +170,6 @@ void amaUnwireLinks()
 
     scBudgetAgentReads& reads = scBudgetAgentReads::s_Get();
     reads.m_pfnProducedValue = nullptr;
-    reads.m_pfnRequiredValue = nullptr;
-    reads.m_pfnProductionOf = nullptr;
 
     pesViewLinks::s_Get().m_pfnFadeArrows = nullptr;
     pesViewLinks::s_Get().m_pfnRegisterPisteFilters = nullptr;

@@ -15,6 +15,8 @@
 #include "scBudgetManager.h"
 #include "scCityAccount.h"
 #include "scCoBudgetAgent.h"
+#include "scCoResourceAgent.h"
+#include "scnConstructionManager.h"
 #include "scPsBudgetAgent.h"
 #include "scTimeManager.h"
 #include "scuConfigCulture.h"
@@ -209,12 +211,11 @@ void scBudgetManager::RestartAllBankruptFirms()
 
 void scBudgetManager::DestroyZoneFirms()
 {
-    const scBudgetAgentReads& reads = scBudgetAgentReads::s_Get();
     for (scCoBudgetAgent* agent : m_vBudgetAgents.GetAgents())
     {
         const scPsBudgetAgent* section = agent->GetProto();
         if (section && !section->m_bIsPublicBuilding && section->GetBlueprint().IsEmpty() && agent->GetEntity())
-            reads.DestroyZoneBuilding(agent->GetEntity());
+            scnConstructionManager::s_DestroyZoneBuilding(agent->GetEntity());
     }
 }
 
@@ -222,7 +223,6 @@ void scBudgetManager::GetCityLinkResourceTotals(s32 kind, const oxFixedString& r
                                                 u32& total, u32& largestRange) const
 {
     interCityTotal = total = largestRange = 0;
-    const scBudgetAgentReads& reads = scBudgetAgentReads::s_Get();
     m_vCityLinkAgents.ForEach([&](scCoBudgetAgent* agent) {
         const scPsBudgetAgent* section = agent->GetProto();
         const oxEnum<scETransportInterCity>* link = section ? &section->GetIsCityLink() : nullptr;
@@ -230,7 +230,7 @@ void scBudgetManager::GetCityLinkResourceTotals(s32 kind, const oxFixedString& r
         if (kind != scETransportInterCity_no && kind != value)
             return;
         u32 number = 0;
-        if (agent->GetEntity() && reads.GetProductionOf(agent->GetEntity(), resource, number))
+        if (agent->GetEntity() && scCoResourceAgent::s_GetProductionOf(agent->GetEntity(), resource, number))
         {
             total += number;
             if (agent->GetCityLinkInterCityRange() > 0)

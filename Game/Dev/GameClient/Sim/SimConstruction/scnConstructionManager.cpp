@@ -86,8 +86,9 @@ s32 ConstructionStateOf(ceEntity* entity)
     return construction ? construction->GetState() : -1;
 }
 
-// A zone-grown building outside any company starts its demolition.
-bool DestroyZoneBuilding(ceEntity* entity)
+} // namespace
+
+bool scnConstructionManager::s_DestroyZoneBuilding(ceEntity* entity)
 {
     auto* construction =
         entity
@@ -102,6 +103,8 @@ bool DestroyZoneBuilding(ceEntity* entity)
     return true;
 }
 
+namespace
+{
 bool MoveToPrototype(ceEntity* entity, ceEntityPrototype* prototype)
 {
     ceEntityManager* entities = ceEntityManager::s_FindInstance();
@@ -119,8 +122,6 @@ bool scnConstructionManager::Init()
     scBudgetAgentReads& budget = scBudgetAgentReads::s_Get();
     if (!budget.m_pfnSetDeterioration)
         budget.m_pfnSetDeterioration = &SetDeterioration;
-    if (!budget.m_pfnDestroyZoneBuilding)
-        budget.m_pfnDestroyZoneBuilding = &DestroyZoneBuilding;
     if (!budget.m_pfnConstructionState)
         budget.m_pfnConstructionState = &ConstructionStateOf;
     return result;
@@ -131,8 +132,6 @@ bool scnConstructionManager::Exit()
     scBudgetAgentReads& budget = scBudgetAgentReads::s_Get();
     if (budget.m_pfnSetDeterioration == &SetDeterioration)
         budget.m_pfnSetDeterioration = nullptr;
-    if (budget.m_pfnDestroyZoneBuilding == &DestroyZoneBuilding)
-        budget.m_pfnDestroyZoneBuilding = nullptr;
     if (budget.m_pfnConstructionState == &ConstructionStateOf)
         budget.m_pfnConstructionState = nullptr;
     return ceComponentManager::Exit();
