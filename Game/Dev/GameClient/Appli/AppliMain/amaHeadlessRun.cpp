@@ -61,6 +61,7 @@ constexpr cbSettingDecl kHeadlessRunSettings[] = {
 
 const char* const kHeadlessModule = "AppliMain";
 // Keeps the game generator's seeds apart from the city clock's.
+constexpr u32 kGemClockSeedMix = 0x6D2B79F5u;
 constexpr u32 kGlobalSeedMix = 0x5A17C1A5u;
 
 // The parameter offsets of a scene message (scene id, full-data flag, path kind).
@@ -334,6 +335,15 @@ void amaHeadlessRun::Start()
             timer->GetRandomGenerator().Seed(s_TurnSeed(m_uRandomSeed, 0));
             timer->GetRandomGenerator().Reload();
         }
+        // The gems' clocks are saved with the city too: each takes a seed of its own,
+        // the same in every run.
+        if (const scTimeManager* time = scTimeManager::s_FindInstance())
+            for (u32 i = 0; i < (u32)time->GetTimers().size(); ++i)
+                if (scTimer* timer = time->GetTimers()[i]; timer && timer != CityTimer())
+                {
+                    timer->GetRandomGenerator().Seed(s_TurnSeed(m_uRandomSeed ^ kGemClockSeedMix, i));
+                    timer->GetRandomGenerator().Reload();
+                }
         SeedGlobalRandom(0);
     }
     RunCityScripts();

@@ -1,5 +1,8 @@
 #include "amaWireLinks.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "aenEntityManager.h"
 #include "ainInputManager.h"
 #include "amaLogManager.h"
@@ -69,6 +72,41 @@ void FadeArrows(s32 kind, f32 amount) { dgArrowManager::s_Get().FadeArrows(kind,
 
 // The script manager starts the network stack while it opens its modules.
 void StartNetwork() { Netapi_WinsockInit(); }
+
+// The entries no built subsystem provides yet: the program leaves them empty and
+// their records answer as their comments say.
+const char* const kWaitingLinks[] = {
+    "cglLinks, night/day source",
+    "cglLinks, recorder time",
+    "cglLinks, saynete entity",
+    "sbSimLinks, camera frame",
+    "sbSimLinks, water level",
+    "sbSimLinks, collision box drawer",
+    "sbSimLinks, placing-zone cost",
+    "sbSimLinks, camera position",
+    "sbSimLinks, spawn request factory",
+    "sbSimLinks, building display refresh",
+    "sbSimLinks, building deteriorated look",
+    "sbSimLinks, debug text",
+    "pesViewLinks, create arrow between entities",
+    "pesViewLinks, add placement handler",
+    "pesViewLinks, remove placement handler",
+    "pesViewLinks, layer is displayed",
+    "pesViewLinks, find balloon container",
+    "pesViewLinks, clear balloons",
+    "pesViewLinks, balloon count",
+    "pesViewLinks, add balloon",
+    "pesViewLinks, set ski lanes enabled",
+    "pesViewLinks, set max bubbles",
+};
+
+std::string EntryName(const cglLinkEntry& entry) { return std::string(entry.m_pRecord) + ", " + entry.m_pName; }
+
+bool IsWaiting(const cglLinkEntry& entry)
+{
+    const std::vector<std::string>& waiting = amaListWaitingLinks();
+    return std::find(waiting.begin(), waiting.end(), EntryName(entry)) != waiting.end();
+}
 } // namespace
 
 void amaWireLinks()
@@ -132,8 +170,6 @@ void amaUnwireLinks()
 
     scBudgetAgentReads& reads = scBudgetAgentReads::s_Get();
     reads.m_pfnProducedValue = nullptr;
-    reads.m_pfnRequiredValue = nullptr;
-    reads.m_pfnProductionOf = nullptr;
 
     pesViewLinks::s_Get().m_pfnFadeArrows = nullptr;
     pesViewLinks::s_Get().m_pfnRegisterPisteFilters = nullptr;
@@ -152,10 +188,32 @@ std::vector<cglLinkEntry> amaListLinks()
     return entries;
 }
 
+const std::vector<std::string>& amaListWaitingLinks()
+{
+    static const std::vector<std::string> s_vWaiting(std::begin(kWaitingLinks), std::end(kWaitingLinks));
+    return s_vWaiting;
+}
+
+std::vector<std::string> amaListUnexpectedEmptyLinks()
+{
+    std::vector<std::string> out;
+    for (const cglLinkEntry& entry : amaListLinks())
+        if (!entry.m_bFilled && !IsWaiting(entry))
+            out.push_back(EntryName(entry) + " (provider: " + entry.m_pFiller + ")");
+    return out;
+}
+
 void amaLogUnfilledLinks()
 {
     for (const cglLinkEntry& entry : amaListLinks())
-        if (!entry.m_bFilled)
+    {
+        if (entry.m_bFilled)
+            continue;
+        if (IsWaiting(entry))
             OX_INFO(kWireLinksModule, "Link left empty: %s, %s (provider: %s)", entry.m_pRecord, entry.m_pName,
                     entry.m_pFiller);
+        else
+            OX_ERROR(kWireLinksModule, "Link not wired: %s, %s (provider: %s)", entry.m_pRecord, entry.m_pName,
+                     entry.m_pFiller);
+    }
 }

@@ -3,6 +3,7 @@
 // application (cglLinks, sbSimLinks, vbViewLinks, pesViewLinks): the main controller calls
 // amaWireLinks once before its managers' Init and amaUnwireLinks after deleting
 // them; start-up ends with a report of the entries left empty.
+#include <string>
 #include <vector>
 
 #include "cglLinks.h"
@@ -14,5 +15,12 @@ void amaWireLinks();
 void amaUnwireLinks();
 // Every entry of the four records, in record and declaration order.
 std::vector<cglLinkEntry> amaListLinks();
-// Logs each entry still empty once (module "APPLIMAIN", Info), with its provider.
+// The entries left empty because their provider is a subsystem not built yet, as
+// "record, entry"; each provider is a rendering, display, view, editor or live library.
+const std::vector<std::string>& amaListWaitingLinks();
+// The empty entries of the records that are not listed as waiting, as
+// "record, entry (provider: ...)"; none once the program is wired.
+std::vector<std::string> amaListUnexpectedEmptyLinks();
+// Logs each entry still empty once (module "APPLIMAIN"), with its provider: an
+// Info for a listed one, an Error for one that should have been filled.
 void amaLogUnfilledLinks();

@@ -10,8 +10,10 @@ struct EntryRow
 };
 
 const EntryRow kRows[] = {
-    {"night/day source", "the graphics manager", [](const cglLinks& l) { return l.m_pfnNightDaySource != nullptr; }},
-    {"recorder time", "the video recorder", [](const cglLinks& l) { return l.m_pfnRecorderTime != nullptr; }},
+    {"night/day source", "the graphics manager (gg_gamegraphics)",
+     [](const cglLinks& l) { return l.m_pfnNightDaySource != nullptr; }},
+    {"recorder time", "the video recorder (gg_gamegraphics)",
+     [](const cglLinks& l) { return l.m_pfnRecorderTime != nullptr; }},
     {"window active", "the main window (gc_appli)", [](const cglLinks& l) { return l.m_pfnWindowActive != nullptr; }},
     {"key down", "the main window (gc_appli)", [](const cglLinks& l) { return l.m_pfnKeyDown != nullptr; }},
     {"cursor position", "the main window (gc_appli)", [](const cglLinks& l) { return l.m_pfnCursorPos != nullptr; }},

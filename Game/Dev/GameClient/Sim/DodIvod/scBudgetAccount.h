@@ -67,7 +67,15 @@ public:
     virtual void AddEntityLines(ceEntity* entity) { (void)entity; }
     virtual void ApplyTurnCashFlow();
     virtual bool IsKindOf(s32 kind) const { return kind == E_KIND_ANY; }
-    virtual bool LoadInitialTaxes() { return true; }
+    // The design file's initial taxes on salary again; nothing here.
+    virtual bool ReloadInitialTaxes() { return true; }
+    // The bankruptcy check the budget manager asks with every account of its list;
+    // this base, and so the city account, checks nothing and answers 0.
+    virtual s32 CheckBankruptcy(scBudgetAccount* account)
+    {
+        (void)account;
+        return 0;
+    }
     virtual void UpdateDebtLine() {}
     // Settles a building's turn record: this base books nothing and clears its
     // deduction, taxes, subsidy and net balance.

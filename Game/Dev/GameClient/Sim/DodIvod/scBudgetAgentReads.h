@@ -1,7 +1,7 @@
 #pragma once
 // What the budget agents and the budget manager read of, and ask of, owners whose
 // classes live elsewhere, in one record: the job provider's workers and jobs, the
-// resource agent's flows, the construction state, the companies. Each owner fills
+// resource agent's flows, the construction state. Each owner fills
 // its entry where it provides the figure; tests fill the entries they need. An
 // empty entry answers as its comment says (the "without one" rules).
 #include <utility>
@@ -19,10 +19,6 @@ struct scBudgetAgentReads
     typedef u32 (*WorkerCountFn)(ceComponent* jobProvider, s32 culture);
     typedef void (*JobsOpenFn)(ceComponent* jobProvider, bool open);
     typedef void (*DeteriorationFn)(ceEntity* entity, s32 state);
-    typedef bool (*EntityActionFn)(ceEntity* entity);
-    typedef bool (*ProductionFn)(ceEntity* entity, const oxFixedString& resource, u32& number);
-    typedef bool (*CompanyMembersFn)(ceComponent* company, oxVector<ceEntity*>& members);
-    typedef ceComponent* (*CompanyOfAgentFn)(ceComponent* companyAgent);
     typedef bool (*ProblemCountsFn)(ceEntity* entity, u32& overProduced, u32& underSupplied, u32& flagged);
     typedef s32 (*ConstructionStateFn)(ceEntity* entity);
     // (resource name, city health of its type) of each flow, in flow order.
@@ -32,8 +28,6 @@ struct scBudgetAgentReads
 
     // The money value of the produced flows of the entity's resource agent. Empty: 0.
     ResourceValueFn m_pfnProducedValue = nullptr;
-    // The money value of its required flows. Empty: 0.
-    ResourceValueFn m_pfnRequiredValue = nullptr;
     // Employed workers of the job provider: all of them for culture -1, else of that
     // culture index. Empty: 0.
     WorkerCountFn m_pfnWorkerCount = nullptr;
@@ -41,17 +35,6 @@ struct scBudgetAgentReads
     JobsOpenFn m_pfnSetJobsOpen = nullptr;
     // Gives the entity's construction state that deterioration state. Empty: nothing.
     DeteriorationFn m_pfnSetDeterioration = nullptr;
-    // A zone-grown building outside any company goes to DESTROYING; true when it did.
-    // Empty: nothing, false.
-    EntityActionFn m_pfnDestroyZoneBuilding = nullptr;
-    // ResourceNumber of the first production entry of that resource in the entity's
-    // RESOURCEAGENT section; false without a resource agent or entry. Empty: false.
-    ProductionFn m_pfnProductionOf = nullptr;
-    // The member entities of a company component's company, in order; false when the
-    // component has no company. Empty: false.
-    CompanyMembersFn m_pfnCompanyMembers = nullptr;
-    // The company component of a company agent's company, or null. Empty: null.
-    CompanyOfAgentFn m_pfnCompanyOfAgent = nullptr;
     // The resource problems of the entity's resource agent: its produced flows of heavily
     // over-produced types, its required flows of heavily under-produced types and its
     // flows with the problem flag; false without a resource agent. Empty: false.
@@ -68,7 +51,6 @@ struct scBudgetAgentReads
     FlowHealthsFn m_pfnFlowHealths = nullptr;
 
     f64 GetProducedValue(ceEntity* entity) const { return m_pfnProducedValue ? m_pfnProducedValue(entity) : 0.0; }
-    f64 GetRequiredValue(ceEntity* entity) const { return m_pfnRequiredValue ? m_pfnRequiredValue(entity) : 0.0; }
     u32 GetWorkerCount(ceComponent* jobProvider, s32 culture) const
     {
         return m_pfnWorkerCount ? m_pfnWorkerCount(jobProvider, culture) : 0;
@@ -82,22 +64,6 @@ struct scBudgetAgentReads
     {
         if (m_pfnSetDeterioration)
             m_pfnSetDeterioration(entity, state);
-    }
-    bool DestroyZoneBuilding(ceEntity* entity) const
-    {
-        return m_pfnDestroyZoneBuilding && m_pfnDestroyZoneBuilding(entity);
-    }
-    bool GetProductionOf(ceEntity* entity, const oxFixedString& resource, u32& number) const
-    {
-        return m_pfnProductionOf && m_pfnProductionOf(entity, resource, number);
-    }
-    bool GetCompanyMembers(ceComponent* company, oxVector<ceEntity*>& members) const
-    {
-        return m_pfnCompanyMembers && m_pfnCompanyMembers(company, members);
-    }
-    ceComponent* GetCompanyOfAgent(ceComponent* companyAgent) const
-    {
-        return m_pfnCompanyOfAgent ? m_pfnCompanyOfAgent(companyAgent) : nullptr;
     }
 
     s32 GetConstructionState(ceEntity* entity) const

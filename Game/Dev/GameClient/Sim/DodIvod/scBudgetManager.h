@@ -182,8 +182,28 @@ public:
     f32 GetMinPercentUpkeepCost() const { return m_fMinPercentUpkeepCost; }
     void SetMinPercentUpkeepCost(f32 percent) { m_fMinPercentUpkeepCost = percent; }
 
+    // While a statistics gathering runs the manager counts attempts: the building
+    // rules report each firm emigration attempt, firm creation and bankruptcy.
+    bool IsCountingAttempts() const { return m_bGatheringSimStats; }
+    void CountFirmEmigrationAttempt()
+    {
+        if (m_bGatheringSimStats)
+            ++m_uNbFirmEmigrationAttempt;
+    }
+    void CountFirmCreation()
+    {
+        if (m_bGatheringSimStats)
+            ++m_uNbFirmCreation;
+    }
+    void CountFirmBankrupt()
+    {
+        if (m_bGatheringSimStats)
+            ++m_uNbFirmBankrupt;
+    }
+
     // The statistics gathering (written by the gathering command and the building rules).
     bool m_bGatheringSimStats = false;
+    u32 m_uNbFirmEmigrationAttempt = 0;
     u32 m_uNbFirmCreation = 0;
     u32 m_uNbFirmBankrupt = 0;
     u32 m_uNbBudgetAgentAtStart = 0;

@@ -10,10 +10,13 @@
 #include "pesSimParams.h"
 #include "sbEPrototypeSection.h"
 #include "scBudgetAccount.h"
+#include "sgmCompany.h"
 #include "scBudgetAgentReads.h"
 #include "scBudgetManager.h"
 #include "scCityAccount.h"
 #include "scCoBudgetAgent.h"
+#include "scCoResourceAgent.h"
+#include "scnConstructionManager.h"
 #include "scPsBudgetAgent.h"
 #include "scTimeManager.h"
 #include "scuConfigCulture.h"
@@ -46,7 +49,7 @@ void scBudgetManager::UpdateAccountLines()
             account->UpdateLines();
     if (m_pCityAccount)
         for (scBudgetAccount* account : m_vBudgetAccounts)
-            m_pCityAccount->AddAccountLines(account);
+            m_pCityAccount->CheckBankruptcy(account);
     for (scBudgetAccount* account : m_vBudgetAccounts)
         account->UpdateDebtLine();
     if (m_pCityAccount)
@@ -91,7 +94,7 @@ void scBudgetManager::ResetSimulation()
     for (scBudgetAccount* account : m_vBudgetAccounts)
         account->LoadProto();
     if (m_pCityAccount)
-        m_pCityAccount->LoadInitialTaxes();
+        m_pCityAccount->ReloadInitialTaxes();
 }
 
 void scBudgetManager::GenerateRandomRepartitionForUpdate(u32 firstStep)
@@ -208,12 +211,11 @@ void scBudgetManager::RestartAllBankruptFirms()
 
 void scBudgetManager::DestroyZoneFirms()
 {
-    const scBudgetAgentReads& reads = scBudgetAgentReads::s_Get();
     for (scCoBudgetAgent* agent : m_vBudgetAgents.GetAgents())
     {
         const scPsBudgetAgent* section = agent->GetProto();
         if (section && !section->m_bIsPublicBuilding && section->GetBlueprint().IsEmpty() && agent->GetEntity())
-            reads.DestroyZoneBuilding(agent->GetEntity());
+            scnConstructionManager::s_DestroyZoneBuilding(agent->GetEntity());
     }
 }
 
@@ -221,7 +223,6 @@ void scBudgetManager::GetCityLinkResourceTotals(s32 kind, const oxFixedString& r
                                                 u32& total, u32& largestRange) const
 {
     interCityTotal = total = largestRange = 0;
-    const scBudgetAgentReads& reads = scBudgetAgentReads::s_Get();
     m_vCityLinkAgents.ForEach([&](scCoBudgetAgent* agent) {
         const scPsBudgetAgent* section = agent->GetProto();
         const oxEnum<scETransportInterCity>* link = section ? &section->GetIsCityLink() : nullptr;
@@ -229,7 +230,7 @@ void scBudgetManager::GetCityLinkResourceTotals(s32 kind, const oxFixedString& r
         if (kind != scETransportInterCity_no && kind != value)
             return;
         u32 number = 0;
-        if (agent->GetEntity() && reads.GetProductionOf(agent->GetEntity(), resource, number))
+        if (agent->GetEntity() && scCoResourceAgent::s_GetProductionOf(agent->GetEntity(), resource, number))
         {
             total += number;
             if (agent->GetCityLinkInterCityRange() > 0)
@@ -244,7 +245,7 @@ scCoBudgetAgent* scBudgetManager::GetMainCoBudgetAgentInCompany(ceComponent* com
     if (!company)
         return nullptr;
     oxVector<ceEntity*> members;
-    if (!scBudgetAgentReads::s_Get().GetCompanyMembers(company, members))
+    if (!sgmCompany::s_GetMemberEntities(company, members))
     {
         OX_ERROR(kStepsModule, "scBudgetManager::GetMainCoBudgetAgentInCompany: coCompany with no sgmCompany*");
         return nullptr;
@@ -268,7 +269,7 @@ ceEntity* scBudgetManager::GetCompanyBudgetAgentEntity(ceEntity* entity) const
     ceComponent* company = entity->GetComponent(E_COMPANY_COMPONENT);
     if (!company && entity->GetComponent(scCoBudgetAgent::E_COMPONENT_TYPE))
         if (ceComponent* companyAgent = entity->GetComponent(E_COMPANY_AGENT_COMPONENT))
-            company = scBudgetAgentReads::s_Get().GetCompanyOfAgent(companyAgent);
+            company = sgmCompany::s_GetCoCompanyOfAgent(companyAgent);
     if (!company)
         return nullptr;
     scCoBudgetAgent* agent = GetMainCoBudgetAgentInCompany(company);

@@ -14,8 +14,13 @@
 #include "oxXML.h"
 #include "sbPropertyXML.h"
 #include "scBudgetManager.h"
-#include "scCityAccountReads.h"
 #include "scCoBudgetAgent.h"
+#include "scHistoryManager.h"
+#include "scnConstructionManager.h"
+#include "scuCultureManager.h"
+#include "srsImportExportManager.h"
+#include "stTransportManager.h"
+#include "stTransportRouteManager.h"
 #include "scPsBudgetAgent.h"
 #include "scTimeManager.h"
 
@@ -146,10 +151,10 @@ bool scCityAccount::LoadProto()
     if (haveRequirement)
         m_vFirmImmigrationRequirement.swap(requirement);
     m_vAllowedLoans.swap(offers);
-    return LoadInitialTaxes();
+    return ReloadInitialTaxes();
 }
 
-bool scCityAccount::LoadInitialTaxes()
+bool scCityAccount::ReloadInitialTaxes()
 {
     const oxXML* proto = GetProto();
     if (!proto)
@@ -172,7 +177,7 @@ bool scCityAccount::LoadInitialTaxes()
             break;
         rates.push_back(rate);
     }
-    const u32 levels = scCityAccountReads::s_Get().GetRichnessCount();
+    const u32 levels = s_GetRichnessLevelCount();
     const bool padded = rates.size() < levels;
     if (padded)
     {
@@ -207,30 +212,68 @@ const oxFixedString& scCityAccount::GetRichnessLineName(u32 richnessId) const
                                                                         : m_EmptyLine;
 }
 
+bool scCityAccount::HasOwner(const void* owner, u32 ownerBit, const char* what)
+{
+    if (owner)
+        return true;
+    // Once per account: a city without that owner books the line as 0 every turn.
+    if ((m_uMissingOwnersReported & ownerBit) == 0)
+    {
+        m_uMissingOwnersReported |= ownerBit;
+        OX_ERROR(kCityModule, "scCityAccount::UpdateLines: no %s; its line is 0", what);
+    }
+    return false;
+}
+
 void scCityAccount::UpdateLines()
 {
-    const scCityAccountReads& reads = scCityAccountReads::s_Get();
-    reads.UpdateImportExport();
-    const u32 levels = reads.GetRichnessCount();
+    if (srsImportExportManager* trade = srsImportExportManager::s_FindInstance())
+        trade->Update();
+    const scuCultureManager* cultures = scuCultureManager::s_FindInstance();
+    const u32 levels = s_GetRichnessLevelCount();
     EnsureRichnessLineNames(levels);
-    for (u32 id = 1; id <= levels; ++id)
+    if (HasOwner(cultures, E_OWNER_CULTURES, "culture manager") &&
+        HasOwner(scHistoryManager::s_FindInstance(), E_OWNER_HISTORY, "history manager"))
     {
-        const u32 citizens = reads.GetCitizenCount(id);
-        if (citizens == 0)
-            continue;
-        const f64 salary = reads.GetStandardSalary(id);
-        const f64 rate = (f32)GetCitizenTaxOnSalaryPercent(id);
-        AddToLine(m_CitizenTaxLine, m_vRichnessLineNames[id - 1], salary * (f64)citizens * rate / 100.0);
+        const scHistoStep* step = scHistoryManager::s_FindInstance()->GetCityHistory().GetCurrentStep();
+        for (u32 id = 1; step && id <= levels; ++id)
+        {
+            const u32 citizens = id <= step->CitizenRichness.size() ? step->CitizenRichness[id - 1].NbCitizen : 0;
+            if (citizens == 0)
+                continue;
+            const scuConfigCulture* culture = cultures->GetCultureIdFromRichness(id);
+            const f64 salary = culture ? culture->m_fStandardSalary : 0.0f;
+            const f64 rate = (f32)GetCitizenTaxOnSalaryPercent(id);
+            AddToLine(m_CitizenTaxLine, m_vRichnessLineNames[id - 1], salary * (f64)citizens * rate / 100.0);
+        }
     }
-    AddToLine(m_UpkeepLine, m_RoadUpkeepLine, (f64)reads.GetRoadUpkeep());
-    AddToLine(m_UpkeepLine, m_BusUpkeepLine, (f64)reads.GetBusUpkeep());
-    AddToLine(m_UpkeepLine, m_ZoneUpkeepLine, reads.GetZoneUpkeep());
+    const stTransportManager* roads = stTransportManager::s_FindInstance();
+    const stTransportRouteManager* routes = stTransportRouteManager::s_FindInstance();
+    const scnConstructionManager* construction = scnConstructionManager::s_FindInstance();
+    const f64 roadUpkeep =
+        HasOwner(roads, E_OWNER_ROADS, "transport manager") ? (f64)roads->SumLineUpkeep(nullptr) : 0.0;
+    const f64 busUpkeep = HasOwner(routes, E_OWNER_ROUTES, "route manager") ? (f64)routes->GetTotalUpkeepCost() : 0.0;
+    const f64 zoneUpkeep = HasOwner(construction, E_OWNER_CONSTRUCTION, "construction manager")
+                               ? construction->GetEmptyZacPlotsUpkeep()
+                               : 0.0;
+    AddToLine(m_UpkeepLine, m_RoadUpkeepLine, roadUpkeep);
+    AddToLine(m_UpkeepLine, m_BusUpkeepLine, busUpkeep);
+    AddToLine(m_UpkeepLine, m_ZoneUpkeepLine, zoneUpkeep);
+    // The application's global expense factor is 1.0: the expense is the lines' total.
     const f64 income = GetTotalIncome();
-    const f64 expense = GetTotalExpense() * reads.GetExpenseFactor();
+    const f64 expense = GetTotalExpense();
     const f64 cashFlow = income - expense + m_dTokenBonusMalusCashFlow;
     SetTurnTotals(income, expense, cashFlow);
     AddCashFlowSample(cashFlow);
     m_CashFlowSignal(cashFlow);
+}
+
+u32 scCityAccount::s_GetRichnessLevelCount()
+{
+    // Before the cultures are loaded the rates take the game's four levels.
+    const scuCultureManager* cultures = scuCultureManager::s_FindInstance();
+    const u32 levels = cultures ? cultures->GetNbRichness() : 0;
+    return levels != 0 ? levels : (u32)scuCultureManager::E_RICHNESS_COUNT;
 }
 
 void scCityAccount::UpdateDebtLine() { AddToLine(m_DebtLine, m_EmptyLine, GetCreditAccount().GetCurrentRepayments()); }
@@ -259,7 +302,7 @@ void scCityAccount::SetAllCitizenTaxOnSalary(f32 percent)
     const f32 rate = ClampTaxRate(percent);
     m_fDefaultTaxOnSalaryPercent = rate;
     m_bRatesPadded = false;
-    m_vPercentTaxOnSalary.resize(scCityAccountReads::s_Get().GetRichnessCount(), 0.0f);
+    m_vPercentTaxOnSalary.resize(s_GetRichnessLevelCount(), 0.0f);
     std::fill(m_vPercentTaxOnSalary.begin(), m_vPercentTaxOnSalary.end(), rate);
 }
 
@@ -375,7 +418,7 @@ bool scCityAccount::Serialize(oxStreamIO& stream, cbSave* save)
         return Refuse("the default tax rate is no finite number");
     // Rates the file did not hold (older chunks) come from the saved default, unless
     // the design file gave one for every level.
-    const u32 levels = scCityAccountReads::s_Get().GetRichnessCount();
+    const u32 levels = s_GetRichnessLevelCount();
     if (rates.size() != levels || (version < 4 && m_bRatesPadded))
         rates.assign(levels, defaultRate);
     m_bRatesPadded = false;

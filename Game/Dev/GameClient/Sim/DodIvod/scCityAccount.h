@@ -47,7 +47,8 @@ public:
     bool LoadProto() override;
     void UpdateLines() override;
     bool IsKindOf(s32 kind) const override { return kind == E_KIND_CITY || scBudgetAccount::IsKindOf(kind); }
-    bool LoadInitialTaxes() override;
+    // The city-wide and per-richness taxes on salary from the design file.
+    bool ReloadInitialTaxes() override;
     void UpdateDebtLine() override;
     // Sets the agent's current Deduction, Taxes, Subsidy and NetBalance, then books a
     // non-zero tax as firm tax income and a subsidy, in equal rounded shares, as expense
@@ -60,8 +61,6 @@ public:
     // The profit tax percent of the agent's firm type; 0 without a manager and for city
     // links and public buildings, whose rates do not use it.
     static f32 s_GetProfitTaxPercent(const scBudgetManager* budget, const scCoBudgetAgent& agent);
-    // Every account's lines, called by the budget manager: the city books nothing of them.
-    virtual void AddAccountLines(scBudgetAccount* account) { (void)account; }
 
     // Rates in percent by richness id (from 1); a bad id asserts, answers 0, stores nothing.
     f64 GetCitizenTaxOnSalaryPercent(u32 richnessId) const;
@@ -101,6 +100,19 @@ private:
     template <u32... Ids>
     static void s_AddRentProperties(mpPropertySet<scCityAccount>& set);
     void EnsureRichnessLineNames(u32 count);
+    // The richness levels of the culture manager, the game's four without cultures.
+    static u32 s_GetRichnessLevelCount();
+    // True with the owner; without it an Error, once per account and owner.
+    bool HasOwner(const void* owner, u32 ownerBit, const char* what);
+    enum : u32
+    {
+        E_OWNER_CULTURES = 1u << 0,
+        E_OWNER_HISTORY = 1u << 1,
+        E_OWNER_ROADS = 1u << 2,
+        E_OWNER_ROUTES = 1u << 3,
+        E_OWNER_CONSTRUCTION = 1u << 4,
+    };
+    u32 m_uMissingOwnersReported = 0;
 
     oxVector<scAllowedLoanProto> m_vAllowedLoans;
     CashFlowSignalType m_CashFlowSignal;

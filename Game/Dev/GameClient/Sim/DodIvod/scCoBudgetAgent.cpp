@@ -15,6 +15,7 @@
 #include "scBudgetAgentReads.h"
 #include "scBudgetManager.h"
 #include "scCityAccount.h"
+#include "scCoResourceAgent.h"
 #include "scPsBudgetAgent.h"
 #include "scTimeManager.h"
 #include "scuCultureManager.h"
@@ -194,7 +195,7 @@ void scCoBudgetAgent::ComputeLines(scBudgetAgentTurn& turn, const scBudgetManage
         upkeep = std::ceil(m + (upkeep - m) * (f64)turn.m_uProdCapacityPercent / 100.0);
     }
     turn.m_dResourceSold = section.m_bIgnoreResourcesSold ? 0.0 : reads.GetProducedValue(entity);
-    turn.m_dResourcePaid = section.m_bIgnoreResourcesPaid ? 0.0 : reads.GetRequiredValue(entity);
+    turn.m_dResourcePaid = section.m_bIgnoreResourcesPaid ? 0.0 : scCoResourceAgent::s_GetRequiredValueOf(entity);
     turn.m_dUpkeepPaid = upkeep;
     turn.m_dServiceSold = 0.0;
     turn.m_dSalaryPaid =

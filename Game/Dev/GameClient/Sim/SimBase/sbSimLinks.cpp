@@ -10,8 +10,9 @@ struct EntryRow
 };
 
 const EntryRow kRows[] = {
-    {"camera frame", "the camera manager", [](const sbSimLinks& l) { return l.m_pfnCameraFrame != nullptr; }},
-    {"water level", "the graphics manager's water", [](const sbSimLinks& l) { return l.m_pfnWaterLevel != nullptr; }},
+    {"camera frame", "the camera manager (gc_view)", [](const sbSimLinks& l) { return l.m_pfnCameraFrame != nullptr; }},
+    {"water level", "the graphics manager's water (gg_gamegraphics)",
+     [](const sbSimLinks& l) { return l.m_pfnWaterLevel != nullptr; }},
     {"collision box drawer", "the display manager (gc_display)",
      [](const sbSimLinks& l) { return l.m_pfnBoxDrawer != nullptr; }},
     {"placing-zone cost", "the placing-zone section (gc_view)",

@@ -20,7 +20,6 @@
 #include "scHistoJobStats.h"
 #include "scHistoryManager.h"
 #include "scnCoConstructionState.h"
-#include "scnConstructionReads.h"
 #include "scuCultureManager.h"
 #include "sczCitizenManager.h"
 #include "sczCoCitizen.h"
@@ -532,11 +531,6 @@ bool sczHasVacantJobOf(ceComponent* component)
     return provider && provider->HasFreeJob();
 }
 
-void sczJobStateChangedOf(ceComponent* component, s32 oldState, s32 newState)
-{
-    if (auto* provider = dynamic_cast<sczCoJobProvider*>(component))
-        provider->OnConstructionStateChanged(oldState, newState);
-}
 } // namespace
 
 void sczCoJobProvider::s_InstallBudgetReads()
@@ -545,7 +539,6 @@ void sczCoJobProvider::s_InstallBudgetReads()
     reads.m_pfnWorkerCount = &sczWorkerCountOf;
     reads.m_pfnSetJobsOpen = &sczSetJobsOpenOf;
     reads.m_pfnHasVacantJob = &sczHasVacantJobOf;
-    scnConstructionReads::s_Get().m_pfnJobStateChanged = &sczJobStateChangedOf;
 }
 
 void sczCoJobProvider::OnConstructionStateChanged(s32, s32 newState)

@@ -17,7 +17,7 @@
 #include "sbSimMessenger.h"
 #include "scTimeManager.h"
 #include "scnConstructionManager.h"
-#include "scnConstructionReads.h"
+#include "sczCoJobProvider.h"
 #include "scnPsConstruction.h"
 #include "sltCoLayouts.h"
 #include "splPsMenuCondition.h"
@@ -36,12 +36,6 @@ bool IsDeteriorationValue(s32 state)
     return state >= scnEDeteriorationState_Clean && state <= scnEDeteriorationState_Deserted;
 }
 } // namespace
-
-scnConstructionReads& scnConstructionReads::s_Get()
-{
-    static scnConstructionReads s_Reads;
-    return s_Reads;
-}
 
 MP_IMPLEMENT_PROPERTY_SET(scnCoConstructionState)
 
@@ -206,8 +200,10 @@ void scnCoConstructionState::ApplyState(s32 state)
         messenger->Send(cmeMessage(E_MESSAGE_STATE_CHANGED, entity));
     UpdateLayouts(old, state);
     SetDeteriorationState(GetDeteriorationState());
+    // The job provider opens its jobs on NORMAL and closes them on any other state.
     if (ceEntity* owner = GetEntity())
-        scnConstructionReads::s_Get().TellJobProvider(owner->GetComponent(E_JOB_PROVIDER_COMPONENT), old, state);
+        if (auto* jobs = dynamic_cast<sczCoJobProvider*>(owner->GetComponent(E_JOB_PROVIDER_COMPONENT)))
+            jobs->OnConstructionStateChanged(old, state);
 }
 
 void scnCoConstructionState::UpdateLayouts(s32 oldState, s32 newState)

@@ -19,8 +19,8 @@
 #include "oxStreamIO.h"
 #include "sbCoEntityPosition.h"
 #include "sbSimMessenger.h"
+#include "sgmCompany.h"
 #include "scBudgetAgentReads.h"
-#include "scCityAccountReads.h"
 #include "scCoBudgetAgent.h"
 #include "scPsBudgetAgent.h"
 #include "scTimeManager.h"
@@ -86,8 +86,9 @@ s32 ConstructionStateOf(ceEntity* entity)
     return construction ? construction->GetState() : -1;
 }
 
-// A zone-grown building outside any company starts its demolition.
-bool DestroyZoneBuilding(ceEntity* entity)
+} // namespace
+
+bool scnConstructionManager::s_DestroyZoneBuilding(ceEntity* entity)
 {
     auto* construction =
         entity
@@ -96,18 +97,14 @@ bool DestroyZoneBuilding(ceEntity* entity)
     if (!construction || !construction->IsFromZoneConstruction())
         return false;
     if (ceComponent* agent = entity->GetComponent(kCompanyAgentComponent))
-        if (scBudgetAgentReads::s_Get().GetCompanyOfAgent(agent))
+        if (sgmCompany::s_GetCompanyOfAgent(agent))
             return false;
     construction->SetState(scnEConstructionState_DESTROYING);
     return true;
 }
 
-f64 ZoneUpkeep()
+namespace
 {
-    const scnConstructionManager* manager = scnConstructionManager::s_FindInstance();
-    return manager ? manager->GetEmptyZacPlotsUpkeep() : 0.0;
-}
-
 bool MoveToPrototype(ceEntity* entity, ceEntityPrototype* prototype)
 {
     ceEntityManager* entities = ceEntityManager::s_FindInstance();
@@ -125,13 +122,8 @@ bool scnConstructionManager::Init()
     scBudgetAgentReads& budget = scBudgetAgentReads::s_Get();
     if (!budget.m_pfnSetDeterioration)
         budget.m_pfnSetDeterioration = &SetDeterioration;
-    if (!budget.m_pfnDestroyZoneBuilding)
-        budget.m_pfnDestroyZoneBuilding = &DestroyZoneBuilding;
     if (!budget.m_pfnConstructionState)
         budget.m_pfnConstructionState = &ConstructionStateOf;
-    scCityAccountReads& account = scCityAccountReads::s_Get();
-    if (!account.m_pfnZoneUpkeep)
-        account.m_pfnZoneUpkeep = &ZoneUpkeep;
     return result;
 }
 
@@ -140,13 +132,8 @@ bool scnConstructionManager::Exit()
     scBudgetAgentReads& budget = scBudgetAgentReads::s_Get();
     if (budget.m_pfnSetDeterioration == &SetDeterioration)
         budget.m_pfnSetDeterioration = nullptr;
-    if (budget.m_pfnDestroyZoneBuilding == &DestroyZoneBuilding)
-        budget.m_pfnDestroyZoneBuilding = nullptr;
     if (budget.m_pfnConstructionState == &ConstructionStateOf)
         budget.m_pfnConstructionState = nullptr;
-    scCityAccountReads& account = scCityAccountReads::s_Get();
-    if (account.m_pfnZoneUpkeep == &ZoneUpkeep)
-        account.m_pfnZoneUpkeep = nullptr;
     return ceComponentManager::Exit();
 }
 

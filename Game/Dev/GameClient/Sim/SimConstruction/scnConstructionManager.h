@@ -72,6 +72,9 @@ public:
     ctTag* GetStateTag(s32 state) const;
     // Turns the entity so that its side touching the plug point faces it.
     static bool ReorientEntity(ceEntity* entity, const P2f& plug);
+    // A zone-grown building outside any company starts its demolition; false for any
+    // other entity (the budget manager's demolition of zone firms).
+    static bool s_DestroyZoneBuilding(ceEntity* entity);
 
     void ClassifyZacFirmPlot(scnCoConstructionState* state);
     void ClassifyZacResidencePlot(scnCoConstructionState* state);

@@ -7,7 +7,6 @@
 #include "cmeMessage.h"
 #include "oxLog.h"
 #include "sbSimMessenger.h"
-#include "scBudgetAgentReads.h"
 
 namespace
 {
@@ -33,7 +32,7 @@ bool sgmCoConstructionState::GetMembers(oxVector<ceEntity*>& members) const
 {
     ceEntity* entity = GetEntity();
     ceComponent* company = entity ? entity->GetComponent(E_COMPANY_COMPONENT) : nullptr;
-    return company && scBudgetAgentReads::s_Get().GetCompanyMembers(company, members);
+    return sgmCompany::s_GetMemberEntities(company, members);
 }
 
 const scnCoConstructionState* sgmCoConstructionState::MemberState(ceEntity* member) const

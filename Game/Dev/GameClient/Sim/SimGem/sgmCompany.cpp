@@ -56,6 +56,30 @@ void sgmCompany::DestroyAccount()
     m_pAccount = nullptr;
 }
 
+bool sgmCompany::s_GetMemberEntities(const ceComponent* coCompany, oxVector<ceEntity*>& members)
+{
+    members.clear();
+    const auto* component = dynamic_cast<const sgmCoCompany*>(coCompany);
+    const sgmCompany* company = component ? component->GetCompany() : nullptr;
+    if (!company)
+        return false;
+    for (const sgmCoCompanyAgent* agent : company->GetMembers())
+        members.push_back(agent ? agent->GetEntity() : nullptr);
+    return true;
+}
+
+sgmCompany* sgmCompany::s_GetCompanyOfAgent(const ceComponent* companyAgent)
+{
+    const auto* agent = dynamic_cast<const sgmCoCompanyAgent*>(companyAgent);
+    return agent ? agent->GetCompany() : nullptr;
+}
+
+ceComponent* sgmCompany::s_GetCoCompanyOfAgent(const ceComponent* companyAgent)
+{
+    const sgmCompany* company = s_GetCompanyOfAgent(companyAgent);
+    return company ? company->GetCoCompany() : nullptr;
+}
+
 void sgmCompany::AddMember(sgmCoCompanyAgent* agent)
 {
     if (!agent || std::find(m_vpMembers.begin(), m_vpMembers.end(), agent) != m_vpMembers.end())

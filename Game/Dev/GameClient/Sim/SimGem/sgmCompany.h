@@ -31,6 +31,14 @@ public:
         E_PARK_ENTRANCE_COMPONENT = 48, // STOCOPARKENTRANCE
     };
 
+    // The member entities of a company component's company (an sgmCoCompany), in
+    // member order; false when the component is none or has no company.
+    static bool s_GetMemberEntities(const ceComponent* coCompany, oxVector<ceEntity*>& members);
+    // The company of a company agent component (an sgmCoCompanyAgent), or null.
+    static sgmCompany* s_GetCompanyOfAgent(const ceComponent* companyAgent);
+    // The company component of that company, or null.
+    static ceComponent* s_GetCoCompanyOfAgent(const ceComponent* companyAgent);
+
     explicit sgmCompany(sgmGemManager* gem = nullptr) : m_pGemManager(gem) {}
     // The account must have been destroyed before.
     virtual ~sgmCompany();

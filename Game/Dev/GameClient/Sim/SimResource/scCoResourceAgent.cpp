@@ -392,10 +392,6 @@ void scCoResourceAgent::s_FillBudgetAgentReads(scBudgetAgentReads& reads)
         const scCoResourceAgent* agent = AgentOf(entity);
         return agent ? agent->GetProducedValue() : 0.0;
     };
-    reads.m_pfnRequiredValue = [](ceEntity* entity) {
-        const scCoResourceAgent* agent = AgentOf(entity);
-        return agent ? agent->GetRequiredValue() : 0.0;
-    };
     reads.m_pfnProblemCounts = [](ceEntity* entity, u32& overProduced, u32& underSupplied, u32& flagged) {
         const scCoResourceAgent* agent = AgentOf(entity);
         const srsResourceManager* manager = srsResourceManager::s_FindInstance();
@@ -417,18 +413,26 @@ void scCoResourceAgent::s_FillBudgetAgentReads(scBudgetAgentReads& reads)
                 produced.push_back(std::make_pair(flow.GetResourceName(), (s32)type->GetState().m_eHealthState));
         return true;
     };
-    reads.m_pfnProductionOf = [](ceEntity* entity, const oxFixedString& resource, u32& number) {
-        const scCoResourceAgent* agent = AgentOf(entity);
-        const scPsResourceAgent* section = agent ? agent->GetPrototype() : nullptr;
-        if (!section)
-            return false;
-        const oxFixedString name = srsResourceType::s_MakeName(resource.c_str());
-        for (const srsResourceMaxFlow& entry : section->GetProductions())
-            if (entry.GetResourceName() == name)
-            {
-                number = entry.m_uResourceNumber;
-                return true;
-            }
+}
+
+f64 scCoResourceAgent::s_GetRequiredValueOf(ceEntity* entity)
+{
+    const scCoResourceAgent* agent = AgentOf(entity);
+    return agent ? agent->GetRequiredValue() : 0.0;
+}
+
+bool scCoResourceAgent::s_GetProductionOf(ceEntity* entity, const oxFixedString& resource, u32& number)
+{
+    const scCoResourceAgent* agent = AgentOf(entity);
+    const scPsResourceAgent* section = agent ? agent->GetPrototype() : nullptr;
+    if (!section)
         return false;
-    };
+    const oxFixedString name = srsResourceType::s_MakeName(resource.c_str());
+    for (const srsResourceMaxFlow& entry : section->GetProductions())
+        if (entry.GetResourceName() == name)
+        {
+            number = entry.m_uResourceNumber;
+            return true;
+        }
+    return false;
 }

@@ -146,6 +146,11 @@ public:
 
     // Fills the budget agents' reads of resource values and production numbers.
     static void s_FillBudgetAgentReads(scBudgetAgentReads& reads);
+    // The money value of the required flows of the entity's resource agent, 0 without one.
+    static f64 s_GetRequiredValueOf(ceEntity* entity);
+    // ResourceNumber of the first production entry of that resource in the entity's
+    // RESOURCEAGENT section; false without a resource agent or entry.
+    static bool s_GetProductionOf(ceEntity* entity, const oxFixedString& resource, u32& number);
 
 private:
     // How many places ahead each stage of s_PrefetchAhead works, and the most bytes of

@@ -7,6 +7,7 @@
 #include "oxLog.h"
 #include "pesSimParams.h"
 #include "scBonusManager.h"
+#include "sgmCompany.h"
 #include "scBudgetAgentReads.h"
 #include "scBudgetManager.h"
 #include "scCoBudgetAgent.h"
@@ -306,7 +307,7 @@ void srsResourceManager::OnResourceProblem(srsResourceType* type, srsERessourceH
         if (!budget)
             continue;
         if (ceComponent* companyAgent = entity->GetComponent(E_COMPANY_AGENT_COMPONENT))
-            if (scBudgetAgentReads::s_Get().GetCompanyOfAgent(companyAgent))
+            if (sgmCompany::s_GetCompanyOfAgent(companyAgent))
                 continue;
         if (budget->GetProto() && budget->GetProto()->IsBlueprint())
             continue;

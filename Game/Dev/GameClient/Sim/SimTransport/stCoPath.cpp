@@ -85,6 +85,25 @@ stPath* stCoPath::FindPath(u32 id) const
     return nullptr;
 }
 
+stPath* stCoPath::FindPathRecord(u32 id, u16 kind) const
+{
+    for (stPath* path : m_vpPath)
+        if (path->GetId() == id && path->GetKind() == kind)
+            return path;
+    return nullptr;
+}
+
+stPath* stCoPath::GetPathRecord(u32 id, u16 kind)
+{
+    if (stPath* held = FindPathRecord(id, kind))
+        return held;
+    stPath* path = new stPath(this);
+    path->SetId(id);
+    path->SetKind(kind);
+    m_vpPath.push_back(path);
+    return path;
+}
+
 void stCoPath::SortPathsById()
 {
     std::stable_sort(m_vpPath.begin(), m_vpPath.end(),

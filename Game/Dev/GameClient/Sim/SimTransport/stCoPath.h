@@ -38,9 +38,12 @@ public:
     f32 ComputeTotalCost();
     // Makes no path: callers treat null as none.
     stPath* AddUnlistedPath(smtMetaJunction*, u16) { return nullptr; }
-    // The record kept for a path id and search kind: none is kept, so a
-    // caller searches again each time.
-    stPath* GetPathRecord(u32, u16) { return nullptr; }
+    // The path kept for a path id and search kind (the ski search stores its
+    // result there): the held one, else a new empty path of that id and kind
+    // that this component owns from now on.
+    stPath* GetPathRecord(u32 id, u16 kind);
+    // The held path of that id and kind, or null.
+    stPath* FindPathRecord(u32 id, u16 kind) const;
 
 private:
     oxVector<stPath*> m_vpPath;

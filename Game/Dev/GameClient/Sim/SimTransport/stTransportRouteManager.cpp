@@ -95,6 +95,15 @@ stGemRouteManager* stTransportRouteManager::FindGemRouteManager(const oxFixedStr
     return nullptr;
 }
 
+s64 stTransportRouteManager::GetTotalUpkeepCost() const
+{
+    s64 total = 0;
+    for (const stGemRouteManager* manager : m_vpGemRouteManagers)
+        if (manager)
+            total += (s64)manager->GetTotalUpkeepCost();
+    return total;
+}
+
 bool stTransportRouteManager::Ignite(const cmIgniteContext& context)
 {
     const bool result = ceComponentManager::Ignite(context);

@@ -67,6 +67,8 @@ public:
     const oxVector<stGemRouteManager*>& GetGemRouteManagers() const { return m_vpGemRouteManagers; }
     // The listed manager of that gem name ("GemBus", "GemMetro"), or null.
     stGemRouteManager* FindGemRouteManager(const oxFixedString& name) const;
+    // The upkeep of every route of every gem route manager (the city's bus and metro lines).
+    s64 GetTotalUpkeepCost() const;
     // The gem route manager named by the entity's COMPANY section, or null.
     stGemRouteManager* FindGemRouteManagerOf(const ceEntity* entity) const;
     // Whether a listed gem runs lines of that vehicle type.

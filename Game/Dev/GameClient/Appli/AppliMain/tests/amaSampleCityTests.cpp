@@ -68,6 +68,20 @@ u32 Figure(const std::string& line, const std::string& label)
     return at == std::string::npos ? 0u : (u32)std::stoul(line.substr(at + label.size()));
 }
 
+// A money figure of a month line (cash, income, expenses).
+f64 Money(const std::string& line, const std::string& label)
+{
+    const size_t at = line.find(label);
+    return at == std::string::npos ? 0.0 : std::stod(line.substr(at + label.size()));
+}
+
+// The number inside the first <tag>...</tag> of a text, 0 without one.
+f64 Element(const std::string& text, const std::string& tag)
+{
+    const size_t at = text.find("<" + tag + ">");
+    return at == std::string::npos ? 0.0 : std::stod(text.substr(at + tag.size() + 2));
+}
+
 // With TF_UPDATE_GOLDEN set the golden file is written from the lines; otherwise compared.
 void RewriteOrCompareSampleMonths(const std::vector<std::string>& lines)
 {
@@ -197,6 +211,68 @@ TEST(SampleCity, TwelveMonthsHeadlessGiveTheGoldenMonthLines)
     EXPECT_NE(std::string::npos, result.m_sOutput.find("The city is saved to Sample.sav")) << result.m_sOutput;
     EXPECT_TRUE(fs::exists(run.GetInstall() / "Sample.sav"));
     RewriteOrCompareSampleMonths(lines);
+}
+
+// The month lines of the sample show the city account at work: the income is the
+// citizens' tax on their salaries at the shipped rates, the cash of a steady month
+// moves by its income minus its expenses, and no more citizens are jobless than
+// there are citizens above the jobs of their level.
+TEST(SampleCity, MonthLinesShowTheRulesAtWork)
+{
+    ProcessRun run = SampleRun("sample_city_rules");
+    const RunResult result = run.Run(SampleArguments(12));
+    ASSERT_EQ(0, result.m_iExitCode) << result.m_sConsole;
+    const std::vector<std::string> lines = MonthLines(result.m_sOutput);
+    ASSERT_EQ(12u, lines.size()) << result.m_sOutput;
+    // The shipped rates and standard salaries, by richness level.
+    const std::string city = ReadFile(run.GetInstall() / "Data/Design/Budget/City.xml");
+    const char* cultures[] = {"Labourer", "Artisan", "Manager", "Patron"};
+    f64 rate[4], salary[4];
+    for (u32 r = 0; r < 4; ++r)
+    {
+        rate[r] = Element(city, "OnCitizenSalaryR" + std::to_string(r + 1));
+        const std::string culture =
+            ReadFile(run.GetInstall() / "Data/Design/Culture" / (std::string(cultures[r]) + ".xml"));
+        ASSERT_EQ((f64)(r + 1), Element(culture, "Richness")) << cultures[r];
+        salary[r] = Element(culture, "StandardSalary");
+        ASSERT_LT(0.0, rate[r] * salary[r]) << cultures[r];
+    }
+    // The jobs of each level in the shop, the factory and the town hall.
+    f64 jobs[4] = {};
+    for (const char* building : {"Shop", "Factory", "TownHall"})
+    {
+        const std::string text =
+            ReadFile(run.GetInstall() / k_SampleFolder / "Buildings" / (std::string(building) + ".class"));
+        for (u32 r = 0; r < 4; ++r)
+            jobs[r] += Element(text.substr(text.find("<MaxJobPerCulture>")), cultures[r]);
+    }
+    u32 steady = 0;
+    for (size_t i = 2; i < lines.size(); ++i)
+    {
+        const std::string& line = lines[i];
+        f64 tax = 0.0, above = 0.0;
+        for (u32 r = 0; r < 4; ++r)
+        {
+            const f64 citizens = Figure(line, "R" + std::to_string(r + 1) + " ");
+            tax += citizens * salary[r] * rate[r] / 100.0;
+            above += citizens > jobs[r] ? citizens - jobs[r] : 0.0;
+        }
+        EXPECT_NEAR(tax, Money(line, "income "), 0.005) << line;
+        EXPECT_LE((f64)Figure(line, "jobless "), above) << line;
+        EXPECT_LT(0.0, Money(line, "expenses ")) << line;
+        // A month whose income and expenses are those of the month before ran steady
+        // through its turn: the next month's cash is its cash plus income minus expenses.
+        const std::string& before = lines[i - 1];
+        if (i + 1 < lines.size() && Money(line, "income ") == Money(before, "income ") &&
+            Money(line, "expenses ") == Money(before, "expenses "))
+        {
+            ++steady;
+            EXPECT_NEAR(Money(line, "cash ") + Money(line, "income ") - Money(line, "expenses "),
+                        Money(lines[i + 1], "cash "), 0.005)
+                << line << lines[i + 1];
+        }
+    }
+    EXPECT_LE(3u, steady);
 }
 
 // Six months, a save, six more in a fresh process from the save: the same last six

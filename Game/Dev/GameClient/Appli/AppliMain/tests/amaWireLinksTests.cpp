@@ -23,11 +23,11 @@ namespace
 {
 // The entries the shipped program has no provider for, in record order.
 const std::vector<std::string> kEmptyInTheProgram = {
-    "cglLinks, night/day source (provider: the graphics manager)",
-    "cglLinks, recorder time (provider: the video recorder)",
+    "cglLinks, night/day source (provider: the graphics manager (gg_gamegraphics))",
+    "cglLinks, recorder time (provider: the video recorder (gg_gamegraphics))",
     "cglLinks, saynete entity (provider: the live scenes (gc_live))",
-    "sbSimLinks, camera frame (provider: the camera manager)",
-    "sbSimLinks, water level (provider: the graphics manager's water)",
+    "sbSimLinks, camera frame (provider: the camera manager (gc_view))",
+    "sbSimLinks, water level (provider: the graphics manager's water (gg_gamegraphics))",
     "sbSimLinks, collision box drawer (provider: the display manager (gc_display))",
     "sbSimLinks, placing-zone cost (provider: the placing-zone section (gc_view))",
     "sbSimLinks, camera position (provider: the camera manager (gc_view))",
@@ -156,7 +156,9 @@ TEST(amaWireLinks, UnwiringEmptiesWhatWiringFilledAndKeepsWhatOthersFilled)
     amaWireLinks();
     amaUnwireLinks();
     std::vector<std::string> filled = EntriesFilled(true);
-    EXPECT_EQ(std::vector<std::string>{"sbSimLinks, water level (provider: the graphics manager's water)"}, filled);
+    EXPECT_EQ(
+        std::vector<std::string>{"sbSimLinks, water level (provider: the graphics manager's water (gg_gamegraphics))"},
+        filled);
     // With the key entry empty no key is down, whatever the window system says.
     tfWin32SetKeyState('K', true);
     EXPECT_FALSE(camActionMapper::s_IsKeyDown('K'));

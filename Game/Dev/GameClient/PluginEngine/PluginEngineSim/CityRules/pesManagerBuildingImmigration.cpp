@@ -108,6 +108,7 @@ void pesManagerBuilding::ComputeFirmImmigrationAndEmigration()
                 if (!EmigrateOneFirm(type, false))
                     break;
                 ++m_uNbFirmRemovedThisStep;
+                m_pBudgetManager->CountFirmBankrupt();
                 scBudgetManager::DecrementEmigrationCounter(type);
             }
             for (s32 n = (s32)std::floor(type->m_fEmigrationRandCounter); n > 0; --n)
@@ -115,6 +116,7 @@ void pesManagerBuilding::ComputeFirmImmigrationAndEmigration()
                 if (!EmigrateOneFirm(type, randomBankruptcy))
                     break;
                 ++m_uNbFirmRemovedThisStep;
+                m_pBudgetManager->CountFirmBankrupt();
                 scBudgetManager::DecrementEmigrationRandCounter(type);
             }
         }
@@ -125,6 +127,7 @@ void pesManagerBuilding::ComputeFirmImmigrationAndEmigration()
             if (!added && !built)
                 break;
             ++m_uNbFirmAddedThisStep;
+            m_pBudgetManager->CountFirmCreation();
             scBudgetManager::DecrementImmigrationCounter(type);
         }
     }
@@ -494,6 +497,7 @@ bool pesManagerBuilding::EmigrateOneFirm(scFirmTypeStats* type, bool random)
 {
     if (!type || !m_pBudgetManager)
         return false;
+    m_pBudgetManager->CountFirmEmigrationAttempt();
     scCoBudgetAgent* chosen = nullptr;
     f32 best = 0.0f;
     for (scCoBudgetAgent* agent : m_pBudgetManager->GetPrivateFirmsInBusiness().GetAgents())

@@ -12,6 +12,7 @@
 #include "ceEntity.h"
 #include "scuCultureManager.h"
 #include "sczCoCitizen.h"
+#include "stTransportRouteManager.h"
 #include "sczCoJobProvider.h"
 #include "sczPsJobProvider.h"
 #include "smtMetaJunction.h"
@@ -170,6 +171,10 @@ void pesManagerPathfinding::s_MergeCultureSearchLimits(const oxVector<sczCoCitiz
     const scuCultureManager* cultures = scuCultureManager::s_FindInstance();
     if (!cultures)
         return;
+    // A route vehicle (the bus or the metro) rides only with a line's key, which the
+    // traveller takes when it boards at a stop: it is never a start vehicle, or the
+    // citizen would drive it along plain road lanes.
+    const stTransportRouteManager* routes = stTransportRouteManager::s_FindInstance();
     for (const sczCoCitizen* candidate : candidates)
     {
         if (!candidate)
@@ -181,7 +186,8 @@ void pesManagerPathfinding::s_MergeCultureSearchLimits(const oxVector<sczCoCitiz
         for (u32 v = 0; v < (u32)times.size(); ++v)
             maxTimes[v] = std::max(maxTimes[v], times[v]);
         for (u32 vehicle : cultures->GetAllowedStartVehicles(culture))
-            if (std::find(startVehicles.begin(), startVehicles.end(), vehicle) == startVehicles.end())
+            if (!(routes && routes->IsHandledByGemRouteManager(vehicle)) &&
+                std::find(startVehicles.begin(), startVehicles.end(), vehicle) == startVehicles.end())
                 startVehicles.push_back(vehicle);
     }
 }

@@ -120,6 +120,8 @@ pesTurnFigures pesTurnReport::s_Collect(u32 turn)
         figures.m_uFirmsActive = budget->GetFirmsInBusiness().Size();
         figures.m_uFirmsBankrupt = budget->GetBankruptFirms().Size();
         figures.m_dCash = budget->GetCash();
+        figures.m_dIncome = budget->GetTurnIncome();
+        figures.m_dExpense = budget->GetTurnExpense();
     }
     figures.m_bTrafficKnown = ReadTraffic(figures.m_auTraffic);
     figures.m_bTransitKnown = ReadTransit(figures);
@@ -130,9 +132,10 @@ oxString pesTurnReport::s_Format(const pesTurnFigures& f)
 {
     oxString line;
     line.Format("Turn %u: citizens R1 %u R2 %u R3 %u R4 %u, arrived %u, left %u, jobless %u, residences %u, "
-                "firms %u active %u bankrupt, cash %.2f, ",
+                "firms %u active %u bankrupt, cash %.2f income %.2f expenses %.2f, ",
                 f.m_uTurn, f.m_auCitizens[0], f.m_auCitizens[1], f.m_auCitizens[2], f.m_auCitizens[3], f.m_uArrived,
-                f.m_uLeft, f.m_uJobless, f.m_uResidences, f.m_uFirmsActive, f.m_uFirmsBankrupt, f.m_dCash);
+                f.m_uLeft, f.m_uJobless, f.m_uResidences, f.m_uFirmsActive, f.m_uFirmsBankrupt, f.m_dCash, f.m_dIncome,
+                f.m_dExpense);
     oxString traffic("traffic unknown");
     if (f.m_bTrafficKnown)
         traffic.Format("traffic %u total %u green %u yellow %u red %u black", f.m_auTraffic[0], f.m_auTraffic[1],

@@ -1,8 +1,8 @@
 #pragma once
 // One log line per turn of the city clock while "PluginEngineSim/TurnReport" is 1:
 // the citizens of each richness, arrivals and departures since the start, the
-// jobless, the residences, the firms in business and bankrupt, the city's cash and
-// the main manager's traffic counts. It listens to the clock's new-turn broadcast.
+// jobless, the residences, the firms in business and bankrupt, the city's cash with
+// the turn's income and expenses, and the main manager's traffic counts. It listens to the clock's new-turn broadcast.
 #include <vector>
 
 #include "cmBaseManager.h"
@@ -27,6 +27,9 @@ struct pesTurnFigures
     u32 m_uFirmsActive = 0;
     u32 m_uFirmsBankrupt = 0;
     f64 m_dCash = 0.0;
+    // The city account's income and expenses of the turn that just closed.
+    f64 m_dIncome = 0.0;
+    f64 m_dExpense = 0.0;
     // Total, green, yellow, red and black road tracks; unknown without the main
     // manager's "Traffic" properties.
     bool m_bTrafficKnown = false;

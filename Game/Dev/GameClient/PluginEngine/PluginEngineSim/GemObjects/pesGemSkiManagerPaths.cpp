@@ -35,7 +35,10 @@ bool pesGemSkiManager::CheckSkiPath(stCoPath* holder, pesSkiPathCheck& check)
     if (!check.m_pSkiPath && ski && holder)
     {
         ski->ComputeSkiPath(holder, E_SKI_PATH_SLOT, check.m_pTourist, profile);
-        check.m_pSkiPath = holder->GetPathRecord(E_SKI_PATH_SLOT, kSkiCheckPathKey);
+        // A search that found nothing leaves no record, or an empty one.
+        check.m_pSkiPath = holder->FindPathRecord(E_SKI_PATH_SLOT, kSkiCheckPathKey);
+        if (check.m_pSkiPath && check.m_pSkiPath->IsInvalid())
+            check.m_pSkiPath = nullptr;
     }
     if (check.m_pSkiPath && ski)
     {

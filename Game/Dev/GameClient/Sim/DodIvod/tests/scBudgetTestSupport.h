@@ -1,8 +1,7 @@
 #pragma once
 // The frame of the budget tests: an install folder of their own (the working
 // directory while a test runs) whose Data/Design/Budget holds the design files a
-// test writes, a recording log, a time manager whose turn a test sets, and the
-// city account's reads cleared after each test.
+// test writes, a recording log and a time manager whose turn a test sets.
 #include <unistd.h>
 
 #include <filesystem>
@@ -17,7 +16,6 @@
 #include "TestSupport/tfTestSupport.h"
 #include "oxLog.h"
 #include "oxStreamBin.h"
-#include "scCityAccountReads.h"
 #include "scTimeManager.h"
 #include "scTimer.h"
 
@@ -46,11 +44,9 @@ protected:
         std::filesystem::remove_all(m_Install);
         std::filesystem::create_directories(m_Install / "Data/Design/Budget");
         std::filesystem::current_path(m_Install);
-        scCityAccountReads::s_Get() = scCityAccountReads();
     }
     void TearDown() override
     {
-        scCityAccountReads::s_Get() = scCityAccountReads();
         std::filesystem::current_path(m_Home);
         std::filesystem::remove_all(m_Install);
         m_pTime->Exit();

@@ -14,38 +14,13 @@
 #include "scBudgetManager.h"
 #include "scBudgetTestSupport.h"
 #include "scCityAccount.h"
+#include "TestSupport/scCityAccountOwners.h"
 
 namespace
 {
-// Figures the reads answer with, per test.
-struct scCityFigures
-{
-    u32 m_uLevels = 4;
-    u32 m_aCitizens[5] = {};
-    f32 m_aSalary[5] = {};
-    s64 m_iRoad = 0;
-    s64 m_iBus = 0;
-    f64 m_dZone = 0.0;
-    f64 m_dFactor = 1.0;
-};
-scCityFigures g_Figures;
-
 class CityAccountTest : public scBudgetTest
 {
 protected:
-    void SetUp() override
-    {
-        scBudgetTest::SetUp();
-        g_Figures = scCityFigures();
-        scCityAccountReads& reads = scCityAccountReads::s_Get();
-        reads.m_pfnRichnessCount = [] { return g_Figures.m_uLevels; };
-        reads.m_pfnCitizenCount = [](u32 id) { return id < 5 ? g_Figures.m_aCitizens[id] : 0u; };
-        reads.m_pfnStandardSalary = [](u32 id) { return id < 5 ? g_Figures.m_aSalary[id] : 0.0f; };
-        reads.m_pfnRoadUpkeep = [] { return g_Figures.m_iRoad; };
-        reads.m_pfnBusUpkeep = [] { return g_Figures.m_iBus; };
-        reads.m_pfnZoneUpkeep = [] { return g_Figures.m_dZone; };
-        reads.m_pfnExpenseFactor = [] { return g_Figures.m_dFactor; };
-    }
     // The game's City.xml with the City section replaced (when given).
     std::string CityDesign(const std::string& citySection) const
     {
@@ -130,13 +105,9 @@ TEST_F(CityAccountTest, TaxRates)
 TEST_F(CityAccountTest, UpdateLinesBooksTaxesAndUpkeep)
 {
     auto city = NewCity(CityDesign(Rates({"10", "20", "30", "40"})));
-    g_Figures.m_aCitizens[1] = 1000;
-    g_Figures.m_aSalary[1] = 50.0f;
-    g_Figures.m_aSalary[2] = 80.0f; // no citizen of richness 2: nothing booked
-    g_Figures.m_iRoad = 300;
-    g_Figures.m_iBus = 200;
-    g_Figures.m_dZone = 100.5;
-    g_Figures.m_dFactor = 2.0;
+    scCityAccountOwners owners({50.0f, 80.0f, 100.0f, 200.0f});
+    owners.SetCitizens(1, 1000); // no citizen of richness 2: nothing booked
+    owners.SetCitizens(3, 7);
     city->SetTokenBonusMalusCashFlow(7.0);
     std::vector<f64> received;
     city->GetCashFlowSignal().connect([&](f64 cashFlow) { received.push_back(cashFlow); });
@@ -148,26 +119,67 @@ TEST_F(CityAccountTest, UpdateLinesBooksTaxesAndUpkeep)
         const char* line;
         f64 amount;
     };
-    const std::vector<Row> rows = {{"CITIZENTAX", "R1", 5000.0},        {"CITIZENTAX", "R2", 0.0},
-                                   {"UPKEEP", "TRANSPORT_ROAD", 300.0}, {"UPKEEP", "TRANSPORT_BUS", 200.0},
-                                   {"UPKEEP", "CITY_ZONE", 100.5},      {"DEBT", "", 0.0}};
+    // citizens x standard salary x rate / 100; the empty road, route and zone owners cost 0.
+    const std::vector<Row> rows = {{"CITIZENTAX", "R1", 5000.0},
+                                   {"CITIZENTAX", "R2", 0.0},
+                                   {"CITIZENTAX", "R3", 210.0},
+                                   {"UPKEEP", "TRANSPORT_ROAD", 0.0},
+                                   {"UPKEEP", "TRANSPORT_BUS", 0.0},
+                                   {"UPKEEP", "CITY_ZONE", 0.0},
+                                   {"DEBT", "", 0.0}};
     for (const Row& row : rows)
         EXPECT_DOUBLE_EQ(row.amount, city->GetLine(N(row.category), N(row.line))) << row.category << row.line;
-    EXPECT_DOUBLE_EQ(5000.0, city->GetIncome());
-    EXPECT_DOUBLE_EQ(1201.0, city->GetExpense());
-    EXPECT_DOUBLE_EQ(5000.0 - 1201.0 + 7.0, city->GetCashFlow());
+    EXPECT_DOUBLE_EQ(5210.0, city->GetIncome());
+    EXPECT_DOUBLE_EQ(0.0, city->GetExpense());
+    EXPECT_DOUBLE_EQ(5210.0 + 7.0, city->GetCashFlow());
     EXPECT_EQ((std::vector<f64>{city->GetCashFlow()}), received);
     EXPECT_DOUBLE_EQ(city->GetCashFlow(), city->GetAvgCashFlowThisTurn());
+    EXPECT_EQ(0u, m_pLog->Count(oxLogType_ERROR));
     // A second update of the turn: another sample, the mean of both.
-    g_Figures.m_iRoad = 0;
-    g_Figures.m_iBus = 0;
-    g_Figures.m_dZone = 0.0;
+    owners.SetCitizens(3, 0);
     city->SetTokenBonusMalusCashFlow(0.0);
     city->ResetTurn();
     city->UpdateLines();
     EXPECT_DOUBLE_EQ(5000.0, city->GetCashFlow());
-    EXPECT_DOUBLE_EQ((3806.0 + 5000.0) / 2.0, city->GetAvgCashFlowThisTurn());
+    EXPECT_DOUBLE_EQ((5217.0 + 5000.0) / 2.0, city->GetAvgCashFlowThisTurn());
     EXPECT_EQ(2u, received.size());
+}
+
+// A city without one of the owners books that owner's line as 0 and says so once.
+TEST_F(CityAccountTest, MissingOwnerIsAnErrorOnceAndItsLineIsZero)
+{
+    struct Row
+    {
+        const char* owner;
+        std::function<void(scCityAccountOwners&)> drop;
+        f64 citizenTax;
+    };
+    const std::vector<Row> rows = {
+        {"culture manager", [](scCityAccountOwners& o) { o.m_pCultures.reset(); }, 0.0},
+        {"history manager", [](scCityAccountOwners& o) { o.m_pHistory.reset(); }, 0.0},
+        {"transport manager", [](scCityAccountOwners& o) { o.m_pRoads.reset(); }, 500.0},
+        {"route manager", [](scCityAccountOwners& o) { o.m_pRoutes.reset(); }, 500.0},
+        {"construction manager", [](scCityAccountOwners& o) { o.m_pConstruction.reset(); }, 500.0},
+    };
+    for (const Row& row : rows)
+    {
+        auto city = NewCity(CityDesign(Rates({"10", "20", "30", "40"})));
+        scCityAccountOwners owners({50.0f, 80.0f, 100.0f, 200.0f});
+        owners.SetCitizens(1, 100);
+        row.drop(owners);
+        m_pLog->Clear();
+        for (int update = 0; update < 2; ++update)
+        {
+            city->ResetTurn();
+            city->UpdateLines();
+        }
+        EXPECT_EQ(1u, m_pLog->Count(oxLogType_ERROR)) << row.owner;
+        EXPECT_TRUE(m_pLog->Has(
+            oxLogType_ERROR, ("scCityAccount::UpdateLines: no " + std::string(row.owner) + "; its line is 0").c_str()))
+            << row.owner;
+        EXPECT_DOUBLE_EQ(row.citizenTax, city->GetLine(N("CITIZENTAX"), N("R1"))) << row.owner;
+        EXPECT_DOUBLE_EQ(row.citizenTax, city->GetIncome()) << row.owner;
+    }
 }
 
 TEST_F(CityAccountTest, FirmImmigrationRequirement)

@@ -194,7 +194,7 @@ TEST_F(scGoldenTest, TimeManagerChunks)
     std::vector<u8> written;
     {
         scTimeManager time;
-        ASSERT_TRUE(time.Init()); // Data/Config/TimeManager.cfg: one timer "Sim"
+        ASSERT_TRUE(time.Init()); // Data/Config/TimeManager.cfg: "Sim", "GemSki" and "GemBeach"
         time.GetActiveTimer()->SetCounters(3, 5, 0);
         time.Update(scFrame(2.0f, 0.0f));
         time.GetActiveTimer()->SetCarriedTime(0.0f);
@@ -285,7 +285,8 @@ TEST_F(scGoldenTest, TimeManagerRefusesCountsBeyondItsChunk)
         auto in = ReaderOf(*out);
         EXPECT_FALSE(time.SceneSerialize(*in, save));
         EXPECT_EQ(1u, log.Count(oxLogType_ERROR));
-        EXPECT_EQ(1u, time.GetTimerConfigs().size()); // untouched
+        // Untouched: the shipped city, ski and beach clocks.
+        EXPECT_EQ(3u, time.GetTimerConfigs().size());
         EXPECT_NE(nullptr, time.GetActiveTimer());
     }
     time.Exit();

@@ -14,11 +14,26 @@ protected:
         SetMembers(gem, members, hasCompany);
         return gem;
     }
-    static void SetMembers(ceEntity* gem, const std::vector<ceEntity*>& members, bool hasCompany = true)
+    // The gem's company component gets a new company of those members (through their
+    // company agents), or none.
+    void SetMembers(ceEntity* gem, const std::vector<ceEntity*>& members, bool hasCompany = true)
     {
-        auto* company = static_cast<scnTestCompany*>(gem->GetComponent(sgmCoConstructionState::E_COMPANY_COMPONENT));
-        company->m_vMembers = members;
-        company->m_bHasCompany = hasCompany;
+        auto* component = static_cast<sgmCoCompany*>(gem->GetComponent(sgmCoConstructionState::E_COMPANY_COMPONENT));
+        if (!hasCompany)
+        {
+            component->SetCompany(nullptr);
+            return;
+        }
+        m_vCompanies.push_back(std::make_unique<sgmCompany>());
+        sgmCompany* company = m_vCompanies.back().get();
+        for (ceEntity* member : members)
+        {
+            auto* agent = static_cast<sgmCoCompanyAgent*>(member->GetComponent(sgmCoCompanyAgent::E_COMPONENT_TYPE));
+            ASSERT_NE(nullptr, agent);
+            agent->SetCompany(company);
+            company->AddMember(agent);
+        }
+        component->SetCompany(company);
     }
 };
 

@@ -114,7 +114,7 @@ TEST_F(ConstructionManager, BudgetDemolitionRevertsToThePlot)
     const oxVector<ctTag*> zoneTags = {Tag("Zone"), Tag("TypeFirm"), Tag("QualifiedWorker")};
     state->SetFromZoneConstruction(zoneTags, nullptr);
     // The budget manager's demolition of zone-grown firms goes through its reads.
-    EXPECT_TRUE(scBudgetAgentReads::s_Get().DestroyZoneBuilding(entity));
+    EXPECT_TRUE(scnConstructionManager::s_DestroyZoneBuilding(entity));
     EXPECT_EQ(D, state->GetState());
     m_pManager->Update(Frame(2.0f));
     EXPECT_EQ(0u, MessagesOf(scnCoConstructionState::E_MESSAGE_REMOVE, entity));

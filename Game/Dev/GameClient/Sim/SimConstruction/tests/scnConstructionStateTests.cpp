@@ -11,12 +11,13 @@ using namespace scnTestStates;
 
 TEST_F(ConstructionState, NewEntityIsEmptyAndSendsNothing)
 {
-    ceEntity* entity = NewBuilding({.layouts = true, .display = true, .jobs = true});
+    ceEntity* entity = NewBuilding({.layouts = true, .display = true, .jobs = true, .budget = true});
     scnCoConstructionState* state = StateOf(entity);
     ASSERT_NE(state, nullptr);
     EXPECT_EQ(E, state->GetState());
     EXPECT_EQ(0u, m_vMessages.size());
-    EXPECT_TRUE(m_vJobs.empty());
+    ASSERT_NE(nullptr, JobsOf(entity));
+    EXPECT_FALSE(JobsOf(entity)->IsJobStateOpen());
     EXPECT_TRUE(m_vRefreshed.empty());
     EXPECT_EQ(0u, LayoutsOf(entity)->GetUpdateCount());
 }
@@ -25,28 +26,29 @@ TEST_F(ConstructionState, CountdownOpensTheBuilding)
 {
     ASSERT_NE(m_pTime->GetActiveTimer(), nullptr);
     m_pTime->GetActiveTimer()->SetCounters(7, 3, 0);
-    ceEntity* entity = NewBuilding({.display = true, .jobs = true});
+    ceEntity* entity = NewBuilding({.display = true, .jobs = true, .budget = true});
     scnCoConstructionState* state = StateOf(entity);
     state->SetState(C);
+    // The job provider is told each state: its jobs open when the building works.
+    EXPECT_FALSE(JobsOf(entity)->IsJobStateOpen());
     const struct
     {
         bool result;
         f32 remaining;
         s32 state;
-    } steps[] = {{true, 3.0f, C}, {true, 1.0f, C}, {true, 0.0f, N}};
+        bool jobsOpen;
+    } steps[] = {{true, 3.0f, C, false}, {true, 1.0f, C, false}, {true, 0.0f, N, true}};
     for (const auto& step : steps)
     {
         EXPECT_EQ(step.result, state->Update(2.0f));
         EXPECT_FLOAT_EQ(step.remaining, state->GetRemainingTime());
         EXPECT_EQ(step.state, state->GetState());
+        EXPECT_EQ(step.jobsOpen, JobsOf(entity)->IsJobStateOpen());
     }
     EXPECT_EQ(m_pTime->GetActiveTurn(), state->GetCompletionTurn());
     EXPECT_EQ(m_pTime->GetActiveStep(), state->GetCompletionStep());
     EXPECT_EQ(7u, state->GetCompletionTurn());
     EXPECT_EQ(2u, MessagesOf(scnCoConstructionState::E_MESSAGE_STATE_CHANGED, entity));
-    ceComponent* jobs = entity->GetComponent(scnCoConstructionState::E_JOB_PROVIDER_COMPONENT);
-    const std::vector<std::pair<ceComponent*, std::pair<s32, s32>>> told = {{jobs, {E, C}}, {jobs, {C, N}}};
-    EXPECT_EQ(told, m_vJobs);
     EXPECT_EQ(2u, m_vRefreshed.size());
 }
 
@@ -129,7 +131,7 @@ TEST_F(ConstructionState, LayoutsFollowTheState)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
-        ceEntity* entity = NewBuilding({.layouts = true, .jobs = true});
+        ceEntity* entity = NewBuilding({.layouts = true, .jobs = true, .budget = true});
         scnCoConstructionState* state = StateOf(entity);
         for (s32 before : c.before)
             state->SetState(before);
@@ -137,11 +139,9 @@ TEST_F(ConstructionState, LayoutsFollowTheState)
         const u32 updates = layouts->GetUpdateCount();
         const u32 resets = layouts->GetResetCount();
         const size_t messages = m_vMessages.size();
-        m_vJobs.clear();
         state->SetState(c.set);
         EXPECT_EQ(messages + 1, m_vMessages.size());
-        ASSERT_EQ(1u, m_vJobs.size());
-        EXPECT_EQ(c.set, m_vJobs[0].second.second);
+        EXPECT_EQ(c.set == N, JobsOf(entity)->IsJobStateOpen());
         EXPECT_EQ(c.updates, layouts->GetUpdateCount() - updates);
         EXPECT_EQ(c.resets, layouts->GetResetCount() - resets);
         EXPECT_EQ(c.emptyPlot, layouts->IsEmptyPlot());

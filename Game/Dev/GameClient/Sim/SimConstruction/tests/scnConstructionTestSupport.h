@@ -3,8 +3,8 @@
 // clock, a simulation messenger whose messages are recorded, a construction
 // manager, and an entity world whose buildings carry a construction state (or a
 // gem one) with optional layouts, display, job provider, position, budget agent,
-// home, satisfaction and company components. The display, the job provider and
-// the company members answer through recorders of the fixture.
+// home, satisfaction and company components. The display and the company members
+// answer through recorders of the fixture; the job provider is the game's.
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -31,18 +31,21 @@
 #include "sbPsEntityPosition.h"
 #include "sbSimLinks.h"
 #include "sbSimMessenger.h"
-#include "scBudgetAgentReads.h"
 #include "scBudgetManager.h"
 #include "scCoBudgetAgent.h"
 #include "scPsBudgetAgent.h"
 #include "scTimeManager.h"
 #include "sczCoCitizenHome.h"
+#include "sczCoJobProvider.h"
+#include "sczPsJobProvider.h"
 #include "scnCoConstructionState.h"
 #include "scnConstructionManager.h"
-#include "scnConstructionReads.h"
 #include "scnPsConstruction.h"
 #include "scuCultureManager.h"
+#include "sgmCoCompany.h"
+#include "sgmCoCompanyAgent.h"
 #include "sgmCoConstructionState.h"
+#include "sgmCompany.h"
 #include "sltCoLayouts.h"
 
 // The states by their initials, for tables.
@@ -61,22 +64,10 @@ class scnTestDisplay : public ceComponent
 public:
     scnTestDisplay() { BindPool("DBCOBUILDINGDISPLAY"); }
 };
-class scnTestJobProvider : public ceComponent
-{
-public:
-    scnTestJobProvider() { BindPool("SCZCOJOBPROVIDER"); }
-};
 class scnTestSatisfaction : public ceComponent
 {
 public:
     scnTestSatisfaction() { BindPool("SCZCOSATISFACTION"); }
-};
-class scnTestCompany : public ceComponent
-{
-public:
-    scnTestCompany() { BindPool("SGMCOCOMPANY"); }
-    bool m_bHasCompany = true;
-    std::vector<ceEntity*> m_vMembers;
 };
 
 // A save on a memory stream, written or read at a file version.
@@ -126,32 +117,33 @@ protected:
         m_pMessenger->Connect([](const cmeMessage& message) {
             s_pSelf->m_vMessages.push_back({message.GetType(), static_cast<ceEntity*>(message.GetData())});
         });
-        scBudgetAgentReads::s_Get() = scBudgetAgentReads();
         m_pManager = std::make_unique<scnConstructionManager>();
         ASSERT_TRUE(m_pManager->Init());
         m_pManager->Ignite(context);
         InitSections(m_oConstructionSections, "CONSTRUCTION", "Construction", scnPsConstruction::E_SECTION_TYPE);
         InitSections(m_oBudgetSections, "BUDGETAGENT", "BudgetAgent", 5);
         InitSections(m_oPositionSections, "ENTITYPOSITION", "EntityPosition", sbPsEntityPosition::E_SECTION_TYPE);
+        InitSections(m_oJobSections, "JOBPROVIDER", "JobProvider", sczPsJobProvider::E_SECTION_TYPE);
         ceComponentPool* states = m_pWorld->AddPool<scnCoConstructionState>(
             "SCNCOCONSTRUCTIONSTATE", scnCoConstructionState::E_COMPONENT_TYPE, 0, nullptr, m_pManager.get());
         m_pWorld->AddPool<sgmCoConstructionState>(
             "SGMCOCONSTRUCTIONSTATE", sgmCoConstructionState::E_GEM_COMPONENT_TYPE, 0, states, m_pManager.get());
         m_pWorld->AddPool<sltCoLayouts>("SLTCOLAYOUTS", sltCoLayouts::E_COMPONENT_TYPE);
         m_pWorld->AddPool<scnTestDisplay>("DBCOBUILDINGDISPLAY", scnCoConstructionState::E_DISPLAY_COMPONENT);
-        m_pWorld->AddPool<scnTestJobProvider>("SCZCOJOBPROVIDER", scnCoConstructionState::E_JOB_PROVIDER_COMPONENT);
+        m_pWorld->AddPool<sczCoJobProvider>("SCZCOJOBPROVIDER", scnCoConstructionState::E_JOB_PROVIDER_COMPONENT);
         m_pWorld->AddPool<sbCoEntityPosition>("SBCOENTITYPOSITION", sbCoEntityPosition::E_COMPONENT_TYPE);
         m_pWorld->AddPool<scCoBudgetAgent>("SCCOBUDGETAGENT", scCoBudgetAgent::E_COMPONENT_TYPE);
         m_pWorld->AddPool<sczCoCitizenHome>("SCZCOCITIZENHOME", sczCoCitizenHome::E_COMPONENT_TYPE);
         m_pWorld->AddPool<scnTestSatisfaction>("SCZCOSATISFACTION", scnConstructionManager::E_SATISFACTION_COMPONENT);
-        m_pWorld->AddPool<scnTestCompany>("SGMCOCOMPANY", sgmCoConstructionState::E_COMPANY_COMPONENT);
+        m_pWorld->AddPool<sgmCoCompany>("SGMCOCOMPANY", sgmCoConstructionState::E_COMPANY_COMPONENT);
+        m_pWorld->AddPool<sgmCoCompanyAgent>("SGMCOCOMPANYAGENT", sgmCoCompanyAgent::E_COMPONENT_TYPE);
         const std::vector<std::string> optional = {"SLTCOLAYOUTS",       "DBCOBUILDINGDISPLAY", "SCZCOJOBPROVIDER",
                                                    "SBCOENTITYPOSITION", "SCCOBUDGETAGENT",     "SCZCOCITIZENHOME",
-                                                   "SCZCOSATISFACTION"};
+                                                   "SCZCOSATISFACTION",  "SGMCOCOMPANYAGENT"};
         for (const char* name : {"BUILDING", "ZAC_FIRM", "ZAC_RESIDENCE"})
             m_Patterns[name] = m_pWorld->AddPattern(name, {"SCNCOCONSTRUCTIONSTATE"}, optional);
         m_Patterns["GEM"] = m_pWorld->AddPattern("GEM", {"SGMCOCONSTRUCTIONSTATE", "SGMCOCOMPANY"}, optional);
-        m_Patterns["PLAIN"] = m_pWorld->AddPattern("PLAIN", {}, {"SBCOENTITYPOSITION"});
+        m_Patterns["PLAIN"] = m_pWorld->AddPattern("PLAIN", {}, {"SBCOENTITYPOSITION", "SGMCOCOMPANYAGENT"});
         m_pEntities = std::make_unique<ceEntityManager>();
         for (cePrototypeSectionPool* pool : std::initializer_list<cePrototypeSectionPool*>{
                  m_pWorld->GetEntitySectionPool(), &m_oConstructionSections, &m_oBudgetSections, &m_oPositionSections})
@@ -169,17 +161,6 @@ protected:
         links.m_pfnBuildingDeteriorated = [](ceComponent* display, bool deteriorated) {
             s_pSelf->m_vLooks.push_back({display, deteriorated});
         };
-        scnConstructionReads::s_Get().m_pfnJobStateChanged = [](ceComponent* jobs, s32 oldState, s32 newState) {
-            s_pSelf->m_vJobs.push_back({jobs, {oldState, newState}});
-        };
-        scBudgetAgentReads& reads = scBudgetAgentReads::s_Get();
-        reads.m_pfnCompanyMembers = [](ceComponent* company, oxVector<ceEntity*>& members) {
-            auto* held = static_cast<scnTestCompany*>(company);
-            if (!held->m_bHasCompany)
-                return false;
-            members.assign(held->m_vMembers.begin(), held->m_vMembers.end());
-            return true;
-        };
     }
     void TearDown() override
     {
@@ -190,6 +171,7 @@ protected:
                 entity->Destroy();
             }
         m_vEntities.clear();
+        m_vCompanies.clear();
         m_pEntities->Stop();
         m_pEntities.reset();
         std::filesystem::remove_all(m_Root);
@@ -197,6 +179,7 @@ protected:
         m_oConstructionSections.Exit();
         m_oBudgetSections.Exit();
         m_oPositionSections.Exit();
+        m_oJobSections.Exit();
         m_pManager->Exit();
         m_pManager.reset();
         m_pMessenger->Exit();
@@ -209,8 +192,6 @@ protected:
         m_pTags.reset();
         sbSimLinks::s_Get().m_pfnBuildingDisplayRefresh = nullptr;
         sbSimLinks::s_Get().m_pfnBuildingDeteriorated = nullptr;
-        scnConstructionReads::s_Get() = scnConstructionReads();
-        scBudgetAgentReads::s_Get() = scBudgetAgentReads();
         m_pLog.reset();
         s_pSelf = nullptr;
         sbSimTest::TearDown();
@@ -228,6 +209,8 @@ protected:
     ceEntityPrototype* MakePrototype(const Building& b)
     {
         std::vector<std::string> optional;
+        // Every building can be a company member: it carries a company agent, outside any company.
+        optional.push_back("SGMCOCOMPANYAGENT");
         const std::pair<bool, const char*> parts[] = {
             {b.layouts, "SLTCOLAYOUTS"},          {b.display, "DBCOBUILDINGDISPLAY"}, {b.jobs, "SCZCOJOBPROVIDER"},
             {b.position, "SBCOENTITYPOSITION"},   {b.budget, "SCCOBUDGETAGENT"},      {b.home, "SCZCOCITIZENHOME"},
@@ -248,6 +231,14 @@ protected:
             auto* section = new scPsBudgetAgent();
             section->m_iUpkeepCost = b.upkeep;
             section->m_bIsPublicBuilding = b.publicBuilding;
+            prototype->AddSection(section);
+        }
+        if (b.jobs)
+        {
+            // Two jobs of the first culture: the provider opens them when the building works.
+            auto* section = new sczPsJobProvider();
+            section->GetMaxJobTable().GetValues().assign({2u});
+            section->SetMaxJob(2);
             prototype->AddSection(section);
         }
         if (b.position)
@@ -284,6 +275,10 @@ protected:
     static scnCoConstructionState* StateOf(ceEntity* entity)
     {
         return static_cast<scnCoConstructionState*>(entity->GetComponent(scnCoConstructionState::E_COMPONENT_TYPE));
+    }
+    static sczCoJobProvider* JobsOf(ceEntity* entity)
+    {
+        return static_cast<sczCoJobProvider*>(entity->GetComponent(scnCoConstructionState::E_JOB_PROVIDER_COMPONENT));
     }
     static sltCoLayouts* LayoutsOf(ceEntity* entity)
     {
@@ -352,10 +347,11 @@ protected:
     ceTypedPrototypeSectionPool<scnPsConstruction> m_oConstructionSections;
     ceTypedPrototypeSectionPool<scPsBudgetAgent> m_oBudgetSections;
     ceTypedPrototypeSectionPool<sbPsEntityPosition> m_oPositionSections;
+    ceTypedPrototypeSectionPool<sczPsJobProvider> m_oJobSections;
     std::map<std::string, ceEntityPattern*> m_Patterns;
     std::vector<std::unique_ptr<ceEntity>> m_vEntities;
+    std::vector<std::unique_ptr<sgmCompany>> m_vCompanies;
     std::vector<std::pair<s32, ceEntity*>> m_vMessages;
     std::vector<ceComponent*> m_vRefreshed;
     std::vector<std::pair<ceComponent*, bool>> m_vLooks;
-    std::vector<std::pair<ceComponent*, std::pair<s32, s32>>> m_vJobs;
 };

@@ -9,19 +9,13 @@
 #include "oxMem.h"
 #include "oxXML.h"
 #include "pesSimParams.h"
+#include "sgmCoCompanyAgent.h"
+#include "sgmCompany.h"
 #include "srsResourceLuaRecorder.h"
 #include "srsResourceParams.h"
 
 namespace
 {
-// The company agent of the tests: its building belongs to a company while m_bInCompany is set.
-class srsTestCompanyAgent : public ceComponent
-{
-public:
-    srsTestCompanyAgent() { BindPool("SGMCOCOMPANYAGENT"); }
-    bool m_bInCompany = false;
-};
-
 // What a firm of the tests has of a company.
 enum srsETestCompany
 {
@@ -36,14 +30,10 @@ protected:
     void SetUp() override
     {
         ResourceAgentBudget::SetUp();
-        m_pWorld->AddPool<srsTestCompanyAgent>("SGMCOCOMPANYAGENT", srsResourceManager::E_COMPANY_AGENT_COMPONENT);
+        m_pWorld->AddPool<sgmCoCompanyAgent>("SGMCOCOMPANYAGENT", srsResourceManager::E_COMPANY_AGENT_COMPONENT);
         m_pCompanyPattern =
             m_pWorld->AddPattern("COMPANYRESOURCEBUILDING",
                                  {"SCCOBUDGETAGENT", "SCCORESOURCEAGENT", "SGMCOCOMPANYAGENT"}, {"SBCOENTITYPOSITION"});
-        // The company agent's company: the agent itself stands for it.
-        scBudgetAgentReads::s_Get().m_pfnCompanyOfAgent = [](ceComponent* agent) -> ceComponent* {
-            return static_cast<srsTestCompanyAgent*>(agent)->m_bInCompany ? agent : nullptr;
-        };
         m_pResources->m_fResourceRateThresholdVeryHigh = 0.8f;
         m_pResources->m_fResourceRateThresholdHigh = 0.95f;
         m_pResources->m_fResourceRateThresholdLow = 1.1f;
@@ -70,10 +60,10 @@ protected:
             m_pResourcePattern = m_pCompanyPattern;
         scCoResourceAgent* agent = NewProducer(scETransportInterCity_no, {{"food", 5}, {"goods", 2}});
         m_pResourcePattern = plain;
-        if (company != srsETestCompany_NoAgent)
-            static_cast<srsTestCompanyAgent*>(
+        if (company == srsETestCompany_Member)
+            static_cast<sgmCoCompanyAgent*>(
                 agent->GetEntity()->GetComponent(srsResourceManager::E_COMPANY_AGENT_COMPONENT))
-                ->m_bInCompany = company == srsETestCompany_Member;
+                ->SetCompany(&m_oCompany);
         scCoBudgetAgent* budget = AgentOf(agent->GetEntity());
         budget->SetCreationTurn(created);
         budget->SetLastUpdateTurn((s32)m_pTime->GetActiveTurn());
@@ -97,6 +87,7 @@ protected:
     }
 
     std::unique_ptr<srsResourceLuaRecorder> m_pLua;
+    sgmCompany m_oCompany;
     ceEntityPattern* m_pCompanyPattern = nullptr;
 };
 } // namespace

@@ -381,8 +381,10 @@ TEST_F(TrackConfigShipped, DataLoadsWithoutReports)
     LoadTagFile("Data/Config/Tags.cfg");
     strTrackManager& tracks = StartTracks("Data/Config/SimTracks.cfg");
     StartLayouts();
-    EXPECT_EQ(6u, tracks.GetVehicleTypeCount());
+    EXPECT_EQ(7u, tracks.GetVehicleTypeCount());
     EXPECT_EQ(5u, tracks.GetVehicleTypeId("FreightTruck", true));
+    // The skiers' vehicle of the ski domain's path search comes last.
+    EXPECT_EQ(6u, tracks.GetVehicleTypeId("Ski", true));
     ASSERT_EQ(3u, tracks.GetParams().size());
     ASSERT_EQ(4u, tracks.GetPatterns().size());
     // The bus stop's pattern too: a door on the road and a gate for buses and walkers.

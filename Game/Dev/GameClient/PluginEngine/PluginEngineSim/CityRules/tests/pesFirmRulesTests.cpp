@@ -514,3 +514,29 @@ TEST_F(FirmRules, ABusTerminusWithoutItsCompanyRaisesItsAlert)
     m_pEntities->DestroyAllEntities();
     companySections.Exit();
 }
+
+// While the statistics gathering runs the budget manager counts every firm
+// emigration attempt, whether a firm leaves or none may; otherwise it counts none.
+TEST_F(FirmRules, TheGatheringCountsEveryFirmEmigrationAttempt)
+{
+    scFirmTypeStats* type = FirmType();
+    const struct
+    {
+        bool gathering;
+        u32 firms;
+        u32 attempts;
+    } rows[] = {{false, 1, 0}, {true, 1, 2}, {true, 0, 2}};
+    for (const auto& row : rows)
+    {
+        for (u32 i = 0; i < row.firms; ++i)
+            NewFirm()->SetCreationTurn(0);
+        ASSERT_TRUE(m_pBuilding->PreUpdateStepAndTurn());
+        m_pBudget->m_bGatheringSimStats = row.gathering;
+        m_pBudget->m_uNbFirmEmigrationAttempt = 0;
+        EXPECT_EQ(row.firms > 0, m_pBuilding->EmigrateOneFirm(type, false)) << row.gathering << row.firms;
+        EXPECT_FALSE(m_pBuilding->EmigrateOneFirm(type, false)) << row.gathering << row.firms;
+        EXPECT_EQ(row.gathering, m_pBudget->IsCountingAttempts());
+        EXPECT_EQ(row.attempts, m_pBudget->m_uNbFirmEmigrationAttempt) << row.gathering << row.firms;
+    }
+    m_pBudget->m_bGatheringSimStats = false;
+}

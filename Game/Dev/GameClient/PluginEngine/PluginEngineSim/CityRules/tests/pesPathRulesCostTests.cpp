@@ -11,6 +11,8 @@
 #include "pesManagerPathfinding.h"
 #include "pesPathRulesWorld.h"
 #include "scuConfigCulture.h"
+#include "stGemRouteManager.h"
+#include "stTransportRouteManager.h"
 #include "stPFMetaValue.h"
 #include "strTrackManager.h"
 
@@ -175,4 +177,24 @@ TEST_F(PathRulesCost, SearchLimitsMergeTheCandidatesCultures)
         EXPECT_EQ(oxVector<f32>(row.times.begin(), row.times.end()), times) << row.name;
         EXPECT_EQ(oxVector<u32>(row.starts.begin(), row.starts.end()), starts) << row.name;
     }
+}
+
+// The bus rides only with a line's key: a culture that may start in it walks or
+// drives to a stop instead, where it boards the line.
+TEST_F(PathRulesCost, RouteVehiclesAreNoStartVehicles)
+{
+    stGemRouteManager buses;
+    buses.SetVehicleTypeIds({m_uBus});
+    stTransportRouteManager routes;
+    Culture(0).m_vAllowedStartVehicle = {0, m_uBus, m_uCar};
+    oxVector<sczCoCitizen*> candidates{NewCitizen(0)};
+    oxVector<f32> times;
+    oxVector<u32> starts;
+    // Without a gem that runs buses the bus is a vehicle like the others.
+    pesManagerPathfinding::s_MergeCultureSearchLimits(candidates, 3, times, starts);
+    EXPECT_EQ((oxVector<u32>{0, m_uBus, m_uCar}), starts);
+    routes.AddGemRouteManager(&buses);
+    pesManagerPathfinding::s_MergeCultureSearchLimits(candidates, 3, times, starts);
+    EXPECT_EQ((oxVector<u32>{0, m_uCar}), starts);
+    routes.RemoveGemRouteManager(&buses);
 }

@@ -41,6 +41,13 @@ pesTurnFigures Figures(u32 turn, u32 r1, u32 r2, u32 r3, u32 r4, u32 arrived, u3
     return f;
 }
 
+pesTurnFigures WithAccount(pesTurnFigures f, f64 income, f64 expense)
+{
+    f.m_dIncome = income;
+    f.m_dExpense = expense;
+    return f;
+}
+
 pesTurnFigures WithTraffic(pesTurnFigures f, u32 total, u32 green, u32 yellow, u32 red, u32 black)
 {
     f.m_bTrafficKnown = true;
@@ -67,27 +74,29 @@ TEST(CityLives, TurnLineShowsEveryFigureInItsPlace)
     const TurnLineRow rows[] = {
         {"an empty city", Figures(1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0.0),
          "Turn 1: citizens R1 0 R2 0 R3 0 R4 0, arrived 0, left 0, jobless 0, residences 0, firms 0 active 0 "
-         "bankrupt, cash 0.00, traffic unknown"},
-        {"every figure distinct", Figures(20, 11, 12, 13, 14, 60, 9, 7, 5, 3, 2, 1234.5),
+         "bankrupt, cash 0.00 income 0.00 expenses 0.00, traffic unknown"},
+        {"every figure distinct", WithAccount(Figures(20, 11, 12, 13, 14, 60, 9, 7, 5, 3, 2, 1234.5), 4590.0, 14400.0),
          "Turn 20: citizens R1 11 R2 12 R3 13 R4 14, arrived 60, left 9, jobless 7, residences 5, firms 3 active 2 "
-         "bankrupt, cash 1234.50, traffic unknown"},
-        {"debt and rounding", Figures(7, 1, 0, 0, 0, 1, 0, 1, 1, 0, 1, -0.125),
+         "bankrupt, cash 1234.50 income 4590.00 expenses 14400.00, traffic unknown"},
+        {"debt and rounding", WithAccount(Figures(7, 1, 0, 0, 0, 1, 0, 1, 1, 0, 1, -0.125), 0.0, 0.5),
          "Turn 7: citizens R1 1 R2 0 R3 0 R4 0, arrived 1, left 0, jobless 1, residences 1, firms 0 active 1 "
-         "bankrupt, cash -0.12, traffic unknown"},
+         "bankrupt, cash -0.12 income 0.00 expenses 0.50, traffic unknown"},
         {"traffic counts", WithTraffic(Figures(3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 10.0), 4, 3, 0, 1, 0),
          "Turn 3: citizens R1 0 R2 0 R3 0 R4 0, arrived 0, left 0, jobless 0, residences 0, firms 0 active 0 "
-         "bankrupt, cash 10.00, traffic 4 total 3 green 0 yellow 1 red 0 black"},
+         "bankrupt, cash 10.00 income 0.00 expenses 0.00, traffic 4 total 3 green 0 yellow 1 red 0 black"},
         {"no roads", WithTraffic(Figures(2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0.0), 0, 0, 0, 0, 0),
          "Turn 2: citizens R1 0 R2 0 R3 0 R4 0, arrived 0, left 0, jobless 0, residences 0, firms 0 active 0 "
-         "bankrupt, cash 0.00, traffic 0 total 0 green 0 yellow 0 red 0 black"},
+         "bankrupt, cash 0.00 income 0.00 expenses 0.00, traffic 0 total 0 green 0 yellow 0 red 0 black"},
         {"transit lines",
          WithTransit(WithTraffic(Figures(9, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0.0), 2, 2, 0, 0, 0), 3, 2, 1718, 7, 41),
          "Turn 9: citizens R1 0 R2 0 R3 0 R4 0, arrived 0, left 0, jobless 0, residences 0, firms 0 active 0 "
-         "bankrupt, cash 0.00, traffic 2 total 2 green 0 yellow 0 red 0 black, transit lines 3 in service 2 length "
+         "bankrupt, cash 0.00 income 0.00 expenses 0.00, traffic 2 total 2 green 0 yellow 0 red 0 black, transit lines "
+         "3 in service 2 length "
          "1718 m stops 7 riders 41"},
         {"transit without traffic", WithTransit(Figures(1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0.0), 0, 0, 0, 0, 0),
          "Turn 1: citizens R1 0 R2 0 R3 0 R4 0, arrived 0, left 0, jobless 0, residences 0, firms 0 active 0 "
-         "bankrupt, cash 0.00, traffic unknown, transit lines 0 in service 0 length 0 m stops 0 riders 0"},
+         "bankrupt, cash 0.00 income 0.00 expenses 0.00, traffic unknown, transit lines 0 in service 0 length 0 m "
+         "stops 0 riders 0"},
     };
     for (const TurnLineRow& row : rows)
         EXPECT_STREQ(row.m_szLine, pesTurnReport::s_Format(row.m_Figures).c_str()) << row.m_szName;
@@ -101,6 +110,8 @@ TEST(CityLives, TurnFiguresWithoutAnyCityManagerAreZeros)
         EXPECT_EQ(0u, f.m_auCitizens[r]);
     EXPECT_EQ(0u, f.m_uResidences + f.m_uJobless + f.m_uFirmsActive + f.m_uFirmsBankrupt);
     EXPECT_EQ(0.0, f.m_dCash);
+    EXPECT_EQ(0.0, f.m_dIncome);
+    EXPECT_EQ(0.0, f.m_dExpense);
     EXPECT_FALSE(f.m_bTrafficKnown);
     EXPECT_FALSE(f.m_bTransitKnown);
 }

@@ -9,10 +9,13 @@
 #include "TestSupport/tfRecordingLog.h"
 #include "TestSupport/tfStringTable.h"
 #include "cmNameRegistry.h"
+#include "pesSkiPathContext.h"
 #include "pesSkiPathsCity.h"
 #include "pesSkiPathsWorld.h"
 #include "pesSkiTransportManager.h"
+#include "stCoPath.h"
 #include "stPFCrossingCost.h"
+#include "stPath.h"
 
 namespace
 {
@@ -81,7 +84,7 @@ TEST_F(SkiPathsSearch, IgniteMakesTheSkiRequestAndLeavesThePathKindsPresetsAlone
     m_pManager->Stop();
 }
 
-TEST_F(SkiPathsSearch, ComputeSearchesFromTheTouristAndAlwaysAnswersFalse)
+TEST_F(SkiPathsSearch, ComputeSearchesFromTheTouristAndKeepsThePathAsTheSlotsRecord)
 {
     Ignite();
     const struct
@@ -94,6 +97,7 @@ TEST_F(SkiPathsSearch, ComputeSearchesFromTheTouristAndAlwaysAnswersFalse)
         {"tourist and path component", true, true, 1},
         {"no path component", false, true, 0},
         {"no tourist", true, false, 0},
+        {"a second search fills the same record", true, true, 1},
     };
     for (const auto& row : rows)
     {
@@ -105,8 +109,15 @@ TEST_F(SkiPathsSearch, ComputeSearchesFromTheTouristAndAlwaysAnswersFalse)
             << row.m_szCase;
         EXPECT_EQ(before + row.m_uSearches, m_pPathfinder->GetStatistics().m_uSearches) << row.m_szCase;
         EXPECT_EQ(failed, m_pPathfinder->GetStatistics().m_uFailed) << row.m_szCase;
-        // The path component keeps no record: the next check searches again.
-        EXPECT_TRUE(paths->GetPaths().empty()) << row.m_szCase;
+        // The path found is the record of slot 7 and the ski kind, with the search's
+        // context attached; the component holds that one path only.
+        ASSERT_EQ(1u, paths->GetPaths().size()) << row.m_szCase;
+        stPath* record = paths->FindPathRecord(7, 4);
+        ASSERT_NE(nullptr, record) << row.m_szCase;
+        EXPECT_FALSE(record->IsInvalid()) << row.m_szCase;
+        EXPECT_LE(2u, (u32)record->GetNodes(false).size()) << row.m_szCase;
+        EXPECT_NE(nullptr, std::dynamic_pointer_cast<pesSkiPathContext>(record->GetAttachment())) << row.m_szCase;
+        EXPECT_EQ(nullptr, paths->FindPathRecord(7, 0)) << row.m_szCase;
     }
     m_pManager->Stop();
 }

@@ -12,6 +12,7 @@
 #include "pesSkiPathsWorld.h"
 #include "pesSkiTransportManager.h"
 #include "smtSpawnRequest.h"
+#include "stCoPath.h"
 
 namespace
 {
@@ -103,7 +104,7 @@ TEST_F(SkiScriptGemPath, AValidHeldPathIsEvaluatedWithTheNodesSpanAsItsMoney)
     EXPECT_EQ(Profile("Racer"), context->GetProfile());
 }
 
-TEST_F(SkiScriptGemPath, WithoutAPathOrAProfileTheNodeStays)
+TEST_F(SkiScriptGemPath, WithoutAHeldPathTheSearchedOneIsKeptAndWithoutAProfileTheNodeStays)
 {
     const struct
     {
@@ -112,8 +113,8 @@ TEST_F(SkiScriptGemPath, WithoutAPathOrAProfileTheNodeStays)
         bool invalidHeld;
         bool answer;
     } rows[] = {
-        {"no path held, none computed", 4, false, true},
-        {"an invalid held path is dropped", 4, true, true},
+        {"no path held: one is searched and kept", 4, false, true},
+        {"an invalid held path is dropped for the kept one", 4, true, true},
         {"no profile of the level (Green)", 1, false, false},
         {"no profile, the invalid path kept", 0, true, false},
     };
@@ -124,10 +125,20 @@ TEST_F(SkiScriptGemPath, WithoutAPathOrAProfileTheNodeStays)
         pesSkiPathCheck check = Check(row.invalidHeld ? &invalid : nullptr);
         check.m_uSkierLevel = row.level;
         EXPECT_EQ(row.answer, m_pGem->CheckSkiPath(PathsOf(m_pFrom), check));
+        const stPath* kept = PathsOf(m_pFrom)->FindPathRecord(pesGemSkiManager::E_SKI_PATH_SLOT, 4);
+        if (row.answer)
+        {
+            // The search's path is the tourist's record of the slot, and it is evaluated.
+            ASSERT_NE(nullptr, kept);
+            EXPECT_FALSE(kept->IsInvalid());
+            EXPECT_EQ(kept, check.m_pSkiPath);
+            EXPECT_LT(0.0f, check.m_fSatisfaction);
+            continue;
+        }
         EXPECT_FLOAT_EQ(10.0f, check.m_fLastNodeStart);
         EXPECT_FLOAT_EQ(30.0f, check.m_fLastNodeEnd);
         EXPECT_EQ(0.0f, check.m_fSatisfaction);
-        EXPECT_EQ(row.answer || !row.invalidHeld ? nullptr : &invalid, check.m_pSkiPath);
+        EXPECT_EQ(row.invalidHeld ? &invalid : nullptr, check.m_pSkiPath);
     }
 }
 
