@@ -113,6 +113,8 @@ public:
     static void s_ForgetDestroyed(ceComponent* component);
     // After a load: every set's relink pass, then the own lists'.
     void Relink(cbSave* save);
+    // A park entrance's Refresh hands over its tourist list; nothing is done with it.
+    virtual void TakeParkEntranceTourists(const stoCoParkEntrance& entrance, const oxVector<stoCoTourist*>& tourists);
     // The update handler: construction-state messages to job providers and barracks.
     void Update();
 
