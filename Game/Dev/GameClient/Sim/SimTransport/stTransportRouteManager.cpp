@@ -16,6 +16,7 @@
 #include "stGemRouteManager.h"
 #include "stPath.h"
 #include "stPathNode2.h"
+#include "stRouteStop.h"
 #include "strTrackManager.h"
 
 namespace
@@ -93,6 +94,32 @@ stGemRouteManager* stTransportRouteManager::FindGemRouteManager(const oxFixedStr
         if (manager->GetGemName() == name)
             return manager;
     return nullptr;
+}
+
+void stTransportRouteManager::OnEntityChanged(const ceEntity* entity)
+{
+    if (!entity)
+        return;
+    for (stRouteStop* stop : m_vpStop)
+        if (stop)
+            stop->OnEntityChanged(entity);
+    for (stGemRouteManager* manager : m_vpGemRouteManagers)
+        manager->OnEntityChanged(entity);
+}
+
+void stTransportRouteManager::OnPathCleared(const stPath* path, const oxVector<stPath*>& paths)
+{
+    for (stGemRouteManager* manager : m_vpGemRouteManagers)
+        manager->OnPathCleared(path, paths);
+}
+
+u64 stTransportRouteManager::GetLinesTotal(const oxFixedString* name) const
+{
+    u64 total = 0;
+    for (const stGemRouteManager* manager : m_vpGemRouteManagers)
+        if (!name || manager->GetGemName() == *name)
+            total += manager->GetLinesTotal();
+    return total;
 }
 
 bool stTransportRouteManager::Ignite(const cmIgniteContext& context)
