@@ -437,8 +437,8 @@ BENCHMARK(BM_DiffusionCsr)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillis
 
 // The diffusion's floor without the CSR graph: the values live in the blocks, so
 // every pass must read each block's slot and write it back; this reads them into
-// one array and writes them back, in the flat form's order (the network's), with
-// no arithmetic and no neighbour.
+// one array and writes them back in the network's order, with the flat form's
+// look-ahead, no arithmetic and no neighbour.
 class slaBenchBlockRead
 {
 public:
@@ -450,11 +450,29 @@ public:
     }
     void Pass()
     {
-        for (u32 i = 0; i < m_vpBlocks.size(); ++i)
-            m_vfValues[i] = m_vpBlocks[i]->GetFloat(m_iSlot);
+        // As the flat form does it: blocks asked for 32 ahead, the slot read in place.
+        constexpr u32 kAhead = 32;
+        const u32 count = (u32)m_vpBlocks.size();
+        slaTransportValues* const* blocks = m_vpBlocks.data();
+        const u32 slot = (u32)m_iSlot;
+        for (u32 i = 0; i < count; ++i)
+        {
+            if (i + kAhead < count)
+                __builtin_prefetch(blocks[i + kAhead]);
+            slaTransportValues& block = *blocks[i];
+            m_vfValues[i] = slot < block.m_vfValues.size() ? block.m_vfValues[slot] : block.GetFloat(m_iSlot);
+        }
         benchmark::DoNotOptimize(m_vfValues.data());
-        for (u32 i = 0; i < m_vpBlocks.size(); ++i)
-            m_vpBlocks[i]->SetFloat(m_iSlot, m_vfValues[i]);
+        for (u32 i = 0; i < count; ++i)
+        {
+            if (i + kAhead < count)
+                __builtin_prefetch(blocks[i + kAhead], 1);
+            slaTransportValues& block = *blocks[i];
+            if (slot < block.m_vfValues.size())
+                block.m_vfValues[slot] = m_vfValues[i];
+            else
+                block.SetFloat(m_iSlot, m_vfValues[i]);
+        }
     }
     u32 GetBlockCount() const { return (u32)m_vpBlocks.size(); }
 
