@@ -199,6 +199,35 @@ TEST_F(CityHistoryFaults, CityInformationOfAnIdOutsideTheCulturesIsNullAndLogged
     }
 }
 
+namespace
+{
+// A property path: whether it names a node, and its number (NaN: no value).
+struct scPathCase
+{
+    const char* path;
+    bool node;
+    double value;
+};
+template <class T>
+void scExpectPaths(T& object, const std::vector<scPathCase>& cases)
+{
+    for (const scPathCase& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(c.node, object.GetProperty(c.path) != nullptr);
+        const double value = scHistoPropertyNumber(object, c.path);
+        if (std::isnan(c.value))
+        {
+            EXPECT_TRUE(std::isnan(value));
+        }
+        else
+        {
+            EXPECT_EQ(c.value, value);
+        }
+    }
+}
+} // namespace
+
 TEST_F(CityHistoryHistory, PathsStopAtTheEndsOfTheirLists)
 {
     scHistoryManager history;
@@ -210,12 +239,7 @@ TEST_F(CityHistoryHistory, PathsStopAtTheEndsOfTheirLists)
     step.CitizenRichness[1].NbCitizen = 12;
     step.Money.Cash = 250.0;
     history.GetCityHistory().GetGlobals().CurrentTurn = 3;
-    const struct
-    {
-        const char* path;
-        bool node;
-        double value; // NaN: no value
-    } cases[] = {
+    const std::vector<scPathCase> cases = {
         {"HistoCity/Globals/CurrentTurn", true, 3},
         {"HistoCity/CurrentStep/Money/Cash", true, 250},
         {"HistoCity/CurrentStep/FirmsType/T2/NbFirm", true, 8},
@@ -226,20 +250,7 @@ TEST_F(CityHistoryHistory, PathsStopAtTheEndsOfTheirLists)
         {"HistoCity/CurrentStep/CitizenRichness/R11/NbCitizen", false, std::nan("")},
         {"HistoCity/CurrentStep/TouristAll/NbTourist", false, std::nan("")},
     };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.path);
-        EXPECT_EQ(c.node, history.GetProperty(c.path) != nullptr);
-        const double value = scHistoPropertyNumber(history, c.path);
-        if (std::isnan(c.value))
-        {
-            EXPECT_TRUE(std::isnan(value));
-        }
-        else
-        {
-            EXPECT_EQ(c.value, value);
-        }
-    }
+    scExpectPaths(history, cases);
     history.Exit();
 }
 
@@ -251,12 +262,7 @@ TEST_F(CityHistoryHistory, ATurnReachesItsNumberAndEachOfItsSteps)
     turn.Step[1].Money.Cash = 75.0;
     turn.Step[1].CitizenRichness.resize(1);
     turn.Step[1].CitizenRichness[0].NbCitizen = 9;
-    const struct
-    {
-        const char* path;
-        bool node;
-        double value; // NaN: no value
-    } cases[] = {
+    const std::vector<scPathCase> cases = {
         {"TurnNumber", true, 6},
         {"Step/S2/Money/Cash", true, 75},
         {"Step/S2/CitizenRichness/R1/NbCitizen", true, 9},
@@ -265,20 +271,7 @@ TEST_F(CityHistoryHistory, ATurnReachesItsNumberAndEachOfItsSteps)
         {"Step/S64/Money/Cash", true, std::nan("")},
         {"Step/S65/Money/Cash", false, std::nan("")},
     };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.path);
-        EXPECT_EQ(c.node, turn.GetProperty(c.path) != nullptr);
-        const double value = scHistoPropertyNumber(turn, c.path);
-        if (std::isnan(c.value))
-        {
-            EXPECT_TRUE(std::isnan(value));
-        }
-        else
-        {
-            EXPECT_EQ(c.value, value);
-        }
-    }
+    scExpectPaths(turn, cases);
     EXPECT_TRUE(turn.GetProperty("TurnNumber")->GetRawVariable()->HasFlag(mpEFlag_READONLY));
 }
 
