@@ -7,6 +7,7 @@
 #include "ceEntity.h"
 #include "mgShape3D.h"
 #include "oxLog.h"
+#include "scCityAccountReads.h"
 #include "oxXML.h"
 #include "sbConfigXML.h"
 #include "scTimeManager.h"
@@ -120,6 +121,33 @@ u64 stTransportRouteManager::GetLinesTotal(const oxFixedString* name) const
         if (!name || manager->GetGemName() == *name)
             total += manager->GetLinesTotal();
     return total;
+}
+
+namespace
+{
+// The city account's "TRANSPORT_BUS" upkeep: every gem's lines.
+s64 BusRoutesUpkeep()
+{
+    const stTransportRouteManager* routes = stTransportRouteManager::s_FindInstance();
+    return routes ? (s64)routes->GetLinesTotal(nullptr) : 0;
+}
+} // namespace
+
+bool stTransportRouteManager::Init()
+{
+    const bool result = ceComponentManager::Init();
+    scCityAccountReads& account = scCityAccountReads::s_Get();
+    if (!account.m_pfnBusUpkeep)
+        account.m_pfnBusUpkeep = &BusRoutesUpkeep;
+    return result;
+}
+
+bool stTransportRouteManager::Exit()
+{
+    scCityAccountReads& account = scCityAccountReads::s_Get();
+    if (account.m_pfnBusUpkeep == &BusRoutesUpkeep)
+        account.m_pfnBusUpkeep = nullptr;
+    return ceComponentManager::Exit();
 }
 
 bool stTransportRouteManager::Ignite(const cmIgniteContext& context)

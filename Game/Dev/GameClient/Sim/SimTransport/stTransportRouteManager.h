@@ -50,6 +50,10 @@ public:
 
     // Loads the configuration file; a file that cannot be read is an error
     // and the manager runs with no automatic routes and no route alerts.
+    // Base Init; the city account then reads the bus routes' upkeep (GetLinesTotal of
+    // every gem) from this manager, until Exit.
+    bool Init() override;
+    bool Exit() override;
     bool Ignite(const cmIgniteContext& context) override;
     // Empties what the configuration gave.
     bool Stop() override;

@@ -8,6 +8,7 @@
 #include "stLineTestFixture.h"
 #include "stRouteStop.h"
 #include "stRouteStopKit.h"
+#include "scCityAccountReads.h"
 #include "stTransportRouteManager.h"
 #include "stPath.h"
 #include "stPathNode2.h"
@@ -306,6 +307,13 @@ TEST_F(PublicTransportGemRoute, TheLinesTotalSumsTheUpkeepOfTheGemsOfAName)
         SCOPED_TRACE(row.name ? row.name->c_str() : "all");
         EXPECT_EQ(row.total, routes.GetLinesTotal(row.name));
     }
+    // From Init to Exit the city account books the total as the bus routes' upkeep.
+    const scCityAccountReads& account = scCityAccountReads::s_Get();
+    EXPECT_EQ(0, account.GetBusUpkeep());
+    ASSERT_TRUE(routes.Init());
+    EXPECT_EQ((s64)(busTotal + train), account.GetBusUpkeep());
+    routes.Exit();
+    EXPECT_EQ(0, account.GetBusUpkeep());
     for (stCoTransportRoute* line : lines)
         line->ClearStops();
     bus.Reset(0);
