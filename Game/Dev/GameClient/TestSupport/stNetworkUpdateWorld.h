@@ -196,13 +196,18 @@ public:
     // The feedbacks of that error named for the entity.
     u32 CountFeedback(const ceEntity* entity, scnEFeedbackStandardInfo error) const
     {
+        return (u32)FeedbackPositions(entity, error).size();
+    }
+    // Where those feedbacks stand, in the order they were raised.
+    std::vector<P3f> FeedbackPositions(const ceEntity* entity, scnEFeedbackStandardInfo error) const
+    {
         const char* name = oxEnumText<scnEFeedbackStandardInfo>::s_GetInstance()->GetText(error)->c_str();
-        u32 count = 0;
+        std::vector<P3f> positions;
         u32 position = 0;
         while (scnFeedback* feedback = m_pFeedbacks->FindFeedback(entity, position))
             if (feedback->GetDefinition()->HasId(name))
-                ++count;
-        return count;
+                positions.push_back(feedback->GetPosition());
+        return positions;
     }
     stCoTransportLine* LineAt(const P3f& a, const P3f& b) const
     {

@@ -100,6 +100,11 @@ f32 ainInputManager::GetCurrentTime() const
     return scheduler ? scheduler->GetTimer().GetClockTime() : 0.0f;
 }
 
+f32 ainInputManager::GetSecondsSinceLastInput() const
+{
+    return m_fLastInputTime == FLT_MAX ? 0.0f : GetCurrentTime() - m_fLastInputTime;
+}
+
 u32 ainInputManager::ReadModifiers(bool mouse)
 {
     u32 modifiers = 0;

@@ -84,6 +84,9 @@ public:
     void Update(const cglTimeDesc& timeDesc);
 
     f32 GetLastInputTime() const { return m_fLastInputTime; }
+    // The game clock's time now minus that of the last key or mouse event; 0
+    // before the first event or frame after Ignite.
+    f32 GetSecondsSinceLastInput() const;
     // Reports "NULL pointer!" (condition "pActionMapper") when missing.
     camActionMapper* GetActionMapper() const;
 

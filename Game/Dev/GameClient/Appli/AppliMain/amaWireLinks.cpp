@@ -70,6 +70,13 @@ std::string ZoneName(ceEntity* entity)
 // The citizen rules' arrows fade on the program's arrow list.
 void FadeArrows(s32 kind, f32 amount) { dgArrowManager::s_Get().FadeArrows(kind, amount); }
 
+// The city history's "CPUDeltaTimeLastUserEvent".
+f32 SecondsSinceUserEvent()
+{
+    const ainInputManager* input = ainInputManager::s_FindInstance();
+    return input ? input->GetSecondsSinceLastInput() : 0.0f;
+}
+
 // The script manager starts the network stack while it opens its modules.
 void StartNetwork() { Netapi_WinsockInit(); }
 
@@ -129,6 +136,7 @@ void amaWireLinks()
     sim.m_pfnPostSimInfo = &vinCoSimInfo::s_LinkPost;
     sim.m_pfnClearSimInfo = &vinCoSimInfo::s_LinkClear;
     sim.m_pfnAddSimInfoMessage = &vinCoSimInfo::s_LinkAdd;
+    sim.m_pfnSecondsSinceUserEvent = &SecondsSinceUserEvent;
 
     ainInputManager::s_SetKeyToggledSource(&IsKeyToggled);
 
@@ -165,6 +173,7 @@ void amaUnwireLinks()
     sim.m_pfnPostSimInfo = nullptr;
     sim.m_pfnClearSimInfo = nullptr;
     sim.m_pfnAddSimInfoMessage = nullptr;
+    sim.m_pfnSecondsSinceUserEvent = nullptr;
 
     ainInputManager::s_SetKeyToggledSource(nullptr);
 

@@ -126,8 +126,9 @@ public:
     f64 GetJobProviderSalaryCost(ceComponent* jobProvider) const;
     // The JOBPROVIDER section of a job provider's building, or null.
     static sczPsJobProvider* s_GetJobProviderSection(ceComponent* jobProvider);
-    // Salaries of a gem's tourism job provider per turn, over the cultures whose richness
-    // it has jobs for (nothing cached); 0 for null.
+    // Monthly salaries of a gem's tourism job provider: for each worker type of the
+    // salary list (the richness levels' standard salaries, worker type = richness id),
+    // the salary times the provider's current workers of that type; 0 for null.
     f64 GetGemJobProviderSalaryCost(const stoCoGemTourismJobProvider* jobProvider) const;
     // Salaries of one job count per culture; 0 for null or without cultures.
     f64 GetSalaryCostOfJobCounts(const scuCultureValueTableU32* jobCounts) const;

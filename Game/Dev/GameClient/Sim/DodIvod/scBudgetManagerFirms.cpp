@@ -147,11 +147,12 @@ f64 scBudgetManager::GetGemJobProviderSalaryCost(const stoCoGemTourismJobProvide
     const scuCultureManager* cultures = scuCultureManager::s_FindInstance();
     if (!jobProvider || !cultures)
         return 0.0;
+    // The salary list: each richness level's standard salary is that of the worker
+    // type of the same number, paid to each current worker of that type.
     f64 cost = 0.0;
     for (const scuConfigCulture* culture : cultures->GetConfigCultures())
         if (culture)
-            if (const u32* jobs = jobProvider->GetJobEntry(culture->m_uRichness))
-                cost += (f64)culture->m_fStandardSalary * (f64)*jobs;
+            cost += (f64)culture->m_fStandardSalary * (f64)jobProvider->GetCurrentJobs(culture->m_uRichness);
     return cost;
 }
 

@@ -95,10 +95,9 @@ bool scCoBudgetAgent::Serialize(oxStreamIO& stream, cbSave*)
         return false;
     }
     CopySavedFrom(read);
+    // Only chunks of version 15 and later clear a bankrupt firm's last update
+    // turn (in their own reader); older ones keep the turn they hold.
     m_uBankruptFlag = m_uBankruptFlag != 0 ? 1 : 0;
-    // Older chunks too: a bankrupt firm loads as one the building rules have not seen.
-    if (m_uBankruptFlag != 0)
-        m_iLastUpdateTurn = -1;
     if (const scuCultureManager* cultures = scuCultureManager::s_FindInstance())
         FitCultures(cultures->GetNbCultures());
     return true;

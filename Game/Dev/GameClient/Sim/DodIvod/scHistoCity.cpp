@@ -10,6 +10,7 @@
 #include "mpPropertyManager.h"
 #include "oxStreamIO.h"
 #include "sbPropertyXML.h"
+#include "sbSimLinks.h"
 #include "scBonusManager.h"
 #include "scBudgetAccount.h"
 #include "scBudgetCategory.h"
@@ -361,7 +362,8 @@ void scHistoCity::ExportInto(lua_State* L, s32 t)
     lua_settop(L, top);
 
     scHistoPushSubTable(L, t, "Globals");
-    Globals.GetLuaInfo(L, lua_gettop(L), m_fSecondsSinceUserEvent);
+    const sbSimLinks::SecondsSinceUserEventFn sinceUserEvent = sbSimLinks::s_Get().m_pfnSecondsSinceUserEvent;
+    Globals.GetLuaInfo(L, lua_gettop(L), sinceUserEvent ? sinceUserEvent() : 0.0f);
     lua_settop(L, top);
 }
 

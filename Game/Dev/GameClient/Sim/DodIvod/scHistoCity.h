@@ -92,8 +92,6 @@ public:
     scHistoGlobals& GetGlobals() { return Globals; }
     oxVector<scHistoTurn>& GetTurns() { return m_vTurns; }
     const oxVector<u32>& GetZoneCounts() const { return m_vZoneCounts; }
-    // The seconds since the player's last input that "Globals" shows (0 until set).
-    void SetSecondsSinceUserEvent(f32 seconds) { m_fSecondsSinceUserEvent = seconds; }
 
 private:
     void GatherResources();
@@ -133,7 +131,6 @@ private:
     // categories and lines move or go when it is rebuilt or grows.
     bool m_abCategoryFound[E_CATEGORY_COUNT] = {};
     oxVector<oxString> m_vRichnessTaxLines;
-    f32 m_fSecondsSinceUserEvent = 0.0f;
     scHistoJobStats m_oJobStats;
     bool m_bPrepared = false;
     u32 m_uCompletedSteps = 0;

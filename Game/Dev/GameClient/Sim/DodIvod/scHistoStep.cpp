@@ -12,18 +12,18 @@ MP_IMPLEMENT_PROPERTY_ACCESSORS(scHistoTurn, GetIterator)
 
 namespace
 {
-template <class Member>
-void AggregateEntries(mpPropertySet<scHistoStep>& set, mpPropertySet<Member>* records,
-                      oxVector<Member> scHistoStep::*list, const char* format)
+// Elements 0 to count - 1 of the list under the numbered paths of the format.
+template <class Owner, class Member>
+void AggregateEntries(mpPropertySet<Owner>& set, mpPropertySet<Member>* records, oxVector<Member> Owner::*list,
+                      const char* format, u32 count = scHistoStep::E_PATH_ENTRIES)
 {
     if (!records)
         return;
-    for (u32 i = 0; i < scHistoStep::E_PATH_ENTRIES; ++i)
+    for (u32 i = 0; i < count; ++i)
     {
         char path[32];
         std::snprintf(path, sizeof(path), format, i + 1);
-        set.Aggregate(records, mpMakeAccessMethod<mpObjectVectorMemberAccessMethod<scHistoStep, Member>>(list, i),
-                      path);
+        set.Aggregate(records, mpMakeAccessMethod<mpObjectVectorMemberAccessMethod<Owner, Member>>(list, i), path);
     }
 }
 } // namespace
@@ -102,6 +102,7 @@ bool scHistoStep::Serialize(oxStreamIO& stream)
 void scHistoTurn::s_FillPropertySet(mpPropertySet<scHistoTurn>& set)
 {
     set.AddVariable("TurnNumber", &scHistoTurn::TurnNumber, mpEFlag_READONLY);
+    AggregateEntries(set, scHistoStep::s_GetPropertySet(), &scHistoTurn::Step, "Step/S%u", E_RESERVED_STEPS);
 }
 
 scHistoTurn::scHistoTurn() { Step.reserve(E_RESERVED_STEPS); }

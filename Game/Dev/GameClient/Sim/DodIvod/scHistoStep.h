@@ -85,7 +85,8 @@ public:
     };
     scHistoTurn();
     virtual ~scHistoTurn();
-    // "TurnNumber".
+    // "TurnNumber" and the step records "Step/S1" to "Step/S64" (elements 0 to 63
+    // of Step; a path past the list's end resolves to nothing).
     virtual mpIterator& GetIterator(mpIterator& out);
     virtual mpProperty* GetProperty(const char* path);
     // Version 0: TurnNumber, then the step list.

@@ -36,6 +36,8 @@ const EntryRow kRows[] = {
     {"zone name", "the application entity manager", [](const sbSimLinks& l) { return l.m_pfnZoneName != nullptr; }},
     {"view state", "the view state manager (gc_view)", [](const sbSimLinks& l) { return l.m_pfnViewState != nullptr; }},
     {"debug text", "the 3D text manager (gc_display)", [](const sbSimLinks& l) { return l.m_pfnDebugText != nullptr; }},
+    {"seconds since user event", "the input manager (gc_appli)",
+     [](const sbSimLinks& l) { return l.m_pfnSecondsSinceUserEvent != nullptr; }},
 };
 
 // Every entry is one pointer: an entry added without its row stops the build here.

@@ -52,6 +52,8 @@ struct sbSimLinks
     typedef s32 (*ViewStateFn)();
     // Writes a debug text at a world position in a colour (the 3D text manager).
     typedef void (*DebugTextFn)(const P3f& position, const mgColor& color, const char* text);
+    // Seconds of the game clock since the player's last key or mouse event.
+    typedef f32 (*SecondsSinceUserEventFn)();
 
     // The camera manager's active camera, read by the timer's update. Empty: the
     // camera never moves.
@@ -96,6 +98,9 @@ struct sbSimLinks
     // The display's 3D texts, written by the road and track debug drawing.
     // Empty: no debug text is shown.
     DebugTextFn m_pfnDebugText = nullptr;
+    // The input manager's last user event, read by the city history's Lua export
+    // ("CPUDeltaTimeLastUserEvent"). Empty: 0.
+    SecondsSinceUserEventFn m_pfnSecondsSinceUserEvent = nullptr;
 
     // The record the program and the tests fill.
     static sbSimLinks& s_Get();

@@ -25,6 +25,10 @@ bool spArea::Create() { return true; }
 
 bool spArea::Destroy() { return true; }
 
+bool spArea::PostLoad() { return true; }
+
+bool spArea::PreSave() { return true; }
+
 spEAreaClassID spArea::GetClassId() const
 {
     oxEnum<spEAreaClassID> type;

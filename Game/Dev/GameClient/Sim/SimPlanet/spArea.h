@@ -39,6 +39,10 @@ public:
     // The manager keeps an area only when Create answers true.
     virtual bool Create();
     virtual bool Destroy();
+    // Called by the manager once a load has resolved the saved parent and child
+    // links, and before a save writes the areas; false is reported by the manager.
+    virtual bool PostLoad();
+    virtual bool PreSave();
 
     spEAreaClassID GetClassId() const;
     // The child's parent becomes this area; the child is appended.

@@ -6,6 +6,7 @@
 #include "csScriptDispatch.h"
 #include "csScriptDoc.h"
 #include "csScriptManager.h"
+#include "cmNotificationIds.h"
 #include "oxLog.h"
 #include "oxMem.h"
 
@@ -52,6 +53,23 @@ bool spAreaManager::Exit()
 
 bool spAreaManager::SceneSerialize(oxStreamIO&, cbSave&) { return true; }
 
+void spAreaManager::OnNotify(s32 type, s32 param, void* data)
+{
+    ceComponentManager::OnNotify(type, param, data);
+    if (type == E_NOTIFY_POINTERS_RESOLVED)
+        for (spArea* area : m_vAreas)
+        {
+            const bool bSuccess = area->PostLoad();
+            OX_ASSERT(bSuccess, "SIMPLANET", "[spAreaManager] PostLoad failed");
+        }
+    else if (type == E_NOTIFY_SAVE_BEGIN)
+        for (spArea* area : m_vAreas)
+        {
+            const bool bSuccess = area->PreSave();
+            OX_ASSERT(bSuccess, "SIMPLANET", "[spAreaManager] PreSave failed");
+        }
+}
+
 spArea* spAreaManager::AddArea(const oxEnum<spEAreaClassID>& areaClass)
 {
     spArea* area = spArea::s_Create(areaClass.GetValue());
@@ -62,7 +80,7 @@ spArea* spAreaManager::AddArea(const oxEnum<spEAreaClassID>& areaClass)
         OX_DELETE(area);
         return nullptr;
     }
-    m_vAreas.push_back(area);
+    AdoptArea(area);
     return area;
 }
 

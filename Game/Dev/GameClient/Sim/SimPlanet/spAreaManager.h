@@ -28,6 +28,9 @@ public:
     bool Exit() override;
     // Nothing written or read.
     bool SceneSerialize(oxStreamIO& stream, cbSave& save) override;
+    // Once a load's pointers are resolved every area's PostLoad runs, and when a
+    // save begins every area's PreSave, in list order; a failure is reported.
+    void OnNotify(s32 type, s32 param, void* data) override;
 
     // The new area of that class, appended; null for a class that names none or an
     // area whose Create fails.
@@ -41,6 +44,10 @@ public:
     void AddContinent(LuaPlus::LuaObject object);
     void AddCity(LuaPlus::LuaObject object, s32 id);
     void AddRegion(LuaPlus::LuaObject object, s32 id);
+
+protected:
+    // Appends an area whose Create succeeded; the manager owns it from then on.
+    void AdoptArea(spArea* area) { m_vAreas.push_back(area); }
 
 private:
     void RegisterScript();

@@ -210,7 +210,10 @@ void stoCoGemTourismJobProvider::UpdateOwners()
     const u32 turn = clock ? clock->GetActiveTurn() : 0;
     if (auto* activity =
             dynamic_cast<stoCoTouristActivity*>(entity->GetComponent(stoCoTouristActivity::E_COMPONENT_TYPE)))
+    {
+        activity->UpdateAlerts(turn);
         activity->UpdateCapacity();
+    }
     if (auto* hotel = dynamic_cast<stoCoTouristHotel*>(entity->GetComponent(stoCoTouristHotel::E_COMPONENT_TYPE)))
         hotel->UpdateSimInfo(&turn);
 }

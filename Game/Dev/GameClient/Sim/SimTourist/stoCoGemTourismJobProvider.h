@@ -97,15 +97,6 @@ public:
     // Civic service only: the ratio recomputed and written to out (unless unknown).
     void GetLayerStaffingRatio(f32& out);
 
-    // The number of jobs for that richness id, or null when it offers none of that richness.
-    const u32* GetJobEntry(u32 richnessId) const
-    {
-        for (const std::pair<u32, u32>& entry : m_vJobsByRichness)
-            if (entry.first == richnessId)
-                return &entry.second;
-        return nullptr;
-    }
-
     // The first job of that worker type, or null.
     stoGemTourismJob* FindJobType(u32 typeId)
     {
@@ -175,8 +166,6 @@ public:
 
     bool m_bIsLayerModifier = false;
     oxVector<stoGemTourismJob> m_vJobs;
-    // (richness id, number of jobs) entries.
-    oxVector<std::pair<u32, u32>> m_vJobsByRichness;
     // The staffing ratio the data layers read.
     f32 m_fFilledJobShare = -1.0f;
 

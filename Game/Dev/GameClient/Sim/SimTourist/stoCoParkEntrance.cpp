@@ -70,7 +70,12 @@ void stoCoParkEntrance::PostLoad(cbSave* save)
     Refresh();
 }
 
-void stoCoParkEntrance::Refresh() { ResolveParentDomain(); }
+void stoCoParkEntrance::Refresh()
+{
+    if (stoTouristManager* manager = stoTouristManager::s_FindInstance())
+        manager->TakeParkEntranceTourists(*this, m_vpTourists);
+    ResolveParentDomain();
+}
 
 void stoCoParkEntrance::OnMessage(s32 code, const cmeMessage& message)
 {

@@ -342,9 +342,11 @@ void stoTouristManager::OnComponentAdded(ceEntity* entity, ceComponent* componen
     AddComponentToWorld(entity, component);
 }
 
+void stoTouristManager::TakeParkEntranceTourists(const stoCoParkEntrance&, const oxVector<stoCoTourist*>&) {}
+
 void stoTouristManager::AddComponentToWorld(ceEntity* entity, ceComponent* component)
 {
-    OX_ASSERT_TEXT((nullptr != entity), kManagerModule, "( NULL != _pEntity )", "%s : _pEntity NULL",
+    OX_ASSERT_TEXT((nullptr != entity), kManagerModule, "_pEntity", "%s: _pEntity NULL",
                    "stoTouristManager::AddComponentToWorld");
     if (m_pCurrentSet)
         m_pCurrentSet->AddComponentToWorld(entity, component);

@@ -19,6 +19,7 @@ class ceComponent;
 class ceEntity;
 class stoCoGemDomain;
 class stoCoGemTourismJobProvider;
+class stoCoParkEntrance;
 class stoCoTourist;
 class stoTouristSet;
 class sgmCompany;
@@ -112,6 +113,8 @@ public:
     static void s_ForgetDestroyed(ceComponent* component);
     // After a load: every set's relink pass, then the own lists'.
     void Relink(cbSave* save);
+    // A park entrance's Refresh hands over its tourist list; nothing is done with it.
+    virtual void TakeParkEntranceTourists(const stoCoParkEntrance& entrance, const oxVector<stoCoTourist*>& tourists);
     // The update handler: construction-state messages to job providers and barracks.
     void Update();
 
@@ -240,6 +243,9 @@ private:
     u32 SetRichness(u32 richnessId) const;
     bool ReadLegacyChunk(oxStreamIO& stream, cbSave& save);
     void RepairWorkerInfos(u16 version);
+    // The worker statistics of a chunk before version 8, summed from the own
+    // barracks' records once the save's references lead to them.
+    void RebuildWorkerInfosFromBarracks();
     void ClearOwnLists();
     void RelinkOwnLists(cbSave* save);
 
@@ -261,6 +267,8 @@ private:
     oxVector<ceComponent*> m_vpSmallCompany;
     oxVector<ceComponent*> m_vpGemDomain;
     oxVector<stoWorkerInfo> m_vWorkerInfo;
+    // Set by a legacy chunk without saved statistics, cleared by the relink that rebuilds them.
+    bool m_bRebuildWorkerInfos = false;
     std::unordered_map<std::string, stoTouristSet*> m_oSets;
     oxVector<ceComponent*> m_vpJobProvider;
     bool m_bTouristExitRelease = false;

@@ -9,6 +9,7 @@
 #include "oxLog.h"
 #include "oxStreamIO.h"
 #include "stoCoTourist.h"
+#include "stoCoWorkerBarrack.h"
 #include "stoTouristSetChunk.h"
 #include "stoTouristManager.h"
 #include "stoTouristSet.h"
@@ -86,9 +87,10 @@ void stoTouristManager::RepairWorkerInfos(u16 version)
 {
     if (m_vWorkerInfo.size() < stoMAX_PROPERTY_TOURISTSET_WORKERINFOS)
         m_vWorkerInfo.resize(stoMAX_PROPERTY_TOURISTSET_WORKERINFOS);
-    // Before version 8 the statistics come from the barracks, whose worker
-    // records are counted again when the barracks enter the world.
-    if (version < 8)
+    // Before version 8 the statistics come from the barracks; their references
+    // lead to them only after the load, so the relink pass sums them.
+    m_bRebuildWorkerInfos = version < 8;
+    if (m_bRebuildWorkerInfos)
         for (stoWorkerInfo& info : m_vWorkerInfo)
             info.Clear();
     for (u32 i = 0; i < stoMAX_PROPERTY_TOURISTSET_WORKERINFOS; ++i)
@@ -96,6 +98,29 @@ void stoTouristManager::RepairWorkerInfos(u16 version)
         stoWorkerInfo& info = m_vWorkerInfo[i];
         info.m_uMaxWorkers = std::max(info.m_uMaxWorkers, info.m_uCurrentWorkers);
         info.m_uAvailableWorkers = info.m_uMaxWorkers - info.m_uCurrentWorkers;
+    }
+}
+
+void stoTouristManager::RebuildWorkerInfosFromBarracks()
+{
+    m_bRebuildWorkerInfos = false;
+    if (m_vWorkerInfo.size() < stoMAX_PROPERTY_TOURISTSET_WORKERINFOS)
+        m_vWorkerInfo.resize(stoMAX_PROPERTY_TOURISTSET_WORKERINFOS);
+    for (stoWorkerInfo& info : m_vWorkerInfo)
+        info.Clear();
+    stoWorkerInfo& total = m_vWorkerInfo[stoMAX_PROPERTY_TOURISTSET_WORKERINFOS - 1];
+    for (const ceComponent* entry : m_vpBarrack)
+    {
+        const stoCoWorkerBarrack* barrack = static_cast<const stoCoWorkerBarrack*>(entry);
+        for (u32 type = 1; barrack && type < stoMAX_PROPERTY_TOURISTSET_WORKERINFOS; ++type)
+            if (const stoBarrackWorkerType* record = barrack->FindWorkerType(type))
+            {
+                const u32 beds = record->GetMaxWorkers();
+                const u32 housed = std::min(record->GetCurrentWorkers(), beds);
+                const stoWorkerInfo places(housed, beds - housed, beds);
+                m_vWorkerInfo[type - 1] += places;
+                total += places;
+            }
     }
 }
 
@@ -137,6 +162,8 @@ void stoTouristManager::RelinkOwnLists(cbSave* save)
     if (foreign)
         OX_ERROR(kLegacyModule, "stoTouristManager::Relink : %u saved references name another kind; they are dropped",
                  foreign);
+    if (m_bRebuildWorkerInfos)
+        RebuildWorkerInfosFromBarracks();
     // Corrupted tourists are checked out when a set is current, and then leave the list.
     if (m_pCurrentSet)
         for (ceComponent*& entry : m_vpTourist)

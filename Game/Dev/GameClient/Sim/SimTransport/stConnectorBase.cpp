@@ -176,7 +176,7 @@ void stConnectorBase::ToWorldPosition(P3f& out, const P3f& local, s32 section, s
         owner->ComputeEntryPosition(out, local, section, docking);
 }
 
-f32 stConnectorBase::GetTrackLength(const strPsTrack* track, s32 section)
+f32 stConnectorBase::GetPieceLength(const strPsTrack* track, s32 section)
 {
     return GetTrackLengthBetween(track, section, section, this, this);
 }

@@ -75,12 +75,12 @@ public:
     virtual f32 GetOccupancy(f32& jamRatio, u16 vehicleType) { return GetMaxOccupancy(jamRatio, vehicleType); }
     // The pattern point nearest to a world point that lists the vehicle type
     // (-1: any); null when none.
-    virtual strPsJunction* FindNearestJunctionPrototype(const P3f&, void*, s32) { return nullptr; }
+    virtual strPsJunction* FindNearestEntry(const P3f&, void*, s32) { return nullptr; }
     virtual void BuildFromPattern() {}
     // Frees every owned metajunction, then every owned metatrack.
     virtual void DeleteMetaObjects();
     // Plane length of a pattern track placed on a section of this piece.
-    virtual f32 GetTrackLength(const strPsTrack* track, s32 section);
+    virtual f32 GetPieceLength(const strPsTrack* track, s32 section);
     // The layout's pattern, else the prototype's first layout's, else the
     // fallback pattern; with completeness asked, an incomplete one is dropped.
     virtual strTrackPattern* FindTrackPattern(bool requireComplete);

@@ -182,7 +182,7 @@ void stConnectorBuilding::BuildFromPattern()
         track->AddLane(prototype, 0);
         smtMetaLane* lane = track->GetLane(track->GetLaneCount() - 1);
         for (const smtPsMetaLane::TrackEntry& entry : prototype->GetTracks())
-            lane->AddLength(GetTrackLength(entry.m_pTrack, 0));
+            lane->AddLength(GetPieceLength(entry.m_pTrack, 0));
     }
     for (smtMetaTrack* track : m_vpMetaTracks)
     {

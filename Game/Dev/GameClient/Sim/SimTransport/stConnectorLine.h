@@ -85,11 +85,15 @@ public:
     strTrackPattern* FindLayoutPattern(u32& section) const;
     // The pattern point nearest to the point, among those that list the
     // vehicle type (-1: any type); null when none.
-    strPsJunction* FindNearestJunctionPrototype(const P3f& point, void* ignored, s32 vehicleType) override;
+    strPsJunction* FindNearestEntry(const P3f& point, void* ignored, s32 vehicleType) override;
 
     // A's local point, moved along AB onto the section's parameter range when
     // A lies before it (B not) or after it (B not); else A's point.
     bool ClipToSectionRange(const strPsJunction* a, const strPsJunction* b, u32 section, P3f& out) const;
+    // The planar distance between the world points, on that section, of the
+    // piece's two ends each clipped to the section's range towards the other;
+    // 0 for a piece without two ends or a section the line does not have.
+    f32 GetPieceLength(const strPsTrack* piece, s32 section) override;
     // The piece's local end points moved onto the section's range, and their
     // parameters; false when both ends lie before or both at or after it.
     bool ClipPieceToSection(const strPsTrack* piece, u32 section, P3f& start, P3f& end, P2f* parameters) const;

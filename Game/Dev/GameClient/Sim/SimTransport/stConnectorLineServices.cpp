@@ -200,6 +200,22 @@ bool stConnectorLine::ClipToSectionRange(const strPsJunction* a, const strPsJunc
     return true;
 }
 
+f32 stConnectorLine::GetPieceLength(const strPsTrack* piece, s32 section)
+{
+    const strPsJunction* a = piece ? piece->GetJunction(0) : nullptr;
+    const strPsJunction* b = piece ? piece->GetJunction(1) : nullptr;
+    P3f localA, localB;
+    if (section < 0 || !ClipToSectionRange(a, b, (u32)section, localA) ||
+        !ClipToSectionRange(b, a, (u32)section, localB))
+        return 0.0f;
+    P3f worldA, worldB;
+    ToWorldPosition(worldA, localA, section, a->GetDocking());
+    ToWorldPosition(worldB, localB, section, b->GetDocking());
+    const f32 dx = worldB.x - worldA.x;
+    const f32 dy = worldB.y - worldA.y;
+    return std::sqrt(dx * dx + dy * dy);
+}
+
 bool stConnectorLine::ClipPieceToSection(const strPsTrack* piece, u32 section, P3f& start, P3f& end,
                                          P2f* parameters) const
 {
@@ -383,7 +399,7 @@ strTrackPattern* stConnectorLine::FindLayoutPattern(u32& section) const
     }
 }
 
-strPsJunction* stConnectorLine::FindNearestJunctionPrototype(const P3f& point, void*, s32 vehicleType)
+strPsJunction* stConnectorLine::FindNearestEntry(const P3f& point, void*, s32 vehicleType)
 {
     const auto* line = dynamic_cast<const stCoTransportLine*>(m_pOwner);
     if (!line)

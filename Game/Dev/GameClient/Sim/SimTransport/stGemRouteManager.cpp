@@ -401,6 +401,28 @@ bool stGemRouteManager::SearchLeg(stCoTransportRoute* route, u32 index, stRouteS
     return !results.empty();
 }
 
+void stGemRouteManager::OnEntityChanged(const ceEntity* entity)
+{
+    if (entity && !m_vpRoute.empty())
+        m_bDataChanged = true;
+}
+
+void stGemRouteManager::OnPathCleared(const stPath* path, const oxVector<stPath*>& paths)
+{
+    auto markLine = [this](const stPath* cleared) {
+        const stRouteLane* lane = cleared ? cleared->GetRouteLane() : nullptr;
+        stCoTransportRoute* route = lane ? lane->GetRoute() : nullptr;
+        if (!route || !Listed(m_vpRoute, route))
+            return;
+        route->SetDirty(true);
+        m_bDataChanged = true;
+    };
+    markLine(path);
+    for (const stPath* other : paths)
+        if (other != path)
+            markLine(other);
+}
+
 void stGemRouteManager::RebuildRoutePaths()
 {
     for (stCoTransportRoute* route : m_vpRoute)

@@ -101,6 +101,15 @@ public:
     const oxVector<stPendingSection>& GetPendingSections() const { return m_vPendingSection; }
     const oxVector<stLineSectionMark>& GetLineSectionMarks() const { return m_vLineSectionMark; }
 
+    // A road changed: with lines, their data is marked changed (the lines' views
+    // read them again).
+    void OnEntityChanged(const ceEntity* entity);
+    // A stored path was cleared, with the others of the list: each one that is a
+    // leg of one of the lines marks its line dirty and the data changed.
+    void OnPathCleared(const stPath* path, const oxVector<stPath*>& paths);
+    // The per-line figure summed by the route manager: the lines' upkeep.
+    u64 GetLinesTotal() const { return GetTotalUpkeepCost(); }
+
     // Keeps the legs of every line routed from stop to stop.
     void RebuildRoutePaths();
     // Routes again the legs whose lanes the network change touched; the

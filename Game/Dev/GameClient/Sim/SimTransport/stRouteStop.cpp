@@ -212,6 +212,20 @@ void stRouteStop::OnComponentRemoved(const ceComponent* component)
         m_vpMetaJunction.clear();
 }
 
+void stRouteStop::OnEntityChanged(const ceEntity* entity)
+{
+    if (!entity || m_vpMetaJunction.empty())
+        return;
+    bool mine = m_pOwner && m_pOwner->GetEntity() == entity;
+    if (!mine)
+    {
+        const std::shared_ptr<sltLayoutMarker> target = m_wpTarget.lock();
+        mine = target && target->m_pOwner && target->m_pOwner->GetEntity() == entity;
+    }
+    if (mine)
+        DetachMetaJunctions();
+}
+
 bool stRouteStop::s_IsLinked(const void* holder, const smtMetaJunction* junction)
 {
     const stRouteStop* stop = static_cast<const stRouteStop*>(holder);

@@ -66,6 +66,9 @@ public:
     void DetachMetaJunctions();
     // The owner's position or the target's line going away empties the list.
     void OnComponentRemoved(const ceComponent* component);
+    // The entity of the owner or of the target's line changed: the stop lets its
+    // halting points go, and the next RebuildMetaJunctions finds them anew.
+    void OnEntityChanged(const ceEntity* entity);
 
     ceComponent* GetOwner() const { return m_pOwner; }
     void SetOwner(ceComponent* owner) { m_pOwner = owner; }

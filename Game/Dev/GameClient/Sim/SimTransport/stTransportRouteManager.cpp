@@ -16,6 +16,7 @@
 #include "stGemRouteManager.h"
 #include "stPath.h"
 #include "stPathNode2.h"
+#include "stRouteStop.h"
 #include "strTrackManager.h"
 
 namespace
@@ -95,12 +96,31 @@ stGemRouteManager* stTransportRouteManager::FindGemRouteManager(const oxFixedStr
     return nullptr;
 }
 
-s64 stTransportRouteManager::GetTotalUpkeepCost() const
+s64 stTransportRouteManager::GetTotalUpkeepCost() const { return (s64)GetLinesTotal(nullptr); }
+
+void stTransportRouteManager::OnEntityChanged(const ceEntity* entity)
 {
-    s64 total = 0;
+    if (!entity)
+        return;
+    for (stRouteStop* stop : m_vpStop)
+        if (stop)
+            stop->OnEntityChanged(entity);
+    for (stGemRouteManager* manager : m_vpGemRouteManagers)
+        manager->OnEntityChanged(entity);
+}
+
+void stTransportRouteManager::OnPathCleared(const stPath* path, const oxVector<stPath*>& paths)
+{
+    for (stGemRouteManager* manager : m_vpGemRouteManagers)
+        manager->OnPathCleared(path, paths);
+}
+
+u64 stTransportRouteManager::GetLinesTotal(const oxFixedString* name) const
+{
+    u64 total = 0;
     for (const stGemRouteManager* manager : m_vpGemRouteManagers)
-        if (manager)
-            total += (s64)manager->GetTotalUpkeepCost();
+        if (!name || manager->GetGemName() == *name)
+            total += manager->GetLinesTotal();
     return total;
 }
 

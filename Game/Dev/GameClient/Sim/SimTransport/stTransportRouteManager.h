@@ -73,6 +73,13 @@ public:
     stGemRouteManager* FindGemRouteManagerOf(const ceEntity* entity) const;
     // Whether a listed gem runs lines of that vehicle type.
     bool IsHandledByGemRouteManager(u32 vehicleType) const;
+    // Every stop, then every gem route manager, is told that the entity changed.
+    void OnEntityChanged(const ceEntity* entity);
+    // Every gem route manager is told that a stored path was cleared.
+    void OnPathCleared(const stPath* path, const oxVector<stPath*>& paths);
+    // The lines' figure summed over the gem route managers of that gem name (all
+    // of them for null).
+    u64 GetLinesTotal(const oxFixedString* name) const;
 
     static constexpr u16 E_CHUNK_VERSION = 1;
     static constexpr s32 E_NOTIFY_NETWORK_REBUILD = 39;

@@ -83,6 +83,7 @@ void stTransportRouteManager::OnComponentAdded(ceEntity* entity, ceComponent* co
         if (entity && CarriesAutomaticVehicle(road) &&
             std::find(m_vpAutomaticRoad.begin(), m_vpAutomaticRoad.end(), entity) == m_vpAutomaticRoad.end())
             m_vpAutomaticRoad.push_back(entity);
+        OnEntityChanged(entity);
     }
 }
 
@@ -112,7 +113,13 @@ void stTransportRouteManager::OnComponentRemoved(ceEntity* entity, ceComponent* 
         if (pending != m_vpPendingRouteEntity.end())
             m_vpPendingRouteEntity.erase(pending);
         if (stCoPath* paths = route->GetPathComponent())
+        {
+            // The gems hear of each leg before the component lets it go.
+            const oxVector<stPath*> cleared = paths->GetPaths();
+            for (stPath* path : cleared)
+                OnPathCleared(path, cleared);
             paths->ClearPaths();
+        }
         route->ForgetStopsNotIn(m_vpStop);
         route->ClearStops();
     }
@@ -142,6 +149,7 @@ void stTransportRouteManager::OnComponentRemoved(ceEntity* entity, ceComponent* 
         auto road = std::find(m_vpAutomaticRoad.begin(), m_vpAutomaticRoad.end(), entity);
         if (road != m_vpAutomaticRoad.end())
             m_vpAutomaticRoad.erase(road);
+        OnEntityChanged(entity);
     }
 }
 

@@ -9,6 +9,8 @@
 #include "amaSchedulerManager.h"
 #include "camActionMapper.h"
 #include "cglLinks.h"
+#include "cglTimer.h"
+#include "oxTimer.h"
 
 namespace
 {
@@ -193,6 +195,38 @@ TEST_F(InputTest, LastInputTimeIsLargestUntilTheFirstFrame)
     m_oInput.Update(desc);
     EXPECT_NE(FLT_MAX, m_oInput.GetLastInputTime());
     EXPECT_TRUE(m_oInput.Stop());
+}
+
+namespace
+{
+// A clock the test moves by hand, in milliseconds.
+class ainHandClock : public oxTimer
+{
+public:
+    s64 GetTime() override { return m_iMs; }
+    s64 m_iMs = 0;
+};
+} // namespace
+
+TEST_F(InputTest, SecondsSinceTheLastInputFollowTheClock)
+{
+    ainHandClock clock;
+    cglTimer& timer = m_oScheduler.GetTimer();
+    oxTimer* kept = timer.GetClock();
+    timer.SetClock(&clock);
+    clock.m_iMs = 5000;
+    cmIgniteContext context;
+    ASSERT_TRUE(m_oInput.Ignite(context));
+    // No event yet: nothing to count from.
+    EXPECT_EQ(0.0f, m_oInput.GetSecondsSinceLastInput());
+    m_oInput.OnKey(E_KEYDOWN, 0x71);
+    clock.m_iMs = 7500;
+    EXPECT_FLOAT_EQ(2.5f, m_oInput.GetSecondsSinceLastInput());
+    m_oInput.OnMouse(4, 1, 1, 0);
+    clock.m_iMs = 8000;
+    EXPECT_FLOAT_EQ(0.5f, m_oInput.GetSecondsSinceLastInput());
+    EXPECT_TRUE(m_oInput.Stop());
+    timer.SetClock(kept);
 }
 
 TEST(ainInputManager, UpdateIsTheSchedulersInputSlot)

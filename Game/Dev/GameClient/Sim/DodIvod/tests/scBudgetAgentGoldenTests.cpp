@@ -186,9 +186,11 @@ protected:
         EXPECT_EQ(version >= 3 ? 61u : 0u, info.m_uReason);
     }
     // The agent's layout of a version 9 to 20, written by hand, with that many history values.
-    static void WriteAgent(oxStreamIO& out, u16 version, u32 history)
+    // The fields of scOldAgent in the layout of that version; a bankrupt agent's flag set.
+    static void WriteAgent(oxStreamIO& out, u16 version, u32 history, bool bankrupt = false)
     {
-        const scOldAgent old;
+        scOldAgent old;
+        old.bankrupt = bankrupt ? 1u : 0u;
         const scBudgetAgentTurn current = SampleTurn(100.0);
         const scBudgetAgentTurn previous = SampleTurn(200.0);
         const scBudgetAgentTurn since = SampleTurn(300.0);
@@ -460,14 +462,24 @@ TEST_F(BudgetAgentGolden, BankruptFlagClearsTheLastUpdateTurn)
     ASSERT_TRUE(read->Serialize(*ReaderOf(*out), nullptr));
     EXPECT_TRUE(read->IsBankrupt());
     EXPECT_EQ(-1, read->GetLastUpdateTurn());
-    // An older chunk of a bankrupt firm (version 9: the flag 8 bytes before its end) loads the same way.
-    std::vector<u8> v9 = Bytes([&](oxStreamIO& o) { WriteAgent(o, 9, 0); });
-    const u32 flag = 1;
-    std::memcpy(&v9[v9.size() - 8], &flag, 4);
-    scCoBudgetAgent* old = NewAgent(Building());
-    ASSERT_TRUE(old->Serialize(*ReaderOf(v9.data(), (u32)v9.size()), nullptr));
-    EXPECT_TRUE(old->IsBankrupt());
-    EXPECT_EQ(-1, old->GetLastUpdateTurn());
+    // Only the layout of version 15 and later clears it; older chunks of a bankrupt firm
+    // keep the turn they hold.
+    struct Row
+    {
+        u16 version;
+        s32 lastUpdate; // after the load
+    };
+    const scOldAgent saved;
+    for (const Row& row :
+         {Row{9, saved.lastUpdate}, Row{10, saved.lastUpdate}, Row{14, saved.lastUpdate}, Row{15, -1}, Row{20, -1}})
+    {
+        SCOPED_TRACE(row.version);
+        const std::vector<u8> bytes = Bytes([&](oxStreamIO& o) { WriteAgent(o, row.version, 0, true); });
+        scCoBudgetAgent* old = NewAgent(Building());
+        ASSERT_TRUE(old->Serialize(*ReaderOf(bytes.data(), (u32)bytes.size()), nullptr));
+        EXPECT_TRUE(old->IsBankrupt());
+        EXPECT_EQ(row.lastUpdate, old->GetLastUpdateTurn());
+    }
 }
 
 TEST_F(BudgetAgentGolden, LoadedHistoriesKeepTenAndCulturesFit)

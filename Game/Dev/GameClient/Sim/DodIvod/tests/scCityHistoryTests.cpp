@@ -10,6 +10,7 @@
 
 #include "csLuaState.h"
 #include "csScriptManager.h"
+#include "sbSimLinks.h"
 #include "scBudgetManager.h"
 #include "scBudgetTestSupport.h"
 #include "scCityAccount.h"
@@ -18,6 +19,7 @@
 #include "scFirmsStats.h"
 #include "scHistoCity.h"
 #include "scHistoFigures.h"
+#include "scHistoStep.h"
 #include "scHistoryManager.h"
 #include "sczSatisfactionSummary.h"
 #include "scuCultureManager.h"
@@ -197,6 +199,35 @@ TEST_F(CityHistoryFaults, CityInformationOfAnIdOutsideTheCulturesIsNullAndLogged
     }
 }
 
+namespace
+{
+// A property path: whether it names a node, and its number (NaN: no value).
+struct scPathCase
+{
+    const char* path;
+    bool node;
+    double value;
+};
+template <class T>
+void scExpectPaths(T& object, const std::vector<scPathCase>& cases)
+{
+    for (const scPathCase& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(c.node, object.GetProperty(c.path) != nullptr);
+        const double value = scHistoPropertyNumber(object, c.path);
+        if (std::isnan(c.value))
+        {
+            EXPECT_TRUE(std::isnan(value));
+        }
+        else
+        {
+            EXPECT_EQ(c.value, value);
+        }
+    }
+}
+} // namespace
+
 TEST_F(CityHistoryHistory, PathsStopAtTheEndsOfTheirLists)
 {
     scHistoryManager history;
@@ -208,12 +239,7 @@ TEST_F(CityHistoryHistory, PathsStopAtTheEndsOfTheirLists)
     step.CitizenRichness[1].NbCitizen = 12;
     step.Money.Cash = 250.0;
     history.GetCityHistory().GetGlobals().CurrentTurn = 3;
-    const struct
-    {
-        const char* path;
-        bool node;
-        double value; // NaN: no value
-    } cases[] = {
+    const std::vector<scPathCase> cases = {
         {"HistoCity/Globals/CurrentTurn", true, 3},
         {"HistoCity/CurrentStep/Money/Cash", true, 250},
         {"HistoCity/CurrentStep/FirmsType/T2/NbFirm", true, 8},
@@ -224,21 +250,62 @@ TEST_F(CityHistoryHistory, PathsStopAtTheEndsOfTheirLists)
         {"HistoCity/CurrentStep/CitizenRichness/R11/NbCitizen", false, std::nan("")},
         {"HistoCity/CurrentStep/TouristAll/NbTourist", false, std::nan("")},
     };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.path);
-        EXPECT_EQ(c.node, history.GetProperty(c.path) != nullptr);
-        const double value = scHistoPropertyNumber(history, c.path);
-        if (std::isnan(c.value))
-        {
-            EXPECT_TRUE(std::isnan(value));
-        }
-        else
-        {
-            EXPECT_EQ(c.value, value);
-        }
-    }
+    scExpectPaths(history, cases);
     history.Exit();
+}
+
+TEST_F(CityHistoryHistory, ATurnReachesItsNumberAndEachOfItsSteps)
+{
+    scHistoTurn turn;
+    turn.TurnNumber = 6;
+    turn.Step.resize(2);
+    turn.Step[1].Money.Cash = 75.0;
+    turn.Step[1].CitizenRichness.resize(1);
+    turn.Step[1].CitizenRichness[0].NbCitizen = 9;
+    const std::vector<scPathCase> cases = {
+        {"TurnNumber", true, 6},
+        {"Step/S2/Money/Cash", true, 75},
+        {"Step/S2/CitizenRichness/R1/NbCitizen", true, 9},
+        {"Step/S1/Money/Cash", true, 0},
+        {"Step/S3/Money/Cash", true, std::nan("")},
+        {"Step/S64/Money/Cash", true, std::nan("")},
+        {"Step/S65/Money/Cash", false, std::nan("")},
+    };
+    scExpectPaths(turn, cases);
+    EXPECT_TRUE(turn.GetProperty("TurnNumber")->GetRawVariable()->HasFlag(mpEFlag_READONLY));
+}
+
+namespace
+{
+f32 s_fSecondsSinceUserEvent = 0.0f;
+f32 SecondsSinceUserEvent() { return s_fSecondsSinceUserEvent; }
+} // namespace
+
+TEST_F(CityHistoryHistory, GlobalsShowTheSecondsSinceTheLastUserEvent)
+{
+    MakeScripts("Sim = {}");
+    scHistoCity city;
+    city.Init();
+    lua_getglobal(L(), "Sim");
+    const int sim = lua_gettop(L());
+    sbSimLinks& links = sbSimLinks::s_Get();
+    const sbSimLinks::SecondsSinceUserEventFn kept = links.m_pfnSecondsSinceUserEvent;
+    struct Row
+    {
+        bool linked;
+        f32 seconds;  // the input manager's answer
+        double shown; // "Globals/CPUDeltaTimeLastUserEvent"
+    };
+    for (const Row& row : {Row{false, 12.5f, 0.0}, Row{true, 12.5f, 12.5}, Row{true, 0.25f, 0.25}})
+    {
+        SCOPED_TRACE(row.seconds);
+        links.m_pfnSecondsSinceUserEvent = row.linked ? &SecondsSinceUserEvent : nullptr;
+        s_fSecondsSinceUserEvent = row.seconds;
+        city.ExportToLua(L(), sim);
+        EXPECT_EQ(row.shown, scHistoLuaNumber(L(), sim, "Globals/CPUDeltaTimeLastUserEvent"));
+    }
+    links.m_pfnSecondsSinceUserEvent = kept;
+    lua_pop(L(), 1);
 }
 
 TEST_F(CityHistoryHistory, ASecondExportKeepsWhatItDoesNotOverwrite)

@@ -97,7 +97,16 @@ TEST_F(FirmBankruptcy, TurnsSinceTheBankruptcy)
 TEST_F(FirmBankruptcy, SalaryCostsOfGemJobsAndJobCounts)
 {
     stoCoGemTourismJobProvider gem;
-    gem.m_vJobsByRichness = {{2, 3}, {5, 100}}; // richness 5 has no culture
+    // Three workers of type 2 (with jobs for five more, unpaid) and a hundred of a
+    // type no richness level pays.
+    for (const auto& [type, workers] : {std::pair<u32, u32>{2, 3}, std::pair<u32, u32>{5, 100}})
+    {
+        stoGemTourismJob job;
+        job.m_uTypeId = type;
+        job.m_uMaxWorkers = workers + 5;
+        job.m_uCurrentJobs = workers;
+        gem.m_vJobs.push_back(job);
+    }
     scuCultureValueTableU32 counts;
     counts.GetValues().assign({3, 1});
     const struct

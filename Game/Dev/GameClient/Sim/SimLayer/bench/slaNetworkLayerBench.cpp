@@ -12,6 +12,10 @@
 //   boost::compressed_sparse_row_graph of the blocks (and both in turn,
 //   BM_DiffusionAndCsrInTurn); BM_FlatNetworkRebuild and BM_FlatNetworkCheck time
 //   the flat form's building and its check alone.
+// - Floors (the parts every pass needs, timed alone, in turn with the baseline):
+//   BM_SpreadFloorAndDijkstraInTurn (slot reset and search without observer against
+//   Dijkstra) and BM_DiffusionBlockReadAndCsrInTurn (each block's value read and
+//   written back, without the CSR graph, against the CSR pass).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -108,6 +112,25 @@ std::vector<u32> slaBenchSources(u32 size)
     return sources;
 }
 
+// The distance search from the 50 sources over the grid, up to that cost.
+void slaBenchSourceSearch(slaBenchGrid& grid, stPFSearchParams& params, f32 maxCost)
+{
+    slaBenchGrid::DistanceSearch(params, maxCost);
+    for (u32 source : slaBenchSources(grid.m_uSize))
+        params.m_vpSrcConnectors.push_back(grid.m_vpJunctions[source]->GetJunctionConnector());
+}
+
+// The grid's roads as edges of the reference graph, and an extra node (the last)
+// joined at no cost to the 50 sources.
+void slaBenchReferenceRoads(const slaBenchGrid& grid, tfReferenceGraph<double>& graph)
+{
+    const u32 count = grid.m_uSize * grid.m_uSize;
+    for (const auto& [a, b] : grid.m_vRoads)
+        graph.AddEdge(a, b, (double)kLength);
+    for (u32 source : slaBenchSources(grid.m_uSize))
+        graph.AddEdge(count, source, 0.0);
+}
+
 void BM_SpreadSearch(benchmark::State& state)
 {
     slaBenchGrid grid;
@@ -116,9 +139,7 @@ void BM_SpreadSearch(benchmark::State& state)
     const slaPFLayerContext context{&layer, 0, 10.0f, 2000.0f};
     stPathfinder finder;
     stPFSearchParams params;
-    slaBenchGrid::DistanceSearch(params, context.m_fMaxCost);
-    for (u32 source : slaBenchSources(100))
-        params.m_vpSrcConnectors.push_back(grid.m_vpJunctions[source]->GetJunctionConnector());
+    slaBenchSourceSearch(grid, params, context.m_fMaxCost);
     slaLayerTransportManager& manager = grid.Manager();
     params.m_OnLabel = [&manager, &context](smtMetaJunction* junction, const stPFMetaValue& value, bool stored) {
         manager.OnMetaJunctionReached(junction, value, stored, &context);
@@ -131,10 +152,7 @@ void BM_SpreadSearch(benchmark::State& state)
     // The costs against the reference's.
     const u32 count = 100 * 100;
     tfReferenceGraph<double> graph(count + 1, tfReferenceGraph<double>::Edges::Undirected);
-    for (const auto& [a, b] : grid.m_vRoads)
-        graph.AddEdge(a, b, (double)kLength);
-    for (u32 source : slaBenchSources(100))
-        graph.AddEdge(count, source, 0.0);
+    slaBenchReferenceRoads(grid, graph);
     std::vector<double> distance(count + 1, 0.0);
     graph.ShortestPaths(count, distance.data());
     u32 mismatches = 0;
@@ -159,9 +177,7 @@ void BM_SpreadNoObserver(benchmark::State& state)
     grid.Build(100);
     stPathfinder finder;
     stPFSearchParams params;
-    slaBenchGrid::DistanceSearch(params, 2000.0f);
-    for (u32 source : slaBenchSources(100))
-        params.m_vpSrcConnectors.push_back(grid.m_vpJunctions[source]->GetJunctionConnector());
+    slaBenchSourceSearch(grid, params, 2000.0f);
     for (auto _ : state)
         benchmark::DoNotOptimize(finder.PFSearch(params));
     grid.Destroy();
@@ -233,6 +249,39 @@ void BM_SpreadDijkstra(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SpreadDijkstra)->Unit(benchmark::kMillisecond);
+
+// The spread's floor: the two parts every spread needs, timed alone and together,
+// the slot reset over the network and the path finder's search from the same
+// sources without an observer, in turn with Dijkstra; counter "ratio" is the
+// floor over Dijkstra, the lowest ratio any spread on this search can reach.
+void BM_SpreadFloorAndDijkstraInTurn(benchmark::State& state)
+{
+    slaBenchGrid grid;
+    grid.Build(100);
+    stPathfinder finder;
+    stPFSearchParams params;
+    slaBenchSourceSearch(grid, params, 2000.0f);
+    const u32 count = 100 * 100;
+    tfReferenceGraph<double> graph(count + 1, tfReferenceGraph<double>::Edges::Undirected);
+    slaBenchReferenceRoads(grid, graph);
+    std::vector<double> distance(count + 1, 0.0);
+    tfBenchSidesInTurn(
+        state,
+        [&] {
+            return tfTimeThreadCPU([&] {
+                slaLayerTransportManager::s_ResetSlotOverNetwork(0);
+                benchmark::DoNotOptimize(finder.PFSearch(params));
+            });
+        },
+        [&] {
+            return tfTimeThreadCPU([&] {
+                graph.ShortestPaths(count, distance.data());
+                benchmark::DoNotOptimize(distance.data());
+            });
+        });
+    grid.Destroy();
+}
+BENCHMARK(BM_SpreadFloorAndDijkstraInTurn)->Unit(benchmark::kMillisecond);
 
 // Every block's value of the diffusion layer: its position in the network's order, modulo 97.
 u32 slaBenchSeedValues(slaBenchGrid& grid)
@@ -385,6 +434,82 @@ void BM_DiffusionCsr(benchmark::State& state)
     state.counters["blocks"] = csr.GetNodeCount();
 }
 BENCHMARK(BM_DiffusionCsr)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+
+// The diffusion's floor without the CSR graph: the values live in the blocks, so
+// every pass must read each block's slot and write it back; this reads them into
+// one array and writes them back in the network's order, with the flat form's
+// look-ahead, no arithmetic and no neighbour.
+class slaBenchBlockRead
+{
+public:
+    explicit slaBenchBlockRead(slaBenchGrid& grid) : m_iSlot(grid.Manager().GetDiffusionLayers()[0]->GetSlot(0))
+    {
+        for (stConnectorBase* connector : grid.m_pTracks->GetConnectors())
+            slaLayerTransportManager::s_CollectBlocks(connector, m_vpBlocks);
+        m_vfValues.resize(m_vpBlocks.size());
+    }
+    void Pass()
+    {
+        // As the flat form does it: blocks asked for 32 ahead, the slot read in place.
+        constexpr u32 kAhead = 32;
+        const u32 count = (u32)m_vpBlocks.size();
+        slaTransportValues* const* blocks = m_vpBlocks.data();
+        const u32 slot = (u32)m_iSlot;
+        for (u32 i = 0; i < count; ++i)
+        {
+            if (i + kAhead < count)
+                __builtin_prefetch(blocks[i + kAhead]);
+            slaTransportValues& block = *blocks[i];
+            m_vfValues[i] = slot < block.m_vfValues.size() ? block.m_vfValues[slot] : block.GetFloat(m_iSlot);
+        }
+        benchmark::DoNotOptimize(m_vfValues.data());
+        for (u32 i = 0; i < count; ++i)
+        {
+            if (i + kAhead < count)
+                __builtin_prefetch(blocks[i + kAhead], 1);
+            slaTransportValues& block = *blocks[i];
+            if (slot < block.m_vfValues.size())
+                block.m_vfValues[slot] = m_vfValues[i];
+            else
+                block.SetFloat(m_iSlot, m_vfValues[i]);
+        }
+    }
+    u32 GetBlockCount() const { return (u32)m_vpBlocks.size(); }
+
+private:
+    s32 m_iSlot;
+    oxVector<slaTransportValues*> m_vpBlocks;
+    std::vector<f32> m_vfValues;
+};
+
+void BM_DiffusionBlockRead(benchmark::State& state)
+{
+    slaBenchGrid grid;
+    grid.Build((u32)state.range(0));
+    slaBenchSeedValues(grid);
+    slaBenchBlockRead read(grid);
+    for (auto _ : state)
+        read.Pass();
+    state.counters["blocks"] = read.GetBlockCount();
+    grid.Destroy();
+}
+BENCHMARK(BM_DiffusionBlockRead)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+
+// The block read and the CSR pass in turn; counter "ratio" is the floor over the
+// CSR pass: what reading the values where they live costs before any arithmetic.
+void BM_DiffusionBlockReadAndCsrInTurn(benchmark::State& state)
+{
+    slaBenchGrid grid;
+    grid.Build((u32)state.range(0));
+    slaBenchSeedValues(grid);
+    slaBenchBlockRead read(grid);
+    slaBenchCsr csr((u32)state.range(0));
+    tfBenchSidesInTurn(
+        state, [&] { return tfTimeThreadCPU([&] { read.Pass(); }); },
+        [&] { return tfTimeThreadCPU([&] { csr.Pass(); }); });
+    grid.Destroy();
+}
+BENCHMARK(BM_DiffusionBlockReadAndCsrInTurn)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
 
 // ComputeDiffusion and the CSR pass in turn, so that a change of load hits both
 // alike; counter "ratio" is the manager's pass over the CSR pass.

@@ -8,7 +8,9 @@
 #include "TestSupport/ceTestWorld.h"
 #include "TestSupport/sbSimTestFixture.h"
 #include "TestSupport/tfGolden.h"
+#include "cbPools.h"
 #include "cbSave.h"
+#include "cmNotificationIds.h"
 #include "csLuaState.h"
 #include "csScriptDoc.h"
 #include "csScriptManager.h"
@@ -126,6 +128,68 @@ TEST_F(spAreaManagerTest, DestroyingAnAreaItDoesNotHoldChangesNothing)
     ASSERT_EQ(1u, m_pAreas->GetAreas().size());
     EXPECT_EQ(kept, m_pAreas->GetAreas()[0]);
     EXPECT_TRUE(m_oLog.m_Records.empty());
+}
+
+namespace
+{
+// An area that records which of its two operations ran, and answers as told.
+class spCountingArea : public spAreaRegion
+{
+public:
+    bool PostLoad() override
+    {
+        m_sCalls += "L";
+        return m_bAnswer;
+    }
+    bool PreSave() override
+    {
+        m_sCalls += "S";
+        return m_bAnswer;
+    }
+    bool m_bAnswer = true;
+    std::string m_sCalls;
+};
+class spTestAreaManager : public spAreaManager
+{
+public:
+    using spAreaManager::AdoptArea;
+};
+} // namespace
+
+TEST_F(spAreaManagerTest, LoadAndSaveNotificationsReachEveryArea)
+{
+    m_pAreas->Exit();
+    delete m_pAreas;
+    auto* areas = new spTestAreaManager();
+    m_pAreas = areas;
+    ASSERT_TRUE(areas->Init());
+    auto* good = OX_NEW(E_POOL_SIM) spCountingArea();
+    auto* bad = OX_NEW(E_POOL_SIM) spCountingArea();
+    bad->m_bAnswer = false;
+    areas->AdoptArea(good);
+    areas->AdoptArea(bad);
+    struct Row
+    {
+        s32 type;
+        const char* calls; // of each area, after the notification
+        const char* report;
+    };
+    const Row rows[] = {{E_NOTIFY_POINTERS_RESOLVED, "L", "[spAreaManager] PostLoad failed"},
+                        {E_NOTIFY_SAVE_BEGIN, "LS", "[spAreaManager] PreSave failed"},
+                        {E_NOTIFY_LOAD_END, "LS", nullptr}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.type);
+        m_oLog.Clear();
+        areas->OnNotify(row.type, 0, nullptr);
+        EXPECT_EQ(row.calls, good->m_sCalls);
+        EXPECT_EQ(row.calls, bad->m_sCalls);
+        EXPECT_EQ(row.report ? 1u : 0u, m_oLog.CountAsserts());
+        if (row.report)
+        {
+            EXPECT_TRUE(m_oLog.Has(oxLogType_ASSERT, row.report, "bSuccess"));
+        }
+    }
 }
 
 TEST_F(spAreaManagerTest, ExitFreesEveryArea)

@@ -79,6 +79,13 @@ TEST_F(GroundArea, ClassAnswers)
     }
     EXPECT_TRUE(base.Create());
     EXPECT_TRUE(base.Destroy());
+    // The operations after Destroy answer true for every class.
+    for (spArea* area : {&base, static_cast<spArea*>(&planet), static_cast<spArea*>(&city),
+                         static_cast<spArea*>(&region), static_cast<spArea*>(&continent)})
+    {
+        EXPECT_TRUE(area->PostLoad());
+        EXPECT_TRUE(area->PreSave());
+    }
 }
 
 TEST_F(GroundArea, ChildrenAndParents)

@@ -3,7 +3,11 @@
 #include <lauxlib.h>
 #include <lua.h>
 
+#include <functional>
+
 #include "cmeMessage.h"
+#include "oxXML.h"
+#include "stoCoGemTourismJobProvider.h"
 #include "stoBooksWorld.h"
 
 namespace
@@ -106,6 +110,47 @@ TEST_F(ActivityAlerts, MissingWorkersShowTheWorkerAlert)
     Activity(entity)->UpdateAlerts(1);
     EXPECT_EQ(Names({"GEMSKI_NEED_WORKERS"}), Messages(entity));
     EXPECT_EQ(Names({"GemNeedWorker"}), AlertNames(entity));
+}
+
+// A worker taken or given back by the job provider updates the activity's
+// messages and alerts at once.
+TEST_F(ActivityAlerts, WorkersJoiningOrLeavingUpdateTheAlerts)
+{
+    oxXML document;
+    ASSERT_TRUE(document.Parse("<Class><GemTourismJobProvider><Types><Type1><MaxJobs>2</MaxJobs></Type1></Types>"
+                               "</GemTourismJobProvider></Class>"));
+    auto* jobsSection = new stoPsGemTourismJobProvider();
+    jobsSection->Create(&document, document.GetFirstChild()->FindPath("GemTourismJobProvider"));
+    ceEntity* entity = NewAlertActivity({"STOCOGEMTOURISMJOBPROVIDER"}, true, 1, {jobsSection});
+    Serve(entity);
+    auto* jobs = Of<stoCoGemTourismJobProvider>(entity);
+    Activity(entity)->UpdateAlerts(1);
+    ASSERT_EQ(Names({"GemNeedWorker"}), AlertNames(entity));
+    ceComponent first, second;
+    struct Row
+    {
+        const char* step;
+        std::function<bool()> act;
+        std::vector<std::string> messages;
+        std::vector<std::string> alerts;
+    };
+    const Row rows[] = {
+        {"one of two", [&] { return jobs->AddWorker(1, &first); }, Names({"GEMSKI_ACTIVITY_NEED_MORE_WORKERS"}), {}},
+        {"both", [&] { return jobs->AddWorker(1, &second); }, {}, {}},
+        {"one leaves",
+         [&] { return jobs->RemoveWorker(1) == &first; },
+         Names({"GEMSKI_ACTIVITY_NEED_MORE_WORKERS"}),
+         {}},
+        {"none left", [&] { return jobs->RemoveWorker(1) == &second; }, Names({"GEMSKI_NEED_WORKERS"}),
+         Names({"GemNeedWorker"})},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.step);
+        ASSERT_TRUE(row.act());
+        EXPECT_EQ(row.messages, Messages(entity));
+        EXPECT_EQ(row.alerts, AlertNames(entity));
+    }
 }
 
 // The balance of the completed periods is told from the second turn after

@@ -31,6 +31,7 @@
 #include "stoActivityWorld.h"
 #include "stoHotelWorld.h"
 #include "stoPsGemDomain.h"
+#include "stoPsGemTourismJobProvider.h"
 #include "stoPsGemTourismSmallCompany.h"
 #include "stoPsParkEntrance.h"
 #include "stoPsTouristActivity.h"
@@ -124,11 +125,14 @@ protected:
         m_pBarrackSections = std::make_unique<ceTypedPrototypeSectionPool<stoPsWorkerBarrack>>();
         ceTestWorld::InitSections(*m_pBarrackSections, "WORKERBARRACK", "WorkerBarrack",
                                   stoPsWorkerBarrack::E_SECTION_TYPE);
+        m_pJobSections = std::make_unique<ceTypedPrototypeSectionPool<stoPsGemTourismJobProvider>>();
+        ceTestWorld::InitSections(*m_pJobSections, "GEMTOURISMJOBPROVIDER", "GemTourismJobProvider",
+                                  stoPsGemTourismJobProvider::E_SECTION_TYPE);
     }
     std::vector<cePrototypeSectionPool*> SectionPools() const
     {
-        return {m_pSmallSections.get(),  m_pActivitySections.get(), m_pEntranceSections.get(),
-                m_pDomainSections.get(), m_pHotelSections.get(),    m_pBarrackSections.get()};
+        return {m_pSmallSections.get(), m_pActivitySections.get(), m_pEntranceSections.get(), m_pDomainSections.get(),
+                m_pHotelSections.get(), m_pBarrackSections.get(),  m_pJobSections.get()};
     }
     static std::vector<std::string> AllParts()
     {
@@ -226,6 +230,7 @@ protected:
     std::unique_ptr<ceTypedPrototypeSectionPool<stoPsGemDomain>> m_pDomainSections;
     std::unique_ptr<ceTypedPrototypeSectionPool<stoPsTouristHotel>> m_pHotelSections;
     std::unique_ptr<ceTypedPrototypeSectionPool<stoPsWorkerBarrack>> m_pBarrackSections;
+    std::unique_ptr<ceTypedPrototypeSectionPool<stoPsGemTourismJobProvider>> m_pJobSections;
     std::unique_ptr<scTimeManager> m_pClock;
     std::unique_ptr<stoTouristManager> m_pTourism;
     ceEntityPattern* m_pPattern = nullptr;

@@ -2,6 +2,7 @@
 // activity, the daily reset, the property paths and the saved forms.
 #include "TestSupport/sbChunkBytes.h"
 #include "stoDomainWorld.h"
+#include "stoTouristManager.h"
 
 namespace
 {
@@ -117,6 +118,39 @@ TEST_F(ParkEntranceTest, ParentDomainByNameAtCreationAndRefresh)
     entrance->SetParentDomain(domain);
     entrance->Refresh();
     EXPECT_EQ(entrance->GetParentDomain(), nullptr);
+}
+
+namespace
+{
+// Records the lists park entrances hand over.
+class stoListeningTouristManager : public stoTouristManager
+{
+public:
+    void TakeParkEntranceTourists(const stoCoParkEntrance& entrance, const oxVector<stoCoTourist*>& tourists) override
+    {
+        m_vHanded.push_back({&entrance, std::vector<stoCoTourist*>(tourists.begin(), tourists.end())});
+    }
+    std::vector<std::pair<const stoCoParkEntrance*, std::vector<stoCoTourist*>>> m_vHanded;
+};
+} // namespace
+
+TEST_F(ParkEntranceTest, RefreshHandsTheTouristListToTheTourismManager)
+{
+    stoCoParkEntrance* entrance = NewPlainEntrance(3);
+    stoCoTourist* first = Part<stoCoTourist>(NewEntity({"STOCOTOURIST"}));
+    stoCoTourist* second = Part<stoCoTourist>(NewEntity({"STOCOTOURIST"}));
+    ASSERT_TRUE(entrance->AddTourist(first));
+    ASSERT_TRUE(entrance->AddTourist(second));
+    // Without a manager nobody is told.
+    entrance->Refresh();
+    stoListeningTouristManager manager;
+    entrance->Refresh();
+    entrance->ClearTourists();
+    entrance->Refresh();
+    using Handed = std::vector<std::pair<const stoCoParkEntrance*, std::vector<stoCoTourist*>>>;
+    EXPECT_EQ(manager.m_vHanded, (Handed{{entrance, {first, second}}, {entrance, {}}}));
+    // The list itself is left as it was.
+    EXPECT_EQ(entrance->GetTouristCount(), 0u);
 }
 
 class ParkEntranceChunk : public ParkEntranceTest

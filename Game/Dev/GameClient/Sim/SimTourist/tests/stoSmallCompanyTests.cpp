@@ -108,7 +108,7 @@ TEST_F(SmallCompanyBooks, DailySalariesFromTheBudgetManager)
         f32 accrued;
         u32 errors;
     };
-    const Row rows[] = {{"45 for each of 2 jobs", 45.0f, 6.0f, 0}, {"negative salary", -300.0f, 0.0f, 1}};
+    const Row rows[] = {{"45 for each of 2 workers", 45.0f, 6.0f, 0}, {"negative salary", -300.0f, 0.0f, 1}};
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
@@ -122,7 +122,11 @@ TEST_F(SmallCompanyBooks, DailySalariesFromTheBudgetManager)
         auto budget = std::make_unique<scBudgetManager>();
         ASSERT_TRUE(budget->Init());
         ceEntity* entity = NewBuilding({"STOCOGEMTOURISMJOBPROVIDER"});
-        Of<stoCoGemTourismJobProvider>(entity)->m_vJobsByRichness = {{1, 2}};
+        stoGemTourismJob job; // two workers of type 1
+        job.m_uTypeId = 1;
+        job.m_uMaxWorkers = 2;
+        job.m_uCurrentJobs = 2;
+        Of<stoCoGemTourismJobProvider>(entity)->m_vJobs.push_back(job);
         m_pLog->Clear();
         Books(entity)->OnNewDay(false);
         Books(entity)->OnNewDay(false);

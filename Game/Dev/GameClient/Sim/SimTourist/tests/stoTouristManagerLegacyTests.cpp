@@ -83,6 +83,10 @@ stoLegacyTourism FullChunk(u16 version)
 
 TEST_F(TourismManagerLegacy, OldChunksAreReadKeptRepairedOrRebuilt)
 {
+    // Barrack 7 has 5 places for workers of type 1, barrack 10 has 4 for type 2.
+    m_vpRegistered.push_back(NewEntity(4)->GetComponent(stoTourismKinds()[4].m_iType));
+    stoFitBarrack(static_cast<stoCoWorkerBarrack*>(m_vpRegistered[6]), nullptr, {{1, 5}});
+    stoFitBarrack(static_cast<stoCoWorkerBarrack*>(m_vpRegistered[9]), nullptr, {{2, 4}});
     struct Row
     {
         u16 version;
@@ -97,7 +101,7 @@ TEST_F(TourismManagerLegacy, OldChunksAreReadKeptRepairedOrRebuilt)
          "tourist_manager_legacy_v10.bin",
          {{2, 3, 5}, {0, 0, 0}, {12, 0, 12}, {0, 4, 4}, {14, 5, 19}},
          1,
-         1,
+         2,
          1,
          1,
          {7, 1, 2, 3, 4, 2}},
@@ -105,19 +109,22 @@ TEST_F(TourismManagerLegacy, OldChunksAreReadKeptRepairedOrRebuilt)
          "tourist_manager_legacy_v8.bin",
          {{2, 3, 5}, {0, 0, 0}, {12, 0, 12}, {0, 4, 4}, {14, 5, 19}},
          1,
-         1,
+         2,
          1,
          1,
          {7, 1, 2, 3, 4, 2}},
         // Rebuilt from the barracks, which have no worker records of their own here.
-        {7, "tourist_manager_legacy_v7.bin", {{}, {}, {}, {}, {}}, 1, 1, 1, 1, {7, 1, 2, 3, 4, 2}},
+        // Rebuilt from the places of the two barracks.
+        {7, "tourist_manager_legacy_v7.bin", {{0, 5, 5}, {0, 4, 4}, {}, {}, {0, 9, 9}}, 1, 2, 1, 1, {7, 1, 2, 3, 4, 2}},
         // Older chunks keep the request as it was.
-        {3, "tourist_manager_legacy_v3.bin", {{}, {}, {}, {}, {}}, 1, 1, 0, 0, {7, 1, 2, 3, 4, 2}},
+        {3, "tourist_manager_legacy_v3.bin", {{0, 5, 5}, {0, 4, 4}, {}, {}, {0, 9, 9}}, 1, 2, 0, 0, {7, 1, 2, 3, 4, 2}},
     };
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.golden);
-        const std::vector<u8> bytes = stoLegacyTourismBytes(Ids(), FullChunk(row.version));
+        stoLegacyTourism chunk = FullChunk(row.version);
+        chunk.m_vBarracks = {7, 10};
+        const std::vector<u8> bytes = stoLegacyTourismBytes(Ids(), chunk);
         tfExpectGolden(Golden(row.golden), bytes);
         std::vector<u8> golden;
         ASSERT_TRUE(tfReadGolden(Golden(row.golden), golden));

@@ -71,7 +71,8 @@ TEST_F(TourismManagerRegistry, AComponentGoesToTheCurrentSetOnly)
     ski->RemoveComponentFromWorld(hotel->GetEntity(), hotel);
     m_Log.Clear();
     m_pManager->AddComponentToWorld(nullptr, hotel);
-    EXPECT_EQ(m_Log.CountAsserts("stoTouristManager::AddComponentToWorld : _pEntity NULL"), 1u);
+    EXPECT_EQ(m_Log.CountAsserts(), 1u);
+    EXPECT_TRUE(m_Log.Has(oxLogType_ASSERT, "stoTouristManager::AddComponentToWorld: _pEntity NULL", "_pEntity"));
     EXPECT_EQ(ski->GetNbHotels(), 1u);
     Remove(entity);
     EXPECT_EQ(ski->GetNbTourists(), 0u);

@@ -317,8 +317,9 @@ TEST_F(ConnectorBase, InitWithoutOwnerMakesNothing)
 TEST_F(ConnectorBase, TrackLengthOfAPatternTrack)
 {
     ceEntity* entity = NewPieceEntity();
-    stConnectorLine line;
-    ASSERT_TRUE(line.Init(OwnerOf(entity)));
+    // The base measure, which a line connector replaces by its section clipping.
+    stOffsetConnector connector(stEConnectorKind_BUILDING, {});
+    ASSERT_TRUE(connector.Init(OwnerOf(entity)));
     strPsJunction from;
     from.SetLocalPos(0.0f, 0.0f, 5.0f);
     strPsJunction to;
@@ -326,11 +327,11 @@ TEST_F(ConnectorBase, TrackLengthOfAPatternTrack)
     strPsTrack piece;
     piece.SetJunctions(&from, &to);
     // Plane distance only: heights do not count.
-    EXPECT_FLOAT_EQ(5.0f, line.GetTrackLength(&piece, 2));
+    EXPECT_FLOAT_EQ(5.0f, connector.GetPieceLength(&piece, 2));
     // End 1 placed one section further by the owner: (103, 4) from (0, 0).
     EXPECT_FLOAT_EQ(std::sqrt(103.0f * 103.0f + 16.0f),
-                    stConnectorBase::GetTrackLengthBetween(&piece, 0, 1, &line, &line));
-    line.Exit();
+                    stConnectorBase::GetTrackLengthBetween(&piece, 0, 1, &connector, &connector));
+    connector.Exit();
 }
 
 TEST_F(ConnectorBase, ConnectorRegistryFollowsComponents)

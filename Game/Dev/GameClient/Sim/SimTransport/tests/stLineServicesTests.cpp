@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <boost/signals2/connection.hpp>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -84,16 +85,23 @@ TEST_F(TransportNetworkLineServices, PiecesAreClippedToTheSectionRange)
         P3f start, end;
         P2f parameters;
         P3f rangePoint; // ClipToSectionRange (A, B)
+        // GetPieceLength: the world distance of both ends clipped towards each other (the
+        // section's local x from 10 to 30 covers the road's 40 world units).
+        f32 length;
     } cases[] = {
-        {"inside", P3f(12, 0, 0), P3f(20, 1, 0), true, P3f(12, 0, 0), P3f(20, 1, 0), P2f(0.3f, 0.5f), P3f(12, 0, 0)},
+        {"inside", P3f(12, 0, 0), P3f(20, 1, 0), true, P3f(12, 0, 0), P3f(20, 1, 0), P2f(0.3f, 0.5f), P3f(12, 0, 0),
+         std::sqrt(257.0f)},
         {"starts before", P3f(5, 0, 0), P3f(15, 2, 0), true, P3f(10, 1, 0), P3f(15, 2, 0), P2f(0.25f, 0.375f),
-         P3f(10, 1, 0)},
+         P3f(10, 1, 0), std::sqrt(101.0f)},
         {"starts after", P3f(35, 0, 0), P3f(25, 4, 0), true, P3f(30, 2, 0), P3f(25, 4, 0), P2f(0.75f, 0.625f),
-         P3f(30, 2, 0)},
+         P3f(30, 2, 0), std::sqrt(104.0f)},
         {"ends after", P3f(20, 0, 0), P3f(50, 3, 2), true, P3f(20, 0, 0), P3f(30, 1, 2.0f / 3.0f), P2f(0.5f, 0.75f),
-         P3f(20, 0, 0)},
-        {"both before", P3f(0, 0, 0), P3f(8, 1, 0), false, P3f(), P3f(), P2f(0.0f, 0.2f), P3f(0, 0, 0)},
-        {"both at or after", P3f(30, 0, 0), P3f(35, 1, 0), false, P3f(), P3f(), P2f(0.75f, 0.875f), P3f(30, 0, 0)},
+         P3f(20, 0, 0), std::sqrt(401.0f)},
+        // Both ends outside on one side stay where they are.
+        {"both before", P3f(0, 0, 0), P3f(8, 1, 0), false, P3f(), P3f(), P2f(0.0f, 0.2f), P3f(0, 0, 0),
+         std::sqrt(257.0f)},
+        {"both at or after", P3f(30, 0, 0), P3f(35, 1, 0), false, P3f(), P3f(), P2f(0.75f, 0.875f), P3f(30, 0, 0),
+         std::sqrt(101.0f)},
     };
     for (const auto& c : cases)
     {
@@ -112,10 +120,13 @@ TEST_F(TransportNetworkLineServices, PiecesAreClippedToTheSectionRange)
         P3f point;
         ASSERT_TRUE(Connector().ClipToSectionRange(piece->GetJunction(0), piece->GetJunction(1), 0, point));
         ExpectPoint(c.rangePoint, point);
+        EXPECT_NEAR(c.length, Connector().GetPieceLength(piece, 0), 1e-4f);
     }
     // No such section: nothing.
     P3f start, end;
     EXPECT_FALSE(Connector().ClipPieceToSection(Piece(P3f(12, 0, 0), P3f(20, 0, 0)), 3, start, end, nullptr));
+    EXPECT_EQ(0.0f, Connector().GetPieceLength(Piece(P3f(12, 0, 0), P3f(20, 0, 0)), 3));
+    EXPECT_EQ(0.0f, Connector().GetPieceLength(nullptr, 0));
 }
 
 TEST_F(TransportNetworkLineServices, UsesThePatternsOfItsSections)
@@ -211,7 +222,7 @@ TEST_F(TransportNetworkLineServices, NearestPatternPointInTheSectionsFrame)
         pattern.m_vpJunctions.push_back(point);
     }
     // Without a pattern on any section there is nothing to find.
-    EXPECT_EQ(nullptr, Connector().FindNearestJunctionPrototype(P3f(20, 3, 0), nullptr, 0));
+    EXPECT_EQ(nullptr, Connector().FindNearestEntry(P3f(20, 3, 0), nullptr, 0));
     m_pLine->GetSection(0)->SetTrackPattern(&pattern);
     const struct
     {
@@ -230,19 +241,19 @@ TEST_F(TransportNetworkLineServices, NearestPatternPointInTheSectionsFrame)
     };
     for (const auto& c : cases)
     {
-        const strPsJunction* found = Connector().FindNearestJunctionPrototype(c.at, nullptr, c.type);
+        const strPsJunction* found = Connector().FindNearestEntry(c.at, nullptr, c.type);
         EXPECT_EQ(c.expected < 0 ? nullptr : pattern.GetJunctions()[c.expected], found) << c.name;
     }
     // A section whose borders meet (a line of length 0) has no frame: none,
     // and no number that is not one.
     stCoTransportLine& point = MakeStraightLine(P3f(5, 0, 0), P3f(5, 0, 0));
     point.GetSection(0)->SetTrackPattern(&pattern);
-    EXPECT_EQ(nullptr, point.GetLineConnector()->FindNearestJunctionPrototype(P3f(5, 1, 0), nullptr, -1));
+    EXPECT_EQ(nullptr, point.GetLineConnector()->FindNearestEntry(P3f(5, 1, 0), nullptr, -1));
     // A line with no sections has no nearest point and uses no pattern.
     stCoTransportLine& bare = MakeStraightLine(P3f(0, 10, 0), P3f(40, 10, 0));
     bare.GetSections(false).clear();
     bare.GetSections(true).clear();
-    EXPECT_EQ(nullptr, bare.GetLineConnector()->FindNearestJunctionPrototype(P3f(20, 10, 0), nullptr, -1));
+    EXPECT_EQ(nullptr, bare.GetLineConnector()->FindNearestEntry(P3f(20, 10, 0), nullptr, -1));
     EXPECT_FALSE(bare.GetLineConnector()->UsesTrackPattern(&pattern));
     EXPECT_TRUE(Connector().UsesTrackPattern(&pattern));
     m_pLine->GetSection(0)->SetTrackPattern(nullptr);

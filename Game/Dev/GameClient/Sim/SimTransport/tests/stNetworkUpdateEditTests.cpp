@@ -260,31 +260,45 @@ TEST_F(NetworkUpdateCrossings, CrossingsByPrototypeAndMode)
         bool preview;
         u32 lines;
         u32 junctions;
-        u32 collisions;
+        // Where the placed road's collision reports stand: the start of its section
+        // that meets the other road (its sections start every 40 from y = 0).
+        std::vector<P3f> collisions;
+        bool filtered = false; // the crossing filter makes the two roads ignore each other
     };
     const Case cases[] = {
-        {"allowed, commit", true, false, 4, 1, 0},
-        {"allowed, preview", true, true, 1, 0, 0},
-        {"forbidden, commit", false, false, 2, 0, 0},
-        {"forbidden, preview", false, true, 1, 0, 1},
+        {"allowed, commit", true, false, 4, 1, {}},
+        {"allowed, preview", true, true, 1, 0, {}},
+        {"forbidden, commit", false, false, 2, 0, {}},
+        {"forbidden, preview", false, true, 1, 0, {P3f(100, 80, 0)}},
+        {"allowed but filtered, commit", true, false, 2, 0, {}, true},
+        {"allowed but filtered, preview", true, true, 1, 0, {P3f(100, 80, 0)}, true},
     };
     for (const Case& c : cases)
     {
+        SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
         ceEntityPrototype* road = c.allow ? m_pRoad : Road(false);
         m_pManager->AddPlacedLine(Draw(P3f(0, 100, 0), P3f(200, 100, 0), road));
         m_pManager->UpdateNetwork(false);
         m_pManager->ClearChanges(false);
+        if (c.filtered)
+            m_pManager->SetCrossingFilter([](sclCollisionShape*, sclCollisionShape*, bool& ignore) {
+                ignore = true;
+                return true;
+            });
         ceEntity* placed = Draw(P3f(100, 0, 0), P3f(100, 200, 0), road);
         m_pManager->AddPlacedLine(placed);
         m_pManager->UpdateNetwork(c.preview);
-        EXPECT_EQ(c.lines, m_pManager->GetLines().size()) << c.name;
-        EXPECT_EQ(c.junctions, m_pManager->GetJunctions().size()) << c.name;
-        EXPECT_LE(c.collisions, CountFeedback(placed, scnEFeedbackStandardInfo_ERROR_ROAD_COLLISION)) << c.name;
-        if (!c.collisions)
+        EXPECT_EQ(c.lines, m_pManager->GetLines().size());
+        EXPECT_EQ(c.junctions, m_pManager->GetJunctions().size());
+        const std::vector<P3f> found = FeedbackPositions(placed, scnEFeedbackStandardInfo_ERROR_ROAD_COLLISION);
+        ASSERT_EQ(c.collisions.size(), found.size());
+        for (size_t i = 0; i < found.size(); ++i)
         {
-            EXPECT_EQ(0u, CountFeedback(placed, scnEFeedbackStandardInfo_ERROR_ROAD_COLLISION)) << c.name;
+            EXPECT_NEAR(c.collisions[i].x, found[i].x, 1e-3f);
+            EXPECT_NEAR(c.collisions[i].y, found[i].y, 1e-3f);
+            EXPECT_NEAR(c.collisions[i].z, found[i].z, 1e-3f);
         }
     }
 }
@@ -305,6 +319,23 @@ TEST_F(NetworkUpdateCrossings, StraightContinuationIsNoCollision)
     }
     EXPECT_EQ(1u, m_pManager->GetLines().size());
     EXPECT_NEAR(240.0f, TotalLength(*m_pManager), 1e-3f);
+}
+
+TEST_F(NetworkUpdateCrossings, AStraightContinuationOfAnotherPrototypeCollides)
+{
+    m_pManager->AddPlacedLine(Draw(P3f(0, 0, 0), P3f(120, 0, 0), Road(false)));
+    m_pManager->UpdateNetwork(false);
+    m_pManager->ClearChanges(false);
+    ceEntity* placed = Draw(P3f(120, 0, 0), P3f(240, 0, 0), Road(false));
+    m_pManager->AddPlacedLine(placed);
+    m_pManager->UpdateNetwork(true);
+    // Straight on, but not the same prototype: one collision, at the start of the
+    // placed road's first section.
+    const std::vector<P3f> found = FeedbackPositions(placed, scnEFeedbackStandardInfo_ERROR_ROAD_COLLISION);
+    ASSERT_EQ(1u, found.size());
+    EXPECT_NEAR(120.0f, found[0].x, 1e-3f);
+    EXPECT_NEAR(0.0f, found[0].y, 1e-3f);
+    EXPECT_NEAR(0.0f, found[0].z, 1e-3f);
 }
 
 TEST_F(NetworkUpdateCrossings, EndsShortOfARoadByLessThanTheReach)

@@ -8,16 +8,22 @@
 #include "stLineTestFixture.h"
 #include "stRouteStop.h"
 #include "stRouteStopKit.h"
+#include "stTransportRouteManager.h"
+#include "stPath.h"
+#include "stPathNode2.h"
+#include "smtMetaJunction.h"
+#include <functional>
+#include <memory>
 
 namespace
 {
 class stTestRouteGem : public stGemRouteManager
 {
 public:
-    stTestRouteGem()
+    explicit stTestRouteGem(const char* gem = "GemBus")
     {
         m_sName = "stTestRouteGem";
-        m_GemName = "GemBus";
+        m_GemName = gem;
     }
 };
 
@@ -194,6 +200,120 @@ TEST_F(PublicTransportGemRoute, RegistrationsMarkTheDataChanged)
     }
     EXPECT_EQ(nullptr, route->GetOwnerManager());
     EXPECT_EQ(1u, m_Gem.GetRouteBuildingCount());
+}
+
+TEST_F(PublicTransportGemRoute, ChangedRoadsAndClearedLegsMarkTheLines)
+{
+    stCoTransportRoute* route = NewLine(&m_Section);
+    stCoTransportRoute* foreign = NewLine(&m_Section);
+    m_Gem.RegisterRoute(route);
+    stRouteStop* a = NewStop();
+    stRouteStop* b = NewStop();
+    for (stCoTransportRoute* line : {route, foreign})
+    {
+        line->AddStop(a);
+        line->AddStop(b);
+    }
+    smtMetaJunction from, to;
+    auto legOf = [&](stCoTransportRoute* line) {
+        auto leg = std::make_unique<stPath>();
+        stPathNode2 node;
+        node.m_pJunction = &from;
+        leg->SetNodes({node}, &from, &to);
+        leg->SetKind(stEPathKind_GEMROUTE);
+        leg->CreateRouteLane(line, a, b);
+        return leg;
+    };
+    const std::unique_ptr<stPath> own = legOf(route);
+    const std::unique_ptr<stPath> other = legOf(foreign);
+    ASSERT_NE(nullptr, own->GetRouteLane());
+    stPath walk;
+    struct Row
+    {
+        const char* step;
+        std::function<void()> act;
+        bool changed;
+        bool dirty; // the gem's line
+    };
+    const Row rows[] = {
+        {"a road changed", [&] { m_Gem.OnEntityChanged(route->GetEntity()); }, true, false},
+        {"no entity", [&] { m_Gem.OnEntityChanged(nullptr); }, false, false},
+        {"a leg of another gem's line", [&] { m_Gem.OnPathCleared(other.get(), {}); }, false, false},
+        {"a path without a lane", [&] { m_Gem.OnPathCleared(&walk, {}); }, false, false},
+        {"its leg among the others",
+         [&] {
+             m_Gem.OnPathCleared(other.get(), {other.get(), own.get()});
+         },
+         true, true},
+        {"its leg", [&] { m_Gem.OnPathCleared(own.get(), {}); }, true, true},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.step);
+        m_Gem.ClearDataChanged();
+        route->SetDirty(false);
+        foreign->SetDirty(false);
+        row.act();
+        EXPECT_EQ(row.changed, m_Gem.IsDataChanged());
+        EXPECT_EQ(row.dirty, route->IsDirty());
+        EXPECT_FALSE(foreign->IsDirty());
+    }
+    // Without lines a changed road changes nothing.
+    stTestRouteGem empty;
+    empty.ClearDataChanged();
+    empty.OnEntityChanged(route->GetEntity());
+    EXPECT_FALSE(empty.IsDataChanged());
+    foreign->ClearStops();
+}
+
+TEST_F(PublicTransportGemRoute, TheLinesTotalSumsTheUpkeepOfTheGemsOfAName)
+{
+    ReadSection(m_Section, "<TransportRoute><Tags><TransportMode>Bus</TransportMode></Tags>"
+                           "<ConveyorCapacityRange><Bus>200 20</Bus></ConveyorCapacityRange>"
+                           "<RoutePointUpkeepCost><Bus>3.7</Bus></RoutePointUpkeepCost></TransportRoute>");
+    m_Section.m_sDefaultConveyorType = "Bus";
+    stTransportRouteManager routes;
+    // Both gems named after the test's set-up, as the game names them.
+    stTestRouteGem bus("GemBus");
+    stTestRouteGem metro("GemMetro");
+    routes.AddGemRouteManager(&bus);
+    routes.AddGemRouteManager(&metro);
+    // Bus lines of 2 and 3 stops, a metro line of 1 stop; each stop without owner
+    // costs the section's point rate.
+    std::vector<stCoTransportRoute*> lines;
+    for (u32 stops : {2u, 3u, 1u})
+    {
+        lines.push_back(NewLine(&m_Section));
+        for (u32 i = 0; i < stops; ++i)
+            lines.back()->AddStop(NewStop());
+    }
+    bus.RegisterRoute(lines[0]);
+    bus.RegisterRoute(lines[1]);
+    metro.RegisterRoute(lines[2]);
+    const u64 busTotal = (u64)lines[0]->GetRouteUpkeepCost() + lines[1]->GetRouteUpkeepCost();
+    const u64 train = lines[2]->GetRouteUpkeepCost();
+    ASSERT_GT(train, 0u);
+    ASSERT_NE(busTotal, train);
+    const oxFixedString busName("GemBus"), metroName("GemMetro"), none("GemSki");
+    struct Row
+    {
+        const oxFixedString* name;
+        u64 total;
+    };
+    for (const Row& row :
+         {Row{nullptr, busTotal + train}, Row{&busName, busTotal}, Row{&metroName, train}, Row{&none, 0}})
+    {
+        SCOPED_TRACE(row.name ? row.name->c_str() : "all");
+        EXPECT_EQ(row.total, routes.GetLinesTotal(row.name));
+    }
+    // The city account books this total as the bus routes' upkeep.
+    EXPECT_EQ((s64)(busTotal + train), routes.GetTotalUpkeepCost());
+    for (stCoTransportRoute* line : lines)
+        line->ClearStops();
+    bus.Reset(0);
+    metro.Reset(0);
+    routes.RemoveGemRouteManager(&metro);
+    routes.RemoveGemRouteManager(&bus);
 }
 
 TEST_F(PublicTransportGemRoute, LinesAreOutOfServiceWithoutACompanyBuilding)

@@ -163,6 +163,39 @@ TEST_F(PublicTransportStop, AStopBuildingServesAtItsSidewaysThatTakeTheLine)
     EXPECT_FALSE(stop.HasMetaJunctions());
 }
 
+TEST_F(PublicTransportStop, AChangeOfItsOwnersEntityLetsTheHaltingPointsGo)
+{
+    ceEntity* building = NewStation(1, "STCOTRANSPORTROUTEBUILDING");
+    ceEntity* other = NewStation(1, "STCOTRANSPORTROUTEBUILDING");
+    const oxVector<smtMetaJunction*>& junctions = ConnectorOf(building).GetMetaJunctions();
+    GiveLane(junctions[1], Vehicle("Bus"));
+    auto* sideway = static_cast<strJunctionTrafficSideway*>(junctions[1]);
+    stRouteStop stop;
+    stop.SetOwner(BuildingOf(building));
+    m_aRoute[0].AddStop(&stop);
+    stop.RebuildMetaJunctions();
+    ASSERT_EQ(1u, stop.GetMetaJunctions().size());
+    struct Row
+    {
+        const char* name;
+        const ceEntity* changed;
+        bool kept; // the stop's halting point, listed on both sides
+    };
+    const Row rows[] = {{"no entity", nullptr, true}, {"another building", other, true}, {"its own", building, false}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        stop.OnEntityChanged(row.changed);
+        EXPECT_EQ(row.kept, stop.HasMetaJunctions());
+        EXPECT_EQ(row.kept ? 1u : 0u, sideway->GetStopLists().size());
+    }
+    // The next rebuild finds the halting point again.
+    stop.RebuildMetaJunctions();
+    EXPECT_EQ(1u, stop.GetMetaJunctions().size());
+    stop.DetachMetaJunctions();
+    m_aRoute[0].RemoveStop(&stop);
+}
+
 TEST_F(PublicTransportStop, OldChunksRestoreTheirJunctionsOnlyUpToVersionTwo)
 {
     ceEntity* building = NewStation(2, "STCOTRANSPORTROUTEBUILDING");

@@ -3,6 +3,13 @@
 #include "pesSkiDomainWorld.h"
 #include "scTimer.h"
 
+#include <algorithm>
+
+#include "TestSupport/ceTestWorld.h"
+#include "ceEntity.h"
+#include "ceEntityManager.h"
+#include "ceEntityPrototype.h"
+
 namespace
 {
 class SkiDomainReputation : public pesSkiDomainTest
@@ -250,6 +257,59 @@ TEST_F(SkiDomainReputation, FullHotelsCountEachArrivalAsMissing)
     ASSERT_EQ(open, m_pManager->FindHotel());
     m_pManager->SpawnTourists();
     EXPECT_EQ(0, m_pManager->GetNbMissingHotelPlaces());
+}
+
+TEST_F(SkiDomainReputation, ArrivalsAreTouristEntitiesMadeFromTheDesignFileIntoTheHotel)
+{
+    Script("GemSki.CurrentReputation = {NbNewTourist = 16}");
+    m_pManager->UpdateReputation();
+    m_pManager->UpdateTouristImmigration();
+    pesCoGemTourismBuilding* hotel = Site(pesSkiDomainDesign("<IsHotel>1</IsHotel>", 5), "Lodge");
+    hotel->m_Base.m_bActive = true;
+    hotel->m_Activity.m_fMaintenanceState = 100.0f;
+    hotel->m_Base.m_bOpen = true;
+    Listed(hotel);
+    // The shipped design file names the pattern of the gem tourist pool.
+    ceTestWorld world;
+    ceEntityPattern* pattern = world.AddPattern("GEMTOURIST", {pesCoGemTourist::s_szPoolName});
+    struct Row
+    {
+        const char* name;
+        bool withPattern; // the entity manager knows the file's pattern
+        s32 made;         // entities made by one call (two arrivals)
+    };
+    for (const Row& row : {Row{"the file's pattern is known", true, 2}, Row{"no such pattern", false, 0}})
+    {
+        SCOPED_TRACE(row.name);
+        ceEntityManager entities;
+        entities.SetDataRoot(TF_SOURCE_DIR);
+        entities.AddPrototypeSectionPool(world.GetEntitySectionPool());
+        if (row.withPattern)
+            entities.AddEntityPattern(pattern);
+        const s32 before = m_pTourists->GetComponentCount();
+        m_Log.Clear();
+        m_pManager->SpawnTourists();
+        EXPECT_EQ(0, m_pManager->GetNbMissingHotelPlaces());
+        ASSERT_EQ(before + row.made, m_pTourists->GetComponentCount());
+        for (s32 i = before; i < m_pTourists->GetComponentCount(); ++i)
+        {
+            auto* tourist = static_cast<pesCoGemTourist*>(m_pTourists->GetComponent(i));
+            ceEntity* entity = tourist->GetEntity();
+            ASSERT_NE(nullptr, entity);
+            EXPECT_TRUE(entities.HasEntity(entity));
+            EXPECT_TRUE(entity->IsEnabled());
+            EXPECT_STREQ("data/design/tourist/gemtourist.class", entity->GetPrototype()->GetFilename().c_str());
+            // Placed in the hotel, which lists it as a guest.
+            EXPECT_EQ(hotel, tourist->GetHotel());
+            EXPECT_NE(hotel->GetTourists().end(),
+                      std::find(hotel->GetTourists().begin(), hotel->GetTourists().end(), tourist));
+        }
+        for (s32 i = m_pTourists->GetComponentCount(); i-- > before;)
+            static_cast<pesCoGemTourist*>(m_pTourists->GetComponent(i))->SetHotel(nullptr);
+        entities.DestroyAllEntities();
+        entities.Stop();
+        EXPECT_EQ(before, m_pTourists->GetComponentCount());
+    }
 }
 
 TEST_F(SkiDomainReputation, WithoutProfilesNobodyArrivesAndItIsSaidOncePerTurn)
