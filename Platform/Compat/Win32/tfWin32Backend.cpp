@@ -1,6 +1,7 @@
 // Choice of the window back end: "Platform/Window" = "auto", "sdl" or "headless".
 #include "tfWin32Backend.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <mutex>
 
@@ -20,6 +21,10 @@ public:
 
 std::mutex s_BackendLock;
 std::unique_ptr<tfWin32Detail::WindowBackend> s_pBackend;
+// The fallback Warning of the process entry, logged when the message loop first looks at the
+// queue: by then the log configuration (and the terminal's level) is read.
+std::string s_sDeferredWarning;
+std::atomic<bool> s_bWarningDeferred{false};
 
 tfWin32Detail::WindowBackend& Headless()
 {
@@ -53,16 +58,17 @@ void ResetWindowBackend()
     {
         std::lock_guard<std::mutex> g(s_BackendLock);
         old = std::move(s_pBackend);
+        s_sDeferredWarning.clear();
+        s_bWarningDeferred.store(false);
     }
 }
-} // namespace tfWin32Detail
 
-bool tfWin32SelectWindowBackend(const char* mode)
+bool SelectBackend(const char* mode, bool deferWarning)
 {
     const std::string wanted = mode && *mode ? mode : "auto";
     const bool sdl = oxStringUtil::EqualsNoCase(wanted.c_str(), "sdl");
     const bool automatic = oxStringUtil::EqualsNoCase(wanted.c_str(), "auto");
-    tfWin32Detail::ResetWindowBackend();
+    ResetWindowBackend();
     if (!sdl && !automatic)
     {
         if (!oxStringUtil::EqualsNoCase(wanted.c_str(), "headless"))
@@ -73,9 +79,9 @@ bool tfWin32SelectWindowBackend(const char* mode)
         return true;
     }
     std::string why;
-    std::unique_ptr<tfWin32Detail::WindowBackend> backend;
+    std::unique_ptr<WindowBackend> backend;
     if (DisplayNamed(why))
-        backend = tfWin32Detail::StartSdlBackend(why);
+        backend = StartSdlBackend(why);
     if (!backend)
     {
         if (sdl)
@@ -83,7 +89,15 @@ bool tfWin32SelectWindowBackend(const char* mode)
             OX_ERROR(TF_WIN32_LOG_MODULE, "Platform/Window=sdl: no window can be opened: %s", why.c_str());
             return false;
         }
-        OX_WARNING(TF_WIN32_LOG_MODULE, "Platform/Window=auto: %s; running headless", why.c_str());
+        const std::string warning = "Platform/Window=auto: " + why + "; running headless";
+        if (deferWarning)
+        {
+            std::lock_guard<std::mutex> g(s_BackendLock);
+            s_sDeferredWarning = warning;
+            s_bWarningDeferred.store(true);
+        }
+        else
+            OX_WARNING(TF_WIN32_LOG_MODULE, "%s", warning.c_str());
         return true;
     }
     OX_INFO(TF_WIN32_LOG_MODULE, "Platform/Window=%s: windows on the display through SDL", sdl ? "sdl" : "auto");
@@ -92,6 +106,25 @@ bool tfWin32SelectWindowBackend(const char* mode)
     return true;
 }
 
-bool tfWin32StartWindowBackend() { return tfWin32SelectWindowBackend(tfWin32Detail::GetWindowModeSetting().c_str()); }
+void LogDeferredWarning()
+{
+    if (!s_bWarningDeferred.exchange(false))
+        return;
+    std::string warning;
+    {
+        std::lock_guard<std::mutex> g(s_BackendLock);
+        warning.swap(s_sDeferredWarning);
+    }
+    if (!warning.empty())
+        OX_WARNING(TF_WIN32_LOG_MODULE, "%s", warning.c_str());
+}
+} // namespace tfWin32Detail
+
+bool tfWin32SelectWindowBackend(const char* mode) { return tfWin32Detail::SelectBackend(mode, false); }
+
+bool tfWin32StartWindowBackend()
+{
+    return tfWin32Detail::SelectBackend(tfWin32Detail::GetWindowModeSetting().c_str(), true);
+}
 
 const char* tfWin32GetWindowBackendName() { return tfWin32Detail::GetWindowBackend().Name(); }

@@ -71,6 +71,8 @@ void DeactivateWindow(HWND hwnd);
 void PostMouseInput(HWND hwnd, UINT msg, int x, int y, int wheel, bool mergeMoves);
 // The "Platform/Window" value of the command line ("auto" when absent).
 std::string GetWindowModeSetting();
+// Logs the fallback Warning the process entry's choice of back end left for the message loop.
+void LogDeferredWarning();
 // Back to the headless back end (closing whatever the previous one opened).
 void ResetWindowBackend();
 } // namespace tfWin32Detail

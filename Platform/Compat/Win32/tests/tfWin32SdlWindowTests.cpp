@@ -20,14 +20,18 @@ bool IsInput(UINT msg)
     return (msg >= WM_KEYFIRST && msg <= WM_KEYLAST) || (msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST);
 }
 
-std::vector<tfRecordedMessage> InputOf(const std::vector<tfRecordedMessage>& all)
+// The messages of the kinds keep(msg) accepts, in order.
+template <class Keep>
+std::vector<tfRecordedMessage> Filtered(const std::vector<tfRecordedMessage>& all, Keep keep)
 {
     std::vector<tfRecordedMessage> out;
     for (const tfRecordedMessage& m : all)
-        if (IsInput(m.msg))
+        if (keep(m.msg))
             out.push_back(m);
     return out;
 }
+
+std::vector<tfRecordedMessage> InputOf(const std::vector<tfRecordedMessage>& all) { return Filtered(all, IsInput); }
 
 // Runs the message loop as the game does until done() holds for what the window received, or
 // three seconds pass.
@@ -211,14 +215,7 @@ const KeyCase kKeyCases[] = {
 
 bool IsKey(UINT msg) { return msg == WM_KEYDOWN || msg == WM_KEYUP || msg == WM_SYSKEYDOWN || msg == WM_SYSKEYUP; }
 
-std::vector<tfRecordedMessage> KeysOf(const std::vector<tfRecordedMessage>& all)
-{
-    std::vector<tfRecordedMessage> out;
-    for (const tfRecordedMessage& m : all)
-        if (IsKey(m.msg))
-            out.push_back(m);
-    return out;
-}
+std::vector<tfRecordedMessage> KeysOf(const std::vector<tfRecordedMessage>& all) { return Filtered(all, IsKey); }
 
 TEST_F(SdlWindow, KeysOnTheDisplayArriveAsTheInjectedKeyMessages)
 {
@@ -255,15 +252,8 @@ TEST_F(SdlWindow, TypedTextArrivesAsCharactersOnceEach)
     // Return makes its control character through TranslateMessage, as without a display.
     m_Display.Key(XK_Return, true);
     m_Display.Key(XK_Return, false);
-    auto charsOf = [](const std::vector<tfRecordedMessage>& all) {
-        std::vector<tfRecordedMessage> out;
-        for (const tfRecordedMessage& m : all)
-            if (m.msg == WM_CHAR)
-                out.push_back(m);
-        return out;
-    };
     LoopUntil([&](const std::vector<tfRecordedMessage>& all) { return KeysOf(all).size() >= 10; });
-    const std::vector<tfRecordedMessage> chars = charsOf(tfRecorded());
+    const std::vector<tfRecordedMessage> chars = Filtered(tfRecorded(), [](UINT msg) { return msg == WM_CHAR; });
     ASSERT_EQ(chars.size(), 4u);
     EXPECT_EQ(chars[0].wParam, (WPARAM)u'a');
     EXPECT_EQ(chars[1].wParam, (WPARAM)u'B');
@@ -451,9 +441,20 @@ TEST_F(SdlWindowChoice, TheCommandLineSettingChoosesAndHeadlessNeverOpensTheDisp
     tfWin32SetCommandLine(2, const_cast<char**>(sdl));
     EXPECT_FALSE(tfWin32StartWindowBackend());
 
+    // Without the setting: auto, and its Warning waits for the message loop (the log configuration
+    // and the terminal's level are read by then), once.
     const char* none[] = {"townforge"};
     tfWin32SetCommandLine(1, const_cast<char**>(none));
+    log.Clear();
     EXPECT_TRUE(tfWin32StartWindowBackend());
     EXPECT_STREQ(tfWin32GetWindowBackendName(), "headless");
+    EXPECT_EQ(log.Count(oxLogType_WARNING), 0u);
+    MSG m;
+    PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE);
+    PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE);
+    EXPECT_EQ(log.CountIf([](const tfRecordingLog::Record& r) {
+        return r.m_iType == oxLogType_WARNING && r.m_sText.find("Platform/Window=auto: no display") == 0;
+    }),
+              1u);
 }
 } // namespace
