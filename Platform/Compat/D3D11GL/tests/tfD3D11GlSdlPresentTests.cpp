@@ -103,7 +103,6 @@ protected:
         tfGlRef<ID3D11RenderTargetView> rtv;
         rtv.p = TargetView(back);
         const float clear[4] = {0.2f, 0.4f, 0.6f, 1.f};
-        m_Context->ClearRenderTargetView(rtv, clear);
         tfGlRef<ID3DBlob> vsCode;
         tfGlRef<ID3D11VertexShader> vs;
         vs.p = VertexShader(kPresentQuadVs, &vsCode);
@@ -115,15 +114,8 @@ protected:
         const float quad[] = {-0.5f, 0.75f, 0.5f, 0.75f, -0.5f, -0.25f, 0.5f, -0.25f};
         tfGlRef<ID3D11Buffer> vb;
         vb.p = Buffer(quad, sizeof(quad), D3D11_BIND_VERTEX_BUFFER);
-        ID3D11RenderTargetView* targets[] = {rtv};
-        m_Context->OMSetRenderTargets(1, targets, nullptr);
-        D3D11_VIEWPORT vp{0, 0, (float)d.Width, (float)d.Height, 0, 1};
-        m_Context->RSSetViewports(1, &vp);
-        m_Context->IASetInputLayout(layout);
-        ID3D11Buffer* vbs[] = {vb};
-        const UINT stride = 8, offset = 0;
-        m_Context->IASetVertexBuffers(0, 1, vbs, &stride, &offset);
-        m_Context->IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP);
+        BindTarget(rtv, d.Width, d.Height, clear);
+        BindStrip(layout, vb, 8);
         m_Context->VSSetShader(vs, nullptr, 0);
         m_Context->PSSetShader(ps, nullptr, 0);
         m_Context->Draw(4, 0);
@@ -185,21 +177,8 @@ TEST_F(SdlPresent, TheWindowShowsThePresentedBackBufferBeforeAndAfterAResize)
     }));
     EXPECT_TRUE(tfWin32IsWindowShown(window));
 
-    tfGlRef<IDXGIFactory1> factory;
-    ASSERT_EQ(CreateDXGIFactory1(&factory), S_OK);
-    DXGI_SWAP_CHAIN_DESC desc{};
-    desc.BufferDesc = {160,
-                       120,
-                       {60, 1},
-                       DXGI_FORMAT_R8G8B8A8_UNORM,
-                       DXGI_MODE_SCANLINE_ORDER_UNSPECIFIED,
-                       DXGI_MODE_SCALING_UNSPECIFIED};
-    desc.SampleDesc = {1, 0};
-    desc.BufferUsage = DXGI_USAGE_RENDER_TARGET_OUTPUT;
-    desc.BufferCount = 1;
-    desc.OutputWindow = window;
-    desc.Windowed = TRUE;
-    ASSERT_EQ(factory->CreateSwapChain(m_Device, &desc, &m_Chain), S_OK);
+    m_Chain.Reset(SwapChain(window, 160, 120));
+    ASSERT_NE(m_Chain.p, nullptr);
     DrawFrame();
     PresentAndCompare(window, 160, 120);
 
