@@ -596,7 +596,8 @@ TEST(SampleCity, LoadedCityReadsItsLevelMapsAgain)
 
 // The sample city in a window on a virtual display: the window opens at the desktop's size
 // (a screenshot of the display while it is there goes to the pictures folder, named in the
-// test output), and the year plays as it does headless: the golden month lines and exit code 0.
+// test output), and the year plays as it does headless: exit code 0, the golden month lines and
+// the headless run's save bytes.
 TEST(SampleCity, TwelveMonthsInAWindowShowTheFramesAndPlayAsHeadless)
 {
     tfXvfbDisplay display;
@@ -648,7 +649,15 @@ TEST(SampleCity, TwelveMonthsInAWindowShowTheFramesAndPlayAsHeadless)
     const std::vector<std::string> lines = MonthLines(result.m_sOutput);
     ASSERT_EQ(12u, lines.size()) << result.m_sOutput;
     EXPECT_EQ(ReadFile(k_SampleGolden), JoinedLines(lines, 0, lines.size()));
-    EXPECT_TRUE(fs::exists(run.GetInstall() / "Sample.sav"));
+    // The city saved by the window run is the headless run's, byte for byte.
+    ProcessRun headless = SampleRun("sample_city_window_headless");
+    const RunResult plain =
+        headless.Run(SampleArguments(12, {"Platform/Window=headless", "Game/SaveCityAtQuit=Sample.sav"}));
+    ASSERT_EQ(0, plain.m_iExitCode) << plain.m_sConsole;
+    const std::string saved = ReadFile(run.GetInstall() / "Sample.sav");
+    ASSERT_FALSE(saved.empty());
+    EXPECT_TRUE(saved == ReadFile(headless.GetInstall() / "Sample.sav"))
+        << "the window run saved other bytes than the headless run";
 }
 
 // Platform/Window=sdl without a display: the Error and exit code 1, before the game starts.
