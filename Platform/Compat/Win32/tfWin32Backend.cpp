@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <mutex>
+#include <vector>
 
 #include "oxLog.h"
 #include "oxStringUtils.h"
@@ -21,10 +22,25 @@ public:
 
 std::mutex s_BackendLock;
 std::unique_ptr<tfWin32Detail::WindowBackend> s_pBackend;
-// The fallback Warning of the process entry, logged when the message loop first looks at the
-// queue: by then the log configuration (and the terminal's level) is read.
-std::string s_sDeferredWarning;
-std::atomic<bool> s_bWarningDeferred{false};
+
+// What the choice of back end reports. The process entry chooses before the log configuration
+// is read, so its Info and Warning lines wait for the message loop's first look at the queue
+// (by then the terminal's level is known); an Error is logged at once.
+struct Report
+{
+    bool warning = false;
+    std::string text;
+};
+std::vector<Report> s_vDeferred;
+std::atomic<bool> s_bDeferred{false};
+
+void Emit(const Report& r)
+{
+    if (r.warning)
+        OX_WARNING(TF_WIN32_LOG_MODULE, "%s", r.text.c_str());
+    else
+        OX_INFO(TF_WIN32_LOG_MODULE, "%s", r.text.c_str());
+}
 
 tfWin32Detail::WindowBackend& Headless()
 {
@@ -58,65 +74,72 @@ void ResetWindowBackend()
     {
         std::lock_guard<std::mutex> g(s_BackendLock);
         old = std::move(s_pBackend);
-        s_sDeferredWarning.clear();
-        s_bWarningDeferred.store(false);
+        s_vDeferred.clear();
+        s_bDeferred.store(false);
     }
 }
 
-bool SelectBackend(const char* mode, bool deferWarning)
+bool SelectBackend(const char* mode, bool defer)
 {
     const std::string wanted = mode && *mode ? mode : "auto";
     const bool sdl = oxStringUtil::EqualsNoCase(wanted.c_str(), "sdl");
     const bool automatic = oxStringUtil::EqualsNoCase(wanted.c_str(), "auto");
     ResetWindowBackend();
+    std::vector<Report> reports;
+    std::unique_ptr<WindowBackend> backend;
+    bool ok = true;
     if (!sdl && !automatic)
     {
         if (!oxStringUtil::EqualsNoCase(wanted.c_str(), "headless"))
-            OX_WARNING(TF_WIN32_LOG_MODULE, "Platform/Window: '%s' is not auto, sdl or headless; running headless",
-                       wanted.c_str());
+            reports.push_back(
+                {true, "Platform/Window: '" + wanted + "' is not auto, sdl or headless; running headless"});
         else
-            OX_INFO(TF_WIN32_LOG_MODULE, "Platform/Window=headless: windows without a screen");
-        return true;
+            reports.push_back({false, "Platform/Window=headless: windows without a screen"});
     }
-    std::string why;
-    std::unique_ptr<WindowBackend> backend;
-    if (DisplayNamed(why))
-        backend = StartSdlBackend(why);
-    if (!backend)
+    else
     {
-        if (sdl)
+        std::string why;
+        std::string description;
+        if (DisplayNamed(why))
+            backend = StartSdlBackend(why, description);
+        if (backend)
+        {
+            reports.push_back({false, description});
+            reports.push_back({false, std::string("Platform/Window=") + (sdl ? "sdl" : "auto") +
+                                          ": windows on the display through SDL"});
+        }
+        else if (sdl)
         {
             OX_ERROR(TF_WIN32_LOG_MODULE, "Platform/Window=sdl: no window can be opened: %s", why.c_str());
-            return false;
-        }
-        const std::string warning = "Platform/Window=auto: " + why + "; running headless";
-        if (deferWarning)
-        {
-            std::lock_guard<std::mutex> g(s_BackendLock);
-            s_sDeferredWarning = warning;
-            s_bWarningDeferred.store(true);
+            ok = false;
         }
         else
-            OX_WARNING(TF_WIN32_LOG_MODULE, "%s", warning.c_str());
-        return true;
+            reports.push_back({true, "Platform/Window=auto: " + why + "; running headless"});
     }
-    OX_INFO(TF_WIN32_LOG_MODULE, "Platform/Window=%s: windows on the display through SDL", sdl ? "sdl" : "auto");
     std::lock_guard<std::mutex> g(s_BackendLock);
     s_pBackend = std::move(backend);
-    return true;
+    if (defer)
+    {
+        s_vDeferred = std::move(reports);
+        s_bDeferred.store(!s_vDeferred.empty());
+    }
+    else
+        for (const Report& r : reports)
+            Emit(r);
+    return ok;
 }
 
-void LogDeferredWarning()
+void LogDeferredReports()
 {
-    if (!s_bWarningDeferred.exchange(false))
+    if (!s_bDeferred.exchange(false))
         return;
-    std::string warning;
+    std::vector<Report> reports;
     {
         std::lock_guard<std::mutex> g(s_BackendLock);
-        warning.swap(s_sDeferredWarning);
+        reports.swap(s_vDeferred);
     }
-    if (!warning.empty())
-        OX_WARNING(TF_WIN32_LOG_MODULE, "%s", warning.c_str());
+    for (const Report& r : reports)
+        Emit(r);
 }
 } // namespace tfWin32Detail
 

@@ -57,8 +57,8 @@ WindowBackend& GetWindowBackend();
 // Mirrors a window's current shape to the back end (created: a new top-level window).
 void NotifyWindowShape(HWND hwnd, bool created);
 
-// The SDL back end, or null with the reason it could not start.
-std::unique_ptr<WindowBackend> StartSdlBackend(std::string& why);
+// The SDL back end and a line naming its driver and desktop, or null with the reason it could not start.
+std::unique_ptr<WindowBackend> StartSdlBackend(std::string& why, std::string& description);
 
 // For the SDL back end: the system moved or sized a window, or minimised or restored it.
 // The table follows without telling the back end again; WM_SIZE is sent as for SetWindowPos.
@@ -71,8 +71,8 @@ void DeactivateWindow(HWND hwnd);
 void PostMouseInput(HWND hwnd, UINT msg, int x, int y, int wheel, bool mergeMoves);
 // The "Platform/Window" value of the command line ("auto" when absent).
 std::string GetWindowModeSetting();
-// Logs the fallback Warning the process entry's choice of back end left for the message loop.
-void LogDeferredWarning();
+// Logs what the process entry's choice of back end left for the message loop (once).
+void LogDeferredReports();
 // Back to the headless back end (closing whatever the previous one opened).
 void ResetWindowBackend();
 } // namespace tfWin32Detail

@@ -373,7 +373,7 @@ LRESULT SendMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
 BOOL PeekMessageW(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax, UINT wRemoveMsg)
 {
     HandleCloseSignal();
-    tfWin32Detail::LogDeferredWarning();
+    tfWin32Detail::LogDeferredReports();
     tfWin32Detail::GetWindowBackend().Pump();
     MessageQueue& q = Queue();
     {

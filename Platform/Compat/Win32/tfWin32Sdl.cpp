@@ -447,7 +447,7 @@ private:
 
 namespace tfWin32Detail
 {
-std::unique_ptr<WindowBackend> StartSdlBackend(std::string& why)
+std::unique_ptr<WindowBackend> StartSdlBackend(std::string& why, std::string& description)
 {
     // SIGINT and SIGTERM stay the stand-in's (they close the windows); SDL must not take them.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -473,7 +473,7 @@ std::unique_ptr<WindowBackend> StartSdlBackend(std::string& why)
     if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0)
         tfWin32SetDisplay(true, (DWORD)mode.w, (DWORD)mode.h, (DWORD)(mode.refresh_rate > 0 ? mode.refresh_rate : 60),
                           (DWORD)SDL_BITSPERPIXEL(mode.format) >= 24 ? 32 : (DWORD)SDL_BITSPERPIXEL(mode.format));
-    OX_INFO(TF_WIN32_LOG_MODULE, "SDL video driver '%s', desktop %dx%d", name.c_str(), mode.w, mode.h);
+    description = "SDL video driver '" + name + "', desktop " + std::to_string(mode.w) + "x" + std::to_string(mode.h);
     return std::make_unique<SdlBackend>();
 }
 } // namespace tfWin32Detail

@@ -660,7 +660,8 @@ TEST(SampleCity, TwelveMonthsInAWindowShowTheFramesAndPlayAsHeadless)
         << "the window run saved other bytes than the headless run";
 }
 
-// Platform/Window=sdl without a display: the Error and exit code 1, before the game starts.
+// Platform/Window=sdl without a display: the Error and exit code 1, before the game starts;
+// auto without one runs headless and logs why.
 TEST(SampleCity, AWindowAskedForWithoutADisplayEndsWithExitCodeOne)
 {
     const char* saved = std::getenv("DISPLAY");
@@ -671,10 +672,18 @@ TEST(SampleCity, AWindowAskedForWithoutADisplayEndsWithExitCodeOne)
     unsetenv("WAYLAND_DISPLAY");
     ProcessRun run("window_without_display");
     const RunResult result = run.Run({"Platform/Window=sdl", "Platform/QuitAfterFrames=5"});
+    // The default, auto, runs headless and its log says so and why.
+    ProcessRun automatic("window_auto_without_display");
+    const RunResult headless = automatic.Run({"Platform/QuitAfterFrames=5"});
     if (saved)
         setenv("DISPLAY", keep.c_str(), 1);
     if (wayland)
         setenv("WAYLAND_DISPLAY", keepWayland.c_str(), 1);
     EXPECT_EQ(1, result.m_iExitCode);
     EXPECT_NE(std::string::npos, result.m_sConsole.find("Platform/Window=sdl")) << result.m_sConsole;
+    EXPECT_EQ(0, headless.m_iExitCode) << headless.m_sConsole;
+    EXPECT_NE(std::string::npos,
+              headless.m_sLog.find("Platform/Window=auto: no display (DISPLAY and WAYLAND_DISPLAY are not set); "
+                                   "running headless"))
+        << headless.m_sLog;
 }
