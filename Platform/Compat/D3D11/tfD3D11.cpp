@@ -1,10 +1,12 @@
 // Headless Direct3D 11 / DXGI: one adapter, one 1920x1080 output, objects in memory.
 #include "tfD3D11.h"
 
+#include <algorithm>
 #include <atomic>
 #include <vector>
 
 #include "tfD3D11Internal.h"
+#include "tfWin32Control.h"
 
 namespace tfD3D11
 {
@@ -109,12 +111,34 @@ bool IsListedFormat(DXGI_FORMAT format)
            format == DXGI_FORMAT_B8G8R8A8_UNORM;
 }
 
+// The sizes listed: the display's modes when windows are on a display (smallest first, as
+// DXGI lists them), else the built-in ones; the largest is the desktop's.
+std::vector<ModeSize> ListedSizes()
+{
+    std::vector<tfWin32DisplayMode> display;
+    if (!tfWin32GetDisplayModes(display))
+        return std::vector<ModeSize>(std::begin(s_ModeSizes), std::end(s_ModeSizes));
+    std::vector<ModeSize> sizes;
+    for (const tfWin32DisplayMode& m : display)
+        sizes.push_back(ModeSize{m.width, m.height, m.frequency});
+    std::sort(sizes.begin(), sizes.end(), [](const ModeSize& a, const ModeSize& b) {
+        if (a.m_uWidth != b.m_uWidth)
+            return a.m_uWidth < b.m_uWidth;
+        if (a.m_uHeight != b.m_uHeight)
+            return a.m_uHeight < b.m_uHeight;
+        return a.m_uHz < b.m_uHz;
+    });
+    return sizes;
+}
+
 std::vector<DXGI_MODE_DESC> BuildModeList(DXGI_FORMAT format, UINT flags)
 {
     std::vector<DXGI_MODE_DESC> modes;
     if (!IsListedFormat(format))
         return modes;
-    for (const ModeSize& size : s_ModeSizes)
+    const std::vector<ModeSize> sizes = ListedSizes();
+    const ModeSize& desktop = sizes.back();
+    for (const ModeSize& size : sizes)
     {
         DXGI_MODE_DESC mode{};
         mode.Width = size.m_uWidth;
@@ -125,7 +149,7 @@ std::vector<DXGI_MODE_DESC> BuildModeList(DXGI_FORMAT format, UINT flags)
         mode.Scaling = DXGI_MODE_SCALING_UNSPECIFIED;
         modes.push_back(mode);
         // Sizes below the desktop's can also be shown stretched by the display.
-        const bool native = size.m_uWidth == TF_D3D11_DESKTOP_WIDTH && size.m_uHeight == TF_D3D11_DESKTOP_HEIGHT;
+        const bool native = size.m_uWidth == desktop.m_uWidth && size.m_uHeight == desktop.m_uHeight;
         if ((flags & DXGI_ENUM_MODES_SCALING) && !native)
         {
             mode.Scaling = DXGI_MODE_SCALING_STRETCHED;
@@ -295,6 +319,7 @@ public:
         {
             ++StateRef().m_uPresents;
             HandToReader();
+            ShowInWindow();
         }
         return hr;
     }
@@ -305,6 +330,41 @@ public:
             return E_INVALIDARG;
         *pDesc = m_Desc;
         return S_OK;
+    }
+
+    // On a display the window shows the back buffer, rows top first as the bytes hold them.
+    void ShowInWindow()
+    {
+        ResourceData* data = m_pBuffer ? DataOf(m_pBuffer) : nullptr;
+        if (!data || data->m_vSubresources.empty() || !tfWin32IsWindowShown(m_Desc.OutputWindow))
+            return;
+        const bool rgba =
+            data->m_eFormat == DXGI_FORMAT_R8G8B8A8_UNORM || data->m_eFormat == DXGI_FORMAT_R8G8B8A8_UNORM_SRGB;
+        const bool bgra =
+            data->m_eFormat == DXGI_FORMAT_B8G8R8A8_UNORM || data->m_eFormat == DXGI_FORMAT_B8G8R8A8_UNORM_SRGB;
+        if (!rgba && !bgra)
+            return;
+        if (Backend* backend = GetBackend())
+            backend->BeforeCpuAccess(*data);
+        const Subresource& sub = data->m_vSubresources[0];
+        if (rgba)
+        {
+            tfWin32PresentPixels(m_Desc.OutputWindow, sub.m_vBytes.data(), sub.m_uWidth, sub.m_uHeight,
+                                 sub.m_uRowPitch);
+            return;
+        }
+        m_vSwizzled.resize((size_t)sub.m_uWidth * sub.m_uHeight * 4);
+        for (UINT y = 0; y < sub.m_uHeight; ++y)
+            for (UINT x = 0; x < sub.m_uWidth; ++x)
+            {
+                const uint8_t* in = sub.m_vBytes.data() + (size_t)y * sub.m_uRowPitch + (size_t)x * 4;
+                uint8_t* out = m_vSwizzled.data() + ((size_t)y * sub.m_uWidth + x) * 4;
+                out[0] = in[2];
+                out[1] = in[1];
+                out[2] = in[0];
+                out[3] = in[3];
+            }
+        tfWin32PresentPixels(m_Desc.OutputWindow, m_vSwizzled.data(), sub.m_uWidth, sub.m_uHeight, sub.m_uWidth * 4);
     }
 
     void HandToReader()
@@ -445,6 +505,7 @@ private:
     DXGI_MODE_DESC m_Target{};
     bool m_bHasTarget = false;
     bool m_bFullscreen = false;
+    std::vector<uint8_t> m_vSwizzled; // a BGRA back buffer as RGBA for the window
 };
 
 class FactoryImpl final : public RefCounted<IDXGIFactory1>

@@ -1,11 +1,40 @@
 #pragma once
 // Control of the headless Win32 stand-in, for the process entry and tests.
+#include <vector>
+
 #include "tfWin32.h"
 
 // Builds the 16-bit command line from UTF-8 argv (elements with blanks or quotes are quoted
 // so that CommandLineToArgvW gives them back) and reads the platform settings from it:
 // "Platform/QuitAfterFrames=N" closes the windows after N frames of the message loop.
 void tfWin32SetCommandLine(int argc, char** argv);
+
+// Starts the window back end that "Platform/Window" of the command line names: "auto" (also when
+// absent) takes windows on the display through SDL when DISPLAY or WAYLAND_DISPLAY names one and
+// SDL opens it with a real video driver, else stays headless with a Warning naming the reason;
+// "sdl" insists on the display: without one it logs the Error and answers false (the process
+// then ends with exit code 1); "headless" keeps windows as objects with a message queue.
+bool tfWin32StartWindowBackend();
+// The same with the value given (null or empty: "auto"). Tests start here; tfWin32Reset goes back
+// to headless.
+bool tfWin32SelectWindowBackend(const char* mode);
+// "headless" or "sdl".
+const char* tfWin32GetWindowBackendName();
+// A mode of the display windows are on.
+struct tfWin32DisplayMode
+{
+    DWORD width = 0;
+    DWORD height = 0;
+    DWORD frequency = 0;
+};
+// The modes of the display, each size and rate once, when windows are on a display; false headless.
+bool tfWin32GetDisplayModes(std::vector<tfWin32DisplayMode>& modes);
+
+// True when the window is on the display (so presenting to it is worth reading the frame back).
+// Shows an image of RGBA8 pixels (rows top first) in the window on the display; false when the
+// window is not on one (headless, child window, window gone). The Direct3D swap chain presents here.
+bool tfWin32IsWindowShown(HWND hwnd);
+bool tfWin32PresentPixels(HWND hwnd, const uint8_t* rgba, UINT width, UINT height, UINT rowPitch);
 
 // Overrides the command line's frame count (0: run until closed; negative: use the command line).
 void tfWin32SetQuitAfterFrames(int frames);

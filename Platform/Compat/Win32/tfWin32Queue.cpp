@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "oxLog.h"
+#include "tfWin32Backend.h"
 #include "tfWin32Control.h"
 #include "tfWin32Internal.h"
 
@@ -298,6 +299,22 @@ bool PostRaw(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
     return true;
 }
 
+// The window's WM_MOUSEMOVE still last in the queue takes the new position (true), so that
+// moves faster than the loop reads them never pile up.
+bool MergeMove(HWND hwnd, WPARAM keys, LPARAM position)
+{
+    MessageQueue& q = Queue();
+    std::lock_guard<std::mutex> g(q.lock);
+    if (q.messages.empty() || q.messages.back().message != WM_MOUSEMOVE || q.messages.back().hwnd != hwnd)
+        return false;
+    MSG& last = q.messages.back();
+    last.wParam = keys;
+    last.lParam = position;
+    last.time = NowMs();
+    last.pt = tfWin32Detail::GetCursorScreenPos();
+    return true;
+}
+
 WPARAM MouseKeyFlags()
 {
     KeyTable& k = Keys();
@@ -356,6 +373,8 @@ LRESULT SendMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
 BOOL PeekMessageW(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax, UINT wRemoveMsg)
 {
     HandleCloseSignal();
+    tfWin32Detail::LogDeferredReports();
+    tfWin32Detail::GetWindowBackend().Pump();
     MessageQueue& q = Queue();
     {
         std::lock_guard<std::mutex> g(q.lock);
@@ -384,6 +403,7 @@ BOOL GetMessageW(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax)
     for (;;)
     {
         HandleCloseSignal();
+        tfWin32Detail::GetWindowBackend().Pump();
         std::unique_lock<std::mutex> g(q.lock);
         if (TakeMessage(q, lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, true))
             return lpMsg->message == WM_QUIT ? 0 : 1;
@@ -406,7 +426,8 @@ BOOL TranslateMessage(const MSG* lpMsg)
         caps = (k.state[VK_CAPITAL] & 0x01) != 0;
     }
     char16_t c = KeyToChar((int)(lpMsg->wParam & 0xFF), shift, control, caps);
-    if (!c)
+    // A system that delivers typed text sends the printable characters itself.
+    if (!c || (c >= 0x20 && c != 0x7F && tfWin32Detail::GetWindowBackend().DeliversText()))
         return FALSE;
     // The character comes right after its key-down, before anything queued later.
     MSG m = *lpMsg;
@@ -442,9 +463,14 @@ DWORD MsgWaitForMultipleObjects(DWORD nCount, const HANDLE* pHandles, BOOL fWait
     const bool infinite = dwMilliseconds == INFINITE;
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(infinite ? 0 : dwMilliseconds);
     MessageQueue& q = Queue();
+    tfWin32Detail::WindowBackend& backend = tfWin32Detail::GetWindowBackend();
     std::unique_lock<std::mutex> g(q.lock);
     for (;;)
     {
+        // The system's events become messages while the queue is waited on.
+        g.unlock();
+        backend.Pump();
+        g.lock();
         if ((wakeOnMessages && !q.messages.empty()) || s_bCloseSignalled.load(std::memory_order_relaxed))
             return WAIT_OBJECT_0 + nCount;
         std::chrono::milliseconds slice = kSignalPollSlice;
@@ -539,6 +565,7 @@ void tfWin32RemoveCloseSignals()
 
 void tfWin32Reset()
 {
+    tfWin32Detail::ResetWindowBackend();
     tfWin32Detail::ResetWindows();
     tfWin32SetDisplay(true, 1920, 1080, 60, 32);
     {
@@ -575,6 +602,9 @@ void tfWin32InjectKey(HWND hwnd, int vk, bool down)
     }
     bool system = altDown || vk == VK_F10;
     LPARAM lParam = 1;
+    // The right-hand Ctrl and Alt are extended keys; a sided modifier arrives as its generic key.
+    if (vk == VK_RCONTROL || vk == VK_RMENU)
+        lParam |= (LPARAM)1 << 24;
     if (altDown)
         lParam |= (LPARAM)1 << 29;
     if (down)
@@ -585,10 +615,30 @@ void tfWin32InjectKey(HWND hwnd, int vk, bool down)
     else
         lParam |= ((LPARAM)1 << 30) | ((LPARAM)1 << 31);
     UINT msg = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
-    PostMessageW(hwnd, msg, (WPARAM)vk, lParam);
+    PostMessageW(hwnd, msg, (WPARAM)GenericKey(vk), lParam);
 }
 
 void tfWin32InjectMouse(HWND hwnd, UINT msg, int x, int y, int wheel)
+{
+    tfWin32Detail::PostMouseInput(hwnd, msg, x, y, wheel, false);
+}
+
+bool tfWin32GetDisplayModes(std::vector<tfWin32DisplayMode>& modes)
+{
+    modes.clear();
+    return tfWin32Detail::GetWindowBackend().DisplayModes(modes);
+}
+
+bool tfWin32IsWindowShown(HWND hwnd) { return tfWin32Detail::GetWindowBackend().Shows(hwnd); }
+
+bool tfWin32PresentPixels(HWND hwnd, const uint8_t* rgba, UINT width, UINT height, UINT rowPitch)
+{
+    if (!rgba || !width || !height || rowPitch < width * 4 || !IsWindow(hwnd))
+        return false;
+    return tfWin32Detail::GetWindowBackend().Present(hwnd, rgba, width, height, rowPitch);
+}
+
+void tfWin32Detail::PostMouseInput(HWND hwnd, UINT msg, int x, int y, int wheel, bool mergeMoves)
 {
     POINT screen = {x, y};
     ClientToScreen(hwnd, &screen);
@@ -626,6 +676,8 @@ void tfWin32InjectMouse(HWND hwnd, UINT msg, int x, int y, int wheel)
     WPARAM keys = MouseKeyFlags();
     if (msg == WM_MOUSEWHEEL)
         PostMessageW(hwnd, msg, MAKEWPARAM(keys, (WORD)(short)wheel), MAKELPARAM(screen.x, screen.y));
+    else if (mergeMoves && msg == WM_MOUSEMOVE && MergeMove(hwnd, keys, MAKELPARAM(x, y)))
+        return;
     else
         PostMessageW(hwnd, msg, keys, MAKELPARAM(x, y));
 }

@@ -1,10 +1,12 @@
-// Platform settings read from the command line ("Platform/QuitAfterFrames=N").
+// Platform settings read from the command line ("Platform/QuitAfterFrames=N", "Platform/Window=auto").
 #include <atomic>
 #include <cstdlib>
+#include <mutex>
 #include <string>
 
 #include "oxLog.h"
 #include "oxStringUtils.h"
+#include "tfWin32Backend.h"
 #include "tfWin32Control.h"
 #include "tfWin32Internal.h"
 
@@ -12,6 +14,8 @@ namespace
 {
 std::atomic<int> s_iQuitAfterFramesFromLine{0};
 std::atomic<int> s_iQuitAfterFramesOverride{-1};
+std::mutex s_WindowModeLock;
+std::string s_sWindowMode = "auto";
 
 bool ParseCount(const std::string& text, int& out)
 {
@@ -34,6 +38,7 @@ namespace tfWin32Detail
 void ApplyCommandLineSettings(const std::u16string& commandLine)
 {
     int quitAfter = 0;
+    std::string windowMode = "auto";
     int count = 0;
     LPWSTR* args = CommandLineToArgvW(commandLine.c_str(), &count);
     for (int i = 1; args && i < count; ++i)
@@ -43,9 +48,11 @@ void ApplyCommandLineSettings(const std::u16string& commandLine)
         if (eq == std::string::npos)
             continue;
         std::string name = arg.substr(0, eq);
+        std::string value = arg.substr(eq + 1);
+        if (oxStringUtil::EqualsNoCase(name.c_str(), "Platform/Window"))
+            windowMode = value;
         if (!oxStringUtil::EqualsNoCase(name.c_str(), "Platform/QuitAfterFrames"))
             continue;
-        std::string value = arg.substr(eq + 1);
         int parsed = 0;
         if (ParseCount(value, parsed))
             quitAfter = parsed;
@@ -54,6 +61,14 @@ void ApplyCommandLineSettings(const std::u16string& commandLine)
     }
     LocalFree(args);
     s_iQuitAfterFramesFromLine.store(quitAfter);
+    std::lock_guard<std::mutex> g(s_WindowModeLock);
+    s_sWindowMode = windowMode;
+}
+
+std::string GetWindowModeSetting()
+{
+    std::lock_guard<std::mutex> g(s_WindowModeLock);
+    return s_sWindowMode;
 }
 
 void ResetQuitAfterFramesOverride() { s_iQuitAfterFramesOverride.store(-1); }

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <vector>
 
+#include "tfWin32Backend.h"
 #include "tfWin32Control.h"
 #include "tfWin32Internal.h"
 
@@ -59,6 +60,7 @@ struct WindowRec
     COLORREF layeredKey = 0;
     BYTE layeredAlpha = 0;
     DWORD layeredFlags = 0;
+    bool mirrored = false; // shown by the window back end (a top-level window with a caption)
 };
 
 struct WindowTable
@@ -229,7 +231,79 @@ POINT ClampToRect(POINT p, const RECT& r)
 }
 
 RECT ScreenRect() { return RECT{0, 0, kScreenWidth, kScreenHeight}; }
+
+bool IsTopLevel(const WindowRec& w) { return !(w.style & WS_CHILD) && !w.parent; }
+
+tfWin32Detail::WindowShape ShapeOf(const WindowRec& w)
+{
+    tfWin32Detail::WindowShape shape;
+    shape.title = w.title;
+    shape.style = w.style;
+    shape.exStyle = w.exStyle;
+    shape.classStyle = w.cls ? w.cls->wc.style : 0;
+    shape.clientOrigin = ClientOrigin(w);
+    RECT in = FrameInsets(w.style, w.menu != nullptr);
+    shape.clientWidth = std::max(0, w.width - (int)in.left - (int)in.right);
+    shape.clientHeight = std::max(0, w.height - (int)in.top - (int)in.bottom);
+    shape.visible = w.visible;
+    shape.minimized = w.minimized;
+    return shape;
+}
 } // namespace
+
+namespace tfWin32Detail
+{
+void NotifyWindowShape(HWND hwnd, bool created)
+{
+    WindowShape shape;
+    {
+        WindowGuard g(Windows().lock);
+        WindowRec* w = FindWindowRec(hwnd);
+        if (!w || w->destroying)
+            return;
+        if (created)
+            w->mirrored = IsTopLevel(*w) && !w->title.empty();
+        if (!w->mirrored)
+            return;
+        shape = ShapeOf(*w);
+    }
+    WindowBackend& backend = GetWindowBackend();
+    if (created)
+        backend.WindowCreated(hwnd, shape);
+    else
+        backend.WindowChanged(hwnd, shape);
+}
+
+void SystemMovedWindow(HWND hwnd, POINT clientOrigin)
+{
+    WindowGuard g(Windows().lock);
+    WindowRec* w = FindWindowRec(hwnd);
+    if (!w || !IsTopLevel(*w))
+        return;
+    RECT in = FrameInsets(w->style, w->menu != nullptr);
+    w->x = clientOrigin.x - in.left;
+    w->y = clientOrigin.y - in.top;
+}
+
+void SystemResizedWindow(HWND hwnd, int clientWidth, int clientHeight)
+{
+    bool resized = false;
+    {
+        WindowGuard g(Windows().lock);
+        WindowRec* w = FindWindowRec(hwnd);
+        if (!w || !IsTopLevel(*w))
+            return;
+        RECT in = FrameInsets(w->style, w->menu != nullptr);
+        const int width = std::max(0, clientWidth) + in.left + in.right;
+        const int height = std::max(0, clientHeight) + in.top + in.bottom;
+        resized = (width != w->width || height != w->height) && !w->minimized;
+        w->width = width;
+        w->height = height;
+    }
+    if (resized)
+        SendSize(hwnd, SIZE_RESTORED);
+}
+} // namespace tfWin32Detail
 
 // ---- internal entry points shared with the queue ----
 namespace tfWin32Detail
@@ -268,7 +342,10 @@ void SetMinimized(HWND hwnd, bool minimized)
         w->minimized = minimized;
     }
     if (changed)
+    {
+        NotifyWindowShape(hwnd, false);
         SendSize(hwnd, minimized ? SIZE_MINIMIZED : SIZE_RESTORED);
+    }
 }
 
 POINT GetCursorScreenPos()
@@ -297,6 +374,18 @@ void ResetWindows()
     t.clip = ScreenRect();
     t.cursorShowCount = 0;
     t.currentCursor = nullptr;
+}
+void DeactivateWindow(HWND hwnd)
+{
+    {
+        WindowTable& t = Windows();
+        WindowGuard g(t.lock);
+        if (t.active != hwnd)
+            return;
+        t.active = nullptr;
+    }
+    SendMessageW(hwnd, WM_ACTIVATE, WA_INACTIVE, 0);
+    SetFocus(nullptr);
 }
 } // namespace tfWin32Detail
 
@@ -419,12 +508,16 @@ HWND CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWindowName,
         return nullptr;
     }
     // The procedure may have destroyed the window while it was being created.
-    return IsWindow(hwnd) ? hwnd : nullptr;
+    if (!IsWindow(hwnd))
+        return nullptr;
+    tfWin32Detail::NotifyWindowShape(hwnd, true);
+    return hwnd;
 }
 
 BOOL DestroyWindow(HWND hWnd)
 {
     WindowTable& t = Windows();
+    bool mirrored = false;
     {
         WindowGuard g(t.lock);
         WindowRec* w = FindOrFail(hWnd);
@@ -433,7 +526,10 @@ BOOL DestroyWindow(HWND hWnd)
         if (w->destroying)
             return TRUE;
         w->destroying = true;
+        mirrored = w->mirrored;
     }
+    if (mirrored)
+        tfWin32Detail::GetWindowBackend().WindowDestroyed(hWnd);
     SendMessageW(hWnd, WM_DESTROY, 0, 0);
     std::vector<HWND> children;
     {
@@ -555,7 +651,9 @@ LONG_PTR GetWindowLongPtrW(HWND hWnd, int nIndex)
     return 0;
 }
 
-LONG_PTR SetWindowLongPtrW(HWND hWnd, int nIndex, LONG_PTR dwNewLong)
+namespace
+{
+LONG_PTR SetWindowLongLocked(HWND hWnd, int nIndex, LONG_PTR dwNewLong)
 {
     WindowGuard g(Windows().lock);
     WindowRec* w = FindOrFail(hWnd);
@@ -594,14 +692,26 @@ LONG_PTR SetWindowLongPtrW(HWND hWnd, int nIndex, LONG_PTR dwNewLong)
     SetLastError(ERROR_INVALID_INDEX);
     return 0;
 }
+} // namespace
+
+LONG_PTR SetWindowLongPtrW(HWND hWnd, int nIndex, LONG_PTR dwNewLong)
+{
+    const LONG_PTR previous = SetWindowLongLocked(hWnd, nIndex, dwNewLong);
+    if (nIndex == GWL_STYLE || nIndex == GWL_EXSTYLE)
+        tfWin32Detail::NotifyWindowShape(hWnd, false);
+    return previous;
+}
 
 BOOL SetWindowTextW(HWND hWnd, LPCWSTR lpString)
 {
-    WindowGuard g(Windows().lock);
-    WindowRec* w = FindOrFail(hWnd);
-    if (!w)
-        return FALSE;
-    w->title = tfWin32Detail::ToU16(lpString);
+    {
+        WindowGuard g(Windows().lock);
+        WindowRec* w = FindOrFail(hWnd);
+        if (!w)
+            return FALSE;
+        w->title = tfWin32Detail::ToU16(lpString);
+    }
+    tfWin32Detail::NotifyWindowShape(hWnd, false);
     return TRUE;
 }
 
@@ -652,6 +762,7 @@ BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy,
             w->visible = false;
         minimized = w->minimized;
     }
+    tfWin32Detail::NotifyWindowShape(hWnd, false);
     if (resized && !minimized)
         SendSize(hWnd, SIZE_RESTORED);
     return TRUE;
@@ -673,6 +784,7 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow)
         wasVisible = w->visible;
         w->visible = nCmdShow != SW_HIDE;
     }
+    tfWin32Detail::NotifyWindowShape(hWnd, false);
     switch (nCmdShow)
     {
     case SW_MINIMIZE:
@@ -803,6 +915,7 @@ BOOL ClipCursor(const RECT* lpRect)
     {
         t.clipped = false;
         t.clip = ScreenRect();
+        tfWin32Detail::GetWindowBackend().CursorClipped(nullptr);
         return TRUE;
     }
     RECT r = *lpRect;
@@ -813,6 +926,7 @@ BOOL ClipCursor(const RECT* lpRect)
     t.clipped = true;
     t.clip = r;
     t.cursor = ClampToRect(t.cursor, r);
+    tfWin32Detail::GetWindowBackend().CursorClipped(&r);
     return TRUE;
 }
 
@@ -832,20 +946,27 @@ BOOL GetCursorPos(LPPOINT lpPoint)
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    *lpPoint = tfWin32Detail::GetCursorScreenPos();
+    if (!tfWin32Detail::GetWindowBackend().GetCursorScreenPos(*lpPoint))
+        *lpPoint = tfWin32Detail::GetCursorScreenPos();
     return TRUE;
 }
 
 BOOL SetCursorPos(int X, int Y)
 {
     tfWin32Detail::SetCursorScreenPos(POINT{X, Y});
+    tfWin32Detail::GetWindowBackend().CursorMoved(tfWin32Detail::GetCursorScreenPos());
     return TRUE;
 }
 
 int ShowCursor(BOOL bShow)
 {
-    WindowGuard g(Windows().lock);
-    return bShow ? ++Windows().cursorShowCount : --Windows().cursorShowCount;
+    int count = 0;
+    {
+        WindowGuard g(Windows().lock);
+        count = bShow ? ++Windows().cursorShowCount : --Windows().cursorShowCount;
+    }
+    tfWin32Detail::GetWindowBackend().CursorShown(count >= 0);
+    return count;
 }
 
 HCURSOR SetCursor(HCURSOR hCursor)

@@ -3,6 +3,7 @@
 // home, and removes that folder afterwards.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -38,6 +39,12 @@ int main(int argc, char** argv)
 
     const int rc = RUN_ALL_TESTS();
 
+    // TF_KEEP_TEST_TEMP=1 keeps the folder (pictures and files a test wrote) for a look afterwards.
+    if (std::getenv("TF_KEEP_TEST_TEMP"))
+    {
+        std::fprintf(stderr, "test files kept in %s\n", g_TempRoot.c_str());
+        return rc;
+    }
     std::error_code ec;
     std::filesystem::remove_all(g_TempRoot, ec);
     return rc;

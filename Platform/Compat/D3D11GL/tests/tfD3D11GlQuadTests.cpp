@@ -223,22 +223,9 @@ TEST_F(GlQuad, PresentHandsTheDrawnBackBufferToTheReader)
     RegisterClassExW(&wc);
     HWND window = CreateWindowExW(0, u"tfGlPresent", u"", 0, 0, 0, 16, 16, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(window, nullptr);
-    tfGlRef<IDXGIFactory1> factory;
-    ASSERT_EQ(CreateDXGIFactory1(&factory), S_OK);
-    DXGI_SWAP_CHAIN_DESC desc{};
-    desc.BufferDesc = {16,
-                       8,
-                       {60, 1},
-                       DXGI_FORMAT_R8G8B8A8_UNORM,
-                       DXGI_MODE_SCANLINE_ORDER_UNSPECIFIED,
-                       DXGI_MODE_SCALING_UNSPECIFIED};
-    desc.SampleDesc = {1, 0};
-    desc.BufferUsage = DXGI_USAGE_RENDER_TARGET_OUTPUT;
-    desc.BufferCount = 1;
-    desc.OutputWindow = window;
-    desc.Windowed = TRUE;
     tfGlRef<IDXGISwapChain> chain;
-    ASSERT_EQ(factory->CreateSwapChain(m_Device, &desc, &chain), S_OK);
+    chain.p = SwapChain(window, 16, 8);
+    ASSERT_NE(chain.p, nullptr);
     tfGlRef<ID3D11Texture2D> back;
     ASSERT_EQ(chain->GetBuffer(0, &back), S_OK);
     tfGlRef<ID3D11RenderTargetView> rtv;

@@ -163,6 +163,29 @@ protected:
         }
         return out;
     }
+    // A windowed RGBA8 swap chain of one buffer for the window (null when it cannot be made).
+    IDXGISwapChain* SwapChain(HWND window, UINT width, UINT height)
+    {
+        tfGlRef<IDXGIFactory1> factory;
+        EXPECT_EQ(CreateDXGIFactory1(&factory), S_OK);
+        if (!factory)
+            return nullptr;
+        DXGI_SWAP_CHAIN_DESC desc{};
+        desc.BufferDesc = {width,
+                           height,
+                           {60, 1},
+                           DXGI_FORMAT_R8G8B8A8_UNORM,
+                           DXGI_MODE_SCANLINE_ORDER_UNSPECIFIED,
+                           DXGI_MODE_SCALING_UNSPECIFIED};
+        desc.SampleDesc = {1, 0};
+        desc.BufferUsage = DXGI_USAGE_RENDER_TARGET_OUTPUT;
+        desc.BufferCount = 1;
+        desc.OutputWindow = window;
+        desc.Windowed = TRUE;
+        IDXGISwapChain* chain = nullptr;
+        EXPECT_EQ(factory->CreateSwapChain(m_Device, &desc, &chain), S_OK);
+        return chain;
+    }
     // Clears the view, makes it the only target and the viewport its whole size.
     void BindTarget(ID3D11RenderTargetView* rtv, UINT width, UINT height, const float clear[4])
     {

@@ -94,6 +94,17 @@ const cbSettingDecl* amaFindDeclaredSetting(const char* path)
     return nullptr;
 }
 
+bool amaIsProcessOption(const char* name)
+{
+    // Read straight from the process command line, never from the settings file: the log
+    // configuration (before the settings exist) and the window stand-in's two options.
+    static const char* const s_aOptions[] = {"LogFilename", "Platform/QuitAfterFrames", "Platform/Window"};
+    for (const char* option : s_aOptions)
+        if (name && strcasecmp(name, option) == 0)
+            return true;
+    return false;
+}
+
 u32 amaReportUndeclaredSettings(mpPropertyTree& set)
 {
     u32 reported = 0;
@@ -115,7 +126,7 @@ u32 amaReportUndeclaredSettings(mpPropertyTree& set)
         std::string path = text.c_str();
         while (!path.empty() && path.back() == '/')
             path.pop_back();
-        if (strcasecmp(path.c_str(), "LogFilename") == 0 || amaFindDeclaredSetting(path.c_str()))
+        if (amaIsProcessOption(path.c_str()) || amaFindDeclaredSetting(path.c_str()))
             continue;
         OX_WARNING("APPLI", "The setting \"%s\" is read by no part of the game (is it misspelt?); it is kept",
                    path.c_str());

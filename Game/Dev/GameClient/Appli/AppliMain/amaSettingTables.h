@@ -22,8 +22,13 @@ const std::vector<amaOwnedSettingTable>& amaAllSettingTables();
 // looks paths up), or null when no class declares it.
 const cbSettingDecl* amaFindDeclaredSetting(const char* path);
 
+// Whether name is an option the process reads straight from its command line
+// and never from the settings file ("LogFilename", "Platform/QuitAfterFrames",
+// "Platform/Window"), compared without case.
+bool amaIsProcessOption(const char* name);
+
 // Warns once for every setting of the set (the command line's) that no class
 // declares, so that a misspelt argument does not pass unseen; the setting is
-// kept. Options read before the settings exist ("LogFilename") are no settings
-// and pass. Returns how many were reported.
+// kept. Process options are no settings and pass. Returns how many were
+// reported.
 u32 amaReportUndeclaredSettings(mpPropertyTree& set);

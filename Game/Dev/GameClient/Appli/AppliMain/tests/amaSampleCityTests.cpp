@@ -5,11 +5,16 @@
 // in the exit code. TF_UPDATE_GOLDEN=1 rewrites the golden file.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <iostream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "TestSupport/tfXvfbDisplay.h"
 #include "amaProcessRun.h"
 #include "amaSaveDiff.h"
 
@@ -663,4 +668,98 @@ TEST(SampleCity, LoadedCityReadsItsLevelMapsAgain)
     const std::vector<std::string> lines = MonthLines(missing.m_sOutput);
     ASSERT_EQ(1u, lines.size()) << missing.m_sOutput;
     EXPECT_EQ(0u, lines[0].rfind("Year 1 month 03: ", 0)) << lines[0];
+}
+
+// The sample city in a window on a virtual display: the window opens at the desktop's size
+// (a screenshot of the display while it is there goes to the pictures folder, named in the
+// test output), and the year plays as it does headless: exit code 0, the golden month lines and
+// the headless run's save bytes.
+TEST(SampleCity, TwelveMonthsInAWindowShowTheFramesAndPlayAsHeadless)
+{
+    tfXvfbDisplay display;
+    TF_START_XVFB_OR_SKIP(display, 1024, 640);
+    ProcessRun run = SampleRun("sample_city_window");
+    // The per-user pictures folder of the test (a temporary one: TF_KEEP_TEST_TEMP=1 keeps it).
+    const char* pictures = std::getenv("XDG_PICTURES_DIR");
+    ASSERT_NE(pictures, nullptr);
+    const fs::path shot = fs::path(pictures) / "Kestrel Softworks/Townforge/SampleCityWindow.png";
+    fs::create_directories(shot.parent_path());
+    std::atomic<bool> done{false};
+    bool shown = false;
+    int width = 0, height = 0;
+    std::vector<uint8_t> screen;
+    int screenWidth = 0, screenHeight = 0;
+    // While the run plays, the screen is taken again and again as long as the window is on it;
+    // the last such picture is the one kept.
+    std::thread watcher([&] {
+        while (!done.load())
+        {
+            const unsigned long window = display.FindWindow("Townforge");
+            std::vector<uint8_t> pixels;
+            int w = 0, h = 0, sw = 0, sh = 0;
+            if (window && display.IsMapped(window) && display.GetSize(window, &w, &h) &&
+                display.ReadScreen(pixels, &sw, &sh) && display.IsMapped(window))
+            {
+                shown = true;
+                width = w;
+                height = h;
+                screen.swap(pixels);
+                screenWidth = sw;
+                screenHeight = sh;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    });
+    const RunResult result = run.Run(SampleArguments(12, {"Platform/Window=sdl", "Game/SaveCityAtQuit=Sample.sav"}));
+    done.store(true);
+    watcher.join();
+    const bool written = tfXvfbDisplay::s_WritePng(shot.string(), screen, screenWidth, screenHeight);
+    ASSERT_EQ(0, result.m_iExitCode) << result.m_sConsole;
+    EXPECT_NE(std::string::npos, result.m_sLog.find("Platform/Window=sdl: windows on the display through SDL"));
+    EXPECT_TRUE(shown) << "the main window never appeared on the display";
+    EXPECT_TRUE(written) << shot;
+    // The window of the desktop's size (the settings' 0 x 0), less its frame.
+    EXPECT_GT(width, 1024 - 40);
+    EXPECT_GT(height, 640 - 60);
+    std::cout << "screenshot of the window run: " << shot.string() << std::endl;
+    const std::vector<std::string> lines = MonthLines(result.m_sOutput);
+    ASSERT_EQ(12u, lines.size()) << result.m_sOutput;
+    EXPECT_EQ(ReadFile(k_SampleGolden), JoinedLines(lines, 0, lines.size()));
+    // The city saved by the window run is the headless run's, byte for byte.
+    ProcessRun headless = SampleRun("sample_city_window_headless");
+    const RunResult plain =
+        headless.Run(SampleArguments(12, {"Platform/Window=headless", "Game/SaveCityAtQuit=Sample.sav"}));
+    ASSERT_EQ(0, plain.m_iExitCode) << plain.m_sConsole;
+    const std::string saved = ReadFile(run.GetInstall() / "Sample.sav");
+    ASSERT_FALSE(saved.empty());
+    EXPECT_TRUE(saved == ReadFile(headless.GetInstall() / "Sample.sav"))
+        << "the window run saved other bytes than the headless run";
+}
+
+// Platform/Window=sdl without a display: the Error and exit code 1, before the game starts;
+// auto without one runs headless and logs why.
+TEST(SampleCity, AWindowAskedForWithoutADisplayEndsWithExitCodeOne)
+{
+    const char* saved = std::getenv("DISPLAY");
+    const std::string keep = saved ? saved : "";
+    unsetenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const std::string keepWayland = wayland ? wayland : "";
+    unsetenv("WAYLAND_DISPLAY");
+    ProcessRun run("window_without_display");
+    const RunResult result = run.Run({"Platform/Window=sdl", "Platform/QuitAfterFrames=5"});
+    // The default, auto, runs headless and its log says so and why.
+    ProcessRun automatic("window_auto_without_display");
+    const RunResult headless = automatic.Run({"Platform/QuitAfterFrames=5"});
+    if (saved)
+        setenv("DISPLAY", keep.c_str(), 1);
+    if (wayland)
+        setenv("WAYLAND_DISPLAY", keepWayland.c_str(), 1);
+    EXPECT_EQ(1, result.m_iExitCode);
+    EXPECT_NE(std::string::npos, result.m_sConsole.find("Platform/Window=sdl")) << result.m_sConsole;
+    EXPECT_EQ(0, headless.m_iExitCode) << headless.m_sConsole;
+    EXPECT_NE(std::string::npos,
+              headless.m_sLog.find("Platform/Window=auto: no display (DISPLAY and WAYLAND_DISPLAY are not set); "
+                                   "running headless"))
+        << headless.m_sLog;
 }

@@ -358,6 +358,8 @@ TEST(cbSettingTables, TheStartUpReportsEveryUndeclaredArgumentOnceAndKeepsIt)
             // Paths are looked up without case, as the settings tree does.
             {u"townforge platform/quitafterturns=3", 0, nullptr},
             {u"townforge Platform/QuitAfterTurn=3 LogFilename=Other.cfg", 1, "Platform/QuitAfterTurn"},
+            // The options the process entry and the window stand-in read themselves.
+            {u"townforge Platform/QuitAfterFrames=300 platform/window=headless", 0, nullptr},
             {u"townforge Platform/QuitAfterTurns=3 Nothing/Here=1 Game/Nope=2", 2, nullptr},
         };
         for (const Row& row : rows)
