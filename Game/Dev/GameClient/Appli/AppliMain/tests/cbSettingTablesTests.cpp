@@ -49,6 +49,7 @@
 #include "stTransportRouteManager.h"
 #include "stTransportManager.h"
 #include "strTrackManager.h"
+#include "vinInterfaceManager.h"
 
 OX_ENUM(cbETableLevel, cbETableLevel_LOW = 0, cbETableLevel_HIGH)
 
@@ -66,6 +67,7 @@ std::vector<cbOwnedTable> cbAllSettingTables()
     return {
         {"ccmCommandManager", ccmCommandManager::s_GetSettings()},
         {"ciScaleformManager", ciScaleformManager::s_GetSettings()},
+        {"vinInterfaceManager", vinInterfaceManager::s_GetSettings()},
         {"ciFileOpener", ciFileOpener::s_GetSettings()},
         {"cloLocalizationManager", cloLocalizationManager::s_GetSettings()},
         {"csLuaState", csLuaState::s_GetSettings()},
