@@ -229,6 +229,12 @@ int32_t BinkCopyToBuffer(HBINK bink, void* dest, int32_t destPitch, uint32_t des
     const uint32_t h = destY < destHeight ? std::min(b.Height, destHeight - destY) : 0;
     KeepCopy(tfBinkCopy{destPitch, destHeight, destX, destY, w, h, flags});
     uint8_t* out = static_cast<uint8_t*>(dest);
+    // Whole rows on both sides are one block: one copy instead of one per row.
+    if (destX == 0 && w == b.Width && (size_t)destPitch == (size_t)b.Width * 4)
+    {
+        memcpy(out + (size_t)destY * destPitch, m->m_pFrame, (size_t)h * destPitch);
+        return 0;
+    }
     for (uint32_t y = 0; y < h; ++y)
         memcpy(out + (size_t)(destY + y) * destPitch + (size_t)destX * 4, m->m_pFrame + (size_t)y * b.Width * 4,
                (size_t)w * 4);

@@ -10,13 +10,23 @@
 #include <string>
 #include <vector>
 
+// The runs a summary line reads: each repetition's own run, then the mean of the
+// repetitions, which comes after them and so stands last; never the median, the
+// deviation or the coefficient of variation. With --benchmark_report_aggregates_only
+// the mean is the only one.
+inline bool tfBenchRunIsMeasure(const benchmark::BenchmarkReporter::Run& run)
+{
+    return run.iterations > 0 &&
+           (run.run_type == benchmark::BenchmarkReporter::Run::RT_Iteration || run.aggregate_name == "mean");
+}
+
 class tfBenchRatioReporter : public benchmark::ConsoleReporter
 {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs)
-            if (run.iterations > 0 && run.run_type == Run::RT_Iteration)
+            if (tfBenchRunIsMeasure(run))
                 m_Times[run.run_name.function_name] = run.GetAdjustedCPUTime();
         ConsoleReporter::ReportRuns(runs);
     }

@@ -61,6 +61,7 @@ struct dgBenchWorld
                                    m_Root / "Data/Engine/DefaultCubemap.dds");
         std::ofstream(m_Root / "Data/Shader/dgBench.fx") << kFxBench;
         m_Previous = std::filesystem::current_path();
+        mgBenchCopyShaders(m_Previous, m_Root);
         std::filesystem::current_path(m_Root);
         m_pEngine = mgBenchStartEngine(m_Root, u"dgDynGeomBench");
         m_pShader = ShaderDx11::ShaderPtr(new ShaderDx11::Shader());

@@ -40,6 +40,7 @@ struct ggBenchWorld
         std::filesystem::copy_file(source / "Game/Dev/GameGraphics/Shader/tests/data/ggAllParams.fx",
                                    m_Root / "Data/Shader/ggBench.fx");
         m_Previous = std::filesystem::current_path();
+        mgBenchCopyShaders(m_Previous, m_Root);
         std::filesystem::current_path(m_Root);
         m_pEngine = mgBenchStartEngine(m_Root, u"ggShaderParamBench");
         m_pSettings = new ggShaderSettings();

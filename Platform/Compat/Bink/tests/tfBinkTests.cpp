@@ -142,8 +142,15 @@ TEST_F(Bink, CopiesAreClippedToTheDestination)
     struct Case
     {
         uint32_t destW, destH, x, y, w, h;
-    } cases[] = {{10, 6, 0, 0, 10, 6}, {16, 10, 3, 2, 10, 6}, {8, 4, 0, 0, 8, 4},
-                 {12, 8, 5, 5, 7, 3},  {10, 6, 10, 0, 0, 6},  {10, 6, 40, 40, 0, 0}};
+    } cases[] = {{10, 6, 0, 0, 10, 6},
+                 {16, 10, 3, 2, 10, 6},
+                 {8, 4, 0, 0, 8, 4},
+                 {12, 8, 5, 5, 7, 3},
+                 {10, 6, 10, 0, 0, 6},
+                 {10, 6, 40, 40, 0, 0},
+                 // Whole rows below a first row, and clipped at the bottom.
+                 {10, 9, 0, 2, 10, 6},
+                 {10, 4, 0, 1, 10, 3}};
     for (const Case& c : cases)
     {
         // One guard row and column of sentinels around the destination.

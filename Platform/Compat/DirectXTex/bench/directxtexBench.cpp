@@ -3,6 +3,8 @@
 // is libsquish's own BC1 transparency rule, so both make the same bytes.
 #include <benchmark/benchmark.h>
 
+#include "TestSupport/tfBenchRatio.h"
+
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -72,7 +74,7 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs)
-            if (run.iterations > 0)
+            if (tfBenchRunIsMeasure(run))
                 m_Times[run.run_name.function_name] = run.GetAdjustedRealTime();
         ConsoleReporter::ReportRuns(runs);
     }

@@ -72,6 +72,8 @@ public:
     oxString GetCityFile(const oxString& name) const;
     u32 GetTurnsRun() const { return m_uTurnsRun; }
     bool IsDone() const { return m_bDone; }
+    // True from the posting of the start city's create-scene message until its scene is created.
+    bool IsStartCityPending() const { return m_bCityPosted; }
 
     // Frames without a new turn after which a run on turns gives up (exit code 1).
     u32 GetFrameLimit() const;

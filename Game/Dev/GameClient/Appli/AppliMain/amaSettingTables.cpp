@@ -41,12 +41,14 @@
 #include "stTransportManager.h"
 #include "stTransportRouteManager.h"
 #include "strTrackManager.h"
+#include "vinInterfaceManager.h"
 
 const std::vector<amaOwnedSettingTable>& amaAllSettingTables()
 {
     static const std::vector<amaOwnedSettingTable> s_Tables = {
         {"ccmCommandManager", ccmCommandManager::s_GetSettings()},
         {"ciScaleformManager", ciScaleformManager::s_GetSettings()},
+        {"vinInterfaceManager", vinInterfaceManager::s_GetSettings()},
         {"ciFileOpener", ciFileOpener::s_GetSettings()},
         {"cloLocalizationManager", cloLocalizationManager::s_GetSettings()},
         {"csLuaState", csLuaState::s_GetSettings()},

@@ -1,6 +1,9 @@
 #pragma once
 // Base of the component pools: one pool per component class, registered by the
 // class's upper-case name, bound to the manager that runs those components.
+#include <unordered_map>
+#include <vector>
+
 #include "oxFixedString.h"
 #include "oxTypes.h"
 
@@ -54,12 +57,24 @@ public:
     // built from the kinds of pools know when to be rebuilt.
     static u32 s_GetKindStamp() { return s_uKindStamp; }
 
+    // The components of this pool whose entity is the given object, in the pool's
+    // order; null when there is none. The first call builds a table of the pool's
+    // components by entity, which the pool then keeps up as it makes and destroys them.
+    const std::vector<ceComponent*>* FindByEntity(const void* entity);
+
 protected:
     static inline u32 s_uKindStamp = 1;
+    // Called by the pools once a new component knows its entity, and when one leaves.
+    void NoteListed(ceComponent* component);
+    void NoteUnlisted(ceComponent* component);
 
     oxFixedString m_Name;
     s32 m_iTypeId;
     ceComponentManager* m_pManager;
     ceComponentPool* m_pParentPool;
     s32 m_iScene;
+
+private:
+    std::unordered_map<const void*, std::vector<ceComponent*>> m_mByEntity;
+    bool m_bByEntityBuilt = false;
 };

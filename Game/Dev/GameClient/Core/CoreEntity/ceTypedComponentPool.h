@@ -26,6 +26,7 @@ public:
         m_vpComponents.push_back(component);
         // Listed before Create: its OnCreate already sees it counted.
         component->Create(entity, prototype);
+        NoteListed(component);
         return component;
     }
 
@@ -35,6 +36,7 @@ public:
         if (it == m_vpComponents.end())
             return;
         m_vpComponents.erase(it);
+        NoteUnlisted(component);
         component->Destroy();
         component->~ceComponent();
         oxMem::Free(component, 1, s_File, 376);

@@ -38,10 +38,13 @@ bool cmMessenger::Stop() { return cmBaseManager::Stop(); }
 
 void cmMessenger::Update()
 {
-    // From the back, so that erasing does not disturb the walk.
-    for (size_t i = m_vMessages.size(); i-- > 0;)
-        if (++m_vMessages[i].m_iAge >= 2)
-            m_vMessages.erase(m_vMessages.begin() + (std::ptrdiff_t)i);
+    // Every message ages; those of two updates go in one pass that keeps the order of
+    // the others (erasing one by one would move the queue's tail once per message).
+    for (cmeMessage& message : m_vMessages)
+        ++message.m_iAge;
+    m_vMessages.erase(std::remove_if(m_vMessages.begin(), m_vMessages.end(),
+                                     [](const cmeMessage& message) { return message.m_iAge >= 2; }),
+                      m_vMessages.end());
 }
 
 boost::signals2::connection cmMessenger::Connect(const cmMessageHandler& handler, cmEConnectPosition position)

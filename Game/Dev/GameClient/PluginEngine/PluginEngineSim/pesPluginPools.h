@@ -33,6 +33,7 @@ public:
         T* component = new (block) T();
         m_vpComponents.push_back(component);
         component->Create(entity, prototype);
+        NoteListed(component);
         return component;
     }
 
@@ -43,7 +44,10 @@ public:
             return;
         auto it = std::find(m_vpComponents.begin(), m_vpComponents.end(), component);
         if (it != m_vpComponents.end())
+        {
             m_vpComponents.erase(it);
+            NoteUnlisted(component);
+        }
         component->Destroy();
         component->~ceComponent();
         oxMem::Free(component, k_iKind, m_szFile, __LINE__);

@@ -1,5 +1,6 @@
 #include "sclCollisionManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -95,12 +96,18 @@ bool sclCollisionManager::SetSceneSize(f32 width, f32 height)
     ComputePatchCounts();
     m_vPatches.clear();
     m_vPatches.resize((size_t)m_iPatchCountX * m_iPatchCountY);
+    ForgetFiledPatches();
     return true;
 }
 
 void sclCollisionManager::OnNotify(s32 type, s32 param, void* data)
 {
     ceComponentManager::OnNotify(type, param, data);
+    if ((type == E_NOTIFY_POINTERS_RESOLVED || type == E_NOTIFY_POST_LOAD) && m_bEntriesAwaitShapes)
+    {
+        m_bEntriesAwaitShapes = false;
+        ForgetFiledPatches();
+    }
     if (type == E_NOTIFY_POST_LOAD && param == 0)
         ResizeToScene();
 }
@@ -111,6 +118,7 @@ bool sclCollisionManager::Ignite(const cmIgniteContext& context)
     m_uPatchSize = E_PATCH_SIZE;
     ComputePatchCounts();
     m_vPatches.resize((size_t)m_iPatchCountX * m_iPatchCountY);
+    ForgetFiledPatches();
     if (cbGlobalSettings* settings = cbGlobalSettings::s_GetInstanceIfAny())
         settings->Read(cbDeclared(kCollisionSettings, "Render/CollisionPatch"), m_bPatchDisplay);
     return result;
@@ -141,6 +149,7 @@ bool sclCollisionManager::CanSave(s32 sceneType)
     m_oSceneSize = P2u32(w, h);
     ComputePatchCounts();
     m_vPatches.resize((size_t)m_iPatchCountX * m_iPatchCountY);
+    ForgetFiledPatches();
     return true;
 }
 
@@ -151,6 +160,7 @@ bool sclCollisionManager::Reset(s32 sceneType)
     for (sclCollisionPatch& patch : m_vPatches)
         patch.clear();
     m_vPatches.clear();
+    ForgetFiledPatches();
     return true;
 }
 
@@ -203,22 +213,65 @@ bool sclCollisionManager::InsertShape(sclCollisionShape* shape)
         PatchOf(box.x1, box.y1, x1, y1);
         for (s32 x = x0; x <= x1; ++x)
             for (s32 y = y0; y <= y1; ++y)
-                m_vPatches[(size_t)y * m_iPatchCountX + (size_t)x].push_back({box, shape});
+            {
+                const u32 index = (u32)((size_t)y * m_iPatchCountX + (size_t)x);
+                m_vPatches[index].push_back({box, shape});
+                if (m_bFiledPatchesKnown)
+                {
+                    std::vector<u32>& filed = m_mFiledPatches[shape];
+                    if (std::find(filed.begin(), filed.end(), index) == filed.end())
+                        filed.push_back(index);
+                }
+            }
     }
     m_vScratchBoxes.clear();
     return true;
 }
 
+void sclCollisionManager::ForgetFiledPatches()
+{
+    m_mFiledPatches.clear();
+    m_bFiledPatchesKnown = false;
+}
+
+bool sclCollisionManager::KnowFiledPatches()
+{
+    if (m_bFiledPatchesKnown || m_bEntriesAwaitShapes)
+        return m_bFiledPatchesKnown;
+    for (u32 index = 0; index < (u32)m_vPatches.size(); ++index)
+        for (const sclCollisionPatchEntry& entry : m_vPatches[index])
+        {
+            std::vector<u32>& filed = m_mFiledPatches[entry.m_pShape];
+            if (filed.empty() || filed.back() != index)
+                filed.push_back(index);
+        }
+    m_bFiledPatchesKnown = true;
+    return true;
+}
+
 void sclCollisionManager::RemoveShape(sclCollisionShape* shape)
 {
-    for (sclCollisionPatch& patch : m_vPatches)
-    {
+    auto removeFrom = [shape](sclCollisionPatch& patch) {
         size_t kept = 0;
         for (size_t i = 0; i < patch.size(); ++i)
             if (patch[i].m_pShape != shape)
                 patch[kept++] = patch[i];
         patch.resize(kept);
+    };
+    if (KnowFiledPatches())
+    {
+        const auto filed = m_mFiledPatches.find(shape);
+        if (filed != m_mFiledPatches.end())
+        {
+            for (u32 index : filed->second)
+                if (index < m_vPatches.size())
+                    removeFrom(m_vPatches[index]);
+            m_mFiledPatches.erase(filed);
+        }
     }
+    else
+        for (sclCollisionPatch& patch : m_vPatches)
+            removeFrom(patch);
     if (ssfSurfaceManager* surfaces = ssfSurfaceManager::s_FindInstance())
         surfaces->OnCollisionChanged(shape);
 }
@@ -227,6 +280,7 @@ void sclCollisionManager::ClearEntries()
 {
     m_vPatches.clear();
     m_vPatches.resize((size_t)m_iPatchCountX * m_iPatchCountY);
+    ForgetFiledPatches();
 }
 
 void sclCollisionManager::ResetStamps()
@@ -323,6 +377,7 @@ void sclCollisionManager::ResizeToScene()
     ComputePatchCounts();
     m_vPatches.clear();
     m_vPatches.resize((size_t)m_iPatchCountX * m_iPatchCountY);
+    ForgetFiledPatches();
     for (sclCollisionShape* shape : shapes)
         InsertShape(shape);
 }
@@ -412,6 +467,8 @@ bool sclCollisionManager::ReadPatches(oxStreamIO& stream, cbSave& save, u16 vers
         return false;
     }
     Reset(save.GetHeaderId());
+    // The entries read hold save ids until the save resolves its pointers.
+    m_bEntriesAwaitShapes = true;
     m_iPatchCountX = countX;
     m_iPatchCountY = countY;
     m_uPatchSize = patchSize;

@@ -3,6 +3,7 @@
 // square patches, each listing the boxes of the shapes that touch it. A query
 // with a rectangle gives every shape with a box touching it, once; callers then
 // test the shapes exactly.
+#include <unordered_map>
 #include <vector>
 
 #include "ceComponentManager.h"
@@ -88,6 +89,15 @@ private:
     void ClearEntries();
     bool CheckPatchCounts() const;
     bool ReadPatches(oxStreamIO& stream, cbSave& save, u16 version);
+    // The patches of each filed shape, so that refiling or removing a shape visits
+    // only its own patches: rebuilt from the patches when they changed as a whole,
+    // and not used while entries read from a save still wait for their shapes.
+    void ForgetFiledPatches();
+    bool KnowFiledPatches();
+
+    std::unordered_map<const sclCollisionShape*, std::vector<u32>> m_mFiledPatches;
+    bool m_bFiledPatchesKnown = false;
+    bool m_bEntriesAwaitShapes = false; // a save's entries before its pointers are resolved
 
     u32 m_uQueryStamp = 0;
     u32 m_iPatchCountX = 0;

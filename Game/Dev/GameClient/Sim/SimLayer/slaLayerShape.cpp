@@ -45,6 +45,7 @@ void slaLayerShape::ResizeBuckets()
     m_vBuckets.resize((size_t)m_uBucketsAcross * m_uBucketsDown);
     m_vIndex.clear();
     m_vIndex.resize(m_vBuckets.size());
+    ForgetShapeBuckets();
 }
 
 void slaLayerShape::MarkDirty(size_t bucket)
@@ -117,6 +118,7 @@ bool slaLayerShape::Clear()
 {
     m_vBuckets.clear();
     m_vIndex.clear();
+    ForgetShapeBuckets();
     m_uBucketsAcross = 0;
     m_uBucketsDown = 0;
     m_uBucketSize = 0;
@@ -207,19 +209,44 @@ bool slaLayerShape::AddShape(slaShape* shape)
     const u32 by0 = BucketOf(rect.m_fMinY, m_uSceneHeight, m_uBucketSize, m_uBucketsDown);
     const u32 bx1 = BucketOf(rect.m_fMaxX, m_uSceneWidth, m_uBucketSize, m_uBucketsAcross);
     const u32 by1 = BucketOf(rect.m_fMaxY, m_uSceneHeight, m_uBucketSize, m_uBucketsDown);
+    KnowShapeBuckets();
+    std::vector<u32>& filed = m_mShapeBuckets[shape];
     for (u32 bx = bx0; bx <= bx1; ++bx)
         for (u32 by = by0; by <= by1; ++by)
         {
             m_vBuckets[bx + (size_t)by * m_uBucketsAcross].push_back(Record{rect, shape});
             MarkDirty(bx + (size_t)by * m_uBucketsAcross);
+            filed.push_back((u32)(bx + (size_t)by * m_uBucketsAcross));
         }
     return true;
 }
 
+void slaLayerShape::ForgetShapeBuckets()
+{
+    m_mShapeBuckets.clear();
+    m_bShapeBucketsKnown = false;
+}
+
+void slaLayerShape::KnowShapeBuckets()
+{
+    if (!m_bShapeBucketsKnown)
+    {
+        for (u32 b = 0; b < (u32)m_vBuckets.size(); ++b)
+            for (const Record& record : m_vBuckets[b])
+            {
+                std::vector<u32>& filed = m_mShapeBuckets[record.m_pShape];
+                if (filed.empty() || filed.back() != b)
+                    filed.push_back(b);
+            }
+        m_bShapeBucketsKnown = true;
+    }
+}
+
 void slaLayerShape::RemoveShape(slaShape* shape)
 {
-    for (size_t b = 0; b < m_vBuckets.size(); ++b)
-    {
+    // The first record of the shape in each of its buckets goes (a shape is filed
+    // once per bucket).
+    auto removeFrom = [&](size_t b) {
         oxVector<Record>& bucket = m_vBuckets[b];
         for (auto it = bucket.begin(); it != bucket.end(); ++it)
             if (it->m_pShape == shape)
@@ -228,7 +255,15 @@ void slaLayerShape::RemoveShape(slaShape* shape)
                 MarkDirty(b);
                 break;
             }
-    }
+    };
+    KnowShapeBuckets();
+    const auto filed = m_mShapeBuckets.find(shape);
+    if (filed == m_mShapeBuckets.end())
+        return;
+    for (u32 b : filed->second)
+        if (b < m_vBuckets.size())
+            removeFrom(b);
+    m_mShapeBuckets.erase(filed);
 }
 
 bool slaLayerShape::Serialize(oxStreamIO& stream, cbSave& save)

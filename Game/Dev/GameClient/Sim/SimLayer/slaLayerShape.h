@@ -3,6 +3,9 @@
 // the sum of the influences of the registered shapes containing it, clamped to the
 // range. Shapes are filed by bounding rectangle into a coarse bucket grid over the
 // scene, and a query stamp returns a shape found in several buckets once.
+#include <unordered_map>
+#include <vector>
+
 #include "slaLayerBase.h"
 #include "slaShape.h"
 
@@ -62,6 +65,10 @@ private:
     void ResizeBuckets();
     void MarkDirty(size_t bucket);
     void RebuildIndex(size_t bucket);
+    // The buckets of each filed shape, so that refiling or removing a shape visits only
+    // its own buckets; rebuilt from the buckets after they changed as a whole.
+    void KnowShapeBuckets();
+    void ForgetShapeBuckets();
     // The index cell of a world coordinate inside bucket column or row b, clamped.
     u32 IndexCellOf(f32 coordinate, u32 extent, u32 b) const;
     // The bucket column or row of a world coordinate, clamped (non-finite: border 0).
@@ -76,4 +83,6 @@ private:
     u32 m_uSceneHeight = 4096;
     oxVector<oxVector<Record>> m_vBuckets;
     oxVector<BucketIndex> m_vIndex;
+    std::unordered_map<const slaShape*, std::vector<u32>> m_mShapeBuckets;
+    bool m_bShapeBucketsKnown = false;
 };

@@ -289,6 +289,8 @@ private:
     void AddAreaConnector(stConnectorBase* connector);
     void AddRebuilt(stConnectorBase* connector);
     void AddTouched(ceComponent* component);
+    // The first line component of the line pool whose entity is the given object, or null.
+    stCoTransportLine* FindLineOfEntity(const void* entity);
     void CollectTouchedFromRebuilt();
     void CollectDerivedPieces();
     void HideEntities(bool hide);

@@ -233,6 +233,18 @@ void stTransportManager::GetAdjacentJunctionEntities(const std::vector<ceEntity*
         out.push_back(component->GetEntity());
 }
 
+stCoTransportLine* stTransportManager::FindLineOfEntity(const void* entity)
+{
+    cmComponentPoolRegistry* pools = cmComponentPoolRegistry::s_GetInstance();
+    ceComponentPool* pool = pools ? pools->Find(oxFixedString("STCOTRANSPORTLINE")) : nullptr;
+    const std::vector<ceComponent*>* components = pool ? pool->FindByEntity(entity) : nullptr;
+    if (components)
+        for (ceComponent* component : *components)
+            if (auto* line = dynamic_cast<stCoTransportLine*>(component))
+                return line;
+    return nullptr;
+}
+
 void stTransportManager::OnNotify(s32 type, s32 param, void* data)
 {
     (void)param;
@@ -242,12 +254,7 @@ void stTransportManager::OnNotify(s32 type, s32 param, void* data)
     {
         // Senders of this type also hand over other objects (a layouts component's
         // previous layout), so the data is only compared with the lines' entities.
-        stCoTransportLine* line = nullptr;
-        cmComponentPoolRegistry* pools = cmComponentPoolRegistry::s_GetInstance();
-        ceComponentPool* pool = data && pools ? pools->Find(oxFixedString("STCOTRANSPORTLINE")) : nullptr;
-        for (s32 i = 0; pool && !line && i < pool->GetComponentCount(); ++i)
-            if (ceComponent* component = pool->GetComponent(i); component && component->GetEntity() == data)
-                line = dynamic_cast<stCoTransportLine*>(component);
+        stCoTransportLine* line = data ? FindLineOfEntity(data) : nullptr;
         sclCollisionShape* shape = line ? line->GetCollisionShape() : nullptr;
         if (!shape || !shape->IsType(sclECollisionType_TRANSPORTLINE))
             return;

@@ -1,6 +1,7 @@
 #include "vinInterfaceManager.h"
 
 #include "camEvent.h"
+#include "cbGlobalSettings.h"
 #include "cbPools.h"
 #include "cglFrameSlots.h"
 #include "cglTimeDesc.h"
@@ -11,6 +12,11 @@
 
 namespace
 {
+// The settings vinInterfaceManager reads.
+constexpr cbSettingDecl kInterfaceSettings[] = {
+    cbSettingDecl::F32("Interface/UpdateTime", "0.2", 0.0).Added(),
+};
+
 cglTimerHandler InterfaceFrameHandler()
 {
     vinInterfaceManager* manager = vinInterfaceManager::s_FindInstance();
@@ -19,6 +25,8 @@ cglTimerHandler InterfaceFrameHandler()
     return [manager](const cglTimeDesc& desc) { manager->Update(desc); };
 }
 } // namespace
+
+cbSettingTable vinInterfaceManager::s_GetSettings() { return cbMakeSettingTable(kInterfaceSettings); }
 
 vinInterfaceManager::vinInterfaceManager()
 {
@@ -64,6 +72,10 @@ bool vinInterfaceManager::Exit()
 bool vinInterfaceManager::Ignite(const cmIgniteContext& context)
 {
     const bool result = cmBaseManager::Ignite(context);
+    if (cbGlobalSettings* settings = cbGlobalSettings::s_GetInstanceIfAny())
+        settings->Read(cbDeclared(kInterfaceSettings, "Interface/UpdateTime"), m_fUpdateTime);
+    m_fUpdateElapsed = 0.0f;
+    m_fGarbageCollectElapsed = 0.0f;
     if (m_pScaleform)
         m_pScaleform->Ignite(context);
     return result;
@@ -110,7 +122,33 @@ void vinInterfaceManager::Update(const cglTimeDesc& timeDesc)
 {
     if (m_pScaleform)
         m_pScaleform->Advance(timeDesc);
-    if (csScriptManager* scripts = csScriptManager::s_FindInstance())
-        if (csLuaState* lua = scripts->GetLuaState())
-            lua->CollectGarbage();
+    UpdatePanelsAndGarbage(timeDesc.m_fGameDeltaTime);
+}
+
+void vinInterfaceManager::UpdatePanelsAndGarbage(f32 gameDelta)
+{
+    // An interface that is off ("Interface/Activate" 0 leaves no loader) or
+    // suspended neither updates its panels nor collects.
+    if (!m_pScaleform || !m_pScaleform->GetLoader() || !m_pScaleform->IsActive())
+        return;
+    m_fUpdateElapsed += gameDelta;
+    m_fGarbageCollectElapsed += gameDelta;
+    // The panel update's tick: the panels are the view screens' own, so it only
+    // restarts the period here; a collection waits for a frame without it.
+    bool panelsUpdated = false;
+    if (m_fUpdateElapsed > m_fUpdateTime)
+    {
+        m_fUpdateElapsed = 0.0f;
+        panelsUpdated = true;
+    }
+    if (!m_bExecuteGarbageCollect)
+        return;
+    if ((m_fGarbageCollectElapsed > s_fGarbageCollectTime && !panelsUpdated) ||
+        m_fGarbageCollectElapsed > s_fGarbageCollectMaxTime)
+    {
+        if (csScriptManager* scripts = csScriptManager::s_FindInstance())
+            if (csLuaState* lua = scripts->GetLuaState())
+                lua->CollectGarbage();
+        m_fGarbageCollectElapsed = 0.0f;
+    }
 }

@@ -1,9 +1,11 @@
 #pragma once
 // The view's interface: it owns the interface-movie manager, gives it the
 // input the input manager hands over and advances it every frame. Its panels
-// come with the view's screens.
+// come with the view's screens. It also collects the script garbage on a timer
+// of game time, so a running city does not pay a full collection every frame.
 #include <functional>
 
+#include "cbSettingDecl.h"
 #include "cmBaseManager.h"
 #include "cmManagerInstance.h"
 
@@ -42,8 +44,24 @@ public:
     // True while a movie holds the focus.
     bool IsCapturingInput() const;
 
-    // The frame handler: advances the movies and collects the script garbage.
+    // The setting read at Ignite ("Interface/UpdateTime"); "Interface/Activate" is the
+    // interface-movie manager's, which makes no loader when it is 0.
+    static cbSettingTable s_GetSettings();
+
+    // Game seconds after which the script garbage is collected on a frame with no
+    // panel update, and after which it is collected whatever the frame.
+    static constexpr f32 s_fGarbageCollectTime = 30.0f;
+    static constexpr f32 s_fGarbageCollectMaxTime = 60.0f;
+
+    // The frame handler: advances the movies; then, by the frame's game time
+    // (nothing passes while paused), the panel update every "Interface/UpdateTime"
+    // seconds and the script garbage collection on its timer.
     void Update(const cglTimeDesc& timeDesc);
+
+    // The periodic collection ("InterfaceManager/ExecuteGarbageCollect"); on by default.
+    void SetExecuteGarbageCollect(bool collect) { m_bExecuteGarbageCollect = collect; }
+    bool GetExecuteGarbageCollect() const { return m_bExecuteGarbageCollect; }
+    f32 GetUpdateTime() const { return m_fUpdateTime; }
 
     // Suspends (false) or resumes the movies' advance and input.
     void SetActive(bool active);
@@ -52,6 +70,14 @@ public:
     ciScaleformManager* GetScaleformManager() const { return m_pScaleform; }
 
 private:
+    // Steps 2 to 4 of the frame: the timers, the panel update's tick and the collection.
+    void UpdatePanelsAndGarbage(f32 gameDelta);
+
     ciScaleformManager* m_pScaleform = nullptr;
     KeyFilter m_fnKeyFilter;
+    f32 m_fUpdateElapsed = 0.0f; // game time since the last panel update
+    f32 m_fUpdateTime = 0.2f;    // "Interface/UpdateTime": the panel update's period
+    bool m_bExecuteGarbageCollect = true;
+    // Game time since the last collection; the manager is the program's only one.
+    f32 m_fGarbageCollectElapsed = 0.0f;
 };

@@ -12,7 +12,8 @@ namespace
 const f32 k_Epsilon = 1.f / 8388608.f; // 2^-23
 } // namespace
 
-bool mshPickingHull::HitsFront(const mmTriangle& triangle, const mmRay& ray, f32& t)
+__attribute__((always_inline)) inline bool mshPickingHull::HitsFront(const mmTriangle& triangle, const mmRay& ray,
+                                                                     f32& t)
 {
     const P3f h = P3f::Cross(ray.direction, triangle.e2);
     const f32 det = triangle.e1.Dot(h);
@@ -30,7 +31,8 @@ bool mshPickingHull::HitsFront(const mmTriangle& triangle, const mmRay& ray, f32
     return true;
 }
 
-bool mshPickingHull::HitsEitherSide(const mmTriangle& triangle, const mmRay& ray, f32& t)
+__attribute__((always_inline)) inline bool mshPickingHull::HitsEitherSide(const mmTriangle& triangle, const mmRay& ray,
+                                                                          f32& t)
 {
     const P3f h = P3f::Cross(ray.direction, triangle.e2);
     const f32 det = triangle.e1.Dot(h);
@@ -58,14 +60,22 @@ bool mshPickingHull::IsHit(const mmRay& ray) const
     return false;
 }
 
-bool mshPickingHull::Pick(P3f& hitPoint, mmTriangle& hitTriangle, const mmRay& ray, bool nearest, bool twoSided) const
+namespace
 {
+// The search over every triangle with the hit test chosen once and inlined in the
+// loop, on a copy of the ray that the results written cannot alias.
+template <bool TwoSided>
+bool PickWith(const oxVector<mmTriangle>& triangles, P3f& hitPoint, mmTriangle& hitTriangle, const mmRay& given,
+              bool nearest)
+{
+    const mmRay ray = given;
     f32 best = FLT_MAX;
     bool written = false;
-    for (const mmTriangle& triangle : m_vTriangles)
+    for (const mmTriangle& triangle : triangles)
     {
         f32 t = 0.f;
-        if (!(twoSided ? HitsEitherSide(triangle, ray, t) : HitsFront(triangle, ray, t)))
+        if (!(TwoSided ? mshPickingHull::HitsEitherSide(triangle, ray, t)
+                       : mshPickingHull::HitsFront(triangle, ray, t)))
             continue;
         const P3f point = ray.origin + ray.direction * t;
         const f32 distance = (point - ray.origin).Length();
@@ -80,6 +90,13 @@ bool mshPickingHull::Pick(P3f& hitPoint, mmTriangle& hitTriangle, const mmRay& r
         }
     }
     return written;
+}
+} // namespace
+
+bool mshPickingHull::Pick(P3f& hitPoint, mmTriangle& hitTriangle, const mmRay& ray, bool nearest, bool twoSided) const
+{
+    return twoSided ? PickWith<true>(m_vTriangles, hitPoint, hitTriangle, ray, nearest)
+                    : PickWith<false>(m_vTriangles, hitPoint, hitTriangle, ray, nearest);
 }
 
 void mshPickingHull::Build(const oxVector<P3f>& positions, const mgTriMeshData& mesh, bool flip)

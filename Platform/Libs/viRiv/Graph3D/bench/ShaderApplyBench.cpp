@@ -54,6 +54,7 @@ struct ShaderBenchWorld
         m_Root = std::filesystem::temp_directory_path() / ("tfshaderbench." + std::to_string(getpid()));
         std::filesystem::create_directories(m_Root / "Data/Shader");
         m_Previous = std::filesystem::current_path();
+        mgBenchCopyShaders(m_Previous, m_Root);
         std::filesystem::current_path(m_Root);
         std::ofstream("Data/Shader/Bench.fx") << kBenchShader;
         m_pEngine = mgBenchStartEngine(m_Root, u"ShaderBench");

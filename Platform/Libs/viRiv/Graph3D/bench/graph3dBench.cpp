@@ -4,6 +4,8 @@
 // meshoptimizer's functions.
 #include <benchmark/benchmark.h>
 
+#include "TestSupport/tfBenchRatio.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -233,7 +235,7 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs)
-            if (run.iterations > 0)
+            if (tfBenchRunIsMeasure(run))
                 m_Times[run.run_name.function_name] = run.GetAdjustedRealTime();
         ConsoleReporter::ReportRuns(runs);
     }

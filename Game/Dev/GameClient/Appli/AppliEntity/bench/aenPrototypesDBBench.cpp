@@ -2,6 +2,8 @@
 // files, then their binary records) against parsing their class files.
 #include <benchmark/benchmark.h>
 
+#include "TestSupport/tfBenchRatio.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -140,7 +142,7 @@ public:
     {
         for (const Run& run : runs)
             // With repetitions the mean stands for the benchmark (never the spread figures).
-            if (run.iterations > 0 && (run.run_type != Run::RT_Aggregate || run.aggregate_name == "mean"))
+            if (tfBenchRunIsMeasure(run))
                 m_Times[run.run_name.function_name] = run.GetAdjustedCPUTime();
         ConsoleReporter::ReportRuns(runs);
     }

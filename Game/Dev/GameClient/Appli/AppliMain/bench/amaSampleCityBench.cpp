@@ -7,8 +7,15 @@
 // the start of turn 6 to the start of turn 7 is timed. The "ratio" counter is the
 // tiled city's time over the sample's (linear scaling is 16); "small_MiB" and
 // "big_MiB" are the peak resident memory of each child. Run it from the repository
-// root: it reads Data/ there and writes the tiled city below build/. With
+// root: it reads Data/ there and writes the tiled cities below build/. With
 // TF_BENCH_VERBOSE set the children keep their terminal and log every line.
+//
+// With --tiles=N (or a list, --tiles=1,4,16,64,144) it measures the city tiled N
+// times instead (ceil(sqrt(N)) tiles a side, filled row by row): one row per size
+// with the creation of the city ("create_ms", the frames from the posting of its
+// scene until the scene exists), one month ("month_ms") and the peak resident
+// memory ("peak_MiB"), then one growth row from each smaller size to the largest
+// with the month's and the creation's cost ratios and the size ratio.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -18,10 +25,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -37,8 +47,8 @@ namespace
 {
 namespace fs = std::filesystem;
 
-constexpr unsigned kTimedTurn = 6; // the month timed starts with this turn
-constexpr unsigned kTiles = 4;     // tiles on each side of the big city
+constexpr unsigned kTimedTurn = 6;     // the month timed starts with this turn
+constexpr unsigned kDefaultTiles = 16; // the big city of the default run: 4 x 4
 const char* const kSampleFolder = "Data/Level/Sample";
 const char* const kTiledFolder = "build/sim_city_bench/Tiled";
 
@@ -115,45 +125,61 @@ std::string SuffixIds(const std::string& entries, const std::string& suffix)
     });
 }
 
+// Tiles on each side of a city of that many tiles.
+unsigned TilesPerSide(unsigned tiles)
+{
+    unsigned side = 1;
+    while (side * side < tiles)
+        ++side;
+    return side;
+}
+
+// The folder of the city tiled that many times; the default big city keeps its name.
+std::string TiledFolder(unsigned tiles)
+{
+    return tiles == kDefaultTiles ? std::string(kTiledFolder) : std::string(kTiledFolder) + std::to_string(tiles);
+}
+
 // The sample city's file with its entity lines repeated once per tile (the roads and
 // buildings of each moved onto its own 2048 m square, its bus line calling at its own
-// stops), its scripts
-// beside it, the arrivals and departures scaled by the tile count.
-bool WriteTiledCity()
+// stops), its scripts beside it, the arrivals and departures scaled by the tile count.
+bool WriteTiledCity(unsigned tiles, const std::string& folder)
 {
     const std::string city = ReadText(fs::path(kSampleFolder) / "City.cfg");
     const size_t open = city.find("<SerializableEntities>");
     const size_t close = city.find("</SerializableEntities>");
     if (open == std::string::npos || close == std::string::npos)
         return false;
+    const unsigned side = TilesPerSide(tiles);
     const size_t first = open + std::string("<SerializableEntities>").size();
     const std::string entries = city.substr(first, close - first);
     std::string tiled = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<GAME>\n\t<SceneDimension>" +
-                        std::to_string(2048 * kTiles) + " " + std::to_string(2048 * kTiles) +
+                        std::to_string(2048 * side) + " " + std::to_string(2048 * side) +
                         " 1</SceneDimension>\n\t<SerializableEntities>";
-    for (unsigned tile = 0; tile < kTiles * kTiles; ++tile)
-        // The map is centred on the origin: tile centres at -1.5, -0.5, 0.5 and 1.5 tiles.
+    for (unsigned tile = 0; tile < tiles; ++tile)
+        // The map is centred on the origin: tile centres at -1.5, -0.5, 0.5 and 1.5 tiles for 4 a side.
         tiled += ShiftPlacements(SuffixIds(entries, "_" + std::to_string(tile)),
-                                 2048.0 * ((double)(tile % kTiles) - 0.5 * (kTiles - 1)),
-                                 2048.0 * ((double)(tile / kTiles) - 0.5 * (kTiles - 1)));
+                                 2048.0 * ((double)(tile % side) - 0.5 * (side - 1)),
+                                 2048.0 * ((double)(tile / side) - 0.5 * (side - 1)));
     tiled += "</SerializableEntities>\n</GAME>\n";
-    WriteText(fs::path(kTiledFolder) / "City.cfg", tiled);
+    WriteText(fs::path(folder) / "City.cfg", tiled);
     for (const char* script : {"Citizens.lua", "Firms.lua", "Resources.lua", "Traffic.lua"})
     {
         std::string text = ReadText(fs::path(kSampleFolder) / script);
         if (std::string(script) == "Citizens.lua")
             text += "for i, v in ipairs(Citizens.ArrivalsPerStep) do Citizens.ArrivalsPerStep[i] = v * " +
-                    std::to_string(kTiles * kTiles) +
+                    std::to_string(tiles) +
                     " end\nfor i, v in ipairs(Citizens.DeparturesPerStep) do Citizens.DeparturesPerStep[i] = v * " +
-                    std::to_string(kTiles * kTiles) + " end\n";
-        WriteText(fs::path(kTiledFolder) / script, text);
+                    std::to_string(tiles) + " end\n";
+        WriteText(fs::path(folder) / script, text);
     }
     return true;
 }
 
 struct MonthFigures
 {
-    double m_dSeconds = 0.0;
+    double m_dSeconds = 0.0;       // the month
+    double m_dCreateSeconds = 0.0; // the frames that created the city
     double m_dPeakMiB = 0.0;
 };
 
@@ -194,7 +220,11 @@ struct MonthFigures
         // The frame in which turn 7 begins also asks to quit: it is checked before the loop ends.
         for (bool going = run != nullptr; going;)
         {
+            const bool creating = run->IsStartCityPending();
+            const Clock::time_point frameStart = Clock::now();
             going = application->Frame(false);
+            if (creating)
+                figures.m_dCreateSeconds += std::chrono::duration<double>(Clock::now() - frameStart).count();
             if (!timing && run->GetTurnsRun() >= kTimedTurn)
             {
                 timing = true;
@@ -239,11 +269,23 @@ bool PlayCity(const std::string& folder, const std::string& home, MonthFigures& 
     return read && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// A temporary home for the children, removed with the value.
+struct ChildHome
+{
+    char m_szPath[32] = "/tmp/tfcitybench.XXXXXX";
+    bool m_bMade = mkdtemp(m_szPath) != nullptr;
+    ~ChildHome()
+    {
+        std::error_code ignored;
+        if (m_bMade)
+            fs::remove_all(m_szPath, ignored);
+    }
+};
+
 void BM_SampleCityMonth(benchmark::State& state)
 {
-    char templ[] = "/tmp/tfcitybench.XXXXXX";
-    const char* home = mkdtemp(templ);
-    if (!home || !WriteTiledCity())
+    ChildHome home;
+    if (!home.m_bMade || !WriteTiledCity(kDefaultTiles, TiledFolder(kDefaultTiles)))
     {
         state.SkipWithError("no temporary home or no sample city (run from the repository root)");
         return;
@@ -252,7 +294,7 @@ void BM_SampleCityMonth(benchmark::State& state)
     for (auto _ : state)
     {
         MonthFigures one, tiled;
-        if (!PlayCity(kSampleFolder, home, one) || !PlayCity(kTiledFolder, home, tiled))
+        if (!PlayCity(kSampleFolder, home.m_szPath, one) || !PlayCity(TiledFolder(kDefaultTiles), home.m_szPath, tiled))
         {
             state.SkipWithError("a city run failed");
             break;
@@ -263,8 +305,6 @@ void BM_SampleCityMonth(benchmark::State& state)
         smallMiB = std::max(smallMiB, one.m_dPeakMiB);
         bigMiB = std::max(bigMiB, tiled.m_dPeakMiB);
     }
-    std::error_code ignored;
-    fs::remove_all(home, ignored);
     const double runs = (double)state.iterations();
     if (runs <= 0.0 || small <= 0.0)
         return;
@@ -274,5 +314,139 @@ void BM_SampleCityMonth(benchmark::State& state)
     state.counters["small_MiB"] = smallMiB;
     state.counters["big_MiB"] = bigMiB;
 }
-BENCHMARK(BM_SampleCityMonth)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// What the runs of one size measured, over all its runs (repetitions included).
+struct SizeTotals
+{
+    double m_dMonth = 0.0;
+    double m_dCreate = 0.0;
+    double m_dPeakMiB = 0.0;
+    unsigned m_uRuns = 0;
+};
+std::map<unsigned, SizeTotals> g_mSizes;
+
+void BM_CityTiles(benchmark::State& state)
+{
+    const unsigned tiles = (unsigned)state.range(0);
+    ChildHome home;
+    const std::string folder = tiles == 1 ? std::string(kSampleFolder) : TiledFolder(tiles);
+    if (!home.m_bMade || (tiles != 1 && !WriteTiledCity(tiles, folder)))
+    {
+        state.SkipWithError("no temporary home or no sample city (run from the repository root)");
+        return;
+    }
+    SizeTotals mine;
+    for (auto _ : state)
+    {
+        MonthFigures figures;
+        if (!PlayCity(folder, home.m_szPath, figures))
+        {
+            state.SkipWithError("a city run failed");
+            break;
+        }
+        state.SetIterationTime(figures.m_dSeconds);
+        mine.m_dMonth += figures.m_dSeconds;
+        mine.m_dCreate += figures.m_dCreateSeconds;
+        mine.m_dPeakMiB = std::max(mine.m_dPeakMiB, figures.m_dPeakMiB);
+        ++mine.m_uRuns;
+    }
+    if (mine.m_uRuns == 0)
+        return;
+    SizeTotals& all = g_mSizes[tiles];
+    all.m_dMonth += mine.m_dMonth;
+    all.m_dCreate += mine.m_dCreate;
+    all.m_dPeakMiB = std::max(all.m_dPeakMiB, mine.m_dPeakMiB);
+    all.m_uRuns += mine.m_uRuns;
+    state.counters["tiles"] = tiles;
+    state.counters["month_ms"] = 1000.0 * mine.m_dMonth / mine.m_uRuns;
+    state.counters["create_ms"] = 1000.0 * mine.m_dCreate / mine.m_uRuns;
+    state.counters["peak_MiB"] = mine.m_dPeakMiB;
+}
+
+// The growth from the smaller size to the larger, from every run of both so far.
+void BM_CityGrowth(benchmark::State& state)
+{
+    const unsigned small = (unsigned)state.range(0), big = (unsigned)state.range(1);
+    for (auto _ : state)
+        state.SetIterationTime(1e-9);
+    const auto a = g_mSizes.find(small), b = g_mSizes.find(big);
+    if (a == g_mSizes.end() || b == g_mSizes.end() || a->second.m_dMonth <= 0.0 || a->second.m_dCreate <= 0.0)
+    {
+        state.SkipWithError("a size did not run");
+        return;
+    }
+    const SizeTotals& x = a->second;
+    const SizeTotals& y = b->second;
+    state.counters["size_ratio"] = (double)big / (double)small;
+    state.counters["month_ratio"] = (y.m_dMonth / y.m_uRuns) / (x.m_dMonth / x.m_uRuns);
+    state.counters["create_ratio"] = (y.m_dCreate / y.m_uRuns) / (x.m_dCreate / x.m_uRuns);
+    state.counters["MiB_ratio"] = y.m_dPeakMiB / x.m_dPeakMiB;
+}
+
+// The sizes of "--tiles=N[,N...]" in increasing order, taken out of the arguments;
+// empty when the argument is absent. False when a size does not read.
+bool TakeTileSizes(int& argc, char** argv, std::vector<unsigned>& sizes)
+{
+    const char* const flag = "--tiles=";
+    int kept = 1;
+    bool ok = true;
+    for (int i = 1; i < argc; ++i)
+    {
+        if (std::strncmp(argv[i], flag, std::strlen(flag)) != 0)
+        {
+            argv[kept++] = argv[i];
+            continue;
+        }
+        std::stringstream list(argv[i] + std::strlen(flag));
+        for (std::string word; std::getline(list, word, ',');)
+        {
+            char* end = nullptr;
+            const unsigned long tiles = std::strtoul(word.c_str(), &end, 10);
+            if (word.empty() || *end != '\0' || tiles == 0 || tiles > 1024)
+            {
+                std::fprintf(stderr, "sim_city_bench: --tiles takes tile counts from 1 to 1024, not \"%s\"\n",
+                             word.c_str());
+                ok = false;
+                continue;
+            }
+            sizes.push_back((unsigned)tiles);
+        }
+    }
+    argc = kept;
+    argv[argc] = nullptr;
+    std::sort(sizes.begin(), sizes.end());
+    sizes.erase(std::unique(sizes.begin(), sizes.end()), sizes.end());
+    return ok;
+}
 } // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<unsigned> sizes;
+    if (!TakeTileSizes(argc, argv, sizes))
+        return 2;
+    if (sizes.empty())
+        benchmark::RegisterBenchmark("BM_SampleCityMonth", &BM_SampleCityMonth)
+            ->UseManualTime()
+            ->Iterations(3)
+            ->Unit(benchmark::kMillisecond);
+    for (unsigned tiles : sizes)
+        // A large city takes seconds to make and to play up to the month timed.
+        benchmark::RegisterBenchmark("BM_CityTiles", &BM_CityTiles)
+            ->Arg(tiles)
+            ->UseManualTime()
+            ->Iterations(tiles <= 16 ? 3 : 1)
+            ->Unit(benchmark::kMillisecond);
+    for (size_t i = 0; i + 1 < sizes.size(); ++i)
+        benchmark::RegisterBenchmark("BM_CityGrowth", &BM_CityGrowth)
+            ->Args({(int64_t)sizes[i], (int64_t)sizes.back()})
+            ->ArgNames({"from", "to"})
+            ->UseManualTime()
+            ->Iterations(1);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

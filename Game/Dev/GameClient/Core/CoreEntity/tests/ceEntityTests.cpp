@@ -156,6 +156,30 @@ TEST_F(EntityTest, KindOfWalksTheParentPools)
     middle->DestroyComponent(component);
 }
 
+TEST_F(EntityTest, ComponentsAreFoundByEntityInPoolOrderWhileThePoolChanges)
+{
+    ceComponentPool* pool = world.AddPool<Probe<'e'>>("PROBEe", 20);
+    ceEntity a, b;
+    const int other = 0; // an object that is no entity
+    ceComponent* a1 = pool->CreateComponent(&a, nullptr);
+    EXPECT_EQ(nullptr, pool->FindByEntity(&b));
+    EXPECT_EQ(nullptr, pool->FindByEntity(&other));
+    ASSERT_NE(nullptr, pool->FindByEntity(&a));
+    EXPECT_EQ(std::vector<ceComponent*>({a1}), *pool->FindByEntity(&a));
+    // Made and destroyed after the first lookup: the table follows the pool.
+    ceComponent* b1 = pool->CreateComponent(&b, nullptr);
+    ceComponent* a2 = pool->CreateComponent(&a, nullptr);
+    EXPECT_EQ(std::vector<ceComponent*>({a1, a2}), *pool->FindByEntity(&a));
+    pool->DestroyComponent(a1);
+    EXPECT_EQ(std::vector<ceComponent*>({a2}), *pool->FindByEntity(&a));
+    pool->DestroyComponent(a2);
+    EXPECT_EQ(nullptr, pool->FindByEntity(&a));
+    ASSERT_NE(nullptr, pool->FindByEntity(&b));
+    EXPECT_EQ(std::vector<ceComponent*>({b1}), *pool->FindByEntity(&b));
+    pool->DestroyComponent(b1);
+    EXPECT_EQ(nullptr, pool->FindByEntity(&b));
+}
+
 TEST_F(EntityTest, RegistryNames)
 {
     ceComponentPool* first = world.AddPool<Probe<'a'>>("SCZCOJOBPROVIDER", 0);

@@ -10,6 +10,7 @@
 #include "TestSupport/sbSimTestFixture.h"
 #include "TestSupport/tfGolden.h"
 #include "cbSave.h"
+#include "cmNotificationIds.h"
 #include "mmAABB.h"
 #include "oxLog.h"
 #include "sbScene.h"
@@ -352,6 +353,49 @@ TEST_F(sclCollisionTest, GridReadBeforeItsShapesResolvesThemLater)
     cutLoad.SetStream(cutIn);
     EXPECT_FALSE(m_oGrid.SceneSerialize(*cutIn, cutLoad));
     EXPECT_EQ(0u, cutLoad.GetPendingCount());
+}
+
+TEST_F(sclCollisionTest, RefilingAndRemovalFindEveryEntryAfterTheGridChangedAsAWhole)
+{
+    sclTestBoxShape a({Box(-10, -10, 10, 10)});
+    sclTestBoxShape b({Box(600, 600, 700, 700), Box(-700, -700, -600, -600)});
+    m_oGrid.InsertShape(&a);
+    m_oGrid.InsertShape(&b);
+    // A new scene size empties the grid: what is filed after it is removed whole.
+    ASSERT_TRUE(m_oGrid.SetSceneSize(8192.0f, 8192.0f));
+    EXPECT_EQ(0u, EntriesOf(&a) + EntriesOf(&b));
+    m_oGrid.InsertShape(&b);
+    m_oGrid.InsertShape(&a);
+    m_oGrid.InsertShape(&b);
+    EXPECT_EQ(4u, EntriesOf(&a));
+    EXPECT_EQ(2u, EntriesOf(&b));
+    m_oGrid.RemoveShape(&b);
+    EXPECT_EQ(0u, EntriesOf(&b));
+    EXPECT_EQ(4u, EntriesOf(&a));
+
+    // Entries read from a save belong to their shape once the pointers are resolved,
+    // before and after the notification that says so.
+    auto out = NewWriter();
+    cbSave save(E_SAVE_VERSION, 0);
+    save.SetStream(out);
+    ASSERT_TRUE(m_oGrid.SceneSerialize(*out, save));
+    a.Serialize(save, nullptr);
+    auto in = ReaderOf(*out);
+    cbSave load(E_SAVE_VERSION, 0);
+    load.SetStream(in);
+    ASSERT_TRUE(m_oGrid.SceneSerialize(*in, load));
+    sclTestBoxShape a2({Box(-10, -10, 10, 10)});
+    a2.Serialize(load, nullptr);
+    ASSERT_TRUE(load.ResolvePointers(true));
+    ASSERT_EQ(4u, EntriesOf(&a2));
+    m_oGrid.RemoveShape(&a2);
+    EXPECT_EQ(0u, EntriesOf(&a2));
+    m_oGrid.InsertShape(&a2);
+    m_oGrid.OnNotify(E_NOTIFY_POINTERS_RESOLVED, 0, nullptr);
+    m_oGrid.InsertShape(&a2);
+    EXPECT_EQ(4u, EntriesOf(&a2));
+    m_oGrid.RemoveShape(&a2);
+    EXPECT_EQ(0u, EntriesOf(&a2));
 }
 
 TEST_F(sclCollisionTest, OtherScenesSaveAnEmptyChunkAndLeaveTheGrid)

@@ -3,12 +3,17 @@
 #include <functional>
 #include <string>
 
+#include "LuaPlus.h"
 #include "TestSupport/tfStringTable.h"
 #include "camEvent.h"
+#include "cbGlobalSettings.h"
 #include "cglFrameSlots.h"
 #include "cglTimeDesc.h"
 #include "TestSupport/ciTestEngineLink.h"
 #include "ciScaleformManager.h"
+#include "csLuaState.h"
+#include "csScriptManager.h"
+#include "mpPropertyManager.h"
 #include "oxString.h"
 #include "tfGFx.h"
 #include "tfGFxControl.h"
@@ -96,5 +101,135 @@ TEST_F(VinFixture, TheFrameSlotAdvancesTheMovies)
     EXPECT_FALSE(m_oManager.OnMouseButton(true, 0, 20, 20));
     m_oManager.SetActive(true);
     EXPECT_TRUE(m_oManager.OnMouseButton(true, 0, 20, 20));
+}
+
+// A userdata whose finaliser counts the full collections of the script state: each
+// collection finalises the one garbage sentinel, which leaves a new one behind.
+const char* const kSentinelType = "vinGarbageSentinel";
+int g_iCollections = 0;
+
+void PushSentinelGarbage(lua_State* L)
+{
+    lua_newuserdata(L, 1);
+    luaL_getmetatable(L, kSentinelType);
+    lua_setmetatable(L, -2);
+    lua_pop(L, 1);
+}
+
+int SentinelCollected(lua_State* L)
+{
+    ++g_iCollections;
+    PushSentinelGarbage(L);
+    return 0;
+}
+
+struct VinGarbageFixture : VinFixture
+{
+    csScriptManager m_oScripts;
+    lua_State* L = nullptr;
+    void SetUp() override
+    {
+        VinFixture::SetUp();
+        ASSERT_TRUE(m_oScripts.Init());
+        ASSERT_NE(m_oScripts.GetLuaState(), nullptr);
+        L = m_oScripts.GetLuaState()->GetCState();
+        luaL_newmetatable(L, kSentinelType);
+        lua_pushcfunction(L, &SentinelCollected);
+        lua_setfield(L, -2, "__gc");
+        lua_pop(L, 1);
+        // What the start-up left is collected before counting begins.
+        lua_gc(L, LUA_GCCOLLECT, 0);
+        PushSentinelGarbage(L);
+        g_iCollections = 0;
+    }
+    void TearDown() override
+    {
+        m_oScripts.Exit();
+        VinFixture::TearDown();
+    }
+    // The frames of ten game minutes at a fixed frame time, through the frame slot.
+    int CollectionsInTenMinutes(f32 frameTime, f32 gameFrameTime)
+    {
+        cglTimerHandler handler = cglFrameSlots::s_GetSlot(cglEFrameSlot_INTERFACE)();
+        cglTimeDesc desc;
+        desc.m_fDeltaTime = frameTime;
+        desc.m_fGameDeltaTime = gameFrameTime;
+        desc.m_bPaused = gameFrameTime == 0.0f;
+        g_iCollections = 0;
+        for (int frame = 0; frame < (int)(600.0f / frameTime); ++frame)
+        {
+            ++desc.m_uFrame;
+            handler(desc);
+        }
+        return g_iCollections;
+    }
+};
+
+TEST_F(VinGarbageFixture, TheScriptGarbageIsCollectedOnItsTimerOfGameTime)
+{
+    // With the panel update every 0.2 s of game time (the default).
+    struct Case
+    {
+        const char* m_szWhat;
+        f32 m_fFrameTime;
+        f32 m_fGameFrameTime;
+        int m_iCollections;
+    };
+    const Case cases[] = {
+        // The panel update runs every other frame: a frame without it follows 30 s
+        // at once, so one collection per 30 s and a frame or two: 19 in 600 s.
+        {"frames of 1/8 s", 0.125f, 0.125f, 19},
+        // The panel update runs every frame: only the 60 s bound collects, one
+        // every 241 frames, 9 in 600 s.
+        {"frames of 1/4 s", 0.25f, 0.25f, 9},
+        // A paused game passes no game time: nothing is collected.
+        {"paused", 0.125f, 0.0f, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_szWhat);
+        // Each case starts from a fresh start-up, which sets both timers to 0.
+        ASSERT_TRUE(m_oManager.Ignite(cmIgniteContext()));
+        EXPECT_EQ(CollectionsInTenMinutes(c.m_fFrameTime, c.m_fGameFrameTime), c.m_iCollections);
+    }
+    // The sentinel does count collections: a direct one is seen.
+    m_oScripts.GetLuaState()->CollectGarbage();
+    EXPECT_EQ(g_iCollections, 1);
+}
+
+TEST_F(VinGarbageFixture, SwitchedOffTheTimerRunsOnAndCollectsOnTheFirstFrameBackOn)
+{
+    EXPECT_TRUE(m_oManager.GetExecuteGarbageCollect());
+    m_oManager.SetExecuteGarbageCollect(false);
+    EXPECT_EQ(CollectionsInTenMinutes(0.125f, 0.125f), 0);
+    m_oManager.SetExecuteGarbageCollect(true);
+    cglTimeDesc desc;
+    desc.m_fDeltaTime = desc.m_fGameDeltaTime = 0.125f;
+    m_oManager.Update(desc);
+    EXPECT_EQ(g_iCollections, 1);
+}
+
+TEST_F(VinGarbageFixture, ASuspendedInterfaceNeitherCollectsNorCountsTheTime)
+{
+    m_oManager.SetActive(false);
+    EXPECT_EQ(CollectionsInTenMinutes(0.125f, 0.125f), 0);
+    m_oManager.SetActive(true);
+    EXPECT_EQ(CollectionsInTenMinutes(0.125f, 0.125f), 19);
+}
+
+TEST_F(VinFixture, ThePanelUpdatePeriodIsReadAtIgnite)
+{
+    const bool ownProperties = mpPropertyManager::s_GetInstance() == nullptr;
+    if (ownProperties)
+        mpPropertyManager::Create(false);
+    mpPropertyManager::s_GetInstance()->RegisterTypes();
+    ASSERT_TRUE(cbGlobalSettings::Create());
+    EXPECT_EQ(m_oManager.GetUpdateTime(), 0.2f);
+    cbGlobalSettings::s_GetInstance()->GetFloatOrAdd("Interface/UpdateTime", 1.5f);
+    EXPECT_TRUE(m_oManager.Ignite(cmIgniteContext()));
+    EXPECT_EQ(m_oManager.GetUpdateTime(), 1.5f);
+    cbGlobalSettings::Destroy();
+    if (ownProperties)
+        mpPropertyManager::Destroy();
 }
 } // namespace
