@@ -6,7 +6,6 @@
 #include "ParamFactory.h"
 #include "RenderPassSelectorCreator.h"
 #include "ggBlendFactors.h"
-#include "ggFindAnnotation.h"
 #include "ggRenderPassSelectorCreator.h"
 #include "ggShaderTestFixture.h"
 #include "mgTextureCtrl.h"
@@ -154,13 +153,13 @@ TEST_F(PostProcessParamTest, RecordsWriteTheirGroupsOfVariablesByName)
 {
     Shader& shader = AllParams();
     EffectPtr effect = shader.GetEffect();
-    m_pSettings->m_pShadow = ggShadowRecordPtr(OX_NEW(25) ggShadowRecord());
+    m_pSettings->m_pShadow = ggShadowStatePtr(OX_NEW(25) ggShadowState());
     ggGameLayersRecord& layers = *m_pSettings->m_pGameLayers;
     layers.m_pLayers = m_pEngine->GetTextureCtrl()->GetColorTexture(mgColor(5, 6, 7, 8));
     layers.m_fDimensionScale = 0.5f;
     layers.m_DimensionOffsets = P2f(3.f, 4.f);
     layers.m_pSimInfos = m_pEngine->GetTextureCtrl()->GetColorTexture(mgColor(9, 9, 9, 9));
-    for (u32 i = 0; i < ggScatteringRecord::k_ConstantCount; ++i)
+    for (u32 i = 0; i < ggScatteringSettings::k_ConstantCount; ++i)
         m_pSettings->m_pScattering->m_aConstants[i] = P4f((f32)i, 10.f + i, 20.f + i, 30.f + i);
     shader.ApplyParams(nullptr, false);
     const f32 w = (f32)layers.m_pLayers->GetWidth();
@@ -169,13 +168,13 @@ TEST_F(PostProcessParamTest, RecordsWriteTheirGroupsOfVariablesByName)
     EXPECT_EQ((std::vector<f32>{3.f, 4.f}), Floats(effect, "DimensionParams2", 2));
     ASSERT_TRUE(layers.GetGradient()) << "made on first use";
     EXPECT_EQ(256u, layers.GetGradient()->GetWidth());
-    for (u32 i = 0; i < ggScatteringRecord::k_ConstantCount; ++i)
+    for (u32 i = 0; i < ggScatteringSettings::k_ConstantCount; ++i)
     {
-        const u32 width = ggScatteringRecord::GetConstantWidth(i);
+        const u32 width = ggScatteringSettings::GetConstantWidth(i);
         const std::vector<f32> all = {(f32)i, 10.f + i, 20.f + i, 30.f + i};
         EXPECT_EQ(std::vector<f32>(all.begin(), all.begin() + width),
-                  Floats(effect, ggScatteringRecord::GetConstantName(i), width))
-            << ggScatteringRecord::GetConstantName(i);
+                  Floats(effect, ggScatteringSettings::GetConstantName(i), width))
+            << ggScatteringSettings::GetConstantName(i);
     }
     EXPECT_EQ(0u, m_Log.CountAsserts());
 }
@@ -185,8 +184,8 @@ TEST(ShaderParamAnnotationTest, FindsTheValueAfterAName)
     oxVString list;
     for (const char* text : {"Format", "DXT5", "Default", "1,2,3"})
         list.push_back(oxString(text));
-    EXPECT_STREQ("1,2,3", ggFindAnnotation(list, "Default"));
-    EXPECT_STREQ("DXT5", ggFindAnnotation(list, "format"));
-    EXPECT_EQ(nullptr, ggFindAnnotation(list, "DXT5")) << "values are not names";
-    EXPECT_EQ(nullptr, ggFindAnnotation(oxVString(), "Default"));
+    EXPECT_STREQ("1,2,3", ggParams::FindAnnotation(list, "Default"));
+    EXPECT_STREQ("DXT5", ggParams::FindAnnotation(list, "format"));
+    EXPECT_EQ(nullptr, ggParams::FindAnnotation(list, "DXT5")) << "values are not names";
+    EXPECT_EQ(nullptr, ggParams::FindAnnotation(oxVString(), "Default"));
 }

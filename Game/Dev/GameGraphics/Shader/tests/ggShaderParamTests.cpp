@@ -112,8 +112,8 @@ protected:
         s.m_uNight = 1;
         s.m_pDiffuseCube = Colour(20);
         s.m_pAmbientTreesCube = Colour(21);
-        s.m_pShadow = ggShadowRecordPtr(OX_NEW(25) ggShadowRecord());
-        ggShadowRecord& shadow = *s.m_pShadow;
+        s.m_pShadow = ggShadowStatePtr(OX_NEW(25) ggShadowState());
+        ggShadowState& shadow = *s.m_pShadow;
         shadow.m_pShadowMap = Colour(22);
         for (u32 i = 0; i < 4; ++i)
             for (u32 k = 0; k < 16; ++k)
@@ -126,7 +126,7 @@ protected:
         shadow.m_CameraPos = P3f(7.f, 8.f, 9.f);
         shadow.m_fFar = 500.f;
         shadow.m_uMapSize = 3000;
-        ggWaterRecord& water = *s.m_pWater;
+        ggWaterState& water = *s.m_pWater;
         water.m_pRefraction = Colour(23);
         water.m_pReflection = Colour(24);
         water.m_uReflection = 1;
@@ -146,7 +146,7 @@ protected:
         water.m_fUnderwaterUvScale = 0.625f;
         water.m_fFar = 900.f;
         s.m_pScattering->m_fDistanceMax = 4000.f;
-        for (u32 i = 0; i < ggScatteringRecord::k_ConstantCount; ++i)
+        for (u32 i = 0; i < ggScatteringSettings::k_ConstantCount; ++i)
             s.m_pScattering->m_aConstants[i] = P4f((f32)i + 0.5f, (f32)i + 1.5f, (f32)i + 2.5f, (f32)i + 3.5f);
     }
     static ID3D11ShaderResourceView* Bound(const EffectPtr& effect, const char* name)
@@ -284,7 +284,7 @@ TEST_F(ShaderParamTest, ShadingStateValuesReachTheirVariables)
     } textures[] = {
         {"DiffCubeTex", m_pSettings->m_pDiffuseCube},
         {"AmbientTreesCubeTex", m_pSettings->m_pAmbientTreesCube},
-        {"OccTex", m_pSettings->m_pOcclusion},
+        {"OccTex", m_pSettings->m_pDefaultTexture},
         {"ShadowTex", m_pSettings->m_pShadow->m_pShadowMap},
         {"WaterRefractionTex", m_pSettings->m_pWater->m_pRefraction},
         {"WaterReflectionTex", m_pSettings->m_pWater->m_pReflection},
@@ -399,7 +399,7 @@ TEST_F(ShaderParamTest, HighlightDefaultsParseThreeNumbersAndAnOptionalAlpha)
 
 TEST_F(ShaderParamTest, TextureFallbacks)
 {
-    m_pSettings->m_pShadow = ggShadowRecordPtr(OX_NEW(25) ggShadowRecord());
+    m_pSettings->m_pShadow = ggShadowStatePtr(OX_NEW(25) ggShadowState());
     Shader& shader = AllParams();
     EffectPtr effect = shader.GetEffect();
     // "DiffCubeTex" empty keeps what was bound; "NightLightMapTex" empty binds its own black.
@@ -420,13 +420,13 @@ TEST_F(ShaderParamTest, TextureFallbacks)
     // Holders never given a cube map serve the default one, loaded once.
     ASSERT_TRUE(m_pSettings->m_aReflection[0].HasTexture());
     TexturePtr cube = m_pSettings->m_aReflection[0].GetTexture();
-    EXPECT_STREQ(ggCubeMapHolder::s_DefaultPath, cube->GetName().c_str());
+    EXPECT_STREQ(ggSkyBoxSettings::s_DefaultPath, cube->GetName().c_str());
     EXPECT_EQ(4u, cube->GetWidth());
     EXPECT_EQ(2, cube->GetType()) << "a cube texture";
     EXPECT_EQ(cube->GetShaderResourceView(), Bound(effect, "ReflCubeTex0"));
     EXPECT_EQ(cube, m_pSettings->m_aReflection[1].GetTexture()) << "one load serves both holders";
     // "OccTex" prefers its own material texture (here from a "Default" colour) to the settings'.
-    EXPECT_EQ(m_pSettings->m_pOcclusion->GetShaderResourceView(), Bound(effect, "OccTex"));
+    EXPECT_EQ(m_pSettings->m_pDefaultTexture->GetShaderResourceView(), Bound(effect, "OccTex"));
     oxVString annotations;
     for (const char* text : {"Default", "10,20,30"})
         annotations.push_back(oxString(text));
@@ -540,5 +540,5 @@ TEST_F(ShaderParamTest, RegistrationNeedsSettingsAndHappensOnce)
     Param* alpha = bare.Create(oxString("AlphaValue"), boost::shared_ptr<shdStdmat>(), oxString(), none);
     EXPECT_NE(nullptr, alpha) << "per-object creators need no settings";
     OX_DELETE(alpha);
-    m_pFactory->SetShaderSettings(m_pSettings.get());
+    m_pFactory->SetShaderSettings(m_pSettings.Get());
 }

@@ -10,6 +10,7 @@
 #include "ggShaderParamFactory.h"
 #include "ggShaderSettings.h"
 #include "mgShaderTestFixture.h"
+#include "oxMem.h"
 #include "sgRenderContext.h"
 
 class ggShaderTest : public mgShaderTest
@@ -20,10 +21,10 @@ protected:
     void SetUp() override
     {
         mgShaderTest::SetUp();
-        m_pSettings = std::make_unique<ggShaderSettings>();
+        m_pSettings = ggShaderSettingsPtr(OX_NEW(25) ggShaderSettings());
         ASSERT_TRUE(m_pSettings->Init());
         m_pFactory = std::make_unique<ggShaderParamFactory>();
-        m_pFactory->SetShaderSettings(m_pSettings.get());
+        m_pFactory->SetShaderSettings(m_pSettings.Get());
         m_pFactory->RegisterParams(*Parser().GetParamFactory());
         m_Log.Clear();
     }
@@ -31,7 +32,7 @@ protected:
     {
         m_vShaders.clear();
         m_pFactory.reset();
-        m_pSettings.reset();
+        m_pSettings = nullptr;
         mgShaderTest::TearDown();
     }
 
@@ -52,7 +53,7 @@ protected:
     }
     ShaderDx11::Shader& AllParams() { return MakeShader("ggAllParams", ReadData("ggAllParams.fx")); }
 
-    std::unique_ptr<ggShaderSettings> m_pSettings;
+    ggShaderSettingsPtr m_pSettings;
     std::unique_ptr<ggShaderParamFactory> m_pFactory;
     std::vector<std::unique_ptr<ShaderDx11::Shader>> m_vShaders;
 };
