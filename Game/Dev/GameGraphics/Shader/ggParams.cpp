@@ -149,7 +149,8 @@ void ggParamShadowMapSize::WriteShadow(Effect& effect, const ggShadowState& shad
 
 void ggParamShadowMapTexelSize::WriteShadow(Effect& effect, const ggShadowState& shadow)
 {
-    effect.SetFloat(m_pVariable, 1.f / (f32)shadow.m_uMapSize);
+    // A state without a map (size 0) gives 0, not an infinite texel size.
+    effect.SetFloat(m_pVariable, shadow.m_uMapSize ? 1.f / (f32)shadow.m_uMapSize : 0.f);
 }
 
 void ggParamShadowCameraPos::WriteShadow(Effect& effect, const ggShadowState& shadow)
