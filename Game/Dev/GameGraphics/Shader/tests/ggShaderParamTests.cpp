@@ -13,6 +13,7 @@
 #include "mgTextureCtrl.h"
 #include "mmAABB.h"
 #include "shdStdmat.h"
+#include "TestSupport/tfRecordingLog.h"
 #include "tfEffects11.h"
 
 using namespace WrapperDx11;
@@ -517,16 +518,9 @@ technique11 t0 { pass p0 { VS_COMPILE_COMMAND VS(); PS_COMPILE_COMMAND PS(); } }
 TEST_F(ShaderParamTest, RegistrationNeedsSettingsAndHappensOnce)
 {
     // Registering again: every name is refused and the first creators stay.
-    m_pFactory->RegisterParams(*Parser().GetParamFactory());
+    ASSERT_TRUE(m_pFactory->RegisterParams());
     EXPECT_EQ((size_t)ggShaderParamFactory::k_ParamCount, m_Log.CountAsserts("Param '"));
     EXPECT_NE(nullptr, m_Log.FindAssert("Param 'SunColor' already has a creator."));
-    // A second factory is refused as well; the first stays the instance.
-    {
-        ggShaderParamFactory second;
-        EXPECT_NE(nullptr, m_Log.FindAssert("ggShaderParamFactory is a singleton"));
-        EXPECT_EQ(m_pFactory.get(), ggShaderParamFactory::s_GetInstance());
-    }
-    EXPECT_EQ(m_pFactory.get(), ggShaderParamFactory::s_GetInstance());
     // Creators registered without settings report and make nothing.
     ShaderDx11::ParamFactory bare;
     m_pFactory->SetShaderSettings(nullptr);
@@ -541,4 +535,29 @@ TEST_F(ShaderParamTest, RegistrationNeedsSettingsAndHappensOnce)
     EXPECT_NE(nullptr, alpha) << "per-object creators need no settings";
     OX_DELETE(alpha);
     m_pFactory->SetShaderSettings(m_pSettings.Get());
+}
+
+TEST(ShaderParamFactoryTest, ASecondInstanceIsReportedAndReplacesTheFirst)
+{
+    tfRecordingLog log;
+    ggShaderParamFactory::Destroy();
+    ASSERT_EQ(nullptr, ggShaderParamFactory::s_GetInstance()) << "nothing to destroy";
+    ggShaderParamFactory* first = ggShaderParamFactory::Create();
+    EXPECT_EQ(first, ggShaderParamFactory::s_GetInstance());
+    EXPECT_EQ(0u, log.CountAsserts());
+    ggShaderParamFactory* second = ggShaderParamFactory::Create();
+    EXPECT_EQ(second, ggShaderParamFactory::s_GetInstance());
+    EXPECT_NE(nullptr, log.FindIf([](const tfRecordingLog::Record& r) {
+        return r.m_sModule == "GAMEGRAPHICS" && r.m_sCondition == "ms_pInstance == NULL";
+    }));
+    ggShaderParamFactory::Destroy();
+    EXPECT_EQ(nullptr, ggShaderParamFactory::s_GetInstance());
+    // The replaced one is no instance: deleting it leaves the empty place as it is.
+    OX_DELETE(first);
+    EXPECT_EQ(nullptr, ggShaderParamFactory::s_GetInstance());
+    // Without an engine nothing is registered, and that is reported.
+    ggShaderParamFactory alone;
+    log.Clear();
+    EXPECT_FALSE(alone.RegisterParams());
+    EXPECT_EQ(1u, log.CountFrom(oxLogType_ERROR, "GAMEGRAPHICS"));
 }

@@ -25,7 +25,7 @@ protected:
         ASSERT_TRUE(m_pSettings->Init());
         m_pFactory = std::make_unique<ggShaderParamFactory>();
         m_pFactory->SetShaderSettings(m_pSettings.Get());
-        m_pFactory->RegisterParams(*Parser().GetParamFactory());
+        ASSERT_TRUE(m_pFactory->RegisterParams());
         m_Log.Clear();
     }
     void TearDown() override
