@@ -161,22 +161,15 @@ TEST_F(PostProcessParamTest, InputTexturesAndBlurArraysAreWrittenOnlyWhenHeld)
     EXPECT_TRUE(input->IsPerDraw());
     EXPECT_TRUE(blur->IsPerDraw());
     TexturePtr texture = m_pEngine->GetTextureCtrl()->GetColorTexture(mgColor(1, 2, 3, 4));
-    auto bound = [&]() {
-        ID3D11ShaderResourceView* view = nullptr;
-        Variable(effect, "InputTex")->AsShaderResource()->GetResource(&view);
-        if (view)
-            view->Release();
-        return view;
-    };
     const f32 mark = -7.f;
     Variable(effect, "BlurWeights")->SetRawValue(&mark, 0, 4);
     shader.ApplyParams(nullptr, true);
-    EXPECT_EQ(nullptr, bound()) << "nothing held, nothing bound";
+    EXPECT_EQ(nullptr, Bound(effect, "InputTex")) << "nothing held, nothing bound";
     blur->SetTexture(texture);
     oxVector<f32> weights = {0.25f, 0.5f, 0.25f};
     blur->SetWeights(weights, oxVector<f32>());
     shader.ApplyParams(nullptr, true);
-    EXPECT_EQ(texture->GetShaderResourceView(), bound());
+    EXPECT_EQ(texture->GetShaderResourceView(), Bound(effect, "InputTex"));
     EXPECT_EQ(std::vector<f32>{-7.f}, Floats(effect, "BlurWeights", 1)) << "the offsets are missing";
     blur->SetWeights(weights, oxVector<f32>{1.f, 2.f, 3.f});
     shader.ApplyParams(nullptr, true);

@@ -73,7 +73,7 @@ const ParamRow kParamRows[] = {
     {"UnderwaterUvScale", typeid(ggParamWaterUnderwaterUV), false, false, "UnderwaterUvScale", false},
     {"WaterFar", typeid(ggParamWaterFar), false, false, "WaterFar", false},
     {"PlanetIconScale", typeid(ggParamPlanetIconScale), false, false, "PlanetIconScale", false},
-    {"HGg", typeid(ggParamScattering), false, true, "ScatteringDensity", false},
+    {"HGg", typeid(ggParamScattering), false, true, "HGg", false},
     {"ScatteringDistanceMax", typeid(ggParamScatteringDistanceMax), false, false, "ScatteringDistanceMax", false},
     {"NightLightMapTex", typeid(ggNightLightMapTex), false, false, "NightLightMapTexNeighbor", true},
     {"WorldSize", typeid(ggWorldSize), false, false, "WorldSize", false},
@@ -96,7 +96,6 @@ class ShaderParamTest : public ggShaderTest
 protected:
     ShaderParamTest() : ggShaderTest(u"ShaderParamTest") {}
 
-    TexturePtr Colour(u8 v) { return m_pEngine->GetTextureCtrl()->GetColorTexture(mgColor(v, v, v, v)); }
     // Every value its own number, so that each variable shows where it came from.
     void Fill()
     {
@@ -149,14 +148,6 @@ protected:
         s.m_pScattering->m_fDistanceMax = 4000.f;
         for (u32 i = 0; i < ggScatteringSettings::k_ConstantCount; ++i)
             s.m_pScattering->m_aConstants[i] = P4f((f32)i + 0.5f, (f32)i + 1.5f, (f32)i + 2.5f, (f32)i + 3.5f);
-    }
-    static ID3D11ShaderResourceView* Bound(const EffectPtr& effect, const char* name)
-    {
-        ID3D11ShaderResourceView* view = nullptr;
-        Variable(effect, name)->AsShaderResource()->GetResource(&view);
-        if (view)
-            view->Release(); // the effect keeps its own reference
-        return view;
     }
 
     sgRenderContext m_Context;
@@ -228,12 +219,7 @@ TEST_F(ShaderParamTest, ShadingStateValuesReachTheirVariables)
     m_Context.m_uPassNumber = 1;
     shader.ApplyParams(&m_Context, false);
     EXPECT_EQ(0u, m_Log.CountAsserts());
-    struct Row
-    {
-        const char* m_szName;
-        std::vector<f32> m_vExpected;
-    };
-    const Row rows[] = {
+    const FloatRow rows[] = {
         {"SunColor", {2.f, 0.f, 127.f / 255.f * 2.f, 2.f}},
         {"SunDir", {0.f, 0.6f, -0.8f}},
         {"AmbientMultiplier", {1.5f}},
@@ -266,11 +252,11 @@ TEST_F(ShaderParamTest, ShadingStateValuesReachTheirVariables)
         {"BetaDashR", {2.5f, 3.5f, 4.5f}},
         {"ScatteringSunColorAndIntensity", {12.5f, 13.5f, 14.5f, 15.5f}},
         {"HazeIntensity", {18.5f}},
+        {"HGg", {19.5f, 20.5f, 21.5f}},
         {"WorldSize", {1.f, 2.f, 3.f, 4.f}},
         {"IsNight", {1.f}},
     };
-    for (const Row& row : rows)
-        EXPECT_EQ(row.m_vExpected, Floats(effect, row.m_szName, (u32)row.m_vExpected.size())) << row.m_szName;
+    ExpectFloats(effect, rows);
     u32 size = 0;
     Variable(effect, "ShadowMapSize")->GetRawValue(&size, 0, 4);
     EXPECT_EQ(3000u, size);

@@ -18,16 +18,6 @@ class ShaderSettingsTest : public ggShaderTest
 {
 protected:
     ShaderSettingsTest() : ggShaderTest(u"ShaderSettingsTest") {}
-
-    TexturePtr Colour(u8 v) { return m_pEngine->GetTextureCtrl()->GetColorTexture(mgColor(v, v, v, v)); }
-    static ID3D11ShaderResourceView* Bound(const EffectPtr& effect, const char* name)
-    {
-        ID3D11ShaderResourceView* view = nullptr;
-        Variable(effect, name)->AsShaderResource()->GetResource(&view);
-        if (view)
-            view->Release();
-        return view;
-    }
 };
 } // namespace
 
@@ -36,12 +26,7 @@ TEST_F(ShaderSettingsTest, AFreshRecordGivesItsCreationValues)
     m_pSettings->SetShadowState(ggShadowStatePtr(OX_NEW(25) ggShadowState()));
     Shader& shader = AllParams();
     EffectPtr effect = shader.GetEffect();
-    struct Row
-    {
-        const char* m_szName;
-        std::vector<f32> m_vExpected;
-    };
-    const Row rows[] = {
+    const FloatRow rows[] = {
         {"WorldSize", {10615.f, 10615.f, 1800.f, 0.f}},
         {"IsNight", {0.f}},
         {"AmbientMultiplier", {1.f}},
@@ -55,13 +40,12 @@ TEST_F(ShaderSettingsTest, AFreshRecordGivesItsCreationValues)
     };
     // Every variable marked first, so that a value equal to the buffer's zero still shows a write.
     const f32 mark[4] = {-7.f, -7.f, -7.f, -7.f};
-    for (const Row& row : rows)
+    for (const FloatRow& row : rows)
         Variable(effect, row.m_szName)->SetRawValue(mark, 0, 4 * (u32)row.m_vExpected.size());
     sgRenderContext context;
     context.m_uPassNumber = 1;
     shader.ApplyParams(&context, false);
-    for (const Row& row : rows)
-        EXPECT_EQ(row.m_vExpected, Floats(effect, row.m_szName, (u32)row.m_vExpected.size())) << row.m_szName;
+    ExpectFloats(effect, rows);
     EXPECT_EQ(0u, m_Log.CountAsserts());
 }
 

@@ -10,6 +10,7 @@
 #include "ggShaderParamFactory.h"
 #include "ggShaderSettings.h"
 #include "mgShaderTestFixture.h"
+#include "mgTextureCtrl.h"
 #include "oxMem.h"
 #include "sgRenderContext.h"
 
@@ -52,6 +53,28 @@ protected:
         return *m_vShaders.back();
     }
     ShaderDx11::Shader& AllParams() { return MakeShader("ggAllParams", ReadData("ggAllParams.fx")); }
+
+    WrapperDx11::TexturePtr Colour(u8 v) { return m_pEngine->GetTextureCtrl()->GetColorTexture(mgColor(v, v, v, v)); }
+    static ID3D11ShaderResourceView* Bound(const WrapperDx11::EffectPtr& effect, const char* name)
+    {
+        ID3D11ShaderResourceView* view = nullptr;
+        Variable(effect, name)->AsShaderResource()->GetResource(&view);
+        if (view)
+            view->Release(); // the effect keeps its own reference
+        return view;
+    }
+    // A variable and the floats its constant buffer should hold.
+    struct FloatRow
+    {
+        const char* m_szName;
+        std::vector<f32> m_vExpected;
+    };
+    template <size_t N>
+    static void ExpectFloats(const WrapperDx11::EffectPtr& effect, const FloatRow (&rows)[N])
+    {
+        for (const FloatRow& row : rows)
+            EXPECT_EQ(row.m_vExpected, Floats(effect, row.m_szName, (u32)row.m_vExpected.size())) << row.m_szName;
+    }
 
     ggShaderSettingsPtr m_pSettings;
     std::unique_ptr<ggShaderParamFactory> m_pFactory;
