@@ -143,7 +143,7 @@ public:
 
     // Makes the 4 x 4 white default texture, hands the sun direction to the scattering
     // settings and connects OnLostDevice to the engine's lost-device signal (once, however
-    // often it is called). False, with nothing connected, without an engine or a texture.
+    // often it is called). False without an engine (nothing connected) or without the texture.
     bool Init();
     // Empties the diffuse and the trees' ambient cube textures (the frame's cube refresh fills
     // them again) and tells the sim-info gradients; the default texture stays.
