@@ -2,7 +2,6 @@
 // lines alternate names and values. The list is searched for "Default" and its value parsed as
 // a highlight colour, as the "HighlightColor" parameter does when a shader is built. An odd
 // list or a damaged colour text is reported or refused, never a crash.
-#include "ggFindAnnotation.h"
 #include "ggParams.h"
 #include "tfFuzzSupport.h"
 
@@ -18,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         annotations.push_back(oxString(text.substr(start, end - start).c_str()));
         start = end + 1;
     }
-    const char* value = ggFindAnnotation(annotations, "Default");
+    const char* value = ggParams::FindAnnotation(annotations, "Default");
     const mgColor parsed = ggParamHighlight::ParseDefault(value);
     // What the parameter made at creation is what the text gives.
     const oxString name("HighlightColor");

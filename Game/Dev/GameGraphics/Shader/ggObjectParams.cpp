@@ -33,6 +33,11 @@ void ggObjectParam::Apply(Effect& effect, ShaderDx11::Shader*, const mgRenderCon
     Write(effect, scene ? scene->m_pRenderValues : nullptr, scene ? scene->m_pBox : nullptr);
 }
 
+const char* ggParams::FindAnnotation(const oxVString& annotations, const char* key)
+{
+    return key ? ShaderDx11::ParamFactory::GetAnnotation(annotations, key) : nullptr;
+}
+
 ID3DX11EffectVariable* ggCompanionVariable::Get(Effect& effect)
 {
     ID3DX11Effect* fx = effect.GetFX();
@@ -80,7 +85,7 @@ mgColor ggParamHighlight::ParseDefault(const char* text)
 
 ggParamHighlight::ggParamHighlight(const ggParamArgs& args)
     : ggObjectParam(true)
-    , m_Default(ParseDefault(ShaderDx11::ParamFactory::GetAnnotation(args.m_Annotations, "Default")))
+    , m_Default(ParseDefault(ggParams::FindAnnotation(args.m_Annotations, "Default")))
 {}
 
 void ggParamHighlight::Write(Effect& effect, const sgRenderValues* object, const mmAABB*)

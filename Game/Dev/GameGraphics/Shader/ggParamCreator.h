@@ -10,11 +10,23 @@
 
 class ggShaderSettings;
 
-template <class P>
-class ggTGlobalParamCreator : public ShaderDx11::ParamCreator
+// What every settings-bound creator holds: the shading state its parameters read (not owned).
+class ggSettingsParamCreator : public ShaderDx11::ParamCreator
 {
 public:
-    static ShaderDx11::ParamCreatorPtr s_Create()
+    void SetSettings(ggShaderSettings* settings) { m_pSettings = settings; }
+    ggShaderSettings* GetSettings() const { return m_pSettings; }
+
+protected:
+    ggShaderSettings* m_pSettings = nullptr;
+};
+typedef boost::shared_ptr<ggSettingsParamCreator> ggSettingsParamCreatorPtr;
+
+template <class P>
+class ggTGlobalParamCreator : public ggSettingsParamCreator
+{
+public:
+    static ggSettingsParamCreatorPtr s_Create()
     {
         return mgCreateShared<ggTGlobalParamCreator<P>>("Game/Dev/GameGraphics/Shader/ggParamCreator");
     }
@@ -28,11 +40,6 @@ public:
             return nullptr;
         return OX_NEW(25) P(m_pSettings, ggParamArgs{name, material, textureFolder, annotations});
     }
-    void SetSettings(ggShaderSettings* settings) { m_pSettings = settings; }
-    ggShaderSettings* GetSettings() const { return m_pSettings; }
-
-private:
-    ggShaderSettings* m_pSettings = nullptr;
 };
 
 template <class P>

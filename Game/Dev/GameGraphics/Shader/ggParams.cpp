@@ -99,7 +99,7 @@ void ggParamOccTex::Write(Effect& effect, ggShaderSettings& settings)
     if (own && own->GetTexture())
         effect.SetTexture(m_pVariable, own->GetTexture());
     else
-        effect.SetTexture(m_pVariable, settings.m_pOcclusion);
+        effect.SetTexture(m_pVariable, settings.m_pDefaultTexture);
 }
 
 void ggParamSelfIllum::Write(Effect& effect, ggShaderSettings& settings)
@@ -107,52 +107,53 @@ void ggParamSelfIllum::Write(Effect& effect, ggShaderSettings& settings)
     effect.SetFloat(m_pVariable, settings.m_fSelfIllum);
 }
 
-void ggParamShadowMap::WriteShadow(Effect& effect, const ggShadowRecord& shadow)
+void ggParamShadowMap::WriteShadow(Effect& effect, const ggShadowState& shadow)
 {
     effect.SetTexture(m_pVariable, shadow.m_pShadowMap);
 }
 
-void ggParamShadowViewProjMatrix::WriteShadow(Effect& effect, const ggShadowRecord& shadow)
+void ggParamShadowViewProjMatrix::WriteShadow(Effect& effect, const ggShadowState& shadow)
 {
     effect.SetMatrixArray(m_pVariable, shadow.m_aViewProj, 4);
 }
 
-void ggParamShadowSplitDist::WriteShadow(Effect& effect, const ggShadowRecord& shadow)
+void ggParamShadowSplitDist::WriteShadow(Effect& effect, const ggShadowState& shadow)
 {
     effect.SetVector(m_pVariable, shadow.m_SplitDist);
 }
 
-void ggParamShadowSplitOffset::WriteShadow(Effect& effect, const ggShadowRecord& shadow)
+void ggParamShadowSplitOffset::WriteShadow(Effect& effect, const ggShadowState& shadow)
 {
     effect.SetFloatArray(m_pVariable, shadow.m_aSplitOffsets, 8);
 }
 
-void ggParamShadowCasterPos::WriteShadow(Effect& effect, const ggShadowRecord& shadow)
+void ggParamShadowCasterPos::WriteShadow(Effect& effect, const ggShadowState& shadow)
 {
     effect.SetVector(m_pVariable, shadow.m_CasterPos);
 }
 
-void ggParamShadowBias::WriteShadow(Effect& effect, const ggShadowRecord& shadow)
+void ggParamShadowBias::WriteShadow(Effect& effect, const ggShadowState& shadow)
 {
     effect.SetVector(m_pVariable, shadow.m_Bias);
 }
 
-void ggParamShadowFar::WriteShadow(Effect& effect, const ggShadowRecord& shadow)
+void ggParamShadowFar::WriteShadow(Effect& effect, const ggShadowState& shadow)
 {
     effect.SetFloat(m_pVariable, shadow.m_fFar);
 }
 
-void ggParamShadowMapSize::WriteShadow(Effect& effect, const ggShadowRecord& shadow)
+void ggParamShadowMapSize::WriteShadow(Effect& effect, const ggShadowState& shadow)
 {
     effect.SetRawValue(m_pVariable, &shadow.m_uMapSize, 4);
 }
 
-void ggParamShadowMapTexelSize::WriteShadow(Effect& effect, const ggShadowRecord& shadow)
+void ggParamShadowMapTexelSize::WriteShadow(Effect& effect, const ggShadowState& shadow)
 {
-    effect.SetFloat(m_pVariable, 1.f / (f32)shadow.m_uMapSize);
+    // A state without a map (size 0) gives 0, not an infinite texel size.
+    effect.SetFloat(m_pVariable, shadow.m_uMapSize ? 1.f / (f32)shadow.m_uMapSize : 0.f);
 }
 
-void ggParamShadowCameraPos::WriteShadow(Effect& effect, const ggShadowRecord& shadow)
+void ggParamShadowCameraPos::WriteShadow(Effect& effect, const ggShadowState& shadow)
 {
     effect.SetVector(m_pVariable, shadow.m_CameraPos);
 }
@@ -177,102 +178,102 @@ void ggParamGameTime::Write(Effect& effect, ggShaderSettings& settings)
 namespace
 {
 // The water record's values; the settings create it, so it is there unless an owner dropped it.
-const ggWaterRecord* ggWaterOf(const ggShaderSettings& settings) { return settings.m_pWater.Get(); }
+const ggWaterState* ggWaterOf(const ggShaderSettings& settings) { return settings.m_pWater.Get(); }
 } // namespace
 
 void ggParamWaterRefraction::Write(Effect& effect, ggShaderSettings& settings)
 {
-    if (const ggWaterRecord* water = ggWaterOf(settings))
+    if (const ggWaterState* water = ggWaterOf(settings))
         effect.SetTexture(m_pVariable, water->m_pRefraction);
 }
 
 void ggParamWaterReflection::Write(Effect& effect, ggShaderSettings& settings)
 {
-    if (const ggWaterRecord* water = ggWaterOf(settings))
+    if (const ggWaterState* water = ggWaterOf(settings))
         effect.SetTexture(m_pVariable, water->m_uReflection ? water->m_pReflection : TexturePtr());
 }
 
 void ggParamWaterWorldSize::Write(Effect& effect, ggShaderSettings& settings)
 {
-    if (const ggWaterRecord* water = ggWaterOf(settings))
+    if (const ggWaterState* water = ggWaterOf(settings))
         effect.SetVector(m_pVariable, P3f(water->m_afWorldSize[0], water->m_afWorldSize[1], water->m_fHeight));
 }
 
 void ggParamWaterHeight::Write(Effect& effect, ggShaderSettings& settings)
 {
-    if (const ggWaterRecord* water = ggWaterOf(settings))
+    if (const ggWaterState* water = ggWaterOf(settings))
         effect.SetFloat(m_pVariable, water->m_fHeight);
 }
 
 void ggParamWaterHeightMap::Write(Effect& effect, ggShaderSettings& settings)
 {
-    if (const ggWaterRecord* water = ggWaterOf(settings))
+    if (const ggWaterState* water = ggWaterOf(settings))
         effect.SetTexture(m_pVariable, water->m_pHeightMap);
 }
 
 void ggParamWaterSpec::Write(Effect& effect, ggShaderSettings& settings)
 {
-    if (const ggWaterRecord* water = ggWaterOf(settings))
+    if (const ggWaterState* water = ggWaterOf(settings))
         effect.SetVector(m_pVariable, water->m_Spec);
 }
 
 void ggParamWaterColor::Write(Effect& effect, ggShaderSettings& settings)
 {
-    if (const ggWaterRecord* water = ggWaterOf(settings))
+    if (const ggWaterState* water = ggWaterOf(settings))
         effect.SetVector(m_pVariable, water->m_Color);
 }
 
 void ggParamWaterUvScale::Write(Effect& effect, ggShaderSettings& settings)
 {
-    if (const ggWaterRecord* water = ggWaterOf(settings))
+    if (const ggWaterState* water = ggWaterOf(settings))
         effect.SetVector(m_pVariable, water->m_UvScale);
 }
 
 void ggParamWaterUvSpeed::Write(Effect& effect, ggShaderSettings& settings)
 {
-    if (const ggWaterRecord* water = ggWaterOf(settings))
+    if (const ggWaterState* water = ggWaterOf(settings))
         effect.SetVector(m_pVariable, water->m_UvSpeed);
 }
 
 void ggParamWaterFresnel::Write(Effect& effect, ggShaderSettings& settings)
 {
-    if (const ggWaterRecord* water = ggWaterOf(settings))
+    if (const ggWaterState* water = ggWaterOf(settings))
         effect.SetVector(m_pVariable, water->m_Fresnel);
 }
 
 void ggParamWaterTransparency::Write(Effect& effect, ggShaderSettings& settings)
 {
-    if (const ggWaterRecord* water = ggWaterOf(settings))
+    if (const ggWaterState* water = ggWaterOf(settings))
         effect.SetVector(m_pVariable, water->m_Transparency);
 }
 
 void ggParamWaterPerturbation::Write(Effect& effect, ggShaderSettings& settings)
 {
-    if (const ggWaterRecord* water = ggWaterOf(settings))
+    if (const ggWaterState* water = ggWaterOf(settings))
         effect.SetFloat(m_pVariable, water->m_fPerturbation);
 }
 
 void ggParamWaterNormalMap::Write(Effect& effect, ggShaderSettings& settings)
 {
-    if (const ggWaterRecord* water = ggWaterOf(settings))
+    if (const ggWaterState* water = ggWaterOf(settings))
         effect.SetTexture(m_pVariable, water->m_pNormalMap);
 }
 
 void ggParamWaterUnderwaterMap::Write(Effect& effect, ggShaderSettings& settings)
 {
-    if (const ggWaterRecord* water = ggWaterOf(settings))
+    if (const ggWaterState* water = ggWaterOf(settings))
         effect.SetTexture(m_pVariable, water->m_pUnderwater);
 }
 
 void ggParamWaterUnderwaterUV::Write(Effect& effect, ggShaderSettings& settings)
 {
-    if (const ggWaterRecord* water = ggWaterOf(settings))
+    if (const ggWaterState* water = ggWaterOf(settings))
         effect.SetFloat(m_pVariable, water->m_fUnderwaterUvScale);
 }
 
 void ggParamWaterFar::Write(Effect& effect, ggShaderSettings& settings)
 {
-    if (const ggWaterRecord* water = ggWaterOf(settings))
+    if (const ggWaterState* water = ggWaterOf(settings))
         effect.SetFloat(m_pVariable, water->m_fFar);
 }
 

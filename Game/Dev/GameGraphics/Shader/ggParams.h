@@ -18,6 +18,16 @@ class sgRenderValues;
 struct mmAABB;
 class ID3DX11Effect;
 
+// The annotation lookup of the game's parameters.
+class ggParams
+{
+public:
+    // The value following the key in a list of key and value strings (keys compared without
+    // case), or null when the key is absent. An odd list is reported ("The annotation vector
+    // should have 2n elements.", module "CORE") and its unpaired last string ignored.
+    static const char* FindAnnotation(const oxVString& annotations, const char* key);
+};
+
 // What a creator hands to a new parameter.
 struct ggParamArgs
 {
@@ -58,7 +68,7 @@ public:
 
 protected:
     void Write(WrapperDx11::Effect& effect, ggShaderSettings& settings) final;
-    virtual void WriteShadow(WrapperDx11::Effect& effect, const class ggShadowRecord& shadow) = 0;
+    virtual void WriteShadow(WrapperDx11::Effect& effect, const class ggShadowState& shadow) = 0;
 
 private:
     bool m_bReported = false;
@@ -90,14 +100,14 @@ private:
         void Write(WrapperDx11::Effect& effect, ggShaderSettings& settings) override;               \
     };
 
-#define GG_SHADOW_PARAM(Class)                                                                \
-    class Class final : public ggShadowParam                                                  \
-    {                                                                                         \
-    public:                                                                                   \
-        Class(ggShaderSettings* settings, const ggParamArgs&) : ggShadowParam(settings) {}    \
-                                                                                              \
-    protected:                                                                                \
-        void WriteShadow(WrapperDx11::Effect& effect, const ggShadowRecord& shadow) override; \
+#define GG_SHADOW_PARAM(Class)                                                               \
+    class Class final : public ggShadowParam                                                 \
+    {                                                                                        \
+    public:                                                                                  \
+        Class(ggShaderSettings* settings, const ggParamArgs&) : ggShadowParam(settings) {}   \
+                                                                                             \
+    protected:                                                                               \
+        void WriteShadow(WrapperDx11::Effect& effect, const ggShadowState& shadow) override; \
     };
 
 #define GG_OBJECT_PARAM(Class, skips)                                                                      \
@@ -177,7 +187,7 @@ private:
 };
 
 // "OccTex": the texture of the material's slot 9 (or of a "Default" colour) when the shader's
-// material gives one, else the settings' occlusion texture.
+// material gives one, else the settings' default white texture.
 class ggParamOccTex final : public ggSettingsParam
 {
 public:

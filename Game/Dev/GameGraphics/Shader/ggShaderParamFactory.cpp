@@ -1,6 +1,9 @@
 #include "ggShaderParamFactory.h"
 
 #include "ParamFactory.h"
+#include "Parser.h"
+#include "mgEngineDx.h"
+#include "oxMem.h"
 #include "ggParamCreator.h"
 #include "ggParams.h"
 #include "oxLog.h"
@@ -12,27 +15,21 @@ namespace
 struct ggParamEntry
 {
     const char* m_szName;
-    ShaderDx11::ParamCreatorPtr (*m_pMake)();
-    // Settings-bound creators receive the factory's settings.
-    void (*m_pBind)(ShaderDx11::ParamCreator&, ggShaderSettings*);
+    // One of the two: a settings-bound creator or a plain one.
+    ggSettingsParamCreatorPtr (*m_pMakeSettings)();
+    ShaderDx11::ParamCreatorPtr (*m_pMakePlain)();
 };
-
-template <class P>
-void ggBindSettings(ShaderDx11::ParamCreator& creator, ggShaderSettings* settings)
-{
-    static_cast<ggTGlobalParamCreator<P>&>(creator).SetSettings(settings);
-}
 
 template <class P>
 constexpr ggParamEntry ggGlobal(const char* name)
 {
-    return {name, &ggTGlobalParamCreator<P>::s_Create, &ggBindSettings<P>};
+    return {name, &ggTGlobalParamCreator<P>::s_Create, nullptr};
 }
 
 template <class P>
 constexpr ggParamEntry ggPlain(const char* name)
 {
-    return {name, &ggTParamCreator<P>::s_Create, nullptr};
+    return {name, nullptr, &ggTParamCreator<P>::s_Create};
 }
 
 const ggParamEntry s_ParamTable[] = {
@@ -99,8 +96,7 @@ ggShaderParamFactory::ggShaderParamFactory()
 {
     OX_ASSERT_TEXT(ms_pInstance == nullptr, "GAMEGRAPHICS", "ms_pInstance == NULL",
                    "ggShaderParamFactory is a singleton");
-    if (!ms_pInstance)
-        ms_pInstance = this;
+    ms_pInstance = this;
 }
 
 ggShaderParamFactory::~ggShaderParamFactory()
@@ -109,24 +105,56 @@ ggShaderParamFactory::~ggShaderParamFactory()
         ms_pInstance = nullptr;
 }
 
+ggShaderParamFactory* ggShaderParamFactory::Create() { return OX_NEW(25) ggShaderParamFactory(); }
+
+void ggShaderParamFactory::Destroy()
+{
+    if (ggShaderParamFactory* instance = ms_pInstance)
+        OX_DELETE(instance);
+}
+
 const char* ggShaderParamFactory::GetParamName(u32 index)
 {
     return index < k_ParamCount ? s_ParamTable[index].m_szName : nullptr;
+}
+
+void ggShaderParamFactory::RegisterParam(ShaderDx11::ParamFactory& factory, const char* name,
+                                         const ShaderDx11::ParamCreatorPtr& creator)
+{
+    if (creator)
+        factory.RegisterCreator(oxString(name), creator);
+}
+
+void ggShaderParamFactory::RegisterSettingsParam(ShaderDx11::ParamFactory& factory, const char* name,
+                                                 const ggSettingsParamCreatorPtr& creator)
+{
+    OX_ASSERT_TEXT(m_pShaderSettings != nullptr, "GAMEGRAPHICS", "m_pShaderSettings != NULL", "sequencial coupling...");
+    if (creator)
+        creator->SetSettings(m_pShaderSettings);
+    RegisterParam(factory, name, creator);
 }
 
 void ggShaderParamFactory::RegisterParams(ShaderDx11::ParamFactory& factory)
 {
     for (const ggParamEntry& entry : s_ParamTable)
     {
-        ShaderDx11::ParamCreatorPtr creator = entry.m_pMake();
-        if (!creator)
-            continue;
-        if (entry.m_pBind)
-        {
-            OX_ASSERT_TEXT(m_pShaderSettings != nullptr, "GAMEGRAPHICS", "m_pShaderSettings != NULL",
-                           "sequencial coupling...");
-            entry.m_pBind(*creator, m_pShaderSettings);
-        }
-        factory.RegisterCreator(oxString(entry.m_szName), creator);
+        if (entry.m_pMakeSettings)
+            RegisterSettingsParam(factory, entry.m_szName, entry.m_pMakeSettings());
+        else
+            RegisterParam(factory, entry.m_szName, entry.m_pMakePlain());
     }
+}
+
+bool ggShaderParamFactory::RegisterParams()
+{
+    mgEngineDx* engine = mgEngineDx::s_GetInstance();
+    ShaderDx11::Parser* parser = engine ? engine->GetShaderParser() : nullptr;
+    ShaderDx11::ParamFactory* factory = parser ? parser->GetParamFactory() : nullptr;
+    if (!factory)
+    {
+        OX_ERROR("GAMEGRAPHICS", "no engine shader parser: the game's shader parameters are not registered");
+        return false;
+    }
+    RegisterParams(*factory);
+    return true;
 }

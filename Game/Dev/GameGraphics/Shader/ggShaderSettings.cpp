@@ -35,28 +35,52 @@ constexpr ggScatteringConstant s_ScatteringConstants[] = {
     {"ScatteringMultipliers", 4},
     {"HazePosition", 3},
     {"HazeIntensity", 1},
+    {"HGg", 3},
 };
-static_assert(sizeof(s_ScatteringConstants) / sizeof(s_ScatteringConstants[0]) == ggScatteringRecord::k_ConstantCount,
+static_assert(sizeof(s_ScatteringConstants) / sizeof(s_ScatteringConstants[0]) == ggScatteringSettings::k_ConstantCount,
               "one entry per scattering constant");
 constexpr u32 s_ScatteringSunDirIndex = 4;
 constexpr u32 s_GradientWidth = 256;
+constexpr u32 s_DefaultTextureSize = 4;
+
+// A one-level texture in format 28 whose texel (x, y) is colourAt(x, y); empty when the engine
+// cannot make it.
+template <class F>
+TexturePtr ggMakeTexture(u32 width, u32 height, F colourAt)
+{
+    SurfacePtr surface = Surface::s_Create(width, height, DXGI_FORMAT_R8G8B8A8_UNORM);
+    TexturePtr texture = Texture::s_Create();
+    if (!surface || !surface->GetResource() || !texture)
+        return TexturePtr();
+    surface->BeginUpdate();
+    for (u32 y = 0; y < height; ++y)
+        for (u32 x = 0; x < width; ++x)
+            surface->SetPixel(x, y, colourAt(x, y));
+    surface->EndUpdate();
+    return texture->CreateWithMips(*surface, 1) ? texture : TexturePtr();
+}
 } // namespace
 
-const char* ggScatteringRecord::GetConstantName(u32 index)
+const char* ggScatteringSettings::GetConstantName(u32 index)
 {
     return index < k_ConstantCount ? s_ScatteringConstants[index].m_szName : nullptr;
 }
 
-u32 ggScatteringRecord::GetConstantWidth(u32 index)
+u32 ggScatteringSettings::GetConstantWidth(u32 index)
 {
     return index < k_ConstantCount ? s_ScatteringConstants[index].m_uWidth : 0;
 }
 
-void ggScatteringRecord::Apply(Effect& effect) const
+void ggScatteringSettings::Apply(Effect& effect) const
 {
     for (u32 i = 0; i < k_ConstantCount; ++i)
         effect.SetRawValue(s_ScatteringConstants[i].m_szName, &m_aConstants[i].x,
                            4 * s_ScatteringConstants[i].m_uWidth);
+}
+
+void ggScatteringSettings::SetSunDirection(const P3f& direction)
+{
+    m_aConstants[s_ScatteringSunDirIndex] = P4f(direction, 0.f);
 }
 
 void ggGameLayersRecord::ApplyLayers(Effect& effect) const
@@ -81,28 +105,16 @@ void ggGameLayersRecord::ApplySimInfos(Effect& effect)
         effect.SetTexture("SimInfosGradientTex", TexturePtr());
         return;
     }
+    // From transparent black to opaque white, one texel per step.
     if (!m_pGradient)
-    {
-        // From transparent black to opaque white, one texel per step.
-        SurfacePtr surface = Surface::s_Create(s_GradientWidth, 1, DXGI_FORMAT_R8G8B8A8_UNORM);
-        TexturePtr gradient = Texture::s_Create();
-        if (surface && surface->GetResource() && gradient)
-        {
-            surface->BeginUpdate();
-            for (u32 x = 0; x < s_GradientWidth; ++x)
-                surface->SetPixel(x, 0, mgColor((u8)x, (u8)x, (u8)x, (u8)x));
-            surface->EndUpdate();
-            if (gradient->CreateWithMips(*surface, 1))
-                m_pGradient = gradient;
-        }
-    }
+        m_pGradient = ggMakeTexture(s_GradientWidth, 1, [](u32 x, u32) { return mgColor((u8)x, (u8)x, (u8)x, (u8)x); });
     effect.SetTexture("SimInfosTex", m_pSimInfos);
     effect.SetTexture("SimInfosGradientTex", m_pGradient);
 }
 
-const char* const ggCubeMapHolder::s_DefaultPath = "Data/Engine/DefaultCubemap.dds";
+const char* const ggSkyBoxSettings::s_DefaultPath = "Data/Engine/DefaultCubemap.dds";
 
-TexturePtr ggCubeMapHolder::GetTexture()
+TexturePtr ggSkyBoxSettings::GetTexture()
 {
     if (!m_pTexture)
     {
@@ -115,18 +127,46 @@ TexturePtr ggCubeMapHolder::GetTexture()
 
 ggShaderSettings::ggShaderSettings()
     : m_pSunLight(OX_NEW(25) ggSunLight())
-    , m_pWater(OX_NEW(25) ggWaterRecord())
-    , m_pScattering(OX_NEW(25) ggScatteringRecord())
+    , m_pWater(OX_NEW(25) ggWaterState())
+    , m_pScattering(OX_NEW(25) ggScatteringSettings())
     , m_pGameLayers(OX_NEW(25) ggGameLayersRecord())
 {}
+
+ggShaderSettings::~ggShaderSettings()
+{
+    m_pSunLight = nullptr;
+    m_pScattering = nullptr;
+    m_LostDevice.disconnect();
+    m_pGameLayers = nullptr;
+    m_pDefaultTexture.reset();
+    m_pDiffuseCube.reset();
+    m_pAmbientTreesCube.reset();
+    m_pNightLightMap.reset();
+    m_pNightLightMapNeighbor.reset();
+    for (ggSkyBoxSettings& slot : m_aReflection)
+        slot.SetTexture(TexturePtr());
+    m_pWater = nullptr;
+    m_pShadow = nullptr;
+}
 
 bool ggShaderSettings::Init()
 {
     mgEngineDx* engine = mgEngineDx::s_GetInstance();
-    mgTextureCtrl* ctrl = engine ? engine->GetTextureCtrl() : nullptr;
-    if (!ctrl)
+    if (!engine)
         return false;
-    m_pOcclusion = ctrl->GetColorTexture(mgColor(255, 255, 255, 255));
-    m_pScattering->m_aConstants[s_ScatteringSunDirIndex] = P4f(m_pSunLight->m_Direction, 0.f);
-    return true;
+    m_pDefaultTexture =
+        ggMakeTexture(s_DefaultTextureSize, s_DefaultTextureSize, [](u32, u32) { return mgColor(255, 255, 255, 255); });
+    if (m_pScattering && m_pSunLight)
+        m_pScattering->SetSunDirection(m_pSunLight->m_Direction);
+    if (!m_LostDevice.connected())
+        m_LostDevice = engine->ConnectOnLostDevice([this]() { OnLostDevice(); });
+    return m_pDefaultTexture != nullptr;
+}
+
+void ggShaderSettings::OnLostDevice()
+{
+    m_pDiffuseCube.reset();
+    m_pAmbientTreesCube.reset();
+    if (m_pGameLayers)
+        m_pGameLayers->OnLostDevice();
 }

@@ -3,6 +3,7 @@
 // water, scattering, reflections, game layers, night). Its owners (the environment managers)
 // write it; nothing is notified.
 #include <boost/shared_ptr.hpp>
+#include <boost/signals2/connection.hpp>
 
 #include "CubeTexture.h"
 #include "Texture.h"
@@ -19,7 +20,7 @@ class Effect;
 }
 
 // The shadow maps of the current frame.
-class ggShadowRecord : public oxRefCounted
+class ggShadowState : public oxRefCounted
 {
 public:
     WrapperDx11::TexturePtr m_pShadowMap;
@@ -32,18 +33,18 @@ public:
     f32 m_fFar = 0.f;
     u32 m_uMapSize = 0;
 };
-typedef oxRefPtr<ggShadowRecord> ggShadowRecordPtr;
+typedef oxRefPtr<ggShadowState> ggShadowStatePtr;
 
 class ggSunLight : public oxRefCounted
 {
 public:
     mgColor m_Color = mgColor(255, 255, 255, 255);
     f32 m_fIntensity = 1.f;
-    P3f m_Direction = P3f(0.f, 0.f, -1.f);
+    P3f m_Direction = P3f(0.f, 0.f, 1.f); // up the Z axis
 };
 typedef oxRefPtr<ggSunLight> ggSunLightPtr;
 
-class ggWaterRecord : public oxRefCounted
+class ggWaterState : public oxRefCounted
 {
 public:
     WrapperDx11::TexturePtr m_pRefraction;
@@ -64,16 +65,18 @@ public:
     f32 m_fUnderwaterUvScale = 0.f;
     f32 m_fFar = 0.f;
 };
-typedef oxRefPtr<ggWaterRecord> ggWaterRecordPtr;
+typedef oxRefPtr<ggWaterState> ggWaterStatePtr;
 
 // The atmospheric scattering constants, written by name.
-class ggScatteringRecord : public oxRefCounted
+class ggScatteringSettings : public oxRefCounted
 {
 public:
     enum : u32
     {
-        k_ConstantCount = 19
+        k_ConstantCount = 20
     };
+    // The direction the scattering constants light from ("ScatteringSunDir").
+    void SetSunDirection(const P3f& direction);
     // Writes every constant by name, each with its own width (1 to 4 floats).
     void Apply(WrapperDx11::Effect& effect) const;
     static const char* GetConstantName(u32 index);
@@ -82,7 +85,7 @@ public:
     f32 m_fDistanceMax = 0.f;
     P4f m_aConstants[k_ConstantCount];
 };
-typedef oxRefPtr<ggScatteringRecord> ggScatteringRecordPtr;
+typedef oxRefPtr<ggScatteringSettings> ggScatteringSettingsPtr;
 
 // The game-layer overlays: the layers texture with its dimensions, and the simulation
 // information texture with its gradient (made on first use).
@@ -95,6 +98,8 @@ public:
     // "SimInfosTex" and "SimInfosGradientTex"; both unbound without a texture.
     void ApplySimInfos(WrapperDx11::Effect& effect);
     const WrapperDx11::TexturePtr& GetGradient() const { return m_pGradient; }
+    // The gradient is a device resource: dropped here, made again on its next use.
+    void OnLostDevice() { m_pGradient.reset(); }
 
     WrapperDx11::TexturePtr m_pLayers;
     f32 m_fDimensionScale = 0.f;
@@ -108,7 +113,7 @@ typedef oxRefPtr<ggGameLayersRecord> ggGameLayersRecordPtr;
 
 // A reflection cube map; one that was never given a texture loads the default one on the
 // first request and keeps it.
-class ggCubeMapHolder
+class ggSkyBoxSettings
 {
 public:
     static const char* const s_DefaultPath; // "Data/Engine/DefaultCubemap.dds"
@@ -120,41 +125,56 @@ private:
     WrapperDx11::TexturePtr m_pTexture;
 };
 
-// A texture with the name it came from.
-struct ggTexturePair
-{
-    ~ggTexturePair()
-    {
-        m_Name.Clear();
-        m_pTexture.reset();
-    }
-    WrapperDx11::TexturePtr m_pTexture;
-    oxString m_Name;
-};
-
-class ggShaderSettings
+// The one shared record of global lighting and environment inputs. The graphics manager owns
+// it (counted), the environment managers write it, and the shader parameters read it at every
+// apply.
+class ggShaderSettings : public oxRefCounted
 {
 public:
+    // World size (10615, 10615, 1800, 0), night off, a white sun of intensity 1 pointing up
+    // the Z axis, ambient multiplier and planet icon scale 1; every other value 0, every
+    // texture empty and no shadow state.
     ggShaderSettings();
-    ~ggShaderSettings() = default;
+    // Releases the sun and the scattering settings, disconnects the lost-device handler, drops
+    // the sim-info gradients, then the textures, cube slots, water and shadow states.
+    ~ggShaderSettings() override;
     ggShaderSettings(const ggShaderSettings&) = delete;
     ggShaderSettings& operator=(const ggShaderSettings&) = delete;
 
-    // Gives the occlusion texture a plain white texture (needs the engine's texture controller)
-    // and hands the sun's direction to the scattering constants. False without an engine.
+    // Makes the 4 x 4 white default texture, hands the sun direction to the scattering
+    // settings and connects OnLostDevice to the engine's lost-device signal (once, however
+    // often it is called). False without an engine (nothing connected) or without the texture.
     bool Init();
+    // Empties the diffuse and the trees' ambient cube textures (the frame's cube refresh fills
+    // them again) and tells the sim-info gradients; the default texture stays.
+    void OnLostDevice();
+    bool IsConnectedToLostDevice() const { return m_LostDevice.connected(); }
+
+    ggSunLightPtr GetSunLight() const { return m_pSunLight; }
+    ggShadowStatePtr GetShadowState() const { return m_pShadow; }
+    // The shadow manager hands its state over; null takes it back.
+    void SetShadowState(const ggShadowStatePtr& shadow) { m_pShadow = shadow; }
+    ggWaterStatePtr GetWaterState() const { return m_pWater; }
+    ggScatteringSettingsPtr GetScatteringSettings() const { return m_pScattering; }
+    ggSkyBoxSettings& GetReflection(u32 slot) { return m_aReflection[slot & 1]; }
+    WrapperDx11::TexturePtr GetDefaultTexture() const { return m_pDefaultTexture; }
+    WrapperDx11::TexturePtr GetDiffuseCube() const { return m_pDiffuseCube; }
+    WrapperDx11::TexturePtr GetAmbientTreesCube() const { return m_pAmbientTreesCube; }
+    WrapperDx11::TexturePtr GetNightLightMap() const { return m_pNightLightMap; }
+    WrapperDx11::TexturePtr GetNightLightMapNeighbor() const { return m_pNightLightMapNeighbor; }
 
     P4f m_WorldSize = P4f(10615.f, 10615.f, 1800.f, 0.f);
-    u8 m_uNight = 0; // written by its owner; 0 until then
-    ggShadowRecordPtr m_pShadow;
+    u8 m_uNight = 0; // set by the night-light maps at night
+    ggShadowStatePtr m_pShadow;
     ggSunLightPtr m_pSunLight;
     WrapperDx11::TexturePtr m_pNightLightMap;
     WrapperDx11::TexturePtr m_pNightLightMapNeighbor;
-    ggWaterRecordPtr m_pWater;
-    ggCubeMapHolder m_aReflection[2];
+    ggWaterStatePtr m_pWater;
+    ggSkyBoxSettings m_aReflection[2];
     f32 m_fReflectionBlend = 0.f;
-    ggScatteringRecordPtr m_pScattering;
-    WrapperDx11::TexturePtr m_pOcclusion;
+    f32 m_fSecondFactor = 0.f; // read by none of the game's shader parameters
+    ggScatteringSettingsPtr m_pScattering;
+    WrapperDx11::TexturePtr m_pDefaultTexture;
     WrapperDx11::TexturePtr m_pDiffuseCube;
     WrapperDx11::TexturePtr m_pAmbientTreesCube;
     f32 m_fSelfIllum = 0.f;
@@ -162,5 +182,8 @@ public:
     f32 m_fGameTime = 0.f;
     ggGameLayersRecordPtr m_pGameLayers;
     f32 m_fPlanetIconScale = 1.f;
-    ggTexturePair m_aPairs[2];
+
+private:
+    boost::signals2::connection m_LostDevice;
 };
+typedef oxRefPtr<ggShaderSettings> ggShaderSettingsPtr;

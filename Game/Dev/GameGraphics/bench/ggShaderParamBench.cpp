@@ -43,13 +43,13 @@ struct ggBenchWorld
         mgBenchCopyShaders(m_Previous, m_Root);
         std::filesystem::current_path(m_Root);
         m_pEngine = mgBenchStartEngine(m_Root, u"ggShaderParamBench");
-        m_pSettings = new ggShaderSettings();
+        m_pSettings = ggShaderSettingsPtr(OX_NEW(25) ggShaderSettings());
         m_pSettings->Init();
-        m_pSettings->m_pShadow = ggShadowRecordPtr(OX_NEW(25) ggShadowRecord());
+        m_pSettings->m_pShadow = ggShadowStatePtr(OX_NEW(25) ggShadowState());
         m_pSettings->m_pShadow->m_uMapSize = 2048;
         m_pSettings->m_pDiffuseCube = m_pSettings->m_aReflection[0].GetTexture();
         m_pFactory = new ggShaderParamFactory();
-        m_pFactory->SetShaderSettings(m_pSettings);
+        m_pFactory->SetShaderSettings(m_pSettings.Get());
         m_pFactory->RegisterParams(*m_pEngine->GetShaderParser()->GetParamFactory());
         m_pShader = new ShaderDx11::Shader();
         m_pShader->Create(oxString("ggBench"), oxString(), false);
@@ -71,7 +71,7 @@ struct ggBenchWorld
         delete m_pShader;
         m_pEffect.reset();
         delete m_pFactory;
-        delete m_pSettings;
+        m_pSettings = nullptr;
         OX_DELETE(m_pEngine);
         std::filesystem::current_path(m_Previous);
         std::error_code ec;
@@ -98,8 +98,8 @@ struct ggBenchWorld
     void SetDirectly()
     {
         ggShaderSettings& s = *m_pSettings;
-        const ggShadowRecord& shadow = *s.m_pShadow;
-        const ggWaterRecord& water = *s.m_pWater;
+        const ggShadowState& shadow = *s.m_pShadow;
+        const ggWaterState& water = *s.m_pWater;
         const P4f sun = ggColorToVector(s.m_pSunLight->m_Color);
         const f32 k = s.m_pSunLight->m_fIntensity;
         const P4f sunColour(sun.x * k, sun.y * k, sun.z * k, sun.w * k);
@@ -112,7 +112,7 @@ struct ggBenchWorld
         if (s.m_pDiffuseCube)
             Tex(V(6), s.m_pDiffuseCube);
         Tex(V(7), s.m_pAmbientTreesCube);
-        Tex(V(8), s.m_pOcclusion);
+        Tex(V(8), s.m_pDefaultTexture);
         Float(9, s.m_fSelfIllum);
         Tex(V(10), shadow.m_pShadowMap);
         V(11)->AsMatrix()->SetMatrixArray(shadow.m_aViewProj[0].m, 0, 4);
@@ -145,9 +145,9 @@ struct ggBenchWorld
         Float(37, water.m_fUnderwaterUvScale);
         Float(38, water.m_fFar);
         Float(39, s.m_fPlanetIconScale);
-        for (u32 i = 0; i < ggScatteringRecord::k_ConstantCount; ++i)
-            N(ggScatteringRecord::GetConstantName(i))
-                ->SetRawValue(&s.m_pScattering->m_aConstants[i].x, 0, 4 * ggScatteringRecord::GetConstantWidth(i));
+        for (u32 i = 0; i < ggScatteringSettings::k_ConstantCount; ++i)
+            N(ggScatteringSettings::GetConstantName(i))
+                ->SetRawValue(&s.m_pScattering->m_aConstants[i].x, 0, 4 * ggScatteringSettings::GetConstantWidth(i));
         Float(41, s.m_pScattering->m_fDistanceMax);
         Tex(V(42), m_pBlack);
         Tex(N("NightLightMapTexNeighbor"), m_pBlack);
@@ -186,7 +186,7 @@ struct ggBenchWorld
     std::filesystem::path m_Root;
     std::filesystem::path m_Previous;
     mgEngineDx* m_pEngine = nullptr;
-    ggShaderSettings* m_pSettings = nullptr;
+    ggShaderSettingsPtr m_pSettings;
     ggShaderParamFactory* m_pFactory = nullptr;
     ShaderDx11::Shader* m_pShader = nullptr;
     WrapperDx11::EffectPtr m_pEffect;

@@ -5,8 +5,8 @@
 #include "Effect.h"
 #include "ParamFactory.h"
 #include "RenderPassSelectorCreator.h"
+#include "TestSupport/tfRecordingLog.h"
 #include "ggBlendFactors.h"
-#include "ggFindAnnotation.h"
 #include "ggRenderPassSelectorCreator.h"
 #include "ggShaderTestFixture.h"
 #include "mgTextureCtrl.h"
@@ -28,7 +28,7 @@ boost::shared_ptr<shdStdmat> MaterialWithTexture(bool slot2)
 }
 } // namespace
 
-TEST(ShaderParamSelectorTest, NamesChooseSelectorsThatChoosePassesAndTechniques)
+TEST(SelectorTest, NamesChooseSelectorsThatChoosePassesAndTechniques)
 {
     ggRenderPassSelectorCreator creator;
     ggBlendFactorsPtr half(OX_NEW(22) ggBlendFactors(1.f, 0.5f));
@@ -45,6 +45,7 @@ TEST(ShaderParamSelectorTest, NamesChooseSelectorsThatChoosePassesAndTechniques)
         {"#Building", false, nullptr, "t1", {true, false, true}},
         {"#Building", true, nullptr, "t0", {true, false, true}},
         {"#building", true, nullptr, "t0", {true, false, true}},
+        {"#building", false, nullptr, "t1", {true, false, true}},
         {"#BuildingLod3", true, opaque.Get(), "t1", {true, false, true}},
         {"#Building", true, half.Get(), "t0", {false, true, true}},
         {"#Character", true, half.Get(), "t0", {false, true, true}},
@@ -81,7 +82,41 @@ TEST(ShaderParamSelectorTest, NamesChooseSelectorsThatChoosePassesAndTechniques)
               creator.Create(oxString("#BuildingLod3"), MaterialWithTexture(false)));
 }
 
-TEST(ShaderParamSelectorTest, TheEngineFactoryHandsOutTheGameSelectorsOnceSetAsDefault)
+TEST(SelectorTest, TheOpacityRuleReadsTheDrawnObjectsOpacityFactors)
+{
+    ggRenderPassSelectorCreator creator;
+    struct Row
+    {
+        const char* m_szTag;
+        f32 m_fFirst, m_fSecond;
+        bool m_aPasses[3]; // accepted passes 1, 2, 8
+    };
+    const Row rows[] = {
+        {"#Furniture", 1.f, 0.5f, {false, true, true}}, {"#Furniture", 0.5f, 1.f, {false, true, true}},
+        {"#Furniture", 1.f, 1.f, {true, false, true}},  {"#Building", 0.f, 1.f, {false, true, true}},
+        {"#Unknown", 1.f, 0.5f, {false, true, true}},   {"#Earth", 1.f, 0.5f, {true, true, false}},
+        {"#Earth", 1.f, 1.f, {true, true, false}},
+    };
+    const u32 passes[3] = {1, 2, 8};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(std::string(row.m_szTag) + " " + std::to_string(row.m_fFirst) + " x " +
+                     std::to_string(row.m_fSecond));
+        sgRenderValues object;
+        object.m_fAlphaFirst = row.m_fFirst;
+        object.m_fAlphaSecond = row.m_fSecond;
+        RenderPassSelectorPtr selector = creator.Create(oxString(row.m_szTag), MaterialWithTexture(true));
+        for (u32 i = 0; i < 3; ++i)
+        {
+            sgRenderContext context;
+            context.m_uPassNumber = passes[i];
+            context.m_pRenderValues = &object;
+            EXPECT_EQ(row.m_aPasses[i], selector->Select(&context, nullptr)) << "pass " << passes[i];
+        }
+    }
+}
+
+TEST(SelectorTest, TheEngineFactoryHandsOutTheGameSelectorsOnceSetAsDefault)
 {
     RenderPassSelectorFactory factory;
     RenderPassSelectorCreatorPtr game(OX_NEW(22) ggRenderPassSelectorCreator());
@@ -126,22 +161,15 @@ TEST_F(PostProcessParamTest, InputTexturesAndBlurArraysAreWrittenOnlyWhenHeld)
     EXPECT_TRUE(input->IsPerDraw());
     EXPECT_TRUE(blur->IsPerDraw());
     TexturePtr texture = m_pEngine->GetTextureCtrl()->GetColorTexture(mgColor(1, 2, 3, 4));
-    auto bound = [&]() {
-        ID3D11ShaderResourceView* view = nullptr;
-        Variable(effect, "InputTex")->AsShaderResource()->GetResource(&view);
-        if (view)
-            view->Release();
-        return view;
-    };
     const f32 mark = -7.f;
     Variable(effect, "BlurWeights")->SetRawValue(&mark, 0, 4);
     shader.ApplyParams(nullptr, true);
-    EXPECT_EQ(nullptr, bound()) << "nothing held, nothing bound";
+    EXPECT_EQ(nullptr, Bound(effect, "InputTex")) << "nothing held, nothing bound";
     blur->SetTexture(texture);
     oxVector<f32> weights = {0.25f, 0.5f, 0.25f};
     blur->SetWeights(weights, oxVector<f32>());
     shader.ApplyParams(nullptr, true);
-    EXPECT_EQ(texture->GetShaderResourceView(), bound());
+    EXPECT_EQ(texture->GetShaderResourceView(), Bound(effect, "InputTex"));
     EXPECT_EQ(std::vector<f32>{-7.f}, Floats(effect, "BlurWeights", 1)) << "the offsets are missing";
     blur->SetWeights(weights, oxVector<f32>{1.f, 2.f, 3.f});
     shader.ApplyParams(nullptr, true);
@@ -154,13 +182,13 @@ TEST_F(PostProcessParamTest, RecordsWriteTheirGroupsOfVariablesByName)
 {
     Shader& shader = AllParams();
     EffectPtr effect = shader.GetEffect();
-    m_pSettings->m_pShadow = ggShadowRecordPtr(OX_NEW(25) ggShadowRecord());
+    m_pSettings->m_pShadow = ggShadowStatePtr(OX_NEW(25) ggShadowState());
     ggGameLayersRecord& layers = *m_pSettings->m_pGameLayers;
     layers.m_pLayers = m_pEngine->GetTextureCtrl()->GetColorTexture(mgColor(5, 6, 7, 8));
     layers.m_fDimensionScale = 0.5f;
     layers.m_DimensionOffsets = P2f(3.f, 4.f);
     layers.m_pSimInfos = m_pEngine->GetTextureCtrl()->GetColorTexture(mgColor(9, 9, 9, 9));
-    for (u32 i = 0; i < ggScatteringRecord::k_ConstantCount; ++i)
+    for (u32 i = 0; i < ggScatteringSettings::k_ConstantCount; ++i)
         m_pSettings->m_pScattering->m_aConstants[i] = P4f((f32)i, 10.f + i, 20.f + i, 30.f + i);
     shader.ApplyParams(nullptr, false);
     const f32 w = (f32)layers.m_pLayers->GetWidth();
@@ -169,24 +197,59 @@ TEST_F(PostProcessParamTest, RecordsWriteTheirGroupsOfVariablesByName)
     EXPECT_EQ((std::vector<f32>{3.f, 4.f}), Floats(effect, "DimensionParams2", 2));
     ASSERT_TRUE(layers.GetGradient()) << "made on first use";
     EXPECT_EQ(256u, layers.GetGradient()->GetWidth());
-    for (u32 i = 0; i < ggScatteringRecord::k_ConstantCount; ++i)
+    for (u32 i = 0; i < ggScatteringSettings::k_ConstantCount; ++i)
     {
-        const u32 width = ggScatteringRecord::GetConstantWidth(i);
+        const u32 width = ggScatteringSettings::GetConstantWidth(i);
         const std::vector<f32> all = {(f32)i, 10.f + i, 20.f + i, 30.f + i};
         EXPECT_EQ(std::vector<f32>(all.begin(), all.begin() + width),
-                  Floats(effect, ggScatteringRecord::GetConstantName(i), width))
-            << ggScatteringRecord::GetConstantName(i);
+                  Floats(effect, ggScatteringSettings::GetConstantName(i), width))
+            << ggScatteringSettings::GetConstantName(i);
     }
     EXPECT_EQ(0u, m_Log.CountAsserts());
 }
 
-TEST(ShaderParamAnnotationTest, FindsTheValueAfterAName)
+TEST(AnnotationTest, FindsTheValueAfterAKeyOfAnyCase)
 {
-    oxVString list;
-    for (const char* text : {"Format", "DXT5", "Default", "1,2,3"})
-        list.push_back(oxString(text));
-    EXPECT_STREQ("1,2,3", ggFindAnnotation(list, "Default"));
-    EXPECT_STREQ("DXT5", ggFindAnnotation(list, "format"));
-    EXPECT_EQ(nullptr, ggFindAnnotation(list, "DXT5")) << "values are not names";
-    EXPECT_EQ(nullptr, ggFindAnnotation(oxVString(), "Default"));
+    tfRecordingLog log;
+    struct Row
+    {
+        std::vector<const char*> m_vList;
+        const char* m_szKey;
+        const char* m_szExpected; // null: none
+        u32 m_uAsserts;
+    };
+    const Row rows[] = {
+        {{"Default", "1,2,3"}, "default", "1,2,3", 0},
+        {{"Format", "DXT5", "Default", "1,2,3"}, "DEFAULT", "1,2,3", 0},
+        {{"Format", "DXT5", "Default", "1,2,3"}, "format", "DXT5", 0},
+        {{"Format", "DXT5"}, "DXT5", nullptr, 0},
+        {{"", "empty"}, "", "empty", 0},
+        {{"Default", "a", "default", "b"}, "Default", "a", 0},
+        {{}, "Default", nullptr, 0},
+        // The unpaired last string is reported and never read as a key.
+        {{"Format", "DXT5", "Default"}, "Format", "DXT5", 1},
+        {{"Format", "DXT5", "Default"}, "Default", nullptr, 1},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.m_szKey);
+        oxVString list;
+        for (const char* text : row.m_vList)
+            list.push_back(oxString(text));
+        log.Clear();
+        const char* value = ggParams::FindAnnotation(list, row.m_szKey);
+        if (row.m_szExpected)
+            EXPECT_STREQ(row.m_szExpected, value);
+        else
+            EXPECT_EQ(nullptr, value);
+        EXPECT_EQ(row.m_uAsserts, log.CountAsserts("The annotation vector should have 2n elements."));
+        EXPECT_EQ(row.m_uAsserts, log.CountAsserts());
+        if (row.m_uAsserts)
+        {
+            EXPECT_NE(nullptr, log.FindIf([](const tfRecordingLog::Record& r) {
+                return r.m_sModule == "CORE" && r.m_sCondition == "_vstrAnnotations.size() % 2 == 0";
+            }));
+        }
+    }
+    EXPECT_EQ(nullptr, ggParams::FindAnnotation(oxVString(), nullptr));
 }

@@ -13,6 +13,7 @@
 #include "mgTextureCtrl.h"
 #include "mmAABB.h"
 #include "shdStdmat.h"
+#include "TestSupport/tfRecordingLog.h"
 #include "tfEffects11.h"
 
 using namespace WrapperDx11;
@@ -72,7 +73,7 @@ const ParamRow kParamRows[] = {
     {"UnderwaterUvScale", typeid(ggParamWaterUnderwaterUV), false, false, "UnderwaterUvScale", false},
     {"WaterFar", typeid(ggParamWaterFar), false, false, "WaterFar", false},
     {"PlanetIconScale", typeid(ggParamPlanetIconScale), false, false, "PlanetIconScale", false},
-    {"HGg", typeid(ggParamScattering), false, true, "ScatteringDensity", false},
+    {"HGg", typeid(ggParamScattering), false, true, "HGg", false},
     {"ScatteringDistanceMax", typeid(ggParamScatteringDistanceMax), false, false, "ScatteringDistanceMax", false},
     {"NightLightMapTex", typeid(ggNightLightMapTex), false, false, "NightLightMapTexNeighbor", true},
     {"WorldSize", typeid(ggWorldSize), false, false, "WorldSize", false},
@@ -95,7 +96,6 @@ class ShaderParamTest : public ggShaderTest
 protected:
     ShaderParamTest() : ggShaderTest(u"ShaderParamTest") {}
 
-    TexturePtr Colour(u8 v) { return m_pEngine->GetTextureCtrl()->GetColorTexture(mgColor(v, v, v, v)); }
     // Every value its own number, so that each variable shows where it came from.
     void Fill()
     {
@@ -112,8 +112,8 @@ protected:
         s.m_uNight = 1;
         s.m_pDiffuseCube = Colour(20);
         s.m_pAmbientTreesCube = Colour(21);
-        s.m_pShadow = ggShadowRecordPtr(OX_NEW(25) ggShadowRecord());
-        ggShadowRecord& shadow = *s.m_pShadow;
+        s.m_pShadow = ggShadowStatePtr(OX_NEW(25) ggShadowState());
+        ggShadowState& shadow = *s.m_pShadow;
         shadow.m_pShadowMap = Colour(22);
         for (u32 i = 0; i < 4; ++i)
             for (u32 k = 0; k < 16; ++k)
@@ -126,7 +126,7 @@ protected:
         shadow.m_CameraPos = P3f(7.f, 8.f, 9.f);
         shadow.m_fFar = 500.f;
         shadow.m_uMapSize = 3000;
-        ggWaterRecord& water = *s.m_pWater;
+        ggWaterState& water = *s.m_pWater;
         water.m_pRefraction = Colour(23);
         water.m_pReflection = Colour(24);
         water.m_uReflection = 1;
@@ -146,16 +146,8 @@ protected:
         water.m_fUnderwaterUvScale = 0.625f;
         water.m_fFar = 900.f;
         s.m_pScattering->m_fDistanceMax = 4000.f;
-        for (u32 i = 0; i < ggScatteringRecord::k_ConstantCount; ++i)
+        for (u32 i = 0; i < ggScatteringSettings::k_ConstantCount; ++i)
             s.m_pScattering->m_aConstants[i] = P4f((f32)i + 0.5f, (f32)i + 1.5f, (f32)i + 2.5f, (f32)i + 3.5f);
-    }
-    static ID3D11ShaderResourceView* Bound(const EffectPtr& effect, const char* name)
-    {
-        ID3D11ShaderResourceView* view = nullptr;
-        Variable(effect, name)->AsShaderResource()->GetResource(&view);
-        if (view)
-            view->Release(); // the effect keeps its own reference
-        return view;
     }
 
     sgRenderContext m_Context;
@@ -227,12 +219,7 @@ TEST_F(ShaderParamTest, ShadingStateValuesReachTheirVariables)
     m_Context.m_uPassNumber = 1;
     shader.ApplyParams(&m_Context, false);
     EXPECT_EQ(0u, m_Log.CountAsserts());
-    struct Row
-    {
-        const char* m_szName;
-        std::vector<f32> m_vExpected;
-    };
-    const Row rows[] = {
+    const FloatRow rows[] = {
         {"SunColor", {2.f, 0.f, 127.f / 255.f * 2.f, 2.f}},
         {"SunDir", {0.f, 0.6f, -0.8f}},
         {"AmbientMultiplier", {1.5f}},
@@ -265,11 +252,11 @@ TEST_F(ShaderParamTest, ShadingStateValuesReachTheirVariables)
         {"BetaDashR", {2.5f, 3.5f, 4.5f}},
         {"ScatteringSunColorAndIntensity", {12.5f, 13.5f, 14.5f, 15.5f}},
         {"HazeIntensity", {18.5f}},
+        {"HGg", {19.5f, 20.5f, 21.5f}},
         {"WorldSize", {1.f, 2.f, 3.f, 4.f}},
         {"IsNight", {1.f}},
     };
-    for (const Row& row : rows)
-        EXPECT_EQ(row.m_vExpected, Floats(effect, row.m_szName, (u32)row.m_vExpected.size())) << row.m_szName;
+    ExpectFloats(effect, rows);
     u32 size = 0;
     Variable(effect, "ShadowMapSize")->GetRawValue(&size, 0, 4);
     EXPECT_EQ(3000u, size);
@@ -284,7 +271,7 @@ TEST_F(ShaderParamTest, ShadingStateValuesReachTheirVariables)
     } textures[] = {
         {"DiffCubeTex", m_pSettings->m_pDiffuseCube},
         {"AmbientTreesCubeTex", m_pSettings->m_pAmbientTreesCube},
-        {"OccTex", m_pSettings->m_pOcclusion},
+        {"OccTex", m_pSettings->m_pDefaultTexture},
         {"ShadowTex", m_pSettings->m_pShadow->m_pShadowMap},
         {"WaterRefractionTex", m_pSettings->m_pWater->m_pRefraction},
         {"WaterReflectionTex", m_pSettings->m_pWater->m_pReflection},
@@ -399,7 +386,7 @@ TEST_F(ShaderParamTest, HighlightDefaultsParseThreeNumbersAndAnOptionalAlpha)
 
 TEST_F(ShaderParamTest, TextureFallbacks)
 {
-    m_pSettings->m_pShadow = ggShadowRecordPtr(OX_NEW(25) ggShadowRecord());
+    m_pSettings->m_pShadow = ggShadowStatePtr(OX_NEW(25) ggShadowState());
     Shader& shader = AllParams();
     EffectPtr effect = shader.GetEffect();
     // "DiffCubeTex" empty keeps what was bound; "NightLightMapTex" empty binds its own black.
@@ -420,13 +407,13 @@ TEST_F(ShaderParamTest, TextureFallbacks)
     // Holders never given a cube map serve the default one, loaded once.
     ASSERT_TRUE(m_pSettings->m_aReflection[0].HasTexture());
     TexturePtr cube = m_pSettings->m_aReflection[0].GetTexture();
-    EXPECT_STREQ(ggCubeMapHolder::s_DefaultPath, cube->GetName().c_str());
+    EXPECT_STREQ(ggSkyBoxSettings::s_DefaultPath, cube->GetName().c_str());
     EXPECT_EQ(4u, cube->GetWidth());
     EXPECT_EQ(2, cube->GetType()) << "a cube texture";
     EXPECT_EQ(cube->GetShaderResourceView(), Bound(effect, "ReflCubeTex0"));
     EXPECT_EQ(cube, m_pSettings->m_aReflection[1].GetTexture()) << "one load serves both holders";
     // "OccTex" prefers its own material texture (here from a "Default" colour) to the settings'.
-    EXPECT_EQ(m_pSettings->m_pOcclusion->GetShaderResourceView(), Bound(effect, "OccTex"));
+    EXPECT_EQ(m_pSettings->m_pDefaultTexture->GetShaderResourceView(), Bound(effect, "OccTex"));
     oxVString annotations;
     for (const char* text : {"Default", "10,20,30"})
         annotations.push_back(oxString(text));
@@ -517,16 +504,9 @@ technique11 t0 { pass p0 { VS_COMPILE_COMMAND VS(); PS_COMPILE_COMMAND PS(); } }
 TEST_F(ShaderParamTest, RegistrationNeedsSettingsAndHappensOnce)
 {
     // Registering again: every name is refused and the first creators stay.
-    m_pFactory->RegisterParams(*Parser().GetParamFactory());
+    ASSERT_TRUE(m_pFactory->RegisterParams());
     EXPECT_EQ((size_t)ggShaderParamFactory::k_ParamCount, m_Log.CountAsserts("Param '"));
     EXPECT_NE(nullptr, m_Log.FindAssert("Param 'SunColor' already has a creator."));
-    // A second factory is refused as well; the first stays the instance.
-    {
-        ggShaderParamFactory second;
-        EXPECT_NE(nullptr, m_Log.FindAssert("ggShaderParamFactory is a singleton"));
-        EXPECT_EQ(m_pFactory.get(), ggShaderParamFactory::s_GetInstance());
-    }
-    EXPECT_EQ(m_pFactory.get(), ggShaderParamFactory::s_GetInstance());
     // Creators registered without settings report and make nothing.
     ShaderDx11::ParamFactory bare;
     m_pFactory->SetShaderSettings(nullptr);
@@ -540,5 +520,30 @@ TEST_F(ShaderParamTest, RegistrationNeedsSettingsAndHappensOnce)
     Param* alpha = bare.Create(oxString("AlphaValue"), boost::shared_ptr<shdStdmat>(), oxString(), none);
     EXPECT_NE(nullptr, alpha) << "per-object creators need no settings";
     OX_DELETE(alpha);
-    m_pFactory->SetShaderSettings(m_pSettings.get());
+    m_pFactory->SetShaderSettings(m_pSettings.Get());
+}
+
+TEST(ShaderParamFactoryTest, ASecondInstanceIsReportedAndReplacesTheFirst)
+{
+    tfRecordingLog log;
+    ggShaderParamFactory::Destroy();
+    ASSERT_EQ(nullptr, ggShaderParamFactory::s_GetInstance()) << "nothing to destroy";
+    ggShaderParamFactory* first = ggShaderParamFactory::Create();
+    EXPECT_EQ(first, ggShaderParamFactory::s_GetInstance());
+    EXPECT_EQ(0u, log.CountAsserts());
+    ggShaderParamFactory* second = ggShaderParamFactory::Create();
+    EXPECT_EQ(second, ggShaderParamFactory::s_GetInstance());
+    EXPECT_NE(nullptr, log.FindIf([](const tfRecordingLog::Record& r) {
+        return r.m_sModule == "GAMEGRAPHICS" && r.m_sCondition == "ms_pInstance == NULL";
+    }));
+    ggShaderParamFactory::Destroy();
+    EXPECT_EQ(nullptr, ggShaderParamFactory::s_GetInstance());
+    // The replaced one is no instance: deleting it leaves the empty place as it is.
+    OX_DELETE(first);
+    EXPECT_EQ(nullptr, ggShaderParamFactory::s_GetInstance());
+    // Without an engine nothing is registered, and that is reported.
+    ggShaderParamFactory alone;
+    log.Clear();
+    EXPECT_FALSE(alone.RegisterParams());
+    EXPECT_EQ(1u, log.CountFrom(oxLogType_ERROR, "GAMEGRAPHICS"));
 }

@@ -43,7 +43,7 @@ Texture2D UnderwaterTex;
 float UnderwaterUvScale;
 float WaterFar;
 float PlanetIconScale;
-float HGg;
+float3 HGg;
 float ScatteringDensity;
 float ScatteringInfluence;
 float3 BetaDashR;
@@ -89,7 +89,7 @@ float4 VS(float3 p : POSITION) : SV_Position
     q += float4(ShadowCasterPos + ShadowBias + ShadowCameraPos + DimensionParams, 0) + float4(DimensionParams2, WaterSpec);
     q += float4(WaterWorldSize, WaterHeight) + WaterColor + WaterUvScale + WaterUvSpeed;
     q += float4(WaterReflFresnel, WaterTransparency) + float4(WaterPerturbation, UnderwaterUvScale, WaterFar, PlanetIconScale);
-    q += float4(HGg, ScatteringDensity, ScatteringInfluence, HazeHeight) + float4(BetaDashR + BetaDashM + ScatteringSunDir + HazeColor, 0);
+    q += float4(HGg.x + HGg.y + HGg.z, ScatteringDensity, ScatteringInfluence, HazeHeight) + float4(BetaDashR + BetaDashM + ScatteringSunDir + HazeColor, 0);
     q += float4(SkyDistance, OneOverSkyDistance, TerrainSkyBlendingDistance, OneOverTerrainSkyBlendingDistance);
     q += float4(BetaRPlusBetaM + ScatteringExtinction + OneOverBetaRPlusBetaM + HazePosition, HazeIntensity);
     q += ScatteringSunColorAndIntensity + ScatteringMultipliers + float4(ScatteringDistanceMultiplier, ScatteringDistanceMax, IsNight, 0);
