@@ -39,7 +39,13 @@ void dgInstancing::Disconnect()
 
 void dgInstancing::SetWorldMatrix(const mmMatrix44& matrix)
 {
-    OX_ASSERT_TEXT(IsVisible(), "CORE", "IsVisible()", "call will fail...");
-    if (dgInstanceRecord* record = GetGeometryBuffer())
+    // Called for every visible instance every frame: one look at the batch instead of the
+    // shape's checks. A connected handle always owns the record at its position, since the
+    // controller detaches every handle before their batches go.
+    dgInstancingBatch* batch = GetBatch();
+    const s32 index = GetHandle().GetGeometryIndex();
+    OX_ASSERT_TEXT(batch && index >= 0 && index < batch->GetVisibleGeometryRange(), "CORE", "IsVisible()",
+                   "call will fail...");
+    if (dgInstanceRecord* record = batch ? batch->GetGeometryAt(index) : nullptr)
         std::memcpy(record->m_afMatrix, &matrix, sizeof(record->m_afMatrix));
 }
