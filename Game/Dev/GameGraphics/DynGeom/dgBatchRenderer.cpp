@@ -82,8 +82,7 @@ void dgBatchRenderer::RenderPasses(const mgRenderContext* context)
     DeviceContext* device = mgDevCtx();
     if (!m_pShader || !m_pBatch || !device)
         return;
-    const u32 passes =
-        m_szTechniqueName ? m_pShader->BeginWithTechniqueName(context, m_szTechniqueName) : m_pShader->Begin(context);
+    const u32 passes = BeginTechnique(context);
     for (u32 pass = 0; pass < passes; ++pass)
     {
         m_pShader->BeginPass(pass, GetVertexDeclaration());
@@ -97,6 +96,12 @@ void dgBatchRenderer::RenderPasses(const mgRenderContext* context)
         m_pShader->EndPass();
     }
     m_pShader->End();
+}
+
+u32 dgBatchRenderer::BeginTechnique(const mgRenderContext* context)
+{
+    return m_szTechniqueName ? m_pShader->BeginWithTechniqueName(context, m_szTechniqueName)
+                             : m_pShader->Begin(context);
 }
 
 void dgBatchRenderer::SetIndexBuffer(const boost::shared_ptr<WrapperDx11::IndexBuffer>& indexBuffer)

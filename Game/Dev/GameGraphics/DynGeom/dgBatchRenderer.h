@@ -51,6 +51,8 @@ public:
     const boost::shared_ptr<WrapperDx11::IndexBuffer>& GetIndexBuffer() const { return m_pIndexBuffer; }
 
 protected:
+    // Begins the named technique, or the shader's default without a name; the pass count.
+    u32 BeginTechnique(const mgRenderContext* context);
     // One more draw call and the primitives under the shader's name in the engine statistics.
     void AddDrawStatistics(u32 primitives) const;
 

@@ -5,6 +5,7 @@
 #include "IndexBuffer.h"
 #include "Shader.h"
 #include "dgInstancingBatch.h"
+#include "dgInstancingCtrl.h"
 #include "mgEngineDx.h"
 #include "mgStats.h"
 #include "mmMatrix44.h"
@@ -104,8 +105,7 @@ u32 dgHWInstancingRenderer::BeginShader(const mgRenderContext* context)
     }
     cache.m_Effect = effect;
     cache.m_szTechnique = m_szTechniqueName;
-    cache.m_uPassCount =
-        m_szTechniqueName ? m_pShader->BeginWithTechniqueName(context, m_szTechniqueName) : m_pShader->Begin(context);
+    cache.m_uPassCount = BeginTechnique(context);
     return cache.m_uPassCount;
 }
 
@@ -223,14 +223,6 @@ void dgHWInstancingRendererCollection::RemoveBatch(dgInstancingBatch* batch)
 const ShaderDx11::shdFXMacroPtr& dgHWInstancingRendererCollection::GetMacros()
 {
     if (!m_pMacros)
-    {
-        m_pMacros.reset(OX_NEW(25) ShaderDx11::shdFXMacro(), [](ShaderDx11::shdFXMacro* p) { OX_DELETE(p); });
-        mgEngineDx* engine = mgEngineDx::s_GetInstance();
-        if (engine && engine->GetFXMacroMap())
-            if (ShaderDx11::shdFXMacroPtr global = engine->GetFXMacroMap()->ToMacroList())
-                *m_pMacros = *global;
-        m_pMacros->Set("_INSTANCING", "true");
-        m_pMacros->Set("_INSTANCING_HW", "true");
-    }
+        m_pMacros = dgInstancingCtrl::s_MakeInstancingMacros(dgEInstancingPolicy_HARDWARE);
     return m_pMacros;
 }

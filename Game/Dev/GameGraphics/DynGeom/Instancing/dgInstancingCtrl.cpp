@@ -146,7 +146,7 @@ void dgInstancingCtrl::ClearBatches()
         m_pShadowCollection->ClearBatches();
 }
 
-ShaderDx11::shdFXMacroPtr dgInstancingCtrl::GetInstancingMacros() const
+ShaderDx11::shdFXMacroPtr dgInstancingCtrl::s_MakeInstancingMacros(dgEInstancingPolicy policy)
 {
     ShaderDx11::shdFXMacroPtr macros(OX_NEW(25) ShaderDx11::shdFXMacro(),
                                      [](ShaderDx11::shdFXMacro* p) { OX_DELETE(p); });
@@ -155,7 +155,7 @@ ShaderDx11::shdFXMacroPtr dgInstancingCtrl::GetInstancingMacros() const
         if (ShaderDx11::shdFXMacroPtr global = engine->GetFXMacroMap()->ToMacroList())
             *macros = *global;
     macros->Set("_INSTANCING", "true");
-    if (m_ePolicy == dgEInstancingPolicy_HARDWARE)
+    if (policy == dgEInstancingPolicy_HARDWARE)
         macros->Set("_INSTANCING_HW", "true");
     else
         macros->Set("_INSTANCING_SHADER", "true");

@@ -46,7 +46,10 @@ public:
     void Render(const mgRenderContext* context);
     void ClearBatches();
     // The global macros with "_INSTANCING" and the policy's own macro set to "true".
-    ShaderDx11::shdFXMacroPtr GetInstancingMacros() const;
+    ShaderDx11::shdFXMacroPtr GetInstancingMacros() const { return s_MakeInstancingMacros(m_ePolicy); }
+    // A new macro set: the engine's global macros, "_INSTANCING" and "_INSTANCING_HW" for
+    // HARDWARE or "_INSTANCING_SHADER" otherwise, all "true".
+    static ShaderDx11::shdFXMacroPtr s_MakeInstancingMacros(dgEInstancingPolicy policy);
 
     void SetRenderMain(bool on) { m_bRenderMain = on; }
     bool IsRenderMain() const { return m_bRenderMain != 0; }

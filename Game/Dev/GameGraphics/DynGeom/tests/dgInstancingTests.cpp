@@ -115,6 +115,24 @@ TEST_F(DynInstancingTest, ShaderInstancingWithoutItsMakerIsAnErrorAndNoCollectio
     EXPECT_STREQ("true", Ctrl().GetInstancingMacros()->Get("_INSTANCING_SHADER"));
 }
 
+TEST_F(DynInstancingTest, ShaderInstancingCollectionsComeFromTheInstalledMaker)
+{
+    static u32 s_uMade = 0;
+    s_uMade = 0;
+    dgInstancingCtrl::s_SetShaderCollectionMaker([](dgInstancingCtrl&) -> dgInstancingRendererCollection* {
+        ++s_uMade;
+        return OX_NEW(22) dgHWInstancingRendererCollection();
+    });
+    MakeController(dgInstancingSettingsXml("SHADER").c_str());
+    dgInstancingCtrl::s_SetShaderCollectionMaker(nullptr);
+    EXPECT_EQ(2u, s_uMade);
+    ASSERT_NE(nullptr, Ctrl().GetCollection(false));
+    EXPECT_EQ(&Ctrl().GetBank(true), Ctrl().GetCollection(true)->GetBank());
+    EXPECT_STREQ("tShadowMap", Ctrl().GetCollection(true)->GetTechniqueName());
+    EXPECT_EQ(0u, m_Log.Count(oxLogType_ERROR));
+    EXPECT_EQ(0u, m_Log.CountAsserts());
+}
+
 TEST_F(DynInstancingTest, EachPassRendersItsCollectionOnlyWhileItsFlagIsSet)
 {
     struct Row
