@@ -59,22 +59,25 @@ protected:
         TBase::TearDown();
     }
 
+    // The effect written as a shader of that name (the process id appended); the shader name.
+    std::string WriteEffect(const char* name)
+    {
+        std::ifstream in(std::string(TF_TEST_DATA_DIR) + "/../../../DynGeom/tests/data/dgInstancing.fx",
+                         std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        EXPECT_FALSE(text.str().empty());
+        return this->WriteShader(name, text.str());
+    }
     // The effect's shader name, written once per test.
     const std::string& EffectName()
     {
         if (m_EffectName.empty())
-        {
-            std::ifstream in(std::string(TF_TEST_DATA_DIR) + "/../../../DynGeom/tests/data/dgInstancing.fx",
-                             std::ios::binary);
-            std::stringstream text;
-            text << in.rdbuf();
-            EXPECT_FALSE(text.str().empty());
-            m_EffectName = this->WriteShader("dgInstancing", text.str());
-        }
+            m_EffectName = WriteEffect("dgInstancing");
         return m_EffectName;
     }
-    // A unit quad from (0, 0) to (1, 1) drawn with the instancing effect.
-    mshMesh* Quad(const char* key)
+    // A unit quad from (0, 0) to (1, 1) drawn with the instancing effect (or another shader).
+    mshMesh* Quad(const char* key, const std::string& shader = std::string())
     {
         mgTriMeshData quad;
         quad.m_vPositions = {P3f(0, 0, 0), P3f(0, 1, 0), P3f(1, 1, 0), P3f(1, 0, 0)};
@@ -82,7 +85,7 @@ protected:
         mshLoadContext context;
         context.m_pTriMesh = mgTriMeshData::s_Create();
         *context.m_pTriMesh = quad;
-        context.m_vMaterials.push_back(this->Material(EffectName().c_str()));
+        context.m_vMaterials.push_back(this->Material(shader.empty() ? EffectName().c_str() : shader.c_str()));
         context.m_vIndexRanges.push_back(this->Range(0, 6));
         mshMeshPtr mesh = this->NewMesh();
         EXPECT_TRUE(mesh->InitFromLoadContext(oxString(key), context));

@@ -387,6 +387,46 @@ TEST_F(DynHWInstancingTest, RenderersSharingEffectAndTechniqueBeginTheEffectOnce
     EXPECT_EQ(0u, m_Log.CountAsserts());
 }
 
+TEST_F(DynHWInstancingTest, RenderersAreDrawnInShaderNameThenTechniqueOrder)
+{
+    static const char* const kTechniques[2] = {"tMain", "tOther"};
+    MakeController(dgInstancingSettingsXml("HARDWARE").c_str());
+    // "dgInstancingZ<pid>" sorts after "dgInstancing<pid>": digits come before letters.
+    const std::string later = WriteEffect("dgInstancingZ");
+    struct Instance
+    {
+        const char* m_szKey;
+        std::string m_Shader;
+        const char* m_szTechnique;
+    };
+    const Instance instances[] = {{"z-main", later, kTechniques[0]},
+                                  {"a-second", EffectName(), kTechniques[1]},
+                                  {"a-first", EffectName(), kTechniques[0]},
+                                  {"z-second", later, kTechniques[1]}};
+    std::vector<std::unique_ptr<dgInstancing>> handles;
+    for (const Instance& instance : instances)
+    {
+        handles.push_back(std::make_unique<dgInstancing>());
+        ASSERT_TRUE(
+            handles.back()->Connect(oxString(instance.m_szKey), Quad("Data/quad.msh", instance.m_Shader), false));
+        handles.back()->SetVisible(true);
+        handles.back()->GetBatch()->GetRenderer()->SetTechniqueName(instance.m_szTechnique);
+    }
+    tfD3D11ClearCallLog();
+    RenderPass(1);
+    EXPECT_EQ(4u, Calls("DrawIndexedInstanced").size());
+    std::vector<std::string> order;
+    for (const dgBatchRenderer* renderer : Ctrl().GetCollection(false)->GetRenderers())
+        order.push_back(static_cast<const dgHWInstancingRenderer*>(renderer)->GetName().c_str());
+    // Ties on the shader name go by the technique-name pointer.
+    const bool mainFirst = std::less<const char*>()(kTechniques[0], kTechniques[1]);
+    const std::vector<std::string> expected =
+        mainFirst ? std::vector<std::string>{"a-first", "a-second", "z-main", "z-second"}
+                  : std::vector<std::string>{"a-second", "a-first", "z-second", "z-main"};
+    EXPECT_EQ(expected, order);
+    EXPECT_EQ(0u, m_Log.CountAsserts());
+}
+
 TEST_F(DynHWInstancingTest, AMeshThatCannotBeDrawnConnectsButGetsNoRenderer)
 {
     MakeController(dgInstancingSettingsXml("HARDWARE").c_str());
