@@ -5,6 +5,7 @@
 #include "Shader.h"
 #include "dgBatch.h"
 #include "mgEngineDx.h"
+#include "mgStats.h"
 #include "mmMatrix44.h"
 #include "oxLog.h"
 
@@ -21,8 +22,10 @@ dgBatchRenderer::~dgBatchRenderer()
 
 void dgBatchRenderer::SetBatch(dgBatch* batch)
 {
-    OX_ASSERT_TEXT(Invariant(), "GAMEGRAPHICS", "Invariant()", "invariant");
+    // Checked with the new batch bound: the vertex-buffer renderers unbind before they bind, so
+    // a check before the store would never see the batch being bound.
     m_pBatch = batch;
+    OX_ASSERT_TEXT(Invariant(), "GAMEGRAPHICS", "Invariant()", "invariant");
     if (batch)
         batch->SetRenderer(this);
 }
@@ -60,6 +63,18 @@ void dgBatchRenderer::DrawIndexedPrimitive()
     const s32 primitives = m_pBatch->GetPrimitiveCount();
     context->SetPrimitiveTopology(k_uTriangleList);
     context->DrawIndexed((u32)primitives * 3, 0, 0);
+    AddDrawStatistics((u32)primitives);
+}
+
+void dgBatchRenderer::AddDrawStatistics(u32 primitives) const
+{
+    OX_ASSERT_TEXT(m_pShader != nullptr, "GAMEGRAPHICS", "m_pShader != NULL", "%s", "");
+    mgEngineDx* engine = mgEngineDx::s_GetInstance();
+    mgStats* stats = engine ? engine->GetStats() : nullptr;
+    if (!stats || !m_pShader)
+        return;
+    // The statistics count triangles as a third of the indices handed in.
+    stats->AddPrimitive(oxFixedString(m_pShader->GetDisplayName().c_str()), primitives * 3);
 }
 
 void dgBatchRenderer::RenderPasses(const mgRenderContext* context)
@@ -67,8 +82,7 @@ void dgBatchRenderer::RenderPasses(const mgRenderContext* context)
     DeviceContext* device = mgDevCtx();
     if (!m_pShader || !m_pBatch || !device)
         return;
-    const u32 passes =
-        m_szTechniqueName ? m_pShader->BeginWithTechniqueName(context, m_szTechniqueName) : m_pShader->Begin(context);
+    const u32 passes = BeginTechnique(context);
     for (u32 pass = 0; pass < passes; ++pass)
     {
         m_pShader->BeginPass(pass, GetVertexDeclaration());
@@ -82,6 +96,12 @@ void dgBatchRenderer::RenderPasses(const mgRenderContext* context)
         m_pShader->EndPass();
     }
     m_pShader->End();
+}
+
+u32 dgBatchRenderer::BeginTechnique(const mgRenderContext* context)
+{
+    return m_szTechniqueName ? m_pShader->BeginWithTechniqueName(context, m_szTechniqueName)
+                             : m_pShader->Begin(context);
 }
 
 void dgBatchRenderer::SetIndexBuffer(const boost::shared_ptr<WrapperDx11::IndexBuffer>& indexBuffer)

@@ -42,14 +42,20 @@ public:
     // Stores the buffer, then checks that it holds indices for the batch's triangles.
     void SetIndexBuffer(const boost::shared_ptr<WrapperDx11::IndexBuffer>& indexBuffer);
     void SetTechniqueName(const char* technique) { m_szTechniqueName = technique; }
+    const char* GetTechniqueName() const { return m_szTechniqueName; }
     // Always true; reports a batch whose triangles the index buffer cannot hold.
-    bool Invariant() const;
+    virtual bool Invariant() const;
 
     dgBatch* GetBatch() const { return m_pBatch; }
     const boost::shared_ptr<ShaderDx11::Shader>& GetShader() const { return m_pShader; }
     const boost::shared_ptr<WrapperDx11::IndexBuffer>& GetIndexBuffer() const { return m_pIndexBuffer; }
 
 protected:
+    // Begins the named technique, or the shader's default without a name; the pass count.
+    u32 BeginTechnique(const mgRenderContext* context);
+    // One more draw call and the primitives under the shader's name in the engine statistics.
+    void AddDrawStatistics(u32 primitives) const;
+
     dgBatch* m_pBatch = nullptr;
     boost::shared_ptr<ShaderDx11::Shader> m_pShader;
     const char* m_szTechniqueName = nullptr;

@@ -112,6 +112,11 @@ public:
         OX_ASSERT_TEXT(_handle.IsValid(), "CORE", "_handle.IsValid()", "%s", "");
         return Owns(_handle) ? &m_batch[(size_t)_handle.GetGeometryIndex()] : nullptr;
     }
+    // The record at a position, null outside the records.
+    TGeometry* GetGeometryAt(s32 index)
+    {
+        return index >= 0 && index < (s32)m_batch.size() ? &m_batch[(size_t)index] : nullptr;
+    }
     // Exchanges the two records, their handle entries and the handles' positions.
     void SwapGeometry(dgGeometryHandle& _handle1, dgGeometryHandle& _handle2)
     {

@@ -62,6 +62,15 @@ public:
     const dgGeometryHandle& GetHandle() const { return m_Handle; }
     TBatch* GetBatch() const { return m_pBatch; }
 
+protected:
+    // Drops the batch without touching it, for an owner that knows the batch is gone or about
+    // to go; the handle is left invalid.
+    void ForgetBatch()
+    {
+        m_pBatch = nullptr;
+        m_Handle.Reset();
+    }
+
 private:
     bool IsAttached() const { return m_pBatch && m_Handle.IsValid(); }
     bool INVARIANT() const { return (m_pBatch != nullptr) == m_Handle.IsValid(); }

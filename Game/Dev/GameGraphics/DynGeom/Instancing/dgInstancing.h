@@ -1,0 +1,31 @@
+#pragma once
+// The instance handle an instanced scene object holds: one world matrix in the batch of its
+// mesh key, in the main or the shadow collection. Connect and Disconnect go through the
+// controller under its lock. When the controller goes first it detaches every handle, so a
+// later Disconnect or destructor finds nothing to leave.
+#include "dgInstancingBatch.h"
+#include "dgTShape.h"
+
+class mshMesh;
+
+class dgInstancing : public dgTShape<dgInstancingBatch>
+{
+public:
+    dgInstancing() = default;
+    ~dgInstancing() override;
+
+    // Joins a batch of the key (leaving the current one first); false when no batch could
+    // be had: the object must be drawn without instancing.
+    bool Connect(const oxString& key, const mshMesh* mesh, bool shadow);
+    void Disconnect();
+    // Copies the matrix into the instance's record; reports an invisible instance and copies.
+    void SetWorldMatrix(const mmMatrix44& matrix);
+    bool IsBatchable() const { return GetBatch() != nullptr; }
+    bool IsShadow() const { return m_bShadow != 0; }
+
+private:
+    friend class dgInstancingCtrl;
+    void Detach() { ForgetBatch(); }
+
+    u8 m_bShadow = 0;
+};
