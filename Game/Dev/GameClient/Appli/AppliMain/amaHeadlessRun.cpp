@@ -389,6 +389,15 @@ void amaHeadlessRun::EnterGameMode()
     const scTimer* active = PlayedTimer();
     if (m_GameMode.IsEmpty() || (active && active->GetName() == m_GameMode))
         return;
+    bool known = false;
+    if (const scTimeManager* time = scTimeManager::s_FindInstance())
+        for (const scTimer* timer : time->GetTimers())
+            known = known || (timer && timer->GetName() == m_GameMode);
+    if (!known)
+    {
+        OX_ERROR(kHeadlessModule, "Game/GameMode: no clock is named \"%s\"; the city clock runs", m_GameMode.c_str());
+        return;
+    }
     // The player's way into a gem: the game-mode command, run at the next fixed step.
     ccmGameCommandLink* commands = ccmGameCommandLink::s_GetInstance();
     if (!commands || !commands->PostCommandByName("GAMEMODE", "changemode", m_GameMode.c_str()))

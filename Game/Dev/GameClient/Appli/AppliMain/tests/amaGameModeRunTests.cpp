@@ -98,3 +98,15 @@ TEST(GameModeRun, TheDefaultModePlaysTheCityClock)
     EXPECT_EQ(0, RunsOf(result.m_sLog, "GemBeachComputeTouristProcess"));
     EXPECT_EQ(std::string::npos, result.m_sLog.find("entering the game mode"));
 }
+
+// A clock the configuration does not name is an Error; the city's clock runs on.
+TEST(GameModeRun, AnUnknownClockIsAnErrorAndTheCityClockRuns)
+{
+    ProcessRun run("game_mode_unknown");
+    const RunResult result = RunTinyCity(run, 2, {"Game/GameMode=GemMoon"});
+    ASSERT_EQ(0, result.m_iExitCode) << result.m_sConsole;
+    EXPECT_NE(std::string::npos, result.m_sLog.find("Game/GameMode: no clock is named \"GemMoon\"")) << result.m_sLog;
+    EXPECT_EQ(std::string::npos, result.m_sLog.find("entering the game mode"));
+    EXPECT_NE(std::string::npos, result.m_sLog.find("the clock \"Sim\" is at turn")) << result.m_sLog;
+    EXPECT_GT(RunsOf(result.m_sLog, "ComputeCitizenProcess"), 0);
+}
