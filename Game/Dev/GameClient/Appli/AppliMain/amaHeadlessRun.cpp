@@ -11,6 +11,7 @@
 #include "cbGlobalSettings.h"
 #include "cbPools.h"
 #include "cbSettingDecl.h"
+#include "ccmGameCommandLink.h"
 #include "cmNotificationIds.h"
 #include "cmeMessage.h"
 #include "csLuaState.h"
@@ -26,6 +27,7 @@
 #include "scnCoConstructionState.h"
 #include "scnConstructionManager.h"
 #include "scnPsConstruction.h"
+#include "scSimFunction.h"
 #include "scTimer.h"
 #include "slvCoLevel.h"
 #include "slvLevelManager.h"
@@ -57,6 +59,9 @@ constexpr cbSettingDecl kHeadlessRunSettings[] = {
     cbSettingDecl::U32("Game/RandomSeed", "0"),
     // 0: the run does not end on turns.
     cbSettingDecl::U32("Platform/QuitAfterTurns", "0"),
+    // The clock the city is played on once it exists: "Sim" the city's, or a gem's
+    // ("GemSki", "GemBeach"), entered as the player enters the gem.
+    cbSettingDecl::String("Game/GameMode", "Sim"),
 };
 
 const char* const kHeadlessModule = "AppliMain";
@@ -79,6 +84,7 @@ constexpr const cbSettingDecl& kSaveCity = cbDeclared(kHeadlessRunSettings, "Gam
 constexpr const cbSettingDecl& kCityFolder = cbDeclared(kHeadlessRunSettings, "Game/CityFolder");
 constexpr const cbSettingDecl& kRandomSeed = cbDeclared(kHeadlessRunSettings, "Game/RandomSeed");
 constexpr const cbSettingDecl& kQuitAfterTurns = cbDeclared(kHeadlessRunSettings, "Platform/QuitAfterTurns");
+constexpr const cbSettingDecl& kGameMode = cbDeclared(kHeadlessRunSettings, "Game/GameMode");
 
 template <class T>
 T ReadHeadlessSetting(const cbSettingDecl& setting)
@@ -113,6 +119,13 @@ scTimer* CityTimer()
     scTimeManager* time = scTimeManager::s_FindInstance();
     return time ? time->GetCityTimer() : nullptr;
 }
+
+// The clock that runs: the city's, or a gem's while the player is in that gem.
+scTimer* PlayedTimer()
+{
+    scTimeManager* time = scTimeManager::s_FindInstance();
+    return time ? time->GetActiveTimer() : nullptr;
+}
 } // namespace
 
 cbSettingTable amaHeadlessRun::s_GetSettings() { return cbMakeSettingTable(kHeadlessRunSettings); }
@@ -143,6 +156,7 @@ bool amaHeadlessRun::Init()
                  folder.c_str(), kSavesFolder);
     m_uRandomSeed = ReadHeadlessSetting<u32>(kRandomSeed);
     m_uQuitAfterTurns = ReadHeadlessSetting<u32>(kQuitAfterTurns);
+    m_GameMode = oxFixedString(ReadHeadlessSetting<oxString>(kGameMode).c_str());
     // A run bounded by frames only is the start-up check: the shipped start city is not
     // made unless the command line names one.
     const oxString frames = amaCommandLine::GetOption("Platform/QuitAfterFrames");
@@ -230,13 +244,15 @@ void amaHeadlessRun::OnNotify(s32 type, s32 param, void* data)
             OX_ERROR(kHeadlessModule,
                      "Game/StartCity: %u objects of the city \"%s\" could not be made; it runs without them",
                      m_uMissingObjects, m_sStartCity.c_str());
+        EnterGameMode();
         return;
     }
     if (type != E_NOTIFY_NEW_TURN)
         return;
     if (m_uRandomSeed != 0)
     {
-        if (scTimer* timer = CityTimer())
+        // The clock whose turn began: the city's, or the gem's the player is in.
+        if (scTimer* timer = PlayedTimer())
         {
             timer->GetRandomGenerator().Seed(s_TurnSeed(m_uRandomSeed, param > 0 ? (u32)param : 0u));
             timer->GetRandomGenerator().Reload();
@@ -307,9 +323,9 @@ void amaHeadlessRun::Start()
     amaMainController* controller = amaMainController::s_FindInstance();
     if (m_uQuitAfterTurns != 0 && controller && controller->GetSchedulerManager())
     {
-        // One sub-step of the city clock a frame, whatever the wall clock says.
+        // One sub-step of the played clock a frame, whatever the wall clock says.
         controller->GetSchedulerManager()->GetTimer().SetDeltaOverride([](f32& delta) {
-            scTimer* timer = CityTimer();
+            scTimer* timer = PlayedTimer();
             if (!timer)
                 return false;
             delta = timer->GetSubStepTime();
@@ -368,6 +384,44 @@ void amaHeadlessRun::Start()
     messenger->Send(message);
 }
 
+void amaHeadlessRun::EnterGameMode()
+{
+    const scTimer* active = PlayedTimer();
+    if (m_GameMode.IsEmpty() || (active && active->GetName() == m_GameMode))
+        return;
+    bool known = false;
+    if (const scTimeManager* time = scTimeManager::s_FindInstance())
+        for (const scTimer* timer : time->GetTimers())
+            known = known || (timer && timer->GetName() == m_GameMode);
+    if (!known)
+    {
+        OX_ERROR(kHeadlessModule, "Game/GameMode: no clock is named \"%s\"; the city clock runs", m_GameMode.c_str());
+        return;
+    }
+    // The player's way into a gem: the game-mode command, run at the next fixed step.
+    ccmGameCommandLink* commands = ccmGameCommandLink::s_GetInstance();
+    if (!commands || !commands->PostCommandByName("GAMEMODE", "changemode", m_GameMode.c_str()))
+    {
+        OX_ERROR(kHeadlessModule, "Game/GameMode: the game mode \"%s\" could not be entered; the city clock runs",
+                 m_GameMode.c_str());
+        return;
+    }
+    OX_INFO(kHeadlessModule, "Game/GameMode: entering the game mode \"%s\"", m_GameMode.c_str());
+}
+
+void amaHeadlessRun::LogPlayedSteps() const
+{
+    const scTimer* timer = PlayedTimer();
+    if (!timer)
+        return;
+    OX_INFO(kHeadlessModule, "Game/GameMode: the clock \"%s\" is at turn %u step %u", timer->GetName().c_str(),
+            timer->GetTurn(), timer->GetStep());
+    for (const scSimFunction* function : timer->GetSimFunctions())
+        if (function)
+            OX_INFO(kHeadlessModule, "Game/GameMode: step %s ran %u times", function->GetName().c_str(),
+                    function->GetRunCount());
+}
+
 void amaHeadlessRun::SeedGlobalRandom(u32 turn) const
 {
     // The layouts' seeds and a few rules draw from the game's generator, which is
@@ -405,7 +459,7 @@ oxString amaHeadlessRun::GetCityFile(const oxString& name) const
 u32 amaHeadlessRun::GetFrameLimit() const
 {
     // Two turns' worth of sub-steps, and room for the start-up frames.
-    const scTimer* timer = CityTimer();
+    const scTimer* timer = PlayedTimer();
     const u64 perTurn =
         timer ? (u64)timer->GetTurnStepCount() * (timer->GetNbSubStepByStep() ? timer->GetNbSubStepByStep() : 1u) : 0u;
     const u64 limit = perTurn * 2u + (u64)E_START_FRAMES;
@@ -499,6 +553,7 @@ void amaHeadlessRun::AfterFrame(amaMainController& controller)
         }
     if (m_uMissingObjects && exitCode == 0)
         exitCode = 3;
+    LogPlayedSteps();
     OX_INFO(kHeadlessModule, "Platform/QuitAfterTurns: %u turns done, quitting", m_uTurnsRun);
     controller.RequestQuit(exitCode);
 }

@@ -22,6 +22,7 @@
 #include <string>
 
 #include "cmBaseManager.h"
+#include "oxFixedString.h"
 #include "oxString.h"
 #include "oxVector.h"
 
@@ -92,6 +93,11 @@ private:
     void SeedGlobalRandom(u32 turn) const;
     // Every Lua file of the scripts folder, in name order, before the city starts.
     void RunCityScripts();
+    // Posts the game-mode command for "Game/GameMode" when it names another clock
+    // than the one running.
+    void EnterGameMode();
+    // The played clock's turn and step and how often each of its steps ran.
+    void LogPlayedSteps() const;
     // The logged counts of a new city: road pieces, junctions, buildings with a door
     // and those of them whose door reaches a road; the transit lines and their stops;
     // the level's maps.
@@ -107,6 +113,7 @@ private:
     oxString m_sCityScripts;
     u32 m_uQuitAfterTurns = 0;
     u32 m_uRandomSeed = 0;
+    oxFixedString m_GameMode;
     u32 m_uCityPathKind = 0; // oxPathTypeValues
     u32 m_uTurnsRun = 0;
     u32 m_uFramesSinceTurn = 0;

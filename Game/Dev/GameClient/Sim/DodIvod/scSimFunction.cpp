@@ -21,6 +21,13 @@ void scSimFunction::s_FillPropertySet(mpPropertySet<scSimFunction>& set)
 
 scSimFunction::~scSimFunction() = default;
 
+void scSimFunction::Run()
+{
+    if (HasCallback() || !GetScriptTable().IsEmpty())
+        ++m_uRunCount;
+    Call();
+}
+
 bool scSimFunction::IsBefore(const scSimFunction& other) const
 {
     if (m_uSimTriggerStep != other.m_uSimTriggerStep)

@@ -40,6 +40,11 @@ public:
     bool IsEnabled() const { return m_bIsEnabled; }
     void SetEnabled(bool enabled) { m_bIsEnabled = enabled; }
     bool IsCPPFunction() const { return HasCallback(); }
+    // The calls that ran a body, native or script, since the function was made:
+    // a run statistic, not saved.
+    u32 GetRunCount() const { return m_uRunCount; }
+    // Calls the body, counting the call when there is one to run.
+    void Run();
     // The schedule order: an earlier trigger step, or the same one with a
     // smaller sub-step (a function of every sub-step never comes first).
     bool IsBefore(const scSimFunction& other) const;
@@ -59,4 +64,5 @@ private:
     u32 m_uModuloAfter = 0xFFFFFFFFu;
     bool m_bIsActive = true;
     bool m_bIsEnabled = false;
+    u32 m_uRunCount = 0;
 };

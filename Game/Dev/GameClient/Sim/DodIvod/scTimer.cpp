@@ -264,7 +264,7 @@ void scTimer::CallSimFunction(scSimFunction* function)
         return;
     if (manager)
         manager->OnNotify(E_NOTIFY_CALL_PRE, 0, function);
-    function->Call();
+    function->Run();
     if (manager)
         manager->OnNotify(E_NOTIFY_CALL_POST, 0, function);
 }

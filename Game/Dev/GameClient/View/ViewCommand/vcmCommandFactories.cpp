@@ -9,6 +9,7 @@
 #include "vcmCommandCursorPlacement.h"
 #include "vcmCommandCursorPlay.h"
 #include "vcmCommandDisplaySimInfo.h"
+#include "vcmCommandGameMode.h"
 #include "vcmCommandOpenPlacement.h"
 #include "vcmCommandScene.h"
 #include "vcmCommandGatherStatistics.h"
@@ -63,7 +64,7 @@ constexpr vcmFactoryRow s_aFactoryRows[] = {
     {vcmECommandType_RESOURCE, nullptr},
     {vcmECommandType_BLUEPRINT, nullptr},
     {vcmECommandType_SIMPROFILE, nullptr},
-    {vcmECommandType_GAMEMODE, nullptr},
+    {vcmECommandType_GAMEMODE, &vcmMakePrototype<vcmCommandGameMode>},
     {vcmECommandType_EDITIONGROUP, nullptr},
     {vcmECommandType_EDITIONCHANGEPROPERTY, nullptr},
     {vcmECommandType_BUS, nullptr},

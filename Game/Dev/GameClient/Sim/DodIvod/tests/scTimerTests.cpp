@@ -238,6 +238,23 @@ TEST_F(scTimerTest, TriggerStepsAndRepetitions)
     }
 }
 
+TEST_F(scTimerTest, RunCountCountsOnlyCallsThatHadABody)
+{
+    Make("<StepTime>1</StepTime><TurnStepCount>4</TurnStepCount>",
+         "<SimFunction>Tick<SimTriggerStep>0</SimTriggerStep><ModuloAfter>1</ModuloAfter></SimFunction>");
+    oxFixedString tick;
+    tick = "Tick";
+    ASSERT_NE(nullptr, m_oTimer.FindSimFunction(tick));
+    m_oTimer.Reset();
+    // No callback and no script table: the step is scheduled but nothing runs.
+    for (u32 i = 0; i < 4; ++i)
+        m_oTimer.Update(scFrame(1.0f, 1.0f));
+    EXPECT_EQ(0u, m_oTimer.FindSimFunction(tick)->GetRunCount());
+    EXPECT_EQ(std::vector<u32>({200, 201, 202, 203}), RunsOf("Tick", 4));
+    EXPECT_EQ(4u, m_oTimer.FindSimFunction(tick)->GetRunCount());
+    m_oTimer.Exit();
+}
+
 TEST_F(scTimerTest, UnreadablePropertyDisablesTheRestOfTheFile)
 {
     Make("<StepTime>1</StepTime><TurnStepCount>4</TurnStepCount>",
@@ -285,6 +302,7 @@ TEST_F(scTimerTest, EmptyCallbackGivesTheCallBackToLua)
     m_oTimer.Update(scFrame(1.0f, 1.0f)); // turn 2, step 0
     EXPECT_EQ(1, native);
     EXPECT_EQ(1, luaRuns());
+    EXPECT_EQ(2u, m_oTimer.FindSimFunction(tick)->GetRunCount()); // the native call and the script's
     EXPECT_TRUE(m_oTimer.FindSimFunction(tick)->IsEnabled());
     m_oTimer.Exit();
     csScriptManager::s_DestroyInstance();

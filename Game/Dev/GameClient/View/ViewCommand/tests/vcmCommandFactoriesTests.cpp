@@ -11,6 +11,7 @@
 #include "vcmCommandCursorPlay.h"
 #include "vcmCommandDisplaySimInfo.h"
 #include "vcmCommandFactories.h"
+#include "vcmCommandGameMode.h"
 #include "vcmCommandOpenPlacement.h"
 #include "vcmCommandScene.h"
 #include "vcmCommandTime.h"
@@ -39,6 +40,7 @@ const vcmBuiltType s_aBuiltTypes[] = {
     {vcmECommandType_GATHERSTATISTICS, &typeid(vcmCommandGatherStatistics)},
     {vcmECommandType_CITYBUDGET, &typeid(vcmCommandCityBudget)},
     {vcmECommandType_UIMOUSECLICK, &typeid(vcmCommandUIMouseClick)},
+    {vcmECommandType_GAMEMODE, &typeid(vcmCommandGameMode)},
 };
 
 const vcmBuiltType* vcmFindBuiltType(u32 type)

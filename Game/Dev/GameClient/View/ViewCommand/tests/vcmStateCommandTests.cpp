@@ -1,6 +1,7 @@
 #include "vcmViewTestReceivers.h"
 
 #include "vcmCommandChangeState.h"
+#include "vcmCommandGameMode.h"
 #include "vcmCommandScene.h"
 #include "vcmCommandTime.h"
 
@@ -133,5 +134,39 @@ TEST_F(vcmViewCommandFixture, TimeReadsWordsAndLeadingNumbers)
             continue;
         EXPECT_EQ(c.type, command.GetInfoType().GetValue());
         EXPECT_EQ(c.index, command.GetTimeIndex());
+    }
+}
+
+TEST_F(vcmViewCommandFixture, GameModeReadsTheActionAndTheTimerName)
+{
+    const struct Case
+    {
+        const char* first;
+        const char* second;
+        bool ok;
+        const char* mode;
+    } cases[] = {
+        {"changemode", "GemSki", true, "GemSki"},
+        {"ChangeMode", "Sim;anything", true, "Sim"},
+        {"1", "GemBeach;", true, "GemBeach"},
+        {"changemode", "", false, "Sim"},
+        {"changemode", nullptr, false, "Sim"},
+        {"unknowncommand", "GemSki", false, "Sim"},
+        {"0", "GemSki", false, "Sim"},
+        {"2", "GemSki", false, "Sim"},
+        {"mode", "GemSki", false, "Sim"},
+        {nullptr, "GemSki", false, "Sim"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.first ? c.first : "(null)") + " / " + (c.second ? c.second : "(null)"));
+        vcmCommandGameMode command(&m_Desc);
+        ASSERT_EQ(c.ok, InitWith(command, c.first, c.second));
+        EXPECT_EQ(std::string(c.mode), command.GetMode().c_str());
+        if (c.ok)
+            EXPECT_TRUE(command.GetAction() == vcmECommandGameMode_CHANGEMODE);
+        else
+            // A command that failed its set-up does nothing when run.
+            EXPECT_FALSE(command.Execute());
     }
 }
