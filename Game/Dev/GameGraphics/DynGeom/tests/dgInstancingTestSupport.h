@@ -28,6 +28,15 @@ inline std::string dgInstancingSettingsXml(const char* mode)
     return xml;
 }
 
+// Settings choosing shader instancing with the two limits.
+inline std::string dgShaderInstancingSettingsXml(u32 maxInstances, u32 maxVertices)
+{
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Instancing>\n  <Mode>SHADER</Mode>\n"
+           "  <ShaderInstancing>\n    <MaxInstanceCount>" +
+           std::to_string(maxInstances) + "</MaxInstanceCount>\n    <MaxVertexCount>" + std::to_string(maxVertices) +
+           "</MaxVertexCount>\n  </ShaderInstancing>\n</Instancing>\n";
+}
+
 template <class TBase>
 class dgTInstancingTestOn : public TBase
 {

@@ -12,14 +12,6 @@
 
 namespace
 {
-std::string ShaderSettingsXml(u32 maxInstances, u32 maxVertices)
-{
-    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Instancing>\n  <Mode>SHADER</Mode>\n"
-           "  <ShaderInstancing>\n    <MaxInstanceCount>" +
-           std::to_string(maxInstances) + "</MaxInstanceCount>\n    <MaxVertexCount>" + std::to_string(maxVertices) +
-           "</MaxVertexCount>\n  </ShaderInstancing>\n</Instancing>\n";
-}
-
 class DynShaderInstancingTest : public dgTInstancingTestOn<mgMeshTest>
 {
 protected:
@@ -77,7 +69,7 @@ TEST_F(DynShaderInstancingTest, TheRepeatCountIsTheSmallestOfTheLimits)
         if (dgInstancingCtrl::s_GetInstance())
             dgInstancingCtrl::s_Destroy();
         m_Log.Clear();
-        MakeController(ShaderSettingsXml(row.m_uMaxInstances, row.m_uMaxVertices).c_str());
+        MakeController(dgShaderInstancingSettingsXml(row.m_uMaxInstances, row.m_uMaxVertices).c_str());
         EXPECT_EQ(row.m_uRepeat, Bank().GetGeometryRepeatCount(row.m_uVertices, row.m_uIndices, row.m_b32Bit));
         const bool zeroLimit = row.m_uMaxInstances == 0 || row.m_uMaxVertices == 0;
         // Warned once when the bank is made, not at every question.
@@ -89,7 +81,7 @@ TEST_F(DynShaderInstancingTest, TheRepeatCountIsTheSmallestOfTheLimits)
 
 TEST_F(DynShaderInstancingTest, MacroSetsAreMadeOncePerRepeatCount)
 {
-    MakeController(ShaderSettingsXml(16, 1500).c_str());
+    MakeController(dgShaderInstancingSettingsXml(16, 1500).c_str());
     const ShaderDx11::shdFXMacroPtr fifteen = Bank().GetMacros(15);
     ASSERT_TRUE(fifteen);
     EXPECT_EQ(fifteen.get(), Bank().GetMacros(15).get());
@@ -103,7 +95,7 @@ TEST_F(DynShaderInstancingTest, MacroSetsAreMadeOncePerRepeatCount)
 
 TEST_F(DynShaderInstancingTest, EveryCopyHoldsTheSourceShiftedByItsNumber)
 {
-    MakeController(ShaderSettingsXml(3, 1500).c_str());
+    MakeController(dgShaderInstancingSettingsXml(3, 1500).c_str());
     mshMesh* quad = Quad("Data/quad.msh");
     dgShaderInstancingMeshDataElement* element = Bank().GetElement(quad);
     ASSERT_NE(nullptr, element);
@@ -163,21 +155,21 @@ TEST_F(DynShaderInstancingTest, EveryCopyHoldsTheSourceShiftedByItsNumber)
 
 TEST_F(DynShaderInstancingTest, MeshesShaderInstancingCannotDrawDoNotConnect)
 {
-    MakeController(ShaderSettingsXml(16, 1500).c_str());
+    MakeController(dgShaderInstancingSettingsXml(16, 1500).c_str());
     dgInstancing handle;
     EXPECT_FALSE(handle.Connect(oxString("empty"), Empty(), false));
     EXPECT_FALSE(Main().IsBatchableMesh(nullptr));
     if (dgInstancingCtrl::s_GetInstance())
         dgInstancingCtrl::s_Destroy();
     // 4 vertices against a limit of 6: one copy only.
-    MakeController(ShaderSettingsXml(16, 6).c_str());
+    MakeController(dgShaderInstancingSettingsXml(16, 6).c_str());
     EXPECT_FALSE(handle.Connect(oxString("quad"), Quad("Data/quad.msh"), false));
     EXPECT_TRUE(Main().GetRenderers().empty());
 }
 
 TEST_F(DynShaderInstancingTest, BatchesAreCappedAtTheRepeatCountOnOneRendererPerKey)
 {
-    MakeController(ShaderSettingsXml(4, 1500).c_str());
+    MakeController(dgShaderInstancingSettingsXml(4, 1500).c_str());
     mshMesh* quad = Quad("Data/quad.msh");
     auto handles = Instances(quad, 5);
     EXPECT_EQ(2u, Ctrl().GetBank(false).GetBatchCount(oxString("quad")));
@@ -217,7 +209,7 @@ TEST_F(DynShaderInstancingTest, BatchesAreCappedAtTheRepeatCountOnOneRendererPer
 
 TEST_F(DynShaderInstancingTest, OnlyTheVisibleInstancesAreDrawn)
 {
-    MakeController(ShaderSettingsXml(16, 60).c_str());
+    MakeController(dgShaderInstancingSettingsXml(16, 60).c_str());
     mshMesh* quad = Quad("Data/quad.msh");
     auto handles = Instances(quad, 15);
     ASSERT_EQ(15u, Bank().GetElement(quad)->GetGeometryRepeatCount());
