@@ -187,7 +187,9 @@ void dgShaderInstancingRendererCollection::RemoveBatch(dgInstancingBatch* batch)
     if (!batch)
         return;
     auto found = m_Renderers.find(batch->GetKey());
-    if (found == m_Renderers.end())
+    // A batch that never got the key's renderer (its mesh had no prepared data) has nothing
+    // to unbind.
+    if (found == m_Renderers.end() || batch->GetRenderer() != found->second)
         return;
     dgShaderInstancingRenderer* renderer = found->second;
     renderer->UnbindBatch(batch);
