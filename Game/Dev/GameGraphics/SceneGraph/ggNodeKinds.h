@@ -59,7 +59,6 @@ public:
 GG_GRAPHIC_KIND(ggTree, ggEClassID_TREE, true, "ggTree")
 GG_GRAPHIC_KIND(ggBuildingZone, ggEClassID_BUILDING_ZONE, false, "ggBuildingZone")
 GG_GRAPHIC_KIND(ggKdTree, ggEClassID_KD_TREE, true, "ggKdTree")
-GG_GRAPHIC_KIND(ggFundament, ggEClassID_FUNDAMENT, true, "ggFundament")
 GG_GRAPHIC_KIND(ggSurface, ggEClassID_SURFACE, true, "ggSurface")
 GG_GRAPHIC_KIND(ggSurfaceRoot, ggEClassID_SURFACE_ROOT, false, "ggSurfaceRoot")
 GG_GRAPHIC_KIND(ggSurfaceGroup, ggEClassID_SURFACE_GROUP, false, "ggSurfaceGroup")

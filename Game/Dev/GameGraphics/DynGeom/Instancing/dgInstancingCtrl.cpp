@@ -3,6 +3,8 @@
 #include "dgHWInstancingRenderer.h"
 #include "dgInstancing.h"
 #include "dgInstancingSettings.h"
+#include "dgShaderInstancingMeshDataBank.h"
+#include "dgShaderInstancingRenderer.h"
 #include "mgEngineDx.h"
 #include "mgRenderContext.h"
 #include "oxLog.h"
@@ -15,7 +17,8 @@ constexpr u32 k_uShadowPass = 8;
 } // namespace
 
 dgInstancingCtrl* dgInstancingCtrl::ms_pInstance = nullptr;
-dgShaderInstancingCollectionMaker dgInstancingCtrl::ms_pShaderCollectionMaker = nullptr;
+dgShaderInstancingCollectionMaker dgInstancingCtrl::ms_pShaderCollectionMaker =
+    &dgShaderInstancingRendererCollection::s_Make;
 
 void dgInstancingCtrl::s_Create()
 {
@@ -41,6 +44,9 @@ dgInstancingCtrl::~dgInstancingCtrl()
 {
     oxCriticalSectionScope lock(m_Lock);
     DestroyCollections();
+    // After both collections, which only point at it.
+    OX_DELETE(m_pMeshDataBank);
+    m_pMeshDataBank = nullptr;
     OX_DELETE(m_pSettings);
     m_pSettings = nullptr;
     // The banks delete their batches after this body; the handles still registered lose them
@@ -81,6 +87,18 @@ void dgInstancingCtrl::DestroyCollections()
         OX_DELETE(*collection);
         *collection = nullptr;
     }
+}
+
+dgShaderInstancingMeshDataBank* dgInstancingCtrl::GetMeshDataBank()
+{
+    oxCriticalSectionScope lock(m_Lock);
+    if (!m_pMeshDataBank)
+    {
+        m_pMeshDataBank = OX_NEW(22) dgShaderInstancingMeshDataBank();
+        if (m_pSettings)
+            m_pMeshDataBank->Init(m_pSettings);
+    }
+    return m_pMeshDataBank;
 }
 
 dgInstancingRendererCollection* dgInstancingCtrl::CreateCollection(dgEInstancingPolicy policy)

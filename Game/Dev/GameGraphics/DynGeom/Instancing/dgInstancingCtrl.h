@@ -13,6 +13,7 @@
 
 class dgInstancing;
 class dgInstancingSettings;
+class dgShaderInstancingMeshDataBank;
 class mgRenderContext;
 class mshMesh;
 
@@ -28,6 +29,7 @@ public:
     static void s_Destroy();
     // The maker SetPolicy calls for the SHADER policy.
     static void s_SetShaderCollectionMaker(dgShaderInstancingCollectionMaker maker);
+    static dgShaderInstancingCollectionMaker s_GetShaderCollectionMaker() { return ms_pShaderCollectionMaker; }
 
     dgInstancingCtrl();
     ~dgInstancingCtrl();
@@ -62,6 +64,9 @@ public:
     }
     dgInstancingBatchBank& GetBank(bool shadow) { return shadow ? m_ShadowBank : m_MainBank; }
     const dgInstancingSettings* GetSettings() const { return m_pSettings; }
+    // The shader-instancing bank both collections share, made and initialised from the
+    // settings on first use; it lives until the controller goes.
+    dgShaderInstancingMeshDataBank* GetMeshDataBank();
 
 private:
     friend class dgInstancing;
@@ -81,6 +86,7 @@ private:
     u8 m_bRenderShadow = 1;
     u8 m_bRenderMain = 1;
     dgInstancingSettings* m_pSettings = nullptr;
+    dgShaderInstancingMeshDataBank* m_pMeshDataBank = nullptr;
     oxCriticalSection m_Lock;
     // The connected handles, detached when the controller goes before them.
     std::unordered_set<dgInstancing*> m_Handles;

@@ -28,6 +28,15 @@ inline std::string dgInstancingSettingsXml(const char* mode)
     return xml;
 }
 
+// Settings choosing shader instancing with the two limits.
+inline std::string dgShaderInstancingSettingsXml(u32 maxInstances, u32 maxVertices)
+{
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Instancing>\n  <Mode>SHADER</Mode>\n"
+           "  <ShaderInstancing>\n    <MaxInstanceCount>" +
+           std::to_string(maxInstances) + "</MaxInstanceCount>\n    <MaxVertexCount>" + std::to_string(maxVertices) +
+           "</MaxVertexCount>\n  </ShaderInstancing>\n</Instancing>\n";
+}
+
 template <class TBase>
 class dgTInstancingTestOn : public TBase
 {
@@ -59,11 +68,11 @@ protected:
         TBase::TearDown();
     }
 
-    // The effect written as a shader of that name (the process id appended); the shader name.
-    std::string WriteEffect(const char* name)
+    // The effect file of tests/data written as a shader of that name (the process id appended);
+    // the shader name.
+    std::string WriteEffect(const char* name, const char* file = "dgInstancing.fx")
     {
-        std::ifstream in(std::string(TF_TEST_DATA_DIR) + "/../../../DynGeom/tests/data/dgInstancing.fx",
-                         std::ios::binary);
+        std::ifstream in(std::string(TF_TEST_DATA_DIR) + "/../../../DynGeom/tests/data/" + file, std::ios::binary);
         std::stringstream text;
         text << in.rdbuf();
         EXPECT_FALSE(text.str().empty());
@@ -73,7 +82,9 @@ protected:
     const std::string& EffectName()
     {
         if (m_EffectName.empty())
-            m_EffectName = WriteEffect("dgInstancing");
+            m_EffectName =
+                WriteEffect(m_szEffectFile == std::string("dgInstancing.fx") ? "dgInstancing" : "dgShaderInstancing",
+                            m_szEffectFile);
         return m_EffectName;
     }
     // A unit quad from (0, 0) to (1, 1) drawn with the instancing effect (or another shader).
@@ -135,5 +146,7 @@ protected:
     mgRenderContext m_Context;
     std::vector<mshMeshPtr> m_vMeshes;
     std::string m_EffectName;
+    // The effect the quads are drawn with.
+    const char* m_szEffectFile = "dgInstancing.fx";
     bool m_bOwnManager = false;
 };

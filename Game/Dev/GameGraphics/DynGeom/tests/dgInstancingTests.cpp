@@ -105,7 +105,10 @@ TEST_F(DynInstancingTest, MacrosAndTechniquesFollowThePolicy)
 
 TEST_F(DynInstancingTest, ShaderInstancingWithoutItsMakerIsAnErrorAndNoCollection)
 {
+    const dgShaderInstancingCollectionMaker installed = dgInstancingCtrl::s_GetShaderCollectionMaker();
+    dgInstancingCtrl::s_SetShaderCollectionMaker(nullptr);
     MakeController(dgInstancingSettingsXml("SHADER").c_str());
+    dgInstancingCtrl::s_SetShaderCollectionMaker(installed);
     EXPECT_EQ(dgEInstancingPolicy_SHADER, Ctrl().GetPolicy());
     EXPECT_EQ(nullptr, Ctrl().GetCollection(false));
     EXPECT_EQ(nullptr, Ctrl().GetCollection(true));
@@ -119,12 +122,13 @@ TEST_F(DynInstancingTest, ShaderInstancingCollectionsComeFromTheInstalledMaker)
 {
     static u32 s_uMade = 0;
     s_uMade = 0;
+    const dgShaderInstancingCollectionMaker installed = dgInstancingCtrl::s_GetShaderCollectionMaker();
     dgInstancingCtrl::s_SetShaderCollectionMaker([](dgInstancingCtrl&) -> dgInstancingRendererCollection* {
         ++s_uMade;
         return OX_NEW(22) dgHWInstancingRendererCollection();
     });
     MakeController(dgInstancingSettingsXml("SHADER").c_str());
-    dgInstancingCtrl::s_SetShaderCollectionMaker(nullptr);
+    dgInstancingCtrl::s_SetShaderCollectionMaker(installed);
     EXPECT_EQ(2u, s_uMade);
     ASSERT_NE(nullptr, Ctrl().GetCollection(false));
     EXPECT_EQ(&Ctrl().GetBank(true), Ctrl().GetCollection(true)->GetBank());

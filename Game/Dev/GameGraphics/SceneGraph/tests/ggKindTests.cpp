@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ggLodActor.h"
+#include "ggFundament.h"
 #include "ggLodMesh.h"
 #include "ggNodeKinds.h"
 #include "ggRenderDrawHooker.h"
