@@ -216,7 +216,7 @@ TEST(SampleCity, TwelveMonthsHeadlessGiveTheGoldenMonthLines)
 // The month lines of the sample show the city account at work: the income is the
 // citizens' tax on their salaries at the shipped rates, the cash of a steady month
 // moves by its income minus its expenses, and no more citizens are jobless than
-// there are citizens above the jobs of their level.
+// there are citizens above the jobs of their level, and the cash never goes below 0.
 TEST(SampleCity, MonthLinesShowTheRulesAtWork)
 {
     ProcessRun run = SampleRun("sample_city_rules");
@@ -260,6 +260,8 @@ TEST(SampleCity, MonthLinesShowTheRulesAtWork)
         EXPECT_NEAR(tax, Money(line, "income "), 0.005) << line;
         EXPECT_LE((f64)Figure(line, "jobless "), above) << line;
         EXPECT_LT(0.0, Money(line, "expenses ")) << line;
+        // The sample pays its way: its cash stays above 0 all year.
+        EXPECT_LT(0.0, Money(line, "cash ")) << line;
         // A month whose income and expenses are those of the month before ran steady
         // through its turn: the next month's cash is its cash plus income minus expenses.
         const std::string& before = lines[i - 1];
