@@ -17,15 +17,6 @@
 
 namespace
 {
-class FirmGraphLua : public scFirmTest
-{};
-class FirmTypes : public scFirmTest
-{};
-class FirmPass : public scFirmTest
-{};
-class FirmTaxes : public scFirmTest
-{};
-
 // A building prototype of that tag with a budget agent, named and filed as name.
 ceEntityPrototype* MakeBudgetPrototype(ceEntityManager& entities, const char* name, const char* tag, bool isPublic)
 {
@@ -56,6 +47,26 @@ void DeclareTags(ctTagManager& tags)
         tags.DeclareTag(tag)->Load(*element.GetFirstChild(), nullptr, tag[0] == 'C' ? 0x80000000u : 0x40000000u);
     }
 }
+
+class FirmGraphLua : public scFirmTest
+{};
+class FirmTypes : public scFirmTest
+{
+protected:
+    // The entity manager takes the fixture's pattern and section pools, the tag
+    // manager the tags Crop and Zone.
+    void PrepareBuildings(ceEntityManager& entities, ctTagManager& tags)
+    {
+        entities.AddEntityPattern(m_pPattern);
+        entities.AddPrototypeSectionPool(m_pWorld->GetEntitySectionPool());
+        entities.AddPrototypeSectionPool(&m_oBudgetSections);
+        DeclareTags(tags);
+    }
+};
+class FirmPass : public scFirmTest
+{};
+class FirmTaxes : public scFirmTest
+{};
 
 scGraphFDR MarginGraph()
 {
@@ -224,10 +235,7 @@ TEST_F(FirmTypes, PrototypeListsKeyedFromOne)
 {
     ctTagManager tags;
     ceEntityManager entities;
-    entities.AddEntityPattern(m_pPattern);
-    entities.AddPrototypeSectionPool(m_pWorld->GetEntitySectionPool());
-    entities.AddPrototypeSectionPool(&m_oBudgetSections);
-    DeclareTags(tags);
+    PrepareBuildings(entities, tags);
     const struct
     {
         const char* name;
@@ -268,10 +276,7 @@ TEST_F(FirmTypes, PrototypesMadeWithTheCitySceneJoinTheirFirmType)
 {
     ctTagManager tags;
     ceEntityManager entities;
-    entities.AddEntityPattern(m_pPattern);
-    entities.AddPrototypeSectionPool(m_pWorld->GetEntitySectionPool());
-    entities.AddPrototypeSectionPool(&m_oBudgetSections);
-    DeclareTags(tags);
+    PrepareBuildings(entities, tags);
     StartScripts(k_FarmScript);
     m_pBudget->ReBuildFirmTypes();
     ASSERT_EQ(1u, m_pBudget->GetFirmTypeCount());
