@@ -371,9 +371,16 @@ bool ceEntityManager::SearchPrototypeVectorFromTagRequest(const char* text, oxVe
         read = search.ReadXML(document.GetFirstChild() ? document.GetFirstChild() : &document, true);
     if (!read)
         OX_ERROR("SIM", "ceEntityManager::SearchPrototypeVectorFromTagRequest : can't decode \"%s\"", text ? text : "");
-    const bool found = SearchPrototypeVector(search);
+    // Scored over the prototypes made so far, past the cache: a finished search of the
+    // same requests may date from before some of them were made.
+    out.clear();
+    search.Sort();
+    if (search.GetRequests().empty() && !search.IsMatchAll())
+        return false;
+    ctTagScorer scorer(search);
+    scorer.Run(GetPrototypesInOrder());
     out = search.GetResults();
-    return found;
+    return !out.empty();
 }
 
 void ceEntityManager::GetEntitiesFromSearch(oxVector<ceEntity*>& out, ctTagSearch& search)

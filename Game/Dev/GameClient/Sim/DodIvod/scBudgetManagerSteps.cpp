@@ -4,6 +4,7 @@
 
 #include "ceComponent.h"
 #include "ceEntity.h"
+#include "cmNotificationIds.h"
 #include "csLuaState.h"
 #include "csScriptManager.h"
 #include "oxLog.h"
@@ -115,6 +116,16 @@ void scBudgetManager::GenerateRandomRepartitionForUpdate(u32 firstStep)
 void scBudgetManager::OnNotify(s32 type, s32 param, void* data)
 {
     ceComponentManager::OnNotify(type, param, data);
+    // A new city's buildings and their prototypes are made after CanSave built the
+    // firm types: once the city's scene stands its prototypes are matched to their
+    // firm types, as a loaded city's are once its references are resolved. Without it
+    // a new city's firms would belong to no firm type until the city is saved and
+    // loaded again.
+    if (type == (s32)E_NOTIFY_SCENE_CREATED && param == 0)
+    {
+        m_oFirmsStats.RebuildAndReset();
+        return;
+    }
     if (type != (s32)E_LOAD_FINISHED_NOTIFICATION)
         return;
     TakeLoadedLists();

@@ -136,7 +136,7 @@ TEST(SampleCity, EveryDataFileLoadsWithNoError)
     EXPECT_EQ(10u, classes);
     // The bus line's classes are the shipped ones, and its stops' track pattern too.
     for (const char* route :
-         {"Data/Design/Route/BusStop.class", "Data/Design/Route/BusTerminus.class", "Data/Design/Route/BusLine.class"})
+         {"Data/Design/Route/BusStop.class", "Data/Design/Route/BusTerminus.class", "Data/Level/Sample/BusLine.class"})
     {
         EXPECT_NE(std::string::npos, city.find(route)) << route;
         EXPECT_TRUE(fs::exists(run.GetInstall() / route)) << route;
@@ -221,7 +221,8 @@ TEST(SampleCity, TwelveMonthsHeadlessGiveTheGoldenMonthLines)
 // The month lines of the sample show the city account at work: the income is the
 // citizens' tax on their salaries at the shipped rates, the cash of a steady month
 // moves by its income minus its expenses, and no more citizens are jobless than
-// there are citizens above the jobs of their level.
+// there are citizens above the jobs of their level, the cash never goes below 0 and
+// the bus line has riders in at least 9 of the 12 months.
 TEST(SampleCity, MonthLinesShowTheRulesAtWork)
 {
     ProcessRun run = SampleRun("sample_city_rules");
@@ -265,6 +266,8 @@ TEST(SampleCity, MonthLinesShowTheRulesAtWork)
         EXPECT_NEAR(tax, Money(line, "income "), 0.005) << line;
         EXPECT_LE((f64)Figure(line, "jobless "), above) << line;
         EXPECT_LT(0.0, Money(line, "expenses ")) << line;
+        // The sample pays its way: its cash stays above 0 all year.
+        EXPECT_LT(0.0, Money(line, "cash ")) << line;
         // A month whose income and expenses are those of the month before ran steady
         // through its turn: the next month's cash is its cash plus income minus expenses.
         const std::string& before = lines[i - 1];
@@ -278,6 +281,11 @@ TEST(SampleCity, MonthLinesShowTheRulesAtWork)
         }
     }
     EXPECT_LE(3u, steady);
+    // Citizens take the bus line to work: it has riders in most months.
+    u32 ridden = 0;
+    for (const std::string& line : lines)
+        ridden += Figure(line, "riders ") > 0 ? 1u : 0u;
+    EXPECT_LE(9u, ridden) << JoinedLines(lines, 0, lines.size());
 }
 
 // Six months, a save, six more in a fresh process from the save: the same last six
@@ -428,7 +436,7 @@ TEST(SampleCity, DamagedBusLineLinksAreNamedAndLeftOut)
          {{"<XML Position=\"-150 -115\"", "<XML Id=\"Store\" Position=\"-150 -115\""},
           {"Stops=\"Homes Shop", "Stops=\"Homes Store"}},
          nullptr,
-         "Scene creation: the line <Data/Design/Route/BusLine.class> cannot stop at "
+         "Scene creation: the line <Data/Level/Sample/BusLine.class> cannot stop at "
          "<Data/Level/Sample/Buildings/Shop.class> (no stop building)",
          "1 transit lines calling at 0 stops",
          1},
@@ -436,14 +444,14 @@ TEST(SampleCity, DamagedBusLineLinksAreNamedAndLeftOut)
          {{"<XML Points=\"-200 -200 200 -200\"", "<XML Id=\"South\" Points=\"-200 -200 200 -200\""},
           {"Stops=\"Homes Shop", "Stops=\"Homes South"}},
          nullptr,
-         "Scene creation: the line <Data/Design/Route/BusLine.class> cannot stop at "
+         "Scene creation: the line <Data/Level/Sample/BusLine.class> cannot stop at "
          "<Data/Design/Buildings/Construction/Road/r_Road.class> (a road)",
          "1 transit lines calling at 0 stops",
          1},
         {"missing stop class file",
          {},
          "Data/Design/Route/BusStop.class",
-         "Scene creation: the line <Data/Design/Route/BusLine.class> cannot stop at "
+         "Scene creation: the line <Data/Level/Sample/BusLine.class> cannot stop at "
          "<Data/Design/Route/BusStop.class> (not made)",
          "1 transit lines calling at 0 stops",
          4},

@@ -178,6 +178,13 @@ TEST_F(TagSearchTest, RunsAndTheCache)
     EXPECT_TRUE(manager.SearchPrototypeVector(same));
     EXPECT_EQ(1u, same.GetResults().size());
     EXPECT_EQ(1u, manager.GetTagSearchCacheSize());
+    // The text form runs afresh: it sees the later prototype and leaves the cache as it was.
+    oxVector<ceEntityPrototype*> out;
+    EXPECT_TRUE(manager.SearchPrototypeVectorFromTagRequest("<TagSearch><Request>A1</Request></TagSearch>", out));
+    EXPECT_EQ(2u, out.size());
+    EXPECT_EQ(1u, manager.GetTagSearchCacheSize());
+    EXPECT_TRUE(manager.SearchPrototypeVector(same));
+    EXPECT_EQ(1u, same.GetResults().size());
     // Stop forgets the finished searches with the prototypes they name.
     manager.Stop();
     EXPECT_EQ(0u, manager.GetTagSearchCacheSize());

@@ -7,17 +7,62 @@
 
 #include "TestSupport/tfRecordingLog.h"
 #include "ceEntityManager.h"
+#include "cmNotificationIds.h"
 #include "ctTagManager.h"
 #include "oxXML.h"
 #include "scFirmTestSupport.h"
+#include "sbEPrototypeSection.h"
 #include "scGraphFDR.h"
+#include "scPsBudgetAgent.h"
 
 namespace
 {
+// A building prototype of that tag with a budget agent, named and filed as name.
+ceEntityPrototype* MakeBudgetPrototype(ceEntityManager& entities, const char* name, const char* tag, bool isPublic)
+{
+    oxXML document;
+    const std::string text = std::string("<X><Entity><Type>BUILDING</Type></Entity><Tag>") + tag +
+                             "</Tag><BudgetAgent><IsPublicBuilding>" + (isPublic ? "1" : "0") +
+                             "</IsPublicBuilding></BudgetAgent></X>";
+    if (!document.Parse(text.c_str()))
+        return nullptr;
+    ceEntityPrototype* prototype = entities.CreatePrototypeFromXML(name, &document);
+    if (prototype)
+        prototype->SetFilename(name);
+    return prototype;
+}
+
+// One firm type, "Farm", of the buildings tagged Crop, its zones tagged Zone.
+const char* const k_FarmScript =
+    "FIRMS = { State = { Farm = { TagRequest = '<TagSearch><Request>Crop</Request></TagSearch>',"
+    " CompatibleZACTagRequest = '<TagSearch><Request>Zone</Request></TagSearch>',"
+    " Taxes = { TaxeRateMin = 0, TaxeRateMax = 1, TaxeRateDefault = 0, TaxeRateCurrent = 0 } } } }";
+
+void DeclareTags(ctTagManager& tags)
+{
+    for (const char* tag : {"Crop", "Zone"})
+    {
+        oxXML element;
+        ASSERT_TRUE(element.Parse((std::string("<") + tag + "/>").c_str()));
+        tags.DeclareTag(tag)->Load(*element.GetFirstChild(), nullptr, tag[0] == 'C' ? 0x80000000u : 0x40000000u);
+    }
+}
+
 class FirmGraphLua : public scFirmTest
 {};
 class FirmTypes : public scFirmTest
-{};
+{
+protected:
+    // The entity manager takes the fixture's pattern and section pools, the tag
+    // manager the tags Crop and Zone.
+    void PrepareBuildings(ceEntityManager& entities, ctTagManager& tags)
+    {
+        entities.AddEntityPattern(m_pPattern);
+        entities.AddPrototypeSectionPool(m_pWorld->GetEntitySectionPool());
+        entities.AddPrototypeSectionPool(&m_oBudgetSections);
+        DeclareTags(tags);
+    }
+};
 class FirmPass : public scFirmTest
 {};
 class FirmTaxes : public scFirmTest
@@ -190,15 +235,7 @@ TEST_F(FirmTypes, PrototypeListsKeyedFromOne)
 {
     ctTagManager tags;
     ceEntityManager entities;
-    entities.AddEntityPattern(m_pPattern);
-    entities.AddPrototypeSectionPool(m_pWorld->GetEntitySectionPool());
-    entities.AddPrototypeSectionPool(&m_oBudgetSections);
-    for (const char* tag : {"Crop", "Zone"})
-    {
-        oxXML element;
-        ASSERT_TRUE(element.Parse((std::string("<") + tag + "/>").c_str()));
-        tags.DeclareTag(tag)->Load(*element.GetFirstChild(), nullptr, tag[0] == 'C' ? 0x80000000u : 0x40000000u);
-    }
+    PrepareBuildings(entities, tags);
     const struct
     {
         const char* name;
@@ -207,19 +244,8 @@ TEST_F(FirmTypes, PrototypeListsKeyedFromOne)
     } prototypes[] = {
         {"#wheat", "Crop", false}, {"#barn", "Crop", true}, {"#corn", "Crop", false}, {"#fields", "Zone", false}};
     for (const auto& p : prototypes)
-    {
-        oxXML document;
-        const std::string text = std::string("<X><Entity><Type>BUILDING</Type></Entity><Tag>") + p.tag +
-                                 "</Tag><BudgetAgent><IsPublicBuilding>" + (p.isPublic ? "1" : "0") +
-                                 "</IsPublicBuilding></BudgetAgent></X>";
-        ASSERT_TRUE(document.Parse(text.c_str()));
-        ceEntityPrototype* prototype = entities.CreatePrototypeFromXML(p.name, &document);
-        ASSERT_NE(nullptr, prototype) << p.name;
-        prototype->SetFilename(p.name);
-    }
-    StartScripts("FIRMS = { State = { Farm = { TagRequest = '<TagSearch><Request>Crop</Request></TagSearch>',"
-                 " CompatibleZACTagRequest = '<TagSearch><Request>Zone</Request></TagSearch>',"
-                 " Taxes = { TaxeRateMin = 0, TaxeRateMax = 1, TaxeRateDefault = 0, TaxeRateCurrent = 0 } } } }");
+        ASSERT_NE(nullptr, MakeBudgetPrototype(entities, p.name, p.tag, p.isPublic)) << p.name;
+    StartScripts(k_FarmScript);
     m_pBudget->ReBuildFirmTypes();
     ASSERT_EQ(1u, m_pBudget->GetFirmTypeCount());
     // The public barn belongs to no firm type.
@@ -238,6 +264,34 @@ TEST_F(FirmTypes, PrototypeListsKeyedFromOne)
     m_pBudget->ReBuildFirmTypes();
     for (scPsBudgetAgent* section : Stats().GetFirmType(0)->m_vPsBudgetAgents)
         EXPECT_EQ((std::vector<u32>{0}), section->m_vFirmTypeIndices);
+    entities.DestroyAllEntities();
+    entities.Stop();
+}
+
+// A new city builds its firm types before its buildings are made: the prototypes
+// made with the city's scene join their firm type once the scene stands (the
+// notification of scene 0 created), not only after a save and load; another
+// scene's notification leaves the lists as they are.
+TEST_F(FirmTypes, PrototypesMadeWithTheCitySceneJoinTheirFirmType)
+{
+    ctTagManager tags;
+    ceEntityManager entities;
+    PrepareBuildings(entities, tags);
+    StartScripts(k_FarmScript);
+    m_pBudget->ReBuildFirmTypes();
+    ASSERT_EQ(1u, m_pBudget->GetFirmTypeCount());
+    ceEntityPrototype* wheat = MakeBudgetPrototype(entities, "#wheat", "Crop", false);
+    ASSERT_NE(nullptr, wheat);
+    auto* section = static_cast<scPsBudgetAgent*>(wheat->GetSection(sbEPrototypeSection_BUDGETAGENT, false));
+    ASSERT_NE(nullptr, section);
+    EXPECT_TRUE(section->m_vFirmTypeIndices.empty());
+    m_pBudget->OnNotify(E_NOTIFY_SCENE_CREATED, 1, nullptr);
+    EXPECT_TRUE(section->m_vFirmTypeIndices.empty());
+    m_pBudget->OnNotify(E_NOTIFY_SCENE_CREATED, 0, nullptr);
+    EXPECT_EQ((std::vector<u32>{0}), section->m_vFirmTypeIndices);
+    ASSERT_EQ(1u, Stats().GetFirmType(0)->m_vPsBudgetAgents.size());
+    EXPECT_EQ(section, Stats().GetFirmType(0)->m_vPsBudgetAgents[0]);
+    EXPECT_EQ("#wheat", Eval("FIRMS.State.Farm.Prototypes['1']"));
     entities.DestroyAllEntities();
     entities.Stop();
 }
