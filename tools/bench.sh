@@ -54,6 +54,7 @@ d3d11gl_bench cpu ThroughStandIn DirectGl max 1.3
 directxtex_bench cpu SquishBC1 CompressBC1 min 0.9
 directxtex_bench cpu SquishBC3 CompressBC3 min 0.9
 dyn_instancing_bench cpu InstancingRefreshAndDraw PlainMatrixCopyAndDraw max 1.5
+dyn_instancing_bench cpu PlainTwoCopiesAndDraw PlainMatrixCopyAndDraw - -
 expand_bench counter BuilderOverFrontInTurn ratio max 1.5
 expand_bench cpu BuilderPlaza20 FrontPlaza20 max 1.5
 expand_bench cpu FrontPlaza20 BuilderPlaza20 max 1.5
