@@ -30,6 +30,7 @@ import json, os, re, shutil, subprocess, sys, tempfile
 TABLE = """
 appli_command_file_bench cpu BM_ReadCommandFile BM_ParseCommandFile max 2
 appli_prototypes_db_bench cpu ParseClassFiles ReadFromDatabase min 3
+appli_prototypes_db_bench cpu ParseClassFiles DigestClassFilesFloor - -
 appli_save_scene_bench counter BM_SaveSceneAgainstDeflate ratio max 1.25
 budget_agent_bench counter RemoveAgentsInTurn ratio max 2.2
 budget_agent_bench counter RemoveAgentsInTurnAfterSetUp ratio - -
