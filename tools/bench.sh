@@ -164,6 +164,7 @@ tourist_hotel_bench cpu BM_HotelPasses BM_PlainHotelArrays max 3
 tourist_hotel_bench cpu BM_HotelPassesAfterAStayWrite BM_PlainHotelArrays max 3
 tourist_hotel_bench counter BM_AfterAStayWriteInTurn ratio max 3
 tourist_manager_bench cpu BM_TouristManagerAddRemove BM_PlainVectorAddRemove max 2.5
+tourist_manager_bench cpu BM_PlainOrderedAddRemoveFloor BM_PlainVectorAddRemove - -
 track_fixup_bench cpu PatchFiling PatchScan max 0.1
 traffic_movement_bench cpu MoveActors MovePlainWalkers max 3
 video_bench cpu BM_FrameIntoTexture BM_Memcpy max 2
