@@ -119,6 +119,7 @@ network_transport_bench counter BM_ReceiveShuffledCompressedMessage ratio max 1.
 network_update_bench cpu PreviewRoadAcrossGrid CommitRoadAcrossGrid max 1
 pathfinder_bench counter BM_PFSearchOverDijkstra ratio max 1.5
 pluginsim_beach_bench cpu RulesChooseActivitiesForAnHour PlainScoreOverArrays max 2
+pluginsim_beach_bench cpu PlainScoreReadingActivitiesFloor PlainScoreOverArrays - -
 pluginsim_citizen_bench cpu ComputeCitizenProcess PlainCountdownLoop max 2
 pluginsim_firm_bench cpu FirmImmigrationGrid FirmImmigrationScan max 0.1
 pluginsim_gembuilding_bench counter ReadBackAndPlainArraysInTurn ratio max 2
