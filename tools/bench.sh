@@ -30,6 +30,7 @@ import json, os, re, shutil, subprocess, sys, tempfile
 TABLE = """
 appli_command_file_bench cpu BM_ReadCommandFile BM_ParseCommandFile max 2
 appli_prototypes_db_bench cpu ParseClassFiles ReadFromDatabase min 3
+appli_prototypes_db_bench cpu ParseClassFiles DigestClassFilesFloor - -
 appli_save_scene_bench counter BM_SaveSceneAgainstDeflate ratio max 1.25
 budget_agent_bench counter RemoveAgentsInTurn ratio max 2.2
 budget_agent_bench counter RemoveAgentsInTurnAfterSetUp ratio - -
@@ -54,6 +55,7 @@ d3d11gl_bench cpu ThroughStandIn DirectGl max 1.3
 directxtex_bench cpu SquishBC1 CompressBC1 min 0.9
 directxtex_bench cpu SquishBC3 CompressBC3 min 0.9
 dyn_instancing_bench cpu InstancingRefreshAndDraw PlainMatrixCopyAndDraw max 1.5
+dyn_instancing_bench cpu PlainTwoCopiesAndDraw PlainMatrixCopyAndDraw - -
 expand_bench counter BuilderOverFrontInTurn ratio max 1.5
 expand_bench cpu BuilderPlaza20 FrontPlaza20 max 1.5
 expand_bench cpu FrontPlaza20 BuilderPlaza20 max 1.5
@@ -62,6 +64,7 @@ expand_bench cpu FrontPlaza80 FrontPlaza20 max 4.5
 firm_stats_bench counter FirmPassInTurn ratio max 3
 firm_stats_bench cpu FirmPass5k FirmPlainAllFigures5k max 3
 firm_stats_bench cpu FirmPass5k FirmPlainArrays5k - -
+firm_stats_bench cpu FirmFloorFiguresAndExport5k FirmPlainAllFigures5k - -
 foundation_bench cpu ChainLayout2k SortClearances2k max 5
 gamecore_entity_bench cpu LookupThroughMap LookupThroughPattern min 1
 gamegraphics_dyngeom_bench cpu ShapesShowFillRender PlainVectorFillUpload max 1.2
@@ -116,6 +119,7 @@ network_transport_bench counter BM_ReceiveShuffledCompressedMessage ratio max 1.
 network_update_bench cpu PreviewRoadAcrossGrid CommitRoadAcrossGrid max 1
 pathfinder_bench counter BM_PFSearchOverDijkstra ratio max 1.5
 pluginsim_beach_bench cpu RulesChooseActivitiesForAnHour PlainScoreOverArrays max 2
+pluginsim_beach_bench cpu PlainScoreReadingActivitiesFloor PlainScoreOverArrays - -
 pluginsim_citizen_bench cpu ComputeCitizenProcess PlainCountdownLoop max 2
 pluginsim_firm_bench cpu FirmImmigrationGrid FirmImmigrationScan max 0.1
 pluginsim_gembuilding_bench counter ReadBackAndPlainArraysInTurn ratio max 2
@@ -161,6 +165,7 @@ tourist_hotel_bench cpu BM_HotelPasses BM_PlainHotelArrays max 3
 tourist_hotel_bench cpu BM_HotelPassesAfterAStayWrite BM_PlainHotelArrays max 3
 tourist_hotel_bench counter BM_AfterAStayWriteInTurn ratio max 3
 tourist_manager_bench cpu BM_TouristManagerAddRemove BM_PlainVectorAddRemove max 2.5
+tourist_manager_bench cpu BM_PlainOrderedAddRemoveFloor BM_PlainVectorAddRemove - -
 track_fixup_bench cpu PatchFiling PatchScan max 0.1
 traffic_movement_bench cpu MoveActors MovePlainWalkers max 3
 video_bench cpu BM_FrameIntoTexture BM_Memcpy max 2

@@ -3,7 +3,9 @@
 // buffer refreshed, one instanced draw) and the clear; against a plain loop reading the same
 // node matrices and visibility flags into the mapped instance buffer and making the same draw
 // with the same shader. The ratio printed at the end is the first over the second (at most 1.5
-// expected).
+// expected). The floor, PlainTwoCopiesAndDraw, does alone what the instancing must do: each
+// visible matrix copied into a record array (the batch's records), the records copied into the
+// mapped buffer, the same draw.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -20,6 +22,7 @@
 #include "VertexBuffer.h"
 #include "dgHWInstancingRenderer.h"
 #include "dgInstancing.h"
+#include "dgInstancingBatch.h"
 #include "dgInstancingCtrl.h"
 #include "mgBenchEngine.h"
 #include "mgEngineDx.h"
@@ -123,6 +126,23 @@ struct dgBenchWorld
             if (m_pNodes[i].m_bVisible)
                 std::memcpy(destination + 64 * count++, &m_pNodes[i].m_World, 64);
         m_pPlainBuffer->Unlock();
+        PlainDraw(count);
+    }
+    // The floor: the visible matrices into records first, then the records into the buffer.
+    void PlainTwoCopiesFrame()
+    {
+        u32 count = 0;
+        for (u32 i = 0; i < k_uInstanceCount; ++i)
+            if (m_pNodes[i].m_bVisible)
+                std::memcpy(m_vPlainRecords[count++].m_afMatrix, &m_pNodes[i].m_World, 64);
+        benchmark::DoNotOptimize(m_vPlainRecords.data());
+        u8* destination = (u8*)m_pPlainBuffer->Lock(4);
+        std::memcpy(destination, m_vPlainRecords.data(), sizeof(dgInstanceRecord) * count);
+        m_pPlainBuffer->Unlock();
+        PlainDraw(count);
+    }
+    void PlainDraw(u32 count)
+    {
         const ShaderDx11::ShaderPtr& shader = m_pRenderer->GetShader();
         m_pEngine->SetWorldMatrix(mmMatrix44(true));
         m_pMeshIndices->Set();
@@ -146,6 +166,7 @@ struct dgBenchWorld
     WrapperDx11::VertexBufferPtr m_pPlainBuffer;
     WrapperDx11::VertexBufferPtr m_pMeshVertices;
     WrapperDx11::IndexBufferPtr m_pMeshIndices;
+    std::vector<dgInstanceRecord> m_vPlainRecords = std::vector<dgInstanceRecord>(k_uInstanceCount);
     mgRenderContext m_Context;
 };
 
@@ -170,6 +191,14 @@ void PlainMatrixCopyAndDraw(benchmark::State& state)
         world.PlainFrame();
 }
 BENCHMARK(PlainMatrixCopyAndDraw);
+
+void PlainTwoCopiesAndDraw(benchmark::State& state)
+{
+    dgBenchWorld& world = World();
+    for (auto _ : state)
+        world.PlainTwoCopiesFrame();
+}
+BENCHMARK(PlainTwoCopiesAndDraw);
 } // namespace
 
 int main(int argc, char** argv)

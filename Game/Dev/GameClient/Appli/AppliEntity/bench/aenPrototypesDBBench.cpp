@@ -1,5 +1,8 @@
 // 300 building prototypes: read from the prototype database (digests of the class
-// files, then their binary records) against parsing their class files.
+// files, then their binary records) against parsing their class files. The floor,
+// DigestClassFilesFloor, times alone the part of the database side every load must do
+// before a record is read: listing the class files, reading and digesting each one and
+// reading the database's bytes (the property trees left out).
 #include <benchmark/benchmark.h>
 
 #include "TestSupport/tfBenchRatio.h"
@@ -7,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -128,10 +132,30 @@ void ParseClassFiles(benchmark::State& state)
     if (world.manager->GetPrototypeCount() != kPrototypes)
         state.SkipWithError("not every class file was parsed");
 }
+
+void DigestClassFilesFloor(benchmark::State& state)
+{
+    World& world = TheWorld();
+    const std::filesystem::path folder = world.root / "data" / "design" / "buildings";
+    size_t digested = 0;
+    for (auto _ : state)
+    {
+        digested = 0;
+        for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(folder))
+            if (!aenEntityManager::s_GetFileDigest(entry.path().string()).empty())
+                ++digested;
+        std::ifstream file(world.database, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        benchmark::DoNotOptimize(bytes.data());
+    }
+    if (digested != kPrototypes)
+        state.SkipWithError("not every class file was digested");
+}
 } // namespace
 
 BENCHMARK(ReadFromDatabase)->Unit(benchmark::kMillisecond);
 BENCHMARK(ParseClassFiles)->Unit(benchmark::kMillisecond);
+BENCHMARK(DigestClassFilesFloor)->Unit(benchmark::kMillisecond);
 
 namespace
 {

@@ -7,6 +7,11 @@
 // keeps beside the types, with the margin graph's sample and the layer counts. The
 // smaller loop PlainFirms adds only part of them (no all-firms record, no graph, no
 // firm counts per layer map), so it is printed for comparison only.
+//
+// The floor, FirmFloorFiguresAndExport5k, is the two parts every pass must do, timed
+// together: the plain loop of all figures and the export of the pass's records into
+// FIRMS.State (the same export the pass ends with). Its ratio over PlainAllFigures is
+// the lowest ratio a pass that exports can reach.
 #include <benchmark/benchmark.h>
 #include "TestSupport/tfBenchRatio.h"
 
@@ -345,6 +350,20 @@ void FirmPlainArrays5k(benchmark::State& state)
     benchmark::DoNotOptimize(plain.slots.data());
 }
 
+void FirmFloorFiguresAndExport5k(benchmark::State& state)
+{
+    FirmCity& city = TheFirmCity();
+    RunFirmPass(city); // the records the export writes
+    scFirmsStats& stats = city.manager->GetFirmsStats();
+    PlainAllFigures plain;
+    for (auto _ : state)
+    {
+        plain.Run();
+        stats.WriteLuaState();
+    }
+    benchmark::DoNotOptimize(plain.records.data());
+}
+
 // Both sides in turn in each iteration: counter "ratio" is the pass's CPU time over the
 // loop of all its figures (the target's loop).
 void FirmPassInTurn(benchmark::State& state)
@@ -362,6 +381,7 @@ BENCHMARK(FirmPass5k)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FirmPlainArrays5k)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FirmPlainAllFigures5k)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FirmPassInTurn)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FirmFloorFiguresAndExport5k)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
@@ -374,5 +394,8 @@ int main(int argc, char** argv)
                         "expected)");
     reporter.PrintRatio("FirmPass5k", "FirmPlainArrays5k",
                         "a firm statistics pass with its export over the loop of part of its figures (no target)");
+    reporter.PrintRatio("FirmFloorFiguresAndExport5k", "FirmPlainAllFigures5k",
+                        "the floor (plain loop of all figures and the export) over the plain loop of all figures "
+                        "(no target)");
     return 0;
 }

@@ -1,6 +1,10 @@
 // 20,000 tourists added to the tourism manager's current set and removed in a
 // random order, against the same on a plain vector with swap-and-pop and a
-// position index (which does not keep the order the set keeps).
+// position index (which does not keep the order the set keeps). The floor,
+// BM_PlainOrderedAddRemoveFloor, does alone what the set must do: the same index by
+// tourist over a vector that keeps the order (a removal leaves a hole, closed when the
+// vector is next read, as the set does, which is not timed), and each removed tourist
+// leaving its hotel and park entrances (LeaveAll).
 #include <benchmark/benchmark.h>
 #include "TestSupport/tfBenchRatio.h"
 
@@ -82,12 +86,15 @@ void BM_TouristManagerAddRemove(benchmark::State& state)
 }
 BENCHMARK(BM_TouristManagerAddRemove)->Unit(benchmark::kMillisecond);
 
-void BM_PlainVectorAddRemove(benchmark::State& state)
+// The plain sides' list with an index of positions: every tourist appended, then each
+// one of the removal order found in the index and handed to erase with its position.
+struct stoBenchPlainList
 {
-    stoBenchTourists& t = Tourists();
     std::vector<ceComponent*> list;
     std::unordered_map<ceComponent*, u32> position;
-    for (auto _ : state)
+
+    template <class Erase>
+    void AddAndRemove(const stoBenchTourists& t, Erase erase)
     {
         for (ceComponent* component : t.components)
         {
@@ -101,17 +108,49 @@ void BM_PlainVectorAddRemove(benchmark::State& state)
                 continue;
             const u32 at = found->second;
             position.erase(found);
+            erase(t.components[i], at);
+        }
+    }
+};
+
+void BM_PlainVectorAddRemove(benchmark::State& state)
+{
+    stoBenchTourists& t = Tourists();
+    stoBenchPlainList plain;
+    std::vector<ceComponent*>& list = plain.list;
+    for (auto _ : state)
+    {
+        plain.AddAndRemove(t, [&](ceComponent*, u32 at) {
             if (at + 1 != list.size())
             {
                 list[at] = list.back();
-                position[list[at]] = at;
+                plain.position[list[at]] = at;
             }
             list.pop_back();
-        }
+        });
         benchmark::DoNotOptimize(list.size());
     }
 }
 BENCHMARK(BM_PlainVectorAddRemove)->Unit(benchmark::kMillisecond);
+
+void BM_PlainOrderedAddRemoveFloor(benchmark::State& state)
+{
+    stoBenchTourists& t = Tourists();
+    stoBenchPlainList plain;
+    std::vector<ceComponent*>& list = plain.list;
+    for (auto _ : state)
+    {
+        plain.AddAndRemove(t, [&](ceComponent* component, u32 at) {
+            static_cast<stoCoTourist*>(component)->LeaveAll();
+            list[at] = nullptr;
+        });
+        benchmark::DoNotOptimize(list.data());
+        if (!plain.position.empty())
+            state.SkipWithError("a tourist was left in the ordered vector");
+        list.clear();
+    }
+}
+BENCHMARK(BM_PlainOrderedAddRemoveFloor)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv)

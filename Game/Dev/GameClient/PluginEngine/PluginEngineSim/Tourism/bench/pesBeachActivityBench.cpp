@@ -3,7 +3,10 @@
 // score with price terms, distance, wait and redundancy), against a plain loop
 // scoring the same values held in arrays. Before timing both sides must choose
 // the same activity with the same score for every tourist. The ratio printed is
-// rules / plain loop, aimed at 2 or less.
+// rules / plain loop, aimed at 2 or less. The floor, PlainScoreReadingActivitiesFloor,
+// is the plain loop taking each activity's values from its component and section for
+// every tourist, as any choice must (bookings change the slots between tourists): the
+// price, the first slot from the hour, its room, the tastes, the fun and the malus.
 #include <benchmark/benchmark.h>
 #include "TestSupport/tfBenchRatio.h"
 
@@ -161,8 +164,41 @@ public:
             m_vScore[t] = score;
         }
     }
-    // The same scores over the arrays.
-    void Plain()
+    // One activity's values from its component and section, in the rules' order: the
+    // price, the first slot from the hour and its room; the scoring values only when it
+    // can be chosen (false when it cannot).
+    bool ReadActivity(u32 a, f64 remaining, pesBenchActivity& read) const
+    {
+        stoCoTouristActivity* activity = m_vpActivities[a];
+        read.m_dPrice = activity->GetPrice();
+        if (read.m_dPrice > remaining)
+            return false;
+        const stoPsTouristActivity* section = activity->GetSection();
+        const stTimeSlot* found = nullptr;
+        for (const stTimeSlot& slot : section->GetTimeSlots())
+            if (slot.m_uStartTime >= k_BenchHour)
+            {
+                found = &slot;
+                break;
+            }
+        if (!found || found->m_uStartTime != k_BenchHour)
+            return false;
+        stTimeSlot first = *found;
+        if (!activity->HasRoomInSlot(first))
+            return false;
+        read.m_uStart = found->m_uStartTime;
+        read.m_bRoom = true;
+        for (u32 k = 0; k < 5; ++k)
+            read.m_aiTaste[k] = (s32)section->GetAttractiveness(k);
+        read.m_fPricePercent = activity->GetPricePercent();
+        read.m_fX = m_vPlainActivities[a].m_fX; // its position
+        read.m_uFun = section->GetEntertainmentPoints();
+        read.m_uMalus = section->GetRedundancyMalus();
+        return true;
+    }
+    // The same scores over the arrays; with readActivities each activity's values come
+    // from its component for every tourist (the floor).
+    void Plain(bool readActivities = false)
     {
         const pesTourismParams& p = Params();
         const f32 richnessWeight = p.m_afProfilComparison[4];
@@ -174,7 +210,10 @@ public:
             s32 bestScore = 0;
             for (u32 a = 0; a < k_BenchActivities; ++a)
             {
-                const pesBenchActivity& activity = m_vPlainActivities[a];
+                pesBenchActivity read;
+                if (readActivities && !ReadActivity(a, tourist.m_dRemaining, read))
+                    continue;
+                const pesBenchActivity& activity = readActivities ? read : m_vPlainActivities[a];
                 if (activity.m_dPrice > tourist.m_dRemaining || !activity.m_bRoom || activity.m_uStart != k_BenchHour)
                     continue;
                 u32 redundancy = 0;
@@ -222,10 +261,10 @@ public:
             m_vPlainScore[t] = bestScore;
         }
     }
-    bool Agree()
+    bool Agree(bool readActivities = false)
     {
         Rules();
-        Plain();
+        Plain(readActivities);
         u32 chosen = 0;
         for (u32 t = 0; t < k_BenchTourists; ++t)
         {
@@ -282,10 +321,26 @@ void PlainScoreOverArrays(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * k_BenchTourists * k_BenchActivities);
 }
+
+void PlainScoreReadingActivitiesFloor(benchmark::State& state)
+{
+    if (!City().Agree(true))
+    {
+        state.SkipWithError("the floor's choices differ from the rules'");
+        return;
+    }
+    for (auto _ : state)
+    {
+        City().Plain(true);
+        benchmark::DoNotOptimize(City().m_vPlainScore[0]);
+    }
+    state.SetItemsProcessed(state.iterations() * k_BenchTourists * k_BenchActivities);
+}
 } // namespace
 
 BENCHMARK(RulesChooseActivitiesForAnHour)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainScoreOverArrays)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainScoreReadingActivitiesFloor)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
