@@ -13,6 +13,7 @@
 #include "pesPisteFilters.h"
 #include "pesPluginModule.h"
 #include "pesViewLinks.h"
+#include "dbDisplayLinks.h"
 #include "sbSimLinks.h"
 #include "vinCoSimInfo.h"
 #include "scBudgetAgentReads.h"
@@ -92,6 +93,8 @@ void amaWireLinks()
     sim.m_pfnClearSimInfo = &vinCoSimInfo::s_LinkClear;
     sim.m_pfnAddSimInfoMessage = &vinCoSimInfo::s_LinkAdd;
 
+    dbDisplayLinks::s_Get().m_pfnViewState = &vbStateManager::s_GetCurrentStateType;
+
     ainInputManager::s_SetKeyToggledSource(&IsKeyToggled);
 
     scCoResourceAgent::s_FillBudgetAgentReads(scBudgetAgentReads::s_Get());
@@ -128,6 +131,8 @@ void amaUnwireLinks()
     sim.m_pfnClearSimInfo = nullptr;
     sim.m_pfnAddSimInfoMessage = nullptr;
 
+    dbDisplayLinks::s_Get().m_pfnViewState = nullptr;
+
     ainInputManager::s_SetKeyToggledSource(nullptr);
 
     scBudgetAgentReads& reads = scBudgetAgentReads::s_Get();
@@ -147,6 +152,7 @@ std::vector<cglLinkEntry> amaListLinks()
     std::vector<cglLinkEntry> entries;
     cglLinks::s_Get().ListEntries(entries);
     sbSimLinks::s_Get().ListEntries(entries);
+    dbDisplayLinks::s_Get().ListEntries(entries);
     vbViewLinks::s_Get().ListEntries(entries);
     pesViewLinks::s_Get().ListEntries(entries);
     return entries;
