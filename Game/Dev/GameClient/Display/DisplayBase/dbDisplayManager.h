@@ -226,7 +226,8 @@ private:
     u8 m_uForceSyncVisibility = 0;
 
     bool m_bFirstFrame = true;  // the render-settings choice is still to run
-    bool m_bFirstRender = true; // the previous-frame decision is still to take
+    // Whether the previous frame queued a visibility job; none before the first frame, which
+    // therefore culls on the main thread and draws what its camera sees.
     bool m_bPreviousQueued = false;
     mgCamera m_GameCamera; // the camera the last visibility update took
     boost::signals2::connection m_UpdateConnection;

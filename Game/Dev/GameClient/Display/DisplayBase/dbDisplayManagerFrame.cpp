@@ -181,11 +181,6 @@ void dbDisplayManager::Render(const cglTimeDesc& time)
     // Capture mode comes with the screenshot manager's shooters; until then every frame may queue.
     const bool queueJob = m_uForceSyncVisibility == 0;
     m_uForceSyncVisibility = 0;
-    if (m_bFirstRender)
-    {
-        m_bFirstRender = false;
-        m_bPreviousQueued = queueJob;
-    }
 
     const bool displayRender = FlagOn(ggERenderFlag_DisplayRender, true);
     mgCamera camera = m_GameCamera;
