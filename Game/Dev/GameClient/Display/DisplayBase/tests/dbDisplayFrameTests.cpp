@@ -15,10 +15,7 @@
 
 namespace
 {
-std::string BenchPath()
-{
-    return oxUniFileFunc::GetFolderUtf8(oxPathTypeValues::E_LOCAL_APPDATA, "live/bench.xml");
-}
+std::string BenchPath() { return oxUniFileFunc::GetFolderUtf8(oxPathTypeValues::E_LOCAL_APPDATA, "live/bench.xml"); }
 
 // What the links answer in a frame test.
 struct FrameWorld
