@@ -225,7 +225,7 @@ private:
     dbEDisplayMode m_eDisplayMode = dbEDisplayMode_NORMAL;
     u8 m_uForceSyncVisibility = 0;
 
-    bool m_bFirstFrame = true;  // the render-settings choice is still to run
+    bool m_bFirstFrame = true; // the render-settings choice is still to run
     // Whether the previous frame queued a visibility job; none before the first frame, which
     // therefore culls on the main thread and draws what its camera sees.
     bool m_bPreviousQueued = false;
