@@ -6,6 +6,7 @@
 #include "cbSave.h"
 #include "cbSettingDecl.h"
 #include "cglTimeDesc.h"
+#include "cglFrameSlots.h"
 #include "cglTimerSignal.h"
 #include "dbBuildingDisplayManager.h"
 #include "dbCursorManager.h"
@@ -97,12 +98,30 @@ void dbDisplayManager::s_FillPropertySet(mpPropertySet<dbDisplayManager>& set)
     set.AddVariable("Render/DisplayMode", &dbDisplayManager::m_eDisplayMode, 0);
 }
 
+namespace
+{
+// The scheduler's last per-frame handler: the frame of the display manager that lives then.
+cglTimerHandler DisplayFrameHandler()
+{
+    return [](const cglTimeDesc& time) {
+        if (dbDisplayManager* display = dbDisplayManager::s_FindInstance())
+            display->OnFrame(time);
+    };
+}
+} // namespace
+
 cbSettingTable dbDisplayManager::s_GetSettings() { return cbMakeSettingTable(kDisplaySettings); }
 
-dbDisplayManager::dbDisplayManager() : m_WorkerPool("dbDisplayManager", 1) { m_sName = "dbDisplayManager"; }
+dbDisplayManager::dbDisplayManager() : m_WorkerPool("dbDisplayManager", 1)
+{
+    m_sName = "dbDisplayManager";
+    cglFrameSlots::s_SetSlot(cglEFrameSlot_DISPLAY, &DisplayFrameHandler);
+}
 
 dbDisplayManager::~dbDisplayManager()
 {
+    if (cglFrameSlots::s_GetSlot(cglEFrameSlot_DISPLAY) == &DisplayFrameHandler)
+        cglFrameSlots::s_SetSlot(cglEFrameSlot_DISPLAY, nullptr);
     m_WorkerPool.Stop();
     m_UpdateConnection.disconnect();
     for (u32 i = 0; i < dbESubManager_COUNT; ++i)
