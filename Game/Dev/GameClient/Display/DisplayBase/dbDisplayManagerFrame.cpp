@@ -143,6 +143,8 @@ void dbDisplayManager::DrawLockedFrustum()
     ++m_Counts.m_uFrustumDrawn;
     if (!shapes)
         return;
+    // The corners are world positions.
+    engine->SetWorldMatrix(mmMatrix44(true));
     const mgColor colour(k_FrustumColour[0], k_FrustumColour[1], k_FrustumColour[2], k_FrustumColour[3]);
     const P3f* c = m_Frustum.m_aCorners;
     for (u32 i = 0; i < 4; ++i)
