@@ -408,6 +408,8 @@ bool dbDisplayManager::Ignite(const cmIgniteContext& context)
 
 bool dbDisplayManager::Stop()
 {
+    // The scenes go: a visibility job still culling them ends first.
+    WaitForVisibilityJob();
     bool result = true;
     for (dbESubManager which : k_StopOrder)
         result = (Present(which, "Stop") && m_apSub[which]->Stop()) && result;
@@ -447,6 +449,7 @@ bool dbDisplayManager::Exit()
 
 bool dbDisplayManager::Reset(s32 partial)
 {
+    WaitForVisibilityJob(); // the traversals it fills are emptied here
     if (sgGraphEnginePtr engine = GetSceneObject())
         engine->ClearTraversals();
     if (!partial && m_pGraphics)

@@ -337,3 +337,19 @@ TEST_F(DisplayFrame, EngineFramesClearAndPresentTheSameWithAndWithoutTheWorker)
     ASSERT_EQ(2u, logs.size());
     EXPECT_EQ(logs[0], logs[1]);
 }
+
+// Stop and Reset let the visibility job that is culling the scenes end before they empty them.
+TEST_F(DisplayFrame, StopAndResetWaitForTheVisibilityJob)
+{
+    for (const char* step : {"Reset", "Stop"})
+    {
+        SCOPED_TRACE(step);
+        dbTestDisplay& display = FrameDisplay();
+        display.OnFrame(m_Time); // queues the next frame's job
+        const u32 runs = display.GetFrameCounts().m_uJobsQueued;
+        EXPECT_TRUE(std::string(step) == "Stop" ? display.Stop() : display.Reset(0));
+        EXPECT_EQ(0, display.GetWorkerPool().GetPendingCount());
+        EXPECT_EQ(runs + 1, display.GetFrameCounts().m_uVisibilityRuns); // the first frame's sync cull too
+        m_pDisplay.reset();
+    }
+}
