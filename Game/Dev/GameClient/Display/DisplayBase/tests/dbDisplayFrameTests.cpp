@@ -353,3 +353,27 @@ TEST_F(DisplayFrame, StopAndResetWaitForTheVisibilityJob)
         m_pDisplay.reset();
     }
 }
+
+// The loading frame: the interface updated with half a second, drawn while it is shown, and
+// presented; no culling and no job.
+TEST_F(DisplayFrame, InterfaceOnlyFrame)
+{
+    static f32 s_fDelta = 0.f;
+    dbDisplayLinks::s_Get().m_pfnInterfaceUpdate = [](const cglTimeDesc& time) { s_fDelta = time.m_fDeltaTime; };
+    for (bool shown : {true, false})
+    {
+        SCOPED_TRACE(shown);
+        m_World.m_bInterfaceShown = shown;
+        m_World.m_uInterfaceDraws = 0;
+        s_fDelta = 0.f;
+        dbTestDisplay& display = StartDisplay();
+        display.RenderInterfaceOnly();
+        EXPECT_EQ(0.5f, s_fDelta);
+        EXPECT_EQ(shown ? 1u : 0u, m_World.m_uInterfaceDraws);
+        const dbFrameCounts counts = display.GetFrameCounts();
+        EXPECT_EQ(1u, counts.m_uPresents);
+        EXPECT_EQ(0u, counts.m_uJobsQueued);
+        EXPECT_EQ(0u, counts.m_uVisibilityRuns);
+        m_pDisplay.reset();
+    }
+}
