@@ -104,7 +104,10 @@ void ggRenderFlags::Set(ggERenderFlag flag, bool on)
     if (flag >= ggERenderFlag_COUNT)
         return;
     const u64 bit = u64(1) << flag;
-    m_uBits = on ? (m_uBits | bit) : (m_uBits & ~bit);
+    if (on)
+        m_uBits.fetch_or(bit, std::memory_order_relaxed);
+    else
+        m_uBits.fetch_and(~bit, std::memory_order_relaxed);
 }
 
 const char* ggRenderFlags::s_GetScriptName(ggERenderFlag flag)

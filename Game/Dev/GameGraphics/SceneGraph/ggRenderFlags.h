@@ -2,6 +2,8 @@
 // The global switches of what the game draws and which debug views are on. The graphics
 // root owns the one live record and publishes it (ggGetRenderFlags); renderers read a
 // switch when they need it, the script tables read and write them by name.
+#include <atomic>
+
 #include "oxTypes.h"
 
 // In declaration order; the comment names what reads the switches without a script name.
@@ -73,7 +75,11 @@ public:
     // debug depth -1 (every depth), the words 0.
     ggRenderFlags();
 
-    bool Get(ggERenderFlag flag) const { return flag < ggERenderFlag_COUNT && ((m_uBits >> flag) & 1u) != 0; }
+    // Safe from any thread: the culling job reads switches the main thread may set.
+    bool Get(ggERenderFlag flag) const
+    {
+        return flag < ggERenderFlag_COUNT && ((m_uBits.load(std::memory_order_relaxed) >> flag) & 1u) != 0;
+    }
     // Sets or clears that switch alone; a value outside the list changes nothing.
     void Set(ggERenderFlag flag, bool on);
 
@@ -92,7 +98,7 @@ public:
     u32 m_auWords[10] = {};
 
 private:
-    u64 m_uBits = 0;
+    std::atomic<u64> m_uBits{0};
 };
 
 // The record the graphics root published, null while there is none.

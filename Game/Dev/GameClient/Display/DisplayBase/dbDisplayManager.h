@@ -138,6 +138,10 @@ public:
     void Render(const cglTimeDesc& time);
     void RenderInterfaceOnly();
     void ChooseRenderSettings();
+    // Copies the camera manager's active camera and the current scene type for the next
+    // visibility update (main thread: the job must not read what the main loop changes).
+    void TakeCullingInputs();
+    // Culls the current scene from the camera last taken.
     void UpdateVisibility();
     void SwapTraversals();
     // Forwards to the cursor display with the current scene; false without one.
@@ -229,7 +233,9 @@ private:
     // Whether the previous frame queued a visibility job; none before the first frame, which
     // therefore culls on the main thread and draws what its camera sees.
     bool m_bPreviousQueued = false;
-    mgCamera m_GameCamera; // the camera the last visibility update took
+    mgCamera m_NextCamera;                // taken on the main thread for the next visibility update
+    s32 m_iNextScene = sbESceneType_GAME; // the same
+    mgCamera m_GameCamera;                // the camera the last visibility update used
     boost::signals2::connection m_UpdateConnection;
     dbRenderSettingsChoice m_RenderSettings;
     dbFrameCounts m_Counts;

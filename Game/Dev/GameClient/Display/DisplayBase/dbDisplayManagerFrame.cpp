@@ -90,6 +90,14 @@ void dbDisplayManager::WaitForVisibilityJob()
         m_WorkerPool.Resume();
 }
 
+void dbDisplayManager::TakeCullingInputs()
+{
+    mgCamera camera;
+    if (m_pfnCamera ? m_pfnCamera(camera) : dbDisplayLinks::s_Get().ActiveCamera(camera))
+        m_NextCamera = camera;
+    m_iNextScene = GetCurrentSceneType();
+}
+
 void dbDisplayManager::UpdateVisibility()
 {
     dsSceneManager* scenes = GetSceneManager();
@@ -98,16 +106,14 @@ void dbDisplayManager::UpdateVisibility()
         return;
     if (sgTraversal* chosen = engine->GetTraversal1())
         chosen->Clear();
-    mgCamera camera;
-    if (m_pfnCamera ? m_pfnCamera(camera) : dbDisplayLinks::s_Get().ActiveCamera(camera))
-        m_GameCamera = camera;
+    m_GameCamera = m_NextCamera;
     if (!FlagOn(ggERenderFlag_LockFrustum, false) || !m_Frustum.m_bBuilt)
     {
         m_Frustum.Build(m_GameCamera);
         if (m_pRenderPasses)
             m_pRenderPasses->SetFrustum(m_Frustum);
     }
-    const gsScenePtr scene = scenes->GetScene(scenes->GetCurrentScene());
+    const gsScenePtr scene = scenes->GetScene(m_iNextScene);
     if (scene && scene->GetRoot())
     {
         if (m_pGraphics)
@@ -201,6 +207,7 @@ void dbDisplayManager::Render(const cglTimeDesc& time)
         ++m_Counts.m_uCameraApplied;
         if (!queueJob || !m_bPreviousQueued)
         {
+            TakeCullingInputs();
             UpdateVisibility();
             SwapTraversals();
             ++m_Counts.m_uSyncCulls;
@@ -241,6 +248,8 @@ void dbDisplayManager::Render(const cglTimeDesc& time)
         engine->EndScene();
     if (queueJob)
     {
+        // The camera as the frame leaves it: the job must not read what the main loop moves.
+        TakeCullingInputs();
         m_WorkerPool.AddJob(oxJobPtr(new dbVisibilityJob(this)));
         ++m_Counts.m_uJobsQueued;
     }

@@ -72,6 +72,7 @@ struct VisibilityWorld
         engine = display->GetSceneObject();
         engine->UpdateNodes(root);
         camera = BenchCamera();
+        display->TakeCullingInputs();
     }
     std::unique_ptr<cmRegistrySet> registry;
     dbDisplayManager* display = nullptr;

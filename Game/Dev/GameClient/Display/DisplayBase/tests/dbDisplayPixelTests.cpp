@@ -30,6 +30,7 @@ protected:
         if (!m_bGl || HasFatalFailure())
             return;
         cbSave::s_uCurrentVersion = 21;
+        omp_set_num_threads(1); // as in every display test
         cbGlobalSettings::Create();
         m_pRegistry = std::make_unique<cmRegistrySet>();
         dbDisplayLinks::s_Get() = dbDisplayLinks();

@@ -4,6 +4,8 @@
 // left empty or made to fail its Init, and the benchmark reads a fixed machine.
 #include <gtest/gtest.h>
 
+#include <omp.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <set>
@@ -192,6 +194,9 @@ protected:
         cbGlobalSettings::Create();
         m_pRegistry = std::make_unique<cmRegistrySet>();
         dbDisplayLinks::s_Get() = dbDisplayLinks();
+        // The benchmark's parallel count on one thread: the OpenMP runtime's own threads are not
+        // seen by the thread sanitizer, which then reports their hand-over as races.
+        omp_set_num_threads(1);
         m_Context.m_pFirstSignal = &m_Timer;
     }
     void TearDown() override
