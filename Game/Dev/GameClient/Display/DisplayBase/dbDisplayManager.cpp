@@ -463,10 +463,10 @@ bool dbDisplayManager::Reset(s32 partial)
 bool dbDisplayManager::CanSave(s32 sceneType)
 {
     if (!cmDomainManager::CanSave(sceneType))
-        OX_INFO("DISPLAY", "dbDisplayManager::CanSave: the display domain answered false");
+        OX_WARNING("DISPLAY", "dbDisplayManager::CanSave: the display domain answered false");
     for (dbESubManager which : k_CanSaveOrder)
         if (Present(which, "CanSave") && !m_apSub[which]->CanSave(sceneType))
-            OX_INFO("DISPLAY", "dbDisplayManager::CanSave: %s answered false", k_SubNames[which]);
+            OX_WARNING("DISPLAY", "dbDisplayManager::CanSave: %s answered false", k_SubNames[which]);
     return true;
 }
 

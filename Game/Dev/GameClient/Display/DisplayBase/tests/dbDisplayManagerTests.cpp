@@ -162,6 +162,21 @@ TEST_F(DisplayManager, FailingOrMissingSubManagerStillRunsTheRest)
     }
 }
 
+// CanSave answers true for its callers, and names every sub-manager that answered false.
+TEST_F(DisplayManager, CanSaveNamesEveryFalseAnswer)
+{
+    dbTestDisplay& display = StartDisplay();
+    static_cast<dbRecording<dsfSurfaceManager>*>(display.GetSurfaceManager())->m_bFailCanSave = true;
+    static_cast<dbRecording<dltLayoutManager>*>(display.GetLayoutManager())->m_bFailCanSave = true;
+    EXPECT_TRUE(display.CanSave(sbESceneType_GAME));
+    EXPECT_EQ(k_CanSaveOrder, Steps(m_Journal, "CanSave"));
+    for (const char* name : {"dsfSurfaceManager", "dltLayoutManager"})
+        EXPECT_EQ(1u,
+                  m_Log.Count(oxLogType_WARNING, std::string("dbDisplayManager::CanSave: ") + name + " answered false"))
+            << name;
+    EXPECT_EQ(0u, m_Log.Count(oxLogType_WARNING, "dbDisplayManager::CanSave: dtrTrackManager answered false"));
+}
+
 TEST_F(DisplayManager, DisplayModeIsReadAtIgniteAndShownAsAProperty)
 {
     struct Case

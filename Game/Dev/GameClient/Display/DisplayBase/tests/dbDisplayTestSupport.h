@@ -54,12 +54,13 @@ public:
         , m_pJournal(journal)
         , m_bFailInit(failInit)
     {}
+    bool m_bFailCanSave = false;
     bool Init() override { return Note("Init") && T::Init() && !m_bFailInit; }
     bool Exit() override { return Note("Exit") && T::Exit(); }
     bool Ignite(const cmIgniteContext& context) override { return Note("Ignite") && T::Ignite(context); }
     bool Stop() override { return Note("Stop") && T::Stop(); }
     bool Reset(s32 arg) override { return Note("Reset") && T::Reset(arg); }
-    bool CanSave(s32 arg) override { return Note("CanSave") && T::CanSave(arg); }
+    bool CanSave(s32 arg) override { return Note("CanSave") && T::CanSave(arg) && !m_bFailCanSave; }
     bool Serialize(oxStreamIO& stream, cbSave& save) override
     {
         return Note("Serialize") && T::Serialize(stream, save);
