@@ -8,34 +8,39 @@
 #include "cbSave.h"
 #include "cmNameRegistry.h"
 #include "dbDisplayManager.h"
+#include "oxMem.h"
 #include "oxStreamBin.h"
 #include "tfFuzzSupport.h"
 
 namespace
 {
-// One started display manager for every input.
-dbDisplayManager& Display()
+// A started display manager for one input, stopped and freed after it.
+struct Display
 {
-    static dbDisplayManager* s_pDisplay = [] {
-        static cmRegistrySet* s_pRegistry = new cmRegistrySet();
-        (void)s_pRegistry;
-        dbDisplayManager* display = new dbDisplayManager();
-        display->Init();
-        display->Ignite(cmIgniteContext());
-        return display;
-    }();
-    return *s_pDisplay;
-}
-
-bool Read(bool scene, const uint8_t* data, size_t size)
-{
-    oxStreamBin in;
-    in.CopyFromBuffer(data, (u32)size);
-    in.Seek(0, oxStream::E_SEEK_BEGIN);
-    in.SetSerializeMode(oxStreamIO::E_IO_READ);
-    cbSave save(21, 0);
-    return scene ? Display().SceneSerialize(in, save) : Display().Serialize(in, save);
-}
+    Display()
+    {
+        m_pDisplay = OX_NEW(2) dbDisplayManager();
+        m_pDisplay->Init();
+        m_pDisplay->Ignite(cmIgniteContext());
+    }
+    ~Display()
+    {
+        m_pDisplay->Stop();
+        m_pDisplay->Exit();
+        OX_DELETE(m_pDisplay);
+    }
+    bool Read(bool scene, const uint8_t* data, size_t size)
+    {
+        oxStreamBin in;
+        in.CopyFromBuffer(data, (u32)size);
+        in.Seek(0, oxStream::E_SEEK_BEGIN);
+        in.SetSerializeMode(oxStreamIO::E_IO_READ);
+        cbSave save(21, 0);
+        return scene ? m_pDisplay->SceneSerialize(in, save) : m_pDisplay->Serialize(in, save);
+    }
+    cmRegistrySet m_Registry;
+    dbDisplayManager* m_pDisplay = nullptr;
+};
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -45,14 +50,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     cbSave::s_uCurrentVersion = 21;
     const bool scene = (data[0] & 1) == 0;
-    if (!Read(scene, data + 1, size - 1))
+    Display display;
+    if (!display.Read(scene, data + 1, size - 1))
         return 0;
     oxStreamBin out;
     out.SetSerializeMode(oxStreamIO::E_IO_WRITE);
     cbSave save(21, 0);
-    TF_FUZZ_CHECK(scene ? Display().SceneSerialize(out, save) : Display().Serialize(out, save));
+    TF_FUZZ_CHECK(scene ? display.m_pDisplay->SceneSerialize(out, save) : display.m_pDisplay->Serialize(out, save));
     const u8* bytes = static_cast<const u8*>(out.GetBuffer());
     const std::vector<u8> again(bytes, bytes + out.GetSize());
-    TF_FUZZ_CHECK(Read(scene, again.data(), again.size()));
+    TF_FUZZ_CHECK(display.Read(scene, again.data(), again.size()));
     return 0;
 }
