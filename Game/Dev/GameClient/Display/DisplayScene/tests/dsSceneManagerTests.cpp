@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "../../DisplayBase/tests/dbDisplayTestSupport.h"
 #include "TestSupport/tfGolden.h"
 #include "TestSupport/tfRecordingLog.h"
 #include "TestSupport/tfStringTable.h"
@@ -46,16 +47,12 @@ protected:
     }
 };
 
-class DisplayScene : public ::testing::Test
+class DisplayScene : public dbDisplayTest
 {
 protected:
     void SetUp() override
     {
-        tfEnsureStringTable();
-        cbSave::s_uCurrentVersion = 21;
-        cbSave::s_SetChunkSizeState(nullptr, nullptr);
-        cbGlobalSettings::Create();
-        m_pRegistry = std::make_unique<cmRegistrySet>();
+        dbDisplayTest::SetUp();
         m_pScenes = std::make_unique<CountingScenes>();
         ASSERT_TRUE(m_pScenes->Init());
         ASSERT_TRUE(m_pScenes->Ignite(cmIgniteContext()));
@@ -68,13 +65,9 @@ protected:
             m_pScenes->Exit();
         }
         m_pScenes.reset();
-        m_pRegistry.reset();
-        cbGlobalSettings::Destroy();
-        cbSave::s_uCurrentVersion = 0;
+        dbDisplayTest::TearDown();
     }
 
-    tfRecordingLog m_Log;
-    std::unique_ptr<cmRegistrySet> m_pRegistry;
     std::unique_ptr<CountingScenes> m_pScenes;
 };
 } // namespace
