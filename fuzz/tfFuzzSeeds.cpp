@@ -940,6 +940,17 @@ int main(int argc, char** argv)
              std::string(1, selector) +
                  tfFuzzReadFile(
                      (std::string(TF_SOURCE_DIR "/Game/Dev/GameGraphics/Landscape/tests/data/") + file).c_str()));
+    // The display manager's goldens behind their selector byte (0 the scene chunk, 1 the header part).
+    const std::pair<char, const char*> display[] = {{0, "display_scene_v0.bin"}, {0, "display_scene_v1.bin"},
+                                                    {0, "display_scene_v3.bin"}, {0, "display_scene_v4.bin"},
+                                                    {0, "display_scene_v5.bin"}, {1, "display_serialize_v0.bin"}};
+    int displaySeed = 0;
+    for (const auto& [selector, file] : display)
+        Seed("fuzz_displaychunks", displaySeed++,
+             std::string(1, selector) +
+                 tfFuzzReadFile(
+                     (std::string(TF_SOURCE_DIR "/Game/Dev/GameClient/Display/DisplayBase/tests/data/") + file)
+                         .c_str()));
     PrototypeRecordSeeds();
     CitySaveSeeds();
     LayoutFileSeeds();

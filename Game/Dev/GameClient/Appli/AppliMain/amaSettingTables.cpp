@@ -15,6 +15,8 @@
 #include "oxLog.h"
 #include "oxString.h"
 #include "ccmCommandManager.h"
+#include "dbDisplayManager.h"
+#include "dsSceneManager.h"
 #include "ciKitStates.h"
 #include "ciScaleformManager.h"
 #include "cloLocalizationManager.h"
@@ -52,6 +54,8 @@ const std::vector<amaOwnedSettingTable>& amaAllSettingTables()
         {"ciFileOpener", ciFileOpener::s_GetSettings()},
         {"cloLocalizationManager", cloLocalizationManager::s_GetSettings()},
         {"csLuaState", csLuaState::s_GetSettings()},
+        {"dbDisplayManager", dbDisplayManager::s_GetSettings()},
+        {"dsSceneManager", dsSceneManager::s_GetSettings()},
         {"strTrackManager", strTrackManager::s_GetSettings()},
         {"stTransportManager", stTransportManager::s_GetSettings()},
         {"stPathfinder", stPathfinder::s_GetSettings()},

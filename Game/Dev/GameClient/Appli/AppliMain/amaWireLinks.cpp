@@ -16,6 +16,7 @@
 #include "pesPisteFilters.h"
 #include "pesPluginModule.h"
 #include "pesViewLinks.h"
+#include "dbDisplayLinks.h"
 #include "sbSimLinks.h"
 #include "vinCoSimInfo.h"
 #include "scBudgetAgentReads.h"
@@ -138,6 +139,8 @@ void amaWireLinks()
     sim.m_pfnAddSimInfoMessage = &vinCoSimInfo::s_LinkAdd;
     sim.m_pfnSecondsSinceUserEvent = &SecondsSinceUserEvent;
 
+    dbDisplayLinks::s_Get().m_pfnViewState = &vbStateManager::s_GetCurrentStateType;
+
     ainInputManager::s_SetKeyToggledSource(&IsKeyToggled);
 
     scCoResourceAgent::s_FillBudgetAgentReads(scBudgetAgentReads::s_Get());
@@ -175,6 +178,8 @@ void amaUnwireLinks()
     sim.m_pfnAddSimInfoMessage = nullptr;
     sim.m_pfnSecondsSinceUserEvent = nullptr;
 
+    dbDisplayLinks::s_Get().m_pfnViewState = nullptr;
+
     ainInputManager::s_SetKeyToggledSource(nullptr);
 
     scBudgetAgentReads& reads = scBudgetAgentReads::s_Get();
@@ -192,6 +197,7 @@ std::vector<cglLinkEntry> amaListLinks()
     std::vector<cglLinkEntry> entries;
     cglLinks::s_Get().ListEntries(entries);
     sbSimLinks::s_Get().ListEntries(entries);
+    dbDisplayLinks::s_Get().ListEntries(entries);
     vbViewLinks::s_Get().ListEntries(entries);
     pesViewLinks::s_Get().ListEntries(entries);
     return entries;

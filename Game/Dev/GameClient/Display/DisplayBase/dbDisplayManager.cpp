@@ -1,12 +1,532 @@
 #include "dbDisplayManager.h"
 
-dbDisplayManager::dbDisplayManager() { m_sName = "dbDisplayManager"; }
+#include <strings.h>
 
-dbDisplayManager::~dbDisplayManager() = default;
+#include "cbGlobalSettings.h"
+#include "cbSave.h"
+#include "cbSettingDecl.h"
+#include "cglTimeDesc.h"
+#include "cglFrameSlots.h"
+#include "cglTimerSignal.h"
+#include "dbBuildingDisplayManager.h"
+#include "dbCursorManager.h"
+#include "dbEditorDisplayManager.h"
+#include "dbRenderPassManager.h"
+#include "dbScreenshotManager.h"
+#include "dbTerraformDisplayManager.h"
+#include "diBusIconManager.h"
+#include "diIconManager.h"
+#include "dlActorManager.h"
+#include "dlaLayerDisplayManager.h"
+#include "dltLayoutManager.h"
+#include "dlvLevelManager.h"
+#include "dsSceneManager.h"
+#include "dsfSurfaceManager.h"
+#include "dtTransportManager.h"
+#include "dtrTrackManager.h"
+#include "ggRenderFlags.h"
+#include "mpPropertySet.h"
+#include "mbBenchmark.h"
+#include "oxLog.h"
+#include "oxPath.h"
+#include "oxMem.h"
+#include "oxStreamIO.h"
+
+namespace
+{
+constexpr cbSettingDecl kDisplaySettings[] = {
+    cbSettingDecl::Enum<dbEDisplayMode>("Render/DisplayMode", "NORMAL").Added(),
+    cbSettingDecl::Bool("Render/DisplayRender", "1"),
+    cbSettingDecl::String("Application/RenderSettings", "none"),
+};
+
+const char k_HighFile[] = "Data/Config/RenderSettings/High.xml";
+const char k_MediumFile[] = "Data/Config/RenderSettings/Medium.xml";
+const char k_LowFile[] = "Data/Config/RenderSettings/Low.xml";
+const char k_BenchFile[] = "live/bench.xml";
+
+const char* const k_SubNames[dbESubManager_COUNT] = {
+    "dsSceneManager",         "dbCursorManager",   "dbEditorDisplayManager",    "dbBuildingDisplayManager",
+    "dlaLayerDisplayManager", "dlActorManager",    "dlvLevelManager",           "dbScreenshotManager",
+    "dtTransportManager",     "dsfSurfaceManager", "dtrTrackManager",           "diIconManager",
+    "dltLayoutManager",       "diBusIconManager",  "dbTerraformDisplayManager",
+};
+
+// The sequences of the life cycle, by slot.
+constexpr dbESubManager k_StopOrder[] = {
+    dbESubManager_SURFACE, dbESubManager_TRANSPORT, dbESubManager_SCREENSHOT, dbESubManager_LEVEL,
+    dbESubManager_LIVE,    dbESubManager_BUILDING,  dbESubManager_LAYER,      dbESubManager_EDITOR,
+    dbESubManager_CURSOR,  dbESubManager_SCENE,     dbESubManager_TRACK,      dbESubManager_ICON,
+    dbESubManager_LAYOUT,  dbESubManager_BUSICON,
+};
+constexpr dbESubManager k_ExitOrder[] = {
+    dbESubManager_SURFACE, dbESubManager_TRANSPORT, dbESubManager_SCREENSHOT, dbESubManager_LEVEL,
+    dbESubManager_LIVE,    dbESubManager_LAYER,     dbESubManager_BUILDING,   dbESubManager_EDITOR,
+    dbESubManager_CURSOR,  dbESubManager_SCENE,     dbESubManager_TRACK,      dbESubManager_ICON,
+    dbESubManager_LAYOUT,  dbESubManager_BUSICON,
+};
+constexpr dbESubManager k_ResetOrder[] = {
+    dbESubManager_SURFACE, dbESubManager_TRANSPORT, dbESubManager_SCENE,  dbESubManager_LEVEL,    dbESubManager_LIVE,
+    dbESubManager_EDITOR,  dbESubManager_CURSOR,    dbESubManager_LAYER,  dbESubManager_BUILDING, dbESubManager_TRACK,
+    dbESubManager_ICON,    dbESubManager_BUSICON,   dbESubManager_LAYOUT,
+};
+constexpr dbESubManager k_CanSaveOrder[] = {
+    dbESubManager_CURSOR,    dbESubManager_EDITOR,   dbESubManager_LEVEL,  dbESubManager_LIVE,    dbESubManager_SCENE,
+    dbESubManager_TRANSPORT, dbESubManager_BUILDING, dbESubManager_LAYER,  dbESubManager_SURFACE, dbESubManager_TRACK,
+    dbESubManager_ICON,      dbESubManager_BUSICON,  dbESubManager_LAYOUT,
+};
+constexpr dbESubManager k_IgniteFirst[] = {dbESubManager_CURSOR, dbESubManager_EDITOR, dbESubManager_BUILDING};
+constexpr dbESubManager k_IgniteMiddle[] = {dbESubManager_LIVE, dbESubManager_LEVEL, dbESubManager_SCREENSHOT};
+constexpr dbESubManager k_IgniteLast[] = {dbESubManager_TRANSPORT, dbESubManager_SURFACE, dbESubManager_TRACK,
+                                          dbESubManager_ICON,      dbESubManager_LAYOUT,  dbESubManager_BUSICON};
+
+// The chunk versions of the display's part of a saved city, by member.
+enum : u16
+{
+    k_SceneChunkVersion = 5,
+    k_SerializeChunkVersion = 0,
+};
+
+ggRenderFlags* Flags() { return ggGetRenderFlags(); }
+} // namespace
+
+MP_IMPLEMENT_DERIVED_PROPERTY_SET(dbDisplayManager, cmDomainManager)
+CM_IMPLEMENT_MANAGER_PROPERTIES(dbDisplayManager)
+
+void dbDisplayManager::s_FillPropertySet(mpPropertySet<dbDisplayManager>& set)
+{
+    set.AddVariable("Render/DisplayMode", &dbDisplayManager::m_eDisplayMode, 0);
+}
+
+namespace
+{
+// The scheduler's last per-frame handler: the frame of the display manager that lives then.
+cglTimerHandler DisplayFrameHandler()
+{
+    return [](const cglTimeDesc& time) {
+        if (dbDisplayManager* display = dbDisplayManager::s_FindInstance())
+            display->OnFrame(time);
+    };
+}
+} // namespace
+
+cbSettingTable dbDisplayManager::s_GetSettings() { return cbMakeSettingTable(kDisplaySettings); }
+
+dbDisplayManager::dbDisplayManager() : m_WorkerPool("dbDisplayManager", 1)
+{
+    m_sName = "dbDisplayManager";
+    cglFrameSlots::s_SetSlot(cglEFrameSlot_DISPLAY, &DisplayFrameHandler);
+}
+
+dbDisplayManager::~dbDisplayManager()
+{
+    if (cglFrameSlots::s_GetSlot(cglEFrameSlot_DISPLAY) == &DisplayFrameHandler)
+        cglFrameSlots::s_SetSlot(cglEFrameSlot_DISPLAY, nullptr);
+    m_WorkerPool.Stop();
+    m_UpdateConnection.disconnect();
+    for (u32 i = 0; i < dbESubManager_COUNT; ++i)
+        if (m_apSub[i])
+        {
+            bool ignored = true;
+            DestroySubManager((dbESubManager)i, ignored);
+        }
+    if (m_pRenderPasses)
+        OX_DELETE(m_pRenderPasses);
+    m_pRenderPasses = nullptr;
+}
 
 void dbDisplayManager::SetDomainLinks(vbViewManager* view, sbSimManager* sim)
 {
     m_pSimManager = sim;
     m_pViewManager = view;
     m_pSelf = this;
+    m_pfnCamera = dbDisplayLinks::s_Get().m_pfnActiveCamera;
+}
+
+template <class M>
+M* dbDisplayManager::Sub(dbESubManager which) const
+{
+    return static_cast<M*>(m_apSub[which]);
+}
+
+dbCursorManager* dbDisplayManager::GetCursorDisplay() const { return Sub<dbCursorManager>(dbESubManager_CURSOR); }
+dsSceneManager* dbDisplayManager::GetSceneManager() const { return Sub<dsSceneManager>(dbESubManager_SCENE); }
+dlvLevelManager* dbDisplayManager::GetLevelManager() const { return Sub<dlvLevelManager>(dbESubManager_LEVEL); }
+dlaLayerDisplayManager* dbDisplayManager::GetLayerDisplayManager() const
+{
+    return Sub<dlaLayerDisplayManager>(dbESubManager_LAYER);
+}
+dtrTrackManager* dbDisplayManager::GetTrackManager() const { return Sub<dtrTrackManager>(dbESubManager_TRACK); }
+dbEditorDisplayManager* dbDisplayManager::GetEditorDisplay() const
+{
+    return Sub<dbEditorDisplayManager>(dbESubManager_EDITOR);
+}
+dbBuildingDisplayManager* dbDisplayManager::GetBuildingDisplay() const
+{
+    return Sub<dbBuildingDisplayManager>(dbESubManager_BUILDING);
+}
+dlActorManager* dbDisplayManager::GetActorManager() const { return Sub<dlActorManager>(dbESubManager_LIVE); }
+dbScreenshotManager* dbDisplayManager::GetScreenshotManager() const
+{
+    return Sub<dbScreenshotManager>(dbESubManager_SCREENSHOT);
+}
+dtTransportManager* dbDisplayManager::GetTransportManager() const
+{
+    return Sub<dtTransportManager>(dbESubManager_TRANSPORT);
+}
+dsfSurfaceManager* dbDisplayManager::GetSurfaceManager() const { return Sub<dsfSurfaceManager>(dbESubManager_SURFACE); }
+diIconManager* dbDisplayManager::GetIconManager() const { return Sub<diIconManager>(dbESubManager_ICON); }
+dltLayoutManager* dbDisplayManager::GetLayoutManager() const { return Sub<dltLayoutManager>(dbESubManager_LAYOUT); }
+diBusIconManager* dbDisplayManager::GetBusIconManager() const { return Sub<diBusIconManager>(dbESubManager_BUSICON); }
+dbTerraformDisplayManager* dbDisplayManager::GetTerraformDisplay() const
+{
+    return Sub<dbTerraformDisplayManager>(dbESubManager_TERRAFORM);
+}
+
+sgGraphEnginePtr dbDisplayManager::GetSceneObject() const
+{
+    dsSceneManager* scenes = GetSceneManager();
+    return scenes ? scenes->GetGraphEngine() : sgGraphEnginePtr();
+}
+
+s32 dbDisplayManager::GetCurrentSceneType() const
+{
+    dsSceneManager* scenes = GetSceneManager();
+    return scenes ? (s32)scenes->GetCurrentScene() : -1;
+}
+
+dbFrameCounts dbDisplayManager::GetFrameCounts() const
+{
+    dbFrameCounts counts = m_Counts;
+    counts.m_uVisibilityRuns = m_uVisibilityRuns.load();
+    return counts;
+}
+
+cmBaseManager* dbDisplayManager::CreateSubManager(dbESubManager which)
+{
+    switch (which)
+    {
+    case dbESubManager_SCENE:
+    {
+        dsDisplayManagers managers;
+        managers.m_pSimManager = m_pSimManager;
+        managers.m_pViewManager = m_pViewManager;
+        managers.m_pDisplayManager = this;
+        return OX_NEW(2) dsSceneManager(&managers);
+    }
+    case dbESubManager_CURSOR:
+        return OX_NEW(2) dbCursorManager(GetSceneManager());
+    case dbESubManager_EDITOR:
+        return OX_NEW(2) dbEditorDisplayManager();
+    case dbESubManager_BUILDING:
+        return OX_NEW(2) dbBuildingDisplayManager();
+    case dbESubManager_LAYER:
+        return OX_NEW(2) dlaLayerDisplayManager();
+    case dbESubManager_LIVE:
+        return OX_NEW(2) dlActorManager();
+    case dbESubManager_LEVEL:
+        return OX_NEW(2) dlvLevelManager();
+    case dbESubManager_SCREENSHOT:
+        return OX_NEW(2) dbScreenshotManager();
+    case dbESubManager_TRANSPORT:
+        return OX_NEW(2) dtTransportManager();
+    case dbESubManager_SURFACE:
+        return OX_NEW(2) dsfSurfaceManager();
+    case dbESubManager_TRACK:
+        return OX_NEW(2) dtrTrackManager();
+    case dbESubManager_ICON:
+        return OX_NEW(2) diIconManager();
+    case dbESubManager_LAYOUT:
+        return OX_NEW(2) dltLayoutManager();
+    case dbESubManager_BUSICON:
+        return OX_NEW(2) diBusIconManager();
+    case dbESubManager_TERRAFORM:
+        return OX_NEW(2) dbTerraformDisplayManager();
+    case dbESubManager_COUNT:
+        break;
+    }
+    return nullptr;
+}
+
+dbRenderPassManager* dbDisplayManager::CreateRenderPassManager() { return OX_NEW(0) dbRenderPassManager(); }
+
+void dbDisplayManager::PrepareBenchmark(mbBenchmark&) {}
+
+const char* dbDisplayManager::s_RecommendedFile(const char* config, s32& level)
+{
+    if (config && strcasecmp(config, "HIGH") == 0)
+    {
+        level = 0;
+        return k_HighFile;
+    }
+    if (config && strcasecmp(config, "MEDIUM") == 0)
+    {
+        level = 1;
+        return k_MediumFile;
+    }
+    level = 2;
+    return k_LowFile;
+}
+
+void dbDisplayManager::ChooseRenderSettings()
+{
+    dbRenderSettingsChoice& choice = m_RenderSettings;
+    choice = dbRenderSettingsChoice();
+    oxString userFile("none");
+    if (cbGlobalSettings* settings = cbGlobalSettings::s_GetInstanceIfAny())
+        settings->Read(cbDeclared(kDisplaySettings, "Application/RenderSettings"), userFile);
+    choice.m_sCandidateFile = k_HighFile;
+    if (!userFile.EqualsNoCase("none"))
+    {
+        choice.m_sUserFile = userFile;
+        choice.m_sCandidateFile = userFile;
+    }
+    try
+    {
+        boost::shared_ptr<mbBenchmark> benchmark(new mbBenchmark());
+        PrepareBenchmark(*benchmark);
+        bool hardwareChanged = false;
+        choice.m_bBenchmarkRan =
+            benchmark->CheckAndRun(k_BenchFile, false, hardwareChanged, oxPathTypeValues::E_LOCAL_APPDATA);
+        choice.m_bHardwareChanged = hardwareChanged;
+        s32 level = 2;
+        const char* recommended = s_RecommendedFile(benchmark->m_sRecommendedConfig.c_str(), level);
+        choice.m_iLevel = level;
+        choice.m_sRecommendedFile = recommended;
+        choice.m_sCandidateFile = recommended;
+    }
+    catch (...)
+    {
+        OX_ERROR("GRAPH3D", "Failed to generate bench.xml (recommended config won't be computed)");
+    }
+    // The render-settings manager loads the user file in place of the candidate when one is set.
+    choice.m_sLoadedFile = choice.m_sUserFile.IsEmpty() ? choice.m_sCandidateFile : choice.m_sUserFile;
+    choice.m_bChosen = true;
+    OX_INFO("DISPLAY", "Render settings: %s", choice.m_sLoadedFile.c_str());
+}
+
+bool dbDisplayManager::Present(dbESubManager which, const char* step) const
+{
+    if (m_apSub[which])
+        return true;
+    OX_ERROR("DISPLAY", "dbDisplayManager::%s: no %s, its part is skipped", step, k_SubNames[which]);
+    return false;
+}
+
+void dbDisplayManager::DestroySubManager(dbESubManager which, bool& result)
+{
+    cmBaseManager* manager = m_apSub[which];
+    if (!manager)
+        return;
+    result = manager->Exit() && result;
+    m_apSub[which] = nullptr;
+    OX_DELETE(manager);
+}
+
+// ---- Life cycle
+
+bool dbDisplayManager::Init()
+{
+    bool result = cmDomainManager::Init();
+    auto make = [&](dbESubManager which) {
+        m_apSub[which] = CreateSubManager(which);
+        if (!Present(which, "Init"))
+        {
+            result = false;
+            return;
+        }
+        result = m_apSub[which]->Init() && result;
+    };
+    make(dbESubManager_SCENE);
+    m_pRenderPasses = CreateRenderPassManager();
+    result = (m_pRenderPasses && m_pRenderPasses->Init()) && result;
+    make(dbESubManager_CURSOR);
+    make(dbESubManager_EDITOR);
+    make(dbESubManager_BUILDING);
+    make(dbESubManager_LAYER);
+    m_pGraphics = OX_NEW(0) ggManager();
+    m_pDispContext = OX_NEW(0) dispContext();
+    for (dbESubManager which :
+         {dbESubManager_LIVE, dbESubManager_LEVEL, dbESubManager_SCREENSHOT, dbESubManager_TRANSPORT,
+          dbESubManager_SURFACE, dbESubManager_TRACK, dbESubManager_ICON, dbESubManager_LAYOUT, dbESubManager_BUSICON})
+        make(which);
+    return result;
+}
+
+bool dbDisplayManager::Ignite(const cmIgniteContext& context)
+{
+    bool result = cmDomainManager::Ignite(context);
+    if (cbGlobalSettings* settings = cbGlobalSettings::s_GetInstanceIfAny())
+    {
+        settings->Read(cbDeclared(kDisplaySettings, "Render/DisplayMode"), m_eDisplayMode);
+        bool displayRender = true;
+        settings->Read(cbDeclared(kDisplaySettings, "Render/DisplayRender"), displayRender);
+        if (ggRenderFlags* flags = Flags())
+            flags->Set(ggERenderFlag_DisplayRender, displayRender);
+    }
+    dsSceneManager* scenes = GetSceneManager();
+    if (Present(dbESubManager_SCENE, "Ignite"))
+    {
+        result = scenes->Ignite(context) && result;
+        gsScenePtr game = scenes->GetGameScene();
+        if (m_pGraphics)
+            result = m_pGraphics->Init(m_pDispContext.Get(), scenes->GetGraphEngine(), scenes->GetActionController(),
+                                       game ? game->GetRoot() : sgNodePtr()) &&
+                     result;
+    }
+    else
+        result = false;
+    if (!m_apSub[dbESubManager_TERRAFORM])
+        m_apSub[dbESubManager_TERRAFORM] = CreateSubManager(dbESubManager_TERRAFORM);
+    result = Present(dbESubManager_TERRAFORM, "Ignite") && result;
+    for (dbESubManager which : k_IgniteFirst)
+        result = (Present(which, "Ignite") && m_apSub[which]->Ignite(context)) && result;
+    result =
+        (Present(dbESubManager_LAYER, "Ignite") && GetLayerDisplayManager()->Ignite(context, GetBuildingDisplay())) &&
+        result;
+    for (dbESubManager which : k_IgniteMiddle)
+        result = (Present(which, "Ignite") && m_apSub[which]->Ignite(context)) && result;
+    if (m_pRenderPasses)
+    {
+        result =
+            m_pRenderPasses->Setup(context, m_pGraphics.Get(), GetSceneObject().Get(), GetTransportManager()) && result;
+        m_pRenderPasses->SetLayerDisplay(GetLayerDisplayManager());
+        m_pRenderPasses->SetTrackDisplay(GetTrackManager());
+        m_pRenderPasses->SetTerraformDisplay(GetTerraformDisplay());
+    }
+    else
+        result = false;
+    m_UpdateConnection.disconnect();
+    if (context.m_pFirstSignal)
+        m_UpdateConnection =
+            context.m_pFirstSignal->GetSignal().connect(100, [this](const cglTimeDesc& time) { OnUpdate(time); });
+    for (dbESubManager which : k_IgniteLast)
+        result = (Present(which, "Ignite") && m_apSub[which]->Ignite(context)) && result;
+    m_pCurrentTime = nullptr;
+    return result;
+}
+
+bool dbDisplayManager::Stop()
+{
+    // The scenes go: a visibility job still culling them ends first.
+    WaitForVisibilityJob();
+    bool result = true;
+    for (dbESubManager which : k_StopOrder)
+        result = (Present(which, "Stop") && m_apSub[which]->Stop()) && result;
+    result = cmDomainManager::Stop() && result;
+    m_pCurrentTime = nullptr;
+    return result;
+}
+
+bool dbDisplayManager::Exit()
+{
+    m_WorkerPool.Drain();
+    bool result = cmDomainManager::Exit();
+    if (m_pRenderPasses)
+    {
+        result = m_pRenderPasses->Exit() && result;
+        m_pRenderPasses->Cleanup();
+        OX_DELETE(m_pRenderPasses);
+        m_pRenderPasses = nullptr;
+    }
+    for (dbESubManager which : k_ExitOrder)
+    {
+        result = Present(which, "Exit") && result;
+        DestroySubManager(which, result);
+    }
+    if (m_pGraphics)
+        m_pGraphics->Exit();
+    m_pGraphics = nullptr;
+    m_pDispContext = nullptr;
+    if (cmBaseManager* terraform = m_apSub[dbESubManager_TERRAFORM])
+    {
+        m_apSub[dbESubManager_TERRAFORM] = nullptr;
+        OX_DELETE(terraform);
+    }
+    m_WorkerPool.Resume();
+    return result;
+}
+
+bool dbDisplayManager::Reset(s32 partial)
+{
+    WaitForVisibilityJob(); // the traversals it fills are emptied here
+    if (sgGraphEnginePtr engine = GetSceneObject())
+        engine->ClearTraversals();
+    if (!partial && m_pGraphics)
+        m_pGraphics->Reset();
+    bool result = true;
+    for (dbESubManager which : k_ResetOrder)
+        result = (Present(which, "Reset") && m_apSub[which]->Reset(partial)) && result;
+    return cmDomainManager::Reset(partial) && result;
+}
+
+bool dbDisplayManager::CanSave(s32 sceneType)
+{
+    if (!cmDomainManager::CanSave(sceneType))
+        OX_WARNING("DISPLAY", "dbDisplayManager::CanSave: the display domain answered false");
+    for (dbESubManager which : k_CanSaveOrder)
+        if (Present(which, "CanSave") && !m_apSub[which]->CanSave(sceneType))
+            OX_WARNING("DISPLAY", "dbDisplayManager::CanSave: %s answered false", k_SubNames[which]);
+    return true;
+}
+
+void dbDisplayManager::OnNotify(s32 type, s32 param, void* data)
+{
+    if (dltLayoutManager* layouts = GetLayoutManager())
+        layouts->OnNotify(type, param, data);
+}
+
+bool dbDisplayManager::Serialize(oxStreamIO& stream, cbSave& save)
+{
+    cbSerializeTag tag(stream, k_SerializeChunkVersion);
+    if (!tag.IsValid())
+        return false;
+    // Saves written before the level display had a part hold an empty chunk: nothing to read.
+    if (stream.IsLoading() && tag.GetBytesLeft() == 0)
+        return true;
+    return Present(dbESubManager_LEVEL, "Serialize") && GetLevelManager()->Serialize(stream, save);
+}
+
+bool dbDisplayManager::SceneSerialize(oxStreamIO& stream, cbSave& save)
+{
+    cbSerializeTag tag(stream, k_SceneChunkVersion);
+    if (!tag.IsValid())
+        return false;
+    const u16 version = tag.GetVersion();
+    if (version > k_SceneChunkVersion)
+    {
+        OX_ERROR("DISPLAY", "dbDisplayManager::SceneSerialize: display chunk version %u is newer than %u, not read",
+                 (u32)version, (u32)k_SceneChunkVersion);
+        tag.Skip();
+        return false;
+    }
+    bool result = true;
+    auto part = [&](dbESubManager which) {
+        result = (Present(which, "SceneSerialize") && m_apSub[which]->SceneSerialize(stream, save)) && result;
+    };
+    if (version >= 5)
+        result = cmDomainManager::SceneSerialize(stream, save) && result;
+    if (version >= 1)
+        for (dbESubManager which : {dbESubManager_CURSOR, dbESubManager_EDITOR, dbESubManager_LEVEL})
+            part(which);
+    if (version >= 2)
+        part(dbESubManager_SCENE);
+    if (version >= 3)
+        part(dbESubManager_TRANSPORT);
+    if (version >= 4)
+    {
+        part(dbESubManager_SURFACE);
+        part(dbESubManager_BUILDING);
+    }
+    return result;
+}
+
+bool dbDisplayManager::Pick(const mgRay& ray, std::vector<dbPickHit>& hits)
+{
+    dsSceneManager* scenes = GetSceneManager();
+    dbCursorManager* cursor = GetCursorDisplay();
+    if (!scenes || !cursor)
+        return false;
+    const gsScenePtr scene = scenes->GetScene(scenes->GetCurrentScene());
+    return cursor->Pick(ray, hits, scene);
 }

@@ -1,29 +1,243 @@
 #pragma once
-// The display domain: the domain manager the controller drives, linked to the
-// view and the simulation. It has no render passes or display sub-managers.
+// The display domain: the domain manager the controller drives, linked to the view and the
+// simulation. It owns the display sub-managers (created by Init in a fixed order), the
+// graphics root and the display context; it picks the render-settings file from the hardware
+// benchmark on the first frame, advances the display on every tick, and renders a frame each
+// time the scheduler calls its frame handler. The culling of the next frame runs on its own
+// worker ("dbDisplayManager", one thread) while the main loop goes on.
+#include <atomic>
+#include <vector>
+
+#include <boost/shared_ptr.hpp>
+#include <boost/signals2/connection.hpp>
+#include <boost/signals2/signal.hpp>
+
 #include "cmDomainManager.h"
 #include "cmManagerInstance.h"
+#include "dbCullingFrustum.h"
+#include "dbDisplayLinks.h"
+#include "dispContext.h"
+#include "ggManager.h"
+#include "mgCamera.h"
+#include "oxEnumText.h"
+#include "oxString.h"
+#include "oxThreadPool.h"
+#include "sbScene.h"
 
 class vbViewManager;
 class sbSimManager;
+class cglTimeDesc;
+class mbBenchmark;
+struct cbSettingTable;
+class dsSceneManager;
+class dbRenderPassManager;
+class dbCursorManager;
+class dbEditorDisplayManager;
+class dbBuildingDisplayManager;
+class dlaLayerDisplayManager;
+class dlActorManager;
+class dlvLevelManager;
+class dbScreenshotManager;
+class dtTransportManager;
+class dsfSurfaceManager;
+class dtrTrackManager;
+class diIconManager;
+class dltLayoutManager;
+class diBusIconManager;
+class dbTerraformDisplayManager;
+struct dbPickHit;
+struct mgRay;
+
+OX_ENUM(dbEDisplayMode, dbEDisplayMode_NORMAL = 0, dbEDisplayMode_PLACEHOLDER, dbEDisplayMode_NULLVIEW,
+        dbEDisplayMode_COUNT)
+
+// The display sub-managers, in the order Init creates them.
+enum dbESubManager : u32
+{
+    dbESubManager_SCENE = 0,
+    dbESubManager_CURSOR,
+    dbESubManager_EDITOR,
+    dbESubManager_BUILDING,
+    dbESubManager_LAYER,
+    dbESubManager_LIVE,
+    dbESubManager_LEVEL,
+    dbESubManager_SCREENSHOT,
+    dbESubManager_TRANSPORT,
+    dbESubManager_SURFACE,
+    dbESubManager_TRACK,
+    dbESubManager_ICON,
+    dbESubManager_LAYOUT,
+    dbESubManager_BUSICON,
+    dbESubManager_TERRAFORM, // created by Ignite
+    dbESubManager_COUNT
+};
+
+// What the first frame chose for the render settings, kept until the render-settings
+// manager takes it.
+struct dbRenderSettingsChoice
+{
+    oxString m_sUserFile; // "Application/RenderSettings" when it is not "none"
+    bool m_bHardwareChanged = false;
+    bool m_bBenchmarkRan = false;
+    s32 m_iLevel = -1;           // 0 HIGH, 1 MEDIUM, 2 LOW; -1 when the benchmark failed
+    oxString m_sRecommendedFile; // the file of the recommended level
+    oxString m_sCandidateFile;   // handed to the loading
+    oxString m_sLoadedFile;      // the user file when set, else the candidate
+    bool m_bChosen = false;
+};
+
+// What the frames did, for the statistics overlay and the tests.
+struct dbFrameCounts
+{
+    u32 m_uFrames = 0;         // Render calls
+    u32 m_uWorldFrames = 0;    // frames that drew the 3D world
+    u32 m_uSyncCulls = 0;      // visibility updates run on the main thread by Render
+    u32 m_uJobsQueued = 0;     // visibility jobs handed to the pool
+    u32 m_uVisibilityRuns = 0; // visibility updates, on any thread
+    u32 m_uCameraApplied = 0;  // frames that took a camera
+    u32 m_uFrustumDrawn = 0;   // frames that drew the locked frustum
+    u32 m_uInterfaceDrawn = 0; // frames that drew the interface
+    u32 m_uPresents = 0;       // frames presented
+};
 
 class dbDisplayManager : public cmDomainManager, public cmManagerInstance<dbDisplayManager>
 {
 public:
     static constexpr const char* s_szInstanceName = "dbDisplayManager";
-    static constexpr const char* s_szInstanceModule = "DisplayBase";
+    static constexpr const char* s_szInstanceModule = "DISPLAY";
 
     dbDisplayManager(); // name "dbDisplayManager"
     ~dbDisplayManager() override;
 
-    // Stores the simulation manager, the view manager and itself in its links.
+    // The settings the display manager reads.
+    static cbSettingTable s_GetSettings();
+    // The class property set: "Render/DisplayMode".
+    CM_DECLARE_MANAGER_PROPERTIES(dbDisplayManager)
+
+    // Stores the simulation manager, the view manager, itself and the camera link.
     void SetDomainLinks(vbViewManager* view, sbSimManager* sim);
     vbViewManager* GetViewManager() const { return m_pViewManager; }
     sbSimManager* GetSimManager() const { return m_pSimManager; }
     dbDisplayManager* GetDisplayManager() const { return m_pSelf; }
 
+    // ---- Life cycle: each step runs to the end and answers the AND of its parts.
+    void OnNotify(s32 type, s32 param, void* data) override;
+    bool Init() override;
+    bool Exit() override;
+    bool Ignite(const cmIgniteContext& context) override;
+    bool Stop() override;
+    bool Serialize(oxStreamIO& stream, cbSave& save) override;
+    bool SceneSerialize(oxStreamIO& stream, cbSave& save) override;
+    // Answers true whatever the sub-managers answer; each false one is logged.
+    bool CanSave(s32 sceneType) override;
+    bool Reset(s32 partial) override;
+
+    // ---- Frames
+    void OnUpdate(const cglTimeDesc& time);
+    void OnFrame(const cglTimeDesc& time);
+    void Render(const cglTimeDesc& time);
+    void RenderInterfaceOnly();
+    void ChooseRenderSettings();
+    // Copies the camera manager's active camera and the current scene type for the next
+    // visibility update (main thread: the job must not read what the main loop changes).
+    void TakeCullingInputs();
+    // Culls the current scene from the camera last taken.
+    void UpdateVisibility();
+    void SwapTraversals();
+    // Forwards to the cursor display with the current scene; false without one.
+    bool Pick(const mgRay& ray, std::vector<dbPickHit>& hits);
+
+    // The zoning tools' request: the next frame culls on the main thread.
+    void ForceSynchronousVisibility() { m_uForceSyncVisibility = 1; }
+    u8 GetForceSynchronousVisibility() const { return m_uForceSyncVisibility; }
+    boost::signals2::connection ConnectVisibility(const boost::signals2::signal<void()>::slot_type& slot)
+    {
+        return m_VisibilitySignal.connect(slot);
+    }
+
+    // ---- Accessors
+    dbCursorManager* GetCursorDisplay() const;
+    dsSceneManager* GetSceneManager() const;
+    dlvLevelManager* GetLevelManager() const;
+    dlaLayerDisplayManager* GetLayerDisplayManager() const;
+    dtrTrackManager* GetTrackManager() const;
+    dbEditorDisplayManager* GetEditorDisplay() const;
+    dbBuildingDisplayManager* GetBuildingDisplay() const;
+    dlActorManager* GetActorManager() const;
+    dbScreenshotManager* GetScreenshotManager() const;
+    dtTransportManager* GetTransportManager() const;
+    dsfSurfaceManager* GetSurfaceManager() const;
+    diIconManager* GetIconManager() const;
+    dltLayoutManager* GetLayoutManager() const;
+    diBusIconManager* GetBusIconManager() const;
+    dbTerraformDisplayManager* GetTerraformDisplay() const;
+    dbRenderPassManager* GetRenderPassManager() const { return m_pRenderPasses; }
+    cmBaseManager* GetSubManager(dbESubManager which) const
+    {
+        return which < dbESubManager_COUNT ? m_apSub[which] : nullptr;
+    }
+    const dbCullingFrustum& GetFrustum() const { return m_Frustum; }
+    ggManagerPtr GetGraphicsManager() const { return m_pGraphics; }
+    dispContextPtr GetDispContext() const { return m_pDispContext; }
+    sgGraphEnginePtr GetSceneObject() const;
+    // The scene manager's current scene, -1 without a scene manager.
+    s32 GetCurrentSceneType() const;
+    dbEDisplayMode GetDisplayMode() const { return m_eDisplayMode; }
+    const cglTimeDesc* GetCurrentTime() const { return m_pCurrentTime; }
+    const mgCamera& GetGameCamera() const { return m_GameCamera; }
+    const dbRenderSettingsChoice& GetRenderSettingsChoice() const { return m_RenderSettings; }
+    dbFrameCounts GetFrameCounts() const;
+    oxThreadPool& GetWorkerPool() { return m_WorkerPool; }
+
+    // The level and the file of a recommended config ("HIGH", "MEDIUM", else LOW; no case).
+    static const char* s_RecommendedFile(const char* config, s32& level);
+    // Whether the frame draws the 3D world for that scene and view state.
+    static bool s_DrawsWorld(s32 sceneType, s32 viewState);
+    // The colour of the locked frustum's lines.
+    static constexpr u8 k_FrustumColour[4] = {255, 128, 188, 128};
+    // The clear colour of every frame.
+    static constexpr u8 k_ClearColour[4] = {8, 14, 20, 0};
+
+protected:
+    // The sub-manager of that slot, newly allocated (null when it cannot be made).
+    virtual cmBaseManager* CreateSubManager(dbESubManager which);
+    virtual dbRenderPassManager* CreateRenderPassManager();
+    // Prepares the benchmark before it runs (the machine and clock it reads).
+    virtual void PrepareBenchmark(mbBenchmark& benchmark);
+
 private:
+    template <class M>
+    M* Sub(dbESubManager which) const;
+    // A sub-manager step: false, with one log line, when the slot is empty.
+    bool Present(dbESubManager which, const char* step) const;
+    void DestroySubManager(dbESubManager which, bool& result);
+    void WaitForVisibilityJob();
+    void DrawLockedFrustum();
+
+    oxThreadPool m_WorkerPool;
+    boost::signals2::signal<void()> m_VisibilitySignal;
+    dbCullingFrustum m_Frustum;
     sbSimManager* m_pSimManager = nullptr;
     vbViewManager* m_pViewManager = nullptr;
     dbDisplayManager* m_pSelf = nullptr;
+    dbDisplayLinks::ActiveCameraFn m_pfnCamera = nullptr; // the camera manager's link
+    cmBaseManager* m_apSub[dbESubManager_COUNT] = {};
+    dbRenderPassManager* m_pRenderPasses = nullptr;
+    ggManagerPtr m_pGraphics;
+    dispContextPtr m_pDispContext;
+    const cglTimeDesc* m_pCurrentTime = nullptr;
+    dbEDisplayMode m_eDisplayMode = dbEDisplayMode_NORMAL;
+    u8 m_uForceSyncVisibility = 0;
+
+    bool m_bFirstFrame = true; // the render-settings choice is still to run
+    // Whether the previous frame queued a visibility job; none before the first frame, which
+    // therefore culls on the main thread and draws what its camera sees.
+    bool m_bPreviousQueued = false;
+    mgCamera m_NextCamera;                // taken on the main thread for the next visibility update
+    s32 m_iNextScene = sbESceneType_GAME; // the same
+    mgCamera m_GameCamera;                // the camera the last visibility update used
+    boost::signals2::connection m_UpdateConnection;
+    dbRenderSettingsChoice m_RenderSettings;
+    dbFrameCounts m_Counts;
+    std::atomic<u32> m_uVisibilityRuns{0};
 };

@@ -35,6 +35,11 @@ const std::vector<std::string> kEmptyInTheProgram = {
     "sbSimLinks, building display refresh (provider: the building display (gc_display))",
     "sbSimLinks, building deteriorated look (provider: the building display (gc_display))",
     "sbSimLinks, debug text (provider: the 3D text manager (gc_display))",
+    "dbDisplayLinks, active camera (provider: the camera manager (gc_view))",
+    "dbDisplayLinks, interface update (provider: the interface manager (gc_view))",
+    "dbDisplayLinks, interface draw (provider: the interface manager (gc_view))",
+    "dbDisplayLinks, interface active and visible (provider: the interface manager (gc_view))",
+    "dbDisplayLinks, main window minimised (provider: the main application (gc_appli))",
     "pesViewLinks, create arrow between entities (provider: the display utilities (gc_display))",
     "pesViewLinks, add placement handler (provider: the placement manager (gc_view))",
     "pesViewLinks, remove placement handler (provider: the placement manager (gc_view))",
@@ -92,7 +97,7 @@ TEST_F(amaWiredLinks, LeaveExactlyTheEntriesWithoutAProviderEmpty)
 {
     EXPECT_EQ(kEmptyInTheProgram, EntriesFilled(false));
     // Every other entry is filled.
-    EXPECT_EQ(41u, amaListLinks().size());
+    EXPECT_EQ(47u, amaListLinks().size());
     EXPECT_EQ(amaListLinks().size() - kEmptyInTheProgram.size(), EntriesFilled(true).size());
 }
 

@@ -1,0 +1,5 @@
+#include "dbBuildingDisplayManager.h"
+
+dbBuildingDisplayManager::dbBuildingDisplayManager() { m_sName = "dbBuildingDisplayManager"; }
+
+dbBuildingDisplayManager::~dbBuildingDisplayManager() = default;

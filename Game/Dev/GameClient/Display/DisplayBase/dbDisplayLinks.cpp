@@ -1,0 +1,40 @@
+#include "dbDisplayLinks.h"
+
+namespace
+{
+struct EntryRow
+{
+    const char* m_pName;
+    const char* m_pFiller;
+    bool (*m_pfnFilled)(const dbDisplayLinks& links);
+};
+
+const EntryRow kRows[] = {
+    {"active camera", "the camera manager (gc_view)",
+     [](const dbDisplayLinks& l) { return l.m_pfnActiveCamera != nullptr; }},
+    {"view state", "the view state manager (gc_view)",
+     [](const dbDisplayLinks& l) { return l.m_pfnViewState != nullptr; }},
+    {"interface update", "the interface manager (gc_view)",
+     [](const dbDisplayLinks& l) { return l.m_pfnInterfaceUpdate != nullptr; }},
+    {"interface draw", "the interface manager (gc_view)",
+     [](const dbDisplayLinks& l) { return l.m_pfnInterfaceDraw != nullptr; }},
+    {"interface active and visible", "the interface manager (gc_view)",
+     [](const dbDisplayLinks& l) { return l.m_pfnInterfaceShown != nullptr; }},
+    {"main window minimised", "the main application (gc_appli)",
+     [](const dbDisplayLinks& l) { return l.m_pfnMinimised != nullptr; }},
+};
+
+// Every entry is one pointer: an entry added without its row stops the build here.
+static_assert(sizeof(dbDisplayLinks) == sizeof(kRows) / sizeof(kRows[0]) * sizeof(void*),
+              "each entry of dbDisplayLinks needs its row in kRows");
+
+constinit dbDisplayLinks s_Links;
+} // namespace
+
+dbDisplayLinks& dbDisplayLinks::s_Get() { return s_Links; }
+
+void dbDisplayLinks::ListEntries(std::vector<cglLinkEntry>& out) const
+{
+    for (const EntryRow& row : kRows)
+        out.push_back(cglLinkEntry{"dbDisplayLinks", row.m_pName, row.m_pFiller, row.m_pfnFilled(*this)});
+}

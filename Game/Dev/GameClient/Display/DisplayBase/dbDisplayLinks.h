@@ -1,0 +1,61 @@
+#pragma once
+// What gc_display asks of the view and application layers built above it, in one record.
+// amaWireLinks (gc_appli) fills at start-up every entry the program has a provider for;
+// tests fill the entries they need. Each caller treats an empty entry as its comment says;
+// the program logs the entries it leaves empty once start-up is over.
+#include <vector>
+
+#include "cglLinks.h"
+#include "oxTypes.h"
+
+class cglTimeDesc;
+class mgCamera;
+
+// The view state values the display tests (those of the view's state types).
+enum : s32
+{
+    dbViewState_UNKNOWN = -1,
+    dbViewState_SCREENGENERIC = 1,
+    dbViewState_LOADING = 11,
+    dbViewState_MENULOADSAVE = 13,
+    dbViewState_COUNT = 14,
+};
+
+struct dbDisplayLinks
+{
+    // Copies the camera manager's active camera; false when there is none.
+    typedef bool (*ActiveCameraFn)(mgCamera& out);
+    // The number of the view's current state.
+    typedef s32 (*ViewStateFn)();
+    // The interface's update with a time description.
+    typedef void (*InterfaceUpdateFn)(const cglTimeDesc& time);
+    // Draws the interface.
+    typedef void (*InterfaceDrawFn)();
+    // Whether the interface is active and visible.
+    typedef bool (*InterfaceShownFn)();
+    // Whether the main window is minimised.
+    typedef bool (*MinimisedFn)();
+
+    // The camera manager (gc_view). Empty: no camera, the frame's camera stays the identity.
+    ActiveCameraFn m_pfnActiveCamera = nullptr;
+    // The view state manager (gc_view). Empty: the state is UNKNOWN.
+    ViewStateFn m_pfnViewState = nullptr;
+    // The interface manager (gc_view). Empty: no interface to update.
+    InterfaceUpdateFn m_pfnInterfaceUpdate = nullptr;
+    // The interface manager (gc_view). Empty: no interface is drawn.
+    InterfaceDrawFn m_pfnInterfaceDraw = nullptr;
+    // The interface manager (gc_view). Empty: there is no interface.
+    InterfaceShownFn m_pfnInterfaceShown = nullptr;
+    // The main application (gc_appli). Empty: the window is not minimised.
+    MinimisedFn m_pfnMinimised = nullptr;
+
+    static dbDisplayLinks& s_Get();
+    // Every entry, in declaration order.
+    void ListEntries(std::vector<cglLinkEntry>& out) const;
+
+    // The entries' answers, with the empty-entry behaviour above.
+    bool ActiveCamera(mgCamera& out) const { return m_pfnActiveCamera && m_pfnActiveCamera(out); }
+    s32 ViewState() const { return m_pfnViewState ? m_pfnViewState() : dbViewState_UNKNOWN; }
+    bool InterfaceShown() const { return m_pfnInterfaceShown && m_pfnInterfaceShown(); }
+    bool Minimised() const { return m_pfnMinimised && m_pfnMinimised(); }
+};

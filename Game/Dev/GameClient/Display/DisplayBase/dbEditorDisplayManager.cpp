@@ -1,0 +1,5 @@
+#include "dbEditorDisplayManager.h"
+
+dbEditorDisplayManager::dbEditorDisplayManager() { m_sName = "dbEditorDisplayManager"; }
+
+dbEditorDisplayManager::~dbEditorDisplayManager() = default;

@@ -1,0 +1,5 @@
+#include "dbScreenshotManager.h"
+
+dbScreenshotManager::dbScreenshotManager() { m_sName = "dbScreenshotManager"; }
+
+dbScreenshotManager::~dbScreenshotManager() = default;

@@ -1,0 +1,5 @@
+#include "dbTerraformDisplayManager.h"
+
+dbTerraformDisplayManager::dbTerraformDisplayManager() { m_sName = "dbTerraformDisplayManager"; }
+
+dbTerraformDisplayManager::~dbTerraformDisplayManager() = default;

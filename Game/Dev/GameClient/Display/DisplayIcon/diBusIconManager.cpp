@@ -1,0 +1,5 @@
+#include "diBusIconManager.h"
+
+diBusIconManager::diBusIconManager() { m_sName = "diBusIconManager"; }
+
+diBusIconManager::~diBusIconManager() = default;

@@ -1,0 +1,5 @@
+#include "diIconManager.h"
+
+diIconManager::diIconManager() { m_sName = "diIconManager"; }
+
+diIconManager::~diIconManager() = default;

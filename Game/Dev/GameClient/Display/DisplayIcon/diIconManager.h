@@ -1,0 +1,15 @@
+#pragma once
+// The icon manager: the icons drawn over entities.
+// Its life cycle answers true and its saved parts are empty chunks of version 0 (the base's).
+#include "cmBaseManager.h"
+#include "cmManagerInstance.h"
+
+class diIconManager : public cmBaseManager, public cmManagerInstance<diIconManager>
+{
+public:
+    static constexpr const char* s_szInstanceName = "diIconManager";
+    static constexpr const char* s_szInstanceModule = "DISPLAY";
+
+    diIconManager();
+    ~diIconManager() override;
+};

@@ -1,0 +1,5 @@
+#include "dltLayoutManager.h"
+
+dltLayoutManager::dltLayoutManager() { m_sName = "dltLayoutManager"; }
+
+dltLayoutManager::~dltLayoutManager() = default;

@@ -1,0 +1,5 @@
+#include "dlvLevelManager.h"
+
+dlvLevelManager::dlvLevelManager() { m_sName = "dlvLevelManager"; }
+
+dlvLevelManager::~dlvLevelManager() = default;

@@ -1,0 +1,5 @@
+#include "dlActorManager.h"
+
+dlActorManager::dlActorManager() { m_sName = "dlActorManager"; }
+
+dlActorManager::~dlActorManager() = default;

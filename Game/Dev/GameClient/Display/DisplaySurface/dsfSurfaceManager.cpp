@@ -1,0 +1,5 @@
+#include "dsfSurfaceManager.h"
+
+dsfSurfaceManager::dsfSurfaceManager() { m_sName = "dsfSurfaceManager"; }
+
+dsfSurfaceManager::~dsfSurfaceManager() = default;

@@ -1,0 +1,5 @@
+#include "dtTransportManager.h"
+
+dtTransportManager::dtTransportManager() { m_sName = "dtTransportManager"; }
+
+dtTransportManager::~dtTransportManager() = default;

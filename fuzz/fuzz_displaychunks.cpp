@@ -1,0 +1,64 @@
+// The display manager's saved parts. The first byte picks the reader: even, its part of a
+// saved city (the scene chunk, whose version selects the members read); odd, its part of
+// the save's header (the level display's chunk). The rest is the chunk. What loads is saved
+// again and read back.
+#include <memory>
+#include <vector>
+
+#include "cbSave.h"
+#include "cmNameRegistry.h"
+#include "dbDisplayManager.h"
+#include "oxMem.h"
+#include "oxStreamBin.h"
+#include "tfFuzzSupport.h"
+
+namespace
+{
+// A started display manager for one input, stopped and freed after it.
+struct Display
+{
+    Display()
+    {
+        m_pDisplay = OX_NEW(2) dbDisplayManager();
+        m_pDisplay->Init();
+        m_pDisplay->Ignite(cmIgniteContext());
+    }
+    ~Display()
+    {
+        m_pDisplay->Stop();
+        m_pDisplay->Exit();
+        OX_DELETE(m_pDisplay);
+    }
+    bool Read(bool scene, const uint8_t* data, size_t size)
+    {
+        oxStreamBin in;
+        in.CopyFromBuffer(data, (u32)size);
+        in.Seek(0, oxStream::E_SEEK_BEGIN);
+        in.SetSerializeMode(oxStreamIO::E_IO_READ);
+        cbSave save(21, 0);
+        return scene ? m_pDisplay->SceneSerialize(in, save) : m_pDisplay->Serialize(in, save);
+    }
+    cmRegistrySet m_Registry;
+    dbDisplayManager* m_pDisplay = nullptr;
+};
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    tfFuzzSetUp();
+    if (size < 1)
+        return 0;
+    cbSave::s_uCurrentVersion = 21;
+    const bool scene = (data[0] & 1) == 0;
+    Display display;
+    if (!display.Read(scene, data + 1, size - 1))
+        return 0;
+    oxStreamBin out;
+    out.SetSerializeMode(oxStreamIO::E_IO_WRITE);
+    cbSave save(21, 0);
+    TF_FUZZ_CHECK(scene ? display.m_pDisplay->SceneSerialize(out, save) : display.m_pDisplay->Serialize(out, save));
+    const u8* bytes = static_cast<const u8*>(out.GetBuffer());
+    const std::vector<u8> again(bytes, bytes + out.GetSize());
+    TF_FUZZ_CHECK(display.Read(scene, again.data(), again.size()));
+    return 0;
+}
