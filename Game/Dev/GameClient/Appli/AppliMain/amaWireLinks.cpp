@@ -42,6 +42,14 @@ bool IsWindowActive()
     mgEngineDx* engine = mgEngineDx::s_GetInstance();
     return engine && engine->IsRenderable();
 }
+// The display skips its frame while the main window is minimised.
+bool IsMainWindowMinimised()
+{
+    if (amaMainApplication::IsShutDown())
+        return false;
+    const amaMainApplication* application = amaMainApplication::s_GetInstance();
+    return application && application->GetWindow() && IsIconic(application->GetWindow());
+}
 void GetClientCursorPos(s32& x, s32& y)
 {
     POINT point = {0, 0};
@@ -96,6 +104,10 @@ const char* const kWaitingLinks[] = {
     "sbSimLinks, building display refresh",
     "sbSimLinks, building deteriorated look",
     "sbSimLinks, debug text",
+    "dbDisplayLinks, active camera",
+    "dbDisplayLinks, interface update",
+    "dbDisplayLinks, interface draw",
+    "dbDisplayLinks, interface active and visible",
     "pesViewLinks, create arrow between entities",
     "pesViewLinks, add placement handler",
     "pesViewLinks, remove placement handler",
@@ -140,6 +152,7 @@ void amaWireLinks()
     sim.m_pfnSecondsSinceUserEvent = &SecondsSinceUserEvent;
 
     dbDisplayLinks::s_Get().m_pfnViewState = &vbStateManager::s_GetCurrentStateType;
+    dbDisplayLinks::s_Get().m_pfnMinimised = &IsMainWindowMinimised;
 
     ainInputManager::s_SetKeyToggledSource(&IsKeyToggled);
 
@@ -179,6 +192,7 @@ void amaUnwireLinks()
     sim.m_pfnSecondsSinceUserEvent = nullptr;
 
     dbDisplayLinks::s_Get().m_pfnViewState = nullptr;
+    dbDisplayLinks::s_Get().m_pfnMinimised = nullptr;
 
     ainInputManager::s_SetKeyToggledSource(nullptr);
 

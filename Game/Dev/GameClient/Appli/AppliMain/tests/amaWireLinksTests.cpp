@@ -39,7 +39,6 @@ const std::vector<std::string> kEmptyInTheProgram = {
     "dbDisplayLinks, interface update (provider: the interface manager (gc_view))",
     "dbDisplayLinks, interface draw (provider: the interface manager (gc_view))",
     "dbDisplayLinks, interface active and visible (provider: the interface manager (gc_view))",
-    "dbDisplayLinks, main window minimised (provider: the main application (gc_appli))",
     "pesViewLinks, create arrow between entities (provider: the display utilities (gc_display))",
     "pesViewLinks, add placement handler (provider: the placement manager (gc_view))",
     "pesViewLinks, remove placement handler (provider: the placement manager (gc_view))",
