@@ -2,8 +2,14 @@
 
 #include <cfloat>
 
+#include "DeviceContext.h"
+#include "Effect.h"
+#include "Shader.h"
 #include "lndGeometry.h"
 #include "lndHeightMap.h"
+#include "lndShader.h"
+#include "mgEngineDx.h"
+#include "mgStats.h"
 #include "oxLog.h"
 #include "oxMem.h"
 
@@ -81,6 +87,46 @@ bool lndNode::IsBorderNode() const
     if (m_iDepth != 3 || m_LocalBox.IsEmpty())
         return false;
     return m_LocalBox.p1.x == 1.0f || m_LocalBox.p0.x == 0.0f || m_LocalBox.p1.y == 1.0f || m_LocalBox.p0.y == 0.0f;
+}
+
+P4f lndNode::GetDebugColor(u32 level)
+{
+    static const P4f k_Colors[8] = {
+        P4f(0.0f, 1.0f, 0.0f, 1.0f), P4f(1.0f, 1.0f, 0.0f, 1.0f), P4f(1.0f, 0.5f, 0.0f, 1.0f),
+        P4f(1.0f, 0.0f, 0.0f, 1.0f), P4f(1.0f, 0.0f, 1.0f, 1.0f), P4f(0.0f, 0.0f, 1.0f, 1.0f),
+        P4f(0.0f, 1.0f, 1.0f, 1.0f), P4f(0.2f, 0.5f, 1.0f, 1.0f),
+    };
+    return k_Colors[level < 8 ? level : 7];
+}
+
+bool lndNode::Draw()
+{
+    DeviceContext* device = mgDevCtx();
+    if (!m_pShader || m_vGeometries.empty() || !device)
+        return false;
+    if (mgEngineDx* engine = mgEngineDx::s_GetInstance())
+        engine->SetWorldMatrix(GetWorldMatrix());
+    u32 level = m_pShader->SelectLevel(GetBoundingBox(), (u32)m_vGeometries.size());
+    level = level < m_vGeometries.size() ? level : (u32)m_vGeometries.size() - 1;
+    const lndGeometry& geometry = *m_vGeometries[level];
+    m_pShader->SetPlacementRect(geometry.GetWorldRect());
+    if (ShaderDx11::Shader* effect = m_pShader->GetEffect())
+    {
+        if (boost::shared_ptr<WrapperDx11::Effect> fx = effect->GetEffect())
+            fx->SetVector("PatchDebugColor", GetDebugColor(level));
+        effect->CommitChanges();
+    }
+    if (!geometry.GetIndexBuffer() || !geometry.GetGridBuffer() || !geometry.GetHeightBuffer())
+        return false;
+    geometry.GetIndexBuffer()->Set();
+    geometry.GetGridBuffer()->SetStream(0, 0);
+    geometry.GetHeightBuffer()->SetStream(1, 0);
+    device->SetPrimitiveTopology(4);
+    device->DrawIndexed(geometry.GetIndexCount(), 0, 0);
+    if (mgEngineDx* engine = mgEngineDx::s_GetInstance())
+        if (mgStats* stats = engine->GetStats())
+            stats->AddPrimitive(oxFixedString("Landscape"), geometry.GetIndexCount());
+    return true;
 }
 
 void lndRoot::SetShader(lndShader* shader)

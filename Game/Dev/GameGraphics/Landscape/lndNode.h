@@ -3,6 +3,7 @@
 // of meshes, finest first) and the root that holds the top nodes.
 #include "ggNodeKinds.h"
 #include "mmAABB.h"
+#include "mmPnt.h"
 
 class lndBufferManager;
 class lndGeometry;
@@ -33,6 +34,13 @@ public:
     void UpdateBounds(f32 width, f32 depth, f32 scale);
     // Depth 3 and the local box touches the map's border.
     bool IsBorderNode() const;
+    // The mesh the shader selects: world matrix, placement rectangle, "PatchDebugColor" of
+    // its index, its index buffer and streams 0 (grid) and 1 (heights), one indexed triangle
+    // list; the "Landscape" statistics count it. False (nothing drawn) without a shader, a
+    // mesh, a device or buffers.
+    bool Draw();
+    // The debug colour (RGBA) of mesh index 0 to 7; past 7, the last.
+    static P4f GetDebugColor(u32 level);
     // The meshes are freed.
     void FreeGeometries();
 

@@ -5,6 +5,10 @@
 #include "oxTypes.h"
 
 struct mmAABB;
+namespace ShaderDx11
+{
+class Shader;
+}
 
 class lndShader
 {
@@ -14,6 +18,8 @@ public:
     virtual u32 SelectLevel(const mmAABB& worldBox, u32 geometryCount) = 0;
     // The drawn mesh's world rectangle (x, y, width, height in map units).
     virtual void SetPlacementRect(const f32 rect[4]) = 0;
+    // The effect a node's draw writes "PatchDebugColor" to and commits; none, nothing written.
+    virtual ShaderDx11::Shader* GetEffect() { return nullptr; }
     // The tree is gone: per-node state kept by the shader is dropped.
     virtual void ClearNodeState() {}
 };

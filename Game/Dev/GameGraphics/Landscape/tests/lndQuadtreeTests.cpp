@@ -9,7 +9,10 @@
 #include "lndGeometryManager.h"
 #include "lndHeightMap.h"
 #include "lndTestShader.h"
+#include "mgEngineDx.h"
 #include "mgEngineTestFixture.h"
+#include "mgStats.h"
+#include "tfD3D11Control.h"
 #include "sgGraphEngine.h"
 #include "sgNode.h"
 
@@ -185,6 +188,69 @@ TEST_F(LndQuadtree, ClearTakesEveryTerrainNodeAndForgetsTheSpacing)
     EXPECT_EQ(manager->GetRoot()->GetParent(), m_pScene.Get());
     manager->Destroy();
     EXPECT_EQ(0u, m_pScene->GetNbChild());
+}
+
+TEST_F(LndQuadtree, EachNodeDrawsTheMeshItsShaderSelects)
+{
+    // Level 1 for nodes left of the centre line, 0 for the others.
+    lndTestShader split(1, 0, 0.0f);
+    m_Shader = split;
+    lndGeometryManagerPtr manager = Build(256, 1);
+    mgStats& stats = *m_pEngine->GetStats();
+    stats.m_Primitives.clear();
+    u32 triangles = 0, draws = 0;
+    for (lndNode* node : Nodes(*manager))
+    {
+        const u32 level = node->GetBoundingBox().GetCenter().x < 0.0f ? 1u : 0u;
+        const lndGeometry& mesh = node->GetGeometry(level);
+        tfD3D11ClearCallLog();
+        m_Shader.m_vRects.clear();
+        ASSERT_TRUE(node->Draw());
+        u32 drawn = 0;
+        bool grid = false, heights = false;
+        for (const tfD3D11Call& call : tfD3D11GetCallLog())
+        {
+            const std::string name = call.m_pCall;
+            if (name == "DrawIndexed")
+            {
+                ++drawn;
+                EXPECT_EQ((s64)mesh.GetIndexCount(), call.m_aArgs[0]);
+                EXPECT_EQ(4u, call.m_uTopology);
+                EXPECT_NE(0u, call.m_uIndexBuffer);
+                EXPECT_NE(0u, call.m_uVertexBuffer0);
+            }
+            if (name == "IASetVertexBuffers" && call.m_aArgs[1] == 1)
+            {
+                grid = grid || (call.m_aArgs[0] == 0 && call.m_aArgs[2] == 16 && call.m_aIds[0] != 0);
+                heights = heights || (call.m_aArgs[0] == 1 && call.m_aArgs[2] == 8 && call.m_aIds[0] != 0);
+            }
+        }
+        EXPECT_EQ(1u, drawn);
+        EXPECT_TRUE(grid && heights);
+        ASSERT_EQ(1u, m_Shader.m_vRects.size());
+        EXPECT_EQ(std::vector<f32>(mesh.GetWorldRect(), mesh.GetWorldRect() + 4), m_Shader.m_vRects[0]);
+        triangles += mesh.GetIndexCount() / 3;
+        ++draws;
+    }
+    const mgStatsPrimitives& landscape = stats.m_Primitives[oxFixedString("Landscape")];
+    EXPECT_EQ(draws, landscape.m_uPrimitives);
+    EXPECT_EQ(triangles, landscape.m_uTriangles);
+    // A node without a shader draws nothing.
+    lndNode* first = Nodes(*manager)[0];
+    first->SetShader(nullptr);
+    tfD3D11ClearCallLog();
+    EXPECT_FALSE(first->Draw());
+    EXPECT_EQ(0u, tfD3D11CountCalls("DrawIndexed"));
+    manager->Destroy();
+}
+
+TEST(LndQuadtreeColors, EachMeshIndexHasItsDebugColour)
+{
+    const P4f table[9] = {P4f(0, 1, 0, 1), P4f(1, 1, 0, 1),       P4f(1, 0.5f, 0, 1),
+                          P4f(1, 0, 0, 1), P4f(1, 0, 1, 1),       P4f(0, 0, 1, 1),
+                          P4f(0, 1, 1, 1), P4f(0.2f, 0.5f, 1, 1), P4f(0.2f, 0.5f, 1, 1)};
+    for (u32 i = 0; i < 9; ++i)
+        EXPECT_EQ(table[i], lndNode::GetDebugColor(i)) << i;
 }
 
 TEST_F(LndQuadtree, MissingArgumentsAndShaderAreReportedInOrder)
