@@ -4,7 +4,6 @@
 
 #include "DeviceContext.h"
 #include "Effect.h"
-#include "Shader.h"
 #include "lndGeometry.h"
 #include "lndHeightMap.h"
 #include "lndShader.h"
@@ -110,10 +109,9 @@ bool lndNode::Draw()
     level = level < m_vGeometries.size() ? level : (u32)m_vGeometries.size() - 1;
     const lndGeometry& geometry = *m_vGeometries[level];
     m_pShader->SetPlacementRect(geometry.GetWorldRect());
-    if (ShaderDx11::Shader* effect = m_pShader->GetEffect())
+    if (WrapperDx11::Effect* effect = m_pShader->GetEffect())
     {
-        if (boost::shared_ptr<WrapperDx11::Effect> fx = effect->GetEffect())
-            fx->SetVector("PatchDebugColor", GetDebugColor(level));
+        effect->SetVector("PatchDebugColor", GetDebugColor(level));
         effect->CommitChanges();
     }
     if (!geometry.GetIndexBuffer() || !geometry.GetGridBuffer() || !geometry.GetHeightBuffer())

@@ -5,9 +5,9 @@
 #include "oxTypes.h"
 
 struct mmAABB;
-namespace ShaderDx11
+namespace WrapperDx11
 {
-class Shader;
+class Effect;
 }
 
 class lndShader
@@ -19,7 +19,7 @@ public:
     // The drawn mesh's world rectangle (x, y, width, height in map units).
     virtual void SetPlacementRect(const f32 rect[4]) = 0;
     // The effect a node's draw writes "PatchDebugColor" to and commits; none, nothing written.
-    virtual ShaderDx11::Shader* GetEffect() { return nullptr; }
+    virtual WrapperDx11::Effect* GetEffect() { return nullptr; }
     // The tree is gone: per-node state kept by the shader is dropped.
     virtual void ClearNodeState() {}
 };
