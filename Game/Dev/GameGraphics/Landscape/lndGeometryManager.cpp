@@ -121,10 +121,8 @@ void lndGeometryManager::Destroy()
     m_pRoot = lndRootPtr();
 }
 
-f32 lndGeometryManager::GetGranularity()
+f32 lndGeometryManager::ComputeGranularity()
 {
-    if (m_fSpacing >= 0.0f)
-        return m_fSpacing;
     if (!m_pHeightMap)
         return 0.0f;
     const u32 gridWidth = m_pHeightMap->GetGridSize().x;

@@ -31,7 +31,7 @@ public:
     // Clear, then the root leaves the scene and is released.
     void Destroy();
     // The spacing of the finest mesh vertices in metres; cached until the next Clear.
-    f32 GetGranularity();
+    f32 GetGranularity() { return m_fSpacing >= 0.0f ? m_fSpacing : ComputeGranularity(); }
     void SetVisible(bool visible);
     // One node over the rectangles (world in map units, grid in samples) under the parent and,
     // while wider than a leaf, its four children.
@@ -44,6 +44,8 @@ public:
     lndHeightMap* GetHeightMap() const { return m_pHeightMap.Get(); }
 
 private:
+    f32 ComputeGranularity();
+
     oxRefPtr<sgNode> m_pGameSceneRoot;
     lndRootPtr m_pRoot;
     oxRefPtr<sgGraphEngine> m_pGraphEngine;

@@ -62,6 +62,22 @@ public:
     bool GetKeepFullMap() const { return m_bKeepFullMap; }
 
 private:
+    // What the height query derives from the map's size and the mesh spacing, kept while
+    // they stay (main thread only, as every landscape query).
+    struct HeightFrame
+    {
+        f32 m_fWidth = 0.0f;
+        f32 m_fDepth = 0.0f;
+        f32 m_fSpacing = 0.0f;
+        u32 m_uWidth = 0;
+        u32 m_uHeight = 0;
+        f32 m_fInvWidth = 0.0f;
+        f32 m_fInvDepth = 0.0f;
+        f32 m_fSamplesPerStep = 1.0f;
+        f32 m_fStepsPerSample = 1.0f;
+    };
+
+    mutable HeightFrame m_HeightFrame;
     oxRefPtr<sgGraphEngine> m_pGraphEngine;
     oxRefPtr<sgNode> m_pGameSceneRoot;
     lndBufferManager* m_pBufferManager = nullptr;
