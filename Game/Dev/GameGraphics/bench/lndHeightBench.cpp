@@ -7,11 +7,7 @@
 #include <vector>
 
 #include "TestSupport/tfBenchRatio.h"
-#include "lndBufferManager.h"
-#include "lndLandscape.h"
-#include "oxMem.h"
-#include "sgGraphEngine.h"
-#include "sgNode.h"
+#include "lndTestLandscape.h"
 
 namespace
 {
@@ -19,14 +15,10 @@ const u32 k_Samples = 1024;
 const f32 k_Width = 4096.0f;
 const size_t k_Points = 1000000;
 
-struct Scene
+struct Scene : lndTestLandscape
 {
     Scene()
     {
-        char* stand = &m_Stand;
-        m_pLandscape->Init(m_pGraph.Get(), m_pScene.Get(), &m_Buffers, reinterpret_cast<lndRenderSettings*>(stand),
-                           &m_fLod, reinterpret_cast<lndMaterial*>(stand),
-                           reinterpret_cast<lndEditableMaterial*>(stand), reinterpret_cast<lndEventManager*>(stand));
         lndHeightMap& map = *m_pLandscape->GetHeightMap();
         map.GetFloatMap().Resize(k_Samples, k_Samples);
         for (u32 j = 0; j < k_Samples; ++j)
@@ -55,14 +47,6 @@ struct Scene
             }
         }
     }
-    ~Scene() { m_pLandscape->Exit(); }
-
-    oxRefPtr<sgNode> m_pScene{OX_NEW(2) sgNode};
-    oxRefPtr<sgGraphEngine> m_pGraph{OX_NEW(2) sgGraphEngine};
-    lndBufferManager m_Buffers;
-    f32 m_fLod = 0.0f;
-    char m_Stand = 0;
-    lndLandscapePtr m_pLandscape{OX_NEW(2) lndLandscape};
     std::vector<f32> m_vPoints;
 };
 

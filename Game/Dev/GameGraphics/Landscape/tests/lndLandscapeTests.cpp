@@ -9,25 +9,14 @@
 #include <set>
 
 #include "TestSupport/tfRecordingLog.h"
-#include "lndBufferManager.h"
 #include "lndIndexBufferManager.h"
-#include "lndLandscape.h"
-#include "sgGraphEngine.h"
-#include "sgNode.h"
+#include "lndTestLandscape.h"
 
 namespace
 {
-class LndLandscape : public testing::Test
+class LndLandscape : public testing::Test, protected lndTestLandscape
 {
 protected:
-    // A landscape wired into a scene; the borrowed parts it only keeps are stand-ins.
-    LndLandscape()
-    {
-        char* stand = &m_Stand;
-        m_pLandscape->Init(m_pGraph.Get(), m_pScene.Get(), &m_Buffers, reinterpret_cast<lndRenderSettings*>(stand),
-                           &m_fLod, reinterpret_cast<lndMaterial*>(stand),
-                           reinterpret_cast<lndEditableMaterial*>(stand), reinterpret_cast<lndEventManager*>(stand));
-    }
     // The working map: samples x samples over width metres, heights from f, scale 1.
     template <class F>
     void SetMap(u32 samples, f32 width, F f)
@@ -54,12 +43,6 @@ protected:
     }
 
     tfRecordingLog m_Log;
-    oxRefPtr<sgNode> m_pScene{OX_NEW(2) sgNode};
-    oxRefPtr<sgGraphEngine> m_pGraph{OX_NEW(2) sgGraphEngine};
-    lndBufferManager m_Buffers;
-    f32 m_fLod = 0.0f;
-    char m_Stand = 0;
-    lndLandscapePtr m_pLandscape{OX_NEW(2) lndLandscape};
 };
 
 f32 Hill(u32 i, u32 j) { return 20.0f + 12.0f * std::sin((f32)i * 0.21f) * std::cos((f32)j * 0.17f); }
