@@ -244,6 +244,34 @@ TEST_F(LndQuadtree, EachNodeDrawsTheMeshItsShaderSelects)
     manager->Destroy();
 }
 
+TEST_F(LndQuadtree, RegenerateTakesTheMapAsItNowIs)
+{
+    lndGeometryManagerPtr manager = Build(256, 1);
+    // The leaf over samples 128 to 256 on both axes.
+    lndNode& leaf = *Nodes(*manager)[3];
+    const f32* r = leaf.GetWorldRect();
+    // Every sample raised by 1000: the leaf's heights and box follow.
+    for (u32 j = 0; j < 256; ++j)
+        for (u32 i = 0; i < 256; ++i)
+            m_pMap->SetRawHeight((s32)i, (s32)j, (f32)(i + 2 * j) + 1000.0f);
+    ASSERT_EQ(128.0f, r[0] * 256.0f);
+    ASSERT_EQ(128.0f, r[1] * 256.0f);
+    ASSERT_TRUE(leaf.Regenerate(*m_pMap, m_Buffers));
+    const lndGeometry& mesh = leaf.GetGeometry(0);
+    std::vector<f32> heights(mesh.GetHeightBuffer()->GetByteSize() / sizeof(f32));
+    ASSERT_TRUE(mesh.GetHeightBuffer()->ReadBack(heights.data()));
+    ASSERT_EQ(2u * mesh.GetVertexCount(), heights.size());
+    const u32 gx = (u32)(r[0] * 256.0f), gy = (u32)(r[1] * 256.0f), row = mesh.GetQuadsX() + 1;
+    for (u32 v : {0u, 1u, 57u, row * row - 1})
+    {
+        const u32 c = v % row, k = v / row;
+        const f32 expected = (f32)(std::min(gx + c, 255u) + 2 * std::min(gy + k, 255u)) + 1000.0f;
+        EXPECT_EQ(expected, heights[2 * v]) << v;
+    }
+    EXPECT_FLOAT_EQ((f32)(gx + 2 * gy) + 1000.0f, leaf.GetBoundingBox().p0.z);
+    manager->Destroy();
+}
+
 TEST(LndQuadtreeColors, EachMeshIndexHasItsDebugColour)
 {
     const P4f table[9] = {P4f(0, 1, 0, 1), P4f(1, 1, 0, 1),       P4f(1, 0.5f, 0, 1),
