@@ -8,6 +8,7 @@
 #include "lndGeometry.h"
 #include "lndGeometryManager.h"
 #include "lndHeightMap.h"
+#include "lndTestLandscape.h"
 #include "lndTestShader.h"
 #include "mgEngineDx.h"
 #include "mgEngineTestFixture.h"
@@ -270,6 +271,33 @@ TEST_F(LndQuadtree, RegenerateTakesTheMapAsItNowIs)
     }
     EXPECT_FLOAT_EQ((f32)(gx + 2 * gy) + 1000.0f, leaf.GetBoundingBox().p0.z);
     manager->Destroy();
+}
+
+TEST_F(LndQuadtree, AChangedFullMapRebuildsTheWorkingMapsAndTheTree)
+{
+    {
+        lndTestLandscape scene;
+        lndLandscape& landscape = *scene.m_pLandscape;
+        landscape.SetShader(&m_Shader);
+        EXPECT_EQ(&m_Shader, landscape.GetGeometryManager()->GetRoot()->GetShader());
+        lndHeightMap& full = *landscape.GetFullMap();
+        ASSERT_TRUE(full.GetFloatMap().Resize(512, 512));
+        full.SetRawHeight(300, 200, 7.0f);
+        full.SetSize(2048.0f, 2048.0f);
+        full.SetScale(2.0f);
+        landscape.OnHeightMapChanged();
+        EXPECT_EQ(P2u32(512, 512), landscape.GetHeightMap()->GetGridSize());
+        EXPECT_EQ(P2u32(512, 512), landscape.GetBaseMap()->GetGridSize());
+        EXPECT_EQ(7.0f, landscape.GetHeightMap()->GetRawHeight(300, 200));
+        // 512 samples: depths 0 to 2, 1 + 4 + 16 nodes, at one cell a mesh step.
+        EXPECT_EQ(21u, Nodes(*landscape.GetGeometryManager()).size());
+        EXPECT_FLOAT_EQ(4.0f, landscape.GetGeometryManager()->GetGranularity());
+        const P2f top = landscape.GetHeightMap()->GridToWorld(300, 200);
+        EXPECT_FLOAT_EQ(14.0f, landscape.GetHeight(top.x, top.y));
+        landscape.Reset();
+        EXPECT_EQ(0u, Nodes(*landscape.GetGeometryManager()).size());
+    }
+    EXPECT_EQ(0u, m_Log.CountAsserts());
 }
 
 TEST(LndQuadtreeColors, EachMeshIndexHasItsDebugColour)
