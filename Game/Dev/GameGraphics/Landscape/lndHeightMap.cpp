@@ -11,19 +11,11 @@ namespace
 {
 const u32 k_HeightMapRawVersion = 1;
 const u32 k_HeightMapDifferenceVersion = 0;
-
-f32 HeightMapClamp01(f32 v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
 } // namespace
 
 lndHeightMap::lndHeightMap() : m_pMap(OX_NEW(2) lndFloatMap()) {}
 
 lndHeightMap::~lndHeightMap() = default;
-
-P2f lndHeightMap::WorldToGrid(f32 x, f32 y) const
-{
-    return P2f(HeightMapClamp01(x / m_fWidth + 0.5f) * (f32)m_pMap->GetWidth(),
-               HeightMapClamp01(y / m_fDepth + 0.5f) * (f32)m_pMap->GetHeight());
-}
 
 P2s32 lndHeightMap::WorldToCell(f32 x, f32 y) const
 {

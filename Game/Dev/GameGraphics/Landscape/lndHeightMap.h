@@ -27,8 +27,13 @@ public:
     P2f GetSize() const { return P2f(m_fWidth, m_fDepth); }
     P2u32 GetGridSize() const { return P2u32(m_pMap->GetWidth(), m_pMap->GetHeight()); }
     P2f GetCellSize() const { return P2f(m_fWidth / (f32)m_pMap->GetWidth(), m_fDepth / (f32)m_pMap->GetHeight()); }
-    // The fractional grid position, each coordinate limited to [0, grid size].
-    P2f WorldToGrid(f32 x, f32 y) const;
+    // The fractional grid position, each coordinate limited to [0, grid size]. Inline: the
+    // ground height query runs it for every point traffic and placement ask about.
+    P2f WorldToGrid(f32 x, f32 y) const
+    {
+        return P2f(Clamp01(x / m_fWidth + 0.5f) * (f32)m_pMap->GetWidth(),
+                   Clamp01(y / m_fDepth + 0.5f) * (f32)m_pMap->GetHeight());
+    }
     // The floor of WorldToGrid.
     P2s32 WorldToCell(f32 x, f32 y) const;
     P2f GridToWorld(u32 i, u32 j) const
@@ -85,6 +90,7 @@ public:
     bool ReadDifference(oxStreamIO& stream, lndFloatMap& differences);
 
 private:
+    static f32 Clamp01(f32 v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
     bool ReadRaw(oxStreamIO& stream, bool keepSamples);
 
     f32 m_fWidth = 4096.0f;

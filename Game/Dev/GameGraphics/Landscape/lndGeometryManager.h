@@ -1,0 +1,60 @@
+#pragma once
+// The terrain's quadtree: the "LandscapeRoot" node under the game scene root, the terrain
+// nodes built over the working height map (every node with its own meshes, a leaf at most
+// Granularity x 128 samples wide), and the mesh vertex spacing the height query shares.
+#include "lndNode.h"
+#include "oxRefCounted.h"
+
+class lndBufferManager;
+class lndHeightMap;
+class lndRenderSettings;
+class lndShader;
+class sgGraphEngine;
+class sgNode;
+
+class lndGeometryManager : public oxRefCounted
+{
+public:
+    lndGeometryManager(); // the root, named "LandscapeRoot", visible
+    ~lndGeometryManager() override;
+
+    // Each argument is checked in order (a null one is an assertion on "CORE"); they are kept
+    // and the root is attached under the scene root.
+    void Init(sgNode* gameSceneRoot, sgGraphEngine* graphEngine, lndHeightMap* heightMap, const f32* lodSettings,
+              lndRenderSettings* renderSettings, lndBufferManager* bufferManager);
+    void SetShader(lndShader* shader);
+    // Clear, then the tree over the working map with every node's bounds.
+    void Rebuild();
+    // Every terrain node detached and freed, the shader's per-node state dropped, the spacing
+    // forgotten.
+    void Clear();
+    // Clear, then the root leaves the scene and is released.
+    void Destroy();
+    // The spacing of the finest mesh vertices in metres; cached until the next Clear.
+    f32 GetGranularity() { return m_fSpacing >= 0.0f ? m_fSpacing : ComputeGranularity(); }
+    void SetVisible(bool visible);
+    // One node over the rectangles (world in map units, grid in samples) under the parent and,
+    // while wider than a leaf, its four children.
+    void BuildNode(const f32 worldRect[4], const u32 gridRect[4], sgNode& parent, s32 depth);
+
+    void SetGranularitySetting(u32 granularity) { m_uGranularity = granularity ? granularity : 1u; }
+    u32 GetGranularitySetting() const { return m_uGranularity; }
+    const lndRootPtr& GetRoot() const { return m_pRoot; }
+    lndShader* GetShader() const { return m_pShader; }
+    lndHeightMap* GetHeightMap() const { return m_pHeightMap.Get(); }
+
+private:
+    f32 ComputeGranularity();
+
+    oxRefPtr<sgNode> m_pGameSceneRoot;
+    lndRootPtr m_pRoot;
+    oxRefPtr<sgGraphEngine> m_pGraphEngine;
+    oxRefPtr<lndHeightMap> m_pHeightMap;
+    lndRenderSettings* m_pRenderSettings = nullptr;
+    const f32* m_pLodSettings = nullptr;
+    lndShader* m_pShader = nullptr;
+    lndBufferManager* m_pBufferManager = nullptr;
+    u32 m_uGranularity = 1;
+    f32 m_fSpacing = -1.0f;
+};
+typedef oxRefPtr<lndGeometryManager> lndGeometryManagerPtr;

@@ -1,0 +1,229 @@
+#include "lndLandscape.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "lndBufferManager.h"
+#include "lndFloatMap.h"
+#include "mmAABB.h"
+#include "mmBasicGeometry.h"
+#include "oxLog.h"
+#include "oxMem.h"
+#include "sgGraphEngine.h"
+#include "sgNode.h"
+
+lndLandscape::lndLandscape()
+    : m_pGeometryManager(OX_NEW(2) lndGeometryManager)
+    , m_pFullMap(OX_NEW(2) lndHeightMap)
+    , m_pWorkingMap(OX_NEW(2) lndHeightMap)
+    , m_pBaseMap(OX_NEW(2) lndHeightMap)
+{}
+
+lndLandscape::~lndLandscape() { Exit(); }
+
+void lndLandscape::Init(sgGraphEngine* graphEngine, sgNode* gameSceneRoot, lndBufferManager* bufferManager,
+                        lndRenderSettings* renderSettings, const f32* lodSettings, lndMaterial* material,
+                        lndEditableMaterial* editMaterial, lndEventManager* eventManager)
+{
+    OX_ASSERT_TEXT(graphEngine != nullptr, "CORE", "_pGraphEngine", "%s", "");
+    OX_ASSERT_TEXT(gameSceneRoot != nullptr, "CORE", "_pGameSceneRoot", "%s", "");
+    OX_ASSERT_TEXT(bufferManager != nullptr, "CORE", "_pBufferManager", "%s", "");
+    OX_ASSERT_TEXT(renderSettings != nullptr, "CORE", "_pRenderSettings", "%s", "");
+    OX_ASSERT_TEXT(lodSettings != nullptr, "CORE", "_pLodSettings", "%s", "");
+    OX_ASSERT_TEXT(eventManager != nullptr, "CORE", "_pEventManager", "%s", "");
+    OX_ASSERT_TEXT(material != nullptr, "CORE", "_pMaterial", "%s", "");
+    OX_ASSERT_TEXT(editMaterial != nullptr, "CORE", "_pEditMaterial", "%s", "");
+    m_pGraphEngine = oxRefPtr<sgGraphEngine>(graphEngine);
+    m_pGameSceneRoot = oxRefPtr<sgNode>(gameSceneRoot);
+    m_pBufferManager = bufferManager;
+    m_pRenderSettings = renderSettings;
+    m_pLodSettings = lodSettings;
+    m_pMaterial = material;
+    m_pEditMaterial = editMaterial;
+    m_pEventManager = eventManager;
+    if (!m_pGeometryManager)
+        m_pGeometryManager = lndGeometryManagerPtr(OX_NEW(2) lndGeometryManager);
+    m_pGeometryManager->Init(gameSceneRoot, graphEngine, m_pWorkingMap.Get(), lodSettings, renderSettings,
+                             bufferManager);
+}
+
+void lndLandscape::SetShader(lndShader* shader)
+{
+    OX_ASSERT_TEXT(m_pGeometryManager, "CORE", "m_pGeometryManager != 0", "%s", "");
+    if (m_pGeometryManager)
+        m_pGeometryManager->SetShader(shader);
+    m_pShader = shader;
+}
+
+P2f lndLandscape::GetSize() const
+{
+    if (m_pWorkingMap)
+        return m_pWorkingMap->GetSize();
+    return lndHeightMap().GetSize();
+}
+
+f32 lndLandscape::GetMinimumHeight() const { return m_pWorkingMap ? m_pWorkingMap->GetMinCorner().z : 0.0f; }
+
+f32 lndLandscape::GetMaximumHeight() const { return m_pWorkingMap ? m_pWorkingMap->GetMaxCorner().z : 0.0f; }
+
+f32 lndLandscape::GetHeight(f32 x, f32 y) const
+{
+    if (!m_pWorkingMap)
+        return 0.0f;
+    const lndHeightMap& map = *m_pWorkingMap;
+    const lndFloatMap& samples = map.GetFloatMap();
+    f32 spacing = m_pGeometryManager ? m_pGeometryManager->GetGranularity() : 0.0f;
+    if (spacing == 0.0f)
+        spacing = 1.0f;
+    const P2f size = map.GetSize();
+    const u32 W = samples.GetWidth(), H = samples.GetHeight();
+    HeightFrame& f = m_HeightFrame;
+    if (size.x != f.m_fWidth || size.y != f.m_fDepth || spacing != f.m_fSpacing || W != f.m_uWidth || H != f.m_uHeight)
+    {
+        // The divisions of the query, made again only when the map or the mesh changed.
+        f.m_fWidth = size.x;
+        f.m_fDepth = size.y;
+        f.m_fSpacing = spacing;
+        f.m_uWidth = W;
+        f.m_uHeight = H;
+        f.m_fInvWidth = 1.0f / size.x;
+        f.m_fInvDepth = 1.0f / size.y;
+        const f32 cell = size.x / (f32)W;
+        f.m_fSamplesPerStep = spacing / cell;
+        f.m_fStepsPerSample = cell / spacing;
+    }
+    const f32 S = f.m_fSamplesPerStep;
+    // The grid position as lndHeightMap::WorldToGrid gives it, limited to the map.
+    const f32 gx = std::min(std::max(x * f.m_fInvWidth + 0.5f, 0.0f), 1.0f) * (f32)W;
+    const f32 gy = std::min(std::max(y * f.m_fInvDepth + 0.5f, 0.0f), 1.0f) * (f32)H;
+    const f32 u = gx * f.m_fStepsPerSample, v = gy * f.m_fStepsPerSample;
+    const f32 fu = std::floor(u), fv = std::floor(v);
+    // ceil without a second rounding: the next step unless on a step already.
+    const f32 cu = fu + (f32)(u > fu), cv = fv + (f32)(v > fv);
+    const s32 x0 = (s32)(fu * S), x1 = (s32)(cu * S);
+    const s32 y0 = (s32)(fv * S), y1 = (s32)(cv * S);
+    const f32 a = u - fu, b = v - fv;
+    const f32 scale = map.GetScale();
+    const f32 h00 = samples.Get(x0, y0) * scale, h10 = samples.Get(x1, y0) * scale;
+    const f32 h01 = samples.Get(x0, y1) * scale, h11 = samples.Get(x1, y1) * scale;
+    // The planes of the mesh's triangles in the cell, chosen without a jump (the points asked
+    // about fall on either side of a diagonal at random). Diagonal (x0, y0) - (x1, y1) on an
+    // even cell: below it (x0,y0), (x1,y0), (x1,y1), above it (x0,y0), (x0,y1), (x1,y1).
+    // Diagonal (x0, y1) - (x1, y0) on an odd cell: before it (x0,y0), (x1,y0), (x0,y1), past
+    // it (x1,y0), (x0,y1), (x1,y1).
+    const f32 below = h00 + a * (h10 - h00) + b * (h11 - h10);
+    const f32 above = h00 + a * (h11 - h01) + b * (h01 - h00);
+    const f32 before = h00 + a * (h10 - h00) + b * (h01 - h00);
+    const f32 past = h11 + (1.0f - a) * (h01 - h11) + (1.0f - b) * (h10 - h11);
+    const f32 onEven = above + (f32)(b < a) * (below - above);
+    const f32 onOdd = past + (f32)(b < 1.0f - a) * (before - past);
+    const f32 odd = (f32)((((s32)fu) + ((s32)fv)) & 1);
+    return onEven + odd * (onOdd - onEven);
+}
+
+bool lndLandscape::Pick(const mmRay& ray, P3f& out) const
+{
+    const P3f& vec = ray.direction;
+    OX_ASSERT_TEXT(vec.x != 0 || vec.y != 0 || vec.z != 0, "LANDSCAPE",
+                   "_Ray.vec.x != 0 || _Ray.vec.y != 0 || _Ray.vec.z != 0", "Empty picking vector");
+    // A zero step would march in place for ever inside the box: nothing to pick.
+    if ((vec.x == 0 && vec.y == 0 && vec.z == 0) || !m_pWorkingMap)
+        return false;
+    const mmAABB box(m_pWorkingMap->GetMinCorner(), m_pWorkingMap->GetMaxCorner());
+    P3f origin = ray.origin;
+    if (!box.Contains(origin))
+    {
+        P3f entry, exit;
+        if (!mmBasicGeometry::LineIntersectAABB(entry, exit, box, ray))
+            return false;
+        // The box lies behind the ray's origin.
+        if ((exit - origin).Dot(vec) < 0.0f)
+            return false;
+        origin = entry + vec;
+    }
+    // Each step moves |vec|: more than the diagonal's worth of steps has left the box.
+    const f32 length = std::sqrt(vec.Dot(vec));
+    const f32 bound = std::ceil(box.GetDiagonal() / length) + 1.0f;
+    const u64 maxSteps = bound < 1.0e9f ? (u64)bound : (u64)1000000000;
+    bool under = false;
+    for (u64 step = 0; step <= maxSteps && box.Contains(origin); ++step)
+    {
+        if (origin.z < GetHeight(origin.x, origin.y))
+        {
+            under = true;
+            break;
+        }
+        origin = origin + vec;
+    }
+    if (!under)
+        return false;
+    origin = origin - vec;
+    f32 lo = 0.0f, hi = 1.0f, mid = 0.0f;
+    for (u32 i = 0; i < 12; ++i)
+    {
+        mid = (lo + hi) * 0.5f;
+        const P3f p = origin + vec * mid;
+        if (p.z < GetHeight(p.x, p.y))
+            hi = mid;
+        else
+            lo = mid;
+    }
+    out = origin + vec * mid;
+    return true;
+}
+
+void lndLandscape::RebuildWorkingMaps()
+{
+    if (!m_pFullMap || !m_pWorkingMap || !m_pBaseMap)
+    {
+        OX_ERROR("LANDSCAPE", "lndLandscape::RebuildWorkingMaps: the landscape has no height maps");
+        return;
+    }
+    const lndFloatMap& full = m_pFullMap->GetFloatMap();
+    // A map under 1024 samples is worked on at its own resolution.
+    const u32 step = full.GetWidth() / 1024 ? full.GetWidth() / 1024 : 1u;
+    oxRefPtr<lndFloatMap> down = lndFloatMap::CreateDownsampled(full, step);
+    if (!down || !m_pWorkingMap->GetFloatMap().CopyFrom(*down))
+    {
+        OX_ERROR("LANDSCAPE", "lndLandscape::RebuildWorkingMaps: the working map keeps its samples");
+        return;
+    }
+    const P2f size = m_pFullMap->GetSize();
+    m_pWorkingMap->SetSize(size.x, size.y);
+    m_pWorkingMap->SetScale(m_pFullMap->GetScale());
+    m_pBaseMap->CopyFrom(*m_pWorkingMap);
+}
+
+void lndLandscape::OnHeightMapChanged()
+{
+    RebuildWorkingMaps();
+    if (m_pGeometryManager)
+        m_pGeometryManager->Rebuild();
+}
+
+void lndLandscape::Reset()
+{
+    if (m_pBufferManager)
+        m_pBufferManager->Clear();
+    if (m_pGeometryManager)
+        m_pGeometryManager->Clear();
+    for (const oxRefPtr<lndHeightMap>& map : {m_pFullMap, m_pWorkingMap, m_pBaseMap})
+        if (map)
+            map->Reset();
+}
+
+void lndLandscape::Exit()
+{
+    if (m_pGeometryManager)
+        m_pGeometryManager->Destroy();
+    m_pGeometryManager = lndGeometryManagerPtr();
+    m_pFullMap = oxRefPtr<lndHeightMap>();
+    m_pWorkingMap = oxRefPtr<lndHeightMap>();
+    m_pBaseMap = oxRefPtr<lndHeightMap>();
+    m_pGraphEngine = oxRefPtr<sgGraphEngine>();
+    m_pGameSceneRoot = oxRefPtr<sgNode>();
+    m_pBufferManager = nullptr;
+    m_pRenderSettings = nullptr;
+    m_pLodSettings = nullptr;
+    m_pEventManager = nullptr;
+}

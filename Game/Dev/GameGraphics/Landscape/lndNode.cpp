@@ -1,0 +1,134 @@
+#include "lndNode.h"
+
+#include <cfloat>
+
+#include "DeviceContext.h"
+#include "Effect.h"
+#include "lndGeometry.h"
+#include "lndHeightMap.h"
+#include "lndShader.h"
+#include "mgEngineDx.h"
+#include "mgStats.h"
+#include "oxLog.h"
+#include "oxMem.h"
+
+lndNode::lndNode() = default;
+
+lndNode::~lndNode() { FreeGeometries(); }
+
+void lndNode::FreeGeometries()
+{
+    for (lndGeometry* geometry : m_vGeometries)
+        OX_DELETE(geometry);
+    m_vGeometries.clear();
+}
+
+bool lndNode::Init(u32 step, const f32 worldRect[4], const u32 gridRect[4], const lndHeightMap& map,
+                   lndBufferManager& buffers)
+{
+    bool ok = true;
+    f32 zMin = m_LocalBox.p0.z, zMax = m_LocalBox.p1.z;
+    // A step of 0 would make no mesh: the finest mesh has one sample a quad at least.
+    step = step ? step : 1u;
+    while (ok)
+    {
+        if ((gridRect[2] / step <= 31 || gridRect[3] / step <= 31) && !m_vGeometries.empty())
+            break;
+        for (bool alternate : {true, false})
+        {
+            lndGeometry* geometry = OX_NEW(2) lndGeometry;
+            m_vGeometries.push_back(geometry);
+            ok = geometry->Init(worldRect, alternate, step, gridRect, map.GetFloatMap(), buffers, zMin, zMax) && ok;
+        }
+        if (step > 0x7FFFFFFFu)
+            break;
+        step *= 2;
+    }
+    for (u32 i = 0; i < 4; ++i)
+        m_fWorldRect[i] = worldRect[i];
+    m_LocalBox.p0 = P3f(worldRect[0], worldRect[1], zMin);
+    m_LocalBox.p1 = P3f(worldRect[0] + worldRect[2], worldRect[1] + worldRect[3], zMax);
+    const P2f size = map.GetSize();
+    UpdateBounds(size.x, size.y, map.GetScale());
+    return ok;
+}
+
+bool lndNode::Regenerate(const lndHeightMap& map, lndBufferManager& buffers)
+{
+    bool ok = true;
+    f32 zMin = FLT_MAX, zMax = -FLT_MAX;
+    for (lndGeometry* geometry : m_vGeometries)
+        ok = geometry->Regenerate(map.GetFloatMap(), buffers, zMin, zMax) && ok;
+    if (!m_vGeometries.empty())
+    {
+        m_LocalBox.p0.z = zMin;
+        m_LocalBox.p1.z = zMax;
+    }
+    const P2f size = map.GetSize();
+    UpdateBounds(size.x, size.y, map.GetScale());
+    return ok;
+}
+
+void lndNode::UpdateBounds(f32 width, f32 depth, f32 scale)
+{
+    if (m_LocalBox.IsEmpty())
+        return;
+    const P3f p0((m_LocalBox.p0.x - 0.5f) * width, (m_LocalBox.p0.y - 0.5f) * depth, m_LocalBox.p0.z * scale);
+    const P3f p1((m_LocalBox.p1.x - 0.5f) * width, (m_LocalBox.p1.y - 0.5f) * depth, m_LocalBox.p1.z * scale);
+    // A negative scale turns the heights over; the box stays oriented.
+    const mmAABB box(P3f(p0.x, p0.y, p0.z < p1.z ? p0.z : p1.z), P3f(p1.x, p1.y, p0.z < p1.z ? p1.z : p0.z));
+    SetBoundingBox(box);
+    SetBoundingSphere(box.GetCenter(), box.GetRadius());
+}
+
+bool lndNode::IsBorderNode() const
+{
+    if (m_iDepth != 3 || m_LocalBox.IsEmpty())
+        return false;
+    return m_LocalBox.p1.x == 1.0f || m_LocalBox.p0.x == 0.0f || m_LocalBox.p1.y == 1.0f || m_LocalBox.p0.y == 0.0f;
+}
+
+P4f lndNode::GetDebugColor(u32 level)
+{
+    static const P4f k_Colors[8] = {
+        P4f(0.0f, 1.0f, 0.0f, 1.0f), P4f(1.0f, 1.0f, 0.0f, 1.0f), P4f(1.0f, 0.5f, 0.0f, 1.0f),
+        P4f(1.0f, 0.0f, 0.0f, 1.0f), P4f(1.0f, 0.0f, 1.0f, 1.0f), P4f(0.0f, 0.0f, 1.0f, 1.0f),
+        P4f(0.0f, 1.0f, 1.0f, 1.0f), P4f(0.2f, 0.5f, 1.0f, 1.0f),
+    };
+    return k_Colors[level < 8 ? level : 7];
+}
+
+bool lndNode::Draw()
+{
+    DeviceContext* device = mgDevCtx();
+    if (!m_pShader || m_vGeometries.empty() || !device)
+        return false;
+    if (mgEngineDx* engine = mgEngineDx::s_GetInstance())
+        engine->SetWorldMatrix(GetWorldMatrix());
+    u32 level = m_pShader->SelectLevel(GetBoundingBox(), (u32)m_vGeometries.size());
+    level = level < m_vGeometries.size() ? level : (u32)m_vGeometries.size() - 1;
+    const lndGeometry& geometry = *m_vGeometries[level];
+    m_pShader->SetPlacementRect(geometry.GetWorldRect());
+    if (WrapperDx11::Effect* effect = m_pShader->GetEffect())
+    {
+        effect->SetVector("PatchDebugColor", GetDebugColor(level));
+        effect->CommitChanges();
+    }
+    if (!geometry.GetIndexBuffer() || !geometry.GetGridBuffer() || !geometry.GetHeightBuffer())
+        return false;
+    geometry.GetIndexBuffer()->Set();
+    geometry.GetGridBuffer()->SetStream(0, 0);
+    geometry.GetHeightBuffer()->SetStream(1, 0);
+    device->SetPrimitiveTopology(4);
+    device->DrawIndexed(geometry.GetIndexCount(), 0, 0);
+    if (mgEngineDx* engine = mgEngineDx::s_GetInstance())
+        if (mgStats* stats = engine->GetStats())
+            stats->AddPrimitive(oxFixedString("Landscape"), geometry.GetIndexCount());
+    return true;
+}
+
+void lndRoot::SetShader(lndShader* shader)
+{
+    OX_ASSERT_TEXT(shader != nullptr, "CORE", "_pShader", "%s", "");
+    m_pShader = shader;
+}
