@@ -2,6 +2,7 @@
 // prototype lists written back into it, and the statistics and counters exchanged
 // after each pass. Every Lua access runs protected; a Lua error is reported and
 // leaves what was read so far.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -12,7 +13,10 @@
 #include "ceEntityPrototype.h"
 #include "csLuaState.h"
 #include "csScriptManager.h"
+#include "ctTagScorer.h"
+#include "ctTagSearch.h"
 #include "oxLog.h"
+#include "oxXML.h"
 #include "sbEPrototypeSection.h"
 #include "scFirmsStats.h"
 #include "scPsBudgetAgent.h"
@@ -160,6 +164,30 @@ void WithFirmsState(bool report, Fn&& fn)
         lua->ReportException(error);
     }
 }
+
+// The prototypes of a list that a tag request selects. The entity manager keeps a
+// finished search for later calls with the same request, so a city's prototypes
+// loaded after the firm types' first build would never be found through it: the
+// request is scored afresh over the list instead.
+void SearchPrototypes(const std::vector<ceEntityPrototype*>& prototypes, const char* text,
+                      oxVector<ceEntityPrototype*>& out)
+{
+    out.clear();
+    ctTagSearch search;
+    oxXML document;
+    if (!text || !document.Parse(text) ||
+        !search.ReadXML(document.GetFirstChild() ? document.GetFirstChild() : &document, true))
+    {
+        OX_ERROR(kFirmsLuaModule, "scFirmsStats: can't decode the tag request \"%s\"", text ? text : "");
+        return;
+    }
+    search.Sort();
+    if (search.GetRequests().empty() && !search.IsMatchAll())
+        return;
+    ctTagScorer scorer(search);
+    scorer.Run(prototypes);
+    out = search.GetResults();
+}
 } // namespace
 
 void scFirmsStats::BuildFirmTypes()
@@ -190,18 +218,21 @@ void scFirmsStats::BuildPrototypeLists()
                 if (auto* section = prototype ? static_cast<scPsBudgetAgent*>(
                                                     prototype->GetSection(sbEPrototypeSection_BUDGETAGENT, false))
                                               : nullptr)
+                {
                     section->m_vFirmTypeIndices.clear();
+                    section->m_bFirmTypesMatched = true;
+                }
         for (scFirmTypeStats& record : m_vFirmTypes)
         {
             OX_ASSERT_TEXT(!record.m_strFirmType.IsEmpty(), "AppliMain", "(st.m_strFirmType.empty() == false)",
                            "strFirmType is empty");
             record.m_vZACPrototypes.clear();
             if (entities && !record.m_strCompatibleZACTagRequest.IsEmpty())
-                entities->SearchPrototypeVectorFromTagRequest(record.m_strCompatibleZACTagRequest.c_str(),
-                                                              record.m_vZACPrototypes);
+                SearchPrototypes(entities->GetPrototypesInOrder(), record.m_strCompatibleZACTagRequest.c_str(),
+                                 record.m_vZACPrototypes);
             oxVector<ceEntityPrototype*> found;
             if (entities && !record.m_strTagRequest.IsEmpty())
-                entities->SearchPrototypeVectorFromTagRequest(record.m_strTagRequest.c_str(), found);
+                SearchPrototypes(entities->GetPrototypesInOrder(), record.m_strTagRequest.c_str(), found);
             LuaPlus::LuaObject entry = state.GetByName(record.m_strFirmType.c_str());
             if (!entry.IsTable())
             {
@@ -230,6 +261,31 @@ void scFirmsStats::BuildPrototypeLists()
             }
         }
     });
+}
+
+void scFirmsStats::MatchPrototype(ceEntityPrototype* prototype, scPsBudgetAgent& section)
+{
+    section.m_bFirmTypesMatched = true;
+    if (!prototype || section.m_bIsPublicBuilding)
+        return;
+    for (scFirmTypeStats& record : m_vFirmTypes)
+    {
+        oxVector<ceEntityPrototype*> found;
+        if (!record.m_strTagRequest.IsEmpty())
+            SearchPrototypes({prototype}, record.m_strTagRequest.c_str(), found);
+        if (found.empty() || std::find(section.m_vFirmTypeIndices.begin(), section.m_vFirmTypeIndices.end(),
+                                       record.m_uFirmTypeIndex) != section.m_vFirmTypeIndices.end())
+            continue;
+        record.m_vPsBudgetAgents.push_back(&section);
+        section.m_vFirmTypeIndices.push_back(record.m_uFirmTypeIndex);
+        const u32 position = (u32)record.m_vPsBudgetAgents.size();
+        WithFirmsState(false, [&](csLuaState*, LuaPlus::LuaObject& state) {
+            LuaPlus::LuaObject entry = state.GetByName(record.m_strFirmType.c_str());
+            LuaPlus::LuaObject prototypes = entry.IsTable() ? entry.GetByName("Prototypes") : LuaPlus::LuaObject();
+            if (prototypes.IsTable())
+                prototypes.SetString(std::to_string(position).c_str(), prototype->GetFilename().c_str());
+        });
+    }
 }
 
 void scFirmsStats::WriteLuaState()

@@ -9,6 +9,7 @@
 #include "ceEntityManager.h"
 #include "ctTagManager.h"
 #include "oxXML.h"
+#include "scCityAccount.h"
 #include "scFirmTestSupport.h"
 #include "scGraphFDR.h"
 
@@ -238,6 +239,47 @@ TEST_F(FirmTypes, PrototypeListsKeyedFromOne)
     m_pBudget->ReBuildFirmTypes();
     for (scPsBudgetAgent* section : Stats().GetFirmType(0)->m_vPsBudgetAgents)
         EXPECT_EQ((std::vector<u32>{0}), section->m_vFirmTypeIndices);
+    entities.DestroyAllEntities();
+    entities.Stop();
+}
+
+// A city's buildings load their prototypes after the firm types were built (at the
+// new city, before its entities are made). The entity manager keeps the empty answer
+// of that first search; the first building of a prototype loaded later still gets
+// its firm type, and with it the type's profit tax rate.
+TEST_F(FirmTypes, PrototypeLoadedAfterTheBuildGetsItsType)
+{
+    ctTagManager tags;
+    ceEntityManager entities;
+    entities.AddEntityPattern(m_pPattern);
+    entities.AddPrototypeSectionPool(m_pWorld->GetEntitySectionPool());
+    entities.AddPrototypeSectionPool(&m_oBudgetSections);
+    oxXML declaration;
+    ASSERT_TRUE(declaration.Parse("<Crop/>"));
+    tags.DeclareTag("Crop")->Load(*declaration.GetFirstChild(), nullptr, 0x80000000u);
+    StartScripts("FIRMS = { State = { Farm = { TagRequest = '<TagSearch><Request>Crop</Request></TagSearch>',"
+                 " CompatibleZACTagRequest = '',"
+                 " Taxes = { TaxeRateMin = 0, TaxeRateMax = 50, TaxeRateDefault = 12, TaxeRateCurrent = 12 } } } }");
+    m_pBudget->ReBuildFirmTypes();
+    ASSERT_EQ(1u, m_pBudget->GetFirmTypeCount());
+    EXPECT_EQ("nil", Eval("FIRMS.State.Farm.Prototypes['1']"));
+
+    oxXML document;
+    ASSERT_TRUE(document.Parse("<X><Entity><Type>BUILDING</Type></Entity><Tag>Crop</Tag><BudgetAgent>"
+                               "<IsPublicBuilding>0</IsPublicBuilding></BudgetAgent></X>"));
+    ceEntityPrototype* prototype = entities.CreatePrototypeFromXML("#wheat", &document);
+    ASSERT_NE(nullptr, prototype);
+    prototype->SetFilename("#wheat");
+    scCoBudgetAgent* agent = AgentOf(NewBuilding(prototype));
+    ASSERT_NE(nullptr, agent);
+    ASSERT_NE(nullptr, agent->GetProto());
+    EXPECT_EQ((std::vector<u32>{0}), agent->GetProto()->m_vFirmTypeIndices);
+    EXPECT_EQ("#wheat", Eval("FIRMS.State.Farm.Prototypes['1']"));
+    EXPECT_FLOAT_EQ(12.0f, scCityAccount::s_GetProfitTaxPercent(m_pBudget.get(), *agent));
+    // A second building of the prototype keeps the one type.
+    NewBuilding(prototype);
+    EXPECT_EQ((std::vector<u32>{0}), agent->GetProto()->m_vFirmTypeIndices);
+    ceTestWorld::DestroyEntities(m_vEntities);
     entities.DestroyAllEntities();
     entities.Stop();
 }
