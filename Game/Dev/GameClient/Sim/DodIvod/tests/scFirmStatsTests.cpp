@@ -17,8 +17,48 @@ namespace
 {
 class FirmGraphLua : public scFirmTest
 {};
+// The firm types' tests build prototypes through an entity manager of their own,
+// whose tags are Crop (first family) and Zone (second family).
 class FirmTypes : public scFirmTest
-{};
+{
+protected:
+    void SetUp() override
+    {
+        scFirmTest::SetUp();
+        m_oEntities.AddEntityPattern(m_pPattern);
+        m_oEntities.AddPrototypeSectionPool(m_pWorld->GetEntitySectionPool());
+        m_oEntities.AddPrototypeSectionPool(&m_oBudgetSections);
+        for (const char* tag : {"Crop", "Zone"})
+        {
+            oxXML element;
+            ASSERT_TRUE(element.Parse((std::string("<") + tag + "/>").c_str()));
+            m_oTags.DeclareTag(tag)->Load(*element.GetFirstChild(), nullptr, tag[0] == 'C' ? 0x80000000u : 0x40000000u);
+        }
+    }
+    void TearDown() override
+    {
+        ceTestWorld::DestroyEntities(m_vEntities);
+        m_oEntities.DestroyAllEntities();
+        m_oEntities.Stop();
+        scFirmTest::TearDown();
+    }
+    // A building prototype with one tag and a budget agent section, named as its file.
+    ceEntityPrototype* FirmPrototype(const char* name, const char* tag, bool isPublic)
+    {
+        oxXML document;
+        const std::string text = std::string("<X><Entity><Type>BUILDING</Type></Entity><Tag>") + tag +
+                                 "</Tag><BudgetAgent><IsPublicBuilding>" + (isPublic ? "1" : "0") +
+                                 "</IsPublicBuilding></BudgetAgent></X>";
+        EXPECT_TRUE(document.Parse(text.c_str()));
+        ceEntityPrototype* prototype = m_oEntities.CreatePrototypeFromXML(name, &document);
+        if (prototype)
+            prototype->SetFilename(name);
+        return prototype;
+    }
+
+    ctTagManager m_oTags;
+    ceEntityManager m_oEntities;
+};
 class FirmPass : public scFirmTest
 {};
 class FirmTaxes : public scFirmTest
@@ -189,17 +229,6 @@ TEST_F(FirmTypes, NamesAndFieldFaults)
 
 TEST_F(FirmTypes, PrototypeListsKeyedFromOne)
 {
-    ctTagManager tags;
-    ceEntityManager entities;
-    entities.AddEntityPattern(m_pPattern);
-    entities.AddPrototypeSectionPool(m_pWorld->GetEntitySectionPool());
-    entities.AddPrototypeSectionPool(&m_oBudgetSections);
-    for (const char* tag : {"Crop", "Zone"})
-    {
-        oxXML element;
-        ASSERT_TRUE(element.Parse((std::string("<") + tag + "/>").c_str()));
-        tags.DeclareTag(tag)->Load(*element.GetFirstChild(), nullptr, tag[0] == 'C' ? 0x80000000u : 0x40000000u);
-    }
     const struct
     {
         const char* name;
@@ -208,16 +237,7 @@ TEST_F(FirmTypes, PrototypeListsKeyedFromOne)
     } prototypes[] = {
         {"#wheat", "Crop", false}, {"#barn", "Crop", true}, {"#corn", "Crop", false}, {"#fields", "Zone", false}};
     for (const auto& p : prototypes)
-    {
-        oxXML document;
-        const std::string text = std::string("<X><Entity><Type>BUILDING</Type></Entity><Tag>") + p.tag +
-                                 "</Tag><BudgetAgent><IsPublicBuilding>" + (p.isPublic ? "1" : "0") +
-                                 "</IsPublicBuilding></BudgetAgent></X>";
-        ASSERT_TRUE(document.Parse(text.c_str()));
-        ceEntityPrototype* prototype = entities.CreatePrototypeFromXML(p.name, &document);
-        ASSERT_NE(nullptr, prototype) << p.name;
-        prototype->SetFilename(p.name);
-    }
+        ASSERT_NE(nullptr, FirmPrototype(p.name, p.tag, p.isPublic)) << p.name;
     StartScripts("FIRMS = { State = { Farm = { TagRequest = '<TagSearch><Request>Crop</Request></TagSearch>',"
                  " CompatibleZACTagRequest = '<TagSearch><Request>Zone</Request></TagSearch>',"
                  " Taxes = { TaxeRateMin = 0, TaxeRateMax = 1, TaxeRateDefault = 0, TaxeRateCurrent = 0 } } } }");
@@ -239,8 +259,6 @@ TEST_F(FirmTypes, PrototypeListsKeyedFromOne)
     m_pBudget->ReBuildFirmTypes();
     for (scPsBudgetAgent* section : Stats().GetFirmType(0)->m_vPsBudgetAgents)
         EXPECT_EQ((std::vector<u32>{0}), section->m_vFirmTypeIndices);
-    entities.DestroyAllEntities();
-    entities.Stop();
 }
 
 // A city's buildings load their prototypes after the firm types were built (at the
@@ -249,14 +267,6 @@ TEST_F(FirmTypes, PrototypeListsKeyedFromOne)
 // its firm type, and with it the type's profit tax rate.
 TEST_F(FirmTypes, PrototypeLoadedAfterTheBuildGetsItsType)
 {
-    ctTagManager tags;
-    ceEntityManager entities;
-    entities.AddEntityPattern(m_pPattern);
-    entities.AddPrototypeSectionPool(m_pWorld->GetEntitySectionPool());
-    entities.AddPrototypeSectionPool(&m_oBudgetSections);
-    oxXML declaration;
-    ASSERT_TRUE(declaration.Parse("<Crop/>"));
-    tags.DeclareTag("Crop")->Load(*declaration.GetFirstChild(), nullptr, 0x80000000u);
     StartScripts("FIRMS = { State = { Farm = { TagRequest = '<TagSearch><Request>Crop</Request></TagSearch>',"
                  " CompatibleZACTagRequest = '',"
                  " Taxes = { TaxeRateMin = 0, TaxeRateMax = 50, TaxeRateDefault = 12, TaxeRateCurrent = 12 } } } }");
@@ -264,12 +274,8 @@ TEST_F(FirmTypes, PrototypeLoadedAfterTheBuildGetsItsType)
     ASSERT_EQ(1u, m_pBudget->GetFirmTypeCount());
     EXPECT_EQ("nil", Eval("FIRMS.State.Farm.Prototypes['1']"));
 
-    oxXML document;
-    ASSERT_TRUE(document.Parse("<X><Entity><Type>BUILDING</Type></Entity><Tag>Crop</Tag><BudgetAgent>"
-                               "<IsPublicBuilding>0</IsPublicBuilding></BudgetAgent></X>"));
-    ceEntityPrototype* prototype = entities.CreatePrototypeFromXML("#wheat", &document);
+    ceEntityPrototype* prototype = FirmPrototype("#wheat", "Crop", false);
     ASSERT_NE(nullptr, prototype);
-    prototype->SetFilename("#wheat");
     scCoBudgetAgent* agent = AgentOf(NewBuilding(prototype));
     ASSERT_NE(nullptr, agent);
     ASSERT_NE(nullptr, agent->GetProto());
@@ -279,9 +285,6 @@ TEST_F(FirmTypes, PrototypeLoadedAfterTheBuildGetsItsType)
     // A second building of the prototype keeps the one type.
     NewBuilding(prototype);
     EXPECT_EQ((std::vector<u32>{0}), agent->GetProto()->m_vFirmTypeIndices);
-    ceTestWorld::DestroyEntities(m_vEntities);
-    entities.DestroyAllEntities();
-    entities.Stop();
 }
 
 TEST_F(FirmTypes, BeyondTheTwentiethHasNoPropertyPath)
