@@ -17,5 +17,11 @@ FIRMS.State.Factory = {
 	Taxes = Taxes(15),
 }
 
-function FIRMS:OnUpdateFirmsStats() end
+-- Each month, as many firms of a type leave the city as it has firms in deficit
+-- that are past their first months: the budget rules pick them by their score.
+function FIRMS:OnUpdateFirmsStats()
+	for _, state in pairs(self.State) do
+		state.EmigrationCounter = state.NbFirmsWithEconomicProblems or 0
+	end
+end
 function FIRMS:OnChangeFirmsTypeTaxesRate(rate, name) end

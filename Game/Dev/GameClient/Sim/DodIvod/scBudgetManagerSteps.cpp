@@ -4,6 +4,7 @@
 
 #include "ceComponent.h"
 #include "ceEntity.h"
+#include "ceEntityPrototype.h"
 #include "cmNotificationIds.h"
 #include "csLuaState.h"
 #include "csScriptManager.h"
@@ -161,6 +162,15 @@ void scBudgetManager::OnComponentAdded(ceEntity* entity, ceComponent* component)
             }
             if (section->IsCityLinkBuilding())
                 m_vCityLinkAgents.PushBack(agent);
+            // A city's buildings load their prototypes after the firm types were built:
+            // without this match such a firm would have no type, pay no profit tax and
+            // never count in its type's statistics.
+            ceEntityPrototype* prototype = entity ? entity->GetPrototype() : nullptr;
+            auto* own =
+                prototype ? static_cast<scPsBudgetAgent*>(prototype->GetSection(sbEPrototypeSection_BUDGETAGENT, false))
+                          : nullptr;
+            if (own == section && !own->m_bFirmTypesMatched && m_oFirmsStats.GetFirmTypeCount() > 0)
+                m_oFirmsStats.MatchPrototype(prototype, *own);
         }
     }
     ceComponentManager::OnComponentAdded(entity, component);

@@ -9,11 +9,13 @@
 #include "oxVector.h"
 #include "scFirmTypeStats.h"
 
+class ceEntityPrototype;
 class csLuaState;
 class oxStreamIO;
 class scBudgetAgentList;
 class scBudgetAgentReads;
 class scCoBudgetAgent;
+class scPsBudgetAgent;
 
 class scFirmsStats
 {
@@ -41,6 +43,9 @@ public:
     void ReBuildFirmTypes();
     void BuildFirmTypes();
     void BuildPrototypeLists();
+    // Gives a prototype loaded after the last build the firm types whose tag request
+    // selects it (and adds it to their lists and to FIRMS.State.<type>.Prototypes).
+    void MatchPrototype(ceEntityPrototype* prototype, scPsBudgetAgent& section);
     void ResetAll();
     void RebuildAndReset();
     void ClearFirmTypes() { m_vFirmTypes.clear(); }

@@ -2,6 +2,7 @@
 // prototype lists written back into it, and the statistics and counters exchanged
 // after each pass. Every Lua access runs protected; a Lua error is reported and
 // leaves what was read so far.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -190,7 +191,10 @@ void scFirmsStats::BuildPrototypeLists()
                 if (auto* section = prototype ? static_cast<scPsBudgetAgent*>(
                                                     prototype->GetSection(sbEPrototypeSection_BUDGETAGENT, false))
                                               : nullptr)
+                {
                     section->m_vFirmTypeIndices.clear();
+                    section->m_bFirmTypesMatched = true;
+                }
         for (scFirmTypeStats& record : m_vFirmTypes)
         {
             OX_ASSERT_TEXT(!record.m_strFirmType.IsEmpty(), "AppliMain", "(st.m_strFirmType.empty() == false)",
@@ -230,6 +234,35 @@ void scFirmsStats::BuildPrototypeLists()
             }
         }
     });
+}
+
+void scFirmsStats::MatchPrototype(ceEntityPrototype* prototype, scPsBudgetAgent& section)
+{
+    section.m_bFirmTypesMatched = true;
+    ceEntityManager* entities = ceEntityManager::s_FindInstance();
+    if (!prototype || !entities || section.m_bIsPublicBuilding)
+        return;
+    for (scFirmTypeStats& record : m_vFirmTypes)
+    {
+        // The entity manager scores the request over the prototypes made so far, the
+        // one just loaded among them.
+        oxVector<ceEntityPrototype*> found;
+        if (!record.m_strTagRequest.IsEmpty())
+            entities->SearchPrototypeVectorFromTagRequest(record.m_strTagRequest.c_str(), found);
+        const bool selected = std::find(found.begin(), found.end(), prototype) != found.end();
+        if (!selected || std::find(section.m_vFirmTypeIndices.begin(), section.m_vFirmTypeIndices.end(),
+                                   record.m_uFirmTypeIndex) != section.m_vFirmTypeIndices.end())
+            continue;
+        record.m_vPsBudgetAgents.push_back(&section);
+        section.m_vFirmTypeIndices.push_back(record.m_uFirmTypeIndex);
+        const u32 position = (u32)record.m_vPsBudgetAgents.size();
+        WithFirmsState(false, [&](csLuaState*, LuaPlus::LuaObject& state) {
+            LuaPlus::LuaObject entry = state.GetByName(record.m_strFirmType.c_str());
+            LuaPlus::LuaObject prototypes = entry.IsTable() ? entry.GetByName("Prototypes") : LuaPlus::LuaObject();
+            if (prototypes.IsTable())
+                prototypes.SetString(std::to_string(position).c_str(), prototype->GetFilename().c_str());
+        });
+    }
 }
 
 void scFirmsStats::WriteLuaState()

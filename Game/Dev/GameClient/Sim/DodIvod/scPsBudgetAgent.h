@@ -101,6 +101,9 @@ public:
     f32 m_fTaxesMinMalus = 0.0f;
     f32 m_fTaxesMaxMalus = 0.0f;
     std::vector<u32> m_vFirmTypeIndices;
+    // Set when the firm types' prototype lists have looked at this section: a
+    // prototype loaded after them is matched when its first building is added.
+    bool m_bFirmTypesMatched = false;
     s32 m_iMaxMonthlyBenefit = E_NO_MARGIN_LIMIT;
     s32 m_iMaxMonthlyDeficit = E_NO_MARGIN_LIMIT;
 

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <iostream>
 #include <sstream>
@@ -263,7 +264,15 @@ TEST(SampleCity, MonthLinesShowTheRulesAtWork)
             tax += citizens * salary[r] * rate[r] / 100.0;
             above += citizens > jobs[r] ? citizens - jobs[r] : 0.0;
         }
-        EXPECT_NEAR(tax, Money(line, "income "), 0.005) << line;
+        // The rest of the income is the profit tax of the firms that earned, in whole
+        // units; from the sixth month on the staffed firms sell enough to pay it.
+        const f64 profitTax = Money(line, "income ") - tax;
+        EXPECT_LE(-0.005, profitTax) << line;
+        EXPECT_NEAR(std::round(profitTax), profitTax, 0.005) << line;
+        if (i >= 5)
+        {
+            EXPECT_LT(0.0, profitTax) << line;
+        }
         EXPECT_LE((f64)Figure(line, "jobless "), above) << line;
         EXPECT_LT(0.0, Money(line, "expenses ")) << line;
         // The sample pays its way: its cash stays above 0 all year.
@@ -286,6 +295,38 @@ TEST(SampleCity, MonthLinesShowTheRulesAtWork)
     for (const std::string& line : lines)
         ridden += Figure(line, "riders ") > 0 ? 1u : 0u;
     EXPECT_LE(9u, ridden) << JoinedLines(lines, 0, lines.size());
+}
+
+// The sample's hard setting: a shop with nobody in the town to staff it or buy from
+// it sells nothing, is in deficit every month and, once past its first months, goes
+// bankrupt by the firm rules and the sample's firm script; the month line says so and
+// the bankrupt shop stays bankrupt.
+TEST(SampleCity, HardSettingShopThatCannotSellGoesBankrupt)
+{
+    ProcessRun run = SampleRun("sample_city_hard");
+    const RunResult result = run.Run(SampleArguments(12, {"Game/StartCity=Data/Level/Sample/Hard.cfg"}));
+    ASSERT_EQ(0, result.m_iExitCode) << result.m_sConsole;
+    EXPECT_NE(std::string::npos,
+              result.m_sLog.find("Game/StartCity: creating the city of \"Data/Level/Sample/Hard.cfg\""));
+    const std::vector<std::string> lines = MonthLines(result.m_sOutput);
+    ASSERT_EQ(12u, lines.size()) << result.m_sOutput;
+    // The shop opens in the second month and is in business, unstaffed, for at least
+    // its too-young months (5 turns); no profit tax comes from it.
+    EXPECT_EQ(1u, Figure(lines[1], "firms ")) << lines[1];
+    size_t failed = lines.size();
+    for (size_t i = 0; i < lines.size(); ++i)
+    {
+        EXPECT_EQ(0u, Figure(lines[i], "residences ")) << lines[i];
+        EXPECT_EQ(0.0, Money(lines[i], "income ")) << lines[i];
+        if (failed == lines.size() && Figure(lines[i], "active ") == 1u)
+            failed = i;
+    }
+    ASSERT_GT(lines.size(), failed) << "the shop never went bankrupt";
+    EXPECT_LE(6u, failed) << lines[failed];
+    for (size_t i = failed; i < lines.size(); ++i)
+    {
+        EXPECT_NE(std::string::npos, lines[i].find("firms 0 active 1 bankrupt")) << lines[i];
+    }
 }
 
 // Six months, a save, six more in a fresh process from the save: the same last six

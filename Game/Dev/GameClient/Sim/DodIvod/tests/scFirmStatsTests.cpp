@@ -10,6 +10,7 @@
 #include "cmNotificationIds.h"
 #include "ctTagManager.h"
 #include "oxXML.h"
+#include "scCityAccount.h"
 #include "scFirmTestSupport.h"
 #include "sbEPrototypeSection.h"
 #include "scGraphFDR.h"
@@ -17,51 +18,55 @@
 
 namespace
 {
-// A building prototype of that tag with a budget agent, named and filed as name.
-ceEntityPrototype* MakeBudgetPrototype(ceEntityManager& entities, const char* name, const char* tag, bool isPublic)
-{
-    oxXML document;
-    const std::string text = std::string("<X><Entity><Type>BUILDING</Type></Entity><Tag>") + tag +
-                             "</Tag><BudgetAgent><IsPublicBuilding>" + (isPublic ? "1" : "0") +
-                             "</IsPublicBuilding></BudgetAgent></X>";
-    if (!document.Parse(text.c_str()))
-        return nullptr;
-    ceEntityPrototype* prototype = entities.CreatePrototypeFromXML(name, &document);
-    if (prototype)
-        prototype->SetFilename(name);
-    return prototype;
-}
-
 // One firm type, "Farm", of the buildings tagged Crop, its zones tagged Zone.
 const char* const k_FarmScript =
     "FIRMS = { State = { Farm = { TagRequest = '<TagSearch><Request>Crop</Request></TagSearch>',"
     " CompatibleZACTagRequest = '<TagSearch><Request>Zone</Request></TagSearch>',"
     " Taxes = { TaxeRateMin = 0, TaxeRateMax = 1, TaxeRateDefault = 0, TaxeRateCurrent = 0 } } } }";
 
-void DeclareTags(ctTagManager& tags)
-{
-    for (const char* tag : {"Crop", "Zone"})
-    {
-        oxXML element;
-        ASSERT_TRUE(element.Parse((std::string("<") + tag + "/>").c_str()));
-        tags.DeclareTag(tag)->Load(*element.GetFirstChild(), nullptr, tag[0] == 'C' ? 0x80000000u : 0x40000000u);
-    }
-}
-
 class FirmGraphLua : public scFirmTest
 {};
+// The firm types' tests build prototypes through an entity manager of their own,
+// whose tags are Crop (first family) and Zone (second family).
 class FirmTypes : public scFirmTest
 {
 protected:
-    // The entity manager takes the fixture's pattern and section pools, the tag
-    // manager the tags Crop and Zone.
-    void PrepareBuildings(ceEntityManager& entities, ctTagManager& tags)
+    void SetUp() override
     {
-        entities.AddEntityPattern(m_pPattern);
-        entities.AddPrototypeSectionPool(m_pWorld->GetEntitySectionPool());
-        entities.AddPrototypeSectionPool(&m_oBudgetSections);
-        DeclareTags(tags);
+        scFirmTest::SetUp();
+        m_oEntities.AddEntityPattern(m_pPattern);
+        m_oEntities.AddPrototypeSectionPool(m_pWorld->GetEntitySectionPool());
+        m_oEntities.AddPrototypeSectionPool(&m_oBudgetSections);
+        for (const char* tag : {"Crop", "Zone"})
+        {
+            oxXML element;
+            ASSERT_TRUE(element.Parse((std::string("<") + tag + "/>").c_str()));
+            m_oTags.DeclareTag(tag)->Load(*element.GetFirstChild(), nullptr, tag[0] == 'C' ? 0x80000000u : 0x40000000u);
+        }
     }
+    void TearDown() override
+    {
+        ceTestWorld::DestroyEntities(m_vEntities);
+        m_oEntities.DestroyAllEntities();
+        m_oEntities.Stop();
+        scFirmTest::TearDown();
+    }
+    // A building prototype with one tag and a budget agent section, named as its file.
+    ceEntityPrototype* FirmPrototype(const char* name, const char* tag, bool isPublic)
+    {
+        oxXML document;
+        const std::string text = std::string("<X><Entity><Type>BUILDING</Type></Entity><Tag>") + tag +
+                                 "</Tag><BudgetAgent><IsPublicBuilding>" + (isPublic ? "1" : "0") +
+                                 "</IsPublicBuilding></BudgetAgent></X>";
+        EXPECT_TRUE(document.Parse(text.c_str()));
+        ceEntityPrototype* prototype = m_oEntities.CreatePrototypeFromXML(name, &document);
+        if (prototype)
+            prototype->SetFilename(name);
+        return prototype;
+    }
+
+    ctTagManager m_oTags;
+    ceEntityManager m_oEntities;
 };
 class FirmPass : public scFirmTest
 {};
@@ -233,9 +238,6 @@ TEST_F(FirmTypes, NamesAndFieldFaults)
 
 TEST_F(FirmTypes, PrototypeListsKeyedFromOne)
 {
-    ctTagManager tags;
-    ceEntityManager entities;
-    PrepareBuildings(entities, tags);
     const struct
     {
         const char* name;
@@ -244,7 +246,7 @@ TEST_F(FirmTypes, PrototypeListsKeyedFromOne)
     } prototypes[] = {
         {"#wheat", "Crop", false}, {"#barn", "Crop", true}, {"#corn", "Crop", false}, {"#fields", "Zone", false}};
     for (const auto& p : prototypes)
-        ASSERT_NE(nullptr, MakeBudgetPrototype(entities, p.name, p.tag, p.isPublic)) << p.name;
+        ASSERT_NE(nullptr, FirmPrototype(p.name, p.tag, p.isPublic)) << p.name;
     StartScripts(k_FarmScript);
     m_pBudget->ReBuildFirmTypes();
     ASSERT_EQ(1u, m_pBudget->GetFirmTypeCount());
@@ -264,8 +266,32 @@ TEST_F(FirmTypes, PrototypeListsKeyedFromOne)
     m_pBudget->ReBuildFirmTypes();
     for (scPsBudgetAgent* section : Stats().GetFirmType(0)->m_vPsBudgetAgents)
         EXPECT_EQ((std::vector<u32>{0}), section->m_vFirmTypeIndices);
-    entities.DestroyAllEntities();
-    entities.Stop();
+}
+
+// A city's buildings load their prototypes after the firm types were built (at the
+// new city, before its entities are made). The entity manager keeps the empty answer
+// of that first search; the first building of a prototype loaded later still gets
+// its firm type, and with it the type's profit tax rate.
+TEST_F(FirmTypes, PrototypeLoadedAfterTheBuildGetsItsType)
+{
+    StartScripts("FIRMS = { State = { Farm = { TagRequest = '<TagSearch><Request>Crop</Request></TagSearch>',"
+                 " CompatibleZACTagRequest = '',"
+                 " Taxes = { TaxeRateMin = 0, TaxeRateMax = 50, TaxeRateDefault = 12, TaxeRateCurrent = 12 } } } }");
+    m_pBudget->ReBuildFirmTypes();
+    ASSERT_EQ(1u, m_pBudget->GetFirmTypeCount());
+    EXPECT_EQ("nil", Eval("FIRMS.State.Farm.Prototypes['1']"));
+
+    ceEntityPrototype* prototype = FirmPrototype("#wheat", "Crop", false);
+    ASSERT_NE(nullptr, prototype);
+    scCoBudgetAgent* agent = AgentOf(NewBuilding(prototype));
+    ASSERT_NE(nullptr, agent);
+    ASSERT_NE(nullptr, agent->GetProto());
+    EXPECT_EQ((std::vector<u32>{0}), agent->GetProto()->m_vFirmTypeIndices);
+    EXPECT_EQ("#wheat", Eval("FIRMS.State.Farm.Prototypes['1']"));
+    EXPECT_FLOAT_EQ(12.0f, scCityAccount::s_GetProfitTaxPercent(m_pBudget.get(), *agent));
+    // A second building of the prototype keeps the one type.
+    NewBuilding(prototype);
+    EXPECT_EQ((std::vector<u32>{0}), agent->GetProto()->m_vFirmTypeIndices);
 }
 
 // A new city builds its firm types before its buildings are made: the prototypes
@@ -274,13 +300,10 @@ TEST_F(FirmTypes, PrototypeListsKeyedFromOne)
 // scene's notification leaves the lists as they are.
 TEST_F(FirmTypes, PrototypesMadeWithTheCitySceneJoinTheirFirmType)
 {
-    ctTagManager tags;
-    ceEntityManager entities;
-    PrepareBuildings(entities, tags);
     StartScripts(k_FarmScript);
     m_pBudget->ReBuildFirmTypes();
     ASSERT_EQ(1u, m_pBudget->GetFirmTypeCount());
-    ceEntityPrototype* wheat = MakeBudgetPrototype(entities, "#wheat", "Crop", false);
+    ceEntityPrototype* wheat = FirmPrototype("#wheat", "Crop", false);
     ASSERT_NE(nullptr, wheat);
     auto* section = static_cast<scPsBudgetAgent*>(wheat->GetSection(sbEPrototypeSection_BUDGETAGENT, false));
     ASSERT_NE(nullptr, section);
@@ -292,8 +315,6 @@ TEST_F(FirmTypes, PrototypesMadeWithTheCitySceneJoinTheirFirmType)
     ASSERT_EQ(1u, Stats().GetFirmType(0)->m_vPsBudgetAgents.size());
     EXPECT_EQ(section, Stats().GetFirmType(0)->m_vPsBudgetAgents[0]);
     EXPECT_EQ("#wheat", Eval("FIRMS.State.Farm.Prototypes['1']"));
-    entities.DestroyAllEntities();
-    entities.Stop();
 }
 
 TEST_F(FirmTypes, BeyondTheTwentiethHasNoPropertyPath)

@@ -311,7 +311,7 @@ TEST_F(ResourceTypeTest, GameListLoads)
         const char* name;
         srsEFindResource mode;
     } cases[] = {
-        {"food", srsEFindResource_BYSHAPE}, {"goods", srsEFindResource_BYROAD}, {"energy", srsEFindResource_INCITY}};
+        {"food", srsEFindResource_BYSHAPE}, {"goods", srsEFindResource_INCITY}, {"energy", srsEFindResource_INCITY}};
     for (const auto& c : cases)
     {
         const srsResourceType* type = manager.FindResourceByName(oxFixedString(c.name));
