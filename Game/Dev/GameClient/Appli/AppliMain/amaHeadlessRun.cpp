@@ -59,8 +59,9 @@ constexpr cbSettingDecl kHeadlessRunSettings[] = {
     cbSettingDecl::U32("Game/RandomSeed", "0"),
     // 0: the run does not end on turns.
     cbSettingDecl::U32("Platform/QuitAfterTurns", "0"),
-    // The clock the city is played on once it exists: "Sim" the city's, or a gem's
-    // ("GemSki", "GemBeach"), entered as the player enters the gem.
+    // The clock a start city is played on: "Sim" (the city's) or a gem's ("GemSki",
+    // "GemBeach"), which the run makes active through the game-mode command after the
+    // city is created.
     cbSettingDecl::String("Game/GameMode", "Sim"),
 };
 

@@ -140,7 +140,6 @@ void dbDisplayManager::SetDomainLinks(vbViewManager* view, sbSimManager* sim)
     m_pSimManager = sim;
     m_pViewManager = view;
     m_pSelf = this;
-    m_pfnCamera = dbDisplayLinks::s_Get().m_pfnActiveCamera;
 }
 
 template <class M>

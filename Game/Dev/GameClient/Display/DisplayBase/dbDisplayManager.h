@@ -220,7 +220,6 @@ private:
     sbSimManager* m_pSimManager = nullptr;
     vbViewManager* m_pViewManager = nullptr;
     dbDisplayManager* m_pSelf = nullptr;
-    dbDisplayLinks::ActiveCameraFn m_pfnCamera = nullptr; // the camera manager's link
     cmBaseManager* m_apSub[dbESubManager_COUNT] = {};
     dbRenderPassManager* m_pRenderPasses = nullptr;
     ggManagerPtr m_pGraphics;

@@ -93,7 +93,7 @@ void dbDisplayManager::WaitForVisibilityJob()
 void dbDisplayManager::TakeCullingInputs()
 {
     mgCamera camera;
-    if (m_pfnCamera ? m_pfnCamera(camera) : dbDisplayLinks::s_Get().ActiveCamera(camera))
+    if (dbDisplayLinks::s_Get().ActiveCamera(camera))
         m_NextCamera = camera;
     m_iNextScene = GetCurrentSceneType();
 }
