@@ -91,6 +91,16 @@ public:
     {
         return Note("Setup") && dbRenderPassManager::Setup(context, graphics, engine, transport);
     }
+    void BeginFrame(dispContext& context) override
+    {
+        Note("BeginFrame");
+        dbRenderPassManager::BeginFrame(context);
+    }
+    void EndFrame(dispContext& context) override
+    {
+        Note("EndFrame");
+        dbRenderPassManager::EndFrame(context);
+    }
 
 private:
     bool Note(const char* step)
@@ -100,6 +110,45 @@ private:
     }
     dbJournal* m_pJournal;
 };
+
+// The sub-managers whose tick or frame step the display manager calls, recording it.
+struct dbRecordingIcons : dbRecording<diIconManager>
+{
+    using dbRecording<diIconManager>::dbRecording;
+    void Update(f32) override { m_pLog->push_back("diIconManager:Update"); }
+    dbJournal* m_pLog = nullptr;
+};
+struct dbRecordingBuildings : dbRecording<dbBuildingDisplayManager>
+{
+    using dbRecording<dbBuildingDisplayManager>::dbRecording;
+    void Update(const cglTimeDesc&) override { m_pLog->push_back("dbBuildingDisplayManager:Update"); }
+    dbJournal* m_pLog = nullptr;
+};
+struct dbRecordingLayouts : dbRecording<dltLayoutManager>
+{
+    using dbRecording<dltLayoutManager>::dbRecording;
+    void Update(const cglTimeDesc&) override { m_pLog->push_back("dltLayoutManager:Update"); }
+    dbJournal* m_pLog = nullptr;
+};
+struct dbRecordingTerraform : dbRecording<dbTerraformDisplayManager>
+{
+    using dbRecording<dbTerraformDisplayManager>::dbRecording;
+    void Render(const cglTimeDesc&) override { m_pLog->push_back("dbTerraformDisplayManager:Render"); }
+    dbJournal* m_pLog = nullptr;
+};
+struct dbRecordingSurfaces : dbRecording<dsfSurfaceManager>
+{
+    using dbRecording<dsfSurfaceManager>::dbRecording;
+    void RenderOverlays(dispContext&) override { m_pLog->push_back("dsfSurfaceManager:RenderOverlays"); }
+    dbJournal* m_pLog = nullptr;
+};
+template <class R>
+R* dbMakeRecording(dbJournal* journal, bool fail)
+{
+    R* manager = OX_NEW(2) R(journal, fail);
+    manager->m_pLog = journal;
+    return manager;
+}
 
 // The machine the benchmark compares against its file.
 inline mbMachineFacts dbTestMachine(const char* cpu)
@@ -139,7 +188,7 @@ protected:
         case dbESubManager_EDITOR:
             return OX_NEW(2) dbRecording<dbEditorDisplayManager>(m_pJournal, fail);
         case dbESubManager_BUILDING:
-            return OX_NEW(2) dbRecording<dbBuildingDisplayManager>(m_pJournal, fail);
+            return dbMakeRecording<dbRecordingBuildings>(m_pJournal, fail);
         case dbESubManager_LAYER:
             return OX_NEW(2) dbRecording<dlaLayerDisplayManager>(m_pJournal, fail);
         case dbESubManager_LIVE:
@@ -151,17 +200,17 @@ protected:
         case dbESubManager_TRANSPORT:
             return OX_NEW(2) dbRecording<dtTransportManager>(m_pJournal, fail);
         case dbESubManager_SURFACE:
-            return OX_NEW(2) dbRecording<dsfSurfaceManager>(m_pJournal, fail);
+            return dbMakeRecording<dbRecordingSurfaces>(m_pJournal, fail);
         case dbESubManager_TRACK:
             return OX_NEW(2) dbRecording<dtrTrackManager>(m_pJournal, fail);
         case dbESubManager_ICON:
-            return OX_NEW(2) dbRecording<diIconManager>(m_pJournal, fail);
+            return dbMakeRecording<dbRecordingIcons>(m_pJournal, fail);
         case dbESubManager_LAYOUT:
-            return OX_NEW(2) dbRecording<dltLayoutManager>(m_pJournal, fail);
+            return dbMakeRecording<dbRecordingLayouts>(m_pJournal, fail);
         case dbESubManager_BUSICON:
             return OX_NEW(2) dbRecording<diBusIconManager>(m_pJournal, fail);
         case dbESubManager_TERRAFORM:
-            return OX_NEW(2) dbRecording<dbTerraformDisplayManager>(m_pJournal, fail);
+            return dbMakeRecording<dbRecordingTerraform>(m_pJournal, fail);
         case dbESubManager_COUNT:
             break;
         }
