@@ -9,6 +9,7 @@
 
 #include "cbGlobalSettings.h"
 #include "cbSettingDecl.h"
+#include "dbDisplayLinks.h"
 #include "ggRenderFlags.h"
 #include "mgMegaScreenShooter.h"
 #include "mgScreenShooter.h"
@@ -132,10 +133,14 @@ bool dbScreenshotManager::IsTakingShot() const
 
 bool dbScreenshotManager::IsMegaShooterWorking() const { return m_pMegaShooter && m_pMegaShooter->IsActive(); }
 
-void dbScreenshotManager::HideForShot(bool withInterface)
+void dbScreenshotManager::PrepareShot(bool withInterface)
 {
     ggRenderFlags* flags = ggGetRenderFlags();
     m_bSavedRenderSim = flags ? flags->Get(ggERenderFlag_RenderSim) : true;
+    // The shot sees what the player sees when it was asked.
+    mgCamera active;
+    if (dbDisplayLinks::s_Get().ActiveCamera(active))
+        m_CaptureCamera = active;
     m_bInterfaceHidden = !withInterface;
     if (!withInterface && flags)
         flags->Set(ggERenderFlag_RenderSim, false);
@@ -166,7 +171,7 @@ bool dbScreenshotManager::TakeScreenshot(const oxString& file, u32 width, u32 he
     m_pShooter->SetJpegQuality(jpeg ? quality : 0);
     if (!m_pShooter->RequestShot(file, width, height, oxPathTypeValues::E_MYPICTURES))
         return false;
-    HideForShot(withInterface);
+    PrepareShot(withInterface);
     return true;
 }
 
@@ -202,7 +207,7 @@ bool dbScreenshotManager::TakeMegaScreenshot(const oxString& file, bool level, b
         return false;
     m_uMegaShot = 1;
     m_uMegaIsLevel = level ? 1 : 0;
-    HideForShot(withInterface);
+    PrepareShot(withInterface);
     return true;
 }
 

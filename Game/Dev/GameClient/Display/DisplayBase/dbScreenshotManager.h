@@ -65,7 +65,8 @@ public:
     // Whether the shot in progress was asked without the interface.
     bool HidesInterface() const { return m_bInterfaceHidden; }
 
-    // The camera a shot is taken with: the one given to the take operation's caller.
+    // The camera a shot is taken with: the camera manager's active camera when the shot was
+    // taken (through the display links), or the one set here after the take operation.
     void SetCaptureCamera(const mgCamera& camera) { m_CaptureCamera = camera; }
     const mgCamera& GetCaptureCamera() const { return m_CaptureCamera; }
     // The projection of the mega shooter's current tile for the capture camera.
@@ -79,8 +80,9 @@ public:
     mgMegaScreenShooter* GetMegaShooter() const { return m_pMegaShooter.get(); }
 
 private:
-    // Saves RenderSim and, without the interface, hides it and clears RenderSim.
-    void HideForShot(bool withInterface);
+    // Takes the active camera as the capture camera, saves RenderSim and, without the
+    // interface, hides it and clears RenderSim.
+    void PrepareShot(bool withInterface);
     void RestoreAfterShot();
     void EndMegaShot();
 

@@ -27,6 +27,7 @@ struct CaptureCounts
     u32 m_uMiniquadsOff = 0;
 };
 CaptureCounts* s_pCapture = nullptr;
+mgCamera* s_pShotCamera = nullptr;
 
 struct CaptureMiniquads : dbIMiniquadStep
 {
@@ -161,10 +162,17 @@ TEST_F(DisplayFrameCapture, QuickshotFrame)
         camera.m_Position = P3f(3.f, 4.f, 50.f);
         camera.m_Target = P3f(3.f, 5.f, 0.f);
         camera.SetProjection(1.f, 2.f, 1.f, 500.f);
-        shots.SetCaptureCamera(camera);
+        // The shot takes the active camera.
+        s_pShotCamera = &camera;
+        dbDisplayLinks::s_Get().m_pfnActiveCamera = [](mgCamera& out) {
+            out = *s_pShotCamera;
+            return true;
+        };
         const std::string file = withInterface ? "Screenshots/gamescreen0002.png" : "Screenshots/gamescreen0001.png";
         ASSERT_TRUE(shots.TakeScreenshot(oxString(file.c_str()), 0, 0, false, withInterface));
         EXPECT_TRUE(shots.IsCapturing());
+        EXPECT_EQ(camera.m_Position, shots.GetCaptureCamera().m_Position);
+        dbDisplayLinks::s_Get().m_pfnActiveCamera = nullptr; // the frame uses the shot's camera
         m_Counts = CaptureCounts();
         const dbFrameCounts before = display.GetFrameCounts();
         const uint64_t presents = tfD3D11GetPresentCount();
