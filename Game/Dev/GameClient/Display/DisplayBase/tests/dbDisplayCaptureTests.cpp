@@ -243,3 +243,31 @@ TEST_F(DisplayFrameCapture, MegashotRendersEveryTileInOneFrame)
         std::filesystem::remove_all(Pictures("Screenshots"));
     }
 }
+
+// A take while its shooter is busy is ignored, and a mega-shot the shooter refuses (its image
+// exists already) leaves no capture running: the next frame presents.
+TEST_F(DisplayFrameCapture, BusyOrRefusedShotsLeaveNoCaptureBehind)
+{
+    dbTestDisplay& display = EngineDisplay();
+    dbScreenshotManager& shots = *display.GetScreenshotManager();
+    ASSERT_TRUE(shots.TakeScreenshot(oxString("Screenshots/gamescreen0001.png"), 0, 0, false, false));
+    EXPECT_FALSE(shots.TakeScreenshot(oxString("Screenshots/gamescreen0002.png"), 0, 0, false, true));
+    display.OnFrame(m_Time);
+    EXPECT_TRUE(std::filesystem::exists(Pictures("Screenshots/gamescreen0001.png")));
+    EXPECT_FALSE(std::filesystem::exists(Pictures("Screenshots/gamescreen0002.png")));
+
+    ASSERT_TRUE(shots.TakeMegaScreenshot(oxString("Screenshots/megascreen0001.png"), false, false, false));
+    EXPECT_FALSE(shots.TakeMegaScreenshot(oxString("Screenshots/megascreen0002.png"), false, false, false));
+    display.OnFrame(m_Time);
+    EXPECT_FALSE(std::filesystem::exists(Pictures("Screenshots/megascreen0002.png")));
+
+    const size_t errors = m_Log.Count(oxLogType_ERROR);
+    EXPECT_FALSE(shots.TakeMegaScreenshot(oxString("Screenshots/megascreen0001.png"), false, false, false));
+    EXPECT_LT(errors, m_Log.Count(oxLogType_ERROR));
+    EXPECT_FALSE(shots.IsMegaShotInProgress());
+    EXPECT_FALSE(shots.IsCapturing());
+    EXPECT_TRUE(display.GetGraphicsManager()->GetRenderFlags().Get(ggERenderFlag_RenderSim));
+    const uint64_t presents = tfD3D11GetPresentCount();
+    display.OnFrame(m_Time);
+    EXPECT_EQ(presents + 1, tfD3D11GetPresentCount());
+}
