@@ -70,12 +70,14 @@ public:
         return Note("SceneSerialize") && T::SceneSerialize(stream, save);
     }
 
-private:
+protected:
     bool Note(const char* step)
     {
         m_pJournal->push_back(std::string(T::s_szInstanceName) + ":" + step);
         return true;
     }
+
+private:
     dbJournal* m_pJournal;
     bool m_bFailInit;
 };
@@ -115,40 +117,28 @@ private:
 struct dbRecordingIcons : dbRecording<diIconManager>
 {
     using dbRecording<diIconManager>::dbRecording;
-    void Update(f32) override { m_pLog->push_back("diIconManager:Update"); }
-    dbJournal* m_pLog = nullptr;
+    void Update(f32) override { Note("Update"); }
 };
 struct dbRecordingBuildings : dbRecording<dbBuildingDisplayManager>
 {
     using dbRecording<dbBuildingDisplayManager>::dbRecording;
-    void Update(const cglTimeDesc&) override { m_pLog->push_back("dbBuildingDisplayManager:Update"); }
-    dbJournal* m_pLog = nullptr;
+    void Update(const cglTimeDesc&) override { Note("Update"); }
 };
 struct dbRecordingLayouts : dbRecording<dltLayoutManager>
 {
     using dbRecording<dltLayoutManager>::dbRecording;
-    void Update(const cglTimeDesc&) override { m_pLog->push_back("dltLayoutManager:Update"); }
-    dbJournal* m_pLog = nullptr;
+    void Update(const cglTimeDesc&) override { Note("Update"); }
 };
 struct dbRecordingTerraform : dbRecording<dbTerraformDisplayManager>
 {
     using dbRecording<dbTerraformDisplayManager>::dbRecording;
-    void Render(const cglTimeDesc&) override { m_pLog->push_back("dbTerraformDisplayManager:Render"); }
-    dbJournal* m_pLog = nullptr;
+    void Render(const cglTimeDesc&) override { Note("Render"); }
 };
 struct dbRecordingSurfaces : dbRecording<dsfSurfaceManager>
 {
     using dbRecording<dsfSurfaceManager>::dbRecording;
-    void RenderOverlays(dispContext&) override { m_pLog->push_back("dsfSurfaceManager:RenderOverlays"); }
-    dbJournal* m_pLog = nullptr;
+    void RenderOverlays(dispContext&) override { Note("RenderOverlays"); }
 };
-template <class R>
-R* dbMakeRecording(dbJournal* journal, bool fail)
-{
-    R* manager = OX_NEW(2) R(journal, fail);
-    manager->m_pLog = journal;
-    return manager;
-}
 
 // The machine the benchmark compares against its file.
 inline mbMachineFacts dbTestMachine(const char* cpu)
@@ -188,7 +178,7 @@ protected:
         case dbESubManager_EDITOR:
             return OX_NEW(2) dbRecording<dbEditorDisplayManager>(m_pJournal, fail);
         case dbESubManager_BUILDING:
-            return dbMakeRecording<dbRecordingBuildings>(m_pJournal, fail);
+            return OX_NEW(2) dbRecordingBuildings(m_pJournal, fail);
         case dbESubManager_LAYER:
             return OX_NEW(2) dbRecording<dlaLayerDisplayManager>(m_pJournal, fail);
         case dbESubManager_LIVE:
@@ -200,17 +190,17 @@ protected:
         case dbESubManager_TRANSPORT:
             return OX_NEW(2) dbRecording<dtTransportManager>(m_pJournal, fail);
         case dbESubManager_SURFACE:
-            return dbMakeRecording<dbRecordingSurfaces>(m_pJournal, fail);
+            return OX_NEW(2) dbRecordingSurfaces(m_pJournal, fail);
         case dbESubManager_TRACK:
             return OX_NEW(2) dbRecording<dtrTrackManager>(m_pJournal, fail);
         case dbESubManager_ICON:
-            return dbMakeRecording<dbRecordingIcons>(m_pJournal, fail);
+            return OX_NEW(2) dbRecordingIcons(m_pJournal, fail);
         case dbESubManager_LAYOUT:
-            return dbMakeRecording<dbRecordingLayouts>(m_pJournal, fail);
+            return OX_NEW(2) dbRecordingLayouts(m_pJournal, fail);
         case dbESubManager_BUSICON:
             return OX_NEW(2) dbRecording<diBusIconManager>(m_pJournal, fail);
         case dbESubManager_TERRAFORM:
-            return dbMakeRecording<dbRecordingTerraform>(m_pJournal, fail);
+            return OX_NEW(2) dbRecordingTerraform(m_pJournal, fail);
         case dbESubManager_COUNT:
             break;
         }
