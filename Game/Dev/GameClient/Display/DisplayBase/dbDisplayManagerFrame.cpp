@@ -16,6 +16,7 @@
 #include "dsfSurfaceManager.h"
 #include "sclCollisionManager.h"
 #include "shManager.h"
+#include "stPathfinder.h"
 #include "stTransportManager.h"
 #include "ggRenderFlags.h"
 #include "mgDeviceContextLock.h"
@@ -235,6 +236,7 @@ void dbDisplayManager::Render(const cglTimeDesc& time)
     m_uForceSyncVisibility = 0;
 
     const bool displayRender = FlagOn(ggERenderFlag_DisplayRender, true);
+    mgShape3D* shapes = nullptr; // the debug-shape batch, open while the world is rendered
     if (displayRender)
     {
         if (m_pGraphics)
@@ -291,7 +293,7 @@ void dbDisplayManager::Render(const cglTimeDesc& time)
                                     scene ? scene->GetRoot() : sgNodePtr());
             }
         }
-        mgShape3D* shapes = engine ? engine->GetShape3D() : nullptr;
+        shapes = engine ? engine->GetShape3D() : nullptr;
         if (shapes)
             shapes->DrawLineBegin();
         if (steps.m_pCullingTree && FlagOn(ggERenderFlag_ShowKdTree, false))
@@ -306,11 +308,15 @@ void dbDisplayManager::Render(const cglTimeDesc& time)
             DrawSimulationOverlays(time, shapes);
         if (FlagOn(ggERenderFlag_LockFrustum, false))
             DrawLockedFrustum();
-        if (links.m_pfnLiveContextDebug && FlagOn(ggERenderFlag_DebugLiveContext, false))
-            links.m_pfnLiveContextDebug();
-        if (shapes)
-            shapes->DrawLineEnd();
     }
+    // The debug steps run whether the world is rendered or not.
+    if (links.m_pfnLiveContextDebug && FlagOn(ggERenderFlag_DebugLiveContext, false))
+        links.m_pfnLiveContextDebug();
+    // The path finder's statistics run, and are reported on screen, while its switch is on.
+    if (stPathfinder* pathfinder = stPathfinder::s_FindInstance())
+        pathfinder->ShowStats(FlagOn(ggERenderFlag_DebugPathFinder, false));
+    if (shapes)
+        shapes->DrawLineEnd();
     if (links.m_pfnInterfaceDraw && links.InterfaceShown() && FlagOn(ggERenderFlag_ShowUI, true) &&
         !(shots && shots->HidesInterface()))
     {

@@ -8,6 +8,7 @@
 
 #include "cglTimeDesc.h"
 #include "oxPath.h"
+#include "stPathfinder.h"
 
 namespace
 {
@@ -248,12 +249,12 @@ TEST_F(DisplayFrameSteps, FrameStepsInOrder)
          {"trees:SetTreeLists", "dbRenderPassManager:BeginFrame", "trees:CameraStep", "shadows:RenderShadowMaps 2",
           "water:SetMegaShot 0", "tree:Draw", "trees:Render", "dbRenderPassManager:EndFrame", "shadows:EndFrame",
           "live:DebugDraw", "interface:Draw", "tree:BeginUpdate", "tree:EndUpdate"}},
-        {"DisplayRender off: the swap, the interface and the job",
+        {"DisplayRender off: the swap, the debug steps, the interface and the job",
          0,
          sbESceneType_GAME,
          false,
          true,
-         {"trees:SetTreeLists", "interface:Draw", "tree:BeginUpdate", "tree:EndUpdate"}},
+         {"trees:SetTreeLists", "live:DebugDraw", "interface:Draw", "tree:BeginUpdate", "tree:EndUpdate"}},
     };
     for (const Case& c : cases)
     {
@@ -391,4 +392,23 @@ TEST_F(DisplayFrameSteps, RenderSettingsManagerReceivesTheChoice)
         EXPECT_EQ(expected, m_Journal);
         m_pDisplay.reset();
     }
+}
+
+// The path finder is told every frame whether its debug switch is on: its statistics run
+// exactly while it is.
+TEST_F(DisplayFrameSteps, PathFinderStatisticsFollowTheirSwitch)
+{
+    dbTestDisplay& display = SteppedDisplay(false);
+    stPathfinder* pathfinder = OX_NEW(2) stPathfinder();
+    ggRenderFlags& flags = display.GetGraphicsManager()->GetRenderFlags();
+    for (bool on : {true, false, true})
+    {
+        SCOPED_TRACE(on);
+        flags.Set(ggERenderFlag_DebugPathFinder, on);
+        flags.Set(ggERenderFlag_DisplayRender, !on); // told with the world drawn or not
+        display.OnFrame(m_Time);
+        WaitForJob(display);
+        EXPECT_EQ(on, pathfinder->GetStatistics().m_bEnabled);
+    }
+    OX_DELETE(pathfinder);
 }
