@@ -29,6 +29,8 @@
 #include "ggRenderFlags.h"
 #include "mpPropertySet.h"
 #include "mbBenchmark.h"
+#include "mgEngineDx.h"
+#include "mgStats.h"
 #include "oxLog.h"
 #include "oxPath.h"
 #include "oxMem.h"
@@ -46,6 +48,8 @@ const char k_HighFile[] = "Data/Config/RenderSettings/High.xml";
 const char k_MediumFile[] = "Data/Config/RenderSettings/Medium.xml";
 const char k_LowFile[] = "Data/Config/RenderSettings/Low.xml";
 const char k_BenchFile[] = "live/bench.xml";
+// The first screen line of the engine's statistics overlay.
+constexpr u16 k_StatsFirstLine = 10;
 // The time of day Ignite sets, taken modulo the day's length.
 constexpr f32 k_IgniteTimeOfDay = 30.f;
 
@@ -425,6 +429,10 @@ bool dbDisplayManager::Ignite(const cmIgniteContext& context)
             context.m_pFirstSignal->GetSignal().connect(100, [this](const cglTimeDesc& time) { OnUpdate(time); });
     for (dbESubManager which : k_IgniteLast)
         result = (Present(which, "Ignite") && m_apSub[which]->Ignite(context)) && result;
+    // The engine's statistics overlay starts at that screen line.
+    if (mgEngineDx* engine = mgEngineDx::s_GetInstance())
+        if (mgStats* stats = engine->GetStats())
+            stats->SetFirstLine(k_StatsFirstLine);
     m_pCurrentTime = nullptr;
     return result;
 }
