@@ -2,6 +2,7 @@
 // nearest first; nothing from the other scenes, and false without a cursor or scene manager.
 #include "dbDisplayTestSupport.h"
 
+#include "cglTimeDesc.h"
 #include "mgMeshTestFixture.h"
 #include "sgMesh.h"
 
@@ -134,4 +135,48 @@ TEST_F(DisplayManagerPick, WithoutCursorOrSceneManagerNothingIsPicked)
         EXPECT_TRUE(hits.empty());
         ReleaseDisplay();
     }
+}
+
+// On the engine's call log: a frame of the game scene in the loading state clears, draws the
+// interface and presents, and draws nothing of the world that a playing frame draws.
+TEST_F(DisplayManagerPick, LoadingFrameDrawsNoWorld)
+{
+    static s32 s_iState = 0;
+    static u32 s_uInterface = 0;
+    static mgCamera s_Camera;
+    s_Camera.m_Position = P3f(0.f, -6.f, 6.f);
+    s_Camera.m_Target = P3f(0.f, 0.f, 1.f);
+    s_Camera.SetProjection(1.f, 2.f, 0.5f, 100.f);
+    dbDisplayLinks& links = dbDisplayLinks::s_Get();
+    links.m_pfnViewState = [] { return s_iState; };
+    links.m_pfnInterfaceShown = [] { return true; };
+    links.m_pfnInterfaceDraw = [] { ++s_uInterface; };
+    links.m_pfnActiveCamera = [](mgCamera& out) {
+        out = s_Camera;
+        return true;
+    };
+    dbTestDisplay& display = StartDisplay();
+    AddBoxes(display);
+    cglTimeDesc time;
+    display.OnFrame(time); // the render-settings choice and the first cull
+    struct Case
+    {
+        s32 m_iState;
+        bool m_bWorld;
+    };
+    for (const Case& c : {Case{0, true}, Case{dbViewState_LOADING, false}, Case{0, true}})
+    {
+        SCOPED_TRACE(c.m_iState);
+        s_iState = c.m_iState;
+        s_uInterface = 0;
+        tfD3D11ClearCallLog();
+        const uint64_t presents = tfD3D11GetPresentCount();
+        display.OnFrame(time);
+        EXPECT_EQ(1u, tfD3D11CountCalls("ClearRenderTargetView"));
+        EXPECT_EQ(presents + 1, tfD3D11GetPresentCount());
+        EXPECT_EQ(1u, s_uInterface);
+        EXPECT_EQ(c.m_bWorld, tfD3D11CountCalls("DrawIndexed") > 0);
+    }
+    while (display.GetWorkerPool().GetPendingCount() > 0)
+    {}
 }
