@@ -1,8 +1,9 @@
 #!/bin/sh
 # Builds and runs the tests under the sanitizers, each kind in its own build folder:
 #   build-asan/  AddressSanitizer and UndefinedBehaviorSanitizer, every test;
-#   build-tsan/  ThreadSanitizer, the core, network and sound tests (the network
-#                tests three times, as their races show only now and then).
+#   build-tsan/  ThreadSanitizer, the core, network, sound and display tests (the
+#                network tests three times, as their races show only now and then);
+#                tools/tsan.supp holds what comes from libraries the sanitizer cannot see.
 #   sh tools/sanitize.sh [asan|tsan]      (both when none is given)
 # Any sanitizer report fails the test it comes from. TF_SANITIZE_JOBS sets the
 # parallel build and test jobs (default: the number of processors). It is not
@@ -29,9 +30,9 @@ asan() {
 tsan() {
   configure build-tsan thread
   cmake --build build-tsan -j "$jobs" --target viriv_core_tests gn_net_tests gn_services_tests \
-    viriv_sound_tests gc_sound_tests
-  export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
-  ctest --test-dir build-tsan --output-on-failure --no-tests=error -j "$jobs" -R '^(core|soundengine|sound)\.'
+    viriv_sound_tests gc_sound_tests gc_display_tests
+  export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(pwd)/tools/tsan.supp"
+  ctest --test-dir build-tsan --output-on-failure --no-tests=error -j "$jobs" -R '^(core|soundengine|sound|display)\.'
   ctest --test-dir build-tsan --output-on-failure --no-tests=error -j "$jobs" -R '^network\.' --repeat until-fail:3
 }
 

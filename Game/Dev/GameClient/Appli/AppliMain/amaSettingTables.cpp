@@ -16,6 +16,7 @@
 #include "oxString.h"
 #include "ccmCommandManager.h"
 #include "dbDisplayManager.h"
+#include "dbScreenshotManager.h"
 #include "dsSceneManager.h"
 #include "ciKitStates.h"
 #include "ciScaleformManager.h"
@@ -55,6 +56,7 @@ const std::vector<amaOwnedSettingTable>& amaAllSettingTables()
         {"cloLocalizationManager", cloLocalizationManager::s_GetSettings()},
         {"csLuaState", csLuaState::s_GetSettings()},
         {"dbDisplayManager", dbDisplayManager::s_GetSettings()},
+        {"dbScreenshotManager", dbScreenshotManager::s_GetSettings()},
         {"dsSceneManager", dsSceneManager::s_GetSettings()},
         {"strTrackManager", strTrackManager::s_GetSettings()},
         {"stTransportManager", stTransportManager::s_GetSettings()},

@@ -108,6 +108,8 @@ const char* const kWaitingLinks[] = {
     "dbDisplayLinks, interface update",
     "dbDisplayLinks, interface draw",
     "dbDisplayLinks, interface active and visible",
+    "dbDisplayLinks, interface 3D step",
+    "dbDisplayLinks, live context debug drawing",
     "pesViewLinks, create arrow between entities",
     "pesViewLinks, add placement handler",
     "pesViewLinks, remove placement handler",

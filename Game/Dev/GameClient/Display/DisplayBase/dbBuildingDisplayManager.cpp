@@ -3,3 +3,5 @@
 dbBuildingDisplayManager::dbBuildingDisplayManager() { m_sName = "dbBuildingDisplayManager"; }
 
 dbBuildingDisplayManager::~dbBuildingDisplayManager() = default;
+
+void dbBuildingDisplayManager::Update(const cglTimeDesc&) {}

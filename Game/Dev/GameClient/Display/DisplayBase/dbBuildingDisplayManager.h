@@ -4,6 +4,8 @@
 #include "ceComponentManager.h"
 #include "cmManagerInstance.h"
 
+class cglTimeDesc;
+
 class dbBuildingDisplayManager : public ceComponentManager, public cmManagerInstance<dbBuildingDisplayManager>
 {
 public:
@@ -12,4 +14,7 @@ public:
 
     dbBuildingDisplayManager();
     ~dbBuildingDisplayManager() override;
+
+    // The tick (nothing timed here).
+    virtual void Update(const cglTimeDesc& time);
 };

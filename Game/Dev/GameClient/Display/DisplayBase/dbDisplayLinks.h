@@ -48,6 +48,11 @@ struct dbDisplayLinks
     InterfaceShownFn m_pfnInterfaceShown = nullptr;
     // The main application (gc_appli). Empty: the window is not minimised.
     MinimisedFn m_pfnMinimised = nullptr;
+    // The interface manager's 3D step among the simulation overlays (gc_view). Empty: none.
+    InterfaceUpdateFn m_pfnInterface3D = nullptr;
+    // The live context manager's debug drawing (gc_live), while its render switch is on.
+    // Empty: none.
+    InterfaceDrawFn m_pfnLiveContextDebug = nullptr;
 
     static dbDisplayLinks& s_Get();
     // Every entry, in declaration order.

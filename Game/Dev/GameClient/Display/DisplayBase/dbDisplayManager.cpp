@@ -2,6 +2,8 @@
 
 #include <strings.h>
 
+#include <cmath>
+
 #include "cbGlobalSettings.h"
 #include "cbSave.h"
 #include "cbSettingDecl.h"
@@ -27,6 +29,8 @@
 #include "ggRenderFlags.h"
 #include "mpPropertySet.h"
 #include "mbBenchmark.h"
+#include "mgEngineDx.h"
+#include "mgStats.h"
 #include "oxLog.h"
 #include "oxPath.h"
 #include "oxMem.h"
@@ -44,6 +48,10 @@ const char k_HighFile[] = "Data/Config/RenderSettings/High.xml";
 const char k_MediumFile[] = "Data/Config/RenderSettings/Medium.xml";
 const char k_LowFile[] = "Data/Config/RenderSettings/Low.xml";
 const char k_BenchFile[] = "live/bench.xml";
+// The first screen line of the engine's statistics overlay.
+constexpr u16 k_StatsFirstLine = 10;
+// The time of day Ignite sets, taken modulo the day's length.
+constexpr f32 k_IgniteTimeOfDay = 30.f;
 
 const char* const k_SubNames[dbESubManager_COUNT] = {
     "dsSceneManager",         "dbCursorManager",   "dbEditorDisplayManager",    "dbBuildingDisplayManager",
@@ -271,6 +279,7 @@ void dbDisplayManager::ChooseRenderSettings()
 {
     dbRenderSettingsChoice& choice = m_RenderSettings;
     choice = dbRenderSettingsChoice();
+    dbIRenderSettingsStep* settingsManager = m_Steps.m_pRenderSettings;
     oxString userFile("none");
     if (cbGlobalSettings* settings = cbGlobalSettings::s_GetInstanceIfAny())
         settings->Read(cbDeclared(kDisplaySettings, "Application/RenderSettings"), userFile);
@@ -279,6 +288,8 @@ void dbDisplayManager::ChooseRenderSettings()
     {
         choice.m_sUserFile = userFile;
         choice.m_sCandidateFile = userFile;
+        if (settingsManager)
+            settingsManager->SetUserFile(userFile);
     }
     try
     {
@@ -288,11 +299,19 @@ void dbDisplayManager::ChooseRenderSettings()
         choice.m_bBenchmarkRan =
             benchmark->CheckAndRun(k_BenchFile, false, hardwareChanged, oxPathTypeValues::E_LOCAL_APPDATA);
         choice.m_bHardwareChanged = hardwareChanged;
+        if (settingsManager)
+        {
+            settingsManager->SetHardwareChanged(hardwareChanged);
+            if (choice.m_bBenchmarkRan)
+                settingsManager->SetBenchmark(*benchmark);
+        }
         s32 level = 2;
         const char* recommended = s_RecommendedFile(benchmark->m_sRecommendedConfig.c_str(), level);
         choice.m_iLevel = level;
         choice.m_sRecommendedFile = recommended;
         choice.m_sCandidateFile = recommended;
+        if (settingsManager)
+            settingsManager->SetRecommended(level, choice.m_sRecommendedFile);
     }
     catch (...)
     {
@@ -301,6 +320,8 @@ void dbDisplayManager::ChooseRenderSettings()
     // The render-settings manager loads the user file in place of the candidate when one is set.
     choice.m_sLoadedFile = choice.m_sUserFile.IsEmpty() ? choice.m_sCandidateFile : choice.m_sUserFile;
     choice.m_bChosen = true;
+    if (settingsManager)
+        settingsManager->LoadRenderSettings(choice.m_sCandidateFile);
     OX_INFO("DISPLAY", "Render settings: %s", choice.m_sLoadedFile.c_str());
 }
 
@@ -375,6 +396,13 @@ bool dbDisplayManager::Ignite(const cmIgniteContext& context)
     }
     else
         result = false;
+    if (dbINightDayStep* nightDay = m_Steps.m_pNightDay)
+    {
+        const f32 length = nightDay->GetDayLength();
+        nightDay->SetTimeOfDay(length > 0.f ? std::fmod(k_IgniteTimeOfDay, length) : k_IgniteTimeOfDay);
+    }
+    if (m_pGraphics && m_Steps.m_pfnCameraDataCreator)
+        m_pGraphics->AddCameraDataCreator(m_Steps.m_pfnCameraDataCreator);
     if (!m_apSub[dbESubManager_TERRAFORM])
         m_apSub[dbESubManager_TERRAFORM] = CreateSubManager(dbESubManager_TERRAFORM);
     result = Present(dbESubManager_TERRAFORM, "Ignite") && result;
@@ -401,6 +429,10 @@ bool dbDisplayManager::Ignite(const cmIgniteContext& context)
             context.m_pFirstSignal->GetSignal().connect(100, [this](const cglTimeDesc& time) { OnUpdate(time); });
     for (dbESubManager which : k_IgniteLast)
         result = (Present(which, "Ignite") && m_apSub[which]->Ignite(context)) && result;
+    // The engine's statistics overlay starts at that screen line.
+    if (mgEngineDx* engine = mgEngineDx::s_GetInstance())
+        if (mgStats* stats = engine->GetStats())
+            stats->SetFirstLine(k_StatsFirstLine);
     m_pCurrentTime = nullptr;
     return result;
 }
@@ -456,7 +488,12 @@ bool dbDisplayManager::Reset(s32 partial)
     bool result = true;
     for (dbESubManager which : k_ResetOrder)
         result = (Present(which, "Reset") && m_apSub[which]->Reset(partial)) && result;
-    return cmDomainManager::Reset(partial) && result;
+    result = cmDomainManager::Reset(partial) && result;
+    if (m_Steps.m_pEffects)
+        m_Steps.m_pEffects->Reset();
+    if (!partial && m_Steps.m_pTrees)
+        m_Steps.m_pTrees->PostReset();
+    return result;
 }
 
 bool dbDisplayManager::CanSave(s32 sceneType)

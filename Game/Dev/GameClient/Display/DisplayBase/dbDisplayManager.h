@@ -16,6 +16,7 @@
 #include "cmManagerInstance.h"
 #include "dbCullingFrustum.h"
 #include "dbDisplayLinks.h"
+#include "dbFrameSteps.h"
 #include "dispContext.h"
 #include "ggManager.h"
 #include "mgCamera.h"
@@ -47,6 +48,7 @@ class diBusIconManager;
 class dbTerraformDisplayManager;
 struct dbPickHit;
 struct mgRay;
+class mgShape3D;
 
 OX_ENUM(dbEDisplayMode, dbEDisplayMode_NORMAL = 0, dbEDisplayMode_PLACEHOLDER, dbEDisplayMode_NULLVIEW,
         dbEDisplayMode_COUNT)
@@ -147,6 +149,11 @@ public:
     // Forwards to the cursor display with the current scene; false without one.
     bool Pick(const mgRay& ray, std::vector<dbPickHit>& hits);
 
+    // The collaborators of the graphics layer the tick and the frame call; null entries are
+    // skipped. The camera data creator joins the graphics root at the next Ignite.
+    void SetFrameSteps(const dbFrameSteps& steps) { m_Steps = steps; }
+    const dbFrameSteps& GetFrameSteps() const { return m_Steps; }
+
     // The zoning tools' request: the next frame culls on the main thread.
     void ForceSynchronousVisibility() { m_uForceSyncVisibility = 1; }
     u8 GetForceSynchronousVisibility() const { return m_uForceSyncVisibility; }
@@ -213,6 +220,8 @@ private:
     void DestroySubManager(dbESubManager which, bool& result);
     void WaitForVisibilityJob();
     void DrawLockedFrustum();
+    // The simulation overlays of a frame that draws the world with RenderSim on.
+    void DrawSimulationOverlays(const cglTimeDesc& time, mgShape3D* shapes);
 
     oxThreadPool m_WorkerPool;
     boost::signals2::signal<void()> m_VisibilitySignal;
@@ -237,6 +246,7 @@ private:
     mgCamera m_GameCamera;                // the camera the last visibility update used
     boost::signals2::connection m_UpdateConnection;
     dbRenderSettingsChoice m_RenderSettings;
+    dbFrameSteps m_Steps;
     dbFrameCounts m_Counts;
     std::atomic<u32> m_uVisibilityRuns{0};
 };

@@ -7,7 +7,17 @@
 #include "cglTimeDesc.h"
 #include "dbDisplayManager.h"
 #include "dbRenderPassManager.h"
+#include "dbBuildingDisplayManager.h"
+#include "dbScreenshotManager.h"
+#include "dbTerraformDisplayManager.h"
+#include "diIconManager.h"
+#include "dltLayoutManager.h"
 #include "dsSceneManager.h"
+#include "dsfSurfaceManager.h"
+#include "sclCollisionManager.h"
+#include "shManager.h"
+#include "stPathfinder.h"
+#include "stTransportManager.h"
 #include "ggRenderFlags.h"
 #include "mgDeviceContextLock.h"
 #include "mgEngineDx.h"
@@ -62,8 +72,16 @@ void dbDisplayManager::OnUpdate(const cglTimeDesc& time)
 {
     if (m_pGraphics)
         m_pGraphics->Update(time.m_bPaused, time.m_fRasterDelta[1]);
+    if (m_Steps.m_pEffects)
+        m_Steps.m_pEffects->Update(time.m_fDeltaTime);
+    if (diIconManager* icons = GetIconManager(); icons && !time.m_bPaused)
+        icons->Update(time.m_fRasterDelta[1]);
+    if (dbBuildingDisplayManager* buildings = GetBuildingDisplay())
+        buildings->Update(time);
     if (m_pRenderPasses)
         m_pRenderPasses->Update(time);
+    if (dltLayoutManager* layouts = GetLayoutManager())
+        layouts->Update(time);
     if (dsSceneManager* scenes = GetSceneManager())
         if (gsScenePtr game = scenes->GetGameScene())
             game->UpdateCullingTree();
@@ -78,7 +96,17 @@ void dbDisplayManager::OnFrame(const cglTimeDesc& time)
         ChooseRenderSettings();
     }
     if (!dbDisplayLinks::s_Get().Minimised())
+    {
         Render(time);
+        // A mega-shot renders all its tiles now, one per render; each render ends a tile, and
+        // the shooter stops after the last one or at a tile it cannot take.
+        while (dbScreenshotManager* shots = GetScreenshotManager())
+        {
+            if (!shots->IsMegaShooterWorking())
+                break;
+            Render(time);
+        }
+    }
     m_pCurrentTime = nullptr;
 }
 
@@ -92,8 +120,11 @@ void dbDisplayManager::WaitForVisibilityJob()
 
 void dbDisplayManager::TakeCullingInputs()
 {
+    dbScreenshotManager* shots = GetScreenshotManager();
     mgCamera camera;
-    if (dbDisplayLinks::s_Get().ActiveCamera(camera))
+    if (shots && shots->IsCapturing())
+        m_NextCamera = shots->GetCaptureCamera();
+    else if (dbDisplayLinks::s_Get().ActiveCamera(camera))
         m_NextCamera = camera;
     m_iNextScene = GetCurrentSceneType();
 }
@@ -104,6 +135,10 @@ void dbDisplayManager::UpdateVisibility()
     sgGraphEnginePtr engine = GetSceneObject();
     if (!scenes || !engine)
         return;
+    // Scene-node insertions and removals asked meanwhile wait until the cull is done.
+    dbICullingTreeStep* tree = m_Steps.m_pCullingTree;
+    if (tree)
+        tree->BeginUpdate();
     if (sgTraversal* chosen = engine->GetTraversal1())
         chosen->Clear();
     m_GameCamera = m_NextCamera;
@@ -127,6 +162,8 @@ void dbDisplayManager::UpdateVisibility()
             engine->Cull(m_GameCamera, true, scene->GetRoot());
     }
     m_VisibilitySignal();
+    if (tree)
+        tree->EndUpdate();
     m_uVisibilityRuns.fetch_add(1);
 }
 
@@ -138,6 +175,8 @@ void dbDisplayManager::SwapTraversals()
     engine->SwapTraversals();
     if (m_pRenderPasses)
         m_pRenderPasses->SetDrawnTraversal(engine->GetTraversal2());
+    if (m_Steps.m_pTrees)
+        m_Steps.m_pTrees->SetTreeLists(engine->GetTraversal2(), engine->GetTraversal1());
     if (m_pGraphics)
         m_pGraphics->GetCullContext().m_pTraversal = engine->GetTraversal1();
 }
@@ -168,8 +207,12 @@ void dbDisplayManager::Render(const cglTimeDesc& time)
     ++m_Counts.m_uFrames;
     SwapTraversals();
     dbDisplayLinks& links = dbDisplayLinks::s_Get();
+    const dbFrameSteps& steps = m_Steps;
     const s32 sceneType = GetCurrentSceneType();
     const bool world = s_DrawsWorld(sceneType, links.ViewState());
+    dbScreenshotManager* shots = GetScreenshotManager();
+    if (shots)
+        shots->BeginFrame();
 
     mgEngineDx* engine = mgEngineDx::s_GetInstance();
     if (engine)
@@ -186,16 +229,19 @@ void dbDisplayManager::Render(const cglTimeDesc& time)
     }
     sgGraphEnginePtr graph = GetSceneObject();
 
-    // Capture mode comes with the screenshot manager's shooters; until then every frame may queue.
-    const bool queueJob = m_uForceSyncVisibility == 0;
+    // Capture mode culls on the main thread with the capture camera and does not present.
+    const bool capture = shots && shots->IsCapturing();
+    const bool megaShot = shots && shots->IsMegaShotInProgress();
+    const bool queueJob = !capture && m_uForceSyncVisibility == 0;
     m_uForceSyncVisibility = 0;
 
     const bool displayRender = FlagOn(ggERenderFlag_DisplayRender, true);
-    mgCamera camera = m_GameCamera;
+    mgShape3D* shapes = nullptr; // the debug-shape batch, open while the world is rendered
     if (displayRender)
     {
         if (m_pGraphics)
             m_pGraphics->PreRender();
+        mgCamera camera = capture ? shots->GetCaptureCamera() : m_GameCamera;
         camera.UpdateMatrices();
         if (engine)
         {
@@ -205,6 +251,8 @@ void dbDisplayManager::Render(const cglTimeDesc& time)
         if (m_pDispContext)
             m_pDispContext->SetCamera(camera);
         ++m_Counts.m_uCameraApplied;
+        if (megaShot && steps.m_pMiniquads)
+            steps.m_pMiniquads->SwitchOff(10000.f);
         if (!queueJob || !m_bPreviousQueued)
         {
             TakeCullingInputs();
@@ -214,32 +262,63 @@ void dbDisplayManager::Render(const cglTimeDesc& time)
         }
         m_bPreviousQueued = queueJob;
 
+        const mmMatrix44 tileProjection = megaShot ? shots->GetTileProjection() : mmMatrix44(true);
+        if (megaShot && engine)
+            engine->SetProjMatrix(tileProjection);
         const bool drawWorld = world && graph && m_pDispContext;
         if (drawWorld && m_pRenderPasses)
             m_pRenderPasses->BeginFrame(*m_pDispContext);
+        if (drawWorld && steps.m_pTrees)
+            steps.m_pTrees->CameraStep(*m_pDispContext);
+        if (drawWorld && sceneType != sbESceneType_EARTHVIEW && steps.m_pShadows)
+            steps.m_pShadows->RenderShadowMaps(sceneType, *m_pDispContext);
+        if (steps.m_pWater)
+        {
+            steps.m_pWater->SetMegaShot(megaShot, megaShot ? &tileProjection : nullptr);
+            if (drawWorld && sceneType == sbESceneType_GAME)
+                steps.m_pWater->RenderReflection(*m_pDispContext, *graph);
+        }
         if (engine)
             camera.Activate();
-        if (drawWorld && m_pRenderPasses && engine)
+        if (megaShot && engine)
+            engine->SetProjMatrix(tileProjection);
+        if (drawWorld)
         {
             ++m_Counts.m_uWorldFrames;
-            sgRenderContext context;
-            const gsScenePtr scene = GetSceneManager()->GetScene(sceneType);
-            graph->RenderPasses(context, m_pRenderPasses->GetPassList(), graph->GetTraversal2(),
-                                scene ? scene->GetRoot() : sgNodePtr());
+            if (m_pRenderPasses && engine)
+            {
+                sgRenderContext context;
+                const gsScenePtr scene = GetSceneManager()->GetScene(sceneType);
+                graph->RenderPasses(context, m_pRenderPasses->GetPassList(), graph->GetTraversal2(),
+                                    scene ? scene->GetRoot() : sgNodePtr());
+            }
         }
-        else if (drawWorld)
-            ++m_Counts.m_uWorldFrames;
-        mgShape3D* shapes = engine ? engine->GetShape3D() : nullptr;
+        shapes = engine ? engine->GetShape3D() : nullptr;
         if (shapes)
             shapes->DrawLineBegin();
+        if (steps.m_pCullingTree && FlagOn(ggERenderFlag_ShowKdTree, false))
+            steps.m_pCullingTree->Draw();
+        if (steps.m_pTrees)
+            steps.m_pTrees->Render();
         if (drawWorld && m_pRenderPasses)
             m_pRenderPasses->EndFrame(*m_pDispContext);
+        if (sceneType != sbESceneType_EARTHVIEW && steps.m_pShadows)
+            steps.m_pShadows->EndFrame(camera);
+        if (world && FlagOn(ggERenderFlag_RenderSim, true))
+            DrawSimulationOverlays(time, shapes);
         if (FlagOn(ggERenderFlag_LockFrustum, false))
             DrawLockedFrustum();
-        if (shapes)
-            shapes->DrawLineEnd();
     }
-    if (links.m_pfnInterfaceDraw && links.InterfaceShown() && FlagOn(ggERenderFlag_ShowUI, true))
+    // The debug steps run whether the world is rendered or not.
+    if (links.m_pfnLiveContextDebug && FlagOn(ggERenderFlag_DebugLiveContext, false))
+        links.m_pfnLiveContextDebug();
+    // The path finder's statistics run, and are reported on screen, while its switch is on.
+    if (stPathfinder* pathfinder = stPathfinder::s_FindInstance())
+        pathfinder->ShowStats(FlagOn(ggERenderFlag_DebugPathFinder, false));
+    if (shapes)
+        shapes->DrawLineEnd();
+    if (links.m_pfnInterfaceDraw && links.InterfaceShown() && FlagOn(ggERenderFlag_ShowUI, true) &&
+        !(shots && shots->HidesInterface()))
     {
         links.m_pfnInterfaceDraw();
         ++m_Counts.m_uInterfaceDrawn;
@@ -253,10 +332,35 @@ void dbDisplayManager::Render(const cglTimeDesc& time)
         m_WorkerPool.AddJob(oxJobPtr(new dbVisibilityJob(this)));
         ++m_Counts.m_uJobsQueued;
     }
-    if (engine)
-        engine->Present();
-    ++m_Counts.m_uPresents;
-    (void)time;
+    if (shots)
+        shots->EndFrame();
+    if (!capture)
+    {
+        if (engine)
+            engine->Present();
+        ++m_Counts.m_uPresents;
+    }
+}
+
+void dbDisplayManager::DrawSimulationOverlays(const cglTimeDesc& time, mgShape3D* shapes)
+{
+    const dbFrameSteps& steps = m_Steps;
+    if (steps.m_pTerraformingDebug && FlagOn(ggERenderFlag_DebugTerraforming, false))
+        steps.m_pTerraformingDebug->Draw(time);
+    if (stTransportManager* transport = stTransportManager::s_FindInstance(); transport && shapes)
+        transport->DebugRender(*shapes);
+    if (sclCollisionManager* collisions = sclCollisionManager::s_FindInstance())
+        collisions->Render(nullptr);
+    if (steps.m_pConstructionSites)
+        steps.m_pConstructionSites->Draw(time);
+    if (dbTerraformDisplayManager* terraform = GetTerraformDisplay())
+        terraform->Render(time);
+    if (dsfSurfaceManager* surfaces = GetSurfaceManager(); surfaces && m_pDispContext)
+        surfaces->RenderOverlays(*m_pDispContext);
+    if (shManager* shapeManager = shManager::s_FindInstance(); shapeManager && shapes)
+        shapeManager->Draw(*shapes);
+    if (const dbDisplayLinks::InterfaceUpdateFn interface3D = dbDisplayLinks::s_Get().m_pfnInterface3D)
+        interface3D(time);
 }
 
 void dbDisplayManager::RenderInterfaceOnly()

@@ -3,3 +3,5 @@
 dbTerraformDisplayManager::dbTerraformDisplayManager() { m_sName = "dbTerraformDisplayManager"; }
 
 dbTerraformDisplayManager::~dbTerraformDisplayManager() = default;
+
+void dbTerraformDisplayManager::Render(const cglTimeDesc&) {}

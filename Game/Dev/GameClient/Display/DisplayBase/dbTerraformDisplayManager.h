@@ -4,6 +4,8 @@
 #include "cmBaseManager.h"
 #include "cmManagerInstance.h"
 
+class cglTimeDesc;
+
 class dbTerraformDisplayManager : public cmBaseManager, public cmManagerInstance<dbTerraformDisplayManager>
 {
 public:
@@ -12,4 +14,7 @@ public:
 
     dbTerraformDisplayManager();
     ~dbTerraformDisplayManager() override;
+
+    // The frame's terraforming display among the simulation overlays (nothing drawn here).
+    virtual void Render(const cglTimeDesc& time);
 };

@@ -3,3 +3,5 @@
 diIconManager::diIconManager() { m_sName = "diIconManager"; }
 
 diIconManager::~diIconManager() = default;
+
+void diIconManager::Update(f32) {}

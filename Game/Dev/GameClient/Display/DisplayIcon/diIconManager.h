@@ -12,4 +12,7 @@ public:
 
     diIconManager();
     ~diIconManager() override;
+
+    // The tick while the game runs, with the display step (nothing to move here).
+    virtual void Update(f32 displayStep);
 };

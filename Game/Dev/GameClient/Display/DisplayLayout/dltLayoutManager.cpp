@@ -3,3 +3,5 @@
 dltLayoutManager::dltLayoutManager() { m_sName = "dltLayoutManager"; }
 
 dltLayoutManager::~dltLayoutManager() = default;
+
+void dltLayoutManager::Update(const cglTimeDesc&) {}

@@ -4,6 +4,8 @@
 #include "cmBaseManager.h"
 #include "cmManagerInstance.h"
 
+class cglTimeDesc;
+
 class dltLayoutManager : public cmBaseManager, public cmManagerInstance<dltLayoutManager>
 {
 public:
@@ -12,4 +14,7 @@ public:
 
     dltLayoutManager();
     ~dltLayoutManager() override;
+
+    // The tick (nothing timed here).
+    virtual void Update(const cglTimeDesc& time);
 };

@@ -9,6 +9,8 @@
 #include "mpColor.h"
 #include "oxVector.h"
 
+class mgShape3D;
+
 class shManager : public cmBaseManager, public cmManagerInstance<shManager>
 {
 public:
@@ -23,6 +25,8 @@ public:
     // The lists by colour (as a 32-bit ARGB word).
     const std::map<u32, oxVector<oxVector<P3f>>>& GetPolylines() const { return m_Polylines; }
     void ClearPolylines() { m_Polylines.clear(); }
+    // Each polyline as lines of its colour, into the frame's open line batch.
+    void Draw(mgShape3D& shape) const;
 
 private:
     std::map<u32, oxVector<oxVector<P3f>>> m_Polylines;

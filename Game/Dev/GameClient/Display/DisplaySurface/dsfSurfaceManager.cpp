@@ -3,3 +3,5 @@
 dsfSurfaceManager::dsfSurfaceManager() { m_sName = "dsfSurfaceManager"; }
 
 dsfSurfaceManager::~dsfSurfaceManager() = default;
+
+void dsfSurfaceManager::RenderOverlays(dispContext&) {}

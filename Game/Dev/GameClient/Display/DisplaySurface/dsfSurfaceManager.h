@@ -4,6 +4,8 @@
 #include "cmBaseManager.h"
 #include "cmManagerInstance.h"
 
+class dispContext;
+
 class dsfSurfaceManager : public cmBaseManager, public cmManagerInstance<dsfSurfaceManager>
 {
 public:
@@ -12,4 +14,7 @@ public:
 
     dsfSurfaceManager();
     ~dsfSurfaceManager() override;
+
+    // The frame's surface overlays among the simulation overlays (nothing drawn here).
+    virtual void RenderOverlays(dispContext& view);
 };

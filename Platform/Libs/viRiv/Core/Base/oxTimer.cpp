@@ -90,9 +90,10 @@ oxPerformanceTimer::oxPerformanceTimer()
 
 s64 oxPerformanceTimer::GetTime()
 {
-    m_uLastReading = oxClock::ReadPerformanceCounter();
+    const u64 now = oxClock::ReadPerformanceCounter();
+    m_uLastReading.store(now, std::memory_order_relaxed);
     // Whole integer arithmetic: a float product would lose milliseconds after a few hours.
-    return (s64)((m_uLastReading - s_PerformanceStart) / 1000000u);
+    return (s64)((now - s_PerformanceStart) / 1000000u);
 }
 
 oxTickCountTimer::oxTickCountTimer()
@@ -102,8 +103,9 @@ oxTickCountTimer::oxTickCountTimer()
 
 s64 oxTickCountTimer::GetTime()
 {
-    m_uLastReading = MonotonicMs();
-    return (s64)(m_uLastReading - s_TickStart);
+    const u64 now = MonotonicMs();
+    m_uLastReading.store(now, std::memory_order_relaxed);
+    return (s64)(now - s_TickStart);
 }
 
 oxMultimediaTimer::oxMultimediaTimer()
@@ -129,8 +131,9 @@ s64 oxMultimediaTimer::GetTime()
     std::lock_guard<std::mutex> guard(s_MultimediaLock);
     if (!s_pMultimediaSource)
         return 0;
-    m_uLastReading = s_pMultimediaSource();
-    return (s64)(m_uLastReading - s_MultimediaStart);
+    const u64 now = s_pMultimediaSource();
+    m_uLastReading.store(now, std::memory_order_relaxed);
+    return (s64)(now - s_MultimediaStart);
 }
 
 u64 oxCpuTimer::ReadCounter()
@@ -214,7 +217,8 @@ oxCpuTimer::oxCpuTimer(s64 expectedHz)
 
 s64 oxCpuTimer::GetTime()
 {
-    m_uLastReading = ReadCounter();
+    const u64 now = ReadCounter();
+    m_uLastReading.store(now, std::memory_order_relaxed);
     f64 msPerTick;
     u64 start;
     {
@@ -222,7 +226,7 @@ s64 oxCpuTimer::GetTime()
         msPerTick = s_CpuMsPerTick;
         start = s_CpuStart;
     }
-    if (m_uLastReading < start)
+    if (now < start)
         return 0;
-    return (s64)((f64)(m_uLastReading - start) * msPerTick);
+    return (s64)((f64)(now - start) * msPerTick);
 }

@@ -2,6 +2,7 @@
 // Millisecond clocks over several time sources. GetTime gives the whole milliseconds
 // elapsed since the first timer of the same kind was built in the process.
 // The global clock of the core is an oxPerformanceTimer.
+#include <atomic>
 #include <functional>
 
 #include "oxTypes.h"
@@ -21,11 +22,12 @@ public:
     virtual ~oxTimer() = default;
     virtual s64 GetTime() = 0;
 
-    u64 GetLastReading() const { return m_uLastReading; }
+    u64 GetLastReading() const { return m_uLastReading.load(std::memory_order_relaxed); }
 
 protected:
     u32 m_uSpare = 0;
-    u64 m_uLastReading = 0; // last raw reading of the source
+    // Last raw reading of the source; the core's global clock is read from several threads.
+    std::atomic<u64> m_uLastReading{0};
 };
 
 class oxPerformanceTimer : public oxTimer

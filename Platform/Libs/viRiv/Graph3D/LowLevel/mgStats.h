@@ -111,7 +111,9 @@ public:
     // The overlay, with the engine's debug font.
     void Draw();
     mgStatsPrinter& GetPrinter() { return m_Printer; }
+    // The screen line the overlay starts at.
     void SetFirstLine(u16 line) { m_uFirstLine = line; }
+    u16 GetFirstLine() const { return m_uFirstLine; }
     mgResourceAllocManager* GetAllocManager() const { return m_pAllocManager; }
 
     // Counted by the device context under its lock.

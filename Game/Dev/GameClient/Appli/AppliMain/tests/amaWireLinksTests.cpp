@@ -39,6 +39,8 @@ const std::vector<std::string> kEmptyInTheProgram = {
     "dbDisplayLinks, interface update (provider: the interface manager (gc_view))",
     "dbDisplayLinks, interface draw (provider: the interface manager (gc_view))",
     "dbDisplayLinks, interface active and visible (provider: the interface manager (gc_view))",
+    "dbDisplayLinks, interface 3D step (provider: the interface manager (gc_view))",
+    "dbDisplayLinks, live context debug drawing (provider: the live context manager (gc_live))",
     "pesViewLinks, create arrow between entities (provider: the display utilities (gc_display))",
     "pesViewLinks, add placement handler (provider: the placement manager (gc_view))",
     "pesViewLinks, remove placement handler (provider: the placement manager (gc_view))",
@@ -96,7 +98,7 @@ TEST_F(amaWiredLinks, LeaveExactlyTheEntriesWithoutAProviderEmpty)
 {
     EXPECT_EQ(kEmptyInTheProgram, EntriesFilled(false));
     // Every other entry is filled.
-    EXPECT_EQ(47u, amaListLinks().size());
+    EXPECT_EQ(49u, amaListLinks().size());
     EXPECT_EQ(amaListLinks().size() - kEmptyInTheProgram.size(), EntriesFilled(true).size());
 }
 

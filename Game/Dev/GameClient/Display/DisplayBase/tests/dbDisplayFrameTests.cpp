@@ -9,6 +9,7 @@
 #include "TestSupport/tfHeadlessEngine.h"
 #include "cglTimeDesc.h"
 #include "mgEngineDx.h"
+#include "mgStats.h"
 #include "oxMem.h"
 #include "oxPath.h"
 #include "tfD3D11Control.h"
@@ -307,6 +308,8 @@ TEST_F(DisplayFrame, EngineFramesClearAndPresentTheSameWithAndWithoutTheWorker)
         HWND window = nullptr;
         ASSERT_TRUE(tfStartHeadlessEngine(u"DisplayFrameTest", engine, window));
         dbTestDisplay& display = FrameDisplay();
+        ASSERT_NE(nullptr, engine->GetStats());
+        EXPECT_EQ(10, engine->GetStats()->GetFirstLine()); // set by Ignite
         tfD3D11SetPresentReader(&DisplayFrame::ReadPixel, this);
         m_uPixels = 0;
         tfD3D11ClearCallLog();

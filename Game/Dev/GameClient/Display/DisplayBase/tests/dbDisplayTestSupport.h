@@ -70,12 +70,14 @@ public:
         return Note("SceneSerialize") && T::SceneSerialize(stream, save);
     }
 
-private:
+protected:
     bool Note(const char* step)
     {
         m_pJournal->push_back(std::string(T::s_szInstanceName) + ":" + step);
         return true;
     }
+
+private:
     dbJournal* m_pJournal;
     bool m_bFailInit;
 };
@@ -91,6 +93,16 @@ public:
     {
         return Note("Setup") && dbRenderPassManager::Setup(context, graphics, engine, transport);
     }
+    void BeginFrame(dispContext& context) override
+    {
+        Note("BeginFrame");
+        dbRenderPassManager::BeginFrame(context);
+    }
+    void EndFrame(dispContext& context) override
+    {
+        Note("EndFrame");
+        dbRenderPassManager::EndFrame(context);
+    }
 
 private:
     bool Note(const char* step)
@@ -99,6 +111,33 @@ private:
         return true;
     }
     dbJournal* m_pJournal;
+};
+
+// The sub-managers whose tick or frame step the display manager calls, recording it.
+struct dbRecordingIcons : dbRecording<diIconManager>
+{
+    using dbRecording<diIconManager>::dbRecording;
+    void Update(f32) override { Note("Update"); }
+};
+struct dbRecordingBuildings : dbRecording<dbBuildingDisplayManager>
+{
+    using dbRecording<dbBuildingDisplayManager>::dbRecording;
+    void Update(const cglTimeDesc&) override { Note("Update"); }
+};
+struct dbRecordingLayouts : dbRecording<dltLayoutManager>
+{
+    using dbRecording<dltLayoutManager>::dbRecording;
+    void Update(const cglTimeDesc&) override { Note("Update"); }
+};
+struct dbRecordingTerraform : dbRecording<dbTerraformDisplayManager>
+{
+    using dbRecording<dbTerraformDisplayManager>::dbRecording;
+    void Render(const cglTimeDesc&) override { Note("Render"); }
+};
+struct dbRecordingSurfaces : dbRecording<dsfSurfaceManager>
+{
+    using dbRecording<dsfSurfaceManager>::dbRecording;
+    void RenderOverlays(dispContext&) override { Note("RenderOverlays"); }
 };
 
 // The machine the benchmark compares against its file.
@@ -139,7 +178,7 @@ protected:
         case dbESubManager_EDITOR:
             return OX_NEW(2) dbRecording<dbEditorDisplayManager>(m_pJournal, fail);
         case dbESubManager_BUILDING:
-            return OX_NEW(2) dbRecording<dbBuildingDisplayManager>(m_pJournal, fail);
+            return OX_NEW(2) dbRecordingBuildings(m_pJournal, fail);
         case dbESubManager_LAYER:
             return OX_NEW(2) dbRecording<dlaLayerDisplayManager>(m_pJournal, fail);
         case dbESubManager_LIVE:
@@ -151,17 +190,17 @@ protected:
         case dbESubManager_TRANSPORT:
             return OX_NEW(2) dbRecording<dtTransportManager>(m_pJournal, fail);
         case dbESubManager_SURFACE:
-            return OX_NEW(2) dbRecording<dsfSurfaceManager>(m_pJournal, fail);
+            return OX_NEW(2) dbRecordingSurfaces(m_pJournal, fail);
         case dbESubManager_TRACK:
             return OX_NEW(2) dbRecording<dtrTrackManager>(m_pJournal, fail);
         case dbESubManager_ICON:
-            return OX_NEW(2) dbRecording<diIconManager>(m_pJournal, fail);
+            return OX_NEW(2) dbRecordingIcons(m_pJournal, fail);
         case dbESubManager_LAYOUT:
-            return OX_NEW(2) dbRecording<dltLayoutManager>(m_pJournal, fail);
+            return OX_NEW(2) dbRecordingLayouts(m_pJournal, fail);
         case dbESubManager_BUSICON:
             return OX_NEW(2) dbRecording<diBusIconManager>(m_pJournal, fail);
         case dbESubManager_TERRAFORM:
-            return OX_NEW(2) dbRecording<dbTerraformDisplayManager>(m_pJournal, fail);
+            return OX_NEW(2) dbRecordingTerraform(m_pJournal, fail);
         case dbESubManager_COUNT:
             break;
         }
