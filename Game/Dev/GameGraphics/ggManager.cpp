@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "EffectFactory.h"
 #include "Parser.h"
 #include "RenderPassSelectorCreator.h"
 #include "dgArrowManager.h"
@@ -256,6 +257,15 @@ void ggManager::UpdateParticles(f32 dt)
 {
     if (m_pParticles)
         m_pParticles->UpdateFixedStep(dt);
+}
+
+void ggManager::ReloadShaders()
+{
+    if (mgEngineDx* engine = mgEngineDx::s_GetInstance())
+        if (WrapperDx11::EffectFactory* effects = engine->GetEffectFactory())
+            effects->ReloadAll();
+    if (m_pGraphEngine)
+        m_pGraphEngine->ClearTraversals();
 }
 
 void ggManager::Exit()

@@ -125,6 +125,9 @@ public:
     void Exit();
     // Advances the particles by dt.
     void UpdateParticles(f32 dt);
+    // After a change of shader defines: every loaded effect is compiled again and the graph
+    // engine's two traversals are emptied (what they hold was culled with the old effects).
+    void ReloadShaders();
 
     // A null creator is reported ("_pFunc != NULL") and not kept.
     void AddCameraDataCreator(CameraDataCreator _pFunc);
@@ -145,7 +148,9 @@ public:
 
     // The object in that slot, null while the program has none.
     ggMember* GetMember(ggEMember which) const { return which < ggEMember_COUNT ? m_apMembers[which].Get() : nullptr; }
-    // How roots made from now on make the object of that slot (null: none).
+    // How roots made from now on make the object of that slot (null: none). A class of this
+    // library fills its row of the tables in ggManager.cpp; the setters serve tests and objects
+    // of other libraries.
     static void s_SetMemberMaker(ggEMember which, ggMemberMaker maker);
     static ggMemberMaker s_GetMemberMaker(ggEMember which);
     // How roots made from now on make and destroy that singleton.

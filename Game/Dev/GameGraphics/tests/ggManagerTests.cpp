@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "EffectFactory.h"
 #include "dgInstancingCtrl.h"
 #include "dispContext.h"
 #include "ggManager.h"
@@ -19,6 +20,7 @@
 #include "oxMem.h"
 #include "psManager.h"
 #include "sgPropertyTestFixture.h"
+#include "sgTraversal.h"
 #include "TestSupport/tfTestSupport.h"
 
 namespace
@@ -436,11 +438,11 @@ TEST_F(GraphicsManager, EveryGameClassIdMakesANodeOfItsClassThroughTheEngineFact
     EXPECT_EQ(render->GetHandler(ggEClassID_BUILDING), render->GetHandler(sgEObjectClassID_MESH));
 }
 
-// Preloading against the headless engine: the list's lines, one list per row.
-class GraphicsManagerPreload : public mgEngineTest
+// On the headless engine: the preloading list (one list per row) and the shader reload.
+class GraphicsManagerOnEngine : public mgEngineTest
 {
 protected:
-    GraphicsManagerPreload() : mgEngineTest(u"GraphicsManagerPreload") {}
+    GraphicsManagerOnEngine() : mgEngineTest(u"GraphicsManagerOnEngine") {}
     void TearDown() override
     {
         m_pRoot = nullptr;
@@ -461,7 +463,7 @@ protected:
     ggManagerPtr m_pRoot;
 };
 
-TEST_F(GraphicsManagerPreload, LinesLoadTheirTexturesAndPathsOutsideTheDataAreRefused)
+TEST_F(GraphicsManagerOnEngine, LinesLoadTheirTexturesAndPathsOutsideTheDataAreRefused)
 {
     const std::string data = DataFolder();
     ASSERT_EQ(data.find(".."), std::string::npos) << "the tests run below the source folder";
@@ -504,5 +506,29 @@ TEST_F(GraphicsManagerPreload, LinesLoadTheirTexturesAndPathsOutsideTheDataAreRe
     EXPECT_EQ(m_pRoot->Preload(WriteList("preload_none.txt", "").c_str()), 0u);
     EXPECT_EQ(m_pRoot->Preload((std::string(tfTestTempRoot()) + "/no_list.txt").c_str()), 0u);
     EXPECT_EQ(m_Log.Count(oxLogType_ERROR), 0u) << "a missing list is no fault";
+}
+TEST_F(GraphicsManagerOnEngine, ReloadShadersCompilesEveryEffectAgainAndEmptiesTheTraversals)
+{
+    m_pRoot = ggManagerPtr(OX_NEW(0) ggManager());
+    dispContext context;
+    sgActionCtrlPtr controller(OX_NEW(0) sgActionCtrl());
+    sgGraphEnginePtr engine(OX_NEW(0) sgGraphEngine(controller));
+    ASSERT_TRUE(m_pRoot->Init(&context, engine, controller, sgNodePtr(sgNode::s_Create())));
+    WrapperDx11::EffectPtr effect = m_pEngine->GetEffectFactory()->Create(
+        oxString(TF_GG_SOURCE_DIR "/Game/Dev/GameGraphics/Shader/tests/data/ggAllParams.fx"),
+        ShaderDx11::shdFXMacroPtr());
+    ASSERT_TRUE(effect);
+    u32 reloads = 0;
+    boost::signals2::scoped_connection watch = effect->ConnectOnReload([&] { ++reloads; });
+    for (sgTraversal* traversal : {engine->GetTraversal1(), engine->GetTraversal2()})
+    {
+        ASSERT_NE(traversal, nullptr);
+        traversal->Insert(1.f, sgNodePtr(sgNode::s_Create()));
+    }
+    m_pRoot->ReloadShaders();
+    EXPECT_EQ(reloads, 1u);
+    EXPECT_EQ(engine->GetTraversal1()->GetCount(), 0u);
+    EXPECT_EQ(engine->GetTraversal2()->GetCount(), 0u);
+    m_pRoot->Exit();
 }
 } // namespace
