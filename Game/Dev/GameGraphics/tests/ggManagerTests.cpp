@@ -357,8 +357,29 @@ TEST_F(GraphicsManager, ParticleClockFollowsTheShadingTimeOnlyWhileItsFlagIsOn)
         EXPECT_FLOAT_EQ(w.m_pRoot->GetShaderSettings()->m_fGameTime, row.m_fShadingTime);
         EXPECT_FLOAT_EQ(particles->GetGameClock(), row.m_fParticleClock);
     }
+    // The live controller's step advances the fixed-step clock, not the game clock.
+    w.m_pRoot->UpdateParticles(0.12f);
+    EXPECT_NEAR(particles->GetFixedStepClock(), 0.1f, 1e-6f);
+    EXPECT_FLOAT_EQ(particles->GetGameClock(), 1.f);
     w.m_pRoot->Exit();
     EXPECT_EQ(psManager::ms_pInstance, nullptr);
+    w.m_pRoot->UpdateParticles(0.1f); // nothing left to step
+}
+
+TEST_F(GraphicsManager, AvatarEditorSceneIsReplacedThenTheCallbackRuns)
+{
+    ggManagerPtr root(OX_NEW(0) ggManager());
+    sgNodePtr first(sgNode::s_Create());
+    sgNodePtr second(sgNode::s_Create());
+    root->SetAvatarEditorScene(first); // no callback yet
+    EXPECT_EQ(root->GetAvatarEditorScene(), first);
+    std::vector<const sgNode*> seen;
+    root->SetAvatarEditorSceneCallback([&] { seen.push_back(root->GetAvatarEditorScene().Get()); });
+    const s32 held = first->GetRefCount();
+    root->SetAvatarEditorScene(second);
+    EXPECT_EQ(first->GetRefCount(), held - 1) << "the old scene is released";
+    root->SetAvatarEditorScene(sgNodePtr());
+    EXPECT_EQ(seen, (std::vector<const sgNode*>{second.Get(), nullptr}));
 }
 
 oxRefPtr<oxRefCounted> FirstCreator() { return oxRefPtr<oxRefCounted>(OX_NEW(0) RecordingCameraData("first")); }
