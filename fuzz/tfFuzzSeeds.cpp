@@ -538,6 +538,13 @@ void ShaderParamSeeds()
     Seed("fuzz_shaderparams", 2, "Default\n300,0,999\nOdd");
 }
 
+// The program's preloading list, and lines of every kind the reader meets.
+void PreloadingSeeds()
+{
+    Seed("fuzz_preloading", 0, tfFuzzReadFile(TF_SOURCE_DIR "/Data/Config/Preloading.txt"));
+    Seed("fuzz_preloading", 1, "a.png.l8\r\n../b.png\n/c.png\nd.sgbin\ne.sgbin.l8\n\n  f.PNG  \nC:g.png\nh.dds");
+}
+
 // The interface tests' movie descriptions.
 void MovieSeeds()
 {
@@ -885,6 +892,7 @@ int main(int argc, char** argv)
     ShaderSeeds();
     EffectSeeds();
     ShaderParamSeeds();
+    PreloadingSeeds();
     MovieSeeds();
     ConnectorSeeds();
     tfFuzzTransportSeeds(&Seed);

@@ -1,37 +1,168 @@
 #include "ggManager.h"
 
+#include <string>
+
+#include "EffectFactory.h"
+#include "Parser.h"
+#include "RenderPassSelectorCreator.h"
+#include "dgArrowManager.h"
+#include "dgInstancingCtrl.h"
+#include "ggNodeCreator.h"
+#include "ggNodeKinds.h"
+#include "ggPreloading.h"
 #include "ggRenderFlags.h"
+#include "ggRenderPassSelectorCreator.h"
+#include "ggShaderParamFactory.h"
+#include "ggShaderSettings.h"
+#include "mgEngineDx.h"
+#include "mgMegaScreenShooter.h"
+#include "mgTextureCtrl.h"
+#include "oxFileUtils.h"
 #include "oxLog.h"
 #include "oxMem.h"
+#include "psManager.h"
 
 namespace
 {
 ggManager* ms_pInstance = nullptr;
+
+const char* const kSingletonNames[ggESingleton_COUNT] = {
+    "dgShapeCtrl",
+    "dgLineRendererFactory",
+    "vrManager",
+    "ggMiniquadsManager",
+    "shManager",
+    "rsManager",
+    "dgInstancingCtrl",
+    "ggLodManager",
+    "dgFullScreenQuadCtrl",
+    "ppPostProcessManager",
+    "ggShaderParamFactory",
+    "gtTextManager",
+    "dgBalloonManager",
+    "dgArrowManager",
+    "dgBillboardManager",
+    "fxEffectManager",
+    "fxGameEffectFactory",
+};
+
+// The singletons whose classes the program has; the others keep empty steps.
+ggSingletonStep s_aSingletonSteps[ggESingleton_COUNT] = {
+    {}, // shapes
+    {}, // lines
+    {}, // video recorder
+    {}, // miniquads
+    {}, // shape manager
+    {}, // render settings
+    {&dgInstancingCtrl::s_Create, &dgInstancingCtrl::s_Destroy},
+    {}, // level of detail
+    {}, // full-screen quad
+    {}, // post-process
+    {[] { ggShaderParamFactory::Create(); }, &ggShaderParamFactory::Destroy},
+    {}, // text
+    {}, // balloons
+    // The arrow list lives as long as the program: a new display starts without the old arrows.
+    {nullptr, [] { dgArrowManager::s_Get().DeleteAllArrows(); }},
+    {}, // billboards
+    {}, // effects
+    {}, // game effects
+};
+
+ggMemberMaker s_apMemberMakers[ggEMember_COUNT] = {};
+
+// Destruction runs in its own order, not the reverse of creation.
+const ggESingleton kDestroyOrder[ggESingleton_COUNT] = {
+    ggESingleton_GAME_EFFECTS,
+    ggESingleton_EFFECTS,
+    ggESingleton_BILLBOARDS,
+    ggESingleton_LINES,
+    ggESingleton_ARROWS,
+    ggESingleton_BALLOONS,
+    ggESingleton_TEXT,
+    ggESingleton_MINIQUADS,
+    ggESingleton_SHAPE_MANAGER,
+    ggESingleton_RENDER_SETTINGS,
+    ggESingleton_INSTANCING,
+    ggESingleton_LOD,
+    ggESingleton_FULL_SCREEN_QUAD,
+    ggESingleton_POST_PROCESS,
+    ggESingleton_SHADER_PARAMS,
+    ggESingleton_VIDEO_RECORDER,
+    ggESingleton_SHAPES,
+};
+
+// The material tags the game's selector creator serves.
+const char* const kSelectorTags[] = {"#BuildingLod3", "#Building",   "#Character", "#Vehicle",
+                                     "#Furniture",    "#Commercial", "#Earth",     "#Default"};
+
+ShaderDx11::RenderPassSelectorFactory* GameSelectorFactory()
+{
+    mgEngineDx* engine = mgEngineDx::s_GetInstance();
+    ShaderDx11::Parser* parser = engine ? engine->GetShaderParser() : nullptr;
+    return parser ? parser->GetSelectorFactory() : nullptr;
 }
+} // namespace
 
 ggManager::ggManager()
 {
+    MakeMember(ggEMember_NIGHT_DAY);
+    MakeMember(ggEMember_LANDSCAPE_EDITION);
+    MakeMember(ggEMember_CUBE_MAPS);
+    MakeMember(ggEMember_SKY);
     m_pRenderFlags = OX_NEW(0) ggRenderFlags();
     ggPublishRenderFlags(m_pRenderFlags);
-    OX_ASSERT_TEXT(!ms_pInstance, "GAMEGRAPHICS", "!ms_pInstance", "ggManager: an instance exists already");
+    m_pShaderSettings = ggShaderSettingsPtr(OX_NEW(0) ggShaderSettings());
+    MakeMember(ggEMember_SHADOWS);
+    MakeMember(ggEMember_TREES);
+    MakeMember(ggEMember_WATER);
+    MakeMember(ggEMember_PLANET);
+    MakeMember(ggEMember_SURFACES);
+    m_pMegaScreenShooter = OX_NEW(0) mgMegaScreenShooter();
+
+    OX_ASSERT_TEXT(ms_pInstance == nullptr, "DISPLAY", "( ms_pInstance == NULL)", "[ggManager] already instanciated.");
+    // The singletons are made once: a second root takes over those of the first.
     if (!ms_pInstance)
-        ms_pInstance = this;
+        for (const ggSingletonStep& step : s_aSingletonSteps)
+            if (step.m_pfnCreate)
+                step.m_pfnCreate();
+    m_bHoldsSingletons = true;
+    ms_pInstance = this;
+
+    MakeMember(ggEMember_LANDSCAPE);
 }
 
 ggManager::~ggManager()
 {
-    Exit();
     if (ggGetRenderFlags() == m_pRenderFlags)
         ggPublishRenderFlags(nullptr);
     OX_DELETE(m_pRenderFlags);
-    if (ms_pInstance == this)
-        ms_pInstance = nullptr;
+    m_pRenderFlags = nullptr;
+    Exit();
+    m_pShaderSettings = nullptr;
+    m_pAvatarEditorScene = nullptr;
+    m_AvatarEditorCallback = nullptr;
 }
 
 ggManager* ggManager::s_GetInstance()
 {
-    OX_ASSERT(ms_pInstance, "GAMEGRAPHICS", "Trying to access ggManager but there was no instance available");
+    OX_ASSERT_TEXT(ms_pInstance, "GAMEGRAPHICS", "ms_pInstance",
+                   "Trying to access ggManager but there was no instance available");
     return ms_pInstance;
+}
+
+ggManager* ggManager::s_GetInstanceIfAny() { return ms_pInstance; }
+
+void ggManager::MakeMember(ggEMember which)
+{
+    if (ggMemberMaker maker = s_apMemberMakers[which])
+        m_apMembers[which] = maker();
+}
+
+void ggManager::CallMembers(std::initializer_list<ggEMember> order, void (ggMember::*call)())
+{
+    for (ggEMember which : order)
+        if (ggMemberPtr member = m_apMembers[which])
+            (member.Get()->*call)();
 }
 
 bool ggManager::Init(dispContext* _pDispContext, const sgGraphEnginePtr& _pGraphEngine,
@@ -41,19 +172,131 @@ bool ggManager::Init(dispContext* _pDispContext, const sgGraphEnginePtr& _pGraph
     OX_ASSERT_TEXT(_pGraphEngine, "CORE", "_pGraphEngine", "NULL pointer!");
     OX_ASSERT_TEXT(_pActionController, "CORE", "_pActionController", "NULL pointer!");
     OX_ASSERT_TEXT(_pGameSceneRoot, "CORE", "_pGameSceneRoot", "NULL pointer!");
+    // Every later step needs all four: nothing is wired without them.
+    if (!_pDispContext || !_pGraphEngine || !_pActionController || !_pGameSceneRoot)
+        return false;
     m_pDispContext = _pDispContext;
     m_pGraphEngine = _pGraphEngine;
     m_pActionController = _pActionController;
     m_pGameSceneRoot = _pGameSceneRoot;
-    return _pDispContext && _pGraphEngine && _pActionController && _pGameSceneRoot;
+
+    RegisterNodeClasses();
+    mgEngineDx* engine = mgEngineDx::s_GetInstance();
+    if (ggShaderParamFactory* params = ggShaderParamFactory::s_GetInstance())
+    {
+        params->SetShaderSettings(m_pShaderSettings.Get());
+        if (engine)
+            params->RegisterParams();
+    }
+    if (m_apMembers[ggEMember_SKY])
+        m_apMembers[ggEMember_SKY]->Init(*this);
+    RegisterRenderPassSelectors();
+    if (engine)
+        m_pShaderSettings->Init();
+    for (ggEMember which : {ggEMember_CUBE_MAPS, ggEMember_SHADOWS})
+        if (m_apMembers[which])
+            m_apMembers[which]->Init(*this);
+    if (!m_pParticles)
+        m_pParticles = oxRefPtr<psManager>(OX_NEW(0) psManager());
+    for (ggEMember which : {ggEMember_LANDSCAPE, ggEMember_WATER, ggEMember_LANDSCAPE_EDITION, ggEMember_NIGHT_DAY,
+                            ggEMember_TREES, ggEMember_SURFACES})
+        if (m_apMembers[which])
+            m_apMembers[which]->Init(*this);
+    Preload(g_szPreloadingList);
+    if (m_apMembers[ggEMember_PLANET])
+        m_apMembers[ggEMember_PLANET]->Init(*this);
+    MakeMember(ggEMember_LIGHT_EFFECTS);
+    if (m_apMembers[ggEMember_LIGHT_EFFECTS])
+        m_apMembers[ggEMember_LIGHT_EFFECTS]->Init(*this);
+    return true;
 }
 
-void ggManager::Update(bool, f32) { ++m_uUpdates; }
+void ggManager::RegisterNodeClasses()
+{
+    m_pGraphEngine->GetNodeFactory().AddCreator(sgMakeNodeCreator(OX_NEW(0) ggNodeCreator()));
+    ggInheritNodeHandlers(*m_pActionController);
+}
 
-void ggManager::Reset() {}
+void ggManager::RegisterRenderPassSelectors()
+{
+    ShaderDx11::RenderPassSelectorFactory* factory = GameSelectorFactory();
+    if (!factory)
+        return;
+    ShaderDx11::RenderPassSelectorCreatorPtr game(OX_NEW(0) ggRenderPassSelectorCreator());
+    for (const char* tag : kSelectorTags)
+        factory->Register(oxString(tag), game);
+    factory->Register(oxString("FullScreenQuad"),
+                      ShaderDx11::RenderPassSelectorCreatorPtr(OX_NEW(0) ShaderDx11::RenderPassSelectorCreator()));
+    m_bSelectorsRegistered = true;
+}
+
+void ggManager::Update(bool flag, f32 dt)
+{
+    ++m_uUpdates;
+    m_pShaderSettings->m_fGameTime += dt;
+    for (ggEMember which :
+         {ggEMember_LANDSCAPE, ggEMember_SKY, ggEMember_WATER, ggEMember_PLANET, ggEMember_LIGHT_EFFECTS})
+        if (m_apMembers[which])
+            m_apMembers[which]->Update(flag, dt);
+    const ggRenderFlags* flags = ggGetRenderFlags();
+    if (m_pParticles && flags && flags->Get(ggERenderFlag_ParticleClock))
+        m_pParticles->Update(m_pShaderSettings->m_fGameTime);
+    if (m_apMembers[ggEMember_TREES])
+        m_apMembers[ggEMember_TREES]->Update(flag, dt);
+}
+
+void ggManager::PreRender()
+{
+    ++m_uPreRenders;
+    CallMembers({ggEMember_CUBE_MAPS}, &ggMember::PreRender);
+}
+
+void ggManager::Reset() { CallMembers({ggEMember_SHADOWS, ggEMember_SURFACES}, &ggMember::Reset); }
+
+void ggManager::UpdateParticles(f32 dt)
+{
+    if (m_pParticles)
+        m_pParticles->UpdateFixedStep(dt);
+}
+
+void ggManager::ReloadShaders()
+{
+    if (mgEngineDx* engine = mgEngineDx::s_GetInstance())
+        if (WrapperDx11::EffectFactory* effects = engine->GetEffectFactory())
+            effects->ReloadAll();
+    if (m_pGraphEngine)
+        m_pGraphEngine->ClearTraversals();
+}
 
 void ggManager::Exit()
 {
+    if (m_pGraphEngine && m_pGraphEngine->GetRoot())
+        OX_ASSERT_TEXT(m_pGraphEngine->GetRoot()->GetNbChild() == 0, "GAMEGRAPHICS",
+                       "m_pGraphEngine->GetRoot()->GetNbChild() == 0", "please destroy scene before.");
+    if (m_bSelectorsRegistered)
+    {
+        if (ShaderDx11::RenderPassSelectorFactory* factory = GameSelectorFactory())
+            factory->Clear();
+        m_bSelectorsRegistered = false;
+    }
+    m_pViewObject = nullptr;
+    OX_DELETE(m_pMegaScreenShooter);
+    m_pMegaScreenShooter = nullptr;
+    m_vPreloadedTextures.clear();
+    const bool instance = ms_pInstance == this;
+    if (instance)
+        ms_pInstance = nullptr;
+    ExitMembers();
+    // An older root that a newer one replaced leaves the singletons to the newer.
+    if (m_bHoldsSingletons && instance)
+        for (ggESingleton which : kDestroyOrder)
+            if (s_aSingletonSteps[which].m_pfnDestroy)
+                s_aSingletonSteps[which].m_pfnDestroy();
+    m_bHoldsSingletons = false;
+    // A factory kept by a newer root must not read this root's shading state once it goes.
+    if (ggShaderParamFactory* params = ggShaderParamFactory::s_GetInstance())
+        if (params->GetShaderSettings() == m_pShaderSettings.Get())
+            params->SetShaderSettings(nullptr);
     m_pGameSceneRoot = nullptr;
     m_pActionController = nullptr;
     m_pGraphEngine = nullptr;
@@ -61,11 +304,104 @@ void ggManager::Exit()
     m_CullContext.m_pTraversal = nullptr;
 }
 
-void ggManager::PreRender() { ++m_uPreRenders; }
+void ggManager::ExitMembers()
+{
+    CallMembers({ggEMember_LANDSCAPE, ggEMember_SKY, ggEMember_SHADOWS, ggEMember_CUBE_MAPS, ggEMember_NIGHT_DAY,
+                 ggEMember_WATER, ggEMember_PLANET, ggEMember_LANDSCAPE_EDITION, ggEMember_LIGHT_EFFECTS,
+                 ggEMember_TREES, ggEMember_SURFACES},
+                &ggMember::Exit);
+    for (ggMemberPtr& member : m_apMembers)
+        member = nullptr;
+    if (m_pParticles)
+    {
+        m_pParticles->Exit();
+        m_pParticles = nullptr;
+    }
+}
 
 void ggManager::AddCameraDataCreator(CameraDataCreator _pFunc)
 {
-    OX_ASSERT(_pFunc, "GAMEGRAPHICS", "_pFunc != NULL");
+    OX_ASSERT_TEXT(_pFunc, "GAMEGRAPHICS", "_pFunc != NULL", "_pFunc != NULL");
     if (_pFunc)
         m_vCameraDataCreators.push_back(_pFunc);
+}
+
+ggCameraDataListPtr ggManager::CreateCameraAdditionalData() const
+{
+    ggCameraDataListPtr list(OX_NEW(0) ggCameraDataList());
+    if (m_apMembers[ggEMember_SHADOWS])
+        list->Add(m_apMembers[ggEMember_SHADOWS]->CreateCameraData());
+    list->Add(oxRefPtr<oxRefCounted>(OX_NEW(0) ggViewObjectCameraData(m_pViewObject)));
+    for (CameraDataCreator creator : m_vCameraDataCreators)
+        list->Add(creator());
+    return list;
+}
+
+void ggManager::SetAvatarEditorScene(const sgNodePtr& scene)
+{
+    m_pAvatarEditorScene = scene;
+    if (m_AvatarEditorCallback)
+        m_AvatarEditorCallback();
+}
+
+u32 ggManager::Preload(const char* listPath)
+{
+    std::string bytes;
+    if (!listPath || !oxFileFunc::FileExist(oxString(listPath)) ||
+        !oxFileFunc::ReadWholeFile(oxString(listPath), 0, bytes))
+        return 0;
+    std::vector<ggPreloadEntry> entries;
+    ggParsePreloadingList(bytes.data(), bytes.size(), entries);
+    mgEngineDx* engine = mgEngineDx::s_GetInstance();
+    mgTextureCtrl* textures = engine ? engine->GetTextureCtrl() : nullptr;
+    u32 loaded = 0;
+    for (const ggPreloadEntry& entry : entries)
+    {
+        if (!oxFileFunc::FileExist(entry.m_sPath))
+            continue;
+        if (entry.m_eKind == ggEPreloadKind_TEXTURE && textures)
+        {
+            WrapperDx11::TexturePtr texture = entry.m_bLuminance ? textures->GetTextureL8(entry.m_sPath, 0, false)
+                                                                 : textures->LoadTexture(entry.m_sPath);
+            if (texture)
+            {
+                m_vPreloadedTextures.push_back(texture);
+                ++loaded;
+            }
+        }
+        else if (entry.m_eKind == ggEPreloadKind_MODEL && m_pGraphEngine)
+        {
+            // Kept by the engine's model cache; the graph itself is not needed.
+            if (m_pGraphEngine->LoadGraph(entry.m_sPath))
+                ++loaded;
+        }
+    }
+    return loaded;
+}
+
+void ggManager::s_SetMemberMaker(ggEMember which, ggMemberMaker maker)
+{
+    if (which < ggEMember_COUNT)
+        s_apMemberMakers[which] = maker;
+}
+
+ggMemberMaker ggManager::s_GetMemberMaker(ggEMember which)
+{
+    return which < ggEMember_COUNT ? s_apMemberMakers[which] : nullptr;
+}
+
+void ggManager::s_SetSingletonStep(ggESingleton which, const ggSingletonStep& step)
+{
+    if (which < ggESingleton_COUNT)
+        s_aSingletonSteps[which] = step;
+}
+
+ggSingletonStep ggManager::s_GetSingletonStep(ggESingleton which)
+{
+    return which < ggESingleton_COUNT ? s_aSingletonSteps[which] : ggSingletonStep();
+}
+
+const char* ggManager::s_GetSingletonName(ggESingleton which)
+{
+    return which < ggESingleton_COUNT ? kSingletonNames[which] : nullptr;
 }

@@ -1,10 +1,15 @@
 #pragma once
 // The root of the game-graphics layer, created by the display manager: it owns the render
-// flags (and publishes them), the culling context of the frame and the per-camera data
-// creators, and is wired to the display context and the scene graph at Init. The culling
-// tree is reached through it; it answers null while the game has none.
+// flags (and publishes them), the shading state, the environment and vegetation objects, the
+// culling context of the frame and the per-camera data creators; it creates the graphics
+// singletons, teaches the graph engine the game's node classes at Init and steps everything
+// once per frame in a fixed order. Objects whose class the program lacks are absent: their
+// accessors answer null and every caller tests for them.
+#include <functional>
 #include <vector>
 
+#include "Texture.h"
+#include "ggCameraData.h"
 #include "oxRefCounted.h"
 #include "sgActionCtrl.h"
 #include "sgCullContext.h"
@@ -13,7 +18,76 @@
 
 class dispContext;
 class ggKdTree;
+class ggManager;
 class ggRenderFlags;
+class ggShaderSettings;
+class mgMegaScreenShooter;
+class psManager;
+typedef oxRefPtr<ggShaderSettings> ggShaderSettingsPtr;
+
+// The graphics singletons, in the order the root creates them.
+enum ggESingleton : u32
+{
+    ggESingleton_SHAPES = 0,       // dgShapeCtrl
+    ggESingleton_LINES,            // dgLineRendererFactory
+    ggESingleton_VIDEO_RECORDER,   // vrManager
+    ggESingleton_MINIQUADS,        // ggMiniquadsManager
+    ggESingleton_SHAPE_MANAGER,    // shManager
+    ggESingleton_RENDER_SETTINGS,  // rsManager
+    ggESingleton_INSTANCING,       // dgInstancingCtrl
+    ggESingleton_LOD,              // ggLodManager
+    ggESingleton_FULL_SCREEN_QUAD, // dgFullScreenQuadCtrl
+    ggESingleton_POST_PROCESS,     // ppPostProcessManager
+    ggESingleton_SHADER_PARAMS,    // ggShaderParamFactory
+    ggESingleton_TEXT,             // gtTextManager
+    ggESingleton_BALLOONS,         // dgBalloonManager
+    ggESingleton_ARROWS,           // dgArrowManager
+    ggESingleton_BILLBOARDS,       // dgBillboardManager
+    ggESingleton_EFFECTS,          // fxEffectManager
+    ggESingleton_GAME_EFFECTS,     // fxGameEffectFactory
+    ggESingleton_COUNT
+};
+
+// How the root makes and destroys one singleton; either may be null (nothing to do).
+struct ggSingletonStep
+{
+    void (*m_pfnCreate)() = nullptr;
+    void (*m_pfnDestroy)() = nullptr;
+};
+
+// The environment and vegetation objects the root owns, in the order it constructs them.
+enum ggEMember : u32
+{
+    ggEMember_NIGHT_DAY = 0,     // ndManager
+    ggEMember_LANDSCAPE_EDITION, // ledManager
+    ggEMember_CUBE_MAPS,         // ggCubeMapManager
+    ggEMember_SKY,               // ggSkyManager
+    ggEMember_SHADOWS,           // ggShadowManager
+    ggEMember_TREES,             // stTreeManager
+    ggEMember_WATER,             // ggWater
+    ggEMember_PLANET,            // ggPlanetManager
+    ggEMember_SURFACES,          // suManager
+    ggEMember_LANDSCAPE,         // lgManager, made after the singletons
+    ggEMember_LIGHT_EFFECTS,     // ggLightFXManager, made at Init
+    ggEMember_COUNT
+};
+
+// What the root calls on each of its environment and vegetation objects; the operations the
+// object does not need keep their empty bodies.
+class ggMember : public oxRefCounted
+{
+public:
+    // At the object's step of ggManager::Init; the root's engine, scene and shading state are set.
+    virtual void Init(ggManager&) {}
+    virtual void Update(bool, f32) {}
+    virtual void PreRender() {}
+    virtual void Reset() {}
+    virtual void Exit() {}
+    // One entry of a new camera's data; only the shadow object's is asked, null for none.
+    virtual oxRefPtr<oxRefCounted> CreateCameraData() { return oxRefPtr<oxRefCounted>(); }
+};
+typedef oxRefPtr<ggMember> ggMemberPtr;
+typedef ggMemberPtr (*ggMemberMaker)();
 
 class ggManager : public oxRefCounted
 {
@@ -21,46 +95,112 @@ public:
     // A function without arguments that returns one more piece of per-camera data.
     typedef oxRefPtr<oxRefCounted> (*CameraDataCreator)();
 
-    // Creates the render flags and publishes them.
+    // Builds the members and, when no root is there yet, the singletons. A second root is
+    // reported ("[ggManager] already instanciated.") and becomes the instance; it takes over
+    // the first one's singletons.
     ggManager();
+    // Deletes the render flags (unpublishing them when they are the published ones), then
+    // runs Exit. An older root leaves a newer instance in place.
     ~ggManager() override;
     ggManager(const ggManager&) = delete;
     ggManager& operator=(const ggManager&) = delete;
 
-    // The instance; when there is none, reported on "GAMEGRAPHICS" and null.
+    // The instance; when there is none, reported once on "GAMEGRAPHICS" and null.
     static ggManager* s_GetInstance();
+    // The instance or null, without a report (for callers that test for it).
+    static ggManager* s_GetInstanceIfAny();
 
-    // Stores the four; each null one is reported on "CORE" (condition: its name) and the
-    // answer is false.
+    // Stores the four and wires the layer to them; each null one is reported on "CORE"
+    // (condition: its name) and the answer is false, with nothing wired.
     bool Init(dispContext* _pDispContext, const sgGraphEnginePtr& _pGraphEngine,
               const sgActionCtrlPtr& _pActionController, const sgNodePtr& _pGameSceneRoot);
-    void Update(bool paused, f32 dt);
-    void Reset();
-    void Exit();
+    // The shading time, the landscape, sky, water, planet and light effects, the particle
+    // clock (while the render flag ParticleClock is on), then the trees.
+    void Update(bool flag, f32 dt);
+    // The cube maps, then their textures into the shading state.
     void PreRender();
+    // Forgets the per-level state of the shadows and the surfaces.
+    void Reset();
+    // Destroys what the root made; a second call finds everything cleared.
+    void Exit();
+    // Advances the particles by dt.
+    void UpdateParticles(f32 dt);
+    // After a change of shader defines: every loaded effect is compiled again and the graph
+    // engine's two traversals are emptied (what they hold was culled with the old effects).
+    void ReloadShaders();
 
     // A null creator is reported ("_pFunc != NULL") and not kept.
     void AddCameraDataCreator(CameraDataCreator _pFunc);
     const std::vector<CameraDataCreator>& GetCameraDataCreators() const { return m_vCameraDataCreators; }
+    // The shadow object's entry, the view-object entry, then each creator's non-null answer.
+    ggCameraDataListPtr CreateCameraAdditionalData() const;
+
+    // Replaces the avatar editor scene, then calls the callback when one is set.
+    void SetAvatarEditorScene(const sgNodePtr& scene);
+    const sgNodePtr& GetAvatarEditorScene() const { return m_pAvatarEditorScene; }
+    void SetAvatarEditorSceneCallback(std::function<void()> callback) { m_AvatarEditorCallback = std::move(callback); }
+
+    // Reads the preloading list at that path (loose or packed): each PNG is kept as a texture
+    // until the root goes, each model is loaded once so that the engine keeps it. A missing
+    // list or file is skipped without a message. The count of files loaded.
+    u32 Preload(const char* listPath);
+    const std::vector<WrapperDx11::TexturePtr>& GetPreloadedTextures() const { return m_vPreloadedTextures; }
+
+    // The object in that slot, null while the program has none.
+    ggMember* GetMember(ggEMember which) const { return which < ggEMember_COUNT ? m_apMembers[which].Get() : nullptr; }
+    // How roots made from now on make the object of that slot (null: none). A class of this
+    // library fills its row of the tables in ggManager.cpp; the setters serve tests and objects
+    // of other libraries.
+    static void s_SetMemberMaker(ggEMember which, ggMemberMaker maker);
+    static ggMemberMaker s_GetMemberMaker(ggEMember which);
+    // How roots made from now on make and destroy that singleton.
+    static void s_SetSingletonStep(ggESingleton which, const ggSingletonStep& step);
+    static ggSingletonStep s_GetSingletonStep(ggESingleton which);
+    static const char* s_GetSingletonName(ggESingleton which);
 
     ggRenderFlags& GetRenderFlags() { return *m_pRenderFlags; }
+    const ggShaderSettingsPtr& GetShaderSettings() const { return m_pShaderSettings; }
+    psManager* GetParticleManager() const { return m_pParticles.Get(); }
+    mgMegaScreenShooter* GetMegaScreenShooter() const { return m_pMegaScreenShooter; }
+    // The landscape layer's view object, shared by every camera (null while there is none).
+    void SetViewObject(const oxRefPtr<oxRefCounted>& view) { m_pViewObject = view; }
+    const oxRefPtr<oxRefCounted>& GetViewObject() const { return m_pViewObject; }
     sgCullContext& GetCullContext() { return m_CullContext; }
     ggKdTree* GetKdTree() const { return m_pKdTree; }
     dispContext* GetDispContext() const { return m_pDispContext; }
     const sgGraphEnginePtr& GetGraphEngine() const { return m_pGraphEngine; }
+    const sgActionCtrlPtr& GetActionController() const { return m_pActionController; }
     const sgNodePtr& GetGameSceneRoot() const { return m_pGameSceneRoot; }
     u32 GetUpdateCount() const { return m_uUpdates; }
     u32 GetPreRenderCount() const { return m_uPreRenders; }
 
 private:
+    void MakeMember(ggEMember which);
+    void CallMembers(std::initializer_list<ggEMember> order, void (ggMember::*call)());
+    void RegisterNodeClasses();
+    void RegisterRenderPassSelectors();
+    void ExitMembers();
+
     dispContext* m_pDispContext = nullptr;
     sgActionCtrlPtr m_pActionController;
     sgGraphEnginePtr m_pGraphEngine;
     sgNodePtr m_pGameSceneRoot;
+    ggMemberPtr m_apMembers[ggEMember_COUNT];
     ggRenderFlags* m_pRenderFlags = nullptr;
+    ggShaderSettingsPtr m_pShaderSettings;
+    oxRefPtr<oxRefCounted> m_pViewObject;
+    mgMegaScreenShooter* m_pMegaScreenShooter = nullptr;
+    std::vector<WrapperDx11::TexturePtr> m_vPreloadedTextures;
+    oxRefPtr<psManager> m_pParticles;
+    sgNodePtr m_pAvatarEditorScene;
+    std::function<void()> m_AvatarEditorCallback;
+    std::vector<CameraDataCreator> m_vCameraDataCreators;
     sgCullContext m_CullContext;
     ggKdTree* m_pKdTree = nullptr;
-    std::vector<CameraDataCreator> m_vCameraDataCreators;
+    // The selectors registered with the engine's shader parser at Init, cleared at Exit.
+    bool m_bSelectorsRegistered = false;
+    // The singletons are this root's to destroy while it is the instance.
+    bool m_bHoldsSingletons = false;
     u32 m_uUpdates = 0;
     u32 m_uPreRenders = 0;
 };
