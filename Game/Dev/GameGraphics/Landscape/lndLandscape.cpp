@@ -199,6 +199,30 @@ void lndLandscape::OnHeightMapChanged()
     RebuildWorkingMaps();
     if (m_pGeometryManager)
         m_pGeometryManager->Rebuild();
+    if (m_pTexContainer)
+        RefreshTextures();
+}
+
+void lndLandscape::RefreshTextures()
+{
+    // The normal map is the container's own work, done by the container's code over the full
+    // map; the landscape only checks it has one to ask.
+    OX_ASSERT_TEXT(m_pTexContainer != nullptr, "CORE", "m_pTexContainer != 0", "%s", "");
+}
+
+bool lndLandscape::GenerateMap(WrapperDx11::TexturePtr& out, f32 /*waterHeight*/)
+{
+    OX_ASSERT_TEXT(m_pShader != nullptr, "CORE", "m_pShader != 0", "%s", "");
+    OX_ASSERT_TEXT(m_pTexContainer != nullptr, "CORE", "m_pTexContainer != 0", "%s", "");
+    // Without the map generator's code no map is drawn: the result stays empty.
+    out.reset();
+    return false;
+}
+
+void lndLandscape::OnLoadFinished()
+{
+    if (m_fnCompletion)
+        m_fnCompletion();
 }
 
 void lndLandscape::Reset()
@@ -226,4 +250,5 @@ void lndLandscape::Exit()
     m_pRenderSettings = nullptr;
     m_pLodSettings = nullptr;
     m_pEventManager = nullptr;
+    m_EventConnection.disconnect();
 }

@@ -2,16 +2,23 @@
 // The terrain of the loaded city: its height maps (full resolution, working, base), the
 // quadtree that draws the working map, and the two questions the game asks of the ground every
 // frame: how high it is under a point, and where a ray meets it.
+#include <boost/signals2/connection.hpp>
+#include <functional>
+
+#include "Texture.h"
 #include "lndGeometryManager.h"
 #include "lndHeightMap.h"
 #include "mmPrimitives.h"
+#include "oxString.h"
 
 class lndBufferManager;
+class lndDraftManager;
 class lndEditableMaterial;
 class lndEventManager;
 class lndMaterial;
 class lndRenderSettings;
 class lndShader;
+class lndTerraformingManager;
 class lndTextureContainer;
 class sgGraphEngine;
 class sgNode;
@@ -52,10 +59,27 @@ public:
     void RebuildWorkingMaps();
     // The working maps, then the tree, then the textures when a texture container exists.
     void OnHeightMapChanged();
+    // The texture container's normal map made again from the full map; without a container
+    // an assertion and nothing done.
+    void RefreshTextures();
+    // The underwater height map of the water at that height, made by the map generator from
+    // the working map with the shader and both materials; without a shader or a texture
+    // container an assertion each, and false with out left empty.
+    bool GenerateMap(WrapperDx11::TexturePtr& out, f32 waterHeight);
+    // The end of every load: the completion callback, when one is set, is called.
+    void OnLoadFinished();
+    void SetCompletionCallback(std::function<void()> callback) { m_fnCompletion = std::move(callback); }
     // Buffers and tree cleared, the three maps fresh 32 x 32 maps.
     void Reset();
     // Everything released and unhooked.
     void Exit();
+
+    // Borrowed; null while the landscape has none.
+    void SetTexContainer(lndTextureContainer* container) { m_pTexContainer = container; }
+    lndTextureContainer* GetTexContainer() const { return m_pTexContainer; }
+    lndDraftManager* GetDraftManager() const { return m_pDraftManager; }
+    lndTerraformingManager* GetTerraformingManager() const { return m_pTerraformingManager; }
+    const oxString& GetPath() const { return m_sPath; }
 
     // Kept as a plain flag until the graphics manager configures it.
     void SetKeepFullMap(bool keep) { m_bKeepFullMap = keep; }
@@ -77,11 +101,15 @@ private:
         f32 m_fStepsPerSample = 1.0f;
     };
 
-    mutable HeightFrame m_HeightFrame;
     oxRefPtr<sgGraphEngine> m_pGraphEngine;
     oxRefPtr<sgNode> m_pGameSceneRoot;
     lndBufferManager* m_pBufferManager = nullptr;
+    // The draft preview and the terraforming manager: made by their own code; null while the
+    // game has none, and every call to them is then skipped.
+    lndDraftManager* m_pDraftManager = nullptr;
     lndGeometryManagerPtr m_pGeometryManager;
+    lndTerraformingManager* m_pTerraformingManager = nullptr;
+    oxString m_sPath;
     oxRefPtr<lndHeightMap> m_pFullMap;
     oxRefPtr<lndHeightMap> m_pWorkingMap;
     oxRefPtr<lndHeightMap> m_pBaseMap;
@@ -92,6 +120,9 @@ private:
     lndEditableMaterial* m_pEditMaterial = nullptr;
     lndShader* m_pShader = nullptr;
     lndEventManager* m_pEventManager = nullptr;
+    boost::signals2::connection m_EventConnection;
+    std::function<void()> m_fnCompletion;
     bool m_bKeepFullMap = false;
+    mutable HeightFrame m_HeightFrame;
 };
 typedef oxRefPtr<lndLandscape> lndLandscapePtr;

@@ -11,6 +11,7 @@
 #include "TestSupport/tfRecordingLog.h"
 #include "lndIndexBufferManager.h"
 #include "lndTestLandscape.h"
+#include "lndTestShader.h"
 
 namespace
 {
@@ -185,6 +186,51 @@ TEST_F(LndLandscape, MissingArgumentsAreReportedInTheirOrder)
                                         "_pMaterial", "_pEditMaterial"}),
               std::vector<std::string>(landscape.begin(), landscape.begin() + 6));
     other->Exit();
+}
+
+TEST_F(LndLandscape, EveryFinishedLoadCallsTheCompletionCallback)
+{
+    m_pLandscape->OnLoadFinished();
+    u32 calls = 0;
+    m_pLandscape->SetCompletionCallback([&calls]() { ++calls; });
+    m_pLandscape->OnLoadFinished();
+    m_pLandscape->OnLoadFinished();
+    EXPECT_EQ(2u, calls);
+    m_pLandscape->SetCompletionCallback(nullptr);
+    m_pLandscape->OnLoadFinished();
+    EXPECT_EQ(2u, calls);
+    EXPECT_EQ(0u, m_Log.CountAsserts());
+}
+
+TEST_F(LndLandscape, TexturesAndGeneratedMapsNeedTheirContainerAndShader)
+{
+    struct Case
+    {
+        bool shader;
+        std::vector<std::string> conditions;
+    };
+    lndTestShader shader;
+    for (const Case& c : {Case{false, {"m_pShader != 0", "m_pTexContainer != 0", "m_pTexContainer != 0"}},
+                          Case{true, {"m_pTexContainer != 0", "m_pTexContainer != 0"}}})
+    {
+        m_Log.Clear();
+        if (c.shader)
+            m_pLandscape->SetShader(&shader);
+        WrapperDx11::TexturePtr map = WrapperDx11::Texture::s_Create();
+        ASSERT_TRUE(map);
+        EXPECT_FALSE(m_pLandscape->GenerateMap(map, 3.0f));
+        EXPECT_EQ(nullptr, map.get());
+        m_pLandscape->RefreshTextures();
+        std::vector<std::string> conditions;
+        m_Log.CountIf([&](const tfRecordingLog::Record& r) {
+            EXPECT_EQ("CORE", r.m_sModule);
+            conditions.push_back(r.m_sCondition);
+            return true;
+        });
+        EXPECT_EQ(c.conditions, conditions);
+    }
+    // The shader is gone before the fixture's landscape.
+    m_pLandscape->Exit();
 }
 
 // ---- Picking
