@@ -83,6 +83,22 @@ public:
     // range shrinks and the record moves to the new first invisible position.
     void SetVisible(dgGeometryHandle& _handle, bool visible)
     {
+        // The usual show (each frame shows its records again in the order it showed them
+        // before): the record already stands at the first invisible position of a sound batch,
+        // so the range only grows; every check below would pass.
+        const s32 index = _handle.GetGeometryIndex();
+        if (visible && index >= 0 && index == m_VisibleGeometryRange && index < (s32)m_geomHandles.size() &&
+            index < (s32)m_batch.size() && m_geomHandles[(size_t)index] == &_handle)
+        {
+            ++m_VisibleGeometryRange;
+            return;
+        }
+        SetVisibleChecked(_handle, visible);
+    }
+
+private:
+    [[gnu::noinline]] void SetVisibleChecked(dgGeometryHandle& _handle, bool visible)
+    {
         OX_ASSERT_TEXT(m_VisibleGeometryRange >= 0, "CORE", "m_VisibleGeometryRange >= 0", "%s", "");
         OX_ASSERT_TEXT(m_VisibleGeometryRange <= (s32)m_batch.size(), "CORE",
                        "m_VisibleGeometryRange <= (s32) m_batch.size()", "%s", "");
@@ -106,6 +122,8 @@ public:
         OX_ASSERT_TEXT(m_VisibleGeometryRange <= (s32)m_batch.size(), "CORE",
                        "m_VisibleGeometryRange <= (s32) m_batch.size()", "%s", "");
     }
+
+public:
     // The handle's record, null for a handle this batch does not hold.
     TGeometry* GetGeometry(dgGeometryHandle& _handle)
     {
@@ -116,6 +134,12 @@ public:
     TGeometry* GetGeometryAt(s32 index)
     {
         return index >= 0 && index < (s32)m_batch.size() ? &m_batch[(size_t)index] : nullptr;
+    }
+    // The record at a visible position, null outside the visible records (which never pass
+    // the records).
+    TGeometry* GetVisibleGeometryAt(s32 index)
+    {
+        return index >= 0 && index < m_VisibleGeometryRange ? &m_batch[(size_t)index] : nullptr;
     }
     // Exchanges the two records, their handle entries and the handles' positions.
     void SwapGeometry(dgGeometryHandle& _handle1, dgGeometryHandle& _handle2)

@@ -49,12 +49,13 @@ void dgVertexBufferBatchRenderer::EnsureVertexBuffer(s32 count)
     m_pVertexBuffer = CreateVertexBuffer((u32)count, (u32)m_pBatch->GetVertexSize());
 }
 
-void dgVertexBufferBatchRenderer::CopyVertices(void* destination, const void* source, s32 size, const mgRenderContext*)
+void dgVertexBufferBatchRenderer::CopyVertices(void* destination, const void* source, s32 size,
+                                               const mgRenderCopyValue*)
 {
     std::memcpy(destination, source, (size_t)size);
 }
 
-bool dgVertexBufferBatchRenderer::MakeVertexBufferUpTodate(const mgRenderContext* context)
+bool dgVertexBufferBatchRenderer::MakeVertexBufferUpTodate(const mgRenderCopyValue* value)
 {
     bool canRender = false;
     if (m_pBatch)
@@ -67,7 +68,7 @@ bool dgVertexBufferBatchRenderer::MakeVertexBufferUpTodate(const mgRenderContext
             {
                 try
                 {
-                    CopyVertices(destination, m_pBatch->GetData(), size, context);
+                    CopyVertices(destination, m_pBatch->GetData(), size, value);
                     canRender = true;
                 }
                 catch (...)

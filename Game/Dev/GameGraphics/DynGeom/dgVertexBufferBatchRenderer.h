@@ -6,6 +6,8 @@
 #include "VertexDeclaration.h"
 #include "dgBatchRenderer.h"
 
+struct mgRenderCopyValue;
+
 class dgVertexBufferBatchRenderer : public dgBatchRenderer
 {
 public:
@@ -19,11 +21,12 @@ public:
     WrapperDx11::VertexDeclaration* GetVertexDeclaration() override { return m_pDeclaration.Get(); }
     bool BeginRender() override;
     virtual WrapperDx11::VertexBufferPtr CreateVertexBuffer(u32 count, u32 stride) = 0;
-    // Writes size bytes of the batch into the locked buffer; the context is handed through.
-    virtual void CopyVertices(void* destination, const void* source, s32 size, const mgRenderContext* context);
+    // Writes size bytes of the batch into the locked buffer. The value (null without a render
+    // context) is for a copy that transforms the vertices; this one copies them as they are.
+    virtual void CopyVertices(void* destination, const void* source, s32 size, const mgRenderCopyValue* value);
 
     // Uploads the batch's bytes; true when they were written (nothing to upload: false).
-    bool MakeVertexBufferUpTodate(const mgRenderContext* context);
+    bool MakeVertexBufferUpTodate(const mgRenderCopyValue* value);
     const WrapperDx11::VertexBufferPtr& GetVertexBuffer() const { return m_pVertexBuffer; }
 
 protected:

@@ -16,7 +16,11 @@ u32 NodeStep(u32 gridWidth)
     const u32 step = gridWidth / 128;
     return step ? step : 1u;
 }
+
+const lndSkirtOps* s_pSkirtOps = nullptr;
 } // namespace
+
+void lndGeometryManager::s_SetSkirtOps(const lndSkirtOps* ops) { s_pSkirtOps = ops; }
 
 lndGeometryManager::lndGeometryManager() : m_pRoot(OX_NEW(2) lndRoot) { m_pRoot->SetName("LandscapeRoot"); }
 
@@ -63,6 +67,7 @@ void lndGeometryManager::Rebuild()
     const f32 world[4] = {0.0f, 0.0f, 1.0f, 1.0f};
     const u32 gridRect[4] = {0, 0, grid.x, grid.y};
     BuildNode(world, gridRect, *m_pRoot, 0);
+    CreateSkirt();
 }
 
 void lndGeometryManager::BuildNode(const f32 worldRect[4], const u32 gridRect[4], sgNode& parent, s32 depth)
@@ -106,6 +111,9 @@ void FreeTerrainNodes(sgNode& parent)
 
 void lndGeometryManager::Clear()
 {
+    if (m_pSkirt && s_pSkirtOps)
+        s_pSkirtOps->m_pDelete(m_pSkirt);
+    m_pSkirt = nullptr;
     if (m_pRoot)
         FreeTerrainNodes(*m_pRoot);
     if (m_pShader)
@@ -139,4 +147,36 @@ void lndGeometryManager::SetVisible(bool visible)
 {
     if (m_pRoot)
         m_pRoot->SetVisible(visible);
+}
+
+void lndGeometryManager::CreateSkirt()
+{
+    OX_ASSERT_TEXT(m_pSkirt == nullptr, "GAMEGRAPHICS", "m_pSkirt == NULL", "Pointer should be NULL... Memory leak...");
+    // The old skirt is freed rather than lost.
+    if (m_pSkirt && s_pSkirtOps)
+        s_pSkirtOps->m_pDelete(m_pSkirt);
+    m_pSkirt = nullptr;
+    if (s_pSkirtOps && m_pHeightMap)
+        m_pSkirt = s_pSkirtOps->m_pCreate(*m_pHeightMap, m_uWaterExtension, m_fWaterHeight);
+}
+
+void lndGeometryManager::UpdateSkirt()
+{
+    if (!m_pSkirt)
+        CreateSkirt();
+    else if (s_pSkirtOps && m_pHeightMap)
+        s_pSkirtOps->m_pBuild(*m_pSkirt, *m_pHeightMap, m_uWaterExtension, m_fWaterHeight);
+}
+
+void lndGeometryManager::DrawSkirt(sgRenderContext& context)
+{
+    if (m_pSkirt && s_pSkirtOps)
+        s_pSkirtOps->m_pDraw(*m_pSkirt, context);
+}
+
+void lndGeometryManager::OnWaterChanged(u32 extensionFlags, f32 waterHeight)
+{
+    m_uWaterExtension = extensionFlags;
+    m_fWaterHeight = waterHeight;
+    UpdateSkirt();
 }

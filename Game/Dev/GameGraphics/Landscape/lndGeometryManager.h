@@ -1,7 +1,8 @@
 #pragma once
 // The terrain's quadtree: the "LandscapeRoot" node under the game scene root, the terrain
 // nodes built over the working height map (every node with its own meshes, a leaf at most
-// Granularity x 128 samples wide), and the mesh vertex spacing the height query shares.
+// Granularity x 128 samples wide), the mesh vertex spacing the height query shares, and the
+// skirt hung from the map's border.
 #include "lndNode.h"
 #include "oxRefCounted.h"
 
@@ -9,8 +10,21 @@ class lndBufferManager;
 class lndHeightMap;
 class lndRenderSettings;
 class lndShader;
+class lndSkirt;
 class sgGraphEngine;
 class sgNode;
+class sgRenderContext;
+
+// What the skirt's own code does for the manager: make a skirt over the working map with the
+// water's extension flags and height (metres), build it again, draw it and free it. While no
+// operations are installed the manager makes no skirt and its skirt calls do nothing.
+struct lndSkirtOps
+{
+    lndSkirt* (*m_pCreate)(const lndHeightMap& map, u32 extensionFlags, f32 waterHeight);
+    void (*m_pBuild)(lndSkirt& skirt, const lndHeightMap& map, u32 extensionFlags, f32 waterHeight);
+    void (*m_pDraw)(lndSkirt& skirt, sgRenderContext& context);
+    void (*m_pDelete)(lndSkirt* skirt);
+};
 
 class lndGeometryManager : public oxRefCounted
 {
@@ -23,16 +37,30 @@ public:
     void Init(sgNode* gameSceneRoot, sgGraphEngine* graphEngine, lndHeightMap* heightMap, const f32* lodSettings,
               lndRenderSettings* renderSettings, lndBufferManager* bufferManager);
     void SetShader(lndShader* shader);
-    // Clear, then the tree over the working map with every node's bounds.
+    // Clear, then the tree over the working map with every node's bounds, then the skirt.
     void Rebuild();
-    // Every terrain node detached and freed, the shader's per-node state dropped, the spacing
-    // forgotten.
+    // The skirt freed, every terrain node detached and freed, the shader's per-node state
+    // dropped, the spacing forgotten.
     void Clear();
     // Clear, then the root leaves the scene and is released.
     void Destroy();
     // The spacing of the finest mesh vertices in metres; cached until the next Clear.
     f32 GetGranularity() { return m_fSpacing >= 0.0f ? m_fSpacing : ComputeGranularity(); }
     void SetVisible(bool visible);
+    bool IsVisible() const { return m_pRoot && m_pRoot->IsVisible(); }
+
+    // A new skirt over the working map; one already there is reported (it would leak) and
+    // freed before the new one takes its place.
+    void CreateSkirt();
+    // The skirt built again from the map and the water as they now are, made when absent.
+    void UpdateSkirt();
+    // The skirt drawn in the context's pass, when there is one.
+    void DrawSkirt(sgRenderContext& context);
+    // The water's extension flags and height changed: kept and the skirt updated.
+    void OnWaterChanged(u32 extensionFlags, f32 waterHeight);
+    lndSkirt* GetSkirt() const { return m_pSkirt; }
+    // Installed by the code that defines the skirt (null: no skirt is made); process-wide.
+    static void s_SetSkirtOps(const lndSkirtOps* ops);
     // One node over the rectangles (world in map units, grid in samples) under the parent and,
     // while wider than a leaf, its four children.
     void BuildNode(const f32 worldRect[4], const u32 gridRect[4], sgNode& parent, s32 depth);
@@ -48,6 +76,7 @@ private:
 
     oxRefPtr<sgNode> m_pGameSceneRoot;
     lndRootPtr m_pRoot;
+    lndSkirt* m_pSkirt = nullptr;
     oxRefPtr<sgGraphEngine> m_pGraphEngine;
     oxRefPtr<lndHeightMap> m_pHeightMap;
     lndRenderSettings* m_pRenderSettings = nullptr;
@@ -56,5 +85,7 @@ private:
     lndBufferManager* m_pBufferManager = nullptr;
     u32 m_uGranularity = 1;
     f32 m_fSpacing = -1.0f;
+    u32 m_uWaterExtension = 0;
+    f32 m_fWaterHeight = 0.0f;
 };
 typedef oxRefPtr<lndGeometryManager> lndGeometryManagerPtr;

@@ -66,59 +66,22 @@ f32 lndLandscape::GetMinimumHeight() const { return m_pWorkingMap ? m_pWorkingMa
 
 f32 lndLandscape::GetMaximumHeight() const { return m_pWorkingMap ? m_pWorkingMap->GetMaxCorner().z : 0.0f; }
 
-f32 lndLandscape::GetHeight(f32 x, f32 y) const
+const lndLandscape::HeightFrame& lndLandscape::RefreshHeightFrame(const P2f& size, f32 spacing, u32 W, u32 H) const
 {
-    if (!m_pWorkingMap)
-        return 0.0f;
-    const lndHeightMap& map = *m_pWorkingMap;
-    const lndFloatMap& samples = map.GetFloatMap();
-    f32 spacing = m_pGeometryManager ? m_pGeometryManager->GetGranularity() : 0.0f;
-    if (spacing == 0.0f)
-        spacing = 1.0f;
-    const P2f size = map.GetSize();
-    const u32 W = samples.GetWidth(), H = samples.GetHeight();
     HeightFrame& f = m_HeightFrame;
-    if (size.x != f.m_fWidth || size.y != f.m_fDepth || spacing != f.m_fSpacing || W != f.m_uWidth || H != f.m_uHeight)
-    {
-        // The divisions of the query, made again only when the map or the mesh changed.
-        f.m_fWidth = size.x;
-        f.m_fDepth = size.y;
-        f.m_fSpacing = spacing;
-        f.m_uWidth = W;
-        f.m_uHeight = H;
-        f.m_fInvWidth = 1.0f / size.x;
-        f.m_fInvDepth = 1.0f / size.y;
-        const f32 cell = size.x / (f32)W;
-        f.m_fSamplesPerStep = spacing / cell;
-        f.m_fStepsPerSample = cell / spacing;
-    }
-    const f32 S = f.m_fSamplesPerStep;
-    // The grid position as lndHeightMap::WorldToGrid gives it, limited to the map.
-    const f32 gx = std::min(std::max(x * f.m_fInvWidth + 0.5f, 0.0f), 1.0f) * (f32)W;
-    const f32 gy = std::min(std::max(y * f.m_fInvDepth + 0.5f, 0.0f), 1.0f) * (f32)H;
-    const f32 u = gx * f.m_fStepsPerSample, v = gy * f.m_fStepsPerSample;
-    const f32 fu = std::floor(u), fv = std::floor(v);
-    // ceil without a second rounding: the next step unless on a step already.
-    const f32 cu = fu + (f32)(u > fu), cv = fv + (f32)(v > fv);
-    const s32 x0 = (s32)(fu * S), x1 = (s32)(cu * S);
-    const s32 y0 = (s32)(fv * S), y1 = (s32)(cv * S);
-    const f32 a = u - fu, b = v - fv;
-    const f32 scale = map.GetScale();
-    const f32 h00 = samples.Get(x0, y0) * scale, h10 = samples.Get(x1, y0) * scale;
-    const f32 h01 = samples.Get(x0, y1) * scale, h11 = samples.Get(x1, y1) * scale;
-    // The planes of the mesh's triangles in the cell, chosen without a jump (the points asked
-    // about fall on either side of a diagonal at random). Diagonal (x0, y0) - (x1, y1) on an
-    // even cell: below it (x0,y0), (x1,y0), (x1,y1), above it (x0,y0), (x0,y1), (x1,y1).
-    // Diagonal (x0, y1) - (x1, y0) on an odd cell: before it (x0,y0), (x1,y0), (x0,y1), past
-    // it (x1,y0), (x0,y1), (x1,y1).
-    const f32 below = h00 + a * (h10 - h00) + b * (h11 - h10);
-    const f32 above = h00 + a * (h11 - h01) + b * (h01 - h00);
-    const f32 before = h00 + a * (h10 - h00) + b * (h01 - h00);
-    const f32 past = h11 + (1.0f - a) * (h01 - h11) + (1.0f - b) * (h10 - h11);
-    const f32 onEven = above + (f32)(b < a) * (below - above);
-    const f32 onOdd = past + (f32)(b < 1.0f - a) * (before - past);
-    const f32 odd = (f32)((((s32)fu) + ((s32)fv)) & 1);
-    return onEven + odd * (onOdd - onEven);
+    f.m_fWidth = size.x;
+    f.m_fDepth = size.y;
+    f.m_fSpacing = spacing;
+    f.m_uWidth = W;
+    f.m_uHeight = H;
+    f.m_fInvWidth = 1.0f / size.x;
+    f.m_fInvDepth = 1.0f / size.y;
+    const f32 cell = size.x / (f32)W;
+    f.m_fSamplesPerStep = spacing / cell;
+    f.m_fStepsPerSample = cell / spacing;
+    const f32 whole = std::floor(f.m_fSamplesPerStep);
+    f.m_iSamplesPerStep = whole == f.m_fSamplesPerStep && whole >= 1.0f && whole <= 65536.0f ? (s32)whole : 0;
+    return f;
 }
 
 bool lndLandscape::Pick(const mmRay& ray, P3f& out) const
@@ -199,6 +162,30 @@ void lndLandscape::OnHeightMapChanged()
     RebuildWorkingMaps();
     if (m_pGeometryManager)
         m_pGeometryManager->Rebuild();
+    if (m_pTexContainer)
+        RefreshTextures();
+}
+
+void lndLandscape::RefreshTextures()
+{
+    // The normal map is the container's own work, done by the container's code over the full
+    // map; the landscape only checks it has one to ask.
+    OX_ASSERT_TEXT(m_pTexContainer != nullptr, "CORE", "m_pTexContainer != 0", "%s", "");
+}
+
+bool lndLandscape::GenerateMap(WrapperDx11::TexturePtr& out, f32 /*waterHeight*/)
+{
+    OX_ASSERT_TEXT(m_pShader != nullptr, "CORE", "m_pShader != 0", "%s", "");
+    OX_ASSERT_TEXT(m_pTexContainer != nullptr, "CORE", "m_pTexContainer != 0", "%s", "");
+    // Without the map generator's code no map is drawn: the result stays empty.
+    out.reset();
+    return false;
+}
+
+void lndLandscape::OnLoadFinished()
+{
+    if (m_fnCompletion)
+        m_fnCompletion();
 }
 
 void lndLandscape::Reset()
@@ -226,4 +213,5 @@ void lndLandscape::Exit()
     m_pRenderSettings = nullptr;
     m_pLodSettings = nullptr;
     m_pEventManager = nullptr;
+    m_EventConnection.disconnect();
 }

@@ -2,16 +2,26 @@
 // The terrain of the loaded city: its height maps (full resolution, working, base), the
 // quadtree that draws the working map, and the two questions the game asks of the ground every
 // frame: how high it is under a point, and where a ray meets it.
+#include <algorithm>
+#include <cmath>
+#include <boost/signals2/connection.hpp>
+#include <functional>
+
+#include "Texture.h"
+#include "lndFloatMap.h"
 #include "lndGeometryManager.h"
 #include "lndHeightMap.h"
 #include "mmPrimitives.h"
+#include "oxString.h"
 
 class lndBufferManager;
+class lndDraftManager;
 class lndEditableMaterial;
 class lndEventManager;
 class lndMaterial;
 class lndRenderSettings;
 class lndShader;
+class lndTerraformingManager;
 class lndTextureContainer;
 class sgGraphEngine;
 class sgNode;
@@ -42,6 +52,7 @@ public:
     f32 GetMinimumHeight() const;
     f32 GetMaximumHeight() const;
     // The ground height in metres on the drawn mesh's triangles; 0 without a working map.
+    // Inline: traffic, placement and the camera ask it many times a frame.
     f32 GetHeight(f32 x, f32 y) const;
     // True with the point where the ray first goes under the ground inside the terrain's box.
     // The ray's direction is the marching step. A zero direction is an assertion and false.
@@ -52,10 +63,27 @@ public:
     void RebuildWorkingMaps();
     // The working maps, then the tree, then the textures when a texture container exists.
     void OnHeightMapChanged();
+    // The texture container's normal map made again from the full map; without a container
+    // an assertion and nothing done.
+    void RefreshTextures();
+    // The underwater height map of the water at that height, made by the map generator from
+    // the working map with the shader and both materials; without a shader or a texture
+    // container an assertion each, and false with out left empty.
+    bool GenerateMap(WrapperDx11::TexturePtr& out, f32 waterHeight);
+    // The end of every load: the completion callback, when one is set, is called.
+    void OnLoadFinished();
+    void SetCompletionCallback(std::function<void()> callback) { m_fnCompletion = std::move(callback); }
     // Buffers and tree cleared, the three maps fresh 32 x 32 maps.
     void Reset();
     // Everything released and unhooked.
     void Exit();
+
+    // Borrowed; null while the landscape has none.
+    void SetTexContainer(lndTextureContainer* container) { m_pTexContainer = container; }
+    lndTextureContainer* GetTexContainer() const { return m_pTexContainer; }
+    lndDraftManager* GetDraftManager() const { return m_pDraftManager; }
+    lndTerraformingManager* GetTerraformingManager() const { return m_pTerraformingManager; }
+    const oxString& GetPath() const { return m_sPath; }
 
     // Kept as a plain flag until the graphics manager configures it.
     void SetKeepFullMap(bool keep) { m_bKeepFullMap = keep; }
@@ -75,13 +103,19 @@ private:
         f32 m_fInvDepth = 0.0f;
         f32 m_fSamplesPerStep = 1.0f;
         f32 m_fStepsPerSample = 1.0f;
+        // m_fSamplesPerStep when it is a whole number up to 2^16, else 0.
+        s32 m_iSamplesPerStep = 0;
     };
 
-    mutable HeightFrame m_HeightFrame;
     oxRefPtr<sgGraphEngine> m_pGraphEngine;
     oxRefPtr<sgNode> m_pGameSceneRoot;
     lndBufferManager* m_pBufferManager = nullptr;
+    // The draft preview and the terraforming manager: made by their own code; null while the
+    // game has none, and every call to them is then skipped.
+    lndDraftManager* m_pDraftManager = nullptr;
     lndGeometryManagerPtr m_pGeometryManager;
+    lndTerraformingManager* m_pTerraformingManager = nullptr;
+    oxString m_sPath;
     oxRefPtr<lndHeightMap> m_pFullMap;
     oxRefPtr<lndHeightMap> m_pWorkingMap;
     oxRefPtr<lndHeightMap> m_pBaseMap;
@@ -92,6 +126,83 @@ private:
     lndEditableMaterial* m_pEditMaterial = nullptr;
     lndShader* m_pShader = nullptr;
     lndEventManager* m_pEventManager = nullptr;
+    boost::signals2::connection m_EventConnection;
+    std::function<void()> m_fnCompletion;
     bool m_bKeepFullMap = false;
+    mutable HeightFrame m_HeightFrame;
+
+    // The divisions of the height query made again for the map and mesh as they now are.
+    const HeightFrame& RefreshHeightFrame(const P2f& size, f32 spacing, u32 W, u32 H) const;
 };
 typedef oxRefPtr<lndLandscape> lndLandscapePtr;
+
+[[gnu::always_inline]] inline f32 lndLandscape::GetHeight(f32 x, f32 y) const
+{
+    if (!m_pWorkingMap)
+        return 0.0f;
+    const lndHeightMap& map = *m_pWorkingMap;
+    const lndFloatMap& samples = map.GetFloatMap();
+    f32 spacing = m_pGeometryManager ? m_pGeometryManager->GetGranularity() : 0.0f;
+    if (spacing == 0.0f)
+        spacing = 1.0f;
+    const P2f size = map.GetSize();
+    const u32 W = samples.GetWidth(), H = samples.GetHeight();
+    const HeightFrame& f = size.x == m_HeightFrame.m_fWidth && size.y == m_HeightFrame.m_fDepth &&
+                                   spacing == m_HeightFrame.m_fSpacing && W == m_HeightFrame.m_uWidth &&
+                                   H == m_HeightFrame.m_uHeight
+                               ? m_HeightFrame
+                               : RefreshHeightFrame(size, spacing, W, H);
+    const f32 S = f.m_fSamplesPerStep;
+    // The grid position as lndHeightMap::WorldToGrid gives it, limited to the map: never
+    // negative, so truncation is floor and no index falls below 0.
+    const f32 gx = std::min(std::max(x * f.m_fInvWidth + 0.5f, 0.0f), 1.0f) * (f32)W;
+    const f32 gy = std::min(std::max(y * f.m_fInvDepth + 0.5f, 0.0f), 1.0f) * (f32)H;
+    const f32 u = gx * f.m_fStepsPerSample, v = gy * f.m_fStepsPerSample;
+    // Not below 0 even for a point that is not a number (whose height is then not one).
+    const s32 iu = std::max((s32)u, 0), iv = std::max((s32)v, 0);
+    const f32 fu = (f32)iu, fv = (f32)iv;
+    // The far corner one step on. On a step already (a or b 0) its samples weigh nothing.
+    // The reads are clamped to the last column and row, as the map's own reads clamp them.
+    // A whole number of samples a step (the usual case) steps in integers, which gives the
+    // same indices as the products.
+    const s32 lastX = (s32)W - 1, lastY = (s32)H - 1;
+    s32 x0, x1, y0, y1;
+    if (const s32 n = f.m_iSamplesPerStep)
+    {
+        x0 = iu * n;
+        y0 = iv * n;
+        x1 = x0 + n;
+        y1 = y0 + n;
+    }
+    else
+    {
+        x0 = (s32)(fu * S);
+        y0 = (s32)(fv * S);
+        x1 = (s32)((fu + 1.0f) * S);
+        y1 = (s32)((fv + 1.0f) * S);
+    }
+    x0 = std::min(x0, lastX);
+    x1 = std::min(x1, lastX);
+    y0 = std::min(y0, lastY);
+    y1 = std::min(y1, lastY);
+    const f32 a = u - fu, b = v - fv;
+    const f32 scale = map.GetScale();
+    const f32* row0 = samples.GetData() + (size_t)y0 * W;
+    const f32* row1 = samples.GetData() + (size_t)y1 * W;
+    const f32 h00 = row0[x0] * scale, h10 = row0[x1] * scale;
+    const f32 h01 = row1[x0] * scale, h11 = row1[x1] * scale;
+    // The plane of the mesh's triangle under the point, chosen without a jump (the points
+    // asked about fall on either side of a diagonal at random). With A and D the slopes from
+    // (x0, y0) along x and y and k the cell's twist (h11 - h10 - h01 + h00), every triangle's
+    // plane is h00 + a A + b D + w k:
+    // - even cell, diagonal (x0, y0) - (x1, y1): w = min(a, b) (b < a: the triangle (x0,y0),
+    //   (x1,y0), (x1,y1); otherwise (x0,y0), (x0,y1), (x1,y1));
+    // - odd cell, diagonal (x0, y1) - (x1, y0): w = max(a + b - 1, 0) (0 on the triangle
+    //   (x0,y0), (x1,y0), (x0,y1) before it; past it (x1,y0), (x0,y1), (x1,y1)).
+    // The parity weighs the two by 0 and 1, which picks one exactly.
+    // max(t, 0) as (t + |t|) / 2, exact and without a jump.
+    const f32 odd = (f32)((iu + iv) & 1), t = a + b - 1.0f;
+    const f32 w = std::min(a, b) * (1.0f - odd) + (t + std::fabs(t)) * 0.5f * odd;
+    const f32 k = (h11 - h10) - (h01 - h00);
+    return h00 + a * (h10 - h00) + b * (h01 - h00) + w * k;
+}

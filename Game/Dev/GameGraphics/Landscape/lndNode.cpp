@@ -11,6 +11,8 @@
 #include "mgStats.h"
 #include "oxLog.h"
 #include "oxMem.h"
+#include "sgAction.h"
+#include "sgActionCtrl.h"
 
 lndNode::lndNode() = default;
 
@@ -131,4 +133,29 @@ void lndRoot::SetShader(lndShader* shader)
 {
     OX_ASSERT_TEXT(shader != nullptr, "CORE", "_pShader", "%s", "");
     m_pShader = shader;
+}
+
+void lndNode::s_RegisterCullHandlers(sgActionCtrl& controller)
+{
+    controller.SetHandler(sgEAction_CULL, ggEClassID_LANDSCAPE_NODE, &lndNode::s_Cull);
+    controller.SetHandler(sgEAction_CULL, ggEClassID_LANDSCAPE_ROOT, &lndRoot::s_Cull);
+}
+
+bool lndNode::s_Cull(const sgNodePtr& node, void* param, sgAction& action)
+{
+    lndNode& terrain = static_cast<lndNode&>(*node);
+    if (!terrain.m_pShader)
+    {
+        terrain.sgGraphic::SetVisible(false);
+        return false;
+    }
+    const sgActionHandler graphic = action.GetHandler(sgEObjectClassID_GRAPHIC);
+    return graphic ? graphic(node, param, action) : true;
+}
+
+bool lndRoot::s_Cull(const sgNodePtr& node, void*, sgAction&)
+{
+    lndRoot& root = static_cast<lndRoot&>(*node);
+    root.sgGraphic::SetVisible(root.m_bVisible);
+    return root.m_bVisible;
 }

@@ -7,6 +7,8 @@
 
 class lndBufferManager;
 class lndGeometry;
+class sgAction;
+class sgActionCtrl;
 class lndHeightMap;
 class lndShader;
 
@@ -44,6 +46,13 @@ public:
     // The meshes are freed.
     void FreeGeometries();
 
+    // The terrain's visibility tests on the controller's cull action: this one for terrain
+    // nodes, lndRoot::s_Cull for the root.
+    static void s_RegisterCullHandlers(sgActionCtrl& controller);
+    // A node without a shader is not drawn and its children are not visited; the ordinary
+    // graphic test decides for the others.
+    static bool s_Cull(const sgNodePtr& node, void* param, sgAction& action);
+
     u32 GetGeometryCount() const { return (u32)m_vGeometries.size(); }
     const lndGeometry& GetGeometry(u32 i) const { return *m_vGeometries[i]; }
     const mmAABB& GetLocalBox() const { return m_LocalBox; }
@@ -72,8 +81,11 @@ public:
         out = "lndRoot";
         return out;
     }
+    // Whether the terrain shows at all (not the per-frame flag of the cull).
     bool IsVisible() const { return m_bVisible; }
     void SetVisible(bool visible) { m_bVisible = visible; }
+    // Nothing under a root that does not show is visited.
+    static bool s_Cull(const sgNodePtr& node, void* param, sgAction& action);
     lndShader* GetShader() const { return m_pShader; }
     void SetShader(lndShader* shader);
 

@@ -37,11 +37,8 @@ void dgInstancing::Disconnect()
     controller->Disconnect(*this);
 }
 
-void dgInstancing::SetWorldMatrix(const mmMatrix44& matrix)
+void dgInstancing::SetHiddenWorldMatrix(const mmMatrix44& matrix)
 {
-    // Called for every visible instance every frame: one look at the batch instead of the
-    // shape's checks. A connected handle always owns the record at its position, since the
-    // controller detaches every handle before their batches go.
     dgInstancingBatch* batch = GetBatch();
     const s32 index = GetHandle().GetGeometryIndex();
     OX_ASSERT_TEXT(batch && index >= 0 && index < batch->GetVisibleGeometryRange(), "CORE", "IsVisible()",

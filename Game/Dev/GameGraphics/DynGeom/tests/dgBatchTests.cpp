@@ -57,6 +57,29 @@ TEST_F(DynBatchTest, ShowingAndHidingSwapRecordsAndHandlesFollow)
     EXPECT_EQ(0u, m_Log.CountAsserts());
 }
 
+TEST_F(DynBatchTest, ShowingAgainInTheSameOrderAfterAClearMovesNothing)
+{
+    dgTestBatch batch;
+    Fill(batch, 4, 4);
+    batch.SetVisible(H(2), true);
+    batch.SetVisible(H(0), true);
+    const std::vector<f32> shown = Tags(batch);
+    EXPECT_EQ((std::vector<f32>{3, 1, 2, 4}), shown);
+    batch.Clear();
+    EXPECT_EQ(0, batch.GetVisibleGeometryRange());
+    batch.SetVisible(H(2), true);
+    batch.SetVisible(H(0), true);
+    EXPECT_EQ(shown, Tags(batch));
+    EXPECT_EQ(2, batch.GetVisibleGeometryRange());
+    // Another order moves the records again.
+    batch.Clear();
+    batch.SetVisible(H(0), true);
+    EXPECT_EQ((std::vector<f32>{1, 3, 2, 4}), Tags(batch));
+    EXPECT_EQ(1, batch.GetVisibleGeometryRange());
+    EXPECT_TRUE(HandlesMatch(batch));
+    EXPECT_EQ(0u, m_Log.CountAsserts());
+}
+
 TEST_F(DynBatchTest, RemovingKeepsTheVisibleInFrontAndEveryHandleOnItsRecord)
 {
     struct Row
@@ -180,6 +203,9 @@ TEST_F(DynBatchTest, FailedHandleChecksLeaveTheBatchAsItWas)
     dgGeometryHandle invalid;
     dgGeometryHandle beyond;
     beyond.SetGeometryIndex(7);
+    // A forged handle naming the first invisible position, where a show only grows the range.
+    dgGeometryHandle atEdge;
+    atEdge.SetGeometryIndex(1);
     dgTestBatch empty;
     dgGeometryHandle forged;
     forged.SetGeometryIndex(0);
@@ -193,6 +219,9 @@ TEST_F(DynBatchTest, FailedHandleChecksLeaveTheBatchAsItWas)
         {"show an invalid handle", [&] { batch.SetVisible(invalid, true); }, {"_handle.IsValid()"}},
         {"show a handle of another batch", [&] { batch.SetVisible(foreign, true); }, {kDgForeignHandle}},
         {"hide a position past the records", [&] { batch.SetVisible(beyond, false); }, {kDgForeignHandle}},
+        {"show a forged handle at the first invisible position",
+         [&] { batch.SetVisible(atEdge, true); },
+         {kDgForeignHandle}},
         {"remove an invalid handle", [&] { batch.RemoveGeometry(invalid); }, {"_handle.IsValid()"}},
         {"remove a handle of another batch", [&] { batch.RemoveGeometry(foreign); }, {kDgForeignHandle}},
         {"remove from an empty batch",
@@ -219,6 +248,7 @@ TEST_F(DynBatchTest, FailedHandleChecksLeaveTheBatchAsItWas)
         EXPECT_TRUE(HandlesMatch(batch));
         EXPECT_EQ(0, foreign.GetGeometryIndex());
         EXPECT_EQ(7, beyond.GetGeometryIndex());
+        EXPECT_EQ(1, atEdge.GetGeometryIndex());
         EXPECT_TRUE(empty.IsEmpty());
     }
     // A handle swapped with itself changes nothing and reports nothing.

@@ -31,8 +31,24 @@ protected:
 class dgTestThrowingRenderer : public dgDynamicVertexBufferBatchRenderer
 {
 public:
-    void CopyVertices(void*, const void*, s32, const mgRenderContext*) override { throw 7; }
+    void CopyVertices(void*, const void*, s32, const mgRenderCopyValue*) override { throw 7; }
 };
+
+// Writes down the copy value each copy was given (empty for none) and where it stood.
+class dgTestValueRenderer : public dgDynamicVertexBufferBatchRenderer
+{
+public:
+    void CopyVertices(void* destination, const void* source, s32 size, const mgRenderCopyValue* value) override
+    {
+        s_vSeen.push_back(value ? std::vector<u32>(value->m_auWords, value->m_auWords + 3) : std::vector<u32>());
+        s_vWhere.push_back(value);
+        dgDynamicVertexBufferBatchRenderer::CopyVertices(destination, source, size, value);
+    }
+    static std::vector<std::vector<u32>> s_vSeen;
+    static std::vector<const void*> s_vWhere;
+};
+std::vector<std::vector<u32>> dgTestValueRenderer::s_vSeen;
+std::vector<const void*> dgTestValueRenderer::s_vWhere;
 } // namespace
 
 TEST_F(DynChunkTest, StaticChunksAreCutByCapacityDrawnPerPassAndKeptOverReset)
@@ -263,6 +279,30 @@ TEST_F(DynChunkTest, ANullUpdateContextCannotSortButStillUploadsTheVisibleRecord
     ASSERT_GE(bytes.size(), sizeof(dgBillboardQuad));
     EXPECT_EQ(0, std::memcmp(bytes.data(), shown.GetGeometryBuffer(), sizeof(dgBillboardQuad)));
     renderer.Reset();
+}
+
+TEST_F(DynChunkTest, TheCopyIsHandedACopyOfTheContextsThreeWords)
+{
+    typedef dgTRenderChunk<dgTStaticBatch<dgCircleQuad>, dgTestValueRenderer> ValueChunk;
+    dgTStaticBatchChunkRenderer<ValueChunk> renderer;
+    renderer.SetShader(DynShader());
+    dgTestValueRenderer::s_vSeen.clear();
+    dgTestValueRenderer::s_vWhere.clear();
+    m_Context.m_CopyValue = mgRenderCopyValue{{7u, 8u, 0xFFFFFFFFu}};
+    for (const mgRenderContext* context : {(const mgRenderContext*)&m_Context, (const mgRenderContext*)nullptr})
+    {
+        dgTestFill(*renderer.Draw(), {0.f, 0.f, 1.f, 1.f, mgColor(1, 2, 3)});
+        tfD3D11ClearCallLog();
+        EXPECT_EQ(1u, renderer.Render(context));
+        EXPECT_EQ((std::vector<int64_t>{6}), Draws());
+        renderer.Reset();
+    }
+    EXPECT_EQ((std::vector<std::vector<u32>>{{7u, 8u, 0xFFFFFFFFu}, {}}), dgTestValueRenderer::s_vSeen);
+    // Taken out of the context, not read through it; none without a context.
+    ASSERT_EQ(2u, dgTestValueRenderer::s_vWhere.size());
+    EXPECT_NE((const void*)&m_Context.m_CopyValue, dgTestValueRenderer::s_vWhere[0]);
+    EXPECT_EQ(nullptr, dgTestValueRenderer::s_vWhere[1]);
+    EXPECT_EQ(0u, m_Log.CountAsserts());
 }
 
 TEST_F(DynChunkTest, AThrowingCopyIsLoggedAndDrawsNothing)

@@ -6,11 +6,13 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <set>
 
 #include "TestSupport/tfRecordingLog.h"
 #include "lndIndexBufferManager.h"
 #include "lndTestLandscape.h"
+#include "lndTestShader.h"
 
 namespace
 {
@@ -101,6 +103,63 @@ TEST_F(LndLandscape, HeightDiagonalsMatchTheAlternatingTriangulation)
         }
 }
 
+TEST_F(LndLandscape, EveryPointLiesOnThePlaneOfItsTriangle)
+{
+    // Four different heights a cell, so that each of its two triangles has a plane of its own.
+    // A twist k = h11 - h10 - h01 + h00 of 18, -16, 1 and 1 in the cells below.
+    const auto h = [](u32 i, u32 j) { return (f32)((i * i * 3 + j * j * 5 + i * j) % 17) + 0.25f * (f32)i; };
+    SetMap(16, 64.0f, h);
+    // The plane through three grid vertices at grid point (px, py), in double precision.
+    const auto plane = [&](const f64 p[3][2], f64 px, f64 py) {
+        const f64 z[3] = {h((u32)p[0][0], (u32)p[0][1]), h((u32)p[1][0], (u32)p[1][1]), h((u32)p[2][0], (u32)p[2][1])};
+        const f64 ux = p[1][0] - p[0][0], uy = p[1][1] - p[0][1], uz = z[1] - z[0];
+        const f64 vx = p[2][0] - p[0][0], vy = p[2][1] - p[0][1], vz = z[2] - z[0];
+        const f64 nx = uy * vz - uz * vy, ny = uz * vx - ux * vz, nz = ux * vy - uy * vx;
+        return z[0] - (nx * (px - p[0][0]) + ny * (py - p[0][1])) / nz;
+    };
+    struct Case
+    {
+        u32 i, j;
+        f32 a, b;
+    };
+    // Both triangles of even and odd cells, near and on their diagonals.
+    const Case cases[] = {{2, 4, 0.7f, 0.2f}, {2, 4, 0.2f, 0.7f}, {2, 4, 0.5f, 0.5f},  {3, 4, 0.2f, 0.3f},
+                          {3, 4, 0.8f, 0.6f}, {3, 4, 0.3f, 0.7f}, {6, 9, 0.1f, 0.85f}, {9, 11, 0.95f, 0.9f}};
+    for (const Case& c : cases)
+    {
+        const f64 x0 = c.i, y0 = c.j, x1 = c.i + 1, y1 = c.j + 1;
+        const bool even = (c.i + c.j) % 2 == 0;
+        const bool first = even ? c.b < c.a : c.a + c.b < 1.0f;
+        const f64 evenLow[3][2] = {{x0, y0}, {x1, y0}, {x1, y1}}, evenHigh[3][2] = {{x0, y0}, {x0, y1}, {x1, y1}};
+        const f64 oddLow[3][2] = {{x0, y0}, {x1, y0}, {x0, y1}}, oddHigh[3][2] = {{x1, y0}, {x0, y1}, {x1, y1}};
+        const f64(&tri)[3][2] = even ? (first ? evenLow : evenHigh) : (first ? oddLow : oddHigh);
+        const f64 expected = plane(tri, x0 + c.a, y0 + c.b);
+        EXPECT_NEAR(expected, HeightAt((f32)c.i + c.a, (f32)c.j + c.b), 1e-4)
+            << c.i << "," << c.j << " " << c.a << "," << c.b;
+    }
+}
+
+TEST_F(LndLandscape, PointsOffTheMapTakeTheBorderAndBadPointsReadNothingOutside)
+{
+    SetMap(64, 256.0f, Hill);
+    struct Case
+    {
+        f32 x, y;
+        u32 i, j;
+    };
+    // 256 m over 64 samples: the map spans -128 to 128; the last column and row stand for
+    // everything past them.
+    const Case cases[] = {{-500.0f, 0.0f, 0, 32},
+                          {1.0e9f, -1.0e9f, 63, 0},
+                          {128.0f, 128.0f, 63, 63},
+                          {-std::numeric_limits<f32>::infinity(), 4.0f, 0, 33}};
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(Hill(c.i, c.j), m_pLandscape->GetHeight(c.x, c.y)) << c.x << "," << c.y;
+    const f32 nan = std::numeric_limits<f32>::quiet_NaN();
+    EXPECT_TRUE(std::isnan(m_pLandscape->GetHeight(nan, 3.0f)));
+    EXPECT_TRUE(std::isnan(m_pLandscape->GetHeight(3.0f, nan)));
+}
+
 TEST_F(LndLandscape, CoarserSpacingReadsEverySecondSample)
 {
     // Granularity 2 on 512 samples: leaves of 256 at two samples a quad, so the height between
@@ -185,6 +244,51 @@ TEST_F(LndLandscape, MissingArgumentsAreReportedInTheirOrder)
                                         "_pMaterial", "_pEditMaterial"}),
               std::vector<std::string>(landscape.begin(), landscape.begin() + 6));
     other->Exit();
+}
+
+TEST_F(LndLandscape, EveryFinishedLoadCallsTheCompletionCallback)
+{
+    m_pLandscape->OnLoadFinished();
+    u32 calls = 0;
+    m_pLandscape->SetCompletionCallback([&calls]() { ++calls; });
+    m_pLandscape->OnLoadFinished();
+    m_pLandscape->OnLoadFinished();
+    EXPECT_EQ(2u, calls);
+    m_pLandscape->SetCompletionCallback(nullptr);
+    m_pLandscape->OnLoadFinished();
+    EXPECT_EQ(2u, calls);
+    EXPECT_EQ(0u, m_Log.CountAsserts());
+}
+
+TEST_F(LndLandscape, TexturesAndGeneratedMapsNeedTheirContainerAndShader)
+{
+    struct Case
+    {
+        bool shader;
+        std::vector<std::string> conditions;
+    };
+    lndTestShader shader;
+    for (const Case& c : {Case{false, {"m_pShader != 0", "m_pTexContainer != 0", "m_pTexContainer != 0"}},
+                          Case{true, {"m_pTexContainer != 0", "m_pTexContainer != 0"}}})
+    {
+        m_Log.Clear();
+        if (c.shader)
+            m_pLandscape->SetShader(&shader);
+        WrapperDx11::TexturePtr map = WrapperDx11::Texture::s_Create();
+        ASSERT_TRUE(map);
+        EXPECT_FALSE(m_pLandscape->GenerateMap(map, 3.0f));
+        EXPECT_EQ(nullptr, map.get());
+        m_pLandscape->RefreshTextures();
+        std::vector<std::string> conditions;
+        m_Log.CountIf([&](const tfRecordingLog::Record& r) {
+            EXPECT_EQ("CORE", r.m_sModule);
+            conditions.push_back(r.m_sCondition);
+            return true;
+        });
+        EXPECT_EQ(c.conditions, conditions);
+    }
+    // The shader is gone before the fixture's landscape.
+    m_pLandscape->Exit();
 }
 
 // ---- Picking

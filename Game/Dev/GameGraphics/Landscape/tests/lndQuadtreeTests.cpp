@@ -13,9 +13,13 @@
 #include "mgEngineDx.h"
 #include "mgEngineTestFixture.h"
 #include "mgStats.h"
-#include "tfD3D11Control.h"
+#include "sgAction.h"
+#include "sgActionCtrl.h"
+#include "sgCullContext.h"
 #include "sgGraphEngine.h"
 #include "sgNode.h"
+#include "sgRenderContext.h"
+#include "tfD3D11Control.h"
 
 namespace
 {
@@ -331,6 +335,142 @@ TEST_F(LndQuadtree, MissingArgumentsAndShaderAreReportedInOrder)
     EXPECT_EQ(5u, Nodes(*manager).size());
     EXPECT_EQ(5u,
               m_Log.CountIf([](const tfRecordingLog::Record& r) { return r.m_sText == "nodes won't be rendered."; }));
+    manager->Destroy();
+}
+
+// ---- Skirt
+// A skirt stand-in: each skirt is a slot of a small table, and every operation the manager
+// asks of the skirt's code is written down with the map size and water it was given.
+struct SkirtRecorder
+{
+    static SkirtRecorder& Get()
+    {
+        static SkirtRecorder recorder;
+        return recorder;
+    }
+    static lndSkirt* Create(const lndHeightMap& map, u32 flags, f32 water)
+    {
+        SkirtRecorder& r = Get();
+        r.m_vCalls.push_back(Call("create", map, flags, water));
+        return reinterpret_cast<lndSkirt*>(&r.m_Slots[r.m_uMade++ % 8]);
+    }
+    static void Build(lndSkirt& skirt, const lndHeightMap& map, u32 flags, f32 water)
+    {
+        Get().m_vCalls.push_back(Call("build", map, flags, water) + Slot(&skirt));
+    }
+    static void Draw(lndSkirt& skirt, sgRenderContext&) { Get().m_vCalls.push_back("draw" + Slot(&skirt)); }
+    static void Delete(lndSkirt* skirt) { Get().m_vCalls.push_back("delete" + Slot(skirt)); }
+    static std::string Call(const char* what, const lndHeightMap& map, u32 flags, f32 water)
+    {
+        return std::string(what) + " " + std::to_string(map.GetGridSize().x) + " " + std::to_string(flags) + " " +
+               std::to_string((s32)water);
+    }
+    static std::string Slot(lndSkirt* skirt)
+    {
+        return " #" + std::to_string(reinterpret_cast<char*>(skirt) - Get().m_Slots);
+    }
+    std::string Calls() const
+    {
+        std::string out;
+        for (const std::string& c : m_vCalls)
+            out += (out.empty() ? "" : ", ") + c;
+        return out;
+    }
+
+    char m_Slots[8] = {};
+    u32 m_uMade = 0;
+    std::vector<std::string> m_vCalls;
+};
+
+class LndSkirt : public LndQuadtree
+{
+protected:
+    LndSkirt()
+    {
+        SkirtRecorder::Get() = SkirtRecorder();
+        lndGeometryManager::s_SetSkirtOps(&m_Ops);
+    }
+    ~LndSkirt() override { lndGeometryManager::s_SetSkirtOps(nullptr); }
+    std::string Calls() const { return SkirtRecorder::Get().Calls(); }
+
+    lndSkirtOps m_Ops{&SkirtRecorder::Create, &SkirtRecorder::Build, &SkirtRecorder::Draw, &SkirtRecorder::Delete};
+};
+
+TEST_F(LndSkirt, RebuildMakesOneSkirtThatTheWaterRebuildsAndClearFrees)
+{
+    lndGeometryManagerPtr manager = Build(256, 1);
+    ASSERT_NE(nullptr, manager->GetSkirt());
+    sgRenderContext context;
+    manager->DrawSkirt(context);
+    manager->OnWaterChanged(5, 12.0f);
+    manager->Rebuild();
+    manager->Destroy();
+    EXPECT_EQ(nullptr, manager->GetSkirt());
+    EXPECT_EQ("create 256 0 0, draw #0, build 256 5 12 #0, delete #0, create 256 5 12, delete #1", Calls());
+    EXPECT_EQ(0u, m_Log.CountAsserts());
+}
+
+TEST_F(LndSkirt, ASecondCreateIsReportedAndFreesTheFirst)
+{
+    lndGeometryManagerPtr manager = Build(256, 1);
+    manager->CreateSkirt();
+    ASSERT_EQ(1u, m_Log.CountAsserts());
+    const tfRecordingLog::Record* r = m_Log.FindAssert("Pointer should be NULL... Memory leak...");
+    ASSERT_NE(nullptr, r);
+    EXPECT_EQ("GAMEGRAPHICS", r->m_sModule);
+    // Replaced, not lost: every skirt made is freed once.
+    manager->Destroy();
+    EXPECT_EQ("create 256 0 0, delete #0, create 256 0 0, delete #1", Calls());
+}
+
+TEST_F(LndQuadtree, WithoutSkirtCodeTheSkirtCallsDoNothing)
+{
+    lndGeometryManagerPtr manager = Build(256, 1);
+    sgRenderContext context;
+    manager->CreateSkirt();
+    manager->UpdateSkirt();
+    manager->OnWaterChanged(15, 3.0f);
+    manager->DrawSkirt(context);
+    manager->Rebuild();
+    EXPECT_EQ(nullptr, manager->GetSkirt());
+    EXPECT_EQ(0u, m_Log.CountAsserts());
+    manager->Destroy();
+}
+
+// ---- Visibility
+TEST_F(LndQuadtree, CullSkipsNodesWithoutShaderAndEverythingUnderAHiddenRoot)
+{
+    lndGeometryManagerPtr manager = Build(256, 1);
+    sgActionCtrlPtr controller(OX_NEW(2) sgActionCtrl());
+    ggInheritNodeHandlers(*controller);
+    lndNode::s_RegisterCullHandlers(*controller);
+    sgAction& cull = *controller->GetAction(sgEAction_CULL);
+    sgCullContext context;
+    context.m_bFrustumCulling = false;
+    const auto visit = [&](const sgNodePtr& node) { return cull.GetHandler(node->GetClassID())(node, &context, cull); };
+    const sgNodePtr root(manager->GetRoot().Get());
+    const std::vector<lndNode*> nodes = Nodes(*manager);
+    ASSERT_EQ(5u, nodes.size());
+    nodes[2]->SetShader(nullptr);
+    struct Case
+    {
+        bool rootShown;
+        bool descend;
+    };
+    for (const Case& c : {Case{true, true}, Case{false, false}})
+    {
+        manager->SetVisible(c.rootShown);
+        EXPECT_EQ(c.rootShown, manager->IsVisible());
+        EXPECT_EQ(c.descend, visit(root));
+    }
+    // The top node has four children to visit; the leaf without a shader is not drawn.
+    for (lndNode* node : nodes)
+    {
+        const bool shaded = node->GetShader() != nullptr;
+        const bool descend = visit(sgNodePtr(node));
+        EXPECT_EQ(shaded, node->sgGraphic::IsVisible()) << node->GetDepth();
+        EXPECT_EQ(shaded && node->GetNbChild() != 0, descend) << node->GetDepth();
+    }
     manager->Destroy();
 }
 } // namespace
