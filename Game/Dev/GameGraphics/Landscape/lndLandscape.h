@@ -2,9 +2,12 @@
 // The terrain of the loaded city: its height maps (full resolution, working, base), the
 // quadtree that draws the working map, and the two questions the game asks of the ground every
 // frame: how high it is under a point, and where a ray meets it.
+#include <functional>
+
 #include "lndGeometryManager.h"
 #include "lndHeightMap.h"
 #include "mmPrimitives.h"
+#include "oxString.h"
 
 class lndBufferManager;
 class lndEditableMaterial;
@@ -13,6 +16,7 @@ class lndMaterial;
 class lndRenderSettings;
 class lndShader;
 class lndTextureContainer;
+class oxStreamIO;
 class sgGraphEngine;
 class sgNode;
 
@@ -57,11 +61,33 @@ public:
     // Everything released and unhooked.
     void Exit();
 
+    // The ".land" file of the name below "Data/Gfx/Landscape/" read through Serialize; then the
+    // working map's width, depth, scale and lowest box height go to the shader settings of the
+    // render settings. A refused name, a file that cannot be opened or a record that does not
+    // read is an Error and false, the landscape as it was.
+    bool Load(const oxString& name);
+    // The ".land" record, written at version 4 or read at versions 0 to 4 (see
+    // lndLandscapeFile.cpp). A read takes the maps only when the whole record reads, then
+    // rebuilds the tree and calls the completion callback; false (with an Error) otherwise.
+    bool Serialize(oxStreamIO& stream);
+    // The path of the last Load.
+    const oxString& GetPath() const { return m_sPath; }
+    // Called after every read of a landscape record.
+    void SetLoadedCallback(std::function<void()> callback) { m_LoadedCallback = std::move(callback); }
+    // Where a version 0 or 1 file's stored distance offset goes (the landscape manager's).
+    void SetDistanceOffset(f32* offset) { m_pDistanceOffset = offset; }
+
     // Kept as a plain flag until the graphics manager configures it.
     void SetKeepFullMap(bool keep) { m_bKeepFullMap = keep; }
     bool GetKeepFullMap() const { return m_bKeepFullMap; }
 
 private:
+    // The working map becomes the full map taken every (W / 1024, at least 1) samples, and the
+    // base map its copy; false (maps unchanged) when a map refuses the size.
+    static bool BuildWorkingMaps(const lndHeightMap& full, lndHeightMap& working, lndHeightMap& base);
+    bool ReadRecord(oxStreamIO& stream);
+    bool WriteRecord(oxStreamIO& stream);
+
     // What the height query derives from the map's size and the mesh spacing, kept while
     // they stay (main thread only, as every landscape query).
     struct HeightFrame
@@ -93,5 +119,8 @@ private:
     lndShader* m_pShader = nullptr;
     lndEventManager* m_pEventManager = nullptr;
     bool m_bKeepFullMap = false;
+    oxString m_sPath;
+    std::function<void()> m_LoadedCallback;
+    f32* m_pDistanceOffset = nullptr;
 };
 typedef oxRefPtr<lndLandscape> lndLandscapePtr;
