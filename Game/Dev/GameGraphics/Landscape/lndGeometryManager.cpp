@@ -1,6 +1,7 @@
 #include "lndGeometryManager.h"
 
 #include "lndHeightMap.h"
+#include "lndRenderSettings.h"
 #include "lndShader.h"
 #include "oxLog.h"
 #include "oxMem.h"
@@ -139,4 +140,10 @@ void lndGeometryManager::SetVisible(bool visible)
 {
     if (m_pRoot)
         m_pRoot->SetVisible(visible);
+}
+
+void lndGeometryManager::ApplyRenderSettings()
+{
+    if (m_pRoot && m_pRenderSettings)
+        m_pRoot->SetVisible(m_pRenderSettings->GetDisplayFlag() == 1);
 }

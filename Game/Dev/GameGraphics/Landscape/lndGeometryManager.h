@@ -33,6 +33,9 @@ public:
     // The spacing of the finest mesh vertices in metres; cached until the next Clear.
     f32 GetGranularity() { return m_fSpacing >= 0.0f ? m_fSpacing : ComputeGranularity(); }
     void SetVisible(bool visible);
+    // The root is visible exactly while the render settings' display flag is 1 (the quadtree
+    // shown, not the draft); nothing without render settings.
+    void ApplyRenderSettings();
     // One node over the rectangles (world in map units, grid in samples) under the parent and,
     // while wider than a leaf, its four children.
     void BuildNode(const f32 worldRect[4], const u32 gridRect[4], sgNode& parent, s32 depth);

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <string>
 #include <vector>
@@ -18,6 +20,7 @@
 #include "VertexBuffer.h"
 #include "ggShaderSettings.h"
 #include "lndFloatMap.h"
+#include "lndLandscapeMaker.h"
 #include "lndTestLandscape.h"
 #include "lndTestShader.h"
 #include "lndTestStreams.h"
@@ -387,5 +390,40 @@ TEST_F(LndFile, LoadReadsTheLandscapeFolderOnly)
     ExpectSamples(Working(), 32, LndRamp, "working");
     EXPECT_STREQ(path.c_str(), Land().GetPath().c_str());
     EXPECT_EQ(P4f(256.0f, 256.0f, 0.5f, Working().GetMinCorner().z), shading.m_WorldSize);
+}
+
+TEST(LndFileMaker, ResampleIsBilinearOverTheSameWorld)
+{
+    lndHeightMap source;
+    source.GetFloatMap().Resize(2, 2);
+    source.SetRawHeight(0, 0, 0.0f);
+    source.SetRawHeight(1, 0, 4.0f);
+    source.SetRawHeight(0, 1, 8.0f);
+    source.SetRawHeight(1, 1, 16.0f);
+    source.SetSize(100.0f, 50.0f);
+    source.SetScale(3.0f);
+    lndHeightMap out;
+    ASSERT_TRUE(lndResampleHeightMap(source, 3, out));
+    const f32 expected[3][3] = {{0.0f, 2.0f, 4.0f}, {4.0f, 7.0f, 10.0f}, {8.0f, 12.0f, 16.0f}};
+    for (s32 j = 0; j < 3; ++j)
+        for (s32 i = 0; i < 3; ++i)
+            EXPECT_FLOAT_EQ(expected[j][i], out.GetRawHeight(i, j)) << i << "," << j;
+    EXPECT_EQ(P2f(100.0f, 50.0f), out.GetSize());
+    EXPECT_EQ(3.0f, out.GetScale());
+    EXPECT_FALSE(lndResampleHeightMap(source, 1, out));
+}
+
+TEST_F(LndFile, DefaultLandscapeIsTheToolsOutputAndLoads)
+{
+    const std::string made = lndMakeLandscapeBytes("Data/Level/Sample/Heightmap.map", 256);
+    ASSERT_FALSE(made.empty());
+    std::ifstream in("Data/Gfx/Landscape/DefaultLandscape.land", std::ios::binary);
+    const std::string committed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(made == committed) << "run lndMakeLandscape from the repository root";
+    ASSERT_TRUE(Land().Load("DefaultLandscape"));
+    EXPECT_EQ(256u, Working().GetGridSize().x);
+    EXPECT_EQ(P2f(2048.0f, 2048.0f), Working().GetSize());
+    // Granularity 1 over 256 samples: the root and its four children.
+    EXPECT_EQ(5u, NodeCount());
 }
 } // namespace

@@ -114,6 +114,14 @@ TEST_F(LndManager, TerrainRootIsTraversedWhileVisible)
         root->SetVisible(visible);
         EXPECT_EQ(visible, handler(node, nullptr, *cull));
     }
+    // The display flag of the render settings decides it: 1 the quadtree, anything else the draft.
+    for (const s32 flag : {0, 1, 2, 1})
+    {
+        manager->GetRenderSettings()->SetDisplayFlag(flag);
+        manager->GetLandscape()->GetGeometryManager()->ApplyRenderSettings();
+        EXPECT_EQ(flag == 1, root->IsVisible()) << flag;
+        EXPECT_EQ(flag == 1, handler(node, nullptr, *cull)) << flag;
+    }
     manager->Exit();
 }
 
