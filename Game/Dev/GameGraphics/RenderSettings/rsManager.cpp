@@ -4,14 +4,13 @@
 
 #include <strings.h>
 
+#include "ggPropertyFile.h"
 #include "mgEngineDx.h"
-#include "mpXMLSerializer.h"
 #include "oxFileUtils.h"
 #include "oxFileWatcher.h"
 #include "oxLog.h"
 #include "oxMem.h"
 #include "oxPath.h"
-#include "oxXML.h"
 #include "shdFXMacro.h"
 
 namespace
@@ -159,9 +158,6 @@ bool rsManager::ApplyShaderMacros()
 
 bool rsManager::SerializeXML(const oxString& path, s32 mode)
 {
-    mpProperty* root = m_Properties.EnsureRoot();
-    void* instance = mpPropertyTree::s_GetPlaceholderInstance();
-    oxXML document;
     if (mode == 2)
     {
         if (!IsRenderSettingsPath(path))
@@ -170,23 +166,14 @@ bool rsManager::SerializeXML(const oxString& path, s32 mode)
                      path.c_str(), k_Folder);
             return false;
         }
-        oxXMLElement* element = document.AddChild(k_RootElement);
-        if (!root || !element || !mpSerializeXML(*root, element, 2, instance))
-            return false;
-        return document.SaveToFile(path.c_str(), true, oxEXMLOutput_INDENTED);
+        return ggWritePropertyFile(m_Properties, path.c_str(), k_RootElement);
     }
     if (mode != 0)
     {
         OX_ERROR("GAMEGRAPHICS", "rsManager::SerializeXML: mode %d is neither 0 (read) nor 2 (write)", mode);
         return false;
     }
-    if (!document.LoadFromFile(path.c_str()))
-    {
-        OX_ERROR("GAMEGRAPHICS", "rsManager::SerializeXML: <%s> could not be read", path.c_str());
-        return false;
-    }
-    oxXMLElement* element = document.GetFirstChild();
-    return root && element && mpSerializeXML(*root, element, 0, instance);
+    return ggReadPropertyFile(m_Properties, path.c_str(), "rsManager::SerializeXML");
 }
 
 void rsManager::SetBenchmarkFile(const oxString& path)
