@@ -28,6 +28,7 @@
 #include "mpPropertySet.h"
 #include "mbBenchmark.h"
 #include "oxLog.h"
+#include "rsManager.h"
 #include "oxPath.h"
 #include "oxMem.h"
 #include "oxStreamIO.h"
@@ -302,6 +303,9 @@ void dbDisplayManager::ChooseRenderSettings()
     choice.m_sLoadedFile = choice.m_sUserFile.IsEmpty() ? choice.m_sCandidateFile : choice.m_sUserFile;
     choice.m_bChosen = true;
     OX_INFO("DISPLAY", "Render settings: %s", choice.m_sLoadedFile.c_str());
+    // The render-settings manager, once the graphics root has made it, loads the chosen file.
+    if (const rsManagerPtr renderSettings = rsManager::s_GetInstance())
+        renderSettings->LoadRenderSettings(choice.m_sLoadedFile);
 }
 
 bool dbDisplayManager::Present(dbESubManager which, const char* step) const
