@@ -15,6 +15,7 @@
 #include "TestSupport/tfStringTable.h"
 #include "TestSupport/tfTestSupport.h"
 #include "oxFileUtils.h"
+#include "oxFileWatcher.h"
 #include "rsManager.h"
 
 namespace
@@ -198,6 +199,28 @@ TEST_F(RenderSettings, WritingStaysBelowTheRenderSettingsFolder)
     oxFileFunc::DeleteFile(saved.c_str());
     EXPECT_EQ(rsEConfig_LOW, m_pManager->GetGraphicLevel());
     EXPECT_STREQ("_SHADOW=1", m_pManager->GetShaderMacros().c_str());
+}
+
+TEST_F(RenderSettings, ChangedFileIsLoadedAgain)
+{
+    const std::string path = WriteFile("rs_watched.xml", "_SHADOW=1", 1);
+    ASSERT_TRUE(m_pManager->LoadRenderSettings(path.c_str()));
+    EXPECT_EQ(1u, m_uRebuilds);
+    WriteFile("rs_watched.xml", "_SHADOW=0", 2);
+    // The watcher hands out names in its own form of the path.
+    oxString watched;
+    oxFileFunc::CleanPathCopy(watched, oxString(path.c_str()));
+    oxFileWatcher::GetInstance()->Notify(watched);
+    EXPECT_EQ(rsEConfig_LOW, m_pManager->GetGraphicLevel());
+    EXPECT_TRUE(m_Engine.m_Macros.empty());
+    EXPECT_EQ(2u, m_uRebuilds);
+    // The benchmark file's change is noted.
+    const std::string bench = std::string(tfTestTempRoot()) + "/rs_bench.xml";
+    m_pManager->SetBenchmarkFile(bench.c_str());
+    EXPECT_FALSE(m_pManager->HasBenchmarkChanged());
+    oxFileFunc::CleanPathCopy(watched, oxString(bench.c_str()));
+    oxFileWatcher::GetInstance()->Notify(watched);
+    EXPECT_TRUE(m_pManager->HasBenchmarkChanged());
 }
 
 TEST_F(RenderSettings, SecondInstanceIsAnAssertionAndReplacesTheFirst)
