@@ -73,23 +73,13 @@ public:
     }
 };
 
-bool SkipF32s(oxStreamIO& stream, u32 count)
+// Skips count 4-byte fields (u32, s32 or f32 alike); false when the record ends first.
+bool SkipWords(oxStreamIO& stream, u32 count)
 {
     for (u32 i = 0; i < count; ++i)
     {
-        f32 value = 0.0f;
-        if (stream.SerializeF32(value) != 1)
-            return false;
-    }
-    return true;
-}
-
-bool SkipU32s(oxStreamIO& stream, u32 count)
-{
-    for (u32 i = 0; i < count; ++i)
-    {
-        u32 value = 0;
-        if (stream.SerializeU32(value) != 1)
+        u32 word = 0;
+        if (stream.SerializeU32(word) != 1)
             return false;
     }
     return true;
@@ -105,12 +95,12 @@ bool ReadOldGeometry(oxStreamIO& stream)
     {
         lndSection header(stream, k_OldGeometryHeaderVersion);
         u8 alternate = 0;
-        if (!header.IsValid() || stream.SerializeU8(alternate) != 1 || !SkipU32s(stream, 7) ||
-            (header.GetVersion() >= 2 && !SkipU32s(stream, 5)) || !header.EndsHere())
+        if (!header.IsValid() || stream.SerializeU8(alternate) != 1 || !SkipWords(stream, 7) ||
+            (header.GetVersion() >= 2 && !SkipWords(stream, 5)) || !header.EndsHere())
             return false;
     }
     WrapperDx11::VertexBufferPtr heights = WrapperDx11::VertexBuffer::s_Create();
-    return heights && heights->Serialize(stream) && SkipF32s(stream, 4) && geometry.EndsHere();
+    return heights && heights->Serialize(stream) && SkipWords(stream, 4) && geometry.EndsHere();
 }
 
 // One node of the old quadtree: the base node record, its meshes, local box, depth, the world
@@ -127,9 +117,9 @@ bool ReadOldNode(oxStreamIO& stream)
         if (!ReadOldGeometry(stream))
             return false;
     s32 depth = 0;
-    if (!SkipF32s(stream, 6) || stream.SerializeS32(depth) != 1)
+    if (!SkipWords(stream, 6) || stream.SerializeS32(depth) != 1)
         return false;
-    if (node.GetVersion() < 2 && !SkipF32s(stream, 4))
+    if (node.GetVersion() < 2 && !SkipWords(stream, 4))
         return false;
     u8 flags = 0;
     if (node.GetVersion() >= 4 && stream.SerializeU8(flags) != 1)
@@ -161,7 +151,7 @@ bool ReadOldTree(oxStreamIO& stream)
 bool ReadOldLod(oxStreamIO& stream, f32& offset)
 {
     lndSection lod(stream, k_OldLodVersion);
-    if (!lod.IsValid() || (lod.GetVersion() < 2 && !SkipF32s(stream, 1)))
+    if (!lod.IsValid() || (lod.GetVersion() < 2 && !SkipWords(stream, 1)))
         return false;
     return stream.SerializeF32(offset) == 1 && lod.EndsHere();
 }
