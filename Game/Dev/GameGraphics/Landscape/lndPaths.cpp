@@ -1,5 +1,9 @@
 #include "lndPaths.h"
 
+#include <string>
+
+#include <strings.h>
+
 #include "oxLog.h"
 #include "oxPath.h"
 
@@ -7,6 +11,7 @@ namespace
 {
 const char k_LandscapeFolder[] = "Data/Gfx/Landscape/";
 const char k_MaterialFolder[] = "Materials/";
+const char k_LandscapeExtension[] = ".land";
 
 oxString ConfinedPath(const oxString& folder, const oxString& name, const char* extension, const char* what)
 {
@@ -27,7 +32,17 @@ oxString lndGetLandscapeFolder() { return oxString(k_LandscapeFolder); }
 
 oxString lndGetLandscapePath(const oxString& name)
 {
-    return ConfinedPath(lndGetLandscapeFolder(), name, ".land", "landscape");
+    return ConfinedPath(lndGetLandscapeFolder(), name, k_LandscapeExtension, "landscape");
+}
+
+oxString lndGetLandscapeName(const oxString& file)
+{
+    const std::string text(file.c_str());
+    const size_t folder = sizeof(k_LandscapeFolder) - 1, extension = sizeof(k_LandscapeExtension) - 1;
+    if (text.size() <= folder + extension || strncasecmp(text.c_str(), k_LandscapeFolder, folder) != 0 ||
+        strcasecmp(text.c_str() + text.size() - extension, k_LandscapeExtension) != 0)
+        return file;
+    return oxString(text.substr(folder, text.size() - folder - extension).c_str());
 }
 
 oxString lndGetMaterialFolder()

@@ -8,5 +8,9 @@
 
 oxString lndGetLandscapeFolder();
 oxString lndGetLandscapePath(const oxString& name);
+// The landscape name of a level's landscape file ("Data/Gfx/Landscape/Island.land" gives
+// "Island"): the folder and the extension taken off, letters compared without case; any other
+// text is returned as it is, to be confined by lndGetLandscapePath.
+oxString lndGetLandscapeName(const oxString& file);
 oxString lndGetMaterialFolder();
 oxString lndGetMaterialPath(const oxString& name);

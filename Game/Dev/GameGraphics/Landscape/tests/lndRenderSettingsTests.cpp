@@ -95,4 +95,28 @@ TEST(LndRenderSettings, PathsOfConfinedNamesOnly)
         EXPECT_EQ(*c.landscape ? 0u : 2u, log.CountFrom(oxLogType_ERROR, "LANDSCAPE")) << c.name;
     }
 }
+
+TEST(LndRenderSettings, LevelFilesGiveTheirLandscapeName)
+{
+    struct Case
+    {
+        const char* file;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"Data/Gfx/Landscape/DefaultLandscape.land", "DefaultLandscape"},
+        {"data/gfx/landscape/Sub/Island.LAND", "Sub/Island"},
+        {"Island", "Island"},
+        {"Data/Gfx/Landscape/.land", "Data/Gfx/Landscape/.land"},
+        {"Data/Gfx/Other/Island.land", "Data/Gfx/Other/Island.land"},
+        {"Data/Gfx/Landscape/../x.land", "../x"},
+    };
+    for (const Case& c : cases)
+        EXPECT_STREQ(c.name, lndGetLandscapeName(c.file).c_str()) << c.file;
+    // What is left is still confined before it becomes a path.
+    tfRecordingLog log;
+    EXPECT_STREQ("", lndGetLandscapePath(lndGetLandscapeName("Data/Gfx/Landscape/../x.land")).c_str());
+    EXPECT_STREQ("Data/Gfx/Landscape/DefaultLandscape.land",
+                 lndGetLandscapePath(lndGetLandscapeName("Data/Gfx/Landscape/DefaultLandscape.land")).c_str());
+}
 } // namespace
