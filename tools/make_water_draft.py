@@ -8,17 +8,14 @@ Run from the repository root: python3 tools/make_water_draft.py
 """
 import math
 import os
-import struct
+
+from make_default_cubemap import bgra_header
 
 SIZE = 64
 
 
 def header():
-    flags = 0x1 | 0x2 | 0x4 | 0x8 | 0x1000  # caps, height, width, pitch, pixel format
-    pixel_format = struct.pack("<IIIIIIII", 32, 0x41, 0, 32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000)
-    caps = struct.pack("<IIIII", 0x1000, 0, 0, 0, 0)  # a plain texture
-    return (b"DDS " + struct.pack("<IIIIIII", 124, flags, SIZE, SIZE, SIZE * 4, 0, 1) + b"\0" * 44 + pixel_format
-            + caps)
+    return bgra_header(SIZE, 0x1000)  # a plain texture
 
 
 def texel(x, y):

@@ -103,19 +103,26 @@ bool ReadOldGeometry(oxStreamIO& stream)
     return heights && heights->Serialize(stream) && SkipWords(stream, 4) && geometry.EndsHere();
 }
 
+// A base node record, a u32 count and as many child records; false at the first that does not
+// read (each child consumes bytes, so a count beyond them stops there).
+bool ReadNodeAndChildren(oxStreamIO& stream, lndSection& section, const char* who, bool (*readChild)(oxStreamIO&))
+{
+    u32 count = 0;
+    if (!section.IsValid() || !lndOldNodeRecord::Skip(stream) || !section.SerializeCount(count, who))
+        return false;
+    for (u32 i = 0; i < count; ++i)
+        if (!readChild(stream))
+            return false;
+    return true;
+}
+
 // One node of the old quadtree: the base node record, its meshes, local box, depth, the world
 // rectangle below version 2 and the flag byte from version 4.
 bool ReadOldNode(oxStreamIO& stream)
 {
     lndSection node(stream, k_OldNodeVersion);
-    u32 count = 0;
-    if (!node.IsValid() || !lndOldNodeRecord::Skip(stream) ||
-        !node.SerializeCount(count, "lndLandscape::Serialize (old node)"))
+    if (!ReadNodeAndChildren(stream, node, "lndLandscape::Serialize (old node)", ReadOldGeometry))
         return false;
-    // Each mesh consumes bytes: a count beyond them stops at the first mesh that does not read.
-    for (u32 i = 0; i < count; ++i)
-        if (!ReadOldGeometry(stream))
-            return false;
     s32 depth = 0;
     if (!SkipWords(stream, 6) || stream.SerializeS32(depth) != 1)
         return false;
@@ -127,6 +134,7 @@ bool ReadOldNode(oxStreamIO& stream)
     return node.EndsHere();
 }
 
+// The old quadtree: its root's record (the base node record and the nodes) in a section.
 bool ReadOldTree(oxStreamIO& stream)
 {
     lndSection tree(stream, k_OldTreeVersion);
@@ -134,14 +142,7 @@ bool ReadOldTree(oxStreamIO& stream)
         return false;
     {
         lndSection root(stream, k_OldRootVersion);
-        u32 count = 0;
-        if (!root.IsValid() || !lndOldNodeRecord::Skip(stream) ||
-            !root.SerializeCount(count, "lndLandscape::Serialize (old root)"))
-            return false;
-        for (u32 i = 0; i < count; ++i)
-            if (!ReadOldNode(stream))
-                return false;
-        if (!root.EndsHere())
+        if (!ReadNodeAndChildren(stream, root, "lndLandscape::Serialize (old root)", ReadOldNode) || !root.EndsHere())
             return false;
     }
     return tree.EndsHere();
