@@ -21,6 +21,7 @@
 #include "ggShaderSettings.h"
 #include "lndFloatMap.h"
 #include "lndLandscapeMaker.h"
+#include "lndTestLandFile.h"
 #include "lndTestLandscape.h"
 #include "lndTestShader.h"
 #include "lndTestStreams.h"
@@ -29,72 +30,6 @@
 
 namespace
 {
-// Little-endian bytes of a record, built field by field.
-struct LndBytes
-{
-    std::string m_s;
-    LndBytes& U8(u8 v)
-    {
-        m_s.push_back((char)v);
-        return *this;
-    }
-    LndBytes& U16(u16 v) { return U8((u8)v).U8((u8)(v >> 8)); }
-    LndBytes& U32(u32 v) { return U16((u16)v).U16((u16)(v >> 16)); }
-    LndBytes& F32(f32 v)
-    {
-        u32 bits = 0;
-        std::memcpy(&bits, &v, 4);
-        return U32(bits);
-    }
-    LndBytes& Add(const std::string& bytes)
-    {
-        m_s += bytes;
-        return *this;
-    }
-};
-
-std::string LndSection(u32 version, const std::string& content)
-{
-    return LndBytes().U32(version | 0x80000000u).U16(0xBEBE).Add(content).U16(0xEDED).m_s;
-}
-
-// The raw record of a map of side samples whose sample (i, j) is f(i, j).
-std::string LndRawMap(u32 side, f32 width, f32 scale, const std::function<f32(u32, u32)>& f)
-{
-    lndHeightMap map;
-    map.GetFloatMap().Resize(side, side);
-    for (u32 j = 0; j < side; ++j)
-        for (u32 i = 0; i < side; ++i)
-            map.SetRawHeight((s32)i, (s32)j, f(i, j));
-    map.SetSize(width, width);
-    map.SetScale(scale);
-    return lndWritten([&](oxStreamIO& s) { return map.SerializeRaw(s); });
-}
-
-// The empty buffer-manager record (both pools empty, counters 0).
-std::string LndBuffers()
-{
-    return LndSection(1, LndBytes().U32(0).U32(0).U32(0).m_s) + LndSection(1, LndBytes().U32(0).m_s);
-}
-// The texture block of three empty textures.
-std::string LndTextures()
-{
-    const std::string empty = LndSection(1, LndBytes().U32(0).m_s);
-    return LndSection(1, empty + empty + empty);
-}
-std::string LndTail() { return LndBuffers() + LndTextures(); }
-
-// A scene-graph node record as the old tree's nodes begin with it.
-class LndNodeRecordWriter : public sgNode
-{
-public:
-    static std::string Bytes()
-    {
-        NodeRecord record;
-        return lndWritten([&](oxStreamIO& s) { return SerializeNodeRecord(s, record); });
-    }
-};
-
 f32 LndRamp(u32 i, u32 j) { return (f32)((i * 3 + j * 7) % 97) * 0.25f; }
 f32 LndOther(u32 i, u32 j) { return 100.0f + (f32)((i + j) % 5); }
 
@@ -122,7 +57,7 @@ protected:
     {
         for (const oxRefPtr<lndHeightMap>& map : {Land().GetFullMap(), Land().GetHeightMap(), Land().GetBaseMap()})
         {
-            lndReadStream in(LndRawMap(side, width, scale, f));
+            lndReadStream in(lndTestRawMap(side, width, scale, f));
             ASSERT_TRUE(map->SerializeRaw(in));
         }
     }
@@ -212,7 +147,7 @@ TEST_F(LndFile, FullMapKeptOrSkippedByTheKeepOption)
 
 TEST_F(LndFile, Version2DerivesTheWorkingMapFromA2048FullMap)
 {
-    const std::string bytes = LndSection(2, LndRawMap(2048, 8192.0f, 1.0f, LndRamp) + LndTail());
+    const std::string bytes = lndTestSection(2, lndTestRawMap(2048, 8192.0f, 1.0f, LndRamp) + lndTestTail());
     for (const bool keep : {false, true})
     {
         Land().SetKeepFullMap(keep);
@@ -229,8 +164,8 @@ TEST_F(LndFile, Version2DerivesTheWorkingMapFromA2048FullMap)
 
 TEST_F(LndFile, Version3ReadsItsStoredWorkingMap)
 {
-    const std::string bytes =
-        LndSection(3, LndRawMap(64, 256.0f, 1.0f, LndRamp) + LndRawMap(32, 256.0f, 1.0f, LndOther) + LndTail());
+    const std::string bytes = lndTestSection(3, lndTestRawMap(64, 256.0f, 1.0f, LndRamp) +
+                                                    lndTestRawMap(32, 256.0f, 1.0f, LndOther) + lndTestTail());
     Land().SetKeepFullMap(true);
     ASSERT_TRUE(Read(bytes));
     ExpectSamples(Working(), 32, LndOther, "working");
@@ -241,41 +176,24 @@ TEST_F(LndFile, Version3ReadsItsStoredWorkingMap)
 
 TEST_F(LndFile, Versions0And1SkipTheOldTreeAndTakeTheDistanceOffset)
 {
-    // The old tree: a root with one node holding one mesh of 4 height vertices.
-    const std::string node = LndNodeRecordWriter::Bytes();
-    const f32 heights[8] = {1, 2, 3, 4, 5, 6, 7, 8};
-    WrapperDx11::VertexBufferPtr buffer =
-        WrapperDx11::VertexBuffer::s_Create(4, 8, "vtx/LandscapeHeight", heights, false, false);
-    ASSERT_TRUE(buffer);
-    const std::string vertices = lndWritten([&](oxStreamIO& s) { return buffer->Serialize(s); });
-    LndBytes header;
-    header.U8(1);
-    for (u32 v : {2u, 2u, 4u, 3u, 3u, 9u, 24u, 1u, 0u, 0u, 2u, 2u})
-        header.U32(v);
-    const std::string geometry =
-        LndSection(1, LndSection(2, header.m_s) + vertices + LndBytes().F32(0).F32(0).F32(1).F32(1).m_s);
-    LndBytes box;
-    for (int i = 0; i < 6; ++i)
-        box.F32((f32)i);
-    const std::string treeNode =
-        LndSection(4, node + LndBytes().U32(1).m_s + geometry + box.m_s + LndBytes().U32(0).U8(0).m_s);
-    const std::string tree = LndSection(3, LndSection(1, node + LndBytes().U32(1).m_s + treeNode));
+    const std::string tree = lndOldTreeRecord();
+    ASSERT_FALSE(tree.empty());
     struct Case
     {
         u32 version;
-        std::string lod;
+        f32 offset;
     };
-    const Case cases[] = {{1, LndSection(2, LndBytes().F32(0.75f).m_s)},
-                          {0, LndSection(1, LndBytes().F32(9.0f).F32(0.5f).m_s)}};
-    for (const Case& c : cases)
+    for (const Case c : {Case{1, 0.75f}, Case{0, 0.5f}})
     {
-        const std::string bytes =
-            LndSection(c.version, LndRawMap(32, 128.0f, 1.0f, LndRamp) + LndBuffers() + tree + c.lod + LndTextures());
-        ASSERT_TRUE(Read(bytes)) << c.version;
+        ASSERT_TRUE(Read(lndOldLandFile(c.version, lndTestRawMap(32, 128.0f, 1.0f, LndRamp), tree, c.offset)))
+            << c.version;
         ExpectSamples(Working(), 32, LndRamp, "working");
-        EXPECT_EQ(c.version == 1 ? 0.75f : 0.5f, m_pWorld->m_fLod) << c.version;
+        EXPECT_EQ(c.offset, m_pWorld->m_fLod) << c.version;
         EXPECT_EQ(1u, NodeCount());
     }
+    // A cut old tree is refused.
+    EXPECT_FALSE(
+        Read(lndOldLandFile(1, lndTestRawMap(32, 128.0f, 1.0f, LndRamp), tree.substr(0, tree.size() - 3), 1.0f)));
 }
 
 TEST_F(LndFile, GoldenFilesReadAndVersion4WritesBackByteExact)
@@ -324,11 +242,11 @@ TEST_F(LndFile, DamagedRecordsLeaveTheLandscapeAsItWas)
         lndWithWord(good, 0, 5u | 0x80000000u),
         flagTwo,
         // A buffer count far beyond the bytes.
-        LndSection(4, LndBytes().U8(1).m_s + LndRawMap(4, 8.0f, 1.0f, LndOther) +
-                          LndSection(1, LndBytes().U32(0xFFFFFFFFu).m_s) + LndTail()),
+        lndTestSection(4, lndTestBytes().U8(1).m_s + lndTestRawMap(4, 8.0f, 1.0f, LndOther) +
+                              lndTestSection(1, lndTestBytes().U32(0xFFFFFFFFu).m_s) + lndTestTail()),
         // A texture block of a later version.
-        LndSection(4, LndBytes().U8(1).m_s + LndRawMap(4, 8.0f, 1.0f, LndOther) + LndBuffers() +
-                          LndSection(2, std::string())),
+        lndTestSection(4, lndTestBytes().U8(1).m_s + lndTestRawMap(4, 8.0f, 1.0f, LndOther) + lndTestBuffers() +
+                              lndTestSection(2, std::string())),
     };
     SetMaps(16, 64.0f, 1.0f, LndOther);
     Land().GetGeometryManager()->Rebuild();
