@@ -15,6 +15,7 @@
 #include "lndTestShader.h"
 #include "mgEngineTestFixture.h"
 #include "mpPropertySet.h"
+#include "rsManager.h"
 #include "mpBaseVariable.h"
 #include "sgActionCtrl.h"
 #include "sgGraphEngine.h"
@@ -202,5 +203,30 @@ TEST_F(LndManager, PublishedPropertiesWriteThrough)
     manager->Exit();
     EXPECT_EQ(nullptr, tree.FindByPath("Landscape/DistanceOffset"));
     EXPECT_EQ(nullptr, tree.FindByPath("Landscape/Granularity"));
+}
+
+TEST_F(LndManager, QualityFilesSetTheLandscapeKeys)
+{
+    struct Case
+    {
+        const char* file;
+        f32 offset;
+        u32 granularity;
+    };
+    const Case cases[] = {{"Data/Config/RenderSettings/Low.xml", 0.5f, 2},
+                          {"Data/Config/RenderSettings/High.xml", 0.0f, 1},
+                          {"Data/Config/RenderSettings/VeryLow.xml", 1.0f, 2}};
+    rsManager* settings = rsManager::Create();
+    oxRefPtr<lndManager> manager(OX_NEW(2) lndManager);
+    Init(*manager);
+    manager->RegisterProperties(settings->GetProperties(), "Landscape/");
+    for (const Case& c : cases)
+    {
+        ASSERT_TRUE(settings->LoadRenderSettings(c.file)) << c.file;
+        EXPECT_EQ(c.offset, manager->GetDistanceOffset()) << c.file;
+        EXPECT_EQ(c.granularity, manager->GetLandscape()->GetGeometryManager()->GetGranularitySetting()) << c.file;
+    }
+    manager->Exit();
+    rsManager::Destroy();
 }
 } // namespace
