@@ -229,4 +229,21 @@ TEST_F(LndManager, QualityFilesSetTheLandscapeKeys)
     manager->Exit();
     rsManager::Destroy();
 }
+
+TEST_F(LndManager, MaterialFileOfAConfinedNameAndResetBetweenCities)
+{
+    oxRefPtr<lndManager> manager(OX_NEW(2) lndManager);
+    Init(*manager);
+    manager->SetMaterialFile("DefaultMaterial");
+    EXPECT_STREQ("Data/Gfx/Landscape/Materials/DefaultMaterial.xml", manager->GetMaterialFile().c_str());
+    m_Log.Clear();
+    manager->SetMaterialFile("../../Config/GlobalSettings");
+    EXPECT_EQ(1u, m_Log.CountFrom(oxLogType_ERROR, "LANDSCAPE"));
+    EXPECT_STREQ("Data/Gfx/Landscape/Materials/DefaultMaterial.xml", manager->GetMaterialFile().c_str());
+    // Reset leaves fresh 32 x 32 maps.
+    manager->GetLandscape()->GetHeightMap()->GetFloatMap().Resize(64, 64);
+    manager->Reset();
+    EXPECT_EQ(32u, manager->GetLandscape()->GetHeightMap()->GetGridSize().x);
+    manager->Exit();
+}
 } // namespace
