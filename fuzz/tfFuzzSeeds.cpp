@@ -39,6 +39,7 @@
 
 namespace fs = std::filesystem;
 
+void tfFuzzLandscapeFileSeeds(void (*seed)(const char* harness, int number, const std::string& bytes), int first);
 void tfFuzzPlayerSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzTransportSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzBudgetSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
@@ -948,6 +949,15 @@ int main(int argc, char** argv)
              std::string(1, selector) +
                  tfFuzzReadFile(
                      (std::string(TF_SOURCE_DIR "/Game/Dev/GameGraphics/Landscape/tests/data/") + file).c_str()));
+    // The landscape file goldens behind their first byte (bit 0: the full map kept).
+    int landFileSeed = 0;
+    for (const char* file : {"landscape_v2.bin", "landscape_v3.bin", "landscape_v4.bin"})
+        for (const char keep : {0, 1})
+            Seed("fuzz_landscape_file", landFileSeed++,
+                 std::string(1, keep) +
+                     tfFuzzReadFile(
+                         (std::string(TF_SOURCE_DIR "/Game/Dev/GameGraphics/Landscape/tests/data/") + file).c_str()));
+    tfFuzzLandscapeFileSeeds(&Seed, landFileSeed);
     // The display manager's goldens behind their selector byte (0 the scene chunk, 1 the header part).
     const std::pair<char, const char*> display[] = {{0, "display_scene_v0.bin"}, {0, "display_scene_v1.bin"},
                                                     {0, "display_scene_v3.bin"}, {0, "display_scene_v4.bin"},

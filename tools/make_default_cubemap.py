@@ -13,12 +13,18 @@ SIZE = 4
 FACES = [(255, 0, 0), (0, 255, 255), (0, 255, 0), (255, 0, 255), (0, 0, 255), (255, 255, 0)]
 
 
-def header():
+def bgra_header(size, caps, caps2=0):
+    """The legacy DDS header of a size x size texture of one mip level, 32-bit BGRA (also used by
+    make_water_draft.py)."""
     flags = 0x1 | 0x2 | 0x4 | 0x8 | 0x1000  # caps, height, width, pitch, pixel format
     pixel_format = struct.pack("<IIIIIIII", 32, 0x41, 0, 32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000)
-    caps = struct.pack("<IIIII", 0x1008, 0xFE00, 0, 0, 0)  # complex texture; cube map with all six faces
-    return (b"DDS " + struct.pack("<IIIIIII", 124, flags, SIZE, SIZE, SIZE * 4, 0, 1) + b"\0" * 44 + pixel_format
-            + caps)
+    return (b"DDS " + struct.pack("<IIIIIII", 124, flags, size, size, size * 4, 0, 1) + b"\0" * 44 + pixel_format
+            + struct.pack("<IIIII", caps, caps2, 0, 0, 0))
+
+
+def header():
+    # A complex texture; a cube map with all six faces.
+    return bgra_header(SIZE, 0x1008, 0xFE00)
 
 
 def main():

@@ -21,6 +21,15 @@ little-endian; a section is u32 version | 0x80000000, u16 0xBEBE, its content, u
                                buffer count and each index buffer's record: one alternating
                                mesh of 4 x 2 quads and one centre-vertex mesh of 2 x 2 quads,
                                both of 48 indices
+  landscape_v2.bin             a ".land" record of version 2: the section holding the full map's
+                               raw record (40 x 40), the empty buffer-manager record (the vertex
+                               manager's section with no buffer and zero counters, the index
+                               manager's with no buffer) and the texture block (a section of
+                               version 1 holding three empty data blocks)
+  landscape_v3.bin             version 3: the full map (48 x 48), then the stored working map
+                               (24 x 24), the empty buffer record and the texture block
+  landscape_v4.bin             version 4: u8 flag 0, the full map (32 x 32), the base map
+                               (16 x 16), the empty buffer record and the texture block
 
     python3 tools/make_landscape_goldens.py [output folder]
 """
@@ -139,6 +148,36 @@ def index_manager():
     return section(1, struct.pack("<I", 2) + records)
 
 
+def land_sample(seed, x, y):
+    # Exact in 32 bits: sixteenths between 0 and 63.9375.
+    return ((x * (3 + seed) + y * (5 + 2 * seed) + seed * 11) % 1024) / 16.0
+
+
+def land_map(seed, side, width, scale):
+    flat = [land_sample(seed, x, y) for y in range(side) for x in range(side)]
+    content = struct.pack("<ffIII", max(flat), min(flat), side, side, len(flat))
+    content += struct.pack("<%df" % len(flat), *flat)
+    return section(1, content) + struct.pack("<fff", width, width, scale)
+
+
+def land_tail():
+    buffers = section(1, struct.pack("<III", 0, 0, 0)) + section(1, struct.pack("<I", 0))
+    textures = section(1, data_block(b"") * 3)
+    return buffers + textures
+
+
+def land_v2():
+    return section(2, land_map(2, 40, 320.0, 1.5) + land_tail())
+
+
+def land_v3():
+    return section(3, land_map(3, 48, 96.0, 2.0) + land_map(4, 24, 96.0, 2.0) + land_tail())
+
+
+def land_v4():
+    return section(4, struct.pack("<B", 0) + land_map(5, 32, 256.0, 0.5) + land_map(6, 16, 256.0, 0.5) + land_tail())
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     default = os.path.join(here, "..", "Game", "Dev", "GameGraphics", "Landscape", "tests", "data")
@@ -150,6 +189,9 @@ def main():
         "offsetmap_v1.bin": offset_map(),
         "vertexmanager_v1.bin": vertex_manager(),
         "indexmanager_v1.bin": index_manager(),
+        "landscape_v2.bin": land_v2(),
+        "landscape_v3.bin": land_v3(),
+        "landscape_v4.bin": land_v4(),
     }
     for name, data in files.items():
         with open(os.path.join(folder, name), "wb") as out:

@@ -1,6 +1,7 @@
 #include "lndGeometryManager.h"
 
 #include "lndHeightMap.h"
+#include "lndRenderSettings.h"
 #include "lndShader.h"
 #include "oxLog.h"
 #include "oxMem.h"
@@ -179,4 +180,10 @@ void lndGeometryManager::OnWaterChanged(u32 extensionFlags, f32 waterHeight)
     m_uWaterExtension = extensionFlags;
     m_fWaterHeight = waterHeight;
     UpdateSkirt();
+}
+
+void lndGeometryManager::ApplyRenderSettings()
+{
+    if (m_pRoot && m_pRenderSettings)
+        m_pRoot->SetVisible(m_pRenderSettings->GetDisplayFlag() == 1);
 }

@@ -61,6 +61,9 @@ public:
     lndSkirt* GetSkirt() const { return m_pSkirt; }
     // Installed by the code that defines the skirt (null: no skirt is made); process-wide.
     static void s_SetSkirtOps(const lndSkirtOps* ops);
+    // The root is visible exactly while the render settings' display flag is 1 (the quadtree
+    // shown, not the draft); nothing without render settings.
+    void ApplyRenderSettings();
     // One node over the rectangles (world in map units, grid in samples) under the parent and,
     // while wider than a leaf, its four children.
     void BuildNode(const f32 worldRect[4], const u32 gridRect[4], sgNode& parent, s32 depth);

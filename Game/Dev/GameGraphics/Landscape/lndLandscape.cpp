@@ -142,19 +142,8 @@ void lndLandscape::RebuildWorkingMaps()
         OX_ERROR("LANDSCAPE", "lndLandscape::RebuildWorkingMaps: the landscape has no height maps");
         return;
     }
-    const lndFloatMap& full = m_pFullMap->GetFloatMap();
-    // A map under 1024 samples is worked on at its own resolution.
-    const u32 step = full.GetWidth() / 1024 ? full.GetWidth() / 1024 : 1u;
-    oxRefPtr<lndFloatMap> down = lndFloatMap::CreateDownsampled(full, step);
-    if (!down || !m_pWorkingMap->GetFloatMap().CopyFrom(*down))
-    {
+    if (!BuildWorkingMaps(*m_pFullMap, *m_pWorkingMap, *m_pBaseMap))
         OX_ERROR("LANDSCAPE", "lndLandscape::RebuildWorkingMaps: the working map keeps its samples");
-        return;
-    }
-    const P2f size = m_pFullMap->GetSize();
-    m_pWorkingMap->SetSize(size.x, size.y);
-    m_pWorkingMap->SetScale(m_pFullMap->GetScale());
-    m_pBaseMap->CopyFrom(*m_pWorkingMap);
 }
 
 void lndLandscape::OnHeightMapChanged()

@@ -23,6 +23,7 @@ class lndRenderSettings;
 class lndShader;
 class lndTerraformingManager;
 class lndTextureContainer;
+class oxStreamIO;
 class sgGraphEngine;
 class sgNode;
 
@@ -84,12 +85,29 @@ public:
     lndDraftManager* GetDraftManager() const { return m_pDraftManager; }
     lndTerraformingManager* GetTerraformingManager() const { return m_pTerraformingManager; }
     const oxString& GetPath() const { return m_sPath; }
+    // The ".land" file of the name below "Data/Gfx/Landscape/" read through Serialize; then the
+    // working map's width, depth, scale and lowest box height go to the shader settings of the
+    // render settings. A refused name, a file that cannot be opened or a record that does not
+    // read is an Error and false, the landscape as it was.
+    bool Load(const oxString& name);
+    // The ".land" record, written at version 4 or read at versions 0 to 4 (see
+    // lndLandscapeFile.cpp). A read takes the maps only when the whole record reads, then
+    // rebuilds the tree and calls the completion callback; false (with an Error) otherwise.
+    bool Serialize(oxStreamIO& stream);
+    // Where a version 0 or 1 file's stored distance offset goes (the landscape manager's).
+    void SetDistanceOffset(f32* offset) { m_pDistanceOffset = offset; }
 
     // Kept as a plain flag until the graphics manager configures it.
     void SetKeepFullMap(bool keep) { m_bKeepFullMap = keep; }
     bool GetKeepFullMap() const { return m_bKeepFullMap; }
 
 private:
+    // The working map becomes the full map taken every (W / 1024, at least 1) samples, and the
+    // base map its copy; false (maps unchanged) when a map refuses the size.
+    static bool BuildWorkingMaps(const lndHeightMap& full, lndHeightMap& working, lndHeightMap& base);
+    bool ReadRecord(oxStreamIO& stream);
+    bool WriteRecord(oxStreamIO& stream);
+
     // What the height query derives from the map's size and the mesh spacing, kept while
     // they stay (main thread only, as every landscape query).
     struct HeightFrame
@@ -133,6 +151,7 @@ private:
 
     // The divisions of the height query made again for the map and mesh as they now are.
     const HeightFrame& RefreshHeightFrame(const P2f& size, f32 spacing, u32 W, u32 H) const;
+    f32* m_pDistanceOffset = nullptr;
 };
 typedef oxRefPtr<lndLandscape> lndLandscapePtr;
 

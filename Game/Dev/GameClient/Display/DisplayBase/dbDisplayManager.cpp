@@ -32,6 +32,7 @@
 #include "mgEngineDx.h"
 #include "mgStats.h"
 #include "oxLog.h"
+#include "rsManager.h"
 #include "oxPath.h"
 #include "oxMem.h"
 #include "oxStreamIO.h"
@@ -323,6 +324,9 @@ void dbDisplayManager::ChooseRenderSettings()
     if (settingsManager)
         settingsManager->LoadRenderSettings(choice.m_sCandidateFile);
     OX_INFO("DISPLAY", "Render settings: %s", choice.m_sLoadedFile.c_str());
+    // The render-settings manager, once the graphics root has made it, loads the chosen file.
+    if (const rsManagerPtr renderSettings = rsManager::s_GetInstance())
+        renderSettings->LoadRenderSettings(choice.m_sLoadedFile);
 }
 
 bool dbDisplayManager::Present(dbESubManager which, const char* step) const

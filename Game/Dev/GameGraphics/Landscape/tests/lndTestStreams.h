@@ -68,12 +68,14 @@ bool lndReadsAll(const std::string& bytes, TRead read)
     return read(in) && in.Left() == 0;
 }
 
+#ifdef TF_TEST_DATA_DIR
 // A file of Landscape/tests/data (the tests' data folder is the Shader tests' one).
 inline std::string lndGolden(const std::string& name)
 {
     std::ifstream in(std::string(TF_TEST_DATA_DIR) + "/../../../Landscape/tests/data/" + name, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
+#endif
 
 // The bytes with the 32-bit word at offset replaced.
 inline std::string lndWithWord(std::string bytes, size_t at, u32 value)

@@ -12,6 +12,7 @@
 #include "mgStats.h"
 #include "oxMem.h"
 #include "oxPath.h"
+#include "rsManager.h"
 #include "tfD3D11Control.h"
 
 namespace
@@ -168,6 +169,18 @@ TEST_F(DisplayFrame, FirstFrameChoosesTheRenderSettings)
         EXPECT_FALSE(std::filesystem::exists(BenchPath()));
         m_pDisplay.reset();
     }
+}
+
+TEST_F(DisplayFrame, FirstFrameHandsTheChoiceToTheRenderSettings)
+{
+    rsManager::Create();
+    dbTestDisplay& display = StartDisplay();
+    display.OnFrame(m_Time);
+    const dbRenderSettingsChoice& choice = display.GetRenderSettingsChoice();
+    ASSERT_TRUE(choice.m_bChosen);
+    EXPECT_STREQ(choice.m_sLoadedFile.c_str(), rsManager::s_GetInstance()->GetLoadedPath().c_str());
+    rsManager::Destroy();
+    m_pDisplay.reset();
 }
 
 TEST_F(DisplayFrame, SecondStartOnTheSameMachineDoesNotRerun)

@@ -1,0 +1,166 @@
+#include "lndManager.h"
+
+#include <algorithm>
+
+#include "lndBufferManager.h"
+#include "lndNode.h"
+#include "lndPaths.h"
+#include "lndRenderSettings.h"
+#include "lndShader.h"
+#include "mpPropertySet.h"
+#include "oxLog.h"
+#include "oxMem.h"
+#include "sgActionCtrl.h"
+#include "sgGraphEngine.h"
+#include "sgNode.h"
+
+namespace
+{
+// The terrain root lets the traversal into its nodes only while its visible flag is set.
+bool CullLandscapeRoot(const sgNodePtr& node, void*, sgAction&)
+{
+    return node && static_cast<const lndRoot&>(*node).IsVisible();
+}
+} // namespace
+
+lndManager::lndManager()
+    : m_pLandscape(OX_NEW(2) lndLandscape)
+    , m_pBufferManager(OX_NEW(2) lndBufferManager)
+    , m_pDistanceOffset(OX_NEW(2) f32(0.0f))
+{
+    m_pLandscape->SetDistanceOffset(m_pDistanceOffset);
+}
+
+lndManager::~lndManager() { Exit(); }
+
+void lndManager::CreatePassRenderer() {}
+
+bool lndManager::Init(sgGraphEngine* _pGraphEngine, sgNode* _pGameSceneRoot, ggShaderSettings* _pShaderSettings,
+                      lndEventManager* _pEventManager)
+{
+    OX_ASSERT_TEXT(_pGraphEngine != nullptr, "CORE", "_pGraphEngine", "%s", "");
+    OX_ASSERT_TEXT(_pGameSceneRoot != nullptr, "CORE", "_pGameSceneRoot", "%s", "");
+    OX_ASSERT_TEXT(_pShaderSettings != nullptr, "CORE", "_pShaderSettings", "%s", "");
+    OX_ASSERT_TEXT(_pEventManager != nullptr, "CORE", "_pEventManager", "%s", "");
+    if (!m_pRenderSettings)
+    {
+        std::unique_ptr<lndRenderSettings> settings = std::make_unique<lndRenderSettings>();
+        settings->SetEventManager(_pEventManager);
+        settings->SetShaderSettings(_pShaderSettings);
+        SetRenderSettings(std::move(settings));
+    }
+    m_pGraphEngine = oxRefPtr<sgGraphEngine>(_pGraphEngine);
+    m_pGameSceneRoot = oxRefPtr<sgNode>(_pGameSceneRoot);
+    m_pEventManager = _pEventManager;
+    if (_pGraphEngine && _pGraphEngine->GetActionCtrl())
+        _pGraphEngine->GetActionCtrl()->SetHandler(sgEAction_CULL, ggEClassID_LANDSCAPE_ROOT, CullLandscapeRoot);
+    if (m_pLandscape)
+        m_pLandscape->Init(_pGraphEngine, _pGameSceneRoot, m_pBufferManager, m_pRenderSettings.get(), m_pDistanceOffset,
+                           nullptr, nullptr, _pEventManager);
+    return _pGraphEngine && _pGameSceneRoot && _pShaderSettings && _pEventManager;
+}
+
+void lndManager::CreateShader() {}
+
+void lndManager::SetRenderSettings(std::unique_ptr<lndRenderSettings> settings)
+{
+    m_pRenderSettings = std::move(settings);
+}
+
+void lndManager::AdoptShader(std::unique_ptr<lndShader> shader)
+{
+    if (m_pLandscape)
+        m_pLandscape->SetShader(shader.get());
+    // The previous shader goes only once nothing points at it.
+    m_pShader = std::move(shader);
+}
+
+lndRenderSettings* lndManager::GetRenderSettings() const
+{
+    OX_ASSERT_TEXT(m_pRenderSettings != nullptr, "CORE", "m_pRenderSettings != 0", "%s", "");
+    return m_pRenderSettings.get();
+}
+
+bool lndManager::LoadLandscape(const oxString& name)
+{
+    if (!m_pShader)
+        CreateShader();
+    return m_pLandscape && m_pLandscape->Load(name);
+}
+
+void lndManager::RegisterProperties(mpPropertyTree& set, const char* path)
+{
+    const oxString prefix(path ? path : "");
+    oxString offsetPath = prefix, granularityPath = prefix;
+    offsetPath += "DistanceOffset";
+    granularityPath += "Granularity";
+    m_pPropertySet = &set;
+    m_sOffsetPath = offsetPath;
+    m_sGranularityPath = granularityPath;
+    f32** offset = &m_pDistanceOffset;
+    set.AddVariable(
+        offsetPath.c_str(), [offset]() -> f32 { return *offset ? **offset : 0.0f; },
+        [offset](const f32& value) {
+            if (*offset)
+                **offset = value;
+        },
+        0u, "Distance added to the terrain's level-of-detail distances");
+    lndLandscapePtr* landscape = &m_pLandscape;
+    set.AddVariable(
+        granularityPath.c_str(),
+        [landscape]() -> u32 {
+            return *landscape && (*landscape)->GetGeometryManager()
+                       ? (*landscape)->GetGeometryManager()->GetGranularitySetting()
+                       : 1u;
+        },
+        [landscape](const u32& value) {
+            if (*landscape && (*landscape)->GetGeometryManager())
+                (*landscape)->GetGeometryManager()->SetGranularitySetting(value);
+        },
+        0u, "Leaf width of the terrain quadtree in 128-sample steps");
+}
+
+f32 lndManager::GetSlopeWeight(f32 x, f32 y, f32 threshold, f32 factor) const
+{
+    if (!m_pLandscape || !m_pLandscape->GetHeightMap())
+        return 1.0f;
+    const P3f normal = m_pLandscape->GetHeightMap()->GetNormalAt(x, y);
+    return 1.0f - std::clamp(normal.z - threshold, 0.0f, 1.0f) * factor;
+}
+
+void lndManager::SetMaterialFile(const oxString& name)
+{
+    const oxString path = lndGetMaterialPath(name);
+    if (!path.IsEmpty())
+        m_sMaterialFile = path;
+}
+
+void lndManager::Reset()
+{
+    if (m_pLandscape)
+        m_pLandscape->Reset();
+}
+
+void lndManager::Exit()
+{
+    if (m_pPropertySet)
+    {
+        m_pPropertySet->RemovePath(m_sOffsetPath.c_str());
+        m_pPropertySet->RemovePath(m_sGranularityPath.c_str());
+        m_pPropertySet = nullptr;
+    }
+    m_pRenderSettings.reset();
+    OX_DELETE(m_pDistanceOffset);
+    m_pDistanceOffset = nullptr;
+    if (m_pBufferManager)
+        m_pBufferManager->Exit();
+    OX_DELETE(m_pBufferManager);
+    m_pBufferManager = nullptr;
+    if (m_pLandscape)
+        m_pLandscape->Exit();
+    m_pLandscape = lndLandscapePtr();
+    m_pGraphEngine = oxRefPtr<sgGraphEngine>();
+    m_pGameSceneRoot = oxRefPtr<sgNode>();
+    m_pEventManager = nullptr;
+    m_pShader.reset();
+}

@@ -1,0 +1,88 @@
+#pragma once
+// Creates, wires and tears down what the terrain needs: the landscape, its buffer pools, the
+// landscape render settings, the distance offset the terrain's level of detail reads, and the
+// terrain shader (made by CreateShader, which the game's manager and tests provide). It
+// publishes "DistanceOffset" and the geometry's "Granularity" to a property tree (the render
+// settings') and registers the terrain root's visibility test with the scene graph.
+#include <memory>
+
+#include "lndLandscape.h"
+#include "oxRefCounted.h"
+#include "oxString.h"
+
+class ggShaderSettings;
+class lndEventManager;
+class lndRenderSettings;
+class lndShader;
+class mpPropertyTree;
+class sgGraphEngine;
+class sgNode;
+
+class lndManager : public oxRefCounted
+{
+public:
+    // The landscape, the buffer manager and the distance offset (0).
+    lndManager();
+    // Exit, then the rest released.
+    ~lndManager() override;
+    lndManager(const lndManager&) = delete;
+    lndManager& operator=(const lndManager&) = delete;
+
+    // The pass object that draws the terrain nodes; the base manager has none to make.
+    virtual void CreatePassRenderer();
+    // Each argument is checked in order (a null one is an assertion on "CORE"); render settings
+    // are made only when there are none; the root's visibility test is registered for class 22;
+    // the landscape is initialised over the buffers, settings and distance offset. False when
+    // an argument is missing (the rest still runs where it can).
+    virtual bool Init(sgGraphEngine* _pGraphEngine, sgNode* _pGameSceneRoot, ggShaderSettings* _pShaderSettings,
+                      lndEventManager* _pEventManager);
+    // Makes the terrain shader and adopts it; the base manager has no shader class of its own.
+    virtual void CreateShader();
+    // Render settings, distance offset, buffers and landscape released, in that order; safe on a
+    // manager that never ran Init and when called twice.
+    virtual void Exit();
+    // Between cities: the landscape reset.
+    virtual void Reset();
+
+    // The landscape and the manager take the shader; the previous one is released after.
+    void AdoptShader(std::unique_ptr<lndShader> shader);
+    lndShader* GetShader() const { return m_pShader.get(); }
+    // Asserts that there are render settings (none before Init or after Exit).
+    lndRenderSettings* GetRenderSettings() const;
+    bool HasLandscape() const { return m_pLandscape.Get() != nullptr; }
+    lndLandscape* GetLandscape() const { return m_pLandscape.Get(); }
+    // Creates the shader first when there is none, then loads the landscape of the name.
+    bool LoadLandscape(const oxString& name);
+    // path + "DistanceOffset" (f32) and path + "Granularity" (u32), read and written through
+    // to the distance offset and the geometry manager's granularity. The set must outlive the
+    // manager's Exit, which takes the two keys out of it again.
+    void RegisterProperties(mpPropertyTree& set, const char* path);
+    // 1 - clamp01(normal.z - threshold) x factor at the point of the working map; 1 without a
+    // landscape.
+    f32 GetSlopeWeight(f32 x, f32 y, f32 threshold, f32 factor) const;
+    // The material file a confined name gives ("Data/Gfx/Landscape/Materials/" + name +
+    // ".xml"); a refused name is an Error and keeps the previous file.
+    void SetMaterialFile(const oxString& name);
+    const oxString& GetMaterialFile() const { return m_sMaterialFile; }
+    f32 GetDistanceOffset() const { return m_pDistanceOffset ? *m_pDistanceOffset : 0.0f; }
+    bool IsInitialised() const { return m_pGraphEngine.Get() != nullptr; }
+
+protected:
+    // The derived managers install their own render settings before the base Init.
+    void SetRenderSettings(std::unique_ptr<lndRenderSettings> settings);
+
+private:
+    oxRefPtr<sgGraphEngine> m_pGraphEngine;
+    oxRefPtr<sgNode> m_pGameSceneRoot;
+    lndEventManager* m_pEventManager = nullptr;
+    lndLandscapePtr m_pLandscape;
+    lndBufferManager* m_pBufferManager = nullptr;
+    f32* m_pDistanceOffset = nullptr;
+    std::unique_ptr<lndRenderSettings> m_pRenderSettings;
+    std::unique_ptr<lndShader> m_pShader;
+    oxString m_sMaterialFile;
+    mpPropertyTree* m_pPropertySet = nullptr;
+    oxString m_sOffsetPath;
+    oxString m_sGranularityPath;
+};
+typedef oxRefPtr<lndManager> lndManagerPtr;

@@ -1,0 +1,249 @@
+// The landscape manager and the game's: render settings made once, the arguments of Init in
+// order, the terrain root's visibility test, the shader made before the first load and only
+// once, the slope weight, an Exit without Init, and the two published properties writing
+// through to the distance offset and the geometry's granularity.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "TestSupport/tfStringTable.h"
+#include "ggShaderSettings.h"
+#include "lgManager.h"
+#include "lgReliefRenderSettings.h"
+#include "lndManager.h"
+#include "lndRenderSettings.h"
+#include "lndTestShader.h"
+#include "mgEngineTestFixture.h"
+#include "mpPropertySet.h"
+#include "rsManager.h"
+#include "mpBaseVariable.h"
+#include "sgActionCtrl.h"
+#include "sgGraphEngine.h"
+#include "sgNode.h"
+
+namespace
+{
+// A manager whose shader is a test shader, counting the shaders it made.
+template <class TBase>
+class LndCountingManager : public TBase
+{
+public:
+    void CreateShader() override
+    {
+        ++m_uShaders;
+        this->AdoptShader(std::make_unique<lndTestShader>());
+    }
+    u32 m_uShaders = 0;
+};
+
+class LndManager : public mgEngineTest
+{
+protected:
+    LndManager() : mgEngineTest(u"LndManagerTest") { tfEnsureStringTable(); }
+    void TearDown() override
+    {
+        m_pScene->RemoveAllChildren();
+        mgEngineTest::TearDown();
+    }
+    template <class TManager>
+    bool Init(TManager& manager)
+    {
+        return manager.Init(m_pGraph.Get(), m_pScene.Get(), &m_Shading, Events());
+    }
+    lndEventManager* Events() { return reinterpret_cast<lndEventManager*>(&m_cEvents); }
+
+    oxRefPtr<sgNode> m_pScene{OX_NEW(2) sgNode};
+    oxRefPtr<sgGraphEngine> m_pGraph{OX_NEW(2) sgGraphEngine(sgActionCtrlPtr(OX_NEW(2) sgActionCtrl()))};
+    ggShaderSettings m_Shading;
+    char m_cEvents = 0;
+};
+
+TEST_F(LndManager, InitMakesRenderSettingsOnceAndChecksItsArgumentsInOrder)
+{
+    oxRefPtr<LndCountingManager<lndManager>> manager(OX_NEW(2) LndCountingManager<lndManager>);
+    Init(*manager);
+    lndRenderSettings* first = manager->GetRenderSettings();
+    ASSERT_NE(nullptr, first);
+    EXPECT_EQ(&m_Shading, first->GetShaderSettings());
+    EXPECT_EQ(Events(), first->GetEventManager());
+    EXPECT_STREQ("t0", first->GetTechniqueName());
+    Init(*manager);
+    EXPECT_EQ(first, manager->GetRenderSettings());
+    // A fresh manager given nothing: the four arguments are reported in their order.
+    oxRefPtr<lndManager> empty(OX_NEW(2) lndManager);
+    m_Log.Clear();
+    EXPECT_FALSE(empty->Init(nullptr, nullptr, nullptr, nullptr));
+    const std::vector<std::string> conditions = m_Log.Conditions();
+    ASSERT_GE(conditions.size(), 4u);
+    EXPECT_EQ((std::vector<std::string>{"_pGraphEngine", "_pGameSceneRoot", "_pShaderSettings", "_pEventManager"}),
+              std::vector<std::string>(conditions.begin(), conditions.begin() + 4));
+    empty->Exit();
+    manager->Exit();
+}
+
+TEST_F(LndManager, GameManagerDrawsTheReliefWhileTheGridIsShown)
+{
+    oxRefPtr<lgManager> manager(OX_NEW(2) lgManager);
+    EXPECT_EQ(nullptr, manager->GetReliefSettings());
+    EXPECT_TRUE(Init(*manager));
+    lgReliefRenderSettings* relief = manager->GetReliefSettings();
+    ASSERT_NE(nullptr, relief);
+    EXPECT_EQ(static_cast<lndRenderSettings*>(relief), manager->GetRenderSettings());
+    EXPECT_EQ(&m_Shading, relief->GetShaderSettings());
+    relief->SetRenderMode(1);
+    EXPECT_STREQ("tWireframe", manager->GetRenderSettings()->GetTechniqueName());
+    relief->SetRelief(true);
+    EXPECT_STREQ("tReliefLandscape", manager->GetRenderSettings()->GetTechniqueName());
+    Init(*manager);
+    EXPECT_EQ(relief, manager->GetReliefSettings());
+    manager->Exit();
+    EXPECT_EQ(nullptr, manager->GetReliefSettings());
+}
+
+TEST_F(LndManager, TerrainRootIsTraversedWhileVisible)
+{
+    oxRefPtr<lndManager> manager(OX_NEW(2) lndManager);
+    Init(*manager);
+    sgAction* cull = m_pGraph->GetActionCtrl()->GetAction(sgEAction_CULL);
+    ASSERT_NE(nullptr, cull);
+    const sgActionHandler handler = cull->GetHandler(ggEClassID_LANDSCAPE_ROOT);
+    ASSERT_NE(nullptr, handler);
+    const lndRootPtr& root = manager->GetLandscape()->GetGeometryManager()->GetRoot();
+    const sgNodePtr node(root.Get());
+    for (const bool visible : {true, false, true})
+    {
+        root->SetVisible(visible);
+        EXPECT_EQ(visible, handler(node, nullptr, *cull));
+    }
+    // The display flag of the render settings decides it: 1 the quadtree, anything else the draft.
+    for (const s32 flag : {0, 1, 2, 1})
+    {
+        manager->GetRenderSettings()->SetDisplayFlag(flag);
+        manager->GetLandscape()->GetGeometryManager()->ApplyRenderSettings();
+        EXPECT_EQ(flag == 1, root->IsVisible()) << flag;
+        EXPECT_EQ(flag == 1, handler(node, nullptr, *cull)) << flag;
+    }
+    manager->Exit();
+}
+
+TEST_F(LndManager, LoadLandscapeMakesTheShaderOnlyWhenThereIsNone)
+{
+    oxRefPtr<LndCountingManager<lndManager>> manager(OX_NEW(2) LndCountingManager<lndManager>);
+    Init(*manager);
+    EXPECT_EQ(nullptr, manager->GetShader());
+    EXPECT_FALSE(manager->LoadLandscape("NoSuchLandscape"));
+    EXPECT_EQ(1u, manager->m_uShaders);
+    ASSERT_NE(nullptr, manager->GetShader());
+    EXPECT_EQ(manager->GetShader(), manager->GetLandscape()->GetGeometryManager()->GetShader());
+    EXPECT_FALSE(manager->LoadLandscape("NoSuchLandscape"));
+    EXPECT_EQ(1u, manager->m_uShaders);
+    manager->Exit();
+}
+
+TEST_F(LndManager, SlopeWeightFollowsTheNormal)
+{
+    oxRefPtr<lndManager> manager(OX_NEW(2) lndManager);
+    Init(*manager);
+    lndHeightMap& map = *manager->GetLandscape()->GetHeightMap();
+    map.SetSize(32.0f, 32.0f);
+    map.SetScale(1.0f);
+    struct Case
+    {
+        f32 slope; // raw height gained per sample along x
+        f32 threshold;
+        f32 factor;
+        f32 weight;
+    };
+    const Case cases[] = {
+        {3.0f, 1.0f, 0.5f, 1.0f}, {3.0f, 1.0f, 10.0f, 1.0f}, {0.0f, 1.0f, 4.0f, 1.0f},
+        {0.0f, 0.0f, 0.5f, 0.5f}, {0.0f, 0.5f, 1.0f, 0.5f},  {0.0f, -1.0f, 1.0f, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        for (s32 j = 0; j < 32; ++j)
+            for (s32 i = 0; i < 32; ++i)
+                map.SetRawHeight(i, j, c.slope * (f32)i);
+        EXPECT_FLOAT_EQ(c.weight, manager->GetSlopeWeight(1.0f, 2.0f, c.threshold, c.factor))
+            << c.slope << " " << c.threshold << " " << c.factor;
+    }
+    manager->Exit();
+    EXPECT_EQ(1.0f, manager->GetSlopeWeight(0.0f, 0.0f, 0.0f, 1.0f));
+}
+
+TEST_F(LndManager, ExitWithoutInitCompletes)
+{
+    oxRefPtr<lgManager> manager(OX_NEW(2) lgManager);
+    m_Log.Clear();
+    manager->Exit();
+    manager->Exit();
+    EXPECT_FALSE(manager->HasLandscape());
+    EXPECT_EQ(0u, m_Log.CountAsserts());
+    EXPECT_EQ(0.0f, manager->GetDistanceOffset());
+}
+
+TEST_F(LndManager, PublishedPropertiesWriteThrough)
+{
+    mpPropertyTree tree;
+    oxRefPtr<lndManager> manager(OX_NEW(2) lndManager);
+    Init(*manager);
+    manager->RegisterProperties(tree, "Landscape/");
+    mpProperty* offset = tree.FindByPath("Landscape/DistanceOffset");
+    mpProperty* granularity = tree.FindByPath("Landscape/Granularity");
+    ASSERT_NE(nullptr, offset);
+    ASSERT_NE(nullptr, granularity);
+    ASSERT_TRUE(offset->GetRawVariable()->FromString(oxString("2.5")));
+    ASSERT_TRUE(granularity->GetRawVariable()->FromString(oxString("2")));
+    EXPECT_EQ(2.5f, manager->GetDistanceOffset());
+    EXPECT_EQ(2u, manager->GetLandscape()->GetGeometryManager()->GetGranularitySetting());
+    manager->GetLandscape()->GetGeometryManager()->SetGranularitySetting(4);
+    oxString text;
+    granularity->GetRawVariable()->ToString(text);
+    EXPECT_STREQ("4", text.c_str());
+    // Exit takes the keys out of the tree again.
+    manager->Exit();
+    EXPECT_EQ(nullptr, tree.FindByPath("Landscape/DistanceOffset"));
+    EXPECT_EQ(nullptr, tree.FindByPath("Landscape/Granularity"));
+}
+
+TEST_F(LndManager, QualityFilesSetTheLandscapeKeys)
+{
+    struct Case
+    {
+        const char* file;
+        f32 offset;
+        u32 granularity;
+    };
+    const Case cases[] = {{"Data/Config/RenderSettings/Low.xml", 0.5f, 2},
+                          {"Data/Config/RenderSettings/High.xml", 0.0f, 1},
+                          {"Data/Config/RenderSettings/VeryLow.xml", 1.0f, 2}};
+    rsManager* settings = rsManager::Create();
+    oxRefPtr<lndManager> manager(OX_NEW(2) lndManager);
+    Init(*manager);
+    manager->RegisterProperties(settings->GetProperties(), "Landscape/");
+    for (const Case& c : cases)
+    {
+        ASSERT_TRUE(settings->LoadRenderSettings(c.file)) << c.file;
+        EXPECT_EQ(c.offset, manager->GetDistanceOffset()) << c.file;
+        EXPECT_EQ(c.granularity, manager->GetLandscape()->GetGeometryManager()->GetGranularitySetting()) << c.file;
+    }
+    manager->Exit();
+    rsManager::Destroy();
+}
+
+TEST_F(LndManager, MaterialFileOfAConfinedNameAndResetBetweenCities)
+{
+    oxRefPtr<lndManager> manager(OX_NEW(2) lndManager);
+    Init(*manager);
+    manager->SetMaterialFile("DefaultMaterial");
+    EXPECT_STREQ("Data/Gfx/Landscape/Materials/DefaultMaterial.xml", manager->GetMaterialFile().c_str());
+    m_Log.Clear();
+    manager->SetMaterialFile("../../Config/GlobalSettings");
+    EXPECT_EQ(1u, m_Log.CountFrom(oxLogType_ERROR, "LANDSCAPE"));
+    EXPECT_STREQ("Data/Gfx/Landscape/Materials/DefaultMaterial.xml", manager->GetMaterialFile().c_str());
+    // Reset leaves fresh 32 x 32 maps.
+    manager->GetLandscape()->GetHeightMap()->GetFloatMap().Resize(64, 64);
+    manager->Reset();
+    EXPECT_EQ(32u, manager->GetLandscape()->GetHeightMap()->GetGridSize().x);
+    manager->Exit();
+}
+} // namespace

@@ -1,0 +1,21 @@
+#include "lgManager.h"
+
+#include "lgReliefRenderSettings.h"
+
+bool lgManager::Init(sgGraphEngine* _pGraphEngine, sgNode* _pGameSceneRoot, ggShaderSettings* _pShaderSettings,
+                     lndEventManager* _pEventManager)
+{
+    if (!IsInitialised())
+    {
+        std::unique_ptr<lgReliefRenderSettings> settings = std::make_unique<lgReliefRenderSettings>();
+        settings->SetEventManager(_pEventManager);
+        settings->SetShaderSettings(_pShaderSettings);
+        SetRenderSettings(std::move(settings));
+    }
+    return lndManager::Init(_pGraphEngine, _pGameSceneRoot, _pShaderSettings, _pEventManager);
+}
+
+lgReliefRenderSettings* lgManager::GetReliefSettings() const
+{
+    return IsInitialised() ? static_cast<lgReliefRenderSettings*>(GetRenderSettings()) : nullptr;
+}

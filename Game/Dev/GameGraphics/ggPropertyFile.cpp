@@ -1,0 +1,28 @@
+#include "ggPropertyFile.h"
+
+#include "mpPropertySet.h"
+#include "mpXMLSerializer.h"
+#include "oxLog.h"
+#include "oxXML.h"
+
+bool ggReadPropertyFile(mpPropertyTree& tree, const char* path, const char* who)
+{
+    oxXML document;
+    oxXMLElement* element = document.LoadFromFile(path) ? document.GetFirstChild() : nullptr;
+    if (!element)
+    {
+        OX_ERROR("GAMEGRAPHICS", "%s: <%s> could not be read", who, path);
+        return false;
+    }
+    mpProperty* root = tree.EnsureRoot();
+    return root && mpSerializeXML(*root, element, 0, mpPropertyTree::s_GetPlaceholderInstance());
+}
+
+bool ggWritePropertyFile(mpPropertyTree& tree, const char* path, const char* rootElement)
+{
+    oxXML document;
+    mpProperty* root = tree.EnsureRoot();
+    oxXMLElement* element = document.AddChild(rootElement);
+    return root && element && mpSerializeXML(*root, element, 2, mpPropertyTree::s_GetPlaceholderInstance()) &&
+           document.SaveToFile(path, true, oxEXMLOutput_INDENTED);
+}
