@@ -3,18 +3,15 @@
 // they name a state.
 #include <gtest/gtest.h>
 
-#include <lua.hpp>
-
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "TestSupport/tfRecordingLog.h"
 #include "TestSupport/tfStringTable.h"
+#include "ascScriptTablesHarness.h"
 #include "ascStateAPI.h"
 #include "cmNameRegistry.h"
-#include "csLuaState.h"
-#include "csScriptManager.h"
 #include "vbStateManager.h"
 
 namespace
@@ -26,15 +23,13 @@ protected:
     {
         tfEnsureStringTable();
         m_pRegistry = std::make_unique<cmRegistrySet>();
-        csScriptManager* scripts = csScriptManager::s_CreateInstance();
-        ASSERT_NE(nullptr, scripts);
-        L = scripts->GetLuaState()->GetCState();
+        m_oScripts.Start();
         ASSERT_TRUE(m_oApi.Register());
     }
     void TearDown() override
     {
         m_pStates.reset();
-        csScriptManager::s_DestroyInstance();
+        m_oScripts.Stop();
         m_pRegistry.reset();
     }
     void MakeStates()
@@ -45,25 +40,13 @@ protected:
         m_pStates->Ignite(context);
         m_pStates->Update(); // the starting state: PLAY
     }
-    // tostring of the expression's value, or "error: ..." when it fails.
-    std::string Eval(const std::string& expression)
-    {
-        const int top = lua_gettop(L);
-        const std::string code = "return tostring(" + expression + ")";
-        std::string out;
-        if (luaL_loadstring(L, code.c_str()) != 0 || lua_pcall(L, 0, 1, 0) != 0)
-            out = std::string("error: ") + lua_tostring(L, -1);
-        else
-            out = lua_tostring(L, -1);
-        lua_settop(L, top);
-        return out;
-    }
+    std::string Eval(const std::string& expression) { return m_oScripts.Eval(expression); }
 
     tfRecordingLog m_oLog;
     std::unique_ptr<cmRegistrySet> m_pRegistry;
+    ascScriptTablesHarness m_oScripts;
     ascStateAPI m_oApi;
     std::unique_ptr<vbStateManager> m_pStates;
-    lua_State* L = nullptr;
 };
 } // namespace
 

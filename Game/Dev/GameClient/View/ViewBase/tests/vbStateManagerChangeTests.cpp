@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "TestSupport/sbSimTestFixture.h"
+#include "TestSupport/tfStringTable.h"
 #include "cbGlobalSettings.h"
 #include "cglTimeDesc.h"
 #include "cmBaseManager.h"
@@ -24,7 +25,11 @@
 #include "oxMem.h"
 #include "vbState.h"
 #include "vbStateManager.h"
+#include "vbViewManager.h"
 #include "vbViewMessenger.h"
+#include "vcmCommandChangeState.h"
+#include "mpPropertyManager.h"
+#include "vbActionMapManager.h"
 #include "vinInterfaceManager.h"
 
 namespace
@@ -348,4 +353,75 @@ TEST_F(StateManagerChanges, TheHoldFlagIsBroadcastAndTheUpdateFollowsTheRenderSw
         EXPECT_EQ(c.updated ? Log{"Update PLAY"} : Log{}, m_vLog);
         ggPublishRenderFlags(nullptr);
     }
+}
+
+namespace
+{
+// The view manager's own sub-managers, driven by the change-state command.
+class StateManagerCommands : public sbSimTest
+{
+protected:
+    void SetUp() override
+    {
+        sbSimTest::SetUp();
+        mpPropertyManager::Create(false);
+        ASSERT_TRUE(m_oView.Init());
+        cmIgniteContext context;
+        ASSERT_TRUE(m_oView.Ignite(context));
+        Frame();
+    }
+    void TearDown() override
+    {
+        m_oView.Stop();
+        m_oView.Exit();
+        mpPropertyManager::Destroy();
+        sbSimTest::TearDown();
+    }
+    void Frame()
+    {
+        m_oView.GetViewMessenger()->Update();
+        m_oView.GetStateManager()->Update();
+    }
+    bool Run(const char* state, const char* argument)
+    {
+        vcmCommandChangeState command(&m_oDesc);
+        oxString a(state), b(argument);
+        return command.Init(&a, &b) && command.Execute();
+    }
+
+    tfStringTableFirst m_oTable; // the managers below intern their names when built
+    tfRecordingLog m_oLog;
+    vbViewManager m_oView;
+    ccmCommandDesc m_oDesc{oxFixedString("TEST"), 0};
+};
+} // namespace
+
+TEST_F(StateManagerCommands, TheChangeStateCommandSetsTheStateUpAndTheChangeFollowsNextFrame)
+{
+    vbStateManager* states = m_oView.GetStateManager();
+    ASSERT_NE(nullptr, states);
+    ASSERT_NE(nullptr, m_oView.GetActionMapManager());
+    ASSERT_NE(nullptr, m_oView.GetViewMessenger());
+    EXPECT_EQ(vbEStateType_PLAY, states->GetState());
+
+    EXPECT_TRUE(Run("LOADING", "S_LOAD;Saves/a.city"));
+    const auto* loading = dynamic_cast<const vbStateLoading*>(states->GetStateAt(vbEStateType_LOADING));
+    ASSERT_NE(nullptr, loading);
+    EXPECT_STREQ("S_LOAD", loading->GetScreen().c_str());
+    EXPECT_STREQ("Saves/a.city", loading->GetSceneFile().c_str());
+    EXPECT_EQ(vbEStateType_PLAY, states->GetState()); // never on the caller's stack
+    Frame();
+    EXPECT_EQ(vbEStateType_LOADING, states->GetState());
+
+    EXPECT_TRUE(Run("SCREENGENERIC", "S_MENU"));
+    EXPECT_STREQ("S_MENU", states->GetStateAt(vbEStateType_SCREENGENERIC)->GetScreen().c_str());
+    Frame();
+    EXPECT_EQ(vbEStateType_SCREENGENERIC, states->GetState());
+    EXPECT_EQ(std::vector<vbEActionMap>{vbEActionMap_SCREENGENERIC},
+              m_oView.GetActionMapManager()->GetActionMapStack());
+
+    EXPECT_FALSE(Run("Landscape", "")); // names are exact
+    EXPECT_TRUE(m_oLog.Has(oxLogType_ERROR, "Can't find state <Landscape>"));
+    Frame();
+    EXPECT_EQ(vbEStateType_SCREENGENERIC, states->GetState());
 }
