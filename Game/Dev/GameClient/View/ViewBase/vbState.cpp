@@ -102,6 +102,16 @@ vbState* vbState::s_FindRegistered(const char* name)
 vbStatePlay::vbStatePlay() : vbState("Play", "S_GAME", vbEActionMap_GAME) {}
 vbStatePlay::~vbStatePlay() = default;
 
+bool vbStatePlay::Enter()
+{
+    const bool result = vbState::Enter();
+    // The city stays where the hold left it: its clock starts again on return.
+    const vbStateManager* states = vbStateManager::s_FindInstance();
+    if (states && states->IsFlagSet())
+        vbStateManager::s_ResetCityClock();
+    return result;
+}
+
 void vbStatePlay::Update(const cglTimeDesc& time)
 {
     const sbSceneManager* scenes = sbSceneManager::s_FindInstance();

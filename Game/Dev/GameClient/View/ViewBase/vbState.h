@@ -66,6 +66,9 @@ public:
     vbStatePlay();
     ~vbStatePlay() override;
 
+    // The base Enter; while the simulation is held the city's clock is reset.
+    bool Enter() override;
+
     void Update(const cglTimeDesc& time) override;
 };
 

@@ -15,6 +15,8 @@
 #include "ggRenderFlags.h"
 #include "oxLog.h"
 #include "oxMem.h"
+#include "scCityManager.h"
+#include "scTimeManager.h"
 #include "vbState.h"
 #include "vbViewMessenger.h"
 
@@ -275,7 +277,16 @@ s32 vbStateManager::s_GetCurrentStateType()
 void vbStateManager::SetFlag(bool flag)
 {
     m_bSimulationHold = flag;
+    if (flag)
+        s_ResetCityClock();
     Broadcast(E_NOTIFY_SIMULATION_HOLD, flag ? 1 : 0, 0);
+}
+
+void vbStateManager::s_ResetCityClock()
+{
+    if (scCityManager* city = scCityManager::s_FindInstance())
+        if (scTimeManager* clock = city->GetTimeManager())
+            clock->ResetTimers();
 }
 
 void vbStateManager::Update()

@@ -119,3 +119,44 @@ TEST_F(vbStatePlayTest, ViewManagerUpdatesThePlayStateOnTheFrameSignalOnceIgnite
     city.Exit();
     scenes.Exit();
 }
+
+TEST_F(vbStatePlayTest, HoldingTheSimulationResetsTheCityClockAndEnteringPlayWhileHeldToo)
+{
+    tfRecordingLog log;
+    sbSceneManager scenes;
+    ASSERT_TRUE(scenes.Init());
+    scenes.CanSave(sbESceneType_GAME);
+    sbSimManagerLinks links;
+    scCityManager city(&links);
+    city.Init();
+    scTimeManager* clock = city.GetTimeManager();
+    ASSERT_NE(nullptr, clock);
+    vbStateManager states;
+    states.AddState(OX_NEW(1) vbStatePlay());
+    const struct
+    {
+        const char* step;
+        f32 elapsed; // the clock after the step, having run 0.5 s before it
+    } steps[] = {{"release", 0.5f}, {"hold", 0.0f}, {"enter while held", 0.0f}, {"enter released", 0.5f}};
+    for (const auto& s : steps)
+    {
+        SCOPED_TRACE(s.step);
+        states.SetFlag(false);
+        states.Update(Frame(0.5f));
+        const std::string step = s.step;
+        if (step == "hold")
+            states.SetFlag(true);
+        else if (step == "enter while held")
+        {
+            states.SetFlag(true);
+            clock->Update(Frame(0.25f));
+            states.SetState(0);
+        }
+        else if (step == "enter released")
+            states.SetState(0);
+        EXPECT_EQ(s.elapsed, clock->GetEllapsedSecondsSinceCreate());
+        states.SetFlag(true); // back to a clock at 0 for the next step
+    }
+    city.Exit();
+    scenes.Exit();
+}
