@@ -99,7 +99,8 @@ protected:
     }
     void TearDown() override
     {
-        m_pStates->Exit();
+        if (m_pStates)
+            m_pStates->Exit();
         m_pStates.reset();
         m_pMessenger->Exit();
         m_pMessenger.reset();
@@ -196,6 +197,8 @@ private:
 
 TEST_F(StateManagerChanges, InitMakesTheFourteenStatesNumberedAndRegisteredByName)
 {
+    m_pStates->Exit(); // the program's one manager, with the states of its own
+    m_pStates.reset();
     vbStateManager states;
     ASSERT_TRUE(states.Init());
     ASSERT_EQ(vbEStateType_COUNT, states.GetStateCount());
@@ -214,8 +217,11 @@ TEST_F(StateManagerChanges, InitMakesTheFourteenStatesNumberedAndRegisteredByNam
     EXPECT_STREQ("S_GAME", states.GetStateAt(vbEStateType_PLAY)->GetScreen().c_str());
     EXPECT_STREQ("S_AVATAR", states.GetStateAt(vbEStateType_AVATAR)->GetScreen().c_str());
     EXPECT_STREQ("", states.GetStateAt(vbEStateType_LANDSCAPE)->GetScreen().c_str());
+    EXPECT_EQ(states.GetStateAt(vbEStateType_VISIT), vbState::s_FindRegistered("VISIT"));
     states.Exit();
     EXPECT_EQ(0, states.GetStateCount());
+    EXPECT_EQ(nullptr, vbState::s_FindRegistered("VISIT")); // Exit shut them down
+    EXPECT_EQ(0u, m_oLog.CountTypes(oxLogType_ERROR | oxLogType_ASSERT));
 }
 
 TEST_F(StateManagerChanges, RequestsByNameFindOnlyRegisteredNames)

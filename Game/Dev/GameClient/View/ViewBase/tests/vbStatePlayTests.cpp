@@ -122,41 +122,40 @@ TEST_F(vbStatePlayTest, ViewManagerUpdatesThePlayStateOnTheFrameSignalOnceIgnite
 
 TEST_F(vbStatePlayTest, HoldingTheSimulationResetsTheCityClockAndEnteringPlayWhileHeldToo)
 {
-    tfRecordingLog log;
-    sbSceneManager scenes;
-    ASSERT_TRUE(scenes.Init());
-    scenes.CanSave(sbESceneType_GAME);
+    tfRecordingLog log; // no scene: the clock is driven by hand
     sbSimManagerLinks links;
     scCityManager city(&links);
     city.Init();
-    scTimeManager* clock = city.GetTimeManager();
-    ASSERT_NE(nullptr, clock);
     vbStateManager states;
     states.AddState(OX_NEW(1) vbStatePlay());
+    scTimeManager* clock = city.GetTimeManager();
+    ASSERT_NE(nullptr, clock);
     const struct
     {
         const char* step;
-        f32 elapsed; // the clock after the step, having run 0.5 s before it
-    } steps[] = {{"release", 0.5f}, {"hold", 0.0f}, {"enter while held", 0.0f}, {"enter released", 0.5f}};
+        bool hold;   // the flag set before the step
+        bool enter;  // PLAY left and entered again
+        f32 elapsed; // the clock after the step
+    } steps[] = {
+        {"released", false, false, 0.5f},
+        {"held", true, false, 0.5f}, // reset when held, then 0.5 s more
+        {"entered while held", true, true, 0.0f},
+        {"entered released", false, true, 0.5f},
+    };
     for (const auto& s : steps)
     {
         SCOPED_TRACE(s.step);
+        states.SetFlag(true); // the clock back at 0
         states.SetFlag(false);
-        states.Update(Frame(0.5f));
-        const std::string step = s.step;
-        if (step == "hold")
-            states.SetFlag(true);
-        else if (step == "enter while held")
+        clock->Update(Frame(0.5f));
+        if (s.hold)
         {
             states.SetFlag(true);
-            clock->Update(Frame(0.25f));
-            states.SetState(0);
+            clock->Update(Frame(0.5f)); // runs on without the city's own update
         }
-        else if (step == "enter released")
-            states.SetState(0);
+        if (s.enter)
+            states.SetState(vbEStateType_PLAY);
         EXPECT_EQ(s.elapsed, clock->GetEllapsedSecondsSinceCreate());
-        states.SetFlag(true); // back to a clock at 0 for the next step
     }
     city.Exit();
-    scenes.Exit();
 }
