@@ -29,13 +29,16 @@ constexpr cbSettingDecl kStateSettings[] = {
     cbSettingDecl::String("StartingScreen", "S_GAME"),
 };
 
-// The scheduler finds the request processing through this at its Ignite.
+// The scheduler finds the request processing through this at its Ignite. The
+// manager is looked up at each frame: it may go before the scheduler's connection.
 cglTimerHandler StateFrameHandler()
 {
-    vbStateManager* manager = vbStateManager::s_FindInstance();
-    if (!manager)
+    if (!vbStateManager::s_FindInstance())
         return cglTimerHandler();
-    return [manager](const cglTimeDesc&) { manager->Update(); };
+    return [](const cglTimeDesc&) {
+        if (vbStateManager* manager = vbStateManager::s_FindInstance())
+            manager->Update();
+    };
 }
 
 // One state object of each vbEStateType value, in value order.
