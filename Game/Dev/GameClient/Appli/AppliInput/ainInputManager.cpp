@@ -48,38 +48,34 @@ u32 ToUpperChar(u32 c)
 }
 } // namespace
 
-ainInputManager::ainInputManager() : m_pActionMapper(OX_NEW(E_POOL_APPLI) vbActionMapManager())
-{
-    cglFrameSlots::s_SetSlot(cglEFrameSlot_INPUT, &InputFrameHandler);
-}
+ainInputManager::ainInputManager() { cglFrameSlots::s_SetSlot(cglEFrameSlot_INPUT, &InputFrameHandler); }
 
 ainInputManager::~ainInputManager()
 {
-    OX_DELETE(m_pActionMapper);
-    m_pActionMapper = nullptr;
+    if (m_pOwnActionMapper)
+        OX_DELETE(m_pOwnActionMapper);
+    m_pOwnActionMapper = nullptr;
 }
 
 void ainInputManager::s_SetKeyToggledSource(KeyToggledFn source) { s_pfnKeyToggled = source; }
 
+vbActionMapManager* ainInputManager::FindActionMapper() { return vbActionMapManager::s_FindInstance(); }
+
 camActionMapper* ainInputManager::GetActionMapper() const
 {
-    camActionMapper* pActionMapper = m_pActionMapper;
-    OX_ASSERT(pActionMapper, "APPLI", "NULL pointer!");
-    return pActionMapper;
+    if (vbActionMapManager* live = FindActionMapper())
+        return live;
+    m_pOwnActionMapper = OX_NEW(E_POOL_APPLI) vbActionMapManager();
+    m_pOwnActionMapper->Init();
+    return m_pOwnActionMapper;
 }
 
-bool ainInputManager::Init()
-{
-    const bool result = cmBaseManager::Init();
-    if (m_pActionMapper && m_pActionMapper->GetState() == E_STATE_CREATED)
-        m_pActionMapper->Init();
-    return result;
-}
+bool ainInputManager::Init() { return cmBaseManager::Init(); }
 
 bool ainInputManager::Exit()
 {
-    if (m_pActionMapper && m_pActionMapper->GetState() != E_STATE_CREATED)
-        m_pActionMapper->Exit();
+    if (m_pOwnActionMapper && m_pOwnActionMapper->GetState() != E_STATE_CREATED)
+        m_pOwnActionMapper->Exit();
     oxCriticalSectionScope guard(m_oQueueLock);
     m_vQueue.clear();
     return cmBaseManager::Exit();
@@ -306,13 +302,14 @@ void ainInputManager::Update(const cglTimeDesc& timeDesc)
                 handled =
                     ui->OnTextInput(event, record.m_uAscii, record.m_uUnicode, record.m_uSpecialKeys, record.m_uExtra);
         }
-        if (!handled && m_pActionMapper)
-            m_pActionMapper->ProcessEvent(event);
+        if (!handled)
+            if (vbActionMapManager* mapper = FindActionMapper())
+                mapper->ProcessEvent(event);
     }
 
     if (m_fLastInputTime == FLT_MAX)
         m_fLastInputTime = GetCurrentTime();
 
-    if (m_pActionMapper && !(ui && ui->IsCapturingInput()))
-        m_pActionMapper->ProcessHeld(m_oTimeDesc);
+    if (vbActionMapManager* mapper = FindActionMapper(); mapper && !(ui && ui->IsCapturingInput()))
+        mapper->ProcessHeld(m_oTimeDesc);
 }

@@ -87,7 +87,9 @@ public:
     // The game clock's time now minus that of the last key or mouse event; 0
     // before the first event or frame after Ignite.
     f32 GetSecondsSinceLastInput() const;
-    // Reports "NULL pointer!" (condition "pActionMapper") when missing.
+    // The game's action mapper: the view manager's when it lives; otherwise (a
+    // program or test without the view) one of this manager's own, made and
+    // initialised at the first call.
     camActionMapper* GetActionMapper() const;
 
     // Set by the interface while it filters a key event.
@@ -117,5 +119,8 @@ private:
     oxCriticalSection m_oQueueLock;
     u8 m_aKeyboardState[256] = {};
     u32 m_uScanCode = 0;
-    vbActionMapManager* m_pActionMapper;
+    // The live action mapper without making one; null when none lives.
+    static vbActionMapManager* FindActionMapper();
+
+    mutable vbActionMapManager* m_pOwnActionMapper = nullptr;
 };

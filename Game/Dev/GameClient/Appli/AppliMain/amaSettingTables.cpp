@@ -44,6 +44,7 @@
 #include "stTransportManager.h"
 #include "stTransportRouteManager.h"
 #include "strTrackManager.h"
+#include "vbStateManager.h"
 #include "vinInterfaceManager.h"
 
 const std::vector<amaOwnedSettingTable>& amaAllSettingTables()
@@ -52,6 +53,7 @@ const std::vector<amaOwnedSettingTable>& amaAllSettingTables()
         {"ccmCommandManager", ccmCommandManager::s_GetSettings()},
         {"ciScaleformManager", ciScaleformManager::s_GetSettings()},
         {"vinInterfaceManager", vinInterfaceManager::s_GetSettings()},
+        {"vbStateManager", vbStateManager::s_GetSettings()},
         {"ciFileOpener", ciFileOpener::s_GetSettings()},
         {"cloLocalizationManager", cloLocalizationManager::s_GetSettings()},
         {"csLuaState", csLuaState::s_GetSettings()},

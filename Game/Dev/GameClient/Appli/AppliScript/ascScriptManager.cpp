@@ -8,6 +8,7 @@
 #include "ascManagerAPI.h"
 #include "ascPluginMgrAPI.h"
 #include "ascScriptBaseAPI.h"
+#include "ascStateAPI.h"
 #include "cbGlobalSettings.h"
 #include "cbPools.h"
 #include "cbSave.h"
@@ -57,6 +58,14 @@ const ApiFactory kApiSlots[ascScriptManager::s_uApiSlots] = {
     nullptr,
     nullptr,
     &ascPluginMgrAPI::s_Create,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    &ascStateAPI::s_Create,
 };
 
 cglTimerHandler ScriptFrameHandler()

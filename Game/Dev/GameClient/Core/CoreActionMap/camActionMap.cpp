@@ -76,14 +76,14 @@ bool camActionMap::AddAction(camAction* action)
     return true;
 }
 
-bool camActionMap::RemoveAction(camAction* action)
+bool camActionMap::RemoveAction(camAction* _pAction)
 {
-    OX_ASSERT(action, kModule, "Invalid param");
-    if (!action)
+    OX_ASSERT(_pAction, kModule, "Invalid param");
+    if (!_pAction)
         return false;
-    auto it = std::find(m_vActions.begin(), m_vActions.end(), action);
+    auto it = std::find(m_vActions.begin(), m_vActions.end(), _pAction);
     const bool bFound = it != m_vActions.end();
-    OX_ASSERT(bFound, kModule, "The action <%s> doesn't exist in the map <%s>", action->m_sName.c_str(),
+    OX_ASSERT(bFound, kModule, "The action <%s> doesn't exist in the map <%s>", _pAction->m_sName.c_str(),
               m_sName.c_str());
     if (!bFound)
         return false;
@@ -96,15 +96,19 @@ void camActionMap::RebuildEvents()
 {
     OX_ASSERT(m_bBuildEventsMap, kModule, "Invalid call");
     m_hEvents.clear();
+    m_vContinuous.clear();
     for (camAction* action : m_vActions)
     {
         for (const camEvent& event : action->m_vEvents)
         {
-            auto it = m_hEvents.find(event.m_uCode);
-            if (it != m_hEvents.end() && it->second != action)
-                OX_ASSERT(false, kModule,
-                          "The actions <%s> and <%s> are linked to the same event in the action map <%s>",
-                          it->second->m_sName.c_str(), action->m_sName.c_str(), m_sName.c_str());
+            const auto itMap = m_hEvents.find(event.m_uCode);
+            // Also when one action has the code twice: its bindings are doubled.
+            OX_ASSERT(itMap == m_hEvents.end(), kModule,
+                      "The actions <%s> and <%s> are linked to the same event in the action map <%s>",
+                      itMap != m_hEvents.end() ? itMap->second->m_sName.c_str() : "", action->m_sName.c_str(),
+                      m_sName.c_str());
+            if (itMap == m_hEvents.end() && (event.m_uCode & camEEventFlag_HELD) != 0)
+                m_vContinuous.push_back(event.m_uCode);
             m_hEvents[event.m_uCode] = action;
         }
     }
@@ -113,56 +117,53 @@ void camActionMap::RebuildEvents()
 
 bool camActionMap::HandleEvent(const camEvent& event)
 {
+    if (m_bBuildEventsMap)
+        RebuildEvents();
     auto it = m_hEvents.find(event.m_uCode);
     if (it == m_hEvents.end())
         return false;
-    camAction* action = it->second;
-    OX_ASSERT(action, kModule, "NULL pointer");
-    if (!action)
+    camAction* pAction = it->second;
+    OX_ASSERT(pAction, kModule, "NULL pointer");
+    if (!pAction)
         return false;
-    if (!HasAction(action))
-    {
-        OX_ASSERT(false, kModule, "The 'm_hEvents' hash_map is out of sync for the action map <%s>, action = <%s>",
-                  m_sName.c_str(), action->m_sName.c_str());
+    const bool bIsInActionMap = HasAction(pAction);
+    OX_ASSERT(bIsInActionMap, kModule, "The 'm_hEvents' hash_map is out of sync for the action map <%s>, action = <%s>",
+              m_sName.c_str(), pAction->m_sName.c_str());
+    if (!bIsInActionMap)
         return false;
-    }
-    if (action->m_fnCallback)
-        action->m_fnCallback(event);
+    if (pAction->m_fnCallback)
+        pAction->m_fnCallback(event);
     return true;
 }
 
 bool camActionMap::PollHeld(const cglTimeDesc& timeDesc)
 {
     bool matched = false;
-    for (const auto& entry : m_hEvents)
+    for (const u32 code : m_vContinuous)
     {
-        const u32 code = entry.first;
-        if ((code & camEEventFlag_HELD) == 0)
-            continue;
         camEvent event;
         event.m_uCode = code;
         event.m_pTimeDesc = &timeDesc;
         const u32 wanted = code & camEEventFlag_MODIFIERS;
-        if (code & camEEventFlag_KEYBOARD)
+        if (code & camEEventFlag_KEY_MASK)
         {
             if (!camActionMapper::s_IsKeyDown((code >> 8) & 0xFF) || CurrentModifiers(false) != wanted)
                 continue;
         }
-        else if (code & camEEventFlag_MOUSE)
+        else
         {
             const u32 key = ButtonKey(code & 0xFF);
             if (!key || !camActionMapper::s_IsKeyDown(key) || CurrentModifiers(true) != wanted)
                 continue;
             camActionMapper::s_GetCursorPos(event.m_iX, event.m_iY);
         }
-        else
-        {
-            continue;
-        }
         if (!camActionMapper::s_IsWindowActive())
             continue;
         matched = true;
-        camAction* action = entry.second;
+        if ((code & (camEEventFlag_KEYBOARD | camEEventFlag_MOUSE)) == 0)
+            continue;
+        const auto it = m_hEvents.find(code);
+        camAction* action = it != m_hEvents.end() ? it->second : nullptr;
         if (action && HasAction(action) && action->m_fnCallback)
             action->m_fnCallback(event);
     }

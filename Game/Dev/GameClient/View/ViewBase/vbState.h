@@ -1,6 +1,10 @@
 #pragma once
-// One state of the view (playing, loading, the menus): entered and left by the
-// state manager, and updated each frame while it is the current one.
+// One state of the view (playing, the landscape, the planet, an editor,
+// loading, ...): entered and left by the state manager, updated each frame while
+// it is the current one. A state opens its interface screen on Enter and closes
+// it on Leave; SetScreen changes the screen for the next Enter. A state with an
+// action map pushes it on the view's stack on Enter and pops it on Leave, so the
+// key bindings of the mode are live while it is current.
 #include "oxString.h"
 #include "oxTypes.h"
 
@@ -9,19 +13,49 @@ class cglTimeDesc;
 class vbState
 {
 public:
-    explicit vbState(const char* name);
+    // actionMap: the vbEActionMap value the state pushes, -1 for none.
+    explicit vbState(const char* name, const char* screen = "", s32 actionMap = -1);
     virtual ~vbState();
     vbState(const vbState&) = delete;
     vbState& operator=(const vbState&) = delete;
 
-    virtual void Enter() {}
-    virtual void Leave() {}
+    // Enters the state in the registry of states by name; false (and not
+    // entered) when the name is empty or already taken by another state.
+    virtual bool Init();
+    // Leaves the registry when it holds this state under its name.
+    virtual bool Shutdown();
+    // Opens m_Screen when it is set and forgets the screen it replaced; pushes
+    // the state's action map.
+    virtual bool Enter();
+    // Closes the screen SetScreen replaced when there is one, else m_Screen;
+    // pops the state's action map (nothing when the stack is empty: the first
+    // change leaves PLAY, which was never entered).
+    virtual bool Leave();
     virtual void Update(const cglTimeDesc& time);
+    // A parameter given by the change-state command; nothing in the base.
+    virtual void OnMessage(s32 kind, const char* value);
+
+    // The screen the next Enter opens; the previous one is kept for the next Leave.
+    void SetScreen(const char* screen);
+    const oxString& GetScreen() const { return m_Screen; }
+    const oxString& GetPreviousScreen() const { return m_PreviousScreen; }
 
     const oxString& GetName() const { return m_sName; }
+    void SetName(const char* name) { m_sName = name ? name : ""; }
+    // The vbEStateType value; -1 until the state manager numbers the state.
+    s32 GetId() const { return m_iId; }
+    void SetId(s32 id) { m_iId = id; }
+    s32 GetActionMap() const { return m_iActionMap; }
+
+    // The registered state of exactly that name, or null.
+    static vbState* s_FindRegistered(const char* name);
 
 private:
+    oxString m_PreviousScreen;
+    oxString m_Screen;
     oxString m_sName;
+    s32 m_iId = -1;
+    s32 m_iActionMap = -1;
 };
 
 // The state in which the city runs: each frame it drives the city's managers
@@ -32,5 +66,43 @@ public:
     vbStatePlay();
     ~vbStatePlay() override;
 
+    // The base Enter; while the simulation is held the city's clock is reset.
+    bool Enter() override;
+
     void Update(const cglTimeDesc& time) override;
+};
+
+// The other states, each a mode of its own with its default screen; their
+// Enter and Leave are the base's.
+#define VB_DECLARE_STATE(Class)  \
+    class Class : public vbState \
+    {                            \
+    public:                      \
+        Class();                 \
+    };
+VB_DECLARE_STATE(vbStateScreenGeneric)
+VB_DECLARE_STATE(vbStateBEQ)
+VB_DECLARE_STATE(vbStateLandscape)
+VB_DECLARE_STATE(vbStateEarthView)
+VB_DECLARE_STATE(vbStatePlaybackSaynete)
+VB_DECLARE_STATE(vbStatePlaybackBEQ)
+VB_DECLARE_STATE(vbStatePlanetEditor)
+VB_DECLARE_STATE(vbStateAvatar)
+VB_DECLARE_STATE(vbStateVisit)
+VB_DECLARE_STATE(vbStateAvatarEditor)
+VB_DECLARE_STATE(vbStateSpaceView)
+VB_DECLARE_STATE(vbStateMenuLoadSave)
+#undef VB_DECLARE_STATE
+
+// The loading state: the change-state command gives it its screen (kind 0) and
+// the scene file to load (kind 1).
+class vbStateLoading : public vbState
+{
+public:
+    vbStateLoading();
+    void OnMessage(s32 kind, const char* value) override;
+    const oxString& GetSceneFile() const { return m_SceneFile; }
+
+private:
+    oxString m_SceneFile;
 };

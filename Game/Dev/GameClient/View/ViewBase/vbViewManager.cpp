@@ -1,28 +1,90 @@
 #include "vbViewManager.h"
 
+#include <string>
+
 #include "cbPools.h"
 #include "oxMem.h"
+#include "vbActionMapManager.h"
 #include "vbState.h"
 #include "vbStateManager.h"
+#include "vbViewMessenger.h"
+#include "vcmViewReceivers.h"
+
+namespace
+{
+// The view commands' questions about states, answered by the state manager.
+class vbStateReceivers : public vcmViewReceivers
+{
+public:
+    explicit vbStateReceivers(vbStateManager* states) : m_pStates(states) {}
+
+    s32 FindState(const char* name) const override
+    {
+        const vbState* state = m_pStates ? m_pStates->FindState(name) : nullptr;
+        return state ? state->GetId() : -1;
+    }
+    void SetStateScreen(s32 state, const char* screen) override
+    {
+        if (vbState* target = m_pStates ? m_pStates->GetStateAt(state) : nullptr)
+            target->SetScreen(screen);
+    }
+    void SendStateMessage(s32 state, s32 index, const char* text) override
+    {
+        if (vbState* target = m_pStates ? m_pStates->GetStateAt(state) : nullptr)
+            target->OnMessage(index, text);
+    }
+
+private:
+    vbStateManager* m_pStates;
+};
+
+template <class M>
+void ExitAndDelete(M*& manager)
+{
+    if (!manager)
+        return;
+    manager->Exit();
+    OX_DELETE(manager);
+    manager = nullptr;
+}
+} // namespace
 
 vbViewManager::vbViewManager() { m_sName = "vbViewManager"; }
 
 vbViewManager::~vbViewManager()
 {
-    if (m_pStateManager)
-        OX_DELETE(m_pStateManager);
+    if (vcmCommandBase::GetViewContext().m_pViewManager == this)
+        vcmCommandBase::s_SetViewContext(nullptr);
+    ExitAndDelete(m_pViewMessenger);
+    ExitAndDelete(m_pActionMapManager);
+    ExitAndDelete(m_pStateManager);
+    if (m_pReceivers)
+        OX_DELETE(m_pReceivers);
 }
 
 bool vbViewManager::Init()
 {
-    const bool result = cmDomainManager::Init();
+    bool result = cmDomainManager::Init();
     if (!m_pStateManager)
     {
         m_pStateManager = OX_NEW(E_POOL_VIEW) vbStateManager();
-        m_pStateManager->Init();
-        m_pStateManager->AddState(OX_NEW(E_POOL_VIEW) vbStatePlay());
+        result = m_pStateManager->Init() && result;
     }
+    if (!m_pActionMapManager && !vbActionMapManager::s_HasInstance())
+    {
+        m_pActionMapManager = OX_NEW(E_POOL_VIEW) vbActionMapManager();
+        result = m_pActionMapManager->Init() && result;
+    }
+    if (!m_pViewMessenger && !vbViewMessenger::s_HasInstance())
+    {
+        m_pViewMessenger = OX_NEW(E_POOL_VIEW) vbViewMessenger();
+        result = m_pViewMessenger->Init() && result;
+    }
+    if (!m_pReceivers)
+        m_pReceivers = OX_NEW(E_POOL_VIEW) vbStateReceivers(m_pStateManager);
     m_oViewContext.m_pViewManager = this;
+    m_oViewContext.m_pViewMessenger = m_pViewMessenger;
+    m_oViewContext.m_pReceivers = m_pReceivers;
     vcmCommandBase::s_SetViewContext(&m_oViewContext);
     return result;
 }
@@ -30,20 +92,26 @@ bool vbViewManager::Init()
 bool vbViewManager::Exit()
 {
     vcmCommandBase::s_SetViewContext(nullptr);
-    if (m_pStateManager)
-    {
-        m_pStateManager->Exit();
-        OX_DELETE(m_pStateManager);
-        m_pStateManager = nullptr;
-    }
+    ExitAndDelete(m_pViewMessenger);
+    ExitAndDelete(m_pActionMapManager);
+    ExitAndDelete(m_pStateManager);
+    m_oViewContext.m_pViewMessenger = nullptr;
+    m_oViewContext.m_pReceivers = nullptr;
+    if (m_pReceivers)
+        OX_DELETE(m_pReceivers);
+    m_pReceivers = nullptr;
     return cmDomainManager::Exit();
 }
 
 bool vbViewManager::Ignite(const cmIgniteContext& context)
 {
-    const bool result = cmDomainManager::Ignite(context);
+    bool result = cmDomainManager::Ignite(context);
     if (m_pStateManager)
-        m_pStateManager->Ignite(context);
+        result = m_pStateManager->Ignite(context) && result;
+    if (m_pActionMapManager)
+        result = m_pActionMapManager->Ignite(context) && result;
+    if (m_pViewMessenger)
+        result = m_pViewMessenger->Ignite(context) && result;
     return result;
 }
 
@@ -51,6 +119,10 @@ bool vbViewManager::Stop()
 {
     if (m_pStateManager)
         m_pStateManager->Stop();
+    if (m_pActionMapManager)
+        m_pActionMapManager->Stop();
+    if (m_pViewMessenger)
+        m_pViewMessenger->Stop();
     return cmDomainManager::Stop();
 }
 

@@ -1,14 +1,20 @@
 #pragma once
 // The view domain (states, cameras and cursors over the simulation): the domain
-// manager the controller drives, linked to the display and the simulation. It
-// has no sub-managers.
+// manager the controller drives, linked to the display and the simulation. Its
+// sub-managers, made and initialised in this order at Init: the state manager,
+// the action-map manager and the view messenger (the last two only when the
+// program has none yet: there is one of each). They are ignited and stopped in
+// that order and exited in the reverse one.
 #include "cmDomainManager.h"
 #include "cmManagerInstance.h"
 #include "vcmCommandBase.h"
 
 class dbDisplayManager;
 class sbSimManager;
+class vbActionMapManager;
 class vbStateManager;
+class vbViewMessenger;
+class vcmViewReceivers;
 
 class vbViewManager : public cmDomainManager, public cmManagerInstance<vbViewManager>
 {
@@ -19,14 +25,17 @@ public:
     vbViewManager(); // name "vbViewManager"
     ~vbViewManager() override;
 
-    // The state manager, with the play state as its current state; then the
-    // view commands' context becomes this manager's.
+    // The sub-managers; then the view commands' context becomes this manager's,
+    // with the state manager answering the commands' state questions.
     bool Init() override;
     // The view commands' context is emptied first.
     bool Exit() override;
     bool Ignite(const cmIgniteContext& context) override;
     bool Stop() override;
     vbStateManager* GetStateManager() const { return m_pStateManager; }
+    // Null when the program had its own before this manager's Init.
+    vbActionMapManager* GetActionMapManager() const { return m_pActionMapManager; }
+    vbViewMessenger* GetViewMessenger() const { return m_pViewMessenger; }
 
     // Stores the simulation manager, itself and the display manager, and puts
     // them in the view context.
@@ -42,5 +51,8 @@ private:
     vbViewManager* m_pSelf = nullptr;
     dbDisplayManager* m_pDisplayManager = nullptr;
     vbStateManager* m_pStateManager = nullptr;
+    vbActionMapManager* m_pActionMapManager = nullptr;
+    vbViewMessenger* m_pViewMessenger = nullptr;
+    vcmViewReceivers* m_pReceivers = nullptr;
     vcmViewContext m_oViewContext;
 };

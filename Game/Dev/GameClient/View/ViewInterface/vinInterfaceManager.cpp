@@ -1,5 +1,10 @@
 #include "vinInterfaceManager.h"
 
+#include <lua.h>
+
+#include <cctype>
+#include <string>
+
 #include "camEvent.h"
 #include "cbGlobalSettings.h"
 #include "cbPools.h"
@@ -151,4 +156,33 @@ void vinInterfaceManager::UpdatePanelsAndGarbage(f32 gameDelta)
                 lua->CollectGarbage();
         m_fGarbageCollectElapsed = 0.0f;
     }
+}
+
+void vinInterfaceManager::OpenScreen(const char* name) { CallScreen(name, "OnOpen"); }
+
+void vinInterfaceManager::CloseScreen(const char* name) { CallScreen(name, "OnClose"); }
+
+void vinInterfaceManager::CallScreen(const char* name, const char* method)
+{
+    if (!name || !*name)
+        return;
+    csScriptManager* scripts = csScriptManager::s_FindInstance();
+    csLuaState* lua = scripts ? scripts->GetLuaState() : nullptr;
+    if (!lua)
+        return;
+    std::string table(name);
+    for (char& c : table)
+        c = (char)std::toupper((unsigned char)c);
+    lua_State* state = lua->GetCState();
+    const int top = lua_gettop(state);
+    lua_getglobal(state, table.c_str());
+    bool present = false;
+    if (lua_istable(state, -1))
+    {
+        lua_getfield(state, -1, method);
+        present = lua_isfunction(state, -1);
+    }
+    lua_settop(state, top);
+    if (present)
+        lua->DoMethod(table.c_str(), method, "");
 }

@@ -63,6 +63,12 @@ public:
     bool GetExecuteGarbageCollect() const { return m_bExecuteGarbageCollect; }
     f32 GetUpdateTime() const { return m_fUpdateTime; }
 
+    // The screen's Lua table (its name in upper case, a global) gets OnOpen or
+    // OnClose called when it has that function; nothing for an empty name or a
+    // screen without a table. The name is looked up, never run as Lua text.
+    void OpenScreen(const char* name);
+    void CloseScreen(const char* name);
+
     // Suspends (false) or resumes the movies' advance and input.
     void SetActive(bool active);
 
@@ -72,6 +78,7 @@ public:
 private:
     // Steps 2 to 4 of the frame: the timers, the panel update's tick and the collection.
     void UpdatePanelsAndGarbage(f32 gameDelta);
+    void CallScreen(const char* name, const char* method);
 
     ciScaleformManager* m_pScaleform = nullptr;
     KeyFilter m_fnKeyFilter;

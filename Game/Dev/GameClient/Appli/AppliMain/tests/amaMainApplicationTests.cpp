@@ -18,6 +18,9 @@
 #include "oxPath.h"
 #include "tfD3D11.h"
 #include "tfWin32Control.h"
+#include "vbActionMapManager.h"
+#include "vbStateManager.h"
+#include "vbViewManager.h"
 #include "TestSupport/tfChildCheck.h"
 #include "amaStartApplication.h"
 
@@ -195,6 +198,56 @@ int FocusScenario()
 TEST(amaMainApplicationDeathTest, FocusLossInFullScreenMinimisesAndFocusRestoresOnce)
 {
     EXPECT_EXIT(std::exit(FocusScenario()), ::testing::ExitedWithCode(0), "");
+}
+
+// The program's own bindings reach their actions through the map the starting
+// view state pushed: keys posted to the window, one frame each.
+int KeyBindingScenario()
+{
+    amaMainApplication* application = StartApplication("Application/Win32FullScreen=0");
+    amaMainController* controller = application->GetMainController();
+    camActionMapper* mapper = controller->GetInputManager()->GetActionMapper();
+    if (!vbViewManager::s_FindInstance() || mapper != vbViewManager::s_FindInstance()->GetActionMapManager())
+        return Finish(application, TF_CHILD_FAILED(1, "mapper != the view manager's action-map manager", ""));
+    controller->Update(); // the first frame enters the starting state, PLAY
+    const vbActionMapManager* maps = vbActionMapManager::s_FindInstance();
+    if (vbStateManager::s_GetCurrentStateType() != vbEStateType_PLAY ||
+        maps->GetActionMapStack() != std::vector<vbEActionMap>{vbEActionMap_GAME})
+        return Finish(application, TF_CHILD_FAILED(2, "state PLAY with the GAME map pushed",
+                                                   "state " << vbStateManager::s_GetCurrentStateType() << ", "
+                                                            << maps->GetActionMapStack().size() << " maps"));
+    int pressed = 0;
+    int held = 0;
+    mapper->SetCallback("DumpMemoryReport", [&pressed](const camEvent&) { return ++pressed > 0; });
+    mapper->CreateAction("HeldW");
+    mapper->SetCallback("HeldW", [&held](const camEvent&) { return ++held > 0; });
+    mapper->AddActionToMap("HeldW", "GAME");
+    mapper->AddEvent("HeldW", camEEventFlag_HELD | camEvent::s_MakeKeyCode(camEEventKind_KEYDOWN, 'W'));
+    HWND window = application->GetWindow();
+    auto frame = [&] {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&message);
+        controller->Update();
+    };
+    tfWin32InjectKey(window, VK_F3, true);
+    tfWin32InjectKey(window, VK_F3, false);
+    frame();
+    if (pressed != 1 || held != 0)
+        return Finish(application, TF_CHILD_FAILED(3, "pressed != 1 || held != 0", pressed << " " << held));
+    tfWin32InjectKey(window, 'W', true);
+    frame();
+    frame();
+    tfWin32InjectKey(window, 'W', false);
+    frame();
+    if (pressed != 1 || held != 2)
+        return Finish(application, TF_CHILD_FAILED(4, "pressed != 1 || held != 2", pressed << " " << held));
+    return Finish(application, 0);
+}
+
+TEST(amaMainApplicationDeathTest, ShippedKeyBindingsWorkInTheStartingState)
+{
+    EXPECT_EXIT(std::exit(KeyBindingScenario()), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(amaMainApplication, AcceptVideoModeKeepsLargeEnoughUnscaledRgbaModes)

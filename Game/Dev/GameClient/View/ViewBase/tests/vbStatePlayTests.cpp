@@ -119,3 +119,43 @@ TEST_F(vbStatePlayTest, ViewManagerUpdatesThePlayStateOnTheFrameSignalOnceIgnite
     city.Exit();
     scenes.Exit();
 }
+
+TEST_F(vbStatePlayTest, HoldingTheSimulationResetsTheCityClockAndEnteringPlayWhileHeldToo)
+{
+    tfRecordingLog log; // no scene: the clock is driven by hand
+    sbSimManagerLinks links;
+    scCityManager city(&links);
+    city.Init();
+    vbStateManager states;
+    states.AddState(OX_NEW(1) vbStatePlay());
+    scTimeManager* clock = city.GetTimeManager();
+    ASSERT_NE(nullptr, clock);
+    const struct
+    {
+        const char* step;
+        bool hold;   // the flag set before the step
+        bool enter;  // PLAY left and entered again
+        f32 elapsed; // the clock after the step
+    } steps[] = {
+        {"released", false, false, 0.5f},
+        {"held", true, false, 0.5f}, // reset when held, then 0.5 s more
+        {"entered while held", true, true, 0.0f},
+        {"entered released", false, true, 0.5f},
+    };
+    for (const auto& s : steps)
+    {
+        SCOPED_TRACE(s.step);
+        states.SetFlag(true); // the clock back at 0
+        states.SetFlag(false);
+        clock->Update(Frame(0.5f));
+        if (s.hold)
+        {
+            states.SetFlag(true);
+            clock->Update(Frame(0.5f)); // runs on without the city's own update
+        }
+        if (s.enter)
+            states.SetState(vbEStateType_PLAY);
+        EXPECT_EQ(s.elapsed, clock->GetEllapsedSecondsSinceCreate());
+    }
+    city.Exit();
+}
