@@ -148,7 +148,7 @@ TEST_F(GatherStatisticsCommand, TheDumpWritesATimestampedFileInsideTheLocalDataF
 TEST_F(GatherStatisticsCommand, UnknownWordsAreReportedAndChangeNothing)
 {
     Run("GATHER_START_STATS");
-    for (const char* word : {"GATHER_EVERYTHING", "", "GATHER_SIM_STATS"})
+    for (const char* word : {"GATHER_EVERYTHING", "", "GATHER_SIM"})
     {
         m_Log.Clear();
         Run(word);
