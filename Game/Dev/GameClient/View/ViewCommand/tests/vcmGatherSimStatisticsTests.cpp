@@ -2,7 +2,6 @@
 // simulation functions to the profiled turns, the citizen and budget managers
 // count only between start and stop, and the step timings read back out of the
 // profiler are the times the profiled steps took.
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -20,6 +19,7 @@
 #include "scTimer.h"
 #include "sczCitizenManager.h"
 #include "vcmCommandGatherStatistics.h"
+#include "vcmLocalStateFolder.h"
 #include "vcmViewTestReceivers.h"
 
 namespace
@@ -184,24 +184,13 @@ TEST_F(GatherSimStatistics, TheProfiledTurnsAreTimedStepByStepAndTheEvolutionCou
     EXPECT_EQ(0u, m_Log.Count(oxLogType_ERROR));
 
     // With a file name the report is written and its per-point averages stored.
-    const std::filesystem::path folder = std::filesystem::path(tfTestTempRoot()) / "gather_sim";
-    std::filesystem::create_directories(folder);
-    const char* oldState = std::getenv("XDG_STATE_HOME");
-    const std::string kept = oldState ? oldState : "";
-    setenv("XDG_STATE_HOME", folder.string().c_str(), 1);
-    oxUniFileFunc::StoreApplicationDirName();
+    const vcmLocalStateFolder local("gather_sim");
     Run("GATHER_SIM_STATS", "SimProfile.csv");
     EXPECT_FLOAT_EQ(5.0f, Value("Performance.Lvl.Sim.AvgTimePerStep.PathFinding"));
     bool written = false;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(local.GetFolder()))
         written = written || entry.path().filename().string().rfind("SimProfile_", 0) == 0;
     EXPECT_TRUE(written);
-    if (oldState)
-        setenv("XDG_STATE_HOME", kept.c_str(), 1);
-    else
-        unsetenv("XDG_STATE_HOME");
-    oxUniFileFunc::StoreApplicationDirName();
-    std::filesystem::remove_all(folder);
 }
 
 // Without a profile range the filter would stop the simulation: it stays off.
