@@ -111,7 +111,11 @@ public:
     // The simulation profile is the call window: its range (the next turnCount turns,
     // one step of each or every step with -1), the filter that restricts the timers'
     // simulation functions to it, and the number of turns it covers (0 before a range).
-    void SetProfileRange(s32 turnCount, s32 step) { SetCallWindow((u32)turnCount, (u32)step); }
+    // A turn count below 1 covers no turn; any negative step stands for every step.
+    void SetProfileRange(s32 turnCount, s32 step)
+    {
+        SetCallWindow(turnCount > 0 ? (u32)turnCount : 0u, step < 0 ? 0xFFFFFFFFu : (u32)step);
+    }
     void SetProfileFilter(bool on) { EnableCallWindow(on); }
     bool IsProfileFilterOn() const { return m_bCallWindowOn; }
     bool IsStepProfiled() const { return IsCallAllowed(); }
