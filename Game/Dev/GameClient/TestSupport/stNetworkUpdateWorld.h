@@ -136,33 +136,49 @@ public:
     // A drawn road from a to b in sections of about 40, not yet in the network.
     ceEntity* Draw(const P3f& a, const P3f& b, ceEntityPrototype* prototype = nullptr)
     {
+        return DrawPath({a, b}, prototype);
+    }
+
+    // A drawn road through the points, each leg in sections of about 40, not yet in
+    // the network; its end plugs face out along its first and last legs.
+    ceEntity* DrawPath(const std::vector<P3f>& points, ceEntityPrototype* prototype = nullptr)
+    {
         ceEntity* entity = m_pEntities->CreateEntity(prototype ? prototype : m_pRoad, true);
         auto* line = static_cast<stCoTransportLine*>(entity->GetComponent(stCoTransportLine::E_COMPONENT_TYPE));
-        const P2f flat(b.x - a.x, b.y - a.y);
-        const f32 length = flat.Length();
-        const P2f d = flat * (1.0f / length);
-        const P2f left(-d.y, d.x);
-        const u32 n = std::max(1u, (u32)std::lround(length / 40.0f));
         oxVector<stTransportSection>& full = line->GetSections(true);
-        for (u32 i = 0; i < n; ++i)
+        P2f firstLeft, lastLeft, firstD, lastD;
+        for (size_t leg = 0; leg + 1 < points.size(); ++leg)
         {
-            const f32 f = (f32)i / (f32)n;
-            stTransportSection s;
-            s.SetStart(P3f(a.x + (b.x - a.x) * f, a.y + (b.y - a.y) * f, a.z + (b.z - a.z) * f));
-            s.SetDirection(d);
-            s.SetBorder(left);
-            s.SetBorderScale(1.0f);
-            s.SetType(stETransportSectionType_NONE);
-            s.SetLength(length / (f32)n);
-            full.push_back(s);
+            const P3f& a = points[leg];
+            const P3f& b = points[leg + 1];
+            const P2f flat(b.x - a.x, b.y - a.y);
+            const f32 length = flat.Length();
+            const P2f d = flat * (1.0f / length);
+            const P2f left(-d.y, d.x);
+            if (leg == 0)
+                firstLeft = left, firstD = d;
+            lastLeft = left, lastD = d;
+            const u32 n = std::max(1u, (u32)std::lround(length / 40.0f));
+            for (u32 i = 0; i < n; ++i)
+            {
+                const f32 f = (f32)i / (f32)n;
+                stTransportSection s;
+                s.SetStart(P3f(a.x + (b.x - a.x) * f, a.y + (b.y - a.y) * f, a.z + (b.z - a.z) * f));
+                s.SetDirection(d);
+                s.SetBorder(left);
+                s.SetBorderScale(1.0f);
+                s.SetType(stETransportSectionType_NONE);
+                s.SetLength(length / (f32)n);
+                full.push_back(s);
+            }
         }
         line->GetSections(false) = full;
-        line->GetPlug(0)->SetPosition(a);
-        line->GetPlug(0)->SetDirection(-d);
-        line->GetPlug(0)->SetSide(-left);
-        line->GetPlug(1)->SetPosition(b);
-        line->GetPlug(1)->SetDirection(d);
-        line->GetPlug(1)->SetSide(left);
+        line->GetPlug(0)->SetPosition(points.front());
+        line->GetPlug(0)->SetDirection(-firstD);
+        line->GetPlug(0)->SetSide(-firstLeft);
+        line->GetPlug(1)->SetPosition(points.back());
+        line->GetPlug(1)->SetDirection(lastD);
+        line->GetPlug(1)->SetSide(lastLeft);
         line->BuildLayoutRuns();
         sclBox2D box;
         line->GetCollisionShape()->GetBoundingBox(box, 0.0f);

@@ -208,24 +208,38 @@ bool amaSceneFile::SaveScene(const char* path, s32 sceneId, bool fullData, char*
     save.SetStream(m_pStream);
     cbSave::s_SetChunkSizeState(&m_oChunkSizes, [this] { return GetStreamPosition(); });
 
-    // The command recording beside the save goes into the pack and is deleted once the save is safe.
+    // The command manager writes this save's recording beside the save while the
+    // scene is written; it goes into the pack once the stream is done and is deleted
+    // once the save is safe. A recording already lying there belongs to an earlier
+    // save (one that failed, or an older program's): it is dropped first, so the pack
+    // never carries it in place of this save's own.
     std::string commandFile;
-    std::string commandBytes;
     if (result && m_oHooks.m_fnCommandFile)
-    {
         commandFile = m_oHooks.m_fnCommandFile(name);
-        bool found = false;
-        if (!commandFile.empty())
-            commandBytes = ReadWholeFile(commandFile, found);
-        if (!found || commandBytes.empty())
-            commandFile.clear();
+    if (!commandFile.empty())
+    {
+        std::error_code error;
+        if (std::filesystem::exists(commandFile, error))
+        {
+            OX_WARNING(kSceneFileModule, "An earlier command recording <%s> lies beside the save: it is dropped",
+                       commandFile.c_str());
+            // One that cannot be removed cannot be told from this save's: none is packed.
+            if (!std::filesystem::remove(commandFile, error))
+                commandFile.clear();
+        }
     }
+    bool commandsPacked = false;
     auto addCommands = [&](amaSavePack& pack) {
         if (commandFile.empty())
             return true;
+        bool found = false;
+        const std::string bytes = ReadWholeFile(commandFile, found);
+        if (!found || bytes.empty())
+            return true;
         oxStreamBin commands;
-        commands.CopyFromBuffer(commandBytes.data(), (u32)commandBytes.size());
-        return pack.oxFilePack::AddFile(oxString(kCommands), &commands, (u32)commandBytes.size(), false);
+        commands.CopyFromBuffer(bytes.data(), (u32)bytes.size());
+        commandsPacked = pack.oxFilePack::AddFile(oxString(kCommands), &commands, (u32)bytes.size(), false);
+        return commandsPacked;
     };
 
     amaSavePack pack;
@@ -236,7 +250,7 @@ bool amaSceneFile::SaveScene(const char* path, s32 sceneId, bool fullData, char*
         packOpen = pack.Open(oxString(name), oxString("wb"), false, pathKind);
         if (packOpen)
             pack.SetGameVersion((u32)m_oVersion.m_iBuildNumber);
-        if (!packOpen || !addCommands(pack) || !pack.AddFile(oxString(kGameData), &stream, 0, false))
+        if (!packOpen || !pack.AddFile(oxString(kGameData), &stream, 0, false))
         {
             OX_ERROR(kSceneFileModule, "Can't create archive <%s>", name);
             result = false;
@@ -294,6 +308,11 @@ bool amaSceneFile::SaveScene(const char* path, s32 sceneId, bool fullData, char*
             // The rest of the stream, then the table of chunk sizes in start order.
             result = pack.AddData(&stream, stream.Tell(), Z_FINISH, false) && !writeFailed;
             result = pack.EndFile(&stream, 0, false) && result;
+            if (result && !addCommands(pack))
+            {
+                OX_ERROR(kSceneFileModule, "Can't create archive <%s>", name);
+                result = false;
+            }
             std::vector<std::pair<u32, u32>> entries(m_oChunkSizes.begin(), m_oChunkSizes.end());
             std::sort(entries.begin(), entries.end());
             oxStreamBin table;
@@ -353,7 +372,7 @@ bool amaSceneFile::SaveScene(const char* path, s32 sceneId, bool fullData, char*
         memcpy(digestOut, digest.c_str(), n);
         digestOut[n] = 0;
     }
-    if (result && !commandFile.empty())
+    if (result && commandsPacked)
     {
         std::error_code error;
         std::filesystem::remove(commandFile, error);

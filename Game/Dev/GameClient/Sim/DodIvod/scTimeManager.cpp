@@ -15,6 +15,7 @@ extern "C"
 #include "mpIterator.h"
 #include "mpPropertyManager.h"
 #include "oxLog.h"
+#include "oxProbase.h"
 #include "oxMem.h"
 #include "oxStreamIO.h"
 #include "oxXML.h"
@@ -151,8 +152,10 @@ void scTimeManager::OnNotify(s32 type, s32, void* data)
 void scTimeManager::Update(const cglTimeDesc& time)
 {
     m_fEllapsedSecondsSinceCreate += time.m_fDeltaTime;
-    if (m_pActiveTimer)
-        m_pActiveTimer->Update(time);
+    if (!m_pActiveTimer)
+        return;
+    oxProfileScope profile(s_szUpdateProfileEntry);
+    m_pActiveTimer->Update(time);
 }
 
 // --- configuration -----------------------------------------------------------------

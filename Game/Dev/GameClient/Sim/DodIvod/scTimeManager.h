@@ -108,6 +108,20 @@ public:
     void EnableCallWindow(bool on) { m_bCallWindowOn = on; }
     bool IsCallAllowed() const;
     u32 GetCallWindowTurnCount() const;
+    // The simulation profile is the call window: its range (the next turnCount turns,
+    // one step of each or every step with -1), the filter that restricts the timers'
+    // simulation functions to it, and the number of turns it covers (0 before a range).
+    // A turn count below 1 covers no turn; any negative step stands for every step.
+    void SetProfileRange(s32 turnCount, s32 step)
+    {
+        SetCallWindow(turnCount > 0 ? (u32)turnCount : 0u, step < 0 ? 0xFFFFFFFFu : (u32)step);
+    }
+    void SetProfileFilter(bool on) { EnableCallWindow(on); }
+    bool IsProfileFilterOn() const { return m_bCallWindowOn; }
+    bool IsStepProfiled() const { return IsCallAllowed(); }
+    u32 GetProfileTurnCount() const { return GetCallWindowTurnCount(); }
+    // The profiler's entry of the whole update of the active timer.
+    static constexpr const char* s_szUpdateProfileEntry = "scTimeManager::Update";
 
     scTimer* GetActiveTimer() const { return m_pActiveTimer; }
     scTimer* GetCityTimer() const { return m_pSimTimer; }

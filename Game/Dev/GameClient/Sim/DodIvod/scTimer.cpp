@@ -315,9 +315,10 @@ void scTimer::Update(const cglTimeDesc& time)
                 m_uStep = 0;
                 cmNotification::SendAll(cmNotification::E_NOTIFY_MANAGERS, E_NOTIFY_NEW_TURN, (s32)m_uTurn, nullptr);
             }
-            GetStepName(m_uStep); // the step's profiling name
             if (!m_bEnableCalls || (manager && !manager->IsCallAllowed()))
                 continue;
+            // The step's functions are timed under the step's name ("Sim : Step 03").
+            oxProfileScope stepProfile(GetStepName(m_uStep).c_str());
             // A function may register others while it runs: walk by index.
             for (size_t f = 0; f < m_vpSimFunctions.size(); ++f)
             {

@@ -213,7 +213,43 @@ public:
     u32 GetCitizenHomeCount() const { return m_uCitizenHomeCount; }
     void SetCitizenHomeCount(u32 count) { m_uCitizenHomeCount = count; }
 
+    // While a statistics gathering runs, the citizen rules count each immigration
+    // attempt and each departure attempt; the citizen count is noted at its start
+    // and at its stop.
+    void StartEvolutionStats()
+    {
+        m_uNbImmigrationAttempts = 0;
+        m_uNbDepartureAttempts = 0;
+        m_uNbCitizenAtStart = GetCitizenCount();
+        m_bCountingEvolution = true;
+    }
+    void StopEvolutionStats()
+    {
+        m_bCountingEvolution = false;
+        m_uNbCitizenAtStop = GetCitizenCount();
+    }
+    bool IsCountingEvolution() const { return m_bCountingEvolution; }
+    void CountImmigrationAttempt()
+    {
+        if (m_bCountingEvolution)
+            ++m_uNbImmigrationAttempts;
+    }
+    void CountDepartureAttempt()
+    {
+        if (m_bCountingEvolution)
+            ++m_uNbDepartureAttempts;
+    }
+    u32 GetNbImmigrationAttempts() const { return m_uNbImmigrationAttempts; }
+    u32 GetNbDepartureAttempts() const { return m_uNbDepartureAttempts; }
+    u32 GetNbCitizenAtStart() const { return m_uNbCitizenAtStart; }
+    u32 GetNbCitizenAtStop() const { return m_uNbCitizenAtStop; }
+
 private:
+    bool m_bCountingEvolution = false;
+    u32 m_uNbImmigrationAttempts = 0;
+    u32 m_uNbDepartureAttempts = 0;
+    u32 m_uNbCitizenAtStart = 0;
+    u32 m_uNbCitizenAtStop = 0;
     oxVector<oxFixedString> m_vSatisfactionLayerNames;
     sczCitizenMiscInfo* MiscInfo(u32 richness);
     // The record of a richness id, null (without a report) when it has none.

@@ -17,6 +17,8 @@
 #include "stConnectorBase.h"
 #include "stConnectorLine.h"
 #include "strJunctionTraffic.h"
+#include "strPsTrack.h"
+#include "strTrackPattern.h"
 
 namespace
 {
@@ -33,6 +35,28 @@ bool StopJunctionAccepts(const smtMetaJunction* junction, u32 vehicle)
     if (junction->IsKindOf(smtMetaJunction::E_CLASS_TRAFFIC))
         if (const smtMetaTrack* track = static_cast<const strJunctionTraffic*>(junction)->GetMetaTrack())
             return track->HasLaneForVehicle(vehicle);
+    return false;
+}
+
+// Whether one of the line's lanes is the one the marker calls in: the lanes of
+// the line's pieces are scanned in order for one whose key is set and is the
+// marker's key (its first tag). A lane is keyed by the objects its piece
+// carries; without such a lane the line has no lane for the stop.
+bool LineCarriesTarget(const stCoTransportLine& line, const sltLayoutMarker& target)
+{
+    if (!target.m_pFirstTag)
+        return false;
+    const strTrackPattern* scanned = nullptr;
+    for (const stTransportSection& section : line.GetSections())
+    {
+        const strTrackPattern* pattern = section.GetTrackPattern();
+        if (!pattern || pattern == scanned)
+            continue;
+        scanned = pattern;
+        for (const strPsTrack* track : pattern->GetTracks())
+            if (track && track->GetTag() && track->GetTag() == target.m_pFirstTag)
+                return true;
+    }
     return false;
 }
 
@@ -174,7 +198,7 @@ void stRouteStop::RebuildMetaJunctions()
     oxVector<s32> sections;
     line->FindSectionsWithMarker(target.get(), sections);
     stConnectorBase* connector = line->GetConnector();
-    if (sections.empty() || !connector)
+    if (sections.empty() || !connector || !LineCarriesTarget(*line, *target))
         return;
     for (smtMetaJunction* junction : connector->GetMetaJunctions())
     {

@@ -95,15 +95,17 @@ void stTransportManager::BuildCrossingTable(stCoTransportLine* piece)
                 s32 kind = stCrossingTable::E_KIND_CROSSING;
                 if (!allowP || !allowK || !allowF || !d->GetIntersectionFlag())
                 {
-                    // Acceptable only as a straight continuation of a line end.
+                    // Acceptable only as a straight continuation of a line end. The other
+                    // line's start is tried first, then its end, each against the piece's
+                    // end plugs 0 and 1; the last pair that meets is the one compared.
                     const stConnectorPlug* meeting[2] = {nullptr, nullptr};
-                    for (u32 pe = 0; pe < 2; ++pe)
+                    for (u32 fe = 0; fe < 2; ++fe)
                     {
-                        if (j == 0 && IsClose3D(piece->GetPlug(pe)->GetPosition(), other->GetPlug(0)->GetPosition()))
-                            meeting[0] = piece->GetPlug(pe), meeting[1] = other->GetPlug(0);
-                        if (j + 1 == count &&
-                            IsClose3D(piece->GetPlug(pe)->GetPosition(), other->GetPlug(1)->GetPosition()))
-                            meeting[0] = piece->GetPlug(pe), meeting[1] = other->GetPlug(1);
+                        if ((fe == 0 && j != 0) || (fe == 1 && j + 1 != count))
+                            continue;
+                        for (u32 pe = 0; pe < 2; ++pe)
+                            if (IsClose3D(piece->GetPlug(pe)->GetPosition(), other->GetPlug(fe)->GetPosition()))
+                                meeting[0] = piece->GetPlug(pe), meeting[1] = other->GetPlug(fe);
                     }
                     const bool straight = meeting[0] && -meeting[0]->GetSide().Dot(meeting[1]->GetSide()) > 0.995f &&
                                           piece->GetEntity() && other->GetEntity() &&

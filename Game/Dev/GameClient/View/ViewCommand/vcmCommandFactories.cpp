@@ -12,6 +12,7 @@
 #include "vcmCommandGameMode.h"
 #include "vcmCommandOpenPlacement.h"
 #include "vcmCommandScene.h"
+#include "vcmCommandSimProfile.h"
 #include "vcmCommandGatherStatistics.h"
 #include "vcmCommandTime.h"
 #include "vcmCommandUIMouseClick.h"
@@ -63,7 +64,7 @@ constexpr vcmFactoryRow s_aFactoryRows[] = {
     {vcmECommandType_GEMTOURISM, nullptr},
     {vcmECommandType_RESOURCE, nullptr},
     {vcmECommandType_BLUEPRINT, nullptr},
-    {vcmECommandType_SIMPROFILE, nullptr},
+    {vcmECommandType_SIMPROFILE, &vcmMakePrototype<vcmCommandSimProfile>},
     {vcmECommandType_GAMEMODE, &vcmMakePrototype<vcmCommandGameMode>},
     {vcmECommandType_EDITIONGROUP, nullptr},
     {vcmECommandType_EDITIONCHANGEPROPERTY, nullptr},

@@ -159,12 +159,12 @@ bool vcmCommandGatherStatistics::Execute()
         else if (!oxStatsAccumulator::s_GetInstance()->Dump(path))
             OX_ERROR("VIEW", "vcmCommandGatherStatistics: the statistics could not be written to %s", path.c_str());
     }
-    else if (vcmEqualsNoCase(op, "GATHER_SIM_STATS_START") || vcmEqualsNoCase(op, "GATHER_SIM_STATS_STOP") ||
-             vcmEqualsNoCase(op, "GATHER_SIM_STATS"))
-        OX_ERROR("VIEW",
-                 "vcmCommandGatherStatistics: %s gathers nothing: the simulation keeps no profile filter and "
-                 "no counters of arrivals, departures, firm creations and bankruptcies",
-                 op);
+    else if (vcmEqualsNoCase(op, "GATHER_SIM_STATS_START"))
+        StartSimStats();
+    else if (vcmEqualsNoCase(op, "GATHER_SIM_STATS_STOP"))
+        StopSimStats();
+    else if (vcmEqualsNoCase(op, "GATHER_SIM_STATS"))
+        GatherSimStats();
     else
         OX_ERROR("VIEW", "vcmCommandGatherStatistics: unknown operation %s", op);
     return true;

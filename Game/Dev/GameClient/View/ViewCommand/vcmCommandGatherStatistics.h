@@ -32,6 +32,11 @@ public:
     void SetLevelName(const oxString& name) { m_sLevelName = name; }
 
 private:
+    // The three simulation operations (their own source file).
+    void StartSimStats();
+    void StopSimStats();
+    void GatherSimStats();
+
     oxString m_sOperation;
     oxString m_sFileName;
     oxString m_sLevelName;

@@ -344,9 +344,12 @@ TEST(SampleCity, SavedAtMonthSixGoesOnAsTheStraightRunAndRunsRepeatByteForByte)
     const RunResult repeat = again.Run(SampleArguments(12, {"Game/SaveCityAtQuit=Sample.sav"}));
     ASSERT_EQ(0, repeat.m_iExitCode) << repeat.m_sConsole;
     EXPECT_EQ(JoinedLines(lines, 0, 12), JoinedLines(MonthLines(repeat.m_sOutput), 0, 12));
-    const std::string saved = ReadFile(straight.GetInstall() / "Sample.sav");
-    ASSERT_FALSE(saved.empty());
-    EXPECT_TRUE(saved == ReadFile(again.GetInstall() / "Sample.sav")) << "two straight runs saved different bytes";
+    const fs::path saved = straight.GetInstall() / "Sample.sav";
+    ASSERT_TRUE(fs::exists(saved));
+    // The same city, byte for byte; each pack carries the recording of its own run (signed
+    // with its home's key, so the recordings themselves differ between homes).
+    EXPECT_EQ("", amaFirstSaveDifference(saved.string(), (again.GetInstall() / "Sample.sav").string()));
+    EXPECT_NE(std::string::npos, amaReadSaveEntry(saved.string(), "commands.xml").find("<Header>"));
 
     ProcessRun first = SampleRun("sample_city_first_half");
     const RunResult half = first.Run(SampleArguments(6, {"Game/SaveCityAtQuit=Half.sav"}));
@@ -366,9 +369,9 @@ TEST(SampleCity, SavedAtMonthSixGoesOnAsTheStraightRunAndRunsRepeatByteForByte)
     EXPECT_EQ(Figure(lines[5], "length "), Figure(carried[0], "length ")) << carried[0];
     // The city saved after the load is the straight run's, byte for byte.
     const fs::path split = second.GetInstall() / "Sample.sav";
-    EXPECT_TRUE(saved == ReadFile(split))
-        << "the split run saved other bytes: "
-        << amaFirstSaveDifference((straight.GetInstall() / "Sample.sav").string(), split.string());
+    EXPECT_EQ("", amaFirstSaveDifference(saved.string(), split.string()));
+    // It carries the recording made since the load.
+    EXPECT_NE(std::string::npos, amaReadSaveEntry(split.string(), "commands.xml").find("<Header>"));
 }
 
 // A missing or damaged sample file is named in an Error, the city runs without that
@@ -779,10 +782,10 @@ TEST(SampleCity, TwelveMonthsInAWindowShowTheFramesAndPlayAsHeadless)
     const RunResult plain =
         headless.Run(SampleArguments(12, {"Platform/Window=headless", "Game/SaveCityAtQuit=Sample.sav"}));
     ASSERT_EQ(0, plain.m_iExitCode) << plain.m_sConsole;
-    const std::string saved = ReadFile(run.GetInstall() / "Sample.sav");
-    ASSERT_FALSE(saved.empty());
-    EXPECT_TRUE(saved == ReadFile(headless.GetInstall() / "Sample.sav"))
-        << "the window run saved other bytes than the headless run";
+    const fs::path saved = run.GetInstall() / "Sample.sav";
+    ASSERT_TRUE(fs::exists(saved));
+    EXPECT_EQ("", amaFirstSaveDifference(saved.string(), (headless.GetInstall() / "Sample.sav").string()))
+        << "the window run saved another city than the headless run";
 }
 
 // Platform/Window=sdl without a display: the Error and exit code 1, before the game starts;

@@ -99,6 +99,17 @@ inline std::string amaHexAround(const std::vector<u8>& bytes, u32 position)
     return out;
 }
 
+// The bytes of one entry of a save pack (names in lower case, as the pack keeps them);
+// empty when the pack or the entry is missing.
+inline std::string amaReadSaveEntry(const std::string& path, const char* name)
+{
+    oxFilePackBuffered pack;
+    if (!pack.Open(oxString(path.c_str()), oxString("rb")))
+        return std::string();
+    std::shared_ptr<oxStreamBin> entry = pack.ExtractFile(oxString(name));
+    return entry ? std::string(reinterpret_cast<const char*>(entry->GetBuffer()), entry->GetSize()) : std::string();
+}
+
 // Empty when both saves hold the same scene stream and chunk table, else where they part.
 inline std::string amaFirstSaveDifference(const std::string& pathA, const std::string& pathB)
 {

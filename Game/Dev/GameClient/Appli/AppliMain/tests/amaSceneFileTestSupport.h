@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,9 @@ public:
     bool SceneSerialize(oxStreamIO& stream, cbSave&) override
     {
         Note("SceneSerialize");
+        // What the command manager does inside the world's scene part of a save.
+        if (!stream.IsLoading() && m_fnWhileSaving)
+            m_fnWhileSaving();
         return Words(stream, m_vScene) && !m_bFail;
     }
     bool Reset(s32 sceneId) override
@@ -67,6 +71,7 @@ public:
     std::vector<u32> m_vData;
     std::vector<u32> m_vScene;
     bool m_bFail = false;
+    std::function<void()> m_fnWhileSaving;
 
 private:
     void Note(const std::string& what)

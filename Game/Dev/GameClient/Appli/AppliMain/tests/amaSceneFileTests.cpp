@@ -113,31 +113,51 @@ TEST_F(amaSceneFileTest, SaveAndLoadGiveTheCityBackWithTheirBroadcasts)
     EXPECT_EQ(nullptr, cbSave::s_pChunkSizes);
 }
 
-TEST_F(amaSceneFileTest, CommandRecordingIsPackedOnlyWhenThereIsOne)
+// The command manager writes a save's recording beside it while the scene is
+// written: the pack carries that recording, and never one left by an earlier save.
+TEST_F(amaSceneFileTest, CommandRecordingIsPackedOnlyWhenThisSaveWroteOne)
 {
     struct Case
     {
-        bool m_bRecording;
+        const char* m_szLeftBefore; // a recording already beside the save, or null
+        const char* m_szWritten;    // what this save's command manager writes, or null
         const char* m_szEntries;
     };
     const Case cases[] = {
-        {false, "chunksize.bin 24\ngamedata.bin 256\n"},
-        {true, "chunksize.bin 24\ncommands.xml 21\ngamedata.bin 256\n"},
+        {nullptr, nullptr, "chunksize.bin 24\ngamedata.bin 256\n"},
+        {nullptr, "<Commands>new</Commands>", "chunksize.bin 24\ncommands.xml 24\ngamedata.bin 256\n"},
+        {"<Commands>old</Commands>", nullptr, "chunksize.bin 24\ngamedata.bin 256\n"},
+        {"<Commands>old, and longer</Commands>", "<Commands>new</Commands>",
+         "chunksize.bin 24\ncommands.xml 24\ngamedata.bin 256\n"},
     };
+    const std::string commands = DiskPath("Rec/town.Commands.xml");
     for (const Case& c : cases)
     {
-        const std::string commands = DiskPath("Rec/town.Commands.xml");
-        if (c.m_bRecording)
-            tfWriteBytes(commands, std::string("<Commands></Commands>"));
-        ASSERT_TRUE(m_oFile.SaveScene("Rec/town.sav", 0, true, nullptr, E_KIND));
-        EXPECT_EQ(c.m_szEntries, EntryList("Rec/town.sav")) << c.m_bRecording;
-        // The recording now lives in the pack only.
-        EXPECT_FALSE(std::filesystem::exists(commands));
-        if (c.m_bRecording)
+        m_oLog.m_Records.clear();
+        if (c.m_szLeftBefore)
+            tfWriteBytes(commands, std::string(c.m_szLeftBefore));
+        m_oWorld.m_fnWhileSaving = [&] {
+            if (c.m_szWritten)
+                tfWriteBytes(commands, std::string(c.m_szWritten));
+        };
+        // Two saves in a row of the same recording give the same pack.
+        for (int round = 0; round < 2; ++round)
         {
-            EXPECT_EQ("<Commands></Commands>", Entry("Rec/town.sav", "commands.xml"));
+            ASSERT_TRUE(m_oFile.SaveScene("Rec/town.sav", 0, true, nullptr, E_KIND));
+            EXPECT_EQ(c.m_szEntries, EntryList("Rec/town.sav")) << c.m_szEntries << " round " << round;
+            if (c.m_szWritten)
+            {
+                EXPECT_EQ(c.m_szWritten, Entry("Rec/town.sav", "commands.xml"));
+            }
+            // The recording now lives in the pack only.
+            EXPECT_FALSE(std::filesystem::exists(commands));
         }
+        EXPECT_EQ(c.m_szLeftBefore != nullptr,
+                  m_oLog.Has(oxLogType_WARNING,
+                             "An earlier command recording <" + commands + "> lies beside the save: it is dropped"))
+            << LogText();
     }
+    m_oWorld.m_fnWhileSaving = nullptr;
 }
 
 TEST_F(amaSceneFileTest, TooOldOrForeignScenesFailBeforeAnyReset)
@@ -353,7 +373,9 @@ TEST_F(amaSceneFileTest, FailedSavesKeepThePreviousSave)
     {
         m_oLog.m_Records.clear();
         m_pListener->m_vNotices.clear();
-        tfWriteBytes(commands, std::string("<Commands/>"));
+        std::filesystem::remove(commands);
+        // The command manager writes the recording while the scene is written.
+        m_oWorld.m_fnWhileSaving = [&] { tfWriteBytes(commands, std::string("<Commands/>")); };
         bool saved = true;
         if (fault == E_MANAGER)
         {
@@ -380,13 +402,16 @@ TEST_F(amaSceneFileTest, FailedSavesKeepThePreviousSave)
         EXPECT_EQ(sfSaveNotices(false).back(), m_pListener->Texts().back()) << fault;
         EXPECT_TRUE(m_oLog.Has(oxLogType_ERROR, "Scene saving has FAILED")) << fault;
         EXPECT_EQ(previous, tfReadBytes(DiskPath("Keep/city.sav"))) << fault;
-        // The recording stays for the next save; no temporary file is left.
-        EXPECT_TRUE(std::filesystem::exists(commands)) << fault;
+        // The recording stays beside the failed save (none could be written in the
+        // read-only folder); no temporary file is left.
+        EXPECT_EQ(fault != E_READ_ONLY_FOLDER, std::filesystem::exists(commands)) << fault;
         EXPECT_FALSE(std::filesystem::exists(DiskPath("Keep/city.sav.tmp"))) << fault;
     }
     // The same save succeeds once nothing stands in its way.
     EXPECT_TRUE(m_oFile.SaveScene("Keep/city.sav", 0, true, nullptr, E_KIND));
     EXPECT_FALSE(std::filesystem::exists(commands));
+    EXPECT_EQ("<Commands/>", Entry("Keep/city.sav", "commands.xml"));
+    m_oWorld.m_fnWhileSaving = nullptr;
 }
 
 TEST_F(amaSceneFileTest, DigestIsEmptyForStreamedSavesAndSetForOnePieceSaves)

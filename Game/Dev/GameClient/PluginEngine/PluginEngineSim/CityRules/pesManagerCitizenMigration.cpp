@@ -60,6 +60,7 @@ bool pesManagerCitizen::EmigrateOneCitizen(u32 richness)
     RefreshManagers();
     if (!m_pCitizenManager)
         return false;
+    m_pCitizenManager->CountDepartureAttempt();
     sczCoCitizen* leaving = nullptr;
     u32 best = 0;
     for (sczCoCitizen* citizen : m_pCitizenManager->GetCitizensOfRichness(richness))
@@ -92,6 +93,7 @@ bool pesManagerCitizen::TryImmigrateOneCitizen(u32 richness, bool ignoreUnlock, 
     if (!m_pCitizenManager)
         return false;
     m_pCitizenManager->AddImmigrantTentativeValue(richness, 1);
+    m_pCitizenManager->CountImmigrationAttempt();
     const bool constructing = CountResidencesUnderConstruction((s32)richness) != 0;
     sczCoCitizenHome* home = nullptr;
     scnCoConstructionState* zone = nullptr;

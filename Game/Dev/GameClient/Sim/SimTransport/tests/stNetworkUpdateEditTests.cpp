@@ -338,6 +338,80 @@ TEST_F(NetworkUpdateCrossings, AStraightContinuationOfAnotherPrototypeCollides)
     EXPECT_NEAR(0.0f, found[0].z, 1e-3f);
 }
 
+// A curved road whose two ends meet the two ends of a one-section road, one
+// meeting straight on and the other at a right angle. The pair compared is the
+// last that meets, the other road's start tried before its end: the meeting at
+// the other road's end decides. Were the placed road's end plugs tried first,
+// each row would come out the other way.
+TEST_F(NetworkUpdateCrossings, TheOtherRoadsEndIsTriedLast)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<P3f> path;
+        bool collides;
+    };
+    const Case cases[] = {
+        {"straight on from its end, back square to its start",
+         {P3f(40, 0, 0), P3f(80, 0, 0), P3f(80, -80, 0), P3f(0, -80, 0), P3f(0, 0, 0)},
+         false},
+        {"square from its end, back straight on to its start",
+         {P3f(40, 0, 0), P3f(40, -80, 0), P3f(-40, -80, 0), P3f(-40, 0, 0), P3f(0, 0, 0)},
+         true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        ceEntityPrototype* road = Road(false);
+        m_pManager->AddPlacedLine(Draw(P3f(0, 0, 0), P3f(40, 0, 0), road));
+        m_pManager->UpdateNetwork(false);
+        m_pManager->ClearChanges(false);
+        ceEntity* placed = DrawPath(c.path, road);
+        m_pManager->AddPlacedLine(placed);
+        m_pManager->UpdateNetwork(true);
+        EXPECT_EQ(c.collides, CountFeedback(placed, scnEFeedbackStandardInfo_ERROR_ROAD_COLLISION) > 0);
+    }
+}
+
+// A crossing whose lines' footprints overlap but whose volumes do not (a road
+// passing over another) never breaks the lower one up; one whose volumes overlap
+// stands whether the placed road may break crossed lines up or not.
+TEST_F(NetworkUpdateCrossings, BreakingUpACrossedLineAndTheFootprint)
+{
+    struct Case
+    {
+        const char* name;
+        f32 height; // of the placed road above the other
+        bool breakUp;
+        u32 lines;
+        u32 junctions;
+    };
+    const Case cases[] = {
+        {"level, may break up", 0.0f, true, 4, 1},
+        {"level, may not break up", 0.0f, false, 4, 1},
+        {"passing over, may break up", 30.0f, true, 2, 0},
+        {"passing over, may not break up", 30.0f, false, 2, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        ceEntityPrototype* road = Road(true);
+        static_cast<stPsTransportLine*>(road->GetSection(stCoTransportLine::E_SECTION_TRANSPORTLINE, false))
+            ->m_bAllowCrossedLineBreakUp = c.breakUp;
+        m_pManager->AddPlacedLine(Draw(P3f(0, 100, 0), P3f(200, 100, 0), road));
+        m_pManager->UpdateNetwork(false);
+        m_pManager->ClearChanges(false);
+        m_pManager->AddPlacedLine(Draw(P3f(100, 0, c.height), P3f(100, 200, c.height), road));
+        m_pManager->UpdateNetwork(false);
+        EXPECT_EQ(c.lines, m_pManager->GetLines().size());
+        EXPECT_EQ(c.junctions, m_pManager->GetJunctions().size());
+    }
+}
+
 TEST_F(NetworkUpdateCrossings, EndsShortOfARoadByLessThanTheReach)
 {
     // The reach is 0.4 of the junction distance (0.01 without placement rules).

@@ -3,9 +3,12 @@
 #include "ceSaveTag.h"
 #include "oxStreamBin.h"
 #include "sltLayoutMarker.h"
+#include "stCoTransportLine.h"
 #include "stCoTransportRoute.h"
 #include "stRouteStop.h"
 #include "stRouteStopKit.h"
+#include "strPsTrack.h"
+#include "strTrackPattern.h"
 
 namespace
 {
@@ -161,6 +164,69 @@ TEST_F(PublicTransportStop, AStopBuildingServesAtItsSidewaysThatTakeTheLine)
     stop.DetachMetaJunctions();
     EXPECT_TRUE(sideway->GetStopLists().empty());
     EXPECT_FALSE(stop.HasMetaJunctions());
+}
+
+// A stop by the road serves at the sideways of the sections that hold its
+// marker, and only when one of the line's lanes is keyed by the marker's tag.
+TEST_F(PublicTransportStop, AStopByTheRoadServesOnlyWhereALaneOfTheLineCarriesIt)
+{
+    ctTag* const busStop = reinterpret_cast<ctTag*>(0x10);
+    ctTag* const other = reinterpret_cast<ctTag*>(0x20);
+    struct Row
+    {
+        const char* m_szName;
+        ctTag* m_pMarkerKey;
+        ctTag* m_pLaneKey;
+        bool m_bServed;
+    };
+    const Row rows[] = {
+        {"a lane keyed by the marker's tag", busStop, busStop, true},
+        {"the only keyed lane is another's", busStop, other, false},
+        {"no lane is keyed", busStop, nullptr, false},
+        {"a marker without a tag", nullptr, nullptr, false},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.m_szName);
+        strTrackPattern pattern;
+        pattern.GetOrCreateTrack(oxFixedString("Road"));
+        pattern.GetOrCreateTrack(oxFixedString("Walk"))->m_pTag = row.m_pLaneKey;
+        stCoTransportLine road;
+        ASSERT_TRUE(road.OnCreate(nullptr, nullptr));
+        for (u32 i = 0; i < 3; ++i)
+        {
+            stTransportSection section;
+            section.SetStart(P3f(10.0f * (f32)i, 0.0f, 0.0f));
+            section.SetLength(10.0f);
+            section.SetTrackPattern(&pattern);
+            road.GetSections().push_back(section);
+        }
+        std::shared_ptr<sltLayoutMarker> marker = road.GetSections()[1].AddMarker(row.m_pMarkerKey, nullptr, &road);
+        stConnectorBase& connector = *road.GetConnector();
+        // A sideway on each section, and one at a plug.
+        strJunctionTrafficSideway* sideways[4] = {};
+        for (u32 i = 0; i < 4; ++i)
+        {
+            sideways[i] = AddSideway(connector);
+            sideways[i]->SetReference(nullptr, i < 3 ? (s32)i : smtMetaJunction::E_AT_PLUG);
+            GiveLane(sideways[i], Vehicle("Bus"));
+        }
+        stRouteStop stop;
+        stop.SetTarget(marker);
+        m_aRoute[0].AddStop(&stop);
+        stop.RebuildMetaJunctions();
+        EXPECT_EQ(row.m_bServed ? 1u : 0u, stop.GetMetaJunctions().size());
+        if (row.m_bServed && !stop.GetMetaJunctions().empty())
+        {
+            EXPECT_EQ(sideways[1], stop.GetMetaJunctions()[0]);
+            EXPECT_EQ(1u, sideways[1]->GetStopLists().size());
+        }
+        EXPECT_TRUE(sideways[0]->GetStopLists().empty());
+        stop.DetachMetaJunctions();
+        m_aRoute[0].RemoveStop(&stop);
+        // The kit owns the sideways.
+        connector.GetMetaJunctions().clear();
+    }
 }
 
 TEST_F(PublicTransportStop, AChangeOfItsOwnersEntityLetsTheHaltingPointsGo)

@@ -14,6 +14,7 @@
 #include "vcmCommandGameMode.h"
 #include "vcmCommandOpenPlacement.h"
 #include "vcmCommandScene.h"
+#include "vcmCommandSimProfile.h"
 #include "vcmCommandTime.h"
 #include "vcmCommandUIMouseClick.h"
 #include "vcmECommandType.h"
@@ -41,6 +42,7 @@ const vcmBuiltType s_aBuiltTypes[] = {
     {vcmECommandType_CITYBUDGET, &typeid(vcmCommandCityBudget)},
     {vcmECommandType_UIMOUSECLICK, &typeid(vcmCommandUIMouseClick)},
     {vcmECommandType_GAMEMODE, &typeid(vcmCommandGameMode)},
+    {vcmECommandType_SIMPROFILE, &typeid(vcmCommandSimProfile)},
 };
 
 const vcmBuiltType* vcmFindBuiltType(u32 type)

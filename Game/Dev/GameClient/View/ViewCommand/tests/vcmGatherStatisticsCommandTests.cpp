@@ -12,6 +12,7 @@
 #include "oxPath.h"
 #include "oxStatsAccumulator.h"
 #include "vcmCommandGatherStatistics.h"
+#include "vcmLocalStateFolder.h"
 #include "vcmViewTestReceivers.h"
 
 namespace
@@ -114,15 +115,10 @@ TEST_F(GatherStatisticsCommand, FiguresGoUnderTheLevelsNamesAndResetEmptiesTheSt
 TEST_F(GatherStatisticsCommand, TheDumpWritesATimestampedFileInsideTheLocalDataFolderOnly)
 {
     Run("GATHER_START_STATS");
-    const std::filesystem::path folder = std::filesystem::path(tfTestTempRoot()) / "gather";
-    std::filesystem::create_directories(folder);
-    const char* oldState = std::getenv("XDG_STATE_HOME");
-    const std::string kept = oldState ? oldState : "";
-    setenv("XDG_STATE_HOME", folder.string().c_str(), 1);
-    oxUniFileFunc::StoreApplicationDirName();
+    const vcmLocalStateFolder local("gather");
     Run("GATHER_DUMP", "Stats.txt");
     bool found = false;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(local.GetFolder()))
     {
         const std::string name = entry.path().filename().string();
         if (name.rfind("Stats_", 0) != 0 || entry.path().extension() != ".txt")
@@ -137,18 +133,12 @@ TEST_F(GatherStatisticsCommand, TheDumpWritesATimestampedFileInsideTheLocalDataF
     m_Log.Clear();
     Run("GATHER_DUMP", "../escape.txt");
     EXPECT_TRUE(m_Log.Contains(oxLogType_ERROR, "lies outside the game's folders"));
-    if (oldState)
-        setenv("XDG_STATE_HOME", kept.c_str(), 1);
-    else
-        unsetenv("XDG_STATE_HOME");
-    oxUniFileFunc::StoreApplicationDirName();
-    std::filesystem::remove_all(folder);
 }
 
 TEST_F(GatherStatisticsCommand, UnknownWordsAreReportedAndChangeNothing)
 {
     Run("GATHER_START_STATS");
-    for (const char* word : {"GATHER_EVERYTHING", "", "GATHER_SIM_STATS"})
+    for (const char* word : {"GATHER_EVERYTHING", "", "GATHER_SIM"})
     {
         m_Log.Clear();
         Run(word);
