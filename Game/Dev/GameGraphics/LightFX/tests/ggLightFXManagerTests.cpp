@@ -7,6 +7,7 @@
 #include "TestSupport/tfRecordingLog.h"
 #include "ggLightFXManager.h"
 #include "ggLightFXManagerHidden.h"
+#include "mgEngineTestFixture.h"
 
 namespace
 {
@@ -196,5 +197,53 @@ TEST_F(LightFX, TheCityBalanceReachesTheManagerThroughItsSignalUntilTheManagerIs
     }
     EXPECT_EQ(0u, signal.num_slots());
     signal(-1.0);
+}
+
+class LightFXDevice : public mgEngineTest
+{
+protected:
+    LightFXDevice() : mgEngineTest(u"LightFXDevice") {}
+    void SetUp() override
+    {
+        mgEngineTest::SetUp();
+        lfxResetControl();
+        m_Table = {&Init, &Release, &Reset, &Update, &Light};
+        s_uInitResult = LFX_SUCCESS;
+    }
+    void TearDown() override
+    {
+        lfxResetControl();
+        mgEngineTest::TearDown();
+    }
+    lfxEntryTable m_Table;
+};
+
+TEST_F(LightFXDevice, TheWorkTexturesFollowTheDeviceWhileALibraryIsInUse)
+{
+    lfxSetEntryTable(&m_Table);
+    {
+        ggLightFXManager manager;
+        const ggLightFXManagerHidden& hidden = manager.GetHidden();
+        ASSERT_TRUE(hidden.IsConnectedToDevice());
+        for (u32 i = 0; i < 2; ++i)
+        {
+            ASSERT_TRUE(hidden.GetWorkTexture(i)) << i;
+            EXPECT_EQ(96u, hidden.GetWorkTexture(i)->GetWidth());
+            EXPECT_EQ(DXGI_FORMAT_R8G8B8A8_UNORM, hidden.GetWorkTexture(i)->GetFormat());
+        }
+        ASSERT_TRUE(hidden.GetWorkImage());
+        EXPECT_EQ(96u, hidden.GetWorkImage()->GetHeight());
+        m_pEngine->OnLostDevice();
+        EXPECT_FALSE(hidden.GetWorkTexture(0));
+        EXPECT_FALSE(hidden.GetWorkTexture(1));
+        m_pEngine->OnResetDevice();
+        EXPECT_TRUE(hidden.GetWorkTexture(0));
+        EXPECT_TRUE(hidden.GetWorkTexture(1));
+    }
+    // Without a library nothing follows the device.
+    lfxSetEntryTable(nullptr);
+    ggLightFXManager none;
+    EXPECT_FALSE(none.GetHidden().IsConnectedToDevice());
+    EXPECT_FALSE(none.GetHidden().GetWorkTexture(0));
 }
 } // namespace
