@@ -184,7 +184,7 @@ TEST_F(AvatarTextureEngine, AtlasPartsLandInTheirCellsAndAFullAtlasRefusesTheNex
     EXPECT_EQ(1u, m_Log.CountTypes(oxLogType_ERROR));
 }
 
-TEST(AvatarHeadUtils, ChannelTable)
+TEST(AvatarTexture, ChannelTable)
 {
     const u32 channels[] = {0, 5, 8};
     const char* params[] = {"DiffTex", "SpecLevelTex", "NormTex"};
