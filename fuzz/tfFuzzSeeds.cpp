@@ -958,6 +958,18 @@ int main(int argc, char** argv)
                      tfFuzzReadFile(
                          (std::string(TF_SOURCE_DIR "/Game/Dev/GameGraphics/Landscape/tests/data/") + file).c_str()));
     tfFuzzLandscapeFileSeeds(&Seed, landFileSeed);
+    // Avatar bone records: three values, the wrong count, a short record.
+    {
+        std::string three(4, '\0');
+        three[0] = 3;
+        for (float v : {0.25f, -1.f, 2.f})
+            three.append((const char*)&v, 4);
+        Seed("fuzz_avatar_bones", 0, three);
+        std::string two = three;
+        two[0] = 2;
+        Seed("fuzz_avatar_bones", 1, two);
+        Seed("fuzz_avatar_bones", 2, three.substr(0, 9));
+    }
     // The display manager's goldens behind their selector byte (0 the scene chunk, 1 the header part).
     const std::pair<char, const char*> display[] = {{0, "display_scene_v0.bin"}, {0, "display_scene_v1.bin"},
                                                     {0, "display_scene_v3.bin"}, {0, "display_scene_v4.bin"},

@@ -7,6 +7,7 @@
 #include "RenderPassSelectorCreator.h"
 #include "dgArrowManager.h"
 #include "dgInstancingCtrl.h"
+#include "ggLightFXMember.h"
 #include "ggNodeCreator.h"
 #include "ggNodeKinds.h"
 #include "ggPreloading.h"
@@ -21,6 +22,7 @@
 #include "oxLog.h"
 #include "oxMem.h"
 #include "psManager.h"
+#include "rsManager.h"
 
 namespace
 {
@@ -53,7 +55,7 @@ ggSingletonStep s_aSingletonSteps[ggESingleton_COUNT] = {
     {}, // video recorder
     {}, // miniquads
     {}, // shape manager
-    {}, // render settings
+    {[] { rsManager::Create(); }, &rsManager::Destroy},
     {&dgInstancingCtrl::s_Create, &dgInstancingCtrl::s_Destroy},
     {}, // level of detail
     {}, // full-screen quad
@@ -68,7 +70,21 @@ ggSingletonStep s_aSingletonSteps[ggESingleton_COUNT] = {
     {}, // game effects
 };
 
-ggMemberMaker s_apMemberMakers[ggEMember_COUNT] = {};
+// The members whose classes the program has; the others are made by nobody (null).
+ggMemberMaker s_apMemberMakers[ggEMember_COUNT] = {
+    nullptr, // night and day
+    nullptr, // landscape edition
+    nullptr, // cube maps
+    nullptr, // sky
+    nullptr, // shadows
+    nullptr, // trees
+    nullptr, // water
+    nullptr, // planet
+    nullptr, // surfaces
+    nullptr, // landscape
+    &ggLightFXMember::s_Make,
+};
+static_assert(ggEMember_LIGHT_EFFECTS == ggEMember_COUNT - 1, "one maker a member, in the enumeration's order");
 
 // Destruction runs in its own order, not the reverse of creation.
 const ggESingleton kDestroyOrder[ggESingleton_COUNT] = {
@@ -151,6 +167,12 @@ ggManager* ggManager::s_GetInstance()
 }
 
 ggManager* ggManager::s_GetInstanceIfAny() { return ms_pInstance; }
+
+ggLightFXManager* ggManager::GetLightFXManager() const
+{
+    auto* member = dynamic_cast<ggLightFXMember*>(GetMember(ggEMember_LIGHT_EFFECTS));
+    return member ? &member->GetManager() : nullptr;
+}
 
 void ggManager::MakeMember(ggEMember which)
 {

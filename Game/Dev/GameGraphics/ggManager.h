@@ -19,6 +19,7 @@
 class dispContext;
 class ggKdTree;
 class ggManager;
+class ggLightFXManager;
 class ggRenderFlags;
 class ggShaderSettings;
 class mgMegaScreenShooter;
@@ -148,6 +149,8 @@ public:
 
     // The object in that slot, null while the program has none.
     ggMember* GetMember(ggEMember which) const { return which < ggEMember_COUNT ? m_apMembers[which].Get() : nullptr; }
+    // The lighting-device manager, from Init to Exit; null otherwise.
+    ggLightFXManager* GetLightFXManager() const;
     // How roots made from now on make the object of that slot (null: none). A class of this
     // library fills its row of the tables in ggManager.cpp; the setters serve tests and objects
     // of other libraries.

@@ -10,7 +10,9 @@
 #include "EffectFactory.h"
 #include "dgInstancingCtrl.h"
 #include "dispContext.h"
+#include "ggLightFXManager.h"
 #include "ggManager.h"
+#include "rsManager.h"
 #include "ggNodeCreator.h"
 #include "ggRenderFlags.h"
 #include "ggShaderParamFactory.h"
@@ -553,3 +555,25 @@ TEST_F(GraphicsManagerOnEngine, ReloadShadersCompilesEveryEffectAgainAndEmptiesT
     m_pRoot->Exit();
 }
 } // namespace
+
+// The program's own rows: the lighting-device manager from Init to Exit, the render-settings
+// manager while the root holds the singletons.
+TEST_F(GraphicsManager, TheLandedRowsMakeTheLightingAndRenderSettingsManagers)
+{
+    {
+        Wired w;
+        Wire(w);
+        ggLightFXManager* lights = w.m_pRoot->GetLightFXManager();
+        ASSERT_NE(nullptr, lights);
+        // No device here: the manager runs without lights.
+        EXPECT_FALSE(lights->HasLibrary());
+        lights->OnBalanceChanged(-10.0);
+        w.m_pRoot->Update(false, 0.25f);
+        EXPECT_FLOAT_EQ(0.25f, lights->GetPulsePhase());
+        EXPECT_TRUE(rsManager::s_GetInstance());
+        w.m_pRoot->Exit();
+        EXPECT_EQ(nullptr, w.m_pRoot->GetLightFXManager());
+        w.m_pRoot = nullptr;
+    }
+    EXPECT_FALSE(rsManager::s_GetInstance());
+}

@@ -8,6 +8,7 @@
 #include "amaCommandLine.h"
 #include "amaLogManager.h"
 #include "amaMainController.h"
+#include "amaLightFX.h"
 #include "amaRenderBackend.h"
 #include "amaSchedulerManager.h"
 #include "amaSettingTables.h"
@@ -403,6 +404,8 @@ bool amaMainApplication::InitDirect3D()
         return false;
     // The device below is made on the back end the settings name.
     amaSelectRenderBackend(Settings());
+    // The lighting devices are found (or not) before the graphics that drive them start.
+    amaApplyLightFXSettings(Settings());
     mgVideoSettings creation = engine->GetVideoSettings();
     creation.m_bWindowed = 1;
     creation.m_bVSync = 0;

@@ -7,6 +7,7 @@
 #include "agGameCommandManager.h"
 #include "amaHeadlessRun.h"
 #include "amaMainApplication.h"
+#include "amaLightFX.h"
 #include "amaRenderBackend.h"
 #include "amaSchedulerManager.h"
 #include "ascScriptManager.h"
@@ -81,6 +82,7 @@ const std::vector<amaOwnedSettingTable>& amaAllSettingTables()
         {"sdbListenerSettings", sdbListenerSettings::s_GetSettings()},
         {"amaMainApplication", amaMainApplication::s_GetSettings()},
         {"amaRenderBackend", amaGetRenderBackendSettings()},
+        {"amaLightFX", amaGetLightFXSettings()},
         {"amaSchedulerManager", amaSchedulerManager::s_GetSettings()},
         {"ascScriptManager", ascScriptManager::s_GetSettings()},
         {"aenEntityManager", aenEntityManager::s_GetSettings()},

@@ -68,6 +68,7 @@ public:
         : ShaderTexturePtrParam(&m_pTexture)
         , m_pTexture(texture)
     {}
+    void SetTexture(const boost::shared_ptr<WrapperDx11::Texture>& texture) { m_pTexture = texture; }
 
 private:
     boost::shared_ptr<WrapperDx11::Texture> m_pTexture;

@@ -269,6 +269,24 @@ Param* Shader::FindParam(const char* name) const
     return found;
 }
 
+void Shader::AppendParam(Param* param)
+{
+    if (param)
+        m_vParams.push_back(param);
+}
+
+Param* Shader::TakeParam(const char* name)
+{
+    for (u32 i = (u32)m_vParams.size(); i-- > 0;)
+        if (name && strcasecmp(m_vParams[i]->GetName().c_str(), name) == 0)
+        {
+            Param* found = m_vParams[i];
+            m_vParams.erase(m_vParams.begin() + i);
+            return found;
+        }
+    return nullptr;
+}
+
 oxString Shader::GetMaterialShaderName() const
 {
     return m_pMaterial ? oxString(m_pMaterial->m_ShaderName.c_str()) : m_ResourceName;

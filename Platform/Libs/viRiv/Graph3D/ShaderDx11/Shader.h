@@ -68,6 +68,12 @@ public:
     void SetEffectReloadable(bool reloadable);
     // The last parameter of that name (without case), or null.
     Param* FindParam(const char* name) const;
+    // Appends a parameter made with OX_NEW; the shader owns it from now on (it is deleted with
+    // the others, and dropped when the effect reloads and the list is rebuilt from the effect).
+    void AppendParam(Param* param);
+    // Takes the last parameter of that name (without case) out of the list; the caller owns it
+    // and deletes it with OX_DELETE. Null when there is none.
+    Param* TakeParam(const char* name);
     oxString GetMaterialShaderName() const;
     static const char* GetTextureSlotName(u32 slot);
 
