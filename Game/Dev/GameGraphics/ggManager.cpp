@@ -142,6 +142,12 @@ ggManager::ggManager()
             if (step.m_pfnCreate)
                 step.m_pfnCreate();
     m_bHoldsSingletons = true;
+    // A change of shader macros rebuilds the shaders of whichever root is the instance then.
+    if (oxRefPtr<rsManager> settings = rsManager::s_GetInstance())
+        settings->SetShaderRebuildCallback([] {
+            if (ggManager* root = ggManager::s_GetInstanceIfAny())
+                root->ReloadShaders();
+        });
     ms_pInstance = this;
 
     MakeMember(ggEMember_LANDSCAPE);
