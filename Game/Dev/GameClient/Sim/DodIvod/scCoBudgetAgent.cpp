@@ -195,20 +195,22 @@ bool scCoBudgetAgent::HasOwner(const void* owner, u32 ownerBit, const char* what
 
 s32 scCoBudgetAgent::GetConstructionState() const
 {
+    // An agent of no building (not placed in an entity) has no owner to miss.
     ceEntity* entity = GetEntity();
+    if (!entity)
+        return -1;
     const auto* construction =
-        entity
-            ? static_cast<const scnCoConstructionState*>(entity->GetComponent(scnCoConstructionState::E_COMPONENT_TYPE))
-            : nullptr;
+        static_cast<const scnCoConstructionState*>(entity->GetComponent(scnCoConstructionState::E_COMPONENT_TYPE));
     return HasOwner(construction, E_OWNER_CONSTRUCTION, "construction state") ? construction->GetState() : -1;
 }
 
 void scCoBudgetAgent::SetDeterioration(s32 state)
 {
     ceEntity* entity = GetEntity();
+    if (!entity)
+        return;
     auto* construction =
-        entity ? static_cast<scnCoConstructionState*>(entity->GetComponent(scnCoConstructionState::E_COMPONENT_TYPE))
-               : nullptr;
+        static_cast<scnCoConstructionState*>(entity->GetComponent(scnCoConstructionState::E_COMPONENT_TYPE));
     if (HasOwner(construction, E_OWNER_CONSTRUCTION, "construction state"))
         construction->SetDeteriorationState(state);
 }

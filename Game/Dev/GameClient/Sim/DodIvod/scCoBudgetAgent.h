@@ -95,7 +95,8 @@ public:
     // manager, from those owners directly. A job provider and a resource agent are
     // optional (none: 0 workers, no vacancy, no resource problems); a building of the
     // game always has a construction state and the city a resource manager, so a
-    // missing one is an Error, once per agent and owner, and its figure is 0 (none).
+    // missing one is an Error, once per agent and owner, and its figure is 0 (none);
+    // an agent that is in no entity reads 0 (none) without a report.
     // The construction state (scnEConstructionState); -1 without one.
     s32 GetConstructionState() const;
     // The resource problems of the building's resource agent: its produced flows of

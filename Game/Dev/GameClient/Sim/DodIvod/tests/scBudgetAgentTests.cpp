@@ -602,6 +602,12 @@ TEST_F(BudgetAgent, AMissingOwnerIsOneErrorPerAgentAndItsFigureIsZero)
     // Going bankrupt and back marks no deterioration and reports nothing more.
     agents[0]->SetBankrupt(true);
     agents[0]->SetBankrupt(false);
+    // An agent in no entity is no building whose owners could be missing.
+    scCoBudgetAgent loose;
+    EXPECT_EQ(-1, loose.GetConstructionState());
+    u32 over = 9, under = 9, flagged = 9;
+    EXPECT_FALSE(loose.GetResourceProblemCounts(over, under, flagged));
+    EXPECT_EQ(0u, over + under + flagged);
     EXPECT_EQ(2u, m_pLog->Count(oxLogType_ERROR, noState));
     EXPECT_EQ(2u, m_pLog->Count(oxLogType_ERROR, noManager));
     EXPECT_EQ(4u, m_pLog->Count(oxLogType_ERROR));
