@@ -19,8 +19,6 @@
 #include "dbDisplayLinks.h"
 #include "sbSimLinks.h"
 #include "vinCoSimInfo.h"
-#include "scBudgetAgentReads.h"
-#include "scCoResourceAgent.h"
 #include "tfWin32.h"
 #include "vbStateManager.h"
 #include "vbViewLinks.h"
@@ -158,8 +156,6 @@ void amaWireLinks()
 
     ainInputManager::s_SetKeyToggledSource(&IsKeyToggled);
 
-    scCoResourceAgent::s_FillBudgetAgentReads(scBudgetAgentReads::s_Get());
-
     pesViewLinks::s_Get().m_pfnFadeArrows = &FadeArrows;
     pesViewLinks::s_Get().m_pfnRegisterPisteFilters = &pesRegisterPisteFiltersWithDisplay;
     pesViewLinks::s_Get().m_pfnUnregisterPisteFilters = &pesUnregisterPisteFiltersWithDisplay;
@@ -197,9 +193,6 @@ void amaUnwireLinks()
     dbDisplayLinks::s_Get().m_pfnMinimised = nullptr;
 
     ainInputManager::s_SetKeyToggledSource(nullptr);
-
-    scBudgetAgentReads& reads = scBudgetAgentReads::s_Get();
-    reads.m_pfnProducedValue = nullptr;
 
     pesViewLinks::s_Get().m_pfnFadeArrows = nullptr;
     pesViewLinks::s_Get().m_pfnRegisterPisteFilters = nullptr;

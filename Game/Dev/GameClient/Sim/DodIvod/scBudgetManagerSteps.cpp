@@ -13,7 +13,6 @@
 #include "sbEPrototypeSection.h"
 #include "scBudgetAccount.h"
 #include "sgmCompany.h"
-#include "scBudgetAgentReads.h"
 #include "scBudgetManager.h"
 #include "scCityAccount.h"
 #include "scCoBudgetAgent.h"
@@ -364,9 +363,8 @@ bool scBudgetManager::CalcFirmEmigrationWishScore(const scCoBudgetAgent* agent, 
         }
     }
     u32 overProduced = 0, underSupplied = 0, flagged = 0;
-    resourceProblem =
-        scBudgetAgentReads::s_Get().GetProblemCounts(agent->GetEntity(), overProduced, underSupplied, flagged) &&
-        (overProduced > 0 || underSupplied > 0 || flagged > 0);
+    resourceProblem = agent->GetResourceProblemCounts(overProduced, underSupplied, flagged) &&
+                      (overProduced > 0 || underSupplied > 0 || flagged > 0);
     if (!tooYoung)
         score += 100.0f;
     if (economicProblem)

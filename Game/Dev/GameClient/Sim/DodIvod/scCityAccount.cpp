@@ -417,10 +417,14 @@ bool scCityAccount::Serialize(oxStreamIO& stream, cbSave* save)
     if (!std::isfinite(defaultRate))
         return Refuse("the default tax rate is no finite number");
     // Rates the file did not hold (older chunks) come from the saved default, unless
-    // the design file gave one for every level.
+    // the design file gave one for every level; a level past the saved rates takes the
+    // default too. The saved rates are kept as they were, one per level or more (a
+    // design file may list more than the city has levels).
     const u32 levels = s_GetRichnessLevelCount();
-    if (rates.size() != levels || (version < 4 && m_bRatesPadded))
+    if (version < 4 && m_bRatesPadded)
         rates.assign(levels, defaultRate);
+    else if (rates.size() < levels)
+        rates.resize(levels, defaultRate);
     m_bRatesPadded = false;
     m_vPercentTaxOnSalary.swap(rates);
     m_dTokenBonusMalusCashFlow = token;

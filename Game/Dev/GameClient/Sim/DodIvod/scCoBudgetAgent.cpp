@@ -8,20 +8,23 @@
 #include "ceEntityPrototype.h"
 #include "mpIterator.h"
 #include "mpPropertyManager.h"
+#include "oxLog.h"
 #include "oxMem.h"
 #include "saCoSimAlert.h"
 #include "sbCoEntityPosition.h"
 #include "sbEPrototypeSection.h"
-#include "scBudgetAgentReads.h"
 #include "scBudgetManager.h"
 #include "scCityAccount.h"
 #include "scCoResourceAgent.h"
 #include "scPsBudgetAgent.h"
 #include "scTimeManager.h"
+#include "scnCoConstructionState.h"
 #include "scuCultureManager.h"
 #include "slaLayerBase.h"
 #include "slaLayerManager.h"
+#include "sczCoJobProvider.h"
 #include "sczPsJobProvider.h"
+#include "srsResourceManager.h"
 
 namespace
 {
@@ -66,12 +69,6 @@ void PushHistory(oxVector<T>& history, T value)
     values[Length - 1] = value;
 }
 } // namespace
-
-scBudgetAgentReads& scBudgetAgentReads::s_Get()
-{
-    static scBudgetAgentReads s_Reads;
-    return s_Reads;
-}
 
 MP_IMPLEMENT_PROPERTY_SET(scCoBudgetAgent)
 
@@ -181,10 +178,59 @@ ceComponent* scCoBudgetAgent::GetJobProvider() const
     return entity ? entity->GetComponent(scBudgetManager::E_JOB_PROVIDER_COMPONENT) : nullptr;
 }
 
+bool scCoBudgetAgent::HasOwner(const void* owner, u32 ownerBit, const char* what) const
+{
+    if (owner)
+        return true;
+    if ((m_uMissingOwnersReported & ownerBit) == 0)
+    {
+        m_uMissingOwnersReported |= ownerBit;
+        const ceEntity* entity = GetEntity();
+        const ceEntityPrototype* prototype = entity ? entity->GetPrototype() : nullptr;
+        OX_ERROR("SIM", "scCoBudgetAgent: the building <%s> has no %s; its figure is 0",
+                 prototype ? prototype->GetFilename().c_str() : "", what);
+    }
+    return false;
+}
+
+s32 scCoBudgetAgent::GetConstructionState() const
+{
+    // An agent of no building (not placed in an entity) has no owner to miss.
+    ceEntity* entity = GetEntity();
+    if (!entity)
+        return -1;
+    const auto* construction =
+        static_cast<const scnCoConstructionState*>(entity->GetComponent(scnCoConstructionState::E_COMPONENT_TYPE));
+    return HasOwner(construction, E_OWNER_CONSTRUCTION, "construction state") ? construction->GetState() : -1;
+}
+
+void scCoBudgetAgent::SetDeterioration(s32 state)
+{
+    ceEntity* entity = GetEntity();
+    if (!entity)
+        return;
+    auto* construction =
+        static_cast<scnCoConstructionState*>(entity->GetComponent(scnCoConstructionState::E_COMPONENT_TYPE));
+    if (HasOwner(construction, E_OWNER_CONSTRUCTION, "construction state"))
+        construction->SetDeteriorationState(state);
+}
+
+bool scCoBudgetAgent::GetResourceProblemCounts(u32& overProduced, u32& underSupplied, u32& flagged) const
+{
+    overProduced = underSupplied = flagged = 0;
+    const scCoResourceAgent* agent = scCoResourceAgent::s_FindOf(GetEntity());
+    if (!agent)
+        return false;
+    const srsResourceManager* manager = srsResourceManager::s_FindInstance();
+    if (!HasOwner(manager, E_OWNER_RESOURCES, "resource manager"))
+        return false;
+    manager->GetAgentProblemCounts(agent, overProduced, underSupplied, flagged);
+    return true;
+}
+
 void scCoBudgetAgent::ComputeLines(scBudgetAgentTurn& turn, const scBudgetManager* budget) const
 {
     const scPsBudgetAgent& section = *m_pProto;
-    const scBudgetAgentReads& reads = scBudgetAgentReads::s_Get();
     ceEntity* entity = GetEntity();
 
     f64 upkeep = (f64)section.m_iUpkeepCost;
@@ -194,7 +240,7 @@ void scCoBudgetAgent::ComputeLines(scBudgetAgentTurn& turn, const scBudgetManage
         const f64 m = std::ceil(least * upkeep / 100.0);
         upkeep = std::ceil(m + (upkeep - m) * (f64)turn.m_uProdCapacityPercent / 100.0);
     }
-    turn.m_dResourceSold = section.m_bIgnoreResourcesSold ? 0.0 : reads.GetProducedValue(entity);
+    turn.m_dResourceSold = section.m_bIgnoreResourcesSold ? 0.0 : scCoResourceAgent::s_GetProducedValueOf(entity);
     turn.m_dResourcePaid = section.m_bIgnoreResourcesPaid ? 0.0 : scCoResourceAgent::s_GetRequiredValueOf(entity);
     turn.m_dUpkeepPaid = upkeep;
     turn.m_dServiceSold = 0.0;
@@ -268,10 +314,9 @@ void scCoBudgetAgent::ComputeJobOccupancy()
     scBudgetAgentTurn& turn = m_oCurrentTurn;
     ceComponent* jobProvider = GetJobProvider();
     const sczPsJobProvider* section = scBudgetManager::s_GetJobProviderSection(jobProvider);
-    const scBudgetAgentReads& reads = scBudgetAgentReads::s_Get();
     turn.m_fJobOccupancy = 0.0f;
     if (section && section->GetMaxJob() != 0)
-        turn.m_fJobOccupancy = (f32)reads.GetWorkerCount(jobProvider, -1) / (f32)section->GetMaxJob();
+        turn.m_fJobOccupancy = (f32)sczCoJobProvider::s_GetWorkerCountOf(jobProvider, -1) / (f32)section->GetMaxJob();
     const scuCultureManager* cultures = scuCultureManager::s_FindInstance();
     if (cultures)
         turn.FitCultures(cultures->GetNbCultures());
@@ -281,7 +326,7 @@ void scCoBudgetAgent::ComputeJobOccupancy()
         occupancy = 0.0f;
         const u32 jobs = section && i < section->GetMaxJobValues().size() ? section->GetMaxJobValues()[i] : 0;
         if (jobs != 0)
-            occupancy = (f32)reads.GetWorkerCount(jobProvider, (s32)i) / (f32)jobs;
+            occupancy = (f32)sczCoJobProvider::s_GetWorkerCountOf(jobProvider, (s32)i) / (f32)jobs;
     }
 }
 
@@ -342,7 +387,6 @@ bool scCoBudgetAgent::CanGoBankrupt() const
 void scCoBudgetAgent::SetBankrupt(bool bankrupt)
 {
     m_uBankruptFlag = bankrupt ? 1 : 0;
-    const scBudgetAgentReads& reads = scBudgetAgentReads::s_Get();
     ceEntity* entity = GetEntity();
     const scTimeManager* time = scTimeManager::s_FindInstance();
     if (bankrupt)
@@ -350,12 +394,12 @@ void scCoBudgetAgent::SetBankrupt(bool bankrupt)
         const bool timed = time && time->GetActiveTimer();
         m_uBankruptTurn = timed ? time->GetActiveTurn() : E_NO_STEP;
         m_uBankruptStep = timed ? time->GetActiveStep() : E_NO_STEP;
-        reads.SetDeterioration(entity, kDeteriorationDeserted);
+        SetDeterioration(kDeteriorationDeserted);
     }
     else
     {
         DestroyBankruptInfo();
-        reads.SetDeterioration(entity, kDeteriorationClean);
+        SetDeterioration(kDeteriorationClean);
         // A revived firm starts as a new one, except for the turn the rules last saw it.
         const s32 lastUpdateTurn = m_iLastUpdateTurn;
         ResetBudget();
@@ -367,7 +411,7 @@ void scCoBudgetAgent::SetBankrupt(bool bankrupt)
     if (ceComponent* position = entity ? entity->GetComponent(sbCoEntityPosition::E_COMPONENT_TYPE) : nullptr)
         static_cast<sbCoEntityPosition*>(position)->RefreshPlugLines();
     if (ceComponent* jobProvider = GetJobProvider())
-        reads.SetJobsOpen(jobProvider, !bankrupt);
+        sczCoJobProvider::s_SetJobsOpenOf(jobProvider, !bankrupt);
 }
 
 void scCoBudgetAgent::SetBankruptFlag(u32 flag)

@@ -91,6 +91,19 @@ public:
 
     // The entity's job provider component (type 5), or null.
     ceComponent* GetJobProvider() const;
+    // What the agent reads of its building's own components and of the resource
+    // manager, from those owners directly. A job provider and a resource agent are
+    // optional (none: 0 workers, no vacancy, no resource problems); a building of the
+    // game always has a construction state and the city a resource manager, so a
+    // missing one is an Error, once per agent and owner, and its figure is 0 (none);
+    // an agent that is in no entity reads 0 (none) without a report.
+    // The construction state (scnEConstructionState); -1 without one.
+    s32 GetConstructionState() const;
+    // The resource problems of the building's resource agent: its produced flows of
+    // heavily over-produced types, its required flows of heavily under-produced types
+    // and its flows with the problem flag; false, all 0, without a resource agent or
+    // without the resource manager.
+    bool GetResourceProblemCounts(u32& overProduced, u32& underSupplied, u32& flagged) const;
 
     scPsBudgetAgent* GetProto() const { return m_pProto; }
     // The prototype of the next step of a blueprint project when step is exactly the
@@ -168,6 +181,15 @@ private:
     void ComputeLines(scBudgetAgentTurn& turn, const scBudgetManager* budget) const;
     void IgnoreU32(u32) {}
     void ForgetAverages() { m_uKeptTurnsWanted = 0; }
+    // Gives the building's construction state that deterioration state.
+    void SetDeterioration(s32 state);
+    // True with the owner; without it an Error, once per agent and owner.
+    bool HasOwner(const void* owner, u32 ownerBit, const char* what) const;
+    enum : u32
+    {
+        E_OWNER_CONSTRUCTION = 1u << 0,
+        E_OWNER_RESOURCES = 1u << 1,
+    };
 
     // First and together, what the firm statistics pass reads of every firm: the pass
     // over all firms then reads few cache lines per firm.
@@ -202,6 +224,8 @@ private:
     scBudgetAgentBankruptInfo* m_pBankruptInfo = nullptr;
     s32 m_iBalanceChange = 0;
     u32 m_uWorkforceMark = 0;
+    // The missing owners already reported (E_OWNER_...).
+    mutable u32 m_uMissingOwnersReported = 0;
 };
 
 // Inline: the firm statistics pass asks it of every firm.

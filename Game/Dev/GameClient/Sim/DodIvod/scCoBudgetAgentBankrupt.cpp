@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "pesSimParams.h"
-#include "scBudgetAgentReads.h"
+#include "scCoResourceAgent.h"
 #include "scBudgetManager.h"
 #include "scCoBudgetAgent.h"
 #include "scTimeManager.h"
@@ -44,8 +44,8 @@ void scCoBudgetAgent::CaptureBankruptInfo()
                 info.m_vWorkerPercentByRichness[richness - 1] =
                     percent == percent && std::fabs(percent) < 2.0e9f ? (s32)percent : 0;
             }
-    scBudgetAgentReads::FlowHealths required, produced;
-    if (scBudgetAgentReads::s_Get().GetFlowHealths(GetEntity(), required, produced))
+    scCoResourceAgent::FlowHealths required, produced;
+    if (scCoResourceAgent::s_GetFlowHealthsOf(GetEntity(), required, produced))
     {
         for (const auto& flow : required)
             if (flow.second == E_HEALTH_HEAVY_UNDER || flow.second == E_HEALTH_LIGHT_UNDER)

@@ -14,7 +14,7 @@
 #include "mpPropertyManager.h"
 #include "pesSimParams.h"
 #include "scBudgetAgentList.h"
-#include "scBudgetAgentReads.h"
+#include "sczCoJobProvider.h"
 #include "scBudgetManager.h"
 #include "scBudgetStream.h"
 #include "scCoBudgetAgent.h"
@@ -170,9 +170,8 @@ inline void scFirmsStats::AddTypeAverages(scFirmTypeStats& type, f64 balance, f3
     Add(type);
 }
 
-// The pass's own work for one agent; AddFirms calls it inline with what it reads once.
-inline __attribute__((always_inline)) void scFirmsStats::AddFirmInPass(const scCoBudgetAgent* agent,
-                                                                       const scBudgetAgentReads& reads, u32 typeCount)
+// The pass's own work for one agent; AddFirms calls it inline.
+inline __attribute__((always_inline)) void scFirmsStats::AddFirmInPass(const scCoBudgetAgent* agent, u32 typeCount)
 {
     const scPsBudgetAgent* proto = agent->GetProto();
     if (!proto || proto->IsCityLinkBuilding() || proto->m_bIsAnnexBuilding)
@@ -184,7 +183,7 @@ inline __attribute__((always_inline)) void scFirmsStats::AddFirmInPass(const scC
     {
         const sczPsJobProvider* section = scBudgetManager::s_GetJobProviderSection(jobs);
         total = section ? section->GetMaxJob() : 0;
-        occupied = reads.GetWorkerCount(jobs, -1);
+        occupied = sczCoJobProvider::s_GetWorkerCountOf(jobs, -1);
         // More workers than jobs (a changed prototype) leave no job free.
         available = occupied < total ? total - occupied : 0;
     }
@@ -213,7 +212,6 @@ inline __attribute__((always_inline)) void scFirmsStats::AddFirmInPass(const scC
     }
     if (proto->m_vFirmTypeIndices.empty())
         return;
-    ceEntity* entity = agent->GetEntity();
     bool first = true;
     for (u32 index : proto->m_vFirmTypeIndices)
     {
@@ -245,7 +243,7 @@ inline __attribute__((always_inline)) void scFirmsStats::AddFirmInPass(const scC
             }
             if (tooYoung)
             {
-                const s32 state = reads.GetConstructionState(entity);
+                const s32 state = agent->GetConstructionState();
                 if (state >= 0 && state != kNormalConstructionState)
                 {
                     record.m_uNbFirmsInConstruction += 1;
@@ -281,11 +279,11 @@ inline __attribute__((always_inline)) void scFirmsStats::AddFirmInPass(const scC
                     if (first)
                         m_oAllFirms.m_uNbFirmsWithEconomicProblems += 1;
                 }
-                if (jobs && reads.HasVacantJob(jobs))
+                if (jobs && sczCoJobProvider::s_HasVacantJobOf(jobs))
                     record.m_uNbFirmsWithWorkersProblems += 1;
             }
             u32 over = 0, under = 0, flagged = 0;
-            if (reads.GetProblemCounts(entity, over, under, flagged) && (over > 0 || under > 0 || flagged > 0))
+            if (agent->GetResourceProblemCounts(over, under, flagged) && (over > 0 || under > 0 || flagged > 0))
             {
                 for (scFirmTypeStats* target : {&record, first ? &m_oAllFirms : nullptr})
                 {
@@ -323,7 +321,7 @@ void scFirmsStats::AddFirm(const scCoBudgetAgent* agent)
 {
     if (!m_bInPass || !agent)
         return;
-    AddFirmInPass(agent, scBudgetAgentReads::s_Get(), (u32)m_vFirmTypes.size());
+    AddFirmInPass(agent, (u32)m_vFirmTypes.size());
 }
 
 void scFirmsStats::AddFirms(const scBudgetAgentList& agents)
@@ -334,7 +332,6 @@ void scFirmsStats::AddFirms(const scBudgetAgentList& agents)
     // ahead, the blocks they point to E_PREFETCH_BLOCKS ahead.
     const oxVector<scCoBudgetAgent*>& slots = agents.GetSlots();
     const size_t count = slots.size();
-    const scBudgetAgentReads& reads = scBudgetAgentReads::s_Get();
     const u32 typeCount = (u32)m_vFirmTypes.size();
     for (size_t i = 0; i < count; ++i)
     {
@@ -343,7 +340,7 @@ void scFirmsStats::AddFirms(const scBudgetAgentList& agents)
         if (i + E_PREFETCH_BLOCKS < count && slots[i + E_PREFETCH_BLOCKS])
             slots[i + E_PREFETCH_BLOCKS]->PrefetchStatisticBlocks();
         if (slots[i])
-            AddFirmInPass(slots[i], reads, typeCount);
+            AddFirmInPass(slots[i], typeCount);
     }
 }
 

@@ -13,7 +13,6 @@ class ceEntityPrototype;
 class csLuaState;
 class oxStreamIO;
 class scBudgetAgentList;
-class scBudgetAgentReads;
 class scCoBudgetAgent;
 class scPsBudgetAgent;
 
@@ -86,7 +85,7 @@ private:
         u32 m_uActiveTurn = 0;
         bool m_bClock = false;
     };
-    void AddFirmInPass(const scCoBudgetAgent* agent, const scBudgetAgentReads& reads, u32 typeCount);
+    void AddFirmInPass(const scCoBudgetAgent* agent, u32 typeCount);
     // The averages of a firm of a known type that is not bankrupt, into all firms and the type.
     void AddTypeAverages(scFirmTypeStats& record, f64 balance, f32 health, bool tooYoung);
     bool SerializeOldFirmTypes(oxStreamIO& stream);

@@ -133,7 +133,6 @@ sczCitizenManager::sczCitizenManager(void* owner) : m_pOwner(owner)
     m_vpCitizenHome.reserve(8192);
     m_vpJobProvider.reserve(8192);
     m_vpSatisfaction.reserve(8192);
-    sczCoJobProvider::s_InstallBudgetReads();
 }
 
 sczCitizenManager::~sczCitizenManager() { UnpackUpdateSteps(); }

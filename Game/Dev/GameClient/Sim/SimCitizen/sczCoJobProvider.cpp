@@ -15,7 +15,6 @@
 #include "sbCoEntityPosition.h"
 #include "sbPropertyXML.h"
 #include "sbSimMessages.h"
-#include "scBudgetAgentReads.h"
 #include "scCoBudgetAgent.h"
 #include "scHistoJobStats.h"
 #include "scHistoryManager.h"
@@ -501,11 +500,7 @@ void sczCoJobProvider::SetBankrupt(bool bankrupt)
         OpenJobs();
 }
 
-namespace
-{
-// Employed workers of a job provider: all for culture -1, else of that culture index
-// (0 outside the table); 0 for a component that is no job provider.
-u32 sczWorkerCountOf(ceComponent* component, s32 culture)
+u32 sczCoJobProvider::s_GetWorkerCountOf(const ceComponent* component, s32 culture)
 {
     // The exact class first: the budget agents ask this for every culture of every firm.
     const auto* provider = (component && typeid(*component) == typeid(sczCoJobProvider))
@@ -519,26 +514,16 @@ u32 sczWorkerCountOf(ceComponent* component, s32 culture)
     return (u32)culture < counts.size() ? counts[(u32)culture] : 0u;
 }
 
-void sczSetJobsOpenOf(ceComponent* component, bool open)
+void sczCoJobProvider::s_SetJobsOpenOf(ceComponent* component, bool open)
 {
     if (auto* provider = dynamic_cast<sczCoJobProvider*>(component))
         provider->SetBankrupt(!open);
 }
 
-bool sczHasVacantJobOf(ceComponent* component)
+bool sczCoJobProvider::s_HasVacantJobOf(const ceComponent* component)
 {
     const auto* provider = dynamic_cast<const sczCoJobProvider*>(component);
     return provider && provider->HasFreeJob();
-}
-
-} // namespace
-
-void sczCoJobProvider::s_InstallBudgetReads()
-{
-    scBudgetAgentReads& reads = scBudgetAgentReads::s_Get();
-    reads.m_pfnWorkerCount = &sczWorkerCountOf;
-    reads.m_pfnSetJobsOpen = &sczSetJobsOpenOf;
-    reads.m_pfnHasVacantJob = &sczHasVacantJobOf;
 }
 
 void sczCoJobProvider::OnConstructionStateChanged(s32, s32 newState)

@@ -116,9 +116,14 @@ public:
 
     // The city history's job statistics, or null.
     static scHistoJobStats* s_GetJobStats();
-    // Fills the budget agents' worker-count and open-close entries with this class's
-    // answers.
-    static void s_InstallBudgetReads();
+    // What a budget agent reads of and asks of its building's job provider (null or a
+    // component of another class: no job provider). Employed workers: all of them for
+    // culture -1, else of that culture index; 0 without a job provider.
+    static u32 s_GetWorkerCountOf(const ceComponent* component, s32 culture);
+    // Closes every job of the provider (false) or opens them again (true).
+    static void s_SetJobsOpenOf(ceComponent* component, bool open);
+    // The provider still has a vacant job for some richness level.
+    static bool s_HasVacantJobOf(const ceComponent* component);
     // The budget agent of the provider's entity, or null.
     scCoBudgetAgent* GetBudgetAgent() const;
 

@@ -20,7 +20,6 @@
 #include "sbCoEntityPosition.h"
 #include "sbSimMessenger.h"
 #include "sgmCompany.h"
-#include "scBudgetAgentReads.h"
 #include "scCoBudgetAgent.h"
 #include "scPsBudgetAgent.h"
 #include "scTimeManager.h"
@@ -68,24 +67,6 @@ void Remove(oxVector<scnCoConstructionState*>& list, const scnCoConstructionStat
 }
 
 constexpr s32 kCompanyAgentComponent = 45;
-// How many states ahead Update asks for the countdown's cache line.
-
-void SetDeterioration(ceEntity* entity, s32 state)
-{
-    if (auto* construction = entity ? static_cast<scnCoConstructionState*>(
-                                          entity->GetComponent(scnCoConstructionState::E_COMPONENT_TYPE))
-                                    : nullptr)
-        construction->SetDeteriorationState(state);
-}
-
-s32 ConstructionStateOf(ceEntity* entity)
-{
-    auto* construction =
-        entity ? static_cast<scnCoConstructionState*>(entity->GetComponent(scnCoConstructionState::E_COMPONENT_TYPE))
-               : nullptr;
-    return construction ? construction->GetState() : -1;
-}
-
 } // namespace
 
 bool scnConstructionManager::s_DestroyZoneBuilding(ceEntity* entity)
@@ -115,27 +96,6 @@ bool MoveToPrototype(ceEntity* entity, ceEntityPrototype* prototype)
 scnConstructionManager::scnConstructionManager() { m_sName = "scnConstructionManager"; }
 
 scnConstructionManager::~scnConstructionManager() { UnlistAll(); }
-
-bool scnConstructionManager::Init()
-{
-    const bool result = ceComponentManager::Init();
-    scBudgetAgentReads& budget = scBudgetAgentReads::s_Get();
-    if (!budget.m_pfnSetDeterioration)
-        budget.m_pfnSetDeterioration = &SetDeterioration;
-    if (!budget.m_pfnConstructionState)
-        budget.m_pfnConstructionState = &ConstructionStateOf;
-    return result;
-}
-
-bool scnConstructionManager::Exit()
-{
-    scBudgetAgentReads& budget = scBudgetAgentReads::s_Get();
-    if (budget.m_pfnSetDeterioration == &SetDeterioration)
-        budget.m_pfnSetDeterioration = nullptr;
-    if (budget.m_pfnConstructionState == &ConstructionStateOf)
-        budget.m_pfnConstructionState = nullptr;
-    return ceComponentManager::Exit();
-}
 
 bool scnConstructionManager::Ignite(const cmIgniteContext& context)
 {

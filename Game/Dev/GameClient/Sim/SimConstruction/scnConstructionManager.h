@@ -45,11 +45,6 @@ public:
     scnConstructionManager();
     ~scnConstructionManager() override;
 
-    // Base Init, then the construction entries of the budget agents' and the city
-    // account's reads are filled (where empty); Exit empties the ones it filled.
-    bool Init() override;
-    bool Exit() override;
-
     // Notification 14 (a saved city's pointers are resolved): the plots are classified again.
     void OnNotify(s32 type, s32 param, void* data) override;
     // Base ignition, then the state, zone, residence and richness tags.

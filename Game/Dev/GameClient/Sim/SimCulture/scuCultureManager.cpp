@@ -185,7 +185,6 @@ bool scuCultureManager::CreateCultures()
         LoadCultureFile(path);
     for (u32 i = 0; i < (u32)m_vpConfigCulture.size(); ++i)
         OX_ASSERT_TEXT(m_vpConfigCulture[i], "SimCulture", "m_vpConfigCulture[i]", "Missing culture index %d", (s32)i);
-    BuildRichnessList();
     return std::any_of(m_vpConfigCulture.begin(), m_vpConfigCulture.end(),
                        [](const scuConfigCulture* c) { return c != nullptr; });
 }
@@ -232,6 +231,7 @@ void scuCultureManager::AddConfigCulture(const scuConfigCulture& config)
     if (slot)
         OX_DELETE(slot);
     slot = OX_NEW(7) scuConfigCulture(config);
+    BuildRichnessList();
 }
 
 void scuCultureManager::BuildRichnessList()

@@ -55,7 +55,8 @@ public:
     // Deletes every configuration; the slots stay, empty.
     bool DestroyCultures();
     // A copy of the configuration in the slot of its Index (the list grows to it); a
-    // slot already held is reported and taken over.
+    // slot already held is reported and taken over. Its richness level joins the
+    // richness list.
     void AddConfigCulture(const scuConfigCulture& config);
     // The folder the culture files are listed from (tests point it elsewhere).
     void SetCultureFolder(const char* folder) { m_sCultureFolder = folder; }

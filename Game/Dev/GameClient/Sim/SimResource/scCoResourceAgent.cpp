@@ -12,7 +12,6 @@
 #include "oxLog.h"
 #include "oxStreamIO.h"
 #include "sbEPrototypeSection.h"
-#include "scBudgetAgentReads.h"
 #include "scCoBudgetAgent.h"
 #include "scPsBudgetAgent.h"
 #include "scPsResourceAgent.h"
@@ -386,33 +385,28 @@ bool scCoResourceAgent::SerializeAt(oxStreamIO& stream, cbSave* save, u16 writeV
     return result;
 }
 
-void scCoResourceAgent::s_FillBudgetAgentReads(scBudgetAgentReads& reads)
+scCoResourceAgent* scCoResourceAgent::s_FindOf(ceEntity* entity) { return AgentOf(entity); }
+
+f64 scCoResourceAgent::s_GetProducedValueOf(ceEntity* entity)
 {
-    reads.m_pfnProducedValue = [](ceEntity* entity) {
-        const scCoResourceAgent* agent = AgentOf(entity);
-        return agent ? agent->GetProducedValue() : 0.0;
-    };
-    reads.m_pfnProblemCounts = [](ceEntity* entity, u32& overProduced, u32& underSupplied, u32& flagged) {
-        const scCoResourceAgent* agent = AgentOf(entity);
-        const srsResourceManager* manager = srsResourceManager::s_FindInstance();
-        if (!agent || !manager)
-            return false;
-        manager->GetAgentProblemCounts(agent, overProduced, underSupplied, flagged);
-        return true;
-    };
-    reads.m_pfnFlowHealths = [](ceEntity* entity, scBudgetAgentReads::FlowHealths& required,
-                                scBudgetAgentReads::FlowHealths& produced) {
-        const scCoResourceAgent* agent = AgentOf(entity);
-        if (!agent)
-            return false;
-        for (const srsResourceFlow& flow : agent->GetRequiredFlows())
-            if (const srsResourceType* type = flow.GetResourceType())
-                required.push_back(std::make_pair(flow.GetResourceName(), (s32)type->GetState().m_eHealthState));
-        for (const srsResourceFlow& flow : agent->GetProducedFlows())
-            if (const srsResourceType* type = flow.GetResourceType())
-                produced.push_back(std::make_pair(flow.GetResourceName(), (s32)type->GetState().m_eHealthState));
-        return true;
-    };
+    const scCoResourceAgent* agent = AgentOf(entity);
+    return agent ? agent->GetProducedValue() : 0.0;
+}
+
+bool scCoResourceAgent::s_GetFlowHealthsOf(ceEntity* entity, FlowHealths& required, FlowHealths& produced)
+{
+    required.clear();
+    produced.clear();
+    const scCoResourceAgent* agent = AgentOf(entity);
+    if (!agent)
+        return false;
+    for (const srsResourceFlow& flow : agent->GetRequiredFlows())
+        if (const srsResourceType* type = flow.GetResourceType())
+            required.push_back(std::make_pair(flow.GetResourceName(), (s32)type->GetState().m_eHealthState));
+    for (const srsResourceFlow& flow : agent->GetProducedFlows())
+        if (const srsResourceType* type = flow.GetResourceType())
+            produced.push_back(std::make_pair(flow.GetResourceName(), (s32)type->GetState().m_eHealthState));
+    return true;
 }
 
 f64 scCoResourceAgent::s_GetRequiredValueOf(ceEntity* entity)

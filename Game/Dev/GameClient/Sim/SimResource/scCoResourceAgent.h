@@ -2,6 +2,8 @@
 // The resource agent component (SCCORESOURCEAGENT, type 24): the live resource
 // flows of one building, one per entry of its RESOURCEAGENT section, and the
 // object that the deals of other buildings name as their contact.
+#include <utility>
+
 #include "ceComponent.h"
 #include "mpPropertySet.h"
 #include "oxFixedString.h"
@@ -12,7 +14,6 @@
 class cbSerializeTag;
 class srsResourceMaxFlow;
 class scPsResourceAgent;
-struct scBudgetAgentReads;
 
 class scCoResourceAgent : public ceComponent
 {
@@ -144,8 +145,17 @@ public:
     s32 GetLastFreightTurn() const { return (s32)m_uReserved; }
     void SetLastFreightTurn(s32 turn) { m_uReserved = (u32)turn; }
 
-    // Fills the budget agents' reads of resource values and production numbers.
-    static void s_FillBudgetAgentReads(scBudgetAgentReads& reads);
+    // (resource name, city health of its type) of each flow, in flow order.
+    typedef oxVector<std::pair<oxFixedString, s32>> FlowHealths;
+
+    // The entity's resource agent, or null.
+    static scCoResourceAgent* s_FindOf(ceEntity* entity);
+    // The money value of the produced flows of the entity's resource agent, 0 without one.
+    static f64 s_GetProducedValueOf(ceEntity* entity);
+    // The health of the resource type of each required and produced flow of the
+    // entity's resource agent (a flow without type is left out); false, both empty,
+    // without a resource agent.
+    static bool s_GetFlowHealthsOf(ceEntity* entity, FlowHealths& required, FlowHealths& produced);
     // The money value of the required flows of the entity's resource agent, 0 without one.
     static f64 s_GetRequiredValueOf(ceEntity* entity);
     // ResourceNumber of the first production entry of that resource in the entity's

@@ -8,7 +8,6 @@
 #include "pesSimParams.h"
 #include "scBonusManager.h"
 #include "sgmCompany.h"
-#include "scBudgetAgentReads.h"
 #include "scBudgetManager.h"
 #include "scCoBudgetAgent.h"
 #include "scCoResourceAgent.h"

@@ -162,13 +162,13 @@ TEST(SampleCity, ShippedStartCityIsTheSampleWithItsPlannedBuildings)
     const RunResult result = run.Run(SampleArguments(2));
     ASSERT_EQ(0, result.m_iExitCode) << result.m_sConsole;
     // The shop, the factory, the town hall, the three bus stops and the bus terminus
-    // stand; the six zones stay plots.
+    // stand; the ten zones stay plots.
     EXPECT_NE(std::string::npos, result.m_sLog.find("Game/StartCity: 7 buildings of the city placed")) << result.m_sLog;
     EXPECT_EQ(std::string::npos, result.m_sLog.find("could not be made")) << result.m_sLog;
     // Ten roads of four blocks each, cut at the 25 crossings, corners and ends of the
-    // grid; the six zone plots and the seven buildings, whose doors reach the road.
+    // grid; the ten zone plots and the seven buildings, whose doors reach the road.
     EXPECT_NE(std::string::npos,
-              result.m_sLog.find("Game/StartCity: 40 road pieces, 25 junctions, 13 buildings, 13 of them reach a road"))
+              result.m_sLog.find("Game/StartCity: 40 road pieces, 25 junctions, 17 buildings, 17 of them reach a road"))
         << result.m_sLog;
     // One bus line calls at the three stops and the terminus.
     EXPECT_NE(std::string::npos, result.m_sLog.find("Game/StartCity: 1 transit lines calling at 4 stops"))
@@ -297,6 +297,39 @@ TEST(SampleCity, MonthLinesShowTheRulesAtWork)
     EXPECT_LE(9u, ridden) << JoinedLines(lines, 0, lines.size());
 }
 
+// The factory makes goods and the shop buys them and sells food: from the third month
+// on both sell something every month. The run's copy of the sample's firm script also
+// prints the sales of the two firm types as the firm statistics give them to it.
+TEST(SampleCity, TheShopAndTheFactorySellEveryMonth)
+{
+    ProcessRun run = SampleRun("sample_city_sales");
+    const fs::path script = run.GetInstall() / k_SampleFolder / "Firms.lua";
+    const std::string firms = ReadFile(script);
+    ASSERT_NE(std::string::npos, firms.find("function FIRMS:OnUpdateFirmsStats()")) << firms;
+    WriteFile(script, firms + "\nlocal update = FIRMS.OnUpdateFirmsStats\n"
+                              "function FIRMS:OnUpdateFirmsStats()\n"
+                              "\tupdate(self)\n"
+                              "\tprint(string.format(\"firm sales Shop %.2f Factory %.2f\",\n"
+                              "\t\tself.State.Shop.Sales or -1, self.State.Factory.Sales or -1))\n"
+                              "end\n");
+    const RunResult result = run.Run(SampleArguments(12));
+    ASSERT_EQ(0, result.m_iExitCode) << result.m_sConsole;
+    ASSERT_EQ(12u, MonthLines(result.m_sOutput).size()) << result.m_sOutput;
+    std::vector<std::string> sales;
+    std::istringstream lines(result.m_sOutput);
+    std::string line;
+    while (std::getline(lines, line))
+        if (line.rfind("firm sales ", 0) == 0)
+            sales.push_back(line);
+    // One line a month from the first statistics pass on.
+    ASSERT_LE(10u, sales.size()) << result.m_sOutput;
+    for (size_t i = 2; i < sales.size(); ++i)
+    {
+        EXPECT_LT(0.0, Money(sales[i], "Shop ")) << sales[i];
+        EXPECT_LT(0.0, Money(sales[i], "Factory ")) << sales[i];
+    }
+}
+
 // The sample's hard setting: a shop with nobody in the town to staff it or buy from
 // it sells nothing, is in deficit every month and, once past its first months, goes
 // bankrupt by the firm rules and the sample's firm script; the month line says so and
@@ -383,12 +416,13 @@ TEST(SampleCity, MissingOrDamagedSampleFileIsNamedAndTheRunEndsWithExitCodeThree
         const char* m_szName;
         const char* m_szFile;  // below the sample folder
         const char* m_szBytes; // null: the file is removed
+        u32 m_uObjects;        // the city's entries that name the file
     };
     const Row rows[] = {
-        {"missing class file", "Buildings/Shop.class", nullptr},
-        {"class file that is no XML", "Buildings/Factory.class", "<Prototype><Entity><Type>BUILDING"},
-        {"empty zone class file", "Buildings/ZoneR2.class", ""},
-        {"missing road class file", "Buildings/Avenue.class", nullptr},
+        {"missing class file", "Buildings/Shop.class", nullptr, 1},
+        {"class file that is no XML", "Buildings/Factory.class", "<Prototype><Entity><Type>BUILDING", 1},
+        {"empty zone class file (both zones of the level)", "Buildings/ZoneR2.class", "", 2},
+        {"missing road class file", "Buildings/Avenue.class", nullptr, 1},
     };
     for (const Row& row : rows)
     {
@@ -404,7 +438,8 @@ TEST(SampleCity, MissingOrDamagedSampleFileIsNamedAndTheRunEndsWithExitCodeThree
         const std::string named =
             std::string("Scene creation: the entity <Data/Level/Sample/") + row.m_szFile + "> could not be made";
         EXPECT_NE(std::string::npos, result.m_sConsole.find(named)) << result.m_sConsole;
-        EXPECT_NE(std::string::npos, result.m_sConsole.find("1 objects of the city")) << result.m_sConsole;
+        EXPECT_NE(std::string::npos, result.m_sConsole.find(std::to_string(row.m_uObjects) + " objects of the city"))
+            << result.m_sConsole;
         // The rest of the city runs its months.
         EXPECT_EQ(2u, MonthLines(result.m_sOutput).size()) << result.m_sOutput;
     }

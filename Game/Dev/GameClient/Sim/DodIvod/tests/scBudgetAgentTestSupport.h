@@ -1,9 +1,13 @@
 #pragma once
 // The frame of the budget agent and budget manager tests: the budget test's install
 // folder with the game's city account, a budget manager, two cultures (standard
-// salaries 10 and 20), an entity world whose buildings carry a budget agent and
-// optionally a job provider, a position and alerts, and the budget agents' reads
-// answered by the fixture (workers per job provider, resource values per entity).
+// salaries 10 and 20), a resource manager (food and goods), and an entity world
+// whose buildings are made as the game makes them: a budget agent and a
+// construction state (built: NORMAL), a resource agent producing food, optionally
+// a job provider, a position and alerts. The budget agents read the real owners:
+// a test sets a building's sales on its resource agent's produced flow, hires real
+// citizens into its job provider and reads its deterioration from its
+// construction state.
 #include <map>
 #include <memory>
 #include <vector>
@@ -13,26 +17,23 @@
 #include "saCoSimAlert.h"
 #include "sbCoEntityPosition.h"
 #include "sbEPrototypeSection.h"
-#include "scBudgetAgentReads.h"
 #include "scBudgetManager.h"
 #include "scBudgetTestSupport.h"
 #include "scCityAccount.h"
 #include "scCoBudgetAgent.h"
+#include "scCoResourceAgent.h"
 #include "scPsBudgetAgent.h"
+#include "scPsResourceAgent.h"
+#include "scnCoConstructionState.h"
 #include "scuConfigCulture.h"
 #include "slaLayerBase.h"
+#include "slaLayerManager.h"
 #include "scuCultureManager.h"
+#include "sczCoCitizen.h"
+#include "sczCoJobProvider.h"
 #include "sczPsJobProvider.h"
-
-// The job provider of the tests: a component of type 5 whose workers the fixture sets.
-class scTestJobProvider : public ceComponent
-{
-public:
-    scTestJobProvider() { BindPool("SCZCOJOBPROVIDER"); }
-    u32 m_uWorkers = 0;
-    std::vector<u32> m_vWorkersByCulture;
-    bool m_bOpen = true;
-};
+#include "srsResourceManager.h"
+#include "srsResourceType.h"
 
 // A city-link layer answering one value everywhere.
 class scFlatLayer : public slaLayerBase
@@ -60,20 +61,25 @@ protected:
         s32 upkeep = 0;
         bool isPublic = false;
         s32 cityLink = scETransportInterCity_no;
-        std::vector<u32> jobs; // a JOBPROVIDER section with these jobs per culture, when not empty
-        bool jobProvider = false;
+        std::vector<u32> jobs;    // a JOBPROVIDER section with these jobs per culture, when not empty
+        bool jobProvider = false; // a job provider even without jobs
         bool position = false;
         bool alerts = false;
         const char* blueprint = "";
         u32 blueprintStep = 0;
         std::vector<const char*> categories;
+        // The resource agent's productions and requirements (one unit of each); none of
+        // either: no resource agent.
+        std::vector<const char*> produces = {"food"};
+        std::vector<const char*> needs;
+        // The construction state the building is given once enabled.
+        s32 construction = scnEConstructionState_NORMAL;
     };
 
     void SetUp() override
     {
         scBudgetTest::SetUp();
         WriteDesign("City", GameDesign("City"));
-        s_pSelf = this;
         m_pCultures = std::make_unique<scuCultureManager>();
         const f32 salaries[] = {10.0f, 20.0f};
         for (u32 i = 0; i < 2; ++i)
@@ -87,43 +93,41 @@ protected:
         scuCultureManager::s_uNbCultures = 2;
         m_pBudget = std::make_unique<scBudgetManager>();
         ASSERT_TRUE(m_pBudget->Init());
+        m_pResources = std::make_unique<srsResourceManager>();
+        m_pResources->AddResourceType("food");
+        m_pResources->AddResourceType("goods");
         m_pWorld = std::make_unique<ceTestWorld>();
         ceTestWorld::InitSections(m_oBudgetSections, "BUDGETAGENT", "BudgetAgent", sbEPrototypeSection_BUDGETAGENT);
         ceTestWorld::InitSections(m_oJobSections, "JOBPROVIDER", "JobProvider", sbEPrototypeSection_JOBPROVIDER);
+        ceTestWorld::InitSections(m_oResourceSections, "RESOURCEAGENT", "ResourceComponent",
+                                  sbEPrototypeSection_RESOURCEAGENT);
         m_pWorld->AddPool<scCoBudgetAgent>("SCCOBUDGETAGENT", scCoBudgetAgent::E_COMPONENT_TYPE, 0, nullptr,
                                            m_pBudget.get());
-        m_pWorld->AddPool<scTestJobProvider>("SCZCOJOBPROVIDER", scBudgetManager::E_JOB_PROVIDER_COMPONENT);
+        m_pWorld->AddPool<sczCoJobProvider>("SCZCOJOBPROVIDER", sczCoJobProvider::E_COMPONENT_TYPE);
+        m_pWorld->AddPool<sczCoCitizen>("SCZCOCITIZEN", sczCoCitizen::E_COMPONENT_TYPE);
+        m_pWorld->AddPool<scnCoConstructionState>("SCNCOCONSTRUCTIONSTATE", scnCoConstructionState::E_COMPONENT_TYPE);
+        m_pWorld->AddPool<scCoResourceAgent>("SCCORESOURCEAGENT", scCoResourceAgent::E_COMPONENT_TYPE, 0, nullptr,
+                                             m_pResources.get());
         m_pWorld->AddPool<sbCoEntityPosition>("SBCOENTITYPOSITION", sbCoEntityPosition::E_COMPONENT_TYPE);
         m_pWorld->AddPool<saCoSimAlert>("SACOSIMALERT", 69);
-        m_pPattern = m_pWorld->AddPattern("BUILDING", {"SCCOBUDGETAGENT"},
-                                          {"SCZCOJOBPROVIDER", "SBCOENTITYPOSITION", "SACOSIMALERT"});
-        scBudgetAgentReads& reads = scBudgetAgentReads::s_Get();
-        reads = scBudgetAgentReads();
-        reads.m_pfnWorkerCount = [](ceComponent* jobs, s32 culture) -> u32 {
-            const auto* provider = static_cast<scTestJobProvider*>(jobs);
-            if (culture < 0)
-                return provider->m_uWorkers;
-            return (u32)culture < provider->m_vWorkersByCulture.size() ? provider->m_vWorkersByCulture[(u32)culture]
-                                                                       : 0;
-        };
-        reads.m_pfnSetJobsOpen = [](ceComponent* jobs, bool open) {
-            static_cast<scTestJobProvider*>(jobs)->m_bOpen = open;
-        };
-        reads.m_pfnProducedValue = [](ceEntity* entity) { return s_pSelf->m_Sales[entity]; };
-        reads.m_pfnSetDeterioration = [](ceEntity* entity, s32 state) { s_pSelf->m_Deterioration[entity] = state; };
+        m_pPattern =
+            m_pWorld->AddPattern("BUILDING", {"SCCOBUDGETAGENT", "SCNCOCONSTRUCTIONSTATE"},
+                                 {"SCZCOJOBPROVIDER", "SCCORESOURCEAGENT", "SBCOENTITYPOSITION", "SACOSIMALERT"});
+        m_pCitizenPrototype = m_pWorld->AddPrototype(m_pWorld->AddPattern("CITIZEN", {"SCZCOCITIZEN"}));
     }
     void TearDown() override
     {
         ceTestWorld::DestroyEntities(m_vEntities);
+        m_pCityLinks.reset();
         m_pWorld.reset();
         m_oBudgetSections.Exit();
         m_oJobSections.Exit();
+        m_oResourceSections.Exit();
+        m_pResources.reset();
         m_pBudget->Exit();
         m_pBudget.reset();
         m_pCultures.reset();
         scuCultureManager::s_uNbCultures = 0;
-        scBudgetAgentReads::s_Get() = scBudgetAgentReads();
-        s_pSelf = nullptr;
         scBudgetTest::TearDown();
     }
 
@@ -133,6 +137,8 @@ protected:
         std::vector<std::string> optional;
         if (b.jobProvider || !b.jobs.empty())
             optional.push_back("SCZCOJOBPROVIDER");
+        if (!b.produces.empty() || !b.needs.empty())
+            optional.push_back("SCCORESOURCEAGENT");
         if (b.position)
             optional.push_back("SBCOENTITYPOSITION");
         if (b.alerts)
@@ -151,7 +157,7 @@ protected:
         else if (b.cityLink != scETransportInterCity_no)
             section->m_strCityLinkLayer = oxFixedString("ActiveCityLinkInterCity_road");
         prototype->AddSection(section);
-        if (!b.jobs.empty())
+        if (b.jobProvider || !b.jobs.empty())
         {
             auto* jobs = new sczPsJobProvider();
             jobs->GetMaxJobTable().GetValues().assign(b.jobs.begin(), b.jobs.end());
@@ -161,35 +167,118 @@ protected:
             jobs->SetMaxJob(total);
             prototype->AddSection(jobs);
         }
+        if (!b.produces.empty() || !b.needs.empty())
+        {
+            auto* resources = new scPsResourceAgent();
+            for (const auto& side : {std::make_pair(&b.produces, &resources->GetProductions()),
+                                     std::make_pair(&b.needs, &resources->GetRequirements())})
+                for (const char* name : *side.first)
+                {
+                    srsResourceMaxFlow entry;
+                    entry.SetResource(oxFixedString(name));
+                    entry.m_uResourceNumber = 1;
+                    side.second->push_back(entry);
+                }
+            prototype->AddSection(resources);
+        }
         return prototype;
     }
-    // An enabled building of that prototype (its agent is in the manager's lists).
-    ceEntity* NewBuilding(ceEntityPrototype* prototype)
+    // An enabled building of that prototype (its agent is in the manager's lists), in
+    // that construction state: a built one opens its jobs.
+    ceEntity* NewBuilding(ceEntityPrototype* prototype, s32 construction = scnEConstructionState_NORMAL)
     {
         m_vEntities.push_back(std::make_unique<ceEntity>());
         ceEntity* entity = m_vEntities.back().get();
         EXPECT_TRUE(entity->Init(prototype));
         entity->Enable();
+        if (scnCoConstructionState* state = ConstructionOf(entity))
+            state->SetState(construction);
         return entity;
     }
-    scCoBudgetAgent* NewAgent(const Building& b) { return AgentOf(NewBuilding(MakePrototype(b))); }
+    ceEntity* NewBuilding(const Building& b) { return NewBuilding(MakePrototype(b), b.construction); }
+    scCoBudgetAgent* NewAgent(const Building& b) { return AgentOf(NewBuilding(b)); }
     static scCoBudgetAgent* AgentOf(ceEntity* entity)
     {
         return static_cast<scCoBudgetAgent*>(entity->GetComponent(scCoBudgetAgent::E_COMPONENT_TYPE));
     }
-    static scTestJobProvider* JobsOf(scCoBudgetAgent* agent)
+    static sczCoJobProvider* JobsOf(scCoBudgetAgent* agent)
     {
-        return static_cast<scTestJobProvider*>(agent->GetJobProvider());
+        return static_cast<sczCoJobProvider*>(agent->GetJobProvider());
     }
+    static scnCoConstructionState* ConstructionOf(ceEntity* entity)
+    {
+        return static_cast<scnCoConstructionState*>(entity->GetComponent(scnCoConstructionState::E_COMPONENT_TYPE));
+    }
+    static scCoResourceAgent* ResourcesOf(ceEntity* entity) { return scCoResourceAgent::s_FindOf(entity); }
+    // The money value of the building's first produced flow: what its resource agent sold.
+    static void SetSales(ceEntity* entity, f64 sales)
+    {
+        scCoResourceAgent* resources = ResourcesOf(entity);
+        ASSERT_NE(nullptr, resources);
+        ASSERT_FALSE(resources->GetProducedFlows().empty());
+        resources->GetProducedFlows()[0].SetValue(sales);
+    }
+    // The problem flag on the first count flows of the building's resource agent,
+    // produced ones first.
+    static void FlagFlows(ceEntity* entity, u32 count)
+    {
+        scCoResourceAgent* resources = ResourcesOf(entity);
+        ASSERT_NE(nullptr, resources);
+        for (oxVector<srsResourceFlow>* flows : {&resources->GetProducedFlows(), &resources->GetRequiredFlows()})
+            for (srsResourceFlow& flow : *flows)
+                if (count > 0)
+                {
+                    flow.SetHasProblem(true);
+                    --count;
+                }
+        EXPECT_EQ(0u, count);
+    }
+    // A resource type of the city's resource manager in that health, made when missing
+    // (before the buildings whose flows name it).
+    void SetHealth(const char* name, srsERessourceHealth health)
+    {
+        srsResourceType* type = m_pResources->AddResourceType(name);
+        ASSERT_NE(nullptr, type);
+        type->GetState().m_eHealthState = health;
+    }
+    // n new citizens of that culture index hired by the building's job provider.
+    void Hire(scCoBudgetAgent* agent, u32 culture, u32 n)
+    {
+        sczCoJobProvider* jobs = JobsOf(agent);
+        ASSERT_NE(nullptr, jobs);
+        for (u32 i = 0; i < n; ++i)
+        {
+            m_vEntities.push_back(std::make_unique<ceEntity>());
+            ceEntity* entity = m_vEntities.back().get();
+            ASSERT_TRUE(entity->Init(m_pCitizenPrototype));
+            entity->Enable();
+            auto* citizen = static_cast<sczCoCitizen*>(entity->GetComponent(sczCoCitizen::E_COMPONENT_TYPE));
+            citizen->SetCulture(culture);
+            ASSERT_TRUE(jobs->AddWorker(citizen));
+            citizen->SetJob(jobs);
+        }
+    }
+    // A road city-link layer over the whole map: every building with a position is
+    // linked to the city, as a job provider must be to offer its vacancies.
+    void LinkBuildingsToCity()
+    {
+        if (m_pCityLinks)
+            return;
+        m_pCityLinks = std::make_unique<slaLayerManager>(nullptr);
+        m_pCityLinks->AdoptLayer(new scFlatLayer(1.0f), "ActiveCityLinkInterCity_road");
+    }
+    // The deterioration state of the building's construction state.
+    static s32 DeteriorationOf(ceEntity* entity) { return ConstructionOf(entity)->GetDeteriorationState(); }
 
-    static inline scBudgetAgentTest* s_pSelf = nullptr;
     std::unique_ptr<scuCultureManager> m_pCultures;
     std::unique_ptr<scBudgetManager> m_pBudget;
+    std::unique_ptr<srsResourceManager> m_pResources;
+    std::unique_ptr<slaLayerManager> m_pCityLinks;
     std::unique_ptr<ceTestWorld> m_pWorld;
     ceTypedPrototypeSectionPool<scPsBudgetAgent> m_oBudgetSections;
     ceTypedPrototypeSectionPool<sczPsJobProvider> m_oJobSections;
+    ceTypedPrototypeSectionPool<scPsResourceAgent> m_oResourceSections;
     ceEntityPattern* m_pPattern = nullptr;
+    ceEntityPrototype* m_pCitizenPrototype = nullptr;
     std::vector<std::unique_ptr<ceEntity>> m_vEntities;
-    std::map<ceEntity*, f64> m_Sales;
-    std::map<ceEntity*, s32> m_Deterioration;
 };

@@ -76,12 +76,12 @@ TEST_F(BudgetAgent, MarginsFromSurplusAndDeficit)
         SCOPED_TRACE(testing::Message() << c.sales << " " << c.upkeep << " " << c.maxBenefit << " " << c.maxDeficit);
         Building b;
         b.upkeep = c.upkeep;
-        ceEntity* entity = NewBuilding(MakePrototype(b));
+        ceEntity* entity = NewBuilding(b);
         scCoBudgetAgent* agent = AgentOf(entity);
         agent->GetProto()->m_iMaxMonthlyBenefit = c.maxBenefit;
         agent->GetProto()->m_iMaxMonthlyDeficit = c.maxDeficit;
         agent->GetProto()->m_bHasFinancialProtection = c.protection;
-        m_Sales[entity] = c.sales;
+        SetSales(entity, c.sales);
         agent->UpdateTurnBudget();
         const scBudgetAgentTurn& turn = agent->GetCurrentTurn();
         EXPECT_FLOAT_EQ(c.margin, turn.m_fMargin);
@@ -119,7 +119,7 @@ TEST_F(BudgetAgent, BankruptAgentZeroesItsLines)
 TEST_F(BudgetAgent, HistoriesKeepTenAndAverage)
 {
     Building b;
-    ceEntity* entity = NewBuilding(MakePrototype(b));
+    ceEntity* entity = NewBuilding(b);
     scCoBudgetAgent* agent = AgentOf(entity);
     agent->GetProto()->m_iMaxMonthlyBenefit = 1000;
     f64 avg = 0;
@@ -127,7 +127,7 @@ TEST_F(BudgetAgent, HistoriesKeepTenAndAverage)
     u32 found = 9;
     bool negative = true;
     // No closed turn: the current figures, 0 turns.
-    m_Sales[entity] = 100.0;
+    SetSales(entity, 100.0);
     agent->UpdateTurnBudget();
     ASSERT_TRUE(agent->GetAverages(avg, margin, found, negative, 5));
     EXPECT_DOUBLE_EQ(100.0, avg);
@@ -136,7 +136,7 @@ TEST_F(BudgetAgent, HistoriesKeepTenAndAverage)
     EXPECT_FALSE(negative);
     for (u32 i = 1; i <= 11; ++i)
     {
-        m_Sales[entity] = 100.0 * i;
+        SetSales(entity, 100.0 * i);
         agent->UpdateTurnBudget();
         agent->CloseTurn();
     }
@@ -165,7 +165,7 @@ TEST_F(BudgetAgent, HistoriesKeepTenAndAverage)
     agent->GetProto()->m_iUpkeepCost = 50;
     for (u32 i = 0; i < 3; ++i)
     {
-        m_Sales[entity] = 0.0;
+        SetSales(entity, 0.0);
         agent->UpdateTurnBudget();
         agent->CloseTurn();
     }
@@ -184,11 +184,11 @@ TEST_F(BudgetAgent, HistoriesKeepTenAndAverage)
 TEST_F(BudgetAgent, KeptAveragesFollowTheHistories)
 {
     Building b;
-    ceEntity* entity = NewBuilding(MakePrototype(b));
+    ceEntity* entity = NewBuilding(b);
     scCoBudgetAgent* agent = AgentOf(entity);
     agent->GetProto()->m_iMaxMonthlyBenefit = 1000;
     const auto Close = [&](f64 sales) {
-        m_Sales[entity] = sales;
+        SetSales(entity, sales);
         agent->UpdateTurnBudget();
         agent->CloseTurn();
     };
@@ -221,7 +221,7 @@ TEST_F(BudgetAgent, KeptAveragesFollowTheHistories)
     Averages(3, 300.0, 30.0f, 3);
     // After a reset no turn is closed: the current figures, 0 turns.
     agent->ResetBudget();
-    m_Sales[entity] = 70.0;
+    SetSales(entity, 70.0);
     agent->UpdateTurnBudget();
     Averages(3, 70.0, 7.0f, 0);
     Close(70.0);
@@ -231,7 +231,7 @@ TEST_F(BudgetAgent, KeptAveragesFollowTheHistories)
 TEST_F(BudgetAgent, BalanceChangeFollowsTheGrossBalance)
 {
     Building b;
-    ceEntity* entity = NewBuilding(MakePrototype(b));
+    ceEntity* entity = NewBuilding(b);
     scCoBudgetAgent* agent = AgentOf(entity);
     const struct
     {
@@ -240,7 +240,7 @@ TEST_F(BudgetAgent, BalanceChangeFollowsTheGrossBalance)
     } turns[] = {{100.0, 1}, {100.0, 0}, {40.0, -1}, {40.0, 0}, {41.0, 1}};
     for (const auto& t : turns)
     {
-        m_Sales[entity] = t.sales;
+        SetSales(entity, t.sales);
         agent->UpdateTurnBudget();
         agent->CloseTurn();
         EXPECT_EQ(t.change, agent->GetBalanceChange()) << t.sales;
@@ -250,16 +250,16 @@ TEST_F(BudgetAgent, BalanceChangeFollowsTheGrossBalance)
 TEST_F(BudgetAgent, ProfitabilityPreviousThenCurrent)
 {
     Building b;
-    ceEntity* entity = NewBuilding(MakePrototype(b));
+    ceEntity* entity = NewBuilding(b);
     scCoBudgetAgent* agent = AgentOf(entity);
     agent->GetProto()->m_iMaxMonthlyBenefit = 100;
     f32 margin = 7.0f;
     EXPECT_FALSE(agent->GetProfitability(margin));
     EXPECT_FLOAT_EQ(0.0f, margin);
-    m_Sales[entity] = 30.0;
+    SetSales(entity, 30.0);
     agent->UpdateTurnBudget();
     agent->CloseTurn();
-    m_Sales[entity] = 60.0;
+    SetSales(entity, 60.0);
     agent->UpdateTurnBudget();
     SetTurn(4);
     agent->SetLastUpdateTurn(3);
@@ -305,8 +305,8 @@ TEST_F(BudgetAgent, JobOccupancyAndProductivity)
     b.jobs = {3, 1};
     scCoBudgetAgent* agent = NewAgent(b);
     ASSERT_NE(nullptr, JobsOf(agent));
-    JobsOf(agent)->m_uWorkers = 3;
-    JobsOf(agent)->m_vWorkersByCulture = {2, 1};
+    Hire(agent, 0, 2);
+    Hire(agent, 1, 1);
     agent->ComputeJobOccupancy();
     const scBudgetAgentTurn& turn = agent->GetCurrentTurn();
     EXPECT_FLOAT_EQ(0.75f, turn.m_fJobOccupancy);
@@ -333,9 +333,9 @@ TEST_F(BudgetAgent, SetBankruptAndRevive)
     Building b;
     b.jobs = {2, 2};
     b.alerts = true;
-    ceEntity* entity = NewBuilding(MakePrototype(b));
+    ceEntity* entity = NewBuilding(b);
     scCoBudgetAgent* agent = AgentOf(entity);
-    m_Sales[entity] = 50.0;
+    SetSales(entity, 50.0);
     agent->UpdateTurnBudget();
     agent->CloseTurn();
     SetTurn(6);
@@ -344,8 +344,8 @@ TEST_F(BudgetAgent, SetBankruptAndRevive)
     EXPECT_TRUE(agent->IsBankrupt());
     EXPECT_EQ(6u, agent->GetBankruptTurn());
     EXPECT_EQ(9u, agent->GetBankruptStep());
-    EXPECT_EQ(2, m_Deterioration[entity]);
-    EXPECT_FALSE(JobsOf(agent)->m_bOpen);
+    EXPECT_EQ(2, DeteriorationOf(entity));
+    EXPECT_FALSE(JobsOf(agent)->IsJobStateOpen());
     auto* alerts = static_cast<saCoSimAlert*>(entity->GetComponent(69));
     ASSERT_NE(nullptr, alerts);
     alerts->Add(oxFixedString(scCoBudgetAgent::s_szBankruptAlert), nullptr);
@@ -355,8 +355,8 @@ TEST_F(BudgetAgent, SetBankruptAndRevive)
     SetTurn(8);
     agent->SetBankrupt(false);
     EXPECT_FALSE(agent->IsBankrupt());
-    EXPECT_EQ(0, m_Deterioration[entity]);
-    EXPECT_TRUE(JobsOf(agent)->m_bOpen);
+    EXPECT_EQ(0, DeteriorationOf(entity));
+    EXPECT_TRUE(JobsOf(agent)->IsJobStateOpen());
     EXPECT_EQ(nullptr, agent->GetBankruptInfo());
     EXPECT_TRUE(alerts->GetAlerts().empty());
     EXPECT_EQ(0u, agent->GetBankruptTurn());
@@ -428,8 +428,8 @@ TEST_F(BudgetAgentBooking, TaxesAndSubsidies)
         b.cityLink = c.link;
         b.upkeep = c.upkeep;
         b.categories = c.categories;
-        ceEntity* entity = NewBuilding(MakePrototype(b));
-        m_Sales[entity] = c.sales;
+        ceEntity* entity = NewBuilding(b);
+        SetSales(entity, c.sales);
         scCoBudgetAgent* agent = AgentOf(entity);
         agent->GetCurrentTurn().m_uProdCapacityPercent = 100; // a public building's full upkeep
         agent->UpdateTurnBudget();
@@ -468,8 +468,8 @@ TEST_F(BudgetAgentFirmTax, RateOfTheFirmTypeForPrivateFirmsOnly)
         Building b;
         b.isPublic = c.isPublic;
         b.cityLink = c.link;
-        ceEntity* entity = NewBuilding(MakePrototype(b));
-        m_Sales[entity] = 1000.7;
+        ceEntity* entity = NewBuilding(b);
+        SetSales(entity, 1000.7);
         scCoBudgetAgent* agent = AgentOf(entity);
         if (c.typed)
             agent->GetProto()->m_vFirmTypeIndices = {shop};
@@ -557,4 +557,59 @@ TEST_F(BudgetAgentSalary, CachedInTheJobProviderSection)
     agent->GetProto()->m_bIgnoreSalaryCosts = true;
     agent->UpdateTurnBudget();
     EXPECT_DOUBLE_EQ(0.0, agent->GetCurrentTurn().m_dSalaryPaid);
+}
+
+TEST_F(BudgetAgent, AMissingOwnerIsOneErrorPerAgentAndItsFigureIsZero)
+{
+    // A city without a resource manager, whose buildings lack the construction state the
+    // game gives every building.
+    ceTestWorld::DestroyEntities(m_vEntities);
+    m_pWorld.reset();
+    m_pResources.reset();
+    ceTestWorld world;
+    world.AddPool<scCoBudgetAgent>("SCCOBUDGETAGENT", scCoBudgetAgent::E_COMPONENT_TYPE, 0, nullptr, m_pBudget.get());
+    world.AddPool<scCoResourceAgent>("SCCORESOURCEAGENT", scCoResourceAgent::E_COMPONENT_TYPE);
+    ceEntityPattern* pattern = world.AddPattern("BARE", {"SCCOBUDGETAGENT", "SCCORESOURCEAGENT"});
+    ceEntityPrototype* prototype = world.AddPrototype(pattern);
+    prototype->AddSection(new scPsBudgetAgent());
+    auto* resources = new scPsResourceAgent();
+    srsResourceMaxFlow food;
+    food.SetResource(oxFixedString("food"));
+    resources->GetProductions().push_back(food);
+    prototype->AddSection(resources);
+    std::vector<std::unique_ptr<ceEntity>> entities;
+    std::vector<scCoBudgetAgent*> agents;
+    for (u32 i = 0; i < 2; ++i)
+    {
+        entities.push_back(std::make_unique<ceEntity>());
+        ASSERT_TRUE(entities.back()->Init(prototype));
+        entities.back()->Enable();
+        agents.push_back(AgentOf(entities.back().get()));
+    }
+    const std::string noState =
+        "scCoBudgetAgent: the building <test0.class> has no construction state; its figure is 0";
+    const std::string noManager =
+        "scCoBudgetAgent: the building <test0.class> has no resource manager; its figure is 0";
+    m_pLog->Clear();
+    for (u32 round = 0; round < 3; ++round)
+        for (scCoBudgetAgent* agent : agents)
+        {
+            EXPECT_EQ(-1, agent->GetConstructionState());
+            u32 over = 9, under = 9, flagged = 9;
+            EXPECT_FALSE(agent->GetResourceProblemCounts(over, under, flagged));
+            EXPECT_EQ(0u, over + under + flagged);
+        }
+    // Going bankrupt and back marks no deterioration and reports nothing more.
+    agents[0]->SetBankrupt(true);
+    agents[0]->SetBankrupt(false);
+    // An agent in no entity is no building whose owners could be missing.
+    scCoBudgetAgent loose;
+    EXPECT_EQ(-1, loose.GetConstructionState());
+    u32 over = 9, under = 9, flagged = 9;
+    EXPECT_FALSE(loose.GetResourceProblemCounts(over, under, flagged));
+    EXPECT_EQ(0u, over + under + flagged);
+    EXPECT_EQ(2u, m_pLog->Count(oxLogType_ERROR, noState));
+    EXPECT_EQ(2u, m_pLog->Count(oxLogType_ERROR, noManager));
+    EXPECT_EQ(4u, m_pLog->Count(oxLogType_ERROR));
+    ceTestWorld::DestroyEntities(entities);
 }

@@ -283,7 +283,7 @@ TEST_F(BudgetManager, RemovedAgentsLeaveEveryList)
     Building link;
     link.cityLink = scETransportInterCity_road;
     link.blueprint = "tower";
-    ceEntity* entity = NewBuilding(MakePrototype(link));
+    ceEntity* entity = NewBuilding(link);
     scCoBudgetAgent* agent = AgentOf(entity);
     scCoBudgetAgent* other = NewAgent(Building());
     m_pBudget->GetFirmsInBusiness().PushBack(agent);
@@ -314,8 +314,8 @@ TEST_F(BudgetManagerHeadless, FiveBudgetTurns)
     Building road;
     road.upkeep = 60;
     road.cityLink = scETransportInterCity_road;
-    ceEntity* farmEntity = NewBuilding(MakePrototype(farm));
-    m_Sales[farmEntity] = 900.0;
+    ceEntity* farmEntity = NewBuilding(farm);
+    SetSales(farmEntity, 900.0);
     scCoBudgetAgent* hallAgent = NewAgent(hall);
     hallAgent->GetCurrentTurn().m_uProdCapacityPercent = 50;
     scCoBudgetAgent* roadAgent = NewAgent(road);

@@ -398,3 +398,51 @@ TEST_F(CityAccountTest, SavedRatesMeetTheLevels)
         EXPECT_EQ(in->GetSize(), in->Tell());
     }
 }
+
+TEST_F(CityAccountTest, SavedRatesComeBackWhateverTheLevelCount)
+{
+    // The first rate is set to 7 and the account saved in a city of some richness levels,
+    // then loaded in a city of as many or more: every saved rate comes back (a design
+    // file may list more rates than the city has levels), a level past them takes the
+    // default rate (3).
+    struct Row
+    {
+        const char* what;
+        std::vector<const char*> design;
+        u32 savedLevels, loadedLevels;
+        std::vector<f32> expected;
+    };
+    const std::vector<Row> rows = {
+        {"four design rates in a city of two levels", {"1", "2", "3", "4"}, 2, 2, {7, 2, 3, 4}},
+        {"two rates loaded in a city of four levels", {"1", "2"}, 2, 4, {7, 2, 3, 3}},
+        {"four rates in a city of four levels", {"1", "2", "3", "4"}, 4, 4, {7, 2, 3, 4}},
+    };
+    auto Cultures = [](u32 levels) {
+        auto cultures = std::make_unique<scuCultureManager>();
+        for (u32 i = 0; i < levels; ++i)
+        {
+            scuConfigCulture culture;
+            culture.m_uIndex = i;
+            culture.m_uRichness = i + 1;
+            cultures->AddConfigCulture(culture);
+        }
+        return cultures;
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        auto out = NewWriter();
+        {
+            auto cultures = Cultures(row.savedLevels);
+            auto city = NewCity(CityDesign(Rates(row.design, "3")));
+            city->SetCitizenTaxOnSalary(1, 7.0f);
+            ASSERT_TRUE(city->Serialize(*out, nullptr));
+        }
+        auto cultures = Cultures(row.loadedLevels);
+        auto city = NewCity(CityDesign(Rates(row.design, "3")));
+        auto in = ReaderOf(*out);
+        ASSERT_TRUE(city->Serialize(*in, nullptr));
+        EXPECT_EQ(row.expected, RatesOf(*city));
+        EXPECT_EQ(in->GetSize(), in->Tell());
+    }
+}

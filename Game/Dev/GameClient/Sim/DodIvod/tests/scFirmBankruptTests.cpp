@@ -30,19 +30,19 @@ protected:
 TEST_F(FirmBankruptcy, CaptureRecordsWhyTheFirmFails)
 {
     AddCultures();
+    // The firm buys water (normal: not listed) and food (light under-production), and
+    // sells goods (heavy over-production) and wood (light over-production).
+    SetHealth("water", srsERessourceHealth_Normal);
+    SetHealth("food", srsERessourceHealth_LightUnderProduction);
+    SetHealth("goods", srsERessourceHealth_HeavyOverProduction);
+    SetHealth("wood", srsERessourceHealth_LightOverProduction);
     Building b;
     b.jobs = {2, 0, 4, 0};
+    b.needs = {"water", "food"};
+    b.produces = {"goods", "wood"};
     scCoBudgetAgent* agent = NewFirm({}, 1, -20.0, -8.0f, 2, b);
     agent->GetCurrentTurn().m_vJobOccupancyPerCulture.assign({0.5f, 0.0f, 0.25f, 0.0f});
     agent->GetCurrentTurn().m_uProdCapacityPercent = 60;
-    scBudgetAgentReads::s_Get().m_pfnFlowHealths = [](ceEntity*, scBudgetAgentReads::FlowHealths& required,
-                                                      scBudgetAgentReads::FlowHealths& produced) {
-        required.push_back({oxFixedString("water"), 2}); // Normal: not listed
-        required.push_back({oxFixedString("food"), 1});  // LightUnderProduction
-        produced.push_back({oxFixedString("goods"), 4}); // HeavyOverProduction
-        produced.push_back({oxFixedString("wood"), 3});  // LightOverProduction
-        return true;
-    };
     scBudgetAgentLayerEffect effect;
     effect.m_Layer = oxFixedString("noise");
     effect.m_fThresholdPercent = 20.0f;
@@ -63,7 +63,8 @@ TEST_F(FirmBankruptcy, CaptureRecordsWhyTheFirmFails)
     EXPECT_LE(info->m_uReason, 100u);
     // A second capture reuses the record, cleared first.
     agent->GetLayerEffects().clear();
-    scBudgetAgentReads::s_Get().m_pfnFlowHealths = nullptr;
+    for (const char* type : {"food", "goods", "wood"})
+        SetHealth(type, srsERessourceHealth_Normal);
     agent->CaptureBankruptInfo();
     EXPECT_EQ(info, agent->GetBankruptInfo());
     EXPECT_TRUE(info->m_vBadLayerEffects.empty());

@@ -73,31 +73,11 @@ protected:
     void SetUp() override
     {
         scFirmTest::SetUp();
-        s_Problems.clear();
-        s_Construction.clear();
-        scBudgetAgentReads& reads = scBudgetAgentReads::s_Get();
-        reads.m_pfnConstructionState = [](ceEntity* entity) {
-            const auto it = s_Construction.find(entity);
-            return it == s_Construction.end() ? -1 : it->second;
-        };
-        reads.m_pfnProblemCounts = [](ceEntity* entity, u32& over, u32& under, u32& flagged) {
-            const auto it = s_Problems.find(entity);
-            if (it == s_Problems.end())
-                return false;
-            over = it->second[0];
-            under = it->second[1];
-            flagged = it->second[2];
-            return true;
-        };
-        reads.m_pfnHasVacantJob = [](ceComponent* jobs) {
-            return static_cast<scTestJobProvider*>(jobs)->m_uWorkers < 3;
-        };
-    }
-    void TearDown() override
-    {
-        s_Problems.clear();
-        s_Construction.clear();
-        scFirmTest::TearDown();
+        // The resource types of the firms with resource problems.
+        SetHealth("glut", srsERessourceHealth_HeavyOverProduction);
+        SetHealth("lack", srsERessourceHealth_HeavyUnderProduction);
+        // The job providers offer their vacancies.
+        LinkBuildingsToCity();
     }
 
     // Firm i of the mixed city: its types, age, public or not, jobs and workers, closed
@@ -110,10 +90,33 @@ protected:
         Building b;
         b.isPublic = i % 11 == 5;
         if (i % 3 != 1)
+        {
             b.jobs = {1 + i % 3, i % 4};
+            b.position = true;
+        }
+        // Some firms have resource problems: a produced flow of a glutted type, a required
+        // flow of a lacking one, flagged flows.
+        const bool problems = i % 5 == 2;
+        const u32 over = i % 2, under = (i / 2) % 2;
+        if (problems)
+        {
+            b.produces = over ? std::vector<const char*>{"glut", "food"} : std::vector<const char*>{"food"};
+            b.needs = under ? std::vector<const char*>{"lack", "goods"} : std::vector<const char*>{"goods"};
+        }
+        // Some stand on a site, are built or are being demolished (none of them has jobs).
+        if (i % 3 == 1)
+            b.construction = (s32)((i / 3) % 3) + 1;
         scCoBudgetAgent* agent = NewFirm(kTypeSets[i % 8], kCreated[i % 9], 0.0, 0.0f, 0, b);
-        if (scTestJobProvider* jobs = JobsOf(agent))
-            jobs->m_uWorkers = i % 6;
+        if (problems)
+            FlagFlows(agent->GetEntity(), i % 3);
+        // Workers of the first culture first, as many as the jobs hold.
+        if (!b.jobs.empty())
+        {
+            const u32 workers = i % 6;
+            const u32 first = std::min(workers, b.jobs[0]);
+            Hire(agent, 0, first);
+            Hire(agent, 1, std::min(workers - first, b.jobs[1]));
+        }
         const u32 closed = i % 7;
         for (u32 t = 0; t < closed; ++t)
         {
@@ -135,10 +138,6 @@ protected:
             effect.m_fThresholdPercent = (i + e) % 3 == 0 ? 0.0f : 2.5f;
             agent->GetLayerEffects().push_back(effect);
         }
-        if (i % 5 == 2)
-            s_Problems[agent->GetEntity()] = {i % 2, (i / 2) % 2, i % 3};
-        if (i % 3 == 1)
-            s_Construction[agent->GetEntity()] = (s32)((i / 3) % 3) + 1;
         if (i % 13 == 7)
             agent->SetBankruptFlag(1);
         m_vAgents.push_back(agent);
@@ -166,8 +165,6 @@ protected:
         return out;
     }
 
-    static inline std::map<ceEntity*, std::vector<u32>> s_Problems;
-    static inline std::map<ceEntity*, s32> s_Construction;
     std::vector<scCoBudgetAgent*> m_vAgents;
 };
 

@@ -336,7 +336,10 @@ TEST_F(FirmTypes, BeyondTheTwentiethHasNoPropertyPath)
 TEST_F(FirmPass, Counts)
 {
     SetTurn(20);
-    scBudgetAgentReads::s_Get().m_pfnConstructionState = [](ceEntity*) { return 1; }; // CONSTRUCTING
+    // Every firm of a case stands on a building site, except the job provider of the
+    // vacancy case: a site has its jobs closed.
+    Building site;
+    site.construction = scnEConstructionState_CONSTRUCTING;
     struct Case
     {
         const char* what;
@@ -345,7 +348,7 @@ TEST_F(FirmPass, Counts)
     };
     const Case cases[] = {
         {"no creation turn: too young, in construction, balance in AvgBalance only",
-         [this] { NewFirm({0}, -1, 30.0, 10.0f); },
+         [&] { NewFirm({0}, -1, 30.0, 10.0f, 1, site); },
          [](const scFirmTypeStats& type, const scFirmTypeStats& all) {
              EXPECT_EQ(1u, type.m_uNbFirmsTooYoungToDie);
              EXPECT_EQ(1u, type.m_uNbFirmsInConstruction);
@@ -354,9 +357,9 @@ TEST_F(FirmPass, Counts)
              EXPECT_DOUBLE_EQ(0.0, type.m_dAvgBalanceNotYoung);
          }},
         {"only young firms: NotYoung averages 0",
-         [this] {
-             NewFirm({0}, 19, 30.0, 10.0f);
-             NewFirm({0}, 18, 50.0, 30.0f);
+         [&] {
+             NewFirm({0}, 19, 30.0, 10.0f, 1, site);
+             NewFirm({0}, 18, 50.0, 30.0f, 1, site);
          },
          [](const scFirmTypeStats& type, const scFirmTypeStats&) {
              EXPECT_DOUBLE_EQ(40.0, type.m_dAvgBalance);
@@ -365,9 +368,9 @@ TEST_F(FirmPass, Counts)
              EXPECT_EQ(0.0f, type.m_fAvgHealthIndicatorNotYoung);
          }},
         {"old and young firms: NotYoung over the old ones",
-         [this] {
-             NewFirm({0}, 19, 30.0, 10.0f);
-             NewFirm({0}, 1, 50.0, 30.0f);
+         [&] {
+             NewFirm({0}, 19, 30.0, 10.0f, 1, site);
+             NewFirm({0}, 1, 50.0, 30.0f, 1, site);
          },
          [](const scFirmTypeStats& type, const scFirmTypeStats&) {
              EXPECT_DOUBLE_EQ(50.0, type.m_dAvgBalanceNotYoung);
@@ -376,10 +379,10 @@ TEST_F(FirmPass, Counts)
              EXPECT_EQ(1u, type.m_uNbFirmsInConstruction);
          }},
         {"net balance 0 counts in neither",
-         [this] {
-             NewFirm({0}, 1, 0.0, 0.0f);
-             NewFirm({0}, 1, 5.0, 0.0f);
-             NewFirm({0}, 1, -5.0, 0.0f);
+         [&] {
+             NewFirm({0}, 1, 0.0, 0.0f, 1, site);
+             NewFirm({0}, 1, 5.0, 0.0f, 1, site);
+             NewFirm({0}, 1, -5.0, 0.0f, 1, site);
          },
          [](const scFirmTypeStats& type, const scFirmTypeStats& all) {
              EXPECT_EQ(1u, type.m_uNbBenefitFirms);
@@ -388,7 +391,7 @@ TEST_F(FirmPass, Counts)
              EXPECT_EQ(1u, all.m_uNbDeficitFirms);
          }},
         {"a bankrupt firm adds only NbFirm and NbFirmsInBankruptcy",
-         [this] { NewFirm({0}, 1, 70.0, 40.0f)->SetBankruptFlag(1); },
+         [&] { NewFirm({0}, 1, 70.0, 40.0f, 1, site)->SetBankruptFlag(1); },
          [](const scFirmTypeStats& type, const scFirmTypeStats& all) {
              for (const scFirmTypeStats* r : {&type, &all})
              {
@@ -398,7 +401,7 @@ TEST_F(FirmPass, Counts)
                  EXPECT_DOUBLE_EQ(0.0, r->m_dAvgBalance);
              }
          }},
-        {"a prototype of no type counts in all firms only", [this] { NewFirm({}, 1, 70.0, 40.0f); },
+        {"a prototype of no type counts in all firms only", [&] { NewFirm({}, 1, 70.0, 40.0f, 1, site); },
          [](const scFirmTypeStats& type, const scFirmTypeStats& all) {
              EXPECT_EQ(0u, type.m_uNbFirm);
              EXPECT_EQ(1u, all.m_uNbFirm);
@@ -407,8 +410,8 @@ TEST_F(FirmPass, Counts)
              EXPECT_DOUBLE_EQ(0.0, all.m_dAvgBalance);
          }},
         {"a prototype of two types adds its balance to all firms twice",
-         [this] {
-             NewFirm({0, 1}, 1, 70.0, 40.0f);
+         [&] {
+             NewFirm({0, 1}, 1, 70.0, 40.0f, 1, site);
          },
          [](const scFirmTypeStats& type, const scFirmTypeStats& all) {
              EXPECT_EQ(1u, type.m_uNbFirm);
@@ -418,10 +421,11 @@ TEST_F(FirmPass, Counts)
          }},
         {"a job provider with vacancies: a workers problem in the type only",
          [this] {
+             LinkBuildingsToCity();
              Building b;
              b.jobs = {3};
+             b.position = true;
              NewFirm({0}, 1, 5.0, 1.0f, 1, b);
-             scBudgetAgentReads::s_Get().m_pfnHasVacantJob = [](ceComponent*) { return true; };
          },
          [](const scFirmTypeStats& type, const scFirmTypeStats& all) {
              EXPECT_EQ(1u, type.m_uNbFirmsWithWorkersProblems);
@@ -430,16 +434,32 @@ TEST_F(FirmPass, Counts)
              EXPECT_EQ(3u, type.m_uNbAvailableJobs);
              EXPECT_EQ(3u, all.m_uNbTotalJobs);
          }},
-        {"the economic check after E turns of losses, and the resource problems",
+        {"a prototype changed to fewer jobs than its workers leaves no job free",
          [this] {
-             NewFirm({0}, 1, -10.0, -5.0f, 3);
-             NewFirm({0}, 1, 10.0, 5.0f, 3);
-             scBudgetAgentReads::s_Get().m_pfnProblemCounts = [](ceEntity*, u32& o, u32& u, u32& f) {
-                 o = 1;
-                 u = 0;
-                 f = 2;
-                 return true;
-             };
+             LinkBuildingsToCity();
+             Building b;
+             b.jobs = {3};
+             b.position = true;
+             scCoBudgetAgent* agent = NewFirm({0}, 1, 5.0, 1.0f, 1, b);
+             Hire(agent, 0, 3);
+             sczPsJobProvider* section = JobsOf(agent)->FindPrototype();
+             section->GetMaxJobTable().GetValues().assign({2});
+             section->SetMaxJob(2);
+         },
+         [](const scFirmTypeStats& type, const scFirmTypeStats&) {
+             EXPECT_EQ(2u, type.m_uNbTotalJobs);
+             EXPECT_EQ(3u, type.m_uNbOccupiedJobs);
+             EXPECT_EQ(0u, type.m_uNbAvailableJobs);
+             EXPECT_EQ(0u, type.m_uNbFirmsWithWorkersProblems);
+         }},
+        {"the economic check after E turns of losses, and the resource problems",
+         [&] {
+             // One produced flow of a heavily over-produced type and two flagged flows each.
+             SetHealth("glut", srsERessourceHealth_HeavyOverProduction);
+             Building b = site;
+             b.produces = {"glut", "food"};
+             FlagFlows(NewFirm({0}, 1, -10.0, -5.0f, 3, b)->GetEntity(), 2);
+             FlagFlows(NewFirm({0}, 1, 10.0, 5.0f, 3, b)->GetEntity(), 2);
          },
          [](const scFirmTypeStats& type, const scFirmTypeStats& all) {
              EXPECT_EQ(1u, type.m_uNbFirmsWithEconomicProblems);
@@ -458,8 +478,6 @@ TEST_F(FirmPass, Counts)
         AddType("Farm");
         AddType("Shop");
         ceTestWorld::DestroyEntities(m_vEntities);
-        scBudgetAgentReads::s_Get().m_pfnProblemCounts = nullptr;
-        scBudgetAgentReads::s_Get().m_pfnHasVacantJob = nullptr;
         c.make();
         Pass();
         c.check(*Stats().GetFirmType(0), Stats().GetAllFirms());

@@ -1,7 +1,7 @@
 #pragma once
 // The frame of the tests where budget agents and resource agents meet: the budget
-// agent test's world with a resource manager (food and goods), the resource agent
-// pool and a pattern of buildings with both agents and optionally a position.
+// agent test's world (its resource manager with food and goods) and a pattern of
+// buildings with both agents and optionally a position.
 #include "scBudgetAgentTestSupport.h"
 #include "scCoResourceAgent.h"
 #include "scPsResourceAgent.h"
@@ -14,24 +14,9 @@ protected:
     void SetUp() override
     {
         scBudgetAgentTest::SetUp();
-        m_pResources = std::make_unique<srsResourceManager>();
-        m_pResources->AddResourceType("food");
-        m_pResources->AddResourceType("goods");
-        ceTestWorld::InitSections(m_oResourceSections, "RESOURCEAGENT", "ResourceComponent",
-                                  sbEPrototypeSection_RESOURCEAGENT);
-        m_pWorld->AddPool<scCoResourceAgent>("SCCORESOURCEAGENT", scCoResourceAgent::E_COMPONENT_TYPE, 0, nullptr,
-                                             m_pResources.get());
         m_pResourcePattern =
-            m_pWorld->AddPattern("RESOURCEBUILDING", {"SCCOBUDGETAGENT", "SCCORESOURCEAGENT"}, {"SBCOENTITYPOSITION"});
-        scCoResourceAgent::s_FillBudgetAgentReads(scBudgetAgentReads::s_Get());
-    }
-    void TearDown() override
-    {
-        ceTestWorld::DestroyEntities(m_vEntities);
-        m_oResourceSections.Exit();
-        m_pWorld.reset();
-        m_pResources.reset();
-        scBudgetAgentTest::TearDown();
+            m_pWorld->AddPattern("RESOURCEBUILDING", {"SCCOBUDGETAGENT", "SCNCOCONSTRUCTIONSTATE", "SCCORESOURCEAGENT"},
+                                 {"SBCOENTITYPOSITION"});
     }
     // A building with a budget agent and a resource agent producing (name, number) entries.
     scCoResourceAgent* NewProducer(s32 cityLink, std::initializer_list<std::pair<const char*, u32>> productions,
@@ -62,7 +47,5 @@ protected:
         return static_cast<scCoResourceAgent*>(entity->GetComponent(scCoResourceAgent::E_COMPONENT_TYPE));
     }
 
-    std::unique_ptr<srsResourceManager> m_pResources;
-    ceTypedPrototypeSectionPool<scPsResourceAgent> m_oResourceSections;
     ceEntityPattern* m_pResourcePattern = nullptr;
 };

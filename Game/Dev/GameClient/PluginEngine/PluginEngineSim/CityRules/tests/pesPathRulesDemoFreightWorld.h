@@ -13,6 +13,7 @@
 #include "scBudgetManager.h"
 #include "scCoBudgetAgent.h"
 #include "scCoResourceAgent.h"
+#include "scnCoConstructionState.h"
 #include "scPsBudgetAgent.h"
 #include "slaPsLayer.h"
 
@@ -29,10 +30,14 @@ protected:
         m_pWorld->AddPool<scCoBudgetAgent>("SCCOBUDGETAGENT", scCoBudgetAgent::E_COMPONENT_TYPE, 0, nullptr,
                                            m_pBudget.get());
         m_pWorld->AddPool<scCoResourceAgent>("SCCORESOURCEAGENT", scCoResourceAgent::E_COMPONENT_TYPE);
+        // A building with a budget agent has a construction state, as in the game: a
+        // bankrupt firm shows its deterioration there.
+        m_pWorld->AddPool<scnCoConstructionState>("SCNCOCONSTRUCTIONSTATE", scnCoConstructionState::E_COMPONENT_TYPE);
         m_pConsumer = Pattern("DEMOCONSUMER", {"SBCOENTITYPOSITION", "SACOSIMALERT", "SCCORESOURCEAGENT", "STCOPATH"});
         m_pFirmConsumer = Pattern("DEMOFIRMCONSUMER", {"SBCOENTITYPOSITION", "SACOSIMALERT", "SCCOBUDGETAGENT",
-                                                       "SCCORESOURCEAGENT", "STCOPATH"});
-        m_pCityLink = Pattern("DEMOCITYLINK", {"SBCOENTITYPOSITION", "SACOSIMALERT", "SCCOBUDGETAGENT"});
+                                                       "SCNCOCONSTRUCTIONSTATE", "SCCORESOURCEAGENT", "STCOPATH"});
+        m_pCityLink = Pattern("DEMOCITYLINK",
+                              {"SBCOENTITYPOSITION", "SACOSIMALERT", "SCCOBUDGETAGENT", "SCNCOCONSTRUCTIONSTATE"});
         m_uTruck = m_pTracks->GetVehicleTypeId("FreightTruck", false);
     }
     void TearDown() override
