@@ -18,6 +18,9 @@
 #include "pesViewLinks.h"
 #include "dbDisplayLinks.h"
 #include "sbSimLinks.h"
+#include "scCityAccount.h"
+#include "ggLightFXManager.h"
+#include "ggManager.h"
 #include "vinCoSimInfo.h"
 #include "tfWin32.h"
 #include "vbStateManager.h"
@@ -82,6 +85,14 @@ f32 SecondsSinceUserEvent()
 {
     const ainInputManager* input = ainInputManager::s_FindInstance();
     return input ? input->GetSecondsSinceLastInput() : 0.0f;
+}
+
+// The lighting devices of the graphics root hear the city's balance.
+void ConnectCityBalance(scCityAccount& account)
+{
+    ggManager* root = ggManager::s_GetInstanceIfAny();
+    if (ggLightFXManager* lights = root ? root->GetLightFXManager() : nullptr)
+        lights->ConnectBalance(account.GetCashFlowSignal());
 }
 
 // The script manager starts the network stack while it opens its modules.
@@ -150,6 +161,7 @@ void amaWireLinks()
     sim.m_pfnClearSimInfo = &vinCoSimInfo::s_LinkClear;
     sim.m_pfnAddSimInfoMessage = &vinCoSimInfo::s_LinkAdd;
     sim.m_pfnSecondsSinceUserEvent = &SecondsSinceUserEvent;
+    sim.m_pfnCityAccountBuilt = &ConnectCityBalance;
 
     dbDisplayLinks::s_Get().m_pfnViewState = &vbStateManager::s_GetCurrentStateType;
     dbDisplayLinks::s_Get().m_pfnMinimised = &IsMainWindowMinimised;
@@ -188,6 +200,7 @@ void amaUnwireLinks()
     sim.m_pfnClearSimInfo = nullptr;
     sim.m_pfnAddSimInfoMessage = nullptr;
     sim.m_pfnSecondsSinceUserEvent = nullptr;
+    sim.m_pfnCityAccountBuilt = nullptr;
 
     dbDisplayLinks::s_Get().m_pfnViewState = nullptr;
     dbDisplayLinks::s_Get().m_pfnMinimised = nullptr;

@@ -8,6 +8,7 @@
 #include "mpIterator.h"
 #include "mpPropertyManager.h"
 #include "mpPropertySet.h"
+#include "sbSimLinks.h"
 #include "cbSave.h"
 #include "oxLog.h"
 #include "oxStreamIO.h"
@@ -74,7 +75,10 @@ scCityAccount::scCityAccount()
     , m_UpkeepLine("UPKEEP")
     , m_DebtLine("DEBT")
     , m_EmptyLine("")
-{}
+{
+    if (sbSimLinks::CityAccountBuiltFn built = sbSimLinks::s_Get().m_pfnCityAccountBuilt)
+        built(*this);
+}
 
 scCityAccount::~scCityAccount() = default;
 

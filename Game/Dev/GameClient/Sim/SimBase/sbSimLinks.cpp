@@ -38,6 +38,8 @@ const EntryRow kRows[] = {
     {"debug text", "the 3D text manager (gc_display)", [](const sbSimLinks& l) { return l.m_pfnDebugText != nullptr; }},
     {"seconds since user event", "the input manager (gc_appli)",
      [](const sbSimLinks& l) { return l.m_pfnSecondsSinceUserEvent != nullptr; }},
+    {"city account built", "the graphics manager's lighting devices (gg_gamegraphics)",
+     [](const sbSimLinks& l) { return l.m_pfnCityAccountBuilt != nullptr; }},
 };
 
 // Every entry is one pointer: an entry added without its row stops the build here.

@@ -15,6 +15,7 @@
 class ceComponent;
 class ceEntity;
 class ceEntityPrototype;
+class scCityAccount;
 class smtSpawnRequest;
 
 struct sbSimLinks
@@ -54,6 +55,8 @@ struct sbSimLinks
     typedef void (*DebugTextFn)(const P3f& position, const mgColor& color, const char* text);
     // Seconds of the game clock since the player's last key or mouse event.
     typedef f32 (*SecondsSinceUserEventFn)();
+    // A city account was built: whoever listens to its balance connects to it.
+    typedef void (*CityAccountBuiltFn)(scCityAccount& account);
 
     // The camera manager's active camera, read by the timer's update. Empty: the
     // camera never moves.
@@ -101,6 +104,9 @@ struct sbSimLinks
     // The input manager's last user event, read by the city history's Lua export
     // ("CPUDeltaTimeLastUserEvent"). Empty: 0.
     SecondsSinceUserEventFn m_pfnSecondsSinceUserEvent = nullptr;
+    // Called by each city account when it is built, so the graphics' lighting devices hear
+    // its balance. Empty: nobody listens.
+    CityAccountBuiltFn m_pfnCityAccountBuilt = nullptr;
 
     // The record the program and the tests fill.
     static sbSimLinks& s_Get();

@@ -9,7 +9,10 @@
 
 #include "amaStartApplication.h"
 #include "amaWireLinks.h"
+#include "ggLightFXManager.h"
+#include "ggManager.h"
 #include "sbSimLinks.h"
+#include "scCityAccount.h"
 
 namespace
 {
@@ -66,7 +69,28 @@ int WiredScenario()
         return Finish(application, TF_CHILD_FAILED(4, "missing != expected", Join(missing)));
     return Finish(application, 0);
 }
+// A city account built in the started program is heard by the graphics root's lighting devices.
+int CityBalanceScenario()
+{
+    amaMainApplication* application = StartApplication("");
+    ggManager* root = ggManager::s_GetInstanceIfAny();
+    ggLightFXManager* lights = root ? root->GetLightFXManager() : nullptr;
+    if (!lights)
+        return Finish(application, TF_CHILD_FAILED(1, "lights", "no lighting-device manager in the started program"));
+    {
+        scCityAccount account;
+        account.GetCashFlowSignal()(-250.0);
+        if (lights->GetBalance() != -250.0)
+            return Finish(application, TF_CHILD_FAILED(2, "lights->GetBalance() == -250.0", lights->GetBalance()));
+    }
+    return Finish(application, 0);
+}
 } // namespace
+
+TEST(WiringDeathTest, ACityAccountsBalanceReachesTheLightingDevices)
+{
+    EXPECT_EXIT(std::exit(CityBalanceScenario()), ::testing::ExitedWithCode(0), "");
+}
 
 TEST(WiringDeathTest, EveryLinkOfTheStartedProgramIsFilledOrListedAsWaiting)
 {
