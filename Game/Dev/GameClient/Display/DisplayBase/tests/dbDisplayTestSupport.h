@@ -15,6 +15,7 @@
 
 #include "TestSupport/tfRecordingLog.h"
 #include "TestSupport/tfStringTable.h"
+#include "TestSupport/cbSettingsBody.h"
 #include "cbGlobalSettings.h"
 #include "cbSave.h"
 #include "cglTimerSignal.h"
@@ -250,16 +251,7 @@ protected:
     }
 
     // Replaces the settings by a file with that body.
-    void Settings(const std::string& body)
-    {
-        const std::string path = std::string(std::getenv("HOME")) + "/DisplaySettings.cfg";
-        FILE* f = std::fopen(path.c_str(), "wb");
-        ASSERT_NE(f, nullptr);
-        const std::string text = std::string("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n") + body;
-        std::fwrite(text.data(), 1, text.size(), f);
-        std::fclose(f);
-        ASSERT_TRUE(cbGlobalSettings::s_GetInstance()->SerializeFile(path.c_str(), true));
-    }
+    void Settings(const std::string& body) { cbLoadSettingsBody("DisplaySettings.cfg", body); }
 
     struct Deleter
     {
