@@ -385,3 +385,69 @@ TEST_F(mpBinaryReadModeTest, ValuesLandByNameWhateverTheOrderOfTheSons)
         EXPECT_EQ(3, target.GetRoot()->GetChildCount());
     }
 }
+
+// A tree read from nothing makes each son once, with the type its record names, whether
+// the stream reads its fields straight from its bytes or through its reader: a name met
+// again (in other letters' case) lands in the son made first, and a run of sons of
+// changing types gets each its own type.
+TEST_F(mpBinaryReadModeTest, SonsMadeFromNothingTakeTheirOwnTypeAndANameOnce)
+{
+    mpPropertyTree source;
+    source.AddVariable("Alpha", (s32*)nullptr, 0);
+    source.AddVariable("Ratio", (f32*)nullptr, 0);
+    source.AddVariable("Beta", (s32*)nullptr, 0);
+    source.AddVariable("Label", (oxString*)nullptr, 0);
+    source.AddVariable("Scale", (f32*)nullptr, 0);
+    source.AddVariable("Gamma", (s32*)nullptr, 0);
+    SetText(source, "Alpha", "1");
+    SetText(source, "Ratio", "0.5");
+    SetText(source, "Beta", "2");
+    SetText(source, "Label", "text");
+    SetText(source, "Scale", "4.25");
+    SetText(source, "Gamma", "3");
+    std::vector<u8> bytes = WriteTree(source);
+    const std::vector<u8> distinct = bytes;
+    ASSERT_TRUE(PatchString(bytes, "Gamma", "ALPHA"));
+
+    for (const bool direct : {false, true})
+        for (const bool repeated : {false, true})
+        {
+            SCOPED_TRACE(std::string(direct ? "direct reads" : "through the reader") +
+                         (repeated ? ", a name repeated" : ""));
+            const std::vector<u8>& record = repeated ? bytes : distinct;
+            mpPropertyTree target;
+            target.CreateRoot();
+            oxStreamBin stream;
+            stream.CopyFromBuffer(record.data(), (u32)record.size());
+            stream.Seek(0, oxStream::E_SEEK_BEGIN);
+            stream.SetSerializeMode(oxStreamIO::E_IO_READ);
+            stream.SetDirectReads(direct);
+            EXPECT_TRUE(mpSerializePropertySet(target, stream, 1));
+            EXPECT_EQ(record.size(), stream.Tell());
+            EXPECT_EQ(repeated ? 5 : 6, target.GetRoot()->GetChildCount());
+            const struct
+            {
+                const char* path;
+                const char* type;
+                const char* text;
+            } expected[] = {{"Alpha", "s32", repeated ? "3" : "1"},
+                            {"Ratio", "f32", "0.5"},
+                            {"Beta", "s32", "2"},
+                            {"Label", "oxString", "text"},
+                            {"Scale", "f32", "4.25"}};
+            for (const auto& son : expected)
+            {
+                ASSERT_NE(nullptr, Variable(target, son.path)) << son.path;
+                EXPECT_STREQ(son.type, Variable(target, son.path)->GetTypeName()) << son.path;
+                EXPECT_EQ(son.text, Text(target, son.path)) << son.path;
+            }
+            if (repeated)
+            {
+                EXPECT_EQ(nullptr, target.FindByPath("Gamma"));
+            }
+            else
+            {
+                EXPECT_EQ("3", Text(target, "Gamma"));
+            }
+        }
+}
