@@ -392,19 +392,24 @@ TEST_F(mpBinaryReadModeTest, ValuesLandByNameWhateverTheOrderOfTheSons)
 // changing types gets each its own type.
 TEST_F(mpBinaryReadModeTest, SonsMadeFromNothingTakeTheirOwnTypeAndANameOnce)
 {
+    const struct
+    {
+        const char* path;
+        const char* type;
+        const char* text;
+    } sons[] = {{"Alpha", "s32", "1"},         {"Ratio", "f32", "0.5"},  {"Beta", "s32", "2"},
+                {"Label", "oxString", "text"}, {"Scale", "f32", "4.25"}, {"Gamma", "s32", "3"}};
     mpPropertyTree source;
-    source.AddVariable("Alpha", (s32*)nullptr, 0);
-    source.AddVariable("Ratio", (f32*)nullptr, 0);
-    source.AddVariable("Beta", (s32*)nullptr, 0);
-    source.AddVariable("Label", (oxString*)nullptr, 0);
-    source.AddVariable("Scale", (f32*)nullptr, 0);
-    source.AddVariable("Gamma", (s32*)nullptr, 0);
-    SetText(source, "Alpha", "1");
-    SetText(source, "Ratio", "0.5");
-    SetText(source, "Beta", "2");
-    SetText(source, "Label", "text");
-    SetText(source, "Scale", "4.25");
-    SetText(source, "Gamma", "3");
+    for (const auto& son : sons)
+    {
+        if (strcmp(son.type, "s32") == 0)
+            source.AddVariable(son.path, (s32*)nullptr, 0);
+        else if (strcmp(son.type, "f32") == 0)
+            source.AddVariable(son.path, (f32*)nullptr, 0);
+        else
+            source.AddVariable(son.path, (oxString*)nullptr, 0);
+        SetText(source, son.path, son.text);
+    }
     std::vector<u8> bytes = WriteTree(source);
     const std::vector<u8> distinct = bytes;
     ASSERT_TRUE(PatchString(bytes, "Gamma", "ALPHA"));
@@ -425,29 +430,18 @@ TEST_F(mpBinaryReadModeTest, SonsMadeFromNothingTakeTheirOwnTypeAndANameOnce)
             EXPECT_TRUE(mpSerializePropertySet(target, stream, 1));
             EXPECT_EQ(record.size(), stream.Tell());
             EXPECT_EQ(repeated ? 5 : 6, target.GetRoot()->GetChildCount());
-            const struct
+            for (const auto& son : sons)
             {
-                const char* path;
-                const char* type;
-                const char* text;
-            } expected[] = {{"Alpha", "s32", repeated ? "3" : "1"},
-                            {"Ratio", "f32", "0.5"},
-                            {"Beta", "s32", "2"},
-                            {"Label", "oxString", "text"},
-                            {"Scale", "f32", "4.25"}};
-            for (const auto& son : expected)
-            {
+                // Renamed, the last son's record lands in the first one.
+                if (repeated && strcmp(son.path, "Gamma") == 0)
+                {
+                    EXPECT_EQ(nullptr, target.FindByPath(son.path));
+                    continue;
+                }
+                const bool first = repeated && strcmp(son.path, "Alpha") == 0;
                 ASSERT_NE(nullptr, Variable(target, son.path)) << son.path;
                 EXPECT_STREQ(son.type, Variable(target, son.path)->GetTypeName()) << son.path;
-                EXPECT_EQ(son.text, Text(target, son.path)) << son.path;
-            }
-            if (repeated)
-            {
-                EXPECT_EQ(nullptr, target.FindByPath("Gamma"));
-            }
-            else
-            {
-                EXPECT_EQ("3", Text(target, "Gamma"));
+                EXPECT_EQ(first ? "3" : son.text, Text(target, son.path)) << son.path;
             }
         }
 }
