@@ -335,13 +335,15 @@ bool SerializeBinaryReadNode(mpProperty& node, oxStreamIO& stream, s32 mode, con
     // Room is made only for a count the known bytes can hold.
     const u32 here = stream.Tell();
     const u32 left = stream.GetBytesLeft();
-    if (mode == 1 && count > 0 && left != 0xFFFFFFFFu && here <= limit && (u64)count * 13u <= left &&
-        (u64)count * 13u <= (u64)(limit - here))
+    const bool countFits =
+        left != 0xFFFFFFFFu && here <= limit && (u64)count * 13u <= left && (u64)count * 13u <= (u64)(limit - here);
+    if (mode == 1 && count > 0 && countFits)
         node.ReserveSons(count);
-    // A node read into from nothing (a callback may change the tree: it always searches).
+    // A node read into from nothing (a callback may change the tree: it always searches);
+    // its hashes get room ahead only for a count the bytes can hold, as the sons do.
     FreshSons fresh;
     if (mode == 1 && count > 1 && !callback.m_pFunction && node.GetChildCount() == 0)
-        fresh.Start(count);
+        fresh.Start(countFits ? count : 0);
     for (u32 i = 0; i < count; ++i)
     {
         const u32 entryStart = stream.Tell();

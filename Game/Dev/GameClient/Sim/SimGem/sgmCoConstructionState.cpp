@@ -7,6 +7,7 @@
 #include "cmeMessage.h"
 #include "oxLog.h"
 #include "sbSimMessenger.h"
+#include "sgmCompany.h"
 
 namespace
 {
