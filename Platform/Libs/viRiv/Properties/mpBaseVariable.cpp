@@ -63,12 +63,12 @@ bool mpBaseVariable::BeginRecord(oxStreamIO& stream, bool skip, u32& position, b
     // Writing leaves a placeholder that EndRecord replaces with the end position.
     position = stream.Tell();
     u32 word = position;
-    if (stream.Serialize(&word, 4, 1) != 1)
+    if (stream.SerializeU32(word) != 1)
         return false;
     if (reading)
         position = word;
     u32 type = (u32)GetFullType();
-    if (stream.Serialize(&type, 4, 1) != 1)
+    if (stream.SerializeU32(type) != 1)
         return false;
     if (!reading)
         return true; // a record is always written whole

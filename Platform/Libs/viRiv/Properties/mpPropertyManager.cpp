@@ -184,12 +184,18 @@ void mpPropertyManager::GetTypeNames(oxVString& out) const
         out.push_back(entry.first);
 }
 
-mpBaseVariable* mpPropertyManager::CreateVariable(const char* typeName) const
+mpPropertyManager::Creator mpPropertyManager::FindCreator(const char* typeName) const
 {
     if (!m_oCreators)
         return nullptr;
     auto it = m_oCreators->find(typeName ? typeName : "");
-    return it == m_oCreators->end() ? nullptr : it->second();
+    return it == m_oCreators->end() ? nullptr : it->second;
+}
+
+mpBaseVariable* mpPropertyManager::CreateVariable(const char* typeName) const
+{
+    const Creator creator = FindCreator(typeName);
+    return creator ? creator() : nullptr;
 }
 
 void mpPropertyManager::AddPropertySet(mpBasePropertySet* set, SetReset reset)

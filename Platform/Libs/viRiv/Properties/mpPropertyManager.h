@@ -45,6 +45,8 @@ public:
     // A new owning variable of the named type (letter case ignored); null for a name not
     // registered ("Enum", "oxVector<oxBool>", "").
     mpBaseVariable* CreateVariable(const char* typeName) const;
+    // The creator CreateVariable calls for the name; null for a name not registered.
+    Creator FindCreator(const char* typeName) const;
     // Adds (or replaces) a creator.
     void RegisterCreator(const char* typeName, Creator creator);
     u32 GetCreatorCount() const;

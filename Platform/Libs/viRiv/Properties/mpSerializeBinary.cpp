@@ -1,6 +1,8 @@
 #include "mpSerializeBinary.h"
 
+#include <cstring>
 #include <strings.h>
+#include <vector>
 
 #include "mpBaseVariable.h"
 #include "mpIterator.h"
@@ -17,7 +19,9 @@ namespace
 {
 const char* const kInvalidTag = "Properties => Corrupted file, Invalid tag";
 
-bool ReadU32(oxStreamIO& stream, u32& value) { return stream.Serialize(&value, 4, 1) == 1; }
+// Fixed-width fields through the stream's inline readers: straight from a memory
+// stream's bytes when it reads directly, else Serialize as before.
+bool ReadU32(oxStreamIO& stream, u32& value) { return stream.SerializeU32(value) == 1; }
 
 void SeekTo(oxStreamIO& stream, u32 position) { stream.Seek((s32)position, oxStream::E_SEEK_BEGIN); }
 
@@ -39,8 +43,8 @@ bool CheckVariableFrame(oxStreamIO& stream, u32 limit, u32& outEnd)
     const u32 start = stream.Tell();
     u32 marker = 0, end = 0, type = 0;
     u8 version = 0;
-    bool ok = ReadU32(stream, marker) && stream.Serialize(&version, 1, 1) == 1 && ReadU32(stream, end) &&
-              ReadU32(stream, type);
+    bool ok =
+        ReadU32(stream, marker) && stream.SerializeU8(version) == 1 && ReadU32(stream, end) && ReadU32(stream, type);
     if (!ok || marker != mpUtilsTag::E_BEGIN_MARKER)
     {
         OX_ERROR("PROPERTIES", "%s", kInvalidTag);
@@ -67,16 +71,11 @@ bool CheckVariableFrame(oxStreamIO& stream, u32 limit, u32& outEnd)
     return true;
 }
 
-bool PeekU32(oxStreamIO& stream, u32& value)
-{
-    const u32 start = stream.Tell();
-    const bool ok = ReadU32(stream, value);
-    SeekTo(stream, start);
-    return ok;
-}
+bool PeekU32(oxStreamIO& stream, u32& value) { return stream.PeekField<4>(&value) == 1; }
 
+struct TreeReading;
 bool SerializeBinaryReadNode(mpProperty& node, oxStreamIO& stream, s32 mode, const mpSerializeCallback& callback,
-                             void* instance, u32 limit);
+                             void* instance, u32 limit, TreeReading& reading);
 
 // A stored text read as oxString::SerializeStr reads it (count of bytes with the closing
 // zero, then the bytes; the text stops at its first zero), kept on the stack when short:
@@ -107,25 +106,94 @@ public:
             return false;
         m_Inline[n] = 0;
         m_pText = m_Inline;
+        m_uInline = (u32)strlen(m_Inline);
         return true;
     }
     const char* c_str() const { return m_pText; }
+    // Bytes before the closing zero when the text was kept on the stack (0 for a long one).
+    u32 InlineLength() const { return m_pText == m_Inline ? m_uInline : 0; }
 
 private:
     char m_Inline[200];
+    u32 m_uInline = 0;
     oxString m_Long;
     const char* m_pText = "";
+};
+
+// Case-blind hash of a name (ASCII letters folded, as the sons' names compare).
+u32 FoldedNameHash(const char* text)
+{
+    u32 hash = 2166136261u;
+    for (const unsigned char* c = (const unsigned char*)text; *c; ++c)
+        hash = (hash ^ (u32)(*c >= 'A' && *c <= 'Z' ? *c + 32 : *c)) * 16777619u;
+    return hash;
+}
+
+// The sons of a node that had none when its record started: each one added by that
+// record, with the hash of its name, so that a son is looked for among the hashes
+// instead of comparing its name with every son made before it. Stands only while the
+// node's son count is the count of hashes (nothing else added or took a son).
+class FreshSons
+{
+public:
+    bool Stands(const mpProperty& node) const { return m_bOn && (size_t)node.GetChildCount() == m_vHashes.size(); }
+    void Start(u32 count)
+    {
+        m_bOn = true;
+        m_vHashes.clear();
+        m_vHashes.reserve(count);
+    }
+    void Stop() { m_bOn = false; }
+    // The first son of that name, as mpProperty::FindSon gives it.
+    mpProperty* Find(const mpProperty& node, const char* name, u32 hash) const
+    {
+        for (size_t i = 0; i < m_vHashes.size(); ++i)
+            if (m_vHashes[i] == hash)
+            {
+                mpProperty* son = node.GetChild((s32)i);
+                if (son && strcasecmp(son->GetName().c_str(), name) == 0)
+                    return son;
+            }
+        return nullptr;
+    }
+    void Added(u32 hash) { m_vHashes.push_back(hash); }
+
+private:
+    std::vector<u32> m_vHashes;
+    bool m_bOn = false;
+};
+
+// What the reading of one tree keeps from son to son: the creator of the last type
+// name met (the registry compares a name with its entries without regard to case,
+// one after another, for every variable).
+struct TreeReading
+{
+    mpBaseVariable* CreateVariable(mpPropertyManager& manager, const char* typeName, u32 length)
+    {
+        if (!m_pCreator || length == 0 || length != m_uTypeLength || memcmp(typeName, m_acType, length) != 0)
+        {
+            m_pCreator = manager.FindCreator(typeName);
+            m_uTypeLength = length < sizeof(m_acType) ? length : 0;
+            if (m_uTypeLength)
+                memcpy(m_acType, typeName, length);
+        }
+        return m_pCreator ? m_pCreator() : nullptr;
+    }
+
+    mpPropertyManager::Creator m_pCreator = nullptr;
+    char m_acType[64];
+    u32 m_uTypeLength = 0;
 };
 
 // A son entry whose frame is sound: the name and description, then the son's record.
 // False when the son's subtree had to be abandoned (the caller resumes at end).
 bool ReadSonEntry(mpProperty& node, oxStreamIO& stream, s32 mode, const mpSerializeCallback& callback, void* instance,
-                  u32 end, bool invertSavable, s32 index)
+                  u32 end, bool invertSavable, s32 index, TreeReading& reading, FreshSons& fresh)
 {
     StoredText name, help, typeName;
     u8 hasVariable = 0;
     u32 flags = 0;
-    bool ok = name.Read(stream) && stream.Serialize(&hasVariable, 1, 1) == 1 && help.Read(stream);
+    bool ok = name.Read(stream) && stream.SerializeU8(hasVariable) == 1 && help.Read(stream);
     if (ok && hasVariable)
         ok = typeName.Read(stream) && ReadU32(stream, flags);
     if (!ok || stream.Tell() > end)
@@ -138,8 +206,10 @@ bool ReadSonEntry(mpProperty& node, oxStreamIO& stream, s32 mode, const mpSerial
 
     // A record read into the tree that wrote it lists the sons in the tree's order.
     mpProperty* son = node.GetChild(index);
+    const bool freshStands = fresh.Stands(node);
+    const u32 hash = freshStands ? FoldedNameHash(name.c_str()) : 0;
     if (!son || strcasecmp(son->GetName().c_str(), name.c_str()) != 0)
-        son = node.FindSon(name.c_str());
+        son = freshStands ? fresh.Find(node, name.c_str(), hash) : node.FindSon(name.c_str());
     if (!son)
     {
         if (mode != 1)
@@ -148,6 +218,13 @@ bool ReadSonEntry(mpProperty& node, oxStreamIO& stream, s32 mode, const mpSerial
             return true;
         }
         son = node.AddMissingSon(name.c_str());
+        if (freshStands)
+        {
+            if (son)
+                fresh.Added(hash);
+            if (!fresh.Stands(node))
+                fresh.Stop();
+        }
         if (!son)
         {
             SeekTo(stream, end);
@@ -158,7 +235,9 @@ bool ReadSonEntry(mpProperty& node, oxStreamIO& stream, s32 mode, const mpSerial
             mpBaseVariable* variable = nullptr;
             if (mpPropertyManager* manager = mpPropertyManager::s_GetInstance())
             {
-                variable = manager->CreateVariable(typeName.c_str());
+                variable = typeName.InlineLength()
+                               ? reading.CreateVariable(*manager, typeName.c_str(), typeName.InlineLength())
+                               : manager->CreateVariable(typeName.c_str());
                 if (!variable && manager->GetFallbackCreator())
                 {
                     oxVString path;
@@ -181,7 +260,7 @@ bool ReadSonEntry(mpProperty& node, oxStreamIO& stream, s32 mode, const mpSerial
         // Branches keep their help too: the writer stores it for every son.
         son->SetHelp(help.c_str());
     }
-    if (!SerializeBinaryReadNode(*son, stream, mode, callback, instance, end))
+    if (!SerializeBinaryReadNode(*son, stream, mode, callback, instance, end, reading))
         return false;
     if (stream.Tell() != end)
     {
@@ -199,7 +278,7 @@ bool ReadSonEntry(mpProperty& node, oxStreamIO& stream, s32 mode, const mpSerial
 // Reads one node record that must end by limit. False when the record was refused; the
 // stream position is then unspecified and the caller moves on from what it knows.
 bool SerializeBinaryReadNode(mpProperty& node, oxStreamIO& stream, s32 mode, const mpSerializeCallback& callback,
-                             void* instance, u32 limit)
+                             void* instance, u32 limit, TreeReading& reading)
 {
     u32 marker = 0;
     u8 version = 0;
@@ -208,7 +287,7 @@ bool SerializeBinaryReadNode(mpProperty& node, oxStreamIO& stream, s32 mode, con
         OX_ERROR("PROPERTIES", "%s", kInvalidTag);
         return false;
     }
-    if (stream.Serialize(&version, 1, 1) != 1)
+    if (stream.SerializeU8(version) != 1)
     {
         OX_ERROR("PROPERTIES", "Properties => Corrupted file, record cut short");
         return false;
@@ -256,9 +335,15 @@ bool SerializeBinaryReadNode(mpProperty& node, oxStreamIO& stream, s32 mode, con
     // Room is made only for a count the known bytes can hold.
     const u32 here = stream.Tell();
     const u32 left = stream.GetBytesLeft();
-    if (mode == 1 && count > 0 && left != 0xFFFFFFFFu && here <= limit && (u64)count * 13u <= left &&
-        (u64)count * 13u <= (u64)(limit - here))
+    const bool countFits =
+        left != 0xFFFFFFFFu && here <= limit && (u64)count * 13u <= left && (u64)count * 13u <= (u64)(limit - here);
+    if (mode == 1 && count > 0 && countFits)
         node.ReserveSons(count);
+    // A node read into from nothing (a callback may change the tree: it always searches);
+    // its hashes get room ahead only for a count the bytes can hold, as the sons do.
+    FreshSons fresh;
+    if (mode == 1 && count > 1 && !callback.m_pFunction && node.GetChildCount() == 0)
+        fresh.Start(countFits ? count : 0);
     for (u32 i = 0; i < count; ++i)
     {
         const u32 entryStart = stream.Tell();
@@ -270,7 +355,7 @@ bool SerializeBinaryReadNode(mpProperty& node, oxStreamIO& stream, s32 mode, con
                      entryStart, limit);
             return false;
         }
-        if (!ReadSonEntry(node, stream, mode, callback, instance, end, invertSavable, (s32)i))
+        if (!ReadSonEntry(node, stream, mode, callback, instance, end, invertSavable, (s32)i, reading, fresh))
         {
             allOk = false;
             SeekTo(stream, end);
@@ -366,7 +451,8 @@ bool mpSerializeBinary(mpProperty& node, oxStreamIO& stream, s32 mode, const mpS
 {
     if (mode == 2 || mode == 3)
         return SerializeBinaryWriteNode(node, stream, mode, callback, instance);
-    return SerializeBinaryReadNode(node, stream, mode, callback, instance, StreamLimit(stream));
+    TreeReading reading;
+    return SerializeBinaryReadNode(node, stream, mode, callback, instance, StreamLimit(stream), reading);
 }
 
 bool mpSerializeAll(mpIterator& iterator, oxStreamIO& stream, s32 mode, const mpSerializeCallback& callback)

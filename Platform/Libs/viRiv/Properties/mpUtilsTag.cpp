@@ -7,13 +7,13 @@ u8 mpUtilsTag::Open(oxStreamIO& stream, u8 version, bool* valid)
 {
     bool ok = true;
     u32 marker = E_BEGIN_MARKER;
-    if (stream.Serialize(&marker, 4, 1) != 1 || marker != E_BEGIN_MARKER)
+    if (stream.SerializeU32(marker) != 1 || marker != E_BEGIN_MARKER)
     {
         OX_ERROR("PROPERTIES", "Properties => Corrupted file, Invalid tag");
         ok = false;
     }
     u8 stored = version;
-    stream.Serialize(&stored, 1, 1);
+    stream.SerializeU8(stored);
     if (ok && stream.IsReading() && stored > version)
     {
         OX_ERROR("PROPERTIES", "Properties => Wrong file version");
@@ -27,7 +27,7 @@ u8 mpUtilsTag::Open(oxStreamIO& stream, u8 version, bool* valid)
 bool mpUtilsTag::CloseTag(oxStreamIO& stream)
 {
     u32 marker = E_END_MARKER;
-    if (stream.Serialize(&marker, 4, 1) != 1 || marker != E_END_MARKER)
+    if (stream.SerializeU32(marker) != 1 || marker != E_END_MARKER)
     {
         OX_ERROR("PROPERTIES", "Properties => Corrupted file, Invalid tag");
         return false;

@@ -321,10 +321,12 @@ bool aenEntityManager::LoadPrototypesDB(const char* fileName, s32 mode,
     std::string bytes;
     if (!ReadFileBytes(s_GetPrototypesDBPath(fileName), bytes) || bytes.empty() || bytes.size() >= 0xFFFFFFFFu)
         return false;
-    // Read in place: the bytes outlive the stream.
+    // Read in place: the bytes outlive the stream. A plain memory stream, so its
+    // fixed-width fields are copied straight from the bytes (direct reads).
     oxStreamBin stream;
     stream.UseBuffer(bytes.data(), (u32)bytes.size());
     stream.SetSerializeMode(oxStreamIO::E_IO_READ);
+    stream.SetDirectReads(true);
 
     cbSerializeTag chunk(stream, E_DB_VERSION);
     if (!chunk.IsValid() || chunk.GetVersion() < E_DB_VERSION)

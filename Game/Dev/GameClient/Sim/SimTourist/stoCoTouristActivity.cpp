@@ -116,6 +116,38 @@ bool stoCoTouristActivity::IsSlotClosed(const stTimeSlot& slot, bool includeLock
     return true;
 }
 
+const stTimeSlot* stoCoTouristActivity::FindFirstUsableSlot(const oxVector<stTimeSlot>& slots, u32 hour,
+                                                            const stoTimeSlotActivity*& own) const
+{
+    own = nullptr;
+    const stoCoTouristActivity* parent = GetParentActivity();
+    // Gated out: no slot is unlocked.
+    if (IsDomainEnabled() && !parent)
+        return nullptr;
+    for (const stTimeSlot& slot : slots)
+    {
+        if (slot.m_uStartTime < hour)
+            continue;
+        if (parent && (!parent->IsSlotUnlocked(slot) || parent->IsSlotClosed(slot, false)))
+            continue;
+        // The first own slot of those hours that is not always locked decides both: it
+        // must be unlocked, and being unlocked it is the one that tells whether it is
+        // closed, and the first open one FindSlot gives.
+        const stoTimeSlotActivity* decides = nullptr;
+        for (const stoTimeSlotActivity& each : m_vTimeSlots)
+            if (each.Matches(slot) && !each.m_bAlwaysLocked)
+            {
+                decides = &each;
+                break;
+            }
+        if (!decides || !decides->m_bUnlocked || decides->m_bClosed)
+            continue;
+        own = decides;
+        return &slot;
+    }
+    return nullptr;
+}
+
 bool stoCoTouristActivity::IsTimeClosed(u32 hour, bool includeLocked) const
 {
     if (IsGatedOut())

@@ -120,6 +120,13 @@ public:
     bool IsSlotClosed(const stTimeSlot& slot, bool includeLocked) const;
     bool IsTimeClosed(u32 hour, bool includeLocked) const;
     bool IsSlotAvailable(const stTimeSlot& slot) const;
+    // For a choice among a section's slots: the first of slots starting at or after hour
+    // that IsSlotUnlocked and not IsSlotClosed(slot, false), null when none, with the gate
+    // and the parent activity looked up once for all of them. own is then the activity's
+    // slot that decided (FindSlot's for it), so that HasRoomInSlot's answer for it is
+    // own->m_uTouristToday < GetEffectiveMaxClients() while nothing changes.
+    const stTimeSlot* FindFirstUsableSlot(const oxVector<stTimeSlot>& slots, u32 hour,
+                                          const stoTimeSlotActivity*& own) const;
     // Unlocks the first locked slot of those hours (when the parent domain has it
     // unlocked), paid from the company's account; without company or account it is
     // logged and unlocked free.

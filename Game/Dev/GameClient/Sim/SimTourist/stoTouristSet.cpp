@@ -1,6 +1,7 @@
 #include "stoTouristSet.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "ceEntity.h"
 #include "ceEntityPrototype.h"
@@ -42,12 +43,22 @@ u32 Sum(const oxVector<u32>& counters)
     return total;
 }
 
+// dynamic_cast's answer, with the common case first: a component of exactly that
+// class (its type's comparison, no walk of the class graph).
+template <class T>
+T* AsKind(ceComponent* component)
+{
+    if (component && typeid(*component) == typeid(T))
+        return static_cast<T*>(component);
+    return dynamic_cast<T*>(component);
+}
+
 // The component as the class its type id lists; one of another class is refused
 // (logged) and left out.
 template <class T>
 T* AsListedKind(const char* operation, ceComponent* component)
 {
-    T* typed = dynamic_cast<T*>(component);
+    T* typed = AsKind<T>(component);
     if (component && !typed)
         OX_ERROR(kSetModule, "%s : component <%s> of type %d is of another class; it is not listed", operation,
                  component->GetTypeName(), TypeOf(component));
@@ -208,7 +219,7 @@ void stoTouristSet::RemoveComponentFromWorld(ceEntity* entity, ceComponent* comp
     {
     case stoETourismComponent_TOURIST:
         // It leaves its hotel and its park entrances' visitor lists first.
-        if (auto* tourist = dynamic_cast<stoCoTourist*>(component); tourist && m_vpTourist.Remove(tourist))
+        if (auto* tourist = AsKind<stoCoTourist>(component); tourist && m_vpTourist.Remove(tourist))
         {
             listed = true;
             tourist->LeaveAll();

@@ -385,3 +385,63 @@ TEST_F(mpBinaryReadModeTest, ValuesLandByNameWhateverTheOrderOfTheSons)
         EXPECT_EQ(3, target.GetRoot()->GetChildCount());
     }
 }
+
+// A tree read from nothing makes each son once, with the type its record names, whether
+// the stream reads its fields straight from its bytes or through its reader: a name met
+// again (in other letters' case) lands in the son made first, and a run of sons of
+// changing types gets each its own type.
+TEST_F(mpBinaryReadModeTest, SonsMadeFromNothingTakeTheirOwnTypeAndANameOnce)
+{
+    const struct
+    {
+        const char* path;
+        const char* type;
+        const char* text;
+    } sons[] = {{"Alpha", "s32", "1"},         {"Ratio", "f32", "0.5"},  {"Beta", "s32", "2"},
+                {"Label", "oxString", "text"}, {"Scale", "f32", "4.25"}, {"Gamma", "s32", "3"}};
+    mpPropertyTree source;
+    for (const auto& son : sons)
+    {
+        if (strcmp(son.type, "s32") == 0)
+            source.AddVariable(son.path, (s32*)nullptr, 0);
+        else if (strcmp(son.type, "f32") == 0)
+            source.AddVariable(son.path, (f32*)nullptr, 0);
+        else
+            source.AddVariable(son.path, (oxString*)nullptr, 0);
+        SetText(source, son.path, son.text);
+    }
+    std::vector<u8> bytes = WriteTree(source);
+    const std::vector<u8> distinct = bytes;
+    ASSERT_TRUE(PatchString(bytes, "Gamma", "ALPHA"));
+
+    for (const bool direct : {false, true})
+        for (const bool repeated : {false, true})
+        {
+            SCOPED_TRACE(std::string(direct ? "direct reads" : "through the reader") +
+                         (repeated ? ", a name repeated" : ""));
+            const std::vector<u8>& record = repeated ? bytes : distinct;
+            mpPropertyTree target;
+            target.CreateRoot();
+            oxStreamBin stream;
+            stream.CopyFromBuffer(record.data(), (u32)record.size());
+            stream.Seek(0, oxStream::E_SEEK_BEGIN);
+            stream.SetSerializeMode(oxStreamIO::E_IO_READ);
+            stream.SetDirectReads(direct);
+            EXPECT_TRUE(mpSerializePropertySet(target, stream, 1));
+            EXPECT_EQ(record.size(), stream.Tell());
+            EXPECT_EQ(repeated ? 5 : 6, target.GetRoot()->GetChildCount());
+            for (const auto& son : sons)
+            {
+                // Renamed, the last son's record lands in the first one.
+                if (repeated && strcmp(son.path, "Gamma") == 0)
+                {
+                    EXPECT_EQ(nullptr, target.FindByPath(son.path));
+                    continue;
+                }
+                const bool first = repeated && strcmp(son.path, "Alpha") == 0;
+                ASSERT_NE(nullptr, Variable(target, son.path)) << son.path;
+                EXPECT_STREQ(son.type, Variable(target, son.path)->GetTypeName()) << son.path;
+                EXPECT_EQ(first ? "3" : son.text, Text(target, son.path)) << son.path;
+            }
+        }
+}

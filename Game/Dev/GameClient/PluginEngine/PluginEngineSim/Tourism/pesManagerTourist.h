@@ -248,6 +248,9 @@ public:
     // The activity's candidate slot and score; false when it is rejected.
     bool EvaluateActivity(stoCoTourist* tourist, stoDayHoliday& today, u32 hour, f64 remaining,
                           stoCoTouristActivity* activity, stTimeSlot& slot, s32& score);
+    // EvaluateActivity's first tests: the price within what remains, the first usable slot
+    // from that hour (in profile mode starting then) and its room; false when one fails.
+    bool FindCandidateSlot(u32 hour, f64 remaining, stoCoTouristActivity* activity, stTimeSlot& slot);
     // True when the candidate replaced the best.
     bool KeepBestCandidate(const stoDayHoliday& today, stoCoTouristActivity* candidate, const stTimeSlot& candidateSlot,
                            s32 candidateScore, stoCoTouristActivity*& best, stTimeSlot& bestSlot, s32& bestScore);

@@ -130,6 +130,10 @@ stoCoTouristActivity* pesManagerTourist::FindBestActivity(stoCoTourist* tourist,
         const stoPsTouristActivity* section = activity ? activity->GetSection() : nullptr;
         if (!section || section->IsDomainEnabled())
             continue;
+        // Every test is a plain read, each must pass: the activity's own (price, slot,
+        // room) come before the look-up of its domain, which most activities fail first.
+        if (!FindCandidateSlot(hour, remaining, activity, candidateSlot))
+            continue;
         if (const stoCoGemDomain* domain = ActivityDomainOf(activity))
         {
             if (!domain->HasActiveParkEntrance(hour))
@@ -137,8 +141,8 @@ stoCoTouristActivity* pesManagerTourist::FindBestActivity(stoCoTourist* tourist,
         }
         else if (restrict && section->GetAttractiveness(stoETouristAttractiveness_Richness) != tourist->GetRichnessId())
             continue;
-        s32 candidateScore = -1;
-        if (EvaluateActivity(tourist, today, hour, remaining, activity, candidateSlot, candidateScore))
+        const s32 candidateScore = ScoreActivity(tourist, today, hour, activity, candidateSlot);
+        if (candidateScore >= 0)
             KeepBestCandidate(today, activity, candidateSlot, candidateScore, best, slot, score);
     }
     m_ChoiceTourist.m_pTourist = nullptr;
@@ -175,24 +179,27 @@ bool pesManagerTourist::EvaluateActivity(stoCoTourist* tourist, stoDayHoliday& t
                                          stoCoTouristActivity* activity, stTimeSlot& slot, s32& score)
 {
     score = -1;
-    const stoPsTouristActivity* section = activity ? activity->GetSection() : nullptr;
-    if (!section || !m_pParams || activity->GetPrice() > remaining)
-        return false;
-    const stTimeSlot* found = nullptr;
-    for (const stTimeSlot& each : section->GetTimeSlots())
-        if (each.m_uStartTime >= hour && activity->IsSlotUnlocked(each) && !activity->IsSlotClosed(each, false))
-        {
-            found = &each;
-            break;
-        }
-    // Only the first usable slot is tried; in profile mode one starting later scores nothing.
-    if (!found)
-        return false;
-    slot = *found;
-    if ((m_bNewActivityAttractiveness && found->m_uStartTime != hour) || !activity->HasRoomInSlot(*found))
+    if (!FindCandidateSlot(hour, remaining, activity, slot))
         return false;
     score = ScoreActivity(tourist, today, hour, activity, slot);
     return score >= 0;
+}
+
+bool pesManagerTourist::FindCandidateSlot(u32 hour, f64 remaining, stoCoTouristActivity* activity, stTimeSlot& slot)
+{
+    const stoPsTouristActivity* section = activity ? activity->GetSection() : nullptr;
+    if (!section || !m_pParams || activity->GetPrice() > remaining)
+        return false;
+    // The first slot from that hour that is unlocked and not closed; only that one is
+    // tried, and in profile mode one starting later scores nothing.
+    const stoTimeSlotActivity* own = nullptr;
+    const stTimeSlot* found = activity->FindFirstUsableSlot(section->GetTimeSlots(), hour, own);
+    if (!found)
+        return false;
+    slot = *found;
+    // The room HasRoomInSlot finds in that slot.
+    return !(m_bNewActivityAttractiveness && found->m_uStartTime != hour) &&
+           own->m_uTouristToday < activity->GetEffectiveMaxClients();
 }
 
 void pesManagerTourist::PrepareChoiceTourist(stoCoTourist* tourist, const stoDayHoliday& today,

@@ -1,10 +1,11 @@
 // 20,000 tourists added to the tourism manager's current set and removed in a
 // random order, against the same on a plain vector with swap-and-pop and a
-// position index (which does not keep the order the set keeps). The floor,
-// BM_PlainOrderedAddRemoveFloor, does alone what the set must do: the same index by
+// position index (which does not keep the order the set keeps). The former floor,
+// BM_PlainOrderedAddRemoveFloor, printed for comparison: the same node-based index by
 // tourist over a vector that keeps the order (a removal leaves a hole, closed when the
 // vector is next read, as the set does, which is not timed), and each removed tourist
-// leaving its hotel and park entrances (LeaveAll).
+// leaving its hotel and park entrances (LeaveAll); the set's own table of slots now
+// costs less than that index.
 #include <benchmark/benchmark.h>
 #include "TestSupport/tfBenchRatio.h"
 
