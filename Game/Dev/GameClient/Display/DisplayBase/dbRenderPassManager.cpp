@@ -1,6 +1,8 @@
 #include "dbRenderPassManager.h"
 
+#include "dsSceneManager.h"
 #include "fxRenderTarget.h"
+#include "ggRenderFlags.h"
 #include "mgEngineDx.h"
 #include "oxLog.h"
 #include "oxMem.h"
@@ -31,6 +33,18 @@ constexpr u32 k_uOpacMask = 0x1;
 constexpr u32 k_uShadowMapMask = 0x8;
 constexpr u32 k_uReflectionMask = 0x800;
 constexpr u32 k_uOsdMask = 0x2000;
+
+sbESceneType CurrentScene()
+{
+    const dsSceneManager* scenes = dsSceneManager::s_FindInstance();
+    return scenes ? scenes->GetCurrentScene() : sbESceneType_GAME;
+}
+
+bool RenderSimOn()
+{
+    const ggRenderFlags* flags = ggGetRenderFlags();
+    return flags ? flags->Get(ggERenderFlag_RenderSim) : true;
+}
 
 void DeleteSwitch(dbMiniquadSwitch*& sw)
 {
@@ -191,15 +205,25 @@ void dbRenderPassManager::OnPassBegin(bool& answer, sgRenderContext& context)
 
 void dbRenderPassManager::OnPassEnd(sgRenderContext& context)
 {
+    const sbESceneType scene = CurrentScene();
     switch (context.GetPassMask())
     {
     case k_uOpacMask:
-    case k_uShadowMapMask:
-    case k_uReflectionMask:
+        // Transport step 0, then steps 1 and 2 after the landscape; neither on the planet nor in
+        // the avatar editor.
+        if (scene != sbESceneType_EARTHVIEW && scene != sbESceneType_AVATAREDITOR)
+        {
+            HasTransport();
+            HasTransport();
+        }
+        break;
+    case k_uShadowMapMask:  // transport step 4
+    case k_uReflectionMask: // transport step 5
         HasTransport();
         break;
     case k_uOsdMask:
-        if (s_bMetroRendering)
+        // The metro lines over the darkened city: transport steps 1 and 2 again.
+        if (RenderSimOn() && scene == sbESceneType_GAME && s_bMetroRendering)
             HasTransport();
         break;
     default:

@@ -4,6 +4,7 @@
 
 #include "fxRenderTarget.h"
 #include "ggManager.h"
+#include "ggRenderFlags.h"
 #include "mgEngineTestFixture.h"
 #include "sgGraphEngine.h"
 #include "sgRenderContext.h"
@@ -92,22 +93,41 @@ TEST_F(RenderPassManager, ReportsEveryMissingSetupArgumentAndEveryTransportStepW
     ASSERT_FALSE(passes.Setup(m_Context, display.GetGraphicsManager().Get(), &engine, nullptr));
     struct Row
     {
+        sbESceneType m_eScene;
         u32 m_uMask;
         bool m_bMetro;
-        bool m_bTransportStep;
+        bool m_bRenderSim;
+        size_t m_uTransportSteps;
     };
-    const Row rows[] = {{0x1, false, true},     {0x8, false, true},   {0x800, false, true}, {0x2, false, false},
-                        {0x2000, false, false}, {0x2000, true, true}, {0x400, true, false}};
+    const Row rows[] = {
+        {sbESceneType_GAME, 0x1, false, true, 2},
+        {sbESceneType_BUILDINGEDITOR, 0x1, false, true, 2},
+        {sbESceneType_EARTHVIEW, 0x1, false, true, 0},
+        {sbESceneType_AVATAREDITOR, 0x1, false, true, 0},
+        {sbESceneType_EARTHVIEW, 0x8, false, true, 1},
+        {sbESceneType_GAME, 0x800, false, true, 1},
+        {sbESceneType_GAME, 0x2, true, true, 0},
+        {sbESceneType_GAME, 0x400, true, true, 0},
+        {sbESceneType_GAME, 0x2000, false, true, 0},
+        {sbESceneType_GAME, 0x2000, true, true, 1},
+        {sbESceneType_GAME, 0x2000, true, false, 0},
+        {sbESceneType_EARTHVIEW, 0x2000, true, true, 0},
+        {sbESceneType_BUILDINGEDITOR, 0x2000, true, true, 0},
+    };
+    ggRenderFlags& flags = display.GetGraphicsManager()->GetRenderFlags();
     for (const Row& row : rows)
     {
-        SCOPED_TRACE(row.m_uMask);
+        SCOPED_TRACE(testing::Message() << "scene " << row.m_eScene << " mask " << row.m_uMask);
         m_Log.Clear();
+        display.GetSceneManager()->SetCurrentScene(row.m_eScene);
         dbRenderPassManager::s_SetMetroRendering(row.m_bMetro);
+        flags.Set(ggERenderFlag_RenderSim, row.m_bRenderSim);
         sgRenderContext context;
         context.SetPassMask(row.m_uMask);
         engine.PassEnd(context);
-        EXPECT_EQ(row.m_bTransportStep ? 1u : 0u, AssertsOn(m_Log, "DISPLAY", "m_pTransportManager != NULL"));
+        EXPECT_EQ(row.m_uTransportSteps, AssertsOn(m_Log, "DISPLAY", "m_pTransportManager != NULL"));
     }
+    flags.Set(ggERenderFlag_RenderSim, true);
     dbRenderPassManager::s_SetMetroRendering(false);
     EXPECT_TRUE(passes.Exit());
 }
