@@ -46,6 +46,19 @@ bool RenderSimOn()
     return flags ? flags->Get(ggERenderFlag_RenderSim) : true;
 }
 
+// The script setters reach the switches only between Init and Exit.
+void SetDistance(dbMiniquadSwitch* sw, f32 distance)
+{
+    if (sw)
+        sw->m_fDistance = distance;
+}
+
+void SetState(dbMiniquadSwitch* sw, bool on)
+{
+    if (sw)
+        sw->m_bOn = on;
+}
+
 void DeleteSwitch(dbMiniquadSwitch*& sw)
 {
     if (sw)
@@ -231,26 +244,13 @@ void dbRenderPassManager::OnPassEnd(sgRenderContext& context)
     }
 }
 
-void dbRenderPassManager::SetObjectsMiniquadsDistance(f32 distance)
-{
-    if (m_pObjectsMiniquads)
-        m_pObjectsMiniquads->m_fDistance = distance;
-}
+void dbRenderPassManager::SetObjectsMiniquadsDistance(f32 distance) { SetDistance(m_pObjectsMiniquads, distance); }
 
-void dbRenderPassManager::SetObjectsMiniquadsState(bool on)
-{
-    if (m_pObjectsMiniquads)
-        m_pObjectsMiniquads->m_bOn = on;
-}
+void dbRenderPassManager::SetObjectsMiniquadsState(bool on) { SetState(m_pObjectsMiniquads, on); }
 
 void dbRenderPassManager::SetCharactersMiniquadsDistance(f32 distance)
 {
-    if (m_pCharactersMiniquads)
-        m_pCharactersMiniquads->m_fDistance = distance;
+    SetDistance(m_pCharactersMiniquads, distance);
 }
 
-void dbRenderPassManager::SetCharactersMiniquadsState(bool on)
-{
-    if (m_pCharactersMiniquads)
-        m_pCharactersMiniquads->m_bOn = on;
-}
+void dbRenderPassManager::SetCharactersMiniquadsState(bool on) { SetState(m_pCharactersMiniquads, on); }
