@@ -3,6 +3,8 @@
 // traversal and the culling frustum of the frame, and the sub-managers that draw inside the
 // passes. No cmBaseManager: the display manager drives its Init, Setup, per-frame calls and
 // Exit itself.
+#include <boost/signals2/connection.hpp>
+
 #include "dbCullingFrustum.h"
 #include "oxVector.h"
 #include "sgRenderPass.h"
@@ -16,7 +18,16 @@ class dtrTrackManager;
 class dbTerraformDisplayManager;
 class ggManager;
 class sgGraphEngine;
+class sgRenderContext;
 class sgTraversal;
+
+// A distance switch of the miniquads: far objects (or characters) are drawn as quads while the
+// switch is on and they stand beyond the distance.
+struct dbMiniquadSwitch
+{
+    f32 m_fDistance = 250.f;
+    bool m_bOn = true;
+};
 
 class dbRenderPassManager
 {
@@ -26,11 +37,17 @@ public:
     dbRenderPassManager(const dbRenderPassManager&) = delete;
     dbRenderPassManager& operator=(const dbRenderPassManager&) = delete;
 
+    // Makes the two miniquad switches.
     virtual bool Init();
+    // Deletes the switches and the SimInfos target and leaves the engine's signals.
     virtual bool Exit();
-    // Null arguments are reported and the answer is false.
+    // Null arguments are reported and the answer is false. Connects the pass handlers to the
+    // engine's pass signals and the SimInfos target to the device's lost and reset signals, and
+    // builds the six passes.
     virtual bool Setup(const cmIgniteContext& context, ggManager* graphics, sgGraphEngine* engine,
                        dtTransportManager* transport);
+    // Drops the SimInfos target's texture; the display code does not call it.
+    virtual void Release();
     // Forgets what Setup was given.
     virtual void Cleanup();
 
@@ -48,11 +65,50 @@ public:
     dbTerraformDisplayManager* GetTerraformDisplay() const { return m_pTerraformDisplay; }
     bool IsSetUp() const { return m_pEngine != nullptr; }
 
+    // The answer tells the engine whether to draw the traversal in the pass: the passes whose
+    // drawing this manager does itself (SimInfos, PrepareRenderPass, Osd) answer false, the
+    // others keep the answer they came with.
+    void OnPassBegin(bool& answer, sgRenderContext& context);
+    void OnPassEnd(sgRenderContext& context);
+
+    // The SimInfos target, one 8-bit RGBA colour texture of the back buffer's size cleared to
+    // transparent black. A second creation is reported and replaces the first.
+    bool CreateSimInfosTarget();
+    const fxRenderTargetPtr& GetSimInfosTarget() const { return m_pSimInfosTarget; }
+    // The device's sample count the target was made for.
+    u32 GetSimInfosSamples() const { return m_uSimInfosSamples; }
+    // How many times the target has been made anew (not restored) since Setup.
+    u32 GetSimInfosCreations() const { return m_uSimInfosCreations; }
+    void OnLostDevice();
+    // Restored when the device is multisampled as before, made anew otherwise.
+    void OnResetDevice();
+
+    dbMiniquadSwitch* GetObjectsMiniquads() const { return m_pObjectsMiniquads; }
+    dbMiniquadSwitch* GetCharactersMiniquads() const { return m_pCharactersMiniquads; }
+    void SetObjectsMiniquadsDistance(f32 distance);
+    void SetObjectsMiniquadsState(bool on);
+    void SetCharactersMiniquadsDistance(f32 distance);
+    void SetCharactersMiniquadsState(bool on);
+
+    // Darkens the picture and draws the metro lines over it in the Osd pass.
+    static bool s_GetMetroRendering() { return s_bMetroRendering; }
+    static void s_SetMetroRendering(bool on) { s_bMetroRendering = on; }
+
     virtual void BeginFrame(dispContext& context);
     virtual void EndFrame(dispContext& context);
     virtual void Update(const cglTimeDesc& time);
 
+protected:
+    // The device's multisample count (1 without a device).
+    virtual u32 DeviceSampleCount() const;
+
 private:
+    // False, reported on "DISPLAY", when a transport step finds no transport display.
+    bool HasTransport() const;
+    void Disconnect();
+
+    static bool s_bMetroRendering;
+
     ggManager* m_pGraphics = nullptr;
     sgGraphEngine* m_pEngine = nullptr;
     dtTransportManager* m_pTransport = nullptr;
@@ -62,4 +118,13 @@ private:
     sgTraversal* m_pDrawnTraversal = nullptr;
     dbCullingFrustum m_Frustum;
     oxVector<sgRenderPass> m_vPasses;
+    fxRenderTargetPtr m_pSimInfosTarget;
+    u32 m_uSimInfosSamples = 0;
+    u32 m_uSimInfosCreations = 0;
+    dbMiniquadSwitch* m_pObjectsMiniquads = nullptr;
+    dbMiniquadSwitch* m_pCharactersMiniquads = nullptr;
+    boost::signals2::scoped_connection m_PassBegin;
+    boost::signals2::scoped_connection m_PassEnd;
+    boost::signals2::scoped_connection m_LostDevice;
+    boost::signals2::scoped_connection m_ResetDevice;
 };
