@@ -8,6 +8,7 @@ void ggInheritNodeHandlers(sgActionCtrl& controller)
     static const u32 s_Pairs[][2] = {
         {ggEClassID_LANDSCAPE_NODE, sgEObjectClassID_GRAPHIC},
         {ggEClassID_LANDSCAPE_ROOT, sgEObjectClassID_GRAPHIC},
+        {ggEClassID_FOREST, sgEObjectClassID_GRAPHIC},
         {ggEClassID_TREE, sgEObjectClassID_GRAPHIC},
         {ggEClassID_LOD_MESH, sgEObjectClassID_MESH},
         {ggEClassID_BUILDING, ggEClassID_LOD_MESH},
@@ -24,6 +25,7 @@ void ggInheritNodeHandlers(sgActionCtrl& controller)
         {ggEClassID_PLANET, sgEObjectClassID_GRAPHIC},
         {ggEClassID_TEXT_BALLOON, sgEObjectClassID_GRAPHIC},
         {ggEClassID_BILLBOARD, sgEObjectClassID_GRAPHIC},
+        {ggEClassID_FURNITURE_ZONE, sgEObjectClassID_GRAPHIC},
         {ggEClassID_ACTOR_ZONE, sgEObjectClassID_GRAPHIC},
     };
     for (const auto& pair : s_Pairs)

@@ -12,6 +12,7 @@ enum ggEClassID : u32
 {
     ggEClassID_LANDSCAPE_NODE = sgEObjectClassID_LANDSCAPE_NODE,
     ggEClassID_LANDSCAPE_ROOT = 22,
+    ggEClassID_FOREST = 24,
     ggEClassID_TREE = 25,
     ggEClassID_BUILDING = 32,
     ggEClassID_BUILDING_ZONE = 33,
@@ -28,6 +29,7 @@ enum ggEClassID : u32
     ggEClassID_PLANET = 45,
     ggEClassID_TEXT_BALLOON = 46,
     ggEClassID_BILLBOARD = 47,
+    ggEClassID_FURNITURE_ZONE = 48,
     ggEClassID_ACTOR_ZONE = 51,
 };
 
@@ -56,6 +58,9 @@ public:
     };                                                      \
     typedef oxRefPtr<Class> Class##Ptr;
 
+// The cells of the tree and furniture grids: containers the culling rejects at once.
+GG_GRAPHIC_KIND(ggForest, ggEClassID_FOREST, false, "ggForest")
+GG_GRAPHIC_KIND(ggFurnitureZone, ggEClassID_FURNITURE_ZONE, false, "ggFurnitureZone")
 GG_GRAPHIC_KIND(ggTree, ggEClassID_TREE, true, "ggTree")
 GG_GRAPHIC_KIND(ggBuildingZone, ggEClassID_BUILDING_ZONE, false, "ggBuildingZone")
 GG_GRAPHIC_KIND(ggKdTree, ggEClassID_KD_TREE, true, "ggKdTree")

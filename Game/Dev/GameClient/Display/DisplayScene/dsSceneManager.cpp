@@ -91,12 +91,21 @@ bool dsSceneManager::Ignite(const cmIgniteContext& context)
     m_uSceneCount = sbESceneType_COUNT;
     for (s32 type = 0; type < sbESceneType_COUNT; ++type)
     {
-        gsScenePtr scene(OX_NEW(2) gsScene());
+        // The game scene carries the spatial index; the other scenes are plain.
+        gsSceneGridPtr grid;
         if (type == sbESceneType_GAME)
+            grid = gsSceneGridPtr(OX_NEW(2) gsSceneGrid());
+        gsScenePtr scene = grid ? gsScenePtr(grid) : gsScenePtr(OX_NEW(2) gsScene());
+        if (type == sbESceneType_GAME)
+        {
             m_pGameScene = scene;
+            m_pGameGrid = grid;
+        }
         m_apScenes[type] = scene;
         scene->SetName(k_SceneNames[type]);
         result = scene->CreateRoot() && result;
+        if (grid)
+            result = grid->CreateRootNode() && grid->CreateKdTree() && result;
         result = scene->CreateCullingTree(SceneDimension(type)) && result;
         if (m_pGraphEngine && scene->GetRoot())
             m_pGraphEngine->AddToRoot(scene->GetRoot());
@@ -107,6 +116,11 @@ bool dsSceneManager::Ignite(const cmIgniteContext& context)
 
 bool dsSceneManager::Stop()
 {
+    if (m_pGameGrid)
+    {
+        m_pGameGrid->DestroyKdTree();
+        m_pGameGrid->DestroyRootNode();
+    }
     for (u32 i = 0; i < m_uSceneCount; ++i)
     {
         gsScenePtr& scene = m_apScenes[i];
@@ -118,6 +132,7 @@ bool dsSceneManager::Stop()
     }
     m_uSceneCount = 0;
     m_pGameScene = nullptr;
+    m_pGameGrid = nullptr;
     return cmBaseManager::Stop();
 }
 

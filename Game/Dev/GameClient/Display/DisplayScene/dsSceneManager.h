@@ -9,6 +9,7 @@
 #include "cmBaseManager.h"
 #include "cmManagerInstance.h"
 #include "gsScene.h"
+#include "gsSceneGrid.h"
 #include "oxString.h"
 #include "sbScene.h"
 #include "sgActionCtrl.h"
@@ -60,6 +61,8 @@ public:
     // Null for an index at or past the list's end.
     gsScenePtr GetScene(s32 index) const;
     gsScenePtr GetGameScene() const { return m_pGameScene; }
+    // The game scene's spatial index, from Ignite to Stop.
+    gsSceneGridPtr GetGameSceneGrid() const { return m_pGameGrid; }
     sgGraphEnginePtr GetGraphEngine() const { return m_pGraphEngine; }
     sgActionCtrlPtr GetActionController() const { return m_pActionController; }
     bool GetLoadLandscape() const { return m_bLoadLandscape; }
@@ -88,6 +91,7 @@ private:
     sgGraphEnginePtr m_pGraphEngine;
     sgActionCtrlPtr m_pActionController;
     gsScenePtr m_pGameScene;
+    gsSceneGridPtr m_pGameGrid;
     gsScenePtr m_apScenes[sbESceneType_COUNT];
     u32 m_uSceneCount = 0; // entries of the list (five from Ignite to Stop)
     sgTraversalList* m_pTraversalA = nullptr;

@@ -89,6 +89,13 @@ TEST_F(DisplayScene, FiveNamedScenesUnderTheEngineRoot)
         EXPECT_TRUE(scene->HasCullingTree());
     }
     EXPECT_EQ(m_pScenes->GetScene(0).Get(), m_pScenes->GetGameScene().Get());
+    // Only the game scene carries the spatial index: its root node and culling tree node.
+    gsSceneGridPtr grid = m_pScenes->GetGameSceneGrid();
+    ASSERT_TRUE(grid);
+    EXPECT_EQ(grid.Get(), m_pScenes->GetGameScene().Get());
+    ASSERT_TRUE(grid->GetRootNode() && grid->GetKdTree());
+    EXPECT_EQ(grid->GetRootNode()->GetParent(), grid->GetRoot().Get());
+    EXPECT_EQ(grid->GetKdTree()->GetParent(), grid->GetRoot().Get());
     for (s32 index : {5, 6, 100, -1})
         EXPECT_FALSE(m_pScenes->GetScene(index)) << index;
     EXPECT_EQ(sbESceneType_GAME, m_pScenes->GetCurrentScene());
@@ -98,6 +105,8 @@ TEST_F(DisplayScene, FiveNamedScenesUnderTheEngineRoot)
     EXPECT_EQ(0u, engine->GetRoot()->GetNbChild());
     EXPECT_FALSE(m_pScenes->GetScene(0));
     EXPECT_FALSE(m_pScenes->GetGameScene());
+    EXPECT_FALSE(m_pScenes->GetGameSceneGrid());
+    EXPECT_FALSE(grid->GetRootNode()) << "Stop takes the index's nodes down";
 }
 
 TEST_F(DisplayScene, EverySetCurrentSceneIsBroadcast)
