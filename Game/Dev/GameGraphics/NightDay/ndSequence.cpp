@@ -233,6 +233,10 @@ ndCoursePlane CoursePlane(bool south, f32 riseAngle, f32 elevation, bool tilt)
     if (tilt)
         risenSide = Rotated(plane.m_Risen, -elevation, risenSide);
     plane.m_Axis = P3f::Cross(plane.m_Start, risenSide);
+    // A rise angle a quarter turn from the start (with no tilt) lays the side on the start
+    // vector: no plane. The course then turns about the vertical instead of becoming NaN.
+    if (plane.m_Axis.LengthSq() < 1.0e-10f)
+        plane.m_Axis = up;
     return plane;
 }
 

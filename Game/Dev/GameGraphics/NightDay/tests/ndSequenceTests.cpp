@@ -418,6 +418,24 @@ TEST_F(NdSequence, SunCourseTiltsByDayAndLiftsTheSun)
         ExpectDirection(sun.m_Direction, c.expected, std::to_string(c.course) + " at " + std::to_string(c.ratio));
     }
     EXPECT_EQ(m_Log.CountAsserts(), 0u);
+    // A rise a quarter turn round leaves the untilted night course no plane (its axis is
+    // rounding noise): the course turns about the vertical instead, the same on every build.
+    const f32 c45 = std::sqrt(0.5f);
+    for (f32 rise : {90.0f, -90.0f, 270.0f})
+    {
+        ndSunCourse sun;
+        sun.m_fRiseAngle = rise;
+        sun.m_fCourseAngle = 45.0f;
+        sun.Update(0.5f);
+        ExpectDirection(sun.m_Direction, Unit(c45, c45, 0.08f), "rise " + std::to_string(rise));
+        ndMoonCourse moon;
+        moon.m_fRiseAngle = rise;
+        moon.m_fElevation = 0.0f;
+        moon.m_fCourseAngle = 45.0f;
+        moon.Update();
+        EXPECT_NEAR(moon.m_Direction.Length(), 1.0f, 1e-5f) << rise;
+        EXPECT_NEAR(moon.m_LightDirection.Length(), 1.0f, 1e-5f) << rise;
+    }
     ndSunCourse sun;
     sun.Update(-0.5f);
     EXPECT_TRUE(m_Log.Has(oxLogType_ASSERT, "ndSunCourse::Update : night day ratio out of bounds",
