@@ -6,6 +6,7 @@
 #include <string>
 
 #include "mmMatrix44.h"
+#include "mpPropertySet.h"
 #include "oxLog.h"
 #include "oxXML.h"
 
@@ -240,6 +241,21 @@ ndCoursePlane CoursePlane(bool south, f32 riseAngle, f32 elevation, bool tilt)
     return plane;
 }
 
+template <class T>
+void Bind(mpPropertyTree& set, const oxString& prefix, const char* name, T& value)
+{
+    oxString path = prefix;
+    path += name;
+    set.AddVariable(path.c_str(), &value, mpEFlag_SAVABLE);
+}
+
+void BindCourse(mpPropertyTree& set, const oxString& prefix, f32& riseAngle, f32& elevation, bool& south)
+{
+    Bind(set, prefix, "RiseAngle", riseAngle);
+    Bind(set, prefix, "Elevation", elevation);
+    Bind(set, prefix, "IsInSouthHemisphere", south);
+}
+
 bool ReadCourse(const oxXMLElement& course, f32& riseAngle, f32& elevation, bool& south)
 {
     bool ok = true;
@@ -369,6 +385,80 @@ bool ndTrack::ReadElements(const oxXMLElement& track)
          child = child->GetNextSibling(), ++index)
         ReadKeyState(*child, m_Keys[index].m_State, ok);
     return ok;
+}
+
+void ndTrack::RegisterProperties(mpPropertyTree& set, const oxString& prefix)
+{
+    Bind(set, prefix, "Start", m_fStart);
+    Bind(set, prefix, "End", m_fEnd);
+    for (u32 n = 0; n < (u32)m_Keys.size(); ++n)
+    {
+        oxString key = prefix;
+        key += "Keys/";
+        key += std::to_string(n).c_str();
+        key += "/";
+        ndState& state = m_Keys[n].m_State;
+        ndScattering& sc = state.m_Scattering;
+        Bind(set, key, "Time", m_Keys[n].m_fTime);
+        Bind(set, key, "Multiplier", state.m_fMultiplier);
+        Bind(set, key, "SunColor", state.m_SunColor);
+        Bind(set, key, "MoonCourse", state.m_fMoonCourse);
+        Bind(set, key, "SunCourse", state.m_fSunCourse);
+        Bind(set, key, "HGg", sc.m_fHGg);
+        Bind(set, key, "Inscattering", sc.m_fInscattering);
+        Bind(set, key, "Rayleigh", sc.m_fRayleigh);
+        Bind(set, key, "SunSize", sc.m_fSunSize);
+        Bind(set, key, "SunIntensity", sc.m_fSunIntensity);
+        Bind(set, key, "Turbidity", sc.m_fTurbidity);
+        Bind(set, key, "SkyBlendingDistance", sc.m_fSkyBlendingDistance);
+        Bind(set, key, "LambdaR", sc.m_fLambdaR);
+        Bind(set, key, "LambdaG", sc.m_fLambdaG);
+        Bind(set, key, "LambdaB", sc.m_fLambdaB);
+        Bind(set, key, "HazeHeight", sc.m_fHazeHeight);
+        Bind(set, key, "HazeIntensity", sc.m_fHazeIntensity);
+        Bind(set, key, "HazePosition", sc.m_fHazePosition);
+        Bind(set, key, "HazeColor", sc.m_HazeColor);
+        Bind(set, key, "MoonSize", state.m_MoonStars.m_fMoonSize);
+        Bind(set, key, "MoonBlending", state.m_MoonStars.m_fMoonBlending);
+        Bind(set, key, "StarsBrightness", state.m_MoonStars.m_fStarsBrightness);
+        Bind(set, key, "StarsFlickering", state.m_MoonStars.m_fStarsFlickering);
+        Bind(set, key, "AmbientCubeMap", state.m_Ambient.m_strCubeMap);
+        Bind(set, key, "AmbientTreesCubeMap", state.m_Ambient.m_strTreesCubeMap);
+        Bind(set, key, "BlurPass", state.m_Ambient.m_iBlurPass);
+        Bind(set, key, "BlurSize", state.m_Ambient.m_fBlurSize);
+        Bind(set, key, "TreesBlurPass", state.m_Ambient.m_iTreesBlurPass);
+        Bind(set, key, "TreesBlurSize", state.m_Ambient.m_fTreesBlurSize);
+        Bind(set, key, "ReflectionMap", state.m_strReflectionMap);
+        Bind(set, key, "AmbientMultiplier", state.m_fAmbientMultiplier);
+    }
+}
+
+void ndSequence::RegisterProperties(mpPropertyTree& set, const oxString& prefix)
+{
+    oxString track = prefix;
+    track += "Track/";
+    m_Track.RegisterProperties(set, track);
+}
+
+void ndSunCourse::RegisterProperties(mpPropertyTree& set, const oxString& prefix)
+{
+    BindCourse(set, prefix, m_fRiseAngle, m_fElevation, m_bSouthHemisphere);
+}
+
+void ndMoonCourse::RegisterProperties(mpPropertyTree& set, const oxString& prefix)
+{
+    BindCourse(set, prefix, m_fRiseAngle, m_fElevation, m_bSouthHemisphere);
+}
+
+void ndWeather::RegisterProperties(mpPropertyTree& set, const oxString& prefix) { Bind(set, prefix, "Wind", m_Wind); }
+
+void ndRegisterEnvironmentProperties(mpPropertyTree& set, ndSequence& sequence, ndSunCourse& sun, ndMoonCourse& moon,
+                                     ndWeather& weather)
+{
+    sequence.RegisterProperties(set, "Sequence/");
+    sun.RegisterProperties(set, "SunCourse/");
+    moon.RegisterProperties(set, "MoonCourse/");
+    weather.RegisterProperties(set, "Weather/");
 }
 
 bool ndSequence::Evaluate(f32 dayRatio, ndState& out) const

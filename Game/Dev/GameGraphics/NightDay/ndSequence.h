@@ -12,6 +12,7 @@
 #include "oxTypes.h"
 #include "oxVector.h"
 
+class mpPropertyTree;
 class oxXMLElement;
 
 // One ambient cube-map set: the ambient map, the trees' ambient map and their blur settings.
@@ -94,6 +95,9 @@ public:
     // Reads "Start", "End" and "Keys" of a "Track" element; false when a value was refused
     // (what could be read is kept).
     bool ReadElements(const oxXMLElement& track);
+    // Binds "Start", "End" and each existing key's values under prefix ("Keys/<n>/Time", ...).
+    // The bindings point into the keys: the tree must not outlive a change of the key count.
+    void RegisterProperties(mpPropertyTree& set, const oxString& prefix);
 
     oxVector<ndKey> m_Keys;
     f32 m_fStart = FLT_MAX;
@@ -115,6 +119,8 @@ public:
     // Reads the element form when the element is named "Sequence"; false otherwise or on a
     // refused value.
     bool ReadElements(const oxXMLElement& sequence);
+    // The property form: the track bound under prefix followed by "Track/".
+    void RegisterProperties(mpPropertyTree& set, const oxString& prefix);
 
     ndTrack& GetTrack() { return m_Track; }
     const ndTrack& GetTrack() const { return m_Track; }
@@ -129,6 +135,7 @@ class ndSunCourse : public oxRefCounted
 public:
     void Update(f32 dayRatio);
     bool ReadElements(const oxXMLElement& course);
+    void RegisterProperties(mpPropertyTree& set, const oxString& prefix);
 
     f32 m_fRiseAngle = 0.0f;
     f32 m_fCourseAngle = 0.0f;
@@ -145,6 +152,7 @@ class ndMoonCourse : public oxRefCounted
 public:
     void Update();
     bool ReadElements(const oxXMLElement& course);
+    void RegisterProperties(mpPropertyTree& set, const oxString& prefix);
 
     f32 m_fRiseAngle = 20.0f;
     f32 m_fCourseAngle = 0.0f;
@@ -159,6 +167,7 @@ class ndWeather : public oxRefCounted
 {
 public:
     bool ReadElements(const oxXMLElement& weather);
+    void RegisterProperties(mpPropertyTree& set, const oxString& prefix);
 
     P3f m_Wind = P3f(1.0f, 1.0f, 0.0f);
 };
@@ -166,5 +175,9 @@ public:
 // Reads an environment document's element form: top-level "Sequence", "SunCourse",
 // "MoonCourse" and "Weather", each optional, names without regard to case. False when a
 // present value was refused (logged; the rest is still read).
+// Binds the property form of a whole environment: "Sequence/", "SunCourse/", "MoonCourse/"
+// and "Weather/".
+void ndRegisterEnvironmentProperties(mpPropertyTree& set, ndSequence& sequence, ndSunCourse& sun, ndMoonCourse& moon,
+                                     ndWeather& weather);
 bool ndReadEnvironmentElements(const oxXMLElement& root, ndSequence& sequence, ndSunCourse& sun, ndMoonCourse& moon,
                                ndWeather& weather);

@@ -3,7 +3,10 @@
 #include <cmath>
 #include <string>
 
+#include "TestSupport/tfGolden.h"
 #include "TestSupport/tfStringTable.h"
+#include "mpPropertySet.h"
+#include "mpXMLSerializer.h"
 #include "ndSequence.h"
 #include "oxXML.h"
 
@@ -462,5 +465,68 @@ TEST_F(NdSequence, MoonCourseLightsLowerAndLooksAhead)
     moon.m_fCourseAngle = 90.0f;
     moon.Update();
     EXPECT_GT(moon.m_Direction.z, 0.5f); // the elevation tilt applies at any hour
+}
+// The whole environment in the property form: written from the built-in day with edited
+// courses and weather, matched against the golden file, then read into a fresh environment of
+// nine plain keys, which must then hold every value again.
+TEST_F(NdSequence, PropertyFormRoundTripsTheEnvironment)
+{
+    ndSunCourse sun;
+    ndMoonCourse moon;
+    ndWeather weather;
+    sun.m_fRiseAngle = 12.5f;
+    moon.m_bSouthHemisphere = false;
+    weather.m_Wind = P3f(0.5f, -2.0f, 0.25f);
+    m_Sequence.GetTrack().m_Keys[3].m_State.m_Ambient.m_strCubeMap = "Data/Engine/dusk.dds";
+    m_Sequence.GetTrack().m_Keys[5].m_State.m_MoonStars.m_fMoonBlending = 0.75f;
+    m_Sequence.GetTrack().m_Keys[7].m_State.m_Ambient.m_iTreesBlurPass = 5;
+    mpPropertyTree tree;
+    ndRegisterEnvironmentProperties(tree, m_Sequence, sun, moon, weather);
+    oxXML written;
+    ASSERT_TRUE(mpSerializeXML(*tree.GetRoot(), &written, 2, nullptr));
+    oxString text;
+    ASSERT_TRUE(written.WriteToString(text, false));
+    const std::string bytes = text.c_str();
+    tfExpectGolden(tfGoldenPath("NightDay", "environment_properties.xml"),
+                   std::vector<unsigned char>(bytes.begin(), bytes.end()));
+
+    ndSequence again;
+    again.GetTrack().m_Keys.resize(9);
+    ndSunCourse sunAgain;
+    ndMoonCourse moonAgain;
+    ndWeather weatherAgain;
+    mpPropertyTree readTree;
+    ndRegisterEnvironmentProperties(readTree, again, sunAgain, moonAgain, weatherAgain);
+    oxXML read;
+    ASSERT_TRUE(read.Parse(text.c_str()));
+    ASSERT_TRUE(mpSerializeXML(*readTree.GetRoot(), &read, 0, nullptr));
+    EXPECT_EQ(m_Log.Count(oxLogType_ERROR), 0u);
+    EXPECT_EQ(sunAgain.m_fRiseAngle, 12.5f);
+    EXPECT_FALSE(moonAgain.m_bSouthHemisphere);
+    EXPECT_EQ(weatherAgain.m_Wind.y, -2.0f);
+    const ndTrack& a = m_Sequence.GetTrack();
+    const ndTrack& b = again.GetTrack();
+    EXPECT_EQ(b.m_fStart, a.m_fStart);
+    EXPECT_EQ(b.m_fEnd, a.m_fEnd);
+    for (u32 i = 0; i < 9; ++i)
+    {
+        const ndState& x = a.m_Keys[i].m_State;
+        const ndState& y = b.m_Keys[i].m_State;
+        EXPECT_EQ(b.m_Keys[i].m_fTime, a.m_Keys[i].m_fTime) << i;
+        EXPECT_EQ(y.m_fSunCourse, x.m_fSunCourse) << i;
+        EXPECT_EQ(y.m_fMoonCourse, x.m_fMoonCourse) << i;
+        EXPECT_EQ(y.m_SunColor.y, x.m_SunColor.y) << i;
+        EXPECT_EQ(y.m_SunColor.z, x.m_SunColor.z) << i;
+        EXPECT_EQ(y.m_Scattering.m_fSunSize, x.m_Scattering.m_fSunSize) << i;
+        EXPECT_EQ(y.m_MoonStars.m_fMoonBlending, x.m_MoonStars.m_fMoonBlending) << i;
+        EXPECT_EQ(y.m_Ambient.m_iTreesBlurPass, x.m_Ambient.m_iTreesBlurPass) << i;
+        EXPECT_STREQ(y.m_Ambient.m_strCubeMap.c_str(), x.m_Ambient.m_strCubeMap.c_str()) << i;
+    }
+    // The evaluated day is the same.
+    ndState dayA, dayB;
+    ASSERT_TRUE(m_Sequence.Evaluate(0.7f, dayA));
+    ASSERT_TRUE(again.Evaluate(0.7f, dayB));
+    EXPECT_EQ(dayA.m_fSunCourse, dayB.m_fSunCourse);
+    EXPECT_EQ(dayA.m_SunColor.z, dayB.m_SunColor.z);
 }
 } // namespace
