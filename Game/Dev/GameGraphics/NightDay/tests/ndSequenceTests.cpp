@@ -529,4 +529,24 @@ TEST_F(NdSequence, PropertyFormRoundTripsTheEnvironment)
     EXPECT_EQ(dayA.m_fSunCourse, dayB.m_fSunCourse);
     EXPECT_EQ(dayA.m_SunColor.z, dayB.m_SunColor.z);
 }
+// An element-form file read over the built-in day and written in the property form: every
+// value the file gives lands in its key, the rest keep the day's (the golden shows them all).
+TEST_F(NdSequence, ElementFormFileReadsIntoThePropertyForm)
+{
+    ASSERT_TRUE(m_Document.LoadFromFile(tfGoldenPath("NightDay", "environment_elements.xml").c_str()));
+    ndSunCourse sun;
+    ndMoonCourse moon;
+    ndWeather weather;
+    ASSERT_TRUE(ndReadEnvironmentElements(*m_Document.GetFirstChild(), m_Sequence, sun, moon, weather));
+    EXPECT_EQ(m_Log.Count(oxLogType_ERROR), 0u);
+    mpPropertyTree tree;
+    ndRegisterEnvironmentProperties(tree, m_Sequence, sun, moon, weather);
+    oxXML written;
+    ASSERT_TRUE(mpSerializeXML(*tree.GetRoot(), &written, 2, nullptr));
+    oxString text;
+    ASSERT_TRUE(written.WriteToString(text, false));
+    const std::string bytes = text.c_str();
+    tfExpectGolden(tfGoldenPath("NightDay", "environment_elements_properties.xml"),
+                   std::vector<unsigned char>(bytes.begin(), bytes.end()));
+}
 } // namespace
