@@ -109,12 +109,13 @@ public:
 class ndSequence : public oxRefCounted
 {
 public:
-    // The fewest keys the ambient cube blend needs; a file never leaves fewer.
+    // The fewest keys the ambient cube blend needs; a file never shrinks the keys below it.
     static constexpr u32 kMinimumKeys = 9;
 
     // Evaluates the track at day ratio r (asserts r in [0, 1]; the track clamps the time).
     bool Evaluate(f32 dayRatio, ndState& out) const;
-    // Replaces the keys with the built-in day of count keys, night from nightStart to nightEnd.
+    // Replaces the keys with the built-in day of count keys (at most its nine rows), night from
+    // nightStart to nightEnd; the last key takes the colour of the first.
     void BuildDefault(u32 count, f32 nightStart, f32 nightEnd);
     // Reads the element form when the element is named "Sequence"; false otherwise or on a
     // refused value.
