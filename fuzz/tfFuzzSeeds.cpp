@@ -546,6 +546,28 @@ void PreloadingSeeds()
     Seed("fuzz_preloading", 1, "a.png.l8\r\n../b.png\n/c.png\nd.sgbin\ne.sgbin.l8\n\n  f.PNG  \nC:g.png\nh.dds");
 }
 
+// Environment files: every element of the form, a key list shorter than the day's, and
+// values the reader refuses.
+void EnvironmentSeeds()
+{
+    Seed("fuzz_environment", 0,
+         "<Environment><Sequence><Track><Start>0</Start><End>1</End><Keys><Key><Multiplier>1.2</Multiplier>"
+         "<SunColor>1 0.5 0.75 1</SunColor><HGg>0.9</HGg><HazeColor>1 1 1 1</HazeColor><SunSize>0.00001</SunSize>"
+         "<AmbientCubemap>Data/Engine/rnl_cross.dds // day</AmbientCubemap><BlurPass>3</BlurPass>"
+         "<TreesBlurPass>-1</TreesBlurPass><ReflectionMap>Data/Engine/DefaultCubemap.dds</ReflectionMap>"
+         "<MoonBlending>0.5</MoonBlending><StarsBrightness>1</StarsBrightness></Key><Key/><Key/><Key/><Key/>"
+         "<Key/><Key/><Key/><Key/><Key/><Key/></Keys></Track></Sequence>"
+         "<SunCourse><RiseAngle>10</RiseAngle><Elevation>40</Elevation><IsInSouthHemisphere>true"
+         "</IsInSouthHemisphere></SunCourse><MoonCourse><RiseAngle>90</RiseAngle><Elevation>0</Elevation>"
+         "</MoonCourse><Weather><Wind>1 1 0</Wind></Weather></Environment>");
+    Seed("fuzz_environment", 1,
+         "<E><sequence><track><start>0.5</start><end>0.5</end><keys><k/><k/></keys></track></sequence></E>");
+    Seed("fuzz_environment", 2,
+         "<E><Sequence><Track><Keys><K><Multiplier>nan</Multiplier><BlurPass>2.5</BlurPass></K></Keys></Track>"
+         "</Sequence><Weather><Wind>1 2</Wind></Weather><SunCourse><IsInSouthHemisphere>maybe"
+         "</IsInSouthHemisphere></SunCourse></E>");
+}
+
 // The interface tests' movie descriptions.
 void MovieSeeds()
 {
@@ -894,6 +916,7 @@ int main(int argc, char** argv)
     EffectSeeds();
     ShaderParamSeeds();
     PreloadingSeeds();
+    EnvironmentSeeds();
     MovieSeeds();
     ConnectorSeeds();
     tfFuzzTransportSeeds(&Seed);
