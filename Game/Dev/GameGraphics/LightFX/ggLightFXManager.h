@@ -33,7 +33,7 @@ public:
     // below 0.
     void Update(f32 elapsed);
     void OnBalanceChanged(f64 balance);
-    // Called by the main scene pass every frame; the ambient light needs nothing yet.
+    // Called by the main scene pass every frame; the ambient light takes no work there.
     void UpdateAmbientLight() {}
     // Connects the city account's balance signal (a previous connection is dropped).
     void ConnectBalance(BalanceSignal& signal);
