@@ -137,7 +137,14 @@ void sltCoEditableData::PlaceEntity()
     m_pEntry->GetTransform(at, rotation, scale);
     mmMatrix44 matrix;
     mmTransform(at, rotation, scale).GetMatrix(matrix);
-    position->SetMatrix(matrix, false);
+    // The entry stands in its layout, whose entity is the element's parent.
+    position->SetMatrix(matrix, true);
+}
+
+ceEntity* sltCoEditableData::GetParentElement() const
+{
+    ceEntity* parent = m_pOwnerLayout ? m_pOwnerLayout->GetEntity() : nullptr;
+    return parent != GetEntity() ? parent : nullptr;
 }
 
 bool sltCoEditableData::IsUsable(const ceComponent* component) const

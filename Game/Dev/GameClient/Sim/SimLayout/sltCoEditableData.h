@@ -54,6 +54,9 @@ public:
     virtual void SetFlag(bool flag) { m_bFlag = flag; }
 
     sltLayoutEntry* GetEntry() const { return m_pEntry; }
+    // The element this one hangs under: the entity of the editable layout that
+    // holds it; null outside a layout (or for a layout holding its own entity).
+    ceEntity* GetParentElement() const;
 
 private:
     // Removes the entry from the definition holding it, deletes it and the binding.
