@@ -147,6 +147,14 @@ ceEntity* sltCoEditableData::GetParentElement() const
     return parent != GetEntity() ? parent : nullptr;
 }
 
+ceEntity* sltCoEditableData::s_GetParentElementOf(ceEntity* element)
+{
+    const auto* data =
+        element ? static_cast<const sltCoEditableData*>(element->GetComponent(E_COMPONENT_TYPE)) : nullptr;
+    ceEntity* parent = data ? data->GetParentElement() : nullptr;
+    return parent && parent->GetComponent(E_COMPONENT_TYPE) ? parent : nullptr;
+}
+
 bool sltCoEditableData::IsUsable(const ceComponent* component) const
 {
     return component && component->GetEntity() && component->GetEntity()->IsEnabled();

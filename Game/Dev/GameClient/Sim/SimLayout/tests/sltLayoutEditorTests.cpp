@@ -333,6 +333,22 @@ TEST_F(EditorParents, WorldMatricesGoUpTheChainOfParents)
     Hold(room->GetEntity(), chair);
     EXPECT_EQ(house->GetEntity(), room->GetParentElement());
     EXPECT_EQ(nullptr, house->GetParentElement());
+    EXPECT_EQ(room->GetEntity(), sltCoEditableData::s_GetParentElementOf(chair->GetEntity()));
+    EXPECT_EQ(house->GetEntity(), sltCoEditableData::s_GetParentElementOf(room->GetEntity()));
+    EXPECT_EQ(nullptr, sltCoEditableData::s_GetParentElementOf(house->GetEntity()));
+    EXPECT_EQ(nullptr, sltCoEditableData::s_GetParentElementOf(nullptr));
+    // Held by a root that is no element (no editable data, no editor position): the
+    // house is a top element and its parent matrix stays identity.
+    oxXML document;
+    ASSERT_TRUE(document.Parse("<Prototype><Entity><Type>EDITORJUNCTION</Type></Entity></Prototype>"));
+    ceEntityPrototype* prototype = m_pClasses->m_pEntities->CreatePrototypeFromXML("#root", &document);
+    ASSERT_NE(nullptr, prototype);
+    ceEntity* root = m_pClasses->m_pEntities->CreateEntity(prototype, true);
+    ASSERT_NE(nullptr, root);
+    m_vpEntities.push_back(root);
+    Hold(root, house);
+    EXPECT_EQ(root, house->GetParentElement());
+    EXPECT_EQ(nullptr, sltCoEditableData::s_GetParentElementOf(house->GetEntity()));
     // The house stands at (10, 0, 0) turned a quarter about z and doubled; the room
     // at (1, 0, 0) in the house; the chair at (0, 1, 0) in the room.
     Position(house->GetEntity())->SetMatrix(Placed(P3f(10, 0, 0), 1.57079633f, 2.0f), true);
