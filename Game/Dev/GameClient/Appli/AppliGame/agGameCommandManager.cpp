@@ -384,7 +384,7 @@ bool agGameCommandManager::SerializeCommandFile(const char* path, bool load)
         oxXML document;
         oxXMLElement* header = document.AddChild("Header");
         char saveId[16];
-        std::snprintf(saveId, sizeof(saveId), "%d", m_SaveIdSource ? m_SaveIdSource() : 0);
+        std::snprintf(saveId, sizeof(saveId), "%d", GetSaveId());
         header->AddChild("SaveId", saveId);
         mpIterator version;
         m_oVersion.GetProperties(version);

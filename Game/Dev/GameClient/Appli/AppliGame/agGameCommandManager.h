@@ -94,6 +94,7 @@ public:
 
     // The city scene's save counter, written as "SaveId" (0 until a source is given).
     void SetSaveIdSource(const std::function<s32()>& source) { m_SaveIdSource = source; }
+    s32 GetSaveId() const { return m_SaveIdSource ? m_SaveIdSource() : 0; }
     // The active timer's turn, step, steps per turn and global step; false
     // without one. The time manager's unless set.
     typedef std::function<bool(u32& turn, u32& step, u32& stepsPerTurn, u64& global)> SimStepSource;

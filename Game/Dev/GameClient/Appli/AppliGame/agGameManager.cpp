@@ -18,6 +18,8 @@
 #include "mpPropertySet.h"
 #include "oxLog.h"
 #include "oxMem.h"
+#include "sbScene.h"
+#include "sbSceneManager.h"
 #include "scBudgetManager.h"
 #include "scHistoryManager.h"
 #include "scTimeManager.h"
@@ -31,6 +33,13 @@ agGameFactory& GameFactory()
 {
     static agGameFactory s_Factory;
     return s_Factory;
+}
+
+// The command files name the city they were recorded on by the city scene's save counter.
+s32 CitySaveCounter()
+{
+    const sbSceneManager* scenes = sbSceneManager::s_FindInstance();
+    return scenes ? (s32)scenes->GetSceneCreationCount(sbESceneType_GAME) : 0;
 }
 
 agGameManager::LevelSaver& LevelSaverSlot()
@@ -132,6 +141,8 @@ bool agGameManager::Init()
     };
     make(m_pPluginManager, MakeSubManager<apPluginManager>(factory.m_fnPlugin));
     make(m_pCommandManager, MakeSubManager<agGameCommandManager>(factory.m_fnCommand));
+    if (agGameCommandManager* commands = GetCommandManager())
+        commands->SetSaveIdSource(&CitySaveCounter);
     make(m_pCommandEditionManager, MakeSubManager<agGameCommandEditionManager>(factory.m_fnCommandEdition));
     make(m_pTagManager, MakeSubManager<agTagManager>(factory.m_fnTag));
     make(m_pCommercialManager, MakeSubManager<mktCommercialManager>(factory.m_fnCommercial));

@@ -17,6 +17,7 @@
 #include "pesPluginModule.h"
 #include "pesViewLinks.h"
 #include "dbDisplayLinks.h"
+#include "dbDisplayManager.h"
 #include "sbSimLinks.h"
 #include "scCityAccount.h"
 #include "ggLightFXManager.h"
@@ -106,13 +107,13 @@ const char* const kWaitingLinks[] = {
     "cglLinks, saynete entity",
     "sbSimLinks, camera frame",
     "sbSimLinks, water level",
-    "sbSimLinks, collision box drawer",
     "sbSimLinks, placing-zone cost",
     "sbSimLinks, camera position",
     "sbSimLinks, spawn request factory",
     "sbSimLinks, building display refresh",
     "sbSimLinks, building deteriorated look",
     "sbSimLinks, debug text",
+    "sbSimLinks, editor element node",
     "dbDisplayLinks, active camera",
     "dbDisplayLinks, interface update",
     "dbDisplayLinks, interface draw",
@@ -162,6 +163,7 @@ void amaWireLinks()
     sim.m_pfnAddSimInfoMessage = &vinCoSimInfo::s_LinkAdd;
     sim.m_pfnSecondsSinceUserEvent = &SecondsSinceUserEvent;
     sim.m_pfnCityAccountBuilt = &ConnectCityBalance;
+    sim.m_pfnBoxDrawer = &dbDisplayManager::s_DrawDebugBox;
 
     dbDisplayLinks::s_Get().m_pfnViewState = &vbStateManager::s_GetCurrentStateType;
     dbDisplayLinks::s_Get().m_pfnMinimised = &IsMainWindowMinimised;
@@ -201,6 +203,7 @@ void amaUnwireLinks()
     sim.m_pfnAddSimInfoMessage = nullptr;
     sim.m_pfnSecondsSinceUserEvent = nullptr;
     sim.m_pfnCityAccountBuilt = nullptr;
+    sim.m_pfnBoxDrawer = nullptr;
 
     dbDisplayLinks::s_Get().m_pfnViewState = nullptr;
     dbDisplayLinks::s_Get().m_pfnMinimised = nullptr;

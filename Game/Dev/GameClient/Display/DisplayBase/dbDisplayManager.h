@@ -200,6 +200,9 @@ public:
     static const char* s_RecommendedFile(const char* config, s32& level);
     // Whether the frame draws the 3D world for that scene and view state.
     static bool s_DrawsWorld(s32 sceneType, s32 viewState);
+    // The simulation's debug boxes (axis-aligned, colour as red, green, blue, alpha)
+    // on the shape drawer the frame gives as render context; nothing without one.
+    static void s_DrawDebugBox(const P3f& min, const P3f& max, const u8 (&rgba)[4], void* renderContext);
     // The colour of the locked frustum's lines.
     static constexpr u8 k_FrustumColour[4] = {255, 128, 188, 128};
     // The clear colour of every frame.

@@ -22,6 +22,7 @@
 #include "mgDeviceContextLock.h"
 #include "mgEngineDx.h"
 #include "mgShape3D.h"
+#include "mmAABB.h"
 #include "mgStats.h"
 #include "mpColor.h"
 #include "oxLog.h"
@@ -342,6 +343,12 @@ void dbDisplayManager::Render(const cglTimeDesc& time)
     }
 }
 
+void dbDisplayManager::s_DrawDebugBox(const P3f& min, const P3f& max, const u8 (&rgba)[4], void* renderContext)
+{
+    if (mgShape3D* shapes = static_cast<mgShape3D*>(renderContext))
+        shapes->DrawAABox(mmAABB(min, max), mgColor(rgba[0], rgba[1], rgba[2], rgba[3]));
+}
+
 void dbDisplayManager::DrawSimulationOverlays(const cglTimeDesc& time, mgShape3D* shapes)
 {
     const dbFrameSteps& steps = m_Steps;
@@ -350,7 +357,7 @@ void dbDisplayManager::DrawSimulationOverlays(const cglTimeDesc& time, mgShape3D
     if (stTransportManager* transport = stTransportManager::s_FindInstance(); transport && shapes)
         transport->DebugRender(*shapes);
     if (sclCollisionManager* collisions = sclCollisionManager::s_FindInstance())
-        collisions->Render(nullptr);
+        collisions->Render(shapes);
     if (steps.m_pConstructionSites)
         steps.m_pConstructionSites->Draw(time);
     if (dbTerraformDisplayManager* terraform = GetTerraformDisplay())

@@ -151,19 +151,30 @@ public:
     // The histories only while no averages are kept: kept ones spare their reads.
     void PrefetchStatisticBlocks() const
     {
-        __builtin_prefetch(GetEntity());
+        s_Prefetch(GetEntity());
         // Both ends of the effects: a block of two may straddle two cache lines.
         if (!m_vLayerEffects.empty())
         {
-            __builtin_prefetch(m_vLayerEffects.data());
-            __builtin_prefetch(&m_vLayerEffects.back().m_uCountHint);
+            s_Prefetch(m_vLayerEffects.data());
+            s_Prefetch(&m_vLayerEffects.back().m_uCountHint);
         }
         if (m_uKeptTurnsWanted != 0)
             return;
         if (!m_vBalanceHistory.empty())
-            __builtin_prefetch(&m_vBalanceHistory.back());
+            s_Prefetch(&m_vBalanceHistory.back());
         if (!m_vMarginHistory.empty())
-            __builtin_prefetch(&m_vMarginHistory.back());
+            s_Prefetch(&m_vMarginHistory.back());
+    }
+    // A cache request at an address read from memory. The compiler drops such
+    // requests made with __builtin_prefetch in the pass's loop (its code then asks
+    // for the agent's fields only), so on x86-64 the instruction is written out.
+    static void s_Prefetch(const void* address)
+    {
+#if defined(__x86_64__)
+        asm volatile("prefetcht0 (%0)" : : "r"(address));
+#else
+        __builtin_prefetch(address);
+#endif
     }
     // The record, made when there is none.
     scBudgetAgentBankruptInfo& MakeBankruptInfo();

@@ -1,9 +1,26 @@
 #include "sbCoEditorPosition.h"
 
 #include "cbSave.h"
+#include "ceEntity.h"
+#include "mmTransform.h"
+#include "oxLog.h"
 #include "oxStreamIO.h"
 #include "sbGridManager.h"
 #include "sbMoveContext.h"
+#include "sbSimLinks.h"
+#include "sltCoEditableData.h"
+
+namespace
+{
+// Deeper than any editor nesting: a chain of parents this long has a loop.
+constexpr u32 k_MaxParentDepth = 256;
+
+sltCoEditableData* EditableDataOf(ceEntity* entity)
+{
+    return entity ? static_cast<sltCoEditableData*>(entity->GetComponent(sltCoEditableData::E_COMPONENT_TYPE))
+                  : nullptr;
+}
+} // namespace
 
 sbCoEditorPosition::sbCoEditorPosition()
 {
@@ -17,6 +34,7 @@ sbCoEditorPosition::~sbCoEditorPosition() = default;
 bool sbCoEditorPosition::OnCreate(ceEntity*, ceEntityPrototype*)
 {
     m_oLocal.SetIdentity();
+    m_oLocal.SetScale(P3f(1.0f, 1.0f, 1.0f));
     return true;
 }
 
@@ -32,24 +50,71 @@ void sbCoEditorPosition::OnEnable(bool enable)
         Validate();
 }
 
-void sbCoEditorPosition::GetParentMatrix(mmMatrix44& out) const { out.SetIdentity(); }
+sbCoEditorPosition* sbCoEditorPosition::GetParentPosition() const
+{
+    const sltCoEditableData* data = EditableDataOf(GetEntity());
+    ceEntity* parent = data ? data->GetParentElement() : nullptr;
+    return parent ? static_cast<sbCoEditorPosition*>(parent->GetComponent(E_COMPONENT_TYPE)) : nullptr;
+}
+
+void sbCoEditorPosition::GetParentMatrix(mmMatrix44& out) const
+{
+    out.SetIdentity();
+    u32 depth = 0;
+    for (const sbCoEditorPosition* parent = GetParentPosition(); parent; parent = parent->GetParentPosition())
+    {
+        if (++depth > k_MaxParentDepth)
+        {
+            OX_ERROR("SimBase", "[sbCoEditorPosition] the parents of an editor element form a loop; "
+                                "its parent matrix is taken as identity");
+            out.SetIdentity();
+            return;
+        }
+        // Each parent's local matrix applies after those of the elements below it.
+        mmMatrix44::Multiply(out, parent->m_oLocal, out);
+    }
+}
 
 void sbCoEditorPosition::GetMatrix(mmMatrix44& out, bool local) const
 {
-    // With the parent at identity the world matrix is the local one.
-    out = m_oLocal;
-    (void)local;
+    if (local)
+    {
+        out = m_oLocal;
+        return;
+    }
+    mmMatrix44 parent;
+    GetParentMatrix(parent);
+    mmMatrix44::Multiply(out, parent, m_oLocal);
 }
 
 void sbCoEditorPosition::GetValidatedMatrix(mmMatrix44& out, bool local) const
 {
-    out = m_oValidated;
-    (void)local;
+    if (local)
+    {
+        out = m_oValidated;
+        return;
+    }
+    mmMatrix44 parent;
+    GetParentMatrix(parent);
+    mmMatrix44::Multiply(out, parent, m_oValidated);
 }
 
-void sbCoEditorPosition::SetMatrix(const mmMatrix44& matrix, bool)
+void sbCoEditorPosition::SetMatrix(const mmMatrix44& matrix, bool local)
 {
-    m_oLocal = matrix;
+    if (local)
+        m_oLocal = matrix;
+    else
+    {
+        mmMatrix44 inverse;
+        GetParentMatrix(inverse);
+        if (!inverse.Invert())
+        {
+            OX_ERROR("SimBase", "[sbCoEditorPosition] the parent element's matrix cannot be inverted; "
+                                "the element keeps its place");
+            return;
+        }
+        mmMatrix44::Multiply(m_oLocal, inverse, matrix);
+    }
     NotifyMoved();
 }
 
@@ -63,6 +128,14 @@ void sbCoEditorPosition::Validate()
 {
     m_oValidated = m_oLocal;
     m_bValidated = true;
+    const sbSimLinks::EditorNodeTransformFn placeNode = sbSimLinks::s_Get().m_pfnEditorNodeTransform;
+    ceEntity* entity = GetEntity();
+    if (!placeNode || !EditableDataOf(entity))
+        return;
+    mmTransform transform;
+    transform.SetIdentity();
+    transform.SetFromMatrix(m_oLocal);
+    placeNode(entity, transform);
 }
 
 void sbCoEditorPosition::NotifyMoved()

@@ -20,6 +20,7 @@ public:
     sbCoEditorPosition();
     ~sbCoEditorPosition() override;
 
+    // The local matrix at identity, its axes of length 1.
     bool OnCreate(ceEntity* entity, ceEntityPrototype* prototype) override;
     bool OnDestroy() override { return true; }
     // Enabled: validated when it was not, then announced; disabled: validated.
@@ -28,15 +29,26 @@ public:
     bool Serialize(oxStreamIO& stream, cbSave* save) override;
     virtual void CopyTranslation(P3f& out) const { out = m_oLocal.GetTranslation(); }
 
+    // Not local: in the world, the local matrix applied first, then the parent's
+    // world matrix.
     void GetMatrix(mmMatrix44& out, bool local) const;
     void GetValidatedMatrix(mmMatrix44& out, bool local) const;
-    // Identity until editable data give the element a parent.
+    // The world matrix of the parent element (the element the entity's editable
+    // data hangs under) when it has an editor position, up the chain of
+    // parents; identity otherwise.
     void GetParentMatrix(mmMatrix44& out) const;
+    // Not local: the world matrix is brought into the parent's frame first (kept
+    // unchanged, and reported, when the parent's matrix cannot be inverted).
     void SetMatrix(const mmMatrix44& matrix, bool local);
     void SetPosition(const P3f& position);
+    // The validated copy takes the local matrix; the element's scene node (through
+    // the editor display) takes its position, rotation and scale.
     void Validate();
     bool IsValidated() const { return m_bValidated; }
     void NotifyMoved();
+
+    // The parent element's editor position; null without one.
+    sbCoEditorPosition* GetParentPosition() const;
 
 private:
     mmMatrix44 m_oLocal;

@@ -79,6 +79,12 @@ void sbCoEntityPosition::OnEnable(bool enable)
         m_pPlug->CheckConnection();
 }
 
+void sbCoEntityPosition::PostLoad(cbSave* save)
+{
+    if (m_pPlug)
+        m_pPlug->OnValueHook(save);
+}
+
 void sbCoEntityPosition::CreateCollisionShape()
 {
     if (!m_pShape)

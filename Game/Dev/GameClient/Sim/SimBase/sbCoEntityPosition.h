@@ -51,6 +51,8 @@ public:
     // the building (and tried its doors) while it was still disabled.
     void OnEnable(bool enable) override;
     bool Serialize(oxStreamIO& stream, cbSave* save) override;
+    // After a load that queued it: handed on to the building connector's value hook.
+    void PostLoad(cbSave* save) override;
     // Script information: "EntityPosition" = { IsPluggedToRoad = ... } in the given table.
     void OnMessage(s32 code, const cmeMessage& message) override;
 

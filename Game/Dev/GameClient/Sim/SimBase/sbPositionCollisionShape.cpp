@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "mgShape3D.h"
+#include "mmMatrix44.h"
 #include "sbCoEntityPosition.h"
 #include "ssfOrientedRect.h"
 #include "ssfPolygon.h"
@@ -22,6 +24,17 @@ void sbPositionCollisionShape::GetFootprint(ssfOrientedRect& out) const
     const P2f& direction = m_pOwner->GetDirection();
     const P2f axis = direction.LengthSq() > 0.0f ? direction : P2f(1, 0);
     out.SetFromCentreAndAxis(P2f(p.x, p.y), axis, size.x, size.y, 0.0f);
+}
+
+void sbPositionCollisionShape::DebugDraw(mgShape3D& shapes) const
+{
+    if (!m_pOwner)
+        return;
+    const P3f size = m_pOwner->GetShapeSize();
+    mmMatrix44 frame;
+    m_pOwner->GetMatrix(frame);
+    shapes.DrawAABox(frame, P3f(-0.5f * size.x, -0.5f * size.y, 0.0f), P3f(0.5f * size.x, 0.5f * size.y, size.z),
+                     mgColor(0, 0, 255, 60));
 }
 
 void sbPositionCollisionShape::GetVerticalRange(f32& bottom, f32& top) const

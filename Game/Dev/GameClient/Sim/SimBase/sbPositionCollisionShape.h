@@ -4,6 +4,7 @@
 // to the box height above; computed from the owner each time.
 #include "sclCollisionShape.h"
 
+class mgShape3D;
 class sbCoEntityPosition;
 class ssfOrientedRect;
 
@@ -25,6 +26,10 @@ public:
     void GetEdge3D(const s32& edge, sclSegment3D& out) const override;
     s32 GetEdgeCount() const override { return 4; }
     f32 GetArea() const override;
+
+    // The debug box: from (-x/2, -y/2, 0) to (x/2, y/2, height) of the section's box
+    // in the owner's world matrix, blue with alpha 60; nothing without an owner.
+    void DebugDraw(mgShape3D& shapes) const;
 
     // The footprint (margin 0) and the vertical range it covers.
     void GetFootprint(ssfOrientedRect& out) const;

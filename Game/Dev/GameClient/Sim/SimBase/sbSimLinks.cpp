@@ -40,6 +40,8 @@ const EntryRow kRows[] = {
      [](const sbSimLinks& l) { return l.m_pfnSecondsSinceUserEvent != nullptr; }},
     {"city account built", "the graphics manager's lighting devices (gg_gamegraphics)",
      [](const sbSimLinks& l) { return l.m_pfnCityAccountBuilt != nullptr; }},
+    {"editor element node", "the editor display (gc_display)",
+     [](const sbSimLinks& l) { return l.m_pfnEditorNodeTransform != nullptr; }},
 };
 
 // Every entry is one pointer: an entry added without its row stops the build here.

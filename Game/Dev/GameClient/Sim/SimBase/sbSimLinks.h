@@ -17,6 +17,7 @@ class ceEntity;
 class ceEntityPrototype;
 class scCityAccount;
 class smtSpawnRequest;
+struct mmTransform;
 
 struct sbSimLinks
 {
@@ -57,6 +58,9 @@ struct sbSimLinks
     typedef f32 (*SecondsSinceUserEventFn)();
     // A city account was built: whoever listens to its balance connects to it.
     typedef void (*CityAccountBuiltFn)(scCityAccount& account);
+    // Sets the position, rotation and scale of the scene node that shows an editor
+    // element (an entity with editable data); nothing when it has no node.
+    typedef void (*EditorNodeTransformFn)(ceEntity* element, const mmTransform& transform);
 
     // The camera manager's active camera, read by the timer's update. Empty: the
     // camera never moves.
@@ -107,6 +111,9 @@ struct sbSimLinks
     // Called by each city account when it is built, so the graphics' lighting devices hear
     // its balance. Empty: nobody listens.
     CityAccountBuiltFn m_pfnCityAccountBuilt = nullptr;
+    // The editor display's element nodes, placed by the editor position when it is
+    // validated. Empty: no node follows the element.
+    EditorNodeTransformFn m_pfnEditorNodeTransform = nullptr;
 
     // The record the program and the tests fill.
     static sbSimLinks& s_Get();

@@ -18,6 +18,7 @@
 #include "oxMem.h"
 #include "oxStreamIO.h"
 #include "sbCollisionLinks.h"
+#include "sbPositionCollisionShape.h"
 #include "sbScene.h"
 #include "sbSceneManager.h"
 #include "sbSimLinks.h"
@@ -415,6 +416,17 @@ sclCollisionTemplate* sclCollisionManager::GetNamedTemplate(const oxString& name
 void sclCollisionManager::Render(void* renderContext)
 {
     const sbSimLinks::BoxDrawerFn drawBox = sbSimLinks::s_Get().m_pfnBoxDrawer;
+    // The entity positions' boxes follow their buildings' orientation: each shape
+    // draws its own on the display's shape drawer.
+    if (m_bPatchDisplay && renderContext)
+    {
+        std::vector<sclCollisionShape*> shapes;
+        CollectAllShapes(shapes);
+        // A proxy may answer the kind of the shape it holds: only the position shape draws.
+        for (const sclCollisionShape* shape : shapes)
+            if (const auto* position = dynamic_cast<const sbPositionCollisionShape*>(shape))
+                position->DebugDraw(*static_cast<mgShape3D*>(renderContext));
+    }
     if (!drawBox)
         return;
     static const u8 k_Colours[4][4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 0, 255}};

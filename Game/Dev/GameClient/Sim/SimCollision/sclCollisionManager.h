@@ -67,6 +67,8 @@ public:
     ssfOrientedRect& GetScratchRect() { return m_oScratchRect; }
     // Debug drawing through the box drawer entry of sbSimLinks (min and max
     // corners, colour as red, green, blue, alpha); nothing while it is empty.
+    // The render context is the display's shape drawer (an mgShape3D), on which
+    // the patch display also draws the entity positions' boxes.
     void Render(void* renderContext);
 
     // The grid's size in world units; refused (kept) unless finite, above 0 and
@@ -78,6 +80,8 @@ public:
     u32 GetQueryStamp() const { return m_uQueryStamp; }
     void SetQueryStamp(u32 stamp) { m_uQueryStamp = stamp; }
     bool IsPatchDisplayOn() const { return m_bPatchDisplay; }
+    // "Render/CollisionPatch": Render draws the patches, their entries and the entity positions' boxes.
+    void SetPatchDisplayOn(bool on) { m_bPatchDisplay = on; }
     // "Render/CollisionForest": Render draws every tree of the forest shapes.
     void SetForestDisplayOn(bool on) { m_bForestDisplay = on; }
 

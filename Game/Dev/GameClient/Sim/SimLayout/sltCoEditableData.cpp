@@ -137,7 +137,22 @@ void sltCoEditableData::PlaceEntity()
     m_pEntry->GetTransform(at, rotation, scale);
     mmMatrix44 matrix;
     mmTransform(at, rotation, scale).GetMatrix(matrix);
-    position->SetMatrix(matrix, false);
+    // The entry stands in its layout, whose entity is the element's parent.
+    position->SetMatrix(matrix, true);
+}
+
+ceEntity* sltCoEditableData::GetParentElement() const
+{
+    ceEntity* parent = m_pOwnerLayout ? m_pOwnerLayout->GetEntity() : nullptr;
+    return parent != GetEntity() ? parent : nullptr;
+}
+
+ceEntity* sltCoEditableData::s_GetParentElementOf(ceEntity* element)
+{
+    const auto* data =
+        element ? static_cast<const sltCoEditableData*>(element->GetComponent(E_COMPONENT_TYPE)) : nullptr;
+    ceEntity* parent = data ? data->GetParentElement() : nullptr;
+    return parent && parent->GetComponent(E_COMPONENT_TYPE) ? parent : nullptr;
 }
 
 bool sltCoEditableData::IsUsable(const ceComponent* component) const

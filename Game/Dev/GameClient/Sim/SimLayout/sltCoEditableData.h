@@ -54,6 +54,13 @@ public:
     virtual void SetFlag(bool flag) { m_bFlag = flag; }
 
     sltLayoutEntry* GetEntry() const { return m_pEntry; }
+    // The element this one hangs under: the entity of the editable layout that
+    // holds it; null outside a layout (or for a layout holding its own entity).
+    ceEntity* GetParentElement() const;
+    // The element an element entity hangs under; null at the top, where the holder
+    // (the edited prototype's root) is no element itself, and for an entity without
+    // editable data.
+    static ceEntity* s_GetParentElementOf(ceEntity* element);
 
 private:
     // Removes the entry from the definition holding it, deletes it and the binding.

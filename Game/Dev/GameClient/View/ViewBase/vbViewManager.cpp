@@ -4,6 +4,7 @@
 
 #include "cbPools.h"
 #include "oxMem.h"
+#include "sltCoEditableData.h"
 #include "vbActionMapManager.h"
 #include "vbState.h"
 #include "vbStateManager.h"
@@ -12,7 +13,8 @@
 
 namespace
 {
-// The view commands' questions about states, answered by the state manager.
+// The view commands' questions about states, answered by the state manager, and
+// about the building editor's elements, answered by their editable data.
 class vbStateReceivers : public vcmViewReceivers
 {
 public:
@@ -32,6 +34,11 @@ public:
     {
         if (vbState* target = m_pStates ? m_pStates->GetStateAt(state) : nullptr)
             target->OnMessage(index, text);
+    }
+    // The building editor's elements hang under the elements whose layouts hold them.
+    ceEntity* GetParentElement(ceEntity* element) const override
+    {
+        return sltCoEditableData::s_GetParentElementOf(element);
     }
 
 private:

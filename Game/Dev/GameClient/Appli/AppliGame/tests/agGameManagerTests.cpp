@@ -5,6 +5,7 @@
 
 #include "TestSupport/tfRecordingLog.h"
 #include "TestSupport/tfStringTable.h"
+#include "agGameCommandManager.h"
 #include "agGameManager.h"
 #include "cbSave.h"
 #include "mpBaseVariable.h"
@@ -12,6 +13,8 @@
 #include "mpPropertyManager.h"
 #include "oxMem.h"
 #include "oxStreamBin.h"
+#include "sbScene.h"
+#include "sbSceneManager.h"
 #include "splPlayerManager.h"
 
 namespace
@@ -127,6 +130,36 @@ TEST_F(agGameManagerTest, SubManagersFollowTheirOrders)
         "plugin deleted"};
     EXPECT_EQ(expected, m_vJournal);
     EXPECT_EQ(nullptr, game.GetPluginManager());
+}
+
+// The command files it records name the city by the city scene's save counter.
+TEST_F(agGameManagerTest, TheCommandManagerTakesItsSaveIdFromTheCityScene)
+{
+    agGameFactory factory;
+    factory.m_fnPlugin = [this] { return m_pSubs[0] = OX_NEW(1) gmSub("plugin"); };
+    factory.m_fnCommandEdition = [this] { return m_pSubs[2] = OX_NEW(1) gmSub("edition"); };
+    factory.m_fnTag = [this] { return m_pSubs[3] = OX_NEW(1) gmSub("tag"); };
+    factory.m_fnCommercial = [this] { return m_pSubs[4] = OX_NEW(1) gmSub("commercial"); };
+    agGameManager::s_SetFactory(factory);
+    agGameManager game;
+    game.Init();
+    agGameCommandManager* commands = game.GetCommandManager();
+    ASSERT_NE(nullptr, commands);
+    EXPECT_EQ(0, commands->GetSaveId()); // no scene manager
+    {
+        sbSceneManager scenes;
+        ASSERT_TRUE(scenes.Init());
+        EXPECT_EQ(0, commands->GetSaveId());
+        scenes.SceneCreate(sbESceneType_EARTHVIEW);
+        EXPECT_EQ(0, commands->GetSaveId()); // another scene's counter is not the city's
+        scenes.SceneCreate(sbESceneType_GAME);
+        EXPECT_EQ(1, commands->GetSaveId());
+        scenes.SceneDestroy(sbESceneType_GAME);
+        EXPECT_EQ(0, commands->GetSaveId());
+        scenes.Exit();
+    }
+    EXPECT_EQ(0, commands->GetSaveId());
+    game.Exit();
 }
 
 TEST_F(agGameManagerTest, OneFailingSubManagerFailsTheStepAndTheOthersStillRun)

@@ -12,6 +12,7 @@
 #include "cglLinks.h"
 #include "ciScaleformManager.h"
 #include "dtrTrackManager.h"
+#include "mgShape3D.h"
 #include "pesViewLinks.h"
 #include "sbSimLinks.h"
 #include "tfWin32.h"
@@ -28,13 +29,13 @@ const std::vector<std::string> kEmptyInTheProgram = {
     "cglLinks, saynete entity (provider: the live scenes (gc_live))",
     "sbSimLinks, camera frame (provider: the camera manager (gc_view))",
     "sbSimLinks, water level (provider: the graphics manager's water (gg_gamegraphics))",
-    "sbSimLinks, collision box drawer (provider: the display manager (gc_display))",
     "sbSimLinks, placing-zone cost (provider: the placing-zone section (gc_view))",
     "sbSimLinks, camera position (provider: the camera manager (gc_view))",
     "sbSimLinks, spawn request factory (provider: the live traffic (gc_live))",
     "sbSimLinks, building display refresh (provider: the building display (gc_display))",
     "sbSimLinks, building deteriorated look (provider: the building display (gc_display))",
     "sbSimLinks, debug text (provider: the 3D text manager (gc_display))",
+    "sbSimLinks, editor element node (provider: the editor display (gc_display))",
     "dbDisplayLinks, active camera (provider: the camera manager (gc_view))",
     "dbDisplayLinks, interface update (provider: the interface manager (gc_view))",
     "dbDisplayLinks, interface draw (provider: the interface manager (gc_view))",
@@ -98,7 +99,7 @@ TEST_F(amaWiredLinks, LeaveExactlyTheEntriesWithoutAProviderEmpty)
 {
     EXPECT_EQ(kEmptyInTheProgram, EntriesFilled(false));
     // Every other entry is filled.
-    EXPECT_EQ(50u, amaListLinks().size());
+    EXPECT_EQ(51u, amaListLinks().size());
     EXPECT_EQ(amaListLinks().size() - kEmptyInTheProgram.size(), EntriesFilled(true).size());
 }
 
@@ -154,6 +155,17 @@ TEST_F(amaWiredLinks, ProvidersAnswerThroughTheRecords)
     plugin.m_pfnUnregisterPisteFilters();
     EXPECT_EQ(0u, tracks->GetFilterCount());
     dtrTrackManager::s_DestroyInstance();
+    // The collision grid's boxes go to the shape drawer the display gives as context.
+    const sbSimLinks::BoxDrawerFn drawBox = sbSimLinks::s_Get().m_pfnBoxDrawer;
+    ASSERT_NE(nullptr, drawBox);
+    const u8 yellow[4] = {255, 255, 0, 128};
+    drawBox(P3f(1, 2, 3), P3f(4, 5, 6), yellow, nullptr); // no drawer: nothing
+    mgShape3D shapes;
+    drawBox(P3f(1, 2, 3), P3f(4, 5, 6), yellow, &shapes);
+    ASSERT_EQ(1u, shapes.GetShapes().size());
+    EXPECT_EQ(mgShape3D::Shape::E_AXIS_BOX, shapes.GetShapes()[0].m_eKind);
+    EXPECT_EQ((oxVector<P3f>{P3f(1, 2, 3), P3f(4, 5, 6)}), shapes.GetShapes()[0].m_vPoints);
+    EXPECT_EQ(mgColor(255, 255, 0, 128), shapes.GetShapes()[0].m_Color);
 }
 
 TEST(amaWireLinks, UnwiringEmptiesWhatWiringFilledAndKeepsWhatOthersFilled)

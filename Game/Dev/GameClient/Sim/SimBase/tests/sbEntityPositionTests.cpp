@@ -14,6 +14,7 @@
 #include "TestSupport/tfGolden.h"
 #include "LuaPlus.h"
 #include "cmeMessage.h"
+#include "mgShape3D.h"
 #include "mmAABB.h"
 #include "mmTransform.h"
 #include "mmMatrix44.h"
@@ -28,7 +29,9 @@
 #include "sbPlacementQuery.h"
 #include "sbPositionCollisionShape.h"
 #include "sbPsEntityPosition.h"
+#include "sbSimLinks.h"
 #include "sbSimMessenger.h"
+#include "sclCollisionManager.h"
 #include "slaLayerBase.h"
 #include "slaLayerManager.h"
 #include "ssfOrientedRect.h"
@@ -278,6 +281,53 @@ TEST_F(sbEntityPositionTest, ShapeFollowsThePositionAndTheSection)
     sbPsEntityPosition noShape;
     noShape.m_bUseCollisionShape = false;
     EXPECT_EQ(nullptr, NewPosition(&noShape)->GetCollisionShape());
+}
+
+// The debug box stands on the building's position, turned with it: drawn by the shape,
+// and by the collision grid's patch display on the display's shape drawer.
+TEST_F(sbEntityPositionTest, DebugBoxIsTheSectionBoxInTheBuildingsFrame)
+{
+    sbPsEntityPosition section;
+    section.SetShapeSize(P3f(20, 10, 30));
+    sbCoEntityPosition* position = NewPosition(&section);
+    auto* shape = static_cast<sbPositionCollisionShape*>(position->GetCollisionShape());
+    ASSERT_NE(nullptr, shape);
+    position->SetPositionAndDirection(P3f(100, 50, 5), P2f(0, 1));
+    mmMatrix44 frame;
+    position->GetMatrix(frame);
+    auto expectBox = [&](const mgShape3D& shapes) {
+        ASSERT_EQ(1u, shapes.GetShapes().size());
+        const mgShape3D::Shape& box = shapes.GetShapes()[0];
+        EXPECT_EQ(mgShape3D::Shape::E_OBJECT_BOX, box.m_eKind);
+        EXPECT_EQ(frame, box.m_Frame);
+        ASSERT_EQ(2u, box.m_vPoints.size());
+        EXPECT_EQ(P3f(-10, -5, 0), box.m_vPoints[0]);
+        EXPECT_EQ(P3f(10, 5, 30), box.m_vPoints[1]);
+        EXPECT_EQ(mgColor(0, 0, 255, 60), box.m_Color);
+        // The box's far corner lies along the building's axes: x along (0, 1), y along (-1, 0).
+        P3f corner;
+        mmMatrix44::TransformPoint(corner, box.m_Frame, box.m_vPoints[1]);
+        EXPECT_EQ(P3f(95, 60, 35), corner);
+    };
+    {
+        mgShape3D shapes;
+        shape->DebugDraw(shapes);
+        expectBox(shapes);
+    }
+    sclCollisionManager grid;
+    grid.Ignite(cmIgniteContext());
+    ASSERT_TRUE(grid.InsertShape(shape));
+    {
+        mgShape3D shapes;
+        grid.Render(&shapes);
+        EXPECT_TRUE(shapes.GetShapes().empty()); // the patch display is off
+        grid.SetPatchDisplayOn(true);
+        grid.Render(&shapes);
+        expectBox(shapes);    // without a box drawer only the position draws
+        grid.Render(nullptr); // no shape drawer: nothing, no fault
+    }
+    grid.RemoveShape(shape);
+    grid.Stop();
 }
 
 TEST_F(sbEntityPositionTest, RoadConnection)

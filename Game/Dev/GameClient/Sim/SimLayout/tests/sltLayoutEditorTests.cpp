@@ -10,8 +10,10 @@
 #include "ceEntityPrototype.h"
 #include "ceTypedComponentPool.h"
 #include "mmMatrix44.h"
+#include "mmTransform.h"
 #include "mpBaseVariable.h"
 #include "sbCoEditorPosition.h"
+#include "sbSimLinks.h"
 #include "sltCoEditableData.h"
 #include "sltCoEditableLayout.h"
 #include "sltLayoutEntryBinding.h"
@@ -283,6 +285,184 @@ TEST_F(LayoutEditor, PlacedEntityTakesTheEntryTransform)
     EXPECT_NEAR(0.0f, x.x, 1e-5f);
     EXPECT_NEAR(1.0f, x.y, 1e-5f);
     EXPECT_NEAR(0.0f, x.z, 1e-5f);
+}
+
+// An element hangs under the element whose editable layout holds it: its world
+// matrix is its own, then its parents' up the chain.
+class EditorParents : public LayoutEditor
+{
+protected:
+    static sbCoEditorPosition* Position(ceEntity* entity)
+    {
+        return static_cast<sbCoEditorPosition*>(entity->GetComponent(sbCoEditorPosition::E_COMPONENT_TYPE));
+    }
+    // An element whose own layout holds the item given.
+    void Hold(ceEntity* parent, sltCoEditableData* item)
+    {
+        auto* layout = static_cast<sltCoEditableLayout*>(m_Layouts.CreateComponent(parent, nullptr));
+        layout->AddItem(item);
+    }
+    static mmMatrix44 Placed(const P3f& at, f32 turn, f32 scale)
+    {
+        mmQuat rotation;
+        rotation.SetAxisAngle(P3f(0.0f, 0.0f, 1.0f), turn);
+        mmMatrix44 matrix;
+        mmTransform(at, rotation, P3f(scale, scale, scale)).GetMatrix(matrix);
+        return matrix;
+    }
+    static P3f Origin(const mmMatrix44& matrix)
+    {
+        P3f out;
+        mmMatrix44::TransformPoint(out, matrix, P3f(0.0f, 0.0f, 0.0f));
+        return out;
+    }
+    static void ExpectNear(const P3f& expected, const P3f& actual)
+    {
+        EXPECT_NEAR(expected.x, actual.x, 1e-4f);
+        EXPECT_NEAR(expected.y, actual.y, 1e-4f);
+        EXPECT_NEAR(expected.z, actual.z, 1e-4f);
+    }
+};
+
+TEST_F(EditorParents, WorldMatricesGoUpTheChainOfParents)
+{
+    sltCoEditableData* house = NewItem("House");
+    sltCoEditableData* room = NewItem("Room");
+    sltCoEditableData* chair = NewItem("Chair");
+    Hold(house->GetEntity(), room);
+    Hold(room->GetEntity(), chair);
+    EXPECT_EQ(house->GetEntity(), room->GetParentElement());
+    EXPECT_EQ(nullptr, house->GetParentElement());
+    EXPECT_EQ(room->GetEntity(), sltCoEditableData::s_GetParentElementOf(chair->GetEntity()));
+    EXPECT_EQ(house->GetEntity(), sltCoEditableData::s_GetParentElementOf(room->GetEntity()));
+    EXPECT_EQ(nullptr, sltCoEditableData::s_GetParentElementOf(house->GetEntity()));
+    EXPECT_EQ(nullptr, sltCoEditableData::s_GetParentElementOf(nullptr));
+    // Held by a root that is no element (no editable data, no editor position): the
+    // house is a top element and its parent matrix stays identity.
+    oxXML document;
+    ASSERT_TRUE(document.Parse("<Prototype><Entity><Type>EDITORJUNCTION</Type></Entity></Prototype>"));
+    ceEntityPrototype* prototype = m_pClasses->m_pEntities->CreatePrototypeFromXML("#root", &document);
+    ASSERT_NE(nullptr, prototype);
+    ceEntity* root = m_pClasses->m_pEntities->CreateEntity(prototype, true);
+    ASSERT_NE(nullptr, root);
+    m_vpEntities.push_back(root);
+    Hold(root, house);
+    EXPECT_EQ(root, house->GetParentElement());
+    EXPECT_EQ(nullptr, sltCoEditableData::s_GetParentElementOf(house->GetEntity()));
+    // The house stands at (10, 0, 0) turned a quarter about z and doubled; the room
+    // at (1, 0, 0) in the house; the chair at (0, 1, 0) in the room.
+    Position(house->GetEntity())->SetMatrix(Placed(P3f(10, 0, 0), 1.57079633f, 2.0f), true);
+    Position(room->GetEntity())->SetMatrix(Placed(P3f(1, 0, 0), 0.0f, 1.0f), true);
+    Position(chair->GetEntity())->SetPosition(P3f(0, 1, 0));
+    mmMatrix44 matrix;
+    Position(house->GetEntity())->GetParentMatrix(matrix);
+    EXPECT_TRUE(matrix.IsIdentity());
+    Position(room->GetEntity())->GetMatrix(matrix, false);
+    ExpectNear(P3f(10, 2, 0), Origin(matrix));
+    Position(chair->GetEntity())->GetParentMatrix(matrix);
+    ExpectNear(P3f(10, 2, 0), Origin(matrix));
+    Position(chair->GetEntity())->GetMatrix(matrix, false);
+    ExpectNear(P3f(8, 2, 0), Origin(matrix));
+    Position(chair->GetEntity())->GetMatrix(matrix, true);
+    ExpectNear(P3f(0, 1, 0), Origin(matrix));
+
+    // A world matrix given is brought into the parents' frame, and reads back the same.
+    sbCoEditorPosition* chairAt = Position(chair->GetEntity());
+    const mmMatrix44 world = Placed(P3f(4, 6, 1), 0.5f, 2.0f);
+    chairAt->SetMatrix(world, false);
+    chairAt->GetMatrix(matrix, true);
+    ExpectNear(P3f(2, 3, 0.5f), Origin(matrix)); // out of the house (turned back, halved), less the room's (1, 0, 0)
+    chairAt->GetMatrix(matrix, false);
+    for (u32 i = 0; i < 16; ++i)
+        EXPECT_NEAR(world.m[i], matrix.m[i], 1e-4f) << i;
+
+    // The validated matrix keeps the place of the last validation, in the parents' frame.
+    chairAt->SetPosition(P3f(0, 1, 0));
+    chairAt->Validate();
+    chairAt->SetPosition(P3f(0, 0, 0));
+    chairAt->GetValidatedMatrix(matrix, false);
+    ExpectNear(P3f(8, 2, 0), Origin(matrix));
+    chairAt->GetValidatedMatrix(matrix, true);
+    ExpectNear(P3f(0, 1, 0), Origin(matrix));
+    chairAt->GetMatrix(matrix, false);
+    ExpectNear(P3f(10, 2, 0), Origin(matrix));
+}
+
+TEST_F(EditorParents, AnEntryIsPlacedInItsLayoutsFrame)
+{
+    sltCoEditableData* house = NewItem("House");
+    sltCoEditableData* chair = NewItem("Chair");
+    Hold(house->GetEntity(), chair);
+    Position(house->GetEntity())->SetMatrix(Placed(P3f(10, 0, 0), 0.0f, 1.0f), false);
+    mmQuat none;
+    none.SetIdentity();
+    chair->GetEntry()->SetTransform(P3f(1, 2, 3), none, P3f(1, 1, 1));
+    chair->PlaceEntity();
+    mmMatrix44 matrix;
+    Position(chair->GetEntity())->GetMatrix(matrix, true);
+    ExpectNear(P3f(1, 2, 3), Origin(matrix));
+    Position(chair->GetEntity())->GetMatrix(matrix, false);
+    ExpectNear(P3f(11, 2, 3), Origin(matrix));
+}
+
+TEST_F(EditorParents, ParentsThatLoopOrCannotBeInvertedAreReported)
+{
+    sltCoEditableData* a = NewItem("A");
+    sltCoEditableData* b = NewItem("B");
+    Hold(a->GetEntity(), b);
+    Hold(b->GetEntity(), a);
+    mmMatrix44 matrix;
+    Position(a->GetEntity())->SetPosition(P3f(1, 0, 0));
+    Position(b->GetEntity())->GetParentMatrix(matrix);
+    EXPECT_TRUE(matrix.IsIdentity());
+    EXPECT_TRUE(m_Log.Has(oxLogType_ERROR, "[sbCoEditorPosition] the parents of an editor element form a loop; "
+                                           "its parent matrix is taken as identity"));
+
+    sltCoEditableData* flat = NewItem("Flat");
+    sltCoEditableData* child = NewItem("Child");
+    Hold(flat->GetEntity(), child);
+    mmMatrix44 squashed;
+    squashed.SetScaleMatrix(P3f(1, 1, 0));
+    Position(flat->GetEntity())->SetMatrix(squashed, true);
+    Position(child->GetEntity())->SetPosition(P3f(3, 4, 5));
+    Position(child->GetEntity())->SetMatrix(Placed(P3f(7, 7, 7), 0.0f, 1.0f), false);
+    Position(child->GetEntity())->GetMatrix(matrix, true);
+    ExpectNear(P3f(3, 4, 5), Origin(matrix)); // kept
+    EXPECT_TRUE(m_Log.Has(oxLogType_ERROR, "[sbCoEditorPosition] the parent element's matrix cannot be inverted; "
+                                           "the element keeps its place"));
+}
+
+// Validating places the element's scene node by its local matrix; an editor
+// position outside editable data has no node to place.
+TEST_F(EditorParents, ValidationPlacesTheElementsSceneNode)
+{
+    static std::vector<std::pair<ceEntity*, mmTransform>> s_Placed;
+    s_Placed.clear();
+    sbSimLinks::s_Get().m_pfnEditorNodeTransform = [](ceEntity* element, const mmTransform& transform) {
+        s_Placed.emplace_back(element, transform);
+    };
+    sltCoEditableData* house = NewItem("House");
+    sltCoEditableData* chair = NewItem("Chair");
+    Hold(house->GetEntity(), chair);
+    Position(house->GetEntity())->SetMatrix(Placed(P3f(10, 0, 0), 0.0f, 1.0f), true);
+    sbCoEditorPosition* chairAt = Position(chair->GetEntity());
+    chairAt->SetMatrix(Placed(P3f(1, 2, 3), 1.57079633f, 2.0f), true);
+    EXPECT_TRUE(s_Placed.empty()); // editing moves no node
+    chairAt->Validate();
+    auto* bare = static_cast<sbCoEditorPosition*>(m_Positions.CreateComponent(nullptr, nullptr));
+    bare->Validate();
+    m_Positions.DestroyComponent(bare);
+    sbSimLinks::s_Get().m_pfnEditorNodeTransform = nullptr;
+    ASSERT_EQ(1u, s_Placed.size());
+    EXPECT_EQ(chair->GetEntity(), s_Placed[0].first);
+    const mmTransform& transform = s_Placed[0].second;
+    ExpectNear(P3f(1, 2, 3), transform.m_Position);
+    ExpectNear(P3f(2, 2, 2), transform.m_Scale);
+    mmMatrix44 rebuilt;
+    transform.GetMatrix(rebuilt);
+    P3f x;
+    mmMatrix44::TransformNormal(x, rebuilt, P3f(1, 0, 0));
+    ExpectNear(P3f(0, 2, 0), x);
 }
 
 TEST_F(LayoutEditor, UsableItemsAndLinks)
