@@ -1,15 +1,28 @@
-// The placeholder models: geometry in the flat colour of its material's diffuse value.
+// The placeholder models: geometry in the flat colour of its material's diffuse value. A building
+// under construction is not drawn above its construction offset (world height).
 #include "Common.fxh"
 
+float4x4 World;
 float4 Diffuse = float4(1, 1, 1, 1);
+float BuildingConstructionOffset = 10000;
 
-float4 VS(VS_POS_IN v) : SV_Position
+struct VS_OUT
 {
-    return mul(float4(v.Pos, 1), WorldViewProj);
+    float4 Pos : SV_Position;
+    float Height : TEXCOORD0;
+};
+
+VS_OUT VS(VS_POS_IN v)
+{
+    VS_OUT o;
+    o.Pos = mul(float4(v.Pos, 1), WorldViewProj);
+    o.Height = mul(float4(v.Pos, 1), World).z;
+    return o;
 }
 
-float4 PS() : SV_Target
+float4 PS(VS_OUT i) : SV_Target
 {
+    clip(BuildingConstructionOffset - i.Height);
     return Diffuse;
 }
 

@@ -3,6 +3,14 @@
 #include <boost/signals2/shared_connection_block.hpp>
 
 #include "cglTimerSignal.h"
+#include "deObjectBaseCollection.h"
+#include "doBuildingCollection.h"
+#include "doCityCollection.h"
+#include "doFundationCollection.h"
+#include "doFurnitureCollection.h"
+#include "doGraphNodeCollection.h"
+#include "doPlanetCollection.h"
+#include "doTreeCollection.h"
 #include "dsSceneManager.h"
 #include "oxMem.h"
 
@@ -28,6 +36,14 @@ bool doObjectManager::Init()
     if (!m_pCollections)
         m_pCollections = OX_NEW(10) oxVector<doObjectCollection*>();
     m_pCollections->reserve(k_CollectionRoom);
+    AdoptCollection(OX_NEW(10) doTreeCollection());
+    AdoptCollection(OX_NEW(10) doFurnitureCollection());
+    AdoptCollection(OX_NEW(10) doBuildingCollection());
+    AdoptCollection(OX_NEW(10) doGraphNodeCollection());
+    AdoptCollection(OX_NEW(10) doPlanetCollection());
+    AdoptCollection(OX_NEW(10) doCityCollection());
+    AdoptCollection(OX_NEW(10) deObjectBaseCollection());
+    AdoptCollection(OX_NEW(10) doFundationCollection());
     return result;
 }
 
