@@ -20,6 +20,7 @@
 #include "mmAABB.h"
 #include "mpColor.h"
 #include "sgGraphic.h"
+#include "sgRenderContext.h"
 
 namespace
 {
