@@ -255,3 +255,23 @@ TEST(ObjectCollections, ObjectsNeverMoveWhenThePoolAddsABlock)
     collection.Shutdown();
     collection.Destroy();
 }
+
+TEST_F(DisplayObjectManager, ANewTypeGetsOneCollectionOnItsFirstObjectOnly)
+{
+    const size_t builtIn = m_pManager->GetCollections()->size();
+    doObjectDesc desc;
+    desc.m_iScene = 1;
+    NodeObject* first = m_pManager->CreateObject<NodeObject>(desc);
+    NodeObject* second = m_pManager->CreateObject<NodeObject>(desc);
+    ASSERT_NE(nullptr, first);
+    ASSERT_NE(nullptr, second);
+    EXPECT_EQ(builtIn + 1, m_pManager->GetCollections()->size());
+    doTObjectCollection<NodeObject>* collection = doTObjectCollection<NodeObject>::s_GetInstance();
+    EXPECT_EQ(collection, m_pManager->GetCollections()->back());
+    EXPECT_EQ(clSimpleton::EState_STAGE2, collection->GetInternalState());
+    EXPECT_EQ(2u, collection->GetObjectCount());
+    EXPECT_EQ(nullptr, m_pManager->DestroyObject(first));
+    NodeObject stranger;
+    EXPECT_EQ(&stranger, m_pManager->DestroyObject(&stranger)); // held by no collection
+    EXPECT_EQ(1u, collection->GetObjectCount());
+}
