@@ -1,6 +1,8 @@
 #include "ggLodMesh.h"
 
 #include "mgSharedCreate.h"
+#include "mshMeshLoader.h"
+#include "sgRenderContext.h"
 
 oxString& ggLodMesh::GetTypeName(oxString& out) const
 {
@@ -73,4 +75,65 @@ void ggLodMeshLoadingObserver::OnLoaded(mshMeshPtr mesh)
 void ggLodMeshLoadingObserver::OnMeshLoaded(const mshMeshIndirectPtr& indirection)
 {
     OnLoaded(indirection ? indirection->GetMesh() : mshMeshPtr());
+}
+
+// Type 3 marks a building for the per-object shader values (its construction offset).
+ggBuilding::ggBuilding()
+{
+    sgRenderValues& state = GetOrCreateDisplayState();
+    state.m_uType = 3;
+    state.m_fConstructionOffset = kNoConstructionCut;
+}
+
+namespace
+{
+// The first mesh node of the model, the model included, depth first.
+sgMesh* FirstMeshNode(sgNode* node)
+{
+    if (!node)
+        return nullptr;
+    if (node->IsClassCompatible(sgEObjectClassID_MESH))
+        return static_cast<sgMesh*>(node);
+    for (u32 i = 0; i < node->GetNbChild(); ++i)
+        if (sgMesh* found = FirstMeshNode(node->FindChild(i).Get()))
+            return found;
+    return nullptr;
+}
+} // namespace
+
+bool ggBuilding::AttachMesh(const oxString& meshName, const sgNodePtr& model)
+{
+    mshMeshPtr mesh;
+    oxString name = meshName;
+    if (sgMesh* source = FirstMeshNode(model.Get()))
+    {
+        if (name.IsEmpty())
+            name = source->GetName();
+        mesh = source->GetMesh();
+        if (!mesh && !source->GetName().IsEmpty())
+            if (mshMeshLoader* loader = mshMeshLoader::GetInstance())
+                if (mshMeshIndirectPtr loaded = loader->Load(source->GetName(), true, false))
+                    mesh = loaded->GetMesh();
+    }
+    if (mesh)
+    {
+        SetMesh(name, mesh);
+        SetName(name + oxString("_B"));
+    }
+    Invalidate();
+    return mesh != nullptr;
+}
+
+void ggBuilding::SetConstructionOffset(f32 offset) { GetOrCreateDisplayState().m_fConstructionOffset = offset; }
+
+f32 ggBuilding::GetConstructionOffset() const
+{
+    const sgRenderValues* state = GetDisplayState();
+    return state ? state->m_fConstructionOffset : kNoConstructionCut;
+}
+
+void ggBuilding::ResetConstructionOffset(bool keep)
+{
+    if (!keep)
+        SetConstructionOffset(kNoConstructionCut);
 }

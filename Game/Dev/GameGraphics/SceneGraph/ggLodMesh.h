@@ -32,12 +32,27 @@ typedef oxRefPtr<ggLodMesh> ggLodMeshPtr;
 class ggBuilding : public ggLodMesh
 {
 public:
+    // Geometry above the construction offset is not drawn; this value draws the whole building.
+    static constexpr f32 kNoConstructionCut = 10000.f;
+
+    ggBuilding();
     u32 GetClassID() const override { return ggEClassID_BUILDING; }
     oxString& GetTypeName(oxString& out) const override;
     bool IsClassCompatible(u32 id) const override
     {
         return id == ggEClassID_BUILDING || ggLodMesh::IsClassCompatible(id);
     }
+
+    // Takes the mesh of the model's first mesh node (loaded now when the model came without
+    // it); on success the node is named after the mesh followed by "_B". The node is
+    // invalidated in any case. False when the model gives no mesh.
+    virtual bool AttachMesh(const oxString& meshName, const sgNodePtr& model);
+
+    // The construction offset of the building's display state.
+    void SetConstructionOffset(f32 offset);
+    f32 GetConstructionOffset() const;
+    // Keep true leaves the current offset, false draws the whole building again.
+    void ResetConstructionOffset(bool keep);
 };
 typedef oxRefPtr<ggBuilding> ggBuildingPtr;
 

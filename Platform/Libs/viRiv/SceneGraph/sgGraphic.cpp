@@ -12,6 +12,7 @@
 #include "mpIterator.h"
 #include "mpPropertyManager.h"
 #include "oxMem.h"
+#include "sgRenderContext.h"
 #include "oxSerializeTag.h"
 #include "oxStreamIO.h"
 #include "sgActionCtrl.h"
@@ -37,6 +38,13 @@ void sgGraphic::s_FillPropertySet(mpPropertySet<sgGraphic>& set)
 sgGraphic::sgGraphic() : m_BoundingSphere(P3f(0.f, 0.f, 0.f), std::sqrt(FLT_MAX)) {}
 
 sgGraphic::~sgGraphic() { m_pFadeState = ggBlendFactorsPtr(); }
+
+sgRenderValues& sgGraphic::GetOrCreateDisplayState()
+{
+    if (!m_pDisplayState)
+        m_pDisplayState = std::make_unique<sgRenderValues>();
+    return *m_pDisplayState;
+}
 
 oxRefPtr<sgGraphic> sgGraphic::s_Create() { return oxRefPtr<sgGraphic>(OX_NEW(sgNodeAllocator) sgGraphic()); }
 

@@ -1,6 +1,8 @@
 #pragma once
 // The drawable node: bounds, visibility and shadow flags, an optional fade state and a sort
 // bias for transparent nodes; it answers the cull, distance, render and pick actions.
+#include <memory>
+
 #include "ggBlendFactors.h"
 #include "mmAABB.h"
 #include "mmSphere.h"
@@ -8,6 +10,7 @@
 
 class sgActionCtrl;
 class sgRenderContext;
+class sgRenderValues;
 
 // What DrawDebug reads: a mode word and two switches.
 struct sgDebugSettings
@@ -94,6 +97,11 @@ public:
     f32 GetSortBias() const { return m_fSortBias; }
     void SetSortBias(f32 bias) { m_fSortBias = bias; }
 
+    // The display state the per-object shader values read while the node draws: its highlight,
+    // its worn look, its construction cut. Null until something writes one.
+    const sgRenderValues* GetDisplayState() const { return m_pDisplayState.get(); }
+    sgRenderValues& GetOrCreateDisplayState();
+
     // The local box carried by the world matrix (empty for an empty box), and its corners.
     void GetWorldBoundingBox(mmAABB& out);
     void GetWorldCorners(P3f out[8]);
@@ -135,5 +143,6 @@ private:
     mmSphere m_WorldSphere;
     mmSphere m_BoundingSphere;
     mmAABB m_BoundingBox;
+    std::unique_ptr<sgRenderValues> m_pDisplayState;
 };
 typedef oxRefPtr<sgGraphic> sgGraphicPtr;

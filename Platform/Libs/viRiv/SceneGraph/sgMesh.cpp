@@ -148,9 +148,16 @@ void sgMesh::Render(sgRenderContext& context)
 {
     context.m_pFadeState = GetFadeState().Get();
     context.m_pBox = &GetBoundingBox();
+    // A mesh with a display state of its own draws with it; others with their holder's.
+    const sgRenderValues* holderValues = context.m_pRenderValues;
+    if (GetDisplayState())
+        context.m_pRenderValues = GetDisplayState();
     sgGraphic::Render(context);
     if (context.GetPassMask() == 8 && !IsShadowCast())
+    {
+        context.m_pRenderValues = holderValues;
         return;
+    }
     if (IsVisible() && m_pMesh)
     {
         m_pLightSet->HandToPass(context);
@@ -162,6 +169,7 @@ void sgMesh::Render(sgRenderContext& context)
     }
     context.m_pFadeState = nullptr;
     context.m_pBox = nullptr;
+    context.m_pRenderValues = holderValues;
 }
 
 bool sgMesh::LocalRay(mmRay& out, const mmRay& ray)

@@ -154,6 +154,11 @@ public:
     u8 GetNodeFlags() const { return m_uNodeFlags; }
     void SetNodeFlags(u8 flags) { m_uNodeFlags = flags; }
 
+    // The owner record of the display object or component that owns the node (null: none);
+    // the owner keeps and frees it, the node only points at it.
+    void* GetUserData() const { return m_pUserData; }
+    void SetUserData(void* record) { m_pUserData = record; }
+
 protected:
     // What the node payload stores; read into a record first, so a refused payload changes
     // nothing.
@@ -230,6 +235,7 @@ private:
     mutable sgNodeLock m_ChildrenLock;
     const oxString* m_pName = nullptr;
     mmTransform m_Transform;
+    void* m_pUserData = nullptr;
 };
 typedef oxRefPtr<sgNode> sgNodePtr;
 

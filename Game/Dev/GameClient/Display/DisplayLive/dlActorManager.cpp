@@ -1,5 +1,17 @@
 #include "dlActorManager.h"
 
-dlActorManager::dlActorManager() { m_sName = "dlActorManager"; }
+#include "dlActorCollection.h"
+#include "oxMem.h"
 
-dlActorManager::~dlActorManager() = default;
+bool dlActorManager::Init()
+{
+    const bool result = doObjectManager::Init();
+    if (!result)
+        return result;
+    AdoptCollection(OX_NEW(10) dlGenericActorCollection());
+    AdoptCollection(OX_NEW(10) dlStaticCollection());
+    AdoptCollection(OX_NEW(10) dlVehicleCollection());
+    AdoptCollection(OX_NEW(10) dlPedestrianCollection());
+    AdoptCollection(OX_NEW(10) dlAvatarCollection());
+    return result;
+}

@@ -105,7 +105,12 @@ bool dsSceneManager::Ignite(const cmIgniteContext& context)
         scene->SetName(k_SceneNames[type]);
         result = scene->CreateRoot() && result;
         if (grid)
+        {
             result = grid->CreateRootNode() && grid->CreateKdTree() && result;
+            // The cell grids cover the game scene's extent.
+            const sbSceneDimension dimension = SceneDimension(type);
+            grid->SetLandscapeExtent(dimension.m_fX, dimension.m_fY);
+        }
         result = scene->CreateCullingTree(SceneDimension(type)) && result;
         if (m_pGraphEngine && scene->GetRoot())
             m_pGraphEngine->AddToRoot(scene->GetRoot());

@@ -98,7 +98,8 @@ TEST_F(DisplayManager, LifeCycleDrivesTheSubManagersInTheirOrders)
     EXPECT_NE(display.GetTerraformDisplay(), nullptr);
     EXPECT_EQ(display.GetLayerDisplayManager()->GetBuildingDisplay(), display.GetBuildingDisplay());
     EXPECT_EQ(display.GetRenderPassManager()->GetTerraformDisplay(), display.GetTerraformDisplay());
-    EXPECT_EQ(1u, m_Timer.GetHandlerCount());
+    // The display's update and the display-object manager's.
+    EXPECT_EQ(2u, m_Timer.GetHandlerCount());
 
     struct Case
     {
@@ -121,7 +122,7 @@ TEST_F(DisplayManager, LifeCycleDrivesTheSubManagersInTheirOrders)
     }
     EXPECT_EQ(display.GetSceneManager(), nullptr);
     EXPECT_FALSE(display.GetGraphicsManager());
-    // The timer handler stays connected after Stop.
+    // The display's handler stays connected after Stop; the deleted display-object manager's is gone.
     EXPECT_EQ(1u, m_Timer.GetHandlerCount());
 }
 

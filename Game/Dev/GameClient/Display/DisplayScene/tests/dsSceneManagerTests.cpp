@@ -15,6 +15,7 @@
 #include "cbSave.h"
 #include "cmNameRegistry.h"
 #include "dsSceneManager.h"
+#include "ggNodeKinds.h"
 #include "oxStreamBin.h"
 #include "sbSceneManager.h"
 
@@ -193,4 +194,21 @@ TEST_F(DisplayScene, CullingTreesAreRebuiltForTheSavedScene)
     EXPECT_TRUE(m_pScenes->SceneSerialize(in, reading));
     EXPECT_EQ(editorBuilds + 1, m_pScenes->GetScene(sbESceneType_BUILDINGEDITOR)->GetTreeBuildCount());
     EXPECT_EQ(1u, m_pScenes->GetGameScene()->GetTreeBuildCount());
+}
+
+TEST_F(DisplayScene, TheGameScenesCellGridsCoverItsExtent)
+{
+    // Without a simulation the game scene has the default extent (4096 square), so a tree near
+    // its north-west corner enters the first cell rather than the grid's root node.
+    gsSceneGridPtr grid = m_pScenes->GetGameSceneGrid();
+    ASSERT_TRUE(grid);
+    ggTreePtr tree(OX_NEW(2) ggTree());
+    tree->SetLocalTransform(P3f(-2000.f, 2000.f, 0.f), mmQuat(), P3f(1.f, 1.f, 1.f));
+    gsSceneGridObject record;
+    ASSERT_TRUE(grid->Insert(sgNodePtr(tree), &record, 0, false));
+    std::vector<u16> used;
+    grid->GetTreeGrid().GetUsedCells(used);
+    EXPECT_EQ(std::vector<u16>{0}, used);
+    EXPECT_FALSE(record.IsUnderRoot());
+    grid->Remove(sgNodePtr(tree), &record);
 }

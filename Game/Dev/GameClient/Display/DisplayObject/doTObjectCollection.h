@@ -1,0 +1,110 @@
+#pragma once
+// The collection of one display-object type T: its objects live in a pool of fixed-size
+// elements that grows by blocks (objects never move: scene nodes point back at them), and it is
+// the one collection of T (a second one is reported and takes the place).
+#include <new>
+
+#include "doObject.h"
+#include "doObjectCollection.h"
+#include "doObjectDesc.h"
+#include "oxLog.h"
+#include "oxMem.h"
+#include "oxMemoryPool.h"
+
+template <class T>
+class doTObjectCollection : public doObjectCollection
+{
+public:
+    doTObjectCollection()
+    {
+        OX_ASSERT_TEXT((NULL == ms_pInstance), "DISPLAY", "( NULL == ms_pInstance)", "Corruption!");
+        ms_pInstance = this;
+    }
+    ~doTObjectCollection() override
+    {
+        OX_ASSERT_TEXT((this == ms_pInstance), "DISPLAY", "( this == ms_pInstance)", "Corruption!");
+        ms_pInstance = nullptr;
+        ReleasePool();
+    }
+
+    // The collection of T; reported (unless quiet) when there is none.
+    static doTObjectCollection* s_GetInstance(bool quiet = false)
+    {
+        OX_ASSERT_TEXT((quiet || (NULL != ms_pInstance)), "DISPLAY", "( _bQuiet || ( NULL != ms_pInstance ))",
+                       "Corruption!");
+        return ms_pInstance;
+    }
+
+    bool Init() override
+    {
+        const bool result = doObjectCollection::Init();
+        ReleasePool();
+        m_pPool = OX_NEW(2) oxMemoryPool();
+        m_pPool->Init((u32)sizeof(T), (s32)m_uBlockSize);
+        return result;
+    }
+    // The objects first (back into the pool), then the pool.
+    bool Destroy() override
+    {
+        const bool result = doObjectCollection::Destroy();
+        ReleasePool();
+        return result;
+    }
+
+    // A new object of T from the description; a description for the current scene (-1) is
+    // given that scene's index. Null, with the object undone and freed, when its Setup or its
+    // Start fails.
+    T* Create(doObjectDesc& desc) override
+    {
+        T* object = static_cast<T*>(AllocObject());
+        if (!object)
+            return nullptr;
+        if (desc.m_iScene == -1)
+            desc.m_iScene = s_GetCurrentSceneIndex();
+        if (object->Setup(desc) && object->Start())
+        {
+            Append(object);
+            Link(object);
+            return object;
+        }
+        doObject::s_StepDown(*object);
+        FreeObject(object);
+        return nullptr;
+    }
+
+    doObject* AllocObject() override
+    {
+        void* element = m_pPool ? m_pPool->Alloc() : nullptr;
+        if (!element)
+            return nullptr;
+        ++m_iTaken;
+        return new (element) T();
+    }
+    void FreeObject(doObject* object) override
+    {
+        if (!object)
+            return;
+        object->~doObject();
+        m_pPool->Free(object);
+        --m_iTaken;
+    }
+
+    u32 GetBlockSize() const { return m_uBlockSize; }
+    const oxMemoryPool* GetPool() const { return m_pPool; }
+    // Elements of the pool not holding an object.
+    s32 GetPoolFreeCount() const { return m_pPool ? m_pPool->GetTotalElements() - m_iTaken : 0; }
+
+private:
+    void ReleasePool()
+    {
+        if (m_pPool)
+            OX_DELETE(m_pPool);
+        m_pPool = nullptr;
+        m_iTaken = 0;
+    }
+
+    u32 m_uBlockSize = 1000;
+    oxMemoryPool* m_pPool = nullptr;
+    s32 m_iTaken = 0;
+    static inline doTObjectCollection* ms_pInstance = nullptr;
+};
