@@ -42,28 +42,6 @@ void stTreeInstance::SetTransform(const mmMatrix44& matrix)
     m_Position = position;
 }
 
-f32 stTreeInstance::ComputeLod(const P3f& camera, f32 nearDistance, f32 nearSquared, f32 farSquared, f32 inverseRange,
-                               f32 fixedLod)
-{
-    f32 lod;
-    if (fixedLod >= 0.f)
-        lod = fixedLod;
-    else
-    {
-        const f32 dx = m_Position.x - camera.x, dy = m_Position.y - camera.y, dz = m_Position.z - camera.z;
-        const f32 d2 = dx * dx + dy * dy + dz * dz;
-        if (d2 < nearSquared)
-            lod = 1.f;
-        else if (d2 > farSquared)
-            lod = 0.f;
-        else
-            lod = std::clamp(1.f - (std::sqrt(d2) - nearDistance) * inverseRange, 0.f, 1.f);
-    }
-    if (lod != m_fLodValue)
-        SetLodValue(lod);
-    return lod;
-}
-
 void stTreeInstance::SetLodValue(f32 value)
 {
     m_fLodValue = value;

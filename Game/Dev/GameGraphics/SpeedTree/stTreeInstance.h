@@ -1,6 +1,9 @@
 #pragma once
 // One placed tree: position, scale, heading, its level of detail and the per-geometry levels and
 // alpha-test values the run time gives for it, and what is drawn of it.
+#include <algorithm>
+#include <cmath>
+
 #include "mmPnt.h"
 #include "oxRefCounted.h"
 #include "oxTypes.h"
@@ -36,8 +39,24 @@ public:
     void SetRotation(f32 angle);
     // The LOD value for the camera: the fixed LOD when it is not negative, else 1 inside near,
     // 0 beyond far and linear between. The run time's levels are fetched only on a change.
-    f32 ComputeLod(const P3f& camera, f32 nearDistance, f32 nearSquared, f32 farSquared, f32 inverseRange,
-                   f32 fixedLod);
+    // Inline: the tree manager runs it over every instance each frame.
+    f32 ComputeLod(const P3f& camera, f32 nearDistance, f32 nearSquared, f32 farSquared, f32 inverseRange, f32 fixedLod)
+    {
+        f32 lod;
+        if (fixedLod >= 0.f)
+            lod = fixedLod;
+        else
+        {
+            const f32 dx = m_Position.x - camera.x, dy = m_Position.y - camera.y, dz = m_Position.z - camera.z;
+            const f32 d2 = dx * dx + dy * dy + dz * dz;
+            lod = d2 < nearSquared  ? 1.f
+                  : d2 > farSquared ? 0.f
+                                    : std::clamp(1.f - (std::sqrt(d2) - nearDistance) * inverseRange, 0.f, 1.f);
+        }
+        if (lod != m_fLodValue)
+            SetLodValue(lod);
+        return lod;
+    }
     void SetLodValue(f32 value);
     // The per-instance effect values of a geometry kind (leaf slot 0 or 1), then a commit.
     void SetInstanceParams(WrapperDx11::Effect& effect, stEGeometry kind, u32 leafSlot) const;
@@ -71,12 +90,13 @@ public:
     void SetGroup(u8 group) { m_uGroup = group; }
 
 private:
+    // What the LOD computation reads, side by side.
     P3f m_Position;
+    f32 m_fLodValue = -1.f;
     f32 m_fScale = 1.f;
     f32 m_fRotation = 0.f;
     f32 m_afRotationTrig[4] = {0.f, 1.f, 0.f, 0.f};
     stBaseTreePtr m_pBaseTree;
-    f32 m_fLodValue = -1.f;
     s8 m_iBranchLodLevel = 0;
     f32 m_fBranchAlpha = 84.f;
     s8 m_iFrondLodLevel = 0;
