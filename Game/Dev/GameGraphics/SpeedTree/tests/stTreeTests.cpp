@@ -8,6 +8,7 @@
 #include "VertexBuffer.h"
 #include "mmMatrix44.h"
 #include "mmQuat.h"
+#include "ggTree.h"
 #include "stTreeTestSupport.h"
 
 namespace
@@ -283,4 +284,30 @@ TEST_F(TreeTest, PassSettersSelectPassesByNameAndSetTheirValues)
     tree->SetPosition(P3f(9.f, 9.f, 9.f));
     tree->SetInstanceParams(*effect, stEGeometry_LEAF_CARDS, 1);
     EXPECT_EQ((std::vector<f32>{1.f, 2.f, 3.f, 1.f}), Floats(effect, "g_vTreePosScale", 4));
+}
+
+TEST_F(TreeTest, TheTreeNodeTakesTheModelsBoundsAndMovesItsInstance)
+{
+    stBaseTreePtr oak = LoadTree(kSampleOak);
+    ggTreePtr node(OX_NEW(2) ggTree());
+    // Without an instance the node updates its world matrix alone.
+    node->SetLocalTransform(P3f(1.f, 2.f, 0.f), mmQuat(), P3f(1.f, 1.f, 1.f));
+    node->UpdateWorldMatrix();
+    EXPECT_FALSE(node->GetInstance());
+    stTreeInstancePtr instance(OX_NEW(2) stTreeInstance(oak));
+    node->SetInstance(instance);
+    EXPECT_EQ(oak->GetPath(), node->GetName());
+    EXPECT_EQ(P3f(oak->GetBoundingBox()[3], oak->GetBoundingBox()[4], oak->GetBoundingBox()[5]),
+              node->GetBoundingBox().GetMax());
+    EXPECT_EQ(oak->GetSphereRadius(), node->GetBoundingSphere().GetRadius());
+    // Turned by 90 degrees about the vertical and moved: the instance follows at the next update.
+    mmQuat turn;
+    turn.SetAxisAngle(P3f(0.f, 0.f, 1.f), kPi / 2.f);
+    node->SetLocalTransform(P3f(10.f, 20.f, 3.f), turn, P3f(1.5f, 1.5f, 1.5f));
+    EXPECT_EQ(P3f(0.f, 0.f, 0.f), instance->GetPosition()) << "nothing before the update";
+    node->UpdateWorldMatrix();
+    EXPECT_NEAR(10.f, instance->GetPosition().x, 1e-4f);
+    EXPECT_NEAR(20.f, instance->GetPosition().y, 1e-4f);
+    EXPECT_NEAR(1.5f, instance->GetScale(), 1e-4f);
+    EXPECT_NEAR(3.f * kPi / 2.f, instance->GetRotation(), 1e-4f);
 }
