@@ -102,8 +102,17 @@ bool stBaseTree::Build(u32 seed, f32 size)
     m_uSeed = seed;
     m_fSize = size;
     m_bLoaded = false;
-    m_aGeometry[stEGeometry_LEAF_CARDS].m_bPresent = false;
-    m_aGeometry[stEGeometry_LEAF_MESHES].m_bPresent = false;
+    // A tree built again keeps nothing of its last build: a build that fails leaves no buffers,
+    // textures or billboards behind.
+    for (Geometry& g : m_aGeometry)
+        g = Geometry();
+    m_bVertBillboard = m_bHorzBillboard = false;
+    m_pVertQuad.reset();
+    m_pHorzQuad.reset();
+    m_pVertInstances.reset();
+    m_pHorzInstances.reset();
+    for (boost::shared_ptr<Texture>& t : m_apTextures)
+        t.reset();
 
     m_pSpeedTree = std::make_unique<CSpeedTreeRT>();
     const int windMatrices = m_pWind ? m_pWind->GetNumWindMatrices() : 1;

@@ -108,7 +108,7 @@ TEST_F(TreeTest, LeafMeshesWithoutCardsAndTwoStripLevels)
     EXPECT_EQ((std::vector<s32>{22, 0, 22}), strips->GetLodCounts(stEGeometry_BRANCHES));
 }
 
-TEST_F(TreeTest, UnreadableRefusedAndBrokenTreesStayUnloadedWithAnError)
+TEST_F(TreeTest, UnreadableRefusedAndBrokenTreesLeaveNothingLoadedAndLogAnError)
 {
     struct Row
     {
@@ -123,9 +123,14 @@ TEST_F(TreeTest, UnreadableRefusedAndBrokenTreesStayUnloadedWithAnError)
     };
     for (const Row& row : rows)
     {
+        // Loaded first, then loaded again from the refused file: nothing of the oak stays.
+        stBaseTreePtr tree = LoadTree(kSampleOak);
+        ASSERT_TRUE(tree->IsLoaded());
         m_Log.Clear();
-        stBaseTreePtr tree = LoadTree(row.m_strPath);
+        EXPECT_FALSE(tree->Load(oxString(row.m_strPath.c_str()), -1.f, 1, &m_Wind)) << row.m_strPath;
         EXPECT_FALSE(tree->IsLoaded()) << row.m_strPath;
+        EXPECT_FALSE(tree->HasBillboard() || tree->GetVertBillboardQuad()) << row.m_strPath;
+        EXPECT_FALSE(tree->GetVertexBuffer(stEGeometry_LEAF_CARDS)) << row.m_strPath;
         EXPECT_FALSE(tree->GetEffect()) << row.m_strPath;
         EXPECT_FALSE(tree->IsPresent(stEGeometry_BRANCHES)) << row.m_strPath;
         EXPECT_FALSE(tree->GetTexture(stETexture_BRANCH_DIFFUSE)) << row.m_strPath;
