@@ -177,3 +177,37 @@ TEST_F(TreePixelTest, FarAwayTheOakIsItsBillboardOverTheBillboardRectangle)
     EXPECT_GT(inside, 600u) << "the billboard is about 7 m by 11 m";
     EXPECT_EQ(0u, m_Log.CountAsserts());
 }
+
+TEST_F(TreePixelTest, TheBushsLeafMeshesShowTheLeafMapInsideItsBox)
+{
+    stBaseTreePtr bush = LoadTree(kSampleBush);
+    ASSERT_TRUE(bush->IsLoaded() && bush->IsPresent(stEGeometry_LEAF_MESHES));
+    stTreeInstancePtr tree(OX_NEW(2) stTreeInstance(bush));
+    tree->SetLodValue(1.f);
+    tree->SetScale(4.f); // 6 m high, so that the crown covers some pixels
+    const auto pixels = Frame(*bush, [&] {
+        DrawLevel(*bush, *tree, stEGeometry_LEAF_MESHES, bush->SetLeafPassParams(stEGeometry_LEAF_MESHES, false), 0);
+    });
+    ASSERT_EQ(64u, pixels.size());
+    const f32* box = bush->GetBoundingBox();
+    const f32 left = Column(4.f * box[0]) - 1.f, right = Column(4.f * box[3]) + 1.f;
+    const f32 top = Row(4.f * box[5]) - 1.f, bottom = Row(4.f * box[2]) + 1.f;
+    u32 leaves = 0, wrong = 0;
+    for (u32 y = 0; y < 64; ++y)
+        for (u32 x = 0; x < 64; ++x)
+        {
+            if (pixels[y][x] == kClear)
+                continue;
+            const bool inBox =
+                (f32)x + 0.5f > left && (f32)x + 0.5f < right && (f32)y + 0.5f > top && (f32)y + 0.5f < bottom;
+            // Small leaves read the map's smaller mip levels, where its two greens mix.
+            const bool leafColour =
+                pixels[y][x] == "40,140,40,255" || pixels[y][x] == "30,115,35,255" || pixels[y][x] == kBillboard;
+            if ((!inBox || !leafColour) && wrong++ < 8)
+                ADD_FAILURE() << "pixel " << x << "," << y << ": " << pixels[y][x];
+            ++leaves;
+        }
+    EXPECT_EQ(0u, wrong);
+    EXPECT_GT(leaves, 40u) << "the leaf meshes cover part of the crown";
+    EXPECT_EQ(0u, m_Log.CountAsserts());
+}
