@@ -38,6 +38,13 @@ public:
     {
         return id == ggEClassID_BUILDING || ggLodMesh::IsClassCompatible(id);
     }
+
+    // Marked buildings are drawn again in the display's marked bucket.
+    bool IsMarked() const { return m_bMarked; }
+    void SetMarked(bool marked) { m_bMarked = marked; }
+
+private:
+    bool m_bMarked = false;
 };
 typedef oxRefPtr<ggBuilding> ggBuildingPtr;
 

@@ -20,6 +20,7 @@ namespace boost
 template <class T>
 class shared_ptr;
 }
+class dsNodeUserData;
 class motActorMotion;
 class motMotion;
 class mpIterator;
@@ -149,6 +150,11 @@ public:
     P3f GetRotationAngles() const;
     void SetWorldMatrix(const mmMatrix44& m, bool updateLocal);
 
+    // The record by which the node leads back to the display object or component owning it;
+    // null when it has none. The owner allocates and frees it.
+    dsNodeUserData* GetOwnerRecord() const { return m_pOwnerRecord; }
+    void SetOwnerRecord(dsNodeUserData* record) { m_pOwnerRecord = record; }
+
     u8 GetUserFlags() const { return m_uUserFlags; }
     void SetUserFlags(u8 flags) { m_uUserFlags = flags; }
     u8 GetNodeFlags() const { return m_uNodeFlags; }
@@ -230,6 +236,7 @@ private:
     mutable sgNodeLock m_ChildrenLock;
     const oxString* m_pName = nullptr;
     mmTransform m_Transform;
+    dsNodeUserData* m_pOwnerRecord = nullptr;
 };
 typedef oxRefPtr<sgNode> sgNodePtr;
 
