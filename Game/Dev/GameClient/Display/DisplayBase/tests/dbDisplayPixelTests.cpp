@@ -111,3 +111,45 @@ TEST_F(DisplayFramePixels, LockedFrustumIsDrawnInItsColour)
         }
     EXPECT_GT(drawn, 20u);
 }
+
+namespace
+{
+s32 PlayState() { return 0; }
+} // namespace
+
+TEST_F(DisplayFramePixels, MetroViewDarkensThePictureToHalfItsColour)
+{
+    if (!m_bGl)
+        return;
+    m_pDisplay = OX_NEW(2) dbTestDisplay(&m_Journal);
+    ASSERT_TRUE(m_pDisplay->Init());
+    ASSERT_TRUE(m_pDisplay->Ignite(cmIgniteContext()));
+    m_pDisplay->SetDomainLinks(nullptr, nullptr);
+    dbDisplayLinks::s_Get().m_pfnViewState = &PlayState;
+    m_Camera.m_Position = P3f(0.f, -10.f, 0.f);
+    m_Camera.m_Target = P3f(0.f, 0.f, 0.f);
+    m_Camera.SetProjection(1.f, 1.f, 1.f, 100.f);
+    cglTimeDesc time;
+    struct Row
+    {
+        bool m_bMetro;
+        bool m_bRenderSim;
+        std::string m_sColour;
+    };
+    // The frame's clear colour (8, 14, 20, 0), halved by the darken pass, alpha kept.
+    const Row rows[] = {{false, true, Text(8, 14, 20, 0)},
+                        {true, true, Text(4, 7, 10, 0)},
+                        {true, false, Text(8, 14, 20, 0)},
+                        {false, true, Text(8, 14, 20, 0)}};
+    ggRenderFlags& flags = m_pDisplay->GetGraphicsManager()->GetRenderFlags();
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(testing::Message() << "metro " << row.m_bMetro << " RenderSim " << row.m_bRenderSim);
+        dbRenderPassManager::s_SetMetroRendering(row.m_bMetro);
+        flags.Set(ggERenderFlag_RenderSim, row.m_bRenderSim);
+        m_pDisplay->OnFrame(time);
+        EXPECT_EQ(64u * 32u, m_Colours[row.m_sColour]);
+    }
+    EXPECT_LT(0u, m_pDisplay->GetFrameCounts().m_uWorldFrames);
+    dbRenderPassManager::s_SetMetroRendering(false);
+}
