@@ -54,6 +54,7 @@ culture_bench cpu CultureVehicleQueries PlainVectorReads max 2
 d3d11gl_bench cpu ThroughStandIn DirectGl max 1.3
 directxtex_bench cpu SquishBC1 CompressBC1 min 0.9
 directxtex_bench cpu SquishBC3 CompressBC3 min 0.9
+display_bucketing_bench cpu BucketMeshes SortKeyPointerPairs max 1.5
 display_visibility_bench cpu UpdateVisibility EngineCull max 3
 dyn_instancing_bench cpu InstancingRefreshAndDraw PlainMatrixCopyAndDraw max 1.5
 dyn_instancing_bench cpu PlainTwoCopiesAndDraw PlainMatrixCopyAndDraw - -

@@ -27,12 +27,20 @@ bool RenderByShader()
 // A mesh of a marked vehicle or character (its nearest actor above it), or a marked building.
 bool IsMarked(const sgNode& node)
 {
-    if (const auto* building = dynamic_cast<const ggBuilding*>(&node))
-        return building->IsMarked();
+    // The class tests first: most meshes are neither, and a cast costs more than the test.
+    if (node.IsClassCompatible(ggEClassID_BUILDING))
+    {
+        const auto* building = dynamic_cast<const ggBuilding*>(&node);
+        return building && building->IsMarked();
+    }
     for (const sgNode* up = node.GetParent(); up; up = up->GetParent())
-        if (const auto* actor = dynamic_cast<const ggLodActor*>(up))
-            return (actor->IsClassCompatible(ggEClassID_VEHICLE) || actor->IsClassCompatible(ggEClassID_CHARACTER)) &&
+        if (up->IsClassCompatible(ggEClassID_LOD_ACTOR))
+        {
+            const auto* actor = dynamic_cast<const ggLodActor*>(up);
+            return actor &&
+                   (up->IsClassCompatible(ggEClassID_VEHICLE) || up->IsClassCompatible(ggEClassID_CHARACTER)) &&
                    actor->IsMarked();
+        }
     return false;
 }
 } // namespace
@@ -61,24 +69,60 @@ void ggTraversalPriorityDepthFirst::Visit(f32 priority, const sgNodePtr& node)
         sgTraversalList::Insert(priority, node);
 }
 
+namespace
+{
+// The first sub-mesh's shader of a mesh that can be bucketed (not fading, with a sub-mesh).
+const ShaderDx11::Shader* BucketShader(const sgNode& node)
+{
+    const auto* mesh = dynamic_cast<const sgMesh*>(&node);
+    if (!mesh || mesh->IsTransparent() || !mesh->GetMesh())
+        return nullptr;
+    const auto& shaders = mesh->GetMesh()->GetShaders();
+    return shaders.empty() ? nullptr : shaders[0].get();
+}
+
+// The effect's "t0", else the sub-mesh's own texture; whether the effect reads a shadow map.
+void Answer(const ShaderDx11::Shader& shader, const void*& texture, const void*& effect, bool& shadowMap)
+{
+    texture = TextureOf(shader, "t0");
+    if (!texture)
+        texture = TextureOf(shader, ShaderDx11::Shader::GetTextureSlotName(0));
+    effect = shader.PeekEffect();
+    shadowMap = shader.FindParam("tShadowMap") != nullptr;
+}
+} // namespace
+
 bool ggTraversalPriorityDepthFirst::s_KeyOf(const sgNode& node, Key& out, bool& hasShadowMap)
 {
     hasShadowMap = false;
-    const auto* mesh = dynamic_cast<const sgMesh*>(&node);
-    if (!mesh || mesh->IsTransparent() || !mesh->GetMesh())
+    const ShaderDx11::Shader* shader = BucketShader(node);
+    if (!shader)
         return false;
-    const auto& shaders = mesh->GetMesh()->GetShaders();
-    if (shaders.empty() || !shaders[0])
-        return false;
-    const ShaderDx11::Shader& shader = *shaders[0];
-    const void* texture = TextureOf(shader, "t0");
-    if (!texture)
-        texture = TextureOf(shader, ShaderDx11::Shader::GetTextureSlotName(0));
+    const void* texture = nullptr;
+    const void* effect = nullptr;
+    Answer(*shader, texture, effect, hasShadowMap);
     if (!texture)
         return false;
-    out.m_pEffect = shader.PeekEffect();
+    out.m_pEffect = effect;
     out.m_pTexture = texture;
-    hasShadowMap = shader.FindParam("tShadowMap") != nullptr;
+    return true;
+}
+
+bool ggTraversalPriorityDepthFirst::KeyOf(const sgNode& node, Key& out, bool& hasShadowMap)
+{
+    hasShadowMap = false;
+    const ShaderDx11::Shader* shader = BucketShader(node);
+    if (!shader)
+        return false;
+    auto [at, added] = m_ShaderAnswers.try_emplace(shader);
+    ShaderAnswer& answer = at->second;
+    if (added)
+        Answer(*shader, answer.m_pTexture, answer.m_pEffect, answer.m_bShadowMap);
+    if (!answer.m_pTexture)
+        return false;
+    out.m_pEffect = answer.m_pEffect;
+    out.m_pTexture = answer.m_pTexture;
+    hasShadowMap = answer.m_bShadowMap;
     return true;
 }
 
@@ -88,7 +132,7 @@ bool ggTraversalPriorityDepthFirst::Offer(const sgNodePtr& node)
                    "_pNode->IsClassCompatible(sgEObjectClassID_MESH)", "not a mesh");
     Key key;
     bool hasShadowMap = false;
-    if (!s_KeyOf(*node, key, hasShadowMap))
+    if (!KeyOf(*node, key, hasShadowMap))
         return false;
     const Item item{node, static_cast<const sgMesh&>(*node).GetMesh().get()};
     if (!m_pLastList || !(key == m_LastKey))
@@ -124,6 +168,7 @@ void ggTraversalPriorityDepthFirst::Clear()
     Empty(m_MainBucket);
     Empty(m_ShadowBucket);
     Empty(m_MarkedBucket);
+    m_ShaderAnswers.clear();
     m_uBucketed = 0;
     m_uVisits = 0;
 }

@@ -6,6 +6,7 @@
 // key. The shadow bucket gathers the meshes whose effect reads a shadow map, the marked bucket
 // those of marked vehicles, characters and buildings.
 #include <map>
+#include <unordered_map>
 
 #include "oxVector.h"
 #include "sgTraversal.h"
@@ -93,4 +94,14 @@ private:
     // The main bucket's entry of the last key met: runs of meshes of one key skip the lookup.
     Key m_LastKey;
     oxVector<Item>* m_pLastList = nullptr;
+    // What the run found for each sub-mesh shader met (the meshes it holds keep the shaders
+    // alive until the next run): meshes of one model share their shader's answer.
+    struct ShaderAnswer
+    {
+        const void* m_pTexture = nullptr;
+        const void* m_pEffect = nullptr;
+        bool m_bShadowMap = false;
+    };
+    std::unordered_map<const void*, ShaderAnswer> m_ShaderAnswers;
+    bool KeyOf(const sgNode& node, Key& out, bool& hasShadowMap);
 };
