@@ -38,7 +38,6 @@ public:
     dgFullScreenQuadCtrl& operator=(const dgFullScreenQuadCtrl&) = delete;
 
 private:
-
     static dgFullScreenQuadCtrl* ms_pInstance;
     boost::shared_ptr<WrapperDx11::VertexBuffer> m_pVertices;
     oxRefPtr<WrapperDx11::VertexDeclaration> m_pDeclaration;
