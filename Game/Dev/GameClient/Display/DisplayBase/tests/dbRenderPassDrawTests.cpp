@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,8 @@
 #include "cmNameRegistry.h"
 #include "dbRenderPassManager.h"
 #include "dgFullScreenQuadCtrl.h"
+#include "dgInstancing.h"
+#include "dgInstancingCtrl.h"
 #include "dispContext.h"
 #include "dlaLayerDisplayManager.h"
 #include "dsDisplayTraversal.h"
@@ -30,6 +34,8 @@
 #include "mgEngineTestFixture.h"
 #include "mgShape3D.h"
 #include "mgVertexCache.h"
+#include "mshMesh.h"
+#include "shdStdmat.h"
 #include "mpBaseVariable.h"
 #include "mpProperty.h"
 #include "mpPropertySet.h"
@@ -89,9 +95,49 @@ protected:
         line.push_back(P3f(0.f, 0.f, 0.f));
         line.push_back(P3f(1.f, 0.f, 0.f));
         m_pShapes->AddPolyline(mgColor(255, 0, 0, 255), line);
+        MakeInstances();
+    }
+    // One instanced building drawn in the main pass and one in the shadow pass, with the
+    // instancing effect of the graphics layer's tests.
+    void MakeInstances()
+    {
+        // Tests run from the repository root.
+        std::ifstream in("Game/Dev/GameGraphics/DynGeom/tests/data/dgInstancing.fx", std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        ASSERT_FALSE(text.str().empty());
+        m_sEffect = "RenderPassInstancing" + std::to_string(getpid());
+        m_sEffectFile = "Data/Shader/" + m_sEffect + ".fx";
+        std::ofstream(m_sEffectFile, std::ios::binary) << text.str();
+        mshLoadContext context;
+        context.m_pTriMesh = mgTriMeshData::s_Create();
+        context.m_pTriMesh->m_vPositions = {P3f(0, 0, 0), P3f(0, 1, 0), P3f(1, 1, 0), P3f(1, 0, 0)};
+        context.m_pTriMesh->m_vIndices = {0, 1, 2, 0, 2, 3};
+        boost::shared_ptr<shdStdmat> material = shdStdmat::s_Create();
+        material->m_ShaderName = oxFixedString(m_sEffect.c_str());
+        context.m_vMaterials.push_back(material);
+        ShaderDx11::GeometryRange range;
+        range.m_Min = 0;
+        range.m_Max = 6;
+        context.m_vIndexRanges.push_back(range);
+        m_pMesh = mshMeshPtr(OX_NEW(0) mshMesh(), [](mshMesh* p) { OX_DELETE(p); });
+        ASSERT_TRUE(m_pMesh->InitFromLoadContext(oxString("Data/quad.msh"), context));
+        ASSERT_NE(nullptr, dgInstancingCtrl::s_GetInstance());
+        dgInstancingCtrl::s_GetInstance()->SetPolicy(dgEInstancingPolicy_HARDWARE);
+        for (u32 i = 0; i < 2; ++i)
+        {
+            ASSERT_TRUE(m_aInstances[i].Connect(oxString("quad"), m_pMesh.get(), i == 1));
+            m_aInstances[i].SetVisible(true);
+            m_aInstances[i].SetWorldMatrix(mmMatrix44(true));
+        }
     }
     void TearDown() override
     {
+        for (dgInstancing& instance : m_aInstances)
+            instance.Disconnect();
+        m_pMesh.reset();
+        if (!m_sEffectFile.empty())
+            std::filesystem::remove(m_sEffectFile);
         m_Passes.Exit();
         m_pEngineGraph = sgGraphEnginePtr();
         m_pGraphics = ggManagerPtr();
@@ -126,6 +172,10 @@ protected:
     dlaLayerDisplayManager m_Layers;
     dbStepsTransport m_Transport;
     dbRenderPassManager m_Passes;
+    std::string m_sEffect;
+    std::string m_sEffectFile;
+    mshMeshPtr m_pMesh;
+    dgInstancing m_aInstances[2];
 };
 
 TEST_F(RenderPassDraws, EachSceneDrawsItsStepsAfterEachPass)
@@ -143,24 +193,35 @@ TEST_F(RenderPassDraws, EachSceneDrawsItsStepsAfterEachPass)
         std::vector<u32> m_vSteps;
         bool m_bShapes;
         u32 m_uQuads;
+        u32 m_uInstanced; // instanced draws (the main instance in Opac, the shadow one in ShadowMap)
     };
     const Row rows[] = {
-        {"game opaque", sbESceneType_GAME, 0x1, false, true, false, false, {0, 1, 2}, true, 0},
-        {"game opaque with a layer", sbESceneType_GAME, 0x1, false, true, false, true, {0, 1, 2}, true, 1},
-        {"reflection context: no layer quad", sbESceneType_GAME, 0x1, false, true, true, true, {0, 1, 2}, true, 0},
-        {"game opaque without RenderSim", sbESceneType_GAME, 0x1, false, false, false, true, {0, 1, 2}, false, 0},
-        {"earth view opaque", sbESceneType_EARTHVIEW, 0x1, false, true, false, true, {}, false, 0},
-        {"avatar editor opaque", sbESceneType_AVATAREDITOR, 0x1, false, true, false, false, {}, true, 0},
-        {"building editor opaque", sbESceneType_BUILDINGEDITOR, 0x1, false, true, false, false, {0, 1, 2}, true, 0},
-        {"shadow map", sbESceneType_GAME, 0x8, false, true, false, false, {4}, false, 0},
-        {"reflection", sbESceneType_GAME, 0x800, false, true, false, false, {5}, false, 0},
-        {"alpha", sbESceneType_GAME, 0x2, true, true, false, false, {}, false, 0},
-        {"additive", sbESceneType_GAME, 0x4, true, true, false, false, {}, false, 0},
-        {"game osd", sbESceneType_GAME, 0x2000, false, true, false, false, {}, false, 0},
-        {"game osd, metro view", sbESceneType_GAME, 0x2000, true, true, false, false, {1, 2}, false, 1},
-        {"metro view without RenderSim", sbESceneType_GAME, 0x2000, true, false, false, false, {}, false, 0},
-        {"earth view osd, metro view", sbESceneType_EARTHVIEW, 0x2000, true, true, false, false, {}, false, 0},
-        {"editor osd, metro view", sbESceneType_BUILDINGEDITOR, 0x2000, true, true, false, false, {}, false, 0},
+        {"game opaque", sbESceneType_GAME, 0x1, false, true, false, false, {0, 1, 2}, true, 0, 1},
+        {"game opaque with a layer", sbESceneType_GAME, 0x1, false, true, false, true, {0, 1, 2}, true, 1, 1},
+        {"reflection context: no instancing, no layer quad",
+         sbESceneType_GAME,
+         0x1,
+         false,
+         true,
+         true,
+         true,
+         {0, 1, 2},
+         true,
+         0,
+         0},
+        {"game opaque without RenderSim", sbESceneType_GAME, 0x1, false, false, false, true, {0, 1, 2}, false, 0, 1},
+        {"earth view opaque", sbESceneType_EARTHVIEW, 0x1, false, true, false, true, {}, false, 0, 0},
+        {"avatar editor opaque", sbESceneType_AVATAREDITOR, 0x1, false, true, false, false, {}, true, 0, 0},
+        {"building editor opaque", sbESceneType_BUILDINGEDITOR, 0x1, false, true, false, false, {0, 1, 2}, true, 0, 1},
+        {"shadow map", sbESceneType_GAME, 0x8, false, true, false, false, {4}, false, 0, 1},
+        {"reflection", sbESceneType_GAME, 0x800, false, true, false, false, {5}, false, 0, 0},
+        {"alpha", sbESceneType_GAME, 0x2, true, true, false, false, {}, false, 0, 0},
+        {"additive", sbESceneType_GAME, 0x4, true, true, false, false, {}, false, 0, 0},
+        {"game osd", sbESceneType_GAME, 0x2000, false, true, false, false, {}, false, 0, 0},
+        {"game osd, metro view", sbESceneType_GAME, 0x2000, true, true, false, false, {1, 2}, false, 1, 0},
+        {"metro view without RenderSim", sbESceneType_GAME, 0x2000, true, false, false, false, {}, false, 0, 0},
+        {"earth view osd, metro view", sbESceneType_EARTHVIEW, 0x2000, true, true, false, false, {}, false, 0, 0},
+        {"editor osd, metro view", sbESceneType_BUILDINGEDITOR, 0x2000, true, true, false, false, {}, false, 0, 0},
     };
     ggRenderFlags& flags = m_pGraphics->GetRenderFlags();
     for (const Row& row : rows)
@@ -181,6 +242,7 @@ TEST_F(RenderPassDraws, EachSceneDrawsItsStepsAfterEachPass)
         EXPECT_EQ(row.m_vSteps, m_Transport.StepNumbers());
         EXPECT_EQ(row.m_bShapes ? 2u : 0u, lines);
         EXPECT_EQ(row.m_uQuads, dgFullScreenQuadCtrl::s_GetInstance()->GetDrawCount() - quads);
+        EXPECT_EQ(row.m_uInstanced, tfD3D11CountCalls("DrawIndexedInstanced"));
         for (const dbStepsTransport::Step& step : m_Transport.m_vSteps)
         {
             EXPECT_EQ(row.m_uMask, step.m_uMask);
