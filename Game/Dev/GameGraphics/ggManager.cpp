@@ -223,6 +223,8 @@ bool ggManager::Init(dispContext* _pDispContext, const sgGraphEnginePtr& _pGraph
     RegisterRenderPassSelectors();
     if (engine)
         m_pShaderSettings->Init();
+    if (dgFullScreenQuadCtrl* quad = dgFullScreenQuadCtrl::s_GetInstance(); quad && engine)
+        quad->Init();
     for (ggEMember which : {ggEMember_CUBE_MAPS, ggEMember_SHADOWS})
         if (m_apMembers[which])
             m_apMembers[which]->Init(*this);
