@@ -6,8 +6,10 @@
 #include "Parser.h"
 #include "RenderPassSelectorCreator.h"
 #include "dgArrowManager.h"
+#include "dgFullScreenQuadCtrl.h"
 #include "dgInstancingCtrl.h"
 #include "ggLightFXMember.h"
+#include "ggMiniquadsManager.h"
 #include "ggNodeCreator.h"
 #include "ggNodeKinds.h"
 #include "ggPreloading.h"
@@ -53,12 +55,12 @@ ggSingletonStep s_aSingletonSteps[ggESingleton_COUNT] = {
     {}, // shapes
     {}, // lines
     {}, // video recorder
-    {}, // miniquads
+    {&ggMiniquadsManager::s_Create, &ggMiniquadsManager::s_Destroy},
     {}, // shape manager
     {[] { rsManager::Create(); }, &rsManager::Destroy},
     {&dgInstancingCtrl::s_Create, &dgInstancingCtrl::s_Destroy},
     {}, // level of detail
-    {}, // full-screen quad
+    {&dgFullScreenQuadCtrl::s_Create, &dgFullScreenQuadCtrl::s_Destroy},
     {}, // post-process
     {[] { ggShaderParamFactory::Create(); }, &ggShaderParamFactory::Destroy},
     {}, // text
@@ -221,6 +223,8 @@ bool ggManager::Init(dispContext* _pDispContext, const sgGraphEnginePtr& _pGraph
     RegisterRenderPassSelectors();
     if (engine)
         m_pShaderSettings->Init();
+    if (dgFullScreenQuadCtrl* quad = dgFullScreenQuadCtrl::s_GetInstance(); quad && engine)
+        quad->Init();
     for (ggEMember which : {ggEMember_CUBE_MAPS, ggEMember_SHADOWS})
         if (m_apMembers[which])
             m_apMembers[which]->Init(*this);

@@ -24,6 +24,13 @@ public:
     void OnAttached() override;
     void OnDetached() override;
     void SetHidden(bool hidden) override;
+
+    // Marked vehicles and characters are drawn again in the display's marked bucket.
+    bool IsMarked() const { return m_bMarked; }
+    void SetMarked(bool marked) { m_bMarked = marked; }
+
+private:
+    bool m_bMarked = false;
 };
 typedef oxRefPtr<ggLodActor> ggLodActorPtr;
 

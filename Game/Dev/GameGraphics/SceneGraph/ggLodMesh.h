@@ -53,6 +53,12 @@ public:
     f32 GetConstructionOffset() const;
     // Keep true leaves the current offset, false draws the whole building again.
     void ResetConstructionOffset(bool keep);
+    // Marked buildings are drawn again in the display's marked bucket.
+    bool IsMarked() const { return m_bMarked; }
+    void SetMarked(bool marked) { m_bMarked = marked; }
+
+private:
+    bool m_bMarked = false;
 };
 typedef oxRefPtr<ggBuilding> ggBuildingPtr;
 

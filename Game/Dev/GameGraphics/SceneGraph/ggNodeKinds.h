@@ -31,6 +31,8 @@ enum ggEClassID : u32
     ggEClassID_BILLBOARD = 47,
     ggEClassID_FURNITURE_ZONE = 48,
     ggEClassID_ACTOR_ZONE = 51,
+    ggEClassID_ROAD = 57,     // ggRoad, drawn by the transport display
+    ggEClassID_JUNCTION = 58, // ggJunction, drawn by the transport display
 };
 
 // Every game kind takes its base kind's handlers where it has none of its own.

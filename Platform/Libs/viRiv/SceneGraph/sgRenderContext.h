@@ -39,4 +39,13 @@ public:
     const sgRenderValues* m_pRenderValues = nullptr;
     // The debug switch of the traversal being drawn, written by the engine before each pass.
     bool m_bDebug = false;
+    // The attribute kinds the context carries (the water's reflection context carries kind 5,
+    // which the display's passes test).
+    u32 m_uAttributeKinds = 0;
+    bool HasAttribute(u32 kind) const { return kind < 32 && (m_uAttributeKinds & (1u << kind)) != 0; }
+    void AddAttribute(u32 kind)
+    {
+        if (kind < 32)
+            m_uAttributeKinds |= 1u << kind;
+    }
 };

@@ -22,6 +22,7 @@
 #include "dlaLayerDisplayManager.h"
 #include "dltLayoutManager.h"
 #include "dlvLevelManager.h"
+#include "dsDisplayTraversal.h"
 #include "dsSceneManager.h"
 #include "dsfSurfaceManager.h"
 #include "dtTransportManager.h"
@@ -486,7 +487,12 @@ bool dbDisplayManager::Reset(s32 partial)
 {
     WaitForVisibilityJob(); // the traversals it fills are emptied here
     if (sgGraphEnginePtr engine = GetSceneObject())
+    {
         engine->ClearTraversals();
+        for (sgTraversal* traversal : {engine->GetTraversal1(), engine->GetTraversal2()})
+            if (auto* display = dynamic_cast<dsDisplayTraversal*>(traversal))
+                display->ClearRoadList();
+    }
     if (!partial && m_pGraphics)
         m_pGraphics->Reset();
     bool result = true;

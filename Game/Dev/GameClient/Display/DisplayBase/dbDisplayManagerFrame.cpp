@@ -12,6 +12,7 @@
 #include "dbTerraformDisplayManager.h"
 #include "diIconManager.h"
 #include "dltLayoutManager.h"
+#include "dsDisplayTraversal.h"
 #include "dsSceneManager.h"
 #include "dsfSurfaceManager.h"
 #include "sclCollisionManager.h"
@@ -140,8 +141,14 @@ void dbDisplayManager::UpdateVisibility()
     dbICullingTreeStep* tree = m_Steps.m_pCullingTree;
     if (tree)
         tree->BeginUpdate();
+    // The road list is the chosen traversal's too: it holds the roads of one cull, not of
+    // every cull since the last reset.
     if (sgTraversal* chosen = engine->GetTraversal1())
+    {
         chosen->Clear();
+        if (auto* display = dynamic_cast<dsDisplayTraversal*>(chosen))
+            display->ClearRoadList();
+    }
     m_GameCamera = m_NextCamera;
     if (!FlagOn(ggERenderFlag_LockFrustum, false) || !m_Frustum.m_bBuilt)
     {

@@ -1,13 +1,32 @@
 #include "dbRenderPassManager.h"
 
+#include <cmath>
+
+#include "DeviceContext.h"
+#include "Effect.h"
+#include "Shader.h"
+#include "cglTimeDesc.h"
+#include "dgFullScreenQuadCtrl.h"
+#include "dgInstancingCtrl.h"
+#include "dlaLayerDisplayManager.h"
+#include "dsDisplayTraversal.h"
 #include "dsSceneManager.h"
+#include "dtTransportManager.h"
 #include "fxRenderTarget.h"
+#include "ggManager.h"
+#include "ggMiniquadsManager.h"
+#include "ggPropertyFile.h"
 #include "ggRenderFlags.h"
 #include "mgEngineDx.h"
+#include "mgRenderTextureDx.h"
+#include "mpPropertySet.h"
 #include "oxLog.h"
 #include "oxMem.h"
+#include "psManager.h"
+#include "rsManager.h"
 #include "sgGraphEngine.h"
 #include "sgRenderContext.h"
+#include "shManager.h"
 
 namespace
 {
@@ -30,9 +49,16 @@ const PassRow k_Passes[] = {
 constexpr u32 k_uPrepareMask = 0x1000;
 constexpr u32 k_uSimInfosMask = 0x400;
 constexpr u32 k_uOpacMask = 0x1;
+constexpr u32 k_uAlphaMask = 0x2;
 constexpr u32 k_uShadowMapMask = 0x8;
 constexpr u32 k_uReflectionMask = 0x800;
 constexpr u32 k_uOsdMask = 0x2000;
+// The attribute kind of the context the water draws its reflection with.
+constexpr u32 k_uReflectionAttribute = 5;
+
+const char* const k_szMiniquadsFile = "Data/Config/RenderSettings/Miniquads.cfg";
+const char* const k_szObjectsGroup = "Miniquads/";
+const char* const k_szCharactersGroup = "MiniquadsCharacter/";
 
 sbESceneType CurrentScene()
 {
@@ -40,10 +66,38 @@ sbESceneType CurrentScene()
     return scenes ? scenes->GetCurrentScene() : sbESceneType_GAME;
 }
 
-bool RenderSimOn()
+bool FlagOn(ggERenderFlag flag, bool whenNone)
 {
     const ggRenderFlags* flags = ggGetRenderFlags();
-    return flags ? flags->Get(ggERenderFlag_RenderSim) : true;
+    return flags ? flags->Get(flag) : whenNone;
+}
+
+bool RenderSimOn() { return FlagOn(ggERenderFlag_RenderSim, true); }
+
+// An effect of Data/Shader with that technique; empty (reported) when the file or the technique
+// is missing, or without an engine.
+boost::shared_ptr<ShaderDx11::Shader> MakeEffect(const char* name, const char* technique)
+{
+    mgEngineDx* engine = mgEngineDx::s_GetInstance();
+    if (!engine || !engine->GetDeviceContext() || !engine->GetEffectFactory())
+        return boost::shared_ptr<ShaderDx11::Shader>();
+    boost::shared_ptr<ShaderDx11::Shader> shader(OX_NEW(0) ShaderDx11::Shader(),
+                                                 [](ShaderDx11::Shader* p) { OX_DELETE(p); });
+    shader->Create(oxString(name), oxString(), false);
+    WrapperDx11::Effect* fx = shader->GetEffect().get();
+    if (!fx || !fx->GetFX() || !fx->GetFX()->GetTechniqueByName(technique)->IsValid())
+    {
+        OX_ERROR("DISPLAY", "dbRenderPassManager: the effect \"%s\" has no technique \"%s\"", name, technique);
+        return boost::shared_ptr<ShaderDx11::Shader>();
+    }
+    return shader;
+}
+
+oxString Path(const char* prefix, const char* name)
+{
+    oxString path(prefix);
+    path += name;
+    return path;
 }
 
 // The script setters reach the switches only between Init and Exit.
@@ -67,18 +121,49 @@ void DeleteSwitch(dbMiniquadSwitch*& sw)
 }
 } // namespace
 
+void dbMiniquadSwitch::Bind(mpPropertyTree& tree, const char* prefix)
+{
+    tree.AddVariable(Path(prefix, "Distance").c_str(), &m_fDistance, mpEFlag_SAVABLE);
+    tree.AddVariable(Path(prefix, "Enabled").c_str(), &m_bOn, mpEFlag_SAVABLE);
+}
+
+void dbMiniquadSwitch::s_Unbind(mpPropertyTree& tree, const char* prefix)
+{
+    tree.RemovePath(Path(prefix, "Distance").c_str());
+    tree.RemovePath(Path(prefix, "Enabled").c_str());
+}
+
+bool dbMiniquadSwitch::Load(const char* path, const char* prefix)
+{
+    dbMiniquadSwitch read = *this;
+    mpPropertyTree tree;
+    read.Bind(tree, prefix);
+    if (!ggReadPropertyFile(tree, path, "dbRenderPassManager"))
+        return false;
+    if (!std::isfinite(read.m_fDistance) || read.m_fDistance < 0.f)
+    {
+        OX_ERROR("DISPLAY", "dbRenderPassManager: <%s> gives the miniquads a distance of %g; %g kept", path,
+                 (double)read.m_fDistance, (double)m_fDistance);
+        return false;
+    }
+    *this = read;
+    return true;
+}
+
 bool dbRenderPassManager::s_bMetroRendering = false;
 
 dbRenderPassManager::dbRenderPassManager() = default;
 
 dbRenderPassManager::~dbRenderPassManager()
 {
+    UnbindRenderSettings();
     DeleteSwitch(m_pObjectsMiniquads);
     DeleteSwitch(m_pCharactersMiniquads);
 }
 
 bool dbRenderPassManager::Init()
 {
+    UnbindRenderSettings();
     DeleteSwitch(m_pObjectsMiniquads);
     DeleteSwitch(m_pCharactersMiniquads);
     m_pObjectsMiniquads = OX_NEW(0) dbMiniquadSwitch();
@@ -89,10 +174,13 @@ bool dbRenderPassManager::Init()
 bool dbRenderPassManager::Exit()
 {
     Disconnect();
+    UnbindRenderSettings();
     DeleteSwitch(m_pObjectsMiniquads);
     DeleteSwitch(m_pCharactersMiniquads);
     Release();
     m_pSimInfosTarget.reset();
+    m_pSimInfosShader.reset();
+    m_pDarkenShader.reset();
     return true;
 }
 
@@ -108,6 +196,27 @@ void dbRenderPassManager::Disconnect()
     m_PassEnd.disconnect();
     m_LostDevice.disconnect();
     m_ResetDevice.disconnect();
+}
+
+void dbRenderPassManager::BindRenderSettings()
+{
+    UnbindRenderSettings();
+    oxRefPtr<rsManager> settings = rsManager::s_GetInstance();
+    if (!settings || !m_pObjectsMiniquads || !m_pCharactersMiniquads)
+        return;
+    m_pObjectsMiniquads->Load(k_szMiniquadsFile, k_szObjectsGroup);
+    m_pObjectsMiniquads->Bind(settings->GetProperties(), k_szObjectsGroup);
+    m_pCharactersMiniquads->Bind(settings->GetProperties(), k_szCharactersGroup);
+    m_pBoundSettings = settings;
+}
+
+void dbRenderPassManager::UnbindRenderSettings()
+{
+    if (!m_pBoundSettings)
+        return;
+    dbMiniquadSwitch::s_Unbind(m_pBoundSettings->GetProperties(), k_szObjectsGroup);
+    dbMiniquadSwitch::s_Unbind(m_pBoundSettings->GetProperties(), k_szCharactersGroup);
+    m_pBoundSettings = oxRefPtr<rsManager>();
 }
 
 bool dbRenderPassManager::Setup(const cmIgniteContext&, ggManager* graphics, sgGraphEngine* engine,
@@ -134,12 +243,15 @@ bool dbRenderPassManager::Setup(const cmIgniteContext&, ggManager* graphics, sgG
     m_vPasses.clear();
     for (const PassRow& row : k_Passes)
         m_vPasses.push_back(sgRenderPass(row.m_szName, row.m_uMask, row.m_uDirection));
+    BindRenderSettings();
+    m_pDarkenShader = MakeEffect("DarkenPostProcessFullScreen", "t0");
     return graphics && engine && transport;
 }
 
 void dbRenderPassManager::Cleanup()
 {
     Disconnect();
+    UnbindRenderSettings();
     m_pEngine = nullptr;
     m_pGraphics = nullptr;
     m_pTransport = nullptr;
@@ -147,11 +259,37 @@ void dbRenderPassManager::Cleanup()
     m_vPasses.clear();
 }
 
-void dbRenderPassManager::BeginFrame(dispContext&) {}
+void dbRenderPassManager::BeginFrame(dispContext&)
+{
+    // The track display draws its lines through the shape manager's batch: a fresh one each frame.
+    if (m_pTrackDisplay)
+        if (shManager* shapes = shManager::s_FindInstance())
+            shapes->ClearPolylines();
+    const auto* drawn = dynamic_cast<const dsDisplayTraversal*>(m_pDrawnTraversal);
+    if (!drawn || drawn->GetRoadList().empty() || !HasTransport())
+        return;
+    for (const sgNodePtr& road : drawn->GetRoadList())
+        m_pTransport->PrepareRoad(road);
+}
 
-void dbRenderPassManager::EndFrame(dispContext&) {}
+void dbRenderPassManager::EndFrame(dispContext&)
+{
+    if (HasTransport())
+        m_pTransport->EndFrame();
+}
 
-void dbRenderPassManager::Update(const cglTimeDesc&) {}
+void dbRenderPassManager::Update(const cglTimeDesc&)
+{
+    ggMiniquadsManager* miniquads = ggMiniquadsManager::s_GetInstance();
+    if (!miniquads)
+        return;
+    if (m_pObjectsMiniquads)
+        miniquads->Set(ggMiniquadsManager::E_ENTRY_OBJECTS, m_pObjectsMiniquads->m_bOn,
+                       m_pObjectsMiniquads->m_fDistance);
+    if (m_pCharactersMiniquads)
+        miniquads->Set(ggMiniquadsManager::E_ENTRY_CHARACTERS, m_pCharactersMiniquads->m_bOn,
+                       m_pCharactersMiniquads->m_fDistance);
+}
 
 u32 dbRenderPassManager::DeviceSampleCount() const
 {
@@ -162,9 +300,11 @@ u32 dbRenderPassManager::DeviceSampleCount() const
 bool dbRenderPassManager::CreateSimInfosTarget()
 {
     OX_ASSERT_TEXT(!m_pSimInfosTarget, "CORE", "m_pSimInfosRenderTarget == 0", "SimInfos target made twice");
+    OX_ASSERT_TEXT(!m_pSimInfosShader, "CORE", "m_pSimInfosShader == 0", "SimInfos shader made twice");
     // The earlier target gives its texture back before the new one is made.
     Release();
     m_pSimInfosTarget.reset();
+    m_pSimInfosShader.reset();
     fxRenderTargetPtr target = fxRenderTarget::s_Create();
     if (!target->CreateRelative(1.f, DXGI_FORMAT_R8G8B8A8_UNORM, false, false))
     {
@@ -172,6 +312,7 @@ bool dbRenderPassManager::CreateSimInfosTarget()
         return false;
     }
     m_pSimInfosTarget = target;
+    m_pSimInfosShader = MakeEffect("SimInfosPostProcessFullScreen", "tSimInfosPostProcessLayer");
     m_uSimInfosSamples = DeviceSampleCount();
     ++m_uSimInfosCreations;
     return true;
@@ -193,6 +334,7 @@ void dbRenderPassManager::OnResetDevice()
     // A change of multisampling needs a new target, not a second one: the old goes first.
     Release();
     m_pSimInfosTarget.reset();
+    m_pSimInfosShader.reset();
     CreateSimInfosTarget();
 }
 
@@ -202,11 +344,32 @@ bool dbRenderPassManager::HasTransport() const
     return m_pTransport != nullptr;
 }
 
+void dbRenderPassManager::DrawTransport(std::initializer_list<u32> steps, sgRenderContext& context)
+{
+    if (!HasTransport())
+        return;
+    for (u32 step : steps)
+        m_pTransport->Draw(step, context);
+}
+
 void dbRenderPassManager::OnPassBegin(bool& answer, sgRenderContext& context)
 {
     switch (context.GetPassMask())
     {
     case k_uSimInfosMask:
+        // The layer's values are drawn into the target, which the Opac pass lays over the picture.
+        if (m_pLayerDisplay && m_pLayerDisplay->HasSomethingToShow())
+        {
+            if (!m_pSimInfosTarget || !m_pSimInfosShader)
+                CreateSimInfosTarget();
+            if (m_pSimInfosTarget && m_pSimInfosTarget->GetTexturePointer())
+            {
+                m_pSimInfosTarget->BeginScene(1, 0, 0);
+                m_pSimInfosTarget->EndScene();
+            }
+        }
+        answer = false;
+        break;
     case k_uPrepareMask:
     case k_uOsdMask:
         answer = false;
@@ -219,29 +382,103 @@ void dbRenderPassManager::OnPassBegin(bool& answer, sgRenderContext& context)
 void dbRenderPassManager::OnPassEnd(sgRenderContext& context)
 {
     const sbESceneType scene = CurrentScene();
+    dgInstancingCtrl* instancing = dgInstancingCtrl::s_GetInstance();
     switch (context.GetPassMask())
     {
     case k_uOpacMask:
-        // Transport step 0, then steps 1 and 2 after the landscape; neither on the planet nor in
-        // the avatar editor.
-        if (scene != sbESceneType_EARTHVIEW && scene != sbESceneType_AVATAREDITOR)
-        {
-            HasTransport();
-            HasTransport();
-        }
+        DrawOpac(context, scene);
         break;
-    case k_uShadowMapMask:  // transport step 4
-    case k_uReflectionMask: // transport step 5
-        HasTransport();
+    case k_uAlphaMask:
+        DrawAlpha(context, scene);
+        break;
+    case k_uShadowMapMask:
+        if (instancing && FlagOn(ggERenderFlag_InstancedBuildings, true))
+            instancing->Render(&context);
+        DrawTransport({4}, context);
+        break;
+    case k_uReflectionMask:
+        DrawTransport({5}, context);
+        if (FlagOn(ggERenderFlag_ShowParticles, true))
+            DrawParticles(context);
         break;
     case k_uOsdMask:
-        // The metro lines over the darkened city: transport steps 1 and 2 again.
-        if (RenderSimOn() && scene == sbESceneType_GAME && s_bMetroRendering)
-            HasTransport();
+        if (RenderSimOn())
+            DrawOsd(context, scene);
         break;
     default:
         break;
     }
+}
+
+void dbRenderPassManager::DrawOpac(sgRenderContext& context, s32 scene)
+{
+    const bool reflection = context.HasAttribute(k_uReflectionAttribute);
+    if (scene != sbESceneType_EARTHVIEW && scene != sbESceneType_AVATAREDITOR)
+    {
+        dgInstancingCtrl* instancing = dgInstancingCtrl::s_GetInstance();
+        if (instancing && FlagOn(ggERenderFlag_InstancedBuildings, true) && !reflection)
+            instancing->Render(&context);
+        DrawTransport({0}, context);
+        DrawTransport({1, 2}, context);
+    }
+    if (scene == sbESceneType_EARTHVIEW || !RenderSimOn())
+        return;
+    if (!reflection)
+        DrawSimInfosQuad();
+    mgEngineDx* engine = mgEngineDx::s_GetInstance();
+    if (shManager* shapes = shManager::s_FindInstance(); shapes && engine && engine->GetShape3D())
+        shapes->Draw(*engine->GetShape3D());
+}
+
+void dbRenderPassManager::DrawSimInfosQuad()
+{
+    dgFullScreenQuadCtrl* quad = dgFullScreenQuadCtrl::s_GetInstance();
+    if (!m_pLayerDisplay || !m_pLayerDisplay->HasSomethingToShow() || !quad || !m_pSimInfosShader ||
+        !m_pSimInfosTarget || !m_pSimInfosTarget->GetTexturePointer())
+        return;
+    const u32 shown = m_pLayerDisplay->GetShown();
+    const char* technique = nullptr;
+    WrapperDx11::Effect* effect = m_pSimInfosShader->GetEffect().get();
+    if (shown & (dlaEShown_INTENSITY | dlaEShown_TEXTURE))
+    {
+        technique = "tSimInfosPostProcessLayer";
+        effect->SetTexture("SimInfoGradient", m_pLayerDisplay->GetGradient());
+    }
+    else if (shown & dlaEShown_BUILDING_RADII)
+        technique = "tSimInfosPostProcessSelection";
+    if (!technique)
+        return;
+    effect->SetTexture("SimInfosTex", m_pSimInfosTarget->GetTexture());
+    quad->Draw(*m_pSimInfosShader, technique);
+}
+
+void dbRenderPassManager::DrawAlpha(sgRenderContext& context, s32 scene)
+{
+    if (scene == sbESceneType_GAME && FlagOn(ggERenderFlag_ShowParticles, true))
+        DrawParticles(context);
+}
+
+void dbRenderPassManager::DrawParticles(sgRenderContext& context)
+{
+    psManager* particles = m_pGraphics ? m_pGraphics->GetParticleManager() : nullptr;
+    if (particles && particles->GetRenderManager())
+        particles->GetRenderManager()->Render(psRenderManager::k_PassKindTranslucent, &context);
+}
+
+void dbRenderPassManager::DrawOsd(sgRenderContext& context, s32 scene)
+{
+    if (scene != sbESceneType_GAME || !s_bMetroRendering)
+        return;
+    // The metro lines over the darkened city, in front of everything drawn so far.
+    if (dgFullScreenQuadCtrl* quad = dgFullScreenQuadCtrl::s_GetInstance(); quad && m_pDarkenShader)
+        quad->Draw(*m_pDarkenShader, "t0");
+    mgEngineDx* engine = mgEngineDx::s_GetInstance();
+    if (DeviceContext* device = engine ? engine->GetDeviceContext() : nullptr)
+        device->ClearDepthStencil(device->GetDepthStencil(), 1.f, 0);
+    const f32 factor = dtTransportManager::s_GetRoadFactor();
+    dtTransportManager::s_SetRoadFactor(1.f);
+    DrawTransport({1, 2}, context);
+    dtTransportManager::s_SetRoadFactor(factor);
 }
 
 void dbRenderPassManager::SetObjectsMiniquadsDistance(f32 distance) { SetDistance(m_pObjectsMiniquads, distance); }

@@ -3,9 +3,13 @@
 // traversal and the culling frustum of the frame, and the sub-managers that draw inside the
 // passes. No cmBaseManager: the display manager drives its Init, Setup, per-frame calls and
 // Exit itself.
+#include <initializer_list>
+
+#include <boost/shared_ptr.hpp>
 #include <boost/signals2/connection.hpp>
 
 #include "dbCullingFrustum.h"
+#include "oxRefCounted.h"
 #include "oxVector.h"
 #include "sgRenderPass.h"
 
@@ -20,6 +24,12 @@ class ggManager;
 class sgGraphEngine;
 class sgRenderContext;
 class sgTraversal;
+class rsManager;
+class mpPropertyTree;
+namespace ShaderDx11
+{
+class Shader;
+}
 
 // A distance switch of the miniquads: far objects (or characters) are drawn as quads while the
 // switch is on and they stand beyond the distance.
@@ -27,6 +37,13 @@ struct dbMiniquadSwitch
 {
     f32 m_fDistance = 250.f;
     bool m_bOn = true;
+
+    // prefix + "Distance" and prefix + "Enabled" as variables of the tree.
+    void Bind(mpPropertyTree& tree, const char* prefix);
+    static void s_Unbind(mpPropertyTree& tree, const char* prefix);
+    // The two values under the prefix from a property file. False, with an Error and the switch
+    // unchanged, when the file does not read or its distance is not a finite value of 0 or more.
+    bool Load(const char* path, const char* prefix);
 };
 
 class dbRenderPassManager
@@ -72,9 +89,12 @@ public:
     void OnPassEnd(sgRenderContext& context);
 
     // The SimInfos target, one 8-bit RGBA colour texture of the back buffer's size cleared to
-    // transparent black. A second creation is reported and replaces the first.
+    // transparent black, with the effect "SimInfosPostProcessFullScreen" that draws it over the
+    // picture. A second creation is reported and replaces the first target and effect.
     bool CreateSimInfosTarget();
     const fxRenderTargetPtr& GetSimInfosTarget() const { return m_pSimInfosTarget; }
+    const boost::shared_ptr<ShaderDx11::Shader>& GetSimInfosShader() const { return m_pSimInfosShader; }
+    const boost::shared_ptr<ShaderDx11::Shader>& GetDarkenShader() const { return m_pDarkenShader; }
     // The device's sample count the target was made for.
     u32 GetSimInfosSamples() const { return m_uSimInfosSamples; }
     // How many times the target has been made anew (not restored) since Setup.
@@ -105,7 +125,16 @@ protected:
 private:
     // False, reported on "DISPLAY", when a transport step finds no transport display.
     bool HasTransport() const;
+    // The transport display's steps, each after the check.
+    void DrawTransport(std::initializer_list<u32> steps, sgRenderContext& context);
     void Disconnect();
+    void DrawOpac(sgRenderContext& context, s32 scene);
+    void DrawAlpha(sgRenderContext& context, s32 scene);
+    void DrawOsd(sgRenderContext& context, s32 scene);
+    void DrawParticles(sgRenderContext& context);
+    void DrawSimInfosQuad();
+    void BindRenderSettings();
+    void UnbindRenderSettings();
 
     static bool s_bMetroRendering;
 
@@ -119,6 +148,10 @@ private:
     dbCullingFrustum m_Frustum;
     oxVector<sgRenderPass> m_vPasses;
     fxRenderTargetPtr m_pSimInfosTarget;
+    boost::shared_ptr<ShaderDx11::Shader> m_pSimInfosShader;
+    boost::shared_ptr<ShaderDx11::Shader> m_pDarkenShader;
+    // The render settings the two switches are bound into, until Exit.
+    oxRefPtr<rsManager> m_pBoundSettings;
     u32 m_uSimInfosSamples = 0;
     u32 m_uSimInfosCreations = 0;
     dbMiniquadSwitch* m_pObjectsMiniquads = nullptr;

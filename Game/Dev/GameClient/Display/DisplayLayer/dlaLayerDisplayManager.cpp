@@ -1,5 +1,7 @@
 #include "dlaLayerDisplayManager.h"
 
+#include "Texture.h"
+
 dlaLayerDisplayManager::dlaLayerDisplayManager() { m_sName = "dlaLayerDisplayManager"; }
 
 dlaLayerDisplayManager::~dlaLayerDisplayManager() = default;

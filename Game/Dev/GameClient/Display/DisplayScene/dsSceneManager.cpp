@@ -8,7 +8,7 @@
 #include "oxMem.h"
 #include "oxStreamIO.h"
 #include "sbSceneManager.h"
-#include "sgTraversal.h"
+#include "dsDisplayTraversal.h"
 
 namespace
 {
@@ -52,8 +52,8 @@ bool dsSceneManager::Init()
     const bool result = cmBaseManager::Init();
     m_pActionController = OX_NEW(2) sgActionCtrl(k_NodeClassCount);
     m_pGraphEngine = OX_NEW(2) sgGraphEngine(m_pActionController);
-    m_pTraversalA = OX_NEW(2) sgTraversalList();
-    m_pTraversalB = OX_NEW(2) sgTraversalList();
+    m_pTraversalA = OX_NEW(2) dsDisplayTraversal();
+    m_pTraversalB = OX_NEW(2) dsDisplayTraversal();
     m_pAuxiliaryManager = OX_NEW(2) dsAuxiliaryManager();
     m_pGraphEngine->SetTraversals(m_pTraversalA, m_pTraversalB);
     return result;

@@ -17,7 +17,7 @@
 
 class dbDisplayManager;
 struct cbSettingTable;
-class sgTraversalList;
+class dsDisplayTraversal;
 
 // The managers the display hands its scene manager: simulation, view, display, camera.
 struct dsDisplayManagers
@@ -94,8 +94,8 @@ private:
     gsSceneGridPtr m_pGameGrid;
     gsScenePtr m_apScenes[sbESceneType_COUNT];
     u32 m_uSceneCount = 0; // entries of the list (five from Ignite to Stop)
-    sgTraversalList* m_pTraversalA = nullptr;
-    sgTraversalList* m_pTraversalB = nullptr;
+    dsDisplayTraversal* m_pTraversalA = nullptr;
+    dsDisplayTraversal* m_pTraversalB = nullptr;
     cmBaseManager* m_pAuxiliaryManager = nullptr;
     bool m_bLoadLandscape = true;
 };

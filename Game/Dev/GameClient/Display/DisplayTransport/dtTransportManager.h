@@ -1,8 +1,15 @@
 #pragma once
 // The transport display manager: the display of roads, junctions and transport lines.
 // Its life cycle answers true and its saved parts are empty chunks of version 0 (the base's).
+// Each frame the render passes hand it the road and junction nodes the drawn traversal set
+// aside, then call its numbered draw steps: 0, 1 and 2 in the opaque pass, 4 in the shadow-map
+// pass, 5 in the reflection pass, and 1 and 2 again over the darkened metro view.
 #include "cmBaseManager.h"
 #include "cmManagerInstance.h"
+#include "oxVector.h"
+#include "sgNode.h"
+
+class sgRenderContext;
 
 class dtTransportManager : public cmBaseManager, public cmManagerInstance<dtTransportManager>
 {
@@ -12,4 +19,21 @@ public:
 
     dtTransportManager();
     ~dtTransportManager() override;
+
+    // A road or junction node of the frame joins the frame's list.
+    virtual void PrepareRoad(const sgNodePtr& node);
+    // One numbered draw step; the base manager keeps the frame's roads and draws none itself.
+    virtual void Draw(u32 step, sgRenderContext& context);
+    // Releases the frame's roads.
+    virtual void EndFrame();
+    const oxVector<sgNodePtr>& GetFrameRoads() const { return m_vFrameRoads; }
+
+    // The road renderer's factor for draw step 1 (steps 0 and 2 use 1.0); 0.8 at start.
+    static f32 s_GetRoadFactor() { return s_fRoadFactor; }
+    static void s_SetRoadFactor(f32 factor) { s_fRoadFactor = factor; }
+    static constexpr f32 k_fDefaultRoadFactor = 0.8f;
+
+private:
+    static f32 s_fRoadFactor;
+    oxVector<sgNodePtr> m_vFrameRoads;
 };

@@ -60,7 +60,8 @@ public:
     // --- display cursor and picking
     virtual void GetCursorRay(P3f& origin, P3f& direction) const;
     virtual void Pick(const P3f& origin, const P3f& direction, std::vector<vcmPickHit>& hits);
-    virtual bool IsMetroRendering() const { return false; }
+    // The render passes' MetroRendering switch.
+    virtual bool IsMetroRendering() const;
     // Whether an entity found under metro rendering may be picked (its layout's tags).
     virtual bool IsMetroPickable(ceEntity*) const { return false; }
     virtual bool IsGameSceneCurrent() const { return false; }

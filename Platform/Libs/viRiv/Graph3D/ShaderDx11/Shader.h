@@ -62,6 +62,8 @@ public:
 
     // Sets the effect's current pass index to -1 first.
     boost::shared_ptr<WrapperDx11::Effect> GetEffect();
+    // The effect, without touching its state (for readers that only compare effects).
+    const WrapperDx11::Effect* PeekEffect() const { return m_pEffect.get(); }
     ID3DX11EffectTechnique* GetCurrentTechnique() const;
     const char* GetSelectorTechnique() const;
     bool IsReady() const;

@@ -2,12 +2,20 @@
 // moved away from it, read back from the presented image.
 #include "dbDisplayTestSupport.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 
 #include "cglTimeDesc.h"
 #include "mgEngineTestFixture.h"
 #include "mgGlPixelFixture.h"
+#include "mgShape2D.h"
 #include "mgShape3D.h"
+#include "sgAction.h"
+#include "sgActionCtrl.h"
+#include "sgGraphEngine.h"
+#include "sgRenderContext.h"
+#include "sgTraversal.h"
 #include "tfD3D11Control.h"
 
 namespace
@@ -110,4 +118,147 @@ TEST_F(DisplayFramePixels, LockedFrustumIsDrawnInItsColour)
             EXPECT_EQ(Text(255, 128, 188, 128), colour);
         }
     EXPECT_GT(drawn, 20u);
+}
+
+namespace
+{
+s32 PlayState() { return 0; }
+} // namespace
+
+TEST_F(DisplayFramePixels, MetroViewDarkensThePictureToHalfItsColour)
+{
+    if (!m_bGl)
+        return;
+    m_pDisplay = OX_NEW(2) dbTestDisplay(&m_Journal);
+    ASSERT_TRUE(m_pDisplay->Init());
+    ASSERT_TRUE(m_pDisplay->Ignite(cmIgniteContext()));
+    m_pDisplay->SetDomainLinks(nullptr, nullptr);
+    dbDisplayLinks::s_Get().m_pfnViewState = &PlayState;
+    m_Camera.m_Position = P3f(0.f, -10.f, 0.f);
+    m_Camera.m_Target = P3f(0.f, 0.f, 0.f);
+    m_Camera.SetProjection(1.f, 1.f, 1.f, 100.f);
+    cglTimeDesc time;
+    struct Row
+    {
+        bool m_bMetro;
+        bool m_bRenderSim;
+        std::string m_sColour;
+    };
+    // The frame's clear colour (8, 14, 20, 0), halved by the darken pass, alpha kept.
+    const Row rows[] = {{false, true, Text(8, 14, 20, 0)},
+                        {true, true, Text(4, 7, 10, 0)},
+                        {true, false, Text(8, 14, 20, 0)},
+                        {false, true, Text(8, 14, 20, 0)}};
+    ggRenderFlags& flags = m_pDisplay->GetGraphicsManager()->GetRenderFlags();
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(testing::Message() << "metro " << row.m_bMetro << " RenderSim " << row.m_bRenderSim);
+        dbRenderPassManager::s_SetMetroRendering(row.m_bMetro);
+        flags.Set(ggERenderFlag_RenderSim, row.m_bRenderSim);
+        m_pDisplay->OnFrame(time);
+        EXPECT_EQ(64u * 32u, m_Colours[row.m_sColour]);
+    }
+    EXPECT_LT(0u, m_pDisplay->GetFrameCounts().m_uWorldFrames);
+    dbRenderPassManager::s_SetMetroRendering(false);
+}
+
+namespace
+{
+// Scene nodes standing for an opaque and a half-transparent mesh: each draws a rectangle in its
+// own pass only (Opac or Alpha), as the meshes' pass selectors do.
+template <u32 ID>
+class dbPassNode : public sgNode
+{
+public:
+    u32 GetClassID() const override { return ID; }
+};
+constexpr u32 k_uOpaqueNode = 52;
+constexpr u32 k_uBlendedNode = 53;
+
+bool DrawPassRect(const sgNodePtr& node, void* param, sgAction&)
+{
+    const auto* context = static_cast<const sgRenderContext*>(param);
+    mgShape2D* shapes = mgEngineDx::s_GetInstance()->GetShape2D();
+    const bool opaque = node->GetClassID() == k_uOpaqueNode;
+    if (context->GetPassMask() != (opaque ? 0x1u : 0x2u))
+        return false;
+    const mgColor colour = opaque ? mgColor(200, 0, 0, 255) : mgColor(0, 0, 200, 128);
+    shapes->Begin();
+    shapes->DrawRect(opaque ? 0.f : 32.f, 0.f, 32.f, 32.f, 0.5f, colour, true);
+    shapes->End();
+    return false;
+}
+
+// The transport display drawing its metro lines as a green row across the picture.
+class dbLineTransport : public dtTransportManager
+{
+public:
+    void Draw(u32 step, sgRenderContext& context) override
+    {
+        if (step != 1 || context.GetPassMask() != 0x2000)
+            return;
+        mgShape2D* shapes = mgEngineDx::s_GetInstance()->GetShape2D();
+        shapes->Begin();
+        shapes->DrawRect(0.f, 15.f, 64.f, 2.f, 0.5f, mgColor(0, 255, 0, 255), true);
+        shapes->End();
+    }
+};
+
+bool Near(const std::string& text, int r, int g, int b)
+{
+    int cr = 0, cg = 0, cb = 0, ca = 0;
+    if (std::sscanf(text.c_str(), "%d,%d,%d,%d", &cr, &cg, &cb, &ca) != 4)
+        return false;
+    return std::abs(cr - r) <= 1 && std::abs(cg - g) <= 1 && std::abs(cb - b) <= 1;
+}
+} // namespace
+
+TEST_F(DisplayFramePixels, PassesLayOpaqueThenBlendedThenTheDarkenedMetroLinesOnTop)
+{
+    if (!m_bGl)
+        return;
+    ggManagerPtr graphics(OX_NEW(0) ggManager());
+    sgGraphEnginePtr graph(OX_NEW(0) sgGraphEngine());
+    sgAction* render = graph->GetActionCtrl()->GetAction(sgEAction_RENDER);
+    ASSERT_TRUE(render->SetHandler(k_uOpaqueNode, &DrawPassRect));
+    ASSERT_TRUE(render->SetHandler(k_uBlendedNode, &DrawPassRect));
+    sgTraversalList traversal;
+    // The blended one first: the Alpha pass still lays it over the opaque one.
+    traversal.Insert(1.f, sgNodePtr(OX_NEW(0) dbPassNode<k_uBlendedNode>()));
+    traversal.Insert(1.f, sgNodePtr(OX_NEW(0) dbPassNode<k_uOpaqueNode>()));
+    dbLineTransport transport;
+    {
+        dbRenderPassManager passes;
+        ASSERT_TRUE(passes.Init());
+        ASSERT_TRUE(passes.Setup(cmIgniteContext(), graphics.Get(), graph.Get(), &transport));
+        for (const bool metro : {false, true})
+        {
+            SCOPED_TRACE(metro ? "metro view" : "no metro view");
+            dbRenderPassManager::s_SetMetroRendering(metro);
+            m_pEngine->BeginScene(false);
+            const f32 black[4] = {0.f, 0.f, 0.f, 1.f};
+            m_pEngine->GetDeviceContext()->Clear(black, 1.f, 0);
+            sgRenderContext context;
+            graph->RenderPasses(context, passes.GetPassList(), &traversal, sgNodePtr());
+            m_pEngine->EndScene();
+            m_pEngine->Present();
+            // Opaque red on the left, the half-transparent blue over black on the right; with the
+            // metro view both are halved and the green row drawn after stays whole.
+            u32 red = 0, blended = 0, green = 0;
+            for (const auto& [colour, count] : m_Colours)
+            {
+                if (Near(colour, metro ? 100 : 200, 0, 0))
+                    red += count;
+                else if (Near(colour, 0, 0, metro ? 50 : 100))
+                    blended += count;
+                else if (Near(colour, 0, 255, 0))
+                    green += count;
+            }
+            EXPECT_EQ(metro ? 32u * 30u : 32u * 32u, red);
+            EXPECT_EQ(metro ? 32u * 30u : 32u * 32u, blended);
+            EXPECT_EQ(metro ? 64u * 2u : 0u, green);
+        }
+        dbRenderPassManager::s_SetMetroRendering(false);
+        passes.Exit();
+    }
 }

@@ -1,0 +1,394 @@
+// What the render passes draw after each pass, per scene: the transport display's numbered
+// steps (recorded), the full-screen quads of the data layer and of the metro view, the depth
+// clear before the metro lines, the road factor while they are drawn, the shape manager's
+// lines; and what the frame start, end and tick hand on.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <unistd.h>
+#include <string>
+#include <vector>
+
+#include "TestSupport/tfStringTable.h"
+#include "TestSupport/tfTestSupport.h"
+#include "cglTimeDesc.h"
+#include "cmNameRegistry.h"
+#include "dbRenderPassManager.h"
+#include "dgFullScreenQuadCtrl.h"
+#include "dgInstancing.h"
+#include "dgInstancingCtrl.h"
+#include "dispContext.h"
+#include "dlaLayerDisplayManager.h"
+#include "dsDisplayTraversal.h"
+#include "dsSceneManager.h"
+#include "dtTransportManager.h"
+#include "dtrTrackManager.h"
+#include "fxRenderTarget.h"
+#include "ggManager.h"
+#include "ggMiniquadsManager.h"
+#include "ggNodeKinds.h"
+#include "ggRenderFlags.h"
+#include "mgEngineTestFixture.h"
+#include "mgShape3D.h"
+#include "mgVertexCache.h"
+#include "mshMesh.h"
+#include "shdStdmat.h"
+#include "mpBaseVariable.h"
+#include "mpProperty.h"
+#include "mpPropertySet.h"
+#include "rsManager.h"
+#include "sgGraphEngine.h"
+#include "sgRenderContext.h"
+#include "shManager.h"
+#include "tfD3D11Control.h"
+
+namespace
+{
+// The transport display's steps as the passes call them, with what held at each.
+class dbStepsTransport : public dtTransportManager
+{
+public:
+    struct Step
+    {
+        u32 m_uStep;
+        u32 m_uMask;
+        f32 m_fFactor;
+        uint64_t m_uDepthClears;
+        u32 m_uQuads;
+    };
+    void Draw(u32 step, sgRenderContext& context) override
+    {
+        const dgFullScreenQuadCtrl* quad = dgFullScreenQuadCtrl::s_GetInstance();
+        m_vSteps.push_back(Step{step, context.GetPassMask(), s_GetRoadFactor(),
+                                tfD3D11CountCalls("ClearDepthStencilView"), quad ? quad->GetDrawCount() : 0u});
+    }
+    std::vector<u32> StepNumbers() const
+    {
+        std::vector<u32> out;
+        for (const Step& s : m_vSteps)
+            out.push_back(s.m_uStep);
+        return out;
+    }
+    std::vector<Step> m_vSteps;
+};
+
+class RenderPassDraws : public mgEngineTest
+{
+protected:
+    RenderPassDraws() : mgEngineTest(u"RenderPassDraws") {}
+    void SetUp() override
+    {
+        mgEngineTest::SetUp();
+        tfEnsureStringTable();
+        m_pRegistry = std::make_unique<cmRegistrySet>();
+        m_pScenes = std::make_unique<dsSceneManager>();
+        m_pShapes = std::make_unique<shManager>();
+        m_pGraphics = ggManagerPtr(OX_NEW(0) ggManager());
+        m_pEngineGraph = sgGraphEnginePtr(OX_NEW(0) sgGraphEngine());
+        ASSERT_TRUE(m_Passes.Init());
+        ASSERT_TRUE(m_Passes.Setup(cmIgniteContext(), m_pGraphics.Get(), m_pEngineGraph.Get(), &m_Transport));
+        m_Passes.SetLayerDisplay(&m_Layers);
+        oxVector<P3f> line;
+        line.push_back(P3f(0.f, 0.f, 0.f));
+        line.push_back(P3f(1.f, 0.f, 0.f));
+        m_pShapes->AddPolyline(mgColor(255, 0, 0, 255), line);
+        MakeInstances();
+    }
+    // One instanced building drawn in the main pass and one in the shadow pass, with the
+    // instancing effect of the graphics layer's tests.
+    void MakeInstances()
+    {
+        // Tests run from the repository root.
+        std::ifstream in("Game/Dev/GameGraphics/DynGeom/tests/data/dgInstancing.fx", std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        ASSERT_FALSE(text.str().empty());
+        m_sEffect = "RenderPassInstancing" + std::to_string(getpid());
+        m_sEffectFile = "Data/Shader/" + m_sEffect + ".fx";
+        std::ofstream(m_sEffectFile, std::ios::binary) << text.str();
+        mshLoadContext context;
+        context.m_pTriMesh = mgTriMeshData::s_Create();
+        context.m_pTriMesh->m_vPositions = {P3f(0, 0, 0), P3f(0, 1, 0), P3f(1, 1, 0), P3f(1, 0, 0)};
+        context.m_pTriMesh->m_vIndices = {0, 1, 2, 0, 2, 3};
+        boost::shared_ptr<shdStdmat> material = shdStdmat::s_Create();
+        material->m_ShaderName = oxFixedString(m_sEffect.c_str());
+        context.m_vMaterials.push_back(material);
+        ShaderDx11::GeometryRange range;
+        range.m_Min = 0;
+        range.m_Max = 6;
+        context.m_vIndexRanges.push_back(range);
+        m_pMesh = mshMeshPtr(OX_NEW(0) mshMesh(), [](mshMesh* p) { OX_DELETE(p); });
+        ASSERT_TRUE(m_pMesh->InitFromLoadContext(oxString("Data/quad.msh"), context));
+        ASSERT_NE(nullptr, dgInstancingCtrl::s_GetInstance());
+        dgInstancingCtrl::s_GetInstance()->SetPolicy(dgEInstancingPolicy_HARDWARE);
+        for (u32 i = 0; i < 2; ++i)
+        {
+            ASSERT_TRUE(m_aInstances[i].Connect(oxString("quad"), m_pMesh.get(), i == 1));
+            m_aInstances[i].SetVisible(true);
+            m_aInstances[i].SetWorldMatrix(mmMatrix44(true));
+        }
+    }
+    void TearDown() override
+    {
+        for (dgInstancing& instance : m_aInstances)
+            instance.Disconnect();
+        m_pMesh.reset();
+        if (!m_sEffectFile.empty())
+            std::filesystem::remove(m_sEffectFile);
+        m_Passes.Exit();
+        m_pEngineGraph = sgGraphEnginePtr();
+        m_pGraphics = ggManagerPtr();
+        m_pShapes.reset();
+        m_pScenes.reset();
+        m_pRegistry.reset();
+        dbRenderPassManager::s_SetMetroRendering(false);
+        mgEngineTest::TearDown();
+    }
+    // One pass end through the engine's signal, inside an open line batch; the vertices of the
+    // lines it added.
+    u32 PassEnd(u32 mask, bool reflection)
+    {
+        sgRenderContext context;
+        context.SetPassMask(mask);
+        if (reflection)
+            context.AddAttribute(5);
+        mgShape3D* shapes = m_pEngine->GetShape3D();
+        shapes->DrawLineBegin();
+        const u32 before = shapes->GetLineCache()->GetVertexCount();
+        m_pEngineGraph->PassEnd(context);
+        const u32 lines = shapes->GetLineCache()->GetVertexCount() - before;
+        shapes->DrawLineEnd();
+        return lines;
+    }
+
+    std::unique_ptr<cmRegistrySet> m_pRegistry;
+    std::unique_ptr<dsSceneManager> m_pScenes;
+    std::unique_ptr<shManager> m_pShapes;
+    ggManagerPtr m_pGraphics;
+    sgGraphEnginePtr m_pEngineGraph;
+    dlaLayerDisplayManager m_Layers;
+    dbStepsTransport m_Transport;
+    dbRenderPassManager m_Passes;
+    std::string m_sEffect;
+    std::string m_sEffectFile;
+    mshMeshPtr m_pMesh;
+    dgInstancing m_aInstances[2];
+};
+
+TEST_F(RenderPassDraws, EachSceneDrawsItsStepsAfterEachPass)
+{
+    ASSERT_TRUE(m_Passes.GetDarkenShader());
+    struct Row
+    {
+        const char* m_szWhat;
+        sbESceneType m_eScene;
+        u32 m_uMask;
+        bool m_bMetro;
+        bool m_bRenderSim;
+        bool m_bReflection;
+        bool m_bLayerShown;
+        std::vector<u32> m_vSteps;
+        bool m_bShapes;
+        u32 m_uQuads;
+        u32 m_uInstanced; // instanced draws (the main instance in Opac, the shadow one in ShadowMap)
+    };
+    const Row rows[] = {
+        {"game opaque", sbESceneType_GAME, 0x1, false, true, false, false, {0, 1, 2}, true, 0, 1},
+        {"game opaque with a layer", sbESceneType_GAME, 0x1, false, true, false, true, {0, 1, 2}, true, 1, 1},
+        {"reflection context: no instancing, no layer quad",
+         sbESceneType_GAME,
+         0x1,
+         false,
+         true,
+         true,
+         true,
+         {0, 1, 2},
+         true,
+         0,
+         0},
+        {"game opaque without RenderSim", sbESceneType_GAME, 0x1, false, false, false, true, {0, 1, 2}, false, 0, 1},
+        {"earth view opaque", sbESceneType_EARTHVIEW, 0x1, false, true, false, true, {}, false, 0, 0},
+        {"avatar editor opaque", sbESceneType_AVATAREDITOR, 0x1, false, true, false, false, {}, true, 0, 0},
+        {"building editor opaque", sbESceneType_BUILDINGEDITOR, 0x1, false, true, false, false, {0, 1, 2}, true, 0, 1},
+        {"shadow map", sbESceneType_GAME, 0x8, false, true, false, false, {4}, false, 0, 1},
+        {"reflection", sbESceneType_GAME, 0x800, false, true, false, false, {5}, false, 0, 0},
+        {"alpha", sbESceneType_GAME, 0x2, true, true, false, false, {}, false, 0, 0},
+        {"additive", sbESceneType_GAME, 0x4, true, true, false, false, {}, false, 0, 0},
+        {"game osd", sbESceneType_GAME, 0x2000, false, true, false, false, {}, false, 0, 0},
+        {"game osd, metro view", sbESceneType_GAME, 0x2000, true, true, false, false, {1, 2}, false, 1, 0},
+        {"metro view without RenderSim", sbESceneType_GAME, 0x2000, true, false, false, false, {}, false, 0, 0},
+        {"earth view osd, metro view", sbESceneType_EARTHVIEW, 0x2000, true, true, false, false, {}, false, 0, 0},
+        {"editor osd, metro view", sbESceneType_BUILDINGEDITOR, 0x2000, true, true, false, false, {}, false, 0, 0},
+    };
+    ggRenderFlags& flags = m_pGraphics->GetRenderFlags();
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.m_szWhat);
+        m_pScenes->SetCurrentScene(row.m_eScene);
+        dbRenderPassManager::s_SetMetroRendering(row.m_bMetro);
+        flags.Set(ggERenderFlag_RenderSim, row.m_bRenderSim);
+        m_Layers.SetShown(row.m_bLayerShown ? (u32)dlaEShown_INTENSITY : 0u);
+        if (row.m_bLayerShown && !m_Passes.GetSimInfosTarget())
+        {
+            ASSERT_TRUE(m_Passes.CreateSimInfosTarget());
+        }
+        m_Transport.m_vSteps.clear();
+        tfD3D11ClearCallLog();
+        const u32 quads = dgFullScreenQuadCtrl::s_GetInstance()->GetDrawCount();
+        const u32 lines = PassEnd(row.m_uMask, row.m_bReflection);
+        EXPECT_EQ(row.m_vSteps, m_Transport.StepNumbers());
+        EXPECT_EQ(row.m_bShapes ? 2u : 0u, lines);
+        EXPECT_EQ(row.m_uQuads, dgFullScreenQuadCtrl::s_GetInstance()->GetDrawCount() - quads);
+        EXPECT_EQ(row.m_uInstanced, tfD3D11CountCalls("DrawIndexedInstanced"));
+        for (const dbStepsTransport::Step& step : m_Transport.m_vSteps)
+        {
+            EXPECT_EQ(row.m_uMask, step.m_uMask);
+            if (row.m_uMask == 0x2000)
+            {
+                // Over the darkened picture, in front of it: darkened and depth cleared first, the
+                // road factor at 1 for both steps.
+                EXPECT_EQ(1u, step.m_uQuads - quads);
+                EXPECT_EQ(1u, step.m_uDepthClears);
+                EXPECT_FLOAT_EQ(1.f, step.m_fFactor);
+            }
+            else
+                EXPECT_FLOAT_EQ(0.8f, step.m_fFactor);
+        }
+        EXPECT_FLOAT_EQ(0.8f, dtTransportManager::s_GetRoadFactor());
+    }
+    flags.Set(ggERenderFlag_RenderSim, true);
+}
+
+TEST_F(RenderPassDraws, SimInfosTargetIsMadeOnlyWhileALayerShowsSomething)
+{
+    struct Row
+    {
+        u32 m_uShown;
+        bool m_bMade;
+    };
+    for (const Row& row : {Row{0, false}, Row{dlaEShown_BUILDING_RADII, true}})
+    {
+        SCOPED_TRACE(row.m_uShown);
+        m_Layers.SetShown(row.m_uShown);
+        sgRenderContext context;
+        context.SetPassMask(0x400);
+        bool answer = true;
+        m_pEngineGraph->PassBegin(answer, context);
+        EXPECT_FALSE(answer);
+        EXPECT_EQ(row.m_bMade, m_Passes.GetSimInfosTarget() != nullptr);
+        EXPECT_EQ(row.m_bMade, m_Passes.GetSimInfosShader() != nullptr);
+    }
+    // The next pass finds both and makes no second one.
+    sgRenderContext context;
+    context.SetPassMask(0x400);
+    bool answer = true;
+    m_pEngineGraph->PassBegin(answer, context);
+    EXPECT_EQ(1u, m_Passes.GetSimInfosCreations());
+    EXPECT_EQ(0u, m_Log.CountIf([](const tfRecordingLog::Record& r) { return r.m_iType == oxLogType_ASSERT; }));
+}
+
+TEST_F(RenderPassDraws, FrameHandsTheRoadListOnAndTheTickSetsTheMiniquads)
+{
+    dsDisplayTraversal traversal;
+    sgNodePtr road(OX_NEW(0) ggTGraphicKind<ggEClassID_ROAD, true>());
+    sgNodePtr junction(OX_NEW(0) ggTGraphicKind<ggEClassID_JUNCTION, true>());
+    traversal.Insert(1.f, road);
+    traversal.Insert(1.f, junction);
+    m_Passes.SetDrawnTraversal(&traversal);
+    dispContext view;
+    // Without a track display the shape manager keeps its lines; with one, the frame starts a
+    // fresh batch for it.
+    for (const bool tracks : {false, true})
+    {
+        SCOPED_TRACE(tracks ? "track display" : "no track display");
+        dtrTrackManager* trackDisplay = tracks ? OX_NEW(0) dtrTrackManager() : nullptr;
+        m_Passes.SetTrackDisplay(trackDisplay);
+        m_Passes.BeginFrame(view);
+        EXPECT_EQ((oxVector<sgNodePtr>{road, junction}), m_Transport.GetFrameRoads());
+        EXPECT_EQ(tracks ? 0u : 1u, (u32)m_pShapes->GetPolylines().size());
+        m_Passes.EndFrame(view);
+        EXPECT_TRUE(m_Transport.GetFrameRoads().empty());
+        m_Passes.SetTrackDisplay(nullptr);
+        if (trackDisplay)
+            OX_DELETE(trackDisplay);
+    }
+
+    ggMiniquadsManager* miniquads = ggMiniquadsManager::s_GetInstance();
+    ASSERT_NE(nullptr, miniquads);
+    m_Passes.SetObjectsMiniquadsDistance(120.f);
+    m_Passes.SetCharactersMiniquadsState(false);
+    m_Passes.Update(cglTimeDesc());
+    const ggMiniquadsManager::Entry& objects = miniquads->Get(ggMiniquadsManager::E_ENTRY_OBJECTS);
+    const ggMiniquadsManager::Entry& characters = miniquads->Get(ggMiniquadsManager::E_ENTRY_CHARACTERS);
+    EXPECT_TRUE(objects.m_bOn);
+    EXPECT_FLOAT_EQ(120.f, objects.m_fDistance);
+    EXPECT_FLOAT_EQ(14400.f, objects.m_fSquaredDistance);
+    EXPECT_FALSE(characters.m_bOn);
+    EXPECT_FLOAT_EQ(250.f, characters.m_fDistance);
+}
+
+TEST_F(RenderPassDraws, MiniquadSwitchesAreBoundIntoTheRenderSettingsUntilExit)
+{
+    oxRefPtr<rsManager> settings = rsManager::s_GetInstance();
+    ASSERT_TRUE(settings);
+    mpPropertyTree& tree = settings->GetProperties();
+    const auto variable = [&](const char* path) -> mpBaseVariable* {
+        mpProperty* node = tree.FindByPath(path);
+        return node ? node->GetVariable(mpPropertyTree::s_GetPlaceholderInstance()) : nullptr;
+    };
+    mpBaseVariable* distance = variable("Miniquads/Distance");
+    ASSERT_NE(nullptr, distance);
+    ASSERT_NE(nullptr, variable("MiniquadsCharacter/Enabled"));
+    // The shipped file's values; a write through the settings reaches the switch.
+    EXPECT_FLOAT_EQ(250.f, m_Passes.GetObjectsMiniquads()->m_fDistance);
+    ASSERT_TRUE(distance->FromString(oxString("90")));
+    EXPECT_FLOAT_EQ(90.f, m_Passes.GetObjectsMiniquads()->m_fDistance);
+    ASSERT_TRUE(m_Passes.Exit());
+    EXPECT_EQ(nullptr, tree.FindByPath("Miniquads/Distance"));
+    EXPECT_EQ(nullptr, tree.FindByPath("MiniquadsCharacter/Distance"));
+}
+} // namespace
+
+namespace
+{
+TEST_F(RenderPassDraws, MiniquadFileThatDoesNotReadOrGivesABadDistanceLeavesTheSwitch)
+{
+    struct Row
+    {
+        const char* m_szWhat;
+        const char* m_szBody; // null: no file
+        bool m_bRead;
+        f32 m_fDistance;
+        bool m_bOn;
+    };
+    const char* const head = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<RenderSettings><Miniquads>";
+    const Row rows[] = {
+        {"values", "<Distance>75.5</Distance><Enabled>0</Enabled>", true, 75.5f, false},
+        {"distance only", "<Distance>300</Distance>", true, 300.f, true},
+        {"negative distance", "<Distance>-4</Distance><Enabled>0</Enabled>", false, 250.f, true},
+        {"infinite distance", "<Distance>1e39</Distance>", false, 250.f, true},
+        {"broken XML", "<Distance>10</Dist", false, 250.f, true},
+        {"no file", nullptr, false, 250.f, true},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.m_szWhat);
+        const std::string path = (std::filesystem::path(tfTestTempRoot()) / "RenderPassMiniquads.cfg").string();
+        std::filesystem::remove(path);
+        if (row.m_szBody)
+            std::ofstream(path, std::ios::binary) << head << row.m_szBody << "</Miniquads></RenderSettings>\n";
+        m_Log.Clear();
+        dbMiniquadSwitch sw;
+        EXPECT_EQ(row.m_bRead, sw.Load(path.c_str(), "Miniquads/"));
+        EXPECT_FLOAT_EQ(row.m_fDistance, sw.m_fDistance);
+        EXPECT_EQ(row.m_bOn, sw.m_bOn);
+        if (row.m_bRead)
+            EXPECT_EQ(0u, m_Log.Count(oxLogType_ERROR));
+        else
+            EXPECT_LE(1u, m_Log.Count(oxLogType_ERROR));
+    }
+}
+} // namespace

@@ -1,0 +1,30 @@
+#include "dsDisplayTraversal.h"
+
+#include "ceComponent.h"
+#include "ceEntity.h"
+#include "dsNodeUserData.h"
+#include "ggNodeKinds.h"
+#include "stCoTransportBuilding.h"
+
+dsDisplayTraversal::~dsDisplayTraversal() = default;
+
+bool dsDisplayTraversal::s_OwnedByTransportBuilding(const sgNode& node)
+{
+    const dsNodeUserData* record = static_cast<const dsNodeUserData*>(node.GetUserData());
+    const ceComponent* owner = record ? static_cast<const ceComponent*>(record->GetComponent()) : nullptr;
+    const ceEntity* entity = owner ? owner->GetEntity() : nullptr;
+    if (!entity)
+        return false;
+    return entity->GetComponentExact(stCoTransportBuilding::E_COMPONENT_TYPE) != nullptr;
+}
+
+void dsDisplayTraversal::Visit(f32 priority, const sgNodePtr& node)
+{
+    if (node && !s_OwnedByTransportBuilding(*node) &&
+        (node->IsClassCompatible(ggEClassID_ROAD) || node->IsClassCompatible(ggEClassID_JUNCTION)))
+    {
+        m_vRoadList.push_back(node);
+        return;
+    }
+    ggTraversalPriorityDepthFirst::Visit(priority, node);
+}

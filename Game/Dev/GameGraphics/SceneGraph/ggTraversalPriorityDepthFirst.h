@@ -1,0 +1,107 @@
+#pragma once
+// The display scenes' traversal: while the render flag RenderByShader is on, the meshes the cull
+// accepts are not listed one by one but put into buckets keyed by their effect and main
+// texture, so that meshes sharing both are drawn one after the other. What is not bucketed
+// stays in the base list and is drawn first, in visiting order; the main bucket follows, key by
+// key. The shadow bucket gathers the meshes whose effect reads a shadow map, the marked bucket
+// those of marked vehicles, characters and buildings.
+#include <map>
+#include <unordered_map>
+
+#include "oxVector.h"
+#include "sgTraversal.h"
+
+class mshMesh;
+
+class ggTraversalPriorityDepthFirst : public sgTraversalList
+{
+public:
+    // An effect and a texture, compared by address.
+    struct Key
+    {
+        const void* m_pEffect = nullptr;
+        const void* m_pTexture = nullptr;
+        bool operator<(const Key& other) const
+        {
+            return m_pEffect != other.m_pEffect ? m_pEffect < other.m_pEffect : m_pTexture < other.m_pTexture;
+        }
+        bool operator==(const Key& other) const
+        {
+            return m_pEffect == other.m_pEffect && m_pTexture == other.m_pTexture;
+        }
+    };
+    struct Item
+    {
+        sgNodePtr m_pNode;
+        const mshMesh* m_pGeometry = nullptr;
+    };
+    typedef std::map<Key, oxVector<Item>> Bucket;
+
+    // The three lists of the frame the display's renderers are filled from.
+    enum EList : u32
+    {
+        E_LIST_MINISHADOWS = 0,
+        E_LIST_VEHICLE_BOXES,
+        E_LIST_CHARACTER_ICONS,
+        E_LIST_COUNT
+    };
+
+    ggTraversalPriorityDepthFirst();
+    ~ggTraversalPriorityDepthFirst() override;
+
+    // The engine's entry point of the cull: hands the node to Visit.
+    void Insert(f32 priority, const sgNodePtr& node) override;
+    // Empties the base list, the per-frame lists and the mesh lists of every bucket; the keys
+    // stay, so the next frame finds them without allocating.
+    void Clear() override;
+    // The base list in the pass's direction, then the main bucket key by key.
+    void Iterate(sgAction& action, u32 direction) override;
+    u32 GetCount() const override;
+
+    // Offers a mesh to the buckets while RenderByShader is on; whatever is not bucketed goes
+    // to the base list with its priority.
+    virtual void Visit(f32 priority, const sgNodePtr& node);
+    using sgTraversal::Visit;
+
+    // Puts a mesh into the buckets; false when it stays for the base traversal (not a mesh,
+    // fading, no sub-mesh, no texture). A node that is not a mesh is reported.
+    bool Offer(const sgNodePtr& node);
+    // The key a mesh would be bucketed under; false when it has none.
+    static bool s_KeyOf(const sgNode& node, Key& out, bool& hasShadowMap);
+
+    const Bucket& GetMainBucket() const { return m_MainBucket; }
+    const Bucket& GetShadowBucket() const { return m_ShadowBucket; }
+    const Bucket& GetMarkedBucket() const { return m_MarkedBucket; }
+    u32 GetBucketedCount() const { return m_uBucketed; }
+    oxVector<sgNodePtr>& GetList(EList which) { return m_avLists[which]; }
+    const oxVector<sgNodePtr>& GetList(EList which) const { return m_avLists[which]; }
+    u32 GetVisitCount() const { return m_uVisits; }
+
+    bool GetShadowBucketing() const { return m_bShadowBucketing; }
+    void SetShadowBucketing(bool on) { m_bShadowBucketing = on; }
+
+private:
+    static void Add(Bucket& bucket, const Key& key, const Item& item);
+    static void Empty(Bucket& bucket);
+
+    Bucket m_MainBucket;
+    Bucket m_ShadowBucket;
+    Bucket m_MarkedBucket;
+    oxVector<sgNodePtr> m_avLists[E_LIST_COUNT];
+    bool m_bShadowBucketing = true;
+    u32 m_uVisits = 0;
+    u32 m_uBucketed = 0;
+    // The main bucket's entry of the last key met: runs of meshes of one key skip the lookup.
+    Key m_LastKey;
+    oxVector<Item>* m_pLastList = nullptr;
+    // What the run found for each sub-mesh shader met (the meshes it holds keep the shaders
+    // alive until the next run): meshes of one model share their shader's answer.
+    struct ShaderAnswer
+    {
+        const void* m_pTexture = nullptr;
+        const void* m_pEffect = nullptr;
+        bool m_bShadowMap = false;
+    };
+    std::unordered_map<const void*, ShaderAnswer> m_ShaderAnswers;
+    bool KeyOf(const sgNode& node, Key& out, bool& hasShadowMap);
+};

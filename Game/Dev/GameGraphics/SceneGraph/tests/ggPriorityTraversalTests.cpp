@@ -1,0 +1,228 @@
+// The bucketing traversal: which meshes go into the buckets and under which key, which stay in
+// the base list, and the order a pass then visits them in.
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "Param.h"
+#include "Shader.h"
+#include "Texture.h"
+#include "ggLodActor.h"
+#include "ggLodMesh.h"
+#include "ggRenderFlags.h"
+#include "ggTraversalPriorityDepthFirst.h"
+#include "mgMeshTestFixture.h"
+#include "sgAction.h"
+#include "sgMesh.h"
+
+namespace
+{
+// Remembers the nodes a pass visits, in order.
+class dgVisitRecorder : public sgAction
+{
+public:
+    dgVisitRecorder() : sgAction(60) {}
+    bool Visit(const sgNodePtr& node) override
+    {
+        m_vNodes.push_back(node.Get());
+        return true;
+    }
+    std::vector<const sgNode*> m_vNodes;
+};
+
+class PriorityTraversal : public mgMeshTest
+{
+protected:
+    PriorityTraversal() : mgMeshTest(u"PriorityTraversal") {}
+    void SetUp() override
+    {
+        mgMeshTest::SetUp();
+        m_pFlags = std::make_unique<ggRenderFlags>();
+        ggPublishRenderFlags(m_pFlags.get());
+        m_apTextures[0] = WrapperDx11::Texture::s_Create();
+        m_apTextures[1] = WrapperDx11::Texture::s_Create();
+    }
+    void TearDown() override
+    {
+        m_vKeep.clear();
+        ggPublishRenderFlags(nullptr);
+        m_pFlags.reset();
+        mgMeshTest::TearDown();
+    }
+
+    // A texture parameter of that name on the mesh's first sub-mesh.
+    static void AddTexture(sgMesh& mesh, const char* name, const WrapperDx11::TexturePtr& texture)
+    {
+        auto* param = OX_NEW(0) ShaderDx11::ShaderTextureParam(texture);
+        param->SetName(oxString(name));
+        mesh.GetMesh()->GetShaders()[0]->AppendParam(param);
+    }
+    // A box mesh node, its texture parameters given as (name, texture index) pairs.
+    template <class T = sgMesh>
+    oxRefPtr<T> Mesh(const std::vector<std::pair<const char*, int>>& textures)
+    {
+        oxRefPtr<T> node(OX_NEW(0) T());
+        mshMeshPtr mesh = Built("box", BoxMesh(1.f, 1.f, 1.f));
+        m_vKeep.push_back(mesh);
+        node->SetMesh(oxString("box"), mesh);
+        for (const auto& [name, texture] : textures)
+            AddTexture(*node, name, m_apTextures[texture]);
+        return node;
+    }
+    static std::vector<const sgNode*> Visited(ggTraversalPriorityDepthFirst& traversal)
+    {
+        dgVisitRecorder recorder;
+        traversal.Iterate(recorder, 0);
+        return recorder.m_vNodes;
+    }
+    static size_t InBucket(const ggTraversalPriorityDepthFirst::Bucket& bucket, const sgNode* node)
+    {
+        size_t found = 0;
+        for (const auto& [key, items] : bucket)
+            for (const auto& item : items)
+                found += item.m_pNode.Get() == node ? 1 : 0;
+        return found;
+    }
+
+    std::unique_ptr<ggRenderFlags> m_pFlags;
+    WrapperDx11::TexturePtr m_apTextures[2];
+    std::vector<mshMeshPtr> m_vKeep;
+};
+
+TEST_F(PriorityTraversal, KeysComeFromTheEffectsT0OrTheSubMeshTextureAndTheRestStaysInTheList)
+{
+    struct Row
+    {
+        const char* m_szWhat;
+        std::vector<std::pair<const char*, int>> m_vTextures;
+        bool m_bNoSubMesh;
+        bool m_bFading;
+        bool m_bBucketed;
+        int m_iKeyTexture;
+    };
+    const Row rows[] = {
+        {"t0 of the effect wins over the sub-mesh texture", {{"DiffTex", 0}, {"t0", 1}}, false, false, true, 1},
+        {"no t0: the sub-mesh texture", {{"DiffTex", 0}}, false, false, true, 0},
+        {"no texture at all", {}, false, false, false, -1},
+        {"no sub-mesh", {}, true, false, false, -1},
+        {"fading mesh", {{"t0", 0}}, false, true, false, -1},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.m_szWhat);
+        sgMeshPtr mesh;
+        if (row.m_bNoSubMesh)
+        {
+            mesh = sgMeshPtr(OX_NEW(0) sgMesh());
+            m_vKeep.push_back(NewMesh());
+            mesh->SetMesh(oxString("empty"), m_vKeep.back());
+        }
+        else
+            mesh = Mesh(row.m_vTextures);
+        if (row.m_bFading)
+            mesh->SetFadeState(ggBlendFactorsPtr(OX_NEW(0) ggBlendFactors(1.f, 0.5f)));
+        ggTraversalPriorityDepthFirst traversal;
+        traversal.Insert(1.f, mesh);
+        EXPECT_EQ(1u, traversal.GetVisitCount());
+        EXPECT_EQ(1u, traversal.GetCount());
+        EXPECT_EQ(row.m_bBucketed ? 0u : 1u, (u32)traversal.GetEntries().size());
+        EXPECT_EQ(row.m_bBucketed ? 1u : 0u, InBucket(traversal.GetMainBucket(), mesh.Get()));
+        if (row.m_bBucketed)
+        {
+            const auto& key = traversal.GetMainBucket().begin()->first;
+            EXPECT_EQ(m_apTextures[row.m_iKeyTexture].get(), key.m_pTexture);
+            EXPECT_EQ(mesh->GetMesh()->GetShaders()[0]->PeekEffect(), key.m_pEffect);
+            EXPECT_EQ(mesh->GetMesh().get(), traversal.GetMainBucket().begin()->second[0].m_pGeometry);
+        }
+        // Bucketed or not, the pass draws it once.
+        EXPECT_EQ(std::vector<const sgNode*>{mesh.Get()}, Visited(traversal));
+    }
+}
+
+TEST_F(PriorityTraversal, ThePassDrawsTheListInSceneOrderThenTheBucketsKeyByKey)
+{
+    const sgMeshPtr a = Mesh({{"t0", 0}});
+    const sgMeshPtr b = Mesh({{"t0", 1}});
+    const sgMeshPtr c = Mesh({{"t0", 0}});
+    const sgMeshPtr plain = Mesh({});
+    sgNodePtr node(sgNode::s_Create());
+    for (const bool byShader : {false, true})
+    {
+        SCOPED_TRACE(byShader ? "RenderByShader on" : "RenderByShader off");
+        m_pFlags->Set(ggERenderFlag_RenderByShader, byShader);
+        ggTraversalPriorityDepthFirst traversal;
+        for (const sgNodePtr& n : {sgNodePtr(a), sgNodePtr(b), node, sgNodePtr(c), sgNodePtr(plain)})
+            traversal.Insert(1.f, n);
+        traversal.Finish();
+        EXPECT_EQ(5u, traversal.GetCount());
+        EXPECT_EQ(5u, traversal.GetVisitCount());
+        const std::vector<const sgNode*> visited = Visited(traversal);
+        if (!byShader)
+        {
+            EXPECT_EQ(0u, traversal.GetBucketedCount());
+            EXPECT_EQ((std::vector<const sgNode*>{a.Get(), b.Get(), node.Get(), c.Get(), plain.Get()}), visited);
+            continue;
+        }
+        // The node and the untextured mesh first, then a and c together under their key.
+        ASSERT_EQ(5u, visited.size());
+        EXPECT_EQ((std::vector<const sgNode*>{node.Get(), plain.Get()}),
+                  std::vector<const sgNode*>(visited.begin(), visited.begin() + 2));
+        const auto at = [&](const sgNode* n) { return std::find(visited.begin(), visited.end(), n) - visited.begin(); };
+        EXPECT_EQ(1, std::abs(at(a.Get()) - at(c.Get())));
+        EXPECT_LT(at(a.Get()), at(c.Get())); // visiting order within a key
+        EXPECT_EQ(2u, traversal.GetMainBucket().size());
+
+        // A new run keeps the keys and drops the meshes.
+        traversal.Clear();
+        EXPECT_EQ(0u, traversal.GetCount());
+        EXPECT_EQ(2u, traversal.GetMainBucket().size());
+        EXPECT_TRUE(Visited(traversal).empty());
+        traversal.Insert(1.f, b);
+        EXPECT_EQ(std::vector<const sgNode*>{b.Get()}, Visited(traversal));
+    }
+}
+
+TEST_F(PriorityTraversal, MarkedAndShadowBucketsTakeTheirMeshesBesideTheMainOne)
+{
+    const oxRefPtr<ggBuilding> marked = Mesh<ggBuilding>({{"t0", 0}});
+    marked->SetMarked(true);
+    const oxRefPtr<ggBuilding> building = Mesh<ggBuilding>({{"t0", 0}});
+    oxRefPtr<ggVehicle> vehicle(OX_NEW(0) ggVehicle());
+    vehicle->SetMarked(true);
+    const sgMeshPtr carBody = Mesh({{"t0", 1}});
+    vehicle->AddChild(carBody);
+    const sgMeshPtr shadowed = Mesh({{"t0", 1}, {"tShadowMap", 0}});
+    for (const bool shadows : {true, false})
+    {
+        SCOPED_TRACE(shadows ? "shadow switch on" : "shadow switch off");
+        ggTraversalPriorityDepthFirst traversal;
+        traversal.SetShadowBucketing(shadows);
+        for (const sgNodePtr& n : {sgNodePtr(marked), sgNodePtr(building), sgNodePtr(carBody), sgNodePtr(shadowed)})
+            traversal.Insert(1.f, n);
+        EXPECT_EQ(4u, traversal.GetBucketedCount());
+        EXPECT_EQ(1u, InBucket(traversal.GetMarkedBucket(), marked.Get()));
+        EXPECT_EQ(1u, InBucket(traversal.GetMarkedBucket(), carBody.Get()));
+        EXPECT_EQ(0u, InBucket(traversal.GetMarkedBucket(), building.Get()));
+        EXPECT_EQ(0u, InBucket(traversal.GetMarkedBucket(), shadowed.Get()));
+        EXPECT_EQ(shadows ? 1u : 0u, InBucket(traversal.GetShadowBucket(), shadowed.Get()));
+        EXPECT_EQ(0u, InBucket(traversal.GetShadowBucket(), building.Get()));
+        // The pass draws each once, from the main bucket.
+        EXPECT_EQ(4u, Visited(traversal).size());
+    }
+    vehicle->SetMarked(false);
+    ggTraversalPriorityDepthFirst traversal;
+    traversal.Insert(1.f, carBody);
+    EXPECT_EQ(0u, InBucket(traversal.GetMarkedBucket(), carBody.Get()));
+}
+
+TEST_F(PriorityTraversal, OfferingANodeThatIsNoMeshIsReported)
+{
+    ggTraversalPriorityDepthFirst traversal;
+    EXPECT_FALSE(traversal.Offer(sgNode::s_Create()));
+    EXPECT_EQ(1u, m_Log.CountIf([](const tfRecordingLog::Record& r) {
+        return r.m_iType == oxLogType_ASSERT && r.m_sModule == "GAMEGRAPHICS" &&
+               r.m_sCondition == "_pNode->IsClassCompatible(sgEObjectClassID_MESH)";
+    }));
+}
+} // namespace
