@@ -18,6 +18,7 @@
 #include "mgEngineDx.h"
 #include "mgMegaScreenShooter.h"
 #include "mgTextureCtrl.h"
+#include "ndMember.h"
 #include "oxFileUtils.h"
 #include "oxLog.h"
 #include "oxMem.h"
@@ -72,7 +73,7 @@ ggSingletonStep s_aSingletonSteps[ggESingleton_COUNT] = {
 
 // The members whose classes the program has; the others are made by nobody (null).
 ggMemberMaker s_apMemberMakers[ggEMember_COUNT] = {
-    nullptr, // night and day
+    &ndMember::s_Make,
     nullptr, // landscape edition
     nullptr, // cube maps
     nullptr, // sky
@@ -177,6 +178,12 @@ ggManager* ggManager::s_GetInstanceIfAny() { return ms_pInstance; }
 ggLightFXManager* ggManager::GetLightFXManager() const
 {
     auto* member = dynamic_cast<ggLightFXMember*>(GetMember(ggEMember_LIGHT_EFFECTS));
+    return member ? &member->GetManager() : nullptr;
+}
+
+ndManager* ggManager::GetNightDayManager() const
+{
+    auto* member = dynamic_cast<ndMember*>(GetMember(ggEMember_NIGHT_DAY));
     return member ? &member->GetManager() : nullptr;
 }
 

@@ -23,7 +23,6 @@ namespace
 {
 // The entries the shipped program has no provider for, in record order.
 const std::vector<std::string> kEmptyInTheProgram = {
-    "cglLinks, night/day source (provider: the graphics manager (gg_gamegraphics))",
     "cglLinks, recorder time (provider: the video recorder (gg_gamegraphics))",
     "cglLinks, saynete entity (provider: the live scenes (gc_live))",
     "sbSimLinks, camera frame (provider: the camera manager (gc_view))",

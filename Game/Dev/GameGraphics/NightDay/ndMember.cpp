@@ -1,0 +1,9 @@
+#include "ndMember.h"
+
+#include "oxMem.h"
+
+ggMemberPtr ndMember::s_Make() { return ggMemberPtr(OX_NEW(25) ndMember()); }
+
+ndMember::ndMember() : m_pManager(OX_NEW(25) ndManager()) {}
+
+void ndMember::Init(ggManager& root) { m_pManager->Init(root.GetShaderSettings(), root.GetParticleManager()); }
