@@ -18,6 +18,7 @@
 #include "mgEngineDx.h"
 #include "mgMegaScreenShooter.h"
 #include "mgTextureCtrl.h"
+#include "ggSkyManager.h"
 #include "ndMember.h"
 #include "oxFileUtils.h"
 #include "oxLog.h"
@@ -76,7 +77,7 @@ ggMemberMaker s_apMemberMakers[ggEMember_COUNT] = {
     &ndMember::s_Make,
     nullptr, // landscape edition
     nullptr, // cube maps
-    nullptr, // sky
+    &ggSkyMember::s_Make,
     nullptr, // shadows
     nullptr, // trees
     nullptr, // water
@@ -184,6 +185,12 @@ ggLightFXManager* ggManager::GetLightFXManager() const
 ndManager* ggManager::GetNightDayManager() const
 {
     auto* member = dynamic_cast<ndMember*>(GetMember(ggEMember_NIGHT_DAY));
+    return member ? &member->GetManager() : nullptr;
+}
+
+ggSkyManager* ggManager::GetSkyManager() const
+{
+    auto* member = dynamic_cast<ggSkyMember*>(GetMember(ggEMember_SKY));
     return member ? &member->GetManager() : nullptr;
 }
 

@@ -7,6 +7,7 @@
 #include "Texture.h"
 #include "ggManager.h"
 #include "ggShaderSettings.h"
+#include "ggSkyManager.h"
 #include "mgEngineDx.h"
 #include "mgTextureCtrl.h"
 #include "mpPropertySet.h"
@@ -107,9 +108,10 @@ ndManager::~ndManager()
     m_pMapLock = nullptr;
 }
 
-void ndManager::Init(const oxRefPtr<ggShaderSettings>& settings, psManager* particles)
+void ndManager::Init(const oxRefPtr<ggShaderSettings>& settings, ggSkyManager* sky, psManager* particles)
 {
     m_pSettings = settings;
+    m_pSky = oxRefPtr<ggSkyManager>(sky);
     m_pParticles = particles;
     if (!ResetEnvironment())
     {
@@ -163,6 +165,7 @@ void ndManager::Shutdown()
             m_pParticles->UnbindSystemInstance(oxString(name.c_str()));
     }
     m_mLightSystems.clear();
+    m_pSky = nullptr;
     if (m_pMapLock)
     {
         oxCriticalSectionScope lock(m_pMapLock);
@@ -249,6 +252,16 @@ void ndManager::ApplyState(f32 r)
                     settings.GetReflection(slot).SetTexture(textures->LoadTexture(*names[slot]));
         }
     settings.m_fReflectionBlend = m_State.m_fKeyRatio;
+    if (m_pSky)
+    {
+        const ndMoonStars& night = m_State.m_MoonStars;
+        ggMoon& moon = m_pSky->GetMoon();
+        moon.SetDirections(m_pMoonCourse->m_Direction, m_pMoonCourse->m_DirectionAhead);
+        moon.SetBlending(night.m_fMoonBlending);
+        moon.SetSize(night.m_fMoonSize);
+        m_pSky->GetStars().SetBrightnessFactor(night.m_fStarsBrightness);
+        m_pSky->GetStars().SetFlickeringSpeed(night.m_fStarsFlickering);
+    }
     RefreshNightLightMaps();
 }
 

@@ -17,6 +17,7 @@
 #include "oxTypes.h"
 
 class ggShaderSettings;
+class ggSkyManager;
 class oxCriticalSection;
 class psManager;
 class psSystemInstance;
@@ -57,11 +58,11 @@ public:
     ndManager(const ndManager&) = delete;
     ndManager& operator=(const ndManager&) = delete;
 
-    // Keeps the shading state, then: loads the environment (writing the built-in one to
+    // Keeps the shading state and the sky (either may be null), then: loads the environment (writing the built-in one to
     // "Data/Gfx/Sky/DefaultEnvironment.xml" first when that file is absent); with a particle
     // manager, loads and binds the three light systems and makes the night-light maps; then
     // SetTime (0).
-    void Init(const oxRefPtr<ggShaderSettings>& settings, psManager* particles);
+    void Init(const oxRefPtr<ggShaderSettings>& settings, ggSkyManager* sky, psManager* particles);
     // Unbinds the light systems, releases the CPU-side maps and empties the light systems.
     void Shutdown();
 
@@ -134,6 +135,7 @@ private:
 
     EnvironmentLoadedFn m_pfnEnvironmentLoaded = nullptr;
     oxRefPtr<ggShaderSettings> m_pSettings;
+    oxRefPtr<ggSkyManager> m_pSky;
     oxRefPtr<ndSunCourse> m_pSunCourse;
     oxRefPtr<ndMoonCourse> m_pMoonCourse;
     s32 m_iRunning = 1;

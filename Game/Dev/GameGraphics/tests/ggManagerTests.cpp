@@ -19,6 +19,7 @@
 #include "ggShaderSettings.h"
 #include "mgEngineTestFixture.h"
 #include "mgTextureCtrl.h"
+#include "ggSkyManager.h"
 #include "ndManager.h"
 #include "oxMem.h"
 #include "psManager.h"
@@ -598,6 +599,13 @@ TEST_F(GraphicsManager, TheNightAndDayManagerRunsTheDayOnTheRootsShadingState)
     EXPECT_EQ(moon.z, settings->GetSunLight()->m_Direction.z);
     nightDay->SetTime(0.1f * nightDay->GetDayLength());
     EXPECT_EQ(0, settings->m_uNight);
+    // The sky is the root's too: its moon takes the day's blending, its stars' clock the frames.
+    ggSkyManager* sky = w.m_pRoot->GetSkyManager();
+    ASSERT_NE(nullptr, sky);
+    EXPECT_EQ(nightDay->GetState().m_MoonStars.m_fMoonBlending, sky->GetMoon().GetBlending());
+    w.m_pRoot->Update(false, 2.0f);
+    EXPECT_FLOAT_EQ(3.0f, sky->GetStars().GetBlinkOffset());
     w.m_pRoot->Exit();
     EXPECT_EQ(nullptr, w.m_pRoot->GetNightDayManager());
+    EXPECT_EQ(nullptr, w.m_pRoot->GetSkyManager());
 }

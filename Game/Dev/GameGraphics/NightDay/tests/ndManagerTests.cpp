@@ -16,6 +16,7 @@
 #include "TestSupport/tfTestSupport.h"
 #include "Texture.h"
 #include "ggShaderSettings.h"
+#include "ggSkyManager.h"
 #include "mgEngineTestFixture.h"
 #include "ndManager.h"
 #include "oxMem.h"
@@ -76,7 +77,7 @@ protected:
     // Init without a particle manager; the day length 1 makes a time of day its day ratio.
     void Start()
     {
-        m_pManager->Init(m_pSettings, nullptr);
+        m_pManager->Init(m_pSettings, nullptr, nullptr);
         ASSERT_TRUE(m_pManager->SetDayLength(1.0f));
     }
 
@@ -88,7 +89,7 @@ protected:
 
 TEST_F(NdManager, TimeOfDayWrapsTheDayAndNightIncludesItsBounds)
 {
-    m_pManager->Init(m_pSettings, nullptr);
+    m_pManager->Init(m_pSettings, nullptr, nullptr);
     m_pManager->SetTime(190.0f);
     EXPECT_FLOAT_EQ(10.0f, m_pManager->GetTimeOfDay());
     EXPECT_NEAR(0.0556f, m_pManager->GetDayRatio(), 1e-4f);
@@ -115,7 +116,7 @@ TEST_F(NdManager, TimeOfDayWrapsTheDayAndNightIncludesItsBounds)
 
 TEST_F(NdManager, ADayLengthOfZeroIsRefusedAndTheLengthStays)
 {
-    m_pManager->Init(m_pSettings, nullptr);
+    m_pManager->Init(m_pSettings, nullptr, nullptr);
     for (f32 refused : {0.0f, -3.0f, NAN, INFINITY})
     {
         m_Log.Clear();
@@ -173,13 +174,37 @@ TEST_F(NdManager, SunLightFollowsTheSunByDayAndTheMoonByNight)
     }
 }
 
+// The sky's moon and stars take the evaluated night values and the moon course's directions.
+TEST_F(NdManager, TheMoonAndStarsTakeTheStateOfTheDay)
+{
+    ggSkyManagerPtr sky(OX_NEW(25) ggSkyManager());
+    ndTrack& track = m_pManager->GetSequence().GetTrack();
+    for (ndKey& key : track.m_Keys)
+    {
+        key.m_State.m_MoonStars.m_fMoonBlending = 0.4f;
+        key.m_State.m_MoonStars.m_fStarsBrightness = 1.25f;
+        key.m_State.m_MoonStars.m_fStarsFlickering = 3.0f;
+    }
+    // The file written at start-up holds the same values: the day is read back unchanged.
+    m_pManager->Init(m_pSettings, sky.Get(), nullptr);
+    m_pManager->SetTime(100.0f);
+    EXPECT_FLOAT_EQ(0.4f, sky->GetMoon().GetBlending());
+    EXPECT_FLOAT_EQ(1.25f, sky->GetStars().GetBrightnessFactor());
+    EXPECT_FLOAT_EQ(3.0f, sky->GetStars().GetFlickeringSpeed());
+    const ndMoonCourse& moon = m_pManager->GetMoonCourse();
+    const mmMatrix44 placed = sky->GetMoon().Placement(P3f(0.0f, 0.0f, 0.0f));
+    EXPECT_NEAR(moon.m_Direction.x * 30000.0f, placed.m[12], 0.05f);
+    EXPECT_NEAR(moon.m_Direction.z * 30000.0f, placed.m[14], 0.05f);
+    m_pManager->Shutdown();
+}
+
 // At start-up without the default file the built-in day is written there (the committed data
 // file is that day) and read back; a second start finds it and writes nothing.
 TEST_F(NdManager, StartUpWritesTheDefaultEnvironmentOnlyWhenItIsAbsent)
 {
     const std::filesystem::path file = m_Folder.Sky("DefaultEnvironment.xml");
     ASSERT_FALSE(std::filesystem::exists(file));
-    m_pManager->Init(m_pSettings, nullptr);
+    m_pManager->Init(m_pSettings, nullptr, nullptr);
     ASSERT_TRUE(std::filesystem::exists(file));
     const std::string written = ReadAll(file);
     tfExpectGolden((std::filesystem::path(TF_GG_SOURCE_DIR) / "Data/Gfx/Sky/DefaultEnvironment.xml").string(),
@@ -188,7 +213,7 @@ TEST_F(NdManager, StartUpWritesTheDefaultEnvironmentOnlyWhenItIsAbsent)
     m_Log.Clear();
     const auto stamp = std::filesystem::last_write_time(file);
     ndManagerPtr again(OX_NEW(25) ndManager());
-    again->Init(m_pSettings, nullptr);
+    again->Init(m_pSettings, nullptr, nullptr);
     EXPECT_EQ(0u, m_Log.Count(oxLogType_WARNING) + m_Log.Count(oxLogType_ERROR));
     EXPECT_EQ(stamp, std::filesystem::last_write_time(file));
     EXPECT_EQ(9u, again->GetSequence().GetTrack().m_Keys.size());
@@ -200,7 +225,7 @@ TEST_F(NdManager, ABrokenDefaultEnvironmentIsReportedAndNeverOverwritten)
     const std::filesystem::path file = m_Folder.Sky("DefaultEnvironment.xml");
     const std::string broken = "<Sequence><Track><Start>0.2</Start>";
     WriteAll(file, broken);
-    m_pManager->Init(m_pSettings, nullptr);
+    m_pManager->Init(m_pSettings, nullptr, nullptr);
     EXPECT_EQ(broken, ReadAll(file));
     EXPECT_GE(m_Log.Count(oxLogType_ERROR), 1u);
     EXPECT_EQ(0.0f, m_pManager->GetSequence().GetTrack().m_fStart);
@@ -287,7 +312,7 @@ protected:
         }
         m_pSettings = ggShaderSettingsPtr(OX_NEW(25) ggShaderSettings());
         m_pManager = ndManagerPtr(OX_NEW(25) ndManager());
-        m_pManager->Init(m_pSettings, m_pParticles.Get());
+        m_pManager->Init(m_pSettings, nullptr, m_pParticles.Get());
         ASSERT_TRUE(m_pManager->SetDayLength(1.0f));
         // 1024 m square: one metre a cell, cell (i, j) spans [i - 512, i - 511).
         m_pManager->SetLandscapeExtent({1024.0f, 1024.0f, 10.0f, 255.0f});
