@@ -302,6 +302,8 @@ protected:
         m_pParticles->Init();
         for (const char* name : ndManager::s_aLightSystems)
         {
+            if (!InMemorySystems())
+                break;
             psSystemPtr system(OX_NEW(0) psSystem());
             psEmitterPtr emitter(OX_NEW(0) psEmitter(system.Get(), psEType_GPU_STATIC_PARTICLES));
             emitter->SetName("lights");
@@ -317,6 +319,8 @@ protected:
         // 1024 m square: one metre a cell, cell (i, j) spans [i - 512, i - 511).
         m_pManager->SetLandscapeExtent({1024.0f, 1024.0f, 10.0f, 255.0f});
     }
+    // False: the light systems come from the shipped files under Data/Gfx/Particles.
+    virtual bool InMemorySystems() const { return true; }
     void TearDown() override
     {
         m_pManager->Shutdown();
@@ -378,6 +382,25 @@ TEST_F(NdManagerOnEngine, DuskSwitchesTheThreeLightSystemsOnOnceAndDawnOff)
     m_pManager->SetTime(0.95f);
     EXPECT_EQ(0u, ActiveLightSystems());
     EXPECT_EQ(0u, m_pParticles->GetAllSystemInstances().size());
+}
+
+class NdManagerShippedLights : public NdManagerOnEngine
+{
+protected:
+    bool InMemorySystems() const override { return false; }
+};
+
+TEST_F(NdManagerShippedLights, TheShippedLightSystemsLoadAndFollowTheNight)
+{
+    for (const char* name : ndManager::s_aLightSystems)
+        ASSERT_NE(nullptr, m_pManager->GetLightSystem(name)) << name;
+    EXPECT_EQ(0u, m_Log.Count(oxLogType_ERROR));
+    Night();
+    EXPECT_EQ(3u, ActiveLightSystems());
+    // A lit object places its light's point in the street lights.
+    psSystemInstance* street = m_pManager->GetLightSystem("streetlights");
+    EXPECT_GE(street->AddParticle("lights", P3f(10.0f, 20.0f, 5.0f)), 0);
+    EXPECT_EQ(1u, street->GetParticleCount("lights"));
 }
 
 TEST_F(NdManagerOnEngine, NightSwitchAndMapsGoToTheShadingStateOnlyAtNight)

@@ -225,10 +225,10 @@ TEST(Moon, TheQuadFacesTheCameraFromAnyEyeWithItsUpFromTheAheadPoint)
 
 // ---- drawn on the GL back end ----------------------------------------------------------
 
-class SkyPixels : public mgGlPixelTestOn<SkyTest>
+class MoonAndStarsOnGl : public mgGlPixelTestOn<SkyTest>
 {
 protected:
-    SkyPixels() : mgGlPixelTestOn<SkyTest>(u"SkyPixelTest") {}
+    MoonAndStarsOnGl() : mgGlPixelTestOn<SkyTest>(u"SkyPixelTest") {}
     std::vector<std::vector<std::string>> DrawInto(u32 w, u32 h, const std::function<void()>& draw)
     {
         auto target = MakeTarget(w, h, DXGI_FORMAT_UNKNOWN);
@@ -244,7 +244,7 @@ protected:
 
 // A star over the middle half of an 8 x 8 target: lit inside, black outside; at a brightness
 // factor of 2 the field is faded out entirely.
-TEST_F(SkyPixels, AStarLightsItsSquareAndFadesOutAtBrightnessTwo)
+TEST_F(MoonAndStarsOnGl, AStarLightsItsSquareAndFadesOutAtBrightnessTwo)
 {
     ggStars stars;
     stars.Init("Data/Gfx/Sky/NoStars.bin");
@@ -270,7 +270,7 @@ TEST_F(SkyPixels, AStarLightsItsSquareAndFadesOutAtBrightnessTwo)
 
 // The moon's disc over the middle of the target, half as strong at half the blending; the
 // corners keep the sky.
-TEST_F(SkyPixels, TheMoonBlendsItsDiscOverTheSky)
+TEST_F(MoonAndStarsOnGl, TheMoonBlendsItsDiscOverTheSky)
 {
     ggMoon moon;
     moon.Init();
