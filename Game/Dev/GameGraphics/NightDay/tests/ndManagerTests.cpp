@@ -403,6 +403,17 @@ TEST_F(NdManagerShippedLights, TheShippedLightSystemsLoadAndFollowTheNight)
     EXPECT_EQ(1u, street->GetParticleCount("lights"));
 }
 
+TEST_F(NdManagerOnEngine, GlobalNightLightsSwitchTheEngineDefine)
+{
+    EXPECT_FALSE(m_pManager->HasGlobalNightLights());
+    for (bool on : {true, true, false, false, true})
+    {
+        m_pManager->SetGlobalNightLights(on);
+        EXPECT_EQ(on, m_pManager->HasGlobalNightLights());
+    }
+    m_pManager->SetGlobalNightLights(false);
+}
+
 TEST_F(NdManagerOnEngine, NightSwitchAndMapsGoToTheShadingStateOnlyAtNight)
 {
     m_pManager->SetTime(0.2f);

@@ -9,9 +9,13 @@
 #include "amaWireLinks.h"
 #include "camActionMapper.h"
 #include "cbGlobalSettings.h"
+#include "cglGraphicsLink.h"
 #include "cglLinks.h"
 #include "ciScaleformManager.h"
 #include "dtrTrackManager.h"
+#include "ggManager.h"
+#include "ndManager.h"
+#include "oxMem.h"
 #include "pesViewLinks.h"
 #include "sbSimLinks.h"
 #include "tfWin32.h"
@@ -170,4 +174,26 @@ TEST(amaWireLinks, UnwiringEmptiesWhatWiringFilledAndKeepsWhatOthersFilled)
     tfWin32SetKeyState('K', false);
     sbSimLinks::s_Get().m_pfnWaterLevel = nullptr;
     EXPECT_TRUE(EntriesFilled(true).empty());
+}
+
+// The game-loop timer's day raster runs the graphics root's night-and-day manager.
+TEST_F(amaWiredLinks, TheDayRasterRunsTheNightAndDayManagerOfTheGraphicsRoot)
+{
+    bool hasGraphics = true;
+    EXPECT_EQ(nullptr, cglLinks::s_Get().m_pfnNightDaySource(&hasGraphics));
+    EXPECT_FALSE(hasGraphics);
+    {
+        ggManagerPtr root(OX_NEW(0) ggManager());
+        cglNightDayClock* clock = cglLinks::s_Get().m_pfnNightDaySource(&hasGraphics);
+        ASSERT_NE(nullptr, clock);
+        EXPECT_TRUE(hasGraphics);
+        clock->SetTime(190.0f);
+        EXPECT_FLOAT_EQ(10.0f, root->GetNightDayManager()->GetTimeOfDay());
+        EXPECT_FLOAT_EQ(10.0f, clock->GetTimeOfDay());
+        clock->SetPaused(true);
+        EXPECT_FALSE(root->GetNightDayManager()->IsRunning());
+        EXPECT_TRUE(clock->IsPaused());
+        root->Exit();
+    }
+    EXPECT_EQ(nullptr, cglLinks::s_Get().m_pfnNightDaySource(&hasGraphics));
 }
