@@ -242,14 +242,19 @@ void ndManager::ApplyState(f32 r)
     if (ggScatteringSettingsPtr scattering = settings.GetScatteringSettings())
         scattering->SetSunDirection(m_pSunCourse->m_Direction);
     settings.m_fAmbientMultiplier = m_State.m_fAmbientMultiplier;
-    // The reflection slots take the two keys' maps; the texture controller keeps them by path.
+    // The reflection slots take the two keys' maps, loaded only when a slot's name changes.
     if (mgEngineDx* engine = mgEngineDx::s_GetInstance())
         if (mgTextureCtrl* textures = engine->GetTextureCtrl())
         {
             const oxString* names[2] = {&m_State.m_strReflectionMap, &m_State.m_strNextReflectionMap};
             for (u32 slot = 0; slot < 2; ++slot)
+            {
+                if (*names[slot] == m_astrReflection[slot])
+                    continue;
+                m_astrReflection[slot] = *names[slot];
                 if (!names[slot]->IsEmpty() && oxFileFunc::FileExist(*names[slot]))
                     settings.GetReflection(slot).SetTexture(textures->LoadTexture(*names[slot]));
+            }
         }
     settings.m_fReflectionBlend = m_State.m_fKeyRatio;
     if (m_pSky)
@@ -375,6 +380,9 @@ void ndManager::SetGlobalNightLights(bool on)
 
 void ndManager::CreateNightLightMaps()
 {
+    // Without an engine there is no device to hold the maps: lights register nowhere.
+    if (!mgEngineDx::s_GetInstance())
+        return;
     oxCriticalSectionScope lock(m_pMapLock);
     boost::shared_ptr<Texture> maps[2];
     for (boost::shared_ptr<Texture>& map : maps)

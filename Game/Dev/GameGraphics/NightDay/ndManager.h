@@ -60,7 +60,8 @@ public:
 
     // Keeps the shading state and the sky (either may be null), then: loads the environment (writing the built-in one to
     // "Data/Gfx/Sky/DefaultEnvironment.xml" first when that file is absent); with a particle
-    // manager, loads and binds the three light systems and makes the night-light maps; then
+    // manager, loads and binds the three light systems and makes the night-light maps (with an
+    // engine to hold them); then
     // SetTime (0).
     void Init(const oxRefPtr<ggShaderSettings>& settings, ggSkyManager* sky, psManager* particles);
     // Unbinds the light systems, releases the CPU-side maps and empties the light systems.
@@ -149,6 +150,7 @@ private:
     ndState m_State;
     oxString m_strEnvironmentFile;
     oxString m_strEnvironmentOverride;
+    oxString m_astrReflection[2]; // the reflection maps the slots last loaded
     psManager* m_pParticles = nullptr;
     std::map<std::string, oxRefPtr<psSystemInstance>> m_mLightSystems;
     boost::shared_ptr<WrapperDx11::Texture> m_pNightLightMap;

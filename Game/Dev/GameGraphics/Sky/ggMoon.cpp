@@ -31,9 +31,11 @@ ggMoon::~ggMoon() { Release(); }
 
 void ggMoon::Init()
 {
-    if (mgEngineDx* engine = mgEngineDx::s_GetInstance())
-        if (mgTextureCtrl* textures = engine->GetTextureCtrl())
-            m_pTexture = textures->LoadTexture(oxString("Data/Gfx/Sky/Moon.dds"));
+    // Without an engine there is no device for the textures, the shader and the buffers.
+    if (!mgEngineDx::s_GetInstance())
+        return;
+    if (mgTextureCtrl* textures = mgEngineDx::s_GetInstance()->GetTextureCtrl())
+        m_pTexture = textures->LoadTexture(oxString("Data/Gfx/Sky/Moon.dds"));
     m_pShader = boost::shared_ptr<ShaderDx11::Shader>(OX_NEW(25) ShaderDx11::Shader(),
                                                       [](ShaderDx11::Shader* p) { OX_DELETE(p); });
     m_pShader->Create(oxString("Moon"), oxString(), false);

@@ -31,7 +31,7 @@ public:
     ggMoon& operator=(const ggMoon&) = delete;
 
     // "Data/Gfx/Sky/Moon.dds", the "Moon" shader with technique "RenderMoon", the declaration
-    // and the quad ("vtx/Moon", six indices).
+    // and the quad ("vtx/Moon", six indices); nothing without an engine.
     void Init();
     // Only when visible, blending above 0 and the context's pass mask 1.
     void Draw(const mgRenderContext& context);

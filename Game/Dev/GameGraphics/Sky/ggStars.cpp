@@ -47,12 +47,14 @@ ggStars::~ggStars() { Release(); }
 
 void ggStars::Init(const char* path)
 {
-    if (mgEngineDx* engine = mgEngineDx::s_GetInstance())
-        if (mgTextureCtrl* textures = engine->GetTextureCtrl())
-        {
-            m_pStarTexture = textures->LoadTexture(oxString("Data/Gfx/Sky/Star.dds"));
-            m_pBlinkTexture = textures->LoadTexture(oxString("Data/Gfx/Sky/StarsBlink.dds"));
-        }
+    // Without an engine there is no device for the textures, the shader and the buffers.
+    if (!mgEngineDx::s_GetInstance())
+        return;
+    if (mgTextureCtrl* textures = mgEngineDx::s_GetInstance()->GetTextureCtrl())
+    {
+        m_pStarTexture = textures->LoadTexture(oxString("Data/Gfx/Sky/Star.dds"));
+        m_pBlinkTexture = textures->LoadTexture(oxString("Data/Gfx/Sky/StarsBlink.dds"));
+    }
     m_pShader = boost::shared_ptr<ShaderDx11::Shader>(OX_NEW(25) ShaderDx11::Shader(),
                                                       [](ShaderDx11::Shader* p) { OX_DELETE(p); });
     m_pShader->Create(oxString("Stars"), oxString(), false);

@@ -37,7 +37,8 @@ public:
     ggStars(const ggStars&) = delete;
     ggStars& operator=(const ggStars&) = delete;
 
-    // Textures, the "Stars" shader with technique "RenderStars", the declaration and the file.
+    // Textures, the "Stars" shader with technique "RenderStars", the declaration and the file;
+    // nothing without an engine.
     void Init(const char* path = s_DefaultPath);
     // The stars file from a stream: the outer chunk (version 2), the vertex buffer, the star
     // index list and, from version 2 on, the blink list. False, with no mesh kept, for a wrong

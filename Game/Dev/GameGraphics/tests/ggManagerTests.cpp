@@ -584,8 +584,11 @@ TEST_F(GraphicsManager, TheLandedRowsMakeTheLightingAndRenderSettingsManagers)
 // and the root's shading state, gone at Exit.
 TEST_F(GraphicsManager, TheNightAndDayManagerRunsTheDayOnTheRootsShadingState)
 {
+    tfRecordingLog log;
     Wired w;
     Wire(w);
+    // Without an engine the sky and the night-light maps make nothing, and say nothing.
+    EXPECT_EQ(0u, log.Count(oxLogType_ERROR));
     ndManager* nightDay = w.m_pRoot->GetNightDayManager();
     ASSERT_NE(nullptr, nightDay);
     EXPECT_EQ(9u, nightDay->GetSequence().GetTrack().m_Keys.size());

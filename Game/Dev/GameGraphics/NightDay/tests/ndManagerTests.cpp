@@ -425,6 +425,9 @@ TEST_F(NdManagerOnEngine, NightSwitchAndMapsGoToTheShadingStateOnlyAtNight)
     EXPECT_EQ(m_pManager->GetNeighbourMap(), m_pSettings->GetNightLightMapNeighbor());
     EXPECT_EQ(ndManager::kNightLightMapSize, m_pManager->GetNightLightMap()->GetWidth());
     EXPECT_EQ(DXGI_FORMAT_B8G8R8A8_UNORM, m_pManager->GetNightLightMap()->GetFormat());
+    // Both reflection slots hold the keys' map (the default cube map of every built-in key).
+    EXPECT_TRUE(m_pSettings->GetReflection(0).HasTexture());
+    EXPECT_TRUE(m_pSettings->GetReflection(1).HasTexture());
 }
 
 class NightLights : public NdManagerOnEngine
