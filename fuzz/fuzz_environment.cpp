@@ -1,9 +1,11 @@
-// The environment file's element form: the input text parsed and read into the built-in day,
-// its courses and its weather. The day never holds fewer than its nine keys, the key times
+// The environment file's two forms: the input text parsed and read into the built-in day, its
+// courses and its weather, once in the element form and once in the property form. The day never holds fewer than its nine keys, the key times
 // stay in ascending order, every ratio of the day evaluates to course angles in [0, 360] and a
 // key ratio in [0, 1], and both courses give unit directions.
 #include <cmath>
 
+#include "mpPropertySet.h"
+#include "mpXMLSerializer.h"
 #include "ndSequence.h"
 #include "oxXML.h"
 #include "tfFuzzSupport.h"
@@ -27,6 +29,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     oxRefPtr<ndMoonCourse> moon(OX_NEW(0) ndMoonCourse());
     oxRefPtr<ndWeather> weather(OX_NEW(0) ndWeather());
     sequence->BuildDefault(ndSequence::kMinimumKeys, 0.39583334f, 0.9375f);
+    {
+        // The property form binds the existing keys: reading it never changes their count.
+        mpPropertyTree tree;
+        ndRegisterEnvironmentProperties(tree, *sequence, *sun, *moon, *weather);
+        mpSerializeXML(*tree.GetRoot(), &document, 0, nullptr);
+        TF_FUZZ_CHECK(sequence->GetTrack().m_Keys.size() == ndSequence::kMinimumKeys);
+        sequence->BuildDefault(ndSequence::kMinimumKeys, 0.39583334f, 0.9375f);
+    }
     ndReadEnvironmentElements(*root, *sequence, *sun, *moon, *weather);
     const ndTrack& track = sequence->GetTrack();
     TF_FUZZ_CHECK(track.m_Keys.size() >= ndSequence::kMinimumKeys);

@@ -56,6 +56,7 @@ void tfFuzzMotionSeeds(void (*seed)(const char* harness, int number, const std::
 void tfFuzzSigraphSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzMegaTileSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzMeshSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
+void tfFuzzStarsSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzFontSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzParticleSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzLayerSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
@@ -999,6 +1000,8 @@ int main(int argc, char** argv)
                      tfFuzzReadFile(
                          (std::string(TF_SOURCE_DIR "/Game/Dev/GameGraphics/Landscape/tests/data/") + file).c_str()));
     tfFuzzLandscapeFileSeeds(&Seed, landFileSeed);
+    // Small star fields of the stars file's writer.
+    tfFuzzStarsSeeds(&Seed);
     // Avatar bone records: three values, the wrong count, a short record.
     {
         std::string three(4, '\0');

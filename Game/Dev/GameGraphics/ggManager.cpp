@@ -20,6 +20,8 @@
 #include "mgEngineDx.h"
 #include "mgMegaScreenShooter.h"
 #include "mgTextureCtrl.h"
+#include "ggSkyManager.h"
+#include "ndMember.h"
 #include "oxFileUtils.h"
 #include "oxLog.h"
 #include "oxMem.h"
@@ -74,10 +76,10 @@ ggSingletonStep s_aSingletonSteps[ggESingleton_COUNT] = {
 
 // The members whose classes the program has; the others are made by nobody (null).
 ggMemberMaker s_apMemberMakers[ggEMember_COUNT] = {
-    nullptr, // night and day
+    &ndMember::s_Make,
     nullptr, // landscape edition
     nullptr, // cube maps
-    nullptr, // sky
+    &ggSkyMember::s_Make,
     nullptr, // shadows
     nullptr, // trees
     nullptr, // water
@@ -179,6 +181,18 @@ ggManager* ggManager::s_GetInstanceIfAny() { return ms_pInstance; }
 ggLightFXManager* ggManager::GetLightFXManager() const
 {
     auto* member = dynamic_cast<ggLightFXMember*>(GetMember(ggEMember_LIGHT_EFFECTS));
+    return member ? &member->GetManager() : nullptr;
+}
+
+ndManager* ggManager::GetNightDayManager() const
+{
+    auto* member = dynamic_cast<ndMember*>(GetMember(ggEMember_NIGHT_DAY));
+    return member ? &member->GetManager() : nullptr;
+}
+
+ggSkyManager* ggManager::GetSkyManager() const
+{
+    auto* member = dynamic_cast<ggSkyMember*>(GetMember(ggEMember_SKY));
     return member ? &member->GetManager() : nullptr;
 }
 

@@ -23,6 +23,8 @@ class ggLightFXManager;
 class ggRenderFlags;
 class ggShaderSettings;
 class mgMegaScreenShooter;
+class ndManager;
+class ggSkyManager;
 class psManager;
 typedef oxRefPtr<ggShaderSettings> ggShaderSettingsPtr;
 
@@ -151,6 +153,10 @@ public:
     ggMember* GetMember(ggEMember which) const { return which < ggEMember_COUNT ? m_apMembers[which].Get() : nullptr; }
     // The lighting-device manager, from Init to Exit; null otherwise.
     ggLightFXManager* GetLightFXManager() const;
+    // The night-and-day manager, from construction to Exit; null otherwise.
+    ndManager* GetNightDayManager() const;
+    // The sky manager, from construction to Exit; null otherwise.
+    ggSkyManager* GetSkyManager() const;
     // How roots made from now on make the object of that slot (null: none). A class of this
     // library fills its row of the tables in ggManager.cpp; the setters serve tests and objects
     // of other libraries.

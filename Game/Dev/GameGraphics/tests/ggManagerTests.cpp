@@ -20,6 +20,8 @@
 #include "ggShaderSettings.h"
 #include "mgEngineTestFixture.h"
 #include "mgTextureCtrl.h"
+#include "ggSkyManager.h"
+#include "ndManager.h"
 #include "oxMem.h"
 #include "psManager.h"
 #include "sgPropertyTestFixture.h"
@@ -577,4 +579,37 @@ TEST_F(GraphicsManager, TheLandedRowsMakeTheLightingAndRenderSettingsManagers)
         w.m_pRoot = nullptr;
     }
     EXPECT_FALSE(rsManager::s_GetInstance());
+}
+
+// The night-and-day row: made with the root, started at Init on the shipped default environment
+// and the root's shading state, gone at Exit.
+TEST_F(GraphicsManager, TheNightAndDayManagerRunsTheDayOnTheRootsShadingState)
+{
+    tfRecordingLog log;
+    Wired w;
+    Wire(w);
+    // Without an engine the sky and the night-light maps make nothing, and say nothing.
+    EXPECT_EQ(0u, log.Count(oxLogType_ERROR));
+    ndManager* nightDay = w.m_pRoot->GetNightDayManager();
+    ASSERT_NE(nullptr, nightDay);
+    EXPECT_EQ(9u, nightDay->GetSequence().GetTrack().m_Keys.size());
+    EXPECT_FALSE(nightDay->IsNight());
+    const ggShaderSettingsPtr& settings = w.m_pRoot->GetShaderSettings();
+    nightDay->SetTime(0.6f * nightDay->GetDayLength());
+    EXPECT_TRUE(nightDay->IsNight());
+    EXPECT_EQ(1, settings->m_uNight);
+    const P3f& moon = nightDay->GetMoonCourse().m_LightDirection;
+    EXPECT_EQ(moon.x, settings->GetSunLight()->m_Direction.x);
+    EXPECT_EQ(moon.z, settings->GetSunLight()->m_Direction.z);
+    nightDay->SetTime(0.1f * nightDay->GetDayLength());
+    EXPECT_EQ(0, settings->m_uNight);
+    // The sky is the root's too: its moon takes the day's blending, its stars' clock the frames.
+    ggSkyManager* sky = w.m_pRoot->GetSkyManager();
+    ASSERT_NE(nullptr, sky);
+    EXPECT_EQ(nightDay->GetState().m_MoonStars.m_fMoonBlending, sky->GetMoon().GetBlending());
+    w.m_pRoot->Update(false, 2.0f);
+    EXPECT_FLOAT_EQ(3.0f, sky->GetStars().GetBlinkOffset());
+    w.m_pRoot->Exit();
+    EXPECT_EQ(nullptr, w.m_pRoot->GetNightDayManager());
+    EXPECT_EQ(nullptr, w.m_pRoot->GetSkyManager());
 }

@@ -21,7 +21,9 @@
 #include "sbSimLinks.h"
 #include "scCityAccount.h"
 #include "ggLightFXManager.h"
+#include "cglGraphicsLink.h"
 #include "ggManager.h"
+#include "ndManager.h"
 #include "vinCoSimInfo.h"
 #include "tfWin32.h"
 #include "vbStateManager.h"
@@ -96,13 +98,51 @@ void ConnectCityBalance(scCityAccount& account)
         lights->ConnectBalance(account.GetCashFlowSignal());
 }
 
+// The game-loop timer's day raster runs the graphics root's night-and-day manager: its pause is
+// the manager's running switch, its duration the time of day.
+ndManager* NightDayManager()
+{
+    ggManager* root = ggManager::s_GetInstanceIfAny();
+    return root ? root->GetNightDayManager() : nullptr;
+}
+class amaNightDayClock : public cglNightDayClock
+{
+public:
+    bool IsPaused() const override
+    {
+        const ndManager* manager = NightDayManager();
+        return manager && !manager->IsRunning();
+    }
+    void SetPaused(bool paused) override
+    {
+        if (ndManager* manager = NightDayManager())
+            manager->SetRunning(!paused);
+    }
+    f32 GetTimeOfDay() const override
+    {
+        const ndManager* manager = NightDayManager();
+        return manager ? manager->GetTimeOfDay() : 0.0f;
+    }
+    void SetTime(f32 time) override
+    {
+        if (ndManager* manager = NightDayManager())
+            manager->SetTime(time);
+    }
+};
+cglNightDayClock* NightDaySource(bool* pHasGraphics)
+{
+    static amaNightDayClock s_Clock;
+    if (pHasGraphics)
+        *pHasGraphics = ggManager::s_GetInstanceIfAny() != nullptr;
+    return NightDayManager() ? &s_Clock : nullptr;
+}
+
 // The script manager starts the network stack while it opens its modules.
 void StartNetwork() { Netapi_WinsockInit(); }
 
 // The entries no built subsystem provides yet: the program leaves them empty and
 // their records answer as their comments say.
 const char* const kWaitingLinks[] = {
-    "cglLinks, night/day source",
     "cglLinks, recorder time",
     "cglLinks, saynete entity",
     "sbSimLinks, camera frame",
@@ -144,6 +184,7 @@ bool IsWaiting(const cglLinkEntry& entry)
 void amaWireLinks()
 {
     cglLinks& core = cglLinks::s_Get();
+    core.m_pfnNightDaySource = &NightDaySource;
     core.m_pfnWindowActive = &IsWindowActive;
     core.m_pfnKeyDown = &IsKeyDown;
     core.m_pfnCursorPos = &GetClientCursorPos;
@@ -184,6 +225,7 @@ void amaWireLinks()
 void amaUnwireLinks()
 {
     cglLinks& core = cglLinks::s_Get();
+    core.m_pfnNightDaySource = nullptr;
     core.m_pfnWindowActive = nullptr;
     core.m_pfnKeyDown = nullptr;
     core.m_pfnCursorPos = nullptr;

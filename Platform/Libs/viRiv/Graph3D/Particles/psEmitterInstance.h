@@ -82,6 +82,9 @@ public:
     bool GetStoredParticle(u32 i, P3f& position, P3f& direction) const override;
 
     void Reserve(u32 n);
+    // How many particle slots the instance grows by when it is full (100 by default).
+    void SetGrowStep(u32 step) { m_uGrowStep = step > 0 ? step : 1; }
+    u32 GetGrowStep() const { return m_uGrowStep; }
     u32 AddParticle(const P3f& position);
     void RemoveParticle(u32 handle);
     void SetParticlePosition(u32 handle, const P3f& position);

@@ -9,10 +9,14 @@
 #include "amaWireLinks.h"
 #include "camActionMapper.h"
 #include "cbGlobalSettings.h"
+#include "cglGraphicsLink.h"
 #include "cglLinks.h"
 #include "ciScaleformManager.h"
 #include "dtrTrackManager.h"
+#include "ggManager.h"
 #include "mgShape3D.h"
+#include "ndManager.h"
+#include "oxMem.h"
 #include "pesViewLinks.h"
 #include "sbSimLinks.h"
 #include "tfWin32.h"
@@ -24,7 +28,6 @@ namespace
 {
 // The entries the shipped program has no provider for, in record order.
 const std::vector<std::string> kEmptyInTheProgram = {
-    "cglLinks, night/day source (provider: the graphics manager (gg_gamegraphics))",
     "cglLinks, recorder time (provider: the video recorder (gg_gamegraphics))",
     "cglLinks, saynete entity (provider: the live scenes (gc_live))",
     "sbSimLinks, camera frame (provider: the camera manager (gc_view))",
@@ -183,4 +186,26 @@ TEST(amaWireLinks, UnwiringEmptiesWhatWiringFilledAndKeepsWhatOthersFilled)
     tfWin32SetKeyState('K', false);
     sbSimLinks::s_Get().m_pfnWaterLevel = nullptr;
     EXPECT_TRUE(EntriesFilled(true).empty());
+}
+
+// The game-loop timer's day raster runs the graphics root's night-and-day manager.
+TEST_F(amaWiredLinks, TheDayRasterRunsTheNightAndDayManagerOfTheGraphicsRoot)
+{
+    bool hasGraphics = true;
+    EXPECT_EQ(nullptr, cglLinks::s_Get().m_pfnNightDaySource(&hasGraphics));
+    EXPECT_FALSE(hasGraphics);
+    {
+        ggManagerPtr root(OX_NEW(0) ggManager());
+        cglNightDayClock* clock = cglLinks::s_Get().m_pfnNightDaySource(&hasGraphics);
+        ASSERT_NE(nullptr, clock);
+        EXPECT_TRUE(hasGraphics);
+        clock->SetTime(190.0f);
+        EXPECT_FLOAT_EQ(10.0f, root->GetNightDayManager()->GetTimeOfDay());
+        EXPECT_FLOAT_EQ(10.0f, clock->GetTimeOfDay());
+        clock->SetPaused(true);
+        EXPECT_FALSE(root->GetNightDayManager()->IsRunning());
+        EXPECT_TRUE(clock->IsPaused());
+        root->Exit();
+    }
+    EXPECT_EQ(nullptr, cglLinks::s_Get().m_pfnNightDaySource(&hasGraphics));
 }
