@@ -8,6 +8,7 @@
 #include "dgArrowManager.h"
 #include "dgInstancingCtrl.h"
 #include "ggLightFXMember.h"
+#include "lgLandscapeMember.h"
 #include "ggNodeCreator.h"
 #include "ggNodeKinds.h"
 #include "ggPreloading.h"
@@ -81,7 +82,7 @@ ggMemberMaker s_apMemberMakers[ggEMember_COUNT] = {
     nullptr, // water
     nullptr, // planet
     nullptr, // surfaces
-    nullptr, // landscape
+    &lgLandscapeMember::s_Make,
     &ggLightFXMember::s_Make,
 };
 static_assert(ggEMember_LIGHT_EFFECTS == ggEMember_COUNT - 1, "one maker a member, in the enumeration's order");
@@ -177,6 +178,12 @@ ggManager* ggManager::s_GetInstanceIfAny() { return ms_pInstance; }
 ggLightFXManager* ggManager::GetLightFXManager() const
 {
     auto* member = dynamic_cast<ggLightFXMember*>(GetMember(ggEMember_LIGHT_EFFECTS));
+    return member ? &member->GetManager() : nullptr;
+}
+
+lgManager* ggManager::GetLandscapeManager() const
+{
+    auto* member = dynamic_cast<lgLandscapeMember*>(GetMember(ggEMember_LANDSCAPE));
     return member ? &member->GetManager() : nullptr;
 }
 
