@@ -26,7 +26,7 @@ float4 LayersPerturbation[5];
 float4 DetailFarTiling = float4(0.5, 0.5, 0.5, 0.5);
 float4 DetailNearTiling = float4(0.5, 0.5, 0.5, 0.5);
 float2 DetailDistance = float2(0, 0);
-float ReflectionClipHeight = -10000;
+float ReflectionClipHeight;
 float4 PatchDebugColor = float4(0, 1, 0, 1);
 
 Texture2D NormTex;

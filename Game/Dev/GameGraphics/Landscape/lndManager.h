@@ -54,6 +54,7 @@ public:
     // The landscape and the manager take the shader; the previous one is released after.
     void AdoptShader(std::unique_ptr<lndShader> shader);
     lndShader* GetShader() const { return m_pShader.get(); }
+    lndBufferManager* GetBufferManager() const { return m_pBufferManager; }
     // Asserts that there are render settings (none before Init or after Exit).
     lndRenderSettings* GetRenderSettings() const;
     bool HasLandscape() const { return m_pLandscape.Get() != nullptr; }
