@@ -78,6 +78,14 @@ void lndShader::Init(lndMaterial* _pMaterial, lndEditableMaterial* _pEditableMat
 
 void lndShader::Release()
 {
+    // The effect outlives the shader in the engine's cache: the textures bound to it go with
+    // the shader rather than staying alive through the effect.
+    static const char* const s_aszTextures[] = {"NormTex",   "DiffTex",   "DetailMaskTex", "DetailTex", "NoiseTex",
+                                                "AtlasTex0", "AtlasTex1", "AtlasTex2",     "AtlasTex3", "RockTex0",
+                                                "RockTex1",  "RockTex2",  "RockTex3"};
+    if (m_pEffect)
+        for (const char* name : s_aszTextures)
+            m_pEffect->SetResource(name, nullptr);
     m_pEffect = nullptr;
     m_pShader.reset();
 }

@@ -12,6 +12,7 @@
 #include "dispContext.h"
 #include "ggLightFXManager.h"
 #include "ggManager.h"
+#include "ggNodeKinds.h"
 #include "rsManager.h"
 #include "ggNodeCreator.h"
 #include "ggRenderFlags.h"
