@@ -5,9 +5,10 @@
 // "t0": the baked map colour DiffTex, over which the five height layers blend (band
 // LayersHeight.x to .y with edges of LayersHeight.z moved by the noise volume times
 // LayersPerturbation.x; each layer mixes its four atlas slots by the noise) and the rock
-// textures on slopes steeper than Slope.x; the four detail textures (DetailTex, one per channel,
-// weighted by DetailMaskTex) modulate it near the camera, 128 being neutral; the result is lit by
-// saturate(N . SunDir) times SunColor, N from NormTex (x in blue, y in alpha, z completing it).
+// textures on slopes steeper than Slope.x; the four detail textures (DetailTex, one per channel)
+// modulate it near the camera, 128 being neutral: DetailMaskTex's red, green and blue weigh
+// details 0 to 2, what they leave of 1 weighs detail 3, and its alpha scales all four; the
+// result is lit by saturate(N . SunDir) times SunColor, N from NormTex (x in blue, y in alpha, z completing it).
 float4x4 ViewProj;
 float3 EyePos;
 float4 WorldSize = float4(4096, 4096, 4096, 0);
@@ -189,7 +190,8 @@ float3 Detail(float3 colour, float3 world, float2 mapUv)
                          DetailTex.Sample(TiledSampler, world.xy * DetailNearTiling.z).b,
                          DetailTex.Sample(TiledSampler, world.xy * DetailNearTiling.w).a);
     float4 mask = DetailMaskTex.Sample(MapSampler, mapUv);
-    float amount = dot(far - kNeutralDetail, mask) * farFade + dot(near - kNeutralDetail, mask) * nearFade;
+    float4 weights = float4(mask.rgb, saturate(1 - mask.r - mask.g - mask.b)) * mask.a;
+    float amount = dot(far - kNeutralDetail, weights) * farFade + dot(near - kNeutralDetail, weights) * nearFade;
     return colour * (1 + 2 * amount);
 }
 
