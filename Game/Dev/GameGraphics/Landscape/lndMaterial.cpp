@@ -46,18 +46,22 @@ lndEditableMaterial* lndMaterial::GetEditableMaterial() const { return m_pEditab
 
 void lndMaterial::CreateResources()
 {
-    oxStreamBin stream;
-    if (stream.LoadFile(oxString(s_NoisePath)))
+    // Without an engine there is no device to make the volume on (and nothing to draw with).
+    if (mgEngineDx::s_GetInstance())
     {
-        WrapperDx11::VolumeTexturePtr volume(OX_NEW(2) WrapperDx11::VolumeTexture(),
-                                             [](WrapperDx11::VolumeTexture* p) { OX_DELETE(p); });
-        stream.SetSerializeMode(oxStreamIO::E_IO_READ);
-        // A stream the engine refuses is reported by it; the shader then gets no noise.
-        if (volume->CreateFromStream(stream, 0) && volume->GetVolume())
-            m_pNoiseVolume = volume;
+        oxStreamBin stream;
+        if (stream.LoadFile(oxString(s_NoisePath)))
+        {
+            WrapperDx11::VolumeTexturePtr volume(OX_NEW(2) WrapperDx11::VolumeTexture(),
+                                                 [](WrapperDx11::VolumeTexture* p) { OX_DELETE(p); });
+            stream.SetSerializeMode(oxStreamIO::E_IO_READ);
+            // A stream the engine refuses is reported by it; the shader then gets no noise.
+            if (volume->CreateFromStream(stream, 0) && volume->GetVolume())
+                m_pNoiseVolume = volume;
+        }
+        else
+            OX_ERROR("LANDSCAPE", "lndMaterial::CreateResources: the noise volume <%s> cannot be read", s_NoisePath);
     }
-    else
-        OX_ERROR("LANDSCAPE", "lndMaterial::CreateResources: the noise volume <%s> cannot be read", s_NoisePath);
     m_pDetail->SetDefaultAll();
     m_pDetail->BuildDefaultCombined();
     lndRockTextureManager* rock = m_pRock.Get();

@@ -125,7 +125,7 @@ bool lndNode::Draw()
     device->DrawIndexed(geometry.GetIndexCount(), 0, 0);
     if (mgEngineDx* engine = mgEngineDx::s_GetInstance())
         if (mgStats* stats = engine->GetStats())
-            stats->AddPrimitive(m_pShader->GetStatisticsName(), geometry.GetIndexCount());
+            stats->AddPrimitive(oxFixedString("Landscape"), geometry.GetIndexCount());
     return true;
 }
 

@@ -38,7 +38,7 @@ public:
     bool IsBorderNode() const;
     // The mesh the shader selects: world matrix, placement rectangle, "PatchDebugColor" of
     // its index, its index buffer and streams 0 (grid) and 1 (heights), one indexed triangle
-    // list; the statistics under the shader's name ("Landscape") count it. False (nothing drawn) without a shader, a
+    // list; the "Landscape" statistics count it. False (nothing drawn) without a shader, a
     // mesh, a device or buffers.
     bool Draw();
     // The debug colour (RGBA) of mesh index 0 to 7; past 7, the last.

@@ -63,6 +63,16 @@ void Lower(const TexturePtr& texture, u32 count)
         texture->DropTopMipLevels(count);
 }
 
+// A normal component as a byte, (c * 0.5 + 0.5) * 255 truncated; a map holding heights that
+// are not numbers gives components that are none, which count as level (127).
+u8 NormalByte(f32 c)
+{
+    if (!std::isfinite(c))
+        return 127;
+    const f32 v = (c * 0.5f + 0.5f) * 255.0f;
+    return (u8)(v < 0.0f ? 0.0f : (v > 255.0f ? 255.0f : v));
+}
+
 bool ContainerError(const char* what)
 {
     OX_ERROR("LANDSCAPE", "lndTextureContainer::Serialize: %s", what);
@@ -101,8 +111,9 @@ TexturePtr lndTextureContainer::s_GetSolidTexture(u8 r, u8 g, u8 b, u8 a)
         }
     }
     image->Unmap();
+    // With its whole chain, as a texture read back from a landscape file has it.
     TexturePtr texture = Texture::s_Create();
-    if (!texture || !texture->CreateWithMips(*image, 1))
+    if (!texture || !texture->CreateWithMips(*image, 0))
         return TexturePtr();
     texture->SetRescalable(false);
     return textures->InsertTexture(key, texture);
@@ -239,8 +250,8 @@ SurfacePtr lndTextureContainer::s_BuildNormalImage(const lndHeightMap& map)
             const P3f n = map.GetSmoothNormal((s32)i, (s32)j);
             row[i * 4 + 0] = 0;
             row[i * 4 + 1] = 0;
-            row[i * 4 + 2] = (u8)((n.x * 0.5f + 0.5f) * 255.0f);
-            row[i * 4 + 3] = (u8)((n.y * 0.5f + 0.5f) * 255.0f);
+            row[i * 4 + 2] = NormalByte(n.x);
+            row[i * 4 + 3] = NormalByte(n.y);
         }
     }
     image->Unmap();

@@ -54,7 +54,8 @@ public:
     // The normal texture made again from the map (see s_BuildNormalImage), block-compressed.
     bool BuildNormalMap(const lndHeightMap& map);
     // W x H texels of 8-bit RGBA: red 0, green 0, blue and alpha the smoothed normal's x and y
-    // each as (n * 0.5 + 0.5) * 255 truncated.
+    // each as (n * 0.5 + 0.5) * 255 truncated (a component that is not a number, from heights
+    // that are none, as 127).
     static WrapperDx11::SurfacePtr s_BuildNormalImage(const lndHeightMap& map);
 
     const WrapperDx11::TexturePtr& GetNormalTexture() const { return m_pNormal; }

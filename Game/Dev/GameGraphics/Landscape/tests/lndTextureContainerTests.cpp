@@ -4,6 +4,7 @@
 // mask kept at 512, and the normal map of the heights.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -225,5 +226,11 @@ TEST_F(LndTextureContainer, TheNormalMapOfAFlatMapIsBlueAndAlpha127)
     ASSERT_LT(n.x, -0.5f);
     EXPECT_EQ((u8)((n.x * 0.5f + 0.5f) * 255.0f), slope[inner + 2]);
     EXPECT_EQ(127u, slope[inner + 3]);
+    // A height that is no number (a broken file's) gives a level texel where it reaches.
+    map.SetRawHeight(8, 4, std::nanf(""));
+    const std::vector<u8> broken = lndTestTexels(*lndTextureContainer::s_BuildNormalImage(map));
+    ASSERT_FALSE(broken.empty());
+    EXPECT_EQ(127u, broken[inner + 2]);
+    EXPECT_EQ(127u, broken[inner + 3]);
 }
 } // namespace
