@@ -156,7 +156,7 @@ float LayerWeight(int L, float3 world)
     return saturate((h - LayersHeight[L].x) / edge + 1) * saturate((LayersHeight[L].y - h) / edge + 1);
 }
 
-float3 Layers(float3 colour, float3 world, bool fromBase)
+float3 Layers(float3 colour, float3 world)
 {
     [unroll] for (int L = 0; L < 5; ++L)
     {
@@ -199,7 +199,7 @@ float4 TerrainPS(TerrainOut i) : SV_Target
 {
     float3 normal = TerrainNormal(i.MapUv);
     float3 colour = DiffTex.Sample(MapSampler, i.MapUv).rgb;
-    colour = Layers(colour, i.World, true);
+    colour = Layers(colour, i.World);
     colour = Rock(colour, i.World, normal);
     colour = Detail(colour, i.World, i.MapUv);
     return float4(colour * Lighting(normal), 1);
@@ -221,7 +221,7 @@ float4 MaterialEditPS(TerrainOut i) : SV_Target
 {
     float3 normal = TerrainNormal(i.MapUv);
     float3 colour = LayerColour(0, i.World);
-    colour = Layers(colour, i.World, false);
+    colour = Layers(colour, i.World);
     colour = Rock(colour, i.World, normal);
     return float4(colour * Lighting(normal), 1);
 }

@@ -239,14 +239,11 @@ void lndShader::Commit()
     effect->SetVectorArray("LayersPerturbation", &s_aPerturbation[0].x, lndMaterial::E_LAYER_COUNT);
 
     SetTextureIfAny(*effect, "DetailTex", m_pMaterial->GetCombinedDetailTexture());
-    P4f far, near;
-    f32* farComponents[4] = {&far.x, &far.y, &far.z, &far.w};
-    f32* nearComponents[4] = {&near.x, &near.y, &near.z, &near.w};
-    for (u32 k = 0; k < 4; ++k)
-    {
-        *farComponents[k] = m_pMaterial->GetDetailTexture(k).m_fFarTiling;
-        *nearComponents[k] = m_pMaterial->GetDetailTexture(k).m_fNearTiling;
-    }
+    const lndMaterial& m = *m_pMaterial;
+    const P4f far(m.GetDetailTexture(0).m_fFarTiling, m.GetDetailTexture(1).m_fFarTiling,
+                  m.GetDetailTexture(2).m_fFarTiling, m.GetDetailTexture(3).m_fFarTiling);
+    const P4f near(m.GetDetailTexture(0).m_fNearTiling, m.GetDetailTexture(1).m_fNearTiling,
+                   m.GetDetailTexture(2).m_fNearTiling, m.GetDetailTexture(3).m_fNearTiling);
     effect->SetVector("DetailFarTiling", far);
     effect->SetVector("DetailNearTiling", near);
     effect->SetVector("DetailDistance", P2f(1.0f / (m_pMaterial->GetFarDistance() * 2000.0f),

@@ -187,8 +187,9 @@ TEST_F(LndShader, ACommitSetsTheMaterialsLayersDetailRockAndClipHeight)
 {
     lndShader& shader = Make();
     m_pMaterial->Load(oxString("DefaultMaterial"));
-    m_pMaterial->GetLayer(4).GetTextureSet();
     m_pMaterial->GetLayer(1).m_fStart = 0.2f;
+    m_pMaterial->GetDetailTexture(2).m_fFarTiling = 3.0f;
+    m_pMaterial->GetDetailTexture(0).m_fNearTiling = 2.0f;
     m_pMaterial->GetLayer(1).GetNoise().m_fTiling34 = 7.0f;
     m_pMaterial->GetRockManager().m_fRockSlopeBlending = 0.25f;
     shader.Commit();
@@ -208,7 +209,8 @@ TEST_F(LndShader, ACommitSetsTheMaterialsLayersDetailRockAndClipHeight)
         {"LayersPerturbation", 2, {0.1f, 8.0f}},
         {"Slope", -1, {0.5f, 4.0f}},
         {"DetailDistance", -1, {1.0f / (3.31797f * 2000.0f), 1.0f / (0.0737f * 2000.0f)}},
-        {"DetailFarTiling", -1, {0.5f, 0.5f, 0.5f, 0.5f}},
+        {"DetailFarTiling", -1, {0.5f, 0.5f, 3.0f, 0.5f}},
+        {"DetailNearTiling", -1, {2.0f, 0.5f, 0.5f, 0.5f}},
         {"ReflectionClipHeight", -1, {-10000.0f}},
     };
     for (const Case& c : cases)
