@@ -991,10 +991,11 @@ int main(int argc, char** argv)
              std::string(1, selector) +
                  tfFuzzReadFile(
                      (std::string(TF_SOURCE_DIR "/Game/Dev/GameGraphics/Landscape/tests/data/") + file).c_str()));
-    // The landscape file goldens behind their first byte (bit 0: the full map kept).
+    // The landscape file goldens behind their first byte (bit 0: the full map kept, bit 1: the
+    // textures read into a container).
     int landFileSeed = 0;
     for (const char* file : {"landscape_v2.bin", "landscape_v3.bin", "landscape_v4.bin"})
-        for (const char keep : {0, 1})
+        for (const char keep : {0, 1, 2, 3})
             Seed("fuzz_landscape_file", landFileSeed++,
                  std::string(1, keep) +
                      tfFuzzReadFile(

@@ -10,6 +10,7 @@
 #include "dgInstancingCtrl.h"
 #include "ggLightFXMember.h"
 #include "ggMiniquadsManager.h"
+#include "lgLandscapeMember.h"
 #include "ggNodeCreator.h"
 #include "ggNodeKinds.h"
 #include "ggPreloading.h"
@@ -85,7 +86,7 @@ ggMemberMaker s_apMemberMakers[ggEMember_COUNT] = {
     nullptr, // water
     nullptr, // planet
     nullptr, // surfaces
-    nullptr, // landscape
+    &lgLandscapeMember::s_Make,
     &ggLightFXMember::s_Make,
 };
 static_assert(ggEMember_LIGHT_EFFECTS == ggEMember_COUNT - 1, "one maker a member, in the enumeration's order");
@@ -193,6 +194,12 @@ ndManager* ggManager::GetNightDayManager() const
 ggSkyManager* ggManager::GetSkyManager() const
 {
     auto* member = dynamic_cast<ggSkyMember*>(GetMember(ggEMember_SKY));
+    return member ? &member->GetManager() : nullptr;
+}
+
+lgManager* ggManager::GetLandscapeManager() const
+{
+    auto* member = dynamic_cast<lgLandscapeMember*>(GetMember(ggEMember_LANDSCAPE));
     return member ? &member->GetManager() : nullptr;
 }
 

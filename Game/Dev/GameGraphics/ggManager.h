@@ -20,6 +20,7 @@ class dispContext;
 class ggKdTree;
 class ggManager;
 class ggLightFXManager;
+class lgManager;
 class ggRenderFlags;
 class ggShaderSettings;
 class mgMegaScreenShooter;
@@ -157,6 +158,9 @@ public:
     ndManager* GetNightDayManager() const;
     // The sky manager, from construction to Exit; null otherwise.
     ggSkyManager* GetSkyManager() const;
+    // The game's landscape manager while the root has one (made with the root, initialised at
+    // its Init, exited with it); null otherwise.
+    lgManager* GetLandscapeManager() const;
     // How roots made from now on make the object of that slot (null: none). A class of this
     // library fills its row of the tables in ggManager.cpp; the setters serve tests and objects
     // of other libraries.

@@ -5,6 +5,7 @@
 
 #include "lndBufferManager.h"
 #include "lndFloatMap.h"
+#include "lndTextureContainer.h"
 #include "mmAABB.h"
 #include "mmBasicGeometry.h"
 #include "oxLog.h"
@@ -157,9 +158,10 @@ void lndLandscape::OnHeightMapChanged()
 
 void lndLandscape::RefreshTextures()
 {
-    // The normal map is the container's own work, done by the container's code over the full
-    // map; the landscape only checks it has one to ask.
     OX_ASSERT_TEXT(m_pTexContainer != nullptr, "CORE", "m_pTexContainer != 0", "%s", "");
+    const oxRefPtr<lndHeightMap>& source = m_bKeepFullMap ? m_pFullMap : m_pWorkingMap;
+    if (m_pTexContainer && source)
+        m_pTexContainer->BuildNormalMap(*source);
 }
 
 bool lndLandscape::GenerateMap(WrapperDx11::TexturePtr& out, f32 /*waterHeight*/)

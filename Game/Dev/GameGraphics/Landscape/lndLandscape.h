@@ -64,8 +64,9 @@ public:
     void RebuildWorkingMaps();
     // The working maps, then the tree, then the textures when a texture container exists.
     void OnHeightMapChanged();
-    // The texture container's normal map made again from the full map; without a container
-    // an assertion and nothing done.
+    // The texture container's normal map made again from the full map while it is kept (the
+    // working map otherwise: a full map not kept holds no heights); without a container an
+    // assertion and nothing done.
     void RefreshTextures();
     // The underwater height map of the water at that height, made by the map generator from
     // the working map with the shader and both materials; without a shader or a texture
@@ -106,6 +107,9 @@ private:
     // base map its copy; false (maps unchanged) when a map refuses the size.
     static bool BuildWorkingMaps(const lndHeightMap& full, lndHeightMap& working, lndHeightMap& base);
     bool ReadRecord(oxStreamIO& stream);
+    // Through the texture container when there is one, else three empty textures written and
+    // the stored ones skipped.
+    bool SerializeTextureBlock(oxStreamIO& stream);
     bool WriteRecord(oxStreamIO& stream);
 
     // What the height query derives from the map's size and the mesh spacing, kept while

@@ -21,6 +21,7 @@
 #include "lndPaths.h"
 #include "lndRenderSettings.h"
 #include "lndSection.h"
+#include "lndTextureContainer.h"
 #include "oxBuffer.h"
 #include "oxFile.h"
 #include "oxLog.h"
@@ -46,9 +47,9 @@ bool LandError(const char* what)
     return false;
 }
 
-// Until the texture container stores its textures, the block holds three empty ones; a read
-// checks the block's layout and drops what it holds.
-bool SerializeTextureBlock(oxStreamIO& stream)
+// Without a texture container the block holds three empty textures; a read checks the block's
+// layout and drops what it holds.
+bool SkipTextureBlock(oxStreamIO& stream)
 {
     lndSection section(stream, k_TextureBlockVersion);
     if (!section.IsValid())
@@ -167,6 +168,13 @@ void TakeMap(lndHeightMap& into, lndHeightMap& from)
 }
 } // namespace
 
+bool lndLandscape::SerializeTextureBlock(oxStreamIO& stream)
+{
+    if (!m_pTexContainer)
+        return SkipTextureBlock(stream);
+    return m_pTexContainer->Serialize(stream) || LandError("the texture block does not read into the textures");
+}
+
 bool lndLandscape::BuildWorkingMaps(const lndHeightMap& full, lndHeightMap& working, lndHeightMap& base)
 {
     const lndFloatMap& samples = full.GetFloatMap();
@@ -284,6 +292,8 @@ bool lndLandscape::ReadRecord(oxStreamIO& stream)
     if (m_pBufferManager)
         m_pBufferManager->Clear();
     m_pGeometryManager->Rebuild();
+    if (m_pTexContainer)
+        RefreshTextures();
     OnLoadFinished();
     return true;
 }

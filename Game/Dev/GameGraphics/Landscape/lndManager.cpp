@@ -3,10 +3,13 @@
 #include <algorithm>
 
 #include "lndBufferManager.h"
+#include "lndEditableMaterial.h"
+#include "lndMaterial.h"
 #include "lndNode.h"
 #include "lndPaths.h"
 #include "lndRenderSettings.h"
 #include "lndShader.h"
+#include "lndTextureContainer.h"
 #include "mpPropertySet.h"
 #include "oxLog.h"
 #include "oxMem.h"
@@ -27,6 +30,7 @@ lndManager::lndManager()
     : m_pLandscape(OX_NEW(2) lndLandscape)
     , m_pBufferManager(OX_NEW(2) lndBufferManager)
     , m_pDistanceOffset(OX_NEW(2) f32(0.0f))
+    , m_pMaterial(OX_NEW(2) lndMaterial)
 {
     m_pLandscape->SetDistanceOffset(m_pDistanceOffset);
 }
@@ -54,13 +58,54 @@ bool lndManager::Init(sgGraphEngine* _pGraphEngine, sgNode* _pGameSceneRoot, ggS
     m_pEventManager = _pEventManager;
     if (_pGraphEngine && _pGraphEngine->GetActionCtrl())
         _pGraphEngine->GetActionCtrl()->SetHandler(sgEAction_CULL, ggEClassID_LANDSCAPE_ROOT, CullLandscapeRoot);
+    // Once: the material's resources stay until Exit.
+    if (m_pMaterial && !m_pMaterial->HasResources())
+        m_pMaterial->CreateResources();
     if (m_pLandscape)
         m_pLandscape->Init(_pGraphEngine, _pGameSceneRoot, m_pBufferManager, m_pRenderSettings.get(), m_pDistanceOffset,
-                           nullptr, nullptr, _pEventManager);
+                           m_pMaterial.Get(), GetEditableMaterial(), _pEventManager);
+    if (!m_pTexContainer)
+    {
+        std::unique_ptr<lndTextureContainer> container = std::make_unique<lndTextureContainer>();
+        container->Init();
+        SetTexContainer(std::move(container));
+    }
     return _pGraphEngine && _pGameSceneRoot && _pShaderSettings && _pEventManager;
 }
 
-void lndManager::CreateShader() {}
+void lndManager::CreateShader() { InstallShader(std::make_unique<lndShader>()); }
+
+void lndManager::InstallShader(std::unique_ptr<lndShader> shader)
+{
+    shader->SetTexContainer(m_pTexContainer.get());
+    shader->SetHeightMap(m_pLandscape ? m_pLandscape->GetHeightMap().Get() : nullptr);
+    shader->SetLodSettings(m_pDistanceOffset);
+    shader->Init(m_pMaterial.Get(), GetEditableMaterial(), m_pRenderSettings.get());
+    AdoptShader(std::move(shader));
+}
+
+lndEditableMaterial* lndManager::GetEditableMaterial() const
+{
+    return m_pMaterial ? m_pMaterial->GetEditableMaterial() : nullptr;
+}
+
+void lndManager::SetTexContainer(std::unique_ptr<lndTextureContainer> container)
+{
+    OX_ASSERT_TEXT(m_pLandscape, "CORE", "m_pLandscape", "%s", "");
+    if (container)
+        container->SetQualityCallback([this] { ApplyTextureQuality(); });
+    if (m_pLandscape)
+        m_pLandscape->SetTexContainer(container.get());
+    if (m_pShader)
+        m_pShader->SetTexContainer(container.get());
+    m_pTexContainer = std::move(container);
+}
+
+void lndManager::ApplyTextureQuality()
+{
+    if (m_pTexContainer)
+        m_pTexContainer->ApplyQuality(m_pLandscape ? lndGetLandscapeName(m_pLandscape->GetPath()) : oxString());
+}
 
 void lndManager::SetRenderSettings(std::unique_ptr<lndRenderSettings> settings)
 {
@@ -131,14 +176,24 @@ f32 lndManager::GetSlopeWeight(f32 x, f32 y, f32 threshold, f32 factor) const
 void lndManager::SetMaterialFile(const oxString& name)
 {
     const oxString path = lndGetMaterialPath(name);
-    if (!path.IsEmpty())
-        m_sMaterialFile = path;
+    if (path.IsEmpty())
+        return;
+    m_sMaterialFile = path;
+    if (m_pMaterial)
+        m_pMaterial->Load(name);
 }
 
 void lndManager::Reset()
 {
     if (m_pLandscape)
         m_pLandscape->Reset();
+    if (m_pMaterial)
+        m_pMaterial->Clear();
+    if (m_pTexContainer)
+    {
+        m_pTexContainer->Release();
+        m_pTexContainer->Init();
+    }
 }
 
 void lndManager::Exit()
@@ -162,5 +217,15 @@ void lndManager::Exit()
     m_pGraphEngine = oxRefPtr<sgGraphEngine>();
     m_pGameSceneRoot = oxRefPtr<sgNode>();
     m_pEventManager = nullptr;
+    if (m_pMaterial)
+    {
+        m_pMaterial->Clear();
+        m_pMaterial->ReleaseResources();
+    }
+    if (m_pShader)
+        m_pShader->Release();
     m_pShader.reset();
+    if (m_pTexContainer)
+        m_pTexContainer->Release();
+    m_pTexContainer.reset();
 }

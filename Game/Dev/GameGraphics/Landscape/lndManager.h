@@ -1,7 +1,7 @@
 #pragma once
 // Creates, wires and tears down what the terrain needs: the landscape, its buffer pools, the
-// landscape render settings, the distance offset the terrain's level of detail reads, and the
-// terrain shader (made by CreateShader, which the game's manager and tests provide). It
+// landscape render settings, the distance offset the terrain's level of detail reads, the
+// terrain material, the texture container and the terrain shader (made by CreateShader). It
 // publishes "DistanceOffset" and the geometry's "Granularity" to a property tree (the render
 // settings') and registers the terrain root's visibility test with the scene graph.
 #include <memory>
@@ -11,9 +11,12 @@
 #include "oxString.h"
 
 class ggShaderSettings;
+class lndEditableMaterial;
 class lndEventManager;
+class lndMaterial;
 class lndRenderSettings;
 class lndShader;
+class lndTextureContainer;
 class mpPropertyTree;
 class sgGraphEngine;
 class sgNode;
@@ -21,7 +24,7 @@ class sgNode;
 class lndManager : public oxRefCounted
 {
 public:
-    // The landscape, the buffer manager and the distance offset (0).
+    // The landscape, the buffer manager, the distance offset (0) and the material.
     lndManager();
     // Exit, then the rest released.
     ~lndManager() override;
@@ -32,21 +35,26 @@ public:
     virtual void CreatePassRenderer();
     // Each argument is checked in order (a null one is an assertion on "CORE"); render settings
     // are made only when there are none; the root's visibility test is registered for class 22;
-    // the landscape is initialised over the buffers, settings and distance offset. False when
+    // the material makes its resources; the landscape is initialised over the buffers, settings,
+    // distance offset and material; a texture container is made when there is none. False when
     // an argument is missing (the rest still runs where it can).
     virtual bool Init(sgGraphEngine* _pGraphEngine, sgNode* _pGameSceneRoot, ggShaderSettings* _pShaderSettings,
                       lndEventManager* _pEventManager);
-    // Makes the terrain shader and adopts it; the base manager has no shader class of its own.
+    // Makes the terrain shader ("Landscape"), gives it the texture container, the working map
+    // and the distance offset, initialises it with the material and render settings, adopts it.
     virtual void CreateShader();
-    // Render settings, distance offset, buffers and landscape released, in that order; safe on a
-    // manager that never ran Init and when called twice.
+    // Render settings, distance offset, buffers and landscape released, then the material's
+    // resources, the shader and the texture container; safe on a manager that never ran Init
+    // and when called twice.
     virtual void Exit();
-    // Between cities: the landscape reset.
+    // Between cities: the landscape reset, the material cleared, the container's textures back
+    // to their solid colours.
     virtual void Reset();
 
     // The landscape and the manager take the shader; the previous one is released after.
     void AdoptShader(std::unique_ptr<lndShader> shader);
     lndShader* GetShader() const { return m_pShader.get(); }
+    lndBufferManager* GetBufferManager() const { return m_pBufferManager; }
     // Asserts that there are render settings (none before Init or after Exit).
     lndRenderSettings* GetRenderSettings() const;
     bool HasLandscape() const { return m_pLandscape.Get() != nullptr; }
@@ -60,9 +68,16 @@ public:
     // 1 - clamp01(normal.z - threshold) x factor at the point of the working map; 1 without a
     // landscape.
     f32 GetSlopeWeight(f32 x, f32 y, f32 threshold, f32 factor) const;
-    // The material file a confined name gives ("Data/Gfx/Landscape/Materials/" + name +
-    // ".xml"); a refused name is an Error and keeps the previous file.
+    // The material of a confined name ("Data/Gfx/Landscape/Materials/" + name + ".xml") loaded;
+    // a refused name is an Error, loads nothing and keeps the previous file.
     void SetMaterialFile(const oxString& name);
+    // The landscape and the manager take the container (owned by the manager from now on).
+    void SetTexContainer(std::unique_ptr<lndTextureContainer> container);
+    lndTextureContainer* GetTexContainer() const { return m_pTexContainer.get(); }
+    lndMaterial* GetMaterial() const { return m_pMaterial.Get(); }
+    lndEditableMaterial* GetEditableMaterial() const;
+    // The container's quality brought to its target for the landscape as it was loaded.
+    void ApplyTextureQuality();
     const oxString& GetMaterialFile() const { return m_sMaterialFile; }
     f32 GetDistanceOffset() const { return m_pDistanceOffset ? *m_pDistanceOffset : 0.0f; }
     bool IsInitialised() const { return m_pGraphEngine.Get() != nullptr; }
@@ -70,6 +85,9 @@ public:
 protected:
     // The derived managers install their own render settings before the base Init.
     void SetRenderSettings(std::unique_ptr<lndRenderSettings> settings);
+    // The shader given the container, the working map and the distance offset, initialised
+    // with the material and the render settings, then adopted.
+    void InstallShader(std::unique_ptr<lndShader> shader);
 
 private:
     oxRefPtr<sgGraphEngine> m_pGraphEngine;
@@ -79,7 +97,9 @@ private:
     lndBufferManager* m_pBufferManager = nullptr;
     f32* m_pDistanceOffset = nullptr;
     std::unique_ptr<lndRenderSettings> m_pRenderSettings;
+    oxRefPtr<lndMaterial> m_pMaterial;
     std::unique_ptr<lndShader> m_pShader;
+    std::unique_ptr<lndTextureContainer> m_pTexContainer;
     oxString m_sMaterialFile;
     mpPropertyTree* m_pPropertySet = nullptr;
     oxString m_sOffsetPath;

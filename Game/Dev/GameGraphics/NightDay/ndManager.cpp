@@ -28,7 +28,7 @@ using WrapperDx11::Texture;
 
 namespace
 {
-const char* const kModule = "GAMEGRAPHICS";
+const char* const kNdManagerModule = "GAMEGRAPHICS";
 const char* const kGlobalNightLights = "_GLOBAL_NL";
 const char* const kStreetLights = "streetlights";
 
@@ -60,7 +60,7 @@ bool ConfinedFile(const oxString& path, const char* what)
 {
     if (oxIsConfinedPath(std::string_view(path.c_str())))
         return true;
-    OX_ERROR(kModule, "Environment: %s \"%s\" is refused: it does not stay below the game's folder", what,
+    OX_ERROR(kNdManagerModule, "Environment: %s \"%s\" is refused: it does not stay below the game's folder", what,
              path.c_str());
     return false;
 }
@@ -126,7 +126,8 @@ void ndManager::Init(const oxRefPtr<ggShaderSettings>& settings, ggSkyManager* s
                 ResetEnvironment();
         }
         else
-            OX_ERROR(kModule, "Environment: \"%s\" cannot be read; it is kept as it is and the built-in day is used",
+            OX_ERROR(kNdManagerModule,
+                     "Environment: \"%s\" cannot be read; it is kept as it is and the built-in day is used",
                      defaultFile.c_str());
     }
     if (m_pParticles)
@@ -186,8 +187,8 @@ bool ndManager::SetDayLength(f32 seconds)
 {
     if (!std::isfinite(seconds) || seconds <= 0.0f)
     {
-        OX_WARNING(kModule, "Night and day: a day length of %g s is refused; the day keeps its %g s", (double)seconds,
-                   (double)m_fDayLength);
+        OX_WARNING(kNdManagerModule, "Night and day: a day length of %g s is refused; the day keeps its %g s",
+                   (double)seconds, (double)m_fDayLength);
         return false;
     }
     m_fDayLength = seconds;
@@ -293,8 +294,8 @@ bool ndManager::SetEnvironmentName(const oxString& name)
     if (text.empty() || text.find_first_of("/\\") != std::string::npos ||
         !oxIsConfinedPath(std::string_view(path.c_str())))
     {
-        OX_ERROR(kModule, "Environment: the name \"%s\" is refused; the environment \"%s\" stays", name.c_str(),
-                 m_strEnvironmentFile.c_str());
+        OX_ERROR(kNdManagerModule, "Environment: the name \"%s\" is refused; the environment \"%s\" stays",
+                 name.c_str(), m_strEnvironmentFile.c_str());
         return false;
     }
     m_strEnvironmentFile = path;
@@ -308,13 +309,13 @@ bool ndManager::LoadEnvironment()
         return false;
     if (!oxFileFunc::FileExist(path))
     {
-        OX_WARNING(kModule, "Environment: \"%s\" is missing; the current day stays", path.c_str());
+        OX_WARNING(kNdManagerModule, "Environment: \"%s\" is missing; the current day stays", path.c_str());
         return false;
     }
     oxXML document;
     if (!document.LoadFromFile(path.c_str()))
     {
-        OX_ERROR(kModule, "Environment: \"%s\" cannot be read (%s); the current day stays", path.c_str(),
+        OX_ERROR(kNdManagerModule, "Environment: \"%s\" cannot be read (%s); the current day stays", path.c_str(),
                  document.GetLastError().c_str());
         return false;
     }
@@ -340,7 +341,7 @@ bool ndManager::SaveEnvironment(const oxString& path)
     oxXML document;
     if (!mpSerializeXML(*tree.GetRoot(), &document, 2, nullptr))
     {
-        OX_ERROR(kModule, "Environment: the day cannot be written as \"%s\"", path.c_str());
+        OX_ERROR(kNdManagerModule, "Environment: the day cannot be written as \"%s\"", path.c_str());
         return false;
     }
     const std::string text = path.c_str();
@@ -349,7 +350,7 @@ bool ndManager::SaveEnvironment(const oxString& path)
         oxFileFunc::CreateDirectory(oxString(text.substr(0, slash).c_str()));
     if (!document.SaveToFile(path.c_str()))
     {
-        OX_ERROR(kModule, "Environment: \"%s\" cannot be written", path.c_str());
+        OX_ERROR(kNdManagerModule, "Environment: \"%s\" cannot be written", path.c_str());
         return false;
     }
     return true;
@@ -391,8 +392,8 @@ void ndManager::CreateNightLightMaps()
         if (!map || !map->Create(kNightLightMapSize, kNightLightMapSize, DXGI_FORMAT_B8G8R8A8_UNORM, 1,
                                  WrapperDx11::TextureUsage_DEFAULT))
         {
-            OX_ERROR(kModule, "Night lights: the %u x %u maps cannot be made; no light registers", kNightLightMapSize,
-                     kNightLightMapSize);
+            OX_ERROR(kNdManagerModule, "Night lights: the %u x %u maps cannot be made; no light registers",
+                     kNightLightMapSize, kNightLightMapSize);
             return;
         }
     }

@@ -64,6 +64,9 @@ public:
     f32 m_fPerturbation = 0.f;
     f32 m_fUnderwaterUvScale = 0.f;
     f32 m_fFar = 0.f;
+    // The reflection pass clips what lies under this height while the switch is on.
+    u8 m_uReflectionClip = 0;
+    f32 m_fReflectionClipHeight = 0.f;
 };
 typedef oxRefPtr<ggWaterState> ggWaterStatePtr;
 

@@ -11,10 +11,14 @@
 #include "dgInstancingCtrl.h"
 #include "dispContext.h"
 #include "ggLightFXManager.h"
+#include "lgManager.h"
+#include "lgTextureContainer.h"
+#include "lndRenderSettings.h"
+#include "lndMaterial.h"
 #include "ggManager.h"
+#include "ggNodeKinds.h"
 #include "rsManager.h"
 #include "ggNodeCreator.h"
-#include "ggNodeKinds.h"
 #include "ggRenderFlags.h"
 #include "ggShaderParamFactory.h"
 #include "ggShaderSettings.h"
@@ -612,4 +616,31 @@ TEST_F(GraphicsManager, TheNightAndDayManagerRunsTheDayOnTheRootsShadingState)
     w.m_pRoot->Exit();
     EXPECT_EQ(nullptr, w.m_pRoot->GetNightDayManager());
     EXPECT_EQ(nullptr, w.m_pRoot->GetSkyManager());
+}
+
+// The game's landscape manager is the root's landscape object: initialised over the root's
+// scene and shading state at Init (its material, texture container and terrain root made, its
+// keys in the render settings) and gone with Exit, keys and all.
+TEST_F(GraphicsManager, TheLandedRowsMakeTheGamesLandscapeManager)
+{
+    Wired w;
+    Wire(w);
+    lgManager* landscape = w.m_pRoot->GetLandscapeManager();
+    ASSERT_NE(nullptr, landscape);
+    EXPECT_TRUE(landscape->IsInitialised());
+    EXPECT_NE(nullptr, dynamic_cast<lgTextureContainer*>(landscape->GetTexContainer()));
+    ASSERT_NE(nullptr, landscape->GetMaterial());
+    EXPECT_TRUE(landscape->GetMaterial()->HasResources());
+    EXPECT_EQ(w.m_pRoot->GetShaderSettings().Get(), landscape->GetRenderSettings()->GetShaderSettings());
+    ASSERT_EQ(1u, w.m_pScene->GetNbChild());
+    EXPECT_STREQ("LandscapeRoot", w.m_pScene->GetChild(0)->GetName().c_str());
+    oxRefPtr<rsManager> settings = rsManager::s_GetInstance();
+    ASSERT_TRUE(settings);
+    for (const char* key : {"Landscape/DistanceOffset", "Landscape/Granularity", "Landscape/FirstMipLevels"})
+        EXPECT_NE(nullptr, settings->GetProperties().FindByPath(key)) << key;
+    w.m_pRoot->Exit();
+    EXPECT_EQ(nullptr, w.m_pRoot->GetLandscapeManager());
+    for (const char* key : {"Landscape/DistanceOffset", "Landscape/Granularity", "Landscape/FirstMipLevels"})
+        EXPECT_EQ(nullptr, settings->GetProperties().FindByPath(key)) << key;
+    w.m_pRoot = nullptr;
 }

@@ -10,6 +10,11 @@
 #include "ggShaderSettings.h"
 #include "lgManager.h"
 #include "lgReliefRenderSettings.h"
+#include "lgShader.h"
+#include "lgTextureContainer.h"
+#include "lndMaterial.h"
+#include "lndShader.h"
+#include "lndTextureContainer.h"
 #include "lndManager.h"
 #include "lndRenderSettings.h"
 #include "lndTestShader.h"
@@ -212,10 +217,11 @@ TEST_F(LndManager, QualityFilesSetTheLandscapeKeys)
         const char* file;
         f32 offset;
         u32 granularity;
+        u8 mipLevels;
     };
-    const Case cases[] = {{"Data/Config/RenderSettings/Low.xml", 0.5f, 2},
-                          {"Data/Config/RenderSettings/High.xml", 0.0f, 1},
-                          {"Data/Config/RenderSettings/VeryLow.xml", 1.0f, 2}};
+    const Case cases[] = {{"Data/Config/RenderSettings/Low.xml", 0.5f, 2, 1},
+                          {"Data/Config/RenderSettings/High.xml", 0.0f, 1, 0},
+                          {"Data/Config/RenderSettings/VeryLow.xml", 1.0f, 2, 2}};
     rsManager* settings = rsManager::Create();
     oxRefPtr<lndManager> manager(OX_NEW(2) lndManager);
     Init(*manager);
@@ -225,6 +231,10 @@ TEST_F(LndManager, QualityFilesSetTheLandscapeKeys)
         ASSERT_TRUE(settings->LoadRenderSettings(c.file)) << c.file;
         EXPECT_EQ(c.offset, manager->GetDistanceOffset()) << c.file;
         EXPECT_EQ(c.granularity, manager->GetLandscape()->GetGeometryManager()->GetGranularitySetting()) << c.file;
+        // The container's target follows the file and is applied at once (no landscape file was
+        // read, so only the level changes).
+        EXPECT_EQ(c.mipLevels, manager->GetTexContainer()->GetTargetLevel()) << c.file;
+        EXPECT_EQ(c.mipLevels, manager->GetTexContainer()->GetCurrentLevel()) << c.file;
     }
     manager->Exit();
     rsManager::Destroy();
@@ -240,10 +250,52 @@ TEST_F(LndManager, MaterialFileOfAConfinedNameAndResetBetweenCities)
     manager->SetMaterialFile("../../Config/GlobalSettings");
     EXPECT_EQ(1u, m_Log.CountFrom(oxLogType_ERROR, "LANDSCAPE"));
     EXPECT_STREQ("Data/Gfx/Landscape/Materials/DefaultMaterial.xml", manager->GetMaterialFile().c_str());
-    // Reset leaves fresh 32 x 32 maps.
+    // The confined name's material is loaded; the refused one loaded nothing.
+    lndMaterial& material = *manager->GetMaterial();
+    EXPECT_STREQ("Data/Gfx/Landscape/Materials/DefaultMaterial.xml", material.GetFileName().c_str());
+    EXPECT_FLOAT_EQ(3.31797f, material.GetFarDistance());
+    EXPECT_TRUE(material.GetDetailTexture(2).GetTexture());
+    // Reset leaves fresh 32 x 32 maps, the material's textures cleared and the container's
+    // solid textures.
     manager->GetLandscape()->GetHeightMap()->GetFloatMap().Resize(64, 64);
+    manager->GetTexContainer()->SetDiffuseTexture(WrapperDx11::TexturePtr());
     manager->Reset();
     EXPECT_EQ(32u, manager->GetLandscape()->GetHeightMap()->GetGridSize().x);
+    EXPECT_FALSE(material.GetDetailTexture(2).GetTexture());
+    EXPECT_TRUE(material.GetDetailTexture(2).GetPath().IsEmpty());
+    EXPECT_TRUE(manager->GetTexContainer()->GetDiffuseTexture());
     manager->Exit();
+    EXPECT_FALSE(material.HasResources());
+    EXPECT_EQ(nullptr, manager->GetTexContainer());
+}
+
+TEST_F(LndManager, EachManagerMakesItsShaderOverItsContainerMaterialAndWorkingMap)
+{
+    struct Case
+    {
+        const char* what;
+        oxRefPtr<lndManager> manager;
+        bool game;
+    };
+    Case cases[] = {{"landscape manager", oxRefPtr<lndManager>(OX_NEW(2) lndManager), false},
+                    {"game's manager", oxRefPtr<lndManager>(OX_NEW(2) lgManager), true}};
+    for (Case& c : cases)
+    {
+        lndManager& manager = *c.manager;
+        Init(manager);
+        ASSERT_NE(nullptr, manager.GetTexContainer()) << c.what;
+        EXPECT_EQ(c.game, dynamic_cast<lgTextureContainer*>(manager.GetTexContainer()) != nullptr) << c.what;
+        EXPECT_EQ(manager.GetTexContainer(), manager.GetLandscape()->GetTexContainer()) << c.what;
+        manager.CreateShader();
+        lndShader* shader = manager.GetShader();
+        ASSERT_NE(nullptr, shader) << c.what;
+        EXPECT_EQ(c.game, dynamic_cast<lgShader*>(shader) != nullptr) << c.what;
+        EXPECT_TRUE(shader->IsValid()) << c.what;
+        EXPECT_TRUE(shader->GetEffect()) << c.what;
+        EXPECT_EQ(manager.GetTexContainer(), shader->GetTexContainer()) << c.what;
+        EXPECT_EQ(manager.GetRenderSettings(), shader->GetRenderSettings()) << c.what;
+        EXPECT_EQ(shader, manager.GetLandscape()->GetGeometryManager()->GetShader()) << c.what;
+        manager.Exit();
+    }
 }
 } // namespace

@@ -198,8 +198,7 @@ TEST_F(LndQuadtree, ClearTakesEveryTerrainNodeAndForgetsTheSpacing)
 TEST_F(LndQuadtree, EachNodeDrawsTheMeshItsShaderSelects)
 {
     // Level 1 for nodes left of the centre line, 0 for the others.
-    lndTestShader split(1, 0, 0.0f);
-    m_Shader = split;
+    m_Shader.Split(1, 0, 0.0f);
     lndGeometryManagerPtr manager = Build(256, 1);
     mgStats& stats = *m_pEngine->GetStats();
     stats.m_Primitives.clear();

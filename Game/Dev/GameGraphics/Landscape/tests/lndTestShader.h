@@ -25,6 +25,12 @@ public:
             m_pEffect->SetFloatVector("PlacementRect", rect, 4);
     }
     WrapperDx11::Effect* GetEffect() override { return m_pEffect; }
+    void Split(u32 left, u32 right, f32 splitX)
+    {
+        m_uLeft = left;
+        m_uRight = right;
+        m_fSplitX = splitX;
+    }
     void ClearNodeState() override { ++m_uClears; }
 
     std::vector<std::vector<f32>> m_vRects;

@@ -28,8 +28,8 @@
 
 namespace
 {
-constexpr f32 kNightStart = ndManager::kDefaultNightStart;
-constexpr f32 kNightEnd = ndManager::kDefaultNightEnd;
+constexpr f32 kManagerNightStart = ndManager::kDefaultNightStart;
+constexpr f32 kManagerNightEnd = ndManager::kDefaultNightEnd;
 
 std::string ReadAll(const std::filesystem::path& path)
 {
@@ -100,11 +100,16 @@ TEST_F(NdManager, TimeOfDayWrapsTheDayAndNightIncludesItsBounds)
         f32 ratio;
         bool night, margin;
     } rows[] = {
-        {kNightStart, true, true}, {kNightEnd, true, true},
-        {0.39f, false, false},     {0.94f, false, true},
-        {0.392f, false, true},     {0.0f, false, false},
-        {0.5f, true, true},        {0.9417f, false, true},
-        {0.9418f, false, false},   {kNightStart - 0.0043f, false, false},
+        {kManagerNightStart, true, true},
+        {kManagerNightEnd, true, true},
+        {0.39f, false, false},
+        {0.94f, false, true},
+        {0.392f, false, true},
+        {0.0f, false, false},
+        {0.5f, true, true},
+        {0.9417f, false, true},
+        {0.9418f, false, false},
+        {kManagerNightStart - 0.0043f, false, false},
     };
     for (const auto& row : rows)
     {
@@ -151,8 +156,8 @@ TEST_F(NdManager, SunLightFollowsTheSunByDayAndTheMoonByNight)
         f32 ratio, towardMoon; // 0: the sun's direction, 1: the moon's light direction
     };
     const Row rows[] = {
-        {1.0f / 12.0f, 0.0f}, {0.3125f, 0.0f},   {(1.0f / 3.0f + kNightStart) / 2.0f, 0.5f},
-        {0.6f, 1.0f},         {kNightEnd, 1.0f}, {(kNightEnd + 1.0f) / 2.0f, 0.5f},
+        {1.0f / 12.0f, 0.0f}, {0.3125f, 0.0f},          {(1.0f / 3.0f + kManagerNightStart) / 2.0f, 0.5f},
+        {0.6f, 1.0f},         {kManagerNightEnd, 1.0f}, {(kManagerNightEnd + 1.0f) / 2.0f, 0.5f},
     };
     for (const Row& row : rows)
     {

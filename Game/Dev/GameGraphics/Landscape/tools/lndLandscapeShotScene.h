@@ -1,0 +1,60 @@
+#pragma once
+// The landscape shot: the game's landscape manager over a scene of its own, a landscape (loaded
+// from its ".land" file or made from a height map) with its material, drawn with the manager's
+// terrain shader from a camera and a sun, every leaf of the quadtree once, on the engine's
+// colour target.
+#include "ggShaderSettings.h"
+#include "lgManager.h"
+#include "lndEventManager.h"
+#include "mmMatrix44.h"
+#include "sgGraphEngine.h"
+#include "sgNode.h"
+
+class lndHeightMap;
+
+class lndLandscapeShotScene
+{
+public:
+    lndLandscapeShotScene();
+    ~lndLandscapeShotScene();
+    lndLandscapeShotScene(const lndLandscapeShotScene&) = delete;
+    lndLandscapeShotScene& operator=(const lndLandscapeShotScene&) = delete;
+
+    // The manager initialised, the material of that name loaded (none: the material's
+    // defaults) and the shader made. Needs a running engine; false when the shader's effect
+    // does not compile.
+    bool Init(const char* material);
+    // The ".land" file of the name.
+    bool LoadLandscape(const char* name);
+    // The landscape's maps become a copy of that one; the tree and the normal map follow it.
+    bool SetHeights(const lndHeightMap& map);
+    // Noon: the sun high in the south, white.
+    void SetNoonSun();
+    void SetSun(const P3f& direction, const P4f& colour);
+    // A perspective camera (60 degrees, the frame's aspect) at eye looking at target.
+    void SetPerspectiveCamera(const P3f& eye, const P3f& target);
+    // Straight down, orthographic, the whole map filling the frame, from that altitude.
+    void SetTopCamera(f32 altitude);
+    // Clears the colour target to transparent black and the depth target, commits the shader,
+    // draws every leaf and resolves the frame into the back buffer; answers the leaves drawn.
+    u32 Render();
+    // Render, then the back buffer written as a PNG under the name (pathType as the engine's
+    // path types; 0 takes the name as given).
+    bool RenderAndSave(const oxString& fileName, u32 pathType);
+    // Where a world point lands in the frame (pixels from the top left).
+    P2f Project(const P3f& world) const;
+
+    lgManager& GetManager() { return *m_pManager; }
+    ggShaderSettings& GetShading() { return *m_pShading; }
+
+private:
+    oxRefPtr<sgNode> m_pScene;
+    oxRefPtr<sgGraphEngine> m_pGraph;
+    ggShaderSettingsPtr m_pShading;
+    lndEventManager m_Events;
+    lgManagerPtr m_pManager;
+    mmMatrix44 m_View;
+    mmMatrix44 m_Proj;
+    P3f m_SunDir;
+    P4f m_SunColor;
+};
