@@ -7,6 +7,7 @@
 #include "RenderPassSelectorCreator.h"
 #include "dgArrowManager.h"
 #include "dgInstancingCtrl.h"
+#include "ggAvatarHeadManager.h"
 #include "ggLightFXMember.h"
 #include "ggNodeCreator.h"
 #include "ggNodeKinds.h"
@@ -134,6 +135,7 @@ ggManager::ggManager()
     MakeMember(ggEMember_PLANET);
     MakeMember(ggEMember_SURFACES);
     m_pMegaScreenShooter = OX_NEW(0) mgMegaScreenShooter();
+    m_pAvatarHeadManager = OX_NEW(0) ggAvatarHeadManager();
 
     OX_ASSERT_TEXT(ms_pInstance == nullptr, "DISPLAY", "( ms_pInstance == NULL)", "[ggManager] already instanciated.");
     // The singletons are made once: a second root takes over those of the first.
@@ -163,6 +165,8 @@ ggManager::~ggManager()
     m_pShaderSettings = nullptr;
     m_pAvatarEditorScene = nullptr;
     m_AvatarEditorCallback = nullptr;
+    OX_DELETE(m_pAvatarHeadManager);
+    m_pAvatarHeadManager = nullptr;
 }
 
 ggManager* ggManager::s_GetInstance()

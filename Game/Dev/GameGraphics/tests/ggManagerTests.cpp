@@ -14,6 +14,7 @@
 #include "ggManager.h"
 #include "rsManager.h"
 #include "ggNodeCreator.h"
+#include "ggNodeKinds.h"
 #include "ggRenderFlags.h"
 #include "ggShaderParamFactory.h"
 #include "ggShaderSettings.h"
