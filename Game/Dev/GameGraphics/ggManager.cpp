@@ -9,6 +9,7 @@
 #include "dgInstancingCtrl.h"
 #include "ggAvatarHeadManager.h"
 #include "ggLightFXMember.h"
+#include "ggLodManager.h"
 #include "ggNodeCreator.h"
 #include "ggNodeKinds.h"
 #include "ggPreloading.h"
@@ -58,7 +59,7 @@ ggSingletonStep s_aSingletonSteps[ggESingleton_COUNT] = {
     {}, // shape manager
     {[] { rsManager::Create(); }, &rsManager::Destroy},
     {&dgInstancingCtrl::s_Create, &dgInstancingCtrl::s_Destroy},
-    {}, // level of detail
+    {&ggLodManager::s_Create, &ggLodManager::s_Destroy},
     {}, // full-screen quad
     {}, // post-process
     {[] { ggShaderParamFactory::Create(); }, &ggShaderParamFactory::Destroy},

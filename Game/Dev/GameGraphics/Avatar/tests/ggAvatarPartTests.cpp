@@ -112,7 +112,6 @@ protected:
         return param ? param->GetTexture() : WrapperDx11::TexturePtr();
     }
 
-    tfRecordingLog m_Log;
     ggAvatarHeadManager m_Manager;
 };
 

@@ -64,7 +64,6 @@ protected:
         return out;
     }
 
-    tfRecordingLog m_Log;
     sgNodePtr m_pAvatar, m_pLeftEye, m_pRightEye;
     ggAvatarHeadRef m_Ref;
 };

@@ -146,7 +146,6 @@ protected:
         return m_Log.Count(oxLogType_ASSERT, "Could not find the bone named :'" + bone + "'");
     }
 
-    tfRecordingLog m_Log;
     ggMultipleSkinnedActorPtr m_pActor;
     sgNodePtr m_pBip, m_pSpine, m_pHead;
 };
