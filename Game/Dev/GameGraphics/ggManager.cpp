@@ -9,6 +9,7 @@
 #include "dgInstancingCtrl.h"
 #include "ggAvatarHeadManager.h"
 #include "ggLightFXMember.h"
+#include "ggLodActor.h"
 #include "ggLodManager.h"
 #include "ggNodeCreator.h"
 #include "ggNodeKinds.h"
@@ -248,6 +249,7 @@ void ggManager::RegisterNodeClasses()
 {
     m_pGraphEngine->GetNodeFactory().AddCreator(sgMakeNodeCreator(OX_NEW(0) ggNodeCreator()));
     ggInheritNodeHandlers(*m_pActionController);
+    ggCharacter::s_RegisterHandlers(*m_pActionController);
 }
 
 void ggManager::RegisterRenderPassSelectors()

@@ -3,6 +3,8 @@
 #include "ggLodManager.h"
 #include "mgSharedCreate.h"
 #include "oxLog.h"
+#include "sgActionCtrl.h"
+#include "sgCullContext.h"
 #include "sgGraphEngine.h"
 
 oxString& ggLodActor::GetTypeName(oxString& out) const
@@ -93,6 +95,33 @@ void ggLodActor::UnloadLod()
     if (m_pMeshChild)
         m_pMeshChild->SetMesh(m_pMeshChild->GetName(), mshMeshPtr());
     m_uCurrentLevel = k_NoLevel;
+}
+
+namespace
+{
+// The actor's cull handler the character kind inherited (a library function, never freed).
+sgActionHandler s_pfnInheritedCull = nullptr;
+
+bool CullCharacter(const sgNodePtr& node, void* param, sgAction& action)
+{
+    const bool descend = s_pfnInheritedCull ? s_pfnInheritedCull(node, param, action) : true;
+    ggCharacter& character = static_cast<ggCharacter&>(*node);
+    const sgCullContext& context = *static_cast<const sgCullContext*>(param);
+    if (character.IsVisible() && !character.IsHidden() && context.m_ePass == sgECullingPass_MAIN)
+        character.UpdateLod(context);
+    return descend;
+}
+} // namespace
+
+void ggCharacter::s_RegisterHandlers(sgActionCtrl& controller)
+{
+    sgAction* cull = controller.GetAction(sgEAction_CULL);
+    if (!cull)
+        return;
+    const sgActionHandler inherited = cull->GetHandler(ggEClassID_CHARACTER);
+    if (inherited && inherited != &CullCharacter)
+        s_pfnInheritedCull = inherited;
+    controller.SetHandler(sgEAction_CULL, ggEClassID_CHARACTER, &CullCharacter);
 }
 
 ggCharacter::ggCharacter() = default;

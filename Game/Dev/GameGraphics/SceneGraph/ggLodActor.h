@@ -70,6 +70,10 @@ public:
         return id == ggEClassID_CHARACTER || ggLodActor::IsClassCompatible(id);
     }
 
+    // The cull step of the kind: the actor's, then, for a visible character of the main pass,
+    // its level update. Called after the kind inherited the actor's handlers.
+    static void s_RegisterHandlers(sgActionCtrl& controller);
+
     // The footsteps bone of the root, then the level-of-detail load; with a footsteps bone the
     // node is named after the root with "_C".
     bool Load(const sgNodePtr& root, sgGraphEngine& engine, bool force) override;

@@ -8,6 +8,8 @@
 #include "TestSupport/tfRecordingLog.h"
 #include "ggLodActor.h"
 #include "ggLodManager.h"
+#include "ggNodeKinds.h"
+#include "sgActionCtrl.h"
 #include "mgCamera.h"
 #include "mgMeshTestFixture.h"
 #include "sgCullContext.h"
@@ -155,6 +157,31 @@ TEST_F(CharacterTest, WithoutTheManagerTheLevelUpdateIsReportedAndShowsTheCoarse
         return r.m_iType == oxLogType_ASSERT && r.m_sCondition == "ggLodManager::s_GetInstance() != 0";
     }));
     EXPECT_EQ(2u, character->GetCurrentLod());
+}
+
+TEST_F(CharacterTest, TheCullingOfTheMainPassUpdatesAVisibleCharactersLevel)
+{
+    ggLodManager::s_Create();
+    sgActionCtrl& controller = *m_pGraph->GetActionCtrl();
+    ggInheritNodeHandlers(controller);
+    ggCharacter::s_RegisterHandlers(controller);
+    ggCharacterPtr character(OX_NEW(20) ggCharacter());
+    ASSERT_TRUE(character->Load(Model(true), *m_pGraph, true));
+    character->SetBoundingBox(m_pFine->GetBoundingBox());
+    character->SetBoundingSphere(P3f(0, 0, 0), 1.f);
+    m_pGraph->AddToRoot(sgNodePtr(character));
+    ASSERT_EQ(2u, character->GetCurrentLod());
+    mgCamera camera;
+    camera.m_Position = P3f(0, 0, 10);
+    camera.m_Target = P3f(0, 0, 0);
+    camera.m_Up = P3f(0, 1, 0);
+    camera.m_bOrtho = true;
+    camera.m_fOrthoHeight = 2.f;
+    camera.m_fAspect = 1.f;
+    camera.m_fNear = 1.f;
+    camera.m_fFar = 100.f;
+    m_pGraph->Cull(camera, true, sgNodePtr());
+    EXPECT_EQ(0u, character->GetCurrentLod());
 }
 
 TEST(CharacterLodSettings, TheFirstThresholdTheSizeExceedsGivesTheLevel)
