@@ -7,7 +7,7 @@
 #include "sgNode.h"
 
 class ggLodDynamic;
-class mmAABB;
+struct mmAABB;
 class sgCullContext;
 
 class ggLodListener
