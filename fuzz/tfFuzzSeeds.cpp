@@ -1015,6 +1015,12 @@ int main(int argc, char** argv)
         Seed("fuzz_avatar_bones", 1, two);
         Seed("fuzz_avatar_bones", 2, three.substr(0, 9));
     }
+    // Avatar bone-constraint documents: the male test file, a bone without constraints, a broken one.
+    Seed("fuzz_avatar_constraints", 0,
+         tfFuzzReadFile(TF_SOURCE_DIR "/Game/Dev/GameGraphics/Avatar/tests/data/MA_Avatar.xml"));
+    Seed("fuzz_avatar_constraints", 1, "<R><G><Bone Name=\"Bip01_L_Eye\" Comment=\"Eye_L\"/></G></R>");
+    Seed("fuzz_avatar_constraints", 2,
+         "<R><G><Bone Name=\"Bip01_L_Hand\"><Constraints><C Type=\"Rotation\"><Min>x</Min>");
     // The display manager's goldens behind their selector byte (0 the scene chunk, 1 the header part).
     const std::pair<char, const char*> display[] = {{0, "display_scene_v0.bin"}, {0, "display_scene_v1.bin"},
                                                     {0, "display_scene_v3.bin"}, {0, "display_scene_v4.bin"},

@@ -8,7 +8,10 @@
 #include "dgArrowManager.h"
 #include "dgFullScreenQuadCtrl.h"
 #include "dgInstancingCtrl.h"
+#include "ggAvatarHeadManager.h"
 #include "ggLightFXMember.h"
+#include "ggLodActor.h"
+#include "ggLodManager.h"
 #include "ggMiniquadsManager.h"
 #include "lgLandscapeMember.h"
 #include "ggNodeCreator.h"
@@ -62,7 +65,7 @@ ggSingletonStep s_aSingletonSteps[ggESingleton_COUNT] = {
     {}, // shape manager
     {[] { rsManager::Create(); }, &rsManager::Destroy},
     {&dgInstancingCtrl::s_Create, &dgInstancingCtrl::s_Destroy},
-    {}, // level of detail
+    {&ggLodManager::s_Create, &ggLodManager::s_Destroy},
     {&dgFullScreenQuadCtrl::s_Create, &dgFullScreenQuadCtrl::s_Destroy},
     {}, // post-process
     {[] { ggShaderParamFactory::Create(); }, &ggShaderParamFactory::Destroy},
@@ -139,6 +142,7 @@ ggManager::ggManager()
     MakeMember(ggEMember_PLANET);
     MakeMember(ggEMember_SURFACES);
     m_pMegaScreenShooter = OX_NEW(0) mgMegaScreenShooter();
+    m_pAvatarHeadManager = OX_NEW(0) ggAvatarHeadManager();
 
     OX_ASSERT_TEXT(ms_pInstance == nullptr, "DISPLAY", "( ms_pInstance == NULL)", "[ggManager] already instanciated.");
     // The singletons are made once: a second root takes over those of the first.
@@ -168,6 +172,8 @@ ggManager::~ggManager()
     m_pShaderSettings = nullptr;
     m_pAvatarEditorScene = nullptr;
     m_AvatarEditorCallback = nullptr;
+    OX_DELETE(m_pAvatarHeadManager);
+    m_pAvatarHeadManager = nullptr;
 }
 
 ggManager* ggManager::s_GetInstance()
@@ -268,6 +274,7 @@ void ggManager::RegisterNodeClasses()
 {
     m_pGraphEngine->GetNodeFactory().AddCreator(sgMakeNodeCreator(OX_NEW(0) ggNodeCreator()));
     ggInheritNodeHandlers(*m_pActionController);
+    ggCharacter::s_RegisterHandlers(*m_pActionController);
 }
 
 void ggManager::RegisterRenderPassSelectors()

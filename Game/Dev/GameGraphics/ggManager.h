@@ -17,6 +17,7 @@
 #include "sgNode.h"
 
 class dispContext;
+class ggAvatarHeadManager;
 class ggKdTree;
 class ggManager;
 class ggLightFXManager;
@@ -171,6 +172,8 @@ public:
     static ggSingletonStep s_GetSingletonStep(ggESingleton which);
     static const char* s_GetSingletonName(ggESingleton which);
 
+    // The avatar head manager, made with the root (the variant-texture counts of body parts).
+    ggAvatarHeadManager* GetAvatarHeadManager() const { return m_pAvatarHeadManager; }
     ggRenderFlags& GetRenderFlags() { return *m_pRenderFlags; }
     const ggShaderSettingsPtr& GetShaderSettings() const { return m_pShaderSettings; }
     psManager* GetParticleManager() const { return m_pParticles.Get(); }
@@ -200,6 +203,7 @@ private:
     sgNodePtr m_pGameSceneRoot;
     ggMemberPtr m_apMembers[ggEMember_COUNT];
     ggRenderFlags* m_pRenderFlags = nullptr;
+    ggAvatarHeadManager* m_pAvatarHeadManager = nullptr;
     ggShaderSettingsPtr m_pShaderSettings;
     oxRefPtr<oxRefCounted> m_pViewObject;
     mgMegaScreenShooter* m_pMegaScreenShooter = nullptr;

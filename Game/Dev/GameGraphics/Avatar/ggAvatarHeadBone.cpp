@@ -1,5 +1,7 @@
 #include "ggAvatarHeadBone.h"
 
+#include "ggAvatarHeadRef.h"
+
 #include <cstdio>
 
 #include "oxLog.h"
@@ -79,6 +81,13 @@ void ggAvatarHeadBoneConstraint::SetValue(f32 value)
         m_OnChange();
 }
 
+f32 ggAvatarHeadBoneConstraint::MirrorValue(f32 value) const
+{
+    const bool negated = m_eKind == ggEAvatarBoneConstraintKind_ROTATION ||
+                         (m_eKind == ggEAvatarBoneConstraintKind_TRANSLATION && m_iAxisMode == 0);
+    return negated ? -value : value;
+}
+
 void ggAvatarHeadBoneConstraint::SendLimit(f32 value)
 {
     if (!m_EditorControl)
@@ -129,9 +138,21 @@ void ggAvatarHeadBone::SetConstraintValue(u32 _idx, f32 value)
     if (_idx >= m_vpConstraints.size())
         return;
     m_vpConstraints[_idx]->SetValue(value);
+    if (m_pRef)
+        m_pRef->AddChangedBone(GetBoneName());
+    if (m_pMirror && _idx < m_pMirror->m_vpConstraints.size())
+    {
+        m_pMirror->m_vpConstraints[_idx]->SetValue(m_vpConstraints[_idx]->MirrorValue(value));
+        if (m_pRef && m_pMirror->m_pBoneNode)
+            m_pRef->AddChangedBone(m_pMirror->GetBoneName());
+    }
     if (m_Listener)
         m_Listener(m_Name);
 }
+
+oxString ggAvatarHeadBone::GetBoneName() const { return m_pBoneNode ? m_pBoneNode->GetName() : oxString(); }
+
+bool ggAvatarHeadBone::IsRightSide() const { return m_bIsMirror || GetBoneName().Find("_R_") >= 0; }
 
 bool ggAvatarHeadBone::Serialize(oxStreamIO& stream)
 {

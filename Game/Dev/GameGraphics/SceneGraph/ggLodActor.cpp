@@ -1,6 +1,11 @@
 #include "ggLodActor.h"
 
+#include "ggLodManager.h"
 #include "mgSharedCreate.h"
+#include "oxLog.h"
+#include "sgActionCtrl.h"
+#include "sgCullContext.h"
+#include "sgGraphEngine.h"
 
 oxString& ggLodActor::GetTypeName(oxString& out) const
 {
@@ -36,10 +41,123 @@ void ggLodActor::SetHidden(bool hidden)
     NotifyHidden(hidden);
 }
 
+bool ggLodActor::Load(const sgNodePtr& root, sgGraphEngine& engine, bool loadNow)
+{
+    (void)loadNow;
+    OX_ASSERT_TEXT(root, "CORE", "_pNode != 0", "ggLodActor::Load: no model root");
+    if (!root || !FindLods(root))
+        return false;
+    for (mshMeshPtr& mesh : m_apLevelMeshes)
+        mesh.reset();
+    m_pMeshChild = sgMeshPtr();
+    for (u32 level = 0; level < 4; ++level)
+    {
+        if (!HasLod(level))
+            continue;
+        sgNodePtr node;
+        engine.FindNodeByName(node, GetLodName(level), root);
+        if (!node || !node->IsClassCompatible(sgEObjectClassID_MESH))
+        {
+            OX_ASSERT_TEXT(false, "GAMEGRAPHICS", "pNode->IsClassCompatible(sgEObjectClassID_MESH)",
+                           "%s should be a mesh", GetLodName(level).c_str());
+            continue;
+        }
+        m_apLevelMeshes[level] = static_cast<sgMesh&>(*node).GetMesh();
+        if (level == GetWorstLod())
+            m_pMeshChild = sgMeshPtr(static_cast<sgMesh*>(node.Get()));
+        else
+            node->DetachFromParent();
+    }
+    SetupHierarchy(root, engine);
+    m_uCurrentLevel = k_NoLevel;
+    ApplyLod(GetWorstLod(), true);
+    if (m_pMeshChild)
+    {
+        m_pMeshChild->SyncBoundsFromMesh();
+        SetBoundingBox(m_pMeshChild->GetBoundingBox());
+        SetBoundingSphere(m_pMeshChild->GetBoundingSphere().center, m_pMeshChild->GetBoundingSphere().radius);
+    }
+    return true;
+}
+
+bool ggLodActor::ApplyLod(u32 level, bool clamp)
+{
+    if (!SetLod(level, clamp))
+        return false;
+    const u8 current = GetCurrentLod();
+    if (m_pMeshChild && current < 4 && m_apLevelMeshes[current])
+        m_pMeshChild->SetMesh(m_pMeshChild->GetName(), m_apLevelMeshes[current]);
+    return true;
+}
+
+void ggLodActor::UnloadLod()
+{
+    if (m_pMeshChild)
+        m_pMeshChild->SetMesh(m_pMeshChild->GetName(), mshMeshPtr());
+    m_uCurrentLevel = k_NoLevel;
+}
+
+namespace
+{
+// The actor's cull handler the character kind inherited (a library function, never freed).
+sgActionHandler s_pfnInheritedCull = nullptr;
+
+bool CullCharacter(const sgNodePtr& node, void* param, sgAction& action)
+{
+    const bool descend = s_pfnInheritedCull ? s_pfnInheritedCull(node, param, action) : true;
+    ggCharacter& character = static_cast<ggCharacter&>(*node);
+    const sgCullContext& context = *static_cast<const sgCullContext*>(param);
+    if (character.IsVisible() && !character.IsHidden() && context.m_ePass == sgECullingPass_MAIN)
+        character.UpdateLod(context);
+    return descend;
+}
+} // namespace
+
+void ggCharacter::s_RegisterHandlers(sgActionCtrl& controller)
+{
+    sgAction* cull = controller.GetAction(sgEAction_CULL);
+    if (!cull)
+        return;
+    const sgActionHandler inherited = cull->GetHandler(ggEClassID_CHARACTER);
+    if (inherited && inherited != &CullCharacter)
+        s_pfnInheritedCull = inherited;
+    controller.SetHandler(sgEAction_CULL, ggEClassID_CHARACTER, &CullCharacter);
+}
+
+ggCharacter::ggCharacter() = default;
+
+ggCharacter::~ggCharacter() { m_pFootstepsBone = sgNodePtr(); }
+
 oxString& ggCharacter::GetTypeName(oxString& out) const
 {
     out = "ggCharacter";
     return out;
+}
+
+bool ggCharacter::Load(const sgNodePtr& root, sgGraphEngine& engine, bool force)
+{
+    m_pFootstepsBone = sgNodePtr();
+    if (root)
+        engine.FindNodeByName(m_pFootstepsBone, oxString(k_FootstepsName), root);
+    const bool loaded = ggLodActor::Load(root, engine, force);
+    if (m_pFootstepsBone)
+        SetName(root->GetName() + oxString("_C"));
+    return loaded;
+}
+
+void ggCharacter::UpdateLod(const sgCullContext& context)
+{
+    ggLodManager* manager = ggLodManager::s_GetInstance();
+    OX_ASSERT_TEXT(manager, "CORE", "ggLodManager::s_GetInstance() != 0", "%s", "");
+    if (const sgMeshPtr& detail = GetMeshChild())
+    {
+        detail->SetBoundingBox(GetBoundingBox());
+        detail->SetBoundingSphere(GetBoundingSphere().center, GetBoundingSphere().radius);
+        detail->Invalidate();
+    }
+    const f32 size = ComputeScreenSize(context, *this, GetBoundingBox());
+    const s32 level = manager ? manager->GetCharacterLevel(size) : (s32)GetWorstLod();
+    ApplyLod((u32)level, true);
 }
 
 oxString& ggVehicle::GetTypeName(oxString& out) const

@@ -5,7 +5,9 @@
 
 #include "ggLodDynamic.h"
 #include "ggNodeKinds.h"
+#include "mpColor.h"
 #include "sgActor.h"
+#include "sgMesh.h"
 
 class ggLodActor : public sgActor, public ggLodDynamic
 {
@@ -25,24 +27,77 @@ public:
     void OnDetached() override;
     void SetHidden(bool hidden) override;
 
+    // Builds the actor from its model root: the levels are the root's mesh children (FindLods);
+    // the coarsest stays under the actor as its mesh child, the others are kept aside; then
+    // the actor takes the root's hierarchy and shows the coarsest level. A null root is
+    // reported ("_pNode != 0"); a root without a level answers false.
+    virtual bool Load(const sgNodePtr& root, sgGraphEngine& engine, bool loadNow);
+    // The mesh child takes the mesh of the level (clamped to a present one).
+    bool ApplyLod(u32 level, bool clamp) override;
+    // The mesh child loses its mesh and the level becomes none.
+    virtual void UnloadLod();
+    // The node that shows the current level.
+    const sgMeshPtr& GetMeshChild() const { return m_pMeshChild; }
+
     // Marked vehicles and characters are drawn again in the display's marked bucket.
     bool IsMarked() const { return m_bMarked; }
     void SetMarked(bool marked) { m_bMarked = marked; }
 
 private:
     bool m_bMarked = false;
+    sgMeshPtr m_pMeshChild;
+    // The mesh of each present level.
+    mshMeshPtr m_apLevelMeshes[4];
 };
 typedef oxRefPtr<ggLodActor> ggLodActorPtr;
 
+// The animated character of the city (pedestrians and other walkers): it finds its footsteps
+// bone when loaded and switches its level each frame from its size on screen.
 class ggCharacter : public ggLodActor
 {
 public:
+    // Flag bits: 0 and 1 written by the pedestrian display, 2 the marking flag.
+    enum : u8
+    {
+        k_FlagShown = 1,
+        k_FlagWalking = 2,
+        k_FlagMarked = 4,
+    };
+    static constexpr const char* k_FootstepsName = "Bip01 Footsteps";
+
+    ggCharacter();
+    ~ggCharacter() override;
+
     u32 GetClassID() const override { return ggEClassID_CHARACTER; }
     oxString& GetTypeName(oxString& out) const override;
     bool IsClassCompatible(u32 id) const override
     {
         return id == ggEClassID_CHARACTER || ggLodActor::IsClassCompatible(id);
     }
+
+    // The cull step of the kind: the actor's, then, for a visible character of the main pass,
+    // its level update. Called after the kind inherited the actor's handlers.
+    static void s_RegisterHandlers(sgActionCtrl& controller);
+
+    // The footsteps bone of the root, then the level-of-detail load; with a footsteps bone the
+    // node is named after the root with "_C".
+    bool Load(const sgNodePtr& root, sgGraphEngine& engine, bool force) override;
+    // The mesh child takes the character's bounds; the level of the character's size on screen
+    // (or the manager's forced one) is applied. Without a manager: reported, the coarsest level.
+    void UpdateLod(const sgCullContext& context) override;
+
+    const sgNodePtr& GetFootstepsBone() const { return m_pFootstepsBone; }
+    u8 GetFlags() const { return m_uFlags; }
+    void SetFlags(u8 flags) { m_uFlags = flags; }
+    const mgColor& GetQuadColor() const { return m_QuadColor; }
+    void SetQuadColor(const mgColor& colour) { m_QuadColor = colour; }
+
+private:
+    sgNodePtr m_pFootstepsBone;
+    u8 m_uFlags = k_FlagShown | k_FlagWalking;
+    mgColor m_QuadColor;
+    f32 m_fQuadScale = 0.05f;
+    f32 m_fQuadRange = 2.f;
 };
 typedef oxRefPtr<ggCharacter> ggCharacterPtr;
 

@@ -3,8 +3,12 @@
 // manager's registration of the node) told when the node enters or leaves the graph, is shown
 // or hidden, or moves.
 #include "mshMesh.h"
+#include "oxString.h"
+#include "sgNode.h"
 
 class ggLodDynamic;
+struct mmAABB;
+class sgCullContext;
 
 class ggLodListener
 {
@@ -32,12 +36,40 @@ public:
     // reported as an error and answers false; callers go on either way.
     virtual bool DownsampleLODTextures(const mshMeshPtr& mesh, const void* observer);
 
+    // ---- Levels 0 (L1, finest) to 3 (L4, coarsest); 255 is none
+    static constexpr u8 k_NoLevel = 255;
+    // The level names from the source's mesh children: a single mesh child is level 0; among
+    // several, names ending in _L1 to _L4 (reported otherwise). True when a level was found;
+    // worst and best follow.
+    bool FindLods(const sgNodePtr& source);
+    // With clamp, the level is brought to the worst one and then to the next present coarser
+    // one; true when the current level changed.
+    virtual bool SetLod(u32 level, bool clamp);
+    // The length, in viewport units, of the projected diameter of the node's bounding box
+    // across the camera's right axis.
+    static f32 ComputeScreenSize(const sgCullContext& context, sgNode& node, const mmAABB& localBox);
+    // Makes the node show the level (SetLod first); true when it changed.
+    virtual bool ApplyLod(u32 level, bool clamp) { return SetLod(level, clamp); }
+    // Chooses and applies this frame's level; nothing for a kind without a choice of its own.
+    virtual void UpdateLod(const sgCullContext& context) { (void)context; }
+
+    u8 GetCurrentLod() const { return m_uCurrentLevel; }
+    u8 GetWorstLod() const { return m_uWorstLevel; }
+    u8 GetBestLod() const { return m_uBestLevel; }
+    const oxString& GetLodName(u32 level) const { return m_aLevelNames[level < 4 ? level : 0]; }
+    bool HasLod(u32 level) const { return level < 4 && !m_aLevelNames[level].IsEmpty(); }
+
 protected:
     void NotifyAttached();
     void NotifyDetached();
     void NotifyHidden(bool hidden);
     void NotifyMoved();
 
+    u8 m_uCurrentLevel = k_NoLevel;
+
 private:
     ggLodListener* m_pListener = nullptr;
+    u8 m_uWorstLevel = 0;
+    u8 m_uBestLevel = 0;
+    oxString m_aLevelNames[4];
 };

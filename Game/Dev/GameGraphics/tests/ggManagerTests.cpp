@@ -19,6 +19,7 @@
 #include "ggNodeKinds.h"
 #include "rsManager.h"
 #include "ggNodeCreator.h"
+#include "ggNodeKinds.h"
 #include "ggRenderFlags.h"
 #include "ggShaderParamFactory.h"
 #include "ggShaderSettings.h"

@@ -15,6 +15,7 @@
 #include "sgCullContext.h"
 #include "sgGraphEngine.h"
 #include "sgRenderContext.h"
+#include "sgSkinBinding.h"
 
 MP_IMPLEMENT_PROPERTY_SET(sgMesh)
 
@@ -96,6 +97,10 @@ void sgMesh::PrepareRender()
 
 void sgMesh::UpdateSkinning()
 {
+    // A multiple skinning marked for recomputation is skinned again before it is drawn.
+    if (m_pMesh)
+        if (const mshMultipleSkinning* skinning = m_pMesh->GetMultipleSkinning(); skinning && skinning->m_bDirty)
+            sgSkinBinding::s_Recompute(*this);
     if (!m_pMesh || !IsSkinned())
         return;
     oxCriticalSectionScope guard(m_SkinLock);

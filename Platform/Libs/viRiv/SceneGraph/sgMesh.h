@@ -54,7 +54,8 @@ public:
     bool IsSkinInitialized() const { return !IsSkinned() || m_bSkinInitialized; }
     void SetSkinInitialized(bool initialized) { m_bSkinInitialized = initialized; }
     void SetSkinInitializer(const SkinInitializer& initializer) { m_SkinInitializer = initializer; }
-    // Fills the bone matrices from the skin's bone nodes (when bound), then the skin's palette.
+    // A multiple skinning marked for recomputation is skinned again first. Fills the bone
+    // matrices from the skin's bone nodes (when bound), then the skin's palette.
     void UpdateSkinning();
     // The nodes driving the skin's bones, in bone order; a null entry keeps its bone in bind
     // pose (reported once). Taken under the skin lock by the caller.

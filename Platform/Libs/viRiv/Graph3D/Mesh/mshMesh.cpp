@@ -221,6 +221,8 @@ oxString mshMesh::GetBone(u32 i) const
     return m_pSkin->GetInstance()->m_vBoneNames[i];
 }
 
+mshMultipleSkinning* mshMesh::GetMultipleSkinning() const { return m_LoadContext.GetMultipleSkinning(); }
+
 void mshMesh::UpdateMultipleSkinning(const mmMatrix44& world)
 {
     mshMultipleSkinning* skinning = m_LoadContext.GetMultipleSkinning();

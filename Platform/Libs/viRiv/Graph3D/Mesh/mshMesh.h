@@ -16,6 +16,7 @@
 #include "oxVector.h"
 
 class mgRenderContext;
+class mshMultipleSkinning;
 class mshSkin;
 class mshSkinMdl;
 class oxStreamIO;
@@ -55,7 +56,11 @@ public:
     void SetBoneSource(const oxVector<mmMatrix44>* matrices);
     u32 GetBoneCount() const;
     oxString GetBone(u32 i) const;
+    // Skins the triangle mesh again and rebuilds the geometries when the multiple skinning is
+    // marked for recomputation.
     void UpdateMultipleSkinning(const mmMatrix44& world);
+    // The multiple skinning of the mesh's load context, or null.
+    mshMultipleSkinning* GetMultipleSkinning() const;
 
     bool IsHit(const mmRay& ray) const;
     bool Pick(P3f& hitPoint, mmTriangle& hitTriangle, const mmRay& ray, bool nearest, bool twoSided) const;

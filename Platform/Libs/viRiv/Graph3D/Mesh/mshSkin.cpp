@@ -284,13 +284,27 @@ bool mshSkin::Serialize(oxStreamIO& stream)
 
 // ---- Multiple skinning ----
 
-mshMultipleSkinning::~mshMultipleSkinning() { Clear(); }
+mshMultipleSkinning::~mshMultipleSkinning()
+{
+    Clear();
+    ClearBindings();
+}
 
 void mshMultipleSkinning::Clear()
 {
     for (mshSkin* skin : m_vSkins)
         OX_DELETE(skin);
     m_vSkins.clear();
+}
+
+void mshMultipleSkinning::ClearBindings()
+{
+    for (u32 s = 0; s < (u32)m_vSkins.size() && s < (u32)m_vBindings.size(); ++s)
+        if (mshSkinInstance* instance = m_vSkins[s]->GetInstance())
+            instance->SetBoneSource(nullptr);
+    for (mshSkinBinding* binding : m_vBindings)
+        OX_DELETE(binding);
+    m_vBindings.clear();
 }
 
 void mshMultipleSkinning::Bind(mgTriMeshDataPtr& mesh)
@@ -315,10 +329,15 @@ bool mshMultipleSkinning::Update(const mmMatrix44& world)
     if (m_vSkins.empty())
         return true;
     mshSkinMdl* last = nullptr;
-    for (mshSkin* skin : m_vSkins)
+    for (u32 s = 0; s < (u32)m_vSkins.size(); ++s)
     {
+        mshSkin* skin = m_vSkins[s];
         if (mshSkinInstance* instance = skin->GetInstance())
+        {
+            if (const mshSkinBinding* binding = GetBinding(s))
+                instance->SetBoneSource(&binding->m_vMatrices);
             instance->Update(world);
+        }
         if ((last = skin->GetSkinMdl()) != nullptr)
         {
             last->MarkDirty();

@@ -102,6 +102,15 @@ private:
     mshSkinMdl* m_pSkinMdl = nullptr;
 };
 
+// The bone matrices one skin of a multiple skinning is posed by (world matrices, in the skin's
+// bone order); the scene graph's binding adds the bone nodes they are read from.
+class mshSkinBinding
+{
+public:
+    virtual ~mshSkinBinding() = default;
+    oxVector<mmMatrix44> m_vMatrices;
+};
+
 class mshMultipleSkinning
 {
 public:
@@ -120,13 +129,22 @@ public:
     u32 GetSkinCount() const { return (u32)m_vSkins.size(); }
     mshSkin* GetSkin(u32 i) const { return m_vSkins[i]; }
 
+    // Binding i poses skin i (a skin without one keeps the bone source it was given). Takes
+    // ownership.
+    void AddBinding(mshSkinBinding* binding) { m_vBindings.push_back(binding); }
+    void ClearBindings();
+    u32 GetBindingCount() const { return (u32)m_vBindings.size(); }
+    mshSkinBinding* GetBinding(u32 i) const { return i < m_vBindings.size() ? m_vBindings[i] : nullptr; }
+
     u8 m_bDirty = 1;
     std::map<u16, P3f> m_FixedNormals;
+    // The vertices whose normals the next update recomputes (all of them when empty).
     oxVector<u16> m_vVertexList;
 
 private:
     void Clear();
     oxVector<mshSkin*> m_vSkins;
+    oxVector<mshSkinBinding*> m_vBindings;
 };
 
 // The geometry builder's per-vertex writer: puts source vertex `source` at vertex `target`
