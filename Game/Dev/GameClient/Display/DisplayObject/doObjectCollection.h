@@ -6,8 +6,10 @@
 //
 // Life cycle (clSimpleton's names): Init takes the scene roots and makes the list; Destroy
 // (STAGE1 to INSTANCE) releases the roots and every object still held.
+#include <cstdint>
+#include <vector>
+
 #include "clSimpleton.h"
-#include "doObjectSet.h"
 #include "oxVector.h"
 #include "sgNode.h"
 
@@ -49,21 +51,47 @@ public:
 protected:
     // Appends a started object to the list (Create's step once Setup and Start succeeded).
     void Append(doObject* object);
+    // The typed collection tells of each block its pool obtains: elements of elementSize bytes
+    // from first, each holding its object's doObject part objectOffset bytes in. It forgets
+    // them all when its pool goes.
+    void AddPoolBlock(const void* first, u32 elements, u32 elementSize, u32 objectOffset);
+    void ForgetPoolBlocks();
     // The current display scene of the scene manager (the game scene without one).
     static s32 s_GetCurrentSceneIndex();
 
 private:
-    // The list in creation order, linked through the objects, with the set that tells at once
-    // whether an object is held (a pointer that is not held is never read).
+    // The list in creation order, linked through the objects.
     struct List
     {
         doObject* m_pFirst = nullptr;
         doObject* m_pLast = nullptr;
-        doObjectSet m_Held;
     };
-    // Takes the object out of the chain (the set is the caller's).
+    // A block of the pool: its elements are numbered on from m_uFirstElement.
+    struct Block
+    {
+        uintptr_t m_uBegin;
+        uintptr_t m_uEnd;
+        u32 m_uFirstElement;
+    };
+    static constexpr u32 k_NoElement = ~0u;
+    // The number of the pool element at that address, found from the addresses alone (the
+    // blocks by range, then the element by its offset): k_NoElement for an address that is
+    // not the start of an element of this collection's pool.
+    u32 ElementOf(const void* object) const;
+    // Takes the object out of the chain (its held mark is the caller's).
     void Unchain(doObject* object);
 
     List* m_pList = nullptr;
     oxVector<sgNodePtr> m_oCtNodes;
+    // The pool's blocks by address, and by element number whether that element holds an
+    // object of the list: a pointer is read only once it is marked held.
+    std::vector<Block> m_vBlocks;
+    std::vector<u8> m_vHeld;
+    u32 m_uElementSize = 0;
+    // ceil(2^64 / element size): the quotient of an offset below 2^32 by one multiplication.
+    u64 m_uElementReciprocal = 0;
+    u32 m_uObjectOffset = 0;
+    // The block of the last address found: objects are mostly asked for near the last one.
+    mutable u32 m_uLastBlock = 0;
+    u32 m_uHeldCount = 0;
 };

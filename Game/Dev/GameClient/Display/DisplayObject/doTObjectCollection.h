@@ -78,14 +78,22 @@ public:
         if (!element)
             return nullptr;
         ++m_iTaken;
-        return new (element) T();
+        T* made = new (element) T();
+        doObject* object = made;
+        // A new block of the pool is told to the base, which finds held objects by address.
+        for (; m_iBlocksTold < m_pPool->GetBlockCount(); ++m_iBlocksTold)
+            AddPoolBlock(m_pPool->GetBlock(m_iBlocksTold), (u32)m_pPool->GetElementsPerBlock(),
+                         m_pPool->GetElementSize(), (u32)((const char*)object - (const char*)element));
+        return object;
     }
     void FreeObject(doObject* object) override
     {
         if (!object)
             return;
-        object->~doObject();
-        m_pPool->Free(object);
+        // The element starts at the T, which need not be where its doObject part is.
+        T* made = static_cast<T*>(object);
+        made->~T();
+        m_pPool->Free(made);
         --m_iTaken;
     }
 
@@ -101,10 +109,13 @@ private:
             OX_DELETE(m_pPool);
         m_pPool = nullptr;
         m_iTaken = 0;
+        m_iBlocksTold = 0;
+        ForgetPoolBlocks();
     }
 
     u32 m_uBlockSize = 1000;
     oxMemoryPool* m_pPool = nullptr;
     s32 m_iTaken = 0;
+    s32 m_iBlocksTold = 0;
     static inline doTObjectCollection* ms_pInstance = nullptr;
 };

@@ -41,7 +41,10 @@ BENCHMARK(CollectionCreateDestroy)->Unit(benchmark::kMillisecond);
 
 void ObjectPoolCreateDestroy(benchmark::State& state)
 {
-    boost::object_pool<PoolObject> pool;
+    // One first block for all the objects: boost's destroy keeps its free list in address
+    // order, so with several blocks its time would hang on where the allocator put them
+    // (quadratic when a later block lies below an earlier one).
+    boost::object_pool<PoolObject> pool(k_Objects);
     std::vector<PoolObject*> objects;
     objects.reserve(k_Objects);
     doObjectDesc desc;
