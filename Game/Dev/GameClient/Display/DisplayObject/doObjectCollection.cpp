@@ -130,9 +130,9 @@ void doObjectCollection::Append(doObject* object)
     else
         m_pList->m_pFirst = object;
     m_pList->m_pLast = object;
-    // Every appended object is an element of the pool (Create's own).
+    // Every appended object is a new element of the pool (Create's own), not yet marked.
     const u32 element = ElementOf(object);
-    if (element != k_NoElement && !m_vHeld[element])
+    if (element != k_NoElement)
     {
         m_vHeld[element] = 1;
         ++m_uHeldCount;
@@ -141,21 +141,20 @@ void doObjectCollection::Append(doObject* object)
 
 void doObjectCollection::AddPoolBlock(const void* first, u32 elements, u32 elementSize, u32 objectOffset)
 {
-    if (!first || elements == 0 || elementSize == 0)
+    const u64 bytes = (u64)elements * elementSize;
+    const u64 granules = bytes >> k_GranuleShift;
+    // A size off the pool's 16-byte steps, or numbers past 32 bits, is not told: its objects are
+    // then never found held, so never read.
+    if (!first || granules == 0 || (elementSize & ((1u << k_GranuleShift) - 1)) != 0 ||
+        m_vHeld.size() + granules >= k_NoElement)
         return;
-    // The quotient trick needs a block below 4 GB; a larger one is not told (its objects are
-    // then never found held, so never read).
-    if ((u64)elements * elementSize >= (1ull << 32))
-        return;
-    m_uElementSize = elementSize;
-    m_uElementReciprocal = ~0ull / elementSize + 1;
     m_uObjectOffset = objectOffset;
     const uintptr_t begin = (uintptr_t)first;
-    const Block block{begin, begin + (uintptr_t)elements * elementSize, (u32)m_vHeld.size()};
+    const Block block{begin, begin + (uintptr_t)bytes, (u32)m_vHeld.size()};
     m_vBlocks.insert(std::upper_bound(m_vBlocks.begin(), m_vBlocks.end(), begin,
                                       [](uintptr_t a, const Block& b) { return a < b.m_uBegin; }),
                      block);
-    m_vHeld.resize(m_vHeld.size() + elements, 0);
+    m_vHeld.resize(m_vHeld.size() + granules, 0);
 }
 
 void doObjectCollection::ForgetPoolBlocks()
@@ -165,33 +164,18 @@ void doObjectCollection::ForgetPoolBlocks()
     m_uHeldCount = 0;
 }
 
-u32 doObjectCollection::ElementOf(const void* object) const
+u32 doObjectCollection::FindElement(uintptr_t start) const
 {
-    const uintptr_t address = (uintptr_t)object;
-    if (!object || address < m_uObjectOffset || m_vBlocks.empty())
+    // The last block that begins at or before the address; the blocks never overlap.
+    auto it = std::upper_bound(m_vBlocks.begin(), m_vBlocks.end(), start,
+                               [](uintptr_t a, const Block& b) { return a < b.m_uBegin; });
+    if (it == m_vBlocks.begin())
         return k_NoElement;
-    const uintptr_t start = address - m_uObjectOffset;
-    const Block* block = &m_vBlocks[m_uLastBlock < m_vBlocks.size() ? m_uLastBlock : 0];
-    if (start < block->m_uBegin || start >= block->m_uEnd)
-    {
-        // The last block that begins at or before the address; the blocks never overlap.
-        auto it = std::upper_bound(m_vBlocks.begin(), m_vBlocks.end(), start,
-                                   [](uintptr_t a, const Block& b) { return a < b.m_uBegin; });
-        if (it == m_vBlocks.begin())
-            return k_NoElement;
-        --it;
-        if (start >= it->m_uEnd)
-            return k_NoElement;
-        block = &*it;
-        m_uLastBlock = (u32)(it - m_vBlocks.begin());
-    }
-    // A block spans less than 2^32 bytes, where the rounded-up reciprocal gives the exact
-    // quotient; an address between two elements' starts is not an element.
-    const u64 offset = (u64)(start - block->m_uBegin);
-    const u64 index = (u64)(((unsigned __int128)offset * m_uElementReciprocal) >> 64);
-    if (index * m_uElementSize != offset)
+    --it;
+    if (start >= it->m_uEnd)
         return k_NoElement;
-    return block->m_uFirstElement + (u32)index;
+    m_uLastBlock = (u32)(it - m_vBlocks.begin());
+    return ElementIn(*it, start);
 }
 
 void doObjectCollection::Unchain(doObject* object)

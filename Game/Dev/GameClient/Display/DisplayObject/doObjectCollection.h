@@ -66,30 +66,45 @@ private:
         doObject* m_pFirst = nullptr;
         doObject* m_pLast = nullptr;
     };
-    // A block of the pool: its elements are numbered on from m_uFirstElement.
+    // A block of the pool. The pool's element sizes are multiples of 16, so every 16 bytes of
+    // a block get a number of their own (from m_uFirstGranule on) and an element is known by the
+    // number of its first 16 bytes: no division finds it, and an address inside an element
+    // lands on a number that is never marked held.
     struct Block
     {
         uintptr_t m_uBegin;
         uintptr_t m_uEnd;
-        u32 m_uFirstElement;
+        u32 m_uFirstGranule;
     };
+    static constexpr u32 k_GranuleShift = 4;
     static constexpr u32 k_NoElement = ~0u;
-    // The number of the pool element at that address, found from the addresses alone (the
-    // blocks by range, then the element by its offset): k_NoElement for an address that is
-    // not the start of an element of this collection's pool.
-    u32 ElementOf(const void* object) const;
+    // The number of the 16 bytes at that address in this collection's pool, found from the
+    // address alone (the block by range): k_NoElement outside the pool or off a 16-byte step.
+    u32 ElementOf(const void* object) const
+    {
+        const uintptr_t address = (uintptr_t)object;
+        if (!object || address < m_uObjectOffset || m_vBlocks.empty())
+            return k_NoElement;
+        const uintptr_t start = address - m_uObjectOffset;
+        const Block& last = m_vBlocks[m_uLastBlock < m_vBlocks.size() ? m_uLastBlock : 0];
+        return start >= last.m_uBegin && start < last.m_uEnd ? ElementIn(last, start) : FindElement(start);
+    }
+    static u32 ElementIn(const Block& block, uintptr_t start)
+    {
+        const uintptr_t offset = start - block.m_uBegin;
+        return (offset & ((1u << k_GranuleShift) - 1)) == 0 ? block.m_uFirstGranule + (u32)(offset >> k_GranuleShift)
+                                                            : k_NoElement;
+    }
+    u32 FindElement(uintptr_t start) const;
     // Takes the object out of the chain (its held mark is the caller's).
     void Unchain(doObject* object);
 
     List* m_pList = nullptr;
     oxVector<sgNodePtr> m_oCtNodes;
-    // The pool's blocks by address, and by element number whether that element holds an
-    // object of the list: a pointer is read only once it is marked held.
+    // The pool's blocks by address, and by number of an element's first 16 bytes whether that
+    // element holds an object of the list: a pointer is read only once it is marked held.
     std::vector<Block> m_vBlocks;
     std::vector<u8> m_vHeld;
-    u32 m_uElementSize = 0;
-    // ceil(2^64 / element size): the quotient of an offset below 2^32 by one multiplication.
-    u64 m_uElementReciprocal = 0;
     u32 m_uObjectOffset = 0;
     // The block of the last address found: objects are mostly asked for near the last one.
     mutable u32 m_uLastBlock = 0;
