@@ -13,6 +13,7 @@
 #include "oxRefCounted.h"
 #include "oxString.h"
 #include "oxTypes.h"
+#include "stTreeLodTable.h"
 
 class CSpeedWind;
 namespace WrapperDx11
@@ -140,6 +141,9 @@ public:
     const f32* GetBoundingBox() const { return m_afBoxCopy; }
     const P3f& GetSphereCentre() const { return m_SphereCentre; }
     f32 GetSphereRadius() const { return m_fSphereRadius; }
+    // This tree's instances for the LOD pass.
+    stTreeLodTable& GetLodTable() { return m_LodTable; }
+    const stTreeLodTable& GetLodTable() const { return m_LodTable; }
 
 private:
     struct Geometry
@@ -182,6 +186,7 @@ private:
     f32 m_afBox[6] = {}, m_afBoxCopy[6] = {};
     P3f m_SphereCentre;
     f32 m_fSphereRadius = 0.f;
+    stTreeLodTable m_LodTable;
     static constexpr f32 s_fWindWeightCompression = 0.98f;
 };
 typedef boost::shared_ptr<stBaseTree> stBaseTreePtr;

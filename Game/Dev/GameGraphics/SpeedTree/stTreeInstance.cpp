@@ -13,9 +13,25 @@ namespace
 constexpr f32 k_TwoPi = 6.28318530717959f;
 }
 
-stTreeInstance::stTreeInstance(const stBaseTreePtr& tree) : m_pBaseTree(tree) { SetLodValue(-1.f); }
+stTreeInstance::stTreeInstance(const stBaseTreePtr& tree) : m_pBaseTree(tree)
+{
+    if (m_pBaseTree)
+        m_uLodSlot = m_pBaseTree->GetLodTable().Add(this, m_Position, m_fLodValue);
+    SetLodValue(-1.f);
+}
 
-stTreeInstance::~stTreeInstance() = default;
+stTreeInstance::~stTreeInstance()
+{
+    if (m_pBaseTree)
+        m_pBaseTree->GetLodTable().Remove(m_uLodSlot);
+}
+
+void stTreeInstance::SetPosition(const P3f& position)
+{
+    m_Position = position;
+    if (m_pBaseTree)
+        m_pBaseTree->GetLodTable().SetPosition(m_uLodSlot, position);
+}
 
 void stTreeInstance::SetRotation(f32 angle)
 {
@@ -39,12 +55,14 @@ void stTreeInstance::SetTransform(const mmMatrix44& matrix)
         theta = k_TwoPi - theta;
     SetRotation(-theta);
     m_fScale = scale.z;
-    m_Position = position;
+    SetPosition(position);
 }
 
 void stTreeInstance::SetLodValue(f32 value)
 {
     m_fLodValue = value;
+    if (m_pBaseTree)
+        m_pBaseTree->GetLodTable().SetLod(m_uLodSlot, value);
     const stBaseTree* tree = m_pBaseTree.get();
     if (value <= 0.f && tree && tree->HasBillboard())
     {
@@ -114,7 +132,10 @@ void stTreeInstance::ChangeBaseTree(const stBaseTreePtr& tree)
 {
     if (!tree || (m_pBaseTree && m_pBaseTree->GetPath() == tree->GetPath()))
         return;
+    if (m_pBaseTree)
+        m_pBaseTree->GetLodTable().Remove(m_uLodSlot);
     m_pBaseTree = tree;
+    m_uLodSlot = m_pBaseTree->GetLodTable().Add(this, m_Position, m_fLodValue);
 }
 
 const f32* stTreeInstance::GetTreeBoundingBox() const

@@ -31,31 +31,36 @@ public:
         E_GROUP_NONE = 255,
     };
 
+    // The instance takes a slot in its base tree's LOD table, and gives it back at destruction.
     explicit stTreeInstance(const stBaseTreePtr& tree);
     ~stTreeInstance() override;
+    stTreeInstance(const stTreeInstance&) = delete;
+    stTreeInstance& operator=(const stTreeInstance&) = delete;
 
     void SetTransform(const mmMatrix44& matrix);
     // A negative angle is brought into [0, 2 pi).
     void SetRotation(f32 angle);
     // The LOD value for the camera: the fixed LOD when it is not negative, else 1 inside near,
     // 0 beyond far and linear between. The run time's levels are fetched only on a change.
-    // Inline: the tree manager runs it over every instance each frame.
     f32 ComputeLod(const P3f& camera, f32 nearDistance, f32 nearSquared, f32 farSquared, f32 inverseRange, f32 fixedLod)
     {
-        f32 lod;
-        if (fixedLod >= 0.f)
-            lod = fixedLod;
-        else
-        {
-            const f32 dx = m_Position.x - camera.x, dy = m_Position.y - camera.y, dz = m_Position.z - camera.z;
-            const f32 d2 = dx * dx + dy * dy + dz * dz;
-            lod = d2 < nearSquared  ? 1.f
-                  : d2 > farSquared ? 0.f
-                                    : std::clamp(1.f - (std::sqrt(d2) - nearDistance) * inverseRange, 0.f, 1.f);
-        }
+        const f32 lod = s_Lod(m_Position.x - camera.x, m_Position.y - camera.y, m_Position.z - camera.z, nearDistance,
+                              nearSquared, farSquared, inverseRange, fixedLod);
         if (lod != m_fLodValue)
             SetLodValue(lod);
         return lod;
+    }
+    // The LOD value of an instance at (dx, dy, dz) from the camera; shared by ComputeLod and the
+    // base tree's pass over all its instances (stTreeLodTable).
+    static f32 s_Lod(f32 dx, f32 dy, f32 dz, f32 nearDistance, f32 nearSquared, f32 farSquared, f32 inverseRange,
+                     f32 fixedLod)
+    {
+        if (fixedLod >= 0.f)
+            return fixedLod;
+        const f32 d2 = dx * dx + dy * dy + dz * dz;
+        return d2 < nearSquared  ? 1.f
+               : d2 > farSquared ? 0.f
+                                 : std::clamp(1.f - (std::sqrt(d2) - nearDistance) * inverseRange, 0.f, 1.f);
     }
     void SetLodValue(f32 value);
     // The per-instance effect values of a geometry kind (leaf slot 0 or 1), then a commit.
@@ -67,7 +72,7 @@ public:
     void GetTreeBoundingSphere(P3f& centre, f32& radius) const;
 
     const P3f& GetPosition() const { return m_Position; }
-    void SetPosition(const P3f& position) { m_Position = position; }
+    void SetPosition(const P3f& position);
     f32 GetScale() const { return m_fScale; }
     void SetScale(f32 scale) { m_fScale = scale; }
     f32 GetRotation() const { return m_fRotation; }
@@ -88,6 +93,9 @@ public:
     void SetWindMatrixOffset(f32 offset) { m_fWindMatrixOffset = offset; }
     u8 GetGroup() const { return m_uGroup; }
     void SetGroup(u8 group) { m_uGroup = group; }
+    // The slot in the base tree's LOD table; the table moves an instance when it fills a hole.
+    u32 GetLodSlot() const { return m_uLodSlot; }
+    void SetLodSlot(u32 slot) { m_uLodSlot = slot; }
 
 private:
     // What the LOD computation reads, side by side.
@@ -107,5 +115,6 @@ private:
     u8 m_uFlags = E_FLAG_FRONDS | E_FLAG_BRANCHES | E_FLAG_LEAF_CARDS | E_FLAG_LEAF_MESHES | E_FLAG_BILLBOARDS;
     f32 m_fWindMatrixOffset = 0.f;
     u8 m_uGroup = E_GROUP_NONE;
+    u32 m_uLodSlot = 0;
 };
 typedef oxRefPtr<stTreeInstance> stTreeInstancePtr;

@@ -1,7 +1,8 @@
 // The LOD values of 100,000 instances of the sample oak (a grid of 1000 by 100 trees 2 m apart,
 // the camera at one corner: near 50 m, far 300 m, so trees lie inside, between and beyond)
-// computed through the tree instances, against a plain loop of the same squared-distance
-// comparisons over a position array writing a float array.
+// computed by the base tree's pass over its instances' table (each changed value handed to its
+// instance), against a plain loop of the same squared-distance comparisons over a position array
+// writing a float array.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -75,12 +76,11 @@ void TreeInstanceLod(benchmark::State& state)
 {
     Forest& forest = TheForest();
     const f32 inverse = 1.f / (k_Far - k_Near);
+    stTreeLodTable& table = forest.m_pTree->GetLodTable();
     for (auto _ : state)
     {
-        f32 sum = 0.f;
-        for (const stTreeInstancePtr& tree : forest.m_vInstances)
-            sum += tree->ComputeLod(k_Camera, k_Near, k_Near * k_Near, k_Far * k_Far, inverse, -1.f);
-        benchmark::DoNotOptimize(sum);
+        table.ComputeLods(k_Camera, k_Near, k_Near * k_Near, k_Far * k_Far, inverse, -1.f);
+        benchmark::ClobberMemory();
     }
 }
 

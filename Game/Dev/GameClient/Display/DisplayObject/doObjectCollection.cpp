@@ -1,5 +1,7 @@
 #include "doObjectCollection.h"
 
+#include <algorithm>
+
 #include "doObject.h"
 #include "doObjectManager.h"
 #include "dsSceneManager.h"
@@ -41,7 +43,12 @@ bool doObjectCollection::Destroy()
     {
         while (doObject* object = m_pList->m_pFirst)
         {
-            m_pList->m_Held.Erase(object);
+            const u32 element = ElementOf(object);
+            if (element != k_NoElement && m_vHeld[element])
+            {
+                m_vHeld[element] = 0;
+                --m_uHeldCount;
+            }
             Unchain(object);
             Unlink(object);
             doObject::s_StepDown(*object);
@@ -57,9 +64,12 @@ doObject* doObjectCollection::Create(doObjectDesc&) { return nullptr; }
 
 bool doObjectCollection::Remove(doObject* object)
 {
-    // Tested and taken out of the set in one probe; the object is read only once it is held.
-    if (!m_pList || !m_pList->m_Held.Erase(object))
+    // Found from its address alone; the object is read only once it is marked held.
+    const u32 element = m_pList ? ElementOf(object) : k_NoElement;
+    if (element == k_NoElement || !m_vHeld[element])
         return false;
+    m_vHeld[element] = 0;
+    --m_uHeldCount;
     Unchain(object);
     Unlink(object);
     doObject::s_StepDown(*object);
@@ -92,17 +102,18 @@ sgNodePtr doObjectCollection::GetSceneNode(s32 index) const
 
 bool doObjectCollection::Holds(const doObject* object) const
 {
-    return object && m_pList && m_pList->m_Held.Contains(object);
+    const u32 element = m_pList ? ElementOf(object) : k_NoElement;
+    return element != k_NoElement && m_vHeld[element] != 0;
 }
 
-u32 doObjectCollection::GetObjectCount() const { return m_pList ? m_pList->m_Held.Size() : 0u; }
+u32 doObjectCollection::GetObjectCount() const { return m_pList ? m_uHeldCount : 0u; }
 
 oxVector<doObject*> doObjectCollection::GetObjects() const
 {
     oxVector<doObject*> out;
     if (!m_pList)
         return out;
-    out.reserve(m_pList->m_Held.Size());
+    out.reserve(m_uHeldCount);
     for (doObject* object = m_pList->m_pFirst; object; object = object->m_pNextInCollection)
         out.push_back(object);
     return out;
@@ -119,7 +130,52 @@ void doObjectCollection::Append(doObject* object)
     else
         m_pList->m_pFirst = object;
     m_pList->m_pLast = object;
-    m_pList->m_Held.Insert(object);
+    // Every appended object is a new element of the pool (Create's own), not yet marked.
+    const u32 element = ElementOf(object);
+    if (element != k_NoElement)
+    {
+        m_vHeld[element] = 1;
+        ++m_uHeldCount;
+    }
+}
+
+void doObjectCollection::AddPoolBlock(const void* first, u32 elements, u32 elementSize, u32 objectOffset)
+{
+    const u64 bytes = (u64)elements * elementSize;
+    const u64 granules = bytes >> k_GranuleShift;
+    // A size off the pool's 16-byte steps, or numbers past 32 bits, is not told: its objects are
+    // then never found held, so never read.
+    if (!first || granules == 0 || (elementSize & ((1u << k_GranuleShift) - 1)) != 0 ||
+        m_vHeld.size() + granules >= k_NoElement)
+        return;
+    m_uObjectOffset = objectOffset;
+    const uintptr_t begin = (uintptr_t)first;
+    const Block block{begin, begin + (uintptr_t)bytes, (u32)m_vHeld.size()};
+    m_vBlocks.insert(std::upper_bound(m_vBlocks.begin(), m_vBlocks.end(), begin,
+                                      [](uintptr_t a, const Block& b) { return a < b.m_uBegin; }),
+                     block);
+    m_vHeld.resize(m_vHeld.size() + granules, 0);
+}
+
+void doObjectCollection::ForgetPoolBlocks()
+{
+    m_vBlocks.clear();
+    m_vHeld.clear();
+    m_uHeldCount = 0;
+}
+
+u32 doObjectCollection::FindElement(uintptr_t start) const
+{
+    // The last block that begins at or before the address; the blocks never overlap.
+    auto it = std::upper_bound(m_vBlocks.begin(), m_vBlocks.end(), start,
+                               [](uintptr_t a, const Block& b) { return a < b.m_uBegin; });
+    if (it == m_vBlocks.begin())
+        return k_NoElement;
+    --it;
+    if (start >= it->m_uEnd)
+        return k_NoElement;
+    m_uLastBlock = (u32)(it - m_vBlocks.begin());
+    return ElementIn(*it, start);
 }
 
 void doObjectCollection::Unchain(doObject* object)

@@ -6,8 +6,10 @@
 //
 // Life cycle (clSimpleton's names): Init takes the scene roots and makes the list; Destroy
 // (STAGE1 to INSTANCE) releases the roots and every object still held.
+#include <cstdint>
+#include <vector>
+
 #include "clSimpleton.h"
-#include "doObjectSet.h"
 #include "oxVector.h"
 #include "sgNode.h"
 
@@ -49,21 +51,62 @@ public:
 protected:
     // Appends a started object to the list (Create's step once Setup and Start succeeded).
     void Append(doObject* object);
+    // The typed collection tells of each block its pool obtains: elements of elementSize bytes
+    // from first, each holding its object's doObject part objectOffset bytes in. It forgets
+    // them all when its pool goes.
+    void AddPoolBlock(const void* first, u32 elements, u32 elementSize, u32 objectOffset);
+    void ForgetPoolBlocks();
     // The current display scene of the scene manager (the game scene without one).
     static s32 s_GetCurrentSceneIndex();
 
 private:
-    // The list in creation order, linked through the objects, with the set that tells at once
-    // whether an object is held (a pointer that is not held is never read).
+    // The list in creation order, linked through the objects.
     struct List
     {
         doObject* m_pFirst = nullptr;
         doObject* m_pLast = nullptr;
-        doObjectSet m_Held;
     };
-    // Takes the object out of the chain (the set is the caller's).
+    // A block of the pool. The pool's element sizes are multiples of 16, so every 16 bytes of
+    // a block get a number of their own (from m_uFirstGranule on) and an element is known by the
+    // number of its first 16 bytes: no division finds it, and an address inside an element
+    // lands on a number that is never marked held.
+    struct Block
+    {
+        uintptr_t m_uBegin;
+        uintptr_t m_uEnd;
+        u32 m_uFirstGranule;
+    };
+    static constexpr u32 k_GranuleShift = 4;
+    static constexpr u32 k_NoElement = ~0u;
+    // The number of the 16 bytes at that address in this collection's pool, found from the
+    // address alone (the block by range): k_NoElement outside the pool or off a 16-byte step.
+    u32 ElementOf(const void* object) const
+    {
+        const uintptr_t address = (uintptr_t)object;
+        if (!object || address < m_uObjectOffset || m_vBlocks.empty())
+            return k_NoElement;
+        const uintptr_t start = address - m_uObjectOffset;
+        const Block& last = m_vBlocks[m_uLastBlock < m_vBlocks.size() ? m_uLastBlock : 0];
+        return start >= last.m_uBegin && start < last.m_uEnd ? ElementIn(last, start) : FindElement(start);
+    }
+    static u32 ElementIn(const Block& block, uintptr_t start)
+    {
+        const uintptr_t offset = start - block.m_uBegin;
+        return (offset & ((1u << k_GranuleShift) - 1)) == 0 ? block.m_uFirstGranule + (u32)(offset >> k_GranuleShift)
+                                                            : k_NoElement;
+    }
+    u32 FindElement(uintptr_t start) const;
+    // Takes the object out of the chain (its held mark is the caller's).
     void Unchain(doObject* object);
 
     List* m_pList = nullptr;
     oxVector<sgNodePtr> m_oCtNodes;
+    // The pool's blocks by address, and by number of an element's first 16 bytes whether that
+    // element holds an object of the list: a pointer is read only once it is marked held.
+    std::vector<Block> m_vBlocks;
+    std::vector<u8> m_vHeld;
+    u32 m_uObjectOffset = 0;
+    // The block of the last address found: objects are mostly asked for near the last one.
+    mutable u32 m_uLastBlock = 0;
+    u32 m_uHeldCount = 0;
 };

@@ -1,7 +1,9 @@
 #pragma once
 // The collection of one display-object type T: its objects live in a pool of fixed-size
 // elements that grows by blocks (objects never move: scene nodes point back at them), and it is
-// the one collection of T (a second one is reported and takes the place).
+// the one collection of T (a second one is reported and takes the place). Elements handed back
+// wait in the collection's own list for the next object before the pool is asked: collections
+// take no lock, so this path takes none either (the pool's lock guards only its growth).
 #include <new>
 
 #include "doObject.h"
@@ -9,6 +11,7 @@
 #include "doObjectDesc.h"
 #include "oxLog.h"
 #include "oxMem.h"
+#include "oxMemAllocator.h"
 #include "oxMemoryPool.h"
 
 template <class T>
@@ -74,18 +77,37 @@ public:
 
     doObject* AllocObject() override
     {
-        void* element = m_pPool ? m_pPool->Alloc() : nullptr;
+        void* element = m_pSpare;
+        if (element)
+        {
+            m_pSpare = *static_cast<void**>(element);
+            OX_MEM_UNPOISON(element, m_pPool->GetElementSize());
+        }
+        else if (m_pPool)
+            element = m_pPool->Alloc();
         if (!element)
             return nullptr;
         ++m_iTaken;
-        return new (element) T();
+        T* made = new (element) T();
+        doObject* object = made;
+        // A new block of the pool is told to the base, which finds held objects by address.
+        for (; m_iBlocksTold < m_pPool->GetBlockCount(); ++m_iBlocksTold)
+            AddPoolBlock(m_pPool->GetBlock(m_iBlocksTold), (u32)m_pPool->GetElementsPerBlock(),
+                         m_pPool->GetElementSize(), (u32)((const char*)object - (const char*)element));
+        return object;
     }
     void FreeObject(doObject* object) override
     {
         if (!object)
             return;
-        object->~doObject();
-        m_pPool->Free(object);
+        // The element starts at the T, which need not be where its doObject part is.
+        T* made = static_cast<T*>(object);
+        made->T::~T(); // the element holds exactly a T: no virtual call
+        // Poisoned but for the link word, as the pool keeps its own free elements.
+        OX_MEM_POISON(made, m_pPool->GetElementSize());
+        OX_MEM_UNPOISON(made, sizeof(void*));
+        *reinterpret_cast<void**>(made) = m_pSpare;
+        m_pSpare = made;
         --m_iTaken;
     }
 
@@ -100,11 +122,17 @@ private:
         if (m_pPool)
             OX_DELETE(m_pPool);
         m_pPool = nullptr;
+        m_pSpare = nullptr;
         m_iTaken = 0;
+        m_iBlocksTold = 0;
+        ForgetPoolBlocks();
     }
 
     u32 m_uBlockSize = 1000;
     oxMemoryPool* m_pPool = nullptr;
+    // Elements handed back, linked through their first word, taken again last in first out.
+    void* m_pSpare = nullptr;
     s32 m_iTaken = 0;
+    s32 m_iBlocksTold = 0;
     static inline doTObjectCollection* ms_pInstance = nullptr;
 };

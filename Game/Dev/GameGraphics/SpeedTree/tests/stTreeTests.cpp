@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
+#include <vector>
 
 #include "Effect.h"
 #include "VertexBuffer.h"
@@ -195,6 +197,87 @@ TEST_F(TreeTest, LodFromDistanceFixedLodAndBillboards)
     EXPECT_EQ(-1.f, fresh->GetLodValue());
     EXPECT_EQ(0x1F | stTreeInstance::E_FLAG_BILLBOARD_VISIBLE, fresh->GetFlags());
     EXPECT_EQ(255u, fresh->GetGroup());
+}
+
+TEST_F(TreeTest, TheBaseTreesLodPassGivesWhatEachInstancesComputeLodGives)
+{
+    // A seeded forest on one oak, and its twins on a second oak of the same model taking the
+    // same positions: the first oak's pass over its table against ComputeLod on every twin,
+    // over moving cameras, moved, destroyed and re-parented instances and a fixed LOD.
+    stBaseTreePtr oak = LoadTree(kSampleOak);
+    stBaseTreePtr twinOak = LoadTree(kSampleOak);
+    stBaseTreePtr bush = LoadTree(kSampleBush);
+    ASSERT_TRUE(oak->IsLoaded() && twinOak->IsLoaded() && bush->IsLoaded());
+    std::mt19937 random(23u);
+    std::uniform_real_distribution<f32> coordinate(-60.f, 60.f);
+    std::vector<stTreeInstancePtr> trees, twins;
+    for (u32 i = 0; i < 500; ++i)
+    {
+        // Some exactly at the near distance from the first camera.
+        const P3f p = i % 50 == 0 ? P3f(10.f, 0.f, 0.f) : P3f(coordinate(random), coordinate(random), 0.f);
+        trees.push_back(stTreeInstancePtr(OX_NEW(2) stTreeInstance(oak)));
+        twins.push_back(stTreeInstancePtr(OX_NEW(2) stTreeInstance(twinOak)));
+        trees.back()->SetPosition(p);
+        twins.back()->SetPosition(p);
+    }
+    const f32 nearD = 10.f, farD = 50.f;
+    struct Round
+    {
+        P3f m_Camera;
+        f32 m_fFixed;
+    };
+    const Round rounds[] = {{P3f(0.f, 0.f, 0.f), -1.f},
+                            {P3f(5.f, -3.f, 2.f), -1.f},
+                            {P3f(5.f, -3.f, 2.f), -1.f},
+                            {P3f(0.f, 0.f, 0.f), 0.25f},
+                            {P3f(-40.f, 30.f, 0.f), -1.f}};
+    for (u32 r = 0; r < sizeof(rounds) / sizeof(rounds[0]); ++r)
+    {
+        const Round& round = rounds[r];
+        oak->GetLodTable().ComputeLods(round.m_Camera, nearD, nearD * nearD, farD * farD, 1.f / (farD - nearD),
+                                       round.m_fFixed);
+        for (size_t i = 0; i < trees.size(); ++i)
+        {
+            const f32 lod = twins[i]->ComputeLod(round.m_Camera, nearD, nearD * nearD, farD * farD,
+                                                 1.f / (farD - nearD), round.m_fFixed);
+            const stTreeInstance& a = *trees[i];
+            const stTreeInstance& b = *twins[i];
+            ASSERT_EQ(lod, a.GetLodValue()) << "round " << r << " tree " << i;
+            ASSERT_EQ(lod, oak->GetLodTable().GetLod(a.GetLodSlot()));
+            ASSERT_EQ(&a, oak->GetLodTable().GetInstance(a.GetLodSlot()));
+            ASSERT_EQ(b.GetBranchLodLevel(), a.GetBranchLodLevel());
+            ASSERT_EQ(b.GetFrondLodLevel(), a.GetFrondLodLevel());
+            ASSERT_EQ(b.GetLeafLodLevel(0), a.GetLeafLodLevel(0));
+            ASSERT_EQ(b.GetLeafLodLevel(1), a.GetLeafLodLevel(1));
+            ASSERT_EQ(b.GetBillboardFade(), a.GetBillboardFade());
+            ASSERT_EQ(b.GetFlags(), a.GetFlags());
+        }
+        // Between rounds: every seventh pair destroyed (the table fills the holes), some moved
+        // by position and by transform, one tree taken to the bush.
+        for (size_t i = trees.size(); i-- > 0;)
+            if (i % 7 == r % 7)
+            {
+                trees.erase(trees.begin() + (std::ptrdiff_t)i);
+                twins.erase(twins.begin() + (std::ptrdiff_t)i);
+            }
+        for (size_t i = 0; i < trees.size(); i += 5)
+        {
+            const P3f p(coordinate(random), coordinate(random), 1.f);
+            trees[i]->SetPosition(p);
+            twins[i]->SetPosition(p);
+        }
+        mmMatrix44 m(true);
+        m.SetTranslation(P3f(3.f * (f32)r, 1.f, 0.f));
+        trees[1]->SetTransform(m);
+        twins[1]->SetTransform(m);
+        trees.back()->ChangeBaseTree(bush);
+        EXPECT_EQ(trees.back().Get(), bush->GetLodTable().GetInstance(trees.back()->GetLodSlot()));
+        trees.pop_back();
+        twins.pop_back();
+        EXPECT_EQ((u32)trees.size(), oak->GetLodTable().GetCount());
+    }
+    EXPECT_EQ(0u, bush->GetLodTable().GetCount()); // the moved trees are gone again
+    EXPECT_EQ(0u, m_Log.CountAsserts());
 }
 
 TEST_F(TreeTest, RotationsAndTransformsGiveHeadingScaleAndPosition)

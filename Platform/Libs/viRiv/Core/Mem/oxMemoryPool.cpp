@@ -95,6 +95,12 @@ void oxMemoryPool::Free(void* element)
     m_pFreeList = element;
 }
 
+const void* oxMemoryPool::GetBlock(s32 index) const
+{
+    oxMemLockScope lock(m_pLock);
+    return index >= 0 && index < m_BlockCount ? m_ppBlocks[index] : nullptr;
+}
+
 void oxMemoryPool::Grow(s32 n)
 {
     oxMemLockScope lock(m_pLock);

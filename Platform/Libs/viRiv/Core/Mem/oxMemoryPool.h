@@ -22,6 +22,8 @@ public:
     u32 GetElementSize() const { return m_ElementSize; }
     s32 GetElementsPerBlock() const { return m_ElementsPerBlock; }
     s32 GetBlockCount() const { return m_BlockCount; }
+    // The first element of block index (blocks in the order they were obtained; null past them).
+    const void* GetBlock(s32 index) const;
     s32 GetTotalElements() const { return m_TotalElements; }
     u64 GetBytes() const { return m_Bytes; }
     u64 GetPeakBytes() const { return m_PeakBytes; }

@@ -100,6 +100,20 @@ TEST(MemoryPool, GrowsByBlocksAndGivesThemBackAtDestruction)
         EXPECT_EQ(pool.GetTotalElements(), 15);
         EXPECT_EQ(pool.GetBytes(), 15u * 48u);
         EXPECT_EQ(pool.GetPeakBytes(), 15u * 48u);
+        // Every element is an element of exactly one of the blocks it reports.
+        for (void* p : seen)
+        {
+            int owners = 0;
+            for (s32 b = 0; b < pool.GetBlockCount(); ++b)
+            {
+                const char* first = static_cast<const char*>(pool.GetBlock(b));
+                const char* q = static_cast<const char*>(p);
+                owners += q >= first && q < first + 5 * 48 && (q - first) % 48 == 0 ? 1 : 0;
+            }
+            EXPECT_EQ(owners, 1);
+        }
+        EXPECT_EQ(pool.GetBlock(3), nullptr);
+        EXPECT_EQ(pool.GetBlock(-1), nullptr);
         // Three blocks and the block list.
         EXPECT_EQ(LiveBlocksOfDefault(), before + 4);
     }

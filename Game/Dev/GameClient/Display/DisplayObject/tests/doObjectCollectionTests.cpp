@@ -13,7 +13,6 @@
 #include "TestSupport/tfStringTable.h"
 #include "doObjectDesc.h"
 #include "doObjectManager.h"
-#include "doObjectSet.h"
 #include "dsNodeUserData.h"
 #include "dsSceneManager.h"
 #include "gsSceneGridObject.h"
@@ -269,32 +268,77 @@ TEST_F(ObjectCollection, OneCollectionPerTypeAndASecondIsReported)
     EXPECT_EQ(nullptr, CountedCollection::s_GetInstance(true));
 }
 
-TEST(ObjectCollectionSet, HeldSetAgreesWithAStandardSetThroughGrowthAndDeletions)
+namespace
 {
-    // Addresses 16 bytes apart, as the pool hands them out, so that many share home slots.
-    std::vector<char> space(16 * 4096);
-    std::unordered_set<const void*> reference;
-    doObjectSet set;
-    std::mt19937 random(7u);
-    for (u32 step = 0; step < 40000; ++step)
+// An object whose doObject part does not start its element.
+struct Padding
+{
+    virtual ~Padding() = default;
+    char m_aBytes[40] = {};
+};
+class OffsetObject : public Padding, public doObject
+{};
+} // namespace
+
+TEST_F(ObjectCollection, HoldsAgreesWithAStandardSetOverBlocksAndAnswersFalseForAddressesNotHeld)
+{
+    // Over several pool blocks, objects made and removed in a seeded order: the collection holds
+    // exactly what a reference set holds, also asked of removed objects (their elements freed),
+    // addresses inside an element and objects of another collection, none of which is read.
+    doTObjectCollection<OffsetObject> others;
+    ASSERT_TRUE(others.Init());
+    ASSERT_TRUE(others.Start());
+    doObjectDesc desc;
+    desc.m_iScene = 0;
+    std::vector<doObject*> strangers;
+    for (int i = 0; i < 3; ++i)
+        strangers.push_back(others.Create(desc));
+
+    std::vector<CountedObject*> held;
+    std::unordered_set<const doObject*> reference;
+    std::vector<doObject*> everMade;
+    std::mt19937 random(11u);
+    const u32 objects = 3 * m_Collection.GetBlockSize() + 17;
+    for (u32 step = 0; step < 4 * objects; ++step)
     {
-        const void* p = &space[16 * (random() % 4096)];
-        if (random() % 3)
+        if (held.size() < objects && (held.empty() || random() % 3 != 0))
         {
-            EXPECT_EQ(reference.insert(p).second, set.Insert(p));
+            CountedObject* object = Make();
+            ASSERT_NE(nullptr, object);
+            held.push_back(object);
+            reference.insert(object);
+            everMade.push_back(object);
         }
         else
         {
-            EXPECT_EQ(reference.erase(p) == 1, set.Erase(p));
-        }
-        if (step % 997 != 0)
-            continue;
-        for (u32 i = 0; i < 4096; ++i)
-        {
-            ASSERT_EQ(reference.count(&space[16 * i]) == 1, set.Contains(&space[16 * i])) << step << " " << i;
+            const size_t at = random() % held.size();
+            CountedObject* object = held[at];
+            held[at] = held.back();
+            held.pop_back();
+            reference.erase(object);
+            ASSERT_TRUE(m_Collection.Remove(object));
+            ASSERT_FALSE(m_Collection.Remove(object)); // twice: its element is free now
         }
     }
-    EXPECT_EQ(reference.size(), set.Size());
-    EXPECT_FALSE(set.Contains(nullptr));
-    EXPECT_FALSE(set.Insert(nullptr));
+    EXPECT_GE(m_Collection.GetPool()->GetBlockCount(), 3);
+    for (const doObject* object : everMade)
+    {
+        ASSERT_EQ(reference.count(object) == 1, m_Collection.Holds(object));
+        const doObject* inside = reinterpret_cast<const doObject*>(reinterpret_cast<const char*>(object) + 16);
+        ASSERT_FALSE(m_Collection.Holds(inside));
+    }
+    EXPECT_EQ(reference.size(), m_Collection.GetObjectCount());
+    for (doObject* stranger : strangers)
+    {
+        EXPECT_FALSE(m_Collection.Holds(stranger));
+        EXPECT_FALSE(m_Collection.Remove(stranger));
+        EXPECT_TRUE(others.Holds(stranger)); // its doObject part past the start of its element
+    }
+    EXPECT_FALSE(others.Holds(everMade.front()));
+    EXPECT_TRUE(others.Remove(strangers[1]));
+    EXPECT_FALSE(others.Remove(strangers[1]));
+    EXPECT_EQ((oxVector<doObject*>{strangers[0], strangers[2]}), others.GetObjects());
+    doObject::s_StepDown(others);
+    EXPECT_FALSE(others.Holds(strangers[0])); // its pool gone
+    EXPECT_EQ(0u, m_Log.Count(oxLogType_ASSERT));
 }
