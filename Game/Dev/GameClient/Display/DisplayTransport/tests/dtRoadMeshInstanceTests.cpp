@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport/tfGolden.h"
 #include "TestSupport/tfRecordingLog.h"
 #include "TestSupport/tfStringTable.h"
 #include "dtRoadMesh.h"
@@ -319,6 +320,8 @@ TEST_F(TransportRoadInstance, SaveLoadSaveIsByteIdentical)
     dtRoadMeshInstance first;
     first.PlaceAlong(entry, section, P3f(0, 0, 0));
     const std::vector<u8> saved = Save(first);
+    // The chunk of version 1, as saves hold it.
+    tfExpectGolden(tfGoldenPath("DisplayTransport", "road_instance_v1.bin"), saved);
     dtRoadMeshInstance second;
     ASSERT_TRUE(Load(second, saved));
     EXPECT_EQ(saved, Save(second));
