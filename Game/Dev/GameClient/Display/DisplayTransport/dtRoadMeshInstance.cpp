@@ -332,7 +332,7 @@ bool dtRoadMeshInstance::RayPick(const P3f& origin, const P3f& direction, P3f* h
     bool inRange = false;
     const P3f la = WorldToLocal(a, inRange), lb = WorldToLocal(b, inRange);
     P3f local;
-    if (!m_pModel->IntersectRay(la, P3f(lb.x - la.x, lb.y - la.y, lb.z - la.z), local, true, false))
+    if (!m_pModel->IntersectRay(la, P3f(lb.x - la.x, lb.y - la.y, lb.z - la.z), local, true, true))
         return false;
     const P3f world = LocalToWorld(local, inRange);
     if (!inRange)

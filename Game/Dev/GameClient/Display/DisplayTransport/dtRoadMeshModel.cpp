@@ -270,5 +270,6 @@ bool dtPsRoadMeshModel::IntersectRay(const P3f& origin, const P3f& direction, P3
 
 bool dtPsRoadMeshModel::ProbeDown(const P3f& point, P3f& hit)
 {
-    return IntersectRay(point, P3f(0.0f, 0.0f, -1.0f), hit, true, false);
+    // The nearest face under the point, whichever way it faces: the road surface's height.
+    return IntersectRay(point, P3f(0.0f, 0.0f, -1.0f), hit, true, true);
 }
