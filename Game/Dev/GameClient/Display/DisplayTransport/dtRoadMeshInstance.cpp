@@ -73,6 +73,9 @@ bool dtRoadPiece::Serialize(oxStreamIO& stream)
     bool ok = stream.SerializeF32(m_fTextureTranslation) != 0;
     u8 hasModel = m_pModel ? 1 : 0;
     ok = ok && stream.SerializeU8(hasModel) != 0;
+    // A piece read without a model keeps none of the one it had.
+    if (ok && stream.IsLoading() && hasModel != 1)
+        m_pModel = nullptr;
     if (ok && hasModel == 1)
     {
         oxFixedString name = m_pModel ? m_pModel->GetKey().m_Name : oxFixedString();

@@ -350,4 +350,60 @@ TEST_F(TransportRoadInstance, SaveLoadSaveIsByteIdentical)
     // Cut short: refused.
     EXPECT_FALSE(Load(third, std::vector<u8>(saved.begin(), saved.begin() + saved.size() / 2)));
 }
+
+// A junction piece as the base writes it: texture translation, then the model's key name.
+class CornerPiece : public dtRoadPiece
+{
+public:
+    dtEShaderType GetShaderType() const override { return dtEShaderType_CORNER; }
+    void Set(dtPsRoadMeshModel* model, f32 translation)
+    {
+        m_pModel = model;
+        m_fTextureTranslation = translation;
+    }
+    f32 GetTextureTranslation() const { return m_fTextureTranslation; }
+};
+
+TEST_F(TransportRoadInstance, PieceChunkFindsItsModelByName)
+{
+    dtTransportManager manager;
+    dtPsRoadMeshModel* corner = manager.GetOrCreateRoadMeshModel(oxString("Data/Gfx/Road/r_cr_inner_1x1.sgbin"));
+    ASSERT_NE(nullptr, corner);
+    auto save = [](CornerPiece& piece) {
+        oxStreamBin stream;
+        stream.SetSerializeMode(oxStreamIO::E_IO_WRITE);
+        EXPECT_TRUE(piece.Serialize(stream));
+        const u8* data = (const u8*)stream.GetBuffer();
+        return std::vector<u8>(data, data + stream.GetSize());
+    };
+    auto load = [](CornerPiece& piece, const std::vector<u8>& bytes) {
+        oxStreamBin stream;
+        stream.SetSerializeMode(oxStreamIO::E_IO_READ);
+        stream.CopyFromBuffer(bytes.data(), (u32)bytes.size());
+        stream.Seek(0, oxStream::E_SEEK_BEGIN);
+        return piece.Serialize(stream);
+    };
+    CornerPiece written;
+    written.Set(corner, 0.5f);
+    const std::vector<u8> withModel = save(written);
+    CornerPiece read;
+    read.Set(&m_Model, 0.0f);
+    ASSERT_TRUE(load(read, withModel));
+    EXPECT_EQ(corner, read.GetModel());
+    EXPECT_EQ(0.5f, read.GetTextureTranslation());
+
+    CornerPiece none;
+    const std::vector<u8> withoutModel = save(none);
+    ASSERT_TRUE(load(read, withoutModel));
+    EXPECT_EQ(nullptr, read.GetModel());
+
+    // A name the table does not hold: no model, and the read fails.
+    dtPsRoadMeshModel stranger;
+    ASSERT_TRUE(stranger.ParseName(oxString(), oxString("r_cr_outer_1x1"), false));
+    stranger.SetName(oxFixedString("r_cr_outer_1x1"));
+    written.Set(&stranger, 0.5f);
+    read.Set(corner, 0.0f);
+    EXPECT_FALSE(load(read, save(written)));
+    EXPECT_EQ(nullptr, read.GetModel());
+}
 } // namespace
