@@ -1032,6 +1032,16 @@ int main(int argc, char** argv)
                  tfFuzzReadFile(
                      (std::string(TF_SOURCE_DIR "/Game/Dev/GameClient/Display/DisplayBase/tests/data/") + file)
                          .c_str()));
+    // A road mesh instance's chunk of version 1, its version-0 form (points and side vectors
+    // only) and a cut-short one.
+    {
+        const std::string v1 = tfFuzzReadFile(
+            TF_SOURCE_DIR "/Game/Dev/GameClient/Display/DisplayTransport/tests/data/road_instance_v1.bin");
+        Seed("fuzz_roadinstance", 0, v1);
+        if (v1.size() >= 48)
+            Seed("fuzz_roadinstance", 1, std::string("\xAA\xAA\x00\x00\x2C\x00\x00\x00", 8) + v1.substr(8, 40));
+        Seed("fuzz_roadinstance", 2, v1.substr(0, 30));
+    }
     PrototypeRecordSeeds();
     CitySaveSeeds();
     LayoutFileSeeds();

@@ -1,5 +1,8 @@
 #include "taAtlas.h"
 
+#include <cstring>
+#include <string>
+
 #include "ggPropertyFile.h"
 #include "mpPropertySet.h"
 #include "oxLog.h"
@@ -31,6 +34,8 @@ void taAtlas::Clear()
     m_uTextureWidth = 0;
     m_uTextureHeight = 0;
     m_vRects.clear();
+    m_Names.Clear();
+    m_vNames.clear();
 }
 
 void taAtlas::RegisterProperties(mpPropertyTree& set, const char* prefix)
@@ -39,6 +44,7 @@ void taAtlas::RegisterProperties(mpPropertyTree& set, const char* prefix)
     set.BindVariable(KeyPath(prefix, "TextureHeight").c_str(), &m_uTextureHeight, 0u, "Texture height in pixels");
     set.BindVariable(KeyPath(prefix, "IconMaxCountWidth").c_str(), &m_uColumns, 0u, "Columns of the grid");
     set.BindVariable(KeyPath(prefix, "IconMaxCountHeight").c_str(), &m_uRows, 0u, "Rows of the grid");
+    set.BindVariable(KeyPath(prefix, "IconNames").c_str(), &m_Names, 0u, "Names of the cells, separated by ','");
 }
 
 bool taAtlas::Load(const char* path)
@@ -61,6 +67,15 @@ bool taAtlas::Load(const char* path)
     for (u32 i = 0; i < m_uRows; ++i)
         for (u32 j = 0; j < m_uColumns; ++j)
             AddRect((f32)(j * cellWidth), (f32)(i * cellHeight), (f32)cellWidth, (f32)cellHeight);
+    // Names beyond the cell count name nothing.
+    const char* text = m_Names.c_str();
+    while (text && *text && m_vNames.size() < m_vRects.size())
+    {
+        const char* end = std::strchr(text, ',');
+        const size_t length = end ? (size_t)(end - text) : std::strlen(text);
+        m_vNames.push_back(oxString(std::string(text, length).c_str()));
+        text = end ? end + 1 : nullptr;
+    }
     return true;
 }
 
@@ -100,6 +115,16 @@ taTextureRect taAtlas::GetTextureRectSafe(s32 index, bool inset) const
     if (IsValidIndex(index))
         RememberedRect() = GetTextureRect(index, inset);
     return RememberedRect();
+}
+
+s32 taAtlas::FindRect(const char* name) const
+{
+    if (!name)
+        return -1;
+    for (size_t i = 0; i < m_vNames.size(); ++i)
+        if (std::strcmp(m_vNames[i].c_str(), name) == 0)
+            return (s32)i;
+    return -1;
 }
 
 void taAtlas::GetHalfTexel(f32& x, f32& y) const

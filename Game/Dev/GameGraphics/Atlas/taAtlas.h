@@ -1,8 +1,10 @@
 #pragma once
 // A texture atlas: rectangles of texture coordinates (0 to 1) inside one texture that holds
-// many small pictures, found by index. Load reads the texture's pixel size and a grid of
-// columns x rows from a property file and cuts the grid row by row from the top left; owners
-// may also add pixel rectangles one by one.
+// many small pictures, found by index or by name. Load reads the texture's pixel size and a grid
+// of columns x rows from a property file and cuts the grid row by row from the top left; the
+// optional "IconNames" (names separated by ",") name the cells in that order. Owners may also
+// add pixel rectangles one by one.
+#include "oxString.h"
 #include "oxTypes.h"
 #include "oxVector.h"
 
@@ -54,6 +56,8 @@ public:
     // A valid index's rectangle, which is also remembered; for an invalid one the remembered
     // rectangle (shared by every atlas, (0, 0, 1, 1) at first).
     taTextureRect GetTextureRectSafe(s32 index, bool inset = false) const;
+    // The index of the cell of that name; -1 when no cell has it.
+    s32 FindRect(const char* name) const;
     // (0.5 / width, 0.5 / height).
     void GetHalfTexel(f32& x, f32& y) const;
 
@@ -68,4 +72,6 @@ private:
     u32 m_uTextureHeight = 0;
     u32 m_uColumns = 0;
     u32 m_uRows = 0;
+    oxString m_Names;
+    oxVector<oxString> m_vNames;
 };

@@ -1,14 +1,21 @@
 #pragma once
-// The transport display manager: the display of roads, junctions and transport lines.
-// Its life cycle answers true and its saved parts are empty chunks of version 0 (the base's).
+// The transport display manager: the display of roads, junctions and transport lines. It owns
+// the road highlight colours and the table of road mesh models (one per model file, found by
+// base name). Its saved parts are empty chunks of version 0 (the base's).
 // Each frame the render passes hand it the road and junction nodes the drawn traversal set
 // aside, then call its numbered draw steps: 0, 1 and 2 in the opaque pass, 4 in the shadow-map
 // pass, 5 in the reflection pass, and 1 and 2 again over the darkened metro view.
+#include <map>
+
 #include "cmBaseManager.h"
 #include "cmManagerInstance.h"
+#include "oxFixedString.h"
+#include "oxString.h"
 #include "oxVector.h"
 #include "sgNode.h"
 
+class dtHighlight;
+class dtPsRoadMeshModel;
 class sgRenderContext;
 
 class dtTransportManager : public cmBaseManager, public cmManagerInstance<dtTransportManager>
@@ -19,6 +26,23 @@ public:
 
     dtTransportManager();
     ~dtTransportManager() override;
+
+    // Creates the highlight colours and their atlas.
+    bool Init() override;
+    // Loads the highlight strip.
+    bool Ignite(const cmIgniteContext& context) override;
+    // Deletes the highlight colours and every road mesh model.
+    bool Exit() override;
+
+    dtHighlight* GetHighlight() const { return m_pHighlight; }
+
+    // The model of that file, found by its base name or made from it (its name parsed; a name
+    // that does not parse gives null).
+    dtPsRoadMeshModel* GetOrCreateRoadMeshModel(const oxString& path);
+    dtPsRoadMeshModel* FindRoadMeshModel(const oxFixedString& name) const;
+    // Loads the model so that its mesh can be drawn and picked.
+    void PrepareRoadMeshModel(dtPsRoadMeshModel& model);
+    u32 GetRoadMeshModelCount() const { return (u32)m_vModels.size(); }
 
     // A road or junction node of the frame joins the frame's list.
     virtual void PrepareRoad(const sgNodePtr& node);
@@ -34,6 +58,11 @@ public:
     static constexpr f32 k_fDefaultRoadFactor = 0.8f;
 
 private:
+    void DeleteModels();
+
+    dtHighlight* m_pHighlight = nullptr;
+    oxVector<dtPsRoadMeshModel*> m_vModels;
+    std::map<oxString, u32> m_ModelIndex;
     static f32 s_fRoadFactor;
     oxVector<sgNodePtr> m_vFrameRoads;
 };

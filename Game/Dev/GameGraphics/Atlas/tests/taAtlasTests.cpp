@@ -119,4 +119,24 @@ TEST_F(Atlas, FilesWithoutAGridAreRefused)
     EXPECT_EQ(-1, atlas.AddRect(0, 0, 1, 1));
     EXPECT_EQ(0u, atlas.GetTextureRectCount());
 }
+
+TEST_F(Atlas, NamesFindTheirCellsInGridOrder)
+{
+    const std::string path = std::string(tfTestTempRoot()) + "/atlas_names.xml";
+    std::ofstream(path) << "<?xml version=\"1.0\"?>\n<Atlas><TextureWidth>64</TextureWidth><TextureHeight>8"
+                           "</TextureHeight><IconMaxCountWidth>2</IconMaxCountWidth><IconMaxCountHeight>1"
+                           "</IconMaxCountHeight><IconNames>LEFT,RIGHT,EXTRA</IconNames></Atlas>\n";
+    taAtlas atlas;
+    ASSERT_TRUE(atlas.Load(path.c_str()));
+    EXPECT_EQ(0, atlas.FindRect("LEFT"));
+    EXPECT_EQ(1, atlas.FindRect("RIGHT"));
+    // Names past the cell count, unknown names, case and null name nothing.
+    EXPECT_EQ(-1, atlas.FindRect("EXTRA"));
+    EXPECT_EQ(-1, atlas.FindRect("left"));
+    EXPECT_EQ(-1, atlas.FindRect(nullptr));
+    EXPECT_EQ(Rect(0.5f, 0.0f, 1.0f, 1.0f), atlas.GetTextureRect(atlas.FindRect("RIGHT")));
+    // A file without names: every look-up misses.
+    ASSERT_TRUE(atlas.Load(WriteFile("atlas_unnamed.xml", 64, 8, 2, 1).c_str()));
+    EXPECT_EQ(-1, atlas.FindRect("LEFT"));
+}
 } // namespace

@@ -51,6 +51,8 @@ public:
     void WriteVertex(u32 target, u32 source, const mgTriMeshData& mesh, u8* vertices, const mshSkinMdl* skin,
                      const mshSkinSplit* part, const P3f& scale, bool packed) const;
 
+    // For geometry built in code rather than from a mesh.
+    void SetVertexDeclaration(const WrapperDx11::VertexDeclarationPtr& declaration) { m_pDeclaration = declaration; }
     void AddVertexBuffer(const WrapperDx11::VertexBufferPtr& buffer) { m_vVertexBuffers.push_back(buffer); }
     void AddIndexBuffer(const WrapperDx11::IndexBufferPtr& buffer) { m_vIndexBuffers.push_back(buffer); }
 
