@@ -568,6 +568,23 @@ void EnvironmentSeeds()
          "</IsInSouthHemisphere></SunCourse></E>");
 }
 
+// Tree models behind their reader byte (0, then the size byte 255: the model's own size) and
+// wind settings behind theirs (1).
+void SptSeeds()
+{
+    const char* trees[] = {TF_SOURCE_DIR "/Data/Gfx/Trees/Sample/oak.spt",
+                           TF_SOURCE_DIR "/Data/Gfx/Trees/Sample/b_bush.spt",
+                           TF_SOURCE_DIR "/Game/Dev/GameGraphics/SpeedTree/tests/data/two_strips.spt",
+                           TF_SOURCE_DIR "/Game/Dev/GameGraphics/SpeedTree/tests/data/broken.spt"};
+    int n = 0;
+    for (const char* tree : trees)
+        Seed("fuzz_spt", n++, std::string("\0\xff", 2) + tfFuzzReadFile(tree));
+    Seed("fuzz_spt", n++,
+         std::string("\0\x08", 2) + "SPT 1\nleafmesh 1 1 0 0 1 1\nleaves 1024\nbranch 32 32 4\nfrond 64\n");
+    Seed("fuzz_spt", n++, "\x01" + tfFuzzReadFile(TF_SOURCE_DIR "/Data/Engine/Trees/SpeedWind.ini"));
+    Seed("fuzz_spt", n++, "\x01NumWindMatrices = 40\nDirection = 0 0 0\n");
+}
+
 // The interface tests' movie descriptions.
 void MovieSeeds()
 {
@@ -917,6 +934,7 @@ int main(int argc, char** argv)
     ShaderParamSeeds();
     PreloadingSeeds();
     EnvironmentSeeds();
+    SptSeeds();
     MovieSeeds();
     ConnectorSeeds();
     tfFuzzTransportSeeds(&Seed);

@@ -10,6 +10,7 @@
 #include "ggLodMesh.h"
 #include "ggNodeKinds.h"
 #include "ggRenderDrawHooker.h"
+#include "ggTree.h"
 #include "lndNode.h"
 #include "oxMem.h"
 #include "sgActionCtrl.h"

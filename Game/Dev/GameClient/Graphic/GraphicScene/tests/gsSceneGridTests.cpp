@@ -8,6 +8,7 @@
 
 #include "TestSupport/tfRecordingLog.h"
 #include "ggNodeKinds.h"
+#include "ggTree.h"
 #include "gsSceneGrid.h"
 #include "oxMem.h"
 

@@ -1,0 +1,29 @@
+#pragma once
+// The scene node of one tree: it holds one tree instance and keeps the instance's place, scale
+// and heading in step with the node's world transform. The node draws nothing itself: the tree
+// instances are drawn together by model.
+#include "ggNodeKinds.h"
+
+class stTreeInstance;
+
+class ggTree : public ggTGraphicKind<ggEClassID_TREE, true>
+{
+public:
+    ggTree();
+    ~ggTree() override;
+    oxString& GetTypeName(oxString& out) const override;
+
+    // Takes the instance of a loaded model: the node gets the model's bounding sphere and box
+    // and the model's path as its name, and is invalidated. A null instance leaves the node
+    // without one (and its bounds as they are).
+    void SetInstance(const oxRefPtr<stTreeInstance>& instance);
+    const oxRefPtr<stTreeInstance>& GetInstance() const { return m_pInstance; }
+
+    // The world update of the graphic node; when it ran, the instance takes the new world
+    // transform.
+    void UpdateWorldMatrix() override;
+
+private:
+    oxRefPtr<stTreeInstance> m_pInstance;
+};
+typedef oxRefPtr<ggTree> ggTreePtr;
