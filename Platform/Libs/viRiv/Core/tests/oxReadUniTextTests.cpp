@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "TestSupport/tfFileBytes.h"
 #include "TestSupport/tfTestSupport.h"
@@ -38,44 +39,33 @@ protected:
 
 TEST_F(ReadUniText, ByteOrderMarksAndOddLengths)
 {
-    using namespace std::string_literals;
     const struct
     {
         const char* m_pszName;
-        std::string m_sBytes;
+        std::vector<u8> m_vBytes;
         std::u16string m_sText;
     } rows[] = {
-        {"little-endian mark: text unchanged",
-         "\xFF\xFE"
-         "A\0B\0"s,
-         u"AB"},
-        {"big-endian mark: every character swapped",
-         "\xFE\xFF"
-         "\0A\0B"s,
-         u"AB"},
-        {"no mark: little-endian from the first byte", "AB", std::u16string(1, (char16_t)0x4241)},
-        {"no mark, one-byte text: pairs of bytes", "Hi!!", std::u16string{(char16_t)0x6948, (char16_t)0x2121}},
-        {"odd length loses its last byte", "ABC", std::u16string(1, (char16_t)0x4241)},
-        {"odd length after a mark",
-         "\xFF\xFE"
-         "A\0B"s,
-         u"A"},
+        {"little-endian mark: text unchanged", {0xFF, 0xFE, 'A', 0, 'B', 0}, u"AB"},
+        {"big-endian mark: every character swapped", {0xFE, 0xFF, 0, 'A', 0, 'B'}, u"AB"},
+        {"no mark: little-endian from the first byte", {'A', 'B'}, {(char16_t)0x4241}},
+        {"no mark, one-byte text: pairs of bytes", {'H', 'i', '!', '!'}, {(char16_t)0x6948, (char16_t)0x2121}},
+        {"odd length loses its last byte", {'A', 'B', 'C'}, {(char16_t)0x4241}},
+        {"odd length after a mark", {0xFF, 0xFE, 'A', 0, 'B'}, u"A"},
         // The swap stops at the first character that reads 0; what follows stays as read.
         {"big-endian with a zero before swapping",
-         "\xFE\xFF"
-         "\0A\0\0\0B"s,
-         std::u16string{u'A', (char16_t)0, (char16_t)0x4200}},
-        {"a mark alone", "\xFF\xFE", u""},
-        {"a big-endian mark alone", "\xFE\xFF", u""},
-        {"one byte", "x", u""},
-        {"empty file", "", u""},
+         {0xFE, 0xFF, 0, 'A', 0, 0, 0, 'B'},
+         {u'A', (char16_t)0, (char16_t)0x4200}},
+        {"a mark alone", {0xFF, 0xFE}, u""},
+        {"a big-endian mark alone", {0xFE, 0xFF}, u""},
+        {"one byte", {'x'}, u""},
+        {"empty file", {}, u""},
         // A mark only counts at the start.
-        {"mark inside the text", "A\0\xFF\xFE"s, std::u16string{u'A', (char16_t)0xFEFF}},
+        {"mark inside the text", {'A', 0, 0xFF, 0xFE}, {u'A', (char16_t)0xFEFF}},
     };
     for (const auto& row : rows)
     {
         SCOPED_TRACE(row.m_pszName);
-        const oxString path = Write("text.txt", row.m_sBytes);
+        const oxString path = Write("text.txt", std::string(row.m_vBytes.begin(), row.m_vBytes.end()));
         oxUniString out(u"left over");
         EXPECT_TRUE(oxFileFunc::ReadUniTextFile(out, path));
         EXPECT_EQ(row.m_sText, UniTextOf(out));
