@@ -4,6 +4,8 @@
 #include "cbPools.h"
 #include "csLuaState.h"
 #include "csScriptManager.h"
+#include "dlActor.h"
+#include "mmAABB.h"
 #include "oxLog.h"
 #include "oxMem.h"
 
@@ -14,6 +16,18 @@ lsnActor::~lsnActor() { LuaBind(false); }
 bool lsnActor::Start() { return clSimpleton::Start(); }
 
 bool lsnActor::IsKindOf(lsnEActorClass) const { return false; }
+
+f32 lsnActor::GetFade() const { return m_pDisplayObject ? m_pDisplayObject->GetFade() : 0.0f; }
+
+bool lsnActor::IsVisible() const { return m_pDisplayObject && m_pDisplayObject->IsVisible(); }
+
+bool lsnActor::GetBoundingBox(mmAABB& out) const
+{
+    if (!m_pDisplayObject)
+        return false;
+    m_pDisplayObject->GetBoundingBox(out);
+    return true;
+}
 
 void lsnActor::SetPostTransform(u32 bits)
 {

@@ -6,6 +6,8 @@
 #include "lsnEActorClass.h"
 #include "mmPnt.h"
 
+class dlActor;
+struct mmAABB;
 namespace LuaPlus
 {
 class LuaObject;
@@ -36,6 +38,13 @@ public:
     // when bit 0 is set, then the whole mask is cleared. Without a table the mask is kept.
     virtual void UpdateScriptTable();
 
+    // The display object's fade; 0 without a display object.
+    f32 GetFade() const;
+    // The display object's visibility; false without a display object.
+    bool IsVisible() const;
+    // With a display object: it writes its box into out, true. Without: false, out untouched.
+    bool GetBoundingBox(mmAABB& out) const;
+
     // The new position; bit 0 of the change bits and of the script change mask.
     void SetPosition(const P3f& position);
 
@@ -47,6 +56,8 @@ public:
     u32 GetScriptChangeMask() const { return m_uScriptChangeMask; }
     // Null while unbound.
     LuaPlus::LuaObject* GetScriptTable() const { return m_pScriptTable; }
+    // The display object that draws the actor (its collection owns it), or null.
+    dlActor* GetDisplayObject() const { return m_pDisplayObject; }
 
 protected:
     // Records the changed transform parts in the change bits and the script change mask together.
@@ -56,6 +67,7 @@ protected:
     P3f m_vRotation{0.0f, 0.0f, 0.0f};
     P3f m_vScale{1.0f, 1.0f, 1.0f};
     u32 m_uPostTransform = 0;
+    dlActor* m_pDisplayObject = nullptr;
     lsnEActorClass m_eClass;
     LuaPlus::LuaObject* m_pScriptTable = nullptr;
     u32 m_uScriptChangeMask = 0;

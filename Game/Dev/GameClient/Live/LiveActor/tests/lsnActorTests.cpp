@@ -12,7 +12,9 @@ extern "C"
 #include "TestSupport/tfStringTable.h"
 #include "csLuaState.h"
 #include "csScriptManager.h"
+#include "dlActor.h"
 #include "lsnActor.h"
+#include "mmAABB.h"
 
 namespace
 {
@@ -22,6 +24,8 @@ class ActorProbe : public lsnActor
 public:
     ActorProbe() : lsnActor(lsnEActorClass_STATIC) {}
     void MarkChanged(u32 bits) { SetPostTransform(bits); }
+    // What the actor's Init takes from its display collection.
+    void ShowWith(dlActor* display) { m_pDisplayObject = display; }
 };
 
 class LiveActorBasics : public ::testing::Test
@@ -161,4 +165,42 @@ TEST_F(LiveActorBasics, BindingWithoutTheActorTableIsReported)
     actor.SetPosition(P3f(2.0f, 0.0f, 0.0f));
     actor.UpdateScriptTable();
     EXPECT_EQ(2.0, Field(actor, "px"));
+}
+
+// The display queries answer for the display object when there is one, and the
+// no-display answers otherwise (the caller's box untouched).
+TEST_F(LiveActorBasics, DisplayQueriesFollowTheDisplayObject)
+{
+    dlActor hidden;
+    dlActor shown;
+    shown.SetVisible(true);
+    const mmAABB unit(P3f(-0.5f, -0.5f, -0.5f), P3f(0.5f, 0.5f, 0.5f));
+    const mmAABB callers(P3f(1.0f, 2.0f, 3.0f), P3f(4.0f, 5.0f, 6.0f));
+    const struct
+    {
+        const char* m_pszName;
+        dlActor* m_pDisplay;
+        f32 m_fFade;
+        bool m_bVisible;
+        bool m_bBox;
+    } rows[] = {
+        {"no display object", nullptr, 0.0f, false, false},
+        {"hidden display without graphic node", &hidden, 1.0f, false, true},
+        {"shown display without graphic node", &shown, 1.0f, true, true},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.m_pszName);
+        ActorProbe actor;
+        actor.ShowWith(row.m_pDisplay);
+        EXPECT_EQ(row.m_pDisplay, actor.GetDisplayObject());
+        EXPECT_EQ(row.m_fFade, actor.GetFade());
+        EXPECT_EQ(row.m_bVisible, actor.IsVisible());
+        mmAABB box = callers;
+        EXPECT_EQ(row.m_bBox, actor.GetBoundingBox(box));
+        const mmAABB& expected = row.m_bBox ? unit : callers;
+        EXPECT_EQ(expected.p0, box.p0);
+        EXPECT_EQ(expected.p1, box.p1);
+        actor.ShowWith(nullptr);
+    }
 }
