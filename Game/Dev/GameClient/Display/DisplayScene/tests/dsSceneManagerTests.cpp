@@ -16,6 +16,7 @@
 #include "cmNameRegistry.h"
 #include "dsSceneManager.h"
 #include "ggNodeKinds.h"
+#include "ggTree.h"
 #include "oxStreamBin.h"
 #include "sbSceneManager.h"
 
