@@ -135,6 +135,18 @@ void LocSeeds()
          std::string("FILE_VERSION=\"2\"\r\nFIELD_ID=\"A\"\r\nTEXT=\"x<BR>y\"\r\nLAST_MODIFIED=\"1\"\r\n"));
 }
 
+void WideTextSeeds()
+{
+    using namespace std::string_literals;
+    Seed("fuzz_widetext", 0,
+         "\xFF\xFE"
+         "T\0o\0w\0n\0\xAC\x20"s);
+    Seed("fuzz_widetext", 1,
+         "\xFE\xFF"
+         "\0T\0o\0\0\0w"s);
+    Seed("fuzz_widetext", 2, "plain text, one byte a character");
+}
+
 void FillTree(mpPropertyTree& tree)
 {
     tree.CreateRoot();
@@ -915,6 +927,7 @@ int main(int argc, char** argv)
     CommandSeeds();
     IniSeeds();
     LocSeeds();
+    WideTextSeeds();
     PropertySeeds();
     SaveSeeds();
     ZipSeeds();

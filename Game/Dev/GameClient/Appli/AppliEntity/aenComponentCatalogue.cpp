@@ -1,6 +1,7 @@
 #include "aenComponentFactory.h"
 
 #include "aenComponentCreator.h"
+#include "ebCoEditedPrototype.h"
 #include "saCoSimAlert.h"
 #include "sbCoBasePosition.h"
 #include "sbCoEditorPosition.h"
@@ -105,10 +106,11 @@ const aenComponentRow g_aComponentRows[aenComponentFactory::E_BUILTIN_COUNT] = {
     {"LSNCOCONTEXT", nullptr, "lsnContextManager", E_GAME, nullptr},                          // 15
     {"DLVCOLANDSCAPE", nullptr, "dlvLevelManager", E_GAME, nullptr},                          // 16
     {"SLTCOEDITABLEDATA", nullptr, "dbEditorDisplayManager", E_BUILDINGEDITOR,
-     &aenMakeTypedPool<sltCoEditableData>},                                                         // 17
-    {"SLTCOLAYOUTS", nullptr, "sbSimManager", E_GAME, &aenMakeTypedPool<sltCoLayouts>},             // 18
-    {"DBCOBUILDINGDISPLAY", "DBCOBASEDISPLAY", "dbBuildingDisplayManager", E_GAME, nullptr},        // 19
-    {"EBCOEDITEDPROTOTYPE", nullptr, "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr},          // 20
+     &aenMakeTypedPool<sltCoEditableData>},                                                  // 17
+    {"SLTCOLAYOUTS", nullptr, "sbSimManager", E_GAME, &aenMakeTypedPool<sltCoLayouts>},      // 18
+    {"DBCOBUILDINGDISPLAY", "DBCOBASEDISPLAY", "dbBuildingDisplayManager", E_GAME, nullptr}, // 19
+    {"EBCOEDITEDPROTOTYPE", nullptr, "dbEditorDisplayManager", E_BUILDINGEDITOR,
+     &aenMakeTypedPool<ebCoEditedPrototype>},                                                       // 20
     {"SPCOAREA", nullptr, "spAreaManager", E_EARTHVIEW, &aenMakeTypedPool<spCoArea>},               // 21
     {"DBCOEARTHVIEWAREA", nullptr, "spAreaManager", E_EARTHVIEW, nullptr},                          // 22
     {"SLTCOEVLAYOUTS", "SLTCOLAYOUTS", "sbSimManager", E_EARTHVIEW, nullptr},                       // 23

@@ -12,7 +12,7 @@ apPluginDll::~apPluginDll()
     // Freed while started (Exit without Stop): its objects leave their owners first,
     // so no owner keeps a pointer to a freed object.
     if (m_State == E_STATE_STARTED)
-        Stop();
+        UnregisterClasses();
     for (apPluginClass* pluginClass : m_Classes)
         OX_DELETE(pluginClass);
 }
@@ -65,7 +65,11 @@ bool apPluginDll::Load(const char* path)
     return true;
 }
 
-bool apPluginDll::Start()
+bool apPluginDll::Start() { return RegisterClasses(); }
+
+bool apPluginDll::Stop() { return UnregisterClasses(); }
+
+bool apPluginDll::RegisterClasses()
 {
     if (m_State != E_STATE_LOADED)
         return false;
@@ -75,7 +79,7 @@ bool apPluginDll::Start()
     return true;
 }
 
-bool apPluginDll::Stop()
+bool apPluginDll::UnregisterClasses()
 {
     if (m_State != E_STATE_STARTED)
         return false;

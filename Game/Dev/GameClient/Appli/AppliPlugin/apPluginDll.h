@@ -22,10 +22,16 @@ public:
     // Binds the module whose file name ends the path, and its classes. Only modules
     // built into the program are found; any other name fails (state 0).
     bool Load(const char* path);
-    // Loaded -> started; false in any other state.
+    // Loaded -> started (RegisterClasses).
     bool Start();
-    // Started -> loaded; false in any other state.
+    // Started -> loaded (UnregisterClasses).
     bool Stop();
+    // Loaded -> started: every class, first to last, registers its object (their answers
+    // are not looked at); false, nothing called, in any other state.
+    bool RegisterClasses();
+    // Started -> loaded: every class, first to last, unregisters its object; false, nothing
+    // called, in any other state.
+    bool UnregisterClasses();
     // Loaded -> unloaded, every class unbound and freed; false in any other state.
     bool Unload();
 

@@ -54,7 +54,7 @@ bool apPluginManager::LoadPlugins(const char* configPath)
             oxString path(child->GetData());
             path += s_szModuleSuffix;
             if (apPluginDll* plugin = LoadPlugin(path.c_str()))
-                plugin->Start();
+                plugin->RegisterClasses();
         }
     return true;
 }
@@ -74,7 +74,7 @@ apPluginDll* apPluginManager::LoadPlugin(const char* path)
 void apPluginManager::StopPlugins()
 {
     for (apPluginDll* plugin : m_Plugins)
-        plugin->Stop();
+        plugin->UnregisterClasses();
 }
 
 void apPluginManager::UnloadPlugins()

@@ -34,5 +34,5 @@ bool ascPluginMgrAPI::CreatePluginDll(const char* name)
     if (!ms_pInstance)
         return false;
     apPluginDll* plugin = ms_pInstance->LoadPlugin(name ? name : "");
-    return plugin && plugin->Start();
+    return plugin && plugin->RegisterClasses();
 }

@@ -2,12 +2,12 @@
 // Keeps the missions of the city in two lists, running and suspended, and
 // stops them on request.
 #include "clSingleton.h"
-#include "cmBaseManager.h"
+#include "clManagerBase.h"
 #include "oxVector.h"
 
 class lsmMission;
 
-class lsmMissionManager : public clSingleton<lsmMissionManager, cmBaseManager>
+class lsmMissionManager : public clSingleton<lsmMissionManager, clManagerBase>
 {
 public:
     enum : u32

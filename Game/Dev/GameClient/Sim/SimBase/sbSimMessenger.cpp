@@ -15,7 +15,8 @@ cglTimerHandler SimMessengerFrameHandler()
 {
     if (!sbSimMessenger::s_HasInstance())
         return cglTimerHandler();
-    return sbSimMessenger::s_GetInstance()->GetFrameHandler();
+    sbSimMessenger* messenger = sbSimMessenger::s_GetInstance();
+    return [messenger](const cglTimeDesc& time) { messenger->OnFrame(time); };
 }
 } // namespace
 
@@ -34,3 +35,5 @@ void sbSimMessenger::OnNotify(s32 type, s32, void*)
 }
 
 void sbSimMessenger::SendToEntity(const cmeMessage& message) { ForwardToEntity(E_ENTITY_CODE, message); }
+
+void sbSimMessenger::OnFrame(const cglTimeDesc&) { cmMessenger::Update(); }

@@ -18,4 +18,7 @@ public:
     void OnNotify(s32 type, s32 param, void* data) override;
     // The entity's components get code 0 and the message.
     void SendToEntity(const cmeMessage& message) override;
+    // The scheduler's per-frame handler: the kept messages age (the base purge; the time is
+    // of no use).
+    void OnFrame(const cglTimeDesc& time);
 };

@@ -139,11 +139,16 @@ void splPlayer::Load()
 
     m_vProfileTags.clear();
 
-    std::string bytes;
     oxUniString name;
+    // A name ends at its first 0 character.
     if (oxFileFunc::FileExist(nameFile, kProfilePathType) &&
-        oxFileFunc::ReadWholeFile(nameFile, kProfilePathType, bytes))
-        s_DecodeName(reinterpret_cast<const u8*>(bytes.data()), (u32)bytes.size(), name);
+        oxFileFunc::ReadUniTextFile(name, nameFile, kProfilePathType))
+        for (u32 i = 0; i < name.GetLength(); ++i)
+            if (name[i] == 0)
+            {
+                name.ForceLength(i);
+                break;
+            }
     if (name.IsEmpty())
         SetName(u"Default");
     else

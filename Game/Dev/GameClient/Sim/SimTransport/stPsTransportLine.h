@@ -11,7 +11,10 @@ public:
     stPsTransportLine();
     ~stPsTransportLine() override;
 
+    // Reads the section's values; a TRANSPORTLINE section makes no check of its own, so
+    // its creation never fails.
     bool Create(oxXML* document, oxXMLElement* element) override;
+    bool PostCreate() { return true; }
     // Chunk of version 6; version 0 holds the properties as a tree.
     bool Serialize(oxStreamIO& stream) override;
 

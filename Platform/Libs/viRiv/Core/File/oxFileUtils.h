@@ -150,4 +150,9 @@ public:
     static u32 GetFileCRC(const oxString& path, oxEPathType type = 0);
     // The whole content, from disk or from the packs as a file open would see it.
     static bool ReadWholeFile(const oxString& path, oxEPathType type, std::string& out);
+    // A UTF-16 text file into out (emptied first). Bytes FF FE open little-endian text,
+    // FE FF big-endian text (mark skipped); without a mark the file is little-endian text
+    // from its first byte. An odd last byte is dropped. Big-endian text is swapped up to
+    // its first character that reads 0. False, out empty, when the file does not open.
+    static bool ReadUniTextFile(oxUniString& out, const oxString& path, oxEPathType type = 0);
 };

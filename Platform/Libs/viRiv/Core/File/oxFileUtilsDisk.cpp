@@ -22,6 +22,7 @@
 #include <zlib.h>
 
 #include "oxDate.h"
+#include "oxFile.h"
 #include "oxFilePathText.h"
 #include "oxLog.h"
 #include "oxSHA1.h"
@@ -872,4 +873,40 @@ u32 oxFileFunc::GetFileCRC(const oxString& path, oxEPathType type)
     if (!ReadWholeFile(path, type, content))
         return 0;
     return (u32)crc32(0L, reinterpret_cast<const Bytef*>(content.data()), (uInt)content.size());
+}
+
+bool oxFileFunc::ReadUniTextFile(oxUniString& out, const oxString& path, oxEPathType type)
+{
+    out.Clear();
+    oxFile file;
+    if (!file.Open(path, oxString("rb"), type))
+        return false;
+    // The size of the stream that was opened (pack entry or disk file), so the read never
+    // asks for more bytes than it holds.
+    u32 size = file.GetSize();
+    u8 head[2] = {0, 0};
+    const u32 headRead = size >= 2 ? file.Read(head, 1, 2) : 0;
+    const u16 mark = headRead == 2 ? (u16)(head[0] | (head[1] << 8)) : (u16)0;
+    const bool bigEndian = mark == 0xFFFE;
+    if (mark == 0xFEFF || bigEndian)
+        size -= 2;
+    else
+        file.Seek(0, oxStream::E_SEEK_BEGIN);
+
+    if (!out.Reserve(size / 2 + 1))
+    {
+        OX_ERROR("CORE", "ReadUniTextFile : no room for the %u bytes of <%s>", size, path.c_str());
+        file.Close();
+        return false;
+    }
+    const u32 got = size ? file.Read(out.GetBuffer(), 1, size) : 0;
+    out.ForceLength(got / 2);
+    if (bigEndian)
+    {
+        char16_t* text = out.GetBuffer();
+        for (u32 i = 0; i < out.GetLength() && text[i] != 0; ++i)
+            text[i] = (char16_t)(((u16)text[i] >> 8) | ((u16)text[i] << 8));
+    }
+    file.Close();
+    return true;
 }

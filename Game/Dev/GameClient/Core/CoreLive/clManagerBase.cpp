@@ -1,0 +1,5 @@
+#include "clManagerBase.h"
+
+clManagerBase::clManagerBase() = default;
+
+clManagerBase::~clManagerBase() = default;
