@@ -180,7 +180,15 @@ TEST_F(LndSkirtEngine, BuildFillsANewBufferWithTheComputedVertices)
     ASSERT_TRUE(first->ReadBack(back.data()));
     EXPECT_EQ(Vertices(*map, 3, 1.0f), back);
     ASSERT_TRUE(m_pSkirt->Build(*map, 0, 1.0f));
-    EXPECT_NE(first, m_pSkirt->GetVertexBuffer());
+    const WrapperDx11::VertexBufferPtr second = m_pSkirt->GetVertexBuffer();
+    EXPECT_NE(first, second);
+    // A buffer the device refuses is reported and the skirt keeps drawing the former one.
+    tfD3D11SetCallFails("CreateBuffer", E_OUTOFMEMORY);
+    EXPECT_FALSE(m_pSkirt->Build(*map, 15, 1.0f));
+    tfD3D11SetCallFails("CreateBuffer", S_OK);
+    EXPECT_EQ(second, m_pSkirt->GetVertexBuffer());
+    EXPECT_EQ(8200u, m_pSkirt->GetVertexCount());
+    EXPECT_EQ(1u, m_Log.Count(oxLogType_ERROR, "lndSkirt::Build: the engine made no skirt buffer of 8200 vertices"));
 }
 
 TEST_F(LndSkirtEngine, OneStripAPassInTheTechniqueOfThePass)
