@@ -3,6 +3,7 @@
 #include "lndHeightMap.h"
 #include "lndRenderSettings.h"
 #include "lndShader.h"
+#include "lndSkirt.h"
 #include "oxLog.h"
 #include "oxMem.h"
 #include "sgGraphEngine.h"
@@ -17,11 +18,7 @@ u32 NodeStep(u32 gridWidth)
     const u32 step = gridWidth / 128;
     return step ? step : 1u;
 }
-
-const lndSkirtOps* s_pSkirtOps = nullptr;
 } // namespace
-
-void lndGeometryManager::s_SetSkirtOps(const lndSkirtOps* ops) { s_pSkirtOps = ops; }
 
 lndGeometryManager::lndGeometryManager() : m_pRoot(OX_NEW(2) lndRoot) { m_pRoot->SetName("LandscapeRoot"); }
 
@@ -112,8 +109,7 @@ void FreeTerrainNodes(sgNode& parent)
 
 void lndGeometryManager::Clear()
 {
-    if (m_pSkirt && s_pSkirtOps)
-        s_pSkirtOps->m_pDelete(m_pSkirt);
+    OX_DELETE(m_pSkirt);
     m_pSkirt = nullptr;
     if (m_pRoot)
         FreeTerrainNodes(*m_pRoot);
@@ -154,25 +150,26 @@ void lndGeometryManager::CreateSkirt()
 {
     OX_ASSERT_TEXT(m_pSkirt == nullptr, "GAMEGRAPHICS", "m_pSkirt == NULL", "Pointer should be NULL... Memory leak...");
     // The old skirt is freed rather than lost.
-    if (m_pSkirt && s_pSkirtOps)
-        s_pSkirtOps->m_pDelete(m_pSkirt);
+    OX_DELETE(m_pSkirt);
     m_pSkirt = nullptr;
-    if (s_pSkirtOps && m_pHeightMap)
-        m_pSkirt = s_pSkirtOps->m_pCreate(*m_pHeightMap, m_uWaterExtension, m_fWaterHeight);
+    if (!m_pHeightMap)
+        return;
+    m_pSkirt = OX_NEW(2) lndSkirt();
+    m_pSkirt->Create(*m_pHeightMap, m_uWaterExtension, m_fWaterHeight);
 }
 
 void lndGeometryManager::UpdateSkirt()
 {
     if (!m_pSkirt)
         CreateSkirt();
-    else if (s_pSkirtOps && m_pHeightMap)
-        s_pSkirtOps->m_pBuild(*m_pSkirt, *m_pHeightMap, m_uWaterExtension, m_fWaterHeight);
+    else if (m_pHeightMap)
+        m_pSkirt->Build(*m_pHeightMap, m_uWaterExtension, m_fWaterHeight);
 }
 
 void lndGeometryManager::DrawSkirt(sgRenderContext& context)
 {
-    if (m_pSkirt && s_pSkirtOps)
-        s_pSkirtOps->m_pDraw(*m_pSkirt, context);
+    if (m_pSkirt)
+        m_pSkirt->Draw(context);
 }
 
 void lndGeometryManager::OnWaterChanged(u32 extensionFlags, f32 waterHeight)

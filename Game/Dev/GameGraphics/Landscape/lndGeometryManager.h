@@ -15,17 +15,6 @@ class sgGraphEngine;
 class sgNode;
 class sgRenderContext;
 
-// What the skirt's own code does for the manager: make a skirt over the working map with the
-// water's extension flags and height (metres), build it again, draw it and free it. While no
-// operations are installed the manager makes no skirt and its skirt calls do nothing.
-struct lndSkirtOps
-{
-    lndSkirt* (*m_pCreate)(const lndHeightMap& map, u32 extensionFlags, f32 waterHeight);
-    void (*m_pBuild)(lndSkirt& skirt, const lndHeightMap& map, u32 extensionFlags, f32 waterHeight);
-    void (*m_pDraw)(lndSkirt& skirt, sgRenderContext& context);
-    void (*m_pDelete)(lndSkirt* skirt);
-};
-
 class lndGeometryManager : public oxRefCounted
 {
 public:
@@ -49,8 +38,8 @@ public:
     void SetVisible(bool visible);
     bool IsVisible() const { return m_pRoot && m_pRoot->IsVisible(); }
 
-    // A new skirt over the working map; one already there is reported (it would leak) and
-    // freed before the new one takes its place.
+    // A new skirt over the working map (none without a map); one already there is reported
+    // (it would leak) and freed before the new one takes its place.
     void CreateSkirt();
     // The skirt built again from the map and the water as they now are, made when absent.
     void UpdateSkirt();
@@ -59,8 +48,6 @@ public:
     // The water's extension flags and height changed: kept and the skirt updated.
     void OnWaterChanged(u32 extensionFlags, f32 waterHeight);
     lndSkirt* GetSkirt() const { return m_pSkirt; }
-    // Installed by the code that defines the skirt (null: no skirt is made); process-wide.
-    static void s_SetSkirtOps(const lndSkirtOps* ops);
     // The root is visible exactly while the render settings' display flag is 1 (the quadtree
     // shown, not the draft); nothing without render settings.
     void ApplyRenderSettings();

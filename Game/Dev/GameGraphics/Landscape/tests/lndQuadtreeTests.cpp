@@ -8,6 +8,7 @@
 #include "lndGeometry.h"
 #include "lndGeometryManager.h"
 #include "lndHeightMap.h"
+#include "lndSkirt.h"
 #include "lndTestLandscape.h"
 #include "lndTestShader.h"
 #include "mgEngineDx.h"
@@ -338,78 +339,30 @@ TEST_F(LndQuadtree, MissingArgumentsAndShaderAreReportedInOrder)
 }
 
 // ---- Skirt
-// A skirt stand-in: each skirt is a slot of a small table, and every operation the manager
-// asks of the skirt's code is written down with the map size and water it was given.
-struct SkirtRecorder
-{
-    static SkirtRecorder& Get()
-    {
-        static SkirtRecorder recorder;
-        return recorder;
-    }
-    static lndSkirt* Create(const lndHeightMap& map, u32 flags, f32 water)
-    {
-        SkirtRecorder& r = Get();
-        r.m_vCalls.push_back(Call("create", map, flags, water));
-        return reinterpret_cast<lndSkirt*>(&r.m_Slots[r.m_uMade++ % 8]);
-    }
-    static void Build(lndSkirt& skirt, const lndHeightMap& map, u32 flags, f32 water)
-    {
-        Get().m_vCalls.push_back(Call("build", map, flags, water) + Slot(&skirt));
-    }
-    static void Draw(lndSkirt& skirt, sgRenderContext&) { Get().m_vCalls.push_back("draw" + Slot(&skirt)); }
-    static void Delete(lndSkirt* skirt) { Get().m_vCalls.push_back("delete" + Slot(skirt)); }
-    static std::string Call(const char* what, const lndHeightMap& map, u32 flags, f32 water)
-    {
-        return std::string(what) + " " + std::to_string(map.GetGridSize().x) + " " + std::to_string(flags) + " " +
-               std::to_string((s32)water);
-    }
-    static std::string Slot(lndSkirt* skirt)
-    {
-        return " #" + std::to_string(reinterpret_cast<char*>(skirt) - Get().m_Slots);
-    }
-    std::string Calls() const
-    {
-        std::string out;
-        for (const std::string& c : m_vCalls)
-            out += (out.empty() ? "" : ", ") + c;
-        return out;
-    }
-
-    char m_Slots[8] = {};
-    u32 m_uMade = 0;
-    std::vector<std::string> m_vCalls;
-};
-
-class LndSkirt : public LndQuadtree
-{
-protected:
-    LndSkirt()
-    {
-        SkirtRecorder::Get() = SkirtRecorder();
-        lndGeometryManager::s_SetSkirtOps(&m_Ops);
-    }
-    ~LndSkirt() override { lndGeometryManager::s_SetSkirtOps(nullptr); }
-    std::string Calls() const { return SkirtRecorder::Get().Calls(); }
-
-    lndSkirtOps m_Ops{&SkirtRecorder::Create, &SkirtRecorder::Build, &SkirtRecorder::Draw, &SkirtRecorder::Delete};
-};
-
-TEST_F(LndSkirt, RebuildMakesOneSkirtThatTheWaterRebuildsAndClearFrees)
+// The manager's skirt over the working map: made with the tree, built again for the water
+// (a new buffer each time), freed with the tree.
+TEST_F(LndQuadtree, RebuildMakesOneSkirtThatTheWaterRebuildsAndClearFrees)
 {
     lndGeometryManagerPtr manager = Build(256, 1);
-    ASSERT_NE(nullptr, manager->GetSkirt());
-    sgRenderContext context;
-    manager->DrawSkirt(context);
-    manager->OnWaterChanged(5, 12.0f);
-    manager->Rebuild();
-    manager->Destroy();
+    lndSkirt* skirt = manager->GetSkirt();
+    ASSERT_NE(nullptr, skirt);
+    EXPECT_EQ((256u + 256u) * 4u + 8u, skirt->GetVertexCount());
+    const WrapperDx11::VertexBufferPtr first = skirt->GetVertexBuffer();
+    ASSERT_TRUE(first);
+    manager->OnWaterChanged(15, 1000.0f);
+    ASSERT_EQ(skirt, manager->GetSkirt());
+    EXPECT_NE(first, skirt->GetVertexBuffer());
+    // The water above the whole border: the first sample's lower vertex lies at the water.
+    std::vector<f32> bytes(skirt->GetVertexCount() * lndSkirt::E_FLOATS_PER_VERTEX);
+    ASSERT_TRUE(skirt->GetVertexBuffer()->ReadBack(bytes.data()));
+    EXPECT_FLOAT_EQ(1000.0f, bytes[lndSkirt::E_FLOATS_PER_VERTEX + 2]);
+    manager->Clear();
     EXPECT_EQ(nullptr, manager->GetSkirt());
-    EXPECT_EQ("create 256 0 0, draw #0, build 256 5 12 #0, delete #0, create 256 5 12, delete #1", Calls());
     EXPECT_EQ(0u, m_Log.CountAsserts());
+    manager->Destroy();
 }
 
-TEST_F(LndSkirt, ASecondCreateIsReportedAndFreesTheFirst)
+TEST_F(LndQuadtree, ASecondSkirtCreateIsReportedAndReplacesTheFirst)
 {
     lndGeometryManagerPtr manager = Build(256, 1);
     manager->CreateSkirt();
@@ -417,22 +370,8 @@ TEST_F(LndSkirt, ASecondCreateIsReportedAndFreesTheFirst)
     const tfRecordingLog::Record* r = m_Log.FindAssert("Pointer should be NULL... Memory leak...");
     ASSERT_NE(nullptr, r);
     EXPECT_EQ("GAMEGRAPHICS", r->m_sModule);
-    // Replaced, not lost: every skirt made is freed once.
-    manager->Destroy();
-    EXPECT_EQ("create 256 0 0, delete #0, create 256 0 0, delete #1", Calls());
-}
-
-TEST_F(LndQuadtree, WithoutSkirtCodeTheSkirtCallsDoNothing)
-{
-    lndGeometryManagerPtr manager = Build(256, 1);
-    sgRenderContext context;
-    manager->CreateSkirt();
-    manager->UpdateSkirt();
-    manager->OnWaterChanged(15, 3.0f);
-    manager->DrawSkirt(context);
-    manager->Rebuild();
-    EXPECT_EQ(nullptr, manager->GetSkirt());
-    EXPECT_EQ(0u, m_Log.CountAsserts());
+    EXPECT_NE(nullptr, manager->GetSkirt());
+    // Replaced, not lost: the engine checks for live objects when the test ends.
     manager->Destroy();
 }
 

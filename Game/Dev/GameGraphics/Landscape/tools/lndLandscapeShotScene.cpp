@@ -8,6 +8,7 @@
 #include "lndHeightMap.h"
 #include "lndLandscape.h"
 #include "lndShader.h"
+#include "lndSkirt.h"
 #include "lndTerrainShotScene.h"
 #include "lndVertexBufferManager.h"
 #include "mgEngineDx.h"
@@ -15,6 +16,8 @@
 #include "mgViewport.h"
 #include "oxLog.h"
 #include "oxMem.h"
+#include "Shader.h"
+#include "sgRenderContext.h"
 #include "sgActionCtrl.h"
 
 lndLandscapeShotScene::lndLandscapeShotScene()
@@ -143,6 +146,18 @@ u32 lndLandscapeShotScene::Render()
         for (lndNode* leaf : leaves)
             drawn += leaf->Draw() ? 1u : 0u;
     }
+    // The skirt below the map's border, lit and sized as the terrain.
+    lndSkirt* skirt = landscape->GetGeometryManager()->GetSkirt();
+    if (skirt && skirt->GetShader())
+        if (boost::shared_ptr<WrapperDx11::Effect> skirtEffect = skirt->GetShader()->GetEffect())
+        {
+            skirtEffect->SetVector("WorldSize", m_pShading->m_WorldSize);
+            skirtEffect->SetVector("SunDir", m_SunDir);
+            skirtEffect->SetVector("SunColor", m_SunColor);
+        }
+    sgRenderContext pass;
+    pass.SetPassMask(1);
+    landscape->GetGeometryManager()->DrawSkirt(pass);
     engine->ResolveBackBuffer();
     return drawn;
 }
