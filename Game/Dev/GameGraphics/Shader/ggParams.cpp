@@ -4,6 +4,7 @@
 #include "Effect.h"
 #include "ParamFactory.h"
 #include "ggShaderSettings.h"
+#include "ggSimInfoTextures.h"
 #include "mgEngineDx.h"
 #include "mgRenderContext.h"
 #include "mgTextureCtrl.h"
@@ -160,14 +161,12 @@ void ggParamShadowCameraPos::WriteShadow(Effect& effect, const ggShadowState& sh
 
 void ggParamGameLayers::Write(Effect& effect, ggShaderSettings& settings)
 {
-    if (settings.m_pGameLayers)
-        settings.m_pGameLayers->ApplyLayers(effect);
+    settings.m_pSimInfoTextures->SetGameLayerParameters(effect);
 }
 
 void ggParamSimInfos::Write(Effect& effect, ggShaderSettings& settings)
 {
-    if (settings.m_pGameLayers)
-        settings.m_pGameLayers->ApplySimInfos(effect);
+    settings.m_pSimInfoTextures->SetSimInfoParameters(effect);
 }
 
 void ggParamGameTime::Write(Effect& effect, ggShaderSettings& settings)

@@ -1,5 +1,7 @@
 #include "ggShaderSettings.h"
 
+#include "ggSimInfoTextures.h"
+
 #include "Effect.h"
 #include "Surface.h"
 #include "mgEngineDx.h"
@@ -40,7 +42,6 @@ constexpr ggScatteringConstant s_ScatteringConstants[] = {
 static_assert(sizeof(s_ScatteringConstants) / sizeof(s_ScatteringConstants[0]) == ggScatteringSettings::k_ConstantCount,
               "one entry per scattering constant");
 constexpr u32 s_ScatteringSunDirIndex = 4;
-constexpr u32 s_GradientWidth = 256;
 constexpr u32 s_DefaultTextureSize = 4;
 
 // A one-level texture in format 28 whose texel (x, y) is colourAt(x, y); empty when the engine
@@ -83,35 +84,6 @@ void ggScatteringSettings::SetSunDirection(const P3f& direction)
     m_aConstants[s_ScatteringSunDirIndex] = P4f(direction, 0.f);
 }
 
-void ggGameLayersRecord::ApplyLayers(Effect& effect) const
-{
-    P3f dimensions;
-    P2f offsets;
-    if (m_pLayers)
-    {
-        dimensions = P3f((f32)m_pLayers->GetWidth(), (f32)m_pLayers->GetHeight(), m_fDimensionScale);
-        offsets = m_DimensionOffsets;
-    }
-    effect.SetTexture("GameLayersTex", m_pLayers);
-    effect.SetVector("DimensionParams", dimensions);
-    effect.SetVector("DimensionParams2", offsets);
-}
-
-void ggGameLayersRecord::ApplySimInfos(Effect& effect)
-{
-    if (!m_pSimInfos)
-    {
-        effect.SetTexture("SimInfosTex", TexturePtr());
-        effect.SetTexture("SimInfosGradientTex", TexturePtr());
-        return;
-    }
-    // From transparent black to opaque white, one texel per step.
-    if (!m_pGradient)
-        m_pGradient = ggMakeTexture(s_GradientWidth, 1, [](u32 x, u32) { return mgColor((u8)x, (u8)x, (u8)x, (u8)x); });
-    effect.SetTexture("SimInfosTex", m_pSimInfos);
-    effect.SetTexture("SimInfosGradientTex", m_pGradient);
-}
-
 const char* const ggSkyBoxSettings::s_DefaultPath = "Data/Engine/DefaultCubemap.dds";
 
 TexturePtr ggSkyBoxSettings::GetTexture()
@@ -129,7 +101,7 @@ ggShaderSettings::ggShaderSettings()
     : m_pSunLight(OX_NEW(25) ggSunLight())
     , m_pWater(OX_NEW(25) ggWaterState())
     , m_pScattering(OX_NEW(25) ggScatteringSettings())
-    , m_pGameLayers(OX_NEW(25) ggGameLayersRecord())
+    , m_pSimInfoTextures(OX_NEW(25) ggSimInfoTextures())
 {}
 
 ggShaderSettings::~ggShaderSettings()
@@ -137,7 +109,8 @@ ggShaderSettings::~ggShaderSettings()
     m_pSunLight = nullptr;
     m_pScattering = nullptr;
     m_LostDevice.disconnect();
-    m_pGameLayers = nullptr;
+    OX_DELETE(m_pSimInfoTextures);
+    m_pSimInfoTextures = nullptr;
     m_pDefaultTexture.reset();
     m_pDiffuseCube.reset();
     m_pAmbientTreesCube.reset();
@@ -167,6 +140,5 @@ void ggShaderSettings::OnLostDevice()
 {
     m_pDiffuseCube.reset();
     m_pAmbientTreesCube.reset();
-    if (m_pGameLayers)
-        m_pGameLayers->OnLostDevice();
+    m_pSimInfoTextures->OnLostDevice();
 }

@@ -18,6 +18,7 @@ namespace WrapperDx11
 {
 class Effect;
 }
+class ggSimInfoTextures;
 
 // The shadow maps of the current frame.
 class ggShadowState : public oxRefCounted
@@ -90,30 +91,6 @@ public:
 };
 typedef oxRefPtr<ggScatteringSettings> ggScatteringSettingsPtr;
 
-// The game-layer overlays: the layers texture with its dimensions, and the simulation
-// information texture with its gradient (made on first use).
-class ggGameLayersRecord : public oxRefCounted
-{
-public:
-    // "GameLayersTex", "DimensionParams" (texture width, texture height, dimension scale) and
-    // "DimensionParams2" (the dimension offsets); zeros and no texture without a texture.
-    void ApplyLayers(WrapperDx11::Effect& effect) const;
-    // "SimInfosTex" and "SimInfosGradientTex"; both unbound without a texture.
-    void ApplySimInfos(WrapperDx11::Effect& effect);
-    const WrapperDx11::TexturePtr& GetGradient() const { return m_pGradient; }
-    // The gradient is a device resource: dropped here, made again on its next use.
-    void OnLostDevice() { m_pGradient.reset(); }
-
-    WrapperDx11::TexturePtr m_pLayers;
-    f32 m_fDimensionScale = 0.f;
-    P2f m_DimensionOffsets;
-    WrapperDx11::TexturePtr m_pSimInfos;
-
-private:
-    WrapperDx11::TexturePtr m_pGradient;
-};
-typedef oxRefPtr<ggGameLayersRecord> ggGameLayersRecordPtr;
-
 // A reflection cube map; one that was never given a texture loads the default one on the
 // first request and keeps it.
 class ggSkyBoxSettings
@@ -138,8 +115,8 @@ public:
     // the Z axis, ambient multiplier and planet icon scale 1; every other value 0, every
     // texture empty and no shadow state.
     ggShaderSettings();
-    // Releases the sun and the scattering settings, disconnects the lost-device handler, drops
-    // the sim-info gradients, then the textures, cube slots, water and shadow states.
+    // Releases the sun and the scattering settings, disconnects the lost-device handler, deletes
+    // the sim-info textures, then the textures, cube slots, water and shadow states.
     ~ggShaderSettings() override;
     ggShaderSettings(const ggShaderSettings&) = delete;
     ggShaderSettings& operator=(const ggShaderSettings&) = delete;
@@ -183,7 +160,7 @@ public:
     f32 m_fSelfIllum = 0.f;
     f32 m_fAmbientMultiplier = 1.f;
     f32 m_fGameTime = 0.f;
-    ggGameLayersRecordPtr m_pGameLayers;
+    ggSimInfoTextures* m_pSimInfoTextures; // made and deleted with the record
     f32 m_fPlanetIconScale = 1.f;
 
 private:

@@ -16,6 +16,7 @@
 #include "ggParams.h"
 #include "ggShaderParamFactory.h"
 #include "ggShaderSettings.h"
+#include "ggSimInfoTextures.h"
 #include "mgBenchEngine.h"
 #include "mgEngineDx.h"
 #include "mgViewport.h"
@@ -124,8 +125,8 @@ struct ggBenchWorld
         V(17)->SetRawValue(&shadow.m_uMapSize, 0, 4);
         Float(18, 1.f / (f32)shadow.m_uMapSize);
         Raw(V(19), &shadow.m_CameraPos.x, 12);
-        s.m_pGameLayers->ApplyLayers(*m_pEffect);
-        s.m_pGameLayers->ApplySimInfos(*m_pEffect);
+        s.m_pSimInfoTextures->SetGameLayerParameters(*m_pEffect);
+        s.m_pSimInfoTextures->SetSimInfoParameters(*m_pEffect);
         Float(22, s.m_fGameTime);
         Tex(V(23), water.m_pRefraction);
         Tex(V(24), water.m_uReflection ? water.m_pReflection : WrapperDx11::TexturePtr());

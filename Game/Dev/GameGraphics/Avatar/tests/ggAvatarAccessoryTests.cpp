@@ -14,6 +14,7 @@
 #include "oxPath.h"
 #include "oxStreamBin.h"
 #include "sgGraphEngine.h"
+#include "sgRenderContext.h"
 
 namespace
 {

@@ -9,6 +9,7 @@
 #include "ggBlendFactors.h"
 #include "ggRenderPassSelectorCreator.h"
 #include "ggShaderTestFixture.h"
+#include "ggSimInfoTextures.h"
 #include "mgTextureCtrl.h"
 #include "oxMem.h"
 #include "ppPostProcessParam.h"
@@ -183,20 +184,20 @@ TEST_F(PostProcessParamTest, RecordsWriteTheirGroupsOfVariablesByName)
     Shader& shader = AllParams();
     EffectPtr effect = shader.GetEffect();
     m_pSettings->m_pShadow = ggShadowStatePtr(OX_NEW(25) ggShadowState());
-    ggGameLayersRecord& layers = *m_pSettings->m_pGameLayers;
-    layers.m_pLayers = m_pEngine->GetTextureCtrl()->GetColorTexture(mgColor(5, 6, 7, 8));
-    layers.m_fDimensionScale = 0.5f;
-    layers.m_DimensionOffsets = P2f(3.f, 4.f);
-    layers.m_pSimInfos = m_pEngine->GetTextureCtrl()->GetColorTexture(mgColor(9, 9, 9, 9));
+    ggSimInfoTextures& layers = *m_pSettings->m_pSimInfoTextures;
+    layers.SetGameLayerTexture(m_pEngine->GetTextureCtrl()->GetColorTexture(mgColor(5, 6, 7, 8)));
+    layers.SetSceneExtent(7.f, 7.f);
+    layers.SetLayerViewSize(0.5f, 0.5f);
+    layers.SetLayerCentre(3.f, 4.f);
+    layers.SetSimInfoTexture(m_pEngine->GetTextureCtrl()->GetColorTexture(mgColor(9, 9, 9, 9)));
     for (u32 i = 0; i < ggScatteringSettings::k_ConstantCount; ++i)
         m_pSettings->m_pScattering->m_aConstants[i] = P4f((f32)i, 10.f + i, 20.f + i, 30.f + i);
     shader.ApplyParams(nullptr, false);
-    const f32 w = (f32)layers.m_pLayers->GetWidth();
-    const f32 h = (f32)layers.m_pLayers->GetHeight();
-    EXPECT_EQ((std::vector<f32>{w, h, 0.5f}), Floats(effect, "DimensionParams", 3));
+    const f32 w = (f32)layers.GetGameLayerTexture()->GetWidth();
+    EXPECT_EQ((std::vector<f32>{7.f, 0.5f, w}), Floats(effect, "DimensionParams", 3));
     EXPECT_EQ((std::vector<f32>{3.f, 4.f}), Floats(effect, "DimensionParams2", 2));
-    ASSERT_TRUE(layers.GetGradient()) << "made on first use";
-    EXPECT_EQ(256u, layers.GetGradient()->GetWidth());
+    ASSERT_TRUE(layers.GetCurrentGradient()) << "loaded on first use";
+    EXPECT_EQ(layers.GetCurrentGradient()->GetShaderResourceView(), Bound(effect, "SimInfosGradientTex"));
     for (u32 i = 0; i < ggScatteringSettings::k_ConstantCount; ++i)
     {
         const u32 width = ggScatteringSettings::GetConstantWidth(i);

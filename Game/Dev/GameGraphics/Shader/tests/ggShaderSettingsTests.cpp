@@ -5,6 +5,7 @@
 #include "Effect.h"
 #include "Surface.h"
 #include "ggShaderTestFixture.h"
+#include "ggSimInfoTextures.h"
 #include "mgEngineDx.h"
 #include "mgTextureCtrl.h"
 #include "oxMem.h"
@@ -75,28 +76,30 @@ TEST_F(ShaderSettingsTest, ALostDeviceEmptiesTheTreeCubesAndKeepsTheDefaultTextu
     const TexturePtr white = m_pSettings->GetDefaultTexture();
     m_pSettings->m_pDiffuseCube = Colour(20);
     m_pSettings->m_pAmbientTreesCube = Colour(21);
-    ggGameLayersRecord& layers = *m_pSettings->m_pGameLayers;
-    layers.m_pSimInfos = Colour(22);
+    ggSimInfoTextures& layers = *m_pSettings->m_pSimInfoTextures;
+    layers.SetSimInfoTexture(Colour(22));
     m_pSettings->SetShadowState(ggShadowStatePtr(OX_NEW(25) ggShadowState()));
     Shader& shader = AllParams();
     EffectPtr effect = shader.GetEffect();
     shader.ApplyParams(nullptr, false);
     const TexturePtr diffuse = m_pSettings->GetDiffuseCube();
     ASSERT_EQ(diffuse->GetShaderResourceView(), Bound(effect, "DiffCubeTex"));
-    ASSERT_TRUE(layers.GetGradient());
+    const TexturePtr gradient = layers.GetCurrentGradient();
+    ASSERT_TRUE(gradient);
 
     m_pEngine->OnLostDevice();
     EXPECT_FALSE(m_pSettings->GetDiffuseCube());
     EXPECT_FALSE(m_pSettings->GetAmbientTreesCube());
-    EXPECT_FALSE(layers.GetGradient()) << "the sim-info gradients were told";
+    EXPECT_FALSE(layers.GetSimInfoTexture()) << "the sim-info textures were told";
+    EXPECT_EQ(gradient, layers.GetCurrentGradient()) << "the gradients survive";
     EXPECT_EQ(white, m_pSettings->GetDefaultTexture());
     // Until the next cube refresh: "DiffCubeTex" keeps its binding, the trees' cube is unbound,
-    // and the gradient is made again.
+    // and the gradient stays bound.
     shader.ApplyParams(nullptr, false);
     EXPECT_EQ(diffuse->GetShaderResourceView(), Bound(effect, "DiffCubeTex"));
     EXPECT_EQ(nullptr, Bound(effect, "AmbientTreesCubeTex"));
-    ASSERT_TRUE(layers.GetGradient());
-    EXPECT_EQ(layers.GetGradient()->GetShaderResourceView(), Bound(effect, "SimInfosGradientTex"));
+    EXPECT_EQ(nullptr, Bound(effect, "SimInfosTex"));
+    EXPECT_EQ(gradient->GetShaderResourceView(), Bound(effect, "SimInfosGradientTex"));
     EXPECT_EQ(0u, m_Log.CountAsserts());
 }
 
