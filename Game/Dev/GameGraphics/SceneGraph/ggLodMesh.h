@@ -67,6 +67,12 @@ public:
     }
     // Furniture is initialised asynchronously: the loaded mesh becomes its mesh.
     void OnMeshLoaded(const mshMeshPtr& mesh, ggLodMeshLoadingObserver* observer) override;
+    // The distance class the piece stays visible at, from its layout entry (-99: at every distance).
+    void SetAlwaysVisible(s32 value) { m_iAlwaysVisible = value; }
+    s32 GetAlwaysVisible() const { return m_iAlwaysVisible; }
+
+private:
+    s32 m_iAlwaysVisible = 0;
 };
 typedef oxRefPtr<ggFurniture> ggFurniturePtr;
 

@@ -24,7 +24,20 @@ bool doModelObject::SetupModel(const doObjectDesc& desc, bool loadModel)
     return result;
 }
 
-bool doTree::Setup(const doObjectDesc& desc) { return SetupModel(desc, desc.m_bLoadGraphic); }
+bool doTree::Setup(const doObjectDesc& desc)
+{
+    m_oTransform = desc.m_oTransform;
+    return SetupModel(desc, desc.m_bLoadGraphic);
+}
+
+void doTree::SetTransform(const mmTransform& transform)
+{
+    m_oTransform = transform;
+    if (!m_ptrNode)
+        return;
+    m_ptrNode->SetLocalTransformRaw(transform);
+    m_ptrNode->Invalidate();
+}
 bool doFurniture::Setup(const doObjectDesc& desc) { return SetupModel(desc, desc.m_bLoadGraphic); }
 bool doGraphNode::Setup(const doObjectDesc& desc) { return SetupModel(desc, true); }
 bool doFundation::Setup(const doObjectDesc& desc) { return SetupModel(desc, true); }

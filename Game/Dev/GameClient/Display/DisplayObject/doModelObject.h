@@ -2,6 +2,7 @@
 // A display object whose node is one graphic holding its model, loaded through the model loader
 // when its Setup asks for it, placed by the description's transform.
 #include "doObject.h"
+#include "mmTransform.h"
 
 class doModelObject : public doObject
 {
@@ -25,6 +26,13 @@ class doTree : public doModelObject
 {
 public:
     bool Setup(const doObjectDesc& desc) override;
+    // The node (when there is one) takes the transform as its local transform.
+    void SetTransform(const mmTransform& transform) override;
+    // The transform last given by the description or SetTransform.
+    void GetTransform(mmTransform& out) const override { out = m_oTransform; }
+
+private:
+    mmTransform m_oTransform;
 };
 class doFurniture : public doModelObject
 {

@@ -227,7 +227,10 @@ void sltCoLayouts::ApplyTypeFilter(sltLayoutInstance& instance) const
 
 void sltCoLayouts::AnnounceLayout(sltLayoutInstance* old)
 {
+    // A nested announcement (a listener rebuilding another layout) restores the outer one.
+    sltCoLayouts* const outer = s_SetAnnouncing(this);
     cmNotification::SendAll(255, E_LAYOUT_CHANGED, 0, old);
+    s_SetAnnouncing(outer);
     if (sbSimMessenger* messenger = sbSimMessenger::s_FindInstance())
         messenger->Send(cmeMessage(E_LAYOUT_CHANGED, GetEntity()));
 }
