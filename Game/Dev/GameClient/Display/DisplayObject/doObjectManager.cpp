@@ -24,6 +24,7 @@ constexpr cbSettingDecl kObjectSettings[] = {
     cbSettingDecl::F32("Render/Decoration/Tree/Outline/ProbalityMaxDistance", "20").Added(),
     cbSettingDecl::Enum<doETreeCollectionOutlineProbalityFunction>("Render/Decoration/Tree/Outline/ProbalityFunction",
                                                                    "PROBA_MAX"),
+    cbSettingDecl::Bool("Render/LoadTrees", "1"),
 };
 } // namespace
 

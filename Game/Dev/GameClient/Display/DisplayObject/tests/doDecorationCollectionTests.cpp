@@ -340,6 +340,7 @@ struct PresenceRow
 {
     const char* m_szName;
     std::function<void(DecorationWorld&)> m_fnRun;
+    friend void PrintTo(const PresenceRow& row, std::ostream* out) { *out << row.m_szName; }
 };
 
 class DecorationPresence : public DecorationWorld, public ::testing::WithParamInterface<PresenceRow>
