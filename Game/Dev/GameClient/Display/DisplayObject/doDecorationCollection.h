@@ -7,7 +7,6 @@
 // Each layout entry binding keeps one word for its decoration: a state code (no bit above
 // doEEntryObjectState_DATA_TESTMASK) or the address of the decoration's display object.
 #include <cstdint>
-#include <unordered_map>
 
 #include "ceEntity.h"
 #include "doContainerCollection.h"
@@ -139,8 +138,6 @@ private:
     const char* m_szNodePath;
     bool m_bObjectEnabled = true;
     bool m_bNodeEnabled = true;
-    // The entry of every object made here, so that a scene reset clears the entry's word.
-    std::unordered_map<const doObject*, sltLayoutEntryBinding*> m_mEntries;
 };
 
 template <class T, sltELayoutEntryType EntryType>
@@ -217,7 +214,7 @@ T* doDecorationCollection<T, EntryType>::CreateFor(sltLayoutEntryBinding& entry,
         return nullptr;
     }
     entry.SetDecorationWord(reinterpret_cast<uintptr_t>(object));
-    m_mEntries[object] = &entry;
+    object->SetDecorationEntry(&entry);
     return object;
 }
 
@@ -225,18 +222,17 @@ template <class T, sltELayoutEntryType EntryType>
 void doDecorationCollection<T, EntryType>::DestroyFor(sltLayoutEntryBinding& entry, T* object, uintptr_t state)
 {
     entry.SetDecorationWord(state);
-    m_mEntries.erase(object);
+    object->SetDecorationEntry(nullptr);
     this->Remove(object);
 }
 
 template <class T, sltELayoutEntryType EntryType>
 void doDecorationCollection<T, EntryType>::ForgetObject(doObject* object, uintptr_t state)
 {
-    const auto it = m_mEntries.find(object);
-    if (it == m_mEntries.end())
-        return;
+    T* decoration = static_cast<T*>(object);
+    sltLayoutEntryBinding* entry = decoration->GetDecorationEntry();
     // A binding recycled since then holds another word: it is left alone.
-    if (it->second->GetDecorationWord() == reinterpret_cast<uintptr_t>(object))
-        it->second->SetDecorationWord(state);
-    m_mEntries.erase(it);
+    if (entry && entry->GetDecorationWord() == reinterpret_cast<uintptr_t>(object))
+        entry->SetDecorationWord(state);
+    decoration->SetDecorationEntry(nullptr);
 }

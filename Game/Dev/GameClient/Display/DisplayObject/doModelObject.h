@@ -4,6 +4,8 @@
 #include "doObject.h"
 #include "mmTransform.h"
 
+class sltLayoutEntryBinding;
+
 class doModelObject : public doObject
 {
 public:
@@ -27,12 +29,18 @@ public:
     ~doNodeObject() override { m_ptrNode = nullptr; }
     bool Shutdown() override;
     sgNodePtr GetNodePtr() const override { return m_ptrNode; }
+    // The layout entry a decoration object stands for (null for the others).
+    sltLayoutEntryBinding* GetDecorationEntry() const { return m_pDecorationEntry; }
+    void SetDecorationEntry(sltLayoutEntryBinding* entry) { m_pDecorationEntry = entry; }
 
 protected:
     // Frees the node's owner record (with its grid record) and clears the node's user data.
     void ReleaseOwnerRecord();
 
     sgNodePtr m_ptrNode;
+
+private:
+    sltLayoutEntryBinding* m_pDecorationEntry = nullptr;
 };
 
 // One piece of street furniture: without m_bLoadGraphic no model is read and there is no node;

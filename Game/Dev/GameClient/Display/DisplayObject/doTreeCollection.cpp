@@ -76,8 +76,8 @@ void doTreeCollection::ApplyRandomSizeAndTurn(const sltLayoutEntryTree& tree, mm
     const f32 a = (turnMin + (turnMax - turnMin) * doDecoration::s_Draw()) * kDegreesToRadians;
     transform.m_Scale = transform.m_Scale * s;
     // The turn about the tree's own vertical axis comes first.
-    mmQuat turn;
-    turn.SetAxisAngle(P3f(0.0f, 0.0f, 1.0f), a);
+    const f32 half = 0.5f * a;
+    const mmQuat turn(0.0f, 0.0f, std::sin(half), std::cos(half));
     transform.m_Rotation = transform.m_Rotation * turn;
 }
 
