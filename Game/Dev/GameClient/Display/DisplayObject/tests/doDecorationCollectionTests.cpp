@@ -5,6 +5,7 @@
 
 #include <cfloat>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -333,6 +334,41 @@ TEST_F(DecorationNotifications, RemovedFurnitureWithoutNodeIsDestroyed)
     LayoutChanged(Furniture(), &m_oInstance);
     EXPECT_EQ(0u, Furniture().GetObjectCount());
     EXPECT_EQ((uintptr_t)doEEntryObjectState_NOT_TREATED, Word(bench));
+}
+
+TEST_F(DecorationNotifications, OutOfRangeLayoutValuesAreMendedAndReportedOncePerLayout)
+{
+    SetFunction(doETreeCollectionOutlineProbalityFunction_NONE);
+    struct Case
+    {
+        f32 m_fProbability;
+        uintptr_t m_uWord;
+    };
+    const Case cases[] = {
+        {1.5f, doEEntryObjectState_NOT_SPAWNED},
+        {-1.0f, doEEntryObjectState_NOT_PRESENT},
+        {std::numeric_limits<f32>::quiet_NaN(), doEEntryObjectState_NOT_PRESENT},
+    };
+    std::vector<TestBinding*> trees;
+    for (const Case& c : cases)
+        trees.push_back(&Tree(c.m_fProbability));
+    // Scale ends the wrong way round: swapped.
+    auto* swapped = static_cast<sltLayoutEntryTree*>(trees[0]->GetEntry());
+    swapped->SetScaleRandomMin(2.0f);
+    swapped->SetScaleRandomMax(1.0f);
+    LayoutChanged(Trees(), nullptr);
+    for (u32 i = 0; i < 3; ++i)
+        EXPECT_EQ(cases[i].m_uWord, Word(*trees[i])) << i;
+    Visibility(Trees(), 4);
+    doObject* object = ObjectOf(*trees[0]);
+    ASSERT_NE(nullptr, object);
+    mmTransform drawn;
+    object->GetTransform(drawn);
+    EXPECT_GE(drawn.m_Scale.x, 1.0f);
+    EXPECT_LE(drawn.m_Scale.x, 2.0f);
+    EXPECT_EQ(1u, m_Log.CountIf([](const tfRecordingLog::Record& r) {
+        return r.m_iType == oxLogType_ERROR && r.m_sText.find("out of bounds") != std::string::npos;
+    }));
 }
 
 // The presence, spawning and moving rules, one row each.
