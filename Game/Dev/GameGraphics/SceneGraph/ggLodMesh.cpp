@@ -52,6 +52,16 @@ oxString& ggFurniture::GetTypeName(oxString& out) const
     return out;
 }
 
+bool ggFurniture::InitFromGraph(const oxRefPtr<sgNode>& root)
+{
+    if (!root || root->GetNbChild() == 0)
+        return false;
+    while (root->GetNbChild() > 0)
+        AddChild(root->GetChild(0));
+    Invalidate();
+    return true;
+}
+
 void ggFurniture::OnMeshLoaded(const mshMeshPtr& mesh, ggLodMeshLoadingObserver*)
 {
     if (mesh)

@@ -73,6 +73,15 @@ public:
     }
     // Furniture is initialised asynchronously: the loaded mesh becomes its mesh.
     void OnMeshLoaded(const mshMeshPtr& mesh, ggLodMeshLoadingObserver* observer) override;
+    // The loaded graph under root becomes this node's children; false (nothing taken) for a root
+    // without children.
+    bool InitFromGraph(const oxRefPtr<sgNode>& root);
+    // The distance class the piece stays visible at, from its layout entry (-99: at every distance).
+    void SetAlwaysVisible(s32 value) { m_iAlwaysVisible = value; }
+    s32 GetAlwaysVisible() const { return m_iAlwaysVisible; }
+
+private:
+    s32 m_iAlwaysVisible = 0;
 };
 typedef oxRefPtr<ggFurniture> ggFurniturePtr;
 

@@ -18,6 +18,7 @@
 #include "ccmCommandManager.h"
 #include "dbDisplayManager.h"
 #include "dbScreenshotManager.h"
+#include "doObjectManager.h"
 #include "dsSceneManager.h"
 #include "ciKitStates.h"
 #include "ciScaleformManager.h"
@@ -61,6 +62,7 @@ const std::vector<amaOwnedSettingTable>& amaAllSettingTables()
         {"dbDisplayManager", dbDisplayManager::s_GetSettings()},
         {"dbScreenshotManager", dbScreenshotManager::s_GetSettings()},
         {"dsSceneManager", dsSceneManager::s_GetSettings()},
+        {"doObjectManager", doObjectManager::s_GetSettings()},
         {"strTrackManager", strTrackManager::s_GetSettings()},
         {"stTransportManager", stTransportManager::s_GetSettings()},
         {"stPathfinder", stPathfinder::s_GetSettings()},

@@ -1,6 +1,14 @@
 #include "doModelObject.h"
 
+#include "cbGlobalSettings.h"
 #include "doObjectDesc.h"
+#include "dsNodeUserData.h"
+#include "ggFundament.h"
+#include "ggLodMesh.h"
+#include "ggNodeKinds.h"
+#include "ggTree.h"
+#include "oxMem.h"
+#include "sgMesh.h"
 #include "dsSceneUtils.h"
 #include "sgGraphic.h"
 
@@ -24,7 +32,182 @@ bool doModelObject::SetupModel(const doObjectDesc& desc, bool loadModel)
     return result;
 }
 
-bool doTree::Setup(const doObjectDesc& desc) { return SetupModel(desc, desc.m_bLoadGraphic); }
-bool doFurniture::Setup(const doObjectDesc& desc) { return SetupModel(desc, desc.m_bLoadGraphic); }
-bool doGraphNode::Setup(const doObjectDesc& desc) { return SetupModel(desc, true); }
-bool doFundation::Setup(const doObjectDesc& desc) { return SetupModel(desc, true); }
+bool doNodeObject::Shutdown()
+{
+    if (m_ptrNode)
+        m_ptrNode->DetachFromParent();
+    return doObject::Shutdown();
+}
+
+void doNodeObject::ReleaseOwnerRecord()
+{
+    if (!m_ptrNode)
+        return;
+    if (auto* record = static_cast<dsNodeUserData*>(m_ptrNode->GetUserData()))
+    {
+        record->Release();
+        OX_DELETE(record);
+    }
+    m_ptrNode->SetUserData(nullptr);
+}
+
+namespace
+{
+// A root with the model's nodes under it; null when nothing could be loaded.
+sgNodePtr LoadUnderRoot(const doObjectDesc& desc, bool loadNow)
+{
+    sgNodePtr root = sgNode::s_Create();
+    if (!dsSceneUtils::s_LoadGraphicObject(root, desc.m_strResourceFile, desc.m_strPlaceholderFile, loadNow))
+        return sgNodePtr();
+    return root;
+}
+
+void Place(const sgNodePtr& node, const mmTransform& transform)
+{
+    node->SetLocalTransformRaw(transform);
+    node->Invalidate();
+}
+} // namespace
+
+bool doFurniture::Setup(const doObjectDesc& desc)
+{
+    const bool result = doObject::Setup(desc);
+    if (!result || !desc.m_bLoadGraphic)
+        return result;
+    const sgNodePtr root = LoadUnderRoot(desc, false);
+    if (!root)
+        return false;
+    m_ptrNode = nullptr;
+    ggFurniturePtr furniture(OX_NEW(0) ggFurniture());
+    if (furniture->InitFromGraph(root))
+    {
+        m_ptrNode = sgNodePtr(furniture.Get());
+        Place(m_ptrNode, desc.m_oTransform);
+        m_ptrNode->DetachFromParent();
+    }
+    return true;
+}
+
+bool doFundation::Setup(const doObjectDesc& desc)
+{
+    const bool result = doObject::Setup(desc);
+    if (!result)
+        return result;
+    const sgNodePtr root = LoadUnderRoot(desc, true);
+    if (!root)
+        return false;
+    ggFundamentPtr fundament(OX_NEW(0) ggFundament());
+    if (fundament->InitFromModel(root))
+    {
+        m_ptrNode = sgNodePtr(fundament.Get());
+        Place(m_ptrNode, desc.m_oTransform);
+    }
+    return true;
+}
+
+bool doFundation::Destroy()
+{
+    ReleaseOwnerRecord();
+    m_ptrNode = nullptr;
+    return doObject::Destroy();
+}
+
+bool doGraphNode::Setup(const doObjectDesc& desc)
+{
+    const bool result = doObject::Setup(desc);
+    if (!result)
+        return result;
+    const sgNodePtr root = LoadUnderRoot(desc, true);
+    if (!root)
+        return false;
+    m_ptrNode = root->GetChild(0);
+    m_ptrNode->DetachFromParent();
+    Place(m_ptrNode, desc.m_oTransform);
+    return true;
+}
+
+bool doGraphNode::Destroy()
+{
+    ReleaseOwnerRecord();
+    m_ptrNode = nullptr;
+    return doObject::Destroy();
+}
+
+void doGraphNode::SetOwner(void* owner)
+{
+    if (!m_ptrNode || !owner)
+        return;
+    auto* record = static_cast<dsNodeUserData*>(m_ptrNode->GetUserData());
+    if (!record)
+        record = OX_NEW(2) dsNodeUserData();
+    record->SetOwner(dsNodeUserData::eOwner_COMPONENT, owner);
+    record->Register(m_ptrNode);
+    m_ptrNode->SetUserData(record);
+}
+
+bool doTree::Setup(const doObjectDesc& desc)
+{
+    m_oTransform = desc.m_oTransform;
+    const bool result = doObject::Setup(desc);
+    if (!result || !desc.m_bLoadGraphic)
+        return result;
+    bool loadTrees = true;
+    if (cbGlobalSettings* settings = cbGlobalSettings::s_GetInstanceIfAny())
+        settings->GetBool("Render/LoadTrees", loadTrees);
+    if (!loadTrees)
+        return result;
+    ggTreePtr tree(OX_NEW(0) ggTree());
+    const sgNodePtr node(tree.Get());
+    m_ptrNode = nullptr;
+    if (dsSceneUtils::s_LoadGraphicObject(node, desc.m_strResourceFile, desc.m_strResourceFile, true))
+    {
+        m_ptrNode = node;
+        Place(m_ptrNode, desc.m_oTransform);
+    }
+    return result;
+}
+
+bool doTree::Destroy()
+{
+    m_ptrNode = nullptr;
+    return doObject::Destroy();
+}
+
+void doTree::SetTransform(const mmTransform& transform)
+{
+    m_oTransform = transform;
+    if (m_ptrNode)
+        Place(m_ptrNode, transform);
+}
+
+void doTree::SetTreeFrom(const sgNodePtr& tree)
+{
+    if (!m_ptrNode || !tree || !tree->IsClassCompatible(ggEClassID_TREE))
+        return;
+    while (m_ptrNode->GetNbChild() > 0)
+        m_ptrNode->GetChild(0)->DetachFromParent();
+    // The meshes are shared: each becomes a mesh node of this tree at the same place.
+    for (u32 i = 0; i < tree->GetNbChild(); ++i)
+    {
+        const sgNodePtr child = tree->GetChild(i);
+        if (!child || child->GetClassID() != sgEObjectClassID_MESH)
+            continue;
+        const auto& from = static_cast<const sgMesh&>(*child);
+        oxRefPtr<sgMesh> mesh = sgMesh::s_Create();
+        mesh->SetMesh(from.GetName(), from.GetMesh());
+        mesh->SetLocalTransformRaw(from.GetLocalTransform());
+        m_ptrNode->AddChild(sgNodePtr(mesh.Get()));
+    }
+    m_ptrNode->Invalidate();
+}
+
+bool doSurface::Setup(const doObjectDesc& desc)
+{
+    const bool result = doObject::Setup(desc);
+    if (!result)
+        return result;
+    ggSurfacePtr surface(OX_NEW(0) ggSurface());
+    m_ptrNode = sgNodePtr(surface.Get());
+    Place(m_ptrNode, desc.m_oTransform);
+    return result;
+}

@@ -2,6 +2,9 @@
 // A display object whose node is one graphic holding its model, loaded through the model loader
 // when its Setup asks for it, placed by the description's transform.
 #include "doObject.h"
+#include "mmTransform.h"
+
+class sltLayoutEntryBinding;
 
 class doModelObject : public doObject
 {
@@ -18,25 +21,71 @@ protected:
     sgNodePtr m_ptrNode;
 };
 
-// The least forms of the other display objects: trees and furniture build their graphic only
-// when the description asks for it; foundations and graph nodes always; cities and planets
-// leave theirs to their owners.
-class doTree : public doModelObject
+// A display object whose node is made and owned by the object itself; Shutdown takes the node
+// out of its parent and keeps it.
+class doNodeObject : public doObject
+{
+public:
+    ~doNodeObject() override { m_ptrNode = nullptr; }
+    bool Shutdown() override;
+    sgNodePtr GetNodePtr() const override { return m_ptrNode; }
+    // The layout entry a decoration object stands for (null for the others).
+    sltLayoutEntryBinding* GetDecorationEntry() const { return m_pDecorationEntry; }
+    void SetDecorationEntry(sltLayoutEntryBinding* entry) { m_pDecorationEntry = entry; }
+
+protected:
+    // Frees the node's owner record (with its grid record) and clears the node's user data.
+    void ReleaseOwnerRecord();
+
+    sgNodePtr m_ptrNode;
+
+private:
+    sltLayoutEntryBinding* m_pDecorationEntry = nullptr;
+};
+
+// One piece of street furniture: without m_bLoadGraphic no model is read and there is no node;
+// otherwise its model wrapped in a furniture node. The node stays until destruction.
+class doFurniture : public doNodeObject
 {
 public:
     bool Setup(const doObjectDesc& desc) override;
 };
-class doFurniture : public doModelObject
+// The foundation under a building: its model drawn through an instanced foundation node; a model
+// the foundation node refuses leaves the object without node. Destroy frees the owner record.
+class doFundation : public doNodeObject
 {
 public:
     bool Setup(const doObjectDesc& desc) override;
+    bool Destroy() override;
 };
-class doGraphNode : public doModelObject
+// A plain loaded model: the first node of the model itself, taken out of the load root.
+class doGraphNode : public doNodeObject
 {
 public:
     bool Setup(const doObjectDesc& desc) override;
+    bool Destroy() override;
+    // The node's owner record (made when missing) names the owner; nothing without node or owner.
+    void SetOwner(void* owner);
 };
-class doFundation : public doModelObject
+// One tree: a tree node holding its model, unless the description or "Render/LoadTrees" turn
+// the graphic off or the model cannot be loaded; the object exists without node then.
+class doTree : public doNodeObject
+{
+public:
+    bool Setup(const doObjectDesc& desc) override;
+    bool Destroy() override;
+    // The node (when there is one) takes the transform as its local transform.
+    void SetTransform(const mmTransform& transform) override;
+    // The transform last given by the description or SetTransform.
+    void GetTransform(mmTransform& out) const override { out = m_oTransform; }
+    // This tree's node takes the meshes of the other tree node (nothing without a node here).
+    void SetTreeFrom(const sgNodePtr& tree);
+
+private:
+    mmTransform m_oTransform;
+};
+// A terrain surface: its surface node is made at setup and filled by the surface display.
+class doSurface : public doNodeObject
 {
 public:
     bool Setup(const doObjectDesc& desc) override;

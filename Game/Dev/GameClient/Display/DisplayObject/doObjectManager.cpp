@@ -14,6 +14,22 @@
 #include "dsSceneManager.h"
 #include "oxMem.h"
 
+namespace
+{
+constexpr cbSettingDecl kObjectSettings[] = {
+    cbSettingDecl::Bool("Render/Decoration/Tree/ObjectEnabled", "1").Added(),
+    cbSettingDecl::Bool("Render/Decoration/Tree/NodeEnabled", "1").Added(),
+    cbSettingDecl::Bool("Render/Decoration/Furniture/ObjectEnabled", "1").Added(),
+    cbSettingDecl::Bool("Render/Decoration/Furniture/NodeEnabled", "1").Added(),
+    cbSettingDecl::F32("Render/Decoration/Tree/Outline/ProbalityMaxDistance", "20").Added(),
+    cbSettingDecl::Enum<doETreeCollectionOutlineProbalityFunction>("Render/Decoration/Tree/Outline/ProbalityFunction",
+                                                                   "PROBA_MAX"),
+    cbSettingDecl::Bool("Render/LoadTrees", "1"),
+};
+} // namespace
+
+cbSettingTable doObjectManager::s_GetSettings() { return cbMakeSettingTable(kObjectSettings); }
+
 doObjectManager::doObjectManager() { m_sName = "doObjectManager"; }
 
 doObjectManager::~doObjectManager()

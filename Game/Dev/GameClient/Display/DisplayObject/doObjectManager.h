@@ -8,6 +8,7 @@
 
 #include <boost/signals2/connection.hpp>
 
+#include "cbSettingDecl.h"
 #include "cglTimeDesc.h"
 #include "clSingleton.h"
 #include "cmBaseManager.h"
@@ -33,6 +34,9 @@ public:
 
     doObjectManager();
     ~doObjectManager() override;
+
+    // The settings its collections and objects read (decorations, trees).
+    static cbSettingTable s_GetSettings();
 
     // The instance or null, without a report.
     static doObjectManager* s_FindInstance() { return static_cast<doObjectManager*>(ms_pInstance); }

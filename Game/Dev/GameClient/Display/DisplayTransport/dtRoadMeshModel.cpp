@@ -37,7 +37,7 @@ void dtPsRoadMeshModel::s_FillPropertySet(mpPropertySet<dtPsRoadMeshModel>& set)
 
 namespace
 {
-constexpr const char* k_Module = "DisplayTransport";
+constexpr const char* k_RoadModelModule = "DisplayTransport";
 
 std::vector<std::string> Split(const std::string& text, char separator)
 {
@@ -133,7 +133,7 @@ bool dtPsRoadMeshModel::ParseName(const oxString& path, const oxString& name, bo
     m_fHeight = 0.4f;
     if (!valid)
     {
-        OX_ERROR(k_Module,
+        OX_ERROR(k_RoadModelModule,
                  "Invalid road name format <%s>, should be of type r_function_identifier(_widthxlength(xheightcm)",
                  name.c_str());
         return false;

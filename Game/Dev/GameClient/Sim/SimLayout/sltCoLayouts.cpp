@@ -104,8 +104,16 @@ bool sltCoLayouts::OnCreate(ceEntity*, ceEntityPrototype* prototype)
 
 bool sltCoLayouts::OnDestroy()
 {
-    DeleteInstance(m_pInstance);
+    sltLayoutInstance* old = m_pInstance;
     m_pInstance = nullptr;
+    // The layout's displays (its decorations) go with it: notification 8 with no current layout.
+    if (old)
+    {
+        sltCoLayouts* const outer = s_SetAnnouncing(this);
+        cmNotification::SendAll(255, E_LAYOUT_CHANGED, 0, old);
+        s_SetAnnouncing(outer);
+    }
+    DeleteInstance(old);
     m_vpCandidates.clear();
     return true;
 }
@@ -227,7 +235,10 @@ void sltCoLayouts::ApplyTypeFilter(sltLayoutInstance& instance) const
 
 void sltCoLayouts::AnnounceLayout(sltLayoutInstance* old)
 {
+    // A nested announcement (a listener rebuilding another layout) restores the outer one.
+    sltCoLayouts* const outer = s_SetAnnouncing(this);
     cmNotification::SendAll(255, E_LAYOUT_CHANGED, 0, old);
+    s_SetAnnouncing(outer);
     if (sbSimMessenger* messenger = sbSimMessenger::s_FindInstance())
         messenger->Send(cmeMessage(E_LAYOUT_CHANGED, GetEntity()));
 }

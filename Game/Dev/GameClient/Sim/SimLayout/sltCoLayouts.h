@@ -103,6 +103,10 @@ public:
     // Placements compare equal on definition, key, position and the first and third rows.
     static bool s_IsSamePlacement(const sltLayoutPlacement& a, const sltLayoutPlacement& b);
 
+    // The component whose layout change is being broadcast (notification 8 carries the former
+    // instance as its data); null outside that broadcast.
+    static sltCoLayouts* s_GetAnnouncing() { return ms_pAnnouncing; }
+
     // The chosen definition.
     sltLayoutDefinition* GetCurrentLayout() const { return m_Placement.m_pDefinition; }
     // Sets the chosen definition without building (the layout manager keeps it).
@@ -123,6 +127,13 @@ public:
     u32 GetResetCount() const { return m_uResetCount; }
 
 protected:
+    // Makes that component the one being announced; the former one is returned.
+    static sltCoLayouts* s_SetAnnouncing(sltCoLayouts* layouts)
+    {
+        sltCoLayouts* const outer = ms_pAnnouncing;
+        ms_pAnnouncing = layouts;
+        return outer;
+    }
     // For components that choose, build and save in their own way.
     void SetLayoutInstance(sltLayoutInstance* instance) { m_pInstance = instance; }
     bool IsAppliedPending() const { return m_bAppliedPending; }
@@ -144,6 +155,8 @@ protected:
     bool SerializePendingFlags(oxStreamIO& stream, bool present);
 
 private:
+    static inline sltCoLayouts* ms_pAnnouncing = nullptr;
+
     // The first draw of a generator seeded with the saved seed, kept while the seed stays.
     u32 GetSeedDraw();
 

@@ -70,6 +70,8 @@ mmTransform sltOnEntityFrame(const sbCoEntityPosition& position, const mmTransfo
 
 // ---- base ---------------------------------------------------------------------------
 
+bool sltLayoutEntryBinding::GetOutlineDistance(ceEntity*, f32&) const { return false; }
+
 bool sltLayoutEntryBinding::Bind(ceEntity* entity, sltLayoutEntry* entry)
 {
     bool valid = true;

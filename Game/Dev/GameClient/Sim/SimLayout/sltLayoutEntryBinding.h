@@ -36,6 +36,9 @@ public:
     virtual void ApplyPositioning(mmTransform& world, ceEntity* entity, const mmTransform* local,
                                   const sltLayoutEntryBinding* stop) const;
     virtual void GetBindingType(sltELayoutEntryBindingType& out) const { out = sltELayoutEntryBindingType_BASE; }
+    // The distance of the entry to its layout's outline; false (out untouched) when the entry
+    // reports none.
+    virtual bool GetOutlineDistance(ceEntity* entity, f32& out) const;
 
     sltELayoutEntryBindingType GetBindingType() const
     {
@@ -49,6 +52,10 @@ public:
     const boost::shared_ptr<void>& GetSharedData() const { return m_SharedData; }
     void SetSharedData(const boost::shared_ptr<void>& data) { m_SharedData = data; }
     s32 GetFactoryIndex() const { return m_iFactoryIndex; }
+    // The display's word for this entry: a small state code of its decoration or the address
+    // of the decoration's display object (0 on a new or recycled binding).
+    uintptr_t GetDecorationWord() const { return m_uDecorationWord; }
+    void SetDecorationWord(uintptr_t word) { m_uDecorationWord = word; }
     void SetFactoryIndex(s32 index) { m_iFactoryIndex = index; }
 
     // From the binding upwards, the first SECTION binding; null when none.
@@ -70,6 +77,7 @@ protected:
     boost::shared_ptr<void> m_SharedData;
     s32 m_iFactoryIndex = -1;
     sltLayoutEntry* m_pEntry = nullptr;
+    uintptr_t m_uDecorationWord = 0;
 
     friend class sltLayoutFactory;
 };

@@ -157,6 +157,7 @@ u32 sltLayoutFactory::ReleaseBinding(sltLayoutEntryBinding* binding)
     }
     // A recycled binding must not keep another building's object alive.
     binding->m_SharedData.reset();
+    binding->m_uDecorationWord = 0;
     m_aFreeLists[type].push_back(index);
     m_aRecords[index].m_bReleased = true;
     return index;

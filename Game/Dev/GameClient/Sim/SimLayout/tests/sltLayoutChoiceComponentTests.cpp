@@ -29,6 +29,9 @@ public:
         if (type != sltCoLayouts::E_LAYOUT_CHANGED)
             return;
         const auto* old = static_cast<const sltLayoutInstance*>(data);
+        const sltCoLayouts* announcing = sltCoLayouts::s_GetAnnouncing();
+        if (announcing && !announcing->GetLayoutInstance())
+            m_rEvents.push_back("no current layout");
         m_rEvents.push_back("notification " + std::to_string(old ? old->GetBindings().size() : 0));
     }
 
@@ -189,4 +192,19 @@ TEST_F(LayoutChoiceComponent, NotificationThenMessageWithTheOldInstanceAlive)
     recorder.Unregister();
     EXPECT_EQ((std::vector<std::string>{"notification 3", "message"}), events);
     EXPECT_EQ(1u, layouts->GetLayoutInstance()->GetBindings().size());
+}
+
+TEST_F(LayoutChoiceComponent, DestroyingTheComponentAnnouncesItsLayoutGone)
+{
+    Layout("a.layout", "", {sltELayoutEntryType_DUMMY, sltELayoutEntryType_DUMMY});
+    ceEntity* entity = Building({"a.layout"});
+    ASSERT_EQ(2u, LayoutsOf(entity)->GetLayoutInstance()->GetBindings().size());
+    std::vector<std::string> events;
+    sltLayoutNotificationRecorder recorder(events);
+    recorder.Register();
+    LayoutsOf(entity)->OnDestroy();
+    recorder.Unregister();
+    // The decorations of the former layout are taken down while its bindings still exist.
+    EXPECT_EQ((std::vector<std::string>{"no current layout", "notification 2"}), events);
+    EXPECT_EQ(nullptr, sltCoLayouts::s_GetAnnouncing());
 }

@@ -1,0 +1,214 @@
+// A plot's decorations drawn by the display frame on the GL back end, seen from above: three
+// present trees and two furniture boxes spawned through the layout notifications, one tree entry
+// drawn absent; each present tree's centre shows the tree model's colour, the absent one's place
+// the ground, and two runs give the same pixels.
+#include <cstdio>
+#include <vector>
+
+#include "../../DisplayBase/tests/dbDisplayTestSupport.h"
+#include "TestSupport/tfRecordingLog.h"
+#include "ceEntity.h"
+#include "cglTimeDesc.h"
+#include "doFurnitureCollection.h"
+#include "doObjectManager.h"
+#include "doTreeCollection.h"
+#include "dlActorManager.h"
+#include "mgEngineTestFixture.h"
+#include "mgGlPixelFixture.h"
+#include "sltLayoutEntryTree.h"
+#include "sltLayoutInstance.h"
+#include "tfD3D11Control.h"
+
+namespace
+{
+mgCamera* s_pDecorationCamera = nullptr;
+
+bool DecorationCamera(mgCamera& out)
+{
+    out = *s_pDecorationCamera;
+    return true;
+}
+
+class PixelLayouts : public sltCoLayouts
+{
+public:
+    bool OnCreate(ceEntity*, ceEntityPrototype*) override { return true; }
+    sltLayoutInstance* GetLayoutInstance() const override { return m_pCurrent; }
+    void Announce(doObjectCollection& collection)
+    {
+        sltCoLayouts* const outer = s_SetAnnouncing(this);
+        collection.OnNotify(E_LAYOUT_CHANGED, 0, nullptr);
+        s_SetAnnouncing(outer);
+    }
+    sltLayoutInstance* m_pCurrent = nullptr;
+};
+
+class PixelBinding : public sltLayoutEntryBinding
+{
+public:
+    mmTransform GetPRS(ceEntity*, bool* valid, const mmTransform*, const sltLayoutEntryBinding*, s32) const override
+    {
+        if (valid)
+            *valid = true;
+        return m_oTransform;
+    }
+    mmTransform m_oTransform;
+};
+
+class DecorationPixels : public mgGlPixelTestOn<mgEngineTest>
+{
+protected:
+    DecorationPixels() : mgGlPixelTestOn<mgEngineTest>(u"DecorationPixels", 128, 128) {}
+    void SetUp() override
+    {
+        mgGlPixelTestOn<mgEngineTest>::SetUp();
+        if (!m_bGl || HasFatalFailure())
+            return;
+        cbSave::s_uCurrentVersion = 21;
+        omp_set_num_threads(1);
+        cbGlobalSettings::Create();
+        m_pRegistry = std::make_unique<cmRegistrySet>();
+        dbDisplayLinks::s_Get() = dbDisplayLinks();
+        s_pDecorationCamera = &m_Camera;
+        dbDisplayLinks::s_Get().m_pfnActiveCamera = &DecorationCamera;
+        // A view state that shows the world.
+        dbDisplayLinks::s_Get().m_pfnViewState = []() -> s32 { return 2; };
+        tfD3D11SetPresentReader(&DecorationPixels::ReadPresent, this);
+    }
+    void TearDown() override
+    {
+        if (m_bGl)
+        {
+            tfD3D11SetPresentReader(nullptr, nullptr);
+            if (m_pDisplay)
+            {
+                m_pDisplay->Stop();
+                m_pDisplay->Exit();
+                OX_DELETE(m_pDisplay);
+            }
+            m_pRegistry.reset();
+            cbGlobalSettings::Destroy();
+            dbDisplayLinks::s_Get() = dbDisplayLinks();
+            cbSave::s_uCurrentVersion = 0;
+        }
+        mgGlPixelTestOn<mgEngineTest>::TearDown();
+    }
+    static void ReadPresent(void* user, const uint8_t* bytes, UINT width, UINT height, UINT rowPitch, DXGI_FORMAT)
+    {
+        DecorationPixels* self = static_cast<DecorationPixels*>(user);
+        self->m_Rows.assign(height, std::vector<std::string>(width));
+        for (UINT y = 0; y < height; ++y)
+            for (UINT x = 0; x < width; ++x)
+            {
+                const uint8_t* p = bytes + (size_t)y * rowPitch + x * 4;
+                self->m_Rows[y][x] = Text(p[0], p[1], p[2], p[3]);
+            }
+    }
+
+    tfRecordingLog m_Log;
+    dbJournal m_Journal;
+    std::unique_ptr<cmRegistrySet> m_pRegistry;
+    dbTestDisplay* m_pDisplay = nullptr;
+    mgCamera m_Camera;
+    std::vector<std::vector<std::string>> m_Rows; // of the last present, top row first
+};
+} // namespace
+
+TEST_F(DecorationPixels, PresentTreesAndFurnitureShowTheirModelsAndTheAbsentTreeTheGround)
+{
+    if (!m_bGl)
+        return;
+    std::vector<std::vector<std::string>> runs[2];
+    for (auto& run : runs)
+    {
+        m_pDisplay = OX_NEW(2) dbTestDisplay(&m_Journal);
+        ASSERT_TRUE(m_pDisplay->Init());
+        ASSERT_TRUE(m_pDisplay->Ignite(cmIgniteContext()));
+        m_pDisplay->SetDomainLinks(nullptr, nullptr);
+        m_pDisplay->GetSceneManager()->SetCurrentScene(sbESceneType_GAME);
+        doTreeCollection* trees = doTreeCollection::s_GetInstance(true)
+                                      ? static_cast<doTreeCollection*>(doTreeCollection::s_GetInstance(true))
+                                      : nullptr;
+        auto* furniture = static_cast<doFurnitureCollection*>(doFurnitureCollection::s_GetInstance(true));
+        ASSERT_NE(nullptr, trees);
+        ASSERT_NE(nullptr, furniture);
+
+        // Four trees at the corners of a 40 m plot (the last one absent), two boxes between them.
+        std::vector<std::unique_ptr<sltLayoutEntry>> entries;
+        std::vector<std::unique_ptr<PixelBinding>> bindings;
+        sltLayoutInstance instance;
+        const P3f treeAt[] = {P3f(-20.f, -20.f, 5.f), P3f(20.f, -20.f, 5.f), P3f(-20.f, 20.f, 5.f),
+                              P3f(20.f, 20.f, 5.f)};
+        for (u32 i = 0; i < 4; ++i)
+        {
+            auto tree = std::make_unique<sltLayoutEntryTree>();
+            tree->SetResourceFile("Data/Gfx/Placeholder/b_aahop_t2.sgbin");
+            tree->SetPresenceProbability(i == 3 ? 0.0f : 1.0f);
+            tree->SetScaleRandomMin(1.0f);
+            tree->SetScaleRandomMax(1.0f);
+            tree->SetRotationRandomMin(0.0f);
+            tree->SetRotationRandomMax(0.0f);
+            entries.push_back(std::move(tree));
+            bindings.push_back(std::make_unique<PixelBinding>());
+            bindings.back()->m_oTransform.m_Position = treeAt[i];
+            bindings.back()->m_oTransform.m_Scale = P3f(8.f, 8.f, 8.f);
+        }
+        for (f32 x : {-8.f, 8.f})
+        {
+            auto bench = std::make_unique<sltLayoutEntryFurniture>();
+            bench->SetResourceFile("Data/Gfx/Placeholder/b_aahop_t1.sgbin");
+            bench->SetVisibility(sltELayoutEntryVisibilityType_NEAR);
+            entries.push_back(std::move(bench));
+            bindings.push_back(std::make_unique<PixelBinding>());
+            bindings.back()->m_oTransform.m_Position = P3f(x, 0.f, 2.f);
+            bindings.back()->m_oTransform.m_Scale = P3f(4.f, 4.f, 4.f);
+        }
+        for (u32 i = 0; i < bindings.size(); ++i)
+        {
+            bindings[i]->Bind(nullptr, entries[i].get());
+            instance.GetBindings().push_back(bindings[i].get());
+        }
+        ceEntity entity;
+        PixelLayouts layouts;
+        layouts.Create(&entity, nullptr);
+        layouts.m_pCurrent = &instance;
+        layouts.Announce(*trees);
+        layouts.Announce(*furniture);
+        oxVector<doLayoutVisibilityRecord> records;
+        records.push_back({&layouts, 4});
+        m_pDisplay->GetActorManager()->OnNotify(doDecoration::E_NOTIFY_LAYOUT_VISIBILITY, 0, &records);
+        EXPECT_EQ(3u, trees->GetObjectCount());
+        EXPECT_EQ(2u, furniture->GetObjectCount());
+
+        m_Camera.m_bOrtho = true;
+        m_Camera.m_fOrthoHeight = 64.f; // 2 pixels a metre
+        m_Camera.m_fAspect = 1.f;
+        m_Camera.m_fNear = 1.f;
+        m_Camera.m_fFar = 300.f;
+        m_Camera.m_Position = P3f(0.f, 0.f, 150.f);
+        m_Camera.m_Target = P3f(0.f, 0.f, 0.f);
+        m_Camera.m_Up = P3f(0.f, 1.f, 0.f);
+        cglTimeDesc time;
+        m_pDisplay->OnFrame(time);
+        m_pDisplay->OnFrame(time);
+        ASSERT_EQ(128u, m_Rows.size());
+        run = m_Rows;
+
+        // World (x, y) to the pixel: the image's top row is +y.
+        auto pixel = [&](f32 x, f32 y) { return m_Rows[(u32)(64.f - 2.f * y)][(u32)(64.f + 2.f * x)]; };
+        const std::string green = Text(40, 200, 60, 255);
+        const std::string ground = m_Rows[64][2];
+        for (u32 i = 0; i < 3; ++i)
+            EXPECT_EQ(green, pixel(treeAt[i].x, treeAt[i].y)) << i;
+        EXPECT_EQ(ground, pixel(treeAt[3].x, treeAt[3].y));
+        EXPECT_NE(ground, pixel(-8.f, 0.f));
+        EXPECT_NE(ground, pixel(8.f, 0.f));
+
+        instance.GetBindings().clear();
+        m_pDisplay->Stop();
+        m_pDisplay->Exit();
+        OX_DELETE(m_pDisplay);
+        m_pDisplay = nullptr;
+    }
+    EXPECT_EQ(runs[0], runs[1]);
+}

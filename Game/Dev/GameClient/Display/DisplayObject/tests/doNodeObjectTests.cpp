@@ -1,0 +1,242 @@
+// The display objects that own one node: furniture, foundations and graph nodes from their
+// models, trees switched off by their description or the "Render/LoadTrees" setting, and
+// surfaces that always get their node.
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "../../DisplayBase/tests/dbDisplayTestSupport.h"
+#include "doModelObject.h"
+#include "doObjectDesc.h"
+#include "dsNodeUserData.h"
+#include "ggLodMesh.h"
+#include "ggNodeKinds.h"
+#include "ggTree.h"
+#include "mmQuat.h"
+#include "oxFileSystem.h"
+#include "sgGraphEngine.h"
+#include "sgGraphic.h"
+#include "sgMesh.h"
+
+namespace
+{
+// A model file whose top-level nodes are graphics named as given.
+void WriteGraphicModel(sgGraphEngine& engine, const std::filesystem::path& file, const std::vector<std::string>& nodes)
+{
+    std::filesystem::create_directories(file.parent_path());
+    sgNodePtr holder = sgNode::s_Create();
+    for (const std::string& name : nodes)
+    {
+        sgNodePtr node(sgGraphic::s_Create().Get());
+        node->SetName(name.c_str());
+        holder->AddChild(node);
+    }
+    ASSERT_TRUE(engine.SaveGraph(oxString(file.string().c_str()), holder)) << file;
+}
+
+class NodeObjectWorld : public dbDisplayTest
+{
+protected:
+    void SetUp() override
+    {
+        dbDisplayTest::SetUp();
+        m_Home = std::filesystem::current_path();
+        m_Dir =
+            std::filesystem::temp_directory_path() / ("tf_node_object_" + std::to_string(::getpid()) + "_" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(m_Dir);
+        sgGraphEnginePtr engine(OX_NEW(20) sgGraphEngine());
+        WriteGraphicModel(*engine, m_Dir / "models/bench.sgbin", {"bench", "sign"});
+        WriteGraphicModel(*engine, m_Dir / "models/tree.sgbin", {"crown"});
+    }
+    void TearDown() override
+    {
+        if (m_bAway)
+        {
+            EXPECT_EQ(0, ::chdir(m_Home.string().c_str()));
+        }
+        m_pDisplay.reset();
+        oxFileSystem::DestroyOwnedInstance();
+        std::filesystem::remove_all(m_Dir);
+        dbDisplayTest::TearDown();
+    }
+    void Start(const std::string& settings = "")
+    {
+        Settings("<Render><DisplayMode Type=\"oxString\">NORMAL</DisplayMode>" + settings + "</Render>");
+        StartDisplay();
+        ASSERT_EQ(0, ::chdir(m_Dir.string().c_str()));
+        m_bAway = true;
+        m_Log.Clear();
+    }
+    static doObjectDesc Desc(const char* file, bool loadGraphic)
+    {
+        doObjectDesc desc;
+        desc.m_strResourceFile = file;
+        desc.m_strPlaceholderFile = file;
+        desc.m_bLoadGraphic = loadGraphic;
+        desc.m_iScene = 0;
+        desc.m_oTransform.m_Position = P3f(3.0f, 4.0f, 5.0f);
+        desc.m_oTransform.m_Scale = P3f(2.0f, 2.0f, 2.0f);
+        desc.m_oTransform.m_Rotation.SetAxisAngle(P3f(0.0f, 0.0f, 1.0f), 0.25f);
+        return desc;
+    }
+    size_t Errors() const
+    {
+        return m_Log.CountIf([](const tfRecordingLog::Record& r) { return r.m_iType == oxLogType_ERROR; });
+    }
+
+    std::filesystem::path m_Home;
+    std::filesystem::path m_Dir;
+    bool m_bAway = false;
+};
+
+class DisplayFurnitureObjects : public NodeObjectWorld
+{};
+class DisplayTreeObjects : public NodeObjectWorld
+{};
+class DisplaySurfaceObjects : public NodeObjectWorld
+{};
+} // namespace
+
+TEST_F(DisplayFurnitureObjects, FurnitureWithoutGraphicStartsWithoutNodeOrModel)
+{
+    Start();
+    // A model name that would be reported missing if it were read.
+    doObjectDesc desc = Desc("models/nowhere.sgbin", false);
+    doFurniture furniture;
+    ASSERT_TRUE(furniture.Setup(desc));
+    EXPECT_TRUE(furniture.Start());
+    EXPECT_FALSE(furniture.GetNodePtr());
+    EXPECT_EQ(0u, Errors());
+    doObject::s_StepDown(furniture);
+}
+
+TEST_F(DisplayFurnitureObjects, FurnitureWithGraphicWrapsItsModelInAFurnitureNode)
+{
+    Start();
+    doFurniture furniture;
+    ASSERT_TRUE(furniture.Setup(Desc("models/bench.sgbin", true)));
+    const sgNodePtr node = furniture.GetNodePtr();
+    ASSERT_TRUE(node);
+    EXPECT_TRUE(node->IsClassCompatible(ggEClassID_FURNITURE));
+    EXPECT_EQ(2u, node->GetNbChild());
+    EXPECT_EQ(Desc("", true).m_oTransform, node->GetLocalTransform());
+    EXPECT_EQ(nullptr, node->GetParent());
+    // A missing model and no placeholder: the setup fails.
+    doFurniture missing;
+    EXPECT_FALSE(missing.Setup(Desc("models/nowhere.sgbin", true)));
+    doObject::s_StepDown(missing);
+    doObject::s_StepDown(furniture);
+}
+
+TEST_F(DisplayFurnitureObjects, FoundationRefusedByTheFoundationNodeHasNoNode)
+{
+    Start();
+    // Graphics, not meshes, at the top of the model: the foundation node refuses it.
+    doFundation refused;
+    ASSERT_TRUE(refused.Setup(Desc("models/bench.sgbin", true)));
+    EXPECT_FALSE(refused.GetNodePtr());
+    doObject::s_StepDown(refused);
+}
+
+TEST_F(DisplayFurnitureObjects, GraphNodeIsTheModelsFirstNodeOutOfTheLoadRoot)
+{
+    Start();
+    doGraphNode graph;
+    ASSERT_TRUE(graph.Setup(Desc("models/bench.sgbin", true)));
+    const sgNodePtr node = graph.GetNodePtr();
+    ASSERT_TRUE(node);
+    EXPECT_STREQ("bench", node->GetName().c_str());
+    EXPECT_EQ(nullptr, node->GetParent());
+    EXPECT_EQ(Desc("", true).m_oTransform, node->GetLocalTransform());
+    int owner = 0;
+    graph.SetOwner(&owner);
+    auto* record = static_cast<dsNodeUserData*>(node->GetUserData());
+    ASSERT_NE(nullptr, record);
+    EXPECT_EQ(&owner, record->GetComponent());
+    doObject::s_StepDown(graph);
+    EXPECT_EQ(nullptr, node->GetUserData());
+}
+
+TEST_F(DisplayTreeObjects, TreesOffByDescriptionOrSettingOrMissingModelHaveNoNode)
+{
+    struct Row
+    {
+        const char* m_szName;
+        const char* m_szSettings;
+        const char* m_szFile;
+        bool m_bLoadGraphic;
+        bool m_bNode;
+    };
+    const Row rows[] = {
+        {"trees on, model there", "", "models/tree.sgbin", true, true},
+        {"Render/LoadTrees false", "<LoadTrees Type=\"oxBool\">0</LoadTrees>", "models/tree.sgbin", true, false},
+        {"model cannot load", "", "models/nowhere.spt", true, false},
+        // The setting is never read: with it unreadable nothing is reported either.
+        {"no graphic in the description", "<LoadTrees Type=\"oxString\">junk</LoadTrees>", "models/tree.sgbin", false,
+         false},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.m_szName);
+        if (m_bAway)
+        {
+            ASSERT_EQ(0, ::chdir(m_Home.string().c_str()));
+        }
+        m_bAway = false;
+        m_pDisplay.reset();
+        oxFileSystem::DestroyOwnedInstance();
+        Start(row.m_szSettings);
+        doTree tree;
+        ASSERT_TRUE(tree.Setup(Desc(row.m_szFile, row.m_bLoadGraphic)));
+        EXPECT_EQ(row.m_bNode, (bool)tree.GetNodePtr());
+        if (!row.m_bLoadGraphic)
+        {
+            EXPECT_EQ(0u, Errors());
+        }
+        mmTransform moved;
+        moved.m_Position = P3f(9.0f, 9.0f, 9.0f);
+        tree.SetTransform(moved);
+        if (const sgNodePtr node = tree.GetNodePtr())
+        {
+            EXPECT_TRUE(node->IsClassCompatible(ggEClassID_TREE));
+            EXPECT_EQ(moved, node->GetLocalTransform());
+        }
+        // Without a node the hand-over does nothing and makes none.
+        ggTreePtr other(OX_NEW(0) ggTree());
+        other->AddChild(sgNodePtr(sgMesh::s_Create().Get()));
+        tree.SetTreeFrom(sgNodePtr(other.Get()));
+        EXPECT_EQ(row.m_bNode, (bool)tree.GetNodePtr());
+        if (const sgNodePtr node = tree.GetNodePtr())
+        {
+            EXPECT_EQ(1u, node->GetNbChild());
+        }
+        doObject::s_StepDown(tree);
+        EXPECT_FALSE(tree.GetNodePtr());
+    }
+}
+
+TEST_F(DisplaySurfaceObjects, ASurfaceAlwaysHasItsNode)
+{
+    Start();
+    for (const char* file : {"", "models/nowhere.sgbin", "models/bench.sgbin"})
+    {
+        SCOPED_TRACE(file);
+        doSurface surface;
+        ASSERT_TRUE(surface.Setup(Desc(file, false)));
+        const sgNodePtr node = surface.GetNodePtr();
+        ASSERT_TRUE(node);
+        EXPECT_TRUE(node->IsClassCompatible(ggEClassID_SURFACE));
+        EXPECT_EQ(Desc("", false).m_oTransform, node->GetLocalTransform());
+        ASSERT_TRUE(surface.Start());
+        sgNodePtr parent = sgNode::s_Create();
+        parent->AddChild(node);
+        // Stopping takes the node out and keeps it.
+        EXPECT_TRUE(surface.Shutdown());
+        EXPECT_EQ(nullptr, node->GetParent());
+        EXPECT_TRUE(surface.GetNodePtr());
+        doObject::s_StepDown(surface);
+    }
+}
