@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <cctype>
 
+#include "DeviceContext.h"
+#include "Effect.h"
+#include "IndexBuffer.h"
+#include "Shader.h"
 #include "SpeedTreeRT.h"
+#include "VertexBuffer.h"
 #include "SpeedWind.h"
 #include "ggRenderFlags.h"
 #include "ggShaderSettings.h"
@@ -81,6 +86,9 @@ void stTreeManager::Init(const ggShaderSettingsPtr& settings, const char* windPa
         m_vfWindMatrices.assign((size_t)m_pWind->GetNumWindMatrices() * 16, 0.f);
         m_vfLeafAngles.assign((size_t)m_pWind->GetNumLeafAngleMatrices() * 4, 0.f);
         m_pWind->Reset();
+        // Still air until the first update: the matrices of time 0, not zeros.
+        for (int i = 0; i < m_pWind->GetNumWindMatrices(); ++i)
+            std::copy_n(m_pWind->GetWindMatrix(i), 16, m_vfWindMatrices.begin() + (size_t)i * 16);
     }
     else
         OX_LOG("SpeedTreeRT", oxLogType_ERROR, "stTreeManager::Init : Error loading wind default configuration");
@@ -267,6 +275,128 @@ void stTreeManager::EndFrame()
     for (auto& [key, list] : m_Visible)
         list.clear();
     m_Visible.clear();
+}
+
+void stTreeManager::DrawGeometry(stBaseTree& tree, const RenderEntry& entry, stEGeometry kind, s32 pass)
+{
+    WrapperDx11::EffectPtr effect = tree.GetEffect();
+    auto* context = mgDevCtx();
+    if (pass < 0 || !effect || !context || !tree.IsPresent(kind) || !tree.GetVertexBuffer(kind))
+        return;
+    const std::vector<s32>& firsts = tree.GetLodFirsts(kind);
+    const std::vector<s32>& counts = tree.GetLodCounts(kind);
+    effect->BeginPass((u32)pass, tree.GetDeclaration(kind));
+    context->SetVertexBuffer(0, *tree.GetVertexBuffer(kind), 0);
+    const bool strips = kind == stEGeometry_BRANCHES || kind == stEGeometry_FRONDS;
+    if (kind != stEGeometry_LEAF_CARDS && tree.GetIndexBuffer(kind))
+        context->SetIndexBuffer(*tree.GetIndexBuffer(kind), 0);
+    context->SetPrimitiveTopology(strips ? D3D11_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP
+                                         : D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+    for (stTreeInstance* instance : entry.m_vVisible)
+    {
+        const u8 flag = kind == stEGeometry_BRANCHES     ? stTreeInstance::E_FLAG_BRANCHES
+                        : kind == stEGeometry_FRONDS     ? stTreeInstance::E_FLAG_FRONDS
+                        : kind == stEGeometry_LEAF_CARDS ? stTreeInstance::E_FLAG_LEAF_CARDS
+                                                         : stTreeInstance::E_FLAG_LEAF_MESHES;
+        if (!(instance->GetFlags() & flag))
+            continue;
+        if (strips)
+        {
+            const s32 level =
+                kind == stEGeometry_BRANCHES ? instance->GetBranchLodLevel() : instance->GetFrondLodLevel();
+            if (level < 0 || (size_t)level >= counts.size() || counts[(size_t)level] < 3)
+                continue;
+            instance->SetInstanceParams(*effect, kind, 0);
+            context->DrawIndexed((u32)counts[(size_t)level], (u32)firsts[(size_t)level], 0);
+            continue;
+        }
+        for (u32 slot = 0; slot < 2; ++slot)
+        {
+            const u8 level = instance->GetLeafLodLevel(slot);
+            if (level == stTreeInstance::E_LEAF_NONE || level >= counts.size() || counts[level] <= 0)
+                continue;
+            instance->SetInstanceParams(*effect, kind, slot);
+            if (kind == stEGeometry_LEAF_CARDS)
+                context->Draw((u32)counts[level], (u32)firsts[level]);
+            else
+                context->DrawIndexed((u32)counts[level], (u32)firsts[level], 0);
+        }
+    }
+}
+
+void stTreeManager::DrawBillboards(stBaseTree& tree, const RenderEntry& entry, bool shadow)
+{
+    WrapperDx11::EffectPtr effect = tree.GetEffect();
+    auto* context = mgDevCtx();
+    const u32 count = std::min<u32>(entry.m_uBillboards, E_MAX_TREES_PER_MODEL);
+    if (!effect || !context || count == 0 || !tree.HasVertBillboard() || !m_bDraw360Billboards ||
+        !tree.GetVertBillboardQuad())
+        return;
+    u32& capacity = m_BillboardCapacity[&tree];
+    if (capacity < count || !tree.GetVertBillboardInstances())
+    {
+        if (!tree.CreateVertBillboardInstanceBuffer(count))
+            return;
+        capacity = count;
+    }
+    WrapperDx11::VertexBuffer& instances = *tree.GetVertBillboardInstances();
+    f32* record = static_cast<f32*>(instances.Lock(D3D11_MAP_WRITE_DISCARD));
+    if (!record)
+        return;
+    for (stTreeInstance* instance : entry.m_vVisible)
+    {
+        if (!instance->IsBillboardVisible())
+            continue;
+        const P3f& p = instance->GetPosition();
+        const f32 values[7] = {p.x,
+                               p.y,
+                               p.z,
+                               instance->GetScale(),
+                               instance->GetRotationTrig()[0],
+                               instance->GetRotationTrig()[1],
+                               instance->GetBillboardFade()};
+        record = std::copy(values, values + 7, record);
+    }
+    instances.Unlock();
+    // The light comes down the sun's direction; without shading settings, from above aside.
+    P3f light(1.f, 0.f, -1.f);
+    if (m_pShaderSettings && m_pShaderSettings->GetSunLight())
+        light = m_pShaderSettings->GetSunLight()->m_Direction * -1.f;
+    tree.SetBillboardParams(light, shadow);
+    tree.SetBillboardFadeParams(1.f);
+    const s32 pass = tree.SelectPass(shadow ? "VertBillboardsShadowMap" : "VertBillboards");
+    if (pass < 0)
+        return;
+    effect->BeginPass((u32)pass, tree.GetBillboardDeclaration());
+    context->SetVertexBuffer(0, *tree.GetVertBillboardQuad(), 0);
+    context->SetVertexBuffer(1, instances, 0);
+    context->SetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+    context->DrawInstanced(6, count, 0, 0);
+}
+
+void stTreeManager::Render(u32 passId)
+{
+    if (passId != E_PASS_MAIN && passId != E_PASS_SHADOW)
+        return;
+    const bool shadow = passId == E_PASS_SHADOW;
+    for (const RenderEntry& entry : m_vRenderList)
+    {
+        stBaseTree& tree = *entry.m_pTree;
+        if (!tree.GetShader() || !tree.GetEffect())
+            continue;
+        tree.GetShader()->ApplyParams(nullptr, false);
+        if (!m_vfWindMatrices.empty())
+            tree.SetLeafMapsAndWind(m_vfWindMatrices.data(), (u32)m_vfWindMatrices.size() / 16);
+        if (m_bDrawBranches)
+            DrawGeometry(tree, entry, stEGeometry_BRANCHES, tree.SetBranchPassParams(shadow));
+        if (m_bDrawFronds)
+            DrawGeometry(tree, entry, stEGeometry_FRONDS, tree.SetFrondPassParams(shadow));
+        if (m_bDrawLeafCards)
+            DrawGeometry(tree, entry, stEGeometry_LEAF_CARDS, tree.SetLeafPassParams(stEGeometry_LEAF_CARDS, shadow));
+        if (m_bDrawLeafMeshes)
+            DrawGeometry(tree, entry, stEGeometry_LEAF_MESHES, tree.SetLeafPassParams(stEGeometry_LEAF_MESHES, shadow));
+        DrawBillboards(tree, entry, shadow);
+    }
 }
 
 ggMemberPtr stTreeMember::s_Make() { return ggMemberPtr(OX_NEW(2) stTreeMember()); }

@@ -66,6 +66,15 @@ public:
     // The camera position; each visible model's levels are computed, reset instances set to 0.
     void PrepareRender(const P3f& camera);
     void EndFrame();
+    // Draws the render list in the main pass (1) and the shadow pass (8); other passes are
+    // ignored. Geometry per visible instance, then the 360-degree billboards of each model with
+    // one instanced draw.
+    void Render(u32 passId);
+    enum : u32
+    {
+        E_PASS_MAIN = 1,
+        E_PASS_SHADOW = 8,
+    };
 
     struct RenderEntry
     {
@@ -89,16 +98,22 @@ public:
 
 private:
     std::string ModelKey(const std::string& path, const std::string& suffix) const;
+    void DrawGeometry(stBaseTree& tree, const RenderEntry& entry, stEGeometry kind, s32 pass);
+    void DrawBillboards(stBaseTree& tree, const RenderEntry& entry, bool shadow);
 
     ggShaderSettingsPtr m_pShaderSettings;
     std::unordered_map<std::string, stBaseTreePtr> m_Models;
     stVisibleTreeTable m_Visible;
     std::vector<RenderEntry> m_vRenderList;
+    // Billboard instances each model's instance stream holds.
+    std::unordered_map<const stBaseTree*, u32> m_BillboardCapacity;
     std::unique_ptr<CSpeedWind> m_pWind;
     bool m_bWindLoaded = false;
     bool m_bFirstUpdate = true;
     bool m_bPolicyActive = true;
     bool m_bTooManyReported = false;
+    bool m_bDrawBranches = true, m_bDrawFronds = true, m_bDrawLeafCards = true, m_bDrawLeafMeshes = true;
+    bool m_bDraw360Billboards = true;
     f32 m_fElapsed = 0.f;
     f32 m_fWindTime = 0.f;
     std::vector<f32> m_vfWindMatrices, m_vfLeafAngles;
