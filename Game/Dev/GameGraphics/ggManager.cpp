@@ -21,6 +21,7 @@
 #include "ggRenderPassSelectorCreator.h"
 #include "ggShaderParamFactory.h"
 #include "ggShaderSettings.h"
+#include "ggTree.h"
 #include "mgEngineDx.h"
 #include "mgMegaScreenShooter.h"
 #include "mgTextureCtrl.h"
@@ -31,6 +32,7 @@
 #include "oxMem.h"
 #include "psManager.h"
 #include "rsManager.h"
+#include "stTreeManager.h"
 
 namespace
 {
@@ -85,7 +87,7 @@ ggMemberMaker s_apMemberMakers[ggEMember_COUNT] = {
     nullptr, // cube maps
     &ggSkyMember::s_Make,
     nullptr, // shadows
-    nullptr, // trees
+    &stTreeMember::s_Make,
     nullptr, // water
     nullptr, // planet
     nullptr, // surfaces
@@ -275,6 +277,7 @@ void ggManager::RegisterNodeClasses()
     m_pGraphEngine->GetNodeFactory().AddCreator(sgMakeNodeCreator(OX_NEW(0) ggNodeCreator()));
     ggInheritNodeHandlers(*m_pActionController);
     ggCharacter::s_RegisterHandlers(*m_pActionController);
+    ggTree::s_RegisterHandlers(*m_pActionController);
 }
 
 void ggManager::RegisterRenderPassSelectors()

@@ -17,6 +17,8 @@ constexpr float k_AlphaShown = 84.f, k_AlphaGone = 255.f;
 bool s_bDropToBillboard = false;
 float s_afCameraPos[3] = {0.f, 0.f, 0.f};
 float s_afCameraDir[3] = {1.f, 0.f, 0.f};
+bool s_bTextureFlip = false;
+float s_fHorzFadeStart = 30.f, s_fHorzFadeEnd = 60.f;
 
 struct Placer
 {
@@ -324,6 +326,15 @@ bool CSpeedTreeRT::Compute(const float* transform, unsigned int seed, bool /*com
 }
 
 void CSpeedTreeRT::SetDropToBillboard(bool on) { s_bDropToBillboard = on; }
+void CSpeedTreeRT::SetTextureFlip(bool on) { s_bTextureFlip = on; }
+bool CSpeedTreeRT::GetTextureFlip() { return s_bTextureFlip; }
+void CSpeedTreeRT::SetHorzBillboardFadeAngles(float start, float end)
+{
+    if (!std::isfinite(start) || !std::isfinite(end))
+        return;
+    s_fHorzFadeStart = std::min(start, end);
+    s_fHorzFadeEnd = std::max(start, end);
+}
 bool CSpeedTreeRT::GetDropToBillboard() { return s_bDropToBillboard; }
 
 void CSpeedTreeRT::GetBranchMaterial(SMaterial& out) const { out = m_pModel ? m_pModel->m_aMaterials[0] : SMaterial(); }
@@ -452,7 +463,10 @@ float CSpeedTreeRT::GetHorzBillboardFadeValue() const
         return 0.f;
     float azimuth = 0.f, pitch = 0.f;
     GetCameraAngles(azimuth, pitch);
-    return std::clamp((std::fabs(pitch) - 30.f) / 30.f, 0.f, 1.f);
+    const float range = s_fHorzFadeEnd - s_fHorzFadeStart;
+    if (range <= 0.f)
+        return std::fabs(pitch) >= s_fHorzFadeEnd ? 1.f : 0.f;
+    return std::clamp((std::fabs(pitch) - s_fHorzFadeStart) / range, 0.f, 1.f);
 }
 
 void CSpeedTreeRT::UpdateBillboardLighting(SBillboardLighting& out) const

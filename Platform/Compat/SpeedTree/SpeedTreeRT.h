@@ -150,6 +150,11 @@ public:
     void SetLeafRockingState(bool on) { m_bLeafRocking = on; }
     bool GetLeafRockingState() const { return m_bLeafRocking; }
     static void SetDropToBillboard(bool on);
+    // Whether texture coordinates are flipped vertically (the tree manager asks for it).
+    static void SetTextureFlip(bool on);
+    static bool GetTextureFlip();
+    // Camera pitches (degrees, absolute) where the horizontal billboards start and end fading in.
+    static void SetHorzBillboardFadeAngles(float start, float end);
     static bool GetDropToBillboard();
     const char* GetCurrentError() const { return m_strError.c_str(); }
 
@@ -178,7 +183,8 @@ public:
     // ---- Level of detail and billboards ----
     // Levels and alpha-test values for a LOD value (1 full detail, 0 the lowest).
     void GetLodValues(SLodValues& out, float lodValue) const;
-    // 0 to 1 from the camera's pitch: horizontal billboards show when looking down steeply.
+    // 0 to 1 from the camera's pitch, linear between the fade angles: horizontal billboards
+    // show when looking down steeply.
     float GetHorzBillboardFadeValue() const;
     void UpdateBillboardLighting(SBillboardLighting& out) const;
     bool Has360Billboard() const;

@@ -1,15 +1,26 @@
 #include "SpeedWind.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <strings.h>
 
 #include "tfSptText.h"
 
+namespace
+{
+bool s_bLoadFails = false;
+}
+
 CSpeedWind::CSpeedWind() { Resize(); }
 
 bool CSpeedWind::Load(const char* text, size_t length)
 {
+    if (s_bLoadFails)
+    {
+        m_strError = "load refused by the test hook";
+        return false;
+    }
     CSpeedWind next(*this);
     next.m_strError.clear();
     tfSptLines lines(text, length);
@@ -82,6 +93,24 @@ bool CSpeedWind::Load(const char* text, size_t length)
     return true;
 }
 
+void CSpeedWind::SetLoadFailHook(bool fail) { s_bLoadFails = fail; }
+
+void CSpeedWind::SetWindStrengthAndDirection(float strength, const float direction[3])
+{
+    m_fStrength = std::isfinite(strength) ? std::clamp(strength, 0.f, 1.f) : 0.f;
+    if (direction)
+    {
+        const float len =
+            std::sqrt(direction[0] * direction[0] + direction[1] * direction[1] + direction[2] * direction[2]);
+        if (len > 1e-6f && std::isfinite(len))
+            for (int i = 0; i < 3; ++i)
+                m_afDirection[i] = direction[i] / len;
+    }
+    Advance(m_fTime);
+}
+
+void CSpeedWind::Advance(float time, bool, bool, const float*) { Advance(time); }
+
 void CSpeedWind::Resize()
 {
     m_vWind.assign((size_t)m_nNumWindMatrices * 16, 0.f);
@@ -128,9 +157,15 @@ void CSpeedWind::Advance(float time)
     for (int i = 0; i < m_nNumWindMatrices; ++i)
         Rotation(&m_vWind[(size_t)i * 16], ax, ay,
                  m_fStrength * 0.2f * std::sin(time * m_fFrequency + 1.7f * (float)i));
+    m_vRock.resize((size_t)m_nNumLeafAngles);
+    m_vRustle.resize((size_t)m_nNumLeafAngles);
     for (int i = 0; i < m_nNumLeafAngles; ++i)
-        Rotation(&m_vLeafAngles[(size_t)i * 16], ay, -ax,
-                 m_fStrength * 0.5f * std::sin(time * m_fFrequency * 2.f + 0.9f * (float)i));
+    {
+        const float rock = m_fStrength * 0.5f * std::sin(time * m_fFrequency * 2.f + 0.9f * (float)i);
+        Rotation(&m_vLeafAngles[(size_t)i * 16], ay, -ax, rock);
+        m_vRock[(size_t)i] = rock * 57.2957795f;
+        m_vRustle[(size_t)i] = m_fStrength * 20.f * std::sin(time * m_fFrequency * 3.f + 1.3f * (float)i);
+    }
 }
 
 const float* CSpeedWind::GetWindMatrix(int index) const

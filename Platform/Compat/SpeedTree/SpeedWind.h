@@ -29,6 +29,18 @@ public:
 
     // Recomputes the matrices for a time in seconds.
     void Advance(float time);
+    // The same for the tree manager: the camera direction is taken but changes nothing (the
+    // stand-in sways the same seen from anywhere); the rock and rustle angles follow the time.
+    void Advance(float time, bool updateMatrices, bool updateLeafAngles, const float cameraDirection[3]);
+    // Strength 0 to 1 (clamped) and a direction (normalised; a null one leaves it as it is).
+    void SetWindStrengthAndDirection(float strength, const float direction[3]);
+    // Back to time 0.
+    void Reset() { Advance(0.f); }
+    // Degrees, one a leaf angle matrix.
+    const float* GetRockAngles() const { return m_vRock.data(); }
+    const float* GetRustleAngles() const { return m_vRustle.data(); }
+    // Makes every later Load fail (tests of the callers' failure path).
+    static void SetLoadFailHook(bool fail);
     // Sixteen floats each (row vectors); a rotation about the horizontal axis across the wind.
     const float* GetWindMatrix(int index) const;
     const float* GetLeafAngleMatrix(int index) const;
@@ -44,6 +56,6 @@ private:
     float m_afDirection[3] = {1.f, 0.f, 0.f};
     float m_fFrequency = 1.f;
     float m_fTime = 0.f;
-    std::vector<float> m_vWind, m_vLeafAngles;
+    std::vector<float> m_vWind, m_vLeafAngles, m_vRock, m_vRustle;
     std::string m_strError;
 };

@@ -1,7 +1,17 @@
 #include "ggTree.h"
 
+#include "ggRenderFlags.h"
 #include "mmAABB.h"
+#include "sgActionCtrl.h"
+#include "sgCullContext.h"
 #include "stTreeInstance.h"
+#include "stTreeManager.h"
+
+namespace
+{
+// The graphic cull handler the tree kind inherited (a library function, never freed).
+sgActionHandler s_pfnInheritedCull = nullptr;
+} // namespace
 
 ggTree::ggTree() = default;
 
@@ -34,4 +44,53 @@ void ggTree::UpdateWorldMatrix()
     sgGraphic::UpdateWorldMatrix();
     if (m_pInstance)
         m_pInstance->SetTransform(GetWorldMatrix());
+}
+
+bool ggTree::LoadModel(const oxString& path)
+{
+    m_pInstance = oxRefPtr<stTreeInstance>();
+    stTreeManager* manager = stTreeManager::s_GetInstance();
+    if (!manager)
+        return false;
+    stTreeInstancePtr instance = manager->CreateTreeInstance(path, -1.f, 1);
+    if (!instance)
+        return false;
+    SetInstance(instance);
+    return true;
+}
+
+bool ggTree::s_OnVisibility(const sgNodePtr& node, void* param, sgAction& action)
+{
+    ggTree& tree = static_cast<ggTree&>(*node);
+    const ggRenderFlags* flags = ggGetRenderFlags();
+    const stTreeInstancePtr& instance = tree.m_pInstance;
+    const bool hidden =
+        !instance || !instance->GetBaseTree() || (flags && !flags->Get(ggERenderFlag_ShowSpeedTree)) ||
+        (flags && !flags->Get(ggERenderFlag_ShowCityTrees) && instance->GetBaseTree()->GetKind() != stETreeKind_FOREST);
+    if (hidden)
+    {
+        tree.SetVisible(false);
+        return false;
+    }
+    if (s_pfnInheritedCull)
+        s_pfnInheritedCull(node, param, action);
+    if (!tree.IsVisible())
+    {
+        instance->SetFlags(instance->GetFlags() | stTreeInstance::E_FLAG_LOD_RESET);
+        tree.SetVisible(true);
+    }
+    if (stTreeManager* manager = stTreeManager::s_GetInstance())
+        manager->AddVisibleTree(instance);
+    return false;
+}
+
+void ggTree::s_RegisterHandlers(sgActionCtrl& controller)
+{
+    sgAction* cull = controller.GetAction(sgEAction_CULL);
+    if (!cull)
+        return;
+    const sgActionHandler inherited = cull->GetHandler(ggEClassID_TREE);
+    if (inherited && inherited != &ggTree::s_OnVisibility)
+        s_pfnInheritedCull = inherited;
+    controller.SetHandler(sgEAction_CULL, ggEClassID_TREE, &ggTree::s_OnVisibility);
 }

@@ -4,6 +4,8 @@
 // instances are drawn together by model.
 #include "ggNodeKinds.h"
 
+class sgActionCtrl;
+class sgAction;
 class stTreeInstance;
 
 class ggTree : public ggTGraphicKind<ggEClassID_TREE, true>
@@ -18,6 +20,15 @@ public:
     // without one (and its bounds as they are).
     void SetInstance(const oxRefPtr<stTreeInstance>& instance);
     const oxRefPtr<stTreeInstance>& GetInstance() const { return m_pInstance; }
+    // A new instance of the model from the tree manager (SetInstance); false, and no instance,
+    // without a manager or when the model does not load.
+    bool LoadModel(const oxString& path);
+
+    // The cull handler of the tree kind: a tree without instance, with the trees switched off,
+    // or a city tree while city trees are hidden is not visible; any other is handed to the
+    // tree manager, one outside the frustum with its instance's flag bit 6 set.
+    static bool s_OnVisibility(const sgNodePtr& node, void* param, sgAction& action);
+    static void s_RegisterHandlers(sgActionCtrl& controller);
 
     // The world update of the graphic node; when it ran, the instance takes the new world
     // transform.

@@ -15,6 +15,8 @@
 #include "dbEditorDisplayManager.h"
 #include "dbRenderPassManager.h"
 #include "dbScreenshotManager.h"
+#include "dbTreeStep.h"
+#include "stTreeManager.h"
 #include "dbTerraformDisplayManager.h"
 #include "diBusIconManager.h"
 #include "diIconManager.h"
@@ -370,6 +372,11 @@ bool dbDisplayManager::Init()
     make(dbESubManager_BUILDING);
     make(dbESubManager_LAYER);
     m_pGraphics = OX_NEW(0) ggManager();
+    if (!m_Steps.m_pTrees)
+    {
+        m_pTreeStep = OX_NEW(0) dbTreeStep();
+        m_Steps.m_pTrees = m_pTreeStep;
+    }
     m_pDispContext = OX_NEW(0) dispContext();
     for (dbESubManager which :
          {dbESubManager_LIVE, dbESubManager_LEVEL, dbESubManager_SCREENSHOT, dbESubManager_TRANSPORT,
@@ -470,6 +477,10 @@ bool dbDisplayManager::Exit()
         result = Present(which, "Exit") && result;
         DestroySubManager(which, result);
     }
+    if (m_Steps.m_pTrees == m_pTreeStep)
+        m_Steps.m_pTrees = nullptr;
+    OX_DELETE(m_pTreeStep);
+    m_pTreeStep = nullptr;
     if (m_pGraphics)
         m_pGraphics->Exit();
     m_pGraphics = nullptr;
@@ -575,4 +586,16 @@ bool dbDisplayManager::Pick(const mgRay& ray, std::vector<dbPickHit>& hits)
         return false;
     const gsScenePtr scene = scenes->GetScene(scenes->GetCurrentScene());
     return cursor->Pick(ray, hits, scene);
+}
+
+void dbTreeStep::CameraStep(const dispContext& view)
+{
+    if (stTreeManager* trees = stTreeManager::s_GetInstance())
+        trees->PrepareRender(view.GetCamera().m_Position);
+}
+
+void dbTreeStep::Render()
+{
+    if (stTreeManager* trees = stTreeManager::s_GetInstance())
+        trees->EndFrame();
 }

@@ -32,6 +32,7 @@ class mbBenchmark;
 struct cbSettingTable;
 class dsSceneManager;
 class dbRenderPassManager;
+class dbTreeStep;
 class dbCursorManager;
 class dbEditorDisplayManager;
 class dbBuildingDisplayManager;
@@ -250,6 +251,8 @@ private:
     boost::signals2::connection m_UpdateConnection;
     dbRenderSettingsChoice m_RenderSettings;
     dbFrameSteps m_Steps;
+    // The tree step made with the graphics root when no other was set.
+    dbTreeStep* m_pTreeStep = nullptr;
     dbFrameCounts m_Counts;
     std::atomic<u32> m_uVisibilityRuns{0};
 };

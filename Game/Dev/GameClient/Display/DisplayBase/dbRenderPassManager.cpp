@@ -26,6 +26,7 @@
 #include "rsManager.h"
 #include "sgGraphEngine.h"
 #include "sgRenderContext.h"
+#include "stTreeManager.h"
 #include "shManager.h"
 
 namespace
@@ -395,6 +396,7 @@ void dbRenderPassManager::OnPassEnd(sgRenderContext& context)
         if (instancing && FlagOn(ggERenderFlag_InstancedBuildings, true))
             instancing->Render(&context);
         DrawTransport({4}, context);
+        DrawTrees(k_uShadowMapMask);
         break;
     case k_uReflectionMask:
         DrawTransport({5}, context);
@@ -420,6 +422,8 @@ void dbRenderPassManager::DrawOpac(sgRenderContext& context, s32 scene)
             instancing->Render(&context);
         DrawTransport({0}, context);
         DrawTransport({1, 2}, context);
+        if (!reflection)
+            DrawTrees(k_uOpacMask);
     }
     if (scene == sbESceneType_EARTHVIEW || !RenderSimOn())
         return;
@@ -428,6 +432,13 @@ void dbRenderPassManager::DrawOpac(sgRenderContext& context, s32 scene)
     mgEngineDx* engine = mgEngineDx::s_GetInstance();
     if (shManager* shapes = shManager::s_FindInstance(); shapes && engine && engine->GetShape3D())
         shapes->Draw(*engine->GetShape3D());
+}
+
+void dbRenderPassManager::DrawTrees(u32 pass)
+{
+    stTreeManager* trees = stTreeManager::s_GetInstance();
+    if (trees && FlagOn(ggERenderFlag_ShowSpeedTree, true))
+        trees->Render(pass);
 }
 
 void dbRenderPassManager::DrawSimInfosQuad()

@@ -133,6 +133,8 @@ private:
     void DrawOsd(sgRenderContext& context, s32 scene);
     void DrawParticles(sgRenderContext& context);
     void DrawSimInfosQuad();
+    // The tree manager's drawing in the main or the shadow pass (render flag ShowSpeedTree).
+    void DrawTrees(u32 pass);
     void BindRenderSettings();
     void UnbindRenderSettings();
 

@@ -1,0 +1,137 @@
+#pragma once
+// Every tree of the city and the forests: one base tree a model key (lower-cased file name and
+// the policy's variant suffix), the tree policy that swaps models for cheaper ones by quality,
+// the wind, and the frame's level-of-detail pass over the visible instances of each model.
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "ggManager.h"
+#include "oxRandom.h"
+#include "oxRefCounted.h"
+#include "oxString.h"
+#include "oxTypes.h"
+#include "stBaseTree.h"
+#include "stTreeInstance.h"
+
+class CSpeedWind;
+
+// The replacement lists of one family of trees and the replacement chosen for each path.
+struct stTreePolicyFamily
+{
+    std::vector<std::string> m_vCandidates;
+    std::vector<std::string> m_vNeverReplaced;
+    std::unordered_map<std::string, std::string> m_Cache;
+};
+
+class stTreePolicy
+{
+public:
+    stTreePolicy();
+    stTreePolicyFamily m_CityTrees;
+    stTreePolicyFamily m_Bushes;
+};
+
+// The visible instances of one model for one frame.
+typedef std::unordered_map<std::string, std::vector<stTreeInstancePtr>> stVisibleTreeTable;
+
+class stTreeManager : public oxRefCounted
+{
+public:
+    enum : u16
+    {
+        E_MAX_TREES_PER_MODEL = 10900,
+    };
+
+    stTreeManager();
+    ~stTreeManager() override;
+    stTreeManager(const stTreeManager&) = delete;
+    stTreeManager& operator=(const stTreeManager&) = delete;
+    static stTreeManager* s_GetInstance();
+
+    // Reads the wind from windPath; a missing or broken file is logged and the trees stand still.
+    void Init(const ggShaderSettingsPtr& settings, const char* windPath = "Data/Engine/Trees/SpeedWind.ini");
+    void Update(bool flag, f32 dt);
+    void Shutdown();
+
+    stTreeInstancePtr CreateTreeInstance(const oxString& path, f32 size, u32 parameter);
+    u32 GetInstanceCount(const std::string& key) const;
+    // The path a request is drawn with, and the model key suffix (empty or a replacement's).
+    std::string ApplyPolicy(const std::string& path, std::string& suffix);
+    void PurgeUnusedModels();
+    void SetPolicyActive(bool active) { m_bPolicyActive = active; }
+
+    void AddVisibleTree(const stTreeInstancePtr& instance);
+    // The camera position; each visible model's levels are computed, reset instances set to 0.
+    void PrepareRender(const P3f& camera);
+    void EndFrame();
+    // Draws the render list in the main pass (1) and the shadow pass (8); other passes are
+    // ignored. Geometry per visible instance, then the 360-degree billboards of each model with
+    // one instanced draw.
+    void Render(u32 passId);
+    enum : u32
+    {
+        E_PASS_MAIN = 1,
+        E_PASS_SHADOW = 8,
+    };
+
+    struct RenderEntry
+    {
+        stBaseTreePtr m_pTree;
+        std::vector<stTreeInstance*> m_vVisible; // level above 0
+        u32 m_uBillboards = 0;
+    };
+    const std::vector<RenderEntry>& GetRenderList() const { return m_vRenderList; }
+
+    f32 m_fNearLod = 50.f;
+    f32 m_fFarLod = 400.f;
+    f32 m_fForcedLod = -1.f;
+    f32 m_fPolicyQuality = 1.f;
+    oxRandom m_Random;
+
+    bool HasWind() const { return m_bWindLoaded; }
+    CSpeedWind* GetWind() const { return m_pWind.get(); }
+    const std::vector<f32>& GetWindMatrices() const { return m_vfWindMatrices; }
+    const std::vector<f32>& GetLeafAngleTable() const { return m_vfLeafAngles; }
+    f32 GetWindTime() const { return m_fWindTime; }
+
+private:
+    std::string ModelKey(const std::string& path, const std::string& suffix) const;
+    void DrawGeometry(stBaseTree& tree, const RenderEntry& entry, stEGeometry kind, s32 pass);
+    void DrawBillboards(stBaseTree& tree, const RenderEntry& entry, bool shadow);
+
+    ggShaderSettingsPtr m_pShaderSettings;
+    std::unordered_map<std::string, stBaseTreePtr> m_Models;
+    stVisibleTreeTable m_Visible;
+    std::vector<RenderEntry> m_vRenderList;
+    // Billboard instances each model's instance stream holds.
+    std::unordered_map<const stBaseTree*, u32> m_BillboardCapacity;
+    std::unique_ptr<CSpeedWind> m_pWind;
+    bool m_bWindLoaded = false;
+    bool m_bFirstUpdate = true;
+    bool m_bPolicyActive = true;
+    bool m_bTooManyReported = false;
+    bool m_bDrawBranches = true, m_bDrawFronds = true, m_bDrawLeafCards = true, m_bDrawLeafMeshes = true;
+    bool m_bDraw360Billboards = true;
+    f32 m_fElapsed = 0.f;
+    f32 m_fWindTime = 0.f;
+    std::vector<f32> m_vfWindMatrices, m_vfLeafAngles;
+    std::unique_ptr<stTreePolicy> m_pPolicy;
+};
+typedef oxRefPtr<stTreeManager> stTreeManagerPtr;
+
+// The tree manager as the graphics root's trees member.
+class stTreeMember : public ggMember
+{
+public:
+    static ggMemberPtr s_Make();
+    stTreeMember();
+    void Init(ggManager& root) override { m_pManager->Init(root.GetShaderSettings()); }
+    void Update(bool flag, f32 dt) override { m_pManager->Update(flag, dt); }
+    void Exit() override { m_pManager->Shutdown(); }
+    stTreeManager& GetManager() { return *m_pManager; }
+
+private:
+    stTreeManagerPtr m_pManager;
+};
