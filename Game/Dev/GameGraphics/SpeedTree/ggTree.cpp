@@ -64,6 +64,10 @@ bool ggTree::s_OnVisibility(const sgNodePtr& node, void* param, sgAction& action
     ggTree& tree = static_cast<ggTree&>(*node);
     const ggRenderFlags* flags = ggGetRenderFlags();
     const stTreeInstancePtr& instance = tree.m_pInstance;
+    // A tree whose model came as plain meshes (the placeholder shown when its model is missing)
+    // has no run-time instance: it is culled and drawn as the graphic it is.
+    if (!instance && tree.GetNbChild() > 0)
+        return s_pfnInheritedCull ? s_pfnInheritedCull(node, param, action) : true;
     const bool hidden =
         !instance || !instance->GetBaseTree() || (flags && !flags->Get(ggERenderFlag_ShowSpeedTree)) ||
         (flags && !flags->Get(ggERenderFlag_ShowCityTrees) && instance->GetBaseTree()->GetKind() != stETreeKind_FOREST);

@@ -15,9 +15,9 @@
 
 namespace
 {
-const char* const kClear = "9,9,9,9";
-const char* const kBark = "102,68,34,255";
-const char* const kBillboard = "20,90,30,255";
+const char* const kManagerClear = "9,9,9,9";
+const char* const kManagerBark = "102,68,34,255";
+const char* const kManagerBillboard = "20,90,30,255";
 
 class TreeManagerPixelTest : public stTTreeTestOn<mgGlPixelTestOn<mgShaderTest>>
 {
@@ -69,13 +69,13 @@ TEST_F(TreeManagerPixelTest, ANearTreeDrawsAsItsMeshAndAFarOneAsItsBillboard)
     target->EndScene();
     const auto pixels = Read(*target);
     ASSERT_EQ(64u, pixels.size());
-    EXPECT_EQ(kBark, pixels[Row(1.5f)][Column(-8.f)]);
-    EXPECT_EQ(kBillboard, pixels[Row(1.5f)][Column(8.f)]);
+    EXPECT_EQ(kManagerBark, pixels[Row(1.5f)][Column(-8.f)]);
+    EXPECT_EQ(kManagerBillboard, pixels[Row(1.5f)][Column(8.f)]);
     // Two pixels beyond the model's box on either side of each tree: the clear colour.
     const f32* box = near->GetBaseTree()->GetBoundingBox();
     for (f32 centre : {-8.f, 8.f})
         for (f32 x : {centre + box[0] - 1.f, centre + box[3] + 1.f})
-            EXPECT_EQ(kClear, pixels[Row(1.5f)][Column(x)]) << x;
+            EXPECT_EQ(kManagerClear, pixels[Row(1.5f)][Column(x)]) << x;
     EXPECT_EQ(0u, m_Log.CountAsserts());
     manager->EndFrame();
     manager->Shutdown();
