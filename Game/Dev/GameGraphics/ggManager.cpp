@@ -30,6 +30,7 @@
 #include "oxFileUtils.h"
 #include "oxLog.h"
 #include "oxMem.h"
+#include "ppPostProcessManager.h"
 #include "psManager.h"
 #include "rsManager.h"
 #include "stTreeManager.h"
@@ -69,7 +70,7 @@ ggSingletonStep s_aSingletonSteps[ggESingleton_COUNT] = {
     {&dgInstancingCtrl::s_Create, &dgInstancingCtrl::s_Destroy},
     {&ggLodManager::s_Create, &ggLodManager::s_Destroy},
     {&dgFullScreenQuadCtrl::s_Create, &dgFullScreenQuadCtrl::s_Destroy},
-    {}, // post-process
+    {&ppPostProcessManager::s_Create, &ppPostProcessManager::s_Destroy},
     {[] { ggShaderParamFactory::Create(); }, &ggShaderParamFactory::Destroy},
     {}, // text
     {}, // balloons
@@ -247,6 +248,8 @@ bool ggManager::Init(dispContext* _pDispContext, const sgGraphEnginePtr& _pGraph
         if (engine)
             params->RegisterParams();
     }
+    if (engine)
+        ppPostProcessManager::RegisterParameters();
     if (m_apMembers[ggEMember_SKY])
         m_apMembers[ggEMember_SKY]->Init(*this);
     RegisterRenderPassSelectors();

@@ -460,7 +460,10 @@ void dbRenderPassManager::DrawSimInfosQuad()
     if (!technique)
         return;
     effect->SetTexture("SimInfosTex", m_pSimInfosTarget->GetTexture());
-    quad->Draw(*m_pSimInfosShader, technique);
+    if (FAILED(effect->SetTechnique(technique)))
+        return;
+    quad->SetShader(m_pSimInfosShader);
+    quad->Render(nullptr);
 }
 
 void dbRenderPassManager::DrawAlpha(sgRenderContext& context, s32 scene)
@@ -481,8 +484,13 @@ void dbRenderPassManager::DrawOsd(sgRenderContext& context, s32 scene)
     if (scene != sbESceneType_GAME || !s_bMetroRendering)
         return;
     // The metro lines over the darkened city, in front of everything drawn so far.
-    if (dgFullScreenQuadCtrl* quad = dgFullScreenQuadCtrl::s_GetInstance(); quad && m_pDarkenShader)
-        quad->Draw(*m_pDarkenShader, "t0");
+    dgFullScreenQuadCtrl* quad = dgFullScreenQuadCtrl::s_GetInstance();
+    if (const auto effect = m_pDarkenShader ? m_pDarkenShader->GetEffect() : nullptr;
+        quad && effect && SUCCEEDED(effect->SetTechnique("t0")))
+    {
+        quad->SetShader(m_pDarkenShader);
+        quad->Render(nullptr);
+    }
     mgEngineDx* engine = mgEngineDx::s_GetInstance();
     if (DeviceContext* device = engine ? engine->GetDeviceContext() : nullptr)
         device->ClearDepthStencil(device->GetDepthStencil(), 1.f, 0);

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "cglTimeDesc.h"
+#include "dgFullScreenQuadCtrl.h"
 #include "mgEngineTestFixture.h"
 #include "mgGlPixelFixture.h"
 #include "mgShape2D.h"
@@ -218,6 +219,8 @@ TEST_F(DisplayFramePixels, PassesLayOpaqueThenBlendedThenTheDarkenedMetroLinesOn
     if (!m_bGl)
         return;
     ggManagerPtr graphics(OX_NEW(0) ggManager());
+    // The full-screen quad as the graphics root's Init readies it.
+    dgFullScreenQuadCtrl::s_GetInstance()->Init();
     sgGraphEnginePtr graph(OX_NEW(0) sgGraphEngine());
     sgAction* render = graph->GetActionCtrl()->GetAction(sgEAction_RENDER);
     ASSERT_TRUE(render->SetHandler(k_uOpaqueNode, &DrawPassRect));

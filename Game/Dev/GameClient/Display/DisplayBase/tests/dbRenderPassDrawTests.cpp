@@ -87,6 +87,8 @@ protected:
         m_pScenes = std::make_unique<dsSceneManager>();
         m_pShapes = std::make_unique<shManager>();
         m_pGraphics = ggManagerPtr(OX_NEW(0) ggManager());
+        // The full-screen quad as the graphics root's Init readies it.
+        dgFullScreenQuadCtrl::s_GetInstance()->Init();
         m_pEngineGraph = sgGraphEnginePtr(OX_NEW(0) sgGraphEngine());
         ASSERT_TRUE(m_Passes.Init());
         ASSERT_TRUE(m_Passes.Setup(cmIgniteContext(), m_pGraphics.Get(), m_pEngineGraph.Get(), &m_Transport));
