@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "../../DisplayBase/tests/dbDisplayTestSupport.h"
+#include "doDisplayPixelFixture.h"
 #include "TestSupport/tfRecordingLog.h"
 #include "ceEntity.h"
 #include "cglTimeDesc.h"
@@ -21,14 +21,6 @@
 
 namespace
 {
-mgCamera* s_pDecorationCamera = nullptr;
-
-bool DecorationCamera(mgCamera& out)
-{
-    out = *s_pDecorationCamera;
-    return true;
-}
-
 class PixelLayouts : public sltCoLayouts
 {
 public:
@@ -55,62 +47,12 @@ public:
     mmTransform m_oTransform;
 };
 
-class DecorationPixels : public mgGlPixelTestOn<mgEngineTest>
+class DecorationPixels : public doDisplayPixelTest
 {
 protected:
-    DecorationPixels() : mgGlPixelTestOn<mgEngineTest>(u"DecorationPixels", 128, 128) {}
-    void SetUp() override
-    {
-        mgGlPixelTestOn<mgEngineTest>::SetUp();
-        if (!m_bGl || HasFatalFailure())
-            return;
-        cbSave::s_uCurrentVersion = 21;
-        omp_set_num_threads(1);
-        cbGlobalSettings::Create();
-        m_pRegistry = std::make_unique<cmRegistrySet>();
-        dbDisplayLinks::s_Get() = dbDisplayLinks();
-        s_pDecorationCamera = &m_Camera;
-        dbDisplayLinks::s_Get().m_pfnActiveCamera = &DecorationCamera;
-        // A view state that shows the world.
-        dbDisplayLinks::s_Get().m_pfnViewState = []() -> s32 { return 2; };
-        tfD3D11SetPresentReader(&DecorationPixels::ReadPresent, this);
-    }
-    void TearDown() override
-    {
-        if (m_bGl)
-        {
-            tfD3D11SetPresentReader(nullptr, nullptr);
-            if (m_pDisplay)
-            {
-                m_pDisplay->Stop();
-                m_pDisplay->Exit();
-                OX_DELETE(m_pDisplay);
-            }
-            m_pRegistry.reset();
-            cbGlobalSettings::Destroy();
-            dbDisplayLinks::s_Get() = dbDisplayLinks();
-            cbSave::s_uCurrentVersion = 0;
-        }
-        mgGlPixelTestOn<mgEngineTest>::TearDown();
-    }
-    static void ReadPresent(void* user, const uint8_t* bytes, UINT width, UINT height, UINT rowPitch, DXGI_FORMAT)
-    {
-        DecorationPixels* self = static_cast<DecorationPixels*>(user);
-        self->m_Rows.assign(height, std::vector<std::string>(width));
-        for (UINT y = 0; y < height; ++y)
-            for (UINT x = 0; x < width; ++x)
-            {
-                const uint8_t* p = bytes + (size_t)y * rowPitch + x * 4;
-                self->m_Rows[y][x] = Text(p[0], p[1], p[2], p[3]);
-            }
-    }
+    DecorationPixels() : doDisplayPixelTest(u"DecorationPixels", 128, 128) {}
 
     tfRecordingLog m_Log;
-    dbJournal m_Journal;
-    std::unique_ptr<cmRegistrySet> m_pRegistry;
-    dbTestDisplay* m_pDisplay = nullptr;
-    mgCamera m_Camera;
-    std::vector<std::vector<std::string>> m_Rows; // of the last present, top row first
 };
 } // namespace
 

@@ -2,7 +2,7 @@
 // display frame on the GL back end, read back from the presented image.
 #include <vector>
 
-#include "../../DisplayBase/tests/dbDisplayTestSupport.h"
+#include "doDisplayPixelFixture.h"
 #include "cglTimeDesc.h"
 #include "dsSceneUtils.h"
 #include "gsSceneGridObject.h"
@@ -13,73 +13,13 @@
 
 namespace
 {
-mgCamera* s_pCamera = nullptr;
-
-bool TestCamera(mgCamera& out)
-{
-    out = *s_pCamera;
-    return true;
-}
-
-class PlaceholderPixels : public mgGlPixelTestOn<mgEngineTest>
+class PlaceholderPixels : public doDisplayPixelTest
 {
 protected:
-    PlaceholderPixels() : mgGlPixelTestOn<mgEngineTest>(u"PlaceholderPixels", 64, 64) {}
-    void SetUp() override
-    {
-        mgGlPixelTestOn<mgEngineTest>::SetUp();
-        if (!m_bGl || HasFatalFailure())
-            return;
-        cbSave::s_uCurrentVersion = 21;
-        omp_set_num_threads(1);
-        cbGlobalSettings::Create();
-        cbLoadSettingsBody("PlaceholderPixels.cfg",
-                           "<Render><DisplayMode Type=\"oxString\">PLACEHOLDER</DisplayMode></Render>");
-        m_pRegistry = std::make_unique<cmRegistrySet>();
-        dbDisplayLinks::s_Get() = dbDisplayLinks();
-        s_pCamera = &m_Camera;
-        dbDisplayLinks::s_Get().m_pfnActiveCamera = &TestCamera;
-        // A view state that shows the world.
-        dbDisplayLinks::s_Get().m_pfnViewState = []() -> s32 { return 2; };
-        tfD3D11SetPresentReader(&PlaceholderPixels::ReadPresent, this);
-    }
-    void TearDown() override
-    {
-        if (m_bGl)
-        {
-            tfD3D11SetPresentReader(nullptr, nullptr);
-            m_pNode = nullptr;
-            if (m_pDisplay)
-            {
-                m_pDisplay->Stop();
-                m_pDisplay->Exit();
-                OX_DELETE(m_pDisplay);
-            }
-            m_pRegistry.reset();
-            cbGlobalSettings::Destroy();
-            dbDisplayLinks::s_Get() = dbDisplayLinks();
-            cbSave::s_uCurrentVersion = 0;
-        }
-        mgGlPixelTestOn<mgEngineTest>::TearDown();
-    }
-    static void ReadPresent(void* user, const uint8_t* bytes, UINT width, UINT height, UINT rowPitch, DXGI_FORMAT)
-    {
-        PlaceholderPixels* self = static_cast<PlaceholderPixels*>(user);
-        self->m_Rows.assign(height, std::vector<std::string>(width));
-        for (UINT y = 0; y < height; ++y)
-            for (UINT x = 0; x < width; ++x)
-            {
-                const uint8_t* p = bytes + (size_t)y * rowPitch + x * 4;
-                self->m_Rows[y][x] = Text(p[0], p[1], p[2], p[3]);
-            }
-    }
-
-    dbJournal m_Journal;
-    std::unique_ptr<cmRegistrySet> m_pRegistry;
-    dbTestDisplay* m_pDisplay = nullptr;
-    mgCamera m_Camera;
-    sgNodePtr m_pNode;
-    std::vector<std::vector<std::string>> m_Rows; // of the last present, top row first
+    PlaceholderPixels()
+        : doDisplayPixelTest(u"PlaceholderPixels", 64, 64,
+                             "<Render><DisplayMode Type=\"oxString\">PLACEHOLDER</DisplayMode></Render>")
+    {}
 };
 } // namespace
 
