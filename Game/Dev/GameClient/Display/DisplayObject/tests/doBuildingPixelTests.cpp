@@ -85,6 +85,8 @@ TEST_F(BuildingPixels, TheBoxShowsItsSquareFromAboveAndOnlyItsLowerHalfWhenHalfB
         m_pDisplay->OnFrame(time);
         m_pDisplay->OnFrame(time);
         ASSERT_EQ(64u, m_Rows.size());
+        // The picture as a PNG file, read back.
+        ASSERT_TRUE(ThroughPng("BuildingPixels.png"));
         u32 inside = 0, outside = 0;
         count(view.x0, view.x1, view.y0, view.y1, inside, outside);
         EXPECT_EQ((view.x1 - view.x0 - 1) * (view.y1 - view.y0 - 1), inside);

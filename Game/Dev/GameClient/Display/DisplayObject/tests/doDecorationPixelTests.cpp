@@ -1,7 +1,7 @@
 // A plot's decorations drawn by the display frame on the GL back end, seen from above: three
 // present trees and two furniture boxes spawned through the layout notifications, one tree entry
 // drawn absent; each present tree's centre shows the tree model's colour, the absent one's place
-// the ground, and two runs give the same pixels.
+// the ground, and two runs give the same PNG bytes.
 #include <cstdio>
 #include <vector>
 
@@ -60,7 +60,7 @@ TEST_F(DecorationPixels, PresentTreesAndFurnitureShowTheirModelsAndTheAbsentTree
 {
     if (!m_bGl)
         return;
-    std::vector<std::vector<std::string>> runs[2];
+    std::vector<char> runs[2];
     for (auto& run : runs)
     {
         m_pDisplay = OX_NEW(2) dbTestDisplay(&m_Journal);
@@ -134,7 +134,9 @@ TEST_F(DecorationPixels, PresentTreesAndFurnitureShowTheirModelsAndTheAbsentTree
         m_pDisplay->OnFrame(time);
         m_pDisplay->OnFrame(time);
         ASSERT_EQ(128u, m_Rows.size());
-        run = m_Rows;
+        // The picture as a PNG file, read back.
+        ASSERT_TRUE(ThroughPng("DecorationPixels.png"));
+        run = m_vPng;
 
         // World (x, y) to the pixel: the image's top row is +y.
         auto pixel = [&](f32 x, f32 y) { return m_Rows[(u32)(64.f - 2.f * y)][(u32)(64.f + 2.f * x)]; };
@@ -152,5 +154,6 @@ TEST_F(DecorationPixels, PresentTreesAndFurnitureShowTheirModelsAndTheAbsentTree
         OX_DELETE(m_pDisplay);
         m_pDisplay = nullptr;
     }
+    ASSERT_FALSE(runs[0].empty());
     EXPECT_EQ(runs[0], runs[1]);
 }

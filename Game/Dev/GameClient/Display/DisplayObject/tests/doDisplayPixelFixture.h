@@ -2,7 +2,15 @@
 // The display frame drawn on the GL back end and read back from the presented image: global
 // settings (with an optional settings body), a registry, display links that show the world
 // through the test's camera, and a present reader that keeps the last image's pixels as text.
-// The test makes its display in m_pDisplay; tear-down stops, exits and deletes it.
+// The test makes its display in m_pDisplay; tear-down stops, exits and deletes it. The last image
+// can be written as a PNG file and the pixels read back from it.
+#include <FreeImage.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,12 +67,64 @@ protected:
         mgGlPixelTestOn<mgEngineTest>::TearDown();
     }
 
+    // Writes the last presented image as a PNG file, then takes m_Rows from the decoded file. The
+    // file's bytes are kept in m_vPng. False when there is no image or the file cannot be written
+    // or read.
+    bool ThroughPng(const std::string& name)
+    {
+        m_vPng.clear();
+        if (m_Rows.empty() || m_vPixels.size() != (size_t)m_uWidth * m_uHeight * 4)
+            return false;
+        const std::string path =
+            (std::filesystem::temp_directory_path() / (std::to_string(getpid()) + "_" + name)).string();
+        FIBITMAP* image = FreeImage_Allocate((int)m_uWidth, (int)m_uHeight, 32);
+        if (!image)
+            return false;
+        for (u32 y = 0; y < m_uHeight; ++y)
+        {
+            BYTE* line = FreeImage_GetScanLine(image, (int)(m_uHeight - 1 - y)); // bottom-up
+            for (u32 x = 0; x < m_uWidth; ++x)
+            {
+                const uint8_t* p = &m_vPixels[((size_t)y * m_uWidth + x) * 4];
+                line[x * 4 + FI_RGBA_RED] = p[0];
+                line[x * 4 + FI_RGBA_GREEN] = p[1];
+                line[x * 4 + FI_RGBA_BLUE] = p[2];
+                line[x * 4 + FI_RGBA_ALPHA] = p[3];
+            }
+        }
+        const bool saved = FreeImage_Save(FIF_PNG, image, path.c_str(), PNG_DEFAULT) != 0;
+        FreeImage_Unload(image);
+        if (!saved)
+            return false;
+        std::ifstream file(path, std::ios::binary);
+        m_vPng.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        FIBITMAP* loaded = FreeImage_Load(FIF_PNG, path.c_str(), PNG_DEFAULT);
+        std::filesystem::remove(path);
+        if (!loaded)
+            return false;
+        const bool fits = FreeImage_GetBPP(loaded) == 32 && FreeImage_GetWidth(loaded) == m_uWidth &&
+                          FreeImage_GetHeight(loaded) == m_uHeight;
+        if (fits)
+            for (u32 y = 0; y < m_uHeight; ++y)
+            {
+                const BYTE* line = FreeImage_GetScanLine(loaded, (int)(m_uHeight - 1 - y));
+                for (u32 x = 0; x < m_uWidth; ++x)
+                    m_Rows[y][x] = Text(line[x * 4 + FI_RGBA_RED], line[x * 4 + FI_RGBA_GREEN],
+                                        line[x * 4 + FI_RGBA_BLUE], line[x * 4 + FI_RGBA_ALPHA]);
+            }
+        FreeImage_Unload(loaded);
+        return fits;
+    }
+
     dbJournal m_Journal;
     std::unique_ptr<cmRegistrySet> m_pRegistry;
     dbTestDisplay* m_pDisplay = nullptr;
     mgCamera m_Camera;
     sgNodePtr m_pNode;
     std::vector<std::vector<std::string>> m_Rows; // of the last present, top row first
+    std::vector<uint8_t> m_vPixels;               // of the last present, RGBA, top row first
+    u32 m_uWidth = 0, m_uHeight = 0;
+    std::vector<char> m_vPng; // the bytes of the last file ThroughPng wrote
 
 private:
     static mgCamera*& s_Camera()
@@ -83,11 +143,15 @@ private:
     {
         doDisplayPixelTest* self = static_cast<doDisplayPixelTest*>(user);
         self->m_Rows.assign(height, std::vector<std::string>(width));
+        self->m_uWidth = width;
+        self->m_uHeight = height;
+        self->m_vPixels.resize((size_t)width * height * 4);
         for (UINT y = 0; y < height; ++y)
             for (UINT x = 0; x < width; ++x)
             {
                 const uint8_t* p = bytes + (size_t)y * rowPitch + x * 4;
                 self->m_Rows[y][x] = Text(p[0], p[1], p[2], p[3]);
+                std::copy(p, p + 4, &self->m_vPixels[((size_t)y * width + x) * 4]);
             }
     }
 
