@@ -8,12 +8,19 @@ ggMemberPtr lgLandscapeMember::s_Make() { return ggMemberPtr(OX_NEW(2) lgLandsca
 
 lgLandscapeMember::lgLandscapeMember() : m_pManager(OX_NEW(2) lgManager) {}
 
+lgLandscapeMember::~lgLandscapeMember() = default;
+
 void lgLandscapeMember::Init(ggManager& root)
 {
     m_pManager->Init(root.GetGraphEngine().Get(), root.GetGameSceneRoot().Get(), root.GetShaderSettings().Get(),
                      &m_Events);
-    if (oxRefPtr<rsManager> settings = rsManager::s_GetInstance())
-        m_pManager->RegisterProperties(settings->GetProperties(), "Landscape/");
+    m_pSettings = rsManager::s_GetInstance();
+    if (m_pSettings)
+        m_pManager->RegisterProperties(m_pSettings->GetProperties(), "Landscape/");
 }
 
-void lgLandscapeMember::Exit() { m_pManager->Exit(); }
+void lgLandscapeMember::Exit()
+{
+    m_pManager->Exit();
+    m_pSettings = nullptr;
+}
