@@ -16,6 +16,7 @@
 #include "mpPropertyManager.h"
 #include "mshMesh.h"
 #include "oxLog.h"
+#include "oxMem.h"
 #include "sgMesh.h"
 #include "sgNode.h"
 
@@ -240,7 +241,7 @@ boost::shared_ptr<ShaderDx11::Geometry> dtPsRoadMeshModel::BuildCornerGeometry()
     oxVector<u16> indices;
     oxVector<u8> vertices;
     s_BuildCornerPattern(n, perBatch, indices, vertices);
-    WrapperDx11::VertexDeclarationPtr declaration(new WrapperDx11::VertexDeclaration());
+    WrapperDx11::VertexDeclarationPtr declaration(OX_NEW(0) WrapperDx11::VertexDeclaration());
     declaration->AddElement(WrapperDx11::VertexType_COLOR, WrapperDx11::VertexUsage_BLENDINDICES, 0);
     // Both buffers are static: their data is given at creation.
     WrapperDx11::IndexBufferPtr indexBuffer =
