@@ -153,10 +153,12 @@ void ndManager::Init(const oxRefPtr<ggShaderSettings>& settings, ggSkyManager* s
         CreateNightLightMaps();
     }
     SetTime(0.0f);
+    m_bStarted = true;
 }
 
 void ndManager::Shutdown()
 {
+    m_bStarted = false;
     for (auto& [name, instance] : m_mLightSystems)
     {
         if (!instance)
@@ -321,8 +323,9 @@ bool ndManager::LoadEnvironment()
     }
     // Refused values are reported by the reader; what the file gives otherwise is taken.
     ndReadEnvironmentElements(*EnvironmentRoot(document), *m_pSequence, *m_pSunCourse, *m_pMoonCourse, *m_pWeather);
-    if (m_pfnEnvironmentLoaded)
-        m_pfnEnvironmentLoaded();
+    // Init applies its own first day; later loads show at once.
+    if (m_bStarted)
+        SetTime(m_fTimeOfDay);
     return true;
 }
 

@@ -40,8 +40,6 @@ struct ndLandscapeExtent
 class ndManager : public oxRefCounted
 {
 public:
-    typedef void (*EnvironmentLoadedFn)();
-
     static constexpr f32 kDefaultDayLength = 180.0f;
     static constexpr f32 kDefaultNightStart = 0.39583334f; // 9.5 / 24
     static constexpr f32 kDefaultNightEnd = 0.9375f;       // 22.5 / 24
@@ -95,14 +93,14 @@ public:
     void SetEnvironmentOverride(const oxString& path) { m_strEnvironmentOverride = path; }
     const oxString& GetEnvironmentOverride() const { return m_strEnvironmentOverride; }
     // Reads the override or the environment file in the element form; false (the current day
-    // kept) when the path is refused, the file is missing or it is no XML document.
+    // kept) when the path is refused, the file is missing or it is no XML document. Once the
+    // manager is started, the day is evaluated and applied again over what was read.
     bool LoadEnvironment();
     // The environment "DefaultEnvironment", loaded.
     bool ResetEnvironment();
     // Writes the sequence, courses and weather in the property form; false for a refused path
     // or a failed write.
     bool SaveEnvironment(const oxString& path);
-    void SetEnvironmentLoadedCallback(EnvironmentLoadedFn callback) { m_pfnEnvironmentLoaded = callback; }
 
     // The engine shader define "_GLOBAL_NL".
     bool HasGlobalNightLights() const;
@@ -134,7 +132,7 @@ private:
     void ChangeNightLight(f32 x, f32 y, f32 z, bool add);
     void ReleaseMapsFromWriting();
 
-    EnvironmentLoadedFn m_pfnEnvironmentLoaded = nullptr;
+    bool m_bStarted = false; // from the end of Init to Shutdown
     oxRefPtr<ggShaderSettings> m_pSettings;
     oxRefPtr<ggSkyManager> m_pSky;
     oxRefPtr<ndSunCourse> m_pSunCourse;

@@ -255,9 +255,6 @@ TEST_F(NdManager, EnvironmentNamesStayInTheSkyFolder)
     EXPECT_FALSE(m_pManager->LoadEnvironment());
 }
 
-int s_iLoaded = 0;
-void CountLoad() { ++s_iLoaded; }
-
 // A level's environment (element form, wrapped in one root element) and the sky's override
 // are read over the current day; fewer keys than the day needs keeps the day's keys (Error).
 TEST_F(NdManager, EnvironmentFilesAreReadOverTheDay)
@@ -268,29 +265,30 @@ TEST_F(NdManager, EnvironmentFilesAreReadOverTheDay)
     WriteAll(m_Folder.Sky("Cubemaps/Desert_env.xml"),
              "<Sequence><Track><Keys><K><Multiplier>2.5</Multiplier></K><K/><K/></Keys></Track></Sequence>"
              "<MoonCourse><Elevation>12</Elevation></MoonCourse>");
-    s_iLoaded = 0;
-    m_pManager->SetEnvironmentLoadedCallback(&CountLoad);
+    const P3f sunBefore = m_pSettings->GetSunLight()->m_Direction;
     ASSERT_TRUE(m_pManager->SetEnvironmentName(oxString("Winter")));
     ASSERT_TRUE(m_pManager->LoadEnvironment());
-    EXPECT_EQ(1, s_iLoaded);
     EXPECT_EQ(33.0f, m_pManager->GetSunCourse().m_fRiseAngle);
+    // The day is applied again over the new courses at once.
+    const P3f& sunAfter = m_pSettings->GetSunLight()->m_Direction;
+    EXPECT_EQ(m_pManager->GetSunCourse().m_Direction.x, sunAfter.x);
+    EXPECT_EQ(m_pManager->GetSunCourse().m_Direction.z, sunAfter.z);
+    EXPECT_NE(sunBefore.x, sunAfter.x);
     EXPECT_EQ(3.0f, m_pManager->GetWeather().m_Wind.y);
 
     m_Log.Clear();
     m_pManager->SetEnvironmentOverride(oxString("Data/Gfx/Sky/Cubemaps/Desert_env.xml"));
     ASSERT_TRUE(m_pManager->LoadEnvironment());
-    EXPECT_EQ(2, s_iLoaded);
     EXPECT_EQ(12.0f, m_pManager->GetMoonCourse().m_fElevation);
     const ndTrack& track = m_pManager->GetSequence().GetTrack();
     EXPECT_EQ(9u, track.m_Keys.size());
     EXPECT_EQ(2.5f, track.m_Keys[0].m_State.m_fMultiplier);
     EXPECT_EQ(1u, m_Log.Count(oxLogType_ERROR));
 
-    // A missing file keeps the day and calls nothing.
+    // A missing file keeps the day.
     m_pManager->SetEnvironmentOverride(oxString());
     ASSERT_TRUE(m_pManager->SetEnvironmentName(oxString("Spring")));
     EXPECT_FALSE(m_pManager->LoadEnvironment());
-    EXPECT_EQ(2, s_iLoaded);
     EXPECT_EQ(33.0f, m_pManager->GetSunCourse().m_fRiseAngle);
 }
 
