@@ -18,6 +18,8 @@
 #include "suManager.h"
 #include "suRenderManager.h"
 #include "suSurface.h"
+#include "suTesselationManager.h"
+#include "../../Landscape/tests/lndTestLandscape.h"
 #include "tfD3D11Control.h"
 
 namespace
@@ -53,11 +55,12 @@ protected:
         m_pRender = nullptr;
         Base::TearDown();
     }
-    suSurface& Add(const oxVector<P3f>& outline, const WrapperDx11::TexturePtr& diffuse = WrapperDx11::TexturePtr())
+    suSurface& Add(const oxVector<P3f>& outline, const WrapperDx11::TexturePtr& diffuse = WrapperDx11::TexturePtr(),
+                   u32 kind = suEKind_FLAT)
     {
         P3f lo = outline[0], hi = outline[2];
         m_vSurfaces.push_back(
-            suSurfacePtr(OX_NEW(2) suSurface(outline, lo, hi, suEKind_FLAT, suETechnique_DEFAULT, suETexCoordMode_XY)));
+            suSurfacePtr(OX_NEW(2) suSurface(outline, lo, hi, kind, suETechnique_DEFAULT, suETexCoordMode_XY)));
         suSurface& s = *m_vSurfaces.back();
         s.SetMaterial(oxString(), oxString(), k_aNoDetail, P2f(0, 0), 0.0f, P2f(0, 0), 0.0f);
         if (diffuse)
@@ -184,7 +187,19 @@ TEST_F(SurfaceRenderPixels, ASquareCoversItsRectangleAndTheHighlightChangesOnlyI
 {
     const WrapperDx11::TexturePtr red = lndTextureContainer::s_GetSolidTexture(200, 40, 40, 255);
     ASSERT_TRUE(red);
-    Add(Square(-16, -8, 8, 16), red);
+    // A flat terrain meshed every 4 metres: the first square is draped over it, its sides cutting
+    // the grid's cells, and must still cover exactly its rectangle.
+    lndTestLandscape terrain;
+    lndHeightMap& map = *terrain.m_pLandscape->GetHeightMap();
+    map.GetFloatMap().Resize(64, 64);
+    map.SetSize(256.0f, 256.0f);
+    map.SetScale(1.0f);
+    m_pManager->GetTesselationManager()->SetLandscape(terrain.m_pLandscape.Get());
+    ASSERT_FLOAT_EQ(4.0f, m_pManager->GetTesselationManager()->GetTerrainSpacing());
+    const suSurface& draped = Add(Square(-15, -7, 9, 17), red, suEKind_DRAPED);
+    m_pManager->GetTesselationManager()->SetLandscape(nullptr);
+    EXPECT_EQ((u32)suEKind_DRAPED, draped.GetKind());
+    EXPECT_GT(draped.GetIndices().size(), 6u * 6u * 6u);
     suSurface& other = Add(Square(12, -28, 28, -12), red);
 
     const std::string material = "200,40,40,255", none = "0,0,0,0";
@@ -193,7 +208,7 @@ TEST_F(SurfaceRenderPixels, ASquareCoversItsRectangleAndTheHighlightChangesOnlyI
     for (u32 y = 0; y < 64; ++y)
         for (u32 x = 0; x < 64; ++x)
         {
-            const bool in = Inside(x, y, -16, -8, 8, 16) || Inside(x, y, 12, -28, 28, -12);
+            const bool in = Inside(x, y, -15, -7, 9, 17) || Inside(x, y, 12, -28, 28, -12);
             ASSERT_EQ(in ? material : none, frame[y][x]) << x << "," << y;
         }
 
@@ -211,7 +226,7 @@ TEST_F(SurfaceRenderPixels, ASquareCoversItsRectangleAndTheHighlightChangesOnlyI
             if (Inside(x, y, 12, -28, 28, -12))
                 ASSERT_EQ(frame[50][50], frame[y][x]) << x << "," << y;
             else
-                ASSERT_EQ(Inside(x, y, -16, -8, 8, 16) ? material : none, frame[y][x]) << x << "," << y;
+                ASSERT_EQ(Inside(x, y, -15, -7, 9, 17) ? material : none, frame[y][x]) << x << "," << y;
         }
 }
 } // namespace

@@ -98,6 +98,10 @@ TEST_F(SurfaceTess, DrapedSurfaceCoversItsOutlineOnTheTerrain)
         {"square off the grid", Square(-10.5f, -7.3f, 13.2f, 9.9f), 23.7f * 17.2f},
         {"square on grid lines", Square(-8, -8, 8, 4), 16.0f * 12.0f},
         {"triangle", oxVector<P3f>{P3f(-20, -20, 0), P3f(10, -18, 0), P3f(-3, 17, 0)}, 0.0f},
+        {"concave L, clockwise",
+         oxVector<P3f>{P3f(-9.5f, -9.5f, 0), P3f(-9.5f, 14.2f, 0), P3f(-1.3f, 14.2f, 0), P3f(-1.3f, -1.7f, 0),
+                       P3f(11.1f, -1.7f, 0), P3f(11.1f, -9.5f, 0)},
+         0.0f},
     };
     for (const Row& row : rows)
     {
