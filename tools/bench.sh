@@ -164,6 +164,7 @@ sim_tourism_set_bench cpu BM_TouristSetUpdate BM_PlainVectorUpdate max 2
 sim_tourist_records_bench cpu ChunkWriteRead PlainWriteRead max 2
 surface_bench real SplitSequential SplitTwoThreads min 1.6
 st_tree_lod_bench cpu TreeInstanceLod PlainDistanceLoop max 1.5
+su_surface_bench cpu GeometryManagerRegisterUnregister VectorEraseRegisterUnregister max 2
 surface_bench counter SplitSidesInTurn ratio min 1.6
 surface_bench cpu EarClipping MathTriangulation max 2
 surfacegeometry_bench cpu ClipperOffsetOutline OffsetOutline min 1

@@ -34,6 +34,7 @@
 #include "psManager.h"
 #include "rsManager.h"
 #include "stTreeManager.h"
+#include "suManager.h"
 
 namespace
 {
@@ -91,7 +92,7 @@ ggMemberMaker s_apMemberMakers[ggEMember_COUNT] = {
     &stTreeMember::s_Make,
     nullptr, // water
     nullptr, // planet
-    nullptr, // surfaces
+    &suMember::s_Make,
     &lgLandscapeMember::s_Make,
     &ggLightFXMember::s_Make,
 };

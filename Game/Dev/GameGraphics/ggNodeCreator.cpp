@@ -7,6 +7,7 @@
 #include "ggLodActor.h"
 #include "ggLodMesh.h"
 #include "ggNodeKinds.h"
+#include "ggSurface.h"
 #include "ggTree.h"
 #include "lndNode.h"
 #include "oxMem.h"

@@ -1,6 +1,7 @@
 #pragma once
 // Class identifiers of the game's scene-graph kinds, the identity of the plain graphic kinds
-// (zones, surfaces, planets, balloons, billboards; the tree node has ggTree.h), and the handler
+// (zones, surface roots and groups, planets, balloons, billboards; the tree node has ggTree.h
+// and the surface node ggSurface.h), and the handler
 // inheritance that lets the graph engine's actions treat every kind as its base kind.
 #include "ggBlendFactors.h"
 #include "sgGraphic.h"
@@ -65,7 +66,6 @@ GG_GRAPHIC_KIND(ggForest, ggEClassID_FOREST, false, "ggForest")
 GG_GRAPHIC_KIND(ggFurnitureZone, ggEClassID_FURNITURE_ZONE, false, "ggFurnitureZone")
 GG_GRAPHIC_KIND(ggBuildingZone, ggEClassID_BUILDING_ZONE, false, "ggBuildingZone")
 GG_GRAPHIC_KIND(ggKdTree, ggEClassID_KD_TREE, true, "ggKdTree")
-GG_GRAPHIC_KIND(ggSurface, ggEClassID_SURFACE, true, "ggSurface")
 GG_GRAPHIC_KIND(ggSurfaceRoot, ggEClassID_SURFACE_ROOT, false, "ggSurfaceRoot")
 GG_GRAPHIC_KIND(ggSurfaceGroup, ggEClassID_SURFACE_GROUP, false, "ggSurfaceGroup")
 GG_GRAPHIC_KIND(ggPlanet, ggEClassID_PLANET, true, "ggPlanet")

@@ -28,6 +28,7 @@
 #include "sgRenderContext.h"
 #include "stTreeManager.h"
 #include "shManager.h"
+#include "suRenderManager.h"
 
 namespace
 {
@@ -424,6 +425,9 @@ void dbRenderPassManager::DrawOpac(sgRenderContext& context, s32 scene)
         DrawTransport({1, 2}, context);
         if (!reflection)
             DrawTrees(k_uOpacMask);
+        // The surfaces lie on the terrain in the main pass; the water reflection leaves them out.
+        if (suRenderManager* surfaces = suRenderManager::s_GetInstance(); surfaces && !reflection)
+            surfaces->Render(context);
     }
     if (scene == sbESceneType_EARTHVIEW || !RenderSimOn())
         return;

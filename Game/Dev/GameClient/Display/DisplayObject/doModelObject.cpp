@@ -6,6 +6,7 @@
 #include "ggFundament.h"
 #include "ggLodMesh.h"
 #include "ggNodeKinds.h"
+#include "ggSurface.h"
 #include "ggTree.h"
 #include "oxMem.h"
 #include "sgMesh.h"

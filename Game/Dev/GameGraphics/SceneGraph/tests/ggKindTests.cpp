@@ -9,6 +9,7 @@
 #include "ggFundament.h"
 #include "ggLodMesh.h"
 #include "ggNodeKinds.h"
+#include "ggSurface.h"
 #include "ggRenderDrawHooker.h"
 #include "ggTree.h"
 #include "lndNode.h"
