@@ -5,6 +5,7 @@
 
 #include "lndBufferManager.h"
 #include "lndFloatMap.h"
+#include "lndMapGenerator.h"
 #include "lndTextureContainer.h"
 #include "mmAABB.h"
 #include "mmBasicGeometry.h"
@@ -164,13 +165,16 @@ void lndLandscape::RefreshTextures()
         m_pTexContainer->BuildNormalMap(*source);
 }
 
-bool lndLandscape::GenerateMap(WrapperDx11::TexturePtr& out, f32 /*waterHeight*/)
+bool lndLandscape::GenerateMap(WrapperDx11::TexturePtr& out, f32 waterHeight)
 {
     OX_ASSERT_TEXT(m_pShader != nullptr, "CORE", "m_pShader != 0", "%s", "");
     OX_ASSERT_TEXT(m_pTexContainer != nullptr, "CORE", "m_pTexContainer != 0", "%s", "");
-    // Without the map generator's code no map is drawn: the result stays empty.
     out.reset();
-    return false;
+    if (!m_pShader || !m_pTexContainer || !m_pWorkingMap)
+        return false;
+    lndMapGeneratorPtr generator(OX_NEW(2) lndMapGenerator);
+    generator->Init(m_pShader, m_pEditMaterial, m_pMaterial, &m_pWorkingMap->GetFloatMap());
+    return generator->Generate(out, waterHeight);
 }
 
 void lndLandscape::OnLoadFinished()
