@@ -17,6 +17,8 @@
 #include "ggMiniquadsManager.h"
 #include "ggPropertyFile.h"
 #include "ggRenderFlags.h"
+#include "lgManager.h"
+#include "lndPassRenderer.h"
 #include "mgEngineDx.h"
 #include "mgRenderTextureDx.h"
 #include "mpPropertySet.h"
@@ -397,8 +399,10 @@ void dbRenderPassManager::OnPassEnd(sgRenderContext& context)
             instancing->Render(&context);
         DrawTransport({4}, context);
         DrawTrees(k_uShadowMapMask);
+        DrawTerrain(context, false, false);
         break;
     case k_uReflectionMask:
+        DrawTerrain(context, true, false);
         DrawTransport({5}, context);
         if (FlagOn(ggERenderFlag_ShowParticles, true))
             DrawParticles(context);
@@ -424,6 +428,9 @@ void dbRenderPassManager::DrawOpac(sgRenderContext& context, s32 scene)
         DrawTransport({1, 2}, context);
         if (!reflection)
             DrawTrees(k_uOpacMask);
+        // The reflection drawn with the main pass's context comes before the main pass, which
+        // still needs the list.
+        DrawTerrain(context, true, !reflection);
     }
     if (scene == sbESceneType_EARTHVIEW || !RenderSimOn())
         return;
@@ -439,6 +446,19 @@ void dbRenderPassManager::DrawTrees(u32 pass)
     stTreeManager* trees = stTreeManager::s_GetInstance();
     if (trees && FlagOn(ggERenderFlag_ShowSpeedTree, true))
         trees->Render(pass);
+}
+
+void dbRenderPassManager::DrawTerrain(sgRenderContext& context, bool drawTerrain, bool clearNodes)
+{
+    lgManager* landscape = m_pGraphics ? m_pGraphics->GetLandscapeManager() : nullptr;
+    lndPassRenderer* terrain = landscape ? landscape->GetPassRenderer() : nullptr;
+    if (!terrain)
+        return;
+    if (drawTerrain && FlagOn(ggERenderFlag_ShowLandscape, true))
+        terrain->Render(context);
+    if (clearNodes)
+        terrain->ClearNodes();
+    terrain->DrawSkirt(context);
 }
 
 void dbRenderPassManager::DrawSimInfosQuad()
