@@ -15,6 +15,9 @@
 #include "TestSupport/tfStringTable.h"
 #include "ggNodeKinds.h"
 #include "ggRenderFlags.h"
+#include "ggDepthBiasProjection.h"
+#include "lgManager.h"
+#include "lgPassRenderer.h"
 #include "lndGeometryManager.h"
 #include "lndHeightMap.h"
 #include "lndManager.h"
@@ -24,6 +27,7 @@
 #include "lndSkirt.h"
 #include "lndTestLandscape.h"
 #include "lndTextureContainer.h"
+#include "mgCamera.h"
 #include "mgEngineDx.h"
 #include "mgEngineTestFixture.h"
 #include "mgShape3D.h"
@@ -60,7 +64,8 @@ technique11 t0
 }
 )";
 
-// A terrain shader over an effect of the test's own.
+// A terrain shader over an effect of the test's own; it keeps the engine's projection each node
+// is drawn with.
 class lndPassTestShader : public lndShader
 {
 public:
@@ -68,6 +73,12 @@ public:
     {
         InitShader(material, material->GetEditableMaterial(), settings, effect);
     }
+    u32 SelectLevel(const mmAABB& worldBox, u32 geometryCount) override
+    {
+        m_vProjections.push_back(mgEngineDx::s_GetInstance()->GetProjMatrix());
+        return lndShader::SelectLevel(worldBox, geometryCount);
+    }
+    std::vector<mmMatrix44> m_vProjections;
 };
 
 class LndPassRenderer : public mgEngineTest
@@ -330,5 +341,56 @@ TEST_F(LndPassRenderer, LandscapeManagerMakesOnePassRendererAndWiresItsShaderAnd
     EXPECT_TRUE(renderer->GetNodes().empty()) << "emptied between cities";
     manager->Exit();
     EXPECT_EQ(nullptr, manager->GetPassRenderer());
+}
+TEST_F(LndPassRenderer, GameRendererDrawsUnderTheBiasedProjectionAndRestoresIt)
+{
+    // Near 1, far 1001: the biased far plane lies at 991, the near one stays.
+    mmMatrix44 projection;
+    projection.SetPerspectiveFovRH(1.0f, 1.0f, 1.0f, 1001.0f);
+    mmMatrix44 biased = projection;
+    mgCameraMdl perspective;
+    ggDepthBiasProjection(0.0f, -0.01f).Adjust(biased, &perspective);
+    ASSERT_NEAR(991.0f, biased.m[14] / (biased.m[10] + 1.0f), 0.2f) << "read back in single precision";
+    ASSERT_NEAR(1.0f, biased.m[14] / biased.m[10], 1e-4f);
+
+    lgPassRenderer renderer;
+    renderer.SetLandscape(m_pWorld->m_pLandscape.Get());
+    sgRenderContext context;
+    context.SetPassMask(1);
+    m_pEngine->SetProjMatrix(projection);
+    renderer.Render(context);
+    EXPECT_EQ(projection, m_pEngine->GetProjMatrix()) << "without a shader nothing changes";
+
+    Build(true);
+    renderer.SetShader(&m_Shader);
+    for (lndNode* leaf : Leaves())
+        renderer.AddNode(leaf);
+    struct Case
+    {
+        bool enabled;
+        const mmMatrix44* drawnWith;
+    };
+    for (const Case& c : {Case{true, &biased}, Case{false, &projection}})
+    {
+        SCOPED_TRACE(c.enabled ? "adjuster on" : "adjuster off");
+        renderer.GetDepthBias().SetEnabled(c.enabled);
+        m_Shader.m_vProjections.clear();
+        m_pEngine->SetProjMatrix(projection);
+        renderer.Render(context);
+        ASSERT_EQ(8u, m_Shader.m_vProjections.size()) << "four leaves, two passes";
+        for (const mmMatrix44& drawn : m_Shader.m_vProjections)
+            for (u32 k = 0; k < 16; ++k)
+                EXPECT_NEAR(c.drawnWith->m[k], drawn.m[k], 1e-6f) << k;
+        for (u32 k = 0; k < 16; ++k)
+            EXPECT_EQ(projection.m[k], m_pEngine->GetProjMatrix().m[k]) << "restored, element " << k;
+    }
+}
+
+TEST_F(LndPassRenderer, GameLandscapeManagerMakesTheGameRenderer)
+{
+    lgManagerPtr manager(OX_NEW(2) lgManager);
+    manager->CreatePassRenderer();
+    EXPECT_NE(nullptr, dynamic_cast<lgPassRenderer*>(manager->GetPassRenderer()));
+    manager->Exit();
 }
 } // namespace
