@@ -41,26 +41,14 @@
 
 namespace
 {
-// Two passes over the terrain declaration, each with a pixel shader of its own.
+// The terrain effect with a technique of two passes, each with a pixel shader of its own.
 const char* const k_szTwoPassEffect = R"(
-float4x4 ViewProj;
-float4 PlacementRect = float4(0, 0, 1, 1);
-float4 PatchDebugColor;
-float4 LodFactor;
-float TotalOffset;
-RasterizerState NoCull { CullMode = NONE; };
-DepthStencilState NoDepth { DepthEnable = FALSE; DepthWriteMask = ZERO; };
-struct TerrainIn { float2 Uv : POSITION0; float2 Target : POSITION1; float2 Height : POSITION2; };
-float4 VS(TerrainIn i) : SV_Position
+#include "Landscape.fx"
+float4 SecondPS(TerrainOut i) : SV_Target { return float4(0, 1, 0, 1); }
+technique11 tTwoPasses
 {
-    return mul(float4(PlacementRect.xy + i.Uv * PlacementRect.zw, i.Height.x, 1), ViewProj);
-}
-float4 PSFirst() : SV_Target { return float4(1, 0, 0, 1); }
-float4 PSSecond() : SV_Target { return float4(0, 1, 0, 1); }
-technique11 t0
-{
-    pass p0 { VS_COMPILE_COMMAND VS(); PS_COMPILE_COMMAND PSFirst(); SetRasterizerState(NoCull); SetDepthStencilState(NoDepth, 0); }
-    pass p1 { VS_COMPILE_COMMAND VS(); PS_COMPILE_COMMAND PSSecond(); SetRasterizerState(NoCull); SetDepthStencilState(NoDepth, 0); }
+    pass p0 { VS_COMPILE_COMMAND TerrainVS(); PS_COMPILE_COMMAND TerrainPS(); SetRasterizerState(TerrainRaster); SetDepthStencilState(TerrainDepth, 0); }
+    pass p1 { VS_COMPILE_COMMAND TerrainVS(); PS_COMPILE_COMMAND SecondPS(); SetRasterizerState(TerrainRaster); SetDepthStencilState(TerrainDepth, 0); }
 }
 )";
 
@@ -73,6 +61,7 @@ public:
     {
         InitShader(material, material->GetEditableMaterial(), settings, effect);
     }
+    void SelectTechnique() override { SelectTechniqueByName("tTwoPasses"); }
     u32 SelectLevel(const mmAABB& worldBox, u32 geometryCount) override
     {
         m_vProjections.push_back(mgEngineDx::s_GetInstance()->GetProjMatrix());
