@@ -77,6 +77,13 @@ bool FlagOn(ggERenderFlag flag, bool whenNone)
 
 bool RenderSimOn() { return FlagOn(ggERenderFlag_RenderSim, true); }
 
+// The landscape manager's terrain pass object, null before the graphics root made it.
+lndPassRenderer* TerrainPass(ggManager* graphics)
+{
+    lgManager* landscape = graphics ? graphics->GetLandscapeManager() : nullptr;
+    return landscape ? landscape->GetPassRenderer() : nullptr;
+}
+
 // An effect of Data/Shader with that technique; empty (reported) when the file or the technique
 // is missing, or without an engine.
 boost::shared_ptr<ShaderDx11::Shader> MakeEffect(const char* name, const char* technique)
@@ -432,6 +439,12 @@ void dbRenderPassManager::DrawOpac(sgRenderContext& context, s32 scene)
         // still needs the list.
         DrawTerrain(context, true, !reflection);
     }
+    else if (!reflection)
+    {
+        // Scenes without terrain still empty the list the cull may have filled.
+        if (lndPassRenderer* terrain = TerrainPass(m_pGraphics))
+            terrain->ClearNodes();
+    }
     if (scene == sbESceneType_EARTHVIEW || !RenderSimOn())
         return;
     if (!reflection)
@@ -450,8 +463,7 @@ void dbRenderPassManager::DrawTrees(u32 pass)
 
 void dbRenderPassManager::DrawTerrain(sgRenderContext& context, bool drawTerrain, bool clearNodes)
 {
-    lgManager* landscape = m_pGraphics ? m_pGraphics->GetLandscapeManager() : nullptr;
-    lndPassRenderer* terrain = landscape ? landscape->GetPassRenderer() : nullptr;
+    lndPassRenderer* terrain = TerrainPass(m_pGraphics);
     if (!terrain)
         return;
     if (drawTerrain && FlagOn(ggERenderFlag_ShowLandscape, true))

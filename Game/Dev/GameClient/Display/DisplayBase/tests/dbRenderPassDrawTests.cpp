@@ -405,24 +405,28 @@ TEST_F(RenderPassDraws, TerrainListIsDrawnBeforeTheMainPassAndEmptiedRightAfterI
     lndPassRenderer* terrain = landscape->GetPassRenderer();
     ASSERT_NE(nullptr, terrain);
     lndNodePtr node(OX_NEW(2) lndNode);
-    terrain->AddNode(node.Get());
     struct Row
     {
         const char* m_szWhat;
+        sbESceneType m_eScene;
         u32 m_uMask;
         bool m_bReflection;
         bool m_bListed;
     };
     const Row rows[] = {
-        {"shadow map", 0x8, false, true},
-        {"water reflection", 0x800, false, true},
-        {"main pass in the reflection's context", 0x1, true, true},
-        {"alpha", 0x2, false, true},
-        {"main pass", 0x1, false, false},
+        {"shadow map", sbESceneType_GAME, 0x8, false, true},
+        {"water reflection", sbESceneType_GAME, 0x800, false, true},
+        {"main pass in the reflection's context", sbESceneType_GAME, 0x1, true, true},
+        {"alpha", sbESceneType_GAME, 0x2, false, true},
+        {"main pass", sbESceneType_GAME, 0x1, false, false},
+        {"main pass of the earth view, which draws no terrain", sbESceneType_EARTHVIEW, 0x1, false, false},
     };
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.m_szWhat);
+        m_pScenes->SetCurrentScene(row.m_eScene);
+        if (terrain->GetNodes().empty())
+            terrain->AddNode(node.Get());
         PassEnd(row.m_uMask, row.m_bReflection);
         EXPECT_EQ(row.m_bListed ? 1u : 0u, terrain->GetNodes().size());
     }
