@@ -150,6 +150,7 @@ void lndLandscape::RebuildWorkingMaps()
 
 void lndLandscape::OnHeightMapChanged()
 {
+    m_bMapRefused = false;
     RebuildWorkingMaps();
     if (m_pGeometryManager)
         m_pGeometryManager->Rebuild();
@@ -172,9 +173,16 @@ bool lndLandscape::GenerateMap(WrapperDx11::TexturePtr& out, f32 waterHeight)
     out.reset();
     if (!m_pShader || !m_pTexContainer || !m_pWorkingMap)
         return false;
+    // The water asks again every frame while it has no map: a map the generator refused (it
+    // reports it) is not handed to it again until the heights change.
+    const lndFloatMap& samples = m_pWorkingMap->GetFloatMap();
+    if (m_bMapRefused)
+        return false;
     lndMapGeneratorPtr generator(OX_NEW(2) lndMapGenerator);
-    generator->Init(m_pShader, m_pEditMaterial, m_pMaterial, &m_pWorkingMap->GetFloatMap());
-    return generator->Generate(out, waterHeight);
+    generator->Init(m_pShader, m_pEditMaterial, m_pMaterial, &samples);
+    const bool made = generator->Generate(out, waterHeight);
+    m_bMapRefused = !made && samples.GetWidth() != samples.GetHeight();
+    return made;
 }
 
 void lndLandscape::OnLoadFinished()
@@ -185,6 +193,7 @@ void lndLandscape::OnLoadFinished()
 
 void lndLandscape::Reset()
 {
+    m_bMapRefused = false;
     if (m_pBufferManager)
         m_pBufferManager->Clear();
     if (m_pGeometryManager)

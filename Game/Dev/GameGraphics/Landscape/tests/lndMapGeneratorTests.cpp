@@ -1,7 +1,7 @@
 // The map generator over the terrain shader: the four arguments Init checks, the size and
-// format of the underwater map, the square maps it is limited to, the failed mapping of its
-// height texture, and (on the GL back end) the depth each texel holds, whatever render mode
-// was set before.
+// format of the underwater map, the square maps it is limited to (reported once a map by the
+// landscape), the failed mapping of its height texture, and (on the GL back end) the depth each
+// texel holds, whatever render mode was set before.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,6 +21,7 @@
 #include "lndMaterial.h"
 #include "lndRenderSettings.h"
 #include "lndShader.h"
+#include "lndTestLandscape.h"
 #include "lndTestTextures.h"
 #include "lndTextureContainer.h"
 #include "mgEngineTestFixture.h"
@@ -162,6 +163,30 @@ TEST_F(LndMapGenerator, FailedMappingOfTheHeightTextureIsReportedAndDrawsAnyway)
               report->m_sText);
     EXPECT_EQ(0u, tfD3D11CountCalls("Unmap")) << "nothing was mapped, nothing copied";
     EXPECT_EQ(1u, tfD3D11CountCalls("Draw"));
+}
+
+TEST_F(LndMapGenerator, LandscapeReportsARefusedMapOnceUntilItsHeightsChange)
+{
+    lndTestLandscape world;
+    lndLandscape& landscape = *world.m_pLandscape;
+    landscape.SetShader(&m_pRig->m_Shader);
+    landscape.SetTexContainer(&m_pRig->m_Container);
+    const auto heights = [&](u32 width, u32 height) {
+        lndHeightMap map;
+        ASSERT_TRUE(map.GetFloatMap().Resize(width, height));
+        ASSERT_TRUE(landscape.GetFullMap()->CopyFrom(map));
+        landscape.OnHeightMapChanged();
+    };
+    heights(512, 256);
+    m_Log.Clear();
+    WrapperDx11::TexturePtr out;
+    for (u32 frame = 0; frame < 3; ++frame)
+        EXPECT_FALSE(landscape.GenerateMap(out, 1.0f)) << "frame " << frame;
+    EXPECT_EQ(1u, m_Log.Count(oxLogType_ERROR)) << "one Error for the map, not one a frame";
+    heights(256, 256);
+    EXPECT_TRUE(landscape.GenerateMap(out, 1.0f)) << "a new map is generated again";
+    ASSERT_TRUE(out);
+    EXPECT_EQ(256u, out->GetWidth());
 }
 
 class LndMapGeneratorPixels : public mgGlPixelTestOn<mgEngineTest>
