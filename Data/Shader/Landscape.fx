@@ -226,10 +226,49 @@ float4 MaterialEditPS(TerrainOut i) : SV_Target
     return float4(colour * Lighting(normal), 1);
 }
 
-// The height in metres of what lies under the water, for the underwater map.
-float4 UnderwaterHeightPS(TerrainOut i) : SV_Target
+// The underwater map: one full-screen triangle over a target of one texel per height sample.
+// HeightMapTex holds the raw samples of the rectangle RenderDiffuseRect (x0, y0, width, height,
+// normalised to the map) drawn; a texel's red is the depth of the ground below WaterHeight in
+// steps of 0.1 m, saturate((WaterHeight - h x WorldSize.z) / 25.5), 0 on dry ground and 1 from
+// 25.5 m down.
+Texture2D HeightMapTex;
+float4 RenderDiffuseRect = float4(0, 0, 1, 1);
+float WaterHeight = 0;
+
+SamplerState HeightSampler
 {
-    return float4(i.World.z, i.World.z, i.World.z, 1);
+    Filter = MIN_MAG_MIP_POINT;
+    AddressU = Clamp;
+    AddressV = Clamp;
+};
+
+DepthStencilState NoDepth
+{
+    DepthEnable = FALSE;
+    DepthWriteMask = ZERO;
+};
+
+struct UnderwaterOut
+{
+    float4 Pos : SV_Position;
+    float2 Uv : TEXCOORD0;
+};
+
+// Vertices 0, 1 and 2 at uv (0, 0), (2, 0) and (0, 2): the triangle covers the whole target,
+// uv (0, 0) at its top left.
+UnderwaterOut UnderwaterVS(uint id : SV_VertexID)
+{
+    UnderwaterOut o;
+    o.Uv = float2((id << 1) & 2, id & 2);
+    o.Pos = float4(o.Uv.x * 2 - 1, 1 - o.Uv.y * 2, 0, 1);
+    return o;
+}
+
+float4 UnderwaterHeightPS(UnderwaterOut i) : SV_Target
+{
+    float h = HeightMapTex.Sample(HeightSampler, i.Uv).r * WorldSize.z;
+    float depth = saturate((WaterHeight - h) / 25.5);
+    return float4(depth, depth, depth, 1);
 }
 
 technique11 t0
@@ -280,9 +319,9 @@ technique11 tRenderUnderwaterHeight
 {
     pass p0
     {
-        VS_COMPILE_COMMAND TerrainVS();
+        VS_COMPILE_COMMAND UnderwaterVS();
         PS_COMPILE_COMMAND UnderwaterHeightPS();
         SetRasterizerState(TerrainRaster);
-        SetDepthStencilState(TerrainDepth, 0);
+        SetDepthStencilState(NoDepth, 0);
     }
 }

@@ -18,6 +18,17 @@ u32 NodeStep(u32 gridWidth)
     const u32 step = gridWidth / 128;
     return step ? step : 1u;
 }
+
+void SetPassRendererBelow(sgNode& parent, lndPassRenderer* renderer)
+{
+    oxVector<oxRefPtr<sgNode>> nodes;
+    parent.GetChildrenOfClass(nodes, ggEClassID_LANDSCAPE_NODE);
+    for (const oxRefPtr<sgNode>& child : nodes)
+    {
+        static_cast<lndNode*>(child.Get())->SetPassRenderer(renderer);
+        SetPassRendererBelow(*child, renderer);
+    }
+}
 } // namespace
 
 lndGeometryManager::lndGeometryManager() : m_pRoot(OX_NEW(2) lndRoot) { m_pRoot->SetName("LandscapeRoot"); }
@@ -53,6 +64,13 @@ void lndGeometryManager::SetShader(lndShader* shader)
     m_pShader = shader;
 }
 
+void lndGeometryManager::SetPassRenderer(lndPassRenderer* renderer)
+{
+    m_pPassRenderer = renderer;
+    if (m_pRoot)
+        SetPassRendererBelow(*m_pRoot, renderer);
+}
+
 void lndGeometryManager::Rebuild()
 {
     Clear();
@@ -74,6 +92,7 @@ void lndGeometryManager::BuildNode(const f32 worldRect[4], const u32 gridRect[4]
     lndNodePtr node(OX_NEW(2) lndNode);
     node->Init(NodeStep(gridRect[2]), worldRect, gridRect, *m_pHeightMap, *m_pBufferManager);
     node->SetShader(m_pShader);
+    node->SetPassRenderer(m_pPassRenderer);
     node->SetDepth(depth);
     parent.AddChild(node);
     if (!(m_uGranularity * 128 < gridRect[2]))

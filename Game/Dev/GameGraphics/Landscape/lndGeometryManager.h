@@ -8,6 +8,7 @@
 
 class lndBufferManager;
 class lndHeightMap;
+class lndPassRenderer;
 class lndRenderSettings;
 class lndShader;
 class lndSkirt;
@@ -26,6 +27,10 @@ public:
     void Init(sgNode* gameSceneRoot, sgGraphEngine* graphEngine, lndHeightMap* heightMap, const f32* lodSettings,
               lndRenderSettings* renderSettings, lndBufferManager* bufferManager);
     void SetShader(lndShader* shader);
+    // The renderer every node of the tree, built now or later, adds itself to when it is kept
+    // for drawing.
+    void SetPassRenderer(lndPassRenderer* renderer);
+    lndPassRenderer* GetPassRenderer() const { return m_pPassRenderer; }
     // Clear, then the tree over the working map with every node's bounds, then the skirt.
     void Rebuild();
     // The skirt freed, every terrain node detached and freed, the shader's per-node state
@@ -72,6 +77,7 @@ private:
     lndRenderSettings* m_pRenderSettings = nullptr;
     const f32* m_pLodSettings = nullptr;
     lndShader* m_pShader = nullptr;
+    lndPassRenderer* m_pPassRenderer = nullptr;
     lndBufferManager* m_pBufferManager = nullptr;
     u32 m_uGranularity = 1;
     f32 m_fSpacing = -1.0f;

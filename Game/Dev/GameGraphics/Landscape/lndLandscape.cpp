@@ -5,6 +5,7 @@
 
 #include "lndBufferManager.h"
 #include "lndFloatMap.h"
+#include "lndMapGenerator.h"
 #include "lndTextureContainer.h"
 #include "mmAABB.h"
 #include "mmBasicGeometry.h"
@@ -149,6 +150,7 @@ void lndLandscape::RebuildWorkingMaps()
 
 void lndLandscape::OnHeightMapChanged()
 {
+    m_bMapRefused = false;
     RebuildWorkingMaps();
     if (m_pGeometryManager)
         m_pGeometryManager->Rebuild();
@@ -164,13 +166,23 @@ void lndLandscape::RefreshTextures()
         m_pTexContainer->BuildNormalMap(*source);
 }
 
-bool lndLandscape::GenerateMap(WrapperDx11::TexturePtr& out, f32 /*waterHeight*/)
+bool lndLandscape::GenerateMap(WrapperDx11::TexturePtr& out, f32 waterHeight)
 {
     OX_ASSERT_TEXT(m_pShader != nullptr, "CORE", "m_pShader != 0", "%s", "");
     OX_ASSERT_TEXT(m_pTexContainer != nullptr, "CORE", "m_pTexContainer != 0", "%s", "");
-    // Without the map generator's code no map is drawn: the result stays empty.
     out.reset();
-    return false;
+    if (!m_pShader || !m_pTexContainer || !m_pWorkingMap)
+        return false;
+    // The water asks again every frame while it has no map: a map the generator refused (it
+    // reports it) is not handed to it again until the heights change.
+    const lndFloatMap& samples = m_pWorkingMap->GetFloatMap();
+    if (m_bMapRefused)
+        return false;
+    lndMapGeneratorPtr generator(OX_NEW(2) lndMapGenerator);
+    generator->Init(m_pShader, m_pEditMaterial, m_pMaterial, &samples);
+    const bool made = generator->Generate(out, waterHeight);
+    m_bMapRefused = !made && samples.GetWidth() != samples.GetHeight();
+    return made;
 }
 
 void lndLandscape::OnLoadFinished()
@@ -181,6 +193,7 @@ void lndLandscape::OnLoadFinished()
 
 void lndLandscape::Reset()
 {
+    m_bMapRefused = false;
     if (m_pBufferManager)
         m_pBufferManager->Clear();
     if (m_pGeometryManager)

@@ -70,7 +70,8 @@ public:
     void RefreshTextures();
     // The underwater height map of the water at that height, made by the map generator from
     // the working map with the shader and both materials; without a shader or a texture
-    // container an assertion each, and false with out left empty.
+    // container an assertion each, and false with out left empty. A map the generator refuses
+    // is reported once and refused quietly until the heights change, a load or a reset.
     bool GenerateMap(WrapperDx11::TexturePtr& out, f32 waterHeight);
     // The end of every load: the completion callback, when one is set, is called.
     void OnLoadFinished();
@@ -151,6 +152,8 @@ private:
     boost::signals2::connection m_EventConnection;
     std::function<void()> m_fnCompletion;
     bool m_bKeepFullMap = false;
+    // The working map was refused by the map generator (not square) since it last changed.
+    bool m_bMapRefused = false;
     mutable HeightFrame m_HeightFrame;
 
     // The divisions of the height query made again for the map and mesh as they now are.

@@ -191,6 +191,7 @@ bool lndLandscape::BuildWorkingMaps(const lndHeightMap& full, lndHeightMap& work
 
 bool lndLandscape::Load(const oxString& name)
 {
+    m_bMapRefused = false;
     const oxString path = lndGetLandscapePath(name);
     if (path.IsEmpty())
         return false;

@@ -6,6 +6,7 @@
 #include "lndEditableMaterial.h"
 #include "lndMaterial.h"
 #include "lndNode.h"
+#include "lndPassRenderer.h"
 #include "lndPaths.h"
 #include "lndRenderSettings.h"
 #include "lndShader.h"
@@ -37,7 +38,22 @@ lndManager::lndManager()
 
 lndManager::~lndManager() { Exit(); }
 
-void lndManager::CreatePassRenderer() {}
+void lndManager::CreatePassRenderer()
+{
+    if (!m_pPassRenderer)
+        InstallPassRenderer(std::make_unique<lndPassRenderer>());
+}
+
+void lndManager::InstallPassRenderer(std::unique_ptr<lndPassRenderer> renderer)
+{
+    m_pPassRenderer = std::move(renderer);
+    if (!m_pPassRenderer)
+        return;
+    m_pPassRenderer->SetShader(m_pShader.get());
+    m_pPassRenderer->SetLandscape(m_pLandscape.Get());
+    if (m_pLandscape && m_pLandscape->GetGeometryManager())
+        m_pLandscape->GetGeometryManager()->SetPassRenderer(m_pPassRenderer.get());
+}
 
 bool lndManager::Init(sgGraphEngine* _pGraphEngine, sgNode* _pGameSceneRoot, ggShaderSettings* _pShaderSettings,
                       lndEventManager* _pEventManager)
@@ -57,13 +73,18 @@ bool lndManager::Init(sgGraphEngine* _pGraphEngine, sgNode* _pGameSceneRoot, ggS
     m_pGameSceneRoot = oxRefPtr<sgNode>(_pGameSceneRoot);
     m_pEventManager = _pEventManager;
     if (_pGraphEngine && _pGraphEngine->GetActionCtrl())
+    {
         _pGraphEngine->GetActionCtrl()->SetHandler(sgEAction_CULL, ggEClassID_LANDSCAPE_ROOT, CullLandscapeRoot);
+        _pGraphEngine->GetActionCtrl()->SetHandler(sgEAction_CULL, ggEClassID_LANDSCAPE_NODE, &lndNode::s_Cull);
+    }
     // Once: the material's resources stay until Exit.
     if (m_pMaterial && !m_pMaterial->HasResources())
         m_pMaterial->CreateResources();
     if (m_pLandscape)
         m_pLandscape->Init(_pGraphEngine, _pGameSceneRoot, m_pBufferManager, m_pRenderSettings.get(), m_pDistanceOffset,
                            m_pMaterial.Get(), GetEditableMaterial(), _pEventManager);
+    if (m_pLandscape && m_pLandscape->GetGeometryManager())
+        m_pLandscape->GetGeometryManager()->SetPassRenderer(m_pPassRenderer.get());
     if (!m_pTexContainer)
     {
         std::unique_ptr<lndTextureContainer> container = std::make_unique<lndTextureContainer>();
@@ -116,6 +137,8 @@ void lndManager::AdoptShader(std::unique_ptr<lndShader> shader)
 {
     if (m_pLandscape)
         m_pLandscape->SetShader(shader.get());
+    if (m_pPassRenderer)
+        m_pPassRenderer->SetShader(shader.get());
     // The previous shader goes only once nothing points at it.
     m_pShader = std::move(shader);
 }
@@ -185,6 +208,8 @@ void lndManager::SetMaterialFile(const oxString& name)
 
 void lndManager::Reset()
 {
+    if (m_pPassRenderer)
+        m_pPassRenderer->ClearNodes();
     if (m_pLandscape)
         m_pLandscape->Reset();
     if (m_pMaterial)
@@ -198,6 +223,10 @@ void lndManager::Reset()
 
 void lndManager::Exit()
 {
+    // The nodes forget the pass object before it goes.
+    if (m_pLandscape && m_pLandscape->GetGeometryManager())
+        m_pLandscape->GetGeometryManager()->SetPassRenderer(nullptr);
+    m_pPassRenderer.reset();
     if (m_pPropertySet)
     {
         m_pPropertySet->RemovePath(m_sOffsetPath.c_str());

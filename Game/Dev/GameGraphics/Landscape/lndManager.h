@@ -14,6 +14,7 @@ class ggShaderSettings;
 class lndEditableMaterial;
 class lndEventManager;
 class lndMaterial;
+class lndPassRenderer;
 class lndRenderSettings;
 class lndShader;
 class lndTextureContainer;
@@ -31,7 +32,8 @@ public:
     lndManager(const lndManager&) = delete;
     lndManager& operator=(const lndManager&) = delete;
 
-    // The pass object that draws the terrain nodes; the base manager has none to make.
+    // The pass object that draws the terrain nodes (made only when there is none), wired to the
+    // shader, the landscape and every terrain node.
     virtual void CreatePassRenderer();
     // Each argument is checked in order (a null one is an assertion on "CORE"); render settings
     // are made only when there are none; the root's visibility test is registered for class 22;
@@ -54,6 +56,8 @@ public:
     // The landscape and the manager take the shader; the previous one is released after.
     void AdoptShader(std::unique_ptr<lndShader> shader);
     lndShader* GetShader() const { return m_pShader.get(); }
+    // Null before CreatePassRenderer and after Exit.
+    lndPassRenderer* GetPassRenderer() const { return m_pPassRenderer.get(); }
     lndBufferManager* GetBufferManager() const { return m_pBufferManager; }
     // Asserts that there are render settings (none before Init or after Exit).
     lndRenderSettings* GetRenderSettings() const;
@@ -83,6 +87,9 @@ public:
     bool IsInitialised() const { return m_pGraphEngine.Get() != nullptr; }
 
 protected:
+    // The pass object taken and wired; the game's manager installs its own before the base
+    // operation runs.
+    void InstallPassRenderer(std::unique_ptr<lndPassRenderer> renderer);
     // The derived managers install their own render settings before the base Init.
     void SetRenderSettings(std::unique_ptr<lndRenderSettings> settings);
     // The shader given the container, the working map and the distance offset, initialised
@@ -92,6 +99,7 @@ protected:
 private:
     oxRefPtr<sgGraphEngine> m_pGraphEngine;
     oxRefPtr<sgNode> m_pGameSceneRoot;
+    std::unique_ptr<lndPassRenderer> m_pPassRenderer;
     lndEventManager* m_pEventManager = nullptr;
     lndLandscapePtr m_pLandscape;
     lndBufferManager* m_pBufferManager = nullptr;

@@ -4,15 +4,19 @@
 
 #include "DeviceContext.h"
 #include "Effect.h"
+#include "lndBufferManager.h"
 #include "lndGeometry.h"
 #include "lndHeightMap.h"
+#include "lndPassRenderer.h"
 #include "lndShader.h"
+#include "lndVertexBufferManager.h"
 #include "mgEngineDx.h"
 #include "mgStats.h"
 #include "oxLog.h"
 #include "oxMem.h"
 #include "sgAction.h"
 #include "sgActionCtrl.h"
+#include "sgCullContext.h"
 
 lndNode::lndNode() = default;
 
@@ -29,6 +33,8 @@ bool lndNode::Init(u32 step, const f32 worldRect[4], const u32 gridRect[4], cons
                    lndBufferManager& buffers)
 {
     bool ok = true;
+    if (const lndVertexBufferManager* vertices = buffers.GetVertexBufferManager())
+        m_pDeclaration = vertices->GetDeclaration().Get();
     f32 zMin = m_LocalBox.p0.z, zMax = m_LocalBox.p1.z;
     // A step of 0 would make no mesh: the finest mesh has one sample a quad at least.
     step = step ? step : 1u;
@@ -150,7 +156,12 @@ bool lndNode::s_Cull(const sgNodePtr& node, void* param, sgAction& action)
         return false;
     }
     const sgActionHandler graphic = action.GetHandler(sgEObjectClassID_GRAPHIC);
-    return graphic ? graphic(node, param, action) : true;
+    const bool descend = graphic ? graphic(node, param, action) : true;
+    const sgCullContext* context = static_cast<const sgCullContext*>(param);
+    if (terrain.m_pPassRenderer && context && context->m_ePass == sgECullingPass_MAIN && terrain.IsVisible() &&
+        terrain.GetNbChild() == 0)
+        terrain.m_pPassRenderer->AddNode(&terrain);
+    return descend;
 }
 
 bool lndRoot::s_Cull(const sgNodePtr& node, void*, sgAction&)

@@ -10,7 +10,12 @@ class lndGeometry;
 class sgAction;
 class sgActionCtrl;
 class lndHeightMap;
+class lndPassRenderer;
 class lndShader;
+namespace WrapperDx11
+{
+class VertexDeclaration;
+}
 
 class lndNode : public ggTGraphicKind<ggEClassID_LANDSCAPE_NODE, true>
 {
@@ -50,7 +55,8 @@ public:
     // nodes, lndRoot::s_Cull for the root.
     static void s_RegisterCullHandlers(sgActionCtrl& controller);
     // A node without a shader is not drawn and its children are not visited; the ordinary
-    // graphic test decides for the others.
+    // graphic test decides for the others. In the main culling pass a leaf the test keeps is
+    // added to the node's pass renderer, which draws the frame's terrain.
     static bool s_Cull(const sgNodePtr& node, void* param, sgAction& action);
 
     u32 GetGeometryCount() const { return (u32)m_vGeometries.size(); }
@@ -62,6 +68,10 @@ public:
     u8 GetFlags() const { return m_uFlags; }
     lndShader* GetShader() const { return m_pShader; }
     void SetShader(lndShader* shader) { m_pShader = shader; }
+    lndPassRenderer* GetPassRenderer() const { return m_pPassRenderer; }
+    void SetPassRenderer(lndPassRenderer* renderer) { m_pPassRenderer = renderer; }
+    // The terrain declaration of the buffer manager the node was built with (null before Init).
+    WrapperDx11::VertexDeclaration* GetVertexDeclaration() const { return m_pDeclaration; }
 
 private:
     oxVector<lndGeometry*> m_vGeometries;
@@ -70,6 +80,8 @@ private:
     f32 m_fWorldRect[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     u8 m_uFlags = 0;
     lndShader* m_pShader = nullptr;
+    lndPassRenderer* m_pPassRenderer = nullptr;
+    WrapperDx11::VertexDeclaration* m_pDeclaration = nullptr;
 };
 typedef oxRefPtr<lndNode> lndNodePtr;
 

@@ -12,6 +12,7 @@ lgLandscapeMember::~lgLandscapeMember() = default;
 
 void lgLandscapeMember::Init(ggManager& root)
 {
+    m_pManager->CreatePassRenderer();
     m_pManager->Init(root.GetGraphEngine().Get(), root.GetGameSceneRoot().Get(), root.GetShaderSettings().Get(),
                      &m_Events);
     m_pSettings = rsManager::s_GetInstance();

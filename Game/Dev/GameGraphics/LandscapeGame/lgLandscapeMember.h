@@ -1,9 +1,10 @@
 #pragma once
 // The game's landscape manager as one of the graphics root's objects: made after the root's
-// singletons, initialised at the root's Init over its graph engine, game scene and shading state
-// with an event manager of its own, its "Landscape/" keys published in the render settings,
-// and exited with the root. It holds the render settings while its keys are published there, so
-// the keys are removed from a living property set whoever drops the settings first.
+// singletons, given its terrain pass object and initialised at the root's Init over its graph
+// engine, game scene and shading state with an event manager of its own, its "Landscape/" keys
+// published in the render settings, and exited with the root. It holds the render settings while
+// its keys are published there, so the keys are removed from a living property set whoever drops
+// the settings first.
 #include "ggManager.h"
 #include "lgManager.h"
 #include "lndEventManager.h"

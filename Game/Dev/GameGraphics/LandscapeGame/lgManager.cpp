@@ -1,5 +1,6 @@
 #include "lgManager.h"
 
+#include "lgPassRenderer.h"
 #include "lgReliefRenderSettings.h"
 #include "lgShader.h"
 #include "lgTextureContainer.h"
@@ -29,3 +30,10 @@ lgReliefRenderSettings* lgManager::GetReliefSettings() const
 }
 
 void lgManager::CreateShader() { InstallShader(std::make_unique<lgShader>()); }
+
+void lgManager::CreatePassRenderer()
+{
+    if (!GetPassRenderer())
+        InstallPassRenderer(std::make_unique<lgPassRenderer>());
+    lndManager::CreatePassRenderer();
+}

@@ -1,7 +1,8 @@
 #pragma once
-// The game's landscape manager: the landscape manager with the game's texture container (which
-// owns the terrain texture atlas), the relief render settings (the "tReliefLandscape" technique
-// while the landscape grid is shown) and the game's terrain shader.
+// The game's landscape manager: the landscape manager with the game's terrain pass object, the
+// game's texture container (which owns the terrain texture atlas), the relief render settings
+// (the "tReliefLandscape" technique while the landscape grid is shown) and the game's terrain
+// shader.
 #include "lndManager.h"
 
 class lgReliefRenderSettings;
@@ -15,6 +16,9 @@ public:
               lndEventManager* _pEventManager) override;
     // As the base, with the game's shader ("LandscapeGame" and the sim-info techniques).
     void CreateShader() override;
+    // The game's pass object (lgPassRenderer, the terrain under a depth-biased projection) when
+    // there is none, then the base operation, which then makes nothing.
+    void CreatePassRenderer() override;
     // The relief settings; null before Init and after Exit.
     lgReliefRenderSettings* GetReliefSettings() const;
 };

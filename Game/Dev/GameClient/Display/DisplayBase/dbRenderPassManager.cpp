@@ -17,6 +17,8 @@
 #include "ggMiniquadsManager.h"
 #include "ggPropertyFile.h"
 #include "ggRenderFlags.h"
+#include "lgManager.h"
+#include "lndPassRenderer.h"
 #include "mgEngineDx.h"
 #include "mgRenderTextureDx.h"
 #include "mpPropertySet.h"
@@ -75,6 +77,13 @@ bool FlagOn(ggERenderFlag flag, bool whenNone)
 }
 
 bool RenderSimOn() { return FlagOn(ggERenderFlag_RenderSim, true); }
+
+// The landscape manager's terrain pass object, null before the graphics root made it.
+lndPassRenderer* TerrainPass(ggManager* graphics)
+{
+    lgManager* landscape = graphics ? graphics->GetLandscapeManager() : nullptr;
+    return landscape ? landscape->GetPassRenderer() : nullptr;
+}
 
 // An effect of Data/Shader with that technique; empty (reported) when the file or the technique
 // is missing, or without an engine.
@@ -398,8 +407,10 @@ void dbRenderPassManager::OnPassEnd(sgRenderContext& context)
             instancing->Render(&context);
         DrawTransport({4}, context);
         DrawTrees(k_uShadowMapMask);
+        DrawTerrain(context, false, false);
         break;
     case k_uReflectionMask:
+        DrawTerrain(context, true, false);
         DrawTransport({5}, context);
         if (FlagOn(ggERenderFlag_ShowParticles, true))
             DrawParticles(context);
@@ -425,9 +436,18 @@ void dbRenderPassManager::DrawOpac(sgRenderContext& context, s32 scene)
         DrawTransport({1, 2}, context);
         if (!reflection)
             DrawTrees(k_uOpacMask);
+        // The reflection drawn with the main pass's context comes before the main pass, which
+        // still needs the list.
+        DrawTerrain(context, true, !reflection);
         // The surfaces lie on the terrain in the main pass; the water reflection leaves them out.
         if (suRenderManager* surfaces = suRenderManager::s_GetInstance(); surfaces && !reflection)
             surfaces->Render(context);
+    }
+    else if (!reflection)
+    {
+        // Scenes without terrain still empty the list the cull may have filled.
+        if (lndPassRenderer* terrain = TerrainPass(m_pGraphics))
+            terrain->ClearNodes();
     }
     if (scene == sbESceneType_EARTHVIEW || !RenderSimOn())
         return;
@@ -443,6 +463,18 @@ void dbRenderPassManager::DrawTrees(u32 pass)
     stTreeManager* trees = stTreeManager::s_GetInstance();
     if (trees && FlagOn(ggERenderFlag_ShowSpeedTree, true))
         trees->Render(pass);
+}
+
+void dbRenderPassManager::DrawTerrain(sgRenderContext& context, bool drawTerrain, bool clearNodes)
+{
+    lndPassRenderer* terrain = TerrainPass(m_pGraphics);
+    if (!terrain)
+        return;
+    if (drawTerrain && FlagOn(ggERenderFlag_ShowLandscape, true))
+        terrain->Render(context);
+    if (clearNodes)
+        terrain->ClearNodes();
+    terrain->DrawSkirt(context);
 }
 
 void dbRenderPassManager::DrawSimInfosQuad()

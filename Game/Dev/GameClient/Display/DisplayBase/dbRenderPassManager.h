@@ -135,6 +135,10 @@ private:
     void DrawSimInfosQuad();
     // The tree manager's drawing in the main or the shadow pass (render flag ShowSpeedTree).
     void DrawTrees(u32 pass);
+    // The landscape's terrain pass object: the frame's terrain nodes (render flag ShowLandscape)
+    // when drawTerrain, their list emptied when clearNodes (the main pass has drawn them), then
+    // the skirt.
+    void DrawTerrain(sgRenderContext& context, bool drawTerrain, bool clearNodes);
     void BindRenderSettings();
     void UnbindRenderSettings();
 

@@ -1,7 +1,8 @@
 // What the render passes draw after each pass, per scene: the transport display's numbered
 // steps (recorded), the full-screen quads of the data layer and of the metro view, the depth
 // clear before the metro lines, the road factor while they are drawn, the shape manager's
-// lines; and what the frame start, end and tick hand on.
+// lines, the terrain list kept until the main pass has drawn it; and what the frame start, end
+// and tick hand on.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -31,6 +32,9 @@
 #include "ggMiniquadsManager.h"
 #include "ggNodeKinds.h"
 #include "ggRenderFlags.h"
+#include "lgManager.h"
+#include "lndNode.h"
+#include "lndPassRenderer.h"
 #include "mgEngineTestFixture.h"
 #include "mgShape3D.h"
 #include "mgVertexCache.h"
@@ -391,6 +395,40 @@ TEST_F(RenderPassDraws, MiniquadFileThatDoesNotReadOrGivesABadDistanceLeavesTheS
             EXPECT_EQ(0u, m_Log.Count(oxLogType_ERROR));
         else
             EXPECT_LE(1u, m_Log.Count(oxLogType_ERROR));
+    }
+}
+TEST_F(RenderPassDraws, TerrainListIsDrawnBeforeTheMainPassAndEmptiedRightAfterIt)
+{
+    lgManager* landscape = m_pGraphics->GetLandscapeManager();
+    ASSERT_NE(nullptr, landscape);
+    landscape->CreatePassRenderer();
+    lndPassRenderer* terrain = landscape->GetPassRenderer();
+    ASSERT_NE(nullptr, terrain);
+    lndNodePtr node(OX_NEW(2) lndNode);
+    struct Row
+    {
+        const char* m_szWhat;
+        sbESceneType m_eScene;
+        u32 m_uMask;
+        bool m_bReflection;
+        bool m_bListed;
+    };
+    const Row rows[] = {
+        {"shadow map", sbESceneType_GAME, 0x8, false, true},
+        {"water reflection", sbESceneType_GAME, 0x800, false, true},
+        {"main pass in the reflection's context", sbESceneType_GAME, 0x1, true, true},
+        {"alpha", sbESceneType_GAME, 0x2, false, true},
+        {"main pass", sbESceneType_GAME, 0x1, false, false},
+        {"main pass of the earth view, which draws no terrain", sbESceneType_EARTHVIEW, 0x1, false, false},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.m_szWhat);
+        m_pScenes->SetCurrentScene(row.m_eScene);
+        if (terrain->GetNodes().empty())
+            terrain->AddNode(node.Get());
+        PassEnd(row.m_uMask, row.m_bReflection);
+        EXPECT_EQ(row.m_bListed ? 1u : 0u, terrain->GetNodes().size());
     }
 }
 } // namespace

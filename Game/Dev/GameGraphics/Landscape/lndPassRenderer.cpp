@@ -1,0 +1,74 @@
+#include "lndPassRenderer.h"
+
+#include "Shader.h"
+#include "ggRenderFlags.h"
+#include "lndGeometryManager.h"
+#include "lndLandscape.h"
+#include "lndShader.h"
+#include "mgEngineDx.h"
+#include "mgShape3D.h"
+#include "mmPrimitives.h"
+#include "sgRenderContext.h"
+
+lndPassRenderer::lndPassRenderer() = default;
+
+lndPassRenderer::~lndPassRenderer() = default;
+
+void lndPassRenderer::AddNode(lndNode* node)
+{
+    if (node)
+        m_vNodes.push_back(lndNodePtr(node));
+}
+
+void lndPassRenderer::ClearNodes() { m_vNodes.clear(); }
+
+void lndPassRenderer::Render(sgRenderContext& context)
+{
+    mgEngineDx* engine = mgEngineDx::s_GetInstance();
+    if (m_pShader && m_pShader->IsValid())
+    {
+        if (engine)
+            engine->SetWorldMatrix(mmMatrix44(true));
+        m_pShader->SelectTechnique();
+        m_pShader->Commit();
+        const boost::shared_ptr<ShaderDx11::Shader>& shader = m_pShader->GetEngineShader();
+        if (!m_vNodes.empty() && shader)
+        {
+            // One declaration serves the whole list: every node is built over the same buffers.
+            WrapperDx11::VertexDeclaration* declaration = m_vNodes.front()->GetVertexDeclaration();
+            const u32 passes = shader->Begin(&context);
+            for (u32 pass = 0; pass < passes; ++pass)
+            {
+                shader->BeginPass(pass, declaration);
+                for (const lndNodePtr& node : m_vNodes)
+                    if (node->GetGeometryCount() != 0)
+                        node->Draw();
+                shader->EndPass();
+            }
+            shader->End();
+        }
+    }
+    DrawPickingMarker();
+}
+
+void lndPassRenderer::DrawPickingMarker()
+{
+    const ggRenderFlags* flags = ggGetRenderFlags();
+    mgEngineDx* engine = mgEngineDx::s_GetInstance();
+    if (!flags || !flags->Get(ggERenderFlag_TestLandscapePicking) || !engine || !m_pLandscape)
+        return;
+    mgShape3D* shapes = engine->GetShape3D();
+    if (!shapes)
+        return;
+    // The engine's camera looks along -z of its view space (right-handed look-at).
+    const mmRay ray(engine->GetCameraPosition(), -engine->GetViewDirection());
+    P3f hit;
+    if (m_pLandscape->Pick(ray, hit))
+        shapes->DrawCube(hit, 1.0f, mgColor(0, 255, 255, 100), mgColor(255, 255, 0, 100));
+}
+
+void lndPassRenderer::DrawSkirt(sgRenderContext& context)
+{
+    if (m_pLandscape && m_pLandscape->GetGeometryManager())
+        m_pLandscape->GetGeometryManager()->DrawSkirt(context);
+}
