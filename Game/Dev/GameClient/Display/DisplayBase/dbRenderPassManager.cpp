@@ -182,6 +182,7 @@ bool dbRenderPassManager::Exit()
     m_pSimInfosTarget.reset();
     m_pSimInfosShader.reset();
     m_pDarkenShader.reset();
+    m_pVehiclesBoxesShader.reset();
     return true;
 }
 
@@ -245,6 +246,7 @@ bool dbRenderPassManager::Setup(const cmIgniteContext&, ggManager* graphics, sgG
     for (const PassRow& row : k_Passes)
         m_vPasses.push_back(sgRenderPass(row.m_szName, row.m_uMask, row.m_uDirection));
     BindRenderSettings();
+    m_pVehiclesBoxesShader = MakeEffect("VehiclesBoxes", "tVehiclesMiniboxes");
     m_pDarkenShader = MakeEffect("DarkenPostProcessFullScreen", "t0");
     return graphics && engine && transport;
 }
@@ -395,8 +397,8 @@ void dbRenderPassManager::OnPassEnd(sgRenderContext& context)
     case k_uShadowMapMask:
         if (instancing && FlagOn(ggERenderFlag_InstancedBuildings, true))
             instancing->Render(&context);
-        DrawTransport({4}, context);
         DrawTrees(k_uShadowMapMask);
+        DrawTransport({4}, context);
         break;
     case k_uReflectionMask:
         DrawTransport({5}, context);
@@ -420,10 +422,9 @@ void dbRenderPassManager::DrawOpac(sgRenderContext& context, s32 scene)
         dgInstancingCtrl* instancing = dgInstancingCtrl::s_GetInstance();
         if (instancing && FlagOn(ggERenderFlag_InstancedBuildings, true) && !reflection)
             instancing->Render(&context);
+        DrawTrees(k_uOpacMask);
         DrawTransport({0}, context);
         DrawTransport({1, 2}, context);
-        if (!reflection)
-            DrawTrees(k_uOpacMask);
     }
     if (scene == sbESceneType_EARTHVIEW || !RenderSimOn())
         return;
