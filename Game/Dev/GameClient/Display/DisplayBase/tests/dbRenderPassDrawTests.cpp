@@ -1,7 +1,8 @@
 // What the render passes draw after each pass, per scene: the transport display's numbered
 // steps (recorded), the full-screen quads of the data layer and of the metro view, the depth
 // clear before the metro lines, the road factor while they are drawn, the shape manager's
-// lines; and what the frame start, end and tick hand on.
+// lines; the order in which the collaborators draw, read from the engine's call log; and what
+// the frame start, end and tick hand on.
 #include <gtest/gtest.h>
 
 #include <filesystem>
