@@ -17,6 +17,8 @@
 #include "ggMiniquadsManager.h"
 #include "ggPropertyFile.h"
 #include "ggRenderFlags.h"
+#include "ggShaderSettings.h"
+#include "ggSimInfoTextures.h"
 #include "mgEngineDx.h"
 #include "mgRenderTextureDx.h"
 #include "mpPropertySet.h"
@@ -360,7 +362,10 @@ void dbRenderPassManager::OnPassBegin(bool& answer, sgRenderContext& context)
     switch (context.GetPassMask())
     {
     case k_uSimInfosMask:
-        // The layer's values are drawn into the target, which the Opac pass lays over the picture.
+    {
+        // The layer's values are drawn into the target, which the Opac pass lays over the picture
+        // and the terrain reads; without a layer to show the terrain reads no target.
+        WrapperDx11::TexturePtr shown;
         if (m_pLayerDisplay && m_pLayerDisplay->HasSomethingToShow())
         {
             if (!m_pSimInfosTarget || !m_pSimInfosShader)
@@ -369,10 +374,14 @@ void dbRenderPassManager::OnPassBegin(bool& answer, sgRenderContext& context)
             {
                 m_pSimInfosTarget->BeginScene(1, 0, 0);
                 m_pSimInfosTarget->EndScene();
+                shown = m_pSimInfosTarget->GetTexture();
             }
         }
+        if (ggShaderSettings* settings = m_pGraphics ? m_pGraphics->GetShaderSettings().Get() : nullptr)
+            settings->m_pSimInfoTextures->SetSimInfoTexture(shown);
         answer = false;
         break;
+    }
     case k_uPrepareMask:
     case k_uOsdMask:
         answer = false;

@@ -375,10 +375,10 @@ private:
     };
 };
 
-class DisplayMeshPixels : public DisplayFramePixels
+class RenderPassMeshPixels : public DisplayFramePixels
 {
 protected:
-    DisplayMeshPixels() : DisplayFramePixels(64, 64) {}
+    RenderPassMeshPixels() : DisplayFramePixels(64, 64) {}
     void TearDown() override
     {
         if (!m_sEffectFile.empty())
@@ -402,7 +402,7 @@ bool NearRgb(const std::string& text, const Rgb& c)
 }
 } // namespace
 
-TEST_F(DisplayMeshPixels, OpaqueMeshThenBlendedMeshThenTheMetroLinesOnTopOfTheFrame)
+TEST_F(RenderPassMeshPixels, OpaqueMeshThenBlendedMeshThenTheMetroLinesOnTopOfTheFrame)
 {
     if (!m_bGl)
         return;

@@ -45,6 +45,8 @@
 #include "sgRenderContext.h"
 #include "shManager.h"
 #include "ggShaderSettings.h"
+#include "ggSimInfoTextures.h"
+#include "mgTextureCtrl.h"
 #include "stTreeManager.h"
 #include "DeviceContext.h"
 #include "Effect.h"
@@ -278,10 +280,14 @@ TEST_F(RenderPassDraws, SimInfosTargetIsMadeOnlyWhileALayerShowsSomething)
         u32 m_uShown;
         bool m_bMade;
     };
-    for (const Row& row : {Row{0, false}, Row{dlaEShown_BUILDING_RADII, true}})
+    // The terrain's sim-info texture: the target while a layer shows, else none, whatever it held.
+    ggSimInfoTextures& textures = *m_pGraphics->GetShaderSettings()->m_pSimInfoTextures;
+    const WrapperDx11::TexturePtr stale = m_pEngine->GetTextureCtrl()->GetColorTexture(mgColor(1, 2, 3, 4));
+    for (const Row& row : {Row{0, false}, Row{dlaEShown_BUILDING_RADII, true}, Row{0, true}})
     {
         SCOPED_TRACE(row.m_uShown);
         m_Layers.SetShown(row.m_uShown);
+        textures.SetSimInfoTexture(stale);
         sgRenderContext context;
         context.SetPassMask(0x400);
         bool answer = true;
@@ -289,7 +295,15 @@ TEST_F(RenderPassDraws, SimInfosTargetIsMadeOnlyWhileALayerShowsSomething)
         EXPECT_FALSE(answer);
         EXPECT_EQ(row.m_bMade, m_Passes.GetSimInfosTarget() != nullptr);
         EXPECT_EQ(row.m_bMade, m_Passes.GetSimInfosShader() != nullptr);
+        if (row.m_uShown)
+        {
+            ASSERT_TRUE(m_Passes.GetSimInfosTarget());
+            EXPECT_EQ(m_Passes.GetSimInfosTarget()->GetTexture(), textures.GetSimInfoTexture());
+        }
+        else
+            EXPECT_FALSE(textures.GetSimInfoTexture());
     }
+    m_Layers.SetShown(dlaEShown_BUILDING_RADII);
     // The next pass finds both and makes no second one.
     sgRenderContext context;
     context.SetPassMask(0x400);
