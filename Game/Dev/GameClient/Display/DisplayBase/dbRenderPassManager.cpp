@@ -180,6 +180,11 @@ bool dbRenderPassManager::Exit()
     UnbindRenderSettings();
     DeleteSwitch(m_pObjectsMiniquads);
     DeleteSwitch(m_pCharactersMiniquads);
+    // The terrain keeps no texture of a target that goes.
+    ggShaderSettings* settings = m_pGraphics ? m_pGraphics->GetShaderSettings().Get() : nullptr;
+    if (settings && m_pSimInfosTarget &&
+        settings->m_pSimInfoTextures->GetSimInfoTexture() == m_pSimInfosTarget->GetTexture())
+        settings->m_pSimInfoTextures->SetSimInfoTexture(WrapperDx11::TexturePtr());
     Release();
     m_pSimInfosTarget.reset();
     m_pSimInfosShader.reset();

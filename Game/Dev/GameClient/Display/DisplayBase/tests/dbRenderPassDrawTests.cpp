@@ -311,6 +311,10 @@ TEST_F(RenderPassDraws, SimInfosTargetIsMadeOnlyWhileALayerShowsSomething)
     m_pEngineGraph->PassBegin(answer, context);
     EXPECT_EQ(1u, m_Passes.GetSimInfosCreations());
     EXPECT_EQ(0u, m_Log.CountIf([](const tfRecordingLog::Record& r) { return r.m_iType == oxLogType_ASSERT; }));
+    // The target goes at Exit, and the terrain's texture of it with it.
+    ASSERT_TRUE(textures.GetSimInfoTexture());
+    ASSERT_TRUE(m_Passes.Exit());
+    EXPECT_FALSE(textures.GetSimInfoTexture());
 }
 
 TEST_F(RenderPassDraws, FrameHandsTheRoadListOnAndTheTickSetsTheMiniquads)
