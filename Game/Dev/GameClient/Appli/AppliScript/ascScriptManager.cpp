@@ -4,6 +4,7 @@
 
 #include "LuaPlus.h"
 #include "ascCityAPI.h"
+#include "ascDisplayAPI.h"
 #include "ascEntAPI.h"
 #include "ascManagerAPI.h"
 #include "ascPluginMgrAPI.h"
@@ -64,7 +65,7 @@ const ApiFactory kApiSlots[ascScriptManager::s_uApiSlots] = {
     nullptr,
     nullptr,
     nullptr,
-    nullptr,
+    &ascDisplayAPI::s_Create,
     &ascStateAPI::s_Create,
 };
 

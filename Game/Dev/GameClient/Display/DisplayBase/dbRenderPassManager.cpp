@@ -17,6 +17,8 @@
 #include "ggMiniquadsManager.h"
 #include "ggPropertyFile.h"
 #include "ggRenderFlags.h"
+#include "ggShaderSettings.h"
+#include "ggSimInfoTextures.h"
 #include "lgManager.h"
 #include "lndPassRenderer.h"
 #include "mgEngineDx.h"
@@ -188,10 +190,16 @@ bool dbRenderPassManager::Exit()
     UnbindRenderSettings();
     DeleteSwitch(m_pObjectsMiniquads);
     DeleteSwitch(m_pCharactersMiniquads);
+    // The terrain keeps no texture of a target that goes.
+    ggShaderSettings* settings = m_pGraphics ? m_pGraphics->GetShaderSettings().Get() : nullptr;
+    if (settings && m_pSimInfosTarget &&
+        settings->m_pSimInfoTextures->GetSimInfoTexture() == m_pSimInfosTarget->GetTexture())
+        settings->m_pSimInfoTextures->SetSimInfoTexture(WrapperDx11::TexturePtr());
     Release();
     m_pSimInfosTarget.reset();
     m_pSimInfosShader.reset();
     m_pDarkenShader.reset();
+    m_pVehiclesBoxesShader.reset();
     return true;
 }
 
@@ -255,6 +263,7 @@ bool dbRenderPassManager::Setup(const cmIgniteContext&, ggManager* graphics, sgG
     for (const PassRow& row : k_Passes)
         m_vPasses.push_back(sgRenderPass(row.m_szName, row.m_uMask, row.m_uDirection));
     BindRenderSettings();
+    m_pVehiclesBoxesShader = MakeEffect("VehiclesBoxes", "tVehiclesMiniboxes");
     m_pDarkenShader = MakeEffect("DarkenPostProcessFullScreen", "t0");
     return graphics && engine && transport;
 }
@@ -368,7 +377,10 @@ void dbRenderPassManager::OnPassBegin(bool& answer, sgRenderContext& context)
     switch (context.GetPassMask())
     {
     case k_uSimInfosMask:
-        // The layer's values are drawn into the target, which the Opac pass lays over the picture.
+    {
+        // The layer's values are drawn into the target, which the Opac pass lays over the picture
+        // and the terrain reads; without a layer to show the terrain reads no target.
+        WrapperDx11::TexturePtr shown;
         if (m_pLayerDisplay && m_pLayerDisplay->HasSomethingToShow())
         {
             if (!m_pSimInfosTarget || !m_pSimInfosShader)
@@ -377,10 +389,14 @@ void dbRenderPassManager::OnPassBegin(bool& answer, sgRenderContext& context)
             {
                 m_pSimInfosTarget->BeginScene(1, 0, 0);
                 m_pSimInfosTarget->EndScene();
+                shown = m_pSimInfosTarget->GetTexture();
             }
         }
+        if (ggShaderSettings* settings = m_pGraphics ? m_pGraphics->GetShaderSettings().Get() : nullptr)
+            settings->m_pSimInfoTextures->SetSimInfoTexture(shown);
         answer = false;
         break;
+    }
     case k_uPrepareMask:
     case k_uOsdMask:
         answer = false;
@@ -405,8 +421,8 @@ void dbRenderPassManager::OnPassEnd(sgRenderContext& context)
     case k_uShadowMapMask:
         if (instancing && FlagOn(ggERenderFlag_InstancedBuildings, true))
             instancing->Render(&context);
-        DrawTransport({4}, context);
         DrawTrees(k_uShadowMapMask);
+        DrawTransport({4}, context);
         DrawTerrain(context, false, false);
         break;
     case k_uReflectionMask:
@@ -432,10 +448,9 @@ void dbRenderPassManager::DrawOpac(sgRenderContext& context, s32 scene)
         dgInstancingCtrl* instancing = dgInstancingCtrl::s_GetInstance();
         if (instancing && FlagOn(ggERenderFlag_InstancedBuildings, true) && !reflection)
             instancing->Render(&context);
+        DrawTrees(k_uOpacMask);
         DrawTransport({0}, context);
         DrawTransport({1, 2}, context);
-        if (!reflection)
-            DrawTrees(k_uOpacMask);
         // The reflection drawn with the main pass's context comes before the main pass, which
         // still needs the list.
         DrawTerrain(context, true, !reflection);

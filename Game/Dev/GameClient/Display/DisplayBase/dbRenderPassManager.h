@@ -95,6 +95,8 @@ public:
     const fxRenderTargetPtr& GetSimInfosTarget() const { return m_pSimInfosTarget; }
     const boost::shared_ptr<ShaderDx11::Shader>& GetSimInfosShader() const { return m_pSimInfosShader; }
     const boost::shared_ptr<ShaderDx11::Shader>& GetDarkenShader() const { return m_pDarkenShader; }
+    // The effect of the far vehicles' boxes (technique "tVehiclesMiniboxes"), made at Setup.
+    const boost::shared_ptr<ShaderDx11::Shader>& GetVehiclesBoxesShader() const { return m_pVehiclesBoxesShader; }
     // The device's sample count the target was made for.
     u32 GetSimInfosSamples() const { return m_uSimInfosSamples; }
     // How many times the target has been made anew (not restored) since Setup.
@@ -156,6 +158,7 @@ private:
     fxRenderTargetPtr m_pSimInfosTarget;
     boost::shared_ptr<ShaderDx11::Shader> m_pSimInfosShader;
     boost::shared_ptr<ShaderDx11::Shader> m_pDarkenShader;
+    boost::shared_ptr<ShaderDx11::Shader> m_pVehiclesBoxesShader;
     // The render settings the two switches are bound into, until Exit.
     oxRefPtr<rsManager> m_pBoundSettings;
     u32 m_uSimInfosSamples = 0;

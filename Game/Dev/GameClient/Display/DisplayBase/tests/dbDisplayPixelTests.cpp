@@ -1,13 +1,27 @@
-// The locked culling frustum drawn by a frame on the GL back end, seen by a camera that has
-// moved away from it, read back from the presented image.
+// The display frame on the GL back end, read back from the presented image: the locked culling
+// frustum seen by a camera that has moved away from it, the metro view's darkening, and the
+// passes laying opaque, then blended, then the metro lines over the picture, with stand-in nodes
+// and with meshes drawn through the game's shader parameters and pass rule.
 #include "dbDisplayTestSupport.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <string>
+#include <unistd.h>
+#include <vector>
 
 #include "cglTimeDesc.h"
+#include "Parser.h"
+#include "RenderPassSelectorCreator.h"
 #include "dgFullScreenQuadCtrl.h"
+#include "dsSceneManager.h"
+#include "ggRenderPassSelectorCreator.h"
+#include "mshMesh.h"
+#include "sgMesh.h"
+#include "shdStdmat.h"
 #include "mgEngineTestFixture.h"
 #include "mgGlPixelFixture.h"
 #include "mgShape2D.h"
@@ -32,7 +46,9 @@ bool TestCamera(mgCamera& out)
 class DisplayFramePixels : public mgGlPixelTestOn<mgEngineTest>
 {
 protected:
-    DisplayFramePixels() : mgGlPixelTestOn<mgEngineTest>(u"DisplayFramePixels") {}
+    explicit DisplayFramePixels(u32 width = 64, u32 height = 32)
+        : mgGlPixelTestOn<mgEngineTest>(u"DisplayFramePixels", width, height)
+    {}
     void SetUp() override
     {
         mgGlPixelTestOn<mgEngineTest>::SetUp();
@@ -68,11 +84,13 @@ protected:
     {
         DisplayFramePixels* self = static_cast<DisplayFramePixels*>(user);
         self->m_Colours.clear();
+        self->m_vRows.assign(height, std::vector<std::string>());
         for (UINT y = 0; y < height; ++y)
             for (UINT x = 0; x < width; ++x)
             {
                 const uint8_t* p = bytes + (size_t)y * rowPitch + x * 4;
                 ++self->m_Colours[Text(p[0], p[1], p[2], p[3])];
+                self->m_vRows[y].push_back(Text(p[0], p[1], p[2], p[3]));
             }
     }
 
@@ -80,7 +98,8 @@ protected:
     std::unique_ptr<cmRegistrySet> m_pRegistry;
     dbTestDisplay* m_pDisplay = nullptr;
     mgCamera m_Camera;
-    std::map<std::string, u32> m_Colours; // of the last present, by "r,g,b,a"
+    std::map<std::string, u32> m_Colours;          // of the last present, by "r,g,b,a"
+    std::vector<std::vector<std::string>> m_vRows; // of the last present, top row first
 };
 } // namespace
 
@@ -264,4 +283,200 @@ TEST_F(DisplayFramePixels, PassesLayOpaqueThenBlendedThenTheDarkenedMetroLinesOn
         dbRenderPassManager::s_SetMetroRendering(false);
         passes.Exit();
     }
+}
+
+namespace
+{
+// A mesh effect reading the game's per-object parameters: the highlight colour, and the opacity
+// as its alpha, blended over the picture. Its meshes take the game's opacity rule for passes.
+const char* const kFxGameMesh = R"(
+float4x4 World;
+float4x4 ViewProj;
+float AlphaValue;
+float4 HighlightColor <string Default = "255,255,255";>;
+RasterizerState NoCull { CullMode = NONE; };
+BlendState AlphaOver
+{
+    BlendEnable[0] = TRUE;
+    SrcBlend = SRC_ALPHA;
+    DestBlend = INV_SRC_ALPHA;
+    SrcBlendAlpha = ZERO;
+    DestBlendAlpha = ONE;
+};
+struct MeshIn { float3 Pos : POSITION; float3 Normal : NORMAL; };
+float4 MeshVS(MeshIn v) : SV_Position
+{
+    // The normal keeps its place in the layout; the factor is exactly 1.
+    return mul(mul(float4(v.Pos * min(1.0, 1.0 + abs(v.Normal.x)), 1), World), ViewProj);
+}
+float4 MeshPS() : SV_Target { return float4(HighlightColor.rgb, AlphaValue); }
+technique11 t0
+{
+    pass p0
+    {
+        VS_COMPILE_COMMAND MeshVS();
+        PS_COMPILE_COMMAND MeshPS();
+        SetRasterizerState(NoCull);
+        SetBlendState(AlphaOver, float4(0, 0, 0, 0), 0xFFFFFFFF);
+    }
+}
+)";
+
+// A square of that side in the z = 0 plane, facing +z, drawn with the effect.
+mshMeshPtr SquareMesh(const char* key, f32 side, const std::string& effect)
+{
+    mshLoadContext context;
+    context.m_pTriMesh = mgTriMeshData::s_Create();
+    const f32 h = side * 0.5f;
+    context.m_pTriMesh->m_vPositions = {P3f(-h, -h, 0), P3f(h, -h, 0), P3f(h, h, 0), P3f(-h, h, 0)};
+    context.m_pTriMesh->m_vNormals.assign(4, P3f(0, 0, 1));
+    context.m_pTriMesh->m_vIndices = {0, 1, 2, 0, 2, 3};
+    boost::shared_ptr<shdStdmat> material = shdStdmat::s_Create();
+    material->m_Name = "material";
+    material->m_ShaderName = oxFixedString(effect.c_str());
+    context.m_vMaterials.push_back(material);
+    ShaderDx11::GeometryRange range;
+    range.m_Min = 0;
+    range.m_Max = 6;
+    context.m_vIndexRanges.push_back(range);
+    mshMeshPtr mesh(OX_NEW(0) mshMesh(), [](mshMesh* p) { OX_DELETE(p); });
+    if (!mesh->InitFromLoadContext(oxString(key), context))
+        return mshMeshPtr();
+    return mesh;
+}
+
+// The display whose transport display draws the metro lines as a green row.
+class dbMeshDisplay : public dbTestDisplay
+{
+public:
+    using dbTestDisplay::dbTestDisplay;
+
+protected:
+    cmBaseManager* CreateSubManager(dbESubManager which) override
+    {
+        if (which == dbESubManager_TRANSPORT)
+            return OX_NEW(2) dbRowTransport();
+        return dbTestDisplay::CreateSubManager(which);
+    }
+
+private:
+    class dbRowTransport : public dtTransportManager
+    {
+    public:
+        void Draw(u32 step, sgRenderContext& context) override
+        {
+            if (step != 1 || context.GetPassMask() != 0x2000)
+                return;
+            mgShape2D* shapes = mgEngineDx::s_GetInstance()->GetShape2D();
+            shapes->Begin();
+            shapes->DrawRect(0.f, 30.f, 64.f, 2.f, 0.5f, mgColor(0, 255, 0, 255), true);
+            shapes->End();
+        }
+    };
+};
+
+class RenderPassMeshPixels : public DisplayFramePixels
+{
+protected:
+    RenderPassMeshPixels() : DisplayFramePixels(64, 64) {}
+    void TearDown() override
+    {
+        if (!m_sEffectFile.empty())
+            std::filesystem::remove(m_sEffectFile);
+        DisplayFramePixels::TearDown();
+    }
+    std::string m_sEffectFile;
+};
+
+struct Rgb
+{
+    int r, g, b;
+};
+
+bool NearRgb(const std::string& text, const Rgb& c)
+{
+    int r = 0, g = 0, b = 0, a = 0;
+    if (std::sscanf(text.c_str(), "%d,%d,%d,%d", &r, &g, &b, &a) != 4)
+        return false;
+    return std::abs(r - c.r) <= 1 && std::abs(g - c.g) <= 1 && std::abs(b - c.b) <= 1;
+}
+} // namespace
+
+TEST_F(RenderPassMeshPixels, OpaqueMeshThenBlendedMeshThenTheMetroLinesOnTopOfTheFrame)
+{
+    if (!m_bGl)
+        return;
+    m_pDisplay = OX_NEW(2) dbMeshDisplay(&m_Journal);
+    ASSERT_TRUE(m_pDisplay->Init());
+    ASSERT_TRUE(m_pDisplay->Ignite(cmIgniteContext()));
+    m_pDisplay->SetDomainLinks(nullptr, nullptr);
+    dbDisplayLinks::s_Get().m_pfnViewState = &PlayState;
+
+    // The game's pass rule for the test effect, as the graphics root gives it to the game's tags.
+    const std::string effect = "RenderPassMesh" + std::to_string(getpid());
+    m_sEffectFile = "Data/Shader/" + effect + ".fx";
+    std::ofstream(m_sEffectFile, std::ios::binary) << kFxGameMesh;
+    m_pEngine->GetShaderParser()->GetSelectorFactory()->Register(
+        oxString(effect.c_str()), ShaderDx11::RenderPassSelectorCreatorPtr(OX_NEW(0) ggRenderPassSelectorCreator()));
+    const mshMeshPtr square = SquareMesh("passes/square.msh", 4.f, effect);
+    ASSERT_TRUE(square);
+
+    // An opaque red square on the left and, nearer the camera, a blue one at half opacity on
+    // the right; 8 pixels a unit, the squares overlapping over columns 24 to 39.
+    sgMeshPtr opaque = sgMesh::s_Create();
+    opaque->SetMesh(oxString("opaque"), square);
+    opaque->SetLocalTransform(P3f(-1.f, 0.f, 0.f), mmQuat(0, 0, 0, 1), P3f(1, 1, 1));
+    sgRenderValues& red = opaque->GetOrCreateDisplayState();
+    red.m_bHighlight = true;
+    red.m_HighlightColor = mgColor(200, 0, 0, 255);
+    sgMeshPtr blended = sgMesh::s_Create();
+    blended->SetMesh(oxString("blended"), square);
+    blended->SetLocalTransform(P3f(1.f, 0.f, 1.f), mmQuat(0, 0, 0, 1), P3f(1, 1, 1));
+    sgRenderValues& blue = blended->GetOrCreateDisplayState();
+    blue.m_bHighlight = true;
+    blue.m_HighlightColor = mgColor(0, 0, 200, 255);
+    blue.m_fAlphaFirst = 0.5f;
+    const sgNodePtr& root = m_pDisplay->GetSceneManager()->GetGameScene()->GetRoot();
+    ASSERT_TRUE(root->AddChild(sgNodePtr(blended))); // listed first: the passes still order them
+    ASSERT_TRUE(root->AddChild(sgNodePtr(opaque)));
+
+    m_Camera.m_Position = P3f(0.f, 0.f, 10.f);
+    m_Camera.m_Target = P3f(0.f, 0.f, 0.f);
+    m_Camera.m_Up = P3f(0.f, 1.f, 0.f);
+    m_Camera.m_bOrtho = true;
+    m_Camera.m_fOrthoHeight = 8.f;
+    m_Camera.m_fAspect = 1.f;
+    m_Camera.m_fNear = 1.f;
+    m_Camera.m_fFar = 100.f;
+    cglTimeDesc time;
+    for (const bool metro : {false, true})
+    {
+        SCOPED_TRACE(metro ? "metro view" : "no metro view");
+        dbRenderPassManager::s_SetMetroRendering(metro);
+        m_pDisplay->OnFrame(time);
+        m_pDisplay->OnFrame(time);
+        ASSERT_EQ(64u, m_vRows.size());
+        // The frame's clear colour, the opaque red, the blue at half over black, over red; all
+        // halved by the metro view, whose lines lie whole over rows 30 and 31.
+        const int k = metro ? 2 : 1;
+        const Rgb clear{8 / k, 14 / k, 20 / k}, onlyRed{200 / k, 0, 0}, overClear{4 / k, 7 / k, 110 / k},
+            overRed{100 / k, 0, 100 / k}, line{0, 255, 0};
+        u32 wrong = 0;
+        for (u32 y = 0; y < 64; ++y)
+            for (u32 x = 0; x < 64; ++x)
+            {
+                const bool inRows = y >= 16 && y < 48;
+                const bool inRed = inRows && x >= 8 && x < 40;
+                const bool inBlue = inRows && x >= 24 && x < 56;
+                Rgb expected = inBlue ? (inRed ? overRed : overClear) : (inRed ? onlyRed : clear);
+                if (metro && (y == 30 || y == 31))
+                    expected = line;
+                if (!NearRgb(m_vRows[y][x], expected) && ++wrong <= 5)
+                    ADD_FAILURE() << x << "," << y << ": " << m_vRows[y][x];
+            }
+        EXPECT_EQ(0u, wrong);
+    }
+    dbRenderPassManager::s_SetMetroRendering(false);
+    root->RemoveChild(opaque.Get());
+    root->RemoveChild(blended.Get());
 }

@@ -1,8 +1,9 @@
 // What the render passes draw after each pass, per scene: the transport display's numbered
 // steps (recorded), the full-screen quads of the data layer and of the metro view, the depth
 // clear before the metro lines, the road factor while they are drawn, the shape manager's
-// lines, the terrain list kept until the main pass has drawn it; and what the frame start, end
-// and tick hand on.
+// lines, the terrain list kept until the main pass has drawn it; the order in which the
+// collaborators draw, read from the engine's call log; and what the frame start, end and tick
+// hand on.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -47,6 +48,14 @@
 #include "sgGraphEngine.h"
 #include "sgRenderContext.h"
 #include "shManager.h"
+#include "ggShaderSettings.h"
+#include "ggSimInfoTextures.h"
+#include "mgTextureCtrl.h"
+#include "stTreeManager.h"
+#include "DeviceContext.h"
+#include "Effect.h"
+#include "Shader.h"
+#include "mgEngineDx.h"
 #include "tfD3D11Control.h"
 
 namespace
@@ -275,10 +284,14 @@ TEST_F(RenderPassDraws, SimInfosTargetIsMadeOnlyWhileALayerShowsSomething)
         u32 m_uShown;
         bool m_bMade;
     };
-    for (const Row& row : {Row{0, false}, Row{dlaEShown_BUILDING_RADII, true}})
+    // The terrain's sim-info texture: the target while a layer shows, else none, whatever it held.
+    ggSimInfoTextures& textures = *m_pGraphics->GetShaderSettings()->m_pSimInfoTextures;
+    const WrapperDx11::TexturePtr stale = m_pEngine->GetTextureCtrl()->GetColorTexture(mgColor(1, 2, 3, 4));
+    for (const Row& row : {Row{0, false}, Row{dlaEShown_BUILDING_RADII, true}, Row{0, true}})
     {
         SCOPED_TRACE(row.m_uShown);
         m_Layers.SetShown(row.m_uShown);
+        textures.SetSimInfoTexture(stale);
         sgRenderContext context;
         context.SetPassMask(0x400);
         bool answer = true;
@@ -286,7 +299,15 @@ TEST_F(RenderPassDraws, SimInfosTargetIsMadeOnlyWhileALayerShowsSomething)
         EXPECT_FALSE(answer);
         EXPECT_EQ(row.m_bMade, m_Passes.GetSimInfosTarget() != nullptr);
         EXPECT_EQ(row.m_bMade, m_Passes.GetSimInfosShader() != nullptr);
+        if (row.m_uShown)
+        {
+            ASSERT_TRUE(m_Passes.GetSimInfosTarget());
+            EXPECT_EQ(m_Passes.GetSimInfosTarget()->GetTexture(), textures.GetSimInfoTexture());
+        }
+        else
+            EXPECT_FALSE(textures.GetSimInfoTexture());
     }
+    m_Layers.SetShown(dlaEShown_BUILDING_RADII);
     // The next pass finds both and makes no second one.
     sgRenderContext context;
     context.SetPassMask(0x400);
@@ -294,6 +315,10 @@ TEST_F(RenderPassDraws, SimInfosTargetIsMadeOnlyWhileALayerShowsSomething)
     m_pEngineGraph->PassBegin(answer, context);
     EXPECT_EQ(1u, m_Passes.GetSimInfosCreations());
     EXPECT_EQ(0u, m_Log.CountIf([](const tfRecordingLog::Record& r) { return r.m_iType == oxLogType_ASSERT; }));
+    // The target goes at Exit, and the terrain's texture of it with it.
+    ASSERT_TRUE(textures.GetSimInfoTexture());
+    ASSERT_TRUE(m_Passes.Exit());
+    EXPECT_FALSE(textures.GetSimInfoTexture());
 }
 
 TEST_F(RenderPassDraws, FrameHandsTheRoadListOnAndTheTickSetsTheMiniquads)
@@ -432,3 +457,153 @@ TEST_F(RenderPassDraws, TerrainListIsDrawnBeforeTheMainPassAndEmptiedRightAfterI
     }
 }
 } // namespace
+
+namespace
+{
+// The transport display marking each step in the engine's call log: a draw of 900 + step
+// vertices, so the steps stand in the log among the other collaborators' draws.
+class dbMarkingTransport : public dtTransportManager
+{
+public:
+    void Draw(u32 step, sgRenderContext&) override
+    {
+        if (DeviceContext* device = mgEngineDx::s_GetInstance()->GetDeviceContext())
+            device->Draw(k_uMarkBase + step, 0);
+    }
+    static constexpr u32 k_uMarkBase = 900;
+};
+
+// The log's draws named by the collaborator that made them, one name per run of draws: the
+// instanced buildings draw instanced, the full-screen quad from its own vertex buffer, the shape
+// manager lines, the transport steps their marks, the trees every other draw.
+std::vector<std::string> DrawOrder(const std::vector<tfD3D11Call>& calls, uint32_t quadBuffer)
+{
+    std::vector<std::string> order;
+    for (const tfD3D11Call& call : calls)
+    {
+        const std::string name = call.m_pCall;
+        const int64_t mark = call.m_aArgs[0] - (int64_t)dbMarkingTransport::k_uMarkBase;
+        std::string what;
+        if (name == "DrawIndexedInstanced")
+            what = "buildings";
+        else if (name == "ClearDepthStencilView")
+            what = "depth cleared";
+        else if (name == "Draw" && mark >= 0 && mark < 10)
+            what = "transport " + std::to_string(mark);
+        else if (name == "Draw" && call.m_uTopology == D3D11_PRIMITIVE_TOPOLOGY_LINELIST)
+            what = "lines";
+        else if (name == "Draw" && call.m_uVertexBuffer0 == quadBuffer)
+            what = "quad";
+        else if (name == "Draw" || name == "DrawIndexed")
+            what = "trees";
+        else
+            continue;
+        if (order.empty() || order.back() != what)
+            order.push_back(what);
+    }
+    return order;
+}
+} // namespace
+
+TEST_F(RenderPassDraws, CollaboratorsDrawInTheOrderOfEachPassAndScene)
+{
+    dbMarkingTransport transport;
+    dbRenderPassManager passes;
+    m_Passes.Exit();
+    ASSERT_TRUE(passes.Init());
+    ASSERT_TRUE(passes.Setup(cmIgniteContext(), m_pGraphics.Get(), m_pEngineGraph.Get(), &transport));
+    passes.SetLayerDisplay(&m_Layers);
+    m_Layers.SetShown(dlaEShown_INTENSITY);
+    ASSERT_TRUE(passes.CreateSimInfosTarget());
+    // One near oak, drawn as its mesh in the main and the shadow pass.
+    stTreeManager* trees = stTreeManager::s_GetInstance();
+    ASSERT_NE(nullptr, trees);
+    trees->Init(ggShaderSettingsPtr());
+    trees->SetPolicyActive(false);
+    stTreeInstancePtr tree = trees->CreateTreeInstance(oxString("Data/Gfx/Trees/Sample/oak.spt"), -1.f, 1);
+    ASSERT_TRUE(tree);
+    trees->AddVisibleTree(tree);
+    trees->PrepareRender(P3f(0.f, -10.f, 0.f));
+    // The quad's vertex buffer, from one quad drawn alone.
+    dgFullScreenQuadCtrl* quad = dgFullScreenQuadCtrl::s_GetInstance();
+    tfD3D11ClearCallLog();
+    quad->SetShader(passes.GetDarkenShader());
+    quad->Render(nullptr);
+    uint32_t quadBuffer = 0;
+    for (const tfD3D11Call& call : tfD3D11GetCallLog())
+        if (std::string(call.m_pCall) == "Draw")
+            quadBuffer = call.m_uVertexBuffer0;
+    ASSERT_NE(0u, quadBuffer);
+
+    struct Row
+    {
+        const char* m_szWhat;
+        sbESceneType m_eScene;
+        u32 m_uMask;
+        bool m_bReflection;
+        bool m_bMetro;
+        std::vector<std::string> m_vOrder;
+    };
+    const std::vector<std::string> world = {"buildings",   "trees", "transport 0", "transport 1",
+                                            "transport 2", "quad",  "lines"};
+    const Row rows[] = {
+        {"game opaque", sbESceneType_GAME, 0x1, false, false, world},
+        {"building editor opaque", sbESceneType_BUILDINGEDITOR, 0x1, false, false, world},
+        {"reflection context: no instancing, no layer quad",
+         sbESceneType_GAME,
+         0x1,
+         true,
+         false,
+         {"trees", "transport 0", "transport 1", "transport 2", "lines"}},
+        {"avatar editor opaque: no world, the overlays",
+         sbESceneType_AVATAREDITOR,
+         0x1,
+         false,
+         false,
+         {"quad", "lines"}},
+        {"earth view opaque: nothing", sbESceneType_EARTHVIEW, 0x1, false, false, {}},
+        {"shadow map", sbESceneType_GAME, 0x8, false, false, {"buildings", "trees", "transport 4"}},
+        {"reflection", sbESceneType_GAME, 0x800, false, false, {"transport 5"}},
+        {"game osd, metro view",
+         sbESceneType_GAME,
+         0x2000,
+         false,
+         true,
+         {"quad", "depth cleared", "transport 1", "transport 2"}},
+        {"game osd", sbESceneType_GAME, 0x2000, false, false, {}},
+        {"earth view osd, metro view", sbESceneType_EARTHVIEW, 0x2000, false, true, {}},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.m_szWhat);
+        m_pScenes->SetCurrentScene(row.m_eScene);
+        dbRenderPassManager::s_SetMetroRendering(row.m_bMetro);
+        tfD3D11ClearCallLog();
+        PassEnd(row.m_uMask, row.m_bReflection);
+        EXPECT_EQ(row.m_vOrder, DrawOrder(tfD3D11GetCallLog(), quadBuffer));
+    }
+    trees->EndFrame();
+    passes.Exit();
+}
+
+TEST_F(RenderPassDraws, SetupMakesTheEffectsOfTheVehicleBoxesAndTheDarkenPassAndExitDropsThem)
+{
+    struct Row
+    {
+        const boost::shared_ptr<ShaderDx11::Shader>& (dbRenderPassManager::*m_pGet)() const;
+        const char* m_szTechnique;
+    };
+    const Row rows[] = {{&dbRenderPassManager::GetVehiclesBoxesShader, "tVehiclesMiniboxes"},
+                        {&dbRenderPassManager::GetDarkenShader, "t0"}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.m_szTechnique);
+        const boost::shared_ptr<ShaderDx11::Shader>& shader = (m_Passes.*row.m_pGet)();
+        ASSERT_TRUE(shader);
+        ASSERT_TRUE(shader->GetEffect() && shader->GetEffect()->GetFX());
+        EXPECT_TRUE(shader->GetEffect()->GetFX()->GetTechniqueByName(row.m_szTechnique)->IsValid());
+    }
+    ASSERT_TRUE(m_Passes.Exit());
+    for (const Row& row : rows)
+        EXPECT_FALSE((m_Passes.*row.m_pGet)()) << row.m_szTechnique;
+}
