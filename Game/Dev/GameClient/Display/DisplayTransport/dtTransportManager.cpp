@@ -1,7 +1,5 @@
 #include "dtTransportManager.h"
 
-#include <cmath>
-
 #include "DeviceContext.h"
 #include "cbGlobalSettings.h"
 #include "cbSettingDecl.h"
@@ -11,7 +9,9 @@
 namespace
 {
 constexpr cbSettingDecl kTransportSettings[] = {
-    cbSettingDecl::F32("Render/RoadPreviewHeight", "0"),
+    // The raise reaches every preview piece's record: a value outside the range (or not a
+    // number) is reported by the settings and the default used.
+    cbSettingDecl::F32("Render/RoadPreviewHeight", "0", -1000.0, 1000.0),
 };
 } // namespace
 
@@ -40,8 +40,7 @@ bool dtTransportManager::Ignite(const cmIgniteContext& context)
     f32 previewHeight = 0.0f;
     if (cbGlobalSettings* settings = cbGlobalSettings::s_GetInstanceIfAny())
         settings->Read(cbDeclared(kTransportSettings, "Render/RoadPreviewHeight"), previewHeight);
-    // A raise that is not a finite number would reach every preview piece's record.
-    m_fRoadPreviewHeight = std::isfinite(previewHeight) ? previewHeight : 0.0f;
+    m_fRoadPreviewHeight = previewHeight;
     // A missing strip is reported by the highlight; the colours then read as white. Without a
     // graphics device (a display without its engine) there is no texture to read.
     if (m_pHighlight && mgDevCtx())

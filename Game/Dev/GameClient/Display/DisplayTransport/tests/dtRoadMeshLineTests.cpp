@@ -9,6 +9,8 @@
 #include "TestSupport/cbSettingsBody.h"
 #include "TestSupport/sbSimTestFixture.h"
 #include "TestSupport/stNetworkUpdateWorld.h"
+#include "TestSupport/tfRecordingLog.h"
+#include "TestSupport/tfStringTable.h"
 #include "cbGlobalSettings.h"
 #include "dtRoadMesh.h"
 #include "dtRoadMeshInstance.h"
@@ -32,6 +34,7 @@ protected:
         Close();
         sbSimTest::TearDown();
     }
+    tfStringTableLog m_Log;
     dtPsRoadMeshModel m_Way, m_Kerb;
 };
 
@@ -161,6 +164,20 @@ TEST_F(TransportRoadInstanceOnT, PreviewLinesAreRaised)
             EXPECT_NEAR(raise, instance.GetRecord().m_EndPoint.z, 1e-6f) << stamp;
         }
         m_pLine->m_uPreviewStamp = 0;
+        manager.Exit();
+    }
+    // A raise beyond the setting's range is refused with a report and the default used.
+    for (const char* bad : {"5000", "-2000"})
+    {
+        cbGlobalSettings::Destroy();
+        ASSERT_TRUE(cbGlobalSettings::Create());
+        cbLoadSettingsBody("RoadPreview.cfg", std::string("<Render><RoadPreviewHeight Type=\"f32\">") + bad +
+                                                  "</RoadPreviewHeight></Render>");
+        m_Log.Clear();
+        dtTransportManager manager;
+        ASSERT_TRUE(manager.Ignite(cmIgniteContext()));
+        EXPECT_EQ(0.0f, manager.GetRoadPreviewHeight()) << bad;
+        EXPECT_EQ(1u, m_Log.Count(oxLogType_WARNING)) << bad;
         manager.Exit();
     }
     cbGlobalSettings::Destroy();
