@@ -144,6 +144,34 @@ TEST_F(TransportRoadInstanceOnT, ReversedSectionsRunBackUnlessIgnored)
     }
 }
 
+TEST_F(TransportRoadInstanceOnT, ALineTooShortForItsSectionsKeepsSideVectors)
+{
+    // A line marked too short answers its points between the junction's corners and no side
+    // vector: the pieces take the section's border steps and stay two-dimensional.
+    stCoTransportLine* line = LineAt(P3f(120, 0, 0), P3f(240, 0, 0));
+    ASSERT_NE(nullptr, line);
+    ASSERT_NE(nullptr, line->GetJunctionAt(0));
+    line->SetTooShort(true);
+    dtPsRoadMesh entry;
+    ASSERT_TRUE(entry.Create(P3f(0, 0, 0), false, 0.0f, &m_Way));
+    for (u32 index = 1; index < 3; ++index)
+    {
+        dtRoadMeshInstance instance;
+        ASSERT_TRUE(instance.PlaceOnSection(entry, *line, index, P3f(0, 0, 0), false)) << index;
+        EXPECT_EQ(P2f(0, 1), instance.GetSide0()) << index;
+        EXPECT_EQ(P2f(0, 1), instance.GetSide1()) << index;
+        for (f32 v : {instance.GetBounds().p0.x, instance.GetBounds().p0.y, instance.GetBounds().p1.x,
+                      instance.GetBounds().p1.y})
+            EXPECT_TRUE(std::isfinite(v)) << index;
+        // The carriageway's two edges stay the model's width apart.
+        bool inRange = false;
+        const P3f left = instance.LocalToWorld(P3f(20.0f, 5.0f, 0.0f), inRange);
+        const P3f right = instance.LocalToWorld(P3f(20.0f, -5.0f, 0.0f), inRange);
+        EXPECT_NEAR(10.0f, std::hypot(left.x - right.x, left.y - right.y), 1e-3f) << index;
+    }
+    line->SetTooShort(false);
+}
+
 TEST_F(TransportRoadInstanceOnT, PreviewLinesAreRaised)
 {
     ASSERT_TRUE(cbGlobalSettings::Create());
