@@ -178,6 +178,8 @@ tourist_manager_bench cpu BM_TouristManagerAddRemove BM_PlainVectorAddRemove max
 tourist_manager_bench cpu BM_PlainOrderedAddRemoveFloor BM_PlainVectorAddRemove - -
 track_fixup_bench cpu PatchFiling PatchScan max 0.1
 traffic_movement_bench cpu MoveActors MovePlainWalkers max 3
+transport_probe_bench counter ProbeInTurn ratio max 2
+transport_probe_bench cpu ProbeInstances PlainGlmProbe max 2
 video_bench cpu BM_FrameIntoTexture BM_Memcpy max 2
 walk_search_bench counter BM_WalkAndPositionDijkstraInTurn ratio max 2
 walk_search_bench cpu BM_PPSearchGrid BM_BoostDijkstraWalkPositions - -

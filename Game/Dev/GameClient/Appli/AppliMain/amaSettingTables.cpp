@@ -20,6 +20,7 @@
 #include "dbScreenshotManager.h"
 #include "doObjectManager.h"
 #include "dsSceneManager.h"
+#include "dtTransportManager.h"
 #include "ciKitStates.h"
 #include "ciScaleformManager.h"
 #include "cloLocalizationManager.h"
@@ -62,6 +63,7 @@ const std::vector<amaOwnedSettingTable>& amaAllSettingTables()
         {"dbDisplayManager", dbDisplayManager::s_GetSettings()},
         {"dbScreenshotManager", dbScreenshotManager::s_GetSettings()},
         {"dsSceneManager", dsSceneManager::s_GetSettings()},
+        {"dtTransportManager", dtTransportManager::s_GetSettings()},
         {"doObjectManager", doObjectManager::s_GetSettings()},
         {"strTrackManager", strTrackManager::s_GetSettings()},
         {"stTransportManager", stTransportManager::s_GetSettings()},

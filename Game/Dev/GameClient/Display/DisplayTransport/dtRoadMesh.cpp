@@ -8,6 +8,7 @@
 #include "mpIterator.h"
 #include "mpPropertyManager.h"
 #include "oxLog.h"
+#include "sltLayoutEntryBinding.h"
 #include "sltLayoutEntryLinear.h"
 
 MP_IMPLEMENT_PROPERTY_SET(dtPsRoadMesh)
@@ -73,11 +74,8 @@ bool dtPsRoadMesh::Create(const P3f& position, bool revert, f32 textureTranslati
     return true;
 }
 
-bool dtPsRoadMesh::CreateFromLayoutEntry(const sltLayoutEntry* entry)
+bool dtPsRoadMesh::FillFromLinear(const sltLayoutEntryLinear& linear, const P3f& position, bool binding)
 {
-    if (!entry || entry->GetType() != sltELayoutEntryType_LINEAR)
-        return false;
-    const sltLayoutEntryLinear& linear = static_cast<const sltLayoutEntryLinear&>(*entry);
     const oxString& path = linear.GetModel();
     if (path.IsEmpty())
     {
@@ -88,13 +86,33 @@ bool dtPsRoadMesh::CreateFromLayoutEntry(const sltLayoutEntry* entry)
     dtPsRoadMeshModel* model = manager ? manager->GetOrCreateRoadMeshModel(path) : nullptr;
     if (!model)
     {
-        OX_ERROR(k_Module, "[dtPsRoadMesh] Coulnd not create road mesh entry <%s>", path.c_str());
+        if (binding)
+            OX_ERROR(k_Module, "[dtPsRoadMesh] Counld not create road mesh entry <%s>", path.c_str());
+        else
+            OX_ERROR(k_Module, "[dtPsRoadMesh] Coulnd not create road mesh entry <%s>", path.c_str());
         return false;
     }
-    if (!Fill(entry->GetPosition(), model))
+    if (!Fill(position, model))
         return false;
-    m_eStartDock = m_eEndDock = entry->GetDocking();
+    m_eStartDock = m_eEndDock = linear.GetDocking();
     m_fTextureTranslation = linear.GetTextureTranslation();
     m_bRevert = linear.GetRevert();
     return true;
+}
+
+bool dtPsRoadMesh::CreateFromLayoutEntry(const sltLayoutEntry* entry)
+{
+    if (!entry || entry->GetType() != sltELayoutEntryType_LINEAR)
+        return false;
+    return FillFromLinear(static_cast<const sltLayoutEntryLinear&>(*entry), entry->GetPosition(), false);
+}
+
+bool dtPsRoadMesh::CreateFromObject(const sltLayoutEntryBinding* binding)
+{
+    const sltLayoutEntry* entry = binding ? binding->GetEntry() : nullptr;
+    if (!entry || entry->GetType() != sltELayoutEntryType_LINEAR)
+        return false;
+    // Without an entity the binding answers its entry's transform in its layout's frame.
+    const mmTransform placed = binding->GetPRS(nullptr, nullptr, nullptr, nullptr, 0);
+    return FillFromLinear(static_cast<const sltLayoutEntryLinear&>(*entry), placed.m_Position, true);
 }

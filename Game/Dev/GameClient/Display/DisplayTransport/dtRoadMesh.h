@@ -11,6 +11,8 @@ class dtPsRoadMeshModel;
 class mpIterator;
 class mpProperty;
 class sltLayoutEntry;
+class sltLayoutEntryBinding;
+class sltLayoutEntryLinear;
 
 class dtPsRoadMesh
 {
@@ -26,6 +28,9 @@ public:
     // From a linear layout entry: its model file (through the transport display manager's
     // model table), position, docking, texture translation and revert flag.
     bool CreateFromLayoutEntry(const sltLayoutEntry* entry);
+    // The same from a layout entry binding: its entry must be linear, and the position is the
+    // one the binding computes for its entry within its layout (through its parent bindings).
+    bool CreateFromObject(const sltLayoutEntryBinding* binding);
     // Each coordinate rounded to the nearest multiple of step, halves away from zero.
     static void Snap(P3f& point, f32 step);
 
@@ -39,6 +44,9 @@ public:
 
 private:
     bool Fill(const P3f& position, dtPsRoadMeshModel* model);
+    // The model of the linear entry's file, the offsets from position and the entry's docking,
+    // texture translation and revert flag; binding chooses the wording of the failure.
+    bool FillFromLinear(const sltLayoutEntryLinear& linear, const P3f& position, bool binding);
 
     P3f m_StartOffset{0.0f, 0.0f, 0.0f};
     P3f m_EndOffset{0.0f, 0.0f, 0.0f};

@@ -12,6 +12,7 @@
 class dtHighlightState;
 class dtPsRoadMesh;
 class oxStreamIO;
+class stCoTransportLine;
 
 class dtRoadPiece
 {
@@ -97,6 +98,14 @@ public:
 
     dtRoadMeshInstance() = default;
 
+    // Lays the entry along one section of the transport line: the line projects both ends of
+    // the entry (moved by the placement offset) onto the section, and its junction borders
+    // shear the ends that meet one. False, the instance unchanged, without that section.
+    bool PlaceOnSection(const dtPsRoadMesh& entry, const stCoTransportLine& line, u32 sectionIndex,
+                        const P3f& placementOffset, bool ignoreReverse);
+    // What the line gives for that placement. False without that section.
+    static bool s_ReadSection(dtSectionPlacement& out, const dtPsRoadMesh& entry, const stCoTransportLine& line,
+                              u32 sectionIndex, const P3f& placementOffset, bool ignoreReverse);
     // Lays the entry along one section (the line's projections of its two ends given).
     void PlaceAlong(const dtPsRoadMesh& entry, const dtSectionPlacement& section, const P3f& placementOffset);
     // Lays the entry along its own two offsets.

@@ -1,8 +1,21 @@
 #include "dtTransportManager.h"
 
 #include "DeviceContext.h"
+#include "cbGlobalSettings.h"
+#include "cbSettingDecl.h"
 #include "dtHighlight.h"
 #include "dtRoadMeshModel.h"
+
+namespace
+{
+constexpr cbSettingDecl kTransportSettings[] = {
+    // The raise reaches every preview piece's record: a value outside the range (or not a
+    // number) is reported by the settings and the default used.
+    cbSettingDecl::F32("Render/RoadPreviewHeight", "0", -1000.0, 1000.0),
+};
+} // namespace
+
+cbSettingTable dtTransportManager::s_GetSettings() { return cbMakeSettingTable(kTransportSettings); }
 
 dtTransportManager::dtTransportManager() { m_sName = "dtTransportManager"; }
 
@@ -24,6 +37,10 @@ bool dtTransportManager::Init()
 
 bool dtTransportManager::Ignite(const cmIgniteContext& context)
 {
+    f32 previewHeight = 0.0f;
+    if (cbGlobalSettings* settings = cbGlobalSettings::s_GetInstanceIfAny())
+        settings->Read(cbDeclared(kTransportSettings, "Render/RoadPreviewHeight"), previewHeight);
+    m_fRoadPreviewHeight = previewHeight;
     // A missing strip is reported by the highlight; the colours then read as white. Without a
     // graphics device (a display without its engine) there is no texture to read.
     if (m_pHighlight && mgDevCtx())

@@ -14,6 +14,7 @@
 #include "oxVector.h"
 #include "sgNode.h"
 
+struct cbSettingTable;
 class dtHighlight;
 class dtPsRoadMeshModel;
 class sgRenderContext;
@@ -29,12 +30,17 @@ public:
 
     // Creates the highlight colours and their atlas.
     bool Init() override;
-    // Loads the highlight strip.
+    // The settings this manager reads.
+    static cbSettingTable s_GetSettings();
+
+    // Reads its settings and loads the highlight strip.
     bool Ignite(const cmIgniteContext& context) override;
     // Deletes the highlight colours and every road mesh model.
     bool Exit() override;
 
     dtHighlight* GetHighlight() const { return m_pHighlight; }
+    // How far the pieces of preview lines are raised ("Render/RoadPreviewHeight").
+    f32 GetRoadPreviewHeight() const { return m_fRoadPreviewHeight; }
 
     // The model of that file, found by its base name or made from it (its name parsed; a name
     // that does not parse gives null).
@@ -61,6 +67,7 @@ private:
     void DeleteModels();
 
     dtHighlight* m_pHighlight = nullptr;
+    f32 m_fRoadPreviewHeight = 0.0f;
     oxVector<dtPsRoadMeshModel*> m_vModels;
     std::map<oxString, u32> m_ModelIndex;
     static f32 s_fRoadFactor;

@@ -1,7 +1,10 @@
-// Writes a placeholder model: one unit box (centred on the origin) drawn by the "Placeholder"
-// effect in the material's diffuse colour, saved through the graph engine's model writer.
-//     sgPlaceholderModel <relative output path> <red> <green> <blue>
-// The colour components are 0 to 255. Runs on the engine's headless back end.
+// Writes a placeholder model: one box drawn by the "Placeholder" effect in the material's
+// diffuse colour, saved through the graph engine's model writer.
+//     sgPlaceholderModel <relative output path> <red> <green> <blue> [<min x> <min y> <min z>
+//                        <max x> <max y> <max z>]
+// The colour components are 0 to 255. Without corners the box is the unit box centred on the
+// origin. Runs on the engine's headless back end.
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -29,10 +32,26 @@ bool Component(const char* text, f32& out)
     return true;
 }
 
-mshMeshPtr BoxMesh(const std::string& key, f32 r, f32 g, f32 b)
+// A finite coordinate.
+bool Coordinate(const char* text, f32& out)
+{
+    char* end = nullptr;
+    const double value = std::strtod(text, &end);
+    if (!end || end == text || *end || !std::isfinite(value) || std::fabs(value) > 1e6)
+        return false;
+    out = (f32)value;
+    return true;
+}
+
+mshMeshPtr BoxMesh(const std::string& key, f32 r, f32 g, f32 b, const P3f& low, const P3f& high)
 {
     mgTriMeshData box;
-    ShaderDx11::ShapeGeometry::MakeBox(box, 1.f, 1.f, 1.f);
+    ShaderDx11::ShapeGeometry::MakeBox(box, high.x - low.x, high.y - low.y, high.z - low.z);
+    const P3f centre((low.x + high.x) * 0.5f, (low.y + high.y) * 0.5f, (low.z + high.z) * 0.5f);
+    // The unit box keeps its coordinates as they are (a zero added would turn -0 into +0).
+    if (centre.x != 0.f || centre.y != 0.f || centre.z != 0.f)
+        for (P3f& p : box.m_vPositions)
+            p = P3f(p.x + centre.x, p.y + centre.y, p.z + centre.z);
     mshMeshPtr mesh = sgSceneShotScene::BuildMesh(key.c_str(), box, "Placeholder");
     if (mesh)
         for (const boost::shared_ptr<shdStdmat>& material : mesh->GetMaterials())
@@ -45,12 +64,21 @@ mshMeshPtr BoxMesh(const std::string& key, f32 r, f32 g, f32 b)
 int main(int argc, char** argv)
 {
     f32 r = 0.f, g = 0.f, b = 0.f;
-    if (argc != 5 || !oxIsConfinedPath(argv[1]) || !Component(argv[2], r) || !Component(argv[3], g) ||
-        !Component(argv[4], b))
+    f32 corners[6] = {-0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f};
+    bool ok = (argc == 5 || argc == 11) && oxIsConfinedPath(argv[1]) && Component(argv[2], r) &&
+              Component(argv[3], g) && Component(argv[4], b);
+    for (int i = 0; ok && argc == 11 && i < 6; ++i)
+        ok = Coordinate(argv[5 + i], corners[i]);
+    // Each side of the box must have an extent.
+    for (int i = 0; ok && i < 3; ++i)
+        ok = corners[i] < corners[i + 3];
+    if (!ok)
     {
-        std::fprintf(stderr, "usage: sgPlaceholderModel <relative path> <red> <green> <blue> (0 to 255)\n");
+        std::fprintf(stderr, "usage: sgPlaceholderModel <relative path> <red> <green> <blue> (0 to 255) "
+                             "[<min x> <min y> <min z> <max x> <max y> <max z>]\n");
         return 2;
     }
+    const P3f low(corners[0], corners[1], corners[2]), high(corners[3], corners[4], corners[5]);
     oxUniFileFunc::StoreApplicationDirName();
     if (!oxFixedStringTable::GetSelf())
         oxGlobals::Register(OX_NEW(0) oxFixedStringTable());
@@ -62,7 +90,7 @@ int main(int argc, char** argv)
         // The mesh is found again by its node's name: both are the key, one per model.
         std::string key = path.substr(path.find_last_of('/') + 1);
         key = key.substr(0, key.find('.')) + ".msh";
-        const mshMeshPtr mesh = started ? BoxMesh(key, r, g, b) : mshMeshPtr();
+        const mshMeshPtr mesh = started ? BoxMesh(key, r, g, b, low, high) : mshMeshPtr();
         if (!mesh)
             std::fprintf(stderr, "sgPlaceholderModel: the engine or the box could not be made\n");
         else

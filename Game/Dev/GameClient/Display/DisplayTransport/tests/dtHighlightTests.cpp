@@ -122,14 +122,25 @@ TEST_F(TransportHighlight, ColorPropertyReadsTheColourName)
 
     // A property file.
     const std::string path = std::string(tfTestTempRoot()) + "/highlight_state.xml";
-    std::ofstream(path) << "<?xml version=\"1.0\"?>\n<State><Color>BLUE</Color><Opacity>64</Opacity></State>\n";
-    dtHighlightState read;
-    oxXML document;
-    ASSERT_TRUE(document.LoadFromFile(path.c_str()));
-    ASSERT_TRUE(
-        mpSerializeXML(*dtHighlightState::s_GetPropertySet()->EnsureRoot(), document.GetFirstChild(), 0, &read));
-    EXPECT_EQ(dtEHighlightColor_BLUE, read.GetColor());
-    EXPECT_EQ(64, read.GetOpacityByte());
+    struct Case
+    {
+        const char* name;
+        u8 byte;
+    } cases[] = {{"RED", 2}, {"BLUE", 3}, {"GREY", 12}};
+    for (const Case& c : cases)
+    {
+        std::ofstream(path) << "<?xml version=\"1.0\"?>\n<State><Color>" << c.name
+                            << "</Color><Opacity>64</Opacity></State>\n";
+        dtHighlightState read;
+        oxXML document;
+        ASSERT_TRUE(document.LoadFromFile(path.c_str())) << c.name;
+        ASSERT_TRUE(
+            mpSerializeXML(*dtHighlightState::s_GetPropertySet()->EnsureRoot(), document.GetFirstChild(), 0, &read))
+            << c.name;
+        // The colour byte holds the value of the name.
+        EXPECT_EQ(c.byte, (u8)read.GetColor()) << c.name;
+        EXPECT_EQ(64, read.GetOpacityByte()) << c.name;
+    }
 }
 
 // The strip read back through the headless engine's texture loader.

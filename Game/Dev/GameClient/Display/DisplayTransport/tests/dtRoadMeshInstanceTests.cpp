@@ -18,7 +18,9 @@
 #include "dtRoadMeshModel.h"
 #include "dtTransportManager.h"
 #include "oxStreamBin.h"
+#include "sltLayoutEntryBinding.h"
 #include "sltLayoutEntryLinear.h"
+#include "sltLayoutEntrySubLayout.h"
 
 namespace
 {
@@ -100,6 +102,50 @@ TEST_F(TransportRoadEntry, FromLinearLayoutEntries)
     EXPECT_EQ(sbEDockingPos_TOP, entry.GetEndDock());
     EXPECT_TRUE(entry.IsReverted());
     EXPECT_EQ(0.5f, entry.GetTextureTranslation());
+}
+
+TEST_F(TransportRoadEntry, FromBindingsAtThePositionTheyCompute)
+{
+    dtTransportManager manager;
+    dtPsRoadMesh entry;
+    EXPECT_FALSE(entry.CreateFromObject(nullptr));
+    // Only a linear entry makes a road mesh entry.
+    sltLayoutEntrySubLayout group;
+    group.SetPosition(P3f(10.0f, 20.0f, 1.0f));
+    sltLayoutEntryBinding groupBinding;
+    ASSERT_TRUE(groupBinding.Bind(nullptr, &group));
+    EXPECT_FALSE(entry.CreateFromObject(&groupBinding));
+
+    sltLayoutEntryLinear linear;
+    sltLayoutEntryBindingSubLayout binding;
+    ASSERT_TRUE(binding.Bind(nullptr, &linear));
+    EXPECT_FALSE(entry.CreateFromObject(&binding));
+    EXPECT_EQ(1u, m_Log.Count(oxLogType_ERROR, "[dtPsRoadMesh] Road mesh entry has no associated model"));
+    linear.SetModel(oxString("Data/Gfx/Road/notaroad.sgbin"));
+    EXPECT_FALSE(entry.CreateFromObject(&binding));
+    EXPECT_EQ(1u, m_Log.Count(oxLogType_ERROR,
+                              "[dtPsRoadMesh] Counld not create road mesh entry <Data/Gfx/Road/notaroad.sgbin>"));
+
+    // The entry stands inside a group placed at (10, 20, 1): the binding's position, not the
+    // entry's own, is the start offset.
+    linear.SetModel(oxString("Data/Gfx/Road/r_wy_twolanes_10x40.sgbin"));
+    linear.SetPosition(P3f(2.0f, 3.333f, 0.0f));
+    linear.SetDocking(sbEDockingPos_BOTTOM);
+    linear.SetTextureTranslation(0.25f);
+    oxVector<sltLayoutEntryBinding*> parents{&groupBinding};
+    binding.SetParent(&parents, 0);
+    ASSERT_TRUE(entry.CreateFromObject(&binding));
+    EXPECT_EQ(dtERoadMeshFunction_WAY, entry.GetModel()->GetFunction());
+    ExpectPoint(P3f(12.0f, 23.33f, 1.0f), entry.GetStartOffset(), "start");
+    ExpectPoint(P3f(52.0f, 23.33f, 1.0f), entry.GetEndOffset(), "end");
+    EXPECT_EQ(sbEDockingPos_BOTTOM, entry.GetStartDock());
+    EXPECT_EQ(sbEDockingPos_BOTTOM, entry.GetEndDock());
+    EXPECT_FALSE(entry.IsReverted());
+    EXPECT_EQ(0.25f, entry.GetTextureTranslation());
+    // The same entry read directly stands at its own position.
+    dtPsRoadMesh direct;
+    ASSERT_TRUE(direct.CreateFromLayoutEntry(&linear));
+    ExpectPoint(P3f(2.0f, 3.33f, 0.0f), direct.GetStartOffset(), "direct start");
 }
 
 class TransportRoadInstance : public TransportRoadEntry

@@ -1,11 +1,14 @@
-// Road mesh models loaded from a model file through the display scenes (the shipped unit box
-// under road names): the mesh, its bounds and the ground-level flag, the corner fan that
-// replaces a deck's geometry, the downward probe, and an instance's height probe on it.
+// Road mesh models loaded from their model files through the display scenes (the carriageway,
+// kerb and deck files of tests/data, and the shipped unit box under the names of the functions
+// whose rule does not look at the bounds): the mesh, its bounds and the ground-level flag, the
+// corner fan that replaces a deck's geometry, the downward probe, and an instance's height
+// probe and ray pick on it.
 #include <unistd.h>
 
 #include <filesystem>
 
 #include "Geometry.h"
+#include "TestSupport/tfGolden.h"
 #include "TestSupport/tfRecordingLog.h"
 #include "TestSupport/tfStringTable.h"
 #include "cmNameRegistry.h"
@@ -20,6 +23,9 @@
 namespace
 {
 const char k_Box[] = "Data/Gfx/Placeholder/b_aahop_t2.sgbin";
+const char* const k_RoadFiles[] = {"r_wy_twolanes_10x40", "r_bd_kerb_0,5x40x15cm", "r_dk_round8"};
+
+oxString RoadPath(const char* name) { return oxString(("Data/Gfx/Road/" + std::string(name) + ".sgbin").c_str()); }
 
 class TransportRoadModelLoad : public mgEngineTest
 {
@@ -35,6 +41,10 @@ protected:
         std::filesystem::remove_all(m_Dir);
         std::filesystem::create_directories(m_Dir / "Data/Gfx/Placeholder");
         std::filesystem::copy_file(m_Home / k_Box, m_Dir / k_Box);
+        std::filesystem::create_directories(m_Dir / "Data/Gfx/Road");
+        for (const char* name : k_RoadFiles)
+            std::filesystem::copy_file(tfGoldenPath("DisplayTransport", (std::string(name) + ".sgbin").c_str()),
+                                       m_Dir / RoadPath(name).c_str());
         ASSERT_EQ(0, ::chdir(m_Dir.string().c_str()));
         ASSERT_TRUE(m_Scenes.Init());
         ASSERT_TRUE(m_Scenes.Ignite(cmIgniteContext()));
@@ -61,21 +71,30 @@ TEST_F(TransportRoadModelLoad, LoadKeepsTheMeshItsBoundsAndTheGroundLevel)
 {
     struct Case
     {
+        const char* file;
         const char* name;
+        mmAABB bounds;
         bool ground;
-    } cases[] = {{"r_wy_twolanes_10x40", true},
-                 {"r_br_span_10x40", false},
-                 {"r_fd_base_10x40", true},
-                 {"r_cr_inner_1x1", false}};
+    } cases[] = {{nullptr, "r_wy_twolanes_10x40", mmAABB(P3f(0.0f, -5.0f, 0.0f), P3f(40.0f, 5.0f, 0.4f)), true},
+                 {nullptr, "r_bd_kerb_0,5x40x15cm", mmAABB(P3f(0.0f, -0.25f, 0.0f), P3f(40.0f, 0.25f, 0.15f)), true},
+                 // The unit box: bridges are never at ground level, foundations always, corners are not
+                 // drawn by the road shader.
+                 {k_Box, "r_br_span_10x40", mmAABB(P3f(-0.5f, -0.5f, -0.5f), P3f(0.5f, 0.5f, 0.5f)), false},
+                 {k_Box, "r_fd_base_10x40", mmAABB(P3f(-0.5f, -0.5f, -0.5f), P3f(0.5f, 0.5f, 0.5f)), true},
+                 {k_Box, "r_cr_inner_1x1", mmAABB(P3f(-0.5f, -0.5f, -0.5f), P3f(0.5f, 0.5f, 0.5f)), false}};
     for (const Case& c : cases)
     {
         dtPsRoadMeshModel model;
-        ASSERT_TRUE(model.ParseName(oxString(k_Box), oxString(c.name), true)) << c.name;
+        const oxString path = c.file ? oxString(c.file) : RoadPath(c.name);
+        ASSERT_TRUE(model.ParseName(path, oxString(c.name), true)) << c.name;
         ASSERT_TRUE(model.GetMesh()) << c.name;
         EXPECT_TRUE(model.GetShader()) << c.name;
         EXPECT_EQ(model.GetMesh()->GetGeometries()[0], model.GetDrawGeometry()) << c.name;
-        EXPECT_NEAR(-0.5f, model.GetBounds().p0.z, 1e-4f) << c.name;
-        EXPECT_NEAR(0.5f, model.GetBounds().p1.z, 1e-4f) << c.name;
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            EXPECT_NEAR((&c.bounds.p0.x)[axis], (&model.GetBounds().p0.x)[axis], 1e-4f) << c.name << " " << axis;
+            EXPECT_NEAR((&c.bounds.p1.x)[axis], (&model.GetBounds().p1.x)[axis], 1e-4f) << c.name << " " << axis;
+        }
         EXPECT_EQ(c.ground, model.IsGroundLevel()) << c.name;
         EXPECT_EQ(40u, model.GetInstancesPerBatch()) << c.name;
         model.Unload();
@@ -87,46 +106,64 @@ TEST_F(TransportRoadModelLoad, LoadKeepsTheMeshItsBoundsAndTheGroundLevel)
 TEST_F(TransportRoadModelLoad, DeckDrawsItsCornerFan)
 {
     dtPsRoadMeshModel model;
-    ASSERT_TRUE(model.ParseName(oxString(k_Box), oxString("r_dk_round8"), true));
+    ASSERT_TRUE(model.ParseName(RoadPath("r_dk_round8"), oxString("r_dk_round8"), true));
+    ASSERT_TRUE(model.GetMesh());
     ASSERT_TRUE(model.GetDrawGeometry());
     EXPECT_NE(model.GetMesh()->GetGeometries()[0], model.GetDrawGeometry());
     EXPECT_EQ(13u, model.GetInstancesPerBatch());
     EXPECT_EQ(13u * 3u * 8u, model.GetDrawGeometry()->GetIndexCount());
     EXPECT_EQ(13u * 9u, model.GetDrawGeometry()->GetVertexCount());
+    EXPECT_NEAR(0.2f, model.GetBounds().p1.z, 1e-4f);
     EXPECT_FALSE(model.IsGroundLevel());
 }
 
-TEST_F(TransportRoadModelLoad, ProbesHitTheBoxTop)
+TEST_F(TransportRoadModelLoad, ProbesHitTheCarriagewayTop)
 {
     dtPsRoadMeshModel model;
-    ASSERT_TRUE(model.ParseName(oxString(k_Box), oxString("r_wy_box_1x1"), true));
+    ASSERT_TRUE(model.ParseName(RoadPath("r_wy_twolanes_10x40"), oxString("r_wy_twolanes_10x40"), true));
     P3f hit;
-    ASSERT_TRUE(model.ProbeDown(P3f(0.1f, 0.2f, 5.0f), hit));
-    EXPECT_NEAR(0.5f, hit.z, 1e-4f);
-    EXPECT_FALSE(model.ProbeDown(P3f(3.0f, 0.0f, 5.0f), hit));
+    ASSERT_TRUE(model.ProbeDown(P3f(20.0f, 2.0f, 5.0f), hit));
+    EXPECT_NEAR(0.4f, hit.z, 1e-4f);
+    EXPECT_FALSE(model.ProbeDown(P3f(20.0f, 5.5f, 5.0f), hit));
 
     dtPsRoadMesh entry;
     ASSERT_TRUE(entry.Create(P3f(10.0f, 0.0f, 2.0f), false, 0.0f, &model));
     dtRoadMeshInstance instance;
     instance.PlaceFree(entry);
+    // The same entry along a section whose pieces are clipped at half the tile.
+    dtSectionPlacement section;
+    section.m_aEnds[0].m_Point = P3f(10.0f, 0.0f, 2.0f);
+    section.m_aEnds[1].m_Point = P3f(50.0f, 0.0f, 2.0f);
+    section.m_fReferenceLength = 40.0f;
+    section.m_fStartCut = 0.0f;
+    section.m_fEndCut = 0.5f;
+    dtPsRoadMesh atOrigin;
+    ASSERT_TRUE(atOrigin.Create(P3f(0.0f, 0.0f, 0.0f), false, 0.0f, &model));
+    dtRoadMeshInstance clipped;
+    clipped.PlaceAlong(atOrigin, section, P3f(0.0f, 0.0f, 0.0f));
     struct Case
     {
+        dtRoadMeshInstance* instance;
         P3f point;
         bool hit;
         f32 height;
-    } cases[] = {{P3f(10.25f, 0.1f, 9.0f), true, 2.5f},
-                 {P3f(10.25f, 3.0f, 9.0f), false, 9.0f},
-                 // Past the far end's cut: the box is there, the instance does not draw it.
-                 {P3f(9.75f, 0.0f, 9.0f), false, 9.0f}};
+    } cases[] = {{&instance, P3f(30.0f, 1.0f, 9.0f), true, 2.4f},
+                 {&instance, P3f(49.9f, -4.9f, 9.0f), true, 2.4f},
+                 // Inside the bounds (grown by 0.5) but beside the carriageway.
+                 {&instance, P3f(30.0f, 5.3f, 9.0f), false, 9.0f},
+                 {&clipped, P3f(20.0f, 1.0f, 9.0f), true, 2.4f},
+                 // Past the clip abscissa: the mesh is there, the instance does not draw it.
+                 {&clipped, P3f(40.0f, 1.0f, 9.0f), false, 9.0f}};
     for (const Case& c : cases)
     {
         P3f p = c.point;
-        EXPECT_EQ(c.hit, instance.ProbeHeight(p)) << c.point.x << "," << c.point.y;
+        EXPECT_EQ(c.hit, c.instance->ProbeHeight(p)) << c.point.x << "," << c.point.y;
         EXPECT_NEAR(c.height, p.z, 1e-4f) << c.point.x << "," << c.point.y;
     }
     P3f picked;
-    EXPECT_TRUE(instance.RayPick(P3f(10.3f, 0.0f, 10.0f), P3f(0.0f, 0.0f, -20.0f), &picked));
-    EXPECT_NEAR(2.5f, picked.z, 1e-4f);
-    EXPECT_FALSE(instance.RayPick(P3f(14.0f, 0.0f, 10.0f), P3f(0.0f, 0.0f, -20.0f), &picked));
+    EXPECT_TRUE(instance.RayPick(P3f(30.0f, 0.0f, 10.0f), P3f(0.0f, 0.0f, -20.0f), &picked));
+    EXPECT_NEAR(2.4f, picked.z, 1e-4f);
+    EXPECT_FALSE(instance.RayPick(P3f(30.0f, 8.0f, 10.0f), P3f(0.0f, 0.0f, -20.0f), &picked));
+    EXPECT_FALSE(clipped.RayPick(P3f(40.0f, 0.0f, 10.0f), P3f(0.0f, 0.0f, -20.0f), &picked));
 }
 } // namespace

@@ -1,12 +1,17 @@
 // A WAY model bent along a quarter circle by eight instances, one per section, each vertex
 // warped on the processor from the instance as the road shader does, drawn in a flat colour on
-// the GL back end: the arc is road-coloured, the middle of its chord is not.
+// the GL back end and written as a PNG file; the pixels decoded from the file: the arc is
+// road-coloured, the middle of its chord is not.
+#include <FreeImage.h>
+
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "DeviceContext.h"
 #include "TestSupport/tfStringTable.h"
+#include "TestSupport/tfTestSupport.h"
 #include "dtRoadMesh.h"
 #include "dtRoadMeshInstance.h"
 #include "dtRoadMeshModel.h"
@@ -24,6 +29,52 @@ class TransportRoadInstancePixels : public mgGlPixelTestOn<mgEngineTest>
 {
 protected:
     TransportRoadInstancePixels() : mgGlPixelTestOn<mgEngineTest>(u"TransportRoadInstancePixels", 64, 64) {}
+
+    // The rows of "r,g,b,a" texts written as a PNG file at path, then decoded from it; empty when the
+    // file cannot be written or read.
+    static std::vector<std::vector<std::string>> ThroughPng(const std::vector<std::vector<std::string>>& rows,
+                                                            const std::string& path)
+    {
+        std::vector<std::vector<std::string>> decoded;
+        const u32 height = (u32)rows.size(), width = height ? (u32)rows[0].size() : 0;
+        FIBITMAP* image = width ? FreeImage_Allocate((int)width, (int)height, 32) : nullptr;
+        if (!image)
+            return decoded;
+        for (u32 y = 0; y < height; ++y)
+        {
+            BYTE* line = FreeImage_GetScanLine(image, (int)(height - 1 - y)); // bottom-up
+            for (u32 x = 0; x < width; ++x)
+            {
+                unsigned r = 0, g = 0, b = 0, a = 0;
+                std::sscanf(rows[y][x].c_str(), "%u,%u,%u,%u", &r, &g, &b, &a);
+                line[x * 4 + FI_RGBA_RED] = (BYTE)r;
+                line[x * 4 + FI_RGBA_GREEN] = (BYTE)g;
+                line[x * 4 + FI_RGBA_BLUE] = (BYTE)b;
+                line[x * 4 + FI_RGBA_ALPHA] = (BYTE)a;
+            }
+        }
+        const bool saved = FreeImage_Save(FIF_PNG, image, path.c_str(), PNG_DEFAULT) != 0;
+        FreeImage_Unload(image);
+        FIBITMAP* read = saved ? FreeImage_Load(FIF_PNG, path.c_str(), PNG_DEFAULT) : nullptr;
+        // An opaque picture may be stored without its alpha channel: decoded as 32-bit pixels.
+        FIBITMAP* loaded = read ? FreeImage_ConvertTo32Bits(read) : nullptr;
+        if (read)
+            FreeImage_Unload(read);
+        if (!loaded)
+            return decoded;
+        if (FreeImage_GetBPP(loaded) == 32 && FreeImage_GetWidth(loaded) == width &&
+            FreeImage_GetHeight(loaded) == height)
+            for (u32 y = 0; y < height; ++y)
+            {
+                const BYTE* line = FreeImage_GetScanLine(loaded, (int)(height - 1 - y));
+                decoded.emplace_back();
+                for (u32 x = 0; x < width; ++x)
+                    decoded.back().push_back(Text(line[x * 4 + FI_RGBA_RED], line[x * 4 + FI_RGBA_GREEN],
+                                                  line[x * 4 + FI_RGBA_BLUE], line[x * 4 + FI_RGBA_ALPHA]));
+            }
+        FreeImage_Unload(loaded);
+        return decoded;
+    }
 };
 
 // World (0..48, 0..48) onto the 64 x 64 target.
@@ -94,8 +145,12 @@ TEST_F(TransportRoadInstancePixels, QuarterCircleIsDrawnAlongTheArc)
         context->Draw(count, 0);
     }
     target->EndScene();
-    const std::vector<std::vector<std::string>> pixels = Read(*target);
-    ASSERT_EQ(64u, pixels.size());
+    const std::vector<std::vector<std::string>> drawnRows = Read(*target);
+    ASSERT_EQ(64u, drawnRows.size());
+    const std::vector<std::vector<std::string>> pixels =
+        ThroughPng(drawnRows, std::string(tfTestTempRoot()) + "/road_quarter_circle.png");
+    ASSERT_FALSE(pixels.empty()) << "the PNG file could not be written or read";
+    ASSERT_TRUE(drawnRows == pixels) << "the PNG file holds the drawn pixels";
     const std::string road = Text(204, 51, 26, 255), ground = Text(0, 0, 0, 255);
     auto at = [&](f32 x, f32 y) {
         const u32 column = (u32)(x / k_World * 64.0f), row = (u32)((k_World - y) / k_World * 64.0f);
