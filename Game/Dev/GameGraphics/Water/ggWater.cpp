@@ -309,6 +309,10 @@ void ggWater::BuildGrid(u32 flags, std::vector<f32>& vertices, std::vector<u16>&
 
 void ggWater::RebuildMesh()
 {
+    // Without a device there is nothing to hold the grid: the mesh stays as it was.
+    mgEngineDx* engine = mgEngineDx::s_GetInstance();
+    if (!engine || !engine->HasDevice())
+        return;
     std::vector<f32> vertices;
     std::vector<u16> indices;
     BuildGrid(m_pState ? m_pState->m_uExtensionFlags : 0, vertices, indices);
@@ -318,9 +322,7 @@ void ggWater::RebuildMesh()
         WrapperDx11::IndexBuffer::s_Create((u32)indices.size(), indices.data(), false, false, false);
     if (!vb || !vb->GetBuffer() || !ib || !ib->GetBuffer())
     {
-        // Without a device (or refused buffers) the grid is kept as it was.
-        if (mgEngineDx::s_GetInstance() && mgEngineDx::s_GetInstance()->HasDevice())
-            OX_ERROR("GAMEGRAPHICS", "ggWater::RebuildMesh: the engine made no buffers for the water grid");
+        OX_ERROR("GAMEGRAPHICS", "ggWater::RebuildMesh: the engine made no buffers for the water grid");
         return;
     }
     m_Mesh.m_pVertices = vb;

@@ -33,6 +33,7 @@ struct cbSettingTable;
 class dsSceneManager;
 class dbRenderPassManager;
 class dbTreeStep;
+class dbWaterStep;
 class dbCursorManager;
 class dbEditorDisplayManager;
 class dbBuildingDisplayManager;
@@ -253,6 +254,7 @@ private:
     dbFrameSteps m_Steps;
     // The tree step made with the graphics root when no other was set.
     dbTreeStep* m_pTreeStep = nullptr;
+    dbWaterStep* m_pWaterStep = nullptr;
     dbFrameCounts m_Counts;
     std::atomic<u32> m_uVisibilityRuns{0};
 };

@@ -17,6 +17,7 @@
 #include "ggMiniquadsManager.h"
 #include "ggPropertyFile.h"
 #include "ggRenderFlags.h"
+#include "ggWater.h"
 #include "mgEngineDx.h"
 #include "mgRenderTextureDx.h"
 #include "mpPropertySet.h"
@@ -424,6 +425,10 @@ void dbRenderPassManager::DrawOpac(sgRenderContext& context, s32 scene)
         DrawTransport({1, 2}, context);
         if (!reflection)
             DrawTrees(k_uOpacMask);
+        // The water last: its refraction is the picture drawn so far.
+        if (ggWater* water = m_pGraphics ? m_pGraphics->GetWater() : nullptr;
+            water && !reflection && scene == sbESceneType_GAME)
+            water->Render(context);
     }
     if (scene == sbESceneType_EARTHVIEW || !RenderSimOn())
         return;
