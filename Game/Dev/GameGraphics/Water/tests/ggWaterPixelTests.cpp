@@ -4,7 +4,9 @@
 // off leaves the reflection target untouched.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "../../Shader/tests/ggShaderTestFixture.h"
@@ -130,5 +132,86 @@ TEST_F(WaterPixels, WaterOverAFlatGreenMapAndARaisedQuadrant)
     for (const auto& row : Read(*reflection))
         for (const std::string& pixel : row)
             ASSERT_EQ("255,0,0,255", pixel);
+}
+} // namespace
+
+#include "lndHeightMap.h"
+#include "lndLandscapeShotScene.h"
+#include "mgEngineTestFixture.h"
+
+namespace
+{
+// The same picture through the game's terrain: the landscape shot's flat 1024 m map, lit from
+// the zenith, is (32, 232, 32) everywhere; the water is drawn after it on the engine's frame.
+class WaterTerrainPixels : public mgGlPixelTestOn<mgEngineTest>
+{
+protected:
+    WaterTerrainPixels() : mgGlPixelTestOn<mgEngineTest>(u"WaterTerrainPixelTest", 128, 128) {}
+    void TearDown() override
+    {
+        m_pScene.reset();
+        mgGlPixelTestOn<mgEngineTest>::TearDown();
+    }
+    std::unique_ptr<lndLandscapeShotScene> m_pScene;
+};
+
+TEST_F(WaterTerrainPixels, TheTerrainsWaterIsTheWaterColourOverTheGreenAndARaisedQuadrantStaysGreen)
+{
+    // 64 x 64 samples over 1024 m at 0 m, the quadrant of positive x and y at 10 m.
+    lndHeightMap map;
+    map.GetFloatMap().Resize(64, 64);
+    map.SetSize(1024.0f, 1024.0f);
+    map.SetScale(100.0f);
+    for (u32 j = 0; j < 64; ++j)
+        for (u32 i = 0; i < 64; ++i)
+            map.SetRawHeight((s32)i, (s32)j, i >= 32 && j >= 32 ? 0.1f : 0.0f);
+    m_pScene = std::make_unique<lndLandscapeShotScene>();
+    ASSERT_TRUE(m_pScene->Init(nullptr));
+    ASSERT_TRUE(m_pScene->SetHeights(map));
+    m_pScene->SetTopCamera(2000.0f);
+    m_pScene->SetSun(P3f(0.0f, 0.0f, 1.0f), P4f(1.0f, 1.0f, 1.0f, 1.0f));
+    // The terrain alone first: what the water must refract, and keep where the ground is above it.
+    ASSERT_EQ(1u, m_pScene->Render());
+    const auto dry = Read(*m_pEngine->GetColorTarget());
+    ASSERT_EQ(128u, dry.size());
+    EXPECT_EQ("32,232,32,255", dry[100][20]);
+    ASSERT_TRUE(m_pScene->SetWater(5.0f, 0));
+    ggWaterState& water = *m_pScene->GetShading().GetWaterState();
+    water.m_uReflection = 0;
+    ASSERT_EQ(1u, m_pScene->Render());
+    ASSERT_EQ(1u, m_pScene->GetWater()->GetLastTechniques().size());
+    const auto frame = Read(*m_pEngine->GetColorTarget());
+    ASSERT_EQ(128u, frame.size());
+    // Where the map's middle and the raised corner land in the frame; the rise between the two
+    // levels (one cell, two pixels) is left out.
+    const P2f middle = m_pScene->Project(P3f(0.f, 0.f, 0.f));
+    const P2f corner = m_pScene->Project(P3f(500.f, 500.f, 0.f));
+    u32 checked = 0;
+    for (u32 y = 0; y < 128; ++y)
+        for (u32 x = 0; x < 128; ++x)
+        {
+            const f32 px = ((f32)x + 0.5f - middle.x) * (corner.x > middle.x ? 1.f : -1.f);
+            const f32 py = ((f32)y + 0.5f - middle.y) * (corner.y > middle.y ? 1.f : -1.f);
+            if (std::fabs(px) < 3.f || std::fabs(py) < 3.f)
+                continue;
+            u32 r = 0, g = 0, b = 0, a = 0, dr = 0, dg = 0, db = 0;
+            ASSERT_EQ(4, std::sscanf(frame[y][x].c_str(), "%u,%u,%u,%u", &r, &g, &b, &a));
+            ASSERT_EQ(4, std::sscanf(dry[y][x].c_str(), "%u,%u,%u,%u", &dr, &dg, &db, &a));
+            const bool raised = px > 0.f && py > 0.f;
+            if (raised)
+            {
+                ASSERT_EQ(dry[y][x], frame[y][x]) << x << "," << y;
+                ++checked;
+                continue;
+            }
+            // lerp(refraction, WaterColor.rgb, WaterColor.a) with the defaults (0.2, 0.4, 0.6, 0.5).
+            const f32 expect[3] = {(f32)dr * 0.5f + 0.2f * 255.f * 0.5f, (f32)dg * 0.5f + 0.4f * 255.f * 0.5f,
+                                   (f32)db * 0.5f + 0.6f * 255.f * 0.5f};
+            ASSERT_NEAR(expect[0], (f32)r, 1.f) << x << "," << y << " " << frame[y][x];
+            ASSERT_NEAR(expect[1], (f32)g, 1.f) << x << "," << y << " " << frame[y][x];
+            ASSERT_NEAR(expect[2], (f32)b, 1.f) << x << "," << y << " " << frame[y][x];
+            ++checked;
+        }
+    EXPECT_GT(checked, 14000u);
 }
 } // namespace
