@@ -1055,6 +1055,23 @@ int main(int argc, char** argv)
             Seed("fuzz_roadinstance", 1, std::string("\xAA\xAA\x00\x00\x2C\x00\x00\x00", 8) + v1.substr(8, 40));
         Seed("fuzz_roadinstance", 2, v1.substr(0, 30));
     }
+    // The water record of the map data: the golden version-1 record, its version-2 form, a cut-short
+    // one and one whose normal texture name climbs out of the data folder.
+    {
+        const std::string v1 =
+            tfFuzzReadFile(TF_SOURCE_DIR "/Game/Dev/GameGraphics/Water/tests/data/WaterRecordV1.bin");
+        Seed("fuzz_water", 0, v1);
+        std::string v2 = v1;
+        if (!v2.empty())
+            v2[0] = 2;
+        Seed("fuzz_water", 1, v2);
+        Seed("fuzz_water", 2, v1.substr(0, v1.size() / 2));
+        std::string climbing = v1;
+        const size_t at = climbing.find("Data/Engine");
+        if (at != std::string::npos)
+            climbing.replace(at, 11, "Data/../../");
+        Seed("fuzz_water", 3, climbing);
+    }
     PrototypeRecordSeeds();
     CitySaveSeeds();
     LayoutFileSeeds();

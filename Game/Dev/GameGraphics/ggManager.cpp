@@ -22,6 +22,7 @@
 #include "ggShaderParamFactory.h"
 #include "ggShaderSettings.h"
 #include "ggTree.h"
+#include "ggWaterMember.h"
 #include "mgEngineDx.h"
 #include "mgMegaScreenShooter.h"
 #include "mgTextureCtrl.h"
@@ -90,7 +91,7 @@ ggMemberMaker s_apMemberMakers[ggEMember_COUNT] = {
     &ggSkyMember::s_Make,
     nullptr, // shadows
     &stTreeMember::s_Make,
-    nullptr, // water
+    &ggWaterMember::s_Make,
     nullptr, // planet
     &suMember::s_Make,
     &lgLandscapeMember::s_Make,
@@ -205,6 +206,12 @@ ggSkyManager* ggManager::GetSkyManager() const
 {
     auto* member = dynamic_cast<ggSkyMember*>(GetMember(ggEMember_SKY));
     return member ? &member->GetManager() : nullptr;
+}
+
+ggWater* ggManager::GetWater() const
+{
+    auto* member = dynamic_cast<ggWaterMember*>(GetMember(ggEMember_WATER));
+    return member ? &member->GetWater() : nullptr;
 }
 
 lgManager* ggManager::GetLandscapeManager() const

@@ -21,6 +21,7 @@ class ggAvatarHeadManager;
 class ggKdTree;
 class ggManager;
 class ggLightFXManager;
+class ggWater;
 class lgManager;
 class ggRenderFlags;
 class ggShaderSettings;
@@ -159,6 +160,8 @@ public:
     ndManager* GetNightDayManager() const;
     // The sky manager, from construction to Exit; null otherwise.
     ggSkyManager* GetSkyManager() const;
+    // The water, from construction to Exit; null otherwise.
+    ggWater* GetWater() const;
     // The game's landscape manager while the root has one (made with the root, initialised at
     // its Init, exited with it); null otherwise.
     lgManager* GetLandscapeManager() const;

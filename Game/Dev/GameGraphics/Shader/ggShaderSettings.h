@@ -7,6 +7,7 @@
 
 #include "CubeTexture.h"
 #include "Texture.h"
+#include "ggWaterState.h"
 #include "mmMatrix44.h"
 #include "mmPnt.h"
 #include "mpColor.h"
@@ -44,32 +45,6 @@ public:
     P3f m_Direction = P3f(0.f, 0.f, 1.f); // up the Z axis
 };
 typedef oxRefPtr<ggSunLight> ggSunLightPtr;
-
-class ggWaterState : public oxRefCounted
-{
-public:
-    WrapperDx11::TexturePtr m_pRefraction;
-    WrapperDx11::TexturePtr m_pReflection;
-    WrapperDx11::TexturePtr m_pHeightMap;
-    WrapperDx11::TexturePtr m_pNormalMap;
-    WrapperDx11::TexturePtr m_pUnderwater;
-    u8 m_uReflection = 0; // gates the reflection texture
-    f32 m_afWorldSize[2] = {};
-    f32 m_fHeight = 0.f;
-    P2f m_Spec;
-    P2f m_Fresnel;
-    P2f m_Transparency;
-    P4f m_Color;
-    P4f m_UvScale;
-    P4f m_UvSpeed;
-    f32 m_fPerturbation = 0.f;
-    f32 m_fUnderwaterUvScale = 0.f;
-    f32 m_fFar = 0.f;
-    // The reflection pass clips what lies under this height while the switch is on.
-    u8 m_uReflectionClip = 0;
-    f32 m_fReflectionClipHeight = 0.f;
-};
-typedef oxRefPtr<ggWaterState> ggWaterStatePtr;
 
 // The atmospheric scattering constants, written by name.
 class ggScatteringSettings : public oxRefCounted

@@ -26,6 +26,7 @@
 #include "mgEngineTestFixture.h"
 #include "mgTextureCtrl.h"
 #include "ggSkyManager.h"
+#include "ggWater.h"
 #include "ndManager.h"
 #include "oxMem.h"
 #include "psManager.h"
@@ -643,5 +644,33 @@ TEST_F(GraphicsManager, TheLandedRowsMakeTheGamesLandscapeManager)
     EXPECT_EQ(nullptr, w.m_pRoot->GetLandscapeManager());
     for (const char* key : {"Landscape/DistanceOffset", "Landscape/Granularity", "Landscape/FirstMipLevels"})
         EXPECT_EQ(nullptr, settings->GetProperties().FindByPath(key)) << key;
+    w.m_pRoot = nullptr;
+}
+
+// The water row: made with the root over the root's shading state and landscape manager at Init,
+// its "Water/UseReflection" key in the render settings until Exit, and each water rebuild handed
+// on to the landscape's terrain.
+TEST_F(GraphicsManager, TheWaterRowIsInitialisedOverTheRootsShadingAndLandscape)
+{
+    Wired w;
+    Wire(w);
+    ggWater* water = w.m_pRoot->GetWater();
+    ASSERT_NE(nullptr, water);
+    EXPECT_EQ(w.m_pRoot->GetShaderSettings()->GetWaterState(), water->GetState());
+    EXPECT_EQ(static_cast<lndManager*>(w.m_pRoot->GetLandscapeManager()), water->GetLandscapeManager());
+    oxRefPtr<rsManager> settings = rsManager::s_GetInstance();
+    ASSERT_TRUE(settings);
+    mpProperty* key = settings->GetProperties().FindByPath("Water/UseReflection");
+    ASSERT_NE(nullptr, key);
+    ASSERT_TRUE(key->GetRawVariable()->FromString(oxString("0")));
+    EXPECT_FALSE(water->GetState()->UsesReflection());
+    // No landscape is loaded and the map generator gives nothing: the foam stays dirty.
+    water->GetState()->m_uPresent = 1;
+    water->GetState()->m_uFoamDirty = 1;
+    w.m_pRoot->Update(false, 0.1f);
+    EXPECT_EQ(1, water->GetState()->m_uFoamDirty);
+    w.m_pRoot->Exit();
+    EXPECT_EQ(nullptr, w.m_pRoot->GetWater());
+    EXPECT_EQ(nullptr, settings->GetProperties().FindByPath("Water/UseReflection"));
     w.m_pRoot = nullptr;
 }

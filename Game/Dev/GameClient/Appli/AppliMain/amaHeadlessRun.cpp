@@ -317,6 +317,8 @@ void amaHeadlessRun::LogCityLayout() const
             "Game/StartCity: the level's height map has %u x %u samples over %g x %g m, its soil map %u x %u",
             height.GetGridWidth(), height.GetGridHeight(), (double)height.GetWorldWidth(),
             (double)height.GetWorldDepth(), soil.GetGridWidth(), soil.GetGridHeight());
+    OX_INFO(kHeadlessModule, "Game/StartCity: the level's water record has %u bytes",
+            (u32)level->GetWaterRecord().size());
 }
 
 void amaHeadlessRun::Start()

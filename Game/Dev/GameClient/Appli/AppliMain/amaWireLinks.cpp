@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <limits>
 
 #include "aenEntityManager.h"
 #include "ainInputManager.h"
@@ -23,6 +24,7 @@
 #include "ggLightFXManager.h"
 #include "cglGraphicsLink.h"
 #include "ggManager.h"
+#include "ggWater.h"
 #include "ndManager.h"
 #include "vinCoSimInfo.h"
 #include "tfWin32.h"
@@ -137,6 +139,17 @@ cglNightDayClock* NightDaySource(bool* pHasGraphics)
     return NightDayManager() ? &s_Clock : nullptr;
 }
 
+// The level of the graphics root's water while it has water; without a root, 0 (as an empty entry).
+f32 WaterLevel()
+{
+    const ggManager* root = ggManager::s_GetInstanceIfAny();
+    if (!root)
+        return 0.0f;
+    const ggWater* water = root->GetWater();
+    const ggWaterStatePtr state = water ? water->GetState() : ggWaterStatePtr();
+    return state && state->IsPresent() ? state->m_fHeight : -std::numeric_limits<f32>::max();
+}
+
 // The script manager starts the network stack while it opens its modules.
 void StartNetwork() { Netapi_WinsockInit(); }
 
@@ -146,7 +159,6 @@ const char* const kWaitingLinks[] = {
     "cglLinks, recorder time",
     "cglLinks, saynete entity",
     "sbSimLinks, camera frame",
-    "sbSimLinks, water level",
     "sbSimLinks, placing-zone cost",
     "sbSimLinks, camera position",
     "sbSimLinks, spawn request factory",
@@ -205,6 +217,7 @@ void amaWireLinks()
     sim.m_pfnSecondsSinceUserEvent = &SecondsSinceUserEvent;
     sim.m_pfnCityAccountBuilt = &ConnectCityBalance;
     sim.m_pfnBoxDrawer = &dbDisplayManager::s_DrawDebugBox;
+    sim.m_pfnWaterLevel = &WaterLevel;
 
     dbDisplayLinks::s_Get().m_pfnViewState = &vbStateManager::s_GetCurrentStateType;
     dbDisplayLinks::s_Get().m_pfnMinimised = &IsMainWindowMinimised;
@@ -246,6 +259,7 @@ void amaUnwireLinks()
     sim.m_pfnSecondsSinceUserEvent = nullptr;
     sim.m_pfnCityAccountBuilt = nullptr;
     sim.m_pfnBoxDrawer = nullptr;
+    sim.m_pfnWaterLevel = nullptr;
 
     dbDisplayLinks::s_Get().m_pfnViewState = nullptr;
     dbDisplayLinks::s_Get().m_pfnMinimised = nullptr;

@@ -16,6 +16,8 @@
 #include "dbRenderPassManager.h"
 #include "dbScreenshotManager.h"
 #include "dbTreeStep.h"
+#include "dbWaterStep.h"
+#include "ggWater.h"
 #include "stTreeManager.h"
 #include "dbTerraformDisplayManager.h"
 #include "diBusIconManager.h"
@@ -377,6 +379,11 @@ bool dbDisplayManager::Init()
         m_pTreeStep = OX_NEW(0) dbTreeStep();
         m_Steps.m_pTrees = m_pTreeStep;
     }
+    if (!m_Steps.m_pWater)
+    {
+        m_pWaterStep = OX_NEW(0) dbWaterStep();
+        m_Steps.m_pWater = m_pWaterStep;
+    }
     m_pDispContext = OX_NEW(0) dispContext();
     for (dbESubManager which :
          {dbESubManager_LIVE, dbESubManager_LEVEL, dbESubManager_SCREENSHOT, dbESubManager_TRANSPORT,
@@ -481,6 +488,10 @@ bool dbDisplayManager::Exit()
         m_Steps.m_pTrees = nullptr;
     OX_DELETE(m_pTreeStep);
     m_pTreeStep = nullptr;
+    if (m_Steps.m_pWater == m_pWaterStep)
+        m_Steps.m_pWater = nullptr;
+    OX_DELETE(m_pWaterStep);
+    m_pWaterStep = nullptr;
     if (m_pGraphics)
         m_pGraphics->Exit();
     m_pGraphics = nullptr;
@@ -598,4 +609,34 @@ void dbTreeStep::Render()
 {
     if (stTreeManager* trees = stTreeManager::s_GetInstance())
         trees->EndFrame();
+}
+
+namespace
+{
+ggWater* RootWater()
+{
+    ggManager* root = ggManager::s_GetInstanceIfAny();
+    return root ? root->GetWater() : nullptr;
+}
+} // namespace
+
+void dbWaterStep::SetMegaShot(bool on, const mmMatrix44* projection)
+{
+    ggWater* water = RootWater();
+    if (!water)
+        return;
+    if (projection)
+        water->SetProjectionOverride(*projection);
+    water->SetProjectionOverrideEnabled(on && projection);
+    water->GetDepthBias().SetEnabled(!on);
+}
+
+void dbWaterStep::RenderReflection(const dispContext& view, sgGraphEngine& engine)
+{
+    if (ggWater* water = RootWater())
+    {
+        // The water mirrors the camera and gives it back; the frame's camera stays untouched.
+        mgCamera camera = view.GetCamera();
+        water->RenderReflection(camera, engine, engine.GetTraversal2());
+    }
 }

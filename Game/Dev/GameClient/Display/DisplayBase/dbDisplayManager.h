@@ -33,6 +33,8 @@ struct cbSettingTable;
 class dsSceneManager;
 class dbRenderPassManager;
 class dbTreeStep;
+class dbWaterStep;
+class slvCoLevel;
 class dbCursorManager;
 class dbEditorDisplayManager;
 class dbBuildingDisplayManager;
@@ -137,6 +139,8 @@ public:
 
     // ---- Frames
     void OnUpdate(const cglTimeDesc& time);
+    // The current level's water record handed to the graphics' water once per level record.
+    void ApplyLevelWater();
     void OnFrame(const cglTimeDesc& time);
     void Render(const cglTimeDesc& time);
     void RenderInterfaceOnly();
@@ -253,6 +257,9 @@ private:
     dbFrameSteps m_Steps;
     // The tree step made with the graphics root when no other was set.
     dbTreeStep* m_pTreeStep = nullptr;
+    dbWaterStep* m_pWaterStep = nullptr;
+    const slvCoLevel* m_pWaterLevel = nullptr; // the level whose water record was applied
+    u32 m_uWaterRecords = 0;
     dbFrameCounts m_Counts;
     std::atomic<u32> m_uVisibilityRuns{0};
 };

@@ -6,6 +6,11 @@
 #include "cbGlobalSettings.h"
 #include "cglTimeDesc.h"
 #include "dbDisplayManager.h"
+
+#include "ggWater.h"
+#include "oxStreamBin.h"
+#include "slvCoLevel.h"
+#include "slvLevelManager.h"
 #include "dbRenderPassManager.h"
 #include "dbBuildingDisplayManager.h"
 #include "dbScreenshotManager.h"
@@ -70,8 +75,34 @@ bool dbDisplayManager::s_DrawsWorld(s32 sceneType, s32 viewState)
     }
 }
 
+void dbDisplayManager::ApplyLevelWater()
+{
+    const slvLevelManager* ground = slvLevelManager::s_FindInstance();
+    const slvCoLevel* level = ground ? ground->GetLevelComponent() : nullptr;
+    ggWater* water = m_pGraphics ? m_pGraphics->GetWater() : nullptr;
+    if (!level || !water || !water->GetState())
+        return;
+    if (level == m_pWaterLevel && level->GetWaterRecordCount() == m_uWaterRecords)
+        return;
+    m_pWaterLevel = level;
+    m_uWaterRecords = level->GetWaterRecordCount();
+    const std::string& record = level->GetWaterRecord();
+    if (record.empty())
+        return;
+    oxStreamBin in;
+    in.CopyFromBuffer(record.data(), (u32)record.size());
+    in.Seek(0, oxStreamBin::E_SEEK_BEGIN);
+    in.SetSerializeMode(oxStreamIO::E_IO_READ);
+    // A refused record is an Error of the water's own and leaves the water as it was.
+    const ggWaterStatePtr state = water->GetState();
+    if (state->Serialize(in))
+        OX_INFO("DISPLAY", "dbDisplayManager: the level's water is applied (present %u, height %g m, sides %u)",
+                (u32)state->m_uPresent, (double)state->m_fHeight, state->m_uExtensionFlags);
+}
+
 void dbDisplayManager::OnUpdate(const cglTimeDesc& time)
 {
+    ApplyLevelWater();
     if (m_pGraphics)
         m_pGraphics->Update(time.m_bPaused, time.m_fRasterDelta[1]);
     if (m_Steps.m_pEffects)

@@ -15,6 +15,7 @@ void dbPsLandscape::s_FillPropertySet(mpPropertySet<dbPsLandscape>& set)
     set.AddVariable("Landscape/CubemapName", &dbPsLandscape::m_sCubemapName, mpEFlag_NONE, "");
     set.AddVariable("Landscape/Heightmap", &dbPsLandscape::m_sHeightmap, mpEFlag_NONE, "");
     set.AddVariable("Landscape/Soilmap", &dbPsLandscape::m_sSoilmap, mpEFlag_NONE, "");
+    set.AddVariable("Landscape/Water", &dbPsLandscape::m_sWater, mpEFlag_NONE, "");
 }
 
 dbPsLandscape::dbPsLandscape() { BindPool("LANDSCAPE"); }
@@ -35,6 +36,7 @@ bool dbPsLandscape::Create(oxXML*, oxXMLElement* element)
         {"CubemapName", &dbPsLandscape::m_sCubemapName},
         {"Heightmap", &dbPsLandscape::m_sHeightmap},
         {"Soilmap", &dbPsLandscape::m_sSoilmap},
+        {"Water", &dbPsLandscape::m_sWater},
     };
     for (const auto& value : values)
     {

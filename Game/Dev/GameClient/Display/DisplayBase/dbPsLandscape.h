@@ -1,7 +1,7 @@
 #pragma once
 // The LANDSCAPE prototype section of the level entity: what its ground and its
 // environment are built from (landscape file, material, environment, cube map) and
-// the level's height and soil maps, which the simulation's level reads.
+// the level's height and soil maps and its water record, which the simulation's level reads.
 #include "cePrototypeSection.h"
 #include "oxString.h"
 
@@ -27,4 +27,5 @@ public:
     oxString m_sCubemapName;
     oxString m_sHeightmap;
     oxString m_sSoilmap;
+    oxString m_sWater; // the map-data water record (version 1)
 };

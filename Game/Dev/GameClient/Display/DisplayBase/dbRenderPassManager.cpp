@@ -19,6 +19,7 @@
 #include "ggRenderFlags.h"
 #include "ggShaderSettings.h"
 #include "ggSimInfoTextures.h"
+#include "ggWater.h"
 #include "lgManager.h"
 #include "lndPassRenderer.h"
 #include "mgEngineDx.h"
@@ -457,6 +458,10 @@ void dbRenderPassManager::DrawOpac(sgRenderContext& context, s32 scene)
         // The surfaces lie on the terrain in the main pass; the water reflection leaves them out.
         if (suRenderManager* surfaces = suRenderManager::s_GetInstance(); surfaces && !reflection)
             surfaces->Render(context);
+        // The water last: its refraction is the picture drawn so far.
+        if (ggWater* water = m_pGraphics ? m_pGraphics->GetWater() : nullptr;
+            water && !reflection && scene == sbESceneType_GAME)
+            water->Render(context);
     }
     else if (!reflection)
     {

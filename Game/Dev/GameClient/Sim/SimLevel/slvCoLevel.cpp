@@ -8,6 +8,7 @@
 #include "cePrototypeSection.h"
 #include "mpBaseVariable.h"
 #include "oxPath.h"
+#include "oxStreamBin.h"
 #include "oxStreamIO.h"
 #include "sbEPrototypeSection.h"
 #include "slvTerrainBorderShape.h"
@@ -54,6 +55,32 @@ bool slvCoLevel::s_LoadMap(ceEntityPrototype* prototype, const char* path, slvLe
     return false;
 }
 
+bool slvCoLevel::s_LoadRecord(ceEntityPrototype* prototype, const char* path, std::string& bytes)
+{
+    bytes.clear();
+    cePrototypeSection* section = prototype ? prototype->GetSection(sbEPrototypeSection_LANDSCAPE, true) : nullptr;
+    mpBaseVariable* value = section ? section->GetProperty(path) : nullptr;
+    oxString file;
+    if (!value || !value->ToString(file) || file.IsEmpty())
+        return true;
+    const char* reason = nullptr;
+    oxStreamBin stream;
+    if (!oxIsConfinedPath(file.c_str()))
+        reason = "not a relative path below the install folder";
+    else if (!stream.LoadFile(file))
+        reason = "the file does not read";
+    else if (stream.GetSize() > k_MaxRecordBytes)
+        reason = "the file is larger than 64 KiB";
+    if (reason)
+    {
+        OX_ERROR("SimLevel", "slvCoLevel: the record <%s> of %s in <%s> does not load (%s)", file.c_str(), path,
+                 prototype->GetFilename().c_str(), reason);
+        return false;
+    }
+    bytes.assign((const char*)stream.GetBuffer(), stream.GetSize());
+    return true;
+}
+
 bool slvCoLevel::OnCreate(ceEntity*, ceEntityPrototype* prototype)
 {
     CreateShape();
@@ -61,6 +88,9 @@ bool slvCoLevel::OnCreate(ceEntity*, ceEntityPrototype* prototype)
     m_uMapFailures = 0;
     m_uMapFailures += s_LoadMap(prototype, "Landscape/Heightmap", m_HeightMap) ? 0u : 1u;
     m_uMapFailures += s_LoadMap(prototype, "Landscape/Soilmap", m_SoilMap) ? 0u : 1u;
+    m_uMapFailures += s_LoadRecord(prototype, "Landscape/Water", m_sWaterRecord) ? 0u : 1u;
+    if (!m_sWaterRecord.empty())
+        ++m_uWaterRecords;
     return true;
 }
 
@@ -69,6 +99,7 @@ bool slvCoLevel::OnDestroy()
     DeleteShape();
     m_HeightMap.Clear();
     m_SoilMap.Clear();
+    m_sWaterRecord.clear();
     m_uMapFailures = 0;
     return true;
 }

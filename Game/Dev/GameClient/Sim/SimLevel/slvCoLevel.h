@@ -2,7 +2,10 @@
 // The level entity's component (the landscape): it owns the collision shape of
 // the no-build border along the map's edge, which the view can switch off, and the
 // level's height and soil maps named by its prototype's LANDSCAPE section
-// ("Landscape/Heightmap", "Landscape/Soilmap").
+// ("Landscape/Heightmap", "Landscape/Soilmap"), and the bytes of its water record
+// ("Landscape/Water"), which the display hands to the graphics' water.
+#include <string>
+
 #include "sbCoBasePosition.h"
 #include "slvLevelMap.h"
 
@@ -16,6 +19,7 @@ public:
         E_COMPONENT_TYPE = 70, // SLVCOLEVEL
         E_CHUNK_VERSION = 1,
     };
+    static constexpr u32 k_MaxRecordBytes = 64 * 1024;
 
     slvCoLevel();
     ~slvCoLevel() override;
@@ -37,7 +41,14 @@ public:
     // Empty when the prototype names none.
     const slvLevelMap& GetHeightMap() const { return m_HeightMap; }
     const slvLevelMap& GetSoilMap() const { return m_SoilMap; }
-    // The maps the prototype names that did not load at the last creation.
+    // The water record's bytes as the file holds them (empty when the prototype names none) and
+    // how many records were taken so far (each creation that names one counts).
+    const std::string& GetWaterRecord() const { return m_sWaterRecord; }
+    u32 GetWaterRecordCount() const { return m_uWaterRecords; }
+    // The bytes of the file a LANDSCAPE section's path names: false, with an Error, for a path
+    // that is not confined below the install folder, a missing file or one above 64 KiB.
+    static bool s_LoadRecord(ceEntityPrototype* prototype, const char* path, std::string& bytes);
+    // The maps and records the prototype names that did not load at the last creation.
     u32 GetMapFailures() const { return m_uMapFailures; }
     // Reads the map a LANDSCAPE section's path names (nothing for an empty one).
     static bool s_LoadMap(ceEntityPrototype* prototype, const char* path, slvLevelMap& map);
@@ -50,5 +61,7 @@ private:
     bool m_bCollisionOn = true;
     slvLevelMap m_HeightMap;
     slvLevelMap m_SoilMap;
+    std::string m_sWaterRecord;
+    u32 m_uWaterRecords = 0;
     u32 m_uMapFailures = 0;
 };

@@ -1,7 +1,8 @@
 // Draws the default landscape ("Data/Gfx/Landscape/DefaultLandscape.land") with the default
 // material ("DefaultMaterial") through the game's landscape manager on the GL back end of the
 // Direct3D 11 stand-in, at noon from a perspective camera above the map's centre, and writes the
-// frame as "landscape.png" (or the path given) relative to the working directory. With "--lod"
+// frame as "landscape.png" (or the path given) relative to the working directory, with the sample
+// level's sea 4 m under the ground reaching beyond the map on every side. With "--lod"
 // it writes the terrain's level-of-detail picture instead ("terrain_lod.png": the quadtree of a
 // hill seen from above, each leaf in the flat colour of the level it draws).
 #include <cstdio>
@@ -28,6 +29,8 @@ bool WriteLandscape(const oxString& file)
         return false;
     }
     scene.SetNoonSun();
+    // The sample level's sea: 4 m under its flat ground, reaching beyond the map on every side.
+    scene.SetWater(-4.0f, 15);
     scene.SetPerspectiveCamera(P3f(0.0f, 0.0f, 2400.0f), P3f(0.0f, 300.0f, 0.0f));
     return scene.RenderAndSave(file, 0);
 }

@@ -9,6 +9,7 @@
 #include "lndLandscape.h"
 #include "lndShader.h"
 #include "lndSkirt.h"
+#include "lndGeometryManager.h"
 #include "lndTerrainShotScene.h"
 #include "lndVertexBufferManager.h"
 #include "mgEngineDx.h"
@@ -33,6 +34,7 @@ lndLandscapeShotScene::lndLandscapeShotScene()
 
 lndLandscapeShotScene::~lndLandscapeShotScene()
 {
+    m_pWater = nullptr;
     m_pManager->Exit();
     m_pManager = lgManagerPtr();
     m_pScene->RemoveAllChildren();
@@ -46,6 +48,31 @@ bool lndLandscapeShotScene::Init(const char* material)
     m_pManager->CreateShader();
     lndShader* shader = m_pManager->GetShader();
     return shader && shader->GetEffect() && shader->IsValid();
+}
+
+bool lndLandscapeShotScene::SetWater(f32 height, u32 extensionFlags)
+{
+    lndLandscape* landscape = m_pManager->GetLandscape();
+    if (!landscape || !landscape->GetHeightMap())
+        return false;
+    if (!m_pWater)
+    {
+        m_pWater = ggWaterPtr(OX_NEW(2) ggWater());
+        if (!m_pWater->Init(m_pShading.Get(), m_pManager.Get()))
+            return false;
+    }
+    ggWaterState& water = *m_pShading->GetWaterState();
+    water.m_uPresent = 1;
+    water.m_fHeight = height;
+    water.SetExtensionFlags(extensionFlags);
+    const P2f size = landscape->GetHeightMap()->GetSize();
+    water.m_afWorldSize[0] = size.x;
+    water.m_afWorldSize[1] = size.y;
+    m_pWater->RebuildMesh();
+    water.m_uMeshDirty = 0;
+    if (landscape->GetGeometryManager())
+        landscape->GetGeometryManager()->OnWaterChanged(extensionFlags, height);
+    return true;
 }
 
 bool lndLandscapeShotScene::LoadLandscape(const char* name) { return m_pManager->LoadLandscape(oxString(name)); }
@@ -158,6 +185,21 @@ u32 lndLandscapeShotScene::Render()
     sgRenderContext pass;
     pass.SetPassMask(1);
     landscape->GetGeometryManager()->DrawSkirt(pass);
+    // The water over both: this scene has no shader-parameter factory, so its values are set here.
+    if (m_pWater && m_pWater->GetShader())
+        if (boost::shared_ptr<WrapperDx11::Effect> waterEffect = m_pWater->GetShader()->GetEffect())
+        {
+            const ggWaterState& water = *m_pShading->GetWaterState();
+            waterEffect->SetVector("WaterWorldSize",
+                                   P3f(water.m_afWorldSize[0], water.m_afWorldSize[1], water.m_fHeight));
+            waterEffect->SetVector("WaterColor", water.m_Color);
+            waterEffect->SetVector("SunDir", m_SunDir);
+            waterEffect->SetVector("SunColor", m_SunColor);
+            waterEffect->SetVector("EyePos", engine->GetCameraPosition());
+            waterEffect->SetTexture("WaterRefractionTex", m_pWater->GetRefractionCopy());
+            waterEffect->SetTexture("WaterNormalTex", water.m_pNormalMap);
+            m_pWater->Render(pass);
+        }
     engine->ResolveBackBuffer();
     return drawn;
 }

@@ -4,6 +4,7 @@
 // terrain shader from a camera and a sun, every leaf of the quadtree once, on the engine's
 // colour target.
 #include "ggShaderSettings.h"
+#include "ggWater.h"
 #include "lgManager.h"
 #include "lndEventManager.h"
 #include "mmMatrix44.h"
@@ -31,6 +32,9 @@ public:
     // Noon: the sun high in the south, white.
     void SetNoonSun();
     void SetSun(const P3f& direction, const P4f& colour);
+    // Water at that height (metres) over the map and beyond it on the sides of the flags, drawn
+    // after the terrain and its skirt; the skirt follows it.
+    bool SetWater(f32 height, u32 extensionFlags);
     // A perspective camera (60 degrees, the frame's aspect) at eye looking at target.
     void SetPerspectiveCamera(const P3f& eye, const P3f& target);
     // Straight down, orthographic, the whole map filling the frame, from that altitude.
@@ -46,6 +50,7 @@ public:
 
     lgManager& GetManager() { return *m_pManager; }
     ggShaderSettings& GetShading() { return *m_pShading; }
+    ggWater* GetWater() const { return m_pWater.Get(); }
 
 private:
     oxRefPtr<sgNode> m_pScene;
@@ -53,6 +58,7 @@ private:
     ggShaderSettingsPtr m_pShading;
     lndEventManager m_Events;
     lgManagerPtr m_pManager;
+    ggWaterPtr m_pWater;
     mmMatrix44 m_View;
     mmMatrix44 m_Proj;
     P3f m_SunDir;

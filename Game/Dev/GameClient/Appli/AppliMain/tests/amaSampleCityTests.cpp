@@ -631,6 +631,9 @@ TEST(SampleCity, LevelLoadsItsHeightAndSoilMaps)
         result.m_sLog.find(
             "Game/StartCity: the level's height map has 32 x 32 samples over 2048 x 2048 m, its soil map 32 x 32"))
         << result.m_sLog;
+    // Its water record (a sea 4 m under the ground on every side, without an underwater texture).
+    EXPECT_NE(std::string::npos, result.m_sLog.find("Game/StartCity: the level's water record has 126 bytes"))
+        << result.m_sLog;
     for (const std::string& line : ErrorLines(result.m_sLog))
     {
         EXPECT_EQ(std::string::npos, line.find("slvCoLevel")) << line;
@@ -642,6 +645,7 @@ TEST(SampleCity, LevelLoadsItsHeightAndSoilMaps)
     const std::string level = ReadFile(run.GetInstall() / k_SampleFolder / "Level.class");
     EXPECT_NE(std::string::npos, level.find("<Heightmap>Data/Level/Sample/Heightmap.map</Heightmap>"));
     EXPECT_NE(std::string::npos, level.find("<Soilmap>Data/Level/Sample/Soilmap.map</Soilmap>"));
+    EXPECT_NE(std::string::npos, level.find("<Water>Data/Level/Sample/Water.map</Water>"));
 }
 
 // A missing or damaged level map is an Error naming the map; the city runs without

@@ -31,7 +31,6 @@ const std::vector<std::string> kEmptyInTheProgram = {
     "cglLinks, recorder time (provider: the video recorder (gg_gamegraphics))",
     "cglLinks, saynete entity (provider: the live scenes (gc_live))",
     "sbSimLinks, camera frame (provider: the camera manager (gc_view))",
-    "sbSimLinks, water level (provider: the graphics manager's water (gg_gamegraphics))",
     "sbSimLinks, placing-zone cost (provider: the placing-zone section (gc_view))",
     "sbSimLinks, camera position (provider: the camera manager (gc_view))",
     "sbSimLinks, spawn request factory (provider: the live traffic (gc_live))",
@@ -71,7 +70,7 @@ std::vector<std::string> EntriesFilled(bool filled)
     return out;
 }
 
-f32 TestWater() { return 2.5f; }
+bool TestCameraFrame(f32 (&)[16]) { return false; }
 
 // What the message box hook saw.
 struct BoxSeen
@@ -173,18 +172,16 @@ TEST_F(amaWiredLinks, ProvidersAnswerThroughTheRecords)
 
 TEST(amaWireLinks, UnwiringEmptiesWhatWiringFilledAndKeepsWhatOthersFilled)
 {
-    sbSimLinks::s_Get().m_pfnWaterLevel = &TestWater;
+    sbSimLinks::s_Get().m_pfnCameraFrame = &TestCameraFrame;
     amaWireLinks();
     amaUnwireLinks();
     std::vector<std::string> filled = EntriesFilled(true);
-    EXPECT_EQ(
-        std::vector<std::string>{"sbSimLinks, water level (provider: the graphics manager's water (gg_gamegraphics))"},
-        filled);
+    EXPECT_EQ(std::vector<std::string>{"sbSimLinks, camera frame (provider: the camera manager (gc_view))"}, filled);
     // With the key entry empty no key is down, whatever the window system says.
     tfWin32SetKeyState('K', true);
     EXPECT_FALSE(camActionMapper::s_IsKeyDown('K'));
     tfWin32SetKeyState('K', false);
-    sbSimLinks::s_Get().m_pfnWaterLevel = nullptr;
+    sbSimLinks::s_Get().m_pfnCameraFrame = nullptr;
     EXPECT_TRUE(EntriesFilled(true).empty());
 }
 

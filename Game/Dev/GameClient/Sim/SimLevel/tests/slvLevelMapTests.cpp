@@ -69,6 +69,7 @@ public:
     slvTestLandscapeSection() { BindPool("LANDSCAPE"); }
     oxString m_sHeightmap;
     oxString m_sSoilmap;
+    oxString m_sWater;
 };
 } // namespace
 
@@ -78,6 +79,7 @@ void slvTestLandscapeSection::s_FillPropertySet(mpPropertySet<slvTestLandscapeSe
 {
     set.AddVariable("Landscape/Heightmap", &slvTestLandscapeSection::m_sHeightmap, mpEFlag_NONE, "");
     set.AddVariable("Landscape/Soilmap", &slvTestLandscapeSection::m_sSoilmap, mpEFlag_NONE, "");
+    set.AddVariable("Landscape/Water", &slvTestLandscapeSection::m_sWater, mpEFlag_NONE, "");
 }
 
 TEST(slvLevelMap, WrittenRecordReadsBackTheSameMap)
@@ -226,12 +228,13 @@ protected:
         sbSimTest::TearDown();
     }
     // A level of a prototype whose LANDSCAPE section names these maps.
-    slvCoLevel* NewLevel(const char* heightmap, const char* soilmap)
+    slvCoLevel* NewLevel(const char* heightmap, const char* soilmap, const char* water = "")
     {
         ceEntityPrototype* prototype = m_pWorld->AddPrototype(m_pPattern);
         auto* section = new slvTestLandscapeSection();
         section->m_sHeightmap = heightmap;
         section->m_sSoilmap = soilmap;
+        section->m_sWater = water;
         prototype->AddSection(section);
         auto* level = static_cast<slvCoLevel*>(m_pPool->CreateComponent(nullptr, prototype));
         m_oLevel.OnComponentAdded(nullptr, level);
@@ -310,6 +313,46 @@ TEST_F(slvLevelMapsTest, MissingOrRefusedMapIsNamedAndTheLevelGoesOnWithoutIt)
         EXPECT_EQ(level, m_oLevel.GetLevelComponent());
         EXPECT_EQ(row.m_bHeights, m_oLevel.GetHeightLayer()->HasLandscape());
         EXPECT_EQ(row.m_bSoil, static_cast<slaLayerSoilMap*>(m_oLevel.GetSoilLayer())->HasSoilSource());
+        m_oLevel.OnComponentRemoved(nullptr, level);
+        m_pPool->DestroyComponent(level);
+    }
+}
+
+// The water record the level names is kept as the file's bytes for the display; a path that
+// leaves the install folder or a missing file is an Error and keeps no record.
+TEST_F(slvLevelMapsTest, LevelKeepsTheBytesOfItsWaterRecord)
+{
+    struct Case
+    {
+        const char* path;
+        bool kept;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"Data/Level/Sample/Water.map", true, nullptr},
+        {"", false, nullptr},
+        {"../Water.map", false, "not a relative path below the install folder"},
+        {"Data/Level/Sample/NoWater.map", false, "the file does not read"},
+    };
+    oxStreamBin file;
+    ASSERT_TRUE(file.LoadFile("Data/Level/Sample/Water.map")) << "run tools/make_water_records.py";
+    const std::string bytes((const char*)file.GetBuffer(), file.GetSize());
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        tfRecordingLog log;
+        slvCoLevel* level = NewLevel("", "", c.path);
+        EXPECT_EQ(c.kept ? bytes : std::string(), level->GetWaterRecord());
+        EXPECT_EQ(c.kept ? 1u : 0u, level->GetWaterRecordCount());
+        EXPECT_EQ(c.error ? 1u : 0u, level->GetMapFailures());
+        if (c.error)
+        {
+            EXPECT_TRUE(log.Contains(oxLogType_ERROR, c.error));
+        }
+        else
+        {
+            EXPECT_EQ(0u, log.Count(oxLogType_ERROR));
+        }
         m_oLevel.OnComponentRemoved(nullptr, level);
         m_pPool->DestroyComponent(level);
     }

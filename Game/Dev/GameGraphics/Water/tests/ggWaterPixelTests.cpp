@@ -1,0 +1,217 @@
+// The water drawn for real on the GL back end into a 128 x 128 target seen straight down: a flat
+// green map at 0 m under water at 5 m shows the water's colour over the refraction of the green,
+// and a quadrant raised above the water keeps the terrain's colour. The reflection switch being
+// off leaves the reflection target untouched.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "../../Shader/tests/ggShaderTestFixture.h"
+#include "Effect.h"
+#include "ggWater.h"
+#include "mgCamera.h"
+#include "mgGlPixelFixture.h"
+#include "mgRenderTextureDx.h"
+#include "sgGraphEngine.h"
+
+namespace
+{
+// World positions through ViewProj, one flat colour, depth tested and written.
+const char* const kFxTerrain = R"(
+float4x4 ViewProj;
+float4 TerrainColour;
+DepthStencilState Depth { DepthEnable = TRUE; DepthWriteMask = ALL; DepthFunc = LESS_EQUAL; };
+float4 TerrainVS(float3 p : POSITION, float2 uv : TEXCOORD0) : SV_Position { return mul(float4(p, 1), ViewProj); }
+float4 TerrainPS() : SV_Target { return TerrainColour; }
+technique11 t0 { pass p0 { VS_COMPILE_COMMAND TerrainVS(); PS_COMPILE_COMMAND TerrainPS();
+    SetRasterizerState(NoCull); SetDepthStencilState(Depth, 0); } }
+)";
+
+class WaterPixels : public mgGlPixelTestOn<ggShaderTest>
+{
+protected:
+    WaterPixels() : mgGlPixelTestOn<ggShaderTest>(u"WaterPixelTest") {}
+    void TearDown() override
+    {
+        m_pWater = nullptr;
+        mgGlPixelTestOn<ggShaderTest>::TearDown();
+    }
+    static bool Near(const std::string& pixel, f32 r, f32 g, f32 b)
+    {
+        u32 pr = 0, pg = 0, pb = 0, pa = 0;
+        if (std::sscanf(pixel.c_str(), "%u,%u,%u,%u", &pr, &pg, &pb, &pa) != 4)
+            return false;
+        auto close = [](u32 v, f32 want) { return (f32)v >= want - 1.f && (f32)v <= want + 1.f; };
+        return close(pr, r) && close(pg, g) && close(pb, b);
+    }
+
+    ggWaterPtr m_pWater;
+};
+
+TEST_F(WaterPixels, WaterOverAFlatGreenMapAndARaisedQuadrant)
+{
+    mgEngineDx* engine = m_pEngine;
+    m_pWater = ggWaterPtr(OX_NEW(25) ggWater());
+    ASSERT_TRUE(m_pWater->Init(m_pSettings.Get(), nullptr));
+    ASSERT_TRUE(m_pWater->GetShader()->GetEffect() && m_pWater->GetShader()->GetEffect()->GetFX());
+    ggWaterState& water = *m_pSettings->m_pWater;
+    water.m_uPresent = 1;
+    water.m_fHeight = 5.f;
+    water.m_uReflection = 0;
+    water.m_afWorldSize[0] = water.m_afWorldSize[1] = 100.f;
+    const boost::shared_ptr<mgRenderTextureDx> frame = MakeTarget(128, 128, DXGI_FORMAT_D24_UNORM_S8_UINT);
+    m_pWater->SetRenderTarget(frame);
+    ASSERT_EQ(128u, m_pWater->GetRefractionCopy()->GetWidth());
+
+    // The reflection target filled with red beforehand: with the switch off it stays red.
+    const boost::shared_ptr<mgRenderTextureDx> reflection = water.GetReflectionTarget();
+    ASSERT_TRUE(reflection);
+    reflection->SetClearColor(mgColor(255, 0, 0, 255));
+    reflection->BeginScene(nullptr, true, true, false);
+    reflection->EndScene();
+
+    // Straight down over the 100 m map, orthographic, the map filling the frame.
+    mgCamera camera;
+    camera.m_Position = P3f(0.f, 0.f, 100.f);
+    camera.m_Target = P3f(0.f, 0.f, 0.f);
+    camera.m_Up = P3f(0.f, 1.f, 0.f);
+    camera.m_bOrtho = true;
+    camera.m_fOrthoHeight = 100.f;
+    camera.SetProjection(1.f, 1.f, 1.f, 200.f);
+    camera.UpdateMatrices();
+    oxRefPtr<sgGraphEngine> graph(OX_NEW(2) sgGraphEngine());
+    m_pWater->RenderReflection(camera, *graph, nullptr);
+    EXPECT_EQ(0u, m_pWater->GetReflectionRenders());
+    engine->SetViewMatrix(camera.m_View);
+    engine->SetProjMatrix(camera.m_Projection);
+
+    frame->SetClearColor(mgColor(0, 0, 0, 0));
+    frame->BeginScene(nullptr, true, true, false);
+    WrapperDx11::EffectPtr terrain = LoadPixelEffect("ggWaterTerrain", std::string(kFxPixelCommon) + kFxTerrain);
+    ASSERT_TRUE(terrain && terrain->GetFX());
+    terrain->SetMatrix("ViewProj", engine->GetViewProjMatrix().m);
+    const f32 green[4] = {32.f / 255.f, 232.f / 255.f, 32.f / 255.f, 1.f};
+    terrain->SetFloatVector("TerrainColour", green, 4);
+    DrawQuad(*terrain, "t0", -50.f, -50.f, 50.f, 50.f, 0.f);
+    // The quadrant of positive x and y rises to 10 m, above the water.
+    DrawQuad(*terrain, "t0", 0.f, 0.f, 50.f, 50.f, 10.f);
+    sgRenderContext context;
+    context.SetPassMask(1);
+    m_pWater->Render(context);
+    frame->EndScene();
+    ASSERT_EQ(1u, m_pWater->GetLastTechniques().size());
+
+    // tWater: lerp(refraction, WaterColor.rgb, WaterColor.a) without reflection or depth.
+    const f32 a = 0.5f;
+    const f32 want[3] = {(32.f * (1 - a) + 0.2f * 255.f * a), (232.f * (1 - a) + 0.4f * 255.f * a),
+                         (32.f * (1 - a) + 0.6f * 255.f * a)};
+    const auto pixels = Read(*frame);
+    ASSERT_EQ(128u, pixels.size());
+    u32 waterPixels = 0, terrainPixels = 0;
+    for (u32 y = 0; y < 128; ++y)
+        for (u32 x = 0; x < 128; ++x)
+        {
+            // The top right quadrant of the picture is the raised one (x right, y up).
+            const bool raised = x >= 64 && y < 64;
+            if (raised)
+            {
+                ASSERT_TRUE(Near(pixels[y][x], 32.f, 232.f, 32.f)) << x << "," << y << " " << pixels[y][x];
+                ++terrainPixels;
+            }
+            else
+            {
+                ASSERT_TRUE(Near(pixels[y][x], want[0], want[1], want[2])) << x << "," << y << " " << pixels[y][x];
+                ++waterPixels;
+            }
+        }
+    EXPECT_EQ(3u * 64u * 64u, waterPixels);
+    EXPECT_EQ(64u * 64u, terrainPixels);
+    for (const auto& row : Read(*reflection))
+        for (const std::string& pixel : row)
+            ASSERT_EQ("255,0,0,255", pixel);
+}
+} // namespace
+
+#include "lndHeightMap.h"
+#include "lndLandscapeShotScene.h"
+#include "mgEngineTestFixture.h"
+
+namespace
+{
+// The same picture through the game's terrain: the landscape shot's flat 1024 m map, lit from
+// the zenith, is (32, 232, 32) everywhere; the water is drawn after it on the engine's frame.
+class WaterTerrainPixels : public mgGlPixelTestOn<mgEngineTest>
+{
+protected:
+    WaterTerrainPixels() : mgGlPixelTestOn<mgEngineTest>(u"WaterTerrainPixelTest", 128, 128) {}
+    void TearDown() override
+    {
+        m_pScene.reset();
+        mgGlPixelTestOn<mgEngineTest>::TearDown();
+    }
+    std::unique_ptr<lndLandscapeShotScene> m_pScene;
+};
+
+TEST_F(WaterTerrainPixels, TheTerrainsWaterIsTheWaterColourOverTheGreenAndARaisedQuadrantStaysGreen)
+{
+    // 64 x 64 samples over 1024 m at 0 m, the quadrant of positive x and y at 10 m.
+    lndHeightMap map;
+    map.GetFloatMap().Resize(64, 64);
+    map.SetSize(1024.0f, 1024.0f);
+    map.SetScale(100.0f);
+    for (u32 j = 0; j < 64; ++j)
+        for (u32 i = 0; i < 64; ++i)
+            map.SetRawHeight((s32)i, (s32)j, i >= 32 && j >= 32 ? 0.1f : 0.0f);
+    m_pScene = std::make_unique<lndLandscapeShotScene>();
+    ASSERT_TRUE(m_pScene->Init(nullptr));
+    ASSERT_TRUE(m_pScene->SetHeights(map));
+    m_pScene->SetTopCamera(2000.0f);
+    m_pScene->SetSun(P3f(0.0f, 0.0f, 1.0f), P4f(1.0f, 1.0f, 1.0f, 1.0f));
+    // The terrain alone first: what the water must refract, and keep where the ground is above it.
+    ASSERT_EQ(1u, m_pScene->Render());
+    const auto dry = Read(*m_pEngine->GetColorTarget());
+    ASSERT_EQ(128u, dry.size());
+    EXPECT_EQ("32,232,32,255", dry[100][20]);
+    ASSERT_TRUE(m_pScene->SetWater(5.0f, 0));
+    ggWaterState& water = *m_pScene->GetShading().GetWaterState();
+    water.m_uReflection = 0;
+    ASSERT_EQ(1u, m_pScene->Render());
+    ASSERT_EQ(1u, m_pScene->GetWater()->GetLastTechniques().size());
+    const auto frame = Read(*m_pEngine->GetColorTarget());
+    ASSERT_EQ(128u, frame.size());
+    // Where the map's middle and the raised corner land in the frame; the rise between the two
+    // levels (one cell, two pixels) is left out.
+    const P2f middle = m_pScene->Project(P3f(0.f, 0.f, 0.f));
+    const P2f corner = m_pScene->Project(P3f(500.f, 500.f, 0.f));
+    u32 checked = 0;
+    for (u32 y = 0; y < 128; ++y)
+        for (u32 x = 0; x < 128; ++x)
+        {
+            const f32 px = ((f32)x + 0.5f - middle.x) * (corner.x > middle.x ? 1.f : -1.f);
+            const f32 py = ((f32)y + 0.5f - middle.y) * (corner.y > middle.y ? 1.f : -1.f);
+            if (std::fabs(px) < 3.f || std::fabs(py) < 3.f)
+                continue;
+            u32 r = 0, g = 0, b = 0, a = 0, dr = 0, dg = 0, db = 0;
+            ASSERT_EQ(4, std::sscanf(frame[y][x].c_str(), "%u,%u,%u,%u", &r, &g, &b, &a));
+            ASSERT_EQ(4, std::sscanf(dry[y][x].c_str(), "%u,%u,%u,%u", &dr, &dg, &db, &a));
+            const bool raised = px > 0.f && py > 0.f;
+            if (raised)
+            {
+                ASSERT_EQ(dry[y][x], frame[y][x]) << x << "," << y;
+                ++checked;
+                continue;
+            }
+            // lerp(refraction, WaterColor.rgb, WaterColor.a) with the defaults (0.2, 0.4, 0.6, 0.5).
+            const f32 expect[3] = {(f32)dr * 0.5f + 0.2f * 255.f * 0.5f, (f32)dg * 0.5f + 0.4f * 255.f * 0.5f,
+                                   (f32)db * 0.5f + 0.6f * 255.f * 0.5f};
+            ASSERT_NEAR(expect[0], (f32)r, 1.f) << x << "," << y << " " << frame[y][x];
+            ASSERT_NEAR(expect[1], (f32)g, 1.f) << x << "," << y << " " << frame[y][x];
+            ASSERT_NEAR(expect[2], (f32)b, 1.f) << x << "," << y << " " << frame[y][x];
+            ++checked;
+        }
+    EXPECT_GT(checked, 14000u);
+}
+} // namespace
