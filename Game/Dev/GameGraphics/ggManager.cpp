@@ -9,6 +9,8 @@
 #include "dgFullScreenQuadCtrl.h"
 #include "dgInstancingCtrl.h"
 #include "ggAvatarHeadManager.h"
+#include "ggForest.h"
+#include "ggFurnitureZone.h"
 #include "ggLightFXMember.h"
 #include "ggLodActor.h"
 #include "ggLodManager.h"
@@ -272,6 +274,10 @@ bool ggManager::Init(dispContext* _pDispContext, const sgGraphEnginePtr& _pGraph
     MakeMember(ggEMember_LIGHT_EFFECTS);
     if (m_apMembers[ggEMember_LIGHT_EFFECTS])
         m_apMembers[ggEMember_LIGHT_EFFECTS]->Init(*this);
+    // The furniture zones' view distance factor (a variable of the program, never freed).
+    if (oxRefPtr<rsManager> settings = rsManager::s_GetInstance())
+        settings->GetProperties().AddVariable("Furniture/ViewDistFactor", &ggFurnitureZone::s_fViewDistFactor,
+                                              mpEFlag_SAVABLE, "Multiplies the furniture view distance");
     return true;
 }
 
@@ -281,6 +287,8 @@ void ggManager::RegisterNodeClasses()
     ggInheritNodeHandlers(*m_pActionController);
     ggCharacter::s_RegisterHandlers(*m_pActionController);
     ggTree::s_RegisterHandlers(*m_pActionController);
+    ggForest::s_RegisterHandlers(*m_pActionController);
+    ggFurnitureZone::s_RegisterHandlers(*m_pActionController);
 }
 
 void ggManager::RegisterRenderPassSelectors()
@@ -309,6 +317,9 @@ void ggManager::Update(bool flag, f32 dt)
         m_pParticles->Update(m_pShaderSettings->m_fGameTime);
     if (m_apMembers[ggEMember_TREES])
         m_apMembers[ggEMember_TREES]->Update(flag, dt);
+    // The furniture levels the last culling recorded are loaded and released here, on the main
+    // thread.
+    ggFurnitureZone::s_ApplyPendingLevels();
 }
 
 void ggManager::PreRender()

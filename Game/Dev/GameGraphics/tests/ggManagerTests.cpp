@@ -465,7 +465,7 @@ TEST_F(GraphicsManager, EveryGameClassIdMakesANodeOfItsClassThroughTheEngineFact
     EXPECT_EQ(mesh->GetClassID(), (u32)sgEObjectClassID_MESH);
     // Init declared the parents: a game class takes its base class's handlers.
     const sgAction* render = w.m_pController->GetAction(sgEAction_RENDER);
-    EXPECT_EQ(render->GetHandler(ggEClassID_TREE), render->GetHandler(sgEObjectClassID_GRAPHIC));
+    EXPECT_EQ(render->GetHandler(ggEClassID_PLANET), render->GetHandler(sgEObjectClassID_GRAPHIC));
     EXPECT_EQ(render->GetHandler(ggEClassID_BUILDING), render->GetHandler(sgEObjectClassID_MESH));
 }
 

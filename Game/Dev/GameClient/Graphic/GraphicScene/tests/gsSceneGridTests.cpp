@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "TestSupport/tfRecordingLog.h"
+#include "ggForest.h"
 #include "ggNodeKinds.h"
 #include "ggTree.h"
 #include "gsSceneGrid.h"
