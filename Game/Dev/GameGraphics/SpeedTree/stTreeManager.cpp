@@ -190,8 +190,10 @@ void stTreeManager::Shutdown()
 
 std::string stTreeManager::ModelKey(const std::string& path, const std::string& suffix) const
 {
+    // Keys are held in lower case whole, suffix included, as GetInstanceCount looks them up:
+    // the replacement's count then reaches its variant.
     const size_t slash = path.find_last_of("/\\");
-    return LowerPath(slash == std::string::npos ? path : path.substr(slash + 1)) + suffix;
+    return LowerPath((slash == std::string::npos ? path : path.substr(slash + 1)) + suffix);
 }
 
 std::string stTreeManager::ApplyPolicy(const std::string& path, std::string& suffix)
