@@ -104,6 +104,8 @@ private:
     // What the LOD computation reads, side by side.
     P3f m_Position;
     f32 m_fLodValue = -1.f;
+    // The frame's pass over the visible instances reads the flags with the level.
+    u8 m_uFlags = E_FLAG_FRONDS | E_FLAG_BRANCHES | E_FLAG_LEAF_CARDS | E_FLAG_LEAF_MESHES | E_FLAG_BILLBOARDS;
     f32 m_fScale = 1.f;
     f32 m_fRotation = 0.f;
     f32 m_afRotationTrig[4] = {0.f, 1.f, 0.f, 0.f};
@@ -115,7 +117,6 @@ private:
     u8 m_auLeafLodLevel[2] = {E_LEAF_NONE, E_LEAF_NONE};
     f32 m_afLeafAlpha[2] = {84.f, 84.f};
     f32 m_fBillboardFade = 0.f;
-    u8 m_uFlags = E_FLAG_FRONDS | E_FLAG_BRANCHES | E_FLAG_LEAF_CARDS | E_FLAG_LEAF_MESHES | E_FLAG_BILLBOARDS;
     f32 m_fWindMatrixOffset = 0.f;
     u8 m_uGroup = E_GROUP_NONE;
     u8 m_uShadowCascade = 255;

@@ -291,7 +291,7 @@ void stTreeManager::AddVisibleTree(const stTreeInstancePtr& instance)
     stVisibleModel& entry = (*m_pChosenTable)[instance->GetBaseTree().get()];
     if (!entry.m_pTree)
         entry.m_pTree = instance->GetBaseTree();
-    entry.m_vInstances.push_back(instance);
+    entry.Add(instance);
 }
 
 void stTreeManager::AddVisibleForest(const ggForest& forest)
@@ -301,7 +301,8 @@ void stTreeManager::AddVisibleForest(const ggForest& forest)
         stVisibleModel& entry = table[model.get()];
         if (!entry.m_pTree)
             entry.m_pTree = model;
-        entry.m_vInstances.insert(entry.m_vInstances.end(), instances.begin(), instances.end());
+        for (const stTreeInstancePtr& instance : instances)
+            entry.Add(instance);
     });
 }
 
@@ -324,6 +325,12 @@ void stTreeManager::PostReset()
 
 void stTreeManager::PrepareRender(const P3f& camera, const P3f* direction)
 {
+    // The lists of the last frame keep their room for this one.
+    for (RenderEntry& old : m_vRenderList)
+    {
+        old.m_vVisible.clear();
+        m_vVisiblePool.push_back(std::move(old.m_vVisible));
+    }
     m_vRenderList.clear();
     if (direction)
     {
@@ -333,6 +340,9 @@ void stTreeManager::PrepareRender(const P3f& camera, const P3f* direction)
     const f32 nearDistance = m_fNearLod, farDistance = std::max(m_fFarLod, m_fNearLod);
     const f32 range = farDistance - nearDistance;
     const f32 inverseRange = range > 0.f ? 1.f / range : 0.f;
+    const f32 nearSquared = nearDistance * nearDistance, farSquared = farDistance * farDistance;
+    // Locals: the level changes below call out, and would make these be read again each time.
+    const f32 cx = camera.x, cy = camera.y, cz = camera.z, forced = m_fForcedLod;
     for (auto& [model, visible] : *m_pDrawnTable)
     {
         const std::vector<stTreeInstancePtr>& list = visible.m_vInstances;
@@ -346,36 +356,88 @@ void stTreeManager::PrepareRender(const P3f& camera, const P3f* direction)
                    "Too many trees for this level : %d. You must reduce trees to a maximum of %d for %s !",
                    (s32)list.size(), (s32)E_MAX_TREES_PER_MODEL, tree->GetPath().c_str());
         }
-        tree->GetLodTable().ComputeLods(camera, nearDistance, nearDistance * nearDistance, farDistance * farDistance,
-                                        inverseRange, m_fForcedLod);
         RenderEntry entry;
         entry.m_pTree = tree;
+        if (!m_vVisiblePool.empty())
+        {
+            entry.m_vVisible.swap(m_vVisiblePool.back());
+            m_vVisiblePool.pop_back();
+        }
         const size_t drawn = std::min<size_t>(list.size(), E_MAX_TREES_PER_MODEL);
+        // Written into room kept from frame to frame, then copied, so that no list is filled
+        // with zeros first.
+        if (m_vScratch.size() < drawn)
+            m_vScratch.resize(drawn);
+        stTreeInstance** out = m_vScratch.data();
+        size_t visibleCount = 0;
+        u32 billboards = 0;
+        // Only the visible instances compute their levels, from the positions, levels and flags
+        // taken at the hand-over, side by side; an instance's own record is read only when its
+        // level changes or it was marked for a reset. Each instance is written out and kept only
+        // when its level is above 0, without a branch.
+        const f32* x = visible.m_vX.data();
+        const f32* y = visible.m_vY.data();
+        const f32* z = visible.m_vZ.data();
+        const f32* stored = visible.m_vLod.data();
+        const u8* flagsAt = visible.m_vFlags.data();
         for (size_t i = 0; i < drawn; ++i)
         {
             stTreeInstance* instance = list[i].Get();
-            if (instance->GetFlags() & stTreeInstance::E_FLAG_LOD_RESET)
+            u8 flags = flagsAt[i];
+            if (flags & stTreeInstance::E_FLAG_LOD_RESET)
             {
                 instance->SetLodValue(0.f);
                 instance->SetFlags(instance->GetFlags() & ~stTreeInstance::E_FLAG_LOD_RESET);
                 continue;
             }
-            if (instance->GetLodValue() <= 0.f)
-                continue;
-            entry.m_vVisible.push_back(instance);
-            if (instance->IsBillboardVisible())
-                ++entry.m_uBillboards;
+            const f32 lod = stTreeInstance::s_Lod(x[i] - cx, y[i] - cy, z[i] - cz, nearDistance, nearSquared,
+                                                  farSquared, inverseRange, forced);
+            if (lod != stored[i])
+            {
+                instance->SetLodValue(lod);
+                flags = instance->GetFlags();
+            }
+            const u32 shown = lod > 0.f ? 1u : 0u;
+            out[visibleCount] = instance;
+            visibleCount += shown;
+            billboards += shown & ((flags & stTreeInstance::E_FLAG_BILLBOARD_VISIBLE) ? 1u : 0u);
         }
+        entry.m_vVisible.assign(out, out + visibleCount);
+        entry.m_uBillboards = billboards;
         if (!entry.m_vVisible.empty())
             m_vRenderList.push_back(std::move(entry));
+        else
+            m_vVisiblePool.push_back(std::move(entry.m_vVisible));
     }
+}
+
+void stVisibleModel::Add(const stTreeInstancePtr& instance)
+{
+    const P3f& position = instance->GetPosition();
+    m_vInstances.push_back(instance);
+    m_vX.push_back(position.x);
+    m_vY.push_back(position.y);
+    m_vZ.push_back(position.z);
+    m_vLod.push_back(instance->GetLodValue());
+    m_vFlags.push_back(instance->GetFlags());
+}
+
+void stVisibleModel::Clear()
+{
+    m_pTree.reset();
+    m_vInstances.clear();
+    m_vX.clear();
+    m_vY.clear();
+    m_vZ.clear();
+    m_vLod.clear();
+    m_vFlags.clear();
 }
 
 void stTreeManager::EndFrame()
 {
+    // Every list is emptied; the entries keep their room for the next frame and hold no model.
     for (auto& [model, visible] : *m_pDrawnTable)
-        visible.m_vInstances.clear();
-    m_pDrawnTable->clear();
+        visible.Clear();
 }
 
 void stTreeManager::CountDraw(EStat which, u32 triangles) const

@@ -46,8 +46,15 @@ public:
 // of the far forests.
 struct stVisibleModel
 {
+    // Appends the instance with its position, level and flags as they are at the hand-over (the
+    // hand-over touches the record anyway; the frame then reads these side by side).
+    void Add(const stTreeInstancePtr& instance);
+    void Clear();
+
     stBaseTreePtr m_pTree;
     std::vector<stTreeInstancePtr> m_vInstances;
+    std::vector<f32> m_vX, m_vY, m_vZ, m_vLod;
+    std::vector<u8> m_vFlags;
 };
 typedef std::unordered_map<const stBaseTree*, stVisibleModel> stVisibleTreeTable;
 
@@ -160,6 +167,8 @@ private:
     stVisibleTreeTable* m_pDrawnTable = &m_SharedTable;
     stVisibleTreeTable* m_pChosenTable = &m_SharedTable;
     std::vector<RenderEntry> m_vRenderList;
+    std::vector<std::vector<stTreeInstance*>> m_vVisiblePool;
+    std::vector<stTreeInstance*> m_vScratch;
     // Billboard instances each model's instance streams hold (360-degree, horizontal).
     std::unordered_map<const stBaseTree*, u32> m_BillboardCapacity, m_HorzCapacity;
     boost::shared_ptr<WrapperDx11::IndexBuffer> m_pBillboardIndices;
