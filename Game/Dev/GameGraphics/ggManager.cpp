@@ -350,6 +350,8 @@ void ggManager::Exit()
     if (m_pGraphEngine && m_pGraphEngine->GetRoot())
         OX_ASSERT_TEXT(m_pGraphEngine->GetRoot()->GetNbChild() == 0, "GAMEGRAPHICS",
                        "m_pGraphEngine->GetRoot()->GetNbChild() == 0", "please destroy scene before.");
+    // Zones that recorded a level keep themselves alive until an update: they go with the root.
+    ggFurnitureZone::s_DropPendingLevels();
     if (m_bSelectorsRegistered)
     {
         if (ShaderDx11::RenderPassSelectorFactory* factory = GameSelectorFactory())

@@ -129,6 +129,21 @@ void ggFurnitureZone::s_ApplyPendingLevels()
         zone->ApplyLoadedLevel();
 }
 
+void ggFurnitureZone::s_DropPendingLevels()
+{
+    std::vector<ggFurnitureZonePtr> zones;
+    {
+        std::lock_guard<std::mutex> lock(s_ZonePendingLock);
+        zones.swap(s_vZonesPending);
+    }
+    for (const ggFurnitureZonePtr& zone : zones)
+    {
+        // The level asked for is forgotten with the step, so that it can be asked for again.
+        zone->m_iRequestedLevel.store(zone->m_iLoadedLevel);
+        zone->m_bPending.store(false);
+    }
+}
+
 oxVector<ggFurniturePtr> ggFurnitureZone::GetGroup(u32 group) const
 {
     OX_CRITICAL_SECTION_SCOPE(m_Lock);

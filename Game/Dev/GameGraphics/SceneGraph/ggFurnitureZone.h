@@ -45,6 +45,8 @@ public:
     void ApplyLoadedLevel();
     // ApplyLoadedLevel on every zone that recorded a level since the last call.
     static void s_ApplyPendingLevels();
+    // Forgets the zones waiting for that step (at the graphics root's exit).
+    static void s_DropPendingLevels();
     s8 GetLoadedLevel() const { return m_iLoadedLevel; }
     s8 GetRequestedLevel() const { return m_iRequestedLevel.load(); }
     // A copy of one group, read under the lock.
