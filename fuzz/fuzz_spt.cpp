@@ -3,9 +3,13 @@
 // computes; every strip index names a vertex of the model, wind matrix indices stay below the
 // count and weights in [0, 1), leaves name an entry of the leaf map, LOD values give levels
 // within the model's, and the box is finite. Wind settings that load keep their counts in
-// 1 to 39 with one matrix of sixteen floats each.
+// 1 to 39 with one matrix of sixteen floats each; driven as the tree manager drives them (still
+// air, reset, frames along a camera direction) their matrices and leaf angles stay finite and the
+// same time after a reset gives the same matrices.
 #include <cmath>
 #include <cstdint>
+
+#include <vector>
 
 #include "SpeedTreeRT.h"
 #include "SpeedWind.h"
@@ -83,6 +87,37 @@ void Wind(const uint8_t* data, size_t size)
     TF_FUZZ_CHECK(wind.GetWindMatrices().size() == (size_t)wind.GetNumWindMatrices() * 16);
     for (float v : wind.GetWindMatrices())
         TF_FUZZ_CHECK(std::isfinite(v));
+    // As the tree manager drives it: still air along x, a reset, then frames seen along a
+    // direction taken from the input's last bytes; the matrices and the leaf angles stay finite
+    // and the same time gives the same matrices.
+    const float along[3] = {1.f, 0.f, 0.f};
+    wind.SetWindStrengthAndDirection(0.f, along);
+    wind.Reset();
+    float camera[3] = {0.f, 1.f, 0.f};
+    if (size >= 3)
+        for (int k = 0; k < 3; ++k)
+            camera[k] = (float)data[size - 3 + k] - 128.f;
+    const float strength = size > 0 ? data[0] / 255.f : 0.5f;
+    wind.SetWindStrengthAndDirection(strength, camera);
+    std::vector<float> first;
+    for (float time : {0.25f, 3.f})
+    {
+        wind.Advance(time, true, false, camera);
+        for (int i = 0; i < wind.GetNumWindMatrices(); ++i)
+        {
+            const float* matrix = wind.GetWindMatrix(i);
+            TF_FUZZ_CHECK(matrix != nullptr);
+            for (int k = 0; k < 16; ++k)
+                TF_FUZZ_CHECK(std::isfinite(matrix[k]));
+        }
+        for (int i = 0; i < wind.GetNumLeafAngleMatrices(); ++i)
+            TF_FUZZ_CHECK(std::isfinite(wind.GetRockAngles()[i]) && std::isfinite(wind.GetRustleAngles()[i]));
+        if (first.empty())
+            first = wind.GetWindMatrices();
+    }
+    wind.Reset();
+    wind.Advance(0.25f, true, false, camera);
+    TF_FUZZ_CHECK(wind.GetWindMatrices() == first);
 }
 } // namespace
 

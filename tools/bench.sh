@@ -75,6 +75,7 @@ foundation_bench cpu ChainLayout2k SortClearances2k max 5
 gamecore_entity_bench cpu LookupThroughMap LookupThroughPattern min 1
 gamegraphics_dyngeom_bench cpu ShapesShowFillRender PlainVectorFillUpload max 1.2
 gamegraphics_param_bench cpu GameParamsApply GameParamsDirect max 1.3
+gamegraphics_tree_bench cpu PrepareRenderVisibleModels PlainLevelsOverArrays max 1.5
 gamegraphics_param_bench cpu SetVectorByName SetVectorByHandle min 5
 graph3d_bench diff_ns DeviceContextDrawIndexed BareDrawIndexedUnderMutex max 50
 graph3d_bench cpu VertexCacheFill MemcpyOfTheCacheBytes max 1.5

@@ -1,7 +1,8 @@
 // The trees: one technique "tSpeedTree" whose passes the base trees select by name, one pass a
 // geometry kind and its shadow-map form: "Branches", "Fronds", "LeafCards", "LeafMeshes",
 // "VertBillboards" and "HorzBillboards", each also with the suffix "ShadowMap".
-// Instances are placed by "g_vTreePosScale" (x, y, z, scale) and turned about the vertical axis
+// The tree manager binds the view-projection "g_mModelViewProj" and the leaf angles
+// "g_avLeafAngles". Instances are placed by "g_vTreePosScale" (x, y, z, scale) and turned about the vertical axis
 // by "g_vTreeRotationTrig" (sin, cos, -sin, 0). Billboards are drawn instanced: stream 1 holds
 // per instance TEXCOORD2 (x, y, z of the tree) and TEXCOORD3 (scale, sin, cos of the rotation,
 // billboard alpha).
@@ -14,7 +15,7 @@
 #define MAX_NUM_LEAF_ANGLES 4
 #endif
 
-float4x4 ViewProj;
+float4x4 g_mModelViewProj;
 float4 g_vTreePosScale = float4(0, 0, 0, 1);
 float4 g_vTreeRotationTrig = float4(0, 1, 0, 0);
 float g_fWindMatrixOffset;
@@ -23,6 +24,8 @@ float g_fAlphaTest = 0.33;
 float4x4 g_amWindMatrices[NUM_WIND_MATRICES];
 float g_fDiffuseScale = 1;
 float4 g_vLeafAngleScalars = float4(1, 1, 0, 0);
+// Per leaf-angle matrix: rock and rustle angles in radians.
+float4 g_avLeafAngles[MAX_NUM_LEAF_ANGLES];
 float2 g_vCameraAngles;
 float4 g_vCameraAzimuthTrig = float4(0, 1, 0, 0);
 float g_fSpecialAzimuth;
@@ -82,7 +85,7 @@ float4 Place(float3 p)
     float3 s = p * g_vTreePosScale.w;
     float3 t = float3(s.x * g_vTreeRotationTrig.y + s.y * g_vTreeRotationTrig.z,
                       s.x * g_vTreeRotationTrig.x + s.y * g_vTreeRotationTrig.y, s.z);
-    return mul(float4(t + g_vTreePosScale.xyz, 1), ViewProj);
+    return mul(float4(t + g_vTreePosScale.xyz, 1), g_mModelViewProj);
 }
 
 TreeOut BranchVS(float4 pos : POSITION0, float4 normal : TEXCOORD0, float4 uvWind : TEXCOORD1,
@@ -149,7 +152,7 @@ TreeOut VertBillboardVS(float3 sizeCorner : POSITION0, float3 images : TEXCOORD0
     float count = max(images.y, 1);
     float4 rect = g_v360TexCoords[(int)min(floor(turn * count), count - 1)];
     TreeOut o;
-    o.Pos = mul(float4(p * scaleTrig.x + place, 1), ViewProj);
+    o.Pos = mul(float4(p * scaleTrig.x + place, 1), g_mModelViewProj);
     o.Uv = float2(rect.x - left * rect.z, rect.y - bottom * rect.w);
     return o;
 }
@@ -160,7 +163,7 @@ TreeOut HorzBillboardVS(float3 pos : POSITION0, float3 uvValue : TEXCOORD0, floa
     float3 s = pos * scaleTrig.x;
     float3 t = float3(s.x * scaleTrig.z - s.y * scaleTrig.y, s.x * scaleTrig.y + s.y * scaleTrig.z, s.z);
     TreeOut o;
-    o.Pos = mul(float4(t + place, 1), ViewProj);
+    o.Pos = mul(float4(t + place, 1), g_mModelViewProj);
     o.Uv = uvValue.xy;
     return o;
 }

@@ -9,6 +9,8 @@
 #include "dgFullScreenQuadCtrl.h"
 #include "dgInstancingCtrl.h"
 #include "ggAvatarHeadManager.h"
+#include "ggForest.h"
+#include "ggFurnitureZone.h"
 #include "ggLightFXMember.h"
 #include "ggLodActor.h"
 #include "ggLodManager.h"
@@ -280,6 +282,10 @@ bool ggManager::Init(dispContext* _pDispContext, const sgGraphEnginePtr& _pGraph
     MakeMember(ggEMember_LIGHT_EFFECTS);
     if (m_apMembers[ggEMember_LIGHT_EFFECTS])
         m_apMembers[ggEMember_LIGHT_EFFECTS]->Init(*this);
+    // The furniture zones' view distance factor (a variable of the program, never freed).
+    if (oxRefPtr<rsManager> settings = rsManager::s_GetInstance())
+        settings->GetProperties().AddVariable("Furniture/ViewDistFactor", &ggFurnitureZone::s_fViewDistFactor,
+                                              mpEFlag_SAVABLE, "Multiplies the furniture view distance");
     return true;
 }
 
@@ -289,6 +295,8 @@ void ggManager::RegisterNodeClasses()
     ggInheritNodeHandlers(*m_pActionController);
     ggCharacter::s_RegisterHandlers(*m_pActionController);
     ggTree::s_RegisterHandlers(*m_pActionController);
+    ggForest::s_RegisterHandlers(*m_pActionController);
+    ggFurnitureZone::s_RegisterHandlers(*m_pActionController);
 }
 
 void ggManager::RegisterRenderPassSelectors()
@@ -317,6 +325,9 @@ void ggManager::Update(bool flag, f32 dt)
         m_pParticles->Update(m_pShaderSettings->m_fGameTime);
     if (m_apMembers[ggEMember_TREES])
         m_apMembers[ggEMember_TREES]->Update(flag, dt);
+    // The furniture levels the last culling recorded are loaded and released here, on the main
+    // thread.
+    ggFurnitureZone::s_ApplyPendingLevels();
 }
 
 void ggManager::PreRender()
@@ -347,6 +358,8 @@ void ggManager::Exit()
     if (m_pGraphEngine && m_pGraphEngine->GetRoot())
         OX_ASSERT_TEXT(m_pGraphEngine->GetRoot()->GetNbChild() == 0, "GAMEGRAPHICS",
                        "m_pGraphEngine->GetRoot()->GetNbChild() == 0", "please destroy scene before.");
+    // Zones that recorded a level keep themselves alive until an update: they go with the root.
+    ggFurnitureZone::s_DropPendingLevels();
     if (m_bSelectorsRegistered)
     {
         if (ShaderDx11::RenderPassSelectorFactory* factory = GameSelectorFactory())

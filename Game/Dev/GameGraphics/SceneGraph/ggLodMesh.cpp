@@ -62,6 +62,22 @@ bool ggFurniture::InitFromGraph(const oxRefPtr<sgNode>& root)
     return true;
 }
 
+void ggFurniture::RequestLoad()
+{
+    m_uLoadState = 255;
+    if (m_pLoader)
+        m_pLoader->Load(*this);
+}
+
+bool ggFurniture::ReleaseInstancing()
+{
+    if (!m_pInstancing)
+        return false;
+    m_pInstancing.reset();
+    m_uLoadState = 255;
+    return true;
+}
+
 void ggFurniture::OnMeshLoaded(const mshMeshPtr& mesh, ggLodMeshLoadingObserver*)
 {
     if (mesh)

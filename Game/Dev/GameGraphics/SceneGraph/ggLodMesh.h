@@ -62,6 +62,17 @@ private:
 };
 typedef oxRefPtr<ggBuilding> ggBuildingPtr;
 
+class ggFurniture;
+
+// What loads a furniture piece's geometry when its zone asks for it.
+class ggFurnitureLoader
+{
+public:
+    virtual ~ggFurnitureLoader() = default;
+    virtual void Load(ggFurniture& furniture) = 0;
+};
+typedef boost::shared_ptr<ggFurnitureLoader> ggFurnitureLoaderPtr;
+
 class ggFurniture : public ggLodMesh
 {
 public:
@@ -80,8 +91,29 @@ public:
     void SetAlwaysVisible(s32 value) { m_iAlwaysVisible = value; }
     s32 GetAlwaysVisible() const { return m_iAlwaysVisible; }
 
+    // The furniture group (0, most important, to 3) its zone shows it with.
+    s8 GetGroup() const { return m_iGroup; }
+    void SetGroup(s8 group) { m_iGroup = group; }
+    // 255 asks for a new load.
+    u8 GetLoadState() const { return m_uLoadState; }
+    void SetLoadState(u8 state) { m_uLoadState = state; }
+    void SetLoader(const ggFurnitureLoaderPtr& loader) { m_pLoader = loader; }
+    const ggFurnitureLoaderPtr& GetLoader() const { return m_pLoader; }
+    // Marks the piece for a new load (255) and lets its loader load it now.
+    void RequestLoad();
+    // The instancing resource the piece is drawn through; its owner's deleter gives it back.
+    typedef boost::shared_ptr<void> InstancingResource;
+    const InstancingResource& GetInstancing() const { return m_pInstancing; }
+    void SetInstancing(const InstancingResource& resource) { m_pInstancing = resource; }
+    // Gives the resource back and marks the piece for a new load; false when it held none.
+    bool ReleaseInstancing();
+
 private:
     s32 m_iAlwaysVisible = 0;
+    s8 m_iGroup = 0;
+    u8 m_uLoadState = 0;
+    ggFurnitureLoaderPtr m_pLoader;
+    InstancingResource m_pInstancing;
 };
 typedef oxRefPtr<ggFurniture> ggFurniturePtr;
 

@@ -1,7 +1,8 @@
 #pragma once
 // Class identifiers of the game's scene-graph kinds, the identity of the plain graphic kinds
-// (zones, surface roots and groups, planets, balloons, billboards; the tree node has ggTree.h
-// and the surface node ggSurface.h), and the handler
+// (zones, surface roots and groups, planets, balloons, billboards; the tree node has ggTree.h,
+// the surface node ggSurface.h, the tree and furniture cells ggForest.h and ggFurnitureZone.h),
+// and the handler
 // inheritance that lets the graph engine's actions treat every kind as its base kind.
 #include "ggBlendFactors.h"
 #include "sgGraphic.h"
@@ -61,9 +62,7 @@ public:
     };                                                      \
     typedef oxRefPtr<Class> Class##Ptr;
 
-// The cells of the tree and furniture grids: containers the culling rejects at once.
-GG_GRAPHIC_KIND(ggForest, ggEClassID_FOREST, false, "ggForest")
-GG_GRAPHIC_KIND(ggFurnitureZone, ggEClassID_FURNITURE_ZONE, false, "ggFurnitureZone")
+// The cells of the tree and furniture grids are ggForest.h and ggFurnitureZone.h.
 GG_GRAPHIC_KIND(ggBuildingZone, ggEClassID_BUILDING_ZONE, false, "ggBuildingZone")
 GG_GRAPHIC_KIND(ggKdTree, ggEClassID_KD_TREE, true, "ggKdTree")
 GG_GRAPHIC_KIND(ggSurfaceRoot, ggEClassID_SURFACE_ROOT, false, "ggSurfaceRoot")

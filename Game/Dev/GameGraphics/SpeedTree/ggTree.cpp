@@ -1,9 +1,11 @@
 #include "ggTree.h"
 
+#include "ggForest.h"
 #include "ggRenderFlags.h"
 #include "mmAABB.h"
 #include "sgActionCtrl.h"
 #include "sgCullContext.h"
+#include "sgRenderContext.h"
 #include "stTreeInstance.h"
 #include "stTreeManager.h"
 
@@ -59,6 +61,31 @@ bool ggTree::LoadModel(const oxString& path)
     return true;
 }
 
+void ggTree::SetModel(const stBaseTreePtr& model)
+{
+    if (!m_pInstance || !model || model == m_pInstance->GetBaseTree())
+        return;
+    sgNode* parent = GetParent();
+    ggForest* forest =
+        parent && parent->IsClassCompatible(ggEClassID_FOREST) ? static_cast<ggForest*>(parent) : nullptr;
+    if (forest)
+        forest->RemoveTree(*this);
+    m_pInstance->ChangeBaseTree(model);
+    // Its levels are those of the old model until the next frame computes them again.
+    m_pInstance->SetFlags(m_pInstance->GetFlags() | stTreeInstance::E_FLAG_LOD_RESET);
+    SetInstance(m_pInstance);
+    if (forest)
+        forest->AddTree(*this);
+}
+
+void ggTree::OnPass(u32 pass)
+{
+    if (pass != stTreeManager::E_PASS_SHADOW || !m_pInstance)
+        return;
+    if (stTreeManager* manager = stTreeManager::s_GetInstance())
+        m_pInstance->SetShadowCascade(manager->GetShadowCascade());
+}
+
 bool ggTree::s_OnVisibility(const sgNodePtr& node, void* param, sgAction& action)
 {
     ggTree& tree = static_cast<ggTree&>(*node);
@@ -88,8 +115,19 @@ bool ggTree::s_OnVisibility(const sgNodePtr& node, void* param, sgAction& action
     return false;
 }
 
+namespace
+{
+bool RenderTree(const sgNodePtr& node, void* param, sgAction&)
+{
+    if (param)
+        static_cast<ggTree&>(*node).OnPass(static_cast<sgRenderContext*>(param)->GetPassMask());
+    return false;
+}
+} // namespace
+
 void ggTree::s_RegisterHandlers(sgActionCtrl& controller)
 {
+    controller.SetHandler(sgEAction_RENDER, ggEClassID_TREE, &RenderTree);
     sgAction* cull = controller.GetAction(sgEAction_CULL);
     if (!cull)
         return;

@@ -3,6 +3,7 @@
 // and heading in step with the node's world transform. The node draws nothing itself: the tree
 // instances are drawn together by model.
 #include "ggNodeKinds.h"
+#include "stBaseTree.h"
 
 class sgActionCtrl;
 class sgAction;
@@ -23,6 +24,13 @@ public:
     // A new instance of the model from the tree manager (SetInstance); false, and no instance,
     // without a manager or when the model does not load.
     bool LoadModel(const oxString& path);
+    // Gives the instance another model (it moves to that model's instances), and the node that
+    // model's bounds; the forest holding the node files it under the new model. Nothing without
+    // an instance or with a null model.
+    void SetModel(const stBaseTreePtr& model);
+    // The shadow pass (8): the instance takes the split being rendered; other passes change
+    // nothing.
+    void OnPass(u32 pass);
 
     // The cull handler of the tree kind: a tree without instance, with the trees switched off,
     // or a city tree while city trees are hidden is not visible; any other is handed to the

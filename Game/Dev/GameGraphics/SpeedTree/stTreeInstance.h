@@ -91,6 +91,9 @@ public:
     bool IsBillboardVisible() const { return (m_uFlags & E_FLAG_BILLBOARD_VISIBLE) != 0; }
     f32 GetWindMatrixOffset() const { return m_fWindMatrixOffset; }
     void SetWindMatrixOffset(f32 offset) { m_fWindMatrixOffset = offset; }
+    // The shadow split the instance is drawn into (255: none yet).
+    u8 GetShadowCascade() const { return m_uShadowCascade; }
+    void SetShadowCascade(u8 cascade) { m_uShadowCascade = cascade; }
     u8 GetGroup() const { return m_uGroup; }
     void SetGroup(u8 group) { m_uGroup = group; }
     // The slot in the base tree's LOD table; the table moves an instance when it fills a hole.
@@ -101,6 +104,8 @@ private:
     // What the LOD computation reads, side by side.
     P3f m_Position;
     f32 m_fLodValue = -1.f;
+    // The frame's pass over the visible instances reads the flags with the level.
+    u8 m_uFlags = E_FLAG_FRONDS | E_FLAG_BRANCHES | E_FLAG_LEAF_CARDS | E_FLAG_LEAF_MESHES | E_FLAG_BILLBOARDS;
     f32 m_fScale = 1.f;
     f32 m_fRotation = 0.f;
     f32 m_afRotationTrig[4] = {0.f, 1.f, 0.f, 0.f};
@@ -112,9 +117,9 @@ private:
     u8 m_auLeafLodLevel[2] = {E_LEAF_NONE, E_LEAF_NONE};
     f32 m_afLeafAlpha[2] = {84.f, 84.f};
     f32 m_fBillboardFade = 0.f;
-    u8 m_uFlags = E_FLAG_FRONDS | E_FLAG_BRANCHES | E_FLAG_LEAF_CARDS | E_FLAG_LEAF_MESHES | E_FLAG_BILLBOARDS;
     f32 m_fWindMatrixOffset = 0.f;
     u8 m_uGroup = E_GROUP_NONE;
+    u8 m_uShadowCascade = 255;
     u32 m_uLodSlot = 0;
 };
 typedef oxRefPtr<stTreeInstance> stTreeInstancePtr;

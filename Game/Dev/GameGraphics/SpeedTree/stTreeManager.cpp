@@ -9,12 +9,20 @@
 #include "Shader.h"
 #include "SpeedTreeRT.h"
 #include "VertexBuffer.h"
+#include "VertexDeclaration.h"
 #include "SpeedWind.h"
+#include "ggForest.h"
 #include "ggRenderFlags.h"
 #include "ggShaderSettings.h"
 #include "oxFileUtils.h"
 #include "oxLog.h"
+#include "mgEngineDx.h"
+#include "mgStats.h"
+#include "mpPropertySet.h"
 #include "oxMem.h"
+#include "rsManager.h"
+
+using namespace WrapperDx11;
 
 namespace
 {
@@ -51,8 +59,17 @@ stTreePolicy::stTreePolicy()
     m_Bushes.m_vNeverReplaced = {"Data/Gfx/Trees/Neighborhood/All/Bushes_AmericanBoxwood/AmericanBoxwood_RT.spt"};
 }
 
+const char* stTreeManager::s_GetStatName(EStat which)
+{
+    static const char* const s_aNames[E_STAT_COUNT] = {"Trees.Branches", "Trees.Fronds", "Trees.Leaves",
+                                                       "Trees.HBillboards", "Trees.360Billboards"};
+    return which < E_STAT_COUNT ? s_aNames[which] : "";
+}
+
 stTreeManager::stTreeManager() : m_pPolicy(std::make_unique<stTreePolicy>())
 {
+    for (u32 i = 0; i < E_STAT_COUNT; ++i)
+        m_aStatNames[i] = oxFixedString(s_GetStatName((EStat)i));
     CSpeedTreeRT::SetTextureFlip(true);
     OX_ASSERT_TEXT(s_pTreeManager == nullptr, "SpeedTree", "( ms_pInstance == NULL)",
                    "[stTreeManager] already instanciated.");
@@ -61,8 +78,10 @@ stTreeManager::stTreeManager() : m_pPolicy(std::make_unique<stTreePolicy>())
 
 stTreeManager::~stTreeManager()
 {
-    m_Visible.clear();
+    UnbindSettings();
     m_vRenderList.clear();
+    m_SharedTable.clear();
+    m_TraversalTables.clear();
     if (s_pTreeManager == this)
         s_pTreeManager = nullptr;
 }
@@ -92,6 +111,43 @@ void stTreeManager::Init(const ggShaderSettingsPtr& settings, const char* windPa
     }
     else
         OX_LOG("SpeedTreeRT", oxLogType_ERROR, "stTreeManager::Init : Error loading wind default configuration");
+    // One billboard quad: two triangles over the six corners of the quad stream.
+    mgEngineDx* engine = mgEngineDx::s_GetInstance();
+    if (engine && engine->IsHardwareInstancingSupported())
+    {
+        const u16 indices[6] = {0, 1, 2, 3, 4, 5};
+        m_pBillboardIndices = IndexBuffer::s_Create(6, indices, false, false, false);
+    }
+    m_pBillboardDeclaration = oxRefPtr<VertexDeclaration>(OX_NEW(2) VertexDeclaration());
+    m_pBillboardDeclaration->AddStreamElement(0, VertexType_FLOAT3, VertexUsage_POSITION, 0, false);
+    m_pBillboardDeclaration->AddStreamElement(0, VertexType_FLOAT3, VertexUsage_TEXCOORD, 0, false);
+    m_pBillboardDeclaration->AddStreamElement(0, VertexType_FLOAT3, VertexUsage_TEXCOORD, 1, false);
+    m_pBillboardDeclaration->AddStreamElement(1, VertexType_FLOAT3, VertexUsage_TEXCOORD, 2, true);
+    m_pBillboardDeclaration->AddStreamElement(1, VertexType_FLOAT4, VertexUsage_TEXCOORD, 3, true);
+}
+
+VertexDeclaration* stTreeManager::GetBillboardDeclaration() const { return m_pBillboardDeclaration.Get(); }
+
+void stTreeManager::BindSettings(mpPropertyTree& set, const char* prefix)
+{
+    UnbindSettings();
+    m_pSettings = &set;
+    m_sSettingsPrefix = prefix ? prefix : "";
+    set.AddVariable((m_sSettingsPrefix + "NearLod").c_str(), &m_fNearLod, mpEFlag_SAVABLE,
+                    "Distance up to which trees are at full detail");
+    set.AddVariable((m_sSettingsPrefix + "FarLod").c_str(), &m_fFarLod, mpEFlag_SAVABLE,
+                    "Distance beyond which trees are not drawn");
+    set.AddVariable((m_sSettingsPrefix + "PolicyQuality").c_str(), &m_fPolicyQuality, mpEFlag_SAVABLE,
+                    "Share of the replacement models the tree policy may choose");
+}
+
+void stTreeManager::UnbindSettings()
+{
+    if (!m_pSettings)
+        return;
+    for (const char* name : {"NearLod", "FarLod", "PolicyQuality"})
+        m_pSettings->RemovePath((m_sSettingsPrefix + name).c_str());
+    m_pSettings = nullptr;
 }
 
 void stTreeManager::Update(bool flag, f32 dt)
@@ -119,17 +175,25 @@ void stTreeManager::Update(bool flag, f32 dt)
 
 void stTreeManager::Shutdown()
 {
-    m_Visible.clear();
+    m_pBillboardIndices.reset();
     m_vRenderList.clear();
+    m_SharedTable.clear();
+    for (auto& [traversal, table] : m_TraversalTables)
+        table.clear();
+    m_BillboardCapacity.clear();
+    m_HorzCapacity.clear();
     for (auto& [key, tree] : m_Models)
         tree->Release();
     m_pShaderSettings = nullptr;
+    m_pBillboardDeclaration = oxRefPtr<VertexDeclaration>();
 }
 
 std::string stTreeManager::ModelKey(const std::string& path, const std::string& suffix) const
 {
+    // Keys are held in lower case whole, suffix included, as GetInstanceCount looks them up:
+    // the replacement's count then reaches its variant.
     const size_t slash = path.find_last_of("/\\");
-    return LowerPath(slash == std::string::npos ? path : path.substr(slash + 1)) + suffix;
+    return LowerPath((slash == std::string::npos ? path : path.substr(slash + 1)) + suffix);
 }
 
 std::string stTreeManager::ApplyPolicy(const std::string& path, std::string& suffix)
@@ -202,11 +266,9 @@ void stTreeManager::PurgeUnusedModels()
 {
     for (auto it = m_Models.begin(); it != m_Models.end();)
     {
+        // A model in a visible list has a live instance there: the lists never hold a purged one.
         if (it->second->GetLodTable().GetCount() == 0)
-        {
-            m_Visible.erase(it->first);
             it = m_Models.erase(it);
-        }
         else
             ++it;
     }
@@ -214,30 +276,79 @@ void stTreeManager::PurgeUnusedModels()
     m_pPolicy->m_Bushes.m_Cache.clear();
 }
 
+void stTreeManager::SetTreeLists(const void* drawnTraversal, const void* chosenTraversal)
+{
+    m_pDrawnTable = drawnTraversal ? &m_TraversalTables[drawnTraversal] : &m_SharedTable;
+    m_pChosenTable = chosenTraversal ? &m_TraversalTables[chosenTraversal] : &m_SharedTable;
+}
+
+// The culling job calls these: they read the instance's own model and never the model table,
+// which the main thread changes meanwhile.
 void stTreeManager::AddVisibleTree(const stTreeInstancePtr& instance)
 {
     if (!instance || !instance->GetBaseTree())
         return;
-    for (const auto& [key, tree] : m_Models)
-        if (tree == instance->GetBaseTree())
-        {
-            m_Visible[key].push_back(instance);
-            return;
-        }
+    stVisibleModel& entry = (*m_pChosenTable)[instance->GetBaseTree().get()];
+    if (!entry.m_pTree)
+        entry.m_pTree = instance->GetBaseTree();
+    entry.Add(instance);
 }
 
-void stTreeManager::PrepareRender(const P3f& camera)
+void stTreeManager::AddVisibleForest(const ggForest& forest)
+{
+    stVisibleTreeTable& table = *m_pChosenTable;
+    forest.ForEachModel([&](const stBaseTreePtr& model, const std::vector<stTreeInstancePtr>& instances) {
+        stVisibleModel& entry = table[model.get()];
+        if (!entry.m_pTree)
+            entry.m_pTree = model;
+        for (const stTreeInstancePtr& instance : instances)
+            entry.Add(instance);
+    });
+}
+
+void stTreeManager::PostReset()
 {
     m_vRenderList.clear();
+    m_SharedTable.clear();
+    for (auto& [traversal, table] : m_TraversalTables)
+        table.clear();
+    for (auto& [key, tree] : m_Models)
+    {
+        stTreeLodTable& lods = tree->GetLodTable();
+        for (u32 slot = 0; slot < lods.GetCount(); ++slot)
+        {
+            stTreeInstance* instance = lods.GetInstance(slot);
+            instance->SetFlags(instance->GetFlags() | stTreeInstance::E_FLAG_LOD_RESET);
+        }
+    }
+}
+
+void stTreeManager::PrepareRender(const P3f& camera, const P3f* direction)
+{
+    // The lists of the last frame keep their room for this one.
+    for (RenderEntry& old : m_vRenderList)
+    {
+        old.m_vVisible.clear();
+        m_vVisiblePool.push_back(std::move(old.m_vVisible));
+    }
+    m_vRenderList.clear();
+    if (direction)
+    {
+        const float position[3] = {camera.x, camera.y, camera.z}, along[3] = {direction->x, direction->y, direction->z};
+        CSpeedTreeRT::SetCamera(position, along);
+    }
     const f32 nearDistance = m_fNearLod, farDistance = std::max(m_fFarLod, m_fNearLod);
     const f32 range = farDistance - nearDistance;
     const f32 inverseRange = range > 0.f ? 1.f / range : 0.f;
-    for (auto& [key, list] : m_Visible)
+    const f32 nearSquared = nearDistance * nearDistance, farSquared = farDistance * farDistance;
+    // Locals: the level changes below call out, and would make these be read again each time.
+    const f32 cx = camera.x, cy = camera.y, cz = camera.z, forced = m_fForcedLod;
+    for (auto& [model, visible] : *m_pDrawnTable)
     {
-        auto model = m_Models.find(key);
-        if (list.empty() || model == m_Models.end() || !model->second->IsLoaded())
+        const std::vector<stTreeInstancePtr>& list = visible.m_vInstances;
+        if (list.empty() || !visible.m_pTree || !visible.m_pTree->IsLoaded())
             continue;
-        const stBaseTreePtr& tree = model->second;
+        const stBaseTreePtr& tree = visible.m_pTree;
         if (list.size() > E_MAX_TREES_PER_MODEL && !m_bTooManyReported)
         {
             m_bTooManyReported = true;
@@ -245,36 +356,95 @@ void stTreeManager::PrepareRender(const P3f& camera)
                    "Too many trees for this level : %d. You must reduce trees to a maximum of %d for %s !",
                    (s32)list.size(), (s32)E_MAX_TREES_PER_MODEL, tree->GetPath().c_str());
         }
-        tree->GetLodTable().ComputeLods(camera, nearDistance, nearDistance * nearDistance, farDistance * farDistance,
-                                        inverseRange, m_fForcedLod);
         RenderEntry entry;
         entry.m_pTree = tree;
+        if (!m_vVisiblePool.empty())
+        {
+            entry.m_vVisible.swap(m_vVisiblePool.back());
+            m_vVisiblePool.pop_back();
+        }
         const size_t drawn = std::min<size_t>(list.size(), E_MAX_TREES_PER_MODEL);
+        // Written into room kept from frame to frame, then copied, so that no list is filled
+        // with zeros first.
+        if (m_vScratch.size() < drawn)
+            m_vScratch.resize(drawn);
+        stTreeInstance** out = m_vScratch.data();
+        size_t visibleCount = 0;
+        u32 billboards = 0;
+        // Only the visible instances compute their levels, from the positions, levels and flags
+        // taken at the hand-over, side by side; an instance's own record is read only when its
+        // level changes or it was marked for a reset. Each instance is written out and kept only
+        // when its level is above 0, without a branch.
+        const f32* x = visible.m_vX.data();
+        const f32* y = visible.m_vY.data();
+        const f32* z = visible.m_vZ.data();
+        const f32* stored = visible.m_vLod.data();
+        const u8* flagsAt = visible.m_vFlags.data();
         for (size_t i = 0; i < drawn; ++i)
         {
             stTreeInstance* instance = list[i].Get();
-            if (instance->GetFlags() & stTreeInstance::E_FLAG_LOD_RESET)
+            u8 flags = flagsAt[i];
+            if (flags & stTreeInstance::E_FLAG_LOD_RESET)
             {
                 instance->SetLodValue(0.f);
                 instance->SetFlags(instance->GetFlags() & ~stTreeInstance::E_FLAG_LOD_RESET);
                 continue;
             }
-            if (instance->GetLodValue() <= 0.f)
-                continue;
-            entry.m_vVisible.push_back(instance);
-            if (instance->IsBillboardVisible())
-                ++entry.m_uBillboards;
+            const f32 lod = stTreeInstance::s_Lod(x[i] - cx, y[i] - cy, z[i] - cz, nearDistance, nearSquared,
+                                                  farSquared, inverseRange, forced);
+            if (lod != stored[i])
+            {
+                instance->SetLodValue(lod);
+                flags = instance->GetFlags();
+            }
+            const u32 shown = lod > 0.f ? 1u : 0u;
+            out[visibleCount] = instance;
+            visibleCount += shown;
+            billboards += shown & ((flags & stTreeInstance::E_FLAG_BILLBOARD_VISIBLE) ? 1u : 0u);
         }
+        entry.m_vVisible.assign(out, out + visibleCount);
+        entry.m_uBillboards = billboards;
         if (!entry.m_vVisible.empty())
             m_vRenderList.push_back(std::move(entry));
+        else
+            m_vVisiblePool.push_back(std::move(entry.m_vVisible));
     }
+}
+
+void stVisibleModel::Add(const stTreeInstancePtr& instance)
+{
+    const P3f& position = instance->GetPosition();
+    m_vInstances.push_back(instance);
+    m_vX.push_back(position.x);
+    m_vY.push_back(position.y);
+    m_vZ.push_back(position.z);
+    m_vLod.push_back(instance->GetLodValue());
+    m_vFlags.push_back(instance->GetFlags());
+}
+
+void stVisibleModel::Clear()
+{
+    m_pTree.reset();
+    m_vInstances.clear();
+    m_vX.clear();
+    m_vY.clear();
+    m_vZ.clear();
+    m_vLod.clear();
+    m_vFlags.clear();
 }
 
 void stTreeManager::EndFrame()
 {
-    for (auto& [key, list] : m_Visible)
-        list.clear();
-    m_Visible.clear();
+    // Every list is emptied; the entries keep their room for the next frame and hold no model.
+    for (auto& [model, visible] : *m_pDrawnTable)
+        visible.Clear();
+}
+
+void stTreeManager::CountDraw(EStat which, u32 triangles) const
+{
+    mgEngineDx* engine = mgEngineDx::s_GetInstance();
+    if (mgStats* stats = engine ? engine->GetStats() : nullptr)
+        stats->AddPrimitive(m_aStatNames[which], triangles * 3);
 }
 
 void stTreeManager::DrawGeometry(stBaseTree& tree, const RenderEntry& entry, stEGeometry kind, s32 pass)
@@ -292,13 +462,18 @@ void stTreeManager::DrawGeometry(stBaseTree& tree, const RenderEntry& entry, stE
         context->SetIndexBuffer(*tree.GetIndexBuffer(kind), 0);
     context->SetPrimitiveTopology(strips ? D3D11_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP
                                          : D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+    const EStat stat = kind == stEGeometry_BRANCHES ? E_STAT_BRANCHES
+                       : kind == stEGeometry_FRONDS ? E_STAT_FRONDS
+                                                    : E_STAT_LEAVES;
+    const u8 flag = kind == stEGeometry_BRANCHES     ? stTreeInstance::E_FLAG_BRANCHES
+                    : kind == stEGeometry_FRONDS     ? stTreeInstance::E_FLAG_FRONDS
+                    : kind == stEGeometry_LEAF_CARDS ? stTreeInstance::E_FLAG_LEAF_CARDS
+                                                     : stTreeInstance::E_FLAG_LEAF_MESHES;
+    // In the shadow pass, only the instances that took the split being rendered.
+    const bool splitFilter = m_bRenderingShadow && m_uShadowCascade != 255;
     for (stTreeInstance* instance : entry.m_vVisible)
     {
-        const u8 flag = kind == stEGeometry_BRANCHES     ? stTreeInstance::E_FLAG_BRANCHES
-                        : kind == stEGeometry_FRONDS     ? stTreeInstance::E_FLAG_FRONDS
-                        : kind == stEGeometry_LEAF_CARDS ? stTreeInstance::E_FLAG_LEAF_CARDS
-                                                         : stTreeInstance::E_FLAG_LEAF_MESHES;
-        if (!(instance->GetFlags() & flag))
+        if (!(instance->GetFlags() & flag) || (splitFilter && instance->GetShadowCascade() != m_uShadowCascade))
             continue;
         if (strips)
         {
@@ -308,6 +483,7 @@ void stTreeManager::DrawGeometry(stBaseTree& tree, const RenderEntry& entry, stE
                 continue;
             instance->SetInstanceParams(*effect, kind, 0);
             context->DrawIndexed((u32)counts[(size_t)level], (u32)firsts[(size_t)level], 0);
+            CountDraw(stat, (u32)counts[(size_t)level] - 2);
             continue;
         }
         for (u32 slot = 0; slot < 2; ++slot)
@@ -320,32 +496,32 @@ void stTreeManager::DrawGeometry(stBaseTree& tree, const RenderEntry& entry, stE
                 context->Draw((u32)counts[level], (u32)firsts[level]);
             else
                 context->DrawIndexed((u32)counts[level], (u32)firsts[level], 0);
+            CountDraw(stat, (u32)counts[level] / 3);
         }
     }
 }
 
-void stTreeManager::DrawBillboards(stBaseTree& tree, const RenderEntry& entry, bool shadow)
+bool stTreeManager::FillBillboards(stBaseTree& tree, const RenderEntry& entry, bool horizontal)
 {
-    WrapperDx11::EffectPtr effect = tree.GetEffect();
-    auto* context = mgDevCtx();
     const u32 count = std::min<u32>(entry.m_uBillboards, E_MAX_TREES_PER_MODEL);
-    if (!effect || !context || count == 0 || !tree.HasVertBillboard() || !m_bDraw360Billboards ||
-        !tree.GetVertBillboardQuad())
-        return;
-    u32& capacity = m_BillboardCapacity[&tree];
-    if (capacity < count || !tree.GetVertBillboardInstances())
+    u32& capacity = (horizontal ? m_HorzCapacity : m_BillboardCapacity)[&tree];
+    const auto& stream = horizontal ? tree.GetHorzBillboardInstances() : tree.GetVertBillboardInstances();
+    if (capacity < count || !stream)
     {
-        if (!tree.CreateVertBillboardInstanceBuffer(count))
-            return;
+        if (!(horizontal ? tree.CreateHorzBillboardInstanceBuffer(count)
+                         : tree.CreateVertBillboardInstanceBuffer(count)))
+            return false;
         capacity = count;
     }
-    WrapperDx11::VertexBuffer& instances = *tree.GetVertBillboardInstances();
+    WrapperDx11::VertexBuffer& instances =
+        horizontal ? *tree.GetHorzBillboardInstances() : *tree.GetVertBillboardInstances();
     f32* record = static_cast<f32*>(instances.Lock(D3D11_MAP_WRITE_DISCARD));
     if (!record)
-        return;
+        return false;
+    u32 written = 0;
     for (stTreeInstance* instance : entry.m_vVisible)
     {
-        if (!instance->IsBillboardVisible())
+        if (!instance->IsBillboardVisible() || written == count)
             continue;
         const P3f& p = instance->GetPosition();
         const f32 values[7] = {p.x,
@@ -356,22 +532,44 @@ void stTreeManager::DrawBillboards(stBaseTree& tree, const RenderEntry& entry, b
                                instance->GetRotationTrig()[1],
                                instance->GetBillboardFade()};
         record = std::copy(values, values + 7, record);
+        ++written;
     }
     instances.Unlock();
+    return true;
+}
+
+void stTreeManager::DrawBillboards(stBaseTree& tree, const RenderEntry& entry, bool shadow, bool horizontal)
+{
+    WrapperDx11::EffectPtr effect = tree.GetEffect();
+    auto* context = mgDevCtx();
+    const u32 count = std::min<u32>(entry.m_uBillboards, E_MAX_TREES_PER_MODEL);
+    const auto& quad = horizontal ? tree.GetHorzBillboardQuad() : tree.GetVertBillboardQuad();
+    if (!effect || !context || count == 0 || !quad || !FillBillboards(tree, entry, horizontal))
+        return;
     // The light comes down the sun's direction; without shading settings, from above aside.
     P3f light(1.f, 0.f, -1.f);
     if (m_pShaderSettings && m_pShaderSettings->GetSunLight())
         light = m_pShaderSettings->GetSunLight()->m_Direction * -1.f;
     tree.SetBillboardParams(light, shadow);
     tree.SetBillboardFadeParams(1.f);
-    const s32 pass = tree.SelectPass(shadow ? "VertBillboardsShadowMap" : "VertBillboards");
+    const s32 pass = tree.SelectPass(horizontal ? (shadow ? "HorzBillboardsShadowMap" : "HorzBillboards")
+                                                : (shadow ? "VertBillboardsShadowMap" : "VertBillboards"));
     if (pass < 0)
         return;
-    effect->BeginPass((u32)pass, tree.GetBillboardDeclaration());
-    context->SetVertexBuffer(0, *tree.GetVertBillboardQuad(), 0);
-    context->SetVertexBuffer(1, instances, 0);
+    VertexDeclaration* declaration =
+        m_pBillboardDeclaration ? m_pBillboardDeclaration.Get() : tree.GetBillboardDeclaration();
+    effect->BeginPass((u32)pass, declaration);
+    context->SetVertexBuffer(0, *quad, 0);
+    context->SetVertexBuffer(1, horizontal ? *tree.GetHorzBillboardInstances() : *tree.GetVertBillboardInstances(), 0);
     context->SetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
-    context->DrawInstanced(6, count, 0, 0);
+    if (m_pBillboardIndices)
+    {
+        context->SetIndexBuffer(*m_pBillboardIndices, 0);
+        context->DrawIndexedInstanced(6, count, 0, 0, 0);
+    }
+    else
+        context->DrawInstanced(6, count, 0, 0);
+    CountDraw(horizontal ? E_STAT_HBILLBOARDS : E_STAT_360BILLBOARDS, 2 * count);
 }
 
 void stTreeManager::Render(u32 passId)
@@ -379,12 +577,19 @@ void stTreeManager::Render(u32 passId)
     if (passId != E_PASS_MAIN && passId != E_PASS_SHADOW)
         return;
     const bool shadow = passId == E_PASS_SHADOW;
+    m_bRenderingShadow = shadow;
+    mgEngineDx* engine = mgEngineDx::s_GetInstance();
     for (const RenderEntry& entry : m_vRenderList)
     {
         stBaseTree& tree = *entry.m_pTree;
-        if (!tree.GetShader() || !tree.GetEffect())
+        WrapperDx11::EffectPtr effect = tree.GetEffect();
+        if (!tree.GetShader() || !effect)
             continue;
         tree.GetShader()->ApplyParams(nullptr, false);
+        if (engine)
+            effect->SetMatrix("g_mModelViewProj", engine->GetViewProjMatrix().m);
+        if (!m_vfLeafAngles.empty())
+            effect->SetVectorArray("g_avLeafAngles", m_vfLeafAngles.data(), (u32)m_vfLeafAngles.size() / 4);
         if (!m_vfWindMatrices.empty())
             tree.SetLeafMapsAndWind(m_vfWindMatrices.data(), (u32)m_vfWindMatrices.size() / 16);
         if (m_bDrawBranches)
@@ -395,10 +600,35 @@ void stTreeManager::Render(u32 passId)
             DrawGeometry(tree, entry, stEGeometry_LEAF_CARDS, tree.SetLeafPassParams(stEGeometry_LEAF_CARDS, shadow));
         if (m_bDrawLeafMeshes)
             DrawGeometry(tree, entry, stEGeometry_LEAF_MESHES, tree.SetLeafPassParams(stEGeometry_LEAF_MESHES, shadow));
-        DrawBillboards(tree, entry, shadow);
+        if (entry.m_uBillboards == 0)
+            continue;
+        if (tree.HasVertBillboard() && m_bDraw360Billboards)
+            DrawBillboards(tree, entry, shadow, false);
+        CSpeedTreeRT* runtime = tree.GetSpeedTree();
+        if (tree.HasHorzBillboard() && m_bDrawHorzBillboards && runtime &&
+            runtime->GetHorzBillboardFadeValue() >= 0.01f)
+            DrawBillboards(tree, entry, shadow, true);
     }
+    m_bRenderingShadow = false;
 }
 
 ggMemberPtr stTreeMember::s_Make() { return ggMemberPtr(OX_NEW(2) stTreeMember()); }
 
 stTreeMember::stTreeMember() : m_pManager(OX_NEW(2) stTreeManager()) {}
+
+stTreeMember::~stTreeMember() { m_pManager->UnbindSettings(); }
+
+void stTreeMember::Init(ggManager& root)
+{
+    m_pManager->Init(root.GetShaderSettings());
+    m_pSettings = rsManager::s_GetInstance();
+    if (m_pSettings)
+        m_pManager->BindSettings(m_pSettings->GetProperties(), "SpeedTree/");
+}
+
+void stTreeMember::Exit()
+{
+    m_pManager->UnbindSettings();
+    m_pSettings = nullptr;
+    m_pManager->Shutdown();
+}

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ggManager.h"
+#include "oxFixedString.h"
 #include "oxRandom.h"
 #include "oxRefCounted.h"
 #include "oxString.h"
@@ -16,6 +17,14 @@
 #include "stTreeInstance.h"
 
 class CSpeedWind;
+class ggForest;
+class mpPropertyTree;
+class rsManager;
+namespace WrapperDx11
+{
+class IndexBuffer;
+class VertexDeclaration;
+} // namespace WrapperDx11
 
 // The replacement lists of one family of trees and the replacement chosen for each path.
 struct stTreePolicyFamily
@@ -33,8 +42,21 @@ public:
     stTreePolicyFamily m_Bushes;
 };
 
-// The visible instances of one model for one frame.
-typedef std::unordered_map<std::string, std::vector<stTreeInstancePtr>> stVisibleTreeTable;
+// The visible instances of one model for one frame: those its tree nodes handed over and those
+// of the far forests.
+struct stVisibleModel
+{
+    // Appends the instance with its position, level and flags as they are at the hand-over (the
+    // hand-over touches the record anyway; the frame then reads these side by side).
+    void Add(const stTreeInstancePtr& instance);
+    void Clear();
+
+    stBaseTreePtr m_pTree;
+    std::vector<stTreeInstancePtr> m_vInstances;
+    std::vector<f32> m_vX, m_vY, m_vZ, m_vLod;
+    std::vector<u8> m_vFlags;
+};
+typedef std::unordered_map<const stBaseTree*, stVisibleModel> stVisibleTreeTable;
 
 class stTreeManager : public oxRefCounted
 {
@@ -62,10 +84,29 @@ public:
     void PurgeUnusedModels();
     void SetPolicyActive(bool active) { m_bPolicyActive = active; }
 
+    // The render-settings floats "NearLod", "FarLod" and "PolicyQuality" under the prefix (the
+    // graphics root's "SpeedTree/"); Shutdown takes them out again.
+    void BindSettings(mpPropertyTree& set, const char* prefix);
+    void UnbindSettings();
+
+    // The culling (on the display's worker) hands visible instances to the chosen traversal's
+    // table; the frame reads the drawn one. Each traversal has a table of its own; until the
+    // display names its traversals, both are one table.
+    void SetTreeLists(const void* drawnTraversal, const void* chosenTraversal);
     void AddVisibleTree(const stTreeInstancePtr& instance);
-    // The camera position; each visible model's levels are computed, reset instances set to 0.
-    void PrepareRender(const P3f& camera);
+    // Every non-empty model list of the forest, read under its lock.
+    void AddVisibleForest(const ggForest& forest);
+    // The camera position (and, when given, its direction for the run time's camera); each
+    // visible model's levels are computed, reset instances set to 0.
+    void PrepareRender(const P3f& camera, const P3f* direction = nullptr);
     void EndFrame();
+    // After a full reset of the display: the frame's lists are emptied and every instance
+    // computes its level again.
+    void PostReset();
+    // The shadow split being rendered (255: none); the shadow pass draws only the geometry of
+    // instances that took that split.
+    void SetShadowCascade(u8 cascade) { m_uShadowCascade = cascade; }
+    u8 GetShadowCascade() const { return m_uShadowCascade; }
     // Draws the render list in the main pass (1) and the shadow pass (8); other passes are
     // ignored. Geometry per visible instance, then the 360-degree billboards of each model with
     // one instanced draw.
@@ -82,6 +123,17 @@ public:
         std::vector<stTreeInstance*> m_vVisible; // level above 0
         u32 m_uBillboards = 0;
     };
+    // The statistics keys of the draws, by kind.
+    enum EStat : u32
+    {
+        E_STAT_BRANCHES = 0,
+        E_STAT_FRONDS,
+        E_STAT_LEAVES,
+        E_STAT_HBILLBOARDS,
+        E_STAT_360BILLBOARDS,
+        E_STAT_COUNT
+    };
+    static const char* s_GetStatName(EStat which);
     const std::vector<RenderEntry>& GetRenderList() const { return m_vRenderList; }
 
     f32 m_fNearLod = 50.f;
@@ -90,7 +142,12 @@ public:
     f32 m_fPolicyQuality = 1.f;
     oxRandom m_Random;
 
+    bool m_bDrawBranches = true, m_bDrawFronds = true, m_bDrawLeafCards = true, m_bDrawLeafMeshes = true;
+    bool m_bDraw360Billboards = true, m_bDrawHorzBillboards = true;
+
     bool HasWind() const { return m_bWindLoaded; }
+    const boost::shared_ptr<WrapperDx11::IndexBuffer>& GetBillboardIndices() const { return m_pBillboardIndices; }
+    WrapperDx11::VertexDeclaration* GetBillboardDeclaration() const;
     CSpeedWind* GetWind() const { return m_pWind.get(); }
     const std::vector<f32>& GetWindMatrices() const { return m_vfWindMatrices; }
     const std::vector<f32>& GetLeafAngleTable() const { return m_vfLeafAngles; }
@@ -99,21 +156,33 @@ public:
 private:
     std::string ModelKey(const std::string& path, const std::string& suffix) const;
     void DrawGeometry(stBaseTree& tree, const RenderEntry& entry, stEGeometry kind, s32 pass);
-    void DrawBillboards(stBaseTree& tree, const RenderEntry& entry, bool shadow);
+    bool FillBillboards(stBaseTree& tree, const RenderEntry& entry, bool horizontal);
+    void DrawBillboards(stBaseTree& tree, const RenderEntry& entry, bool shadow, bool horizontal);
+    void CountDraw(EStat which, u32 triangles) const;
 
     ggShaderSettingsPtr m_pShaderSettings;
     std::unordered_map<std::string, stBaseTreePtr> m_Models;
-    stVisibleTreeTable m_Visible;
+    stVisibleTreeTable m_SharedTable;
+    std::unordered_map<const void*, stVisibleTreeTable> m_TraversalTables;
+    stVisibleTreeTable* m_pDrawnTable = &m_SharedTable;
+    stVisibleTreeTable* m_pChosenTable = &m_SharedTable;
     std::vector<RenderEntry> m_vRenderList;
-    // Billboard instances each model's instance stream holds.
-    std::unordered_map<const stBaseTree*, u32> m_BillboardCapacity;
+    std::vector<std::vector<stTreeInstance*>> m_vVisiblePool;
+    std::vector<stTreeInstance*> m_vScratch;
+    // Billboard instances each model's instance streams hold (360-degree, horizontal).
+    std::unordered_map<const stBaseTree*, u32> m_BillboardCapacity, m_HorzCapacity;
+    boost::shared_ptr<WrapperDx11::IndexBuffer> m_pBillboardIndices;
+    oxRefPtr<WrapperDx11::VertexDeclaration> m_pBillboardDeclaration;
+    oxFixedString m_aStatNames[E_STAT_COUNT];
+    mpPropertyTree* m_pSettings = nullptr;
+    std::string m_sSettingsPrefix;
+    u8 m_uShadowCascade = 255;
+    bool m_bRenderingShadow = false;
     std::unique_ptr<CSpeedWind> m_pWind;
     bool m_bWindLoaded = false;
     bool m_bFirstUpdate = true;
     bool m_bPolicyActive = true;
     bool m_bTooManyReported = false;
-    bool m_bDrawBranches = true, m_bDrawFronds = true, m_bDrawLeafCards = true, m_bDrawLeafMeshes = true;
-    bool m_bDraw360Billboards = true;
     f32 m_fElapsed = 0.f;
     f32 m_fWindTime = 0.f;
     std::vector<f32> m_vfWindMatrices, m_vfLeafAngles;
@@ -127,11 +196,14 @@ class stTreeMember : public ggMember
 public:
     static ggMemberPtr s_Make();
     stTreeMember();
-    void Init(ggManager& root) override { m_pManager->Init(root.GetShaderSettings()); }
+    ~stTreeMember() override;
+    // Init with the root's shader settings, and the "SpeedTree/" keys in the render settings.
+    void Init(ggManager& root) override;
     void Update(bool flag, f32 dt) override { m_pManager->Update(flag, dt); }
-    void Exit() override { m_pManager->Shutdown(); }
+    void Exit() override;
     stTreeManager& GetManager() { return *m_pManager; }
 
 private:
     stTreeManagerPtr m_pManager;
+    oxRefPtr<rsManager> m_pSettings; // while the keys are published in its properties
 };

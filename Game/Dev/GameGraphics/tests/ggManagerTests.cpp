@@ -18,6 +18,7 @@
 #include "ggManager.h"
 #include "ggNodeKinds.h"
 #include "rsManager.h"
+#include "ggFurnitureZone.h"
 #include "ggNodeCreator.h"
 #include "ggNodeKinds.h"
 #include "ggRenderFlags.h"
@@ -32,6 +33,7 @@
 #include "psManager.h"
 #include "sgPropertyTestFixture.h"
 #include "sgTraversal.h"
+#include "stTreeManager.h"
 #include "TestSupport/tfTestSupport.h"
 
 namespace
@@ -466,7 +468,7 @@ TEST_F(GraphicsManager, EveryGameClassIdMakesANodeOfItsClassThroughTheEngineFact
     EXPECT_EQ(mesh->GetClassID(), (u32)sgEObjectClassID_MESH);
     // Init declared the parents: a game class takes its base class's handlers.
     const sgAction* render = w.m_pController->GetAction(sgEAction_RENDER);
-    EXPECT_EQ(render->GetHandler(ggEClassID_TREE), render->GetHandler(sgEObjectClassID_GRAPHIC));
+    EXPECT_EQ(render->GetHandler(ggEClassID_PLANET), render->GetHandler(sgEObjectClassID_GRAPHIC));
     EXPECT_EQ(render->GetHandler(ggEClassID_BUILDING), render->GetHandler(sgEObjectClassID_MESH));
 }
 
@@ -672,5 +674,35 @@ TEST_F(GraphicsManager, TheWaterRowIsInitialisedOverTheRootsShadingAndLandscape)
     w.m_pRoot->Exit();
     EXPECT_EQ(nullptr, w.m_pRoot->GetWater());
     EXPECT_EQ(nullptr, settings->GetProperties().FindByPath("Water/UseReflection"));
+    w.m_pRoot = nullptr;
+}
+
+TEST_F(GraphicsManager, TheTreesAndTheFurnitureZonesTakeTheirRenderSettings)
+{
+    Wired w;
+    Wire(w);
+    auto* trees = static_cast<stTreeMember*>(w.m_pRoot->GetMember(ggEMember_TREES));
+    ASSERT_NE(nullptr, trees);
+    oxRefPtr<rsManager> settings = rsManager::s_GetInstance();
+    ASSERT_TRUE(settings);
+    const struct
+    {
+        const char* m_szPath;
+        const f32* m_pBound;
+    } rows[] = {{"SpeedTree/NearLod", &trees->GetManager().m_fNearLod},
+                {"SpeedTree/FarLod", &trees->GetManager().m_fFarLod},
+                {"SpeedTree/PolicyQuality", &trees->GetManager().m_fPolicyQuality},
+                {"Furniture/ViewDistFactor", &ggFurnitureZone::s_fViewDistFactor}};
+    for (const auto& row : rows)
+    {
+        mpProperty* property = settings->GetProperties().FindByPath(row.m_szPath);
+        ASSERT_NE(nullptr, property) << row.m_szPath;
+        ASSERT_TRUE(property->GetRawVariable()->FromString(oxString("0.75"))) << row.m_szPath;
+        EXPECT_EQ(0.75f, *row.m_pBound) << row.m_szPath;
+    }
+    ggFurnitureZone::s_fViewDistFactor = 1.f;
+    w.m_pRoot->Exit();
+    for (const char* key : {"SpeedTree/NearLod", "SpeedTree/FarLod", "SpeedTree/PolicyQuality"})
+        EXPECT_EQ(nullptr, settings->GetProperties().FindByPath(key)) << key;
     w.m_pRoot = nullptr;
 }

@@ -32,6 +32,8 @@ public:
     P3f m_ViewDirection = P3f(-1.f, 0.f, 0.f);
     mmFrustum m_Frustum;
     bool m_bFrustumCulling = true;
+    // The highest furniture group the furniture zones may show (0 to 3); negative shows none.
+    s8 m_iFurnitureGroupLimit = 3;
     sgECullingPass m_ePass = sgECullingPass_MAIN;
     bool m_bAccepted = false;
     bool m_bTransparent = false;

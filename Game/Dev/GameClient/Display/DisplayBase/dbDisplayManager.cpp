@@ -601,8 +601,22 @@ bool dbDisplayManager::Pick(const mgRay& ray, std::vector<dbPickHit>& hits)
 
 void dbTreeStep::CameraStep(const dispContext& view)
 {
+    const mgCamera& camera = view.GetCamera();
+    const P3f direction = camera.GetDirection();
     if (stTreeManager* trees = stTreeManager::s_GetInstance())
-        trees->PrepareRender(view.GetCamera().m_Position);
+        trees->PrepareRender(camera.m_Position, &direction);
+}
+
+void dbTreeStep::SetTreeLists(sgTraversal* drawn, sgTraversal* chosen)
+{
+    if (stTreeManager* trees = stTreeManager::s_GetInstance())
+        trees->SetTreeLists(drawn, chosen);
+}
+
+void dbTreeStep::PostReset()
+{
+    if (stTreeManager* trees = stTreeManager::s_GetInstance())
+        trees->PostReset();
 }
 
 void dbTreeStep::Render()

@@ -1,7 +1,8 @@
 #pragma once
 // The frame's tree step over the graphics root's tree manager: the level-of-detail pass with the
-// frame's camera before the render passes, the visible lists emptied after them. The passes
-// themselves draw the trees (the render-pass manager's main and shadow passes).
+// frame's camera before the render passes, the visible lists emptied after them, each traversal's
+// own visible list, and the levels computed again after a full reset. The passes themselves draw
+// the trees (the render-pass manager's main and shadow passes).
 #include "dbFrameSteps.h"
 
 class dbTreeStep : public dbITreeStep
@@ -9,6 +10,6 @@ class dbTreeStep : public dbITreeStep
 public:
     void CameraStep(const dispContext& view) override;
     void Render() override;
-    void SetTreeLists(sgTraversal*, sgTraversal*) override {}
-    void PostReset() override {}
+    void SetTreeLists(sgTraversal* drawn, sgTraversal* chosen) override;
+    void PostReset() override;
 };

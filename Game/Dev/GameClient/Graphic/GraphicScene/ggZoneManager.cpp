@@ -1,5 +1,9 @@
 #include "ggZoneManager.h"
 
+#include "ggForest.h"
+#include "ggFurnitureZone.h"
+#include "ggTree.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -147,6 +151,28 @@ P3f ggZoneManager::PositionOf(sgNode& node) const
     return node.GetWorldPosition();
 }
 
+void ggZoneManager::Register(sgGraphic& cell, sgNode& node, bool add)
+{
+    // A forest keeps its trees' instances by model, a furniture zone its pieces by group.
+    if (cell.IsClassCompatible(ggEClassID_FOREST) && node.IsClassCompatible(ggEClassID_TREE))
+    {
+        ggForest& forest = static_cast<ggForest&>(cell);
+        ggTree& tree = static_cast<ggTree&>(node);
+        if (add)
+            forest.AddTree(tree);
+        else
+            forest.RemoveTree(tree);
+    }
+    else if (cell.IsClassCompatible(ggEClassID_FURNITURE_ZONE) && node.IsClassCompatible(ggEClassID_FURNITURE))
+    {
+        ggFurnitureZone& zone = static_cast<ggFurnitureZone&>(cell);
+        if (add)
+            zone.AddFurniture(ggFurniturePtr(static_cast<ggFurniture*>(&node)));
+        else
+            zone.RemoveFurniture(static_cast<ggFurniture*>(&node));
+    }
+}
+
 bool ggZoneManager::Add(const sgNodePtr& node)
 {
     if (!node || !CheckGrid())
@@ -183,6 +209,7 @@ bool ggZoneManager::Add(const sgNodePtr& node)
     }
     node->DetachFromParent();
     cell->AddChild(node);
+    Register(*cell, *node, true);
     m_NodeCells[node.Get()] = index;
     m_bPopulated = true;
     if (m_pParent)
@@ -201,6 +228,8 @@ bool ggZoneManager::Remove(sgNode* node)
     m_NodeCells.erase(found);
     // The node may hold the last reference to itself through its cell.
     const sgNodePtr keep(node);
+    if (index < m_vCells.size() && m_vCells[index])
+        Register(*m_vCells[index], *node, false);
     node->DetachFromParent();
     if (index >= m_vCells.size())
         return true;

@@ -88,6 +88,9 @@ private:
     void AttachCell(const sgGraphicPtr& cell);
     void DetachCell(const sgGraphicPtr& cell);
     P3f PositionOf(sgNode& node) const;
+    // Files the node with its cell (a tree with its forest, furniture with its zone), or takes
+    // it out.
+    static void Register(sgGraphic& cell, sgNode& node, bool add);
 
     oxString m_sName;
     CellMaker m_CellMaker;

@@ -1,5 +1,7 @@
 #include "gsSceneGrid.h"
 
+#include "ggForest.h"
+#include "ggFurnitureZone.h"
 #include "ggNodeKinds.h"
 #include "oxMem.h"
 

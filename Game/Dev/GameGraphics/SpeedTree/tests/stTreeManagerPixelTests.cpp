@@ -1,6 +1,7 @@
 // The tree manager drawing on the GL back end into a 64 x 64 target through an orthographic
 // side view (x from -16 to 16 across, height z from -1 to 15 up): a near oak as its mesh and a
-// far one, in the billboard zone of its levels, as its 360-degree billboard.
+// far one, in the billboard zone of its levels, as its 360-degree billboard; and, seen from
+// above, a far one as its horizontal billboard.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -76,6 +77,52 @@ TEST_F(TreeManagerPixelTest, ANearTreeDrawsAsItsMeshAndAFarOneAsItsBillboard)
     for (f32 centre : {-8.f, 8.f})
         for (f32 x : {centre + box[0] - 1.f, centre + box[3] + 1.f})
             EXPECT_EQ(kManagerClear, pixels[Row(1.5f)][Column(x)]) << x;
+    EXPECT_EQ(0u, m_Log.CountAsserts());
+    manager->EndFrame();
+    manager->Shutdown();
+}
+
+TEST_F(TreeManagerPixelTest, SeenFromAboveAFarTreeDrawsItsHorizontalBillboardOverItsBox)
+{
+    stTreeManagerPtr manager(OX_NEW(2) stTreeManager());
+    manager->Init(ggShaderSettingsPtr());
+    manager->SetPolicyActive(false);
+    stTreeInstancePtr tree = manager->CreateTreeInstance(oxString(kSampleOak), -1.f, 1);
+    ASSERT_TRUE(tree);
+    // A level in the billboard zone, the camera looking straight down: the horizontal billboard
+    // is fully faded in, the 360-degree one stands edge-on.
+    manager->m_fForcedLod = 0.05f;
+    manager->AddVisibleTree(tree);
+    const P3f down(0.f, 0.f, -1.f);
+    manager->PrepareRender(P3f(0.f, 0.f, 100.f), &down);
+    ASSERT_TRUE(tree->IsBillboardVisible());
+    ASSERT_GE(tree->GetBaseTree()->GetSpeedTree()->GetHorzBillboardFadeValue(), 0.01f);
+
+    auto target = MakeTarget(64, 64, DXGI_FORMAT_UNKNOWN);
+    target->SetClearColor(mgColor(9, 9, 9, 9));
+    target->BeginScene(nullptr, true, true, false);
+    // Top view: x from -16 to 16 across, y from -16 to 16 up the image.
+    mmMatrix44 projection;
+    projection.SetZero();
+    projection.m[0] = 1.f / 16.f;
+    projection.m[5] = 1.f / 16.f;
+    projection.m[14] = 0.5f;
+    projection.m[15] = 1.f;
+    m_pEngine->SetViewMatrix(mmMatrix44(true));
+    m_pEngine->SetProjMatrix(projection);
+    mgDevCtx()->ApplyRenderStates();
+    manager->Render(stTreeManager::E_PASS_MAIN);
+    target->EndScene();
+    const auto pixels = Read(*target);
+    ASSERT_EQ(64u, pixels.size());
+    auto at = [&](f32 x, f32 y) { return pixels[(u32)(32.f - 2.f * y)][(u32)(32.f + 2.f * x)]; };
+    EXPECT_EQ(kManagerBillboard, at(0.f, 0.f));
+    const f32* box = tree->GetBaseTree()->GetBoundingBox();
+    EXPECT_EQ(kManagerBillboard, at(box[0] * 0.5f, box[4] * 0.5f));
+    for (f32 x : {box[0] - 1.f, box[3] + 1.f})
+        EXPECT_EQ(kManagerClear, at(x, 0.f)) << x;
+    for (f32 y : {box[1] - 1.f, box[4] + 1.f})
+        EXPECT_EQ(kManagerClear, at(0.f, y)) << y;
     EXPECT_EQ(0u, m_Log.CountAsserts());
     manager->EndFrame();
     manager->Shutdown();

@@ -126,6 +126,43 @@ TEST_F(TreeManagerTest, ModelsByKeyCountTheirInstancesAndPurgeDropsUnusedOnes)
     EXPECT_EQ(1u, m_Log.CountTypes(oxLogType_ERROR));
 }
 
+TEST_F(TreeManagerTest, TheShippedTreesLoadAndTheCityPolicyReplacesWithTheStockyElm)
+{
+    stTreeManager& manager = Manager();
+    const struct
+    {
+        const char* m_szPath;
+        stETreeKind m_eKind;
+    } rows[] = {{kElm, stETreeKind_OTHER}, {"Data/Gfx/Trees/Forest/Spruce/Spruce.spt", stETreeKind_FOREST}};
+    for (const auto& row : rows)
+    {
+        stTreeInstancePtr tree = manager.CreateTreeInstance(oxString(row.m_szPath), -1.f, 1);
+        ASSERT_TRUE(tree) << row.m_szPath;
+        EXPECT_EQ(row.m_eKind, tree->GetBaseTree()->GetKind());
+        EXPECT_TRUE(tree->GetBaseTree()->HasVertBillboard()) << row.m_szPath;
+    }
+    // With half the candidates, a city tree whose own file is missing is drawn as the elm.
+    manager.SetPolicyActive(true);
+    manager.m_fPolicyQuality = 0.5f;
+    stTreeInstancePtr replaced =
+        manager.CreateTreeInstance(oxString("Data/Gfx/Trees/Neighborhood/All/Linden/Linden_RT.spt"), -1.f, 1);
+    ASSERT_TRUE(replaced);
+    EXPECT_EQ(1u, manager.GetInstanceCount("elmstocky_rt.spt_REPLACEMENT"));
+    // Once the replacement holds the most trees one model draws, its second variant takes over.
+    std::vector<stTreeInstancePtr> crowd;
+    crowd.push_back(replaced);
+    while (crowd.size() < stTreeManager::E_MAX_TREES_PER_MODEL)
+        crowd.push_back(manager.CreateTreeInstance(oxString(kSycamore), -1.f, 1));
+    EXPECT_EQ((u32)stTreeManager::E_MAX_TREES_PER_MODEL, manager.GetInstanceCount("ElmStocky_RT.spt_REPLACEMENT"));
+    stTreeInstancePtr next = manager.CreateTreeInstance(oxString(kSycamore), -1.f, 1);
+    ASSERT_TRUE(next);
+    EXPECT_EQ(1u, manager.GetInstanceCount("elmstocky_rt.spt_replacement_2"));
+    EXPECT_NE(next->GetBaseTree(), replaced->GetBaseTree());
+    // A kept snow conifer is asked for as it is (and is not shipped).
+    EXPECT_FALSE(manager.CreateTreeInstance(
+        oxString("Data/Gfx/Trees/Neighborhood/GemSki/Conifers01_Snow/Conifers01_RT_Snow.spt"), -1.f, 1));
+}
+
 TEST_F(TreeManagerTest, TheFramesLodPassGivesLevelsByDistanceForcedLevelAndReset)
 {
     stTreeManager& manager = Manager();

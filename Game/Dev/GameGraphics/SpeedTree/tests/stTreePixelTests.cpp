@@ -52,6 +52,8 @@ protected:
         CSpeedTreeRT::SetCamera(eye, along);
         mgDevCtx()->ApplyRenderStates();
         tree.GetShader()->ApplyParams(nullptr, false);
+        // The view-projection the tree manager binds before it draws a model.
+        tree.GetEffect()->SetMatrix("g_mModelViewProj", m_pEngine->GetViewProjMatrix().m);
         // Still air: every wind matrix the identity.
         std::vector<f32> wind;
         for (int i = 0; i < m_Wind.GetNumWindMatrices(); ++i)

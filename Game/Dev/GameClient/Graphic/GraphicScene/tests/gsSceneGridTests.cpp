@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "TestSupport/tfRecordingLog.h"
+#include "ggForest.h"
+#include "ggFurnitureZone.h"
 #include "ggNodeKinds.h"
 #include "ggTree.h"
 #include "gsSceneGrid.h"
@@ -302,4 +304,26 @@ TEST(SceneGridNoLandscape, EveryNodeGoesUnderTheRootWithOneWarning)
     EXPECT_EQ(log.CountFrom(oxLogType_WARNING, "GAMEGRAPHICS"), 1u);
     scene->Remove(trees[0], &records[0]);
     EXPECT_EQ(trees[0]->GetParent(), nullptr);
+}
+
+TEST(SceneGridCells, FurnitureIsFiledWithItsCellsZoneByGroupAndLeavesItWhenRemoved)
+{
+    ggZoneManager grid(
+        "furniture", [] { return sgGraphicPtr(OX_NEW(2) ggFurnitureZone()); }, ggZoneManager::ePosition_WORLD);
+    grid.SetExtent(kSide, kSide);
+    ggFurniturePtr bench(OX_NEW(2) ggFurniture());
+    bench->SetGroup(2);
+    bench->SetBoundingBox(mmAABB(P3f(-1.f, -1.f, 0.f), P3f(1.f, 1.f, 1.f)));
+    MoveTo(*bench, 10.f, 10.f);
+    bench->UpdateWorldMatrix();
+    ASSERT_TRUE(grid.Add(sgNodePtr(bench.Get())));
+    u16 index = 0;
+    ASSERT_TRUE(grid.GetNodeCell(bench.Get(), index));
+    auto* zone = static_cast<ggFurnitureZone*>(grid.GetCell(index).Get());
+    ASSERT_NE(nullptr, zone);
+    ASSERT_EQ(1u, zone->GetGroup(2).size());
+    EXPECT_EQ(bench.Get(), zone->GetGroup(2)[0].Get());
+    const ggFurnitureZonePtr keep(zone);
+    EXPECT_TRUE(grid.Remove(bench.Get()));
+    EXPECT_TRUE(keep->GetGroup(2).empty());
 }
