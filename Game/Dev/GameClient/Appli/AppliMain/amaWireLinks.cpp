@@ -80,8 +80,12 @@ std::string ZoneName(ceEntity* entity)
     return entities ? entities->GetCompanyName(entity) : std::string();
 }
 
-// The citizen rules' arrows fade on the program's arrow list.
-void FadeArrows(s32 kind, f32 amount) { dgArrowManager::s_Get().FadeArrows(kind, amount); }
+// The citizen rules' arrows fade on the graphics root's arrow manager, when there is one.
+void FadeArrows(s32 kind, f32 amount)
+{
+    if (dgArrowManager* arrows = dgArrowManager::s_GetInstance())
+        arrows->FadeArrows(kind, amount);
+}
 
 // The city history's "CPUDeltaTimeLastUserEvent".
 f32 SecondsSinceUserEvent()
