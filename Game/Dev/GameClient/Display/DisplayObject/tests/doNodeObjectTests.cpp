@@ -141,6 +141,35 @@ TEST_F(DisplayFurnitureObjects, FoundationRefusedByTheFoundationNodeHasNoNode)
     doObject::s_StepDown(refused);
 }
 
+TEST_F(DisplayFurnitureObjects, FoundationOfAMeshModelHasItsNodeAndShutdownFreesItsUserRecord)
+{
+    // The unit-box placeholder: a pack whose graph entry is named after its file's title, so a
+    // copy under another name holds no graph of its own name and is refused as missing one.
+    std::filesystem::create_directories(m_Dir / "models");
+    const std::filesystem::path box = m_Home / "Data/Gfx/Placeholder/b_aahop_t1.sgbin";
+    std::filesystem::copy_file(box, m_Dir / "models/b_aahop_t1.sgbin");
+    std::filesystem::copy_file(box, m_Dir / "models/renamed.sgbin");
+    Start();
+    doFundation renamed;
+    EXPECT_FALSE(renamed.Setup(Desc("models/renamed.sgbin", true)));
+    EXPECT_TRUE(m_Log.Has(oxLogType_ASSERT, "models/renamed.sgbin is missing 'Graph.bin'"));
+    EXPECT_FALSE(renamed.GetNodePtr());
+    doObject::s_StepDown(renamed);
+    m_Log.Clear();
+
+    doFundation foundation;
+    ASSERT_TRUE(foundation.Setup(Desc("models/b_aahop_t1.sgbin", true)));
+    const sgNodePtr node = foundation.GetNodePtr();
+    ASSERT_TRUE(node);
+    EXPECT_TRUE(node->IsClassCompatible(ggEClassID_FUNDAMENT));
+    EXPECT_EQ(Desc("", true).m_oTransform, node->GetLocalTransform());
+    EXPECT_EQ(0u, m_Log.CountAsserts());
+    node->SetUserData(OX_NEW(2) dsNodeUserData());
+    EXPECT_TRUE(foundation.Start());
+    doObject::s_StepDown(foundation);
+    EXPECT_EQ(nullptr, node->GetUserData());
+}
+
 TEST_F(DisplayFurnitureObjects, GraphNodeIsTheModelsFirstNodeOutOfTheLoadRoot)
 {
     Start();
