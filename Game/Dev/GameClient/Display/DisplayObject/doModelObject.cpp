@@ -1,6 +1,7 @@
 #include "doModelObject.h"
 
 #include "cbGlobalSettings.h"
+#include "dbDisplayLinks.h"
 #include "doObjectDesc.h"
 #include "dsNodeUserData.h"
 #include "ggFundament.h"
@@ -77,6 +78,8 @@ bool doFurniture::Setup(const doObjectDesc& desc)
     const sgNodePtr root = LoadUnderRoot(desc, false);
     if (!root)
         return false;
+    if (const dbDisplayLinks::CommercialFn dress = dbDisplayLinks::s_Get().m_pfnApplyCommercial)
+        dress(root.Get(), desc.m_strResourceFile.c_str());
     m_ptrNode = nullptr;
     ggFurniturePtr furniture(OX_NEW(0) ggFurniture());
     if (furniture->InitFromGraph(root))

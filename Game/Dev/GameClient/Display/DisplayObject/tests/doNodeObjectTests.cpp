@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../../DisplayBase/tests/dbDisplayTestSupport.h"
+#include "dbDisplayLinks.h"
 #include "doModelObject.h"
 #include "doObjectDesc.h"
 #include "dsNodeUserData.h"
@@ -93,7 +94,39 @@ protected:
 };
 
 class DisplayFurnitureObjects : public NodeObjectWorld
-{};
+{
+protected:
+    // The commercial dressing as the furniture asks for it: the resource file and the number of
+    // nodes hanging under the graph it hands over.
+    struct Dressing
+    {
+        std::string m_sFile;
+        u32 m_uNodes;
+    };
+    static std::vector<Dressing>& Dressings()
+    {
+        static std::vector<Dressing> s_vDressings;
+        return s_vDressings;
+    }
+    static void Dress(sgNode* furniture, const char* file)
+    {
+        u32 nodes = 0;
+        for (u32 i = 0; furniture && i < furniture->GetNbChild(); ++i)
+            nodes += 1 + furniture->GetChild(i)->GetNbChild();
+        Dressings().push_back({file, nodes});
+    }
+    void SetUp() override
+    {
+        NodeObjectWorld::SetUp();
+        Dressings().clear();
+        dbDisplayLinks::s_Get().m_pfnApplyCommercial = &Dress;
+    }
+    void TearDown() override
+    {
+        dbDisplayLinks::s_Get().m_pfnApplyCommercial = nullptr;
+        NodeObjectWorld::TearDown();
+    }
+};
 class DisplayTreeObjects : public NodeObjectWorld
 {};
 class DisplaySurfaceObjects : public NodeObjectWorld
@@ -110,6 +143,7 @@ TEST_F(DisplayFurnitureObjects, FurnitureWithoutGraphicStartsWithoutNodeOrModel)
     EXPECT_TRUE(furniture.Start());
     EXPECT_FALSE(furniture.GetNodePtr());
     EXPECT_EQ(0u, Errors());
+    EXPECT_TRUE(Dressings().empty());
     doObject::s_StepDown(furniture);
 }
 
@@ -124,6 +158,10 @@ TEST_F(DisplayFurnitureObjects, FurnitureWithGraphicWrapsItsModelInAFurnitureNod
     EXPECT_EQ(2u, node->GetNbChild());
     EXPECT_EQ(Desc("", true).m_oTransform, node->GetLocalTransform());
     EXPECT_EQ(nullptr, node->GetParent());
+    // The loaded graph went to the commercial dressing before the furniture node took it.
+    ASSERT_EQ(1u, Dressings().size());
+    EXPECT_EQ("models/bench.sgbin", Dressings()[0].m_sFile);
+    EXPECT_LE(2u, Dressings()[0].m_uNodes);
     // A missing model and no placeholder: the setup fails.
     doFurniture missing;
     EXPECT_FALSE(missing.Setup(Desc("models/nowhere.sgbin", true)));
