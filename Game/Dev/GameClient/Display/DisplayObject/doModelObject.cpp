@@ -99,6 +99,10 @@ bool doFundation::Setup(const doObjectDesc& desc)
     const sgNodePtr root = LoadUnderRoot(desc, true);
     if (!root)
         return false;
+    // The foundation node is named, and its instances keyed, after the model it is given: the
+    // load root takes the resource file's name, so foundations of different models never share
+    // one batch (and its mesh).
+    root->SetName(desc.m_strResourceFile.c_str());
     ggFundamentPtr fundament(OX_NEW(0) ggFundament());
     if (fundament->InitFromModel(root))
     {

@@ -200,6 +200,16 @@ TEST_F(DisplayFurnitureObjects, FoundationOfAMeshModelHasItsNodeAndShutdownFrees
     const sgNodePtr node = foundation.GetNodePtr();
     ASSERT_TRUE(node);
     EXPECT_TRUE(node->IsClassCompatible(ggEClassID_FUNDAMENT));
+    // Named, and so keyed in the instancing, after its own model: another model's foundation
+    // does not share its batch. Without an instancing mode neither holds a batch, and neither
+    // reports one missing when it goes.
+    EXPECT_STREQ("models/b_aahop_t1.sgbin_FU", node->GetName().c_str());
+    std::filesystem::copy_file(m_Home / "Data/Gfx/Placeholder/b_aahop_t2.sgbin", m_Dir / "models/b_aahop_t2.sgbin");
+    doFundation other;
+    ASSERT_TRUE(other.Setup(Desc("models/b_aahop_t2.sgbin", true)));
+    ASSERT_TRUE(other.GetNodePtr());
+    EXPECT_STREQ("models/b_aahop_t2.sgbin_FU", other.GetNodePtr()->GetName().c_str());
+    doObject::s_StepDown(other);
     EXPECT_EQ(Desc("", true).m_oTransform, node->GetLocalTransform());
     EXPECT_EQ(0u, m_Log.CountAsserts());
     node->SetUserData(OX_NEW(2) dsNodeUserData());
