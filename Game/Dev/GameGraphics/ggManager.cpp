@@ -8,6 +8,7 @@
 #include "dgArrowManager.h"
 #include "dgFullScreenQuadCtrl.h"
 #include "dgInstancingCtrl.h"
+#include "dgLineRendererFactory.h"
 #include "ggAvatarHeadManager.h"
 #include "ggForest.h"
 #include "ggFurnitureZone.h"
@@ -66,7 +67,7 @@ const char* const kSingletonNames[ggESingleton_COUNT] = {
 // The singletons whose classes the program has; the others keep empty steps.
 ggSingletonStep s_aSingletonSteps[ggESingleton_COUNT] = {
     {}, // shapes
-    {}, // lines
+    {[] { dgLineRendererFactory::Create(); }, &dgLineRendererFactory::Destroy},
     {}, // video recorder
     {&ggMiniquadsManager::s_Create, &ggMiniquadsManager::s_Destroy},
     {}, // shape manager
@@ -78,8 +79,7 @@ ggSingletonStep s_aSingletonSteps[ggESingleton_COUNT] = {
     {[] { ggShaderParamFactory::Create(); }, &ggShaderParamFactory::Destroy},
     {}, // text
     {}, // balloons
-    // The arrow list lives as long as the program: a new display starts without the old arrows.
-    {nullptr, [] { dgArrowManager::s_Get().DeleteAllArrows(); }},
+    {[] { dgArrowManager::Create(); }, &dgArrowManager::Destroy},
     {}, // billboards
     {}, // effects
     {}, // game effects

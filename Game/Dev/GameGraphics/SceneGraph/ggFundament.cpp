@@ -4,8 +4,11 @@
 
 ggFundament::~ggFundament()
 {
-    m_ShadowInstance.Disconnect();
-    m_MainInstance.Disconnect();
+    // Shadow first; an instance that never got a batch (no instancing mode) has nothing to leave.
+    if (m_ShadowInstance.IsBatchable())
+        m_ShadowInstance.Disconnect();
+    if (m_MainInstance.IsBatchable())
+        m_MainInstance.Disconnect();
 }
 
 mmMatrix44 ggFundament::s_InstanceMatrix(const mmMatrix44& world)

@@ -11,7 +11,7 @@ class ggFundament : public ggTGraphicKind<ggEClassID_FUNDAMENT, true>
 {
 public:
     ggFundament() = default;
-    // The handles disconnect themselves, shadow first.
+    // The handles that hold a batch disconnect, shadow first.
     ~ggFundament() override;
 
     oxString& GetTypeName(oxString& out) const override

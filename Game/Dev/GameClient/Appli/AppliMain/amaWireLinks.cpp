@@ -11,6 +11,7 @@
 #include "apPluginStaticModule.h"
 #include "cbGlobalSettings.h"
 #include "dgArrowManager.h"
+#include "mktCommercialManager.h"
 #include "mgEngineDx.h"
 #include "netapi.h"
 #include "oxLog.h"
@@ -82,8 +83,19 @@ std::string ZoneName(ceEntity* entity)
     return entities ? entities->GetCompanyName(entity) : std::string();
 }
 
-// The citizen rules' arrows fade on the program's arrow list.
-void FadeArrows(s32 kind, f32 amount) { dgArrowManager::s_Get().FadeArrows(kind, amount); }
+// The citizen rules' arrows fade on the graphics root's arrow manager, when there is one.
+void FadeArrows(s32 kind, f32 amount)
+{
+    if (dgArrowManager* arrows = dgArrowManager::s_GetInstance())
+        arrows->FadeArrows(kind, amount);
+}
+
+// Furniture is dressed by the game's commercial manager, while there is one.
+void ApplyCommercial(sgNode* furniture, const char* resourceFile)
+{
+    if (mktCommercialManager* commercials = mktCommercialManager::s_FindInstance())
+        commercials->ApplyCommercial(furniture, resourceFile);
+}
 
 // The city history's "CPUDeltaTimeLastUserEvent".
 f32 SecondsSinceUserEvent()
@@ -221,6 +233,7 @@ void amaWireLinks()
 
     dbDisplayLinks::s_Get().m_pfnViewState = &vbStateManager::s_GetCurrentStateType;
     dbDisplayLinks::s_Get().m_pfnMinimised = &IsMainWindowMinimised;
+    dbDisplayLinks::s_Get().m_pfnApplyCommercial = &ApplyCommercial;
 
     ainInputManager::s_SetKeyToggledSource(&IsKeyToggled);
 
@@ -263,6 +276,7 @@ void amaUnwireLinks()
 
     dbDisplayLinks::s_Get().m_pfnViewState = nullptr;
     dbDisplayLinks::s_Get().m_pfnMinimised = nullptr;
+    dbDisplayLinks::s_Get().m_pfnApplyCommercial = nullptr;
 
     ainInputManager::s_SetKeyToggledSource(nullptr);
 

@@ -26,6 +26,8 @@ const EntryRow kRows[] = {
      [](const dbDisplayLinks& l) { return l.m_pfnInterface3D != nullptr; }},
     {"live context debug drawing", "the live context manager (gc_live)",
      [](const dbDisplayLinks& l) { return l.m_pfnLiveContextDebug != nullptr; }},
+    {"commercial dressing", "the commercial manager (gc_live)",
+     [](const dbDisplayLinks& l) { return l.m_pfnApplyCommercial != nullptr; }},
 };
 
 // Every entry is one pointer: an entry added without its row stops the build here.

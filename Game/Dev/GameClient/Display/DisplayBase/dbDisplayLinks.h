@@ -10,6 +10,7 @@
 
 class cglTimeDesc;
 class mgCamera;
+class sgNode;
 
 // The view state values the display tests (those of the view's state types).
 enum : s32
@@ -35,6 +36,8 @@ struct dbDisplayLinks
     typedef bool (*InterfaceShownFn)();
     // Whether the main window is minimised.
     typedef bool (*MinimisedFn)();
+    // Dresses a loaded furniture graph (the node its model hangs under) by its resource file name.
+    typedef void (*CommercialFn)(sgNode* furniture, const char* resourceFile);
 
     // The camera manager (gc_view). Empty: no camera, the frame's camera stays the identity.
     ActiveCameraFn m_pfnActiveCamera = nullptr;
@@ -53,6 +56,9 @@ struct dbDisplayLinks
     // The live context manager's debug drawing (gc_live), while its render switch is on.
     // Empty: none.
     InterfaceDrawFn m_pfnLiveContextDebug = nullptr;
+    // The commercial manager (gc_live) gives advertising furniture its picture. Empty: furniture
+    // keeps its model's look.
+    CommercialFn m_pfnApplyCommercial = nullptr;
 
     static dbDisplayLinks& s_Get();
     // Every entry, in declaration order.

@@ -6,6 +6,7 @@
 #include "Effect.h"
 #include "Shader.h"
 #include "cglTimeDesc.h"
+#include "dgArrowManager.h"
 #include "dgFullScreenQuadCtrl.h"
 #include "dgInstancingCtrl.h"
 #include "dlaLayerDisplayManager.h"
@@ -476,6 +477,11 @@ void dbRenderPassManager::DrawOpac(sgRenderContext& context, s32 scene)
     mgEngineDx* engine = mgEngineDx::s_GetInstance();
     if (shManager* shapes = shManager::s_FindInstance(); shapes && engine && engine->GetShape3D())
         shapes->Draw(*engine->GetShape3D());
+    if (dgArrowManager* arrows = dgArrowManager::s_GetInstance())
+    {
+        arrows->Render(&context);
+        arrows->Clear();
+    }
 }
 
 void dbRenderPassManager::DrawTrees(u32 pass)

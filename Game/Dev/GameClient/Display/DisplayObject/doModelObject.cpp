@@ -1,6 +1,7 @@
 #include "doModelObject.h"
 
 #include "cbGlobalSettings.h"
+#include "dbDisplayLinks.h"
 #include "doObjectDesc.h"
 #include "dsNodeUserData.h"
 #include "ggFundament.h"
@@ -78,6 +79,8 @@ bool doFurniture::Setup(const doObjectDesc& desc)
     const sgNodePtr root = LoadUnderRoot(desc, false);
     if (!root)
         return false;
+    if (const dbDisplayLinks::CommercialFn dress = dbDisplayLinks::s_Get().m_pfnApplyCommercial)
+        dress(root.Get(), desc.m_strResourceFile.c_str());
     m_ptrNode = nullptr;
     ggFurniturePtr furniture(OX_NEW(0) ggFurniture());
     if (furniture->InitFromGraph(root))
@@ -97,6 +100,10 @@ bool doFundation::Setup(const doObjectDesc& desc)
     const sgNodePtr root = LoadUnderRoot(desc, true);
     if (!root)
         return false;
+    // The foundation node is named, and its instances keyed, after the model it is given: the
+    // load root takes the resource file's name, so foundations of different models never share
+    // one batch (and its mesh).
+    root->SetName(desc.m_strResourceFile.c_str());
     ggFundamentPtr fundament(OX_NEW(0) ggFundament());
     if (fundament->InitFromModel(root))
     {

@@ -8,6 +8,7 @@
 #include "dgCube.h"
 #include "dgDynTestSupport.h"
 #include "dgInstanceGeometry.h"
+#include "dgLineQuad.h"
 #include "dgSpriteQuad.h"
 #include "dgTStaticBatch.h"
 
@@ -221,8 +222,7 @@ TEST_F(DynQuadTest, TheNineKindsDeclareTheirVertices)
     };
     const Row rows[] = {
         {"indexed sprite quad", &Declared<dgSpriteQuad>, 96, 0, false, with({{16, f2, "TEXCOORD", 0}})},
-        {"quad with an extra float", &Declared<dgSpriteQuadEx>, 112, 0, false,
-         with({{16, f2, "TEXCOORD", 0}, {24, f1, "TEXCOORD", 1}})},
+        {"line quad", &Declared<dgLineQuad>, 112, 0, false, with({{16, f2, "TEXCOORD", 0}, {24, f1, "TEXCOORD", 1}})},
         {"cube", &Declared<dgCubeGeometry>, 1008, 0, false, with({{16, f3, "NORMAL", 0}})},
         {"balloon quad", &Declared<dgBalloonQuad>, 240, 0, false,
          with({{16, f2, "TEXCOORD", 0}, {24, f2, "TEXCOORD", 1}, {32, f2, "TEXCOORD", 2}})},
@@ -245,7 +245,7 @@ TEST_F(DynQuadTest, TheNineKindsDeclareTheirVertices)
          {{0, f4, "TEXCOORD", 4}, {16, f4, "TEXCOORD", 5}, {32, f4, "TEXCOORD", 6}, {48, f4, "TEXCOORD", 7}}},
     };
     const s32 recordSizes[] = {
-        dgTStaticBatch<dgSpriteQuad>().GetGeometrySize(),      dgTStaticBatch<dgSpriteQuadEx>().GetGeometrySize(),
+        dgTStaticBatch<dgSpriteQuad>().GetGeometrySize(),      dgTStaticBatch<dgLineQuad>().GetGeometrySize(),
         dgTStaticBatch<dgCubeGeometry>().GetGeometrySize(),    dgTStaticBatch<dgBalloonQuad>().GetGeometrySize(),
         dgTStaticBatch<dgBalloonGeometry>().GetGeometrySize(), dgTStaticBatch<dgBillboardQuad>().GetGeometrySize(),
         dgTStaticBatch<dgCircleQuad>().GetGeometrySize(),      dgTStaticBatch<dgBillboardXYQuad>().GetGeometrySize(),

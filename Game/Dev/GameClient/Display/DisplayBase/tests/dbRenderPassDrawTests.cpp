@@ -19,7 +19,9 @@
 #include "cglTimeDesc.h"
 #include "cmNameRegistry.h"
 #include "dbRenderPassManager.h"
+#include "dgArrowManager.h"
 #include "dgFullScreenQuadCtrl.h"
+#include "dgRainbowArrow.h"
 #include "dgInstancing.h"
 #include "dgInstancingCtrl.h"
 #include "dispContext.h"
@@ -274,6 +276,57 @@ TEST_F(RenderPassDraws, EachSceneDrawsItsStepsAfterEachPass)
         }
         EXPECT_FLOAT_EQ(0.8f, dtTransportManager::s_GetRoadFactor());
     }
+    flags.Set(ggERenderFlag_RenderSim, true);
+}
+
+TEST_F(RenderPassDraws, ArrowsAreDrawnAfterTheOpaquePassOfASimulatedSceneAndFlushed)
+{
+    dgArrowManager* arrows = dgArrowManager::s_GetInstance();
+    ASSERT_NE(nullptr, arrows);
+    struct Row
+    {
+        const char* m_szWhat;
+        sbESceneType m_eScene;
+        u32 m_uMask;
+        bool m_bRenderSim;
+        bool m_bDrawn;
+    };
+    const Row rows[] = {
+        {"game opaque", sbESceneType_GAME, 0x1, true, true},
+        {"game opaque without RenderSim", sbESceneType_GAME, 0x1, false, false},
+        {"earth view opaque", sbESceneType_EARTHVIEW, 0x1, true, false},
+        {"building editor opaque", sbESceneType_BUILDINGEDITOR, 0x1, true, true},
+        {"shadow map", sbESceneType_GAME, 0x8, true, false},
+        {"alpha", sbESceneType_GAME, 0x2, true, false},
+        {"osd", sbESceneType_GAME, 0x2000, true, false},
+    };
+    ggRenderFlags& flags = m_pGraphics->GetRenderFlags();
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.m_szWhat);
+        m_pScenes->SetCurrentScene(row.m_eScene);
+        flags.Set(ggERenderFlag_RenderSim, row.m_bRenderSim);
+        // The same pass without and with an arrow: the arrow adds one indexed draw of its chunk.
+        arrows->DeleteAll();
+        tfD3D11ClearCallLog();
+        PassEnd(row.m_uMask, false);
+        const uint64_t without = tfD3D11CountCalls("DrawIndexed");
+        dgRainbowArrow* arrow = arrows->CreateArrow();
+        arrow->SetPoints(P3f(0.f, 0.f, 0.f), P3f(100.f, 0.f, 0.f));
+        tfD3D11ClearCallLog();
+        PassEnd(row.m_uMask, false);
+        EXPECT_EQ(without + (row.m_bDrawn ? 1u : 0u), tfD3D11CountCalls("DrawIndexed"));
+        if (row.m_bDrawn)
+        {
+            ASSERT_NE(nullptr, arrows->GetRenderer());
+        }
+        // Whatever the pass drew is flushed for the next frame.
+        if (arrows->GetRenderer())
+        {
+            EXPECT_TRUE(arrows->GetRenderer()->IsEmpty());
+        }
+    }
+    arrows->DeleteAll();
     flags.Set(ggERenderFlag_RenderSim, true);
 }
 

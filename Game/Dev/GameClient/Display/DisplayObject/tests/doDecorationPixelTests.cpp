@@ -1,7 +1,7 @@
-// A plot's decorations drawn by the display frame on the GL back end, seen from above: three
-// present trees and two furniture boxes spawned through the layout notifications, one tree entry
-// drawn absent; each present tree's centre shows the tree model's colour, the absent one's place
-// the ground, and two runs give the same PNG bytes.
+// A plot's decorations, read from its layout file, drawn by the display frame on the GL back end
+// and seen from above: three present trees and two furniture boxes spawned through the layout
+// notifications, one tree entry drawn absent; each present tree's centre shows the tree model's
+// colour, the absent one's place the ground, and two runs give the same PNG bytes.
 #include <cstdio>
 #include <vector>
 
@@ -15,12 +15,16 @@
 #include "dlActorManager.h"
 #include "mgEngineTestFixture.h"
 #include "mgGlPixelFixture.h"
+#include "oxXML.h"
+#include "sltLayoutDefinition.h"
 #include "sltLayoutEntryTree.h"
 #include "sltLayoutInstance.h"
 #include "tfD3D11Control.h"
 
 namespace
 {
+const char* const kLayoutFile = "Game/Dev/GameClient/Display/DisplayObject/tests/data/decoration_plot.layout";
+
 class PixelLayouts : public sltCoLayouts
 {
 public:
@@ -52,6 +56,29 @@ class DecorationPixels : public doDisplayPixelTest
 protected:
     DecorationPixels() : doDisplayPixelTest(u"DecorationPixels", 128, 128) {}
 
+    // The entries of the plot's layout file in file order, each read by its kind.
+    static void ReadLayout(std::vector<std::unique_ptr<sltLayoutEntry>>& out)
+    {
+        oxXML document;
+        ASSERT_TRUE(document.LoadFromFile(kLayoutFile));
+        oxXMLElement* layout = sltLayoutDefinition::FindLayoutNode(&document);
+        ASSERT_NE(nullptr, layout);
+        for (oxXMLElement* child = layout->GetFirstChild(); child; child = child->GetNextSibling())
+        {
+            if (std::string(child->GetName()) != "LayoutEntry")
+                continue;
+            const std::string type = child->FindPath("Type")->GetData();
+            std::unique_ptr<sltLayoutEntry> entry;
+            if (type == "TREE")
+                entry = std::make_unique<sltLayoutEntryTree>();
+            else if (type == "FURNITURE")
+                entry = std::make_unique<sltLayoutEntryFurniture>();
+            ASSERT_TRUE(entry) << type;
+            ASSERT_TRUE(entry->Serialize(child, false)) << type;
+            out.push_back(std::move(entry));
+        }
+    }
+
     tfRecordingLog m_Log;
 };
 } // namespace
@@ -75,36 +102,20 @@ TEST_F(DecorationPixels, PresentTreesAndFurnitureShowTheirModelsAndTheAbsentTree
         ASSERT_NE(nullptr, trees);
         ASSERT_NE(nullptr, furniture);
 
-        // Four trees at the corners of a 40 m plot (the last one absent), two boxes between them.
+        // The plot's layout file: four trees at the corners of a 40 m plot (the last one absent),
+        // two boxes between them, each bound where its entry stands.
         std::vector<std::unique_ptr<sltLayoutEntry>> entries;
         std::vector<std::unique_ptr<PixelBinding>> bindings;
         sltLayoutInstance instance;
-        const P3f treeAt[] = {P3f(-20.f, -20.f, 5.f), P3f(20.f, -20.f, 5.f), P3f(-20.f, 20.f, 5.f),
-                              P3f(20.f, 20.f, 5.f)};
-        for (u32 i = 0; i < 4; ++i)
+        ASSERT_NO_FATAL_FAILURE(ReadLayout(entries));
+        ASSERT_EQ(6u, entries.size());
+        for (const std::unique_ptr<sltLayoutEntry>& entry : entries)
         {
-            auto tree = std::make_unique<sltLayoutEntryTree>();
-            tree->SetResourceFile("Data/Gfx/Placeholder/b_aahop_t2.sgbin");
-            tree->SetPresenceProbability(i == 3 ? 0.0f : 1.0f);
-            tree->SetScaleRandomMin(1.0f);
-            tree->SetScaleRandomMax(1.0f);
-            tree->SetRotationRandomMin(0.0f);
-            tree->SetRotationRandomMax(0.0f);
-            entries.push_back(std::move(tree));
             bindings.push_back(std::make_unique<PixelBinding>());
-            bindings.back()->m_oTransform.m_Position = treeAt[i];
-            bindings.back()->m_oTransform.m_Scale = P3f(8.f, 8.f, 8.f);
+            bindings.back()->m_oTransform = entry->GetPRS();
         }
-        for (f32 x : {-8.f, 8.f})
-        {
-            auto bench = std::make_unique<sltLayoutEntryFurniture>();
-            bench->SetResourceFile("Data/Gfx/Placeholder/b_aahop_t1.sgbin");
-            bench->SetVisibility(sltELayoutEntryVisibilityType_NEAR);
-            entries.push_back(std::move(bench));
-            bindings.push_back(std::make_unique<PixelBinding>());
-            bindings.back()->m_oTransform.m_Position = P3f(x, 0.f, 2.f);
-            bindings.back()->m_oTransform.m_Scale = P3f(4.f, 4.f, 4.f);
-        }
+        const P3f treeAt[] = {entries[0]->GetPosition(), entries[1]->GetPosition(), entries[2]->GetPosition(),
+                              entries[3]->GetPosition()};
         for (u32 i = 0; i < bindings.size(); ++i)
         {
             bindings[i]->Bind(nullptr, entries[i].get());

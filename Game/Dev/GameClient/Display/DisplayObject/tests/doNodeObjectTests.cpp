@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../../DisplayBase/tests/dbDisplayTestSupport.h"
+#include "dbDisplayLinks.h"
 #include "doModelObject.h"
 #include "doObjectDesc.h"
 #include "dsNodeUserData.h"
@@ -93,7 +94,39 @@ protected:
 };
 
 class DisplayFurnitureObjects : public NodeObjectWorld
-{};
+{
+protected:
+    // The commercial dressing as the furniture asks for it: the resource file and the number of
+    // nodes hanging under the graph it hands over.
+    struct Dressing
+    {
+        std::string m_sFile;
+        u32 m_uNodes;
+    };
+    static std::vector<Dressing>& Dressings()
+    {
+        static std::vector<Dressing> s_vDressings;
+        return s_vDressings;
+    }
+    static void Dress(sgNode* furniture, const char* file)
+    {
+        u32 nodes = 0;
+        for (u32 i = 0; furniture && i < furniture->GetNbChild(); ++i)
+            nodes += 1 + furniture->GetChild(i)->GetNbChild();
+        Dressings().push_back({file, nodes});
+    }
+    void SetUp() override
+    {
+        NodeObjectWorld::SetUp();
+        Dressings().clear();
+        dbDisplayLinks::s_Get().m_pfnApplyCommercial = &Dress;
+    }
+    void TearDown() override
+    {
+        dbDisplayLinks::s_Get().m_pfnApplyCommercial = nullptr;
+        NodeObjectWorld::TearDown();
+    }
+};
 class DisplayTreeObjects : public NodeObjectWorld
 {};
 class DisplaySurfaceObjects : public NodeObjectWorld
@@ -110,6 +143,7 @@ TEST_F(DisplayFurnitureObjects, FurnitureWithoutGraphicStartsWithoutNodeOrModel)
     EXPECT_TRUE(furniture.Start());
     EXPECT_FALSE(furniture.GetNodePtr());
     EXPECT_EQ(0u, Errors());
+    EXPECT_TRUE(Dressings().empty());
     doObject::s_StepDown(furniture);
 }
 
@@ -124,6 +158,10 @@ TEST_F(DisplayFurnitureObjects, FurnitureWithGraphicWrapsItsModelInAFurnitureNod
     EXPECT_EQ(2u, node->GetNbChild());
     EXPECT_EQ(Desc("", true).m_oTransform, node->GetLocalTransform());
     EXPECT_EQ(nullptr, node->GetParent());
+    // The loaded graph went to the commercial dressing before the furniture node took it.
+    ASSERT_EQ(1u, Dressings().size());
+    EXPECT_EQ("models/bench.sgbin", Dressings()[0].m_sFile);
+    EXPECT_LE(2u, Dressings()[0].m_uNodes);
     // A missing model and no placeholder: the setup fails.
     doFurniture missing;
     EXPECT_FALSE(missing.Setup(Desc("models/nowhere.sgbin", true)));
@@ -139,6 +177,45 @@ TEST_F(DisplayFurnitureObjects, FoundationRefusedByTheFoundationNodeHasNoNode)
     ASSERT_TRUE(refused.Setup(Desc("models/bench.sgbin", true)));
     EXPECT_FALSE(refused.GetNodePtr());
     doObject::s_StepDown(refused);
+}
+
+TEST_F(DisplayFurnitureObjects, FoundationOfAMeshModelHasItsNodeAndShutdownFreesItsUserRecord)
+{
+    // The unit-box placeholder: a pack whose graph entry is named after its file's title, so a
+    // copy under another name holds no graph of its own name and is refused as missing one.
+    std::filesystem::create_directories(m_Dir / "models");
+    const std::filesystem::path box = m_Home / "Data/Gfx/Placeholder/b_aahop_t1.sgbin";
+    std::filesystem::copy_file(box, m_Dir / "models/b_aahop_t1.sgbin");
+    std::filesystem::copy_file(box, m_Dir / "models/renamed.sgbin");
+    Start();
+    doFundation renamed;
+    EXPECT_FALSE(renamed.Setup(Desc("models/renamed.sgbin", true)));
+    EXPECT_TRUE(m_Log.Has(oxLogType_ASSERT, "models/renamed.sgbin is missing 'Graph.bin'"));
+    EXPECT_FALSE(renamed.GetNodePtr());
+    doObject::s_StepDown(renamed);
+    m_Log.Clear();
+
+    doFundation foundation;
+    ASSERT_TRUE(foundation.Setup(Desc("models/b_aahop_t1.sgbin", true)));
+    const sgNodePtr node = foundation.GetNodePtr();
+    ASSERT_TRUE(node);
+    EXPECT_TRUE(node->IsClassCompatible(ggEClassID_FUNDAMENT));
+    // Named, and so keyed in the instancing, after its own model: another model's foundation
+    // does not share its batch. Without an instancing mode neither holds a batch, and neither
+    // reports one missing when it goes.
+    EXPECT_STREQ("models/b_aahop_t1.sgbin_FU", node->GetName().c_str());
+    std::filesystem::copy_file(m_Home / "Data/Gfx/Placeholder/b_aahop_t2.sgbin", m_Dir / "models/b_aahop_t2.sgbin");
+    doFundation other;
+    ASSERT_TRUE(other.Setup(Desc("models/b_aahop_t2.sgbin", true)));
+    ASSERT_TRUE(other.GetNodePtr());
+    EXPECT_STREQ("models/b_aahop_t2.sgbin_FU", other.GetNodePtr()->GetName().c_str());
+    doObject::s_StepDown(other);
+    EXPECT_EQ(Desc("", true).m_oTransform, node->GetLocalTransform());
+    EXPECT_EQ(0u, m_Log.CountAsserts());
+    node->SetUserData(OX_NEW(2) dsNodeUserData());
+    EXPECT_TRUE(foundation.Start());
+    doObject::s_StepDown(foundation);
+    EXPECT_EQ(nullptr, node->GetUserData());
 }
 
 TEST_F(DisplayFurnitureObjects, GraphNodeIsTheModelsFirstNodeOutOfTheLoadRoot)

@@ -15,10 +15,3 @@ bool dgQuadVertex::BuildVertexDeclaration(WrapperDx11::VertexDeclaration& declar
     declaration.AddElement(WrapperDx11::VertexType_FLOAT2, WrapperDx11::VertexUsage_TEXCOORD, 0);
     return true;
 }
-
-bool dgQuadExVertex::BuildVertexDeclaration(WrapperDx11::VertexDeclaration& declaration)
-{
-    dgQuadVertex::BuildVertexDeclaration(declaration);
-    declaration.AddElement(WrapperDx11::VertexType_FLOAT1, WrapperDx11::VertexUsage_TEXCOORD, 1);
-    return true;
-}

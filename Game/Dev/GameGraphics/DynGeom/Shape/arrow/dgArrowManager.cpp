@@ -2,64 +2,121 @@
 
 #include <algorithm>
 
-dgArrowManager& dgArrowManager::s_Get()
+#include "dgLineRendererFactory.h"
+#include "dgRainbowArrow.h"
+#include "oxLog.h"
+#include "oxMem.h"
+#include "taAtlas.h"
+
+dgArrowManager* dgArrowManager::ms_pInstance = nullptr;
+
+namespace
 {
-    static dgArrowManager s_Arrows;
-    return s_Arrows;
+const char* const k_szAtlasFile = "Data/Engine/Arrow/arrow_atlas.xml";
+const char* const k_szAtlasTexture = "Data/Engine/Arrow/arrow_atlas.tga";
+} // namespace
+
+dgArrowManager::dgArrowManager()
+{
+    OX_ASSERT_TEXT(ms_pInstance == nullptr, "GAMEGRAPHICS", "ms_pInstance == NULL", "%s",
+                   "dgArrowManager is a singleton");
+    ms_pInstance = this;
 }
 
-u32 dgArrowManager::CreateArrow(s32 kind, f32 value, f32 width, const u8 (&rgba)[4])
+dgArrowManager::~dgArrowManager()
 {
-    dgArrow arrow;
-    arrow.m_uHandle = m_uNextHandle++;
-    if (m_uNextHandle == 0)
-        m_uNextHandle = 1;
-    arrow.m_iKind = kind;
-    arrow.m_fValue = value;
-    arrow.m_fWidth = width;
-    std::copy(rgba, rgba + 4, arrow.m_aColor);
-    m_vArrows.push_back(arrow);
-    return arrow.m_uHandle;
+    DeleteAll();
+    OX_DELETE(m_pAtlas);
+    m_pAtlas = nullptr;
+    OX_DELETE(m_pRenderer);
+    m_pRenderer = nullptr;
+    if (ms_pInstance == this)
+        ms_pInstance = nullptr;
 }
 
-bool dgArrowManager::DeleteArrow(u32 handle)
+dgArrowManager* dgArrowManager::Create() { return OX_NEW(2) dgArrowManager(); }
+
+void dgArrowManager::Destroy()
 {
-    const auto found =
-        std::find_if(m_vArrows.begin(), m_vArrows.end(), [handle](const dgArrow& a) { return a.m_uHandle == handle; });
-    if (found == m_vArrows.end())
-        return false;
-    m_vArrows.erase(found);
-    return true;
+    if (dgArrowManager* instance = ms_pInstance)
+        OX_DELETE(instance);
 }
 
-void dgArrowManager::DeleteAllArrows() { m_vArrows.clear(); }
-
-void dgArrowManager::FadeArrows(s32 kind, f32 amount)
+dgRainbowArrow* dgArrowManager::CreateArrow()
 {
-    for (auto it = m_vArrows.begin(); it != m_vArrows.end();)
+    if (!m_pAtlas)
     {
-        if (it->m_iKind != kind)
-        {
-            ++it;
-            continue;
-        }
-        const f32 value = it->m_fValue - amount;
-        if (value <= s_fDeleteValue)
-        {
-            it = m_vArrows.erase(it);
-            continue;
-        }
-        it->m_fValue = value;
-        const f32 alpha = std::clamp(value * 255.0f / 100.0f, 0.0f, 255.0f);
-        it->m_aColor[3] = (u8)alpha;
-        ++it;
+        m_pAtlas = OX_NEW(2) taAtlas();
+        m_pAtlas->Load(k_szAtlasFile);
     }
+    dgRainbowArrow* arrow = OX_NEW(2) dgRainbowArrow();
+    arrow->SetSegmentCount(k_uSegmentCount);
+    arrow->SetArcHeight(m_fArcHeight);
+    arrow->SetAtlas(m_pAtlas);
+    m_vArrows.push_back(arrow);
+    return arrow;
 }
 
-const dgArrow* dgArrowManager::FindArrow(u32 handle) const
+void dgArrowManager::RemoveArrow(dgArrow* arrow, bool destroy)
 {
-    for (const dgArrow& arrow : m_vArrows)
-        if (arrow.m_uHandle == handle)
-            return &arrow;
-    return nullptr;
+    const auto found = std::find_if(m_vArrows.begin(), m_vArrows.end(),
+                                    [arrow](const dgRainbowArrow* listed) { return listed == arrow; });
+    if (found == m_vArrows.end())
+        return;
+    dgRainbowArrow* listed = *found;
+    m_vArrows.erase(found);
+    if (destroy)
+        OX_DELETE(listed);
+}
+
+void dgArrowManager::DeleteAll()
+{
+    for (dgRainbowArrow* arrow : m_vArrows)
+        OX_DELETE(arrow);
+    m_vArrows.clear();
+}
+
+void dgArrowManager::FadeArrows(s32 tag, f32 elapsed)
+{
+    oxVector<dgRainbowArrow*> spent;
+    for (dgRainbowArrow* arrow : m_vArrows)
+    {
+        if (arrow->GetTag() != tag)
+            continue;
+        const f32 life = arrow->GetRemainingLife() - elapsed;
+        if (life <= s_fRemoveLife)
+        {
+            spent.push_back(arrow);
+            continue;
+        }
+        arrow->SetRemainingLife(life);
+        mgColor color = arrow->GetColor();
+        color.a = (u8)std::clamp(life * 255.f / 100.f, 0.f, 255.f);
+        arrow->SetColor(color);
+    }
+    for (dgRainbowArrow* arrow : spent)
+        DestroyArrow(arrow);
+}
+
+u32 dgArrowManager::Render(const mgRenderContext* context)
+{
+    if (!m_pRenderer)
+    {
+        dgLineRendererFactory* factory = dgLineRendererFactory::s_GetInstance();
+        if (m_vArrows.empty() || !factory)
+            return 0;
+        m_pRenderer = factory->CreateRenderer("Shape", "tShape", k_szAtlasTexture, "");
+        if (!m_pRenderer)
+            return 0;
+    }
+    for (dgRainbowArrow* arrow : m_vArrows)
+        for (u32 segment = 0; segment < arrow->GetSegmentCount(); ++segment)
+            arrow->AddSegment(segment, *m_pRenderer);
+    return m_pRenderer->Render(context);
+}
+
+void dgArrowManager::Clear()
+{
+    if (m_pRenderer)
+        m_pRenderer->Reset();
 }

@@ -1,5 +1,6 @@
 // The main manager's life cycle over its rule managers, the sixteen steps it
 // registers with every timer, the gem budget steps and the arrow fading.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "TestSupport/sbSimTestFixture.h"
 #include "TestSupport/tfRecordingLog.h"
 #include "dgArrowManager.h"
+#include "dgRainbowArrow.h"
 #include "mpPropertyManager.h"
 #include "oxMem.h"
 #include "pesManager.h"
@@ -103,7 +105,7 @@ std::vector<std::pair<s32, f32>> s_vFades;
 void FadeArrowList(s32 kind, f32 amount)
 {
     s_vFades.push_back({kind, amount});
-    dgArrowManager::s_Get().FadeArrows(kind, amount);
+    dgArrowManager::s_GetInstance()->FadeArrows(kind, amount);
 }
 } // namespace
 
@@ -290,12 +292,19 @@ TEST_F(MainManagerLifeCycle, MiscGraphicsFadeTheCitizenMoveArrowsByTheSetting)
 {
     pesManager manager;
     ASSERT_TRUE(manager.Init());
-    dgArrowManager& arrows = dgArrowManager::s_Get();
-    arrows.DeleteAllArrows();
-    const u8 white[4] = {255, 255, 255, 255};
-    const u32 spent = arrows.CreateArrow(42, 5.0f, 1.0f, white);
-    const u32 fading = arrows.CreateArrow(42, 5.5f, 1.0f, white);
-    const u32 other = arrows.CreateArrow(7, 5.0f, 1.0f, white);
+    dgArrowManager arrows;
+    auto make = [&](s32 tag, f32 life) {
+        dgRainbowArrow* arrow = arrows.CreateArrow();
+        arrow->SetTag(tag);
+        arrow->SetRemainingLife(life);
+        return arrow;
+    };
+    auto listed = [&](const dgRainbowArrow* arrow) {
+        return std::find(arrows.GetArrows().begin(), arrows.GetArrows().end(), arrow) != arrows.GetArrows().end();
+    };
+    make(42, 5.0f);
+    const dgRainbowArrow* fading = make(42, 5.5f);
+    const dgRainbowArrow* other = make(7, 5.0f);
     manager.UpdateMiscGraphics(); // no link: nothing fades
     EXPECT_EQ(3u, arrows.GetArrows().size());
     pesViewLinks::s_Get().m_pfnFadeArrows = &FadeArrowList;
@@ -304,12 +313,11 @@ TEST_F(MainManagerLifeCycle, MiscGraphicsFadeTheCitizenMoveArrowsByTheSetting)
     ASSERT_EQ(1u, s_vFades.size());
     EXPECT_EQ(42, s_vFades[0].first);
     EXPECT_FLOAT_EQ(5.0f, s_vFades[0].second);
-    EXPECT_EQ(nullptr, arrows.FindArrow(spent));
-    ASSERT_NE(nullptr, arrows.FindArrow(fading));
-    EXPECT_FLOAT_EQ(0.5f, arrows.FindArrow(fading)->m_fValue);
-    EXPECT_EQ(1, arrows.FindArrow(fading)->m_aColor[3]);
-    ASSERT_NE(nullptr, arrows.FindArrow(other));
-    EXPECT_FLOAT_EQ(5.0f, arrows.FindArrow(other)->m_fValue);
-    arrows.DeleteAllArrows();
+    ASSERT_EQ(2u, arrows.GetArrows().size()); // the spent one is gone
+    ASSERT_TRUE(listed(fading));
+    EXPECT_FLOAT_EQ(0.5f, fading->GetRemainingLife());
+    EXPECT_EQ(1, fading->GetColor().a);
+    ASSERT_TRUE(listed(other));
+    EXPECT_FLOAT_EQ(5.0f, other->GetRemainingLife());
     manager.Exit();
 }
