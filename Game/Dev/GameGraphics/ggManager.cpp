@@ -9,6 +9,7 @@
 #include "dgFullScreenQuadCtrl.h"
 #include "dgInstancingCtrl.h"
 #include "ggAvatarHeadManager.h"
+#include "ggCubeMapManager.h"
 #include "ggLightFXMember.h"
 #include "ggLodActor.h"
 #include "ggLodManager.h"
@@ -85,7 +86,7 @@ ggSingletonStep s_aSingletonSteps[ggESingleton_COUNT] = {
 ggMemberMaker s_apMemberMakers[ggEMember_COUNT] = {
     &ndMember::s_Make,
     nullptr, // landscape edition
-    nullptr, // cube maps
+    &ggCubeMapMember::s_Make,
     &ggSkyMember::s_Make,
     nullptr, // shadows
     &stTreeMember::s_Make,
@@ -197,6 +198,12 @@ ggLightFXManager* ggManager::GetLightFXManager() const
 ndManager* ggManager::GetNightDayManager() const
 {
     auto* member = dynamic_cast<ndMember*>(GetMember(ggEMember_NIGHT_DAY));
+    return member ? &member->GetManager() : nullptr;
+}
+
+ggCubeMapManager* ggManager::GetCubeMapManager() const
+{
+    auto* member = dynamic_cast<ggCubeMapMember*>(GetMember(ggEMember_CUBE_MAPS));
     return member ? &member->GetManager() : nullptr;
 }
 

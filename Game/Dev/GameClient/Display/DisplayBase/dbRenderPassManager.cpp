@@ -17,6 +17,7 @@
 #include "ggMiniquadsManager.h"
 #include "ggPropertyFile.h"
 #include "ggRenderFlags.h"
+#include "ggSkyManager.h"
 #include "mgEngineDx.h"
 #include "mgRenderTextureDx.h"
 #include "mpPropertySet.h"
@@ -400,6 +401,7 @@ void dbRenderPassManager::OnPassEnd(sgRenderContext& context)
         break;
     case k_uReflectionMask:
         DrawTransport({5}, context);
+        DrawSky(context);
         if (FlagOn(ggERenderFlag_ShowParticles, true))
             DrawParticles(context);
         break;
@@ -425,6 +427,7 @@ void dbRenderPassManager::DrawOpac(sgRenderContext& context, s32 scene)
         if (!reflection)
             DrawTrees(k_uOpacMask);
     }
+    DrawSky(context);
     if (scene == sbESceneType_EARTHVIEW || !RenderSimOn())
         return;
     if (!reflection)
@@ -432,6 +435,12 @@ void dbRenderPassManager::DrawOpac(sgRenderContext& context, s32 scene)
     mgEngineDx* engine = mgEngineDx::s_GetInstance();
     if (shManager* shapes = shManager::s_FindInstance(); shapes && engine && engine->GetShape3D())
         shapes->Draw(*engine->GetShape3D());
+}
+
+void dbRenderPassManager::DrawSky(sgRenderContext& context)
+{
+    if (ggSkyManager* sky = m_pGraphics ? m_pGraphics->GetSkyManager() : nullptr)
+        sky->Render(context);
 }
 
 void dbRenderPassManager::DrawTrees(u32 pass)
