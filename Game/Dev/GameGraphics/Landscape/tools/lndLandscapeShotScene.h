@@ -2,7 +2,8 @@
 // The landscape shot: the game's landscape manager over a scene of its own, a landscape (loaded
 // from its ".land" file or made from a height map) with its material, drawn with the manager's
 // terrain shader from a camera and a sun, every leaf of the quadtree once, on the engine's
-// colour target.
+// colour target; with the sky on, the night-and-day manager sets the sun of a time of day and
+// the sky manager draws the dome, the moon and the stars behind the terrain.
 #include "ggShaderSettings.h"
 #include "lgManager.h"
 #include "lndEventManager.h"
@@ -10,7 +11,9 @@
 #include "sgGraphEngine.h"
 #include "sgNode.h"
 
+class ggSkyManager;
 class lndHeightMap;
+class ndManager;
 
 class lndLandscapeShotScene
 {
@@ -31,6 +34,9 @@ public:
     // Noon: the sun high in the south, white.
     void SetNoonSun();
     void SetSun(const P3f& direction, const P4f& colour);
+    // The sky on, at that day ratio: the night-and-day manager's sun lights the terrain and the
+    // sky is drawn behind it. False when the sky's shader does not compile.
+    bool SetSkyTime(f32 dayRatio);
     // A perspective camera (60 degrees, the frame's aspect) at eye looking at target.
     void SetPerspectiveCamera(const P3f& eye, const P3f& target);
     // Straight down, orthographic, the whole map filling the frame, from that altitude.
@@ -57,4 +63,6 @@ private:
     mmMatrix44 m_Proj;
     P3f m_SunDir;
     P4f m_SunColor;
+    oxRefPtr<ndManager> m_pNightDay;
+    oxRefPtr<ggSkyManager> m_pSky;
 };
