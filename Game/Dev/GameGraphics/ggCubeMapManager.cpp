@@ -69,6 +69,8 @@ void ggCubeMapManager::OnLostDevice()
 
 void ggCubeMapManager::OnResetDevice()
 {
+    m_pAmbientBlend->MarkDirty();
+    m_pTreesBlend->MarkDirty();
     for (oxRefPtr<ggCubeMapBlur>& blur : m_apBlurs)
         blur->Init(m_pGeometry);
     m_pAmbientBlend->Init(m_pGeometry);
@@ -85,8 +87,14 @@ void ggCubeMapManager::Update()
     const ggRenderFlags* flags = ggGetRenderFlags();
     if (flags && !flags->Get(ggERenderFlag_RenderCubeMap))
         return;
-    for (oxRefPtr<ggCubeMapBlur>& blur : m_apBlurs)
-        blur->BlurIfDirty();
+    bool blurred[ggECubeBlur_COUNT] = {};
+    for (u32 i = 0; i < ggECubeBlur_COUNT; ++i)
+        blurred[i] = m_apBlurs[i]->BlurIfDirty();
+    // A blur draws into the cube a blend reads: that blend shows something new.
+    if (blurred[ggECubeBlur_CURRENT_AMBIENT] || blurred[ggECubeBlur_NEXT_AMBIENT])
+        m_pAmbientBlend->MarkDirty();
+    if (blurred[ggECubeBlur_CURRENT_TREES] || blurred[ggECubeBlur_NEXT_TREES])
+        m_pTreesBlend->MarkDirty();
     m_pAmbientBlend->SetSources(m_apBlurs[ggECubeBlur_CURRENT_AMBIENT]->GetResult(),
                                 m_apBlurs[ggECubeBlur_NEXT_AMBIENT]->GetResult());
     m_pAmbientBlend->Render();

@@ -25,7 +25,10 @@ bool ggCubeMapBlend::Init(ggCubeMapGeometry* _pCubeMapGeometry)
     EffectFactory* factory = engine ? engine->GetEffectFactory() : nullptr;
     m_pEffect = factory ? factory->Create(oxString(s_EffectPath), ShaderDx11::shdFXMacroPtr()) : EffectPtr();
     if (!m_pResult)
+    {
         m_pResult = ggMakeCubeTarget();
+        m_bDirty = true;
+    }
     ggSetCubeProjection(m_Camera);
     return m_pEffect && m_pResult;
 }
@@ -41,8 +44,9 @@ void ggCubeMapBlend::SetSources(const boost::shared_ptr<CubeTexture>& first,
 
 bool ggCubeMapBlend::Render()
 {
-    if (!m_pFirst || !m_pSecond || !m_pEffect || !m_pResult || !m_pGeometry)
+    if (!m_bDirty || !m_pFirst || !m_pSecond || !m_pEffect || !m_pResult || !m_pGeometry)
         return false;
+    m_bDirty = false;
     Effect& effect = *m_pEffect;
     ggRenderCubeFaces(effect, *m_pResult, m_Camera, *m_pGeometry, [&](u32) {
         effect.SetTexture("CubeTex0", m_pFirst);

@@ -1,6 +1,8 @@
 #pragma once
 // Two cube maps blended by a factor into one small cube ("LerpCoef" from the first source to
 // the second), face by face; nothing is drawn without both sources, and the last result stays.
+// The faces are drawn again only when something they show changed: the factor, a source, a
+// source's content (MarkDirty) or the result cube itself.
 #include <boost/shared_ptr.hpp>
 
 #include "mgCamera.h"
@@ -29,8 +31,14 @@ public:
     void ReleaseTarget();
     // True when the faces were drawn.
     bool Render();
+    void MarkDirty() { m_bDirty = true; }
+    bool IsDirty() const { return m_bDirty; }
 
-    void SetFactor(f32 factor) { m_fFactor = factor; }
+    void SetFactor(f32 factor)
+    {
+        m_bDirty = m_bDirty || factor != m_fFactor;
+        m_fFactor = factor;
+    }
     f32 GetFactor() const { return m_fFactor; }
     void SetSources(const boost::shared_ptr<WrapperDx11::CubeTexture>& first,
                     const boost::shared_ptr<WrapperDx11::CubeTexture>& second);
@@ -44,4 +52,5 @@ private:
     boost::shared_ptr<WrapperDx11::CubeTexture> m_pSecond;
     boost::shared_ptr<WrapperDx11::CubeTexture> m_pResult;
     ggCubeMapGeometry* m_pGeometry = nullptr;
+    bool m_bDirty = true;
 };

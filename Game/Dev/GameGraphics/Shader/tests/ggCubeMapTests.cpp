@@ -92,9 +92,17 @@ TEST_F(CubeMap, TheDefaultsBlurFortyTwoFacesOnceThenNone)
     manager.Update();
     for (u32 i = 0; i < ggECubeBlur_COUNT; ++i)
         EXPECT_EQ(42u, manager.GetBlur((ggECubeBlur)i).GetFacesRendered()) << i;
+    EXPECT_FALSE(manager.GetAmbientBlend().IsDirty()) << "blended once";
     manager.Update();
     ggCubeMapBlur& blur = manager.GetBlur(ggECubeBlur_CURRENT_AMBIENT);
     EXPECT_EQ(42u, blur.GetFacesRendered());
+    // The blends draw again only for a new factor or a new blur of their sources.
+    manager.GetAmbientBlend().SetFactor(0.0f);
+    EXPECT_FALSE(manager.GetAmbientBlend().IsDirty());
+    manager.GetTreesBlend().SetFactor(0.5f);
+    EXPECT_TRUE(manager.GetTreesBlend().IsDirty());
+    manager.Update();
+    EXPECT_FALSE(manager.GetTreesBlend().IsDirty());
     const struct
     {
         const char* m_szCase;
@@ -116,6 +124,7 @@ TEST_F(CubeMap, TheDefaultsBlurFortyTwoFacesOnceThenNone)
         EXPECT_EQ(row.m_bDirty, blur.IsDirty());
         manager.Update();
         EXPECT_FALSE(blur.IsDirty());
+        EXPECT_FALSE(manager.GetAmbientBlend().IsDirty());
         EXPECT_EQ(before + (row.m_bDirty ? 6u * (1u + 3u * (u32)blur.GetPasses()) : 0u), blur.GetFacesRendered());
     }
 }

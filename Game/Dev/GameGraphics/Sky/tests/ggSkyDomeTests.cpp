@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "ndManager.h"
 #include "oxMem.h"
 #include "oxStringMap.h"
+#include "psManager.h"
 #include "shdFXMacro.h"
 
 namespace
@@ -423,5 +426,36 @@ TEST_F(SkyManagerEngine, TheShippedEnvironmentIsListedAndLoads)
     sky.SelectEnvironment(-1);
     EXPECT_FALSE(sky.GetDome().GetCubeMap(ggESkyCube_DAY));
     EXPECT_TRUE(nightDay.GetEnvironmentOverride().IsEmpty());
+}
+// The timer's callback places one of the two shipped falling stars far ahead of the eye; it
+// stays while it plays. Where the particle files cannot be read no falling star is added.
+TEST_F(SkyManagerEngine, AFallingStarIsAParticleSystemOfTheShippedFiles)
+{
+    ggSkyManager sky;
+    {
+        const std::filesystem::path previous = std::filesystem::current_path();
+        const std::filesystem::path empty =
+            std::filesystem::path(tfTestTempRoot()) / ("nostars" + std::to_string(getpid()));
+        std::filesystem::create_directories(empty);
+        std::filesystem::current_path(empty);
+        oxRefPtr<psManager> nowhere(OX_NEW(0) psManager());
+        nowhere->Init();
+        sky.SpawnFallingStar();
+        EXPECT_EQ(0u, sky.GetFallingStarCount());
+        nowhere->Exit();
+        std::filesystem::current_path(previous);
+    }
+    oxRefPtr<psManager> particles(OX_NEW(0) psManager());
+    particles->Init();
+    ASSERT_EQ(particles.Get(), psManager::ms_pInstance);
+    for (const char* path : {ggSkyManager::s_FallingStar, ggSkyManager::s_FallingStar2})
+        EXPECT_TRUE(particles->GetParticleSystem(oxString(path))) << path;
+    sky.SpawnFallingStar();
+    ASSERT_EQ(1u, sky.GetFallingStarCount());
+    sky.Update(0.1f);
+    EXPECT_EQ(1u, sky.GetFallingStarCount()) << "still playing";
+    sky.Shutdown();
+    EXPECT_EQ(0u, sky.GetFallingStarCount());
+    particles->Exit();
 }
 } // namespace
