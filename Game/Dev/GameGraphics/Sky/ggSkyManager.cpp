@@ -123,8 +123,12 @@ void ggSkyManager::BuildEnvironments(const oxStringList& paths)
         }
         const size_t slash = path.find_last_of('/');
         const size_t start = slash == std::string::npos ? 0 : slash + 1;
-        if (at < start)
+        if (at <= start)
+        {
+            OX_ERROR(kSkyModule, "Sky: the cube-map entry \"%s\" names no environment before its marker; skipped",
+                     path.c_str());
             continue;
+        }
         const oxString name(path.substr(start, at - start).c_str());
         ggSkyEnvironmentPtr environment;
         for (const ggSkyEnvironmentPtr& known : m_vEnvironments)

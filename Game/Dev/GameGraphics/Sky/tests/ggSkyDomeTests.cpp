@@ -275,6 +275,7 @@ TEST(SkyManager, TheListingGroupsTheMarkedPathsOfOneStem)
         "Data/Gfx/Sky/Cubemaps/Clouds_nightly.dds",
         "Data/Gfx/Sky/Cubemaps/../../../Config/Evil_day.dds",
         "Data/Gfx/Other/Far_day.dds",
+        "Data/Gfx/Sky/Cubemaps/_day.dds",
     }));
     ASSERT_EQ(2u, sky.GetEnvironmentCount());
     const ggSkyEnvironment* alpine = sky.GetEnvironment(0);
@@ -289,6 +290,7 @@ TEST(SkyManager, TheListingGroupsTheMarkedPathsOfOneStem)
     EXPECT_STREQ("Data/Gfx/Sky/Cubemaps/Desert_night.dds", desert->m_strNight.c_str());
     EXPECT_TRUE(desert->m_strDay.IsEmpty());
     EXPECT_EQ(2u, Errors(log, "is refused"));
+    EXPECT_EQ(1u, Errors(log, "names no environment"));
 }
 
 TEST(SkyManager, SelectionClampsItsIndexAndNamesFollowIt)
