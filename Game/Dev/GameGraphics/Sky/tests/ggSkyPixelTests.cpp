@@ -171,6 +171,51 @@ TEST_F(SkyDomePixels, AHiddenSkyLeavesTheTargetAsCleared)
     EXPECT_NE("255,0,255,255", Draw()[32][32]);
 }
 
+// With the shipped environment "Clear" chosen the dome shows its cube maps: halfway between K1
+// and K3 the zenith is half day, half sunset; between K4 and K6 the night alone. The moon and
+// the stars are not drawn over a cube-map sky.
+TEST_F(SkyDomePixels, AChosenEnvironmentShowsItsCubeMapsBlendedOverTheDay)
+{
+    m_pNightDay->Init(m_pSettings, nullptr, m_pSky.Get(), nullptr);
+    ASSERT_TRUE(m_pSky->SelectEnvironmentByName(oxString("Clear")));
+    for (ndKey& key : m_pNightDay->GetSequence().GetTrack().m_Keys)
+        key.m_State.m_MoonStars.m_fStarsBrightness = 1.0f;
+    m_pSky->GetMoon().SetBlending(1.0f);
+    // The generator's zenith and horizon colours of the day, sunset and night sets; the four
+    // texels around a face's centre point 0.9847 of the way up.
+    const f32 up = 1.0f / std::sqrt(1.0f + 2.0f * 0.125f * 0.125f);
+    auto set = [&](P3f zenith, P3f horizon) {
+        const P3f c = horizon + (zenith - horizon) * up;
+        return P3f(std::round(c.x), std::round(c.y), std::round(c.z));
+    };
+    const P3f day = set(P3f(40, 100, 220), P3f(170, 200, 235));
+    const P3f sunset = set(P3f(60, 50, 120), P3f(240, 130, 60));
+    const P3f night = set(P3f(5, 8, 25), P3f(20, 25, 50));
+    const ndTrack& track = m_pNightDay->GetSequence().GetTrack();
+    const struct
+    {
+        const char* m_szCase;
+        f32 m_fRatio;
+        P3f m_Expected;
+    } rows[] = {
+        {"halfway from K1 to K3", (track.m_Keys[1].m_fTime + track.m_Keys[3].m_fTime) / 2.0f, (day + sunset) * 0.5f},
+        {"between K4 and K6", 0.6f, night},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.m_szCase);
+        At(row.m_fRatio);
+        const auto pixels = Draw();
+        ASSERT_EQ(kSize, pixels.size());
+        // The centre pixel looks 0.7 degrees off the zenith: the four centre texels of +Z.
+        const P3f read = Channels(pixels[32][32]);
+        EXPECT_NEAR(row.m_Expected.x, read.x, 2.0f) << pixels[32][32];
+        EXPECT_NEAR(row.m_Expected.y, read.y, 2.0f) << pixels[32][32];
+        EXPECT_NEAR(row.m_Expected.z, read.z, 2.0f) << pixels[32][32];
+    }
+    m_pSky->SelectEnvironment(-1);
+}
+
 class SkyManagerPixels : public SkyPixels
 {};
 
