@@ -581,6 +581,19 @@ void EnvironmentSeeds()
          "</IsInSouthHemisphere></SunCourse></E>");
 }
 
+// Cube-map listings: a whole environment in both slash forms, a duplicate, unmarked names and
+// names leaving the sky's folder.
+void SkyEnvironmentSeeds()
+{
+    Seed("fuzz_skyenv", 0,
+         "Data/Gfx/Sky/Cubemaps/Clear_day.dds\nData\\Gfx\\Sky\\Cubemaps\\Clear_sunset.dds\n"
+         "data/gfx/sky/cubemaps/Clear_NIGHT.dds\nData/Gfx/Sky/Cubemaps/Clear_sunrise.dds\n"
+         "Data/Gfx/Sky/Cubemaps/Clear_env.xml\nData/Gfx/Sky/Cubemaps/clear_day.dds");
+    Seed("fuzz_skyenv", 1,
+         "Data/Gfx/Sky/Cubemaps/readme.txt\nData/Gfx/Sky/Cubemaps/_day.\n_night.\n"
+         "Data/Gfx/Sky/Cubemaps/../../../Config/Evil_day.dds\n/etc/x_env.xml\nData/Gfx/Other/Far_day.dds");
+}
+
 // Tree models behind their reader byte (0, then the size byte 255: the model's own size) and
 // wind settings behind theirs (1).
 void SptSeeds()
@@ -948,6 +961,7 @@ int main(int argc, char** argv)
     ShaderParamSeeds();
     PreloadingSeeds();
     EnvironmentSeeds();
+    SkyEnvironmentSeeds();
     SptSeeds();
     MovieSeeds();
     ConnectorSeeds();

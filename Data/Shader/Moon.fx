@@ -22,10 +22,12 @@ BlendState MoonBlend
     BlendOpAlpha = ADD;
 };
 
+// On the far plane behind what is already drawn, like the sky dome.
 DepthStencilState NoDepthWrite
 {
-    DepthEnable = FALSE;
+    DepthEnable = TRUE;
     DepthWriteMask = ZERO;
+    DepthFunc = LESS_EQUAL;
 };
 
 RasterizerState NoCull
@@ -49,6 +51,7 @@ VOut VS(VIn v)
 {
     VOut o;
     o.Pos = mul(float4(v.Pos, 1), WorldViewProj);
+    o.Pos.z = o.Pos.w;
     o.Uv = v.Uv;
     return o;
 }

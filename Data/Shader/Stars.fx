@@ -34,10 +34,12 @@ BlendState AddLight
     BlendOpAlpha = ADD;
 };
 
+// On the far plane behind what is already drawn, like the sky dome.
 DepthStencilState NoDepthWrite
 {
-    DepthEnable = FALSE;
+    DepthEnable = TRUE;
     DepthWriteMask = ZERO;
+    DepthFunc = LESS_EQUAL;
 };
 
 RasterizerState NoCull
@@ -63,6 +65,7 @@ VOut VS(VIn v)
 {
     VOut o;
     o.Pos = mul(float4(v.Pos, 1), WorldViewProj);
+    o.Pos.z = o.Pos.w;
     o.Uv = v.Uv;
     o.Star = float2(saturate(v.Light * (2.0 - MagnitudeFactor)), v.Light * 7.0 + BlinkOffset * FlickeringSpeed * 0.01);
     return o;

@@ -10,6 +10,7 @@
 #include "dgInstancingCtrl.h"
 #include "dgLineRendererFactory.h"
 #include "ggAvatarHeadManager.h"
+#include "ggCubeMapManager.h"
 #include "ggForest.h"
 #include "ggFurnitureZone.h"
 #include "ggLightFXMember.h"
@@ -89,7 +90,7 @@ ggSingletonStep s_aSingletonSteps[ggESingleton_COUNT] = {
 ggMemberMaker s_apMemberMakers[ggEMember_COUNT] = {
     &ndMember::s_Make,
     nullptr, // landscape edition
-    nullptr, // cube maps
+    &ggCubeMapMember::s_Make,
     &ggSkyMember::s_Make,
     nullptr, // shadows
     &stTreeMember::s_Make,
@@ -201,6 +202,12 @@ ggLightFXManager* ggManager::GetLightFXManager() const
 ndManager* ggManager::GetNightDayManager() const
 {
     auto* member = dynamic_cast<ndMember*>(GetMember(ggEMember_NIGHT_DAY));
+    return member ? &member->GetManager() : nullptr;
+}
+
+ggCubeMapManager* ggManager::GetCubeMapManager() const
+{
+    auto* member = dynamic_cast<ggCubeMapMember*>(GetMember(ggEMember_CUBE_MAPS));
     return member ? &member->GetManager() : nullptr;
 }
 

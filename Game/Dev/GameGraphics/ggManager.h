@@ -28,6 +28,7 @@ class ggShaderSettings;
 class mgMegaScreenShooter;
 class ndManager;
 class ggSkyManager;
+class ggCubeMapManager;
 class psManager;
 typedef oxRefPtr<ggShaderSettings> ggShaderSettingsPtr;
 
@@ -158,6 +159,8 @@ public:
     ggLightFXManager* GetLightFXManager() const;
     // The night-and-day manager, from construction to Exit; null otherwise.
     ndManager* GetNightDayManager() const;
+    // The cube-map manager, from construction to Exit; null otherwise.
+    ggCubeMapManager* GetCubeMapManager() const;
     // The sky manager, from construction to Exit; null otherwise.
     ggSkyManager* GetSkyManager() const;
     // The water, from construction to Exit; null otherwise.

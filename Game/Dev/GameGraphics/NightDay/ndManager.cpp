@@ -5,6 +5,9 @@
 
 #include "Surface.h"
 #include "Texture.h"
+#include "ggCubeMapBlend.h"
+#include "ggCubeMapBlur.h"
+#include "ggCubeMapManager.h"
 #include "ggManager.h"
 #include "ggShaderSettings.h"
 #include "ggSkyManager.h"
@@ -108,9 +111,11 @@ ndManager::~ndManager()
     m_pMapLock = nullptr;
 }
 
-void ndManager::Init(const oxRefPtr<ggShaderSettings>& settings, ggSkyManager* sky, psManager* particles)
+void ndManager::Init(const oxRefPtr<ggShaderSettings>& settings, ggCubeMapManager* cubes, ggSkyManager* sky,
+                     psManager* particles)
 {
     m_pSettings = settings;
+    m_pCubes = oxRefPtr<ggCubeMapManager>(cubes);
     m_pSky = oxRefPtr<ggSkyManager>(sky);
     m_pParticles = particles;
     if (!ResetEnvironment())
@@ -169,6 +174,7 @@ void ndManager::Shutdown()
     }
     m_mLightSystems.clear();
     m_pSky = nullptr;
+    m_pCubes = nullptr;
     if (m_pMapLock)
     {
         oxCriticalSectionScope lock(m_pMapLock);
@@ -242,23 +248,16 @@ void ndManager::ApplyState(f32 r)
         else
             sun->m_Direction = (r >= m_fNightStart && r <= m_fNightEnd) ? toMoon : toSun;
     }
-    if (ggScatteringSettingsPtr scattering = settings.GetScatteringSettings())
-        scattering->SetSunDirection(m_pSunCourse->m_Direction);
+    ApplyScattering();
+    ApplyCubeMaps();
     settings.m_fAmbientMultiplier = m_State.m_fAmbientMultiplier;
-    // The reflection slots take the two keys' maps, loaded only when a slot's name changes.
-    if (mgEngineDx* engine = mgEngineDx::s_GetInstance())
-        if (mgTextureCtrl* textures = engine->GetTextureCtrl())
-        {
-            const oxString* names[2] = {&m_State.m_strReflectionMap, &m_State.m_strNextReflectionMap};
-            for (u32 slot = 0; slot < 2; ++slot)
-            {
-                if (*names[slot] == m_astrReflection[slot])
-                    continue;
-                m_astrReflection[slot] = *names[slot];
-                if (!names[slot]->IsEmpty() && oxFileFunc::FileExist(*names[slot]))
-                    settings.GetReflection(slot).SetTexture(textures->LoadTexture(*names[slot]));
-            }
-        }
+    // Each slot loads only when its name changes; a map that cannot be loaded keeps the slot's.
+    // Without an engine there is nothing to load into.
+    if (mgEngineDx* engine = mgEngineDx::s_GetInstance(); engine && engine->GetTextureCtrl())
+    {
+        settings.GetReflection(0).Load(m_State.m_strReflectionMap);
+        settings.GetReflection(1).Load(m_State.m_strNextReflectionMap);
+    }
     settings.m_fReflectionBlend = m_State.m_fKeyRatio;
     if (m_pSky)
     {
@@ -271,6 +270,59 @@ void ndManager::ApplyState(f32 r)
         m_pSky->GetStars().SetFlickeringSpeed(night.m_fStarsFlickering);
     }
     RefreshNightLightMaps();
+}
+
+void ndManager::ApplyScattering()
+{
+    ggScatteringSettingsPtr record = m_pSettings->GetScatteringSettings();
+    if (!record)
+        return;
+    ggScatteringSettings& out = *record;
+    const ndScattering& in = m_State.m_Scattering;
+    out.m_HGg.m_fValue = in.m_fHGg;
+    out.m_Inscattering.m_fValue = in.m_fInscattering;
+    out.m_Rayleigh.m_fValue = in.m_fRayleigh;
+    out.m_SunSize.m_fValue = in.m_fSunSize;
+    out.m_SunIntensity.m_fValue = in.m_fSunIntensity;
+    out.m_Turbidity.m_fValue = in.m_fTurbidity;
+    out.Recompute();
+    out.m_SkyBlendingDistance.m_fValue = in.m_fSkyBlendingDistance;
+    const f32 lambdas[3] = {in.m_fLambdaR, in.m_fLambdaG, in.m_fLambdaB};
+    for (u32 i = 0; i < 3; ++i)
+    {
+        out.m_aLambda[i].m_fValue = lambdas[i];
+        out.Recompute();
+    }
+    out.m_HazeHeight.m_fValue = in.m_fHazeHeight;
+    out.m_HazeIntensity.m_fValue = in.m_fHazeIntensity;
+    out.m_HazePosition.m_fValue = in.m_fHazePosition;
+    out.m_HazeColor.FromVector4(in.m_HazeColor.x, in.m_HazeColor.y, in.m_HazeColor.z, in.m_HazeColor.w);
+    out.SetSunDirection(m_pSunCourse->m_Direction);
+}
+
+void ndManager::ApplyCubeMaps()
+{
+    if (!m_pCubes)
+        return;
+    const ndAmbient* sets[2] = {&m_State.m_Ambient, &m_State.m_NextAmbient};
+    const ggECubeBlur ambient[2] = {ggECubeBlur_CURRENT_AMBIENT, ggECubeBlur_NEXT_AMBIENT};
+    const ggECubeBlur trees[2] = {ggECubeBlur_CURRENT_TREES, ggECubeBlur_NEXT_TREES};
+    for (u32 i = 0; i < 2; ++i)
+    {
+        const ndAmbient& set = *sets[i];
+        ggCubeMapBlur& blur = m_pCubes->GetBlur(ambient[i]);
+        blur.SetSource(set.m_strCubeMap);
+        blur.SetSize(set.m_fBlurSize);
+        blur.SetPasses(set.m_iBlurPass);
+        // A trees' pass count of -1 blurs like the ambient map.
+        const bool same = set.m_iTreesBlurPass == -1;
+        ggCubeMapBlur& treeBlur = m_pCubes->GetBlur(trees[i]);
+        treeBlur.SetSource(set.m_strTreesCubeMap);
+        treeBlur.SetSize(same ? set.m_fBlurSize : set.m_fTreesBlurSize);
+        treeBlur.SetPasses(same ? set.m_iBlurPass : set.m_iTreesBlurPass);
+    }
+    m_pCubes->GetAmbientBlend().SetFactor(m_State.m_fKeyRatio);
+    m_pCubes->GetTreesBlend().SetFactor(m_State.m_fKeyRatio);
 }
 
 void ndManager::SwitchLights()

@@ -16,6 +16,7 @@
 #include "oxString.h"
 #include "oxTypes.h"
 
+class ggCubeMapManager;
 class ggShaderSettings;
 class ggSkyManager;
 class oxCriticalSection;
@@ -56,12 +57,13 @@ public:
     ndManager(const ndManager&) = delete;
     ndManager& operator=(const ndManager&) = delete;
 
-    // Keeps the shading state and the sky (either may be null), then: loads the environment (writing the built-in one to
+    // Keeps the shading state, the cube maps and the sky (any may be null), then: loads the environment (writing the built-in one to
     // "Data/Gfx/Sky/DefaultEnvironment.xml" first when that file is absent); with a particle
     // manager, loads and binds the three light systems and makes the night-light maps (with an
     // engine to hold them); then
     // SetTime (0).
-    void Init(const oxRefPtr<ggShaderSettings>& settings, ggSkyManager* sky, psManager* particles);
+    void Init(const oxRefPtr<ggShaderSettings>& settings, ggCubeMapManager* cubes, ggSkyManager* sky,
+              psManager* particles);
     // Unbinds the light systems, releases the CPU-side maps and empties the light systems.
     void Shutdown();
 
@@ -126,6 +128,8 @@ public:
 
 private:
     void ApplyState(f32 ratio);
+    void ApplyScattering();
+    void ApplyCubeMaps();
     void SwitchLights();
     void CreateNightLightMaps();
     void RefreshNightLightMaps();
@@ -134,6 +138,7 @@ private:
 
     bool m_bStarted = false; // from the end of Init to Shutdown
     oxRefPtr<ggShaderSettings> m_pSettings;
+    oxRefPtr<ggCubeMapManager> m_pCubes;
     oxRefPtr<ggSkyManager> m_pSky;
     oxRefPtr<ndSunCourse> m_pSunCourse;
     oxRefPtr<ndMoonCourse> m_pMoonCourse;
@@ -148,7 +153,6 @@ private:
     ndState m_State;
     oxString m_strEnvironmentFile;
     oxString m_strEnvironmentOverride;
-    oxString m_astrReflection[2]; // the reflection maps the slots last loaded
     psManager* m_pParticles = nullptr;
     std::map<std::string, oxRefPtr<psSystemInstance>> m_mLightSystems;
     boost::shared_ptr<WrapperDx11::Texture> m_pNightLightMap;

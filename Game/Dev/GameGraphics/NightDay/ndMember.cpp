@@ -9,5 +9,6 @@ ndMember::ndMember() : m_pManager(OX_NEW(25) ndManager()) {}
 
 void ndMember::Init(ggManager& root)
 {
-    m_pManager->Init(root.GetShaderSettings(), root.GetSkyManager(), root.GetParticleManager());
+    m_pManager->Init(root.GetShaderSettings(), root.GetCubeMapManager(), root.GetSkyManager(),
+                     root.GetParticleManager());
 }

@@ -61,12 +61,12 @@ void ggParamAmbientMultiplier::Write(Effect& effect, ggShaderSettings& settings)
 
 void ggParamReflSkyBox0::Write(Effect& effect, ggShaderSettings& settings)
 {
-    effect.SetTexture(m_pVariable, settings.m_aReflection[0].GetTexture());
+    effect.SetTexture(m_pVariable, settings.m_aReflection[0].GetCubeMap());
 }
 
 void ggParamReflSkyBox1::Write(Effect& effect, ggShaderSettings& settings)
 {
-    effect.SetTexture(m_pVariable, settings.m_aReflection[1].GetTexture());
+    effect.SetTexture(m_pVariable, settings.m_aReflection[1].GetCubeMap());
 }
 
 void ggParamReflSkyLerp::Write(Effect& effect, ggShaderSettings& settings)
@@ -284,7 +284,7 @@ void ggParamPlanetIconScale::Write(Effect& effect, ggShaderSettings& settings)
 void ggParamScattering::Write(Effect& effect, ggShaderSettings& settings)
 {
     if (settings.m_pScattering)
-        settings.m_pScattering->Apply(effect);
+        settings.m_pScattering->Upload(effect, ggScatteringSettings::k_ModeObjects);
 }
 
 void ggParamScatteringDistanceMax::Write(Effect& effect, ggShaderSettings& settings)

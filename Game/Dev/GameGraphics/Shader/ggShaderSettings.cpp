@@ -6,42 +6,13 @@
 #include "Surface.h"
 #include "mgEngineDx.h"
 #include "mgTextureCtrl.h"
+#include "oxLog.h"
 #include "oxMem.h"
 
 using namespace WrapperDx11;
 
 namespace
 {
-struct ggScatteringConstant
-{
-    const char* m_szName;
-    u32 m_uWidth;
-};
-constexpr ggScatteringConstant s_ScatteringConstants[] = {
-    {"ScatteringDensity", 1},
-    {"ScatteringInfluence", 1},
-    {"BetaDashR", 3},
-    {"BetaDashM", 3},
-    {"ScatteringSunDir", 3},
-    {"HazeHeight", 1},
-    {"HazeColor", 3},
-    {"SkyDistance", 1},
-    {"OneOverSkyDistance", 1},
-    {"TerrainSkyBlendingDistance", 1},
-    {"OneOverTerrainSkyBlendingDistance", 1},
-    {"BetaRPlusBetaM", 3},
-    {"ScatteringSunColorAndIntensity", 4},
-    {"ScatteringDistanceMultiplier", 1},
-    {"ScatteringExtinction", 3},
-    {"OneOverBetaRPlusBetaM", 3},
-    {"ScatteringMultipliers", 4},
-    {"HazePosition", 3},
-    {"HazeIntensity", 1},
-    {"HGg", 3},
-};
-static_assert(sizeof(s_ScatteringConstants) / sizeof(s_ScatteringConstants[0]) == ggScatteringSettings::k_ConstantCount,
-              "one entry per scattering constant");
-constexpr u32 s_ScatteringSunDirIndex = 4;
 constexpr u32 s_DefaultTextureSize = 4;
 
 // A one-level texture in format 28 whose texel (x, y) is colourAt(x, y); empty when the engine
@@ -62,39 +33,37 @@ TexturePtr ggMakeTexture(u32 width, u32 height, F colourAt)
 }
 } // namespace
 
-const char* ggScatteringSettings::GetConstantName(u32 index)
-{
-    return index < k_ConstantCount ? s_ScatteringConstants[index].m_szName : nullptr;
-}
-
-u32 ggScatteringSettings::GetConstantWidth(u32 index)
-{
-    return index < k_ConstantCount ? s_ScatteringConstants[index].m_uWidth : 0;
-}
-
-void ggScatteringSettings::Apply(Effect& effect) const
-{
-    for (u32 i = 0; i < k_ConstantCount; ++i)
-        effect.SetRawValue(s_ScatteringConstants[i].m_szName, &m_aConstants[i].x,
-                           4 * s_ScatteringConstants[i].m_uWidth);
-}
-
-void ggScatteringSettings::SetSunDirection(const P3f& direction)
-{
-    m_aConstants[s_ScatteringSunDirIndex] = P4f(direction, 0.f);
-}
-
 const char* const ggSkyBoxSettings::s_DefaultPath = "Data/Engine/DefaultCubemap.dds";
 
-TexturePtr ggSkyBoxSettings::GetTexture()
+namespace
 {
-    if (!m_pTexture)
-    {
-        mgEngineDx* engine = mgEngineDx::s_GetInstance();
-        if (mgTextureCtrl* ctrl = engine ? engine->GetTextureCtrl() : nullptr)
-            m_pTexture = ctrl->GetCubeTexture(oxString(s_DefaultPath));
-    }
-    return m_pTexture;
+// The cube map of that name through the texture controller; empty when it cannot be loaded.
+CubeTexturePtr LoadCube(const oxString& name)
+{
+    mgEngineDx* engine = mgEngineDx::s_GetInstance();
+    mgTextureCtrl* ctrl = engine ? engine->GetTextureCtrl() : nullptr;
+    CubeTexturePtr cube = ctrl ? ctrl->GetCubeTexture(name) : CubeTexturePtr();
+    return cube && cube->GetResource() ? cube : CubeTexturePtr();
+}
+} // namespace
+
+void ggSkyBoxSettings::Load(const oxString& name)
+{
+    if (name.IsEmpty() || name == m_strName)
+        return;
+    CubeTexturePtr cube = LoadCube(name);
+    OX_ASSERT_TEXT(cube, "CORE", "m_pSkybox", "Could not load cubemap : '%s'", name.c_str());
+    if (!cube)
+        return;
+    m_pSkybox = cube;
+    m_strName = name;
+}
+
+CubeTexturePtr ggSkyBoxSettings::GetCubeMap()
+{
+    if (!m_pSkybox)
+        m_pSkybox = LoadCube(oxString(s_DefaultPath));
+    return m_pSkybox;
 }
 
 ggShaderSettings::ggShaderSettings()
@@ -117,7 +86,7 @@ ggShaderSettings::~ggShaderSettings()
     m_pNightLightMap.reset();
     m_pNightLightMapNeighbor.reset();
     for (ggSkyBoxSettings& slot : m_aReflection)
-        slot.SetTexture(TexturePtr());
+        slot.Release();
     m_pWater = nullptr;
     m_pShadow = nullptr;
 }

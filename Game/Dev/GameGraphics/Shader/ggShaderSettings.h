@@ -7,6 +7,7 @@
 
 #include "CubeTexture.h"
 #include "Texture.h"
+#include "ggScatteringSettings.h"
 #include "ggWaterState.h"
 #include "mmMatrix44.h"
 #include "mmPnt.h"
@@ -46,38 +47,28 @@ public:
 };
 typedef oxRefPtr<ggSunLight> ggSunLightPtr;
 
-// The atmospheric scattering constants, written by name.
-class ggScatteringSettings : public oxRefCounted
-{
-public:
-    enum : u32
-    {
-        k_ConstantCount = 20
-    };
-    // The direction the scattering constants light from ("ScatteringSunDir").
-    void SetSunDirection(const P3f& direction);
-    // Writes every constant by name, each with its own width (1 to 4 floats).
-    void Apply(WrapperDx11::Effect& effect) const;
-    static const char* GetConstantName(u32 index);
-    static u32 GetConstantWidth(u32 index);
-
-    f32 m_fDistanceMax = 0.f;
-    P4f m_aConstants[k_ConstantCount];
-};
-typedef oxRefPtr<ggScatteringSettings> ggScatteringSettingsPtr;
-
-// A reflection cube map; one that was never given a texture loads the default one on the
-// first request and keeps it.
+// A reflection cube slot: the cube map loaded by name. A slot never given one loads
+// "Data/Engine/DefaultCubemap.dds" on the first request and keeps it.
 class ggSkyBoxSettings
 {
 public:
     static const char* const s_DefaultPath; // "Data/Engine/DefaultCubemap.dds"
-    WrapperDx11::TexturePtr GetTexture();
-    void SetTexture(const WrapperDx11::TexturePtr& texture) { m_pTexture = texture; }
-    bool HasTexture() const { return m_pTexture != nullptr; }
+    // An empty name or the current one changes nothing. A cube map that cannot be loaded is
+    // reported ("Could not load cubemap : '<name>'") and the previous one and its name stay, so
+    // the next call with that name tries again.
+    void Load(const oxString& name);
+    WrapperDx11::CubeTexturePtr GetCubeMap();
+    bool HasCubeMap() const { return m_pSkybox != nullptr; }
+    const oxString& GetName() const { return m_strName; }
+    void Release()
+    {
+        m_pSkybox.reset();
+        m_strName = oxString();
+    }
 
 private:
-    WrapperDx11::TexturePtr m_pTexture;
+    WrapperDx11::CubeTexturePtr m_pSkybox;
+    oxString m_strName;
 };
 
 // The one shared record of global lighting and environment inputs. The graphics manager owns

@@ -48,7 +48,7 @@ struct ggBenchWorld
         m_pSettings->Init();
         m_pSettings->m_pShadow = ggShadowStatePtr(OX_NEW(25) ggShadowState());
         m_pSettings->m_pShadow->m_uMapSize = 2048;
-        m_pSettings->m_pDiffuseCube = m_pSettings->m_aReflection[0].GetTexture();
+        m_pSettings->m_pDiffuseCube = m_pSettings->m_aReflection[0].GetCubeMap();
         m_pFactory = new ggShaderParamFactory();
         m_pFactory->SetShaderSettings(m_pSettings.Get());
         m_pFactory->RegisterParams(*m_pEngine->GetShaderParser()->GetParamFactory());
@@ -107,8 +107,8 @@ struct ggBenchWorld
         V(0)->AsVector()->SetFloatVector(&sunColour.x);
         Raw(V(1), &s.m_pSunLight->m_Direction.x, 12);
         Float(2, s.m_fAmbientMultiplier);
-        Tex(V(3), s.m_aReflection[0].GetTexture());
-        Tex(V(4), s.m_aReflection[1].GetTexture());
+        Tex(V(3), s.m_aReflection[0].GetCubeMap());
+        Tex(V(4), s.m_aReflection[1].GetCubeMap());
         Float(5, s.m_fReflectionBlend);
         if (s.m_pDiffuseCube)
             Tex(V(6), s.m_pDiffuseCube);
@@ -146,9 +146,11 @@ struct ggBenchWorld
         Float(37, water.m_fUnderwaterUvScale);
         Float(38, water.m_fFar);
         Float(39, s.m_fPlanetIconScale);
+        P4f constants[ggScatteringSettings::k_ConstantCount];
+        s.m_pScattering->GetConstants(ggScatteringSettings::k_ModeObjects, constants);
         for (u32 i = 0; i < ggScatteringSettings::k_ConstantCount; ++i)
             N(ggScatteringSettings::GetConstantName(i))
-                ->SetRawValue(&s.m_pScattering->m_aConstants[i].x, 0, 4 * ggScatteringSettings::GetConstantWidth(i));
+                ->SetRawValue(&constants[i].x, 0, 4 * ggScatteringSettings::GetConstantWidth(i));
         Float(41, s.m_pScattering->m_fDistanceMax);
         Tex(V(42), m_pBlack);
         Tex(N("NightLightMapTexNeighbor"), m_pBlack);

@@ -27,6 +27,9 @@
 #include "mgEngineTestFixture.h"
 #include "mgTextureCtrl.h"
 #include "ggSkyManager.h"
+#include "ggCubeMapBlend.h"
+#include "ggCubeMapBlur.h"
+#include "ggCubeMapManager.h"
 #include "ggWater.h"
 #include "ndManager.h"
 #include "oxMem.h"
@@ -564,6 +567,48 @@ TEST_F(GraphicsManagerOnEngine, ReloadShadersCompilesEveryEffectAgainAndEmptiesT
     EXPECT_EQ(engine->GetTraversal1()->GetCount(), 0u);
     EXPECT_EQ(engine->GetTraversal2()->GetCount(), 0u);
     m_pRoot->Exit();
+}
+
+// The cube maps are the root's: each frame's PreRender blurs what changed and hands the two
+// blends to the shading state as the diffuse and the trees' cubes, again after a lost device
+// emptied them. The sky knows the root's night and day: choosing the shipped environment reads
+// its file.
+TEST_F(GraphicsManagerOnEngine, TheCubeMapsFillTheShadingStateEachFrameAndTheSkyChoosesEnvironments)
+{
+    m_pRoot = ggManagerPtr(OX_NEW(0) ggManager());
+    dispContext context;
+    sgActionCtrlPtr controller(OX_NEW(0) sgActionCtrl());
+    sgGraphEnginePtr engine(OX_NEW(0) sgGraphEngine(controller));
+    ASSERT_TRUE(m_pRoot->Init(&context, engine, controller, sgNodePtr(sgNode::s_Create())));
+    ggCubeMapManager* cubes = m_pRoot->GetCubeMapManager();
+    ASSERT_NE(nullptr, cubes);
+    const ggShaderSettingsPtr& settings = m_pRoot->GetShaderSettings();
+    m_pRoot->PreRender();
+    EXPECT_EQ(42u, cubes->GetBlur(ggECubeBlur_CURRENT_AMBIENT).GetFacesRendered());
+    ASSERT_TRUE(settings->GetDiffuseCube());
+    EXPECT_EQ(cubes->GetAmbientBlend().GetResult(), settings->GetDiffuseCube());
+    EXPECT_EQ(cubes->GetTreesBlend().GetResult(), settings->GetAmbientTreesCube());
+    m_pEngine->OnLostDevice();
+    EXPECT_FALSE(settings->GetDiffuseCube());
+    m_pEngine->OnResetDevice();
+    m_pRoot->PreRender();
+    EXPECT_EQ(cubes->GetAmbientBlend().GetResult(), settings->GetDiffuseCube());
+    ASSERT_TRUE(settings->GetDiffuseCube());
+    // Off: the cubes are left as they are.
+    m_pRoot->GetRenderFlags().Set(ggERenderFlag_RenderCubeMap, false);
+    cubes->GetBlur(ggECubeBlur_NEXT_AMBIENT).SetSize(30.0f);
+    m_pRoot->PreRender();
+    EXPECT_TRUE(cubes->GetBlur(ggECubeBlur_NEXT_AMBIENT).IsDirty());
+
+    ggSkyManager* sky = m_pRoot->GetSkyManager();
+    ASSERT_NE(nullptr, sky);
+    EXPECT_TRUE(sky->SelectEnvironmentByName(oxString("Clear")));
+    EXPECT_STRCASEEQ("Data/Gfx/Sky/Cubemaps/Clear_env.xml",
+                     m_pRoot->GetNightDayManager()->GetEnvironmentOverride().c_str());
+    EXPECT_TRUE(sky->SelectEnvironment(-1)) << "the default day again";
+    EXPECT_TRUE(m_pRoot->GetNightDayManager()->GetEnvironmentOverride().IsEmpty());
+    m_pRoot->Exit();
+    EXPECT_EQ(nullptr, m_pRoot->GetCubeMapManager());
 }
 } // namespace
 

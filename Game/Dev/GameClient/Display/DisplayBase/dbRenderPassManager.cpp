@@ -20,6 +20,7 @@
 #include "ggRenderFlags.h"
 #include "ggShaderSettings.h"
 #include "ggSimInfoTextures.h"
+#include "ggSkyManager.h"
 #include "ggWater.h"
 #include "lgManager.h"
 #include "lndPassRenderer.h"
@@ -430,6 +431,7 @@ void dbRenderPassManager::OnPassEnd(sgRenderContext& context)
     case k_uReflectionMask:
         DrawTerrain(context, true, false);
         DrawTransport({5}, context);
+        DrawSky(context);
         if (FlagOn(ggERenderFlag_ShowParticles, true))
             DrawParticles(context);
         break;
@@ -470,6 +472,7 @@ void dbRenderPassManager::DrawOpac(sgRenderContext& context, s32 scene)
         if (lndPassRenderer* terrain = TerrainPass(m_pGraphics))
             terrain->ClearNodes();
     }
+    DrawSky(context);
     if (scene == sbESceneType_EARTHVIEW || !RenderSimOn())
         return;
     if (!reflection)
@@ -482,6 +485,12 @@ void dbRenderPassManager::DrawOpac(sgRenderContext& context, s32 scene)
         arrows->Render(&context);
         arrows->Clear();
     }
+}
+
+void dbRenderPassManager::DrawSky(sgRenderContext& context)
+{
+    if (ggSkyManager* sky = m_pGraphics ? m_pGraphics->GetSkyManager() : nullptr)
+        sky->Render(context);
 }
 
 void dbRenderPassManager::DrawTrees(u32 pass)

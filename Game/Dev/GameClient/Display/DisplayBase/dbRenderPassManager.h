@@ -136,6 +136,8 @@ private:
     void DrawParticles(sgRenderContext& context);
     void DrawSimInfosQuad();
     // The tree manager's drawing in the main or the shadow pass (render flag ShowSpeedTree).
+    // The sky manager draws (after the opaque things of the pass, behind them).
+    void DrawSky(sgRenderContext& context);
     void DrawTrees(u32 pass);
     // The landscape's terrain pass object: the frame's terrain nodes (render flag ShowLandscape)
     // when drawTerrain, their list emptied when clearNodes (the main pass has drawn them), then

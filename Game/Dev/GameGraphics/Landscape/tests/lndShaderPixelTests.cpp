@@ -190,4 +190,46 @@ TEST_F(LndShaderPixels, TheLandscapeShotCoversTheMapAndItsPngIsTheFrame)
     EXPECT_GT(covered, 128u * 128u / 4u) << "the map fills a good part of the frame";
     EXPECT_GT(outside, 0u) << "the outline lies inside the frame";
 }
+// With the sky on, the shot's frame has no empty pixel left: the dome fills what the terrain does
+// not cover, blue over the noon terrain, darker at night, its PNG the frame; the sun of each time
+// lights the terrain.
+TEST_F(LndShaderPixels, TheLandscapeShotDrawsTheSkyAtNoonDuskAndNight)
+{
+    m_pScene = std::make_unique<lndLandscapeShotScene>();
+    ASSERT_TRUE(m_pScene->Init("DefaultMaterial"));
+    ASSERT_TRUE(m_pScene->LoadLandscape("DefaultLandscape"));
+    // Low over the map's edge, looking across it to the horizon.
+    m_pScene->SetPerspectiveCamera(P3f(0.0f, -1200.0f, 300.0f), P3f(0.0f, 0.0f, 250.0f));
+    struct Shot
+    {
+        const char* m_szName;
+        f32 m_fRatio;
+        u32 m_uSkyLight; // red + green + blue at the frame's top
+    };
+    std::vector<Shot> shots = {{"noon", 1.0f / 6.0f, 0}, {"dusk", 0.375f, 0}, {"night", 0.6f, 0}};
+    for (Shot& shot : shots)
+    {
+        SCOPED_TRACE(shot.m_szName);
+        ASSERT_TRUE(m_pScene->SetSkyTime(shot.m_fRatio));
+        const std::string name = std::string("landscape_") + shot.m_szName + std::to_string(::getpid()) + ".png";
+        ASSERT_TRUE(m_pScene->RenderAndSave(oxString(name.c_str()), oxPathTypeValues::E_MYPICTURES));
+        std::string disk;
+        ASSERT_TRUE(oxFileFunc::GetDiskPath(oxString(name.c_str()), oxPathTypeValues::E_MYPICTURES, disk));
+        const LndPixels frame = Frame();
+        EXPECT_EQ(frame, Decode(disk));
+        std::filesystem::remove(disk);
+        ASSERT_FALSE(frame.empty());
+        for (const auto& row : frame)
+            for (const std::string& pixel : row)
+                ASSERT_EQ(",255", pixel.substr(pixel.size() - 4)) << "nothing left empty: " << pixel;
+        u32 r = 0, g = 0, b = 0, a = 0;
+        ASSERT_EQ(4, std::sscanf(frame[2][64].c_str(), "%u,%u,%u,%u", &r, &g, &b, &a));
+        shot.m_uSkyLight = r + g + b;
+        if (shot.m_fRatio < 0.2f)
+        {
+            EXPECT_GT(b, r + 20) << "a blue sky at noon: " << frame[2][64];
+        }
+    }
+    EXPECT_GT(shots[0].m_uSkyLight, shots[2].m_uSkyLight + 60) << "the noon sky is brighter than the night's";
+}
 } // namespace

@@ -1,10 +1,11 @@
 // Draws the default landscape ("Data/Gfx/Landscape/DefaultLandscape.land") with the default
 // material ("DefaultMaterial") through the game's landscape manager on the GL back end of the
-// Direct3D 11 stand-in, at noon from a perspective camera above the map's centre, and writes the
-// frame as "landscape.png" (or the path given) relative to the working directory, with the sample
-// level's sea 4 m under the ground reaching beyond the map on every side. With "--lod"
-// it writes the terrain's level-of-detail picture instead ("terrain_lod.png": the quadtree of a
-// hill seen from above, each leaf in the flat colour of the level it draws).
+// Direct3D 11 stand-in, under the sky of the default day, from a perspective camera above the
+// map's centre, with the sample level's sea 4 m under the ground reaching beyond the map on every
+// side, and writes three frames relative to the working directory: noon as "landscape.png" (or
+// the path given), dusk and night beside it with "_dusk" and "_night" before the extension. With
+// "--lod" it writes the terrain's level-of-detail picture instead ("terrain_lod.png": the
+// quadtree of a hill seen from above, each leaf in the flat colour of the level it draws).
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -20,6 +21,24 @@
 
 namespace
 {
+// The file name with the suffix before its extension.
+oxString Beside(const std::string& file, const char* suffix)
+{
+    const size_t dot = file.find_last_of('.');
+    const size_t slash = file.find_last_of('/');
+    const bool extension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    return oxString((extension ? file.substr(0, dot) + suffix + file.substr(dot) : file + suffix).c_str());
+}
+
+// The day ratios of the three frames: noon the key whose sun course is 90 degrees, dusk the key
+// before the night's start (the sun at 175 degrees), night halfway through it.
+struct ShotTime
+{
+    const char* m_szSuffix;
+    f32 m_fRatio;
+};
+const ShotTime kTimes[] = {{"", 1.0f / 6.0f}, {"_dusk", 0.375f}, {"_night", 0.6f}};
+
 bool WriteLandscape(const oxString& file)
 {
     lndLandscapeShotScene scene;
@@ -32,7 +51,19 @@ bool WriteLandscape(const oxString& file)
     // The sample level's sea: 4 m under its flat ground, reaching beyond the map on every side.
     scene.SetWater(-4.0f, 15);
     scene.SetPerspectiveCamera(P3f(0.0f, 0.0f, 2400.0f), P3f(0.0f, 300.0f, 0.0f));
-    return scene.RenderAndSave(file, 0);
+    for (const ShotTime& time : kTimes)
+    {
+        if (!scene.SetSkyTime(time.m_fRatio))
+        {
+            std::fprintf(stderr, "lndLandscapeShot: the sky's shader could not be compiled\n");
+            return false;
+        }
+        const oxString path = *time.m_szSuffix ? Beside(file.c_str(), time.m_szSuffix) : file;
+        if (!scene.RenderAndSave(path, 0))
+            return false;
+        std::printf("lndLandscapeShot: wrote %s\n", path.c_str());
+    }
+    return true;
 }
 
 bool WriteLevels(const oxString& file)
@@ -69,7 +100,8 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "lndLandscapeShot: the engine could not be started\n");
         else if (levels ? WriteLevels(file) : WriteLandscape(file))
         {
-            std::printf("lndLandscapeShot: wrote %s\n", file.c_str());
+            if (levels)
+                std::printf("lndLandscapeShot: wrote %s\n", file.c_str());
             result = 0;
         }
     }

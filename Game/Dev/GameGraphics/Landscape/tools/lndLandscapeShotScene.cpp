@@ -4,6 +4,7 @@
 
 #include "DeviceContext.h"
 #include "Effect.h"
+#include "ggSkyManager.h"
 #include "lndBufferManager.h"
 #include "lndHeightMap.h"
 #include "lndLandscape.h"
@@ -15,6 +16,7 @@
 #include "mgEngineDx.h"
 #include "mgTextureUtils.h"
 #include "mgViewport.h"
+#include "ndManager.h"
 #include "oxLog.h"
 #include "oxMem.h"
 #include "Shader.h"
@@ -35,6 +37,12 @@ lndLandscapeShotScene::lndLandscapeShotScene()
 lndLandscapeShotScene::~lndLandscapeShotScene()
 {
     m_pWater = nullptr;
+    if (m_pNightDay)
+        m_pNightDay->Shutdown();
+    if (m_pSky)
+        m_pSky->Shutdown();
+    m_pNightDay = nullptr;
+    m_pSky = nullptr;
     m_pManager->Exit();
     m_pManager = lgManagerPtr();
     m_pScene->RemoveAllChildren();
@@ -100,6 +108,23 @@ void lndLandscapeShotScene::SetSun(const P3f& direction, const P4f& colour)
 {
     m_SunDir = direction;
     m_SunColor = colour;
+}
+
+bool lndLandscapeShotScene::SetSkyTime(f32 dayRatio)
+{
+    if (!m_pSky)
+    {
+        m_pSky = oxRefPtr<ggSkyManager>(OX_NEW(2) ggSkyManager());
+        m_pNightDay = oxRefPtr<ndManager>(OX_NEW(2) ndManager());
+        m_pSky->Init(m_pShading.Get());
+        m_pSky->SetNightDay(m_pNightDay.Get());
+        m_pNightDay->Init(m_pShading, nullptr, m_pSky.Get(), nullptr);
+    }
+    m_pNightDay->SetTime(dayRatio * m_pNightDay->GetDayLength());
+    const ggSunLight& sun = *m_pShading->GetSunLight();
+    const f32 k = sun.m_fIntensity / 255.0f;
+    SetSun(sun.m_Direction, P4f(sun.m_Color.r * k, sun.m_Color.g * k, sun.m_Color.b * k, 1.0f));
+    return m_pSky->GetDome().HasGeometry() && m_pSky->GetDome().GetShader()->IsReady();
 }
 
 void lndLandscapeShotScene::SetPerspectiveCamera(const P3f& eye, const P3f& target)
@@ -200,6 +225,9 @@ u32 lndLandscapeShotScene::Render()
             waterEffect->SetTexture("WaterNormalTex", water.m_pNormalMap);
             m_pWater->Render(pass);
         }
+    // Behind what is drawn: the sky lies on the far plane.
+    if (m_pSky)
+        m_pSky->Render(pass);
     engine->ResolveBackBuffer();
     return drawn;
 }

@@ -2,7 +2,8 @@
 // The landscape shot: the game's landscape manager over a scene of its own, a landscape (loaded
 // from its ".land" file or made from a height map) with its material, drawn with the manager's
 // terrain shader from a camera and a sun, every leaf of the quadtree once, on the engine's
-// colour target.
+// colour target; with the sky on, the night-and-day manager sets the sun of a time of day and
+// the sky manager draws the dome, the moon and the stars behind the terrain.
 #include "ggShaderSettings.h"
 #include "ggWater.h"
 #include "lgManager.h"
@@ -11,7 +12,9 @@
 #include "sgGraphEngine.h"
 #include "sgNode.h"
 
+class ggSkyManager;
 class lndHeightMap;
+class ndManager;
 
 class lndLandscapeShotScene
 {
@@ -35,6 +38,9 @@ public:
     // Water at that height (metres) over the map and beyond it on the sides of the flags, drawn
     // after the terrain and its skirt; the skirt follows it.
     bool SetWater(f32 height, u32 extensionFlags);
+    // The sky on, at that day ratio: the night-and-day manager's sun lights the terrain and the
+    // sky is drawn behind it. False when the sky's shader does not compile.
+    bool SetSkyTime(f32 dayRatio);
     // A perspective camera (60 degrees, the frame's aspect) at eye looking at target.
     void SetPerspectiveCamera(const P3f& eye, const P3f& target);
     // Straight down, orthographic, the whole map filling the frame, from that altitude.
@@ -63,4 +69,6 @@ private:
     mmMatrix44 m_Proj;
     P3f m_SunDir;
     P4f m_SunColor;
+    oxRefPtr<ndManager> m_pNightDay;
+    oxRefPtr<ggSkyManager> m_pSky;
 };

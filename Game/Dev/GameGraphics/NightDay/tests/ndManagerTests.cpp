@@ -77,7 +77,7 @@ protected:
     // Init without a particle manager; the day length 1 makes a time of day its day ratio.
     void Start()
     {
-        m_pManager->Init(m_pSettings, nullptr, nullptr);
+        m_pManager->Init(m_pSettings, nullptr, nullptr, nullptr);
         ASSERT_TRUE(m_pManager->SetDayLength(1.0f));
     }
 
@@ -89,7 +89,7 @@ protected:
 
 TEST_F(NdManager, TimeOfDayWrapsTheDayAndNightIncludesItsBounds)
 {
-    m_pManager->Init(m_pSettings, nullptr, nullptr);
+    m_pManager->Init(m_pSettings, nullptr, nullptr, nullptr);
     m_pManager->SetTime(190.0f);
     EXPECT_FLOAT_EQ(10.0f, m_pManager->GetTimeOfDay());
     EXPECT_NEAR(0.0556f, m_pManager->GetDayRatio(), 1e-4f);
@@ -121,7 +121,7 @@ TEST_F(NdManager, TimeOfDayWrapsTheDayAndNightIncludesItsBounds)
 
 TEST_F(NdManager, ADayLengthOfZeroIsRefusedAndTheLengthStays)
 {
-    m_pManager->Init(m_pSettings, nullptr, nullptr);
+    m_pManager->Init(m_pSettings, nullptr, nullptr, nullptr);
     for (f32 refused : {0.0f, -3.0f, NAN, INFINITY})
     {
         m_Log.Clear();
@@ -168,13 +168,11 @@ TEST_F(NdManager, SunLightFollowsTheSunByDayAndTheMoonByNight)
         EXPECT_NEAR(expected.x, sun.m_Direction.x, 1e-4f) << row.ratio;
         EXPECT_NEAR(expected.y, sun.m_Direction.y, 1e-4f) << row.ratio;
         EXPECT_NEAR(expected.z, sun.m_Direction.z, 1e-4f) << row.ratio;
-        for (u32 i = 0; i < ggScatteringSettings::k_ConstantCount; ++i)
-            if (std::string(ggScatteringSettings::GetConstantName(i)) == "ScatteringSunDir")
-            {
-                const P4f& direction = m_pSettings->GetScatteringSettings()->m_aConstants[i];
-                EXPECT_EQ(toSun.x, direction.x);
-                EXPECT_EQ(toSun.z, direction.z);
-            }
+        // The scattering lights from the sun course lowered by 0.12.
+        const P3f lowered = P3f(toSun.x, toSun.y, toSun.z - 0.12f).GetNormalized();
+        const P3f& direction = m_pSettings->GetScatteringSettings()->m_SunDirection;
+        EXPECT_NEAR(lowered.x, direction.x, 1e-6f) << row.ratio;
+        EXPECT_NEAR(lowered.z, direction.z, 1e-6f) << row.ratio;
         EXPECT_FLOAT_EQ(m_pManager->GetState().m_fKeyRatio, m_pSettings->m_fReflectionBlend);
     }
 }
@@ -191,7 +189,7 @@ TEST_F(NdManager, TheMoonAndStarsTakeTheStateOfTheDay)
         key.m_State.m_MoonStars.m_fStarsFlickering = 3.0f;
     }
     // The file written at start-up holds the same values: the day is read back unchanged.
-    m_pManager->Init(m_pSettings, sky.Get(), nullptr);
+    m_pManager->Init(m_pSettings, nullptr, sky.Get(), nullptr);
     m_pManager->SetTime(100.0f);
     EXPECT_FLOAT_EQ(0.4f, sky->GetMoon().GetBlending());
     EXPECT_FLOAT_EQ(1.25f, sky->GetStars().GetBrightnessFactor());
@@ -209,7 +207,7 @@ TEST_F(NdManager, StartUpWritesTheDefaultEnvironmentOnlyWhenItIsAbsent)
 {
     const std::filesystem::path file = m_Folder.Sky("DefaultEnvironment.xml");
     ASSERT_FALSE(std::filesystem::exists(file));
-    m_pManager->Init(m_pSettings, nullptr, nullptr);
+    m_pManager->Init(m_pSettings, nullptr, nullptr, nullptr);
     ASSERT_TRUE(std::filesystem::exists(file));
     const std::string written = ReadAll(file);
     tfExpectGolden((std::filesystem::path(TF_GG_SOURCE_DIR) / "Data/Gfx/Sky/DefaultEnvironment.xml").string(),
@@ -218,7 +216,7 @@ TEST_F(NdManager, StartUpWritesTheDefaultEnvironmentOnlyWhenItIsAbsent)
     m_Log.Clear();
     const auto stamp = std::filesystem::last_write_time(file);
     ndManagerPtr again(OX_NEW(25) ndManager());
-    again->Init(m_pSettings, nullptr, nullptr);
+    again->Init(m_pSettings, nullptr, nullptr, nullptr);
     EXPECT_EQ(0u, m_Log.Count(oxLogType_WARNING) + m_Log.Count(oxLogType_ERROR));
     EXPECT_EQ(stamp, std::filesystem::last_write_time(file));
     EXPECT_EQ(9u, again->GetSequence().GetTrack().m_Keys.size());
@@ -230,7 +228,7 @@ TEST_F(NdManager, ABrokenDefaultEnvironmentIsReportedAndNeverOverwritten)
     const std::filesystem::path file = m_Folder.Sky("DefaultEnvironment.xml");
     const std::string broken = "<Sequence><Track><Start>0.2</Start>";
     WriteAll(file, broken);
-    m_pManager->Init(m_pSettings, nullptr, nullptr);
+    m_pManager->Init(m_pSettings, nullptr, nullptr, nullptr);
     EXPECT_EQ(broken, ReadAll(file));
     EXPECT_GE(m_Log.Count(oxLogType_ERROR), 1u);
     EXPECT_EQ(0.0f, m_pManager->GetSequence().GetTrack().m_fStart);
@@ -317,7 +315,7 @@ protected:
         }
         m_pSettings = ggShaderSettingsPtr(OX_NEW(25) ggShaderSettings());
         m_pManager = ndManagerPtr(OX_NEW(25) ndManager());
-        m_pManager->Init(m_pSettings, nullptr, m_pParticles.Get());
+        m_pManager->Init(m_pSettings, nullptr, nullptr, m_pParticles.Get());
         ASSERT_TRUE(m_pManager->SetDayLength(1.0f));
         // 1024 m square: one metre a cell, cell (i, j) spans [i - 512, i - 511).
         m_pManager->SetLandscapeExtent({1024.0f, 1024.0f, 10.0f, 255.0f});
@@ -429,8 +427,8 @@ TEST_F(NdManagerOnEngine, NightSwitchAndMapsGoToTheShadingStateOnlyAtNight)
     EXPECT_EQ(ndManager::kNightLightMapSize, m_pManager->GetNightLightMap()->GetWidth());
     EXPECT_EQ(DXGI_FORMAT_B8G8R8A8_UNORM, m_pManager->GetNightLightMap()->GetFormat());
     // Both reflection slots hold the keys' map (the default cube map of every built-in key).
-    EXPECT_TRUE(m_pSettings->GetReflection(0).HasTexture());
-    EXPECT_TRUE(m_pSettings->GetReflection(1).HasTexture());
+    EXPECT_TRUE(m_pSettings->GetReflection(0).HasCubeMap());
+    EXPECT_TRUE(m_pSettings->GetReflection(1).HasCubeMap());
 }
 
 class NightLights : public NdManagerOnEngine

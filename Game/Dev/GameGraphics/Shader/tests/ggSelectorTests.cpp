@@ -190,8 +190,12 @@ TEST_F(PostProcessParamTest, RecordsWriteTheirGroupsOfVariablesByName)
     layers.SetLayerViewSize(0.5f, 0.5f);
     layers.SetLayerCentre(3.f, 4.f);
     layers.SetSimInfoTexture(m_pEngine->GetTextureCtrl()->GetColorTexture(mgColor(9, 9, 9, 9)));
-    for (u32 i = 0; i < ggScatteringSettings::k_ConstantCount; ++i)
-        m_pSettings->m_pScattering->m_aConstants[i] = P4f((f32)i, 10.f + i, 20.f + i, 30.f + i);
+    m_pSettings->m_pScattering->m_Turbidity.m_fValue = 3.f;
+    m_pSettings->m_pScattering->m_SunSize.m_fValue = 0.5f;
+    m_pSettings->m_pScattering->Recompute();
+    m_pSettings->m_pScattering->SetSunDirection(P3f(0.6f, 0.f, 0.8f));
+    P4f constants[ggScatteringSettings::k_ConstantCount];
+    m_pSettings->m_pScattering->GetConstants(ggScatteringSettings::k_ModeObjects, constants);
     shader.ApplyParams(nullptr, false);
     const f32 w = (f32)layers.GetGameLayerTexture()->GetWidth();
     EXPECT_EQ((std::vector<f32>{7.f, 0.5f, w}), Floats(effect, "DimensionParams", 3));
@@ -201,7 +205,7 @@ TEST_F(PostProcessParamTest, RecordsWriteTheirGroupsOfVariablesByName)
     for (u32 i = 0; i < ggScatteringSettings::k_ConstantCount; ++i)
     {
         const u32 width = ggScatteringSettings::GetConstantWidth(i);
-        const std::vector<f32> all = {(f32)i, 10.f + i, 20.f + i, 30.f + i};
+        const std::vector<f32> all = {constants[i].x, constants[i].y, constants[i].z, constants[i].w};
         EXPECT_EQ(std::vector<f32>(all.begin(), all.begin() + width),
                   Floats(effect, ggScatteringSettings::GetConstantName(i), width))
             << ggScatteringSettings::GetConstantName(i);

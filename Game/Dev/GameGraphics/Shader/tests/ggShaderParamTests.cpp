@@ -146,8 +146,13 @@ protected:
         water.m_fUnderwaterUvScale = 0.625f;
         water.m_fFar = 900.f;
         s.m_pScattering->m_fDistanceMax = 4000.f;
-        for (u32 i = 0; i < ggScatteringSettings::k_ConstantCount; ++i)
-            s.m_pScattering->m_aConstants[i] = P4f((f32)i + 0.5f, (f32)i + 1.5f, (f32)i + 2.5f, (f32)i + 3.5f);
+        ggScatteringSettings& scattering = *s.m_pScattering;
+        scattering.m_Density.m_fValue = 0.5f;
+        scattering.m_Rayleigh.m_fValue = 0.5f;
+        scattering.m_BetaDashR = P3f(5.f, 7.f, 9.f);
+        scattering.m_SunColor = P3f(12.5f, 13.5f, 14.5f);
+        scattering.m_HazeIntensity.m_fValue = 18.5f;
+        scattering.m_HGg.m_fValue = 0.5f;
     }
 
     sgRenderContext m_Context;
@@ -250,9 +255,9 @@ TEST_F(ShaderParamTest, ShadingStateValuesReachTheirVariables)
         {"ScatteringDistanceMax", {4000.f}},
         {"ScatteringDensity", {0.5f}},
         {"BetaDashR", {2.5f, 3.5f, 4.5f}},
-        {"ScatteringSunColorAndIntensity", {12.5f, 13.5f, 14.5f, 15.5f}},
+        {"ScatteringSunColorAndIntensity", {12.5f, 13.5f, 14.5f}},
         {"HazeIntensity", {18.5f}},
-        {"HGg", {19.5f, 20.5f, 21.5f}},
+        {"HGg", {0.75f, 1.25f, 1.f}},
         {"WorldSize", {1.f, 2.f, 3.f, 4.f}},
         {"IsNight", {1.f}},
     };
@@ -405,13 +410,13 @@ TEST_F(ShaderParamTest, TextureFallbacks)
     EXPECT_EQ(m_pSettings->m_pNightLightMapNeighbor->GetShaderResourceView(),
               Bound(effect, "NightLightMapTexNeighbor"));
     // Holders never given a cube map serve the default one, loaded once.
-    ASSERT_TRUE(m_pSettings->m_aReflection[0].HasTexture());
-    TexturePtr cube = m_pSettings->m_aReflection[0].GetTexture();
+    ASSERT_TRUE(m_pSettings->m_aReflection[0].HasCubeMap());
+    TexturePtr cube = m_pSettings->m_aReflection[0].GetCubeMap();
     EXPECT_STREQ(ggSkyBoxSettings::s_DefaultPath, cube->GetName().c_str());
     EXPECT_EQ(4u, cube->GetWidth());
     EXPECT_EQ(2, cube->GetType()) << "a cube texture";
     EXPECT_EQ(cube->GetShaderResourceView(), Bound(effect, "ReflCubeTex0"));
-    EXPECT_EQ(cube, m_pSettings->m_aReflection[1].GetTexture()) << "one load serves both holders";
+    EXPECT_EQ(cube, m_pSettings->m_aReflection[1].GetCubeMap()) << "one load serves both holders";
     // "OccTex" prefers its own material texture (here from a "Default" colour) to the settings'.
     EXPECT_EQ(m_pSettings->m_pDefaultTexture->GetShaderResourceView(), Bound(effect, "OccTex"));
     oxVString annotations;

@@ -1,7 +1,11 @@
 // Writes the night sky's data into Data/Gfx/Sky (or the folder given): "Stars.bin" (the star
 // field of ggStarField, file version 2), "Star.dds" (a round sprite fading to its edge),
 // "StarsBlink.dds" (a strip of blink levels) and "Moon.dds" (a pale disc with soft edges and a
-// few darker seas). Run from the repository root; the engine runs on the headless stand-ins.
+// few darker seas); and the two falling stars into Data/Gfx/Particles (or the second folder
+// given): "falling_star.particles" and "falling_star2.particles", one dying emitter each that
+// throws a short streak of fast particles across the sky and is finished once they expired (the
+// second, rarer one longer, brighter and slightly golden). Run from the repository root; the
+// engine runs on the headless stand-ins.
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -14,6 +18,9 @@
 #include "oxGlobals.h"
 #include "oxMem.h"
 #include "oxStreamBin.h"
+#include "psEmitter.h"
+#include "psManager.h"
+#include "psSystem.h"
 
 namespace
 {
@@ -60,6 +67,50 @@ mgColor MoonTexel(f32 u, f32 v)
             shade -= 0.18f;
     return mgColor(Byte(shade), Byte(shade * 0.97f), Byte(shade * 0.9f), Byte(edge));
 }
+struct ggFallingStar
+{
+    const char* m_szName;
+    u32 m_uParticles;
+    f32 m_fLife; // seconds
+    f32 m_fSize; // world units
+    f32 m_fLight;
+    P3f m_Velocity; // world units a second, toward the lower left of the sky
+};
+const ggFallingStar kFallingStars[] = {
+    {"falling_star", 24, 1.2f, 90.0f, 1.0f, P3f(-4000.0f, 2500.0f, -1800.0f)},
+    {"falling_star2", 48, 2.0f, 140.0f, 1.4f, P3f(-5000.0f, 3000.0f, -2200.0f)},
+};
+
+bool WriteFallingStars(const std::string& folder)
+{
+    oxRefPtr<psManager> particles(OX_NEW(0) psManager());
+    particles->Init();
+    bool ok = true;
+    for (const ggFallingStar& star : kFallingStars)
+    {
+        psSystemPtr system(OX_NEW(0) psSystem());
+        psEmitterPtr emitter(OX_NEW(0) psEmitter(system.Get(), psEType_GPU_STATIC_PARTICLES));
+        emitter->SetName("star");
+        psMaterialDesc material;
+        material.m_fLightningIntensity = star.m_fLight;
+        emitter->SetMaterial(material);
+        emitter->SetSystemLifeTime(star.m_fLife);
+        emitter->SetParticleCount(star.m_uParticles);
+        emitter->SetTexture(0, oxString("data/gfx/particles/textures/point.png"));
+        emitter->SetGravity(star.m_Velocity);
+        emitter->SetWind(P3f(0.0f, 0.0f, 0.0f));
+        emitter->SetMinParticleSize(star.m_fSize * 0.25f);
+        emitter->SetMaxParticleSize(star.m_fSize);
+        emitter->SetRandomSpeed(0.3f);
+        emitter->SetVelocitySlowdown(0.5f);
+        emitter->SetDeath(true);
+        system->AddEmitter(emitter);
+        const std::string path = folder + "/" + star.m_szName + ".particles";
+        ok = particles->SaveParticleSystem(oxString(path.c_str()), *system) && ok;
+    }
+    particles->Exit();
+    return ok;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -84,12 +135,14 @@ int main(int argc, char** argv)
     ok = ok && WriteTexture(folder + "/Star.dds", 16, 16, &StarTexel);
     ok = ok && WriteTexture(folder + "/StarsBlink.dds", 64, 4, &BlinkTexel);
     ok = ok && WriteTexture(folder + "/Moon.dds", 64, 64, &MoonTexel);
+    ok = ok && WriteFallingStars(argc > 2 ? argv[2] : "Data/Gfx/Particles");
     OX_DELETE(engine);
     if (!ok)
     {
         std::fprintf(stderr, "ggMakeSkyData: %s cannot be written\n", folder.c_str());
         return 1;
     }
-    std::printf("ggMakeSkyData: wrote Stars.bin, Star.dds, StarsBlink.dds and Moon.dds in %s\n", folder.c_str());
+    std::printf("ggMakeSkyData: wrote Stars.bin, Star.dds, StarsBlink.dds and Moon.dds in %s and the falling stars\n",
+                folder.c_str());
     return 0;
 }

@@ -24,4 +24,5 @@ private:
     void ReleaseFaceViews();
     ID3D11RenderTargetView* m_pCubeRTVs[6] = {};
 };
+typedef boost::shared_ptr<CubeTexture> CubeTexturePtr;
 } // namespace WrapperDx11

@@ -170,6 +170,8 @@ TEST_F(DisplayFramePixels, MetroViewDarkensThePictureToHalfItsColour)
                         {true, false, Text(8, 14, 20, 0)},
                         {false, true, Text(8, 14, 20, 0)}};
     ggRenderFlags& flags = m_pDisplay->GetGraphicsManager()->GetRenderFlags();
+    // The sky off: the frame's clear colour is the picture the darken pass halves.
+    flags.Set(ggERenderFlag_ShowSky, false);
     for (const Row& row : rows)
     {
         SCOPED_TRACE(testing::Message() << "metro " << row.m_bMetro << " RenderSim " << row.m_bRenderSim);

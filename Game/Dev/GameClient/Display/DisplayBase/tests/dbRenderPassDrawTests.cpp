@@ -35,11 +35,13 @@
 #include "ggMiniquadsManager.h"
 #include "ggNodeKinds.h"
 #include "ggRenderFlags.h"
+#include "ggSkyManager.h"
 #include "lgManager.h"
 #include "lndNode.h"
 #include "lndPassRenderer.h"
 #include "mgEngineTestFixture.h"
 #include "mgShape3D.h"
+#include "mgStats.h"
 #include "mgVertexCache.h"
 #include "mshMesh.h"
 #include "shdStdmat.h"
@@ -328,6 +330,47 @@ TEST_F(RenderPassDraws, ArrowsAreDrawnAfterTheOpaquePassOfASimulatedSceneAndFlus
     }
     arrows->DeleteAll();
     flags.Set(ggERenderFlag_RenderSim, true);
+}
+
+// The sky is drawn after the opaque things of the main pass in every scene and in the water's
+// reflection pass; no other pass draws it.
+TEST_F(RenderPassDraws, TheSkyDrawsInTheMainAndReflectionPasses)
+{
+    ggSkyManager* sky = m_pGraphics->GetSkyManager();
+    ASSERT_NE(nullptr, sky);
+    sky->Init(m_pGraphics->GetShaderSettings().Get());
+    ASSERT_TRUE(sky->GetDome().HasGeometry());
+    const struct
+    {
+        const char* m_szWhat;
+        sbESceneType m_eScene;
+        u32 m_uMask;
+        bool m_bSky;
+    } rows[] = {
+        {"game opaque", sbESceneType_GAME, 0x1, true},
+        {"earth view opaque", sbESceneType_EARTHVIEW, 0x1, true},
+        {"avatar editor opaque", sbESceneType_AVATAREDITOR, 0x1, true},
+        {"reflection", sbESceneType_GAME, 0x800, true},
+        {"shadow map", sbESceneType_GAME, 0x8, false},
+        {"alpha", sbESceneType_GAME, 0x2, false},
+        {"osd", sbESceneType_GAME, 0x2000, false},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.m_szWhat);
+        m_pScenes->SetCurrentScene(row.m_eScene);
+        m_pEngine->GetStats()->m_Primitives.clear();
+        PassEnd(row.m_uMask, false);
+        EXPECT_EQ(row.m_bSky ? 1u : 0u, m_pEngine->GetStats()->m_Primitives[oxFixedString("Sky.Dome")].m_uPrimitives);
+    }
+    // Switched off by its render flag: nowhere.
+    m_pGraphics->GetRenderFlags().Set(ggERenderFlag_ShowSky, false);
+    m_pScenes->SetCurrentScene(sbESceneType_GAME);
+    m_pEngine->GetStats()->m_Primitives.clear();
+    PassEnd(0x1, false);
+    EXPECT_EQ(0u, m_pEngine->GetStats()->m_Primitives[oxFixedString("Sky.Dome")].m_uPrimitives);
+    m_pGraphics->GetRenderFlags().Set(ggERenderFlag_ShowSky, true);
+    sky->Shutdown();
 }
 
 TEST_F(RenderPassDraws, SimInfosTargetIsMadeOnlyWhileALayerShowsSomething)

@@ -29,6 +29,8 @@ TEST_F(BuildingPixels, TheBoxShowsItsSquareFromAboveAndOnlyItsLowerHalfWhenHalfB
     m_pDisplay = OX_NEW(2) dbTestDisplay(&m_Journal);
     ASSERT_TRUE(m_pDisplay->Init());
     ASSERT_TRUE(m_pDisplay->Ignite(cmIgniteContext()));
+    // The sky off: the frame's clear colour is the background the pixels are compared with.
+    m_pDisplay->GetGraphicsManager()->GetRenderFlags().Set(ggERenderFlag_ShowSky, false);
     m_pDisplay->SetDomainLinks(nullptr, nullptr);
     // The game scene's root takes the display objects' game container.
     m_pDisplay->GetSceneManager()->SetCurrentScene(sbESceneType_GAME);

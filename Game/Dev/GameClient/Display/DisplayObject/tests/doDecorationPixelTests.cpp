@@ -93,6 +93,8 @@ TEST_F(DecorationPixels, PresentTreesAndFurnitureShowTheirModelsAndTheAbsentTree
         m_pDisplay = OX_NEW(2) dbTestDisplay(&m_Journal);
         ASSERT_TRUE(m_pDisplay->Init());
         ASSERT_TRUE(m_pDisplay->Ignite(cmIgniteContext()));
+        // The sky off: the frame's clear colour is the background the pixels are compared with.
+        m_pDisplay->GetGraphicsManager()->GetRenderFlags().Set(ggERenderFlag_ShowSky, false);
         m_pDisplay->SetDomainLinks(nullptr, nullptr);
         m_pDisplay->GetSceneManager()->SetCurrentScene(sbESceneType_GAME);
         doTreeCollection* trees = doTreeCollection::s_GetInstance(true)
