@@ -413,6 +413,8 @@ TEST_F(RenderPassMeshPixels, OpaqueMeshThenBlendedMeshThenTheMetroLinesOnTopOfTh
     ASSERT_TRUE(m_pDisplay->Ignite(cmIgniteContext()));
     m_pDisplay->SetDomainLinks(nullptr, nullptr);
     dbDisplayLinks::s_Get().m_pfnViewState = &PlayState;
+    // The sky off: the frame's clear colour is the background the meshes are read against.
+    m_pDisplay->GetGraphicsManager()->GetRenderFlags().Set(ggERenderFlag_ShowSky, false);
 
     // The game's pass rule for the test effect, as the graphics root gives it to the game's tags.
     const std::string effect = "RenderPassMesh" + std::to_string(getpid());
