@@ -1,5 +1,4 @@
 #include "ggManager.h"
-
 #include <string>
 
 #include "EffectFactory.h"
@@ -8,6 +7,7 @@
 #include "dgArrowManager.h"
 #include "dgFullScreenQuadCtrl.h"
 #include "dgInstancingCtrl.h"
+#include "gtTextManager.h"
 #include "ggAvatarHeadManager.h"
 #include "ggLightFXMember.h"
 #include "ggLodActor.h"
@@ -73,7 +73,7 @@ ggSingletonStep s_aSingletonSteps[ggESingleton_COUNT] = {
     {&dgFullScreenQuadCtrl::s_Create, &dgFullScreenQuadCtrl::s_Destroy},
     {&ppPostProcessManager::s_Create, &ppPostProcessManager::s_Destroy},
     {[] { ggShaderParamFactory::Create(); }, &ggShaderParamFactory::Destroy},
-    {}, // text
+    {&gtTextManager::s_Create, &gtTextManager::s_Destroy},
     {}, // balloons
     // The arrow list lives as long as the program: a new display starts without the old arrows.
     {nullptr, [] { dgArrowManager::s_Get().DeleteAllArrows(); }},
@@ -267,6 +267,8 @@ bool ggManager::Init(dispContext* _pDispContext, const sgGraphEnginePtr& _pGraph
                             ggEMember_TREES, ggEMember_SURFACES})
         if (m_apMembers[which])
             m_apMembers[which]->Init(*this);
+    if (gtTextManager* text = gtTextManager::s_GetInstance(); text && engine)
+        text->CreateFonts();
     Preload(g_szPreloadingList);
     if (m_apMembers[ggEMember_PLANET])
         m_apMembers[ggEMember_PLANET]->Init(*this);
