@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Effect.h"
 #include "Shader.h"
+#include "Texture.h"
+#include "mgTextureCtrl.h"
 #include "mgEngineDx.h"
 #include "oxLog.h"
 #include "oxMem.h"
@@ -38,6 +41,7 @@ diBusIconManager::diBusIconManager() { m_sName = "diBusIconManager"; }
 
 diBusIconManager::~diBusIconManager()
 {
+    m_pTexture.reset();
     OX_DELETE(m_pBatchRenderer);
     OX_DELETE(m_pAtlas);
     m_pShader.reset();
@@ -52,6 +56,7 @@ bool diBusIconManager::Init()
     {
         m_pBatchRenderer = OX_NEW(0) diBusIconBatchRenderer();
         m_pBatchRenderer->SetChunkCapacity(k_iChunkCapacity);
+        m_pBatchRenderer->SetTechniqueName("t0");
     }
     m_pBatchRenderer->SetShader(m_pShader);
     return true;
@@ -73,7 +78,11 @@ void diBusIconManager::LoadShader()
         m_pShader.reset(OX_NEW(0) ShaderDx11::Shader(), [](ShaderDx11::Shader* p) { OX_DELETE(p); });
         // Without an engine to compile it the shader stays empty and nothing draws.
         if (mgEngineDx* engine = mgEngineDx::s_GetInstance(); engine && engine->GetEffectFactory())
+        {
             m_pShader->Create(oxString("Balloon"), oxString(), false);
+            if (engine->GetTextureCtrl())
+                m_pTexture = engine->GetTextureCtrl()->LoadTexture(oxString(s_szTexturePath), 1);
+        }
     }
     if (m_pBatchRenderer)
     {
@@ -182,6 +191,15 @@ void diBusIconManager::Render(const mgRenderContext* context)
 {
     if (!m_pBatchRenderer)
         return;
+    mgEngineDx* engine = mgEngineDx::s_GetInstance();
+    if (WrapperDx11::Effect* effect = m_pShader ? m_pShader->GetEffect().get() : nullptr; effect && engine)
+    {
+        const mgViewport& viewport = engine->GetViewport();
+        effect->SetMatrix("ViewProj", engine->GetViewProjMatrix().m);
+        effect->SetVector("ScreenSize", P2f(viewport.m_fWidth, viewport.m_fHeight));
+        if (m_szTextureParam && m_pTexture)
+            effect->SetTexture(m_szTextureParam, m_pTexture);
+    }
     m_pBatchRenderer->Render(context);
     m_pBatchRenderer->Reset();
 }

@@ -24,6 +24,10 @@ namespace ShaderDx11
 {
 class Shader;
 }
+namespace WrapperDx11
+{
+class Texture;
+}
 
 typedef dgTRenderChunk<dgTStaticBatch<dgBalloonQuad>, dgDynamicVertexBufferBatchRenderer> diBusIconChunk;
 typedef dgTStaticBatchChunkRenderer<diBusIconChunk> diBusIconBatchRenderer;
@@ -40,6 +44,7 @@ public:
     static constexpr const char* s_szInstanceName = "diBusIconManager";
     static constexpr const char* s_szInstanceModule = "DISPLAY";
     static constexpr const char* s_szAtlasPath = "Data/Interface/Icons/icon_bus.xml";
+    static constexpr const char* s_szTexturePath = "Data/Interface/Icons/icon_bus.tga";
     // The largest line number a badge shows (three digits).
     static constexpr s32 k_iMaxLineNumber = 999;
 
@@ -55,7 +60,8 @@ public:
     // The badges of a stop served by several lines, in a grid of ceil(sqrt(count - 1)) columns.
     void AddIcons(const P3f& position, const oxVector<s32>& _vBusLineNumber, const oxVector<mgColor>& _vColorIcon,
                   const P2f& size);
-    // Draws the frame's badges, then empties the batch.
+    // Draws the frame's badges (the atlas texture, the engine's view-projection and viewport
+    // size handed to the effect), then empties the batch.
     void Render(const mgRenderContext* context);
 
     void LoadShader();
@@ -78,4 +84,5 @@ private:
     taNamedAtlas* m_pAtlas = nullptr;
     boost::shared_ptr<ShaderDx11::Shader> m_pShader;
     const char* m_szTextureParam = nullptr;
+    boost::shared_ptr<WrapperDx11::Texture> m_pTexture;
 };

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "Effect.h"
 #include "Shader.h"
+#include "Texture.h"
+#include "mgTextureCtrl.h"
 #include "mgEngineDx.h"
 #include "oxLog.h"
 #include "oxMem.h"
@@ -83,6 +86,7 @@ diIconManager::diIconManager() { m_sName = "diIconManager"; }
 
 diIconManager::~diIconManager()
 {
+    m_pTexture.reset();
     OX_DELETE(m_pRenderer);
     m_oAtlas.Clear();
     m_pShader.reset();
@@ -122,8 +126,18 @@ void diIconManager::RemoveEffect(diIconEffect* effect)
 
 void diIconManager::Render(const mgRenderContext* context)
 {
-    if (m_pRenderer && m_pRenderer->GetBatchRenderer())
-        m_pRenderer->GetBatchRenderer()->Render(context);
+    if (!m_pRenderer || !m_pRenderer->GetBatchRenderer())
+        return;
+    mgEngineDx* engine = mgEngineDx::s_GetInstance();
+    if (WrapperDx11::Effect* effect = m_pShader ? m_pShader->GetEffect().get() : nullptr; effect && engine)
+    {
+        const mgViewport& viewport = engine->GetViewport();
+        effect->SetMatrix("ViewProj", engine->GetViewProjMatrix().m);
+        effect->SetVector("ScreenSize", P2f(viewport.m_fWidth, viewport.m_fHeight));
+        if (m_pTexture)
+            effect->SetTexture("DiffTex", m_pTexture);
+    }
+    m_pRenderer->GetBatchRenderer()->Render(context);
 }
 
 boost::shared_ptr<ShaderDx11::Shader> diIconManager::GetShader()
@@ -133,7 +147,11 @@ boost::shared_ptr<ShaderDx11::Shader> diIconManager::GetShader()
         m_pShader.reset(OX_NEW(0) ShaderDx11::Shader(), [](ShaderDx11::Shader* p) { OX_DELETE(p); });
         // Without an engine to compile it the shader stays empty and nothing draws.
         if (mgEngineDx* engine = mgEngineDx::s_GetInstance(); engine && engine->GetEffectFactory())
+        {
             m_pShader->Create(oxString("Icon"), oxString(), false);
+            if (engine->GetTextureCtrl())
+                m_pTexture = engine->GetTextureCtrl()->LoadTexture(oxString(s_szTexturePath), 1);
+        }
     }
     return m_pShader;
 }

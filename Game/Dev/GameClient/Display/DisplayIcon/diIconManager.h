@@ -20,6 +20,10 @@ namespace ShaderDx11
 {
 class Shader;
 }
+namespace WrapperDx11
+{
+class Texture;
+}
 
 typedef dgTDynamicBatchRenderChunk<dgBillboardQuad> diIconChunk;
 typedef dgTDynamicBatchChunkRenderer<diIconChunk> diIconBatchRenderer;
@@ -90,6 +94,7 @@ public:
     static constexpr const char* s_szInstanceName = "diIconManager";
     static constexpr const char* s_szInstanceModule = "DISPLAY";
     static constexpr const char* s_szAtlasPath = "Data/Interface/Icons/icon_atlas.xml";
+    static constexpr const char* s_szTexturePath = "Data/Interface/Icons/icon_atlas.tga";
     static constexpr f32 k_fIconSize = 40.0f;
 
     diIconManager();
@@ -102,7 +107,8 @@ public:
     virtual void Update(f32 displayStep);
     void AddEffect(diIconEffect* effect);
     void RemoveEffect(diIconEffect* effect);
-    // Draws the icons' batch when there is one.
+    // Draws the icons' batch when there is one, with the atlas texture, the engine's
+    // view-projection and viewport size handed to the effect.
     void Render(const mgRenderContext* context);
 
     // The "Icon" shader, made on first use.
@@ -123,4 +129,5 @@ private:
     boost::shared_ptr<ShaderDx11::Shader> m_pShader;
     taNamedAtlas m_oAtlas;
     diIconRenderer* m_pRenderer = nullptr;
+    boost::shared_ptr<WrapperDx11::Texture> m_pTexture;
 };

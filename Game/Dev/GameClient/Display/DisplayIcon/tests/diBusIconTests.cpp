@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "TestSupport/tfStringTable.h"
+#include "mgEngineDx.h"
+#include "mgGlPixelFixture.h"
+#include "mgRenderTextureDx.h"
 #include "mgShaderTestFixture.h"
 #include "diBusIconManager.h"
 #include "taNamedAtlas.h"
@@ -176,5 +179,42 @@ TEST_F(BusIcon, NumbersABadgeCannotShowAreRefused)
         m_pManager->Render(nullptr);
     }
     EXPECT_NE(nullptr, m_Log.FindAssert("[diBusIconManager] Bus Line number must be > 0"));
+}
+
+class BusIconPixels : public mgGlPixelTestOn<BusIcon>
+{};
+
+// Badge "7" of 24 x 24 pixels at the middle of a 64 x 64 target: the line colour around the
+// digit, the white top stroke of the seven, the clear texels beside the digit in the colour.
+TEST_F(BusIconPixels, BadgeSevenIsItsLineColourAroundAWhiteDigit)
+{
+    mmMatrix44 identity;
+    identity.SetIdentity();
+    m_pEngine->SetViewMatrix(identity);
+    m_pEngine->SetProjMatrix(identity);
+    auto target = MakeTarget(64, 64, DXGI_FORMAT_UNKNOWN);
+    target->SetClearColor(mgColor(0, 0, 0, 255));
+    target->BeginScene(nullptr, true, false, false);
+    m_pManager->AddIcon(P3f(0.f, 0.f, 0.5f), 7, mgColor(200, 30, 40, 255), P2f(24.f, 24.f));
+    m_pManager->Render(nullptr);
+    target->EndScene();
+    const auto pixels = Read(*target);
+    ASSERT_EQ(64u, pixels.size());
+    const std::string line = Text(200, 30, 40, 255), white = Text(255, 255, 255, 255), black = Text(0, 0, 0, 255);
+    // The badge spans pixels 20 to 43 each way; its cell's top stroke is texel rows 4 to 7 of
+    // 32, x 8 to 23: pixel rows 23 and 24, columns 27 to 36.
+    for (u32 x = 27; x < 37; ++x)
+        EXPECT_EQ(white, pixels[24][x]) << x;
+    // Left of the digit's box (texel columns 0 to 7) and below the seven's top bar on its left.
+    for (u32 y = 21; y < 43; ++y)
+        EXPECT_EQ(line, pixels[y][21]) << y;
+    EXPECT_EQ(line, pixels[36][28]);
+    // Outside the badge: the clear colour.
+    for (u32 i = 0; i < 64; ++i)
+    {
+        EXPECT_EQ(black, pixels[i][10]) << i;
+        EXPECT_EQ(black, pixels[10][i]) << i;
+        EXPECT_EQ(black, pixels[i][50]) << i;
+    }
 }
 } // namespace
