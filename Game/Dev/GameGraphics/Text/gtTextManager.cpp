@@ -65,6 +65,10 @@ gtTextManager::~gtTextManager()
 void gtTextManager::s_Create()
 {
     OX_ASSERT_TEXT(ms_pInstance == nullptr, "GAMEGRAPHICS", "ms_pInstance == NULL", "singleton");
+    // The older instance is replaced; it goes with its queues and renderers.
+    gtTextManager* older = ms_pInstance;
+    ms_pInstance = nullptr;
+    OX_DELETE(older);
     ms_pInstance = OX_NEW(0) gtTextManager();
 }
 

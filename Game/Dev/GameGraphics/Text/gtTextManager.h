@@ -68,7 +68,8 @@ public:
     gtTextManager(const gtTextManager&) = delete;
     gtTextManager& operator=(const gtTextManager&) = delete;
 
-    // The graphics root's singleton step: a second instance is asserted and replaces the first.
+    // The graphics root's singleton step: a second instance is asserted and replaces (deletes)
+    // the first.
     static void s_Create();
     static void s_Destroy();
     static gtTextManager* s_GetInstance();

@@ -176,6 +176,22 @@ TEST_F(TextManager, ShadowAndDepthAndScreenEntries)
     }
 }
 
+TEST_F(TextManager, SecondInstanceIsReportedAndReplacesTheFirst)
+{
+    m_Log.Clear();
+    gtTextManager::s_Create();
+    EXPECT_EQ(1u, m_Log.CountAsserts());
+    m_pText = gtTextManager::s_GetInstance();
+    ASSERT_NE(nullptr, m_pText);
+    EXPECT_EQ(nullptr, m_pText->GetQueue(0)) << "a fresh instance has empty slots";
+    u32 width = 7, height = 7;
+    m_pText->GetTextSize(oxUniString(u"8"), 0, width, height);
+    EXPECT_EQ(0u, width + height);
+    m_pText->CreateFonts();
+    m_pText->GetTextSize(oxUniString(u"8"), 0, width, height);
+    EXPECT_GT(width, 0u);
+}
+
 TEST_F(TextManager, GlyphsStopAtTheFrameLimit)
 {
     std::u16string many(gtTextRenderer::k_uMaxGlyphs + 40, u'8');
