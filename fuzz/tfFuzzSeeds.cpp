@@ -561,6 +561,20 @@ void PreloadingSeeds()
 
 // Environment files: every element of the form, a key list shorter than the day's, and
 // values the reader refuses.
+void IconAtlasSeeds()
+{
+    Seed("fuzz_iconatlas", 0,
+         "<Atlas><TextureWidth>256</TextureWidth><TextureHeight>128</TextureHeight><IconMaxCountWidth>4"
+         "</IconMaxCountWidth><IconMaxCountHeight>2</IconMaxCountHeight><IconNames>house;shop;;factory; park  x"
+         "</IconNames></Atlas>");
+    Seed("fuzz_iconatlas", 1,
+         "<Atlas><TextureWidth>64</TextureWidth><TextureHeight>64</TextureHeight><IconMaxCountWidth>0"
+         "</IconMaxCountWidth><IconMaxCountHeight>2</IconMaxCountHeight><IconNames>a</IconNames></Atlas>");
+    Seed("fuzz_iconatlas", 2,
+         "<Atlas><TextureWidth>3</TextureWidth><TextureHeight>5</TextureHeight><IconMaxCountWidth>7"
+         "</IconMaxCountWidth><IconMaxCountHeight>1</IconMaxCountHeight><IconNames>;;\t\n;a;a</IconNames></Atlas>");
+}
+
 void EnvironmentSeeds()
 {
     Seed("fuzz_environment", 0,
@@ -962,6 +976,7 @@ int main(int argc, char** argv)
     PreloadingSeeds();
     EnvironmentSeeds();
     SkyEnvironmentSeeds();
+    IconAtlasSeeds();
     SptSeeds();
     MovieSeeds();
     ConnectorSeeds();

@@ -4,6 +4,8 @@
 // without pairs, 32 to 126 and 160 to 255. Run from the repository root to remake the
 // engine's debug font:
 //   tf_build_font Data/Fonte/debug.fnt "DejaVu Sans Mono" 14 1
+// and the speech-balloon font:
+//   tf_build_font Data/Fonte/balloon.fnt "DejaVu Sans" 16 0
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>

@@ -1,5 +1,4 @@
 #include "ggManager.h"
-
 #include <string>
 
 #include "EffectFactory.h"
@@ -9,6 +8,7 @@
 #include "dgFullScreenQuadCtrl.h"
 #include "dgInstancingCtrl.h"
 #include "dgLineRendererFactory.h"
+#include "gtTextManager.h"
 #include "ggAvatarHeadManager.h"
 #include "ggCubeMapManager.h"
 #include "ggForest.h"
@@ -78,7 +78,7 @@ ggSingletonStep s_aSingletonSteps[ggESingleton_COUNT] = {
     {&dgFullScreenQuadCtrl::s_Create, &dgFullScreenQuadCtrl::s_Destroy},
     {&ppPostProcessManager::s_Create, &ppPostProcessManager::s_Destroy},
     {[] { ggShaderParamFactory::Create(); }, &ggShaderParamFactory::Destroy},
-    {}, // text
+    {&gtTextManager::s_Create, &gtTextManager::s_Destroy},
     {}, // balloons
     {[] { dgArrowManager::Create(); }, &dgArrowManager::Destroy},
     {}, // billboards
@@ -283,6 +283,8 @@ bool ggManager::Init(dispContext* _pDispContext, const sgGraphEnginePtr& _pGraph
                             ggEMember_TREES, ggEMember_SURFACES})
         if (m_apMembers[which])
             m_apMembers[which]->Init(*this);
+    if (gtTextManager* text = gtTextManager::s_GetInstance(); text && engine)
+        text->CreateFonts();
     Preload(g_szPreloadingList);
     if (m_apMembers[ggEMember_PLANET])
         m_apMembers[ggEMember_PLANET]->Init(*this);

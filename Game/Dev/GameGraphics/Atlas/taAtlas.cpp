@@ -38,12 +38,17 @@ void taAtlas::Clear()
     m_vNames.clear();
 }
 
-void taAtlas::RegisterProperties(mpPropertyTree& set, const char* prefix)
+void taAtlas::RegisterGridProperties(mpPropertyTree& set, const char* prefix)
 {
     set.BindVariable(KeyPath(prefix, "TextureWidth").c_str(), &m_uTextureWidth, 0u, "Texture width in pixels");
     set.BindVariable(KeyPath(prefix, "TextureHeight").c_str(), &m_uTextureHeight, 0u, "Texture height in pixels");
     set.BindVariable(KeyPath(prefix, "IconMaxCountWidth").c_str(), &m_uColumns, 0u, "Columns of the grid");
     set.BindVariable(KeyPath(prefix, "IconMaxCountHeight").c_str(), &m_uRows, 0u, "Rows of the grid");
+}
+
+void taAtlas::RegisterProperties(mpPropertyTree& set, const char* prefix)
+{
+    RegisterGridProperties(set, prefix);
     set.BindVariable(KeyPath(prefix, "IconNames").c_str(), &m_Names, 0u, "Names of the cells, separated by ','");
 }
 

@@ -36,7 +36,7 @@ public:
     // "IconMaxCountHeight" and the grid. A file that does not read, or whose size, columns or
     // rows are 0 (no grid can be cut), is an Error on "DISPLAY" and false, with no rectangle.
     virtual bool Load(const char* path);
-    // The four keys (after the prefix) bound to the texture size and the grid's columns and rows.
+    // The four grid keys (after the prefix), then "IconNames" bound to the ","-separated names.
     virtual void RegisterProperties(mpPropertyTree& set, const char* prefix);
 
     // For owners that add rectangles themselves.
@@ -65,6 +65,10 @@ public:
     u32 GetTextureHeight() const { return m_uTextureHeight; }
     u32 GetColumns() const { return m_uColumns; }
     u32 GetRows() const { return m_uRows; }
+
+protected:
+    // The four keys (after the prefix) bound to the texture size and the grid's columns and rows.
+    void RegisterGridProperties(mpPropertyTree& set, const char* prefix);
 
 private:
     oxVector<taTextureRect> m_vRects;

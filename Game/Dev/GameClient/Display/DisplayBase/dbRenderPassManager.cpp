@@ -9,6 +9,8 @@
 #include "dgArrowManager.h"
 #include "dgFullScreenQuadCtrl.h"
 #include "dgInstancingCtrl.h"
+#include "diBusIconManager.h"
+#include "diIconManager.h"
 #include "dlaLayerDisplayManager.h"
 #include "dsDisplayTraversal.h"
 #include "dsSceneManager.h"
@@ -19,6 +21,7 @@
 #include "ggPropertyFile.h"
 #include "ggRenderFlags.h"
 #include "ggShaderSettings.h"
+#include "gtTextManager.h"
 #include "ggSimInfoTextures.h"
 #include "ggSkyManager.h"
 #include "ggWater.h"
@@ -438,9 +441,25 @@ void dbRenderPassManager::OnPassEnd(sgRenderContext& context)
     case k_uOsdMask:
         if (RenderSimOn())
             DrawOsd(context, scene);
+        DrawOverlay(context);
         break;
     default:
         break;
+    }
+}
+
+void dbRenderPassManager::DrawOverlay(sgRenderContext& context)
+{
+    // The bus-line badges the transport routes queued, the icons, then both text channels,
+    // which are emptied for the next frame.
+    if (diBusIconManager* badges = diBusIconManager::s_FindInstance())
+        badges->Render(&context);
+    if (diIconManager* icons = diIconManager::s_FindInstance())
+        icons->Render(&context);
+    if (gtTextManager* text = gtTextManager::s_GetInstance())
+    {
+        text->Render();
+        text->Clear();
     }
 }
 

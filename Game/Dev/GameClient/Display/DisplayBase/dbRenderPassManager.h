@@ -133,6 +133,8 @@ private:
     void DrawOpac(sgRenderContext& context, s32 scene);
     void DrawAlpha(sgRenderContext& context, s32 scene);
     void DrawOsd(sgRenderContext& context, s32 scene);
+    // The overlay of every scene: bus-line badges, icons and the text channels.
+    void DrawOverlay(sgRenderContext& context);
     void DrawParticles(sgRenderContext& context);
     void DrawSimInfosQuad();
     // The tree manager's drawing in the main or the shadow pass (render flag ShowSpeedTree).

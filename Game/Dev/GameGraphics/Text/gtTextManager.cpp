@@ -1,0 +1,168 @@
+#include "gtTextManager.h"
+
+#include "gtTextRenderer.h"
+#include "mgEngineDx.h"
+#include "mgFontCtrl.h"
+#include "oxLog.h"
+#include "oxMem.h"
+
+namespace
+{
+gtTextManager* ms_pInstance = nullptr;
+// The page size handed to the font bank for both fonts.
+constexpr u32 k_uFontTextureSize = 256;
+} // namespace
+
+void gtTextQueue::Add(const P3f& position, const mgColor& colour, const char* text)
+{
+    oxUniString wide;
+    for (const char* c = text ? text : ""; *c; ++c)
+        wide.AppendChar((char16_t)(u8)*c);
+    Add(position, colour, wide);
+}
+
+void gtTextQueue::Add(const P3f& position, const mgColor& colour, const oxUniString& text)
+{
+    gtTextEntry entry;
+    entry.m_Position = position;
+    entry.m_Colour = colour;
+    entry.m_Text = text;
+    m_vEntries.push_back(entry);
+}
+
+gtTextView gtTextView::s_FromEngine()
+{
+    gtTextView view;
+    if (mgEngineDx* engine = mgEngineDx::s_GetInstance())
+    {
+        view.m_CameraPosition = engine->GetCameraPosition();
+        view.m_ViewDirection = engine->GetViewDirection();
+        view.m_ViewProj = engine->GetViewProjMatrix();
+        const mgViewport& viewport = engine->GetViewport();
+        view.m_fLeft = viewport.m_fX;
+        view.m_fTop = viewport.m_fY;
+        view.m_fWidth = viewport.m_fWidth;
+        view.m_fHeight = viewport.m_fHeight;
+    }
+    return view;
+}
+
+gtTextManager::gtTextManager() = default;
+
+gtTextManager::~gtTextManager()
+{
+    for (u32 i = 0; i < k_uChannelCount; ++i)
+    {
+        OX_DELETE(m_apQueues[i]);
+        m_apQueues[i] = nullptr;
+        OX_DELETE(m_apRenderers[i]);
+        m_apRenderers[i] = nullptr;
+    }
+    if (ms_pInstance == this)
+        ms_pInstance = nullptr;
+}
+
+void gtTextManager::s_Create()
+{
+    OX_ASSERT_TEXT(ms_pInstance == nullptr, "GAMEGRAPHICS", "ms_pInstance == NULL", "singleton");
+    // The older instance is replaced; it goes with its queues and renderers.
+    gtTextManager* older = ms_pInstance;
+    ms_pInstance = nullptr;
+    OX_DELETE(older);
+    ms_pInstance = OX_NEW(0) gtTextManager();
+}
+
+void gtTextManager::s_Destroy()
+{
+    gtTextManager* instance = ms_pInstance;
+    ms_pInstance = nullptr;
+    OX_DELETE(instance);
+}
+
+gtTextManager* gtTextManager::s_GetInstance() { return ms_pInstance; }
+
+void gtTextManager::CreateFonts()
+{
+    mgEngineDx* engine = mgEngineDx::s_GetInstance();
+    mgFontCtrl* fonts = engine ? engine->GetFontCtrl() : nullptr;
+    for (u32 i = 0; i < k_uChannelCount; ++i)
+    {
+        if (!m_apQueues[i])
+            m_apQueues[i] = OX_NEW(0) gtTextQueue();
+        if (!m_apRenderers[i])
+            m_apRenderers[i] = OX_NEW(0) gtTextRenderer();
+        if (fonts && !m_apRenderers[i]->GetFont())
+            m_apRenderers[i]->SetFont(fonts->LoadFont(k_aszFontFiles[i], k_uFontTextureSize, 0, 1, false));
+    }
+}
+
+void gtTextManager::GetTextSize(const oxUniString& text, u32 channel, u32& width, u32& height) const
+{
+    width = 0;
+    height = 0;
+    if (const gtTextRenderer* renderer = GetRenderer(channel))
+        renderer->GetTextSize(text, width, height);
+}
+
+void gtTextManager::s_Emit(gtTextRenderer& renderer, const gtTextEntry& entry, const gtTextView& view)
+{
+    f32 x = entry.m_Position.x, y = entry.m_Position.y, depth = entry.m_Position.z;
+    if (entry.m_uFlags & gtTextEntry::E_WORLD)
+    {
+        const P3f d(entry.m_Position.x - view.m_CameraPosition.x, entry.m_Position.y - view.m_CameraPosition.y,
+                    entry.m_Position.z - view.m_CameraPosition.z);
+        const f32 facing = view.m_ViewDirection.x * d.x + view.m_ViewDirection.y * d.y + view.m_ViewDirection.z * d.z;
+        // Level with or behind the camera (or not a number): nothing, not even the shadow.
+        if (!(facing > 0.f))
+            return;
+        f32 a = 0.f, b = 0.f;
+        if (entry.m_uFlags & (gtTextEntry::E_CENTRE | gtTextEntry::E_RAISE))
+        {
+            u32 width = 0, height = 0;
+            renderer.GetTextSize(entry.m_Text, width, height);
+            if (entry.m_uFlags & gtTextEntry::E_CENTRE)
+                a = (f32)width * 0.5f;
+            if (entry.m_uFlags & gtTextEntry::E_RAISE)
+                b = (f32)height;
+        }
+        P4f p;
+        mmMatrix44::Transform(p, view.m_ViewProj, P4f(entry.m_Position, 1.f));
+        if (p.w != 0.f)
+        {
+            p.x /= p.w;
+            p.y /= p.w;
+            p.z /= p.w;
+        }
+        const f32 screenX = (p.x * 0.5f + 0.5f) * view.m_fWidth + view.m_fLeft;
+        const f32 screenY = (1.f - (p.y * 0.5f + 0.5f)) * view.m_fHeight + view.m_fTop;
+        x = screenX - a + entry.m_Offset.x;
+        y = screenY - b + entry.m_Offset.y;
+        depth = entry.m_uSceneDepth ? p.z * 0.999f : 0.5f;
+    }
+    if (entry.m_uFlags & gtTextEntry::E_SHADOW)
+        renderer.AddText(x + 1.f, y + 1.f, depth - 0.01f, entry.m_ShadowColour, entry.m_Text);
+    renderer.AddText(x, y, depth, entry.m_Colour, entry.m_Text);
+}
+
+void gtTextManager::Render(const gtTextView& view)
+{
+    for (u32 i = 0; i < k_uChannelCount; ++i)
+    {
+        if (!m_apQueues[i] || !m_apRenderers[i])
+            continue;
+        for (const gtTextEntry& entry : m_apQueues[i]->GetEntries())
+            s_Emit(*m_apRenderers[i], entry, view);
+        m_apRenderers[i]->Draw();
+    }
+}
+
+void gtTextManager::Clear()
+{
+    for (u32 i = 0; i < k_uChannelCount; ++i)
+    {
+        if (m_apQueues[i])
+            m_apQueues[i]->Clear();
+        if (m_apRenderers[i])
+            m_apRenderers[i]->Clear();
+    }
+}

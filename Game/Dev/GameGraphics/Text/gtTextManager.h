@@ -1,0 +1,101 @@
+#pragma once
+// Text over the 3D view in two font channels: 0 the debug labels ("Data/Fonte/debug.fnt"), 1
+// the speech-balloon text ("Data/Fonte/balloon.fnt"). Callers queue entries during the frame;
+// the overlay pass draws both channels, then empties them.
+#include "mmMatrix44.h"
+#include "mmPnt.h"
+#include "mpColor.h"
+#include "oxString.h"
+#include "oxTypes.h"
+#include "oxVector.h"
+
+class gtTextRenderer;
+
+// One queued text. Flags: bit 0 centres the text on its point, bit 1 raises it by its height,
+// bit 2 the position is a world position (else screen pixels and depth), bit 3 a shadow copy.
+struct gtTextEntry
+{
+    enum : u8
+    {
+        E_CENTRE = 1,
+        E_RAISE = 2,
+        E_WORLD = 4,
+        E_SHADOW = 8,
+    };
+    u8 m_uFlags = E_WORLD;
+    u8 m_uSceneDepth = 0; // non-zero: the text takes the depth of its world position
+    P3f m_Position;
+    P2f m_Offset; // pixels, for world positions only
+    mgColor m_Colour;
+    mgColor m_ShadowColour;
+    oxUniString m_Text;
+};
+
+class gtTextQueue
+{
+public:
+    // A world-positioned entry.
+    void Add(const P3f& position, const mgColor& colour, const char* text);
+    void Add(const P3f& position, const mgColor& colour, const oxUniString& text);
+    void Add(const gtTextEntry& entry) { m_vEntries.push_back(entry); }
+    void Clear() { m_vEntries.clear(); }
+    const oxVector<gtTextEntry>& GetEntries() const { return m_vEntries; }
+
+private:
+    oxVector<gtTextEntry> m_vEntries;
+};
+
+// What the entries are projected with: the camera, its view-projection and the viewport.
+struct gtTextView
+{
+    P3f m_CameraPosition;
+    P3f m_ViewDirection;
+    mmMatrix44 m_ViewProj;
+    f32 m_fLeft = 0.f, m_fTop = 0.f, m_fWidth = 0.f, m_fHeight = 0.f;
+
+    // The engine's current camera, transforms and viewport.
+    static gtTextView s_FromEngine();
+};
+
+class gtTextManager
+{
+public:
+    static constexpr u32 k_uChannelCount = 2;
+    static constexpr const char* k_aszFontFiles[k_uChannelCount] = {"Data/Fonte/debug.fnt", "Data/Fonte/balloon.fnt"};
+
+    gtTextManager();
+    virtual ~gtTextManager();
+    gtTextManager(const gtTextManager&) = delete;
+    gtTextManager& operator=(const gtTextManager&) = delete;
+
+    // The graphics root's singleton step: a second instance is asserted and replaces (deletes)
+    // the first.
+    static void s_Create();
+    static void s_Destroy();
+    static gtTextManager* s_GetInstance();
+
+    // For both channels in order: the queue, the renderer, and the font of that channel read
+    // through the engine's font controller (a font that does not load leaves the channel silent).
+    void CreateFonts();
+    // Width and height of the text in the channel's font; 0 by 0 without it.
+    void GetTextSize(const oxUniString& text, u32 channel, u32& width, u32& height) const;
+
+    gtTextQueue* GetQueue(u32 channel) const { return channel < k_uChannelCount ? m_apQueues[channel] : nullptr; }
+    gtTextRenderer* GetRenderer(u32 channel) const
+    {
+        return channel < k_uChannelCount ? m_apRenderers[channel] : nullptr;
+    }
+
+    // Channel 0 then 1: every queued entry into glyphs, then the channel's draw.
+    void Render(const gtTextView& view);
+    void Render() { Render(gtTextView::s_FromEngine()); }
+    // Channel 0 then 1: the queue and the glyphs emptied.
+    void Clear();
+
+    // One entry into the renderer's glyphs, as the overlay pass does.
+    static void s_Emit(gtTextRenderer& renderer, const gtTextEntry& entry, const gtTextView& view);
+
+private:
+    gtTextQueue* m_apQueues[k_uChannelCount] = {nullptr, nullptr};
+    gtTextRenderer* m_apRenderers[k_uChannelCount] = {nullptr, nullptr};
+};
