@@ -11,7 +11,9 @@
 #include "ggAvatarHeadManager.h"
 #include "ggLightFXMember.h"
 #include "ggLodActor.h"
+#include "ggLodFiles.h"
 #include "ggLodManager.h"
+#include "ggLodNodeFilter.h"
 #include "ggMiniquadsManager.h"
 #include "lgLandscapeMember.h"
 #include "ggNodeCreator.h"
@@ -263,8 +265,11 @@ bool ggManager::Init(dispContext* _pDispContext, const sgGraphEnginePtr& _pGraph
             m_apMembers[which]->Init(*this);
     if (!m_pParticles)
         m_pParticles = oxRefPtr<psManager>(OX_NEW(0) psManager());
-    for (ggEMember which : {ggEMember_LANDSCAPE, ggEMember_WATER, ggEMember_LANDSCAPE_EDITION, ggEMember_NIGHT_DAY,
-                            ggEMember_TREES, ggEMember_SURFACES})
+    for (ggEMember which : {ggEMember_LANDSCAPE, ggEMember_WATER, ggEMember_LANDSCAPE_EDITION, ggEMember_NIGHT_DAY})
+        if (m_apMembers[which])
+            m_apMembers[which]->Init(*this);
+    InitLodSettings();
+    for (ggEMember which : {ggEMember_TREES, ggEMember_SURFACES})
         if (m_apMembers[which])
             m_apMembers[which]->Init(*this);
     Preload(g_szPreloadingList);
@@ -274,6 +279,24 @@ bool ggManager::Init(dispContext* _pDispContext, const sgGraphEnginePtr& _pGraph
     if (m_apMembers[ggEMember_LIGHT_EFFECTS])
         m_apMembers[ggEMember_LIGHT_EFFECTS]->Init(*this);
     return true;
+}
+
+void ggManager::InitLodSettings()
+{
+    ggLodManager* lods = ggLodManager::s_GetInstance();
+    OX_ASSERT_TEXT(lods, "CORE", "ggLodManager::s_GetInstance() != 0", "no level-of-detail manager");
+    if (!lods)
+        return;
+    lods->GetFilter().Reset();
+    // A file that is absent is written with the values in force; one that does not read is
+    // left as it is for its owner to mend, and the values in force are used.
+    if (!ggLoadLodSettings(*lods, g_szLodSettingsFolder))
+        ggWriteMissingLodSettings(*lods, g_szLodSettingsFolder);
+    if (oxRefPtr<rsManager> settings = rsManager::s_GetInstance())
+    {
+        lods->RegisterProperties(settings->GetProperties(), oxString("Lods/"));
+        m_bLodsRegistered = true;
+    }
 }
 
 void ggManager::RegisterNodeClasses()
@@ -347,6 +370,12 @@ void ggManager::Exit()
         m_bSelectorsRegistered = false;
     }
     m_pViewObject = nullptr;
+    if (m_bLodsRegistered)
+    {
+        if (oxRefPtr<rsManager> settings = rsManager::s_GetInstance())
+            settings->GetProperties().RemovePath("Lods");
+        m_bLodsRegistered = false;
+    }
     OX_DELETE(m_pMegaScreenShooter);
     m_pMegaScreenShooter = nullptr;
     m_vPreloadedTextures.clear();
