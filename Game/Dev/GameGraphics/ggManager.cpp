@@ -13,6 +13,7 @@
 #include "ggLodActor.h"
 #include "ggLodFiles.h"
 #include "ggLodManager.h"
+#include "ggLodMesh.h"
 #include "ggLodNodeFilter.h"
 #include "ggMiniquadsManager.h"
 #include "lgLandscapeMember.h"
@@ -303,6 +304,8 @@ void ggManager::RegisterNodeClasses()
 {
     m_pGraphEngine->GetNodeFactory().AddCreator(sgMakeNodeCreator(OX_NEW(0) ggNodeCreator()));
     ggInheritNodeHandlers(*m_pActionController);
+    m_pActionController->SetHandler(sgEAction_CULL, ggEClassID_BUILDING, &ggBuilding::s_Cull);
+    m_pActionController->SetHandler(sgEAction_CULL, ggEClassID_BUILDING_ZONE, &ggBuilding::s_CullZone);
     ggCharacter::s_RegisterHandlers(*m_pActionController);
     ggTree::s_RegisterHandlers(*m_pActionController);
 }
