@@ -60,14 +60,18 @@ void ggLodMesh::OnMeshLoaded(const mshMeshPtr& mesh, ggLodMeshLoadingObserver*)
     std::lock_guard<std::mutex> lock(m_ArrivedLock);
     m_pArrived = mesh;
     m_sArrivedName = GetLodName(m_uCurrentLevel);
+    m_bArrived.store(true, std::memory_order_release);
 }
 
 bool ggLodMesh::TakeArrivedLod()
 {
+    if (!m_bArrived.load(std::memory_order_acquire))
+        return false;
     mshMeshPtr mesh;
     oxString name;
     {
         std::lock_guard<std::mutex> lock(m_ArrivedLock);
+        m_bArrived.store(false, std::memory_order_relaxed);
         mesh.swap(m_pArrived);
         name = m_sArrivedName;
     }
@@ -134,18 +138,17 @@ sgActionHandler MeshCull()
 }
 } // namespace
 
-bool ggLodMesh::Cull(sgCullContext& context)
+bool ggLodMesh::Cull(sgCullContext& context, const sgNodePtr* self)
 {
     TakeArrivedLod();
     sgActionHandler cull = MeshCull();
     bool answer = true;
-    if (cull && context.m_pAction)
-        answer = cull(sgNodePtr(this), &context, *context.m_pAction);
-    else if (cull)
+    if (cull)
     {
-        // The mesh cull reads nothing of the action.
+        // The mesh cull reads nothing of the action when the context has none.
         static sgAction s_Standalone(0);
-        answer = cull(sgNodePtr(this), &context, s_Standalone);
+        sgAction& action = context.m_pAction ? *context.m_pAction : s_Standalone;
+        answer = self ? cull(*self, &context, action) : cull(sgNodePtr(this), &context, action);
     }
     if (!context.m_bAccepted)
         return answer;
@@ -302,7 +305,7 @@ bool ggBuilding::UpdateInstances()
 bool ggBuilding::s_Cull(const sgNodePtr& node, void* param, sgAction&)
 {
     auto* building = dynamic_cast<ggBuilding*>(node.Get());
-    return building && param ? building->Cull(*static_cast<sgCullContext*>(param)) : true;
+    return building && param ? building->Cull(*static_cast<sgCullContext*>(param), &node) : true;
 }
 
 bool ggBuilding::s_CullZone(const sgNodePtr& node, void* param, sgAction&)
@@ -317,7 +320,7 @@ bool ggBuilding::s_CullZone(const sgNodePtr& node, void* param, sgAction&)
     return visible;
 }
 
-bool ggBuilding::Cull(sgCullContext& context)
+bool ggBuilding::Cull(sgCullContext& context, const sgNodePtr* self)
 {
     bool answer = GetNbChild() != 0;
     if (!FlagOn(ggERenderFlag_ShowBuilding, true))
@@ -326,7 +329,7 @@ bool ggBuilding::Cull(sgCullContext& context)
         context.m_bAccepted = false;
         return answer;
     }
-    answer = ggLodMesh::Cull(context);
+    answer = ggLodMesh::Cull(context, self);
     if (context.m_bAccepted)
         if (auto* list = dynamic_cast<ggTraversalPriorityDepthFirst*>(context.m_pTraversal))
             list->GetList(ggTraversalPriorityDepthFirst::E_LIST_BUILDINGS).push_back(sgNodePtr(this));

@@ -1,6 +1,7 @@
 #pragma once
 // The mesh kinds with levels of detail: the LOD mesh itself, buildings and furniture, and the
 // observer that completes a node when its mesh has loaded.
+#include <atomic>
 #include <mutex>
 
 #include <boost/shared_ptr.hpp>
@@ -42,8 +43,9 @@ public:
     // The cull step of the level-of-detail meshes: the mesh cull, then, for a node it draws,
     // this frame's level (a node left without a level is neither visible nor drawn); a node
     // the view rejects shows its coarsest level again and is not visited further. The answer
-    // is whether the traversal goes on below the node.
-    bool Cull(sgCullContext& context);
+    // is whether the traversal goes on below the node. The traversal's reference to the node
+    // may be handed on; without one a reference is made.
+    bool Cull(sgCullContext& context, const sgNodePtr* self = nullptr);
     // A level that arrived is shown; true when one was.
     bool TakeArrivedLod();
 
@@ -52,6 +54,7 @@ protected:
     void RequestLod();
 
 private:
+    std::atomic<bool> m_bArrived{false};
     std::mutex m_ArrivedLock;
     mshMeshPtr m_pArrived;
     oxString m_sArrivedName;
@@ -86,7 +89,7 @@ public:
     // The cull handler of the kind: the switches, the level, the building list, the shadow
     // rescue and the choice between drawing the node and feeding its instances.
     static bool s_Cull(const sgNodePtr& node, void* param, sgAction& action);
-    bool Cull(sgCullContext& context);
+    bool Cull(sgCullContext& context, const sgNodePtr* self = nullptr);
     // The cull handler of building zones: the zone's sphere against the view sets its visible
     // flag, and only a visible zone's buildings are visited.
     static bool s_CullZone(const sgNodePtr& node, void* param, sgAction& action);
