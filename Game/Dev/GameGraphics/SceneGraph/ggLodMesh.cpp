@@ -1,6 +1,7 @@
 #include "ggLodMesh.h"
 
 #include "ggLodManager.h"
+#include "ggLodNodeFilter.h"
 #include "ggManager.h"
 #include "ggRenderFlags.h"
 #include "ggShaderSettings.h"
@@ -89,6 +90,44 @@ void ggLodMesh::ShowWorstLod()
     SetLod(GetWorstLod(), false);
     if (GetMesh() != mesh)
         SetMesh(GetLodName(GetWorstLod()), mesh);
+}
+
+bool ggLodMesh::Load(const sgNodePtr& source, bool loadNow)
+{
+    OX_ASSERT_TEXT(source, "CORE", "_pNode != 0", "no model to load the levels from");
+    if (!source || !LoadLods(source, loadNow))
+        return false;
+    SetVisible(true);
+    SetName(source->GetName());
+    while (GetNbChild() > 0)
+        RemoveChild(GetChild(0).Get());
+    if (loadNow)
+    {
+        ApplyLod(GetWorstLod(), true);
+        if (const mshMeshPtr mesh = m_pPreloaded ? m_pPreloaded->GetMesh() : mshMeshPtr())
+        {
+            SetBoundingBox(mesh->GetBoundingBox());
+            SetBoundingSphere(mesh->GetBoundingSphere().center, mesh->GetBoundingSphere().radius);
+        }
+        return true;
+    }
+    for (u32 i = 0; i < source->GetNbChild(); ++i)
+    {
+        const sgNodePtr child = source->FindChild(i);
+        if (!child || child->GetName() != GetLodName(GetWorstLod()))
+            continue;
+        const bool graphic = child->IsClassCompatible(sgEObjectClassID_GRAPHIC);
+        OX_ASSERT_TEXT(graphic, "GAMEGRAPHICS", "pWorstNode->IsClassCompatible(sgEObjectClassID_GRAPHIC)",
+                       "Node should be a sgGraphicPtr ");
+        if (graphic)
+        {
+            auto* worst = static_cast<sgGraphic*>(child.Get());
+            SetBoundingBox(worst->GetBoundingBox());
+            SetBoundingSphere(worst->GetBoundingSphere().center, worst->GetBoundingSphere().radius);
+        }
+        break;
+    }
+    return true;
 }
 
 bool ggLodMesh::ApplyLod(u32 level, bool clamp)
@@ -245,6 +284,27 @@ ggBuilding::~ggBuilding()
 
 void ggBuilding::s_SetIndividualDraw(bool on) { s_bIndividualDraw = on; }
 bool ggBuilding::s_IsIndividualDraw() { return s_bIndividualDraw; }
+
+u32 ggBuilding::ApplyLodFilter(const sgNodePtr& source) const
+{
+    ggLodManager* lods = ggLodManager::s_GetInstance();
+    OX_ASSERT_TEXT(lods, "CORE", "ggLodManager::s_GetInstance() != 0", "no level-of-detail manager");
+    if (!source)
+        return 0;
+    return lods ? lods->GetFilter().Apply(source) : source->GetNbChild();
+}
+
+bool ggBuilding::Load(const sgNodePtr& source)
+{
+    ApplyLodFilter(source);
+    const bool loaded = ggLodMesh::Load(source, true);
+    if (loaded)
+        SetName(source->GetName() + oxString("_B"));
+    SetShadowCast(true);
+    if (m_pPreloaded && m_pPreloaded->GetMesh())
+        ConnectInstances();
+    return loaded;
+}
 
 bool ggBuilding::ConnectInstances()
 {

@@ -35,6 +35,11 @@ public:
     // thread, so a draw never sees the node's mesh change under it.
     virtual void OnMeshLoaded(const mshMeshPtr& mesh, ggLodMeshLoadingObserver* observer);
 
+    // Builds the node from a model whose mesh children are its levels: the names found, the
+    // coarsest level preloaded with loadNow, the node visible and named after the model, its
+    // children removed, the bounds of the coarsest level. False without a level or when the
+    // preload did not load.
+    bool Load(const sgNodePtr& source, bool loadNow);
     // The level switch: the coarsest level shows the preload at once, another level is asked
     // of the mesh loader. True when the level changed.
     bool ApplyLod(u32 level, bool clamp) override;
@@ -80,6 +85,12 @@ public:
     // it); on success the node is named after the mesh followed by "_B". The node is
     // invalidated in any case. False when the model gives no mesh.
     virtual bool AttachMesh(const oxString& meshName, const sgNodePtr& model);
+    // The building's load: the level filter applied to the model, the levels with the coarsest
+    // preloaded, the node named after the model followed by "_B"; in every case the node casts
+    // its shadow and the instances are joined when a level was preloaded. True when it loaded.
+    bool Load(const sgNodePtr& source);
+    // Detaches the model's children of the levels the building filter drops; the children left.
+    u32 ApplyLodFilter(const sgNodePtr& source) const;
     // Joins both instances to the batches of the preloaded coarsest level (main and shadow
     // collections), invisible until the cull feeds them. False when either could not join.
     bool ConnectInstances();

@@ -3,6 +3,7 @@
 // buildings just outside the view, the construction offset and the zones.
 #include "../../DynGeom/tests/dgInstancingTestSupport.h"
 #include "ggLodManager.h"
+#include "ggLodNodeFilter.h"
 #include "ggLodMesh.h"
 #include "ggRenderFlags.h"
 #include "ggTraversalPriorityDepthFirst.h"
@@ -249,5 +250,60 @@ TEST_F(Building, AZoneOutsideTheViewSkipsItsBuildings)
         sgAction action(0);
         EXPECT_EQ(row.m_bVisible, ggBuilding::s_CullZone(sgNodePtr(zone.Get()), &context, action)) << row.m_fX;
         EXPECT_EQ(row.m_bVisible, zone->IsVisible()) << row.m_fX;
+    }
+}
+
+TEST_F(Building, LoadingFiltersTheLevelsPreloadsTheCoarsestAndJoinsTheInstances)
+{
+    struct Row
+    {
+        const char* m_szCase;
+        s32 m_iDropped; // level the filter drops, -1 none
+        bool m_bLoaded;
+        u8 m_uWorst;
+    };
+    const Row rows[] = {{"all levels", -1, true, 3}, {"L4 dropped", 3, true, 2}, {"nothing in the bank", -2, false, 0}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.m_szCase);
+        const std::string model = "bld_load" + std::to_string(++m_uModels) + "_l";
+        if (row.m_iDropped != -2)
+            for (char level : {'3', '4'})
+            {
+                Quad(("Data/" + model + level + ".msh").c_str());
+                mshBank::GetInstance()->Insert(oxString((model + level).c_str()), m_vMeshes.back());
+            }
+        sgNodePtr source = sgNode::s_Create();
+        source->SetName(oxString("House"));
+        for (char level = '1'; level <= '4'; ++level)
+        {
+            sgMeshPtr child = sgMesh::s_Create();
+            // The filter reads the names as written; the bank keys are lower case.
+            child->SetName(oxString((model.substr(0, model.size() - 1) + "L" + level).c_str()));
+            source->AddChild(sgNodePtr(child));
+        }
+        ggLodManager::s_GetInstance()->GetFilter().Reset();
+        if (row.m_iDropped >= 0)
+            ggLodManager::s_GetInstance()->GetFilter().SetKept((u32)row.m_iDropped, false);
+        m_Log.Clear();
+        ggBuildingPtr building(OX_NEW(20) ggBuilding());
+        building->SetShadowCast(false);
+        EXPECT_EQ(row.m_bLoaded, building->Load(source));
+        EXPECT_TRUE(building->IsShadowCast()) << "in every case";
+        EXPECT_EQ(row.m_bLoaded, building->GetMainInstance().IsBatchable());
+        EXPECT_EQ(row.m_bLoaded, building->GetShadowInstance().IsBatchable());
+        EXPECT_FALSE(building->GetMainInstance().IsVisible()) << "until the cull feeds it";
+        if (!row.m_bLoaded)
+        {
+            EXPECT_LE(1u, m_Log.Count(oxLogType_ERROR)) << "the missing mesh is reported";
+            continue;
+        }
+        EXPECT_STREQ("House_B", building->GetName().c_str());
+        EXPECT_EQ(row.m_uWorst, building->GetWorstLod());
+        EXPECT_EQ(row.m_uWorst, building->GetCurrentLod());
+        EXPECT_EQ(building->GetPreloaded()->GetMesh(), building->GetMesh());
+        EXPECT_EQ(0u, building->GetNbChild());
+        EXPECT_TRUE(building->IsVisible());
+        Ctrl().ClearBatches();
     }
 }
