@@ -3,7 +3,9 @@
 // textures.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ggLodMesh.h"
@@ -182,4 +184,45 @@ TEST_F(LodDynamic, OnlyCoarseLevelsOfModelsWithAnL1AreReduced)
     EXPECT_TRUE(m_pNode->DownsampleLODTextures(bare, nullptr));
     EXPECT_EQ(1u, Asserts("_NewLod->GetNbMaterials() == 1"));
     EXPECT_FALSE(m_pNode->DownsampleLODTextures(mshMeshPtr(), nullptr));
+}
+
+namespace
+{
+class LodMesh : public LodDynamic
+{};
+} // namespace
+
+// Levels arrive on the loader's pool while the main thread culls and draws: the node's mesh
+// changes only on the main thread, to the last level that arrived for the current level.
+TEST_F(LodMesh, LevelsArrivingWhileTheNodeIsDrawnAreShownOnTheMainThread)
+{
+    ASSERT_TRUE(m_pNode->FindLods(Source({"Tower_L1", "Tower_L2"})));
+    m_pNode->SetLod(0, false);
+    std::vector<mshMeshPtr> meshes;
+    for (u32 i = 0; i < 200; ++i)
+    {
+        meshes.push_back(mshMeshPtr(new mshMesh()));
+        meshes.back()->InitFromLoadContext(oxString(i % 4 == 3 ? "tower_l2" : "tower_l1"), mshLoadContext());
+    }
+    std::atomic<bool> done{false};
+    std::thread pool([&] {
+        for (const mshMeshPtr& mesh : meshes)
+            m_pNode->OnMeshLoaded(mesh, nullptr);
+        done = true;
+    });
+    u32 shown = 0;
+    while (!done)
+    {
+        shown += m_pNode->TakeArrivedLod() ? 1u : 0u;
+        if (const mshMeshPtr& mesh = m_pNode->GetMesh())
+        {
+            EXPECT_STREQ("tower_l1", mesh->GetKey().c_str()) << "a level asked for before is never shown";
+        }
+    }
+    pool.join();
+    shown += m_pNode->TakeArrivedLod() ? 1u : 0u;
+    EXPECT_LE(1u, shown);
+    ASSERT_TRUE(m_pNode->GetMesh());
+    EXPECT_EQ(meshes[198], m_pNode->GetMesh()) << "the last arrival of the current level";
+    EXPECT_FALSE(m_pNode->TakeArrivedLod()) << "nothing waits any more";
 }
