@@ -307,3 +307,41 @@ TEST_F(Building, LoadingFiltersTheLevelsPreloadsTheCoarsestAndJoinsTheInstances)
         Ctrl().ClearBatches();
     }
 }
+
+TEST_F(Building, FarCopiesOfOneModelAreOneInstancedDraw)
+{
+    Quad("Data/bld_far_l4.msh");
+    mshBank::GetInstance()->Insert(oxString("bld_far_l4"), m_vMeshes.back());
+    sgNodePtr source = sgNode::s_Create();
+    source->SetName(oxString("Far"));
+    for (const char* name : {"bld_far_L1", "bld_far_L4"})
+    {
+        sgMeshPtr child = sgMesh::s_Create();
+        child->SetName(oxString(name));
+        source->AddChild(sgNodePtr(child));
+    }
+    Force(3);
+    std::vector<ggBuildingPtr> copies;
+    for (u32 i = 0; i < 50; ++i)
+    {
+        copies.push_back(ggBuildingPtr(OX_NEW(20) ggBuilding()));
+        ASSERT_TRUE(copies.back()->Load(source));
+        mmMatrix44 place(true);
+        place.SetTranslation(P3f(400.f + 2.f * (f32)i, 0.f, 0.f));
+        copies.back()->SetLocalMatrix(place);
+    }
+    sgCullContext context = Looking(P3f(0.f, 0.f, 0.5f));
+    u32 drawnThemselves = 0;
+    for (const ggBuildingPtr& copy : copies)
+    {
+        copy->Cull(context);
+        drawnThemselves += context.m_bAccepted ? 1u : 0u;
+    }
+    EXPECT_EQ(0u, drawnThemselves);
+    tfD3D11ClearCallLog();
+    RenderPass(1);
+    const auto draws = Calls("DrawIndexedInstanced");
+    ASSERT_EQ(1u, draws.size());
+    EXPECT_EQ(50, draws[0][1]) << "instances in the one draw";
+    Ctrl().ClearBatches();
+}
