@@ -1043,6 +1043,16 @@ int main(int argc, char** argv)
                      tfFuzzReadFile(
                          (std::string(TF_SOURCE_DIR "/Game/Dev/GameGraphics/Landscape/tests/data/") + file).c_str()));
     tfFuzzLandscapeFileSeeds(&Seed, landFileSeed);
+    // The shipped level-of-detail files joined by 0xFF bytes, and the same with a broken vehicle file.
+    {
+        std::string files;
+        for (const char* name : {"lod_vehicle.xml", "lod_building.xml", "lod_character.xml", "lod_furniture.xml",
+                                 "lod_selection_building.xml"})
+            files += (files.empty() ? "" : "\xFF") +
+                     tfFuzzReadFile((std::string(TF_SOURCE_DIR "/Data/Config/RenderSettings/") + name).c_str());
+        Seed("fuzz_lodfiles", 0, files);
+        Seed("fuzz_lodfiles", 1, "<LodSettings><Lod><0>0.9</Lod>" + files.substr(files.find('\xFF')));
+    }
     // Small star fields of the stars file's writer.
     tfFuzzStarsSeeds(&Seed);
     // Avatar bone records: three values, the wrong count, a short record.

@@ -15,7 +15,10 @@
 #include "ggFurnitureZone.h"
 #include "ggLightFXMember.h"
 #include "ggLodActor.h"
+#include "ggLodFiles.h"
 #include "ggLodManager.h"
+#include "ggLodMesh.h"
+#include "ggLodNodeFilter.h"
 #include "ggMiniquadsManager.h"
 #include "lgLandscapeMember.h"
 #include "ggNodeCreator.h"
@@ -279,8 +282,11 @@ bool ggManager::Init(dispContext* _pDispContext, const sgGraphEnginePtr& _pGraph
             m_apMembers[which]->Init(*this);
     if (!m_pParticles)
         m_pParticles = oxRefPtr<psManager>(OX_NEW(0) psManager());
-    for (ggEMember which : {ggEMember_LANDSCAPE, ggEMember_WATER, ggEMember_LANDSCAPE_EDITION, ggEMember_NIGHT_DAY,
-                            ggEMember_TREES, ggEMember_SURFACES})
+    for (ggEMember which : {ggEMember_LANDSCAPE, ggEMember_WATER, ggEMember_LANDSCAPE_EDITION, ggEMember_NIGHT_DAY})
+        if (m_apMembers[which])
+            m_apMembers[which]->Init(*this);
+    InitLodSettings();
+    for (ggEMember which : {ggEMember_TREES, ggEMember_SURFACES})
         if (m_apMembers[which])
             m_apMembers[which]->Init(*this);
     if (gtTextManager* text = gtTextManager::s_GetInstance(); text && engine)
@@ -298,10 +304,30 @@ bool ggManager::Init(dispContext* _pDispContext, const sgGraphEnginePtr& _pGraph
     return true;
 }
 
+void ggManager::InitLodSettings()
+{
+    ggLodManager* lods = ggLodManager::s_GetInstance();
+    OX_ASSERT_TEXT(lods, "CORE", "ggLodManager::s_GetInstance() != 0", "no level-of-detail manager");
+    if (!lods)
+        return;
+    lods->GetFilter().Reset();
+    // A file that is absent is written with the values in force; one that does not read is
+    // left as it is for its owner to mend, and the values in force are used.
+    if (!ggLoadLodSettings(*lods, g_szLodSettingsFolder))
+        ggWriteMissingLodSettings(*lods, g_szLodSettingsFolder);
+    if (oxRefPtr<rsManager> settings = rsManager::s_GetInstance())
+    {
+        lods->RegisterProperties(settings->GetProperties(), oxString("Lods/"));
+        m_bLodsRegistered = true;
+    }
+}
+
 void ggManager::RegisterNodeClasses()
 {
     m_pGraphEngine->GetNodeFactory().AddCreator(sgMakeNodeCreator(OX_NEW(0) ggNodeCreator()));
     ggInheritNodeHandlers(*m_pActionController);
+    m_pActionController->SetHandler(sgEAction_CULL, ggEClassID_BUILDING, &ggBuilding::s_Cull);
+    m_pActionController->SetHandler(sgEAction_CULL, ggEClassID_BUILDING_ZONE, &ggBuilding::s_CullZone);
     ggCharacter::s_RegisterHandlers(*m_pActionController);
     ggTree::s_RegisterHandlers(*m_pActionController);
     ggForest::s_RegisterHandlers(*m_pActionController);
@@ -376,6 +402,12 @@ void ggManager::Exit()
         m_bSelectorsRegistered = false;
     }
     m_pViewObject = nullptr;
+    if (m_bLodsRegistered)
+    {
+        if (oxRefPtr<rsManager> settings = rsManager::s_GetInstance())
+            settings->GetProperties().RemovePath("Lods");
+        m_bLodsRegistered = false;
+    }
     OX_DELETE(m_pMegaScreenShooter);
     m_pMegaScreenShooter = nullptr;
     m_vPreloadedTextures.clear();

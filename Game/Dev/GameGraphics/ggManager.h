@@ -199,6 +199,9 @@ public:
 private:
     void MakeMember(ggEMember which);
     void CallMembers(std::initializer_list<ggEMember> order, void (ggMember::*call)());
+    // Resets the building filter, reads the level-of-detail files and registers the manager
+    // under "Lods/" of the render settings.
+    void InitLodSettings();
     void RegisterNodeClasses();
     void RegisterRenderPassSelectors();
     void ExitMembers();
@@ -222,6 +225,7 @@ private:
     ggKdTree* m_pKdTree = nullptr;
     // The selectors registered with the engine's shader parser at Init, cleared at Exit.
     bool m_bSelectorsRegistered = false;
+    bool m_bLodsRegistered = false;
     // The singletons are this root's to destroy while it is the instance.
     bool m_bHoldsSingletons = false;
     u32 m_uUpdates = 0;

@@ -1,10 +1,27 @@
 #include "ggLodManager.h"
 
+#include "ggLodNodeFilter.h"
+#include "mpPropertySet.h"
 #include "oxMem.h"
 
 namespace
 {
 ggLodManager* s_pLodManager = nullptr;
+
+oxString Join(const oxString& prefix, const char* key)
+{
+    oxString path = prefix;
+    path += key;
+    return path;
+}
+} // namespace
+
+void ggLodSettings::RegisterProperties(mpPropertyTree& set, const oxString& prefix)
+{
+    static const char* const kKeys[4] = {"Lod/0", "Lod/1", "Lod/2", "Lod/3"};
+    for (u32 i = 0; i < 4; ++i)
+        set.AddVariable(Join(prefix, kKeys[i]).c_str(), &m_afThresholds[i], 0u,
+                        "Screen-size fraction above which this level is shown");
 }
 
 s32 ggLodSettings::GetLevel(f32 size) const
@@ -22,13 +39,21 @@ void ggLodSettings::SetThreshold(u32 index, f32 value)
 }
 
 ggLodManager::ggLodManager()
-    : m_pBuilding(OX_NEW(0) ggLodSettings())
+    : m_pBuilding(OX_NEW(0) ggBuildingLodSettings())
     , m_pVehicle(OX_NEW(0) ggLodSettings())
     , m_pCharacter(OX_NEW(0) ggLodSettings())
     , m_pFurniture(OX_NEW(0) ggLodSettings())
+    , m_pFilter(std::make_shared<ggLodNodeFilter>())
 {}
 
-ggLodManager::~ggLodManager() = default;
+ggLodManager::~ggLodManager()
+{
+    m_pFilter.reset();
+    m_pBuilding = nullptr;
+    m_pVehicle = nullptr;
+    m_pCharacter = nullptr;
+    m_pFurniture = nullptr;
+}
 
 void ggLodManager::s_Create()
 {
@@ -43,6 +68,15 @@ void ggLodManager::s_Destroy()
 }
 
 ggLodManager* ggLodManager::s_GetInstance() { return s_pLodManager; }
+
+void ggLodManager::RegisterProperties(mpPropertyTree& set, const oxString& prefix)
+{
+    m_pVehicle->RegisterProperties(set, Join(prefix, "Vehicle/"));
+    m_pBuilding->RegisterProperties(set, Join(prefix, "Building/"));
+    m_pCharacter->RegisterProperties(set, Join(prefix, "Character/"));
+    m_pFurniture->RegisterProperties(set, Join(prefix, "Furniture/"));
+    m_pFilter->RegisterProperties(set, Join(prefix, "LodFilter/"));
+}
 
 s32 ggLodManager::LevelOf(const ggLodSettings& settings, f32 size) const
 {

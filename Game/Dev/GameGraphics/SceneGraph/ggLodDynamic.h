@@ -3,6 +3,7 @@
 // manager's registration of the node) told when the node enters or leaves the graph, is shown
 // or hidden, or moves.
 #include "mshMesh.h"
+#include "mshMeshIndirect.h"
 #include "oxString.h"
 #include "sgNode.h"
 
@@ -32,9 +33,20 @@ public:
     void SetListener(ggLodListener* listener) { m_pListener = listener; }
     ggLodListener* GetListener() const { return m_pListener; }
 
-    // Prepares the downsampled textures of a loaded level for the node. A missing mesh is
-    // reported as an error and answers false; callers go on either way.
+    // A coarse level (L2 or L3) of a model with an L1 shows its level-1 textures reduced: each
+    // is halved once (furniture, character and vehicle models, named "f_", "c_" or "v_", while
+    // the result stays at least 512 wide) and shared through the texture cache under its name
+    // followed by "_doWnX4". A missing mesh is reported as an error and answers false; callers
+    // go on either way.
     virtual bool DownsampleLODTextures(const mshMeshPtr& mesh, const void* observer);
+    // The width a level-1 texture of that width is reduced to (itself below 512).
+    static u32 s_ReducedWidth(u32 width, bool repeat);
+
+    // Finds the levels of the source; with loadNow the coarsest one is loaded at once (the
+    // preload), and its textures reduced when it is L2 or L3. False when no level was found or
+    // the preload did not load.
+    bool LoadLods(const sgNodePtr& source, bool loadNow);
+    const mshMeshIndirectPtr& GetPreloaded() const { return m_pPreloaded; }
 
     // ---- Levels 0 (L1, finest) to 3 (L4, coarsest); 255 is none
     static constexpr u8 k_NoLevel = 255;
@@ -42,8 +54,8 @@ public:
     // several, names ending in _L1 to _L4 (reported otherwise). True when a level was found;
     // worst and best follow.
     bool FindLods(const sgNodePtr& source);
-    // With clamp, the level is brought to the worst one and then to the next present coarser
-    // one; true when the current level changed.
+    // With clamp, the level is brought to the worst one (as unsigned numbers, so -1 gives the
+    // worst) and then to the next present coarser one; true when the current level changed.
     virtual bool SetLod(u32 level, bool clamp);
     // The length, in viewport units, of the projected diameter of the node's bounding box
     // across the camera's right axis.
@@ -66,6 +78,7 @@ protected:
     void NotifyMoved();
 
     u8 m_uCurrentLevel = k_NoLevel;
+    mshMeshIndirectPtr m_pPreloaded;
 
 private:
     ggLodListener* m_pListener = nullptr;

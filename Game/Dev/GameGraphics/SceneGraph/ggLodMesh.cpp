@@ -1,7 +1,20 @@
 #include "ggLodMesh.h"
 
+#include "ggLodManager.h"
+#include "ggLodNodeFilter.h"
+#include "ggManager.h"
+#include "ggRenderFlags.h"
+#include "ggShaderSettings.h"
+#include "ggTraversalPriorityDepthFirst.h"
 #include "mgSharedCreate.h"
+#include "mmAABB.h"
+#include "mshBank.h"
 #include "mshMeshLoader.h"
+#include "oxLog.h"
+#include "oxMem.h"
+#include "sgAction.h"
+#include "sgActionCtrl.h"
+#include "sgCullContext.h"
 #include "sgRenderContext.h"
 
 oxString& ggLodMesh::GetTypeName(oxString& out) const
@@ -38,7 +51,162 @@ void ggLodMesh::SetHidden(bool hidden)
     NotifyHidden(hidden);
 }
 
-void ggLodMesh::OnMeshLoaded(const mshMeshPtr&, ggLodMeshLoadingObserver*) {}
+void ggLodMesh::OnMeshLoaded(const mshMeshPtr& mesh, ggLodMeshLoadingObserver*)
+{
+    if (!mesh || !HasLod(m_uCurrentLevel))
+        return;
+    const oxString wanted = mshBank::Lower(GetLodName(m_uCurrentLevel));
+    if (mshBank::Lower(mesh->GetKey()) != wanted)
+        return; // a level asked for before the current one
+    std::lock_guard<std::mutex> lock(m_ArrivedLock);
+    m_pArrived = mesh;
+    m_sArrivedName = GetLodName(m_uCurrentLevel);
+    m_bArrived.store(true, std::memory_order_release);
+}
+
+bool ggLodMesh::TakeArrivedLod()
+{
+    if (!m_bArrived.load(std::memory_order_acquire))
+        return false;
+    mshMeshPtr mesh;
+    oxString name;
+    {
+        std::lock_guard<std::mutex> lock(m_ArrivedLock);
+        m_bArrived.store(false, std::memory_order_relaxed);
+        mesh.swap(m_pArrived);
+        name = m_sArrivedName;
+    }
+    if (!mesh || name != GetLodName(m_uCurrentLevel))
+        return false;
+    SetMesh(name, mesh);
+    return true;
+}
+
+void ggLodMesh::ShowWorstLod()
+{
+    const mshMeshPtr mesh = m_pPreloaded ? m_pPreloaded->GetMesh() : mshMeshPtr();
+    if (!mesh)
+        return;
+    SetLod(GetWorstLod(), false);
+    if (GetMesh() != mesh)
+        SetMesh(GetLodName(GetWorstLod()), mesh);
+}
+
+bool ggLodMesh::Load(const sgNodePtr& source, bool loadNow)
+{
+    OX_ASSERT_TEXT(source, "CORE", "_pNode != 0", "no model to load the levels from");
+    if (!source || !LoadLods(source, loadNow))
+        return false;
+    SetVisible(true);
+    SetName(source->GetName());
+    while (GetNbChild() > 0)
+        RemoveChild(GetChild(0).Get());
+    if (loadNow)
+    {
+        ApplyLod(GetWorstLod(), true);
+        if (const mshMeshPtr mesh = m_pPreloaded ? m_pPreloaded->GetMesh() : mshMeshPtr())
+        {
+            SetBoundingBox(mesh->GetBoundingBox());
+            SetBoundingSphere(mesh->GetBoundingSphere().center, mesh->GetBoundingSphere().radius);
+        }
+        return true;
+    }
+    for (u32 i = 0; i < source->GetNbChild(); ++i)
+    {
+        const sgNodePtr child = source->FindChild(i);
+        if (!child || child->GetName() != GetLodName(GetWorstLod()))
+            continue;
+        const bool graphic = child->IsClassCompatible(sgEObjectClassID_GRAPHIC);
+        OX_ASSERT_TEXT(graphic, "GAMEGRAPHICS", "pWorstNode->IsClassCompatible(sgEObjectClassID_GRAPHIC)",
+                       "Node should be a sgGraphicPtr ");
+        if (graphic)
+        {
+            auto* worst = static_cast<sgGraphic*>(child.Get());
+            SetBoundingBox(worst->GetBoundingBox());
+            SetBoundingSphere(worst->GetBoundingSphere().center, worst->GetBoundingSphere().radius);
+        }
+        break;
+    }
+    return true;
+}
+
+bool ggLodMesh::ApplyLod(u32 level, bool clamp)
+{
+    if (!SetLod(level, clamp))
+        return false;
+    const mshMeshPtr preloaded = m_pPreloaded ? m_pPreloaded->GetMesh() : mshMeshPtr();
+    if (m_uCurrentLevel == GetWorstLod() && preloaded)
+        SetMesh(GetLodName(m_uCurrentLevel), preloaded);
+    else
+        RequestLod();
+    return true;
+}
+
+void ggLodMesh::RequestLod()
+{
+    mshMeshLoader* loader = mshMeshLoader::GetInstance();
+    if (!loader || !HasLod(m_uCurrentLevel))
+        return;
+    const oxString key = mshBank::Lower(GetLodName(m_uCurrentLevel));
+    // A level the bank holds already is shown at once.
+    if (mshMeshIndirectPtr held = mshBank::GetInstance() ? mshBank::GetInstance()->Find(key) : mshMeshIndirectPtr())
+        if (mshMeshPtr mesh = held->GetMesh())
+        {
+            SetMesh(GetLodName(m_uCurrentLevel), mesh);
+            return;
+        }
+    ggLodMeshLoadingObserverPtr observer = ggLodMeshLoadingObserver::s_Create();
+    if (!observer)
+        return;
+    observer->SetOwner(ggLodMeshPtr(this));
+    loader->LoadAsync(key, key, mshMeshIndirectPtr(), observer);
+}
+
+namespace
+{
+// The library's cull of mesh nodes, which the level-of-detail meshes run first.
+sgActionHandler MeshCull()
+{
+    static const sgActionHandler s_Handler = [] {
+        sgActionCtrlPtr controller(OX_NEW(20) sgActionCtrl());
+        sgMesh::s_RegisterHandlers(*controller);
+        sgAction* cull = controller->GetAction(sgEAction_CULL);
+        return cull ? cull->GetHandler(sgEObjectClassID_MESH) : sgActionHandler();
+    }();
+    return s_Handler;
+}
+} // namespace
+
+bool ggLodMesh::Cull(sgCullContext& context, const sgNodePtr* self)
+{
+    TakeArrivedLod();
+    sgActionHandler cull = MeshCull();
+    bool answer = true;
+    if (cull)
+    {
+        // The mesh cull reads nothing of the action when the context has none.
+        static sgAction s_Standalone(0);
+        sgAction& action = context.m_pAction ? *context.m_pAction : s_Standalone;
+        answer = self ? cull(*self, &context, action) : cull(sgNodePtr(this), &context, action);
+    }
+    if (!context.m_bAccepted)
+        return answer;
+    if (IsVisible())
+    {
+        UpdateLod(context);
+        TakeArrivedLod();
+        if (m_uCurrentLevel == k_NoLevel)
+        {
+            SetVisible(false);
+            context.m_bAccepted = false;
+            return false;
+        }
+        return answer;
+    }
+    if (m_pPreloaded)
+        ShowWorstLod();
+    return false;
+}
 
 oxString& ggBuilding::GetTypeName(oxString& out) const
 {
@@ -103,12 +271,171 @@ void ggLodMeshLoadingObserver::OnMeshLoaded(const mshMeshIndirectPtr& indirectio
     OnLoaded(indirection ? indirection->GetMesh() : mshMeshPtr());
 }
 
-// Type 3 marks a building for the per-object shader values (its construction offset).
+namespace
+{
+bool s_bIndividualDraw = false;
+
+bool FlagOn(ggERenderFlag flag, bool fallback)
+{
+    const ggRenderFlags* flags = ggGetRenderFlags();
+    return flags ? flags->Get(flag) : fallback;
+}
+} // namespace
+
+// Type 3 marks a building for the per-object shader values (its construction offset); the
+// highlight colour is a dark red until the display sets another.
 ggBuilding::ggBuilding()
 {
     sgRenderValues& state = GetOrCreateDisplayState();
     state.m_uType = 3;
     state.m_fConstructionOffset = kNoConstructionCut;
+    state.m_HighlightColor = mgColor(128, 0, 0, 0);
+}
+
+ggBuilding::~ggBuilding()
+{
+    m_ShadowInstance.Disconnect();
+    m_MainInstance.Disconnect();
+}
+
+void ggBuilding::s_SetIndividualDraw(bool on) { s_bIndividualDraw = on; }
+bool ggBuilding::s_IsIndividualDraw() { return s_bIndividualDraw; }
+
+u32 ggBuilding::ApplyLodFilter(const sgNodePtr& source) const
+{
+    ggLodManager* lods = ggLodManager::s_GetInstance();
+    OX_ASSERT_TEXT(lods, "CORE", "ggLodManager::s_GetInstance() != 0", "no level-of-detail manager");
+    if (!source)
+        return 0;
+    return lods ? lods->GetFilter().Apply(source) : source->GetNbChild();
+}
+
+bool ggBuilding::Load(const sgNodePtr& source)
+{
+    ApplyLodFilter(source);
+    const bool loaded = ggLodMesh::Load(source, true);
+    if (loaded)
+        SetName(source->GetName() + oxString("_B"));
+    SetShadowCast(true);
+    if (m_pPreloaded && m_pPreloaded->GetMesh())
+        ConnectInstances();
+    return loaded;
+}
+
+bool ggBuilding::ConnectInstances()
+{
+    const mshMeshPtr mesh = m_pPreloaded ? m_pPreloaded->GetMesh() : mshMeshPtr();
+    if (!mesh)
+        return false;
+    const bool main = m_MainInstance.Connect(mesh->GetKey(), mesh.get(), false);
+    const bool shadow = m_ShadowInstance.Connect(mesh->GetKey(), mesh.get(), true);
+    m_MainInstance.SetVisible(false);
+    m_ShadowInstance.SetVisible(false);
+    return main && shadow;
+}
+
+void ggBuilding::UpdateLod(const sgCullContext& context)
+{
+    ggLodManager* lods = ggLodManager::s_GetInstance();
+    OX_ASSERT_TEXT(lods, "CORE", "ggLodManager::s_GetInstance() != 0", "no level-of-detail manager");
+    if (!lods)
+        return;
+    const f32 size = ComputeScreenSize(context, *this, GetBoundingBox());
+    ApplyLod((u32)lods->GetBuildingLevel(size), true);
+}
+
+bool ggBuilding::IsInstanced() const
+{
+    return FlagOn(ggERenderFlag_BuildingInstancing, false) && m_uCurrentLevel == 3 && m_MainInstance.IsBatchable() &&
+           IsVisible() && (!m_bMarked || !s_bIndividualDraw);
+}
+
+bool ggBuilding::UpdateInstances()
+{
+    if (!IsInstanced())
+    {
+        SetShadowCast(true);
+        return false;
+    }
+    const mmMatrix44& world = GetWorldMatrix();
+    const sgRenderValues* state = GetDisplayState();
+    const f32 offset = state ? state->m_fConstructionOffset : kNoConstructionCut;
+    const bool highlighted = state && state->m_bHighlight;
+    if (!highlighted)
+    {
+        mmMatrix44 main = world;
+        if (state && state->m_bDirt)
+            main.m[3] = state->m_fDirtIntensity;
+        main.m[7] = offset;
+        m_MainInstance.SetVisible(true);
+        m_MainInstance.SetWorldMatrix(main);
+    }
+    mmMatrix44 shadow = world;
+    shadow.m[7] = offset;
+    m_ShadowInstance.SetVisible(true);
+    m_ShadowInstance.SetWorldMatrix(shadow);
+    SetShadowCast(false);
+    return !highlighted;
+}
+
+bool ggBuilding::s_Cull(const sgNodePtr& node, void* param, sgAction&)
+{
+    auto* building = dynamic_cast<ggBuilding*>(node.Get());
+    return building && param ? building->Cull(*static_cast<sgCullContext*>(param), &node) : true;
+}
+
+bool ggBuilding::s_CullZone(const sgNodePtr& node, void* param, sgAction&)
+{
+    auto* zone = dynamic_cast<sgGraphic*>(node.Get());
+    if (!zone || !param)
+        return true;
+    const sgCullContext& context = *static_cast<const sgCullContext*>(param);
+    const bool visible =
+        !zone->IsHidden() && (!context.m_bFrustumCulling || context.m_Frustum.IntersectSphere(zone->GetWorldSphere()));
+    zone->SetVisible(visible);
+    return visible;
+}
+
+bool ggBuilding::Cull(sgCullContext& context, const sgNodePtr* self)
+{
+    bool answer = GetNbChild() != 0;
+    if (!FlagOn(ggERenderFlag_ShowBuilding, true))
+    {
+        SetVisible(false);
+        context.m_bAccepted = false;
+        return answer;
+    }
+    answer = ggLodMesh::Cull(context, self);
+    if (context.m_bAccepted)
+        if (auto* list = dynamic_cast<ggTraversalPriorityDepthFirst*>(context.m_pTraversal))
+            list->GetList(ggTraversalPriorityDepthFirst::E_LIST_BUILDINGS).push_back(sgNodePtr(this));
+    // A building just outside the view but near the camera on the sun's side still casts its
+    // shadow into the view.
+    if (!(GetGraphicFlags() & (FLAG_HIDDEN | FLAG_CHANNEL_HIDDEN | FLAG_VISIBLE)))
+    {
+        const mmSphere& sphere = GetWorldSphere();
+        const mmAABB& box = GetBoundingBox();
+        const P3f camera = context.GetCameraPosition();
+        const P3f toCentre = sphere.center - camera;
+        const f32 reach = (box.p1.z - box.p0.z) + sphere.radius;
+        const ggManager* root = ggManager::s_GetInstanceIfAny();
+        const ggShaderSettings* shading = root ? root->GetShaderSettings().Get() : nullptr;
+        const P3f sun = shading && shading->GetSunLight() ? shading->GetSunLight()->m_Direction : P3f(0.f, 0.f, 1.f);
+        if (reach * reach > toCentre.x * toCentre.x + toCentre.y * toCentre.y && sun.Dot(toCentre) > 0.f)
+        {
+            SetVisible(true);
+            context.m_bAccepted = true;
+        }
+    }
+    if (UpdateInstances())
+    {
+        context.m_bAccepted = false;
+        return answer;
+    }
+    const bool boundings = FlagOn(ggERenderFlag_ShowBuildingBoundings, false);
+    SetFlag(FLAG_SHOW_BBOX, boundings);
+    SetFlag(FLAG_SHOW_CULL_SPHERE, boundings);
+    return answer;
 }
 
 namespace

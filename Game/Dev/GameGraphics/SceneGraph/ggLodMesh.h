@@ -1,14 +1,20 @@
 #pragma once
 // The mesh kinds with levels of detail: the LOD mesh itself, buildings and furniture, and the
 // observer that completes a node when its mesh has loaded.
+#include <atomic>
+#include <mutex>
+
 #include <boost/shared_ptr.hpp>
 
+#include "dgInstancing.h"
 #include "ggLodDynamic.h"
 #include "ggNodeKinds.h"
 #include "mshMeshIndirect.h"
 #include "sgMesh.h"
 
 class ggLodMeshLoadingObserver;
+class sgAction;
+class sgCullContext;
 
 class ggLodMesh : public sgMesh, public ggLodDynamic
 {
@@ -24,8 +30,39 @@ public:
     void OnDetached() override;
     void SetHidden(bool hidden) override;
 
-    // The mesh of a requested level has loaded. The LOD mesh and buildings keep nothing of it.
+    // The mesh of a requested level has loaded (on the loader's pool): it is kept for the node
+    // when it is still the current level's, and shown by the node's next cull on the main
+    // thread, so a draw never sees the node's mesh change under it.
     virtual void OnMeshLoaded(const mshMeshPtr& mesh, ggLodMeshLoadingObserver* observer);
+
+    // Builds the node from a model whose mesh children are its levels: the names found, the
+    // coarsest level preloaded with loadNow, the node visible and named after the model, its
+    // children removed, the bounds of the coarsest level. False without a level or when the
+    // preload did not load.
+    bool Load(const sgNodePtr& source, bool loadNow);
+    // The level switch: the coarsest level shows the preload at once, another level is asked
+    // of the mesh loader. True when the level changed.
+    bool ApplyLod(u32 level, bool clamp) override;
+    // Shows the preloaded coarsest level.
+    void ShowWorstLod();
+    // The cull step of the level-of-detail meshes: the mesh cull, then, for a node it draws,
+    // this frame's level (a node left without a level is neither visible nor drawn); a node
+    // the view rejects shows its coarsest level again and is not visited further. The answer
+    // is whether the traversal goes on below the node. The traversal's reference to the node
+    // may be handed on; without one a reference is made.
+    bool Cull(sgCullContext& context, const sgNodePtr* self = nullptr);
+    // A level that arrived is shown; true when one was.
+    bool TakeArrivedLod();
+
+protected:
+    // Starts the asynchronous load of the current level.
+    void RequestLod();
+
+private:
+    std::atomic<bool> m_bArrived{false};
+    std::mutex m_ArrivedLock;
+    mshMeshPtr m_pArrived;
+    oxString m_sArrivedName;
 };
 typedef oxRefPtr<ggLodMesh> ggLodMeshPtr;
 
@@ -36,6 +73,7 @@ public:
     static constexpr f32 kNoConstructionCut = 10000.f;
 
     ggBuilding();
+    ~ggBuilding() override;
     u32 GetClassID() const override { return ggEClassID_BUILDING; }
     oxString& GetTypeName(oxString& out) const override;
     bool IsClassCompatible(u32 id) const override
@@ -47,6 +85,33 @@ public:
     // it); on success the node is named after the mesh followed by "_B". The node is
     // invalidated in any case. False when the model gives no mesh.
     virtual bool AttachMesh(const oxString& meshName, const sgNodePtr& model);
+    // The building's load: the level filter applied to the model, the levels with the coarsest
+    // preloaded, the node named after the model followed by "_B"; in every case the node casts
+    // its shadow and the instances are joined when a level was preloaded. True when it loaded.
+    bool Load(const sgNodePtr& source);
+    // Detaches the model's children of the levels the building filter drops; the children left.
+    u32 ApplyLodFilter(const sgNodePtr& source) const;
+    // Joins both instances to the batches of the preloaded coarsest level (main and shadow
+    // collections), invisible until the cull feeds them. False when either could not join.
+    bool ConnectInstances();
+
+    // The level from the building thresholds of the level-of-detail manager.
+    void UpdateLod(const sgCullContext& context) override;
+    // The cull handler of the kind: the switches, the level, the building list, the shadow
+    // rescue and the choice between drawing the node and feeding its instances.
+    static bool s_Cull(const sgNodePtr& node, void* param, sgAction& action);
+    bool Cull(sgCullContext& context, const sgNodePtr* self = nullptr);
+    // The cull handler of building zones: the zone's sphere against the view sets its visible
+    // flag, and only a visible zone's buildings are visited.
+    static bool s_CullZone(const sgNodePtr& node, void* param, sgAction& action);
+    // Instancing on, level L4, a batch for the main instance, visible, and not marked while the
+    // display draws marked buildings one by one.
+    bool IsInstanced() const;
+    // Feeds the instances (elements 3 and 7 of the matrix carry the dirt intensity and the
+    // construction offset); true when the main instance took the building.
+    bool UpdateInstances();
+    const dgInstancing& GetMainInstance() const { return m_MainInstance; }
+    const dgInstancing& GetShadowInstance() const { return m_ShadowInstance; }
 
     // The construction offset of the building's display state.
     void SetConstructionOffset(f32 offset);
@@ -56,8 +121,13 @@ public:
     // Marked buildings are drawn again in the display's marked bucket.
     bool IsMarked() const { return m_bMarked; }
     void SetMarked(bool marked) { m_bMarked = marked; }
+    // The display's switch that draws marked buildings one by one.
+    static void s_SetIndividualDraw(bool on);
+    static bool s_IsIndividualDraw();
 
 private:
+    dgInstancing m_MainInstance;
+    dgInstancing m_ShadowInstance;
     bool m_bMarked = false;
 };
 typedef oxRefPtr<ggBuilding> ggBuildingPtr;

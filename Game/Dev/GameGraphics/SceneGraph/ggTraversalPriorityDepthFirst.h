@@ -37,12 +37,14 @@ public:
     };
     typedef std::map<Key, oxVector<Item>> Bucket;
 
-    // The three lists of the frame the display's renderers are filled from.
+    // The lists of the frame the display's renderers are filled from, and the buildings the
+    // frame's cull accepted.
     enum EList : u32
     {
         E_LIST_MINISHADOWS = 0,
         E_LIST_VEHICLE_BOXES,
         E_LIST_CHARACTER_ICONS,
+        E_LIST_BUILDINGS,
         E_LIST_COUNT
     };
 

@@ -685,11 +685,13 @@ TEST_F(GraphicsManager, TheLandedRowsMakeTheGamesLandscapeManager)
     EXPECT_STREQ("LandscapeRoot", w.m_pScene->GetChild(0)->GetName().c_str());
     oxRefPtr<rsManager> settings = rsManager::s_GetInstance();
     ASSERT_TRUE(settings);
-    for (const char* key : {"Landscape/DistanceOffset", "Landscape/Granularity", "Landscape/FirstMipLevels"})
+    for (const char* key : {"Landscape/DistanceOffset", "Landscape/Granularity", "Landscape/FirstMipLevels",
+                            "Lods/Vehicle/Lod/0", "Lods/LodFilter/L1"})
         EXPECT_NE(nullptr, settings->GetProperties().FindByPath(key)) << key;
     w.m_pRoot->Exit();
     EXPECT_EQ(nullptr, w.m_pRoot->GetLandscapeManager());
-    for (const char* key : {"Landscape/DistanceOffset", "Landscape/Granularity", "Landscape/FirstMipLevels"})
+    for (const char* key : {"Landscape/DistanceOffset", "Landscape/Granularity", "Landscape/FirstMipLevels",
+                            "Lods/Vehicle/Lod/0", "Lods/LodFilter/L1"})
         EXPECT_EQ(nullptr, settings->GetProperties().FindByPath(key)) << key;
     w.m_pRoot = nullptr;
 }
