@@ -6,6 +6,7 @@
 #include "lndBufferManager.h"
 #include "lndFloatMap.h"
 #include "lndMapGenerator.h"
+#include "lndTerraformingManager.h"
 #include "lndTextureContainer.h"
 #include "mmAABB.h"
 #include "mmBasicGeometry.h"
@@ -19,9 +20,16 @@ lndLandscape::lndLandscape()
     , m_pFullMap(OX_NEW(2) lndHeightMap)
     , m_pWorkingMap(OX_NEW(2) lndHeightMap)
     , m_pBaseMap(OX_NEW(2) lndHeightMap)
-{}
+{
+    m_pTerraformingManager = OX_NEW(2) lndTerraformingManager;
+}
 
-lndLandscape::~lndLandscape() { Exit(); }
+lndLandscape::~lndLandscape()
+{
+    OX_DELETE(m_pTerraformingManager);
+    m_pTerraformingManager = nullptr;
+    Exit();
+}
 
 void lndLandscape::Init(sgGraphEngine* graphEngine, sgNode* gameSceneRoot, lndBufferManager* bufferManager,
                         lndRenderSettings* renderSettings, const f32* lodSettings, lndMaterial* material,
@@ -47,6 +55,17 @@ void lndLandscape::Init(sgGraphEngine* graphEngine, sgNode* gameSceneRoot, lndBu
         m_pGeometryManager = lndGeometryManagerPtr(OX_NEW(2) lndGeometryManager);
     m_pGeometryManager->Init(gameSceneRoot, graphEngine, m_pWorkingMap.Get(), lodSettings, renderSettings,
                              bufferManager);
+    if (m_pTerraformingManager)
+        m_pTerraformingManager->Init(bufferManager, m_pWorkingMap.Get(), m_pGeometryManager->GetRoot().Get());
+}
+
+bool lndLandscape::UpdateSkirt(const oxVector<lndTerraformRect>& change)
+{
+    if (!m_pTerraformingManager || !m_pTerraformingManager->ApplyChange(change))
+        return false;
+    if (m_pGeometryManager)
+        m_pGeometryManager->UpdateSkirt();
+    return true;
 }
 
 void lndLandscape::SetShader(lndShader* shader)
@@ -205,6 +224,8 @@ void lndLandscape::Reset()
 
 void lndLandscape::Exit()
 {
+    if (m_pTerraformingManager)
+        m_pTerraformingManager->Exit();
     if (m_pGeometryManager)
         m_pGeometryManager->Destroy();
     m_pGeometryManager = lndGeometryManagerPtr();

@@ -22,6 +22,7 @@ class lndMaterial;
 class lndRenderSettings;
 class lndShader;
 class lndTerraformingManager;
+struct lndTerraformRect;
 class lndTextureContainer;
 class oxStreamIO;
 class sgGraphEngine;
@@ -58,6 +59,11 @@ public:
     // True with the point where the ray first goes under the ground inside the terrain's box.
     // The ray's direction is the marching step. A zero direction is an assertion and false.
     bool Pick(const mmRay& ray, P3f& out) const;
+
+    // The terraforming tool's change (world rectangles whose heights it wrote into the working
+    // map): recorded, the terrain nodes it meets regenerated and, when a border node was among
+    // them, the skirt rebuilt (then true).
+    bool UpdateSkirt(const oxVector<lndTerraformRect>& change);
 
     // The working map becomes the full map taken every (W / 1024, at least 1) samples, and the
     // base map its copy.
