@@ -13,6 +13,7 @@
 #include "ggLodActor.h"
 #include "ggLodManager.h"
 #include "ggMiniquadsManager.h"
+#include "ledMember.h"
 #include "lgLandscapeMember.h"
 #include "ggNodeCreator.h"
 #include "ggNodeKinds.h"
@@ -85,7 +86,7 @@ ggSingletonStep s_aSingletonSteps[ggESingleton_COUNT] = {
 // The members whose classes the program has; the others are made by nobody (null).
 ggMemberMaker s_apMemberMakers[ggEMember_COUNT] = {
     &ndMember::s_Make,
-    nullptr, // landscape edition
+    &ledMember::s_Make,
     nullptr, // cube maps
     &ggSkyMember::s_Make,
     nullptr, // shadows

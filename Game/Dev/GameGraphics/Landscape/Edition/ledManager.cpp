@@ -1,5 +1,6 @@
 #include "ledManager.h"
 
+#include "lndEventManager.h"
 #include "lndFloatMap.h"
 #include "lndHeightMap.h"
 #include "lndLandscape.h"
@@ -19,7 +20,7 @@ ledManager::ledManager()
     , m_pB(OX_NEW(2) lndFloatMap)
 {}
 
-ledManager::~ledManager() = default;
+ledManager::~ledManager() { m_Pending.disconnect(); }
 
 void ledManager::Init(lndManager* landscapeManager, lndEventManager* events)
 {
@@ -30,10 +31,14 @@ void ledManager::Init(lndManager* landscapeManager, lndEventManager* events)
         brush->SetEventManager(events);
     RecreateMaps();
     ShareMaps();
+    // Every stroke announces its area: the landscape is told of the heights it changed.
+    if (events)
+        m_Pending = events->GetLandscapeAreaSignal().connect([this](s32, s32, s32, s32) { ApplyPending(); });
 }
 
 void ledManager::Exit()
 {
+    m_Pending.disconnect();
     m_pCurrent = nullptr;
     for (ledBrush* brush : {(ledBrush*)m_pRaise.Get(), (ledBrush*)m_pSmooth.Get(), (ledBrush*)m_pLevel.Get()})
         if (brush)

@@ -5,6 +5,7 @@
 // made. While the landscape is shown as a draft (display flag 0) and the cursor is on the
 // ground, the view applies the current brush once a tick and gathers a stroke into an edit
 // record for undo and redo.
+#include <boost/signals2/connection.hpp>
 #include <functional>
 
 #include "ledBrush.h"
@@ -54,7 +55,8 @@ public:
     // A new edit record for the current brush.
     void BeginStroke();
     ledEditRecordPtr TakeRecord();
-    // The landscape told that its heights changed when the current brush changed them.
+    // The landscape told that its heights changed when the current brush changed them (also
+    // on every area the event manager announces).
     void ApplyPending();
 
     void SetBrush(eBrush brush);
@@ -79,6 +81,7 @@ private:
     P3f m_CursorPoint;
     mmRay m_Ray;
     lndEventManager* m_pEvents = nullptr;
+    boost::signals2::connection m_Pending;
     std::function<void()> m_fnLevel;
     oxRefPtr<lndFloatMap> m_pA;
     oxRefPtr<lndFloatMap> m_pB;
