@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "lndBufferManager.h"
+#include "lndDraft.h"
 #include "lndFloatMap.h"
 #include "lndMapGenerator.h"
 #include "lndTerraformingManager.h"
@@ -22,6 +23,8 @@ lndLandscape::lndLandscape()
     , m_pBaseMap(OX_NEW(2) lndHeightMap)
 {
     m_pTerraformingManager = OX_NEW(2) lndTerraformingManager;
+    m_pDraftManager = OX_NEW(2) lndDraftManager;
+    m_pDraftManager->AddRef();
 }
 
 lndLandscape::~lndLandscape()
@@ -29,6 +32,9 @@ lndLandscape::~lndLandscape()
     OX_DELETE(m_pTerraformingManager);
     m_pTerraformingManager = nullptr;
     Exit();
+    if (m_pDraftManager)
+        m_pDraftManager->Release();
+    m_pDraftManager = nullptr;
 }
 
 void lndLandscape::Init(sgGraphEngine* graphEngine, sgNode* gameSceneRoot, lndBufferManager* bufferManager,
@@ -57,6 +63,9 @@ void lndLandscape::Init(sgGraphEngine* graphEngine, sgNode* gameSceneRoot, lndBu
                              bufferManager);
     if (m_pTerraformingManager)
         m_pTerraformingManager->Init(bufferManager, m_pWorkingMap.Get(), m_pGeometryManager->GetRoot().Get());
+    // The draft shows the map the editor's brushes write, so their areas and its cells agree.
+    if (m_pDraftManager)
+        m_pDraftManager->Init(gameSceneRoot, graphEngine, m_pWorkingMap.Get(), renderSettings);
 }
 
 bool lndLandscape::UpdateSkirt(const oxVector<lndTerraformRect>& change)
@@ -206,6 +215,8 @@ bool lndLandscape::GenerateMap(WrapperDx11::TexturePtr& out, f32 waterHeight)
 
 void lndLandscape::OnLoadFinished()
 {
+    if (m_pDraftManager)
+        m_pDraftManager->SetRebuild();
     if (m_fnCompletion)
         m_fnCompletion();
 }
@@ -226,6 +237,8 @@ void lndLandscape::Exit()
 {
     if (m_pTerraformingManager)
         m_pTerraformingManager->Exit();
+    if (m_pDraftManager)
+        m_pDraftManager->Exit();
     if (m_pGeometryManager)
         m_pGeometryManager->Destroy();
     m_pGeometryManager = lndGeometryManagerPtr();

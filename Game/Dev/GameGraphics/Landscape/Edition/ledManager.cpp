@@ -1,5 +1,6 @@
 #include "ledManager.h"
 
+#include "lndDraft.h"
 #include "lndEventManager.h"
 #include "lndFloatMap.h"
 #include "lndHeightMap.h"
@@ -31,9 +32,15 @@ void ledManager::Init(lndManager* landscapeManager, lndEventManager* events)
         brush->SetEventManager(events);
     RecreateMaps();
     ShareMaps();
-    // Every stroke announces its area: the landscape is told of the heights it changed.
+    // Every stroke and undo announces its area: the landscape is told of the heights it
+    // changed and the draft refills the patches there.
     if (events)
-        m_Pending = events->GetLandscapeAreaSignal().connect([this](s32, s32, s32, s32) { ApplyPending(); });
+        m_Pending = events->GetLandscapeAreaSignal().connect([this](s32 x, s32 y, s32 w, s32 h) {
+            ApplyPending();
+            lndLandscape* landscape = m_pLandscapeManager ? m_pLandscapeManager->GetLandscape() : nullptr;
+            if (lndDraftManager* draft = landscape ? landscape->GetDraftManager() : nullptr)
+                draft->UpdateArea(x, y, w, h);
+        });
 }
 
 void ledManager::Exit()
@@ -104,8 +111,18 @@ void ledManager::UpdateCursorRay(const mmRay& ray)
 {
     m_Ray = ray;
     lndLandscape* landscape = m_pLandscapeManager ? m_pLandscapeManager->GetLandscape() : nullptr;
-    if (landscape)
-        m_bHit = landscape->Pick(ray, m_CursorPoint);
+    if (!landscape)
+        return;
+    m_bHit = landscape->Pick(ray, m_CursorPoint);
+    // Once a frame with the view's cursor: the draft shown and built while the display flag
+    // is 0, and the brush circle placed on it.
+    if (lndDraftManager* draft = landscape->GetDraftManager())
+    {
+        draft->UpdateVisibility();
+        draft->Refresh();
+        if (m_pCurrent)
+            draft->SetCursor(m_CursorPoint, m_pCurrent->GetRadius(), m_pCurrent->GetSoftness());
+    }
 }
 
 bool ledManager::IsActive()
