@@ -1,5 +1,6 @@
 #include "ledManager.h"
 
+#include "ledWater.h"
 #include "lndDraft.h"
 #include "lndEventManager.h"
 #include "lndFloatMap.h"
@@ -9,8 +10,10 @@
 #include "lndRenderSettings.h"
 #include "lndTerraformingManager.h"
 #include "mgCamera.h"
+#include "mgEngineDx.h"
 #include "oxLog.h"
 #include "oxMem.h"
+#include "sgNode.h"
 
 ledManager::ledManager()
     : m_pRaise(OX_NEW(2) ledBrushRaise)
@@ -32,6 +35,12 @@ void ledManager::Init(lndManager* landscapeManager, lndEventManager* events)
         brush->SetEventManager(events);
     RecreateMaps();
     ShareMaps();
+    // The water plane shown with the draft, under the draft's root (a root without an engine
+    // draws nothing and makes none).
+    lndLandscape* landscape = landscapeManager ? landscapeManager->GetLandscape() : nullptr;
+    lndDraftManager* draft = landscape ? landscape->GetDraftManager() : nullptr;
+    if (draft && draft->GetRoot() && mgEngineDx::s_GetInstance() && ledWater::Create(m_pWater))
+        draft->GetRoot()->AddChild(oxRefPtr<sgNode>(m_pWater.Get()));
     // Every stroke and undo announces its area: the landscape is told of the heights it
     // changed and the draft refills the patches there.
     if (events)
@@ -45,6 +54,9 @@ void ledManager::Init(lndManager* landscapeManager, lndEventManager* events)
 
 void ledManager::Exit()
 {
+    if (m_pWater)
+        m_pWater->DetachFromParent();
+    ledWater::Release(m_pWater);
     m_Pending.disconnect();
     m_pCurrent = nullptr;
     for (ledBrush* brush : {(ledBrush*)m_pRaise.Get(), (ledBrush*)m_pSmooth.Get(), (ledBrush*)m_pLevel.Get()})

@@ -10,6 +10,7 @@
 
 #include "ledBrush.h"
 #include "mmPrimitives.h"
+#include "sgMesh.h"
 
 class lndEventManager;
 class lndFloatMap;
@@ -31,7 +32,8 @@ public:
     ~ledManager() override;
 
     // A null landscape manager or event manager is an assertion on "CORE"; both are kept.
-    // The brushes get the event manager and the maps.
+    // The brushes get the event manager and the maps; the water plane is made under the draft
+    // landscape's root.
     void Init(lndManager* landscapeManager, lndEventManager* events);
     void Exit();
     // Smooth brush current, fresh zero change maps of the working map's size, shared again.
@@ -67,6 +69,7 @@ public:
     const P3f& GetCursorPoint() const { return m_CursorPoint; }
     lndFloatMap* GetChangeA() const { return m_pA.Get(); }
     lndFloatMap* GetChangeB() const { return m_pB.Get(); }
+    const sgMeshPtr& GetWater() const { return m_pWater; }
 
 private:
     lndHeightMap* WorkingMap() const;
@@ -85,5 +88,6 @@ private:
     std::function<void()> m_fnLevel;
     oxRefPtr<lndFloatMap> m_pA;
     oxRefPtr<lndFloatMap> m_pB;
+    sgMeshPtr m_pWater;
 };
 typedef oxRefPtr<ledManager> ledManagerPtr;

@@ -12,6 +12,7 @@
 #include "ggShaderSettings.h"
 #include "ledBrush.h"
 #include "ledManager.h"
+#include "lndDraft.h"
 #include "lndEventManager.h"
 #include "lndFloatMap.h"
 #include "lndHeightMap.h"
@@ -242,6 +243,9 @@ protected:
 TEST_F(LandscapeBrushManager, StrokesOnlyOnTheDraftAndRecordsOnlyWhatChanged)
 {
     ASSERT_TRUE(m_pEditor->HasHit());
+    // The water plane hangs under the draft's root.
+    ASSERT_TRUE(m_pEditor->GetWater());
+    EXPECT_EQ(m_pLandscape->GetLandscape()->GetDraftManager()->GetRoot().Get(), m_pEditor->GetWater()->GetParent());
     m_pEditor->SetBrush(ledManager::E_RAISE);
     // Display flag 1 (the quadtree shown): nothing is applied.
     m_pEditor->BeginStroke();
