@@ -14,6 +14,7 @@
 #include "lndHeightMap.h"
 #include "lndNode.h"
 #include "lndRenderSettings.h"
+#include "mgDeviceContextLock.h"
 #include "mgEngineDx.h"
 #include "mmAABB.h"
 #include "oxLog.h"
@@ -132,7 +133,32 @@ u32 lndDraftNode::UpdateArea(s32 x, s32 y, s32 width, s32 height)
             refilled |= 1u << k;
         }
     }
+    UpdateHeightTexture(x, y, width, height);
     return refilled;
+}
+
+void lndDraftNode::UpdateHeightTexture(s32 x, s32 y, s32 width, s32 height)
+{
+    const lndFloatMap& samples = m_pHeightmap->GetFloatMap();
+    const u32 W = samples.GetWidth(), H = samples.GetHeight();
+    if (!m_pHeightTex && mgEngineDx::s_GetInstance())
+    {
+        WrapperDx11::TexturePtr texture = WrapperDx11::Texture::s_Create();
+        if (texture && texture->Create(W, H, DXGI_FORMAT_R32_FLOAT, 1, WrapperDx11::TextureUsage_DEFAULT))
+            m_pHeightTex = texture;
+    }
+    // The rows y to y + h - 1 and columns x to x + w - 1, limited to the map.
+    const s64 x0 = std::max<s64>(x, 0), y0 = std::max<s64>(y, 0);
+    const s64 x1 = std::min<s64>((s64)x + width, W), y1 = std::min<s64>((s64)y + height, H);
+    if (!m_pHeightTex || !m_pHeightTex->GetResource() || x0 >= x1 || y0 >= y1)
+        return;
+    mgDeviceContextLock lock;
+    if (ID3D11DeviceContext* context = lock.Raw())
+    {
+        const D3D11_BOX box = {(UINT)x0, (UINT)y0, 0, (UINT)x1, (UINT)y1, 1};
+        context->UpdateSubresource(m_pHeightTex->GetResource(), 0, &box, samples.GetData() + (size_t)y0 * W + x0,
+                                   W * 4u, 0);
+    }
 }
 
 void lndDraftNode::SetCursor(const P3f& point, f32 radius, f32 softness)

@@ -50,7 +50,7 @@ public:
     // whole map filled.
     void Init(lndHeightMap* map, lndRenderSettings* settings);
     // The patches the map rectangle (cells) touches, bounds inclusive, filled again; the bit k
-    // of the answer is set for each patch k refilled.
+    // of the answer is set for each patch k refilled. The height texture takes the rectangle.
     u32 UpdateArea(s32 x, s32 y, s32 width, s32 height);
     // "CursorPos", "CursorRadius" and "CursorRadiusSoftness" (radius x (1 - softness)).
     void SetCursor(const P3f& point, f32 radius, f32 softness);
@@ -69,6 +69,9 @@ public:
 
 private:
     bool FillPatch(u32 patch);
+    // The height texture made at the map's size when absent (one 32-bit float a sample) and
+    // the rectangle's samples copied into it.
+    void UpdateHeightTexture(s32 x, s32 y, s32 width, s32 height);
 
     u32 m_uResolution = E_RESOLUTION;
     oxRefPtr<WrapperDx11::VertexDeclaration> m_pDeclaration;

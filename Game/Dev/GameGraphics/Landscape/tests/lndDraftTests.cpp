@@ -110,10 +110,14 @@ TEST_F(DraftLandscapeEngine, RebuiltOnlyOnTheDraftAndAreasRefillTheirPatchesIncl
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.patches, node->UpdateArea(c.x, c.y, c.w, c.h)) << c.x << "," << c.y;
-    // No height texture: the size the shader is given is (256, 256).
-    EXPECT_EQ(256.0f, node->GetHeightTexSize().x);
-    EXPECT_EQ(256.0f, node->GetHeightTexSize().y);
+    // The height texture has the map's size; a node without one gives the shader (256, 256).
+    EXPECT_EQ(2048.0f, node->GetHeightTexSize().x);
+    EXPECT_EQ(2048.0f, node->GetHeightTexSize().y);
     ASSERT_TRUE(node->GetEffect());
+    lndDraftNodePtr bare(OX_NEW(2) lndDraftNode);
+    EXPECT_EQ(256.0f, bare->GetHeightTexSize().x);
+    EXPECT_EQ(256.0f, bare->GetHeightTexSize().y);
+    bare->Release();
     m_pDraft->Clear();
     EXPECT_EQ(nullptr, m_pDraft->GetNode());
 }
