@@ -10,6 +10,7 @@
 #include "Texture.h"
 #include "VertexBuffer.h"
 #include "VertexDeclaration.h"
+#include "ggShaderSettings.h"
 #include "lndFloatMap.h"
 #include "lndHeightMap.h"
 #include "lndNode.h"
@@ -189,6 +190,8 @@ void lndDraftNode::Render(sgRenderContext& context)
     const f32 eyePos[3] = {eye.x, eye.y, eye.z};
     m_pFX->SetFloatVector("EyePos", eyePos, 3);
     m_pFX->SetTexture("HeightTex", m_pHeightTex);
+    if (const ggShaderSettings* shading = m_pRenderSettings->GetShaderSettings())
+        m_pFX->SetTexture("DiffCubeTex", shading->GetDiffuseCube());
     const P4f top = ToFloat4(m_pRenderSettings->GetTopColor()), bottom = ToFloat4(m_pRenderSettings->GetBottomColor());
     m_pFX->SetFloatVector("TopColor", &top.x, 4);
     m_pFX->SetFloatVector("BottomColor", &bottom.x, 4);
