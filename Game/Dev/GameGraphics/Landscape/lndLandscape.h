@@ -140,8 +140,8 @@ private:
     oxRefPtr<sgGraphEngine> m_pGraphEngine;
     oxRefPtr<sgNode> m_pGameSceneRoot;
     lndBufferManager* m_pBufferManager = nullptr;
-    // The draft preview and the terraforming manager: made by their own code; null while the
-    // game has none, and every call to them is then skipped.
+    // The draft preview (one counted reference held) and the terraforming manager (owned):
+    // made with the landscape, initialised by Init and exited by Exit.
     lndDraftManager* m_pDraftManager = nullptr;
     lndGeometryManagerPtr m_pGeometryManager;
     lndTerraformingManager* m_pTerraformingManager = nullptr;

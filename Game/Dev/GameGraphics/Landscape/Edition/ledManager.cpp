@@ -35,12 +35,11 @@ void ledManager::Init(lndManager* landscapeManager, lndEventManager* events)
         brush->SetEventManager(events);
     RecreateMaps();
     ShareMaps();
-    // The water plane shown with the draft, under the draft's root (a root without an engine
-    // draws nothing and makes none).
-    lndLandscape* landscape = landscapeManager ? landscapeManager->GetLandscape() : nullptr;
-    lndDraftManager* draft = landscape ? landscape->GetDraftManager() : nullptr;
-    if (draft && draft->GetRoot() && mgEngineDx::s_GetInstance() && ledWater::Create(m_pWater))
-        draft->GetRoot()->AddChild(oxRefPtr<sgNode>(m_pWater.Get()));
+    // The water plane shown with the draft (a root without an engine draws nothing and makes
+    // none).
+    if (mgEngineDx::s_GetInstance())
+        ledWater::Create(m_pWater);
+    PlaceWater();
     // Every stroke and undo announces its area: the landscape is told of the heights it
     // changed and the draft refills the patches there.
     if (events)
@@ -75,6 +74,23 @@ lndHeightMap* ledManager::WorkingMap() const
 {
     lndLandscape* landscape = m_pLandscapeManager ? m_pLandscapeManager->GetLandscape() : nullptr;
     return landscape ? landscape->GetHeightMap().Get() : nullptr;
+}
+
+void ledManager::PlaceWater()
+{
+    lndLandscape* landscape = m_pLandscapeManager ? m_pLandscapeManager->GetLandscape() : nullptr;
+    lndDraftManager* draft = landscape ? landscape->GetDraftManager() : nullptr;
+    if (!m_pWater || !draft || !draft->GetRoot())
+        return;
+    // Under the draft's root only while the draft is shown: a plane hanging there otherwise
+    // would still be met by picks through the scene.
+    const lndRenderSettings* settings =
+        m_pLandscapeManager->IsInitialised() ? m_pLandscapeManager->GetRenderSettings() : nullptr;
+    const bool shown = settings && settings->GetDisplayFlag() == 0;
+    if (shown && !m_pWater->GetParent())
+        draft->GetRoot()->AddChild(oxRefPtr<sgNode>(m_pWater.Get()));
+    else if (!shown && m_pWater->GetParent())
+        m_pWater->DetachFromParent();
 }
 
 void ledManager::Reset()
@@ -128,6 +144,7 @@ void ledManager::UpdateCursorRay(const mmRay& ray)
     m_bHit = landscape->Pick(ray, m_CursorPoint);
     // Once a frame with the view's cursor: the draft shown and built while the display flag
     // is 0, and the brush circle placed on it.
+    PlaceWater();
     if (lndDraftManager* draft = landscape->GetDraftManager())
     {
         draft->UpdateVisibility();

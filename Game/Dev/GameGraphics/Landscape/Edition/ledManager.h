@@ -32,8 +32,8 @@ public:
     ~ledManager() override;
 
     // A null landscape manager or event manager is an assertion on "CORE"; both are kept.
-    // The brushes get the event manager and the maps; the water plane is made under the draft
-    // landscape's root.
+    // The brushes get the event manager and the maps; the water plane is made, under the draft
+    // landscape's root while the draft is shown.
     void Init(lndManager* landscapeManager, lndEventManager* events);
     void Exit();
     // Smooth brush current, fresh zero change maps of the working map's size, shared again.
@@ -44,7 +44,8 @@ public:
     void SetCursorInput(s32 x, s32 y, s32 z, s32 w);
     // The pick ray of the cursor's screen position through the camera, then UpdateCursorRay.
     void UpdateCursor(const mgCamera& camera, const mgViewport& viewport);
-    // The terrain picked along the ray into the cursor point (the hit flag kept).
+    // The terrain picked along the ray into the cursor point (the hit flag kept); the draft and
+    // the water follow the display flag and the brush circle is placed.
     void UpdateCursorRay(const mmRay& ray);
     // Display flag 0 and a landscape (the change maps made again at the working map's size
     // when it changed), then the hit flag of the last pick; false otherwise.
@@ -73,6 +74,8 @@ public:
 
 private:
     lndHeightMap* WorkingMap() const;
+    // The water plane under the draft's root exactly while the display flag is 0.
+    void PlaceWater();
 
     oxRefPtr<ledBrushRaise> m_pRaise;
     oxRefPtr<ledBrushSmooth> m_pSmooth;

@@ -243,9 +243,9 @@ protected:
 TEST_F(LandscapeBrushManager, StrokesOnlyOnTheDraftAndRecordsOnlyWhatChanged)
 {
     ASSERT_TRUE(m_pEditor->HasHit());
-    // The water plane hangs under the draft's root.
+    // The water plane hangs under the draft's root only while the draft is shown.
     ASSERT_TRUE(m_pEditor->GetWater());
-    EXPECT_EQ(m_pLandscape->GetLandscape()->GetDraftManager()->GetRoot().Get(), m_pEditor->GetWater()->GetParent());
+    EXPECT_EQ(nullptr, m_pEditor->GetWater()->GetParent());
     m_pEditor->SetBrush(ledManager::E_RAISE);
     // Display flag 1 (the quadtree shown): nothing is applied.
     m_pEditor->BeginStroke();
@@ -253,6 +253,8 @@ TEST_F(LandscapeBrushManager, StrokesOnlyOnTheDraftAndRecordsOnlyWhatChanged)
     EXPECT_EQ(0.0f, Height());
     EXPECT_FALSE(m_pEditor->TakeRecord());
     m_pLandscape->GetRenderSettings()->SetDisplayFlag(0);
+    m_pEditor->UpdateCursorRay(mmRay(P3f(8.5f, 8.5f, 50.0f), P3f(0.0f, 0.0f, -0.25f)));
+    EXPECT_EQ(m_pLandscape->GetLandscape()->GetDraftManager()->GetRoot().Get(), m_pEditor->GetWater()->GetParent());
     // A stroke with no application gives no record.
     m_pEditor->BeginStroke();
     EXPECT_FALSE(m_pEditor->TakeRecord());
