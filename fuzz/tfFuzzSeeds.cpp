@@ -1033,6 +1033,15 @@ int main(int argc, char** argv)
              std::string(1, selector) +
                  tfFuzzReadFile(
                      (std::string(TF_SOURCE_DIR "/Game/Dev/GameGraphics/Landscape/tests/data/") + file).c_str()));
+    // The golden terraforming records behind the byte that selects their version (v - 2).
+    int terraSeed = 0;
+    for (const char version : {2, 3, 4, 5})
+        Seed("fuzz_terraforming", terraSeed++,
+             std::string(1, (char)(version - 2)) +
+                 tfFuzzReadFile(
+                     (std::string(TF_SOURCE_DIR "/Game/Dev/GameGraphics/Landscape/tests/data/terraforming_v") +
+                      std::to_string(version) + ".bin")
+                         .c_str()));
     // The landscape file goldens behind their first byte (bit 0: the full map kept, bit 1: the
     // textures read into a container).
     int landFileSeed = 0;

@@ -20,6 +20,7 @@
 #include "ggLodMesh.h"
 #include "ggLodNodeFilter.h"
 #include "ggMiniquadsManager.h"
+#include "ledMember.h"
 #include "lgLandscapeMember.h"
 #include "ggNodeCreator.h"
 #include "ggNodeKinds.h"
@@ -92,7 +93,7 @@ ggSingletonStep s_aSingletonSteps[ggESingleton_COUNT] = {
 // The members whose classes the program has; the others are made by nobody (null).
 ggMemberMaker s_apMemberMakers[ggEMember_COUNT] = {
     &ndMember::s_Make,
-    nullptr, // landscape edition
+    &ledMember::s_Make,
     &ggCubeMapMember::s_Make,
     &ggSkyMember::s_Make,
     nullptr, // shadows

@@ -4,8 +4,10 @@
 #include <cmath>
 
 #include "lndBufferManager.h"
+#include "lndDraft.h"
 #include "lndFloatMap.h"
 #include "lndMapGenerator.h"
+#include "lndTerraformingManager.h"
 #include "lndTextureContainer.h"
 #include "mmAABB.h"
 #include "mmBasicGeometry.h"
@@ -19,9 +21,21 @@ lndLandscape::lndLandscape()
     , m_pFullMap(OX_NEW(2) lndHeightMap)
     , m_pWorkingMap(OX_NEW(2) lndHeightMap)
     , m_pBaseMap(OX_NEW(2) lndHeightMap)
-{}
+{
+    m_pTerraformingManager = OX_NEW(2) lndTerraformingManager;
+    m_pDraftManager = OX_NEW(2) lndDraftManager;
+    m_pDraftManager->AddRef();
+}
 
-lndLandscape::~lndLandscape() { Exit(); }
+lndLandscape::~lndLandscape()
+{
+    OX_DELETE(m_pTerraformingManager);
+    m_pTerraformingManager = nullptr;
+    Exit();
+    if (m_pDraftManager)
+        m_pDraftManager->Release();
+    m_pDraftManager = nullptr;
+}
 
 void lndLandscape::Init(sgGraphEngine* graphEngine, sgNode* gameSceneRoot, lndBufferManager* bufferManager,
                         lndRenderSettings* renderSettings, const f32* lodSettings, lndMaterial* material,
@@ -47,6 +61,20 @@ void lndLandscape::Init(sgGraphEngine* graphEngine, sgNode* gameSceneRoot, lndBu
         m_pGeometryManager = lndGeometryManagerPtr(OX_NEW(2) lndGeometryManager);
     m_pGeometryManager->Init(gameSceneRoot, graphEngine, m_pWorkingMap.Get(), lodSettings, renderSettings,
                              bufferManager);
+    if (m_pTerraformingManager)
+        m_pTerraformingManager->Init(bufferManager, m_pWorkingMap.Get(), m_pGeometryManager->GetRoot().Get());
+    // The draft shows the map the editor's brushes write, so their areas and its cells agree.
+    if (m_pDraftManager)
+        m_pDraftManager->Init(gameSceneRoot, graphEngine, m_pWorkingMap.Get(), renderSettings);
+}
+
+bool lndLandscape::UpdateSkirt(const oxVector<lndTerraformRect>& change)
+{
+    if (!m_pTerraformingManager || !m_pTerraformingManager->ApplyChange(change))
+        return false;
+    if (m_pGeometryManager)
+        m_pGeometryManager->UpdateSkirt();
+    return true;
 }
 
 void lndLandscape::SetShader(lndShader* shader)
@@ -187,6 +215,8 @@ bool lndLandscape::GenerateMap(WrapperDx11::TexturePtr& out, f32 waterHeight)
 
 void lndLandscape::OnLoadFinished()
 {
+    if (m_pDraftManager)
+        m_pDraftManager->SetRebuild();
     if (m_fnCompletion)
         m_fnCompletion();
 }
@@ -205,6 +235,10 @@ void lndLandscape::Reset()
 
 void lndLandscape::Exit()
 {
+    if (m_pTerraformingManager)
+        m_pTerraformingManager->Exit();
+    if (m_pDraftManager)
+        m_pDraftManager->Exit();
     if (m_pGeometryManager)
         m_pGeometryManager->Destroy();
     m_pGeometryManager = lndGeometryManagerPtr();

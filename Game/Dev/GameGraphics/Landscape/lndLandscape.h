@@ -22,6 +22,7 @@ class lndMaterial;
 class lndRenderSettings;
 class lndShader;
 class lndTerraformingManager;
+struct lndTerraformRect;
 class lndTextureContainer;
 class oxStreamIO;
 class sgGraphEngine;
@@ -59,6 +60,11 @@ public:
     // The ray's direction is the marching step. A zero direction is an assertion and false.
     bool Pick(const mmRay& ray, P3f& out) const;
 
+    // The terraforming tool's change (world rectangles whose heights it wrote into the working
+    // map): recorded, the terrain nodes it meets regenerated and, when a border node was among
+    // them, the skirt rebuilt (then true).
+    bool UpdateSkirt(const oxVector<lndTerraformRect>& change);
+
     // The working map becomes the full map taken every (W / 1024, at least 1) samples, and the
     // base map its copy.
     void RebuildWorkingMaps();
@@ -73,7 +79,8 @@ public:
     // container an assertion each, and false with out left empty. A map the generator refuses
     // is reported once and refused quietly until the heights change, a load or a reset.
     bool GenerateMap(WrapperDx11::TexturePtr& out, f32 waterHeight);
-    // The end of every load: the completion callback, when one is set, is called.
+    // The end of every load: the draft is to be rebuilt, then the completion callback, when one
+    // is set, is called.
     void OnLoadFinished();
     void SetCompletionCallback(std::function<void()> callback) { m_fnCompletion = std::move(callback); }
     // Buffers and tree cleared, the three maps fresh 32 x 32 maps.
@@ -133,8 +140,8 @@ private:
     oxRefPtr<sgGraphEngine> m_pGraphEngine;
     oxRefPtr<sgNode> m_pGameSceneRoot;
     lndBufferManager* m_pBufferManager = nullptr;
-    // The draft preview and the terraforming manager: made by their own code; null while the
-    // game has none, and every call to them is then skipped.
+    // The draft preview (one counted reference held) and the terraforming manager (owned):
+    // made with the landscape, initialised by Init and exited by Exit.
     lndDraftManager* m_pDraftManager = nullptr;
     lndGeometryManagerPtr m_pGeometryManager;
     lndTerraformingManager* m_pTerraformingManager = nullptr;

@@ -65,6 +65,12 @@ public:
     lndLandscape* GetLandscape() const { return m_pLandscape.Get(); }
     // Creates the shader first when there is none, then loads the landscape of the name.
     bool LoadLandscape(const oxString& name);
+    // The terraforming tool's change passed to the landscape (false without one); true when
+    // the skirt was rebuilt.
+    bool UpdateSkirt(const oxVector<lndTerraformRect>& change)
+    {
+        return m_pLandscape && m_pLandscape->UpdateSkirt(change);
+    }
     // path + "DistanceOffset" (f32) and path + "Granularity" (u32), read and written through
     // to the distance offset and the geometry manager's granularity. The set must outlive the
     // manager's Exit, which takes the two keys out of it again.

@@ -66,6 +66,7 @@ public:
     void SetDepth(s32 depth) { m_iDepth = depth; }
     const f32* GetWorldRect() const { return m_fWorldRect; }
     u8 GetFlags() const { return m_uFlags; }
+    void SetFlags(u8 flags) { m_uFlags = flags; }
     lndShader* GetShader() const { return m_pShader; }
     void SetShader(lndShader* shader) { m_pShader = shader; }
     lndPassRenderer* GetPassRenderer() const { return m_pPassRenderer; }

@@ -14,6 +14,7 @@ enum ggEClassID : u32
 {
     ggEClassID_LANDSCAPE_NODE = sgEObjectClassID_LANDSCAPE_NODE,
     ggEClassID_LANDSCAPE_ROOT = 22,
+    ggEClassID_LANDSCAPE_DRAFT = 23,
     ggEClassID_FOREST = 24,
     ggEClassID_TREE = 25,
     ggEClassID_BUILDING = 32,

@@ -681,8 +681,10 @@ TEST_F(GraphicsManager, TheLandedRowsMakeTheGamesLandscapeManager)
     ASSERT_NE(nullptr, landscape->GetMaterial());
     EXPECT_TRUE(landscape->GetMaterial()->HasResources());
     EXPECT_EQ(w.m_pRoot->GetShaderSettings().Get(), landscape->GetRenderSettings()->GetShaderSettings());
-    ASSERT_EQ(1u, w.m_pScene->GetNbChild());
+    // The terrain's root and the draft landscape's.
+    ASSERT_EQ(2u, w.m_pScene->GetNbChild());
     EXPECT_STREQ("LandscapeRoot", w.m_pScene->GetChild(0)->GetName().c_str());
+    EXPECT_STREQ("DraftRoot", w.m_pScene->GetChild(1)->GetName().c_str());
     oxRefPtr<rsManager> settings = rsManager::s_GetInstance();
     ASSERT_TRUE(settings);
     for (const char* key : {"Landscape/DistanceOffset", "Landscape/Granularity", "Landscape/FirstMipLevels",
