@@ -7,6 +7,7 @@
 
 #include "doDisplayPixelFixture.h"
 #include "TestSupport/tfRecordingLog.h"
+#include "TestSupport/ceTestWorld.h"
 #include "ceEntity.h"
 #include "cglTimeDesc.h"
 #include "doFurnitureCollection.h"
@@ -80,6 +81,9 @@ protected:
     }
 
     tfRecordingLog m_Log;
+    // The layout entries' class property sets are registered with a property manager, which
+    // deletes them at the end of the test (built without one, nobody would).
+    ceTestStringTable m_Properties;
 };
 } // namespace
 
