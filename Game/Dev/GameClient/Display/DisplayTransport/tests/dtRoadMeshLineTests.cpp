@@ -40,7 +40,7 @@ protected:
 
 f32 Cross(const P2f& a, const P2f& b) { return a.x * b.y - a.y * b.x; }
 
-void ExpectPoint(const P3f& expected, const P3f& actual, const char* what)
+void ExpectLinePoint(const P3f& expected, const P3f& actual, const char* what)
 {
     EXPECT_NEAR(expected.x, actual.x, 1e-3f) << what;
     EXPECT_NEAR(expected.y, actual.y, 1e-3f) << what;
@@ -93,8 +93,8 @@ TEST_F(TransportRoadInstanceOnT, EndsAreWhereTheLineCarriesTheEntry)
         dtRoadMeshInstance instance;
         ASSERT_TRUE(instance.PlaceOnSection(entry, *m_pLine, c.section, P3f(0, 0, 0), false)) << c.what;
         const dtRoadInstanceRecord& r = instance.GetRecord();
-        ExpectPoint(c.start, r.m_StartPoint, c.what);
-        ExpectPoint(c.end, r.m_EndPoint, c.what);
+        ExpectLinePoint(c.start, r.m_StartPoint, c.what);
+        ExpectLinePoint(c.end, r.m_EndPoint, c.what);
         EXPECT_NEAR(0.0f, r.m_fStartAbscissa, 1e-6f) << c.what;
         EXPECT_NEAR(1.0f, r.m_fEndAbscissa, 1e-6f) << c.what;
         EXPECT_NEAR(c.startCut, r.m_fStartCut, 1e-6f) << c.what;
@@ -111,11 +111,11 @@ TEST_F(TransportRoadInstanceOnT, EndsAreWhereTheLineCarriesTheEntry)
     ASSERT_TRUE(entry.Create(P3f(0, 0, 0), false, 0.0f, &m_Way));
     dtRoadMeshInstance instance;
     ASSERT_TRUE(instance.PlaceOnSection(entry, *m_pLine, 1, P3f(0.0f, 3.0f, 0.5f), false));
-    ExpectPoint(P3f(40, 3, 0.5f), instance.GetRecord().m_StartPoint, "offset start");
-    ExpectPoint(P3f(80, 3, 0.5f), instance.GetRecord().m_EndPoint, "offset end");
+    ExpectLinePoint(P3f(40, 3, 0.5f), instance.GetRecord().m_StartPoint, "offset start");
+    ExpectLinePoint(P3f(80, 3, 0.5f), instance.GetRecord().m_EndPoint, "offset end");
     // Past the line's sections nothing is laid and the instance keeps what it had.
     EXPECT_FALSE(instance.PlaceOnSection(entry, *m_pLine, m_pLine->GetSectionCount(), P3f(0, 0, 0), false));
-    ExpectPoint(P3f(40, 3, 0.5f), instance.GetRecord().m_StartPoint, "kept start");
+    ExpectLinePoint(P3f(40, 3, 0.5f), instance.GetRecord().m_StartPoint, "kept start");
 }
 
 TEST_F(TransportRoadInstanceOnT, ReversedSectionsRunBackUnlessIgnored)
@@ -134,8 +134,8 @@ TEST_F(TransportRoadInstanceOnT, ReversedSectionsRunBackUnlessIgnored)
         dtRoadMeshInstance instance;
         ASSERT_TRUE(instance.PlaceOnSection(entry, *m_pLine, 1, P3f(0, 0, 0), c.ignore));
         const dtRoadInstanceRecord& r = instance.GetRecord();
-        ExpectPoint(c.start, r.m_StartPoint, c.ignore ? "ignored start" : "reversed start");
-        ExpectPoint(c.end, r.m_EndPoint, c.ignore ? "ignored end" : "reversed end");
+        ExpectLinePoint(c.start, r.m_StartPoint, c.ignore ? "ignored start" : "reversed start");
+        ExpectLinePoint(c.end, r.m_EndPoint, c.ignore ? "ignored end" : "reversed end");
         EXPECT_EQ(c.side, instance.GetSide0()) << c.ignore;
         EXPECT_EQ(c.side, instance.GetSide1()) << c.ignore;
         EXPECT_NEAR(0.0f, r.m_fStartShear, 1e-6f) << c.ignore;
