@@ -13,6 +13,8 @@
 #include "dtRoadMesh.h"
 #include "dtRoadMeshInstance.h"
 #include "dtRoadTestSupport.h"
+#include "dtTransportManager.h"
+#include "sgRenderContext.h"
 #include "ggRenderFlags.h"
 #include "mgEngineDx.h"
 #include "mgShaderTestFixture.h"
@@ -369,5 +371,39 @@ TEST_F(TransportRoadBuffer, ModelWithoutTheRoadEffectIsRefused)
     EXPECT_EQ(1u, m_Log.Count(oxLogType_ERROR, text));
     EXPECT_TRUE(dtIsEffectNamed(oxString("Data/Shader/#road.fx"), "#Road"));
     EXPECT_FALSE(dtIsEffectNamed(oxString("Data/Shader/#roadx.fx"), "#Road"));
+}
+} // namespace
+
+namespace
+{
+TEST_F(TransportRoadBuffer, ManagerRoutesPiecesToTheBufferOfTheirModel)
+{
+    dtTransportManager manager;
+    dtPsRoadMeshModel* way = manager.GetOrCreateRoadMeshModel(oxString("Data/Gfx/Road/r_wy_managed_10x40.sgbin"));
+    dtPsRoadMeshModel* kerb = manager.GetOrCreateRoadMeshModel(oxString("Data/Gfx/Road/r_bd_managed_1x40.sgbin"));
+    ASSERT_TRUE(way && kerb);
+    way->AdoptDrawData(dtTestRoadShader(), dtTestStrip(2, 40.0f, 5.0f, false));
+    kerb->AdoptDrawData(dtTestRoadShader(), dtTestStrip(2, 40.0f, 5.0f, false));
+    ASSERT_TRUE(manager.GetRoadBuffer(0) && manager.GetRoadBuffer(1));
+    EXPECT_EQ(way, manager.GetRoadBuffer(0)->GetModel());
+    for (f32 x : {0.0f, 50.0f, 100.0f})
+        manager.AddSectionPiece(Piece(*way, x), false);
+    manager.AddSectionPiece(Piece(*kerb, 0.0f), true);
+    // A piece of a model the manager does not hold is ignored.
+    manager.AddSectionPiece(Piece(Model("r_wy_foreign_10x40"), 0.0f), false);
+    sgRenderContext context;
+    tfD3D11ClearCallLog();
+    manager.Draw(dtERoadPass_MAIN, context);
+    const auto draws = dtTestCalls("DrawIndexed");
+    ASSERT_EQ(2u, draws.size());
+    EXPECT_EQ(3 * 12, draws[0][0]);
+    EXPECT_EQ(1 * 12, draws[1][0]);
+    tfD3D11ClearCallLog();
+    manager.Draw(dtERoadPass_PREVIEW, context);
+    EXPECT_EQ(1u, dtTestCalls("DrawIndexed").size()) << "the preview kerb alone";
+    manager.EndFrame();
+    tfD3D11ClearCallLog();
+    manager.Draw(dtERoadPass_MAIN, context);
+    EXPECT_EQ(0u, tfD3D11CountCalls("DrawIndexed"));
 }
 } // namespace
