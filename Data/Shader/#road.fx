@@ -8,8 +8,8 @@
 // copy number of the replicated geometry (BLENDINDICES0, first byte) picks it from
 // FrameMatrixArray, 40 records of four registers. The side vector of an end is the shear
 // along the road's direction plus the unit normal of that direction. A vertex whose abscissa
-// lies outside the cut range is clipped. The highlight coordinate reads the highlight strip;
-// its colour covers the road by its alpha.
+// lies outside the cut range is clipped. A highlight coordinate above 0 reads the highlight
+// strip; its colour covers the road by its alpha.
 // Decks read their outline from JunctionArray: StrideJunction registers per instance, the
 // points (x, y) first, then the centre (x, y), then the height and the highlight coordinate;
 // the fan's vertex (instance, point) comes in BLENDINDICES0 (first and second byte), the point
@@ -124,6 +124,9 @@ RoadOut RoadVS(RoadIn v)
 
 float4 Highlighted(float4 colour, float coordinate)
 {
+    // Coordinate 0: no highlight (the strip may not even be bound).
+    if (coordinate <= 0.0)
+        return colour;
     float4 h = HighlightTex.SampleLevel(Point, float2(coordinate, 0.5), 0);
     return float4(lerp(colour.rgb, h.rgb, h.a), colour.a);
 }

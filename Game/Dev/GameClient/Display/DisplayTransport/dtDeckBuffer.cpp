@@ -52,7 +52,7 @@ bool dtDeckBuffer::Init()
         return false;
     m_bInitialised = true;
     m_pModel->Load();
-    const ShaderDx11::ShaderPtr& shader = m_pModel->GetShader();
+    const ShaderDx11::ShaderPtr shader = m_pModel->GetShader();
     if (!shader)
         return false;
     const WrapperDx11::Effect* effect = shader->PeekEffect();
@@ -62,13 +62,10 @@ bool dtDeckBuffer::Init()
         OX_ERROR("DisplayTransport", "[dtDeckBuffer] : Can't create a shader #Road from %s", effectName.c_str());
         return false;
     }
-    shader->CreateWithMacros(shader->GetMaterialShaderName(),
-                             dgInstancingCtrl::s_MakeInstancingMacros(m_bHardware ? dgEInstancingPolicy_HARDWARE
-                                                                                  : dgEInstancingPolicy_SHADER),
-                             oxString(), false);
+    m_pModel->SetShader(dtMakeInstancingShader(*shader, m_bHardware));
     m_vConstants.assign((size_t)k_Registers * 4, 0.0f);
     m_EffectConnection.disconnect();
-    if (WrapperDx11::Effect* reloaded = const_cast<WrapperDx11::Effect*>(shader->PeekEffect()))
+    if (WrapperDx11::Effect* reloaded = const_cast<WrapperDx11::Effect*>(m_pModel->GetShader()->PeekEffect()))
         m_EffectConnection = reloaded->ConnectOnReload([this] { BindEffectVariables(); });
     BindEffectVariables();
     m_bUsable = true;

@@ -73,6 +73,8 @@ public:
     const mmAABB& GetBounds() const { return m_Bounds; }
     bool IsLoaded() const { return m_bLoaded; }
     const boost::shared_ptr<ShaderDx11::Shader>& GetShader() const { return m_pShader; }
+    // The shader the buffers draw the model with (the mesh's, rebuilt with instancing defines).
+    void SetShader(const boost::shared_ptr<ShaderDx11::Shader>& shader) { m_pShader = shader; }
     oxVector<CornerEntry>& GetEntries() { return m_vEntries; }
 
 private:

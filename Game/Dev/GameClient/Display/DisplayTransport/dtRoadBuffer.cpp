@@ -57,6 +57,18 @@ bool dtIsEffectNamed(const oxString& fileName, const char* name)
     return strcasecmp(text.c_str(), name) == 0;
 }
 
+ShaderDx11::ShaderPtr dtMakeInstancingShader(const ShaderDx11::Shader& shader, bool hardware)
+{
+    ShaderDx11::ShaderPtr instanced(OX_NEW(25) ShaderDx11::Shader(), [](ShaderDx11::Shader* p) { OX_DELETE(p); });
+    const ShaderDx11::shdFXMacroPtr macros =
+        dgInstancingCtrl::s_MakeInstancingMacros(hardware ? dgEInstancingPolicy_HARDWARE : dgEInstancingPolicy_SHADER);
+    if (shader.GetMaterial())
+        instanced->Init(shader.GetMaterial(), macros, oxString(), false, true);
+    else
+        instanced->CreateWithMacros(shader.GetMaterialShaderName(), macros, oxString(), false);
+    return instanced;
+}
+
 dtRoadBuffer::~dtRoadBuffer() { Reset(); }
 
 bool dtRoadBuffer::SetModel(dtPsRoadMeshModel* model, dtInstancingData* data, bool hardware, bool trackSectionBoundBox)
@@ -80,7 +92,7 @@ bool dtRoadBuffer::Initialise()
     m_bInitialised = true;
     m_bUsable = false;
     m_pModel->Load();
-    const ShaderDx11::ShaderPtr& shader = m_pModel->GetShader();
+    const ShaderDx11::ShaderPtr shader = m_pModel->GetShader();
     const boost::shared_ptr<ShaderDx11::Geometry>& geometry = m_pModel->GetDrawGeometry();
     if (!shader || !geometry)
         return false;
@@ -92,15 +104,12 @@ bool dtRoadBuffer::Initialise()
         return false;
     }
     // The same material again, now with the instancing defines of the mode drawn with.
-    shader->CreateWithMacros(shader->GetMaterialShaderName(),
-                             dgInstancingCtrl::s_MakeInstancingMacros(m_bHardware ? dgEInstancingPolicy_HARDWARE
-                                                                                  : dgEInstancingPolicy_SHADER),
-                             oxString(), false);
+    m_pModel->SetShader(dtMakeInstancingShader(*shader, m_bHardware));
     const u32 copies = std::max(1u, m_pModel->GetInstancesPerBatch());
     m_uVerticesPerInstance = geometry->GetVertexCount() / copies;
     m_uIndicesPerInstance = geometry->GetIndexCount() / copies;
     m_ShaderReload.disconnect();
-    if (WrapperDx11::Effect* reloaded = const_cast<WrapperDx11::Effect*>(shader->PeekEffect()))
+    if (WrapperDx11::Effect* reloaded = const_cast<WrapperDx11::Effect*>(m_pModel->GetShader()->PeekEffect()))
         m_ShaderReload = reloaded->ConnectOnReload([this] { OnShaderReloaded(); });
     OnShaderReloaded();
     // A geometry too large for 40 copies in 16-bit indices is drawn one copy per instance.

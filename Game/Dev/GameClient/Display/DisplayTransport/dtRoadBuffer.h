@@ -5,6 +5,7 @@
 // own and one of preview pieces; the lists live for one frame.
 #include <map>
 
+#include <boost/shared_ptr.hpp>
 #include <boost/signals2/connection.hpp>
 
 #include "dtInstancingData.h"
@@ -112,3 +113,7 @@ private:
 
 // Whether the effect's file is the named one (its base name, without case).
 bool dtIsEffectNamed(const oxString& fileName, const char* name);
+// A new shader of the same material (or, without one, of the same shader name) on the same
+// effect file with the instancing defines of the mode: "_INSTANCING" and "_INSTANCING_HW" or
+// "_INSTANCING_SHADER".
+boost::shared_ptr<ShaderDx11::Shader> dtMakeInstancingShader(const ShaderDx11::Shader& shader, bool hardware);

@@ -97,6 +97,8 @@ public:
     const boost::shared_ptr<mshMesh>& GetMesh() const { return m_pMesh; }
     const boost::shared_ptr<ShaderDx11::Geometry>& GetDrawGeometry() const { return m_pGeometry; }
     const boost::shared_ptr<ShaderDx11::Shader>& GetShader() const { return m_pShader; }
+    // The shader the buffers draw the model with (the mesh's, rebuilt with instancing defines).
+    void SetShader(const boost::shared_ptr<ShaderDx11::Shader>& shader) { m_pShader = shader; }
 
 private:
     f32 m_fWidth = 0.0f;

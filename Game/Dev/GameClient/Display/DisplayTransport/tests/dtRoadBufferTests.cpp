@@ -153,8 +153,13 @@ TEST_F(TransportRoadBuffer, EmptyListsDrawNothingAndDoNotInitialise)
 TEST_F(TransportRoadBuffer, WayModelDrawsItsListsByPass)
 {
     dtPsRoadMeshModel& model = Model("r_wy_test_10x40");
+    const ShaderDx11::ShaderPtr meshShader = model.GetShader();
     dtRoadBuffer& buffer = Buffer(model);
     ASSERT_TRUE(buffer.IsUsable());
+    // Drawn with a shader of the same material rebuilt with the instancing defines.
+    EXPECT_NE(meshShader, model.GetShader());
+    EXPECT_NE(meshShader->PeekEffect(), model.GetShader()->PeekEffect());
+    EXPECT_TRUE(dtIsEffectNamed(model.GetShader()->PeekEffect()->GetFileName(), "#Road"));
     for (f32 x : {0.0f, 50.0f, 100.0f})
         buffer.AddSectionPiece(Piece(model, x), false);
     // Preview pieces in near-to-far order: pass 0 draws them far to near.
@@ -191,6 +196,7 @@ TEST_F(TransportRoadBuffer, WayModelDrawsItsListsByPass)
     EXPECT_FLOAT_EQ(320.0f - 0.0f, dtRoadBuffer::s_SortKey(*Piece(model, 300.0f), P3f(0, 0, 0), P3f(1, 0, 0)));
     buffer.ClearInstances();
     EXPECT_EQ(0u, Render(buffer, 0));
+    EXPECT_EQ(0u, m_Log.CountAsserts()) << "the shader was rebuilt without an assertion";
 }
 
 TEST_F(TransportRoadBuffer, ShadowAndReflectionPassesKeepBridgesAndTunnels)
