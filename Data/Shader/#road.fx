@@ -8,8 +8,8 @@
 // copy number of the replicated geometry (BLENDINDICES0, first byte) picks it from
 // FrameMatrixArray, 40 records of four registers. The side vector of an end is the shear
 // along the road's direction plus the unit normal of that direction. A vertex whose abscissa
-// lies outside the cut range is clipped. A highlight coordinate above 0 reads the highlight
-// strip; its colour covers the road by its alpha.
+// lies outside the cut range is clipped. A highlight coordinate above 0 reads the first row of
+// the highlight strip; its colour covers the road by its alpha.
 // Decks read their outline from JunctionArray: StrideJunction registers per instance, the
 // points (x, y) first, then the centre (x, y), then the height and the highlight coordinate;
 // the fan's vertex (instance, point) comes in BLENDINDICES0 (first and second byte), the point
@@ -26,7 +26,7 @@ float2 JunctionTextureRatio = float2(40.0, 40.0);
 float4 RoadColor = float4(0.4, 0.4, 0.45, 1.0);
 float4 DeckColor = float4(0.5, 0.5, 0.5, 1.0);
 Texture2D DiffTex;
-Texture2D HighlightTex;
+Texture2D HighlightTex < string DefaultTex = "Data/Engine/Road/road_highlight_atlas.tga"; >;
 
 SamplerState Linear
 {
@@ -127,7 +127,7 @@ float4 Highlighted(float4 colour, float coordinate)
     // Coordinate 0: no highlight (the strip may not even be bound).
     if (coordinate <= 0.0)
         return colour;
-    float4 h = HighlightTex.SampleLevel(Point, float2(coordinate, 0.5), 0);
+    float4 h = HighlightTex.SampleLevel(Point, float2(coordinate, 0.0), 0);
     return float4(lerp(colour.rgb, h.rgb, h.a), colour.a);
 }
 

@@ -6,7 +6,9 @@
 // background between them; a deck of six points covers its hexagon.
 #include <FreeImage.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,7 +20,10 @@
 #include "dtRoadBuffer.h"
 #include "dtRoadMesh.h"
 #include "dtRoadMeshInstance.h"
+#include "dtHighlight.h"
+#include "dtHighlightState.h"
 #include "dtRoadTestSupport.h"
+#include "dtTransportManager.h"
 #include "mgGlPixelFixture.h"
 #include "mgShaderTestFixture.h"
 #include "mmMatrix44.h"
@@ -103,8 +108,10 @@ protected:
     {
         return pixels[(u32)(k_Size - y)][(u32)x];
     }
-    // 41 straight pieces of a 40 x 2 strip from (40, 3i + 2) along x, drawn in pass 0.
-    std::vector<std::vector<std::string>> DrawRoads(bool hardware, const char* file)
+    // 41 straight pieces of a 40 x 2 strip from (40, 3i + 2) along x, drawn in pass 0, each
+    // with the highlight state when one is given.
+    std::vector<std::vector<std::string>> DrawRoads(bool hardware, const char* file,
+                                                    const dtHighlightState* highlight = nullptr)
     {
         dtPsRoadMeshModel model;
         EXPECT_TRUE(model.ParseName(oxString(), oxString(hardware ? "r_wy_pixhw_2x40" : "r_wy_pixsh_2x40"), false));
@@ -120,6 +127,8 @@ protected:
             EXPECT_TRUE(entries.back()->Create(P3f(40.0f, 3.0f * i + 2.0f, 0.0f), false, 0.0f, &model));
             pieces.push_back(std::make_unique<dtRoadMeshInstance>());
             pieces.back()->PlaceFree(*entries.back());
+            if (highlight)
+                pieces.back()->SetHighlightState(highlight);
             buffer.AddSectionPiece(pieces.back().get(), false);
         }
         return Picture(file, [&] {
@@ -157,6 +166,38 @@ TEST_F(TransportRoadPixels, BothInstancingModesDrawTheSameRoads)
     // Nothing beyond the pieces' ends.
     EXPECT_EQ(ground, At(shader, 30.5f, 2.5f));
     EXPECT_EQ(ground, At(shader, 90.5f, 2.5f));
+}
+
+TEST_F(TransportRoadPixels, RedHighlightGivesTheAtlasCellColour)
+{
+    if (!m_bGl)
+        return;
+    dtTransportManager manager;
+    ASSERT_TRUE(manager.Init());
+    ASSERT_TRUE(manager.GetHighlight()->ReloadRamp());
+    dtHighlightState red;
+    red.SetColor(dtEHighlightColor_RED);
+    red.SetOpacity(1.0f);
+    const f32 coordinate = red.GetRampCoordinate();
+    ASSERT_GT(coordinate, 0.0f);
+    const mgColor cell = manager.GetHighlight()->GetRampColor(coordinate);
+    ASSERT_GT(cell.a, 240) << "full opacity covers the road almost wholly";
+    const auto pixels = DrawRoads(false, "roads_red_highlight.png", &red);
+    ASSERT_EQ(k_Size, pixels.size());
+    // The road colour (102, 102, 115) covered by the cell's colour by its alpha.
+    const f32 cover = cell.a / 255.0f;
+    const f32 expected[3] = {102 + (cell.r - 102) * cover, 102 + (cell.g - 102) * cover, 115 + (cell.b - 115) * cover};
+    EXPECT_GT(cell.r, 2 * std::max(cell.g, cell.b)) << "the red cell";
+    for (u32 i : {0u, 20u, 40u})
+    {
+        unsigned r = 0, g = 0, b = 0, a = 0;
+        std::sscanf(At(pixels, 60.5f, 3.0f * i + 2.5f).c_str(), "%u,%u,%u,%u", &r, &g, &b, &a);
+        EXPECT_NEAR(expected[0], (f32)r, 1.5f) << "instance " << i;
+        EXPECT_NEAR(expected[1], (f32)g, 1.5f) << "instance " << i;
+        EXPECT_NEAR(expected[2], (f32)b, 1.5f) << "instance " << i;
+    }
+    EXPECT_EQ(Text(0, 0, 0, 255), At(pixels, 60.5f, 3.5f));
+    manager.Exit();
 }
 
 TEST_F(TransportRoadPixels, DeckCoversItsHexagon)
