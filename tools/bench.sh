@@ -182,6 +182,8 @@ track_fixup_bench cpu PatchFiling PatchScan max 0.1
 traffic_movement_bench cpu MoveActors MovePlainWalkers max 3
 transport_probe_bench counter ProbeInTurn ratio max 2
 transport_probe_bench cpu ProbeInstances PlainGlmProbe max 2
+transport_road_buffer_bench counter FrameInTurn ratio max 1.5
+transport_road_buffer_bench cpu RoadBufferFrame PlainBucketFrame max 1.5
 video_bench cpu BM_FrameIntoTexture BM_Memcpy max 2
 walk_search_bench counter BM_WalkAndPositionDijkstraInTurn ratio max 2
 walk_search_bench cpu BM_PPSearchGrid BM_BoostDijkstraWalkPositions - -

@@ -196,6 +196,17 @@ bool dtPsRoadMeshModel::Load()
     return true;
 }
 
+void dtPsRoadMeshModel::AdoptDrawData(const boost::shared_ptr<ShaderDx11::Shader>& shader,
+                                      const boost::shared_ptr<ShaderDx11::Geometry>& geometry)
+{
+    m_pShader = shader;
+    m_pGeometry = geometry;
+    // A geometry numbered by BLENDINDICES holds 40 copies.
+    const WrapperDx11::VertexDeclaration* declaration = geometry ? geometry->GetVertexDeclaration() : nullptr;
+    m_uInstancesPerBatch = declaration && declaration->FindElement(WrapperDx11::VertexUsage_BLENDINDICES, 0) ? 40 : 1;
+    m_bLoaded = true;
+}
+
 void dtPsRoadMeshModel::Unload()
 {
     m_pShader.reset();

@@ -56,6 +56,10 @@ public:
     bool ParseName(const oxString& path, const oxString& name, bool load);
     bool Load();
     void Unload();
+    // A model whose mesh is made in code rather than read from its file: the shader and the
+    // geometry it is drawn with; the model counts as loaded.
+    void AdoptDrawData(const boost::shared_ptr<ShaderDx11::Shader>& shader,
+                       const boost::shared_ptr<ShaderDx11::Geometry>& geometry);
     // The closed fan of deck corner rim points around a centre, k fans per draw.
     boost::shared_ptr<ShaderDx11::Geometry> BuildCornerGeometry() const;
     // The fan's 16-bit indices (k x 3n) and 4-byte vertices (k x (n + 1), bytes (j, v, 0, 0)).
@@ -93,6 +97,8 @@ public:
     const boost::shared_ptr<mshMesh>& GetMesh() const { return m_pMesh; }
     const boost::shared_ptr<ShaderDx11::Geometry>& GetDrawGeometry() const { return m_pGeometry; }
     const boost::shared_ptr<ShaderDx11::Shader>& GetShader() const { return m_pShader; }
+    // The shader the buffers draw the model with (the mesh's, rebuilt with instancing defines).
+    void SetShader(const boost::shared_ptr<ShaderDx11::Shader>& shader) { m_pShader = shader; }
 
 private:
     f32 m_fWidth = 0.0f;

@@ -77,6 +77,8 @@ public:
     // and deletes it with OX_DELETE. Null when there is none.
     Param* TakeParam(const char* name);
     oxString GetMaterialShaderName() const;
+    // The material the shader was initialised with (empty before Init).
+    const boost::shared_ptr<shdStdmat>& GetMaterial() const { return m_spStdMat; }
     static const char* GetTextureSlotName(u32 slot);
 
     const oxString& GetDisplayName() const { return m_DisplayName; }

@@ -13,6 +13,7 @@
 #include "TestSupport/tfStringTable.h"
 #include "cmNameRegistry.h"
 #include "dsSceneManager.h"
+#include "dtDeckMeshModel.h"
 #include "dtRoadMesh.h"
 #include "dtRoadMeshInstance.h"
 #include "dtRoadMeshModel.h"
@@ -23,7 +24,7 @@
 namespace
 {
 const char k_Box[] = "Data/Gfx/Placeholder/b_aahop_t2.sgbin";
-const char* const k_RoadFiles[] = {"r_wy_twolanes_10x40", "r_bd_kerb_0,5x40x15cm", "r_dk_round8"};
+const char* const k_RoadFiles[] = {"r_wy_twolanes_10x40", "r_bd_kerb_0,5x40x15cm", "r_dk_round8", "r_dk_stone"};
 
 oxString RoadPath(const char* name) { return oxString(("Data/Gfx/Road/" + std::string(name) + ".sgbin").c_str()); }
 
@@ -115,6 +116,27 @@ TEST_F(TransportRoadModelLoad, DeckDrawsItsCornerFan)
     EXPECT_EQ(13u * 9u, model.GetDrawGeometry()->GetVertexCount());
     EXPECT_NEAR(0.2f, model.GetBounds().p1.z, 1e-4f);
     EXPECT_FALSE(model.IsGroundLevel());
+}
+
+class TransportDeckLoad : public TransportRoadModelLoad
+{};
+
+TEST_F(TransportDeckLoad, DeckModelTakesItsMaterialAndSizesFromItsFile)
+{
+    dtPsDeckMeshModel model;
+    ASSERT_TRUE(model.ParseName(RoadPath("r_dk_stone"), oxString("r_dk_stone"), true));
+    EXPECT_TRUE(model.IsLoaded());
+    EXPECT_TRUE(model.GetShader());
+    // The tile of the file's bounds: 8 along x, 4 along y, 0.3 high.
+    EXPECT_NEAR(8.0f, model.GetLength(), 1e-4f);
+    EXPECT_NEAR(4.0f, model.GetWidth(), 1e-4f);
+    EXPECT_NEAR(0.3f, model.GetHeight(), 1e-4f);
+    for (u32 n = 3; n <= 15; ++n)
+    {
+        ASSERT_TRUE(model.GetCornerEntry(n)) << n;
+        EXPECT_TRUE(model.GetCornerEntry(n)->m_pGeometry) << n;
+    }
+    model.Release();
 }
 
 TEST_F(TransportRoadModelLoad, ProbesHitTheCarriagewayTop)
