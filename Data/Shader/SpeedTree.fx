@@ -1,11 +1,13 @@
 // The trees: one technique "tSpeedTree" whose passes the base trees select by name, one pass a
 // geometry kind and its shadow-map form: "Branches", "Fronds", "LeafCards", "LeafMeshes",
-// "VertBillboards" and "HorzBillboards", each also with the suffix "ShadowMap".
+// "Billboards1" and "Billboards2" (the pair of 360-degree billboard passes, below) and
+// "HorzBillboards", each also with the suffix "ShadowMap".
 // The tree manager binds the view-projection "g_mModelViewProj" and the leaf angles
 // "g_avLeafAngles". Instances are placed by "g_vTreePosScale" (x, y, z, scale) and turned about the vertical axis
 // by "g_vTreeRotationTrig" (sin, cos, -sin, 0). Billboards are drawn instanced: stream 1 holds
 // per instance TEXCOORD2 (x, y, z of the tree) and TEXCOORD3 (scale, sin, cos of the rotation,
-// billboard alpha).
+// billboard fade); the 360-degree images' rectangles are "g_v360TexCoords" (corner 0's u and v,
+// then width and height).
 // Wind: a vertex's wind values carry a matrix number in their integer part and a weight in
 // their fraction; the vertex moves towards its place turned by that wind matrix.
 #ifndef NUM_WIND_MATRICES
@@ -138,9 +140,21 @@ TreeOut LeafMeshVS(float4 pos : POSITION0, float3 normal : NORMAL0, float4 uvAng
     return o;
 }
 
-// The 360-degree billboard: the image seen from the camera's azimuth turned by the tree.
-TreeOut VertBillboardVS(float3 sizeCorner : POSITION0, float3 images : TEXCOORD0, float3 light : TEXCOORD1,
-                        float3 place : TEXCOORD2, float4 scaleTrig : TEXCOORD3)
+// The 360-degree billboards, drawn as a pair of passes over the same quad: the camera's turn about
+// the tree falls between two neighbouring images (slot = turn x count); "Billboards1" draws the
+// image at floor(slot), "Billboards2" the next one, each with its share of the blend between
+// them. A share of a half or more keeps the whole image, below that the image's alpha is scaled
+// by twice the share, so the second image dissolves in over the first as the camera turns and the
+// first is gone when the slot reaches the next whole number. The instance's fade (stream 1) and
+// the quad's alpha-test value set the alpha a pixel must reach.
+struct BillboardOut
+{
+    float4 Pos : SV_Position;
+    float2 Uv : TEXCOORD0;
+    float2 Cut : TEXCOORD1; // x: the alpha scale of the image's share, y: the alpha to reach
+};
+
+BillboardOut Billboard360(float3 sizeCorner, float3 images, float3 place, float4 scaleTrig, float second)
 {
     float corner = sizeCorner.z;
     float left = (corner > 0.5 && corner < 2.5) ? 1 : 0;
@@ -150,11 +164,29 @@ TreeOut VertBillboardVS(float3 sizeCorner : POSITION0, float3 images : TEXCOORD0
     float3 p = right * ((0.5 - left) * sizeCorner.x) + float3(0, 0, (1 - bottom) * sizeCorner.y);
     float turn = frac((a + atan2(scaleTrig.y, scaleTrig.z)) / 6.2831853);
     float count = max(images.y, 1);
-    float4 rect = g_v360TexCoords[(int)min(floor(turn * count), count - 1)];
-    TreeOut o;
+    float slot = turn * count;
+    float first = floor(slot);
+    float blend = slot - first;
+    float image = fmod(first + second, count);
+    float share = second > 0.5 ? blend : 1 - blend;
+    float4 rect = g_v360TexCoords[(int)clamp(image, 0, count - 1)];
+    BillboardOut o;
     o.Pos = mul(float4(p * scaleTrig.x + place, 1), g_mModelViewProj);
     o.Uv = float2(rect.x - left * rect.z, rect.y - bottom * rect.w);
+    o.Cut = float2(saturate(2 * share), max(images.z, (1 - scaleTrig.w) * 0.99));
     return o;
+}
+
+BillboardOut Billboard1VS(float3 sizeCorner : POSITION0, float3 images : TEXCOORD0, float3 light : TEXCOORD1,
+                          float3 place : TEXCOORD2, float4 scaleTrig : TEXCOORD3)
+{
+    return Billboard360(sizeCorner, images, place, scaleTrig, 0);
+}
+
+BillboardOut Billboard2VS(float3 sizeCorner : POSITION0, float3 images : TEXCOORD0, float3 light : TEXCOORD1,
+                          float3 place : TEXCOORD2, float4 scaleTrig : TEXCOORD3)
+{
+    return Billboard360(sizeCorner, images, place, scaleTrig, 1);
 }
 
 TreeOut HorzBillboardVS(float3 pos : POSITION0, float3 uvValue : TEXCOORD0, float3 light : TEXCOORD1,
@@ -189,6 +221,21 @@ float4 BillboardPS(TreeOut i) : SV_Target
     return float4(c.rgb, 1);
 }
 
+float4 Billboard360PS(BillboardOut i) : SV_Target
+{
+    float4 c = g_tBillboardDiffuseMap.Sample(TreeSampler, i.Uv);
+    clip(c.a * i.Cut.x - i.Cut.y);
+    return float4(c.rgb, 1);
+}
+
+// The shadow keeps the pair's outline.
+float4 Billboard360ShadowPS(BillboardOut i) : SV_Target
+{
+    float4 c = g_tBillboardDiffuseMap.Sample(TreeSampler, i.Uv);
+    clip(c.a * i.Cut.x - i.Cut.y);
+    return float4(1, 1, 1, 1);
+}
+
 float4 ShadowPS(TreeOut i) : SV_Target
 {
     return float4(1, 1, 1, 1);
@@ -213,8 +260,10 @@ technique11 tSpeedTree
     TREE_PASS(LeafCardsShadowMap, LeafCardVS, ShadowPS)
     TREE_PASS(LeafMeshes, LeafMeshVS, LeafPS)
     TREE_PASS(LeafMeshesShadowMap, LeafMeshVS, ShadowPS)
-    TREE_PASS(VertBillboards, VertBillboardVS, BillboardPS)
-    TREE_PASS(VertBillboardsShadowMap, VertBillboardVS, ShadowPS)
+    TREE_PASS(Billboards1, Billboard1VS, Billboard360PS)
+    TREE_PASS(Billboards1ShadowMap, Billboard1VS, Billboard360ShadowPS)
+    TREE_PASS(Billboards2, Billboard2VS, Billboard360PS)
+    TREE_PASS(Billboards2ShadowMap, Billboard2VS, Billboard360ShadowPS)
     TREE_PASS(HorzBillboards, HorzBillboardVS, BillboardPS)
     TREE_PASS(HorzBillboardsShadowMap, HorzBillboardVS, ShadowPS)
 }

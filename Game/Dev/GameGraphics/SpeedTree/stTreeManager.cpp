@@ -552,24 +552,33 @@ void stTreeManager::DrawBillboards(stBaseTree& tree, const RenderEntry& entry, b
         light = m_pShaderSettings->GetSunLight()->m_Direction * -1.f;
     tree.SetBillboardParams(light, shadow);
     tree.SetBillboardFadeParams(1.f);
-    const s32 pass = tree.SelectPass(horizontal ? (shadow ? "HorzBillboardsShadowMap" : "HorzBillboards")
-                                                : (shadow ? "VertBillboardsShadowMap" : "VertBillboards"));
-    if (pass < 0)
-        return;
+    // The 360-degree images are drawn as a pair of passes over the same instances, the image of
+    // the camera's turn and the next one, each showing its share of the blend between them.
+    const char* const vertical[2][2] = {{"Billboards1", "Billboards2"},
+                                        {"Billboards1ShadowMap", "Billboards2ShadowMap"}};
+    const char* const horizontalPass[2] = {"HorzBillboards", "HorzBillboardsShadowMap"};
     VertexDeclaration* declaration =
         m_pBillboardDeclaration ? m_pBillboardDeclaration.Get() : tree.GetBillboardDeclaration();
-    effect->BeginPass((u32)pass, declaration);
-    context->SetVertexBuffer(0, *quad, 0);
-    context->SetVertexBuffer(1, horizontal ? *tree.GetHorzBillboardInstances() : *tree.GetVertBillboardInstances(), 0);
-    context->SetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
-    if (m_pBillboardIndices)
+    const u32 passes = horizontal ? 1u : 2u;
+    for (u32 i = 0; i < passes; ++i)
     {
-        context->SetIndexBuffer(*m_pBillboardIndices, 0);
-        context->DrawIndexedInstanced(6, count, 0, 0, 0);
+        const s32 pass = tree.SelectPass(horizontal ? horizontalPass[shadow] : vertical[shadow][i]);
+        if (pass < 0)
+            continue;
+        effect->BeginPass((u32)pass, declaration);
+        context->SetVertexBuffer(0, *quad, 0);
+        context->SetVertexBuffer(1, horizontal ? *tree.GetHorzBillboardInstances() : *tree.GetVertBillboardInstances(),
+                                 0);
+        context->SetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+        if (m_pBillboardIndices)
+        {
+            context->SetIndexBuffer(*m_pBillboardIndices, 0);
+            context->DrawIndexedInstanced(6, count, 0, 0, 0);
+        }
+        else
+            context->DrawInstanced(6, count, 0, 0);
+        CountDraw(horizontal ? E_STAT_HBILLBOARDS : E_STAT_360BILLBOARDS, 2 * count);
     }
-    else
-        context->DrawInstanced(6, count, 0, 0);
-    CountDraw(horizontal ? E_STAT_HBILLBOARDS : E_STAT_360BILLBOARDS, 2 * count);
 }
 
 void stTreeManager::Render(u32 passId)
@@ -579,6 +588,11 @@ void stTreeManager::Render(u32 passId)
     const bool shadow = passId == E_PASS_SHADOW;
     m_bRenderingShadow = shadow;
     mgEngineDx* engine = mgEngineDx::s_GetInstance();
+    // The engine's rasterizer, blend and depth states around the trees: the tree passes set
+    // their own, and whatever drew before or draws after finds the engine's.
+    DeviceContext* context = engine ? mgDevCtx() : nullptr;
+    if (context)
+        context->ApplyRenderStates();
     for (const RenderEntry& entry : m_vRenderList)
     {
         stBaseTree& tree = *entry.m_pTree;
@@ -609,6 +623,8 @@ void stTreeManager::Render(u32 passId)
             runtime->GetHorzBillboardFadeValue() >= 0.01f)
             DrawBillboards(tree, entry, shadow, true);
     }
+    if (context)
+        context->ApplyRenderStates();
     m_bRenderingShadow = false;
 }
 

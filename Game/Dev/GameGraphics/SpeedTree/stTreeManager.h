@@ -108,8 +108,10 @@ public:
     void SetShadowCascade(u8 cascade) { m_uShadowCascade = cascade; }
     u8 GetShadowCascade() const { return m_uShadowCascade; }
     // Draws the render list in the main pass (1) and the shadow pass (8); other passes are
-    // ignored. Geometry per visible instance, then the 360-degree billboards of each model with
-    // one instanced draw.
+    // ignored. The engine's draw states are bound before and after. Geometry per visible
+    // instance, then per model the 360-degree billboards as two instanced draws (the passes
+    // "Billboards1" and "Billboards2", crossfading the two images nearest the camera's turn) and
+    // the horizontal billboards as one.
     void Render(u32 passId);
     enum : u32
     {

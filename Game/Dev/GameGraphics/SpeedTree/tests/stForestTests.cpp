@@ -233,7 +233,7 @@ TEST_F(FurnitureZoneForestTest, DrawsAreCountedByKindAndTheShadowPassDrawsOnlyTh
     EXPECT_EQ(0u, frame(4, 255)); // a pass the trees do not draw in
 }
 
-TEST_F(FurnitureZoneForestTest, BillboardsAreOneInstancedDrawAndTheHorizontalOnesFollowThePitch)
+TEST_F(FurnitureZoneForestTest, BillboardsAreInstancedDrawsAndTheHorizontalOnesFollowThePitch)
 {
     ggTreePtr tree = Plant(kSampleOak, P3f(0.f, 0.f, 0.f));
     ASSERT_TRUE(tree->GetInstance()->GetBaseTree()->HasHorzBillboard());
@@ -252,7 +252,7 @@ TEST_F(FurnitureZoneForestTest, BillboardsAreOneInstancedDrawAndTheHorizontalOne
         m_pManager->PrepareRender(P3f(0.f, -50.f, 50.f), &row.m_Direction);
         m_pManager->Render(stTreeManager::E_PASS_MAIN);
         m_pManager->EndFrame();
-        EXPECT_EQ(1u, Primitives(stTreeManager::E_STAT_360BILLBOARDS));
+        EXPECT_EQ(2u, Primitives(stTreeManager::E_STAT_360BILLBOARDS)); // the pair of images
         EXPECT_EQ(row.m_uHorizontal, Primitives(stTreeManager::E_STAT_HBILLBOARDS)) << row.m_Direction.z;
     }
 }

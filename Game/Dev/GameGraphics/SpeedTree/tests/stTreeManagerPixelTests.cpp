@@ -1,9 +1,10 @@
 // The tree manager drawing on the GL back end into a 64 x 64 target through an orthographic
 // side view (x from -16 to 16 across, height z from -1 to 15 up): a near oak as its mesh and a
-// far one, in the billboard zone of its levels, as its 360-degree billboard; and, seen from
+// far one, in the billboard zone of its levels, as its 360-degree billboard at every turn; and, seen from
 // above, a far one as its horizontal billboard.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -43,42 +44,54 @@ TEST_F(TreeManagerPixelTest, ANearTreeDrawsAsItsMeshAndAFarOneAsItsBillboard)
     // inside FarLod where only its billboard shows.
     manager->m_fNearLod = 11.f;
     manager->m_fFarLod = 19.3f;
-    manager->AddVisibleTree(near);
-    manager->AddVisibleTree(far);
-    manager->PrepareRender(P3f(-8.f, -10.f, 0.f));
-    ASSERT_EQ(1.f, near->GetLodValue());
-    ASSERT_GT(far->GetLodValue(), 0.f);
-    ASSERT_TRUE(far->IsBillboardVisible());
-    ASSERT_FALSE(near->IsBillboardVisible());
+    // The far oak turned through a quarter of its four images in steps of a sixteenth: the pair
+    // of billboard passes crossfades from one image to the next and the billboard never shows a
+    // hole.
+    for (u32 step = 0; step < 5; ++step)
+    {
+        const f32 heading = (f32)step * 6.2831853f / 16.f;
+        far->SetRotation(heading);
+        manager->AddVisibleTree(near);
+        manager->AddVisibleTree(far);
+        manager->PrepareRender(P3f(-8.f, -10.f, 0.f));
+        ASSERT_EQ(1.f, near->GetLodValue());
+        ASSERT_GT(far->GetLodValue(), 0.f);
+        ASSERT_TRUE(far->IsBillboardVisible());
+        ASSERT_FALSE(near->IsBillboardVisible());
 
-    auto target = MakeTarget(64, 64, DXGI_FORMAT_UNKNOWN);
-    target->SetClearColor(mgColor(9, 9, 9, 9));
-    target->BeginScene(nullptr, true, true, false);
-    mmMatrix44 projection;
-    projection.SetZero();
-    projection.m[0] = 1.f / 16.f; // clip x = x / 16
-    projection.m[9] = 0.125f;     // clip y = (z - 7) / 8
-    projection.m[13] = -0.875f;
-    projection.m[14] = 0.5f;
-    projection.m[15] = 1.f;
-    m_pEngine->SetViewMatrix(mmMatrix44(true));
-    m_pEngine->SetProjMatrix(projection);
-    const f32 eye[3] = {0.f, -100.f, 7.f}, along[3] = {0.f, 1.f, 0.f};
-    CSpeedTreeRT::SetCamera(eye, along);
-    mgDevCtx()->ApplyRenderStates();
-    manager->Render(stTreeManager::E_PASS_MAIN);
-    target->EndScene();
-    const auto pixels = Read(*target);
-    ASSERT_EQ(64u, pixels.size());
-    EXPECT_EQ(kManagerBark, pixels[Row(1.5f)][Column(-8.f)]);
-    EXPECT_EQ(kManagerBillboard, pixels[Row(1.5f)][Column(8.f)]);
-    // Two pixels beyond the model's box on either side of each tree: the clear colour.
-    const f32* box = near->GetBaseTree()->GetBoundingBox();
-    for (f32 centre : {-8.f, 8.f})
-        for (f32 x : {centre + box[0] - 1.f, centre + box[3] + 1.f})
-            EXPECT_EQ(kManagerClear, pixels[Row(1.5f)][Column(x)]) << x;
+        auto target = MakeTarget(64, 64, DXGI_FORMAT_UNKNOWN);
+        target->SetClearColor(mgColor(9, 9, 9, 9));
+        target->BeginScene(nullptr, true, true, false);
+        mmMatrix44 projection;
+        projection.SetZero();
+        projection.m[0] = 1.f / 16.f; // clip x = x / 16
+        projection.m[9] = 0.125f;     // clip y = (z - 7) / 8
+        projection.m[13] = -0.875f;
+        projection.m[14] = 0.5f;
+        projection.m[15] = 1.f;
+        m_pEngine->SetViewMatrix(mmMatrix44(true));
+        m_pEngine->SetProjMatrix(projection);
+        const f32 eye[3] = {0.f, -100.f, 7.f}, along[3] = {0.f, 1.f, 0.f};
+        CSpeedTreeRT::SetCamera(eye, along);
+        mgDevCtx()->ApplyRenderStates();
+        manager->Render(stTreeManager::E_PASS_MAIN);
+        target->EndScene();
+        const auto pixels = Read(*target);
+        ASSERT_EQ(64u, pixels.size());
+        EXPECT_EQ(kManagerBark, pixels[Row(1.5f)][Column(-8.f)]) << step;
+        // The billboard over its height, at the tree's axis and halfway to its sides.
+        const f32* box = near->GetBaseTree()->GetBoundingBox();
+        const f32 half = 0.25f * std::max(box[3] - box[0], box[4] - box[1]);
+        for (f32 z : {1.5f, 0.5f * box[5], box[5] - 1.f})
+            for (f32 x : {8.f - half, 8.f, 8.f + half})
+                EXPECT_EQ(kManagerBillboard, pixels[Row(z)][Column(x)]) << step << " at " << x << ", " << z;
+        // Two pixels beyond the model's box on either side of each tree: the clear colour.
+        for (f32 centre : {-8.f, 8.f})
+            for (f32 x : {centre + box[0] - 1.f, centre + box[3] + 1.f})
+                EXPECT_EQ(kManagerClear, pixels[Row(1.5f)][Column(x)]) << x;
+        manager->EndFrame();
+    }
     EXPECT_EQ(0u, m_Log.CountAsserts());
-    manager->EndFrame();
     manager->Shutdown();
 }
 

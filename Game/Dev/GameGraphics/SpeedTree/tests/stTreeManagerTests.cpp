@@ -1,22 +1,28 @@
 // The tree manager: the tree policy's replacements, models by key and their instance counts,
-// the frame's level-of-detail pass with its reset flag, and the wind it reads and advances.
+// the frame's level-of-detail pass with its reset flag, the passes and statistics of the
+// billboard draws, and the wind it reads and advances.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "Effect.h"
 #include "SpeedWind.h"
 #include "ggNodeKinds.h"
 #include "ggRenderFlags.h"
 #include "ggShaderSettings.h"
 #include "ggTree.h"
+#include "mgEngineDx.h"
+#include "mgStats.h"
 #include "mmMatrix44.h"
 #include "mmQuat.h"
 #include "sgActionCtrl.h"
 #include "sgCullContext.h"
 #include "stTreeManager.h"
 #include "stTreeTestSupport.h"
+#include "tfD3D11Control.h"
 
 namespace
 {
@@ -211,6 +217,96 @@ TEST_F(TreeManagerTest, TheFramesLodPassGivesLevelsByDistanceForcedLevelAndReset
     ASSERT_EQ(1u, manager.GetRenderList().size());
     EXPECT_EQ(instances.size() - 1, manager.GetRenderList()[0].m_vVisible.size());
     manager.EndFrame();
+}
+
+namespace
+{
+// The shaders a pass of the tree effect binds, as the stand-in's ids.
+std::pair<uint32_t, uint32_t> PassShaders(stBaseTree& tree, const char* name)
+{
+    tfD3D11ClearCallLog();
+    const s32 pass = tree.SelectPass(name);
+    EXPECT_GE(pass, 0) << name;
+    if (pass >= 0)
+        tree.GetEffect()->BeginPass((u32)pass, tree.GetBillboardDeclaration());
+    std::pair<uint32_t, uint32_t> shaders;
+    for (const tfD3D11Call& call : tfD3D11GetCallLog())
+    {
+        if (std::string(call.m_pCall) == "VSSetShader")
+            shaders.first = call.m_aIds[0];
+        else if (std::string(call.m_pCall) == "PSSetShader")
+            shaders.second = call.m_aIds[0];
+    }
+    return shaders;
+}
+} // namespace
+
+TEST_F(TreeManagerTest, TheVerticalBillboardsAreThePairOfPassesInBothRenderPassesAndCountTwoDraws)
+{
+    stTreeManager& manager = Manager();
+    std::vector<stTreeInstancePtr> trees;
+    for (f32 x : {0.f, 6.f})
+    {
+        trees.push_back(manager.CreateTreeInstance(oxString(kSampleOak), -1.f, 1));
+        ASSERT_TRUE(trees.back());
+        trees.back()->SetPosition(P3f(x, 0.f, 0.f));
+    }
+    stBaseTree& oak = *trees[0]->GetBaseTree();
+    // Every billboard pass, known by the pair of shaders it binds: the two images' vertex shaders
+    // differ, the main and shadow forms differ by their pixel shaders.
+    const char* const names[] = {"Billboards1",          "Billboards2",          "HorzBillboards",
+                                 "Billboards1ShadowMap", "Billboards2ShadowMap", "HorzBillboardsShadowMap"};
+    std::map<std::pair<uint32_t, uint32_t>, std::string> passes;
+    for (const char* name : names)
+        passes[PassShaders(oak, name)] = name;
+    ASSERT_EQ(std::size(names), passes.size());
+
+    const struct
+    {
+        u32 m_uPass;
+        std::vector<std::string> m_vBillboards;
+    } rows[] = {{stTreeManager::E_PASS_MAIN, {"Billboards1", "Billboards2"}},
+                {stTreeManager::E_PASS_SHADOW, {"Billboards1ShadowMap", "Billboards2ShadowMap"}}};
+    const P3f level(0.f, 1.f, 0.f); // looking across the ground: no horizontal billboard
+    for (const auto& row : rows)
+    {
+        m_pEngine->GetStats()->ResetCounters();
+        manager.m_fForcedLod = 0.05f; // in the billboard zone of the levels
+        for (const stTreeInstancePtr& tree : trees)
+            manager.AddVisibleTree(tree);
+        manager.PrepareRender(P3f(0.f, -50.f, 0.f), &level);
+        tfD3D11ClearCallLog();
+        manager.Render(row.m_uPass);
+        manager.EndFrame();
+        // The pass of each draw, from the shaders bound when it was made.
+        std::vector<std::string> billboards;
+        std::pair<uint32_t, uint32_t> bound;
+        u32 draws = 0;
+        for (const tfD3D11Call& call : tfD3D11GetCallLog())
+        {
+            const std::string name = call.m_pCall;
+            if (name == "VSSetShader")
+                bound.first = call.m_aIds[0];
+            else if (name == "PSSetShader")
+                bound.second = call.m_aIds[0];
+            else if (name.rfind("Draw", 0) == 0)
+            {
+                ++draws;
+                auto found = passes.find(bound);
+                if (found != passes.end())
+                    billboards.push_back(found->second);
+            }
+        }
+        EXPECT_EQ(row.m_vBillboards, billboards) << row.m_uPass;
+        EXPECT_GT(draws, billboards.size()) << "the geometry's draws come first";
+        // Both draws under the key of the 360-degree billboards, two triangles per instance each.
+        const mgStatsPrimitives& counted =
+            m_pEngine->GetStats()
+                ->m_Primitives[oxFixedString(stTreeManager::s_GetStatName(stTreeManager::E_STAT_360BILLBOARDS))];
+        EXPECT_EQ(2u, counted.m_uPrimitives) << row.m_uPass;
+        EXPECT_EQ(2u * 2u * trees.size(), counted.m_uTriangles) << row.m_uPass;
+    }
+    EXPECT_EQ(0u, m_Log.CountAsserts());
 }
 
 TEST_F(TreeManagerTest, AMissingOrBrokenWindFileIsAnErrorAndTheTreesStandStill)

@@ -141,9 +141,7 @@ TEST_F(TreePixelTest, FarAwayTheOakIsItsBillboardOverTheBillboardRectangle)
     const auto pixels = Frame(*oak, [&] {
         oak->SetBillboardParams(P3f(1.f, 0.f, -1.f), false);
         oak->SetBillboardFadeParams(tree->GetBillboardFade());
-        const s32 pass = oak->SelectPass("VertBillboards");
-        ASSERT_GE(pass, 0);
-        // One instance record: position, then scale, sine, cosine and alpha.
+        // One instance record: position, then scale, sine, cosine and fade.
         VertexBuffer& instances = *oak->GetVertBillboardInstances();
         f32* record = static_cast<f32*>(instances.Lock(D3D11_MAP_WRITE_DISCARD));
         ASSERT_NE(nullptr, record);
@@ -151,13 +149,19 @@ TEST_F(TreePixelTest, FarAwayTheOakIsItsBillboardOverTheBillboardRectangle)
                                1.f};
         std::copy(values, values + 7, record);
         instances.Unlock();
-        EffectPtr effect = oak->GetEffect();
-        effect->BeginPass((u32)pass, oak->GetBillboardDeclaration());
-        DeviceContext* context = mgDevCtx();
-        context->SetVertexBuffer(0, *oak->GetVertBillboardQuad(), 0);
-        context->SetVertexBuffer(1, instances, 0);
-        context->SetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
-        context->DrawInstanced(6, 1, 0, 0);
+        // The pair of passes: between them the whole image shows at any turn.
+        for (const char* name : {"Billboards1", "Billboards2"})
+        {
+            const s32 pass = oak->SelectPass(name);
+            ASSERT_GE(pass, 0) << name;
+            EffectPtr effect = oak->GetEffect();
+            effect->BeginPass((u32)pass, oak->GetBillboardDeclaration());
+            DeviceContext* context = mgDevCtx();
+            context->SetVertexBuffer(0, *oak->GetVertBillboardQuad(), 0);
+            context->SetVertexBuffer(1, instances, 0);
+            context->SetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+            context->DrawInstanced(6, 1, 0, 0);
+        }
     });
     ASSERT_EQ(64u, pixels.size());
     const f32* box = oak->GetBoundingBox();
