@@ -1,5 +1,6 @@
 #include "gtTextManager.h"
 
+#include "Shader.h"
 #include "gtTextRenderer.h"
 #include "mgEngineDx.h"
 #include "mgFontCtrl.h"
@@ -58,6 +59,7 @@ gtTextManager::~gtTextManager()
         OX_DELETE(m_apRenderers[i]);
         m_apRenderers[i] = nullptr;
     }
+    m_pShader.reset();
     if (ms_pInstance == this)
         ms_pInstance = nullptr;
 }
@@ -85,6 +87,13 @@ void gtTextManager::CreateFonts()
 {
     mgEngineDx* engine = mgEngineDx::s_GetInstance();
     mgFontCtrl* fonts = engine ? engine->GetFontCtrl() : nullptr;
+    // Without an engine to compile it the shader stays empty and nothing draws.
+    if (!m_pShader)
+    {
+        m_pShader.reset(OX_NEW(0) ShaderDx11::Shader(), [](ShaderDx11::Shader* p) { OX_DELETE(p); });
+        if (engine && engine->GetEffectFactory())
+            m_pShader->Create(oxString("Text"), oxString(), false);
+    }
     for (u32 i = 0; i < k_uChannelCount; ++i)
     {
         if (!m_apQueues[i])
@@ -93,6 +102,7 @@ void gtTextManager::CreateFonts()
             m_apRenderers[i] = OX_NEW(0) gtTextRenderer();
         if (fonts && !m_apRenderers[i]->GetFont())
             m_apRenderers[i]->SetFont(fonts->LoadFont(k_aszFontFiles[i], k_uFontTextureSize, 0, 1, false));
+        m_apRenderers[i]->SetShader(m_pShader);
     }
 }
 

@@ -2,6 +2,8 @@
 // Text over the 3D view in two font channels: 0 the debug labels ("Data/Fonte/debug.fnt"), 1
 // the speech-balloon text ("Data/Fonte/balloon.fnt"). Callers queue entries during the frame;
 // the overlay pass draws both channels, then empties them.
+#include <boost/shared_ptr.hpp>
+
 #include "mmMatrix44.h"
 #include "mmPnt.h"
 #include "mpColor.h"
@@ -10,6 +12,10 @@
 #include "oxVector.h"
 
 class gtTextRenderer;
+namespace ShaderDx11
+{
+class Shader;
+}
 
 // One queued text. Flags: bit 0 centres the text on its point, bit 1 raises it by its height,
 // bit 2 the position is a world position (else screen pixels and depth), bit 3 a shadow copy.
@@ -74,9 +80,11 @@ public:
     static void s_Destroy();
     static gtTextManager* s_GetInstance();
 
-    // For both channels in order: the queue, the renderer, and the font of that channel read
-    // through the engine's font controller (a font that does not load leaves the channel silent).
+    // The "Text" shader, then for both channels in order: the queue, the renderer, the font of
+    // that channel read through the engine's font controller (a font that does not load leaves
+    // the channel silent) and the shader handed to the renderer.
     void CreateFonts();
+    const boost::shared_ptr<ShaderDx11::Shader>& GetShader() const { return m_pShader; }
     // Width and height of the text in the channel's font; 0 by 0 without it.
     void GetTextSize(const oxUniString& text, u32 channel, u32& width, u32& height) const;
 
@@ -96,6 +104,7 @@ public:
     static void s_Emit(gtTextRenderer& renderer, const gtTextEntry& entry, const gtTextView& view);
 
 private:
+    boost::shared_ptr<ShaderDx11::Shader> m_pShader;
     gtTextQueue* m_apQueues[k_uChannelCount] = {nullptr, nullptr};
     gtTextRenderer* m_apRenderers[k_uChannelCount] = {nullptr, nullptr};
 };

@@ -1,14 +1,31 @@
 #pragma once
 // Text in the 3D view with one bitmap font: texts handed at a screen anchor (pixels, depth)
-// become glyph quads, at most k_uMaxGlyphs a frame, drawn with the font by Draw and forgotten by
-// Clear. Measuring and glyph placement are the font's: glyphs advance by their width, a line
-// break starts a new line one glyph height lower.
+// become glyph quads, at most k_uMaxGlyphs a frame, written into a batch drawn by Draw through
+// the text shader (the font's page bound as "TextTex") and forgotten by Clear. Measuring and
+// glyph placement are the font's: glyphs advance by their width, a line break starts a new line
+// one glyph height lower.
+#include <boost/shared_ptr.hpp>
+
+#include "dgDynamicVertexBufferBatchRenderer.h"
+#include "dgSpriteQuad.h"
+#include "dgTRenderChunk.h"
+#include "dgTStaticBatch.h"
+#include "dgTStaticBatchChunkRenderer.h"
 #include "mpColor.h"
 #include "oxString.h"
 #include "oxTypes.h"
 #include "oxVector.h"
 
 class mgFontDx;
+namespace ShaderDx11
+{
+class Shader;
+}
+
+// A glyph as the batch holds it: six vertices, back-buffer pixels with y negated.
+typedef dgTQuadGeometry<dgQuadVertex> gtTextQuad;
+typedef dgTRenderChunk<dgTStaticBatch<gtTextQuad>, dgDynamicVertexBufferBatchRenderer> gtTextChunk;
+typedef dgTStaticBatchChunkRenderer<gtTextChunk> gtTextBatchRenderer;
 
 // One glyph quad: its screen rectangle (pixels, right and bottom exclusive), depth and colour.
 struct gtGlyphQuad
@@ -26,6 +43,11 @@ class gtTextRenderer
 public:
     static constexpr u32 k_uMaxGlyphs = 750;
 
+    gtTextRenderer();
+    ~gtTextRenderer();
+    gtTextRenderer(const gtTextRenderer&) = delete;
+    gtTextRenderer& operator=(const gtTextRenderer&) = delete;
+
     void SetFont(mgFontDx* font) { m_pFont = font; }
     mgFontDx* GetFont() const { return m_pFont; }
 
@@ -33,21 +55,21 @@ public:
     void GetTextSize(const oxUniString& text, u32& width, u32& height) const;
     // The text's glyph quads at the anchor; glyphs past the frame's limit are left out.
     void AddText(f32 x, f32 y, f32 depth, const mgColor& colour, const oxUniString& text);
-    // Draws the frame's texts with the font.
+    // Draws the frame's glyphs through the shader, the font's page as "TextTex"; nothing
+    // without a font or a shader.
     void Draw();
     void Clear();
 
+    // The text shader, shared by the renderers of every channel.
+    void SetShader(const boost::shared_ptr<ShaderDx11::Shader>& shader);
+    const boost::shared_ptr<ShaderDx11::Shader>& GetShader() const { return m_pShader; }
+
     const oxVector<gtGlyphQuad>& GetGlyphs() const { return m_vGlyphs; }
+    gtTextBatchRenderer* GetBatchRenderer() const { return m_pBatch; }
 
 private:
-    struct Piece
-    {
-        f32 m_fX, m_fY, m_fDepth;
-        mgColor m_Colour;
-        oxUniString m_Text;
-    };
-
     mgFontDx* m_pFont = nullptr;
+    gtTextBatchRenderer* m_pBatch = nullptr;
+    boost::shared_ptr<ShaderDx11::Shader> m_pShader;
     oxVector<gtGlyphQuad> m_vGlyphs;
-    oxVector<Piece> m_vPieces;
 };

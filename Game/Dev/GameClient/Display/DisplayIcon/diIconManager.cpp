@@ -58,6 +58,11 @@ void diIconRenderer::AttachShape(diIconShape& shape)
     {
         m_pBatchRenderer = OX_NEW(0) diIconBatchRenderer();
         m_pBatchRenderer->SetShader(m_pShader);
+        if (diIconChunk::Batch* batch = m_pBatchRenderer->GetBatch())
+        {
+            batch->SetAutoGrow(false);
+            batch->Reserve(k_iIconCapacity);
+        }
     }
     shape.SetBatch(m_pBatchRenderer->GetBatch());
 }

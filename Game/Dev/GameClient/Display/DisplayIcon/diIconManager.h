@@ -56,6 +56,9 @@ private:
 class diIconRenderer
 {
 public:
+    // Icons shown at once: a shape that comes while this many are shown gets no record.
+    static constexpr s32 k_iIconCapacity = 1024;
+
     diIconRenderer();
     ~diIconRenderer();
     diIconRenderer(const diIconRenderer&) = delete;
@@ -65,13 +68,14 @@ public:
     void SetSize(f32 size) { m_fIconSize = size; }
     // Kept, and handed to the batch renderer at once when it exists.
     void SetShader(const boost::shared_ptr<ShaderDx11::Shader>& shader, const char* textureParam);
-    // Makes the batch renderer when missing, then attaches the shape to its batch.
+    // Makes the batch renderer when missing, then attaches the shape to its batch; while the
+    // batch shows k_iIconCapacity icons it refuses the shape, which stays without a record.
     void AttachShape(diIconShape& shape);
     // The name's cell with half a texel taken off each side; (0, 0, 1, 1) without an atlas or
     // for an unknown name.
     dgTexRect GetIconRect(const char* name) const;
     // Attaches the shape; when it has a record, shows it at the position with the icon size
-    // and the name's cell.
+    // and the name's cell; without one nothing else changes.
     void SetIcon(diIconShape& shape, const char* name, const P3f& position);
 
     diIconBatchRenderer* GetBatchRenderer() const { return m_pBatchRenderer; }

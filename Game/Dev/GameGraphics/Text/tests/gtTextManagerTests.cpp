@@ -1,10 +1,14 @@
 // The text manager: queues drawn and emptied by the overlay pass, channels apart, world
 // entries behind the camera giving nothing, the anchor bits and offset, the shadow copy, and
-// the debug font's "8" read back from the GL back end inside its glyph box only.
+// the debug font's "8" drawn through the text shader and read back from the GL back end
+// inside its glyph box only.
 #include <gtest/gtest.h>
 
 #include <memory>
 
+#include "Effect.h"
+#include "Shader.h"
+#include "Texture.h"
 #include "gtTextManager.h"
 #include "gtTextRenderer.h"
 #include "mgFontTestFixture.h"
@@ -208,30 +212,56 @@ class TextManagerPixels : public mgGlPixelTestOn<TextManager>
 
 TEST_F(TextManagerPixels, DebugFontEightIsWhiteInsideItsGlyphBoxOnly)
 {
-    auto target = MakeTarget(64, 32, DXGI_FORMAT_UNKNOWN);
-    target->SetClearColor(mgColor(0, 0, 0, 255));
-    target->BeginScene(nullptr, true, false, false);
-    m_pText->GetQueue(0)->Add(Entry(P3f(20.f, 8.f, 0.f), 0, u"8"));
-    m_pText->Render(m_View);
-    target->EndScene();
-    const Pixels pixels = Read(*target);
-    ASSERT_EQ(1u, Glyphs(0).size());
-    const gtGlyphQuad box = Glyphs(0)[0];
-    m_pText->Clear();
-    ASSERT_EQ(32u, pixels.size());
-    u32 white = 0, outside = 0;
-    for (u32 y = 0; y < 32; ++y)
-        for (u32 x = 0; x < 64; ++x)
-        {
-            const bool inside = x >= box.m_fLeft && x < box.m_fRight && y >= box.m_fTop && y < box.m_fBottom;
-            const bool dark = pixels[y][x] == Text(0, 0, 0, 255);
-            if (!inside && !dark)
-                ++outside;
-            // Full coverage is 15 of 16 steps: white is 240 on every channel.
-            if (inside && pixels[y][x] == Text(240, 240, 240, 255))
-                ++white;
-        }
-    EXPECT_EQ(0u, outside);
-    EXPECT_GT(white, 4u) << "the eight's strokes";
+    // The glyphs go through the "Text" effect, the font's page bound as its "TextTex".
+    ASSERT_TRUE(m_pText->GetShader());
+    WrapperDx11::Effect* effect = m_pText->GetShader()->GetEffect().get();
+    ASSERT_NE(nullptr, effect);
+    EXPECT_NE(std::string::npos, std::string(effect->GetFileName().c_str()).find("Text.fx"));
+    EXPECT_TRUE(SUCCEEDED(effect->SetTexture("TextTex", m_pText->GetRenderer(0)->GetFont()->GetTexture())));
+    EXPECT_EQ(m_pText->GetShader(), m_pText->GetRenderer(1)->GetShader()) << "one shader for both channels";
+
+    struct Row
+    {
+        bool shader; // without it the renderer draws nothing at all
+        u32 minWhite;
+    };
+    for (const Row& row : {Row{true, 5}, Row{false, 0}})
+    {
+        gtTextRenderer& renderer = *m_pText->GetRenderer(0);
+        const auto shader = m_pText->GetShader();
+        if (!row.shader)
+            renderer.SetShader(nullptr);
+        auto target = MakeTarget(64, 32, DXGI_FORMAT_UNKNOWN);
+        target->SetClearColor(mgColor(0, 0, 0, 255));
+        target->BeginScene(nullptr, true, false, false);
+        m_pText->GetQueue(0)->Add(Entry(P3f(20.f, 8.f, 0.f), 0, u"8"));
+        m_pText->Render(m_View);
+        target->EndScene();
+        const Pixels pixels = Read(*target);
+        ASSERT_EQ(1u, Glyphs(0).size());
+        const gtGlyphQuad box = Glyphs(0)[0];
+        m_pText->Clear();
+        renderer.SetShader(shader);
+        ASSERT_EQ(32u, pixels.size());
+        u32 white = 0, outside = 0, lit = 0;
+        for (u32 y = 0; y < 32; ++y)
+            for (u32 x = 0; x < 64; ++x)
+            {
+                const bool inside = x >= box.m_fLeft && x < box.m_fRight && y >= box.m_fTop && y < box.m_fBottom;
+                const bool dark = pixels[y][x] == Text(0, 0, 0, 255);
+                if (!inside && !dark)
+                    ++outside;
+                if (!dark)
+                    ++lit;
+                // Full coverage is 15 of 16 steps: white is 240 on every channel.
+                if (inside && pixels[y][x] == Text(240, 240, 240, 255))
+                    ++white;
+            }
+        EXPECT_EQ(0u, outside) << row.shader;
+        if (row.minWhite)
+            EXPECT_GE(white, row.minWhite) << "the eight's strokes";
+        else
+            EXPECT_EQ(0u, lit) << "nothing drawn without the text shader";
+    }
 }
 } // namespace

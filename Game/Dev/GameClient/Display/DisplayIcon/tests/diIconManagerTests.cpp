@@ -1,9 +1,12 @@
 // The icon manager: the atlas read only when an icon is asked for, the cells of the 4 x 2
 // atlas, icons shown at their position with the half-texel inset, unknown names showing the
-// whole texture, and the icon effects stepped with the display.
+// whole texture, a shape the full batch gives no record left as it was, and the icon effects
+// stepped with the display.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
+#include <vector>
 
 #include "TestSupport/tfStringTable.h"
 #include "mgShaderTestFixture.h"
@@ -97,6 +100,41 @@ TEST_F(IconManager, IconsShowTheirCellAtTheirPosition)
         EXPECT_EQ(nullptr, shape.GetBatch());
     }
     EXPECT_EQ(0u, m_Log.CountTypes(oxLogType_ERROR | oxLogType_ASSERT));
+}
+
+TEST_F(IconManager, SetIconOnAShapeWithoutRecordOnlyAttaches)
+{
+    // Fill the batch with shown icons: a further shape gets no record from it.
+    std::vector<std::unique_ptr<diIconShape>> shown;
+    for (s32 i = 0; i < diIconRenderer::k_iIconCapacity; ++i)
+    {
+        shown.push_back(std::make_unique<diIconShape>());
+        m_pManager->SetIcon(*shown.back(), "NoRoad", P3f((f32)i, 0.f, 0.f));
+        ASSERT_TRUE(shown.back()->IsVisible()) << i;
+    }
+    diIconChunk::Batch* batch = m_pManager->GetRenderer()->GetBatchRenderer()->GetBatch();
+    ASSERT_NE(nullptr, batch);
+    const dgBillboardQuad first = *shown.front()->GetGeometryBuffer();
+
+    diIconShape late;
+    m_pManager->SetIcon(late, "Sick", P3f(-7.f, -7.f, -7.f));
+    EXPECT_EQ(nullptr, late.GetGeometryBuffer());
+    EXPECT_FALSE(late.IsVisible());
+    EXPECT_EQ(diIconRenderer::k_iIconCapacity, batch->GetVisibleGeometryRange());
+    EXPECT_EQ(0, std::memcmp(&first, shown.front()->GetGeometryBuffer(), sizeof first)) << "the others are untouched";
+    for (s32 i = 0; i < batch->GetVisibleGeometryRange(); ++i)
+        EXPECT_NE(-7.f, batch->GetVisibleGeometryAt(i)->m_aVertices[0].m_Position.x) << i;
+
+    // One icon hidden makes room again.
+    shown.back()->SetVisible(false);
+    m_pManager->SetIcon(late, "Sick", P3f(-7.f, -7.f, -7.f));
+    ASSERT_NE(nullptr, late.GetGeometryBuffer());
+    EXPECT_TRUE(late.IsVisible());
+    EXPECT_EQ(-7.f, late.GetGeometryBuffer()->m_aVertices[0].m_Position.x);
+    EXPECT_EQ(0u, m_Log.CountTypes(oxLogType_ERROR | oxLogType_ASSERT));
+    m_pManager->DetachShape(late);
+    for (auto& shape : shown)
+        m_pManager->DetachShape(*shape);
 }
 
 TEST_F(IconManager, EffectsStepWithTheDisplay)
