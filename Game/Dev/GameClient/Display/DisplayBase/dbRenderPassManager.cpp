@@ -441,24 +441,25 @@ void dbRenderPassManager::OnPassEnd(sgRenderContext& context)
     case k_uOsdMask:
         if (RenderSimOn())
             DrawOsd(context, scene);
-        DrawOverlay(context);
+        DrawOverlay(context, scene);
         break;
     default:
         break;
     }
 }
 
-void dbRenderPassManager::DrawOverlay(sgRenderContext& context)
+void dbRenderPassManager::DrawOverlay(sgRenderContext& context, s32 scene)
 {
-    // The bus-line badges the transport routes queued, the icons, then both text channels,
-    // which are emptied for the next frame.
-    if (diBusIconManager* badges = diBusIconManager::s_FindInstance())
+    // With the simulation drawn: the bus-line badges the transport routes queued (game scene),
+    // then both text channels (every scene but the earth view). The text queues are emptied
+    // for the next frame whether they were drawn or not.
+    const bool drawn = RenderSimOn() && scene != sbESceneType_EARTHVIEW;
+    if (diBusIconManager* badges = diBusIconManager::s_FindInstance(); badges && drawn && scene == sbESceneType_GAME)
         badges->Render(&context);
-    if (diIconManager* icons = diIconManager::s_FindInstance())
-        icons->Render(&context);
     if (gtTextManager* text = gtTextManager::s_GetInstance())
     {
-        text->Render();
+        if (drawn)
+            text->Render();
         text->Clear();
     }
 }
@@ -472,18 +473,14 @@ void dbRenderPassManager::DrawOpac(sgRenderContext& context, s32 scene)
         if (instancing && FlagOn(ggERenderFlag_InstancedBuildings, true) && !reflection)
             instancing->Render(&context);
         DrawTrees(k_uOpacMask);
+        // The surfaces in the main pass; the water reflection leaves them out.
+        if (suRenderManager* surfaces = suRenderManager::s_GetInstance(); surfaces && !reflection)
+            surfaces->Render(context);
         DrawTransport({0}, context);
-        DrawTransport({1, 2}, context);
         // The reflection drawn with the main pass's context comes before the main pass, which
         // still needs the list.
         DrawTerrain(context, true, !reflection);
-        // The surfaces lie on the terrain in the main pass; the water reflection leaves them out.
-        if (suRenderManager* surfaces = suRenderManager::s_GetInstance(); surfaces && !reflection)
-            surfaces->Render(context);
-        // The water last: its refraction is the picture drawn so far.
-        if (ggWater* water = m_pGraphics ? m_pGraphics->GetWater() : nullptr;
-            water && !reflection && scene == sbESceneType_GAME)
-            water->Render(context);
+        DrawTransport({1, 2}, context);
     }
     else if (!reflection)
     {
@@ -491,6 +488,11 @@ void dbRenderPassManager::DrawOpac(sgRenderContext& context, s32 scene)
         if (lndPassRenderer* terrain = TerrainPass(m_pGraphics))
             terrain->ClearNodes();
     }
+    // The water after everything under it (its refraction is the picture drawn so far), then
+    // the sky behind it all.
+    if (ggWater* water = m_pGraphics ? m_pGraphics->GetWater() : nullptr;
+        water && !reflection && scene == sbESceneType_GAME)
+        water->Render(context);
     DrawSky(context);
     if (scene == sbESceneType_EARTHVIEW || !RenderSimOn())
         return;
@@ -504,6 +506,8 @@ void dbRenderPassManager::DrawOpac(sgRenderContext& context, s32 scene)
         arrows->Render(&context);
         arrows->Clear();
     }
+    if (diIconManager* icons = diIconManager::s_FindInstance())
+        icons->Render(&context);
 }
 
 void dbRenderPassManager::DrawSky(sgRenderContext& context)

@@ -133,8 +133,9 @@ private:
     void DrawOpac(sgRenderContext& context, s32 scene);
     void DrawAlpha(sgRenderContext& context, s32 scene);
     void DrawOsd(sgRenderContext& context, s32 scene);
-    // The overlay of every scene: bus-line badges, icons and the text channels.
-    void DrawOverlay(sgRenderContext& context);
+    // The end of the Osd pass: bus-line badges (game scene) and the text channels (every scene
+    // but the earth view) while the simulation is drawn; the text queues emptied always.
+    void DrawOverlay(sgRenderContext& context, s32 scene);
     void DrawParticles(sgRenderContext& context);
     void DrawSimInfosQuad();
     // The tree manager's drawing in the main or the shadow pass (render flag ShowSpeedTree).

@@ -36,6 +36,7 @@
 #include "ggNodeKinds.h"
 #include "ggRenderFlags.h"
 #include "ggSkyManager.h"
+#include "gtTextManager.h"
 #include "lgManager.h"
 #include "lndNode.h"
 #include "lndPassRenderer.h"
@@ -371,6 +372,62 @@ TEST_F(RenderPassDraws, TheSkyDrawsInTheMainAndReflectionPasses)
     EXPECT_EQ(0u, m_pEngine->GetStats()->m_Primitives[oxFixedString("Sky.Dome")].m_uPrimitives);
     m_pGraphics->GetRenderFlags().Set(ggERenderFlag_ShowSky, true);
     sky->Shutdown();
+}
+
+// The texts queued for a frame are drawn at the end of the Osd pass while the simulation is
+// drawn, in every scene but the earth view, and the queues are emptied in every case; no
+// other pass touches them.
+TEST_F(RenderPassDraws, TextsAreDrawnAtTheEndOfTheOsdPassAndTheirQueuesEmptiedAlways)
+{
+    gtTextManager* text = gtTextManager::s_GetInstance();
+    ASSERT_NE(nullptr, text);
+    // The fixture's root is not initialised: the channels are made here as its Init makes them.
+    if (!text->GetQueue(0))
+        text->CreateFonts();
+    gtTextQueue* queue = text->GetQueue(0);
+    ASSERT_NE(nullptr, queue);
+    struct Row
+    {
+        const char* m_szWhat;
+        sbESceneType m_eScene;
+        u32 m_uMask;
+        bool m_bRenderSim;
+        bool m_bDrawn;
+        bool m_bEmptied;
+    };
+    const Row rows[] = {
+        {"game osd", sbESceneType_GAME, 0x2000, true, true, true},
+        {"game osd without RenderSim", sbESceneType_GAME, 0x2000, false, false, true},
+        {"earth view osd", sbESceneType_EARTHVIEW, 0x2000, true, false, true},
+        {"building editor osd", sbESceneType_BUILDINGEDITOR, 0x2000, true, true, true},
+        {"game opaque", sbESceneType_GAME, 0x1, true, false, false},
+        {"game alpha", sbESceneType_GAME, 0x2, true, false, false},
+    };
+    // A text at a screen position, so the camera does not decide whether it shows.
+    gtTextEntry entry;
+    entry.m_uFlags = 0;
+    entry.m_Position = P3f(10.f, 10.f, 0.5f);
+    entry.m_Colour = mgColor(255, 255, 255, 255);
+    entry.m_Text = oxUniString(u"8");
+    ggRenderFlags& flags = m_pGraphics->GetRenderFlags();
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.m_szWhat);
+        m_pScenes->SetCurrentScene(row.m_eScene);
+        flags.Set(ggERenderFlag_RenderSim, row.m_bRenderSim);
+        text->Clear();
+        tfD3D11ClearCallLog();
+        PassEnd(row.m_uMask, false);
+        const uint64_t without = tfD3D11CountCalls("DrawIndexed") + tfD3D11CountCalls("Draw");
+        queue->Add(entry);
+        tfD3D11ClearCallLog();
+        PassEnd(row.m_uMask, false);
+        const uint64_t with = tfD3D11CountCalls("DrawIndexed") + tfD3D11CountCalls("Draw");
+        EXPECT_EQ(row.m_bDrawn, with > without);
+        EXPECT_EQ(row.m_bEmptied ? 0u : 1u, (u32)queue->GetEntries().size());
+    }
+    text->Clear();
+    flags.Set(ggERenderFlag_RenderSim, true);
 }
 
 TEST_F(RenderPassDraws, SimInfosTargetIsMadeOnlyWhileALayerShowsSomething)
