@@ -23,7 +23,7 @@ void ggFundament::UpdateWorldMatrix()
     if (!m_MainInstance.IsVisible() || !NeedsWorldUpdate())
         return;
     ggTGraphicKind<ggEClassID_FUNDAMENT, true>::UpdateWorldMatrix();
-    const mmMatrix44 record = s_InstanceMatrix(GetWorldMatrix());
+    const mmMatrix44 record = s_InstanceMatrix(GetStoredWorldMatrix());
     m_MainInstance.SetWorldMatrix(record);
     m_ShadowInstance.SetWorldMatrix(record);
 }

@@ -45,7 +45,7 @@ void ggTree::UpdateWorldMatrix()
         return;
     sgGraphic::UpdateWorldMatrix();
     if (m_pInstance)
-        m_pInstance->SetTransform(GetWorldMatrix());
+        m_pInstance->SetTransform(GetStoredWorldMatrix());
 }
 
 bool ggTree::LoadModel(const oxString& path)

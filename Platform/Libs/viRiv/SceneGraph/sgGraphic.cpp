@@ -75,7 +75,7 @@ void sgGraphic::UpdateWorldMatrix()
     if (!NeedsWorldUpdate())
         return;
     sgNode::UpdateWorldMatrix();
-    m_BoundingSphere.Transform(m_WorldSphere, GetWorldMatrix());
+    m_BoundingSphere.Transform(m_WorldSphere, GetStoredWorldMatrix());
 }
 
 void sgGraphic::SetBoundingSphere(const P3f& centre, f32 radius)

@@ -188,6 +188,11 @@ protected:
     static bool SerializeRecordName(oxStreamIO& stream, NodeRecord& record);
     // Takes the record (the name interned, an empty one unnamed), then Invalidate.
     void SetNodeRecord(const NodeRecord& record);
+    // The world matrix as last computed, without asking for an update: for an UpdateWorldMatrix
+    // override once its update is done. Asking GetWorldMatrix there would enter the override
+    // again, and without end while an ancestor that declines its own update (a hidden
+    // foundation) keeps the chain out of date.
+    const mmMatrix44& GetStoredWorldMatrix() const { return m_pMatrices->m_World; }
     // The node part of KeepStoredForm and TakeStoredForm, for the kinds built on this one.
     bool KeepNodeForm(sgGraphImage& image) const;
     void TakeNodeForm(const sgGraphImage& image, u32 entry);

@@ -187,8 +187,10 @@ bool dgHWInstancingRendererCollection::AddRenderer(dgInstancingBatch* batch, con
     batch->SetNeverFull(true);
     boost::shared_ptr<ShaderDx11::Shader> shader(OX_NEW(25) ShaderDx11::Shader(),
                                                  [](ShaderDx11::Shader* p) { OX_DELETE(p); });
+    // Following its effect's reloads: the effect is shared through the factory, and a reload (a
+    // change of shader macros) releases the compiled effect this shader's parameters point into.
     shader->Init(material, GetMacros(), mshMesh::GetTextureDirectory(mshMesh::GetKeyDirectory(mesh->GetKey())), false,
-                 false);
+                 true);
     dgHWInstancingRenderer* renderer = OX_NEW(22) dgHWInstancingRenderer();
     renderer->SetName(batch->GetKey());
     renderer->SetMeshDeclaration(declaration);

@@ -192,8 +192,9 @@ dgShaderInstancingMeshDataElement* dgShaderInstancingMeshDataBank::CreateElement
         return nullptr;
     boost::shared_ptr<ShaderDx11::Shader> shader(OX_NEW(25) ShaderDx11::Shader(),
                                                  [](ShaderDx11::Shader* p) { OX_DELETE(p); });
+    // Rebinds its parameters when the shared effect reloads (see the hardware collection).
     shader->Init(mesh->GetMaterials()[0], GetMacros(n),
-                 mshMesh::GetTextureDirectory(mshMesh::GetKeyDirectory(mesh->GetKey())), false, false);
+                 mshMesh::GetTextureDirectory(mshMesh::GetKeyDirectory(mesh->GetKey())), false, true);
     dgShaderInstancingMeshDataElement* element = OX_NEW(22) dgShaderInstancingMeshDataElement(n);
     if (!element->BuildVertices(source.m_pVertices, source.m_pGeometry->GetVertexDeclaration()) ||
         !element->BuildIndices(source.m_pIndices))

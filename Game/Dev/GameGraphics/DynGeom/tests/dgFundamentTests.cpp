@@ -141,3 +141,27 @@ TEST_F(DynFundamentTest, FoundationsStayDrawnAfterTheFrameClearsTheBatches)
     EXPECT_EQ(6, draws[0][0]);
     EXPECT_EQ(0u, m_Log.CountAsserts());
 }
+
+// A hidden foundation declines its own world update, so the chain above its mesh stays out of
+// date; the mesh's update must still end (it once asked for its world matrix again from inside
+// its update, without end) and follow the foundation once shown.
+TEST_F(DynFundamentTest, TheMeshOfAHiddenMovedFoundationGetsItsWorldMatrixAndFollowsOnceShown)
+{
+    ggFundamentPtr fundament(OX_NEW(20) ggFundament());
+    ASSERT_TRUE(fundament->InitFromModel(Model()));
+    ASSERT_EQ(1u, fundament->GetNbChild());
+    auto* mesh = static_cast<sgGraphic*>(fundament->GetChild(0).Get());
+    fundament->SetLocalMatrix(Placed(5.f, 2.f, 1.f));
+    EXPECT_FLOAT_EQ(5.f, mesh->GetWorldMatrix().m[12]);
+    const f32 sphereAt5 = mesh->GetWorldSphere().center.x;
+    fundament->SetVisible(false);
+    fundament->SetLocalMatrix(Placed(9.f, 2.f, 1.f));
+    EXPECT_TRUE(mesh->NeedsWorldUpdate());
+    EXPECT_FLOAT_EQ(5.f, mesh->GetWorldMatrix().m[12]);
+    EXPECT_FLOAT_EQ(sphereAt5, mesh->GetWorldSphere().center.x);
+    fundament->SetVisible(true);
+    EXPECT_FLOAT_EQ(9.f, mesh->GetWorldMatrix().m[12]);
+    EXPECT_FLOAT_EQ(sphereAt5 + 4.f, mesh->GetWorldSphere().center.x);
+    EXPECT_FLOAT_EQ(9.f, Record(fundament->GetMainInstance())[12]);
+    EXPECT_EQ(0u, m_Log.CountAsserts());
+}

@@ -5,6 +5,10 @@
 #include <atomic>
 #include <thread>
 
+#include "Effect.h"
+#include "EffectFactory.h"
+#include "Param.h"
+#include "Shader.h"
 #include "dgInstancingTestSupport.h"
 #include "mgStats.h"
 #include "oxEnumText.h"
@@ -227,8 +231,21 @@ TEST_F(DynInstancingTest, StaticInstancesSurviveTheClearAndDynamicOnesVanish)
 TEST_F(DynInstancingTest, AnInvisibleInstanceIsReportedAndStillGetsItsMatrix)
 {
     MakeController(dgInstancingSettingsXml("HARDWARE").c_str());
+    // An effect with an engine matrix, so the shader has a parameter bound to the effect.
+    const std::string effect = WriteShader(
+        "dgReloadedInstancing",
+        "float4x4 ViewProj;\n"
+        "#ifdef _INSTANCING\n"
+        "float4 VS(float3 p : POSITION, float4 r0 : TEXCOORD4, float4 r1 : TEXCOORD5, float4 r2 : TEXCOORD6,\n"
+        "          float4 r3 : TEXCOORD7) : SV_Position { return mul(p.x * r0 + p.y * r1 + p.z * r2 + r3, ViewProj); "
+        "}\n"
+        "#else\n"
+        "float4 VS(float3 p : POSITION) : SV_Position { return mul(float4(p, 1), ViewProj); }\n"
+        "#endif\n"
+        "float4 PS() : SV_Target { return float4(1, 1, 1, 1); }\n"
+        "technique11 tMain { pass p0 { VS_COMPILE_COMMAND VS(); PS_COMPILE_COMMAND PS(); } }\n");
     dgInstancing handle;
-    ASSERT_TRUE(handle.Connect(oxString("quad"), Quad("Data/quad.msh"), false));
+    ASSERT_TRUE(handle.Connect(oxString("quad"), Quad("Data/quad.msh", effect), false));
     handle.SetWorldMatrix(Placed(5, 6, 7));
     EXPECT_TRUE(m_Log.Has(oxLogType_ASSERT, "call will fail...", "IsVisible()"));
     const dgInstanceRecord& record = handle.GetBatch()->GetRecords()[0];
@@ -447,5 +464,48 @@ TEST_F(DynHWInstancingTest, AMeshThatCannotBeDrawnConnectsButGetsNoRenderer)
     EXPECT_EQ(1.f, handle.GetBatch()->GetRecords()[0].m_afMatrix[12]);
     handle.Disconnect();
     EXPECT_EQ(0u, Ctrl().GetBank(false).GetKeyCount());
+    EXPECT_EQ(0u, m_Log.CountAsserts());
+}
+
+// A change of shader macros reloads every effect of the factory, which releases the compiled
+// effect the renderers' shader parameters were bound to: a renderer's shader must rebind them to
+// the reloaded one (it once kept the released variables and read freed memory when drawing).
+TEST_F(DynHWInstancingTest, AReloadOfTheEffectsRebindsTheRendererShaderParameters)
+{
+    MakeController(dgInstancingSettingsXml("HARDWARE").c_str());
+    // An effect with an engine matrix, so the shader has a parameter bound to the effect.
+    const std::string effect = WriteShader(
+        "dgReloadedInstancing",
+        "float4x4 ViewProj;\n"
+        "#ifdef _INSTANCING\n"
+        "float4 VS(float3 p : POSITION, float4 r0 : TEXCOORD4, float4 r1 : TEXCOORD5, float4 r2 : TEXCOORD6,\n"
+        "          float4 r3 : TEXCOORD7) : SV_Position { return mul(p.x * r0 + p.y * r1 + p.z * r2 + r3, ViewProj); "
+        "}\n"
+        "#else\n"
+        "float4 VS(float3 p : POSITION) : SV_Position { return mul(float4(p, 1), ViewProj); }\n"
+        "#endif\n"
+        "float4 PS() : SV_Target { return float4(1, 1, 1, 1); }\n"
+        "technique11 tMain { pass p0 { VS_COMPILE_COMMAND VS(); PS_COMPILE_COMMAND PS(); } }\n");
+    dgInstancing handle;
+    ASSERT_TRUE(handle.Connect(oxString("quad"), Quad("Data/quad.msh", effect), false));
+    handle.SetVisible(true);
+    handle.SetWorldMatrix(Placed(1.f, 1.f, 1.f));
+    const auto& renderers = Ctrl().GetCollection(false)->GetRenderers();
+    ASSERT_EQ(1u, (u32)renderers.size());
+    const boost::shared_ptr<ShaderDx11::Shader> shader = renderers[0]->GetShader();
+    ASSERT_TRUE(shader && shader->GetEffect());
+    const ID3DX11Effect* before = shader->GetEffect()->GetFX();
+    ASSERT_NE(nullptr, m_pEngine->GetEffectFactory());
+    m_pEngine->GetEffectFactory()->ReloadAll();
+    ID3DX11Effect* fx = shader->GetEffect()->GetFX();
+    ASSERT_NE(nullptr, fx);
+    EXPECT_NE(before, fx);
+    ASSERT_FALSE(shader->GetParams().empty());
+    for (const ShaderDx11::Param* param : shader->GetParams())
+        EXPECT_EQ(fx->GetVariableByName(param->GetName().c_str()), param->GetVariable()) << param->GetName().c_str();
+    tfD3D11ClearCallLog();
+    RenderPass(1);
+    EXPECT_EQ(1u, Calls("DrawIndexedInstanced").size());
+    handle.Disconnect();
     EXPECT_EQ(0u, m_Log.CountAsserts());
 }

@@ -1,7 +1,8 @@
 // A plot's decorations, read from its layout file, drawn by the display frame on the GL back end
-// and seen from above: three present trees and two furniture boxes spawned through the layout
-// notifications, one tree entry drawn absent; each present tree's centre shows the tree model's
-// colour, the absent one's place the ground, and two runs give the same PNG bytes.
+// and seen from above: the building's foundation, three present trees and two furniture boxes
+// spawned through the layout notifications, one tree entry drawn absent; each present tree's
+// centre shows the tree model's colour, the foundation its own around the boxes, the absent
+// tree's place the ground, and two runs give the same PNG bytes.
 #include <cstdio>
 #include <vector>
 
@@ -10,7 +11,10 @@
 #include "TestSupport/ceTestWorld.h"
 #include "ceEntity.h"
 #include "cglTimeDesc.h"
+#include "dgInstancingCtrl.h"
+#include "doFundationCollection.h"
 #include "doFurnitureCollection.h"
+#include "doObjectDesc.h"
 #include "doObjectManager.h"
 #include "doTreeCollection.h"
 #include "dlActorManager.h"
@@ -87,7 +91,7 @@ protected:
 };
 } // namespace
 
-TEST_F(DecorationPixels, PresentTreesAndFurnitureShowTheirModelsAndTheAbsentTreeTheGround)
+TEST_F(DecorationPixels, TheFoundationTreesAndFurnitureShowTheirModelsAndTheAbsentTreeTheGround)
 {
     if (!m_bGl)
         return;
@@ -138,6 +142,20 @@ TEST_F(DecorationPixels, PresentTreesAndFurnitureShowTheirModelsAndTheAbsentTree
         m_pDisplay->GetActorManager()->OnNotify(doDecoration::E_NOTIFY_LAYOUT_VISIBILITY, 0, &records);
         EXPECT_EQ(3u, trees->GetObjectCount());
         EXPECT_EQ(2u, furniture->GetObjectCount());
+        // The building's foundation: a flat blue box under the middle of the plot, its top at the
+        // ground, with hardware instancing on.
+        dgInstancingCtrl::s_GetInstance()->SetPolicy(dgEInstancingPolicy_HARDWARE);
+        doObjectDesc foundationDesc;
+        foundationDesc.m_strResourceFile = "Data/Gfx/Placeholder/b_aahop_t3.sgbin";
+        foundationDesc.m_strPlaceholderFile = foundationDesc.m_strResourceFile;
+        foundationDesc.m_iScene = 0;
+        foundationDesc.m_oTransform.m_Position = P3f(0.f, 0.f, -0.5f);
+        foundationDesc.m_oTransform.m_Scale = P3f(24.f, 24.f, 1.f);
+        doObjectCollection* foundations = doFundationCollection::s_GetInstance(true);
+        ASSERT_NE(nullptr, foundations);
+        doObject* foundation = foundations->Create(foundationDesc);
+        ASSERT_NE(nullptr, foundation);
+        ASSERT_TRUE(foundation->GetNodePtr());
 
         m_Camera.m_bOrtho = true;
         m_Camera.m_fOrthoHeight = 64.f; // 2 pixels a metre
@@ -164,6 +182,12 @@ TEST_F(DecorationPixels, PresentTreesAndFurnitureShowTheirModelsAndTheAbsentTree
         EXPECT_EQ(ground, pixel(treeAt[3].x, treeAt[3].y));
         EXPECT_NE(ground, pixel(-8.f, 0.f));
         EXPECT_NE(ground, pixel(8.f, 0.f));
+        const std::string blue = Text(50, 80, 230, 255);
+        for (const P3f& at : {P3f(0.f, 8.f, 0.f), P3f(0.f, -8.f, 0.f), P3f(-11.f, 11.f, 0.f), P3f(0.f, 0.f, 0.f)})
+            EXPECT_EQ(blue, pixel(at.x, at.y)) << at.x << "," << at.y;
+        EXPECT_EQ(ground, pixel(-13.f, 0.f));
+        EXPECT_EQ(ground, pixel(0.f, 13.f));
+        foundations->Remove(foundation);
 
         instance.GetBindings().clear();
         m_pDisplay->Stop();
