@@ -10,14 +10,12 @@
 #include "Shader.h"
 #include "VertexBuffer.h"
 #include "VertexDeclaration.h"
-#include "dsSceneUtils.h"
 #include "dtRoadMeshModel.h"
 #include "mpIterator.h"
 #include "mpPropertyManager.h"
 #include "mshMesh.h"
 #include "oxLog.h"
 #include "oxMem.h"
-#include "sgMesh.h"
 #include "sgNode.h"
 
 MP_IMPLEMENT_PROPERTY_SET(dtPsDeckMeshModel)
@@ -89,18 +87,9 @@ bool dtPsDeckMeshModel::Load()
         return true;
     if (!m_ModelPath.IsEmpty())
     {
-        sgNodePtr holder = sgNode::s_Create();
-        if (dsSceneUtils::s_LoadGraphicObject(holder, m_ModelPath, oxString(), true) && holder->GetNbChild() > 0)
-        {
-            sgNodePtr child = holder->GetChild(0);
-            if (child->GetClassID() == sgEObjectClassID_MESH)
-            {
-                m_pMesh = static_cast<sgMesh*>(child.Get())->GetMesh();
-                if (m_pMesh)
-                    SetSizes(m_pMesh->GetBoundingBox());
-            }
-            child->DetachFromParent();
-        }
+        m_pMesh = dtPsRoadMeshModel::s_LoadFirstMesh(m_ModelPath);
+        if (m_pMesh)
+            SetSizes(m_pMesh->GetBoundingBox());
     }
     if (m_pMesh)
     {

@@ -162,6 +162,20 @@ bool dtPsRoadMeshModel::s_IsGroundLevel(dtERoadMeshFunction function, dtEShaderT
     return bounds.p0.z > -20.0f && bounds.p1.z < 3.0f;
 }
 
+boost::shared_ptr<mshMesh> dtPsRoadMeshModel::s_LoadFirstMesh(const oxString& path)
+{
+    boost::shared_ptr<mshMesh> mesh;
+    sgNodePtr holder = sgNode::s_Create();
+    if (dsSceneUtils::s_LoadGraphicObject(holder, path, oxString(), true) && holder->GetNbChild() > 0)
+    {
+        sgNodePtr child = holder->GetChild(0);
+        if (child->GetClassID() == sgEObjectClassID_MESH)
+            mesh = static_cast<sgMesh*>(child.Get())->GetMesh();
+        child->DetachFromParent();
+    }
+    return mesh;
+}
+
 bool dtPsRoadMeshModel::Load()
 {
     if (m_bLoaded)
@@ -169,18 +183,9 @@ bool dtPsRoadMeshModel::Load()
     m_uInstancesPerBatch = 40;
     if (!m_ModelPath.IsEmpty())
     {
-        sgNodePtr holder = sgNode::s_Create();
-        if (dsSceneUtils::s_LoadGraphicObject(holder, m_ModelPath, oxString(), true) && holder->GetNbChild() > 0)
-        {
-            sgNodePtr child = holder->GetChild(0);
-            if (child->GetClassID() == sgEObjectClassID_MESH)
-            {
-                m_pMesh = static_cast<sgMesh*>(child.Get())->GetMesh();
-                if (m_pMesh)
-                    m_Bounds = m_pMesh->GetBoundingBox();
-            }
-            child->DetachFromParent();
-        }
+        m_pMesh = s_LoadFirstMesh(m_ModelPath);
+        if (m_pMesh)
+            m_Bounds = m_pMesh->GetBoundingBox();
     }
     if (m_pMesh && !m_pMesh->GetShaders().empty() && !m_pMesh->GetGeometries().empty())
     {

@@ -76,6 +76,9 @@ public:
 
     // Load's ground-level rule for a function, a model type and the mesh's bounds.
     static bool s_IsGroundLevel(dtERoadMeshFunction function, dtEShaderType type, const mmAABB& bounds);
+    // The mesh of a model file's first node, loaded through the scene utilities and detached
+    // from it; none when the file gives no mesh node.
+    static boost::shared_ptr<mshMesh> s_LoadFirstMesh(const oxString& path);
 
     void SetName(const oxFixedString& name) { m_KeyName = name; }
     void SetIndex(u32 index) { m_uKeyIndex = index; }
