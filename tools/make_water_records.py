@@ -23,14 +23,14 @@ def stream_string(text):
 
 
 def record(normal, underwater, flags, present, height, uv_scale, fresnel, scales, speeds, colour, transparency,
-           perturbation, spec):
+           perturbation, specular):
     out = struct.pack("<I", 1)
     out += stream_string(normal) + stream_string(underwater)
     out += struct.pack("<BBB", flags, present, 1)
     out += struct.pack("<ff", height, uv_scale)
     out += struct.pack("<2f", *fresnel) + struct.pack("<4f", *scales) + struct.pack("<4f", *speeds)
     out += struct.pack("<4f", *colour) + struct.pack("<2f", *transparency)
-    out += struct.pack("<f", perturbation) + struct.pack("<2f", *spec)
+    out += struct.pack("<f", perturbation) + struct.pack("<2f", *specular)
     return out
 
 
