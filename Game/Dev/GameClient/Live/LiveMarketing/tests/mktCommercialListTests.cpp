@@ -217,3 +217,13 @@ TEST(mktCommercialList, ChoiceGoesOnToTheNextFormatAndFailsWhenNothingFits)
                   log.Has(oxLogType_ASSERT, "Total PDM == 0.000001 instead of 1.0 for format 'big'"));
     }
 }
+
+TEST(mktCommercialList, ShippedListDressesAdvertisingFurniture)
+{
+    tfEnsureStringTable();
+    tfRecordingLog log;
+    mktCommercialManager commercials;
+    EXPECT_EQ(0u, log.Count(oxLogType_ERROR));
+    ASSERT_EQ(1u, commercials.GetFormats().count("pub"));
+    EXPECT_EQ("pub_default.jpg", commercials.ChooseCommercial("data/gfx/furniture/f_mkt_pub_wall.sgbin"));
+}
