@@ -6,7 +6,12 @@
 #include <cstdlib>
 #include <vector>
 
+#include "Param.h"
+#include "ParamFactory.h"
+#include "Parser.h"
+#include "mgEngineDx.h"
 #include "mktCommercial.h"
+#include "oxMem.h"
 #include "oxLog.h"
 #include "oxPath.h"
 #include "oxXML.h"
@@ -71,9 +76,39 @@ bool MktReadWeight(const std::string& text, f32& out)
     out = (f32)value;
     return true;
 }
+// The advertisement picture of a material before any choice.
+class MktDefaultPictureCreator : public ShaderDx11::ParamCreator
+{
+public:
+    ShaderDx11::Param* Create(const oxString&, const boost::shared_ptr<shdStdmat>&, const oxString&,
+                              const oxVString& annotations) override
+    {
+        return OX_NEW(25) ShaderDx11::ShaderTextureParam(ShaderDx11::ParamFactory::LoadTextureByFormat(
+            oxString(mktCommercialManager::s_szDefaultPicture), annotations));
+    }
+};
 } // namespace
 
-mktCommercialManager::mktCommercialManager() { LoadListFile(s_szListFile); }
+mktCommercialManager::mktCommercialManager()
+{
+    LoadListFile(s_szListFile);
+    mgEngineDx* engine = mgEngineDx::s_GetInstance();
+    ShaderDx11::Parser* parser = engine ? engine->GetShaderParser() : nullptr;
+    if (ShaderDx11::ParamFactory* factory = parser ? parser->GetParamFactory() : nullptr)
+        s_RegisterDefaultPicture(*factory);
+}
+
+bool mktCommercialManager::s_RegisterDefaultPicture(ShaderDx11::ParamFactory& factory)
+{
+    const oxVString none;
+    if (ShaderDx11::Param* taken = factory.Create(oxString("ComDiffTex"), nullptr, oxString(), none))
+    {
+        OX_DELETE(taken);
+        return false;
+    }
+    factory.RegisterCreator(oxString("ComDiffTex"), ShaderDx11::ParamCreatorPtr(new MktDefaultPictureCreator));
+    return true;
+}
 
 mktCommercialManager::mktCommercialManager(u32 seed, const char* listFile) : m_Random(seed) { LoadListFile(listFile); }
 

@@ -16,6 +16,10 @@
 
 class mktCommercial;
 class oxXML;
+namespace ShaderDx11
+{
+class ParamFactory;
+}
 class sgNode;
 
 class mktCommercialManager : public cmBaseManager, public cmManagerInstance<mktCommercialManager>
@@ -56,6 +60,10 @@ public:
 
     // The index of the first commercial whose running weight sum is strictly above draw, or
     // -1 with sum holding the total when none is.
+    // Registers the "ComDiffTex" creator with the factory: a texture parameter on
+    // s_szDefaultPicture, loaded with the description's "Format". False when the name is taken.
+    static bool s_RegisterDefaultPicture(ShaderDx11::ParamFactory& factory);
+
     static s32 s_Pick(const Commercials& commercials, f32 draw, f32& sum);
 
     const Formats& GetFormats() const { return m_Formats; }

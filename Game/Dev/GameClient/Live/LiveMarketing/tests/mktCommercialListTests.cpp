@@ -9,6 +9,9 @@
 #include "TestSupport/tfStringTable.h"
 #include "mktCommercial.h"
 #include "mktCommercialManager.h"
+#include "Param.h"
+#include "ParamFactory.h"
+#include "oxMem.h"
 
 namespace
 {
@@ -226,4 +229,19 @@ TEST(mktCommercialList, ShippedListDressesAdvertisingFurniture)
     EXPECT_EQ(0u, log.Count(oxLogType_ERROR));
     ASSERT_EQ(1u, commercials.GetFormats().count("pub"));
     EXPECT_EQ("pub_default.jpg", commercials.ChooseCommercial("data/gfx/furniture/f_mkt_pub_wall.sgbin"));
+}
+
+TEST(mktCommercialList, DefaultPictureParameterIsRegisteredOnce)
+{
+    tfEnsureStringTable();
+    tfRecordingLog log;
+    ShaderDx11::ParamFactory factory;
+    const oxVString none;
+    EXPECT_EQ(nullptr, factory.Create(oxString("ComDiffTex"), nullptr, oxString(), none));
+    EXPECT_TRUE(mktCommercialManager::s_RegisterDefaultPicture(factory));
+    ShaderDx11::Param* param = factory.Create(oxString("ComDiffTex"), nullptr, oxString(), none);
+    ASSERT_NE(nullptr, param);
+    EXPECT_NE(nullptr, dynamic_cast<ShaderDx11::ShaderTextureParam*>(param));
+    OX_DELETE(param);
+    EXPECT_FALSE(mktCommercialManager::s_RegisterDefaultPicture(factory));
 }
