@@ -1062,6 +1062,17 @@ int main(int argc, char** argv)
         Seed("fuzz_lodfiles", 0, files);
         Seed("fuzz_lodfiles", 1, "<LodSettings><Lod><0>0.9</Lod>" + files.substr(files.find('\xFF')));
     }
+    // The shipped advertisement list, one with two formats and bad entries, and a broken one.
+    {
+        const std::string shipped = tfFuzzReadFile(TF_SOURCE_DIR "/Data/Commercials/pdm.xml");
+        Seed("fuzz_commercials", 0, shipped);
+        Seed("fuzz_commercials", 1,
+             "<A><C><Filename>wide_a.jpg</Filename><Part>0.25</Part></C><C><FILENAME>wide_b.jpg</FILENAME>"
+             "<part>0.75</part></C><C><Filename>big_c.jpg</Filename><Part>0.5</Part></C><C><Filename>../x_d.jpg"
+             "</Filename><Part>1</Part></C><C><Filename>plain.jpg</Filename><Part>1</Part></C><C><Filename>"
+             "big_e.jpg</Filename><Part>-1</Part></C></A>");
+        Seed("fuzz_commercials", 2, shipped.substr(0, shipped.size() / 2));
+    }
     // Small star fields of the stars file's writer.
     tfFuzzStarsSeeds(&Seed);
     // Avatar bone records: three values, the wrong count, a short record.

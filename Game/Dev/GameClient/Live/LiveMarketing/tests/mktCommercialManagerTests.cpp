@@ -60,7 +60,7 @@ TEST(mktCommercialManager, AdvertisingFurnitureNamesItsOneMeshAfterThePicture)
 {
     tfEnsureStringTable();
     tfRecordingLog log;
-    mktCommercialManager commercials;
+    mktCommercialManager commercials(1u, nullptr);
     struct Row
     {
         const char* m_szWhat;

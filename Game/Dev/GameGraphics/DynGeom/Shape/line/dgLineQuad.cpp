@@ -1,6 +1,7 @@
 #include "dgLineQuad.h"
 
 #include "VertexDeclaration.h"
+#include "dgTQuadGeometry.h"
 
 bool dgLineVertex::BuildVertexDeclaration(WrapperDx11::VertexDeclaration& declaration)
 {
