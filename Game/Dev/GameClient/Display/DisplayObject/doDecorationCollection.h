@@ -103,7 +103,20 @@ public:
     bool IsNodeEnabled() const { return m_bNodeEnabled; }
 
     virtual void OnEntryAdded(sltLayoutEntryBinding& entry, sltCoLayouts* layouts) = 0;
-    virtual void OnEntryRemoved(sltLayoutEntryBinding& entry, sltCoLayouts* layouts) = 0;
+    // The entry's object, if it has one, leaves the scene and is destroyed; the entry becomes
+    // NOT_TREATED either way.
+    virtual void OnEntryRemoved(sltLayoutEntryBinding& entry, sltCoLayouts* layouts)
+    {
+        T* object = s_ObjectOf(entry.GetDecorationWord());
+        if (!object)
+        {
+            entry.SetDecorationWord(doEEntryObjectState_NOT_TREATED);
+            return;
+        }
+        if (const sgNodePtr node = object->GetNodePtr())
+            DetachDecorationNode(node, object, layouts ? layouts->GetEntity() : nullptr);
+        DestroyFor(entry, object, doEEntryObjectState_NOT_TREATED);
+    }
     virtual void OnEntryRefreshed(sltLayoutEntryBinding& entry, sltCoLayouts* layouts) = 0;
     // Without a base display component on the entity the node goes under the game scene.
     virtual void AttachDecorationNode(const sgNodePtr& node, doObject* object, ceEntity*)

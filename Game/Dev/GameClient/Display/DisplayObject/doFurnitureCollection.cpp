@@ -65,19 +65,6 @@ void doFurnitureCollection::OnEntryAdded(sltLayoutEntryBinding& entry, sltCoLayo
         doDecoration::s_SetWorldTransform(node, transform);
 }
 
-void doFurnitureCollection::OnEntryRemoved(sltLayoutEntryBinding& entry, sltCoLayouts* layouts)
-{
-    doFurniture* object = s_ObjectOf(entry.GetDecorationWord());
-    if (!object)
-    {
-        entry.SetDecorationWord(doEEntryObjectState_NOT_TREATED);
-        return;
-    }
-    if (const sgNodePtr node = object->GetNodePtr())
-        DetachDecorationNode(node, object, layouts ? layouts->GetEntity() : nullptr);
-    DestroyFor(entry, object, doEEntryObjectState_NOT_TREATED);
-}
-
 void doFurnitureCollection::AttachDecorationNode(const sgNodePtr& node, doObject* object, ceEntity* entity)
 {
     if (node && m_pAttaching && node->IsClassCompatible(ggEClassID_FURNITURE))

@@ -21,7 +21,6 @@ public:
 
     void OnEntryAdded(sltLayoutEntryBinding& entry, sltCoLayouts* layouts) override;
     // Any object of the entry goes, with or without a node; the entry becomes NOT_TREATED.
-    void OnEntryRemoved(sltLayoutEntryBinding& entry, sltCoLayouts* layouts) override;
     void OnEntryRefreshed(sltLayoutEntryBinding&, sltCoLayouts*) override {}
     // The node's always-visible distance from the entry, then the base attach.
     void AttachDecorationNode(const sgNodePtr& node, doObject* object, ceEntity* entity) override;

@@ -136,19 +136,6 @@ void doTreeCollection::OnEntryAdded(sltLayoutEntryBinding& entry, sltCoLayouts* 
         doDecoration::s_SetWorldTransform(node, transform);
 }
 
-void doTreeCollection::OnEntryRemoved(sltLayoutEntryBinding& entry, sltCoLayouts* layouts)
-{
-    doTree* object = s_ObjectOf(entry.GetDecorationWord());
-    if (!object)
-    {
-        entry.SetDecorationWord(doEEntryObjectState_NOT_TREATED);
-        return;
-    }
-    if (const sgNodePtr node = object->GetNodePtr())
-        DetachDecorationNode(node, object, layouts ? layouts->GetEntity() : nullptr);
-    DestroyFor(entry, object, doEEntryObjectState_NOT_TREATED);
-}
-
 void doTreeCollection::OnEntryMoved(sltLayoutEntryBinding& entry, sltCoLayouts* layouts)
 {
     doTree* object = s_ObjectOf(entry.GetDecorationWord());

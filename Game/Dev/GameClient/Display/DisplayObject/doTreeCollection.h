@@ -29,7 +29,6 @@ public:
     bool Init() override;
 
     void OnEntryAdded(sltLayoutEntryBinding& entry, sltCoLayouts* layouts) override;
-    void OnEntryRemoved(sltLayoutEntryBinding& entry, sltCoLayouts* layouts) override;
     void OnEntryRefreshed(sltLayoutEntryBinding&, sltCoLayouts*) override {}
     void OnEntryMoved(sltLayoutEntryBinding& entry, sltCoLayouts* layouts) override;
     void OnEntryVisibility(const doLayoutVisibilityRecord& record, sltLayoutEntryBinding& entry) override;
