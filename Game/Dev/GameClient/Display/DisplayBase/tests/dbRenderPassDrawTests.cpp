@@ -384,7 +384,7 @@ TEST_F(RenderPassDraws, TextsAreDrawnAtTheEndOfTheOsdPassAndTheirQueuesEmptiedAl
     // The fixture's root is not initialised: the channels are made here as its Init makes them.
     if (!text->GetQueue(0))
         text->CreateFonts();
-    gtTextQueue* queue = text->GetQueue(0);
+    gtTextEntryList* queue = text->GetQueue(0);
     ASSERT_NE(nullptr, queue);
     struct Row
     {
