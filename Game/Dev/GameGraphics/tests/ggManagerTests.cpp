@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "EffectFactory.h"
+#include "dgBillboardManager.h"
+#include "fxEffectManager.h"
+#include "fxGameEffectFactory.h"
 #include "dgInstancingCtrl.h"
 #include "dispContext.h"
 #include "ggLightFXManager.h"
@@ -632,6 +635,38 @@ TEST_F(GraphicsManager, TheLandedRowsMakeTheLightingAndRenderSettingsManagers)
         w.m_pRoot = nullptr;
     }
     EXPECT_FALSE(rsManager::s_GetInstance());
+}
+
+// The billboard and effect rows: the managers are made with the root, the effect manager's root
+// list is made at Init, ticked by every update and stopped (still running) by the reset; all go
+// at Exit.
+TEST_F(GraphicsManager, TheBillboardAndEffectRowsRunWithTheRoot)
+{
+    {
+        Wired w;
+        Wire(w);
+        ASSERT_NE(nullptr, dgBillboardManager::s_GetInstance());
+        ASSERT_NE(nullptr, fxGameEffectFactory::s_GetInstance());
+        fxEffectManager* effects = fxEffectManager::GetInstance();
+        ASSERT_NE(nullptr, effects);
+        ASSERT_TRUE(effects->GetRootList());
+        sgNodePtr icon = sgNode::s_Create();
+        ASSERT_TRUE(w.m_pScene->AddChild(icon));
+        fxEffectPtr bob = fxGameEffectFactory::s_GetInstance()->Create(icon, 12.5f, 1.f, 2.f);
+        effects->Add(bob);
+        w.m_pRoot->Update(false, 0.25f);
+        EXPECT_FLOAT_EQ(0.25f, bob->GetTime());
+        w.m_pRoot->Reset();
+        EXPECT_FALSE(bob->IsRunning());
+        EXPECT_TRUE(effects->GetRootList()->IsRunning());
+        w.m_pRoot->Update(false, 0.25f);
+        EXPECT_TRUE(effects->GetRootList()->GetChildren().empty());
+        w.m_pRoot->Exit();
+        w.m_pRoot = nullptr;
+    }
+    EXPECT_EQ(nullptr, dgBillboardManager::s_GetInstance());
+    EXPECT_EQ(nullptr, fxEffectManager::GetInstance());
+    EXPECT_EQ(nullptr, fxGameEffectFactory::s_GetInstance());
 }
 
 // The night-and-day row: made with the root, started at Init on the shipped default environment

@@ -223,6 +223,11 @@ TEST_F(BillboardManager, ASecondManagerIsReportedAndBecomesTheInstance)
     EXPECT_EQ(second, dgBillboardManager::s_GetInstance());
     OX_DELETE(m_pManager);
     EXPECT_EQ(second, dgBillboardManager::s_GetInstance()) << "the older one leaves the instance alone";
+    // Asked before its Init, the manager makes its macro sets first.
+    dgBillboardRendererBase* renderer = second->GetRenderer(k_szIcons, true, false, false, "", "tNoZTest");
+    ASSERT_NE(nullptr, renderer);
+    EXPECT_EQ((std::set<std::string>{"BILLBOARD_3D=1"}), Defines(second->GetMacros(true, false, false)));
+    EXPECT_TRUE(renderer->GetShader()->IsReady());
     second->DeleteAll();
     EXPECT_TRUE(second->GetRenderers().empty());
     EXPECT_EQ(nullptr, second->FindAtlas(k_szIcons));

@@ -150,6 +150,9 @@ dgBillboardRendererBase* dgBillboardManager::GetRenderer(const char* atlasFile, 
         m_Atlases.emplace(atlasPath, atlas);
     }
 
+    // A request before Init would compile the effect without its billboard macros.
+    if (!m_apMacros[E_MACROS_2D])
+        Init();
     const std::string effectName = effect && *effect ? effect : k_szDefaultEffect;
     const std::string texturePath = TexturePath(atlasPath);
     boost::shared_ptr<shdStdmat> material = shdStdmat::s_Create();

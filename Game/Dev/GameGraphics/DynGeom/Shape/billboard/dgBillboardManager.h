@@ -46,7 +46,7 @@ public:
     // the first time) and the material of the effect and the atlas's "tga" texture. An atlas
     // path that leaves the data folders, or an atlas that does not load, is an Error: null,
     // and nothing is kept, so a later request tries again. The technique text must outlive the
-    // renderer (callers pass literals).
+    // renderer (callers pass literals). A request before Init makes the macro sets first.
     dgBillboardRendererBase* GetRenderer(const char* atlasFile, bool is3D, bool vertical, bool xy, const char* effect,
                                          const char* technique);
     // Every renderer drawn with the context, in creation order; the number of chunks drawn.
