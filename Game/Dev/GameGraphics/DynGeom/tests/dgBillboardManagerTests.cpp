@@ -251,46 +251,85 @@ TEST_F(BillboardPixels, AnIconCoversTheProjectedSquareOfItsSizeInItsCellColour)
 {
     dgBillboardManager* manager = dgBillboardManager::Create();
     manager->Init();
-    dgBillboardRendererBase* renderer = manager->GetRenderer(k_szPlacement, true, false, false, "", "tNoZTest");
-    ASSERT_NE(nullptr, renderer);
-    const taNamedAtlas* atlas = renderer->GetAtlas();
-    ASSERT_NE(nullptr, atlas);
-    const taTextureRect cell = atlas->GetTextureRect(atlas->GetIconIndex("FeedbackWarning"), true);
+    struct Row
+    {
+        const char* what;
+        bool is3D, xy;
+        P2f half;     // the XY layout's half extents (the plain one: a size of 16)
+        mgColor tint; // the XY layout's colour
+        u32 left, top, right, bottom;
+        const char* colour;
+    };
+    // The icon's centre is the world point (36, 20); one world unit is one pixel of the 64 x 64
+    // viewport, so the world size and the pixel size agree.
+    const Row rows[] = {
+        {"3D: world units across the camera", true, false, P2f(8, 8), mgColor(), 28, 12, 44, 28, "240,170,20,255"},
+        {"2D: pixels of the viewport", false, false, P2f(8, 8), mgColor(), 28, 12, 44, 28, "240,170,20,255"},
+        {"2D XY: half extents apart, times the colour", false, true, P2f(12, 4), mgColor(0, 255, 255, 255), 24, 16, 48,
+         24, "0,170,20,255"},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        dgBillboardRendererBase* renderer =
+            manager->GetRenderer(k_szPlacement, row.is3D, false, row.xy, "", "tNoZTest");
+        ASSERT_NE(nullptr, renderer);
+        const taNamedAtlas* atlas = renderer->GetAtlas();
+        ASSERT_NE(nullptr, atlas);
+        const taTextureRect cell = atlas->GetTextureRect(atlas->GetIconIndex("FeedbackWarning"), true);
+        const dgTexRect rect{cell.m_fLeft, cell.m_fTop, cell.m_fRight, cell.m_fBottom};
 
-    auto target = MakeTarget(64, 64, DXGI_FORMAT_UNKNOWN);
-    target->SetClearColor(mgColor(0, 0, 0, 0));
-    target->BeginScene(nullptr, true, true, false);
-    // World x to the right and y down, one unit a pixel; the camera looks along its z.
-    mmMatrix44 projection;
-    projection.SetZero();
-    projection.m[0] = 1.f / 32.f;
-    projection.m[5] = -1.f / 32.f;
-    projection.m[12] = -1.f;
-    projection.m[13] = 1.f;
-    projection.m[14] = 0.5f;
-    projection.m[15] = 1.f;
-    m_pEngine->SetViewMatrix(mmMatrix44(true));
-    m_pEngine->SetProjMatrix(projection);
-    mgDevCtx()->ApplyRenderStates();
-    dgBillboardQuad* quad = static_cast<dgBillboardRenderer*>(renderer)->Draw();
-    ASSERT_NE(nullptr, quad);
-    quad->Set(P3f(36.f, 20.f, 0.f), 16.f, dgTexRect{cell.m_fLeft, cell.m_fTop, cell.m_fRight, cell.m_fBottom});
-    mgRenderContext context;
-    context.m_uPassNumber = 8192;
-    EXPECT_EQ(1u, manager->RenderAll(&context));
-    manager->ClearAll();
-    target->EndScene();
-    const auto pixels = Read(*target);
-    ASSERT_EQ(64u, pixels.size());
-    u32 wrong = 0;
-    for (u32 y = 0; y < 64; ++y)
-        for (u32 x = 0; x < 64; ++x)
+        auto target = MakeTarget(64, 64, DXGI_FORMAT_UNKNOWN);
+        target->SetClearColor(mgColor(0, 0, 0, 0));
+        target->BeginScene(nullptr, true, true, false);
+        // World x to the right and y down, one unit a pixel; the camera looks along its z.
+        mmMatrix44 projection;
+        projection.SetZero();
+        projection.m[0] = 1.f / 32.f;
+        projection.m[5] = -1.f / 32.f;
+        projection.m[12] = -1.f;
+        projection.m[13] = 1.f;
+        projection.m[14] = 0.5f;
+        projection.m[15] = 1.f;
+        m_pEngine->SetViewMatrix(mmMatrix44(true));
+        m_pEngine->SetProjMatrix(projection);
+        mgDevCtx()->ApplyRenderStates();
+        const P3f centre(36.f, 20.f, 0.f);
+        if (row.xy)
         {
-            const bool inside = x >= 28 && x < 44 && y >= 12 && y < 28;
-            const std::string expected = inside ? "240,170,20,255" : "0,0,0,0";
-            if (pixels[y][x] != expected && wrong++ < 8)
-                ADD_FAILURE() << "pixel " << x << "," << y << ": " << pixels[y][x] << " instead of " << expected;
+            dgBillboardXYQuad* quad = static_cast<dgBillboardXYRenderer*>(renderer)->Draw();
+            ASSERT_NE(nullptr, quad);
+            quad->SetColour(row.tint);
+            for (dgBillboardXYVertex& vertex : quad->m_aVertices)
+            {
+                vertex.m_Position = centre;
+                vertex.m_HalfExtents = row.half;
+                vertex.m_TexCoord = dgGetRectCorner(rect, vertex.m_iCorner);
+            }
         }
-    EXPECT_EQ(0u, wrong);
+        else
+        {
+            dgBillboardQuad* quad = static_cast<dgBillboardRenderer*>(renderer)->Draw();
+            ASSERT_NE(nullptr, quad);
+            quad->Set(centre, 16.f, rect);
+        }
+        mgRenderContext context;
+        context.m_uPassNumber = 8192;
+        EXPECT_EQ(1u, manager->RenderAll(&context));
+        manager->ClearAll();
+        target->EndScene();
+        const auto pixels = Read(*target);
+        ASSERT_EQ(64u, pixels.size());
+        u32 wrong = 0;
+        for (u32 y = 0; y < 64; ++y)
+            for (u32 x = 0; x < 64; ++x)
+            {
+                const bool inside = x >= row.left && x < row.right && y >= row.top && y < row.bottom;
+                const std::string expected = inside ? row.colour : "0,0,0,0";
+                if (pixels[y][x] != expected && wrong++ < 8)
+                    ADD_FAILURE() << "pixel " << x << "," << y << ": " << pixels[y][x] << " instead of " << expected;
+            }
+        EXPECT_EQ(0u, wrong);
+    }
     EXPECT_EQ(0u, m_Log.CountAsserts());
 }
