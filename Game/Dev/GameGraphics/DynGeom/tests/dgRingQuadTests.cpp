@@ -36,7 +36,7 @@ TEST(RingQuad, TheSquareBoundsTheOuterCircleAndEveryVertexCarriesCentreAndRadii)
             EXPECT_FLOAT_EQ(row.outer, vertex.m_TexCoord1.y) << row.radius << " " << row.width;
         }
     }
-    // The corners of the example, in order.
+    // Outer radius 5 around (10, 20, 3): the four corners in order.
     dgCircleQuad quad;
     dgCircleQuad::SetRingRadii(quad, P3f(10, 20, 3), 1.f, 5.f, colour);
     EXPECT_EQ(P3f(5, 25, 3), quad.m_aVertices[0].m_Position);

@@ -98,8 +98,13 @@ TEST_F(TextRenderer, AGlyphQuadHasTheCornersAndRectangleOfThePen)
     for (const gtTextVertex& v : quad.m_aVertices)
         EXPECT_EQ(colour, v.m_Color);
     // The two triangles are corners (0, 1, 2) and (0, 2, 3).
-    EXPECT_EQ(0, std::memcmp(&quad.m_aVertices[0], &quad.m_aVertices[3], sizeof(gtTextVertex)));
-    EXPECT_EQ(0, std::memcmp(&quad.m_aVertices[2], &quad.m_aVertices[4], sizeof(gtTextVertex)));
+    for (const auto& [first, second] : {std::pair{0, 3}, std::pair{2, 4}})
+    {
+        const gtTextVertex &p = quad.m_aVertices[first], &q = quad.m_aVertices[second];
+        EXPECT_EQ(p.m_Position, q.m_Position) << first;
+        EXPECT_EQ(p.m_TexCoord, q.m_TexCoord) << first;
+        EXPECT_EQ(p.m_Color, q.m_Color) << first;
+    }
 }
 
 TEST_F(TextRenderer, LineBreaksAndUnknownCharactersMoveThePenAsCounted)
