@@ -254,7 +254,8 @@ TEST_F(BillboardPixels, AnIconCoversTheProjectedSquareOfItsSizeInItsCellColour)
     struct Row
     {
         const char* what;
-        bool is3D, xy;
+        bool is3D, vertical, xy;
+        bool level;   // the camera looks along the world's y, z up (else along its z)
         P2f half;     // the XY layout's half extents (the plain one: a size of 16)
         mgColor tint; // the XY layout's colour
         u32 left, top, right, bottom;
@@ -263,16 +264,23 @@ TEST_F(BillboardPixels, AnIconCoversTheProjectedSquareOfItsSizeInItsCellColour)
     // The icon's centre is the world point (36, 20); one world unit is one pixel of the 64 x 64
     // viewport, so the world size and the pixel size agree.
     const Row rows[] = {
-        {"3D: world units across the camera", true, false, P2f(8, 8), mgColor(), 28, 12, 44, 28, "240,170,20,255"},
-        {"2D: pixels of the viewport", false, false, P2f(8, 8), mgColor(), 28, 12, 44, 28, "240,170,20,255"},
-        {"2D XY: half extents apart, times the colour", false, true, P2f(12, 4), mgColor(0, 255, 255, 255), 24, 16, 48,
-         24, "0,170,20,255"},
+        {"3D: world units across the camera", true, false, false, false, P2f(8, 8), mgColor(), 28, 12, 44, 28,
+         "240,170,20,255"},
+        {"3D seen level", true, false, false, true, P2f(8, 8), mgColor(), 28, 12, 44, 28, "240,170,20,255"},
+        {"3D vertical: upright about the world's z", true, true, false, true, P2f(8, 8), mgColor(), 28, 12, 44, 28,
+         "240,170,20,255"},
+        {"3D vertical XY", true, true, true, true, P2f(4, 8), mgColor(0, 255, 255, 255), 32, 12, 40, 28,
+         "0,170,20,255"},
+        {"2D: pixels of the viewport", false, false, false, false, P2f(8, 8), mgColor(), 28, 12, 44, 28,
+         "240,170,20,255"},
+        {"2D XY: half extents apart, times the colour", false, false, true, false, P2f(12, 4),
+         mgColor(0, 255, 255, 255), 24, 16, 48, 24, "0,170,20,255"},
     };
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.what);
         dgBillboardRendererBase* renderer =
-            manager->GetRenderer(k_szPlacement, row.is3D, false, row.xy, "", "tNoZTest");
+            manager->GetRenderer(k_szPlacement, row.is3D, row.vertical, row.xy, "", "tNoZTest");
         ASSERT_NE(nullptr, renderer);
         const taNamedAtlas* atlas = renderer->GetAtlas();
         ASSERT_NE(nullptr, atlas);
@@ -291,10 +299,20 @@ TEST_F(BillboardPixels, AnIconCoversTheProjectedSquareOfItsSizeInItsCellColour)
         projection.m[13] = 1.f;
         projection.m[14] = 0.5f;
         projection.m[15] = 1.f;
-        m_pEngine->SetViewMatrix(mmMatrix44(true));
+        // Seen level, the camera's right is the world's y, its up the world's z and it looks
+        // along the world's x (where the effect's default axes would draw the quad edge-on): the
+        // world point (5, 36, 20) is the camera point (36, 20, 5).
+        mmMatrix44 level(true);
+        level.m[0] = 0.f;
+        level.m[2] = 1.f;
+        level.m[4] = 1.f;
+        level.m[5] = 0.f;
+        level.m[9] = 1.f;
+        level.m[10] = 0.f;
+        m_pEngine->SetViewMatrix(row.level ? level : mmMatrix44(true));
         m_pEngine->SetProjMatrix(projection);
         mgDevCtx()->ApplyRenderStates();
-        const P3f centre(36.f, 20.f, 0.f);
+        const P3f centre = row.level ? P3f(5.f, 36.f, 20.f) : P3f(36.f, 20.f, 0.f);
         if (row.xy)
         {
             dgBillboardXYQuad* quad = static_cast<dgBillboardXYRenderer*>(renderer)->Draw();
