@@ -15,7 +15,9 @@
 #include "dispContext.h"
 #include "ggLightFXManager.h"
 #include "lgManager.h"
+#include "ledMember.h"
 #include "lgTextureContainer.h"
+#include "lndEventManager.h"
 #include "lndRenderSettings.h"
 #include "lndMaterial.h"
 #include "ggManager.h"
@@ -730,6 +732,38 @@ TEST_F(GraphicsManager, TheLandedRowsMakeTheGamesLandscapeManager)
     for (const char* key : {"Landscape/DistanceOffset", "Landscape/Granularity", "Landscape/FirstMipLevels",
                             "Lods/Vehicle/Lod/0", "Lods/LodFilter/L1"})
         EXPECT_EQ(nullptr, settings->GetProperties().FindByPath(key)) << key;
+    w.m_pRoot = nullptr;
+}
+
+// The landscape's event manager in the running root: each root update raises the apply-pending
+// signal once, and the landscape's reset raises a reset signal, both of which the landscape
+// editor made by the root listens to.
+TEST_F(GraphicsManager, TheLandscapeEventsReachTheirListenersFromTheRoot)
+{
+    Wired w;
+    Wire(w);
+    lgManager* landscape = w.m_pRoot->GetLandscapeManager();
+    ASSERT_NE(nullptr, landscape);
+    lndEventManager* events = landscape->GetRenderSettings()->GetEventManager();
+    ASSERT_NE(nullptr, events);
+    u32 pending = 0, resets = 0, loads = 0;
+    boost::signals2::scoped_connection a = events->GetApplyPendingSignal().connect([&] { ++pending; });
+    boost::signals2::scoped_connection b = events->GetResetSignal().connect([&] { ++resets; });
+    boost::signals2::scoped_connection c = events->GetLoadedSignal().connect([&] { ++loads; });
+    w.m_pRoot->Update(false, 0.5f);
+    w.m_pRoot->Update(false, 0.5f);
+    EXPECT_EQ(2u, pending);
+    auto* editor = static_cast<ledMember*>(w.m_pRoot->GetMember(ggEMember_LANDSCAPE_EDITION));
+    ASSERT_NE(nullptr, editor);
+    editor->GetManager().SetBrush(ledManager::E_RAISE);
+    landscape->Reset();
+    EXPECT_EQ(1u, resets);
+    EXPECT_EQ(&editor->GetManager().GetBrush(ledManager::E_SMOOTH), editor->GetManager().GetBrush());
+    editor->GetManager().SetBrush(ledManager::E_LEVEL);
+    landscape->GetLandscape()->OnLoadFinished();
+    EXPECT_EQ(1u, loads);
+    EXPECT_EQ(&editor->GetManager().GetBrush(ledManager::E_SMOOTH), editor->GetManager().GetBrush());
+    w.m_pRoot->Exit();
     w.m_pRoot = nullptr;
 }
 
