@@ -1073,6 +1073,15 @@ int main(int argc, char** argv)
              "big_e.jpg</Filename><Part>-1</Part></C></A>");
         Seed("fuzz_commercials", 2, shipped.substr(0, shipped.size() / 2));
     }
+    // Camera records: the golden two-key record, a new record's bytes (no key) and the golden
+    // one cut in its second key.
+    {
+        const std::string twoKeys =
+            tfFuzzReadFile(TF_SOURCE_DIR "/Game/Dev/GameGraphics/VideoRecorder/tests/data/two_keys.camera");
+        Seed("fuzz_camera_record", 0, twoKeys);
+        Seed("fuzz_camera_record", 1, twoKeys.substr(0, 16).replace(12, 4, std::string(4, '\0')) + twoKeys.substr(104));
+        Seed("fuzz_camera_record", 2, twoKeys.substr(0, 80));
+    }
     // Small star fields of the stars file's writer.
     tfFuzzStarsSeeds(&Seed);
     // Avatar bone records: three values, the wrong count, a short record.
