@@ -42,6 +42,7 @@
 #include "ppPostProcessManager.h"
 #include "psManager.h"
 #include "rsManager.h"
+#include "shManager.h"
 #include "stTreeManager.h"
 #include "suManager.h"
 
@@ -75,7 +76,7 @@ ggSingletonStep s_aSingletonSteps[ggESingleton_COUNT] = {
     {[] { dgLineRendererFactory::Create(); }, &dgLineRendererFactory::Destroy},
     {}, // video recorder
     {&ggMiniquadsManager::s_Create, &ggMiniquadsManager::s_Destroy},
-    {}, // shape manager
+    {&shManager::s_Create, &shManager::s_Destroy},
     {[] { rsManager::Create(); }, &rsManager::Destroy},
     {&dgInstancingCtrl::s_Create, &dgInstancingCtrl::s_Destroy},
     {&ggLodManager::s_Create, &ggLodManager::s_Destroy},
