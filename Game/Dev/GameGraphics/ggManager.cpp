@@ -24,6 +24,7 @@
 #include "lgLandscapeMember.h"
 #include "ggNodeCreator.h"
 #include "ggNodeKinds.h"
+#include "ggPlanetMember.h"
 #include "ggPreloading.h"
 #include "ggRenderFlags.h"
 #include "ggRenderPassSelectorCreator.h"
@@ -100,7 +101,7 @@ ggMemberMaker s_apMemberMakers[ggEMember_COUNT] = {
     nullptr, // shadows
     &stTreeMember::s_Make,
     &ggWaterMember::s_Make,
-    nullptr, // planet
+    &ggPlanetMember::s_Make,
     &suMember::s_Make,
     &lgLandscapeMember::s_Make,
     &ggLightFXMember::s_Make,
@@ -226,6 +227,12 @@ ggWater* ggManager::GetWater() const
 {
     auto* member = dynamic_cast<ggWaterMember*>(GetMember(ggEMember_WATER));
     return member ? &member->GetWater() : nullptr;
+}
+
+ggPlanetManager* ggManager::GetPlanetManager() const
+{
+    auto* member = dynamic_cast<ggPlanetMember*>(GetMember(ggEMember_PLANET));
+    return member ? &member->GetPlanet() : nullptr;
 }
 
 lgManager* ggManager::GetLandscapeManager() const
