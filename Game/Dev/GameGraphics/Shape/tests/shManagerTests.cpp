@@ -1,6 +1,7 @@
 // The debug shape queue: axes queued during the frame and drawn once at the flush with the
 // length they were queued with, and the coloured strips drawn in one gradient batch in the order
 // of their packed colour; on the recording device and for real on the GL back end.
+#include <cstdio>
 #include <string>
 #include <vector>
 
