@@ -1073,6 +1073,29 @@ int main(int argc, char** argv)
              "big_e.jpg</Filename><Part>-1</Part></C></A>");
         Seed("fuzz_commercials", 2, shipped.substr(0, shipped.size() / 2));
     }
+    // Camera records: the golden two-key record, a new record's bytes (no key) and the golden
+    // one cut in its second key.
+    {
+        const std::string twoKeys =
+            tfFuzzReadFile(TF_SOURCE_DIR "/Game/Dev/GameGraphics/VideoRecorder/tests/data/two_keys.camera");
+        Seed("fuzz_camera_record", 0, twoKeys);
+        Seed("fuzz_camera_record", 1, twoKeys.substr(0, 16).replace(12, 4, std::string(4, '\0')) + twoKeys.substr(104));
+        Seed("fuzz_camera_record", 2, twoKeys.substr(0, 80));
+    }
+    // Planet files: the sample planet, the same with its first record at version 1 (no group
+    // number), and the sample cut in its second record.
+    {
+        const std::string sample = tfFuzzReadFile(TF_SOURCE_DIR "/Data/Planet/Sample/Sample.planet");
+        Seed("fuzz_planet", 0, sample);
+        std::string v1 = sample;
+        if (v1.size() > 20)
+        {
+            v1[10] = 1;      // the first record's tag, version 1
+            v1.erase(16, 4); // without its group number
+        }
+        Seed("fuzz_planet", 1, v1);
+        Seed("fuzz_planet", 2, sample.substr(0, sample.size() / 2));
+    }
     // Small star fields of the stars file's writer.
     tfFuzzStarsSeeds(&Seed);
     // Avatar bone records: three values, the wrong count, a short record.

@@ -27,6 +27,7 @@
 #include "lgLandscapeMember.h"
 #include "ggNodeCreator.h"
 #include "ggNodeKinds.h"
+#include "ggPlanetMember.h"
 #include "ggPreloading.h"
 #include "ggRenderFlags.h"
 #include "ggRenderPassSelectorCreator.h"
@@ -45,6 +46,7 @@
 #include "ppPostProcessManager.h"
 #include "psManager.h"
 #include "rsManager.h"
+#include "shManager.h"
 #include "stTreeManager.h"
 #include "suManager.h"
 
@@ -78,7 +80,7 @@ ggSingletonStep s_aSingletonSteps[ggESingleton_COUNT] = {
     {[] { dgLineRendererFactory::Create(); }, &dgLineRendererFactory::Destroy},
     {}, // video recorder
     {&ggMiniquadsManager::s_Create, &ggMiniquadsManager::s_Destroy},
-    {}, // shape manager
+    {&shManager::s_Create, &shManager::s_Destroy},
     {[] { rsManager::Create(); }, &rsManager::Destroy},
     {&dgInstancingCtrl::s_Create, &dgInstancingCtrl::s_Destroy},
     {&ggLodManager::s_Create, &ggLodManager::s_Destroy},
@@ -102,7 +104,7 @@ ggMemberMaker s_apMemberMakers[ggEMember_COUNT] = {
     nullptr, // shadows
     &stTreeMember::s_Make,
     &ggWaterMember::s_Make,
-    nullptr, // planet
+    &ggPlanetMember::s_Make,
     &suMember::s_Make,
     &lgLandscapeMember::s_Make,
     &ggLightFXMember::s_Make,
@@ -228,6 +230,12 @@ ggWater* ggManager::GetWater() const
 {
     auto* member = dynamic_cast<ggWaterMember*>(GetMember(ggEMember_WATER));
     return member ? &member->GetWater() : nullptr;
+}
+
+ggPlanetManager* ggManager::GetPlanetManager() const
+{
+    auto* member = dynamic_cast<ggPlanetMember*>(GetMember(ggEMember_PLANET));
+    return member ? &member->GetPlanet() : nullptr;
 }
 
 lgManager* ggManager::GetLandscapeManager() const

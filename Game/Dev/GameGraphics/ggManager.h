@@ -22,6 +22,7 @@ class ggKdTree;
 class ggManager;
 class ggLightFXManager;
 class ggWater;
+class ggPlanetManager;
 class lgManager;
 class ggRenderFlags;
 class ggShaderSettings;
@@ -165,6 +166,9 @@ public:
     ggSkyManager* GetSkyManager() const;
     // The water, from construction to Exit; null otherwise.
     ggWater* GetWater() const;
+    // The planet view's data (continents, transport lines), from construction to the root's end;
+    // null otherwise.
+    ggPlanetManager* GetPlanetManager() const;
     // The game's landscape manager while the root has one (made with the root, initialised at
     // its Init, exited with it); null otherwise.
     lgManager* GetLandscapeManager() const;

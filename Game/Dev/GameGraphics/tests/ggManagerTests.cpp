@@ -21,6 +21,9 @@
 #include "lndRenderSettings.h"
 #include "lndMaterial.h"
 #include "ggManager.h"
+#include "ggPlanetManager.h"
+#include "ggPlanetTransportLine.h"
+#include "ggPlanetTransportLineManager.h"
 #include "ggNodeKinds.h"
 #include "rsManager.h"
 #include "ggFurnitureZone.h"
@@ -792,6 +795,33 @@ TEST_F(GraphicsManager, TheWaterRowIsInitialisedOverTheRootsShadingAndLandscape)
     w.m_pRoot->Exit();
     EXPECT_EQ(nullptr, w.m_pRoot->GetWater());
     EXPECT_EQ(nullptr, settings->GetProperties().FindByPath("Water/UseReflection"));
+    w.m_pRoot = nullptr;
+}
+
+// The planet row: made with the root, its background made and its "Planet/" keys published at
+// Init, its lines stepped with the root's frame time, and its keys withdrawn at Exit.
+TEST_F(GraphicsManager, ThePlanetRowIsUpdatedEveryFrameAndPublishesItsKeys)
+{
+    Wired w;
+    Wire(w);
+    ggPlanetManager* planet = w.m_pRoot->GetPlanetManager();
+    ASSERT_NE(nullptr, planet);
+    oxRefPtr<rsManager> settings = rsManager::s_GetInstance();
+    ASSERT_TRUE(settings);
+    mpProperty* beaches = settings->GetProperties().FindByPath("Planet/DrawBeaches");
+    ASSERT_NE(nullptr, beaches);
+    ASSERT_TRUE(beaches->GetRawVariable()->FromString(oxString("0")));
+    EXPECT_FALSE(planet->GetDrawBeaches());
+    EXPECT_NE(nullptr, settings->GetProperties().FindByPath("Planet/QuickRender"));
+    planet->GetTransportLines().AddLine(P3f(1, 0, 0), P3f(0, 1, 0), mgColor(255, 0, 0), 10.0f, 100.0f);
+    // The first departure comes after the line's first second.
+    for (int frame = 0; frame < 6; ++frame)
+        w.m_pRoot->Update(false, 0.25f);
+    EXPECT_EQ(1.5f, planet->GetTotalTime());
+    EXPECT_FALSE(planet->GetTransportLines().GetLine(0)->GetVehicles().empty()) << "the lines run with the frame";
+    w.m_pRoot->Exit();
+    EXPECT_EQ(nullptr, w.m_pRoot->GetPlanetManager());
+    EXPECT_EQ(nullptr, settings->GetProperties().FindByPath("Planet/DrawBeaches"));
     w.m_pRoot = nullptr;
 }
 

@@ -21,7 +21,6 @@
 #include "dsSceneManager.h"
 #include "dsfSurfaceManager.h"
 #include "sclCollisionManager.h"
-#include "shManager.h"
 #include "stPathfinder.h"
 #include "stTransportManager.h"
 #include "ggRenderFlags.h"
@@ -402,8 +401,6 @@ void dbDisplayManager::DrawSimulationOverlays(const cglTimeDesc& time, mgShape3D
         terraform->Render(time);
     if (dsfSurfaceManager* surfaces = GetSurfaceManager(); surfaces && m_pDispContext)
         surfaces->RenderOverlays(*m_pDispContext);
-    if (shManager* shapeManager = shManager::s_FindInstance(); shapeManager && shapes)
-        shapeManager->Draw(*shapes);
     if (const dbDisplayLinks::InterfaceUpdateFn interface3D = dbDisplayLinks::s_Get().m_pfnInterface3D)
         interface3D(time);
 }

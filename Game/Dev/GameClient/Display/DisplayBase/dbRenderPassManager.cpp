@@ -38,6 +38,7 @@
 #include "sgGraphEngine.h"
 #include "sgRenderContext.h"
 #include "stTreeManager.h"
+#include "dtrTrackManager.h"
 #include "shManager.h"
 #include "suRenderManager.h"
 
@@ -288,10 +289,15 @@ void dbRenderPassManager::Cleanup()
 
 void dbRenderPassManager::BeginFrame(dispContext&)
 {
-    // The track display draws its lines through the shape manager's batch: a fresh one each frame.
-    if (m_pTrackDisplay)
-        if (shManager* shapes = shManager::s_FindInstance())
-            shapes->ClearPolylines();
+    // The track display's strips: emptied and shown while a track filter is active, for the
+    // filter to fill afresh; hidden otherwise.
+    if (shManager* shapes = shManager::s_GetInstance())
+    {
+        const bool filtering = m_pTrackDisplay && m_pTrackDisplay->GetCurrentFilter();
+        if (filtering)
+            shapes->ClearStrips();
+        shapes->SetStripsShown(filtering);
+    }
     const auto* drawn = dynamic_cast<const dsDisplayTraversal*>(m_pDrawnTraversal);
     if (!drawn || drawn->GetRoadList().empty() || !HasTransport())
         return;
@@ -303,6 +309,9 @@ void dbRenderPassManager::EndFrame(dispContext&)
 {
     if (HasTransport())
         m_pTransport->EndFrame();
+    // The frame's one-off debug drawings, after the render passes.
+    if (shManager* shapes = shManager::s_GetInstance())
+        shapes->Flush();
 }
 
 void dbRenderPassManager::Update(const cglTimeDesc&)
@@ -512,9 +521,8 @@ void dbRenderPassManager::DrawOpac(sgRenderContext& context, s32 scene)
         return;
     if (!reflection)
         DrawSimInfosQuad();
-    mgEngineDx* engine = mgEngineDx::s_GetInstance();
-    if (shManager* shapes = shManager::s_FindInstance(); shapes && engine && engine->GetShape3D())
-        shapes->Draw(*engine->GetShape3D());
+    if (shManager* shapes = shManager::s_GetInstance())
+        shapes->DrawGradientStrips();
     if (dgArrowManager* arrows = dgArrowManager::s_GetInstance())
     {
         arrows->Render(&context);

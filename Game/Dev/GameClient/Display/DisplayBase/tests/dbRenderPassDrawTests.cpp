@@ -31,6 +31,7 @@
 #include "dsDisplayTraversal.h"
 #include "dsSceneManager.h"
 #include "dtTransportManager.h"
+#include "dtrTrackFilterBase.h"
 #include "dtrTrackManager.h"
 #include "fxRenderTarget.h"
 #include "ggManager.h"
@@ -116,7 +117,16 @@ protected:
         oxVector<P3f> line;
         line.push_back(P3f(0.f, 0.f, 0.f));
         line.push_back(P3f(1.f, 0.f, 0.f));
-        m_pShapes->AddPolyline(mgColor(255, 0, 0, 255), line);
+        m_pShapes->AddStrip(mgColor(255, 0, 0, 255), line);
+        m_pShapes->SetStripsShown(true);
+        // The strips' draws are told apart by the vertex buffer of their batch.
+        tfD3D11ClearCallLog();
+        m_pShapes->DrawGradientStrips();
+        for (const tfD3D11Call& call : tfD3D11GetCallLog())
+            if (std::string(call.m_pCall) == "Draw")
+                m_uStripBuffer = call.m_uVertexBuffer0;
+        ASSERT_NE(0u, m_uStripBuffer);
+        tfD3D11ClearCallLog();
         MakeInstances();
     }
     // One instanced building drawn in the main pass and one in the shadow pass, with the
@@ -179,16 +189,22 @@ protected:
             context.AddAttribute(5);
         mgShape3D* shapes = m_pEngine->GetShape3D();
         shapes->DrawLineBegin();
-        const u32 before = shapes->GetLineCache()->GetVertexCount();
+        const size_t before = tfD3D11GetCallLog().size();
         m_pEngineGraph->PassEnd(context);
-        const u32 lines = shapes->GetLineCache()->GetVertexCount() - before;
         shapes->DrawLineEnd();
-        return lines;
+        // The vertices the strips' batch drew.
+        const std::vector<tfD3D11Call> calls = tfD3D11GetCallLog();
+        u32 strips = 0;
+        for (size_t i = before; i < calls.size(); ++i)
+            if (std::string(calls[i].m_pCall) == "Draw" && calls[i].m_uVertexBuffer0 == m_uStripBuffer)
+                strips += (u32)calls[i].m_aArgs[0];
+        return strips;
     }
 
     std::unique_ptr<cmRegistrySet> m_pRegistry;
     std::unique_ptr<dsSceneManager> m_pScenes;
     std::unique_ptr<shManager> m_pShapes;
+    uint32_t m_uStripBuffer = 0;
     ggManagerPtr m_pGraphics;
     sgGraphEnginePtr m_pEngineGraph;
     dlaLayerDisplayManager m_Layers;
@@ -262,7 +278,7 @@ TEST_F(RenderPassDraws, EachSceneDrawsItsStepsAfterEachPass)
         const u32 quads = dgFullScreenQuadCtrl::s_GetInstance()->GetDrawCount();
         const u32 lines = PassEnd(row.m_uMask, row.m_bReflection);
         EXPECT_EQ(row.m_vSteps, m_Transport.StepNumbers());
-        EXPECT_EQ(row.m_bShapes ? 2u : 0u, lines);
+        EXPECT_EQ(row.m_bShapes ? 6u : 0u, lines) << "one straight strip: two triangles";
         EXPECT_EQ(row.m_uQuads, dgFullScreenQuadCtrl::s_GetInstance()->GetDrawCount() - quads);
         EXPECT_EQ(row.m_uInstanced, tfD3D11CountCalls("DrawIndexedInstanced"));
         for (const dbStepsTransport::Step& step : m_Transport.m_vSteps)
@@ -527,16 +543,23 @@ TEST_F(RenderPassDraws, FrameHandsTheRoadListOnAndTheTickSetsTheMiniquads)
     traversal.Insert(1.f, junction);
     m_Passes.SetDrawnTraversal(&traversal);
     dispContext view;
-    // Without a track display the shape manager keeps its lines; with one, the frame starts a
-    // fresh batch for it.
-    for (const bool tracks : {false, true})
+    // While a track filter is active the frame empties the strips for it and shows them;
+    // otherwise it keeps them hidden.
+    for (const int tracks : {0, 1, 2})
     {
-        SCOPED_TRACE(tracks ? "track display" : "no track display");
+        SCOPED_TRACE(tracks == 0 ? "no track display" : tracks == 1 ? "no filter" : "a filter");
         dtrTrackManager* trackDisplay = tracks ? OX_NEW(0) dtrTrackManager() : nullptr;
+        if (tracks == 2)
+        {
+            ASSERT_TRUE(trackDisplay->RegisterFilter("Slope", std::make_unique<dtrTrackFilterBase>()));
+            ASSERT_TRUE(trackDisplay->SetCurrentFilter("Slope"));
+        }
         m_Passes.SetTrackDisplay(trackDisplay);
+        m_pShapes->SetStripsShown(tracks != 2);
         m_Passes.BeginFrame(view);
         EXPECT_EQ((oxVector<sgNodePtr>{road, junction}), m_Transport.GetFrameRoads());
-        EXPECT_EQ(tracks ? 0u : 1u, (u32)m_pShapes->GetPolylines().size());
+        EXPECT_EQ(tracks == 2 ? 0u : 1u, (u32)m_pShapes->GetStripMap().size());
+        EXPECT_EQ(tracks == 2, m_pShapes->AreStripsShown());
         m_Passes.EndFrame(view);
         EXPECT_TRUE(m_Transport.GetFrameRoads().empty());
         m_Passes.SetTrackDisplay(nullptr);
@@ -672,8 +695,9 @@ public:
 
 // The log's draws named by the collaborator that made them, one name per run of draws: the
 // instanced buildings draw instanced, the full-screen quad from its own vertex buffer, the shape
-// manager lines, the transport steps their marks, the trees every other draw.
-std::vector<std::string> DrawOrder(const std::vector<tfD3D11Call>& calls, uint32_t quadBuffer)
+// manager's strips from their batch's, other lines, the transport steps their marks, the trees
+// every other draw.
+std::vector<std::string> DrawOrder(const std::vector<tfD3D11Call>& calls, uint32_t quadBuffer, uint32_t stripBuffer)
 {
     std::vector<std::string> order;
     for (const tfD3D11Call& call : calls)
@@ -687,6 +711,8 @@ std::vector<std::string> DrawOrder(const std::vector<tfD3D11Call>& calls, uint32
             what = "depth cleared";
         else if (name == "Draw" && mark >= 0 && mark < 10)
             what = "transport " + std::to_string(mark);
+        else if (name == "Draw" && call.m_uVertexBuffer0 == stripBuffer)
+            what = "strips";
         else if (name == "Draw" && call.m_uTopology == D3D11_PRIMITIVE_TOPOLOGY_LINELIST)
             what = "lines";
         else if (name == "Draw" && call.m_uVertexBuffer0 == quadBuffer)
@@ -742,7 +768,7 @@ TEST_F(RenderPassDraws, CollaboratorsDrawInTheOrderOfEachPassAndScene)
         std::vector<std::string> m_vOrder;
     };
     const std::vector<std::string> world = {"buildings",   "trees", "transport 0", "transport 1",
-                                            "transport 2", "quad",  "lines"};
+                                            "transport 2", "quad",  "strips"};
     const Row rows[] = {
         {"game opaque", sbESceneType_GAME, 0x1, false, false, world},
         {"building editor opaque", sbESceneType_BUILDINGEDITOR, 0x1, false, false, world},
@@ -751,13 +777,13 @@ TEST_F(RenderPassDraws, CollaboratorsDrawInTheOrderOfEachPassAndScene)
          0x1,
          true,
          false,
-         {"trees", "transport 0", "transport 1", "transport 2", "lines"}},
+         {"trees", "transport 0", "transport 1", "transport 2", "strips"}},
         {"avatar editor opaque: no world, the overlays",
          sbESceneType_AVATAREDITOR,
          0x1,
          false,
          false,
-         {"quad", "lines"}},
+         {"quad", "strips"}},
         {"earth view opaque: nothing", sbESceneType_EARTHVIEW, 0x1, false, false, {}},
         {"shadow map", sbESceneType_GAME, 0x8, false, false, {"buildings", "trees", "transport 4"}},
         {"reflection", sbESceneType_GAME, 0x800, false, false, {"transport 5"}},
@@ -777,7 +803,7 @@ TEST_F(RenderPassDraws, CollaboratorsDrawInTheOrderOfEachPassAndScene)
         dbRenderPassManager::s_SetMetroRendering(row.m_bMetro);
         tfD3D11ClearCallLog();
         PassEnd(row.m_uMask, row.m_bReflection);
-        EXPECT_EQ(row.m_vOrder, DrawOrder(tfD3D11GetCallLog(), quadBuffer));
+        EXPECT_EQ(row.m_vOrder, DrawOrder(tfD3D11GetCallLog(), quadBuffer, m_uStripBuffer));
     }
     trees->EndFrame();
     passes.Exit();

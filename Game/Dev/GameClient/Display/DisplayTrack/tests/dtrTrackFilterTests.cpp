@@ -184,15 +184,15 @@ TEST(ShapeManager, KeepsCopiesOfThePolylinesPerColour)
 {
     shManager shapes;
     oxVector<P3f> line = {P3f(0, 0, 0), P3f(1, 2, 3)};
-    shapes.AddPolyline(mgColor(1, 2, 3, 80), line);
+    shapes.AddStrip(mgColor(1, 2, 3, 80), line);
     line.push_back(P3f(4, 5, 6));
-    shapes.AddPolyline(mgColor(1, 2, 3, 80), line);
-    shapes.AddPolyline(mgColor(1, 2, 3, 255), line);
-    ASSERT_EQ(2u, (u32)shapes.GetPolylines().size());
-    const auto& light = shapes.GetPolylines().at(mgColor(1, 2, 3, 80).GetARGB());
+    shapes.AddStrip(mgColor(1, 2, 3, 80), line);
+    shapes.AddStrip(mgColor(1, 2, 3, 255), line);
+    ASSERT_EQ(2u, (u32)shapes.GetStripMap().size());
+    const auto& light = shapes.GetStripMap().at(mgColor(1, 2, 3, 80));
     ASSERT_EQ(2u, (u32)light.size());
     EXPECT_EQ(2u, (u32)light[0].size());
     EXPECT_EQ(3u, (u32)light[1].size());
-    shapes.ClearPolylines();
-    EXPECT_TRUE(shapes.GetPolylines().empty());
+    shapes.ClearStrips();
+    EXPECT_TRUE(shapes.GetStripMap().empty());
 }

@@ -19,10 +19,10 @@ void pesTrackFilterSkiPisteSlope::ApplyToEntity(strTrackBase* track)
         color.a = s_uLightAlpha;
     line->Refresh();
     stCoTransportLine* transport = FindTransportLine(track);
-    shManager* shapes = shManager::s_FindInstance();
+    shManager* shapes = shManager::s_GetInstance();
     if (!transport || !shapes)
         return;
     oxVector<P3f> points;
     transport->GetPolyline(points);
-    shapes->AddPolyline(color, points);
+    shapes->AddStrip(color, points);
 }

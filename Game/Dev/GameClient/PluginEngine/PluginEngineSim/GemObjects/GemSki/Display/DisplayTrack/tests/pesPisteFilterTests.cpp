@@ -81,7 +81,7 @@ TEST_F(PisteFilter, LinesAreDrawnInTheColourOfTheirLevel)
         pesCoSkiLine* ski = NewSkiLine({{0, 0}, {100, 0}, {200, 0}});
         strTrackBase* track = TrackOn(LineOf(ski->GetEntity()));
         m_pTracks->GetRenderer().Clear();
-        m_pShapes->ClearPolylines();
+        m_pShapes->ClearStrips();
 
         // The entity pass refreshes the levels first, then draws both sections.
         colour->ApplyToEntity(track);
@@ -97,15 +97,15 @@ TEST_F(PisteFilter, LinesAreDrawnInTheColourOfTheirLevel)
         }
         slope->ApplyToEntity(track);
         light->ApplyToEntity(track);
-        const auto& lines = m_pShapes->GetPolylines();
-        ASSERT_EQ(1u, (u32)lines.count(row.m_uSlope));
-        ASSERT_EQ(1u, (u32)lines.count(row.m_uSlopeLight));
+        const auto& lines = m_pShapes->GetStripMap();
+        ASSERT_EQ(1u, (u32)lines.count(mgColor::FromARGB(row.m_uSlope)));
+        ASSERT_EQ(1u, (u32)lines.count(mgColor::FromARGB(row.m_uSlopeLight)));
         // The polyline is the transport line's: each section's start, then the end point.
         oxVector<P3f> expected;
         LineOf(ski->GetEntity())->GetPolyline(expected);
         ASSERT_EQ(3u, (u32)expected.size());
-        EXPECT_EQ(expected, lines.at(row.m_uSlope)[0]);
-        EXPECT_EQ(expected, lines.at(row.m_uSlopeLight)[0]);
+        EXPECT_EQ(expected, lines.at(mgColor::FromARGB(row.m_uSlope))[0]);
+        EXPECT_EQ(expected, lines.at(mgColor::FromARGB(row.m_uSlopeLight))[0]);
         EXPECT_EQ(nullptr, colour->GetCoSkiLine());
     }
     EXPECT_EQ(0, m_Log.CountIf([](const tfRecordingLog::Record&) { return true; }));
@@ -209,7 +209,7 @@ TEST_F(PisteFilter, WhatIsNoSkiLineDrawsNothingAndLeavesTheLineNull)
         }
     }
     EXPECT_TRUE(Segments().empty());
-    EXPECT_TRUE(m_pShapes->GetPolylines().empty());
+    EXPECT_TRUE(m_pShapes->GetStripMap().empty());
     EXPECT_EQ(0, m_Log.CountIf([](const tfRecordingLog::Record&) { return true; }));
 }
 

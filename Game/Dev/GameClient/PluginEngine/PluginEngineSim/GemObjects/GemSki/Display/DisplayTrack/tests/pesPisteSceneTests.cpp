@@ -108,7 +108,7 @@ TEST_F(PisteFilterScene, TwoLinesOnASlopeLayerDrawnByTheFourFilters)
     for (const pesPisteFilterRow& row : k_aPesPisteFilters)
     {
         m_pTracks->GetRenderer().Clear();
-        m_pShapes->ClearPolylines();
+        m_pShapes->ClearStrips();
         ASSERT_TRUE(m_pTracks->SetCurrentFilter(row.m_szRegistered));
         dtrTrackFilterBase* filter = m_pTracks->GetCurrentFilter();
         filter->ApplyToCollection(tracks);
@@ -116,11 +116,11 @@ TEST_F(PisteFilterScene, TwoLinesOnASlopeLayerDrawnByTheFourFilters)
         log += std::string("filter ") + row.m_szRegistered + "\n";
         for (const dtrTrackSegment& s : Segments())
             log += "  segment " + Text(s) + "\n";
-        for (const auto& colour : m_pShapes->GetPolylines())
+        for (const auto& colour : m_pShapes->GetStripMap())
             for (const oxVector<P3f>& line : colour.second)
             {
                 char head[32];
-                std::snprintf(head, sizeof(head), "  polyline %08X", colour.first);
+                std::snprintf(head, sizeof(head), "  polyline %08X", colour.first.GetARGB());
                 log += head;
                 for (const P3f& p : line)
                     log += " " + Text(p);
