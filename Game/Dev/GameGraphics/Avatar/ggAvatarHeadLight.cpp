@@ -254,6 +254,25 @@ void ggAvatarHeadLight::Restore()
     m_pSource = nullptr;
 }
 
+void ggAvatarHeadLight::Empty()
+{
+    Restore();
+    for (u32 i = 0; i < GetNbChild();)
+    {
+        const sgNodePtr child = FindChild(i);
+        if (child && child->GetClassID() != k_BalloonClassId)
+            RemoveChild(child.Get());
+        else
+            ++i;
+    }
+    m_pMeshNode = nullptr;
+    m_pMotionBlendNode = nullptr;
+    m_pBlendNodeParent = nullptr;
+    m_Textures.clear();
+    m_vTextureEntryNames.clear();
+    m_bIdMismatch = false;
+}
+
 void ggAvatarHeadLight::SetupTextures()
 {
     m_vTextureEntryNames.clear();

@@ -58,6 +58,10 @@ public:
                        const Baker& baker);
     // Gives the source back its meshes and its blending node's place.
     void Restore();
+    // Back to no model: the source given back, every child but the text balloons (class 46)
+    // taken off, the merged mesh and the textures dropped.
+    void Empty();
+    static constexpr u32 k_BalloonClassId = 46;
     // Puts each texture on the material under its file name and as its channel's parameter.
     void SetupTextures();
 
