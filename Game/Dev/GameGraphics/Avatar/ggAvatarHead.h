@@ -50,6 +50,9 @@ public:
     // The graph engine the body model and the accessories are loaded through.
     void SetGraphEngine(sgGraphEngine* engine) { m_pGraphEngine = engine; }
     sgGraphEngine* GetGraphEngine() const { return m_pGraphEngine; }
+    // An avatar built off the main thread stops listening to render-settings reloads, which the
+    // main thread raises.
+    void DisconnectRenderSettings() { m_RenderSettingsConnection.disconnect(); }
     // The cache of variant texture counts the parts read (may be null).
     void SetHeadManager(ggAvatarHeadManager* manager) { m_pHeadManager = manager; }
 

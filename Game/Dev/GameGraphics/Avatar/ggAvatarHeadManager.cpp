@@ -79,24 +79,30 @@ ggAvatarHeadLight::Baker MakeBaker(const ggAvatarHead& avatar, std::vector<Swapp
 }
 } // namespace
 
-// One light-avatar request: its own avatar, stream and light avatar.
+// One light-avatar request: its own avatar, stream and light avatar, built apart from the
+// requester's, which may be in the scene: the result goes into it on the requester's thread.
 class ggAvatarHeadManager::Job : public oxJob
 {
 public:
     bool Run() override
     {
         const bool done = m_pManager->RunJob(*this);
-        if (done && m_Callback)
-        {
-            if (m_bPost)
-                m_pManager->Post(m_Callback);
-            else
-                m_Callback();
-        }
-        return done;
+        if (!done)
+            return false;
+        Callback deliver = [target = m_pTarget, built = m_pLight, callback = m_Callback] {
+            target->TakeContent(*built);
+            if (callback)
+                callback();
+        };
+        if (m_bPost)
+            m_pManager->Post(deliver);
+        else
+            deliver();
+        return true;
     }
 
     ggAvatarHeadManager* m_pManager = nullptr;
+    oxRefPtr<ggAvatarHeadLight> m_pTarget;
     oxRefPtr<ggAvatarHeadLight> m_pLight;
     oxRefPtr<ggAvatarHead> m_pAvatar;
     oxString m_Name;
@@ -119,12 +125,16 @@ ggAvatarHeadManager::~ggAvatarHeadManager()
     m_pPool->Stop();
     OX_DELETE(m_pPool);
     m_pPool = nullptr;
-    oxCriticalSectionScope guard(m_Lock);
-    // Light avatars outliving the manager tell nobody.
-    for (auto& [name, light] : m_LightAvatars)
-        light->SetDestroyedCallback(ggAvatarHeadLight::DestroyedCallback());
-    m_LightAvatars.clear();
-    m_PendingCallbacks.clear();
+    std::deque<Callback> dropped;
+    {
+        oxCriticalSectionScope guard(m_Lock);
+        // Light avatars outliving the manager tell nobody.
+        for (ggAvatarHeadLight* light : m_Subscribed)
+            light->SetDestroyedCallback(ggAvatarHeadLight::DestroyedCallback());
+        m_Subscribed.clear();
+        m_LightAvatars.clear();
+        dropped.swap(m_PendingCallbacks);
+    }
 }
 
 bool ggAvatarHeadManager::IsCacheFileName(const std::string& fileName)
@@ -161,13 +171,16 @@ bool ggAvatarHeadManager::Request(oxRefPtr<ggAvatarHeadLight>& holder, const oxS
     {
         oxCriticalSectionScope guard(m_Lock);
         m_LightAvatars[name] = holder.Get();
+        if (m_Subscribed.insert(holder.Get()).second)
+            holder->SetDestroyedCallback([this](ggAvatarHeadLight& light) { ForgetLightAvatar(&light); });
     }
-    holder->SetDestroyedCallback([this](ggAvatarHeadLight& light) { ForgetLightAvatar(&light); });
 
     boost::shared_ptr<Job> job(new Job());
     job->m_pManager = this;
-    job->m_pLight = holder;
+    job->m_pTarget = holder;
+    job->m_pLight = oxRefPtr<ggAvatarHeadLight>(OX_NEW(20) ggAvatarHeadLight());
     job->m_pAvatar = oxRefPtr<ggAvatarHead>(OX_NEW(20) ggAvatarHead());
+    job->m_pAvatar->DisconnectRenderSettings();
     job->m_pAvatar->SetGraphEngine(engine);
     job->m_pAvatar->SetHeadManager(this);
     job->m_Name = name;
@@ -195,7 +208,6 @@ bool ggAvatarHeadManager::Request(oxRefPtr<ggAvatarHeadLight>& holder, const oxS
 bool ggAvatarHeadManager::RunJob(Job& job)
 {
     oxCriticalSectionScope engine(m_EngineLock);
-    job.m_pLight->Empty();
     const oxString path = GetCachePath(job.m_Name);
     bool cached = job.m_bUseCache && oxFileFunc::FileExist(path, oxPathTypeValues::E_LOCAL_APPDATA);
     if (job.m_bForce || !cached)
@@ -324,6 +336,7 @@ void ggAvatarHeadManager::WaitIdle()
 void ggAvatarHeadManager::ForgetLightAvatar(ggAvatarHeadLight* light)
 {
     oxCriticalSectionScope guard(m_Lock);
+    m_Subscribed.erase(light);
     for (auto it = m_LightAvatars.begin(); it != m_LightAvatars.end(); ++it)
         if (it->second == light)
         {

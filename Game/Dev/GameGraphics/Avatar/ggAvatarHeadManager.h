@@ -6,12 +6,14 @@
 // digits, ".sgbin"): names come from other players and never enter a path. The manager also
 // keeps, per body-part mesh name, the number of variant textures found on disk.
 //
-// The maps are reached from the workers and from the main thread: one lock guards them. A
-// completion callback of an asynchronous request is posted to the main thread and runs at its
-// next Update; a synchronous request calls it before Request returns.
+// The maps are reached from the workers and from the main thread: one lock guards them. A job
+// builds into a light avatar of its own; the requester's light avatar takes the result over,
+// and the completion callback runs, on the main thread at its next Update for an asynchronous
+// request, before Request returns for a synchronous one.
 #include <deque>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <unordered_map>
 
@@ -85,6 +87,8 @@ private:
 
     mutable oxCriticalSection m_Lock;
     std::map<oxString, ggAvatarHeadLight*> m_LightAvatars;
+    // Every light avatar that tells the manager of its end.
+    std::set<ggAvatarHeadLight*> m_Subscribed;
     oxString m_ProtectedName;
     std::unordered_map<std::string, u16> m_TextureCounts;
     std::deque<Callback> m_PendingCallbacks;

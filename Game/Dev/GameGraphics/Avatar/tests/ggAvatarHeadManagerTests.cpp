@@ -14,6 +14,7 @@
 #include "ggAvatarHead.h"
 #include "ggAvatarHeadLight.h"
 #include "ggAvatarHeadManager.h"
+#include "ggManager.h"
 #include "ggNodeCreator.h"
 #include "mgMeshTestFixture.h"
 #include "oxFileUtils.h"
@@ -223,6 +224,23 @@ TEST_F(AvatarHeadManager, AsynchronousCallbacksRunOnTheMainThreadAtItsNextUpdate
     })) << "every cache file reads back";
     for (const oxRefPtr<ggAvatarHeadLight>& light : holders)
         EXPECT_GT(light->GetNbChild(), 0u);
+}
+
+TEST_F(AvatarHeadManager, TheGraphicsRootOwnsAManagerWhoseCallbacksItsFrameUpdateRuns)
+{
+    ggManagerPtr root(OX_NEW(0) ggManager());
+    ggAvatarHeadManager* manager = root->GetAvatarHeadManager();
+    ASSERT_TRUE(manager);
+    oxRefPtr<ggAvatarHeadLight> holder;
+    u32 calls = 0;
+    ASSERT_TRUE(manager->Request(
+        holder, oxString("Bob"), Stream(Golden()), m_pGraph.Get(), [&calls] { ++calls; }, false, true, false));
+    manager->WaitIdle();
+    EXPECT_EQ(0u, calls);
+    root->Update(false, 0.f);
+    EXPECT_EQ(1u, calls);
+    holder = oxRefPtr<ggAvatarHeadLight>();
+    root->Exit();
 }
 
 TEST_F(AvatarHeadManager, ACacheOfTwentyFiveMegabytesLosesExactlyItsOldestFileOnACacheWrite)
