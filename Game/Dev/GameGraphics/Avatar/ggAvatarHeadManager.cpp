@@ -198,10 +198,10 @@ bool ggAvatarHeadManager::Request(oxRefPtr<ggAvatarHeadLight>& holder, const oxS
         oxCriticalSectionScope guard(m_EngineLock);
         job->m_pAvatar->SetSex((u8)(sex % 2), true);
     }
+    // A pool that stopped accepting drops the job: the request failed.
     if (asynchronous)
-        m_pPool->AddJob(job);
-    else
-        job->Run();
+        return m_pPool->AddJob(job);
+    job->Run();
     return true;
 }
 
