@@ -1116,6 +1116,22 @@ int main(int argc, char** argv)
     Seed("fuzz_avatar_constraints", 1, "<R><G><Bone Name=\"Bip01_L_Eye\" Comment=\"Eye_L\"/></G></R>");
     Seed("fuzz_avatar_constraints", 2,
          "<R><G><Bone Name=\"Bip01_L_Hand\"><Constraints><C Type=\"Rotation\"><Min>x</Min>");
+    // Avatar streams: the goldens of versions 1 to 3, version 1 as version 0, a newer version.
+    for (int version = 1; version <= 3; ++version)
+        Seed("fuzz_avatar", version - 1,
+             tfFuzzReadFile((std::string(TF_SOURCE_DIR "/Game/Dev/GameGraphics/Avatar/tests/data/avatar_v") +
+                             std::to_string(version) + ".avatar")
+                                .c_str()));
+    {
+        std::string v0 = tfFuzzReadFile(TF_SOURCE_DIR "/Game/Dev/GameGraphics/Avatar/tests/data/avatar_v1.avatar");
+        if (!v0.empty())
+            v0[0] = 0;
+        Seed("fuzz_avatar", 3, v0);
+        std::string v4 = tfFuzzReadFile(TF_SOURCE_DIR "/Game/Dev/GameGraphics/Avatar/tests/data/avatar_v3.avatar");
+        if (!v4.empty())
+            v4[0] = 4;
+        Seed("fuzz_avatar", 4, v4);
+    }
     // The display manager's goldens behind their selector byte (0 the scene chunk, 1 the header part).
     const std::pair<char, const char*> display[] = {{0, "display_scene_v0.bin"}, {0, "display_scene_v1.bin"},
                                                     {0, "display_scene_v3.bin"}, {0, "display_scene_v4.bin"},

@@ -381,6 +381,9 @@ void ggManager::Update(bool flag, f32 dt)
     // The furniture levels the last culling recorded are loaded and released here, on the main
     // thread.
     ggFurnitureZone::s_ApplyPendingLevels();
+    // The light avatars the avatar workers finished are handed to their requesters here.
+    if (m_pAvatarHeadManager)
+        m_pAvatarHeadManager->Update();
 }
 
 void ggManager::PreRender()

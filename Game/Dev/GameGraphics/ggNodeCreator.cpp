@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "ggAvatarHead.h"
 #include "ggFundament.h"
 #include "ggLodActor.h"
 #include "ggLodMesh.h"
@@ -46,6 +47,7 @@ constexpr GameClassRow kGameClasses[] = {
     {ggEClassID_PLANET, &MakeGameNode<ggPlanet>},
     {ggEClassID_TEXT_BALLOON, &MakeGameNode<ggTextBalloon>},
     {ggEClassID_BILLBOARD, &MakeGameNode<ggBillboard>},
+    {ggEClassID_AVATAR_HEAD, &MakeGameNode<ggAvatarHead>},
     {ggEClassID_ACTOR_ZONE, &MakeGameNode<ggActorZone>},
 };
 constexpr u32 kGameClassCount = (u32)std::size(kGameClasses);

@@ -28,6 +28,24 @@ public:
     // The textures of the material's three channel parameters rebuilt for the quality level.
     virtual void ApplyTextureQuality(u32 level);
 
+    // 1 mesh accessory, 2 colourised mesh accessory, 3 colourised texture accessory (no mesh of
+    // its own: its textures lie on the head part).
+    virtual u32 GetKind() const { return k_KindTexture; }
+    enum : u32
+    {
+        k_KindMesh = 1,
+        k_KindColorizedMesh = 2,
+        k_KindTexture = 3,
+    };
+    // The accessory family ("Hair", "Hat", ...) and the variant number of its file.
+    void SetIdentity(const oxString& typeName, u16 variant)
+    {
+        m_TypeName = typeName;
+        m_uVariant = variant;
+    }
+    const oxString& GetAccessoryType() const { return m_TypeName; }
+    u16 GetVariant() const { return m_uVariant; }
+
     void CreateHairColorParam();
     void SetColor(mgColor colour) { m_Color = colour; }
     const mgColor& GetColor() const { return m_Color; }
@@ -38,6 +56,8 @@ public:
 private:
     mgColor m_Color;
     bool m_bColourised;
+    oxString m_TypeName;
+    u16 m_uVariant = 0;
     // Its own parameter while the material lists it (looked up by owner, never kept dangling).
     bool m_bHasHairColorParam = false;
 };
@@ -52,6 +72,7 @@ public:
     ~ggAvatarHeadMeshAccessory() override;
 
     void ApplyTextureQuality(u32 level) override;
+    u32 GetKind() const override { return IsColourised() ? k_KindColorizedMesh : k_KindMesh; }
     // The mesh with the accessory technique, the hair colour and the channel textures; the
     // owner is told afterwards. Nothing is drawn while the mesh has no shader.
     virtual void Draw(sgRenderContext& context);

@@ -254,6 +254,59 @@ void ggAvatarHeadLight::Restore()
     m_pSource = nullptr;
 }
 
+void ggAvatarHeadLight::Empty()
+{
+    Restore();
+    for (u32 i = 0; i < GetNbChild();)
+    {
+        const sgNodePtr child = FindChild(i);
+        if (child && child->GetClassID() != k_BalloonClassId)
+            RemoveChild(child.Get());
+        else
+            ++i;
+    }
+    m_pMeshNode = nullptr;
+    m_pMotionBlendNode = nullptr;
+    m_pBlendNodeParent = nullptr;
+    m_Textures.clear();
+    m_vTextureEntryNames.clear();
+    m_bIdMismatch = false;
+}
+
+void ggAvatarHeadLight::TakeContent(ggAvatarHeadLight& other)
+{
+    Empty();
+    for (u32 i = 0; i < other.GetNbChild();)
+    {
+        const sgNodePtr child = other.FindChild(i);
+        if (child && child->GetClassID() != k_BalloonClassId)
+            AddChild(child);
+        else
+            ++i;
+    }
+    m_Name = other.m_Name;
+    if (!m_Name.IsEmpty())
+        SetName(m_Name);
+    m_SourceId = other.m_SourceId;
+    m_Textures.swap(other.m_Textures);
+    m_vTextureEntryNames.swap(other.m_vTextureEntryNames);
+    m_pMeshNode = other.m_pMeshNode;
+    m_pMotionBlendNode = other.m_pMotionBlendNode;
+    m_pBlendNodeParent = other.m_pBlendNodeParent;
+    m_pSource = other.m_pSource;
+    m_vTakenMeshes.swap(other.m_vTakenMeshes);
+    m_vHiddenMeshes.swap(other.m_vHiddenMeshes);
+    m_bIdMismatch = other.m_bIdMismatch;
+    other.m_pMeshNode = nullptr;
+    other.m_pMotionBlendNode = nullptr;
+    other.m_pBlendNodeParent = nullptr;
+    other.m_pSource = nullptr;
+    other.m_Textures.clear();
+    other.m_vTextureEntryNames.clear();
+    other.m_vTakenMeshes.clear();
+    other.m_vHiddenMeshes.clear();
+}
+
 void ggAvatarHeadLight::SetupTextures()
 {
     m_vTextureEntryNames.clear();

@@ -58,6 +58,13 @@ public:
                        const Baker& baker);
     // Gives the source back its meshes and its blending node's place.
     void Restore();
+    // Back to no model: the source given back, every child but the text balloons (class 46)
+    // taken off, the merged mesh and the textures dropped.
+    void Empty();
+    // Emptied, then takes over everything the other one holds (its children but the text
+    // balloons, names, textures, mesh, blending node and source); the other is left empty.
+    void TakeContent(ggAvatarHeadLight& other);
+    static constexpr u32 k_BalloonClassId = 46;
     // Puts each texture on the material under its file name and as its channel's parameter.
     void SetupTextures();
 

@@ -179,7 +179,8 @@ void ggAvatarHeadRef::ReadEntry(const oxXMLElement& element, const sgNodePtr& av
     if (!node)
         return;
     const char* comment = AttributeOf(element, "Comment");
-    ggAvatarHeadBone* bone = OX_NEW(0) ggAvatarHeadBone(oxString(comment ? comment : ""), avatar);
+    // The set belongs to the avatar: a counted reference back to it would keep both alive.
+    ggAvatarHeadBone* bone = OX_NEW(0) ggAvatarHeadBone(oxString(comment ? comment : ""), sgNodePtr());
     bone->SetBoneNode(node);
     bone->SetRef(this);
     const oxXMLElement* constraints = ChildNamed(element, "Constraints");

@@ -27,6 +27,7 @@ void ggInheritNodeHandlers(sgActionCtrl& controller)
         {ggEClassID_BILLBOARD, sgEObjectClassID_GRAPHIC},
         {ggEClassID_FURNITURE_ZONE, sgEObjectClassID_GRAPHIC},
         {ggEClassID_ACTOR_ZONE, sgEObjectClassID_GRAPHIC},
+        {ggEClassID_AVATAR_HEAD, sgEObjectClassID_ACTOR},
     };
     for (const auto& pair : s_Pairs)
         controller.InheritAll(pair[0], pair[1]);

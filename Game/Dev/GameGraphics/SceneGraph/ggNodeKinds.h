@@ -33,6 +33,7 @@ enum ggEClassID : u32
     ggEClassID_TEXT_BALLOON = 46,
     ggEClassID_BILLBOARD = 47,
     ggEClassID_FURNITURE_ZONE = 48,
+    ggEClassID_AVATAR_HEAD = 49, // ggAvatarHead, the editable avatar (an actor)
     ggEClassID_ACTOR_ZONE = 51,
     ggEClassID_ROAD = 57,     // ggRoad, drawn by the transport display
     ggEClassID_JUNCTION = 58, // ggJunction, drawn by the transport display

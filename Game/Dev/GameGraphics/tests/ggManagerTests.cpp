@@ -456,7 +456,7 @@ TEST_F(GraphicsManager, EveryGameClassIdMakesANodeOfItsClassThroughTheEngineFact
         {33, "ggBuildingZone"}, {34, "ggCharacter"},   {36, "ggLodActor"},     {37, "ggLodMesh"},
         {38, "ggVehicle"},      {39, "ggFurniture"},   {40, "ggKdTree"},       {41, "ggFundament"},
         {42, "ggSurface"},      {43, "ggSurfaceRoot"}, {44, "ggSurfaceGroup"}, {45, "ggPlanet"},
-        {46, "ggTextBalloon"},  {47, "ggTextBalloon"}, {51, "ggActorZone"},
+        {46, "ggTextBalloon"},  {47, "ggTextBalloon"}, {49, "ggAvatarHead"},   {51, "ggActorZone"},
     };
     u32 count = 0;
     const u32* ids = ggNodeCreator::s_GetClassIds(count);

@@ -1,0 +1,286 @@
+// The avatar head manager on the placeholder male avatar and the version 3 golden stream: jobs
+// with and without the cache, the cache's file names and purge, and the callbacks handed to the
+// main thread. The per-user folders lie below the test run's temporary folder.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <thread>
+#include <vector>
+
+#include "ggAvatarHead.h"
+#include "ggAvatarHeadLight.h"
+#include "ggAvatarHeadManager.h"
+#include "ggManager.h"
+#include "ggNodeCreator.h"
+#include "mgMeshTestFixture.h"
+#include "oxFileUtils.h"
+#include "oxPath.h"
+#include "oxStreamBin.h"
+#include "oxThreadPool.h"
+#include "sgGraphEngine.h"
+#include "sgNodeFactory.h"
+
+namespace
+{
+namespace fs = std::filesystem;
+
+class AvatarHeadManager : public mgMeshTest
+{
+protected:
+    AvatarHeadManager() : mgMeshTest(u"AvatarHeadManager") {}
+    void SetUp() override
+    {
+        mgMeshTest::SetUp();
+        m_pGraph = sgGraphEnginePtr(OX_NEW(20) sgGraphEngine());
+        // The cache files hold the avatar node: the game's classes are read back.
+        m_pGraph->GetNodeFactory().AddCreator(sgMakeNodeCreator(OX_NEW(0) ggNodeCreator()));
+        m_Local = fs::path(oxUniFileFunc::GetFolderUtf8(oxPathTypeValues::E_LOCAL_APPDATA));
+        fs::remove_all(m_Local / "Live");
+        m_pManager = std::make_unique<ggAvatarHeadManager>();
+    }
+    void TearDown() override
+    {
+        m_pManager.reset();
+        m_pGraph = sgGraphEnginePtr();
+        oxFileSystem::DestroyOwnedInstance();
+        mgMeshTest::TearDown();
+    }
+    static ggAvatarHeadManager::StreamPtr Stream(const std::vector<u8>& bytes)
+    {
+        auto* stream = new oxStreamBin();
+        stream->CopyFromBuffer(bytes.data(), (u32)bytes.size());
+        return ggAvatarHeadManager::StreamPtr(stream);
+    }
+    static std::vector<u8> Golden()
+    {
+        std::ifstream in(fs::path(TF_GG_SOURCE_DIR) / "Game/Dev/GameGraphics/Avatar/tests/data/avatar_v3.avatar",
+                         std::ios::binary);
+        return std::vector<u8>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    // Every file below the per-user local folder with its size and date.
+    std::map<std::string, std::pair<uintmax_t, fs::file_time_type>> Listing() const
+    {
+        std::map<std::string, std::pair<uintmax_t, fs::file_time_type>> files;
+        if (fs::exists(m_Local))
+            for (const auto& entry : fs::recursive_directory_iterator(m_Local))
+                if (entry.is_regular_file())
+                    files[entry.path().string()] = {entry.file_size(), entry.last_write_time()};
+        return files;
+    }
+    fs::path CacheFile(const char* name) const
+    {
+        return m_Local / ggAvatarHeadManager::GetCachePath(oxString(name)).c_str();
+    }
+    bool Request(oxRefPtr<ggAvatarHeadLight>& holder, const char* name, const ggAvatarHeadManager::StreamPtr& stream,
+                 bool force, bool asynchronous, bool useCache, std::atomic<u32>* calls = nullptr)
+    {
+        return m_pManager->Request(
+            holder, oxString(name), stream, m_pGraph.Get(),
+            [calls] {
+                if (calls)
+                    ++*calls;
+            },
+            force, asynchronous, useCache);
+    }
+
+    sgGraphEnginePtr m_pGraph;
+    fs::path m_Local;
+    std::unique_ptr<ggAvatarHeadManager> m_pManager;
+};
+
+TEST_F(AvatarHeadManager, ThePoolHasItsNameAndWorkersAndCacheNamesAreHashesOfTheName)
+{
+    EXPECT_STREQ("AvatarAsyncLoadingPool", m_pManager->GetPool().GetName());
+    EXPECT_EQ(5, m_pManager->GetPool().GetWorkerCount());
+    for (const char* name : {"Bob", "../../etc/passwd", "a/b\\c", "C:evil", ""})
+    {
+        SCOPED_TRACE(name);
+        const std::string path = ggAvatarHeadManager::GetCachePath(oxString(name)).c_str();
+        ASSERT_EQ(0u, path.rfind("Live/AvatarsCache/", 0));
+        EXPECT_TRUE(ggAvatarHeadManager::IsCacheFileName(path.substr(18)));
+        EXPECT_TRUE(oxIsConfinedPath(path));
+    }
+    EXPECT_NE(ggAvatarHeadManager::GetCachePath(oxString("Bob")), ggAvatarHeadManager::GetCachePath(oxString("bob")));
+    struct Case
+    {
+        const char* m_pFile;
+        bool m_bCache;
+    };
+    const Case cases[] = {{"0123456789abcdef0123456789abcdef.sgbin", true},
+                          {"0123456789ABCDEF0123456789abcdef.sgbin", false},
+                          {"0123456789abcdef0123456789abcde.sgbin", false},
+                          {"0123456789abcdef0123456789abcdef.txt", false},
+                          {"Bob.sgbin", false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(c.m_bCache, ggAvatarHeadManager::IsCacheFileName(c.m_pFile)) << c.m_pFile;
+}
+
+TEST_F(AvatarHeadManager, ARequestWithoutAStreamMakesNoJob)
+{
+    oxRefPtr<ggAvatarHeadLight> holder;
+    std::atomic<u32> calls{0};
+    EXPECT_FALSE(Request(holder, "Bob", ggAvatarHeadManager::StreamPtr(), false, true, true, &calls));
+    EXPECT_FALSE(holder);
+    EXPECT_EQ(nullptr, m_pManager->FindLightAvatar(oxString("Bob")));
+    m_pManager->WaitIdle();
+    m_pManager->Update();
+    EXPECT_EQ(0u, calls.load());
+}
+
+TEST_F(AvatarHeadManager, ASynchronousRequestWithoutTheCacheBuildsTheLightAvatarAndTouchesNoFile)
+{
+    const auto before = Listing();
+    oxRefPtr<ggAvatarHeadLight> holder;
+    std::atomic<u32> calls{0};
+    ASSERT_TRUE(Request(holder, "Bob", Stream(Golden()), false, false, false, &calls));
+    EXPECT_EQ(1u, calls.load()) << "a synchronous request calls back before it returns";
+    ASSERT_TRUE(holder);
+    EXPECT_EQ(holder.Get(), m_pManager->FindLightAvatar(oxString("Bob")));
+    EXPECT_TRUE(holder->GetMeshNode());
+    EXPECT_EQ(before, Listing());
+    EXPECT_EQ(0u, m_Log.CountTypes(oxLogType_ERROR));
+    // The light avatar's end is told to the manager.
+    holder = oxRefPtr<ggAvatarHeadLight>();
+    EXPECT_EQ(nullptr, m_pManager->FindLightAvatar(oxString("Bob")));
+}
+
+TEST_F(AvatarHeadManager, ACachedNameAskedAgainWithoutForceOnlyTouchesTheFileDate)
+{
+    oxRefPtr<ggAvatarHeadLight> holder;
+    std::atomic<u32> calls{0};
+    ASSERT_TRUE(Request(holder, "Bob", Stream(Golden()), false, false, true, &calls));
+    EXPECT_EQ(1u, calls.load());
+    const fs::path file = CacheFile("Bob");
+    ASSERT_TRUE(fs::exists(file)) << file;
+    EXPECT_GT(holder->GetNbChild(), 0u) << "the light avatar is loaded from its cache file";
+    const auto bytes = fs::file_size(file);
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(48);
+    fs::last_write_time(file, old);
+    const auto before = Listing();
+
+    // A stream that cannot be read: a cached name does not read it.
+    ASSERT_TRUE(Request(holder, "Bob", Stream({1, 2, 3}), false, false, true, &calls));
+    EXPECT_EQ(2u, calls.load());
+    const auto after = Listing();
+    ASSERT_EQ(before.size(), after.size());
+    EXPECT_EQ(bytes, fs::file_size(file));
+    EXPECT_GT(fs::last_write_time(file), old + std::chrono::hours(24));
+    for (const auto& [path, entry] : before)
+    {
+        if (path != file.string())
+        {
+            EXPECT_EQ(entry, after.at(path)) << path;
+        }
+    }
+
+    // Forced, the unreadable stream builds nothing new: the cache file still serves.
+    ASSERT_TRUE(Request(holder, "Bob", Stream({1, 2, 3}), true, false, true, &calls));
+    EXPECT_EQ(3u, calls.load());
+    EXPECT_GT(holder->GetNbChild(), 0u);
+}
+
+TEST_F(AvatarHeadManager, AnUnreadableStreamFailsTheJobWithoutItsCallback)
+{
+    for (const std::vector<u8>& bytes : {std::vector<u8>(), std::vector<u8>{0xFF, 0xFF, 0xFF, 0xFF, 1}})
+        for (bool useCache : {false, true})
+        {
+            SCOPED_TRACE(useCache);
+            oxRefPtr<ggAvatarHeadLight> holder;
+            std::atomic<u32> calls{0};
+            ASSERT_TRUE(Request(holder, "Eve", Stream(bytes), false, true, useCache, &calls));
+            m_pManager->WaitIdle();
+            m_pManager->Update();
+            EXPECT_EQ(0u, calls.load());
+            EXPECT_FALSE(fs::exists(CacheFile("Eve")));
+        }
+}
+
+TEST_F(AvatarHeadManager, AsynchronousCallbacksRunOnTheMainThreadAtItsNextUpdate)
+{
+    const std::thread::id main = std::this_thread::get_id();
+    std::vector<oxRefPtr<ggAvatarHeadLight>> holders(6);
+    std::vector<std::thread::id> ids;
+    for (u32 i = 0; i < holders.size(); ++i)
+    {
+        const oxString name(("Player" + std::to_string(i)).c_str());
+        ASSERT_TRUE(m_pManager->Request(
+            holders[i], name, Stream(Golden()), m_pGraph.Get(), [&ids] { ids.push_back(std::this_thread::get_id()); },
+            false, true, i % 2 == 0));
+    }
+    m_pManager->WaitIdle();
+    EXPECT_TRUE(ids.empty()) << "nothing runs before the main thread's update";
+    m_pManager->Update();
+    ASSERT_EQ(holders.size(), ids.size());
+    for (const std::thread::id& id : ids)
+        EXPECT_EQ(main, id);
+    for (u32 i = 0; i < holders.size(); i += 2)
+        EXPECT_TRUE(fs::exists(CacheFile(("Player" + std::to_string(i)).c_str())));
+    EXPECT_EQ(0u, m_Log.CountIf([](const tfRecordingLog::Record& r) {
+        return r.m_sText.rfind("Failed to load light avatar", 0) == 0;
+    })) << "every cache file reads back";
+    for (const oxRefPtr<ggAvatarHeadLight>& light : holders)
+        EXPECT_GT(light->GetNbChild(), 0u);
+}
+
+TEST_F(AvatarHeadManager, TheGraphicsRootOwnsAManagerWhoseCallbacksItsFrameUpdateRuns)
+{
+    ggManagerPtr root(OX_NEW(0) ggManager());
+    ggAvatarHeadManager* manager = root->GetAvatarHeadManager();
+    ASSERT_TRUE(manager);
+    oxRefPtr<ggAvatarHeadLight> holder;
+    u32 calls = 0;
+    ASSERT_TRUE(manager->Request(
+        holder, oxString("Bob"), Stream(Golden()), m_pGraph.Get(), [&calls] { ++calls; }, false, true, false));
+    manager->WaitIdle();
+    EXPECT_EQ(0u, calls);
+    root->Update(false, 0.f);
+    EXPECT_EQ(1u, calls);
+    holder = oxRefPtr<ggAvatarHeadLight>();
+    root->Exit();
+}
+
+TEST_F(AvatarHeadManager, ACacheOfTwentyFiveMegabytesLosesExactlyItsOldestFileOnACacheWrite)
+{
+    const fs::path folder = m_Local / "Live/AvatarsCache";
+    fs::create_directories(folder);
+    const auto now = fs::file_time_type::clock::now();
+    // Five cache files of 5 MB (sparse), dated one hour apart, and a file of another form.
+    std::vector<fs::path> files;
+    for (u32 i = 0; i < 5; ++i)
+    {
+        const fs::path file = CacheFile(("Old" + std::to_string(i)).c_str());
+        std::ofstream(file).put('x');
+        fs::resize_file(file, 5000000);
+        fs::last_write_time(file, now - std::chrono::hours(10 - i));
+        files.push_back(file);
+    }
+    // Older than all, but not a cache file's name: never deleted.
+    const fs::path foreign = folder / "notes.sgbin";
+    std::ofstream(foreign).put('x');
+    fs::last_write_time(foreign, now - std::chrono::hours(100));
+
+    ggAvatarHeadPtr avatar(OX_NEW(20) ggAvatarHead());
+    avatar->SetGraphEngine(m_pGraph.Get());
+    oxStreamBin stream;
+    const std::vector<u8> golden = Golden();
+    stream.CopyFromBuffer(golden.data(), (u32)golden.size());
+    ASSERT_TRUE(avatar->Load(stream));
+    m_pManager->CreateCache(avatar.Get(), oxString("New"), *m_pGraph, false);
+
+    EXPECT_TRUE(fs::exists(CacheFile("New")));
+    EXPECT_FALSE(fs::exists(files[0]));
+    for (u32 i = 1; i < 5; ++i)
+        EXPECT_TRUE(fs::exists(files[i])) << i;
+    EXPECT_TRUE(fs::exists(foreign));
+    // Still above the limit with the new file: the next write takes the next oldest only.
+    m_pManager->CreateCache(avatar.Get(), oxString("New"), *m_pGraph, false);
+    EXPECT_FALSE(fs::exists(files[1]));
+    for (u32 i = 2; i < 5; ++i)
+        EXPECT_TRUE(fs::exists(files[i])) << i;
+    EXPECT_TRUE(fs::exists(foreign));
+}
+} // namespace
