@@ -373,7 +373,14 @@ dtPsDeckMeshModel* dtTransportManager::FindDeckMeshModelByPrefix(const oxFixedSt
     return best;
 }
 
-void dtTransportManager::PrepareRoadMeshModel(dtPsRoadMeshModel& model) { model.Load(); }
+void dtTransportManager::PrepareRoadMeshModel(dtPsRoadMeshModel& model)
+{
+    const u32 index = model.GetKey().m_uIndex;
+    if (index < m_vModels.size() && m_vModels[index] == &model)
+        m_vBuffers[index]->EnsureInitialised();
+    else
+        model.Load();
+}
 
 f32 dtTransportManager::s_fRoadFactor = dtTransportManager::k_fDefaultRoadFactor;
 

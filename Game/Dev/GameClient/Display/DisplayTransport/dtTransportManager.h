@@ -85,7 +85,8 @@ public:
     // Road buffers by model type, highest first (ties keep their order); model i is then the
     // model of buffer i and carries index i.
     void SortRoadBuffers();
-    // Loads the model so that its mesh can be drawn and picked.
+    // Loads the model so that its mesh can be drawn and picked: a model of the library through
+    // its road buffer, which then builds its instancing shader and instancer once.
     void PrepareRoadMeshModel(dtPsRoadMeshModel& model);
     u32 GetRoadMeshModelCount() const { return (u32)m_vModels.size(); }
     dtPsRoadMeshModel* GetRoadMeshModel(u32 index) const

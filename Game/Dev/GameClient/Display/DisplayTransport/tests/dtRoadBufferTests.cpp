@@ -2,8 +2,8 @@
 // of the four lists for each model type (instances counted from the draws, the technique and
 // the effect pass left current, the alpha written), the far-to-near order of preview pieces,
 // the tunnel depth bias, the options, the fallback of large geometries to hardware instancing,
-// the refusal of a model whose effect is not the road effect, the road statistics the manager
-// gathers from the buffers' draws, and the road effect loaded into the cache after a scene load.
+// the refusal of a model whose effect is not the road effect, the manager's drawing order by
+// model type, the road statistics it gathers from the buffers' draws, and the road effect loaded into the cache after a scene load.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -401,6 +401,12 @@ TEST_F(TransportRoadBuffer, ManagerRoutesPiecesToTheBufferOfTheirModel)
     kerb->AdoptDrawData(dtTestRoadShader(), dtTestStrip(2, 40.0f, 5.0f, false));
     ASSERT_TRUE(manager.GetRoadBuffer(0) && manager.GetRoadBuffer(1));
     EXPECT_EQ(way, manager.GetRoadBuffer(0)->GetModel());
+    // Preparing a model of the library initialises its buffer (once).
+    EXPECT_FALSE(manager.GetRoadBuffer(0)->IsInitialised());
+    manager.PrepareRoadMeshModel(*way);
+    EXPECT_TRUE(manager.GetRoadBuffer(0)->IsInitialised());
+    EXPECT_TRUE(manager.GetRoadBuffer(0)->IsUsable());
+    EXPECT_FALSE(manager.GetRoadBuffer(1)->IsInitialised());
     for (f32 x : {0.0f, 50.0f, 100.0f})
         manager.AddSectionPiece(Piece(*way, x), false);
     manager.AddSectionPiece(Piece(*kerb, 0.0f), true);
@@ -420,6 +426,47 @@ TEST_F(TransportRoadBuffer, ManagerRoutesPiecesToTheBufferOfTheirModel)
     tfD3D11ClearCallLog();
     manager.Draw(dtERoadPass_MAIN, context);
     EXPECT_EQ(0u, tfD3D11CountCalls("DrawIndexed"));
+}
+
+TEST_F(TransportRoadBuffer, ManagerDrawsRibbonsThenCornersThenRoadsThenOccluders)
+{
+    dtTransportManager manager;
+    // Made in another order than they draw; each draws a count of pieces of its own.
+    const struct
+    {
+        const char* path;
+        u32 pieces;
+    } models[] = {{"Data/Gfx/Road/r_wy_ordered_10x40.sgbin", 3},
+                  {"Data/Gfx/Road/r_oc_ordered_10x40.sgbin", 1},
+                  {"Data/Gfx/Road/r_rb_ordered_1x40.sgbin", 2},
+                  {"Data/Gfx/Road/r_cr_ordered_1x1.sgbin", 4}};
+    std::vector<std::unique_ptr<TestJunctionPiece>> junctionPieces;
+    for (const auto& m : models)
+    {
+        dtPsRoadMeshModel* model = manager.GetOrCreateRoadMeshModel(oxString(m.path));
+        ASSERT_TRUE(model) << m.path;
+        model->AdoptDrawData(dtTestRoadShader(), dtTestStrip(2, 40.0f, 5.0f, false));
+    }
+    for (const auto& m : models)
+    {
+        dtPsRoadMeshModel* model = manager.GetOrCreateRoadMeshModel(oxString(m.path));
+        for (u32 i = 0; i < m.pieces; ++i)
+            if (model->GetModelType() == dtEShaderType_RIBBON || model->GetModelType() == dtEShaderType_CORNER)
+            {
+                junctionPieces.push_back(std::make_unique<TestJunctionPiece>(model, 50.0f * i, model->GetModelType()));
+                manager.AddJunctionPiece(junctionPieces.back().get(), false);
+            }
+            else
+                manager.AddSectionPiece(Piece(*model, 50.0f * i), false);
+    }
+    sgRenderContext context;
+    tfD3D11ClearCallLog();
+    manager.Draw(dtERoadPass_MAIN, context);
+    std::vector<int64_t> indices;
+    for (const auto& draw : dtTestCalls("DrawIndexed"))
+        indices.push_back(draw[0]);
+    EXPECT_EQ((std::vector<int64_t>{2 * 12, 4 * 12, 3 * 12, 1 * 12}), indices);
+    manager.EndFrame();
 }
 } // namespace
 
