@@ -3,7 +3,8 @@
 // the effect pass left current, the alpha written), the far-to-near order of preview pieces,
 // the tunnel depth bias, the options, the fallback of large geometries to hardware instancing,
 // the refusal of a model whose effect is not the road effect, the manager's drawing order by
-// model type, the road statistics it gathers from the buffers' draws, and the road effect loaded into the cache after a scene load.
+// model type, the road statistics it gathers from the buffers' draws, and the road effect
+// loaded into the cache after a scene load.
 #include <gtest/gtest.h>
 
 #include <filesystem>
