@@ -136,11 +136,14 @@ public:
     virtual void End(dtRoadRenderContext& context);
 
     u32 GetFlushCount() const { return m_uFlushCount; }
+    // Draw calls issued by every Flush since the instancer was made.
+    u32 GetDrawCalls() const { return m_uDrawCalls; }
     u32 GetInstancesPerCall() const { return m_uInstancesPerCall; }
     WrapperDx11::VertexDeclaration* GetDeclaration() const { return m_rpDeclaration.Get(); }
 
 protected:
     u32 m_uFlushCount = 0;
+    u32 m_uDrawCalls = 0;
     u32 m_uInstancesPerCall = 0;
     oxRefPtr<WrapperDx11::VertexDeclaration> m_rpDeclaration;
 };

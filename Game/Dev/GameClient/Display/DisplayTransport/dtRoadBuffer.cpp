@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "Effect.h"
+#include "EffectFactory.h"
 #include "Geometry.h"
 #include "Shader.h"
 #include "dgInstancingCtrl.h"
@@ -142,6 +143,8 @@ void dtRoadBuffer::AddJunctionPiece(const dtRoadPiece* piece, bool preview)
 
 void dtRoadBuffer::ClearInstances()
 {
+    // The draw count is the frame's: the statistics add it up once per rendered frame.
+    m_uDrawCount = 0;
     m_vpSectionPieces.clear();
     m_vpPreviewSectionPieces.clear();
     m_vpJunctionPieces.clear();
@@ -299,10 +302,7 @@ void dtRoadBuffer::FeedSections(dtRoadRenderContext& context, const oxVector<con
     {
         piece->WriteInstanceRecord(m_pInstancingData->GetCurrent());
         if (m_pInstancingData->Advance())
-        {
-            m_pInstancer->Flush(*m_pInstancingData, context);
-            ++m_uDrawCount;
-        }
+            FlushBatch(context);
     }
 }
 
@@ -312,20 +312,23 @@ void dtRoadBuffer::FeedJunctions(dtRoadRenderContext& context, const oxVector<co
     {
         piece->WriteInstanceRecord(m_pInstancingData->GetCurrent());
         if (m_pInstancingData->Advance())
-        {
-            m_pInstancer->Flush(*m_pInstancingData, context);
-            ++m_uDrawCount;
-        }
+            FlushBatch(context);
     }
+}
+
+void dtRoadBuffer::FlushBatch(dtRoadRenderContext& context)
+{
+    // The statistics count draw calls: one flush of 500 records is 13 draws of 40 under shader
+    // instancing.
+    const u32 before = m_pInstancer->GetDrawCalls();
+    m_pInstancer->Flush(*m_pInstancingData, context);
+    m_uDrawCount += m_pInstancer->GetDrawCalls() - before;
 }
 
 void dtRoadBuffer::Finish(dtRoadRenderContext& context)
 {
     if (m_pInstancingData->GetCount() > 0)
-    {
-        m_pInstancer->Flush(*m_pInstancingData, context);
-        ++m_uDrawCount;
-    }
+        FlushBatch(context);
     m_pInstancer->Activate(context);
 }
 
@@ -413,4 +416,18 @@ void dtRoadBuffer::AccumulateSummary(std::map<oxString, u32>& counts) const
         return;
     const oxString name(m_pModel->GetKey().m_Name.c_str());
     counts[name] += m_uDrawCount;
+}
+
+void dtRoadBuffer::PreloadRoadShader(bool hardware)
+{
+    mgEngineDx* engine = mgEngineDx::s_GetInstance();
+    WrapperDx11::EffectFactory* factory = engine ? engine->GetEffectFactory() : nullptr;
+    if (!factory)
+        return;
+    // Both forms stay in the factory's cache: the plain one of the meshes as loaded and the one
+    // the buffers rebuild their shaders with, so the first drawn frame compiles nothing.
+    const oxString path(k_EffectPath);
+    factory->Create(path, ShaderDx11::shdFXMacroPtr());
+    factory->Create(path, dgInstancingCtrl::s_MakeInstancingMacros(hardware ? dgEInstancingPolicy_HARDWARE
+                                                                            : dgEInstancingPolicy_SHADER));
 }

@@ -23,6 +23,7 @@ class dtRoadBuffer
 public:
     // The name of the effect road models must use.
     static constexpr const char* k_EffectName = "#Road";
+    static constexpr const char* k_EffectPath = "Data/Shader/#road.fx";
 
     dtRoadBuffer() = default;
     ~dtRoadBuffer();
@@ -48,8 +49,11 @@ public:
 
     // Draws one road pass (dtERoadPass).
     void Render(dtRoadRenderContext& context, u32 pass);
-    // Adds this frame's draw count to the model's entry.
+    // Adds this frame's draw calls to the entry of the model's name (made when absent).
     void AccumulateSummary(std::map<oxString, u32>& counts) const;
+    // Loads the road effect into the effect factory's cache twice, without macros and with the
+    // instancing defines of the mode, releasing both (run when a scene has loaded).
+    static void PreloadRoadShader(bool hardware);
     void Reset();
     void Unload();
     void OnShaderReloaded();
@@ -63,6 +67,7 @@ public:
     dtRoadInstancer* GetInstancer() const { return m_pInstancer; }
     bool IsInitialised() const { return m_bInitialised; }
     bool IsUsable() const { return m_bUsable; }
+    // Draw calls of the frame (since ClearInstances; a ribbon's since its last render).
     u32 GetDrawCount() const { return m_uDrawCount; }
     u32 GetVerticesPerInstance() const { return m_uVerticesPerInstance; }
     u32 GetIndicesPerInstance() const { return m_uIndicesPerInstance; }
@@ -75,6 +80,7 @@ private:
     void SetUp(dtRoadRenderContext& context, ID3DX11EffectTechnique* technique, u32 passIndex);
     void FeedSections(dtRoadRenderContext& context, const oxVector<const dtRoadMeshInstance*>& pieces);
     void FeedJunctions(dtRoadRenderContext& context, const oxVector<const dtRoadPiece*>& pieces);
+    void FlushBatch(dtRoadRenderContext& context);
     void Finish(dtRoadRenderContext& context);
     void SetFloat(ID3DX11EffectVariable* variable, f32 value);
     void ClearHandles();

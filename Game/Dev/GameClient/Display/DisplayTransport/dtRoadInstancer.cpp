@@ -143,6 +143,7 @@ void dtShaderInstancing::Flush(dtInstancingData& data, dtRoadRenderContext& cont
             device->SetPrimitiveTopology(k_InstancerTriangleList);
             device->DrawIndexed(chunk * m_uIndicesPerCopy, 0, 0);
         }
+        ++m_uDrawCalls;
     }
     data.Clear();
     ++m_uFlushCount;
@@ -266,6 +267,7 @@ void dtHWInstancing::Flush(dtInstancingData& data, dtRoadRenderContext& context)
             device->SetPrimitiveTopology(k_InstancerTriangleList);
             device->DrawIndexedInstanced(m_spIndexBuffer->GetCount(), chunk, 0, 0, 0);
         }
+        ++m_uDrawCalls;
     }
     data.Clear();
     ++m_uFlushCount;

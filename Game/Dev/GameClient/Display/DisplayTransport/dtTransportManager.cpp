@@ -2,10 +2,15 @@
 
 #include <strings.h>
 
+#include <algorithm>
+#include <string>
+#include <string_view>
+
 #include "DeviceContext.h"
 #include "VertexBuffer.h"
 #include "cbGlobalSettings.h"
 #include "cbSettingDecl.h"
+#include "cmNotificationIds.h"
 #include "dgInstancingCtrl.h"
 #include "dtDeckBuffer.h"
 #include "dtDeckMeshModel.h"
@@ -16,6 +21,11 @@
 #include "dtRoadMeshInstance.h"
 #include "dtRoadMeshModel.h"
 #include "mgEngineDx.h"
+#include "mpPropertySet.h"
+#include "oxFile.h"
+#include "oxFileUtils.h"
+#include "oxLog.h"
+#include "oxPath.h"
 #include "sgRenderContext.h"
 
 namespace
@@ -26,12 +36,26 @@ constexpr cbSettingDecl kTransportSettings[] = {
     cbSettingDecl::F32("Render/RoadPreviewHeight", "0", -1000.0, 1000.0),
     // The road buffers draw the boxes of their section pieces in the main scene.
     cbSettingDecl::Bool("Render/TrackSectionBoundBox", "0"),
+    // The library's meshes load at start-up, but for the files whose function code begins
+    // with one of the comma-separated codes (those load when first asked for).
+    cbSettingDecl::Bool("Render/RoadMeshPrecache", "0"),
+    cbSettingDecl::String("Render/RoadMeshPrecacheException", ""),
 };
+
+constexpr const char* k_TransportModule = "DisplayTransport";
 } // namespace
 
 cbSettingTable dtTransportManager::s_GetSettings() { return cbMakeSettingTable(kTransportSettings); }
 
-dtTransportManager::dtTransportManager() { m_sName = "dtTransportManager"; }
+MP_IMPLEMENT_DERIVED_PROPERTY_SET(dtTransportManager, cmBaseManager)
+CM_IMPLEMENT_MANAGER_PROPERTIES(dtTransportManager)
+
+void dtTransportManager::s_FillPropertySet(mpPropertySet<dtTransportManager>& set)
+{
+    set.AddVariable("Summary", &dtTransportManager::GetSummary, &dtTransportManager::SetSummary, 0, "");
+}
+
+dtTransportManager::dtTransportManager() : m_sSummaryFile(k_SummaryFile) { m_sName = "dtTransportManager"; }
 
 dtTransportManager::~dtTransportManager()
 {
@@ -56,8 +80,24 @@ bool dtTransportManager::Ignite(const cmIgniteContext& context)
     {
         settings->Read(cbDeclared(kTransportSettings, "Render/RoadPreviewHeight"), previewHeight);
         settings->Read(cbDeclared(kTransportSettings, "Render/TrackSectionBoundBox"), m_bTrackSectionBoundBox);
+        settings->Read(cbDeclared(kTransportSettings, "Render/RoadMeshPrecache"), m_bPrecache);
+        oxString exceptions;
+        settings->Read(cbDeclared(kTransportSettings, "Render/RoadMeshPrecacheException"), exceptions);
+        m_vsPrecacheExceptions.clear();
+        const std::string text(exceptions.c_str());
+        for (size_t begin = 0; begin <= text.size();)
+        {
+            size_t end = text.find(',', begin);
+            if (end == std::string::npos)
+                end = text.size();
+            // An empty code would begin every function code and keep every mesh back.
+            if (end > begin)
+                m_vsPrecacheExceptions.push_back(oxString(text.substr(begin, end - begin).c_str()));
+            begin = end + 1;
+        }
     }
     m_fRoadPreviewHeight = previewHeight;
+    LoadRoadMeshes(oxString(k_RoadMeshFolder));
     // A missing strip is reported by the highlight; the colours then read as white. Without a
     // graphics device (a display without its engine) there is no texture to read.
     if (m_pHighlight && mgDevCtx())
@@ -105,11 +145,13 @@ bool dtTransportManager::UsesHardwareInstancing() const
 
 namespace
 {
-// The file name without its folders and its extension.
+// The file name without its folders and its extension, in lower case.
 oxString BaseName(const oxString& path)
 {
-    std::string text(path.c_str());
-    const size_t slash = text.find_last_of("/\\");
+    oxString normal = path;
+    oxFileFunc::NormalizePath(normal);
+    std::string text(normal.c_str());
+    const size_t slash = text.find_last_of('/');
     if (slash != std::string::npos)
         text = text.substr(slash + 1);
     const size_t dot = text.find_last_of('.');
@@ -117,7 +159,118 @@ oxString BaseName(const oxString& path)
         text = text.substr(0, dot);
     return oxString(text.c_str());
 }
+
+bool BeginsWith(const char* text, const char* prefix)
+{
+    return std::string_view(text).substr(0, std::strlen(prefix)) == prefix;
+}
 } // namespace
+
+bool dtTransportManager::IsPrecacheException(const oxString& title) const
+{
+    const std::string text(title.c_str());
+    const size_t first = text.find('_');
+    if (first == std::string::npos || m_vsPrecacheExceptions.empty())
+        return false;
+    const size_t second = text.find('_', first + 1);
+    const std::string code =
+        text.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
+    for (const oxString& exception : m_vsPrecacheExceptions)
+        if (code.size() >= exception.GetLength() &&
+            strncasecmp(code.c_str(), exception.c_str(), exception.GetLength()) == 0)
+            return true;
+    return false;
+}
+
+void dtTransportManager::LoadRoadMeshes(const oxString& folder)
+{
+    oxVString files;
+    oxFileFunc::ListFilesToVector(files, folder, oxString("*.sgbin"), false, true);
+    for (const oxString& file : files)
+    {
+        oxString path = file;
+        oxFileFunc::NormalizePath(path);
+        const oxString title = BaseName(path);
+        if (title.IsEmpty() || (m_bPrecache && IsPrecacheException(title)))
+            continue;
+        if (BeginsWith(title.c_str(), "r_dk"))
+        {
+            if (m_DeckIndex.find(title) == m_DeckIndex.end())
+                AddDeckMeshModel(path, title, m_bPrecache);
+        }
+        else if (m_ModelIndex.find(title) == m_ModelIndex.end())
+            AddRoadMeshModel(path, title, m_bPrecache);
+    }
+    SortRoadBuffers();
+}
+
+dtPsRoadMeshModel* dtTransportManager::AddRoadMeshModel(const oxString& path, const oxString& title, bool load)
+{
+    dtPsRoadMeshModel* model = new dtPsRoadMeshModel();
+    if (!model->ParseName(path, title, load))
+    {
+        delete model;
+        return nullptr;
+    }
+    model->SetName(oxFixedString(title.c_str()));
+    model->SetIndex((u32)m_vModels.size());
+    if (!m_pInstancingData)
+        m_pInstancingData = new dtInstancingData();
+    dtRoadBuffer* buffer = new dtRoadBuffer();
+    if (!buffer->SetModel(model, m_pInstancingData, UsesHardwareInstancing(), m_bTrackSectionBoundBox))
+    {
+        // Reported by the buffer; the model stays out of the library.
+        delete buffer;
+        model->Unload();
+        delete model;
+        return nullptr;
+    }
+    m_ModelIndex[title] = (u32)m_vModels.size();
+    m_vModels.push_back(model);
+    m_vBuffers.push_back(buffer);
+    return model;
+}
+
+dtPsDeckMeshModel* dtTransportManager::AddDeckMeshModel(const oxString& path, const oxString& title, bool load)
+{
+    dtPsDeckMeshModel* model = new dtPsDeckMeshModel();
+    if (!model->ParseName(path, title, load))
+    {
+        model->Release();
+        delete model;
+        return nullptr;
+    }
+    model->SetName(oxFixedString(title.c_str()));
+    model->SetIndex((u32)m_vDeckModels.size());
+    dtDeckBuffer* buffer = new dtDeckBuffer();
+    if (!buffer->SetModel(model, UsesHardwareInstancing()))
+    {
+        delete buffer;
+        model->Release();
+        delete model;
+        return nullptr;
+    }
+    m_DeckIndex[title] = (u32)m_vDeckModels.size();
+    m_vDeckModels.push_back(model);
+    m_vDeckBuffers.push_back(buffer);
+    return model;
+}
+
+void dtTransportManager::SortRoadBuffers()
+{
+    // Equal types keep the order they joined in: fixed for the life of the library.
+    std::stable_sort(m_vBuffers.begin(), m_vBuffers.end(), [](const dtRoadBuffer* a, const dtRoadBuffer* b) {
+        return a->GetModel()->GetModelType() > b->GetModel()->GetModelType();
+    });
+    m_ModelIndex.clear();
+    for (u32 i = 0; i < (u32)m_vBuffers.size(); ++i)
+    {
+        dtPsRoadMeshModel* model = m_vBuffers[i]->GetModel();
+        m_vModels[i] = model;
+        model->SetIndex(i);
+        m_ModelIndex[oxString(model->GetKey().m_Name.c_str())] = i;
+    }
+}
 
 dtPsRoadMeshModel* dtTransportManager::GetOrCreateRoadMeshModel(const oxString& path)
 {
@@ -127,21 +280,11 @@ dtPsRoadMeshModel* dtTransportManager::GetOrCreateRoadMeshModel(const oxString& 
     const auto found = m_ModelIndex.find(name);
     if (found != m_ModelIndex.end())
         return m_vModels[found->second];
-    dtPsRoadMeshModel* model = new dtPsRoadMeshModel();
-    if (!model->ParseName(path, name, false))
-    {
-        delete model;
-        return nullptr;
-    }
-    model->SetName(oxFixedString(name.c_str()));
-    model->SetIndex((u32)m_vModels.size());
-    m_ModelIndex[name] = (u32)m_vModels.size();
-    m_vModels.push_back(model);
-    if (!m_pInstancingData)
-        m_pInstancingData = new dtInstancingData();
-    dtRoadBuffer* buffer = new dtRoadBuffer();
-    buffer->SetModel(model, m_pInstancingData, UsesHardwareInstancing(), m_bTrackSectionBoundBox);
-    m_vBuffers.push_back(buffer);
+    oxString normal = path;
+    oxFileFunc::NormalizePath(normal);
+    dtPsRoadMeshModel* model = AddRoadMeshModel(normal, name, m_bPrecache);
+    if (model)
+        SortRoadBuffers();
     return model;
 }
 
@@ -153,20 +296,9 @@ dtPsDeckMeshModel* dtTransportManager::GetOrCreateDeckMeshModel(const oxString& 
     const auto found = m_DeckIndex.find(name);
     if (found != m_DeckIndex.end())
         return m_vDeckModels[found->second];
-    dtPsDeckMeshModel* model = new dtPsDeckMeshModel();
-    if (!model->ParseName(path, name, false))
-    {
-        delete model;
-        return nullptr;
-    }
-    model->SetName(oxFixedString(name.c_str()));
-    model->SetIndex((u32)m_vDeckModels.size());
-    m_DeckIndex[name] = (u32)m_vDeckModels.size();
-    m_vDeckModels.push_back(model);
-    dtDeckBuffer* buffer = new dtDeckBuffer();
-    buffer->SetModel(model, UsesHardwareInstancing());
-    m_vDeckBuffers.push_back(buffer);
-    return model;
+    oxString normal = path;
+    oxFileFunc::NormalizePath(normal);
+    return AddDeckMeshModel(normal, name, m_bPrecache);
 }
 
 dtDeckBuffer* dtTransportManager::GetDeckBuffer(const dtPsDeckMeshModel* model) const
@@ -208,11 +340,47 @@ void dtTransportManager::ClearFrame()
 
 dtPsRoadMeshModel* dtTransportManager::FindRoadMeshModel(const oxFixedString& name) const
 {
-    const auto found = m_ModelIndex.find(oxString(name.c_str()));
+    oxString key(name.c_str());
+    oxFileFunc::NormalizePath(key);
+    const auto found = m_ModelIndex.find(key);
     return found == m_ModelIndex.end() ? nullptr : m_vModels[found->second];
 }
 
-void dtTransportManager::PrepareRoadMeshModel(dtPsRoadMeshModel& model) { model.Load(); }
+dtPsDeckMeshModel* dtTransportManager::FindDeckMeshModel(const oxFixedString& name) const
+{
+    oxString key(name.c_str());
+    oxFileFunc::NormalizePath(key);
+    const auto found = m_DeckIndex.find(key);
+    return found == m_DeckIndex.end() ? nullptr : m_vDeckModels[found->second];
+}
+
+dtPsDeckMeshModel* dtTransportManager::FindDeckMeshModelByPrefix(const oxFixedString& name) const
+{
+    const std::string_view wanted(name.c_str());
+    dtPsDeckMeshModel* best = nullptr;
+    size_t bestLength = 0;
+    for (dtPsDeckMeshModel* model : m_vDeckModels)
+    {
+        const std::string_view identifier(model->GetIdentifier().c_str());
+        if (identifier == wanted)
+            return model;
+        if (!identifier.empty() && identifier.size() > bestLength && wanted.substr(0, identifier.size()) == identifier)
+        {
+            best = model;
+            bestLength = identifier.size();
+        }
+    }
+    return best;
+}
+
+void dtTransportManager::PrepareRoadMeshModel(dtPsRoadMeshModel& model)
+{
+    const u32 index = model.GetKey().m_uIndex;
+    if (index < m_vModels.size() && m_vModels[index] == &model)
+        m_vBuffers[index]->EnsureInitialised();
+    else
+        model.Load();
+}
 
 f32 dtTransportManager::s_fRoadFactor = dtTransportManager::k_fDefaultRoadFactor;
 
@@ -254,6 +422,71 @@ void dtTransportManager::Draw(u32 step, sgRenderContext& context)
 
 void dtTransportManager::EndFrame()
 {
+    if (m_bSummary)
+        for (const dtRoadBuffer* buffer : m_vBuffers)
+            buffer->AccumulateSummary(m_SummaryCounts);
     m_vFrameRoads.clear();
     ClearFrame();
+}
+
+void dtTransportManager::OnNotify(s32 type, s32 param, void* data)
+{
+    cmBaseManager::OnNotify(type, param, data);
+    if (type == E_NOTIFY_POST_LOAD)
+        dtRoadBuffer::PreloadRoadShader(UsesHardwareInstancing());
+}
+
+void dtTransportManager::SetSummary(bool value)
+{
+    if (m_bSummary)
+    {
+        if (!value)
+        {
+            m_bSummaryWrite = true;
+            m_bSummary = false;
+        }
+    }
+    else if (value)
+    {
+        m_bSummary = true;
+        m_bSummaryWrite = false;
+    }
+    if (m_bSummaryWrite)
+    {
+        WriteSummary();
+        m_bSummaryWrite = false;
+    }
+}
+
+void dtTransportManager::WriteSummary()
+{
+    // The install folder may be read-only: the statistics go below the per-user folder, and
+    // the name may not lead out of it.
+    const char* name = m_sSummaryFile.c_str();
+    if (!oxIsConfinedPath(name))
+    {
+        OX_ERROR(k_TransportModule, "dtTransportManager: the road statistics file <%s> lies outside the game's folders",
+                 name);
+        return;
+    }
+    std::string text;
+    for (const auto& entry : m_SummaryCounts)
+    {
+        char line[32];
+        std::snprintf(line, sizeof(line), "%d;", (s32)entry.second);
+        text += line;
+        text += entry.first.c_str();
+        text += "\t\n";
+    }
+    oxFile file;
+    if (!file.Open(m_sSummaryFile, oxString("wt"), oxFile::E_LOCAL_APPDATA))
+    {
+        OX_ERROR(k_TransportModule, "dtTransportManager: can't write the road statistics file <%s>", name);
+        return;
+    }
+    const u32 length = (u32)text.size();
+    const bool written = length == 0 || file.Write(text.c_str(), 1, length) == length;
+    const bool closed = file.Close(!written);
+    if (!written || !closed)
+        OX_ERROR(k_TransportModule, "dtTransportManager: can't write the road statistics file <%s>", name);
 }

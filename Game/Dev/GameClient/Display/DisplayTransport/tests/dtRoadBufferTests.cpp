@@ -2,12 +2,20 @@
 // of the four lists for each model type (instances counted from the draws, the technique and
 // the effect pass left current, the alpha written), the far-to-near order of preview pieces,
 // the tunnel depth bias, the options, the fallback of large geometries to hardware instancing,
-// and the refusal of a model whose effect is not the road effect.
+// the refusal of a model whose effect is not the road effect, the manager's drawing order by
+// model type, the road statistics it gathers from the buffers' draws, and the road effect
+// loaded into the cache after a scene load.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 
+#include "EffectFactory.h"
 #include "TestSupport/tfRecordingLog.h"
+#include "cmNotificationIds.h"
+#include "dgInstancingCtrl.h"
 #include "dtRoadBuffer.h"
 #include "dtRoadInstancer.h"
 #include "dtRoadMesh.h"
@@ -19,6 +27,8 @@
 #include "mgEngineDx.h"
 #include "mgShaderTestFixture.h"
 #include "mmMatrix44.h"
+#include "mpProperty.h"
+#include "oxPath.h"
 #include "tfEffects11.h"
 
 namespace
@@ -392,6 +402,12 @@ TEST_F(TransportRoadBuffer, ManagerRoutesPiecesToTheBufferOfTheirModel)
     kerb->AdoptDrawData(dtTestRoadShader(), dtTestStrip(2, 40.0f, 5.0f, false));
     ASSERT_TRUE(manager.GetRoadBuffer(0) && manager.GetRoadBuffer(1));
     EXPECT_EQ(way, manager.GetRoadBuffer(0)->GetModel());
+    // Preparing a model of the library initialises its buffer (once).
+    EXPECT_FALSE(manager.GetRoadBuffer(0)->IsInitialised());
+    manager.PrepareRoadMeshModel(*way);
+    EXPECT_TRUE(manager.GetRoadBuffer(0)->IsInitialised());
+    EXPECT_TRUE(manager.GetRoadBuffer(0)->IsUsable());
+    EXPECT_FALSE(manager.GetRoadBuffer(1)->IsInitialised());
     for (f32 x : {0.0f, 50.0f, 100.0f})
         manager.AddSectionPiece(Piece(*way, x), false);
     manager.AddSectionPiece(Piece(*kerb, 0.0f), true);
@@ -411,5 +427,163 @@ TEST_F(TransportRoadBuffer, ManagerRoutesPiecesToTheBufferOfTheirModel)
     tfD3D11ClearCallLog();
     manager.Draw(dtERoadPass_MAIN, context);
     EXPECT_EQ(0u, tfD3D11CountCalls("DrawIndexed"));
+}
+
+TEST_F(TransportRoadBuffer, ManagerDrawsRibbonsThenCornersThenRoadsThenOccluders)
+{
+    dtTransportManager manager;
+    // Made in another order than they draw; each draws a count of pieces of its own.
+    const struct
+    {
+        const char* path;
+        u32 pieces;
+    } models[] = {{"Data/Gfx/Road/r_wy_ordered_10x40.sgbin", 3},
+                  {"Data/Gfx/Road/r_oc_ordered_10x40.sgbin", 1},
+                  {"Data/Gfx/Road/r_rb_ordered_1x40.sgbin", 2},
+                  {"Data/Gfx/Road/r_cr_ordered_1x1.sgbin", 4}};
+    std::vector<std::unique_ptr<TestJunctionPiece>> junctionPieces;
+    for (const auto& m : models)
+    {
+        dtPsRoadMeshModel* model = manager.GetOrCreateRoadMeshModel(oxString(m.path));
+        ASSERT_TRUE(model) << m.path;
+        model->AdoptDrawData(dtTestRoadShader(), dtTestStrip(2, 40.0f, 5.0f, false));
+    }
+    for (const auto& m : models)
+    {
+        dtPsRoadMeshModel* model = manager.GetOrCreateRoadMeshModel(oxString(m.path));
+        for (u32 i = 0; i < m.pieces; ++i)
+            if (model->GetModelType() == dtEShaderType_RIBBON || model->GetModelType() == dtEShaderType_CORNER)
+            {
+                junctionPieces.push_back(std::make_unique<TestJunctionPiece>(model, 50.0f * i, model->GetModelType()));
+                manager.AddJunctionPiece(junctionPieces.back().get(), false);
+            }
+            else
+                manager.AddSectionPiece(Piece(*model, 50.0f * i), false);
+    }
+    sgRenderContext context;
+    tfD3D11ClearCallLog();
+    manager.Draw(dtERoadPass_MAIN, context);
+    std::vector<int64_t> indices;
+    for (const auto& draw : dtTestCalls("DrawIndexed"))
+        indices.push_back(draw[0]);
+    EXPECT_EQ((std::vector<int64_t>{2 * 12, 4 * 12, 3 * 12, 1 * 12}), indices);
+    manager.EndFrame();
+}
+} // namespace
+
+namespace
+{
+std::string ReadSummaryFile()
+{
+    const std::string path = oxUniFileFunc::GetFolderUtf8(oxPathTypeValues::E_LOCAL_APPDATA, "Roads_Summary.csv");
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return "<none>";
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void RemoveSummaryFile()
+{
+    std::error_code error;
+    std::filesystem::remove_all(oxUniFileFunc::GetFolderUtf8(oxPathTypeValues::E_LOCAL_APPDATA, "Roads_Summary.csv"),
+                                error);
+}
+
+TEST_F(TransportRoadBuffer, StatisticsAddTheDrawsOfEveryGatheredFrameAndAreWrittenWhenTurnedOff)
+{
+    RemoveSummaryFile();
+    dtTransportManager manager;
+    dtPsRoadMeshModel* way = manager.GetOrCreateRoadMeshModel(oxString("Data/Gfx/Road/r_wy_counted_10x40.sgbin"));
+    dtPsRoadMeshModel* kerb = manager.GetOrCreateRoadMeshModel(oxString("Data/Gfx/Road/r_bd_counted_1x40.sgbin"));
+    ASSERT_TRUE(manager.GetOrCreateRoadMeshModel(oxString("Data/Gfx/Road/r_pv_unseen_3x40.sgbin")));
+    ASSERT_TRUE(way && kerb);
+    way->AdoptDrawData(dtTestRoadShader(), dtTestStrip(2, 40.0f, 5.0f, false));
+    kerb->AdoptDrawData(dtTestRoadShader(), dtTestStrip(2, 40.0f, 5.0f, false));
+    sgRenderContext context;
+    // One frame: 41 carriageway pieces (40 + 1 under shader instancing) and a preview kerb
+    // drawn in passes 0 and 1.
+    const auto frame = [&](u32 ways) {
+        for (u32 i = 0; i < ways; ++i)
+            manager.AddSectionPiece(Piece(*way, 50.0f * i), false);
+        if (ways > 1)
+            manager.AddSectionPiece(Piece(*kerb, 0.0f), true);
+        manager.Draw(dtERoadPass_MAIN, context);
+        manager.Draw(dtERoadPass_PREVIEW, context);
+        manager.EndFrame();
+    };
+    // Turning it off while it is off writes nothing; a frame drawn before it is on is not counted.
+    manager.SetSummary(false);
+    frame(41);
+    EXPECT_EQ("<none>", ReadSummaryFile());
+    EXPECT_TRUE(manager.GetSummaryCounts().empty());
+
+    // Through the manager's property, as scripts and the console reach it.
+    mpProperty* property = manager.GetProperty("Summary");
+    ASSERT_TRUE(property);
+    ASSERT_TRUE(property->GetVariable(&manager)->FromString(oxString("1")));
+    EXPECT_TRUE(manager.GetSummary());
+    frame(41);
+    frame(1);
+    EXPECT_EQ("<none>", ReadSummaryFile()) << "written only when turned off";
+    ASSERT_TRUE(property->GetVariable(&manager)->FromString(oxString("0")));
+    EXPECT_FALSE(manager.GetSummary());
+    // Carriageways: 2 draws then 1; the kerb: 1 in each pass of the first frame, none after;
+    // the model never drawn is listed with 0. Names in order, "count;name", a tab, a line feed.
+    EXPECT_EQ("2;r_bd_counted_1x40\t\n0;r_pv_unseen_3x40\t\n3;r_wy_counted_10x40\t\n", ReadSummaryFile());
+
+    RemoveSummaryFile();
+    manager.SetSummary(false);
+    EXPECT_EQ("<none>", ReadSummaryFile()) << "already off";
+    // On again: the earlier counts are kept.
+    manager.SetSummary(true);
+    frame(1);
+    manager.SetSummary(false);
+    EXPECT_EQ("2;r_bd_counted_1x40\t\n0;r_pv_unseen_3x40\t\n4;r_wy_counted_10x40\t\n", ReadSummaryFile());
+
+    // A file that cannot be written is reported.
+    RemoveSummaryFile();
+    std::filesystem::create_directories(
+        oxUniFileFunc::GetFolderUtf8(oxPathTypeValues::E_LOCAL_APPDATA, "Roads_Summary.csv"));
+    m_Log.Clear();
+    manager.SetSummary(true);
+    manager.SetSummary(false);
+    EXPECT_EQ(1u, m_Log.Count(oxLogType_ERROR,
+                              "dtTransportManager: can't write the road statistics file <Roads_Summary.csv>"));
+    RemoveSummaryFile();
+}
+
+TEST_F(TransportRoadBuffer, ALoadedSceneLeavesBothFormsOfTheRoadEffectInTheCache)
+{
+    WrapperDx11::EffectFactory* factory = m_pEngine->GetEffectFactory();
+    ASSERT_TRUE(factory);
+    const oxString path(dtRoadBuffer::k_EffectPath);
+    const ShaderDx11::shdFXMacroPtr plain =
+        m_pEngine->GetFXMacroMap() ? m_pEngine->GetFXMacroMap()->ToMacroList() : ShaderDx11::shdFXMacroPtr();
+    ShaderDx11::shdFXMacro none;
+    const auto cached = [&](const ShaderDx11::shdFXMacroPtr& macros) {
+        return (bool)factory->Find(WrapperDx11::EffectFactory::MakeKey(path, macros ? macros.get() : &none));
+    };
+    const ShaderDx11::shdFXMacroPtr shaderMacros = dgInstancingCtrl::s_MakeInstancingMacros(dgEInstancingPolicy_SHADER);
+    const ShaderDx11::shdFXMacroPtr hardwareMacros =
+        dgInstancingCtrl::s_MakeInstancingMacros(dgEInstancingPolicy_HARDWARE);
+    factory->ClearTable();
+    dtTransportManager manager;
+    // Another notification loads nothing.
+    manager.OnNotify(E_NOTIFY_POINTERS_RESOLVED, 0, nullptr);
+    EXPECT_FALSE(cached(plain));
+    EXPECT_FALSE(cached(shaderMacros));
+    manager.OnNotify(E_NOTIFY_POST_LOAD, 0, nullptr);
+    EXPECT_TRUE(cached(plain));
+    EXPECT_TRUE(cached(shaderMacros)) << "no instancing controller: shader instancing";
+    EXPECT_FALSE(cached(hardwareMacros));
+    // Once cached, a second load compiles nothing.
+    const u32 compiles = factory->GetCompileCount();
+    manager.OnNotify(E_NOTIFY_POST_LOAD, 0, nullptr);
+    EXPECT_EQ(compiles, factory->GetCompileCount());
+    // The buffers' shaders are built on the cached instancing form.
+    dtRoadBuffer::PreloadRoadShader(true);
+    EXPECT_TRUE(cached(hardwareMacros));
 }
 } // namespace
