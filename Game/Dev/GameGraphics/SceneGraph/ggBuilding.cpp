@@ -16,6 +16,7 @@
 #include "sgAction.h"
 #include "sgCullContext.h"
 #include "sgGraphEngine.h"
+#include "sgStringBank.h"
 
 namespace
 {
@@ -127,7 +128,14 @@ bool ggBuilding::AttachMesh(const oxString& meshName, const sgNodePtr& model)
         FilterChildren(model);
         loaded = ggLodMesh::Load(model, true);
         if (loaded)
-            SetName((meshName.IsEmpty() ? model->GetName() : meshName) + oxString("_B"));
+        {
+            // Without a mesh name, the model's; a model without a name (the display's holder of
+            // the loaded levels) gives the finest level's.
+            oxString name = meshName.IsEmpty() ? model->GetName() : meshName;
+            if (name.IsEmpty() || name == sgGetStringBank().GetEmptyName())
+                name = GetLodName(GetBestLod());
+            SetName(name + oxString("_B"));
+        }
         else
             loaded = AttachFirstMesh(meshName, model);
     }

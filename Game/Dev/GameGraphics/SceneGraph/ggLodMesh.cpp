@@ -1,11 +1,5 @@
 #include "ggLodMesh.h"
 
-#include "ggLodManager.h"
-#include "ggLodNodeFilter.h"
-#include "ggManager.h"
-#include "ggRenderFlags.h"
-#include "ggShaderSettings.h"
-#include "ggTraversalPriorityDepthFirst.h"
 #include "mgSharedCreate.h"
 #include "mmAABB.h"
 #include "mshBank.h"
@@ -15,7 +9,6 @@
 #include "sgAction.h"
 #include "sgActionCtrl.h"
 #include "sgCullContext.h"
-#include "sgRenderContext.h"
 
 oxString& ggLodMesh::GetTypeName(oxString& out) const
 {

@@ -83,7 +83,8 @@ public:
 
     // The building's load from a model whose mesh children are its levels: the children the
     // building filter drops are removed, the levels found with the coarsest preloaded, and the
-    // node named after the mesh name (the model's name when none is given) followed by "_B". A
+    // node named after the mesh name (the model's name when none is given, the finest level's
+    // for a model without a name) followed by "_B". A
     // model without levels gives its first mesh node's mesh instead. In every case the node
     // casts its shadow, is invalidated and joins the instances when a level was preloaded. True
     // when it loaded.

@@ -382,6 +382,12 @@ TEST_F(Building, AttachingNamesTheNodeAfterTheMeshAndFilteringKeepsWhatTheFilter
     ggBuildingPtr building(OX_NEW(20) ggBuilding());
     ASSERT_TRUE(building->AttachMesh(oxString("SampleHouse"), model()));
     EXPECT_STREQ("SampleHouse_B", building->GetName().c_str());
+    // The display's holder of the loaded levels has no name: the finest level's is taken.
+    const sgNodePtr unnamed = model();
+    unnamed->SetName(oxString());
+    ggBuildingPtr held(OX_NEW(20) ggBuilding());
+    ASSERT_TRUE(held->AttachMesh(oxString(), unnamed));
+    EXPECT_STREQ("bld_named_L1_B", held->GetName().c_str());
     // Two of three children dropped by the filter: one left.
     ggLodNodeFilter& filter = ggLodManager::s_GetInstance()->GetFilter();
     filter.Reset();
