@@ -344,6 +344,8 @@ void ggManager::RegisterNodeClasses()
     ggInheritNodeHandlers(*m_pActionController);
     m_pActionController->SetHandler(sgEAction_CULL, ggEClassID_BUILDING, &ggBuilding::s_Cull);
     m_pActionController->SetHandler(sgEAction_CULL, ggEClassID_BUILDING_ZONE, &ggBuilding::s_CullZone);
+    m_pActionController->SetHandler(sgEAction_PICK, ggEClassID_BUILDING_ZONE, &ggBuilding::s_PickZone);
+    m_pActionController->SetHandler(sgEAction_CULL, ggEClassID_VEHICLE, &ggLodActor::s_Cull);
     ggCharacter::s_RegisterHandlers(*m_pActionController);
     ggTree::s_RegisterHandlers(*m_pActionController);
     ggForest::s_RegisterHandlers(*m_pActionController);

@@ -2,6 +2,10 @@
 
 #include "ggLodManager.h"
 #include "mgSharedCreate.h"
+#include "mshBank.h"
+#include "mshMeshLoader.h"
+#include "oxMem.h"
+#include "sgAction.h"
 #include "oxLog.h"
 #include "sgActionCtrl.h"
 #include "sgCullContext.h"
@@ -35,7 +39,7 @@ void ggLodActor::OnDetached()
 
 void ggLodActor::SetHidden(bool hidden)
 {
-    if (GetFlag(FLAG_HIDDEN) == hidden)
+    if (IsHidden() == hidden)
         return;
     sgActor::SetHidden(hidden);
     NotifyHidden(hidden);
@@ -43,9 +47,8 @@ void ggLodActor::SetHidden(bool hidden)
 
 bool ggLodActor::Load(const sgNodePtr& root, sgGraphEngine& engine, bool loadNow)
 {
-    (void)loadNow;
     OX_ASSERT_TEXT(root, "CORE", "_pNode != 0", "ggLodActor::Load: no model root");
-    if (!root || !FindLods(root))
+    if (!root || !LoadLods(root, false))
         return false;
     for (mshMeshPtr& mesh : m_apLevelMeshes)
         mesh.reset();
@@ -64,7 +67,16 @@ bool ggLodActor::Load(const sgNodePtr& root, sgGraphEngine& engine, bool loadNow
         }
         m_apLevelMeshes[level] = static_cast<sgMesh&>(*node).GetMesh();
         if (level == GetWorstLod())
+        {
             m_pMeshChild = sgMeshPtr(static_cast<sgMesh*>(node.Get()));
+            if (loadNow && m_apLevelMeshes[level])
+            {
+                m_pPreloaded =
+                    mshMeshIndirectPtr(OX_NEW(22) mshMeshIndirect(), [](mshMeshIndirect* p) { OX_DELETE(p); });
+                m_pPreloaded->SetName(mshBank::Lower(GetLodName(level)));
+                m_pPreloaded->SetMesh(m_apLevelMeshes[level]);
+            }
+        }
         else
             node->DetachFromParent();
     }
@@ -77,7 +89,16 @@ bool ggLodActor::Load(const sgNodePtr& root, sgGraphEngine& engine, bool loadNow
         SetBoundingBox(m_pMeshChild->GetBoundingBox());
         SetBoundingSphere(m_pMeshChild->GetBoundingSphere().center, m_pMeshChild->GetBoundingSphere().radius);
     }
+    AttachRenderObject(*this);
+    if (m_pMeshChild)
+        m_pMeshChild->SetDisplayState(GetSharedDisplayState());
     return true;
+}
+
+void ggLodActor::ShowLevelMesh(const mshMeshPtr& mesh)
+{
+    if (m_pMeshChild)
+        m_pMeshChild->SetMesh(m_pMeshChild->GetName(), mesh);
 }
 
 bool ggLodActor::ApplyLod(u32 level, bool clamp)
@@ -85,8 +106,61 @@ bool ggLodActor::ApplyLod(u32 level, bool clamp)
     if (!SetLod(level, clamp))
         return false;
     const u8 current = GetCurrentLod();
-    if (m_pMeshChild && current < 4 && m_apLevelMeshes[current])
-        m_pMeshChild->SetMesh(m_pMeshChild->GetName(), m_apLevelMeshes[current]);
+    if (!m_pMeshChild || current >= 4)
+        return true;
+    const mshMeshPtr preloaded = m_pPreloaded ? m_pPreloaded->GetMesh() : mshMeshPtr();
+    if (current == GetWorstLod() && preloaded)
+        ShowLevelMesh(preloaded);
+    else if (m_apLevelMeshes[current])
+        ShowLevelMesh(m_apLevelMeshes[current]);
+    else if (mshMeshIndirectPtr held =
+                 mshBank::GetInstance() ? mshBank::GetInstance()->FindLower(GetLodName(current)) : mshMeshIndirectPtr();
+             held && held->GetMesh())
+        ShowLevelMesh(held->GetMesh());
+    else
+        RequestLod();
+    return true;
+}
+
+void ggLodActor::RequestLod()
+{
+    mshMeshLoader* loader = mshMeshLoader::GetInstance();
+    if (!loader || !HasLod(m_uCurrentLevel))
+        return;
+    ggLodActorLoadingObserverPtr observer = ggLodActorLoadingObserver::s_Create();
+    if (!observer)
+        return;
+    observer->SetTargets(ggLodActorPtr(this), sgGraphicPtr(m_pMeshChild.Get()));
+    observer->SetLevelName(GetLodName(m_uCurrentLevel));
+    const oxString key = mshBank::Lower(GetLodName(m_uCurrentLevel));
+    loader->LoadAsync(key, key, mshMeshIndirectPtr(), observer);
+}
+
+void ggLodActor::OnLodLoaded(const mshMeshPtr& mesh, const oxString& levelName)
+{
+    if (!mesh || !HasLod(m_uCurrentLevel) || levelName != GetLodName(m_uCurrentLevel))
+        return; // a level asked for before the current one
+    std::lock_guard<std::mutex> lock(m_ArrivedLock);
+    m_pArrived = mesh;
+    m_sArrivedName = levelName;
+    m_bArrived.store(true, std::memory_order_release);
+}
+
+bool ggLodActor::TakeArrivedLod()
+{
+    if (!m_bArrived.load(std::memory_order_acquire))
+        return false;
+    mshMeshPtr mesh;
+    oxString name;
+    {
+        std::lock_guard<std::mutex> lock(m_ArrivedLock);
+        m_bArrived.store(false, std::memory_order_relaxed);
+        mesh.swap(m_pArrived);
+        name = m_sArrivedName;
+    }
+    if (!mesh || name != GetLodName(m_uCurrentLevel))
+        return false;
+    ShowLevelMesh(mesh);
     return true;
 }
 
@@ -95,6 +169,58 @@ void ggLodActor::UnloadLod()
     if (m_pMeshChild)
         m_pMeshChild->SetMesh(m_pMeshChild->GetName(), mshMeshPtr());
     m_uCurrentLevel = k_NoLevel;
+    if (m_pRenderObject)
+        m_pRenderObject->m_uLevel = k_NoLevel;
+}
+
+namespace
+{
+// The library's cull of actors, which the level-of-detail actors run first.
+sgActionHandler ActorCull()
+{
+    static const sgActionHandler s_Handler = [] {
+        sgActionCtrlPtr controller(OX_NEW(20) sgActionCtrl());
+        sgActor::s_RegisterHandlers(*controller);
+        sgAction* cull = controller->GetAction(sgEAction_CULL);
+        return cull ? cull->GetHandler(sgEObjectClassID_ACTOR) : sgActionHandler();
+    }();
+    return s_Handler;
+}
+} // namespace
+
+bool ggLodActor::Cull(sgCullContext& context, const sgNodePtr* self)
+{
+    TakeArrivedLod();
+    bool answer = true;
+    if (sgActionHandler cull = ActorCull())
+    {
+        static sgAction s_Standalone(0);
+        sgAction& action = context.m_pAction ? *context.m_pAction : s_Standalone;
+        answer = self ? cull(*self, &context, action) : cull(sgNodePtr(this), &context, action);
+    }
+    if (!context.m_bAccepted)
+        return answer;
+    if (IsVisible())
+    {
+        UpdateLod(context);
+        TakeArrivedLod();
+        if (m_uCurrentLevel == k_NoLevel)
+        {
+            SetVisible(false);
+            context.m_bAccepted = false;
+            return false;
+        }
+        return answer;
+    }
+    if (m_pPreloaded)
+        ShowWorstLod();
+    return false;
+}
+
+bool ggLodActor::s_Cull(const sgNodePtr& node, void* param, sgAction&)
+{
+    auto* actor = dynamic_cast<ggLodActor*>(node.Get());
+    return actor && param ? actor->Cull(*static_cast<sgCullContext*>(param), &node) : true;
 }
 
 namespace
@@ -182,8 +308,16 @@ void ggLodActorLoadingObserver::SetTargets(const ggLodActorPtr& owner, const sgG
 void ggLodActorLoadingObserver::OnLoaded(mshMeshPtr mesh)
 {
     if (m_pOwner)
+    {
         m_pOwner->DownsampleLODTextures(mesh, this);
+        m_pOwner->OnLodLoaded(mesh, m_sLevelName);
+    }
     if (m_pNode)
         m_pNode->SetVisible(true);
     mesh.reset();
+}
+
+void ggLodActorLoadingObserver::OnMeshLoaded(const mshMeshIndirectPtr& indirection)
+{
+    OnLoaded(indirection ? indirection->GetMesh() : mshMeshPtr());
 }

@@ -1,6 +1,9 @@
 #pragma once
 // The actor kinds with levels of detail: the LOD actor itself, characters and vehicles, and
 // the observer that shows a level's node once its mesh has loaded.
+#include <atomic>
+#include <mutex>
+
 #include <boost/shared_ptr.hpp>
 
 #include "ggLodDynamic.h"
@@ -8,6 +11,9 @@
 #include "mpColor.h"
 #include "sgActor.h"
 #include "sgMesh.h"
+
+class ggLodActorLoadingObserver;
+class sgAction;
 
 class ggLodActor : public sgActor, public ggLodDynamic
 {
@@ -28,26 +34,50 @@ public:
     void SetHidden(bool hidden) override;
 
     // Builds the actor from its model root: the levels are the root's mesh children (FindLods);
-    // the coarsest stays under the actor as its mesh child, the others are kept aside; then
-    // the actor takes the root's hierarchy and shows the coarsest level. A null root is
-    // reported ("_pNode != 0"); a root without a level answers false.
+    // the coarsest stays under the actor as its mesh child (with loadNow its mesh is the
+    // preload), the others are kept aside; then the actor takes the root's hierarchy, shows the
+    // coarsest level, takes its bounds and its render object, which the mesh child shares. A
+    // null root is reported ("_pNode != 0"); a root without a level answers false.
     virtual bool Load(const sgNodePtr& root, sgGraphEngine& engine, bool loadNow);
-    // The mesh child takes the mesh of the level (clamped to a present one).
+    // The mesh child takes the mesh of the level (clamped to a present one): the preload for
+    // the coarsest level, the mesh the model came with, the bank's, or else one asked of the
+    // mesh loader, shown once it has arrived.
     bool ApplyLod(u32 level, bool clamp) override;
     // The mesh child loses its mesh and the level becomes none.
     virtual void UnloadLod();
     // The node that shows the current level.
     const sgMeshPtr& GetMeshChild() const { return m_pMeshChild; }
 
+    // The mesh of a requested level has loaded (on the loader's pool): it is kept when it is
+    // still the current level's and shown by the next cull on the main thread.
+    virtual void OnLodLoaded(const mshMeshPtr& mesh, const oxString& levelName);
+    // A level that arrived is shown; true when one was.
+    bool TakeArrivedLod();
+    // The cull step of the level-of-detail actors: the actor cull, then, for an actor it
+    // draws, this frame's level (an actor left without a level is neither visible nor drawn);
+    // an actor the view rejects shows its coarsest level and is not visited further.
+    bool Cull(sgCullContext& context, const sgNodePtr* self = nullptr);
+    static bool s_Cull(const sgNodePtr& node, void* param, sgAction& action);
+
     // Marked vehicles and characters are drawn again in the display's marked bucket.
     bool IsMarked() const { return m_bMarked; }
     void SetMarked(bool marked) { m_bMarked = marked; }
 
+protected:
+    // Starts the asynchronous load of the current level's mesh.
+    void RequestLod();
+
 private:
+    void ShowLevelMesh(const mshMeshPtr& mesh);
+
     bool m_bMarked = false;
     sgMeshPtr m_pMeshChild;
-    // The mesh of each present level.
+    // The mesh each present level's node came with (null when the model left it to be loaded).
     mshMeshPtr m_apLevelMeshes[4];
+    std::atomic<bool> m_bArrived{false};
+    std::mutex m_ArrivedLock;
+    mshMeshPtr m_pArrived;
+    oxString m_sArrivedName;
 };
 typedef oxRefPtr<ggLodActor> ggLodActorPtr;
 
@@ -113,23 +143,27 @@ public:
 };
 typedef oxRefPtr<ggVehicle> ggVehiclePtr;
 
-// Keeps the waiting actor and the node that shows the level alive until the mesh arrives.
-class ggLodActorLoadingObserver
+// Keeps the waiting actor and the node that shows the level alive until the mesh arrives; the
+// mesh loader calls it through its listener interface with the filled indirection.
+class ggLodActorLoadingObserver : public mshMeshLoadListener
 {
 public:
     static boost::shared_ptr<ggLodActorLoadingObserver> s_Create();
-    virtual ~ggLodActorLoadingObserver() = default;
+    ~ggLodActorLoadingObserver() override = default;
 
     // The node takes the owner's fade state.
     void SetTargets(const ggLodActorPtr& owner, const sgGraphicPtr& node);
+    void SetLevelName(const oxString& name) { m_sLevelName = name; }
     const ggLodActorPtr& GetOwner() const { return m_pOwner; }
     const sgGraphicPtr& GetNode() const { return m_pNode; }
-    // Downsampling first (its answer is not used), then the node is made visible; the mesh
-    // reference is dropped after.
+    // Downsampling first (its answer is not used), then the owner is told and the node made
+    // visible; the mesh reference is dropped after.
     virtual void OnLoaded(mshMeshPtr mesh);
+    void OnMeshLoaded(const mshMeshIndirectPtr& indirection) override;
 
 private:
     ggLodActorPtr m_pOwner;
     sgGraphicPtr m_pNode;
+    oxString m_sLevelName;
 };
 typedef boost::shared_ptr<ggLodActorLoadingObserver> ggLodActorLoadingObserverPtr;

@@ -16,6 +16,7 @@
 #include "oxLog.h"
 #include "oxMem.h"
 #include "sgCullContext.h"
+#include "sgGraphic.h"
 #include "shdStdmat.h"
 
 namespace
@@ -194,6 +195,25 @@ void ggLodDynamic::NotifyHidden(bool hidden)
         m_pListener->OnLodHidden(*this, hidden);
 }
 
+void ggLodDynamic::NotifyParticlesHidden()
+{
+    if (m_pListener)
+        m_pListener->OnLodParticlesHidden(*this);
+}
+
+ggLodRenderObjectPtr ggLodDynamic::CreateRenderObject() const
+{
+    return ggMakeRenderObject<ggLodRenderObject>("Game/Dev/GameGraphics/SceneGraph/ggLodDynamic");
+}
+
+void ggLodDynamic::AttachRenderObject(sgGraphic& node)
+{
+    m_pRenderObject = CreateRenderObject();
+    if (m_pRenderObject)
+        m_pRenderObject->m_uLevel = m_uCurrentLevel;
+    node.SetDisplayState(m_pRenderObject);
+}
+
 void ggLodDynamic::NotifyMoved()
 {
     if (m_pListener)
@@ -267,6 +287,8 @@ bool ggLodDynamic::SetLod(u32 level, bool clamp)
     if (value == m_uCurrentLevel)
         return false;
     m_uCurrentLevel = value;
+    if (m_pRenderObject)
+        m_pRenderObject->m_uLevel = value;
     return true;
 }
 

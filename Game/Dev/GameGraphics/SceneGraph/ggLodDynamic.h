@@ -2,6 +2,7 @@
 // The level-of-detail part of the LOD kinds, their second base: a listener (the level-of-detail
 // manager's registration of the node) told when the node enters or leaves the graph, is shown
 // or hidden, or moves.
+#include "ggLodRenderObject.h"
 #include "mshMesh.h"
 #include "mshMeshIndirect.h"
 #include "oxString.h"
@@ -9,6 +10,7 @@
 
 class ggLodDynamic;
 struct mmAABB;
+class sgGraphic;
 class sgCullContext;
 
 class ggLodListener
@@ -19,6 +21,8 @@ public:
     virtual void OnLodDetached(ggLodDynamic& node) = 0;
     virtual void OnLodHidden(ggLodDynamic& node, bool hidden) = 0;
     virtual void OnLodMoved(ggLodDynamic& node) = 0;
+    // The node's particle dummies are to stop (a building drawn into the display's layer target).
+    virtual void OnLodParticlesHidden(ggLodDynamic& node) { (void)node; }
 };
 
 class ggLodDynamic
@@ -64,6 +68,15 @@ public:
     virtual bool ApplyLod(u32 level, bool clamp) { return SetLod(level, clamp); }
     // Chooses and applies this frame's level; nothing for a kind without a choice of its own.
     virtual void UpdateLod(const sgCullContext& context) { (void)context; }
+    // Shows the coarsest level.
+    virtual void ShowWorstLod() { ApplyLod(m_uWorstLevel, true); }
+
+    // The render object of the kind (a plain level-of-detail one here).
+    virtual ggLodRenderObjectPtr CreateRenderObject() const;
+    // A fresh render object becomes the node's display state, replacing the previous one; it
+    // carries the current level from then on.
+    void AttachRenderObject(sgGraphic& node);
+    const ggLodRenderObjectPtr& GetRenderObject() const { return m_pRenderObject; }
 
     u8 GetCurrentLod() const { return m_uCurrentLevel; }
     u8 GetWorstLod() const { return m_uWorstLevel; }
@@ -76,9 +89,11 @@ protected:
     void NotifyDetached();
     void NotifyHidden(bool hidden);
     void NotifyMoved();
+    void NotifyParticlesHidden();
 
     u8 m_uCurrentLevel = k_NoLevel;
     mshMeshIndirectPtr m_pPreloaded;
+    ggLodRenderObjectPtr m_pRenderObject;
 
 private:
     ggLodListener* m_pListener = nullptr;

@@ -22,7 +22,6 @@
 #include "sgAction.h"
 #include "sgActionCtrl.h"
 #include "sgCullContext.h"
-#include "sgRenderContext.h"
 
 oxString& ggLodMesh::GetTypeName(oxString& out) const
 {
@@ -116,6 +115,7 @@ bool ggLodMesh::Load(const sgNodePtr& source, bool loadNow)
             SetBoundingBox(mesh->GetBoundingBox());
             SetBoundingSphere(mesh->GetBoundingSphere().center, mesh->GetBoundingSphere().radius);
         }
+        AttachRenderObject(*this);
         return true;
     }
     for (u32 i = 0; i < source->GetNbChild(); ++i)
@@ -134,6 +134,7 @@ bool ggLodMesh::Load(const sgNodePtr& source, bool loadNow)
         }
         break;
     }
+    AttachRenderObject(*this);
     return true;
 }
 
@@ -213,12 +214,6 @@ bool ggLodMesh::Cull(sgCullContext& context, const sgNodePtr* self)
     if (m_pPreloaded)
         ShowWorstLod();
     return false;
-}
-
-oxString& ggBuilding::GetTypeName(oxString& out) const
-{
-    out = "ggBuilding";
-    return out;
 }
 
 oxString& ggFurniture::GetTypeName(oxString& out) const
@@ -345,224 +340,4 @@ void ggLodMeshLoadingObserver::OnLoaded(mshMeshPtr mesh)
 void ggLodMeshLoadingObserver::OnMeshLoaded(const mshMeshIndirectPtr& indirection)
 {
     OnLoaded(indirection ? indirection->GetMesh() : mshMeshPtr());
-}
-
-namespace
-{
-bool s_bIndividualDraw = false;
-
-bool FlagOn(ggERenderFlag flag, bool fallback)
-{
-    const ggRenderFlags* flags = ggGetRenderFlags();
-    return flags ? flags->Get(flag) : fallback;
-}
-} // namespace
-
-// Type 3 marks a building for the per-object shader values (its construction offset); the
-// highlight colour is a dark red until the display sets another.
-ggBuilding::ggBuilding()
-{
-    sgRenderValues& state = GetOrCreateDisplayState();
-    state.m_uType = 3;
-    state.m_fConstructionOffset = kNoConstructionCut;
-    state.m_HighlightColor = mgColor(128, 0, 0, 0);
-}
-
-ggBuilding::~ggBuilding()
-{
-    m_ShadowInstance.Disconnect();
-    m_MainInstance.Disconnect();
-}
-
-void ggBuilding::s_SetIndividualDraw(bool on) { s_bIndividualDraw = on; }
-bool ggBuilding::s_IsIndividualDraw() { return s_bIndividualDraw; }
-
-u32 ggBuilding::ApplyLodFilter(const sgNodePtr& source) const
-{
-    ggLodManager* lods = ggLodManager::s_GetInstance();
-    OX_ASSERT_TEXT(lods, "CORE", "ggLodManager::s_GetInstance() != 0", "no level-of-detail manager");
-    if (!source)
-        return 0;
-    return lods ? lods->GetFilter().Apply(source) : source->GetNbChild();
-}
-
-bool ggBuilding::Load(const sgNodePtr& source)
-{
-    ApplyLodFilter(source);
-    const bool loaded = ggLodMesh::Load(source, true);
-    if (loaded)
-        SetName(source->GetName() + oxString("_B"));
-    SetShadowCast(true);
-    if (m_pPreloaded && m_pPreloaded->GetMesh())
-        ConnectInstances();
-    return loaded;
-}
-
-bool ggBuilding::ConnectInstances()
-{
-    const mshMeshPtr mesh = m_pPreloaded ? m_pPreloaded->GetMesh() : mshMeshPtr();
-    if (!mesh)
-        return false;
-    const bool main = m_MainInstance.Connect(mesh->GetKey(), mesh.get(), false);
-    const bool shadow = m_ShadowInstance.Connect(mesh->GetKey(), mesh.get(), true);
-    m_MainInstance.SetVisible(false);
-    m_ShadowInstance.SetVisible(false);
-    return main && shadow;
-}
-
-void ggBuilding::UpdateLod(const sgCullContext& context)
-{
-    ggLodManager* lods = ggLodManager::s_GetInstance();
-    OX_ASSERT_TEXT(lods, "CORE", "ggLodManager::s_GetInstance() != 0", "no level-of-detail manager");
-    if (!lods)
-        return;
-    const f32 size = ComputeScreenSize(context, *this, GetBoundingBox());
-    ApplyLod((u32)lods->GetBuildingLevel(size), true);
-}
-
-bool ggBuilding::IsInstanced() const
-{
-    return FlagOn(ggERenderFlag_BuildingInstancing, false) && m_uCurrentLevel == 3 && m_MainInstance.IsBatchable() &&
-           IsVisible() && (!m_bMarked || !s_bIndividualDraw);
-}
-
-bool ggBuilding::UpdateInstances()
-{
-    if (!IsInstanced())
-    {
-        SetShadowCast(true);
-        return false;
-    }
-    const mmMatrix44& world = GetWorldMatrix();
-    const sgRenderValues* state = GetDisplayState();
-    const f32 offset = state ? state->m_fConstructionOffset : kNoConstructionCut;
-    const bool highlighted = state && state->m_bHighlight;
-    if (!highlighted)
-    {
-        mmMatrix44 main = world;
-        if (state && state->m_bDirt)
-            main.m[3] = state->m_fDirtIntensity;
-        main.m[7] = offset;
-        m_MainInstance.SetVisible(true);
-        m_MainInstance.SetWorldMatrix(main);
-    }
-    mmMatrix44 shadow = world;
-    shadow.m[7] = offset;
-    m_ShadowInstance.SetVisible(true);
-    m_ShadowInstance.SetWorldMatrix(shadow);
-    SetShadowCast(false);
-    return !highlighted;
-}
-
-bool ggBuilding::s_Cull(const sgNodePtr& node, void* param, sgAction&)
-{
-    auto* building = dynamic_cast<ggBuilding*>(node.Get());
-    return building && param ? building->Cull(*static_cast<sgCullContext*>(param), &node) : true;
-}
-
-bool ggBuilding::s_CullZone(const sgNodePtr& node, void* param, sgAction&)
-{
-    auto* zone = dynamic_cast<sgGraphic*>(node.Get());
-    if (!zone || !param)
-        return true;
-    const sgCullContext& context = *static_cast<const sgCullContext*>(param);
-    const bool visible =
-        !zone->IsHidden() && (!context.m_bFrustumCulling || context.m_Frustum.IntersectSphere(zone->GetWorldSphere()));
-    zone->SetVisible(visible);
-    return visible;
-}
-
-bool ggBuilding::Cull(sgCullContext& context, const sgNodePtr* self)
-{
-    bool answer = GetNbChild() != 0;
-    if (!FlagOn(ggERenderFlag_ShowBuilding, true))
-    {
-        SetVisible(false);
-        context.m_bAccepted = false;
-        return answer;
-    }
-    answer = ggLodMesh::Cull(context, self);
-    if (context.m_bAccepted)
-        if (auto* list = dynamic_cast<ggTraversalPriorityDepthFirst*>(context.m_pTraversal))
-            list->GetList(ggTraversalPriorityDepthFirst::E_LIST_BUILDINGS).push_back(sgNodePtr(this));
-    // A building just outside the view but near the camera on the sun's side still casts its
-    // shadow into the view.
-    if (!(GetGraphicFlags() & (FLAG_HIDDEN | FLAG_CHANNEL_HIDDEN | FLAG_VISIBLE)))
-    {
-        const mmSphere& sphere = GetWorldSphere();
-        const mmAABB& box = GetBoundingBox();
-        const P3f camera = context.GetCameraPosition();
-        const P3f toCentre = sphere.center - camera;
-        const f32 reach = (box.p1.z - box.p0.z) + sphere.radius;
-        const ggManager* root = ggManager::s_GetInstanceIfAny();
-        const ggShaderSettings* shading = root ? root->GetShaderSettings().Get() : nullptr;
-        const P3f sun = shading && shading->GetSunLight() ? shading->GetSunLight()->m_Direction : P3f(0.f, 0.f, 1.f);
-        if (reach * reach > toCentre.x * toCentre.x + toCentre.y * toCentre.y && sun.Dot(toCentre) > 0.f)
-        {
-            SetVisible(true);
-            context.m_bAccepted = true;
-        }
-    }
-    if (UpdateInstances())
-    {
-        context.m_bAccepted = false;
-        return answer;
-    }
-    const bool boundings = FlagOn(ggERenderFlag_ShowBuildingBoundings, false);
-    SetFlag(FLAG_SHOW_BBOX, boundings);
-    SetFlag(FLAG_SHOW_CULL_SPHERE, boundings);
-    return answer;
-}
-
-namespace
-{
-// The first mesh node of the model, the model included, depth first.
-sgMesh* FirstMeshNode(sgNode* node)
-{
-    if (!node)
-        return nullptr;
-    if (node->IsClassCompatible(sgEObjectClassID_MESH))
-        return static_cast<sgMesh*>(node);
-    for (u32 i = 0; i < node->GetNbChild(); ++i)
-        if (sgMesh* found = FirstMeshNode(node->FindChild(i).Get()))
-            return found;
-    return nullptr;
-}
-} // namespace
-
-bool ggBuilding::AttachMesh(const oxString& meshName, const sgNodePtr& model)
-{
-    mshMeshPtr mesh;
-    oxString name = meshName;
-    if (sgMesh* source = FirstMeshNode(model.Get()))
-    {
-        if (name.IsEmpty())
-            name = source->GetName();
-        mesh = source->GetMesh();
-        if (!mesh && !source->GetName().IsEmpty())
-            if (mshMeshLoader* loader = mshMeshLoader::GetInstance())
-                if (mshMeshIndirectPtr loaded = loader->Load(source->GetName(), true, false))
-                    mesh = loaded->GetMesh();
-    }
-    if (mesh)
-    {
-        SetMesh(name, mesh);
-        SetName(name + oxString("_B"));
-    }
-    Invalidate();
-    return mesh != nullptr;
-}
-
-void ggBuilding::SetConstructionOffset(f32 offset) { GetOrCreateDisplayState().m_fConstructionOffset = offset; }
-
-f32 ggBuilding::GetConstructionOffset() const
-{
-    const sgRenderValues* state = GetDisplayState();
-    return state ? state->m_fConstructionOffset : kNoConstructionCut;
-}
-
-void ggBuilding::ResetConstructionOffset(bool keep)
-{
-    if (!keep)
-        SetConstructionOffset(kNoConstructionCut);
 }

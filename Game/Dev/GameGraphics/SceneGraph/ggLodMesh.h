@@ -44,7 +44,7 @@ public:
     // of the mesh loader. True when the level changed.
     bool ApplyLod(u32 level, bool clamp) override;
     // Shows the preloaded coarsest level.
-    void ShowWorstLod();
+    void ShowWorstLod() override;
     // The cull step of the level-of-detail meshes: the mesh cull, then, for a node it draws,
     // this frame's level (a node left without a level is neither visible nor drawn); a node
     // the view rejects shows its coarsest level again and is not visited further. The answer
@@ -70,7 +70,7 @@ class ggBuilding : public ggLodMesh
 {
 public:
     // Geometry above the construction offset is not drawn; this value draws the whole building.
-    static constexpr f32 kNoConstructionCut = 10000.f;
+    static constexpr f32 kNoConstructionCut = ggBuildingRenderObject::k_NoConstructionCut;
 
     ggBuilding();
     ~ggBuilding() override;
@@ -81,20 +81,24 @@ public:
         return id == ggEClassID_BUILDING || ggLodMesh::IsClassCompatible(id);
     }
 
-    // Takes the mesh of the model's first mesh node (loaded now when the model came without
-    // it); on success the node is named after the mesh followed by "_B". The node is
-    // invalidated in any case. False when the model gives no mesh.
+    // The building's load from a model whose mesh children are its levels: the children the
+    // building filter drops are removed, the levels found with the coarsest preloaded, and the
+    // node named after the mesh name (the model's name when none is given, the finest level's
+    // for a model without a name) followed by "_B". A
+    // model without levels gives its first mesh node's mesh instead. In every case the node
+    // casts its shadow, is invalidated and joins the instances when a level was preloaded. True
+    // when it loaded.
     virtual bool AttachMesh(const oxString& meshName, const sgNodePtr& model);
-    // The building's load: the level filter applied to the model, the levels with the coarsest
-    // preloaded, the node named after the model followed by "_B"; in every case the node casts
-    // its shadow and the instances are joined when a level was preloaded. True when it loaded.
-    bool Load(const sgNodePtr& source);
-    // Detaches the model's children of the levels the building filter drops; the children left.
-    u32 ApplyLodFilter(const sgNodePtr& source) const;
+    // Removes the model's children the building filter drops; the children left.
+    virtual u32 FilterChildren(const sgNodePtr& model) const;
+    // The node's display state becomes its building render object again.
+    virtual void ReattachRenderObject();
     // Joins both instances to the batches of the preloaded coarsest level (main and shadow
     // collections), invisible until the cull feeds them. False when either could not join.
     bool ConnectInstances();
 
+    // A building render object: kind 3, a dark red highlight, no construction cut.
+    ggLodRenderObjectPtr CreateRenderObject() const override;
     // The level from the building thresholds of the level-of-detail manager.
     void UpdateLod(const sgCullContext& context) override;
     // The cull handler of the kind: the switches, the level, the building list, the shadow
@@ -104,6 +108,9 @@ public:
     // The cull handler of building zones: the zone's sphere against the view sets its visible
     // flag, and only a visible zone's buildings are visited.
     static bool s_CullZone(const sgNodePtr& node, void* param, sgAction& action);
+    // The pick handler of building zones: the pick goes on below a zone whose world box the
+    // query's ray meets.
+    static bool s_PickZone(const sgNodePtr& node, void* param, sgAction& action);
     // Instancing on, level L4, a batch for the main instance, visible, and not marked while the
     // display draws marked buildings one by one.
     bool IsInstanced() const;
@@ -113,11 +120,13 @@ public:
     const dgInstancing& GetMainInstance() const { return m_MainInstance; }
     const dgInstancing& GetShadowInstance() const { return m_ShadowInstance; }
 
-    // The construction offset of the building's display state.
+    // The construction offset of the building's render object.
     void SetConstructionOffset(f32 offset);
     f32 GetConstructionOffset() const;
     // Keep true leaves the current offset, false draws the whole building again.
     void ResetConstructionOffset(bool keep);
+    // Stops the particle systems of the building's dummies.
+    void HideParticleDummies();
     // Marked buildings are drawn again in the display's marked bucket.
     bool IsMarked() const { return m_bMarked; }
     void SetMarked(bool marked) { m_bMarked = marked; }
@@ -126,6 +135,10 @@ public:
     static bool s_IsIndividualDraw();
 
 private:
+    ggBuildingRenderObject* BuildingState() const;
+    // A model without levels: its first mesh node's mesh, loaded now when the node has none.
+    bool AttachFirstMesh(const oxString& meshName, const sgNodePtr& model);
+
     dgInstancing m_MainInstance;
     dgInstancing m_ShadowInstance;
     bool m_bMarked = false;

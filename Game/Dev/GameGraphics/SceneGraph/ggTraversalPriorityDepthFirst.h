@@ -37,14 +37,16 @@ public:
     };
     typedef std::map<Key, oxVector<Item>> Bucket;
 
-    // The lists of the frame the display's renderers are filled from, and the buildings the
-    // frame's cull accepted.
+    // The lists of the frame the display's renderers are filled from, the buildings the
+    // frame's cull accepted, and the objects drawn through their instances (the cull context's
+    // object list).
     enum EList : u32
     {
         E_LIST_MINISHADOWS = 0,
         E_LIST_VEHICLE_BOXES,
         E_LIST_CHARACTER_ICONS,
         E_LIST_BUILDINGS,
+        E_LIST_OBJECTS,
         E_LIST_COUNT
     };
 

@@ -1,7 +1,9 @@
 // The cull of 2,000 buildings of four levels (a grid of 50 by 40 houses 30 m apart, the camera at
 // one corner looking along the grid, so houses lie near, far and outside the view) through the
 // building node's cull handler with its level choice, against a plain loop over the same bounding
-// boxes computing the same screen-size metric and threshold lookup.
+// volumes making the same frustum test (the sphere against the six planes, then the placed box
+// for a sphere the planes cut) and, for the houses in the view, the same screen-size metric and
+// threshold lookup.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -12,6 +14,7 @@
 #include "ggLodManager.h"
 #include "ggLodMesh.h"
 #include "mgCamera.h"
+#include "mmOBB.h"
 #include "mpPropertyManager.h"
 #include "oxMem.h"
 #include "sgCullContext.h"
@@ -60,6 +63,8 @@ struct City
                 m_vBuildings.push_back(building);
                 m_vNodes.push_back(sgNodePtr(building.Get()));
                 m_vCentres.push_back(building->GetWorldPosition());
+                m_vSpheres.push_back(building->GetWorldSphere());
+                m_vMatrices.push_back(building->GetWorldMatrix());
             }
         m_Box = box;
         m_vLevels.assign(m_vBuildings.size(), 0);
@@ -80,6 +85,8 @@ struct City
     std::vector<ggBuildingPtr> m_vBuildings;
     std::vector<sgNodePtr> m_vNodes; // the traversal's references
     std::vector<P3f> m_vCentres;
+    std::vector<mmSphere> m_vSpheres;
+    std::vector<mmMatrix44> m_vMatrices;
     std::vector<s32> m_vLevels;
 };
 
@@ -116,6 +123,23 @@ void PlainMetricLoop(benchmark::State& state)
         s32 sum = 0;
         for (size_t i = 0; i < city.m_vCentres.size(); ++i)
         {
+            // The mesh cull's test: out when a plane leaves the sphere outside, in when no plane
+            // cuts it, else the placed box decides.
+            const mmSphere& sphere = city.m_vSpheres[i];
+            bool inside = true, cuts = false;
+            for (u32 p = 0; inside && p < mmEFrustumPlane_MAX; ++p)
+            {
+                const f32 outside = context.m_Frustum.GetPlane((mmEFrustumPlane)p).DotCoord(sphere.center);
+                inside = outside <= sphere.radius;
+                cuts = cuts || std::abs(outside) < sphere.radius;
+            }
+            if (inside && cuts)
+                inside = context.m_Frustum.IntersectOBB(mmOBB(city.m_Box, city.m_vMatrices[i]));
+            if (!inside)
+            {
+                city.m_vLevels[i] = -1;
+                continue;
+            }
             P3f axis;
             mmMatrix44::TransformNormal(axis, context.m_CameraWorld, P3f(1.f, 0.f, 0.f));
             const P3f v = axis * radius, c = city.m_vCentres[i];
@@ -139,5 +163,5 @@ BENCHMARK(PlainMetricLoop)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv)
 {
     return tfRunBenchmarksWithRatio(argc, argv, "BuildingCull", "PlainMetricLoop",
-                                    "cull of 2,000 buildings over a plain screen-size loop (at most 2)");
+                                    "cull of 2,000 buildings over a plain frustum and screen-size loop (at most 2)");
 }

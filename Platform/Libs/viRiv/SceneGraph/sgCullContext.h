@@ -5,10 +5,14 @@
 #include "mmMatrix44.h"
 #include "mmPnt.h"
 #include "oxEnumText.h"
+#include "oxVector.h"
 
 class mgCamera;
 class sgAction;
+class sgNode;
 class sgTraversal;
+template <class T>
+class oxRefPtr;
 
 OX_ENUM(sgECullingPass, sgECullingPass_MAIN = 0, sgECullingPass_SHADOW, sgECullingPass_REFLECTION)
 
@@ -27,6 +31,9 @@ public:
     mgCamera* m_pCamera = nullptr;
     sgAction* m_pAction = nullptr;
     sgTraversal* m_pTraversal = nullptr;
+    // The list the display points the frame's cull to: nodes drawn through instances rather
+    // than by themselves are appended there. Null: none kept.
+    oxVector<oxRefPtr<sgNode>>* m_pObjectList = nullptr;
     mmMatrix44 m_ViewProj = mmMatrix44(true);
     mmMatrix44 m_CameraWorld = mmMatrix44(true); // inverse of the view
     P3f m_ViewDirection = P3f(-1.f, 0.f, 0.f);

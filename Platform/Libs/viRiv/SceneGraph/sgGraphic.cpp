@@ -42,7 +42,7 @@ sgGraphic::~sgGraphic() { m_pFadeState = ggBlendFactorsPtr(); }
 sgRenderValues& sgGraphic::GetOrCreateDisplayState()
 {
     if (!m_pDisplayState)
-        m_pDisplayState = std::make_unique<sgRenderValues>();
+        m_pDisplayState = std::make_shared<sgRenderValues>();
     return *m_pDisplayState;
 }
 

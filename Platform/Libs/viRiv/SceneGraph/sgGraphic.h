@@ -98,9 +98,13 @@ public:
     void SetSortBias(f32 bias) { m_fSortBias = bias; }
 
     // The display state the per-object shader values read while the node draws: its highlight,
-    // its worn look, its construction cut. Null until something writes one.
+    // its worn look, its construction cut. Null until something writes one. Kinds with a state
+    // of their own attach it; nodes that draw for another (a level's mesh child) share it.
     const sgRenderValues* GetDisplayState() const { return m_pDisplayState.get(); }
+    sgRenderValues* GetDisplayState() { return m_pDisplayState.get(); }
     sgRenderValues& GetOrCreateDisplayState();
+    const std::shared_ptr<sgRenderValues>& GetSharedDisplayState() const { return m_pDisplayState; }
+    void SetDisplayState(const std::shared_ptr<sgRenderValues>& state) { m_pDisplayState = state; }
 
     // The local box carried by the world matrix (empty for an empty box), and its corners.
     void GetWorldBoundingBox(mmAABB& out);
@@ -143,6 +147,6 @@ private:
     mmSphere m_WorldSphere;
     mmSphere m_BoundingSphere;
     mmAABB m_BoundingBox;
-    std::unique_ptr<sgRenderValues> m_pDisplayState;
+    std::shared_ptr<sgRenderValues> m_pDisplayState;
 };
 typedef oxRefPtr<sgGraphic> sgGraphicPtr;

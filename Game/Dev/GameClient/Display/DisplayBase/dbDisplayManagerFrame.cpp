@@ -216,7 +216,13 @@ void dbDisplayManager::SwapTraversals()
     if (m_Steps.m_pTrees)
         m_Steps.m_pTrees->SetTreeLists(engine->GetTraversal2(), engine->GetTraversal1());
     if (m_pGraphics)
-        m_pGraphics->GetCullContext().m_pTraversal = engine->GetTraversal1();
+    {
+        sgCullContext& context = m_pGraphics->GetCullContext();
+        context.m_pTraversal = engine->GetTraversal1();
+        // The frame's instanced objects are listed in the traversal being filled.
+        auto* list = dynamic_cast<ggTraversalPriorityDepthFirst*>(engine->GetTraversal1());
+        context.m_pObjectList = list ? &list->GetList(ggTraversalPriorityDepthFirst::E_LIST_OBJECTS) : nullptr;
+    }
 }
 
 void dbDisplayManager::DrawLockedFrustum()

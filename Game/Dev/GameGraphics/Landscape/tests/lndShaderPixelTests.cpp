@@ -233,3 +233,23 @@ TEST_F(LndShaderPixels, TheLandscapeShotDrawsTheSkyAtNoonDuskAndNight)
     EXPECT_GT(shots[0].m_uSkyLight, shots[2].m_uSkyLight + 60) << "the noon sky is brighter than the night's";
 }
 } // namespace
+
+TEST_F(LndShaderPixels, ASampleHouseStandsOnTheGroundWhereItIsPlaced)
+{
+    // Rising 8 m a sample along x: the ground at x = 200 lies some 350 m up.
+    Build(Map([](u32 i, u32) { return (f32)i * 8.0f; }));
+    m_pScene->SetSun(P3f(0.0f, 0.0f, 1.0f), P4f(1.0f, 1.0f, 1.0f, 1.0f));
+    ASSERT_TRUE(m_pScene->PlaceSampleHouses({P2f(200.0f, 0.0f)}));
+    const f32 ground = m_pScene->GetManager().GetLandscape()->GetHeight(200.0f, 0.0f);
+    ASSERT_LT(300.0f, ground);
+    ASSERT_EQ(1u, m_pScene->GetHouses().size());
+    EXPECT_EQ(ground, m_pScene->GetHouses()[0]->GetWorldPosition().z);
+    // From some 290 m away and above, down the slope: the coarsest level (yellow) on the ground.
+    m_pScene->SetPerspectiveCamera(P3f(-50.0f, 0.0f, ground + 150.0f), P3f(200.0f, 0.0f, ground + 10.0f));
+    ASSERT_LE(1u, m_pScene->Render());
+    const P2f roof = m_pScene->Project(P3f(200.0f, 0.0f, ground + 10.0f));
+    EXPECT_EQ(3u, m_pScene->GetHouses()[0]->GetCurrentLod());
+    EXPECT_EQ("230,200,40,255", Frame()[(size_t)roof.y][(size_t)roof.x]);
+    const P2f beside = m_pScene->Project(P3f(200.0f, 40.0f, ground));
+    EXPECT_NE("230,200,40,255", Frame()[(size_t)beside.y][(size_t)beside.x]) << "the ground around it";
+}

@@ -2,13 +2,15 @@
 // material ("DefaultMaterial") through the game's landscape manager on the GL back end of the
 // Direct3D 11 stand-in, under the sky of the default day, from a perspective camera above the
 // map's centre, with the sample level's sea 4 m under the ground reaching beyond the map on every
-// side, and writes three frames relative to the working directory: noon as "landscape.png" (or
+// side, a street of sample houses standing on the ground across the view's centre, and writes
+// three frames relative to the working directory: noon as "landscape.png" (or
 // the path given), dusk and night beside it with "_dusk" and "_night" before the extension. With
 // "--lod" it writes the terrain's level-of-detail picture instead ("terrain_lod.png": the
 // quadtree of a hill seen from above, each leaf in the flat colour of the level it draws).
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "lndLandscapeShotScene.h"
 #include "lndTerrainShotScene.h"
@@ -51,6 +53,15 @@ bool WriteLandscape(const oxString& file)
     // The sample level's sea: 4 m under its flat ground, reaching beyond the map on every side.
     scene.SetWater(-4.0f, 15);
     scene.SetPerspectiveCamera(P3f(0.0f, 0.0f, 2400.0f), P3f(0.0f, 300.0f, 0.0f));
+    // A street of sample houses across the view's centre, standing on the ground.
+    std::vector<P2f> houses;
+    for (s32 i = -4; i <= 4; ++i)
+        houses.push_back(P2f(60.0f * (f32)i, 300.0f));
+    if (!scene.PlaceSampleHouses(houses))
+    {
+        std::fprintf(stderr, "lndLandscapeShot: the sample house could not be loaded\n");
+        return false;
+    }
     for (const ShotTime& time : kTimes)
     {
         if (!scene.SetSkyTime(time.m_fRatio))

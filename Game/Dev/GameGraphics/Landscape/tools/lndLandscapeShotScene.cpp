@@ -4,6 +4,7 @@
 
 #include "DeviceContext.h"
 #include "Effect.h"
+#include "ggLodManager.h"
 #include "ggSkyManager.h"
 #include "lndBufferManager.h"
 #include "lndHeightMap.h"
@@ -22,6 +23,7 @@
 #include "Shader.h"
 #include "sgRenderContext.h"
 #include "sgActionCtrl.h"
+#include "sgCullContext.h"
 
 lndLandscapeShotScene::lndLandscapeShotScene()
     : m_pScene(OX_NEW(2) sgNode)
@@ -36,6 +38,9 @@ lndLandscapeShotScene::lndLandscapeShotScene()
 
 lndLandscapeShotScene::~lndLandscapeShotScene()
 {
+    m_vHouses.clear();
+    if (m_bOwnLods)
+        ggLodManager::s_Destroy();
     m_pWater = nullptr;
     if (m_pNightDay)
         m_pNightDay->Shutdown();
@@ -158,6 +163,32 @@ P2f lndLandscapeShotScene::Project(const P3f& world) const
     return P2f((x * 0.5f + 0.5f) * (f32)colour->GetWidth(), (0.5f - y * 0.5f) * (f32)colour->GetHeight());
 }
 
+bool lndLandscapeShotScene::PlaceSampleHouses(const std::vector<P2f>& points)
+{
+    lndLandscape* landscape = m_pManager ? m_pManager->GetLandscape() : nullptr;
+    if (!landscape || !m_pGraph)
+        return false;
+    if (!ggLodManager::s_GetInstance())
+    {
+        ggLodManager::s_Create();
+        m_bOwnLods = true;
+    }
+    for (const P2f& point : points)
+    {
+        const sgNodePtr model =
+            m_pGraph->LoadGraph(oxString("Data/Gfx/Buildings/Sample/SampleHouse.sgbin"), false, false, 0);
+        ggBuildingPtr house(OX_NEW(20) ggBuilding());
+        if (!model || !house->AttachMesh(oxString("SampleHouse"), model))
+            return false;
+        mmMatrix44 place(true);
+        place.SetTranslation(P3f(point.x, point.y, landscape->GetHeight(point.x, point.y)));
+        house->SetLocalMatrix(place);
+        house->UpdateWorldMatrix();
+        m_vHouses.push_back(house);
+    }
+    return true;
+}
+
 u32 lndLandscapeShotScene::Render()
 {
     mgEngineDx* engine = mgEngineDx::s_GetInstance();
@@ -210,6 +241,16 @@ u32 lndLandscapeShotScene::Render()
     sgRenderContext pass;
     pass.SetPassMask(1);
     landscape->GetGeometryManager()->DrawSkirt(pass);
+    // The houses at the level of their size in this view.
+    sgCullContext cull;
+    cull.SetMatrices(m_View, m_Proj);
+    for (const ggBuildingPtr& house : m_vHouses)
+    {
+        cull.m_bAccepted = true;
+        house->Cull(cull);
+        if (cull.m_bAccepted)
+            house->Render(pass);
+    }
     // The water over both: this scene has no shader-parameter factory, so its values are set here.
     if (m_pWater && m_pWater->GetShader())
         if (boost::shared_ptr<WrapperDx11::Effect> waterEffect = m_pWater->GetShader()->GetEffect())

@@ -4,6 +4,9 @@
 // terrain shader from a camera and a sun, every leaf of the quadtree once, on the engine's
 // colour target; with the sky on, the night-and-day manager sets the sun of a time of day and
 // the sky manager draws the dome, the moon and the stars behind the terrain.
+#include <vector>
+
+#include "ggLodMesh.h"
 #include "ggShaderSettings.h"
 #include "ggWater.h"
 #include "lgManager.h"
@@ -41,6 +44,11 @@ public:
     // The sky on, at that day ratio: the night-and-day manager's sun lights the terrain and the
     // sky is drawn behind it. False when the sky's shader does not compile.
     bool SetSkyTime(f32 dayRatio);
+    // Copies of the sample building ("Data/Gfx/Buildings/Sample/SampleHouse.sgbin") standing on
+    // the terrain at the points (x, y; the height is the landscape's there), drawn after the
+    // terrain at the level their size on screen gives. False when the model does not load.
+    bool PlaceSampleHouses(const std::vector<P2f>& points);
+    const std::vector<ggBuildingPtr>& GetHouses() const { return m_vHouses; }
     // A perspective camera (60 degrees, the frame's aspect) at eye looking at target.
     void SetPerspectiveCamera(const P3f& eye, const P3f& target);
     // Straight down, orthographic, the whole map filling the frame, from that altitude.
@@ -71,4 +79,6 @@ private:
     P4f m_SunColor;
     oxRefPtr<ndManager> m_pNightDay;
     oxRefPtr<ggSkyManager> m_pSky;
+    std::vector<ggBuildingPtr> m_vHouses;
+    bool m_bOwnLods = false;
 };

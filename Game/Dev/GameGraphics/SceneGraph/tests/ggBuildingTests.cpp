@@ -10,6 +10,7 @@
 #include "mgCamera.h"
 #include "mshBank.h"
 #include "sgCullContext.h"
+#include "sgGraphEngine.h"
 #include "sgRenderContext.h"
 
 namespace
@@ -288,7 +289,7 @@ TEST_F(Building, LoadingFiltersTheLevelsPreloadsTheCoarsestAndJoinsTheInstances)
         m_Log.Clear();
         ggBuildingPtr building(OX_NEW(20) ggBuilding());
         building->SetShadowCast(false);
-        EXPECT_EQ(row.m_bLoaded, building->Load(source));
+        EXPECT_EQ(row.m_bLoaded, building->AttachMesh(oxString(), source));
         EXPECT_TRUE(building->IsShadowCast()) << "in every case";
         EXPECT_EQ(row.m_bLoaded, building->GetMainInstance().IsBatchable());
         EXPECT_EQ(row.m_bLoaded, building->GetShadowInstance().IsBatchable());
@@ -325,7 +326,7 @@ TEST_F(Building, FarCopiesOfOneModelAreOneInstancedDraw)
     for (u32 i = 0; i < 50; ++i)
     {
         copies.push_back(ggBuildingPtr(OX_NEW(20) ggBuilding()));
-        ASSERT_TRUE(copies.back()->Load(source));
+        ASSERT_TRUE(copies.back()->AttachMesh(oxString(), source));
         mmMatrix44 place(true);
         place.SetTranslation(P3f(400.f + 2.f * (f32)i, 0.f, 0.f));
         copies.back()->SetLocalMatrix(place);
@@ -344,4 +345,133 @@ TEST_F(Building, FarCopiesOfOneModelAreOneInstancedDraw)
     ASSERT_EQ(1u, draws.size());
     EXPECT_EQ(50, draws[0][1]) << "instances in the one draw";
     Ctrl().ClearBatches();
+}
+
+TEST_F(Building, TheRenderObjectCarriesTheLevelAndComesBackWhenReattached)
+{
+    m_pBuilding = MakeBuilding(P3f(50.f, 0.f, 0.f));
+    const ggLodRenderObjectPtr object = m_pBuilding->GetRenderObject();
+    ASSERT_TRUE(object);
+    EXPECT_EQ(object.get(), m_pBuilding->GetDisplayState());
+    EXPECT_EQ(3u, object->m_uLevel) << "the preloaded coarsest level";
+    m_pBuilding->ApplyLod(0, true);
+    EXPECT_EQ(0u, object->m_uLevel);
+    // Something else took the node's display state: the building's own comes back, offset kept.
+    m_pBuilding->SetConstructionOffset(7.f);
+    m_pBuilding->SetDisplayState(std::make_shared<sgRenderValues>());
+    m_pBuilding->ReattachRenderObject();
+    EXPECT_EQ(object.get(), m_pBuilding->GetDisplayState());
+    EXPECT_EQ(7.f, m_pBuilding->GetConstructionOffset());
+}
+
+TEST_F(Building, AttachingNamesTheNodeAfterTheMeshAndFilteringKeepsWhatTheFilterAllows)
+{
+    Quad("Data/bld_named_l4.msh");
+    mshBank::GetInstance()->Insert(oxString("bld_named_l4"), m_vMeshes.back());
+    auto model = [] {
+        sgNodePtr source = sgNode::s_Create();
+        source->SetName(oxString("Model"));
+        for (const char* name : {"bld_named_L1", "bld_named_L2", "bld_named_L4"})
+        {
+            sgMeshPtr child = sgMesh::s_Create();
+            child->SetName(oxString(name));
+            source->AddChild(sgNodePtr(child));
+        }
+        return source;
+    };
+    ggBuildingPtr building(OX_NEW(20) ggBuilding());
+    ASSERT_TRUE(building->AttachMesh(oxString("SampleHouse"), model()));
+    EXPECT_STREQ("SampleHouse_B", building->GetName().c_str());
+    // The display's holder of the loaded levels has no name: the finest level's is taken.
+    const sgNodePtr unnamed = model();
+    unnamed->SetName(oxString());
+    ggBuildingPtr held(OX_NEW(20) ggBuilding());
+    ASSERT_TRUE(held->AttachMesh(oxString(), unnamed));
+    EXPECT_STREQ("bld_named_L1_B", held->GetName().c_str());
+    // Two of three children dropped by the filter: one left.
+    ggLodNodeFilter& filter = ggLodManager::s_GetInstance()->GetFilter();
+    filter.Reset();
+    filter.SetKept(0, false);
+    filter.SetKept(1, false);
+    const sgNodePtr source = model();
+    EXPECT_EQ(1u, building->FilterChildren(source));
+    ASSERT_EQ(1u, source->GetNbChild());
+    EXPECT_STREQ("bld_named_L4", source->GetChild(0)->GetName().c_str());
+    filter.Reset();
+    Ctrl().ClearBatches();
+}
+
+TEST_F(Building, AnInstancedBuildingJoinsTheObjectListOfTheContext)
+{
+    struct Row
+    {
+        s32 m_iLevel;
+        size_t m_uListed;
+    };
+    for (const Row& row : {Row{3, 1}, Row{2, 0}})
+    {
+        SCOPED_TRACE(row.m_iLevel);
+        m_pBuilding = MakeBuilding(P3f(500.f, 0.f, 0.f));
+        Force(row.m_iLevel);
+        ggTraversalPriorityDepthFirst list;
+        sgCullContext context = Looking(P3f(0.f, 0.f, 10.f));
+        context.m_pTraversal = &list;
+        context.m_pObjectList = &list.GetList(ggTraversalPriorityDepthFirst::E_LIST_OBJECTS);
+        m_pBuilding->Cull(context);
+        EXPECT_EQ(row.m_uListed, context.m_pObjectList->size());
+        EXPECT_EQ(1u, list.GetList(ggTraversalPriorityDepthFirst::E_LIST_BUILDINGS).size());
+        list.Clear();
+        EXPECT_TRUE(context.m_pObjectList->empty()) << "emptied with the frame's lists";
+        Ctrl().ClearBatches();
+    }
+}
+
+TEST_F(Building, AZonePickGoesOnOnlyWhereTheRayMeetsItsBox)
+{
+    ggBuildingZonePtr zone(OX_NEW(20) ggBuildingZone());
+    zone->SetBoundingBox(mmAABB(P3f(10.f, -5.f, 0.f), P3f(20.f, 5.f, 10.f)));
+    zone->Invalidate();
+    zone->UpdateWorldMatrix();
+    struct Row
+    {
+        P3f m_Origin;
+        P3f m_Direction;
+        bool m_bMeets;
+    };
+    const Row rows[] = {
+        {P3f(0.f, 0.f, 5.f), P3f(1.f, 0.f, 0.f), true},
+        {P3f(0.f, 0.f, 5.f), P3f(-1.f, 0.f, 0.f), false}, // the box is behind the ray
+        {P3f(0.f, 8.f, 5.f), P3f(1.f, 0.f, 0.f), false},
+        {P3f(15.f, 0.f, 50.f), P3f(0.f, 0.f, -1.f), true},
+    };
+    sgAction action(0);
+    for (const Row& row : rows)
+    {
+        sgPickRequest request;
+        request.m_Origin = row.m_Origin;
+        request.m_Direction = row.m_Direction;
+        sgPickParam param;
+        param.m_pRequest = &request;
+        EXPECT_EQ(row.m_bMeets, ggBuilding::s_PickZone(sgNodePtr(zone.Get()), &param, action))
+            << row.m_Origin.y << " " << row.m_Direction.x;
+    }
+}
+
+TEST_F(Building, HidingTheParticleDummiesTellsTheNodesDummies)
+{
+    struct Dummies : ggLodListener
+    {
+        void OnLodAttached(ggLodDynamic&) override {}
+        void OnLodDetached(ggLodDynamic&) override {}
+        void OnLodHidden(ggLodDynamic&, bool) override {}
+        void OnLodMoved(ggLodDynamic&) override {}
+        void OnLodParticlesHidden(ggLodDynamic& node) override { m_pHidden = &node; }
+        ggLodDynamic* m_pHidden = nullptr;
+    } dummies;
+    ggBuildingPtr building(OX_NEW(20) ggBuilding());
+    building->HideParticleDummies(); // none: nothing to tell
+    building->SetListener(&dummies);
+    building->HideParticleDummies();
+    EXPECT_EQ(static_cast<ggLodDynamic*>(building.Get()), dummies.m_pHidden);
+    building->SetListener(nullptr);
 }

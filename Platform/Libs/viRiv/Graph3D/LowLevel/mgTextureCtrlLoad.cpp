@@ -36,6 +36,10 @@ TexturePtr mgTextureCtrl::FindOrLoadPrepared(const oxString& key, const TextureP
     texture->SetRescalable(rescalable);
     const mgTextureCtrlSettings settings = GetSettings();
     mgJobDeserializeTexture::s_Create(key, texture, settings.m_fSizeFactor, settings.m_uMinSize)->Run();
+    // Named as its entry, as a texture read from its file is: the coarse levels' reduced copies
+    // are found by that name.
+    if (texture->GetName().IsEmpty())
+        texture->SetName(key);
     return InsertTexture(key, texture);
 }
 

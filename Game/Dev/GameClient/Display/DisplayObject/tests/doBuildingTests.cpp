@@ -14,6 +14,7 @@
 #include "dsNodeUserData.h"
 #include "dsSceneManager.h"
 #include "dsSceneUtils.h"
+#include "ggLodManager.h"
 #include "ggLodMesh.h"
 #include "mgEngineTestFixture.h"
 #include "oxFileSystem.h"
@@ -50,10 +51,13 @@ protected:
         ASSERT_TRUE(m_Scenes.Ignite(cmIgniteContext()));
         m_pManager = std::make_unique<doObjectManager>();
         ASSERT_TRUE(m_Manager().Init());
+        // The graphics root's level-of-detail manager, whose filter a building's load applies.
+        ggLodManager::s_Create();
         m_Log.Clear();
     }
     void TearDown() override
     {
+        ggLodManager::s_Destroy();
         m_Manager().Exit();
         m_pManager.reset();
         m_Scenes.Stop();

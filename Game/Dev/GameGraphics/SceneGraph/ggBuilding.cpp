@@ -1,0 +1,317 @@
+// The building node: its render object, its load from a model of levels, its cull (the show
+// switch, the level, the frame's lists, the shadow rescue, the instances) and the zones.
+#include <algorithm>
+#include <cmath>
+
+#include "ggLodManager.h"
+#include "ggLodMesh.h"
+#include "ggLodNodeFilter.h"
+#include "ggManager.h"
+#include "ggRenderFlags.h"
+#include "ggShaderSettings.h"
+#include "ggTraversalPriorityDepthFirst.h"
+#include "mmAABB.h"
+#include "mshMeshLoader.h"
+#include "oxLog.h"
+#include "sgAction.h"
+#include "sgCullContext.h"
+#include "sgGraphEngine.h"
+#include "sgStringBank.h"
+
+namespace
+{
+bool s_bIndividualDraw = false;
+
+bool FlagOn(ggERenderFlag flag, bool fallback)
+{
+    const ggRenderFlags* flags = ggGetRenderFlags();
+    return flags ? flags->Get(flag) : fallback;
+}
+
+// The first mesh node of the model, the model included, depth first.
+sgMesh* FirstMeshNode(sgNode* node)
+{
+    if (!node)
+        return nullptr;
+    if (node->IsClassCompatible(sgEObjectClassID_MESH))
+        return static_cast<sgMesh*>(node);
+    for (u32 i = 0; i < node->GetNbChild(); ++i)
+        if (sgMesh* found = FirstMeshNode(node->FindChild(i).Get()))
+            return found;
+    return nullptr;
+}
+
+// Whether the ray from origin along direction (t >= 0) meets the box.
+bool RayMeetsBox(const P3f& origin, const P3f& direction, const mmAABB& box)
+{
+    if (box.IsEmpty())
+        return false;
+    f32 enter = 0.f;
+    f32 leave = INFINITY;
+    const f32 o[3] = {origin.x, origin.y, origin.z};
+    const f32 d[3] = {direction.x, direction.y, direction.z};
+    const f32 lo[3] = {box.p0.x, box.p0.y, box.p0.z};
+    const f32 hi[3] = {box.p1.x, box.p1.y, box.p1.z};
+    for (u32 axis = 0; axis < 3; ++axis)
+    {
+        if (d[axis] == 0.f)
+        {
+            if (o[axis] < lo[axis] || o[axis] > hi[axis])
+                return false;
+            continue;
+        }
+        f32 a = (lo[axis] - o[axis]) / d[axis];
+        f32 b = (hi[axis] - o[axis]) / d[axis];
+        if (a > b)
+            std::swap(a, b);
+        enter = std::max(enter, a);
+        leave = std::min(leave, b);
+        if (enter > leave)
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+oxString& ggBuilding::GetTypeName(oxString& out) const
+{
+    out = "ggBuilding";
+    return out;
+}
+
+ggBuilding::ggBuilding() { AttachRenderObject(*this); }
+
+ggBuilding::~ggBuilding()
+{
+    m_ShadowInstance.Disconnect();
+    m_MainInstance.Disconnect();
+}
+
+ggLodRenderObjectPtr ggBuilding::CreateRenderObject() const
+{
+    return ggMakeRenderObject<ggBuildingRenderObject>("Game/Dev/GameGraphics/SceneGraph/ggBuilding");
+}
+
+ggBuildingRenderObject* ggBuilding::BuildingState() const
+{
+    // Every render object of the kind comes from CreateRenderObject above.
+    return static_cast<ggBuildingRenderObject*>(m_pRenderObject.get());
+}
+
+void ggBuilding::ReattachRenderObject()
+{
+    if (!m_pRenderObject)
+    {
+        AttachRenderObject(*this);
+        return;
+    }
+    SetDisplayState(m_pRenderObject);
+}
+
+void ggBuilding::s_SetIndividualDraw(bool on) { s_bIndividualDraw = on; }
+bool ggBuilding::s_IsIndividualDraw() { return s_bIndividualDraw; }
+
+u32 ggBuilding::FilterChildren(const sgNodePtr& model) const
+{
+    ggLodManager* lods = ggLodManager::s_GetInstance();
+    OX_ASSERT_TEXT(lods, "CORE", "ggLodManager::s_GetInstance() != 0", "no level-of-detail manager");
+    if (!model)
+        return 0;
+    return lods ? lods->GetFilter().Apply(model) : model->GetNbChild();
+}
+
+bool ggBuilding::AttachMesh(const oxString& meshName, const sgNodePtr& model)
+{
+    bool loaded = false;
+    if (model)
+    {
+        FilterChildren(model);
+        loaded = ggLodMesh::Load(model, true);
+        if (loaded)
+        {
+            // Without a mesh name, the model's; a model without a name (the display's holder of
+            // the loaded levels) gives the finest level's.
+            oxString name = meshName.IsEmpty() ? model->GetName() : meshName;
+            if (name.IsEmpty() || name == sgGetStringBank().GetEmptyName())
+                name = GetLodName(GetBestLod());
+            SetName(name + oxString("_B"));
+        }
+        else
+            loaded = AttachFirstMesh(meshName, model);
+    }
+    SetShadowCast(true);
+    if (m_pPreloaded && m_pPreloaded->GetMesh())
+        ConnectInstances();
+    Invalidate();
+    return loaded;
+}
+
+bool ggBuilding::AttachFirstMesh(const oxString& meshName, const sgNodePtr& model)
+{
+    mshMeshPtr mesh;
+    oxString name = meshName;
+    if (sgMesh* source = FirstMeshNode(model.Get()))
+    {
+        if (name.IsEmpty())
+            name = source->GetName();
+        mesh = source->GetMesh();
+        if (!mesh && !source->GetName().IsEmpty())
+            if (mshMeshLoader* loader = mshMeshLoader::GetInstance())
+                if (mshMeshIndirectPtr loaded = loader->Load(source->GetName(), true, false))
+                    mesh = loaded->GetMesh();
+    }
+    if (!mesh)
+        return false;
+    SetMesh(name, mesh);
+    SetName(name + oxString("_B"));
+    return true;
+}
+
+bool ggBuilding::ConnectInstances()
+{
+    const mshMeshPtr mesh = m_pPreloaded ? m_pPreloaded->GetMesh() : mshMeshPtr();
+    if (!mesh)
+        return false;
+    const bool main = m_MainInstance.Connect(mesh->GetKey(), mesh.get(), false);
+    const bool shadow = m_ShadowInstance.Connect(mesh->GetKey(), mesh.get(), true);
+    m_MainInstance.SetVisible(false);
+    m_ShadowInstance.SetVisible(false);
+    return main && shadow;
+}
+
+void ggBuilding::UpdateLod(const sgCullContext& context)
+{
+    ggLodManager* lods = ggLodManager::s_GetInstance();
+    OX_ASSERT_TEXT(lods, "CORE", "ggLodManager::s_GetInstance() != 0", "no level-of-detail manager");
+    if (!lods)
+        return;
+    const f32 size = ComputeScreenSize(context, *this, GetBoundingBox());
+    ApplyLod((u32)lods->GetBuildingLevel(size), true);
+}
+
+bool ggBuilding::IsInstanced() const
+{
+    return FlagOn(ggERenderFlag_BuildingInstancing, false) && m_uCurrentLevel == 3 && m_MainInstance.IsBatchable() &&
+           IsVisible() && (!m_bMarked || !s_bIndividualDraw);
+}
+
+bool ggBuilding::UpdateInstances()
+{
+    if (!IsInstanced())
+    {
+        SetShadowCast(true);
+        return false;
+    }
+    const mmMatrix44& world = GetWorldMatrix();
+    const ggBuildingRenderObject* state = BuildingState();
+    const f32 offset = state ? state->m_fConstructionOffset : kNoConstructionCut;
+    const bool highlighted = state && state->m_bHighlight;
+    if (!highlighted)
+    {
+        mmMatrix44 main = world;
+        if (state && state->m_bDirt)
+            main.m[3] = state->m_fDirtIntensity;
+        main.m[7] = offset;
+        m_MainInstance.SetVisible(true);
+        m_MainInstance.SetWorldMatrix(main);
+    }
+    mmMatrix44 shadow = world;
+    shadow.m[7] = offset;
+    m_ShadowInstance.SetVisible(true);
+    m_ShadowInstance.SetWorldMatrix(shadow);
+    SetShadowCast(false);
+    return !highlighted;
+}
+
+bool ggBuilding::s_Cull(const sgNodePtr& node, void* param, sgAction&)
+{
+    auto* building = dynamic_cast<ggBuilding*>(node.Get());
+    return building && param ? building->Cull(*static_cast<sgCullContext*>(param), &node) : true;
+}
+
+bool ggBuilding::s_CullZone(const sgNodePtr& node, void* param, sgAction&)
+{
+    auto* zone = dynamic_cast<sgGraphic*>(node.Get());
+    if (!zone || !param)
+        return true;
+    const sgCullContext& context = *static_cast<const sgCullContext*>(param);
+    const bool visible =
+        !zone->IsHidden() && (!context.m_bFrustumCulling || context.m_Frustum.IntersectSphere(zone->GetWorldSphere()));
+    zone->SetVisible(visible);
+    return visible;
+}
+
+bool ggBuilding::s_PickZone(const sgNodePtr& node, void* param, sgAction&)
+{
+    auto* zone = dynamic_cast<sgGraphic*>(node.Get());
+    const sgPickParam* pick = static_cast<const sgPickParam*>(param);
+    if (!zone || !pick || !pick->m_pRequest)
+        return false;
+    mmAABB box;
+    zone->GetWorldBoundingBox(box);
+    return RayMeetsBox(pick->m_pRequest->m_Origin, pick->m_pRequest->m_Direction, box);
+}
+
+bool ggBuilding::Cull(sgCullContext& context, const sgNodePtr* self)
+{
+    bool answer = GetNbChild() != 0;
+    if (!FlagOn(ggERenderFlag_ShowBuilding, true))
+    {
+        SetVisible(false);
+        context.m_bAccepted = false;
+        return answer;
+    }
+    answer = ggLodMesh::Cull(context, self);
+    if (context.m_bAccepted)
+        if (auto* list = dynamic_cast<ggTraversalPriorityDepthFirst*>(context.m_pTraversal))
+            list->GetList(ggTraversalPriorityDepthFirst::E_LIST_BUILDINGS).push_back(sgNodePtr(this));
+    // A building just outside the view but near the camera on the sun's side still casts its
+    // shadow into the view.
+    if (!(GetGraphicFlags() & (FLAG_HIDDEN | FLAG_CHANNEL_HIDDEN | FLAG_VISIBLE)))
+    {
+        const mmSphere& sphere = GetWorldSphere();
+        const mmAABB& box = GetBoundingBox();
+        const P3f camera = context.GetCameraPosition();
+        const P3f toCentre = sphere.center - camera;
+        const f32 reach = (box.p1.z - box.p0.z) + sphere.radius;
+        const ggManager* root = ggManager::s_GetInstanceIfAny();
+        const ggShaderSettings* shading = root ? root->GetShaderSettings().Get() : nullptr;
+        const P3f sun = shading && shading->GetSunLight() ? shading->GetSunLight()->m_Direction : P3f(0.f, 0.f, 1.f);
+        if (reach * reach > toCentre.x * toCentre.x + toCentre.y * toCentre.y && sun.Dot(toCentre) > 0.f)
+        {
+            SetVisible(true);
+            context.m_bAccepted = true;
+        }
+    }
+    if (UpdateInstances())
+    {
+        context.m_bAccepted = false;
+        if (context.m_pObjectList)
+            context.m_pObjectList->push_back(sgNodePtr(this));
+        return answer;
+    }
+    const bool boundings = FlagOn(ggERenderFlag_ShowBuildingBoundings, false);
+    SetFlag(FLAG_SHOW_BBOX, boundings);
+    SetFlag(FLAG_SHOW_CULL_SPHERE, boundings);
+    return answer;
+}
+
+void ggBuilding::SetConstructionOffset(f32 offset)
+{
+    if (ggBuildingRenderObject* state = BuildingState())
+        state->m_fConstructionOffset = offset;
+}
+
+f32 ggBuilding::GetConstructionOffset() const
+{
+    const ggBuildingRenderObject* state = BuildingState();
+    return state ? state->m_fConstructionOffset : kNoConstructionCut;
+}
+
+void ggBuilding::ResetConstructionOffset(bool keep)
+{
+    if (!keep)
+        SetConstructionOffset(kNoConstructionCut);
+}
+
+void ggBuilding::HideParticleDummies() { NotifyParticlesHidden(); }
