@@ -44,6 +44,7 @@
 #include "rsManager.h"
 #include "stTreeManager.h"
 #include "suManager.h"
+#include "ggVideoRecorder.h"
 
 namespace
 {
@@ -73,7 +74,7 @@ const char* const kSingletonNames[ggESingleton_COUNT] = {
 ggSingletonStep s_aSingletonSteps[ggESingleton_COUNT] = {
     {}, // shapes
     {[] { dgLineRendererFactory::Create(); }, &dgLineRendererFactory::Destroy},
-    {}, // video recorder
+    {&ggVideoRecorder::s_Create, &ggVideoRecorder::s_Destroy},
     {&ggMiniquadsManager::s_Create, &ggMiniquadsManager::s_Destroy},
     {}, // shape manager
     {[] { rsManager::Create(); }, &rsManager::Destroy},
@@ -287,9 +288,15 @@ bool ggManager::Init(dispContext* _pDispContext, const sgGraphEnginePtr& _pGraph
         if (m_apMembers[which])
             m_apMembers[which]->Init(*this);
     InitLodSettings();
+    if (ggVideoRecorder* recorder = ggVideoRecorder::s_GetInstance())
+        if (oxRefPtr<rsManager> settings = rsManager::s_GetInstance())
+            recorder->BindSettings(settings->GetProperties(), "VideoRecorder/");
     for (ggEMember which : {ggEMember_TREES, ggEMember_SURFACES})
         if (m_apMembers[which])
             m_apMembers[which]->Init(*this);
+    // Stored video frames are written by the mega screenshot shooter's own screen shooter.
+    if (ggVideoRecorder* recorder = ggVideoRecorder::s_GetInstance(); recorder && m_pMegaScreenShooter)
+        recorder->SetScreenShooter(&m_pMegaScreenShooter->GetShooter());
     if (gtTextManager* text = gtTextManager::s_GetInstance(); text && engine)
         text->CreateFonts();
     Preload(g_szPreloadingList);
@@ -408,6 +415,11 @@ void ggManager::Exit()
         if (oxRefPtr<rsManager> settings = rsManager::s_GetInstance())
             settings->GetProperties().RemovePath("Lods");
         m_bLodsRegistered = false;
+    }
+    if (ggVideoRecorder* recorder = ggVideoRecorder::s_GetInstance(); recorder && ms_pInstance == this)
+    {
+        recorder->UnbindSettings();
+        recorder->SetScreenShooter(nullptr);
     }
     OX_DELETE(m_pMegaScreenShooter);
     m_pMegaScreenShooter = nullptr;
