@@ -99,7 +99,10 @@ void dbScreenshotManager::CreateActions(camActionMapper& mapper)
     {
         if (!mapper.FindAction(action.m_szName))
             mapper.CreateAction(action.m_szName);
-        mapper.AddEvent(action.m_szName, s_uActionCode);
+        // One code bound to six actions of one map is a clash the map reports, and only the
+        // last would fire: the first action takes the code, the others wait for a binding.
+        if (&action == &kActions[0])
+            mapper.AddEvent(action.m_szName, s_uActionCode);
         mapper.SetCallback(action.m_szName, [this, &action](const camEvent& event) { return OnAction(action, event); });
         mapper.AddActionToMap(action.m_szName, "GAME");
     }

@@ -33,7 +33,7 @@ public:
     static constexpr u32 s_uScreenshotCommand = 12;
     static constexpr u32 s_uLevelScreenshotCommand = 19;
     static constexpr u32 s_uMegaScreenshotCommand = 24;
-    // The input code every action is created with.
+    // The input code the Quickshot action is created with.
     static constexpr u32 s_uActionCode = 0x17A02;
     // The camera of the camera manager a level shot is taken through.
     static constexpr const char* s_szLevelCamera = "MAPPY";
@@ -56,7 +56,7 @@ public:
     static cbSettingTable s_GetSettings();
 
     // Creates both shooters; the JPEG quality from its setting; the six actions in the GAME
-    // map of the context's action mapper, each with the input code and its handler.
+    // map of the context's action mapper, each with its handler (the Quickshot with the code).
     bool Ignite(const cmIgniteContext& context) override;
     // The six actions created in the mapper's GAME map and connected to their handlers.
     void CreateActions(camActionMapper& mapper);

@@ -118,7 +118,7 @@ protected:
 };
 } // namespace
 
-// Every action is in the GAME map with the one input code; it posts its command type with the
+// Every action is in the GAME map, the Quickshot with the input code; each posts its command type with the
 // next numbered name, mega names taking the mega format's extension, and its second text. The
 // Levelshot sets the level flag and the mega actions the mega flag until the command runs.
 TEST_F(ScreenshotManagerTest, ScreenshotActionsPostTheirCommands)
@@ -147,14 +147,23 @@ TEST_F(ScreenshotManagerTest, ScreenshotActionsPostTheirCommands)
     };
     camActionMap* game = m_Mapper.FindMap("GAME");
     ASSERT_NE(nullptr, game);
+    // The map's event table builds without a clash.
+    const size_t asserts = m_Log.CountAsserts();
+    game->RebuildEvents();
+    EXPECT_EQ(asserts, m_Log.CountAsserts());
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.m_szAction);
         camAction* action = m_Mapper.FindAction(c.m_szAction);
         ASSERT_NE(nullptr, action);
         EXPECT_TRUE(game->HasAction(action));
-        ASSERT_EQ(1u, action->m_vEvents.size());
-        EXPECT_EQ(0x17A02u, action->m_vEvents[0].m_uCode);
+        // Only the Quickshot takes the input code: one code on six actions would clash.
+        const bool coded = std::string(c.m_szAction) == "Quickshot";
+        ASSERT_EQ(coded ? 1u : 0u, action->m_vEvents.size());
+        if (coded)
+        {
+            EXPECT_EQ(0x17A02u, action->m_vEvents[0].m_uCode);
+        }
         m_vPosted.clear();
         EXPECT_TRUE(Trigger(c.m_szAction));
         ASSERT_EQ(1u, m_vPosted.size());
