@@ -96,6 +96,17 @@ void ggVideoRecorder::UnbindSettings()
     m_pSettings = nullptr;
 }
 
+void ggVideoRecorder::SetScreenShooter(mgScreenShooter* shooter)
+{
+    if (m_bStoring && shooter != m_pShooter)
+    {
+        if (m_pShooter)
+            m_pShooter->EndShot();
+        m_bStoring = m_bStopStoring = m_bPlaying = false;
+    }
+    m_pShooter = shooter;
+}
+
 std::string ggVideoRecorder::s_RecorderPath(const oxString& name, const char* what)
 {
     if (!IsPlainName(name))

@@ -45,8 +45,9 @@ public:
     // (texts) under the prefix; UnbindSettings takes them out again.
     void BindSettings(mpPropertyTree& set, const char* prefix);
     void UnbindSettings();
-    // The shooter frames are written with (lent by the graphics root; may be null).
-    void SetScreenShooter(mgScreenShooter* shooter) { m_pShooter = shooter; }
+    // The shooter frames are written with (lent by the graphics root; may be null). Storing
+    // with the shooter taken away ends at once, with its playback.
+    void SetScreenShooter(mgScreenShooter* shooter);
 
     // True: a new empty record, play time 0, recording on. False: recording off.
     void SetRecording(bool on);

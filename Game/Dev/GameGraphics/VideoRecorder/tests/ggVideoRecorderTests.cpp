@@ -190,7 +190,13 @@ TEST_F(VideoRecorderTest, VideoRecorderStoreStopsAfterTheFrame)
     m_Recorder.EndFrame();
     EXPECT_FALSE(m_Recorder.IsStoring());
     EXPECT_FALSE(m_Recorder.IsPlaying());
+    // A shooter taken away while storing ends the storing at once: no frame time stays fixed.
+    m_Recorder.SetStoring(true);
+    ASSERT_TRUE(m_Recorder.IsStoring());
     m_Recorder.SetScreenShooter(nullptr);
+    EXPECT_FALSE(m_Recorder.IsStoring());
+    f32 delta = 0.f;
+    EXPECT_FALSE(m_Recorder.GetFixedFrameTime(delta));
 }
 
 // A saved record reads back whole; LoadRecord "" gives an empty record and a missing file
