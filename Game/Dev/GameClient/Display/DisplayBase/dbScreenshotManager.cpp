@@ -14,6 +14,7 @@
 #include "dbDisplayLinks.h"
 #include "ggLodManager.h"
 #include "ggManager.h"
+#include "ggMiniquadsManager.h"
 #include "ggRenderFlags.h"
 #include "ggVideoRecorder.h"
 #include "mgMegaScreenShooter.h"
@@ -305,6 +306,14 @@ void dbScreenshotManager::RestoreLevel()
 void dbScreenshotManager::ForceMegaDetail()
 {
     m_bMegaDetailSaved = true;
+    // The display switches the miniquads off in every frame of the shot; they are put back.
+    if (ggMiniquadsManager* quads = ggMiniquadsManager::s_GetInstance())
+        for (u32 entry = 0; entry < ggMiniquadsManager::E_ENTRY_COUNT; ++entry)
+        {
+            const ggMiniquadsManager::Entry& saved = quads->Get((ggMiniquadsManager::EEntry)entry);
+            m_abSavedQuadsOn[entry] = saved.m_bOn;
+            m_afSavedQuadsDistance[entry] = saved.m_fDistance;
+        }
     if (ggLodManager* lods = ggLodManager::s_GetInstance())
     {
         m_iSavedLodMode = lods->GetMode();
@@ -326,6 +335,9 @@ void dbScreenshotManager::RestoreMegaDetail()
     if (!m_bMegaDetailSaved)
         return;
     m_bMegaDetailSaved = false;
+    if (ggMiniquadsManager* quads = ggMiniquadsManager::s_GetInstance())
+        for (u32 entry = 0; entry < ggMiniquadsManager::E_ENTRY_COUNT; ++entry)
+            quads->Set((ggMiniquadsManager::EEntry)entry, m_abSavedQuadsOn[entry], m_afSavedQuadsDistance[entry]);
     if (ggLodManager* lods = ggLodManager::s_GetInstance())
     {
         lods->SetMode(m_iSavedLodMode);

@@ -149,7 +149,10 @@ private:
     // The camera manager's camera before a level shot (empty: none was switched).
     std::string m_sSavedCamera;
     bool m_bCameraSwitched = false;
-    // The tree distances and the level-of-detail mode and level before a mega-shot.
+    // The miniquads' two switches and distances, the tree distances and the level-of-detail
+    // mode and level before a mega-shot.
+    bool m_abSavedQuadsOn[2] = {true, true};
+    f32 m_afSavedQuadsDistance[2] = {0.f, 0.f};
     bool m_bMegaDetailSaved = false;
     f32 m_fSavedTreeNear = 0.f;
     f32 m_fSavedTreeFar = 0.f;

@@ -14,6 +14,7 @@
 #include "cglTimeDesc.h"
 #include "ggLodManager.h"
 #include "ggManager.h"
+#include "ggMiniquadsManager.h"
 #include "ggVideoRecorder.h"
 #include "mgEngineDx.h"
 #include "ndManager.h"
@@ -267,8 +268,8 @@ TEST_F(ScreenshotManagerTest, ScreenshotLevelTimeOfDay)
     }
 }
 
-// A mega-shot draws buildings at their full level and trees to 300 and 800; all of it is put
-// back when the image is written.
+// A mega-shot draws buildings at their full level, trees to 300 and 800 and no miniquads; all
+// of it is put back when the image is written.
 TEST_F(ScreenshotManagerTest, ScreenshotMegaDetailIsPutBack)
 {
     dbTestDisplay& display = EngineDisplay();
@@ -280,17 +281,28 @@ TEST_F(ScreenshotManagerTest, ScreenshotMegaDetailIsPutBack)
     lods->SetForcedLevel(2);
     trees->m_fNearLod = 40.f;
     trees->m_fFarLod = 90.f;
+    ggMiniquadsManager* quads = ggMiniquadsManager::s_GetInstance();
+    ASSERT_NE(nullptr, quads);
+    quads->Set(ggMiniquadsManager::E_ENTRY_CHARACTERS, true, 120.f);
+    quads->Set(ggMiniquadsManager::E_ENTRY_OBJECTS, false, 60.f);
     ASSERT_TRUE(shots.TakeMegaScreenshot(oxString("Screenshots/megascreen0001.png"), false, false, false));
     EXPECT_EQ(ggLodManager::k_ModeForced, lods->GetMode());
     EXPECT_EQ(0, lods->GetForcedLevel());
     EXPECT_EQ(300.f, trees->m_fNearLod);
     EXPECT_EQ(800.f, trees->m_fFarLod);
+    // What the display's miniquad step does in each frame of the shot.
+    quads->Set(ggMiniquadsManager::E_ENTRY_CHARACTERS, false, 10000.f);
+    quads->Set(ggMiniquadsManager::E_ENTRY_OBJECTS, false, 10000.f);
     display.OnFrame(m_Time);
     EXPECT_FALSE(shots.IsMegaShotInProgress());
     EXPECT_EQ(0, lods->GetMode());
     EXPECT_EQ(2, lods->GetForcedLevel());
     EXPECT_EQ(40.f, trees->m_fNearLod);
     EXPECT_EQ(90.f, trees->m_fFarLod);
+    EXPECT_TRUE(quads->Get(ggMiniquadsManager::E_ENTRY_CHARACTERS).m_bOn);
+    EXPECT_EQ(120.f, quads->Get(ggMiniquadsManager::E_ENTRY_CHARACTERS).m_fDistance);
+    EXPECT_FALSE(quads->Get(ggMiniquadsManager::E_ENTRY_OBJECTS).m_bOn);
+    EXPECT_EQ(60.f, quads->Get(ggMiniquadsManager::E_ENTRY_OBJECTS).m_fDistance);
 }
 
 // The frame hands its camera to the recording video recorder, and a playback moves the
