@@ -66,12 +66,6 @@ std::string Lower(std::string text)
 
 cbSettingTable dbScreenshotManager::s_GetSettings() { return cbMakeSettingTable(kShotSettings); }
 
-const dbScreenshotManager::Action* dbScreenshotManager::s_GetActions(u32& count)
-{
-    count = (u32)(sizeof(kActions) / sizeof(kActions[0]));
-    return kActions;
-}
-
 dbScreenshotManager::dbScreenshotManager() { m_sName = "dbScreenshotManager"; }
 
 dbScreenshotManager::~dbScreenshotManager()

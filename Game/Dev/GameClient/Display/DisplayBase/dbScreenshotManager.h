@@ -46,8 +46,6 @@ public:
         const char* m_szBase;
         const char* m_szExtra;
     };
-    // "Quickshot", "Levelshot", "Megashot", "LevelMegashot", "QuickshotWithUI", "MegashotWithUI".
-    static const Action* s_GetActions(u32& count);
 
     dbScreenshotManager();
     ~dbScreenshotManager() override;
