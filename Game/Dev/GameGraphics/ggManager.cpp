@@ -49,6 +49,7 @@
 #include "shManager.h"
 #include "stTreeManager.h"
 #include "suManager.h"
+#include "ggVideoRecorder.h"
 
 namespace
 {
@@ -78,7 +79,7 @@ const char* const kSingletonNames[ggESingleton_COUNT] = {
 ggSingletonStep s_aSingletonSteps[ggESingleton_COUNT] = {
     {}, // shapes
     {[] { dgLineRendererFactory::Create(); }, &dgLineRendererFactory::Destroy},
-    {}, // video recorder
+    {&ggVideoRecorder::s_Create, &ggVideoRecorder::s_Destroy},
     {&ggMiniquadsManager::s_Create, &ggMiniquadsManager::s_Destroy},
     {&shManager::s_Create, &shManager::s_Destroy},
     {[] { rsManager::Create(); }, &rsManager::Destroy},
@@ -298,9 +299,15 @@ bool ggManager::Init(dispContext* _pDispContext, const sgGraphEnginePtr& _pGraph
         if (m_apMembers[which])
             m_apMembers[which]->Init(*this);
     InitLodSettings();
+    if (ggVideoRecorder* recorder = ggVideoRecorder::s_GetInstance())
+        if (oxRefPtr<rsManager> settings = rsManager::s_GetInstance())
+            recorder->BindSettings(settings->GetProperties(), "VideoRecorder/");
     for (ggEMember which : {ggEMember_TREES, ggEMember_SURFACES})
         if (m_apMembers[which])
             m_apMembers[which]->Init(*this);
+    // Stored video frames are written by the mega screenshot shooter's own screen shooter.
+    if (ggVideoRecorder* recorder = ggVideoRecorder::s_GetInstance(); recorder && m_pMegaScreenShooter)
+        recorder->SetScreenShooter(&m_pMegaScreenShooter->GetShooter());
     if (gtTextManager* text = gtTextManager::s_GetInstance(); text && engine)
         text->CreateFonts();
     if (dgBillboardManager* billboards = dgBillboardManager::s_GetInstance())
@@ -436,6 +443,11 @@ void ggManager::Exit()
         if (oxRefPtr<rsManager> settings = rsManager::s_GetInstance())
             settings->GetProperties().RemovePath("Lods");
         m_bLodsRegistered = false;
+    }
+    if (ggVideoRecorder* recorder = ggVideoRecorder::s_GetInstance(); recorder && ms_pInstance == this)
+    {
+        recorder->UnbindSettings();
+        recorder->SetScreenShooter(nullptr);
     }
     OX_DELETE(m_pMegaScreenShooter);
     m_pMegaScreenShooter = nullptr;

@@ -8,7 +8,7 @@
 
 namespace
 {
-const char* const kModule = "GAMEGRAPHICS";
+const char* const kCameraTrackModule = "GAMEGRAPHICS";
 // Start, End and the time scale (12) and the track's end marker (2).
 constexpr u64 kStoredTailBytes = 14;
 
@@ -98,7 +98,7 @@ bool vrCameraTrack::Serialize(oxStreamIO& stream)
     u32 count = (u32)m_Keys.size();
     if (stream.SerializeU32(count) != 1)
     {
-        OX_ERROR(kModule, "vrCameraTrack: the key count is missing");
+        OX_ERROR(kCameraTrackModule, "vrCameraTrack: the key count is missing");
         return false;
     }
     if (!stream.IsLoading())
@@ -113,7 +113,8 @@ bool vrCameraTrack::Serialize(oxStreamIO& stream)
     const u32 left = stream.GetBytesLeft();
     if (left != 0xFFFFFFFFu && (u64)count * kStoredKeyBytes + kStoredTailBytes > left)
     {
-        OX_ERROR(kModule, "vrCameraTrack: %u keys do not fit in the %u bytes left; the record is refused", count, left);
+        OX_ERROR(kCameraTrackModule, "vrCameraTrack: %u keys do not fit in the %u bytes left; the record is refused",
+                 count, left);
         return false;
     }
     oxVector<vrCameraKey> keys;
@@ -125,7 +126,8 @@ bool vrCameraTrack::Serialize(oxStreamIO& stream)
         vrCameraKey key;
         if (!SerializeKey(stream, key))
         {
-            OX_ERROR(kModule, "vrCameraTrack: key %u of %u does not read; the %u keys before it are kept", i, count, i);
+            OX_ERROR(kCameraTrackModule, "vrCameraTrack: key %u of %u does not read; the %u keys before it are kept", i,
+                     count, i);
             KeepKeys(std::move(keys));
             return false;
         }
@@ -134,7 +136,7 @@ bool vrCameraTrack::Serialize(oxStreamIO& stream)
     f32 start = 0.0f, end = 0.0f, scale = 0.0f;
     if (stream.SerializeF32(start) != 1 || stream.SerializeF32(end) != 1 || stream.SerializeF32(scale) != 1)
     {
-        OX_ERROR(kModule, "vrCameraTrack: the track ends before its Start, End and time scale");
+        OX_ERROR(kCameraTrackModule, "vrCameraTrack: the track ends before its Start, End and time scale");
         KeepKeys(std::move(keys));
         return false;
     }

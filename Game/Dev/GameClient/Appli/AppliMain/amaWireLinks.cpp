@@ -25,6 +25,7 @@
 #include "ggLightFXManager.h"
 #include "cglGraphicsLink.h"
 #include "ggManager.h"
+#include "ggVideoRecorder.h"
 #include "ggWater.h"
 #include "ndManager.h"
 #include "vinCoSimInfo.h"
@@ -168,7 +169,6 @@ void StartNetwork() { Netapi_WinsockInit(); }
 // The entries no built subsystem provides yet: the program leaves them empty and
 // their records answer as their comments say.
 const char* const kWaitingLinks[] = {
-    "cglLinks, recorder time",
     "cglLinks, saynete entity",
     "sbSimLinks, camera frame",
     "sbSimLinks, placing-zone cost",
@@ -184,6 +184,7 @@ const char* const kWaitingLinks[] = {
     "dbDisplayLinks, interface active and visible",
     "dbDisplayLinks, interface 3D step",
     "dbDisplayLinks, live context debug drawing",
+    "dbDisplayLinks, select camera",
     "pesViewLinks, create arrow between entities",
     "pesViewLinks, add placement handler",
     "pesViewLinks, remove placement handler",
@@ -209,6 +210,7 @@ void amaWireLinks()
 {
     cglLinks& core = cglLinks::s_Get();
     core.m_pfnNightDaySource = &NightDaySource;
+    core.m_pfnRecorderTime = &ggVideoRecorder::s_FixedFrameTime;
     core.m_pfnWindowActive = &IsWindowActive;
     core.m_pfnKeyDown = &IsKeyDown;
     core.m_pfnCursorPos = &GetClientCursorPos;
@@ -252,6 +254,7 @@ void amaUnwireLinks()
 {
     cglLinks& core = cglLinks::s_Get();
     core.m_pfnNightDaySource = nullptr;
+    core.m_pfnRecorderTime = nullptr;
     core.m_pfnWindowActive = nullptr;
     core.m_pfnKeyDown = nullptr;
     core.m_pfnCursorPos = nullptr;

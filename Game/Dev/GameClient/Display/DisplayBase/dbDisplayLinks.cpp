@@ -28,6 +28,8 @@ const EntryRow kRows[] = {
      [](const dbDisplayLinks& l) { return l.m_pfnLiveContextDebug != nullptr; }},
     {"commercial dressing", "the commercial manager (gc_live)",
      [](const dbDisplayLinks& l) { return l.m_pfnApplyCommercial != nullptr; }},
+    {"select camera", "the camera manager (gc_view)",
+     [](const dbDisplayLinks& l) { return l.m_pfnSelectCamera != nullptr; }},
 };
 
 // Every entry is one pointer: an entry added without its row stops the build here.

@@ -3,6 +3,7 @@
 // amaWireLinks (gc_appli) fills at start-up every entry the program has a provider for;
 // tests fill the entries they need. Each caller treats an empty entry as its comment says;
 // the program logs the entries it leaves empty once start-up is over.
+#include <string>
 #include <vector>
 
 #include "cglLinks.h"
@@ -38,6 +39,9 @@ struct dbDisplayLinks
     typedef bool (*MinimisedFn)();
     // Dresses a loaded furniture graph (the node its model hangs under) by its resource file name.
     typedef void (*CommercialFn)(sgNode* furniture, const char* resourceFile);
+    // Makes the named camera the camera manager's current one; previous, when given, receives
+    // the name of the camera it replaces. False when there is no camera of that name.
+    typedef bool (*SelectCameraFn)(const char* name, std::string* previous);
 
     // The camera manager (gc_view). Empty: no camera, the frame's camera stays the identity.
     ActiveCameraFn m_pfnActiveCamera = nullptr;
@@ -59,6 +63,8 @@ struct dbDisplayLinks
     // The commercial manager (gc_live) gives advertising furniture its picture. Empty: furniture
     // keeps its model's look.
     CommercialFn m_pfnApplyCommercial = nullptr;
+    // The camera manager (gc_view). Empty: a level shot leaves the current camera as it is.
+    SelectCameraFn m_pfnSelectCamera = nullptr;
 
     static dbDisplayLinks& s_Get();
     // Every entry, in declaration order.
@@ -69,4 +75,8 @@ struct dbDisplayLinks
     s32 ViewState() const { return m_pfnViewState ? m_pfnViewState() : dbViewState_UNKNOWN; }
     bool InterfaceShown() const { return m_pfnInterfaceShown && m_pfnInterfaceShown(); }
     bool Minimised() const { return m_pfnMinimised && m_pfnMinimised(); }
+    bool SelectCamera(const char* name, std::string* previous) const
+    {
+        return m_pfnSelectCamera && m_pfnSelectCamera(name, previous);
+    }
 };

@@ -286,6 +286,9 @@ void dbDisplayManager::Render(const cglTimeDesc& time)
         if (m_pGraphics)
             m_pGraphics->PreRender();
         mgCamera camera = capture ? shots->GetCaptureCamera() : m_GameCamera;
+        // The video recorder records this camera, or a playback moves it before it is used.
+        if (shots)
+            shots->FeedVideoRecorder(camera, time.m_fDeltaTime);
         camera.UpdateMatrices();
         if (engine)
         {

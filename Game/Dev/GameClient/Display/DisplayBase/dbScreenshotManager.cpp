@@ -7,14 +7,22 @@
 #include <string>
 #include <system_error>
 
+#include "camActionMapper.h"
 #include "cbGlobalSettings.h"
 #include "cbSettingDecl.h"
+#include "ccmCommandManager.h"
 #include "dbDisplayLinks.h"
+#include "ggLodManager.h"
+#include "ggManager.h"
+#include "ggMiniquadsManager.h"
 #include "ggRenderFlags.h"
+#include "ggVideoRecorder.h"
 #include "mgMegaScreenShooter.h"
 #include "mgScreenShooter.h"
+#include "ndManager.h"
 #include "oxLog.h"
 #include "oxPath.h"
+#include "stTreeManager.h"
 
 namespace
 {
@@ -27,6 +35,19 @@ constexpr cbSettingDecl kShotSettings[] = {
 constexpr s32 k_MinMegaScale = 1;
 constexpr s32 k_MaxMegaScale = 8;
 constexpr u32 k_LevelTileSize = 1024;
+// The tree distances and level of detail a mega-shot is drawn with.
+constexpr f32 k_MegaTreeNear = 300.f;
+constexpr f32 k_MegaTreeFar = 800.f;
+constexpr u8 k_DefaultJpegQuality = 95;
+
+constexpr dbScreenshotManager::Action kActions[] = {
+    {"Quickshot", dbScreenshotManager::s_uScreenshotCommand, "GameScreen", nullptr},
+    {"Levelshot", dbScreenshotManager::s_uLevelScreenshotCommand, "LevelScreen", nullptr},
+    {"Megashot", dbScreenshotManager::s_uMegaScreenshotCommand, "MegaScreen", nullptr},
+    {"LevelMegashot", dbScreenshotManager::s_uMegaScreenshotCommand, "MegaLevel", "level"},
+    {"QuickshotWithUI", dbScreenshotManager::s_uScreenshotCommand, "GameScreen", "WithUI"},
+    {"MegashotWithUI", dbScreenshotManager::s_uMegaScreenshotCommand, "MegaScreen", "WithUI"},
+};
 
 template <class T>
 T ReadSetting(const cbSettingDecl& setting, T value)
@@ -60,7 +81,50 @@ bool dbScreenshotManager::Ignite(const cmIgniteContext& context)
         m_pShooter = std::make_unique<mgScreenShooter>(true);
     if (!m_pMegaShooter)
         m_pMegaShooter = std::make_unique<mgMegaScreenShooter>();
+    m_pShooter->SetJpegQuality(
+        ReadSetting(cbDeclared(kShotSettings, "ScreenShooter/JPEGCompression"), k_DefaultJpegQuality));
+    if (context.m_pActionMapper)
+        CreateActions(*context.m_pActionMapper);
     return result;
+}
+
+void dbScreenshotManager::CreateActions(camActionMapper& mapper)
+{
+    for (const Action& action : kActions)
+    {
+        if (!mapper.FindAction(action.m_szName))
+            mapper.CreateAction(action.m_szName);
+        // One code bound to six actions of one map is a clash the map reports, and only the
+        // last would fire: the first action takes the code, the others wait for a binding.
+        if (&action == &kActions[0])
+            mapper.AddEvent(action.m_szName, s_uActionCode);
+        mapper.SetCallback(action.m_szName, [this, &action](const camEvent& event) { return OnAction(action, event); });
+        mapper.AddActionToMap(action.m_szName, "GAME");
+    }
+}
+
+bool dbScreenshotManager::OnAction(const Action& action, const camEvent&)
+{
+    const bool mega = action.m_uCommand == s_uMegaScreenshotCommand;
+    const bool level = action.m_uCommand == s_uLevelScreenshotCommand;
+    if (level)
+        m_uLevelShot = 1;
+    if (mega)
+        m_uMegaShot = 1;
+    const oxString file = GetNextFileName(s_szFolder, action.m_szBase);
+    const oxString extra(action.m_szExtra ? action.m_szExtra : "");
+    ccmCommandManager* commands = ccmCommandManager::s_FindInstance();
+    const bool posted =
+        commands && commands->CreateCommand(action.m_uCommand, false, &file, action.m_szExtra ? &extra : nullptr);
+    if (posted)
+        return true;
+    // A refused command takes no shot: nothing may wait for it.
+    OX_ERROR("DISPLAY", "dbScreenshotManager: the %s command for \"%s\" was refused", action.m_szName, file.c_str());
+    if (level && !IsTakingShot())
+        m_uLevelShot = 0;
+    if (mega && !IsMegaShooterWorking())
+        m_uMegaShot = 0;
+    return true;
 }
 
 bool dbScreenshotManager::Exit()
@@ -74,6 +138,8 @@ bool dbScreenshotManager::Exit()
         m_pShooter->Stop();
     }
     m_pShooter.reset();
+    RestoreMegaDetail();
+    RestoreLevel();
     m_uMegaShot = m_uMegaIsLevel = m_uRestorePending = 0;
     m_bInterfaceHidden = false;
     return cmBaseManager::Exit();
@@ -137,10 +203,6 @@ void dbScreenshotManager::PrepareShot(bool withInterface)
 {
     ggRenderFlags* flags = ggGetRenderFlags();
     m_bSavedRenderSim = flags ? flags->Get(ggERenderFlag_RenderSim) : true;
-    // The shot sees what the player sees when it was asked.
-    mgCamera active;
-    if (dbDisplayLinks::s_Get().ActiveCamera(active))
-        m_CaptureCamera = active;
     m_bInterfaceHidden = !withInterface;
     if (!withInterface && flags)
         flags->Set(ggERenderFlag_RenderSim, false);
@@ -167,22 +229,131 @@ bool dbScreenshotManager::TakeScreenshot(const oxString& file, u32 width, u32 he
                  file.c_str(), s_szFolder);
         return false;
     }
-    const u8 quality = ReadSetting(cbDeclared(kShotSettings, "ScreenShooter/JPEGCompression"), (u8)95);
-    m_pShooter->SetJpegQuality(jpeg ? quality : 0);
-    if (!m_pShooter->RequestShot(file, width, height, oxPathTypeValues::E_MYPICTURES))
+    const u8 quality = ReadSetting(cbDeclared(kShotSettings, "ScreenShooter/JPEGCompression"), k_DefaultJpegQuality);
+    if (!StartScreenShooter(file, width, height, jpeg ? quality : 0))
         return false;
     PrepareShot(withInterface);
     return true;
 }
 
+bool dbScreenshotManager::StartScreenShooter(const oxString& file, u32 width, u32 height, u8 quality)
+{
+    m_pShooter->SetJpegQuality(quality);
+    return m_pShooter->RequestShot(file, width, height, oxPathTypeValues::E_MYPICTURES);
+}
+
+bool dbScreenshotManager::TakeLevelScreenshot(const oxString& file, u32 width, u32 height, u8 quality, f32 timeOfDay)
+{
+    if (!m_pShooter || m_pShooter->IsPending())
+        return false;
+    if (!s_IsShotFile(file))
+    {
+        OX_ERROR("DISPLAY", "dbScreenshotManager: the level shot file \"%s\" is not a file name below %s/; refused",
+                 file.c_str(), s_szFolder);
+        if (!IsMegaShotInProgress())
+            m_uLevelShot = 0;
+        return false;
+    }
+    if (!StartScreenShooter(file, width, height, quality))
+    {
+        m_uLevelShot = 0;
+        return false;
+    }
+    m_uLevelShot = 1;
+    PrepareShot(false);
+    m_fSavedTimeOfDay = -1.f;
+    ggManager* root = ggManager::s_GetInstanceIfAny();
+    if (ndManager* nightDay = root ? root->GetNightDayManager() : nullptr; nightDay && timeOfDay > 0.f)
+    {
+        m_fSavedTimeOfDay = nightDay->GetTimeOfDay();
+        nightDay->SetTime(timeOfDay);
+    }
+    SelectLevelCamera();
+    return true;
+}
+
+void dbScreenshotManager::SelectLevelCamera()
+{
+    m_sSavedCamera.clear();
+    m_bCameraSwitched = dbDisplayLinks::s_Get().SelectCamera(s_szLevelCamera, &m_sSavedCamera);
+}
+
+void dbScreenshotManager::RestoreLevel()
+{
+    if (m_pShooter)
+        m_pShooter->SetJpegQuality(
+            ReadSetting(cbDeclared(kShotSettings, "ScreenShooter/JPEGCompression"), k_DefaultJpegQuality));
+    if (m_fSavedTimeOfDay >= 0.f)
+    {
+        ggManager* root = ggManager::s_GetInstanceIfAny();
+        if (ndManager* nightDay = root ? root->GetNightDayManager() : nullptr)
+            nightDay->SetTime(m_fSavedTimeOfDay);
+        m_fSavedTimeOfDay = -1.f;
+    }
+    if (m_bCameraSwitched)
+        dbDisplayLinks::s_Get().SelectCamera(m_sSavedCamera.c_str(), nullptr);
+    m_bCameraSwitched = false;
+    m_sSavedCamera.clear();
+    m_uLevelShot = 0;
+}
+
+void dbScreenshotManager::ForceMegaDetail()
+{
+    m_bMegaDetailSaved = true;
+    // The display switches the miniquads off in every frame of the shot; they are put back.
+    if (ggMiniquadsManager* quads = ggMiniquadsManager::s_GetInstance())
+        for (u32 entry = 0; entry < ggMiniquadsManager::E_ENTRY_COUNT; ++entry)
+        {
+            const ggMiniquadsManager::Entry& saved = quads->Get((ggMiniquadsManager::EEntry)entry);
+            m_abSavedQuadsOn[entry] = saved.m_bOn;
+            m_afSavedQuadsDistance[entry] = saved.m_fDistance;
+        }
+    if (ggLodManager* lods = ggLodManager::s_GetInstance())
+    {
+        m_iSavedLodMode = lods->GetMode();
+        m_iSavedLodLevel = lods->GetForcedLevel();
+        lods->SetMode(ggLodManager::k_ModeForced);
+        lods->SetForcedLevel(0);
+    }
+    if (stTreeManager* trees = stTreeManager::s_GetInstance())
+    {
+        m_fSavedTreeNear = trees->m_fNearLod;
+        m_fSavedTreeFar = trees->m_fFarLod;
+        trees->m_fNearLod = k_MegaTreeNear;
+        trees->m_fFarLod = k_MegaTreeFar;
+    }
+}
+
+void dbScreenshotManager::RestoreMegaDetail()
+{
+    if (!m_bMegaDetailSaved)
+        return;
+    m_bMegaDetailSaved = false;
+    if (ggMiniquadsManager* quads = ggMiniquadsManager::s_GetInstance())
+        for (u32 entry = 0; entry < ggMiniquadsManager::E_ENTRY_COUNT; ++entry)
+            quads->Set((ggMiniquadsManager::EEntry)entry, m_abSavedQuadsOn[entry], m_afSavedQuadsDistance[entry]);
+    if (ggLodManager* lods = ggLodManager::s_GetInstance())
+    {
+        lods->SetMode(m_iSavedLodMode);
+        lods->SetForcedLevel(m_iSavedLodLevel);
+    }
+    if (stTreeManager* trees = stTreeManager::s_GetInstance())
+    {
+        trees->m_fNearLod = m_fSavedTreeNear;
+        trees->m_fFarLod = m_fSavedTreeFar;
+    }
+}
+
 bool dbScreenshotManager::TakeMegaScreenshot(const oxString& file, bool level, bool jpeg, bool withInterface)
 {
-    if (!m_pMegaShooter || IsMegaShotInProgress() || m_pMegaShooter->IsActive())
+    // The flag a mega action set stays for this take; a shot already running keeps its own.
+    if (!m_pMegaShooter || m_pMegaShooter->IsActive())
         return false;
     if (!s_IsShotFile(file))
     {
         OX_ERROR("DISPLAY", "dbScreenshotManager: the mega-shot file \"%s\" is not a file name below %s/; refused",
                  file.c_str(), s_szFolder);
+        m_uMegaShot = 0;
         return false;
     }
     s32 scale = ReadSetting(cbDeclared(kShotSettings, "ScreenShooter/MegaImageScale"), (s32)2);
@@ -198,16 +369,22 @@ bool dbScreenshotManager::TakeMegaScreenshot(const oxString& file, bool level, b
     const size_t dot = base.find_last_of('.');
     if (dot != std::string::npos && dot > base.find_last_of('/'))
         base.resize(dot);
-    const u8 quality = ReadSetting(cbDeclared(kShotSettings, "ScreenShooter/JPEGCompression"), (u8)95);
+    const u8 quality = ReadSetting(cbDeclared(kShotSettings, "ScreenShooter/JPEGCompression"), k_DefaultJpegQuality);
     m_pMegaShooter->GetShooter().SetJpegQuality(jpeg ? quality : 0);
     // A plain mega-shot takes its tile columns in reverse order, a level one in direct order.
     m_pMegaShooter->SetReversedColumns(!level);
     const u32 tile = level ? k_LevelTileSize : 0;
     if (!m_pMegaShooter->Start(oxString(base.c_str()), (u32)scale, oxString(s_Extension(format) + 1), tile, tile))
+    {
+        m_uMegaShot = 0;
         return false;
+    }
     m_uMegaShot = 1;
     m_uMegaIsLevel = level ? 1 : 0;
+    if (level)
+        SelectLevelCamera();
     PrepareShot(withInterface);
+    ForceMegaDetail();
     return true;
 }
 
@@ -224,10 +401,22 @@ void dbScreenshotManager::BeginFrame()
         m_pMegaShooter->BeginTile();
     else if (m_pShooter && m_pShooter->IsPending())
         m_pShooter->BeginShot();
+    if (ggVideoRecorder* recorder = ggVideoRecorder::s_GetInstance())
+        recorder->BeginFrame();
+}
+
+void dbScreenshotManager::FeedVideoRecorder(mgCamera& camera, f32 frameTime)
+{
+    ggVideoRecorder* recorder = ggVideoRecorder::s_GetInstance();
+    if (recorder && recorder->IsActive())
+        recorder->Update(camera, frameTime);
 }
 
 void dbScreenshotManager::EndMegaShot()
 {
+    RestoreMegaDetail();
+    if (m_uMegaIsLevel)
+        RestoreLevel();
     m_uMegaShot = 0;
     m_uMegaIsLevel = 0;
     RestoreAfterShot();
@@ -235,18 +424,22 @@ void dbScreenshotManager::EndMegaShot()
 
 void dbScreenshotManager::EndFrame()
 {
-    if (IsMegaShotInProgress())
+    // A mega-shot whose command has not run yet keeps its flag: the frames before it are
+    // rendered in capture mode too.
+    if (IsMegaShooterWorking())
     {
-        if (IsMegaShooterWorking())
-            m_pMegaShooter->NextTile();
+        m_pMegaShooter->NextTile();
         if (!IsMegaShooterWorking())
             EndMegaShot();
-        return;
     }
-    if (m_pShooter && m_pShooter->IsPending())
+    else if (!IsMegaShotInProgress() && m_pShooter && m_pShooter->IsPending())
     {
         RestoreAfterShot();
         m_pShooter->FinishFrame();
         m_pShooter->EndShot();
+        if (m_uLevelShot)
+            RestoreLevel();
     }
+    if (ggVideoRecorder* recorder = ggVideoRecorder::s_GetInstance())
+        recorder->EndFrame();
 }

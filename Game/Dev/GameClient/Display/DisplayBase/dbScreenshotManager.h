@@ -1,11 +1,14 @@
 #pragma once
-// The screenshot manager: single shots and tiled mega-shots of the frame, taken with the
-// engine's screen shooters. A take operation hides what the shot must not show (overlays, and
-// the interface unless asked), the display manager renders in capture mode while a shot is
-// due (culling on the main thread with the capture camera, no present), and the end of the
-// shot's frame writes the file and puts back what was changed. Files go only below the
-// "Screenshots" folder of the per-user pictures folder.
+// The screenshot manager: single shots, level shots and tiled mega-shots of the frame, taken
+// with the engine's screen shooters. Six input actions post the shot commands (so a replayed
+// command record takes the same shots); the commands call the take operations, which hide what
+// the shot must not show (overlays, and the interface unless asked), the display manager
+// renders in capture mode while a shot is due (culling on the main thread with the capture
+// camera, no present), and the end of the shot's frame writes the file and puts back what was
+// changed. Files go only below the "Screenshots" folder of the per-user pictures folder. The
+// manager also steps the video recorder once per frame.
 #include <memory>
+#include <string>
 
 #include "cmBaseManager.h"
 #include "cmManagerInstance.h"
@@ -13,6 +16,8 @@
 #include "mmMatrix44.h"
 #include "oxString.h"
 
+class camActionMapper;
+struct camEvent;
 class mgMegaScreenShooter;
 class mgScreenShooter;
 struct cbSettingTable;
@@ -24,6 +29,23 @@ public:
     static constexpr const char* s_szInstanceModule = "DISPLAY";
     // The folder below the pictures folder that holds every shot.
     static constexpr const char* s_szFolder = "Screenshots";
+    // The command types the actions post (the view's command type numbers).
+    static constexpr u32 s_uScreenshotCommand = 12;
+    static constexpr u32 s_uLevelScreenshotCommand = 19;
+    static constexpr u32 s_uMegaScreenshotCommand = 24;
+    // The input code the Quickshot action is created with.
+    static constexpr u32 s_uActionCode = 0x17A02;
+    // The camera of the camera manager a level shot is taken through.
+    static constexpr const char* s_szLevelCamera = "MAPPY";
+    // One input action: its name, the command it posts, the file's base name, the command's
+    // second text (null: none).
+    struct Action
+    {
+        const char* m_szName;
+        u32 m_uCommand;
+        const char* m_szBase;
+        const char* m_szExtra;
+    };
 
     dbScreenshotManager();
     ~dbScreenshotManager() override;
@@ -31,8 +53,16 @@ public:
     // "ScreenShooter/ImageFormat", "MegaImageFormat", "MegaImageScale", "JPEGCompression".
     static cbSettingTable s_GetSettings();
 
-    // Creates both shooters; the JPEG quality from its setting.
+    // Creates both shooters; the JPEG quality from its setting; the six actions in the GAME
+    // map of the context's action mapper, each with its handler (the Quickshot with the code).
     bool Ignite(const cmIgniteContext& context) override;
+    // The six actions created in the mapper's GAME map and connected to their handlers.
+    void CreateActions(camActionMapper& mapper);
+    // An action's handler (the event's content is ignored): the Levelshot sets the level-shot
+    // flag and the mega actions the mega-shot flag, then the next file name is built and the
+    // action's command posted. A command the command manager refuses clears the flag again,
+    // so no capture waits for a shot that never comes.
+    bool OnAction(const Action& action, const camEvent& event);
     // Deletes both shooters, each after its shutdown.
     bool Exit() override;
 
@@ -50,47 +80,82 @@ public:
     // Ignored while the screen shooter is busy; a file outside the folder is refused with an
     // Error. False when no shot was started.
     bool TakeScreenshot(const oxString& file, u32 width, u32 height, bool jpeg, bool withInterface);
+    // A top view of the level: the sky, landscape and water are the render settings' own, the
+    // interface and overlays hidden, the camera manager switched to "MAPPY" (the capture
+    // camera is the level camera the command set). A positive time of day is set for the shot
+    // and put back after it; 0 or less leaves the time untouched. Refused like TakeScreenshot.
+    bool TakeLevelScreenshot(const oxString& file, u32 width, u32 height, u8 quality, f32 timeOfDay);
     // A mega-shot written under the file (its extension replaced by the mega format's). Ignored
     // while one is in progress; refused like TakeScreenshot; "MegaImageScale" outside 1 to 8 is
     // clamped with an Error. False when no shot was started (the mega-shot flag is then clear).
+    // For the shot, trees are drawn to 300 and 800 and buildings at their full level.
     bool TakeMegaScreenshot(const oxString& file, bool level, bool jpeg, bool withInterface);
 
     bool IsTakingShot() const;
+    // Set from a mega action (or the take) until the shot's last tile is written.
     bool IsMegaShotInProgress() const { return m_uMegaShot != 0; }
     // Whether the mega shooter still has tiles to render.
     bool IsMegaShooterWorking() const;
-    bool IsLevelShot() const { return m_uMegaIsLevel != 0; }
+    // A level shot pending or a level mega-shot.
+    bool IsLevelShot() const { return m_uLevelShot != 0 || m_uMegaIsLevel != 0; }
     // The display manager's capture mode: a shot is due or a mega-shot is in progress.
     bool IsCapturing() const { return IsTakingShot() || IsMegaShotInProgress(); }
     // Whether the shot in progress was asked without the interface.
     bool HidesInterface() const { return m_bInterfaceHidden; }
 
-    // The camera a shot is taken with: the camera manager's active camera when the shot was
-    // taken (through the display links), or the one set here after the take operation.
+    // The camera a shot is taken with: the shot command sets it (the camera frozen when the
+    // command was posted, or the level camera) before it calls the take operation.
     void SetCaptureCamera(const mgCamera& camera) { m_CaptureCamera = camera; }
     const mgCamera& GetCaptureCamera() const { return m_CaptureCamera; }
+    // The commands set the camera a shot is taken with here.
+    mgCamera& GetCaptureCamera() { return m_CaptureCamera; }
     // The projection of the mega shooter's current tile for the capture camera.
     mmMatrix44 GetTileProjection() const;
 
-    // The display manager's per-frame calls: before drawing, and after it before present.
+    // The display manager's per-frame calls: before drawing (the shooters, then the video
+    // recorder's frame start), and after it before present (the grab, then the recorder's).
     void BeginFrame();
     void EndFrame();
+    // While the video recorder records or plays, it takes the frame's camera and real frame
+    // time (a playback moves the camera).
+    void FeedVideoRecorder(mgCamera& camera, f32 frameTime);
 
     mgScreenShooter* GetScreenShooter() const { return m_pShooter.get(); }
     mgMegaScreenShooter* GetMegaShooter() const { return m_pMegaShooter.get(); }
 
 private:
-    // Takes the active camera as the capture camera, saves RenderSim and, without the
-    // interface, hides it and clears RenderSim.
+    // Saves RenderSim and, without the interface, hides it and clears RenderSim.
     void PrepareShot(bool withInterface);
     void RestoreAfterShot();
     void EndMegaShot();
+    // The level shot's changes put back: the JPEG quality, the time of day, the camera.
+    void RestoreLevel();
+    // Saves the camera manager's camera and selects the level camera.
+    void SelectLevelCamera();
+    void ForceMegaDetail();
+    void RestoreMegaDetail();
+    bool StartScreenShooter(const oxString& file, u32 width, u32 height, u8 quality);
 
     std::unique_ptr<mgScreenShooter> m_pShooter;
     std::unique_ptr<mgMegaScreenShooter> m_pMegaShooter;
     u8 m_uMegaShot = 0;
     u8 m_uMegaIsLevel = 0;
+    u8 m_uLevelShot = 0;
     u8 m_uRestorePending = 0;
+    // The night-and-day time before a level shot, -1 when it was not changed.
+    f32 m_fSavedTimeOfDay = -1.f;
+    // The camera manager's camera before a level shot (empty: none was switched).
+    std::string m_sSavedCamera;
+    bool m_bCameraSwitched = false;
+    // The miniquads' two switches and distances, the tree distances and the level-of-detail
+    // mode and level before a mega-shot.
+    bool m_abSavedQuadsOn[2] = {true, true};
+    f32 m_afSavedQuadsDistance[2] = {0.f, 0.f};
+    bool m_bMegaDetailSaved = false;
+    f32 m_fSavedTreeNear = 0.f;
+    f32 m_fSavedTreeFar = 0.f;
+    s32 m_iSavedLodMode = 0;
+    s32 m_iSavedLodLevel = 0;
     bool m_bSavedRenderSim = true;
     bool m_bInterfaceHidden = false;
     mgCamera m_CaptureCamera;

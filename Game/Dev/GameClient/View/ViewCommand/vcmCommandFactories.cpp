@@ -12,6 +12,7 @@
 #include "vcmCommandGameMode.h"
 #include "vcmCommandOpenPlacement.h"
 #include "vcmCommandScene.h"
+#include "vcmCommandScreenshot.h"
 #include "vcmCommandSimProfile.h"
 #include "vcmCommandGatherStatistics.h"
 #include "vcmCommandTime.h"
@@ -46,19 +47,19 @@ constexpr vcmFactoryRow s_aFactoryRows[] = {
     {vcmECommandType_CURSORBEPLACEMENT, nullptr},
     {vcmECommandType_EDITIONMOVEENTITY, nullptr},
     {vcmECommandType_EDITIONPLACEENTITY, nullptr},
-    {vcmECommandType_SCREENSHOT, nullptr},
+    {vcmECommandType_SCREENSHOT, &vcmMakePrototype<vcmCommandScreenshot>},
     {vcmECommandType_LANDSCAPE, nullptr},
     {vcmECommandType_CLIPBOARD, nullptr},
     {vcmECommandType_PLAYBACKPLACEMENT, nullptr},
     {vcmECommandType_FORESTEDITION, nullptr},
     {vcmECommandType_CURSORAVATAR, nullptr},
     {vcmECommandType_CURSORVISIT, nullptr},
-    {vcmECommandType_LEVELSCREENSHOT, nullptr},
+    {vcmECommandType_LEVELSCREENSHOT, &vcmMakePrototype<vcmCommandLevelScreenshot>},
     {vcmECommandType_PROJECTOPENPLACEMENT, nullptr},
     {vcmECommandType_GATHERSTATISTICS, &vcmMakePrototype<vcmCommandGatherStatistics>},
     {vcmECommandType_BUDGET, nullptr},
     {vcmECommandType_CHANGECAMERA, nullptr},
-    {vcmECommandType_MEGASCREENSHOT, nullptr},
+    {vcmECommandType_MEGASCREENSHOT, &vcmMakePrototype<vcmCommandMegaScreenshot>},
     {vcmECommandType_CITYBUDGET, &vcmMakePrototype<vcmCommandCityBudget>},
     {vcmECommandType_SIMSTATE, nullptr},
     {vcmECommandType_GEMTOURISM, nullptr},

@@ -183,7 +183,14 @@ bool mgScreenShooter::FinishFrame()
         return false;
     SurfacePtr picture;
     if (m_bCopyBackBufferMode)
+    {
+        // The frame is drawn into the engine's colour target and reaches the back buffer only
+        // when presented: a shot's frame is not presented, so it is resolved here first, else
+        // the picture would be the previous frame.
+        if (mgEngineDx* engine = mgEngineDx::s_GetInstance())
+            engine->ResolveBackBuffer();
         picture = mgTextureUtils::CaptureBackBuffer();
+    }
     else
     {
         mgEngineDx* engine = mgEngineDx::s_GetInstance();

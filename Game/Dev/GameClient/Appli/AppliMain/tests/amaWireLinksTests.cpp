@@ -28,7 +28,6 @@ namespace
 {
 // The entries the shipped program has no provider for, in record order.
 const std::vector<std::string> kEmptyInTheProgram = {
-    "cglLinks, recorder time (provider: the video recorder (gg_gamegraphics))",
     "cglLinks, saynete entity (provider: the live scenes (gc_live))",
     "sbSimLinks, camera frame (provider: the camera manager (gc_view))",
     "sbSimLinks, placing-zone cost (provider: the placing-zone section (gc_view))",
@@ -44,6 +43,7 @@ const std::vector<std::string> kEmptyInTheProgram = {
     "dbDisplayLinks, interface active and visible (provider: the interface manager (gc_view))",
     "dbDisplayLinks, interface 3D step (provider: the interface manager (gc_view))",
     "dbDisplayLinks, live context debug drawing (provider: the live context manager (gc_live))",
+    "dbDisplayLinks, select camera (provider: the camera manager (gc_view))",
     "pesViewLinks, create arrow between entities (provider: the display utilities (gc_display))",
     "pesViewLinks, add placement handler (provider: the placement manager (gc_view))",
     "pesViewLinks, remove placement handler (provider: the placement manager (gc_view))",
@@ -101,7 +101,7 @@ TEST_F(amaWiredLinks, LeaveExactlyTheEntriesWithoutAProviderEmpty)
 {
     EXPECT_EQ(kEmptyInTheProgram, EntriesFilled(false));
     // Every other entry is filled.
-    EXPECT_EQ(52u, amaListLinks().size());
+    EXPECT_EQ(53u, amaListLinks().size());
     EXPECT_EQ(amaListLinks().size() - kEmptyInTheProgram.size(), EntriesFilled(true).size());
 }
 

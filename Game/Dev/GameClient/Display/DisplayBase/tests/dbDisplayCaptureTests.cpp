@@ -27,7 +27,6 @@ struct CaptureCounts
     u32 m_uMiniquadsOff = 0;
 };
 CaptureCounts* s_pCapture = nullptr;
-mgCamera* s_pShotCamera = nullptr;
 
 struct CaptureMiniquads : dbIMiniquadStep
 {
@@ -38,7 +37,7 @@ struct CaptureMiniquads : dbIMiniquadStep
     }
 };
 
-class DisplayFrameCapture : public dbDisplayTest
+class ScreenshotFrame : public dbDisplayTest
 {
 protected:
     void SetUp() override
@@ -85,7 +84,7 @@ protected:
 };
 } // namespace
 
-TEST_F(DisplayFrameCapture, ScreenshotNamesFollowTheHighestNumberAndTheFormat)
+TEST_F(ScreenshotFrame, ScreenshotNamesFollowTheHighestNumberAndTheFormat)
 {
     struct Case
     {
@@ -116,7 +115,7 @@ TEST_F(DisplayFrameCapture, ScreenshotNamesFollowTheHighestNumberAndTheFormat)
     }
 }
 
-TEST_F(DisplayFrameCapture, ShotFilesOutsideTheFolderAreRefused)
+TEST_F(ScreenshotFrame, ShotFilesOutsideTheFolderAreRefused)
 {
     struct Case
     {
@@ -151,7 +150,7 @@ TEST_F(DisplayFrameCapture, ShotFilesOutsideTheFolderAreRefused)
 
 // A shot's frame culls on the main thread with the capture camera, is not presented, and hides
 // the overlays and the interface unless asked to keep them; the next frame is as before.
-TEST_F(DisplayFrameCapture, QuickshotFrame)
+TEST_F(ScreenshotFrame, QuickshotFrame)
 {
     for (bool withInterface : {false, true})
     {
@@ -162,17 +161,11 @@ TEST_F(DisplayFrameCapture, QuickshotFrame)
         camera.m_Position = P3f(3.f, 4.f, 50.f);
         camera.m_Target = P3f(3.f, 5.f, 0.f);
         camera.SetProjection(1.f, 2.f, 1.f, 500.f);
-        // The shot takes the active camera.
-        s_pShotCamera = &camera;
-        dbDisplayLinks::s_Get().m_pfnActiveCamera = [](mgCamera& out) {
-            out = *s_pShotCamera;
-            return true;
-        };
+        // The shot command sets the capture camera before it takes the shot.
+        shots.SetCaptureCamera(camera);
         const std::string file = withInterface ? "Screenshots/gamescreen0002.png" : "Screenshots/gamescreen0001.png";
         ASSERT_TRUE(shots.TakeScreenshot(oxString(file.c_str()), 0, 0, false, withInterface));
         EXPECT_TRUE(shots.IsCapturing());
-        EXPECT_EQ(camera.m_Position, shots.GetCaptureCamera().m_Position);
-        dbDisplayLinks::s_Get().m_pfnActiveCamera = nullptr; // the frame uses the shot's camera
         m_Counts = CaptureCounts();
         const dbFrameCounts before = display.GetFrameCounts();
         const uint64_t presents = tfD3D11GetPresentCount();
@@ -201,7 +194,7 @@ TEST_F(DisplayFrameCapture, QuickshotFrame)
 // Every tile of a mega-shot is rendered by the one frame handler call that follows the take,
 // none presented, miniquads off in each; the image is written and capture mode ends. A scale
 // outside 1 to 8 is clamped with an Error.
-TEST_F(DisplayFrameCapture, MegashotRendersEveryTileInOneFrame)
+TEST_F(ScreenshotFrame, MegashotRendersEveryTileInOneFrame)
 {
     struct Case
     {
@@ -246,7 +239,7 @@ TEST_F(DisplayFrameCapture, MegashotRendersEveryTileInOneFrame)
 
 // A take while its shooter is busy is ignored, and a mega-shot the shooter refuses (its image
 // exists already) leaves no capture running: the next frame presents.
-TEST_F(DisplayFrameCapture, BusyOrRefusedShotsLeaveNoCaptureBehind)
+TEST_F(ScreenshotFrame, BusyOrRefusedShotsLeaveNoCaptureBehind)
 {
     dbTestDisplay& display = EngineDisplay();
     dbScreenshotManager& shots = *display.GetScreenshotManager();

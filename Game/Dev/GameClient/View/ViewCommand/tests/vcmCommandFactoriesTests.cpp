@@ -14,6 +14,7 @@
 #include "vcmCommandGameMode.h"
 #include "vcmCommandOpenPlacement.h"
 #include "vcmCommandScene.h"
+#include "vcmCommandScreenshot.h"
 #include "vcmCommandSimProfile.h"
 #include "vcmCommandTime.h"
 #include "vcmCommandUIMouseClick.h"
@@ -43,6 +44,9 @@ const vcmBuiltType s_aBuiltTypes[] = {
     {vcmECommandType_UIMOUSECLICK, &typeid(vcmCommandUIMouseClick)},
     {vcmECommandType_GAMEMODE, &typeid(vcmCommandGameMode)},
     {vcmECommandType_SIMPROFILE, &typeid(vcmCommandSimProfile)},
+    {vcmECommandType_SCREENSHOT, &typeid(vcmCommandScreenshot)},
+    {vcmECommandType_LEVELSCREENSHOT, &typeid(vcmCommandLevelScreenshot)},
+    {vcmECommandType_MEGASCREENSHOT, &typeid(vcmCommandMegaScreenshot)},
 };
 
 const vcmBuiltType* vcmFindBuiltType(u32 type)
