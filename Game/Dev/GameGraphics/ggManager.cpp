@@ -29,6 +29,7 @@
 #include "ggRenderPassSelectorCreator.h"
 #include "ggShaderParamFactory.h"
 #include "ggShaderSettings.h"
+#include "ggShadowMember.h"
 #include "ggTree.h"
 #include "ggWaterMember.h"
 #include "mgEngineDx.h"
@@ -96,7 +97,7 @@ ggMemberMaker s_apMemberMakers[ggEMember_COUNT] = {
     &ledMember::s_Make,
     &ggCubeMapMember::s_Make,
     &ggSkyMember::s_Make,
-    nullptr, // shadows
+    &ggShadowMember::s_Make,
     &stTreeMember::s_Make,
     &ggWaterMember::s_Make,
     nullptr, // planet
@@ -218,6 +219,12 @@ ggCubeMapManager* ggManager::GetCubeMapManager() const
 ggSkyManager* ggManager::GetSkyManager() const
 {
     auto* member = dynamic_cast<ggSkyMember*>(GetMember(ggEMember_SKY));
+    return member ? &member->GetManager() : nullptr;
+}
+
+ggShadowManager* ggManager::GetShadowManager() const
+{
+    auto* member = dynamic_cast<ggShadowMember*>(GetMember(ggEMember_SHADOWS));
     return member ? &member->GetManager() : nullptr;
 }
 

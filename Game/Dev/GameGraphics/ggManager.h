@@ -21,6 +21,7 @@ class ggAvatarHeadManager;
 class ggKdTree;
 class ggManager;
 class ggLightFXManager;
+class ggShadowManager;
 class ggWater;
 class lgManager;
 class ggRenderFlags;
@@ -163,6 +164,8 @@ public:
     ggCubeMapManager* GetCubeMapManager() const;
     // The sky manager, from construction to Exit; null otherwise.
     ggSkyManager* GetSkyManager() const;
+    // The shadow manager, from construction to Exit; null otherwise.
+    ggShadowManager* GetShadowManager() const;
     // The water, from construction to Exit; null otherwise.
     ggWater* GetWater() const;
     // The game's landscape manager while the root has one (made with the root, initialised at

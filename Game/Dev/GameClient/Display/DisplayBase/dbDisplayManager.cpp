@@ -16,6 +16,7 @@
 #include "dbRenderPassManager.h"
 #include "dbScreenshotManager.h"
 #include "dbTreeStep.h"
+#include "dbShadowStep.h"
 #include "dbWaterStep.h"
 #include "ggWater.h"
 #include "stTreeManager.h"
@@ -384,6 +385,11 @@ bool dbDisplayManager::Init()
         m_pWaterStep = OX_NEW(0) dbWaterStep();
         m_Steps.m_pWater = m_pWaterStep;
     }
+    if (!m_Steps.m_pShadows)
+    {
+        m_pShadowStep = OX_NEW(0) dbShadowStep();
+        m_Steps.m_pShadows = m_pShadowStep;
+    }
     m_pDispContext = OX_NEW(0) dispContext();
     for (dbESubManager which :
          {dbESubManager_LIVE, dbESubManager_LEVEL, dbESubManager_SCREENSHOT, dbESubManager_TRANSPORT,
@@ -492,6 +498,10 @@ bool dbDisplayManager::Exit()
         m_Steps.m_pWater = nullptr;
     OX_DELETE(m_pWaterStep);
     m_pWaterStep = nullptr;
+    if (m_Steps.m_pShadows == m_pShadowStep)
+        m_Steps.m_pShadows = nullptr;
+    OX_DELETE(m_pShadowStep);
+    m_pShadowStep = nullptr;
     if (m_pGraphics)
         m_pGraphics->Exit();
     m_pGraphics = nullptr;

@@ -33,6 +33,7 @@ struct cbSettingTable;
 class dsSceneManager;
 class dbRenderPassManager;
 class dbTreeStep;
+class dbShadowStep;
 class dbWaterStep;
 class slvCoLevel;
 class dbCursorManager;
@@ -258,6 +259,7 @@ private:
     // The tree step made with the graphics root when no other was set.
     dbTreeStep* m_pTreeStep = nullptr;
     dbWaterStep* m_pWaterStep = nullptr;
+    dbShadowStep* m_pShadowStep = nullptr;
     const slvCoLevel* m_pWaterLevel = nullptr; // the level whose water record was applied
     u32 m_uWaterRecords = 0;
     dbFrameCounts m_Counts;
