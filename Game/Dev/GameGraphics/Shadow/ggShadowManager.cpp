@@ -13,6 +13,7 @@
 #include "lndManager.h"
 #include "mgEngineDx.h"
 #include "mgShape2D.h"
+#include "mgStats.h"
 #include "mgShape3D.h"
 #include "mmFrustum.h"
 #include "mmPrimitives.h"
@@ -42,6 +43,17 @@ oxString Path(const char* prefix, const char* name)
 }
 
 bool IsPowerOfTwo(u32 v) { return v != 0 && (v & (v - 1)) == 0; }
+
+// The device's draw count, or false when the engine keeps none.
+bool DrawCount(u32& out)
+{
+    mgEngineDx* engine = mgEngineDx::s_GetInstance();
+    const mgStats* stats = engine ? engine->GetStats() : nullptr;
+    if (!stats)
+        return false;
+    out = stats->m_uDrawCallCount;
+    return true;
+}
 } // namespace
 
 ggShadowManager::ggShadowManager() = default;
@@ -78,6 +90,7 @@ void ggShadowManager::Init(const sgGraphEnginePtr& scene, ggShaderSettings* sett
     if (engine && !m_ResetDevice.connected())
         m_ResetDevice = engine->ConnectOnResetDevice([this] { OnResetDevice(); });
     m_pShadowMap->Create();
+    m_bMapClean = false;
 }
 
 void ggShadowManager::RegisterProperties(mpPropertyTree& set, const char* prefix)
@@ -149,13 +162,20 @@ bool ggShadowManager::SetMapSize(u32 size)
         m_pShadowMap->Release();
         m_pShadowMap->Create();
     }
+    m_bMapClean = false;
     return true;
 }
 
 void ggShadowManager::ClearShadowMap()
 {
+    // A map known clean and published already shows nothing in shadow.
+    if (m_bMapClean && m_pRecord && m_pRecord->m_pShadowMap)
+        return;
     if (m_pShadowMap && m_pShadowMap->IsBindable())
+    {
         m_pShadowMap->Clear();
+        m_bMapClean = true;
+    }
 }
 
 void ggShadowManager::OnLostDevice()
@@ -168,6 +188,7 @@ void ggShadowManager::OnResetDevice()
 {
     if (m_pShadowMap)
         m_pShadowMap->Create();
+    m_bMapClean = false;
 }
 
 void ggShadowManager::SetMaxDistance(f32 distance)
@@ -284,6 +305,8 @@ void ggShadowManager::Render(const mgCamera& frameCamera, sgRenderContext& conte
     mgEngineDx* engine = mgEngineDx::s_GetInstance();
     const mmMatrix44 view = engine ? engine->GetViewMatrix() : mmMatrix44(true);
     const mmMatrix44 projection = engine ? engine->GetProjMatrix() : mmMatrix44(true);
+    u32 drawsBefore = 0, drawsAfter = 0;
+    const bool counted = DrawCount(drawsBefore);
     if (m_bDoPSSM)
     {
         if (scene)
@@ -293,6 +316,8 @@ void ggShadowManager::Render(const mgCamera& frameCamera, sgRenderContext& conte
     }
     else
         RenderSingle(context, scene, light);
+    // A render that drew nothing leaves the cleared map as it was: the next need not clear it.
+    m_bMapClean = counted && DrawCount(drawsAfter) && drawsAfter == drawsBefore;
     if (engine)
     {
         engine->SetViewMatrix(view);
@@ -373,7 +398,7 @@ void ggShadowManager::RenderSlices(sgRenderContext& context, const P3f& light)
     {
         ComputeSplitCamera(i, light);
         const mgViewport viewport((f32)(i % 2) * half, (f32)(i / 2) * half, half, half, 0.f, 1.f);
-        BeginTarget(viewport, i == 0);
+        BeginTarget(viewport, i == 0 && !m_bMapClean);
         m_uCurrentSlice = i;
         context.SetPassMask(k_uPassMask);
         m_aSlices[i].RenderMainGroups(context);
@@ -462,7 +487,7 @@ void ggShadowManager::RenderSingle(sgRenderContext& context, ggTraversalPriority
         ApplyTsm(centre, radius);
     StoreSplitMatrix(0);
     const f32 size = (f32)m_pRecord->m_uMapSize;
-    BeginTarget(mgViewport(0.f, 0.f, size, size, 0.f, 1.f), true);
+    BeginTarget(mgViewport(0.f, 0.f, size, size, 0.f, 1.f), !m_bMapClean);
     context.SetPassMask(k_uPassMask);
     if (scene)
     {

@@ -66,12 +66,14 @@ public:
     // again at that size. Anything else keeps the size with a Warning; false then.
     bool SetMapSize(u32 size);
     u32 GetMapSize() const;
-    // Binds the depth target with a full clear and unbinds it: nothing in shadow.
+    // Binds the depth target with a full clear and unbinds it: nothing in shadow (nothing to do
+    // while the map is known clean).
     void ClearShadowMap();
 
     // The frame's shadow render (see the class comment); nothing while shadows are off, a cleared
     // map while the render flag RenderShadow is off or the sun is at or below the horizon (the
-    // latter reported once until the sun rises again).
+    // latter reported once until the sun rises again). The first slice clears the map unless the
+    // map is known clean (the last render drew nothing into it since it was cleared).
     void Render(const mgCamera& frameCamera, sgRenderContext& context);
     // What the debug switches ask for, after the main pass.
     void DrawDebug(const mgCamera& frameCamera);
@@ -159,6 +161,8 @@ private:
     ggTraversalPriorityDepthFirst m_aSlices[k_uSlices];
     u32 m_uCurrentSlice = k_uNoSlice;
     bool m_bReportedLowSun = false;
+    // The map holds its cleared state: nothing was drawn into it since its last clear.
+    bool m_bMapClean = false;
     oxVector<SliceRender> m_vLastRenders;
 };
 typedef oxRefPtr<ggShadowManager> ggShadowManagerPtr;

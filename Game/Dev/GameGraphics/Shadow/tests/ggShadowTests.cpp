@@ -12,6 +12,10 @@
 #include "ggShadowMap.h"
 #include "ggShadowSettings.h"
 #include "mgRenderTextureDx.h"
+#include "rsManager.h"
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
 #include "mmFrustum.h"
 #include "mpIterator.h"
 #include "mpPropertySet.h"
@@ -224,10 +228,16 @@ protected:
         m_Camera.m_Up = P3f(0.f, 0.f, 1.f);
         m_Camera.UpdateMatrices();
         Sun(P3f(0.f, 0.f, 1.f));
+        // While m_bDraw is set the shadow pass draws, as the display's batches would.
+        m_PassEnd = m_pGraph->PassEnd.connect([this](sgRenderContext& context) {
+            if (context.GetPassMask() == 8 && m_bDraw)
+                mgDevCtx()->Draw(3, 0);
+        });
         m_Log.Clear();
     }
     void TearDown() override
     {
+        m_PassEnd.disconnect();
         m_pManager = nullptr;
         m_vCasters.clear();
         if (m_pScene)
@@ -263,6 +273,8 @@ protected:
     ggShadowManagerPtr m_pManager;
     std::vector<oxRefPtr<CasterMesh>> m_vCasters;
     mgCamera m_Camera;
+    boost::signals2::scoped_connection m_PassEnd;
+    bool m_bDraw = true;
 };
 
 TEST_F(ShadowManager, DefaultSplitsAndQuadrantOffsets)
@@ -301,6 +313,19 @@ TEST_F(ShadowManager, FourQuadrantsOnlyTheFirstClearingOrOneFullMapWithoutSplits
     }
     EXPECT_EQ(1u, tfD3D11CountCalls("ClearDepthStencilView"));
     EXPECT_EQ((u32)ggShadowManager::k_uNoSlice, m_pManager->GetCurrentSlice());
+    // A render that drew nothing leaves a clean map, which the next render does not clear again.
+    m_bDraw = false;
+    Render();
+    Render();
+    tfD3D11ClearCallLog();
+    Render();
+    EXPECT_EQ(0u, tfD3D11CountCalls("ClearDepthStencilView"));
+    EXPECT_FALSE(m_pManager->GetLastRenders()[0].m_bCleared);
+    m_bDraw = true;
+    Render();
+    EXPECT_FALSE(m_pManager->GetLastRenders()[0].m_bCleared);
+    Render();
+    EXPECT_TRUE(m_pManager->GetLastRenders()[0].m_bCleared);
 
     ggShadowSettings group(m_pManager.Get());
     group.Sync(false);
@@ -382,15 +407,15 @@ TEST_F(ShadowManager, LightUpVectorFarDistanceAndALowSun)
         EXPECT_EQ(4u, m_pManager->GetLastRenders().size());
         EXPECT_TRUE(std::isfinite(m_pManager->GetRecord()->m_aViewProj[3].m[0]));
     }
-    // A horizontal sun (and one below the horizon) renders no slice: the map is cleared, and it is
-    // reported once until the sun rises again.
+    // A horizontal sun (and one below the horizon) renders no slice: the map drawn into before is
+    // cleared once, and the low sun is reported once until it rises again.
     for (const P3f& sun : {P3f(1.f, 0.f, 0.f), P3f(0.8f, 0.f, -0.6f)})
     {
         Sun(sun);
         tfD3D11ClearCallLog();
         Render();
         EXPECT_TRUE(m_pManager->GetLastRenders().empty());
-        EXPECT_EQ(1u, tfD3D11CountCalls("ClearDepthStencilView"));
+        EXPECT_EQ(sun.z == 0.f ? 1u : 0u, tfD3D11CountCalls("ClearDepthStencilView"));
         EXPECT_TRUE(m_pManager->GetRecord()->m_pShadowMap);
     }
     EXPECT_EQ(1u, m_Log.Count(oxLogType_INFO));
@@ -471,5 +496,52 @@ TEST_F(ShadowManager, PropertiesGoThroughTheBoundedSetters)
     m_pManager->UnregisterProperties(tree, "Shadows/");
     tree.GetIterator(it);
     EXPECT_FALSE(it.MoveToPath("Shadows/MapSize"));
+}
+} // namespace
+
+namespace
+{
+TEST_F(ShadowManager, QualityFilesGiveTheShadowKeysAndBadValuesAreKeptOut)
+{
+    rsManager* settings = rsManager::Create();
+    ASSERT_NE(nullptr, settings);
+    ggShadowSettings group(m_pManager.Get());
+    group.Sync(false);
+    m_pManager->RegisterProperties(settings->GetProperties(), "Shadows/");
+    group.RegisterProperties(settings->GetProperties(), "Shadows/");
+    boost::signals2::scoped_connection read =
+        settings->GetPropertiesReadSignal().connect([&group] { group.Sync(true); });
+    struct Case
+    {
+        const char* m_szFile;
+        bool m_bUse;
+        u32 m_uSize;
+    };
+    const Case cases[] = {{"VeryLow", false, 512}, {"Low", false, 512}, {"Medium", true, 1024}, {"High", true, 2048}};
+    for (const Case& c : cases)
+    {
+        ASSERT_TRUE(settings->LoadRenderSettings(
+            oxString((std::string("Data/Config/RenderSettings/") + c.m_szFile + ".xml").c_str())));
+        EXPECT_EQ(c.m_bUse, m_pManager->GetUseShadow()) << c.m_szFile;
+        EXPECT_EQ(c.m_uSize, m_pManager->GetMapSize()) << c.m_szFile;
+        EXPECT_TRUE(m_pManager->GetDoPSSM()) << c.m_szFile;
+        EXPECT_FALSE(m_pManager->GetDoTSM()) << c.m_szFile;
+        EXPECT_EQ(-0.06f, m_pManager->GetTsm().GetEScale()) << c.m_szFile;
+        EXPECT_EQ(100.f, m_pManager->GetFakePickingDistance()) << c.m_szFile;
+    }
+    EXPECT_EQ(0u, m_Log.Count(oxLogType_WARNING));
+    const std::string bad =
+        (std::filesystem::temp_directory_path() / ("shadow_bad_" + std::to_string(getpid()) + ".xml")).string();
+    std::ofstream(bad) << "<?xml version=\"1.0\"?>\n<RenderSettings><Shadows><MapSize>1000</MapSize><Shadow>"
+                          "<SplitFactor>0</SplitFactor></Shadow></Shadows></RenderSettings>\n";
+    ASSERT_TRUE(settings->LoadRenderSettings(oxString(bad.c_str())));
+    std::filesystem::remove(bad);
+    EXPECT_EQ(2048u, m_pManager->GetMapSize());
+    EXPECT_EQ(3.f, m_pManager->GetSplitFactor());
+    EXPECT_EQ(2u, m_Log.Count(oxLogType_WARNING));
+    read.disconnect();
+    m_pManager->UnregisterProperties(settings->GetProperties(), "Shadows/");
+    group.UnregisterProperties(settings->GetProperties(), "Shadows/");
+    rsManager::Destroy();
 }
 } // namespace

@@ -309,7 +309,7 @@ TEST_F(DisplayFrame, LockedFrustumStaysAndIsDrawn)
 }
 
 // The frames with an engine on the stand-ins: every frame clears to (8, 14, 20, 0), depth 1
-// and stencil 0, renders the shadow map, and presents; with the worker off the frames give the same calls.
+// and stencil 0, and presents; with the worker off the frames give the same calls.
 TEST_F(DisplayFrame, EngineFramesClearAndPresentTheSameWithAndWithoutTheWorker)
 {
     std::vector<std::vector<std::string>> logs;
@@ -342,8 +342,7 @@ TEST_F(DisplayFrame, EngineFramesClearAndPresentTheSameWithAndWithoutTheWorker)
                 ++clears;
         }
         EXPECT_EQ(200u, clears);
-        // The frame's depth and the shadow map's, cleared once by its first slice.
-        EXPECT_EQ(400u, (u32)tfD3D11CountCalls("ClearDepthStencilView"));
+        EXPECT_EQ(200u, (u32)tfD3D11CountCalls("ClearDepthStencilView"));
         logs.push_back(log);
         EXPECT_EQ(200u, m_uPixels);
         EXPECT_EQ((std::vector<u8>{8, 14, 20, 0}), m_FirstPixel);
