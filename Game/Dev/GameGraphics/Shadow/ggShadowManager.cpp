@@ -327,16 +327,16 @@ void ggShadowManager::Render(const mgCamera& frameCamera, sgRenderContext& conte
 
 bool ggShadowManager::Overlaps(const P3f& centre, f32 radius, f32 k, u32 slice) const
 {
-    const P3f position = m_ViewCamera.m_Position;
-    const P3f direction = m_ViewCamera.GetDirection();
-    const f32 d = (centre - position).Dot(direction);
+    const f32 d = (centre - m_SlicePosition).Dot(m_SliceDirection);
     const f32 e = 2.f * radius * k;
     return m_afSplits[slice] < d + radius + std::max(e, 0.f) && (d - radius) + std::min(e, 0.f) < m_afSplits[slice + 1];
 }
 
 void ggShadowManager::AssignCasters(ggTraversalPriorityDepthFirst& scene, const P3f& light)
 {
-    const f32 k = m_ViewCamera.GetDirection().Dot(light) / -light.z;
+    m_SlicePosition = m_ViewCamera.m_Position;
+    m_SliceDirection = m_ViewCamera.GetDirection();
+    const f32 k = m_SliceDirection.Dot(light) / -light.z;
     for (const sgTraversalList::Entry& entry : scene.GetEntries())
     {
         auto* graphic = dynamic_cast<sgGraphic*>(entry.m_pNode.Get());
@@ -349,8 +349,13 @@ void ggShadowManager::AssignCasters(ggTraversalPriorityDepthFirst& scene, const 
             continue;
         }
         const mmSphere& sphere = graphic->GetWorldSphere();
+        // The sphere's reach along the view, stretched by the light: [near, far] against each slice.
+        const f32 d = (sphere.center - m_SlicePosition).Dot(m_SliceDirection);
+        const f32 e = 2.f * sphere.radius * k;
+        const f32 reachFar = d + sphere.radius + std::max(e, 0.f);
+        const f32 reachNear = (d - sphere.radius) + std::min(e, 0.f);
         for (u32 i = 0; i < k_uSlices; ++i)
-            if (Overlaps(sphere.center, sphere.radius, k, i))
+            if (m_afSplits[i] < reachFar && reachNear < m_afSplits[i + 1])
             {
                 m_aSlices[i].AddObject(entry.m_pNode);
                 ++m_auCasters[i];

@@ -161,6 +161,9 @@ private:
     ggTraversalPriorityDepthFirst m_aSlices[k_uSlices];
     u32 m_uCurrentSlice = k_uNoSlice;
     bool m_bReportedLowSun = false;
+    // The view camera's position and forward vector while the casters are filed.
+    P3f m_SlicePosition;
+    P3f m_SliceDirection;
     // The map holds its cleared state: nothing was drawn into it since its last clear.
     bool m_bMapClean = false;
     oxVector<SliceRender> m_vLastRenders;
