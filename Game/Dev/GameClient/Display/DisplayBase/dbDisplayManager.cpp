@@ -523,7 +523,10 @@ bool dbDisplayManager::Reset(s32 partial)
         engine->ClearTraversals();
         for (sgTraversal* traversal : {engine->GetTraversal1(), engine->GetTraversal2()})
             if (auto* display = dynamic_cast<dsDisplayTraversal*>(traversal))
+            {
+                display->ClearObjectList();
                 display->ClearRoadList();
+            }
     }
     if (!partial && m_pGraphics)
         m_pGraphics->Reset();

@@ -11,6 +11,7 @@
 #include "ggShadowManager.h"
 #include "ggShadowMap.h"
 #include "ggShadowSettings.h"
+#include "ggRenderFlags.h"
 #include "mgRenderTextureDx.h"
 #include "rsManager.h"
 #include <filesystem>
@@ -422,6 +423,22 @@ TEST_F(ShadowManager, LightUpVectorFarDistanceAndALowSun)
     Sun(P3f(0.f, 0.f, 1.f));
     Render();
     EXPECT_EQ(4u, m_pManager->GetLastRenders().size());
+}
+
+TEST_F(ShadowManager, TheRenderShadowFlagOffClearsTheMapInsteadOfRendering)
+{
+    ggRenderFlags flags;
+    ggPublishRenderFlags(&flags);
+    flags.Set(ggERenderFlag_RenderShadow, false);
+    tfD3D11ClearCallLog();
+    Render();
+    EXPECT_TRUE(m_pManager->GetLastRenders().empty());
+    EXPECT_EQ(1u, tfD3D11CountCalls("ClearDepthStencilView"));
+    EXPECT_TRUE(m_pManager->GetRecord()->m_pShadowMap);
+    flags.Set(ggERenderFlag_RenderShadow, true);
+    Render();
+    EXPECT_EQ(4u, m_pManager->GetLastRenders().size());
+    ggPublishRenderFlags(nullptr);
 }
 
 TEST_F(ShadowManager, RefusedSettingsKeepTheirPreviousValues)
