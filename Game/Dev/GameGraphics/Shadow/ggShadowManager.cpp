@@ -339,8 +339,13 @@ void ggShadowManager::AssignCasters(ggTraversalPriorityDepthFirst& scene, const 
     const f32 k = m_SliceDirection.Dot(light) / -light.z;
     for (const sgTraversalList::Entry& entry : scene.GetEntries())
     {
-        auto* graphic = dynamic_cast<sgGraphic*>(entry.m_pNode.Get());
-        if (!graphic || !graphic->IsShadowCast() || graphic->GetOpacity() != 1.f)
+        // Only graphics answer the graphic class (sgGraphic alone returns it as its own id), so the
+        // class test stands for the cast the traversal's thousands of nodes would pay each frame.
+        sgNode* node = entry.m_pNode.Get();
+        if (!node || !node->IsClassCompatible(sgEObjectClassID_GRAPHIC))
+            continue;
+        auto* graphic = static_cast<sgGraphic*>(node);
+        if (!graphic->IsShadowCast() || graphic->GetOpacity() != 1.f)
             continue;
         if (graphic->IsClassCompatible(ggEClassID_FOREST))
         {
