@@ -403,11 +403,13 @@ void ggShadowManager::StoreSplitMatrix(u32 slice)
 
 void ggShadowManager::RenderSlices(sgRenderContext& context, const P3f& light)
 {
-    const f32 half = (f32)(m_pRecord->m_uMapSize / 2);
+    // Each slice takes a quadrant: column i mod 2, row i div 2, half the map a side.
+    const u32 half = m_pRecord->m_uMapSize >> 1;
     for (u32 i = 0; i < k_uSlices; ++i)
     {
         ComputeSplitCamera(i, light);
-        const mgViewport viewport((f32)(i % 2) * half, (f32)(i / 2) * half, half, half, 0.f, 1.f);
+        const u32 column = i & 1, row = i >> 1;
+        const mgViewport viewport((f32)(column * half), (f32)(row * half), (f32)half, (f32)half, 0.f, 1.f);
         BeginTarget(viewport, i == 0 && !m_bMapClean);
         m_uCurrentSlice = i;
         context.SetPassMask(k_uPassMask);

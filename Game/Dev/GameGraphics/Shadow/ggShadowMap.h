@@ -8,7 +8,7 @@
 
 class mgRenderTextureDx;
 class mgViewport;
-struct ID3D11DepthStencilView;
+class ID3D11DepthStencilView;
 
 class ggShadowMap
 {
