@@ -79,6 +79,7 @@ gamegraphics_tree_bench cpu PrepareRenderVisibleModels PlainLevelsOverArrays max
 gamegraphics_param_bench cpu SetVectorByName SetVectorByHandle min 5
 gg_building_cull_bench cpu BuildingCull PlainMetricLoop max 2
 gg_shadow_bench cpu ShadowManagerFourSplits DirectSplitDraws max 1.3
+gt_text_bench cpu TextRendererDrawText PlainVectorGlyphUpload max 1.5
 graph3d_bench diff_ns DeviceContextDrawIndexed BareDrawIndexedUnderMutex max 50
 graph3d_bench cpu VertexCacheFill MemcpyOfTheCacheBytes max 1.5
 graph3d_bench cpu MeshPackAndUnpack QuantiseAndBack max 1.2
@@ -102,6 +103,7 @@ layout_binding_bench cpu TransformsOfBindings TransformsAsMatrixProducts max 3
 layout_choice_bench cpu RebuildWithSearchCache RebuildWithoutSearchCache max 0.1
 layout_file_bench counter LoadOverExpatInTurn ratio max 3
 layout_file_bench cpu LoadLayoutFiles ParseWithExpat max 3
+led_brush_bench cpu BrushTick PlainHeightsAndNormals max 2
 lnd_height_bench cpu LandscapeGetHeight PlainBilinear max 1.5
 lnd_terrain_pass_bench cpu TerrainPassRenderer PlainIndexedDraws max 1.3
 motion_bench cpu MotionChannels FlatKeyArrays max 2

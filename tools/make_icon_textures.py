@@ -6,6 +6,9 @@ hold the digits 0 to 9 as white seven-segment strokes on clear texels; the badge
 spans two cells by two from cell 10 (columns 2 and 3 of rows 1 and 2) and is opaque white, so
 that the badge colour shows as it is. icon_atlas.tga, 256 x 128 in 4 x 2 cells of 64 texels (the
 cells of icon_atlas.xml): each cell a disc of its own colour with a white ring, clear around it.
+placement_atlas.tga, 256 x 64 in 4 x 1 cells of 64 texels (the cells of placement_atlas.xml): the
+placement feedback icons FeedbackError, FeedbackWarning and FeedbackInfo, each cell opaque in its
+own colour; the fourth cell is clear.
 Run from the repository root: python3 tools/make_icon_textures.py
 """
 import os
@@ -65,6 +68,16 @@ def icon_texel(x, y):
     return ICON_COLOURS[cell] + (255,)
 
 
+PLACEMENT_COLOURS = [(220, 40, 40), (240, 170, 20), (40, 120, 230)]
+
+
+def placement_texel(x, y):
+    cell = x // 64
+    if cell < len(PLACEMENT_COLOURS):
+        return PLACEMENT_COLOURS[cell] + (255,)
+    return CLEAR
+
+
 def write_tga(path, width, height, texel):
     # Image type 2 (true colour), 32 bits, 8 alpha bits, origin at the top left; B, G, R, A.
     header = struct.pack("<BBBHHBHHHHBB", 0, 0, 2, 0, 0, 0, 0, 0, width, height, 32, 0x28)
@@ -82,6 +95,7 @@ def main():
     os.makedirs(folder, exist_ok=True)
     write_tga(os.path.join(folder, "icon_bus.tga"), 256, 128, bus_texel)
     write_tga(os.path.join(folder, "icon_atlas.tga"), 256, 128, icon_texel)
+    write_tga(os.path.join(folder, "placement_atlas.tga"), 256, 64, placement_texel)
 
 
 if __name__ == "__main__":

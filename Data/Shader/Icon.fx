@@ -1,6 +1,10 @@
 // Camera-facing icons: every vertex carries the icon's world point, half its size in pixels
 // and its corner index (0 top-left, 1 bottom-left, 2 bottom-right, 3 top-right); the icon
 // keeps its size on screen. The atlas texture is drawn as it is, blended over the target.
+// Compiled with a billboard macro (the billboard manager's renderers) the file is Billboard.fx.
+#if defined(BILLBOARD_2D) || defined(BILLBOARD_3D)
+#include "Billboard.fx"
+#else
 float4x4 ViewProj;
 float2 ScreenSize = float2(1024, 768);
 Texture2D DiffTex;
@@ -75,3 +79,4 @@ technique11 t0
         SetRasterizerState(NoCull);
     }
 }
+#endif

@@ -5,9 +5,12 @@
 #include "Parser.h"
 #include "RenderPassSelectorCreator.h"
 #include "dgArrowManager.h"
+#include "dgBillboardManager.h"
 #include "dgFullScreenQuadCtrl.h"
 #include "dgInstancingCtrl.h"
 #include "dgLineRendererFactory.h"
+#include "fxEffectManager.h"
+#include "fxGameEffectFactory.h"
 #include "gtTextManager.h"
 #include "ggAvatarHeadManager.h"
 #include "ggCubeMapManager.h"
@@ -86,9 +89,9 @@ ggSingletonStep s_aSingletonSteps[ggESingleton_COUNT] = {
     {&gtTextManager::s_Create, &gtTextManager::s_Destroy},
     {}, // balloons
     {[] { dgArrowManager::Create(); }, &dgArrowManager::Destroy},
-    {}, // billboards
-    {}, // effects
-    {}, // game effects
+    {[] { dgBillboardManager::Create(); }, &dgBillboardManager::Destroy},
+    {[] { fxEffectManager::Create(); }, &fxEffectManager::Destroy},
+    {[] { fxGameEffectFactory::s_Create(); }, &fxGameEffectFactory::s_Destroy},
 };
 
 // The members whose classes the program has; the others are made by nobody (null).
@@ -299,6 +302,10 @@ bool ggManager::Init(dispContext* _pDispContext, const sgGraphEnginePtr& _pGraph
             m_apMembers[which]->Init(*this);
     if (gtTextManager* text = gtTextManager::s_GetInstance(); text && engine)
         text->CreateFonts();
+    if (dgBillboardManager* billboards = dgBillboardManager::s_GetInstance())
+        billboards->Init();
+    if (fxEffectManager* effects = fxEffectManager::GetInstance())
+        effects->Reset();
     Preload(g_szPreloadingList);
     if (m_apMembers[ggEMember_PLANET])
         m_apMembers[ggEMember_PLANET]->Init(*this);
@@ -368,6 +375,8 @@ void ggManager::Update(bool flag, f32 dt)
         m_pParticles->Update(m_pShaderSettings->m_fGameTime);
     if (m_apMembers[ggEMember_TREES])
         m_apMembers[ggEMember_TREES]->Update(flag, dt);
+    if (fxEffectManager* effects = fxEffectManager::GetInstance())
+        effects->Update(dt);
     // The furniture levels the last culling recorded are loaded and released here, on the main
     // thread.
     ggFurnitureZone::s_ApplyPendingLevels();
@@ -379,7 +388,13 @@ void ggManager::PreRender()
     CallMembers({ggEMember_CUBE_MAPS}, &ggMember::PreRender);
 }
 
-void ggManager::Reset() { CallMembers({ggEMember_SHADOWS, ggEMember_SURFACES}, &ggMember::Reset); }
+void ggManager::Reset()
+{
+    CallMembers({ggEMember_SHADOWS, ggEMember_SURFACES}, &ggMember::Reset);
+    // Every game effect ends with the display's reset; the manager keeps running.
+    if (fxEffectManager* effects = fxEffectManager::GetInstance())
+        effects->StopAll();
+}
 
 void ggManager::UpdateParticles(f32 dt)
 {

@@ -1,7 +1,9 @@
 #pragma once
-// The landscape's events as the editing tools raise them: the landscape signal (the terrain
-// changed and its display is to be refreshed) and the landscape-area signal (an area of four
-// integers). The graphics root owns one for the game's landscape manager.
+// The landscape's events as the landscape and the editing tools raise them: the landscape signal
+// (the terrain changed and its display is to be refreshed), the landscape-area signal (an area
+// of four integers, in cells), the two reset signals (the landscape read a new map; the
+// landscape was reset to empty maps) and the apply-pending signal (once a frame, changes held
+// back until then are applied). The graphics root owns one for the game's landscape manager.
 #include <boost/signals2/signal.hpp>
 
 #include "oxTypes.h"
@@ -14,8 +16,14 @@ public:
 
     LandscapeSignal& GetLandscapeSignal() { return m_Landscape; }
     AreaSignal& GetLandscapeAreaSignal() { return m_Area; }
+    LandscapeSignal& GetLoadedSignal() { return m_Loaded; }
+    LandscapeSignal& GetResetSignal() { return m_Reset; }
+    LandscapeSignal& GetApplyPendingSignal() { return m_ApplyPending; }
 
 private:
     LandscapeSignal m_Landscape;
     AreaSignal m_Area;
+    LandscapeSignal m_Loaded;
+    LandscapeSignal m_Reset;
+    LandscapeSignal m_ApplyPending;
 };

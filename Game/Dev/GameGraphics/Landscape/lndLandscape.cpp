@@ -5,6 +5,7 @@
 
 #include "lndBufferManager.h"
 #include "lndDraft.h"
+#include "lndEventManager.h"
 #include "lndFloatMap.h"
 #include "lndMapGenerator.h"
 #include "lndTerraformingManager.h"
@@ -217,6 +218,8 @@ void lndLandscape::OnLoadFinished()
 {
     if (m_pDraftManager)
         m_pDraftManager->SetRebuild();
+    if (m_pEventManager)
+        m_pEventManager->GetLoadedSignal()();
     if (m_fnCompletion)
         m_fnCompletion();
 }
@@ -231,6 +234,8 @@ void lndLandscape::Reset()
     for (const oxRefPtr<lndHeightMap>& map : {m_pFullMap, m_pWorkingMap, m_pBaseMap})
         if (map)
             map->Reset();
+    if (m_pEventManager)
+        m_pEventManager->GetResetSignal()();
 }
 
 void lndLandscape::Exit()

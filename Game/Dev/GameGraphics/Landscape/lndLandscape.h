@@ -79,11 +79,12 @@ public:
     // container an assertion each, and false with out left empty. A map the generator refuses
     // is reported once and refused quietly until the heights change, a load or a reset.
     bool GenerateMap(WrapperDx11::TexturePtr& out, f32 waterHeight);
-    // The end of every load: the draft is to be rebuilt, then the completion callback, when one
-    // is set, is called.
+    // The end of every load: the draft is to be rebuilt, the event manager's loaded signal is
+    // raised, then the completion callback, when one is set, is called.
     void OnLoadFinished();
     void SetCompletionCallback(std::function<void()> callback) { m_fnCompletion = std::move(callback); }
-    // Buffers and tree cleared, the three maps fresh 32 x 32 maps.
+    // Buffers and tree cleared, the three maps fresh 32 x 32 maps; then the event manager's
+    // reset signal.
     void Reset();
     // Everything released and unhooked.
     void Exit();

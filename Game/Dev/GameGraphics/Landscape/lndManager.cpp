@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "lndBufferManager.h"
+#include "lndDraft.h"
 #include "lndEditableMaterial.h"
+#include "lndEventManager.h"
 #include "lndMaterial.h"
 #include "lndNode.h"
 #include "lndPassRenderer.h"
@@ -72,6 +74,10 @@ bool lndManager::Init(sgGraphEngine* _pGraphEngine, sgNode* _pGameSceneRoot, ggS
     m_pGraphEngine = oxRefPtr<sgGraphEngine>(_pGraphEngine);
     m_pGameSceneRoot = oxRefPtr<sgNode>(_pGameSceneRoot);
     m_pEventManager = _pEventManager;
+    m_AreaConnection.disconnect();
+    if (_pEventManager)
+        m_AreaConnection = _pEventManager->GetLandscapeAreaSignal().connect(
+            [this](s32 x, s32 y, s32 w, s32 h) { OnLandscapeArea(x, y, w, h); });
     if (_pGraphEngine && _pGraphEngine->GetActionCtrl())
     {
         _pGraphEngine->GetActionCtrl()->SetHandler(sgEAction_CULL, ggEClassID_LANDSCAPE_ROOT, CullLandscapeRoot);
@@ -221,8 +227,15 @@ void lndManager::Reset()
     }
 }
 
+void lndManager::OnLandscapeArea(s32 x, s32 y, s32 width, s32 height)
+{
+    if (lndDraftManager* draft = m_pLandscape ? m_pLandscape->GetDraftManager() : nullptr)
+        draft->UpdateArea(x, y, width, height);
+}
+
 void lndManager::Exit()
 {
+    m_AreaConnection.disconnect();
     // The nodes forget the pass object before it goes.
     if (m_pLandscape && m_pLandscape->GetGeometryManager())
         m_pLandscape->GetGeometryManager()->SetPassRenderer(nullptr);

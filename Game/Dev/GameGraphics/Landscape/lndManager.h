@@ -6,6 +6,8 @@
 // settings') and registers the terrain root's visibility test with the scene graph.
 #include <memory>
 
+#include <boost/signals2/connection.hpp>
+
 #include "lndLandscape.h"
 #include "oxRefCounted.h"
 #include "oxString.h"
@@ -52,6 +54,9 @@ public:
     // Between cities: the landscape reset, the material cleared, the container's textures back
     // to their solid colours.
     virtual void Reset();
+    // The event manager's landscape-area signal (connected at Init, cells of the height map):
+    // the draft landscape refills that area while a landscape exists.
+    void OnLandscapeArea(s32 x, s32 y, s32 width, s32 height);
 
     // The landscape and the manager take the shader; the previous one is released after.
     void AdoptShader(std::unique_ptr<lndShader> shader);
@@ -107,6 +112,7 @@ private:
     oxRefPtr<sgNode> m_pGameSceneRoot;
     std::unique_ptr<lndPassRenderer> m_pPassRenderer;
     lndEventManager* m_pEventManager = nullptr;
+    boost::signals2::connection m_AreaConnection;
     lndLandscapePtr m_pLandscape;
     lndBufferManager* m_pBufferManager = nullptr;
     f32* m_pDistanceOffset = nullptr;

@@ -20,6 +20,8 @@ void lgLandscapeMember::Init(ggManager& root)
         m_pManager->RegisterProperties(m_pSettings->GetProperties(), "Landscape/");
 }
 
+void lgLandscapeMember::Update(bool, f32) { m_Events.GetApplyPendingSignal()(); }
+
 void lgLandscapeMember::Exit()
 {
     m_pManager->Exit();

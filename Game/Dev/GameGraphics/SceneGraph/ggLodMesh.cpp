@@ -1,17 +1,24 @@
 #include "ggLodMesh.h"
 
+#include <cctype>
+#include <string>
+
 #include "ggLodManager.h"
 #include "ggLodNodeFilter.h"
 #include "ggManager.h"
 #include "ggRenderFlags.h"
 #include "ggShaderSettings.h"
+#include "Texture.h"
 #include "ggTraversalPriorityDepthFirst.h"
+#include "mgEngineDx.h"
 #include "mgSharedCreate.h"
+#include "mgTextureCtrl.h"
 #include "mmAABB.h"
 #include "mshBank.h"
 #include "mshMeshLoader.h"
 #include "oxLog.h"
 #include "oxMem.h"
+#include "oxPath.h"
 #include "sgAction.h"
 #include "sgActionCtrl.h"
 #include "sgCullContext.h"
@@ -226,8 +233,77 @@ bool ggFurniture::InitFromGraph(const oxRefPtr<sgNode>& root)
         return false;
     while (root->GetNbChild() > 0)
         AddChild(root->GetChild(0));
+    ApplyCommercialPictures();
     Invalidate();
     return true;
+}
+
+namespace
+{
+const char* const k_szCommercialMarker = "~$~";
+const char* const k_szCommercialFolder = "Data/Commercials/";
+
+bool ggHoldsAdvertising(const std::string& name)
+{
+    std::string lower = name;
+    for (char& c : lower)
+        c = (char)std::tolower((unsigned char)c);
+    return lower.find("f_mkt_pub") != std::string::npos;
+}
+
+u32 ggApplyPictures(sgNode& node, mgTextureCtrl& textures)
+{
+    u32 given = 0;
+    for (u32 i = 0; i < node.GetNbChild(); ++i)
+    {
+        const sgNodePtr child = node.GetChild(i);
+        if (!child)
+            continue;
+        oxString path;
+        if (child->IsClassCompatible(sgEObjectClassID_MESH) &&
+            ggFurniture::s_CutCommercialName(child->GetName().c_str(), path) == ggFurniture::E_CUT_PICTURE)
+        {
+            // A picture that does not load leaves the material's default picture.
+            const WrapperDx11::TexturePtr picture = textures.LoadTexture(path);
+            if (picture && picture->GetResource())
+            {
+                static_cast<sgGraphic&>(*child).GetOrCreateDisplayState().m_pPicture = picture;
+                ++given;
+            }
+            else
+                OX_ERROR("GAMEGRAPHICS", "ggFurniture: the advertisement picture '%s' of mesh '%s' cannot be loaded",
+                         path.c_str(), child->GetName().c_str());
+        }
+        given += ggApplyPictures(*child, textures);
+    }
+    return given;
+}
+} // namespace
+
+ggFurniture::ECommercialCut ggFurniture::s_CutCommercialName(const char* name, oxString& path)
+{
+    const std::string whole = name ? name : "";
+    const size_t where = whole.find(k_szCommercialMarker);
+    if (where == std::string::npos && !ggHoldsAdvertising(whole))
+        return E_CUT_NONE;
+    OX_ASSERT_TEXT(where != std::string::npos, "GameGraphics", "uWhere != U32_ERROR", "Wrong fromat!");
+    const std::string picture = where == std::string::npos ? whole : whole.substr(0, where);
+    // The picture part comes from data: it must name a file below the commercials' folder.
+    if (picture.empty() || !oxIsConfinedPath(picture))
+    {
+        OX_ERROR("GAMEGRAPHICS", "ggFurniture: the advertisement picture '%s' of mesh '%s' is not a file below \"%s\"",
+                 picture.c_str(), whole.c_str(), k_szCommercialFolder);
+        return E_CUT_REFUSED;
+    }
+    path = (std::string(k_szCommercialFolder) + picture).c_str();
+    return E_CUT_PICTURE;
+}
+
+u32 ggFurniture::ApplyCommercialPictures()
+{
+    mgEngineDx* engine = mgEngineDx::s_GetInstance();
+    mgTextureCtrl* textures = engine ? engine->GetTextureCtrl() : nullptr;
+    return textures ? ggApplyPictures(*this, *textures) : 0;
 }
 
 void ggFurniture::RequestLoad()

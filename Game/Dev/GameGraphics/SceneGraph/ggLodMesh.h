@@ -154,9 +154,27 @@ public:
     }
     // Furniture is initialised asynchronously: the loaded mesh becomes its mesh.
     void OnMeshLoaded(const mshMeshPtr& mesh, ggLodMeshLoadingObserver* observer) override;
-    // The loaded graph under root becomes this node's children; false (nothing taken) for a root
-    // without children.
+    // The loaded graph under root becomes this node's children, and each mesh node among them
+    // that names an advertisement picture carries it (ApplyCommercialPictures); false (nothing
+    // taken) for a root without children.
     bool InitFromGraph(const oxRefPtr<sgNode>& root);
+
+    // What a mesh node's name says of an advertisement picture.
+    enum ECommercialCut : u8
+    {
+        E_CUT_NONE = 0, // not an advertising mesh: its material's default picture stays
+        E_CUT_PICTURE,  // the path of the picture
+        E_CUT_REFUSED,  // a picture part that is empty or leaves "Data/Commercials/" (an Error)
+    };
+    // The commercial manager writes the picture's file name and "~$~" before the mesh's name:
+    // the picture is "Data/Commercials/" followed by the part before the first "~$~". A name
+    // without the marker that holds "f_mkt_pub" (any case) is the assertion "Wrong fromat!"
+    // (channel "GameGraphics"), the whole name standing for the picture part.
+    static ECommercialCut s_CutCommercialName(const char* name, oxString& path);
+    // Each mesh node below this one whose name gives a picture that the texture controller
+    // loads carries it as its own picture, which the "ComDiffTex" parameter binds when the mesh
+    // draws. The count of mesh nodes given a picture.
+    u32 ApplyCommercialPictures();
     // The distance class the piece stays visible at, from its layout entry (-99: at every distance).
     void SetAlwaysVisible(s32 value) { m_iAlwaysVisible = value; }
     s32 GetAlwaysVisible() const { return m_iAlwaysVisible; }

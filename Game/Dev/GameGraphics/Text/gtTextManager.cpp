@@ -10,26 +10,7 @@
 namespace
 {
 gtTextManager* ms_pInstance = nullptr;
-// The page size handed to the font bank for both fonts.
-constexpr u32 k_uFontTextureSize = 256;
 } // namespace
-
-void gtTextQueue::Add(const P3f& position, const mgColor& colour, const char* text)
-{
-    oxUniString wide;
-    for (const char* c = text ? text : ""; *c; ++c)
-        wide.AppendChar((char16_t)(u8)*c);
-    Add(position, colour, wide);
-}
-
-void gtTextQueue::Add(const P3f& position, const mgColor& colour, const oxUniString& text)
-{
-    gtTextEntry entry;
-    entry.m_Position = position;
-    entry.m_Colour = colour;
-    entry.m_Text = text;
-    m_vEntries.push_back(entry);
-}
 
 gtTextView gtTextView::s_FromEngine()
 {
@@ -86,7 +67,6 @@ gtTextManager* gtTextManager::s_GetInstance() { return ms_pInstance; }
 void gtTextManager::CreateFonts()
 {
     mgEngineDx* engine = mgEngineDx::s_GetInstance();
-    mgFontCtrl* fonts = engine ? engine->GetFontCtrl() : nullptr;
     // Without an engine to compile it the shader stays empty and nothing draws.
     if (!m_pShader)
     {
@@ -97,12 +77,12 @@ void gtTextManager::CreateFonts()
     for (u32 i = 0; i < k_uChannelCount; ++i)
     {
         if (!m_apQueues[i])
-            m_apQueues[i] = OX_NEW(0) gtTextQueue();
+            m_apQueues[i] = OX_NEW(0) gtTextEntryList();
         if (!m_apRenderers[i])
             m_apRenderers[i] = OX_NEW(0) gtTextRenderer();
-        if (fonts && !m_apRenderers[i]->GetFont())
-            m_apRenderers[i]->SetFont(fonts->LoadFont(k_aszFontFiles[i], k_uFontTextureSize, 0, 1, false));
-        m_apRenderers[i]->SetShader(m_pShader);
+        if (!m_apRenderers[i]->GetFont())
+            m_apRenderers[i]->LoadFont(k_aszFontFiles[i], 0);
+        m_apRenderers[i]->SetMaterial(m_pShader);
     }
 }
 
@@ -150,8 +130,8 @@ void gtTextManager::s_Emit(gtTextRenderer& renderer, const gtTextEntry& entry, c
         depth = entry.m_uSceneDepth ? p.z * 0.999f : 0.5f;
     }
     if (entry.m_uFlags & gtTextEntry::E_SHADOW)
-        renderer.AddText(x + 1.f, y + 1.f, depth - 0.01f, entry.m_ShadowColour, entry.m_Text);
-    renderer.AddText(x, y, depth, entry.m_Colour, entry.m_Text);
+        renderer.DrawText(x + 1.f, y + 1.f, depth - 0.01f, entry.m_ShadowColour, entry.m_Text);
+    renderer.DrawText(x, y, depth, entry.m_Colour, entry.m_Text);
 }
 
 void gtTextManager::Render(const gtTextView& view)
@@ -160,9 +140,8 @@ void gtTextManager::Render(const gtTextView& view)
     {
         if (!m_apQueues[i] || !m_apRenderers[i])
             continue;
-        for (const gtTextEntry& entry : m_apQueues[i]->GetEntries())
-            s_Emit(*m_apRenderers[i], entry, view);
-        m_apRenderers[i]->Draw();
+        m_apQueues[i]->DrawAll(*m_apRenderers[i], view);
+        m_apRenderers[i]->Render(nullptr);
     }
 }
 

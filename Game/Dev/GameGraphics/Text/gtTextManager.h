@@ -4,52 +4,17 @@
 // the overlay pass draws both channels, then empties them.
 #include <boost/shared_ptr.hpp>
 
+#include "gtTextEntryList.h"
 #include "mmMatrix44.h"
 #include "mmPnt.h"
-#include "mpColor.h"
 #include "oxString.h"
 #include "oxTypes.h"
-#include "oxVector.h"
 
 class gtTextRenderer;
 namespace ShaderDx11
 {
 class Shader;
 }
-
-// One queued text. Flags: bit 0 centres the text on its point, bit 1 raises it by its height,
-// bit 2 the position is a world position (else screen pixels and depth), bit 3 a shadow copy.
-struct gtTextEntry
-{
-    enum : u8
-    {
-        E_CENTRE = 1,
-        E_RAISE = 2,
-        E_WORLD = 4,
-        E_SHADOW = 8,
-    };
-    u8 m_uFlags = E_WORLD;
-    u8 m_uSceneDepth = 0; // non-zero: the text takes the depth of its world position
-    P3f m_Position;
-    P2f m_Offset; // pixels, for world positions only
-    mgColor m_Colour;
-    mgColor m_ShadowColour;
-    oxUniString m_Text;
-};
-
-class gtTextQueue
-{
-public:
-    // A world-positioned entry.
-    void Add(const P3f& position, const mgColor& colour, const char* text);
-    void Add(const P3f& position, const mgColor& colour, const oxUniString& text);
-    void Add(const gtTextEntry& entry) { m_vEntries.push_back(entry); }
-    void Clear() { m_vEntries.clear(); }
-    const oxVector<gtTextEntry>& GetEntries() const { return m_vEntries; }
-
-private:
-    oxVector<gtTextEntry> m_vEntries;
-};
 
 // What the entries are projected with: the camera, its view-projection and the viewport.
 struct gtTextView
@@ -80,21 +45,21 @@ public:
     static void s_Destroy();
     static gtTextManager* s_GetInstance();
 
-    // The "Text" shader, then for both channels in order: the queue, the renderer, the font of
-    // that channel read through the engine's font controller (a font that does not load leaves
-    // the channel silent) and the shader handed to the renderer.
+    // The "Text" shader, then for both channels in order: the entry list, the renderer, the
+    // font of that channel read through the engine's font controller (a font that does not load
+    // leaves the channel silent) and the shader handed to the renderer as its material.
     void CreateFonts();
     const boost::shared_ptr<ShaderDx11::Shader>& GetShader() const { return m_pShader; }
     // Width and height of the text in the channel's font; 0 by 0 without it.
     void GetTextSize(const oxUniString& text, u32 channel, u32& width, u32& height) const;
 
-    gtTextQueue* GetQueue(u32 channel) const { return channel < k_uChannelCount ? m_apQueues[channel] : nullptr; }
+    gtTextEntryList* GetQueue(u32 channel) const { return channel < k_uChannelCount ? m_apQueues[channel] : nullptr; }
     gtTextRenderer* GetRenderer(u32 channel) const
     {
         return channel < k_uChannelCount ? m_apRenderers[channel] : nullptr;
     }
 
-    // Channel 0 then 1: every queued entry into glyphs, then the channel's draw.
+    // Channel 0 then 1: every entry of the list into glyphs, then the channel's render.
     void Render(const gtTextView& view);
     void Render() { Render(gtTextView::s_FromEngine()); }
     // Channel 0 then 1: the queue and the glyphs emptied.
@@ -105,6 +70,6 @@ public:
 
 private:
     boost::shared_ptr<ShaderDx11::Shader> m_pShader;
-    gtTextQueue* m_apQueues[k_uChannelCount] = {nullptr, nullptr};
+    gtTextEntryList* m_apQueues[k_uChannelCount] = {nullptr, nullptr};
     gtTextRenderer* m_apRenderers[k_uChannelCount] = {nullptr, nullptr};
 };

@@ -8,20 +8,34 @@
 
 gtTextRenderer::gtTextRenderer() : m_pBatch(OX_NEW(0) gtTextBatchRenderer())
 {
-    m_pBatch->SetChunkCapacity((s32)k_uMaxGlyphs);
-    m_pBatch->SetTechniqueName("t0");
+    m_pBatch->SetChunkCapacity(k_iChunkCapacity);
 }
 
 gtTextRenderer::~gtTextRenderer()
 {
     OX_DELETE(m_pBatch);
-    m_pShader.reset();
+    m_pBatch = nullptr;
+    m_pFont = nullptr;
 }
 
-void gtTextRenderer::SetShader(const boost::shared_ptr<ShaderDx11::Shader>& shader)
+void gtTextRenderer::LoadFont(const char* path, u32 flag)
 {
-    m_pShader = shader;
-    m_pBatch->SetShader(m_pShader);
+    mgEngineDx* engine = mgEngineDx::s_GetInstance();
+    mgFontCtrl* fonts = engine ? engine->GetFontCtrl() : nullptr;
+    m_pFont = fonts ? fonts->LoadFont(path, k_uFontTextureSize, flag, 1, false) : nullptr;
+}
+
+void gtTextRenderer::SetMaterial(const boost::shared_ptr<ShaderDx11::Shader>& material)
+{
+    m_pBatch->SetShader(material);
+}
+
+const boost::shared_ptr<ShaderDx11::Shader>& gtTextRenderer::GetMaterial() const { return m_pBatch->GetShader(); }
+
+void gtTextRenderer::GetMaxCharSize(u32& width, u32& height) const
+{
+    width = m_pFont ? m_pFont->GetMaxCharWidth() : 0;
+    height = m_pFont ? m_pFont->GetMaxCharHeight() : 0;
 }
 
 void gtTextRenderer::GetTextSize(const oxUniString& text, u32& width, u32& height) const
@@ -36,65 +50,81 @@ void gtTextRenderer::GetTextSize(const oxUniString& text, u32& width, u32& heigh
     height = size[1];
 }
 
-void gtTextRenderer::AddText(f32 x, f32 y, f32 depth, const mgColor& colour, const oxUniString& text)
+void gtTextRenderer::DrawText(f32 x, f32 y, f32 z, const mgColor& colour, const oxUniString& text)
 {
-    if (!m_pFont || m_pFont->GetFontHeight() == 0 || text.IsEmpty())
+    if (!m_pFont)
         return;
+    const f32 lineHeight = (f32)m_pFont->GetMaxCharHeight();
     const f32 pageWidth = (f32)m_pFont->GetTextureSize();
-    f32 penX = x, penY = y;
-    for (const char16_t* c = text.c_str(); *c && m_vGlyphs.size() < k_uMaxGlyphs; ++c)
+    f32 penX = x, penY = y - lineHeight;
+    for (const char16_t* c = text.c_str(); *c; ++c)
     {
-        if (*c == u'\n' || *c == u'\r')
+        if (*c == u'\r' || *c == u'\n')
         {
             penX = x;
-            penY += (f32)m_pFont->GetMaxCharHeight();
+            penY += lineHeight;
             continue;
         }
-        if (*c < 32)
-            continue;
         // A glyph the font knows but has not yet put on its page is put there now.
         const FontData* glyph = m_pFont->GetCharData(*c);
         if (!glyph || !glyph->pTextureFont || pageWidth <= 0.f)
             continue;
         f32 size[2];
         m_pFont->GetCharSize(*glyph, 1.f, size);
+        const f32 w = size[0], h = size[1];
         gtTextQuad* quad = m_pBatch->Draw();
         if (!quad)
-            break;
-        const dgTexRect uv{(f32)glyph->texX / pageWidth, (f32)glyph->texY / pageWidth,
-                           ((f32)glyph->texX + size[0]) / pageWidth, ((f32)glyph->texY + size[1]) / pageWidth};
-        const gtGlyphQuad box{penX, penY, penX + size[0], penY + size[1], depth, colour};
-        // Corners 0 to 3: top-left, bottom-left, bottom-right, top-right; the shader takes y up.
-        const f32 xs[4] = {box.m_fLeft, box.m_fLeft, box.m_fRight, box.m_fRight};
-        const f32 ys[4] = {-box.m_fTop, -box.m_fBottom, -box.m_fBottom, -box.m_fTop};
+            return;
+        const f32 uMin = (f32)glyph->texX / pageWidth, vMin = (f32)glyph->texY / pageWidth;
+        const f32 uMax = ((f32)glyph->texX + w) / pageWidth, vMax = ((f32)glyph->texY + h) / pageWidth;
+        const f32 xs[4] = {penX, penX, penX + w, penX + w};
+        const f32 ys[4] = {h - penY, -penY, -penY, h - penY};
+        const f32 us[4] = {uMin, uMin, uMax, uMax};
+        const f32 vs[4] = {vMin, vMax, vMax, vMin};
         for (s32 corner = 0; corner < 4; ++corner)
         {
-            dgQuadVertex vertex;
-            vertex.m_Position = P3f(xs[corner], ys[corner], depth);
+            gtTextVertex vertex;
+            vertex.m_Position = P3f(xs[corner], ys[corner], z);
             vertex.m_Color = colour;
-            vertex.m_TexCoord = dgGetRectCorner(uv, corner);
+            vertex.m_TexCoord = P2f(us[corner], vs[corner]);
             quad->SetCorner(corner, vertex);
         }
-        m_vGlyphs.push_back(box);
-        penX += size[0];
+        penX += w;
     }
 }
 
-void gtTextRenderer::Draw()
+void gtTextRenderer::Clear() { m_pBatch->Reset(); }
+
+u32 gtTextRenderer::Render(const mgRenderContext* context)
 {
-    if (!m_pFont || !m_pShader || m_vGlyphs.empty())
-        return;
-    WrapperDx11::Effect* effect = m_pShader->GetEffect().get();
+    const boost::shared_ptr<ShaderDx11::Shader>& material = m_pBatch->GetShader();
+    if (!m_pFont || !material || m_pBatch->IsEmpty())
+        return 0;
+    WrapperDx11::Effect* effect = material->GetEffect().get();
     mgEngineDx* engine = mgEngineDx::s_GetInstance();
     if (!effect || !engine || engine->GetBackBufferWidth() == 0 || engine->GetBackBufferHeight() == 0)
-        return;
+        return 0;
     effect->SetVector("ScreenSize", P2f((f32)engine->GetBackBufferWidth(), (f32)engine->GetBackBufferHeight()));
     effect->SetTexture("TextTex", m_pFont->GetTexture());
-    m_pBatch->Render(nullptr);
+    return m_pBatch->Render(context);
 }
 
-void gtTextRenderer::Clear()
+s32 gtTextRenderer::GetQuadCount() const
 {
-    m_vGlyphs.clear();
-    m_pBatch->Reset();
+    s32 count = 0;
+    for (s32 i = 0; i <= m_pBatch->GetCurrentChunk() && i < m_pBatch->GetChunkCount(); ++i)
+        count += m_pBatch->GetChunk(i)->GetBatch()->GetGeometryCount();
+    return count;
+}
+
+const gtTextQuad* gtTextRenderer::GetQuad(s32 index) const
+{
+    for (s32 i = 0; i <= m_pBatch->GetCurrentChunk() && i < m_pBatch->GetChunkCount(); ++i)
+    {
+        const oxVector<gtTextQuad>& records = m_pBatch->GetChunk(i)->GetBatch()->GetRecords();
+        if (index < (s32)records.size())
+            return index >= 0 ? &records[(size_t)index] : nullptr;
+        index -= (s32)records.size();
+    }
+    return nullptr;
 }

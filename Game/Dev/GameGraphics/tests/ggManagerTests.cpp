@@ -8,11 +8,16 @@
 #include <vector>
 
 #include "EffectFactory.h"
+#include "dgBillboardManager.h"
+#include "fxEffectManager.h"
+#include "fxGameEffectFactory.h"
 #include "dgInstancingCtrl.h"
 #include "dispContext.h"
 #include "ggLightFXManager.h"
 #include "lgManager.h"
+#include "ledMember.h"
 #include "lgTextureContainer.h"
+#include "lndEventManager.h"
 #include "lndRenderSettings.h"
 #include "lndMaterial.h"
 #include "ggManager.h"
@@ -635,6 +640,38 @@ TEST_F(GraphicsManager, TheLandedRowsMakeTheLightingAndRenderSettingsManagers)
     EXPECT_FALSE(rsManager::s_GetInstance());
 }
 
+// The billboard and effect rows: the managers are made with the root, the effect manager's root
+// list is made at Init, ticked by every update and stopped (still running) by the reset; all go
+// at Exit.
+TEST_F(GraphicsManager, TheBillboardAndEffectRowsRunWithTheRoot)
+{
+    {
+        Wired w;
+        Wire(w);
+        ASSERT_NE(nullptr, dgBillboardManager::s_GetInstance());
+        ASSERT_NE(nullptr, fxGameEffectFactory::s_GetInstance());
+        fxEffectManager* effects = fxEffectManager::GetInstance();
+        ASSERT_NE(nullptr, effects);
+        ASSERT_TRUE(effects->GetRootList());
+        sgNodePtr icon = sgNode::s_Create();
+        ASSERT_TRUE(w.m_pScene->AddChild(icon));
+        fxEffectPtr bob = fxGameEffectFactory::s_GetInstance()->Create(icon, 12.5f, 1.f, 2.f);
+        effects->Add(bob);
+        w.m_pRoot->Update(false, 0.25f);
+        EXPECT_FLOAT_EQ(0.25f, bob->GetTime());
+        w.m_pRoot->Reset();
+        EXPECT_FALSE(bob->IsRunning());
+        EXPECT_TRUE(effects->GetRootList()->IsRunning());
+        w.m_pRoot->Update(false, 0.25f);
+        EXPECT_TRUE(effects->GetRootList()->GetChildren().empty());
+        w.m_pRoot->Exit();
+        w.m_pRoot = nullptr;
+    }
+    EXPECT_EQ(nullptr, dgBillboardManager::s_GetInstance());
+    EXPECT_EQ(nullptr, fxEffectManager::GetInstance());
+    EXPECT_EQ(nullptr, fxGameEffectFactory::s_GetInstance());
+}
+
 // The night-and-day row: made with the root, started at Init on the shipped default environment
 // and the root's shading state, gone at Exit.
 TEST_F(GraphicsManager, TheNightAndDayManagerRunsTheDayOnTheRootsShadingState)
@@ -696,6 +733,38 @@ TEST_F(GraphicsManager, TheLandedRowsMakeTheGamesLandscapeManager)
     for (const char* key : {"Landscape/DistanceOffset", "Landscape/Granularity", "Landscape/FirstMipLevels",
                             "Lods/Vehicle/Lod/0", "Lods/LodFilter/L1"})
         EXPECT_EQ(nullptr, settings->GetProperties().FindByPath(key)) << key;
+    w.m_pRoot = nullptr;
+}
+
+// The landscape's event manager in the running root: each root update raises the apply-pending
+// signal once, and the landscape's reset raises a reset signal, both of which the landscape
+// editor made by the root listens to.
+TEST_F(GraphicsManager, TheLandscapeEventsReachTheirListenersFromTheRoot)
+{
+    Wired w;
+    Wire(w);
+    lgManager* landscape = w.m_pRoot->GetLandscapeManager();
+    ASSERT_NE(nullptr, landscape);
+    lndEventManager* events = landscape->GetRenderSettings()->GetEventManager();
+    ASSERT_NE(nullptr, events);
+    u32 pending = 0, resets = 0, loads = 0;
+    boost::signals2::scoped_connection a = events->GetApplyPendingSignal().connect([&] { ++pending; });
+    boost::signals2::scoped_connection b = events->GetResetSignal().connect([&] { ++resets; });
+    boost::signals2::scoped_connection c = events->GetLoadedSignal().connect([&] { ++loads; });
+    w.m_pRoot->Update(false, 0.5f);
+    w.m_pRoot->Update(false, 0.5f);
+    EXPECT_EQ(2u, pending);
+    auto* editor = static_cast<ledMember*>(w.m_pRoot->GetMember(ggEMember_LANDSCAPE_EDITION));
+    ASSERT_NE(nullptr, editor);
+    editor->GetManager().SetBrush(ledManager::E_RAISE);
+    landscape->Reset();
+    EXPECT_EQ(1u, resets);
+    EXPECT_EQ(&editor->GetManager().GetBrush(ledManager::E_SMOOTH), editor->GetManager().GetBrush());
+    editor->GetManager().SetBrush(ledManager::E_LEVEL);
+    landscape->GetLandscape()->OnLoadFinished();
+    EXPECT_EQ(1u, loads);
+    EXPECT_EQ(&editor->GetManager().GetBrush(ledManager::E_SMOOTH), editor->GetManager().GetBrush());
+    w.m_pRoot->Exit();
     w.m_pRoot = nullptr;
 }
 

@@ -4,11 +4,17 @@
 // callers), a mesh publishes its fade state and its box while it draws, and the traversal's
 // debug switch tells the handlers whether to draw their debug shapes. The object being drawn
 // may publish its render values and its box for the per-object shader values (both may be null).
+#include <boost/shared_ptr.hpp>
+
 #include "mgRenderContext.h"
 #include "mpColor.h"
 
 class ggBlendFactors;
 struct mmAABB;
+namespace WrapperDx11
+{
+class Texture;
+}
 
 // What the per-object shader values read of the object being drawn.
 class sgRenderValues
@@ -26,6 +32,9 @@ public:
     f32 m_fAlphaSecond = 1.f;
     f32 m_fConstructionOffset = 0.f;
     u32 m_uType = 0;
+    // A picture of the object's own (an advertising board's poster): the picture parameter binds
+    // it in place of its material's; null for none.
+    boost::shared_ptr<WrapperDx11::Texture> m_pPicture;
 };
 
 class sgRenderContext : public mgRenderContext

@@ -15,10 +15,13 @@
 #include "dbEditorDisplayManager.h"
 #include "dbRenderPassManager.h"
 #include "dbScreenshotManager.h"
+#include "dbTerraformingDebugStep.h"
 #include "dbTreeStep.h"
 #include "dbShadowStep.h"
 #include "dbWaterStep.h"
 #include "ggWater.h"
+#include "lgManager.h"
+#include "lndTerraformingManager.h"
 #include "stTreeManager.h"
 #include "dbTerraformDisplayManager.h"
 #include "diBusIconManager.h"
@@ -390,6 +393,11 @@ bool dbDisplayManager::Init()
         m_pShadowStep = OX_NEW(0) dbShadowStep();
         m_Steps.m_pShadows = m_pShadowStep;
     }
+    if (!m_Steps.m_pTerraformingDebug)
+    {
+        m_pTerraformingDebugStep = OX_NEW(0) dbTerraformingDebugStep();
+        m_Steps.m_pTerraformingDebug = m_pTerraformingDebugStep;
+    }
     m_pDispContext = OX_NEW(0) dispContext();
     for (dbESubManager which :
          {dbESubManager_LIVE, dbESubManager_LEVEL, dbESubManager_SCREENSHOT, dbESubManager_TRANSPORT,
@@ -502,6 +510,10 @@ bool dbDisplayManager::Exit()
         m_Steps.m_pShadows = nullptr;
     OX_DELETE(m_pShadowStep);
     m_pShadowStep = nullptr;
+    if (m_Steps.m_pTerraformingDebug == m_pTerraformingDebugStep)
+        m_Steps.m_pTerraformingDebug = nullptr;
+    OX_DELETE(m_pTerraformingDebugStep);
+    m_pTerraformingDebugStep = nullptr;
     if (m_pGraphics)
         m_pGraphics->Exit();
     m_pGraphics = nullptr;
@@ -646,6 +658,15 @@ ggWater* RootWater()
     return root ? root->GetWater() : nullptr;
 }
 } // namespace
+
+void dbTerraformingDebugStep::Draw(const cglTimeDesc&)
+{
+    ggManager* root = ggManager::s_GetInstanceIfAny();
+    lgManager* landscapes = root ? root->GetLandscapeManager() : nullptr;
+    lndLandscape* landscape = landscapes ? landscapes->GetLandscape() : nullptr;
+    if (lndTerraformingManager* terraforming = landscape ? landscape->GetTerraformingManager() : nullptr)
+        terraforming->DebugDraw();
+}
 
 void dbWaterStep::SetMegaShot(bool on, const mmMatrix44* projection)
 {

@@ -34,6 +34,7 @@ class dsSceneManager;
 class dbRenderPassManager;
 class dbTreeStep;
 class dbShadowStep;
+class dbTerraformingDebugStep;
 class dbWaterStep;
 class slvCoLevel;
 class dbCursorManager;
@@ -260,6 +261,7 @@ private:
     dbTreeStep* m_pTreeStep = nullptr;
     dbWaterStep* m_pWaterStep = nullptr;
     dbShadowStep* m_pShadowStep = nullptr;
+    dbTerraformingDebugStep* m_pTerraformingDebugStep = nullptr;
     const slvCoLevel* m_pWaterLevel = nullptr; // the level whose water record was applied
     u32 m_uWaterRecords = 0;
     dbFrameCounts m_Counts;

@@ -7,6 +7,7 @@
 #include "Shader.h"
 #include "cglTimeDesc.h"
 #include "dgArrowManager.h"
+#include "dgBillboardManager.h"
 #include "dgFullScreenQuadCtrl.h"
 #include "dgInstancingCtrl.h"
 #include "diBusIconManager.h"
@@ -441,11 +442,24 @@ void dbRenderPassManager::OnPassEnd(sgRenderContext& context)
     case k_uOsdMask:
         if (RenderSimOn())
             DrawOsd(context, scene);
+        DrawBillboards(context);
         DrawOverlay(context, scene);
         break;
     default:
         break;
     }
+}
+
+void dbRenderPassManager::DrawBillboards(sgRenderContext& context)
+{
+    // The billboard renderers draw in this pass (their mask, 8192, is its mask) and are emptied
+    // once after it: the billboards add their quads again next frame.
+    dgBillboardManager* billboards = dgBillboardManager::s_GetInstance();
+    if (!billboards)
+        return;
+    if (RenderSimOn())
+        billboards->RenderAll(&context);
+    billboards->ClearAll();
 }
 
 void dbRenderPassManager::DrawOverlay(sgRenderContext& context, s32 scene)

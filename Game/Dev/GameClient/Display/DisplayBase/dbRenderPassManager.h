@@ -133,6 +133,8 @@ private:
     void DrawOpac(sgRenderContext& context, s32 scene);
     void DrawAlpha(sgRenderContext& context, s32 scene);
     void DrawOsd(sgRenderContext& context, s32 scene);
+    // The billboard manager's renderers drawn (with the simulation shown), then emptied.
+    void DrawBillboards(sgRenderContext& context);
     // The end of the Osd pass: bus-line badges (game scene) and the text channels (every scene
     // but the earth view) while the simulation is drawn; the text queues emptied always.
     void DrawOverlay(sgRenderContext& context, s32 scene);

@@ -6,9 +6,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "Param.h"
-#include "ParamFactory.h"
 #include "Parser.h"
+#include "ggParamCommercialPicture.h"
 #include "mgEngineDx.h"
 #include "mktCommercial.h"
 #include "oxMem.h"
@@ -76,17 +75,6 @@ bool MktReadWeight(const std::string& text, f32& out)
     out = (f32)value;
     return true;
 }
-// The advertisement picture of a material before any choice.
-class MktDefaultPictureCreator : public ShaderDx11::ParamCreator
-{
-public:
-    ShaderDx11::Param* Create(const oxString&, const boost::shared_ptr<shdStdmat>&, const oxString&,
-                              const oxVString& annotations) override
-    {
-        return OX_NEW(25) ShaderDx11::ShaderTextureParam(ShaderDx11::ParamFactory::LoadTextureByFormat(
-            oxString(mktCommercialManager::s_szDefaultPicture), annotations));
-    }
-};
 } // namespace
 
 mktCommercialManager::mktCommercialManager()
@@ -100,14 +88,7 @@ mktCommercialManager::mktCommercialManager()
 
 bool mktCommercialManager::s_RegisterDefaultPicture(ShaderDx11::ParamFactory& factory)
 {
-    const oxVString none;
-    if (ShaderDx11::Param* taken = factory.Create(oxString("ComDiffTex"), nullptr, oxString(), none))
-    {
-        OX_DELETE(taken);
-        return false;
-    }
-    factory.RegisterCreator(oxString("ComDiffTex"), ShaderDx11::ParamCreatorPtr(new MktDefaultPictureCreator));
-    return true;
+    return ggParamCommercialPicture::s_Register(factory, s_szDefaultPicture);
 }
 
 mktCommercialManager::mktCommercialManager(u32 seed, const char* listFile) : m_Random(seed) { LoadListFile(listFile); }

@@ -58,12 +58,13 @@ public:
     // a Commercial texture" on "Marketing" and the furniture name itself.
     std::string ChooseCommercial(const char* furnitureName);
 
-    // The index of the first commercial whose running weight sum is strictly above draw, or
-    // -1 with sum holding the total when none is.
-    // Registers the "ComDiffTex" creator with the factory: a texture parameter on
-    // s_szDefaultPicture, loaded with the description's "Format". False when the name is taken.
+    // Registers the "ComDiffTex" creator with the factory: the picture parameter, on
+    // s_szDefaultPicture (loaded with the description's "Format") unless the drawn object
+    // carries a picture of its own. False when the name is taken.
     static bool s_RegisterDefaultPicture(ShaderDx11::ParamFactory& factory);
 
+    // The index of the first commercial whose running weight sum is strictly above draw, or
+    // -1 with sum holding the total when none is.
     static s32 s_Pick(const Commercials& commercials, f32 draw, f32& sum);
 
     const Formats& GetFormats() const { return m_Formats; }

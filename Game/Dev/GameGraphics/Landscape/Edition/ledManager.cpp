@@ -24,7 +24,13 @@ ledManager::ledManager()
     , m_pB(OX_NEW(2) lndFloatMap)
 {}
 
-ledManager::~ledManager() { m_Pending.disconnect(); }
+ledManager::~ledManager() { Disconnect(); }
+
+void ledManager::Disconnect()
+{
+    for (boost::signals2::connection& connection : m_aConnections)
+        connection.disconnect();
+}
 
 void ledManager::Init(lndManager* landscapeManager, lndEventManager* events)
 {
@@ -40,15 +46,14 @@ void ledManager::Init(lndManager* landscapeManager, lndEventManager* events)
     if (mgEngineDx::s_GetInstance())
         ledWater::Create(m_pWater);
     PlaceWater();
-    // Every stroke and undo announces its area: the landscape is told of the heights it
-    // changed and the draft refills the patches there.
+    // Both reset signals (a new map read, the maps reset) make the change maps again at the
+    // working map's size; once a frame the heights the brushes changed are applied.
     if (events)
-        m_Pending = events->GetLandscapeAreaSignal().connect([this](s32 x, s32 y, s32 w, s32 h) {
-            ApplyPending();
-            lndLandscape* landscape = m_pLandscapeManager ? m_pLandscapeManager->GetLandscape() : nullptr;
-            if (lndDraftManager* draft = landscape ? landscape->GetDraftManager() : nullptr)
-                draft->UpdateArea(x, y, w, h);
-        });
+    {
+        m_aConnections[0] = events->GetLoadedSignal().connect([this] { Reset(); });
+        m_aConnections[1] = events->GetResetSignal().connect([this] { Reset(); });
+        m_aConnections[2] = events->GetApplyPendingSignal().connect([this] { ApplyPending(); });
+    }
 }
 
 void ledManager::Exit()
@@ -56,7 +61,7 @@ void ledManager::Exit()
     if (m_pWater)
         m_pWater->DetachFromParent();
     ledWater::Release(m_pWater);
-    m_Pending.disconnect();
+    Disconnect();
     m_pCurrent = nullptr;
     for (ledBrush* brush : {(ledBrush*)m_pRaise.Get(), (ledBrush*)m_pSmooth.Get(), (ledBrush*)m_pLevel.Get()})
         if (brush)

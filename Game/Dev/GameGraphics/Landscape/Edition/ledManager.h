@@ -36,7 +36,8 @@ public:
     // landscape's root while the draft is shown.
     void Init(lndManager* landscapeManager, lndEventManager* events);
     void Exit();
-    // Smooth brush current, fresh zero change maps of the working map's size, shared again.
+    // Smooth brush current, fresh zero change maps of the working map's size, shared again
+    // (also on the event manager's two reset signals).
     void Reset();
     void RecreateMaps();
     void ShareMaps();
@@ -59,7 +60,7 @@ public:
     void BeginStroke();
     ledEditRecordPtr TakeRecord();
     // The landscape told that its heights changed when the current brush changed them (also
-    // on every area the event manager announces).
+    // on the event manager's apply-pending signal, once a frame).
     void ApplyPending();
 
     void SetBrush(eBrush brush);
@@ -74,6 +75,7 @@ public:
 
 private:
     lndHeightMap* WorkingMap() const;
+    void Disconnect();
     // The water plane under the draft's root exactly while the display flag is 0.
     void PlaceWater();
 
@@ -87,7 +89,8 @@ private:
     P3f m_CursorPoint;
     mmRay m_Ray;
     lndEventManager* m_pEvents = nullptr;
-    boost::signals2::connection m_Pending;
+    // To the event manager's loaded, reset and apply-pending signals.
+    boost::signals2::connection m_aConnections[3];
     std::function<void()> m_fnLevel;
     oxRefPtr<lndFloatMap> m_pA;
     oxRefPtr<lndFloatMap> m_pB;

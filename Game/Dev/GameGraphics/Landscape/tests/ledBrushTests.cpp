@@ -276,3 +276,44 @@ TEST_F(LandscapeBrushManager, StrokesOnlyOnTheDraftAndRecordsOnlyWhatChanged)
     m_pEditor->Reset();
     EXPECT_EQ(&m_pEditor->GetBrush(ledManager::E_SMOOTH), m_pEditor->GetBrush());
 }
+
+// The event manager's signals as the landscape and the graphics root raise them: apply-pending
+// tells the landscape of the strokes, either reset signal makes the smooth brush current with
+// change maps of the working map's size, and after Exit the editor hears none of them.
+TEST_F(LandscapeBrushManager, TheEventManagersSignalsDriveTheEditor)
+{
+    m_pLandscape->GetRenderSettings()->SetDisplayFlag(0);
+    m_pEditor->UpdateCursorRay(mmRay(P3f(8.5f, 8.5f, 50.0f), P3f(0.0f, 0.0f, -0.25f)));
+    m_pEditor->SetBrush(ledManager::E_RAISE);
+    m_pEditor->BeginStroke();
+    m_pEditor->Apply(1.0f);
+    ASSERT_GT(Height(), 0.0f);
+    // The stroke's area alone does not apply it: the frame's apply-pending signal does.
+    EXPECT_TRUE(m_pEditor->GetBrush()->IsDirty());
+    m_Events.GetApplyPendingSignal()();
+    EXPECT_FALSE(m_pEditor->GetBrush()->IsDirty());
+
+    lndHeightMap& map = *m_pLandscape->GetLandscape()->GetHeightMap();
+    struct Row
+    {
+        const char* m_szSignal;
+        lndEventManager::LandscapeSignal& (lndEventManager::*m_pfnSignal)();
+        u32 m_uSize;
+    };
+    const Row rows[] = {{"reset", &lndEventManager::GetResetSignal, 48},
+                        {"loaded", &lndEventManager::GetLoadedSignal, 80}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.m_szSignal);
+        m_pEditor->SetBrush(ledManager::E_LEVEL);
+        map.GetFloatMap().Resize(row.m_uSize, row.m_uSize);
+        (m_Events.*row.m_pfnSignal)()();
+        EXPECT_EQ(&m_pEditor->GetBrush(ledManager::E_SMOOTH), m_pEditor->GetBrush());
+        EXPECT_TRUE(m_pEditor->GetChangeA()->HasSizeOf(map.GetFloatMap()));
+        EXPECT_TRUE(m_pEditor->GetChangeB()->HasSizeOf(map.GetFloatMap()));
+    }
+    m_pEditor->Exit();
+    EXPECT_EQ(0u, m_Events.GetResetSignal().num_slots());
+    EXPECT_EQ(0u, m_Events.GetLoadedSignal().num_slots());
+    EXPECT_EQ(0u, m_Events.GetApplyPendingSignal().num_slots());
+}

@@ -12,6 +12,7 @@
 #include "lgReliefRenderSettings.h"
 #include "lgShader.h"
 #include "lgTextureContainer.h"
+#include "lndEventManager.h"
 #include "lndMaterial.h"
 #include "lndShader.h"
 #include "lndTextureContainer.h"
@@ -55,12 +56,12 @@ protected:
     {
         return manager.Init(m_pGraph.Get(), m_pScene.Get(), &m_Shading, Events());
     }
-    lndEventManager* Events() { return reinterpret_cast<lndEventManager*>(&m_cEvents); }
+    lndEventManager* Events() { return &m_Events; }
 
     oxRefPtr<sgNode> m_pScene{OX_NEW(2) sgNode};
     oxRefPtr<sgGraphEngine> m_pGraph{OX_NEW(2) sgGraphEngine(sgActionCtrlPtr(OX_NEW(2) sgActionCtrl()))};
     ggShaderSettings m_Shading;
-    char m_cEvents = 0;
+    lndEventManager m_Events;
 };
 
 TEST_F(LndManager, InitMakesRenderSettingsOnceAndChecksItsArgumentsInOrder)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "Effect.h"
 #include "Shader.h"
@@ -17,6 +18,29 @@
 namespace
 {
 constexpr f32 k_fWidth = 200.f, k_fHeight = 100.f;
+
+// A glyph quad read back in pixels: its columns, its rows (the output y negated), the y the
+// text was drawn at (one line height below the quad's bottom), its depth and colour.
+struct Glyph
+{
+    f32 m_fLeft, m_fRight, m_fTop, m_fBottom, m_fPenY, m_fDepth;
+    mgColor m_Colour;
+};
+std::vector<Glyph> GlyphsOf(const gtTextRenderer& renderer)
+{
+    u32 width = 0, line = 0;
+    renderer.GetMaxCharSize(width, line);
+    std::vector<Glyph> out;
+    for (s32 i = 0; i < renderer.GetQuadCount(); ++i)
+    {
+        const gtTextQuad& quad = *renderer.GetQuad(i);
+        const gtTextVertex& c0 = quad.m_aVertices[0];
+        const gtTextVertex& c2 = quad.m_aVertices[2];
+        out.push_back({c0.m_Position.x, c2.m_Position.x, -c0.m_Position.y, -c2.m_Position.y,
+                       (f32)line - c2.m_Position.y, c0.m_Position.z, c0.m_Color});
+    }
+    return out;
+}
 
 class TextManager : public mgFontTest
 {
@@ -55,7 +79,7 @@ protected:
         entry.m_Text = oxUniString(text);
         return entry;
     }
-    const oxVector<gtGlyphQuad>& Glyphs(u32 channel) const { return m_pText->GetRenderer(channel)->GetGlyphs(); }
+    std::vector<Glyph> Glyphs(u32 channel) const { return GlyphsOf(*m_pText->GetRenderer(channel)); }
 
     gtTextManager* m_pText = nullptr;
     gtTextView m_View;
@@ -69,7 +93,7 @@ TEST_F(TextManager, QueuesAreDrawnByTheNextOverlayPassThenEmptied)
     m_pText->GetQueue(0)->Add(P3f(0.f, 0.f, 5.f), mgColor(255, 255, 255, 255), "88");
     EXPECT_TRUE(Glyphs(0).empty());
     m_pText->Render(m_View);
-    EXPECT_EQ(2u, Glyphs(0).size());
+    EXPECT_EQ(4u, Glyphs(0).size()) << "an added entry has its shadow copy: two glyphs twice";
     m_pText->Clear();
     EXPECT_TRUE(Glyphs(0).empty());
     EXPECT_TRUE(m_pText->GetQueue(0)->GetEntries().empty());
@@ -82,7 +106,7 @@ TEST_F(TextManager, ChannelOneLeavesChannelZeroAlone)
     const gtTextEntry entry = Entry(P3f(0.2f, 0.1f, 3.f), gtTextEntry::E_WORLD | gtTextEntry::E_CENTRE, u"8a");
     m_pText->GetQueue(0)->Add(entry);
     m_pText->Render(m_View);
-    const oxVector<gtGlyphQuad> alone = Glyphs(0);
+    const std::vector<Glyph> alone = Glyphs(0);
     m_pText->Clear();
     m_pText->GetQueue(0)->Add(entry);
     m_pText->GetQueue(1)->Add(Entry(P3f(0.f, 0.f, 2.f), gtTextEntry::E_WORLD | gtTextEntry::E_SHADOW, u"Hello"));
@@ -91,7 +115,7 @@ TEST_F(TextManager, ChannelOneLeavesChannelZeroAlone)
     for (size_t i = 0; i < alone.size(); ++i)
     {
         EXPECT_EQ(alone[i].m_fLeft, Glyphs(0)[i].m_fLeft);
-        EXPECT_EQ(alone[i].m_fTop, Glyphs(0)[i].m_fTop);
+        EXPECT_EQ(alone[i].m_fPenY, Glyphs(0)[i].m_fPenY);
         EXPECT_EQ(alone[i].m_fDepth, Glyphs(0)[i].m_fDepth);
     }
     EXPECT_EQ(10u, Glyphs(1).size()) << "five glyphs and their shadow";
@@ -106,7 +130,7 @@ TEST_F(TextManager, WorldEntriesLevelWithOrBehindTheCameraGiveNothing)
         gtTextManager::s_Emit(
             renderer, Entry(position, gtTextEntry::E_WORLD | gtTextEntry::E_SHADOW | gtTextEntry::E_CENTRE, u"88"),
             m_View);
-        EXPECT_TRUE(renderer.GetGlyphs().empty()) << position.z;
+        EXPECT_EQ(0, renderer.GetQuadCount()) << position.z;
     }
 }
 
@@ -130,10 +154,11 @@ TEST_F(TextManager, AnchorBitsShiftTheTextThenTheOffsetMovesIt)
         gtTextEntry entry = Entry(P3f(0.5f, -0.5f, 4.f), (u8)(gtTextEntry::E_WORLD | row.bits), u"88");
         entry.m_Offset = P2f(3.f, -2.f);
         gtTextManager::s_Emit(renderer, entry, m_View);
-        ASSERT_EQ(2u, renderer.GetGlyphs().size());
-        EXPECT_FLOAT_EQ(150.f + row.shiftX * (f32)width + 3.f, renderer.GetGlyphs()[0].m_fLeft) << (int)row.bits;
-        EXPECT_FLOAT_EQ(75.f + row.shiftY * (f32)height - 2.f, renderer.GetGlyphs()[0].m_fTop) << (int)row.bits;
-        EXPECT_FLOAT_EQ(0.5f, renderer.GetGlyphs()[0].m_fDepth) << "no scene depth";
+        const std::vector<Glyph> glyphs = GlyphsOf(renderer);
+        ASSERT_EQ(2u, glyphs.size());
+        EXPECT_FLOAT_EQ(150.f + row.shiftX * (f32)width + 3.f, glyphs[0].m_fLeft) << (int)row.bits;
+        EXPECT_FLOAT_EQ(75.f + row.shiftY * (f32)height - 2.f, glyphs[0].m_fPenY) << (int)row.bits;
+        EXPECT_FLOAT_EQ(0.5f, glyphs[0].m_fDepth) << "no scene depth";
     }
 }
 
@@ -161,18 +186,19 @@ TEST_F(TextManager, ShadowAndDepthAndScreenEntries)
             entry.m_uSceneDepth = row.sceneDepth;
             entry.m_Offset = P2f(7.f, 7.f);
             gtTextManager::s_Emit(renderer, entry, m_View);
-            ASSERT_EQ(shadow ? 2u : 1u, renderer.GetGlyphs().size());
-            const gtGlyphQuad& main = renderer.GetGlyphs().back();
+            const std::vector<Glyph> glyphs = GlyphsOf(renderer);
+            ASSERT_EQ(shadow ? 2u : 1u, glyphs.size());
+            const Glyph& main = glyphs.back();
             const f32 offset = row.flags & gtTextEntry::E_WORLD ? 7.f : 0.f;
             EXPECT_FLOAT_EQ(row.left + offset, main.m_fLeft);
-            EXPECT_FLOAT_EQ(row.top + offset, main.m_fTop);
+            EXPECT_FLOAT_EQ(row.top + offset, main.m_fPenY);
             EXPECT_FLOAT_EQ(row.depth, main.m_fDepth);
             EXPECT_EQ(mgColor(255, 255, 255, 255), main.m_Colour);
             if (shadow)
             {
-                const gtGlyphQuad& copy = renderer.GetGlyphs()[0];
+                const Glyph& copy = glyphs[0];
                 EXPECT_FLOAT_EQ(main.m_fLeft + 1.f, copy.m_fLeft);
-                EXPECT_FLOAT_EQ(main.m_fTop + 1.f, copy.m_fTop);
+                EXPECT_FLOAT_EQ(main.m_fPenY + 1.f, copy.m_fPenY);
                 EXPECT_FLOAT_EQ(main.m_fDepth - 0.01f, copy.m_fDepth);
                 EXPECT_EQ(mgColor(0, 0, 0, 255), copy.m_Colour);
             }
@@ -196,15 +222,6 @@ TEST_F(TextManager, SecondInstanceIsReportedAndReplacesTheFirst)
     EXPECT_GT(width, 0u);
 }
 
-TEST_F(TextManager, GlyphsStopAtTheFrameLimit)
-{
-    std::u16string many(gtTextRenderer::k_uMaxGlyphs + 40, u'8');
-    m_pText->GetQueue(0)->Add(Entry(P3f(0.f, 0.f, 0.f), 0, many.c_str()));
-    m_pText->GetQueue(0)->Add(Entry(P3f(0.f, 10.f, 0.f), 0, u"88"));
-    m_pText->Render(m_View);
-    EXPECT_EQ(gtTextRenderer::k_uMaxGlyphs, Glyphs(0).size());
-}
-
 typedef std::vector<std::vector<std::string>> Pixels;
 
 class TextManagerPixels : public mgGlPixelTestOn<TextManager>
@@ -218,7 +235,7 @@ TEST_F(TextManagerPixels, DebugFontEightIsWhiteInsideItsGlyphBoxOnly)
     ASSERT_NE(nullptr, effect);
     EXPECT_NE(std::string::npos, std::string(effect->GetFileName().c_str()).find("Text.fx"));
     EXPECT_TRUE(SUCCEEDED(effect->SetTexture("TextTex", m_pText->GetRenderer(0)->GetFont()->GetTexture())));
-    EXPECT_EQ(m_pText->GetShader(), m_pText->GetRenderer(1)->GetShader()) << "one shader for both channels";
+    EXPECT_EQ(m_pText->GetShader(), m_pText->GetRenderer(1)->GetMaterial()) << "one shader for both channels";
 
     struct Row
     {
@@ -230,18 +247,21 @@ TEST_F(TextManagerPixels, DebugFontEightIsWhiteInsideItsGlyphBoxOnly)
         gtTextRenderer& renderer = *m_pText->GetRenderer(0);
         const auto shader = m_pText->GetShader();
         if (!row.shader)
-            renderer.SetShader(nullptr);
+            renderer.SetMaterial(nullptr);
         auto target = MakeTarget(64, 32, DXGI_FORMAT_UNKNOWN);
         target->SetClearColor(mgColor(0, 0, 0, 255));
         target->BeginScene(nullptr, true, false, false);
-        m_pText->GetQueue(0)->Add(Entry(P3f(20.f, 8.f, 0.f), 0, u"8"));
+        // The glyph lies one line height above the point it is drawn at.
+        u32 maxWidth = 0, line = 0;
+        renderer.GetMaxCharSize(maxWidth, line);
+        m_pText->GetQueue(0)->Add(Entry(P3f(20.f, 8.f + (f32)line, 0.f), 0, u"8"));
         m_pText->Render(m_View);
         target->EndScene();
         const Pixels pixels = Read(*target);
         ASSERT_EQ(1u, Glyphs(0).size());
-        const gtGlyphQuad box = Glyphs(0)[0];
+        const Glyph box = Glyphs(0)[0];
         m_pText->Clear();
-        renderer.SetShader(shader);
+        renderer.SetMaterial(shader);
         ASSERT_EQ(32u, pixels.size());
         u32 white = 0, outside = 0, lit = 0;
         for (u32 y = 0; y < 32; ++y)

@@ -452,62 +452,84 @@ bool EffectFactory::Compile(const oxString& path, oxVString& dependencies, Shade
     return true;
 }
 
-void EffectFactory::Reload(const EffectPtr& effect)
+bool EffectFactory::ReloadLocked(const EffectPtr& effect)
 {
     if (!effect || !effect->IsReloadable())
-        return;
-    oxCriticalSectionScope lock(m_Lock);
+        return false;
     std::string technique;
     if (effect->GetCurrentTechnique() && effect->GetTechniqueDesc().Name)
         technique = effect->GetTechniqueDesc().Name;
     Load(effect, effect->GetFileName(), effect->GetMacros());
     if (!technique.empty() && effect->ValidateTechnique(technique.c_str()))
         effect->SetTechnique(technique.c_str());
-    effect->FireReload();
+    return true;
+}
+
+void EffectFactory::Reload(const EffectPtr& effect)
+{
+    bool reloaded = false;
+    {
+        oxCriticalSectionScope lock(m_Lock);
+        reloaded = ReloadLocked(effect);
+    }
+    if (reloaded)
+        effect->FireReload();
 }
 
 void EffectFactory::ReloadAll()
 {
-    oxCriticalSectionScope lock(m_Lock);
-    std::vector<std::pair<std::string, std::string>> moves;
-    std::vector<EffectPtr> effects;
-    for (auto& entry : m_Table)
+    std::vector<EffectPtr> reloaded;
     {
-        if (!entry.second)
-            continue;
-        const oxString key = MakeKey(entry.second->GetFileName(), entry.second->GetMacros().get());
-        if (strcasecmp(key.c_str(), entry.first.c_str()) != 0)
-            moves.push_back({entry.first, key.c_str()});
-        effects.push_back(entry.second);
+        oxCriticalSectionScope lock(m_Lock);
+        std::vector<std::pair<std::string, std::string>> moves;
+        std::vector<EffectPtr> effects;
+        for (auto& entry : m_Table)
+        {
+            if (!entry.second)
+                continue;
+            const oxString key = MakeKey(entry.second->GetFileName(), entry.second->GetMacros().get());
+            if (strcasecmp(key.c_str(), entry.first.c_str()) != 0)
+                moves.push_back({entry.first, key.c_str()});
+            effects.push_back(entry.second);
+        }
+        for (const auto& move : moves)
+        {
+            EffectPtr effect = m_Table[move.first];
+            m_Table.erase(move.first);
+            m_Table[move.second] = effect;
+        }
+        for (const EffectPtr& effect : effects)
+            if (ReloadLocked(effect))
+                reloaded.push_back(effect);
     }
-    for (const auto& move : moves)
-    {
-        EffectPtr effect = m_Table[move.first];
-        m_Table.erase(move.first);
-        m_Table[move.second] = effect;
-    }
-    for (const EffectPtr& effect : effects)
-        Reload(effect);
+    for (const EffectPtr& effect : reloaded)
+        effect->FireReload();
 }
 
 void EffectFactory::OnFileChanged(const oxString& path)
 {
-    oxCriticalSectionScope lock(m_Lock);
-    m_pInclude->SetFolder(oxFileFunc::GetDirectory(path));
-    const oxString name = FxUpper(FxFileNamePart(path));
-    std::vector<EffectPtr> reload;
-    for (auto& entry : m_Table)
+    std::vector<EffectPtr> reloaded;
     {
-        if (!entry.second)
-            continue;
-        bool depends = false;
-        for (const oxString& d : entry.second->GetDependencies())
-            depends = depends || strcasecmp(d.c_str(), name.c_str()) == 0;
-        if (depends || std::strncmp(entry.first.c_str(), name.c_str(), std::strlen(name.c_str())) == 0)
-            reload.push_back(entry.second);
+        oxCriticalSectionScope lock(m_Lock);
+        m_pInclude->SetFolder(oxFileFunc::GetDirectory(path));
+        const oxString name = FxUpper(FxFileNamePart(path));
+        std::vector<EffectPtr> reload;
+        for (auto& entry : m_Table)
+        {
+            if (!entry.second)
+                continue;
+            bool depends = false;
+            for (const oxString& d : entry.second->GetDependencies())
+                depends = depends || strcasecmp(d.c_str(), name.c_str()) == 0;
+            if (depends || std::strncmp(entry.first.c_str(), name.c_str(), std::strlen(name.c_str())) == 0)
+                reload.push_back(entry.second);
+        }
+        for (const EffectPtr& effect : reload)
+            if (ReloadLocked(effect))
+                reloaded.push_back(effect);
     }
-    for (const EffectPtr& effect : reload)
-        Reload(effect);
+    for (const EffectPtr& effect : reloaded)
+        effect->FireReload();
 }
 
 void EffectFactory::SetCacheFolder(const oxString& folder)

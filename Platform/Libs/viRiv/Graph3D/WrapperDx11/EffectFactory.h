@@ -58,6 +58,10 @@ public:
 
 private:
     void Load(const EffectPtr& effect, const oxString& path, const ShaderDx11::shdFXMacroPtr& macros);
+    // Recompiles under the factory's lock; the caller fires the effect's reload signal once the
+    // lock is released, because its listeners (meshes, shaders) take the device's locks and a
+    // frame holding those may be waiting for this factory.
+    bool ReloadLocked(const EffectPtr& effect);
     ID3DX11Effect* CreateFromFileRetry(const oxString& path, oxVString& dependencies, ShaderDx11::shdFXMacro* macros);
     ID3DX11Effect* CreateFromFile(const oxString& path, oxVString& dependencies, ShaderDx11::shdFXMacro* macros);
     bool GetCachedEffect(const oxString& path, ShaderDx11::shdFXMacro* macros, oxVString& dependencies,

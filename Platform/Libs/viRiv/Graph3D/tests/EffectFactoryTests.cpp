@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "Effect.h"
 #include "EffectFactory.h"
@@ -176,6 +180,38 @@ TEST_F(EffectFactoryTest, ReloadKeepsTheTechniqueWhenItStillExists)
     effect->SetReloadable(false);
     Factory().Reload(effect);
     EXPECT_EQ(reloads, 2);
+}
+
+// Reload listeners take other locks (meshes map their buffers under the device's lock); a
+// listener run under the factory's lock would order that lock before the device's, against a
+// frame that holds the device and creates a shader. Each listener here asks the factory from
+// another thread and must get an answer while the reload is still running.
+TEST_F(EffectFactoryTest, ReloadListenersRunOutsideTheFactoryLock)
+{
+    const std::string path = Write("Listen.fx", kFxTwoTechniques);
+    EffectPtr effect = Factory().Create(oxString(path.c_str()), shdFXMacroPtr());
+    const oxString key = EffectFactory::MakeKey(oxString(path.c_str()), effect->GetMacros().get());
+    std::vector<bool> answered;
+    // Kept past the reload: a question still waiting for the lock is answered once it is free.
+    std::vector<std::future<bool>> questions;
+    effect->ConnectOnReload([&] {
+        questions.push_back(std::async(std::launch::async, [&] { return static_cast<bool>(Factory().Find(key)); }));
+        std::future<bool>& other = questions.back();
+        answered.push_back(other.wait_for(std::chrono::seconds(5)) == std::future_status::ready && other.get());
+    });
+    using Reloader = std::function<void()>;
+    const std::vector<std::pair<const char*, Reloader>> reloads = {
+        {"Reload", [&] { Factory().Reload(effect); }},
+        {"ReloadAll", [&] { Factory().ReloadAll(); }},
+        {"OnFileChanged", [&] { Factory().OnFileChanged(oxString(path.c_str())); }},
+    };
+    for (const auto& [name, reload] : reloads)
+    {
+        answered.clear();
+        reload();
+        questions.clear();
+        EXPECT_EQ(answered, std::vector<bool>{true}) << name;
+    }
 }
 
 TEST_F(EffectFactoryTest, AnEditedIncludeRecompilesAtTheNextStartAndNothingElseDoes)

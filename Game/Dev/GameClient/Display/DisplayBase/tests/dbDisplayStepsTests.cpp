@@ -7,6 +7,9 @@
 #include <filesystem>
 
 #include "cglTimeDesc.h"
+#include "dbTerraformingDebugStep.h"
+#include "lgManager.h"
+#include "lndTerraformingManager.h"
 #include "oxPath.h"
 #include "stPathfinder.h"
 
@@ -276,6 +279,28 @@ TEST_F(DisplayFrameSteps, FrameStepsInOrder)
         EXPECT_EQ(c.m_Expected, m_Journal);
         m_pDisplay.reset();
     }
+}
+
+// Without a step given, the display makes its own terraforming debug step, which the frame runs
+// while DebugTerraforming is on over the graphics root's landscape (its terraforming manager's
+// last change; this display has no engine to draw the boxes with).
+TEST_F(DisplayFrameSteps, TheDisplayRunsItsOwnTerraformingDebugStepOverTheRootLandscape)
+{
+    dbTestDisplay& display = SteppedDisplay(false);
+    ASSERT_NE(nullptr, dynamic_cast<dbTerraformingDebugStep*>(display.GetFrameSteps().m_pTerraformingDebug));
+    lgManager* landscapes = display.GetGraphicsManager()->GetLandscapeManager();
+    ASSERT_NE(nullptr, landscapes);
+    lndTerraformingManager* terraforming = landscapes->GetLandscape()->GetTerraformingManager();
+    ASSERT_NE(nullptr, terraforming);
+    display.GetGraphicsManager()->GetRenderFlags().Set(ggERenderFlag_DebugTerraforming, true);
+    oxVector<lndTerraformRect> change;
+    change.push_back(lndTerraformRect{-8.0f, -8.0f, 16.0f, 16.0f});
+    terraforming->ApplyChange(change);
+    ASSERT_EQ(1u, terraforming->GetDebugRects().size());
+    const dbFrameCounts before = display.GetFrameCounts();
+    display.OnFrame(m_Time);
+    WaitForJob(display);
+    EXPECT_EQ(before.m_uWorldFrames + 1, display.GetFrameCounts().m_uWorldFrames);
 }
 
 // The switches of the debug steps gate them; without collaborators only the sub-managers'

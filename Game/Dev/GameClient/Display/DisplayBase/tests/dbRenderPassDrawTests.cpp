@@ -20,6 +20,8 @@
 #include "cmNameRegistry.h"
 #include "dbRenderPassManager.h"
 #include "dgArrowManager.h"
+#include "dgBillboardManager.h"
+#include "dgBillboardRenderer.h"
 #include "dgFullScreenQuadCtrl.h"
 #include "dgRainbowArrow.h"
 #include "dgInstancing.h"
@@ -384,7 +386,7 @@ TEST_F(RenderPassDraws, TextsAreDrawnAtTheEndOfTheOsdPassAndTheirQueuesEmptiedAl
     // The fixture's root is not initialised: the channels are made here as its Init makes them.
     if (!text->GetQueue(0))
         text->CreateFonts();
-    gtTextQueue* queue = text->GetQueue(0);
+    gtTextEntryList* queue = text->GetQueue(0);
     ASSERT_NE(nullptr, queue);
     struct Row
     {
@@ -427,6 +429,48 @@ TEST_F(RenderPassDraws, TextsAreDrawnAtTheEndOfTheOsdPassAndTheirQueuesEmptiedAl
         EXPECT_EQ(row.m_bEmptied ? 0u : 1u, (u32)queue->GetEntries().size());
     }
     text->Clear();
+    flags.Set(ggERenderFlag_RenderSim, true);
+}
+
+// The billboard renderers are drawn in the Osd pass (their mask) while the simulation is
+// drawn and emptied after it in every case; the other passes leave them alone.
+TEST_F(RenderPassDraws, BillboardsAreDrawnInTheOsdPassAndEmptiedAfterIt)
+{
+    dgBillboardManager* billboards = dgBillboardManager::s_GetInstance();
+    ASSERT_NE(nullptr, billboards);
+    dgBillboardRendererBase* renderer =
+        billboards->GetRenderer("Data/Interface/Icons/placement_atlas.xml", true, false, false, "", "tNoZTest");
+    ASSERT_NE(nullptr, renderer);
+    struct Row
+    {
+        const char* m_szWhat;
+        u32 m_uMask;
+        bool m_bRenderSim;
+        bool m_bDrawn;
+        bool m_bEmptied;
+    };
+    const Row rows[] = {
+        {"osd", 0x2000, true, true, true},
+        {"osd without RenderSim", 0x2000, false, false, true},
+        {"opaque", 0x1, true, false, false},
+        {"alpha", 0x2, true, false, false},
+    };
+    ggRenderFlags& flags = m_pGraphics->GetRenderFlags();
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.m_szWhat);
+        flags.Set(ggERenderFlag_RenderSim, row.m_bRenderSim);
+        billboards->ClearAll();
+        tfD3D11ClearCallLog();
+        PassEnd(row.m_uMask, false);
+        const uint64_t without = tfD3D11CountCalls("Draw");
+        static_cast<dgBillboardRenderer*>(renderer)->Draw()->Set(P3f(0, 0, 0), 8.f, dgTexRect{0, 0, 1, 1});
+        tfD3D11ClearCallLog();
+        PassEnd(row.m_uMask, false);
+        EXPECT_EQ(row.m_bDrawn, tfD3D11CountCalls("Draw") > without);
+        EXPECT_EQ(row.m_bEmptied, renderer->IsEmpty());
+    }
+    billboards->DeleteAll();
     flags.Set(ggERenderFlag_RenderSim, true);
 }
 

@@ -10,6 +10,7 @@
 #include "mktCommercial.h"
 #include "mktCommercialManager.h"
 #include "Param.h"
+#include "ggParamCommercialPicture.h"
 #include "ParamFactory.h"
 #include "oxMem.h"
 
@@ -241,7 +242,7 @@ TEST(mktCommercialList, DefaultPictureParameterIsRegisteredOnce)
     EXPECT_TRUE(mktCommercialManager::s_RegisterDefaultPicture(factory));
     ShaderDx11::Param* param = factory.Create(oxString("ComDiffTex"), nullptr, oxString(), none);
     ASSERT_NE(nullptr, param);
-    EXPECT_NE(nullptr, dynamic_cast<ShaderDx11::ShaderTextureParam*>(param));
+    EXPECT_NE(nullptr, dynamic_cast<ggParamCommercialPicture*>(param));
     OX_DELETE(param);
     EXPECT_FALSE(mktCommercialManager::s_RegisterDefaultPicture(factory));
 }
