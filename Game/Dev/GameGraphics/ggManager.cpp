@@ -33,6 +33,7 @@
 #include "ggRenderPassSelectorCreator.h"
 #include "ggShaderParamFactory.h"
 #include "ggShaderSettings.h"
+#include "ggShadowMember.h"
 #include "ggTree.h"
 #include "ggWaterMember.h"
 #include "mgEngineDx.h"
@@ -102,7 +103,7 @@ ggMemberMaker s_apMemberMakers[ggEMember_COUNT] = {
     &ledMember::s_Make,
     &ggCubeMapMember::s_Make,
     &ggSkyMember::s_Make,
-    nullptr, // shadows
+    &ggShadowMember::s_Make,
     &stTreeMember::s_Make,
     &ggWaterMember::s_Make,
     &ggPlanetMember::s_Make,
@@ -224,6 +225,12 @@ ggCubeMapManager* ggManager::GetCubeMapManager() const
 ggSkyManager* ggManager::GetSkyManager() const
 {
     auto* member = dynamic_cast<ggSkyMember*>(GetMember(ggEMember_SKY));
+    return member ? &member->GetManager() : nullptr;
+}
+
+ggShadowManager* ggManager::GetShadowManager() const
+{
+    auto* member = dynamic_cast<ggShadowMember*>(GetMember(ggEMember_SHADOWS));
     return member ? &member->GetManager() : nullptr;
 }
 

@@ -21,6 +21,7 @@ class ggAvatarHeadManager;
 class ggKdTree;
 class ggManager;
 class ggLightFXManager;
+class ggShadowManager;
 class ggWater;
 class ggPlanetManager;
 class lgManager;
@@ -164,6 +165,8 @@ public:
     ggCubeMapManager* GetCubeMapManager() const;
     // The sky manager, from construction to Exit; null otherwise.
     ggSkyManager* GetSkyManager() const;
+    // The shadow manager, from construction to Exit; null otherwise.
+    ggShadowManager* GetShadowManager() const;
     // The water, from construction to Exit; null otherwise.
     ggWater* GetWater() const;
     // The planet view's data (continents, transport lines), from construction to the root's end;

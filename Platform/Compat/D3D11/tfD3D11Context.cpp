@@ -340,6 +340,10 @@ public:
                 return;
         const bool d = flags & D3D11_CLEAR_DEPTH;
         const bool st = flags & D3D11_CLEAR_STENCIL;
+        const DXGI_FORMAT format = view->m_Desc.Format;
+        // Formats whose texel the clear writes whole: the first texel is made, then copied.
+        const bool whole = (format == DXGI_FORMAT_D32_FLOAT && d) || (format == DXGI_FORMAT_D16_UNORM && d) ||
+                           (format == DXGI_FORMAT_D24_UNORM_S8_UINT && d && st);
         for (UINT s = 0; s < view->m_Desc.ArraySize; ++s)
         {
             Subresource& sub = data->m_vSubresources[view->m_Desc.MostDetailedMip +
@@ -348,6 +352,17 @@ public:
             for (UINT row = 0; row < sub.m_uRowCount; ++row)
                 for (UINT x = 0; x < sub.m_uWidth; ++x)
                 {
+                    if (whole && x == 1)
+                    {
+                        uint8_t* first = sub.m_vBytes.data() + (size_t)row * sub.m_uRowPitch;
+                        for (UINT done = 1; done < sub.m_uWidth;)
+                        {
+                            const UINT n = std::min(done, sub.m_uWidth - done);
+                            std::memcpy(first + (size_t)done * bpp, first, (size_t)n * bpp);
+                            done += n;
+                        }
+                        break;
+                    }
                     uint8_t* p = sub.m_vBytes.data() + (size_t)row * sub.m_uRowPitch + (size_t)x * bpp;
                     switch (view->m_Desc.Format)
                     {

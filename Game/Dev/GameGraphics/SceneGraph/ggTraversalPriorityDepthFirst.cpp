@@ -50,6 +50,7 @@ ggTraversalPriorityDepthFirst::ggTraversalPriorityDepthFirst() = default;
 ggTraversalPriorityDepthFirst::~ggTraversalPriorityDepthFirst()
 {
     m_pLastList = nullptr;
+    ClearGroups();
     Empty(m_MarkedBucket);
     Empty(m_ShadowBucket);
     Empty(m_MainBucket);
@@ -141,8 +142,10 @@ bool ggTraversalPriorityDepthFirst::Offer(const sgNodePtr& node)
         m_LastKey = key;
     }
     m_pLastList->push_back(item);
-    if (IsMarked(*node))
+    const bool marked = IsMarked(*node);
+    if (marked)
         Add(m_MarkedBucket, key, item);
+    FileTechniqueGroups(node, marked);
     if (m_bShadowBucketing && hasShadowMap)
         Add(m_ShadowBucket, key, item);
     ++m_uBucketed;
@@ -169,6 +172,7 @@ void ggTraversalPriorityDepthFirst::Clear()
     Empty(m_ShadowBucket);
     Empty(m_MarkedBucket);
     m_ShaderAnswers.clear();
+    ClearGroups();
     m_uBucketed = 0;
     m_uVisits = 0;
 }

@@ -4,14 +4,19 @@
 // texture, so that meshes sharing both are drawn one after the other. What is not bucketed
 // stays in the base list and is drawn first, in visiting order; the main bucket follows, key by
 // key. The shadow bucket gathers the meshes whose effect reads a shadow map, the marked bucket
-// those of marked vehicles, characters and buildings.
+// those of marked vehicles, characters and buildings. Beside the buckets, the same meshes are
+// filed into technique groups keyed by (effect, technique): the main groups under "t0" (or the
+// effect's first technique), the shadow groups under "tShadowMap", the extra groups (the marked
+// meshes drawn again in the pass of mask 8192); the shadow slices and the passes draw from them.
 #include <map>
 #include <unordered_map>
 
+#include "ggTechniqueEntry.h"
 #include "oxVector.h"
 #include "sgTraversal.h"
 
 class mshMesh;
+class sgRenderContext;
 
 class ggTraversalPriorityDepthFirst : public sgTraversalList
 {
@@ -84,7 +89,52 @@ public:
     bool GetShadowBucketing() const { return m_bShadowBucketing; }
     void SetShadowBucketing(bool on) { m_bShadowBucketing = on; }
 
+    // ---- Technique groups ----
+    typedef oxVector<ggTechniqueGroupEntry> TechniqueGroup;
+    typedef std::map<ggTechniqueEntry, TechniqueGroup> TechniqueGroups;
+
+    // Draws one group: the technique set once, each pass begun once with the first entry's
+    // layout, every entry drawn in each pass in filing order (castersOnly skips the nodes that
+    // cast no shadow); the render object and height range are null afterwards, and the nodes'
+    // bounding-display hooks run after the passes.
+    void RenderGroup(sgRenderContext& context, bool castersOnly, const ggTechniqueEntry& key,
+                     const TechniqueGroup& group);
+    void RenderMainGroups(sgRenderContext& context);
+    void RenderShadowGroups(sgRenderContext& context);
+    void RenderExtraGroups(sgRenderContext& context);
+    // Empties the object list (the base list the visit fills) and nothing else.
+    void ClearObjectList();
+    // Puts the node into the object list only (the shadow slices fill theirs this way).
+    void AddObject(const sgNodePtr& node);
+    // Files the entry into the main groups under the key.
+    void AddToMainGroups(const ggTechniqueEntry& key, const ggTechniqueGroupEntry& entry);
+    const TechniqueGroups& GetMainGroups() const { return m_MainGroups; }
+    const TechniqueGroups& GetShadowGroups() const { return m_ShadowGroups; }
+    const TechniqueGroups& GetExtraGroups() const { return m_ExtraGroups; }
+    // Empties the three group maps, keys included (a key holds its effect).
+    void ClearGroups();
+
 private:
+    // What the groups need of a sub-mesh shader met in the run, kept until the next Clear.
+    struct TechniqueAnswer
+    {
+        boost::shared_ptr<WrapperDx11::Effect> m_pEffect;
+        ID3DX11EffectTechnique* m_pMain = nullptr;
+        ID3DX11EffectTechnique* m_pShadow = nullptr;
+    };
+    // Files a bucketed mesh into the main groups, the shadow groups (while the shadow switch is
+    // on and its effect has a valid "tShadowMap") and, when marked, the extra groups.
+    void FileTechniqueGroups(const sgNodePtr& node, bool marked);
+    ggTechniqueDrawerPtr DrawerOf(const mshMesh& mesh);
+    static void EmptyGroups(TechniqueGroups& groups);
+    void RenderGroups(sgRenderContext& context, bool castersOnly, const TechniqueGroups& groups);
+
+    TechniqueGroups m_MainGroups;
+    TechniqueGroups m_ShadowGroups;
+    TechniqueGroups m_ExtraGroups;
+    std::unordered_map<const void*, TechniqueAnswer> m_TechniqueAnswers;
+    std::unordered_map<const mshMesh*, ggTechniqueDrawerPtr> m_Drawers;
+
     static void Add(Bucket& bucket, const Key& key, const Item& item);
     static void Empty(Bucket& bucket);
 

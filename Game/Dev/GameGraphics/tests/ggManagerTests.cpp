@@ -24,6 +24,7 @@
 #include "ggPlanetManager.h"
 #include "ggPlanetTransportLine.h"
 #include "ggPlanetTransportLineManager.h"
+#include "ggShadowManager.h"
 #include "ggNodeKinds.h"
 #include "rsManager.h"
 #include "ggFurnitureZone.h"
@@ -822,6 +823,35 @@ TEST_F(GraphicsManager, ThePlanetRowIsUpdatedEveryFrameAndPublishesItsKeys)
     w.m_pRoot->Exit();
     EXPECT_EQ(nullptr, w.m_pRoot->GetPlanetManager());
     EXPECT_EQ(nullptr, settings->GetProperties().FindByPath("Planet/DrawBeaches"));
+    w.m_pRoot = nullptr;
+}
+
+// The shadow row: made with the root, initialised at Init over the root's graph engine and
+// shading state (its record published there), its "Shadows/" keys and its settings group in the
+// render settings until Exit; a read of the render settings applies the group.
+TEST_F(GraphicsManager, TheShadowRowPublishesItsRecordAndItsKeysUntilExit)
+{
+    Wired w;
+    Wire(w);
+    ggShadowManager* shadows = w.m_pRoot->GetShadowManager();
+    ASSERT_NE(nullptr, shadows);
+    EXPECT_EQ(w.m_pRoot->GetShaderSettings()->GetShadowState(), shadows->GetRecord());
+    ASSERT_TRUE(shadows->GetRecord());
+    oxRefPtr<rsManager> settings = rsManager::s_GetInstance();
+    ASSERT_TRUE(settings);
+    const char* const keys[] = {"Shadows/UseShadow", "Shadows/MapSize", "Shadows/Shadow/Bias/Near",
+                                "Shadows/Shadow/SplitFactor", "Shadows/Shadow/DoPSSM"};
+    for (const char* key : keys)
+        EXPECT_NE(nullptr, settings->GetProperties().FindByPath(key)) << key;
+    mpProperty* split = settings->GetProperties().FindByPath("Shadows/Shadow/SplitFactor");
+    ASSERT_TRUE(split && split->GetRawVariable()->FromString(oxString("2")));
+    EXPECT_EQ(3.f, shadows->GetSplitFactor());
+    settings->GetPropertiesReadSignal()();
+    EXPECT_EQ(2.f, shadows->GetSplitFactor());
+    w.m_pRoot->Exit();
+    EXPECT_EQ(nullptr, w.m_pRoot->GetShadowManager());
+    for (const char* key : keys)
+        EXPECT_EQ(nullptr, settings->GetProperties().FindByPath(key)) << key;
     w.m_pRoot = nullptr;
 }
 

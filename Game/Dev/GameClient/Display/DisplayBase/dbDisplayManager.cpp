@@ -17,6 +17,7 @@
 #include "dbScreenshotManager.h"
 #include "dbTerraformingDebugStep.h"
 #include "dbTreeStep.h"
+#include "dbShadowStep.h"
 #include "dbWaterStep.h"
 #include "ggWater.h"
 #include "lgManager.h"
@@ -387,6 +388,11 @@ bool dbDisplayManager::Init()
         m_pWaterStep = OX_NEW(0) dbWaterStep();
         m_Steps.m_pWater = m_pWaterStep;
     }
+    if (!m_Steps.m_pShadows)
+    {
+        m_pShadowStep = OX_NEW(0) dbShadowStep();
+        m_Steps.m_pShadows = m_pShadowStep;
+    }
     if (!m_Steps.m_pTerraformingDebug)
     {
         m_pTerraformingDebugStep = OX_NEW(0) dbTerraformingDebugStep();
@@ -500,6 +506,10 @@ bool dbDisplayManager::Exit()
         m_Steps.m_pWater = nullptr;
     OX_DELETE(m_pWaterStep);
     m_pWaterStep = nullptr;
+    if (m_Steps.m_pShadows == m_pShadowStep)
+        m_Steps.m_pShadows = nullptr;
+    OX_DELETE(m_pShadowStep);
+    m_pShadowStep = nullptr;
     if (m_Steps.m_pTerraformingDebug == m_pTerraformingDebugStep)
         m_Steps.m_pTerraformingDebug = nullptr;
     OX_DELETE(m_pTerraformingDebugStep);
@@ -525,7 +535,10 @@ bool dbDisplayManager::Reset(s32 partial)
         engine->ClearTraversals();
         for (sgTraversal* traversal : {engine->GetTraversal1(), engine->GetTraversal2()})
             if (auto* display = dynamic_cast<dsDisplayTraversal*>(traversal))
+            {
+                display->ClearObjectList();
                 display->ClearRoadList();
+            }
     }
     if (!partial && m_pGraphics)
         m_pGraphics->Reset();

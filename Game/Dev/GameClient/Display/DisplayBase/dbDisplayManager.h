@@ -33,6 +33,7 @@ struct cbSettingTable;
 class dsSceneManager;
 class dbRenderPassManager;
 class dbTreeStep;
+class dbShadowStep;
 class dbTerraformingDebugStep;
 class dbWaterStep;
 class slvCoLevel;
@@ -259,6 +260,7 @@ private:
     // The tree step made with the graphics root when no other was set.
     dbTreeStep* m_pTreeStep = nullptr;
     dbWaterStep* m_pWaterStep = nullptr;
+    dbShadowStep* m_pShadowStep = nullptr;
     dbTerraformingDebugStep* m_pTerraformingDebugStep = nullptr;
     const slvCoLevel* m_pWaterLevel = nullptr; // the level whose water record was applied
     u32 m_uWaterRecords = 0;

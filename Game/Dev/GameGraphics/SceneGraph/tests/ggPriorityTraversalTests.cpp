@@ -15,6 +15,8 @@
 #include "mgMeshTestFixture.h"
 #include "sgAction.h"
 #include "sgMesh.h"
+#include "sgRenderContext.h"
+#include "tfD3D11Control.h"
 
 namespace
 {
@@ -224,5 +226,74 @@ TEST_F(PriorityTraversal, OfferingANodeThatIsNoMeshIsReported)
         return r.m_iType == oxLogType_ASSERT && r.m_sModule == "GAMEGRAPHICS" &&
                r.m_sCondition == "_pNode->IsClassCompatible(sgEObjectClassID_MESH)";
     }));
+}
+// Beside the buckets, each bucketed mesh is filed under its effect's technique: "t0" (or the
+// first technique) in the main groups, "tShadowMap" in the shadow groups while the shadow switch
+// is on, and a marked one again in the extra groups; the groups draw the meshes' own geometry.
+TEST_F(PriorityTraversal, BucketedMeshesAreFiledIntoTechniqueGroupsAndDrawnThroughThem)
+{
+    const std::string shader = WriteShader("ggGroupsFx", R"(
+float4x4 WorldViewProj : WORLDVIEWPROJECTION;
+float4 VS(float3 p : POSITION) : SV_Position { return mul(float4(p, 1), WorldViewProj); }
+float4 PS() : SV_Target { return float4(1, 1, 1, 1); }
+technique11 tFirst { pass p0 { VS_COMPILE_COMMAND VS(); PS_COMPILE_COMMAND PS(); } }
+technique11 t0 { pass p0 { VS_COMPILE_COMMAND VS(); PS_COMPILE_COMMAND PS(); }
+                 pass p1 { VS_COMPILE_COMMAND VS(); PS_COMPILE_COMMAND PS(); } }
+technique11 tShadowMap { pass p0 { VS_COMPILE_COMMAND VS(); PS_COMPILE_COMMAND PS(); } }
+)");
+    mshLoadContext context = Context(BoxMesh(1.f, 1.f, 1.f));
+    context.m_vMaterials[0] = Material(shader.c_str());
+    mshMeshPtr own = NewMesh();
+    ASSERT_TRUE(own->InitFromLoadContext(oxString("grouped"), context));
+    m_vKeep.push_back(own);
+    sgMeshPtr shadowed(OX_NEW(0) sgMesh());
+    shadowed->SetMesh(oxString("grouped"), own);
+    AddTexture(*shadowed, "t0", m_apTextures[0]);
+    const sgMeshPtr plain = Mesh({{"t0", 1}});
+    const oxRefPtr<ggBuilding> marked = Mesh<ggBuilding>({{"t0", 1}});
+    marked->SetMarked(true);
+    auto holds = [](const ggTraversalPriorityDepthFirst::TechniqueGroups& groups, const sgNode* node,
+                    const char* name) {
+        size_t found = 0;
+        for (const auto& [key, group] : groups)
+            for (const ggTechniqueGroupEntry& entry : group)
+                if (entry.m_pNode.Get() == node)
+                {
+                    found += key.GetEffect()->GetFX()->GetTechniqueByName(name) == key.GetTechnique() ? 1 : 0;
+                    EXPECT_TRUE(entry.m_pDrawer);
+                }
+        return found;
+    };
+    for (const bool shadows : {true, false})
+    {
+        SCOPED_TRACE(shadows ? "shadow switch on" : "shadow switch off");
+        ggTraversalPriorityDepthFirst traversal;
+        traversal.SetShadowBucketing(shadows);
+        for (const sgNodePtr& n : {sgNodePtr(shadowed), sgNodePtr(plain), sgNodePtr(marked)})
+            traversal.Insert(1.f, n);
+        EXPECT_EQ(1u, holds(traversal.GetMainGroups(), shadowed.Get(), "t0"));
+        // Shape3D has no "t0": its first technique serves.
+        const ID3DX11EffectTechnique* first =
+            plain->GetMesh()->GetShaders()[0]->GetEffect()->GetFX()->GetTechniqueByIndex(0);
+        size_t plainFirst = 0;
+        for (const auto& [key, group] : traversal.GetMainGroups())
+            for (const ggTechniqueGroupEntry& entry : group)
+                plainFirst += entry.m_pNode.Get() == plain.Get() && key.GetTechnique() == first ? 1 : 0;
+        EXPECT_EQ(1u, plainFirst);
+        EXPECT_EQ(shadows ? 1u : 0u, holds(traversal.GetShadowGroups(), shadowed.Get(), "tShadowMap"));
+        EXPECT_EQ(0u, holds(traversal.GetShadowGroups(), plain.Get(), "tShadowMap"));
+        EXPECT_EQ(1u, traversal.GetExtraGroups().size());
+        EXPECT_EQ(marked.Get(), traversal.GetExtraGroups().begin()->second[0].m_pNode.Get());
+        // Main groups: the two-pass mesh draws twice, the two Shape3D meshes once each.
+        sgRenderContext render;
+        render.SetPassMask(1);
+        tfD3D11ClearCallLog();
+        traversal.RenderMainGroups(render);
+        EXPECT_EQ(4u, tfD3D11CountCalls("DrawIndexed"));
+        traversal.Clear();
+        EXPECT_TRUE(traversal.GetMainGroups().empty());
+        EXPECT_TRUE(traversal.GetShadowGroups().empty());
+        EXPECT_TRUE(traversal.GetExtraGroups().empty());
+    }
 }
 } // namespace

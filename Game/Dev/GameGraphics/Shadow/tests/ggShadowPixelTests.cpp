@@ -1,0 +1,194 @@
+// The shadow of a 10 m box on flat ground drawn for real on the GL back end: the shadow manager
+// renders its four slices with the sun at 45 degrees (the box drawn into each by the shadow
+// pass's handler, as the display's pass-8 handler draws its batches), then the ground seen from
+// above through the shipped effect's shadow term. The ground cells the shadow covers, computed
+// from the sun's direction, darken to the lit colour times the term at full occlusion; the
+// others keep the lit colour.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "../../Shader/tests/ggShaderTestFixture.h"
+#include "Effect.h"
+#include "ggShadowManager.h"
+#include "ggShadowSettings.h"
+#include "mgCamera.h"
+#include "mgGlPixelFixture.h"
+#include "mgRenderTextureDx.h"
+#include "sgGraphEngine.h"
+#include "sgRenderContext.h"
+
+namespace
+{
+std::string ShippedEffect()
+{
+    std::ifstream in(std::string(TF_GG_SOURCE_DIR) + "/Data/Shader/ShadowMap.fx", std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Position and texture coordinates, as the pixel fixture's quad layout.
+void Push(std::vector<f32>& out, f32 x, f32 y, f32 z) { out.insert(out.end(), {x, y, z, 0.f, 0.f}); }
+
+// The 12 triangles of the box from (x0, y0, z0) to (x1, y1, z1).
+std::vector<f32> Box(f32 x0, f32 y0, f32 z0, f32 x1, f32 y1, f32 z1)
+{
+    const f32 c[8][3] = {{x0, y0, z0}, {x1, y0, z0}, {x1, y1, z0}, {x0, y1, z0},
+                         {x0, y0, z1}, {x1, y0, z1}, {x1, y1, z1}, {x0, y1, z1}};
+    const u32 faces[6][4] = {{0, 1, 2, 3}, {4, 5, 6, 7}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
+    std::vector<f32> out;
+    for (const auto& f : faces)
+        for (u32 i : {f[0], f[1], f[2], f[0], f[2], f[3]})
+            Push(out, c[i][0], c[i][1], c[i][2]);
+    return out;
+}
+
+class ShadowPixels : public mgGlPixelTestOn<ggShaderTest>
+{
+protected:
+    ShadowPixels() : mgGlPixelTestOn<ggShaderTest>(u"ShadowPixelTest") {}
+    void TearDown() override
+    {
+        m_PassEnd.disconnect();
+        m_pManager = nullptr;
+        m_pGraph = nullptr;
+        m_pScene.reset();
+        m_pBuffer.reset();
+        m_pEffect.reset();
+        mgGlPixelTestOn<ggShaderTest>::TearDown();
+    }
+    void Draw(const std::vector<f32>& vertices, const char* technique)
+    {
+        m_pBuffer = WrapperDx11::VertexBuffer::s_Create((u32)vertices.size() / 5, 20, "ShadowPixelMesh",
+                                                        vertices.data(), false, false);
+        ASSERT_TRUE(m_pBuffer);
+        DeviceContext* context = mgDevCtx();
+        context->ApplyRenderStates();
+        context->SetVertexBuffer(0, *m_pBuffer, 0);
+        context->SetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+        const mmMatrix44 identity(true);
+        m_pEffect->SetMatrix("World", identity.m);
+        m_pEffect->SetMatrix("ViewProj", m_pEngine->GetViewProjMatrix().m);
+        ASSERT_EQ(S_OK, m_pEffect->SetTechnique(technique));
+        const u32 passes = m_pEffect->Begin();
+        for (u32 pass = 0; pass < passes; ++pass)
+        {
+            m_pEffect->BeginPass(pass, QuadDeclaration());
+            context->Draw((u32)vertices.size() / 5, 0);
+        }
+    }
+    static bool Near(const std::string& pixel, const u32 (&want)[3])
+    {
+        u32 p[4] = {};
+        if (std::sscanf(pixel.c_str(), "%u,%u,%u,%u", &p[0], &p[1], &p[2], &p[3]) != 4)
+            return false;
+        for (u32 i = 0; i < 3; ++i)
+            if (p[i] + 1 < want[i] || p[i] > want[i] + 1)
+                return false;
+        return true;
+    }
+
+    sgGraphEnginePtr m_pGraph;
+    std::unique_ptr<ggTraversalPriorityDepthFirst> m_pScene;
+    ggShadowManagerPtr m_pManager;
+    WrapperDx11::EffectPtr m_pEffect;
+    boost::shared_ptr<WrapperDx11::VertexBuffer> m_pBuffer;
+    boost::signals2::scoped_connection m_PassEnd;
+};
+
+TEST_F(ShadowPixels, ABoxDarkensExactlyTheGroundItsShadowCovers)
+{
+    m_pEffect = LoadPixelEffect("ggShadowMapShipped", ShippedEffect());
+    ASSERT_TRUE(m_pEffect && m_pEffect->GetFX());
+    m_pGraph = sgGraphEnginePtr(OX_NEW(2) sgGraphEngine());
+    m_pScene = std::make_unique<ggTraversalPriorityDepthFirst>();
+    m_pGraph->SetTraversals(m_pScene.get(), m_pScene.get());
+    m_pManager = ggShadowManagerPtr(OX_NEW(25) ggShadowManager());
+    m_pManager->Init(m_pGraph, m_pSettings.Get(), nullptr);
+    ggShadowSettings group(m_pManager.Get());
+    group.Sync(false);
+    group.m_bDoTSM = false;
+    group.Sync(true);
+    // The sun at 45 degrees towards +x: the box's shadow reaches 10 m towards -x.
+    const f32 h = 10.f;
+    m_pSettings->GetSunLight()->m_Direction = P3f(1.f, 0.f, 1.f) * (1.f / std::sqrt(2.f));
+    const std::vector<f32> box = Box(-5.f, -5.f, 0.f, 5.f, 5.f, h);
+    u32 shadowPasses = 0;
+    m_PassEnd = m_pGraph->PassEnd.connect([&](sgRenderContext& context) {
+        if (context.GetPassMask() != 8)
+            return;
+        ++shadowPasses;
+        Draw(box, "tShadowMap");
+    });
+
+    // Straight down over 64 m from 60 m up, orthographic: half a metre a pixel, x right, y up.
+    mgCamera camera;
+    camera.m_Position = P3f(0.f, 0.f, 60.f);
+    camera.m_Target = P3f(0.f, 0.f, 0.f);
+    camera.m_Up = P3f(0.f, 1.f, 0.f);
+    camera.m_bOrtho = true;
+    camera.m_fOrthoHeight = 64.f;
+    camera.SetProjection(1.5707964f, 1.f, 1.f, 200.f);
+    camera.UpdateMatrices();
+    sgRenderContext context;
+    m_pManager->Render(camera, context);
+    ASSERT_EQ(4u, shadowPasses);
+    ASSERT_TRUE(m_pManager->GetRecord()->m_pShadowMap);
+
+    const boost::shared_ptr<mgRenderTextureDx> frame = MakeTarget(128, 128, DXGI_FORMAT_D24_UNORM_S8_UINT);
+    m_pEngine->SetViewMatrix(camera.m_View);
+    m_pEngine->SetProjMatrix(camera.m_Projection);
+    frame->SetClearColor(mgColor(0, 0, 0, 0));
+    frame->BeginScene(nullptr, true, true, false);
+    const ggShadowState& shadow = *m_pManager->GetRecord();
+    const u32 lit[3] = {200, 160, 120};
+    const f32 colour[4] = {lit[0] / 255.f, lit[1] / 255.f, lit[2] / 255.f, 1.f};
+    m_pEffect->SetFloatVector("SurfaceColor", colour, 4);
+    m_pEffect->SetTexture("ShadowTex", shadow.m_pShadowMap);
+    m_pEffect->SetMatrixArray("ShadowViewProjMatrix", shadow.m_aViewProj, 4);
+    m_pEffect->SetVector("SplitDist", shadow.m_SplitDist);
+    m_pEffect->SetFloatArray("SplitOffsetArray", shadow.m_aSplitOffsets, 8);
+    m_pEffect->SetVector("ShadowBias", shadow.m_Bias);
+    m_pEffect->SetVector("ShadowCameraPos", shadow.m_CameraPos);
+    std::vector<f32> ground;
+    for (const auto& [x, y] :
+         {std::pair{-40.f, -40.f}, {40.f, -40.f}, {40.f, 40.f}, {-40.f, -40.f}, {40.f, 40.f}, {-40.f, 40.f}})
+        Push(ground, x, y, 0.f);
+    Draw(ground, "tShadowTerm");
+    frame->EndScene();
+    m_pEffect->SetTexture("ShadowTex", WrapperDx11::TexturePtr());
+
+    // The shadow on the ground: the box's footprint swept 10 m along -x, one cell kept clear of
+    // each edge.
+    const u32 dark[3] = {lit[0] / 2, lit[1] / 2, lit[2] / 2};
+    const f32 x0 = -5.f - h, x1 = 5.f, y0 = -5.f, y1 = 5.f, cell = 0.5f;
+    const auto pixels = Read(*frame);
+    ASSERT_EQ(128u, pixels.size());
+    u32 shaded = 0, bright = 0;
+    for (u32 row = 0; row < 128; ++row)
+        for (u32 col = 0; col < 128; ++col)
+        {
+            const f32 x = -32.f + ((f32)col + 0.5f) * cell;
+            const f32 y = 32.f - ((f32)row + 0.5f) * cell;
+            const bool inside = x > x0 + cell && x < x1 - cell && y > y0 + cell && y < y1 - cell;
+            const bool outside = x < x0 - cell || x > x1 + cell || y < y0 - cell || y > y1 + cell;
+            if (inside)
+            {
+                ASSERT_TRUE(Near(pixels[row][col], dark)) << col << "," << row << " " << pixels[row][col];
+                ++shaded;
+            }
+            else if (outside)
+            {
+                ASSERT_TRUE(Near(pixels[row][col], lit)) << col << "," << row << " " << pixels[row][col];
+                ++bright;
+            }
+        }
+    EXPECT_EQ(38u * 18u, shaded);
+    EXPECT_GT(bright, 128u * 128u - 44u * 24u - 1u);
+}
+} // namespace
