@@ -79,6 +79,8 @@ gamegraphics_tree_bench cpu PrepareRenderVisibleModels PlainLevelsOverArrays max
 gamegraphics_param_bench cpu SetVectorByName SetVectorByHandle min 5
 gg_building_cull_bench cpu BuildingCull PlainMetricLoop max 2
 gg_shadow_bench cpu ShadowManagerFourSplits DirectSplitDraws max 1.3
+gg_shadow_bench cpu SceneGraphSplitDrawsFloor DirectSplitDraws - -
+gg_shadow_bench cpu ShadowManagerFourSplits SceneGraphSplitDrawsFloor - -
 gt_text_bench cpu TextRendererDrawText PlainVectorGlyphUpload max 1.5
 graph3d_bench diff_ns DeviceContextDrawIndexed BareDrawIndexedUnderMutex max 50
 graph3d_bench cpu VertexCacheFill MemcpyOfTheCacheBytes max 1.5

@@ -190,31 +190,7 @@ sgActionHandler ActorCull()
 
 bool ggLodActor::Cull(sgCullContext& context, const sgNodePtr* self)
 {
-    TakeArrivedLod();
-    bool answer = true;
-    if (sgActionHandler cull = ActorCull())
-    {
-        static sgAction s_Standalone(0);
-        sgAction& action = context.m_pAction ? *context.m_pAction : s_Standalone;
-        answer = self ? cull(*self, &context, action) : cull(sgNodePtr(this), &context, action);
-    }
-    if (!context.m_bAccepted)
-        return answer;
-    if (IsVisible())
-    {
-        UpdateLod(context);
-        TakeArrivedLod();
-        if (m_uCurrentLevel == k_NoLevel)
-        {
-            SetVisible(false);
-            context.m_bAccepted = false;
-            return false;
-        }
-        return answer;
-    }
-    if (m_pPreloaded)
-        ShowWorstLod();
-    return false;
+    return CullLevels(*this, ActorCull(), context, self);
 }
 
 bool ggLodActor::s_Cull(const sgNodePtr& node, void* param, sgAction&)

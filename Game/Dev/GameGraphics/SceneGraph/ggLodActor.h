@@ -52,7 +52,7 @@ public:
     // still the current level's and shown by the next cull on the main thread.
     virtual void OnLodLoaded(const mshMeshPtr& mesh, const oxString& levelName);
     // A level that arrived is shown; true when one was.
-    bool TakeArrivedLod();
+    bool TakeArrivedLod() override;
     // The cull step of the level-of-detail actors: the actor cull, then, for an actor it
     // draws, this frame's level (an actor left without a level is neither visible nor drawn);
     // an actor the view rejects shows its coarsest level and is not visited further.

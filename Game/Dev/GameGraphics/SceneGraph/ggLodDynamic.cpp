@@ -307,3 +307,33 @@ f32 ggLodDynamic::ComputeScreenSize(const sgCullContext& context, sgNode& node, 
     const f32 size = std::sqrt(dx * dx + dy * dy);
     return std::isfinite(size) ? size : 0.f;
 }
+
+bool ggLodDynamic::CullLevels(sgGraphic& node, sgActionHandler cull, sgCullContext& context, const sgNodePtr* self)
+{
+    TakeArrivedLod();
+    bool answer = true;
+    if (cull)
+    {
+        // The kind's cull reads nothing of the action when the context has none.
+        static sgAction s_Standalone(0);
+        sgAction& action = context.m_pAction ? *context.m_pAction : s_Standalone;
+        answer = self ? cull(*self, &context, action) : cull(sgNodePtr(&node), &context, action);
+    }
+    if (!context.m_bAccepted)
+        return answer;
+    if (node.IsVisible())
+    {
+        UpdateLod(context);
+        TakeArrivedLod();
+        if (m_uCurrentLevel == k_NoLevel)
+        {
+            node.SetVisible(false);
+            context.m_bAccepted = false;
+            return false;
+        }
+        return answer;
+    }
+    if (m_pPreloaded)
+        ShowWorstLod();
+    return false;
+}

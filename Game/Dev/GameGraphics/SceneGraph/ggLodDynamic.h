@@ -6,6 +6,7 @@
 #include "mshMesh.h"
 #include "mshMeshIndirect.h"
 #include "oxString.h"
+#include "sgAction.h"
 #include "sgNode.h"
 
 class ggLodDynamic;
@@ -70,6 +71,8 @@ public:
     virtual void UpdateLod(const sgCullContext& context) { (void)context; }
     // Shows the coarsest level.
     virtual void ShowWorstLod() { ApplyLod(m_uWorstLevel, true); }
+    // A level that arrived from the loader is shown; true when one was (none by default).
+    virtual bool TakeArrivedLod() { return false; }
 
     // The render object of the kind (a plain level-of-detail one here).
     virtual ggLodRenderObjectPtr CreateRenderObject() const;
@@ -85,6 +88,11 @@ public:
     bool HasLod(u32 level) const { return level < 4 && !m_aLevelNames[level].IsEmpty(); }
 
 protected:
+    // The cull of a node with levels: the node kind's own cull (when there is one) first; a
+    // node it accepts and that is visible takes this frame's level, with arrived levels taken
+    // before and after, and hides when it has no level; a hidden node shows its preloaded worst
+    // level. The answer is whether the traversal goes on below the node.
+    bool CullLevels(sgGraphic& node, sgActionHandler cull, sgCullContext& context, const sgNodePtr* self);
     void NotifyAttached();
     void NotifyDetached();
     void NotifyHidden(bool hidden);

@@ -187,33 +187,7 @@ sgActionHandler MeshCull()
 
 bool ggLodMesh::Cull(sgCullContext& context, const sgNodePtr* self)
 {
-    TakeArrivedLod();
-    sgActionHandler cull = MeshCull();
-    bool answer = true;
-    if (cull)
-    {
-        // The mesh cull reads nothing of the action when the context has none.
-        static sgAction s_Standalone(0);
-        sgAction& action = context.m_pAction ? *context.m_pAction : s_Standalone;
-        answer = self ? cull(*self, &context, action) : cull(sgNodePtr(this), &context, action);
-    }
-    if (!context.m_bAccepted)
-        return answer;
-    if (IsVisible())
-    {
-        UpdateLod(context);
-        TakeArrivedLod();
-        if (m_uCurrentLevel == k_NoLevel)
-        {
-            SetVisible(false);
-            context.m_bAccepted = false;
-            return false;
-        }
-        return answer;
-    }
-    if (m_pPreloaded)
-        ShowWorstLod();
-    return false;
+    return CullLevels(*this, MeshCull(), context, self);
 }
 
 oxString& ggFurniture::GetTypeName(oxString& out) const

@@ -52,7 +52,7 @@ public:
     // may be handed on; without one a reference is made.
     bool Cull(sgCullContext& context, const sgNodePtr* self = nullptr);
     // A level that arrived is shown; true when one was.
-    bool TakeArrivedLod();
+    bool TakeArrivedLod() override;
 
 protected:
     // Starts the asynchronous load of the current level.

@@ -4,7 +4,8 @@
 // same draws issued directly: a plain loop testing the same spheres against each split, then for
 // each split the same target binding, viewport and matrices and one draw a building in it. Both
 // clear the 512-texel map once. The ratio printed at the end is the first over the second (at
-// most 1.3 expected).
+// most 1.3 expected). A third case is the floor: the direct loop with each draw made by the scene
+// graph's render action, which the manager's slices go through.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -22,6 +23,8 @@
 #include "mgEngineDx.h"
 #include "mgRenderTextureDx.h"
 #include "oxRandom.h"
+#include "sgAction.h"
+#include "sgActionCtrl.h"
 #include "sgMesh.h"
 #include "sgRenderContext.h"
 
@@ -110,38 +113,65 @@ struct ggShadowBenchWorld
         for (const auto& node : m_vNodes)
             m_Scene.AddObject(sgNodePtr(node.Get()));
     }
-    // The same slices by a plain loop, then the same binding, viewports, matrices and draws.
-    u32 DirectDraws()
+    // The buildings of the slice by a plain loop over the spheres (the manager's inequalities),
+    // then the slice's quadrant, view and split matrix bound as the manager binds them.
+    void BeginSlice(u32 slice)
     {
         const f32(&s)[5] = m_pManager->GetSplits();
         const P3f light = m_pSettings->GetSunLight()->m_Direction;
         const P3f position = m_Camera.m_Position;
         const P3f direction = m_Camera.GetDirection();
         const f32 k = direction.Dot(light) / -light.z;
-        ggShadowMap& map = *m_pManager->GetShadowMap();
+        m_vSlice.clear();
+        for (u32 i = 0; i < k_uBuildings; ++i)
+        {
+            const f32 d = (m_vX[i] - position.x) * direction.x + (m_vY[i] - position.y) * direction.y +
+                          (m_vZ[i] - position.z) * direction.z;
+            const f32 e = 2.f * m_vR[i] * k;
+            if (s[slice] < d + m_vR[i] + std::max(e, 0.f) && (d - m_vR[i]) + std::min(e, 0.f) < s[slice + 1])
+                m_vSlice.push_back(i);
+        }
         const f32 half = 256.f;
+        const mgViewport viewport((f32)(slice % 2) * half, (f32)(slice / 2) * half, half, half, 0.f, 1.f);
+        m_pManager->GetShadowMap()->Begin(&viewport, slice == 0);
+        m_pEngine->SetViewMatrix(mmMatrix44(true));
+        m_pEngine->SetProjMatrix(m_aMatrices[slice]);
+    }
+    // The same slices by a plain loop, then the same binding, viewports, matrices and draws.
+    u32 DirectDraws()
+    {
+        ggShadowMap& map = *m_pManager->GetShadowMap();
         u32 drawn = 0;
         for (u32 slice = 0; slice < 4; ++slice)
         {
-            m_vSlice.clear();
-            for (u32 i = 0; i < k_uBuildings; ++i)
-            {
-                const f32 d = (m_vX[i] - position.x) * direction.x + (m_vY[i] - position.y) * direction.y +
-                              (m_vZ[i] - position.z) * direction.z;
-                const f32 e = 2.f * m_vR[i] * k;
-                if (s[slice] < d + m_vR[i] + std::max(e, 0.f) && (d - m_vR[i]) + std::min(e, 0.f) < s[slice + 1])
-                    m_vSlice.push_back(i);
-            }
-            const mgViewport viewport((f32)(slice % 2) * half, (f32)(slice / 2) * half, half, half, 0.f, 1.f);
-            map.Begin(&viewport, slice == 0);
-            m_pEngine->SetViewMatrix(mmMatrix44(true));
-            m_pEngine->SetProjMatrix(m_aMatrices[slice]);
+            BeginSlice(slice);
             DeviceContext* device = mgDevCtx();
             for (u32 index : m_vSlice)
             {
                 (void)index;
                 device->Draw(k_uVertices, 0);
             }
+            drawn += (u32)m_vSlice.size();
+            map.End();
+        }
+        return drawn;
+    }
+    // The floor of drawing through the scene graph: the same plain loop and the same binding,
+    // viewports and matrices, each filed building handed to the scene graph's render action in
+    // the shadow pass, as the manager must draw them.
+    u32 SceneGraphDraws()
+    {
+        ggShadowMap& map = *m_pManager->GetShadowMap();
+        sgAction& render = *m_pGraph->GetActionCtrl()->GetAction(sgEAction_RENDER);
+        sgRenderContext context;
+        context.SetPassMask(8);
+        render.SetParam(&context);
+        u32 drawn = 0;
+        for (u32 slice = 0; slice < 4; ++slice)
+        {
+            BeginSlice(slice);
+            for (u32 index : m_vSlice)
+                render.Visit(sgNodePtr(m_vNodes[index].Get()));
             drawn += (u32)m_vSlice.size();
             map.End();
         }
@@ -193,6 +223,16 @@ void DirectSplitDraws(benchmark::State& state)
     state.counters["draws"] = (double)drawn;
 }
 BENCHMARK(DirectSplitDraws);
+
+void SceneGraphSplitDrawsFloor(benchmark::State& state)
+{
+    ggShadowBenchWorld& world = World();
+    u32 drawn = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(drawn = world.SceneGraphDraws());
+    state.counters["draws"] = (double)drawn;
+}
+BENCHMARK(SceneGraphSplitDrawsFloor);
 } // namespace
 
 int main(int argc, char** argv)
