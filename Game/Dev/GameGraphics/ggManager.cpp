@@ -99,17 +99,17 @@ ggSingletonStep s_aSingletonSteps[ggESingleton_COUNT] = {
 
 // The members whose classes the program has; the others are made by nobody (null).
 ggMemberMaker s_apMemberMakers[ggEMember_COUNT] = {
-    &ndMember::s_Make,
-    &ledMember::s_Make,
-    &ggCubeMapMember::s_Make,
-    &ggSkyMember::s_Make,
-    &ggShadowMember::s_Make,
-    &stTreeMember::s_Make,
-    &ggWaterMember::s_Make,
-    &ggPlanetMember::s_Make,
-    &suMember::s_Make,
-    &lgLandscapeMember::s_Make,
-    &ggLightFXMember::s_Make,
+    &ndMember::s_Make,          // night and day
+    &ledMember::s_Make,         // landscape edition
+    &ggCubeMapMember::s_Make,   // cube maps
+    &ggSkyMember::s_Make,       // sky
+    &ggShadowMember::s_Make,    // shadows
+    &stTreeMember::s_Make,      // trees
+    &ggWaterMember::s_Make,     // water
+    &ggPlanetMember::s_Make,    // planet
+    &suMember::s_Make,          // surfaces
+    &lgLandscapeMember::s_Make, // landscape
+    &ggLightFXMember::s_Make,   // light effects
 };
 static_assert(ggEMember_LIGHT_EFFECTS == ggEMember_COUNT - 1, "one maker a member, in the enumeration's order");
 
