@@ -106,6 +106,26 @@ enum : u16
 };
 
 ggRenderFlags* Flags() { return ggGetRenderFlags(); }
+
+// A frame step the display makes itself when none was set in its place.
+template <class Step, class Slot>
+void MakeStepUnlessSet(Slot*& slot, Step*& own)
+{
+    if (slot)
+        return;
+    own = OX_NEW(0) Step();
+    slot = own;
+}
+
+// The display's own step goes, and leaves its slot empty when it still fills it.
+template <class Step, class Slot>
+void DropOwnStep(Slot*& slot, Step*& own)
+{
+    if (slot == own)
+        slot = nullptr;
+    OX_DELETE(own);
+    own = nullptr;
+}
 } // namespace
 
 MP_IMPLEMENT_DERIVED_PROPERTY_SET(dbDisplayManager, cmDomainManager)
@@ -378,26 +398,10 @@ bool dbDisplayManager::Init()
     make(dbESubManager_BUILDING);
     make(dbESubManager_LAYER);
     m_pGraphics = OX_NEW(0) ggManager();
-    if (!m_Steps.m_pTrees)
-    {
-        m_pTreeStep = OX_NEW(0) dbTreeStep();
-        m_Steps.m_pTrees = m_pTreeStep;
-    }
-    if (!m_Steps.m_pWater)
-    {
-        m_pWaterStep = OX_NEW(0) dbWaterStep();
-        m_Steps.m_pWater = m_pWaterStep;
-    }
-    if (!m_Steps.m_pShadows)
-    {
-        m_pShadowStep = OX_NEW(0) dbShadowStep();
-        m_Steps.m_pShadows = m_pShadowStep;
-    }
-    if (!m_Steps.m_pTerraformingDebug)
-    {
-        m_pTerraformingDebugStep = OX_NEW(0) dbTerraformingDebugStep();
-        m_Steps.m_pTerraformingDebug = m_pTerraformingDebugStep;
-    }
+    MakeStepUnlessSet(m_Steps.m_pTrees, m_pTreeStep);
+    MakeStepUnlessSet(m_Steps.m_pWater, m_pWaterStep);
+    MakeStepUnlessSet(m_Steps.m_pShadows, m_pShadowStep);
+    MakeStepUnlessSet(m_Steps.m_pTerraformingDebug, m_pTerraformingDebugStep);
     m_pDispContext = OX_NEW(0) dispContext();
     for (dbESubManager which :
          {dbESubManager_LIVE, dbESubManager_LEVEL, dbESubManager_SCREENSHOT, dbESubManager_TRANSPORT,
@@ -498,22 +502,10 @@ bool dbDisplayManager::Exit()
         result = Present(which, "Exit") && result;
         DestroySubManager(which, result);
     }
-    if (m_Steps.m_pTrees == m_pTreeStep)
-        m_Steps.m_pTrees = nullptr;
-    OX_DELETE(m_pTreeStep);
-    m_pTreeStep = nullptr;
-    if (m_Steps.m_pWater == m_pWaterStep)
-        m_Steps.m_pWater = nullptr;
-    OX_DELETE(m_pWaterStep);
-    m_pWaterStep = nullptr;
-    if (m_Steps.m_pShadows == m_pShadowStep)
-        m_Steps.m_pShadows = nullptr;
-    OX_DELETE(m_pShadowStep);
-    m_pShadowStep = nullptr;
-    if (m_Steps.m_pTerraformingDebug == m_pTerraformingDebugStep)
-        m_Steps.m_pTerraformingDebug = nullptr;
-    OX_DELETE(m_pTerraformingDebugStep);
-    m_pTerraformingDebugStep = nullptr;
+    DropOwnStep(m_Steps.m_pTrees, m_pTreeStep);
+    DropOwnStep(m_Steps.m_pWater, m_pWaterStep);
+    DropOwnStep(m_Steps.m_pShadows, m_pShadowStep);
+    DropOwnStep(m_Steps.m_pTerraformingDebug, m_pTerraformingDebugStep);
     if (m_pGraphics)
         m_pGraphics->Exit();
     m_pGraphics = nullptr;
