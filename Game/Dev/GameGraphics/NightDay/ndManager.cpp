@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "DeviceContext.h"
 #include "Surface.h"
 #include "Texture.h"
 #include "ggCubeMapBlend.h"
@@ -83,6 +84,34 @@ bool Affects(const ndNeighbourStep& s, f32 ox, f32 oy)
         return false;
     return true;
 }
+
+// Writing the night-light maps maps and copies the device's textures under the device
+// context's lock, and a frame holds that lock when it sets the time of day. Every holder of
+// the map lock takes the device context's lock first, so the two are always taken in one order.
+class ndMapLockScope
+{
+public:
+    explicit ndMapLockScope(oxCriticalSection* map) : m_pDevice(mgDevCtx()), m_pMap(map)
+    {
+        if (m_pDevice)
+            m_pDevice->Lock();
+        if (m_pMap)
+            m_pMap->Enter();
+    }
+    ~ndMapLockScope()
+    {
+        if (m_pMap)
+            m_pMap->Leave();
+        if (m_pDevice)
+            m_pDevice->Unlock();
+    }
+    ndMapLockScope(const ndMapLockScope&) = delete;
+    ndMapLockScope& operator=(const ndMapLockScope&) = delete;
+
+private:
+    DeviceContext* m_pDevice;
+    oxCriticalSection* m_pMap;
+};
 } // namespace
 
 const char* const ndManager::s_DefaultEnvironmentName = "DefaultEnvironment";
@@ -177,7 +206,7 @@ void ndManager::Shutdown()
     m_pCubes = nullptr;
     if (m_pMapLock)
     {
-        oxCriticalSectionScope lock(m_pMapLock);
+        ndMapLockScope lock(m_pMapLock);
         if (m_bMapsChanged)
             ReleaseMapsFromWriting();
         m_bMapsChanged = false;
@@ -439,7 +468,7 @@ void ndManager::CreateNightLightMaps()
     // Without an engine there is no device to hold the maps: lights register nowhere.
     if (!mgEngineDx::s_GetInstance())
         return;
-    oxCriticalSectionScope lock(m_pMapLock);
+    ndMapLockScope lock(m_pMapLock);
     boost::shared_ptr<Texture> maps[2];
     for (boost::shared_ptr<Texture>& map : maps)
     {
@@ -487,7 +516,7 @@ void ndManager::RefreshNightLightMaps()
         return;
     }
     {
-        oxCriticalSectionScope lock(m_pMapLock);
+        ndMapLockScope lock(m_pMapLock);
         if (m_bMapsChanged && m_pNightLightMap)
         {
             ReleaseMapsFromWriting();
@@ -513,7 +542,7 @@ void ndManager::ChangeNightLight(f32 x, f32 y, f32 z, bool add)
     if (!(e.m_fWidth > 0.0f) || !(e.m_fDepth > 0.0f) || !(e.m_fHeightRange > 0.0f) || !std::isfinite(x) ||
         !std::isfinite(y) || !std::isfinite(z))
         return;
-    oxCriticalSectionScope lock(m_pMapLock);
+    ndMapLockScope lock(m_pMapLock);
     const s32 w = (s32)m_pNightLightCpu->GetWidth();
     const s32 h = (s32)m_pNightLightCpu->GetHeight();
     const f32 n = (f32)m_pNightLightMap->GetWidth();

@@ -186,6 +186,9 @@ void mshMesh::OnShaderReloaded()
     m_vspShaderDx11.clear();
     m_vspGeometry.clear();
     Build(m_Key, m_LoadContext);
+    // The rebuilt shaders may use other effects (the global macros changed the keys): the
+    // mesh follows those from now on, or their next reload would leave it on freed variables.
+    ConnectShaderSignals();
 }
 
 void mshMesh::SetSkinMdl(mshSkinMdl* model)

@@ -478,11 +478,10 @@ void EffectFactory::Reload(const EffectPtr& effect)
 
 void EffectFactory::ReloadAll()
 {
-    std::vector<EffectPtr> reloaded;
+    std::vector<EffectPtr> effects;
     {
         oxCriticalSectionScope lock(m_Lock);
         std::vector<std::pair<std::string, std::string>> moves;
-        std::vector<EffectPtr> effects;
         for (auto& entry : m_Table)
         {
             if (!entry.second)
@@ -498,22 +497,20 @@ void EffectFactory::ReloadAll()
             m_Table.erase(move.first);
             m_Table[move.second] = effect;
         }
-        for (const EffectPtr& effect : effects)
-            if (ReloadLocked(effect))
-                reloaded.push_back(effect);
     }
-    for (const EffectPtr& effect : reloaded)
-        effect->FireReload();
+    // One effect at a time, its listeners told before the next is recompiled, as each reload
+    // frees the variables the listeners rebind.
+    for (const EffectPtr& effect : effects)
+        Reload(effect);
 }
 
 void EffectFactory::OnFileChanged(const oxString& path)
 {
-    std::vector<EffectPtr> reloaded;
+    std::vector<EffectPtr> reload;
     {
         oxCriticalSectionScope lock(m_Lock);
         m_pInclude->SetFolder(oxFileFunc::GetDirectory(path));
         const oxString name = FxUpper(FxFileNamePart(path));
-        std::vector<EffectPtr> reload;
         for (auto& entry : m_Table)
         {
             if (!entry.second)
@@ -524,12 +521,9 @@ void EffectFactory::OnFileChanged(const oxString& path)
             if (depends || std::strncmp(entry.first.c_str(), name.c_str(), std::strlen(name.c_str())) == 0)
                 reload.push_back(entry.second);
         }
-        for (const EffectPtr& effect : reload)
-            if (ReloadLocked(effect))
-                reloaded.push_back(effect);
     }
-    for (const EffectPtr& effect : reloaded)
-        effect->FireReload();
+    for (const EffectPtr& effect : reload)
+        Reload(effect);
 }
 
 void EffectFactory::SetCacheFolder(const oxString& folder)

@@ -2,10 +2,14 @@
 // refusing damaged files), key folders, drawing sub-meshes, and picking.
 #include <cstring>
 
+#include "Effect.h"
+#include "EffectFactory.h"
 #include "Shader.h"
+#include "mgEngineDx.h"
 #include "mgMeshTestFixture.h"
 #include "mgStats.h"
 #include "mshPickingHull.h"
+#include "shdFXMacro.h"
 
 using namespace ShaderDx11;
 
@@ -227,4 +231,26 @@ TEST_F(MeshTest, HullStoredWithVersionZeroHoldsNoTriangles)
     ASSERT_TRUE(mgReadForm(one.m_Bytes, [&](oxStreamIO& s) { return hull.Serialize(s); }));
     ASSERT_EQ(1u, hull.m_vTriangles.size());
     EXPECT_EQ(P3f(2, 2, 3), hull.m_vTriangles[0].GetV1());
+}
+
+// A reload after the global macros changed rebuilds the mesh on the effect of the new macros;
+// the mesh must follow that effect's reloads too, so a second reload rebuilds it again.
+TEST_F(MeshTest, AMeshRebuiltOnAnotherEffectFollowsThatEffectsReloads)
+{
+    mshMeshPtr mesh = Built("follow", BoxMesh(1.f, 1.f, 1.f));
+    ASSERT_EQ(1u, mesh->GetShaders().size());
+    shdFXMacroMap* globals = m_pEngine->GetFXMacroMap();
+    ASSERT_NE(nullptr, globals);
+    WrapperDx11::EffectFactory& factory = *m_pEngine->GetEffectFactory();
+    const boost::shared_ptr<WrapperDx11::Effect> first = mesh->GetShaders()[0]->GetEffect();
+    globals->Set("TF_MESH_FOLLOW_TEST", "1");
+    factory.Reload(first);
+    ASSERT_EQ(1u, mesh->GetShaders().size());
+    const boost::shared_ptr<WrapperDx11::Effect> second = mesh->GetShaders()[0]->GetEffect();
+    ASSERT_NE(first, second) << "the new macros give the rebuilt shader another effect";
+    // Held, so a rebuilt shader cannot take its address.
+    const boost::shared_ptr<ShaderDx11::Shader> before = mesh->GetShaders()[0];
+    factory.Reload(second);
+    ASSERT_EQ(1u, mesh->GetShaders().size());
+    EXPECT_NE(before, mesh->GetShaders()[0]) << "the reload of the new effect rebuilds the mesh";
 }
