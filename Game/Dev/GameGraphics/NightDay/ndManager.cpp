@@ -91,7 +91,10 @@ bool Affects(const ndNeighbourStep& s, f32 ox, f32 oy)
 class ndMapLockScope
 {
 public:
-    explicit ndMapLockScope(oxCriticalSection* map) : m_pDevice(mgDevCtx()), m_pMap(map)
+    // Without an engine there is no device context to order against.
+    explicit ndMapLockScope(oxCriticalSection* map)
+        : m_pDevice(mgEngineDx::s_GetInstance() ? mgDevCtx() : nullptr)
+        , m_pMap(map)
     {
         if (m_pDevice)
             m_pDevice->Lock();
