@@ -1,6 +1,7 @@
 #include "aenComponentFactory.h"
 
 #include "aenComponentCreator.h"
+#include "dbCoBaseDisplay.h"
 #include "ebCoEditedPrototype.h"
 #include "saCoSimAlert.h"
 #include "sbCoBasePosition.h"
@@ -77,6 +78,7 @@ constexpr aenComponentRow::Creator kBonusPool = &aenMakeTypedPool<scCoBonus>;
 constexpr aenComponentRow::Creator kSmallCompanyPool = &aenMakeTypedPool<stoCoGemTourismSmallCompany>;
 constexpr aenComponentRow::Creator kForestPool = &aenMakeTypedPool<slvCoForestPosition>;
 constexpr aenComponentRow::Creator kHubPool = &aenMakeTypedPool<stCoHub>;
+constexpr aenComponentRow::Creator kBaseDisplayPool = &aenMakeTypedPool<dbCoBaseDisplay>;
 
 enum : s32
 {
@@ -147,7 +149,7 @@ const aenComponentRow g_aComponentRows[aenComponentFactory::E_BUILTIN_COUNT] = {
     {"DSFCOBUILDINGMAPDISPLAY", "DSFCOSURFACEDISPLAY", "dsfSurfaceManager", E_GAME, nullptr},                     // 51
     {"VPLZCOMULTILINES", "VPLZCOZONE", "vplzZoningManager", E_GAME, nullptr},                                     // 52
     {"SRSCOCITYLINK", nullptr, "srsImportExportManager", E_GAME, kCityLinkPool},                                  // 53
-    {"DBCOBASEDISPLAY", nullptr, "dbDisplayManager", E_GAME, nullptr},                                            // 54
+    {"DBCOBASEDISPLAY", nullptr, "dbDisplayManager", E_GAME, kBaseDisplayPool},                                   // 54
     {"SLTCOSECTIONLAYOUTS", "SLTCOLAYOUTS", "sbSimManager", E_GAME, &aenMakeTypedPool<sltCoSectionLayouts>},      // 55
     {"STCOTRANSPORTROUTE", nullptr, "stTransportRouteManager", E_GAME, &aenMakeTypedPool<stCoTransportRoute>},    // 56
     {"LMCCOTRANSPORTROUTE", nullptr, "lmcTransportManager", E_GAME, nullptr},                                     // 57
