@@ -1,6 +1,7 @@
-// The road meshes, corners, ribbons and junction decks. A road vertex is given in the model's
-// frame (x along the model, 0 to MeshLength; y lateral; z up) and bent between the two ends of
-// its instance record, four float4 per instance:
+// The road meshes, corners, ribbons and junction decks. A road vertex (28 bytes: position, normal
+// and tangent packed into four bytes each, texture coordinates) is given in the model's frame (x
+// along the model, 0 to MeshLength; y lateral; z up) and bent between the two ends of its
+// instance record, four float4 per instance:
 //   r0 start point, start abscissa; r1 end point, end abscissa;
 //   r2 start shear, start lateral, end shear, end lateral;
 //   r3 start cut, end cut, texture translation, highlight coordinate.
@@ -71,6 +72,8 @@ RasterizerState NoCull
 struct RoadIn
 {
     float3 Pos : POSITION0;
+    float4 Normal : NORMAL0;
+    float4 Tangent : TANGENT0;
     float2 Uv : TEXCOORD0;
 #ifdef _INSTANCING_HW
     float4 R0 : TEXCOORD4;

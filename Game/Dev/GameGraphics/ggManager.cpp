@@ -2,6 +2,7 @@
 #include <string>
 
 #include "EffectFactory.h"
+#include "GeometryFactory.h"
 #include "Parser.h"
 #include "RenderPassSelectorCreator.h"
 #include "dgArrowManager.h"
@@ -31,6 +32,7 @@
 #include "ggPreloading.h"
 #include "ggRenderFlags.h"
 #include "ggRenderPassSelectorCreator.h"
+#include "ggRoadGeometryCreator.h"
 #include "ggShaderParamFactory.h"
 #include "ggShaderSettings.h"
 #include "ggShadowMember.h"
@@ -143,6 +145,13 @@ ShaderDx11::RenderPassSelectorFactory* GameSelectorFactory()
     mgEngineDx* engine = mgEngineDx::s_GetInstance();
     ShaderDx11::Parser* parser = engine ? engine->GetShaderParser() : nullptr;
     return parser ? parser->GetSelectorFactory() : nullptr;
+}
+
+ShaderDx11::GeometryFactory* GameGeometryFactory()
+{
+    mgEngineDx* engine = mgEngineDx::s_GetInstance();
+    ShaderDx11::Parser* parser = engine ? engine->GetShaderParser() : nullptr;
+    return parser ? parser->GetGeometryFactory() : nullptr;
 }
 } // namespace
 
@@ -376,6 +385,10 @@ void ggManager::RegisterRenderPassSelectors()
         factory->Register(oxString(tag), game);
     factory->Register(oxString("FullScreenQuad"),
                       ShaderDx11::RenderPassSelectorCreatorPtr(OX_NEW(0) ShaderDx11::RenderPassSelectorCreator()));
+    if (ShaderDx11::GeometryFactory* geometries = GameGeometryFactory())
+        geometries->Register(ggRoadGeometryCreator::k_ShaderName,
+                             ShaderDx11::GeometryCreatorPtr(OX_NEW(0) ggRoadGeometryCreator(),
+                                                            [](ggRoadGeometryCreator* p) { OX_DELETE(p); }));
     m_bSelectorsRegistered = true;
 }
 
@@ -442,6 +455,9 @@ void ggManager::Exit()
     {
         if (ShaderDx11::RenderPassSelectorFactory* factory = GameSelectorFactory())
             factory->Clear();
+        // Road meshes built after this root is gone take the default layout.
+        if (ShaderDx11::GeometryFactory* geometries = GameGeometryFactory())
+            geometries->Register(ggRoadGeometryCreator::k_ShaderName, ShaderDx11::GeometryCreatorPtr());
         m_bSelectorsRegistered = false;
     }
     m_pViewObject = nullptr;

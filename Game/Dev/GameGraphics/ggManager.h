@@ -230,7 +230,8 @@ private:
     std::vector<CameraDataCreator> m_vCameraDataCreators;
     sgCullContext m_CullContext;
     ggKdTree* m_pKdTree = nullptr;
-    // The selectors registered with the engine's shader parser at Init, cleared at Exit.
+    // The selectors and the "#Road" geometry creator registered with the engine's shader parser
+    // at Init, cleared at Exit.
     bool m_bSelectorsRegistered = false;
     bool m_bLodsRegistered = false;
     // The singletons are this root's to destroy while it is the instance.

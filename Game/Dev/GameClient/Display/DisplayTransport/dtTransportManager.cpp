@@ -3,12 +3,19 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
 #include <string>
 #include <string_view>
 
 #include "DeviceContext.h"
 #include "VertexBuffer.h"
 #include "cbGlobalSettings.h"
+#include "cbSave.h"
+#include "ceComponent.h"
+#include "ceComponentPool.h"
+#include "ceSaveTag.h"
 #include "cbSettingDecl.h"
 #include "cmNotificationIds.h"
 #include "dgInstancingCtrl.h"
@@ -26,6 +33,7 @@
 #include "oxFileUtils.h"
 #include "oxLog.h"
 #include "oxPath.h"
+#include "oxStreamIO.h"
 #include "sgRenderContext.h"
 
 namespace
@@ -40,14 +48,32 @@ constexpr cbSettingDecl kTransportSettings[] = {
     // with one of the comma-separated codes (those load when first asked for).
     cbSettingDecl::Bool("Render/RoadMeshPrecache", "0"),
     cbSettingDecl::String("Render/RoadMeshPrecacheException", ""),
+    // Off: no road or deck piece is submitted or drawn.
+    cbSettingDecl::Bool("Render/RoadMesh", "1"),
+    // How far junction decks, and the ribbons and corners around them, are raised.
+    cbSettingDecl::F32("Render/Junction/DeckOffset", "0.1", -100.0, 100.0),
+    cbSettingDecl::F32("Render/Junction/RibbonAndCornerOffset", "-0.3", -100.0, 100.0),
 };
 
+constexpr const char* kFunctionCodes[dtTransportManager::k_FunctionCount] = {"na", "bd", "pv", "wy", "cr", "ed",
+                                                                             "dk", "rb", "br", "fd", "tn", "oc"};
+// The route display saves nothing: its chunk is an empty one of this version.
+constexpr u16 k_RouteChunkVersion = 2;
+constexpr u16 k_LodChunkVersion = 0;
+
 constexpr const char* k_TransportModule = "DisplayTransport";
+
+// The component type of the component's pool; -1 without one.
+s32 TypeOf(const ceComponent* component)
+{
+    const ceComponentPool* pool = component ? component->GetPool() : nullptr;
+    return pool ? pool->GetTypeId() : -1;
+}
 } // namespace
 
 cbSettingTable dtTransportManager::s_GetSettings() { return cbMakeSettingTable(kTransportSettings); }
 
-MP_IMPLEMENT_DERIVED_PROPERTY_SET(dtTransportManager, cmBaseManager)
+MP_IMPLEMENT_DERIVED_PROPERTY_SET(dtTransportManager, ceComponentManager)
 CM_IMPLEMENT_MANAGER_PROPERTIES(dtTransportManager)
 
 void dtTransportManager::s_FillPropertySet(mpPropertySet<dtTransportManager>& set)
@@ -70,7 +96,7 @@ bool dtTransportManager::Init()
         m_pHighlight = new dtHighlight();
         m_pHighlight->Init();
     }
-    return cmBaseManager::Init();
+    return ceComponentManager::Init();
 }
 
 bool dtTransportManager::Ignite(const cmIgniteContext& context)
@@ -81,6 +107,10 @@ bool dtTransportManager::Ignite(const cmIgniteContext& context)
         settings->Read(cbDeclared(kTransportSettings, "Render/RoadPreviewHeight"), previewHeight);
         settings->Read(cbDeclared(kTransportSettings, "Render/TrackSectionBoundBox"), m_bTrackSectionBoundBox);
         settings->Read(cbDeclared(kTransportSettings, "Render/RoadMeshPrecache"), m_bPrecache);
+        settings->Read(cbDeclared(kTransportSettings, "Render/RoadMesh"), m_bRoadMesh);
+        settings->Read(cbDeclared(kTransportSettings, "Render/Junction/DeckOffset"), m_fDeckOffset);
+        settings->Read(cbDeclared(kTransportSettings, "Render/Junction/RibbonAndCornerOffset"),
+                       m_fRibbonAndCornerOffset);
         oxString exceptions;
         settings->Read(cbDeclared(kTransportSettings, "Render/RoadMeshPrecacheException"), exceptions);
         m_vsPrecacheExceptions.clear();
@@ -97,12 +127,13 @@ bool dtTransportManager::Ignite(const cmIgniteContext& context)
         }
     }
     m_fRoadPreviewHeight = previewHeight;
+    m_bLoading = false;
     LoadRoadMeshes(oxString(k_RoadMeshFolder));
     // A missing strip is reported by the highlight; the colours then read as white. Without a
     // graphics device (a display without its engine) there is no texture to read.
     if (m_pHighlight && mgDevCtx())
         m_pHighlight->ReloadRamp();
-    return cmBaseManager::Ignite(context);
+    return ceComponentManager::Ignite(context);
 }
 
 bool dtTransportManager::Exit()
@@ -110,7 +141,7 @@ bool dtTransportManager::Exit()
     delete m_pHighlight;
     m_pHighlight = nullptr;
     DeleteModels();
-    return cmBaseManager::Exit();
+    return ceComponentManager::Exit();
 }
 
 void dtTransportManager::DeleteModels()
@@ -431,9 +462,225 @@ void dtTransportManager::EndFrame()
 
 void dtTransportManager::OnNotify(s32 type, s32 param, void* data)
 {
-    cmBaseManager::OnNotify(type, param, data);
-    if (type == E_NOTIFY_POST_LOAD)
+    ceComponentManager::OnNotify(type, param, data);
+    if (type == E_NOTIFY_POINTERS_RESOLVED)
+    {
+        // Loaded lists may hold nulls (components that did not load) and junctions of another
+        // kind or listed twice.
+        m_vpLines.erase(std::remove(m_vpLines.begin(), m_vpLines.end(), nullptr), m_vpLines.end());
+        m_vpJunctions.erase(std::remove_if(m_vpJunctions.begin(), m_vpJunctions.end(),
+                                           [](ceComponent* c) { return !c || TypeOf(c) != k_JunctionType; }),
+                            m_vpJunctions.end());
+        std::sort(m_vpJunctions.begin(), m_vpJunctions.end(), std::less<ceComponent*>());
+        m_vpJunctions.erase(std::unique(m_vpJunctions.begin(), m_vpJunctions.end()), m_vpJunctions.end());
+        m_bLoading = true;
+    }
+    else if (type == E_NOTIFY_POST_LOAD)
+    {
+        m_bLoading = false;
         dtRoadBuffer::PreloadRoadShader(UsesHardwareInstancing());
+    }
+}
+
+const char* dtTransportManager::s_GetFunctionCode(u32 function)
+{
+    return function < k_FunctionCount ? kFunctionCodes[function] : "";
+}
+
+bool dtTransportManager::Register()
+{
+    // Found by name both as a manager and as the manager of its component pools.
+    const bool manager = cmBaseManager::Register();
+    return ceComponentManager::Register() && manager;
+}
+
+bool dtTransportManager::Unregister()
+{
+    const bool manager = cmBaseManager::Unregister();
+    return ceComponentManager::Unregister() && manager;
+}
+
+bool dtTransportManager::Stop()
+{
+    ceComponentManager::Stop();
+    DeleteModels();
+    return true;
+}
+
+bool dtTransportManager::Reset(s32 flag)
+{
+    ceComponentManager::Reset(flag);
+    if (flag != 0)
+        return true;
+    m_vpLines.clear();
+    m_vpJunctions.clear();
+    m_vFrameRoads.clear();
+    for (dtRoadBuffer* buffer : m_vBuffers)
+        buffer->Unload();
+    for (dtDeckBuffer* buffer : m_vDeckBuffers)
+        buffer->Unload();
+    return true;
+}
+
+bool dtTransportManager::CanSave(s32 flag)
+{
+    ceComponentManager::CanSave(flag);
+    if (flag == 0)
+        m_bLoading = false;
+    return true;
+}
+
+void dtTransportManager::OnComponentAdded(ceEntity*, ceComponent* component)
+{
+    const s32 type = TypeOf(component);
+    oxVector<ceComponent*>* list =
+        type == k_LineType ? &m_vpLines : (type == k_JunctionType ? &m_vpJunctions : nullptr);
+    if (list && std::find(list->begin(), list->end(), component) == list->end())
+        list->push_back(component);
+}
+
+void dtTransportManager::OnComponentRemoved(ceEntity*, ceComponent* component)
+{
+    const s32 type = TypeOf(component);
+    oxVector<ceComponent*>* list =
+        type == k_LineType ? &m_vpLines : (type == k_JunctionType ? &m_vpJunctions : nullptr);
+    if (!list)
+        return;
+    const auto found = std::find(list->begin(), list->end(), component);
+    if (found != list->end())
+        list->erase(found);
+}
+
+bool dtTransportManager::SerializeComponents(oxStreamIO& stream, cbSave& save, cbSerializeTag& tag,
+                                             oxVector<ceComponent*>& list, const char* what)
+{
+    u32 count = (u32)list.size();
+    if (stream.SerializeU32(count) != 1)
+    {
+        OX_ERROR(k_TransportModule, "dtTransportManager: the saved %s list is cut short", what);
+        return false;
+    }
+    if (stream.IsLoading())
+    {
+        // Each entry is a 4-byte component id: the count may not claim more than is left.
+        const u32 left = tag.GetBytesLeft();
+        if (left != 0xFFFFFFFFu && (u64)count * 4u > left)
+        {
+            OX_ERROR(k_TransportModule, "dtTransportManager: the saved %s count %u runs past the chunk", what, count);
+            list.clear();
+            return false;
+        }
+        save.CancelPendingRange(list.data(), list.size() * sizeof(ceComponent*));
+        list.assign(count, nullptr);
+    }
+    for (ceComponent*& component : list)
+        save.SerializePointer(component, ceSaveTag::E_COMPONENT);
+    return true;
+}
+
+bool dtTransportManager::SceneSerialize(oxStreamIO& stream, cbSave& save)
+{
+    const bool loading = stream.IsLoading();
+    cbSerializeTag tag(stream, k_ChunkVersion);
+    if (!tag.IsValid() || (loading && tag.GetVersion() > k_ChunkVersion))
+    {
+        OX_ERROR(k_TransportModule, "dtTransportManager: damaged road display chunk");
+        if (loading)
+            tag.Skip();
+        return false;
+    }
+    if (save.GetHeaderId() != 0)
+        return true;
+    if (loading && tag.GetVersion() == 0 && tag.IsAtEnd())
+    {
+        // Earlier saves hold an empty chunk of version 0: no component is listed.
+        m_vpLines.clear();
+        m_vpJunctions.clear();
+        m_bLoading = false;
+        return true;
+    }
+    bool ok = SerializeComponents(stream, save, tag, m_vpLines, "road line");
+    if (ok && tag.GetVersion() >= 1)
+        ok = SerializeComponents(stream, save, tag, m_vpJunctions, "junction");
+    if (ok && tag.GetVersion() >= 3)
+    {
+        // The far-road level of detail saves nothing of its own.
+        cbSerializeTag lod(stream, k_LodChunkVersion);
+        ok = lod.IsValid();
+        if (loading)
+            lod.Skip();
+    }
+    if (ok && tag.GetVersion() >= 4)
+    {
+        cbSerializeTag route(stream, k_RouteChunkVersion);
+        ok = route.IsValid();
+        if (loading)
+            route.Skip();
+    }
+    if (loading)
+    {
+        m_bLoading = false;
+        if (!ok)
+        {
+            save.CancelPendingRange(m_vpLines.data(), m_vpLines.size() * sizeof(ceComponent*));
+            save.CancelPendingRange(m_vpJunctions.data(), m_vpJunctions.size() * sizeof(ceComponent*));
+            m_vpLines.clear();
+            m_vpJunctions.clear();
+            tag.Skip();
+        }
+    }
+    return ok;
+}
+
+dtPsRoadMeshModel* dtTransportManager::FindRoadMeshModelByFunction(u32 function, const oxFixedString& name, f32 width,
+                                                                   f32 length, f32 height) const
+{
+    const std::string_view wanted(name.c_str());
+    dtPsRoadMeshModel* best = nullptr;
+    size_t bestLength = 0;
+    f32 bestDistance = 0.0f;
+    for (dtPsRoadMeshModel* model : m_vModels)
+    {
+        if ((u32)model->GetFunction() != function)
+            continue;
+        const std::string_view identifier(model->GetIdentifier().c_str());
+        if (wanted.substr(0, identifier.size()) != identifier)
+            continue;
+        const f32 distance = std::fabs(width - model->GetWidth()) + std::fabs(length - model->GetLength()) +
+                             std::fabs(height - model->GetHeight());
+        if (!best || identifier.size() > bestLength || (identifier.size() == bestLength && distance < bestDistance))
+        {
+            best = model;
+            bestLength = identifier.size();
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+u32 dtTransportManager::SelectRoadMeshModel(dtPsRoadMeshModel* const* candidates, u32 count, f32 width, f32 length,
+                                            const s32* penalties)
+{
+    u32 best = 0;
+    f32 bestDistance = std::numeric_limits<f32>::max();
+    s64 bestWeight = std::numeric_limits<s32>::max();
+    for (u32 i = 0; candidates && i < count; ++i)
+    {
+        const dtPsRoadMeshModel* model = candidates[i];
+        if (!model)
+            continue;
+        const f32 distance = (width != 0.0f || length != 0.0f)
+                                 ? std::fabs(model->GetLength() - length) + std::fabs(model->GetWidth() - width)
+                                 : std::numeric_limits<f32>::max();
+        const s64 weight = (penalties ? (s64)penalties[i] : 0) + 100 * (s64)model->GetIdentifier().GetLength();
+        if (distance < bestDistance || (distance == bestDistance && weight < bestWeight))
+        {
+            best = i;
+            bestDistance = distance;
+            bestWeight = weight;
+        }
+    }
+    return best;
 }
 
 void dtTransportManager::SetSummary(bool value)

@@ -3,8 +3,10 @@
 // the road highlight colours and the road mesh library: one road mesh model with its road
 // buffer per model file, and one deck mesh model with its deck buffer per deck file (a title
 // beginning "r_dk"), found by their lower-case file titles. The road buffers are kept sorted by
-// model type, ribbons first, then corners, roads and occluders. Its saved parts are empty
-// chunks of version 0 (the base's).
+// model type, ribbons first, then corners, roads and occluders. As the manager of the road
+// line and junction display components it keeps the lists of the registered ones and saves
+// them (chunk version 4: lines, junctions, the far-road level of detail's chunk, the route
+// display's empty chunk), each as the save's 32-bit component id.
 // Each frame the render passes hand it the road and junction nodes the drawn traversal set
 // aside, then call its numbered draw steps: 0, 1 and 2 in the opaque pass, 4 in the shadow-map
 // pass, 5 in the reflection pass, and 1 and 2 again over the darkened metro view.
@@ -12,7 +14,7 @@
 
 #include <boost/shared_ptr.hpp>
 
-#include "cmBaseManager.h"
+#include "ceComponentManager.h"
 #include "cmManagerInstance.h"
 #include "oxFixedString.h"
 #include "oxString.h"
@@ -31,12 +33,14 @@ class dtInstancingData;
 class dtJunctionDeckPiece;
 class dtPsDeckMeshModel;
 class dtPsRoadMeshModel;
+class cbSerializeTag;
+class ceComponent;
 class dtRoadBuffer;
 class dtRoadMeshInstance;
 class dtRoadPiece;
 class sgRenderContext;
 
-class dtTransportManager : public cmBaseManager, public cmManagerInstance<dtTransportManager>
+class dtTransportManager : public ceComponentManager, public cmManagerInstance<dtTransportManager>
 {
 public:
     static constexpr const char* s_szInstanceName = "dtTransportManager";
@@ -50,6 +54,11 @@ public:
     // The folder of the road mesh library and the file the road statistics are written to.
     static constexpr const char* k_RoadMeshFolder = "Data/Gfx/Road";
     static constexpr const char* k_SummaryFile = "Roads_Summary.csv";
+    // The component types of the road line and junction display components.
+    static constexpr s32 k_LineType = 25;
+    static constexpr s32 k_JunctionType = 27;
+    static constexpr u16 k_ChunkVersion = 4;
+    static constexpr u32 k_FunctionCount = 12;
 
     // Creates the highlight colours and their atlas.
     bool Init() override;
@@ -62,6 +71,38 @@ public:
     void OnNotify(s32 type, s32 param, void* data) override;
     // Deletes the highlight colours and every road mesh model.
     bool Exit() override;
+    // Under its name among the managers and among the component managers.
+    bool Register() override;
+    bool Unregister() override;
+    // Unloads and deletes the road mesh library.
+    bool Stop() override;
+    // 0: forgets every registered component and unloads every buffer's model (the library is
+    // kept); any other value changes nothing.
+    bool Reset(s32 flag) override;
+    // 0: the scene is no longer loading.
+    bool CanSave(s32 flag) override;
+    // Chunk version 4 (a save of another header id writes and reads an empty chunk). Reading
+    // checks every count against the chunk's bytes: a damaged count is an Error and fails.
+    bool SceneSerialize(oxStreamIO& stream, cbSave& save) override;
+
+    // A road line (type 25) or junction (type 27) display component joins its list once; other
+    // types are ignored.
+    void OnComponentAdded(ceEntity* entity, ceComponent* component) override;
+    void OnComponentRemoved(ceEntity* entity, ceComponent* component) override;
+    const oxVector<ceComponent*>& GetLines() const { return m_vpLines; }
+    const oxVector<ceComponent*>& GetJunctions() const { return m_vpJunctions; }
+    // Between a scene's start of loading (14) and its end (15).
+    bool IsLoading() const { return m_bLoading; }
+    // The twelve two-letter function codes, in dtERoadMeshFunction order ("na" to "oc").
+    static const char* s_GetFunctionCode(u32 function);
+
+    // Whether roads are drawn at all ("Render/RoadMesh").
+    bool IsRoadMeshShown() const { return m_bRoadMesh; }
+    // Written by the active camera's display data; hides the far quads of tunnel sections.
+    void SetHideTunnelRoads(bool hide) { m_bHideTunnelRoads = hide; }
+    bool IsHideTunnelRoads() const { return m_bHideTunnelRoads; }
+    f32 GetDeckOffset() const { return m_fDeckOffset; }
+    f32 GetRibbonAndCornerOffset() const { return m_fRibbonAndCornerOffset; }
 
     dtHighlight* GetHighlight() const { return m_pHighlight; }
     // How far the pieces of preview lines are raised ("Render/RoadPreviewHeight").
@@ -82,6 +123,15 @@ public:
     // The deck model whose identifier is the name, else the one with the longest identifier
     // that begins the name; null when none does.
     dtPsDeckMeshModel* FindDeckMeshModelByPrefix(const oxFixedString& name) const;
+    // Among the models of that function whose identifier is the name or begins it, the one
+    // with the longest identifier; between equal lengths the nearest in width + length +
+    // height (the first on a tie). Null when none qualifies.
+    dtPsRoadMeshModel* FindRoadMeshModelByFunction(u32 function, const oxFixedString& name, f32 width, f32 length,
+                                                   f32 height) const;
+    // The index of the candidate nearest in length + width (every candidate ties when both are
+    // 0), ties broken by the smaller penalty + 100 x identifier length; 0 when all are null.
+    static u32 SelectRoadMeshModel(dtPsRoadMeshModel* const* candidates, u32 count, f32 width, f32 length,
+                                   const s32* penalties);
     // Road buffers by model type, highest first (ties keep their order); model i is then the
     // model of buffer i and carries index i.
     void SortRoadBuffers();
@@ -139,8 +189,18 @@ private:
     bool IsPrecacheException(const oxString& title) const;
     bool UsesHardwareInstancing() const;
 
+    bool SerializeComponents(oxStreamIO& stream, cbSave& save, cbSerializeTag& tag, oxVector<ceComponent*>& list,
+                             const char* what);
+
     dtHighlight* m_pHighlight = nullptr;
     f32 m_fRoadPreviewHeight = 0.0f;
+    oxVector<ceComponent*> m_vpLines;
+    oxVector<ceComponent*> m_vpJunctions;
+    bool m_bLoading = false;
+    bool m_bRoadMesh = true;
+    bool m_bHideTunnelRoads = false;
+    f32 m_fDeckOffset = 0.1f;
+    f32 m_fRibbonAndCornerOffset = -0.3f;
     oxVector<dtPsRoadMeshModel*> m_vModels;
     std::map<oxString, u32> m_ModelIndex;
     oxVector<dtRoadBuffer*> m_vBuffers;

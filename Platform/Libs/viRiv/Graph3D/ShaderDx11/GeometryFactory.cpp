@@ -1,5 +1,7 @@
 #include "GeometryFactory.h"
 
+#include <cctype>
+
 #include "Parser.h"
 #include "Shader.h"
 #include "VertexDeclaration.h"
@@ -10,6 +12,15 @@ namespace ShaderDx11
 namespace
 {
 const char* const k_FactoryHeader = "Graph3D/ShaderDx11/GeometryFactory";
+
+// Material shader names are data: "#road" and "#Road" name one shader.
+std::string KeyOf(const char* shaderName)
+{
+    std::string key(shaderName ? shaderName : "");
+    for (char& c : key)
+        c = (char)std::tolower((unsigned char)c);
+    return key;
+}
 } // namespace
 
 void GeometryDefaultCreator::Create(GeometryPtr& out, Shader& shader, const mgTriMeshData& mesh,
@@ -36,13 +47,13 @@ GeometryFactory::GeometryFactory() : m_pDefaultCreator(mgCreateShared<GeometryDe
 void GeometryFactory::Register(const char* shaderName, const GeometryCreatorPtr& creator)
 {
     std::lock_guard<std::mutex> lock(m_Lock);
-    m_Creators[shaderName ? shaderName : ""] = creator;
+    m_Creators[KeyOf(shaderName)] = creator;
 }
 
 GeometryCreatorPtr GeometryFactory::Find(const char* shaderName) const
 {
     std::lock_guard<std::mutex> lock(m_Lock);
-    const auto it = m_Creators.find(shaderName ? shaderName : "");
+    const auto it = m_Creators.find(KeyOf(shaderName));
     return it != m_Creators.end() && it->second ? it->second : m_pDefaultCreator;
 }
 

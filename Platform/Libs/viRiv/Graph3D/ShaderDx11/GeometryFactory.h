@@ -1,5 +1,6 @@
 #pragma once
-// Geometry creators by shader name, with the default creator for every other shader.
+// Geometry creators by shader name (compared without case), with the default creator for
+// every other shader.
 // Registration and lookups take the factory's own lock, since meshes build their
 // geometries on the loading workers while the game layer registers creators.
 #include <mutex>

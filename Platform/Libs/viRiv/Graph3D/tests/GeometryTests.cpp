@@ -329,6 +329,7 @@ TEST_F(GeometryTest, FactoryUsesTheCreatorOfTheShaderNameElseTheDefault)
     for (int i = 0; i < 100; ++i)
         factory.Find("Shape3D");
     other.join();
+    EXPECT_EQ(GeometryCreatorPtr(creator), factory.Find("SHAPE3D")) << "shader names compare without case";
     factory.Create(g, *shader, mesh, Range(0, 3), Range(0, 2), nullptr);
     EXPECT_EQ(1u, creator->m_uCalls);
     EXPECT_EQ(0u, g->GetPartCount());

@@ -4,6 +4,8 @@
 // instancer makes of a plain or a replicated road model.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "TestSupport/tfRecordingLog.h"
 #include "dtInstancingData.h"
 #include "dtRoadInstancer.h"
@@ -204,33 +206,40 @@ TEST_F(TransportInstancing, EachInstancerMakesTheGeometryItNeeds)
     ASSERT_TRUE(hardware.Initialise(dtTestStrip(3, 40.0f, 5.0f, true), &m_Data));
     ASSERT_TRUE(hardware.GetVertexBuffer());
     EXPECT_EQ(12u, hardware.GetVertexBuffer()->GetCount());
-    EXPECT_EQ(20u, hardware.GetVertexBuffer()->GetStride());
+    EXPECT_EQ(28u, hardware.GetVertexBuffer()->GetStride()) << "the packed road vertex";
     EXPECT_STREQ("vtx/RoadCompatibility", hardware.GetVertexBuffer()->GetName().c_str());
     EXPECT_EQ(18u, hardware.GetIndexBuffer()->GetCount());
     WrapperDx11::VertexDeclaration* combined = hardware.GetDeclaration();
     ASSERT_TRUE(combined);
     EXPECT_EQ(nullptr, combined->FindElement(WrapperDx11::VertexUsage_BLENDINDICES, 0));
-    EXPECT_EQ(6u, combined->GetElementCount()) << "position, uv and the four instance elements";
-    EXPECT_EQ(20u, combined->GetStride(0));
+    EXPECT_EQ(8u, combined->GetElementCount()) << "position, normal, tangent, uv and the four instance elements";
+    EXPECT_EQ(28u, combined->GetStride(0));
+    EXPECT_EQ(DXGI_FORMAT_B8G8R8A8_UNORM, combined->FindElement(WrapperDx11::VertexUsage_NORMAL, 0)->Format);
+    EXPECT_EQ(20u, combined->GetElementOffset(WrapperDx11::VertexUsage_TEXCOORD, 0));
     EXPECT_EQ(64u, combined->GetStride(1));
-    std::vector<f32> first(12 * 5);
+    std::vector<u8> first(12 * 28);
     ASSERT_TRUE(hardware.GetVertexBuffer()->ReadBack(first.data()));
-    EXPECT_EQ(40.0f, first[(2 * 4 + 1) * 5]) << "the third quad's far corner";
+    f32 farX = 0.0f;
+    std::memcpy(&farX, first.data() + (2 * 4 + 1) * 28, 4);
+    EXPECT_EQ(40.0f, farX) << "the third quad's far corner";
+    const u8 up[4] = {255, 127, 127, 0};
+    EXPECT_EQ(0, std::memcmp(first.data() + 11 * 28 + 12, up, 4)) << "the last vertex keeps its packed normal";
 
     // Plain under shader instancing: 40 copies numbered 0 to 39.
     dtShaderInstancing shader;
     ASSERT_TRUE(shader.Initialise(dtTestStrip(1, 40.0f, 5.0f, false), &m_Data));
     ASSERT_TRUE(shader.GetVertexBuffer());
     EXPECT_EQ(160u, shader.GetVertexBuffer()->GetCount());
-    EXPECT_EQ(24u, shader.GetVertexBuffer()->GetStride());
+    EXPECT_EQ(32u, shader.GetVertexBuffer()->GetStride()) << "the packed road vertex and its copy number";
     const D3D11_INPUT_ELEMENT_DESC* blend =
         shader.GetDeclaration()->FindElement(WrapperDx11::VertexUsage_BLENDINDICES, 0);
     ASSERT_TRUE(blend);
     EXPECT_EQ(DXGI_FORMAT_B8G8R8A8_UNORM, blend->Format);
-    std::vector<u8> bytes(160 * 24);
+    EXPECT_EQ(28u, shader.GetDeclaration()->GetElementOffset(WrapperDx11::VertexUsage_BLENDINDICES, 0));
+    std::vector<u8> bytes(160 * 32);
     ASSERT_TRUE(shader.GetVertexBuffer()->ReadBack(bytes.data()));
     for (u32 v = 0; v < 160; ++v)
-        ASSERT_EQ(v / 4, bytes[v * 24 + 20]) << "vertex " << v;
+        ASSERT_EQ(v / 4, bytes[v * 32 + 28]) << "vertex " << v;
     std::vector<u16> indices(240);
     ASSERT_TRUE(shader.GetIndexBuffer()->ReadBack(indices.data()));
     EXPECT_EQ(39 * 4 + 3, indices[239]);

@@ -1,7 +1,7 @@
 #pragma once
 // What the road instancing, road buffer and deck tests share: road geometries made in code (a
-// strip of quads along x in the model's frame, plain or replicated 40 times with a BLENDINDICES
-// copy number), the shipped road effect as a shader, and the stand-in's recorded calls.
+// strip of quads along x in the model's frame in the packed road layout, plain or replicated 40
+// times with a BLENDINDICES copy number), the shipped road effect as a shader, and the stand-in's recorded calls.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -12,21 +12,24 @@
 #include "Shader.h"
 #include "VertexBuffer.h"
 #include "VertexDeclaration.h"
+#include "ggRoadGeometryCreator.h"
 #include "oxMem.h"
 #include "tfD3D11Control.h"
 
 // A strip of `quads` quads from x = 0 to `length`, y from -halfWidth to halfWidth: 4 vertices
-// (position, texture coordinates) and 6 indices per quad; replicated: 40 copies numbered by a
-// 4-byte BLENDINDICES element (its first byte).
+// and 6 indices per quad in the road layout of the "#Road" geometry creator (position, packed
+// normal (0, 0, 1), packed tangent (1, 0, 0), texture coordinates); replicated: 40 copies
+// numbered by a 4-byte BLENDINDICES element (its first byte) after those 28 bytes.
 inline boost::shared_ptr<ShaderDx11::Geometry> dtTestStrip(u32 quads, f32 length, f32 halfWidth, bool replicated)
 {
-    WrapperDx11::VertexDeclarationPtr declaration(OX_NEW(0) WrapperDx11::VertexDeclaration());
-    declaration->AddElement(WrapperDx11::VertexType_FLOAT3, WrapperDx11::VertexUsage_POSITION, 0);
-    declaration->AddElement(WrapperDx11::VertexType_FLOAT2, WrapperDx11::VertexUsage_TEXCOORD, 0);
+    WrapperDx11::VertexDeclarationPtr declaration = ggRoadGeometryCreator::s_CreateDeclaration();
     if (replicated)
         declaration->AddElement(WrapperDx11::VertexType_COLOR, WrapperDx11::VertexUsage_BLENDINDICES, 0);
     const u32 copies = replicated ? 40 : 1;
-    const u32 stride = replicated ? 24 : 20;
+    const u32 size = ggRoadGeometryCreator::k_VertexSize;
+    const u32 stride = replicated ? size + 4 : size;
+    const u32 normal = ggRoadGeometryCreator::s_PackVector(P3f(0.0f, 0.0f, 1.0f));
+    const u32 tangent = ggRoadGeometryCreator::s_PackVector(P3f(1.0f, 0.0f, 0.0f));
     std::vector<u8> vertices;
     std::vector<u16> indices;
     for (u32 copy = 0; copy < copies; ++copy)
@@ -39,14 +42,18 @@ inline boost::shared_ptr<ShaderDx11::Geometry> dtTestStrip(u32 quads, f32 length
             const f32 corners[4][2] = {{x0, -halfWidth}, {x1, -halfWidth}, {x1, halfWidth}, {x0, halfWidth}};
             for (const auto& c : corners)
             {
-                const f32 v[5] = {c[0], c[1], 0.0f, c[0] / length, c[1]};
+                const f32 position[3] = {c[0], c[1], 0.0f};
+                const f32 uv[2] = {c[0] / length, c[1]};
                 const size_t at = vertices.size();
                 vertices.resize(at + stride);
-                std::memcpy(vertices.data() + at, v, 20);
+                std::memcpy(vertices.data() + at, position, 12);
+                std::memcpy(vertices.data() + at + 12, &normal, 4);
+                std::memcpy(vertices.data() + at + 16, &tangent, 4);
+                std::memcpy(vertices.data() + at + 20, uv, 8);
                 if (replicated)
                 {
                     const u32 number = copy;
-                    std::memcpy(vertices.data() + at + 20, &number, 4);
+                    std::memcpy(vertices.data() + at + size, &number, 4);
                 }
             }
         }
