@@ -405,8 +405,16 @@ bool vplPsPlacingZone::ReadChunk(oxStreamIO& stream, cbSerializeTag& tag)
     }
     if (version >= 2)
         for (u32 i = 0; i < read.m_Categories.GetCount(); ++i)
-            if (!read.m_Categories[i].Serialize(stream))
+        {
+            vplzZoneCategory& category = read.m_Categories[i];
+            const oxString filed(category.m_sName);
+            if (!category.Serialize(stream))
                 return false;
+            // The lists above file the category under its name: a record naming
+            // another category keeps that name, so that the lists and the records agree.
+            if (!vplzSameCategoryName(filed.c_str(), category.m_sName.c_str()))
+                category.m_sName = filed;
+        }
     std::unique_ptr<mpPropertyTree> parameters;
     if (version >= 3)
     {

@@ -16,6 +16,7 @@
 #include "oxXML.h"
 #include "sbEPrototypeSection.h"
 #include "sbSimMessenger.h"
+#include "splPsMenuCondition.h"
 #include "vplPSPlacement.h"
 #include "vplPsPlacingZone.h"
 
@@ -68,6 +69,8 @@ struct vplPlacementWorld
         m_oEntities.AddPrototypeSectionPool(m_oWorld.GetEntitySectionPool());
         ceTestWorld::InitSections(m_oPlacements, "PLACEMENT", "Placement", sbEPrototypeSection_PLACEMENT);
         ceTestWorld::InitSections(m_oZones, "PLACINGZONE", "PlacingZone", sbEPrototypeSection_PLACINGZONE);
+        ceTestWorld::InitSections(m_oConditions, "CONDITIONS", "Conditions", sbEPrototypeSection_CONDITIONS);
+        m_oEntities.AddPrototypeSectionPool(&m_oConditions);
         m_oEntities.AddPrototypeSectionPool(&m_oPlacements);
         m_oEntities.AddPrototypeSectionPool(&m_oZones);
         oxXML building, park;
@@ -82,6 +85,7 @@ struct vplPlacementWorld
         m_oEntities.Stop();
         m_oZones.Exit();
         m_oPlacements.Exit();
+        m_oConditions.Exit();
         cbSave::s_uCurrentVersion = 0;
     }
 
@@ -109,6 +113,7 @@ struct vplPlacementWorld
     ctTagManager m_oTags;
     sbSimMessenger m_oMessenger;
     vplRecordingEntityManager m_oEntities;
+    ceTypedPrototypeSectionPool<splPsMenuCondition> m_oConditions;
     vplPSPlacementPool m_oPlacements;
     vplPsPlacingZonePool m_oZones;
 };

@@ -213,3 +213,33 @@ TEST_F(PlacingZoneChunk, CountsThatCannotFitFailAndLeaveTheSection)
         EXPECT_EQ(0xC0FFEEu, next);
     }
 }
+
+TEST_F(PlacingZoneChunk, CategoryRecordKeepsTheNameItIsFiledUnder)
+{
+    auto out = vplPlacementWorld::Writer();
+    {
+        cbSerializeTag tag(*out, 2);
+        U32(*out, 2);
+        Str(*out, "");
+        U32(*out, 0);
+        Str(*out, "Shops");
+        U32(*out, 0);
+        U32(*out, 0);
+        vplzZoneCategory first;
+        first.Serialize(*out);
+        vplzZoneCategory renamed;
+        renamed.m_sName = "";
+        renamed.m_iPriority = 2;
+        renamed.Serialize(*out);
+    }
+    const std::vector<unsigned char> bytes = vplPlacementWorld::Bytes(*out);
+    vplPsPlacingZone section;
+    ASSERT_TRUE(Read(section, bytes));
+    ASSERT_EQ(2u, section.GetCategories().GetCount());
+    EXPECT_STREQ("Shops", section.GetCategories()[1].m_sName.c_str());
+    EXPECT_EQ(2, section.GetCategories()[1].m_iPriority);
+    const std::vector<unsigned char> current = Write(section);
+    vplPsPlacingZone again;
+    ASSERT_TRUE(Read(again, current));
+    EXPECT_EQ(current, Write(again));
+}

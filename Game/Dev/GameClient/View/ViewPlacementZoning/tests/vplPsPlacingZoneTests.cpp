@@ -281,3 +281,16 @@ TEST_F(PlacingZoneSection, OptionalAndCollectedTags)
     EXPECT_EQ(INC, requests[1].m_eMode);
     EXPECT_EQ(EXC, requests[2].m_eMode);
 }
+
+TEST_F(PlacingZoneSection, ExplicitConstructionCostCountsFilesOnly)
+{
+    auto section = FromText("<Z><DefaultPrototype>cost_a.class</DefaultPrototype>"
+                            "<DefaultPrototype>plain.class</DefaultPrototype>"
+                            "<TagSearch><Request>House</Request></TagSearch>"
+                            "<Category>Shops<PrototypeFile>cost_b.class</PrototypeFile>"
+                            "<PrototypeFile>cost_a.class</PrototypeFile></Category></Z>");
+    // cost_b is also found by the House search, which is not counted.
+    EXPECT_DOUBLE_EQ(450.5, section->GetExplicitConstructionCost());
+    EXPECT_DOUBLE_EQ(0.0,
+                     FromText("<Z><TagSearch><Request>House</Request></TagSearch></Z>")->GetExplicitConstructionCost());
+}
