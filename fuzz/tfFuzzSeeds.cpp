@@ -1170,6 +1170,26 @@ int main(int argc, char** argv)
             climbing.replace(at, 11, "Data/../../");
         Seed("fuzz_water", 3, climbing);
     }
+    // The view's prototype sections behind their selector byte: the PLACEMENT golden, the
+    // PLACINGZONE goldens of versions 1 to 3 and a zone design file.
+    {
+        int viewSeed = 0;
+        Seed("fuzz_viewsections", viewSeed++,
+             std::string(1, '\0') +
+                 tfFuzzReadFile(TF_SOURCE_DIR "/Game/Dev/GameClient/View/ViewPlacement/tests/data/placement_v0.bin"));
+        for (const char* file : {"placingzone_v1.bin", "placingzone_v2.bin", "placingzone_v3.bin"})
+            Seed("fuzz_viewsections", viewSeed++,
+                 std::string(1, '\1') +
+                     tfFuzzReadFile(
+                         (std::string(TF_SOURCE_DIR "/Game/Dev/GameClient/View/ViewPlacementZoning/tests/data/") + file)
+                             .c_str()));
+        for (const char* file : {"zone.class", "placed.class"})
+            Seed("fuzz_viewsections", viewSeed++,
+                 std::string(1, '\2') +
+                     tfFuzzReadFile(
+                         (std::string(TF_SOURCE_DIR "/Game/Dev/GameClient/View/ViewPlacement/tests/data/") + file)
+                             .c_str()));
+    }
     PrototypeRecordSeeds();
     CitySaveSeeds();
     LayoutFileSeeds();

@@ -32,6 +32,8 @@
 #include "stoPsGemTourismSmallCompany.h"
 #include "stoPsWorkerBarrack.h"
 #include "stoPsTouristHotel.h"
+#include "vplPSPlacement.h"
+#include "vplPsPlacingZone.h"
 
 namespace
 {
@@ -39,6 +41,13 @@ template <class T>
 cePrototypeSectionPool* Make()
 {
     return new ceTypedPrototypeSectionPool<T>();
+}
+
+// A section class whose pool is a class of its own.
+template <class Pool>
+cePrototypeSectionPool* MakePool()
+{
+    return new Pool();
 }
 } // namespace
 
@@ -62,8 +71,8 @@ const aenSectionPoolRow g_aSectionPoolRows[sbEPrototypeSection_COUNT] = {
     {sbEPrototypeSection_PARKENTRANCE, "ParkEntrance", &Make<stoPsParkEntrance>},
     {sbEPrototypeSection_TOURISTHOTEL, "TouristHotel", &Make<stoPsTouristHotel>},
     {sbEPrototypeSection_CITYLINK, "CityLink", &Make<srsPsCityLink>},
-    {sbEPrototypeSection_PLACEMENT, "Placement", nullptr},
-    {sbEPrototypeSection_PLACINGZONE, "PlacingZone", nullptr},
+    {sbEPrototypeSection_PLACEMENT, "Placement", &MakePool<vplPSPlacementPool>},
+    {sbEPrototypeSection_PLACINGZONE, "PlacingZone", &MakePool<vplPsPlacingZonePool>},
     {sbEPrototypeSection_SURFACEOPERATION, "SurfaceOperation", &Make<ssfPsSurfaceOperation>},
     {sbEPrototypeSection_TRANSPORTFOUNDATION, "TransportFoundation", &Make<scnPsTransportFoundation>},
     {sbEPrototypeSection_ENTITYPOSITION, "EntityPosition", &Make<sbPsEntityPosition>},

@@ -28,6 +28,8 @@
 #include "sbPsEntityPosition.h"
 #include "slaPsLayer.h"
 #include "sbSimMessenger.h"
+#include "vplPSPlacement.h"
+#include "vplPsPlacingZone.h"
 #include "TestSupport/tfGolden.h"
 #include "TestSupport/tfRecordingLog.h"
 
@@ -179,7 +181,12 @@ TEST_F(AppliEntityTest, BuiltInTables)
     EXPECT_EQ(manager->GetPrototypeSectionPool(1u), manager->GetPrototypeSectionPool("Display"));
     EXPECT_EQ(0u, log.Count(oxLogType_ERROR, "Null pointer, missing prototype section <RESOURCEAGENT> declaration"));
     EXPECT_EQ(0u, log.Count(oxLogType_ERROR, "Null pointer, missing prototype section <LANDSCAPE> declaration"));
-    EXPECT_EQ(1u, log.Count(oxLogType_ERROR, "Null pointer, missing prototype section <PLACEMENT> declaration"));
+    EXPECT_EQ(0u, log.Count(oxLogType_ERROR, "Null pointer, missing prototype section <PLACEMENT> declaration"));
+    EXPECT_EQ(0u, log.Count(oxLogType_ERROR, "Null pointer, missing prototype section <PLACINGZONE> declaration"));
+    EXPECT_NE(nullptr,
+              dynamic_cast<vplPSPlacementPool*>(manager->GetPrototypeSectionPool(sbEPrototypeSection_PLACEMENT)));
+    EXPECT_NE(nullptr,
+              dynamic_cast<vplPsPlacingZonePool*>(manager->GetPrototypeSectionPool(sbEPrototypeSection_PLACINGZONE)));
     EXPECT_EQ(0u, log.Count(oxLogType_ERROR, "Null pointer, missing prototype section <ENTITYPOSITION> declaration"));
     EXPECT_NE(nullptr, dynamic_cast<ceTypedPrototypeSectionPool<sbPsEntityPosition>*>(
                            manager->GetPrototypeSectionPool(sbPsEntityPosition::E_SECTION_TYPE)));

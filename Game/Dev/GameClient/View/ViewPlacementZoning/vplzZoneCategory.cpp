@@ -1,0 +1,95 @@
+#include "vplzZoneCategory.h"
+
+#include <strings.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "cbSave.h"
+#include "oxStreamIO.h"
+#include "oxXML.h"
+
+namespace
+{
+void ReadS32Attribute(const oxXMLElement* element, const char* name, s32& value)
+{
+    const oxXMLAttribute* attribute = element->FindAttribute(name);
+    if (!attribute)
+        return;
+    const char* text = attribute->GetValue();
+    char* end = nullptr;
+    errno = 0;
+    const long read = std::strtol(text, &end, 10);
+    if (end != text && errno == 0 && read >= INT32_MIN && read <= INT32_MAX)
+        value = (s32)read;
+}
+
+void ReadBoolAttribute(const oxXMLElement* element, const char* name, bool& value)
+{
+    const oxXMLAttribute* attribute = element->FindAttribute(name);
+    if (!attribute)
+        return;
+    const char* text = attribute->GetValue();
+    if (strcasecmp(text, "true") == 0 || std::strcmp(text, "1") == 0)
+        value = true;
+    else if (strcasecmp(text, "false") == 0 || std::strcmp(text, "0") == 0)
+        value = false;
+}
+} // namespace
+
+bool vplzSameCategoryName(const char* a, const char* b) { return strcasecmp(a ? a : "", b ? b : "") == 0; }
+
+void vplzZoneCategory::Reset()
+{
+    m_sName = "";
+    m_iMin = -1;
+    m_iMax = -1;
+    m_uPlaced = 0;
+    m_bAggregateTags = true;
+    m_iPriority = 0;
+    m_vpPrototypes.clear();
+    m_vuValues.clear();
+}
+
+void vplzZoneCategory::FixLimits()
+{
+    if (m_iMin != -1 && m_iMax != -1 && m_iMax < m_iMin)
+        m_iMax = m_iMin;
+}
+
+bool vplzZoneCategory::ReadXML(const oxXMLElement* element)
+{
+    Reset();
+    if (!element)
+        return true;
+    if (std::strcmp(element->GetName(), "Category") != 0)
+        return false;
+    m_sName = element->GetData();
+    ReadS32Attribute(element, "Min", m_iMin);
+    ReadS32Attribute(element, "Max", m_iMax);
+    ReadS32Attribute(element, "Priority", m_iPriority);
+    ReadBoolAttribute(element, "AggregateTags", m_bAggregateTags);
+    if (m_iMin != -1 && m_iMax < m_iMin)
+        m_iMax = m_iMin;
+    return true;
+}
+
+bool vplzZoneCategory::Serialize(oxStreamIO& stream)
+{
+    cbSerializeTag tag(stream, E_CHUNK_VERSION);
+    if (!tag.IsValid())
+        return false;
+    u8 aggregate = m_bAggregateTags ? 1 : 0;
+    bool ok = stream.SerializeS32(m_iMin) == 1 && stream.SerializeS32(m_iMax) == 1 &&
+              stream.SerializeU8(aggregate) == 1 && m_sName.SerializeStr(stream);
+    m_bAggregateTags = aggregate != 0;
+    if (ok && tag.GetVersion() >= 1)
+        ok = stream.SerializeS32(m_iPriority) == 1;
+    else if (stream.IsLoading())
+        m_iPriority = 0;
+    FixLimits();
+    if (!ok && stream.IsLoading())
+        tag.Skip();
+    return ok;
+}
