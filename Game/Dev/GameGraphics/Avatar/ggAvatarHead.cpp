@@ -635,6 +635,11 @@ bool ggAvatarHead::SerializeAvatar(oxStreamIO& stream)
 bool ggAvatarHead::SerializeStream(oxStreamIO& stream)
 {
     const bool reading = stream.IsLoading();
+    // A block word without its flag: a block written without markers.
+    u32 word = oxSerializeTag::E_TAG_FLAG;
+    if (reading && stream.PeekField<4>(&word) != 1)
+        word = oxSerializeTag::E_TAG_FLAG;
+    const bool tagged = (word & oxSerializeTag::E_TAG_FLAG) != 0;
     oxSerializeTag tag(stream, k_StreamVersion);
     if (!tag.IsValid())
     {
@@ -761,7 +766,8 @@ bool ggAvatarHead::SerializeStream(oxStreamIO& stream)
         for (u32 i = 0; i < accessoryTypes.size(); ++i)
             AddAccessory(accessoryTypes[i], accessoryVariants[i]);
     }
-    if (!reading)
+    // A block written without markers has no end to check: it ends with its last field.
+    if (!reading || !tagged)
         return true;
     // The end marker the block's close reads next: a stream that goes on past the fields
     // read is refused.

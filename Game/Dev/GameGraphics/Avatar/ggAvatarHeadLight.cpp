@@ -297,6 +297,7 @@ void ggAvatarHeadLight::TakeContent(ggAvatarHeadLight& other)
     m_vTakenMeshes.swap(other.m_vTakenMeshes);
     m_vHiddenMeshes.swap(other.m_vHiddenMeshes);
     m_bIdMismatch = other.m_bIdMismatch;
+    m_uSex = other.m_uSex;
     other.m_pMeshNode = nullptr;
     other.m_pMotionBlendNode = nullptr;
     other.m_pBlendNodeParent = nullptr;
@@ -368,6 +369,15 @@ bool ggAvatarHeadLight::Save(const oxString& path, sgGraphEngine& engine)
         OX_ERROR("GAMEGRAPHICS", "ggAvatarHeadLight::Save: cannot write <%s>", path.c_str());
         return false;
     }
+    // The material's maps name files that exist nowhere: the tree is written without them (a
+    // load would look for those files), and a load sets the pack's textures up again.
+    boost::shared_ptr<shdStdmat> material;
+    if (m_pMeshNode && m_pMeshNode->GetMesh() && !m_pMeshNode->GetMesh()->GetMaterials().empty())
+        material = m_pMeshNode->GetMesh()->GetMaterials().front();
+    std::vector<shdTexmapPtr> maps(shdESlot_COUNT);
+    if (material)
+        for (u32 slot = 0; slot < shdESlot_COUNT; ++slot)
+            maps[slot].swap(material->m_aSlots[slot].m_pTexmap);
     // The textures carry their entry names while the tree is written.
     std::vector<oxString> previous;
     u32 i = 0;
@@ -379,6 +389,9 @@ bool ggAvatarHeadLight::Save(const oxString& path, sgGraphEngine& engine)
         ++i;
     }
     const bool graph = engine.SaveGraphToPack(path, pack, sgNodePtr(this));
+    if (material)
+        for (u32 slot = 0; slot < shdESlot_COUNT; ++slot)
+            maps[slot].swap(material->m_aSlots[slot].m_pTexmap);
     SaveTextures(pack);
     i = 0;
     for (auto& [channel, texture] : m_Textures)
@@ -396,6 +409,7 @@ bool ggAvatarHeadLight::Load(sgGraphEngine& engine, const oxString& path, const 
     sgNodePtr model;
     if (oxIsConfinedPath(path.c_str()))
         model = engine.LoadGraph(path, true, false, oxPathTypeValues::E_LOCAL_APPDATA);
+    const bool fromPack = model != nullptr;
     if (!model)
     {
         OX_ERROR("GAMEGRAPHICS", "Failed to load light avatar %s", path.c_str());
@@ -410,7 +424,56 @@ bool ggAvatarHeadLight::Load(sgGraphEngine& engine, const oxString& path, const 
         if (oxRefPtr<sgMesh> mesh = AsMesh(node))
             mesh->SetVisible(true);
     });
+    if (fromPack)
+        TakeLoadedModel(model, path);
     return true;
+}
+
+void ggAvatarHeadLight::TakeLoadedModel(const sgNodePtr& model, const oxString& path)
+{
+    // The saved light avatar and its merged mesh both carry the light avatar's name.
+    m_Name = model->GetName();
+    sgNodePtr pBlend;
+    oxRefPtr<sgMesh> pMesh;
+    Walk(model, [&](const sgNodePtr& node) {
+        if (!pBlend && node->IsNamed(oxString(k_BlendNodeName)))
+            pBlend = node;
+        if (oxRefPtr<sgMesh> mesh = AsMesh(node); !pMesh && mesh && mesh->IsNamed(m_Name))
+            pMesh = mesh;
+    });
+    m_pMotionBlendNode = pBlend;
+    m_pMeshNode = pMesh;
+    LoadTextures(path);
+}
+
+bool ggAvatarHeadLight::LoadTextures(const oxString& path)
+{
+    m_Textures.clear();
+    oxFilePack pack;
+    if (!pack.Open(path, oxString("r"), false, oxPathTypeValues::E_LOCAL_APPDATA))
+    {
+        OX_ERROR("GAMEGRAPHICS", "ggAvatarHeadLight::Load: the textures of <%s> cannot be read", path.c_str());
+        return false;
+    }
+    bool all = true;
+    for (u32 slot = 0; slot < ggAvatarHeadUtils::k_ChannelCount; ++slot)
+    {
+        const u32 channel = ggAvatarHeadUtils::GetChannelOfSlot(slot);
+        const oxString entry = MakeTextureEntryName(m_Name, channel);
+        oxStreamBin stream;
+        TexturePtr texture = Texture::s_Create();
+        if (!pack.ExtractFile(pack.GetKey(entry), stream) || !texture || !texture->CreateFromStream(stream, 0))
+        {
+            OX_ERROR("GAMEGRAPHICS", "ggAvatarHeadLight::Load: the texture \"%s\" of <%s> cannot be read",
+                     entry.c_str(), path.c_str());
+            all = false;
+            continue;
+        }
+        m_Textures[channel] = texture;
+    }
+    pack.Close();
+    SetupTextures();
+    return all;
 }
 
 bool ggAvatarHeadLight::PlayMotionByIndex(u32 index, s32 mode, f32 startTime, f32 blendDuration)

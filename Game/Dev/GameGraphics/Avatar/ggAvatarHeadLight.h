@@ -74,12 +74,18 @@ public:
     bool Save(const oxString& path, sgGraphEngine& engine);
     bool SaveTextures(oxFilePack& pack);
     // The model at path (per-user local application folder), or the error model with an Error.
+    // A model read from its pack gets its mesh, blending node and textures back: each texture
+    // read from its entry, put on the material and set as its channel's parameter.
     bool Load(sgGraphEngine& engine, const oxString& path, const oxString& expectedId);
 
     // Ignored (false) when the motion's length is -1 or 0 or the index is out of range.
     bool PlayMotionByIndex(u32 index, s32 mode, f32 startTime, f32 blendDuration);
     bool BlendMotionByIndex(u32 index, f32 blendDuration);
     std::vector<MotionEntry>& GetMotions() { return m_vMotions; }
+
+    // The sex of the avatar it shows (a `ggEAvatarHeadSexType` value), given by the request.
+    void SetSex(u8 sex) { m_uSex = sex; }
+    u8 GetSex() const { return m_uSex; }
 
     void SetDestroyedCallback(const DestroyedCallback& callback) { m_OnDestroyed = callback; }
     const oxString& GetLightName() const { return m_Name; }
@@ -92,6 +98,10 @@ public:
     bool IsIdMismatch() const { return m_bIdMismatch; }
 
 private:
+    // The mesh, the blending node and the textures of a tree read from the pack at path.
+    void TakeLoadedModel(const sgNodePtr& model, const oxString& path);
+    bool LoadTextures(const oxString& path);
+
     struct TakenMesh
     {
         sgNodePtr m_pNode;
@@ -110,5 +120,6 @@ private:
     std::vector<oxRefPtr<sgMesh>> m_vHiddenMeshes;
     std::vector<MotionEntry> m_vMotions;
     bool m_bIdMismatch = false;
+    u8 m_uSex = 1;
     DestroyedCallback m_OnDestroyed;
 };

@@ -198,6 +198,9 @@ bool ggAvatarHeadManager::Request(oxRefPtr<ggAvatarHeadLight>& holder, const oxS
         oxCriticalSectionScope guard(m_EngineLock);
         job->m_pAvatar->SetSex((u8)(sex % 2), true);
     }
+    // The light avatar takes the avatar's sex.
+    holder->SetSex((u8)job->m_pAvatar->GetSex());
+    job->m_pLight->SetSex((u8)job->m_pAvatar->GetSex());
     // A pool that stopped accepting drops the job: the request failed.
     if (asynchronous)
         return m_pPool->AddJob(job);

@@ -95,6 +95,12 @@ public:
     void ApplyTextureQuality();
     const oxString& GetMaterialFile() const { return m_sMaterialFile; }
     f32 GetDistanceOffset() const { return m_pDistanceOffset ? *m_pDistanceOffset : 0.0f; }
+    // The distance added to the terrain's level-of-detail distances ("DistanceOffset").
+    void SetDistanceOffset(f32 offset)
+    {
+        if (m_pDistanceOffset)
+            *m_pDistanceOffset = offset;
+    }
     bool IsInitialised() const { return m_pGraphEngine.Get() != nullptr; }
 
 protected:

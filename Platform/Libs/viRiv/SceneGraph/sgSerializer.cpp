@@ -356,7 +356,7 @@ bool sgSerializer::SaveGraph(const oxString& path, oxFilePack& pack, sgStreamCac
     cache.Remove(GetDummiesKey(path));
     SaveTextures(pack, root, engine);
     SaveMeshes(pack, root, engine);
-    SaveDummies(path, root, factory, engine);
+    SaveDummies(path, root, factory, engine, pack.GetPathType());
     return true;
 }
 
@@ -506,7 +506,8 @@ bool sgSerializer::ReadDummies(const oxString& path, sgStreamCache& cache, sgGra
     return true;
 }
 
-bool sgSerializer::SaveDummies(const oxString& path, const sgNodePtr& root, sgNodeFactory&, sgGraphEngine& engine)
+bool sgSerializer::SaveDummies(const oxString& path, const sgNodePtr& root, sgNodeFactory&, sgGraphEngine& engine,
+                               u32 pathType)
 {
     const oxString sidePath = GetDummiesPath(path);
     if (sidePath.IsEmpty())
@@ -523,7 +524,7 @@ bool sgSerializer::SaveDummies(const oxString& path, const sgNodePtr& root, sgNo
                     groups[mesh->GetName().c_str()].push_back(child);
     }
     std::string disk;
-    if (!oxFileFunc::GetDiskPath(sidePath, 0, disk))
+    if (!oxFileFunc::GetDiskPath(sidePath, pathType, disk))
     {
         OX_ERROR_BUILD("CORE", "failed to open file <%s>", sidePath.c_str());
         return true;

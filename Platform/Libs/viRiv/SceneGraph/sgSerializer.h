@@ -37,8 +37,9 @@ public:
     bool ReadDummies(const oxString& path, sgStreamCache& cache, sgGraphEngine& engine, const sgNodePtr& root,
                      sgNodeFactory& factory, u32 pathType = 0);
     // Writes the side file beside the pack (through a temporary file, renamed when complete),
-    // or deletes an old one when no mesh node has a "ps+" child.
-    bool SaveDummies(const oxString& path, const sgNodePtr& root, sgNodeFactory& factory, sgGraphEngine& engine);
+    // or deletes an old one when no mesh node has a "ps+" child; the path is of the pack's type.
+    bool SaveDummies(const oxString& path, const sgNodePtr& root, sgNodeFactory& factory, sgGraphEngine& engine,
+                     u32 pathType = 0);
     // One entry per distinct texture name among the texture parameters of the mesh nodes'
     // shaders, each a buffer holding the texture as a DDS image.
     bool SaveTextures(oxFilePack& pack, const sgNodePtr& root, sgGraphEngine& engine);

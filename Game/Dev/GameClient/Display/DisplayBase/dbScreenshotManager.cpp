@@ -16,7 +16,11 @@
 #include "ggManager.h"
 #include "ggMiniquadsManager.h"
 #include "ggRenderFlags.h"
+#include "ggShaderSettings.h"
 #include "ggVideoRecorder.h"
+#include "lgManager.h"
+#include "lndGeometryManager.h"
+#include "lndLandscape.h"
 #include "mgMegaScreenShooter.h"
 #include "mgScreenShooter.h"
 #include "ndManager.h"
@@ -39,6 +43,15 @@ constexpr u32 k_LevelTileSize = 1024;
 constexpr f32 k_MegaTreeNear = 300.f;
 constexpr f32 k_MegaTreeFar = 800.f;
 constexpr u8 k_DefaultJpegQuality = 95;
+// The terrain a mega-shot is drawn with: no distance offset, the finest quadtree leaves.
+constexpr f32 k_MegaLandscapeOffset = 0.f;
+constexpr u32 k_MegaLandscapeGranularity = 1;
+
+lndGeometryManager* LandscapeGeometry(lgManager* landscape)
+{
+    lndLandscape* terrain = landscape ? landscape->GetLandscape() : nullptr;
+    return terrain ? terrain->GetGeometryManager().Get() : nullptr;
+}
 
 constexpr dbScreenshotManager::Action kActions[] = {
     {"Quickshot", dbScreenshotManager::s_uScreenshotCommand, "GameScreen", nullptr},
@@ -260,6 +273,7 @@ bool dbScreenshotManager::TakeLevelScreenshot(const oxString& file, u32 width, u
         return false;
     }
     m_uLevelShot = 1;
+    SwitchLevelElementsOff();
     PrepareShot(false);
     m_fSavedTimeOfDay = -1.f;
     ggManager* root = ggManager::s_GetInstanceIfAny();
@@ -278,8 +292,41 @@ void dbScreenshotManager::SelectLevelCamera()
     m_bCameraSwitched = dbDisplayLinks::s_Get().SelectCamera(s_szLevelCamera, &m_sSavedCamera);
 }
 
+void dbScreenshotManager::SwitchLevelElementsOff()
+{
+    if (m_bLevelElementsOff)
+        return;
+    m_bLevelElementsOff = true;
+    if (ggRenderFlags* flags = ggGetRenderFlags())
+    {
+        m_bSavedShowSky = flags->Get(ggERenderFlag_ShowSky);
+        flags->Set(ggERenderFlag_ShowSky, false);
+    }
+    ggManager* root = ggManager::s_GetInstanceIfAny();
+    ggShaderSettings* settings = root ? root->GetShaderSettings().Get() : nullptr;
+    if (ggWaterState* water = settings ? settings->GetWaterState().Get() : nullptr)
+    {
+        m_uSavedWaterReflection = water->m_uReflection;
+        water->m_uReflection = 0;
+    }
+}
+
+void dbScreenshotManager::RestoreLevelElements()
+{
+    if (!m_bLevelElementsOff)
+        return;
+    m_bLevelElementsOff = false;
+    if (ggRenderFlags* flags = ggGetRenderFlags())
+        flags->Set(ggERenderFlag_ShowSky, m_bSavedShowSky);
+    ggManager* root = ggManager::s_GetInstanceIfAny();
+    ggShaderSettings* settings = root ? root->GetShaderSettings().Get() : nullptr;
+    if (ggWaterState* water = settings ? settings->GetWaterState().Get() : nullptr)
+        water->m_uReflection = m_uSavedWaterReflection;
+}
+
 void dbScreenshotManager::RestoreLevel()
 {
+    RestoreLevelElements();
     if (m_pShooter)
         m_pShooter->SetJpegQuality(
             ReadSetting(cbDeclared(kShotSettings, "ScreenShooter/JPEGCompression"), k_DefaultJpegQuality));
@@ -322,6 +369,18 @@ void dbScreenshotManager::ForceMegaDetail()
         trees->m_fNearLod = k_MegaTreeNear;
         trees->m_fFarLod = k_MegaTreeFar;
     }
+    ggManager* root = ggManager::s_GetInstanceIfAny();
+    if (lgManager* landscape = root ? root->GetLandscapeManager() : nullptr)
+    {
+        m_bLandscapeSaved = true;
+        m_fSavedLandscapeOffset = landscape->GetDistanceOffset();
+        landscape->SetDistanceOffset(k_MegaLandscapeOffset);
+        if (lndGeometryManager* geometry = LandscapeGeometry(landscape))
+        {
+            m_uSavedLandscapeGranularity = geometry->GetGranularitySetting();
+            geometry->SetGranularitySetting(k_MegaLandscapeGranularity);
+        }
+    }
 }
 
 void dbScreenshotManager::RestoreMegaDetail()
@@ -342,6 +401,14 @@ void dbScreenshotManager::RestoreMegaDetail()
         trees->m_fNearLod = m_fSavedTreeNear;
         trees->m_fFarLod = m_fSavedTreeFar;
     }
+    ggManager* root = ggManager::s_GetInstanceIfAny();
+    if (lgManager* landscape = root ? root->GetLandscapeManager() : nullptr; landscape && m_bLandscapeSaved)
+    {
+        landscape->SetDistanceOffset(m_fSavedLandscapeOffset);
+        if (lndGeometryManager* geometry = LandscapeGeometry(landscape))
+            geometry->SetGranularitySetting(m_uSavedLandscapeGranularity);
+    }
+    m_bLandscapeSaved = false;
 }
 
 bool dbScreenshotManager::TakeMegaScreenshot(const oxString& file, bool level, bool jpeg, bool withInterface)
@@ -382,7 +449,10 @@ bool dbScreenshotManager::TakeMegaScreenshot(const oxString& file, bool level, b
     m_uMegaShot = 1;
     m_uMegaIsLevel = level ? 1 : 0;
     if (level)
+    {
+        SwitchLevelElementsOff();
         SelectLevelCamera();
+    }
     PrepareShot(withInterface);
     ForceMegaDetail();
     return true;

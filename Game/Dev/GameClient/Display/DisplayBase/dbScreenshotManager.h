@@ -80,15 +80,18 @@ public:
     // Ignored while the screen shooter is busy; a file outside the folder is refused with an
     // Error. False when no shot was started.
     bool TakeScreenshot(const oxString& file, u32 width, u32 height, bool jpeg, bool withInterface);
-    // A top view of the level: the sky, landscape and water are the render settings' own, the
-    // interface and overlays hidden, the camera manager switched to "MAPPY" (the capture
-    // camera is the level camera the command set). A positive time of day is set for the shot
-    // and put back after it; 0 or less leaves the time untouched. Refused like TakeScreenshot.
+    // A top view of the level: the sky and the water's reflection switched off, the interface
+    // and overlays hidden, the camera manager switched to "MAPPY" (the capture camera is the
+    // level camera the command set), all put back after the shot. A positive time of day is set
+    // for the shot and put back after it; 0 or less leaves the time untouched. Refused like
+    // TakeScreenshot.
     bool TakeLevelScreenshot(const oxString& file, u32 width, u32 height, u8 quality, f32 timeOfDay);
     // A mega-shot written under the file (its extension replaced by the mega format's). Ignored
     // while one is in progress; refused like TakeScreenshot; "MegaImageScale" outside 1 to 8 is
     // clamped with an Error. False when no shot was started (the mega-shot flag is then clear).
-    // For the shot, trees are drawn to 300 and 800 and buildings at their full level.
+    // For the shot, trees are drawn to 300 and 800, buildings at their full level and the
+    // terrain with no distance offset on its finest quadtree leaves; a level one also switches
+    // the sky and the water's reflection off.
     bool TakeMegaScreenshot(const oxString& file, bool level, bool jpeg, bool withInterface);
 
     bool IsTakingShot() const;
@@ -132,6 +135,9 @@ private:
     void RestoreLevel();
     // Saves the camera manager's camera and selects the level camera.
     void SelectLevelCamera();
+    // The sky and the water's animated reflection off for a level shot, and back as they were.
+    void SwitchLevelElementsOff();
+    void RestoreLevelElements();
     void ForceMegaDetail();
     void RestoreMegaDetail();
     bool StartScreenShooter(const oxString& file, u32 width, u32 height, u8 quality);
@@ -156,6 +162,14 @@ private:
     f32 m_fSavedTreeFar = 0.f;
     s32 m_iSavedLodMode = 0;
     s32 m_iSavedLodLevel = 0;
+    // The terrain's level-of-detail distance offset and quadtree leaf width before a mega-shot.
+    bool m_bLandscapeSaved = false;
+    f32 m_fSavedLandscapeOffset = 0.f;
+    u32 m_uSavedLandscapeGranularity = 1;
+    // The sky switch and the water's reflection switch before a level shot.
+    bool m_bLevelElementsOff = false;
+    bool m_bSavedShowSky = true;
+    u8 m_uSavedWaterReflection = 1;
     bool m_bSavedRenderSim = true;
     bool m_bInterfaceHidden = false;
     mgCamera m_CaptureCamera;

@@ -8,18 +8,25 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <thread>
 #include <vector>
 
 #include "ggAvatarHead.h"
 #include "ggAvatarHeadLight.h"
 #include "ggAvatarHeadManager.h"
+#include "ggAvatarHeadTypes.h"
+#include "ggAvatarHeadUtils.h"
 #include "ggManager.h"
 #include "ggNodeCreator.h"
+#include "Param.h"
+#include "Surface.h"
+#include "mgGlPixelFixture.h"
 #include "mgMeshTestFixture.h"
 #include "oxFileUtils.h"
 #include "oxPath.h"
 #include "oxStreamBin.h"
+#include "shdStdmat.h"
 #include "oxThreadPool.h"
 #include "sgGraphEngine.h"
 #include "sgNodeFactory.h"
@@ -282,5 +289,207 @@ TEST_F(AvatarHeadManager, ACacheOfTwentyFiveMegabytesLosesExactlyItsOldestFileOn
     for (u32 i = 2; i < 5; ++i)
         EXPECT_TRUE(fs::exists(files[i])) << i;
     EXPECT_TRUE(fs::exists(foreign));
+}
+} // namespace
+namespace
+{
+const char* const kFxShowMap = R"(
+Texture2D Map;
+float4 Show(VOut i) : SV_Target { return Map.Sample(Point, i.Uv); }
+technique11 t0 { pass p0 { VS_COMPILE_COMMAND VS(); PS_COMPILE_COMMAND Show(); SetRasterizerState(NoCull); SetDepthStencilState(NoDepth, 0); } }
+)";
+
+class AvatarHeadManagerPixels : public mgGlPixelTestOn<AvatarHeadManager>
+{
+protected:
+    // The texture the light avatar's mesh shader reads for the channel.
+    static WrapperDx11::TexturePtr ShaderTexture(const ggAvatarHeadLight& light, u32 channel)
+    {
+        auto* param = dynamic_cast<ShaderDx11::ShaderTexturePtrParam*>(
+            ggAvatarHeadUtils::FindParam(light.GetMeshNode().Get(), ggAvatarHeadUtils::GetParamName(channel)));
+        return param ? param->GetTexture() : WrapperDx11::TexturePtr();
+    }
+    // Level 0's bytes as the texture stores them (blocks for the compressed channels).
+    static std::vector<u8> Bytes(const WrapperDx11::Texture& texture)
+    {
+        WrapperDx11::SurfacePtr level = texture.ExtractMipLevel(0);
+        D3D11_MAPPED_SUBRESOURCE mapped{};
+        if (!level || !level->Map(mapped) || !mapped.pData)
+            return {};
+        const u8* bytes = static_cast<const u8*>(mapped.pData);
+        std::vector<u8> out(bytes, bytes + (size_t)mapped.RowPitch * (texture.GetHeight() / 4));
+        level->Unmap();
+        return out;
+    }
+    // The diffuse map the mesh's shader reads, drawn over a 32 x 32 target.
+    std::vector<std::vector<std::string>> Drawn(const ggAvatarHeadLight& light)
+    {
+        WrapperDx11::EffectPtr effect = LoadPixelEffect("AvatarShowMap", std::string(kFxPixelCommon) + kFxShowMap);
+        EXPECT_TRUE(effect);
+        if (!effect)
+            return {};
+        auto target = MakeTarget(32, 32, DXGI_FORMAT_UNKNOWN);
+        target->BeginScene(nullptr, true, false, false);
+        effect->SetTexture("Map", ShaderTexture(light, ggAvatarHeadUtils::k_ChannelDiffuse));
+        DrawQuad(*effect, "t0", -1.f, -1.f, 1.f, 1.f);
+        target->EndScene();
+        return Read(*target);
+    }
+};
+
+// The cache gives back the whole light avatar: written, then read back, it has its mesh, its
+// three textures with the bytes that were baked, each as its channel's shader parameter, and
+// the sex of the avatar; its diffuse map draws the pixels of the light avatar built without
+// the cache. Nothing is looked for that the cache file does not hold.
+TEST_F(AvatarHeadManagerPixels, ACachedLightAvatarComesBackWithItsTexturesAndDrawsAsTheBuiltOne)
+{
+    oxRefPtr<ggAvatarHeadLight> built, written, read;
+    ASSERT_TRUE(Request(built, "Bob", Stream(Golden()), false, false, false));
+    ASSERT_TRUE(Request(written, "Bob", Stream(Golden()), false, false, true));
+    ASSERT_TRUE(fs::exists(CacheFile("Bob")));
+    // Served from the file alone: the stream cannot be read.
+    ASSERT_TRUE(Request(read, "Bob", Stream({1, 2, 3}), false, false, true));
+    EXPECT_EQ(0u, m_Log.CountTypes(oxLogType_ERROR));
+    EXPECT_EQ(0u, m_Log.CountIf([](const tfRecordingLog::Record& r) {
+        return r.m_sText.find("can't open file") != std::string::npos;
+    }));
+    ASSERT_TRUE(built->GetMeshNode());
+    const std::vector<std::vector<std::string>> reference = Drawn(*built);
+    ASSERT_EQ(32u, reference.size());
+    for (const oxRefPtr<ggAvatarHeadLight>& light : {written, read})
+    {
+        ASSERT_TRUE(light->GetMeshNode());
+        EXPECT_EQ(built->GetLightName(), light->GetLightName());
+        EXPECT_EQ(ggEAvatarHeadSexType_MA, light->GetSex());
+        ASSERT_EQ(3u, light->GetTextures().size());
+        for (const auto& [channel, texture] : built->GetTextures())
+        {
+            SCOPED_TRACE(channel);
+            ASSERT_TRUE(light->GetTextures().count(channel));
+            const WrapperDx11::TexturePtr& cached = light->GetTextures().at(channel);
+            ASSERT_TRUE(cached && cached->GetResource());
+            EXPECT_EQ(texture->GetFormat(), cached->GetFormat());
+            EXPECT_EQ(1024u, cached->GetWidth());
+            EXPECT_EQ(Bytes(*texture), Bytes(*cached));
+            // Light avatars of one name share the cache file's mesh: its shader reads the
+            // bytes the last load put there.
+            if (ShaderTexture(*built, channel))
+            {
+                const WrapperDx11::TexturePtr shaderMap = ShaderTexture(*light, channel);
+                ASSERT_TRUE(shaderMap);
+                EXPECT_EQ(Bytes(*texture), Bytes(*shaderMap));
+            }
+        }
+        EXPECT_EQ(reference, Drawn(*light));
+    }
+}
+
+// A light avatar saved with baked maps of four coloured quadrants reads them back from its
+// pack: the same bytes, on the material and as the shader's parameter, drawn pixel for pixel.
+TEST_F(AvatarHeadManagerPixels, ALightAvatarReadFromItsPackDrawsTheMapsItWasSavedWith)
+{
+    ggAvatarHeadPtr avatar(OX_NEW(20) ggAvatarHead());
+    avatar->SetGraphEngine(m_pGraph.Get());
+    oxStreamBin stream;
+    const std::vector<u8> golden = Golden();
+    stream.CopyFromBuffer(golden.data(), (u32)golden.size());
+    ASSERT_TRUE(avatar->Load(stream));
+    const ggAvatarHeadLight::Baker quadrants = [](sgNode&, std::map<u32, WrapperDx11::TexturePtr>& textures) {
+        const mgColor colours[4] = {mgColor(255, 0, 0, 255), mgColor(0, 255, 0, 255), mgColor(0, 0, 255, 255),
+                                    mgColor(255, 255, 255, 255)};
+        for (auto& [channel, texture] : textures)
+        {
+            const u32 size = texture->GetWidth();
+            WrapperDx11::SurfacePtr surface = WrapperDx11::Surface::s_Create(size, size, DXGI_FORMAT_R8G8B8A8_UNORM);
+            surface->BeginUpdate();
+            for (u32 y = 0; y < size; ++y)
+                for (u32 x = 0; x < size; ++x)
+                    surface->SetPixel(x, y, colours[(x * 2 / size + y * 2 / size * 2 + channel) % 4]);
+            surface->EndUpdate();
+            texture->CreateBCn(*surface, texture->GetFormat(), texture->GetMipLevels());
+        }
+    };
+    oxRefPtr<ggAvatarHeadLight> light(OX_NEW(20) ggAvatarHeadLight());
+    ASSERT_TRUE(light->BuildFromNode(sgNodePtr(avatar.Get()), oxString("0a1b"), oxString("1"), false, quadrants));
+    fs::create_directories(m_Local / "Live/AvatarsCache");
+    const oxString path("Live/AvatarsCache/quadrants.sgbin");
+    ASSERT_TRUE(light->Save(path, *m_pGraph));
+    oxRefPtr<ggAvatarHeadLight> loaded(OX_NEW(20) ggAvatarHeadLight());
+    ASSERT_TRUE(loaded->Load(*m_pGraph, path, oxString("0a1b")));
+    EXPECT_FALSE(loaded->IsIdMismatch());
+    EXPECT_STREQ("A_0a1b_avatar[1]", loaded->GetLightName().c_str());
+    ASSERT_TRUE(loaded->GetMeshNode());
+    EXPECT_EQ(light->GetTextureEntryNames(), loaded->GetTextureEntryNames());
+    ASSERT_EQ(light->GetTextures().size(), loaded->GetTextures().size());
+    for (const auto& [channel, texture] : light->GetTextures())
+    {
+        SCOPED_TRACE(channel);
+        ASSERT_TRUE(loaded->GetTextures().count(channel));
+        EXPECT_EQ(Bytes(*texture), Bytes(*loaded->GetTextures().at(channel)));
+        const shdTexmapPtr& map =
+            loaded->GetMeshNode()
+                ->GetMesh()
+                ->GetMaterials()
+                .front()
+                ->m_aSlots[channel == ggAvatarHeadUtils::k_ChannelNormal ? (u32)shdESlot_NORMAL : channel]
+                .m_pTexmap;
+        const auto* file = dynamic_cast<const shdTexture*>(map.get());
+        ASSERT_TRUE(file);
+        EXPECT_EQ(ggAvatarHeadLight::MakeTextureFileName(loaded->GetLightName(), channel), file->m_FileName);
+    }
+    EXPECT_EQ(loaded->GetTextures().at(ggAvatarHeadUtils::k_ChannelDiffuse),
+              ShaderTexture(*loaded, ggAvatarHeadUtils::k_ChannelDiffuse));
+    const std::vector<std::vector<std::string>> drawn = Drawn(*loaded);
+    EXPECT_EQ(Drawn(*light), drawn);
+    ASSERT_EQ(32u, drawn.size());
+    // The four quadrants, one colour each.
+    const std::set<std::string> corners = {drawn[0][0], drawn[0][31], drawn[31][0], drawn[31][31]};
+    EXPECT_EQ((std::set<std::string>{"255,0,0,255", "0,255,0,255", "0,0,255,255", "255,255,255,255"}), corners);
+    EXPECT_EQ(drawn[0][0], drawn[15][15]);
+    EXPECT_EQ(drawn[31][31], drawn[16][16]);
+    EXPECT_EQ(0u, m_Log.CountTypes(oxLogType_ERROR));
+    light->Restore();
+}
+
+// A light avatar takes the sex its stream starts with, also when served from the cache.
+TEST_F(AvatarHeadManager, TheLightAvatarTakesTheSexOfItsAvatar)
+{
+    std::vector<u8> female = Golden();
+    // The sex byte follows the block word and its begin marker.
+    ASSERT_GT(female.size(), 7u);
+    ASSERT_EQ(1u, female[6]);
+    female[6] = 0;
+    for (bool useCache : {false, true})
+    {
+        SCOPED_TRACE(useCache);
+        oxRefPtr<ggAvatarHeadLight> male, other;
+        ASSERT_TRUE(Request(male, "Bob", Stream(Golden()), false, false, useCache));
+        EXPECT_EQ(ggEAvatarHeadSexType_MA, male->GetSex());
+        ASSERT_TRUE(Request(other, "Eve", Stream(female), false, true, useCache));
+        EXPECT_EQ(ggEAvatarHeadSexType_FA, other->GetSex()) << "taken when the request is made";
+        m_pManager->WaitIdle();
+        m_pManager->Update();
+        EXPECT_EQ(ggEAvatarHeadSexType_FA, other->GetSex());
+    }
+}
+
+// A stream whose block was written without markers builds its light avatar and cache file.
+TEST_F(AvatarHeadManager, AStreamWithoutBlockMarkersBuildsItsLightAvatar)
+{
+    std::vector<u8> untagged = Golden();
+    untagged[3] = 0;
+    untagged.erase(untagged.begin() + 4, untagged.begin() + 6);
+    untagged.resize(untagged.size() - 2);
+    for (bool useCache : {false, true})
+    {
+        SCOPED_TRACE(useCache);
+        oxRefPtr<ggAvatarHeadLight> holder;
+        std::atomic<u32> calls{0};
+        ASSERT_TRUE(Request(holder, "Ann", Stream(untagged), true, false, useCache, &calls));
+        EXPECT_EQ(1u, calls.load());
+        EXPECT_TRUE(holder->GetMeshNode());
+        EXPECT_EQ(useCache, fs::exists(CacheFile("Ann")));
+    }
+    EXPECT_EQ(0u, m_Log.CountTypes(oxLogType_ERROR));
 }
 } // namespace

@@ -285,4 +285,41 @@ TEST_F(AvatarHead, AVersionZeroStreamIsReportedAndReadWithItsVariantsShifted)
     ASSERT_TRUE(ActivePart("Jacket"));
     EXPECT_STREQ("Y_MA_Jacket03", ActivePart("Jacket")->GetName().c_str());
 }
+
+TEST_F(AvatarHead, AStreamWrittenWithoutBlockMarkersReadsLikeItsTaggedForm)
+{
+    // The outer block's word without its flag, and neither its begin nor its end marker: the
+    // form of a block written before blocks carried markers.
+    const std::vector<u8> v3 = AvGolden(3);
+    for (u32 version : {1u, 3u})
+    {
+        SCOPED_TRACE(version);
+        std::vector<u8> untagged = AvGolden(version);
+        ASSERT_GT(untagged.size(), 8u);
+        ASSERT_EQ(0x80, untagged[3]);
+        untagged[3] = 0;
+        untagged.erase(untagged.begin() + 4, untagged.begin() + 6);
+        untagged.resize(untagged.size() - 2);
+        m_pAvatar = ggAvatarHeadPtr(OX_NEW(20) ggAvatarHead());
+        m_pAvatar->SetGraphEngine(m_pGraph.Get());
+        m_Log.Clear();
+        ASSERT_TRUE(Read(untagged));
+        EXPECT_EQ(0u, m_Log.CountTypes(oxLogType_ERROR));
+        EXPECT_TRUE(m_pAvatar->IsDeserialized());
+        EXPECT_EQ(15u, m_pAvatar->GetMorphValue());
+        ASSERT_TRUE(ActivePart("Jacket"));
+        EXPECT_STREQ("Y_MA_Jacket03", ActivePart("Jacket")->GetName().c_str());
+        ASSERT_EQ(1u, m_pAvatar->GetAccessories().size());
+        u8 sex = 9;
+        oxStreamBin peek;
+        peek.CopyFromBuffer(untagged.data(), (u32)untagged.size());
+        EXPECT_TRUE(ggAvatarHead::PeekSex(peek, sex));
+        EXPECT_EQ(1u, sex);
+        if (version == 3)
+        {
+            // Written again, the stream carries its markers.
+            EXPECT_EQ(v3, Written());
+        }
+    }
+}
 } // namespace

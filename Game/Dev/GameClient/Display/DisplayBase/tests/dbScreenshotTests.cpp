@@ -15,13 +15,19 @@
 #include "ggLodManager.h"
 #include "ggManager.h"
 #include "ggMiniquadsManager.h"
+#include "ggRenderFlags.h"
+#include "ggShaderSettings.h"
 #include "ggVideoRecorder.h"
+#include "lgManager.h"
+#include "lndGeometryManager.h"
+#include "lndLandscape.h"
 #include "mgEngineDx.h"
 #include "ndManager.h"
 #include "oxPath.h"
 #include "stTreeManager.h"
 #include "tfD3D11Control.h"
 #include "vrCameraRecord.h"
+#include "vrCameraTrack.h"
 
 namespace
 {
@@ -268,8 +274,9 @@ TEST_F(ScreenshotManagerTest, ScreenshotLevelTimeOfDay)
     }
 }
 
-// A mega-shot draws buildings at their full level, trees to 300 and 800 and no miniquads; all
-// of it is put back when the image is written.
+// A mega-shot draws buildings at their full level, trees to 300 and 800, the terrain with no
+// distance offset on its finest leaves and no miniquads; all of it is put back when the image
+// is written.
 TEST_F(ScreenshotManagerTest, ScreenshotMegaDetailIsPutBack)
 {
     dbTestDisplay& display = EngineDisplay();
@@ -285,7 +292,16 @@ TEST_F(ScreenshotManagerTest, ScreenshotMegaDetailIsPutBack)
     ASSERT_NE(nullptr, quads);
     quads->Set(ggMiniquadsManager::E_ENTRY_CHARACTERS, true, 120.f);
     quads->Set(ggMiniquadsManager::E_ENTRY_OBJECTS, false, 60.f);
+    lgManager* landscape = display.GetGraphicsManager()->GetLandscapeManager();
+    ASSERT_NE(nullptr, landscape);
+    lndGeometryManager* geometry =
+        landscape->GetLandscape() ? landscape->GetLandscape()->GetGeometryManager().Get() : nullptr;
+    ASSERT_NE(nullptr, geometry);
+    landscape->SetDistanceOffset(250.f);
+    geometry->SetGranularitySetting(4);
     ASSERT_TRUE(shots.TakeMegaScreenshot(oxString("Screenshots/megascreen0001.png"), false, false, false));
+    EXPECT_EQ(0.f, landscape->GetDistanceOffset());
+    EXPECT_EQ(1u, geometry->GetGranularitySetting());
     EXPECT_EQ(ggLodManager::k_ModeForced, lods->GetMode());
     EXPECT_EQ(0, lods->GetForcedLevel());
     EXPECT_EQ(300.f, trees->m_fNearLod);
@@ -299,6 +315,8 @@ TEST_F(ScreenshotManagerTest, ScreenshotMegaDetailIsPutBack)
     EXPECT_EQ(2, lods->GetForcedLevel());
     EXPECT_EQ(40.f, trees->m_fNearLod);
     EXPECT_EQ(90.f, trees->m_fFarLod);
+    EXPECT_EQ(250.f, landscape->GetDistanceOffset());
+    EXPECT_EQ(4u, geometry->GetGranularitySetting());
     EXPECT_TRUE(quads->Get(ggMiniquadsManager::E_ENTRY_CHARACTERS).m_bOn);
     EXPECT_EQ(120.f, quads->Get(ggMiniquadsManager::E_ENTRY_CHARACTERS).m_fDistance);
     EXPECT_FALSE(quads->Get(ggMiniquadsManager::E_ENTRY_OBJECTS).m_bOn);
@@ -323,4 +341,65 @@ TEST_F(ScreenshotManagerTest, ScreenshotFrameFeedsTheVideoRecorder)
     // Not recording or playing: the recorder is left alone.
     display.OnFrame(m_Time);
     EXPECT_EQ(1.f, recorder->GetPlayTime());
+}
+
+// A level shot, plain or mega, switches the sky and the water's reflection off for its frames
+// and puts back what they were; a plain mega-shot leaves both alone.
+TEST_F(ScreenshotManagerTest, ScreenshotLevelShotsSwitchTheSkyAndTheWaterReflectionOff)
+{
+    dbTestDisplay& display = EngineDisplay();
+    dbScreenshotManager& shots = *display.GetScreenshotManager();
+    ggRenderFlags& flags = display.GetGraphicsManager()->GetRenderFlags();
+    ggWaterState* water = display.GetGraphicsManager()->GetShaderSettings()->GetWaterState().Get();
+    ASSERT_NE(nullptr, water);
+    struct Case
+    {
+        const char* m_szCase;
+        bool m_bMega;
+        bool m_bLevel;
+        bool m_bSkyBefore;
+        u8 m_uReflectionBefore;
+    };
+    const Case cases[] = {
+        {"level shot", false, true, true, 1},      {"level shot, sky already off", false, true, false, 1},
+        {"level mega-shot", true, true, true, 1},  {"level mega-shot, no reflection before", true, true, true, 0},
+        {"plain mega-shot", true, false, true, 1},
+    };
+    u32 number = 1;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_szCase);
+        flags.Set(ggERenderFlag_ShowSky, c.m_bSkyBefore);
+        water->m_uReflection = c.m_uReflectionBefore;
+        oxString file;
+        file.Format(c.m_bMega ? "Screenshots/megalevel%04u.png" : "Screenshots/levelscreen%04u.png", number++);
+        ASSERT_TRUE(c.m_bMega ? shots.TakeMegaScreenshot(file, c.m_bLevel, false, false)
+                              : shots.TakeLevelScreenshot(file, 0, 0, 95, 0.f));
+        EXPECT_EQ(c.m_bLevel ? false : c.m_bSkyBefore, flags.Get(ggERenderFlag_ShowSky));
+        EXPECT_EQ(c.m_bLevel ? 0 : c.m_uReflectionBefore, water->m_uReflection);
+        display.OnFrame(m_Time);
+        EXPECT_FALSE(shots.IsCapturing());
+        EXPECT_EQ(c.m_bSkyBefore, flags.Get(ggERenderFlag_ShowSky));
+        EXPECT_EQ(c.m_uReflectionBefore, water->m_uReflection);
+    }
+}
+
+// While the video recorder records, every tile of a mega-shot is a rendered frame and adds its
+// key.
+TEST_F(ScreenshotManagerTest, ScreenshotRecordingDuringAMegaShotAddsOneKeyPerTile)
+{
+    Settings("<ScreenShooter><MegaImageScale Type=\"s32\">3</MegaImageScale></ScreenShooter>");
+    dbTestDisplay& display = EngineDisplay();
+    dbScreenshotManager& shots = *display.GetScreenshotManager();
+    ggVideoRecorder* recorder = ggVideoRecorder::s_GetInstance();
+    ASSERT_NE(nullptr, recorder);
+    recorder->SetRecording(true);
+    ASSERT_NE(nullptr, recorder->GetRecord());
+    display.OnFrame(m_Time);
+    ASSERT_EQ(1u, recorder->GetRecord()->GetTrack().m_Keys.size());
+    ASSERT_TRUE(shots.TakeMegaScreenshot(oxString("Screenshots/megascreen0001.png"), false, false, false));
+    display.OnFrame(m_Time);
+    EXPECT_FALSE(shots.IsMegaShotInProgress());
+    EXPECT_EQ(1u + 9u, recorder->GetRecord()->GetTrack().m_Keys.size());
+    recorder->SetRecording(false);
 }
