@@ -346,14 +346,12 @@ u32 ggLodDynamic::LoadDummies(const sgNodePtr& source, const ggDummyServices& se
     if (!source)
         return 0;
     u32 made = 0;
-    for (u32 i = 0; i < source->GetNbChild(); ++i)
-    {
-        const sgNodePtr child = source->FindChild(i);
+    const auto take = [&](const sgNodePtr& child) {
         if (!child || !child->HasName())
-            continue;
+            return;
         ggDummy* dummy = ggDummy::Create(child->GetName(), services);
         if (!dummy)
-            continue;
+            return;
         mmMatrix44 local(true);
         child->GetLocalMatrix(local);
         dummy->GetLocalTransform().SetFromMatrix(local);
@@ -362,6 +360,15 @@ u32 ggLodDynamic::LoadDummies(const sgNodePtr& source, const ggDummyServices& se
         else
             m_pDummies = dummy;
         ++made;
+    };
+    // The effect dummies hang under the model's mesh nodes (read from the model's side file).
+    for (u32 i = 0; i < source->GetNbChild(); ++i)
+    {
+        const sgNodePtr child = source->FindChild(i);
+        take(child);
+        if (child && child->IsClassCompatible(sgEObjectClassID_MESH))
+            for (u32 j = 0; j < child->GetNbChild(); ++j)
+                take(child->FindChild(j));
     }
     return made;
 }

@@ -85,8 +85,9 @@ public:
     const ggLodRenderObjectPtr& GetRenderObject() const { return m_pRenderObject; }
 
     // ---- Dummies: one list, its head here
-    // A dummy for each child of the source whose name makes one (ggDummy::Create), its local
-    // transform the child's matrix, appended to the list. The count of dummies made.
+    // A dummy for each child of the source, and each child of its mesh children, whose name
+    // makes one (ggDummy::Create), its local transform the node's matrix, appended to the list.
+    // The count of dummies made.
     u32 LoadDummies(const sgNodePtr& source, const ggDummyServices& services);
     ggDummy* GetDummies() const { return m_pDummies; }
 

@@ -6,14 +6,17 @@
 #include <string>
 
 #include "ggDummy.h"
+#include "ggLodMesh.h"
 #include "ggShaderSettings.h"
 #include "mgEngineTestFixture.h"
 #include "ndManager.h"
+#include "oxFileUtils.h"
 #include "oxMem.h"
 #include "psEmitter.h"
 #include "psManager.h"
 #include "psSystem.h"
 #include "sgDummy.h"
+#include "sgGraphEngine.h"
 #include "sgGraphic.h"
 
 namespace
@@ -220,4 +223,40 @@ TEST_F(DummyScene, ExportsAreNamedUniquelyUnderTheirParent)
                                     "ps+carlights+redpoint#02"};
     for (u32 i = 0; i < 5; ++i)
         EXPECT_EQ(std::string(parent->GetChild(i)->GetName().c_str()), expected[i]) << i;
+}
+
+TEST_F(DummyScene, TheSampleFurnitureCarriesItsLevelsItsAdvertAndItsStreetLight)
+{
+    sgGraphEnginePtr graph(OX_NEW(0) sgGraphEngine());
+    const sgNodePtr bench = graph->LoadGraph(oxString("Data/Gfx/Furniture/Sample/f_bench.sgbin"));
+    ASSERT_TRUE(bench);
+    ggFurniturePtr piece(OX_NEW(0) ggFurniture());
+    ASSERT_TRUE(piece->FindLods(bench));
+    EXPECT_TRUE(piece->HasLod(0));
+    EXPECT_TRUE(piece->HasLod(1));
+    EXPECT_EQ(piece->GetWorstLod(), 1u);
+
+    const sgNodePtr board = graph->LoadGraph(oxString("Data/Gfx/Furniture/Sample/f_board.sgbin"));
+    ASSERT_TRUE(board);
+    u32 pictures = 0;
+    for (u32 i = 0; i < board->GetNbChild(); ++i)
+    {
+        oxString path;
+        if (ggFurniture::s_CutCommercialName(board->GetChild(i)->GetName().c_str(), path) == ggFurniture::E_CUT_PICTURE)
+        {
+            EXPECT_EQ(std::string(path.c_str()), "Data/Commercials/ad.png");
+            EXPECT_TRUE(oxFileFunc::FileExist(path));
+            ++pictures;
+        }
+    }
+    EXPECT_EQ(pictures, 1u);
+    EXPECT_TRUE(oxFileFunc::FileExist(oxString("Data/Commercials/sample.png")));
+
+    const sgNodePtr lamp = graph->LoadGraph(oxString("Data/Gfx/Furniture/Sample/f_lamp.sgbin"));
+    ASSERT_TRUE(lamp);
+    ggFurniturePtr post(OX_NEW(0) ggFurniture());
+    EXPECT_EQ(post->LoadDummies(lamp, m_Services), 1u);
+    ASSERT_NE(post->GetDummies(), nullptr);
+    EXPECT_EQ(post->GetDummies()->GetKind(), (u32)ggEDummyKind_STREET_LIGHT);
+    EXPECT_FLOAT_EQ(post->GetDummies()->GetLocalTransform().m_Position.z, 5.2f) << "at the top of the post";
 }

@@ -4,7 +4,7 @@
 //   Gfx/Furniture/Sample/f_board.sgbin  an advertising board whose mesh is named "ad~$~f_board",
 //                                       so that it shows "Commercials/ad.png"
 //   Gfx/Furniture/Sample/f_lamp.sgbin   a street lamp (a post) with the dummy
-//                                       "ps+streetlights+lamp" at its top
+//                                       "ps+streetlights+lamp" at its top (in f_lamp.sgdummies)
 //   Commercials/sample.png and Commercials/ad.png   a 64 x 32 advertising picture (two colours)
 //     ggMakeSampleFurniture <relative data folder>
 // Runs on the engine's headless back end; the models are saved through the graph engine's model
@@ -64,15 +64,15 @@ mshMeshPtr BoxMesh(const char* name, const P3f& size, const P3f& at, const P4f& 
     return mesh;
 }
 
-bool AddMesh(sgNode& holder, const char* name, const P3f& size, const P3f& at, const P4f& colour)
+sgMeshPtr AddMesh(sgNode& holder, const char* name, const P3f& size, const P3f& at, const P4f& colour)
 {
     const mshMeshPtr mesh = BoxMesh(name, size, at, colour);
     if (!mesh)
-        return false;
+        return sgMeshPtr();
     sgMeshPtr node = sgMesh::s_Create();
     node->SetMesh(oxString(name), mesh);
     holder.AddChild(sgNodePtr(node));
-    return true;
+    return node;
 }
 
 bool WritePicture(const std::string& path)
@@ -134,7 +134,9 @@ int main(int argc, char** argv)
                 AddMesh(*board, "f_board_post", P3f(0.15f, 0.15f, 1.5f), P3f(0.f, 0.f, 0.f), grey);
         sgNodePtr lamp = sgNode::s_Create();
         lamp->SetName("f_lamp");
-        built = built && AddMesh(*lamp, "f_lamp", P3f(0.2f, 0.2f, 5.f), P3f(0.f, 0.f, 0.f), grey);
+        const sgMeshPtr post =
+            built ? AddMesh(*lamp, "f_lamp", P3f(0.2f, 0.2f, 5.f), P3f(0.f, 0.f, 0.f), grey) : sgMeshPtr();
+        built = post != nullptr;
         if (built)
         {
             sgDummyPtr light = sgDummy::s_Create();
@@ -142,7 +144,8 @@ int main(int argc, char** argv)
             mmMatrix44 top(true);
             top.SetTranslation(P3f(0.f, 0.f, 5.2f));
             light->SetLocalMatrix(top);
-            lamp->AddChild(sgNodePtr(light));
+            // Effect dummies live under their mesh (the model writer keeps them in its side file).
+            post->AddChild(sgNodePtr(light));
         }
         struct Model
         {
