@@ -15,8 +15,10 @@
 #include "gtTextManager.h"
 #include "ggAvatarHeadManager.h"
 #include "ggCubeMapManager.h"
+#include "ggCullingSettings.h"
 #include "ggForest.h"
 #include "ggFurnitureZone.h"
+#include "ggKdTree.h"
 #include "ggLightFXMember.h"
 #include "ggLodActor.h"
 #include "ggLodFiles.h"
@@ -28,6 +30,7 @@
 #include "lgLandscapeMember.h"
 #include "ggNodeCreator.h"
 #include "ggNodeKinds.h"
+#include "ggOptionsManager.h"
 #include "ggPlanetMember.h"
 #include "ggPreloading.h"
 #include "ggRenderFlags.h"
@@ -164,6 +167,7 @@ ggManager::ggManager()
     m_pRenderFlags = OX_NEW(0) ggRenderFlags();
     ggPublishRenderFlags(m_pRenderFlags);
     m_pShaderSettings = ggShaderSettingsPtr(OX_NEW(0) ggShaderSettings());
+    m_pOptions = std::make_unique<ggOptionsManager>();
     MakeMember(ggEMember_SHADOWS);
     MakeMember(ggEMember_TREES);
     MakeMember(ggEMember_WATER);
@@ -340,7 +344,21 @@ bool ggManager::Init(dispContext* _pDispContext, const sgGraphEnginePtr& _pGraph
     if (oxRefPtr<rsManager> settings = rsManager::s_GetInstance())
         settings->GetProperties().AddVariable("Furniture/ViewDistFactor", &ggFurnitureZone::s_fViewDistFactor,
                                               mpEFlag_SAVABLE, "Multiplies the furniture view distance");
+    InitOptions();
     return true;
+}
+
+void ggManager::InitOptions()
+{
+    if (m_pOptions->GetCount() == 0)
+        m_pOptions->Add(std::make_unique<ggCullingSettings>(nullptr, m_pShaderSettings.Get()));
+    if (oxRefPtr<rsManager> settings = rsManager::s_GetInstance(); settings && !m_bOptionsRegistered)
+    {
+        m_pOptions->RegisterProperties(settings->GetProperties(), oxString("Options"));
+        m_bOptionsRegistered = true;
+        m_OptionsApply = settings->GetLoadedSignal().connect([this] { m_pOptions->Apply(true); });
+    }
+    m_pOptions->Apply(true);
 }
 
 void ggManager::InitLodSettings()
@@ -373,6 +391,8 @@ void ggManager::RegisterNodeClasses()
     ggTree::s_RegisterHandlers(*m_pActionController);
     ggForest::s_RegisterHandlers(*m_pActionController);
     ggFurnitureZone::s_RegisterHandlers(*m_pActionController);
+    ggKdTree::s_RegisterHandlers(*m_pActionController);
+    ggFurniture::s_RegisterHandlers(*m_pActionController);
 }
 
 void ggManager::RegisterRenderPassSelectors()
@@ -461,6 +481,13 @@ void ggManager::Exit()
         m_bSelectorsRegistered = false;
     }
     m_pViewObject = nullptr;
+    m_OptionsApply.disconnect();
+    if (m_bOptionsRegistered)
+    {
+        if (oxRefPtr<rsManager> settings = rsManager::s_GetInstance())
+            settings->GetProperties().RemovePath("Options");
+        m_bOptionsRegistered = false;
+    }
     if (m_bLodsRegistered)
     {
         if (oxRefPtr<rsManager> settings = rsManager::s_GetInstance())

@@ -6,6 +6,7 @@
 // once per frame in a fixed order. Objects whose class the program lacks are absent: their
 // accessors answer null and every caller tests for them.
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "Texture.h"
@@ -20,6 +21,7 @@ class dispContext;
 class ggAvatarHeadManager;
 class ggKdTree;
 class ggManager;
+class ggOptionsManager;
 class ggLightFXManager;
 class ggShadowManager;
 class ggWater;
@@ -195,7 +197,12 @@ public:
     void SetViewObject(const oxRefPtr<oxRefCounted>& view) { m_pViewObject = view; }
     const oxRefPtr<oxRefCounted>& GetViewObject() const { return m_pViewObject; }
     sgCullContext& GetCullContext() { return m_CullContext; }
+    // The option blocks (the culling block among them), registered under "Options" of the render
+    // settings at Init and applied then and after each load of the render settings.
+    ggOptionsManager& GetOptionsManager() { return *m_pOptions; }
+    // The game scene's culling tree, registered and cleared by the scene grid that owns it.
     ggKdTree* GetKdTree() const { return m_pKdTree; }
+    void SetKdTree(ggKdTree* tree) { m_pKdTree = tree; }
     dispContext* GetDispContext() const { return m_pDispContext; }
     const sgGraphEnginePtr& GetGraphEngine() const { return m_pGraphEngine; }
     const sgActionCtrlPtr& GetActionController() const { return m_pActionController; }
@@ -209,6 +216,8 @@ private:
     // Resets the building filter, reads the level-of-detail files and registers the manager
     // under "Lods/" of the render settings.
     void InitLodSettings();
+    // The culling block, registered and applied.
+    void InitOptions();
     void RegisterNodeClasses();
     void RegisterRenderPassSelectors();
     void ExitMembers();
@@ -230,6 +239,9 @@ private:
     std::vector<CameraDataCreator> m_vCameraDataCreators;
     sgCullContext m_CullContext;
     ggKdTree* m_pKdTree = nullptr;
+    std::unique_ptr<ggOptionsManager> m_pOptions;
+    boost::signals2::connection m_OptionsApply;
+    bool m_bOptionsRegistered = false;
     // The selectors and the "#Road" geometry creator registered with the engine's shader parser
     // at Init, cleared at Exit.
     bool m_bSelectorsRegistered = false;

@@ -5,6 +5,7 @@
 
 #include "ggAvatarHead.h"
 #include "ggFundament.h"
+#include "ggKdTree.h"
 #include "ggLodActor.h"
 #include "ggLodMesh.h"
 #include "ggNodeKinds.h"

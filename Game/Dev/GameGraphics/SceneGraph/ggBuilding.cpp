@@ -11,6 +11,8 @@
 #include "ggShaderSettings.h"
 #include "ggTraversalPriorityDepthFirst.h"
 #include "mmAABB.h"
+#include "mmIntersection.h"
+#include "mmPrimitives.h"
 #include "mshMeshLoader.h"
 #include "oxLog.h"
 #include "sgAction.h"
@@ -44,32 +46,7 @@ sgMesh* FirstMeshNode(sgNode* node)
 // Whether the ray from origin along direction (t >= 0) meets the box.
 bool RayMeetsBox(const P3f& origin, const P3f& direction, const mmAABB& box)
 {
-    if (box.IsEmpty())
-        return false;
-    f32 enter = 0.f;
-    f32 leave = INFINITY;
-    const f32 o[3] = {origin.x, origin.y, origin.z};
-    const f32 d[3] = {direction.x, direction.y, direction.z};
-    const f32 lo[3] = {box.p0.x, box.p0.y, box.p0.z};
-    const f32 hi[3] = {box.p1.x, box.p1.y, box.p1.z};
-    for (u32 axis = 0; axis < 3; ++axis)
-    {
-        if (d[axis] == 0.f)
-        {
-            if (o[axis] < lo[axis] || o[axis] > hi[axis])
-                return false;
-            continue;
-        }
-        f32 a = (lo[axis] - o[axis]) / d[axis];
-        f32 b = (hi[axis] - o[axis]) / d[axis];
-        if (a > b)
-            std::swap(a, b);
-        enter = std::max(enter, a);
-        leave = std::min(leave, b);
-        if (enter > leave)
-            return false;
-    }
-    return true;
+    return mmIntersection::RayIntersectAABB(mmRay(origin, direction), box);
 }
 } // namespace
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "ggDummy.h"
 #include "DeviceContext.h"
 #include "Param.h"
 #include "Shader.h"
@@ -336,4 +337,38 @@ bool ggLodDynamic::CullLevels(sgGraphic& node, sgActionHandler cull, sgCullConte
     if (m_pPreloaded)
         ShowWorstLod();
     return false;
+}
+
+ggLodDynamic::~ggLodDynamic() { OX_DELETE(m_pDummies); }
+
+u32 ggLodDynamic::LoadDummies(const sgNodePtr& source, const ggDummyServices& services)
+{
+    if (!source)
+        return 0;
+    u32 made = 0;
+    const auto take = [&](const sgNodePtr& child) {
+        if (!child || !child->HasName())
+            return;
+        ggDummy* dummy = ggDummy::Create(child->GetName(), services);
+        if (!dummy)
+            return;
+        mmMatrix44 local(true);
+        child->GetLocalMatrix(local);
+        dummy->GetLocalTransform().SetFromMatrix(local);
+        if (m_pDummies)
+            m_pDummies->Append(dummy);
+        else
+            m_pDummies = dummy;
+        ++made;
+    };
+    // The effect dummies hang under the model's mesh nodes (read from the model's side file).
+    for (u32 i = 0; i < source->GetNbChild(); ++i)
+    {
+        const sgNodePtr child = source->FindChild(i);
+        take(child);
+        if (child && child->IsClassCompatible(sgEObjectClassID_MESH))
+            for (u32 j = 0; j < child->GetNbChild(); ++j)
+                take(child->FindChild(j));
+    }
+    return made;
 }

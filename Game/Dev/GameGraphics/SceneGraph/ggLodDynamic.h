@@ -9,6 +9,8 @@
 #include "sgAction.h"
 #include "sgNode.h"
 
+class ggDummy;
+struct ggDummyServices;
 class ggLodDynamic;
 struct mmAABB;
 class sgGraphic;
@@ -30,7 +32,8 @@ class ggLodDynamic
 {
 public:
     ggLodDynamic() = default;
-    virtual ~ggLodDynamic() = default;
+    // Deletes the dummy list.
+    virtual ~ggLodDynamic();
     ggLodDynamic(const ggLodDynamic&) = delete;
     ggLodDynamic& operator=(const ggLodDynamic&) = delete;
 
@@ -81,6 +84,13 @@ public:
     void AttachRenderObject(sgGraphic& node);
     const ggLodRenderObjectPtr& GetRenderObject() const { return m_pRenderObject; }
 
+    // ---- Dummies: one list, its head here
+    // A dummy for each child of the source, and each child of its mesh children, whose name
+    // makes one (ggDummy::Create), its local transform the node's matrix, appended to the list.
+    // The count of dummies made.
+    u32 LoadDummies(const sgNodePtr& source, const ggDummyServices& services);
+    ggDummy* GetDummies() const { return m_pDummies; }
+
     u8 GetCurrentLod() const { return m_uCurrentLevel; }
     u8 GetWorstLod() const { return m_uWorstLevel; }
     u8 GetBestLod() const { return m_uBestLevel; }
@@ -100,6 +110,7 @@ protected:
     void NotifyParticlesHidden();
 
     u8 m_uCurrentLevel = k_NoLevel;
+    ggDummy* m_pDummies = nullptr;
     mshMeshIndirectPtr m_pPreloaded;
     ggLodRenderObjectPtr m_pRenderObject;
 

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <string>
 
+#include "ggDummy.h"
 #include "ggLodManager.h"
 #include "ggLodNodeFilter.h"
 #include "ggManager.h"
@@ -33,8 +34,12 @@ void ggLodMesh::UpdateWorldMatrix()
 {
     const bool moving = NeedsWorldUpdate();
     sgMesh::UpdateWorldMatrix();
-    if (moving)
-        NotifyMoved();
+    if (!moving)
+        return;
+    NotifyMoved();
+    // The dummies follow the node.
+    if (m_pDummies)
+        m_pDummies->UpdateAll(*this);
 }
 
 void ggLodMesh::OnAttached()
@@ -55,6 +60,13 @@ void ggLodMesh::SetHidden(bool hidden)
 {
     sgMesh::SetHidden(hidden);
     NotifyHidden(hidden);
+    if (m_pDummies)
+    {
+        if (hidden)
+            m_pDummies->HideAll(*this);
+        else
+            m_pDummies->ShowAll(*this);
+    }
 }
 
 void ggLodMesh::OnMeshLoaded(const mshMeshPtr& mesh, ggLodMeshLoadingObserver*)
@@ -185,6 +197,8 @@ sgActionHandler MeshCull()
 }
 } // namespace
 
+sgActionHandler ggLodMesh::s_MeshCullHandler() { return MeshCull(); }
+
 bool ggLodMesh::Cull(sgCullContext& context, const sgNodePtr* self)
 {
     return CullLevels(*this, MeshCull(), context, self);
@@ -200,6 +214,8 @@ bool ggFurniture::InitFromGraph(const oxRefPtr<sgNode>& root)
 {
     if (!root || root->GetNbChild() == 0)
         return false;
+    // The model's named points (lamps, smoke) become the piece's dummies.
+    LoadDummies(root, ggDummyServices::s_FromRoot());
     while (root->GetNbChild() > 0)
         AddChild(root->GetChild(0));
     ApplyCommercialPictures();
@@ -264,7 +280,11 @@ ggFurniture::ECommercialCut ggFurniture::s_CutCommercialName(const char* name, o
                  picture.c_str(), whole.c_str(), k_szCommercialFolder);
         return E_CUT_REFUSED;
     }
-    path = (std::string(k_szCommercialFolder) + picture).c_str();
+    // A picture named without an extension is a PNG; a name that carries one keeps it.
+    const size_t slash = picture.find_last_of('/');
+    const size_t dot = picture.find_last_of('.');
+    const bool extension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    path = (std::string(k_szCommercialFolder) + picture + (extension ? "" : ".png")).c_str();
     return E_CUT_PICTURE;
 }
 

@@ -14,6 +14,7 @@
 
 class ggLodMeshLoadingObserver;
 class sgAction;
+class sgActionCtrl;
 class sgCullContext;
 
 class ggLodMesh : public sgMesh, public ggLodDynamic
@@ -57,6 +58,8 @@ public:
 protected:
     // Starts the asynchronous load of the current level.
     void RequestLod();
+    // The scene graph's own mesh cull handler.
+    static sgActionHandler s_MeshCullHandler();
 
 private:
     std::atomic<bool> m_bArrived{false};
@@ -180,7 +183,8 @@ public:
         E_CUT_REFUSED,  // a picture part that is empty or leaves "Data/Commercials/" (an Error)
     };
     // The commercial manager writes the picture's file name and "~$~" before the mesh's name:
-    // the picture is "Data/Commercials/" followed by the part before the first "~$~". A name
+    // the picture is "Data/Commercials/" followed by the part before the first "~$~", with
+    // ".png" added when that part has no extension of its own. A name
     // without the marker that holds "f_mkt_pub" (any case) is the assertion "Wrong fromat!"
     // (channel "GameGraphics"), the whole name standing for the picture part.
     static ECommercialCut s_CutCommercialName(const char* name, oxString& path);
@@ -191,6 +195,30 @@ public:
     // The distance class the piece stays visible at, from its layout entry (-99: at every distance).
     void SetAlwaysVisible(s32 value) { m_iAlwaysVisible = value; }
     s32 GetAlwaysVisible() const { return m_iAlwaysVisible; }
+
+    // ---- Fading out with distance
+    static constexpr s8 kNeverFade = -99;
+    // The furniture view distance of the culling settings (200 by default); the fade rule
+    // multiplies it by "Furniture/ViewDistFactor".
+    static f32 s_fViewDistance;
+    // -99: never faded, the finest level shown and the piece casts its shadow. Otherwise the
+    // class from the diagonal m of the local box (the children's boxes for a piece without its
+    // own): 3 - min(trunc(m / 3), 3) + value, kept within 0 to 3. A bigger piece gets a smaller
+    // class and stays visible farther.
+    void SetSizeClass(s8 value);
+    s8 GetSizeClass() const { return m_iSizeClass; }
+    // The opacity at distance d of a piece of that class: 1 up to (3.75 - class) x D, 0 from
+    // (4 - class) x D, linear between, with D the factor times the view distance; class -99 is
+    // always 1.
+    static f32 s_FadeAlpha(f32 distance, s8 sizeClass, f32 factor, f32 viewDistance);
+    // The fade of this frame from the camera of the context: the piece's opacity (shared by its
+    // child meshes), its visible flag cleared when it is gone; the opacity set.
+    f32 UpdateFade(const sgCullContext& context);
+    // The cull handler of the kind: the fade, the mesh cull of a piece not gone, the transparency
+    // request of a faded piece and the bounding display (render flag ShowFurnitureBoundings).
+    static bool s_Cull(const sgNodePtr& node, void* param, sgAction& action);
+    bool Cull(sgCullContext& context, const sgNodePtr* self = nullptr);
+    static void s_RegisterHandlers(sgActionCtrl& controller);
 
     // The furniture group (0, most important, to 3) its zone shows it with.
     s8 GetGroup() const { return m_iGroup; }
@@ -210,7 +238,11 @@ public:
     bool ReleaseInstancing();
 
 private:
+    mmAABB LocalBox() const;
+
     s32 m_iAlwaysVisible = 0;
+    s8 m_iSizeClass = 0;
+    ggBlendFactorsPtr m_pFade;
     s8 m_iGroup = 0;
     u8 m_uLoadState = 0;
     ggFurnitureLoaderPtr m_pLoader;

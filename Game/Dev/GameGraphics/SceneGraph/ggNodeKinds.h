@@ -1,7 +1,8 @@
 #pragma once
 // Class identifiers of the game's scene-graph kinds, the identity of the plain graphic kinds
 // (zones, surface roots and groups, planets, balloons, billboards; the tree node has ggTree.h,
-// the surface node ggSurface.h, the tree and furniture cells ggForest.h and ggFurnitureZone.h),
+// the surface node ggSurface.h, the tree and furniture cells ggForest.h and ggFurnitureZone.h,
+// the culling tree ggKdTree.h),
 // and the handler
 // inheritance that lets the graph engine's actions treat every kind as its base kind.
 #include "ggBlendFactors.h"
@@ -66,7 +67,6 @@ public:
 
 // The cells of the tree and furniture grids are ggForest.h and ggFurnitureZone.h.
 GG_GRAPHIC_KIND(ggBuildingZone, ggEClassID_BUILDING_ZONE, false, "ggBuildingZone")
-GG_GRAPHIC_KIND(ggKdTree, ggEClassID_KD_TREE, true, "ggKdTree")
 GG_GRAPHIC_KIND(ggSurfaceRoot, ggEClassID_SURFACE_ROOT, false, "ggSurfaceRoot")
 GG_GRAPHIC_KIND(ggSurfaceGroup, ggEClassID_SURFACE_GROUP, false, "ggSurfaceGroup")
 GG_GRAPHIC_KIND(ggPlanet, ggEClassID_PLANET, true, "ggPlanet")

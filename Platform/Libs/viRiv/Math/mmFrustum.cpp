@@ -1,5 +1,7 @@
 #include "mmFrustum.h"
 
+#include <cmath>
+
 #include "mmAABB.h"
 #include "mmOBB.h"
 #include "mmSphere.h"
@@ -95,6 +97,27 @@ bool mmFrustum::IntersectSphere(const P3f& center, f32 radius) const
             return false;
     }
     return true;
+}
+
+s32 mmFrustum::ClassifyAABB(const mmAABB& box) const
+{
+    if (box.IsEmpty())
+        return 0;
+    const P3f centre = box.GetCenter();
+    const P3f half = box.GetSize() * 0.5f;
+    s32 result = 1;
+    for (const mmPlane& plane : m_Planes)
+    {
+        // The box's extent along the plane's normal around the centre's signed distance.
+        const f32 reach =
+            std::abs(plane.normal.x) * half.x + std::abs(plane.normal.y) * half.y + std::abs(plane.normal.z) * half.z;
+        const f32 distance = plane.DotCoord(centre);
+        if (distance - reach > 0.f)
+            return 0;
+        if (distance + reach > 0.f)
+            result = 2;
+    }
+    return result;
 }
 
 bool mmFrustum::IntersectSphere(const mmSphere& sphere) const { return IntersectSphere(sphere.center, sphere.radius); }

@@ -44,6 +44,9 @@ public:
     bool IntersectAABB(const mmAABB& box) const;
     bool IntersectSphere(const P3f& center, f32 radius) const;
     bool IntersectSphere(const mmSphere& sphere) const;
+    // Where the box lies: 0 wholly in front of one plane (outside), 1 behind every plane
+    // (inside), 2 cut by a plane (intersecting). An empty box is outside.
+    s32 ClassifyAABB(const mmAABB& box) const;
 
     const mmPlane& GetPlane(mmEFrustumPlane which) const { return m_Planes[which]; }
     const mmMatrix44& GetView() const { return m_View; }

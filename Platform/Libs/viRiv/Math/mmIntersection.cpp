@@ -1,5 +1,6 @@
 #include "mmIntersection.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -426,6 +427,36 @@ bool SegmentIntersectAABB(P3f& hit, const mmRay& ray, const mmAABB& box)
     {
         const bool nearer = P3f::DistanceSq(ray.origin, hit1) < P3f::DistanceSq(ray.origin, hit2);
         hit = nearer ? hit1 : hit2;
+    }
+    return true;
+}
+
+bool RayIntersectAABB(const mmRay& ray, const mmAABB& box)
+{
+    if (box.IsEmpty())
+        return false;
+    f32 enter = 0.f;
+    f32 leave = INFINITY;
+    const f32 o[3] = {ray.origin.x, ray.origin.y, ray.origin.z};
+    const f32 d[3] = {ray.direction.x, ray.direction.y, ray.direction.z};
+    const f32 lo[3] = {box.p0.x, box.p0.y, box.p0.z};
+    const f32 hi[3] = {box.p1.x, box.p1.y, box.p1.z};
+    for (u32 axis = 0; axis < 3; ++axis)
+    {
+        if (d[axis] == 0.f)
+        {
+            if (o[axis] < lo[axis] || o[axis] > hi[axis])
+                return false;
+            continue;
+        }
+        f32 a = (lo[axis] - o[axis]) / d[axis];
+        f32 b = (hi[axis] - o[axis]) / d[axis];
+        if (a > b)
+            std::swap(a, b);
+        enter = std::max(enter, a);
+        leave = std::min(leave, b);
+        if (enter > leave)
+            return false;
     }
     return true;
 }

@@ -56,6 +56,9 @@ bool LineIntersectAABB(P3f& hit1, P3f& hit2, const mmSegment& segment, const mmA
 // The crossing ahead along the direction when the origin is inside the box,
 // otherwise the nearer one.
 bool SegmentIntersectAABB(P3f& hit, const mmRay& ray, const mmAABB& box);
+// Whether the ray (from its origin along its direction, any length) meets the box, faces
+// included; an empty box is never met.
+bool RayIntersectAABB(const mmRay& ray, const mmAABB& box);
 // First crossing of the ray's line with the oriented box (may lie behind the
 // origin); false for a singular world matrix.
 bool RayIntersectOBB(P3f& hit, const mmRay& ray, const mmOBB& box);

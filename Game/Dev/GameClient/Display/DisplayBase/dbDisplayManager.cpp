@@ -16,6 +16,8 @@
 #include "dbRenderPassManager.h"
 #include "dbScreenshotManager.h"
 #include "dbTerraformingDebugStep.h"
+#include "dbCullingTreeStep.h"
+#include "ggKdTree.h"
 #include "dbTreeStep.h"
 #include "dbShadowStep.h"
 #include "dbWaterStep.h"
@@ -39,6 +41,7 @@
 #include "mpPropertySet.h"
 #include "mbBenchmark.h"
 #include "mgEngineDx.h"
+#include "mgShape3D.h"
 #include "mgStats.h"
 #include "oxLog.h"
 #include "rsManager.h"
@@ -398,6 +401,7 @@ bool dbDisplayManager::Init()
     make(dbESubManager_BUILDING);
     make(dbESubManager_LAYER);
     m_pGraphics = OX_NEW(0) ggManager();
+    MakeStepUnlessSet(m_Steps.m_pCullingTree, m_pCullingTreeStep);
     MakeStepUnlessSet(m_Steps.m_pTrees, m_pTreeStep);
     MakeStepUnlessSet(m_Steps.m_pWater, m_pWaterStep);
     MakeStepUnlessSet(m_Steps.m_pShadows, m_pShadowStep);
@@ -502,6 +506,7 @@ bool dbDisplayManager::Exit()
         result = Present(which, "Exit") && result;
         DestroySubManager(which, result);
     }
+    DropOwnStep(m_Steps.m_pCullingTree, m_pCullingTreeStep);
     DropOwnStep(m_Steps.m_pTrees, m_pTreeStep);
     DropOwnStep(m_Steps.m_pWater, m_pWaterStep);
     DropOwnStep(m_Steps.m_pShadows, m_pShadowStep);
@@ -614,6 +619,36 @@ bool dbDisplayManager::Pick(const mgRay& ray, std::vector<dbPickHit>& hits)
         return false;
     const gsScenePtr scene = scenes->GetScene(scenes->GetCurrentScene());
     return cursor->Pick(ray, hits, scene);
+}
+
+namespace
+{
+ggKdTree* RootKdTree()
+{
+    ggManager* root = ggManager::s_GetInstanceIfAny();
+    return root ? root->GetKdTree() : nullptr;
+}
+} // namespace
+
+void dbCullingTreeStep::BeginUpdate()
+{
+    if (ggKdTree* tree = RootKdTree())
+        tree->SetDeferred(true);
+}
+
+void dbCullingTreeStep::EndUpdate()
+{
+    if (ggKdTree* tree = RootKdTree())
+        tree->SetDeferred(false);
+}
+
+void dbCullingTreeStep::Draw()
+{
+    ggKdTree* tree = RootKdTree();
+    mgEngineDx* engine = mgEngineDx::s_GetInstance();
+    mgShape3D* shapes = engine ? engine->GetShape3D() : nullptr;
+    if (tree && shapes)
+        tree->DebugDraw(*shapes);
 }
 
 void dbTreeStep::CameraStep(const dispContext& view)

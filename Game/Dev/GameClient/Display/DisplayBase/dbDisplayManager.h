@@ -32,6 +32,7 @@ class mbBenchmark;
 struct cbSettingTable;
 class dsSceneManager;
 class dbRenderPassManager;
+class dbCullingTreeStep;
 class dbTreeStep;
 class dbShadowStep;
 class dbTerraformingDebugStep;
@@ -258,6 +259,7 @@ private:
     dbRenderSettingsChoice m_RenderSettings;
     dbFrameSteps m_Steps;
     // The tree step made with the graphics root when no other was set.
+    dbCullingTreeStep* m_pCullingTreeStep = nullptr;
     dbTreeStep* m_pTreeStep = nullptr;
     dbWaterStep* m_pWaterStep = nullptr;
     dbShadowStep* m_pShadowStep = nullptr;

@@ -1,5 +1,6 @@
 #include "doFurnitureCollection.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "doObjectDesc.h"
@@ -68,7 +69,13 @@ void doFurnitureCollection::OnEntryAdded(sltLayoutEntryBinding& entry, sltCoLayo
 void doFurnitureCollection::AttachDecorationNode(const sgNodePtr& node, doObject* object, ceEntity* entity)
 {
     if (node && m_pAttaching && node->IsClassCompatible(ggEClassID_FURNITURE))
-        static_cast<ggFurniture&>(*node).SetAlwaysVisible(m_pAttaching->GetAlwaysVisible());
+    {
+        ggFurniture& piece = static_cast<ggFurniture&>(*node);
+        const s32 value = m_pAttaching->GetAlwaysVisible();
+        piece.SetAlwaysVisible(value);
+        // The layout's value shifts the size class the piece's box gives (-99: never faded).
+        piece.SetSizeClass((s8)std::clamp(value, -128, 127));
+    }
     Base::AttachDecorationNode(node, object, entity);
 }
 

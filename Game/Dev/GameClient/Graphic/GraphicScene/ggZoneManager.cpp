@@ -1,5 +1,7 @@
 #include "ggZoneManager.h"
 
+#include "ggKdTree.h"
+
 #include "ggForest.h"
 #include "ggFurnitureZone.h"
 #include "ggTree.h"
@@ -114,12 +116,16 @@ void ggZoneManager::AttachCell(const sgGraphicPtr& cell)
     if (m_pParent)
         m_pParent->AddChild(cell);
     else if (m_pCullingTree)
-        m_pCullingTree->AddChild(cell);
+        m_pCullingTree->Insert(sgNodePtr(cell));
 }
 
 void ggZoneManager::DetachCell(const sgGraphicPtr& cell)
 {
-    if (cell)
+    if (!cell)
+        return;
+    if (m_pCullingTree && cell->GetParent() == m_pCullingTree)
+        m_pCullingTree->Remove(sgNodePtr(cell));
+    else
         cell->DetachFromParent();
 }
 
@@ -205,6 +211,12 @@ bool ggZoneManager::Add(const sgNodePtr& node)
             cellBox.p0.z = std::min(cellBox.p0.z, nodeBox.p0.z);
             cellBox.p1.z = std::max(cellBox.p1.z, nodeBox.p1.z);
             ZoneSetCellBox(*cell, cellBox);
+            // The culling tree indexes the cell by its box: it is indexed again with the new one.
+            if (m_pCullingTree && cell->GetParent() == m_pCullingTree)
+            {
+                m_pCullingTree->Remove(sgNodePtr(cell));
+                m_pCullingTree->Insert(sgNodePtr(cell));
+            }
         }
     }
     node->DetachFromParent();

@@ -16,6 +16,8 @@
 #include "mmAABB.h"
 #include "sgGraphic.h"
 
+class ggKdTree;
+
 class ggZoneManager
 {
 public:
@@ -45,7 +47,7 @@ public:
     // New cell nodes become children of the parent node; without one they go into the culling
     // tree node.
     void SetParent(sgNode* parent) { m_pParent = parent; }
-    void SetCullingTree(sgNode* tree) { m_pCullingTree = tree; }
+    void SetCullingTree(ggKdTree* tree) { m_pCullingTree = tree; }
 
     // True when the grid has an extent and between 1 and 65535 cells.
     bool HasGrid() const;
@@ -103,7 +105,7 @@ private:
     std::map<u16, sgGraphicPtr> m_Pending;
     std::unordered_map<const sgNode*, u16> m_NodeCells;
     sgNode* m_pParent = nullptr;
-    sgNode* m_pCullingTree = nullptr;
+    ggKdTree* m_pCullingTree = nullptr;
     bool m_bPopulated = false;
     mutable bool m_bToldNoGrid = false;
 };

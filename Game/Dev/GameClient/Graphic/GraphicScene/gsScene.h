@@ -31,7 +31,7 @@ public:
     // Empties the tree, under the tree's lock.
     void ResetCullingTree();
     // The tree's per-tick step.
-    void UpdateCullingTree();
+    virtual void UpdateCullingTree();
 
     bool HasCullingTree() const { return m_bHasTree; }
     const sbSceneDimension& GetTreeDimension() const { return m_TreeDimension; }

@@ -2,6 +2,8 @@
 
 #include "ggForest.h"
 #include "ggFurnitureZone.h"
+#include "ggKdTree.h"
+#include "ggManager.h"
 #include "ggNodeKinds.h"
 #include "oxMem.h"
 
@@ -62,8 +64,12 @@ bool gsSceneGrid::CreateKdTree()
         return false;
     if (!GetRoot() && !CreateRoot())
         return false;
-    m_pKdTree = sgGraphicPtr(OX_NEW(2) ggKdTree());
+    m_pKdTree = ggKdTreePtr(OX_NEW(2) ggKdTree());
     GetRoot()->AddChild(m_pKdTree);
+    // The graphics root holds the game scene's tree for the display's steps (deferred edits
+    // while a visibility update runs, the debug boxes).
+    if (ggManager* graphics = ggManager::s_GetInstanceIfAny())
+        graphics->SetKdTree(m_pKdTree.Get());
     for (ggZoneManager* grid : {m_pTrees.get(), m_pFurniture.get(), m_pSurfaces.get()})
         grid->SetCullingTree(m_pKdTree.Get());
     return true;
@@ -78,6 +84,10 @@ void gsSceneGrid::DestroyKdTree()
         grid->Clear();
         grid->SetCullingTree(nullptr);
     }
+    if (ggManager* graphics = ggManager::s_GetInstanceIfAny(); graphics && graphics->GetKdTree() == m_pKdTree.Get())
+        graphics->SetKdTree(nullptr);
+    m_pKdTree->SetDeferred(false);
+    m_pKdTree->Clear();
     m_pKdTree->DetachFromParent();
     m_pKdTree = nullptr;
 }
@@ -131,7 +141,13 @@ bool gsSceneGrid::Insert(const sgNodePtr& node, gsSceneGridObject* record, u32 f
                 m_pSurfaces->Add(child);
     }
     else if (m_pKdTree)
-        m_pKdTree->AddChild(node);
+    {
+        // A node the tree refuses (its box is still empty or broken) stays in the scene, under
+        // the root node.
+        node->UpdateWorldMatrix();
+        if (!m_pKdTree->Insert(node))
+            return PlaceUnderRoot(node, *record, flags);
+    }
     else
         return PlaceUnderRoot(node, *record, flags);
     record->SetFlags(flags);
@@ -154,8 +170,17 @@ void gsSceneGrid::Remove(const sgNodePtr& node, gsSceneGridObject* record)
                 node->AddChild(child);
         record->GetGridChildren().clear();
     }
+    else if (m_pKdTree && (node->GetParent() == m_pKdTree.Get() || m_pKdTree->IsDeferred()))
+        m_pKdTree->Remove(node);
     else
         node->DetachFromParent();
+}
+
+void gsSceneGrid::UpdateCullingTree()
+{
+    gsScene::UpdateCullingTree();
+    if (m_pKdTree)
+        m_pKdTree->Rebalance();
 }
 
 bool gsSceneGrid::Move(const sgNodePtr& node, gsSceneGridObject* record, u32 flags, bool sizeCheck)

@@ -5,6 +5,7 @@
 // culling tree node (everything else).
 #include <memory>
 
+#include "ggKdTree.h"
 #include "ggZoneManager.h"
 #include "gsScene.h"
 #include "gsSceneGridObject.h"
@@ -25,7 +26,9 @@ public:
     // The culling tree node under the scene root; cells of grids without a parent go into it.
     bool CreateKdTree();
     void DestroyKdTree();
-    const sgGraphicPtr& GetKdTree() const { return m_pKdTree; }
+    const ggKdTreePtr& GetKdTree() const { return m_pKdTree; }
+    // The scene's tick step, then the culling tree's rebalancing.
+    void UpdateCullingTree() override;
 
     // The landscape extent the grids cover (0: no landscape, no grid).
     void SetLandscapeExtent(f32 width, f32 depth);
@@ -46,7 +49,7 @@ private:
     bool PlaceUnderRoot(const sgNodePtr& node, gsSceneGridObject& record, u32 flags);
 
     sgNodePtr m_pRootNode;
-    sgGraphicPtr m_pKdTree;
+    ggKdTreePtr m_pKdTree;
     std::unique_ptr<ggZoneManager> m_pTrees;
     std::unique_ptr<ggZoneManager> m_pFurniture;
     std::unique_ptr<ggZoneManager> m_pSurfaces;

@@ -29,6 +29,10 @@ TEST(FurnitureCommercial, TheMeshNameGivesThePictureBeforeTheFirstMarker)
         {"board.msh", ggFurniture::E_CUT_NONE, "", 0, 0},
         {"pub_default.jpg~$~board.msh", ggFurniture::E_CUT_PICTURE, "Data/Commercials/pub_default.jpg", 0, 0},
         {"pub_default.jpg~$~", ggFurniture::E_CUT_PICTURE, "Data/Commercials/pub_default.jpg", 0, 0},
+        // A commercial named without an extension is a PNG.
+        {"ad~$~f_board", ggFurniture::E_CUT_PICTURE, "Data/Commercials/ad.png", 0, 0},
+        {"Sample~$~f_mkt_pub_board.msh", ggFurniture::E_CUT_PICTURE, "Data/Commercials/Sample.png", 0, 0},
+        {"sub.dir/ad~$~f_board", ggFurniture::E_CUT_PICTURE, "Data/Commercials/sub.dir/ad.png", 0, 0},
         {"~$~board.msh", ggFurniture::E_CUT_REFUSED, "", 0, 1},
         {"pub_new.jpg~$~pub_old.jpg~$~board.msh", ggFurniture::E_CUT_PICTURE, "Data/Commercials/pub_new.jpg", 0, 0},
         // An advertising mesh the manager did not dress: reported, the whole name the picture.

@@ -7,6 +7,7 @@
 
 #include "ggLodActor.h"
 #include "ggFundament.h"
+#include "ggKdTree.h"
 #include "ggLodMesh.h"
 #include "ggNodeKinds.h"
 #include "ggSurface.h"

@@ -127,7 +127,7 @@ TEST(SceneGridCells, CellsAreMadeOnDemandListedInOrderAndDroppedWhenEmpty)
 {
     ggZoneManager grid = MakeGrid();
     grid.SetExtent(kSide, kSide);
-    sgNodePtr tree = sgNode::s_Create();
+    ggKdTreePtr tree(OX_NEW(0) ggKdTree());
     grid.SetCullingTree(tree.Get());
     EXPECT_TRUE(UsedCells(grid).empty()) << "an empty grid lists no cell";
 
@@ -213,10 +213,14 @@ TEST_F(SceneGridScene, NodesGoUnderTheRootIntoGridsOrIntoTheCullingTreeByKindAnd
     wide->SetBoundingBox(mmAABB(P3f(-300.f, -10.f, 0.f), P3f(300.f, 10.f, 5.f)));
     sgGraphicPtr wideUnchecked = sgGraphic::s_Create();
     wideUnchecked->SetBoundingBox(wide->GetBoundingBox());
+    sgGraphicPtr plain = sgGraphic::s_Create();
+    plain->SetBoundingBox(mmAABB(P3f(-1.f, -1.f, 0.f), P3f(1.f, 1.f, 2.f)));
     const Row rows[] = {
         {"tree into the tree grid", MakeTree(100.f, 100.f), 0, true, false, false, true},
         {"tree with the low flag byte under the root", MakeTree(100.f, 100.f), 1, true, true, false, false},
-        {"plain graphic into the culling tree", sgGraphic::s_Create(), 0, true, false, true, false},
+        {"plain graphic into the culling tree", plain, 0, true, false, true, false},
+        {"graphic without a box: the culling tree refuses it, under the root", sgGraphic::s_Create(), 0, true, true,
+         false, false},
         {"graphic wider than 500 under the root", wide, 0, true, true, false, false},
         {"wide graphic without size check into the culling tree", wideUnchecked, 0, false, false, true, false},
     };
@@ -234,6 +238,31 @@ TEST_F(SceneGridScene, NodesGoUnderTheRootIntoGridsOrIntoTheCullingTreeByKindAnd
         EXPECT_TRUE(UsedCells(scene->GetTreeGrid()).empty()) << row.name;
     }
     EXPECT_FALSE(scene->Insert(sgNodePtr(), nullptr, 0, true)) << "no node, nothing placed";
+}
+
+TEST_F(SceneGridScene, TheCullingTreeIndexesItsNodesAndRebalancesOnTheTick)
+{
+    std::vector<sgGraphicPtr> nodes;
+    std::vector<gsSceneGridObject> records(60);
+    for (u32 i = 0; i < 60; ++i)
+    {
+        sgGraphicPtr node = sgGraphic::s_Create();
+        node->SetBoundingBox(mmAABB(P3f(-1.f, -1.f, 0.f), P3f(1.f, 1.f, 2.f)));
+        node->SetBoundingSphere(P3f(0.f, 0.f, 1.f), 1.5f);
+        MoveTo(*node, 30.f * (f32)i - 900.f, 0.f);
+        ASSERT_TRUE(scene->Insert(node, &records[i], 0, true));
+        nodes.push_back(node);
+    }
+    const ggKdTree& tree = *scene->GetKdTree();
+    EXPECT_EQ(tree.GetRoot().m_vObjects.size(), 60u);
+    EXPECT_TRUE(tree.GetRoot().HasChildren()) << "60 small objects split the root";
+    EXPECT_TRUE(tree.IsDirty());
+    scene->UpdateCullingTree();
+    EXPECT_FALSE(tree.IsDirty()) << "the tick rebalances the tree";
+    EXPECT_EQ(scene->GetTreeUpdateCount(), 1u);
+    scene->Remove(nodes[0], &records[0]);
+    EXPECT_EQ(tree.GetRoot().m_vObjects.size(), 59u) << "Remove takes the node out of the index";
+    EXPECT_EQ(nodes[0]->GetParent(), nullptr);
 }
 
 TEST_F(SceneGridScene, NodeWithoutGridRecordStaysUnderTheRootAndItsRemoveDoesNothing)

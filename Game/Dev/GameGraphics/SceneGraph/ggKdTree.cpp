@@ -1,0 +1,501 @@
+#include "ggKdTree.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "ggRenderFlags.h"
+#include "mgShape3D.h"
+#include "mmIntersection.h"
+#include "mmPrimitives.h"
+#include "oxLog.h"
+#include "oxMem.h"
+#include "sgActionCtrl.h"
+#include "sgCullContext.h"
+#include "sgGraphEngine.h"
+#include "sgGraphic.h"
+#include "sgIActionPriority.h"
+#include "sgTraversal.h"
+
+namespace
+{
+bool KdCullingOn()
+{
+    const ggRenderFlags* flags = ggGetRenderFlags();
+    return flags ? flags->Get(ggERenderFlag_CullingKdTree) : true;
+}
+
+f32 KdRadiusOf(const sgNodePtr& node) { return node ? ggKdTree::s_Radius(*node) : 0.f; }
+
+f32 KdDistanceSq2D(const P3f& a, f32 cx, f32 cy)
+{
+    const f32 dx = a.x - cx, dy = a.y - cy;
+    return dx * dx + dy * dy;
+}
+
+// The pick action's walk from one object: its own handler, then its children while the handler
+// lets the walk go on.
+void KdPickVisit(sgAction& action, const sgNodePtr& node, u32 depth)
+{
+    if (depth >= sgMaxGraphDepth || !action.Visit(node))
+        return;
+    const u32 count = node->GetNbChild();
+    for (u32 i = 0; i < count; ++i)
+        if (sgNodePtr child = node->FindChild(i))
+            KdPickVisit(action, child, depth + 1);
+}
+
+u32 KdArgb(u8 r, u8 g, u8 b) { return (200u << 24) | ((u32)r << 16) | ((u32)g << 8) | (u32)b; }
+} // namespace
+
+void ggKdNode::DeleteChildren()
+{
+    OX_DELETE(m_pLeft);
+    OX_DELETE(m_pRight);
+    m_pLeft = nullptr;
+    m_pRight = nullptr;
+}
+
+ggKdTree::~ggKdTree() { m_Root.DeleteChildren(); }
+
+oxString& ggKdTree::GetTypeName(oxString& out) const
+{
+    out = "ggKdTree";
+    return out;
+}
+
+P3f ggKdTree::s_Position(sgNode& node)
+{
+    if (node.IsClassCompatible(sgEObjectClassID_GRAPHIC))
+        return static_cast<sgGraphic&>(node).GetWorldSphere().center;
+    return node.GetWorldPosition();
+}
+
+f32 ggKdTree::s_Radius(sgNode& node)
+{
+    if (node.IsClassCompatible(sgEObjectClassID_GRAPHIC))
+        return static_cast<sgGraphic&>(node).GetWorldSphere().radius;
+    return 0.f;
+}
+
+void ggKdTree::s_WorldBox(sgNode& node, mmAABB& out)
+{
+    if (node.IsClassCompatible(sgEObjectClassID_GRAPHIC))
+    {
+        static_cast<sgGraphic&>(node).GetWorldBoundingBox(out);
+        return;
+    }
+    out.Reset();
+    out.AddPoint(node.GetWorldPosition());
+}
+
+bool ggKdTree::Insert(const sgNodePtr& node)
+{
+    if (!node)
+        return false;
+    {
+        std::lock_guard<std::mutex> queue(m_QueueLock);
+        if (m_bDeferred)
+        {
+            m_vPendingInsertions.push_back(node);
+            return true;
+        }
+    }
+    mmAABB box(P3f(0.f, 0.f, 0.f), P3f(0.f, 0.f, 0.f));
+    if (node->IsClassCompatible(sgEObjectClassID_GRAPHIC))
+        box = static_cast<sgGraphic&>(*node).GetBoundingBox();
+    if (box.IsEmpty())
+    {
+        OX_ASSERT_TEXT(false, "ggKdTree::Insert", "!AABB.IsEmpty()",
+                       "Empty AABB added to KdTree (Culling may be broken)");
+        return false;
+    }
+    if (!box.HasNoNaN())
+    {
+        OX_ASSERT_TEXT(false, "ggKdTree::Insert", "AABB.IsValid()",
+                       "Invalid AABB added to KdTree (Culling may be broken)");
+        return false;
+    }
+    if (node->GetParent() == this)
+        return true;
+    // Under the tree first, so that the measures are those of the node's place in it.
+    if (!AddChild(node))
+        return false;
+    {
+        OX_CRITICAL_SECTION_SCOPE(m_Lock);
+        InsertLocked(node);
+        m_bDirty = true;
+    }
+    return true;
+}
+
+void ggKdTree::InsertLocked(const sgNodePtr& node)
+{
+    ggKdNode* leaf = InsertDown(&m_Root, node);
+    TrySplit(*leaf);
+}
+
+ggKdNode* ggKdTree::InsertDown(ggKdNode* cell, const sgNodePtr& node)
+{
+    const f32 radius = s_Radius(*node);
+    const P3f position = s_Position(*node);
+    mmAABB box;
+    s_WorldBox(*node, box);
+    for (;;)
+    {
+        cell->m_vObjects.push_back(node);
+        if (radius > KdRadiusOf(cell->m_pBiggest))
+            cell->m_pBiggest = node;
+        if (!box.IsEmpty())
+            cell->m_Box.AddBox(box);
+        if (!cell->HasChildren())
+            return cell;
+        const u32 axis = cell->m_uDepth & 1u;
+        const f32 at = axis == 0 ? position.x : position.y;
+        cell = cell->m_afSplit[axis] > at ? cell->m_pLeft : cell->m_pRight;
+    }
+}
+
+bool ggKdTree::TrySplit(ggKdNode& leaf)
+{
+    OX_ASSERT_TEXT(!leaf.HasChildren(), "CORE", "!_pKdNode->HasChildren()", "This node is already split.");
+    if (leaf.HasChildren())
+        return false;
+    if (leaf.m_uDepth == m_uMaxDepth || leaf.m_vObjects.size() < m_uLeafThreshold)
+        return false;
+    if (!(KdRadiusOf(leaf.m_pBiggest) < 0.75f * leaf.m_Box.GetDiagonal() * 0.5f))
+        return false;
+    Split(leaf);
+    return true;
+}
+
+void ggKdTree::Split(ggKdNode& cell)
+{
+    OX_ASSERT_TEXT(!cell.HasChildren(), "CORE", "!HasChildren()", "This node is already split.");
+    if (cell.HasChildren())
+        return;
+    cell.m_pLeft = OX_NEW(0) ggKdNode((u8)(cell.m_uDepth + 1));
+    cell.m_pRight = OX_NEW(0) ggKdNode((u8)(cell.m_uDepth + 1));
+    const u32 axis = cell.m_uDepth & 1u;
+    // The positions once each, then the list sorted along the axis.
+    std::vector<std::pair<P3f, sgNodePtr>> keyed;
+    keyed.reserve(cell.m_vObjects.size());
+    for (const sgNodePtr& object : cell.m_vObjects)
+        keyed.emplace_back(object ? s_Position(*object) : P3f(0.f, 0.f, 0.f), object);
+    std::sort(keyed.begin(), keyed.end(), [axis](const auto& a, const auto& b) {
+        return axis == 0 ? a.first.x < b.first.x : a.first.y < b.first.y;
+    });
+    for (size_t i = 0; i < keyed.size(); ++i)
+        cell.m_vObjects[i] = keyed[i].second;
+    const size_t m = keyed.size() / 2;
+    if (m == 0)
+        return;
+    const P3f centre = cell.m_Box.GetCenter();
+    const P3f& a = keyed[m - 1].first;
+    const P3f& b = keyed[m].first;
+    const P3f& chosen = KdDistanceSq2D(b, centre.x, centre.y) <= KdDistanceSq2D(a, centre.x, centre.y) ? b : a;
+    cell.m_afSplit[0] = chosen.x;
+    cell.m_afSplit[1] = chosen.y;
+    for (size_t i = 0; i < keyed.size(); ++i)
+        if (keyed[i].second)
+            InsertDown(i < m ? cell.m_pLeft : cell.m_pRight, keyed[i].second);
+}
+
+void ggKdTree::Remove(const sgNodePtr& node)
+{
+    if (!node)
+        return;
+    {
+        std::lock_guard<std::mutex> queue(m_QueueLock);
+        if (m_bDeferred)
+        {
+            m_vPendingRemovals.push_back(node);
+            return;
+        }
+    }
+    {
+        OX_CRITICAL_SECTION_SCOPE(m_Lock);
+        RemoveDown(m_Root, node.Get());
+        m_bDirty = true;
+    }
+    if (node->GetParent() == this)
+        node->DetachFromParent();
+}
+
+void ggKdTree::RemoveDown(ggKdNode& cell, sgNode* node)
+{
+    auto found = std::find_if(cell.m_vObjects.begin(), cell.m_vObjects.end(),
+                              [node](const sgNodePtr& held) { return held.Get() == node; });
+    if (found == cell.m_vObjects.end())
+        return;
+    cell.m_vObjects.erase(found);
+    if (cell.HasChildren())
+    {
+        RemoveDown(*cell.m_pLeft, node);
+        RemoveDown(*cell.m_pRight, node);
+        if (cell.m_pLeft->m_vObjects.empty() || cell.m_pRight->m_vObjects.empty())
+            cell.DeleteChildren();
+    }
+    RecomputeBounds(cell);
+}
+
+void ggKdTree::RecomputeBounds(ggKdNode& cell)
+{
+    cell.m_pBiggest = sgNodePtr();
+    if (cell.HasChildren())
+    {
+        cell.m_Box = cell.m_pLeft->m_Box;
+        cell.m_Box.AddBox(cell.m_pRight->m_Box);
+        cell.m_pBiggest = KdRadiusOf(cell.m_pRight->m_pBiggest) < KdRadiusOf(cell.m_pLeft->m_pBiggest)
+                              ? cell.m_pLeft->m_pBiggest
+                              : cell.m_pRight->m_pBiggest;
+        return;
+    }
+    cell.m_Box.Reset();
+    for (const sgNodePtr& object : cell.m_vObjects)
+    {
+        if (!object)
+            continue;
+        if (s_Radius(*object) > KdRadiusOf(cell.m_pBiggest))
+            cell.m_pBiggest = object;
+        mmAABB box;
+        s_WorldBox(*object, box);
+        if (!box.IsEmpty())
+            cell.m_Box.AddBox(box);
+    }
+}
+
+void ggKdTree::SetDeferred(bool on)
+{
+    oxVector<sgNodePtr> removals, insertions;
+    {
+        std::lock_guard<std::mutex> queue(m_QueueLock);
+        m_bDeferred = on;
+        if (on)
+            return;
+        removals.swap(m_vPendingRemovals);
+        insertions.swap(m_vPendingInsertions);
+    }
+    for (const sgNodePtr& node : removals)
+        Remove(node);
+    for (const sgNodePtr& node : insertions)
+        Insert(node);
+}
+
+bool ggKdTree::IsDeferred() const
+{
+    std::lock_guard<std::mutex> queue(m_QueueLock);
+    return m_bDeferred;
+}
+
+u32 ggKdTree::DeepestLeaf(const ggKdNode& cell)
+{
+    if (!cell.HasChildren())
+        return cell.m_uDepth;
+    return std::max(DeepestLeaf(*cell.m_pLeft), DeepestLeaf(*cell.m_pRight));
+}
+
+void ggKdTree::Rebalance()
+{
+    OX_CRITICAL_SECTION_SCOPE(m_Lock);
+    if (!m_bDirty)
+        return;
+    RebalanceCell(m_Root);
+    m_bDirty = false;
+}
+
+void ggKdTree::RebalanceCell(ggKdNode& cell)
+{
+    if (!cell.HasChildren())
+        return;
+    const u32 left = DeepestLeaf(*cell.m_pLeft);
+    const u32 right = DeepestLeaf(*cell.m_pRight);
+    if ((left > right ? left - right : right - left) > m_uMaxImbalance)
+    {
+        cell.DeleteChildren();
+        RebuildCell(cell);
+        return;
+    }
+    RebalanceCell(*cell.m_pLeft);
+    RebalanceCell(*cell.m_pRight);
+}
+
+void ggKdTree::RebuildCell(ggKdNode& cell)
+{
+    if (!TrySplit(cell))
+        return;
+    RebuildCell(*cell.m_pLeft);
+    RebuildCell(*cell.m_pRight);
+}
+
+void ggKdTree::Clear()
+{
+    {
+        OX_CRITICAL_SECTION_SCOPE(m_Lock);
+        m_Root.DeleteChildren();
+        m_Root.m_vObjects.clear();
+        m_Root.m_Box.Reset();
+        m_Root.m_pBiggest = sgNodePtr();
+    }
+    RemoveAllChildren();
+}
+
+// ---- Culling ----
+
+bool ggKdTree::s_Cull(const sgNodePtr& node, void* param, sgAction& action)
+{
+    ggKdTree& tree = static_cast<ggKdTree&>(*node);
+    auto* context = static_cast<sgCullContext*>(param);
+    if (!KdCullingOn() || !context || !context->m_pTraversal)
+    {
+        tree.SetVisible(false);
+        return true;
+    }
+    {
+        OX_CRITICAL_SECTION_SCOPE(tree.m_Lock);
+        tree.CullCell(tree.m_Root, param, action);
+    }
+    tree.SetVisible(true);
+    // The tree itself draws nothing; its objects went into the traversal.
+    context->m_bAccepted = false;
+    return false;
+}
+
+void ggKdTree::CullCell(ggKdNode& cell, void* param, sgAction& action)
+{
+    const sgCullContext& context = *static_cast<sgCullContext*>(param);
+    ggKdNode* at = &cell;
+    while (at)
+    {
+        const s32 visibility = context.m_bFrustumCulling ? context.m_Frustum.ClassifyAABB(at->m_Box) : 1;
+        at->m_iVisibility = visibility;
+        if (visibility == 0)
+            return;
+        if (visibility == 1 || !at->HasChildren())
+        {
+            Emit(*at, visibility == 1, param, action);
+            return;
+        }
+        CullCell(*at->m_pLeft, param, action);
+        at = at->m_pRight;
+    }
+}
+
+void ggKdTree::Emit(const ggKdNode& cell, bool allVisible, void* param, sgAction& action)
+{
+    sgCullContext& context = *static_cast<sgCullContext*>(param);
+    sgTraversal& traversal = *context.m_pTraversal;
+    auto& cull = static_cast<sgIActionPriority&>(action);
+    // All visible: the objects' own handlers skip the view test.
+    const bool frustum = context.m_bFrustumCulling;
+    if (allVisible)
+        context.m_bFrustumCulling = false;
+    for (const sgNodePtr& object : cell.m_vObjects)
+    {
+        if (!object)
+        {
+            OX_ASSERT_TEXT(false, "CORE", "spNode", "NULL pointer");
+            continue;
+        }
+        if (allVisible && object->GetUserFlags() == 8)
+        {
+            // The forest display's nodes go straight into the render queue.
+            traversal.Insert(1.f, object);
+            if (object->IsClassCompatible(sgEObjectClassID_GRAPHIC))
+                static_cast<sgGraphic&>(*object).SetVisible(true);
+            continue;
+        }
+        traversal.Visit(cull, object);
+    }
+    context.m_bFrustumCulling = frustum;
+}
+
+// ---- Picking ----
+
+bool ggKdTree::s_Pick(const sgNodePtr& node, void* param, sgAction& action)
+{
+    ggKdTree& tree = static_cast<ggKdTree&>(*node);
+    const auto* pick = static_cast<const sgPickParam*>(param);
+    if (!pick || !pick->m_pRequest)
+        return false;
+    // The cells are walked under the lock; the objects' own handlers run after it, on a copy,
+    // so that a handler may change the tree.
+    oxVector<sgNodePtr> met;
+    {
+        OX_CRITICAL_SECTION_SCOPE(tree.m_Lock);
+        const mmRay ray(pick->m_pRequest->m_Origin, pick->m_pRequest->m_Direction);
+        std::vector<const ggKdNode*> stack{&tree.m_Root};
+        while (!stack.empty())
+        {
+            const ggKdNode* cell = stack.back();
+            stack.pop_back();
+            if (!mmIntersection::RayIntersectAABB(ray, cell->m_Box))
+                continue;
+            if (cell->HasChildren())
+            {
+                stack.push_back(cell->m_pRight);
+                stack.push_back(cell->m_pLeft);
+                continue;
+            }
+            met.insert(met.end(), cell->m_vObjects.begin(), cell->m_vObjects.end());
+        }
+    }
+    for (const sgNodePtr& object : met)
+        if (object)
+            KdPickVisit(action, object, 0);
+    return false;
+}
+
+void ggKdTree::s_RegisterHandlers(sgActionCtrl& controller)
+{
+    controller.SetHandler(sgEAction_CULL, ggEClassID_KD_TREE, &ggKdTree::s_Cull);
+    controller.SetHandler(sgEAction_PICK, ggEClassID_KD_TREE, &ggKdTree::s_Pick);
+}
+
+// ---- Debug drawing ----
+
+void ggKdTree::DebugDraw(s32 debugDepth, const BoxSink& sink)
+{
+    if (!sink)
+        return;
+    OX_CRITICAL_SECTION_SCOPE(m_Lock);
+    DebugCell(m_Root, debugDepth, false, sink);
+}
+
+void ggKdTree::DebugCell(const ggKdNode& cell, s32 debugDepth, bool fullyVisible, const BoxSink& sink)
+{
+    const u8 shade = (u8)((s32)cell.m_uDepth * 128 / kMaxDepth - 128);
+    const bool level = debugDepth == -1 || debugDepth == (s32)cell.m_uDepth;
+    if (fullyVisible)
+    {
+        if (debugDepth >= 0 && debugDepth == (s32)cell.m_uDepth)
+            sink(cell.m_Box, KdArgb(shade, shade, shade));
+    }
+    else if (cell.m_iVisibility == 1)
+    {
+        if (level)
+            sink(cell.m_Box, KdArgb(0, shade, 0));
+        fullyVisible = true;
+    }
+    else if (cell.m_iVisibility == 2)
+    {
+        if (level)
+            sink(cell.m_Box, KdArgb(shade, 0, 0));
+    }
+    else
+        return;
+    if (cell.HasChildren())
+    {
+        DebugCell(*cell.m_pLeft, debugDepth, fullyVisible, sink);
+        DebugCell(*cell.m_pRight, debugDepth, fullyVisible, sink);
+    }
+}
+
+void ggKdTree::DebugDraw(mgShape3D& shapes)
+{
+    const ggRenderFlags* flags = ggGetRenderFlags();
+    DebugDraw(flags ? flags->m_iKdTreeDebugDepth : -1, [&shapes](const mmAABB& box, u32 argb) {
+        const mgColor colour((u8)(argb >> 16), (u8)(argb >> 8), (u8)argb, (u8)(argb >> 24));
+        shapes.DrawBox(box.p0, box.p1, colour, mgColor(0, 0, 0, 0));
+    });
+}

@@ -1,0 +1,363 @@
+// The culling tree: when a leaf splits and where, the collapse of a parent on removal, deferred
+// edits, the refused boxes, the view cull against a brute-force sphere test, the pick against a
+// brute-force ray loop and the debug boxes of the classified cells.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <set>
+#include <vector>
+
+#include "TestSupport/tfRecordingLog.h"
+#include "ggKdTree.h"
+#include "ggNodeKinds.h"
+#include "ggRenderFlags.h"
+#include "mmIntersection.h"
+#include "mmMatrix44.h"
+#include "mmPrimitives.h"
+#include "oxMem.h"
+#include "sgActionCtrl.h"
+#include "sgCullContext.h"
+#include "sgGraphEngine.h"
+#include "sgGraphic.h"
+#include "sgTraversal.h"
+
+namespace
+{
+// A graphic of half-size h at (x, y, z): its local box is the cube, its sphere the cube's inner
+// sphere (radius h), so a box outside a view plane means a sphere outside it too.
+sgGraphicPtr MakeObject(f32 x, f32 y, f32 z = 0.f, f32 h = 0.1f)
+{
+    sgGraphicPtr node = sgGraphic::s_Create();
+    node->SetBoundingBox(mmAABB(P3f(-h, -h, -h), P3f(h, h, h)));
+    node->SetBoundingSphere(P3f(0.f, 0.f, 0.f), h);
+    mmMatrix44 place(true);
+    place.SetTranslation(P3f(x, y, z));
+    node->SetLocalMatrix(place);
+    node->UpdateWorldMatrix();
+    return node;
+}
+
+ggKdTreePtr MakeTree() { return ggKdTreePtr(OX_NEW(0) ggKdTree()); }
+
+size_t CountOf(const ggKdNode& cell, const sgNode* node)
+{
+    return (size_t)std::count_if(cell.m_vObjects.begin(), cell.m_vObjects.end(),
+                                 [node](const sgNodePtr& held) { return held.Get() == node; });
+}
+} // namespace
+
+TEST(KdTreeSplit, ALeafSplitsAtTheFiftiethSmallObjectIntoTwoHalves)
+{
+    ggKdTreePtr tree = MakeTree();
+    for (u32 i = 0; i < 49; ++i)
+        ASSERT_TRUE(tree->Insert(sgNodePtr(MakeObject((f32)i, 0.f))));
+    EXPECT_FALSE(tree->GetRoot().HasChildren()) << "49 objects stay in one leaf";
+    ASSERT_TRUE(tree->Insert(sgNodePtr(MakeObject(49.f, 0.f))));
+    const ggKdNode& root = tree->GetRoot();
+    ASSERT_TRUE(root.HasChildren()) << "the 50th splits the leaf";
+    EXPECT_EQ(root.m_pLeft->m_vObjects.size(), 25u);
+    EXPECT_EQ(root.m_pRight->m_vObjects.size(), 25u);
+    EXPECT_EQ(root.m_vObjects.size(), 50u) << "the split cell keeps its whole list";
+    EXPECT_EQ(root.m_pLeft->m_uDepth, 1u);
+    EXPECT_EQ(tree->GetNbChild(), 50u);
+    for (const sgNodePtr& object : root.m_pLeft->m_vObjects)
+        EXPECT_LT(object->GetWorldPosition().x, root.m_afSplit[0]);
+}
+
+TEST(KdTreeSplit, TheSplitTakesTheMedianCandidateNearerTheCentreAndObjectMOnATie)
+{
+    struct Row
+    {
+        const char* m_szName;
+        f32 m_fFirstX; // the first object's x (the others at 1 to 49)
+        f32 m_fLastX;  // the last object's x
+        f32 m_fSplit;  // expected split x
+    };
+    const Row rows[] = {
+        {"centre between objects 24 and 25: a tie, object m (25) splits", 0.f, 49.f, 25.f},
+        {"centre to the right: object 25 is nearer", 0.f, 70.f, 25.f},
+        {"centre to the left: object 24 is nearer", -30.f, 49.f, 24.f},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.m_szName);
+        ggKdTreePtr tree = MakeTree();
+        for (u32 i = 0; i < 50; ++i)
+        {
+            const f32 x = i == 0 ? row.m_fFirstX : i == 49 ? row.m_fLastX : (f32)i;
+            tree->Insert(sgNodePtr(MakeObject(x, 3.f)));
+        }
+        ASSERT_TRUE(tree->GetRoot().HasChildren());
+        EXPECT_FLOAT_EQ(tree->GetRoot().m_afSplit[0], row.m_fSplit);
+        EXPECT_FLOAT_EQ(tree->GetRoot().m_afSplit[1], 3.f);
+    }
+}
+
+TEST(KdTreeSplit, ALeafDominatedByOneBigObjectSplitsOnlyBelowThreeQuartersOfItsHalfDiagonal)
+{
+    // The big object's box is the leaf's box: half-diagonal 5 * sqrt(3).
+    const f32 halfDiagonal = 5.f * std::sqrt(3.f);
+    struct Row
+    {
+        f32 m_fFactor;
+        bool m_bSplits;
+    };
+    for (const Row& row : {Row{0.8f, false}, Row{0.76f, false}, Row{0.7f, true}})
+    {
+        SCOPED_TRACE(row.m_fFactor);
+        ggKdTreePtr tree = MakeTree();
+        sgGraphicPtr big = MakeObject(0.f, 0.f, 0.f, 5.f);
+        big->SetBoundingSphere(P3f(0.f, 0.f, 0.f), row.m_fFactor * halfDiagonal);
+        big->UpdateWorldMatrix();
+        tree->Insert(sgNodePtr(big));
+        for (u32 i = 0; i < 200; ++i)
+            tree->Insert(sgNodePtr(MakeObject(-4.f + 0.04f * (f32)i, 1.f)));
+        EXPECT_EQ(tree->GetRoot().HasChildren(), row.m_bSplits);
+        EXPECT_EQ(tree->GetRoot().m_pBiggest.Get(), big.Get());
+    }
+}
+
+TEST(KdTreeEdit, RemovingAChildsLastObjectCollapsesTheParentWhichKeepsItsOthers)
+{
+    ggKdTreePtr tree = MakeTree();
+    std::vector<sgGraphicPtr> objects;
+    for (u32 i = 0; i < 50; ++i)
+    {
+        objects.push_back(MakeObject((f32)i, 0.f));
+        tree->Insert(sgNodePtr(objects.back()));
+    }
+    ASSERT_TRUE(tree->GetRoot().HasChildren());
+    for (u32 i = 25; i < 49; ++i)
+        tree->Remove(sgNodePtr(objects[i]));
+    ASSERT_TRUE(tree->GetRoot().HasChildren()) << "the right child still holds one object";
+    tree->Remove(sgNodePtr(objects[49]));
+    const ggKdNode& root = tree->GetRoot();
+    EXPECT_FALSE(root.HasChildren()) << "the emptied child collapses its parent";
+    EXPECT_EQ(root.m_vObjects.size(), 25u);
+    EXPECT_NEAR(root.m_Box.p1.x, 24.1f, 1e-4f) << "the bounds are those of the objects left";
+    EXPECT_EQ(objects[49]->GetParent(), nullptr) << "a removed node leaves the tree node";
+    EXPECT_EQ(tree->GetNbChild(), 25u);
+    EXPECT_TRUE(tree->IsDirty());
+    tree->Rebalance();
+    EXPECT_FALSE(tree->IsDirty());
+}
+
+TEST(KdTreeEdit, InsertingAChildTwiceChangesNothingAndBrokenBoxesAreRefused)
+{
+    ggKdTreePtr tree = MakeTree();
+    sgGraphicPtr node = MakeObject(1.f, 2.f);
+    EXPECT_TRUE(tree->Insert(sgNodePtr(node)));
+    EXPECT_TRUE(tree->Insert(sgNodePtr(node)));
+    EXPECT_EQ(CountOf(tree->GetRoot(), node.Get()), 1u);
+    EXPECT_EQ(tree->GetNbChild(), 1u);
+
+    struct Row
+    {
+        const char* m_szText;
+        const char* m_szCondition;
+        mmAABB m_Box;
+    };
+    const f32 nan = std::nanf("");
+    const Row rows[] = {
+        {"Empty AABB added to KdTree (Culling may be broken)", "!AABB.IsEmpty()", mmAABB()},
+        {"Invalid AABB added to KdTree (Culling may be broken)", "AABB.IsValid()",
+         mmAABB(P3f(0.f, nan, 0.f), P3f(1.f, 1.f, 1.f))},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.m_szText);
+        tfRecordingLog log;
+        sgGraphicPtr broken = sgGraphic::s_Create();
+        broken->SetBoundingBox(row.m_Box);
+        EXPECT_FALSE(tree->Insert(sgNodePtr(broken)));
+        EXPECT_EQ(broken->GetParent(), nullptr);
+        EXPECT_EQ(tree->GetRoot().m_vObjects.size(), 1u);
+        const tfRecordingLog::Record* report = log.Find(oxLogType_ASSERT, row.m_szText);
+        ASSERT_NE(report, nullptr);
+        EXPECT_EQ(report->m_sCondition, row.m_szCondition);
+        EXPECT_EQ(report->m_sModule, "ggKdTree::Insert");
+    }
+}
+
+TEST(KdTreeEdit, DeferredEditsWaitAndReplayRemovalsBeforeInsertions)
+{
+    ggKdTreePtr tree = MakeTree();
+    sgGraphicPtr kept = MakeObject(0.f, 0.f), gone = MakeObject(5.f, 0.f), fresh = MakeObject(9.f, 0.f);
+    tree->Insert(sgNodePtr(gone));
+    tree->SetDeferred(true);
+    tree->Insert(sgNodePtr(kept));
+    tree->Remove(sgNodePtr(kept));
+    tree->Remove(sgNodePtr(gone));
+    tree->Insert(sgNodePtr(fresh));
+    EXPECT_EQ(tree->GetNbChild(), 1u) << "nothing changes while deferred";
+    EXPECT_EQ(gone->GetParent(), tree.Get());
+    tree->SetDeferred(false);
+    EXPECT_EQ(kept->GetParent(), tree.Get()) << "insert then remove replays as inserted";
+    EXPECT_EQ(fresh->GetParent(), tree.Get());
+    EXPECT_EQ(gone->GetParent(), nullptr);
+    EXPECT_EQ(CountOf(tree->GetRoot(), kept.Get()), 1u);
+    EXPECT_EQ(CountOf(tree->GetRoot(), gone.Get()), 0u);
+}
+
+namespace
+{
+// A scene engine with the game's kinds and the tree's handlers; graphics pick by their world box.
+struct KdTreeScene : testing::Test
+{
+    void SetUp() override
+    {
+        m_pController = sgActionCtrlPtr(OX_NEW(0) sgActionCtrl());
+        ggInheritNodeHandlers(*m_pController);
+        ggKdTree::s_RegisterHandlers(*m_pController);
+        m_pController->SetHandler(sgEAction_PICK, sgEObjectClassID_GRAPHIC, &PickByBox);
+        m_pEngine = sgGraphEnginePtr(OX_NEW(0) sgGraphEngine(m_pController));
+        m_pTree = MakeTree();
+        std::mt19937 random(7);
+        std::uniform_real_distribution<f32> place(-500.f, 500.f), size(0.5f, 4.f);
+        for (u32 i = 0; i < 1000; ++i)
+        {
+            m_vObjects.push_back(MakeObject(place(random), place(random), size(random), size(random)));
+            m_pTree->Insert(sgNodePtr(m_vObjects.back()));
+        }
+        m_pTree->Rebalance();
+    }
+    void TearDown() override { ggPublishRenderFlags(nullptr); }
+
+    static bool PickByBox(const sgNodePtr& node, void* param, sgAction&)
+    {
+        const sgPickParam& pick = *static_cast<sgPickParam*>(param);
+        mmAABB box;
+        static_cast<sgGraphic&>(*node).GetWorldBoundingBox(box);
+        if (mmIntersection::RayIntersectAABB(mmRay(pick.m_pRequest->m_Origin, pick.m_pRequest->m_Direction), box))
+            pick.m_pHits->push_back(sgPickHit{node, box.GetCenter(), P3f(0.f, 0.f, 1.f), 0.f});
+        return true;
+    }
+    // A view from above looking down on part of the map.
+    void SetView(sgCullContext& context, const P3f& eye, const P3f& target, f32 fov)
+    {
+        mmMatrix44 view(true), projection(true);
+        view.SetLookAtRH(eye, target, P3f(0.f, 1.f, 0.f));
+        projection.SetPerspectiveFovRH(fov, 1.f, 1.f, 5000.f);
+        context.SetMatrices(view, projection);
+        context.m_Frustum.Set(view, projection);
+    }
+    std::multiset<sgNode*> Culled(sgCullContext& context)
+    {
+        m_pEngine->CullWithContext(context, true, sgNodePtr(m_pTree));
+        std::multiset<sgNode*> seen;
+        for (const auto& entry : static_cast<sgTraversalList*>(m_pEngine->GetTraversal1())->GetEntries())
+            seen.insert(entry.m_pNode.Get());
+        return seen;
+    }
+    std::multiset<sgNode*> BruteForce(const sgCullContext& context)
+    {
+        std::multiset<sgNode*> seen;
+        for (const sgGraphicPtr& object : m_vObjects)
+            if (context.m_Frustum.IntersectSphere(object->GetWorldSphere()))
+                seen.insert(object.Get());
+        return seen;
+    }
+
+    sgActionCtrlPtr m_pController;
+    sgGraphEnginePtr m_pEngine;
+    ggKdTreePtr m_pTree;
+    std::vector<sgGraphicPtr> m_vObjects;
+};
+} // namespace
+
+TEST_F(KdTreeScene, TheCullEmitsWhatABruteForceSphereTestSeesEachOnce)
+{
+    ASSERT_TRUE(m_pTree->GetRoot().HasChildren());
+    struct Row
+    {
+        const char* m_szName;
+        P3f m_Eye, m_Target;
+        f32 m_fFov;
+        bool m_bSome, m_bAll;
+    };
+    const Row rows[] = {
+        {"the whole map: the root is inside", P3f(0.f, 0.f, 3000.f), P3f(0.f, 0.f, 0.f), 1.2f, true, true},
+        {"a corner of the map", P3f(300.f, 300.f, 300.f), P3f(300.f, 300.f, 0.f), 0.6f, true, false},
+        {"away from the map: nothing", P3f(0.f, 0.f, 3000.f), P3f(0.f, 0.f, 6000.f), 0.6f, false, false},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.m_szName);
+        sgCullContext context;
+        SetView(context, row.m_Eye, row.m_Target, row.m_fFov);
+        const std::multiset<sgNode*> culled = Culled(context);
+        EXPECT_EQ(culled, BruteForce(context));
+        EXPECT_EQ(!culled.empty(), row.m_bSome);
+        EXPECT_EQ(culled.size() == m_vObjects.size(), row.m_bAll);
+        EXPECT_EQ(culled.count(m_pTree.Get()), 0u) << "the tree itself is not drawn";
+        EXPECT_TRUE(m_pTree->IsVisible());
+    }
+    sgCullContext all;
+    SetView(all, rows[0].m_Eye, rows[0].m_Target, rows[0].m_fFov);
+    EXPECT_EQ(Culled(all).size(), m_vObjects.size());
+    EXPECT_EQ(m_pTree->GetRoot().m_iVisibility, 1) << "inside: the children were never visited";
+}
+
+TEST_F(KdTreeScene, WithoutCullingKdTreeTheOrdinaryTraversalVisitsTheChildren)
+{
+    ggRenderFlags flags;
+    flags.Set(ggERenderFlag_CullingKdTree, false);
+    ggPublishRenderFlags(&flags);
+    sgCullContext context;
+    SetView(context, P3f(300.f, 300.f, 300.f), P3f(300.f, 300.f, 0.f), 0.6f);
+    const std::multiset<sgNode*> culled = Culled(context);
+    EXPECT_EQ(culled, BruteForce(context));
+    EXPECT_FALSE(m_pTree->IsVisible());
+}
+
+TEST_F(KdTreeScene, PickingAgreesWithABruteForceRayLoop)
+{
+    std::mt19937 random(11);
+    std::uniform_real_distribution<f32> place(-500.f, 500.f), tilt(-0.3f, 0.3f);
+    for (u32 ray = 0; ray < 20; ++ray)
+    {
+        sgPickRequest request;
+        request.m_Origin = P3f(place(random), place(random), 200.f);
+        request.m_Direction = P3f(tilt(random), tilt(random), -1.f);
+        oxVector<sgPickHit> hits;
+        sgNodePtr first;
+        m_pEngine->Pick(first, hits, request, sgNodePtr(m_pTree));
+        std::multiset<sgNode*> picked, expected;
+        for (const sgPickHit& hit : hits)
+            picked.insert(hit.m_pNode.Get());
+        for (const sgGraphicPtr& object : m_vObjects)
+        {
+            mmAABB box;
+            object->GetWorldBoundingBox(box);
+            if (mmIntersection::RayIntersectAABB(mmRay(request.m_Origin, request.m_Direction), box))
+                expected.insert(object.Get());
+        }
+        EXPECT_EQ(picked, expected) << "ray " << ray;
+    }
+}
+
+TEST_F(KdTreeScene, TheDebugBoxesFollowTheLastClassification)
+{
+    sgCullContext context;
+    SetView(context, P3f(300.f, 300.f, 300.f), P3f(300.f, 300.f, 0.f), 0.6f);
+    Culled(context);
+    std::vector<u32> colours;
+    m_pTree->DebugDraw(-1, [&colours](const mmAABB&, u32 argb) { colours.push_back(argb); });
+    ASSERT_FALSE(colours.empty());
+    EXPECT_EQ(colours.front(), 0xC8800000u) << "the root cuts the view: red, shade 128 at depth 0";
+    for (u32 argb : colours)
+    {
+        EXPECT_EQ(argb >> 24, 200u);
+        EXPECT_TRUE((argb & 0xFFFFu) == 0 || (argb & 0xFF00FFu) == 0) << "red or green only without a depth";
+    }
+    colours.clear();
+    m_pTree->DebugDraw(1, [&colours](const mmAABB&, u32 argb) { colours.push_back(argb); });
+    for (u32 argb : colours)
+        EXPECT_TRUE(argb == 0xC8880000u || argb == 0xC8008800u || argb == 0xC8888888u)
+            << std::hex << argb << ": depth 1 only (shade 136)";
+    m_pTree->Clear();
+    EXPECT_EQ(m_pTree->GetNbChild(), 0u);
+    EXPECT_TRUE(m_pTree->GetRoot().m_vObjects.empty());
+}
