@@ -217,3 +217,44 @@ TEST(TransportDeckLookup, TheExactIdentifierElseTheLongestThatBeginsTheName)
     manager.Exit();
 }
 } // namespace
+
+TEST_F(TransportRoadLibrary, TheModelOfAFunctionIsTheLongestIdentifierBeginningTheNameThenTheNearest)
+{
+    for (const char* file : {"r_wy_a_10x40.sgbin", "r_wy_ab_12x40.sgbin", "r_wy_abc_8x20.sgbin",
+                             "r_bd_abcd_10x40.sgbin", "r_wy_q_10x40.sgbin", "r_wy_q_12x40.sgbin"})
+        File(file);
+    dtTransportManager manager;
+    ASSERT_TRUE(manager.Init());
+    ASSERT_TRUE(manager.Ignite(cmIgniteContext()));
+    const u32 way = 3, border = 1, pavement = 2;
+    struct Case
+    {
+        u32 m_uFunction;
+        const char* m_szName;
+        f32 m_fWidth, m_fLength;
+        const char* m_szModel; // null: none
+    } cases[] = {
+        {way, "abcd", 10.0f, 40.0f, "r_wy_abc_8x20"}, // the longer identifier, whatever the sizes
+        {way, "abx", 8.0f, 20.0f, "r_wy_ab_12x40"},
+        {way, "a", 12.0f, 40.0f, "r_wy_a_10x40"},
+        {way, "q", 11.5f, 40.0f, "r_wy_q_12x40"}, // equal identifiers: the nearest
+        {way, "q", 11.0f, 40.0f, "r_wy_q_10x40"}, // an exact tie: the first found
+        {border, "abcde", 0.0f, 0.0f, "r_bd_abcd_10x40"},
+        {border, "abc", 10.0f, 40.0f, nullptr}, // its identifier does not begin the name
+        {pavement, "a", 10.0f, 40.0f, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_szName);
+        const dtPsRoadMeshModel* model = manager.FindRoadMeshModelByFunction(c.m_uFunction, oxFixedString(c.m_szName),
+                                                                             c.m_fWidth, c.m_fLength, 0.4f);
+        if (!c.m_szModel)
+        {
+            EXPECT_EQ(nullptr, model);
+            continue;
+        }
+        ASSERT_NE(nullptr, model);
+        EXPECT_STREQ(c.m_szModel, model->GetKey().m_Name.c_str());
+    }
+    manager.Exit();
+}
