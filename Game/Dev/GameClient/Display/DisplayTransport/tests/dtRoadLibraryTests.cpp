@@ -258,3 +258,38 @@ TEST_F(TransportRoadLibrary, TheModelOfAFunctionIsTheLongestIdentifierBeginningT
     }
     manager.Exit();
 }
+
+TEST_F(TransportRoadLibrary, ResetForgetsTheLoadedMeshesButKeepsTheLibrary)
+{
+    // The shipped library with the road effect and the highlight strip and atlas, loaded at once.
+    for (const auto& entry : std::filesystem::directory_iterator(m_Home / "Data/Gfx/Road"))
+        std::filesystem::copy_file(entry.path(), m_Dir / "Data/Gfx/Road" / entry.path().filename());
+    std::filesystem::create_directories(m_Dir / "Data/Shader");
+    std::filesystem::copy_file(m_Home / "Data/Shader/#road.fx", m_Dir / "Data/Shader/#road.fx");
+    std::filesystem::create_directories(m_Dir / "Data/Engine/Road");
+    for (const char* file : {"road_highlight_atlas.tga", "road_highlight_atlas.xml"})
+        std::filesystem::copy_file(m_Home / "Data/Engine/Road" / file, m_Dir / "Data/Engine/Road" / file);
+    cbLoadSettingsBody("RoadLibrary.cfg", "<Render><RoadMeshPrecache Type=\"oxBool\">1</RoadMeshPrecache></Render>");
+    dtTransportManager manager;
+    ASSERT_TRUE(manager.Init());
+    ASSERT_TRUE(manager.Ignite(cmIgniteContext()));
+    ASSERT_EQ(5u, manager.GetRoadMeshModelCount());
+    EXPECT_EQ(1u, manager.GetDeckMeshModelCount());
+    const auto loaded = [&] {
+        u32 n = 0;
+        for (u32 i = 0; i < manager.GetRoadMeshModelCount(); ++i)
+            n += manager.GetRoadMeshModel(i)->IsLoaded() ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(5u, loaded());
+    EXPECT_TRUE(manager.Reset(1));
+    EXPECT_EQ(5u, loaded());
+    EXPECT_TRUE(manager.Reset(0));
+    EXPECT_EQ(0u, loaded());
+    EXPECT_EQ(5u, manager.GetRoadMeshModelCount());
+    // Asked again, a model loads anew through its buffer.
+    manager.PrepareRoadMeshModel(*manager.GetRoadMeshModel(0));
+    EXPECT_TRUE(manager.GetRoadMeshModel(0)->IsLoaded());
+    EXPECT_EQ(0u, m_Log.Count(oxLogType_ERROR));
+    manager.Exit();
+}
