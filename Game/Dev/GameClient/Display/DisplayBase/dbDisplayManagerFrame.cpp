@@ -20,6 +20,7 @@
 #include "dsDisplayTraversal.h"
 #include "dsSceneManager.h"
 #include "dsfSurfaceManager.h"
+#include "dtLodTransportManager.h"
 #include "sclCollisionManager.h"
 #include "stPathfinder.h"
 #include "stTransportManager.h"
@@ -186,6 +187,9 @@ void dbDisplayManager::UpdateVisibility()
         if (m_pRenderPasses)
             m_pRenderPasses->SetFrustum(m_Frustum);
     }
+    // The far-road cells know their distance to this cull's camera before the roads are met.
+    if (dtLodTransportManager* lod = dtLodTransportManager::s_FindInstance())
+        lod->UpdateCells(m_GameCamera.m_Position);
     const gsScenePtr scene = scenes->GetScene(m_iNextScene);
     if (scene && scene->GetRoot())
     {

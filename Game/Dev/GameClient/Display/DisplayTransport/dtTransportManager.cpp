@@ -24,6 +24,7 @@
 #include "dtHighlight.h"
 #include "dtInstancingData.h"
 #include "dtJunctionDeckPiece.h"
+#include "dtLodTransportManager.h"
 #include "dtRoadBuffer.h"
 #include "dtRoadMeshInstance.h"
 #include "dtRoadMeshModel.h"
@@ -59,7 +60,6 @@ constexpr const char* kFunctionCodes[dtTransportManager::k_FunctionCount] = {"na
                                                                              "dk", "rb", "br", "fd", "tn", "oc"};
 // The route display saves nothing: its chunk is an empty one of this version.
 constexpr u16 k_RouteChunkVersion = 2;
-constexpr u16 k_LodChunkVersion = 0;
 
 constexpr const char* k_TransportModule = "DisplayTransport";
 
@@ -81,12 +81,16 @@ void dtTransportManager::s_FillPropertySet(mpPropertySet<dtTransportManager>& se
     set.AddVariable("Summary", &dtTransportManager::GetSummary, &dtTransportManager::SetSummary, 0, "");
 }
 
-dtTransportManager::dtTransportManager() : m_sSummaryFile(k_SummaryFile) { m_sName = "dtTransportManager"; }
+dtTransportManager::dtTransportManager() : m_pLodManager(new dtLodTransportManager()), m_sSummaryFile(k_SummaryFile)
+{
+    m_sName = "dtTransportManager";
+}
 
 dtTransportManager::~dtTransportManager()
 {
     delete m_pHighlight;
     DeleteModels();
+    delete m_pLodManager;
 }
 
 bool dtTransportManager::Init()
@@ -96,7 +100,8 @@ bool dtTransportManager::Init()
         m_pHighlight = new dtHighlight();
         m_pHighlight->Init();
     }
-    return ceComponentManager::Init();
+    const bool lod = m_pLodManager->Init();
+    return ceComponentManager::Init() && lod;
 }
 
 bool dtTransportManager::Ignite(const cmIgniteContext& context)
@@ -133,7 +138,8 @@ bool dtTransportManager::Ignite(const cmIgniteContext& context)
     // graphics device (a display without its engine) there is no texture to read.
     if (m_pHighlight && mgDevCtx())
         m_pHighlight->ReloadRamp();
-    return ceComponentManager::Ignite(context);
+    const bool result = ceComponentManager::Ignite(context);
+    return m_pLodManager->Ignite(context) && result;
 }
 
 bool dtTransportManager::Exit()
@@ -141,6 +147,7 @@ bool dtTransportManager::Exit()
     delete m_pHighlight;
     m_pHighlight = nullptr;
     DeleteModels();
+    m_pLodManager->Exit();
     return ceComponentManager::Exit();
 }
 
@@ -463,6 +470,8 @@ void dtTransportManager::EndFrame()
 void dtTransportManager::OnNotify(s32 type, s32 param, void* data)
 {
     ceComponentManager::OnNotify(type, param, data);
+    if (type == E_NOTIFY_SCENE_LOADED)
+        m_pLodManager->OnNotify(type, param, data);
     if (type == E_NOTIFY_POINTERS_RESOLVED)
     {
         // Loaded lists may hold nulls (components that did not load) and junctions of another
@@ -503,6 +512,7 @@ bool dtTransportManager::Unregister()
 bool dtTransportManager::Stop()
 {
     ceComponentManager::Stop();
+    m_pLodManager->Stop();
     DeleteModels();
     return true;
 }
@@ -510,6 +520,7 @@ bool dtTransportManager::Stop()
 bool dtTransportManager::Reset(s32 flag)
 {
     ceComponentManager::Reset(flag);
+    m_pLodManager->Reset(flag);
     if (flag != 0)
         return true;
     m_vpLines.clear();
@@ -525,6 +536,7 @@ bool dtTransportManager::Reset(s32 flag)
 bool dtTransportManager::CanSave(s32 flag)
 {
     ceComponentManager::CanSave(flag);
+    m_pLodManager->CanSave(flag);
     if (flag == 0)
         m_bLoading = false;
     return true;
@@ -603,13 +615,7 @@ bool dtTransportManager::SceneSerialize(oxStreamIO& stream, cbSave& save)
     if (ok && tag.GetVersion() >= 1)
         ok = SerializeComponents(stream, save, tag, m_vpJunctions, "junction");
     if (ok && tag.GetVersion() >= 3)
-    {
-        // The far-road level of detail saves nothing of its own.
-        cbSerializeTag lod(stream, k_LodChunkVersion);
-        ok = lod.IsValid();
-        if (loading)
-            lod.Skip();
-    }
+        ok = m_pLodManager->SceneSerialize(stream, save);
     if (ok && tag.GetVersion() >= 4)
     {
         cbSerializeTag route(stream, k_RouteChunkVersion);

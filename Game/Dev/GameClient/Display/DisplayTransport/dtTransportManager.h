@@ -30,6 +30,7 @@ struct cbSettingTable;
 class dtDeckBuffer;
 class dtHighlight;
 class dtInstancingData;
+class dtLodTransportManager;
 class dtJunctionDeckPiece;
 class dtPsDeckMeshModel;
 class dtPsRoadMeshModel;
@@ -157,6 +158,8 @@ public:
     // Empties the frame's pieces and decks.
     void ClearFrame();
     dtInstancingData* GetInstancingData() const { return m_pInstancingData; }
+    // The far-road level of detail, owned here; its life cycle follows this manager's.
+    dtLodTransportManager* GetLodManager() const { return m_pLodManager; }
 
     // A road or junction node of the frame joins the frame's list.
     virtual void PrepareRoad(const sgNodePtr& node);
@@ -193,6 +196,7 @@ private:
                              const char* what);
 
     dtHighlight* m_pHighlight = nullptr;
+    dtLodTransportManager* m_pLodManager = nullptr;
     f32 m_fRoadPreviewHeight = 0.0f;
     oxVector<ceComponent*> m_vpLines;
     oxVector<ceComponent*> m_vpJunctions;

@@ -217,3 +217,79 @@ TEST(TransportDeckLookup, TheExactIdentifierElseTheLongestThatBeginsTheName)
     manager.Exit();
 }
 } // namespace
+
+TEST_F(TransportRoadLibrary, TheModelOfAFunctionIsTheLongestIdentifierBeginningTheNameThenTheNearest)
+{
+    for (const char* file : {"r_wy_a_10x40.sgbin", "r_wy_ab_12x40.sgbin", "r_wy_abc_8x20.sgbin",
+                             "r_bd_abcd_10x40.sgbin", "r_wy_q_10x40.sgbin", "r_wy_q_12x40.sgbin"})
+        File(file);
+    dtTransportManager manager;
+    ASSERT_TRUE(manager.Init());
+    ASSERT_TRUE(manager.Ignite(cmIgniteContext()));
+    const u32 way = 3, border = 1, pavement = 2;
+    struct Case
+    {
+        u32 m_uFunction;
+        const char* m_szName;
+        f32 m_fWidth, m_fLength;
+        const char* m_szModel; // null: none
+    } cases[] = {
+        {way, "abcd", 10.0f, 40.0f, "r_wy_abc_8x20"}, // the longer identifier, whatever the sizes
+        {way, "abx", 8.0f, 20.0f, "r_wy_ab_12x40"},
+        {way, "a", 12.0f, 40.0f, "r_wy_a_10x40"},
+        {way, "q", 11.5f, 40.0f, "r_wy_q_12x40"}, // equal identifiers: the nearest
+        {way, "q", 11.0f, 40.0f, "r_wy_q_10x40"}, // an exact tie: the first found
+        {border, "abcde", 0.0f, 0.0f, "r_bd_abcd_10x40"},
+        {border, "abc", 10.0f, 40.0f, nullptr}, // its identifier does not begin the name
+        {pavement, "a", 10.0f, 40.0f, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_szName);
+        const dtPsRoadMeshModel* model = manager.FindRoadMeshModelByFunction(c.m_uFunction, oxFixedString(c.m_szName),
+                                                                             c.m_fWidth, c.m_fLength, 0.4f);
+        if (!c.m_szModel)
+        {
+            EXPECT_EQ(nullptr, model);
+            continue;
+        }
+        ASSERT_NE(nullptr, model);
+        EXPECT_STREQ(c.m_szModel, model->GetKey().m_Name.c_str());
+    }
+    manager.Exit();
+}
+
+TEST_F(TransportRoadLibrary, ResetForgetsTheLoadedMeshesButKeepsTheLibrary)
+{
+    // The shipped library with the road effect and the highlight strip and atlas, loaded at once.
+    for (const auto& entry : std::filesystem::directory_iterator(m_Home / "Data/Gfx/Road"))
+        std::filesystem::copy_file(entry.path(), m_Dir / "Data/Gfx/Road" / entry.path().filename());
+    std::filesystem::create_directories(m_Dir / "Data/Shader");
+    std::filesystem::copy_file(m_Home / "Data/Shader/#road.fx", m_Dir / "Data/Shader/#road.fx");
+    std::filesystem::create_directories(m_Dir / "Data/Engine/Road");
+    for (const char* file : {"road_highlight_atlas.tga", "road_highlight_atlas.xml"})
+        std::filesystem::copy_file(m_Home / "Data/Engine/Road" / file, m_Dir / "Data/Engine/Road" / file);
+    cbLoadSettingsBody("RoadLibrary.cfg", "<Render><RoadMeshPrecache Type=\"oxBool\">1</RoadMeshPrecache></Render>");
+    dtTransportManager manager;
+    ASSERT_TRUE(manager.Init());
+    ASSERT_TRUE(manager.Ignite(cmIgniteContext()));
+    ASSERT_EQ(5u, manager.GetRoadMeshModelCount());
+    EXPECT_EQ(1u, manager.GetDeckMeshModelCount());
+    const auto loaded = [&] {
+        u32 n = 0;
+        for (u32 i = 0; i < manager.GetRoadMeshModelCount(); ++i)
+            n += manager.GetRoadMeshModel(i)->IsLoaded() ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(5u, loaded());
+    EXPECT_TRUE(manager.Reset(1));
+    EXPECT_EQ(5u, loaded());
+    EXPECT_TRUE(manager.Reset(0));
+    EXPECT_EQ(0u, loaded());
+    EXPECT_EQ(5u, manager.GetRoadMeshModelCount());
+    // Asked again, a model loads anew through its buffer.
+    manager.PrepareRoadMeshModel(*manager.GetRoadMeshModel(0));
+    EXPECT_TRUE(manager.GetRoadMeshModel(0)->IsLoaded());
+    EXPECT_EQ(0u, m_Log.Count(oxLogType_ERROR));
+    manager.Exit();
+}

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "Effect.h"
 #include "Geometry.h"
 #include "TestSupport/tfGolden.h"
 #include "TestSupport/tfRecordingLog.h"
@@ -14,12 +15,15 @@
 #include "cmNameRegistry.h"
 #include "dsSceneManager.h"
 #include "dtDeckMeshModel.h"
+#include "dtRoadBuffer.h"
 #include "dtRoadMesh.h"
 #include "dtRoadMeshInstance.h"
 #include "dtRoadMeshModel.h"
 #include "mgEngineTestFixture.h"
 #include "mshMesh.h"
 #include "oxFileSystem.h"
+#include "Shader.h"
+#include "VertexDeclaration.h"
 
 namespace
 {
@@ -189,3 +193,59 @@ TEST_F(TransportRoadModelLoad, ProbesHitTheCarriagewayTop)
     EXPECT_FALSE(clipped.RayPick(P3f(40.0f, 0.0f, 10.0f), P3f(0.0f, 0.0f, -20.0f), &picked));
 }
 } // namespace
+
+// The shipped road library of Data/Gfx/Road (tools/make_road_meshes.sh): each road file loads
+// with the road effect and the packed 28-byte road vertex of the "#Road" geometry creator, its
+// bounds those of its name; the deck file is a deck model of its tile's size.
+TEST_F(TransportRoadModelLoad, TheShippedRoadMeshesLoadInThePackedRoadLayout)
+{
+    struct Case
+    {
+        const char* m_szTitle;
+        mmAABB m_Bounds;
+    } cases[] = {
+        {"r_wy_twolanes_10x40", mmAABB(P3f(0.0f, -5.0f, 0.0f), P3f(40.0f, 5.0f, 0.2f))},
+        {"r_bd_kerb_0,5x40x15cm", mmAABB(P3f(0.0f, -0.25f, 0.0f), P3f(40.0f, 0.25f, 0.15f))},
+        {"r_pv_walk_2x40", mmAABB(P3f(0.0f, -1.0f, 0.0f), P3f(40.0f, 1.0f, 0.15f))},
+        {"r_cr_corner_2x2", mmAABB(P3f(-1.0f, -1.0f, 0.0f), P3f(1.0f, 1.0f, 0.2f))},
+        {"r_rb_ribbon_2x40", mmAABB(P3f(0.0f, -1.0f, 0.0f), P3f(40.0f, 1.0f, 0.05f))},
+    };
+    std::filesystem::create_directories(m_Dir / "Shipped");
+    // The files name the road effect, found below the working folder with its highlight strip.
+    std::filesystem::create_directories(m_Dir / "Data/Shader");
+    std::filesystem::copy_file(m_Home / "Data/Shader/#road.fx", m_Dir / "Data/Shader/#road.fx");
+    std::filesystem::create_directories(m_Dir / "Data/Engine/Road");
+    std::filesystem::copy_file(m_Home / "Data/Engine/Road/road_highlight_atlas.tga",
+                               m_Dir / "Data/Engine/Road/road_highlight_atlas.tga");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_szTitle);
+        const std::string file = std::string(c.m_szTitle) + ".sgbin";
+        std::filesystem::copy_file(m_Home / "Data/Gfx/Road" / file, m_Dir / "Shipped" / file);
+        dtPsRoadMeshModel model;
+        ASSERT_TRUE(model.ParseName(oxString(("Shipped/" + file).c_str()), oxString(c.m_szTitle), true));
+        ASSERT_TRUE(model.GetShader());
+        ASSERT_TRUE(model.GetShader()->PeekEffect());
+        EXPECT_TRUE(dtIsEffectNamed(model.GetShader()->PeekEffect()->GetFileName(), "#Road"));
+        ASSERT_TRUE(model.GetDrawGeometry());
+        const WrapperDx11::VertexDeclaration* layout = model.GetDrawGeometry()->GetVertexDeclaration();
+        ASSERT_TRUE(layout);
+        EXPECT_EQ(28u, layout->GetStride(0));
+        const D3D11_INPUT_ELEMENT_DESC* normal = layout->FindElement(WrapperDx11::VertexUsage_NORMAL, 0);
+        ASSERT_TRUE(normal);
+        EXPECT_EQ(DXGI_FORMAT_B8G8R8A8_UNORM, normal->Format);
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            EXPECT_NEAR((&c.m_Bounds.p0.x)[axis], (&model.GetBounds().p0.x)[axis], 1e-4f) << axis;
+            EXPECT_NEAR((&c.m_Bounds.p1.x)[axis], (&model.GetBounds().p1.x)[axis], 1e-4f) << axis;
+        }
+        model.Unload();
+    }
+    std::filesystem::copy_file(m_Home / "Data/Gfx/Road/r_dk_stone.sgbin", m_Dir / "Shipped/r_dk_stone.sgbin");
+    dtPsDeckMeshModel deck;
+    ASSERT_TRUE(deck.ParseName(oxString("Shipped/r_dk_stone.sgbin"), oxString("r_dk_stone"), true));
+    EXPECT_NEAR(8.0f, deck.GetLength(), 1e-4f);
+    EXPECT_NEAR(4.0f, deck.GetWidth(), 1e-4f);
+    deck.Release();
+    EXPECT_EQ(0u, m_Log.Count(oxLogType_ERROR));
+}
