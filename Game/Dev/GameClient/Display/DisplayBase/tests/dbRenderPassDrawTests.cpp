@@ -59,6 +59,8 @@
 #include "sgRenderContext.h"
 #include "shManager.h"
 #include "ggShaderSettings.h"
+#include "ggShadowManager.h"
+#include "ggShadowMap.h"
 #include "ggSimInfoTextures.h"
 #include "mgTextureCtrl.h"
 #include "stTreeManager.h"
@@ -928,4 +930,31 @@ TEST_F(RenderPassDraws, AGroupedMeshIsDrawnOnceInEachPassThatDrawsItsGroups)
     }
     m_Passes.SetDrawnTraversal(nullptr);
     traversal.Clear();
+}
+
+// The metro view shows the city without shadows: its step of the Osd pass clears the shadow map
+// (bound with a full clear) before the picture is darkened and its depth cleared; the Osd pass
+// without the metro view leaves the map alone.
+TEST_F(RenderPassDraws, TheMetroViewClearsTheShadowMapFirst)
+{
+    ggShadowManager* shadows = m_pGraphics->GetShadowManager();
+    ASSERT_NE(nullptr, shadows);
+    shadows->Init(m_pEngineGraph, m_pGraphics->GetShaderSettings().Get(), nullptr);
+    ASSERT_TRUE(shadows->GetShadowMap() && shadows->GetShadowMap()->IsBindable());
+    m_pScenes->SetCurrentScene(sbESceneType_GAME);
+    for (const bool metro : {false, true})
+    {
+        SCOPED_TRACE(metro ? "metro view" : "no metro view");
+        dbRenderPassManager::s_SetMetroRendering(metro);
+        tfD3D11ClearCallLog();
+        PassEnd(0x2000, false);
+        EXPECT_EQ(metro ? 2u : 0u, tfD3D11CountCalls("ClearDepthStencilView")) << "the map's, then the frame's";
+        if (metro)
+        {
+            ASSERT_FALSE(m_Transport.m_vSteps.empty());
+            EXPECT_EQ(2u, m_Transport.m_vSteps.front().m_uDepthClears);
+        }
+        m_Transport.m_vSteps.clear();
+    }
+    shadows->OnLostDevice();
 }
