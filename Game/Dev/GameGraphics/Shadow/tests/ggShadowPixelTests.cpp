@@ -21,7 +21,16 @@
 #include "dgInstancing.h"
 #include "dgInstancingCtrl.h"
 #include "ggShadowManager.h"
+#include "ggNodeKinds.h"
 #include "ggShadowSettings.h"
+#include "lgManager.h"
+#include "lndGeometryManager.h"
+#include "lndHeightMap.h"
+#include "lndLandscape.h"
+#include "lndLandscapeShotScene.h"
+#include "lndNode.h"
+#include "lndPassRenderer.h"
+#include "lndShader.h"
 #include "mgCamera.h"
 #include "mgGlPixelFixture.h"
 #include "mgRenderTextureDx.h"
@@ -162,7 +171,7 @@ protected:
     // The shadow of the 10 m footprint centred on the origin, h high: the footprint swept h along
     // -x, one cell kept clear of each edge, darkened to the lit colour times the term at full
     // occlusion; the rest keeps the lit colour.
-    void ExpectBoxShadow(const std::vector<std::vector<std::string>>& pixels, f32 h)
+    void ExpectBoxShadow(const std::vector<std::vector<std::string>>& pixels, f32 h, f32 margin = 0.5f)
     {
         const u32 dark[3] = {k_Lit[0] / 2, k_Lit[1] / 2, k_Lit[2] / 2};
         const f32 x0 = -5.f - h, x1 = 5.f, y0 = -5.f, y1 = 5.f, cell = 0.5f;
@@ -173,8 +182,8 @@ protected:
             {
                 const f32 x = -32.f + ((f32)col + 0.5f) * cell;
                 const f32 y = 32.f - ((f32)row + 0.5f) * cell;
-                const bool inside = x > x0 + cell && x < x1 - cell && y > y0 + cell && y < y1 - cell;
-                const bool outside = x < x0 - cell || x > x1 + cell || y < y0 - cell || y > y1 + cell;
+                const bool inside = x > x0 + margin && x < x1 - margin && y > y0 + margin && y < y1 - margin;
+                const bool outside = x < x0 - margin || x > x1 + margin || y < y0 - margin || y > y1 + margin;
                 if (inside)
                 {
                     ASSERT_TRUE(Near(pixels[row][col], dark)) << col << "," << row << " " << pixels[row][col];
@@ -186,8 +195,13 @@ protected:
                     ++bright;
                 }
             }
-        EXPECT_EQ(38u * 18u, shaded);
-        EXPECT_GT(bright, 128u * 128u - 44u * 24u - 1u);
+        // Every cell centre strictly inside the margins is checked (38 x 18 at half a metre).
+        const u32 across = (u32)std::lround((x1 - x0 - 2.f * margin) / cell);
+        const u32 down = (u32)std::lround((y1 - y0 - 2.f * margin) / cell);
+        const u32 wide = (u32)std::lround((x1 - x0 + 2.f * margin) / cell);
+        const u32 high = (u32)std::lround((y1 - y0 + 2.f * margin) / cell);
+        EXPECT_EQ(across * down, shaded);
+        EXPECT_GT(bright, 128u * 128u - wide * high - 1u);
     }
     static constexpr u32 k_Lit[3] = {200, 160, 120};
 
@@ -252,5 +266,75 @@ TEST_F(ShadowPixels, AnInstancedBuildingCastsThroughTheBuildingEffectsShadowTech
     building.Disconnect();
     mesh.reset();
     dgInstancingCtrl::s_Destroy();
+}
+
+// A block of the terrain itself: the shadow-map pass's handler draws the frame's terrain nodes
+// through the terrain effect's "tShadowMap" (the landscape's shadow-map step), and the block's
+// shadow darkens the ground on its side away from the sun, while the ground on the sun's side and
+// away from the block stays lit (the flat terrain at the ground's height casts nothing on it).
+TEST_F(ShadowPixels, ATerrainBlockCastsThroughTheTerrainsShadowTechnique)
+{
+    lndHeightMap map;
+    ASSERT_TRUE(map.GetFloatMap().Resize(64, 64));
+    map.SetSize(64.f, 64.f);
+    map.SetScale(1.f);
+    // A raised square of samples around the map's centre.
+    for (u32 j = 0; j < 64; ++j)
+        for (u32 i = 0; i < 64; ++i)
+            map.SetRawHeight((s32)i, (s32)j, i >= 27 && i <= 37 && j >= 27 && j <= 37 ? 10.f : 0.f);
+    lndLandscapeShotScene scene;
+    ASSERT_TRUE(scene.Init(nullptr));
+    ASSERT_TRUE(scene.SetHeights(map));
+    // The terrain pass over the scene's landscape and shader, as the landscape manager makes it.
+    lndPassRenderer pass;
+    pass.SetLandscape(scene.GetManager().GetLandscape());
+    pass.SetShader(scene.GetManager().GetShader());
+    lndPassRenderer* terrain = &pass;
+    std::vector<lndNode*> leaves;
+    std::function<void(sgNode&)> collect = [&](sgNode& parent) {
+        for (u32 i = 0; i < parent.GetNbChild(); ++i)
+        {
+            oxRefPtr<sgNode> child = parent.GetChild(i);
+            if (child->GetClassID() != ggEClassID_LANDSCAPE_NODE)
+                continue;
+            if (child->GetNbChild() == 0)
+                leaves.push_back(static_cast<lndNode*>(child.Get()));
+            collect(*child);
+        }
+    };
+    collect(*scene.GetManager().GetLandscape()->GetGeometryManager()->GetRoot());
+    ASSERT_FALSE(leaves.empty());
+    for (lndNode* leaf : leaves)
+        terrain->AddNode(leaf);
+    WrapperDx11::Effect* effect = scene.GetManager().GetShader()->GetEffect();
+    ASSERT_NE(nullptr, effect);
+    const P4f worldSize = scene.GetShading().m_WorldSize;
+    const auto pixels = RenderShadowedGround([&](sgRenderContext& context) {
+        effect->SetMatrix("ViewProj", m_pEngine->GetViewProjMatrix().m);
+        effect->SetVector("WorldSize", worldSize);
+        terrain->RenderShadowMap(context);
+    });
+    ASSERT_EQ(128u, pixels.size());
+    const u32 dark[3] = {k_Lit[0] / 2, k_Lit[1] / 2, k_Lit[2] / 2};
+    // Columns and rows of the cells: x = -32 + (col + 0.5) / 2, y = 32 - (row + 0.5) / 2.
+    u32 shaded = 0, bright = 0;
+    for (u32 row = 0; row < 128; ++row)
+        for (u32 col = 0; col < 128; ++col)
+        {
+            const f32 x = -32.f + ((f32)col + 0.5f) * 0.5f, y = 32.f - ((f32)row + 0.5f) * 0.5f;
+            if (x > -14.f && x < -9.f && std::fabs(y) < 3.f)
+            {
+                ASSERT_TRUE(Near(pixels[row][col], dark)) << col << "," << row << " " << pixels[row][col];
+                ++shaded;
+            }
+            else if (x > 12.f || std::fabs(y) > 12.f)
+            {
+                ASSERT_TRUE(Near(pixels[row][col], k_Lit)) << col << "," << row << " " << pixels[row][col];
+                ++bright;
+            }
+        }
+    EXPECT_EQ(10u * 12u, shaded);
+    EXPECT_GT(bright, 0u);
+    terrain->ClearNodes();
 }
 } // namespace
