@@ -6,7 +6,8 @@
 // world matrix (under hardware instancing the rows TEXCOORD4 to TEXCOORD7 of stream 1, under
 // shader instancing the copy's matrix of "WorldMatrices", its copy number in BLENDINDICES), and
 // the matrix's fourth column carries the instance's values: element 3 the dirt intensity,
-// element 7 the construction offset.
+// element 7 the construction offset. "tShadowMap": the same placement seen through ViewProj (the
+// light's while the shadow map renders), depth alone, both faces; nothing above the cut casts.
 #include "Common.fxh"
 
 float4x4 World;
@@ -84,5 +85,26 @@ technique11 t0
     {
         VS_COMPILE_COMMAND VS();
         PS_COMPILE_COMMAND PS();
+    }
+}
+
+float4 ShadowPS(VS_OUT i) : SV_Target
+{
+    clip(i.Values.y - i.Values.x);
+    return float4(i.Pos.z, i.Pos.z, i.Pos.z, 1);
+}
+
+RasterizerState ShadowRaster
+{
+    CullMode = NONE;
+};
+
+technique11 tShadowMap
+{
+    pass p0
+    {
+        VS_COMPILE_COMMAND VS();
+        PS_COMPILE_COMMAND ShadowPS();
+        SetRasterizerState(ShadowRaster);
     }
 }

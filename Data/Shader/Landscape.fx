@@ -282,6 +282,23 @@ technique11 t0
     }
 }
 
+// "tShadowMap": the patches' depth seen through ViewProj, the light's while the shadow map renders.
+float4 TerrainShadowPS(TerrainOut i) : SV_Target
+{
+    return float4(i.Pos.z, i.Pos.z, i.Pos.z, 1);
+}
+
+technique11 tShadowMap
+{
+    pass p0
+    {
+        VS_COMPILE_COMMAND TerrainVS();
+        PS_COMPILE_COMMAND TerrainShadowPS();
+        SetRasterizerState(TerrainRaster);
+        SetDepthStencilState(TerrainDepth, 0);
+    }
+}
+
 technique11 tWireframe
 {
     pass p0

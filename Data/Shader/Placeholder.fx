@@ -4,6 +4,8 @@
 // rows TEXCOORD4 to TEXCOORD7 of stream 1, under shader instancing the copy's matrix of
 // "WorldMatrices" (its copy number in BLENDINDICES). Only the first three columns of an instance
 // matrix place the vertex: the fourth carries per-instance values (a foundation's 1000.0).
+// "tShadowMap": the same placement seen through ViewProj (the light's while the shadow map
+// renders), depth alone, both faces; nothing above the construction offset casts.
 #include "Common.fxh"
 
 float4x4 World;
@@ -60,5 +62,26 @@ technique11 t0
     {
         VS_COMPILE_COMMAND VS();
         PS_COMPILE_COMMAND PS();
+    }
+}
+
+float4 ShadowPS(VS_OUT i) : SV_Target
+{
+    clip(BuildingConstructionOffset - i.Height);
+    return float4(i.Pos.z, i.Pos.z, i.Pos.z, 1);
+}
+
+RasterizerState ShadowRaster
+{
+    CullMode = NONE;
+};
+
+technique11 tShadowMap
+{
+    pass p0
+    {
+        VS_COMPILE_COMMAND VS();
+        PS_COMPILE_COMMAND ShadowPS();
+        SetRasterizerState(ShadowRaster);
     }
 }

@@ -1,5 +1,6 @@
 #include "lndPassRenderer.h"
 
+#include "Effect.h"
 #include "Shader.h"
 #include "ggRenderFlags.h"
 #include "lndGeometryManager.h"
@@ -9,6 +10,11 @@
 #include "mgShape3D.h"
 #include "mmPrimitives.h"
 #include "sgRenderContext.h"
+
+namespace
+{
+const char* const k_szShadowTechnique = "tShadowMap";
+} // namespace
 
 lndPassRenderer::lndPassRenderer() = default;
 
@@ -31,24 +37,45 @@ void lndPassRenderer::Render(sgRenderContext& context)
             engine->SetWorldMatrix(mmMatrix44(true));
         m_pShader->SelectTechnique();
         m_pShader->Commit();
-        const boost::shared_ptr<ShaderDx11::Shader>& shader = m_pShader->GetEngineShader();
-        if (!m_vNodes.empty() && shader)
-        {
-            // One declaration serves the whole list: every node is built over the same buffers.
-            WrapperDx11::VertexDeclaration* declaration = m_vNodes.front()->GetVertexDeclaration();
-            const u32 passes = shader->Begin(&context);
-            for (u32 pass = 0; pass < passes; ++pass)
-            {
-                shader->BeginPass(pass, declaration);
-                for (const lndNodePtr& node : m_vNodes)
-                    if (node->GetGeometryCount() != 0)
-                        node->Draw();
-                shader->EndPass();
-            }
-            shader->End();
-        }
+        DrawNodes(context);
     }
     DrawPickingMarker();
+}
+
+void lndPassRenderer::DrawNodes(sgRenderContext& context)
+{
+    const boost::shared_ptr<ShaderDx11::Shader>& shader = m_pShader->GetEngineShader();
+    if (m_vNodes.empty() || !shader)
+        return;
+    // One declaration serves the whole list: every node is built over the same buffers.
+    WrapperDx11::VertexDeclaration* declaration = m_vNodes.front()->GetVertexDeclaration();
+    const u32 passes = shader->Begin(&context);
+    for (u32 pass = 0; pass < passes; ++pass)
+    {
+        shader->BeginPass(pass, declaration);
+        for (const lndNodePtr& node : m_vNodes)
+            if (node->GetGeometryCount() != 0)
+                node->Draw();
+        shader->EndPass();
+    }
+    shader->End();
+}
+
+void lndPassRenderer::RenderShadowMap(sgRenderContext& context)
+{
+    if (!m_pShader || !m_pShader->IsValid() || m_vNodes.empty())
+        return;
+    // Another technique would write the terrain's colour pass into the depth map.
+    WrapperDx11::Effect* effect = m_pShader->GetEffect();
+    ID3DX11Effect* fx = effect ? effect->GetFX() : nullptr;
+    ID3DX11EffectTechnique* technique = fx ? fx->GetTechniqueByName(k_szShadowTechnique) : nullptr;
+    if (!technique || !technique->IsValid())
+        return;
+    if (mgEngineDx* engine = mgEngineDx::s_GetInstance())
+        engine->SetWorldMatrix(mmMatrix44(true));
+    effect->SetTechnique(technique);
+    m_pShader->Commit();
+    DrawNodes(context);
 }
 
 void lndPassRenderer::DrawPickingMarker()

@@ -24,6 +24,10 @@ public:
     // whose geometry exists drawn in list order. Then the picking cube (see above), whether or
     // not the terrain was drawn.
     virtual void Render(sgRenderContext& context);
+    // The shadow-map step: the same list drawn with the terrain effect's "tShadowMap" under the
+    // engine's projection as it stands (the light's), nothing without that technique, and no
+    // picking cube.
+    void RenderShadowMap(sgRenderContext& context);
     // The landscape's skirt in the context's pass, when there is one.
     virtual void DrawSkirt(sgRenderContext& context);
 
@@ -40,6 +44,8 @@ public:
     void SetLandscape(lndLandscape* landscape) { m_pLandscape = landscape; }
 
 protected:
+    // Every pass of the engine shader's current technique over the node list.
+    void DrawNodes(sgRenderContext& context);
     // The picking cube where the engine camera's line of sight meets the landscape.
     void DrawPickingMarker();
 

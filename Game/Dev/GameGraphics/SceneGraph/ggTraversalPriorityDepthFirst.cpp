@@ -135,17 +135,16 @@ bool ggTraversalPriorityDepthFirst::Offer(const sgNodePtr& node)
     bool hasShadowMap = false;
     if (!KeyOf(*node, key, hasShadowMap))
         return false;
-    const Item item{node, static_cast<const sgMesh&>(*node).GetMesh().get()};
+    const bool marked = IsMarked(*node);
+    const Item item{node, static_cast<const sgMesh&>(*node).GetMesh().get(), FileTechniqueGroups(node, marked)};
     if (!m_pLastList || !(key == m_LastKey))
     {
         m_pLastList = &m_MainBucket[key];
         m_LastKey = key;
     }
     m_pLastList->push_back(item);
-    const bool marked = IsMarked(*node);
     if (marked)
         Add(m_MarkedBucket, key, item);
-    FileTechniqueGroups(node, marked);
     if (m_bShadowBucketing && hasShadowMap)
         Add(m_ShadowBucket, key, item);
     ++m_uBucketed;
@@ -183,6 +182,15 @@ void ggTraversalPriorityDepthFirst::Iterate(sgAction& action, u32 direction)
     for (auto& [key, items] : m_MainBucket)
         for (const Item& item : items)
             action.Visit(item.m_pNode);
+}
+
+void ggTraversalPriorityDepthFirst::IteratePass(sgAction& action, u32 direction, u32 passMask)
+{
+    sgTraversalList::Iterate(action, direction);
+    for (auto& [key, items] : m_MainBucket)
+        for (const Item& item : items)
+            if (!(item.m_uGroupPasses & passMask))
+                action.Visit(item.m_pNode);
 }
 
 u32 ggTraversalPriorityDepthFirst::GetCount() const { return sgTraversalList::GetCount() + m_uBucketed; }

@@ -35,10 +35,20 @@ public:
             return m_pEffect == other.m_pEffect && m_pTexture == other.m_pTexture;
         }
     };
+    // The passes whose handlers draw a mesh through its technique groups: the main groups in the
+    // main pass, the shadow groups in the shadow-map pass, the extra groups in the pass of mask
+    // 8192. A pass leaves the bucket's meshes of its groups out, so each is drawn once.
+    enum : u32
+    {
+        k_uMainGroupsPass = 1,
+        k_uShadowGroupsPass = 8,
+        k_uExtraGroupsPass = 8192,
+    };
     struct Item
     {
         sgNodePtr m_pNode;
         const mshMesh* m_pGeometry = nullptr;
+        u32 m_uGroupPasses = 0; // the group passes above that draw this mesh
     };
     typedef std::map<Key, oxVector<Item>> Bucket;
 
@@ -65,6 +75,8 @@ public:
     void Clear() override;
     // The base list in the pass's direction, then the main bucket key by key.
     void Iterate(sgAction& action, u32 direction) override;
+    // Iterate without the bucket's meshes that the pass draws through their technique groups.
+    void IteratePass(sgAction& action, u32 direction, u32 passMask) override;
     u32 GetCount() const override;
 
     // Offers a mesh to the buckets while RenderByShader is on; whatever is not bucketed goes
@@ -123,8 +135,9 @@ private:
         ID3DX11EffectTechnique* m_pShadow = nullptr;
     };
     // Files a bucketed mesh into the main groups, the shadow groups (while the shadow switch is
-    // on and its effect has a valid "tShadowMap") and, when marked, the extra groups.
-    void FileTechniqueGroups(const sgNodePtr& node, bool marked);
+    // on and its effect has a valid "tShadowMap") and, when marked, the extra groups; answers
+    // the group passes that now draw it.
+    u32 FileTechniqueGroups(const sgNodePtr& node, bool marked);
     ggTechniqueDrawerPtr DrawerOf(const mshMesh& mesh);
     static void EmptyGroups(TechniqueGroups& groups);
     void RenderGroups(sgRenderContext& context, bool castersOnly, const TechniqueGroups& groups);

@@ -74,11 +74,11 @@ ggTechniqueDrawerPtr ggTraversalPriorityDepthFirst::DrawerOf(const mshMesh& mesh
     return drawer;
 }
 
-void ggTraversalPriorityDepthFirst::FileTechniqueGroups(const sgNodePtr& node, bool marked)
+u32 ggTraversalPriorityDepthFirst::FileTechniqueGroups(const sgNodePtr& node, bool marked)
 {
     const ShaderDx11::Shader* shader = FirstShader(*node);
     if (!shader)
-        return;
+        return 0;
     auto [at, added] = m_TechniqueAnswers.try_emplace(shader);
     TechniqueAnswer& answer = at->second;
     if (added)
@@ -96,15 +96,23 @@ void ggTraversalPriorityDepthFirst::FileTechniqueGroups(const sgNodePtr& node, b
         }
     }
     if (!answer.m_pMain)
-        return;
+        return 0;
     const auto& mesh = static_cast<const sgMesh&>(*node);
     const ggTechniqueGroupEntry entry{node, DrawerOf(*mesh.GetMesh())};
     const ggTechniqueEntry key(answer.m_pEffect, answer.m_pMain);
     m_MainGroups[key].push_back(entry);
+    u32 passes = k_uMainGroupsPass;
     if (marked)
+    {
         m_ExtraGroups[key].push_back(entry);
+        passes |= k_uExtraGroupsPass;
+    }
     if (m_bShadowBucketing && answer.m_pShadow)
+    {
         m_ShadowGroups[ggTechniqueEntry(answer.m_pEffect, answer.m_pShadow)].push_back(entry);
+        passes |= k_uShadowGroupsPass;
+    }
+    return passes;
 }
 
 void ggTraversalPriorityDepthFirst::EmptyGroups(TechniqueGroups& groups)

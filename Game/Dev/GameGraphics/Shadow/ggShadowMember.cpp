@@ -1,6 +1,7 @@
 #include "ggShadowMember.h"
 
 #include "EffectFactory.h"
+#include "dgInstancingCtrl.h"
 #include "lgManager.h"
 #include "mgEngineDx.h"
 #include "oxFileUtils.h"
@@ -10,7 +11,8 @@
 namespace
 {
 const char* const k_szShadowsPrefix = "Shadows/";
-const char* const k_aszReloadedEffects[] = {"Data/Shader/SimInfosPostProcessFullScreen.fx", "Data/Shader/#building.fx"};
+const char* const k_szBuildingEffect = "Data/Shader/#building.fx";
+const char* const k_aszReloadedEffects[] = {"Data/Shader/SimInfosPostProcessFullScreen.fx", k_szBuildingEffect};
 } // namespace
 
 ggMemberPtr ggShadowMember::s_Make() { return ggMemberPtr(OX_NEW(25) ggShadowMember()); }
@@ -49,6 +51,9 @@ void ggShadowMember::s_ReloadEffects()
         if (WrapperDx11::EffectPtr effect = factory->Create(oxString(path), ShaderDx11::shdFXMacroPtr()))
             factory->Reload(effect);
     }
+    // The instanced buildings' variant, unless shader instancing compiles its own per batch size.
+    if (dgInstancingCtrl* instancing = dgInstancingCtrl::s_GetInstance())
+        instancing->ReloadBuildingEffect(oxString(k_szBuildingEffect));
 }
 
 void ggShadowMember::Reset()

@@ -242,7 +242,7 @@ u32 sgGraphEngine::RenderPasses(sgRenderContext& context, const oxVector<sgRende
         {
             if (pass.m_pTarget)
                 pass.m_pTarget->BeginScene(pass.m_aTargetClears[0], pass.m_aTargetClears[1], pass.m_aTargetClears[2]);
-            traversal->Iterate(render, pass.m_uDirection);
+            traversal->IteratePass(render, pass.m_uDirection, pass.m_uMask);
             if (pass.m_pTarget)
                 pass.m_pTarget->EndScene();
         }

@@ -48,6 +48,8 @@ namespace
 constexpr size_t kListAhead = 8;
 } // namespace
 
+void sgTraversal::IteratePass(sgAction& action, u32 direction, u32) { Iterate(action, direction); }
+
 void sgTraversalList::Iterate(sgAction& action, u32 direction)
 {
     const size_t count = m_Entries.size();

@@ -18,6 +18,9 @@ public:
 
     // direction 0 from the first entry, 1 from the last.
     virtual void Iterate(sgAction& action, u32 direction) = 0;
+    // The walk of one render pass (its mask): Iterate, unless the traversal leaves out the nodes
+    // that the pass's own handlers draw.
+    virtual void IteratePass(sgAction& action, u32 direction, u32 passMask);
     virtual void Insert(f32 priority, const sgNodePtr& node) = 0;
     virtual void Clear() = 0;
     // Ends a run; answers the entry count.

@@ -22,6 +22,7 @@
 #include "ggPropertyFile.h"
 #include "ggRenderFlags.h"
 #include "ggShaderSettings.h"
+#include "ggShadowManager.h"
 #include "gtTextManager.h"
 #include "ggSimInfoTextures.h"
 #include "ggSkyManager.h"
@@ -439,7 +440,7 @@ void dbRenderPassManager::OnPassEnd(sgRenderContext& context)
             instancing->Render(&context);
         DrawTrees(k_uShadowMapMask);
         DrawTransport({4}, context);
-        DrawTerrain(context, false, false);
+        DrawTerrainShadow(context);
         break;
     case k_uReflectionMask:
         DrawTerrain(context, true, false);
@@ -487,9 +488,17 @@ void dbRenderPassManager::DrawOverlay(sgRenderContext& context, s32 scene)
     }
 }
 
+ggTraversalPriorityDepthFirst* dbRenderPassManager::GroupedTraversal() const
+{
+    return dynamic_cast<ggTraversalPriorityDepthFirst*>(m_pDrawnTraversal);
+}
+
 void dbRenderPassManager::DrawOpac(sgRenderContext& context, s32 scene)
 {
     const bool reflection = context.HasAttribute(k_uReflectionAttribute);
+    // The meshes the traversal filed into technique groups: the pass's walk left them out.
+    if (ggTraversalPriorityDepthFirst* drawn = GroupedTraversal())
+        drawn->RenderMainGroups(context);
     if (scene != sbESceneType_EARTHVIEW && scene != sbESceneType_AVATAREDITOR)
     {
         dgInstancingCtrl* instancing = dgInstancingCtrl::s_GetInstance();
@@ -557,6 +566,16 @@ void dbRenderPassManager::DrawTerrain(sgRenderContext& context, bool drawTerrain
     terrain->DrawSkirt(context);
 }
 
+void dbRenderPassManager::DrawTerrainShadow(sgRenderContext& context)
+{
+    lndPassRenderer* terrain = TerrainPass(m_pGraphics);
+    if (!terrain)
+        return;
+    if (FlagOn(ggERenderFlag_ShowLandscape, true))
+        terrain->RenderShadowMap(context);
+    terrain->DrawSkirt(context);
+}
+
 void dbRenderPassManager::DrawSimInfosQuad()
 {
     dgFullScreenQuadCtrl* quad = dgFullScreenQuadCtrl::s_GetInstance();
@@ -599,6 +618,9 @@ void dbRenderPassManager::DrawOsd(sgRenderContext& context, s32 scene)
 {
     if (scene != sbESceneType_GAME || !s_bMetroRendering)
         return;
+    // The metro view shows the city without shadows.
+    if (ggShadowManager* shadows = m_pGraphics ? m_pGraphics->GetShadowManager() : nullptr)
+        shadows->ClearShadowMap();
     // The metro lines over the darkened city, in front of everything drawn so far.
     dgFullScreenQuadCtrl* quad = dgFullScreenQuadCtrl::s_GetInstance();
     if (const auto effect = m_pDarkenShader ? m_pDarkenShader->GetEffect() : nullptr;
@@ -614,6 +636,10 @@ void dbRenderPassManager::DrawOsd(sgRenderContext& context, s32 scene)
     dtTransportManager::s_SetRoadFactor(1.f);
     DrawTransport({1, 2}, context);
     dtTransportManager::s_SetRoadFactor(factor);
+    // The marked vehicles, characters and buildings over the metro lines (the pass's walk left
+    // them out).
+    if (ggTraversalPriorityDepthFirst* drawn = GroupedTraversal())
+        drawn->RenderExtraGroups(context);
 }
 
 void dbRenderPassManager::SetObjectsMiniquadsDistance(f32 distance) { SetDistance(m_pObjectsMiniquads, distance); }

@@ -21,6 +21,7 @@ class dtTransportManager;
 class dtrTrackManager;
 class dbTerraformDisplayManager;
 class ggManager;
+class ggTraversalPriorityDepthFirst;
 class sgGraphEngine;
 class sgRenderContext;
 class sgTraversal;
@@ -130,6 +131,9 @@ private:
     // The transport display's steps, each after the check.
     void DrawTransport(std::initializer_list<u32> steps, sgRenderContext& context);
     void Disconnect();
+    // The drawn traversal when it files technique groups: the Opac pass draws its main groups,
+    // the metro view of the Osd pass its extra groups.
+    ggTraversalPriorityDepthFirst* GroupedTraversal() const;
     void DrawOpac(sgRenderContext& context, s32 scene);
     void DrawAlpha(sgRenderContext& context, s32 scene);
     void DrawOsd(sgRenderContext& context, s32 scene);
@@ -148,6 +152,9 @@ private:
     // when drawTerrain, their list emptied when clearNodes (the main pass has drawn them), then
     // the skirt.
     void DrawTerrain(sgRenderContext& context, bool drawTerrain, bool clearNodes);
+    // The landscape's shadow-map step: the frame's terrain nodes (render flag ShowLandscape)
+    // through the terrain effect's shadow technique, then the skirt.
+    void DrawTerrainShadow(sgRenderContext& context);
     void BindRenderSettings();
     void UnbindRenderSettings();
 

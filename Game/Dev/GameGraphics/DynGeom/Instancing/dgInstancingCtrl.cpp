@@ -5,8 +5,10 @@
 #include "dgInstancingSettings.h"
 #include "dgShaderInstancingMeshDataBank.h"
 #include "dgShaderInstancingRenderer.h"
+#include "EffectFactory.h"
 #include "mgEngineDx.h"
 #include "mgRenderContext.h"
+#include "oxFileUtils.h"
 #include "oxLog.h"
 #include "oxMem.h"
 
@@ -178,6 +180,24 @@ ShaderDx11::shdFXMacroPtr dgInstancingCtrl::s_MakeInstancingMacros(dgEInstancing
     else
         macros->Set("_INSTANCING_SHADER", "true");
     return macros;
+}
+
+WrapperDx11::EffectPtr dgInstancingCtrl::ReloadBuildingEffect(const oxString& path)
+{
+    if (m_ePolicy == dgEInstancingPolicy_SHADER || !oxFileFunc::FileExist(path))
+        return WrapperDx11::EffectPtr();
+    mgEngineDx* engine = mgEngineDx::s_GetInstance();
+    WrapperDx11::EffectFactory* factory = engine ? engine->GetEffectFactory() : nullptr;
+    if (!factory)
+        return WrapperDx11::EffectPtr();
+    const ShaderDx11::shdFXMacroPtr macros = GetInstancingMacros();
+    if (WrapperDx11::EffectPtr held = factory->Find(WrapperDx11::EffectFactory::MakeKey(path, macros.get())))
+    {
+        factory->Reload(held);
+        return held;
+    }
+    // Made now, it is compiled with these macros already.
+    return factory->Create(path, macros);
 }
 
 bool dgInstancingCtrl::Connect(dgInstancing& handle, const oxString& key, const mshMesh* mesh, bool shadow)

@@ -9,6 +9,7 @@
 #include "dgInstancingPolicy.h"
 #include "dgInstancingRendererCollection.h"
 #include "oxCriticalSection.h"
+#include "Effect.h"
 #include "shdFXMacro.h"
 
 class dgInstancing;
@@ -52,6 +53,11 @@ public:
     // A new macro set: the engine's global macros, "_INSTANCING" and "_INSTANCING_HW" for
     // HARDWARE or "_INSTANCING_SHADER" otherwise, all "true".
     static ShaderDx11::shdFXMacroPtr s_MakeInstancingMacros(dgEInstancingPolicy policy);
+    // After a load of the render settings, unless the policy is SHADER: the building effect at
+    // path compiled again with the policy's instancing macros as they now stand (reloaded where
+    // the factory holds it under them, made otherwise). Answers the effect, empty when the file
+    // is missing or the engine has no effect factory.
+    WrapperDx11::EffectPtr ReloadBuildingEffect(const oxString& path);
 
     void SetRenderMain(bool on) { m_bRenderMain = on; }
     bool IsRenderMain() const { return m_bRenderMain != 0; }

@@ -509,3 +509,49 @@ TEST_F(DynHWInstancingTest, AReloadOfTheEffectsRebindsTheRendererShaderParameter
     handle.Disconnect();
     EXPECT_EQ(0u, m_Log.CountAsserts());
 }
+
+// After a load of the render settings the building effect is compiled again with the policy's
+// instancing macros as they stand: a global define added since reaches it, and the effect the
+// factory holds under those macros is reloaded in place; shader instancing (which compiles its own
+// per batch size) and a missing file are left alone.
+TEST_F(DynInstancingTest, TheBuildingEffectIsCompiledAgainWithTheMacrosAsTheyStand)
+{
+    const std::string path = (m_Dir / "ReloadedBuilding.fx").string();
+    std::ofstream(path, std::ios::binary) << R"(
+float4 VS(float3 p : POSITION) : SV_Position { return float4(p, 1); }
+float4 PS() : SV_Target { return float4(1, 1, 1, 1); }
+#if defined(_INSTANCING_HW) && defined(_SHADOW)
+technique11 tShadowedHardware { pass p0 { VS_COMPILE_COMMAND VS(); PS_COMPILE_COMMAND PS(); } }
+#endif
+technique11 t0 { pass p0 { VS_COMPILE_COMMAND VS(); PS_COMPILE_COMMAND PS(); } }
+)";
+    MakeController(dgInstancingSettingsXml("HARDWARE").c_str());
+    shdFXMacroMap* globals = m_pEngine->GetFXMacroMap();
+    ASSERT_NE(nullptr, globals);
+    const bool hadShadow = globals->IsDefined("_SHADOW");
+    if (hadShadow)
+        globals->Undefine("_SHADOW");
+    auto shadowed = [](const WrapperDx11::EffectPtr& effect) {
+        ID3DX11EffectTechnique* t = effect->GetFX()->GetTechniqueByName("tShadowedHardware");
+        return t && t->IsValid();
+    };
+    const WrapperDx11::EffectPtr before = Ctrl().ReloadBuildingEffect(oxString(path.c_str()));
+    ASSERT_TRUE(before && before->GetFX());
+    EXPECT_FALSE(shadowed(before));
+    globals->Set("_SHADOW", "true");
+    const WrapperDx11::EffectPtr after = Ctrl().ReloadBuildingEffect(oxString(path.c_str()));
+    ASSERT_TRUE(after && after->GetFX());
+    EXPECT_TRUE(shadowed(after));
+    u32 reloads = 0;
+    boost::signals2::scoped_connection counted = after->ConnectOnReload([&reloads] { ++reloads; });
+    EXPECT_EQ(after, Ctrl().ReloadBuildingEffect(oxString(path.c_str())));
+    EXPECT_EQ(1u, reloads);
+
+    EXPECT_FALSE(Ctrl().ReloadBuildingEffect(oxString((m_Dir / "NoSuchBuilding.fx").string().c_str())));
+    Ctrl().SetPolicy(dgEInstancingPolicy_SHADER);
+    EXPECT_FALSE(Ctrl().ReloadBuildingEffect(oxString(path.c_str())));
+    EXPECT_EQ(1u, reloads);
+    globals->Undefine("_SHADOW");
+    if (hadShadow)
+        globals->Set("_SHADOW", "true");
+}

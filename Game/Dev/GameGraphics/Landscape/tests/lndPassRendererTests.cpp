@@ -375,6 +375,60 @@ TEST_F(LndPassRenderer, GameRendererDrawsUnderTheBiasedProjectionAndRestoresIt)
     }
 }
 
+// The shadow-map step: every leaf once, with the terrain effect's "tShadowMap" (its own pixel
+// shader, not a pass of the technique the render settings choose), under the engine's projection
+// as it stands even in the game variant (the light's, not biased), and no picking cube.
+TEST_F(LndPassRenderer, ShadowMapStepDrawsEveryLeafOnceWithTheShadowTechniqueUnderTheLightsProjection)
+{
+    mmMatrix44 light;
+    light.SetOrthoRH(600.0f, 600.0f, 1.0f, 3001.0f);
+    lgPassRenderer renderer;
+    renderer.SetLandscape(m_pWorld->m_pLandscape.Get());
+    sgRenderContext context;
+    context.SetPassMask(8);
+    m_pEngine->SetProjMatrix(light);
+    tfD3D11ClearCallLog();
+    renderer.RenderShadowMap(context);
+    EXPECT_EQ(0u, tfD3D11CountCalls("DrawIndexed")) << "without a shader";
+
+    Build(true);
+    renderer.SetShader(&m_Shader);
+    for (lndNode* leaf : Leaves())
+        renderer.AddNode(leaf);
+    LookDown();
+    tfD3D11ClearCallLog();
+    context.SetPassMask(1);
+    renderer.Render(context);
+    const std::vector<Draw> main = Draws();
+    ASSERT_EQ(8u, main.size());
+
+    m_Flags.Set(ggERenderFlag_TestLandscapePicking, true);
+    mgShape3D& shapes = *m_pEngine->GetShape3D();
+    m_Shader.m_vProjections.clear();
+    m_pEngine->SetProjMatrix(light);
+    tfD3D11ClearCallLog();
+    context.SetPassMask(8);
+    shapes.DrawLineBegin();
+    const u32 before = shapes.GetLineCache()->GetVertexCount();
+    renderer.RenderShadowMap(context);
+    EXPECT_EQ(0u, shapes.GetLineCache()->GetVertexCount() - before) << "no picking cube";
+    shapes.DrawLineEnd();
+    m_Flags.Set(ggERenderFlag_TestLandscapePicking, false);
+    const std::vector<Draw> shadow = Draws();
+    ASSERT_EQ(4u, shadow.size()) << "one pass";
+    for (size_t i = 0; i < shadow.size(); ++i)
+    {
+        EXPECT_EQ(main[i].m_uIndexBuffer, shadow[i].m_uIndexBuffer) << i;
+        EXPECT_EQ(shadow[0].m_uPixelShader, shadow[i].m_uPixelShader) << i;
+    }
+    EXPECT_NE(main[0].m_uPixelShader, shadow[0].m_uPixelShader);
+    EXPECT_NE(main[4].m_uPixelShader, shadow[0].m_uPixelShader);
+    ASSERT_EQ(4u, m_Shader.m_vProjections.size());
+    for (const mmMatrix44& drawn : m_Shader.m_vProjections)
+        EXPECT_EQ(light, drawn);
+    EXPECT_EQ(light, m_pEngine->GetProjMatrix());
+}
+
 TEST_F(LndPassRenderer, GameLandscapeManagerMakesTheGameRenderer)
 {
     lgManagerPtr manager(OX_NEW(2) lgManager);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Param.h"
@@ -14,6 +15,7 @@
 #include "ggTraversalPriorityDepthFirst.h"
 #include "mgMeshTestFixture.h"
 #include "sgAction.h"
+#include "sgGraphEngine.h"
 #include "sgMesh.h"
 #include "sgRenderContext.h"
 #include "tfD3D11Control.h"
@@ -295,5 +297,81 @@ technique11 tShadowMap { pass p0 { VS_COMPILE_COMMAND VS(); PS_COMPILE_COMMAND P
         EXPECT_TRUE(traversal.GetShadowGroups().empty());
         EXPECT_TRUE(traversal.GetExtraGroups().empty());
     }
+}
+
+// A pass's walk leaves out the bucketed meshes that its own handlers draw through their groups:
+// the main groups' in the main pass, the shadow groups' in the shadow-map pass, the extra groups'
+// in the pass of mask 8192; any other pass walks the whole bucket. So the shadow map's single
+// scheme, which walks the scene in the shadow pass and then draws its shadow groups for the
+// casters, draws a shadowed mesh once.
+TEST_F(PriorityTraversal, APassWalksTheBucketWithoutTheMeshesItsGroupsDraw)
+{
+    const std::string shader = WriteShader("ggWalkFx", R"(
+float4x4 WorldViewProj : WORLDVIEWPROJECTION;
+float4 VS(float3 p : POSITION) : SV_Position { return mul(float4(p, 1), WorldViewProj); }
+float4 PS() : SV_Target { return float4(1, 1, 1, 1); }
+technique11 t0 { pass p0 { VS_COMPILE_COMMAND VS(); PS_COMPILE_COMMAND PS(); } }
+technique11 tShadowMap { pass p0 { VS_COMPILE_COMMAND VS(); PS_COMPILE_COMMAND PS(); } }
+)");
+    mshLoadContext context = Context(BoxMesh(1.f, 1.f, 1.f));
+    context.m_vMaterials[0] = Material(shader.c_str());
+    mshMeshPtr own = NewMesh();
+    ASSERT_TRUE(own->InitFromLoadContext(oxString("walked"), context));
+    m_vKeep.push_back(own);
+    sgMeshPtr shadowed(OX_NEW(0) sgMesh());
+    shadowed->SetMesh(oxString("walked"), own);
+    shadowed->SetShadowCast(true);
+    shadowed->SetVisible(true); // as the cull leaves it
+    AddTexture(*shadowed, "t0", m_apTextures[0]);
+    const oxRefPtr<ggBuilding> marked = Mesh<ggBuilding>({{"t0", 1}});
+    marked->SetMarked(true);
+    // A mesh the effect cannot group (no texture: it stays in the base list) is always walked.
+    const sgMeshPtr plain = Mesh({});
+    ggTraversalPriorityDepthFirst traversal;
+    for (const sgNodePtr& n : {sgNodePtr(shadowed), sgNodePtr(marked), sgNodePtr(plain)})
+        traversal.Insert(1.f, n);
+    struct Row
+    {
+        u32 m_uMask;
+        std::vector<const sgNode*> m_vWalked;
+    };
+    const Row rows[] = {
+        {1, {plain.Get()}},
+        {8, {plain.Get(), marked.Get()}},
+        {8192, {plain.Get(), shadowed.Get()}},
+        {2, {plain.Get(), shadowed.Get(), marked.Get()}},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.m_uMask);
+        dgVisitRecorder recorder;
+        traversal.IteratePass(recorder, 0, row.m_uMask);
+        std::vector<const sgNode*> walked = recorder.m_vNodes;
+        std::vector<const sgNode*> want = row.m_vWalked;
+        std::sort(walked.begin(), walked.end());
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(want, walked);
+    }
+
+    // The single map's shadow pass: the walk, then the casters' shadow groups.
+    sgGraphEnginePtr graph(OX_NEW(0) sgGraphEngine());
+    oxVector<sgRenderPass> passes;
+    passes.push_back(sgRenderPass("ShadowMap", 8, 0));
+    sgRenderContext render;
+    u32 buffer = 0;
+    tfD3D11ClearCallLog();
+    render.SetPassMask(8);
+    traversal.RenderShadowGroups(render);
+    for (const tfD3D11Call& call : tfD3D11GetCallLog())
+        if (std::string(call.m_pCall) == "DrawIndexed")
+            buffer = call.m_uVertexBuffer0;
+    ASSERT_NE(0u, buffer);
+    tfD3D11ClearCallLog();
+    graph->RenderPasses(render, passes, &traversal, sgNodePtr());
+    traversal.RenderShadowGroups(render);
+    u32 draws = 0;
+    for (const tfD3D11Call& call : tfD3D11GetCallLog())
+        draws += std::string(call.m_pCall) == "DrawIndexed" && call.m_uVertexBuffer0 == buffer ? 1u : 0u;
+    EXPECT_EQ(1u, draws);
 }
 } // namespace

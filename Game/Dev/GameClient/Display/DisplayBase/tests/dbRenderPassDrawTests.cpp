@@ -34,6 +34,7 @@
 #include "dtrTrackFilterBase.h"
 #include "dtrTrackManager.h"
 #include "fxRenderTarget.h"
+#include "ggLodActor.h"
 #include "ggManager.h"
 #include "ggMiniquadsManager.h"
 #include "ggNodeKinds.h"
@@ -54,15 +55,20 @@
 #include "mpPropertySet.h"
 #include "rsManager.h"
 #include "sgGraphEngine.h"
+#include "sgMesh.h"
 #include "sgRenderContext.h"
 #include "shManager.h"
 #include "ggShaderSettings.h"
+#include "ggShadowManager.h"
+#include "ggShadowMap.h"
 #include "ggSimInfoTextures.h"
 #include "mgTextureCtrl.h"
 #include "stTreeManager.h"
 #include "DeviceContext.h"
 #include "Effect.h"
+#include "Param.h"
 #include "Shader.h"
+#include "Texture.h"
 #include "mgEngineDx.h"
 #include "tfD3D11Control.h"
 
@@ -829,4 +835,126 @@ TEST_F(RenderPassDraws, SetupMakesTheEffectsOfTheVehicleBoxesAndTheDarkenPassAnd
     ASSERT_TRUE(m_Passes.Exit());
     for (const Row& row : rows)
         EXPECT_FALSE((m_Passes.*row.m_pGet)()) << row.m_szTechnique;
+}
+
+namespace
+{
+// A mesh of a marked vehicle the traversal buckets: its effect has "t0" and "tShadowMap", its
+// sub-mesh a "t0" texture; no pass selector, so the pass's walk would draw it in every pass.
+const char* const kGroupedFx = R"(
+float4x4 WorldViewProj : WORLDVIEWPROJECTION;
+float4 VS(float3 p : POSITION) : SV_Position { return mul(float4(p, 1), WorldViewProj); }
+float4 PS() : SV_Target { return float4(1, 1, 1, 1); }
+technique11 t0 { pass p0 { VS_COMPILE_COMMAND VS(); PS_COMPILE_COMMAND PS(); } }
+technique11 tShadowMap { pass p0 { VS_COMPILE_COMMAND VS(); PS_COMPILE_COMMAND PS(); } }
+)";
+} // namespace
+
+// The Opac pass draws the drawn traversal's main groups and the metro view of the Osd pass its
+// extra groups (with the shadow map cleared first); the passes' walks leave those meshes out, so
+// a grouped mesh is drawn exactly once in each of these passes, and the walk still draws it in
+// a pass without groups.
+TEST_F(RenderPassDraws, AGroupedMeshIsDrawnOnceInEachPassThatDrawsItsGroups)
+{
+    const std::string name = "RenderPassGrouped" + std::to_string(getpid());
+    const std::string file = "Data/Shader/" + name + ".fx";
+    std::ofstream(file, std::ios::binary) << kGroupedFx;
+    mshLoadContext load;
+    load.m_pTriMesh = mgTriMeshData::s_Create();
+    load.m_pTriMesh->m_vPositions = {P3f(0, 0, 0), P3f(0, 1, 0), P3f(1, 1, 0), P3f(1, 0, 0)};
+    load.m_pTriMesh->m_vIndices = {0, 1, 2, 0, 2, 3};
+    boost::shared_ptr<shdStdmat> material = shdStdmat::s_Create();
+    material->m_ShaderName = oxFixedString(name.c_str());
+    load.m_vMaterials.push_back(material);
+    ShaderDx11::GeometryRange range;
+    range.m_Min = 0;
+    range.m_Max = 6;
+    load.m_vIndexRanges.push_back(range);
+    mshMeshPtr mesh(OX_NEW(0) mshMesh(), [](mshMesh* p) { OX_DELETE(p); });
+    ASSERT_TRUE(mesh->InitFromLoadContext(oxString("Data/grouped.msh"), load));
+    std::filesystem::remove(file);
+    auto* texture = OX_NEW(0) ShaderDx11::ShaderTextureParam(WrapperDx11::Texture::s_Create());
+    texture->SetName(oxString("t0"));
+    mesh->GetShaders()[0]->AppendParam(texture);
+    ggVehiclePtr vehicle(OX_NEW(0) ggVehicle());
+    vehicle->SetMarked(true);
+    sgMeshPtr body(OX_NEW(0) sgMesh());
+    body->SetMesh(oxString("grouped"), mesh);
+    body->SetVisible(true); // as the cull leaves it
+    vehicle->AddChild(body);
+
+    dsDisplayTraversal traversal;
+    traversal.Insert(1.f, body);
+    ASSERT_EQ(1u, traversal.GetBucketedCount());
+    ASSERT_EQ(1u, traversal.GetMainGroups().size());
+    ASSERT_EQ(1u, traversal.GetExtraGroups().size());
+    m_Passes.SetDrawnTraversal(&traversal);
+    m_pScenes->SetCurrentScene(sbESceneType_GAME);
+    // The mesh's draws are told apart by its vertex buffer.
+    sgRenderContext alone;
+    alone.SetPassMask(1);
+    tfD3D11ClearCallLog();
+    traversal.RenderMainGroups(alone);
+    uint32_t buffer = 0;
+    for (const tfD3D11Call& call : tfD3D11GetCallLog())
+        if (std::string(call.m_pCall) == "DrawIndexed")
+            buffer = call.m_uVertexBuffer0;
+    ASSERT_NE(0u, buffer);
+
+    struct Row
+    {
+        const char* m_szWhat;
+        u32 m_uMask;
+        bool m_bMetro;
+        u32 m_uDraws;
+    };
+    const Row rows[] = {
+        {"Opac: the main groups", 0x1, false, 1},
+        {"Osd, metro view: the extra groups", 0x2000, true, 1},
+        {"Osd without the metro view: no groups, left out of the walk", 0x2000, false, 0},
+        {"Alpha: no groups, the walk draws it", 0x2, false, 1},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.m_szWhat);
+        dbRenderPassManager::s_SetMetroRendering(row.m_bMetro);
+        oxVector<sgRenderPass> passes;
+        passes.push_back(sgRenderPass("Pass", row.m_uMask, 0));
+        sgRenderContext context;
+        tfD3D11ClearCallLog();
+        m_pEngineGraph->RenderPasses(context, passes, &traversal, sgNodePtr());
+        u32 draws = 0;
+        for (const tfD3D11Call& call : tfD3D11GetCallLog())
+            draws += std::string(call.m_pCall) == "DrawIndexed" && call.m_uVertexBuffer0 == buffer ? 1u : 0u;
+        EXPECT_EQ(row.m_uDraws, draws);
+    }
+    m_Passes.SetDrawnTraversal(nullptr);
+    traversal.Clear();
+}
+
+// The metro view shows the city without shadows: its step of the Osd pass clears the shadow map
+// (bound with a full clear) before the picture is darkened and its depth cleared; the Osd pass
+// without the metro view leaves the map alone.
+TEST_F(RenderPassDraws, TheMetroViewClearsTheShadowMapFirst)
+{
+    ggShadowManager* shadows = m_pGraphics->GetShadowManager();
+    ASSERT_NE(nullptr, shadows);
+    shadows->Init(m_pEngineGraph, m_pGraphics->GetShaderSettings().Get(), nullptr);
+    ASSERT_TRUE(shadows->GetShadowMap() && shadows->GetShadowMap()->IsBindable());
+    m_pScenes->SetCurrentScene(sbESceneType_GAME);
+    for (const bool metro : {false, true})
+    {
+        SCOPED_TRACE(metro ? "metro view" : "no metro view");
+        dbRenderPassManager::s_SetMetroRendering(metro);
+        tfD3D11ClearCallLog();
+        PassEnd(0x2000, false);
+        EXPECT_EQ(metro ? 2u : 0u, tfD3D11CountCalls("ClearDepthStencilView")) << "the map's, then the frame's";
+        if (metro)
+        {
+            ASSERT_FALSE(m_Transport.m_vSteps.empty());
+            EXPECT_EQ(2u, m_Transport.m_vSteps.front().m_uDepthClears);
+        }
+        m_Transport.m_vSteps.clear();
+    }
+    shadows->OnLostDevice();
 }
