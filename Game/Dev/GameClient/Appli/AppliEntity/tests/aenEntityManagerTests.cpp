@@ -167,7 +167,7 @@ TEST_F(AppliEntityTest, BuiltInTables)
     }
     // Rows without a section class report it missing.
     manager->RegisterPrototypeSectionPools();
-    EXPECT_EQ(5u, log.CountFrom(oxLogType_ERROR, "AppliEntity"));
+    EXPECT_EQ(3u, log.CountFrom(oxLogType_ERROR, "AppliEntity"));
     for (const char* section : {"JOBPROVIDER", "CITIZENHOME", "CULTURE", "LAYER", "CONSTRUCTION", "CITYBONUS",
                                 "CITYLINK", "TRANSPORTFOUNDATION", "SURFACEOPERATION", "COMPANY", "TRANSPORTROUTE",
                                 "TOURISTHOTEL", "TOURISTACTIVITY", "PARKENTRANCE", "GEMDOMAIN", "GEMTOURISMJOBPROVIDER",

@@ -258,7 +258,7 @@ TEST_F(PlacementSection, LaterChunkIsPassedOver)
     EXPECT_EQ(vplEPlacementType_NONE, read.GetType());
 }
 
-TEST(PlacementTerraforming, DerivedValuesFollowTheSetters)
+TEST(PlacementSectionTerraforming, DerivedValuesFollowTheSetters)
 {
     ceTestStringTable strings;
     vplPSPlacementTerraforming block;
@@ -277,7 +277,7 @@ TEST(PlacementTerraforming, DerivedValuesFollowTheSetters)
     EXPECT_FLOAT_EQ(15.0f, block.m_fTotalWidth);
 }
 
-TEST(PlacementTerraforming, MergeRules)
+TEST(PlacementSectionTerraforming, MergeRules)
 {
     ceTestStringTable strings;
     auto make = [](bool enabled, bool useDefault, f32 level, f32 cut, f32 angle, f32 height,

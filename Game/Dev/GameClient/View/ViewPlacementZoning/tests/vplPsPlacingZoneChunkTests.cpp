@@ -19,7 +19,7 @@ void Str(oxStreamIO& stream, const char* text)
 
 void U32(oxStreamIO& stream, u32 value) { stream.SerializeU32(value); }
 
-struct PlacingZoneChunk : ::testing::Test
+struct PlacingZoneSectionChunk : ::testing::Test
 {
     ctTagSearch Search(const char* tag, s32 mode)
     {
@@ -81,7 +81,7 @@ struct PlacingZoneChunk : ::testing::Test
 };
 } // namespace
 
-TEST_F(PlacingZoneChunk, OlderVersionsAreGoldenAndRead)
+TEST_F(PlacingZoneSectionChunk, OlderVersionsAreGoldenAndRead)
 {
     for (u16 version : {u16(1), u16(2)})
     {
@@ -111,7 +111,7 @@ TEST_F(PlacingZoneChunk, OlderVersionsAreGoldenAndRead)
     }
 }
 
-TEST_F(PlacingZoneChunk, CurrentVersionIsGoldenAndRewrittenIdentical)
+TEST_F(PlacingZoneSectionChunk, CurrentVersionIsGoldenAndRewrittenIdentical)
 {
     oxXML document;
     ASSERT_TRUE(document.Parse("<Z><DefaultPrototype>plain.class</DefaultPrototype>"
@@ -143,7 +143,7 @@ TEST_F(PlacingZoneChunk, CurrentVersionIsGoldenAndRewrittenIdentical)
     EXPECT_EQ(golden, Write(read));
 }
 
-TEST_F(PlacingZoneChunk, CountsThatCannotFitFailAndLeaveTheSection)
+TEST_F(PlacingZoneSectionChunk, CountsThatCannotFitFailAndLeaveTheSection)
 {
     struct Case
     {
@@ -214,7 +214,7 @@ TEST_F(PlacingZoneChunk, CountsThatCannotFitFailAndLeaveTheSection)
     }
 }
 
-TEST_F(PlacingZoneChunk, CategoryRecordKeepsTheNameItIsFiledUnder)
+TEST_F(PlacingZoneSectionChunk, CategoryRecordKeepsTheNameItIsFiledUnder)
 {
     auto out = vplPlacementWorld::Writer();
     {
