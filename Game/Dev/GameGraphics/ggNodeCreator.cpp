@@ -4,11 +4,13 @@
 #include <iterator>
 
 #include "ggAvatarHead.h"
+#include "ggBillboard.h"
 #include "ggFundament.h"
 #include "ggLodActor.h"
 #include "ggLodMesh.h"
 #include "ggNodeKinds.h"
 #include "ggSurface.h"
+#include "ggTextBalloon.h"
 #include "ggTree.h"
 #include "lndNode.h"
 #include "oxMem.h"

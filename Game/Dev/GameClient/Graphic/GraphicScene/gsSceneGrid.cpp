@@ -3,6 +3,7 @@
 #include "ggForest.h"
 #include "ggFurnitureZone.h"
 #include "ggNodeKinds.h"
+#include "ggSurface.h"
 #include "oxMem.h"
 
 namespace
