@@ -204,7 +204,6 @@ bool dbRenderPassManager::Init()
     DeleteMinishadows(m_pMinishadows);
     m_pMinishadows = OX_NEW(0) ggMiniquadRenderer();
     m_pMinishadows->SetTechniqueName("tMinishadows");
-    m_pMinishadows->Init();
     return true;
 }
 
@@ -290,6 +289,9 @@ bool dbRenderPassManager::Setup(const cmIgniteContext&, ggManager* graphics, sgG
     BindRenderSettings();
     m_pVehiclesBoxesShader = MakeEffect("VehiclesBoxes", "tVehiclesMiniboxes");
     m_pDarkenShader = MakeEffect("DarkenPostProcessFullScreen", "t0");
+    // The minishadows' buffer and effect once the device is there, as the other effects.
+    if (m_pMinishadows)
+        m_pMinishadows->Init();
     return graphics && engine && transport;
 }
 

@@ -107,7 +107,8 @@ public:
     void OnResetDevice();
 
     dbMiniquadSwitch* GetObjectsMiniquads() const { return m_pObjectsMiniquads; }
-    // The vehicles' ground shadows (technique "tMinishadows"), from Init to Exit.
+    // The vehicles' ground shadows (technique "tMinishadows"), made by Init, given its buffer and
+    // effect by Setup, deleted by Exit.
     ggMiniquadRenderer* GetMinishadows() const { return m_pMinishadows; }
     dbMiniquadSwitch* GetCharactersMiniquads() const { return m_pCharactersMiniquads; }
     void SetObjectsMiniquadsDistance(f32 distance);

@@ -12,7 +12,8 @@ bool ggMiniquadRenderer::Init()
     ShaderDx11::ShaderPtr shader(OX_NEW(2) ShaderDx11::Shader(), [](ShaderDx11::Shader* p) { OX_DELETE(p); });
     // Without an engine there is no device for the buffer nor a compiler for the shader: the
     // shader stays empty and nothing draws.
-    if (mgEngineDx* engine = mgEngineDx::s_GetInstance(); engine && engine->GetEffectFactory())
+    if (mgEngineDx* engine = mgEngineDx::s_GetInstance();
+        engine && engine->GetDeviceContext() && engine->GetEffectFactory())
     {
         u16 indices[6 * k_iChunkCapacity];
         dgFillQuadIndices(indices, (u32)k_iChunkCapacity);

@@ -157,7 +157,8 @@ bool dgBalloonManager::CreateResources(const char* atlasPath)
         m_pShader.reset(OX_NEW(2) ShaderDx11::Shader(), [](ShaderDx11::Shader* p) { OX_DELETE(p); });
         // Without an engine to compile it the shader stays empty: the records are kept, nothing
         // draws.
-        if (mgEngineDx* engine = mgEngineDx::s_GetInstance(); engine && engine->GetEffectFactory())
+        if (mgEngineDx* engine = mgEngineDx::s_GetInstance();
+            engine && engine->GetDeviceContext() && engine->GetEffectFactory())
         {
             m_pShader->Create(oxString("Balloon"), oxString(), false);
             if (engine->GetTextureCtrl())
