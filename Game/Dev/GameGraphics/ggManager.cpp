@@ -6,6 +6,7 @@
 #include "Parser.h"
 #include "RenderPassSelectorCreator.h"
 #include "dgArrowManager.h"
+#include "dgBalloonManager.h"
 #include "dgBillboardManager.h"
 #include "dgFullScreenQuadCtrl.h"
 #include "dgInstancingCtrl.h"
@@ -14,6 +15,7 @@
 #include "fxGameEffectFactory.h"
 #include "gtTextManager.h"
 #include "ggAvatarHeadManager.h"
+#include "ggBillboard.h"
 #include "ggCubeMapManager.h"
 #include "ggCullingSettings.h"
 #include "ggForest.h"
@@ -39,6 +41,8 @@
 #include "ggShaderParamFactory.h"
 #include "ggShaderSettings.h"
 #include "ggShadowMember.h"
+#include "ggSurface.h"
+#include "ggTextBalloon.h"
 #include "ggTree.h"
 #include "ggWaterMember.h"
 #include "mgEngineDx.h"
@@ -95,7 +99,7 @@ ggSingletonStep s_aSingletonSteps[ggESingleton_COUNT] = {
     {&ppPostProcessManager::s_Create, &ppPostProcessManager::s_Destroy},
     {[] { ggShaderParamFactory::Create(); }, &ggShaderParamFactory::Destroy},
     {&gtTextManager::s_Create, &gtTextManager::s_Destroy},
-    {}, // balloons
+    {[] { dgBalloonManager::Create(); }, &dgBalloonManager::Destroy},
     {[] { dgArrowManager::Create(); }, &dgArrowManager::Destroy},
     {[] { dgBillboardManager::Create(); }, &dgBillboardManager::Destroy},
     {[] { fxEffectManager::Create(); }, &fxEffectManager::Destroy},
@@ -330,6 +334,8 @@ bool ggManager::Init(dispContext* _pDispContext, const sgGraphEnginePtr& _pGraph
         recorder->SetScreenShooter(&m_pMegaScreenShooter->GetShooter());
     if (gtTextManager* text = gtTextManager::s_GetInstance(); text && engine)
         text->CreateFonts();
+    if (dgBalloonManager* balloons = dgBalloonManager::s_GetInstance())
+        balloons->Init();
     if (dgBillboardManager* billboards = dgBillboardManager::s_GetInstance())
         billboards->Init();
     if (fxEffectManager* effects = fxEffectManager::GetInstance())
@@ -393,6 +399,9 @@ void ggManager::RegisterNodeClasses()
     ggFurnitureZone::s_RegisterHandlers(*m_pActionController);
     ggKdTree::s_RegisterHandlers(*m_pActionController);
     ggFurniture::s_RegisterHandlers(*m_pActionController);
+    ggSurface::s_RegisterHandlers(*m_pActionController);
+    ggTextBalloon::s_RegisterHandlers(*m_pActionController);
+    ggBillboard::s_RegisterHandlers(*m_pActionController);
 }
 
 void ggManager::RegisterRenderPassSelectors()

@@ -4,12 +4,14 @@
 #include <iterator>
 
 #include "ggAvatarHead.h"
+#include "ggBillboard.h"
 #include "ggFundament.h"
 #include "ggKdTree.h"
 #include "ggLodActor.h"
 #include "ggLodMesh.h"
 #include "ggNodeKinds.h"
 #include "ggSurface.h"
+#include "ggTextBalloon.h"
 #include "ggTree.h"
 #include "lndNode.h"
 #include "oxMem.h"

@@ -17,12 +17,33 @@ void ggMiniquadsManager::s_Destroy()
     ms_pInstance = nullptr;
 }
 
-void ggMiniquadsManager::Set(EEntry which, bool on, f32 distance)
+void ggMiniquadsManager::SetDistance(f32 distance, u32 kind)
 {
-    if (which >= E_ENTRY_COUNT)
+    if (kind >= E_ENTRY_COUNT)
         return;
-    Entry& entry = m_aEntries[which];
-    entry.m_bOn = on;
-    entry.m_fDistance = distance;
-    entry.m_fSquaredDistance = distance * distance;
+    m_aEntries[kind].m_fDistance = distance;
+    m_aEntries[kind].m_fSquaredDistance = distance * distance;
+}
+
+void ggMiniquadsManager::SetForce(bool force, u32 kind)
+{
+    if (kind < E_ENTRY_COUNT)
+        m_aEntries[kind].m_bForce = force;
+}
+
+void ggMiniquadsManager::Set(EEntry which, bool force, f32 distance)
+{
+    SetForce(force, which);
+    SetDistance(distance, which);
+}
+
+bool ggMiniquadsManager::IsBeyond(const P3f& a, const P3f& b, u32 kind) const
+{
+    if (kind >= E_ENTRY_COUNT)
+        return false;
+    const Entry& entry = m_aEntries[kind];
+    if (entry.m_bForce)
+        return true;
+    const f32 dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
+    return dx * dx + dy * dy + dz * dz >= entry.m_fSquaredDistance;
 }

@@ -1,7 +1,9 @@
 #pragma once
-// The miniquads manager: per entry (0 characters, 1 other objects) whether far ones are drawn as
-// quads and the distance beyond which they are, with its square for the distance tests. The
-// display's render passes set both entries from their switches on every tick.
+// The distance cut-off of the small moving objects: per kind (0 pedestrians, 1 vehicles) a force
+// flag and the distance from the camera at or beyond which they are drawn as quads instead of
+// meshes, kept with its square for the distance tests. The display's render passes set both
+// kinds from their switches on every tick.
+#include "mmPnt.h"
 #include "oxTypes.h"
 
 class ggMiniquadsManager
@@ -15,7 +17,7 @@ public:
     };
     struct Entry
     {
-        bool m_bOn = true;
+        bool m_bForce = false;
         f32 m_fDistance = 250.f;
         f32 m_fSquaredDistance = 250.f * 250.f;
     };
@@ -24,8 +26,15 @@ public:
     static void s_Destroy();
     static ggMiniquadsManager* s_GetInstance() { return ms_pInstance; }
 
-    void Set(EEntry which, bool on, f32 distance);
+    // The distance of the kind and its square; another kind changes nothing.
+    void SetDistance(f32 distance, u32 kind);
+    void SetForce(bool force, u32 kind);
+    // Both at once, as the display's switches apply them.
+    void Set(EEntry which, bool force, f32 distance);
     const Entry& Get(EEntry which) const { return m_aEntries[which < E_ENTRY_COUNT ? (u32)which : 0u]; }
+    // True when the kind is forced, or when a and b are at least the kind's distance apart; false
+    // for another kind.
+    bool IsBeyond(const P3f& a, const P3f& b, u32 kind) const;
 
 private:
     static ggMiniquadsManager* ms_pInstance;

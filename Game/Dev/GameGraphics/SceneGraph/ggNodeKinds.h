@@ -1,8 +1,8 @@
 #pragma once
 // Class identifiers of the game's scene-graph kinds, the identity of the plain graphic kinds
-// (zones, surface roots and groups, planets, balloons, billboards; the tree node has ggTree.h,
-// the surface node ggSurface.h, the tree and furniture cells ggForest.h and ggFurnitureZone.h,
-// the culling tree ggKdTree.h),
+// (zones, surface groups, planets; the tree node has ggTree.h, the surface node and the surface
+// root ggSurface.h, the billboard ggBillboard.h, the text balloon ggTextBalloon.h, the tree and
+// furniture cells ggForest.h and ggFurnitureZone.h, the culling tree ggKdTree.h),
 // and the handler
 // inheritance that lets the graph engine's actions treat every kind as its base kind.
 #include "ggBlendFactors.h"
@@ -67,25 +67,8 @@ public:
 
 // The cells of the tree and furniture grids are ggForest.h and ggFurnitureZone.h.
 GG_GRAPHIC_KIND(ggBuildingZone, ggEClassID_BUILDING_ZONE, false, "ggBuildingZone")
-GG_GRAPHIC_KIND(ggSurfaceRoot, ggEClassID_SURFACE_ROOT, false, "ggSurfaceRoot")
 GG_GRAPHIC_KIND(ggSurfaceGroup, ggEClassID_SURFACE_GROUP, false, "ggSurfaceGroup")
 GG_GRAPHIC_KIND(ggPlanet, ggEClassID_PLANET, true, "ggPlanet")
-// Answers the text balloon's type name on purpose; its identifier tells the two apart.
-GG_GRAPHIC_KIND(ggBillboard, ggEClassID_BILLBOARD, true, "ggTextBalloon")
 GG_GRAPHIC_KIND(ggActorZone, ggEClassID_ACTOR_ZONE, false, "ggActorZone")
 
 #undef GG_GRAPHIC_KIND
-
-// A text balloon shares the fade state it is given (the balloon manager's, so that all
-// balloons fade together).
-class ggTextBalloon : public ggTGraphicKind<ggEClassID_TEXT_BALLOON, true>
-{
-public:
-    explicit ggTextBalloon(const ggBlendFactorsPtr& sharedFade = ggBlendFactorsPtr()) { SetFadeState(sharedFade); }
-    oxString& GetTypeName(oxString& out) const override
-    {
-        out = "ggTextBalloon";
-        return out;
-    }
-};
-typedef oxRefPtr<ggTextBalloon> ggTextBalloonPtr;

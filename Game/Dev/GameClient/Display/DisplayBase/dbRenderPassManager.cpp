@@ -7,6 +7,7 @@
 #include "Shader.h"
 #include "cglTimeDesc.h"
 #include "dgArrowManager.h"
+#include "dgBalloonManager.h"
 #include "dgBillboardManager.h"
 #include "dgFullScreenQuadCtrl.h"
 #include "dgInstancingCtrl.h"
@@ -18,6 +19,7 @@
 #include "dtTransportManager.h"
 #include "fxRenderTarget.h"
 #include "ggManager.h"
+#include "ggMiniquadRenderer.h"
 #include "ggMiniquadsManager.h"
 #include "ggPropertyFile.h"
 #include "ggRenderFlags.h"
@@ -141,6 +143,15 @@ void DeleteSwitch(dbMiniquadSwitch*& sw)
         OX_DELETE(sw);
     sw = nullptr;
 }
+
+void DeleteMinishadows(ggMiniquadRenderer*& renderer)
+{
+    if (!renderer)
+        return;
+    renderer->Release();
+    OX_DELETE(renderer);
+    renderer = nullptr;
+}
 } // namespace
 
 void dbMiniquadSwitch::Bind(mpPropertyTree& tree, const char* prefix)
@@ -181,6 +192,7 @@ dbRenderPassManager::~dbRenderPassManager()
     UnbindRenderSettings();
     DeleteSwitch(m_pObjectsMiniquads);
     DeleteSwitch(m_pCharactersMiniquads);
+    DeleteMinishadows(m_pMinishadows);
 }
 
 bool dbRenderPassManager::Init()
@@ -190,6 +202,9 @@ bool dbRenderPassManager::Init()
     DeleteSwitch(m_pCharactersMiniquads);
     m_pObjectsMiniquads = OX_NEW(0) dbMiniquadSwitch();
     m_pCharactersMiniquads = OX_NEW(0) dbMiniquadSwitch();
+    DeleteMinishadows(m_pMinishadows);
+    m_pMinishadows = OX_NEW(0) ggMiniquadRenderer();
+    m_pMinishadows->SetTechniqueName("tMinishadows");
     return true;
 }
 
@@ -199,6 +214,7 @@ bool dbRenderPassManager::Exit()
     UnbindRenderSettings();
     DeleteSwitch(m_pObjectsMiniquads);
     DeleteSwitch(m_pCharactersMiniquads);
+    DeleteMinishadows(m_pMinishadows);
     // The terrain keeps no texture of a target that goes.
     ggShaderSettings* settings = m_pGraphics ? m_pGraphics->GetShaderSettings().Get() : nullptr;
     if (settings && m_pSimInfosTarget &&
@@ -274,6 +290,9 @@ bool dbRenderPassManager::Setup(const cmIgniteContext&, ggManager* graphics, sgG
     BindRenderSettings();
     m_pVehiclesBoxesShader = MakeEffect("VehiclesBoxes", "tVehiclesMiniboxes");
     m_pDarkenShader = MakeEffect("DarkenPostProcessFullScreen", "t0");
+    // The minishadows' buffer and effect once the device is there, as the other effects.
+    if (m_pMinishadows)
+        m_pMinishadows->Init();
     return graphics && engine && transport;
 }
 
@@ -464,12 +483,20 @@ void dbRenderPassManager::DrawBillboards(sgRenderContext& context)
 {
     // The billboard renderers draw in this pass (their mask, 8192, is its mask) and are emptied
     // once after it: the billboards add their quads again next frame.
-    dgBillboardManager* billboards = dgBillboardManager::s_GetInstance();
-    if (!billboards)
-        return;
-    if (RenderSimOn())
-        billboards->RenderAll(&context);
-    billboards->ClearAll();
+    if (dgBillboardManager* billboards = dgBillboardManager::s_GetInstance())
+    {
+        if (RenderSimOn())
+            billboards->RenderAll(&context);
+        billboards->ClearAll();
+    }
+    // The balloon frames after the billboards, emptied the same way (their texts go with the
+    // overlay's text channels).
+    if (dgBalloonManager* balloons = dgBalloonManager::s_GetInstance())
+    {
+        if (RenderSimOn())
+            balloons->Render(&context);
+        balloons->Clear();
+    }
 }
 
 void dbRenderPassManager::DrawOverlay(sgRenderContext& context, s32 scene)

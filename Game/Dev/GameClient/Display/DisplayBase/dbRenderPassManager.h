@@ -26,6 +26,7 @@ class sgGraphEngine;
 class sgRenderContext;
 class sgTraversal;
 class rsManager;
+class ggMiniquadRenderer;
 class mpPropertyTree;
 namespace ShaderDx11
 {
@@ -107,6 +108,9 @@ public:
     void OnResetDevice();
 
     dbMiniquadSwitch* GetObjectsMiniquads() const { return m_pObjectsMiniquads; }
+    // The vehicles' ground shadows (technique "tMinishadows"), made by Init, given its buffer and
+    // effect by Setup, deleted by Exit.
+    ggMiniquadRenderer* GetMinishadows() const { return m_pMinishadows; }
     dbMiniquadSwitch* GetCharactersMiniquads() const { return m_pCharactersMiniquads; }
     void SetObjectsMiniquadsDistance(f32 distance);
     void SetObjectsMiniquadsState(bool on);
@@ -179,6 +183,7 @@ private:
     u32 m_uSimInfosCreations = 0;
     dbMiniquadSwitch* m_pObjectsMiniquads = nullptr;
     dbMiniquadSwitch* m_pCharactersMiniquads = nullptr;
+    ggMiniquadRenderer* m_pMinishadows = nullptr;
     boost::signals2::scoped_connection m_PassBegin;
     boost::signals2::scoped_connection m_PassEnd;
     boost::signals2::scoped_connection m_LostDevice;

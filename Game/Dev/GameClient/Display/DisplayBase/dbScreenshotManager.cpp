@@ -352,7 +352,7 @@ void dbScreenshotManager::ForceMegaDetail()
         for (u32 entry = 0; entry < ggMiniquadsManager::E_ENTRY_COUNT; ++entry)
         {
             const ggMiniquadsManager::Entry& saved = quads->Get((ggMiniquadsManager::EEntry)entry);
-            m_abSavedQuadsOn[entry] = saved.m_bOn;
+            m_abSavedQuadsOn[entry] = saved.m_bForce;
             m_afSavedQuadsDistance[entry] = saved.m_fDistance;
         }
     if (ggLodManager* lods = ggLodManager::s_GetInstance())

@@ -145,16 +145,40 @@ sgGraphicPtr ggZoneManager::MakeCell(u16 index, u32 column, u32 row)
     return cell;
 }
 
+P3f ggZoneManager::GetNodePosition(sgNodePtr node) { return node ? node->GetWorldPosition() : P3f(0.f, 0.f, 0.f); }
+
+mmAABB ggZoneManager::GetNodeWorldBox(sgNodePtr node)
+{
+    mmAABB box;
+    if (node && node->IsClassCompatible(sgEObjectClassID_GRAPHIC))
+        static_cast<sgGraphic&>(*node).GetWorldBoundingBox(box);
+    return box;
+}
+
+P3f ggZoneManager::GetNodeBoxCentre(sgNodePtr node)
+{
+    const mmAABB box = GetNodeLocalBox(std::move(node));
+    return box.IsEmpty() ? P3f(0.f, 0.f, 0.f) : box.GetCenter();
+}
+
+mmAABB ggZoneManager::GetNodeLocalBox(sgNodePtr node)
+{
+    if (node && node->IsClassCompatible(sgEObjectClassID_GRAPHIC))
+        return static_cast<sgGraphic&>(*node).GetBoundingBox();
+    return mmAABB();
+}
+
+void ggZoneManager::ReleaseNode(sgNodePtr node) { node = nullptr; }
+
 P3f ggZoneManager::PositionOf(sgNode& node) const
 {
-    if (m_ePosition == ePosition_BOX_CENTRE && node.IsClassCompatible(sgEObjectClassID_GRAPHIC))
+    if (m_ePosition == ePosition_BOX_CENTRE)
     {
-        mmAABB box;
-        static_cast<sgGraphic&>(node).GetWorldBoundingBox(box);
+        const mmAABB box = GetNodeWorldBox(sgNodePtr(&node));
         if (!box.IsEmpty())
             return box.GetCenter();
     }
-    return node.GetWorldPosition();
+    return GetNodePosition(sgNodePtr(&node));
 }
 
 void ggZoneManager::Register(sgGraphic& cell, sgNode& node, bool add)
@@ -203,8 +227,7 @@ bool ggZoneManager::Add(const sgNodePtr& node)
         return false;
     if (node->IsClassCompatible(sgEObjectClassID_GRAPHIC))
     {
-        mmAABB nodeBox;
-        static_cast<sgGraphic&>(*node).GetWorldBoundingBox(nodeBox);
+        const mmAABB nodeBox = GetNodeWorldBox(node);
         mmAABB cellBox = cell->GetBoundingBox();
         if (!nodeBox.IsEmpty() && (nodeBox.p0.z < cellBox.p0.z || nodeBox.p1.z > cellBox.p1.z))
         {

@@ -83,6 +83,18 @@ public:
     void Clear();
     size_t GetPendingCount() const { return m_Pending.size(); }
 
+    // Measures of a member node, each holding its own reference while it reads: the world
+    // position; the box of the eight corners of the local box carried by the world matrix (a
+    // zone's box is the union of these; empty for a node without a box); the centre of the
+    // local box; the local box itself. A node that is not a graphic has no box: an empty one,
+    // and its centre the origin.
+    static P3f GetNodePosition(sgNodePtr node);
+    static mmAABB GetNodeWorldBox(sgNodePtr node);
+    static P3f GetNodeBoxCentre(sgNodePtr node);
+    static mmAABB GetNodeLocalBox(sgNodePtr node);
+    // Only lets go of the reference.
+    static void ReleaseNode(sgNodePtr node);
+
 private:
     bool ComputeCell(f32 x, f32 y, u32& column, u32& row) const;
     void BoundsOf(u32 column, u32 row, mmAABB& box) const;

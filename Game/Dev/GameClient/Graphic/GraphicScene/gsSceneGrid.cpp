@@ -5,6 +5,7 @@
 #include "ggKdTree.h"
 #include "ggManager.h"
 #include "ggNodeKinds.h"
+#include "ggSurface.h"
 #include "oxMem.h"
 
 namespace

@@ -6,11 +6,13 @@
 #include <vector>
 
 #include "ggLodActor.h"
+#include "ggBillboard.h"
 #include "ggFundament.h"
 #include "ggKdTree.h"
 #include "ggLodMesh.h"
 #include "ggNodeKinds.h"
 #include "ggSurface.h"
+#include "ggTextBalloon.h"
 #include "ggRenderDrawHooker.h"
 #include "ggTree.h"
 #include "lndNode.h"

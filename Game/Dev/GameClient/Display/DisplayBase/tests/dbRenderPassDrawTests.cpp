@@ -20,6 +20,7 @@
 #include "cmNameRegistry.h"
 #include "dbRenderPassManager.h"
 #include "dgArrowManager.h"
+#include "dgBalloonManager.h"
 #include "dgBillboardManager.h"
 #include "dgBillboardRenderer.h"
 #include "dgFullScreenQuadCtrl.h"
@@ -496,6 +497,47 @@ TEST_F(RenderPassDraws, BillboardsAreDrawnInTheOsdPassAndEmptiedAfterIt)
     flags.Set(ggERenderFlag_RenderSim, true);
 }
 
+// The balloon frames follow the billboards: drawn in the Osd pass while the simulation is drawn,
+// emptied after it in every case, left alone by the other passes.
+TEST_F(RenderPassDraws, BalloonsAreDrawnAfterTheBillboardsAndEmptiedAfterTheOsdPass)
+{
+    dgBalloonManager* balloons = dgBalloonManager::s_GetInstance();
+    ASSERT_NE(nullptr, balloons);
+    ASSERT_TRUE(balloons->CreateResources());
+    struct Row
+    {
+        const char* m_szWhat;
+        u32 m_uMask;
+        bool m_bRenderSim;
+        bool m_bDrawn;
+        bool m_bEmptied;
+    };
+    const Row rows[] = {
+        {"osd", 0x2000, true, true, true},
+        {"osd without RenderSim", 0x2000, false, false, true},
+        {"opaque", 0x1, true, false, false},
+    };
+    ggRenderFlags& flags = m_pGraphics->GetRenderFlags();
+    dgBalloonFrame frame;
+    frame.m_OuterSize = P2f(64, 48);
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.m_szWhat);
+        flags.Set(ggERenderFlag_RenderSim, row.m_bRenderSim);
+        balloons->Clear();
+        tfD3D11ClearCallLog();
+        PassEnd(row.m_uMask, false);
+        const uint64_t without = tfD3D11CountCalls("DrawIndexed") + tfD3D11CountCalls("Draw");
+        ASSERT_TRUE(balloons->AddFrame(frame));
+        tfD3D11ClearCallLog();
+        PassEnd(row.m_uMask, false);
+        EXPECT_EQ(row.m_bDrawn, tfD3D11CountCalls("DrawIndexed") + tfD3D11CountCalls("Draw") > without);
+        EXPECT_EQ(row.m_bEmptied, balloons->GetRenderer()->IsEmpty());
+    }
+    balloons->Clear();
+    flags.Set(ggERenderFlag_RenderSim, true);
+}
+
 TEST_F(RenderPassDraws, SimInfosTargetIsMadeOnlyWhileALayerShowsSomething)
 {
     struct Row
@@ -580,10 +622,10 @@ TEST_F(RenderPassDraws, FrameHandsTheRoadListOnAndTheTickSetsTheMiniquads)
     m_Passes.Update(cglTimeDesc());
     const ggMiniquadsManager::Entry& objects = miniquads->Get(ggMiniquadsManager::E_ENTRY_OBJECTS);
     const ggMiniquadsManager::Entry& characters = miniquads->Get(ggMiniquadsManager::E_ENTRY_CHARACTERS);
-    EXPECT_TRUE(objects.m_bOn);
+    EXPECT_TRUE(objects.m_bForce);
     EXPECT_FLOAT_EQ(120.f, objects.m_fDistance);
     EXPECT_FLOAT_EQ(14400.f, objects.m_fSquaredDistance);
-    EXPECT_FALSE(characters.m_bOn);
+    EXPECT_FALSE(characters.m_bForce);
     EXPECT_FLOAT_EQ(250.f, characters.m_fDistance);
 }
 

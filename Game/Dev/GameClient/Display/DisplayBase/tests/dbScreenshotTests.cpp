@@ -317,9 +317,9 @@ TEST_F(ScreenshotManagerTest, ScreenshotMegaDetailIsPutBack)
     EXPECT_EQ(90.f, trees->m_fFarLod);
     EXPECT_EQ(250.f, landscape->GetDistanceOffset());
     EXPECT_EQ(4u, geometry->GetGranularitySetting());
-    EXPECT_TRUE(quads->Get(ggMiniquadsManager::E_ENTRY_CHARACTERS).m_bOn);
+    EXPECT_TRUE(quads->Get(ggMiniquadsManager::E_ENTRY_CHARACTERS).m_bForce);
     EXPECT_EQ(120.f, quads->Get(ggMiniquadsManager::E_ENTRY_CHARACTERS).m_fDistance);
-    EXPECT_FALSE(quads->Get(ggMiniquadsManager::E_ENTRY_OBJECTS).m_bOn);
+    EXPECT_FALSE(quads->Get(ggMiniquadsManager::E_ENTRY_OBJECTS).m_bForce);
     EXPECT_EQ(60.f, quads->Get(ggMiniquadsManager::E_ENTRY_OBJECTS).m_fDistance);
 }
 

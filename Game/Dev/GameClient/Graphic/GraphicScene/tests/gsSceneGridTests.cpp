@@ -356,3 +356,33 @@ TEST(SceneGridCells, FurnitureIsFiledWithItsCellsZoneByGroupAndLeavesItWhenRemov
     EXPECT_TRUE(grid.Remove(bench.Get()));
     EXPECT_TRUE(keep->GetGroup(2).empty());
 }
+
+namespace
+{
+TEST(ZoneNodeMeasures, AMemberIsMeasuredByItsWorldBoxPositionAndLocalBox)
+{
+    tfRecordingLog log;
+    // A quarter turn about z, no translation: the local box (0, 0, 0)-(2, 1, 1) turns into
+    // (-1, 0, 0)-(0, 2, 1).
+    sgGraphicPtr node(OX_NEW(2) sgGraphic());
+    node->SetBoundingBox(mmAABB(P3f(0, 0, 0), P3f(2, 1, 1)));
+    node->SetLocalTransform(P3f(0, 0, 0), mmQuat(0.f, 0.f, std::sqrt(0.5f), std::sqrt(0.5f)), P3f(1, 1, 1));
+    const mmAABB world = ggZoneManager::GetNodeWorldBox(sgNodePtr(node.Get()));
+    const P3f low(-1, 0, 0), high(0, 2, 1);
+    for (u32 axis = 0; axis < 3; ++axis)
+    {
+        EXPECT_NEAR((&low.x)[axis], (&world.p0.x)[axis], 1e-5f) << axis;
+        EXPECT_NEAR((&high.x)[axis], (&world.p1.x)[axis], 1e-5f) << axis;
+    }
+    EXPECT_EQ(P3f(1, 0.5f, 0.5f), ggZoneManager::GetNodeBoxCentre(sgNodePtr(node.Get())));
+    EXPECT_EQ(P3f(2, 1, 1), ggZoneManager::GetNodeLocalBox(sgNodePtr(node.Get())).p1);
+    node->SetLocalTransform(P3f(3, 4, 5), mmQuat(), P3f(1, 1, 1));
+    EXPECT_EQ(P3f(3, 4, 5), ggZoneManager::GetNodePosition(sgNodePtr(node.Get())));
+    // A plain node has no box; every measure gives its reference back.
+    sgNodePtr plain(OX_NEW(2) sgNode());
+    EXPECT_TRUE(ggZoneManager::GetNodeWorldBox(plain).IsEmpty());
+    const s32 before = node->GetRefCount();
+    ggZoneManager::ReleaseNode(sgNodePtr(node.Get()));
+    EXPECT_EQ(before, node->GetRefCount());
+}
+} // namespace

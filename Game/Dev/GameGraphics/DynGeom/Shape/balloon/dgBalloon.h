@@ -23,6 +23,16 @@ static_assert(sizeof(dgBalloonVertex) == 40 && offsetof(dgBalloonVertex, m_Color
 typedef dgTQuadGeometry<dgBalloonVertex> dgBalloonQuad;
 static_assert(sizeof(dgBalloonQuad) == 240);
 
+// One icon in the balloon layout: every vertex carries the anchor, the colour and the outer
+// size; the corners sit at (f + 1, g + 1), (f + 1, g - 1), (f - 1, g - 1), (f - 1, g + 1) in
+// frame units, f and g the offset over the size, with the rectangle's corners (left, top),
+// (left, bottom), (right, bottom), (right, top). A size of 0 on an axis puts f or g at 0.
+struct dgBalloonIconQuad
+{
+    static void Set(dgBalloonQuad& quad, const P3f& anchor, const P2f& size, const P2f& offset, const mgColor& colour,
+                    const dgTexRect& rect);
+};
+
 struct dgBalloonGeometry
 {
     typedef dgBalloonVertex Vertex;
@@ -36,6 +46,10 @@ struct dgBalloonGeometry
     dgBalloonQuad m_aNine[9];
     dgBalloonQuad m_One;
     dgBalloonQuad m_aTwo[2];
+
+    // Quad k of the twelve: 0 to 8 the frame cells, 9 the tail, 10 and 11 the icons.
+    dgBalloonQuad& GetQuad(u32 k) { return k < 9 ? m_aNine[k] : k == 9 ? m_One : m_aTwo[(k - 10) & 1]; }
+    const dgBalloonQuad& GetQuad(u32 k) const { return k < 9 ? m_aNine[k] : k == 9 ? m_One : m_aTwo[(k - 10) & 1]; }
 };
 static_assert(sizeof(dgBalloonGeometry) == 2880 && offsetof(dgBalloonGeometry, m_One) == 9 * 240 &&
               offsetof(dgBalloonGeometry, m_aTwo) == 10 * 240);
