@@ -13,7 +13,7 @@ class doBuilding;
 class doFundation;
 class sbCoEntityPosition;
 class scnCoConstructionState;
-class mmMatrix44;
+struct mmMatrix44;
 
 class dbCoBuildingDisplay : public dbCoBaseDisplay
 {
