@@ -2,6 +2,7 @@
 
 #include "aenComponentCreator.h"
 #include "dbCoBaseDisplay.h"
+#include "dbCoBuildingDisplay.h"
 #include "ebCoEditedPrototype.h"
 #include "saCoSimAlert.h"
 #include "sbCoBasePosition.h"
@@ -79,6 +80,7 @@ constexpr aenComponentRow::Creator kSmallCompanyPool = &aenMakeTypedPool<stoCoGe
 constexpr aenComponentRow::Creator kForestPool = &aenMakeTypedPool<slvCoForestPosition>;
 constexpr aenComponentRow::Creator kHubPool = &aenMakeTypedPool<stCoHub>;
 constexpr aenComponentRow::Creator kBaseDisplayPool = &aenMakeTypedPool<dbCoBaseDisplay>;
+constexpr aenComponentRow::Creator kBuildingDisplayPool = &aenMakeTypedPool<dbCoBuildingDisplay>;
 
 enum : s32
 {
@@ -108,9 +110,9 @@ const aenComponentRow g_aComponentRows[aenComponentFactory::E_BUILTIN_COUNT] = {
     {"LSNCOCONTEXT", nullptr, "lsnContextManager", E_GAME, nullptr},                          // 15
     {"DLVCOLANDSCAPE", nullptr, "dlvLevelManager", E_GAME, nullptr},                          // 16
     {"SLTCOEDITABLEDATA", nullptr, "dbEditorDisplayManager", E_BUILDINGEDITOR,
-     &aenMakeTypedPool<sltCoEditableData>},                                                  // 17
-    {"SLTCOLAYOUTS", nullptr, "sbSimManager", E_GAME, &aenMakeTypedPool<sltCoLayouts>},      // 18
-    {"DBCOBUILDINGDISPLAY", "DBCOBASEDISPLAY", "dbBuildingDisplayManager", E_GAME, nullptr}, // 19
+     &aenMakeTypedPool<sltCoEditableData>},                                                               // 17
+    {"SLTCOLAYOUTS", nullptr, "sbSimManager", E_GAME, &aenMakeTypedPool<sltCoLayouts>},                   // 18
+    {"DBCOBUILDINGDISPLAY", "DBCOBASEDISPLAY", "dbBuildingDisplayManager", E_GAME, kBuildingDisplayPool}, // 19
     {"EBCOEDITEDPROTOTYPE", nullptr, "dbEditorDisplayManager", E_BUILDINGEDITOR,
      &aenMakeTypedPool<ebCoEditedPrototype>},                                                       // 20
     {"SPCOAREA", nullptr, "spAreaManager", E_EARTHVIEW, &aenMakeTypedPool<spCoArea>},               // 21

@@ -42,6 +42,8 @@ struct dbDisplayLinks
     // Makes the named camera the camera manager's current one; previous, when given, receives
     // the name of the camera it replaces. False when there is no camera of that name.
     typedef bool (*SelectCameraFn)(const char* name, std::string* previous);
+    // Whether the view state manager's edit-mode flag is set.
+    typedef bool (*EditModeFn)();
 
     // The camera manager (gc_view). Empty: no camera, the frame's camera stays the identity.
     ActiveCameraFn m_pfnActiveCamera = nullptr;
@@ -65,6 +67,8 @@ struct dbDisplayLinks
     CommercialFn m_pfnApplyCommercial = nullptr;
     // The camera manager (gc_view). Empty: a level shot leaves the current camera as it is.
     SelectCameraFn m_pfnSelectCamera = nullptr;
+    // The view state manager (gc_view). Empty: not in edit mode, edit-only buildings stay hidden.
+    EditModeFn m_pfnEditMode = nullptr;
 
     static dbDisplayLinks& s_Get();
     // Every entry, in declaration order.
@@ -75,6 +79,7 @@ struct dbDisplayLinks
     s32 ViewState() const { return m_pfnViewState ? m_pfnViewState() : dbViewState_UNKNOWN; }
     bool InterfaceShown() const { return m_pfnInterfaceShown && m_pfnInterfaceShown(); }
     bool Minimised() const { return m_pfnMinimised && m_pfnMinimised(); }
+    bool EditMode() const { return m_pfnEditMode && m_pfnEditMode(); }
     bool SelectCamera(const char* name, std::string* previous) const
     {
         return m_pfnSelectCamera && m_pfnSelectCamera(name, previous);
