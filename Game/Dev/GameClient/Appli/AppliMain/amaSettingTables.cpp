@@ -18,6 +18,7 @@
 #include "ccmCommandManager.h"
 #include "dbDisplayManager.h"
 #include "dbScreenshotManager.h"
+#include "dlvTerraformingManager.h"
 #include "doObjectManager.h"
 #include "dsSceneManager.h"
 #include "dtTransportManager.h"
@@ -62,6 +63,7 @@ const std::vector<amaOwnedSettingTable>& amaAllSettingTables()
         {"csLuaState", csLuaState::s_GetSettings()},
         {"dbDisplayManager", dbDisplayManager::s_GetSettings()},
         {"dbScreenshotManager", dbScreenshotManager::s_GetSettings()},
+        {"dlvTerraformingManager", dlvTerraformingManager::s_GetSettings()},
         {"dsSceneManager", dsSceneManager::s_GetSettings()},
         {"dtTransportManager", dtTransportManager::s_GetSettings()},
         {"doObjectManager", doObjectManager::s_GetSettings()},

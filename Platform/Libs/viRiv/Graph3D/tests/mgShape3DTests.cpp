@@ -202,7 +202,7 @@ TEST_F(Shape3DTest, SolidShapesPutTheirTrianglesIntoTheTriangleCache)
         u32 m_uVertices;
     };
     const Case cases[] = {
-        {"box", [](mgShape3D& s, const mgColor& c) { s.DrawBox(P3f(0, 0, 0), P3f(1, 2, 3), mgColor(), c); }, 36},
+        {"box", [](mgShape3D& s, const mgColor& c) { s.DrawFilledBox(P3f(0, 0, 0), P3f(1, 2, 3), mgColor(), c); }, 36},
         {"pyramid", [](mgShape3D& s, const mgColor& c) { s.DrawPyramid(P3f(0, 0, 0), 2.f, c); }, 18},
         {"pyramid Y", [](mgShape3D& s, const mgColor& c) { s.DrawPyramidY(P3f(0, 0, 0), 2.f, c); }, 18},
         {"ribbon", [](mgShape3D& s, const mgColor& c) { s.DrawRibbon(P3f(0, 0, 0), P3f(4, 0, 0), c, 2.f); }, 6},

@@ -1,0 +1,44 @@
+#pragma once
+// The selection display: the entities the view cursors have selected, each listed once in the
+// order of selection and outlined every frame while it is valid.
+#include "dbCursorDisplay.h"
+#include "mpColor.h"
+#include "oxVector.h"
+
+class ceEntity;
+class mgShape3D;
+
+class dbCursorSelectionDisplay : public dbCursorDisplay
+{
+public:
+    // The outline's colour.
+    static constexpr u8 k_aOutlineColour[4] = {255, 255, 128, 255};
+    // How far the outline stands above the footprint and the surfaces.
+    static constexpr f32 k_fOutlineLift = 0.5f;
+
+    dbCursorSelectionDisplay() = default;
+    ~dbCursorSelectionDisplay() override = default;
+
+    // The highlight colour becomes opaque white.
+    bool Init() override;
+    void Update(const cglTimeDesc&) override {}
+    // The outline of every valid entity; invalid ones stay listed.
+    void Render() override;
+    // Takes out every entity of that scene.
+    void Reset(s32 scene) override;
+
+    // A new entity is appended; a listed one is left as it is.
+    void Add(ceEntity* entity);
+    // A listed entity loses its place; another is left alone.
+    void Remove(ceEntity* entity);
+    bool Contains(const ceEntity* entity) const;
+
+    const oxVector<ceEntity*>& GetSelection() const { return m_vSelection; }
+    const mgColor& GetHighlightColour() const { return m_HighlightColour; }
+    // The outline of one entity on those shapes (and of its company's members).
+    static void s_DrawOutline(ceEntity& entity, mgShape3D& shapes);
+
+private:
+    oxVector<ceEntity*> m_vSelection;
+    mgColor m_HighlightColour;
+};
