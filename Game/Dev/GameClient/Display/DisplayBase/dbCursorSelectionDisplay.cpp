@@ -93,11 +93,15 @@ void dbCursorSelectionDisplay::Render()
 {
     mgEngineDx* engine = mgEngineDx::s_GetInstance();
     mgShape3D* shapes = engine ? engine->GetShape3D() : nullptr;
-    if (!shapes)
-        return;
+    if (shapes)
+        RenderOn(*shapes);
+}
+
+void dbCursorSelectionDisplay::RenderOn(mgShape3D& shapes) const
+{
     for (ceEntity* entity : m_vSelection)
         if (entity->IsValid())
-            s_DrawOutline(*entity, *shapes);
+            s_DrawOutline(*entity, shapes);
 }
 
 void dbCursorSelectionDisplay::s_DrawOutline(ceEntity& entity, mgShape3D& shapes)

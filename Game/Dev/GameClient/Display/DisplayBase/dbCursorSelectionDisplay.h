@@ -22,8 +22,9 @@ public:
     // The highlight colour becomes opaque white.
     bool Init() override;
     void Update(const cglTimeDesc&) override {}
-    // The outline of every valid entity; invalid ones stay listed.
+    // The outline of every valid entity on the engine's 3D shapes; invalid ones stay listed.
     void Render() override;
+    void RenderOn(mgShape3D& shapes) const;
     // Takes out every entity of that scene.
     void Reset(s32 scene) override;
 

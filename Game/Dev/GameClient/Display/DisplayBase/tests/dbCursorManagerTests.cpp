@@ -12,6 +12,7 @@
 #include "ggManager.h"
 #include "lgManager.h"
 #include "lndGeometryManager.h"
+#include "ledManager.h"
 #include "lndLandscape.h"
 #include "mgMeshTestFixture.h"
 #include "sgMesh.h"
@@ -252,4 +253,72 @@ TEST_F(CursorManager, DisplaysFollowTheManagersLifeCycle)
     ASSERT_TRUE(Cursor().Init());
     EXPECT_NE(nullptr, Cursor().GetSelectionDisplay());
     EXPECT_EQ(&Cursor(), dbCursorDisplay::s_GetContext());
+}
+
+namespace
+{
+mgCamera s_EditCamera;
+
+bool EditCamera(mgCamera& out)
+{
+    out = s_EditCamera;
+    return true;
+}
+
+// The landscape-edition display of the cursor manager, over the graphics root's landscape editor.
+class CursorDisplayLandscapeEdit : public CursorManager
+{};
+} // namespace
+
+TEST_F(CursorDisplayLandscapeEdit, TheBrushIsDrawnOnlyUnderTheLandscapeCursor)
+{
+    ledManager* editor = m_pDisplay->GetGraphicsManager()->GetLandscapeEditor();
+    ASSERT_NE(nullptr, editor);
+    s_EditCamera.m_Position = P3f(0.f, -10.f, 10.f);
+    s_EditCamera.m_Target = P3f(0.f, 0.f, 0.f);
+    s_EditCamera.SetProjection(1.f, 2.f, 0.5f, 100.f);
+    dbCursorLandscapeEditDisplay& display = *Cursor().GetLandscapeEditDisplay();
+    struct Row
+    {
+        s32 m_iType;
+        bool m_bCamera;
+        u32 m_uBrushes;
+    };
+    const Row rows[] = {
+        {dbCursorType_PLAY, true, 0},       {dbCursorType_PLACEMENT, true, 0}, {dbCursorType_BUILDINGEDITOR, true, 0},
+        {dbCursorType_LANDSCAPE, true, 1},  {dbCursorType_EARTHVIEW, true, 0}, {dbCursorType_PLANET_EDITOR, true, 0},
+        {dbCursorType_AVATAR, true, 0},     {dbCursorType_VISIT, true, 0},     {dbCursorType_PARTICLES, true, 0},
+        {dbCursorType_LANDSCAPE, false, 0},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.m_iType);
+        dbDisplayLinks::s_Get().m_pfnActiveCamera = row.m_bCamera ? &EditCamera : nullptr;
+        Cursor().SetCursorType(row.m_iType);
+        const u32 before = editor->GetBrushRenderCount();
+        display.Render();
+        EXPECT_EQ(before + row.m_uBrushes, editor->GetBrushRenderCount());
+    }
+}
+
+TEST_F(CursorDisplayLandscapeEdit, WithoutALandscapeEditorNothingIsDrawn)
+{
+    // A display whose graphics root has no landscape editor.
+    m_pDisplay->Stop();
+    m_pDisplay->Exit();
+    OX_DELETE(m_pDisplay);
+    const ggMemberMaker maker = ggManager::s_GetMemberMaker(ggEMember_LANDSCAPE_EDITION);
+    ggManager::s_SetMemberMaker(ggEMember_LANDSCAPE_EDITION, nullptr);
+    m_pDisplay = OX_NEW(2) dbTestDisplay(&m_Journal);
+    m_pDisplay->Init();
+    m_pDisplay->Ignite(m_Context);
+    ggManager::s_SetMemberMaker(ggEMember_LANDSCAPE_EDITION, maker);
+    ASSERT_EQ(nullptr, m_pDisplay->GetGraphicsManager()->GetLandscapeEditor());
+    dbDisplayLinks::s_Get().m_pfnActiveCamera = &EditCamera;
+    Cursor().SetCursorType(dbCursorType_LANDSCAPE);
+    m_Log.Clear();
+    tfD3D11ClearCallLog();
+    Cursor().GetLandscapeEditDisplay()->Render();
+    EXPECT_EQ(0u, tfD3D11CountCalls("Draw") + tfD3D11CountCalls("DrawIndexed"));
+    EXPECT_EQ(0u, m_Log.Count(oxLogType_ERROR));
 }
