@@ -4,6 +4,8 @@
 
 #include "ceEntity.h"
 #include "ceEntityPattern.h"
+#include "dbDisplayLinks.h"
+#include "dtHighlightState.h"
 #include "mgEngineDx.h"
 #include "mgShape3D.h"
 #include "sbCoEntityPosition.h"
@@ -69,6 +71,7 @@ void dbCursorSelectionDisplay::Add(ceEntity* entity)
     if (!entity || Contains(entity))
         return;
     m_vSelection.push_back(entity);
+    SwitchHighlight(*entity, true);
 }
 
 void dbCursorSelectionDisplay::Remove(ceEntity* entity)
@@ -76,6 +79,7 @@ void dbCursorSelectionDisplay::Remove(ceEntity* entity)
     auto found = std::find(m_vSelection.begin(), m_vSelection.end(), entity);
     if (found == m_vSelection.end())
         return;
+    SwitchHighlight(*entity, false);
     m_vSelection.erase(found);
 }
 
@@ -108,4 +112,15 @@ void dbCursorSelectionDisplay::s_DrawOutline(ceEntity& entity, mgShape3D& shapes
 {
     oxVector<const ceEntity*> drawn;
     DrawOutline(entity, shapes, drawn);
+}
+
+void dbCursorSelectionDisplay::SwitchHighlight(ceEntity& entity, bool on) const
+{
+    const dbDisplayLinks::EntityHighlightFn apply = dbDisplayLinks::s_Get().m_pfnEntityHighlight;
+    if (!apply)
+        return;
+    dtHighlightState state;
+    state.SetColor(on ? dtEHighlightColor_WHITE : dtEHighlightColor_NONE);
+    state.SetOpacity(on ? k_fHighlightOpacity : (f32)m_HighlightColour.a / 255.f);
+    apply(&entity, state);
 }

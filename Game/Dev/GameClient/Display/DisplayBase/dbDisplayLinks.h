@@ -10,6 +10,8 @@
 #include "oxTypes.h"
 
 class cglTimeDesc;
+class ceEntity;
+class dtHighlightState;
 class mgCamera;
 class sgNode;
 
@@ -42,6 +44,9 @@ struct dbDisplayLinks
     // Makes the named camera the camera manager's current one; previous, when given, receives
     // the name of the camera it replaces. False when there is no camera of that name.
     typedef bool (*SelectCameraFn)(const char* name, std::string* previous);
+    // Applies a highlight state to an entity by its kind (building display, transport line or
+    // junction, editor display, surface display).
+    typedef void (*EntityHighlightFn)(ceEntity* entity, const dtHighlightState& state);
 
     // The camera manager (gc_view). Empty: no camera, the frame's camera stays the identity.
     ActiveCameraFn m_pfnActiveCamera = nullptr;
@@ -65,6 +70,9 @@ struct dbDisplayLinks
     CommercialFn m_pfnApplyCommercial = nullptr;
     // The camera manager (gc_view). Empty: a level shot leaves the current camera as it is.
     SelectCameraFn m_pfnSelectCamera = nullptr;
+    // The placement code's entity highlight service (gc_view). Empty: the cursors' selection is
+    // listed and outlined but not highlighted.
+    EntityHighlightFn m_pfnEntityHighlight = nullptr;
 
     static dbDisplayLinks& s_Get();
     // Every entry, in declaration order.

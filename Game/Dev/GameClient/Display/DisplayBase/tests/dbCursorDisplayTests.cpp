@@ -1,5 +1,6 @@
 // The selection display: its list (one entry per entity, in the order of selection, taken out by
-// Remove or by the reset of its scene) and the outline drawn for its valid entities only.
+// Remove or by the reset of its scene), the highlight switched on and off through the highlight
+// service, and the outline drawn for its valid entities only.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,12 +11,24 @@
 #include "ceEntity.h"
 #include "ceEntityPrototype.h"
 #include "dbCursorSelectionDisplay.h"
+#include "dbDisplayLinks.h"
+#include "dtHighlightState.h"
 #include "mgShape3D.h"
 #include "sbCoEntityPosition.h"
 #include "sbPsEntityPosition.h"
 
 namespace
 {
+// What the highlight service was asked, in order: the entity and the colour index.
+std::vector<std::pair<ceEntity*, dtEHighlightColor>> s_vHighlights;
+std::vector<u8> s_vOpacities;
+
+void RecordHighlight(ceEntity* entity, const dtHighlightState& state)
+{
+    s_vHighlights.emplace_back(entity, state.GetColor());
+    s_vOpacities.push_back(state.GetOpacityByte());
+}
+
 class CursorDisplay : public sbSimTest
 {
 protected:
@@ -31,6 +44,9 @@ protected:
         m_oSections.SetTypeId(sbPsEntityPosition::E_SECTION_TYPE);
         m_oSections.Init();
         ASSERT_TRUE(m_Display.Init());
+        s_vHighlights.clear();
+        s_vOpacities.clear();
+        dbDisplayLinks::s_Get().m_pfnEntityHighlight = &RecordHighlight;
     }
     void TearDown() override
     {
@@ -38,6 +54,7 @@ protected:
             if (entity->IsValid())
                 entity->Destroy();
         m_vEntities.clear();
+        dbDisplayLinks::s_Get().m_pfnEntityHighlight = nullptr;
         m_oSections.Exit();
         m_pWorld.reset();
         sbSimTest::TearDown();
@@ -75,28 +92,48 @@ TEST_F(CursorDisplay, SelectionListsEachEntityOnceInItsOrder)
     ceEntity* a = NewEntity(0);
     ceEntity* b = NewEntity(0);
     ceEntity* unlisted = NewEntity(0);
+    // Each row: the list after the step, and the highlight switch it asked for (NONE: off;
+    // COUNT: none asked).
+    const dtEHighlightColor none = dtEHighlightColor_COUNT;
     struct Row
     {
         const char* m_szWhat;
         void (dbCursorSelectionDisplay::*m_pfnStep)(ceEntity*);
         ceEntity* m_pEntity;
         std::vector<ceEntity*> m_Expected;
+        dtEHighlightColor m_eHighlight;
     };
     const Row rows[] = {
-        {"added", &dbCursorSelectionDisplay::Add, a, {a}},
-        {"another added", &dbCursorSelectionDisplay::Add, b, {a, b}},
-        {"added twice", &dbCursorSelectionDisplay::Add, a, {a, b}},
-        {"removing one not listed", &dbCursorSelectionDisplay::Remove, unlisted, {a, b}},
-        {"removing null", &dbCursorSelectionDisplay::Remove, nullptr, {a, b}},
-        {"adding null", &dbCursorSelectionDisplay::Add, nullptr, {a, b}},
-        {"removed", &dbCursorSelectionDisplay::Remove, a, {b}},
-        {"added again, last", &dbCursorSelectionDisplay::Add, a, {b, a}},
+        {"added", &dbCursorSelectionDisplay::Add, a, {a}, dtEHighlightColor_WHITE},
+        {"another added", &dbCursorSelectionDisplay::Add, b, {a, b}, dtEHighlightColor_WHITE},
+        {"added twice", &dbCursorSelectionDisplay::Add, a, {a, b}, none},
+        {"removing one not listed", &dbCursorSelectionDisplay::Remove, unlisted, {a, b}, none},
+        {"removing null", &dbCursorSelectionDisplay::Remove, nullptr, {a, b}, none},
+        {"adding null", &dbCursorSelectionDisplay::Add, nullptr, {a, b}, none},
+        {"removed", &dbCursorSelectionDisplay::Remove, a, {b}, dtEHighlightColor_NONE},
+        {"added again, last", &dbCursorSelectionDisplay::Add, a, {b, a}, dtEHighlightColor_WHITE},
     };
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.m_szWhat);
+        s_vHighlights.clear();
+        s_vOpacities.clear();
         (m_Display.*row.m_pfnStep)(row.m_pEntity);
         EXPECT_EQ(row.m_Expected, Selection());
+        if (row.m_eHighlight == none)
+        {
+            EXPECT_TRUE(s_vHighlights.empty());
+        }
+        else
+        {
+            ASSERT_EQ(1u, s_vHighlights.size());
+            EXPECT_EQ(row.m_pEntity, s_vHighlights[0].first);
+            EXPECT_EQ(row.m_eHighlight, s_vHighlights[0].second);
+            if (row.m_eHighlight == dtEHighlightColor_WHITE)
+            {
+                EXPECT_EQ(153u, s_vOpacities[0]); // 0.6 of 255
+            }
+        }
     }
     EXPECT_EQ(mgColor(255, 255, 255, 255), m_Display.GetHighlightColour());
 }
@@ -108,12 +145,14 @@ TEST_F(CursorDisplay, ResetTakesOutOnlyThatScenesEntities)
     ceEntity* game2 = NewEntity(0);
     for (ceEntity* entity : {game1, editor, game2})
         m_Display.Add(entity);
+    s_vHighlights.clear();
     m_Display.Reset(1); // no entity of that scene
     EXPECT_EQ((std::vector<ceEntity*>{game1, editor, game2}), Selection());
     m_Display.Reset(0);
     EXPECT_EQ((std::vector<ceEntity*>{editor}), Selection());
     m_Display.Reset(2);
     EXPECT_TRUE(Selection().empty());
+    EXPECT_TRUE(s_vHighlights.empty()); // the highlights stay as they were
 }
 
 TEST_F(CursorDisplay, AnIdleEntityIsNotOutlinedButStaysSelected)
