@@ -1,12 +1,14 @@
-// The display manager's saved parts. The first byte picks the reader: even, its part of a
-// saved city (the scene chunk, whose version selects the members read); odd, its part of
-// the save's header (the level display's chunk). The rest is the chunk. What loads is saved
-// again and read back.
+// The display's saved parts. The first byte picks the reader: 2, a building display component's
+// chunk; other even values, the display manager's part of a saved city (the scene chunk, whose
+// version selects the members read); odd, its part of the save's header (the level display's
+// chunk). The rest is the chunk. What loads is saved again and read back.
 #include <memory>
 #include <vector>
 
 #include "cbSave.h"
+#include "ceTypedComponentPool.h"
 #include "cmNameRegistry.h"
+#include "dbCoBuildingDisplay.h"
 #include "dbDisplayManager.h"
 #include "oxMem.h"
 #include "oxStreamBin.h"
@@ -41,6 +43,44 @@ struct Display
     cmRegistrySet m_Registry;
     dbDisplayManager* m_pDisplay = nullptr;
 };
+
+// A building display component's chunk, read into a component bound to its pools.
+bool ReadComponent(dbCoBuildingDisplay& component, const uint8_t* data, size_t size)
+{
+    oxStreamBin in;
+    in.CopyFromBuffer(data, (u32)size);
+    in.Seek(0, oxStream::E_SEEK_BEGIN);
+    in.SetSerializeMode(oxStreamIO::E_IO_READ);
+    cbSave save(21, 0);
+    return component.Serialize(in, &save);
+}
+
+int FuzzComponent(const uint8_t* data, size_t size)
+{
+    cmRegistrySet registry;
+    ceTypedComponentPool<dbCoBaseDisplay> base;
+    base.SetName("DBCOBASEDISPLAY");
+    base.Init();
+    ceTypedComponentPool<dbCoBuildingDisplay> pool;
+    pool.SetName("DBCOBUILDINGDISPLAY");
+    pool.SetParentPool(&base);
+    pool.Init();
+    {
+        dbCoBuildingDisplay component;
+        if (ReadComponent(component, data, size))
+        {
+            oxStreamBin out;
+            out.SetSerializeMode(oxStreamIO::E_IO_WRITE);
+            TF_FUZZ_CHECK(component.Serialize(out, nullptr));
+            const u8* bytes = static_cast<const u8*>(out.GetBuffer());
+            const std::vector<u8> again(bytes, bytes + out.GetSize());
+            TF_FUZZ_CHECK(ReadComponent(component, again.data(), again.size()));
+        }
+    }
+    pool.Exit();
+    base.Exit();
+    return 0;
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -49,6 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 1)
         return 0;
     cbSave::s_uCurrentVersion = 21;
+    if (data[0] == 2)
+        return FuzzComponent(data + 1, size - 1);
     const bool scene = (data[0] & 1) == 0;
     Display display;
     if (!display.Read(scene, data + 1, size - 1))

@@ -1132,10 +1132,15 @@ int main(int argc, char** argv)
             v4[0] = 4;
         Seed("fuzz_avatar", 4, v4);
     }
-    // The display manager's goldens behind their selector byte (0 the scene chunk, 1 the header part).
-    const std::pair<char, const char*> display[] = {{0, "display_scene_v0.bin"}, {0, "display_scene_v1.bin"},
-                                                    {0, "display_scene_v3.bin"}, {0, "display_scene_v4.bin"},
-                                                    {0, "display_scene_v5.bin"}, {1, "display_serialize_v0.bin"}};
+    // The display's goldens behind their selector byte (0 the scene chunk, 1 the header part, 2 a
+    // building display component's chunk).
+    const std::pair<char, const char*> display[] = {{0, "display_scene_v0.bin"},
+                                                    {0, "display_scene_v1.bin"},
+                                                    {0, "display_scene_v3.bin"},
+                                                    {0, "display_scene_v4.bin"},
+                                                    {0, "display_scene_v5.bin"},
+                                                    {1, "display_serialize_v0.bin"},
+                                                    {2, "../../../DisplayObject/tests/data/building_display_v1.bin"}};
     int displaySeed = 0;
     for (const auto& [selector, file] : display)
         Seed("fuzz_displaychunks", displaySeed++,

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Writes the three tier placeholder models, Data/Gfx/Placeholder/b_aahop_t1.sgbin to _t3.sgbin:
 # a unit box each, in the tier's colour (t1 red, t2 green, t3 blue), through the scene graph's
-# model writer; and the same boxes as the display objects' test models of a plot's decorations
+# model writer; the standard foundation block (2 by 2, 2 deep, its top at 0), the sample depot's
+# model (16 by 6, 12 high, yellow) and its flat placement model (20 by 10, light blue); and the same boxes as the display objects' test models of a plot's decorations
 # (a green tree, a red furniture box) beside their layout file. Run from the repository root after configuring the build folder:
 #     sh tools/make_placeholder_models.sh [build folder]
 set -e
@@ -12,6 +13,10 @@ mkdir -p Data/Gfx/Placeholder
 "$tool" Data/Gfx/Placeholder/b_aahop_t1.sgbin 220 40 40
 "$tool" Data/Gfx/Placeholder/b_aahop_t2.sgbin 40 200 60
 "$tool" Data/Gfx/Placeholder/b_aahop_t3.sgbin 50 80 230
+mkdir -p Data/Gfx/Building Data/Gfx/Buildings/Sample
+"$tool" Data/Gfx/Building/b_socle.sgbin 150 130 100 -1 -1 -2 1 1 0
+"$tool" Data/Gfx/Buildings/Sample/SampleDepot.sgbin 230 190 40 -8 -3 0 8 3 12
+"$tool" Data/Gfx/Buildings/Sample/SampleDepotPlacement.sgbin 80 160 220 -10 -5 0 10 5 0.5
 decorations=Game/Dev/GameClient/Display/DisplayObject/tests/data
 "$tool" $decorations/decoration_tree.sgbin 40 200 60
 "$tool" $decorations/decoration_box.sgbin 220 40 40

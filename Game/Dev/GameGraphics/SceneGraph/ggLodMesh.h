@@ -130,6 +130,10 @@ public:
     // Marked buildings are drawn again in the display's marked bucket.
     bool IsMarked() const { return m_bMarked; }
     void SetMarked(bool marked) { m_bMarked = marked; }
+    // 1 for a building that carries the underground tag (set by its display component), 0 from
+    // creation on.
+    u8 GetUnderground() const { return m_uUnderground; }
+    void SetUnderground(u8 underground) { m_uUnderground = underground; }
     // The display's switch that draws marked buildings one by one.
     static void s_SetIndividualDraw(bool on);
     static bool s_IsIndividualDraw();
@@ -142,6 +146,7 @@ private:
     dgInstancing m_MainInstance;
     dgInstancing m_ShadowInstance;
     bool m_bMarked = false;
+    u8 m_uUnderground = 0;
 };
 typedef oxRefPtr<ggBuilding> ggBuildingPtr;
 

@@ -1,6 +1,8 @@
 #include "aenComponentFactory.h"
 
 #include "aenComponentCreator.h"
+#include "dbCoBaseDisplay.h"
+#include "dbCoBuildingDisplay.h"
 #include "ebCoEditedPrototype.h"
 #include "saCoSimAlert.h"
 #include "sbCoBasePosition.h"
@@ -77,6 +79,8 @@ constexpr aenComponentRow::Creator kBonusPool = &aenMakeTypedPool<scCoBonus>;
 constexpr aenComponentRow::Creator kSmallCompanyPool = &aenMakeTypedPool<stoCoGemTourismSmallCompany>;
 constexpr aenComponentRow::Creator kForestPool = &aenMakeTypedPool<slvCoForestPosition>;
 constexpr aenComponentRow::Creator kHubPool = &aenMakeTypedPool<stCoHub>;
+constexpr aenComponentRow::Creator kBaseDisplayPool = &aenMakeTypedPool<dbCoBaseDisplay>;
+constexpr aenComponentRow::Creator kBuildingDisplayPool = &aenMakeTypedPool<dbCoBuildingDisplay>;
 
 enum : s32
 {
@@ -106,9 +110,9 @@ const aenComponentRow g_aComponentRows[aenComponentFactory::E_BUILTIN_COUNT] = {
     {"LSNCOCONTEXT", nullptr, "lsnContextManager", E_GAME, nullptr},                          // 15
     {"DLVCOLANDSCAPE", nullptr, "dlvLevelManager", E_GAME, nullptr},                          // 16
     {"SLTCOEDITABLEDATA", nullptr, "dbEditorDisplayManager", E_BUILDINGEDITOR,
-     &aenMakeTypedPool<sltCoEditableData>},                                                  // 17
-    {"SLTCOLAYOUTS", nullptr, "sbSimManager", E_GAME, &aenMakeTypedPool<sltCoLayouts>},      // 18
-    {"DBCOBUILDINGDISPLAY", "DBCOBASEDISPLAY", "dbBuildingDisplayManager", E_GAME, nullptr}, // 19
+     &aenMakeTypedPool<sltCoEditableData>},                                                               // 17
+    {"SLTCOLAYOUTS", nullptr, "sbSimManager", E_GAME, &aenMakeTypedPool<sltCoLayouts>},                   // 18
+    {"DBCOBUILDINGDISPLAY", "DBCOBASEDISPLAY", "dbBuildingDisplayManager", E_GAME, kBuildingDisplayPool}, // 19
     {"EBCOEDITEDPROTOTYPE", nullptr, "dbEditorDisplayManager", E_BUILDINGEDITOR,
      &aenMakeTypedPool<ebCoEditedPrototype>},                                                       // 20
     {"SPCOAREA", nullptr, "spAreaManager", E_EARTHVIEW, &aenMakeTypedPool<spCoArea>},               // 21
@@ -147,7 +151,7 @@ const aenComponentRow g_aComponentRows[aenComponentFactory::E_BUILTIN_COUNT] = {
     {"DSFCOBUILDINGMAPDISPLAY", "DSFCOSURFACEDISPLAY", "dsfSurfaceManager", E_GAME, nullptr},                     // 51
     {"VPLZCOMULTILINES", "VPLZCOZONE", "vplzZoningManager", E_GAME, nullptr},                                     // 52
     {"SRSCOCITYLINK", nullptr, "srsImportExportManager", E_GAME, kCityLinkPool},                                  // 53
-    {"DBCOBASEDISPLAY", nullptr, "dbDisplayManager", E_GAME, nullptr},                                            // 54
+    {"DBCOBASEDISPLAY", nullptr, "dbDisplayManager", E_GAME, kBaseDisplayPool},                                   // 54
     {"SLTCOSECTIONLAYOUTS", "SLTCOLAYOUTS", "sbSimManager", E_GAME, &aenMakeTypedPool<sltCoSectionLayouts>},      // 55
     {"STCOTRANSPORTROUTE", nullptr, "stTransportRouteManager", E_GAME, &aenMakeTypedPool<stCoTransportRoute>},    // 56
     {"LMCCOTRANSPORTROUTE", nullptr, "lmcTransportManager", E_GAME, nullptr},                                     // 57

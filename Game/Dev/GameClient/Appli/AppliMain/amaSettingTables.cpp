@@ -16,6 +16,7 @@
 #include "oxLog.h"
 #include "oxString.h"
 #include "ccmCommandManager.h"
+#include "dbBuildingDisplayManager.h"
 #include "dbDisplayManager.h"
 #include "dbScreenshotManager.h"
 #include "dlvTerraformingManager.h"
@@ -62,6 +63,7 @@ const std::vector<amaOwnedSettingTable>& amaAllSettingTables()
         {"cloLocalizationManager", cloLocalizationManager::s_GetSettings()},
         {"csLuaState", csLuaState::s_GetSettings()},
         {"dbDisplayManager", dbDisplayManager::s_GetSettings()},
+        {"dbBuildingDisplayManager", dbBuildingDisplayManager::s_GetSettings()},
         {"dbScreenshotManager", dbScreenshotManager::s_GetSettings()},
         {"dlvTerraformingManager", dlvTerraformingManager::s_GetSettings()},
         {"dsSceneManager", dsSceneManager::s_GetSettings()},

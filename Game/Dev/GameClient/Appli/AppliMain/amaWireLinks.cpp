@@ -18,6 +18,7 @@
 #include "pesPisteFilters.h"
 #include "pesPluginModule.h"
 #include "pesViewLinks.h"
+#include "dbCoBuildingDisplay.h"
 #include "dbDisplayLinks.h"
 #include "dbDisplayManager.h"
 #include "sbSimLinks.h"
@@ -66,6 +67,13 @@ void GetClientCursorPos(s32& x, s32& y)
         ScreenToClient(amaMainApplication::s_GetInstance()->GetWindow(), &point);
     x = (s32)point.x;
     y = (s32)point.y;
+}
+
+// The building display follows the view's edit mode.
+bool IsEditMode()
+{
+    const vbStateManager* states = vbStateManager::s_FindInstance();
+    return states && states->IsFlagSet();
 }
 
 // The interface's messages to the player go to a plain system message box.
@@ -174,8 +182,6 @@ const char* const kWaitingLinks[] = {
     "sbSimLinks, placing-zone cost",
     "sbSimLinks, camera position",
     "sbSimLinks, spawn request factory",
-    "sbSimLinks, building display refresh",
-    "sbSimLinks, building deteriorated look",
     "sbSimLinks, debug text",
     "sbSimLinks, editor element node",
     "dbDisplayLinks, active camera",
@@ -233,8 +239,11 @@ void amaWireLinks()
     sim.m_pfnCityAccountBuilt = &ConnectCityBalance;
     sim.m_pfnBoxDrawer = &dbDisplayManager::s_DrawDebugBox;
     sim.m_pfnWaterLevel = &WaterLevel;
+    sim.m_pfnBuildingDisplayRefresh = &dbCoBuildingDisplay::s_LinkRefresh;
+    sim.m_pfnBuildingDeteriorated = &dbCoBuildingDisplay::s_LinkDeteriorated;
 
     dbDisplayLinks::s_Get().m_pfnViewState = &vbStateManager::s_GetCurrentStateType;
+    dbDisplayLinks::s_Get().m_pfnEditMode = &IsEditMode;
     dbDisplayLinks::s_Get().m_pfnMinimised = &IsMainWindowMinimised;
     dbDisplayLinks::s_Get().m_pfnApplyCommercial = &ApplyCommercial;
 
@@ -277,8 +286,11 @@ void amaUnwireLinks()
     sim.m_pfnCityAccountBuilt = nullptr;
     sim.m_pfnBoxDrawer = nullptr;
     sim.m_pfnWaterLevel = nullptr;
+    sim.m_pfnBuildingDisplayRefresh = nullptr;
+    sim.m_pfnBuildingDeteriorated = nullptr;
 
     dbDisplayLinks::s_Get().m_pfnViewState = nullptr;
+    dbDisplayLinks::s_Get().m_pfnEditMode = nullptr;
     dbDisplayLinks::s_Get().m_pfnMinimised = nullptr;
     dbDisplayLinks::s_Get().m_pfnApplyCommercial = nullptr;
 

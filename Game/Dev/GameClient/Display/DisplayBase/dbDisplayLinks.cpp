@@ -30,6 +30,8 @@ const EntryRow kRows[] = {
      [](const dbDisplayLinks& l) { return l.m_pfnApplyCommercial != nullptr; }},
     {"select camera", "the camera manager (gc_view)",
      [](const dbDisplayLinks& l) { return l.m_pfnSelectCamera != nullptr; }},
+    {"edit mode", "the view state manager (gc_view)",
+     [](const dbDisplayLinks& l) { return l.m_pfnEditMode != nullptr; }},
     {"entity highlight", "the placement entity highlighting (gc_view)",
      [](const dbDisplayLinks& l) { return l.m_pfnEntityHighlight != nullptr; }},
 };

@@ -44,6 +44,8 @@ struct dbDisplayLinks
     // Makes the named camera the camera manager's current one; previous, when given, receives
     // the name of the camera it replaces. False when there is no camera of that name.
     typedef bool (*SelectCameraFn)(const char* name, std::string* previous);
+    // Whether the view state manager's edit-mode flag is set.
+    typedef bool (*EditModeFn)();
     // Applies a highlight state to an entity by its kind (building display, transport line or
     // junction, editor display, surface display).
     typedef void (*EntityHighlightFn)(ceEntity* entity, const dtHighlightState& state);
@@ -70,6 +72,8 @@ struct dbDisplayLinks
     CommercialFn m_pfnApplyCommercial = nullptr;
     // The camera manager (gc_view). Empty: a level shot leaves the current camera as it is.
     SelectCameraFn m_pfnSelectCamera = nullptr;
+    // The view state manager (gc_view). Empty: not in edit mode, edit-only buildings stay hidden.
+    EditModeFn m_pfnEditMode = nullptr;
     // The placement code's entity highlight service (gc_view). Empty: the cursors' selection is
     // listed and outlined but not highlighted.
     EntityHighlightFn m_pfnEntityHighlight = nullptr;
@@ -83,6 +87,7 @@ struct dbDisplayLinks
     s32 ViewState() const { return m_pfnViewState ? m_pfnViewState() : dbViewState_UNKNOWN; }
     bool InterfaceShown() const { return m_pfnInterfaceShown && m_pfnInterfaceShown(); }
     bool Minimised() const { return m_pfnMinimised && m_pfnMinimised(); }
+    bool EditMode() const { return m_pfnEditMode && m_pfnEditMode(); }
     bool SelectCamera(const char* name, std::string* previous) const
     {
         return m_pfnSelectCamera && m_pfnSelectCamera(name, previous);

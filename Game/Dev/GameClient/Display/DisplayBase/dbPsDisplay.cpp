@@ -26,6 +26,9 @@ void ReadBool(const oxXMLElement* element, const char* path, bool& value)
         value = std::strcmp(text.c_str(), "1") == 0 || strcasecmp(text.c_str(), "true") == 0;
 }
 
+// Web addresses of prototypes are workshop data: only secure links reach the interface.
+bool IsSecureLink(const oxString& url) { return std::strncmp(url.c_str(), "https://", 8) == 0; }
+
 bool Flag(oxStreamIO& stream, bool& value)
 {
     u8 byte = value ? 1 : 0;
@@ -102,4 +105,46 @@ bool dbPsDisplay::Serialize(oxStreamIO& stream)
     if (ok && version >= 6)
         ok = m_sWebLink2Name.SerializeStr(stream) && m_sWebLink2Url.SerializeStr(stream);
     return ok;
+}
+
+const oxString* dbPsDisplay::GetFundamentModel()
+{
+    const bool named = m_sFundamentModel.c_str() && m_sFundamentModel.c_str()[0] != 0 && !m_sFundamentModel.IsEmpty();
+    if (named && !m_bFundamentUse)
+        m_sFundamentModel = "";
+    else if (!named && m_bFundamentUse)
+        m_sFundamentModel = kDefaultFundamentModel;
+    return &m_sFundamentModel;
+}
+
+bool dbPsDisplay::GetMarketing(dbPsDisplayMarketing& out) const
+{
+    if (m_sWebLink1Name.IsEmpty() || m_sWebLink1Url.IsEmpty())
+        return false;
+    if (!IsSecureLink(m_sWebLink1Url))
+    {
+        OX_ERROR("DISPLAY", "dbPsDisplay: web link <%s> is not an https address, the marketing texts are dropped",
+                 m_sWebLink1Url.c_str());
+        return false;
+    }
+    out.m_sWebLink1Name = m_sWebLink1Name;
+    out.m_sWebLink1Url = m_sWebLink1Url;
+    out.m_sDescription = m_sDescription;
+    out.m_sWebLink2Name = oxString();
+    out.m_sWebLink2Url = oxString();
+    if (!m_sWebLink2Url.IsEmpty() && !IsSecureLink(m_sWebLink2Url))
+        OX_ERROR("DISPLAY", "dbPsDisplay: web link <%s> is not an https address, it is dropped",
+                 m_sWebLink2Url.c_str());
+    else
+    {
+        out.m_sWebLink2Name = m_sWebLink2Name;
+        out.m_sWebLink2Url = m_sWebLink2Url;
+    }
+    return true;
+}
+
+const oxString* dbPsDisplay::GetModelForState(const s32* constructionState) const
+{
+    const bool placement = constructionState && *constructionState == 0 && !m_sPlacementModel.IsEmpty();
+    return placement ? &m_sPlacementModel : &m_sModel;
 }

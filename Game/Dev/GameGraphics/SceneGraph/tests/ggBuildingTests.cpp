@@ -475,3 +475,25 @@ TEST_F(Building, HidingTheParticleDummiesTellsTheNodesDummies)
     EXPECT_EQ(static_cast<ggLodDynamic*>(building.Get()), dummies.m_pHidden);
     building->SetListener(nullptr);
 }
+
+// The flag the building display sets on underground buildings, and an attach that finds no mesh.
+class BuildingNode : public Building
+{};
+
+TEST_F(BuildingNode, UndergroundFlagAndAFailedAttach)
+{
+    ggBuildingPtr building(OX_NEW(20) ggBuilding());
+    EXPECT_EQ(0u, building->GetUnderground());
+    building->SetUnderground(1);
+    EXPECT_EQ(1u, building->GetUnderground());
+    // A model of plain nodes: nothing loads, the node keeps its name and is invalidated.
+    sgNodePtr model = sgNode::s_Create();
+    model->SetName(oxString("Plain"));
+    model->AddChild(sgNode::s_Create());
+    building->SetName(oxString("Before"));
+    building->UpdateWorldMatrix();
+    EXPECT_FALSE(building->AttachMesh(oxString("Plain"), model));
+    EXPECT_STREQ("Before", building->GetName().c_str());
+    EXPECT_NE(0, building->GetNodeFlags() & sgNode::NODE_FLAG_OUT_OF_DATE);
+    EXPECT_FALSE(building->AttachMesh(oxString("Plain"), sgNodePtr()));
+}

@@ -33,8 +33,6 @@ const std::vector<std::string> kEmptyInTheProgram = {
     "sbSimLinks, placing-zone cost (provider: the placing-zone section (gc_view))",
     "sbSimLinks, camera position (provider: the camera manager (gc_view))",
     "sbSimLinks, spawn request factory (provider: the live traffic (gc_live))",
-    "sbSimLinks, building display refresh (provider: the building display (gc_display))",
-    "sbSimLinks, building deteriorated look (provider: the building display (gc_display))",
     "sbSimLinks, debug text (provider: the 3D text manager (gc_display))",
     "sbSimLinks, editor element node (provider: the editor display (gc_display))",
     "dbDisplayLinks, active camera (provider: the camera manager (gc_view))",
@@ -102,7 +100,7 @@ TEST_F(amaWiredLinks, LeaveExactlyTheEntriesWithoutAProviderEmpty)
 {
     EXPECT_EQ(kEmptyInTheProgram, EntriesFilled(false));
     // Every other entry is filled.
-    EXPECT_EQ(54u, amaListLinks().size());
+    EXPECT_EQ(55u, amaListLinks().size());
     EXPECT_EQ(amaListLinks().size() - kEmptyInTheProgram.size(), EntriesFilled(true).size());
 }
 

@@ -177,7 +177,7 @@ TEST_F(DisplaySectionTest, VersionZeroIsAPropertyTree)
     EXPECT_EQ(in->GetSize(), in->Tell());
     EXPECT_STREQ("old.nif", read.GetModel()->c_str());
     EXPECT_FALSE(read.UsesFundament());
-    EXPECT_STREQ("base.nif", read.GetFundamentModel()->c_str());
+    EXPECT_STREQ("base.nif", read.m_sFundamentModel.c_str());
     EXPECT_STREQ("http://two", read.m_sWebLink2Url.c_str());
     EXPECT_STREQ("place.nif", read.GetPlacementModel()->c_str());
     EXPECT_EQ(0u, log.Count(oxLogType_ERROR));
@@ -207,5 +207,100 @@ TEST_F(DisplaySectionTest, PropertiesByPath)
     EXPECT_STREQ("u.png", section.GetThumb()->c_str());
     EXPECT_NE(nullptr, section.GetProperty("Display/Fundament/Use"));
     EXPECT_EQ(nullptr, section.GetProperty("Display/Nothing"));
+}
+
+TEST_F(DisplaySectionTest, FundamentModelIsNormalisedInPlaceOnItsFirstQuery)
+{
+    struct Row
+    {
+        bool m_bUse;
+        const char* m_pModel;
+        const char* m_pAnswer;
+    };
+    const Row rows[] = {
+        {true, "", "data/gfx/building/b_socle.sgbin"}, // the defaults: no section says anything
+        {false, "base.nif", ""},
+        {true, "base.nif", "base.nif"},
+        {false, "", ""},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.m_pModel);
+        dbPsDisplay section;
+        section.m_bFundamentUse = row.m_bUse;
+        section.m_sFundamentModel = row.m_pModel;
+        EXPECT_STREQ(row.m_pAnswer, section.GetFundamentModel()->c_str());
+        EXPECT_STREQ(row.m_pAnswer, section.m_sFundamentModel.c_str());
+        EXPECT_STREQ(row.m_pAnswer, section.GetFundamentModel()->c_str());
+    }
+    // The section a prototype without DISPLAY section gets holds the defaults.
+    EXPECT_STREQ(dbPsDisplay::kDefaultFundamentModel, dbPsDisplay().GetFundamentModel()->c_str());
+}
+
+TEST_F(DisplaySectionTest, ThePlacementModelStandsForAnEmptyLotOnly)
+{
+    dbPsDisplay section;
+    section.m_sModel = "house.nif";
+    const s32 empty = 0, constructing = 1;
+    struct Row
+    {
+        const char* m_pName;
+        const char* m_pPlacement;
+        const s32* m_pState;
+        const char* m_pShown;
+    };
+    const Row rows[] = {
+        {"empty lot", "place.nif", &empty, "place.nif"},
+        {"empty lot without placement model", "", &empty, "house.nif"},
+        {"under construction", "place.nif", &constructing, "house.nif"},
+        {"no construction state", "place.nif", nullptr, "house.nif"},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.m_pName);
+        section.m_sPlacementModel = row.m_pPlacement;
+        EXPECT_STREQ(row.m_pShown, section.GetModelForState(row.m_pState)->c_str());
+    }
+}
+
+TEST_F(DisplaySectionTest, MarketingTextsNeedTheFirstLinkAndSecureAddresses)
+{
+    struct Row
+    {
+        const char* m_pName;
+        const char* m_pLink1Name;
+        const char* m_pLink1Url;
+        const char* m_pLink2Url;
+        bool m_bTable;
+        const char* m_pLink2Kept; // the second address handed on
+        size_t m_uErrors;
+    };
+    const Row rows[] = {
+        {"both links secure", "one", "https://one.example", "https://two.example", true, "https://two.example", 0},
+        {"no first address", "one", "", "https://two.example", false, "", 0},
+        {"no first name", "", "https://one.example", "", false, "", 0},
+        {"plain first address", "one", "http://one.example", "", false, "", 1},
+        {"a script address", "one", "javascript:alert(1)", "", false, "", 1},
+        {"plain second address", "one", "https://one.example", "http://two.example", true, "", 1},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.m_pName);
+        dbPsDisplay section;
+        section.m_sWebLink1Name = row.m_pLink1Name;
+        section.m_sWebLink1Url = row.m_pLink1Url;
+        section.m_sWebLink2Name = "two";
+        section.m_sWebLink2Url = row.m_pLink2Url;
+        section.m_sDescription = "desc";
+        log.Clear();
+        dbPsDisplayMarketing table;
+        ASSERT_EQ(row.m_bTable, section.GetMarketing(table));
+        EXPECT_EQ(row.m_uErrors, log.Count(oxLogType_ERROR));
+        if (!row.m_bTable)
+            continue;
+        EXPECT_STREQ(row.m_pLink1Url, table.m_sWebLink1Url.c_str());
+        EXPECT_STREQ("desc", table.m_sDescription.c_str());
+        EXPECT_STREQ(row.m_pLink2Kept, table.m_sWebLink2Url.c_str());
+    }
 }
 } // namespace
