@@ -4,12 +4,15 @@
 #include "dbDisplayTestSupport.h"
 
 #include <cmath>
+#include <cstdio>
+#include <string>
 #include <limits>
 
 #include "dbCursorLandscapeEditDisplay.h"
 #include "dbCursorSelectionDisplay.h"
 #include "dgBoxRenderer.h"
 #include "ggManager.h"
+#include "gtTextManager.h"
 #include "lgManager.h"
 #include "lndGeometryManager.h"
 #include "ledManager.h"
@@ -90,6 +93,13 @@ protected:
     cmIgniteContext m_Context;
     dbTestDisplay* m_pDisplay = nullptr;
 };
+mgCamera s_DownCamera;
+
+bool DownCamera(mgCamera& out)
+{
+    out = s_DownCamera;
+    return true;
+}
 } // namespace
 
 TEST_F(CursorManager, AfterIgnitionTheCursorIsCentredAndTheRayPointsDown)
@@ -242,6 +252,62 @@ TEST_F(CursorManager, PickViewDrawsTheFirstHitTwiceAsLargeInItsColour)
         EXPECT_NEAR(hits[i].m_Position.z, centre.z, 1e-4f);
     }
     boxes->GetRenderer()->Flush();
+}
+
+TEST_F(CursorManager, GameCursorPosWritesTheGroundCoordinatesInTheGameSceneOnly)
+{
+    gtTextManager* text = gtTextManager::s_GetInstance();
+    if (!text)
+        GTEST_SKIP() << "no text manager in this display";
+    gtTextEntryList* queue = text->GetQueue(0);
+    ASSERT_NE(nullptr, queue);
+    // The cursor at the viewport's centre under a camera looking straight down on (0.25, -0.5).
+    s_DownCamera.m_Position = P3f(0.25f, -0.5f, 10.f);
+    s_DownCamera.m_Target = P3f(0.25f, -0.5f, 0.f);
+    s_DownCamera.m_Up = P3f(0.f, 1.f, 0.f);
+    s_DownCamera.SetProjection(1.f, 2.f, 0.5f, 100.f);
+    dbDisplayLinks::s_Get().m_pfnActiveCamera = &DownCamera;
+    const mgViewport& viewport = m_pEngine->GetViewport();
+    Cursor().SetCursorPosition(P2s32((s32)viewport.m_fWidth / 2, (s32)viewport.m_fHeight / 2));
+    ASSERT_NEAR(-1.f, Cursor().GetRay().m_Direction.z, 1e-4f);
+    struct Row
+    {
+        const char* m_szWhat;
+        bool m_bOn;
+        sbESceneType m_eScene;
+        bool m_bText;
+    };
+    const Row rows[] = {
+        {"off", false, sbESceneType_GAME, false},
+        {"on in the game scene", true, sbESceneType_GAME, true},
+        {"on in the earth view", true, sbESceneType_EARTHVIEW, false},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.m_szWhat);
+        queue->Clear();
+        m_pDisplay->GetSceneManager()->SetCurrentScene(row.m_eScene);
+        Cursor().SetGameCursorPosShown(row.m_bOn);
+        Cursor().Render();
+        ASSERT_EQ(row.m_bText ? 1u : 0u, queue->GetEntries().size());
+        if (!row.m_bText)
+            continue;
+        const gtTextEntry& entry = queue->GetEntries()[0];
+        EXPECT_EQ(mgColor(0, 0, 255, 255), entry.m_Colour);
+        EXPECT_NEAR(0.25f, entry.m_Position.x, 1e-4f);
+        EXPECT_NEAR(-0.5f, entry.m_Position.y, 1e-4f);
+        EXPECT_NEAR(0.f, entry.m_Position.z, 0.05f);
+        // The hit's own coordinates, two decimals each.
+        char expected[96];
+        std::snprintf(expected, sizeof(expected), "x=%.2f y=%.2f z=%.2f", entry.m_Position.x, entry.m_Position.y,
+                      entry.m_Position.z);
+        oxUniString wide;
+        for (const char* c = expected; *c; ++c)
+            wide.AppendChar((char16_t)*c);
+        EXPECT_EQ(wide, entry.m_Text);
+        EXPECT_EQ(0u, std::string(expected).find("x=0.25 y=-0.50 z="));
+    }
+    queue->Clear();
 }
 
 TEST_F(CursorManager, DisplaysFollowTheManagersLifeCycle)
