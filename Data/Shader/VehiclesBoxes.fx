@@ -35,3 +35,71 @@ technique11 tVehiclesMiniboxes
         PS_COMPILE_COMMAND BoxPS();
     }
 }
+
+// The terraforming display's boxes: the same corners with a normal, blended by their alpha,
+// tested against the depth without writing it ("tTerraformMiniboxes") or drawn over everything
+// ("tTerraformMiniboxesNoZTest").
+struct TerraformBoxIn
+{
+    float3 Pos : POSITION;
+    float4 Color : COLOR0;
+    float3 Normal : NORMAL;
+};
+
+BoxOut TerraformBoxVS(TerraformBoxIn v)
+{
+    BoxOut o;
+    o.Pos = mul(float4(v.Pos, 1), ViewProj);
+    o.Color = v.Color;
+    return o;
+}
+
+BlendState AlphaBlend
+{
+    BlendEnable = TRUE;
+    SrcBlend = SRC_ALPHA;
+    DestBlend = INV_SRC_ALPHA;
+    BlendOp = ADD;
+};
+
+DepthStencilState DepthTestNoWrite
+{
+    DepthEnable = TRUE;
+    DepthWriteMask = ZERO;
+    DepthFunc = LESS_EQUAL;
+};
+
+DepthStencilState NoDepth
+{
+    DepthEnable = FALSE;
+    DepthWriteMask = ZERO;
+};
+
+RasterizerState BoxNoCull
+{
+    CullMode = NONE;
+};
+
+technique11 tTerraformMiniboxes
+{
+    pass p0
+    {
+        VS_COMPILE_COMMAND TerraformBoxVS();
+        PS_COMPILE_COMMAND BoxPS();
+        SetBlendState(AlphaBlend, float4(0, 0, 0, 0), 0xFFFFFFFF);
+        SetDepthStencilState(DepthTestNoWrite, 0);
+        SetRasterizerState(BoxNoCull);
+    }
+}
+
+technique11 tTerraformMiniboxesNoZTest
+{
+    pass p0
+    {
+        VS_COMPILE_COMMAND TerraformBoxVS();
+        PS_COMPILE_COMMAND BoxPS();
+        SetBlendState(AlphaBlend, float4(0, 0, 0, 0), 0xFFFFFFFF);
+        SetDepthStencilState(NoDepth, 0);
+        SetRasterizerState(BoxNoCull);
+    }
+}

@@ -269,6 +269,12 @@ lgManager* ggManager::GetLandscapeManager() const
     return member ? &member->GetManager() : nullptr;
 }
 
+ledManager* ggManager::GetLandscapeEditor() const
+{
+    auto* member = dynamic_cast<ledMember*>(GetMember(ggEMember_LANDSCAPE_EDITION));
+    return member ? &member->GetManager() : nullptr;
+}
+
 void ggManager::MakeMember(ggEMember which)
 {
     if (ggMemberMaker maker = s_apMemberMakers[which])

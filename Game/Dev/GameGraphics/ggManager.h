@@ -27,6 +27,7 @@ class ggShadowManager;
 class ggWater;
 class ggPlanetManager;
 class lgManager;
+class ledManager;
 class ggRenderFlags;
 class ggShaderSettings;
 class mgMegaScreenShooter;
@@ -177,6 +178,8 @@ public:
     // The game's landscape manager while the root has one (made with the root, initialised at
     // its Init, exited with it); null otherwise.
     lgManager* GetLandscapeManager() const;
+    // The landscape editor while the root has one; null otherwise.
+    ledManager* GetLandscapeEditor() const;
     // How roots made from now on make the object of that slot (null: none). A class of this
     // library fills its row of the tables in ggManager.cpp; the setters serve tests and objects
     // of other libraries.

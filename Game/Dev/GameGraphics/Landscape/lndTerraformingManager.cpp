@@ -274,15 +274,15 @@ void lndTerraformingManager::DebugDraw() const
         return;
     const mgColor edge(255, 255, 255, 60);
     for (const lndTerraformRect& r : m_vDebugRects)
-        shapes->DrawBox(P3f(r.x, r.y, -100.0f), P3f(r.x + r.width, r.y + r.height, 400.0f), edge,
-                        mgColor(0, 0, 255, 60));
+        shapes->DrawFilledBox(P3f(r.x, r.y, -100.0f), P3f(r.x + r.width, r.y + r.height, 400.0f), edge,
+                              mgColor(0, 0, 255, 60));
     for (const oxRefPtr<lndNode>& node : m_vDebugRegenerated)
     {
         if (node->GetDepth() != 3)
             continue;
         const P3f at = node->GetWorldPosition();
         const mmAABB& box = node->GetLocalBox();
-        shapes->DrawBox(box.p0 + at, box.p1 + at, edge, mgColor(255, 0, 0, 60));
+        shapes->DrawFilledBox(box.p0 + at, box.p1 + at, edge, mgColor(255, 0, 0, 60));
     }
     for (const oxRefPtr<lndNode>& node : m_vDebugReached)
     {
@@ -291,6 +291,6 @@ void lndTerraformingManager::DebugDraw() const
         P3f p0 = box.p0 + at, p1 = box.p1 + at;
         p0.z *= 0.9f;
         p1.z *= 0.9f;
-        shapes->DrawBox(p0, p1, edge, mgColor(0, 255, 0, 60));
+        shapes->DrawFilledBox(p0, p1, edge, mgColor(0, 255, 0, 60));
     }
 }

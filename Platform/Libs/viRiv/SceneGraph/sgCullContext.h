@@ -42,6 +42,8 @@ public:
     // The highest furniture group the furniture zones may show (0 to 3); negative shows none.
     s8 m_iFurnitureGroupLimit = 3;
     sgECullingPass m_ePass = sgECullingPass_MAIN;
+    // Construction sites are drawn (and the terraforming boxes drawn over everything too).
+    bool m_bConstructionSites = false;
     bool m_bAccepted = false;
     bool m_bTransparent = false;
 };

@@ -19,6 +19,7 @@
 #include "dbBuildingDisplayManager.h"
 #include "dbDisplayManager.h"
 #include "dbScreenshotManager.h"
+#include "dlvTerraformingManager.h"
 #include "doObjectManager.h"
 #include "dsSceneManager.h"
 #include "dtTransportManager.h"
@@ -64,6 +65,7 @@ const std::vector<amaOwnedSettingTable>& amaAllSettingTables()
         {"dbDisplayManager", dbDisplayManager::s_GetSettings()},
         {"dbBuildingDisplayManager", dbBuildingDisplayManager::s_GetSettings()},
         {"dbScreenshotManager", dbScreenshotManager::s_GetSettings()},
+        {"dlvTerraformingManager", dlvTerraformingManager::s_GetSettings()},
         {"dsSceneManager", dsSceneManager::s_GetSettings()},
         {"dtTransportManager", dtTransportManager::s_GetSettings()},
         {"doObjectManager", doObjectManager::s_GetSettings()},

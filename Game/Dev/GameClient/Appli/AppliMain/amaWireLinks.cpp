@@ -191,6 +191,7 @@ const char* const kWaitingLinks[] = {
     "dbDisplayLinks, interface 3D step",
     "dbDisplayLinks, live context debug drawing",
     "dbDisplayLinks, select camera",
+    "dbDisplayLinks, entity highlight",
     "pesViewLinks, create arrow between entities",
     "pesViewLinks, add placement handler",
     "pesViewLinks, remove placement handler",

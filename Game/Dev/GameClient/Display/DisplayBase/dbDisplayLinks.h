@@ -10,6 +10,8 @@
 #include "oxTypes.h"
 
 class cglTimeDesc;
+class ceEntity;
+class dtHighlightState;
 class mgCamera;
 class sgNode;
 
@@ -44,6 +46,9 @@ struct dbDisplayLinks
     typedef bool (*SelectCameraFn)(const char* name, std::string* previous);
     // Whether the view state manager's edit-mode flag is set.
     typedef bool (*EditModeFn)();
+    // Applies a highlight state to an entity by its kind (building display, transport line or
+    // junction, editor display, surface display).
+    typedef void (*EntityHighlightFn)(ceEntity* entity, const dtHighlightState& state);
 
     // The camera manager (gc_view). Empty: no camera, the frame's camera stays the identity.
     ActiveCameraFn m_pfnActiveCamera = nullptr;
@@ -69,6 +74,9 @@ struct dbDisplayLinks
     SelectCameraFn m_pfnSelectCamera = nullptr;
     // The view state manager (gc_view). Empty: not in edit mode, edit-only buildings stay hidden.
     EditModeFn m_pfnEditMode = nullptr;
+    // The placement code's entity highlight service (gc_view). Empty: the cursors' selection is
+    // listed and outlined but not highlighted.
+    EntityHighlightFn m_pfnEntityHighlight = nullptr;
 
     static dbDisplayLinks& s_Get();
     // Every entry, in declaration order.

@@ -618,7 +618,7 @@ bool dbDisplayManager::Pick(const mgRay& ray, std::vector<dbPickHit>& hits)
     if (!scenes || !cursor)
         return false;
     const gsScenePtr scene = scenes->GetScene(scenes->GetCurrentScene());
-    return cursor->Pick(ray, hits, scene);
+    return cursor->Pick(hits, &ray, scene);
 }
 
 namespace

@@ -14,7 +14,8 @@
 #include "dbRenderPassManager.h"
 #include "dbBuildingDisplayManager.h"
 #include "dbScreenshotManager.h"
-#include "dbTerraformDisplayManager.h"
+#include "dlvLevelManager.h"
+#include "dlvTerraformingManager.h"
 #include "diIconManager.h"
 #include "dltLayoutManager.h"
 #include "dsDisplayTraversal.h"
@@ -410,8 +411,8 @@ void dbDisplayManager::DrawSimulationOverlays(const cglTimeDesc& time, mgShape3D
         collisions->Render(shapes);
     if (steps.m_pConstructionSites)
         steps.m_pConstructionSites->Draw(time);
-    if (dbTerraformDisplayManager* terraform = GetTerraformDisplay())
-        terraform->Render(time);
+    if (dlvLevelManager* level = GetLevelManager(); level && level->GetTerraformingManager())
+        level->GetTerraformingManager()->Render(time);
     if (dsfSurfaceManager* surfaces = GetSurfaceManager(); surfaces && m_pDispContext)
         surfaces->RenderOverlays(*m_pDispContext);
     if (const dbDisplayLinks::InterfaceUpdateFn interface3D = dbDisplayLinks::s_Get().m_pfnInterface3D)

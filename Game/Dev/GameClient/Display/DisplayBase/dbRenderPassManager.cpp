@@ -6,6 +6,8 @@
 #include "Effect.h"
 #include "Shader.h"
 #include "cglTimeDesc.h"
+#include "dbCursorManager.h"
+#include "dbTerraformDisplayManager.h"
 #include "dgArrowManager.h"
 #include "dgBalloonManager.h"
 #include "dgBillboardManager.h"
@@ -83,13 +85,13 @@ sbESceneType CurrentScene()
     return scenes ? scenes->GetCurrentScene() : sbESceneType_GAME;
 }
 
-bool FlagOn(ggERenderFlag flag, bool whenNone)
+bool PassFlagOn(ggERenderFlag flag, bool whenNone)
 {
     const ggRenderFlags* flags = ggGetRenderFlags();
     return flags ? flags->Get(flag) : whenNone;
 }
 
-bool RenderSimOn() { return FlagOn(ggERenderFlag_RenderSim, true); }
+bool RenderSimOn() { return PassFlagOn(ggERenderFlag_RenderSim, true); }
 
 // The landscape manager's terrain pass object, null before the graphics root made it.
 lndPassRenderer* TerrainPass(ggManager* graphics)
@@ -455,7 +457,7 @@ void dbRenderPassManager::OnPassEnd(sgRenderContext& context)
         DrawAlpha(context, scene);
         break;
     case k_uShadowMapMask:
-        if (instancing && FlagOn(ggERenderFlag_InstancedBuildings, true))
+        if (instancing && PassFlagOn(ggERenderFlag_InstancedBuildings, true))
             instancing->Render(&context);
         DrawTrees(k_uShadowMapMask);
         DrawTransport({4}, context);
@@ -465,7 +467,7 @@ void dbRenderPassManager::OnPassEnd(sgRenderContext& context)
         DrawTerrain(context, true, false);
         DrawTransport({5}, context);
         DrawSky(context);
-        if (FlagOn(ggERenderFlag_ShowParticles, true))
+        if (PassFlagOn(ggERenderFlag_ShowParticles, true))
             DrawParticles(context);
         break;
     case k_uOsdMask:
@@ -529,7 +531,7 @@ void dbRenderPassManager::DrawOpac(sgRenderContext& context, s32 scene)
     if (scene != sbESceneType_EARTHVIEW && scene != sbESceneType_AVATAREDITOR)
     {
         dgInstancingCtrl* instancing = dgInstancingCtrl::s_GetInstance();
-        if (instancing && FlagOn(ggERenderFlag_InstancedBuildings, true) && !reflection)
+        if (instancing && PassFlagOn(ggERenderFlag_InstancedBuildings, true) && !reflection)
             instancing->Render(&context);
         DrawTrees(k_uOpacMask);
         // The surfaces in the main pass; the water reflection leaves them out.
@@ -555,6 +557,9 @@ void dbRenderPassManager::DrawOpac(sgRenderContext& context, s32 scene)
     DrawSky(context);
     if (scene == sbESceneType_EARTHVIEW || !RenderSimOn())
         return;
+    // The cursor once a frame: the water's reflection draws its own main pass first.
+    if (dbCursorManager* cursor = dbCursorManager::s_FindInstance(); cursor && !reflection)
+        cursor->Render();
     if (!reflection)
         DrawSimInfosQuad();
     if (shManager* shapes = shManager::s_GetInstance())
@@ -577,7 +582,7 @@ void dbRenderPassManager::DrawSky(sgRenderContext& context)
 void dbRenderPassManager::DrawTrees(u32 pass)
 {
     stTreeManager* trees = stTreeManager::s_GetInstance();
-    if (trees && FlagOn(ggERenderFlag_ShowSpeedTree, true))
+    if (trees && PassFlagOn(ggERenderFlag_ShowSpeedTree, true))
         trees->Render(pass);
 }
 
@@ -586,7 +591,7 @@ void dbRenderPassManager::DrawTerrain(sgRenderContext& context, bool drawTerrain
     lndPassRenderer* terrain = TerrainPass(m_pGraphics);
     if (!terrain)
         return;
-    if (drawTerrain && FlagOn(ggERenderFlag_ShowLandscape, true))
+    if (drawTerrain && PassFlagOn(ggERenderFlag_ShowLandscape, true))
         terrain->Render(context);
     if (clearNodes)
         terrain->ClearNodes();
@@ -630,7 +635,9 @@ void dbRenderPassManager::DrawSimInfosQuad()
 
 void dbRenderPassManager::DrawAlpha(sgRenderContext& context, s32 scene)
 {
-    if (scene == sbESceneType_GAME && FlagOn(ggERenderFlag_ShowParticles, true))
+    if (m_pTerraformDisplay)
+        m_pTerraformDisplay->Draw(&context);
+    if (scene == sbESceneType_GAME && PassFlagOn(ggERenderFlag_ShowParticles, true))
         DrawParticles(context);
 }
 

@@ -1,5 +1,7 @@
 #include "ledManager.h"
 
+#include <cmath>
+
 #include "ledWater.h"
 #include "lndDraft.h"
 #include "lndEventManager.h"
@@ -11,6 +13,8 @@
 #include "lndTerraformingManager.h"
 #include "mgCamera.h"
 #include "mgEngineDx.h"
+#include "mgShape3D.h"
+#include "mgViewport.h"
 #include "oxLog.h"
 #include "oxMem.h"
 #include "sgNode.h"
@@ -157,6 +161,30 @@ void ledManager::UpdateCursorRay(const mmRay& ray)
         if (m_pCurrent)
             draft->SetCursor(m_CursorPoint, m_pCurrent->GetRadius(), m_pCurrent->GetSoftness());
     }
+}
+
+void ledManager::RenderBrush(const mgCamera& camera, const mgViewport& viewport)
+{
+    ++m_uBrushRenders;
+    UpdateCursor(camera, viewport);
+    lndLandscape* landscape = m_pLandscapeManager ? m_pLandscapeManager->GetLandscape() : nullptr;
+    mgEngineDx* engine = mgEngineDx::s_GetInstance();
+    mgShape3D* shapes = engine ? engine->GetShape3D() : nullptr;
+    if (!m_bHit || !landscape || !shapes || !m_pCurrent)
+        return;
+    constexpr u32 k_uRimPoints = 48;
+    constexpr f32 k_fLift = 0.2f;
+    const f32 radius = m_pCurrent->GetRadius();
+    oxVector<P3f> rim;
+    rim.reserve(k_uRimPoints + 1);
+    for (u32 i = 0; i <= k_uRimPoints; ++i)
+    {
+        const f32 angle = 6.28318530718f * (f32)i / (f32)k_uRimPoints;
+        const f32 x = m_CursorPoint.x + radius * std::cos(angle);
+        const f32 y = m_CursorPoint.y + radius * std::sin(angle);
+        rim.push_back(P3f(x, y, landscape->GetHeight(x, y) + k_fLift));
+    }
+    shapes->DrawCurve(rim, mgColor(255, 255, 255, 255));
 }
 
 bool ledManager::IsActive()

@@ -16,7 +16,7 @@ class lndEventManager;
 class lndFloatMap;
 class lndManager;
 class mgCamera;
-struct mgViewport;
+class mgViewport;
 
 class ledManager : public oxRefCounted
 {
@@ -48,6 +48,10 @@ public:
     // The terrain picked along the ray into the cursor point (the hit flag kept); the draft and
     // the water follow the display flag and the brush circle is placed.
     void UpdateCursorRay(const mmRay& ray);
+    // The brush for that camera within the viewport: the cursor picked anew (UpdateCursor) and,
+    // on a hit, the brush's rim drawn on the ground with the engine's 3D shapes.
+    void RenderBrush(const mgCamera& camera, const mgViewport& viewport);
+    u32 GetBrushRenderCount() const { return m_uBrushRenders; }
     // Display flag 0 and a landscape (the change maps made again at the working map's size
     // when it changed), then the hit flag of the last pick; false otherwise.
     bool IsActive();
@@ -95,5 +99,6 @@ private:
     oxRefPtr<lndFloatMap> m_pA;
     oxRefPtr<lndFloatMap> m_pB;
     sgMeshPtr m_pWater;
+    u32 m_uBrushRenders = 0;
 };
 typedef oxRefPtr<ledManager> ledManagerPtr;

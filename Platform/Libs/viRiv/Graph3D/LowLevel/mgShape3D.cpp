@@ -471,7 +471,7 @@ void mgShape3D::DrawCube(const P3f& centre, f32 size, const mgColor& edgeColor, 
     DrawBoxShape(centre - P3f(h, h, h), centre + P3f(h, h, h), edgeColor, faceColor, true);
 }
 
-void mgShape3D::DrawBox(const P3f& min, const P3f& max, const mgColor& edgeColor, const mgColor& faceColor)
+void mgShape3D::DrawFilledBox(const P3f& min, const P3f& max, const mgColor& edgeColor, const mgColor& faceColor)
 {
     DrawBoxShape(min, max, edgeColor, faceColor, false);
 }

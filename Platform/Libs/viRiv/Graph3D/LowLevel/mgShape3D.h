@@ -21,6 +21,7 @@ class mgCameraMdl;
 class mgLight;
 class mgVertexCache;
 struct mmAABB;
+class mmOBB;
 class mmSphere;
 struct mmTriangle;
 namespace ShaderDx11
@@ -143,7 +144,9 @@ public:
     void DrawCylinder(const P3f& base, const P3f& axis, f32 topRadius, f32 bottomRadius, f32 height,
                       const mgColor& color);
     void DrawCube(const P3f& centre, f32 size, const mgColor& edgeColor, const mgColor& faceColor);
-    void DrawBox(const P3f& min, const P3f& max, const mgColor& edgeColor, const mgColor& faceColor);
+    // The box between the corners: its 12 edges when the edge colour's alpha is not 0, its 6
+    // faces when the face colour's is not.
+    void DrawFilledBox(const P3f& min, const P3f& max, const mgColor& edgeColor, const mgColor& faceColor);
     void DrawPyramid(const P3f& centre, f32 size, const mgColor& color);
     void DrawPyramidY(const P3f& centre, f32 size, const mgColor& color);
     void DrawFrustum(const mmMatrix44& view, const mmMatrix44& projection, const mgColor& color);
@@ -162,6 +165,8 @@ public:
     void DrawAABox(const mmMatrix44& matrix, const P3f& min, const P3f& max, const mgColor& color, u32 flags = 0);
     void DrawAABox(const mmAABB& box, const mgColor& color, u32 flags = 0);
     void DrawAABox(const mmMatrix44& matrix, const mmAABB& box, const mgColor& color, u32 flags = 0);
+    // The oriented box's local box placed by its world matrix, solid in one colour.
+    void DrawOrientedBox(const mmOBB& box, const mgColor& color, u32 flags = 0);
     void DrawTorus(const P3f& centre, f32 radius, const mgColor& color);
     void DrawTorus(const mmMatrix44& matrix, const P3f& centre, f32 radius, const mgColor& color);
     void DrawCone(const mmMatrix44& matrix, const P3f& position, f32 radius, f32 height, const mgColor& color,

@@ -7,6 +7,8 @@
 #include "DeviceContext.h"
 #include "mgEngineDx.h"
 #include "mgShape3D.h"
+
+#include "mmOBB.h"
 #include "mmAABB.h"
 #include "mmPrimitives.h"
 #include "mmSphere.h"
@@ -318,6 +320,11 @@ void mgShape3D::DrawAABox(const mmAABB& box, const mgColor& color, u32)
 void mgShape3D::DrawAABox(const mmMatrix44& matrix, const mmAABB& box, const mgColor& color, u32 flags)
 {
     DrawAABox(matrix, box.p0, box.p1, color, flags);
+}
+
+void mgShape3D::DrawOrientedBox(const mmOBB& box, const mgColor& color, u32 flags)
+{
+    DrawAABox(box.GetWorld(), box.GetBox().p0, box.GetBox().p1, color, flags);
 }
 
 void mgShape3D::DrawTorus(const P3f& centre, f32 radius, const mgColor& color)

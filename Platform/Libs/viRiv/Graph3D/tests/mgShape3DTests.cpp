@@ -8,6 +8,7 @@
 #include "mgLight.h"
 #include "Texture.h"
 #include "mgShape3D.h"
+#include "mmOBB.h"
 #include "mgTextureCtrl.h"
 #include "mgVertexCache.h"
 #include "mmAABB.h"
@@ -202,7 +203,7 @@ TEST_F(Shape3DTest, SolidShapesPutTheirTrianglesIntoTheTriangleCache)
         u32 m_uVertices;
     };
     const Case cases[] = {
-        {"box", [](mgShape3D& s, const mgColor& c) { s.DrawBox(P3f(0, 0, 0), P3f(1, 2, 3), mgColor(), c); }, 36},
+        {"box", [](mgShape3D& s, const mgColor& c) { s.DrawFilledBox(P3f(0, 0, 0), P3f(1, 2, 3), mgColor(), c); }, 36},
         {"pyramid", [](mgShape3D& s, const mgColor& c) { s.DrawPyramid(P3f(0, 0, 0), 2.f, c); }, 18},
         {"pyramid Y", [](mgShape3D& s, const mgColor& c) { s.DrawPyramidY(P3f(0, 0, 0), 2.f, c); }, 18},
         {"ribbon", [](mgShape3D& s, const mgColor& c) { s.DrawRibbon(P3f(0, 0, 0), P3f(4, 0, 0), c, 2.f); }, 6},
@@ -416,13 +417,14 @@ TEST_F(Shape3DTest, WithoutADeviceShapesAreRecordedInDrawingOrder)
     shape.DrawAABox(mmAABB(P3f(0, 0, 0), P3f(1, 2, 3)), mgColor(7, 7, 7));
     shape.DrawPolyline(points, mgColor(8, 8, 8));
     shape.DrawCurve(points, mgColor(9, 9, 9));
+    shape.DrawOrientedBox(mmOBB(mmAABB(P3f(-1, -2, 0), P3f(1, 2, 3)), frame), mgColor(10, 10, 10), 1);
     const std::vector<mgShape3D::Shape>& shapes = shape.GetShapes();
-    ASSERT_EQ(7u, shapes.size());
-    const mgShape3D::Shape::eKind kinds[7] = {mgShape3D::Shape::E_CUBE,     mgShape3D::Shape::E_SPHERE,
+    ASSERT_EQ(8u, shapes.size());
+    const mgShape3D::Shape::eKind kinds[8] = {mgShape3D::Shape::E_CUBE,     mgShape3D::Shape::E_SPHERE,
                                               mgShape3D::Shape::E_SPHERE,   mgShape3D::Shape::E_OBJECT_BOX,
                                               mgShape3D::Shape::E_AXIS_BOX, mgShape3D::Shape::E_POLYLINE,
-                                              mgShape3D::Shape::E_CURVE};
-    for (u32 i = 0; i < 7; ++i)
+                                              mgShape3D::Shape::E_CURVE,    mgShape3D::Shape::E_OBJECT_BOX};
+    for (u32 i = 0; i < 8; ++i)
         EXPECT_EQ(kinds[i], shapes[i].m_eKind) << i;
     EXPECT_EQ(4.f, shapes[0].m_fSize);
     EXPECT_EQ(mgColor(2, 2, 2, 0), shapes[0].m_SecondColor);
@@ -435,6 +437,11 @@ TEST_F(Shape3DTest, WithoutADeviceShapesAreRecordedInDrawingOrder)
     ExpectNear(P3f(1, 2, 3), shapes[4].m_vPoints[1]);
     EXPECT_EQ(3u, shapes[5].m_vPoints.size());
     EXPECT_EQ(mgColor(9, 9, 9), shapes[6].m_Color);
+    // The oriented box: its local box in its world frame, in its one colour.
+    ExpectNear(P3f(5, 0, 0), Moved(shapes[7].m_Frame, P3f(0, 0, 0)));
+    ExpectNear(P3f(-1, -2, 0), shapes[7].m_vPoints[0]);
+    ExpectNear(P3f(1, 2, 3), shapes[7].m_vPoints[1]);
+    EXPECT_EQ(mgColor(10, 10, 10), shapes[7].m_Color);
     // Cube edges, the polyline and the curve are lines as well.
     EXPECT_EQ(12u + 2u + 2u, shape.GetLines().size());
     shape.ClearShapes();

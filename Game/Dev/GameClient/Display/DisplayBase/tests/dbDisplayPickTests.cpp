@@ -1,5 +1,6 @@
-// A world pick of the display manager: the hits of the ray among the current scene's meshes,
-// nearest first; nothing from the other scenes, and false without a cursor or scene manager.
+// A world pick of the display manager: the hits of the ray among the current scene's meshes and,
+// in the game scene, the landscape under them, nearest first; nothing from the other scenes, and
+// false without a cursor or scene manager.
 #include "dbDisplayTestSupport.h"
 
 #include "cglTimeDesc.h"
@@ -8,6 +9,13 @@
 
 namespace
 {
+// A mesh the last cull found visible: the pick tests only those.
+class dbVisibleMesh : public sgMesh
+{
+public:
+    dbVisibleMesh() { SetFlag(FLAG_VISIBLE, true); }
+};
+
 class DisplayManagerPick : public mgMeshTest
 {
 protected:
@@ -55,18 +63,18 @@ protected:
     // A unit box mesh centred there.
     static sgNodePtr Box(const char* name, const P3f& position)
     {
-        sgMeshPtr mesh(OX_NEW(20) sgMesh());
+        sgMeshPtr mesh(OX_NEW(20) dbVisibleMesh());
         mesh->SetMesh(oxString(name), Built(name, BoxMesh(1.f, 1.f, 1.f)));
         mesh->SetLocalTransform(position, mmQuat(0, 0, 0, 1), P3f(1, 1, 1));
         return sgNodePtr(mesh);
     }
-    // Two boxes under the game scene's root, their tops at z = 0.5 and z = 3.5.
+    // Two boxes under the game scene's root, above the ground, their tops at z = 2.5 and z = 5.5.
     void AddBoxes(dbDisplayManager& display)
     {
         const sgNodePtr& root = display.GetSceneManager()->GetGameScene()->GetRoot();
         ASSERT_TRUE(root);
-        m_pFar = Box("far", P3f(0, 0, 0));
-        m_pNear = Box("near", P3f(0, 0, 3));
+        m_pFar = Box("far", P3f(0, 0, 2));
+        m_pNear = Box("near", P3f(0, 0, 5));
         ASSERT_TRUE(root->AddChild(m_pFar));
         ASSERT_TRUE(root->AddChild(m_pNear));
     }
@@ -91,8 +99,8 @@ TEST_F(DisplayManagerPick, HitsOfTheCurrentSceneNearestFirst)
         std::vector<std::string> m_Hits;
     };
     const Case cases[] = {
-        {"through both boxes", sbESceneType_GAME, P3f(0.25f, 0.25f, 10.f), {"near", "far"}},
-        {"beside them", sbESceneType_GAME, P3f(5.f, 5.f, 10.f), {}},
+        {"through both boxes", sbESceneType_GAME, P3f(0.25f, 0.25f, 10.f), {"near", "far", "LandscapeRoot"}},
+        {"beside them", sbESceneType_GAME, P3f(5.f, 5.f, 10.f), {"LandscapeRoot"}},
         {"another scene is current", sbESceneType_EARTHVIEW, P3f(0.25f, 0.25f, 10.f), {}},
     };
     dbTestDisplay& display = StartDisplay();
@@ -111,10 +119,9 @@ TEST_F(DisplayManagerPick, HitsOfTheCurrentSceneNearestFirst)
             names.push_back(hit.m_pNode ? hit.m_pNode->GetName().c_str() : "<null>");
         EXPECT_EQ(c.m_Hits, names);
         for (size_t i = 1; i < hits.size(); ++i)
-            EXPECT_LE(hits[i - 1].m_fDistance, hits[i].m_fDistance);
-        if (hits.size() == 2)
         {
-            EXPECT_GT(hits[0].m_Position.z, hits[1].m_Position.z);
+            EXPECT_LE(hits[i - 1].m_fDistance, hits[i].m_fDistance);
+            EXPECT_GT(hits[i - 1].m_Position.z, hits[i].m_Position.z);
         }
     }
 }

@@ -209,7 +209,7 @@ TEST_F(DisplayFrameSteps, FrameStepsInOrder)
         "shadows:EndFrame",
         "terraformingdebug:Draw",
         "sites:Draw",
-        "dbTerraformDisplayManager:Render",
+        "dlvTerraformingManager:Render",
         "dsfSurfaceManager:RenderOverlays",
         "interface:3D",
         "live:DebugDraw",
@@ -235,7 +235,7 @@ TEST_F(DisplayFrameSteps, FrameStepsInOrder)
          true,
          {"trees:SetTreeLists", "dbRenderPassManager:BeginFrame", "trees:CameraStep", "water:SetMegaShot 0",
           "tree:Draw", "trees:Render", "dbRenderPassManager:EndFrame", "terraformingdebug:Draw", "sites:Draw",
-          "dbTerraformDisplayManager:Render", "dsfSurfaceManager:RenderOverlays", "interface:3D", "live:DebugDraw",
+          "dlvTerraformingManager:Render", "dsfSurfaceManager:RenderOverlays", "interface:3D", "live:DebugDraw",
           "interface:Draw", "tree:BeginUpdate", "tree:EndUpdate"}},
         {"game scene loading: no world, no overlays",
          dbViewState_LOADING,
@@ -314,7 +314,7 @@ TEST_F(DisplayFrameSteps, AbsentCollaboratorsAreSkipped)
     WaitForJob(display);
     const dbJournal expected = {"dbRenderPassManager:BeginFrame",
                                 "dbRenderPassManager:EndFrame",
-                                "dbTerraformDisplayManager:Render",
+                                "dlvTerraformingManager:Render",
                                 "dsfSurfaceManager:RenderOverlays",
                                 "interface:3D",
                                 "interface:Draw"};

@@ -34,6 +34,7 @@
 #include "dlaLayerDisplayManager.h"
 #include "dltLayoutManager.h"
 #include "dlvLevelManager.h"
+#include "dlvTerraformingManager.h"
 #include "dsSceneManager.h"
 #include "dsfSurfaceManager.h"
 #include "dtTransportManager.h"
@@ -130,10 +131,22 @@ struct dbRecordingLayouts : dbRecording<dltLayoutManager>
     using dbRecording<dltLayoutManager>::dbRecording;
     void Update(const cglTimeDesc&) override { Note("Update"); }
 };
-struct dbRecordingTerraform : dbRecording<dbTerraformDisplayManager>
+// Records only its frame step: the level display's life-cycle entries stay its own.
+struct dbRecordingTerraforming : dlvTerraformingManager
 {
-    using dbRecording<dbTerraformDisplayManager>::dbRecording;
-    void Render(const cglTimeDesc&) override { Note("Render"); }
+    explicit dbRecordingTerraforming(dbJournal* journal) : m_pJournal(journal) {}
+    void Render(const cglTimeDesc&) override { m_pJournal->push_back("dlvTerraformingManager:Render"); }
+    dbJournal* m_pJournal;
+};
+// The level display with a recording terraforming display.
+struct dbRecordingLevel : dbRecording<dlvLevelManager>
+{
+    using dbRecording<dlvLevelManager>::dbRecording;
+    dlvTerraformingManager* CreateTerraformingManager() override
+    {
+        return OX_NEW(2) dbRecordingTerraforming(m_pLevelJournal);
+    }
+    dbJournal* m_pLevelJournal = nullptr;
 };
 struct dbRecordingSurfaces : dbRecording<dsfSurfaceManager>
 {
@@ -185,7 +198,11 @@ protected:
         case dbESubManager_LIVE:
             return OX_NEW(2) dbRecording<dlActorManager>(m_pJournal, fail);
         case dbESubManager_LEVEL:
-            return OX_NEW(2) dbRecording<dlvLevelManager>(m_pJournal, fail);
+        {
+            dbRecordingLevel* level = OX_NEW(2) dbRecordingLevel(m_pJournal, fail);
+            level->m_pLevelJournal = m_pJournal;
+            return level;
+        }
         case dbESubManager_SCREENSHOT:
             return OX_NEW(2) dbRecording<dbScreenshotManager>(m_pJournal, fail);
         case dbESubManager_TRANSPORT:
@@ -201,7 +218,7 @@ protected:
         case dbESubManager_BUSICON:
             return OX_NEW(2) dbRecording<diBusIconManager>(m_pJournal, fail);
         case dbESubManager_TERRAFORM:
-            return OX_NEW(2) dbRecordingTerraform(m_pJournal, fail);
+            return OX_NEW(2) dbRecording<dbTerraformDisplayManager>(m_pJournal, fail);
         case dbESubManager_COUNT:
             break;
         }

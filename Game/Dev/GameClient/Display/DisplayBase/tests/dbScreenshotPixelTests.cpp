@@ -49,7 +49,7 @@ void DrawCells()
         }
 }
 
-mgCamera* s_pCamera = nullptr;
+mgCamera* s_pShotCamera = nullptr;
 
 class ScreenshotPixels : public mgGlPixelTestOn<mgEngineTest>
 {
@@ -72,9 +72,9 @@ protected:
         m_Camera.m_Up = P3f(0.f, 1.f, 0.f);
         m_Camera.SetProjection(1.5707964f, 1.f, 1.f, 100.f);
         m_Camera.UpdateMatrices();
-        s_pCamera = &m_Camera;
+        s_pShotCamera = &m_Camera;
         dbDisplayLinks::s_Get().m_pfnActiveCamera = [](mgCamera& out) {
-            out = *s_pCamera;
+            out = *s_pShotCamera;
             return true;
         };
         std::filesystem::remove_all(Pictures("Screenshots"));

@@ -6,6 +6,8 @@
 #include "dgTQuadGeometry.h"
 #include "mpColor.h"
 
+class mmMatrix44;
+
 struct dgCubeVertex
 {
     P3f m_Position;
@@ -28,6 +30,10 @@ struct dgCubeGeometry
     {
         return dgCubeVertex::BuildVertexDeclaration(declaration);
     }
+
+    // The transform's unit box (-0.5 to 0.5 on each axis) scaled per axis by size: six faces in
+    // one colour, each with its turned normal.
+    void WriteBox(const mmMatrix44& transform, const P3f& size, const mgColor& colour);
 
     dgCubeFace m_aFaces[6];
 };

@@ -1,0 +1,52 @@
+#include "dlvTerraformingManager.h"
+
+#include "cbGlobalSettings.h"
+#include "cbSettingDecl.h"
+#include "mgEngineDx.h"
+#include "mgShape3D.h"
+#include "mmAABB.h"
+#include "mpPropertySet.h"
+
+namespace
+{
+constexpr cbSettingDecl kTerraformingSettings[] = {
+    cbSettingDecl::S32("Render/PlacementTerraformingPreview", "0"),
+};
+} // namespace
+
+MP_IMPLEMENT_DERIVED_PROPERTY_SET(dlvTerraformingManager, cmBaseManager)
+CM_IMPLEMENT_MANAGER_PROPERTIES(dlvTerraformingManager)
+
+void dlvTerraformingManager::s_FillPropertySet(mpPropertySet<dlvTerraformingManager>& set)
+{
+    set.AddVariable("Render OffsetMap", &dlvTerraformingManager::m_bOffsetMap, 0);
+}
+
+cbSettingTable dlvTerraformingManager::s_GetSettings() { return cbMakeSettingTable(kTerraformingSettings); }
+
+dlvTerraformingManager::dlvTerraformingManager() { m_sName = "dlvTerraformingManager"; }
+
+dlvTerraformingManager::~dlvTerraformingManager() = default;
+
+bool dlvTerraformingManager::Ignite(const cmIgniteContext& context)
+{
+    const bool result = cmBaseManager::Ignite(context);
+    m_iPreview = 0;
+    if (cbGlobalSettings* settings = cbGlobalSettings::s_GetInstanceIfAny())
+        settings->Read(cbDeclared(kTerraformingSettings, "Render/PlacementTerraformingPreview"), m_iPreview);
+    return result;
+}
+
+void dlvTerraformingManager::Render(const cglTimeDesc&)
+{
+    if (m_iPreview == 0 || m_vBorderPoints.empty())
+        return;
+    mgEngineDx* engine = mgEngineDx::s_GetInstance();
+    mgShape3D* shapes = engine ? engine->GetShape3D() : nullptr;
+    if (!shapes)
+        return;
+    const mgColor colour(k_aBorderColour[0], k_aBorderColour[1], k_aBorderColour[2], k_aBorderColour[3]);
+    const P3f half(k_fHalfEdge, k_fHalfEdge, k_fHalfEdge);
+    for (const P3f& point : m_vBorderPoints)
+        shapes->DrawAABox(mmAABB(point - half, point + half), colour, 1);
+}
