@@ -496,6 +496,6 @@ void ggKdTree::DebugDraw(mgShape3D& shapes)
     const ggRenderFlags* flags = ggGetRenderFlags();
     DebugDraw(flags ? flags->m_iKdTreeDebugDepth : -1, [&shapes](const mmAABB& box, u32 argb) {
         const mgColor colour((u8)(argb >> 16), (u8)(argb >> 8), (u8)argb, (u8)(argb >> 24));
-        shapes.DrawBox(box.p0, box.p1, colour, mgColor(0, 0, 0, 0));
+        shapes.DrawFilledBox(box.p0, box.p1, colour, mgColor(0, 0, 0, 0));
     });
 }

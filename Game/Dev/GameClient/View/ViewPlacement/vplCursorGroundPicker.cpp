@@ -5,6 +5,7 @@
 #include "dbCursorManager.h"
 #include "dsNodeUserData.h"
 #include "dsSceneManager.h"
+#include "dsSceneUtils.h"
 #include "mgCamera.h"
 #include "sgNode.h"
 #include "slvLevelManager.h"
@@ -12,26 +13,12 @@
 
 namespace
 {
-// The owner record on the node or on the nearest of its parents that has one.
-ceEntity* EntityOf(sgNode* node)
+// The entity that owns the node's record, or that of its nearest ancestor with one.
+ceEntity* EntityOf(const sgNodePtr& node)
 {
-    for (; node; node = node->GetParent())
-        if (auto* record = static_cast<dsNodeUserData*>(node->GetUserData()))
-        {
-            auto* component = static_cast<ceComponent*>(record->GetComponent());
-            return component ? component->GetEntity() : nullptr;
-        }
-    return nullptr;
-}
-
-// The cursor manager's ground position when it offers one (output point and ray).
-template <class Cursor>
-bool CursorGroundPosition(Cursor& cursor, const mgRay& ray, P3f& out)
-{
-    if constexpr (requires { cursor.GetGroundPosition(out, &ray); })
-        return cursor.GetGroundPosition(out, &ray);
-    else
-        return false;
+    dsNodeUserData* record = dsSceneUtils::s_FindOwnerRecord(node);
+    auto* component = record ? static_cast<ceComponent*>(record->GetComponent()) : nullptr;
+    return component ? component->GetEntity() : nullptr;
 }
 } // namespace
 
@@ -44,12 +31,12 @@ void vplCursorGroundPicker::Pick(const vplPlacementRay& ray, std::vector<vplGrou
         return;
     const mgRay pickRay{ray.m_Origin, ray.m_Direction};
     std::vector<dbPickHit> hits;
-    cursor->Pick(pickRay, hits, scenes->GetCurrentSceneObject());
+    cursor->Pick(hits, &pickRay, scenes->GetCurrentSceneObject());
     for (const dbPickHit& hit : hits)
     {
         vplGroundPick pick;
         pick.m_pPicked = hit.m_pNode;
-        pick.m_pEntity = EntityOf(hit.m_pNode.Get());
+        pick.m_pEntity = EntityOf(hit.m_pNode);
         pick.m_Position = hit.m_Position;
         pick.m_Normal = hit.m_Normal;
         out.push_back(pick);
@@ -59,7 +46,8 @@ void vplCursorGroundPicker::Pick(const vplPlacementRay& ray, std::vector<vplGrou
 bool vplCursorGroundPicker::GetGroundPosition(const vplPlacementRay& ray, P3f& out)
 {
     dbCursorManager* cursor = dbCursorManager::s_FindInstance();
-    return cursor && CursorGroundPosition(*cursor, mgRay{ray.m_Origin, ray.m_Direction}, out);
+    const mgRay groundRay{ray.m_Origin, ray.m_Direction};
+    return cursor && cursor->GetGroundPosition(out, &groundRay);
 }
 
 f32 vplCursorGroundPicker::GetHeight(f32 x, f32 y, bool withWater)
