@@ -2,65 +2,19 @@
 // display frame on the GL back end and read back from a PNG file: from above its yellow box
 // stands on the foundation, which fills the rest of its 20 by 10 lot; half built, seen from the
 // side, only the lower half of the box is drawn.
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "TestSupport/ceTestWorld.h"
 #include "cglTimeDesc.h"
-#include "ceEntityManager.h"
-#include "dbCoBuildingDisplay.h"
-#include "dbPsDisplay.h"
 #include "doBuilding.h"
-#include "dgInstancingCtrl.h"
-#include "doDisplayPixelFixture.h"
-#include "sbCoEntityPosition.h"
-#include "sbPsEntityPosition.h"
+#include "doSampleDepotPixelFixture.h"
 
 namespace
 {
-class BuildingDisplayPixels : public doDisplayPixelTest
+class BuildingDisplayPixels : public doSampleDepotPixelTest
 {
 protected:
-    BuildingDisplayPixels() : doDisplayPixelTest(u"BuildingDisplayPixels", 64, 64) {}
-    void TearDown() override
-    {
-        ceTestWorld::DestroyEntities(m_vEntities);
-        if (m_pEntities)
-            m_pEntities->Stop();
-        m_pEntities.reset();
-        m_pWorld.reset();
-        m_oDisplaySections.Exit();
-        m_oPositionSections.Exit();
-        doDisplayPixelTest::TearDown();
-    }
-    // The shipped sample class, loaded with the sections and components its display needs.
-    ceEntity* PlaceSampleDepot()
-    {
-        m_pWorld = std::make_unique<ceTestWorld>();
-        ceTestWorld::InitSections(m_oDisplaySections, "DISPLAY", "Display", 1);
-        ceTestWorld::InitSections(m_oPositionSections, "ENTITYPOSITION", "EntityPosition",
-                                  sbPsEntityPosition::E_SECTION_TYPE);
-        ceComponentPool* base =
-            m_pWorld->AddPool<dbCoBaseDisplay>("DBCOBASEDISPLAY", dbCoBaseDisplay::E_COMPONENT_TYPE);
-        m_pWorld->AddPool<dbCoBuildingDisplay>("DBCOBUILDINGDISPLAY", dbCoBuildingDisplay::E_COMPONENT_TYPE, 0, base);
-        m_pWorld->AddPool<sbCoEntityPosition>("SBCOENTITYPOSITION", sbCoEntityPosition::E_COMPONENT_TYPE);
-        ceEntityPattern* pattern = m_pWorld->AddPattern("BUILDING", {"SBCOENTITYPOSITION", "DBCOBUILDINGDISPLAY"});
-        m_pEntities = std::make_unique<ceEntityManager>();
-        for (cePrototypeSectionPool* pool : std::initializer_list<cePrototypeSectionPool*>{
-                 m_pWorld->GetEntitySectionPool(), &m_oDisplaySections, &m_oPositionSections})
-            m_pEntities->AddPrototypeSectionPool(pool);
-        m_pEntities->AddEntityPattern(pattern);
-        ceEntityPrototype* prototype = m_pEntities->GetPrototype("Data/Design/Buildings/Sample/SampleDepot.class");
-        EXPECT_NE(nullptr, prototype);
-        if (!prototype)
-            return nullptr;
-        m_vEntities.push_back(std::make_unique<ceEntity>());
-        ceEntity* entity = m_vEntities.back().get();
-        EXPECT_TRUE(entity->Init(prototype));
-        entity->Enable();
-        return entity;
-    }
+    BuildingDisplayPixels() : doSampleDepotPixelTest(u"BuildingDisplayPixels") {}
     // The pixels of that colour inside and outside the rectangle (columns x0..x1, rows y0..y1),
     // a pixel-wide border left out.
     void Count(const std::string& colour, u32 x0, u32 x1, u32 y0, u32 y1, u32& inside, u32& outside) const
@@ -88,14 +42,6 @@ protected:
         }
         return out;
     }
-
-    const std::string m_sYellow = Text(230, 190, 40, 255);
-    const std::string m_sFoundation = Text(150, 130, 100, 255);
-    std::unique_ptr<ceTestWorld> m_pWorld;
-    ceTypedPrototypeSectionPool<dbPsDisplay> m_oDisplaySections;
-    ceTypedPrototypeSectionPool<sbPsEntityPosition> m_oPositionSections;
-    std::unique_ptr<ceEntityManager> m_pEntities;
-    std::vector<std::unique_ptr<ceEntity>> m_vEntities;
 };
 } // namespace
 
@@ -103,32 +49,18 @@ TEST_F(BuildingDisplayPixels, TheDepotStandsOnItsFoundationAndRisesFromTheGround
 {
     if (!m_bGl)
         return;
-    m_pDisplay = OX_NEW(2) dbTestDisplay(&m_Journal);
-    ASSERT_TRUE(m_pDisplay->Init());
-    ASSERT_TRUE(m_pDisplay->Ignite(cmIgniteContext()));
-    m_pDisplay->GetGraphicsManager()->GetRenderFlags().Set(ggERenderFlag_ShowSky, false);
-    m_pDisplay->SetDomainLinks(nullptr, nullptr);
-    m_pDisplay->GetSceneManager()->SetCurrentScene(sbESceneType_GAME);
-    // Foundations are drawn through hardware instancing.
-    dgInstancingCtrl::s_GetInstance()->SetPolicy(dgEInstancingPolicy_HARDWARE);
+    ASSERT_TRUE(StartDisplay());
     ceEntity* depot = PlaceSampleDepot();
     ASSERT_NE(nullptr, depot);
     auto* display = static_cast<dbCoBuildingDisplay*>(depot->GetComponent(dbCoBuildingDisplay::E_COMPONENT_TYPE));
     ASSERT_NE(nullptr, display);
     ASSERT_NE(nullptr, display->GetBuilding());
     ASSERT_NE(nullptr, display->GetFundation());
-    m_Camera.m_bOrtho = true;
-    m_Camera.m_fOrthoHeight = 32.f; // half a metre a pixel
-    m_Camera.m_fAspect = 1.f;
-    m_Camera.m_fNear = 1.f;
-    m_Camera.m_fFar = 400.f;
     cglTimeDesc time;
 
     // From above: the box (16 by 6) over columns 16..47 and rows 26..37, the foundation over the
     // rest of the lot (20 by 10: columns 12..51, rows 22..41).
-    m_Camera.m_Position = P3f(0.f, 0.f, 150.f);
-    m_Camera.m_Target = P3f(0.f, 0.f, 0.f);
-    m_Camera.m_Up = P3f(0.f, 1.f, 0.f);
+    LookFromAbove();
     m_pDisplay->OnFrame(time);
     m_pDisplay->OnFrame(time);
     ASSERT_EQ(64u, m_Rows.size());
