@@ -334,7 +334,7 @@ TEST_F(PlacementGroundHit, HitTable)
         {
             vplGroundPick pick;
             pick.m_pEntity = entity;
-            pick.m_pPicked = oxRefPtr<sgNode>(new sgNode());
+            pick.m_pPicked = sgNodePtr(OX_NEW(0) sgNode());
             pick.m_Position = P3f(1.f, 2.f, 7.f);
             picker.m_vPicks.push_back(pick);
         }
