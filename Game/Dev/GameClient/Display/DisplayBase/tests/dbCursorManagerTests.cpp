@@ -22,13 +22,6 @@
 
 namespace
 {
-// A mesh the last cull found visible: the pick tests only those.
-class dbPickableMesh : public sgMesh
-{
-public:
-    dbPickableMesh() { SetFlag(FLAG_VISIBLE, true); }
-};
-
 class CursorManager : public mgMeshTest
 {
 protected:
@@ -66,7 +59,7 @@ protected:
     // A unit box mesh centred there under the root of that scene.
     sgNodePtr AddBox(sbESceneType scene, const char* name, const P3f& position)
     {
-        sgMeshPtr mesh(OX_NEW(20) dbPickableMesh());
+        sgMeshPtr mesh(OX_NEW(20) dbVisibleMesh());
         mesh->SetMesh(oxString(name), Built(name, BoxMesh(1.f, 1.f, 1.f)));
         mesh->SetLocalTransform(position, mmQuat(0, 0, 0, 1), P3f(1, 1, 1));
         const gsScenePtr target = m_pDisplay->GetSceneManager()->GetScene(scene);

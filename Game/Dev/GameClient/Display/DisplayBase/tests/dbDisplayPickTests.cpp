@@ -9,13 +9,6 @@
 
 namespace
 {
-// A mesh the last cull found visible: the pick tests only those.
-class dbVisibleMesh : public sgMesh
-{
-public:
-    dbVisibleMesh() { SetFlag(FLAG_VISIBLE, true); }
-};
-
 class DisplayManagerPick : public mgMeshTest
 {
 protected:

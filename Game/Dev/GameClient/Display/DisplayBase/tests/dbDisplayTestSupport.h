@@ -35,6 +35,7 @@
 #include "dltLayoutManager.h"
 #include "dlvLevelManager.h"
 #include "dlvTerraformingManager.h"
+#include "sgMesh.h"
 #include "dsSceneManager.h"
 #include "dsfSurfaceManager.h"
 #include "dtTransportManager.h"
@@ -300,4 +301,11 @@ protected:
     cglTimerSignal m_Timer;
     cmIgniteContext m_Context;
     std::unique_ptr<dbTestDisplay, Deleter> m_pDisplay;
+};
+
+// A mesh the last cull found visible: picks test only those.
+class dbVisibleMesh : public sgMesh
+{
+public:
+    dbVisibleMesh() { SetFlag(FLAG_VISIBLE, true); }
 };

@@ -1,83 +1,32 @@
 // The terraforming display's boxes in the display frame on the GL back end, read back from the
 // presented image: a box asked for during one frame is drawn in that frame and gone from the
 // next.
-#include "dbDisplayTestSupport.h"
-
-#include <map>
-#include <string>
-
+#include "../../DisplayObject/tests/doDisplayPixelFixture.h"
 #include "cglTimeDesc.h"
-#include "mgEngineTestFixture.h"
-#include "mgGlPixelFixture.h"
 #include "mpColor.h"
-#include "tfD3D11Control.h"
 
 namespace
 {
-mgCamera* s_pBoxCamera = nullptr;
-
-bool BoxCamera(mgCamera& out)
-{
-    out = *s_pBoxCamera;
-    return true;
-}
-
 s32 PlayingState() { return 0; }
 
-class TerraformDisplayPixels : public mgGlPixelTestOn<mgEngineTest>
+class TerraformDisplayPixels : public doDisplayPixelTest
 {
 protected:
-    TerraformDisplayPixels() : mgGlPixelTestOn<mgEngineTest>(u"TerraformDisplayPixels", 64, 32) {}
+    TerraformDisplayPixels() : doDisplayPixelTest(u"TerraformDisplayPixels", 64, 32) {}
     void SetUp() override
     {
-        mgGlPixelTestOn<mgEngineTest>::SetUp();
-        if (!m_bGl || HasFatalFailure())
-            return;
-        cbSave::s_uCurrentVersion = 21;
-        omp_set_num_threads(1); // as in every display test
-        cbGlobalSettings::Create();
-        m_pRegistry = std::make_unique<cmRegistrySet>();
-        dbDisplayLinks::s_Get() = dbDisplayLinks();
-        s_pBoxCamera = &m_Camera;
-        dbDisplayLinks::s_Get().m_pfnActiveCamera = &BoxCamera;
-        dbDisplayLinks::s_Get().m_pfnViewState = &PlayingState;
-        tfD3D11SetPresentReader(&TerraformDisplayPixels::ReadPresent, this);
+        doDisplayPixelTest::SetUp();
+        if (m_bGl && !HasFatalFailure())
+            dbDisplayLinks::s_Get().m_pfnViewState = &PlayingState;
     }
-    void TearDown() override
+    // The pixels of the last present with that colour, whatever their alpha.
+    u32 Count(const mgColor& colour) const
     {
-        if (m_bGl)
-        {
-            tfD3D11SetPresentReader(nullptr, nullptr);
-            if (m_pDisplay)
-            {
-                m_pDisplay->Exit();
-                OX_DELETE(m_pDisplay);
-            }
-            m_pRegistry.reset();
-            cbGlobalSettings::Destroy();
-            dbDisplayLinks::s_Get() = dbDisplayLinks();
-            cbSave::s_uCurrentVersion = 0;
-        }
-        mgGlPixelTestOn<mgEngineTest>::TearDown();
+        u32 count = 0;
+        for (size_t i = 0; i + 3 < m_vPixels.size(); i += 4)
+            count += m_vPixels[i] == colour.r && m_vPixels[i + 1] == colour.g && m_vPixels[i + 2] == colour.b;
+        return count;
     }
-    static void ReadPresent(void* user, const uint8_t* bytes, UINT width, UINT height, UINT rowPitch, DXGI_FORMAT)
-    {
-        auto* self = static_cast<TerraformDisplayPixels*>(user);
-        self->m_Colours.clear();
-        for (UINT y = 0; y < height; ++y)
-            for (UINT x = 0; x < width; ++x)
-            {
-                const uint8_t* p = bytes + (size_t)y * rowPitch + x * 4;
-                ++self->m_Colours[Text(p[0], p[1], p[2], 255)];
-            }
-    }
-    u32 Count(const std::string& colour) { return m_Colours.count(colour) ? m_Colours[colour] : 0u; }
-
-    dbJournal m_Journal;
-    std::unique_ptr<cmRegistrySet> m_pRegistry;
-    dbTestDisplay* m_pDisplay = nullptr;
-    mgCamera m_Camera;
-    std::map<std::string, u32> m_Colours; // of the last present, by "r,g,b,255"
 };
 } // namespace
 
@@ -97,7 +46,7 @@ TEST_F(TerraformDisplayPixels, ABoxOfOneFrameIsAbsentFromTheNext)
     ASSERT_NE(nullptr, boxes);
     cglTimeDesc time;
     m_pDisplay->OnFrame(time); // the render-settings choice and the first cull
-    const std::string box = Text(255, 40, 0, 255);
+    const mgColor box(255, 40, 0, 255);
     struct Row
     {
         const char* m_szWhat;
