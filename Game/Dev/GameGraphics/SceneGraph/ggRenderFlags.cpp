@@ -150,4 +150,10 @@ bool ggRenderFlags::GetByName(const char* name, bool& out) const
 
 ggRenderFlags* ggGetRenderFlags() { return s_pPublished; }
 
+bool ggRenderFlagOn(ggERenderFlag flag, bool whenNone)
+{
+    const ggRenderFlags* flags = s_pPublished;
+    return flags ? flags->Get(flag) : whenNone;
+}
+
 void ggPublishRenderFlags(ggRenderFlags* flags) { s_pPublished = flags; }

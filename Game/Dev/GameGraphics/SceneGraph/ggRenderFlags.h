@@ -103,5 +103,7 @@ private:
 
 // The record the graphics root published, null while there is none.
 ggRenderFlags* ggGetRenderFlags();
+// The flag of the published record; whenNone while no record is published.
+bool ggRenderFlagOn(ggERenderFlag flag, bool whenNone);
 // Called by the graphics root when it creates and deletes its record.
 void ggPublishRenderFlags(ggRenderFlags* flags);

@@ -51,12 +51,6 @@ public:
 private:
     dbDisplayManager* m_pManager;
 };
-
-bool FlagOn(ggERenderFlag flag, bool whenNone)
-{
-    const ggRenderFlags* flags = ggGetRenderFlags();
-    return flags ? flags->Get(flag) : whenNone;
-}
 } // namespace
 
 bool dbDisplayManager::s_DrawsWorld(s32 sceneType, s32 viewState)
@@ -182,7 +176,7 @@ void dbDisplayManager::UpdateVisibility()
             display->ClearRoadList();
     }
     m_GameCamera = m_NextCamera;
-    if (!FlagOn(ggERenderFlag_LockFrustum, false) || !m_Frustum.m_bBuilt)
+    if (!ggRenderFlagOn(ggERenderFlag_LockFrustum, false) || !m_Frustum.m_bBuilt)
     {
         m_Frustum.Build(m_GameCamera);
         if (m_pRenderPasses)
@@ -199,7 +193,7 @@ void dbDisplayManager::UpdateVisibility()
             sgCullContext& context = m_pGraphics->GetCullContext();
             context.SetCamera(m_GameCamera);
             context.m_Frustum = m_Frustum.m_Frustum;
-            engine->CullWithContext(context, FlagOn(ggERenderFlag_CullingKdTree, true), scene->GetRoot());
+            engine->CullWithContext(context, ggRenderFlagOn(ggERenderFlag_CullingKdTree, true), scene->GetRoot());
         }
         else
             engine->Cull(m_GameCamera, true, scene->GetRoot());
@@ -284,7 +278,7 @@ void dbDisplayManager::Render(const cglTimeDesc& time)
     const bool queueJob = !capture && m_uForceSyncVisibility == 0;
     m_uForceSyncVisibility = 0;
 
-    const bool displayRender = FlagOn(ggERenderFlag_DisplayRender, true);
+    const bool displayRender = ggRenderFlagOn(ggERenderFlag_DisplayRender, true);
     mgShape3D* shapes = nullptr; // the debug-shape batch, open while the world is rendered
     if (displayRender)
     {
@@ -348,7 +342,7 @@ void dbDisplayManager::Render(const cglTimeDesc& time)
         shapes = engine ? engine->GetShape3D() : nullptr;
         if (shapes)
             shapes->DrawLineBegin();
-        if (steps.m_pCullingTree && FlagOn(ggERenderFlag_ShowKdTree, false))
+        if (steps.m_pCullingTree && ggRenderFlagOn(ggERenderFlag_ShowKdTree, false))
             steps.m_pCullingTree->Draw();
         if (steps.m_pTrees)
             steps.m_pTrees->Render();
@@ -356,20 +350,20 @@ void dbDisplayManager::Render(const cglTimeDesc& time)
             m_pRenderPasses->EndFrame(*m_pDispContext);
         if (sceneType != sbESceneType_EARTHVIEW && steps.m_pShadows)
             steps.m_pShadows->EndFrame(camera);
-        if (world && FlagOn(ggERenderFlag_RenderSim, true))
+        if (world && ggRenderFlagOn(ggERenderFlag_RenderSim, true))
             DrawSimulationOverlays(time, shapes);
-        if (FlagOn(ggERenderFlag_LockFrustum, false))
+        if (ggRenderFlagOn(ggERenderFlag_LockFrustum, false))
             DrawLockedFrustum();
     }
     // The debug steps run whether the world is rendered or not.
-    if (links.m_pfnLiveContextDebug && FlagOn(ggERenderFlag_DebugLiveContext, false))
+    if (links.m_pfnLiveContextDebug && ggRenderFlagOn(ggERenderFlag_DebugLiveContext, false))
         links.m_pfnLiveContextDebug();
     // The path finder's statistics run, and are reported on screen, while its switch is on.
     if (stPathfinder* pathfinder = stPathfinder::s_FindInstance())
-        pathfinder->ShowStats(FlagOn(ggERenderFlag_DebugPathFinder, false));
+        pathfinder->ShowStats(ggRenderFlagOn(ggERenderFlag_DebugPathFinder, false));
     if (shapes)
         shapes->DrawLineEnd();
-    if (links.m_pfnInterfaceDraw && links.InterfaceShown() && FlagOn(ggERenderFlag_ShowUI, true) &&
+    if (links.m_pfnInterfaceDraw && links.InterfaceShown() && ggRenderFlagOn(ggERenderFlag_ShowUI, true) &&
         !(shots && shots->HidesInterface()))
     {
         links.m_pfnInterfaceDraw();
@@ -403,7 +397,7 @@ void dbDisplayManager::s_DrawDebugBox(const P3f& min, const P3f& max, const u8 (
 void dbDisplayManager::DrawSimulationOverlays(const cglTimeDesc& time, mgShape3D* shapes)
 {
     const dbFrameSteps& steps = m_Steps;
-    if (steps.m_pTerraformingDebug && FlagOn(ggERenderFlag_DebugTerraforming, false))
+    if (steps.m_pTerraformingDebug && ggRenderFlagOn(ggERenderFlag_DebugTerraforming, false))
         steps.m_pTerraformingDebug->Draw(time);
     if (stTransportManager* transport = stTransportManager::s_FindInstance(); transport && shapes)
         transport->DebugRender(*shapes);
@@ -430,7 +424,7 @@ void dbDisplayManager::RenderInterfaceOnly()
     const bool began = engine && !engine->IsInScene();
     if (began)
         engine->BeginScene(false);
-    if (links.m_pfnInterfaceDraw && links.InterfaceShown() && FlagOn(ggERenderFlag_ShowUI, true))
+    if (links.m_pfnInterfaceDraw && links.InterfaceShown() && ggRenderFlagOn(ggERenderFlag_ShowUI, true))
     {
         links.m_pfnInterfaceDraw();
         ++m_Counts.m_uInterfaceDrawn;

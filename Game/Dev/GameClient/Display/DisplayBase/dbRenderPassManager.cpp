@@ -85,13 +85,7 @@ sbESceneType CurrentScene()
     return scenes ? scenes->GetCurrentScene() : sbESceneType_GAME;
 }
 
-bool PassFlagOn(ggERenderFlag flag, bool whenNone)
-{
-    const ggRenderFlags* flags = ggGetRenderFlags();
-    return flags ? flags->Get(flag) : whenNone;
-}
-
-bool RenderSimOn() { return PassFlagOn(ggERenderFlag_RenderSim, true); }
+bool RenderSimOn() { return ggRenderFlagOn(ggERenderFlag_RenderSim, true); }
 
 // The landscape manager's terrain pass object, null before the graphics root made it.
 lndPassRenderer* TerrainPass(ggManager* graphics)
@@ -457,7 +451,7 @@ void dbRenderPassManager::OnPassEnd(sgRenderContext& context)
         DrawAlpha(context, scene);
         break;
     case k_uShadowMapMask:
-        if (instancing && PassFlagOn(ggERenderFlag_InstancedBuildings, true))
+        if (instancing && ggRenderFlagOn(ggERenderFlag_InstancedBuildings, true))
             instancing->Render(&context);
         DrawTrees(k_uShadowMapMask);
         DrawTransport({4}, context);
@@ -467,7 +461,7 @@ void dbRenderPassManager::OnPassEnd(sgRenderContext& context)
         DrawTerrain(context, true, false);
         DrawTransport({5}, context);
         DrawSky(context);
-        if (PassFlagOn(ggERenderFlag_ShowParticles, true))
+        if (ggRenderFlagOn(ggERenderFlag_ShowParticles, true))
             DrawParticles(context);
         break;
     case k_uOsdMask:
@@ -531,7 +525,7 @@ void dbRenderPassManager::DrawOpac(sgRenderContext& context, s32 scene)
     if (scene != sbESceneType_EARTHVIEW && scene != sbESceneType_AVATAREDITOR)
     {
         dgInstancingCtrl* instancing = dgInstancingCtrl::s_GetInstance();
-        if (instancing && PassFlagOn(ggERenderFlag_InstancedBuildings, true) && !reflection)
+        if (instancing && ggRenderFlagOn(ggERenderFlag_InstancedBuildings, true) && !reflection)
             instancing->Render(&context);
         DrawTrees(k_uOpacMask);
         // The surfaces in the main pass; the water reflection leaves them out.
@@ -582,7 +576,7 @@ void dbRenderPassManager::DrawSky(sgRenderContext& context)
 void dbRenderPassManager::DrawTrees(u32 pass)
 {
     stTreeManager* trees = stTreeManager::s_GetInstance();
-    if (trees && PassFlagOn(ggERenderFlag_ShowSpeedTree, true))
+    if (trees && ggRenderFlagOn(ggERenderFlag_ShowSpeedTree, true))
         trees->Render(pass);
 }
 
@@ -591,7 +585,7 @@ void dbRenderPassManager::DrawTerrain(sgRenderContext& context, bool drawTerrain
     lndPassRenderer* terrain = TerrainPass(m_pGraphics);
     if (!terrain)
         return;
-    if (drawTerrain && PassFlagOn(ggERenderFlag_ShowLandscape, true))
+    if (drawTerrain && ggRenderFlagOn(ggERenderFlag_ShowLandscape, true))
         terrain->Render(context);
     if (clearNodes)
         terrain->ClearNodes();
@@ -603,7 +597,7 @@ void dbRenderPassManager::DrawTerrainShadow(sgRenderContext& context)
     lndPassRenderer* terrain = TerrainPass(m_pGraphics);
     if (!terrain)
         return;
-    if (FlagOn(ggERenderFlag_ShowLandscape, true))
+    if (ggRenderFlagOn(ggERenderFlag_ShowLandscape, true))
         terrain->RenderShadowMap(context);
     terrain->DrawSkirt(context);
 }
@@ -637,7 +631,7 @@ void dbRenderPassManager::DrawAlpha(sgRenderContext& context, s32 scene)
 {
     if (m_pTerraformDisplay)
         m_pTerraformDisplay->Draw(&context);
-    if (scene == sbESceneType_GAME && PassFlagOn(ggERenderFlag_ShowParticles, true))
+    if (scene == sbESceneType_GAME && ggRenderFlagOn(ggERenderFlag_ShowParticles, true))
         DrawParticles(context);
 }
 
