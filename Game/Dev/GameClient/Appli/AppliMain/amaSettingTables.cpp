@@ -16,6 +16,7 @@
 #include "oxLog.h"
 #include "oxString.h"
 #include "ccmCommandManager.h"
+#include "dbBuildingConstructionManager.h"
 #include "dbBuildingDisplayManager.h"
 #include "dbDisplayManager.h"
 #include "dbScreenshotManager.h"
@@ -64,6 +65,7 @@ const std::vector<amaOwnedSettingTable>& amaAllSettingTables()
         {"csLuaState", csLuaState::s_GetSettings()},
         {"dbDisplayManager", dbDisplayManager::s_GetSettings()},
         {"dbBuildingDisplayManager", dbBuildingDisplayManager::s_GetSettings()},
+        {"dbBuildingConstructionManager", dbBuildingConstructionManager::s_GetSettings()},
         {"dbScreenshotManager", dbScreenshotManager::s_GetSettings()},
         {"dlvTerraformingManager", dlvTerraformingManager::s_GetSettings()},
         {"dsSceneManager", dsSceneManager::s_GetSettings()},

@@ -10,7 +10,9 @@
 #include "amaMainApplication.h"
 #include "apPluginStaticModule.h"
 #include "cbGlobalSettings.h"
+#include "dbDisplayUtils.h"
 #include "dgArrowManager.h"
+#include "dgRainbowArrow.h"
 #include "mktCommercialManager.h"
 #include "mgEngineDx.h"
 #include "netapi.h"
@@ -92,12 +94,21 @@ std::string ZoneName(ceEntity* entity)
     return entities ? entities->GetCompanyName(entity) : std::string();
 }
 
-// The citizen rules' arrows fade on the graphics root's arrow manager, when there is one.
-void FadeArrows(s32 kind, f32 amount)
+// The citizen rules' arrows: made between the two entities' display tops and faded by the display
+// utilities on the graphics root's arrow manager, when there is one. The handle is the arrow's
+// place in the manager's list, counted from 1.
+u32 CreateArrow(ceEntity* end, ceEntity* start, const u8 (&rgba)[4], f32 width, s32 kind, f32 value)
 {
-    if (dgArrowManager* arrows = dgArrowManager::s_GetInstance())
-        arrows->FadeArrows(kind, amount);
+    dgRainbowArrow* arrow = dbDisplayUtils::s_CreateRainbowArrowBetweenEntities(
+        start, end, mgColor(rgba[0], rgba[1], rgba[2], rgba[3]), width);
+    if (!arrow)
+        return 0;
+    arrow->SetTag(kind);
+    arrow->SetRemainingLife(value);
+    const dgArrowManager* arrows = dgArrowManager::s_GetInstance();
+    return arrows ? (u32)arrows->GetArrows().size() : 0;
 }
+void FadeArrows(s32 kind, f32 amount) { dbDisplayUtils::s_FadeArrows(kind, amount); }
 
 // Furniture is dressed by the game's commercial manager, while there is one.
 void ApplyCommercial(sgNode* furniture, const char* resourceFile)
@@ -192,7 +203,6 @@ const char* const kWaitingLinks[] = {
     "dbDisplayLinks, live context debug drawing",
     "dbDisplayLinks, select camera",
     "dbDisplayLinks, entity highlight",
-    "pesViewLinks, create arrow between entities",
     "pesViewLinks, add placement handler",
     "pesViewLinks, remove placement handler",
     "pesViewLinks, layer is displayed",
@@ -249,6 +259,7 @@ void amaWireLinks()
 
     ainInputManager::s_SetKeyToggledSource(&IsKeyToggled);
 
+    pesViewLinks::s_Get().m_pfnCreateArrow = &CreateArrow;
     pesViewLinks::s_Get().m_pfnFadeArrows = &FadeArrows;
     pesViewLinks::s_Get().m_pfnRegisterPisteFilters = &pesRegisterPisteFiltersWithDisplay;
     pesViewLinks::s_Get().m_pfnUnregisterPisteFilters = &pesUnregisterPisteFiltersWithDisplay;
@@ -296,6 +307,7 @@ void amaUnwireLinks()
 
     ainInputManager::s_SetKeyToggledSource(nullptr);
 
+    pesViewLinks::s_Get().m_pfnCreateArrow = nullptr;
     pesViewLinks::s_Get().m_pfnFadeArrows = nullptr;
     pesViewLinks::s_Get().m_pfnRegisterPisteFilters = nullptr;
     pesViewLinks::s_Get().m_pfnUnregisterPisteFilters = nullptr;

@@ -252,6 +252,7 @@ void dbCoBuildingDisplay::SetConstructionRatio(f32 ratio)
 {
     OX_ASSERT_TEXT(ratio >= 0.0f && ratio <= 1.0f, "DISPLAY", "_Ratio >= 0.0f && _Ratio <= 1.0f", "%s",
                    "construction ratio out of range");
+    m_fConstructionRatio = ratio;
     if (!m_pBuilding || !m_pBuilding->GetNodePtr())
         return;
     if (std::fabs(1.f - ratio) < 0.01f)

@@ -54,6 +54,9 @@ public:
     // Whole within 0.01 of 1, else cut at that share of the height. Reported (channel "DISPLAY")
     // outside 0..1 and still applied.
     void SetConstructionRatio(f32 ratio);
+    // The ratio last handed to SetConstructionRatio (1 before any), kept with or without a
+    // building object.
+    f32 GetConstructionRatio() const { return m_fConstructionRatio; }
     // False, with nothing changed, without a building object.
     bool SetDeteriorated(bool deteriorated);
     // Stores the request (the colour when one is given) and applies the highlight: on when either
@@ -93,4 +96,5 @@ private:
     mgColor m_oPlacementHighlight;
     bool m_bPlacementHighlight = false;
     s32 m_iShownState = E_NO_SHOWN_STATE;
+    f32 m_fConstructionRatio = 1.f;
 };

@@ -1,0 +1,50 @@
+#pragma once
+// The buildings being built, destroyed or upgraded: on the simulation's construction messages the
+// building display components whose building is not in the normal state join the list, and every
+// update tick each of them gets the progress of its building's state, so that the building is
+// drawn rising until it is done. With "Render/Buildings/BuildingConstruction" off the messages
+// are ignored and buildings stand complete at once.
+#include <memory>
+
+#include "cbSettingDecl.h"
+#include "dbBuildingDisplayContainer.h"
+
+class cmeMessage;
+
+class dbBuildingConstructionManager : public dbBuildingDisplayContainer
+{
+public:
+    enum : s32
+    {
+        // The simulation messenger's messages (their data: the entity).
+        E_MESSAGE_REMOVE = 0,
+        E_MESSAGE_STATE_CHANGED = 3,
+    };
+
+    dbBuildingConstructionManager(); // name "dbBuildingConstructionManager"
+    ~dbBuildingConstructionManager() override;
+
+    static cbSettingTable s_GetSettings();
+
+    // Connects to the simulation messenger (when there is one), reads the setting, then the base.
+    bool Ignite(const cmIgniteContext& context) override;
+    // Disconnected from the messenger, then the base.
+    bool Stop() override;
+    bool Exit() override;
+    // The construction list only follows the messages: an enabled component joins nothing here.
+    void OnComponentAdded(ceEntity* entity, ceComponent* component) override;
+    // Every entry under construction gets its state's progress; a finished, flagged or vanished
+    // one gets 1.0 and leaves, the others keeping their order.
+    void Update(const cglTimeDesc& time) override;
+
+    // The messenger's handler.
+    void OnSimMessage(const cmeMessage& message);
+
+    bool IsConstructionDisplayEnabled() const { return m_bConstructionDisplay; }
+
+private:
+    struct Connection;
+
+    std::unique_ptr<Connection> m_pConnection;
+    bool m_bConstructionDisplay = true;
+};

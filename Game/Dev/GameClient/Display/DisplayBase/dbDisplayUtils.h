@@ -1,0 +1,41 @@
+#pragma once
+// Free display functions of the scripts, the placement tools and the simulation plug-in: the
+// arc-shaped "rainbow" arrows between two entities and their fading, the height and the node of
+// an entity's display, and the class property set of the highlight descriptions.
+#include "oxRefCounted.h"
+#include "oxTypes.h"
+
+class ceEntity;
+class dgRainbowArrow;
+class sbCoBasePosition;
+class sgNode;
+struct mgColor;
+
+class dbDisplayUtils
+{
+public:
+    enum : s32
+    {
+        E_BASE_POSITION_COMPONENT = 26, // SBCOBASEPOSITION
+    };
+
+    // An arrow between the base-position components of the two entities. A missing component
+    // is reported (channel "DISPLAY") and no arrow is made.
+    static dgRainbowArrow* s_CreateRainbowArrowBetweenEntities(ceEntity* start, ceEntity* end, const mgColor& colour,
+                                                               f32 width);
+    // A new arrow of the arrow manager from the start position to the end one, each raised by the
+    // display height of its entity so that the arrow joins the tops of the two objects; its tag
+    // and life are the manager's defaults. Null without an arrow manager or a component.
+    static dgRainbowArrow* s_CreateArrowBetweenPositions(sbCoBasePosition* start, sbCoBasePosition* end,
+                                                         const mgColor& colour, f32 width);
+    // The arrows of the tag lose the elapsed life; spent ones are removed (the arrow manager's
+    // fading). Nothing without an arrow manager.
+    static void s_FadeArrows(s32 tag, f32 elapsed);
+    // The height of the entity's display node when it is a graphic node: the bounding box's
+    // top less its bottom, times the node's vertical scale. 0 otherwise.
+    static f32 s_GetDisplayHeight(const ceEntity* entity);
+    // The node of the entity's display component (type 54 or a derived one); null without one.
+    static oxRefPtr<sgNode> s_GetDisplayObject(const ceEntity* entity);
+    // Builds the class property set of dbHighlightDesc once.
+    static void s_CreateHighlightDescPropertySet();
+};
