@@ -98,4 +98,5 @@ sgNodePtr dbDisplayUtils::s_GetDisplayObject(const ceEntity* entity)
     return display ? display->GetNode() : sgNodePtr();
 }
 
-void dbDisplayUtils::s_CreateHighlightDescPropertySet() { dbHighlightDesc::s_CreatePropertySet(); }
+// Through the property manager when there is one, which then owns the set.
+void dbDisplayUtils::s_CreateHighlightDescPropertySet() { dbHighlightDesc::s_GetPropertySet(); }
