@@ -1,13 +1,18 @@
 // The display's saved parts. The first byte picks the reader: 2, a building display component's
-// chunk; other even values, the display manager's part of a saved city (the scene chunk, whose
-// version selects the members read); odd, its part of the save's header (the level display's
-// chunk). The rest is the chunk. What loads is saved again and read back.
+// chunk; 4, the building display manager's chunk of the game scene (10: of another scene); 6, the
+// building display container's chunk; 8, the construction display's; other even values, the
+// display manager's part of a saved city (the scene chunk, whose version selects the members
+// read); odd, its part of the save's header (the level display's chunk). The rest is the chunk.
+// What loads is saved again and read back.
 #include <memory>
 #include <vector>
 
 #include "cbSave.h"
 #include "ceTypedComponentPool.h"
 #include "cmNameRegistry.h"
+#include "dbBuildingConstructionManager.h"
+#include "dbBuildingDisplayContainer.h"
+#include "dbBuildingDisplayManager.h"
 #include "dbCoBuildingDisplay.h"
 #include "dbDisplayManager.h"
 #include "oxMem.h"
@@ -81,6 +86,42 @@ int FuzzComponent(const uint8_t* data, size_t size)
     base.Exit();
     return 0;
 }
+// One of the building display manager's chunks, read with the save's header value, its references
+// left unresolved (they become empty entries); what loads is written and read back.
+int FuzzBuildingDisplays(u8 selector, const uint8_t* data, size_t size)
+{
+    cmRegistrySet registry;
+    dbBuildingDisplayManager manager;
+    manager.Init();
+    cmBaseManager* chunk = &manager;
+    if (selector == 6)
+        chunk = manager.GetDisplayContainer();
+    else if (selector == 8)
+        chunk = manager.GetConstructionDisplay();
+    const s32 header = selector == 10 ? 1 : 0;
+    auto read = [&](const uint8_t* bytes, size_t count) {
+        oxStreamBin in;
+        in.CopyFromBuffer(bytes, (u32)count);
+        in.Seek(0, oxStream::E_SEEK_BEGIN);
+        in.SetSerializeMode(oxStreamIO::E_IO_READ);
+        cbSave save(21, header);
+        const bool ok = chunk->SceneSerialize(in, save);
+        save.ResolvePointers(true);
+        return ok;
+    };
+    if (read(data, size))
+    {
+        oxStreamBin out;
+        out.SetSerializeMode(oxStreamIO::E_IO_WRITE);
+        cbSave save(21, header);
+        TF_FUZZ_CHECK(chunk->SceneSerialize(out, save));
+        const u8* bytes = static_cast<const u8*>(out.GetBuffer());
+        const std::vector<u8> again(bytes, bytes + out.GetSize());
+        TF_FUZZ_CHECK(read(again.data(), again.size()));
+    }
+    manager.Exit();
+    return 0;
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -91,6 +132,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     cbSave::s_uCurrentVersion = 21;
     if (data[0] == 2)
         return FuzzComponent(data + 1, size - 1);
+    if (data[0] == 4 || data[0] == 6 || data[0] == 8 || data[0] == 10)
+        return FuzzBuildingDisplays(data[0], data + 1, size - 1);
     const bool scene = (data[0] & 1) == 0;
     Display display;
     if (!display.Read(scene, data + 1, size - 1))

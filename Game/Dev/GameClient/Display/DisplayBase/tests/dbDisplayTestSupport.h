@@ -125,7 +125,11 @@ struct dbRecordingIcons : dbRecording<diIconManager>
 struct dbRecordingBuildings : dbRecording<dbBuildingDisplayManager>
 {
     using dbRecording<dbBuildingDisplayManager>::dbRecording;
-    void Update(const cglTimeDesc&) override { Note("Update"); }
+    void Update(const cglTimeDesc& time) override
+    {
+        Note("Update");
+        dbBuildingDisplayManager::Update(time);
+    }
 };
 struct dbRecordingLayouts : dbRecording<dltLayoutManager>
 {

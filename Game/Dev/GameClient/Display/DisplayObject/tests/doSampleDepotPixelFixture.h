@@ -1,8 +1,9 @@
 #pragma once
 // A pixel test of the display frame with the shipped sample depot: its class loaded with the
 // sections and components its display needs, the entity placed and enabled, seen from above
-// through an orthographic camera at half a metre a pixel. Tear-down destroys the entities before
-// the display goes.
+// through an orthographic camera at half a metre a pixel. A test may give the building displays'
+// manager and ask for construction states (of a class whose progress the test sets) before it
+// places depots. Tear-down destroys the entities before the display goes.
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,11 +11,24 @@
 #include "TestSupport/ceTestWorld.h"
 #include "ceEntityManager.h"
 #include "dbCoBuildingDisplay.h"
+#include "scnConstructionTypes.h"
+#include "scnCoConstructionState.h"
 #include "dbPsDisplay.h"
 #include "dgInstancingCtrl.h"
 #include "doDisplayPixelFixture.h"
 #include "sbCoEntityPosition.h"
 #include "sbPsEntityPosition.h"
+
+// A construction state whose progress is set by the test, by state.
+class doFixedProgressState : public scnCoConstructionState
+{
+public:
+    f32 GetProgress(s32 state) const override
+    {
+        return (u32)state < (u32)scnEConstructionState_COUNT ? m_afProgress[state] : 0.f;
+    }
+    f32 m_afProgress[scnEConstructionState_COUNT] = {0.f, 0.f, 0.f, 0.f, 0.f};
+};
 
 class doSampleDepotPixelTest : public doDisplayPixelTest
 {
@@ -56,23 +70,12 @@ protected:
         m_Camera.m_Target = P3f(0.f, 0.f, 0.f);
         m_Camera.m_Up = P3f(0.f, 1.f, 0.f);
     }
-    // The shipped sample class, loaded with the sections and components its display needs.
-    ceEntity* PlaceSampleDepot()
+    // The shipped sample class, loaded with the sections and components its display needs, at the
+    // position facing the direction.
+    ceEntity* PlaceSampleDepot(const P3f& position = P3f(0.f, 0.f, 0.f), const P2f& facing = P2f(1.f, 0.f))
     {
-        m_pWorld = std::make_unique<ceTestWorld>();
-        ceTestWorld::InitSections(m_oDisplaySections, "DISPLAY", "Display", 1);
-        ceTestWorld::InitSections(m_oPositionSections, "ENTITYPOSITION", "EntityPosition",
-                                  sbPsEntityPosition::E_SECTION_TYPE);
-        ceComponentPool* base =
-            m_pWorld->AddPool<dbCoBaseDisplay>("DBCOBASEDISPLAY", dbCoBaseDisplay::E_COMPONENT_TYPE);
-        m_pWorld->AddPool<dbCoBuildingDisplay>("DBCOBUILDINGDISPLAY", dbCoBuildingDisplay::E_COMPONENT_TYPE, 0, base);
-        m_pWorld->AddPool<sbCoEntityPosition>("SBCOENTITYPOSITION", sbCoEntityPosition::E_COMPONENT_TYPE);
-        ceEntityPattern* pattern = m_pWorld->AddPattern("BUILDING", {"SBCOENTITYPOSITION", "DBCOBUILDINGDISPLAY"});
-        m_pEntities = std::make_unique<ceEntityManager>();
-        for (cePrototypeSectionPool* pool : std::initializer_list<cePrototypeSectionPool*>{
-                 m_pWorld->GetEntitySectionPool(), &m_oDisplaySections, &m_oPositionSections})
-            m_pEntities->AddPrototypeSectionPool(pool);
-        m_pEntities->AddEntityPattern(pattern);
+        if (!m_pEntities)
+            MakeWorld();
         ceEntityPrototype* prototype = m_pEntities->GetPrototype("Data/Design/Buildings/Sample/SampleDepot.class");
         EXPECT_NE(nullptr, prototype);
         if (!prototype)
@@ -80,6 +83,8 @@ protected:
         m_vEntities.push_back(std::make_unique<ceEntity>());
         ceEntity* entity = m_vEntities.back().get();
         EXPECT_TRUE(entity->Init(prototype));
+        if (auto* place = static_cast<sbCoEntityPosition*>(entity->GetComponent(sbCoEntityPosition::E_COMPONENT_TYPE)))
+            place->SetPositionAndDirection(position, facing);
         entity->Enable();
         return entity;
     }
@@ -87,8 +92,36 @@ protected:
     const std::string m_sYellow = Text(230, 190, 40, 255);
     const std::string m_sFoundation = Text(150, 130, 100, 255);
     std::vector<std::unique_ptr<ceEntity>> m_vEntities;
+    // Set before the first depot is placed.
+    ceComponentManager* m_pBuildingManager = nullptr;
+    bool m_bConstructionStates = false;
 
 private:
+    void MakeWorld()
+    {
+        m_pWorld = std::make_unique<ceTestWorld>();
+        ceTestWorld::InitSections(m_oDisplaySections, "DISPLAY", "Display", 1);
+        ceTestWorld::InitSections(m_oPositionSections, "ENTITYPOSITION", "EntityPosition",
+                                  sbPsEntityPosition::E_SECTION_TYPE);
+        ceComponentPool* base =
+            m_pWorld->AddPool<dbCoBaseDisplay>("DBCOBASEDISPLAY", dbCoBaseDisplay::E_COMPONENT_TYPE);
+        m_pWorld->AddPool<dbCoBuildingDisplay>("DBCOBUILDINGDISPLAY", dbCoBuildingDisplay::E_COMPONENT_TYPE, 0, base,
+                                               m_pBuildingManager);
+        m_pWorld->AddPool<sbCoEntityPosition>("SBCOENTITYPOSITION", sbCoEntityPosition::E_COMPONENT_TYPE);
+        std::vector<std::string> components = {"SBCOENTITYPOSITION", "DBCOBUILDINGDISPLAY"};
+        if (m_bConstructionStates)
+        {
+            m_pWorld->AddPool<doFixedProgressState>("SCNCOCONSTRUCTIONSTATE", scnCoConstructionState::E_COMPONENT_TYPE);
+            components.push_back("SCNCOCONSTRUCTIONSTATE");
+        }
+        ceEntityPattern* pattern = m_pWorld->AddPattern("BUILDING", components);
+        m_pEntities = std::make_unique<ceEntityManager>();
+        for (cePrototypeSectionPool* pool : std::initializer_list<cePrototypeSectionPool*>{
+                 m_pWorld->GetEntitySectionPool(), &m_oDisplaySections, &m_oPositionSections})
+            m_pEntities->AddPrototypeSectionPool(pool);
+        m_pEntities->AddEntityPattern(pattern);
+    }
+
     std::unique_ptr<ceTestWorld> m_pWorld;
     ceTypedPrototypeSectionPool<dbPsDisplay> m_oDisplaySections;
     ceTypedPrototypeSectionPool<sbPsEntityPosition> m_oPositionSections;

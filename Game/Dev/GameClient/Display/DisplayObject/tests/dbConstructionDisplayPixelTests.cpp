@@ -1,0 +1,139 @@
+// Buildings under construction drawn by the display frame on the GL back end: the three depots of
+// the sample city's layout fixture are placed from the file, put under construction, and the
+// construction display hands each its progress at the building display manager's tick; seen from the side and
+// read back from a PNG file, the half-built depot's column is half as high as the other two (one
+// at 0.995, drawn whole, and one complete).
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <cstdio>
+
+#include "TestSupport/tfGolden.h"
+#include "cglTimeDesc.h"
+#include "dbBuildingConstructionManager.h"
+#include "dbBuildingDisplayManager.h"
+#include "doSampleDepotPixelFixture.h"
+#include "oxXML.h"
+#include "sbSimLinks.h"
+#include "sbSimMessenger.h"
+
+namespace
+{
+struct Placement
+{
+    P3f m_Position;
+    P2f m_Facing;
+};
+
+// The buildings of a city layout file: each entry's position and facing.
+std::vector<Placement> ReadLayout(const std::string& path)
+{
+    std::vector<Placement> out;
+    oxXML document;
+    if (!document.LoadFromFile(path.c_str()))
+        return out;
+    for (oxXMLElement* part = document.GetFirstChild() ? document.GetFirstChild()->GetFirstChild() : nullptr; part;
+         part = part->GetNextSibling())
+        if (std::string(part->GetName()) == "SerializableEntities")
+            for (oxXMLElement* entry = part->GetFirstChild(); entry; entry = entry->GetNextSibling())
+            {
+                const oxXMLAttribute* position = entry->FindAttribute("Position");
+                const oxXMLAttribute* facing = entry->FindAttribute("Facing");
+                Placement placement{P3f(0.f, 0.f, 0.f), P2f(1.f, 0.f)};
+                if (!position ||
+                    std::sscanf(position->GetValue(), "%f %f", &placement.m_Position.x, &placement.m_Position.y) != 2)
+                    continue;
+                if (facing)
+                    std::sscanf(facing->GetValue(), "%f %f", &placement.m_Facing.x, &placement.m_Facing.y);
+                out.push_back(placement);
+            }
+    return out;
+}
+
+class ConstructionDisplayPixels : public doSampleDepotPixelTest
+{
+protected:
+    ConstructionDisplayPixels() : doSampleDepotPixelTest(u"ConstructionDisplayPixels") {}
+    void TearDown() override
+    {
+        ceTestWorld::DestroyEntities(m_vEntities);
+        sbSimLinks::s_Get().m_pfnBuildingDisplayRefresh = nullptr;
+        doSampleDepotPixelTest::TearDown();
+        if (m_pMessenger)
+            m_pMessenger->Exit();
+        m_pMessenger.reset();
+    }
+    // The yellow pixels of the column.
+    u32 ColumnHeight(u32 x) const
+    {
+        u32 count = 0;
+        for (const auto& row : m_Rows)
+            count += row[x] == m_sYellow;
+        return count;
+    }
+    std::string Picture() const
+    {
+        std::string out;
+        for (const auto& row : m_Rows)
+        {
+            for (const std::string& pixel : row)
+                out += pixel == m_sYellow ? 'Y' : pixel == m_sFoundation ? 'F' : '.';
+            out += '\n';
+        }
+        return out;
+    }
+    std::unique_ptr<sbSimMessenger> m_pMessenger;
+};
+} // namespace
+
+TEST_F(ConstructionDisplayPixels, ThreeDepotsRiseInTheRatioOfTheirProgress)
+{
+    if (!m_bGl)
+        return;
+    // The construction messages reach the display through the simulation messenger, and a state
+    // change rebuilds the building's display as in the game.
+    m_pMessenger = std::make_unique<sbSimMessenger>();
+    ASSERT_TRUE(m_pMessenger->Init());
+    sbSimLinks::s_Get().m_pfnBuildingDisplayRefresh = &dbCoBuildingDisplay::s_LinkRefresh;
+    ASSERT_TRUE(StartDisplay());
+    dbBuildingDisplayManager* buildings = m_pDisplay->GetBuildingDisplay();
+    ASSERT_NE(nullptr, buildings);
+    m_pBuildingManager = buildings;
+    m_bConstructionStates = true;
+
+    const std::vector<Placement> layout = ReadLayout(tfGoldenPath("DisplayObject", "SampleCityThreeDepots.cfg"));
+    ASSERT_EQ(3u, layout.size());
+    const f32 progress[] = {0.5f, 0.995f, 1.0f};
+    for (u32 i = 0; i < 3; ++i)
+    {
+        ceEntity* depot = PlaceSampleDepot(layout[i].m_Position, layout[i].m_Facing);
+        ASSERT_NE(nullptr, depot);
+        auto* state = static_cast<doFixedProgressState*>(depot->GetComponent(scnCoConstructionState::E_COMPONENT_TYPE));
+        ASSERT_NE(nullptr, state);
+        state->m_afProgress[scnEConstructionState_CONSTRUCTING] = progress[i];
+        state->SetState(scnEConstructionState_CONSTRUCTING);
+    }
+    EXPECT_EQ(3u, buildings->GetDisplayComponents().size());
+    EXPECT_EQ(3u, buildings->GetConstructionDisplay()->GetBuildingDisplays().size());
+
+    // From the side, the camera's middle at 6 m: 2 pixels a metre, world x = (column - 32) / 2.
+    LookFromAbove();
+    m_Camera.m_Position = P3f(0.f, -150.f, 6.f);
+    m_Camera.m_Target = P3f(0.f, 0.f, 6.f);
+    m_Camera.m_Up = P3f(0.f, 0.f, 1.f);
+    cglTimeDesc time;
+    // The building display manager's tick of the display's update.
+    buildings->Update(time);
+    m_pDisplay->OnFrame(time);
+    m_pDisplay->OnFrame(time);
+    ASSERT_TRUE(ThroughPng("ConstructionDisplayPixels.png"));
+    u32 heights[3] = {0, 0, 0};
+    for (u32 i = 0; i < 3; ++i)
+        heights[i] = ColumnHeight((u32)(32.f + 2.f * layout[i].m_Position.x));
+    // The whole depot is 12 m high: 24 rows.
+    EXPECT_NEAR(24.0, (double)heights[2], 1.0) << Picture();
+    EXPECT_NEAR((double)heights[2], (double)heights[1], 1.0) << Picture();
+    EXPECT_NEAR((double)heights[1], 2.0 * heights[0], 1.0) << Picture();
+    EXPECT_LT(0u, heights[0]) << Picture();
+}
