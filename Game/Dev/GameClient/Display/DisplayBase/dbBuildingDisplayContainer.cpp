@@ -115,8 +115,10 @@ void dbBuildingDisplayContainer::OnComponentRemoved(ceEntity*, ceComponent* comp
 {
     if (!IsBuildingDisplay(component))
         return;
-    const u32 index = Find(static_cast<dbCoBuildingDisplay*>(component));
-    if (index < m_vpBuildingDisplays.size())
+    // Every entry of the component goes (a list read from a save may name it beside the entry its
+    // enabling added), so that no entry outlives the component.
+    const auto* display = static_cast<const dbCoBuildingDisplay*>(component);
+    for (u32 index = Find(display); index < m_vpBuildingDisplays.size(); index = Find(display))
         RemoveByMovingLast(index);
 }
 

@@ -37,7 +37,7 @@ public:
     bool Reset(s32 partial) override;
     // Building display components join the list at its end.
     void OnComponentAdded(ceEntity* entity, ceComponent* component) override;
-    // A listed building display leaves: the last entry takes its place.
+    // A listed building display leaves: the last entry takes its place (for each entry of it).
     void OnComponentRemoved(ceEntity* entity, ceComponent* component) override;
     // The tick of the building display manager (nothing here).
     virtual void Update(const cglTimeDesc& time);

@@ -57,9 +57,14 @@ TEST_F(BuildingDisplayManager, ComponentsAreListedUntilTheirEntitiesGo)
     // The last entry takes the place of the one that went.
     a->Disable();
     EXPECT_EQ(Displays({c, b}), Listed());
+    // A component listed twice (a list read from a save beside the entry its enabling added)
+    // leaves no entry behind.
+    m_pManager->OnComponentAdded(c, Display(c));
+    c->Disable();
+    EXPECT_EQ(Displays({b}), Listed());
     // A full reset empties the list; a partial one keeps it.
     EXPECT_TRUE(m_pManager->Reset(1));
-    EXPECT_EQ(2u, Listed().size());
+    EXPECT_EQ(1u, Listed().size());
     EXPECT_TRUE(m_pManager->Reset(0));
     EXPECT_TRUE(Listed().empty());
     EXPECT_TRUE(m_pManager->CanSave(0));
