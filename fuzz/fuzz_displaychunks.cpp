@@ -36,14 +36,18 @@ struct Display
         m_pDisplay->Exit();
         OX_DELETE(m_pDisplay);
     }
+    // The save reads its references from the chunk's stream, as in a city save.
     bool Read(bool scene, const uint8_t* data, size_t size)
     {
-        oxStreamBin in;
-        in.CopyFromBuffer(data, (u32)size);
-        in.Seek(0, oxStream::E_SEEK_BEGIN);
-        in.SetSerializeMode(oxStreamIO::E_IO_READ);
+        auto in = std::make_shared<oxStreamBin>();
+        in->CopyFromBuffer(data, (u32)size);
+        in->Seek(0, oxStream::E_SEEK_BEGIN);
+        in->SetSerializeMode(oxStreamIO::E_IO_READ);
         cbSave save(21, 0);
-        return scene ? m_pDisplay->SceneSerialize(in, save) : m_pDisplay->Serialize(in, save);
+        save.SetStream(in);
+        const bool ok = scene ? m_pDisplay->SceneSerialize(*in, save) : m_pDisplay->Serialize(*in, save);
+        save.ResolvePointers(true);
+        return ok;
     }
     cmRegistrySet m_Registry;
     dbDisplayManager* m_pDisplay = nullptr;
@@ -99,24 +103,27 @@ int FuzzBuildingDisplays(u8 selector, const uint8_t* data, size_t size)
     else if (selector == 8)
         chunk = manager.GetConstructionDisplay();
     const s32 header = selector == 10 ? 1 : 0;
+    // The references go through the save's own stream, which is the chunk's, as in a city save.
     auto read = [&](const uint8_t* bytes, size_t count) {
-        oxStreamBin in;
-        in.CopyFromBuffer(bytes, (u32)count);
-        in.Seek(0, oxStream::E_SEEK_BEGIN);
-        in.SetSerializeMode(oxStreamIO::E_IO_READ);
+        auto in = std::make_shared<oxStreamBin>();
+        in->CopyFromBuffer(bytes, (u32)count);
+        in->Seek(0, oxStream::E_SEEK_BEGIN);
+        in->SetSerializeMode(oxStreamIO::E_IO_READ);
         cbSave save(21, header);
-        const bool ok = chunk->SceneSerialize(in, save);
+        save.SetStream(in);
+        const bool ok = chunk->SceneSerialize(*in, save);
         save.ResolvePointers(true);
         return ok;
     };
     if (read(data, size))
     {
-        oxStreamBin out;
-        out.SetSerializeMode(oxStreamIO::E_IO_WRITE);
+        auto out = std::make_shared<oxStreamBin>();
+        out->SetSerializeMode(oxStreamIO::E_IO_WRITE);
         cbSave save(21, header);
-        TF_FUZZ_CHECK(chunk->SceneSerialize(out, save));
-        const u8* bytes = static_cast<const u8*>(out.GetBuffer());
-        const std::vector<u8> again(bytes, bytes + out.GetSize());
+        save.SetStream(out);
+        TF_FUZZ_CHECK(chunk->SceneSerialize(*out, save));
+        const u8* bytes = static_cast<const u8*>(out->GetBuffer());
+        const std::vector<u8> again(bytes, bytes + out->GetSize());
         TF_FUZZ_CHECK(read(again.data(), again.size()));
     }
     manager.Exit();
@@ -138,12 +145,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Display display;
     if (!display.Read(scene, data + 1, size - 1))
         return 0;
-    oxStreamBin out;
-    out.SetSerializeMode(oxStreamIO::E_IO_WRITE);
+    auto out = std::make_shared<oxStreamBin>();
+    out->SetSerializeMode(oxStreamIO::E_IO_WRITE);
     cbSave save(21, 0);
-    TF_FUZZ_CHECK(scene ? display.m_pDisplay->SceneSerialize(out, save) : display.m_pDisplay->Serialize(out, save));
-    const u8* bytes = static_cast<const u8*>(out.GetBuffer());
-    const std::vector<u8> again(bytes, bytes + out.GetSize());
+    save.SetStream(out);
+    TF_FUZZ_CHECK(scene ? display.m_pDisplay->SceneSerialize(*out, save) : display.m_pDisplay->Serialize(*out, save));
+    const u8* bytes = static_cast<const u8*>(out->GetBuffer());
+    const std::vector<u8> again(bytes, bytes + out->GetSize());
     TF_FUZZ_CHECK(display.Read(scene, again.data(), again.size()));
     return 0;
 }
