@@ -12,6 +12,7 @@
 #include "cglTimerSignal.h"
 #include "dbBuildingDisplayManager.h"
 #include "dbCursorManager.h"
+#include "dbDisplayUtils.h"
 #include "dbEditorDisplayManager.h"
 #include "dbRenderPassManager.h"
 #include "dbScreenshotManager.h"
@@ -38,6 +39,7 @@
 #include "dtTransportManager.h"
 #include "dtrTrackManager.h"
 #include "ggRenderFlags.h"
+#include "mpPropertyManager.h"
 #include "mpPropertySet.h"
 #include "mbBenchmark.h"
 #include "mgEngineDx.h"
@@ -384,6 +386,10 @@ void dbDisplayManager::DestroySubManager(dbESubManager which, bool& result)
 bool dbDisplayManager::Init()
 {
     bool result = cmDomainManager::Init();
+    // The highlight descriptions' class set, for the scripts and the placement tools, owned by the
+    // property manager.
+    if (mpPropertyManager::s_GetInstance())
+        dbDisplayUtils::s_CreateHighlightDescPropertySet();
     auto make = [&](dbESubManager which) {
         m_apSub[which] = CreateSubManager(which);
         if (!Present(which, "Init"))
