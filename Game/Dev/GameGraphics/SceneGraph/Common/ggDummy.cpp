@@ -50,6 +50,7 @@ ggDummyServices ggDummyServices::s_FromRoot()
     {
         services.m_pParticles = root->GetParticleManager();
         services.m_pNightDay = root->GetNightDayManager();
+        services.m_bToolMode = root->GetToolMode() != 0;
     }
     return services;
 }
