@@ -24,6 +24,7 @@
 #include "sgCullContext.h"
 #include "sgGraphEngine.h"
 #include "sgMesh.h"
+#include "sgStringBank.h"
 
 namespace
 {
@@ -210,7 +211,11 @@ bool ggFurniture::Load(const sgNodePtr& source, sgGraphEngine* graph, bool loadN
         SetMesh(GetLodName(level), mesh);
         break;
     }
-    SetName(source->GetName() + oxString("_F"));
+    // A model without a name of its own (a load root) gives its finest level's.
+    oxString name = source->GetName();
+    if (name.IsEmpty() || name == sgGetStringBank().GetEmptyName())
+        name = GetLodName(GetBestLod());
+    SetName(name + oxString("_F"));
     LoadDummies(source, ggDummyServices::s_FromRoot());
     SetShadowCast(false);
     InitInstancing(loadNow);

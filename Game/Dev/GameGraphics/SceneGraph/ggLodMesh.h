@@ -202,10 +202,11 @@ public:
 
     // ---- Levels and instancing
     // The piece from a model whose mesh children are its levels (ggLodMesh::Load; load now also
-    // when the graphics root's furniture load-now switch is on). On success the node is named
-    // after the model with "_F", takes the model's dummies, casts no shadow of its own (its
-    // shadow instance does) and joins its instances (InitInstancing). The answer of the level
-    // load.
+    // when the graphics root's furniture load-now switch is on). On success the node shows the
+    // finest level whose mesh the model holds, is named after the model (its finest level for
+    // a model without a name) with "_F", takes the model's dummies, casts no shadow of its own
+    // (its shadow instance does) and joins its instances (InitInstancing). The answer of the
+    // level load.
     bool Load(const sgNodePtr& source, sgGraphEngine* graph, bool loadNow);
     // Whether the model's mesh children can be levels: a single mesh, or every mesh named with
     // "_L1" to "_L4" at its end.

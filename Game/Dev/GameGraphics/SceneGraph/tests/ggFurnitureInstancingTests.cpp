@@ -20,6 +20,7 @@
 #include "mgGlPixelFixture.h"
 #include "mshBank.h"
 #include "sgCullContext.h"
+#include "sgGraphEngine.h"
 
 namespace
 {
@@ -360,6 +361,17 @@ TEST_F(FurnitureLocking, TheLoadNamesThePieceCastsNoShadowAndJoinsTheInstances)
     EXPECT_FALSE(brought->GetPreloaded());
     ASSERT_TRUE(brought->GetMainInstance().IsBatchable());
     EXPECT_STREQ("f_brought_L1", brought->GetMainInstance().GetBatch()->GetKey().c_str());
+    // A model without a name of its own (the display's load root) names the piece after its
+    // finest level.
+    sgNodePtr unnamed = sgNode::s_Create();
+    sgMeshPtr level = sgMesh::s_Create();
+    level->SetMesh(oxString("f_brought_L1"), brought->GetMesh());
+    level->SetName("f_brought_L1");
+    unnamed->AddChild(sgNodePtr(level));
+    ggFurniturePtr anonymous(OX_NEW(0) ggFurniture());
+    m_vPieces.push_back(anonymous);
+    ASSERT_TRUE(anonymous->Load(unnamed, nullptr, false));
+    EXPECT_STREQ("f_brought_L1_F", anonymous->GetName().c_str());
     // The load-now switch of the root forces the preload.
     m_pRoot->Get().SetFurnitureLoadNow(true);
     ggFurniturePtr forced = Piece({"f_forced_L1"}, 1, false);
@@ -411,4 +423,42 @@ TEST_F(FurnitureLocking, PassesWithoutDistanceEffectsOrWithoutFurniture)
             EXPECT_FLOAT_EQ(row.m_fOpacity, piece->GetOpacity());
         }
     }
+}
+
+TEST_F(FurniturePixel, TheSampleBenchDrawsThroughItsInstanceInItsWoodColour)
+{
+    sgGraphEnginePtr graph(OX_NEW(20) sgGraphEngine());
+    const sgNodePtr model = graph->LoadGraph(oxString("Data/Gfx/Furniture/Sample/f_bench.sgbin"));
+    ASSERT_TRUE(model);
+    ggFurniturePtr bench(OX_NEW(0) ggFurniture());
+    ASSERT_TRUE(bench->Load(model, graph.Get(), false));
+    m_vPieces.push_back(bench);
+    EXPECT_STREQ("f_bench_F", bench->GetName().c_str());
+    // Ten times its size at (32, 32): 18 by 5 pixels seen from above, x right and y down.
+    mmMatrix44 place(true);
+    place.m[0] = place.m[5] = place.m[10] = 10.f;
+    place.SetTranslation(P3f(32.f, 32.f, 0.f));
+    bench->SetLocalMatrix(place);
+    bench->UpdateWorldMatrix();
+    mmMatrix44 projection;
+    projection.SetZero();
+    projection.m[0] = 1.f / 32.f;
+    projection.m[5] = -1.f / 32.f;
+    projection.m[12] = -1.f;
+    projection.m[13] = 1.f;
+    projection.m[14] = 0.5f;
+    projection.m[15] = 1.f;
+    m_pEngine->SetViewMatrix(mmMatrix44(true));
+    m_pEngine->SetProjMatrix(projection);
+    const sgCullContext context = Cull(*bench);
+    EXPECT_EQ(0u, bench->GetCurrentLod());
+    EXPECT_FALSE(context.m_bAccepted) << "through its instance";
+    const auto pixels = Frame();
+    ASSERT_EQ(64u, pixels.size());
+    EXPECT_EQ(1u, m_vDraws.size());
+    const std::string wood = "140,89,51,255";
+    EXPECT_EQ(wood, pixels[32][32]);
+    EXPECT_EQ(wood, pixels[30][24]) << "near the seat's corner";
+    EXPECT_EQ(k_FurnitureClear, pixels[32][20]) << "beyond the seat's end";
+    EXPECT_EQ(k_FurnitureClear, pixels[26][32]) << "behind the seat";
 }
