@@ -111,7 +111,7 @@ protected:
         }
         ggFurniturePtr piece(OX_NEW(0) ggFurniture());
         EXPECT_TRUE(piece->Load(model, nullptr, loadNow));
-        piece->SetLocalMatrix(this->Placed(dgInstancingPixelCellX(cell), dgInstancingPixelCellY(cell), 8.f));
+        piece->SetLocalMatrix(this->Placed(FurnitureCellX(cell), FurnitureCellY(cell), 8.f));
         piece->UpdateWorldMatrix();
         m_vPieces.push_back(piece);
         return piece;
@@ -126,8 +126,8 @@ protected:
         piece.Cull(context);
         return context;
     }
-    static f32 dgInstancingPixelCellX(u32 i) { return 16.f * (f32)(i % 4) + 4.f; }
-    static f32 dgInstancingPixelCellY(u32 i) { return 16.f * (f32)(i / 4) + 4.f; }
+    static f32 FurnitureCellX(u32 i) { return 16.f * (f32)(i % 4) + 4.f; }
+    static f32 FurnitureCellY(u32 i) { return 16.f * (f32)(i / 4) + 4.f; }
 
     std::unique_ptr<FurnitureBareRoot> m_pRoot;
     std::vector<ggFurniturePtr> m_vPieces;
@@ -155,7 +155,7 @@ protected:
     // The colour in the middle of grid cell i.
     static const std::string& CellColour(const std::vector<std::vector<std::string>>& pixels, u32 i)
     {
-        return pixels[(size_t)dgInstancingPixelCellY(i) + 4][(size_t)dgInstancingPixelCellX(i) + 4];
+        return pixels[(size_t)FurnitureCellY(i) + 4][(size_t)FurnitureCellX(i) + 4];
     }
 
     std::vector<std::vector<int64_t>> m_vDraws;
