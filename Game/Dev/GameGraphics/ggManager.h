@@ -206,6 +206,17 @@ public:
     // The game scene's culling tree, registered and cleared by the scene grid that owns it.
     ggKdTree* GetKdTree() const { return m_pKdTree; }
     void SetKdTree(ggKdTree* tree) { m_pKdTree = tree; }
+    // The tool mode (the editors' display): dummies without a system stay as named
+    // placeholders and advertising furniture keeps its material's own picture. Off by default.
+    void SetToolMode(u8 mode) { m_uToolMode = mode; }
+    u8 GetToolMode() const { return m_uToolMode; }
+    // Furniture loads its coarsest level at once, whatever its loader asks.
+    void SetFurnitureLoadNow(bool on) { m_bFurnitureLoadNow = on; }
+    bool IsFurnitureLoadNow() const { return m_bFurnitureLoadNow; }
+    // A furniture level that arrives rebinds the instances to the piece's current mesh rather
+    // than to the mesh that arrived.
+    void SetFurnitureSyncInstancing(bool on) { m_bFurnitureSyncInstancing = on; }
+    bool IsFurnitureSyncInstancing() const { return m_bFurnitureSyncInstancing; }
     dispContext* GetDispContext() const { return m_pDispContext; }
     const sgGraphEnginePtr& GetGraphEngine() const { return m_pGraphEngine; }
     const sgActionCtrlPtr& GetActionController() const { return m_pActionController; }
@@ -253,5 +264,8 @@ private:
     bool m_bHoldsSingletons = false;
     u32 m_uUpdates = 0;
     u32 m_uPreRenders = 0;
+    u8 m_uToolMode = 0;
+    bool m_bFurnitureLoadNow = false;
+    bool m_bFurnitureSyncInstancing = false;
 };
 typedef oxRefPtr<ggManager> ggManagerPtr;

@@ -83,7 +83,10 @@ f32 ggFurniture::s_FadeAlpha(f32 distance, s8 sizeClass, f32 factor, f32 viewDis
 f32 ggFurniture::UpdateFade(const sgCullContext& context)
 {
     const f32 distance = (GetWorldSphere().center - context.GetCameraPosition()).Length();
-    const f32 alpha = s_FadeAlpha(distance, m_iSizeClass, ggFurnitureZone::s_fViewDistFactor, s_fViewDistance);
+    const f32 alpha = context.m_bNoDistanceEffects
+                          ? 1.f
+                          : s_FadeAlpha(distance, m_iSizeClass, ggFurnitureZone::s_fViewDistFactor, s_fViewDistance);
+    m_fOpacity = alpha;
     if (!m_pFade && alpha < 1.f)
     {
         // One fade state for the piece and the meshes it is made of.
@@ -100,15 +103,30 @@ f32 ggFurniture::UpdateFade(const sgCullContext& context)
     return alpha;
 }
 
+void ggFurniture::UpdateLod(const sgCullContext&) { ApplyLod(0, true); }
+
 bool ggFurniture::Cull(sgCullContext& context, const sgNodePtr* self)
 {
+    // A pass that leaves furniture out skips every piece that may fade.
+    if (!context.m_bNoDistanceEffects && (context.m_uFurnitureSkip & 0x80u) && m_iSizeClass != kNeverFade)
+    {
+        context.m_bAccepted = false;
+        context.m_bTransparent = false;
+        return false;
+    }
     const f32 alpha = UpdateFade(context);
     bool descend = false;
     if (alpha > 0.f)
     {
         // A piece without levels (made of its loaded children) keeps the plain mesh cull.
         if (FurnitureHasLevels(*this))
+        {
+            // A piece loaded without its coarsest level has no mesh for the view test yet: its
+            // level is asked for first (it does not depend on the view).
+            if (!HasMesh())
+                UpdateLod(context);
             descend = ggLodMesh::Cull(context, self);
+        }
         else
         {
             static sgAction s_Standalone(0);
@@ -116,16 +134,31 @@ bool ggFurniture::Cull(sgCullContext& context, const sgNodePtr* self)
             descend = s_MeshCullHandler()(self ? *self : sgNodePtr(this), &context, action);
         }
         if (context.m_bAccepted)
+        {
             context.m_bTransparent = alpha < 1.f;
+            // A piece that went to its instances is not visited further.
+            if (!UpdateInstances(context))
+                descend = false;
+        }
+        else
+        {
+            m_MainInstance.SetVisible(false);
+            m_ShadowInstance.SetVisible(false);
+        }
     }
     else
     {
         context.m_bAccepted = false;
         context.m_bTransparent = false;
+        m_MainInstance.SetVisible(false);
+        m_ShadowInstance.SetVisible(false);
     }
     const bool boundings = FurnitureFlagOn(ggERenderFlag_ShowFurnitureBoundings, false);
-    SetShowBBox(boundings);
-    SetShowCullSphere(boundings);
+    if (boundings || !context.m_bNoDistanceEffects)
+    {
+        SetShowBBox(boundings);
+        SetShowCullSphere(boundings);
+    }
     return descend;
 }
 

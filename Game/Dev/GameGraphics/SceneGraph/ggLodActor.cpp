@@ -1,4 +1,5 @@
 #include "ggLodActor.h"
+#include "ggDummy.h"
 
 #include "ggLodManager.h"
 #include "mgSharedCreate.h"
@@ -266,6 +267,20 @@ oxString& ggVehicle::GetTypeName(oxString& out) const
 {
     out = "ggVehicle";
     return out;
+}
+
+void ggVehicle::SetBrakeLights(bool on)
+{
+    if (on == m_bBrake)
+        return;
+    if (m_pDummies)
+    {
+        oxVector<ggDummy*> lights;
+        m_pDummies->CollectKind(ggEDummyKind_CAR_RED_LIGHT, lights);
+        for (ggDummy* light : lights)
+            static_cast<ggCarRedLightDummy*>(light)->SetBrake(on);
+    }
+    m_bBrake = on;
 }
 
 boost::shared_ptr<ggLodActorLoadingObserver> ggLodActorLoadingObserver::s_Create()

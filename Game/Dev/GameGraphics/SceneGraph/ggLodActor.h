@@ -140,6 +140,13 @@ public:
     {
         return id == ggEClassID_VEHICLE || ggLodActor::IsClassCompatible(id);
     }
+    // The brake lights: every car red light of the dummies switched when on differs from the
+    // state set last (off at creation).
+    void SetBrakeLights(bool on);
+    bool GetBrakeState() const { return m_bBrake; }
+
+private:
+    bool m_bBrake = false;
 };
 typedef oxRefPtr<ggVehicle> ggVehiclePtr;
 

@@ -76,6 +76,11 @@ void ggLodMesh::OnMeshLoaded(const mshMeshPtr& mesh, ggLodMeshLoadingObserver*)
     const oxString wanted = mshBank::Lower(GetLodName(m_uCurrentLevel));
     if (mshBank::Lower(mesh->GetKey()) != wanted)
         return; // a level asked for before the current one
+    KeepArrived(mesh);
+}
+
+void ggLodMesh::KeepArrived(const mshMeshPtr& mesh)
+{
     std::lock_guard<std::mutex> lock(m_ArrivedLock);
     m_pArrived = mesh;
     m_sArrivedName = GetLodName(m_uCurrentLevel);
@@ -309,12 +314,6 @@ bool ggFurniture::ReleaseInstancing()
     m_pInstancing.reset();
     m_uLoadState = 255;
     return true;
-}
-
-void ggFurniture::OnMeshLoaded(const mshMeshPtr& mesh, ggLodMeshLoadingObserver*)
-{
-    if (mesh)
-        SetMesh(GetName(), mesh);
 }
 
 boost::shared_ptr<ggLodMeshLoadingObserver> ggLodMeshLoadingObserver::s_Create()

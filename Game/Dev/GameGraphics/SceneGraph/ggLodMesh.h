@@ -56,8 +56,10 @@ public:
     bool TakeArrivedLod() override;
 
 protected:
-    // Starts the asynchronous load of the current level.
-    void RequestLod();
+    // Starts the asynchronous load of the current level (a level the bank holds is shown at once).
+    virtual void RequestLod();
+    // Keeps a mesh that arrived for the current level, for the next cull on the main thread.
+    void KeepArrived(const mshMeshPtr& mesh);
     // The scene graph's own mesh cull handler.
     static sgActionHandler s_MeshCullHandler();
 
@@ -154,6 +156,25 @@ private:
 typedef oxRefPtr<ggBuilding> ggBuildingPtr;
 
 class ggFurniture;
+class sgGraphEngine;
+
+// The locks rebinding a furniture piece's instances takes: entered in the order of the
+// enumeration and left in reverse. The engine's set takes the texture controller's lock, the
+// mesh's and the instancing controller's; a test hands in its own to watch them.
+class ggFurnitureLocks
+{
+public:
+    enum ELock : u32
+    {
+        E_TEXTURES = 0,
+        E_MESH,
+        E_INSTANCING,
+    };
+    virtual ~ggFurnitureLocks() = default;
+    virtual void Enter(ELock lock, const mshMesh* mesh) = 0;
+    virtual void Leave(ELock lock, const mshMesh* mesh) = 0;
+    static ggFurnitureLocks& s_Engine();
+};
 
 // What loads a furniture piece's geometry when its zone asks for it.
 class ggFurnitureLoader
@@ -167,14 +188,56 @@ typedef boost::shared_ptr<ggFurnitureLoader> ggFurnitureLoaderPtr;
 class ggFurniture : public ggLodMesh
 {
 public:
+    // Both instances leave their batches.
+    ~ggFurniture() override;
     u32 GetClassID() const override { return ggEClassID_FURNITURE; }
     oxString& GetTypeName(oxString& out) const override;
     bool IsClassCompatible(u32 id) const override
     {
         return id == ggEClassID_FURNITURE || ggLodMesh::IsClassCompatible(id);
     }
-    // Furniture is initialised asynchronously: the loaded mesh becomes its mesh.
+    // A piece with levels keeps the mesh of its current level (for a commercial level, the mesh
+    // named after the marker) for its next cull; a piece without levels takes it as its mesh.
     void OnMeshLoaded(const mshMeshPtr& mesh, ggLodMeshLoadingObserver* observer) override;
+
+    // ---- Levels and instancing
+    // The piece from a model whose mesh children are its levels (ggLodMesh::Load; load now also
+    // when the graphics root's furniture load-now switch is on). On success the node shows the
+    // finest level whose mesh the model holds, is named after the model (its finest level for
+    // a model without a name) with "_F", takes the model's dummies, casts no shadow of its own
+    // (its shadow instance does) and joins its instances (InitInstancing). The answer of the
+    // level load.
+    bool Load(const sgNodePtr& source, sgGraphEngine* graph, bool loadNow);
+    // Whether the model's mesh children can be levels: a single mesh, or every mesh named with
+    // "_L1" to "_L4" at its end.
+    static bool s_HasLevelNames(const sgNode& source);
+    // Lower-cased, the current level's name holds "f_mkt_pub".
+    bool IsCommercial() const;
+    // The load variant: the instances join the batch of the current mesh (of the preloaded
+    // level, unless load now and the load-now switch are both off) and, for a commercial piece
+    // outside tool mode loaded without load now, the batch's "ComDiffTex" takes the picture the
+    // current level names. False without a graphics root or a mesh.
+    bool InitInstancing(bool loadNow, ggFurnitureLocks& locks = ggFurnitureLocks::s_Engine());
+    // The completion variant, for a level that arrived: the mesh (the current one when the
+    // root's synchronous-instancing switch is on), and the picture level 0 names.
+    bool InitInstancing(const mshMeshPtr& loaded, ggFurnitureLocks& locks = ggFurnitureLocks::s_Engine());
+    // A level mesh arrived: the instances follow it; a failure is an Error.
+    void OnLodLoaded(const mshMeshPtr& mesh);
+    // Both instances leave their batches (when the main one is in one).
+    void ReleaseInstances();
+    // Levels that arrived are shown, each rebinding the instances.
+    bool TakeArrivedLod() override;
+    // The drawing step of a piece its cull draws: a visible piece at level L1, fully opaque, with
+    // its main instance in a batch and FurnitureInstancing on goes to its two instances (its
+    // world matrix, made visible; the context no longer draws it by itself) and the answer is
+    // false; any other piece hides its instances and the answer is true.
+    bool UpdateInstances(sgCullContext& context);
+    // The finest level present (the fade, not the level, follows the distance).
+    void UpdateLod(const sgCullContext& context) override;
+    const dgInstancing& GetMainInstance() const { return m_MainInstance; }
+    const dgInstancing& GetShadowInstance() const { return m_ShadowInstance; }
+    // The opacity the last fade gave.
+    f32 GetOpacity() const { return m_fOpacity; }
     // The loaded graph under root becomes this node's children, and each mesh node among them
     // that names an advertisement picture carries it (ApplyCommercialPictures); false (nothing
     // taken) for a root without children.
@@ -242,9 +305,22 @@ public:
     // Gives the resource back and marks the piece for a new load; false when it held none.
     bool ReleaseInstancing();
 
+protected:
+    // A commercial level loads the mesh named after the marker, the whole level name its key.
+    void RequestLod() override;
+
 private:
     mmAABB LocalBox() const;
+    // Joins both instances to the mesh under the key, then binds the picture of pictureLevel
+    // (none when it is empty); the texture controller's lock is held throughout.
+    bool ConnectInstances(const mshMeshPtr& mesh, const oxString& key, const oxString& pictureLevel,
+                          ggFurnitureLocks& locks);
+    // The key the instances of a mesh shown at the current level join under.
+    oxString InstanceKey(const mshMeshPtr& mesh) const;
 
+    dgInstancing m_MainInstance;
+    dgInstancing m_ShadowInstance;
+    f32 m_fOpacity = 1.f;
     s32 m_iAlwaysVisible = 0;
     s8 m_iSizeClass = 0;
     ggBlendFactorsPtr m_pFade;

@@ -44,6 +44,12 @@ public:
     sgECullingPass m_ePass = sgECullingPass_MAIN;
     // Construction sites are drawn (and the terraforming boxes drawn over everything too).
     bool m_bConstructionSites = false;
+    // A pass drawn without distance effects: nothing fades or is left out for its distance
+    // (street furniture is drawn fully opaque at every distance).
+    bool m_bNoDistanceEffects = false;
+    // A pass that leaves street furniture out sets the top bit (furniture that never fades is
+    // still drawn); the main pass leaves it clear.
+    u8 m_uFurnitureSkip = 0;
     bool m_bAccepted = false;
     bool m_bTransparent = false;
 };

@@ -6,6 +6,7 @@
 #include "dsNodeUserData.h"
 #include "ggFundament.h"
 #include "ggLodMesh.h"
+#include "ggManager.h"
 #include "ggNodeKinds.h"
 #include "ggSurface.h"
 #include "ggTree.h"
@@ -83,7 +84,13 @@ bool doFurniture::Setup(const doObjectDesc& desc)
         dress(root.Get(), desc.m_strResourceFile.c_str());
     m_ptrNode = nullptr;
     ggFurniturePtr furniture(OX_NEW(0) ggFurniture());
-    if (furniture->InitFromGraph(root))
+    // A model whose meshes are its levels shows its finest level (drawn through the instances
+    // while fully opaque); one made of several parts keeps them as its children.
+    const ggManager* graphics = ggManager::s_GetInstanceIfAny();
+    const bool made = ggFurniture::s_HasLevelNames(*root)
+                          ? furniture->Load(root, graphics ? graphics->GetGraphEngine().Get() : nullptr, false)
+                          : furniture->InitFromGraph(root);
+    if (made)
     {
         m_ptrNode = sgNodePtr(furniture.Get());
         Place(m_ptrNode, desc.m_oTransform);

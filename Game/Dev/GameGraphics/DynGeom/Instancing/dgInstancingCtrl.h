@@ -70,6 +70,8 @@ public:
     }
     dgInstancingBatchBank& GetBank(bool shadow) { return shadow ? m_ShadowBank : m_MainBank; }
     const dgInstancingSettings* GetSettings() const { return m_pSettings; }
+    // The controller's lock (re-entrant), for callers that change several instances at once.
+    oxCriticalSection& GetLock() { return m_Lock; }
     // The shader-instancing bank both collections share, made and initialised from the
     // settings on first use; it lives until the controller goes.
     dgShaderInstancingMeshDataBank* GetMeshDataBank();

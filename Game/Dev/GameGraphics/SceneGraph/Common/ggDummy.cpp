@@ -9,6 +9,7 @@
 #include "oxLog.h"
 #include "oxMem.h"
 #include "oxPath.h"
+#include "psEmissionSpray.h"
 #include "psManager.h"
 #include "sgDummy.h"
 #include "sgGraphic.h"
@@ -50,6 +51,7 @@ ggDummyServices ggDummyServices::s_FromRoot()
     {
         services.m_pParticles = root->GetParticleManager();
         services.m_pNightDay = root->GetNightDayManager();
+        services.m_bToolMode = root->GetToolMode() != 0;
     }
     return services;
 }
@@ -284,17 +286,29 @@ void ggLightDummy::Update(sgNode& node)
 {
     const P3f p = WorldPosition(node);
     m_LastPosition = p;
-    if (!m_pSystem || !m_pSystem->FindEmitterInstance(m_sEmitter.c_str()))
+    const psEmitterInstancePtr emitter =
+        m_pSystem ? m_pSystem->FindEmitterInstance(m_sEmitter.c_str()) : psEmitterInstancePtr();
+    if (!emitter)
         return;
     if (m_iInstance < 0)
     {
         m_iInstance = m_pSystem->AddParticle(m_sEmitter.c_str(), p);
         if (m_iInstance >= 0 && !DummyNodeHidden(node))
             Show(node);
-        return;
     }
-    if (!DummyNodeHidden(node))
+    else if (!DummyNodeHidden(node))
         m_pSystem->SetParticlePosition(m_sEmitter.c_str(), (u32)m_iInstance, p);
+    // An oriented light faces the emitter's spray direction turned with the owner.
+    const psEmission* emission = emitter->GetEmitter() ? emitter->GetEmitter()->GetEmission() : nullptr;
+    if (m_iInstance >= 0 && emitter->GetKind() == psEmitterInstance::k_KindOrientable && emission &&
+        (emission->GetType() == psEEmissionType_SPRAY || emission->GetType() == psEEmissionType_CUBE ||
+         emission->GetType() == psEEmissionType_SPHERE))
+    {
+        P3f facing;
+        mmMatrix44::TransformNormal(facing, node.GetWorldMatrix(),
+                                    static_cast<const psEmissionSpray*>(emission)->GetDirection());
+        m_pSystem->SetParticleDirection(m_sEmitter.c_str(), (u32)m_iInstance, facing);
+    }
 }
 
 void ggLightDummy::Show(sgNode&)
@@ -373,11 +387,22 @@ void ggCarRedLightDummy::Update(sgNode& node)
     if (m_iRedInstance < 0)
     {
         m_iRedInstance = m_pRedSystem->AddParticle(m_sEmitter.c_str(), p);
-        if (m_iRedInstance >= 0 && !DummyNodeHidden(node))
+        if (m_iRedInstance < 0)
+            return;
+        // The glow starts as the brake stands: released until the car brakes.
+        m_pRedSystem->SetParticleBrake(m_sEmitter.c_str(), (u32)m_iRedInstance, m_bBrake);
+        if (!DummyNodeHidden(node))
             m_pRedSystem->SetParticleVisible(m_sEmitter.c_str(), (u32)m_iRedInstance, true);
         return;
     }
     m_pRedSystem->SetParticlePosition(m_sEmitter.c_str(), (u32)m_iRedInstance, p);
+}
+
+void ggCarRedLightDummy::SetBrake(bool on)
+{
+    m_bBrake = on;
+    if (m_pRedSystem && m_iRedInstance >= 0 && m_pRedSystem->FindEmitterInstance(m_sEmitter.c_str()))
+        m_pRedSystem->SetParticleBrake(m_sEmitter.c_str(), (u32)m_iRedInstance, on);
 }
 
 void ggCarRedLightDummy::Show(sgNode& node)

@@ -131,6 +131,7 @@ public:
     void ExportNode(sgNode& parent) override;
     const oxString& GetEmitterName() const { return m_sEmitter; }
     const oxString& GetSystemName() const { return m_sSystem; }
+    const psSystemInstancePtr& GetSystem() const { return m_pSystem; }
     s32 GetInstance() const { return m_iInstance; }
     // The light's position from its system; without an instance, the last position it was given.
     P3f GetLightPosition() const;
@@ -179,8 +180,13 @@ public:
     void Show(sgNode& node) override;
     void Hide(sgNode& node) override;
     s32 GetRedInstance() const { return m_iRedInstance; }
+    const psSystemInstancePtr& GetRedSystem() const { return m_pRedSystem; }
+    // The brake: the red instance's glow is drawn only while it is on. Kept for a red instance
+    // made later; nothing more when the red system lacks the emitter.
+    void SetBrake(bool on);
 
 private:
     psSystemInstancePtr m_pRedSystem;
     s32 m_iRedInstance = -1;
+    bool m_bBrake = false;
 };

@@ -6,13 +6,16 @@
 #include <string>
 
 #include "ggDummy.h"
+#include "ggLodActor.h"
 #include "ggLodMesh.h"
 #include "ggShaderSettings.h"
 #include "mgEngineTestFixture.h"
 #include "ndManager.h"
 #include "oxFileUtils.h"
 #include "oxMem.h"
+#include "psEmissionSpray.h"
 #include "psEmitter.h"
+#include "psEmitterInstance.h"
 #include "psManager.h"
 #include "psSystem.h"
 #include "sgDummy.h"
@@ -223,6 +226,127 @@ TEST_F(DummyScene, ExportsAreNamedUniquelyUnderTheirParent)
                                     "ps+carlights+redpoint#02"};
     for (u32 i = 0; i < 5; ++i)
         EXPECT_EQ(std::string(parent->GetChild(i)->GetName().c_str()), expected[i]) << i;
+}
+
+TEST_F(DummyScene, AnOrientedLightFacesItsSprayTurnedWithItsOwner)
+{
+    psSystemPtr system(OX_NEW(0) psSystem());
+    struct Emitter
+    {
+        const char* m_szName;
+        psEShapeType m_eShape;
+        u32 m_uEmission;
+    };
+    // An oriented spray, an oriented point (no direction) and a plain spray (not orientable).
+    const Emitter emitters[] = {{"cone", psEShapeType_ORIENTED_BILLBOARD, psEEmissionType_SPRAY},
+                                {"dot", psEShapeType_ORIENTED_BILLBOARD, psEEmissionType_POINT},
+                                {"glow", psEShapeType_CAMERA_BILLBOARD, psEEmissionType_SPRAY}};
+    for (const Emitter& entry : emitters)
+    {
+        psEmitterPtr emitter(OX_NEW(0) psEmitter(system.Get(), psEType_GPU_STATIC_PARTICLES));
+        emitter->SetName(entry.m_szName);
+        emitter->SetMaterial(psMaterialDesc());
+        emitter->SetShapeType(entry.m_eShape);
+        emitter->SetEmissionType(entry.m_uEmission);
+        if (entry.m_uEmission == psEEmissionType_SPRAY)
+            static_cast<psEmissionSpray*>(emitter->GetEmission())->SetDirection(P3f(2.f, 0.f, 0.f));
+        system->AddEmitter(emitter);
+    }
+    m_pParticles->AddParticleSystem(oxString("data/gfx/particles/headlights.particles"), system);
+    // The owner turned a quarter turn about z: its x axis points along +y.
+    mmMatrix44 turned(true);
+    turned.m[0] = 0.f;
+    turned.m[1] = 1.f;
+    turned.m[4] = -1.f;
+    turned.m[5] = 0.f;
+    turned.SetTranslation(P3f(100.f, 50.f, 0.f));
+    m_pOwner->SetLocalMatrix(turned);
+    m_pOwner->UpdateWorldMatrix();
+    struct Row
+    {
+        const char* m_szName;
+        bool m_bOrientable;
+        P3f m_Facing;
+    };
+    const Row rows[] = {{"ps+headlights+cone", true, P3f(0.f, 2.f, 0.f)},
+                        {"ps+headlights+dot", true, P3f(0.f, 0.f, 0.f)},
+                        {"ps+headlights+glow", false, P3f(0.f, 0.f, 0.f)}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.m_szName);
+        DummyPtr light = Make(row.m_szName);
+        ASSERT_NE(light, nullptr);
+        light->Update(*m_pOwner);
+        auto& lamp = static_cast<ggLightDummy&>(*light);
+        ASSERT_GE(lamp.GetInstance(), 0);
+        const psEmitterInstancePtr emitter = lamp.GetSystem()->FindEmitterInstance(lamp.GetEmitterName().c_str());
+        ASSERT_TRUE(emitter);
+        ASSERT_EQ(emitter->GetKind() == psEmitterInstance::k_KindOrientable, row.m_bOrientable);
+        if (!row.m_bOrientable)
+            continue;
+        const P3f facing =
+            static_cast<psOrientableEmitterInstance&>(*emitter).GetParticleDirection((u32)lamp.GetInstance());
+        EXPECT_NEAR(facing.x, row.m_Facing.x, 1e-5f);
+        EXPECT_NEAR(facing.y, row.m_Facing.y, 1e-5f);
+        EXPECT_NEAR(facing.z, row.m_Facing.z, 1e-5f);
+    }
+}
+
+TEST_F(DummyScene, TheBrakeSwitchesTheRedGlowOfACarOnce)
+{
+    sgNodePtr model = sgNode::s_Create();
+    sgDummyPtr rear = sgDummy::s_Create();
+    rear->SetName("ps+carlights+RedPoint");
+    model->AddChild(sgNodePtr(rear));
+    ggVehiclePtr car(OX_NEW(0) ggVehicle());
+    ASSERT_EQ(car->LoadDummies(model, m_Services), 1u);
+    auto& red = static_cast<ggCarRedLightDummy&>(*car->GetDummies());
+    car->GetDummies()->UpdateAll(*car);
+    ASSERT_GE(red.GetRedInstance(), 0);
+    const psSystemInstancePtr& glow = red.GetRedSystem();
+    auto* emitter = static_cast<psEditableEmitterInstance*>(glow->FindEmitterInstance("redpoint").Get());
+    ASSERT_NE(emitter, nullptr);
+    const u32 handle = (u32)red.GetRedInstance();
+    // Where the geometry draws the glow: at the light, or past the far point when not drawn.
+    auto drawn = [&] {
+        P3f position, direction;
+        EXPECT_TRUE(emitter->GetStoredParticle(handle, position, direction));
+        return position.x < 50000.f;
+    };
+    EXPECT_FALSE(drawn()) << "a new car is not braking";
+    struct Row
+    {
+        const char* m_szStep;
+        bool m_bBrake;
+        bool m_bShown;
+        bool m_bDrawn;
+    };
+    const Row rows[] = {{"braking", true, true, true},
+                        {"released", false, true, false},
+                        {"braking again", true, true, true},
+                        {"braking, the car hidden", true, false, false},
+                        {"braking, shown again", true, true, true},
+                        {"released again", false, true, false}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.m_szStep);
+        car->SetBrakeLights(row.m_bBrake);
+        if (row.m_bShown)
+            car->GetDummies()->ShowAll(*car);
+        else
+            car->GetDummies()->HideAll(*car);
+        EXPECT_EQ(car->GetBrakeState(), row.m_bBrake);
+        EXPECT_EQ(glow->IsParticleBrakeOn("redpoint", handle), row.m_bBrake);
+        EXPECT_EQ(drawn(), row.m_bDrawn);
+    }
+    // A brake asked for before the glow exists holds when it is made.
+    ggVehiclePtr early(OX_NEW(0) ggVehicle());
+    ASSERT_EQ(early->LoadDummies(model, m_Services), 1u);
+    early->SetBrakeLights(true);
+    early->GetDummies()->UpdateAll(*early);
+    const auto& braked = static_cast<ggCarRedLightDummy&>(*early->GetDummies());
+    ASSERT_GE(braked.GetRedInstance(), 0);
+    EXPECT_TRUE(braked.GetRedSystem()->IsParticleBrakeOn("redpoint", (u32)braked.GetRedInstance()));
 }
 
 TEST_F(DummyScene, TheSampleFurnitureCarriesItsLevelsItsAdvertAndItsStreetLight)

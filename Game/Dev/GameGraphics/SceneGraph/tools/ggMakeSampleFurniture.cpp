@@ -51,7 +51,7 @@ mshMeshPtr BoxMesh(const char* name, const P3f& size, const P3f& at, const P4f& 
     *context.m_pTriMesh = box;
     boost::shared_ptr<shdStdmat> material = shdStdmat::s_Create();
     material->m_Name = oxString(name);
-    material->m_ShaderName = oxFixedString("#Default");
+    material->m_ShaderName = oxFixedString("Placeholder");
     material->m_Diffuse = colour;
     context.m_vMaterials.push_back(material);
     ShaderDx11::GeometryRange range;

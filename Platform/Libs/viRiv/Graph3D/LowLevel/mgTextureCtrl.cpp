@@ -196,6 +196,10 @@ mgTextureCtrl::CubeTexturePtr mgTextureCtrl::InsertCubeTexture(const oxString& k
     return texture;
 }
 
+void mgTextureCtrl::Lock() { m_pCache->Lock(); }
+
+void mgTextureCtrl::Unlock() { m_pCache->Unlock(); }
+
 void mgTextureCtrl::RemoveTexture(const TexturePtr& texture)
 {
     if (!texture || !texture->GetCacheKey())

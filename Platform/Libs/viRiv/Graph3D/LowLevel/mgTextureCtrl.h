@@ -77,6 +77,10 @@ public:
     static bool IsPrepared(const oxString& key);
 
     // ---- Cache ----
+    // The controller's lock (that of its texture cache, re-entrant): a caller that changes what
+    // its textures are bound to holds it, so no lookup sees the change half made.
+    void Lock();
+    void Unlock();
     void RemoveTexture(const TexturePtr& texture);
     TexturePtr InsertTexture(const oxString& key, const TexturePtr& texture);
     CubeTexturePtr InsertCubeTexture(const oxString& key, const CubeTexturePtr& texture);

@@ -12,6 +12,7 @@
 #include "mmSphere.h"
 #include "mshLoadContext.h"
 #include "mshPickingHull.h"
+#include "oxCriticalSection.h"
 #include "oxString.h"
 #include "oxVector.h"
 
@@ -69,6 +70,9 @@ public:
     u32 GetIndexCount() const;
     u32 GetTriangleCount() const { return GetIndexCount() / 3; }
     const oxString& GetKey() const { return m_Key; }
+    // The mesh's own lock (re-entrant): taken by whoever binds the mesh to objects that draw it
+    // while other threads may look at it.
+    oxCriticalSection& GetLock() const { return m_Lock; }
     bool AreShadersReady() const;
     f32 GetRootBoneHeight() const;
 
@@ -113,5 +117,6 @@ private:
     oxVector<boost::signals2::connection> m_vConnections;
     oxString m_Key;
     mshLoadContext m_LoadContext;
+    mutable oxCriticalSection m_Lock;
 };
 typedef boost::shared_ptr<mshMesh> mshMeshPtr;

@@ -15,6 +15,12 @@ enum : u8
     k_StateHidden = 1,
     k_StateRemoved = 2,
 };
+enum : u8
+{
+    k_BrakeNone = 0,
+    k_BrakeOn = 1,
+    k_BrakeOff = 2,
+};
 
 psGeometryManager* Geometry()
 {
@@ -111,7 +117,7 @@ P3f psEditableEmitterInstance::StoredValue(u32 handle) const
 {
     if (m_vHidden[handle] == k_StateRemoved)
         return k_RemovedPoint;
-    if (m_vHidden[handle] == k_StateHidden)
+    if (m_vHidden[handle] == k_StateHidden || (handle < m_vBrake.size() && m_vBrake[handle] == k_BrakeOff))
         return m_vEmitterParticles[handle] + k_RemovedPoint;
     return m_vEmitterParticles[handle];
 }
@@ -157,6 +163,8 @@ u32 psEditableEmitterInstance::AddParticle(const P3f& position)
         m_vFreeHandles.pop_back();
         m_vEmitterParticles[handle] = position;
         m_vHidden[handle] = k_StateVisible;
+        if (handle < m_vBrake.size())
+            m_vBrake[handle] = k_BrakeNone;
     }
     psGeometryManager* geometry = Geometry();
     // A range held in the geometry manager (registered, or reserved) receives the particle.
@@ -205,9 +213,29 @@ void psEditableEmitterInstance::SetParticleVisible(u32 handle, bool visible)
     if (!geometry || !geometry->IsRegistered(*this))
         return;
     if (visible)
-        geometry->UpdateParticle(*this, handle, m_vEmitterParticles[handle]);
+        geometry->UpdateParticle(*this, handle, StoredValue(handle));
     else
         geometry->KillParticle(*this, handle);
+}
+
+void psEditableEmitterInstance::SetParticleBrake(u32 handle, bool on)
+{
+    if (!CheckHandle(handle) || IsRemoved(handle))
+        return;
+    if (m_vBrake.size() < m_vEmitterParticles.size())
+        m_vBrake.resize(m_vEmitterParticles.size(), k_BrakeNone);
+    const u8 state = on ? k_BrakeOn : k_BrakeOff;
+    if (m_vBrake[handle] == state)
+        return;
+    m_vBrake[handle] = state;
+    psGeometryManager* geometry = Geometry();
+    if (geometry && geometry->IsRegistered(*this) && m_vHidden[handle] == k_StateVisible)
+        geometry->UpdateParticle(*this, handle, StoredValue(handle));
+}
+
+bool psEditableEmitterInstance::IsParticleBrakeOn(u32 handle) const
+{
+    return CheckHandle(handle) && handle < m_vBrake.size() && m_vBrake[handle] == k_BrakeOn;
 }
 
 bool psEditableEmitterInstance::IsParticleVisible(u32 handle) const

@@ -91,6 +91,10 @@ public:
     void SetParticleVisible(u32 handle, bool visible);
     bool IsParticleVisible(u32 handle) const;
     P3f GetParticlePosition(u32 handle) const;
+    // The brake state of a light: a handle never switched draws as its visibility says; once
+    // switched, a visible handle draws only while its brake is on (a brake light's glow).
+    void SetParticleBrake(u32 handle, bool on);
+    bool IsParticleBrakeOn(u32 handle) const;
 
 protected:
     // False (with the "Bad particle handle" assertion) for 0xFFFFFFFF or a handle past the list.
@@ -104,6 +108,8 @@ protected:
     // the position bit for bit.
     oxVector<P3f> m_vEmitterParticles;
     oxVector<u8> m_vHidden;
+    // Per handle: 0 never switched, 1 brake on, 2 brake off.
+    oxVector<u8> m_vBrake;
     oxVector<u32> m_vFreeHandles;
     u32 m_uCapacity = 0;
     u32 m_uGrowStep = 100;

@@ -190,6 +190,25 @@ bool psSystemInstance::IsParticleVisible(const char* name, u32 handle) const
     return editable && editable->IsParticleVisible(handle);
 }
 
+void psSystemInstance::SetParticleBrake(const char* name, u32 handle, bool on)
+{
+    if (psEditableEmitterInstance* editable = FindEditable(name))
+        editable->SetParticleBrake(handle, on);
+}
+
+bool psSystemInstance::IsParticleBrakeOn(const char* name, u32 handle) const
+{
+    const psEditableEmitterInstance* editable = FindEditable(name);
+    return editable && editable->IsParticleBrakeOn(handle);
+}
+
+void psSystemInstance::SetParticleDirection(const char* name, u32 handle, const P3f& direction)
+{
+    psEditableEmitterInstance* editable = FindEditable(name);
+    if (editable && editable->GetKind() == psEmitterInstance::k_KindOrientable)
+        static_cast<psOrientableEmitterInstance*>(editable)->SetParticleDirection(handle, direction);
+}
+
 P3f psSystemInstance::GetParticlePosition(const char* name, u32 handle) const
 {
     // A plain instance has no positions by handle: it answers like a missing one.

@@ -45,6 +45,11 @@ public:
     void SetParticlePosition(const char* name, u32 handle, const P3f& position);
     void SetParticleVisible(const char* name, u32 handle, bool visible);
     bool IsParticleVisible(const char* name, u32 handle) const;
+    // The brake state of a handle of an editable emitter (see psEditableEmitterInstance).
+    void SetParticleBrake(const char* name, u32 handle, bool on);
+    bool IsParticleBrakeOn(const char* name, u32 handle) const;
+    // The facing of a handle of an orientable emitter; nothing for another kind.
+    void SetParticleDirection(const char* name, u32 handle, const P3f& direction);
     // The far point when the name or the handle designates no editable particle.
     P3f GetParticlePosition(const char* name, u32 handle) const;
     // 0 when the name designates no emitter instance.

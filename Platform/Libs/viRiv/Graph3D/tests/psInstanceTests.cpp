@@ -87,6 +87,44 @@ TEST_F(ParticleEditable, HiddenParticlesKeepTheirPositionExactly)
     EXPECT_TRUE(Editable().IsParticleVisible(handle));
 }
 
+TEST_F(ParticleEditable, TheBrakeDrawsAVisibleLightOnlyWhileItIsOn)
+{
+    Editable().Reserve(4);
+    Manager().RegisterEmitterInstance(m_pInstance.Get());
+    const P3f at(5.f, 6.f, 7.f);
+    const u32 handle = Editable().AddParticle(at);
+    psExpectPoint(Sent(handle), at); // never switched: drawn as its visibility says
+    struct Row
+    {
+        const char* m_szStep;
+        s32 m_iBrake;   // -1: left as it is
+        s32 m_iVisible; // -1: left as it is
+        bool m_bDrawn;
+    };
+    const Row rows[] = {
+        {"released", 0, -1, false},   {"braking", 1, -1, true},          {"hidden while braking", -1, 0, false},
+        {"shown again", -1, 1, true}, {"released, hidden", 0, 0, false}, {"shown, released", -1, 1, false}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.m_szStep);
+        if (row.m_iBrake >= 0)
+            Editable().SetParticleBrake(handle, row.m_iBrake == 1);
+        if (row.m_iVisible >= 0)
+            Editable().SetParticleVisible(handle, row.m_iVisible == 1);
+        // Not drawn: the far point (hidden) or the position moved past it (released).
+        const P3f sent = Sent(handle);
+        EXPECT_EQ(!Geo().IsHidden(sent) && !(sent == Geo().GetFarPoint()), row.m_bDrawn);
+        if (row.m_bDrawn)
+            psExpectPoint(Sent(handle), at);
+    }
+    // A handle handed out again starts unswitched; a removed one ignores the brake.
+    Editable().RemoveParticle(handle);
+    Editable().SetParticleBrake(handle, true);
+    EXPECT_FALSE(Editable().IsParticleBrakeOn(handle));
+    EXPECT_EQ(Editable().AddParticle(at), handle);
+    psExpectPoint(Sent(handle), at);
+}
+
 TEST_F(ParticleEditable, BadHandlesChangeNothing)
 {
     Editable().Reserve(4);
