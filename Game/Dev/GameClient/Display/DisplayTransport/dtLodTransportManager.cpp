@@ -5,6 +5,7 @@
 
 #include "cbSave.h"
 #include "cmNotificationIds.h"
+#include "dtLodTile.h"
 #include "oxLog.h"
 #include "oxStreamIO.h"
 #include "sbSceneManager.h"
@@ -38,7 +39,31 @@ bool dtLodTransportManager::Ignite(const cmIgniteContext& context)
     return result;
 }
 
-dtLodTransportManager::~dtLodTransportManager() = default;
+dtLodTransportManager::~dtLodTransportManager()
+{
+    for (dtLodTile* tile : m_vpTiles)
+        delete tile;
+}
+
+bool dtLodTransportManager::Stop()
+{
+    const bool result = cmBaseManager::Stop();
+    for (dtLodTile* tile : m_vpTiles)
+        delete tile;
+    m_vpTiles.clear();
+    return result;
+}
+
+dtLodTile* dtLodTransportManager::GetOrCreateTile(const oxVector<dtLodTileSource>& sources, const P2f& size)
+{
+    const u64 key = dtLodTile::s_ComputeKey(sources, size);
+    for (dtLodTile* tile : m_vpTiles)
+        if (tile->Matches(sources, size, key))
+            return tile;
+    dtLodTile* tile = new dtLodTile(sources, size, key);
+    m_vpTiles.push_back(tile);
+    return tile;
+}
 
 bool dtLodTransportManager::CanSave(s32 flag)
 {

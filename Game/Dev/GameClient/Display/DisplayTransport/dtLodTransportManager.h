@@ -7,6 +7,10 @@
 #include "cmBaseManager.h"
 #include "cmManagerInstance.h"
 #include "mmPnt.h"
+#include "oxVector.h"
+
+class dtLodTile;
+struct dtLodTileSource;
 
 struct dtLodCell
 {
@@ -30,6 +34,8 @@ public:
 
     // The cells follow the scene at hand.
     bool Ignite(const cmIgniteContext& context) override;
+    // Every tile destroyed.
+    bool Stop() override;
     // 0: the cells follow the new scene.
     bool CanSave(s32 flag) override;
     // An empty chunk of version 0: nothing of the level of detail is saved.
@@ -46,8 +52,15 @@ public:
     dtLodCell* GetCell(const P3f& position);
     const dtLodCell& GetCell(u32 ix, u32 iy) const { return m_aCells[iy * k_CellsPerSide + ix]; }
 
+    // The tile of that far geometry: the one made before for the same sources and size, else a
+    // new one. Tiles live until Stop.
+    dtLodTile* GetOrCreateTile(const oxVector<dtLodTileSource>& sources, const P2f& size);
+    const oxVector<dtLodTile*>& GetTiles() const { return m_vpTiles; }
+
 private:
     f32 m_fSizeX = 4096.0f;
     f32 m_fSizeY = 4096.0f;
     dtLodCell m_aCells[k_CellCount];
+    // Owned, in creation order.
+    oxVector<dtLodTile*> m_vpTiles;
 };

@@ -26,6 +26,7 @@
 #include "dtJunctionDeckPiece.h"
 #include "dtLodTransportManager.h"
 #include "dtRoadBuffer.h"
+#include "dtRoadMesh.h"
 #include "dtRoadMeshInstance.h"
 #include "dtRoadMeshModel.h"
 #include "mgEngineDx.h"
@@ -36,6 +37,7 @@
 #include "oxPath.h"
 #include "oxStreamIO.h"
 #include "sgRenderContext.h"
+#include "sltLayoutEntry.h"
 
 namespace
 {
@@ -153,6 +155,10 @@ bool dtTransportManager::Exit()
 
 void dtTransportManager::DeleteModels()
 {
+    // The entries point at the models: they go first.
+    for (const auto& pair : m_RoadMeshEntries)
+        delete pair.second;
+    m_RoadMeshEntries.clear();
     for (dtRoadBuffer* buffer : m_vBuffers)
         delete buffer;
     m_vBuffers.clear();
@@ -409,6 +415,23 @@ dtPsDeckMeshModel* dtTransportManager::FindDeckMeshModelByPrefix(const oxFixedSt
         }
     }
     return best;
+}
+
+dtPsRoadMesh* dtTransportManager::GetRoadMeshEntry(const sltLayoutEntry* entry)
+{
+    if (!entry || entry->GetType() != sltELayoutEntryType_LINEAR)
+        return nullptr;
+    const auto found = m_RoadMeshEntries.find(entry);
+    if (found != m_RoadMeshEntries.end())
+        return found->second;
+    dtPsRoadMesh* made = new dtPsRoadMesh();
+    if (!made->CreateFromLayoutEntry(entry))
+    {
+        delete made;
+        return nullptr;
+    }
+    m_RoadMeshEntries.emplace(entry, made);
+    return made;
 }
 
 void dtTransportManager::PrepareRoadMeshModel(dtPsRoadMeshModel& model)

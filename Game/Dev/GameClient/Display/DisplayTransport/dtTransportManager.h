@@ -33,6 +33,7 @@ class dtInstancingData;
 class dtLodTransportManager;
 class dtJunctionDeckPiece;
 class dtPsDeckMeshModel;
+class dtPsRoadMesh;
 class dtPsRoadMeshModel;
 class cbSerializeTag;
 class ceComponent;
@@ -40,6 +41,7 @@ class dtRoadBuffer;
 class dtRoadMeshInstance;
 class dtRoadPiece;
 class sgRenderContext;
+class sltLayoutEntry;
 
 class dtTransportManager : public ceComponentManager, public cmManagerInstance<dtTransportManager>
 {
@@ -139,6 +141,11 @@ public:
     // Loads the model so that its mesh can be drawn and picked: a model of the library through
     // its road buffer, which then builds its instancing shader and instancer once.
     void PrepareRoadMeshModel(dtPsRoadMeshModel& model);
+    // The road mesh entry made from a linear layout entry, kept for that entry until the library
+    // is deleted; null for another kind of entry or when the entry cannot be made (it is tried
+    // again at the next request).
+    dtPsRoadMesh* GetRoadMeshEntry(const sltLayoutEntry* entry);
+    u32 GetRoadMeshEntryCount() const { return (u32)m_RoadMeshEntries.size(); }
     u32 GetRoadMeshModelCount() const { return (u32)m_vModels.size(); }
     dtPsRoadMeshModel* GetRoadMeshModel(u32 index) const
     {
@@ -205,6 +212,7 @@ private:
     bool m_bHideTunnelRoads = false;
     f32 m_fDeckOffset = 0.1f;
     f32 m_fRibbonAndCornerOffset = -0.3f;
+    std::map<const sltLayoutEntry*, dtPsRoadMesh*> m_RoadMeshEntries;
     oxVector<dtPsRoadMeshModel*> m_vModels;
     std::map<oxString, u32> m_ModelIndex;
     oxVector<dtRoadBuffer*> m_vBuffers;
