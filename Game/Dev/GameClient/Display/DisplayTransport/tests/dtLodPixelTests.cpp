@@ -3,6 +3,7 @@
 // copy; every tile drawn again, in creation order, at the first update after a device reset;
 // the far quad of a section seen from above in the road colour where its tile holds road and
 // the clear colour elsewhere, drawn in passes 0 and 1 only, at most 4998 quads a draw.
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -89,13 +90,15 @@ protected:
     {
         return {tile.GetLeft(), tile.GetTop(), tile.GetRight(), tile.GetBottom()};
     }
-    // The road (0, 0)-(120, 0) and a set of its section 1 (x 40 to 80) with the carriageway.
+    // The road (0, 0)-(120, 0) and a set of its section 1 (x 40 to 80) with the carriageway 4 left
+    // of the axis (y from -1 to 9).
     void BuildSet(dtRoadSectionSet& set)
     {
         ASSERT_TRUE(Place(P3f(0, 0, 0), P3f(120, 0, 0)));
         stCoTransportLine* line = LineAt(P3f(0, 0, 0), P3f(120, 0, 0));
         ASSERT_NE(nullptr, line);
         m_Entry.SetModel(oxString("Data/Gfx/Road/r_wy_twolanes_10x40.sgbin"));
+        m_Entry.SetPosition(P3f(0.0f, 4.0f, 0.0f));
         m_Binding.Bind(nullptr, &m_Entry);
         oxVector<sltLayoutEntryBinding*> objects{&m_Binding};
         set.Build(1, *line, objects);
@@ -220,9 +223,11 @@ TEST_F(TransportLodPixels, TheFarQuadShowsItsTileInPassesZeroAndOne)
     const auto main = DrawPass(0, draws);
     EXPECT_EQ(1u, draws);
     ASSERT_EQ(k_LodView, main.size());
-    EXPECT_EQ(k_LodRoad, At(main, 60.5f, 0.5f)) << "on the axis";
-    EXPECT_EQ("0,0,0,255", At(main, 60.5f, 8.5f)) << "on the quad beside the carriageway";
-    EXPECT_EQ("0,0,0,255", At(main, 20.5f, 0.5f)) << "before the section";
+    EXPECT_EQ(k_LodRoad, At(main, 60.5f, 7.5f)) << "on the carriageway, left of the axis";
+    EXPECT_EQ(k_LodRoad, At(main, 60.5f, 0.5f)) << "on the carriageway at the axis";
+    EXPECT_EQ("0,0,0,255", At(main, 60.5f, -3.5f)) << "on the quad right of the carriageway";
+    EXPECT_EQ("0,0,0,255", At(main, 20.5f, 4.5f)) << "before the section";
+    EXPECT_EQ("0,0,0,255", At(main, 60.5f, 12.5f)) << "past the quad's left edge";
     DrawPass(2, draws);
     EXPECT_EQ(0u, draws) << "pass 2 draws no far quad";
     DrawPass(1, draws);
@@ -231,7 +236,7 @@ TEST_F(TransportLodPixels, TheFarQuadShowsItsTileInPassesZeroAndOne)
     const auto preview = DrawPass(1, draws);
     EXPECT_EQ(1u, draws);
     unsigned r = 0, g = 0, b = 0, a = 0;
-    std::sscanf(At(preview, 60.5f, 0.5f).c_str(), "%u,%u,%u,%u", &r, &g, &b, &a);
+    std::sscanf(At(preview, 60.5f, 4.5f).c_str(), "%u,%u,%u,%u", &r, &g, &b, &a);
     EXPECT_NEAR(102 * dtLodTransportManager::k_PreviewAlpha, (f32)r, 1.5f) << "blended over the black ground";
     EXPECT_NEAR(115 * dtLodTransportManager::k_PreviewAlpha, (f32)b, 1.5f);
 }
