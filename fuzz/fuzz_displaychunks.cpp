@@ -1,9 +1,10 @@
 // The display's saved parts. The first byte picks the reader: 2, a building display component's
-// chunk; 4, the building display manager's chunk of the game scene (10: of another scene); 6, the
-// building display container's chunk; 8, the construction display's; other even values, the
-// display manager's part of a saved city (the scene chunk, whose version selects the members
-// read); odd, its part of the save's header (the level display's chunk). The rest is the chunk.
-// What loads is saved again and read back.
+// chunk; 3, a road section display set's chunk (older versions read and dropped); 4, the building
+// display manager's chunk of the game scene (10: of another scene); 6, the building display
+// container's chunk; 8, the construction display's; other even values, the display manager's
+// part of a saved city (the scene chunk, whose version selects the members read); other odd ones,
+// its part of the save's header (the level display's chunk). The rest is the chunk. What loads is
+// saved again and read back.
 #include <memory>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "dbBuildingDisplayManager.h"
 #include "dbCoBuildingDisplay.h"
 #include "dbDisplayManager.h"
+#include "dtRoadSectionSet.h"
 #include "oxMem.h"
 #include "oxStreamBin.h"
 #include "tfFuzzSupport.h"
@@ -129,6 +131,33 @@ int FuzzBuildingDisplays(u8 selector, const uint8_t* data, size_t size)
     manager.Exit();
     return 0;
 }
+
+// A road section display set's chunk: a read that succeeds ends at the chunk's end, and the set
+// it leaves writes a chunk that reads back.
+int FuzzSectionSet(const uint8_t* data, size_t size)
+{
+    oxStreamBin in;
+    if (size > 0)
+        in.CopyFromBuffer(data, (u32)size);
+    in.Seek(0, oxStream::E_SEEK_BEGIN);
+    in.SetSerializeMode(oxStreamIO::E_IO_READ);
+    dtRoadSectionSet set;
+    if (!set.Serialize(in))
+        return 0;
+    TF_FUZZ_CHECK(in.Tell() <= in.GetSize());
+    oxStreamBin out;
+    out.SetSerializeMode(oxStreamIO::E_IO_WRITE);
+    TF_FUZZ_CHECK(set.Serialize(out));
+    const u8* bytes = static_cast<const u8*>(out.GetBuffer());
+    const std::vector<u8> again(bytes, bytes + out.GetSize());
+    oxStreamBin back;
+    back.CopyFromBuffer(again.data(), (u32)again.size());
+    back.Seek(0, oxStream::E_SEEK_BEGIN);
+    back.SetSerializeMode(oxStreamIO::E_IO_READ);
+    TF_FUZZ_CHECK(set.Serialize(back));
+    TF_FUZZ_CHECK(back.Tell() == back.GetSize());
+    return 0;
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -141,6 +170,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return FuzzComponent(data + 1, size - 1);
     if (data[0] == 4 || data[0] == 6 || data[0] == 8 || data[0] == 10)
         return FuzzBuildingDisplays(data[0], data + 1, size - 1);
+    if (data[0] == 3)
+        return FuzzSectionSet(data + 1, size - 1);
     const bool scene = (data[0] & 1) == 0;
     Display display;
     if (!display.Read(scene, data + 1, size - 1))

@@ -1154,6 +1154,22 @@ int main(int argc, char** argv)
                  tfFuzzReadFile(
                      (std::string(TF_SOURCE_DIR "/Game/Dev/GameClient/Display/DisplayBase/tests/data/") + file)
                          .c_str()));
+    // Road section display set chunks behind their selector 3: the empty version 2, a version 1
+    // without a name holding one record, a version 0 with a name, and one whose count is damaged.
+    {
+        auto chunk = [](u8 version, const std::string& body) {
+            const u32 size = (u32)body.size() + 3;
+            return std::string(1, '\x03') + std::string(1, (char)version) + (char)(size >> 16) + (char)(size >> 8) +
+                   (char)size + body;
+        };
+        const std::string one("\x01\x00\x00\x00", 4), huge("\x00\x00\x00\x80", 4);
+        int setSeed = (int)std::size(display);
+        Seed("fuzz_displaychunks", setSeed++, chunk(2, std::string()));
+        Seed("fuzz_displaychunks", setSeed++, chunk(1, std::string(1, '\0') + one + std::string(48, 'Z')));
+        Seed("fuzz_displaychunks", setSeed++,
+             chunk(0, std::string("\x05\x00\x00\x00r_way", 9) + one + std::string(16, 'Z')));
+        Seed("fuzz_displaychunks", setSeed++, chunk(1, std::string(1, '\0') + huge));
+    }
     // A road mesh instance's chunk of version 1, its version-0 form (points and side vectors
     // only) and a cut-short one.
     {

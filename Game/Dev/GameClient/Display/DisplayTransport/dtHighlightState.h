@@ -33,6 +33,7 @@ public:
     void SetOpacity(f32 value);
     f32 GetOpacity() const { return (f32)m_uOpacity / 255.0f; }
     u8 GetOpacityByte() const { return m_uOpacity; }
+    void SetOpacityByte(u8 value) { m_uOpacity = value; }
 
     // The coordinate of (colour, opacity) on the transport display's highlight strip; 0 while
     // there is no transport display manager.

@@ -33,6 +33,7 @@ class dtInstancingData;
 class dtLodTransportManager;
 class dtJunctionDeckPiece;
 class dtPsDeckMeshModel;
+class dtPsRoadMesh;
 class dtPsRoadMeshModel;
 class cbSerializeTag;
 class ceComponent;
@@ -40,6 +41,7 @@ class dtRoadBuffer;
 class dtRoadMeshInstance;
 class dtRoadPiece;
 class sgRenderContext;
+class sltLayoutEntry;
 
 class dtTransportManager : public ceComponentManager, public cmManagerInstance<dtTransportManager>
 {
@@ -139,6 +141,12 @@ public:
     // Loads the model so that its mesh can be drawn and picked: a model of the library through
     // its road buffer, which then builds its instancing shader and instancer once.
     void PrepareRoadMeshModel(dtPsRoadMeshModel& model);
+    // The road mesh entry made from a linear layout entry, kept for that entry until the library
+    // is deleted; null for another kind of entry or when the entry cannot be made (it is tried
+    // again at the next request). A kept entry whose layout entry now holds other values (a new
+    // layout entry made where a destroyed one was) is made again.
+    dtPsRoadMesh* GetRoadMeshEntry(const sltLayoutEntry* entry);
+    u32 GetRoadMeshEntryCount() const { return (u32)m_RoadMeshEntries.size(); }
     u32 GetRoadMeshModelCount() const { return (u32)m_vModels.size(); }
     dtPsRoadMeshModel* GetRoadMeshModel(u32 index) const
     {
@@ -155,7 +163,7 @@ public:
     void AddSectionPiece(const dtRoadMeshInstance* piece, bool preview);
     void AddJunctionPiece(const dtRoadPiece* piece, bool preview);
     void AddDeck(const dtJunctionDeckPiece* deck, bool preview);
-    // Empties the frame's pieces and decks.
+    // Empties the frame's pieces, decks and far sections.
     void ClearFrame();
     dtInstancingData* GetInstancingData() const { return m_pInstancingData; }
     // The far-road level of detail, owned here; its life cycle follows this manager's.
@@ -163,7 +171,8 @@ public:
 
     // A road or junction node of the frame joins the frame's list.
     virtual void PrepareRoad(const sgNodePtr& node);
-    // One numbered road pass (dtERoadPass): the deck buffers, then the road buffers.
+    // One numbered road pass (dtERoadPass): in the main and preview passes the far sections'
+    // quads, then the deck buffers and the road buffers.
     virtual void Draw(u32 step, sgRenderContext& context);
     // Adds the frame's draws to the statistics while they are gathered, releases the frame's
     // roads and empties its pieces.
@@ -205,6 +214,18 @@ private:
     bool m_bHideTunnelRoads = false;
     f32 m_fDeckOffset = 0.1f;
     f32 m_fRibbonAndCornerOffset = -0.3f;
+    // What a road mesh entry was made from, to tell a reused layout entry address.
+    struct RoadMeshEntrySource
+    {
+        dtPsRoadMesh* m_pEntry = nullptr;
+        oxString m_sModel;
+        f32 m_afValues[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        s32 m_iDocking = 0;
+        bool m_bRevert = false;
+    };
+    std::map<const sltLayoutEntry*, RoadMeshEntrySource> m_RoadMeshEntries;
+    // Entries made again: pieces laid before may still point at them until the library goes.
+    oxVector<dtPsRoadMesh*> m_vpRetiredRoadMeshEntries;
     oxVector<dtPsRoadMeshModel*> m_vModels;
     std::map<oxString, u32> m_ModelIndex;
     oxVector<dtRoadBuffer*> m_vBuffers;
