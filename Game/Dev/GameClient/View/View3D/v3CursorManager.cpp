@@ -73,21 +73,21 @@ struct CursorActionBinding
 };
 
 // The actions in declaration order, with their bound events.
-constexpr u32 k_uShift = camEEventFlag_SHIFT;
-constexpr u32 k_uCtrl = camEEventFlag_CTRL;
-constexpr u32 k_uAlt = camEEventFlag_ALT;
-constexpr u32 k_uHeld = camEEventFlag_HELD;
+constexpr u32 k_uCursorShift = camEEventFlag_SHIFT;
+constexpr u32 k_uCursorCtrl = camEEventFlag_CTRL;
+constexpr u32 k_uCursorAlt = camEEventFlag_ALT;
+constexpr u32 k_uCursorHeld = camEEventFlag_HELD;
 constexpr CursorActionBinding k_aCursorActions[] = {
     {"CursorSuppr", {0x12E02}},
     {"CursorEsc", {0x11B02}},
     {"CursorArrow",
-     {0x12502 | k_uHeld, 0x12702 | k_uHeld, 0x12602 | k_uHeld, 0x12802 | k_uHeld, 0x12102 | k_uHeld,
-      0x12202 | k_uHeld}},
-    {"MouseMove", {0x20006, 0x20004, 0x20004 | k_uShift, 0x20004 | k_uCtrl}},
-    {"MouseDownLeft", {0x20008, 0x20008 | k_uShift, 0x20008 | k_uCtrl, 0x20008 | k_uAlt}},
-    {"MouseUpLeft", {0x20009, 0x20009 | k_uShift, 0x20009 | k_uCtrl, 0x20009 | k_uAlt}},
-    {"MouseDownRight", {0x2000D, 0x2000D | k_uShift, 0x2000D | k_uCtrl, 0x2000D | k_uAlt}},
-    {"MouseUpRight", {0x2000E, 0x2000E | k_uShift, 0x2000E | k_uCtrl, 0x2000E | k_uAlt}},
+     {0x12502 | k_uCursorHeld, 0x12702 | k_uCursorHeld, 0x12602 | k_uCursorHeld, 0x12802 | k_uCursorHeld,
+      0x12102 | k_uCursorHeld, 0x12202 | k_uCursorHeld}},
+    {"MouseMove", {0x20006, 0x20004, 0x20004 | k_uCursorShift, 0x20004 | k_uCursorCtrl}},
+    {"MouseDownLeft", {0x20008, 0x20008 | k_uCursorShift, 0x20008 | k_uCursorCtrl, 0x20008 | k_uCursorAlt}},
+    {"MouseUpLeft", {0x20009, 0x20009 | k_uCursorShift, 0x20009 | k_uCursorCtrl, 0x20009 | k_uCursorAlt}},
+    {"MouseDownRight", {0x2000D, 0x2000D | k_uCursorShift, 0x2000D | k_uCursorCtrl, 0x2000D | k_uCursorAlt}},
+    {"MouseUpRight", {0x2000E, 0x2000E | k_uCursorShift, 0x2000E | k_uCursorCtrl, 0x2000E | k_uCursorAlt}},
 };
 
 // The scheduler finds the cursor manager's update through this at its Ignite; the

@@ -2,6 +2,7 @@
 // pattern reset, the list helpers, and a new cursor's identity and property.
 #include <gtest/gtest.h>
 
+#include "camEvent.h"
 #include "mpBaseVariable.h"
 #include "mpProperty.h"
 #include "oxString.h"
