@@ -1217,6 +1217,13 @@ int main(int argc, char** argv)
                          (std::string(TF_SOURCE_DIR "/Game/Dev/GameClient/View/ViewPlacement/tests/data/") + file)
                              .c_str()));
     }
+    // The cursor manager's scene chunk: its golden, and the golden cut in the transform.
+    {
+        const std::string cursors =
+            tfFuzzReadFile(TF_SOURCE_DIR "/Game/Dev/GameClient/View/View3D/tests/data/cursor_manager_v0.bin");
+        Seed("fuzz_cursorsave", 0, cursors);
+        Seed("fuzz_cursorsave", 1, cursors.substr(0, cursors.size() / 2));
+    }
     PrototypeRecordSeeds();
     CitySaveSeeds();
     LayoutFileSeeds();

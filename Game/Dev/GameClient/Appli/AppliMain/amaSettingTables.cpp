@@ -50,6 +50,7 @@
 #include "stTransportManager.h"
 #include "stTransportRouteManager.h"
 #include "strTrackManager.h"
+#include "v3CursorManager.h"
 #include "vbStateManager.h"
 #include "vinInterfaceManager.h"
 
@@ -60,6 +61,7 @@ const std::vector<amaOwnedSettingTable>& amaAllSettingTables()
         {"ciScaleformManager", ciScaleformManager::s_GetSettings()},
         {"vinInterfaceManager", vinInterfaceManager::s_GetSettings()},
         {"vbStateManager", vbStateManager::s_GetSettings()},
+        {"v3CursorManager", v3CursorManager::s_GetSettings()},
         {"ciFileOpener", ciFileOpener::s_GetSettings()},
         {"cloLocalizationManager", cloLocalizationManager::s_GetSettings()},
         {"csLuaState", csLuaState::s_GetSettings()},

@@ -5,6 +5,7 @@
 #include "cbPools.h"
 #include "oxMem.h"
 #include "sltCoEditableData.h"
+#include "v3CursorManager.h"
 #include "vbActionMapManager.h"
 #include "vbState.h"
 #include "vbStateManager.h"
@@ -65,6 +66,7 @@ vbViewManager::~vbViewManager()
     ExitAndDelete(m_pViewMessenger);
     ExitAndDelete(m_pActionMapManager);
     ExitAndDelete(m_pStateManager);
+    ExitAndDelete(m_pCursorManager);
     if (m_pReceivers)
         OX_DELETE(m_pReceivers);
 }
@@ -72,6 +74,12 @@ vbViewManager::~vbViewManager()
 bool vbViewManager::Init()
 {
     bool result = cmDomainManager::Init();
+    if (!m_pCursorManager && !v3CursorManager::s_HasInstance())
+    {
+        m_pCursorManager = OX_NEW(E_POOL_VIEW) v3CursorManager(&m_oViewContext);
+        result = m_pCursorManager->Init() && result;
+        AddManager(m_pCursorManager);
+    }
     if (!m_pStateManager)
     {
         m_pStateManager = OX_NEW(E_POOL_VIEW) vbStateManager();
@@ -102,6 +110,9 @@ bool vbViewManager::Exit()
     ExitAndDelete(m_pViewMessenger);
     ExitAndDelete(m_pActionMapManager);
     ExitAndDelete(m_pStateManager);
+    if (m_pCursorManager)
+        RemoveManager(m_pCursorManager);
+    ExitAndDelete(m_pCursorManager);
     m_oViewContext.m_pViewMessenger = nullptr;
     m_oViewContext.m_pReceivers = nullptr;
     if (m_pReceivers)
@@ -113,6 +124,8 @@ bool vbViewManager::Exit()
 bool vbViewManager::Ignite(const cmIgniteContext& context)
 {
     bool result = cmDomainManager::Ignite(context);
+    if (m_pCursorManager)
+        result = m_pCursorManager->Ignite(context) && result;
     if (m_pStateManager)
         result = m_pStateManager->Ignite(context) && result;
     if (m_pActionMapManager)
@@ -124,6 +137,8 @@ bool vbViewManager::Ignite(const cmIgniteContext& context)
 
 bool vbViewManager::Stop()
 {
+    if (m_pCursorManager)
+        m_pCursorManager->Stop();
     if (m_pStateManager)
         m_pStateManager->Stop();
     if (m_pActionMapManager)

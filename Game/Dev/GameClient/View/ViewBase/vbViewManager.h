@@ -1,16 +1,18 @@
 #pragma once
 // The view domain (states, cameras and cursors over the simulation): the domain
 // manager the controller drives, linked to the display and the simulation. Its
-// sub-managers, made and initialised in this order at Init: the state manager,
-// the action-map manager and the view messenger (the last two only when the
-// program has none yet: there is one of each). They are ignited and stopped in
-// that order and exited in the reverse one.
+// sub-managers, made and initialised in this order at Init: the cursor manager
+// (a member of the domain, whose scene chunk it writes), the state manager, the
+// action-map manager and the view messenger (the last two only when the program
+// has none yet: there is one of each). They are ignited and stopped in that order
+// and exited in the reverse one.
 #include "cmDomainManager.h"
 #include "cmManagerInstance.h"
 #include "vcmCommandBase.h"
 
 class dbDisplayManager;
 class sbSimManager;
+class v3CursorManager;
 class vbActionMapManager;
 class vbStateManager;
 class vbViewMessenger;
@@ -32,6 +34,7 @@ public:
     bool Exit() override;
     bool Ignite(const cmIgniteContext& context) override;
     bool Stop() override;
+    v3CursorManager* GetCursorManager() const { return m_pCursorManager; }
     vbStateManager* GetStateManager() const { return m_pStateManager; }
     // Null when the program had its own before this manager's Init.
     vbActionMapManager* GetActionMapManager() const { return m_pActionMapManager; }
@@ -50,6 +53,7 @@ private:
     sbSimManager* m_pSimManager = nullptr;
     vbViewManager* m_pSelf = nullptr;
     dbDisplayManager* m_pDisplayManager = nullptr;
+    v3CursorManager* m_pCursorManager = nullptr;
     vbStateManager* m_pStateManager = nullptr;
     vbActionMapManager* m_pActionMapManager = nullptr;
     vbViewMessenger* m_pViewMessenger = nullptr;

@@ -4,6 +4,7 @@
 // which it prints on its stderr with the values involved.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -14,10 +15,14 @@
 #include "amaMainApplication.h"
 #include "amaMainController.h"
 #include "camActionMapper.h"
+#include "dbCursorManager.h"
 #include "mgEngineDx.h"
 #include "oxPath.h"
 #include "tfD3D11.h"
 #include "tfWin32Control.h"
+#include "v3Cursor.h"
+#include "v3CursorCamera.h"
+#include "v3CursorManager.h"
 #include "vbActionMapManager.h"
 #include "vbStateManager.h"
 #include "vbViewManager.h"
@@ -248,6 +253,56 @@ int KeyBindingScenario()
 TEST(amaMainApplicationDeathTest, ShippedKeyBindingsWorkInTheStartingState)
 {
     EXPECT_EXIT(std::exit(KeyBindingScenario()), ::testing::ExitedWithCode(0), "");
+}
+
+// The cursor manager of the running game: made and ignited by the view manager, a
+// member of the view's scene save, the mouse position handed to the display cursor
+// and a held arrow key moving the game's cursor camera.
+int CursorScenario()
+{
+    amaMainApplication* application = StartApplication("Application/Win32FullScreen=0");
+    amaMainController* controller = application->GetMainController();
+    controller->Update();
+    v3CursorManager* cursors = v3CursorManager::s_FindInstance();
+    vbViewManager* view = vbViewManager::s_FindInstance();
+    if (!cursors || !view || view->GetCursorManager() != cursors ||
+        cursors->GetState() != cmBaseManager::E_STATE_IGNITED)
+        return Finish(application, TF_CHILD_FAILED(1, "the view manager's cursor manager, ignited", ""));
+    const std::vector<cmBaseManager*>& members = view->GetManagers();
+    if (std::find(members.begin(), members.end(), cursors) == members.end())
+        return Finish(application, TF_CHILD_FAILED(2, "the cursor manager is a member of the view domain", ""));
+    if (cursors->GetCursorState() != cursors->GetCursorByIndex(v3ECursorType_PLAY) ||
+        cursors->GetCursorCamera() != cursors->GetCursorCameraByIndex(v3ECursorCameraType_GAME))
+        return Finish(application, TF_CHILD_FAILED(3, "PLAY and GAME active", ""));
+    HWND window = application->GetWindow();
+    auto frame = [&] {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&message);
+        controller->Update();
+    };
+    tfWin32InjectMouse(window, WM_MOUSEMOVE, 40, 30, 0);
+    frame();
+    dbCursorManager* display = dbCursorManager::s_FindInstance();
+    if (!display || display->GetCursorPosition() != P2s32(40, 30))
+        return Finish(application, TF_CHILD_FAILED(4, "the mouse position reaches the display cursor",
+                                                   (display ? display->GetCursorPosition().x : -1)));
+    v3CursorCamera* camera = cursors->GetCursorCamera();
+    const f32 before = camera->GetPosition().x;
+    tfWin32InjectKey(window, VK_RIGHT, true);
+    frame();
+    frame();
+    tfWin32InjectKey(window, VK_RIGHT, false);
+    frame();
+    if (!(camera->GetPosition().x > before))
+        return Finish(application, TF_CHILD_FAILED(5, "a held Right moves the game cursor camera",
+                                                   before << " -> " << camera->GetPosition().x));
+    return Finish(application, 0);
+}
+
+TEST(amaMainApplicationDeathTest, TheCursorManagerTakesTheInputOfTheRunningGame)
+{
+    EXPECT_EXIT(std::exit(CursorScenario()), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(amaMainApplication, AcceptVideoModeKeepsLargeEnoughUnscaledRgbaModes)

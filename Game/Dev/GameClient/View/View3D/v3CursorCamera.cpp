@@ -1,0 +1,123 @@
+#include "v3CursorCamera.h"
+
+#include <cmath>
+
+#include "dbDisplayLinks.h"
+#include "mgCamera.h"
+#include "mpPropertyManager.h"
+#include "mpPropertySet.h"
+#include "oxLog.h"
+#include "oxStreamIO.h"
+
+const vcmViewContext* v3CursorCamera::ms_pViewContext = nullptr;
+
+namespace
+{
+// The right, forward and up axes of the display's current camera, unit length;
+// the world's x, y and z while there is no camera or its frame is degenerate.
+void CursorCameraFrame(P3f& right, P3f& forward, P3f& up)
+{
+    right = P3f(1.f, 0.f, 0.f);
+    forward = P3f(0.f, 1.f, 0.f);
+    up = P3f(0.f, 0.f, 1.f);
+    mgCamera camera;
+    if (!dbDisplayLinks::s_Get().ActiveCamera(camera))
+        return;
+    P3f r = -camera.GetLeft();
+    P3f f = camera.GetDirection();
+    P3f u = camera.GetUp();
+    r.Normalize();
+    f.Normalize();
+    u.Normalize();
+    auto usable = [](const P3f& v) {
+        return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && v.LengthSq() > 0.5f;
+    };
+    if (usable(r) && usable(f) && usable(u))
+    {
+        right = r;
+        forward = f;
+        up = u;
+    }
+}
+} // namespace
+
+MP_IMPLEMENT_PROPERTY_SET(v3CursorCamera)
+MP_IMPLEMENT_PROPERTY_ACCESSORS(v3CursorCamera, GetProperties)
+
+void v3CursorCamera::s_FillPropertySet(mpPropertySet<v3CursorCamera>& set)
+{
+    set.AddVariable("CursorId", &v3CursorCamera::GetId, &v3CursorCamera::SetId, mpEFlag_READONLY, "");
+    set.AddVariable("Position", &v3CursorCamera::GetPosition, &v3CursorCamera::SetPosition, 0u, "");
+}
+
+v3CursorCamera::v3CursorCamera() = default;
+
+v3CursorCamera::~v3CursorCamera() = default;
+
+void v3CursorCamera::s_SetViewContext(const vcmViewContext* context) { ms_pViewContext = context; }
+
+bool v3CursorCamera::Init() { return true; }
+
+bool v3CursorCamera::Exit() { return true; }
+
+bool v3CursorCamera::Ignite() { return true; }
+
+bool v3CursorCamera::Stop() { return true; }
+
+void v3CursorCamera::Update(const cglTimeDesc&) {}
+
+bool v3CursorCamera::SerializeTransform(oxStreamIO& stream)
+{
+    if (!stream.IsLoading())
+    {
+        mmMatrix44 written = m_Transform;
+        bool ok = true;
+        for (f32& value : written.m)
+            ok = stream.SerializeF32(value) == 1 && ok;
+        return ok;
+    }
+    mmMatrix44 read(true);
+    for (f32& value : read.m)
+    {
+        if (stream.SerializeF32(value) != 1)
+        {
+            OX_ERROR("CURSORMANAGER", "v3CursorCamera <%s>: the stored transform is cut short", GetName().c_str());
+            return false;
+        }
+        if (!std::isfinite(value))
+        {
+            OX_ERROR("CURSORMANAGER", "v3CursorCamera <%s>: the stored transform holds a value that is not finite",
+                     GetName().c_str());
+            return false;
+        }
+    }
+    m_Transform = read;
+    return true;
+}
+
+void v3CursorCamera::SetPosition(const P3f& position) { m_Transform.SetTranslation(position); }
+
+void v3CursorCamera::MoveSide(f32 amount)
+{
+    P3f right, forward, up;
+    CursorCameraFrame(right, forward, up);
+    MoveAlong(right, amount);
+}
+
+void v3CursorCamera::MoveForward(f32 amount)
+{
+    P3f right, forward, up;
+    CursorCameraFrame(right, forward, up);
+    MoveAlong(forward, amount);
+}
+
+void v3CursorCamera::MoveVertical(f32 amount)
+{
+    P3f right, forward, up;
+    CursorCameraFrame(right, forward, up);
+    MoveAlong(up, amount);
+}
+
+void v3CursorCamera::OnArrow(const camEvent&) {}
+
+void v3CursorCamera::MoveAlong(const P3f& axis, f32 amount) { SetPosition(GetPosition() + axis * (m_fSpeed * amount)); }

@@ -1,0 +1,5 @@
+#include "v3CursorCameraChase.h"
+
+v3CursorCameraChase::v3CursorCameraChase() = default;
+
+v3CursorCameraChase::~v3CursorCameraChase() = default;

@@ -1,0 +1,5 @@
+#include "v3CursorCameraEV.h"
+
+v3CursorCameraEV::v3CursorCameraEV() = default;
+
+v3CursorCameraEV::~v3CursorCameraEV() = default;

@@ -1,0 +1,5 @@
+#include "v3CursorCameraGame.h"
+
+v3CursorCameraGame::v3CursorCameraGame() = default;
+
+v3CursorCameraGame::~v3CursorCameraGame() = default;

@@ -1,0 +1,29 @@
+#include "v3CursorEV.h"
+
+v3CursorEV::v3CursorEV() = default;
+
+v3CursorEV::~v3CursorEV() = default;
+
+bool v3CursorEV::Init() { return true; }
+
+bool v3CursorEV::Exit() { return true; }
+
+bool v3CursorEV::Ignite() { return true; }
+
+bool v3CursorEV::Stop() { return true; }
+
+void v3CursorEV::Update(const cglTimeDesc&) {}
+
+void v3CursorEV::Activate(bool) {}
+
+bool v3CursorEV::OnCursorArrow(const camEvent&) { return false; }
+
+void v3CursorEV::OnCursorSuppr(const camEvent&) {}
+
+void v3CursorEV::OnMouseMove(const camEvent&) {}
+
+void v3CursorEV::OnMouseDownLeft(const camEvent&) {}
+
+void v3CursorEV::OnMouseUpLeft(const camEvent&) {}
+
+void v3CursorEV::OnMouseDownRight(const camEvent&) {}
