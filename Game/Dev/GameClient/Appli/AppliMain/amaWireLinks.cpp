@@ -8,6 +8,7 @@
 #include "ainInputManager.h"
 #include "amaLogManager.h"
 #include "amaMainApplication.h"
+#include "amaPlacementHandlers.h"
 #include "apPluginStaticModule.h"
 #include "cbGlobalSettings.h"
 #include "dgArrowManager.h"
@@ -193,8 +194,6 @@ const char* const kWaitingLinks[] = {
     "dbDisplayLinks, select camera",
     "dbDisplayLinks, entity highlight",
     "pesViewLinks, create arrow between entities",
-    "pesViewLinks, add placement handler",
-    "pesViewLinks, remove placement handler",
     "pesViewLinks, layer is displayed",
     "pesViewLinks, find balloon container",
     "pesViewLinks, clear balloons",
@@ -253,6 +252,8 @@ void amaWireLinks()
     pesViewLinks::s_Get().m_pfnRegisterPisteFilters = &pesRegisterPisteFiltersWithDisplay;
     pesViewLinks::s_Get().m_pfnUnregisterPisteFilters = &pesUnregisterPisteFiltersWithDisplay;
     pesViewLinks::s_Get().m_pfnFirstSelectedEntity = &FirstSelectedEntity;
+    pesViewLinks::s_Get().m_pfnAddPlacementHandler = &amaAddPlacementHandler;
+    pesViewLinks::s_Get().m_pfnRemovePlacementHandler = &amaRemovePlacementHandler;
 
     // The simulation plug-in is built in: its row must be listed before the plug-in manager reads Plugins.cfg.
     apPluginStaticModule simulation;
@@ -300,6 +301,9 @@ void amaUnwireLinks()
     pesViewLinks::s_Get().m_pfnRegisterPisteFilters = nullptr;
     pesViewLinks::s_Get().m_pfnUnregisterPisteFilters = nullptr;
     pesViewLinks::s_Get().m_pfnFirstSelectedEntity = nullptr;
+    pesViewLinks::s_Get().m_pfnAddPlacementHandler = nullptr;
+    pesViewLinks::s_Get().m_pfnRemovePlacementHandler = nullptr;
+    amaReleasePlacementAdapters();
     apPluginStaticModules::s_Remove(k_szPesStaticModuleName);
 }
 

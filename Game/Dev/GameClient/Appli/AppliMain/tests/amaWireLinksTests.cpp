@@ -44,8 +44,6 @@ const std::vector<std::string> kEmptyInTheProgram = {
     "dbDisplayLinks, select camera (provider: the camera manager (gc_view))",
     "dbDisplayLinks, entity highlight (provider: the placement entity highlighting (gc_view))",
     "pesViewLinks, create arrow between entities (provider: the display utilities (gc_display))",
-    "pesViewLinks, add placement handler (provider: the placement manager (gc_view))",
-    "pesViewLinks, remove placement handler (provider: the placement manager (gc_view))",
     "pesViewLinks, layer is displayed (provider: the layer display manager (gc_display))",
     "pesViewLinks, find balloon container (provider: the live information containers (gc_live))",
     "pesViewLinks, clear balloons (provider: the live information containers (gc_live))",
