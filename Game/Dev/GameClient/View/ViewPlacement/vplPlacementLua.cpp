@@ -114,8 +114,9 @@ void vplPlacementLua::Run(vplEPlacementLuaFunction function, bool immediate)
     const u32 index = (u32)function;
     if (m_vTexts.size() < 2 || index >= (u32)m_vTexts.size())
         return;
+    // An empty chunk does nothing: it is not run at all.
     csScriptManager* scripts = csScriptManager::s_FindInstance();
-    if (!scripts)
+    if (!scripts || m_vTexts[index].IsEmpty())
         return;
     if (!immediate)
     {

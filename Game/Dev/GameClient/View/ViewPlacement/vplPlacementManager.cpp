@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <string>
 
 #include "cbPools.h"
@@ -468,14 +469,19 @@ bool vplPlacementManager::OpenPlacement(s32 type)
     ceEntityPrototype* prototype = entity ? entity->GetPrototype() : m_State.m_pPrototype;
     if (prototype)
         if (auto* section = dynamic_cast<vplPSPlacement*>(prototype->GetSection(sbEPrototypeSection_PLACEMENT, false)))
-            if (ceEntityPrototype* delegate = section->GetDelegatePrototype())
+            if (ceEntityPrototype* delegate = section->GetDelegatePrototype();
+                delegate && m_iDelegateDepth < E_MAX_DELEGATE_DEPTH)
             {
                 ceEntityPrototype* subrogated = section->GetSubrogatedPrototype();
                 const oxString& file = subrogated ? subrogated->GetFilename() : prototype->GetFilename();
                 const std::string options = std::string("<DefaultPrototype>") + file.c_str() + "</DefaultPrototype>";
                 ApplyOptions(options.c_str());
-                // The delegate's own placement opens in place of this one.
-                return OpenForPrototype(delegate);
+                // The delegate's own placement opens in place of this one; a chain of
+                // delegates that never ends stops at the depth limit.
+                ++m_iDelegateDepth;
+                const bool opened = OpenForPrototype(delegate);
+                --m_iDelegateDepth;
+                return opened;
             }
     const s32 chosen = type == -1 ? ChooseType() : type;
     vplPlacement* tool = (chosen >= 0 && chosen < (s32)m_vpPlacement.size()) ? m_vpPlacement[chosen] : nullptr;

@@ -63,6 +63,8 @@ public:
     static constexpr const char* s_szInstanceName = "vplPlacementManager";
     static constexpr const char* s_szInstanceModule = "VIEWPLACEMENT";
     static constexpr const char* s_szRulesFile = "Data/Config/PlacementRules.cfg";
+    // Delegates followed from one opening, at most.
+    static constexpr s32 E_MAX_DELEGATE_DEPTH = 8;
 
     // Makes the tool of a type (tests hand recording tools); null keeps the base tool.
     typedef std::function<vplPlacement*(s32 type)> ToolFactory;
@@ -228,4 +230,5 @@ private:
     ToolFactory m_fnToolFactory;
     oxString m_sRulesFile = s_szRulesFile;
     bool m_bTransportCallbackSet = false;
+    s32 m_iDelegateDepth = 0;
 };

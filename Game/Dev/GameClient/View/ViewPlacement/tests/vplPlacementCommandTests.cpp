@@ -6,6 +6,8 @@
 #include "ccmCommandManager.h"
 #include "cglTimeDesc.h"
 #include "oxMem.h"
+#include "oxXML.h"
+#include "vplPlacementLua.h"
 #include "vbViewReceivers.h"
 #include "vcmCommandBase.h"
 #include "vcmCommandFactories.h"
@@ -166,4 +168,21 @@ TEST_F(PlacementManagerCommands, ReceiversForwardThePlacementPart)
     seam.PlacementMouseDownRight(P3f(0.f, 0.f, 0.f), P3f(0.f, 0.f, -1.f));
     EXPECT_FALSE(seam.IsPlacementActive());
     EXPECT_STREQ("", seam.GetDestroyConfirmationHook());
+
+    // The delete event's function is the confirmation hook only while it is a plain name.
+    const struct
+    {
+        const char* text;
+        const char* hook;
+    } rows[] = {{"Confirm.Delete", "Confirm.Delete"}, {"os.exit(1) --", ""}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.text);
+        oxXML document;
+        ASSERT_TRUE(document.Parse((std::string("<R><PlacementLua><fn_ONPLACEMENTSUPPR>") + row.text +
+                                    "</fn_ONPLACEMENTSUPPR></PlacementLua></R>")
+                                       .c_str()));
+        manager->GetPlacementLua()->LoadFromDocument(&document);
+        EXPECT_STREQ(row.hook, seam.GetDestroyConfirmationHook());
+    }
 }

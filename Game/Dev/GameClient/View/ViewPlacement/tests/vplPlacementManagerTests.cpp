@@ -5,6 +5,8 @@
 #include "mpBaseVariable.h"
 #include "oxXML.h"
 #include "scnFeedback.h"
+#include "stTransportManager.h"
+#include "vplPlacementCollisionHandler.h"
 #include "vplPSPlacement.h"
 #include "vplPlacementLua.h"
 #include "vbViewReceivers.h"
@@ -369,6 +371,10 @@ TEST_F(PlacementManager, RoadMapOverride)
     EXPECT_EQ("data/design/roads/inner.class", Text(replaced->GetProperty("Zone/InternRoad")));
     // Other prototypes are loaded as named.
     EXPECT_EQ(Prototype("plain.class"), manager->LoadPlacementPrototype("plain.class"));
+
+    // The type name of a prototype's placement: its own, the default section's, or none.
+    EXPECT_STREQ("ROAD", manager->GetPlacementTypeName("mgr_target.class").c_str());
+    EXPECT_STREQ("", manager->GetPlacementTypeName("no_such_prototype.class").c_str());
 }
 
 TEST_F(PlacementManager, DestroyAndUpgradeAnswerTheTool)
@@ -473,4 +479,65 @@ TEST_F(PlacementManager, ShippedRulesFile)
     // An unreadable file keeps the values.
     EXPECT_FALSE(manager->ReadRulesFile("no/such/PlacementRules.cfg"));
     EXPECT_NE(nullptr, manager->GetLayerFeedback(nullptr));
+}
+
+namespace
+{
+// Decides every question it is asked with one answer.
+class FixedHandler : public vplPlacementCollisionHandler
+{
+public:
+    explicit FixedHandler(bool collides) : m_bCollides(collides) {}
+    bool HandleCollision(sclCollisionShape*, sclCollisionShape*, vplPlacementState*, bool& collides) override
+    {
+        collides = m_bCollides;
+        return true;
+    }
+    bool m_bCollides;
+};
+} // namespace
+
+TEST_F(PlacementManager, TransportFilterAsksTheHandlersUntilStop)
+{
+    manager->Stop();
+    manager->Exit();
+    manager.reset();
+    stTransportManager transport(nullptr);
+    vplPlacementManager placement(nullptr);
+    ASSERT_TRUE(placement.Init());
+    ASSERT_TRUE(placement.Ignite(cmIgniteContext()));
+    ASSERT_TRUE((bool)transport.GetCrossingFilter());
+
+    vplTestBoxShape line(sclECollisionType_TRANSPORTLINE, 0.f, 0.f, 1.f, 1.f);
+    vplTestBoxShape junction(sclECollisionType_TRANSPORTJUNCTION, 0.f, 0.f, 1.f, 1.f);
+    vplTestBoxShape building(sclECollisionType_ENTITYPOS, 0.f, 0.f, 1.f, 1.f);
+    const struct
+    {
+        const char* what;
+        sclCollisionShape* other;
+        s32 handler; // -1 none, 0 lets them overlap, 1 says they collide
+        bool decided;
+        bool ignore;
+    } rows[] = {
+        {"no handler", &junction, -1, false, false},
+        {"a handler lets them overlap", &junction, 0, true, true},
+        {"a handler says they collide", &junction, 1, true, false},
+        {"not two transport shapes", &building, 0, false, false},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        vplPlacementCollisionHandlerManager* handlers = placement.GetCollisionHandlerManager();
+        if (row.handler >= 0)
+            handlers->RegisterHandler(OX_NEW(1) FixedHandler(row.handler == 1));
+        bool ignore = false;
+        EXPECT_EQ(row.decided, transport.GetCrossingFilter()(&line, row.other, ignore));
+        EXPECT_EQ(row.ignore, ignore);
+        handlers->Shutdown();
+        handlers->ReleaseAll();
+    }
+    // Taken back before the handler manager goes.
+    EXPECT_TRUE(placement.Stop());
+    EXPECT_FALSE((bool)transport.GetCrossingFilter());
+    EXPECT_TRUE(placement.Exit());
 }
