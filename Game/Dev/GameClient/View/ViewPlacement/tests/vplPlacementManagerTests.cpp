@@ -541,3 +541,48 @@ TEST_F(PlacementManager, TransportFilterAsksTheHandlersUntilStop)
     EXPECT_FALSE((bool)transport.GetCrossingFilter());
     EXPECT_TRUE(placement.Exit());
 }
+
+TEST_F(PlacementManager, OpenForEntityAndUpdateAndCommit)
+{
+    ceEntity* existing = MakeShaped(0.f, 0.f, 1.f, 1.f);
+    ASSERT_TRUE(manager->OpenForEntity(existing, vplEPlacementType_ROAD));
+    EXPECT_EQ((s32)vplEPlacementType_ROAD, manager->GetCurrentPlacementType());
+    EXPECT_EQ("ROAD.Open", log.front());
+    EXPECT_FALSE(manager->OpenForEntity(nullptr, vplEPlacementType_ROAD));
+    // An entity opened as it stands is never the state's to delete.
+    manager->ClosePlacement();
+    EXPECT_TRUE(deleted.empty());
+
+    Open();
+    const vplPlacementRay ray = Ray(3.f, 4.f);
+    script.m_bUpdate = false;
+    EXPECT_FALSE(manager->UpdateAndCommit(&ray));
+    EXPECT_TRUE(script.m_vCommitted.empty());
+    script.m_bUpdate = true;
+    EXPECT_TRUE(manager->UpdateAndCommit(&ray));
+    EXPECT_EQ(1u, script.m_vCommitted.size());
+}
+
+TEST_F(PlacementManager, FeedbacksOfAnEntity)
+{
+    Open();
+    ceEntity* entity = MakeShaped(0.f, 0.f, 1.f, 1.f);
+    manager->AddFeedbackFromXml("<ID>ERROR_NOT_ENOUGH_MONEY</ID>");
+    scnFeedback* mine = feedbacks.CreateFeedbackFromXml("<ID>ERROR_NOT_ENOUGH_MONEY</ID>");
+    ASSERT_NE(nullptr, mine);
+    manager->AddFeedback(mine, entity);
+    manager->AddFeedback(nullptr, entity);
+    ASSERT_EQ(2u, manager->GetFeedbackRecords().size());
+    u32 index = 0;
+    EXPECT_EQ(mine, manager->NextFeedbackOfEntity(entity, index));
+    EXPECT_EQ(2u, index);
+    EXPECT_EQ(nullptr, manager->NextFeedbackOfEntity(entity, index));
+    manager->RemoveFeedback(mine);
+    feedbacks.DeleteFeedback(mine);
+    oxVector<scnFeedback*> all;
+    manager->GetFeedbacks(all);
+    EXPECT_EQ(1u, all.size());
+    // The next update releases what the last one raised.
+    manager->UpdatePlacement(nullptr);
+    EXPECT_TRUE(manager->GetFeedbackRecords().empty());
+}
