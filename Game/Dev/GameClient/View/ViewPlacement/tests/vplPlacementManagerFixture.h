@@ -19,6 +19,7 @@
 #include "sbPlacementRuler.h"
 #include "scBudgetAccount.h"
 #include "scnFeedbackManager.h"
+#include "sgNode.h"
 #include "vplGroundPicker.h"
 #include "vplPlacement.h"
 #include "vplPlacementManager.h"
