@@ -51,7 +51,7 @@ public:
     bool m_bCollides;
 };
 
-struct HandlerSpec
+struct HandlerRow
 {
     const char* name;
     bool decides;
@@ -68,7 +68,7 @@ enum class Ask
 struct CollisionRow
 {
     const char* what;
-    std::vector<HandlerSpec> handlers;
+    std::vector<HandlerRow> handlers;
     Ask ask;
     sclECollisionType a;
     sclECollisionType b;
@@ -155,8 +155,9 @@ TEST(PlacementCollisionHandlers, AnswersTable)
         SCOPED_TRACE(row.what);
         std::vector<std::string> log;
         vplPlacementCollisionHandlerManager manager;
-        for (const HandlerSpec& spec : row.handlers)
-            manager.RegisterHandler(OX_NEW(1) RecordingHandler(spec.name, log, spec.decides, spec.collides));
+        for (const HandlerRow& handlerRow : row.handlers)
+            manager.RegisterHandler(
+                OX_NEW(1) RecordingHandler(handlerRow.name, log, handlerRow.decides, handlerRow.collides));
         log.clear();
         vplTestBoxShape a(row.a, 0.f, 0.f, 1.f, 1.f);
         vplTestBoxShape b(row.b, 0.f, 0.f, 1.f, 1.f);
