@@ -1224,6 +1224,18 @@ int main(int argc, char** argv)
         Seed("fuzz_cursorsave", 0, cursors);
         Seed("fuzz_cursorsave", 1, cursors.substr(0, cursors.size() / 2));
     }
+    // The placement rules: the shipped file, the tests' files and a file cut in half.
+    {
+        const std::string shipped = tfFuzzReadFile(TF_SOURCE_DIR "/Data/Config/PlacementRules.cfg");
+        Seed("fuzz_placementrules", 0, shipped);
+        Seed("fuzz_placementrules", 1, shipped.substr(0, shipped.size() / 2));
+        int rulesSeed = 2;
+        for (const char* file : {"placement_rules_manager.cfg", "placement_rules_partial.cfg"})
+            Seed(
+                "fuzz_placementrules", rulesSeed++,
+                tfFuzzReadFile(
+                    (std::string(TF_SOURCE_DIR "/Game/Dev/GameClient/View/ViewPlacement/tests/data/") + file).c_str()));
+    }
     PrototypeRecordSeeds();
     CitySaveSeeds();
     LayoutFileSeeds();

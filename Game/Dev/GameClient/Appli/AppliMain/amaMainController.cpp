@@ -31,6 +31,8 @@
 #include "vbStateManager.h"
 #include "vbViewMessenger.h"
 #include "vinInterfaceManager.h"
+#include "vplPlacementManager.h"
+#include "cglTimer.h"
 
 namespace
 {
@@ -141,6 +143,10 @@ bool amaMainController::CreateManagers()
     ok = m_pHeadlessRun->Init() && ok;
     m_pTurnReport = OX_NEW(E_POOL_APPLI) pesTurnReport();
     ok = m_pTurnReport->Init() && ok;
+    // The view's placement manager, outside the logged order like the interface: its
+    // collision handler manager is there before the plug-in's managers ignite.
+    m_pPlacementManager = OX_NEW(E_POOL_APPLI) vplPlacementManager();
+    ok = m_pPlacementManager->Init() && ok;
     return ok;
 }
 
@@ -183,6 +189,15 @@ bool amaMainController::IgniteManagers()
     // The view's interface is no framework object: it stays out of the logged order.
     if (m_pInterfaceManager)
         ok = m_pInterfaceManager->Ignite(m_oIgniteContext) && ok;
+    // After the world: the ruler, the feedback and transport managers are ignited.
+    if (m_pPlacementManager)
+    {
+        ok = m_pPlacementManager->Ignite(m_oIgniteContext) && ok;
+        vplPlacementManager* placement = m_pPlacementManager;
+        if (m_oIgniteContext.m_pFirstSignal)
+            m_oPlacementFrame = cglTimer::Connect(m_oIgniteContext.m_pFirstSignal,
+                                                  [placement](const cglTimeDesc& time) { placement->Update(time); });
+    }
     ignite(m_pEditorExchangeManager, "amaEditorExchangeManager");
     // The live controller is ignited through its domain-manager base.
     ignite(static_cast<cmDomainManager*>(m_pLiveController), "lbLiveController");
@@ -346,6 +361,10 @@ bool amaMainController::StopManagers()
     stop(m_pLocalizationManager, "cloLocalizationManager");
     stop(static_cast<cmDomainManager*>(m_pLiveController), "lbLiveController");
     stop(m_pEditorExchangeManager, "amaEditorExchangeManager");
+    // Before the world: the transport manager takes back the handlers' filter.
+    m_oPlacementFrame.disconnect();
+    if (m_pPlacementManager)
+        ok = m_pPlacementManager->Stop() && ok;
     stop(m_pWorldManager, "awdWorldManager");
     if (m_pInterfaceManager)
         ok = m_pInterfaceManager->Stop() && ok;
@@ -375,6 +394,12 @@ bool amaMainController::DeleteManagers()
     remove(m_pLocalizationManager, "cloLocalizationManager");
     remove(m_pLiveController, "lbLiveController");
     remove(m_pEditorExchangeManager, "amaEditorExchangeManager");
+    m_oPlacementFrame.disconnect();
+    if (m_pPlacementManager)
+    {
+        ok = m_pPlacementManager->Exit() && ok;
+        DeleteOwned(m_pPlacementManager);
+    }
     remove(m_pWorldManager, "awdWorldManager");
     if (m_pInterfaceManager)
     {

@@ -5,6 +5,8 @@
 #include <memory>
 #include <unordered_map>
 
+#include <boost/signals2/connection.hpp>
+
 #include "cbVersion.h"
 #include "cmBaseManager.h"
 #include "cmManagerInstance.h"
@@ -23,6 +25,7 @@ class cloLocalizationManager;
 class sdbSoundManager;
 class oxStreamBin;
 class vinInterfaceManager;
+class vplPlacementManager;
 class amaEngineInterfaceLink;
 class amaSceneFile;
 class amaHeadlessRun;
@@ -115,6 +118,8 @@ private:
     // Made once the engine has its device, just before the ignition.
     amaEngineInterfaceLink* m_pEngineLink = nullptr;
     vinInterfaceManager* m_pInterfaceManager = nullptr;
+    vplPlacementManager* m_pPlacementManager = nullptr;
+    boost::signals2::connection m_oPlacementFrame;
     // The city run without a screen and the turn report: outside the logged orders.
     amaHeadlessRun* m_pHeadlessRun = nullptr;
     pesTurnReport* m_pTurnReport = nullptr;

@@ -8,6 +8,7 @@
 #include "ainInputManager.h"
 #include "amaLogManager.h"
 #include "amaMainApplication.h"
+#include "amaPlacementHandlers.h"
 #include "apPluginStaticModule.h"
 #include "cbGlobalSettings.h"
 #include "dbDisplayUtils.h"
@@ -203,8 +204,6 @@ const char* const kWaitingLinks[] = {
     "dbDisplayLinks, live context debug drawing",
     "dbDisplayLinks, select camera",
     "dbDisplayLinks, entity highlight",
-    "pesViewLinks, add placement handler",
-    "pesViewLinks, remove placement handler",
     "pesViewLinks, layer is displayed",
     "pesViewLinks, find balloon container",
     "pesViewLinks, clear balloons",
@@ -264,6 +263,8 @@ void amaWireLinks()
     pesViewLinks::s_Get().m_pfnRegisterPisteFilters = &pesRegisterPisteFiltersWithDisplay;
     pesViewLinks::s_Get().m_pfnUnregisterPisteFilters = &pesUnregisterPisteFiltersWithDisplay;
     pesViewLinks::s_Get().m_pfnFirstSelectedEntity = &FirstSelectedEntity;
+    pesViewLinks::s_Get().m_pfnAddPlacementHandler = &amaAddPlacementHandler;
+    pesViewLinks::s_Get().m_pfnRemovePlacementHandler = &amaRemovePlacementHandler;
 
     // The simulation plug-in is built in: its row must be listed before the plug-in manager reads Plugins.cfg.
     apPluginStaticModule simulation;
@@ -312,6 +313,9 @@ void amaUnwireLinks()
     pesViewLinks::s_Get().m_pfnRegisterPisteFilters = nullptr;
     pesViewLinks::s_Get().m_pfnUnregisterPisteFilters = nullptr;
     pesViewLinks::s_Get().m_pfnFirstSelectedEntity = nullptr;
+    pesViewLinks::s_Get().m_pfnAddPlacementHandler = nullptr;
+    pesViewLinks::s_Get().m_pfnRemovePlacementHandler = nullptr;
+    amaReleasePlacementAdapters();
     apPluginStaticModules::s_Remove(k_szPesStaticModuleName);
 }
 

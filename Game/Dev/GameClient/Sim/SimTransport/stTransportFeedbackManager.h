@@ -34,6 +34,11 @@ public:
     void ClearFeedbacks() { m_vFeedback.clear(); }
 
     u32 GetFeedbackCount() const { return (u32)m_vFeedback.size(); }
+    // The feedback raised at that place of the list; null past its end.
+    scnFeedback* GetFeedbackAt(u32 index) const
+    {
+        return index < m_vFeedback.size() ? m_vFeedback[index].m_pFeedback : nullptr;
+    }
     u32 GetDefinitionCount() const { return (u32)m_vpFeedbackDefinition.size(); }
     u32 GetPoolSize() const { return (u32)m_vpFeedbackObject.size(); }
     scnFeedback* GetPoolObject(u32 index) const

@@ -247,6 +247,7 @@ public:
     bool IsTouched(const ceEntity* entity) const;
     bool IsJunctionFullyTouched(const stCoTransportJunction* junction) const;
     void SetCrossingFilter(const CrossingFilter& filter) { m_fnCrossingFilter = filter; }
+    const CrossingFilter& GetCrossingFilter() const { return m_fnCrossingFilter; }
     void SetJunctionPrototype(ceEntityPrototype* prototype) { m_pJunctionPrototype = prototype; }
     // For every touched line cut from the entity's line: message 9 with the
     // flag and value; with junctions, also its preview junctions.

@@ -10,42 +10,11 @@
 #include "vbState.h"
 #include "vbStateManager.h"
 #include "vbViewMessenger.h"
+#include "vbViewReceivers.h"
 #include "vcmViewReceivers.h"
 
 namespace
 {
-// The view commands' questions about states, answered by the state manager, and
-// about the building editor's elements, answered by their editable data.
-class vbStateReceivers : public vcmViewReceivers
-{
-public:
-    explicit vbStateReceivers(vbStateManager* states) : m_pStates(states) {}
-
-    s32 FindState(const char* name) const override
-    {
-        const vbState* state = m_pStates ? m_pStates->FindState(name) : nullptr;
-        return state ? state->GetId() : -1;
-    }
-    void SetStateScreen(s32 state, const char* screen) override
-    {
-        if (vbState* target = m_pStates ? m_pStates->GetStateAt(state) : nullptr)
-            target->SetScreen(screen);
-    }
-    void SendStateMessage(s32 state, s32 index, const char* text) override
-    {
-        if (vbState* target = m_pStates ? m_pStates->GetStateAt(state) : nullptr)
-            target->OnMessage(index, text);
-    }
-    // The building editor's elements hang under the elements whose layouts hold them.
-    ceEntity* GetParentElement(ceEntity* element) const override
-    {
-        return sltCoEditableData::s_GetParentElementOf(element);
-    }
-
-private:
-    vbStateManager* m_pStates;
-};
-
 template <class M>
 void ExitAndDelete(M*& manager)
 {
@@ -96,7 +65,7 @@ bool vbViewManager::Init()
         result = m_pViewMessenger->Init() && result;
     }
     if (!m_pReceivers)
-        m_pReceivers = OX_NEW(E_POOL_VIEW) vbStateReceivers(m_pStateManager);
+        m_pReceivers = OX_NEW(E_POOL_VIEW) vbViewReceivers(m_pStateManager);
     m_oViewContext.m_pViewManager = this;
     m_oViewContext.m_pViewMessenger = m_pViewMessenger;
     m_oViewContext.m_pReceivers = m_pReceivers;

@@ -107,7 +107,7 @@ __attribute__((format(printf, 1, 2))) oxString Name(const char* format, ...)
     return oxString(text);
 }
 
-void Add(const oxString& name, f32 value) { oxStatsAccumulator::s_GetInstance()->Add(name, value); }
+void AddSimStatistic(const oxString& name, f32 value) { oxStatsAccumulator::s_GetInstance()->Add(name, value); }
 
 std::vector<std::string> Split(const char* list)
 {
@@ -141,7 +141,7 @@ u32 FirstProfiledThread()
 void StepBreakdown(const SimSection& section, const char* level, u32 stepsPerTurn)
 {
     oxProfileManager::s_bMaxMode = false;
-    Add(Name(section.m_szSteps, level), 0.0f);
+    AddSimStatistic(Name(section.m_szSteps, level), 0.0f);
     const std::vector<std::string> functions = Split(section.m_szFunctions);
     const std::vector<std::string> display = Split(section.m_szDisplay);
     const u32 thread = FirstProfiledThread();
@@ -158,7 +158,7 @@ void StepBreakdown(const SimSection& section, const char* level, u32 stepsPerTur
         std::snprintf(entry, sizeof(entry), "Sim : Step %02u", step);
         const f32 total = oxProfileManager::GetNodeValue(times, thread, entry, 1);
         const oxString stepSeries = Name(section.m_szStep, level, (int)step);
-        Add(stepSeries, total);
+        AddSimStatistic(stepSeries, total);
         if (total > worstStepTime)
         {
             worstStep = (s32)step;
@@ -181,13 +181,14 @@ void StepBreakdown(const SimSection& section, const char* level, u32 stepsPerTur
                 worstFunction = function;
                 worstFunctionTime = time;
             }
-            Add(Name("%s.%s", stepSeries.c_str(), shown.c_str()), time);
+            AddSimStatistic(Name("%s.%s", stepSeries.c_str(), shown.c_str()), time);
         }
     }
     if (worstStep >= 0 && !worstFunction.empty())
     {
-        Add(Name(section.m_szWorstStep, level, (int)worstStep), worstStepTime);
-        Add(Name(section.m_szWorstFunction, level, (int)worstStep, worstFunction.c_str()), worstFunctionTime);
+        AddSimStatistic(Name(section.m_szWorstStep, level, (int)worstStep), worstStepTime);
+        AddSimStatistic(Name(section.m_szWorstFunction, level, (int)worstStep, worstFunction.c_str()),
+                        worstFunctionTime);
     }
 }
 } // namespace
@@ -222,8 +223,10 @@ void vcmCommandGatherStatistics::StartSimStats()
         budget->m_uNbBudgetAgentAtStart = budget->GetBudgetAgentCount();
         budget->m_bGatheringSimStats = true;
     }
-    Add(Name("Performance.%s.Sim.CitizenAtStart", level), citizens ? (f32)citizens->GetCitizenCount() : 0.0f);
-    Add(Name("Performance.%s.Sim.BudgetAgentAtStart", level), budget ? (f32)budget->GetBudgetAgentCount() : 0.0f);
+    AddSimStatistic(Name("Performance.%s.Sim.CitizenAtStart", level),
+                    citizens ? (f32)citizens->GetCitizenCount() : 0.0f);
+    AddSimStatistic(Name("Performance.%s.Sim.BudgetAgentAtStart", level),
+                    budget ? (f32)budget->GetBudgetAgentCount() : 0.0f);
 }
 
 void vcmCommandGatherStatistics::StopSimStats()
@@ -271,15 +274,15 @@ void vcmCommandGatherStatistics::GatherSimStats()
     const oxProfileNode* update = root ? oxProfileNode::FindNode(root, scTimeManager::s_szUpdateProfileEntry) : nullptr;
     const f32 perStep = update && profiled ? update->GetTotalTime() / (f32)profiled : 0.0f;
     if (update)
-        Add(Name("Performance.Sim.TimePerStep.%s", level), perStep);
-    Add(Name("Performance.%s.Sim.AvgTimePerStep", level), perStep);
+        AddSimStatistic(Name("Performance.Sim.TimePerStep.%s", level), perStep);
+    AddSimStatistic(Name("Performance.%s.Sim.AvgTimePerStep", level), perStep);
     const std::vector<std::string> functions = Split(kAverageFunctions);
     const std::vector<std::string> display = Split(kAverageDisplay);
     for (size_t i = 0; i < functions.size() && i < display.size(); ++i)
         for (const auto& [name, value] : report)
             if (strcasecmp(name.c_str(), functions[i].c_str()) == 0)
             {
-                Add(Name("Performance.%s.Sim.AvgTimePerStep.%s", level, display[i].c_str()), value);
+                AddSimStatistic(Name("Performance.%s.Sim.AvgTimePerStep.%s", level, display[i].c_str()), value);
                 break;
             }
     StepBreakdown(kGraph1, level, stepsPerTurn);
@@ -287,11 +290,13 @@ void vcmCommandGatherStatistics::GatherSimStats()
     StepBreakdown(kGraph3, level, stepsPerTurn);
     const sczCitizenManager* citizens = sczCitizenManager::s_FindInstance();
     const scBudgetManager* budget = scBudgetManager::s_FindInstance();
-    Add(Name("Performance.%s.Sim.Evolution.CitizenTryCome", level),
-        citizens ? (f32)citizens->GetNbImmigrationAttempts() : 0.0f);
-    Add(Name("Performance.%s.Sim.Evolution.CitizenQuit", level),
-        citizens ? (f32)citizens->GetNbDepartureAttempts() : 0.0f);
-    Add(Name("Performance.%s.Sim.Evolution.FirmCreation", level), budget ? (f32)budget->m_uNbFirmCreation : 0.0f);
-    Add(Name("Performance.%s.Sim.Evolution.FirmBankrupt", level), budget ? (f32)budget->m_uNbFirmBankrupt : 0.0f);
+    AddSimStatistic(Name("Performance.%s.Sim.Evolution.CitizenTryCome", level),
+                    citizens ? (f32)citizens->GetNbImmigrationAttempts() : 0.0f);
+    AddSimStatistic(Name("Performance.%s.Sim.Evolution.CitizenQuit", level),
+                    citizens ? (f32)citizens->GetNbDepartureAttempts() : 0.0f);
+    AddSimStatistic(Name("Performance.%s.Sim.Evolution.FirmCreation", level),
+                    budget ? (f32)budget->m_uNbFirmCreation : 0.0f);
+    AddSimStatistic(Name("Performance.%s.Sim.Evolution.FirmBankrupt", level),
+                    budget ? (f32)budget->m_uNbFirmBankrupt : 0.0f);
     StepBreakdown(kSteps, level, stepsPerTurn);
 }

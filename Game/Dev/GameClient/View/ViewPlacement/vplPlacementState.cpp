@@ -128,3 +128,26 @@ bool vplPlacementState::RemoveLastClickedPoint()
     m_vClickedPoints.pop_back();
     return true;
 }
+
+void vplClickGuard::Arm(const vplPlacementRay& ray)
+{
+    m_fRemaining = 0.4f;
+    m_Ray = ray;
+    m_bArmed = true;
+}
+
+void vplClickGuard::Clear()
+{
+    m_bArmed = false;
+    m_fRemaining = 0.f;
+}
+
+bool vplClickGuard::Update(f32 elapsed, const vplPlacementRay& ray)
+{
+    if (m_bArmed && (ray.m_Origin.x != m_Ray.m_Origin.x || ray.m_Origin.y != m_Ray.m_Origin.y ||
+                     ray.m_Origin.z != m_Ray.m_Origin.z || ray.m_Direction.x != m_Ray.m_Direction.x ||
+                     ray.m_Direction.y != m_Ray.m_Direction.y || ray.m_Direction.z != m_Ray.m_Direction.z))
+        m_bArmed = false;
+    m_fRemaining = m_fRemaining - elapsed > 0.f ? m_fRemaining - elapsed : 0.f;
+    return !IsBlocking();
+}

@@ -119,3 +119,24 @@ private:
     // clears m_pEntity, which ends the ownership.
     ceEntity* m_pPreviewEntity = nullptr;
 };
+
+// Keeps clicks from landing right after a commit that re-opened the same
+// prototype: armed with the commit's ray, it blocks for 0.4 s and until the
+// mouse ray changes. Switched off while recorded commands replay.
+class vplClickGuard
+{
+public:
+    bool IsBlocking() const { return m_bEnabled && (m_fRemaining > 0.f || m_bArmed); }
+    void Arm(const vplPlacementRay& ray);
+    void Clear();
+    // Disarms on a ray that differs from the armed one in any coordinate (exact
+    // comparison), counts the time down; whether it no longer blocks.
+    bool Update(f32 elapsed, const vplPlacementRay& ray);
+    void SetEnabled(bool enabled) { m_bEnabled = enabled; }
+    bool IsEnabled() const { return m_bEnabled; }
+
+    f32 m_fRemaining = 0.f;
+    vplPlacementRay m_Ray;
+    bool m_bArmed = false;
+    bool m_bEnabled = true;
+};

@@ -1,0 +1,45 @@
+#pragma once
+// The view commands' receivers in the program: the state manager answers the
+// state questions, the editable data the building editor's, and the placement
+// manager the placement ones (as the base answers while it does not exist).
+#include "vcmViewReceivers.h"
+
+class vbStateManager;
+class vplPlacementManager;
+
+class vbViewReceivers : public vcmViewReceivers
+{
+public:
+    explicit vbViewReceivers(vbStateManager* states) : m_pStates(states) {}
+
+    // --- view states
+    s32 FindState(const char* name) const override;
+    void SetStateScreen(s32 state, const char* screen) override;
+    void SendStateMessage(s32 state, s32 index, const char* text) override;
+
+    // --- placement
+    f32 GetHeightOffset() const override;
+    f32 GetRotationAngle() const override;
+    void SetHeightOffset(f32 value) override;
+    void SetRotationAngle(f32 value) override;
+    void PlacementMouseDownLeft(const P3f& origin, const P3f& direction) override;
+    void PlacementMouseUpLeft(const P3f& origin, const P3f& direction) override;
+    void PlacementMouseDownRight(const P3f& origin, const P3f& direction) override;
+    bool IsPlacementActive() const override;
+    bool SetPlacementMode(s32 tool, const oxString& mode) override;
+    void SetPlacementOptions(const oxString& options) override;
+    void DestroyEntity(ceEntity* entity, bool charge) override;
+    void UpgradeEntity(ceEntity* entity, const oxString& prototype) override;
+    // The delete event's Lua function of the placement rules, when it is a plain name.
+    const char* GetDestroyConfirmationHook() const override;
+    // False while recorded commands replay: the click guard is off then.
+    void SetReplayFlag(bool guarded) override;
+
+    // --- edited prototype of the building editor
+    ceEntity* GetParentElement(ceEntity* element) const override;
+
+private:
+    static vplPlacementManager* Placement();
+
+    vbStateManager* m_pStates;
+};

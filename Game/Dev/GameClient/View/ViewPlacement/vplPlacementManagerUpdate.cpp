@@ -1,0 +1,405 @@
+// The placement manager's frame: the update of the open placement, its price,
+// clicks, the commit, and the destruction and upgrade of existing entities.
+#include <cmath>
+#include <limits>
+
+#include "ceEntity.h"
+#include "ceEntityPrototype.h"
+#include "cglTimeDesc.h"
+#include "cmeMessage.h"
+#include "sbCoBasePosition.h"
+#include "sbEPrototypeSection.h"
+#include "sbPlacementRuler.h"
+#include "sbSimMessenger.h"
+#include "scBudgetAccount.h"
+#include "scBudgetManager.h"
+#include "scCityAccount.h"
+#include "scCityManager.h"
+#include "sclCollisionManager.h"
+#include "sclCollisionShape.h"
+#include "scnFeedback.h"
+#include "scnFeedbackManager.h"
+#include "splPsMenuCondition.h"
+#include "ssfPolygon.h"
+#include "stTransportFeedbackManager.h"
+#include "stTransportManager.h"
+#include "vplLandscapeTerraformingManager.h"
+#include "vplPlacement.h"
+#include "vplPlacementLua.h"
+#include "vplPlacementManager.h"
+
+namespace
+{
+constexpr s32 kPlacementBasePositionType = 26;
+
+sclCollisionShape* BaseShapeOf(ceEntity* entity)
+{
+    auto* base = entity ? dynamic_cast<sbCoBasePosition*>(entity->GetComponent(kPlacementBasePositionType)) : nullptr;
+    return base ? base->GetCollisionShape() : nullptr;
+}
+
+// The outline of a shape's edges as a polygon (its 2-D box when it has no edges).
+void OutlineOf(const sclCollisionShape& shape, ssfPolygon& out)
+{
+    oxVector<P2f> points;
+    const s32 edges = shape.GetEdgeCount();
+    for (s32 i = 0; i < edges; ++i)
+    {
+        sclSegment2D edge;
+        shape.GetEdge(i, edge);
+        points.push_back(edge.a);
+    }
+    if (points.size() < 3)
+    {
+        sclBox2D box;
+        shape.GetBoundingBox(box, 0.f);
+        points.clear();
+        points.push_back(P2f(box.x0, box.y0));
+        points.push_back(P2f(box.x1, box.y0));
+        points.push_back(P2f(box.x1, box.y1));
+        points.push_back(P2f(box.x0, box.y1));
+    }
+    out.SetPoints(points);
+}
+} // namespace
+
+u32 vplPlacementManager::s_PriceOf(f64 sum)
+{
+    if (!(sum > 0.0))
+        return 0u;
+    // The largest sum whose rounding still fits: anything from 2^32 - 0.5 on is clamped.
+    if (sum >= 4294967295.5)
+        return 0xFFFFFFFFu;
+    return (u32)std::floor(sum + 0.5);
+}
+
+f64 vplPlacementManager::GetAvailableCash() const
+{
+    if (const auto* account = static_cast<const scBudgetAccount*>(m_State.m_pAccount))
+        return account->GetMoney();
+    const scCityManager* city = scCityManager::s_FindInstance();
+    const scBudgetManager* budget = city ? city->GetBudgetManager() : nullptr;
+    const scCityAccount* main = budget ? budget->GetCityAccount() : nullptr;
+    return main ? main->GetMoney() : 0.0;
+}
+
+void vplPlacementManager::Debit(u32 price)
+{
+    scBudgetAccount* account = static_cast<scBudgetAccount*>(m_State.m_pAccount);
+    if (!account)
+    {
+        const scCityManager* city = scCityManager::s_FindInstance();
+        const scBudgetManager* budget = city ? city->GetBudgetManager() : nullptr;
+        account = budget ? budget->GetCityAccount() : nullptr;
+    }
+    if (account && price > 0)
+        account->AddMoney(-(f64)price);
+}
+
+void vplPlacementManager::ComputePrice()
+{
+    m_State.m_uPrice = 0;
+    const f64 cash = GetAvailableCash();
+    const f64 sum = (f64)m_State.m_fBuildCost + (f64)m_State.m_fDestroyCost;
+    if (std::isnan(sum))
+    {
+        // A cost that is not a number is no price: the placement cannot be paid.
+        m_State.SetValid(false);
+        return;
+    }
+    m_State.m_uPrice = s_PriceOf(sum);
+    vplPlacement* tool = CurrentTool();
+    if (tool && tool->ChecksFunds(&m_State) && (f64)m_State.m_uPrice > cash)
+    {
+        m_State.SetValid(false);
+        if (m_pNotEnoughMoneyFeedback)
+            if (scnFeedbackManager* feedbacks = scnFeedbackManager::s_FindInstance())
+                AddFeedback(feedbacks->CreateFeedback(m_pNotEnoughMoneyFeedback), nullptr);
+    }
+}
+
+void vplPlacementManager::ResetPreview()
+{
+    ClearPendingShapes();
+    if (stTransportManager* transport = stTransportManager::s_FindInstance())
+    {
+        if (stTransportFeedbackManager* network = transport->GetFeedbackManager())
+            network->ClearFeedbacks();
+        transport->ClearChanges(true);
+    }
+    if (m_pTerraformingManager)
+        m_pTerraformingManager->Clear();
+    m_vEntitiesToDestroy.clear();
+    ReleaseFeedbacks();
+}
+
+void vplPlacementManager::CollectTransportFeedbacks(bool& error)
+{
+    error = false;
+    stTransportManager* transport = stTransportManager::s_FindInstance();
+    stTransportFeedbackManager* network = transport ? transport->GetFeedbackManager() : nullptr;
+    if (!network)
+        return;
+    for (u32 i = 0; i < network->GetFeedbackCount(); ++i)
+    {
+        scnFeedback* feedback = network->GetFeedbackAt(i);
+        if (!feedback)
+            continue;
+        m_vFeedbacks.push_back(vplPlacementFeedback{feedback, nullptr, false});
+        const scnFeedbackDefinition* definition = feedback->GetDefinition();
+        if (definition && definition->HasValidType() && definition->GetType() == scnEFeedbackType_ERROR)
+            error = true;
+    }
+}
+
+void vplPlacementManager::Update(const cglTimeDesc& time) { Update(time.m_fDeltaTime); }
+
+void vplPlacementManager::Update(f32 elapsed)
+{
+    if (!IsActive())
+        return;
+    if (m_pClickGuard)
+        m_pClickGuard->Update(elapsed, m_LastRay);
+    UpdatePlacement(&m_LastRay);
+}
+
+void vplPlacementManager::OnMouseDownLeft(const vplPlacementRay& ray)
+{
+    if (IsActive() && !IsClickBlocked())
+        Click(&ray);
+}
+
+void vplPlacementManager::OnMouseUp()
+{
+    if (!IsActive())
+        return;
+    if (vplPlacement* tool = CurrentTool())
+        tool->OnMouseUp(&m_State);
+}
+
+bool vplPlacementManager::OnMouseDownRight()
+{
+    vplPlacement* tool = CurrentTool();
+    if (!tool)
+        return false;
+    if (!tool->RemoveLastPoint(&m_State))
+    {
+        if (m_State.GetClickedPoints().empty())
+            ClosePlacement();
+        return false;
+    }
+    if (UsesLuaRules(tool))
+        m_pLuaRules->OnPlacementClicked();
+    return true;
+}
+
+bool vplPlacementManager::UpdatePlacement(const vplPlacementRay* ray)
+{
+    m_State.SetValid(false);
+    const vplPlacementRay used = ray ? *ray : m_LastRay;
+    vplPlacement* tool = CurrentTool();
+    m_State.m_CursorHit.Reset();
+    ResetPreview();
+    m_State.m_Ray = used;
+    m_State.m_RayHit.Reset();
+    if (!tool)
+        return false;
+    if (!tool->UpdateFromRay(&m_State))
+    {
+        m_State.SetValid(false);
+        m_State.m_uPrice = 0;
+        return false;
+    }
+    if (m_pTerraformingManager)
+        m_pTerraformingManager->SetInfluencePoint(m_State.m_RayHit.m_Position + m_InfluencePoint);
+    if (!tool->Validate(&m_State))
+    {
+        m_State.SetValid(false);
+        m_State.m_uPrice = 0;
+        return false;
+    }
+    stTransportManager* transport = stTransportManager::s_FindInstance();
+    if (transport)
+        transport->UpdateNetwork(true);
+    m_State.SetValid(false);
+    m_State.m_uPrice = 0;
+    bool ok = tool->Update(&m_State);
+    bool error = false;
+    CollectTransportFeedbacks(error);
+    if (error)
+        m_State.SetValid(false);
+    ok = ok && !error;
+    if (ok && m_State.IsValid() && tool->HasCost(&m_State))
+    {
+        tool->ComputeCost(&m_State);
+        ComputePrice();
+    }
+    if (UsesLuaRules(tool))
+        m_pLuaRules->OnPlacementUpdated();
+    return ok;
+}
+
+bool vplPlacementManager::Click(const vplPlacementRay* ray)
+{
+    if (!UpdatePlacement(ray) || !m_State.IsValid())
+        return true;
+    if (stTransportManager* transport = stTransportManager::s_FindInstance())
+        transport->ClearChanges(false);
+    vplPlacement* tool = CurrentTool();
+    if (!tool || !tool->AddPoint(&m_State))
+        return true;
+    if (m_State.IsComplete())
+        CommitPlacement(ray);
+    else if (UsesLuaRules(tool))
+        m_pLuaRules->OnPlacementClicked();
+    return true;
+}
+
+void vplPlacementManager::CommitPlacement(const vplPlacementRay* ray)
+{
+    vplPlacement* tool = CurrentTool();
+    if (!tool)
+        return;
+    const bool lua = UsesLuaRules(tool);
+    if (lua)
+        m_pLuaRules->OnPlacementComputeStart();
+    if (!tool->Commit(&m_State))
+        return;
+    if (stTransportManager* transport = stTransportManager::s_FindInstance())
+        transport->UpdateNetwork(false);
+    if (tool->HasCost(&m_State))
+        Debit(m_State.m_uPrice);
+    // A copy: destroying may reach back into the list through the tools.
+    const oxVector<ceEntity*> doomed = m_vEntitiesToDestroy;
+    for (ceEntity* entity : doomed)
+        DestroyEntityNow(entity);
+    if (lua)
+        m_pLuaRules->OnPlacementDone();
+    bool allowed = true;
+    ceEntityPrototype* prototype = m_State.m_pPrototype;
+    if (prototype)
+        if (auto* conditions =
+                dynamic_cast<splPsMenuCondition*>(prototype->GetSection(sbEPrototypeSection_CONDITIONS, false)))
+            allowed = conditions->IsBuildable(false);
+    if (lua)
+        m_pLuaRules->OnPlacementComputeEnd();
+    if (allowed && prototype && m_State.m_bRepeat)
+    {
+        if (m_pClickGuard)
+            m_pClickGuard->Arm(ray ? *ray : m_LastRay);
+        OpenForPrototype(prototype);
+    }
+    else
+        ClosePlacement();
+}
+
+bool vplPlacementManager::UpdateAndCommit(const vplPlacementRay* ray)
+{
+    if (!UpdatePlacement(ray))
+        return false;
+    CommitPlacement(ray);
+    return true;
+}
+
+void vplPlacementManager::DestroyEntityNow(ceEntity* entity)
+{
+    if (!entity || !entity->IsEnabled() || entity->IsFlagged())
+        return;
+    if (sbSimMessenger* messenger = sbSimMessenger::s_FindInstance())
+        messenger->Send(cmeMessage(0, entity));
+}
+
+void vplPlacementManager::AddEntitiesUnderEntity(ceEntity* entity)
+{
+    sclCollisionShape* shape = BaseShapeOf(entity);
+    if (!shape)
+        return;
+    sclBox2D box;
+    shape->GetBoundingBox(box, 0.f);
+    std::vector<sclCollisionShape*> found;
+    CollectShapesInRect(box, found);
+    ssfPolygon outline;
+    OutlineOf(*shape, outline);
+    for (sclCollisionShape* other : found)
+    {
+        ceEntity* owner = other ? other->GetEntity() : nullptr;
+        // The rectangle also holds the entity itself and neighbours that only touch it.
+        if (!owner || owner == entity || owner->IsFlagged() || !owner->IsEnabled())
+            continue;
+        ssfPolygon otherOutline;
+        OutlineOf(*other, otherOutline);
+        if (other->IntersectsPolygon(outline) || shape->IntersectsPolygon(otherOutline))
+            AddEntityToDestroy(owner);
+    }
+}
+
+bool vplPlacementManager::DestroyEntity(ceEntity* entity, bool pay)
+{
+    if (m_pClickGuard)
+        m_pClickGuard->Clear();
+    m_State.Reset();
+    m_State = vplPlacementState();
+    if (!m_State.PrepareFromEntity(entity))
+        return false;
+    m_State.m_bDestroyMode = true;
+    m_eCurrentPlacement = ChooseType();
+    vplPlacement* tool = CurrentTool();
+    const bool can = tool && tool->CanDestroy(&m_State);
+    if (can)
+    {
+        stTransportManager* transport = stTransportManager::s_FindInstance();
+        if (transport)
+            transport->ClearChanges(true);
+        const bool charges = pay && tool->HasCost(&m_State);
+        if (charges)
+        {
+            tool->ComputeDestroyCost(&m_State);
+            ComputePrice();
+        }
+        if (tool->Destroy(&m_State))
+        {
+            if (transport)
+                transport->UpdateNetwork(false);
+            if (charges)
+                Debit(m_State.m_uPrice);
+            const oxVector<ceEntity*> doomed = m_vEntitiesToDestroy;
+            for (ceEntity* listed : doomed)
+                DestroyEntityNow(listed);
+        }
+    }
+    ClosePlacement();
+    return can;
+}
+
+bool vplPlacementManager::UpgradeEntity(ceEntity* entity, const oxString& prototypeName)
+{
+    if (m_pClickGuard)
+        m_pClickGuard->Clear();
+    m_State.Reset();
+    m_State = vplPlacementState();
+    if (!m_State.PrepareFromEntity(entity))
+        return false;
+    m_State.m_TargetPrototype = prototypeName.c_str();
+    m_State.m_bUpgradeMode = true;
+    m_eCurrentPlacement = ChooseType();
+    vplPlacement* tool = CurrentTool();
+    const bool can = tool && tool->CanUpgrade(&m_State);
+    if (can)
+    {
+        const bool charges = tool->HasCost(&m_State);
+        if (charges)
+        {
+            tool->ComputeUpgradeCost(&m_State);
+            ComputePrice();
+        }
+        if (tool->Upgrade(&m_State))
+        {
+            if (stTransportManager* transport = stTransportManager::s_FindInstance())
+                transport->UpdateNetwork(false);
+            if (charges)
+                Debit(m_State.m_uPrice);
+        }
+    }
+    ClosePlacement();
+    return can;
+}

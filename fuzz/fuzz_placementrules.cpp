@@ -1,0 +1,48 @@
+// The placement rules file as the placement manager and its Lua rules read it:
+// the input is the document; the manager reads its "Placement" and
+// "LayerFeedbacks" sections, the Lua rules their "PlacementLua" section. The
+// Lua rules always hold the eight events, and the delete event's function is a
+// plain name or nothing.
+#include <string>
+
+#include "oxXML.h"
+#include "scnFeedbackManager.h"
+#include "tfFuzzProperties.h"
+#include "tfFuzzSupport.h"
+#include "vplPlacement.h"
+#include "vplPlacementLua.h"
+#include "vplPlacementManager.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    tfFuzzSetUpProperties(false);
+    const std::string text((const char*)data, size);
+    oxXML document;
+    if (!document.Parse(text.c_str()))
+        return 0;
+
+    scnFeedbackManager feedbacks;
+    feedbacks.SetUpHandlers();
+    {
+        vplPlacementManager manager;
+        manager.Init();
+        manager.ReadRules(&document);
+        // A layer without an entry answers the Default one (or none).
+        int layer = 0;
+        TF_FUZZ_CHECK(manager.GetLayerFeedback(reinterpret_cast<const slaLayerBase*>(&layer)) ==
+                      manager.GetLayerFeedback(nullptr));
+        // The tools read the offset the file may have set.
+        TF_FUZZ_CHECK(vplPlacement::s_GetContext().m_pManager == &manager);
+        manager.Exit();
+    }
+
+    vplPlacementLua lua;
+    lua.LoadFromDocument(&document);
+    TF_FUZZ_CHECK(lua.GetTexts().size() == (size_t)vplEPlacementLuaFunction_COUNT);
+    const char* function = lua.GetSupprFunction();
+    TF_FUZZ_CHECK(!*function || vplPlacementLua::s_IsPlainName(function));
+    lua.Stop();
+    TF_FUZZ_CHECK(lua.GetTexts().empty());
+    feedbacks.Stop();
+    return 0;
+}
