@@ -161,34 +161,43 @@ void dtRoadLodQuad::BuildGeometry(u32 sectionIndex, const stCoTransportLine& lin
     const stSectionFrame frame = line.ComputeSectionFrame((s32)sectionIndex, false, false);
     f32 slopeStart = 0.0f, slopeEnd = 0.0f;
     line.GetEndSlopes(slopeStart, slopeEnd, (s32)sectionIndex);
-    const f32 half = line.GetDimension().y * 0.5f;
-    const P3f* ends[2] = {&frame.m_vStart, &frame.m_vEnd};
-    const P2f* sides[2] = {&frame.m_vStartStep, &frame.m_vEndStep};
-    // Vertex 0 and 1 across the start (right, then left of the side vector), 2 and 3 across the end.
+    Lay(frame.m_vStart, frame.m_vEnd, frame.m_vStartStep, frame.m_vEndStep, line.GetDimension().y, slopeStart,
+        slopeEnd);
+}
+
+void dtRoadLodQuad::Lay(const P3f& start, const P3f& end, const P2f& startSide, const P2f& endSide, f32 width,
+                        f32 startSlope, f32 endSlope)
+{
+    const f32 half = width * 0.5f;
+    const P3f* ends[2] = {&start, &end};
+    const P2f* sides[2] = {&startSide, &endSide};
+    const f32 slopes[2] = {startSlope, endSlope};
     const f32 across[4] = {-half, half, half, -half};
     for (u32 i = 0; i < k_VertexCount; ++i)
     {
-        const u32 end = i < 2 ? 0 : 1;
-        const P3f& point = *ends[end];
-        const P2f& side = *sides[end];
+        const u32 at = i < 2 ? 0 : 1;
+        const P3f& point = *ends[at];
+        const P2f& side = *sides[at];
         dtLodVertex& vertex = m_aVertices[i];
         vertex.m_Position = P3f(point.x + across[i] * side.x, point.y + across[i] * side.y, point.z + k_Raise);
-        SectionSetPackNormal(vertex.m_aNormal, side, end == 0 ? slopeStart : slopeEnd);
+        SectionSetPackNormal(vertex.m_aNormal, side, slopes[at]);
     }
 }
 
 void dtRoadLodQuad::ComputeTextureCoordinates(u32 sectionIndex, const stCoTransportLine& line)
 {
+    const stTransportSection* section = line.GetSection(sectionIndex);
+    ShowTile(m_pTile, section ? section->GetLayoutStart() : 0.0f, section ? section->GetLayoutEnd() : 1.0f);
+}
+
+void dtRoadLodQuad::ShowTile(dtLodTile* tile, f32 start, f32 end)
+{
+    m_pTile = tile;
     if (!m_pTile)
         return;
     const f32 left = m_pTile->GetLeft(), right = m_pTile->GetRight();
     const f32 top = m_pTile->GetTop(), bottom = m_pTile->GetBottom();
-    f32 ua = left, ub = right;
-    if (const stTransportSection* section = line.GetSection(sectionIndex))
-    {
-        ua = left + (right - left) * section->GetLayoutStart();
-        ub = left + (right - left) * section->GetLayoutEnd();
-    }
+    const f32 ua = left + (right - left) * start, ub = left + (right - left) * end;
     const f32 uv[4][2] = {{ua, bottom}, {ua, top}, {ub, top}, {ub, bottom}};
     for (u32 i = 0; i < k_VertexCount; ++i)
     {

@@ -53,8 +53,14 @@ public:
     void Build(u32 sectionIndex, const oxVector<sltLayoutEntryBinding*>& objects, const stCoTransportLine& line);
     // The four corners across the line type's width at both ends, raised, and their normals.
     void BuildGeometry(u32 sectionIndex, const stCoTransportLine& line);
+    // The same from the section's end points, the side vector and slope angle at each end and
+    // the width: vertex 0 right of the start, 1 left of it, 2 left of the end, 3 right of it.
+    void Lay(const P3f& start, const P3f& end, const P2f& startSide, const P2f& endSide, f32 width, f32 startSlope,
+             f32 endSlope);
     // The tile's rectangle, along u the part of the tile the section carries.
     void ComputeTextureCoordinates(u32 sectionIndex, const stCoTransportLine& line);
+    // The tile shown, along u from start to end of its rectangle's width (0 to 1 the whole).
+    void ShowTile(dtLodTile* tile, f32 start, f32 end);
     void SetHighlightState(const dtHighlightState* state);
     // The highlight coordinate written into the last float of the four vertices.
     void RefreshHighlight();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <string>
@@ -56,6 +57,7 @@
 #include "oxStreamIO.h"
 #include "sgRenderContext.h"
 #include "sltLayoutEntry.h"
+#include "sltLayoutEntryLinear.h"
 
 namespace
 {
@@ -196,8 +198,11 @@ void dtTransportManager::DeleteModels()
 {
     // The entries point at the models: they go first.
     for (const auto& pair : m_RoadMeshEntries)
-        delete pair.second;
+        delete pair.second.m_pEntry;
     m_RoadMeshEntries.clear();
+    for (dtPsRoadMesh* entry : m_vpRetiredRoadMeshEntries)
+        delete entry;
+    m_vpRetiredRoadMeshEntries.clear();
     for (dtRoadBuffer* buffer : m_vBuffers)
         delete buffer;
     m_vBuffers.clear();
@@ -420,6 +425,7 @@ void dtTransportManager::ClearFrame()
         buffer->ClearInstances();
     for (dtDeckBuffer* buffer : m_vDeckBuffers)
         buffer->ClearQueues();
+    m_pLodManager->ClearFarSections();
 }
 
 dtPsRoadMeshModel* dtTransportManager::FindRoadMeshModel(const oxFixedString& name) const
@@ -461,16 +467,34 @@ dtPsRoadMesh* dtTransportManager::GetRoadMeshEntry(const sltLayoutEntry* entry)
 {
     if (!entry || entry->GetType() != sltELayoutEntryType_LINEAR)
         return nullptr;
+    const sltLayoutEntryLinear& linear = static_cast<const sltLayoutEntryLinear&>(*entry);
+    RoadMeshEntrySource source;
+    source.m_sModel = linear.GetModel();
+    source.m_afValues[0] = linear.GetPosition().x;
+    source.m_afValues[1] = linear.GetPosition().y;
+    source.m_afValues[2] = linear.GetPosition().z;
+    source.m_afValues[3] = linear.GetTextureTranslation();
+    source.m_iDocking = (s32)linear.GetDocking();
+    source.m_bRevert = linear.GetRevert();
     const auto found = m_RoadMeshEntries.find(entry);
     if (found != m_RoadMeshEntries.end())
-        return found->second;
+    {
+        const RoadMeshEntrySource& kept = found->second;
+        if (kept.m_sModel == source.m_sModel &&
+            std::memcmp(kept.m_afValues, source.m_afValues, sizeof(kept.m_afValues)) == 0 &&
+            kept.m_iDocking == source.m_iDocking && kept.m_bRevert == source.m_bRevert)
+            return kept.m_pEntry;
+        m_vpRetiredRoadMeshEntries.push_back(kept.m_pEntry);
+        m_RoadMeshEntries.erase(found);
+    }
     dtPsRoadMesh* made = new dtPsRoadMesh();
     if (!made->CreateFromLayoutEntry(entry))
     {
         delete made;
         return nullptr;
     }
-    m_RoadMeshEntries.emplace(entry, made);
+    source.m_pEntry = made;
+    m_RoadMeshEntries.emplace(entry, source);
     return made;
 }
 
@@ -501,6 +525,9 @@ void dtTransportManager::PrepareRoad(const sgNodePtr& node)
 
 void dtTransportManager::Draw(u32 step, sgRenderContext& context)
 {
+    // The far sections' quads in the main and preview steps.
+    if (step == dtERoadPass_MAIN || step == dtERoadPass_PREVIEW)
+        m_pLodManager->Render(context, step);
     bool any = false;
     for (const dtRoadBuffer* buffer : m_vBuffers)
         any = any || buffer->HasInstances();
@@ -672,8 +699,9 @@ void dtTransportManager::OnSimMessage(const cmeMessage& message)
 
 void dtTransportManager::ClearRoadMeshEntries()
 {
-    for (auto& entry : m_RoadMeshEntries)
-        delete entry.second;
+    // Pieces laid from the entries may still point at them: they are let go with the library.
+    for (const auto& pair : m_RoadMeshEntries)
+        m_vpRetiredRoadMeshEntries.push_back(pair.second.m_pEntry);
     m_RoadMeshEntries.clear();
 }
 

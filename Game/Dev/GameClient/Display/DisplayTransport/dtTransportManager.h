@@ -118,7 +118,8 @@ public:
     // (its end rebuilds every line).
     void OnSimMessage(const cmeMessage& message);
 
-    // Deletes every road mesh entry.
+    // Forgets every road mesh entry; they are freed with the library (pieces laid from them may
+    // still point at them).
     void ClearRoadMeshEntries();
 
     // The tag of that name (null, and false, when the tag manager has none): the entities
@@ -182,7 +183,8 @@ public:
     void PrepareRoadMeshModel(dtPsRoadMeshModel& model);
     // The road mesh entry made from a linear layout entry, kept for that entry until the library
     // is deleted; null for another kind of entry or when the entry cannot be made (it is tried
-    // again at the next request).
+    // again at the next request). A kept entry whose layout entry now holds other values (a new
+    // layout entry made where a destroyed one was) is made again.
     dtPsRoadMesh* GetRoadMeshEntry(const sltLayoutEntry* entry);
     u32 GetRoadMeshEntryCount() const { return (u32)m_RoadMeshEntries.size(); }
     u32 GetRoadMeshModelCount() const { return (u32)m_vModels.size(); }
@@ -201,7 +203,7 @@ public:
     void AddSectionPiece(const dtRoadMeshInstance* piece, bool preview);
     void AddJunctionPiece(const dtRoadPiece* piece, bool preview);
     void AddDeck(const dtJunctionDeckPiece* deck, bool preview);
-    // Empties the frame's lines, pieces and decks.
+    // Empties the frame's lines, pieces, decks and far sections.
     void ClearFrame();
     dtInstancingData* GetInstancingData() const { return m_pInstancingData; }
     // The far-road level of detail, owned here; its life cycle follows this manager's.
@@ -213,7 +215,8 @@ public:
     // Every piece of the line's sections to the buffers, the line among the frame's lines.
     void SubmitLine(dtCoTransportLine& line);
     const oxVector<dtCoTransportLine*>& GetVisibleLines() const { return m_vpVisibleLines; }
-    // One numbered road pass (dtERoadPass): the deck buffers, then the road buffers.
+    // One numbered road pass (dtERoadPass): in the main and preview passes the far sections'
+    // quads, then the deck buffers and the road buffers.
     virtual void Draw(u32 step, sgRenderContext& context);
     // Adds the frame's draws to the statistics while they are gathered, releases the frame's
     // roads and empties its pieces.
@@ -260,7 +263,18 @@ private:
     bool m_bHideTunnelRoads = false;
     f32 m_fDeckOffset = 0.1f;
     f32 m_fRibbonAndCornerOffset = -0.3f;
-    std::map<const sltLayoutEntry*, dtPsRoadMesh*> m_RoadMeshEntries;
+    // What a road mesh entry was made from, to tell a reused layout entry address.
+    struct RoadMeshEntrySource
+    {
+        dtPsRoadMesh* m_pEntry = nullptr;
+        oxString m_sModel;
+        f32 m_afValues[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        s32 m_iDocking = 0;
+        bool m_bRevert = false;
+    };
+    std::map<const sltLayoutEntry*, RoadMeshEntrySource> m_RoadMeshEntries;
+    // Entries made again: pieces laid before may still point at them until the library goes.
+    oxVector<dtPsRoadMesh*> m_vpRetiredRoadMeshEntries;
     oxVector<dtPsRoadMeshModel*> m_vModels;
     std::map<oxString, u32> m_ModelIndex;
     oxVector<dtRoadBuffer*> m_vBuffers;

@@ -98,8 +98,9 @@ TEST_F(DisplayManager, LifeCycleDrivesTheSubManagersInTheirOrders)
     EXPECT_NE(display.GetTerraformDisplay(), nullptr);
     EXPECT_EQ(display.GetLayerDisplayManager()->GetBuildingDisplay(), display.GetBuildingDisplay());
     EXPECT_EQ(display.GetRenderPassManager()->GetTerraformDisplay(), display.GetTerraformDisplay());
-    // The display's update, the display-object manager's and the cursor display's.
-    EXPECT_EQ(3u, m_Timer.GetHandlerCount());
+    // The display's update, the display-object manager's, the cursor display's and the far-road
+    // level of detail's.
+    EXPECT_EQ(4u, m_Timer.GetHandlerCount());
 
     struct Case
     {

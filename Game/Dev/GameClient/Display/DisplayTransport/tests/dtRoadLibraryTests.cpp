@@ -39,6 +39,9 @@ protected:
         m_Dir = std::filesystem::temp_directory_path() / ("tf_roadlibrary_" + std::to_string(::getpid()));
         std::filesystem::remove_all(m_Dir);
         std::filesystem::create_directories(m_Dir / "Data/Gfx/Road");
+        // The far roads' effect, made when the manager is ignited.
+        std::filesystem::create_directories(m_Dir / "Data/Shader");
+        std::filesystem::copy_file(m_Home / "Data/Shader/RoadLod.fx", m_Dir / "Data/Shader/RoadLod.fx");
         ASSERT_EQ(0, ::chdir(m_Dir.string().c_str()));
         ASSERT_TRUE(cbGlobalSettings::Create());
         ASSERT_TRUE(m_Scenes.Init());

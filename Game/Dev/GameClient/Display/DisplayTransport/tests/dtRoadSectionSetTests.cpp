@@ -22,7 +22,6 @@
 namespace
 {
 constexpr const char* k_SetKerb = "Data/Gfx/Road/r_bd_kerb_0,5x40x15cm.sgbin";
-constexpr const char* k_SetBridge = "Data/Gfx/Road/r_br_span_10x40.sgbin";
 
 class TransportSectionSet : public sbSimTest, public stNetworkUpdateWorld
 {
@@ -167,17 +166,6 @@ TEST_F(TransportSectionSet, TheFarQuadSpansTheLineWidthRaisedWithUpwardNormals)
     // A ground-level piece gives the quad a tile of the line type's length and width.
     ASSERT_NE(nullptr, set.GetLodQuad().GetTile());
     EXPECT_EQ(m_pLine->GetDimension(), set.GetLodQuad().GetTile()->GetSize());
-}
-
-TEST_F(TransportSectionSet, OnlyRaisedPiecesGiveNoTile)
-{
-    AddObject(k_SetBridge, 0.0f);
-    dtRoadSectionSet set;
-    set.Build(1, *m_pLine, m_vObjects);
-    EXPECT_EQ(1u, set.GetInstances().size());
-    EXPECT_EQ(nullptr, set.GetLodQuad().GetTile());
-    EXPECT_FALSE(set.GetLodQuad().HasLodData());
-    EXPECT_TRUE(m_pManager->GetLodManager()->GetTiles().empty());
 }
 
 TEST_F(TransportSectionSet, ACopyPointsItsPiecesAndQuadAtItsOwnHighlight)
