@@ -29,6 +29,7 @@
 #include "dsSceneManager.h"
 #include "dtCoTransportLine.h"
 #include "dtRoadMesh.h"
+#include "dtRoadSectionSet.h"
 #include "ggRoad.h"
 #include "mmIntersection.h"
 #include "sbGridManager.h"
@@ -736,8 +737,33 @@ void dtTransportManager::SubmitLine(dtCoTransportLine& line)
     m_vpVisibleLines.push_back(&line);
     const bool preview = IsPreview(line);
     for (const dtRoadSectionSet& set : line.GetSectionSets())
-        for (const dtRoadMeshInstance& piece : set.GetInstances())
-            AddSectionPiece(&piece, preview);
+    {
+        const dtRoadLodQuad& quad = set.GetLodQuad();
+        const dtLodCell* cell = set.GetLodCell();
+        if (quad.HasLodData() && cell && cell->m_bFar)
+        {
+            // A far section is its quad, and its raised pieces (bridges) drawn as they are; with
+            // tunnel roads hidden, a section holding a tunnel piece has no quad.
+            if (!HasTunnelPiece(set.GetInstances()))
+                m_pLodManager->AddFarSection(&quad, preview);
+            for (const dtRoadMeshInstance& piece : set.GetInstances())
+                if (piece.GetModel() && !piece.GetModel()->IsGroundLevel())
+                    AddSectionPiece(&piece, preview);
+        }
+        else
+            for (const dtRoadMeshInstance& piece : set.GetInstances())
+                AddSectionPiece(&piece, preview);
+    }
+}
+
+bool dtTransportManager::HasTunnelPiece(const oxVector<dtRoadMeshInstance>& pieces) const
+{
+    if (!m_bHideTunnelRoads)
+        return false;
+    for (const dtRoadMeshInstance& piece : pieces)
+        if (piece.GetModel() && piece.GetModel()->GetFunction() == dtERoadMeshFunction_TUNNEL)
+            return true;
+    return false;
 }
 
 void dtTransportManager::Pick(const sgNodePtr& node, const sgPickParam* pick)

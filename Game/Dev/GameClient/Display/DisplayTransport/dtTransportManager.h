@@ -212,8 +212,12 @@ public:
     // A road or junction node of the frame joins the frame's list; a shown node of a road line
     // hands the pieces of its sections to the road buffers (the preview lists for a preview).
     virtual void PrepareRoad(const sgNodePtr& node);
-    // Every piece of the line's sections to the buffers, the line among the frame's lines.
+    // The line among the frame's lines and its sections to the buffers: a section whose cell is
+    // far and whose quad has its tile gives its quad to the far-road level of detail and only
+    // its raised pieces to the buffers; any other section every piece.
     void SubmitLine(dtCoTransportLine& line);
+    // Tunnel roads are hidden and one of the pieces is a tunnel piece.
+    bool HasTunnelPiece(const oxVector<dtRoadMeshInstance>& pieces) const;
     const oxVector<dtCoTransportLine*>& GetVisibleLines() const { return m_vpVisibleLines; }
     // One numbered road pass (dtERoadPass): in the main and preview passes the far sections'
     // quads, then the deck buffers and the road buffers.

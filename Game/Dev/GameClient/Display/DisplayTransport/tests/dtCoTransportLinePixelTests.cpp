@@ -12,6 +12,8 @@
 #include "cglTimeDesc.h"
 #include "dtCoTransportLine.h"
 #include "dtRoadBuffer.h"
+#include "dtRoadSectionSet.h"
+#include "dtTransportManager.h"
 #include "sltLayoutEntryBinding.h"
 #include "sltLayoutEntryLinear.h"
 #include "sltLayoutInstance.h"
@@ -201,4 +203,47 @@ TEST_F(TransportLinePixels, TheCarriagewayIsDrawnUnderTheAxisAndNothingBesideIt)
     // Beyond the line's ends.
     EXPECT_EQ(clear, Over(-63.f, 0.5f, side));
     EXPECT_EQ(clear, Over(63.f, 0.5f, side));
+}
+
+TEST_F(TransportLinePixels, FromAfarTheLineIsItsFarQuadsAndNoPiece)
+{
+    if (!m_bGl)
+        return;
+    LayCarriageways();
+    dtCoTransportLine* line = PlaceLine(P3f(-60.f, 0.f, 0.f), P3f(60.f, 0.f, 0.f));
+    ASSERT_NE(nullptr, line);
+    for (const dtRoadSectionSet& set : line->GetSectionSets())
+        ASSERT_TRUE(set.GetLodQuad().HasLodData()) << "the carriageway lies on the ground: each section has its tile";
+    // The pieces drawn are counted per model while the statistics are gathered.
+    dtTransportManager* transport = m_pDisplay->GetTransportManager();
+    transport->SetSummary(true);
+    auto pieceDraws = [&]() {
+        const auto found = transport->GetSummaryCounts().find(oxString("r_wy_twolanes_10x40"));
+        return found == transport->GetSummaryCounts().end() ? 0u : found->second;
+    };
+    const f32 side = 128.f;
+    cglTimeDesc time;
+    LookDown(50.f, side);
+    m_pDisplay->OnFrame(time);
+    m_pDisplay->OnFrame(time);
+    const std::string road = Over(0.5f, 0.5f, side);
+    const u32 near = pieceDraws();
+    EXPECT_GT(near, 0u) << "near, the pieces are drawn";
+
+    // 2500 units above the line: every cell is far (the cells follow the camera of the frame
+    // before).
+    LookDown(2500.f, side);
+    m_pDisplay->OnFrame(time);
+    const u32 settled = pieceDraws();
+    EXPECT_LE(settled, near + 1);
+    m_pDisplay->OnFrame(time);
+    m_pDisplay->OnFrame(time);
+    ASSERT_TRUE(RoundTripPng("transport_line_far.png"));
+    EXPECT_EQ(settled, pieceDraws()) << "no piece is drawn from afar";
+    const std::string clear = Over(-60.f, 60.f, side);
+    for (f32 x : {-50.f, 0.5f, 50.f})
+    {
+        EXPECT_EQ(road, Over(x, 0.5f, side)) << "the far quad shows the carriageway at " << x;
+        EXPECT_EQ(clear, Over(x, 20.f, side)) << "20 m off the axis at " << x;
+    }
 }
