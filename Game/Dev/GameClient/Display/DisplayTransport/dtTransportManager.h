@@ -17,6 +17,7 @@
 
 #include "ceComponentManager.h"
 #include "cmManagerInstance.h"
+#include "csScriptTarget.h"
 #include "mmAABB.h"
 #include "oxFixedString.h"
 #include "oxString.h"
@@ -50,10 +51,14 @@ class dtRoadPiece;
 class sgRenderContext;
 class sltLayoutEntry;
 
-class dtTransportManager : public ceComponentManager, public cmManagerInstance<dtTransportManager>
+class dtTransportManager : public ceComponentManager,
+                           public csScriptTarget,
+                           public cmManagerInstance<dtTransportManager>
 {
 public:
     static constexpr const char* s_szInstanceName = "dtTransportManager";
+    // The scripts' table of the transport display (its "SetForcedPreviewTag").
+    static constexpr const char* s_szScriptTable = "Transport";
     static constexpr const char* s_szInstanceModule = "DISPLAY";
 
     dtTransportManager();
@@ -125,6 +130,8 @@ public:
     // The tag of that name (null, and false, when the tag manager has none): the entities
     // tagged with it draw their road lines as previews.
     bool SetForcedPreviewTag(const char* name);
+    // The scripts' form: Transport:SetForcedPreviewTag(name).
+    bool LuaSetForcedPreviewTag(const char* name) { return SetForcedPreviewTag(name); }
     ctTag* GetForcedPreviewTag() const { return m_pForcedPreviewTag; }
     // The forced preview tag is set and the component's entity's layouts hold it.
     bool IsForcedPreviewTagged(const ceComponent* component) const;
@@ -252,6 +259,8 @@ private:
     // The road line display component of the entity (exactly type 25), or null.
     static dtCoTransportLine* LineOf(ceEntity* entity, bool exact);
     void ConnectHandlers();
+    // The "Transport" table of the script manager, when there is one.
+    void RegisterScript();
     void DisconnectHandlers();
 
     bool SerializeComponents(oxStreamIO& stream, cbSave& save, cbSerializeTag& tag, oxVector<ceComponent*>& list,

@@ -3,6 +3,8 @@
 // objects of the section that began it), its node in the game scene, the highlight and
 // surface messages, and its save chunk.
 #include <gtest/gtest.h>
+#include <lauxlib.h>
+#include <lua.h>
 
 #include <memory>
 #include <vector>
@@ -14,6 +16,8 @@
 #include "cmNotificationIds.h"
 #include "TestSupport/ceTestWorld.h"
 #include "dbDisplayLinks.h"
+#include "csLuaState.h"
+#include "csScriptManager.h"
 #include "dbPsDisplay.h"
 #include "dsSceneManager.h"
 #include "dtCoTransportLine.h"
@@ -395,5 +399,30 @@ TEST_F(TransportLine, AnOlderChunkHoldsTheSetsAndADamagedCountIsAnError)
         // A damaged chunk hands the enabled line to the save, to be treated after the load.
         EXPECT_EQ(c.m_bError ? 1u : 0u, (u32)load.GetUniqueList().size());
     }
+}
+} // namespace
+
+namespace
+{
+TEST_F(TransportLine, ScriptsSetTheForcedPreviewTagByName)
+{
+    csScriptManager scripts;
+    ASSERT_TRUE(scripts.Init());
+    ASSERT_TRUE(m_pTransport->Ignite(cmIgniteContext()));
+    lua_State* L = scripts.GetLuaState()->GetCState();
+    auto eval = [&](const char* chunk) {
+        const int top = lua_gettop(L);
+        std::string out = "error";
+        if (luaL_loadstring(L, chunk) == 0 && lua_pcall(L, 0, 1, 0) == 0)
+            out = lua_toboolean(L, -1) ? "true" : "false";
+        lua_settop(L, top);
+        return out;
+    };
+    EXPECT_EQ("true", eval("return Transport:SetForcedPreviewTag('RoadSectionNormal')"));
+    EXPECT_EQ(m_pTags->GetTag("RoadSectionNormal"), m_pTransport->GetForcedPreviewTag());
+    EXPECT_EQ("false", eval("return Transport:SetForcedPreviewTag('NoSuchTag')"));
+    EXPECT_EQ(nullptr, m_pTransport->GetForcedPreviewTag());
+    m_pTransport->Stop();
+    scripts.Exit();
 }
 } // namespace
