@@ -16,7 +16,6 @@
 class cbSave;
 class dbPsDisplay;
 class dtRoadMeshInstance;
-class mmAABB;
 class oxStreamIO;
 class stCoTransportLine;
 struct sgPickParam;

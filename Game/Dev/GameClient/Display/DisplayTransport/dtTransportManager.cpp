@@ -36,6 +36,7 @@
 #include "dtRoadSectionSet.h"
 #include "ggRoad.h"
 #include "mmIntersection.h"
+#include "mmPrimitives.h"
 #include "sbGridManager.h"
 #include "sbSimMessenger.h"
 #include "sgGraphEngine.h"
