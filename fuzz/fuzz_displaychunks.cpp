@@ -1,10 +1,11 @@
 // The display's saved parts. The first byte picks the reader: 2, a building display component's
 // chunk; 3, a road section display set's chunk (older versions read and dropped); 4, the building
 // display manager's chunk of the game scene (10: of another scene); 6, the building display
-// container's chunk; 8, the construction display's; other even values, the display manager's
-// part of a saved city (the scene chunk, whose version selects the members read); other odd ones,
-// its part of the save's header (the level display's chunk). The rest is the chunk. What loads is
-// saved again and read back.
+// container's chunk; 8, the construction display's; 12, a road line display component's chunk
+// (version 1 empty; version 0 holds its sets); other even values, the display manager's part of a
+// saved city (the scene chunk, whose version selects the members read); other odd ones, its part of
+// the save's header (the level display's chunk). The rest is the chunk. What loads is saved again
+// and read back.
 #include <memory>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "dbBuildingDisplayManager.h"
 #include "dbCoBuildingDisplay.h"
 #include "dbDisplayManager.h"
+#include "dtCoTransportLine.h"
 #include "dtRoadSectionSet.h"
 #include "oxMem.h"
 #include "oxStreamBin.h"
@@ -158,6 +160,44 @@ int FuzzSectionSet(const uint8_t* data, size_t size)
     TF_FUZZ_CHECK(back.Tell() == back.GetSize());
     return 0;
 }
+// A road line display component's chunk: every read answers true and ends inside the input; what
+// it writes afterwards (an empty chunk) reads back to its end.
+int FuzzLine(const uint8_t* data, size_t size)
+{
+    cmRegistrySet registry;
+    ceTypedComponentPool<dbCoBaseDisplay> base;
+    base.SetName("DBCOBASEDISPLAY");
+    base.Init();
+    ceTypedComponentPool<dtCoTransportLine> pool;
+    pool.SetName("DTCOTRANSPORTLINE");
+    pool.SetParentPool(&base);
+    pool.Init();
+    {
+        dtCoTransportLine line;
+        oxStreamBin in;
+        if (size > 0)
+            in.CopyFromBuffer(data, (u32)size);
+        in.Seek(0, oxStream::E_SEEK_BEGIN);
+        in.SetSerializeMode(oxStreamIO::E_IO_READ);
+        cbSave save(21, 0);
+        TF_FUZZ_CHECK(line.Serialize(in, &save));
+        TF_FUZZ_CHECK(in.Tell() <= in.GetSize());
+        oxStreamBin out;
+        out.SetSerializeMode(oxStreamIO::E_IO_WRITE);
+        TF_FUZZ_CHECK(line.Serialize(out, &save));
+        const u8* bytes = static_cast<const u8*>(out.GetBuffer());
+        const std::vector<u8> again(bytes, bytes + out.GetSize());
+        oxStreamBin back;
+        back.CopyFromBuffer(again.data(), (u32)again.size());
+        back.Seek(0, oxStream::E_SEEK_BEGIN);
+        back.SetSerializeMode(oxStreamIO::E_IO_READ);
+        TF_FUZZ_CHECK(line.Serialize(back, &save));
+        TF_FUZZ_CHECK(back.Tell() == back.GetSize());
+    }
+    pool.Exit();
+    base.Exit();
+    return 0;
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -172,6 +212,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return FuzzBuildingDisplays(data[0], data + 1, size - 1);
     if (data[0] == 3)
         return FuzzSectionSet(data + 1, size - 1);
+    if (data[0] == 12)
+        return FuzzLine(data + 1, size - 1);
     const bool scene = (data[0] & 1) == 0;
     Display display;
     if (!display.Read(scene, data + 1, size - 1))

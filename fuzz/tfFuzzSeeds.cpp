@@ -1169,6 +1169,17 @@ int main(int argc, char** argv)
         Seed("fuzz_displaychunks", setSeed++,
              chunk(0, std::string("\x05\x00\x00\x00r_way", 9) + one + std::string(16, 'Z')));
         Seed("fuzz_displaychunks", setSeed++, chunk(1, std::string(1, '\0') + huge));
+        // Road line display component chunks behind selector 12: the empty version 1, a version 0
+        // holding two empty set chunks, and a version 0 whose set count is damaged.
+        auto line = [](u8 version, const std::string& body) {
+            const u32 size = (u32)body.size() + 3;
+            return std::string(1, '\x0c') + std::string(1, (char)version) + (char)(size >> 16) + (char)(size >> 8) +
+                   (char)size + body;
+        };
+        const std::string emptySet("\x02\x00\x00\x03", 4);
+        Seed("fuzz_displaychunks", setSeed++, line(1, std::string()));
+        Seed("fuzz_displaychunks", setSeed++, line(0, std::string("\x02\x00\x00\x00", 4) + emptySet + emptySet));
+        Seed("fuzz_displaychunks", setSeed++, line(0, huge));
     }
     // A road mesh instance's chunk of version 1, its version-0 form (points and side vectors
     // only) and a cut-short one.

@@ -28,6 +28,8 @@ void ggInheritNodeHandlers(sgActionCtrl& controller)
         {ggEClassID_FURNITURE_ZONE, sgEObjectClassID_GRAPHIC},
         {ggEClassID_ACTOR_ZONE, sgEObjectClassID_GRAPHIC},
         {ggEClassID_AVATAR_HEAD, sgEObjectClassID_ACTOR},
+        {ggEClassID_ROAD, sgEObjectClassID_GRAPHIC},
+        {ggEClassID_JUNCTION, sgEObjectClassID_GRAPHIC},
     };
     for (const auto& pair : s_Pairs)
         controller.InheritAll(pair[0], pair[1]);

@@ -3,6 +3,7 @@
 #include "aenComponentCreator.h"
 #include "dbCoBaseDisplay.h"
 #include "dbCoBuildingDisplay.h"
+#include "dtCoTransportLine.h"
 #include "ebCoEditedPrototype.h"
 #include "saCoSimAlert.h"
 #include "sbCoBasePosition.h"
@@ -81,6 +82,7 @@ constexpr aenComponentRow::Creator kForestPool = &aenMakeTypedPool<slvCoForestPo
 constexpr aenComponentRow::Creator kHubPool = &aenMakeTypedPool<stCoHub>;
 constexpr aenComponentRow::Creator kBaseDisplayPool = &aenMakeTypedPool<dbCoBaseDisplay>;
 constexpr aenComponentRow::Creator kBuildingDisplayPool = &aenMakeTypedPool<dbCoBuildingDisplay>;
+constexpr aenComponentRow::Creator kLineDisplayPool = &aenMakeTypedPool<dtCoTransportLine>;
 
 enum : s32
 {
@@ -119,7 +121,7 @@ const aenComponentRow g_aComponentRows[aenComponentFactory::E_BUILTIN_COUNT] = {
     {"DBCOEARTHVIEWAREA", nullptr, "spAreaManager", E_EARTHVIEW, nullptr},                          // 22
     {"SLTCOEVLAYOUTS", "SLTCOLAYOUTS", "sbSimManager", E_EARTHVIEW, nullptr},                       // 23
     {"SCCORESOURCEAGENT", nullptr, "srsResourceManager", E_GAME, kResourceAgentPool},               // 24
-    {"DTCOTRANSPORTLINE", "DBCOBASEDISPLAY", "dtTransportManager", E_GAME, nullptr},                // 25
+    {"DTCOTRANSPORTLINE", "DBCOBASEDISPLAY", "dtTransportManager", E_GAME, kLineDisplayPool},       // 25
     {"SBCOBASEPOSITION", nullptr, "sbSimManager", E_GAME, &aenMakeTypedPool<aenBasePositionPiece>}, // 26
     {"DTCOTRANSPORTJUNCTION", nullptr, "dtTransportManager", E_GAME, nullptr},                      // 27
     {"SLTCOEDITABLELAYOUT", nullptr, "dbEditorDisplayManager", E_BUILDINGEDITOR,

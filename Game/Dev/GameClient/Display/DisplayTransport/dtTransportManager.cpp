@@ -10,15 +10,39 @@
 #include <string>
 #include <string_view>
 
+#include <boost/signals2/connection.hpp>
+
 #include "DeviceContext.h"
 #include "VertexBuffer.h"
 #include "cbGlobalSettings.h"
 #include "cbSave.h"
 #include "ceComponent.h"
 #include "ceComponentPool.h"
+#include "ceEntity.h"
 #include "ceSaveTag.h"
 #include "cbSettingDecl.h"
+#include "cmNotification.h"
 #include "cmNotificationIds.h"
+#include "cmeMessage.h"
+#include "csLuaState.h"
+#include "csScriptDispatch.h"
+#include "csScriptDoc.h"
+#include "csScriptManager.h"
+#include "ctTagManager.h"
+#include "dsNodeUserData.h"
+#include "dsSceneManager.h"
+#include "dtCoTransportLine.h"
+#include "dtRoadMesh.h"
+#include "dtRoadSectionSet.h"
+#include "ggRoad.h"
+#include "mmIntersection.h"
+#include "mmPrimitives.h"
+#include "sbGridManager.h"
+#include "sbSimMessenger.h"
+#include "sgGraphEngine.h"
+#include "sltCoLayouts.h"
+#include "sltLayoutEntry.h"
+#include "stTransportManager.h"
 #include "dgInstancingCtrl.h"
 #include "dtDeckBuffer.h"
 #include "dtDeckMeshModel.h"
@@ -67,6 +91,15 @@ constexpr u16 k_RouteChunkVersion = 2;
 
 constexpr const char* k_TransportModule = "DisplayTransport";
 
+// The simulation messages the transport display hears of or sends.
+constexpr s32 k_LayoutChangedMessage = 8;
+constexpr s32 k_HighlightMessage = 9;
+// Broadcast after a road line moved (data: its entity).
+constexpr s32 k_LineMovedNotification = 25;
+// Broadcast by the view state manager when its edit (simulation hold) flag is set (param).
+constexpr s32 k_EditFlagNotification = 30;
+constexpr s32 k_LayoutsComponent = 18; // SLTCOLAYOUTS
+
 // The component type of the component's pool; -1 without one.
 s32 TypeOf(const ceComponent* component)
 {
@@ -90,8 +123,16 @@ dtTransportManager::dtTransportManager() : m_pLodManager(new dtLodTransportManag
     m_sName = "dtTransportManager";
 }
 
+struct dtTransportManager::Connections
+{
+    boost::signals2::connection m_Move;
+    boost::signals2::connection m_Messages;
+};
+
 dtTransportManager::~dtTransportManager()
 {
+    DisconnectHandlers();
+    ClearRoadMeshEntries();
     delete m_pHighlight;
     DeleteModels();
     delete m_pLodManager;
@@ -137,6 +178,11 @@ bool dtTransportManager::Ignite(const cmIgniteContext& context)
     }
     m_fRoadPreviewHeight = previewHeight;
     m_bLoading = false;
+    ConnectHandlers();
+    RegisterScript();
+    if (dsSceneManager* scenes = dsSceneManager::s_FindInstance())
+        if (sgActionCtrl* controller = scenes->GetActionController().Get())
+            ggRegisterRoadNodeHandlers(*controller);
     LoadRoadMeshes(oxString(k_RoadMeshFolder));
     // A missing strip is reported by the highlight; the colours then read as white. Without a
     // graphics device (a display without its engine) there is no texture to read.
@@ -381,6 +427,7 @@ void dtTransportManager::AddDeck(const dtJunctionDeckPiece* deck, bool preview)
 
 void dtTransportManager::ClearFrame()
 {
+    m_vpVisibleLines.clear();
     for (dtRoadBuffer* buffer : m_vBuffers)
         buffer->ClearInstances();
     for (dtDeckBuffer* buffer : m_vDeckBuffers)
@@ -471,8 +518,16 @@ f32 dtTransportManager::s_fRoadFactor = dtTransportManager::k_fDefaultRoadFactor
 
 void dtTransportManager::PrepareRoad(const sgNodePtr& node)
 {
-    if (node)
-        m_vFrameRoads.push_back(node);
+    if (!node)
+        return;
+    m_vFrameRoads.push_back(node);
+    if (!node->IsClassCompatible(sgEObjectClassID_GRAPHIC) || static_cast<const sgGraphic&>(*node).IsHidden())
+        return;
+    const auto* record = static_cast<const dsNodeUserData*>(node->GetUserData());
+    auto* component = record ? static_cast<ceComponent*>(record->GetComponent()) : nullptr;
+    if (component && TypeOf(component) == k_LineType)
+        if (auto* line = dynamic_cast<dtCoTransportLine*>(component))
+            SubmitLine(*line);
 }
 
 void dtTransportManager::Draw(u32 step, sgRenderContext& context)
@@ -537,7 +592,36 @@ void dtTransportManager::OnNotify(s32 type, s32 param, void* data)
     else if (type == E_NOTIFY_POST_LOAD)
     {
         m_bLoading = false;
+        for (ceComponent* component : m_vpLines)
+            if (auto* line = dynamic_cast<dtCoTransportLine*>(component))
+                line->Rebuild();
         dtRoadBuffer::PreloadRoadShader(UsesHardwareInstancing());
+        if (data)
+            static_cast<cbSave*>(data)->AddPercent(10.0f);
+    }
+    else if (type == E_NOTIFY_SCENE_LOAD_DONE)
+    {
+        for (ceComponent* component : m_vpLines)
+            if (auto* line = dynamic_cast<dtCoTransportLine*>(component))
+            {
+                line->Rebuild();
+                line->UpdateNode();
+            }
+    }
+    else if (type == k_EditFlagNotification)
+    {
+        // The view's edit flag changed: the lines shown only while editing follow it.
+        sbSimMessenger* messenger = sbSimMessenger::s_FindInstance();
+        for (ceComponent* component : m_vpLines)
+        {
+            auto* line = dynamic_cast<dtCoTransportLine*>(component);
+            if (!messenger || !line || !line->IsEditModeOnly())
+                continue;
+            cmeMessage message(k_HighlightMessage, line->GetEntity());
+            message.SetParam<u8>(dtCoTransportLine::k_HighlightShowOffset, param != 0 ? 1 : 0);
+            message.SetParam<const dtHighlightState*>(dtCoTransportLine::k_HighlightStyleOffset, nullptr);
+            messenger->SendToEntity(message);
+        }
     }
 }
 
@@ -562,9 +646,174 @@ bool dtTransportManager::Unregister()
 bool dtTransportManager::Stop()
 {
     ceComponentManager::Stop();
+    DisconnectHandlers();
     m_pLodManager->Stop();
+    ClearRoadMeshEntries();
+    m_vpVisibleLines.clear();
+    m_vFrameRoads.clear();
     DeleteModels();
     return true;
+}
+
+void dtTransportManager::ConnectHandlers()
+{
+    DisconnectHandlers();
+    if (!m_pConnections)
+        m_pConnections = std::make_unique<Connections>();
+    if (sbGridManager* grid = sbGridManager::s_FindInstance())
+        m_pConnections->m_Move = grid->ConnectMoveCallback(
+            [this](ceEntity* entity, const sbMoveContext& move) { OnEntityMoved(entity, move); });
+    if (sbSimMessenger* messenger = sbSimMessenger::s_FindInstance())
+        m_pConnections->m_Messages = messenger->Connect([this](const cmeMessage& message) { OnSimMessage(message); });
+}
+
+void dtTransportManager::RegisterScript()
+{
+    csScriptManager* scripts = csScriptManager::s_FindInstance();
+    if (!scripts || !scripts->GetLuaState())
+        return;
+    scripts->RegisterObject(s_szScriptTable, this);
+    LuaPlus::LuaObject meta = scripts->GetLuaState()->GetLuaState()->GetGlobal("MetaTransport");
+    if (!meta.IsTable())
+        return;
+    csScriptDispatch::RegisterMethod(meta, "SetForcedPreviewTag", &dtTransportManager::LuaSetForcedPreviewTag);
+    csScriptDoc* doc = scripts->GetScriptDoc();
+    const s32 table = doc ? doc->FindTable(s_szScriptTable) : -1;
+    // A second Ignite finds it documented already.
+    if (doc && (table < 0 || doc->GetTables()[table]->FindFunction("SetForcedPreviewTag") < 0))
+        doc->AddFunction(s_szScriptTable, "SetForcedPreviewTag",
+                         "found = Transport:SetForcedPreviewTag(name)\t The entities tagged so draw their roads as "
+                         "previews");
+}
+
+void dtTransportManager::DisconnectHandlers()
+{
+    if (!m_pConnections)
+        return;
+    m_pConnections->m_Move.disconnect();
+    m_pConnections->m_Messages.disconnect();
+}
+
+dtCoTransportLine* dtTransportManager::LineOf(ceEntity* entity, bool exact)
+{
+    if (!entity)
+        return nullptr;
+    ceComponent* component = exact ? entity->GetComponentExact(k_LineType) : entity->GetComponent(k_LineType);
+    return dynamic_cast<dtCoTransportLine*>(component);
+}
+
+void dtTransportManager::OnEntityMoved(ceEntity* entity, const sbMoveContext&)
+{
+    dtCoTransportLine* line = LineOf(entity, true);
+    if (!line)
+        return;
+    line->Rebuild();
+    line->UpdateNode();
+    cmNotification::SendAll(cmNotification::E_NOTIFY_ALL, k_LineMovedNotification, 0, entity);
+}
+
+void dtTransportManager::OnSimMessage(const cmeMessage& message)
+{
+    if (message.GetType() != k_LayoutChangedMessage || m_bLoading)
+        return;
+    if (dtCoTransportLine* line = LineOf(static_cast<ceEntity*>(message.GetData()), false))
+    {
+        line->Rebuild();
+        line->UpdateNode();
+    }
+}
+
+void dtTransportManager::ClearRoadMeshEntries()
+{
+    // Pieces laid from the entries may still point at them: they are let go with the library.
+    for (const auto& pair : m_RoadMeshEntries)
+        m_vpRetiredRoadMeshEntries.push_back(pair.second.m_pEntry);
+    m_RoadMeshEntries.clear();
+}
+
+bool dtTransportManager::SetForcedPreviewTag(const char* name)
+{
+    ctTagManager* tags = ctTagManager::s_GetInstance();
+    m_pForcedPreviewTag = tags && name ? tags->GetTag(name) : nullptr;
+    return m_pForcedPreviewTag != nullptr;
+}
+
+bool dtTransportManager::IsForcedPreviewTagged(const ceComponent* component) const
+{
+    const ceEntity* entity = component ? component->GetEntity() : nullptr;
+    if (!m_pForcedPreviewTag || !entity)
+        return false;
+    const auto* layouts = dynamic_cast<const sltCoLayouts*>(entity->GetComponent(k_LayoutsComponent));
+    return layouts && layouts->GetTags(false).HasTag(m_pForcedPreviewTag);
+}
+
+bool dtTransportManager::IsPreview(const dtCoTransportLine& line) const
+{
+    if (IsForcedPreviewTagged(&line))
+        return true;
+    stTransportManager* network = stTransportManager::s_FindInstance();
+    return network && line.GetEntity() && network->GetPreviewPool().Owns(line.GetEntity());
+}
+
+void dtTransportManager::SubmitLine(dtCoTransportLine& line)
+{
+    if (!m_bRoadMesh)
+        return;
+    m_vpVisibleLines.push_back(&line);
+    const bool preview = IsPreview(line);
+    for (const dtRoadSectionSet& set : line.GetSectionSets())
+    {
+        const dtRoadLodQuad& quad = set.GetLodQuad();
+        const dtLodCell* cell = set.GetLodCell();
+        if (quad.HasLodData() && cell && cell->m_bFar)
+        {
+            // A far section is its quad, and its raised pieces (bridges) drawn as they are; with
+            // tunnel roads hidden, a section holding a tunnel piece has no quad.
+            if (!HasTunnelPiece(set.GetInstances()))
+                m_pLodManager->AddFarSection(&quad, preview);
+            for (const dtRoadMeshInstance& piece : set.GetInstances())
+                if (piece.GetModel() && !piece.GetModel()->IsGroundLevel())
+                    AddSectionPiece(&piece, preview);
+        }
+        else
+            for (const dtRoadMeshInstance& piece : set.GetInstances())
+                AddSectionPiece(&piece, preview);
+    }
+}
+
+bool dtTransportManager::HasTunnelPiece(const oxVector<dtRoadMeshInstance>& pieces) const
+{
+    if (!m_bHideTunnelRoads)
+        return false;
+    for (const dtRoadMeshInstance& piece : pieces)
+        if (piece.GetModel() && piece.GetModel()->GetFunction() == dtERoadMeshFunction_TUNNEL)
+            return true;
+    return false;
+}
+
+void dtTransportManager::Pick(const sgNodePtr& node, const sgPickParam* pick)
+{
+    if (!node || !pick || !pick->m_pRequest || !node->IsClassCompatible(sgEObjectClassID_GRAPHIC))
+        return;
+    if (static_cast<const sgGraphic&>(*node).IsHidden())
+        return;
+    const auto* record = static_cast<const dsNodeUserData*>(node->GetUserData());
+    auto* component = record ? static_cast<ceComponent*>(record->GetComponent()) : nullptr;
+    if (!component || TypeOf(component) != k_LineType)
+        return;
+    auto* line = dynamic_cast<dtCoTransportLine*>(component);
+    mmAABB box;
+    box.Reset();
+    if (!line || !line->ComputeBounds(box))
+        return;
+    const mmRay ray(pick->m_pRequest->m_Origin, pick->m_pRequest->m_Direction);
+    if (!mmIntersection::RayIntersectAABB(ray, box))
+        return;
+    if (line->PickSections(node, *pick, m_vDebugPoint))
+    {
+        m_DebugBox = box;
+        m_bDebugBox = true;
+    }
 }
 
 bool dtTransportManager::Reset(s32 flag)
@@ -573,8 +822,10 @@ bool dtTransportManager::Reset(s32 flag)
     m_pLodManager->Reset(flag);
     if (flag != 0)
         return true;
+    ClearRoadMeshEntries();
     m_vpLines.clear();
     m_vpJunctions.clear();
+    m_vpVisibleLines.clear();
     m_vFrameRoads.clear();
     for (dtRoadBuffer* buffer : m_vBuffers)
         buffer->Unload();

@@ -11,11 +11,14 @@
 // aside, then call its numbered draw steps: 0, 1 and 2 in the opaque pass, 4 in the shadow-map
 // pass, 5 in the reflection pass, and 1 and 2 again over the darkened metro view.
 #include <map>
+#include <memory>
 
 #include <boost/shared_ptr.hpp>
 
 #include "ceComponentManager.h"
 #include "cmManagerInstance.h"
+#include "csScriptTarget.h"
+#include "mmAABB.h"
 #include "oxFixedString.h"
 #include "oxString.h"
 #include "oxVector.h"
@@ -37,16 +40,25 @@ class dtPsRoadMesh;
 class dtPsRoadMeshModel;
 class cbSerializeTag;
 class ceComponent;
+class cmeMessage;
+class ctTag;
+class dtCoTransportLine;
+struct sbMoveContext;
+struct sgPickParam;
 class dtRoadBuffer;
 class dtRoadMeshInstance;
 class dtRoadPiece;
 class sgRenderContext;
 class sltLayoutEntry;
 
-class dtTransportManager : public ceComponentManager, public cmManagerInstance<dtTransportManager>
+class dtTransportManager : public ceComponentManager,
+                           public csScriptTarget,
+                           public cmManagerInstance<dtTransportManager>
 {
 public:
     static constexpr const char* s_szInstanceName = "dtTransportManager";
+    // The scripts' table of the transport display (its "SetForcedPreviewTag").
+    static constexpr const char* s_szScriptTable = "Transport";
     static constexpr const char* s_szInstanceModule = "DISPLAY";
 
     dtTransportManager();
@@ -68,19 +80,26 @@ public:
     // The settings this manager reads.
     static cbSettingTable s_GetSettings();
 
-    // Reads its settings, loads the road mesh library and the highlight strip.
+    // Reads its settings, loads the road mesh library and the highlight strip, hears of entity
+    // moves and simulation messages, and gives the display scene the cull and pick handlers of
+    // the road and junction nodes.
     bool Ignite(const cmIgniteContext& context) override;
-    // When a scene has loaded (15) the road effect is loaded into the effect cache.
+    // 14: the loaded lists are cleaned and the scene is loading. 15: loading is over, every
+    // line rebuilds its sections, the road effect is loaded into the effect cache and the
+    // progress (data: the save) advances by 10. 28 (the entities are loaded): every line
+    // rebuilds and places its node. 30 (param: the view's edit flag): every edit-only line
+    // is sent message 9 with that flag.
     void OnNotify(s32 type, s32 param, void* data) override;
     // Deletes the highlight colours and every road mesh model.
     bool Exit() override;
     // Under its name among the managers and among the component managers.
     bool Register() override;
     bool Unregister() override;
-    // Unloads and deletes the road mesh library.
+    // Unloads and deletes the road mesh library and the road mesh entries, and stops hearing of
+    // moves and messages.
     bool Stop() override;
-    // 0: forgets every registered component and unloads every buffer's model (the library is
-    // kept); any other value changes nothing.
+    // 0: forgets every registered component and road mesh entry and unloads every buffer's
+    // model (the library is kept); any other value changes nothing.
     bool Reset(s32 flag) override;
     // 0: the scene is no longer loading.
     bool CanSave(s32 flag) override;
@@ -96,6 +115,34 @@ public:
     const oxVector<ceComponent*>& GetJunctions() const { return m_vpJunctions; }
     // Between a scene's start of loading (14) and its end (15).
     bool IsLoading() const { return m_bLoading; }
+
+    // A moved entity's road line (exactly type 25) rebuilds and places its node; notification
+    // 25 (data: the entity) then goes to every manager. Entities without one change nothing.
+    void OnEntityMoved(ceEntity* entity, const sbMoveContext& context);
+    // Message 8 (the entity's layout changed) rebuilds its road line, unless a scene is loading
+    // (its end rebuilds every line).
+    void OnSimMessage(const cmeMessage& message);
+
+    // Forgets every road mesh entry; they are freed with the library (pieces laid from them may
+    // still point at them).
+    void ClearRoadMeshEntries();
+
+    // The tag of that name (null, and false, when the tag manager has none): the entities
+    // tagged with it draw their road lines as previews.
+    bool SetForcedPreviewTag(const char* name);
+    // The scripts' form: Transport:SetForcedPreviewTag(name).
+    bool LuaSetForcedPreviewTag(const char* name) { return SetForcedPreviewTag(name); }
+    ctTag* GetForcedPreviewTag() const { return m_pForcedPreviewTag; }
+    // The forced preview tag is set and the component's entity's layouts hold it.
+    bool IsForcedPreviewTagged(const ceComponent* component) const;
+    // The line draws in the preview lists: forced by the tag, or a preview of the network.
+    bool IsPreview(const dtCoTransportLine& line) const;
+
+    // The pick test of a road or junction node: hidden nodes and nodes without a component
+    // owner are passed over; a line whose box the ray crosses lets its sections add their hits,
+    // and the last picked line's box and point are kept for the debug boxes.
+    void Pick(const sgNodePtr& node, const sgPickParam* pick);
+    bool HasDebugBox() const { return m_bDebugBox; }
     // The twelve two-letter function codes, in dtERoadMeshFunction order ("na" to "oc").
     static const char* s_GetFunctionCode(u32 function);
 
@@ -163,14 +210,22 @@ public:
     void AddSectionPiece(const dtRoadMeshInstance* piece, bool preview);
     void AddJunctionPiece(const dtRoadPiece* piece, bool preview);
     void AddDeck(const dtJunctionDeckPiece* deck, bool preview);
-    // Empties the frame's pieces, decks and far sections.
+    // Empties the frame's lines, pieces, decks and far sections.
     void ClearFrame();
     dtInstancingData* GetInstancingData() const { return m_pInstancingData; }
     // The far-road level of detail, owned here; its life cycle follows this manager's.
     dtLodTransportManager* GetLodManager() const { return m_pLodManager; }
 
-    // A road or junction node of the frame joins the frame's list.
+    // A road or junction node of the frame joins the frame's list; a shown node of a road line
+    // hands the pieces of its sections to the road buffers (the preview lists for a preview).
     virtual void PrepareRoad(const sgNodePtr& node);
+    // The line among the frame's lines and its sections to the buffers: a section whose cell is
+    // far and whose quad has its tile gives its quad to the far-road level of detail and only
+    // its raised pieces to the buffers; any other section every piece.
+    void SubmitLine(dtCoTransportLine& line);
+    // Tunnel roads are hidden and one of the pieces is a tunnel piece.
+    bool HasTunnelPiece(const oxVector<dtRoadMeshInstance>& pieces) const;
+    const oxVector<dtCoTransportLine*>& GetVisibleLines() const { return m_vpVisibleLines; }
     // One numbered road pass (dtERoadPass): in the main and preview passes the far sections'
     // quads, then the deck buffers and the road buffers.
     virtual void Draw(u32 step, sgRenderContext& context);
@@ -200,6 +255,13 @@ private:
     dtPsDeckMeshModel* AddDeckMeshModel(const oxString& path, const oxString& title, bool load);
     bool IsPrecacheException(const oxString& title) const;
     bool UsesHardwareInstancing() const;
+
+    // The road line display component of the entity (exactly type 25), or null.
+    static dtCoTransportLine* LineOf(ceEntity* entity, bool exact);
+    void ConnectHandlers();
+    // The "Transport" table of the script manager, when there is one.
+    void RegisterScript();
+    void DisconnectHandlers();
 
     bool SerializeComponents(oxStreamIO& stream, cbSave& save, cbSerializeTag& tag, oxVector<ceComponent*>& list,
                              const char* what);
@@ -244,4 +306,11 @@ private:
     std::map<oxString, u32> m_SummaryCounts;
     static f32 s_fRoadFactor;
     oxVector<sgNodePtr> m_vFrameRoads;
+    oxVector<dtCoTransportLine*> m_vpVisibleLines;
+    ctTag* m_pForcedPreviewTag = nullptr;
+    mmAABB m_DebugBox;
+    bool m_bDebugBox = false;
+    P3f m_vDebugPoint{0.0f, 0.0f, 0.0f};
+    struct Connections;
+    std::unique_ptr<Connections> m_pConnections;
 };
