@@ -431,14 +431,17 @@ bool SegmentIntersectAABB(P3f& hit, const mmRay& ray, const mmAABB& box)
     return true;
 }
 
-bool RayIntersectAABB(const mmRay& ray, const mmAABB& box)
+namespace
+{
+// The part [enter, leave] of the line origin + t * direction inside the box, narrowed from the
+// interval given; false when nothing of it is left. A zero direction component keeps the whole
+// interval when the origin lies between that axis's faces.
+bool ClipLineToBox(const mmAABB& box, const P3f& origin, const P3f& direction, f32& enter, f32& leave)
 {
     if (box.IsEmpty())
         return false;
-    f32 enter = 0.f;
-    f32 leave = INFINITY;
-    const f32 o[3] = {ray.origin.x, ray.origin.y, ray.origin.z};
-    const f32 d[3] = {ray.direction.x, ray.direction.y, ray.direction.z};
+    const f32 o[3] = {origin.x, origin.y, origin.z};
+    const f32 d[3] = {direction.x, direction.y, direction.z};
     const f32 lo[3] = {box.p0.x, box.p0.y, box.p0.z};
     const f32 hi[3] = {box.p1.x, box.p1.y, box.p1.z};
     for (u32 axis = 0; axis < 3; ++axis)
@@ -455,9 +458,30 @@ bool RayIntersectAABB(const mmRay& ray, const mmAABB& box)
             std::swap(a, b);
         enter = std::max(enter, a);
         leave = std::min(leave, b);
-        if (enter > leave)
+        if (!(enter <= leave))
             return false;
     }
+    return true;
+}
+} // namespace
+
+bool RayIntersectAABB(const mmRay& ray, const mmAABB& box)
+{
+    f32 enter = 0.f;
+    f32 leave = INFINITY;
+    return ClipLineToBox(box, ray.origin, ray.direction, enter, leave);
+}
+
+bool ClipSegmentToAABB(const mmAABB& box, P3f& a, P3f& b)
+{
+    const P3f delta(b.x - a.x, b.y - a.y, b.z - a.z);
+    f32 enter = 0.f;
+    f32 leave = 1.f;
+    if (!ClipLineToBox(box, a, delta, enter, leave))
+        return false;
+    const P3f start = a;
+    a = P3f(start.x + enter * delta.x, start.y + enter * delta.y, start.z + enter * delta.z);
+    b = P3f(start.x + leave * delta.x, start.y + leave * delta.y, start.z + leave * delta.z);
     return true;
 }
 

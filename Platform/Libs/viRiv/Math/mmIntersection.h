@@ -59,6 +59,9 @@ bool SegmentIntersectAABB(P3f& hit, const mmRay& ray, const mmAABB& box);
 // Whether the ray (from its origin along its direction, any length) meets the box, faces
 // included; an empty box is never met.
 bool RayIntersectAABB(const mmRay& ray, const mmAABB& box);
+// Shortens the segment a-b to its part inside the box (faces included); false, with a and b
+// unchanged, when the segment misses the box or the box is empty.
+bool ClipSegmentToAABB(const mmAABB& box, P3f& a, P3f& b);
 // First crossing of the ray's line with the oriented box (may lie behind the
 // origin); false for a singular world matrix.
 bool RayIntersectOBB(P3f& hit, const mmRay& ray, const mmOBB& box);

@@ -8,6 +8,7 @@
 #include "dtHighlightState.h"
 #include "dtRoadMesh.h"
 #include "dtTransportManager.h"
+#include "mmIntersection.h"
 #include "oxStreamIO.h"
 
 namespace
@@ -32,33 +33,6 @@ void PutF32(u8*& out, f32 value)
     out += 4;
 }
 
-// The part of the segment a-b inside the box; false when it misses it.
-bool ClipSegment(const mmAABB& box, P3f& a, P3f& b)
-{
-    f32 t0 = 0.0f, t1 = 1.0f;
-    const f32 from[3] = {a.x, a.y, a.z}, delta[3] = {b.x - a.x, b.y - a.y, b.z - a.z};
-    const f32 low[3] = {box.p0.x, box.p0.y, box.p0.z}, high[3] = {box.p1.x, box.p1.y, box.p1.z};
-    for (int i = 0; i < 3; ++i)
-    {
-        if (std::fabs(delta[i]) < 1e-12f)
-        {
-            if (from[i] < low[i] || from[i] > high[i])
-                return false;
-            continue;
-        }
-        f32 u0 = (low[i] - from[i]) / delta[i], u1 = (high[i] - from[i]) / delta[i];
-        if (u0 > u1)
-            std::swap(u0, u1);
-        t0 = u0 > t0 ? u0 : t0;
-        t1 = u1 < t1 ? u1 : t1;
-        if (t0 > t1)
-            return false;
-    }
-    const P3f start = a;
-    a = Lerp(start, b, t0);
-    b = Lerp(start, b, t1);
-    return true;
-}
 } // namespace
 
 // --- dtRoadPiece ---
@@ -330,7 +304,7 @@ bool dtRoadMeshInstance::RayPick(const P3f& origin, const P3f& direction, P3f* h
     if (!m_pModel || !m_pModel->IsPickable())
         return false;
     P3f a = origin, b(origin.x + direction.x, origin.y + direction.y, origin.z + direction.z);
-    if (!ClipSegment(m_Bounds, a, b))
+    if (!mmIntersection::ClipSegmentToAABB(m_Bounds, a, b))
         return false;
     bool inRange = false;
     const P3f la = WorldToLocal(a, inRange), lb = WorldToLocal(b, inRange);

@@ -10,6 +10,7 @@
 #include "dtRoadMesh.h"
 #include "dtRoadMeshModel.h"
 #include "dtTransportManager.h"
+#include "mmIntersection.h"
 #include "oxFixedString.h"
 #include "oxLog.h"
 #include "oxStreamIO.h"
@@ -29,33 +30,6 @@ P3f SectionSetCross(const P3f& a, const P3f& b)
     return P3f(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
 }
 f32 SectionSetDot(const P3f& a, const P3f& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-
-// Whether the segment from origin to origin + direction meets the box (faces included).
-bool SectionSetSegmentMeetsBox(const mmAABB& box, const P3f& origin, const P3f& direction)
-{
-    if (box.IsEmpty())
-        return false;
-    f32 t0 = 0.0f, t1 = 1.0f;
-    const f32 from[3] = {origin.x, origin.y, origin.z}, delta[3] = {direction.x, direction.y, direction.z};
-    const f32 low[3] = {box.p0.x, box.p0.y, box.p0.z}, high[3] = {box.p1.x, box.p1.y, box.p1.z};
-    for (int i = 0; i < 3; ++i)
-    {
-        if (delta[i] == 0.0f)
-        {
-            if (from[i] < low[i] || from[i] > high[i])
-                return false;
-            continue;
-        }
-        f32 u0 = (low[i] - from[i]) / delta[i], u1 = (high[i] - from[i]) / delta[i];
-        if (u0 > u1)
-            std::swap(u0, u1);
-        t0 = u0 > t0 ? u0 : t0;
-        t1 = u1 < t1 ? u1 : t1;
-        if (!(t0 <= t1))
-            return false;
-    }
-    return true;
-}
 
 // The segment's crossing with the triangle (either face), within the segment.
 bool SectionSetSegmentHitsTriangle(const P3f& origin, const P3f& direction, const P3f& a, const P3f& b, const P3f& c,
@@ -347,7 +321,10 @@ bool dtRoadSectionSet::ProbeHeight(P3f& point)
 bool dtRoadSectionSet::RayPick(const dtRoadPickQuery& query)
 {
     mmAABB box;
-    if (!ComputeBounds(box) || !SectionSetSegmentMeetsBox(box, query.m_Origin, query.m_Direction))
+    P3f segmentStart = query.m_Origin;
+    P3f segmentEnd(query.m_Origin.x + query.m_Direction.x, query.m_Origin.y + query.m_Direction.y,
+                   query.m_Origin.z + query.m_Direction.z);
+    if (!ComputeBounds(box) || !mmIntersection::ClipSegmentToAABB(box, segmentStart, segmentEnd))
         return false;
     bool any = false;
     f32 nearest = 0.0f;

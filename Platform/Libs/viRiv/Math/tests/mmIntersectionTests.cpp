@@ -409,4 +409,48 @@ TEST(mmIntersection, SegmentsIn2D)
         }
     }
 }
+
+// A segment shortened to its part inside the unit box, and the ray form of the same test: a
+// segment stopping short of the box misses it where the ray through it meets it.
+TEST(mmIntersection, SegmentClippedToABoxAndRayThroughIt)
+{
+    const mmAABB unit(P3f(0, 0, 0), P3f(1, 1, 1));
+    struct Row
+    {
+        const char* name;
+        mmAABB box;
+        P3f a, b;
+        bool segmentMeets, rayMeets;
+        P3f clippedA, clippedB;
+    };
+    const Row rows[] = {
+        {"crosses along x", unit, P3f(-1, 0.5f, 0.5f), P3f(2, 0.5f, 0.5f), true, true, P3f(0, 0.5f, 0.5f),
+         P3f(1, 0.5f, 0.5f)},
+        {"wholly inside", unit, P3f(0.2f, 0.2f, 0.2f), P3f(0.8f, 0.8f, 0.8f), true, true, P3f(0.2f, 0.2f, 0.2f),
+         P3f(0.8f, 0.8f, 0.8f)},
+        {"stops short of the box", unit, P3f(-2, 0.5f, 0.5f), P3f(-1, 0.5f, 0.5f), false, true, P3f(), P3f()},
+        {"starts beyond the box", unit, P3f(2, 0.5f, 0.5f), P3f(3, 0.5f, 0.5f), false, false, P3f(), P3f()},
+        {"parallel outside a face", unit, P3f(-1, 2, 0.5f), P3f(2, 2, 0.5f), false, false, P3f(), P3f()},
+        {"along a face", unit, P3f(-1, 1, 0.5f), P3f(2, 1, 0.5f), true, true, P3f(0, 1, 0.5f), P3f(1, 1, 0.5f)},
+        {"the reset box", mmAABB(), P3f(-1, 0, 0), P3f(1, 0, 0), false, false, P3f(), P3f()},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        P3f a = row.a, b = row.b;
+        EXPECT_EQ(row.segmentMeets, mmIntersection::ClipSegmentToAABB(row.box, a, b));
+        if (row.segmentMeets)
+        {
+            MM_EXPECT_P3_NEAR(row.clippedA, a, 1e-6f);
+            MM_EXPECT_P3_NEAR(row.clippedB, b, 1e-6f);
+        }
+        else
+        {
+            MM_EXPECT_P3_NEAR(row.a, a, 0.0f);
+            MM_EXPECT_P3_NEAR(row.b, b, 0.0f);
+        }
+        const mmRay ray(row.a, P3f(row.b.x - row.a.x, row.b.y - row.a.y, row.b.z - row.a.z));
+        EXPECT_EQ(row.rayMeets, mmIntersection::RayIntersectAABB(ray, row.box));
+    }
+}
 } // namespace
