@@ -21,15 +21,35 @@ inline void sbPutText(oxStreamIO& out, const char* text)
     value.SerializeStr(out);
 }
 
-// The bytes of one chunk of that version whose body write makes.
-inline std::vector<u8> sbChunkBytes(u16 version, const std::function<void(oxStreamIO&)>& write)
+// A stream to write a save into, one reading the given bytes from their start, and the bytes a
+// stream holds.
+inline std::shared_ptr<oxStreamBin> sbNewWriter()
 {
     auto out = std::make_shared<oxStreamBin>();
     out->SetSerializeMode(oxStreamIO::E_IO_WRITE);
+    return out;
+}
+inline std::shared_ptr<oxStreamBin> sbReaderOf(const void* bytes, u32 size)
+{
+    auto in = std::make_shared<oxStreamBin>();
+    in->CopyFromBuffer(bytes, size);
+    in->Seek(0, oxStream::E_SEEK_BEGIN);
+    in->SetSerializeMode(oxStreamIO::E_IO_READ);
+    return in;
+}
+inline std::vector<u8> sbBytesOf(oxStreamBin& written)
+{
+    const u8* p = static_cast<const u8*>(written.GetBuffer());
+    return std::vector<u8>(p, p + written.GetSize());
+}
+
+// The bytes of one chunk of that version whose body write makes.
+inline std::vector<u8> sbChunkBytes(u16 version, const std::function<void(oxStreamIO&)>& write)
+{
+    auto out = sbNewWriter();
     {
         cbSerializeTag tag(*out, version);
         write(*out);
     }
-    const u8* p = static_cast<const u8*>(out->GetBuffer());
-    return std::vector<u8>(p, p + out->GetSize());
+    return sbBytesOf(*out);
 }

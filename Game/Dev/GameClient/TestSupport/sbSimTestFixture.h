@@ -9,6 +9,7 @@
 
 #include "TestSupport/tfRecordingLog.h"
 #include "TestSupport/tfStringTable.h"
+#include "TestSupport/sbChunkBytes.h"
 #include "cbSave.h"
 #include "cmNameRegistry.h"
 #include "oxStreamBin.h"
@@ -35,29 +36,13 @@ protected:
         cbSave::s_uCurrentVersion = 0;
     }
 
-    static std::shared_ptr<oxStreamBin> NewWriter()
-    {
-        auto out = std::make_shared<oxStreamBin>();
-        out->SetSerializeMode(oxStreamIO::E_IO_WRITE);
-        return out;
-    }
-    static std::shared_ptr<oxStreamBin> ReaderOf(const void* bytes, u32 size)
-    {
-        auto in = std::make_shared<oxStreamBin>();
-        in->CopyFromBuffer(bytes, size);
-        in->Seek(0, oxStream::E_SEEK_BEGIN);
-        in->SetSerializeMode(oxStreamIO::E_IO_READ);
-        return in;
-    }
+    static std::shared_ptr<oxStreamBin> NewWriter() { return sbNewWriter(); }
+    static std::shared_ptr<oxStreamBin> ReaderOf(const void* bytes, u32 size) { return sbReaderOf(bytes, size); }
     static std::shared_ptr<oxStreamBin> ReaderOf(oxStreamBin& written)
     {
         return ReaderOf(written.GetBuffer(), written.GetSize());
     }
-    static std::vector<u8> BytesOf(oxStreamBin& written)
-    {
-        const u8* p = static_cast<const u8*>(written.GetBuffer());
-        return std::vector<u8>(p, p + written.GetSize());
-    }
+    static std::vector<u8> BytesOf(oxStreamBin& written) { return sbBytesOf(written); }
 
     std::unique_ptr<cmRegistrySet> m_pRegistry;
 };

@@ -13,6 +13,7 @@
 #include "TestSupport/ceTestWorld.h"
 #include "TestSupport/tfRecordingLog.h"
 #include "cbGlobalSettings.h"
+#include "TestSupport/sbChunkBytes.h"
 #include "cbSave.h"
 #include "ceSaveTag.h"
 #include "dbBuildingConstructionManager.h"
@@ -135,25 +136,9 @@ protected:
         return out;
     }
 
-    static std::shared_ptr<oxStreamBin> NewWriter()
-    {
-        auto out = std::make_shared<oxStreamBin>();
-        out->SetSerializeMode(oxStreamIO::E_IO_WRITE);
-        return out;
-    }
-    static std::shared_ptr<oxStreamBin> ReaderOf(const void* bytes, u32 size)
-    {
-        auto in = std::make_shared<oxStreamBin>();
-        in->CopyFromBuffer(bytes, size);
-        in->Seek(0, oxStream::E_SEEK_BEGIN);
-        in->SetSerializeMode(oxStreamIO::E_IO_READ);
-        return in;
-    }
-    static std::vector<u8> BytesOf(oxStreamBin& written)
-    {
-        const u8* p = static_cast<const u8*>(written.GetBuffer());
-        return std::vector<u8>(p, p + written.GetSize());
-    }
+    static std::shared_ptr<oxStreamBin> NewWriter() { return sbNewWriter(); }
+    static std::shared_ptr<oxStreamBin> ReaderOf(const void* bytes, u32 size) { return sbReaderOf(bytes, size); }
+    static std::vector<u8> BytesOf(oxStreamBin& written) { return sbBytesOf(written); }
     // The components take save ids 1, 2, ... in the order given (as their entities' chunks
     // register them), with their pool's type as kind.
     static void Number(cbSave& save, const std::vector<dbCoBuildingDisplay*>& objects, bool reading)
