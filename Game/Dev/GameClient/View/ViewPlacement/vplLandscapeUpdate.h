@@ -32,6 +32,8 @@ public:
     virtual bool IsInside(s32 x, s32 y) const;
     virtual bool IsValid() const = 0;
     virtual f32 GetTotalHeightChange() const = 0;
+    // The earth the update moves, negative when it cannot be built.
+    virtual f32 GetVolume() const { return GetTotalHeightChange(); }
     virtual void Compute() = 0;
     virtual void OnApplied(void*) {}
     // The two rectangles overlap or touch.

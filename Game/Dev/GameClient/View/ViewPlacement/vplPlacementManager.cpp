@@ -98,6 +98,12 @@ void vplPlacementManager::s_FillPropertySet(mpPropertySet<vplPlacementManager>& 
                           &vplPlacementManager::m_pRoute),
                       "ROUTE");
     }
+    if (mpPropertySet<vplLandscapeTerraformingManager>* terraforming =
+            vplLandscapeTerraformingManager::s_GetPropertySet())
+        set.Aggregate(terraforming,
+                      mpMakeAccessMethod<mpMemberPtrAggregation<vplPlacementManager, vplLandscapeTerraformingManager>>(
+                          &vplPlacementManager::m_pTerraformingManager),
+                      "TerraformManager");
 }
 
 vplPlacementManager::vplPlacementManager(vbViewContext* context, ToolFactory factory)
@@ -179,6 +185,10 @@ bool vplPlacementManager::Init()
     {
         m_pTerraformingManager = OX_NEW(E_POOL_VIEW) vplLandscapeTerraformingManager();
         result = m_pTerraformingManager->Init() && result;
+        m_pTerraformingManager->SetShapeQuery(
+            [this](const sclBox2D& box, std::vector<sclCollisionShape*>& out) { CollectShapesInRect(box, out); });
+        m_pTerraformingManager->SetFeedbackSink(
+            [this](const oxVector<scnFeedback*>& feedbacks) { AddFeedbacks(feedbacks); });
     }
     if (!m_pClickGuard)
         m_pClickGuard = OX_NEW(E_POOL_VIEW) vplClickGuard();

@@ -157,6 +157,10 @@ public:
     // The entities whose shapes really overlap the entity's shape; never the entity
     // itself, a flagged or a disabled one.
     void AddEntitiesUnderEntity(ceEntity* entity);
+    // The commit's terrain write: the terraforming manager applies its updates and
+    // the entities standing in the written areas, except the placed one, are listed
+    // for destruction.
+    void ApplyTerraforming();
     const oxVector<ceEntity*>& GetEntitiesToDestroy() const { return m_vEntitiesToDestroy; }
     void AddFeedback(scnFeedback* feedback, ceEntity* entity);
     void AddFeedbackFromXml(const char* text);

@@ -100,7 +100,9 @@ void vplPlacementManager::ComputePrice()
 {
     m_State.m_uPrice = 0;
     const f64 cash = GetAvailableCash();
-    const f64 sum = (f64)m_State.m_fBuildCost + (f64)m_State.m_fDestroyCost;
+    f64 sum = (f64)m_State.m_fBuildCost + (f64)m_State.m_fDestroyCost;
+    if (m_pTerraformingManager)
+        sum += (f64)m_pTerraformingManager->GetTotalCost();
     if (std::isnan(sum))
     {
         // A cost that is not a number is no price: the placement cannot be paid.
@@ -128,7 +130,10 @@ void vplPlacementManager::ResetPreview()
         transport->ClearChanges(true);
     }
     if (m_pTerraformingManager)
+    {
         m_pTerraformingManager->Clear();
+        m_pTerraformingManager->SetCostFactor(m_pRuler ? m_pRuler->GetTerraformCost() : 1.0f);
+    }
     m_vEntitiesToDestroy.clear();
     ReleaseFeedbacks();
 }
@@ -234,6 +239,8 @@ bool vplPlacementManager::UpdatePlacement(const vplPlacementRay* ray)
         tool->ComputeCost(&m_State);
         ComputePrice();
     }
+    if (ok && m_bAllTerraformInUpdate && m_pTerraformingManager)
+        m_pTerraformingManager->ComputeAll();
     if (UsesLuaRules(tool))
         m_pLuaRules->OnPlacementUpdated();
     return ok;
@@ -269,6 +276,7 @@ void vplPlacementManager::CommitPlacement(const vplPlacementRay* ray)
         transport->UpdateNetwork(false);
     if (tool->HasCost(&m_State))
         Debit(m_State.m_uPrice);
+    ApplyTerraforming();
     // A copy: destroying may reach back into the list through the tools.
     const oxVector<ceEntity*> doomed = m_vEntitiesToDestroy;
     for (ceEntity* entity : doomed)
@@ -331,6 +339,20 @@ void vplPlacementManager::AddEntitiesUnderEntity(ceEntity* entity)
         if (other->IntersectsPolygon(outline) || shape->IntersectsPolygon(otherOutline))
             AddEntityToDestroy(owner);
     }
+}
+
+void vplPlacementManager::ApplyTerraforming()
+{
+    if (!m_pTerraformingManager)
+        return;
+    oxVector<ceEntity*> touched;
+    m_pTerraformingManager->Apply(&touched);
+    // The written ground holds the placed entity itself: never destroyed, nor a
+    // flagged or disabled one, as for the entities under a placement.
+    ceEntity* placed = m_State.GetEntity();
+    for (ceEntity* entity : touched)
+        if (entity && entity != placed && !entity->IsFlagged() && entity->IsEnabled())
+            AddEntityToDestroy(entity);
 }
 
 bool vplPlacementManager::DestroyEntity(ceEntity* entity, bool pay)
