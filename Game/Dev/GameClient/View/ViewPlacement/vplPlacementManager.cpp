@@ -664,6 +664,8 @@ scnFeedback* vplPlacementManager::NextFeedbackOfEntity(ceEntity* entity, u32& in
 
 void vplPlacementManager::ReleaseFeedbacks()
 {
+    // The summary's groups point at the instances released here.
+    m_FeedbackSummary.Clear();
     scnFeedbackManager* feedbacks = scnFeedbackManager::s_FindInstance();
     for (vplPlacementFeedback& record : m_vFeedbacks)
         if (record.m_bOwned && feedbacks)

@@ -15,6 +15,7 @@
 #include "mmPnt.h"
 #include "oxString.h"
 #include "oxVector.h"
+#include "vplPlacementFeedbackSummary.h"
 #include "vplPlacementState.h"
 
 class ceEntity;
@@ -91,6 +92,8 @@ public:
     vplPlacementCollisionHandlerManager* GetCollisionHandlerManager() const { return m_pCollisionHandlers; }
     vplHubManager* GetHubManager() const { return m_pHubManager; }
     vplLandscapeTerraformingManager* GetTerraformingManager() const { return m_pTerraformingManager; }
+    const vplPlacementFeedbackSummary& GetFeedbackSummary() const { return m_FeedbackSummary; }
+    vplPlacementFeedbackSummary& GetFeedbackSummary() { return m_FeedbackSummary; }
     vplPsPlacingZone* GetOptionsSection() const { return m_pOptionsSection; }
     const oxXML* GetOptions() const { return m_pOptions; }
     bool IsClickBlocked() const;
@@ -216,6 +219,7 @@ private:
     vplPlacementState m_State;
     sbPlacementRuler* m_pRuler = nullptr;
     vplLandscapeTerraformingManager* m_pTerraformingManager = nullptr;
+    vplPlacementFeedbackSummary m_FeedbackSummary;
     vplHubManager* m_pHubManager = nullptr;
     oxVector<ceEntity*> m_vEntitiesToDestroy;
     oxVector<vplPlacementFeedback> m_vFeedbacks;

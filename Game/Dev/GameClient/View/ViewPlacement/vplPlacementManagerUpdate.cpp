@@ -208,11 +208,16 @@ bool vplPlacementManager::UpdatePlacement(const vplPlacementRay* ray)
     m_State.m_Ray = used;
     m_State.m_RayHit.Reset();
     if (!tool)
+    {
+        m_FeedbackSummary.Refresh(*this);
         return false;
+    }
+    // A refused update is summed up too: the summary never shows a stale status.
     if (!tool->UpdateFromRay(&m_State))
     {
         m_State.SetValid(false);
         m_State.m_uPrice = 0;
+        m_FeedbackSummary.Refresh(*this);
         return false;
     }
     if (m_pTerraformingManager)
@@ -221,6 +226,7 @@ bool vplPlacementManager::UpdatePlacement(const vplPlacementRay* ray)
     {
         m_State.SetValid(false);
         m_State.m_uPrice = 0;
+        m_FeedbackSummary.Refresh(*this);
         return false;
     }
     stTransportManager* transport = stTransportManager::s_FindInstance();
@@ -241,6 +247,7 @@ bool vplPlacementManager::UpdatePlacement(const vplPlacementRay* ray)
     }
     if (ok && m_bAllTerraformInUpdate && m_pTerraformingManager)
         m_pTerraformingManager->ComputeAll();
+    m_FeedbackSummary.Refresh(*this);
     if (UsesLuaRules(tool))
         m_pLuaRules->OnPlacementUpdated();
     return ok;
