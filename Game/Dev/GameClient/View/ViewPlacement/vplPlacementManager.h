@@ -15,6 +15,7 @@
 #include "mmPnt.h"
 #include "oxString.h"
 #include "oxVector.h"
+#include "slvForestOperation.h"
 #include "vplPlacementFeedbackSummary.h"
 #include "vplPlacementState.h"
 
@@ -94,6 +95,8 @@ public:
     vplLandscapeTerraformingManager* GetTerraformingManager() const { return m_pTerraformingManager; }
     const vplPlacementFeedbackSummary& GetFeedbackSummary() const { return m_FeedbackSummary; }
     vplPlacementFeedbackSummary& GetFeedbackSummary() { return m_FeedbackSummary; }
+    // The trees the current placement removes: priced, and cleared by the commit.
+    slvForestOperation& GetTreeClearing() { return m_TreeClearing; }
     vplPsPlacingZone* GetOptionsSection() const { return m_pOptionsSection; }
     const oxXML* GetOptions() const { return m_pOptions; }
     bool IsClickBlocked() const;
@@ -220,6 +223,7 @@ private:
     sbPlacementRuler* m_pRuler = nullptr;
     vplLandscapeTerraformingManager* m_pTerraformingManager = nullptr;
     vplPlacementFeedbackSummary m_FeedbackSummary;
+    slvForestOperation m_TreeClearing;
     vplHubManager* m_pHubManager = nullptr;
     oxVector<ceEntity*> m_vEntitiesToDestroy;
     oxVector<vplPlacementFeedback> m_vFeedbacks;

@@ -101,6 +101,7 @@ void vplPlacementManager::ComputePrice()
     m_State.m_uPrice = 0;
     const f64 cash = GetAvailableCash();
     f64 sum = (f64)m_State.m_fBuildCost + (f64)m_State.m_fDestroyCost;
+    sum += (f64)m_TreeClearing.GetTreeCount() * (f64)(m_pRuler ? m_pRuler->GetTreeDestructionCost() : 0.0f);
     if (m_pTerraformingManager)
         sum += (f64)m_pTerraformingManager->GetTotalCost();
     if (std::isnan(sum))
@@ -123,6 +124,8 @@ void vplPlacementManager::ComputePrice()
 void vplPlacementManager::ResetPreview()
 {
     ClearPendingShapes();
+    m_TreeClearing.Reset();
+    m_TreeClearing.SetPlant(false);
     if (stTransportManager* transport = stTransportManager::s_FindInstance())
     {
         if (stTransportFeedbackManager* network = transport->GetFeedbackManager())
@@ -288,6 +291,7 @@ void vplPlacementManager::CommitPlacement(const vplPlacementRay* ray)
     const oxVector<ceEntity*> doomed = m_vEntitiesToDestroy;
     for (ceEntity* entity : doomed)
         DestroyEntityNow(entity);
+    m_TreeClearing.Apply(false);
     if (lua)
         m_pLuaRules->OnPlacementDone();
     bool allowed = true;
