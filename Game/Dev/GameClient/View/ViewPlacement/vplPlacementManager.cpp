@@ -33,6 +33,7 @@
 #include "vplGroundPicker.h"
 #include "vplHubManager.h"
 #include "vplLandscapeTerraformingManager.h"
+#include "vplzZoningManager.h"
 #include "vplPSPlacement.h"
 #include "vplPlacement.h"
 #include "vplPlacementCollisionHandler.h"
@@ -532,8 +533,14 @@ void vplPlacementManager::ClosePlacement()
     ResetPreview();
     if (lua)
         m_pLuaRules->OnPlacementClose();
+    if (vplzZoningManager* zoning = vplzZoningManager::s_FindInstance())
+    {
+        zoning->ResetPlacement();
+        zoning->PurgeEntityPools();
+    }
     if (m_pHubManager)
         m_pHubManager->ClearHubPreview();
+    m_FeedbackSummary.Refresh(*this);
 }
 
 bool vplPlacementManager::SetMode(const oxString& mode)

@@ -27,6 +27,7 @@
 #include "vplPlacement.h"
 #include "vplPlacementLua.h"
 #include "vplPlacementManager.h"
+#include "vplzZoningManager.h"
 
 namespace
 {
@@ -124,6 +125,8 @@ void vplPlacementManager::ComputePrice()
 void vplPlacementManager::ResetPreview()
 {
     ClearPendingShapes();
+    if (vplzZoningManager* zoning = vplzZoningManager::s_FindInstance())
+        zoning->ResetPlacement();
     m_TreeClearing.Reset();
     m_TreeClearing.SetPlant(false);
     if (stTransportManager* transport = stTransportManager::s_FindInstance())
