@@ -32,6 +32,7 @@
 #include "vbViewMessenger.h"
 #include "vinInterfaceManager.h"
 #include "vplPlacementManager.h"
+#include "vplzZoningManager.h"
 #include "cglTimer.h"
 
 namespace
@@ -147,6 +148,9 @@ bool amaMainController::CreateManagers()
     // collision handler manager is there before the plug-in's managers ignite.
     m_pPlacementManager = OX_NEW(E_POOL_APPLI) vplPlacementManager();
     ok = m_pPlacementManager->Init() && ok;
+    // The zoning tools' hub, reset by the placement manager with every update.
+    m_pZoningManager = OX_NEW(E_POOL_APPLI) vplzZoningManager();
+    ok = m_pZoningManager->Init() && ok;
     return ok;
 }
 
@@ -190,6 +194,8 @@ bool amaMainController::IgniteManagers()
     if (m_pInterfaceManager)
         ok = m_pInterfaceManager->Ignite(m_oIgniteContext) && ok;
     // After the world: the ruler, the feedback and transport managers are ignited.
+    if (m_pZoningManager)
+        ok = m_pZoningManager->Ignite(m_oIgniteContext) && ok;
     if (m_pPlacementManager)
     {
         ok = m_pPlacementManager->Ignite(m_oIgniteContext) && ok;
@@ -365,6 +371,8 @@ bool amaMainController::StopManagers()
     m_oPlacementFrame.disconnect();
     if (m_pPlacementManager)
         ok = m_pPlacementManager->Stop() && ok;
+    if (m_pZoningManager)
+        ok = m_pZoningManager->Stop() && ok;
     stop(m_pWorldManager, "awdWorldManager");
     if (m_pInterfaceManager)
         ok = m_pInterfaceManager->Stop() && ok;
@@ -399,6 +407,11 @@ bool amaMainController::DeleteManagers()
     {
         ok = m_pPlacementManager->Exit() && ok;
         DeleteOwned(m_pPlacementManager);
+    }
+    if (m_pZoningManager)
+    {
+        ok = m_pZoningManager->Exit() && ok;
+        DeleteOwned(m_pZoningManager);
     }
     remove(m_pWorldManager, "awdWorldManager");
     if (m_pInterfaceManager)

@@ -5,6 +5,7 @@
 
 #include "cbGlobalSettings.h"
 #include "cbPools.h"
+#include "cbSettingDecl.h"
 #include "ceEntity.h"
 #include "ctTagContainer.h"
 #include "mpPropertySet.h"
@@ -26,6 +27,9 @@ constexpr u32 kZoningFeedbackValues[] = {19, 20, 21, 25, 26, 27, 28, 29, 31, 39,
 constexpr const char* kZoningDebugFeedback = "<ID>DEBUG</ID><Icon>DEBUG</Icon><Type>DEBUG</Type>";
 constexpr const char* kZoningDefaultUnoptional = "Type;CategorySize";
 constexpr const char* kZoningDefaultOptional = "RetailGoods;RetailServices";
+constexpr cbSettingDecl kZoningSettings[] = {
+    cbSettingDecl::Bool("Render/Surface/Preview", "0").Added(),
+};
 } // namespace
 
 MP_IMPLEMENT_DERIVED_PROPERTY_SET(vplzZoningManager, ceComponentManager)
@@ -46,6 +50,8 @@ void vplzZoningManager::s_FillPropertySet(mpPropertySet<vplzZoningManager>& set)
     set.AddVariable("Use Convex Clipping", &vplzZoningManager::m_bUseConvexClipping, 0);
     set.AddVariable("Use Section Collision Range", &vplzZoningManager::m_bUseSectionCollisionRange, 0);
 }
+
+cbSettingTable vplzZoningManager::s_GetSettings() { return cbMakeSettingTable(kZoningSettings); }
 
 vplzZoningManager::vplzZoningManager() { m_sName = "vplzZoningManager"; }
 
@@ -80,7 +86,8 @@ bool vplzZoningManager::Ignite(const cmIgniteContext&)
     else
         m_vpFeedbacks.push_back(nullptr);
     if (cbGlobalSettings* settings = cbGlobalSettings::s_GetInstanceIfAny())
-        m_bPreviewCarpet = settings->GetBoolOrAdd("Render/Surface/Preview", false);
+        m_bPreviewCarpet =
+            settings->GetBoolOrAdd(cbDeclared(kZoningSettings, "Render/Surface/Preview").m_szPath, false);
     for (vplzRoadsFilter* filter : m_vpRoadFilters)
         OX_DELETE(filter);
     m_vpRoadFilters.clear();

@@ -14,6 +14,7 @@
 #include "oxVector.h"
 #include "vplzRoadsFilter.h"
 
+struct cbSettingTable;
 class ceComponent;
 class ceEntity;
 class ceEntityPrototype;
@@ -45,6 +46,8 @@ public:
     ~vplzZoningManager() override;
 
     CM_DECLARE_MANAGER_PROPERTIES(vplzZoningManager)
+    // "Render/Surface/Preview", the preview carpet switch read at Ignite.
+    static cbSettingTable s_GetSettings();
 
     bool Init() override;
     bool Ignite(const cmIgniteContext& context) override;
