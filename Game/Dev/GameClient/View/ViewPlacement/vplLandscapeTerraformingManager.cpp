@@ -150,6 +150,8 @@ f32 vplLandscapeTerraformingManager::GetHeight(u32 x, u32 y, bool* found, const 
     f32 lowest = 0.0f;
     for (const vplLandscapeUpdate* update : candidates)
     {
+        if (!update->InRectangle((s32)x, (s32)y))
+            continue;
         const f32 height = update->GetHeight((s32)x, (s32)y);
         if (height == vplLandscapeUpdate::s_fNoHeight)
             continue;

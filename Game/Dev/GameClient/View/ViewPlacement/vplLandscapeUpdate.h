@@ -45,6 +45,9 @@ public:
     // Writes a cell of the rectangle (nothing outside it).
     virtual void SetHeight(s32 x, s32 y, f32 value);
 
+    // The rectangle test without a virtual call: every kind answers no height
+    // outside its rectangle, so callers asking many updates skip them with it.
+    bool InRectangle(s32 x, s32 y) const { return (u32)(x - m_iX) < m_uWidth && (u32)(y - m_iY) < m_uHeight; }
     // Keeps other among the overlapping updates (once).
     void Link(vplLandscapeUpdate* other);
     const oxVector<vplLandscapeUpdate*>& GetLinks() const { return m_vpLinks; }
