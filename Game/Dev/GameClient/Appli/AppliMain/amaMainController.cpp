@@ -31,6 +31,11 @@
 #include "vbStateManager.h"
 #include "vbViewMessenger.h"
 #include "vinInterfaceManager.h"
+#include "ggManager.h"
+#include "ggWater.h"
+#include "lgManager.h"
+#include "lndLandscape.h"
+#include "vplLandscapeTerraformingManager.h"
 #include "vplPlacementManager.h"
 #include "vplzZoningManager.h"
 #include "cglTimer.h"
@@ -148,6 +153,25 @@ bool amaMainController::CreateManagers()
     // collision handler manager is there before the plug-in's managers ignite.
     m_pPlacementManager = OX_NEW(E_POOL_APPLI) vplPlacementManager();
     ok = m_pPlacementManager->Init() && ok;
+    // The terraforming writes into the height map of the landscape shown, and
+    // rebuilds the water after a write below its level.
+    if (vplLandscapeTerraformingManager* terraforming = m_pPlacementManager->GetTerraformingManager())
+    {
+        terraforming->SetLandscapeSource([]() -> lndHeightMap* {
+            ggManager* graphics = ggManager::s_GetInstanceIfAny();
+            lgManager* landscapes = graphics ? graphics->GetLandscapeManager() : nullptr;
+            lndLandscape* landscape = landscapes ? landscapes->GetLandscape() : nullptr;
+            return landscape ? landscape->GetHeightMap().Get() : nullptr;
+        });
+        terraforming->SetWaterRebuild([] {
+            ggManager* graphics = ggManager::s_GetInstanceIfAny();
+            if (ggWater* water = graphics ? graphics->GetWater() : nullptr)
+            {
+                water->RebuildMesh();
+                water->RebuildFoam();
+            }
+        });
+    }
     // The zoning tools' hub, reset by the placement manager with every update.
     m_pZoningManager = OX_NEW(E_POOL_APPLI) vplzZoningManager();
     ok = m_pZoningManager->Init() && ok;

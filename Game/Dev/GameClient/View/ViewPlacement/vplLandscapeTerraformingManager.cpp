@@ -81,18 +81,25 @@ bool vplLandscapeTerraformingManager::Stop()
 
 void vplLandscapeTerraformingManager::SetLandscape(lndHeightMap* landscape) { m_pLandscape = landscape; }
 
+lndHeightMap* vplLandscapeTerraformingManager::GetLandscape() const
+{
+    if (m_pLandscape)
+        return m_pLandscape.Get();
+    return m_fnLandscapeSource ? m_fnLandscapeSource() : nullptr;
+}
+
 f32 vplLandscapeTerraformingManager::GetTerrainHeight(u32 x, u32 y) const
 {
-    return m_pLandscape ? m_pLandscape->GetHeight(x, y) : 0.0f;
+    return GetLandscape() ? GetLandscape()->GetHeight(x, y) : 0.0f;
 }
 
 bool vplLandscapeTerraformingManager::MeetsLandscape(const vplLandscapeUpdate& update) const
 {
-    if (!m_pLandscape)
+    if (!GetLandscape())
         return true;
     const P2s32 origin = update.GetOrigin();
     const P2u32 size = update.GetSize();
-    const P2u32 grid = m_pLandscape->GetGridSize();
+    const P2u32 grid = GetLandscape()->GetGridSize();
     const s64 x1 = (s64)origin.x + size.x, y1 = (s64)origin.y + size.y;
     return size.x > 0 && size.y > 0 && x1 > 0 && y1 > 0 && origin.x < (s64)grid.x && origin.y < (s64)grid.y;
 }
@@ -121,14 +128,14 @@ void vplLandscapeTerraformingManager::AddUpdate(vplLandscapeUpdate* update, bool
                     else
                         feedbacks->DeleteFeedback(feedback);
                 }
-    if (m_uPreviewLevel <= 1 || !m_pLandscape)
+    if (m_uPreviewLevel <= 1 || !GetLandscape())
         return;
     dlvTerraformingManager* display = dlvTerraformingManager::s_FindInstance();
     if (!display)
         return;
     const P2s32 origin = update->GetOrigin();
     const P2u32 size = update->GetSize();
-    const P2u32 grid = m_pLandscape->GetGridSize();
+    const P2u32 grid = GetLandscape()->GetGridSize();
     oxVector<P3f>& points = display->GetBorderPoints();
     for (u32 j = 0; j < size.y; ++j)
         for (u32 i = 0; i < size.x; ++i)
@@ -138,8 +145,8 @@ void vplLandscapeTerraformingManager::AddUpdate(vplLandscapeUpdate* update, bool
             const s64 x = (s64)origin.x + i, y = (s64)origin.y + j;
             if (x < 0 || y < 0 || x >= (s64)grid.x || y >= (s64)grid.y)
                 continue;
-            const P2f world = m_pLandscape->GridToWorld((u32)x, (u32)y);
-            points.push_back(P3f(world.x, world.y, m_pLandscape->GetHeight((s32)x, (s32)y)));
+            const P2f world = GetLandscape()->GridToWorld((u32)x, (u32)y);
+            points.push_back(P3f(world.x, world.y, GetLandscape()->GetHeight((s32)x, (s32)y)));
         }
 }
 
@@ -205,7 +212,7 @@ void vplLandscapeTerraformingManager::Apply(oxVector<ceEntity*>* touched)
     oxVector<vplTerrainRegion> regions;
     std::vector<sclCollisionShape*> shapes;
     oxVector<ceEntity*> entities;
-    lndHeightMap* landscape = m_pLandscape.Get();
+    lndHeightMap* landscape = GetLandscape();
     if (landscape)
     {
         const P2u32 grid = landscape->GetGridSize();
@@ -268,9 +275,9 @@ void vplLandscapeTerraformingManager::Apply(oxVector<ceEntity*>* touched)
 
 void vplLandscapeTerraformingManager::CollectPreviewPoints(oxVector<P3f>& out) const
 {
-    if (!m_pLandscape)
+    if (!GetLandscape())
         return;
-    const P2u32 grid = m_pLandscape->GetGridSize();
+    const P2u32 grid = GetLandscape()->GetGridSize();
     for (const vplLandscapeUpdate* update : m_vpUpdates)
     {
         const P2s32 origin = update->GetOrigin();
@@ -284,7 +291,7 @@ void vplLandscapeTerraformingManager::CollectPreviewPoints(oxVector<P3f>& out) c
                 const f32 height = update->GetHeight((s32)x, (s32)y);
                 if (height == vplLandscapeUpdate::s_fNoHeight)
                     continue;
-                const P2f world = m_pLandscape->GridToWorld((u32)x, (u32)y);
+                const P2f world = GetLandscape()->GridToWorld((u32)x, (u32)y);
                 out.push_back(P3f(world.x, world.y, height));
             }
     }
@@ -340,13 +347,13 @@ vplTerrainRecord* vplLandscapeTerraformingManager::GetTerrainRecord(ceEntity* en
 
 void vplLandscapeTerraformingManager::BuildCoverage(vplTerrainRecord& record) const
 {
-    if (!m_pLandscape || !record.m_pShape ||
+    if (!GetLandscape() || !record.m_pShape ||
         !(record.m_oMax.x >= record.m_oMin.x && record.m_oMax.y >= record.m_oMin.y))
         return;
     // The grid points of the bounds, one more on each side, clipped to the landscape.
-    const P2s32 low = m_pLandscape->WorldToCell(record.m_oMin.x, record.m_oMin.y);
-    const P2s32 high = m_pLandscape->WorldToCell(record.m_oMax.x, record.m_oMax.y);
-    const P2u32 grid = m_pLandscape->GetGridSize();
+    const P2s32 low = GetLandscape()->WorldToCell(record.m_oMin.x, record.m_oMin.y);
+    const P2s32 high = GetLandscape()->WorldToCell(record.m_oMax.x, record.m_oMax.y);
+    const P2u32 grid = GetLandscape()->GetGridSize();
     const s32 x0 = low.x > 0 ? low.x - 1 : 0, y0 = low.y > 0 ? low.y - 1 : 0;
     const s32 x1 = high.x + 1 < (s32)grid.x ? high.x + 1 : (s32)grid.x - 1;
     const s32 y1 = high.y + 1 < (s32)grid.y ? high.y + 1 : (s32)grid.y - 1;
@@ -361,7 +368,7 @@ void vplLandscapeTerraformingManager::BuildCoverage(vplTerrainRecord& record) co
     u32 k = 0;
     for (s32 y = y0; y <= y1; ++y)
         for (s32 x = x0; x <= x1; ++x, ++k)
-            record.m_vCoverage[k] = record.m_pShape->ContainsPoint(m_pLandscape->GridToWorld((u32)x, (u32)y)) ? 1 : 0;
+            record.m_vCoverage[k] = record.m_pShape->ContainsPoint(GetLandscape()->GridToWorld((u32)x, (u32)y)) ? 1 : 0;
     record.m_bCoverageKnown = true;
 }
 

@@ -119,8 +119,11 @@ public:
     bool Stop() override; // Clear
 
     void SetLandscape(lndHeightMap* landscape);
-    // The landscape's height map; null while none is loaded.
-    lndHeightMap* GetLandscape() const { return m_pLandscape.Get(); }
+    // The height map of the landscape shown now (the composition root's source).
+    typedef std::function<lndHeightMap*()> LandscapeSource;
+    void SetLandscapeSource(LandscapeSource source) { m_fnLandscapeSource = std::move(source); }
+    // The landscape's height map: the one set, else the source's; null while none is loaded.
+    lndHeightMap* GetLandscape() const;
     // The present height of a grid point in metres; 0 without a landscape.
     f32 GetTerrainHeight(u32 x, u32 y) const;
 
@@ -199,6 +202,7 @@ private:
     oxVector<vplLandscapeUpdate*> m_vpUpdates;
     oxRefPtr<lndHeightMap> m_pLandscape;
     EntityQuery m_fnEntityQuery;
+    LandscapeSource m_fnLandscapeSource;
     ShapeQuery m_fnShapeQuery;
     RegionRefresh m_fnRegionRefresh;
     WaterRebuild m_fnWaterRebuild;
