@@ -1,8 +1,9 @@
 // The placement rules file as the placement manager and its Lua rules read it:
 // the input is the document; the manager reads its "Placement" and
-// "LayerFeedbacks" sections, the Lua rules their "PlacementLua" section. The
-// Lua rules always hold the eight events, and the delete event's function is a
-// plain name or nothing.
+// "LayerFeedbacks" sections, the Lua rules their "PlacementLua" section, the
+// zoning manager its "PlacementTags". The Lua rules always hold the eight
+// events, and the delete event's function is a plain name or nothing; without
+// "PlacementTags" the zoning tag lists are empty and there is no tag rule.
 #include <string>
 
 #include "oxXML.h"
@@ -11,7 +12,9 @@
 #include "tfFuzzSupport.h"
 #include "vplPlacement.h"
 #include "vplPlacementLua.h"
+#include "ctTagContainer.h"
 #include "vplPlacementManager.h"
+#include "vplzZoningManager.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -34,6 +37,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // The tools read the offset the file may have set.
         TF_FUZZ_CHECK(vplPlacement::s_GetContext().m_pManager == &manager);
         manager.Exit();
+    }
+
+    {
+        vplzZoningManager zoning;
+        zoning.ReadPlacementTags(&document);
+        const oxXMLElement* root = document.GetFirstChild();
+        if (!root || !root->FindPathNoCase("PlacementTags"))
+            TF_FUZZ_CHECK(zoning.GetTagRuleCount() == 0 && zoning.GetUnoptionalTags()->IsEmpty() &&
+                          zoning.GetOptionalTags()->IsEmpty());
+        ctTagContainer container;
+        zoning.ApplyAdditionalTags(container);
+        zoning.Exit();
     }
 
     vplPlacementLua lua;

@@ -1246,6 +1246,11 @@ int main(int argc, char** argv)
                 "fuzz_placementrules", rulesSeed++,
                 tfFuzzReadFile(
                     (std::string(TF_SOURCE_DIR "/Game/Dev/GameClient/View/ViewPlacement/tests/data/") + file).c_str()));
+        Seed("fuzz_placementrules", rulesSeed++,
+             "<PlacementRules><PlacementTags><UnoptionalTags>Type</UnoptionalTags><OptionalTags>A;B</OptionalTags>"
+             "<AdditionalTags><TagsToFind>House</TagsToFind><TagsToAdd>Park;Shop</TagsToAdd></AdditionalTags>"
+             "<AdditionalTags><TagsToFind/><TagsToAdd>Park</TagsToAdd></AdditionalTags>"
+             "</PlacementTags></PlacementRules>");
     }
     PrototypeRecordSeeds();
     CitySaveSeeds();

@@ -178,6 +178,7 @@ surface_bench counter SplitSidesInTurn ratio min 1.6
 surface_bench cpu EarClipping MathTriangulation max 2
 surfacegeometry_bench cpu ClipperOffsetOutline OffsetOutline min 1
 surfacegeometry_bench cpu BoostIntersects RectIntersects min 1
+terraforming_manager_bench counter BM_ManagerGetHeightOverPlainLoop ratio max 3
 tourist_activity_bench cpu BM_ActivityBookings BM_PlainActivityArrays max 2
 tourist_hotel_bench cpu BM_HotelPasses BM_PlainHotelArrays max 3
 tourist_hotel_bench cpu BM_HotelPassesAfterAStayWrite BM_PlainHotelArrays max 3

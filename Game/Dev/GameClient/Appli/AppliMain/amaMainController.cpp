@@ -31,7 +31,13 @@
 #include "vbStateManager.h"
 #include "vbViewMessenger.h"
 #include "vinInterfaceManager.h"
+#include "ggManager.h"
+#include "ggWater.h"
+#include "lgManager.h"
+#include "lndLandscape.h"
+#include "vplLandscapeTerraformingManager.h"
 #include "vplPlacementManager.h"
+#include "vplzZoningManager.h"
 #include "cglTimer.h"
 
 namespace
@@ -147,6 +153,28 @@ bool amaMainController::CreateManagers()
     // collision handler manager is there before the plug-in's managers ignite.
     m_pPlacementManager = OX_NEW(E_POOL_APPLI) vplPlacementManager();
     ok = m_pPlacementManager->Init() && ok;
+    // The terraforming writes into the height map of the landscape shown, and
+    // rebuilds the water after a write below its level.
+    if (vplLandscapeTerraformingManager* terraforming = m_pPlacementManager->GetTerraformingManager())
+    {
+        terraforming->SetLandscapeSource([]() -> lndHeightMap* {
+            ggManager* graphics = ggManager::s_GetInstanceIfAny();
+            lgManager* landscapes = graphics ? graphics->GetLandscapeManager() : nullptr;
+            lndLandscape* landscape = landscapes ? landscapes->GetLandscape() : nullptr;
+            return landscape ? landscape->GetHeightMap().Get() : nullptr;
+        });
+        terraforming->SetWaterRebuild([] {
+            ggManager* graphics = ggManager::s_GetInstanceIfAny();
+            if (ggWater* water = graphics ? graphics->GetWater() : nullptr)
+            {
+                water->RebuildMesh();
+                water->RebuildFoam();
+            }
+        });
+    }
+    // The zoning tools' hub, reset by the placement manager with every update.
+    m_pZoningManager = OX_NEW(E_POOL_APPLI) vplzZoningManager();
+    ok = m_pZoningManager->Init() && ok;
     return ok;
 }
 
@@ -190,6 +218,8 @@ bool amaMainController::IgniteManagers()
     if (m_pInterfaceManager)
         ok = m_pInterfaceManager->Ignite(m_oIgniteContext) && ok;
     // After the world: the ruler, the feedback and transport managers are ignited.
+    if (m_pZoningManager)
+        ok = m_pZoningManager->Ignite(m_oIgniteContext) && ok;
     if (m_pPlacementManager)
     {
         ok = m_pPlacementManager->Ignite(m_oIgniteContext) && ok;
@@ -365,6 +395,8 @@ bool amaMainController::StopManagers()
     m_oPlacementFrame.disconnect();
     if (m_pPlacementManager)
         ok = m_pPlacementManager->Stop() && ok;
+    if (m_pZoningManager)
+        ok = m_pZoningManager->Stop() && ok;
     stop(m_pWorldManager, "awdWorldManager");
     if (m_pInterfaceManager)
         ok = m_pInterfaceManager->Stop() && ok;
@@ -399,6 +431,11 @@ bool amaMainController::DeleteManagers()
     {
         ok = m_pPlacementManager->Exit() && ok;
         DeleteOwned(m_pPlacementManager);
+    }
+    if (m_pZoningManager)
+    {
+        ok = m_pZoningManager->Exit() && ok;
+        DeleteOwned(m_pZoningManager);
     }
     remove(m_pWorldManager, "awdWorldManager");
     if (m_pInterfaceManager)

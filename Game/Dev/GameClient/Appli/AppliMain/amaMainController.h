@@ -26,6 +26,7 @@ class sdbSoundManager;
 class oxStreamBin;
 class vinInterfaceManager;
 class vplPlacementManager;
+class vplzZoningManager;
 class amaEngineInterfaceLink;
 class amaSceneFile;
 class amaHeadlessRun;
@@ -119,6 +120,7 @@ private:
     amaEngineInterfaceLink* m_pEngineLink = nullptr;
     vinInterfaceManager* m_pInterfaceManager = nullptr;
     vplPlacementManager* m_pPlacementManager = nullptr;
+    vplzZoningManager* m_pZoningManager = nullptr;
     boost::signals2::connection m_oPlacementFrame;
     // The city run without a screen and the turn report: outside the logged orders.
     amaHeadlessRun* m_pHeadlessRun = nullptr;

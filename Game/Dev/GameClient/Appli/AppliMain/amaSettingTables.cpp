@@ -21,6 +21,7 @@
 #include "dbDisplayManager.h"
 #include "dbScreenshotManager.h"
 #include "dlvTerraformingManager.h"
+#include "vplzZoningManager.h"
 #include "doObjectManager.h"
 #include "dsSceneManager.h"
 #include "dtTransportManager.h"
@@ -70,6 +71,7 @@ const std::vector<amaOwnedSettingTable>& amaAllSettingTables()
         {"dbBuildingConstructionManager", dbBuildingConstructionManager::s_GetSettings()},
         {"dbScreenshotManager", dbScreenshotManager::s_GetSettings()},
         {"dlvTerraformingManager", dlvTerraformingManager::s_GetSettings()},
+        {"vplzZoningManager", vplzZoningManager::s_GetSettings()},
         {"dsSceneManager", dsSceneManager::s_GetSettings()},
         {"dtTransportManager", dtTransportManager::s_GetSettings()},
         {"doObjectManager", doObjectManager::s_GetSettings()},

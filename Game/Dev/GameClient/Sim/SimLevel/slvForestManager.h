@@ -75,6 +75,12 @@ public:
     void SetGridSize(u32 size) { m_uGridSize = size; }
     const oxVector<slvCoForestPosition*>& GetGrid() const { return m_vpGrid; }
     ceEntityPrototype* GetCellPrototype() const { return m_pCellPrototype; }
+    // The prototype new cells are made of, taken from a forest entity while none is known.
+    void NoteCellPrototype(ceEntityPrototype* prototype)
+    {
+        if (!m_pCellPrototype)
+            m_pCellPrototype = prototype;
+    }
 
     u32 GetSceneCreations() const { return m_uSceneCreations; }
     u32 GetSceneDestructions() const { return m_uSceneDestructions; }

@@ -1,8 +1,16 @@
 #include "vplLandscapeTerraformingManager.h"
 
+#include <algorithm>
+
+#include "cbGlobalSettings.h"
 #include "ceEntity.h"
+#include "dlvTerraformingManager.h"
 #include "lndHeightMap.h"
+#include "mpPropertySet.h"
 #include "oxMem.h"
+#include "scnFeedback.h"
+#include "scnFeedbackManager.h"
+#include "slvLevelManager.h"
 #include "sbCoBasePosition.h"
 #include "sclCollisionShape.h"
 #include "sltCoLayouts.h"
@@ -40,7 +48,27 @@ bool vplTerrainRecord::ShapeContains(s32 x, s32 y, const P2f& point) const
     return m_vCoverage[column + row * m_oCellCount.x] != 0;
 }
 
+MP_IMPLEMENT_DERIVED_PROPERTY_SET(vplLandscapeTerraformingManager, cmBaseManager)
+CM_IMPLEMENT_MANAGER_PROPERTIES(vplLandscapeTerraformingManager)
+
+void vplLandscapeTerraformingManager::s_FillPropertySet(mpPropertySet<vplLandscapeTerraformingManager>& set)
+{
+    set.AddVariable("UpdateBuildingOMP", &vplLandscapeTerraformingManager::m_bUpdateBuildingOMP, 0);
+}
+
 vplLandscapeTerraformingManager::vplLandscapeTerraformingManager() { m_sName = "vplLandscapeTerraformingManager"; }
+
+bool vplLandscapeTerraformingManager::Ignite(const cmIgniteContext& context)
+{
+    const bool result = cmBaseManager::Ignite(context);
+    // The setting is declared by the terraforming display, which reads it too.
+    m_uPreviewLevel = 0;
+    s32 level = 0;
+    if (cbGlobalSettings* settings = cbGlobalSettings::s_GetInstanceIfAny())
+        if (settings->GetInt("Render/PlacementTerraformingPreview", level) && level > 0)
+            m_uPreviewLevel = (u32)level;
+    return result;
+}
 
 vplLandscapeTerraformingManager::~vplLandscapeTerraformingManager() { Clear(); }
 
@@ -53,19 +81,73 @@ bool vplLandscapeTerraformingManager::Stop()
 
 void vplLandscapeTerraformingManager::SetLandscape(lndHeightMap* landscape) { m_pLandscape = landscape; }
 
-f32 vplLandscapeTerraformingManager::GetTerrainHeight(u32 x, u32 y) const
+lndHeightMap* vplLandscapeTerraformingManager::GetLandscape() const
 {
-    return m_pLandscape ? m_pLandscape->GetHeight(x, y) : 0.0f;
+    if (m_pLandscape)
+        return m_pLandscape.Get();
+    return m_fnLandscapeSource ? m_fnLandscapeSource() : nullptr;
 }
 
-void vplLandscapeTerraformingManager::AddUpdate(vplLandscapeUpdate* update)
+f32 vplLandscapeTerraformingManager::GetTerrainHeight(u32 x, u32 y) const
+{
+    return GetLandscape() ? GetLandscape()->GetHeight(x, y) : 0.0f;
+}
+
+bool vplLandscapeTerraformingManager::MeetsLandscape(const vplLandscapeUpdate& update) const
+{
+    if (!GetLandscape())
+        return true;
+    const P2s32 origin = update.GetOrigin();
+    const P2u32 size = update.GetSize();
+    const P2u32 grid = GetLandscape()->GetGridSize();
+    const s64 x1 = (s64)origin.x + size.x, y1 = (s64)origin.y + size.y;
+    return size.x > 0 && size.y > 0 && x1 > 0 && y1 > 0 && origin.x < (s64)grid.x && origin.y < (s64)grid.y;
+}
+
+void vplLandscapeTerraformingManager::AddUpdate(vplLandscapeUpdate* update, bool collectFeedbacks)
 {
     if (!update)
         return;
+    if (!MeetsLandscape(*update))
+    {
+        update->Clear();
+        OX_DELETE(update);
+        return;
+    }
     for (vplLandscapeUpdate* pending : m_vpUpdates)
         if (pending->Intersects(*update))
             update->Link(pending);
     m_vpUpdates.push_back(update);
+    if (collectFeedbacks && !update->IsValid())
+        if (scnFeedbackDefinition* definition = GetInvalidTerraformingFeedback())
+            if (scnFeedbackManager* feedbacks = scnFeedbackManager::s_FindInstance())
+                if (scnFeedback* feedback = feedbacks->CreateFeedback(definition))
+                {
+                    if (m_fnFeedbackSink)
+                        m_fnFeedbackSink(oxVector<scnFeedback*>{feedback});
+                    else
+                        feedbacks->DeleteFeedback(feedback);
+                }
+    if (m_uPreviewLevel <= 1 || !GetLandscape())
+        return;
+    dlvTerraformingManager* display = dlvTerraformingManager::s_FindInstance();
+    if (!display)
+        return;
+    const P2s32 origin = update->GetOrigin();
+    const P2u32 size = update->GetSize();
+    const P2u32 grid = GetLandscape()->GetGridSize();
+    oxVector<P3f>& points = display->GetBorderPoints();
+    for (u32 j = 0; j < size.y; ++j)
+        for (u32 i = 0; i < size.x; ++i)
+        {
+            if (!(i <= 3 || i + 3 >= size.x || j <= 3 || j + 3 >= size.y))
+                continue;
+            const s64 x = (s64)origin.x + i, y = (s64)origin.y + j;
+            if (x < 0 || y < 0 || x >= (s64)grid.x || y >= (s64)grid.y)
+                continue;
+            const P2f world = GetLandscape()->GridToWorld((u32)x, (u32)y);
+            points.push_back(P3f(world.x, world.y, GetLandscape()->GetHeight((s32)x, (s32)y)));
+        }
 }
 
 f32 vplLandscapeTerraformingManager::GetHeight(u32 x, u32 y, bool* found, const vplLandscapeUpdate* within) const
@@ -75,6 +157,8 @@ f32 vplLandscapeTerraformingManager::GetHeight(u32 x, u32 y, bool* found, const 
     f32 lowest = 0.0f;
     for (const vplLandscapeUpdate* update : candidates)
     {
+        if (!update->InRectangle((s32)x, (s32)y))
+            continue;
         const f32 height = update->GetHeight((s32)x, (s32)y);
         if (height == vplLandscapeUpdate::s_fNoHeight)
             continue;
@@ -96,8 +180,146 @@ void vplLandscapeTerraformingManager::Clear()
     }
     m_vpUpdates.clear();
     m_Records.clear();
+    m_ShapeCache.clear();
+    if (dlvTerraformingManager* display = dlvTerraformingManager::s_FindInstance())
+        display->GetBorderPoints().clear();
     m_pDebugRecord = nullptr;
     m_pDebugSample = nullptr;
+}
+
+f32 vplLandscapeTerraformingManager::GetTotalCost() const
+{
+    f64 sum = 0.0;
+    for (const vplLandscapeUpdate* update : m_vpUpdates)
+    {
+        const f32 volume = update->GetVolume();
+        if (volume > 0.0f)
+            sum += volume;
+    }
+    return (f32)(sum * m_fCostFactor);
+}
+
+void vplLandscapeTerraformingManager::ComputeAll()
+{
+    for (vplLandscapeUpdate* update : m_vpUpdates)
+        update->Compute();
+}
+
+void vplLandscapeTerraformingManager::Apply(oxVector<ceEntity*>* touched)
+{
+    const f32 water = slvLevelManager::GetWaterLevel();
+    bool rebuildWater = false;
+    oxVector<vplTerrainRegion> regions;
+    std::vector<sclCollisionShape*> shapes;
+    oxVector<ceEntity*> entities;
+    lndHeightMap* landscape = GetLandscape();
+    if (landscape)
+    {
+        const P2u32 grid = landscape->GetGridSize();
+        const f32 scale = landscape->GetScale();
+        for (vplLandscapeUpdate* update : m_vpUpdates)
+        {
+            if (!update->IsValid())
+                continue;
+            update->Compute();
+            const P2s32 origin = update->GetOrigin();
+            const P2u32 size = update->GetSize();
+            for (u32 j = 0; j < size.y; ++j)
+                for (u32 i = 0; i < size.x; ++i)
+                {
+                    const s64 x = (s64)origin.x + i, y = (s64)origin.y + j;
+                    // Only the landscape's own points are written.
+                    if (x < 0 || y < 0 || x >= (s64)grid.x || y >= (s64)grid.y)
+                        continue;
+                    const f32 height = update->GetHeight((s32)x, (s32)y);
+                    if (height == vplLandscapeUpdate::s_fNoHeight)
+                        continue;
+                    if (height < water)
+                        rebuildWater = true;
+                    landscape->SetRawHeight((s32)x, (s32)y, scale != 0.0f ? height / scale : height);
+                }
+            const s32 lowX = origin.x > 1 ? origin.x - 1 : origin.x;
+            const s32 lowY = origin.y > 1 ? origin.y - 1 : origin.y;
+            const P2f low = landscape->GridToWorld((u32)lowX, (u32)lowY);
+            const P2f high =
+                landscape->GridToWorld((u32)(origin.x + (s32)size.x + 1), (u32)(origin.y + (s32)size.y + 1));
+            regions.push_back(vplTerrainRegion{low.x, low.y, high.x - low.x, high.y - low.y});
+            shapes.clear();
+            if (m_fnShapeQuery)
+            {
+                sclBox2D box;
+                box.x0 = low.x;
+                box.y0 = low.y;
+                box.x1 = high.x;
+                box.y1 = high.y;
+                m_fnShapeQuery(box, shapes);
+            }
+            for (sclCollisionShape* shape : shapes)
+            {
+                ceEntity* entity = shape ? shape->GetEntity() : nullptr;
+                if (entity && std::find(entities.begin(), entities.end(), entity) == entities.end())
+                    entities.push_back(entity);
+            }
+        }
+        if (!regions.empty() && m_fnRegionRefresh)
+            m_fnRegionRefresh(regions);
+    }
+    Clear();
+    if (touched)
+        for (ceEntity* entity : entities)
+            if (std::find(touched->begin(), touched->end(), entity) == touched->end())
+                touched->push_back(entity);
+    if (rebuildWater && m_fnWaterRebuild)
+        m_fnWaterRebuild();
+}
+
+void vplLandscapeTerraformingManager::CollectPreviewPoints(oxVector<P3f>& out) const
+{
+    if (!GetLandscape())
+        return;
+    const P2u32 grid = GetLandscape()->GetGridSize();
+    for (const vplLandscapeUpdate* update : m_vpUpdates)
+    {
+        const P2s32 origin = update->GetOrigin();
+        const P2u32 size = update->GetSize();
+        for (u32 j = 0; j < size.y; ++j)
+            for (u32 i = 0; i < size.x; ++i)
+            {
+                const s64 x = (s64)origin.x + i, y = (s64)origin.y + j;
+                if (x < 0 || y < 0 || x >= (s64)grid.x || y >= (s64)grid.y)
+                    continue;
+                const f32 height = update->GetHeight((s32)x, (s32)y);
+                if (height == vplLandscapeUpdate::s_fNoHeight)
+                    continue;
+                const P2f world = GetLandscape()->GridToWorld((u32)x, (u32)y);
+                out.push_back(P3f(world.x, world.y, height));
+            }
+    }
+}
+
+vplShapeCacheRecord* vplLandscapeTerraformingManager::GetShapeCache(const sclCollisionShape* shape)
+{
+    if (!shape)
+        return nullptr;
+    std::unique_ptr<vplShapeCacheRecord>& slot = m_ShapeCache[shape];
+    if (!slot)
+    {
+        slot = std::make_unique<vplShapeCacheRecord>();
+        slot->m_pShape = shape;
+        sclBox2D box;
+        shape->GetBoundingBox(box, 0.0f);
+        slot->m_oMin = P2f(box.x0, box.y0);
+        slot->m_oMax = P2f(box.x1, box.y1);
+    }
+    return slot.get();
+}
+
+scnFeedbackDefinition* vplLandscapeTerraformingManager::GetInvalidTerraformingFeedback()
+{
+    if (!m_pInvalidFeedback)
+        if (scnFeedbackManager* feedbacks = scnFeedbackManager::s_FindInstance())
+            m_pInvalidFeedback = feedbacks->FindDefinition("<ID>ERROR_INVALID_TERRAFORMING</ID>");
+    return m_pInvalidFeedback;
 }
 
 vplTerrainRecord* vplLandscapeTerraformingManager::GetTerrainRecord(ceEntity* entity)
@@ -125,13 +347,13 @@ vplTerrainRecord* vplLandscapeTerraformingManager::GetTerrainRecord(ceEntity* en
 
 void vplLandscapeTerraformingManager::BuildCoverage(vplTerrainRecord& record) const
 {
-    if (!m_pLandscape || !record.m_pShape ||
+    if (!GetLandscape() || !record.m_pShape ||
         !(record.m_oMax.x >= record.m_oMin.x && record.m_oMax.y >= record.m_oMin.y))
         return;
     // The grid points of the bounds, one more on each side, clipped to the landscape.
-    const P2s32 low = m_pLandscape->WorldToCell(record.m_oMin.x, record.m_oMin.y);
-    const P2s32 high = m_pLandscape->WorldToCell(record.m_oMax.x, record.m_oMax.y);
-    const P2u32 grid = m_pLandscape->GetGridSize();
+    const P2s32 low = GetLandscape()->WorldToCell(record.m_oMin.x, record.m_oMin.y);
+    const P2s32 high = GetLandscape()->WorldToCell(record.m_oMax.x, record.m_oMax.y);
+    const P2u32 grid = GetLandscape()->GetGridSize();
     const s32 x0 = low.x > 0 ? low.x - 1 : 0, y0 = low.y > 0 ? low.y - 1 : 0;
     const s32 x1 = high.x + 1 < (s32)grid.x ? high.x + 1 : (s32)grid.x - 1;
     const s32 y1 = high.y + 1 < (s32)grid.y ? high.y + 1 : (s32)grid.y - 1;
@@ -146,7 +368,7 @@ void vplLandscapeTerraformingManager::BuildCoverage(vplTerrainRecord& record) co
     u32 k = 0;
     for (s32 y = y0; y <= y1; ++y)
         for (s32 x = x0; x <= x1; ++x, ++k)
-            record.m_vCoverage[k] = record.m_pShape->ContainsPoint(m_pLandscape->GridToWorld((u32)x, (u32)y)) ? 1 : 0;
+            record.m_vCoverage[k] = record.m_pShape->ContainsPoint(GetLandscape()->GridToWorld((u32)x, (u32)y)) ? 1 : 0;
     record.m_bCoverageKnown = true;
 }
 

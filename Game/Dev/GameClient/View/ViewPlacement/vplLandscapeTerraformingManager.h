@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "cmBaseManager.h"
 #include "cmManagerInstance.h"
@@ -22,6 +23,27 @@ class sbCoBasePosition;
 class sclCollisionShape;
 class sltCoLayouts;
 class vplLandscapeUpdate;
+struct sclBox2D;
+class scnFeedback;
+class scnFeedbackDefinition;
+
+// What the terraforming manager keeps of a collision shape for the road
+// updates, made on first request: the shape and its bounding box.
+struct vplShapeCacheRecord
+{
+    const sclCollisionShape* m_pShape = nullptr;
+    P2f m_oMin{1.0f, 1.0f};
+    P2f m_oMax{0.0f, 0.0f};
+};
+
+// A world rectangle the terrain refreshes after a write: low corner and extent.
+struct vplTerrainRegion
+{
+    f32 m_fX = 0.0f;
+    f32 m_fY = 0.0f;
+    f32 m_fWidth = 0.0f;
+    f32 m_fHeight = 0.0f;
+};
 
 // A neighbour's proposal of a ground height over a world rectangle.
 struct vplTerrainSample
@@ -72,6 +94,14 @@ public:
 
     // The entities whose boxes meet the world rectangle [min, max], appended.
     typedef std::function<void(const P2f& min, const P2f& max, oxVector<ceEntity*>& out)> EntityQuery;
+    // The collision shapes meeting a world box, appended (the placement manager's).
+    typedef std::function<void(const sclBox2D& box, std::vector<sclCollisionShape*>& out)> ShapeQuery;
+    // Refreshes the terrain regions that Apply wrote.
+    typedef std::function<void(const oxVector<vplTerrainRegion>& regions)> RegionRefresh;
+    // Rebuilds the water after a write below the water level.
+    typedef std::function<void()> WaterRebuild;
+    // Takes the feedbacks an added update raised (the placement manager's AddFeedbacks).
+    typedef std::function<void(const oxVector<scnFeedback*>& feedbacks)> FeedbackSink;
 
     vplLandscapeTerraformingManager(); // name "vplLandscapeTerraformingManager"
     ~vplLandscapeTerraformingManager() override;
@@ -82,24 +112,60 @@ public:
         E_MAX_COVERAGE_CELLS = 1024u * 1024u,
     };
 
+    CM_DECLARE_MANAGER_PROPERTIES(vplLandscapeTerraformingManager)
+
+    // The base Ignite, then the preview level from "Render/PlacementTerraformingPreview" (0 when absent).
+    bool Ignite(const cmIgniteContext& context) override;
     bool Stop() override; // Clear
 
     void SetLandscape(lndHeightMap* landscape);
-    // The landscape's height map; null while none is loaded.
-    lndHeightMap* GetLandscape() const { return m_pLandscape.Get(); }
+    // The height map of the landscape shown now (the composition root's source).
+    typedef std::function<lndHeightMap*()> LandscapeSource;
+    void SetLandscapeSource(LandscapeSource source) { m_fnLandscapeSource = std::move(source); }
+    // The landscape's height map: the one set, else the source's; null while none is loaded.
+    lndHeightMap* GetLandscape() const;
     // The present height of a grid point in metres; 0 without a landscape.
     f32 GetTerrainHeight(u32 x, u32 y) const;
 
-    // Takes the update (owned from now on), linking it with the pending updates it meets.
-    void AddUpdate(vplLandscapeUpdate* update);
+    // Takes the update (owned from now on), linking it with the pending updates
+    // it meets. A null update is ignored; one whose rectangle misses a loaded
+    // landscape is destroyed at once and never kept. From preview level 2 on
+    // the border band of its rectangle goes to the terraforming display's points.
+    void AddUpdate(vplLandscapeUpdate* update, bool collectFeedbacks = false);
     const oxVector<vplLandscapeUpdate*>& GetUpdates() const { return m_vpUpdates; }
     // The lowest height the candidates give the point (the updates linked to
     // within when given, else all pending ones); the terrain's when none does.
     f32 GetHeight(u32 x, u32 y, bool* found = nullptr, const vplLandscapeUpdate* within = nullptr) const;
     // The upper limit of a cell's target height: its height once the pending updates apply.
     f32 GetCellLimit(u32 x, u32 y) const { return GetHeight(x, y); }
-    // Destroys the pending updates and forgets the records and the deciding pair.
+    // Destroys the pending updates and forgets the records, the shape cache,
+    // the display's preview points and the deciding pair.
     void Clear();
+    // The pending updates' positive volumes summed, times the cost factor.
+    f32 GetTotalCost() const;
+    void ComputeAll();
+    // Writes every valid pending update into the height map (clipped to it),
+    // refreshes the written regions, then Clear. The entities whose shapes lie
+    // in the written rectangles are appended to touched (once each); the water
+    // is rebuilt when a written height lies strictly below the water level.
+    void Apply(oxVector<ceEntity*>* touched = nullptr);
+    // Every grid point with a height of every pending update: world x, y and the height.
+    void CollectPreviewPoints(oxVector<P3f>& out) const;
+    vplShapeCacheRecord* GetShapeCache(const sclCollisionShape* shape);
+    size_t GetShapeCacheSize() const { return m_ShapeCache.size(); }
+
+    void SetCostFactor(f32 factor) { m_fCostFactor = factor; }
+    const f32* GetCostFactor() const { return &m_fCostFactor; }
+    bool GetUpdateBuildingOMP() const { return m_bUpdateBuildingOMP; }
+    void SetUpdateBuildingOMP(bool on) { m_bUpdateBuildingOMP = on; }
+    u32 GetPreviewLevel() const { return m_uPreviewLevel; }
+    void SetPreviewLevel(u32 level) { m_uPreviewLevel = level; }
+    void SetShapeQuery(ShapeQuery query) { m_fnShapeQuery = std::move(query); }
+    void SetRegionRefresh(RegionRefresh refresh) { m_fnRegionRefresh = std::move(refresh); }
+    void SetWaterRebuild(WaterRebuild rebuild) { m_fnWaterRebuild = std::move(rebuild); }
+    void SetFeedbackSink(FeedbackSink sink) { m_fnFeedbackSink = std::move(sink); }
+    // "ERROR_INVALID_TERRAFORMING" of the feedback manager, looked up once found.
+    scnFeedbackDefinition* GetInvalidTerraformingFeedback();
 
     vplTerrainRecord* GetTerrainRecord(ceEntity* entity);
     // Whether proposed replaces current: a height with a positive weight and the
@@ -122,12 +188,24 @@ public:
 
 private:
     void BuildCoverage(vplTerrainRecord& record) const;
+    // Whether the rectangle meets the landscape's grid (true without a landscape).
+    bool MeetsLandscape(const vplLandscapeUpdate& update) const;
 
     P3f m_oInfluencePoint{0.0f, 0.0f, 0.0f};
+    bool m_bUpdateBuildingOMP = true;
+    u32 m_uPreviewLevel = 0;
+    std::map<const sclCollisionShape*, std::unique_ptr<vplShapeCacheRecord>> m_ShapeCache;
+    f32 m_fCostFactor = 1.0f;
     const vplTerrainRecord* m_pDebugRecord = nullptr;
     const vplTerrainSample* m_pDebugSample = nullptr;
     std::map<ceEntity*, std::unique_ptr<vplTerrainRecord>> m_Records;
     oxVector<vplLandscapeUpdate*> m_vpUpdates;
     oxRefPtr<lndHeightMap> m_pLandscape;
     EntityQuery m_fnEntityQuery;
+    LandscapeSource m_fnLandscapeSource;
+    ShapeQuery m_fnShapeQuery;
+    RegionRefresh m_fnRegionRefresh;
+    WaterRebuild m_fnWaterRebuild;
+    FeedbackSink m_fnFeedbackSink;
+    scnFeedbackDefinition* m_pInvalidFeedback = nullptr;
 };

@@ -32,6 +32,8 @@ public:
     virtual bool IsInside(s32 x, s32 y) const;
     virtual bool IsValid() const = 0;
     virtual f32 GetTotalHeightChange() const = 0;
+    // The earth the update moves, negative when it cannot be built.
+    virtual f32 GetVolume() const { return GetTotalHeightChange(); }
     virtual void Compute() = 0;
     virtual void OnApplied(void*) {}
     // The two rectangles overlap or touch.
@@ -43,6 +45,9 @@ public:
     // Writes a cell of the rectangle (nothing outside it).
     virtual void SetHeight(s32 x, s32 y, f32 value);
 
+    // The rectangle test without a virtual call: every kind answers no height
+    // outside its rectangle, so callers asking many updates skip them with it.
+    bool InRectangle(s32 x, s32 y) const { return (u32)(x - m_iX) < m_uWidth && (u32)(y - m_iY) < m_uHeight; }
     // Keeps other among the overlapping updates (once).
     void Link(vplLandscapeUpdate* other);
     const oxVector<vplLandscapeUpdate*>& GetLinks() const { return m_vpLinks; }

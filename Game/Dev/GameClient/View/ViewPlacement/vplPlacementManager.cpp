@@ -33,6 +33,7 @@
 #include "vplGroundPicker.h"
 #include "vplHubManager.h"
 #include "vplLandscapeTerraformingManager.h"
+#include "vplzZoningManager.h"
 #include "vplPSPlacement.h"
 #include "vplPlacement.h"
 #include "vplPlacementCollisionHandler.h"
@@ -98,6 +99,12 @@ void vplPlacementManager::s_FillPropertySet(mpPropertySet<vplPlacementManager>& 
                           &vplPlacementManager::m_pRoute),
                       "ROUTE");
     }
+    if (mpPropertySet<vplLandscapeTerraformingManager>* terraforming =
+            vplLandscapeTerraformingManager::s_GetPropertySet())
+        set.Aggregate(terraforming,
+                      mpMakeAccessMethod<mpMemberPtrAggregation<vplPlacementManager, vplLandscapeTerraformingManager>>(
+                          &vplPlacementManager::m_pTerraformingManager),
+                      "TerraformManager");
 }
 
 vplPlacementManager::vplPlacementManager(vbViewContext* context, ToolFactory factory)
@@ -179,6 +186,10 @@ bool vplPlacementManager::Init()
     {
         m_pTerraformingManager = OX_NEW(E_POOL_VIEW) vplLandscapeTerraformingManager();
         result = m_pTerraformingManager->Init() && result;
+        m_pTerraformingManager->SetShapeQuery(
+            [this](const sclBox2D& box, std::vector<sclCollisionShape*>& out) { CollectShapesInRect(box, out); });
+        m_pTerraformingManager->SetFeedbackSink(
+            [this](const oxVector<scnFeedback*>& feedbacks) { AddFeedbacks(feedbacks); });
     }
     if (!m_pClickGuard)
         m_pClickGuard = OX_NEW(E_POOL_VIEW) vplClickGuard();
@@ -522,8 +533,14 @@ void vplPlacementManager::ClosePlacement()
     ResetPreview();
     if (lua)
         m_pLuaRules->OnPlacementClose();
+    if (vplzZoningManager* zoning = vplzZoningManager::s_FindInstance())
+    {
+        zoning->ResetPlacement();
+        zoning->PurgeEntityPools();
+    }
     if (m_pHubManager)
         m_pHubManager->ClearHubPreview();
+    m_FeedbackSummary.Refresh(*this);
 }
 
 bool vplPlacementManager::SetMode(const oxString& mode)
@@ -654,6 +671,8 @@ scnFeedback* vplPlacementManager::NextFeedbackOfEntity(ceEntity* entity, u32& in
 
 void vplPlacementManager::ReleaseFeedbacks()
 {
+    // The summary's groups point at the instances released here.
+    m_FeedbackSummary.Clear();
     scnFeedbackManager* feedbacks = scnFeedbackManager::s_FindInstance();
     for (vplPlacementFeedback& record : m_vFeedbacks)
         if (record.m_bOwned && feedbacks)

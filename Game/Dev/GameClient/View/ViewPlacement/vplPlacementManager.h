@@ -15,6 +15,8 @@
 #include "mmPnt.h"
 #include "oxString.h"
 #include "oxVector.h"
+#include "slvForestOperation.h"
+#include "vplPlacementFeedbackSummary.h"
 #include "vplPlacementState.h"
 
 class ceEntity;
@@ -91,6 +93,10 @@ public:
     vplPlacementCollisionHandlerManager* GetCollisionHandlerManager() const { return m_pCollisionHandlers; }
     vplHubManager* GetHubManager() const { return m_pHubManager; }
     vplLandscapeTerraformingManager* GetTerraformingManager() const { return m_pTerraformingManager; }
+    const vplPlacementFeedbackSummary& GetFeedbackSummary() const { return m_FeedbackSummary; }
+    vplPlacementFeedbackSummary& GetFeedbackSummary() { return m_FeedbackSummary; }
+    // The trees the current placement removes: priced, and cleared by the commit.
+    slvForestOperation& GetTreeClearing() { return m_TreeClearing; }
     vplPsPlacingZone* GetOptionsSection() const { return m_pOptionsSection; }
     const oxXML* GetOptions() const { return m_pOptions; }
     bool IsClickBlocked() const;
@@ -157,6 +163,10 @@ public:
     // The entities whose shapes really overlap the entity's shape; never the entity
     // itself, a flagged or a disabled one.
     void AddEntitiesUnderEntity(ceEntity* entity);
+    // The commit's terrain write: the terraforming manager applies its updates and
+    // the entities standing in the written areas, except the placed one, are listed
+    // for destruction.
+    void ApplyTerraforming();
     const oxVector<ceEntity*>& GetEntitiesToDestroy() const { return m_vEntitiesToDestroy; }
     void AddFeedback(scnFeedback* feedback, ceEntity* entity);
     void AddFeedbackFromXml(const char* text);
@@ -212,6 +222,8 @@ private:
     vplPlacementState m_State;
     sbPlacementRuler* m_pRuler = nullptr;
     vplLandscapeTerraformingManager* m_pTerraformingManager = nullptr;
+    vplPlacementFeedbackSummary m_FeedbackSummary;
+    slvForestOperation m_TreeClearing;
     vplHubManager* m_pHubManager = nullptr;
     oxVector<ceEntity*> m_vEntitiesToDestroy;
     oxVector<vplPlacementFeedback> m_vFeedbacks;

@@ -27,6 +27,7 @@
 #include "vplPlacement.h"
 #include "vplPlacementLua.h"
 #include "vplPlacementManager.h"
+#include "vplzZoningManager.h"
 
 namespace
 {
@@ -100,7 +101,10 @@ void vplPlacementManager::ComputePrice()
 {
     m_State.m_uPrice = 0;
     const f64 cash = GetAvailableCash();
-    const f64 sum = (f64)m_State.m_fBuildCost + (f64)m_State.m_fDestroyCost;
+    f64 sum = (f64)m_State.m_fBuildCost + (f64)m_State.m_fDestroyCost;
+    sum += (f64)m_TreeClearing.GetTreeCount() * (f64)(m_pRuler ? m_pRuler->GetTreeDestructionCost() : 0.0f);
+    if (m_pTerraformingManager)
+        sum += (f64)m_pTerraformingManager->GetTotalCost();
     if (std::isnan(sum))
     {
         // A cost that is not a number is no price: the placement cannot be paid.
@@ -121,6 +125,10 @@ void vplPlacementManager::ComputePrice()
 void vplPlacementManager::ResetPreview()
 {
     ClearPendingShapes();
+    if (vplzZoningManager* zoning = vplzZoningManager::s_FindInstance())
+        zoning->ResetPlacement();
+    m_TreeClearing.Reset();
+    m_TreeClearing.SetPlant(false);
     if (stTransportManager* transport = stTransportManager::s_FindInstance())
     {
         if (stTransportFeedbackManager* network = transport->GetFeedbackManager())
@@ -128,7 +136,10 @@ void vplPlacementManager::ResetPreview()
         transport->ClearChanges(true);
     }
     if (m_pTerraformingManager)
+    {
         m_pTerraformingManager->Clear();
+        m_pTerraformingManager->SetCostFactor(m_pRuler ? m_pRuler->GetTerraformCost() : 1.0f);
+    }
     m_vEntitiesToDestroy.clear();
     ReleaseFeedbacks();
 }
@@ -203,11 +214,16 @@ bool vplPlacementManager::UpdatePlacement(const vplPlacementRay* ray)
     m_State.m_Ray = used;
     m_State.m_RayHit.Reset();
     if (!tool)
+    {
+        m_FeedbackSummary.Refresh(*this);
         return false;
+    }
+    // A refused update is summed up too: the summary never shows a stale status.
     if (!tool->UpdateFromRay(&m_State))
     {
         m_State.SetValid(false);
         m_State.m_uPrice = 0;
+        m_FeedbackSummary.Refresh(*this);
         return false;
     }
     if (m_pTerraformingManager)
@@ -216,6 +232,7 @@ bool vplPlacementManager::UpdatePlacement(const vplPlacementRay* ray)
     {
         m_State.SetValid(false);
         m_State.m_uPrice = 0;
+        m_FeedbackSummary.Refresh(*this);
         return false;
     }
     stTransportManager* transport = stTransportManager::s_FindInstance();
@@ -234,6 +251,9 @@ bool vplPlacementManager::UpdatePlacement(const vplPlacementRay* ray)
         tool->ComputeCost(&m_State);
         ComputePrice();
     }
+    if (ok && m_bAllTerraformInUpdate && m_pTerraformingManager)
+        m_pTerraformingManager->ComputeAll();
+    m_FeedbackSummary.Refresh(*this);
     if (UsesLuaRules(tool))
         m_pLuaRules->OnPlacementUpdated();
     return ok;
@@ -269,10 +289,12 @@ void vplPlacementManager::CommitPlacement(const vplPlacementRay* ray)
         transport->UpdateNetwork(false);
     if (tool->HasCost(&m_State))
         Debit(m_State.m_uPrice);
+    ApplyTerraforming();
     // A copy: destroying may reach back into the list through the tools.
     const oxVector<ceEntity*> doomed = m_vEntitiesToDestroy;
     for (ceEntity* entity : doomed)
         DestroyEntityNow(entity);
+    m_TreeClearing.Apply(false);
     if (lua)
         m_pLuaRules->OnPlacementDone();
     bool allowed = true;
@@ -331,6 +353,20 @@ void vplPlacementManager::AddEntitiesUnderEntity(ceEntity* entity)
         if (other->IntersectsPolygon(outline) || shape->IntersectsPolygon(otherOutline))
             AddEntityToDestroy(owner);
     }
+}
+
+void vplPlacementManager::ApplyTerraforming()
+{
+    if (!m_pTerraformingManager)
+        return;
+    oxVector<ceEntity*> touched;
+    m_pTerraformingManager->Apply(&touched);
+    // The written ground holds the placed entity itself: never destroyed, nor a
+    // flagged or disabled one, as for the entities under a placement.
+    ceEntity* placed = m_State.GetEntity();
+    for (ceEntity* entity : touched)
+        if (entity && entity != placed && !entity->IsFlagged() && entity->IsEnabled())
+            AddEntityToDestroy(entity);
 }
 
 bool vplPlacementManager::DestroyEntity(ceEntity* entity, bool pay)

@@ -4,6 +4,9 @@
 // of a target height against the present terrain.
 #include "oxTypes.h"
 
+class sbPlacementRuler;
+class vplPSPlacementTerraforming;
+
 struct vplTerraformingParams
 {
     bool m_bEnabled = true;
@@ -22,4 +25,11 @@ struct vplTerraformingParams
     // With the clamp on and a height given, keeps height - terrain within
     // [MinOffset, MaxOffset]; otherwise nothing changes.
     void ClampToTerrain(f32& height, f32 terrain) const;
+    // The same against the terraforming manager's present height of grid point (x, y).
+    void ClampToTerrain(f32& height, u32 x, u32 y) const;
+    // From a terraforming block (the default section's block when its UseDefault
+    // is set and one exists), or without one: enabled, the ruler's default widths
+    // and angle (0.3, 12, 20, 35 without a ruler) and HeightMax 20. The flags and
+    // offsets keep their values. Always true.
+    bool InitFromTerraform(const vplPSPlacementTerraforming* block, const sbPlacementRuler* ruler);
 };

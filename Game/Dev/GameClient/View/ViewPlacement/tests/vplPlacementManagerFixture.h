@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <boost/signals2/connection.hpp>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,6 +45,8 @@ struct vplToolScript
     f32 m_fDestroyCost = 0.f;
     scBudgetAccount* m_pAccount = nullptr;
     std::vector<ceEntity*> m_vCommitted;
+    // Runs at the end of every Update (a tool adding its landscape updates).
+    std::function<void(vplPlacementState*)> m_fnOnUpdate;
 };
 
 class vplRecordingTool : public vplPlacement
@@ -74,6 +77,8 @@ public:
     {
         Log("Update");
         state->SetValid(m_rScript.m_bUpdate);
+        if (m_rScript.m_fnOnUpdate)
+            m_rScript.m_fnOnUpdate(state);
         return m_rScript.m_bUpdate;
     }
     void ComputeCost(vplPlacementState* state) override

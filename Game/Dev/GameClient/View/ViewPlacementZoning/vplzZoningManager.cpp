@@ -1,0 +1,347 @@
+#include "vplzZoningManager.h"
+
+#include <algorithm>
+#include <string>
+
+#include "cbGlobalSettings.h"
+#include "cbPools.h"
+#include "cbSettingDecl.h"
+#include "ceEntity.h"
+#include "ctTagContainer.h"
+#include "mpPropertySet.h"
+#include "oxMem.h"
+#include "oxXML.h"
+#include "scnFeedback.h"
+#include "scnFeedbackManager.h"
+#include "ssfCoSurfacePosition.h"
+#include "vplPlacementManager.h"
+#include "vplzEntityRecycler.h"
+#include "vplzEntitySelector.h"
+#include "vplzZone.h"
+#include "vplzZoningFactory.h"
+
+namespace
+{
+// The zoning values whose definitions the manager keeps, by standard value.
+constexpr u32 kZoningFeedbackValues[] = {19, 20, 21, 25, 26, 27, 28, 29, 31, 39, 40, 50, 51};
+constexpr const char* kZoningDebugFeedback = "<ID>DEBUG</ID><Icon>DEBUG</Icon><Type>DEBUG</Type>";
+constexpr const char* kZoningDefaultUnoptional = "Type;CategorySize";
+constexpr const char* kZoningDefaultOptional = "RetailGoods;RetailServices";
+constexpr cbSettingDecl kZoningSettings[] = {
+    cbSettingDecl::Bool("Render/Surface/Preview", "0").Added(),
+};
+} // namespace
+
+MP_IMPLEMENT_DERIVED_PROPERTY_SET(vplzZoningManager, ceComponentManager)
+CM_IMPLEMENT_MANAGER_PROPERTIES(vplzZoningManager)
+
+void vplzZoningManager::s_FillPropertySet(mpPropertySet<vplzZoningManager>& set)
+{
+    set.AddVariable("Draw Unplaced Building", &vplzZoningManager::m_bDrawUnplacedBuilding, 0);
+    set.AddVariable("Draw BldmapZoneLimits Debug", &vplzZoningManager::m_bDrawZoneLimitsDebug, 0);
+    set.AddVariable("Use Fake Gauges", &vplzZoningManager::m_bUseFakeGauges, 0);
+    set.AddVariable("Draw BldmapZone Debug", &vplzZoningManager::m_bDrawZoneDebug, 0);
+    set.AddVariable("Draw Building Debug", &vplzZoningManager::m_bDrawBuildingDebug, 0);
+    set.AddVariable("Hide Invalid roads", &vplzZoningManager::m_bHideInvalidRoads, 0);
+    set.AddVariable("Preview Carpet", &vplzZoningManager::m_bPreviewCarpet, 0);
+    set.AddVariable("Preview Furnitures", &vplzZoningManager::m_bPreviewFurnitures, 0);
+    set.AddVariable("Unoptional tags", &vplzZoningManager::m_UnoptionalTags, 0);
+    set.AddVariable("Optional tags", &vplzZoningManager::m_OptionalTags, 0);
+    set.AddVariable("Use Convex Clipping", &vplzZoningManager::m_bUseConvexClipping, 0);
+    set.AddVariable("Use Section Collision Range", &vplzZoningManager::m_bUseSectionCollisionRange, 0);
+}
+
+cbSettingTable vplzZoningManager::s_GetSettings() { return cbMakeSettingTable(kZoningSettings); }
+
+vplzZoningManager::vplzZoningManager() { m_sName = "vplzZoningManager"; }
+
+vplzZoningManager::~vplzZoningManager()
+{
+    ReleaseSelectors();
+    ForgetPools();
+    for (vplzRoadsFilter* filter : m_vpRoadFilters)
+        OX_DELETE(filter);
+    m_vpRoadFilters.clear();
+}
+
+bool vplzZoningManager::Init()
+{
+    if (!m_pFactory)
+        m_pFactory = std::make_unique<vplzZoningFactory>();
+    m_pFactory->Init();
+    return ceComponentManager::Init();
+}
+
+bool vplzZoningManager::Ignite(const cmIgniteContext&)
+{
+    m_vpFeedbacks.assign(E_FEEDBACK_COUNT, nullptr);
+    scnFeedbackManager* feedbacks = scnFeedbackManager::s_FindInstance();
+    if (feedbacks)
+    {
+        for (u32 value : kZoningFeedbackValues)
+            m_vpFeedbacks[value] = feedbacks->FindStandardDefinition((scnEFeedbackStandardInfo)value);
+        m_vpFeedbacks.push_back(feedbacks->FindDefinition(kZoningDebugFeedback));
+        m_pRoadCollisionFeedback = feedbacks->FindStandardDefinition((scnEFeedbackStandardInfo)E_ROAD_COLLISION);
+    }
+    else
+        m_vpFeedbacks.push_back(nullptr);
+    if (cbGlobalSettings* settings = cbGlobalSettings::s_GetInstanceIfAny())
+        m_bPreviewCarpet =
+            settings->GetBoolOrAdd(cbDeclared(kZoningSettings, "Render/Surface/Preview").m_szPath, false);
+    for (vplzRoadsFilter* filter : m_vpRoadFilters)
+        OX_DELETE(filter);
+    m_vpRoadFilters.clear();
+    m_vpRoadFilters.push_back(OX_NEW(E_POOL_VIEW) vplzStandardRoadsFilter());
+    m_vpRoadFilters.push_back(OX_NEW(E_POOL_VIEW) vplzLCutRoadsFilter());
+    m_vpRoadFilters.push_back(OX_NEW(E_POOL_VIEW) vplzLCutRoadsFilter());
+    m_vpRoadFilters.push_back(OX_NEW(E_POOL_VIEW) vplzEmptyRoadsFilter());
+    oxXML document;
+    if (document.LoadFromFile(s_szRulesFile))
+        ReadPlacementTags(&document);
+    if (m_pFactory)
+        m_pFactory->Ignite();
+    return true;
+}
+
+void vplzZoningManager::ReadPlacementTags(const oxXMLElement* document)
+{
+    m_vTagRules.clear();
+    m_UnoptionalTags.Clear();
+    m_OptionalTags.Clear();
+    const oxXMLElement* root = document ? document->GetFirstChild() : nullptr;
+    const oxXMLElement* tags = root ? root->FindPathNoCase("PlacementTags") : nullptr;
+    if (!tags)
+        return;
+    const oxXMLElement* unoptional = tags->FindPathNoCase("UnoptionalTags");
+    m_UnoptionalTags = unoptional ? unoptional->GetData() : kZoningDefaultUnoptional;
+    const oxXMLElement* optional = tags->FindPathNoCase("OptionalTags");
+    m_OptionalTags = optional ? optional->GetData() : kZoningDefaultOptional;
+    for (const oxXMLElement* child = tags->GetFirstChild(); child; child = child->GetNextSibling())
+    {
+        if (std::string(child->GetName()) != "AdditionalTags")
+            continue;
+        const oxXMLElement* find = child->FindPathNoCase("TagsToFind");
+        const oxXMLElement* add = child->FindPathNoCase("TagsToAdd");
+        if (!find || !add)
+            continue;
+        auto wanted = std::make_unique<ctTagContainer>();
+        auto added = std::make_unique<ctTagContainer>();
+        wanted->SetTagsFromText(find->GetData());
+        added->SetTagsFromText(add->GetData());
+        m_vTagRules.push_back({std::move(wanted), std::move(added)});
+    }
+}
+
+void vplzZoningManager::ApplyAdditionalTags(ctTagContainer& container) const
+{
+    for (const auto& [wanted, added] : m_vTagRules)
+    {
+        bool all = true;
+        for (ctTag* tag : wanted->GetTags())
+            if (!container.HasTag(tag))
+            {
+                all = false;
+                break;
+            }
+        if (!all)
+            continue;
+        for (ctTag* tag : added->GetTags())
+            if (!container.HasTag(tag))
+                container.AddTag(tag);
+    }
+}
+
+bool vplzZoningManager::Stop()
+{
+    for (vplzRoadsFilter* filter : m_vpRoadFilters)
+        OX_DELETE(filter);
+    m_vpRoadFilters.clear();
+    if (m_pFactory)
+        m_pFactory->Stop();
+    m_pRoadCollisionFeedback = nullptr;
+    return true;
+}
+
+bool vplzZoningManager::Reset(s32 sceneType)
+{
+    if (sceneType != 0)
+        return true;
+    ForgetPools();
+    ReleaseSelectors();
+    m_vpSurfaces.clear();
+    return true;
+}
+
+bool vplzZoningManager::Exit()
+{
+    ForgetPools();
+    ReleaseSelectors();
+    m_pCurrentZone = nullptr;
+    if (m_pFactory)
+    {
+        m_pFactory->Shutdown();
+        m_pFactory.reset();
+    }
+    return ceComponentManager::Exit();
+}
+
+void vplzZoningManager::OnComponentAdded(ceEntity* entity, ceComponent* component)
+{
+    ceComponentManager::OnComponentAdded(entity, component);
+    if (dynamic_cast<ssfCoSurfacePosition*>(component) &&
+        std::find(m_vpSurfaces.begin(), m_vpSurfaces.end(), component) == m_vpSurfaces.end())
+        m_vpSurfaces.push_back(component);
+}
+
+void vplzZoningManager::OnComponentRemoved(ceEntity* entity, ceComponent* component)
+{
+    m_vpSurfaces.erase(std::remove(m_vpSurfaces.begin(), m_vpSurfaces.end(), component), m_vpSurfaces.end());
+    ceComponentManager::OnComponentRemoved(entity, component);
+}
+
+bool vplzZoningManager::SetCurrentZone(vplzZone* zone)
+{
+    if (m_pCurrentZone)
+        return false;
+    m_pCurrentZone = zone;
+    return true;
+}
+
+void vplzZoningManager::EndZone(vplzZone* zone)
+{
+    if (!zone || zone != m_pCurrentZone)
+        return;
+    m_pCurrentZone = nullptr;
+    RewindEntityPools();
+    if (vplPlacementManager* placement = vplPlacementManager::s_FindInstance())
+        placement->ClearPendingShapes();
+}
+
+void vplzZoningManager::ResetPlacement()
+{
+    ReleaseSelectors();
+    EndZone(m_pCurrentZone);
+    m_pCurrentZone = nullptr;
+}
+
+vplzEntitySelector* vplzZoningManager::GetEntitySelector(bool newIfDone)
+{
+    vplzEntitySelector* last = m_vpSelectors.empty() ? nullptr : m_vpSelectors.back();
+    if (last && !(newIfDone && last->IsDone()))
+        return last;
+    vplzEntitySelector* selector = OX_NEW(E_POOL_VIEW) vplzEntitySelector();
+    m_vpSelectors.push_back(selector);
+    return selector;
+}
+
+bool vplzZoningManager::IsZoneReached(const vplzZone* zone) const
+{
+    if (zone && zone == m_pCurrentZone && m_vpSelectors.size() == 1 && m_vpSelectors[0])
+        return m_vpSelectors[0]->IsDone();
+    return true;
+}
+
+void vplzZoningManager::GetUnreached(const vplzZone* zone, P2s32& out) const
+{
+    out = P2s32(0, 0);
+    if (zone && zone == m_pCurrentZone && m_vpSelectors.size() == 1 && m_vpSelectors[0] && !m_vpSelectors[0]->IsDone())
+        m_vpSelectors[0]->GetMissing(out);
+}
+
+void vplzZoningManager::RefreshSelectors(const vplzZone* zone, bool carpet)
+{
+    if (!zone || zone != m_pCurrentZone || (carpet && !m_bPreviewCarpet))
+        return;
+    for (vplzEntitySelector* selector : m_vpSelectors)
+        if (selector)
+            selector->Refresh(carpet);
+}
+
+vplzRoadsFilter* vplzZoningManager::FindRoadFilter(vplzERoadsFilterType type) const
+{
+    for (vplzRoadsFilter* filter : m_vpRoadFilters)
+        if (filter->GetType() == type)
+            return filter;
+    return nullptr;
+}
+
+const scnFeedbackDefinition* vplzZoningManager::GetFeedbackDefinition(u32 index) const
+{
+    return index < m_vpFeedbacks.size() ? m_vpFeedbacks[index] : nullptr;
+}
+
+scnFeedback* vplzZoningManager::CreateFeedback(u32 value) const
+{
+    scnFeedbackDefinition* definition =
+        value < E_FEEDBACK_COUNT && value < m_vpFeedbacks.size() ? m_vpFeedbacks[value] : nullptr;
+    scnFeedbackManager* feedbacks = scnFeedbackManager::s_FindInstance();
+    scnFeedback* feedback = definition && feedbacks ? feedbacks->CreateFeedback(definition) : nullptr;
+    if (feedback)
+        feedback->SetPosition(P3f(0.0f, 0.0f, 0.0f));
+    return feedback;
+}
+
+scnFeedback* vplzZoningManager::CreateDebugFeedback(const P3f& position) const
+{
+    scnFeedbackDefinition* definition =
+        m_vpFeedbacks.size() > E_FEEDBACK_COUNT ? m_vpFeedbacks[E_FEEDBACK_COUNT] : nullptr;
+    scnFeedbackManager* feedbacks = scnFeedbackManager::s_FindInstance();
+    scnFeedback* feedback = definition && feedbacks ? feedbacks->CreateFeedback(definition) : nullptr;
+    if (feedback)
+        feedback->SetPosition(position);
+    return feedback;
+}
+
+vplzEntityRecycler* vplzZoningManager::GetEntityPool(ceEntityPrototype* prototype)
+{
+    for (vplzEntityRecycler* pool : m_vpPools)
+        if (pool->GetPrototype() == prototype)
+            return pool;
+    vplzEntityRecycler* pool = OX_NEW(E_POOL_VIEW) vplzEntityRecycler(prototype);
+    m_vpPools.push_back(pool);
+    return pool;
+}
+
+ceEntity* vplzZoningManager::AcquireEntity(ceEntityPrototype* prototype)
+{
+    return GetEntityPool(prototype)->AcquireEntity();
+}
+
+void vplzZoningManager::ReleaseEntity(ceEntity* entity)
+{
+    if (entity)
+        GetEntityPool(entity->GetPrototype())->ReleaseEntity(entity);
+}
+
+void vplzZoningManager::RewindEntityPools()
+{
+    for (vplzEntityRecycler* pool : m_vpPools)
+        pool->Rewind();
+}
+
+void vplzZoningManager::PurgeEntityPools()
+{
+    for (vplzEntityRecycler* pool : m_vpPools)
+        pool->Purge();
+}
+
+void vplzZoningManager::ForgetPools()
+{
+    for (vplzEntityRecycler* pool : m_vpPools)
+    {
+        pool->Forget();
+        OX_DELETE(pool);
+    }
+    m_vpPools.clear();
+}
+
+void vplzZoningManager::ReleaseSelectors()
+{
+    for (vplzEntitySelector* selector : m_vpSelectors)
+        if (selector)
+        {
+            selector->Release();
+            OX_DELETE(selector);
+        }
+    m_vpSelectors.clear();
+}

@@ -1,0 +1,131 @@
+#pragma once
+// The service hub of the zoning tools: the zone being placed with the entity
+// selectors that fill it, pools of preview entities per prototype, the road
+// filters, the zoning feedback definitions, the tag rules of "PlacementTags"
+// in "Data/Config/PlacementRules.cfg", and the debug switches the zoning
+// classes read.
+#include <memory>
+#include <utility>
+
+#include "ceComponentManager.h"
+#include "cmManagerInstance.h"
+#include "mmPnt.h"
+#include "oxString.h"
+#include "oxVector.h"
+#include "vplzRoadsFilter.h"
+
+struct cbSettingTable;
+class ceComponent;
+class ceEntity;
+class ceEntityPrototype;
+class ctTagContainer;
+class oxXMLElement;
+class scnFeedback;
+class scnFeedbackDefinition;
+class vplzEntityRecycler;
+class vplzEntitySelector;
+class vplzZone;
+class vplzZoningFactory;
+
+class vplzZoningManager : public ceComponentManager, public cmManagerInstance<vplzZoningManager>
+{
+public:
+    static constexpr const char* s_szInstanceName = "vplzZoningManager";
+    static constexpr const char* s_szInstanceModule = "VIEWPLACEMENTZONING";
+    static constexpr const char* s_szRulesFile = "Data/Config/PlacementRules.cfg";
+
+    enum : u32
+    {
+        // Entries indexed by the standard feedback values; the debug record follows.
+        E_FEEDBACK_COUNT = 61,
+        E_ROAD_COLLISION = 7,
+        E_ZONING_NOTREACHED = 21,
+    };
+
+    vplzZoningManager(); // name "vplzZoningManager"
+    ~vplzZoningManager() override;
+
+    CM_DECLARE_MANAGER_PROPERTIES(vplzZoningManager)
+    // "Render/Surface/Preview", the preview carpet switch read at Ignite.
+    static cbSettingTable s_GetSettings();
+
+    bool Init() override;
+    bool Ignite(const cmIgniteContext& context) override;
+    bool Stop() override;
+    // Only the GAME scene frees the pools and selectors.
+    bool Reset(s32 sceneType) override;
+    bool Exit() override;
+    void OnComponentAdded(ceEntity* entity, ceComponent* component) override;
+    void OnComponentRemoved(ceEntity* entity, ceComponent* component) override;
+
+    // The "PlacementTags" element of a placement rules document: the two tag
+    // lists (their defaults when absent) and the additional tag rules; without
+    // the element the lists are empty and there is no rule.
+    void ReadPlacementTags(const oxXMLElement* root);
+    // Every rule whose find tags the container all holds adds its missing tags.
+    void ApplyAdditionalTags(ctTagContainer& container) const;
+    u32 GetTagRuleCount() const { return (u32)m_vTagRules.size(); }
+
+    vplzZoningFactory* GetZoningFactory() const { return m_pFactory.get(); }
+    const oxString* GetUnoptionalTags() const { return &m_UnoptionalTags; }
+    const oxString* GetOptionalTags() const { return &m_OptionalTags; }
+
+    // False when a zone is already current; else the zone becomes current.
+    bool SetCurrentZone(vplzZone* zone);
+    vplzZone* GetCurrentZone() const { return m_pCurrentZone; }
+    bool HidesInvalidRoads(const vplzZone* zone) const { return zone && zone == m_pCurrentZone && m_bHideInvalidRoads; }
+    // For the current zone: no zone, the pools rewound, the placement's pending shapes emptied.
+    void EndZone(vplzZone* zone);
+    // Releases every selector, then ends the current zone.
+    void ResetPlacement();
+    // The last selector, or a new one when there is none or it is done and newIfDone is set.
+    vplzEntitySelector* GetEntitySelector(bool newIfDone);
+    u32 GetEntitySelectorCount() const { return (u32)m_vpSelectors.size(); }
+    // The one selector's answer for the current zone; true otherwise.
+    bool IsZoneReached(const vplzZone* zone) const;
+    void GetUnreached(const vplzZone* zone, P2s32& out) const;
+    // For the current zone, unless carpet is asked while "Preview Carpet" is off.
+    void RefreshSelectors(const vplzZone* zone, bool carpet);
+    vplzRoadsFilter* FindRoadFilter(vplzERoadsFilterType type) const;
+    // An instance of the stored definition at that value at (0, 0, 0); null without one.
+    scnFeedback* CreateFeedback(u32 value) const;
+    scnFeedback* CreateDebugFeedback(const P3f& position) const;
+    const scnFeedbackDefinition* GetFeedbackDefinition(u32 index) const;
+
+    vplzEntityRecycler* GetEntityPool(ceEntityPrototype* prototype);
+    u32 GetEntityPoolCount() const { return (u32)m_vpPools.size(); }
+    ceEntity* AcquireEntity(ceEntityPrototype* prototype);
+    void ReleaseEntity(ceEntity* entity);
+    void RewindEntityPools();
+    void PurgeEntityPools();
+    const oxVector<ceComponent*>& GetSurfaceComponents() const { return m_vpSurfaces; }
+
+    bool IsPreviewCarpet() const { return m_bPreviewCarpet; }
+    void SetPreviewCarpet(bool on) { m_bPreviewCarpet = on; }
+
+private:
+    void ForgetPools();
+    void ReleaseSelectors();
+
+    bool m_bDrawUnplacedBuilding = false;
+    bool m_bUseFakeGauges = false;
+    bool m_bDrawZoneLimitsDebug = false;
+    bool m_bDrawZoneDebug = false;
+    bool m_bDrawBuildingDebug = false;
+    bool m_bHideInvalidRoads = true;
+    bool m_bUseSectionCollisionRange = true;
+    bool m_bPreviewFurnitures = false;
+    bool m_bUseConvexClipping = false;
+    oxVector<ceComponent*> m_vpSurfaces;
+    oxVector<std::pair<std::unique_ptr<ctTagContainer>, std::unique_ptr<ctTagContainer>>> m_vTagRules;
+    oxVector<vplzEntityRecycler*> m_vpPools;
+    vplzZone* m_pCurrentZone = nullptr;
+    oxVector<scnFeedbackDefinition*> m_vpFeedbacks;
+    oxVector<vplzEntitySelector*> m_vpSelectors;
+    oxVector<vplzRoadsFilter*> m_vpRoadFilters;
+    std::unique_ptr<vplzZoningFactory> m_pFactory;
+    scnFeedbackDefinition* m_pRoadCollisionFeedback = nullptr;
+    bool m_bPreviewCarpet = false;
+    oxString m_UnoptionalTags;
+    oxString m_OptionalTags;
+};
