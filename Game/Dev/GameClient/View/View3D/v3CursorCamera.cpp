@@ -97,6 +97,8 @@ bool v3CursorCamera::SerializeTransform(oxStreamIO& stream)
 
 void v3CursorCamera::SetPosition(const P3f& position) { m_Transform.SetTranslation(position); }
 
+f32 v3CursorCamera::GetGroundHeight(f32, f32) { return 0.0f; }
+
 void v3CursorCamera::MoveSide(f32 amount)
 {
     P3f right, forward, up;

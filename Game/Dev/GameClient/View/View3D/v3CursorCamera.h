@@ -45,6 +45,8 @@ public:
     // transform as it was; false then.
     virtual bool SerializeTransform(oxStreamIO& stream);
     virtual void SetPosition(const P3f& position);
+    // The ground height the view camera keeps above at (x, y); 0 here.
+    virtual f32 GetGroundHeight(f32 x, f32 y);
     // Along the current camera frame's right, forward and up axes: position +=
     // axis x speed x amount.
     virtual void MoveSide(f32 amount);
