@@ -419,6 +419,36 @@ void v3CameraManager::SnapActiveCamera()
         m_pCamera->Snap();
 }
 
+void v3CameraManager::GetViewDirection(P3f& out) const
+{
+    out = P3f(0.f, 0.f, 0.f);
+    if (m_pCamera)
+    {
+        const f32* m = m_pCamera->GetEngineCamera().m_View.m;
+        out = P3f(-m[2], -m[6], -m[10]);
+    }
+}
+
+void v3CameraManager::GetViewUp(P3f& out) const
+{
+    out = P3f(0.f, 0.f, 0.f);
+    if (m_pCamera)
+    {
+        const f32* m = m_pCamera->GetEngineCamera().m_View.m;
+        out = P3f(m[1], m[5], m[9]);
+    }
+}
+
+void v3CameraManager::GetViewRight(P3f& out) const
+{
+    out = P3f(0.f, 0.f, 0.f);
+    if (m_pCamera)
+    {
+        const f32* m = m_pCamera->GetEngineCamera().m_View.m;
+        out = P3f(m[0], m[4], m[8]);
+    }
+}
+
 mgCamera* v3CameraManager::GetEngineCamera() const { return m_pCamera ? &m_pCamera->GetEngineCamera() : nullptr; }
 
 v3CameraData* v3CameraManager::GetCurrentCameraData() const { return GetCameraData(m_uCurrentCamera); }

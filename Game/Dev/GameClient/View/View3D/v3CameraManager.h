@@ -5,6 +5,7 @@
 // and list, and saves the current camera's name and yaw with the city.
 #include "cmBaseManager.h"
 #include "cmManagerInstance.h"
+#include "mmPnt.h"
 #include "oxFixedString.h"
 #include "oxString.h"
 #include "oxVector.h"
@@ -73,6 +74,10 @@ public:
     // entry's transition camera, its pitch reset.
     void SwitchList();
     void SnapActiveCamera();
+    // The engine camera's axes from its view matrix (zero without a camera).
+    void GetViewDirection(P3f& out) const;
+    void GetViewUp(P3f& out) const;
+    void GetViewRight(P3f& out) const;
 
     v3Camera* GetActiveCamera() const { return m_pCamera; }
     mgCamera* GetEngineCamera() const;

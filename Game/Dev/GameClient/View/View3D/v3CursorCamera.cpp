@@ -8,6 +8,8 @@
 #include "mpPropertySet.h"
 #include "oxLog.h"
 #include "oxStreamIO.h"
+#include "v3CameraData.h"
+#include "v3CameraManager.h"
 
 const vcmViewContext* v3CursorCamera::ms_pViewContext = nullptr;
 
@@ -123,3 +125,26 @@ void v3CursorCamera::MoveVertical(f32 amount)
 void v3CursorCamera::OnArrow(const camEvent&) {}
 
 void v3CursorCamera::MoveAlong(const P3f& axis, f32 amount) { SetPosition(GetPosition() + axis * (m_fSpeed * amount)); }
+
+bool v3CursorCamera::s_ViewFrame(P3f& right, P3f& up, P3f& forward, f32& speed, bool& flyby)
+{
+    v3CameraManager* manager = v3CameraManager::s_FindInstance();
+    const v3CameraData* data = manager ? manager->GetCurrentCameraData() : nullptr;
+    if (!data || !manager->GetActiveCamera())
+        return false;
+    manager->GetViewRight(right);
+    manager->GetViewUp(up);
+    manager->GetViewDirection(forward);
+    speed = data->m_fStrafeSpeed;
+    flyby = data->GetName() == "FLYBY";
+    return true;
+}
+
+void v3CursorCamera::Shift(P3f direction, f32 speed, f32 amount)
+{
+    const f32 length = direction.Length();
+    if (!(length > 0.f) || !std::isfinite(length))
+        return;
+    direction = direction * (1.f / length);
+    m_Transform.SetTranslation(m_Transform.GetTranslation() + direction * (speed * amount));
+}

@@ -79,6 +79,13 @@ public:
 
 protected:
     void MoveAlong(const P3f& axis, f32 amount);
+    // The camera manager's view axes, the current camera data's strafe speed and
+    // whether that camera data is FLYBY; false without a camera manager, a camera
+    // or camera data.
+    static bool s_ViewFrame(P3f& right, P3f& up, P3f& forward, f32& speed, bool& flyby);
+    // Moves the transform's translation by the normalised direction x speed x
+    // amount; a zero or non-finite direction moves nothing.
+    void Shift(P3f direction, f32 speed, f32 amount);
 
     mmMatrix44 m_Transform{true};
 
