@@ -8,6 +8,7 @@
 #include "mpPropertySet.h"
 #include "oxLog.h"
 #include "oxStreamIO.h"
+#include "v3Camera.h"
 #include "v3CameraData.h"
 #include "v3CameraManager.h"
 
@@ -128,9 +129,12 @@ void v3CursorCamera::MoveAlong(const P3f& axis, f32 amount) { SetPosition(GetPos
 
 bool v3CursorCamera::s_ViewFrame(P3f& right, P3f& up, P3f& forward, f32& speed, bool& flyby)
 {
+    // Only once a camera was selected: before that the view camera has not placed
+    // the engine camera.
     v3CameraManager* manager = v3CameraManager::s_FindInstance();
-    const v3CameraData* data = manager ? manager->GetCurrentCameraData() : nullptr;
-    if (!data || !manager->GetActiveCamera())
+    v3Camera* camera = manager ? manager->GetActiveCamera() : nullptr;
+    const v3CameraData* data = camera ? camera->GetCameraData() : nullptr;
+    if (!data)
         return false;
     manager->GetViewRight(right);
     manager->GetViewUp(up);

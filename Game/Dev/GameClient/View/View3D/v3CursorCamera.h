@@ -79,9 +79,9 @@ public:
 
 protected:
     void MoveAlong(const P3f& axis, f32 amount);
-    // The camera manager's view axes, the current camera data's strafe speed and
-    // whether that camera data is FLYBY; false without a camera manager, a camera
-    // or camera data.
+    // The camera manager's view axes, the view camera's camera data's strafe speed
+    // and whether that camera data is FLYBY; false without a camera manager or
+    // before it selected a camera.
     static bool s_ViewFrame(P3f& right, P3f& up, P3f& forward, f32& speed, bool& flyby);
     // Moves the transform's translation by the normalised direction x speed x
     // amount; a zero or non-finite direction moves nothing.
