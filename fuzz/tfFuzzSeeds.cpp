@@ -1235,6 +1235,23 @@ int main(int argc, char** argv)
         Seed("fuzz_cursorsave", 0, cursors);
         Seed("fuzz_cursorsave", 1, cursors.substr(0, cursors.size() / 2));
     }
+    // The cameras: the shipped and the tests' camera files, the camera-list files, the
+    // camera manager's golden chunk and the cursor manager's golden transform.
+    {
+        int cameraSeed = 0;
+        const std::string testData = TF_SOURCE_DIR "/Game/Dev/GameClient/View/View3D/tests/data/";
+        for (const std::string& file : {std::string(TF_SOURCE_DIR "/Data/Config/Camera.cfg"), testData + "Camera.cfg"})
+            Seed("fuzz_cameras", cameraSeed++, std::string(1, '\0') + tfFuzzReadFile(file.c_str()));
+        for (const std::string& file :
+             {std::string(TF_SOURCE_DIR "/Data/Config/CameraList.cfg"), testData + "CameraList.cfg"})
+            Seed("fuzz_cameras", cameraSeed++, std::string(1, '\1') + tfFuzzReadFile(file.c_str()));
+        const std::string chunk = tfFuzzReadFile((testData + "camera_manager_v1.bin").c_str());
+        Seed("fuzz_cameras", cameraSeed++, std::string(1, '\2') + chunk);
+        Seed("fuzz_cameras", cameraSeed++, std::string(1, '\2') + chunk.substr(0, chunk.size() / 2));
+        const std::string cursors = tfFuzzReadFile((testData + "cursor_manager_v0.bin").c_str());
+        if (cursors.size() >= 64)
+            Seed("fuzz_cameras", cameraSeed++, std::string(1, '\3') + cursors.substr(cursors.size() - 64));
+    }
     // The placement rules: the shipped file, the tests' files and a file cut in half.
     {
         const std::string shipped = tfFuzzReadFile(TF_SOURCE_DIR "/Data/Config/PlacementRules.cfg");

@@ -8,6 +8,9 @@
 #include "mpPropertySet.h"
 #include "oxLog.h"
 #include "oxStreamIO.h"
+#include "v3Camera.h"
+#include "v3CameraData.h"
+#include "v3CameraManager.h"
 
 const vcmViewContext* v3CursorCamera::ms_pViewContext = nullptr;
 
@@ -97,6 +100,8 @@ bool v3CursorCamera::SerializeTransform(oxStreamIO& stream)
 
 void v3CursorCamera::SetPosition(const P3f& position) { m_Transform.SetTranslation(position); }
 
+f32 v3CursorCamera::GetGroundHeight(f32, f32) { return 0.0f; }
+
 void v3CursorCamera::MoveSide(f32 amount)
 {
     P3f right, forward, up;
@@ -121,3 +126,29 @@ void v3CursorCamera::MoveVertical(f32 amount)
 void v3CursorCamera::OnArrow(const camEvent&) {}
 
 void v3CursorCamera::MoveAlong(const P3f& axis, f32 amount) { SetPosition(GetPosition() + axis * (m_fSpeed * amount)); }
+
+bool v3CursorCamera::s_ViewFrame(P3f& right, P3f& up, P3f& forward, f32& speed, bool& flyby)
+{
+    // Only once a camera was selected: before that the view camera has not placed
+    // the engine camera.
+    v3CameraManager* manager = v3CameraManager::s_FindInstance();
+    v3Camera* camera = manager ? manager->GetActiveCamera() : nullptr;
+    const v3CameraData* data = camera ? camera->GetCameraData() : nullptr;
+    if (!data)
+        return false;
+    manager->GetViewRight(right);
+    manager->GetViewUp(up);
+    manager->GetViewDirection(forward);
+    speed = data->m_fStrafeSpeed;
+    flyby = data->GetName() == "FLYBY";
+    return true;
+}
+
+void v3CursorCamera::Shift(P3f direction, f32 speed, f32 amount)
+{
+    const f32 length = direction.Length();
+    if (!(length > 0.f) || !std::isfinite(length))
+        return;
+    direction = direction * (1.f / length);
+    m_Transform.SetTranslation(m_Transform.GetTranslation() + direction * (speed * amount));
+}

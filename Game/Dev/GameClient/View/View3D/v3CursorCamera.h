@@ -45,6 +45,8 @@ public:
     // transform as it was; false then.
     virtual bool SerializeTransform(oxStreamIO& stream);
     virtual void SetPosition(const P3f& position);
+    // The ground height the view camera keeps above at (x, y); 0 here.
+    virtual f32 GetGroundHeight(f32 x, f32 y);
     // Along the current camera frame's right, forward and up axes: position +=
     // axis x speed x amount.
     virtual void MoveSide(f32 amount);
@@ -77,6 +79,13 @@ public:
 
 protected:
     void MoveAlong(const P3f& axis, f32 amount);
+    // The camera manager's view axes, the view camera's camera data's strafe speed
+    // and whether that camera data is FLYBY; false without a camera manager or
+    // before it selected a camera.
+    static bool s_ViewFrame(P3f& right, P3f& up, P3f& forward, f32& speed, bool& flyby);
+    // Moves the transform's translation by the normalised direction x speed x
+    // amount; a zero or non-finite direction moves nothing.
+    void Shift(P3f direction, f32 speed, f32 amount);
 
     mmMatrix44 m_Transform{true};
 

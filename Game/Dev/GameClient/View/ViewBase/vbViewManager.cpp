@@ -5,6 +5,7 @@
 #include "cbPools.h"
 #include "oxMem.h"
 #include "sltCoEditableData.h"
+#include "v3CameraManager.h"
 #include "v3CursorManager.h"
 #include "vbActionMapManager.h"
 #include "vbState.h"
@@ -36,6 +37,7 @@ vbViewManager::~vbViewManager()
     ExitAndDelete(m_pActionMapManager);
     ExitAndDelete(m_pStateManager);
     ExitAndDelete(m_pCursorManager);
+    ExitAndDelete(m_pCameraManager);
     if (m_pReceivers)
         OX_DELETE(m_pReceivers);
 }
@@ -43,6 +45,12 @@ vbViewManager::~vbViewManager()
 bool vbViewManager::Init()
 {
     bool result = cmDomainManager::Init();
+    if (!m_pCameraManager && !v3CameraManager::s_HasInstance())
+    {
+        m_pCameraManager = OX_NEW(E_POOL_VIEW) v3CameraManager(&m_oViewContext);
+        result = m_pCameraManager->Init() && result;
+        AddManager(m_pCameraManager);
+    }
     if (!m_pCursorManager && !v3CursorManager::s_HasInstance())
     {
         m_pCursorManager = OX_NEW(E_POOL_VIEW) v3CursorManager(&m_oViewContext);
@@ -82,6 +90,9 @@ bool vbViewManager::Exit()
     if (m_pCursorManager)
         RemoveManager(m_pCursorManager);
     ExitAndDelete(m_pCursorManager);
+    if (m_pCameraManager)
+        RemoveManager(m_pCameraManager);
+    ExitAndDelete(m_pCameraManager);
     m_oViewContext.m_pViewMessenger = nullptr;
     m_oViewContext.m_pReceivers = nullptr;
     if (m_pReceivers)
@@ -93,6 +104,8 @@ bool vbViewManager::Exit()
 bool vbViewManager::Ignite(const cmIgniteContext& context)
 {
     bool result = cmDomainManager::Ignite(context);
+    if (m_pCameraManager)
+        result = m_pCameraManager->Ignite(context) && result;
     if (m_pCursorManager)
         result = m_pCursorManager->Ignite(context) && result;
     if (m_pStateManager)
@@ -106,6 +119,8 @@ bool vbViewManager::Ignite(const cmIgniteContext& context)
 
 bool vbViewManager::Stop()
 {
+    if (m_pCameraManager)
+        m_pCameraManager->Stop();
     if (m_pCursorManager)
         m_pCursorManager->Stop();
     if (m_pStateManager)

@@ -1,10 +1,10 @@
 #pragma once
 // The view domain (states, cameras and cursors over the simulation): the domain
 // manager the controller drives, linked to the display and the simulation. Its
-// sub-managers, made and initialised in this order at Init: the cursor manager
-// (a member of the domain, whose scene chunk it writes), the state manager, the
-// action-map manager and the view messenger (the last two only when the program
-// has none yet: there is one of each). They are ignited and stopped in that order
+// sub-managers, made and initialised in this order at Init: the camera manager
+// and the cursor manager (members of the domain, whose scene chunks it writes),
+// the state manager, the action-map manager and the view messenger (the last two
+// only when the program has none yet: there is one of each). They are ignited and stopped in that order
 // and exited in the reverse one.
 #include "cmDomainManager.h"
 #include "cmManagerInstance.h"
@@ -12,6 +12,7 @@
 
 class dbDisplayManager;
 class sbSimManager;
+class v3CameraManager;
 class v3CursorManager;
 class vbActionMapManager;
 class vbStateManager;
@@ -34,6 +35,7 @@ public:
     bool Exit() override;
     bool Ignite(const cmIgniteContext& context) override;
     bool Stop() override;
+    v3CameraManager* GetCameraManager() const { return m_pCameraManager; }
     v3CursorManager* GetCursorManager() const { return m_pCursorManager; }
     vbStateManager* GetStateManager() const { return m_pStateManager; }
     // Null when the program had its own before this manager's Init.
@@ -53,6 +55,7 @@ private:
     sbSimManager* m_pSimManager = nullptr;
     vbViewManager* m_pSelf = nullptr;
     dbDisplayManager* m_pDisplayManager = nullptr;
+    v3CameraManager* m_pCameraManager = nullptr;
     v3CursorManager* m_pCursorManager = nullptr;
     vbStateManager* m_pStateManager = nullptr;
     vbActionMapManager* m_pActionMapManager = nullptr;

@@ -483,7 +483,7 @@ TEST_F(CursorManager, HeldArrowsMoveTheActiveCameraByTheFrameTimeUnlessTheCursor
     frame.m_fDeltaTime = 0.016f;
     m_oMapper.ProcessHeld(frame);
     EXPECT_FLOAT_EQ(0.16f, camera->GetPosition().x);
-    m_pManager->SetCursorCamera(v3ECursorCameraType_FLYBY);
+    m_pManager->SetCursorCamera(v3ECursorCameraType_GAME_CHASE);
     m_oMapper.ProcessHeld(frame);
     EXPECT_FLOAT_EQ(0.16f, camera->GetPosition().x);
     EXPECT_FLOAT_EQ(0.016f, m_pManager->GetCursorCamera()->GetPosition().x);
@@ -530,7 +530,7 @@ TEST_F(CursorManager, TheSceneChunkRestoresTheActiveCameraAndItsPositionNotTheCu
 TEST_F(CursorManager, ADamagedSceneChunkIsReportedAndTheActiveCameraStays)
 {
     Ignite();
-    m_pManager->SetCursorCamera(v3ECursorCameraType_FLYBY);
+    m_pManager->SetCursorCamera(v3ECursorCameraType_GAME_CHASE);
     m_pManager->GetCursorCamera()->SetPosition(P3f(4, 5, 6));
     auto body = [](s32 index, u32 floats, f32 fill) {
         std::vector<u8> out(4 + floats * 4);
@@ -560,7 +560,8 @@ TEST_F(CursorManager, ADamagedSceneChunkIsReportedAndTheActiveCameraStays)
         EXPECT_FALSE(Load(row.m_vBytes)) << row.m_szCase;
         EXPECT_LT(errors, m_oLog.Count(oxLogType_ERROR)) << row.m_szCase;
         EXPECT_EQ(asserts + row.m_uRangeAsserts, RangeAsserts()) << row.m_szCase;
-        EXPECT_EQ(m_pManager->GetCursorCameraByIndex(1), m_pManager->GetCursorCamera()) << row.m_szCase;
+        EXPECT_EQ(m_pManager->GetCursorCameraByIndex(v3ECursorCameraType_GAME_CHASE), m_pManager->GetCursorCamera())
+            << row.m_szCase;
         EXPECT_EQ(P3f(0, 0, 0), m_pManager->GetCursorCameraByIndex(0)->GetPosition()) << row.m_szCase;
         EXPECT_EQ(P3f(4, 5, 6), m_pManager->GetCursorCamera()->GetPosition()) << row.m_szCase;
     }

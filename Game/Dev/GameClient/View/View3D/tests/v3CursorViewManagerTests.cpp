@@ -55,7 +55,7 @@ TEST_F(CursorManagerInView, TheViewManagerMakesIgnitesSavesAndRemovesTheCursorMa
     for (const char* action : {"CursorSuppr", "CursorEsc", "CursorArrow", "MouseMove", "MouseDownLeft", "MouseUpLeft",
                                "MouseDownRight", "MouseUpRight"})
         EXPECT_TRUE(game->HasAction(view.GetActionMapManager()->FindAction(action))) << action;
-    cursors->SetCursorCamera(v3ECursorCameraType_FLYBY);
+    cursors->SetCursorCamera(v3ECursorCameraType_GAME_CHASE);
     cursors->GetCursorCamera()->SetPosition(P3f(7.f, 8.f, 9.f));
 
     // The view's scene chunk names the cursor manager and holds its part.
@@ -66,13 +66,13 @@ TEST_F(CursorManagerInView, TheViewManagerMakesIgnitesSavesAndRemovesTheCursorMa
     const std::string bytes((const char*)out.GetBuffer(), out.GetSize());
     EXPECT_NE(std::string::npos, bytes.find("v3CursorManager"));
     cursors->SetCursorCamera(v3ECursorCameraType_GAME);
-    cursors->GetCursorCameraByIndex(v3ECursorCameraType_FLYBY)->SetPosition(P3f(0.f, 0.f, 0.f));
+    cursors->GetCursorCameraByIndex(v3ECursorCameraType_GAME_CHASE)->SetPosition(P3f(0.f, 0.f, 0.f));
     oxStreamBin in;
     in.CopyFromBuffer(bytes.data(), (u32)bytes.size());
     in.Seek(0, oxStream::E_SEEK_BEGIN);
     in.SetSerializeMode(oxStreamIO::E_IO_READ);
     ASSERT_TRUE(view.SceneSerialize(in, save));
-    EXPECT_EQ(cursors->GetCursorCameraByIndex(v3ECursorCameraType_FLYBY), cursors->GetCursorCamera());
+    EXPECT_EQ(cursors->GetCursorCameraByIndex(v3ECursorCameraType_GAME_CHASE), cursors->GetCursorCamera());
     EXPECT_EQ(P3f(7.f, 8.f, 9.f), cursors->GetCursorCamera()->GetPosition());
 
     ASSERT_TRUE(view.Stop());

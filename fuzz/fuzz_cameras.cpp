@@ -1,0 +1,123 @@
+// The cameras' readers behind a selector byte: 0 a camera file, 1 a camera-list
+// file (each given to a camera manager with the shipped other file), 2 the camera
+// manager's scene chunk, 3 a cursor camera's transform chunk. Whatever they read,
+// the current camera stays inside the table, every list entry names a camera or
+// -1, a chunk that loads saves to bytes that load and save the same, and a
+// transform that loads is finite.
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+#include "cbSave.h"
+#include "cmNameRegistry.h"
+#include "oxStreamBin.h"
+#include "tfFuzzSupport.h"
+#include "v3Camera.h"
+#include "v3CameraData.h"
+#include "v3CameraManager.h"
+#include "v3CursorCamera.h"
+
+namespace
+{
+std::string CamerasFuzzSave(v3CameraManager& manager)
+{
+    oxStreamBin out;
+    out.SetSerializeMode(oxStreamIO::E_IO_WRITE);
+    cbSave save(37, 0);
+    TF_FUZZ_CHECK(manager.SceneSerialize(out, save));
+    return std::string((const char*)out.GetBuffer(), out.GetSize());
+}
+
+bool CamerasFuzzLoad(v3CameraManager& manager, const void* data, size_t size)
+{
+    auto in = tfFuzzReadStream(data, size);
+    cbSave load(37, 0);
+    return manager.SceneSerialize(*in, load);
+}
+
+void CamerasFuzzCheck(const v3CameraManager& manager)
+{
+    if (manager.GetCameraCount() > 0)
+        TF_FUZZ_CHECK(manager.GetCurrentCameraIndex() < manager.GetCameraCount());
+    for (u32 i = 0; i < manager.GetListCount(); ++i)
+        for (const v3CameraListEntry* entry : *manager.GetList(i))
+            TF_FUZZ_CHECK(entry->m_iCameraData >= -1 && entry->m_iCameraData < (s32)manager.GetCameraCount());
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 1)
+        return 0;
+    tfFuzzSetUp();
+    cbSave::s_uCurrentVersion = 21;
+    cmRegistrySet registries;
+    const u8 selector = data[0] % 4;
+    const u8* body = data + 1;
+    const size_t bodySize = size - 1;
+
+    if (selector == 3)
+    {
+        v3CursorCamera camera;
+        auto in = tfFuzzReadStream(body, bodySize);
+        if (camera.SerializeTransform(*in))
+        {
+            for (const f32 value : camera.GetTransform().m)
+                TF_FUZZ_CHECK(std::isfinite(value));
+            oxStreamBin out;
+            out.SetSerializeMode(oxStreamIO::E_IO_WRITE);
+            TF_FUZZ_CHECK(camera.SerializeTransform(out));
+            v3CursorCamera again;
+            auto back = tfFuzzReadStream(out.GetBuffer(), out.GetSize());
+            TF_FUZZ_CHECK(again.SerializeTransform(*back));
+            for (u32 i = 0; i < 16; ++i)
+                TF_FUZZ_CHECK(again.GetTransform().m[i] == camera.GetTransform().m[i]);
+        }
+        return 0;
+    }
+
+    static const std::string s_Folder = [] {
+        std::filesystem::path folder =
+            std::filesystem::temp_directory_path() / ("fuzz_cameras_" + std::to_string((long)getpid()));
+        std::filesystem::create_directories(folder);
+        return folder.string();
+    }();
+    std::string cameraFile = TF_SOURCE_DIR "/Data/Config/Camera.cfg";
+    std::string listFile = TF_SOURCE_DIR "/Data/Config/CameraList.cfg";
+    if (selector == 0)
+    {
+        cameraFile = s_Folder + "/Camera.cfg";
+        tfFuzzWriteFile(cameraFile.c_str(), body, bodySize);
+    }
+    else if (selector == 1)
+    {
+        listFile = s_Folder + "/CameraList.cfg";
+        tfFuzzWriteFile(listFile.c_str(), body, bodySize);
+    }
+    v3CameraManager manager(nullptr, cameraFile.c_str(), listFile.c_str());
+    manager.Init();
+    manager.Ignite(cmIgniteContext());
+    CamerasFuzzCheck(manager);
+    if (selector != 2)
+    {
+        for (u32 i = 0; i < manager.GetCameraCount(); ++i)
+        {
+            manager.SelectCamera((s32)i);
+            manager.NextCamera();
+            manager.PreviousCamera();
+            manager.SwitchList();
+            CamerasFuzzCheck(manager);
+        }
+    }
+    else if (CamerasFuzzLoad(manager, body, bodySize))
+    {
+        CamerasFuzzCheck(manager);
+        const std::string first = CamerasFuzzSave(manager);
+        TF_FUZZ_CHECK(CamerasFuzzLoad(manager, first.data(), first.size()));
+        TF_FUZZ_CHECK(CamerasFuzzSave(manager) == first);
+    }
+    manager.Stop();
+    manager.Exit();
+    return 0;
+}
