@@ -17,7 +17,11 @@
 #include "dbBuildingDisplayManager.h"
 #include "dbCoBuildingDisplay.h"
 #include "dbDisplayManager.h"
+#include "dtCoTransportJunction.h"
 #include "dtCoTransportLine.h"
+#include "dtJunctionCornerPiece.h"
+#include "dtJunctionDeckPiece.h"
+#include "dtJunctionRibbonPiece.h"
 #include "dtRoadSectionSet.h"
 #include "oxMem.h"
 #include "oxStreamBin.h"
@@ -198,6 +202,69 @@ int FuzzLine(const uint8_t* data, size_t size)
     base.Exit();
     return 0;
 }
+// A junction display component's chunk: every read answers true and ends inside the input; what
+// it writes afterwards (an empty chunk) reads back to its end.
+int FuzzJunction(const uint8_t* data, size_t size)
+{
+    cmRegistrySet registry;
+    ceTypedComponentPool<dtCoTransportJunction> pool;
+    pool.SetName("DTCOTRANSPORTJUNCTION");
+    pool.Init();
+    {
+        dtCoTransportJunction junction;
+        oxStreamBin in;
+        if (size > 0)
+            in.CopyFromBuffer(data, (u32)size);
+        in.Seek(0, oxStream::E_SEEK_BEGIN);
+        in.SetSerializeMode(oxStreamIO::E_IO_READ);
+        cbSave save(21, 0);
+        TF_FUZZ_CHECK(junction.Serialize(in, &save));
+        TF_FUZZ_CHECK(in.Tell() <= in.GetSize());
+        TF_FUZZ_CHECK(junction.GetCornerPieces().size() <= dtCoTransportJunction::k_MaxSavedPieces);
+        TF_FUZZ_CHECK(junction.GetRibbonPieces().size() <= dtCoTransportJunction::k_MaxSavedPieces);
+        oxStreamBin out;
+        out.SetSerializeMode(oxStreamIO::E_IO_WRITE);
+        TF_FUZZ_CHECK(junction.Serialize(out, &save));
+        const u8* bytes = static_cast<const u8*>(out.GetBuffer());
+        const std::vector<u8> again(bytes, bytes + out.GetSize());
+        oxStreamBin back;
+        back.CopyFromBuffer(again.data(), (u32)again.size());
+        back.Seek(0, oxStream::E_SEEK_BEGIN);
+        back.SetSerializeMode(oxStreamIO::E_IO_READ);
+        TF_FUZZ_CHECK(junction.Serialize(back, &save));
+        TF_FUZZ_CHECK(back.Tell() == back.GetSize());
+    }
+    pool.Exit();
+    return 0;
+}
+// A junction piece's chunk (16 a corner, 18 a ribbon, 20 a deck): a read that succeeds writes a
+// chunk that reads back to its end.
+template <class Piece>
+int FuzzJunctionPiece(const uint8_t* data, size_t size)
+{
+    cmRegistrySet registry;
+    oxStreamBin in;
+    if (size > 0)
+        in.CopyFromBuffer(data, (u32)size);
+    in.Seek(0, oxStream::E_SEEK_BEGIN);
+    in.SetSerializeMode(oxStreamIO::E_IO_READ);
+    Piece piece;
+    if (!piece.Serialize(in))
+        return 0;
+    TF_FUZZ_CHECK(in.Tell() <= in.GetSize());
+    oxStreamBin out;
+    out.SetSerializeMode(oxStreamIO::E_IO_WRITE);
+    TF_FUZZ_CHECK(piece.Serialize(out));
+    const u8* bytes = static_cast<const u8*>(out.GetBuffer());
+    const std::vector<u8> again(bytes, bytes + out.GetSize());
+    oxStreamBin back;
+    back.CopyFromBuffer(again.data(), (u32)again.size());
+    back.Seek(0, oxStream::E_SEEK_BEGIN);
+    back.SetSerializeMode(oxStreamIO::E_IO_READ);
+    TF_FUZZ_CHECK(piece.Serialize(back));
+    TF_FUZZ_CHECK(back.Tell() == back.GetSize());
+    return 0;
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -214,6 +281,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return FuzzSectionSet(data + 1, size - 1);
     if (data[0] == 12)
         return FuzzLine(data + 1, size - 1);
+    if (data[0] == 14)
+        return FuzzJunction(data + 1, size - 1);
+    if (data[0] == 16)
+        return FuzzJunctionPiece<dtJunctionCornerPiece>(data + 1, size - 1);
+    if (data[0] == 18)
+        return FuzzJunctionPiece<dtJunctionRibbonPiece>(data + 1, size - 1);
+    if (data[0] == 20)
+        return FuzzJunctionPiece<dtJunctionDeckPiece>(data + 1, size - 1);
     const bool scene = (data[0] & 1) == 0;
     Display display;
     if (!display.Read(scene, data + 1, size - 1))

@@ -1180,6 +1180,28 @@ int main(int argc, char** argv)
         Seed("fuzz_displaychunks", setSeed++, line(1, std::string()));
         Seed("fuzz_displaychunks", setSeed++, line(0, std::string("\x02\x00\x00\x00", 4) + emptySet + emptySet));
         Seed("fuzz_displaychunks", setSeed++, line(0, huge));
+        // Junction display chunks behind selectors 14 (the component: the empty version 4, a
+        // version 3 of an empty deck and no pieces, one whose corner count is damaged) and 20 (a
+        // deck of three points).
+        auto tagged = [](char selector, u8 version, const std::string& body) {
+            const u32 size = (u32)body.size() + 3;
+            return std::string(1, selector) + std::string(1, (char)version) + (char)(size >> 16) + (char)(size >> 8) +
+                   (char)size + body;
+        };
+        auto bare = [](u8 version, const std::string& body) {
+            const u32 size = (u32)body.size() + 3;
+            return std::string(1, (char)version) + (char)(size >> 16) + (char)(size >> 8) + (char)size + body;
+        };
+        const std::string basePart = bare(0, std::string("\x00\x00\x00\x00\x00", 5));
+        const std::string emptyDeck =
+            bare(2, basePart + std::string(12, '\0') + std::string(4, '\0') + std::string(12, '\0'));
+        Seed("fuzz_displaychunks", setSeed++, tagged('\x0e', 4, std::string()));
+        Seed("fuzz_displaychunks", setSeed++, tagged('\x0e', 3, emptyDeck + std::string(8, '\0')));
+        Seed("fuzz_displaychunks", setSeed++, tagged('\x0e', 3, emptyDeck + huge));
+        std::string threePoints = basePart + std::string(12, '\0') + std::string("\x03\x00\x00\x00", 4);
+        for (f32 v : {0.0f, 0.0f, 10.0f, 0.0f, 0.0f, 10.0f})
+            threePoints += std::string(reinterpret_cast<const char*>(&v), 4);
+        Seed("fuzz_displaychunks", setSeed++, std::string(1, '\x14') + bare(2, threePoints + std::string(12, '\0')));
     }
     // A road mesh instance's chunk of version 1, its version-0 form (points and side vectors
     // only) and a cut-short one.

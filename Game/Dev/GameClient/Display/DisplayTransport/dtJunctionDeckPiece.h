@@ -17,6 +17,18 @@ public:
     void SetOutline(const oxVector<P2f>& outline, f32 z, dtPsDeckMeshModel* deckModel);
     // Writes (point count + 2) float4 values at destination.
     void WriteInstanceRecord(u8* destination) const override;
+    // Chunk version 2: the base part, centre, z, the outline (its count checked against the
+    // chunk's bytes, above 256 refused). Older chunks hold the model by name after the
+    // outline; a version-0 chunk is read 0.4 higher.
+    bool Serialize(oxStreamIO& stream) override;
+    // The plane at z met by the ray's line, inside the outline (even-odd; fewer than 3 points
+    // hold nothing).
+    bool RayPick(const P3f& origin, const P3f& direction, P3f* hit) override;
+    // Inside the outline in plan: the point takes the deck's height.
+    bool ProbeHeight(P3f& point) override;
+    bool Contains(const P2f& point) const;
+    static constexpr u16 k_ChunkVersion = 2;
+    static constexpr u32 k_MaxSavedPoints = 256;
     dtEShaderType GetShaderType() const override { return dtEShaderType_DECK; }
 
     u32 GetPointCount() const { return (u32)m_vOutline.size(); }

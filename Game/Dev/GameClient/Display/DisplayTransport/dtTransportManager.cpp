@@ -31,6 +31,8 @@
 #include "ctTagManager.h"
 #include "dsNodeUserData.h"
 #include "dsSceneManager.h"
+#include "dtCoTransportJunction.h"
+#include "stCoTransportJunction.h"
 #include "dtCoTransportLine.h"
 #include "dtRoadMesh.h"
 #include "dtRoadSectionSet.h"
@@ -528,6 +530,23 @@ void dtTransportManager::PrepareRoad(const sgNodePtr& node)
     if (component && TypeOf(component) == k_LineType)
         if (auto* line = dynamic_cast<dtCoTransportLine*>(component))
             SubmitLine(*line);
+    if (component && TypeOf(component) == k_JunctionType)
+        if (auto* junction = dynamic_cast<dtCoTransportJunction*>(component))
+            SubmitJunction(*junction);
+}
+
+void dtTransportManager::SubmitJunction(dtCoTransportJunction& junction)
+{
+    if (!m_bRoadMesh)
+        return;
+    const stCoTransportJunction* simulated = junction.GetJunction();
+    const bool preview = simulated && simulated->IsPreview();
+    for (const dtJunctionCornerPiece& piece : junction.GetCornerPieces())
+        AddJunctionPiece(&piece, preview);
+    for (const dtJunctionRibbonPiece& piece : junction.GetRibbonPieces())
+        AddJunctionPiece(&piece, preview);
+    if (!junction.GetDeckPiece().GetOutline().empty())
+        AddDeck(&junction.GetDeckPiece(), preview);
 }
 
 void dtTransportManager::Draw(u32 step, sgRenderContext& context)
@@ -606,6 +625,13 @@ void dtTransportManager::OnNotify(s32 type, s32 param, void* data)
             {
                 line->Rebuild();
                 line->UpdateNode();
+            }
+        // The junctions after the lines: their pieces take the lines' edge pieces.
+        for (ceComponent* component : m_vpJunctions)
+            if (auto* junction = dynamic_cast<dtCoTransportJunction*>(component))
+            {
+                junction->Rebuild();
+                junction->UpdateNode();
             }
     }
     else if (type == k_EditFlagNotification)
@@ -799,6 +825,11 @@ void dtTransportManager::Pick(const sgNodePtr& node, const sgPickParam* pick)
         return;
     const auto* record = static_cast<const dsNodeUserData*>(node->GetUserData());
     auto* component = record ? static_cast<ceComponent*>(record->GetComponent()) : nullptr;
+    if (component && TypeOf(component) == k_JunctionType)
+    {
+        PickJunction(node, *pick, dynamic_cast<dtCoTransportJunction*>(component));
+        return;
+    }
     if (!component || TypeOf(component) != k_LineType)
         return;
     auto* line = dynamic_cast<dtCoTransportLine*>(component);
@@ -810,6 +841,27 @@ void dtTransportManager::Pick(const sgNodePtr& node, const sgPickParam* pick)
     if (!mmIntersection::RayIntersectAABB(ray, box))
         return;
     if (line->PickSections(node, *pick, m_vDebugPoint))
+    {
+        m_DebugBox = box;
+        m_bDebugBox = true;
+    }
+}
+
+void dtTransportManager::PickJunction(const sgNodePtr& node, const sgPickParam& pick, dtCoTransportJunction* junction)
+{
+    if (!junction)
+        return;
+    const mmAABB& box = junction->GetBounds();
+    const mmRay ray(pick.m_pRequest->m_Origin, pick.m_pRequest->m_Direction);
+    if (box.IsEmpty() || !mmIntersection::RayIntersectAABB(ray, box))
+        return;
+    dtRoadPickQuery query;
+    query.m_spNode = node;
+    query.m_Origin = pick.m_pRequest->m_Origin;
+    query.m_Direction = pick.m_pRequest->m_Direction;
+    query.m_pHits = pick.m_pHits;
+    query.m_pPoint = &m_vDebugPoint;
+    if (junction->RayPickPieces(query))
     {
         m_DebugBox = box;
         m_bDebugBox = true;

@@ -35,6 +35,7 @@ class dtHighlight;
 class dtInstancingData;
 class dtLodTransportManager;
 class dtJunctionDeckPiece;
+class dtCoTransportJunction;
 class dtPsDeckMeshModel;
 class dtPsRoadMesh;
 class dtPsRoadMeshModel;
@@ -223,6 +224,10 @@ public:
     // far and whose quad has its tile gives its quad to the far-road level of detail and only
     // its raised pieces to the buffers; any other section every piece.
     void SubmitLine(dtCoTransportLine& line);
+    // The visible junction's corner and ribbon pieces and its deck to their buffers.
+    void SubmitJunction(dtCoTransportJunction& junction);
+    // The junction's pieces asked when the pick meets its bounds.
+    void PickJunction(const sgNodePtr& node, const sgPickParam& pick, dtCoTransportJunction* junction);
     // Tunnel roads are hidden and one of the pieces is a tunnel piece.
     bool HasTunnelPiece(const oxVector<dtRoadMeshInstance>& pieces) const;
     const oxVector<dtCoTransportLine*>& GetVisibleLines() const { return m_vpVisibleLines; }

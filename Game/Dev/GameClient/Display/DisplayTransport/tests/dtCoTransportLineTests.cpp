@@ -21,6 +21,11 @@
 #include "dbPsDisplay.h"
 #include "dsSceneManager.h"
 #include "dtCoTransportLine.h"
+#include "dtJunctionConnector.h"
+#include "dtJunctionCornerPiece.h"
+#include "dtJunctionRibbonPiece.h"
+#include "stCoTransportJunction.h"
+#include "stJunctionLimit.h"
 #include "dtTransportManager.h"
 #include "gsSceneGrid.h"
 #include "oxStreamBin.h"
@@ -424,5 +429,49 @@ TEST_F(TransportLine, ScriptsSetTheForcedPreviewTagByName)
     EXPECT_EQ(nullptr, m_pTransport->GetForcedPreviewTag());
     m_pTransport->Stop();
     scripts.Exit();
+}
+} // namespace
+
+namespace
+{
+// What the junction pieces read of a junction built by the network update: two crossing lines
+// make one junction of four connectors, each with both lines, its direction pointing into the
+// junction and the pavements of its prototype.
+TEST_F(TransportLine, JunctionConnectorsReadFromACrossing)
+{
+    ASSERT_NE(nullptr, PlaceLine(P3f(0, 0, 0), P3f(200, 0, 0)));
+    m_pManager->ClearChanges(true);
+    m_pManager->AddPlacedLine(Draw(P3f(100, -100, 0), P3f(100, 100, 0), LineClass(false)));
+    ASSERT_TRUE(m_pManager->UpdateNetwork(false));
+    m_pManager->ClearChanges(false);
+    ASSERT_EQ(1u, m_pManager->GetJunctions().size());
+    const stCoTransportJunction* junction = m_pManager->GetJunctions()[0];
+    ASSERT_EQ(4u, (u32)junction->GetLimits().size());
+    P3f centre;
+    junction->GetCenter(centre);
+    for (u32 i = 0; i < 4; ++i)
+    {
+        dtJunctionConnectorInput input;
+        ASSERT_TRUE(dtReadJunctionConnector(*junction, i, input)) << i;
+        EXPECT_EQ(4u, input.m_uConnectorCount);
+        EXPECT_NEAR(1.0f, input.m_DirOwn.Length(), 1e-4f) << i;
+        const P2f cut = junction->GetLimits()[i].m_vCutPoint;
+        const P2f toCentre(centre.x - cut.x, centre.y - cut.y);
+        EXPECT_GT(toCentre.Dot(input.m_DirOwn), 0.0f) << i << ": the direction points into the junction";
+        EXPECT_FLOAT_EQ(5.0f, input.m_fPavementOwn) << i;
+        EXPECT_FLOAT_EQ(5.0f, input.m_fPavementNext) << i;
+        EXPECT_NE(nullptr, input.m_pDisplayOwn) << i << ": the line's display component";
+        // The next connector's direction is the next record's own.
+        dtJunctionConnectorInput next;
+        ASSERT_TRUE(dtReadJunctionConnector(*junction, (i + 1) % 4, next));
+        EXPECT_EQ(next.m_DirOwn, input.m_DirNext) << i;
+        // Without corner or ribbon models in the library no piece is made.
+        dtJunctionCornerPiece corner;
+        dtJunctionRibbonPiece ribbon;
+        EXPECT_FALSE(corner.Build(junction, i, 0)) << i;
+        EXPECT_FALSE(ribbon.Build(junction, i, 1)) << i;
+    }
+    dtJunctionConnectorInput none;
+    EXPECT_FALSE(dtReadJunctionConnector(*junction, 4, none));
 }
 } // namespace
