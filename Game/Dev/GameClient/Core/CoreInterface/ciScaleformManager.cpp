@@ -355,6 +355,12 @@ GFxMovieView* ciScaleformManager::FindMovie(const char* name) const
     return found == m_mMovies.end() ? nullptr : found->second;
 }
 
+std::string ciScaleformManager::GetMovieName(GFxMovieView* movie) const
+{
+    auto found = m_mMovieNames.find(movie);
+    return found == m_mMovieNames.end() ? std::string() : found->second;
+}
+
 void ciScaleformManager::SendEvent(const void* event)
 {
     const GFxEvent& e = *static_cast<const GFxEvent*>(event);

@@ -79,6 +79,10 @@ public:
 
     GFxLoader* GetLoader() const { return m_pLoader; }
     GFxMovieView* FindMovie(const char* name) const;
+    // The movies by upper-case file title, in key order.
+    const std::map<std::string, GFxMovieView*>& GetMovies() const { return m_mMovies; }
+    // The movie's name, empty for a movie of another manager.
+    std::string GetMovieName(GFxMovieView* movie) const;
     u32 GetMovieCount() const { return (u32)m_mMovies.size(); }
     u32 GetMovieDefCount() const { return (u32)m_mMovieDefs.size(); }
     ciTranslator* GetTranslator() const { return m_pTranslator; }
