@@ -13,6 +13,7 @@
 #include "ciScaleformManager.h"
 #include "csLuaState.h"
 #include "csScriptManager.h"
+#include "ggRenderFlags.h"
 #include "oxMem.h"
 
 namespace
@@ -139,7 +140,8 @@ void vinInterfaceManager::UpdatePanelsAndGarbage(f32 gameDelta)
 {
     // An interface that is off ("Interface/Activate" 0 leaves no loader) or
     // suspended neither updates its panels nor collects.
-    if (!IsInterfaceActive() || !m_pScaleform || !m_pScaleform->GetLoader() || !m_pScaleform->IsActive())
+    if (!IsInterfaceActive() || !m_pScaleform || !m_pScaleform->GetLoader() || !m_pScaleform->IsActive() ||
+        !ggRenderFlagOn(ggERenderFlag_DoUIUpdate, true))
         return;
     m_fGarbageCollectElapsed += gameDelta;
     // A collection waits for a frame without the panel update.

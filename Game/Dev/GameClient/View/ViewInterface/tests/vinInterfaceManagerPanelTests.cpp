@@ -13,6 +13,7 @@
 #include "ciScaleformManager.h"
 #include "csLuaState.h"
 #include "csScriptManager.h"
+#include "ggRenderFlags.h"
 #include "oxStreamBin.h"
 #include "tfGFx.h"
 #include "tfGFxControl.h"
@@ -234,6 +235,17 @@ TEST_F(InterfaceManagerPanels, VisiblePanelsAreUpdatedOncePerMovieOnGameTime)
     m_oManager.ShowPanel("BottomBar", false);
     Frames(1, 0.25f);
     EXPECT_EQ(TakeCalls(), (Calls{"CONSOLE:OnUpdate", "TOPBAR:OnUpdate"}));
+    // The display switch "DoUIUpdate" off stops the update.
+    ggRenderFlags flags;
+    flags.Set(ggERenderFlag_DoUIUpdate, false);
+    ggRenderFlags* previous = ggGetRenderFlags();
+    ggPublishRenderFlags(&flags);
+    Frames(4, 0.25f);
+    EXPECT_TRUE(TakeCalls().empty());
+    flags.Set(ggERenderFlag_DoUIUpdate, true);
+    Frames(1, 0.25f);
+    EXPECT_EQ(TakeCalls(), (Calls{"CONSOLE:OnUpdate", "TOPBAR:OnUpdate"}));
+    ggPublishRenderFlags(previous);
 }
 
 TEST_F(InterfaceManagerPanels, LuaNamesThatAreNotIdentifiersAreRefused)
