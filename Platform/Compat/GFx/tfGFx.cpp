@@ -254,6 +254,14 @@ struct tfGFxViewAccess
     }
 };
 
+void tfGFxSendCommand(GFxMovieView* movie, const char* command, const char* args)
+{
+    if (!movie)
+        return;
+    if (auto* handler = static_cast<GFxFSCommandHandler*>(movie->GetState(GFxState_FSCommandHandler)))
+        handler->Callback(movie, command, args);
+}
+
 void tfGFxFailNextAdvance(GFxMovieView* movie, const char* text)
 {
     if (movie)

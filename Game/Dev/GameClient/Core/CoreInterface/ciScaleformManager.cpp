@@ -347,7 +347,11 @@ void ciScaleformManager::RenderIfVisible(const cglTimeDesc*)
     engine->RestoreRenderStates();
 }
 
-void ciScaleformManager::OnFSCommand(GFxMovieView*, const char*, const char*) {}
+void ciScaleformManager::OnFSCommand(GFxMovieView* movie, const char* command, const char* args)
+{
+    if (m_fnCommandSink)
+        m_fnCommandSink(movie, command, args);
+}
 
 GFxMovieView* ciScaleformManager::FindMovie(const char* name) const
 {

@@ -53,6 +53,8 @@ bool vinInterfaceManager::Init()
     {
         m_pScaleform = OX_NEW(E_POOL_VIEW) ciScaleformManager();
         m_pScaleform->Init();
+        m_pScaleform->SetCommandSink(
+            [this](GFxMovieView* movie, const char* command, const char* args) { OnCommand(movie, command, args); });
     }
     return result;
 }

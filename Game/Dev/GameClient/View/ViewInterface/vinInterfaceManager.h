@@ -113,6 +113,18 @@ public:
     void SetPanelString(const char* panel, const char* variable, const char* value);
     f32 GetPanelValue(const char* panel, const char* variable);
     std::string GetPanelString(const char* panel, const char* variable);
+    // A command from a movie: the log commands report, every other command calls
+    // the global Lua function of that name with the arguments as one text
+    // ('\r' removed). Arguments of 2048 characters or more are reported, of 4096
+    // or more refused; a command that is not an identifier is refused.
+    void OnCommand(GFxMovieView* movie, const char* command, const char* args);
+    static constexpr size_t s_uCommandLongLength = 2048;
+    static constexpr size_t s_uCommandRefusedLength = 4096;
+    // "InterfaceManager/ExecScaleformCmd": movie commands are run; on by default.
+    void SetExecScaleformCmd(bool run) { m_bExecScaleformCmd = run; }
+    // The movie that sent the last command.
+    const std::string& GetCommandMovie() const { return m_sCommandMovie; }
+
     // Panel name (upper case) to its movie.
     const std::map<std::string, GFxMovieView*>& GetPanels() const { return m_mPanels; }
     bool IsInterfaceActive() const;
@@ -155,4 +167,7 @@ private:
     bool m_bDeferring = false;
     std::vector<std::string> m_vPendingScreens;
     std::set<std::string> m_sOpenScreens;
+    bool m_bExecScaleformCmd = true;
+    std::string m_sCommandMovie;
+    std::string m_sCommandText;
 };
