@@ -1274,6 +1274,13 @@ int main(int argc, char** argv)
         if (cursors.size() >= 64)
             Seed("fuzz_cameras", cameraSeed++, std::string(1, '\3') + cursors.substr(cursors.size() - 64));
     }
+    // The interface manager's scene chunk: the v1 and v0 bytes, and the v1 bytes cut short.
+    {
+        const std::string v1("\x01\x00\x00\x0b\x00\x00\x00\x03\x00\x00\x00\x03", 12);
+        Seed("fuzz_interfacesave", 0, v1);
+        Seed("fuzz_interfacesave", 1, std::string("\x00\x00\x00\x07\x00\x00\x00\x03", 8));
+        Seed("fuzz_interfacesave", 2, v1.substr(0, 7));
+    }
     // The placement rules: the shipped file, the tests' files and a file cut in half.
     {
         const std::string shipped = tfFuzzReadFile(TF_SOURCE_DIR "/Data/Config/PlacementRules.cfg");

@@ -254,6 +254,14 @@ struct tfGFxViewAccess
     }
 };
 
+void tfGFxSendCommand(GFxMovieView* movie, const char* command, const char* args)
+{
+    if (!movie)
+        return;
+    if (auto* handler = static_cast<GFxFSCommandHandler*>(movie->GetState(GFxState_FSCommandHandler)))
+        handler->Callback(movie, command, args);
+}
+
 void tfGFxFailNextAdvance(GFxMovieView* movie, const char* text)
 {
     if (movie)
@@ -652,6 +660,46 @@ void GFxMovieView::HandleEvent(const GFxEvent& e)
         else if (e.m_uWideChar >= 0x20)
             text.push_back((char16_t)e.m_uWideChar);
     }
+}
+
+void GFxMovieView::Restart()
+{
+    Log(std::string("View.Restart ") + Name());
+    m_fTime = 0.0f;
+    m_vShapes = m_pDef->m_vShapes;
+    m_vVariables = m_pDef->m_vVariables;
+    m_iFocus = -1;
+}
+
+void GFxFontLib::AddFontsFrom(GFxMovieDef* def, bool pin)
+{
+    if (!def)
+        return;
+    Log("FontLib.AddFontsFrom " + def->GetFileURL() + (pin ? " 1" : " 0"));
+    m_vSources.push_back(def->GetFileURL());
+}
+
+bool GFxFontMap::MapFont(const char* name, const char* font, unsigned flags, float scale)
+{
+    const std::string key = name ? name : "";
+    Log("FontMap.MapFont " + key + " " + (font ? font : "") + " " + Num(flags) + " " + Num(scale));
+    if (GetFontMapping(key.c_str()))
+        return false;
+    Entry entry;
+    entry.m_sName = key;
+    entry.m_sFont = font ? font : "";
+    entry.m_uFlags = flags;
+    entry.m_fScale = scale;
+    m_vEntries.push_back(entry);
+    return true;
+}
+
+const GFxFontMap::Entry* GFxFontMap::GetFontMapping(const char* name) const
+{
+    for (const Entry& entry : m_vEntries)
+        if (name && entry.m_sName == name)
+            return &entry;
+    return nullptr;
 }
 
 bool GFxMovieView::GetVariable(const char* path, std::string& value) const

@@ -85,6 +85,8 @@ enum GFxStateType
     GFxState_UserEventHandler = 7,
     GFxState_FSCommandHandler = 8,
     GFxState_FileOpener = 10,
+    GFxState_FontLib = 11,
+    GFxState_FontMap = 12,
 };
 
 class GFxState : public GFxRefCountBase
@@ -154,6 +156,42 @@ class GFxParseControl : public GFxState
 {
 public:
     GFxParseControl() : GFxState(GFxState_ParseControl) {}
+};
+
+class GFxMovieDef;
+
+// The fonts the movies may borrow: the fonts of the movies added to it.
+class GFxFontLib : public GFxState
+{
+public:
+    GFxFontLib() : GFxState(GFxState_FontLib) {}
+    // Every text shape of the definition lends its name as a font.
+    void AddFontsFrom(GFxMovieDef* def, bool pin = true);
+    const std::vector<std::string>& GetSourceURLs() const { return m_vSources; }
+
+private:
+    std::vector<std::string> m_vSources;
+};
+
+// Font names the movies use, mapped to the fonts to draw them with.
+class GFxFontMap : public GFxState
+{
+public:
+    struct Entry
+    {
+        std::string m_sName;
+        std::string m_sFont;
+        unsigned m_uFlags = 0;
+        float m_fScale = 1.0f;
+    };
+    GFxFontMap() : GFxState(GFxState_FontMap) {}
+    // False when the name is already mapped (the first mapping stays).
+    bool MapFont(const char* name, const char* font, unsigned flags = 0, float scale = 1.0f);
+    // The mapping of that name, or null.
+    const Entry* GetFontMapping(const char* name) const;
+
+private:
+    std::vector<Entry> m_vEntries;
 };
 
 // Draws movies on the D3D11 stand-in's device and counts what it drew.
@@ -339,6 +377,8 @@ public:
     void SetVisible(bool visible);
     bool GetVisible() const { return m_bVisible; }
 
+    // Back to the first frame: the clock, the variables and the texts of the definition.
+    void Restart();
     // Moves the movie's clock; returns the time to the next frame.
     float Advance(float deltaSeconds, unsigned frameCatchUpCount = 2);
     float GetTime() const { return m_fTime; }

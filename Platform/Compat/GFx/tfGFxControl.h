@@ -17,6 +17,8 @@ void tfGFxSetInstanceFails(bool fails);
 // The next Advance of the movie throws: a standard exception with the text, or,
 // with null, an exception of no standard type.
 void tfGFxFailNextAdvance(GFxMovieView* movie, const char* text);
+// A command the movie sends to the game, through its command handler state.
+void tfGFxSendCommand(GFxMovieView* movie, const char* command, const char* args);
 // Loaders, definitions and views alive.
 int tfGFxGetLiveCount();
 // Clears the log, the switches and the installed allocator.

@@ -9,6 +9,7 @@
 #include "ascManagerAPI.h"
 #include "ascPluginMgrAPI.h"
 #include "ascScriptBaseAPI.h"
+#include "ascInterfaceAPI.h"
 #include "ascStateAPI.h"
 #include "cbGlobalSettings.h"
 #include "cbPools.h"
@@ -48,7 +49,7 @@ typedef ascScriptBaseAPI* (*ApiFactory)();
 // 19 State  20 Transport, Section, Bus, Metro  21 Placement, PlacingZone
 // 22 Config  23 AvatarEditor  24 Input  25 Editor  26 SteamAchievement
 const ApiFactory kApiSlots[ascScriptManager::s_uApiSlots] = {
-    nullptr,
+    &ascInterfaceAPI::s_Create,
     &ascEntAPI::s_Create,
     nullptr,
     nullptr,

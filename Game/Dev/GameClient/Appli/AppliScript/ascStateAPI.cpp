@@ -2,6 +2,7 @@
 
 #include "oxLog.h"
 #include "oxMem.h"
+#include "vbState.h"
 #include "vbStateManager.h"
 
 ascScriptBaseAPI* ascStateAPI::s_Create() { return OX_NEW(1) ascStateAPI(); }
@@ -15,7 +16,32 @@ bool ascStateAPI::Register()
                      "Queues a change to the view state of that number");
     RegisterFunction("State", "RequestStateByName", &ascStateAPI::RequestStateByName,
                      "Queues a change to the view state of that name (\"PLAY\", \"LANDSCAPE\", ...)");
+    RegisterFunction("State", "SetStateLandscapeCursor", &ascStateAPI::SetStateLandscapeCursor,
+                     "The first cursor (a cursor type number) of the landscape state");
+    RegisterFunction("State", "SetStateLandscapeCursorParticles", &ascStateAPI::SetStateLandscapeCursorParticles,
+                     "The landscape state's particles cursor (true) or its first cursor, made active");
     return ascScriptBaseAPI::Register();
+}
+
+namespace
+{
+vbStateLandscape* LandscapeState()
+{
+    vbStateManager* states = vbStateManager::s_FindInstance();
+    return states ? dynamic_cast<vbStateLandscape*>(states->GetStateAt(vbEStateType_LANDSCAPE)) : nullptr;
+}
+} // namespace
+
+void ascStateAPI::SetStateLandscapeCursor(s32 cursor)
+{
+    if (vbStateLandscape* landscape = LandscapeState())
+        landscape->SetCursor(cursor);
+}
+
+void ascStateAPI::SetStateLandscapeCursorParticles(bool particles)
+{
+    if (vbStateLandscape* landscape = LandscapeState())
+        landscape->SetParticlesCursor(particles);
 }
 
 s32 ascStateAPI::GetCurrentStateID()

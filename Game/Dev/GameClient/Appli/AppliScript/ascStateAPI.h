@@ -23,4 +23,8 @@ public:
     // State:RequestStateByName(name): true when a state of exactly that name was
     // queued; false for any other name and any value that is no string.
     bool RequestStateByName(LuaPlus::LuaObject name);
+    // State:SetStateLandscapeCursor(type) and State:SetStateLandscapeCursorParticles(on):
+    // the landscape state's cursors; nothing without a state manager.
+    void SetStateLandscapeCursor(s32 cursor);
+    void SetStateLandscapeCursorParticles(bool particles);
 };

@@ -347,12 +347,22 @@ void ciScaleformManager::RenderIfVisible(const cglTimeDesc*)
     engine->RestoreRenderStates();
 }
 
-void ciScaleformManager::OnFSCommand(GFxMovieView*, const char*, const char*) {}
+void ciScaleformManager::OnFSCommand(GFxMovieView* movie, const char* command, const char* args)
+{
+    if (m_fnCommandSink)
+        m_fnCommandSink(movie, command, args);
+}
 
 GFxMovieView* ciScaleformManager::FindMovie(const char* name) const
 {
     auto found = m_mMovies.find(name ? name : "");
     return found == m_mMovies.end() ? nullptr : found->second;
+}
+
+std::string ciScaleformManager::GetMovieName(GFxMovieView* movie) const
+{
+    auto found = m_mMovieNames.find(movie);
+    return found == m_mMovieNames.end() ? std::string() : found->second;
 }
 
 void ciScaleformManager::SendEvent(const void* event)

@@ -2,6 +2,7 @@
 // Binds the interface-movie kit to the game: memory and files through the core,
 // texts through the localisation tables and LocVar, the movies cached by path
 // and name, advanced and drawn every frame, and the input they take.
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -48,8 +49,10 @@ public:
 
     virtual void Advance(const cglTimeDesc& timeDesc);
     virtual void RenderIfVisible(const cglTimeDesc* timeDesc);
-    // The movies' commands: nothing is done with them.
+    // The movies' commands go to the command sink; nothing is done with them without one.
     virtual void OnFSCommand(GFxMovieView* movie, const char* command, const char* args);
+    typedef std::function<void(GFxMovieView* movie, const char* command, const char* args)> CommandSink;
+    void SetCommandSink(const CommandSink& sink) { m_fnCommandSink = sink; }
     virtual void Render();
 
     // The movie of the path (definition cached by path), hidden; null on failure.
@@ -79,6 +82,10 @@ public:
 
     GFxLoader* GetLoader() const { return m_pLoader; }
     GFxMovieView* FindMovie(const char* name) const;
+    // The movies by upper-case file title, in key order.
+    const std::map<std::string, GFxMovieView*>& GetMovies() const { return m_mMovies; }
+    // The movie's name, empty for a movie of another manager.
+    std::string GetMovieName(GFxMovieView* movie) const;
     u32 GetMovieCount() const { return (u32)m_mMovies.size(); }
     u32 GetMovieDefCount() const { return (u32)m_mMovieDefs.size(); }
     ciTranslator* GetTranslator() const { return m_pTranslator; }
@@ -104,4 +111,5 @@ private:
     bool m_bVisible = true;
     bool m_bActive = true;
     ciAllocator* m_pAllocator = nullptr;
+    CommandSink m_fnCommandSink;
 };

@@ -52,19 +52,43 @@ bool vbState::Shutdown()
 
 bool vbState::Enter()
 {
+    EnterScreen();
+    PushOwnMap();
+    return true;
+}
+
+bool vbState::Leave()
+{
+    LeaveScreen();
+    PopOwnMap();
+    return true;
+}
+
+void vbState::EnterScreen()
+{
     if (!m_Screen.IsEmpty())
     {
         if (vinInterfaceManager* ui = vinInterfaceManager::s_FindInstance())
             ui->OpenScreen(m_Screen.c_str());
         m_PreviousScreen.Clear();
     }
+}
+
+void vbState::PushOwnMap()
+{
     if (const char* map = vbActionMapManager::s_GetMapName((vbEActionMap)m_iActionMap))
         if (vbActionMapManager* maps = vbActionMapManager::s_FindInstance())
             maps->PushMap(map);
-    return true;
 }
 
-bool vbState::Leave()
+void vbState::PopOwnMap()
+{
+    if (const char* map = vbActionMapManager::s_GetMapName((vbEActionMap)m_iActionMap))
+        if (vbActionMapManager* maps = vbActionMapManager::s_FindInstance())
+            maps->PopMap(map);
+}
+
+void vbState::LeaveScreen()
 {
     vinInterfaceManager* ui = vinInterfaceManager::s_FindInstance();
     if (!m_PreviousScreen.IsEmpty())
@@ -75,10 +99,6 @@ bool vbState::Leave()
     }
     else if (!m_Screen.IsEmpty() && ui)
         ui->CloseScreen(m_Screen.c_str());
-    if (const char* map = vbActionMapManager::s_GetMapName((vbEActionMap)m_iActionMap))
-        if (vbActionMapManager* maps = vbActionMapManager::s_FindInstance())
-            maps->PopMap(map);
-    return true;
 }
 
 void vbState::Update(const cglTimeDesc&) {}
@@ -102,16 +122,6 @@ vbState* vbState::s_FindRegistered(const char* name)
 vbStatePlay::vbStatePlay() : vbState("Play", "S_GAME", vbEActionMap_GAME) {}
 vbStatePlay::~vbStatePlay() = default;
 
-bool vbStatePlay::Enter()
-{
-    const bool result = vbState::Enter();
-    // The city stays where the hold left it: its clock starts again on return.
-    const vbStateManager* states = vbStateManager::s_FindInstance();
-    if (states && states->IsFlagSet())
-        vbStateManager::s_ResetCityClock();
-    return result;
-}
-
 void vbStatePlay::Update(const cglTimeDesc& time)
 {
     const sbSceneManager* scenes = sbSceneManager::s_FindInstance();
@@ -128,7 +138,6 @@ void vbStatePlay::Update(const cglTimeDesc& time)
 // on Leave too, so that the stack stays balanced over any run of changes.
 vbStateScreenGeneric::vbStateScreenGeneric() : vbState("ScreenGeneric", "", vbEActionMap_SCREENGENERIC) {}
 vbStateBEQ::vbStateBEQ() : vbState("BEQ", "", vbEActionMap_GAME) {}
-vbStateLandscape::vbStateLandscape() : vbState("Landscape", "", vbEActionMap_GAME) {}
 vbStateEarthView::vbStateEarthView() : vbState("EarthView", "", vbEActionMap_GAME) {}
 vbStatePlaybackSaynete::vbStatePlaybackSaynete() : vbState("PlaybackSaynete", "", vbEActionMap_GAME) {}
 vbStatePlaybackBEQ::vbStatePlaybackBEQ() : vbState("PlaybackBEQ", "", vbEActionMap_GAME) {}

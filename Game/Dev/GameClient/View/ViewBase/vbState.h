@@ -50,6 +50,13 @@ public:
     // The registered state of exactly that name, or null.
     static vbState* s_FindRegistered(const char* name);
 
+protected:
+    // The two halves of Enter and of Leave, for the states that run only one.
+    void EnterScreen();
+    void LeaveScreen();
+    void PushOwnMap();
+    void PopOwnMap();
+
 private:
     oxString m_PreviousScreen;
     oxString m_Screen;
@@ -67,32 +74,77 @@ public:
     ~vbStatePlay() override;
 
     // The base Enter; while the simulation is held the city's clock is reset.
+    // Cursor PLAY and scene 0; a city scene not ready yet selects the camera
+    // "GAME" and asks for the scene's creation.
     bool Enter() override;
+    // The base Leave, then the selection is dropped.
+    bool Leave() override;
 
     void Update(const cglTimeDesc& time) override;
 };
 
-// The other states, each a mode of its own with its default screen; their
-// Enter and Leave are the base's.
+// The other states, each a mode of its own with its default screen. Entering
+// one sets up its cursor, camera and scene; every state pops on Leave the action
+// map it pushed on Enter, so the stack depth is the same after any run of changes.
 #define VB_DECLARE_STATE(Class)  \
     class Class : public vbState \
     {                            \
     public:                      \
         Class();                 \
+        bool Enter() override;   \
+        bool Leave() override;   \
     };
 VB_DECLARE_STATE(vbStateScreenGeneric)
 VB_DECLARE_STATE(vbStateBEQ)
-VB_DECLARE_STATE(vbStateLandscape)
 VB_DECLARE_STATE(vbStateEarthView)
 VB_DECLARE_STATE(vbStatePlaybackSaynete)
 VB_DECLARE_STATE(vbStatePlaybackBEQ)
 VB_DECLARE_STATE(vbStatePlanetEditor)
 VB_DECLARE_STATE(vbStateAvatar)
 VB_DECLARE_STATE(vbStateVisit)
-VB_DECLARE_STATE(vbStateAvatarEditor)
-VB_DECLARE_STATE(vbStateSpaceView)
 VB_DECLARE_STATE(vbStateMenuLoadSave)
 #undef VB_DECLARE_STATE
+
+// Built by the avatar editor's own part; here its Enter and Leave are the base's.
+class vbStateAvatarEditor : public vbState
+{
+public:
+    vbStateAvatarEditor();
+};
+
+// The landscape fly-over: its two cursors (the first, and PARTICLES), the
+// second chosen by SetParticlesCursor.
+class vbStateLandscape : public vbState
+{
+public:
+    vbStateLandscape();
+    bool Init() override;
+    bool Enter() override;
+    bool Leave() override;
+    // The first cursor (a v3ECursorType value).
+    void SetCursor(s32 cursor);
+    // Chooses the PARTICLES cursor (true) or the first, and makes it active.
+    void SetParticlesCursor(bool particles);
+    // The chosen cursor.
+    s32 GetCursor() const { return m_aCursor[m_iCursorIndex]; }
+
+private:
+    s32 m_aCursor[2];
+    s32 m_iCursorIndex = 0;
+};
+
+// The view from space: the sky is shown while it is current, and put back as it
+// was on Leave.
+class vbStateSpaceView : public vbState
+{
+public:
+    vbStateSpaceView();
+    bool Enter() override;
+    bool Leave() override;
+
+private:
+    bool m_bSavedShowSky = false;
+};
 
 // The loading state: the change-state command gives it its screen (kind 0) and
 // the scene file to load (kind 1).
@@ -100,6 +152,8 @@ class vbStateLoading : public vbState
 {
 public:
     vbStateLoading();
+    // The base Enter, then the scene file is asked to load (ONLOADSCENE).
+    bool Enter() override;
     void OnMessage(s32 kind, const char* value) override;
     const oxString& GetSceneFile() const { return m_SceneFile; }
 

@@ -54,3 +54,12 @@ void vbViewMessenger::OnNotify(s32 type, s32, void*)
 }
 
 void vbViewMessenger::SendToEntity(const cmeMessage& message) { ForwardToEntity(E_ENTITY_CODE, message); }
+
+bool vbViewMessenger::IsSceneRequestQueued(s32 scene) const
+{
+    for (const cmeMessage& message : m_vMessages)
+        if ((message.GetType() == vbEMessageType_ONLOADSCENE || message.GetType() == vbEMessageType_ONCREATESCENE) &&
+            message.GetParam<s32>(0) == scene)
+            return true;
+    return false;
+}

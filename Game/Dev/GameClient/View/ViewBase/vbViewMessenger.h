@@ -34,6 +34,8 @@ public:
     // Notification 5 (scene about to be destroyed) drops the queued selection and
     // editable-entity messages.
     void OnNotify(s32 type, s32 param, void* data) override;
+    // True while a request to load or create that scene is queued.
+    bool IsSceneRequestQueued(s32 scene) const;
     // Components of the message's entity get code 2.
     void SendToEntity(const cmeMessage& message) override;
 

@@ -13,15 +13,11 @@
 #include "ciScaleformManager.h"
 #include "csLuaState.h"
 #include "csScriptManager.h"
+#include "ggRenderFlags.h"
 #include "oxMem.h"
 
 namespace
 {
-// The settings vinInterfaceManager reads.
-constexpr cbSettingDecl kInterfaceSettings[] = {
-    cbSettingDecl::F32("Interface/UpdateTime", "0.2", 0.0).Added(),
-};
-
 cglTimerHandler InterfaceFrameHandler()
 {
     vinInterfaceManager* manager = vinInterfaceManager::s_FindInstance();
@@ -30,8 +26,6 @@ cglTimerHandler InterfaceFrameHandler()
     return [manager](const cglTimeDesc& desc) { manager->Update(desc); };
 }
 } // namespace
-
-cbSettingTable vinInterfaceManager::s_GetSettings() { return cbMakeSettingTable(kInterfaceSettings); }
 
 vinInterfaceManager::vinInterfaceManager()
 {
@@ -59,6 +53,8 @@ bool vinInterfaceManager::Init()
     {
         m_pScaleform = OX_NEW(E_POOL_VIEW) ciScaleformManager();
         m_pScaleform->Init();
+        m_pScaleform->SetCommandSink(
+            [this](GFxMovieView* movie, const char* command, const char* args) { OnCommand(movie, command, args); });
     }
     return result;
 }
@@ -77,17 +73,28 @@ bool vinInterfaceManager::Exit()
 bool vinInterfaceManager::Ignite(const cmIgniteContext& context)
 {
     const bool result = cmBaseManager::Ignite(context);
-    if (cbGlobalSettings* settings = cbGlobalSettings::s_GetInstanceIfAny())
-        settings->Read(cbDeclared(kInterfaceSettings, "Interface/UpdateTime"), m_fUpdateTime);
+    ReadSettings();
     m_fUpdateElapsed = 0.0f;
     m_fGarbageCollectElapsed = 0.0f;
+    m_vUpdatedMovies.clear();
+    m_mPanels.clear();
+    m_bDeferring = false;
+    m_vPendingScreens.clear();
+    m_sOpenScreens.clear();
     if (m_pScaleform)
         m_pScaleform->Ignite(context);
+    if (IsInterfaceActive() && m_pScaleform)
+        LoadInterface();
     return result;
 }
 
 bool vinInterfaceManager::Stop()
 {
+    m_mPanels.clear();
+    m_vUpdatedMovies.clear();
+    m_vPendingScreens.clear();
+    m_sOpenScreens.clear();
+    m_bDeferring = false;
     if (m_pScaleform)
         m_pScaleform->Stop();
     return cmBaseManager::Stop();
@@ -117,6 +124,7 @@ bool vinInterfaceManager::OnTextInput(const camEvent& event, u16 ascii, u16 unic
 
 void vinInterfaceManager::SetActive(bool active)
 {
+    m_bActive = active;
     if (m_pScaleform)
         m_pScaleform->SetActive(active);
 }
@@ -134,18 +142,12 @@ void vinInterfaceManager::UpdatePanelsAndGarbage(f32 gameDelta)
 {
     // An interface that is off ("Interface/Activate" 0 leaves no loader) or
     // suspended neither updates its panels nor collects.
-    if (!m_pScaleform || !m_pScaleform->GetLoader() || !m_pScaleform->IsActive())
+    if (!IsInterfaceActive() || !m_pScaleform || !m_pScaleform->GetLoader() || !m_pScaleform->IsActive() ||
+        !ggRenderFlagOn(ggERenderFlag_DoUIUpdate, true))
         return;
-    m_fUpdateElapsed += gameDelta;
     m_fGarbageCollectElapsed += gameDelta;
-    // The panel update's tick: the panels are the view screens' own, so it only
-    // restarts the period here; a collection waits for a frame without it.
-    bool panelsUpdated = false;
-    if (m_fUpdateElapsed > m_fUpdateTime)
-    {
-        m_fUpdateElapsed = 0.0f;
-        panelsUpdated = true;
-    }
+    // A collection waits for a frame without the panel update.
+    const bool panelsUpdated = UpdatePanels(gameDelta);
     if (!m_bExecuteGarbageCollect)
         return;
     if ((m_fGarbageCollectElapsed > s_fGarbageCollectTime && !panelsUpdated) ||
@@ -156,33 +158,4 @@ void vinInterfaceManager::UpdatePanelsAndGarbage(f32 gameDelta)
                 lua->CollectGarbage();
         m_fGarbageCollectElapsed = 0.0f;
     }
-}
-
-void vinInterfaceManager::OpenScreen(const char* name) { CallScreen(name, "OnOpen"); }
-
-void vinInterfaceManager::CloseScreen(const char* name) { CallScreen(name, "OnClose"); }
-
-void vinInterfaceManager::CallScreen(const char* name, const char* method)
-{
-    if (!name || !*name)
-        return;
-    csScriptManager* scripts = csScriptManager::s_FindInstance();
-    csLuaState* lua = scripts ? scripts->GetLuaState() : nullptr;
-    if (!lua)
-        return;
-    std::string table(name);
-    for (char& c : table)
-        c = (char)std::toupper((unsigned char)c);
-    lua_State* state = lua->GetCState();
-    const int top = lua_gettop(state);
-    lua_getglobal(state, table.c_str());
-    bool present = false;
-    if (lua_istable(state, -1))
-    {
-        lua_getfield(state, -1, method);
-        present = lua_isfunction(state, -1);
-    }
-    lua_settop(state, top);
-    if (present)
-        lua->DoMethod(table.c_str(), method, "");
 }

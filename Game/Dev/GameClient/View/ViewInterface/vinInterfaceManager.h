@@ -1,9 +1,18 @@
 #pragma once
 // The view's interface: it owns the interface-movie manager, gives it the
-// input the input manager hands over and advances it every frame. Its panels
-// come with the view's screens. It also collects the script garbage on a timer
-// of game time, so a running city does not pay a full collection every frame.
+// input the input manager hands over and advances it every frame. At start-up
+// it loads the font library and font map, the Lua panels and screens and the
+// movies of the interface folder, and maps each panel to the movie its Lua
+// table names. Screens open and close around view-state changes (deferred
+// while a change is under way), panels are shown and hidden, and the visible
+// panels get OnUpdate on a period of game time. It also collects the script
+// garbage on a timer of game time, so a running city does not pay a full
+// collection every frame.
 #include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "cbSettingDecl.h"
 #include "cmBaseManager.h"
@@ -11,6 +20,9 @@
 
 class ciScaleformManager;
 class cglTimeDesc;
+class GFxMovieView;
+class oxStreamIO;
+class cbSave;
 struct camEvent;
 
 class vinInterfaceManager : public cmBaseManager, public cmManagerInstance<vinInterfaceManager>
@@ -33,6 +45,17 @@ public:
     bool Exit() override;
     bool Ignite(const cmIgniteContext& context) override;
     bool Stop() override;
+    // View-state changes: notification 1 starts deferring the screens, 2 runs
+    // what was deferred.
+    void OnNotify(s32 type, s32 param, void* data) override;
+    // Chunk v1: the sim-info part, then (version above 0) the route-info part;
+    // both parts are empty chunks. False for a damaged chunk or a newer version.
+    bool SceneSerialize(oxStreamIO& stream, cbSave& save) override;
+    static constexpr u16 s_uChunkVersion = 1;
+
+    // The folder holding "Fonts", "Panels" and "Screens"; "Data/Interface" by default.
+    void SetInterfaceFolder(const char* folder) { m_sFolder = folder ? folder : ""; }
+    const std::string& GetInterfaceFolder() const { return m_sFolder; }
 
     // Input, each true when the interface handled it.
     bool OnMouseMove(s32 x, s32 y);
@@ -66,8 +89,45 @@ public:
     // The screen's Lua table (its name in upper case, a global) gets OnOpen or
     // OnClose called when it has that function; nothing for an empty name or a
     // screen without a table. The name is looked up, never run as Lua text.
+    // While a view-state change is under way the call is recorded instead, and
+    // a close and a reopen of one screen cancel out.
     void OpenScreen(const char* name);
     void CloseScreen(const char* name);
+    bool IsDeferringScreens() const { return m_bDeferring; }
+    // The recorded screen operations: "+NAME" opens, "-NAME" closes.
+    const std::vector<std::string>& GetPendingScreens() const { return m_vPendingScreens; }
+
+    // table:function() when the global table has that function. Both names must
+    // be identifiers: another name is refused with an Error and nothing runs.
+    bool CallLuaMethod(const char* table, const char* function);
+
+    // The movie of the panel (the panel map first, then the movies by name);
+    // null, with a report, for neither.
+    GFxMovieView* GetPanelMovie(const char* name);
+    // Shows or hides a panel (a movie of several panels stays visible while one
+    // of them is) or, for a movie name, the movie itself.
+    void ShowPanel(const char* name, bool show);
+    void CloseAllPanels();
+    bool IsPanelVisible(const char* name);
+    void SetPanelValue(const char* panel, const char* variable, f32 value);
+    void SetPanelString(const char* panel, const char* variable, const char* value);
+    f32 GetPanelValue(const char* panel, const char* variable);
+    std::string GetPanelString(const char* panel, const char* variable);
+    // A command from a movie: the log commands report, every other command calls
+    // the global Lua function of that name with the arguments as one text
+    // ('\r' removed). Arguments of 2048 characters or more are reported, of 4096
+    // or more refused; a command that is not an identifier is refused.
+    void OnCommand(GFxMovieView* movie, const char* command, const char* args);
+    static constexpr size_t s_uCommandLongLength = 2048;
+    static constexpr size_t s_uCommandRefusedLength = 4096;
+    // "InterfaceManager/ExecScaleformCmd": movie commands are run; on by default.
+    void SetExecScaleformCmd(bool run) { m_bExecScaleformCmd = run; }
+    // The movie that sent the last command.
+    const std::string& GetCommandMovie() const { return m_sCommandMovie; }
+
+    // Panel name (upper case) to its movie.
+    const std::map<std::string, GFxMovieView*>& GetPanels() const { return m_mPanels; }
+    bool IsInterfaceActive() const;
 
     // Suspends (false) or resumes the movies' advance and input.
     void SetActive(bool active);
@@ -76,9 +136,22 @@ public:
     ciScaleformManager* GetScaleformManager() const { return m_pScaleform; }
 
 private:
+    // The start-up of an active interface: fonts, Lua panels, movies (CONSOLE
+    // last), the panel map, then the Lua screens.
+    void LoadInterface();
+    void ReadSettings();
+    void LoadFonts();
+    void MapPanels(const std::vector<std::string>& luaPanels);
+    void DeferScreen(char sign, const char* name);
+    // OnOpen or OnClose of the screen (upper case), which joins or leaves the open ones.
+    void RunScreen(const std::string& name, bool open);
+    // The periodic OnUpdate of the visible panels and movies; true when it ran.
+    bool UpdatePanels(f32 gameDelta);
     // Steps 2 to 4 of the frame: the timers, the panel update's tick and the collection.
     void UpdatePanelsAndGarbage(f32 gameDelta);
     void CallScreen(const char* name, const char* method);
+    // "panel.variable" when the panel's movie is found.
+    GFxMovieView* PanelPath(const char* panel, const char* variable, std::string& path);
 
     ciScaleformManager* m_pScaleform = nullptr;
     KeyFilter m_fnKeyFilter;
@@ -87,4 +160,14 @@ private:
     bool m_bExecuteGarbageCollect = true;
     // Game time since the last collection; the manager is the program's only one.
     f32 m_fGarbageCollectElapsed = 0.0f;
+    bool m_bActive = true;
+    std::string m_sFolder = "Data/Interface";
+    std::map<std::string, GFxMovieView*> m_mPanels;
+    std::vector<GFxMovieView*> m_vUpdatedMovies;
+    bool m_bDeferring = false;
+    std::vector<std::string> m_vPendingScreens;
+    std::set<std::string> m_sOpenScreens;
+    bool m_bExecScaleformCmd = true;
+    std::string m_sCommandMovie;
+    std::string m_sCommandText;
 };

@@ -1,0 +1,1 @@
+CONSOLE = BasePanel.New("Console.gfx")

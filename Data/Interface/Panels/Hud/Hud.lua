@@ -1,0 +1,7 @@
+HUD = BasePanel.New("Hud.gfx")
+function HUD:OnOpen()
+    self.Updates = 0
+end
+function HUD:OnUpdate()
+    self.Updates = (self.Updates or 0) + 1
+end

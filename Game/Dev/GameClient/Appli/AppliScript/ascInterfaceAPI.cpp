@@ -1,0 +1,79 @@
+#include "ascInterfaceAPI.h"
+
+#include "oxMem.h"
+#include "vinInterfaceManager.h"
+
+namespace
+{
+// The interface manager when the two values are texts.
+vinInterfaceManager* InterfaceFor(const LuaPlus::LuaObject& first, const LuaPlus::LuaObject& second)
+{
+    if (!first.IsString() || !second.IsString())
+        return nullptr;
+    return vinInterfaceManager::s_FindInstance();
+}
+} // namespace
+
+ascScriptBaseAPI* ascInterfaceAPI::s_Create() { return OX_NEW(1) ascInterfaceAPI(); }
+
+bool ascInterfaceAPI::Register()
+{
+    RegisterTable("Interface");
+    RegisterFunction("Interface", "OpenPanel", &ascInterfaceAPI::OpenPanel, "Shows the panel or movie of that name");
+    RegisterFunction("Interface", "ClosePanel", &ascInterfaceAPI::ClosePanel, "Hides the panel or movie of that name");
+    RegisterFunction("Interface", "CloseAllPanels", &ascInterfaceAPI::CloseAllPanels, "Hides every panel");
+    RegisterFunction("Interface", "GetElemString", &ascInterfaceAPI::GetElemString,
+                     "The text of a panel variable (panel, variable)");
+    RegisterFunction("Interface", "SetElemString", &ascInterfaceAPI::SetElemString,
+                     "Writes a panel variable as text (panel, variable, text)");
+    RegisterFunction("Interface", "GetElemValue", &ascInterfaceAPI::GetElemValue,
+                     "The number of a panel variable (panel, variable)");
+    RegisterFunction("Interface", "SetElemValue", &ascInterfaceAPI::SetElemValue,
+                     "Writes a panel variable as a number (panel, variable, number)");
+    return ascScriptBaseAPI::Register();
+}
+
+void ascInterfaceAPI::OpenPanel(LuaPlus::LuaObject name)
+{
+    if (vinInterfaceManager* ui = InterfaceFor(name, name))
+        ui->ShowPanel(name.ToString(), true);
+}
+
+void ascInterfaceAPI::ClosePanel(LuaPlus::LuaObject name)
+{
+    if (vinInterfaceManager* ui = InterfaceFor(name, name))
+        ui->ShowPanel(name.ToString(), false);
+}
+
+void ascInterfaceAPI::CloseAllPanels()
+{
+    if (vinInterfaceManager* ui = vinInterfaceManager::s_FindInstance())
+        ui->CloseAllPanels();
+}
+
+const char* ascInterfaceAPI::GetElemString(LuaPlus::LuaObject panel, LuaPlus::LuaObject variable)
+{
+    vinInterfaceManager* ui = InterfaceFor(panel, variable);
+    m_sText = ui ? ui->GetPanelString(panel.ToString(), variable.ToString()) : std::string();
+    return m_sText.c_str();
+}
+
+void ascInterfaceAPI::SetElemString(LuaPlus::LuaObject panel, LuaPlus::LuaObject variable, LuaPlus::LuaObject value)
+{
+    if (vinInterfaceManager* ui = InterfaceFor(panel, variable))
+        if (value.IsString())
+            ui->SetPanelString(panel.ToString(), variable.ToString(), value.ToString());
+}
+
+f32 ascInterfaceAPI::GetElemValue(LuaPlus::LuaObject panel, LuaPlus::LuaObject variable)
+{
+    vinInterfaceManager* ui = InterfaceFor(panel, variable);
+    return ui ? ui->GetPanelValue(panel.ToString(), variable.ToString()) : 0.0f;
+}
+
+void ascInterfaceAPI::SetElemValue(LuaPlus::LuaObject panel, LuaPlus::LuaObject variable, LuaPlus::LuaObject value)
+{
+    if (vinInterfaceManager* ui = InterfaceFor(panel, variable))
+        if (value.IsNumber())
+            ui->SetPanelValue(panel.ToString(), variable.ToString(), (f32)value.GetNumber());
+}
