@@ -10,6 +10,7 @@
 #include "sbSceneManager.h"
 #include "v3CursorManager.h"
 #include "v3CursorTypes.h"
+#include "vbActionMapManager.h"
 #include "vbState.h"
 #include "vbStateManager.h"
 #include "vbViewMessenger.h"
