@@ -53,6 +53,8 @@ public:
     using MarkEntityLayersFn = std::function<void(ceEntity*)>;
     using FinishComputationFn = std::function<void()>;
     using ComputeLayerFn = std::function<void(slaLayerTransport*)>;
+    // Told after a placement's commit changed the network (may be empty).
+    using NetworkChangedFn = std::function<void()>;
 
     slaLayerTransportManager();
     ~slaLayerTransportManager() override;
@@ -121,6 +123,8 @@ public:
     const MarkEntityLayersFn& GetMarkEntityLayersFunction() const { return m_MarkEntityFn; }
     void SetFinishComputationFunction(const FinishComputationFn& hook) { m_FinishFn = hook; }
     void SetComputeLayerFunction(const ComputeLayerFn& hook) { m_ComputeLayerFn = hook; }
+    void SetNetworkChangedFunction(const NetworkChangedFn& hook) { m_NetworkChangedFn = hook; }
+    const NetworkChangedFn& GetNetworkChangedFunction() const { return m_NetworkChangedFn; }
     // Finishes what runs, computes the layer through the hook; its duration in
     // milliseconds, also kept by the layer.
     f32 ForceUpdateLayer(slaLayerTransport* layer);
@@ -153,5 +157,6 @@ private:
     oxVector<slaLayerTransportDiffusion*> m_vpDiffusionLayers;
     FinishComputationFn m_FinishFn;
     ComputeLayerFn m_ComputeLayerFn;
+    NetworkChangedFn m_NetworkChangedFn;
     slaFlatNetwork m_oFlatNetwork;
 };

@@ -4,6 +4,7 @@
 
 #include "cbGlobalSettings.h"
 #include "ceEntity.h"
+#include "ceEntityPrototype.h"
 #include "dlvTerraformingManager.h"
 #include "lndHeightMap.h"
 #include "mpPropertySet.h"
@@ -12,9 +13,13 @@
 #include "scnFeedbackManager.h"
 #include "slvLevelManager.h"
 #include "sbCoBasePosition.h"
+#include "sbEPrototypeSection.h"
 #include "sclCollisionShape.h"
+#include "sclTransportLineShape.h"
+#include "stCoTransportLine.h"
 #include "sltCoLayouts.h"
 #include "vplLandscapeUpdate.h"
+#include "vplPSPlacement.h"
 
 namespace
 {
@@ -383,4 +388,64 @@ void vplLandscapeTerraformingManager::QueryEntities(const P2f& min, const P2f& m
 {
     if (m_fnEntityQuery)
         m_fnEntityQuery(min, max, out);
+}
+
+const vplPSPlacement* vplLandscapeTerraformingManager::GetDefaultPlacementSection() const
+{
+    return vplPSPlacement::s_GetDefaultSection();
+}
+
+const vplPSPlacement* vplLandscapeTerraformingManager::FindTerraformSection(const sclCollisionShape* shape,
+                                                                            const vplPSPlacement* fallback) const
+{
+    ceEntity* entity = shape ? shape->GetEntity() : nullptr;
+    ceEntityPrototype* prototype = entity ? entity->GetPrototype() : nullptr;
+    const auto* section =
+        prototype ? dynamic_cast<const vplPSPlacement*>(prototype->GetSection(sbEPrototypeSection_PLACEMENT, true))
+                  : nullptr;
+    if (!section)
+        return nullptr;
+    if (shape->IsType(sclECollisionType_TRANSPORTJUNCTION))
+        return fallback;
+    const vplPSPlacementTerraforming& block = section->GetTerraformingBlock();
+    if (block.m_bUseDefault)
+        return GetDefaultPlacementSection();
+    return block.m_bEnabled ? section : nullptr;
+}
+
+const vplPSPlacement* vplLandscapeTerraformingManager::FindLineTerraformSection(const sclCollisionShape* shape,
+                                                                                s32 sectionIndex,
+                                                                                const vplPSPlacement* fallback) const
+{
+    const auto* lineShape = shape && shape->IsType(sclECollisionType_TRANSPORTLINE)
+                                ? dynamic_cast<const sclTransportLineShape*>(shape)
+                                : nullptr;
+    const stCoTransportLine* line = lineShape ? lineShape->GetLine() : nullptr;
+    if (line && sectionIndex >= 0 && line->GetSection((u32)sectionIndex))
+    {
+        ceEntity* entity = line->GetEntity();
+        ceEntityPrototype* prototype = entity ? entity->GetPrototype() : nullptr;
+        const auto* section =
+            prototype ? dynamic_cast<const vplPSPlacement*>(prototype->GetSection(sbEPrototypeSection_PLACEMENT, false))
+                      : nullptr;
+        if (section)
+            return section->GetTerraformingBlock().m_bUseDefault ? GetDefaultPlacementSection() : section;
+    }
+    return FindTerraformSection(shape, fallback);
+}
+
+const vplPSPlacement* vplLandscapeTerraformingManager::FindTerraformSectionAtPart(const sclCollisionShape* shape,
+                                                                                  s32 part,
+                                                                                  const vplPSPlacement* fallback) const
+{
+    const auto* lineShape = shape && shape->IsType(sclECollisionType_TRANSPORTLINE)
+                                ? dynamic_cast<const sclTransportLineShape*>(shape)
+                                : nullptr;
+    if (lineShape)
+    {
+        const s32 section = lineShape->EdgeToSection(part, nullptr, nullptr);
+        if (section >= 0)
+            return FindLineTerraformSection(shape, section, fallback);
+    }
+    return FindTerraformSection(shape, fallback);
 }

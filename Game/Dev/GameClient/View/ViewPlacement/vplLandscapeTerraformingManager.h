@@ -23,6 +23,7 @@ class sbCoBasePosition;
 class sclCollisionShape;
 class sltCoLayouts;
 class vplLandscapeUpdate;
+class vplPSPlacement;
 struct sclBox2D;
 class scnFeedback;
 class scnFeedbackDefinition;
@@ -166,6 +167,25 @@ public:
     void SetFeedbackSink(FeedbackSink sink) { m_fnFeedbackSink = std::move(sink); }
     // "ERROR_INVALID_TERRAFORMING" of the feedback manager, looked up once found.
     scnFeedbackDefinition* GetInvalidTerraformingFeedback();
+
+    // The default section of the entity manager's PLACEMENT pool; null without one.
+    const vplPSPlacement* GetDefaultPlacementSection() const;
+    // The PLACEMENT section whose terraforming block applies to the shape: the
+    // entity's section (the default one when its prototype has none), the
+    // fallback for a junction, the default section when the block asks for it,
+    // else the section when its block is enabled. Null without shape, entity or
+    // section, and for a disabled block.
+    const vplPSPlacement* FindTerraformSection(const sclCollisionShape* shape, const vplPSPlacement* fallback) const;
+    // For a transport line, the own PLACEMENT section (no default) of the
+    // prototype of its section of that index (the line's own prototype, as its
+    // sections carry none), the default section when that block asks for it,
+    // enabled or not; every other case is FindTerraformSection.
+    const vplPSPlacement* FindLineTerraformSection(const sclCollisionShape* shape, s32 sectionIndex,
+                                                   const vplPSPlacement* fallback) const;
+    // For a transport line, the section of the shape's part (outline edge)
+    // through FindLineTerraformSection; every other case is FindTerraformSection.
+    const vplPSPlacement* FindTerraformSectionAtPart(const sclCollisionShape* shape, s32 part,
+                                                     const vplPSPlacement* fallback) const;
 
     vplTerrainRecord* GetTerrainRecord(ceEntity* entity);
     // Whether proposed replaces current: a height with a positive weight and the

@@ -163,6 +163,12 @@ public:
     // The entities whose shapes really overlap the entity's shape; never the entity
     // itself, a flagged or a disabled one.
     void AddEntitiesUnderEntity(ceEntity* entity);
+    // The trees of the forests near the entity's shape (its rectangle widened by
+    // the ruler's forest collision distance) whose circle, the tree's radius
+    // plus that distance, meets the shape join the tree-clearing record.
+    void MarkTreesUnderEntity(ceEntity* entity);
+    // The tree test of one forest entity's trees against a shape.
+    void MarkTreesNearShape(const sclCollisionShape& shape, ceEntity* forest, f32 distance);
     // The commit's terrain write: the terraforming manager applies its updates and
     // the entities standing in the written areas, except the placed one, are listed
     // for destruction.

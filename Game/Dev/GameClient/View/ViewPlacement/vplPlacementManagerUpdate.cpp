@@ -17,6 +17,8 @@
 #include "scCityManager.h"
 #include "sclCollisionManager.h"
 #include "sclCollisionShape.h"
+#include "slaLayerTransportManager.h"
+#include "slvCoForestPosition.h"
 #include "scnFeedback.h"
 #include "scnFeedbackManager.h"
 #include "splPsMenuCondition.h"
@@ -32,6 +34,44 @@
 namespace
 {
 constexpr s32 kPlacementBasePositionType = 26;
+
+// Whether a vertical cylinder of that radius around the point meets the shape.
+// Shapes are ground footprints, so the cylinder's height (the radius below and
+// above the tree) stands over any of them: only its circle is tested.
+bool PlacementTreeMeetsShape(const sclCollisionShape& shape, const P2f& centre, f32 radius)
+{
+    if (shape.ContainsPoint(centre))
+        return true;
+    const s32 edges = shape.GetEdgeCount();
+    if (edges <= 0)
+    {
+        // Without edges the shape is asked against the circle's outer octagon.
+        oxVector<P2f> points;
+        const f32 reach = radius / std::cos(3.14159265f / 8.0f);
+        for (s32 k = 0; k < 8; ++k)
+        {
+            const f32 angle = (f32)k * 3.14159265f / 4.0f;
+            points.push_back(P2f(centre.x + reach * std::cos(angle), centre.y + reach * std::sin(angle)));
+        }
+        ssfPolygon octagon;
+        octagon.SetPoints(points);
+        return shape.IntersectsPolygon(octagon);
+    }
+    const f32 squared = radius * radius;
+    for (s32 i = 0; i < edges; ++i)
+    {
+        sclSegment2D edge;
+        shape.GetEdge(i, edge);
+        const f32 dx = edge.b.x - edge.a.x, dy = edge.b.y - edge.a.y;
+        const f32 length = dx * dx + dy * dy;
+        f32 t = length > 0.0f ? ((centre.x - edge.a.x) * dx + (centre.y - edge.a.y) * dy) / length : 0.0f;
+        t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
+        const f32 ex = edge.a.x + t * dx - centre.x, ey = edge.a.y + t * dy - centre.y;
+        if (ex * ex + ey * ey <= squared)
+            return true;
+    }
+    return false;
+}
 
 sclCollisionShape* BaseShapeOf(ceEntity* entity)
 {
@@ -295,6 +335,9 @@ void vplPlacementManager::CommitPlacement(const vplPlacementRay* ray)
     for (ceEntity* entity : doomed)
         DestroyEntityNow(entity);
     m_TreeClearing.Apply(false);
+    if (slaLayerTransportManager* layers = slaLayerTransportManager::s_FindInstance())
+        if (layers->GetNetworkChangedFunction())
+            layers->GetNetworkChangedFunction()();
     if (lua)
         m_pLuaRules->OnPlacementDone();
     bool allowed = true;
@@ -353,6 +396,38 @@ void vplPlacementManager::AddEntitiesUnderEntity(ceEntity* entity)
         if (other->IntersectsPolygon(outline) || shape->IntersectsPolygon(otherOutline))
             AddEntityToDestroy(owner);
     }
+}
+
+void vplPlacementManager::MarkTreesUnderEntity(ceEntity* entity)
+{
+    sclCollisionShape* shape = BaseShapeOf(entity);
+    if (!shape)
+        return;
+    const f32 distance = m_pRuler ? m_pRuler->GetForestCollisionDist() : 0.0f;
+    sclBox2D box;
+    shape->GetBoundingBox(box, distance);
+    std::vector<sclCollisionShape*> found;
+    CollectShapesInRect(box, found);
+    for (sclCollisionShape* other : found)
+        if (other && other != shape && other->IsType(sclECollisionType_FOREST))
+            MarkTreesNearShape(*shape, other->GetEntity(), distance);
+}
+
+void vplPlacementManager::MarkTreesNearShape(const sclCollisionShape& shape, ceEntity* forest, f32 distance)
+{
+    auto* trees = forest
+                      ? dynamic_cast<slvCoForestPosition*>(forest->GetComponent(slvCoForestPosition::E_COMPONENT_TYPE))
+                      : nullptr;
+    if (!trees)
+        return;
+    const P3f& origin = trees->GetOrigin();
+    for (const auto& [species, list] : trees->GetTreeLists())
+        for (const slvTree& tree : list)
+        {
+            const P2f centre(origin.x + tree.m_Position.x, origin.y + tree.m_Position.y);
+            if (PlacementTreeMeetsShape(shape, centre, tree.m_Sphere.radius + distance))
+                m_TreeClearing.AddTree(forest, (u32)species, tree);
+        }
 }
 
 void vplPlacementManager::ApplyTerraforming()

@@ -4,6 +4,8 @@
 // of a target height against the present terrain.
 #include "oxTypes.h"
 
+class ceEntity;
+class ceEntityPrototype;
 class sbPlacementRuler;
 class vplPSPlacementTerraforming;
 
@@ -32,4 +34,13 @@ struct vplTerraformingParams
     // and angle (0.3, 12, 20, 35 without a ruler) and HeightMax 20. The flags and
     // offsets keep their values. Always true.
     bool InitFromTerraform(const vplPSPlacementTerraforming* block, const sbPlacementRuler* ruler);
+    // From the block of the prototype's own PLACEMENT section (no default; the
+    // no-block form without one or without a prototype).
+    bool InitFromPrototype(const ceEntityPrototype* prototype, const sbPlacementRuler* ruler);
+    // From the block of the entity's PLACEMENT section (the default section
+    // when its prototype has none), merged with the own block of each
+    // transport line attached at the entity's connectors, taken at that end:
+    // at a line's end connector its first ENDCUT section (else its last), at
+    // its start its first BEGINBORDER section (else its first).
+    bool InitFromEntityAndConnections(ceEntity* entity, const sbPlacementRuler* ruler);
 };

@@ -1,19 +1,28 @@
 #include "vplzZoningManager.h"
 
 #include <algorithm>
+#include <boost/signals2/connection.hpp>
 #include <string>
 
 #include "cbGlobalSettings.h"
 #include "cbPools.h"
 #include "cbSettingDecl.h"
 #include "ceEntity.h"
+#include "ceEntityPrototype.h"
+#include "sbEPrototypeSection.h"
 #include "ctTagContainer.h"
 #include "mpPropertySet.h"
 #include "oxMem.h"
 #include "oxXML.h"
 #include "scnFeedback.h"
 #include "scnFeedbackManager.h"
+#include "sclCollisionManager.h"
 #include "ssfCoSurfacePosition.h"
+#include "ssfSurfaceManager.h"
+#include "ssfSurfaceWorkMemory.h"
+#include "vplPSPlacement.h"
+#include "vplPlacementState.h"
+#include "vplzCoZone.h"
 #include "vplPlacementManager.h"
 #include "vplzEntityRecycler.h"
 #include "vplzEntitySelector.h"
@@ -57,6 +66,7 @@ vplzZoningManager::vplzZoningManager() { m_sName = "vplzZoningManager"; }
 
 vplzZoningManager::~vplzZoningManager()
 {
+    DisconnectSurfaceCallback();
     ReleaseSelectors();
     ForgetPools();
     for (vplzRoadsFilter* filter : m_vpRoadFilters)
@@ -66,6 +76,9 @@ vplzZoningManager::~vplzZoningManager()
 
 bool vplzZoningManager::Init()
 {
+    if (!m_pSurfacePools)
+        m_pSurfacePools = std::make_unique<ssfSurfaceWorkMemory>();
+    m_pSurfacePools->Init();
     if (!m_pFactory)
         m_pFactory = std::make_unique<vplzZoningFactory>();
     m_pFactory->Init();
@@ -98,9 +111,31 @@ bool vplzZoningManager::Ignite(const cmIgniteContext&)
     oxXML document;
     if (document.LoadFromFile(s_szRulesFile))
         ReadPlacementTags(&document);
+    if (m_pSurfacePools)
+        m_pSurfacePools->Ignite();
     if (m_pFactory)
         m_pFactory->Ignite();
+    DisconnectSurfaceCallback();
+    if (ssfSurfaceManager* surfaces = ssfSurfaceManager::s_FindInstance())
+        m_pSurfaceCallback = std::make_unique<boost::signals2::scoped_connection>(
+            surfaces->ConnectOnGenerationReset([this] { MarkSurfacesStale(); }));
     return true;
+}
+
+void vplzZoningManager::MarkSurfacesStale()
+{
+    for (ceComponent* component : m_vpSurfaces)
+        if (auto* surface = dynamic_cast<ssfCoSurfacePosition*>(component))
+            surface->Invalidate();
+}
+
+bool vplzZoningManager::HasSurfaceCallback() const { return m_pSurfaceCallback && m_pSurfaceCallback->connected(); }
+
+void vplzZoningManager::DisconnectSurfaceCallback()
+{
+    if (m_pSurfaceCallback)
+        m_pSurfaceCallback->disconnect();
+    m_pSurfaceCallback.reset();
 }
 
 void vplzZoningManager::ReadPlacementTags(const oxXMLElement* document)
@@ -156,6 +191,10 @@ bool vplzZoningManager::Stop()
     for (vplzRoadsFilter* filter : m_vpRoadFilters)
         OX_DELETE(filter);
     m_vpRoadFilters.clear();
+    // The surface manager may outlive this manager: it calls back no more.
+    DisconnectSurfaceCallback();
+    if (m_pSurfacePools)
+        m_pSurfacePools->Stop();
     if (m_pFactory)
         m_pFactory->Stop();
     m_pRoadCollisionFeedback = nullptr;
@@ -177,6 +216,12 @@ bool vplzZoningManager::Exit()
     ForgetPools();
     ReleaseSelectors();
     m_pCurrentZone = nullptr;
+    DisconnectSurfaceCallback();
+    if (m_pSurfacePools)
+    {
+        m_pSurfacePools->Shutdown();
+        m_pSurfacePools.reset();
+    }
     if (m_pFactory)
     {
         m_pFactory->Shutdown();
@@ -185,18 +230,136 @@ bool vplzZoningManager::Exit()
     return ceComponentManager::Exit();
 }
 
+void vplzZoningManager::OnNotify(s32 type, s32 param, void* data)
+{
+    ceComponentManager::OnNotify(type, param, data);
+    if (type != E_NOTIFY_NETWORK_APPLIED)
+        return;
+    for (vplzEntitySelector* selector : m_vpSelectors)
+        if (selector)
+            selector->Refresh(false);
+}
+
+namespace
+{
+vplzCoZone* ZoningZoneComponentOf(ceEntity* entity)
+{
+    return entity ? dynamic_cast<vplzCoZone*>(entity->GetComponent(vplzCoZone::E_COMPONENT_TYPE)) : nullptr;
+}
+
+ssfCoSurfacePosition* ZoningSurfaceComponentOf(ceEntity* entity)
+{
+    return entity ? dynamic_cast<ssfCoSurfacePosition*>(entity->GetComponent(ssfCoSurfacePosition::E_COMPONENT_TYPE))
+                  : nullptr;
+}
+} // namespace
+
 void vplzZoningManager::OnComponentAdded(ceEntity* entity, ceComponent* component)
 {
     ceComponentManager::OnComponentAdded(entity, component);
-    if (dynamic_cast<ssfCoSurfacePosition*>(component) &&
-        std::find(m_vpSurfaces.begin(), m_vpSurfaces.end(), component) == m_vpSurfaces.end())
-        m_vpSurfaces.push_back(component);
+    vplzCoZone* zoneComponent = ZoningZoneComponentOf(entity);
+    vplzZone* zone = zoneComponent ? zoneComponent->GetZone() : nullptr;
+    if (zone && zone->IsKind(E_ZONE_KIND_PLACED))
+    {
+        if (zone == m_pCurrentZone)
+        {
+            for (vplzEntitySelector* selector : m_vpSelectors)
+                if (selector)
+                    selector->SetZoneDone();
+            zone->FinishPlacement();
+            PurgeEntityPools();
+            EndZone(zone);
+        }
+        else
+            zone->FinishPlacement();
+        if (sclCollisionShape* shape = zoneComponent->GetZoneShape())
+            if (!zone->IsKind(E_ZONE_KIND_NO_GRID))
+                if (sclCollisionManager* grid = sclCollisionManager::s_FindInstance())
+                    grid->InsertShape(shape);
+    }
+    ssfCoSurfacePosition* surface = ZoningSurfaceComponentOf(entity);
+    if (surface && std::find(m_vpSurfaces.begin(), m_vpSurfaces.end(), surface) == m_vpSurfaces.end())
+    {
+        if (ssfSurfaceManager* surfaces = ssfSurfaceManager::s_FindInstance())
+            surfaces->OnComponentAdded(entity, surface);
+        m_vpSurfaces.push_back(surface);
+    }
 }
 
 void vplzZoningManager::OnComponentRemoved(ceEntity* entity, ceComponent* component)
 {
-    m_vpSurfaces.erase(std::remove(m_vpSurfaces.begin(), m_vpSurfaces.end(), component), m_vpSurfaces.end());
+    vplzCoZone* zoneComponent = ZoningZoneComponentOf(entity);
+    vplzZone* zone = zoneComponent ? zoneComponent->GetZone() : nullptr;
+    if (zone && zone->IsKind(E_ZONE_KIND_PLACED))
+    {
+        if (sclCollisionShape* shape = zoneComponent->GetZoneShape())
+            if (sclCollisionManager* grid = sclCollisionManager::s_FindInstance())
+                grid->RemoveShape(shape);
+        zone->Shutdown();
+    }
+    ssfCoSurfacePosition* surface = ZoningSurfaceComponentOf(entity);
+    auto found = surface ? std::find(m_vpSurfaces.begin(), m_vpSurfaces.end(), surface) : m_vpSurfaces.end();
+    if (found != m_vpSurfaces.end())
+    {
+        if (ssfSurfaceManager* surfaces = ssfSurfaceManager::s_FindInstance())
+            surfaces->OnComponentRemoved(entity, surface);
+        m_vpSurfaces.erase(found);
+    }
     ceComponentManager::OnComponentRemoved(entity, component);
+}
+
+void vplzZoningManager::CheckZone(vplzCoZone* zoneComponent, vplPlacementState& state)
+{
+    vplzZone* zone = zoneComponent ? zoneComponent->GetZone() : nullptr;
+    if (!zone || zone != m_pCurrentZone)
+        return;
+    if (m_vpSelectors.size() == 1 && m_vpSelectors[0] && !m_vpSelectors[0]->IsDone())
+    {
+        P2s32 missing(0, 0);
+        m_vpSelectors[0]->GetMissing(missing);
+        state.m_bComplete = false;
+        if (scnFeedback* feedback = CreateFeedback(E_ZONING_NOTREACHED))
+        {
+            feedback->Format(2, {scnFeedbackArg(missing.x), scnFeedbackArg(missing.y)});
+            if (vplPlacementManager* placement = vplPlacementManager::s_FindInstance())
+                placement->AddFeedback(feedback, state.GetEntity());
+            else if (scnFeedbackManager* feedbacks = scnFeedbackManager::s_FindInstance())
+                feedbacks->DeleteFeedback(feedback);
+        }
+    }
+    ceEntity* entity = zoneComponent->GetEntity();
+    ceEntityPrototype* prototype = entity ? entity->GetPrototype() : nullptr;
+    const auto* section =
+        prototype ? dynamic_cast<const vplPSPlacement*>(prototype->GetSection(sbEPrototypeSection_PLACEMENT, false))
+                  : nullptr;
+    if (!section)
+        return;
+    bool asks = section->GetGroundType() != vplEGroundType_ANY;
+    for (const vplLayerConstraint& constraint : section->GetLayerConstraints().GetConstraints())
+        asks = asks || !constraint.m_LayerName.IsEmpty();
+    if (asks)
+        zoneComponent->CheckSection(*section, state);
+}
+
+vplzRoadmap* vplzZoningManager::CreateRoadmap(s32 type) const
+{
+    switch (type)
+    {
+    case vplzERoadmapType_RADIAL:
+        return OX_NEW(E_POOL_VIEW) vplzRadialRoadmap();
+    case vplzERoadmapType_OBB:
+        return OX_NEW(E_POOL_VIEW) vplzObbRoadmap();
+    case vplzERoadmapType_LINE:
+        return OX_NEW(E_POOL_VIEW) vplzLineRoadmap();
+    default:
+        return nullptr;
+    }
+}
+
+void vplzZoningManager::DestroyRoadmap(vplzRoadmap* roadmap) const
+{
+    if (roadmap)
+        OX_DELETE(roadmap);
 }
 
 bool vplzZoningManager::SetCurrentZone(vplzZone* zone)

@@ -10,8 +10,10 @@
 #include "ceComponentManager.h"
 #include "cmManagerInstance.h"
 #include "mmPnt.h"
+#include "oxSignalsFwd.h"
 #include "oxString.h"
 #include "oxVector.h"
+#include "vplzRoadmap.h"
 #include "vplzRoadsFilter.h"
 
 struct cbSettingTable;
@@ -22,6 +24,9 @@ class ctTagContainer;
 class oxXMLElement;
 class scnFeedback;
 class scnFeedbackDefinition;
+class ssfSurfaceWorkMemory;
+class vplPlacementState;
+class vplzCoZone;
 class vplzEntityRecycler;
 class vplzEntitySelector;
 class vplzZone;
@@ -40,6 +45,12 @@ public:
         E_FEEDBACK_COUNT = 61,
         E_ROAD_COLLISION = 7,
         E_ZONING_NOTREACHED = 21,
+        // Sent when an applied network computation changed the city.
+        E_NOTIFY_NETWORK_APPLIED = 31,
+        // The zone kind whose end of placement and grid shape the manager handles.
+        E_ZONE_KIND_PLACED = 1,
+        // The zone kind whose shape stays out of the collision grid.
+        E_ZONE_KIND_NO_GRID = 9,
     };
 
     vplzZoningManager(); // name "vplzZoningManager"
@@ -55,6 +66,8 @@ public:
     // Only the GAME scene frees the pools and selectors.
     bool Reset(s32 sceneType) override;
     bool Exit() override;
+    // Type 31: every selector refreshed without carpet.
+    void OnNotify(s32 type, s32 param, void* data) override;
     void OnComponentAdded(ceEntity* entity, ceComponent* component) override;
     void OnComponentRemoved(ceEntity* entity, ceComponent* component) override;
 
@@ -67,6 +80,11 @@ public:
     u32 GetTagRuleCount() const { return (u32)m_vTagRules.size(); }
 
     vplzZoningFactory* GetZoningFactory() const { return m_pFactory.get(); }
+    ssfSurfaceWorkMemory* GetSurfacePools() const { return m_pSurfacePools.get(); }
+    // The surface manager's callback: every followed surface position recomputes
+    // its surface at its next update.
+    void MarkSurfacesStale();
+    bool HasSurfaceCallback() const;
     const oxString* GetUnoptionalTags() const { return &m_UnoptionalTags; }
     const oxString* GetOptionalTags() const { return &m_OptionalTags; }
 
@@ -86,6 +104,14 @@ public:
     void GetUnreached(const vplzZone* zone, P2s32& out) const;
     // For the current zone, unless carpet is asked while "Preview Carpet" is off.
     void RefreshSelectors(const vplzZone* zone, bool carpet);
+    // For the current zone: an unfinished only selector makes the state
+    // incomplete with a not-reached warning; then a PLACEMENT section of the
+    // zone entity's own prototype that asks for a ground or a layer is checked
+    // by the zone.
+    void CheckZone(vplzCoZone* zone, vplPlacementState& state);
+    // A new road map of that type; null for any other value.
+    vplzRoadmap* CreateRoadmap(s32 type) const;
+    void DestroyRoadmap(vplzRoadmap* roadmap) const;
     vplzRoadsFilter* FindRoadFilter(vplzERoadsFilterType type) const;
     // An instance of the stored definition at that value at (0, 0, 0); null without one.
     scnFeedback* CreateFeedback(u32 value) const;
@@ -105,6 +131,7 @@ public:
 
 private:
     void ForgetPools();
+    void DisconnectSurfaceCallback();
     void ReleaseSelectors();
 
     bool m_bDrawUnplacedBuilding = false;
@@ -123,7 +150,9 @@ private:
     oxVector<scnFeedbackDefinition*> m_vpFeedbacks;
     oxVector<vplzEntitySelector*> m_vpSelectors;
     oxVector<vplzRoadsFilter*> m_vpRoadFilters;
+    std::unique_ptr<ssfSurfaceWorkMemory> m_pSurfacePools;
     std::unique_ptr<vplzZoningFactory> m_pFactory;
+    std::unique_ptr<boost::signals2::scoped_connection> m_pSurfaceCallback;
     scnFeedbackDefinition* m_pRoadCollisionFeedback = nullptr;
     bool m_bPreviewCarpet = false;
     oxString m_UnoptionalTags;

@@ -1,0 +1,129 @@
+// Which PLACEMENT section's terraforming block applies to a collision shape,
+// and the parameter records built from a prototype or an entity.
+#include <gtest/gtest.h>
+
+#include "sbPlacementRuler.h"
+#include "vplLandscapeTerraformingManager.h"
+#include "vplPlacementTestShapes.h"
+#include "vplPlacementWorld.h"
+#include "vplTerraformingParams.h"
+
+namespace
+{
+struct TerraformingManagerSection : ::testing::Test
+{
+    ceEntity* Entity(const char* file) { return world.m_oEntities.CreateEntity(file, true); }
+    const vplPSPlacement* OwnSection(const char* file)
+    {
+        ceEntityPrototype* prototype = world.m_oEntities.GetPrototype(file);
+        return prototype
+                   ? dynamic_cast<const vplPSPlacement*>(prototype->GetSection(sbEPrototypeSection_PLACEMENT, false))
+                   : nullptr;
+    }
+
+    vplPlacementWorld world;
+    vplLandscapeTerraformingManager manager;
+    vplPSPlacement fallback;
+};
+} // namespace
+
+TEST_F(TerraformingManagerSection, TheBlockThatAppliesToAShape)
+{
+    const vplPSPlacement* defaults = manager.GetDefaultPlacementSection();
+    ASSERT_NE(nullptr, defaults);
+    EXPECT_EQ(vplPSPlacement::s_GetDefaultSection(), defaults);
+    ceEntity* placed = Entity("placed.class");
+    ceEntity* off = Entity("terra_off.class");
+    ceEntity* useDefault = Entity("terra_default.class");
+    ceEntity* plain = Entity("plain.class");
+    ASSERT_TRUE(placed && off && useDefault && plain);
+    const vplPSPlacement* placedSection = OwnSection("placed.class");
+    ASSERT_NE(nullptr, placedSection);
+    ASSERT_NE(defaults, placedSection);
+    const struct
+    {
+        const char* label;
+        sclECollisionType type;
+        ceEntity* entity;
+        const vplPSPlacement* expected;
+    } cases[] = {
+        {"a shape without entity", sclECollisionType_ENTITYPOS, nullptr, nullptr},
+        {"an enabled block of its own", sclECollisionType_ENTITYPOS, placed, placedSection},
+        {"a junction takes the fallback", sclECollisionType_TRANSPORTJUNCTION, placed, &fallback},
+        {"a disabled block", sclECollisionType_ENTITYPOS, off, nullptr},
+        {"a block asking for the default", sclECollisionType_ENTITYPOS, useDefault, defaults},
+        {"no section: the default one", sclECollisionType_ENTITYPOS, plain, defaults},
+        // A shape of the line kind that is no line's shape is looked up as any other.
+        {"a line-typed shape of no line", sclECollisionType_TRANSPORTLINE, placed, placedSection},
+    };
+    for (const auto& row : cases)
+    {
+        SCOPED_TRACE(row.label);
+        vplTestBoxShape shape(row.type, 0.0f, 0.0f, 1.0f, 1.0f, row.entity);
+        EXPECT_EQ(row.expected, manager.FindTerraformSection(&shape, &fallback));
+        EXPECT_EQ(row.expected, manager.FindLineTerraformSection(&shape, 0, &fallback));
+        EXPECT_EQ(row.expected, manager.FindTerraformSectionAtPart(&shape, 0, &fallback));
+    }
+    EXPECT_EQ(nullptr, manager.FindTerraformSection(nullptr, &fallback));
+    EXPECT_EQ(nullptr, manager.FindLineTerraformSection(nullptr, 2, &fallback));
+    EXPECT_EQ(nullptr, manager.FindTerraformSectionAtPart(nullptr, 2, &fallback));
+}
+
+TEST_F(TerraformingManagerSection, ParametersFromAPrototypeOrAnEntity)
+{
+    sbPlacementRuler ruler;
+    // placed.class: DigDepth 1.5, CutWidth 5, its own block (UseDefault off).
+    vplTerraformingParams fromPrototype;
+    EXPECT_TRUE(fromPrototype.InitFromPrototype(world.m_oEntities.GetPrototype("placed.class"), &ruler));
+    EXPECT_EQ(1.5f, fromPrototype.m_fDigDepth);
+    EXPECT_EQ(5.0f, fromPrototype.m_fCutWidth);
+    // No own section, no prototype: the ruler's defaults, not the default section's.
+    const struct
+    {
+        const char* label;
+        ceEntityPrototype* prototype;
+    } none[] = {
+        {"no PLACEMENT section", world.m_oEntities.GetPrototype("plain.class")},
+        {"no prototype", nullptr},
+    };
+    for (const auto& row : none)
+    {
+        SCOPED_TRACE(row.label);
+        vplTerraformingParams params;
+        params.m_bEnabled = false;
+        EXPECT_TRUE(params.InitFromPrototype(row.prototype, &ruler));
+        EXPECT_TRUE(params.m_bEnabled);
+        EXPECT_EQ(ruler.GetDefaultDigDepth(), params.m_fDigDepth);
+        EXPECT_EQ(ruler.GetDefaultCutWidth(), params.m_fCutWidth);
+        EXPECT_EQ(20.0f, params.m_fHeightMax);
+    }
+    // A disabled block is copied as it is.
+    vplTerraformingParams disabled;
+    EXPECT_TRUE(disabled.InitFromPrototype(world.m_oEntities.GetPrototype("terra_off.class"), &ruler));
+    EXPECT_FALSE(disabled.m_bEnabled);
+    EXPECT_EQ(4.0f, disabled.m_fDigDepth);
+
+    // An entity without connectors: its own block; without a section, the default section's.
+    const vplPSPlacementTerraforming* defaults = vplPSPlacementTerraforming::s_GetDefaultBlock();
+    ASSERT_NE(nullptr, defaults);
+    const struct
+    {
+        const char* label;
+        const char* file;
+        f32 digDepth;
+    } entities[] = {
+        {"its own block", "placed.class", 1.5f},
+        {"the default section when it has none", "plain.class", defaults->m_fDigDepth},
+        {"the default block when asked", "terra_default.class", defaults->m_fDigDepth},
+    };
+    for (const auto& row : entities)
+    {
+        SCOPED_TRACE(row.label);
+        vplTerraformingParams params;
+        EXPECT_TRUE(params.InitFromEntityAndConnections(Entity(row.file), &ruler));
+        EXPECT_EQ(row.digDepth, params.m_fDigDepth);
+    }
+    vplTerraformingParams nobody;
+    EXPECT_TRUE(nobody.InitFromEntityAndConnections(nullptr, nullptr));
+    EXPECT_EQ(0.3f, nobody.m_fDigDepth);
+}
