@@ -35,6 +35,7 @@
 #include "ggWater.h"
 #include "lgManager.h"
 #include "lndLandscape.h"
+#include "lndTerraformingManager.h"
 #include "vplLandscapeTerraformingManager.h"
 #include "vplPlacementManager.h"
 #include "vplzZoningManager.h"
@@ -153,8 +154,8 @@ bool amaMainController::CreateManagers()
     // collision handler manager is there before the plug-in's managers ignite.
     m_pPlacementManager = OX_NEW(E_POOL_APPLI) vplPlacementManager();
     ok = m_pPlacementManager->Init() && ok;
-    // The terraforming writes into the height map of the landscape shown, and
-    // rebuilds the water after a write below its level.
+    // The terraforming writes into the height map of the landscape shown, has the
+    // terrain it wrote regenerated, and rebuilds the water after a write below its level.
     if (vplLandscapeTerraformingManager* terraforming = m_pPlacementManager->GetTerraformingManager())
     {
         terraforming->SetLandscapeSource([]() -> lndHeightMap* {
@@ -162,6 +163,18 @@ bool amaMainController::CreateManagers()
             lgManager* landscapes = graphics ? graphics->GetLandscapeManager() : nullptr;
             lndLandscape* landscape = landscapes ? landscapes->GetLandscape() : nullptr;
             return landscape ? landscape->GetHeightMap().Get() : nullptr;
+        });
+        terraforming->SetRegionRefresh([](const oxVector<vplTerrainRegion>& regions) {
+            ggManager* graphics = ggManager::s_GetInstanceIfAny();
+            lgManager* landscapes = graphics ? graphics->GetLandscapeManager() : nullptr;
+            lndLandscape* landscape = landscapes ? landscapes->GetLandscape() : nullptr;
+            if (!landscape)
+                return;
+            oxVector<lndTerraformRect> change;
+            change.reserve(regions.size());
+            for (const vplTerrainRegion& region : regions)
+                change.push_back(lndTerraformRect{region.m_fX, region.m_fY, region.m_fWidth, region.m_fHeight});
+            landscape->UpdateSkirt(change);
         });
         terraforming->SetWaterRebuild([] {
             ggManager* graphics = ggManager::s_GetInstanceIfAny();

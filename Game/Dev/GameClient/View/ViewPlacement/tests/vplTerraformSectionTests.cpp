@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "sbPlacementRuler.h"
+#include "sclTransportLineShape.h"
+#include "stCoTransportLine.h"
 #include "vplLandscapeTerraformingManager.h"
 #include "vplPlacementTestShapes.h"
 #include "vplPlacementWorld.h"
@@ -12,6 +14,23 @@ namespace
 {
 struct TerraformingManagerSection : ::testing::Test
 {
+    TerraformingManagerSection()
+    {
+        world.m_oWorld.AddPool<stCoTransportLine>("STCOTRANSPORTLINE", stCoTransportLine::E_COMPONENT_TYPE);
+        world.m_oEntities.AddEntityPattern(world.m_oWorld.AddPattern("LINE", {"STCOTRANSPORTLINE"}));
+    }
+    // A line entity of the prototype with three sections.
+    stCoTransportLine* Line(const char* file)
+    {
+        ceEntity* entity = Entity(file);
+        auto* line = entity
+                         ? dynamic_cast<stCoTransportLine*>(entity->GetComponent(stCoTransportLine::E_COMPONENT_TYPE))
+                         : nullptr;
+        EXPECT_NE(nullptr, line) << file;
+        if (line)
+            line->GetSections(false).resize(3);
+        return line;
+    }
     ceEntity* Entity(const char* file) { return world.m_oEntities.CreateEntity(file, true); }
     const vplPSPlacement* OwnSection(const char* file)
     {
@@ -126,4 +145,41 @@ TEST_F(TerraformingManagerSection, ParametersFromAPrototypeOrAnEntity)
     vplTerraformingParams nobody;
     EXPECT_TRUE(nobody.InitFromEntityAndConnections(nullptr, nullptr));
     EXPECT_EQ(0.3f, nobody.m_fDigDepth);
+}
+
+TEST_F(TerraformingManagerSection, ALineAnswersForTheSectionOfAPart)
+{
+    const vplPSPlacement* defaults = manager.GetDefaultPlacementSection();
+    stCoTransportLine* own = Line("line_own.class");
+    stCoTransportLine* useDefault = Line("line_default.class");
+    stCoTransportLine* plain = Line("line_plain.class");
+    ASSERT_TRUE(own && useDefault && plain);
+    const vplPSPlacement* ownSection = OwnSection("line_own.class");
+    ASSERT_NE(nullptr, ownSection);
+    ASSERT_FALSE(ownSection->GetTerraformingBlock().m_bEnabled);
+    // Three sections: outline edges 0 to 7 lie along them, edge 8 and later on none.
+    const struct
+    {
+        const char* label;
+        stCoTransportLine* line;
+        s32 index;
+        s32 part;
+        const vplPSPlacement* expected;
+    } cases[] = {
+        {"its own block, even disabled", own, 1, 4, ownSection},
+        {"its own block asking for the default", useDefault, 2, 7, defaults},
+        {"no own section: as any shape", plain, 0, 0, defaults},
+        {"past its sections: as any shape, disabled", own, 3, 8, nullptr},
+        {"before its sections: as any shape, disabled", own, -1, -1, nullptr},
+    };
+    for (const auto& row : cases)
+    {
+        SCOPED_TRACE(row.label);
+        sclTransportLineShape shape(row.line);
+        EXPECT_EQ(row.expected, manager.FindLineTerraformSection(&shape, row.index, &fallback));
+        EXPECT_EQ(row.expected, manager.FindTerraformSectionAtPart(&shape, row.part, &fallback));
+    }
+    // The plain lookup of a line shape keeps the enabled rule.
+    sclTransportLineShape shape(own);
+    EXPECT_EQ(nullptr, manager.FindTerraformSection(&shape, &fallback));
 }
