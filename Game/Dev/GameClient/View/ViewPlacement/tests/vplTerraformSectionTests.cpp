@@ -5,6 +5,8 @@
 #include "sbPlacementRuler.h"
 #include "sclTransportLineShape.h"
 #include "stCoTransportLine.h"
+#include "stConnectorBase.h"
+#include "stConnectorPlug.h"
 #include "vplLandscapeTerraformingManager.h"
 #include "vplPlacementTestShapes.h"
 #include "vplPlacementWorld.h"
@@ -12,12 +14,46 @@
 
 namespace
 {
+// A connector of plugs made here, each of which a test links to a line's end.
+class vplTestPlugConnector : public stConnectorBase
+{
+public:
+    ~vplTestPlugConnector() override
+    {
+        for (stConnectorPlug* plug : m_vpPlugs)
+            delete plug;
+    }
+    u32 GetPlugCount() const override { return (u32)m_vpPlugs.size(); }
+    stConnectorPlug* GetPlug(u32 index) const override { return index < m_vpPlugs.size() ? m_vpPlugs[index] : nullptr; }
+    void LinkTo(stConnectorPlug* other)
+    {
+        auto* plug = new stConnectorPlug();
+        plug->SetOwner(this);
+        plug->SetLinkedPlug(other);
+        m_vpPlugs.push_back(plug);
+    }
+    std::vector<stConnectorPlug*> m_vpPlugs;
+};
+
+// A component whose connector's plugs link to transport lines.
+class vplTestConnected : public ceComponent, public stConnectorOwner
+{
+public:
+    static constexpr s32 E_TYPE = 91;
+    vplTestConnected() { BindPool("VPLCONNECTED"); }
+    stConnectorBase* GetConnector() override { return &m_oConnector; }
+    bool ComputeEntryPosition(P3f&, const P3f&, s32, sbEDockingPos) override { return false; }
+    vplTestPlugConnector m_oConnector;
+};
+
 struct TerraformingManagerSection : ::testing::Test
 {
     TerraformingManagerSection()
     {
         world.m_oWorld.AddPool<stCoTransportLine>("STCOTRANSPORTLINE", stCoTransportLine::E_COMPONENT_TYPE);
         world.m_oEntities.AddEntityPattern(world.m_oWorld.AddPattern("LINE", {"STCOTRANSPORTLINE"}));
+        world.m_oWorld.AddPool<vplTestConnected>("VPLCONNECTED", vplTestConnected::E_TYPE);
+        world.m_oEntities.AddEntityPattern(world.m_oWorld.AddPattern("CONNECTED", {"VPLCONNECTED"}));
     }
     // A line entity of the prototype with three sections.
     stCoTransportLine* Line(const char* file)
@@ -182,4 +218,45 @@ TEST_F(TerraformingManagerSection, ALineAnswersForTheSectionOfAPart)
     // The plain lookup of a line shape keeps the enabled rule.
     sclTransportLineShape shape(own);
     EXPECT_EQ(nullptr, manager.FindTerraformSection(&shape, &fallback));
+}
+
+TEST_F(TerraformingManagerSection, AnEntityMergesTheBlocksOfTheLinesAtItsConnectors)
+{
+    sbPlacementRuler ruler;
+    const struct
+    {
+        const char* label;
+        const char* line; // null: no line at the connector
+        u32 end;
+        f32 levelWidth, cutWidth, angleMax;
+    } cases[] = {
+        // connected.class alone: LevelWidth 15, CutWidth 5, AngleMax 60.
+        {"no line", nullptr, 0, 15.0f, 5.0f, 60.0f},
+        {"a line's start: the smaller widths, the greater angle", "line_wide.class", 0, 4.0f, 5.0f, 80.0f},
+        {"a line's end, the same", "line_wide.class", 1, 4.0f, 5.0f, 80.0f},
+        {"a line without a section of its own: nothing merged", "line_plain.class", 1, 15.0f, 5.0f, 60.0f},
+        // The entity's block is enabled, so a disabled line block (CutWidth 0) still merges by the rule.
+        {"a disabled line block", "line_own.class", 0, 15.0f, 0.0f, 60.0f},
+    };
+    for (const auto& row : cases)
+    {
+        SCOPED_TRACE(row.label);
+        ceEntity* entity = Entity("connected.class");
+        ASSERT_NE(nullptr, entity);
+        auto* connected = static_cast<vplTestConnected*>(entity->GetComponent(vplTestConnected::E_TYPE));
+        ASSERT_NE(nullptr, connected);
+        stCoTransportLine* line = row.line ? Line(row.line) : nullptr;
+        if (row.line)
+        {
+            ASSERT_NE(nullptr, line);
+            ASSERT_NE(nullptr, line->GetPlug(row.end));
+            connected->m_oConnector.LinkTo(line->GetPlug(row.end));
+        }
+        vplTerraformingParams params;
+        EXPECT_TRUE(params.InitFromEntityAndConnections(entity, &ruler));
+        EXPECT_EQ(1.5f, params.m_fDigDepth);
+        EXPECT_EQ(row.levelWidth, params.m_fLevelWidth);
+        EXPECT_EQ(row.cutWidth, params.m_fCutWidth);
+        EXPECT_EQ(row.angleMax, params.m_fAngleMax);
+    }
 }
