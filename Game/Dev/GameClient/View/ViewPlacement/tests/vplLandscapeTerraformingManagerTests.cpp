@@ -5,6 +5,7 @@
 // price and commit of a placement that terraforms.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -426,5 +427,58 @@ TEST_F(TerraformingManagerPlacement, PriceGrowsByTheTerraformCostAndTheCommitWri
     EXPECT_EQ(2.0f, landscape->GetHeight(17, 17));
     EXPECT_EQ(0.0f, landscape->GetHeight(18, 17));
     EXPECT_EQ(0.0f, landscape->GetHeight(7, 8));
+    terraforming->SetLandscape(nullptr);
+}
+
+TEST_F(TerraformingManagerPlacement, TheCommitDestroysWhatStandsOnTheWrittenGroundButNeverThePlacedEntity)
+{
+    // 32 points over 32 m: grid point x lies at x - 16; the update's area reaches from
+    // the world position of (7, 7) to that of (19, 19), that is [-9, 3].
+    oxRefPtr<lndHeightMap> landscape = OX_NEW(2) lndHeightMap();
+    landscape->SetSize(32.0f, 32.0f);
+    landscape->SetScale(1.0f);
+    landscape->GetFloatMap().Resize(32, 32);
+    landscape->GetFloatMap().Fill(0.0f);
+    vplLandscapeTerraformingManager* terraforming = manager->GetTerraformingManager();
+    terraforming->SetLandscape(landscape.Get());
+    const struct
+    {
+        const char* label;
+        sclBox2D box;
+        bool enabled;
+        bool destroyed;
+    } cases[] = {
+        {"on the written ground", {-5.0f, -5.0f, -3.0f, -3.0f}, true, true},
+        {"beside it", {10.0f, 10.0f, 12.0f, 12.0f}, true, false},
+        {"on it but disabled", {-6.0f, -6.0f, -4.0f, -4.0f}, false, false},
+    };
+    std::vector<ceEntity*> entities;
+    for (const auto& row : cases)
+        entities.push_back(MakeShaped(row.box.x0, row.box.y0, row.box.x1, row.box.y1, row.enabled));
+    script.m_bRepeat = false;
+    Open();
+    ceEntity* placed = manager->GetState().GetEntity();
+    ASSERT_NE(nullptr, placed);
+    vplTestBoxShape placedShape(sclECollisionType_ENTITYPOS, -2.0f, -2.0f, 0.0f, 0.0f, placed);
+    script.m_fnOnUpdate = [&](vplPlacementState*) {
+        manager->GetTerraformingManager()->AddUpdate(Flat(8, 8, 10, 10, 2.0f));
+        for (ceEntity* entity : entities)
+            manager->AddPendingShape(
+                entity->GetComponent(kShapedType)
+                    ? static_cast<vplTestShapedBase*>(entity->GetComponent(kShapedType))->m_pShape.get()
+                    : nullptr,
+                false);
+        manager->AddPendingShape(&placedShape, false);
+    };
+    manager->UpdatePlacement(nullptr);
+    deleted.clear();
+    manager->CommitPlacement(nullptr);
+    for (size_t i = 0; i < entities.size(); ++i)
+    {
+        SCOPED_TRACE(cases[i].label);
+        EXPECT_EQ(cases[i].destroyed ? 1 : 0, std::count(deleted.begin(), deleted.end(), entities[i]));
+    }
+    EXPECT_EQ(0, std::count(deleted.begin(), deleted.end(), placed));
+    EXPECT_EQ(2.0f, landscape->GetHeight(8, 8));
     terraforming->SetLandscape(nullptr);
 }
