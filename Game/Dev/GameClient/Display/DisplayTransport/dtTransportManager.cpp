@@ -9,6 +9,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include <boost/signals2/connection.hpp>
 
@@ -604,8 +605,13 @@ void dtTransportManager::OnNotify(s32 type, s32 param, void* data)
         m_vpJunctions.erase(std::remove_if(m_vpJunctions.begin(), m_vpJunctions.end(),
                                            [](ceComponent* c) { return !c || TypeOf(c) != k_JunctionType; }),
                             m_vpJunctions.end());
-        std::sort(m_vpJunctions.begin(), m_vpJunctions.end(), std::less<ceComponent*>());
-        m_vpJunctions.erase(std::unique(m_vpJunctions.begin(), m_vpJunctions.end()), m_vpJunctions.end());
+        // A junction listed twice keeps its first place: the list stays in its saved order.
+        oxVector<ceComponent*> kept;
+        kept.reserve(m_vpJunctions.size());
+        for (ceComponent* component : m_vpJunctions)
+            if (std::find(kept.begin(), kept.end(), component) == kept.end())
+                kept.push_back(component);
+        m_vpJunctions.swap(kept);
         m_bLoading = true;
     }
     else if (type == E_NOTIFY_POST_LOAD)
@@ -938,6 +944,25 @@ bool dtTransportManager::SerializeComponents(oxStreamIO& stream, cbSave& save, c
         save.CancelPendingRange(list.data(), list.size() * sizeof(ceComponent*));
         list.assign(count, nullptr);
     }
+    if (!stream.IsLoading())
+    {
+        // Written in the order the save numbered the components (their entities' order), not in
+        // the order they joined the list: a reloaded scene, whose components join in another
+        // order, then writes the same bytes. Components the save has not numbered go last, in
+        // their list order.
+        oxVector<std::pair<u32, ceComponent*>> ordered;
+        ordered.reserve(list.size());
+        for (ceComponent* component : list)
+        {
+            const u32 id = component ? save.FindWriteId(component) : 0;
+            ordered.emplace_back(id != 0 ? id : 0xFFFFFFFFu, component);
+        }
+        std::stable_sort(ordered.begin(), ordered.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (auto& [id, component] : ordered)
+            save.SerializePointer(component, ceSaveTag::E_COMPONENT);
+        return true;
+    }
     for (ceComponent*& component : list)
         save.SerializePointer(component, ceSaveTag::E_COMPONENT);
     return true;
@@ -1017,15 +1042,19 @@ dtPsRoadMeshModel* dtTransportManager::FindRoadMeshModelByFunction(u32 function,
     return best;
 }
 
-u32 dtTransportManager::SelectRoadMeshModel(dtPsRoadMeshModel* const* candidates, u32 count, f32 width, f32 length,
-                                            const s32* penalties)
+namespace
+{
+// The index of the candidate nearest in length + width (every candidate ties when both are 0),
+// ties broken by the smaller penalty + 100 x identifier length; 0 when all are null.
+template <class Model>
+u32 TransportSelectMeshModel(Model* const* candidates, u32 count, f32 width, f32 length, const s32* penalties)
 {
     u32 best = 0;
     f32 bestDistance = std::numeric_limits<f32>::max();
     s64 bestWeight = std::numeric_limits<s32>::max();
     for (u32 i = 0; candidates && i < count; ++i)
     {
-        const dtPsRoadMeshModel* model = candidates[i];
+        const Model* model = candidates[i];
         if (!model)
             continue;
         const f32 distance = (width != 0.0f || length != 0.0f)
@@ -1040,6 +1069,18 @@ u32 dtTransportManager::SelectRoadMeshModel(dtPsRoadMeshModel* const* candidates
         }
     }
     return best;
+}
+} // namespace
+
+u32 dtTransportManager::SelectRoadMeshModel(dtPsRoadMeshModel* const* candidates, u32 count, f32 width, f32 length,
+                                            const s32* penalties)
+{
+    return TransportSelectMeshModel(candidates, count, width, length, penalties);
+}
+
+u32 dtTransportManager::SelectDeckMeshModel(dtPsDeckMeshModel* const* candidates, u32 count)
+{
+    return TransportSelectMeshModel(candidates, count, 0.0f, 0.0f, nullptr);
 }
 
 void dtTransportManager::SetSummary(bool value)

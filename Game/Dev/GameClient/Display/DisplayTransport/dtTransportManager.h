@@ -6,7 +6,8 @@
 // model type, ribbons first, then corners, roads and occluders. As the manager of the road
 // line and junction display components it keeps the lists of the registered ones and saves
 // them (chunk version 4: lines, junctions, the far-road level of detail's chunk, the route
-// display's empty chunk), each as the save's 32-bit component id.
+// display's empty chunk), each as the save's 32-bit component id, in the order the save numbered
+// the components.
 // Each frame the render passes hand it the road and junction nodes the drawn traversal set
 // aside, then call its numbered draw steps: 0, 1 and 2 in the opaque pass, 4 in the shadow-map
 // pass, 5 in the reflection pass, and 1 and 2 again over the darkened metro view.
@@ -183,6 +184,9 @@ public:
     // 0), ties broken by the smaller penalty + 100 x identifier length; 0 when all are null.
     static u32 SelectRoadMeshModel(dtPsRoadMeshModel* const* candidates, u32 count, f32 width, f32 length,
                                    const s32* penalties);
+    // The same choice among deck candidates, with no sizes and no penalties: the shortest
+    // identifier, the first on a tie; 0 when all are null.
+    static u32 SelectDeckMeshModel(dtPsDeckMeshModel* const* candidates, u32 count);
     // Road buffers by model type, highest first (ties keep their order); model i is then the
     // model of buffer i and carries index i.
     void SortRoadBuffers();
