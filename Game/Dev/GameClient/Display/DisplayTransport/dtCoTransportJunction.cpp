@@ -179,6 +179,7 @@ void dtCoTransportJunction::Rebuild()
                 }
             }
     }
+    m_oDeckPiece.Build(junction);
     m_oDeckPiece.SetHighlightState(&m_oHighlight);
     UpdateLodCell();
 }
