@@ -23,7 +23,7 @@ namespace
 // A connector whose road comes into the junction along dir, its mouth 10 from the centre: the
 // edge corners A (left) and B (right) 5 to each side, the kerb tangents C and D 1 further out,
 // the kerb corners E and F 8 to each side.
-dtJunctionDeckConnector DeckArm(const P2f& dir)
+dtJunctionDeckConnector DeckTestArm(const P2f& dir)
 {
     dtJunctionDeckConnector arm;
     const P2f left(-dir.y, dir.x);
@@ -39,15 +39,15 @@ dtJunctionDeckConnector DeckArm(const P2f& dir)
 }
 
 // A crossing, counter-clockwise from the east arm: each arm's right side faces the next arm.
-oxVector<dtJunctionDeckConnector> DeckCrossing()
+oxVector<dtJunctionDeckConnector> DeckTestCrossing()
 {
     oxVector<dtJunctionDeckConnector> arms;
     for (const P2f& dir : {P2f(-1, 0), P2f(0, -1), P2f(1, 0), P2f(0, 1)})
-        arms.push_back(DeckArm(dir));
+        arms.push_back(DeckTestArm(dir));
     return arms;
 }
 
-void ExpectPoint(const P2f& expected, const P2f& actual, const char* what)
+void DeckExpectPoint(const P2f& expected, const P2f& actual, const char* what)
 {
     EXPECT_NEAR(expected.x, actual.x, 1e-4f) << what;
     EXPECT_NEAR(expected.y, actual.y, 1e-4f) << what;
@@ -85,7 +85,7 @@ protected:
 
 TEST_F(TransportJunctionDeck, SharpJoinsGiveEachConnectorItsKerbTangentTheCrossingAndThePreviousOnesOther)
 {
-    const oxVector<dtJunctionDeckConnector> arms = DeckCrossing();
+    const oxVector<dtJunctionDeckConnector> arms = DeckTestCrossing();
     oxVector<P2f> outline;
     dtJunctionDeckPiece::BuildOutline(arms, outline);
     ASSERT_EQ(12u, outline.size());
@@ -95,18 +95,18 @@ TEST_F(TransportJunctionDeck, SharpJoinsGiveEachConnectorItsKerbTangentTheCrossi
     for (u32 step = 0; step < 4; ++step)
     {
         const u32 i = 3 - step, p = (i + 3) % 4;
-        ExpectPoint(arms[i].m_aPoints[dtJunctionPoint_C], outline[step * 3], "C of the arm");
-        ExpectPoint(crossings[i], outline[step * 3 + 1], "the crossing");
-        ExpectPoint(arms[p].m_aPoints[dtJunctionPoint_D], outline[step * 3 + 2], "D of the previous arm");
+        DeckExpectPoint(arms[i].m_aPoints[dtJunctionPoint_C], outline[step * 3], "C of the arm");
+        DeckExpectPoint(crossings[i], outline[step * 3 + 1], "the crossing");
+        DeckExpectPoint(arms[p].m_aPoints[dtJunctionPoint_D], outline[step * 3 + 2], "D of the previous arm");
     }
     // Parallel kerb lines do not cross: the point midway between the two tangents stands in.
     oxVector<dtJunctionDeckConnector> straight;
-    straight.push_back(DeckArm(P2f(-1, 0)));
-    straight.push_back(DeckArm(P2f(1, 0)));
+    straight.push_back(DeckTestArm(P2f(-1, 0)));
+    straight.push_back(DeckTestArm(P2f(1, 0)));
     dtJunctionDeckPiece::BuildOutline(straight, outline);
     ASSERT_EQ(6u, outline.size());
-    ExpectPoint((straight[1].m_aPoints[dtJunctionPoint_C] + straight[0].m_aPoints[dtJunctionPoint_D]) * 0.5f,
-                outline[1], "parallel lines");
+    DeckExpectPoint((straight[1].m_aPoints[dtJunctionPoint_C] + straight[0].m_aPoints[dtJunctionPoint_D]) * 0.5f,
+                    outline[1], "parallel lines");
 }
 
 TEST_F(TransportJunctionDeck, CurvedJoinsAddOnePointUpToHalfATurnAndThreeBeyond)
@@ -119,7 +119,7 @@ TEST_F(TransportJunctionDeck, CurvedJoinsAddOnePointUpToHalfATurnAndThreeBeyond)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.m_fAngle);
-        oxVector<dtJunctionDeckConnector> arms = DeckCrossing();
+        oxVector<dtJunctionDeckConnector> arms = DeckTestCrossing();
         // The join from arm 1 to arm 0 (arm 0's record) is curved.
         arms[0].m_bCurved = true;
         arms[0].m_fAngle = c.m_fAngle;
@@ -128,23 +128,23 @@ TEST_F(TransportJunctionDeck, CurvedJoinsAddOnePointUpToHalfATurnAndThreeBeyond)
         const u32 m = (u32)c.m_vAt.size();
         ASSERT_EQ(11u + m, outline.size());
         // Arm 1's group comes third: C of arm 1, the curve points, D of arm 0.
-        ExpectPoint(arms[1].m_aPoints[dtJunctionPoint_C], outline[6], "C of arm 1");
-        ExpectPoint(arms[0].m_aPoints[dtJunctionPoint_D], outline[7 + m], "D of arm 0");
+        DeckExpectPoint(arms[1].m_aPoints[dtJunctionPoint_C], outline[6], "C of arm 1");
+        DeckExpectPoint(arms[0].m_aPoints[dtJunctionPoint_D], outline[7 + m], "D of arm 0");
         // The curve runs between the middles of the edge and kerb corners, as the simulation's.
         const P2f u = (arms[1].m_aPoints[dtJunctionPoint_A] + arms[1].m_aPoints[dtJunctionPoint_E]) * 0.5f;
         const P2f v = (arms[0].m_aPoints[dtJunctionPoint_B] + arms[0].m_aPoints[dtJunctionPoint_F]) * 0.5f;
         f32 s0 = 0.0f, s1 = 0.0f;
         const f32 k = stCoTransportJunction::ComputeCornerTangents(u, arms[1].m_Dir, v, arms[0].m_Dir, s0, s1, 4);
         for (u32 j = 0; j < m; ++j)
-            ExpectPoint(stCoTransportJunction::EvaluateCorner(u, arms[1].m_Dir * (s0 * k), v, -arms[0].m_Dir * (s1 * k),
-                                                              c.m_vAt[j]),
-                        outline[7 + j], "a curve point");
+            DeckExpectPoint(stCoTransportJunction::EvaluateCorner(u, arms[1].m_Dir * (s0 * k), v,
+                                                                  -arms[0].m_Dir * (s1 * k), c.m_vAt[j]),
+                            outline[7 + j], "a curve point");
     }
 }
 
 TEST_F(TransportJunctionDeck, InvalidLinesGiveTheirKerbCornersAndTwoNeighboursNoJoin)
 {
-    oxVector<dtJunctionDeckConnector> arms = DeckCrossing();
+    oxVector<dtJunctionDeckConnector> arms = DeckTestCrossing();
     arms[1].m_bInvalid = true;
     arms[0].m_bInvalid = true;
     oxVector<P2f> outline;
@@ -152,29 +152,29 @@ TEST_F(TransportJunctionDeck, InvalidLinesGiveTheirKerbCornersAndTwoNeighboursNo
     // Arm 1 to arm 0: only E of arm 1 and F of arm 0. Arm 2 to arm 1 ends at F of arm 1; arm 0 to
     // arm 3 starts at E of arm 0.
     ASSERT_EQ(11u, outline.size());
-    ExpectPoint(arms[1].m_aPoints[dtJunctionPoint_F], outline[5], "F of arm 1 ends arm 2's group");
-    ExpectPoint(arms[1].m_aPoints[dtJunctionPoint_E], outline[6], "E of arm 1");
-    ExpectPoint(arms[0].m_aPoints[dtJunctionPoint_F], outline[7], "F of arm 0");
-    ExpectPoint(arms[0].m_aPoints[dtJunctionPoint_E], outline[8], "E of arm 0");
+    DeckExpectPoint(arms[1].m_aPoints[dtJunctionPoint_F], outline[5], "F of arm 1 ends arm 2's group");
+    DeckExpectPoint(arms[1].m_aPoints[dtJunctionPoint_E], outline[6], "E of arm 1");
+    DeckExpectPoint(arms[0].m_aPoints[dtJunctionPoint_F], outline[7], "F of arm 0");
+    DeckExpectPoint(arms[0].m_aPoints[dtJunctionPoint_E], outline[8], "E of arm 0");
 }
 
 TEST_F(TransportJunctionDeck, AllPavementJoinsRunAlongTheEdgeCorners)
 {
-    oxVector<dtJunctionDeckConnector> arms = DeckCrossing();
+    oxVector<dtJunctionDeckConnector> arms = DeckTestCrossing();
     for (dtJunctionDeckConnector& arm : arms)
         arm.m_bPavement = true;
     oxVector<P2f> outline;
     dtJunctionDeckPiece::BuildOutline(arms, outline);
     // A of the arm, the crossing of the edge lines, B of the previous arm.
     ASSERT_EQ(12u, outline.size());
-    ExpectPoint(arms[1].m_aPoints[dtJunctionPoint_A], outline[6], "A of arm 1");
-    ExpectPoint(P2f(5, 5), outline[7], "the edge lines cross");
-    ExpectPoint(arms[0].m_aPoints[dtJunctionPoint_B], outline[8], "B of arm 0");
+    DeckExpectPoint(arms[1].m_aPoints[dtJunctionPoint_A], outline[6], "A of arm 1");
+    DeckExpectPoint(P2f(5, 5), outline[7], "the edge lines cross");
+    DeckExpectPoint(arms[0].m_aPoints[dtJunctionPoint_B], outline[8], "B of arm 0");
     // Next to a paved arm the kerb corner comes before A, and after B.
     arms[2].m_bPavement = false;
     dtJunctionDeckPiece::BuildOutline(arms, outline);
-    ExpectPoint(arms[1].m_aPoints[dtJunctionPoint_E], outline[7], "E of arm 1, whose next arm is not paved");
-    ExpectPoint(arms[1].m_aPoints[dtJunctionPoint_A], outline[8], "then A of arm 1");
+    DeckExpectPoint(arms[1].m_aPoints[dtJunctionPoint_E], outline[7], "E of arm 1, whose next arm is not paved");
+    DeckExpectPoint(arms[1].m_aPoints[dtJunctionPoint_A], outline[8], "then A of arm 1");
 }
 
 TEST_F(TransportJunctionDeck, TheDeckModelIsTheThroughRoadsSharedOneElseTheShortestName)
@@ -184,7 +184,7 @@ TEST_F(TransportJunctionDeck, TheDeckModelIsTheThroughRoadsSharedOneElseTheShort
     // A three-way junction: the east and west arms are one road of stone, the north arm of "a".
     oxVector<dtJunctionDeckConnector> arms;
     for (const P2f& dir : {P2f(-1, 0), P2f(0, -1), P2f(1, 0)})
-        arms.push_back(DeckArm(dir));
+        arms.push_back(DeckTestArm(dir));
     arms[0].m_pWay = Way("r_wy_stone_10x40", 0.75f);
     arms[1].m_pWay = Way("r_wy_a_10x40", 0.1f);
     arms[2].m_pWay = Way("r_wy_stone_10x40", 0.25f);
@@ -196,7 +196,7 @@ TEST_F(TransportJunctionDeck, TheDeckModelIsTheThroughRoadsSharedOneElseTheShort
     EXPECT_FLOAT_EQ(3.0f + m_Manager.GetDeckOffset(), deck.GetZ());
 
     // Arms that are not nearly opposite (the west arm turned by 45 degrees): the shortest name.
-    arms[2] = DeckArm(P2f(0.70710677f, -0.70710677f));
+    arms[2] = DeckTestArm(P2f(0.70710677f, -0.70710677f));
     arms[2].m_pWay = arms[0].m_pWay;
     ASSERT_TRUE(deck.BuildFrom(arms, P2f(0, 0), 3.0f, true));
     EXPECT_EQ(a, deck.GetDeckModel());
@@ -214,7 +214,7 @@ TEST_F(TransportJunctionDeck, TheDeckModelIsTheThroughRoadsSharedOneElseTheShort
     P2f sum(0, 0);
     for (const P2f& p : deck.GetOutline())
         sum = sum + p;
-    ExpectPoint(sum * (1.0f / 9.0f), deck.GetCentre(), "the centre");
+    DeckExpectPoint(sum * (1.0f / 9.0f), deck.GetCentre(), "the centre");
 
     // Without a junction there is no outline at all.
     EXPECT_FALSE(deck.Build(nullptr));
