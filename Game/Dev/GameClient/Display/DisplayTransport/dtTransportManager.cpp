@@ -33,7 +33,6 @@
 #include "dsNodeUserData.h"
 #include "dsSceneManager.h"
 #include "dtCoTransportJunction.h"
-#include "stCoTransportJunction.h"
 #include "dtCoTransportLine.h"
 #include "dtRoadMesh.h"
 #include "dtRoadSectionSet.h"
@@ -540,12 +539,18 @@ void dtTransportManager::SubmitJunction(dtCoTransportJunction& junction)
 {
     if (!m_bRoadMesh)
         return;
-    const stCoTransportJunction* simulated = junction.GetJunction();
-    const bool preview = simulated && simulated->IsPreview();
-    for (const dtJunctionCornerPiece& piece : junction.GetCornerPieces())
-        AddJunctionPiece(&piece, preview);
-    for (const dtJunctionRibbonPiece& piece : junction.GetRibbonPieces())
-        AddJunctionPiece(&piece, preview);
+    // A preview by the network's preview list only (the forced preview tag is the lines').
+    stTransportManager* network = stTransportManager::s_FindInstance();
+    const bool preview = network && junction.GetEntity() && network->GetPreviewPool().Owns(junction.GetEntity());
+    // Beyond twice the far distance a junction is only its deck.
+    const dtLodCell* cell = junction.GetLodCell();
+    if (!cell || !cell->m_bVeryFar)
+    {
+        for (const dtJunctionCornerPiece& piece : junction.GetCornerPieces())
+            AddJunctionPiece(&piece, preview);
+        for (const dtJunctionRibbonPiece& piece : junction.GetRibbonPieces())
+            AddJunctionPiece(&piece, preview);
+    }
     if (!junction.GetDeckPiece().GetOutline().empty())
         AddDeck(&junction.GetDeckPiece(), preview);
 }
@@ -829,6 +834,10 @@ void dtTransportManager::Pick(const sgNodePtr& node, const sgPickParam* pick)
         return;
     if (static_cast<const sgGraphic&>(*node).IsHidden())
         return;
+    // A ray without a direction meets nothing (the piece tests would divide by it).
+    const P3f& direction = pick->m_pRequest->m_Direction;
+    if (!(direction.x != 0.0f || direction.y != 0.0f || direction.z != 0.0f))
+        return;
     const auto* record = static_cast<const dsNodeUserData*>(node->GetUserData());
     auto* component = record ? static_cast<ceComponent*>(record->GetComponent()) : nullptr;
     if (component && TypeOf(component) == k_JunctionType)
@@ -866,12 +875,8 @@ void dtTransportManager::PickJunction(const sgNodePtr& node, const sgPickParam& 
     query.m_Origin = pick.m_pRequest->m_Origin;
     query.m_Direction = pick.m_pRequest->m_Direction;
     query.m_pHits = pick.m_pHits;
-    query.m_pPoint = &m_vDebugPoint;
-    if (junction->RayPickPieces(query))
-    {
-        m_DebugBox = box;
-        m_bDebugBox = true;
-    }
+    // The debug box and point are the lines': a junction's pick leaves them.
+    junction->RayPickPieces(query);
 }
 
 bool dtTransportManager::Reset(s32 flag)

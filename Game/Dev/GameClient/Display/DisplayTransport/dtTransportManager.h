@@ -140,9 +140,10 @@ public:
     // The line draws in the preview lists: forced by the tag, or a preview of the network.
     bool IsPreview(const dtCoTransportLine& line) const;
 
-    // The pick test of a road or junction node: hidden nodes and nodes without a component
-    // owner are passed over; a line whose box the ray crosses lets its sections add their hits,
-    // and the last picked line's box and point are kept for the debug boxes.
+    // The pick test of a road or junction node: hidden nodes, nodes without a component owner
+    // and rays without a direction are passed over; a line whose box the ray crosses lets its
+    // sections add their hits, and the last picked line's box and point are kept for the debug
+    // boxes.
     void Pick(const sgNodePtr& node, const sgPickParam* pick);
     bool HasDebugBox() const { return m_bDebugBox; }
     // The twelve two-letter function codes, in dtERoadMeshFunction order ("na" to "oc").
@@ -228,9 +229,11 @@ public:
     // far and whose quad has its tile gives its quad to the far-road level of detail and only
     // its raised pieces to the buffers; any other section every piece.
     void SubmitLine(dtCoTransportLine& line);
-    // The visible junction's corner and ribbon pieces and its deck to their buffers.
+    // The visible junction's corner and ribbon pieces, unless its cell lies beyond twice the far
+    // distance, and its deck to their buffers; preview ones when the network's preview list
+    // holds its entity.
     void SubmitJunction(dtCoTransportJunction& junction);
-    // The junction's pieces asked when the pick meets its bounds.
+    // The junction's pieces asked when the pick meets its bounds; the debug box is left alone.
     void PickJunction(const sgNodePtr& node, const sgPickParam& pick, dtCoTransportJunction* junction);
     // Tunnel roads are hidden and one of the pieces is a tunnel piece.
     bool HasTunnelPiece(const oxVector<dtRoadMeshInstance>& pieces) const;

@@ -19,7 +19,10 @@
 #include "dsSceneManager.h"
 #include "dtCoTransportJunction.h"
 #include "dtCoTransportLine.h"
+#include "dtDeckBuffer.h"
 #include "dtDeckMeshModel.h"
+#include "dtLodTransportManager.h"
+#include "dtRoadBuffer.h"
 #include "dtRoadMeshModel.h"
 #include "dtRoadSectionSet.h"
 #include "dtTransportManager.h"
@@ -216,6 +219,27 @@ TEST_F(TransportJunctionNetwork, ACrossingHasTwoCornersPerConnectorAndItsDeck)
     EXPECT_TRUE(junction->GetDeckPiece().ProbeHeight(probe)) << "the centre lies on the deck";
     EXPECT_TRUE(InGameScene(*junction));
 
+    // Submitted for a frame: the corners to their models' buffers and the deck to its own; beyond
+    // twice the far distance only the deck.
+    auto cornersQueued = [&]() {
+        bool any = false;
+        for (const char* name : {"r_cr_walk_5x40", "r_cr_base_5x40"})
+            any = any || m_pTransport->GetRoadBuffer(Model(name)->GetKey().m_uIndex)->HasInstances();
+        return any;
+    };
+    ASSERT_NE(nullptr, junction->GetLodCell());
+    for (bool veryFar : {false, true})
+    {
+        SCOPED_TRACE(veryFar);
+        junction->GetLodCell()->m_bVeryFar = veryFar;
+        m_pTransport->ClearFrame();
+        m_pTransport->SubmitJunction(*junction);
+        EXPECT_EQ(!veryFar, cornersQueued());
+        EXPECT_TRUE(m_pTransport->GetDeckBuffer(m_pDeck)->HasInstances());
+    }
+    junction->GetLodCell()->m_bVeryFar = false;
+    m_pTransport->ClearFrame();
+
     // A simple junction has no connector pieces and no deck: the node leaves the game scene.
     junction->GetJunction()->GetJunctionConnector()->SetSimple(true);
     junction->Rebuild();
@@ -260,6 +284,33 @@ TEST_F(TransportJunctionNetwork, TheFlaggedConnectorOfATGetsRibbonsInsteadOfCorn
     EXPECT_EQ(9u, junction->GetDeckPiece().GetPointCount());
     EXPECT_EQ(m_pDeck, junction->GetDeckPiece().GetDeckModel());
     EXPECT_EQ(4u + 2u + 1u, junction->GetPieceCount());
+    // The manager's pick of the junction's node: straight down at the centre the deck is hit and
+    // the debug box stays the lines'; a ray without a direction meets nothing.
+    {
+        P3f at;
+        junction->GetJunction()->GetCenter(at);
+        sgPickRequest request;
+        request.m_Origin = P3f(at.x, at.y, 50.0f);
+        request.m_Direction = P3f(0.0f, 0.0f, -100.0f);
+        oxVector<sgPickHit> picked;
+        sgPickParam pick;
+        pick.m_pRequest = &request;
+        pick.m_pHits = &picked;
+        const sgNodePtr node(junction->GetJunctionNode());
+        m_pTransport->Pick(node, &pick);
+        ASSERT_EQ(1u, picked.size());
+        EXPECT_EQ(node, picked[0].m_pNode);
+        EXPECT_FALSE(m_pTransport->HasDebugBox());
+        request.m_Direction = P3f(0.0f, 0.0f, 0.0f);
+        picked.clear();
+        m_pTransport->Pick(node, &pick);
+        EXPECT_TRUE(picked.empty());
+        // A ray that misses the junction's box asks no piece.
+        request.m_Origin = P3f(at.x + 500.0f, at.y, 50.0f);
+        request.m_Direction = P3f(0.0f, 0.0f, -100.0f);
+        m_pTransport->Pick(node, &pick);
+        EXPECT_TRUE(picked.empty());
+    }
     // Picking straight down at the centre meets the deck; every piece is asked.
     P3f centre;
     junction->GetJunction()->GetCenter(centre);
