@@ -238,7 +238,11 @@ TEST_F(TransportJunctionNetwork, ACrossingHasTwoCornersPerConnectorAndItsDeck)
         EXPECT_TRUE(m_pTransport->GetDeckBuffer(m_pDeck)->HasInstances());
     }
     junction->GetLodCell()->m_bVeryFar = false;
-    m_pTransport->ClearFrame();
+    // A rebuild empties the frame's lists, which point at the pieces it replaces.
+    junction->Rebuild();
+    EXPECT_FALSE(cornersQueued());
+    EXPECT_FALSE(m_pTransport->GetDeckBuffer(m_pDeck)->HasInstances());
+    EXPECT_EQ(8u, junction->GetCornerPieces().size());
 
     // A simple junction has no connector pieces and no deck: the node leaves the game scene.
     junction->GetJunction()->GetJunctionConnector()->SetSimple(true);
