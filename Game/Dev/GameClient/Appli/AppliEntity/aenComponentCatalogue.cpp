@@ -3,6 +3,7 @@
 #include "aenComponentCreator.h"
 #include "dbCoBaseDisplay.h"
 #include "dbCoBuildingDisplay.h"
+#include "dtCoTransportJunction.h"
 #include "dtCoTransportLine.h"
 #include "ebCoEditedPrototype.h"
 #include "saCoSimAlert.h"
@@ -83,6 +84,7 @@ constexpr aenComponentRow::Creator kHubPool = &aenMakeTypedPool<stCoHub>;
 constexpr aenComponentRow::Creator kBaseDisplayPool = &aenMakeTypedPool<dbCoBaseDisplay>;
 constexpr aenComponentRow::Creator kBuildingDisplayPool = &aenMakeTypedPool<dbCoBuildingDisplay>;
 constexpr aenComponentRow::Creator kLineDisplayPool = &aenMakeTypedPool<dtCoTransportLine>;
+constexpr aenComponentRow::Creator kJunctionDisplayPool = &aenMakeTypedPool<dtCoTransportJunction>;
 
 enum : s32
 {
@@ -123,7 +125,7 @@ const aenComponentRow g_aComponentRows[aenComponentFactory::E_BUILTIN_COUNT] = {
     {"SCCORESOURCEAGENT", nullptr, "srsResourceManager", E_GAME, kResourceAgentPool},               // 24
     {"DTCOTRANSPORTLINE", "DBCOBASEDISPLAY", "dtTransportManager", E_GAME, kLineDisplayPool},       // 25
     {"SBCOBASEPOSITION", nullptr, "sbSimManager", E_GAME, &aenMakeTypedPool<aenBasePositionPiece>}, // 26
-    {"DTCOTRANSPORTJUNCTION", nullptr, "dtTransportManager", E_GAME, nullptr},                      // 27
+    {"DTCOTRANSPORTJUNCTION", nullptr, "dtTransportManager", E_GAME, kJunctionDisplayPool},         // 27
     {"SLTCOEDITABLELAYOUT", nullptr, "dbEditorDisplayManager", E_BUILDINGEDITOR,
      &aenMakeTypedPool<sltCoEditableLayout>},                                                              // 28
     {"ETCOEDITABLETRACK", "SLTCOEDITABLEDATA", "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr},       // 29

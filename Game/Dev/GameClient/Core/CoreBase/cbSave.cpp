@@ -181,6 +181,12 @@ u32 cbSave::GetWriteId(const void* object)
     return inserted.first->second;
 }
 
+u32 cbSave::FindWriteId(const void* object) const
+{
+    const auto found = m_oWriteIds.find(object);
+    return found != m_oWriteIds.end() ? found->second : 0;
+}
+
 bool cbSave::SerializeId(u32& id) { return m_pStream->SerializeObject(id) == 1; }
 
 void cbSave::RegisterObject(const void* object, u32 typeTag, u32 kindTag)

@@ -67,6 +67,9 @@ public:
     // The same with a second tag of the object's kind (a component's type id):
     // pointers asked for with either tag resolve to it.
     void RegisterObject(const void* object, u32 typeTag, u32 kindTag);
+    // Writing: the id the object was numbered with so far in this save, 0 when it was neither
+    // registered nor referenced yet (it is not numbered by asking).
+    u32 FindWriteId(const void* object) const;
     // Write: stores the pointee's id (0 for null). Read: null for 0, the registered
     // object for a known id; an unknown id is left in the slot and queued for
     // ResolvePointers. The pointee must have been registered through the same address.

@@ -145,6 +145,10 @@ void dtCoTransportJunction::UpdateLodCell()
 
 void dtCoTransportJunction::Rebuild()
 {
+    // The buffers of the frame may hold the pieces about to go: their lists are emptied first.
+    if (dtTransportManager* manager = dtTransportManager::s_FindInstance())
+        if (!m_vCornerPieces.empty() || !m_vRibbonPieces.empty() || !m_oDeckPiece.GetOutline().empty())
+            manager->ClearFrame();
     m_vCornerPieces.clear();
     m_vRibbonPieces.clear();
     const stCoTransportJunction* junction = GetJunction();
@@ -179,6 +183,7 @@ void dtCoTransportJunction::Rebuild()
                 }
             }
     }
+    m_oDeckPiece.Build(junction);
     m_oDeckPiece.SetHighlightState(&m_oHighlight);
     UpdateLodCell();
 }

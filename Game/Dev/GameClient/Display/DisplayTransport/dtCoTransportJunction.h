@@ -49,7 +49,8 @@ public:
 
     void CreateNode();
     void DestroyNode();
-    // The pieces from the simulated junction (none without it).
+    // The pieces from the simulated junction (none without it). A component that had pieces
+    // empties the transport display's frame lists first, which may point at them.
     void Rebuild();
     void UpdateNode();
     void ComputeBounds();

@@ -12,6 +12,7 @@
 #include "stCoTransportJunction.h"
 #include "stCoTransportLine.h"
 #include "stJunctionLimit.h"
+#include "stTransportSection.h"
 
 namespace
 {
@@ -33,6 +34,21 @@ const dtCoTransportLine* JunctionConnectorDisplay(const stCoTransportLine* line)
     return entity
                ? static_cast<const dtCoTransportLine*>(entity->GetComponentExact(dtCoTransportLine::E_COMPONENT_TYPE))
                : nullptr;
+}
+// The section of the line's cut array whose pieces meet the junction. The connector record
+// names a section of the line's full array; a line that ends at the junction keeps its full
+// sections up to that one, but one that begins there had them replaced by its cut sections, of
+// which the one beginning at the cut point carries the road into the junction.
+s32 JunctionConnectorSection(const stCoTransportLine* line, const stCoTransportJunction& junction, u32 fullIndex)
+{
+    if (line && line->GetJunctionAt(0) == &junction && line->GetJunctionAt(1) != &junction)
+    {
+        const u32 count = line->GetSectionCount();
+        for (u32 i = 0; i < count; ++i)
+            if (line->GetSection(i)->GetType() == stETransportSectionType_BEGINCUT)
+                return (s32)i;
+    }
+    return (s32)fullIndex;
 }
 } // namespace
 
@@ -76,8 +92,8 @@ bool dtReadJunctionConnector(const stCoTransportJunction& junction, u32 index, d
     out.m_uConnectorCount = n;
     out.m_pDisplayOwn = JunctionConnectorDisplay(lineOwn);
     out.m_pDisplayNext = JunctionConnectorDisplay(lineNext);
-    out.m_iSectionOwn = (s32)limits[index].m_uSectionIndex;
-    out.m_iSectionNext = (s32)limits[next].m_uSectionIndex;
+    out.m_iSectionOwn = JunctionConnectorSection(lineOwn, junction, limits[index].m_uSectionIndex);
+    out.m_iSectionNext = JunctionConnectorSection(lineNext, junction, limits[next].m_uSectionIndex);
     return true;
 }
 

@@ -44,11 +44,12 @@ public:
     f32 GetTextureTranslation() const { return m_fTextureTranslation; }
     // Sets the shape directly (the geometry the builder computes).
     void SetShape(const P2f& origin, f32 z, const P2f& axisA, const P2f& axisB, f32 s, f32 u, dtPsRoadMeshModel* model);
-
-private:
-    // The cut half-planes of a model-space hit at world point p.
+    // The cut half-planes of a model-space hit at that world point, which picks and probes keep
+    // to: a hit whose model y is above -1 must lie on axis A's side of the cut s, one whose
+    // model x is above -1 on axis B's side of the cut u.
     bool PassesCuts(const P3f& modelHit, const P3f& world) const;
 
+private:
     P2f m_Origin{0.0f, 0.0f};
     f32 m_fZ = 0.0f;
     P2f m_AxisA{0.0f, 0.0f};

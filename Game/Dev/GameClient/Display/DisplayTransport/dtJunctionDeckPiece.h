@@ -7,11 +7,43 @@
 #include "oxVector.h"
 
 class dtPsDeckMeshModel;
+class dtRoadMeshInstance;
+class stCoTransportJunction;
+
+// What the deck's outline and model choice read of one connector of the junction.
+struct dtJunctionDeckConnector
+{
+    // The corner points A to F of the connector (dtJunctionPoint_* order).
+    P2f m_aPoints[6];
+    // The plan direction of its line into the junction.
+    P2f m_Dir{1.0f, 0.0f};
+    // Its line is paved across its whole width, and so is the previous connector's.
+    bool m_bPavement = false;
+    // Its line fell under the minimum length.
+    bool m_bInvalid = false;
+    // The join from this connector to the next one is curved, and its opening angle.
+    bool m_bCurved = false;
+    f32 m_fAngle = 1.5707964f;
+    // The road (way) piece of its line nearest to the junction; null without one.
+    const dtRoadMeshInstance* m_pWay = nullptr;
+};
 
 class dtJunctionDeckPiece : public dtRoadPiece
 {
 public:
     dtJunctionDeckPiece() = default;
+
+    // The outline and the deck model from the simulated junction: false, with no outline, for
+    // a junction without connectors, a simple one, one whose entity has no junction display or
+    // whose connector list and records differ in count; false, with the outline kept, when no
+    // deck model fits.
+    bool Build(const stCoTransportJunction* junction);
+    // The same from connectors read already (centre: the junction's plan position, z its road
+    // height).
+    bool BuildFrom(const oxVector<dtJunctionDeckConnector>& connectors, const P2f& centre, f32 z, bool preview);
+    // The outline running through the mouths of the connectors, from the last one down to the
+    // first: each start, its join to the previous connector, that connector's end.
+    static void BuildOutline(const oxVector<dtJunctionDeckConnector>& connectors, oxVector<P2f>& outline);
 
     // The outline, its height and the deck model; the centre is the mean of the points.
     void SetOutline(const oxVector<P2f>& outline, f32 z, dtPsDeckMeshModel* deckModel);
@@ -36,6 +68,7 @@ public:
     const P2f& GetCentre() const { return m_Centre; }
     f32 GetZ() const { return m_fZ; }
     dtPsDeckMeshModel* GetDeckModel() const { return m_pDeckModel; }
+    f32 GetTextureTranslation() const { return m_fTextureTranslation; }
 
 private:
     P2f m_Centre{0.0f, 0.0f};

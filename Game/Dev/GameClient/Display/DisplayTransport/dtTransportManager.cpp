@@ -9,6 +9,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include <boost/signals2/connection.hpp>
 
@@ -32,7 +33,6 @@
 #include "dsNodeUserData.h"
 #include "dsSceneManager.h"
 #include "dtCoTransportJunction.h"
-#include "stCoTransportJunction.h"
 #include "dtCoTransportLine.h"
 #include "dtRoadMesh.h"
 #include "dtRoadSectionSet.h"
@@ -539,12 +539,18 @@ void dtTransportManager::SubmitJunction(dtCoTransportJunction& junction)
 {
     if (!m_bRoadMesh)
         return;
-    const stCoTransportJunction* simulated = junction.GetJunction();
-    const bool preview = simulated && simulated->IsPreview();
-    for (const dtJunctionCornerPiece& piece : junction.GetCornerPieces())
-        AddJunctionPiece(&piece, preview);
-    for (const dtJunctionRibbonPiece& piece : junction.GetRibbonPieces())
-        AddJunctionPiece(&piece, preview);
+    // A preview by the network's preview list only (the forced preview tag is the lines').
+    stTransportManager* network = stTransportManager::s_FindInstance();
+    const bool preview = network && junction.GetEntity() && network->GetPreviewPool().Owns(junction.GetEntity());
+    // Beyond twice the far distance a junction is only its deck.
+    const dtLodCell* cell = junction.GetLodCell();
+    if (!cell || !cell->m_bVeryFar)
+    {
+        for (const dtJunctionCornerPiece& piece : junction.GetCornerPieces())
+            AddJunctionPiece(&piece, preview);
+        for (const dtJunctionRibbonPiece& piece : junction.GetRibbonPieces())
+            AddJunctionPiece(&piece, preview);
+    }
     if (!junction.GetDeckPiece().GetOutline().empty())
         AddDeck(&junction.GetDeckPiece(), preview);
 }
@@ -604,8 +610,13 @@ void dtTransportManager::OnNotify(s32 type, s32 param, void* data)
         m_vpJunctions.erase(std::remove_if(m_vpJunctions.begin(), m_vpJunctions.end(),
                                            [](ceComponent* c) { return !c || TypeOf(c) != k_JunctionType; }),
                             m_vpJunctions.end());
-        std::sort(m_vpJunctions.begin(), m_vpJunctions.end(), std::less<ceComponent*>());
-        m_vpJunctions.erase(std::unique(m_vpJunctions.begin(), m_vpJunctions.end()), m_vpJunctions.end());
+        // A junction listed twice keeps its first place: the list stays in its saved order.
+        oxVector<ceComponent*> kept;
+        kept.reserve(m_vpJunctions.size());
+        for (ceComponent* component : m_vpJunctions)
+            if (std::find(kept.begin(), kept.end(), component) == kept.end())
+                kept.push_back(component);
+        m_vpJunctions.swap(kept);
         m_bLoading = true;
     }
     else if (type == E_NOTIFY_POST_LOAD)
@@ -823,6 +834,10 @@ void dtTransportManager::Pick(const sgNodePtr& node, const sgPickParam* pick)
         return;
     if (static_cast<const sgGraphic&>(*node).IsHidden())
         return;
+    // A ray without a direction meets nothing (the piece tests would divide by it).
+    const P3f& direction = pick->m_pRequest->m_Direction;
+    if (!(direction.x != 0.0f || direction.y != 0.0f || direction.z != 0.0f))
+        return;
     const auto* record = static_cast<const dsNodeUserData*>(node->GetUserData());
     auto* component = record ? static_cast<ceComponent*>(record->GetComponent()) : nullptr;
     if (component && TypeOf(component) == k_JunctionType)
@@ -860,12 +875,8 @@ void dtTransportManager::PickJunction(const sgNodePtr& node, const sgPickParam& 
     query.m_Origin = pick.m_pRequest->m_Origin;
     query.m_Direction = pick.m_pRequest->m_Direction;
     query.m_pHits = pick.m_pHits;
-    query.m_pPoint = &m_vDebugPoint;
-    if (junction->RayPickPieces(query))
-    {
-        m_DebugBox = box;
-        m_bDebugBox = true;
-    }
+    // The debug box and point are the lines': a junction's pick leaves them.
+    junction->RayPickPieces(query);
 }
 
 bool dtTransportManager::Reset(s32 flag)
@@ -937,6 +948,25 @@ bool dtTransportManager::SerializeComponents(oxStreamIO& stream, cbSave& save, c
         }
         save.CancelPendingRange(list.data(), list.size() * sizeof(ceComponent*));
         list.assign(count, nullptr);
+    }
+    if (!stream.IsLoading())
+    {
+        // Written in the order the save numbered the components (their entities' order), not in
+        // the order they joined the list: a reloaded scene, whose components join in another
+        // order, then writes the same bytes. Components the save has not numbered go last, in
+        // their list order.
+        oxVector<std::pair<u32, ceComponent*>> ordered;
+        ordered.reserve(list.size());
+        for (ceComponent* component : list)
+        {
+            const u32 id = component ? save.FindWriteId(component) : 0;
+            ordered.emplace_back(id != 0 ? id : 0xFFFFFFFFu, component);
+        }
+        std::stable_sort(ordered.begin(), ordered.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (auto& [id, component] : ordered)
+            save.SerializePointer(component, ceSaveTag::E_COMPONENT);
+        return true;
     }
     for (ceComponent*& component : list)
         save.SerializePointer(component, ceSaveTag::E_COMPONENT);
@@ -1017,15 +1047,19 @@ dtPsRoadMeshModel* dtTransportManager::FindRoadMeshModelByFunction(u32 function,
     return best;
 }
 
-u32 dtTransportManager::SelectRoadMeshModel(dtPsRoadMeshModel* const* candidates, u32 count, f32 width, f32 length,
-                                            const s32* penalties)
+namespace
+{
+// The index of the candidate nearest in length + width (every candidate ties when both are 0),
+// ties broken by the smaller penalty + 100 x identifier length; 0 when all are null.
+template <class Model>
+u32 TransportSelectMeshModel(Model* const* candidates, u32 count, f32 width, f32 length, const s32* penalties)
 {
     u32 best = 0;
     f32 bestDistance = std::numeric_limits<f32>::max();
     s64 bestWeight = std::numeric_limits<s32>::max();
     for (u32 i = 0; candidates && i < count; ++i)
     {
-        const dtPsRoadMeshModel* model = candidates[i];
+        const Model* model = candidates[i];
         if (!model)
             continue;
         const f32 distance = (width != 0.0f || length != 0.0f)
@@ -1040,6 +1074,18 @@ u32 dtTransportManager::SelectRoadMeshModel(dtPsRoadMeshModel* const* candidates
         }
     }
     return best;
+}
+} // namespace
+
+u32 dtTransportManager::SelectRoadMeshModel(dtPsRoadMeshModel* const* candidates, u32 count, f32 width, f32 length,
+                                            const s32* penalties)
+{
+    return TransportSelectMeshModel(candidates, count, width, length, penalties);
+}
+
+u32 dtTransportManager::SelectDeckMeshModel(dtPsDeckMeshModel* const* candidates, u32 count)
+{
+    return TransportSelectMeshModel(candidates, count, 0.0f, 0.0f, nullptr);
 }
 
 void dtTransportManager::SetSummary(bool value)

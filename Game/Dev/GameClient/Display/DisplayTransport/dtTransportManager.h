@@ -6,7 +6,8 @@
 // model type, ribbons first, then corners, roads and occluders. As the manager of the road
 // line and junction display components it keeps the lists of the registered ones and saves
 // them (chunk version 4: lines, junctions, the far-road level of detail's chunk, the route
-// display's empty chunk), each as the save's 32-bit component id.
+// display's empty chunk), each as the save's 32-bit component id, in the order the save numbered
+// the components.
 // Each frame the render passes hand it the road and junction nodes the drawn traversal set
 // aside, then call its numbered draw steps: 0, 1 and 2 in the opaque pass, 4 in the shadow-map
 // pass, 5 in the reflection pass, and 1 and 2 again over the darkened metro view.
@@ -139,9 +140,10 @@ public:
     // The line draws in the preview lists: forced by the tag, or a preview of the network.
     bool IsPreview(const dtCoTransportLine& line) const;
 
-    // The pick test of a road or junction node: hidden nodes and nodes without a component
-    // owner are passed over; a line whose box the ray crosses lets its sections add their hits,
-    // and the last picked line's box and point are kept for the debug boxes.
+    // The pick test of a road or junction node: hidden nodes, nodes without a component owner
+    // and rays without a direction are passed over; a line whose box the ray crosses lets its
+    // sections add their hits, and the last picked line's box and point are kept for the debug
+    // boxes.
     void Pick(const sgNodePtr& node, const sgPickParam* pick);
     bool HasDebugBox() const { return m_bDebugBox; }
     // The twelve two-letter function codes, in dtERoadMeshFunction order ("na" to "oc").
@@ -183,6 +185,9 @@ public:
     // 0), ties broken by the smaller penalty + 100 x identifier length; 0 when all are null.
     static u32 SelectRoadMeshModel(dtPsRoadMeshModel* const* candidates, u32 count, f32 width, f32 length,
                                    const s32* penalties);
+    // The same choice among deck candidates, with no sizes and no penalties: the shortest
+    // identifier, the first on a tie; 0 when all are null.
+    static u32 SelectDeckMeshModel(dtPsDeckMeshModel* const* candidates, u32 count);
     // Road buffers by model type, highest first (ties keep their order); model i is then the
     // model of buffer i and carries index i.
     void SortRoadBuffers();
@@ -224,9 +229,11 @@ public:
     // far and whose quad has its tile gives its quad to the far-road level of detail and only
     // its raised pieces to the buffers; any other section every piece.
     void SubmitLine(dtCoTransportLine& line);
-    // The visible junction's corner and ribbon pieces and its deck to their buffers.
+    // The visible junction's corner and ribbon pieces, unless its cell lies beyond twice the far
+    // distance, and its deck to their buffers; preview ones when the network's preview list
+    // holds its entity.
     void SubmitJunction(dtCoTransportJunction& junction);
-    // The junction's pieces asked when the pick meets its bounds.
+    // The junction's pieces asked when the pick meets its bounds; the debug box is left alone.
     void PickJunction(const sgNodePtr& node, const sgPickParam& pick, dtCoTransportJunction* junction);
     // Tunnel roads are hidden and one of the pieces is a tunnel piece.
     bool HasTunnelPiece(const oxVector<dtRoadMeshInstance>& pieces) const;

@@ -98,8 +98,12 @@ protected:
             return false;
         std::ifstream file(path, std::ios::binary);
         m_vPng.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-        FIBITMAP* loaded = FreeImage_Load(FIF_PNG, path.c_str(), PNG_DEFAULT);
+        FIBITMAP* read = FreeImage_Load(FIF_PNG, path.c_str(), PNG_DEFAULT);
         std::filesystem::remove(path);
+        // A picture without transparency may come back without its alpha channel.
+        FIBITMAP* loaded = read ? FreeImage_ConvertTo32Bits(read) : nullptr;
+        if (read)
+            FreeImage_Unload(read);
         if (!loaded)
             return false;
         const bool fits = FreeImage_GetBPP(loaded) == 32 && FreeImage_GetWidth(loaded) == m_uWidth &&

@@ -31,13 +31,13 @@ std::vector<u8> JunctionChunk(u16 version, Write write)
     return std::vector<u8>(data, data + stream.GetSize());
 }
 
-void JunctionLoad(dtCoTransportJunction& junction, const std::vector<u8>& bytes)
+void JunctionLoad(dtCoTransportJunction& junction, const std::vector<u8>& bytes, cbSave* save = nullptr)
 {
     oxStreamBin stream;
     stream.SetSerializeMode(oxStreamIO::E_IO_READ);
     ASSERT_TRUE(stream.CopyFromBuffer(bytes.data(), (u32)bytes.size()));
     stream.Seek(0, oxStream::E_SEEK_BEGIN);
-    EXPECT_TRUE(junction.Serialize(stream, nullptr));
+    EXPECT_TRUE(junction.Serialize(stream, save));
 }
 
 // A square deck from (0, 0) to (10, 10) at height 2.
@@ -195,6 +195,30 @@ TEST_F(TransportJunction, ChunkVersions)
     EXPECT_EQ(0u, junction.GetRibbonPieces().size());
     EXPECT_EQ(4u, junction.GetDeckPiece().GetPointCount());
     EXPECT_EQ(2.0f, junction.GetDeckPiece().GetZ());
+
+    // An enabled component read from a chunk that lacks pieces (version 2 has no ribbons) is
+    // handed to the save to be rebuilt after the load; version 3 holds them all, version 4 none.
+    struct Mark
+    {
+        u16 m_uVersion;
+        bool m_bEnabled;
+        bool m_bMarked;
+    } marks[] = {{2, true, true}, {2, false, false}, {3, true, false}, {4, true, false}};
+    for (const Mark& mark : marks)
+    {
+        SCOPED_TRACE(mark.m_uVersion);
+        dtCoTransportJunction loaded;
+        loaded.SetEnabled(mark.m_bEnabled);
+        cbSave save(0, 0);
+        JunctionLoad(loaded, mark.m_uVersion < 4 ? JunctionOldChunk(mark.m_uVersion, 1) : written, &save);
+        EXPECT_EQ(mark.m_bMarked ? 1u : 0u, (u32)save.GetUniqueList().size());
+        if (mark.m_bMarked)
+        {
+            EXPECT_EQ(&loaded, save.GetUniqueList()[0]);
+        }
+        EXPECT_EQ(mark.m_uVersion < 4 ? 1u : 0u, (u32)loaded.GetCornerPieces().size());
+        EXPECT_EQ(mark.m_uVersion == 3 ? 2u : 0u, (u32)loaded.GetRibbonPieces().size());
+    }
 
     // A count past the chunk's bytes, or above 256, fails with an error.
     dtCoTransportJunction other;

@@ -461,6 +461,31 @@ TEST_F(TransportJunctionRibbon, CornerPickAndProbeKeepToTheCutHalfPlanes)
     }
 }
 
+// Each cut holds only where the hit's other model coordinate is above -1.
+TEST_F(TransportJunctionCorner, TheCutsHoldOnlyAboveMinusOneOnTheOtherModelAxis)
+{
+    // The identity mapping: the cuts ask world x >= 10 and y >= -2.
+    dtJunctionCornerPiece piece;
+    piece.SetShape(P2f(0.0f, 0.0f), 0.0f, P2f(1.0f, 0.0f), P2f(0.0f, 1.0f), -10.0f, 2.0f, nullptr);
+    struct Case
+    {
+        const char* m_szWhat;
+        P3f m_Model;
+        P3f m_World;
+        bool m_bPasses;
+    } cases[] = {
+        {"inside both cuts", P3f(20, 0, 0), P3f(20, 0, 0), true},
+        {"before the axis-A cut", P3f(5, 0, 0), P3f(5, 0, 0), false},
+        {"model y -1 skips the axis-A cut", P3f(5, -1.0f, 0), P3f(5, 0, 0), true},
+        {"model y just above -1 keeps it", P3f(5, -0.99f, 0), P3f(5, 0, 0), false},
+        {"past the axis-B cut", P3f(20, 0, 0), P3f(20, -3, 0), false},
+        {"model x -1 skips the axis-B cut", P3f(-1.0f, 0, 0), P3f(20, -3, 0), true},
+        {"model x just above -1 keeps it", P3f(-0.99f, 0, 0), P3f(20, -3, 0), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.m_bPasses, piece.PassesCuts(c.m_Model, c.m_World)) << c.m_szWhat;
+}
+
 TEST_F(TransportJunctionRibbon, RibbonPicksOnlyDownwardRaysAndProbesWithinItsReach)
 {
     // A straight curve along +x from (0, 0) to (40, 0): the frame is the world's, lifted to 1.

@@ -194,6 +194,41 @@ TEST_F(TransportManager, TheChunkStoresComponentIdsAndLoadsThemBack)
     EXPECT_LT(other.size(), bytes.size());
 }
 
+// The lists are written in the save's numbering of the components, whatever order they joined
+// in, and a loaded list keeps the saved order: a reloaded scene writes the bytes it read.
+TEST_F(TransportManager, ListsFilledInAnyOrderWriteTheSameBytesAndLoadInTheirSavedOrder)
+{
+    ceComponent* a = Make(m_Lines);
+    ceComponent* b = Make(m_Lines);
+    ceComponent* j = Make(m_Junctions);
+    ceComponent* k = Make(m_Junctions);
+    ceComponent* l = Make(m_Junctions);
+    const std::vector<ceComponent*> objects = {a, b, j, k, l};
+    const std::vector<u8> bytes = Write(*m_pManager, objects);
+
+    dtTransportManager reversed;
+    for (ceComponent* c : {l, b, j, a, k})
+        reversed.OnComponentAdded(nullptr, c);
+    EXPECT_EQ(bytes, Write(reversed, objects));
+
+    // Numbered in another order, the lists follow that numbering.
+    const std::vector<ceComponent*> renumbered = {b, l, a, k, j};
+    const std::vector<u8> other = Write(*m_pManager, renumbered);
+    dtTransportManager loaded;
+    ASSERT_TRUE(Read(other, loaded, renumbered));
+    EXPECT_EQ((oxVector<ceComponent*>{b, a}), loaded.GetLines());
+    EXPECT_EQ((oxVector<ceComponent*>{l, k, j}), loaded.GetJunctions());
+    EXPECT_EQ(other, Write(loaded, renumbered));
+
+    // A component the save had not numbered (j, listed second) goes after the numbered ones and
+    // takes the next id.
+    const std::vector<u8> partial = Write(reversed, {a, b, k, l});
+    dtTransportManager read;
+    ASSERT_TRUE(Read(partial, read, {a, b, k, l, j}));
+    EXPECT_EQ((oxVector<ceComponent*>{k, l, j}), read.GetJunctions());
+    EXPECT_EQ(0u, m_Log.Count(oxLogType_ERROR));
+}
+
 TEST_F(TransportManager, OlderChunksLoadWhatTheyHoldAndLoadingCleansTheJunctions)
 {
     ceComponent* line = Make(m_Lines);
