@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <strings.h>
 
+#include "dlaLayerDisplayCameraData.h"
 #include "dlaLayerDisplayFactory.h"
 #include "dlaLayerDisplayStrategy.h"
 #include "dlaLayerRenderTarget.h"
@@ -75,6 +76,13 @@ bool dlaLayerDisplayManager::IgniteWithBuildings(const cmIgniteContext& context,
     {
         m_pFactory->SetRenderTarget(m_pRenderTarget);
         m_pFactory->SetBuildingDisplayManager(buildings);
+    }
+    // Every camera the graphics root makes from now on carries the layer settings.
+    if (ggManager* graphics = ggManager::s_GetInstanceIfAny())
+    {
+        const auto& creators = graphics->GetCameraDataCreators();
+        if (std::find(creators.begin(), creators.end(), &dlaLayerDisplayCameraData::s_Create) == creators.end())
+            graphics->AddCameraDataCreator(&dlaLayerDisplayCameraData::s_Create);
     }
     m_iRichness = 1;
     return Ignite(context);

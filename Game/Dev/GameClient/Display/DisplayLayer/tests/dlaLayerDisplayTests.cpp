@@ -3,16 +3,22 @@
 // drawn every frame; the layer target's size, placement and effect choice; the normalised value.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "DeviceContext.h"
+#include "dlaLayerDisplayCameraData.h"
 #include "dlaLayerDisplayFactory.h"
 #include "dlaLayerDisplayManager.h"
 #include "dlaLayerDisplayStrategy.h"
 #include "dlaLayerRenderTarget.h"
 #include "dlaLayerTransportDisplayStrategy.h"
+#include "ggManager.h"
 #include "mgCamera.h"
+#include "mpIterator.h"
+#include "mpPropertySet.h"
+#include "mpVariable.h"
 #include "mgEngineDx.h"
 #include "mgEngineTestFixture.h"
 #include "oxMem.h"
@@ -285,4 +291,50 @@ TEST_F(LayerRenderTarget, RadiiTurnTheBlurOffAndIntensityBackOn)
     EXPECT_FALSE(manager.GetRenderTarget()->HasEffects());
     manager.Exit();
     EXPECT_EQ(0u, (u32)m_Log.Count(oxLogType_ERROR));
+}
+
+TEST_F(LayerDisplay, EveryCameraCarriesTheLayerSettingsOnce)
+{
+    ggManagerPtr graphics(OX_NEW(0) ggManager());
+    m_Manager.Stop();
+    for (u32 ignite = 0; ignite < 2; ++ignite)
+        ASSERT_TRUE(m_Manager.IgniteWithBuildings(cmIgniteContext(), nullptr));
+    const auto& creators = graphics->GetCameraDataCreators();
+    EXPECT_EQ(1, std::count(creators.begin(), creators.end(), &dlaLayerDisplayCameraData::s_Create));
+    // The camera's entry registers both flags under its prefix, with their defaults, and writes
+    // through to the entry.
+    oxRefPtr<oxRefCounted> entry = dlaLayerDisplayCameraData::s_Create();
+    auto* data = dynamic_cast<dlaLayerDisplayCameraData*>(entry.Get());
+    ASSERT_NE(nullptr, data);
+    mpPropertyTree tree;
+    data->RegisterProperties(&tree, oxString("Camera0"));
+    struct Row
+    {
+        const char* m_szPath;
+        const char* m_szDefault;
+        bool (dlaLayerDisplayCameraData::*m_pGet)() const;
+    };
+    const Row rows[] = {
+        {"Camera0/Layer/DisplayTrafficTrack", "0", &dlaLayerDisplayCameraData::GetDisplayTrafficTrack},
+        {"Camera0/Layer/DisplayTrafficBySection", "1", &dlaLayerDisplayCameraData::GetDisplayTrafficBySection}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.m_szPath);
+        mpIterator it;
+        tree.GetIterator(it);
+        ASSERT_TRUE(it.MoveToPath(row.m_szPath));
+        ASSERT_NE(nullptr, it.GetVariable());
+        oxString text;
+        it.GetVariable()->ToString(text);
+        EXPECT_STREQ(row.m_szDefault, text.c_str());
+        const bool before = (data->*row.m_pGet)();
+        EXPECT_TRUE(it.GetVariable()->FromString(oxString(before ? "0" : "1")));
+        EXPECT_NE(before, (data->*row.m_pGet)());
+    }
+    bool shown = false;
+    const ggCameraDataListPtr list = graphics->CreateCameraAdditionalData();
+    ASSERT_TRUE(list);
+    for (const oxRefPtr<oxRefCounted>& made : list->GetEntries())
+        shown = shown || dynamic_cast<dlaLayerDisplayCameraData*>(made.Get()) != nullptr;
+    EXPECT_TRUE(shown) << "the graphics root makes the entry for a camera";
 }
