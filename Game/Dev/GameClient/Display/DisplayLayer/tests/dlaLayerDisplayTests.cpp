@@ -15,6 +15,8 @@
 #include "dlaLayerRenderTarget.h"
 #include "dlaLayerTransportDisplayStrategy.h"
 #include "ggManager.h"
+#include "ggShaderSettings.h"
+#include "ggSimInfoTextures.h"
 #include "mgCamera.h"
 #include "mpIterator.h"
 #include "mpPropertySet.h"
@@ -337,4 +339,22 @@ TEST_F(LayerDisplay, EveryCameraCarriesTheLayerSettingsOnce)
     for (const oxRefPtr<oxRefCounted>& made : list->GetEntries())
         shown = shown || dynamic_cast<dlaLayerDisplayCameraData*>(made.Get()) != nullptr;
     EXPECT_TRUE(shown) << "the graphics root makes the entry for a camera";
+}
+
+TEST_F(LayerDisplay, TheTargetGoesWithTheDeviceAndComesBackToTheTerrain)
+{
+    ggManagerPtr graphics(OX_NEW(0) ggManager());
+    ggSimInfoTextures& terrain = *graphics->GetShaderSettings()->m_pSimInfoTextures;
+    m_pEngine->GetDeviceContext()->SetViewport(mgViewport(0.f, 0.f, 256.f, 128.f, 0.f, 1.f));
+    ASSERT_TRUE(m_Manager.GetRenderTarget()->GetTexture());
+    m_Manager.OnLostDevice();
+    EXPECT_FALSE(m_Manager.GetRenderTarget()->HasTargets());
+    m_Manager.OnResetDevice();
+    ASSERT_TRUE(m_Manager.GetRenderTarget()->HasTargets());
+    EXPECT_EQ(128u, m_Manager.GetRenderTarget()->GetTexture()->GetWidth());
+    EXPECT_EQ(m_Manager.GetRenderTarget()->GetTexture(), terrain.GetGameLayerTexture());
+    // Shown, the layer selects the data-layer gradient of the terrain.
+    Show(m_Layer, "LayerIntensityMax");
+    EXPECT_EQ(terrain.GetSimInfoGradient(), terrain.GetCurrentGradient());
+    m_Manager.ClearDisplays();
 }
