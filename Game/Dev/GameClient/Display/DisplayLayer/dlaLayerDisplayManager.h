@@ -26,7 +26,8 @@ class dlaLayerDisplayManager : public cmBaseManager, public cmManagerInstance<dl
 {
 public:
     static constexpr const char* s_szInstanceName = "dlaLayerDisplayManager";
-    static constexpr const char* s_szInstanceModule = "DISPLAY";
+    // A missing instance is reported on the "UNKNOWN" channel.
+    static constexpr const char* s_szInstanceModule = "UNKNOWN";
 
     dlaLayerDisplayManager();
     ~dlaLayerDisplayManager() override;

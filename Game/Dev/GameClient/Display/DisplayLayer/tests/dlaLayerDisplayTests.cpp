@@ -25,6 +25,7 @@
 #include "mgEngineTestFixture.h"
 #include "oxMem.h"
 #include "slaLayerArray.h"
+#include "TestSupport/tfRecordingLog.h"
 #include "slaLayerShape.h"
 
 namespace
@@ -357,4 +358,12 @@ TEST_F(LayerDisplay, TheTargetGoesWithTheDeviceAndComesBackToTheTerrain)
     Show(m_Layer, "LayerIntensityMax");
     EXPECT_EQ(terrain.GetSimInfoGradient(), terrain.GetCurrentGradient());
     m_Manager.ClearDisplays();
+}
+
+TEST(LayerDisplayInstance, AMissingManagerIsReportedOnTheUnknownChannel)
+{
+    tfRecordingLog log;
+    EXPECT_EQ(nullptr, dlaLayerDisplayManager::s_GetInstance());
+    EXPECT_EQ(1u, (u32)log.CountFrom(oxLogType_ASSERT, "UNKNOWN"));
+    EXPECT_TRUE(log.Has(oxLogType_ASSERT, "NULL pointer!", "ms_pInstance"));
 }
