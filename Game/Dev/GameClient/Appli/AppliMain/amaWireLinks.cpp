@@ -37,6 +37,7 @@
 #include "vbStateManager.h"
 #include "vbViewLinks.h"
 #include "vcmCommandBase.h"
+#include "dlaLayerDisplayManager.h"
 #include "vcmViewReceivers.h"
 #include "vknNetapiWinsock.h"
 
@@ -183,6 +184,13 @@ f32 WaterLevel()
     return state && state->IsPresent() ? state->m_fHeight : -std::numeric_limits<f32>::max();
 }
 
+// The plug-in's layers refreshed only while shown ask the layer display.
+bool IsLayerDisplayed(slaLayerBase* layer)
+{
+    const dlaLayerDisplayManager* display = dlaLayerDisplayManager::s_FindInstance();
+    return display && display->IsLayerDisplayed(layer);
+}
+
 // The script manager starts the network stack while it opens its modules.
 void StartNetwork() { Netapi_WinsockInit(); }
 
@@ -204,7 +212,6 @@ const char* const kWaitingLinks[] = {
     "dbDisplayLinks, live context debug drawing",
     "dbDisplayLinks, select camera",
     "dbDisplayLinks, entity highlight",
-    "pesViewLinks, layer is displayed",
     "pesViewLinks, find balloon container",
     "pesViewLinks, clear balloons",
     "pesViewLinks, balloon count",
@@ -260,6 +267,7 @@ void amaWireLinks()
 
     pesViewLinks::s_Get().m_pfnCreateArrow = &CreateArrow;
     pesViewLinks::s_Get().m_pfnFadeArrows = &FadeArrows;
+    pesViewLinks::s_Get().m_pfnIsLayerDisplayed = &IsLayerDisplayed;
     pesViewLinks::s_Get().m_pfnRegisterPisteFilters = &pesRegisterPisteFiltersWithDisplay;
     pesViewLinks::s_Get().m_pfnUnregisterPisteFilters = &pesUnregisterPisteFiltersWithDisplay;
     pesViewLinks::s_Get().m_pfnFirstSelectedEntity = &FirstSelectedEntity;
@@ -310,6 +318,7 @@ void amaUnwireLinks()
 
     pesViewLinks::s_Get().m_pfnCreateArrow = nullptr;
     pesViewLinks::s_Get().m_pfnFadeArrows = nullptr;
+    pesViewLinks::s_Get().m_pfnIsLayerDisplayed = nullptr;
     pesViewLinks::s_Get().m_pfnRegisterPisteFilters = nullptr;
     pesViewLinks::s_Get().m_pfnUnregisterPisteFilters = nullptr;
     pesViewLinks::s_Get().m_pfnFirstSelectedEntity = nullptr;

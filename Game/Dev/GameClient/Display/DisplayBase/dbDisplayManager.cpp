@@ -455,9 +455,9 @@ bool dbDisplayManager::Ignite(const cmIgniteContext& context)
     result = Present(dbESubManager_TERRAFORM, "Ignite") && result;
     for (dbESubManager which : k_IgniteFirst)
         result = (Present(which, "Ignite") && m_apSub[which]->Ignite(context)) && result;
-    result =
-        (Present(dbESubManager_LAYER, "Ignite") && GetLayerDisplayManager()->Ignite(context, GetBuildingDisplay())) &&
-        result;
+    result = (Present(dbESubManager_LAYER, "Ignite") &&
+              GetLayerDisplayManager()->IgniteWithBuildings(context, GetBuildingDisplay())) &&
+             result;
     for (dbESubManager which : k_IgniteMiddle)
         result = (Present(which, "Ignite") && m_apSub[which]->Ignite(context)) && result;
     if (m_pRenderPasses)

@@ -32,6 +32,8 @@
 #include "ggSkyManager.h"
 #include "ggWater.h"
 #include "lgManager.h"
+#include "lgShader.h"
+#include "mgCamera.h"
 #include "lndPassRenderer.h"
 #include "mgEngineDx.h"
 #include "mgRenderTextureDx.h"
@@ -413,7 +415,16 @@ void dbRenderPassManager::OnPassBegin(bool& answer, sgRenderContext& context)
         // The layer's values are drawn into the target, which the Opac pass lays over the picture
         // and the terrain reads; without a layer to show the terrain reads no target.
         WrapperDx11::TexturePtr shown;
-        if (m_pLayerDisplay && m_pLayerDisplay->HasSomethingToShow())
+        // The terrain draws plainly unless the layer display chooses its overlay this frame.
+        if (lgManager* landscape = m_pGraphics ? m_pGraphics->GetLandscapeManager() : nullptr)
+            if (auto* shader = dynamic_cast<lgShader*>(landscape->GetShader()))
+                shader->SetSimInfoMode(0);
+        if (m_pLayerDisplay)
+        {
+            mgCamera camera;
+            m_pLayerDisplay->Render(camera);
+        }
+        if (m_pLayerDisplay && m_pLayerDisplay->HasOverlay())
         {
             if (!m_pSimInfosTarget || !m_pSimInfosShader)
                 CreateSimInfosTarget();
@@ -605,18 +616,20 @@ void dbRenderPassManager::DrawTerrainShadow(sgRenderContext& context)
 void dbRenderPassManager::DrawSimInfosQuad()
 {
     dgFullScreenQuadCtrl* quad = dgFullScreenQuadCtrl::s_GetInstance();
-    if (!m_pLayerDisplay || !m_pLayerDisplay->HasSomethingToShow() || !quad || !m_pSimInfosShader ||
-        !m_pSimInfosTarget || !m_pSimInfosTarget->GetTexturePointer())
+    if (!m_pLayerDisplay || !m_pLayerDisplay->HasOverlay() || !quad || !m_pSimInfosShader || !m_pSimInfosTarget ||
+        !m_pSimInfosTarget->GetTexturePointer())
         return;
-    const u32 shown = m_pLayerDisplay->GetShown();
     const char* technique = nullptr;
     WrapperDx11::Effect* effect = m_pSimInfosShader->GetEffect().get();
-    if (shown & (dlaEShown_INTENSITY | dlaEShown_TEXTURE))
+    if (m_pLayerDisplay->IsIntensityShown() || m_pLayerDisplay->IsTextureShown())
     {
         technique = "tSimInfosPostProcessLayer";
-        effect->SetTexture("SimInfoGradient", m_pLayerDisplay->GetGradient());
+        // The data-layer gradient the terrain's game-layer state selected when the layer was shown.
+        ggShaderSettings* settings = m_pGraphics ? m_pGraphics->GetShaderSettings().Get() : nullptr;
+        effect->SetTexture("SimInfoGradient",
+                           settings ? settings->m_pSimInfoTextures->GetCurrentGradient() : WrapperDx11::TexturePtr());
     }
-    else if (shown & dlaEShown_BUILDING_RADII)
+    else if (m_pLayerDisplay->IsBuildingsRadiiShown())
         technique = "tSimInfosPostProcessSelection";
     if (!technique)
         return;

@@ -1,6 +1,11 @@
 #include "vbViewReceivers.h"
 
+#include "dlaLayerDisplayFactory.h"
+#include "dlaLayerDisplayManager.h"
 #include "oxString.h"
+#include "slaLayerArray.h"
+#include "slaLayerBitmap.h"
+#include "slaLayerManager.h"
 #include "sltCoEditableData.h"
 #include "vbState.h"
 #include "vbStateManager.h"
@@ -9,6 +14,62 @@
 #include "vplPlacementManager.h"
 
 vplPlacementManager* vbViewReceivers::Placement() { return vplPlacementManager::s_FindInstance(); }
+
+namespace
+{
+slaLayerBase* vbFindLayer(const char* name)
+{
+    const slaLayerManager* layers = slaLayerManager::s_FindInstance();
+    return layers && name ? layers->FindLayerByName(name) : nullptr;
+}
+} // namespace
+
+bool vbViewReceivers::FindLayer(const char* name, vcmLayerInfo& out) const
+{
+    slaLayerBase* layer = vbFindLayer(name);
+    if (!layer)
+        return false;
+    out.m_iType = (s32)layer->GetClassType();
+    out.m_fGradient = layer->GetGradient();
+    return true;
+}
+
+void vbViewReceivers::PrepareLayerTexture(const char* name)
+{
+    dlaLayerDisplayManager* display = dlaLayerDisplayManager::s_FindInstance();
+    slaLayerBase* layer = vbFindLayer(name);
+    if (!display || !display->GetFactory() || !layer)
+        return;
+    if (const auto* grid = dynamic_cast<const slaLayerArray*>(layer))
+        display->GetFactory()->SetTexture(grid->GetTexture());
+    else if (const auto* picture = dynamic_cast<const slaLayerBitmap*>(layer))
+        display->GetFactory()->SetTexture(picture->GetTexture());
+}
+
+void vbViewReceivers::HideLayer()
+{
+    if (dlaLayerDisplayManager* display = dlaLayerDisplayManager::s_FindInstance())
+        display->ClearDisplays();
+}
+
+void vbViewReceivers::ShowLayer(const char* name, const char* mode, bool visible)
+{
+    dlaLayerDisplayManager* display = dlaLayerDisplayManager::s_FindInstance();
+    if (slaLayerBase* layer = display ? vbFindLayer(name) : nullptr)
+        display->SetLayerDisplay(layer, oxString(mode ? mode : ""), visible);
+}
+
+void vbViewReceivers::SetLayerGradient(f32 gradient)
+{
+    if (dlaLayerDisplayManager* display = dlaLayerDisplayManager::s_FindInstance())
+        display->SetGradient(&gradient);
+}
+
+void vbViewReceivers::SetLayerRichness(s32 richness)
+{
+    if (dlaLayerDisplayManager* display = dlaLayerDisplayManager::s_FindInstance())
+        display->SetRichness(&richness);
+}
 
 s32 vbViewReceivers::FindState(const char* name) const
 {

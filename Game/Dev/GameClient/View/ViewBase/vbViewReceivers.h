@@ -35,6 +35,17 @@ public:
     // False while recorded commands replay: the click guard is off then.
     void SetReplayFlag(bool guarded) override;
 
+    // --- layer display: the simulation's layers shown through the layer display manager
+    bool FindLayer(const char* name, vcmLayerInfo& out) const override;
+    // The grid or picture of the layer becomes the texture the texture display shows.
+    void PrepareLayerTexture(const char* name) override;
+    // Every layer display hidden.
+    void HideLayer() override;
+    // The display of that mode shown or hidden for the layer of that name (none: nothing).
+    void ShowLayer(const char* name, const char* mode, bool visible) override;
+    void SetLayerGradient(f32 gradient) override;
+    void SetLayerRichness(s32 richness) override;
+
     // --- edited prototype of the building editor
     ceEntity* GetParentElement(ceEntity* element) const override;
 

@@ -43,7 +43,6 @@ const std::vector<std::string> kEmptyInTheProgram = {
     "dbDisplayLinks, live context debug drawing (provider: the live context manager (gc_live))",
     "dbDisplayLinks, select camera (provider: the camera manager (gc_view))",
     "dbDisplayLinks, entity highlight (provider: the placement entity highlighting (gc_view))",
-    "pesViewLinks, layer is displayed (provider: the layer display manager (gc_display))",
     "pesViewLinks, find balloon container (provider: the live information containers (gc_live))",
     "pesViewLinks, clear balloons (provider: the live information containers (gc_live))",
     "pesViewLinks, balloon count (provider: the live information containers (gc_live))",

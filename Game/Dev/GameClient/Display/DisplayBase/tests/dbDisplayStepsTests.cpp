@@ -8,6 +8,7 @@
 
 #include "cglTimeDesc.h"
 #include "dbTerraformingDebugStep.h"
+#include "dlaLayerDisplayCameraData.h"
 #include "lgManager.h"
 #include "lndTerraformingManager.h"
 #include "oxPath.h"
@@ -355,8 +356,10 @@ TEST_F(DisplayFrameSteps, IgniteSetsTheTimeOfDayAndAddsTheCameraData)
         m_Journal.clear();
         ASSERT_TRUE(display.Ignite(m_Context));
         EXPECT_EQ(1, std::count(m_Journal.begin(), m_Journal.end(), std::string(c.m_szExpected)));
-        ASSERT_EQ(1u, display.GetGraphicsManager()->GetCameraDataCreators().size());
+        // The display's camera data, then the layer display's settings.
+        ASSERT_EQ(2u, display.GetGraphicsManager()->GetCameraDataCreators().size());
         EXPECT_EQ(&CameraData, display.GetGraphicsManager()->GetCameraDataCreators()[0]);
+        EXPECT_EQ(&dlaLayerDisplayCameraData::s_Create, display.GetGraphicsManager()->GetCameraDataCreators()[1]);
         m_pDisplay.reset();
     }
 }

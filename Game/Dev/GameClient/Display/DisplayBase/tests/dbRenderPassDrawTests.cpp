@@ -29,6 +29,7 @@
 #include "dgInstancingCtrl.h"
 #include "dispContext.h"
 #include "dlaLayerDisplayManager.h"
+#include "slaLayerShape.h"
 #include "dsDisplayTraversal.h"
 #include "dsSceneManager.h"
 #include "dtTransportManager.h"
@@ -208,6 +209,15 @@ protected:
         return strips;
     }
 
+    // The overlay of that display name shown (none for an empty name); the manager has no
+    // factory here, so only its current display name changes.
+    void ShowLayer(const char* name)
+    {
+        m_Layers.ClearDisplays();
+        if (*name)
+            m_Layers.SetLayerDisplay(&m_Layer, oxString(name), true);
+    }
+
     std::unique_ptr<cmRegistrySet> m_pRegistry;
     std::unique_ptr<dsSceneManager> m_pScenes;
     std::unique_ptr<shManager> m_pShapes;
@@ -215,6 +225,7 @@ protected:
     ggManagerPtr m_pGraphics;
     sgGraphEnginePtr m_pEngineGraph;
     dlaLayerDisplayManager m_Layers;
+    slaLayerShape m_Layer;
     dbStepsTransport m_Transport;
     dbRenderPassManager m_Passes;
     std::string m_sEffect;
@@ -275,7 +286,7 @@ TEST_F(RenderPassDraws, EachSceneDrawsItsStepsAfterEachPass)
         m_pScenes->SetCurrentScene(row.m_eScene);
         dbRenderPassManager::s_SetMetroRendering(row.m_bMetro);
         flags.Set(ggERenderFlag_RenderSim, row.m_bRenderSim);
-        m_Layers.SetShown(row.m_bLayerShown ? (u32)dlaEShown_INTENSITY : 0u);
+        ShowLayer(row.m_bLayerShown ? "LayerIntensitySum" : "");
         if (row.m_bLayerShown && !m_Passes.GetSimInfosTarget())
         {
             ASSERT_TRUE(m_Passes.CreateSimInfosTarget());
@@ -542,16 +553,16 @@ TEST_F(RenderPassDraws, SimInfosTargetIsMadeOnlyWhileALayerShowsSomething)
 {
     struct Row
     {
-        u32 m_uShown;
+        const char* m_szShown;
         bool m_bMade;
     };
     // The terrain's sim-info texture: the target while a layer shows, else none, whatever it held.
     ggSimInfoTextures& textures = *m_pGraphics->GetShaderSettings()->m_pSimInfoTextures;
     const WrapperDx11::TexturePtr stale = m_pEngine->GetTextureCtrl()->GetColorTexture(mgColor(1, 2, 3, 4));
-    for (const Row& row : {Row{0, false}, Row{dlaEShown_BUILDING_RADII, true}, Row{0, true}})
+    for (const Row& row : {Row{"", false}, Row{"LayerBuildingsRadii", true}, Row{"", true}})
     {
-        SCOPED_TRACE(row.m_uShown);
-        m_Layers.SetShown(row.m_uShown);
+        SCOPED_TRACE(row.m_szShown);
+        ShowLayer(row.m_szShown);
         textures.SetSimInfoTexture(stale);
         sgRenderContext context;
         context.SetPassMask(0x400);
@@ -560,7 +571,7 @@ TEST_F(RenderPassDraws, SimInfosTargetIsMadeOnlyWhileALayerShowsSomething)
         EXPECT_FALSE(answer);
         EXPECT_EQ(row.m_bMade, m_Passes.GetSimInfosTarget() != nullptr);
         EXPECT_EQ(row.m_bMade, m_Passes.GetSimInfosShader() != nullptr);
-        if (row.m_uShown)
+        if (*row.m_szShown)
         {
             ASSERT_TRUE(m_Passes.GetSimInfosTarget());
             EXPECT_EQ(m_Passes.GetSimInfosTarget()->GetTexture(), textures.GetSimInfoTexture());
@@ -568,7 +579,7 @@ TEST_F(RenderPassDraws, SimInfosTargetIsMadeOnlyWhileALayerShowsSomething)
         else
             EXPECT_FALSE(textures.GetSimInfoTexture());
     }
-    m_Layers.SetShown(dlaEShown_BUILDING_RADII);
+    ShowLayer("LayerBuildingsRadii");
     // The next pass finds both and makes no second one.
     sgRenderContext context;
     context.SetPassMask(0x400);
@@ -784,7 +795,7 @@ TEST_F(RenderPassDraws, CollaboratorsDrawInTheOrderOfEachPassAndScene)
     ASSERT_TRUE(passes.Init());
     ASSERT_TRUE(passes.Setup(cmIgniteContext(), m_pGraphics.Get(), m_pEngineGraph.Get(), &transport));
     passes.SetLayerDisplay(&m_Layers);
-    m_Layers.SetShown(dlaEShown_INTENSITY);
+    ShowLayer("LayerIntensitySum");
     ASSERT_TRUE(passes.CreateSimInfosTarget());
     // One near oak, drawn as its mesh in the main and the shadow pass.
     stTreeManager* trees = stTreeManager::s_GetInstance();
