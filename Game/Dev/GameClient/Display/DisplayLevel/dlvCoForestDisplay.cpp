@@ -30,6 +30,85 @@ f32 RecordTurns(const slvTree& tree) { return std::bit_cast<f32>(tree.m_auAttrib
 f32 RecordScale(const slvTree& tree) { return std::bit_cast<f32>(tree.m_auAttribute[1]); }
 } // namespace
 
+size_t dlvCoForestDisplay::TreeIndex::Slot(u64 key) const
+{
+    key ^= key >> 33;
+    key *= 0xff51afd7ed558ccdull;
+    key ^= key >> 33;
+    return (size_t)key & (m_vSlots.size() - 1);
+}
+
+dlvCoForestDisplay::TreeIndex::Entry* dlvCoForestDisplay::TreeIndex::Find(u64 key)
+{
+    if (m_uCount == 0)
+        return nullptr;
+    const size_t mask = m_vSlots.size() - 1;
+    for (size_t i = Slot(key);; i = (i + 1) & mask)
+    {
+        Entry& entry = m_vSlots[i];
+        if (!entry.m_pTree)
+            return nullptr;
+        if (entry.m_uKey == key)
+            return &entry;
+    }
+}
+
+void dlvCoForestDisplay::TreeIndex::Grow()
+{
+    std::vector<Entry> old;
+    old.swap(m_vSlots);
+    m_vSlots.assign(old.empty() ? 16 : old.size() * 2, Entry());
+    const size_t mask = m_vSlots.size() - 1;
+    for (const Entry& entry : old)
+        if (entry.m_pTree)
+        {
+            size_t i = Slot(entry.m_uKey);
+            while (m_vSlots[i].m_pTree)
+                i = (i + 1) & mask;
+            m_vSlots[i] = entry;
+        }
+}
+
+void dlvCoForestDisplay::TreeIndex::Insert(u64 key, doTree* tree, u32 seen)
+{
+    if ((m_uCount + 1) * 2 > m_vSlots.size())
+        Grow();
+    const size_t mask = m_vSlots.size() - 1;
+    size_t i = Slot(key);
+    while (m_vSlots[i].m_pTree)
+        i = (i + 1) & mask;
+    m_vSlots[i] = Entry{key, tree, seen};
+    ++m_uCount;
+}
+
+void dlvCoForestDisplay::TreeIndex::Erase(u64 key)
+{
+    Entry* found = Find(key);
+    if (!found)
+        return;
+    const size_t mask = m_vSlots.size() - 1;
+    size_t hole = (size_t)(found - m_vSlots.data());
+    *found = Entry();
+    --m_uCount;
+    // The entries after the hole that would no longer be found past it move back into it.
+    for (size_t j = (hole + 1) & mask; m_vSlots[j].m_pTree; j = (j + 1) & mask)
+    {
+        const size_t home = Slot(m_vSlots[j].m_uKey);
+        const bool between = hole <= j ? (home > hole && home <= j) : (home > hole || home <= j);
+        if (between)
+            continue;
+        m_vSlots[hole] = m_vSlots[j];
+        m_vSlots[j] = Entry();
+        hole = j;
+    }
+}
+
+void dlvCoForestDisplay::TreeIndex::Clear()
+{
+    m_vSlots.clear();
+    m_uCount = 0;
+}
+
 dlvCoForestDisplay::dlvCoForestDisplay() { BindPool("DLVCOFORESTDISPLAY"); }
 
 dlvCoForestDisplay::~dlvCoForestDisplay() = default;
@@ -83,9 +162,8 @@ doTree* dlvCoForestDisplay::FindTree(s32 kind, f32 x, f32 y) const
 {
     if (kind < 0 || kind >= E_KIND_COUNT || std::isnan(x) || std::isnan(y))
         return nullptr;
-    const TreeIndex& index = m_aIndex[kind];
-    auto found = index.find(s_Key(x, y));
-    return found == index.end() ? nullptr : found->second.m_pTree;
+    const TreeIndex::Entry* entry = const_cast<TreeIndex&>(m_aIndex[kind]).Find(s_Key(x, y));
+    return entry ? entry->m_pTree : nullptr;
 }
 
 doTree* dlvCoForestDisplay::PlantTree(const oxString& model, const P3f& position, f32 scale, f32 turns)
@@ -135,7 +213,7 @@ void dlvCoForestDisplay::RemoveAllTrees()
             RemoveTree(tree);
     m_mapTrees.clear();
     for (TreeIndex& index : m_aIndex)
-        index.clear();
+        index.Clear();
 }
 
 u32 dlvCoForestDisplay::GetTreeCount() const
@@ -174,12 +252,12 @@ void dlvCoForestDisplay::Rebuild()
             // removed by the same rebuild, so none is made.
             if (std::isnan(position.x) || std::isnan(position.y))
                 continue;
-            Entry& entry = index[s_Key(position.x, position.y)];
-            if (entry.m_pTree)
+            const u64 key = s_Key(position.x, position.y);
+            if (TreeIndex::Entry* entry = index.Find(key))
             {
-                if (entry.m_uSeen != generation)
+                if (entry->m_uSeen != generation)
                 {
-                    entry.m_uSeen = generation;
+                    entry->m_uSeen = generation;
                     ++aSeen[kind];
                 }
                 continue;
@@ -188,14 +266,12 @@ void dlvCoForestDisplay::Rebuild()
             if (tree && tree->GetNodePtr())
             {
                 m_mapTrees[kind].push_back(tree);
-                entry.m_pTree = tree;
-                entry.m_uSeen = generation;
+                index.Insert(key, tree, generation);
                 ++aSeen[kind];
                 continue;
             }
             // A tree without graphic is never listed: it goes back at once rather than staying in
             // its collection, which every later rebuild would grow.
-            index.erase(s_Key(position.x, position.y));
             RemoveTree(tree);
         }
     }
@@ -210,15 +286,14 @@ void dlvCoForestDisplay::Rebuild()
         for (doTree* tree : trees)
         {
             u64 key = 0;
-            TreeIndex* index = indexed ? &m_aIndex[kind] : nullptr;
-            auto found = index && s_KeyOf(tree, key) ? index->find(key) : TreeIndex::iterator();
-            if (index && found != index->end() && found->second.m_pTree == tree && found->second.m_uSeen == generation)
+            TreeIndex::Entry* entry = indexed && s_KeyOf(tree, key) ? m_aIndex[kind].Find(key) : nullptr;
+            if (entry && entry->m_pTree == tree && entry->m_uSeen == generation)
             {
                 trees[kept++] = tree;
                 continue;
             }
-            if (index && found != index->end() && found->second.m_pTree == tree)
-                index->erase(found);
+            if (entry && entry->m_pTree == tree)
+                m_aIndex[kind].Erase(key);
             RemoveTree(tree);
         }
         trees.resize(kept);

@@ -6,7 +6,7 @@
 // The trees of a kind are indexed by the bits of their x and y, so a rebuild finds each record's
 // tree in constant time. Its trees leave the grid and their collection when it is destroyed.
 #include <map>
-#include <unordered_map>
+#include <vector>
 
 #include "ceComponent.h"
 #include "mmPnt.h"
@@ -63,22 +63,31 @@ public:
     static u64 s_Key(f32 x, f32 y);
 
 private:
-    struct Entry
+    // The trees of one kind by the bits of their x and y: open addressing with linear probing over
+    // a power-of-two table at most half full, so that a lookup reads one or two slots of one array.
+    class TreeIndex
     {
-        doTree* m_pTree = nullptr;
-        u32 m_uSeen = 0;
-    };
-    struct KeyHash
-    {
-        size_t operator()(u64 key) const
+    public:
+        struct Entry
         {
-            key ^= key >> 33;
-            key *= 0xff51afd7ed558ccdull;
-            key ^= key >> 33;
-            return (size_t)key;
-        }
+            u64 m_uKey = 0;
+            doTree* m_pTree = nullptr; // null: a free slot
+            u32 m_uSeen = 0;
+        };
+        // The entry of the key, null when none.
+        Entry* Find(u64 key);
+        // A key not in the index yet, with its tree (not null).
+        void Insert(u64 key, doTree* tree, u32 seen);
+        void Erase(u64 key);
+        void Clear();
+
+    private:
+        size_t Slot(u64 key) const;
+        void Grow();
+
+        std::vector<Entry> m_vSlots;
+        size_t m_uCount = 0;
     };
-    typedef std::unordered_map<u64, Entry, KeyHash> TreeIndex;
 
     // Removes every tree and empties the lists and the index.
     void RemoveAllTrees();

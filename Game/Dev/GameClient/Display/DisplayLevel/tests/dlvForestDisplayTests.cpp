@@ -440,3 +440,35 @@ TEST_F(ForestDisplayComponent, ItsChunkIsEmptyBothWays)
     EXPECT_TRUE(Display(forest)->Serialize(*in, nullptr));
     EXPECT_EQ(in->GetSize(), in->Tell());
 }
+
+TEST_F(ForestDisplayComponent, ThinningAForestKeepsEveryOtherTreeFindableAtItsPlace)
+{
+    ASSERT_TRUE(m_pForests->SetModel(0, oxString(kOak)));
+    std::vector<slvTree> records;
+    for (u32 i = 0; i < 300; ++i)
+        records.push_back(Record((f32)(i % 20) * 3.0f, (f32)(i / 20) * 3.0f, 0));
+    ceEntity* forest = MakeForest(P3f(0, 0, 0), records);
+    ASSERT_EQ(300u, Trees(forest).size());
+    // Every third record goes, then comes back: the index loses and regains those trees only.
+    auto& kept = Position(forest)->GetTrees(0);
+    kept.clear();
+    for (u32 i = 0; i < 300; ++i)
+        if (i % 3 != 0)
+            kept.push_back(records[i]);
+    Display(forest)->Rebuild();
+    ASSERT_EQ(200u, Trees(forest).size());
+    for (u32 i = 0; i < 300; ++i)
+    {
+        doTree* tree = Display(forest)->FindTree(0, records[i].m_Position.x, records[i].m_Position.y);
+        EXPECT_EQ(i % 3 != 0, tree != nullptr) << i;
+        if (tree)
+        {
+            EXPECT_EQ(P3f(records[i].m_Position.x, records[i].m_Position.y, 0), At(tree)) << i;
+        }
+    }
+    kept.assign(records.begin(), records.end());
+    Display(forest)->Rebuild();
+    EXPECT_EQ(300u, Trees(forest).size());
+    for (const slvTree& record : records)
+        EXPECT_NE(nullptr, Display(forest)->FindTree(0, record.m_Position.x, record.m_Position.y));
+}
