@@ -262,6 +262,9 @@ void dlvCoForestDisplay::Rebuild()
                 }
                 continue;
             }
+            // Without a model no new tree of the kind could have a graphic, and none would be listed.
+            if (model.IsEmpty())
+                continue;
             doTree* tree = PlantTree(model, position, RecordScale(record), RecordTurns(record));
             if (tree && tree->GetNodePtr())
             {
