@@ -22,6 +22,7 @@
 #include "ggTree.h"
 #include "gsSceneGrid.h"
 #include "mmMatrix44.h"
+#include "sbMoveContext.h"
 #include "slvCoForestPosition.h"
 #include "stTreeManager.h"
 
@@ -317,6 +318,10 @@ TEST_F(ForestDisplayManager, TheLoadedCityAndTheSceneEndReachEveryForest)
     ceEntity* a = MakeForest(P3f(0, 0, 0), {Record(10, 10, 7)});
     ceEntity* b = MakeForest(P3f(50, 0, 0), {Record(10, 10, 9)});
     EXPECT_EQ(7.0f, At(Trees(a)[0]).z);
+    // A moved forest entity puts its own trees on the ground (no landscape: height 0, flat).
+    m_pForests->OnEntityMoved(a, sbMoveContext());
+    EXPECT_NEAR(-0.1f, At(Trees(a)[0]).z, 1e-6f);
+    EXPECT_EQ(9.0f, At(Trees(b)[0]).z);
     // Notification 15: every tree on the ground (no landscape: height 0, flat).
     m_pForests->OnNotify(dlvForestManager::E_NOTIFY_POST_LOAD, 0, nullptr);
     for (ceEntity* forest : {a, b})
