@@ -2,7 +2,8 @@
 // chunk; 3, a road section display set's chunk (older versions read and dropped); 4, the building
 // display manager's chunk of the game scene (10: of another scene); 6, the building display
 // container's chunk; 8, the construction display's; 12, a road line display component's chunk
-// (version 1 empty; version 0 holds its sets); other even values, the display manager's part of a
+// (version 1 empty; version 0 holds its sets); 22, the forest display manager's chunk; 24, the
+// surface display manager's; 26, a forest display component's; other even values, the display manager's part of a
 // saved city (the scene chunk, whose version selects the members read); other odd ones, its part of
 // the save's header (the level display's chunk). The rest is the chunk. What loads is saved again
 // and read back.
@@ -17,6 +18,9 @@
 #include "dbBuildingDisplayManager.h"
 #include "dbCoBuildingDisplay.h"
 #include "dbDisplayManager.h"
+#include "dlvCoForestDisplay.h"
+#include "dlvForestManager.h"
+#include "dsfSurfaceManager.h"
 #include "dtCoTransportJunction.h"
 #include "dtCoTransportLine.h"
 #include "dtJunctionCornerPiece.h"
@@ -265,6 +269,59 @@ int FuzzJunctionPiece(const uint8_t* data, size_t size)
     TF_FUZZ_CHECK(back.Tell() == back.GetSize());
     return 0;
 }
+// The forest display manager's chunk (22) or the surface display manager's (24), read for the game
+// scene with their references left unresolved; what loads is written and read back.
+template <class Manager>
+int FuzzListChunk(const uint8_t* data, size_t size)
+{
+    cmRegistrySet registry;
+    Manager manager;
+    manager.Init();
+    auto read = [&](const uint8_t* bytes, size_t count) {
+        auto in = std::make_shared<oxStreamBin>();
+        if (count > 0)
+            in->CopyFromBuffer(bytes, (u32)count);
+        in->Seek(0, oxStream::E_SEEK_BEGIN);
+        in->SetSerializeMode(oxStreamIO::E_IO_READ);
+        cbSave save(21, 0);
+        save.SetStream(in);
+        const bool ok = manager.SceneSerialize(*in, save);
+        save.ResolvePointers(true);
+        return ok;
+    };
+    if (read(data, size))
+    {
+        auto out = std::make_shared<oxStreamBin>();
+        out->SetSerializeMode(oxStreamIO::E_IO_WRITE);
+        cbSave save(21, 0);
+        save.SetStream(out);
+        TF_FUZZ_CHECK(manager.SceneSerialize(*out, save));
+        const u8* bytes = static_cast<const u8*>(out->GetBuffer());
+        const std::vector<u8> again(bytes, bytes + out->GetSize());
+        TF_FUZZ_CHECK(read(again.data(), again.size()));
+    }
+    manager.Exit();
+    return 0;
+}
+
+// A forest display component's chunk (26): whatever it holds is passed over, and the read ends at
+// the chunk's end when the chunk is whole.
+int FuzzForestDisplay(const uint8_t* data, size_t size)
+{
+    cmRegistrySet registry;
+    dlvCoForestDisplay display;
+    oxStreamBin in;
+    if (size > 0)
+        in.CopyFromBuffer(data, (u32)size);
+    in.Seek(0, oxStream::E_SEEK_BEGIN);
+    in.SetSerializeMode(oxStreamIO::E_IO_READ);
+    TF_FUZZ_CHECK(display.Serialize(in, nullptr));
+    TF_FUZZ_CHECK(display.GetTreeCount() == 0);
+    oxStreamBin out;
+    out.SetSerializeMode(oxStreamIO::E_IO_WRITE);
+    TF_FUZZ_CHECK(display.Serialize(out, nullptr));
+    return 0;
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -289,6 +346,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return FuzzJunctionPiece<dtJunctionRibbonPiece>(data + 1, size - 1);
     if (data[0] == 20)
         return FuzzJunctionPiece<dtJunctionDeckPiece>(data + 1, size - 1);
+    if (data[0] == 22)
+        return FuzzListChunk<dlvForestManager>(data + 1, size - 1);
+    if (data[0] == 24)
+        return FuzzListChunk<dsfSurfaceManager>(data + 1, size - 1);
+    if (data[0] == 26)
+        return FuzzForestDisplay(data + 1, size - 1);
     const bool scene = (data[0] & 1) == 0;
     Display display;
     if (!display.Read(scene, data + 1, size - 1))

@@ -1202,6 +1202,22 @@ int main(int argc, char** argv)
         for (f32 v : {0.0f, 0.0f, 10.0f, 0.0f, 0.0f, 10.0f})
             threePoints += std::string(reinterpret_cast<const char*>(&v), 4);
         Seed("fuzz_displaychunks", setSeed++, std::string(1, '\x14') + bare(2, threePoints + std::string(12, '\0')));
+        // The forest display manager's goldens behind selector 22 and one whose display count is
+        // damaged; the surface display manager's list of two and the empty chunk of older saves
+        // behind 24; a forest display component's empty chunk and one holding stray bytes behind 26.
+        for (const char* file : {"forest_manager_v0.bin", "forest_manager_v1.bin", "forest_manager_v2.bin"})
+            Seed("fuzz_displaychunks", setSeed++,
+                 std::string(1, '\x16') +
+                     tfFuzzReadFile(
+                         (std::string(TF_SOURCE_DIR "/Game/Dev/GameClient/Display/DisplayLevel/tests/data/") + file)
+                             .c_str()));
+        Seed("fuzz_displaychunks", setSeed++, tagged('\x16', 2, std::string(4, '\0') + huge));
+        Seed("fuzz_displaychunks", setSeed++,
+             tagged('\x18', 0, std::string("\x02\x00\x00\x00\x01\x00\x00\x00\x02\x00\x00\x00", 12)));
+        Seed("fuzz_displaychunks", setSeed++, tagged('\x18', 0, std::string()));
+        Seed("fuzz_displaychunks", setSeed++, tagged('\x18', 0, huge));
+        Seed("fuzz_displaychunks", setSeed++, tagged('\x1a', 0, std::string()));
+        Seed("fuzz_displaychunks", setSeed++, tagged('\x1a', 0, std::string(9, 'Z')));
     }
     // A road mesh instance's chunk of version 1, its version-0 form (points and side vectors
     // only) and a cut-short one.

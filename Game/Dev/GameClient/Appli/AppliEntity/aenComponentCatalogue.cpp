@@ -4,6 +4,8 @@
 #include "dbCoBaseDisplay.h"
 #include "dbCoBuildingDisplay.h"
 #include "dtCoTransportJunction.h"
+#include "dlvCoForestDisplay.h"
+#include "dsfCoSurfaceDisplay.h"
 #include "dtCoTransportLine.h"
 #include "ebCoEditedPrototype.h"
 #include "saCoSimAlert.h"
@@ -85,6 +87,9 @@ constexpr aenComponentRow::Creator kBaseDisplayPool = &aenMakeTypedPool<dbCoBase
 constexpr aenComponentRow::Creator kBuildingDisplayPool = &aenMakeTypedPool<dbCoBuildingDisplay>;
 constexpr aenComponentRow::Creator kLineDisplayPool = &aenMakeTypedPool<dtCoTransportLine>;
 constexpr aenComponentRow::Creator kJunctionDisplayPool = &aenMakeTypedPool<dtCoTransportJunction>;
+constexpr aenComponentRow::Creator kForestDisplayPool = &aenMakeTypedPool<dlvCoForestDisplay>;
+constexpr aenComponentRow::Creator kSurfaceDisplayPool = &aenMakeTypedPool<dsfCoSurfaceDisplay>;
+constexpr aenComponentRow::Creator kBuildingMapDisplayPool = &aenMakeTypedPool<dsfCoBuildingMapDisplay>;
 
 enum : s32
 {
@@ -139,12 +144,12 @@ const aenComponentRow g_aComponentRows[aenComponentFactory::E_BUILTIN_COUNT] = {
     {"EBCOEDITABLESUBLAYOUT", "SLTCOEDITABLELAYOUT", "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr}, // 37
     {"EBCODISPLAYSUBLAYOUT", "DBCOEDITORDISPLAY", "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr},    // 38
     {"SLVCOFORESTPOSITION", "SBCOBASEPOSITION", "slvForestManager", E_GAME, kForestPool},                  // 39
-    {"DLVCOFORESTDISPLAY", nullptr, "dlvForestManager", E_GAME, nullptr},                                  // 40
+    {"DLVCOFORESTDISPLAY", nullptr, "dlvForestManager", E_GAME, kForestDisplayPool},                       // 40
     {"SSFCOSURFACEPOSITION", "SBCOBASEPOSITION", "ssfSurfaceManager", E_GAME,
      &aenMakeTypedPool<ssfCoSurfacePosition>}, // 41
     {"SSFCOPLANEPOSITION", "SSFCOSURFACEPOSITION", "ssfSurfaceManager", E_GAME,
      &aenMakeTypedPool<ssfCoPlanePosition>},                                                                      // 42
-    {"DSFCOSURFACEDISPLAY", "DBCOBASEDISPLAY", "dsfSurfaceManager", E_GAME, nullptr},                             // 43
+    {"DSFCOSURFACEDISPLAY", "DBCOBASEDISPLAY", "dsfSurfaceManager", E_GAME, kSurfaceDisplayPool},                 // 43
     {"VPLZCOZONE", "SSFCOSURFACEPOSITION", "vplzZoningManager", E_GAME, nullptr},                                 // 44
     {"SGMCOCOMPANYAGENT", nullptr, "sgmCityGemsManager", E_GAME, &aenMakeTypedPool<sgmCoCompanyAgent>},           // 45
     {"STOCOTOURIST", nullptr, "stoTouristManager", E_GAME, &aenMakeTypedPool<stoCoTourist>},                      // 46
@@ -152,7 +157,7 @@ const aenComponentRow g_aComponentRows[aenComponentFactory::E_BUILTIN_COUNT] = {
     {"STOCOPARKENTRANCE", nullptr, "stoTouristManager", E_GAME, &aenMakeTypedPool<stoCoParkEntrance>},            // 48
     {"VPLZCOROADMAPZONE", "VPLZCOZONE", "vplzZoningManager", E_GAME, nullptr},                                    // 49
     {"VPLZCOBUILDINGMAPZONE", "VPLZCOZONE", "vplzZoningManager", E_GAME, nullptr},                                // 50
-    {"DSFCOBUILDINGMAPDISPLAY", "DSFCOSURFACEDISPLAY", "dsfSurfaceManager", E_GAME, nullptr},                     // 51
+    {"DSFCOBUILDINGMAPDISPLAY", "DSFCOSURFACEDISPLAY", "dsfSurfaceManager", E_GAME, kBuildingMapDisplayPool},     // 51
     {"VPLZCOMULTILINES", "VPLZCOZONE", "vplzZoningManager", E_GAME, nullptr},                                     // 52
     {"SRSCOCITYLINK", nullptr, "srsImportExportManager", E_GAME, kCityLinkPool},                                  // 53
     {"DBCOBASEDISPLAY", nullptr, "dbDisplayManager", E_GAME, kBaseDisplayPool},                                   // 54

@@ -20,6 +20,7 @@
 #include "dbBuildingDisplayManager.h"
 #include "dbDisplayManager.h"
 #include "dbScreenshotManager.h"
+#include "dsfSurfaceManager.h"
 #include "dlvTerraformingManager.h"
 #include "vplzZoningManager.h"
 #include "doObjectManager.h"
@@ -71,6 +72,7 @@ const std::vector<amaOwnedSettingTable>& amaAllSettingTables()
         {"dbBuildingConstructionManager", dbBuildingConstructionManager::s_GetSettings()},
         {"dbScreenshotManager", dbScreenshotManager::s_GetSettings()},
         {"dlvTerraformingManager", dlvTerraformingManager::s_GetSettings()},
+        {"dsfSurfaceManager", dsfSurfaceManager::s_GetSettings()},
         {"vplzZoningManager", vplzZoningManager::s_GetSettings()},
         {"dsSceneManager", dsSceneManager::s_GetSettings()},
         {"dtTransportManager", dtTransportManager::s_GetSettings()},

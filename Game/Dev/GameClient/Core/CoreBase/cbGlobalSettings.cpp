@@ -471,6 +471,12 @@ bool cbGlobalSettings::Read(const cbSettingDecl& setting, oxString& value)
     return ReadDeclared(setting, value, &cbGlobalSettings::GetString);
 }
 
+bool cbGlobalSettings::Read(const cbSettingDecl& setting, P3f& value)
+{
+    bool (cbGlobalSettings::*get)(const char*, P3f&) = &cbGlobalSettings::GetPoint;
+    return ReadDeclared(setting, value, get);
+}
+
 bool cbGlobalSettings::ReadEnum(const cbSettingDecl& setting, s32& value)
 {
     const char* path = setting.m_szPath;

@@ -132,6 +132,7 @@ public:
     bool Read(const cbSettingDecl& setting, u8& value);
     bool Read(const cbSettingDecl& setting, f32& value);
     bool Read(const cbSettingDecl& setting, oxString& value);
+    bool Read(const cbSettingDecl& setting, P3f& value);
     template <class E>
     requires std::is_enum_v<E>
     bool Read(const cbSettingDecl& setting, E& value)

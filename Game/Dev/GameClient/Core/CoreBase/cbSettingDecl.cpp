@@ -1,5 +1,6 @@
 #include "cbSettingDecl.h"
 
+#include "mmPnt.h"
 #include "mpValueTypes.h"
 #include "oxString.h"
 
@@ -32,6 +33,8 @@ const char* cbSettingFileType(cbESettingType type)
     case cbESettingType_STRING:
     case cbESettingType_ENUM:
         return "oxString";
+    case cbESettingType_P3F:
+        return "P3f";
     }
     return "";
 }
@@ -80,6 +83,11 @@ bool cbReadSettingDefault(const cbSettingDecl& setting, oxString& value)
     return ReadDefault(setting, cbESettingType_STRING, value);
 }
 
+bool cbReadSettingDefault(const cbSettingDecl& setting, P3f& value)
+{
+    return ReadDefault(setting, cbESettingType_P3F, value);
+}
+
 bool cbSettingTextIsValid(const cbSettingDecl& setting, const char* text)
 {
     if (!text)
@@ -106,6 +114,11 @@ bool cbSettingTextIsValid(const cbSettingDecl& setting, const char* text)
         const oxEnumTextBase* names = setting.m_pfnEnumNames ? setting.m_pfnEnumNames() : nullptr;
         s32 read = 0;
         return names && mpEnumFromString(*names, read, value);
+    }
+    case cbESettingType_P3F:
+    {
+        P3f read;
+        return mpValueFromString(read, value);
     }
     }
     return false;

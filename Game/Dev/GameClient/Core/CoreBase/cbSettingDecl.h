@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <limits>
 
+#include "mmPntFwd.h"
 #include "oxEnumText.h"
 #include "oxTypes.h"
 
@@ -24,6 +25,7 @@ enum cbESettingType : u8
     cbESettingType_F32,    // file type "f32"
     cbESettingType_STRING, // file type "oxString"
     cbESettingType_ENUM,   // file type "oxString" holding a value name or a number
+    cbESettingType_P3F,    // file type "P3f": three floats "x,y,z"
 };
 
 // The type name the settings file gives a setting of this type.
@@ -65,6 +67,10 @@ struct cbSettingDecl
                                        f64 max = s_fNoLimit)
     {
         return {path, cbESettingType_F32, defaultText, min, max, false, nullptr};
+    }
+    static constexpr cbSettingDecl Point3(const char* path, const char* defaultText)
+    {
+        return {path, cbESettingType_P3F, defaultText, 0.0, 0.0, false, nullptr};
     }
     static constexpr cbSettingDecl String(const char* path, const char* defaultText)
     {
@@ -135,3 +141,4 @@ bool cbReadSettingDefault(const cbSettingDecl& setting, s32& value);
 bool cbReadSettingDefault(const cbSettingDecl& setting, u8& value);
 bool cbReadSettingDefault(const cbSettingDecl& setting, f32& value);
 bool cbReadSettingDefault(const cbSettingDecl& setting, oxString& value);
+bool cbReadSettingDefault(const cbSettingDecl& setting, P3f& value);

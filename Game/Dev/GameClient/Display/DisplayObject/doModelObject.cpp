@@ -65,6 +65,12 @@ sgNodePtr LoadUnderRoot(const doObjectDesc& desc, bool loadNow)
     return root;
 }
 
+bool IsTreeModelFile(const oxString& file)
+{
+    const u32 length = file.GetLength();
+    return length > 4 && oxString(file.c_str() + length - 4).EqualsNoCase(".spt");
+}
+
 void Place(const sgNodePtr& node, const mmTransform& transform)
 {
     node->SetLocalTransformRaw(transform);
@@ -174,7 +180,11 @@ bool doTree::Setup(const doObjectDesc& desc)
     ggTreePtr tree(OX_NEW(0) ggTree());
     const sgNodePtr node(tree.Get());
     m_ptrNode = nullptr;
-    if (dsSceneUtils::s_LoadGraphicObject(node, desc.m_strResourceFile, desc.m_strResourceFile, true))
+    // A tree model file is the tree manager's (the graph loader cannot read one); any other model
+    // is a scene-graph file whose nodes the tree node holds.
+    const bool treeModel = IsTreeModelFile(desc.m_strResourceFile);
+    if (treeModel ? tree->LoadModel(desc.m_strResourceFile)
+                  : dsSceneUtils::s_LoadGraphicObject(node, desc.m_strResourceFile, desc.m_strResourceFile, true))
     {
         m_ptrNode = node;
         Place(m_ptrNode, desc.m_oTransform);

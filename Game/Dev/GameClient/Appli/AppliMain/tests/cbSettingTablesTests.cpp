@@ -207,6 +207,9 @@ TEST_F(cbSettingTablesTest, ShippedFileListsEveryDeclaredSettingWithItsDefault)
         case cbESettingType_STRING:
             cbValueAndDefault<oxString>(Settings(), row, value, def);
             break;
+        case cbESettingType_P3F:
+            cbValueAndDefault<P3f>(Settings(), row, value, def);
+            break;
         case cbESettingType_ENUM:
         {
             oxString text;
