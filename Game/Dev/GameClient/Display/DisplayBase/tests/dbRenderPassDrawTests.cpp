@@ -36,6 +36,7 @@
 #include "dtrTrackManager.h"
 #include "fxRenderTarget.h"
 #include "ggLodActor.h"
+#include "ggVehicle.h"
 #include "ggManager.h"
 #include "ggMiniquadsManager.h"
 #include "ggNodeKinds.h"

@@ -30,6 +30,8 @@ public:
     void SetOrdering(s32 ordering) { m_iOrdering = ordering; }
     s32 GetOrdering() const { return m_iOrdering; }
 
+    // The record of one more box, for its caller to write (dgCubeGeometry::WriteBox).
+    dgCubeGeometry* NewBox() { return m_Batch.AppendGeometry(); }
     // The transform's unit box scaled per axis by size.
     void AddBox(const mmMatrix44& transform, const P3f& size, const mgColor& colour);
     // Every box with the current technique; false when nothing was drawn.
