@@ -1,5 +1,6 @@
 #include "vbViewReceivers.h"
 
+#include "ggActorZone.h"
 #include "oxString.h"
 #include "sltCoEditableData.h"
 #include "vbState.h"
@@ -9,6 +10,8 @@
 #include "vplPlacementManager.h"
 
 vplPlacementManager* vbViewReceivers::Placement() { return vplPlacementManager::s_FindInstance(); }
+
+void vbViewReceivers::SetActorPicking(bool on) { ggActorZone::SetPickingEnabled(on); }
 
 s32 vbViewReceivers::FindState(const char* name) const
 {

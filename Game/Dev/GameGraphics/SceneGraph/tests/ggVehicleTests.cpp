@@ -331,6 +331,35 @@ TEST_F(VehicleLights, EachHeadLightGetsAConeLightAheadTheLastMadeFirst)
     m_pParticles->UnbindSystemInstance(oxString("carlights"));
 }
 
+TEST_F(VehicleLights, TheSampleCarLoadsItsTwoLevelsAndItsHeadAndBrakeLights)
+{
+    const sgNodePtr model = m_pGraph->LoadGraph(oxString("Data/Gfx/Vehicles/Sample/v_car.sgbin"));
+    ASSERT_TRUE(model);
+    ggVehiclePtr car(OX_NEW(0) ggVehicle());
+    // Two head lights, two brake lights and a cone light for each head light, read before the
+    // load keeps only the coarsest level under the model.
+    ASSERT_EQ(6u, car->LoadDummies(model, m_Services));
+    ASSERT_TRUE(car->Load(model, *m_pGraph, true));
+    EXPECT_STREQ("v_car_V", car->GetName().c_str());
+    EXPECT_TRUE(car->HasLod(0));
+    EXPECT_TRUE(car->HasLod(1));
+    EXPECT_EQ(1u, car->GetWorstLod());
+    const mmAABB& box = car->GetBoundingBox();
+    EXPECT_NEAR(4.f, box.p1.x - box.p0.x, 1e-4f);
+    EXPECT_NEAR(1.8f, box.p1.y - box.p0.y, 1e-4f);
+    oxVector<ggDummy*> red, heads, cones;
+    car->GetDummies()->CollectKind(ggEDummyKind_CAR_RED_LIGHT, red);
+    car->GetDummies()->FindByName(oxString("whitepoint"), heads);
+    car->GetDummies()->FindByName(oxString("conelight"), cones);
+    EXPECT_EQ(2u, red.size());
+    EXPECT_EQ(2u, heads.size());
+    EXPECT_EQ(2u, cones.size());
+    for (ggDummy* head : heads)
+        EXPECT_FLOAT_EQ(2.f, head->GetLocalTransform().m_Position.x) << "at the front";
+    for (ggDummy* rear : red)
+        EXPECT_FLOAT_EQ(-2.f, rear->GetLocalTransform().m_Position.x) << "at the back";
+}
+
 TEST_F(VehicleLights, BrakingTwiceSwitchesTheRedLightsOnce)
 {
     sgNodePtr model = sgNode::s_Create();
