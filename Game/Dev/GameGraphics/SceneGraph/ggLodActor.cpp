@@ -354,13 +354,17 @@ void ggCharacter::WriteIconQuad(dgBillboardXYRenderer& renderer, const dgTexRect
     if (!quad)
         return;
     const P2f half(factors.x * h * 0.5f, factors.y * h * 0.5f);
+    // Vertices 0 to 5 take the corners 0, 1, 2, 0, 2, 3 of the rectangle.
+    const P2f corners[6] = {P2f(rect.m_fLeft, rect.m_fTop),     P2f(rect.m_fLeft, rect.m_fBottom),
+                            P2f(rect.m_fRight, rect.m_fBottom), P2f(rect.m_fLeft, rect.m_fTop),
+                            P2f(rect.m_fRight, rect.m_fBottom), P2f(rect.m_fRight, rect.m_fTop)};
     for (s32 i = 0; i < 6; ++i)
     {
         dgBillboardXYVertex& vertex = quad->m_aVertices[i];
         vertex.m_Position = p;
         vertex.m_Color = colour;
         vertex.m_HalfExtents = half;
-        vertex.m_TexCoord = dgGetRectCorner(rect, dgBillboardXYQuad::GetCornerOfVertex(i));
+        vertex.m_TexCoord = corners[i];
     }
 }
 

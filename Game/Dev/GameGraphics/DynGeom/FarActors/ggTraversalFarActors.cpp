@@ -18,16 +18,18 @@ void ggTraversalPriorityDepthFirst::FillGroundShadows(ggMiniquadRenderer& render
 
 void ggTraversalPriorityDepthFirst::FillVehicleBoxes(EList which, dgBoxRenderer& renderer) const
 {
-    for (const sgNodePtr& node : m_avLists[which])
+    const oxVector<sgNodePtr>& list = m_avLists[which];
+    renderer.Reserve(renderer.GetBoxCount() + (u32)list.size());
+    for (size_t i = 0; i < list.size(); ++i)
     {
-        auto* vehicle = dynamic_cast<ggVehicle*>(node.Get());
-        if (!vehicle)
+        sgNode* node = list[i].Get();
+        if (!node || !node->IsClassCompatible(ggEClassID_VEHICLE))
             continue;
+        ggVehicle* vehicle = static_cast<ggVehicle*>(node);
         const mmAABB& box = vehicle->GetBoundingBox();
         // A little narrower and half as tall again as the vehicle, so that it reads from afar.
         const P3f size(0.9f * (box.p1.x - box.p0.x), 0.9f * (box.p1.y - box.p0.y), 1.5f * (box.p1.z - box.p0.z));
-        if (dgCubeGeometry* space = renderer.NewBox())
-            space->WriteBox(vehicle->GetWorldMatrix(), size, vehicle->GetGroundShadowColour());
+        renderer.AddBox(vehicle->GetWorldMatrix(), size, vehicle->GetGroundShadowColour());
     }
 }
 
@@ -52,9 +54,13 @@ void ggTraversalPriorityDepthFirst::FillCharacterIcons(EList which, dgBillboardX
         const taTextureRect tile = atlas->GetTextureRectSafe(0, true);
         rect = dgTexRect{tile.m_fLeft, tile.m_fTop, tile.m_fRight, tile.m_fBottom};
     }
-    for (const sgNodePtr& node : m_avLists[which])
-        if (auto* character = dynamic_cast<ggCharacter*>(node.Get()))
-            character->WriteIconQuad(renderer, rect, m_IconSizeFactors);
+    const oxVector<sgNodePtr>& list = m_avLists[which];
+    for (size_t i = 0; i < list.size(); ++i)
+    {
+        sgNode* node = list[i].Get();
+        if (node && node->IsClassCompatible(ggEClassID_CHARACTER))
+            static_cast<ggCharacter*>(node)->WriteIconQuad(renderer, rect, m_IconSizeFactors);
+    }
 }
 
 void ggTraversalPriorityDepthFirst::FillFarCharacterIcons(dgBillboardXYRenderer& renderer) const
