@@ -7,6 +7,9 @@
 #include "oxCriticalSection.h"
 #include "oxVector.h"
 
+class sgAction;
+class sgActionCtrl;
+
 class ggActorZone : public ggTGraphicKind<ggEClassID_ACTOR_ZONE, false>
 {
 public:
