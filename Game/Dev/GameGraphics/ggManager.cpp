@@ -20,9 +20,11 @@
 #include "ggCullingSettings.h"
 #include "ggForest.h"
 #include "ggFurnitureZone.h"
+#include "ggActorZone.h"
 #include "ggKdTree.h"
 #include "ggLightFXMember.h"
 #include "ggLodActor.h"
+#include "ggVehicle.h"
 #include "ggLodFiles.h"
 #include "ggLodManager.h"
 #include "ggLodMesh.h"
@@ -398,8 +400,9 @@ void ggManager::RegisterNodeClasses()
     m_pActionController->SetHandler(sgEAction_CULL, ggEClassID_BUILDING, &ggBuilding::s_Cull);
     m_pActionController->SetHandler(sgEAction_CULL, ggEClassID_BUILDING_ZONE, &ggBuilding::s_CullZone);
     m_pActionController->SetHandler(sgEAction_PICK, ggEClassID_BUILDING_ZONE, &ggBuilding::s_PickZone);
-    m_pActionController->SetHandler(sgEAction_CULL, ggEClassID_VEHICLE, &ggLodActor::s_Cull);
+    ggVehicle::s_RegisterHandlers(*m_pActionController);
     ggCharacter::s_RegisterHandlers(*m_pActionController);
+    ggActorZone::s_RegisterHandlers(*m_pActionController);
     ggTree::s_RegisterHandlers(*m_pActionController);
     ggForest::s_RegisterHandlers(*m_pActionController);
     ggFurnitureZone::s_RegisterHandlers(*m_pActionController);
@@ -408,6 +411,30 @@ void ggManager::RegisterNodeClasses()
     ggSurface::s_RegisterHandlers(*m_pActionController);
     ggTextBalloon::s_RegisterHandlers(*m_pActionController);
     ggBillboard::s_RegisterHandlers(*m_pActionController);
+}
+
+void ggManager::ShowWorstLods()
+{
+    if (m_pGraphEngine)
+        s_ShowWorstLods(*m_pGraphEngine, sgNodePtr());
+}
+
+void ggManager::s_ShowWorstLods(sgGraphEngine& engine, const sgNodePtr& from)
+{
+    oxVector<sgNodePtr> meshes, actors;
+    engine.CollectCompatible(ggEClassID_LOD_MESH, meshes, from);
+    engine.CollectCompatible(ggEClassID_LOD_ACTOR, actors, from);
+    for (const sgNodePtr& node : meshes)
+        if (auto* levels = dynamic_cast<ggLodDynamic*>(node.Get()))
+            levels->ShowWorstLod();
+    for (const sgNodePtr& node : actors)
+    {
+        // Avatar heads keep the level they are edited at.
+        if (node->GetClassID() == ggEClassID_AVATAR_HEAD)
+            continue;
+        if (auto* levels = dynamic_cast<ggLodDynamic*>(node.Get()))
+            levels->ShowWorstLod();
+    }
 }
 
 void ggManager::RegisterRenderPassSelectors()

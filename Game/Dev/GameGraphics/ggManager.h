@@ -213,6 +213,17 @@ public:
     // Furniture loads its coarsest level at once, whatever its loader asks.
     void SetFurnitureLoadNow(bool on) { m_bFurnitureLoadNow = on; }
     bool IsFurnitureLoadNow() const { return m_bFurnitureLoadNow; }
+    // Characters and vehicles keep their mesh and level beyond their far distance (and load
+    // their coarsest level at once). Off by default.
+    void SetCharacterLoadNow(bool on) { m_bCharacterLoadNow = on; }
+    bool IsCharacterLoadNow() const { return m_bCharacterLoadNow; }
+    void SetVehicleLoadNow(bool on) { m_bVehicleLoadNow = on; }
+    bool IsVehicleLoadNow() const { return m_bVehicleLoadNow; }
+    // Every level-of-detail mesh, then every level-of-detail actor of the game scene shows its
+    // coarsest level; avatar heads keep theirs. The planet view calls it when it opens.
+    void ShowWorstLods();
+    // The same over the nodes below that node of that engine (the engine's root when null).
+    static void s_ShowWorstLods(sgGraphEngine& engine, const sgNodePtr& from);
     // A furniture level that arrives rebinds the instances to the piece's current mesh rather
     // than to the mesh that arrived.
     void SetFurnitureSyncInstancing(bool on) { m_bFurnitureSyncInstancing = on; }
@@ -266,6 +277,8 @@ private:
     u32 m_uPreRenders = 0;
     u8 m_uToolMode = 0;
     bool m_bFurnitureLoadNow = false;
+    bool m_bCharacterLoadNow = false;
+    bool m_bVehicleLoadNow = false;
     bool m_bFurnitureSyncInstancing = false;
 };
 typedef oxRefPtr<ggManager> ggManagerPtr;

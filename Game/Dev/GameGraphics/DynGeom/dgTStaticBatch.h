@@ -3,6 +3,7 @@
 // capacity. TGeometry is a record kind: a trivially copyable block of whole vertices that
 // names its vertex type, its vertices and triangles per record and its declaration.
 #include <type_traits>
+#include <utility>
 
 #include "dgBatch.h"
 #include "oxVector.h"
@@ -45,6 +46,13 @@ public:
     TGeometry* AppendGeometry()
     {
         m_batch.emplace_back();
+        return &m_batch.back();
+    }
+    // A new record at the end made from the arguments (written once, not cleared first).
+    template <class... TArgs>
+    TGeometry* EmplaceGeometry(TArgs&&... args)
+    {
+        m_batch.emplace_back(std::forward<TArgs>(args)...);
         return &m_batch.back();
     }
     // All records, for the owner and tests.

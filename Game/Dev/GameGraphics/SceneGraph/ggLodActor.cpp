@@ -1,7 +1,12 @@
 #include "ggLodActor.h"
 #include "ggDummy.h"
 
+#include "dgBillboardRenderer.h"
 #include "ggLodManager.h"
+#include "ggManager.h"
+#include "ggMiniquadsManager.h"
+#include "ggRenderFlags.h"
+#include "ggTraversalPriorityDepthFirst.h"
 #include "mgSharedCreate.h"
 #include "mshBank.h"
 #include "mshMeshLoader.h"
@@ -200,31 +205,102 @@ bool ggLodActor::s_Cull(const sgNodePtr& node, void* param, sgAction&)
     return actor && param ? actor->Cull(*static_cast<sgCullContext*>(param), &node) : true;
 }
 
-namespace
+f32 ggAlphaFactorOf(const sgGraphic& node)
 {
-// The actor's cull handler the character kind inherited (a library function, never freed).
-sgActionHandler s_pfnInheritedCull = nullptr;
-
-bool CullCharacter(const sgNodePtr& node, void* param, sgAction& action)
-{
-    const bool descend = s_pfnInheritedCull ? s_pfnInheritedCull(node, param, action) : true;
-    ggCharacter& character = static_cast<ggCharacter&>(*node);
-    const sgCullContext& context = *static_cast<const sgCullContext*>(param);
-    if (character.IsVisible() && !character.IsHidden() && context.m_ePass == sgECullingPass_MAIN)
-        character.UpdateLod(context);
-    return descend;
+    const ggBlendFactors* fade = node.GetFadeState().Get();
+    return fade && fade->IsBelowOne() ? fade->GetOpacity() : 1.f;
 }
-} // namespace
+
+u8 ggAlphaByte(f32 factor)
+{
+    if (!(factor > 0.f))
+        return 0;
+    return factor >= 1.f ? (u8)255 : (u8)(factor * 255.f);
+}
+
+bool ggRunMeshPick(const sgNodePtr& mesh, void* param, sgAction& action)
+{
+    const sgActionHandler step = action.GetHandler(sgEObjectClassID_MESH);
+    return mesh && step ? step(mesh, param, action) : true;
+}
 
 void ggCharacter::s_RegisterHandlers(sgActionCtrl& controller)
 {
-    sgAction* cull = controller.GetAction(sgEAction_CULL);
-    if (!cull)
+    controller.SetHandler(sgEAction_CULL, ggEClassID_CHARACTER, &ggCharacter::s_Cull);
+    controller.SetHandler(sgEAction_PICK, ggEClassID_CHARACTER, &ggCharacter::s_PickVisit);
+}
+
+bool ggCharacter::s_Cull(const sgNodePtr& node, void* param, sgAction&)
+{
+    auto* character = dynamic_cast<ggCharacter*>(node.Get());
+    return character && param ? character->Cull(*static_cast<sgCullContext*>(param), &node) : true;
+}
+
+bool ggCharacter::s_PickVisit(const sgNodePtr& node, void* param, sgAction& action)
+{
+    auto* character = dynamic_cast<ggCharacter*>(node.Get());
+    if (!character || character->IsHidden())
+        return true;
+    return ggRunMeshPick(sgNodePtr(character->GetMeshChild().Get()), param, action);
+}
+
+void ggCharacter::QueueFar(sgCullContext& context)
+{
+    auto* list = dynamic_cast<ggTraversalPriorityDepthFirst*>(context.m_pTraversal);
+    if (!list)
         return;
-    const sgActionHandler inherited = cull->GetHandler(ggEClassID_CHARACTER);
-    if (inherited && inherited != &CullCharacter)
-        s_pfnInheritedCull = inherited;
-    controller.SetHandler(sgEAction_CULL, ggEClassID_CHARACTER, &CullCharacter);
+    const sgNodePtr self(this);
+    list->AddFarCharacter(self);
+    if (m_uFlags & k_FlagFarExtra)
+        list->AddFarCharacterExtra(self);
+}
+
+bool ggCharacter::Cull(sgCullContext& context, const sgNodePtr* self)
+{
+    context.m_bAccepted = false;
+    if (!ggRenderFlagOn(ggERenderFlag_ShowCharacter, true) || IsHidden())
+    {
+        SetVisible(false);
+        return false;
+    }
+    const ggManager* root = ggManager::s_GetInstanceIfAny();
+    const bool loadNow = root && root->IsCharacterLoadNow();
+    if ((m_uFlags & k_FlagFarCutOff) &&
+        ggMiniquadsManager::s_IsBeyond(context, GetWorldPosition(), ggMiniquadsManager::E_ENTRY_CHARACTERS))
+    {
+        SetVisible(false);
+        QueueFar(context);
+        // Far away the mesh goes; the level comes back through the cull once nearer.
+        if (!loadNow && GetMeshChild() && GetMeshChild()->HasMesh())
+            UnloadLod();
+        return false;
+    }
+    const bool answer = ggLodActor::Cull(context, self);
+    if (!context.m_bAccepted)
+        return answer;
+    const sgMeshPtr& mesh = GetMeshChild();
+    if (!loadNow && (!mesh || !mesh->HasMesh()))
+    {
+        // Its level is still loading: an icon stands in for it meanwhile.
+        SetVisible(false);
+        QueueFar(context);
+        return answer;
+    }
+    if (mesh && !mesh->IsShadowCast())
+        if (auto* list = dynamic_cast<ggTraversalPriorityDepthFirst*>(context.m_pTraversal))
+            list->AddShadowlessCharacter(sgNodePtr(this));
+    if (ggRenderFlagOn(ggERenderFlag_ShowCharacterBoundings, false))
+    {
+        SetShowBBox(true);
+        SetShowCullSphere(true);
+    }
+    else if (!root || !root->GetToolMode())
+    {
+        SetShowBBox(false);
+        SetShowCullSphere(false);
+    }
+    SetActorDebug(ggRenderFlagOn(ggERenderFlag_CharacterDebug, false));
+    return answer;
 }
 
 ggCharacter::ggCharacter() = default;
@@ -242,7 +318,8 @@ bool ggCharacter::Load(const sgNodePtr& root, sgGraphEngine& engine, bool force)
     m_pFootstepsBone = sgNodePtr();
     if (root)
         engine.FindNodeByName(m_pFootstepsBone, oxString(k_FootstepsName), root);
-    const bool loaded = ggLodActor::Load(root, engine, force);
+    const ggManager* graphics = ggManager::s_GetInstanceIfAny();
+    const bool loaded = ggLodActor::Load(root, engine, force || (graphics && graphics->IsCharacterLoadNow()));
     if (m_pFootstepsBone)
         SetName(root->GetName() + oxString("_C"));
     return loaded;
@@ -263,24 +340,32 @@ void ggCharacter::UpdateLod(const sgCullContext& context)
     ApplyLod((u32)level, true);
 }
 
-oxString& ggVehicle::GetTypeName(oxString& out) const
+void ggCharacter::WriteIconQuad(dgBillboardXYRenderer& renderer, const dgTexRect& rect, const P2f& factors)
 {
-    out = "ggVehicle";
-    return out;
-}
-
-void ggVehicle::SetBrakeLights(bool on)
-{
-    if (on == m_bBrake)
+    if (!m_pFootstepsBone)
         return;
-    if (m_pDummies)
+    P3f p = m_pFootstepsBone->GetWorldPosition();
+    const mmAABB& box = GetBoundingBox();
+    const f32 h = (box.p1.z - box.p0.z) * GetLocalTransform().m_Scale.z;
+    p.z += 0.5f * h;
+    mgColor colour = m_QuadColor;
+    colour.a = (u8)ggAlphaByte(ggAlphaFactorOf(*this));
+    dgBillboardXYQuad* quad = renderer.Draw();
+    if (!quad)
+        return;
+    const P2f half(factors.x * h * 0.5f, factors.y * h * 0.5f);
+    // Vertices 0 to 5 take the corners 0, 1, 2, 0, 2, 3 of the rectangle.
+    const P2f corners[6] = {P2f(rect.m_fLeft, rect.m_fTop),     P2f(rect.m_fLeft, rect.m_fBottom),
+                            P2f(rect.m_fRight, rect.m_fBottom), P2f(rect.m_fLeft, rect.m_fTop),
+                            P2f(rect.m_fRight, rect.m_fBottom), P2f(rect.m_fRight, rect.m_fTop)};
+    for (s32 i = 0; i < 6; ++i)
     {
-        oxVector<ggDummy*> lights;
-        m_pDummies->CollectKind(ggEDummyKind_CAR_RED_LIGHT, lights);
-        for (ggDummy* light : lights)
-            static_cast<ggCarRedLightDummy*>(light)->SetBrake(on);
+        dgBillboardXYVertex& vertex = quad->m_aVertices[i];
+        vertex.m_Position = p;
+        vertex.m_Color = colour;
+        vertex.m_HalfExtents = half;
+        vertex.m_TexCoord = corners[i];
     }
-    m_bBrake = on;
 }
 
 boost::shared_ptr<ggLodActorLoadingObserver> ggLodActorLoadingObserver::s_Create()

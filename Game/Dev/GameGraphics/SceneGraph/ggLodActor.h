@@ -1,6 +1,6 @@
 #pragma once
-// The actor kinds with levels of detail: the LOD actor itself, characters and vehicles, and
-// the observer that shows a level's node once its mesh has loaded.
+// The actor kinds with levels of detail: the LOD actor itself and characters (vehicles are
+// ggVehicle.h), and the observer that shows a level's node once its mesh has loaded.
 #include <atomic>
 #include <mutex>
 
@@ -8,10 +8,13 @@
 
 #include "ggLodDynamic.h"
 #include "ggNodeKinds.h"
+#include "mmPnt.h"
 #include "mpColor.h"
 #include "sgActor.h"
 #include "sgMesh.h"
 
+class dgBillboardXYRenderer;
+struct dgTexRect;
 class ggLodActorLoadingObserver;
 class sgAction;
 
@@ -82,16 +85,17 @@ private:
 typedef oxRefPtr<ggLodActor> ggLodActorPtr;
 
 // The animated character of the city (pedestrians and other walkers): it finds its footsteps
-// bone when loaded and switches its level each frame from its size on screen.
+// bone when loaded and switches its level each frame from its size on screen; beyond the
+// pedestrian distance it drops its mesh and is queued as a far character, drawn as an icon quad.
 class ggCharacter : public ggLodActor
 {
 public:
-    // Flag bits: 0 and 1 written by the pedestrian display, 2 the marking flag.
+    // Flag bits: 0 the far cut-off, 1 set at construction, 2 also queued as a far extra icon.
     enum : u8
     {
-        k_FlagShown = 1,
-        k_FlagWalking = 2,
-        k_FlagMarked = 4,
+        k_FlagFarCutOff = 1,
+        k_FlagDefault = 2,
+        k_FlagFarExtra = 4,
     };
     static constexpr const char* k_FootstepsName = "Bip01 Footsteps";
 
@@ -105,16 +109,30 @@ public:
         return id == ggEClassID_CHARACTER || ggLodActor::IsClassCompatible(id);
     }
 
-    // The cull step of the kind: the actor's, then, for a visible character of the main pass,
-    // its level update. Called after the kind inherited the actor's handlers.
+    // Sets the kind's cull handler (Cull below) and its pick handler (PickVisit).
     static void s_RegisterHandlers(sgActionCtrl& controller);
+    // The cull of a character: hidden (or characters switched off) clears the visible flag;
+    // beyond the pedestrian distance it is queued as a far character and, unless the load-now
+    // switch is on, loses its mesh; otherwise the level-of-detail actor's cull, then a drawn
+    // character without its mesh yet is queued as far, one whose mesh casts no shadow is queued
+    // for a shadow icon, and the boundings and actor debug flags follow their switches.
+    bool Cull(sgCullContext& context, const sgNodePtr* self = nullptr);
+    static bool s_Cull(const sgNodePtr& node, void* param, sgAction& action);
+    // The pick step of the character: a hidden one answers true (the query goes on), otherwise
+    // the mesh pick step on its mesh child.
+    static bool s_PickVisit(const sgNodePtr& node, void* param, sgAction& action);
 
-    // The footsteps bone of the root, then the level-of-detail load; with a footsteps bone the
-    // node is named after the root with "_C".
+    // The footsteps bone of the root, then the level-of-detail load (load now also while the
+    // graphics root's character load-now switch is on); with a footsteps bone the node is named
+    // after the root with "_C".
     bool Load(const sgNodePtr& root, sgGraphEngine& engine, bool force) override;
     // The mesh child takes the character's bounds; the level of the character's size on screen
     // (or the manager's forced one) is applied. Without a manager: reported, the coarsest level.
     void UpdateLod(const sgCullContext& context) override;
+    // The icon quad of the far character: centred half its height above its footsteps, half
+    // sizes the factors times half its height, its colour with the alpha of its fade. Nothing
+    // without a footsteps bone or when the renderer has no room.
+    void WriteIconQuad(dgBillboardXYRenderer& renderer, const dgTexRect& rect, const P2f& factors);
 
     const sgNodePtr& GetFootstepsBone() const { return m_pFootstepsBone; }
     u8 GetFlags() const { return m_uFlags; }
@@ -123,32 +141,25 @@ public:
     void SetQuadColor(const mgColor& colour) { m_QuadColor = colour; }
 
 private:
+    // Queued as a far character (and far extra with flag bit 2) on the context's actor lists.
+    void QueueFar(sgCullContext& context);
+
     sgNodePtr m_pFootstepsBone;
-    u8 m_uFlags = k_FlagShown | k_FlagWalking;
+    u8 m_uFlags = k_FlagFarCutOff | k_FlagDefault;
     mgColor m_QuadColor;
     f32 m_fQuadScale = 0.05f;
     f32 m_fQuadRange = 2.f;
 };
 typedef oxRefPtr<ggCharacter> ggCharacterPtr;
 
-class ggVehicle : public ggLodActor
-{
-public:
-    u32 GetClassID() const override { return ggEClassID_VEHICLE; }
-    oxString& GetTypeName(oxString& out) const override;
-    bool IsClassCompatible(u32 id) const override
-    {
-        return id == ggEClassID_VEHICLE || ggLodActor::IsClassCompatible(id);
-    }
-    // The brake lights: every car red light of the dummies switched when on differs from the
-    // state set last (off at creation).
-    void SetBrakeLights(bool on);
-    bool GetBrakeState() const { return m_bBrake; }
-
-private:
-    bool m_bBrake = false;
-};
-typedef oxRefPtr<ggVehicle> ggVehiclePtr;
+// The alpha factor of a node's fade: fade x opacity while either is below 1, otherwise 1.
+f32 ggAlphaFactorOf(const sgGraphic& node);
+// The 8-bit alpha of an alpha factor: the factor limited to [0, 1] (a value that is not a number
+// counts as 0) times 255, truncated.
+u8 ggAlphaByte(f32 factor);
+// The mesh pick step of the action (the scene graph's ray against the mesh) run on the node;
+// true (the query goes on) without a node or a step.
+bool ggRunMeshPick(const sgNodePtr& mesh, void* param, sgAction& action);
 
 // Keeps the waiting actor and the node that shows the level alive until the mesh arrives; the
 // mesh loader calls it through its listener interface with the filled indirection.

@@ -88,7 +88,7 @@ public:
     // A dummy for each child of the source, and each child of its mesh children, whose name
     // makes one (ggDummy::Create), its local transform the node's matrix, appended to the list.
     // The count of dummies made.
-    u32 LoadDummies(const sgNodePtr& source, const ggDummyServices& services);
+    virtual u32 LoadDummies(const sgNodePtr& source, const ggDummyServices& services);
     ggDummy* GetDummies() const { return m_pDummies; }
 
     u8 GetCurrentLod() const { return m_uCurrentLevel; }

@@ -1,6 +1,7 @@
 #include "ggMiniquadsManager.h"
 
 #include "oxMem.h"
+#include "sgCullContext.h"
 
 ggMiniquadsManager* ggMiniquadsManager::ms_pInstance = nullptr;
 
@@ -46,4 +47,11 @@ bool ggMiniquadsManager::IsBeyond(const P3f& a, const P3f& b, u32 kind) const
         return true;
     const f32 dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
     return dx * dx + dy * dy + dz * dz >= entry.m_fSquaredDistance;
+}
+
+bool ggMiniquadsManager::s_IsBeyond(const sgCullContext& context, const P3f& position, u32 kind)
+{
+    if (context.m_bNoDistanceEffects || !ms_pInstance)
+        return false;
+    return ms_pInstance->IsBeyond(context.GetCameraPosition(), position, kind);
 }

@@ -6,6 +6,8 @@
 #include "mmPnt.h"
 #include "oxTypes.h"
 
+class sgCullContext;
+
 class ggMiniquadsManager
 {
 public:
@@ -35,6 +37,9 @@ public:
     // True when the kind is forced, or when a and b are at least the kind's distance apart; false
     // for another kind.
     bool IsBeyond(const P3f& a, const P3f& b, u32 kind) const;
+    // The cull's distance test: the position against the context's camera, by the instance's
+    // kind; false in a pass without distance effects and while there is no instance.
+    static bool s_IsBeyond(const sgCullContext& context, const P3f& position, u32 kind);
 
 private:
     static ggMiniquadsManager* ms_pInstance;

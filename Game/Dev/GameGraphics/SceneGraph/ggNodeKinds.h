@@ -1,7 +1,7 @@
 #pragma once
 // Class identifiers of the game's scene-graph kinds, the identity of the plain graphic kinds
 // (zones, surface groups, planets; the tree node has ggTree.h, the surface node and the surface
-// root ggSurface.h, the billboard ggBillboard.h, the text balloon ggTextBalloon.h, the tree and
+// root ggSurface.h, the actor zone ggActorZone.h, the billboard ggBillboard.h, the text balloon ggTextBalloon.h, the tree and
 // furniture cells ggForest.h and ggFurnitureZone.h, the culling tree ggKdTree.h),
 // and the handler
 // inheritance that lets the graph engine's actions treat every kind as its base kind.
@@ -69,6 +69,5 @@ public:
 GG_GRAPHIC_KIND(ggBuildingZone, ggEClassID_BUILDING_ZONE, false, "ggBuildingZone")
 GG_GRAPHIC_KIND(ggSurfaceGroup, ggEClassID_SURFACE_GROUP, false, "ggSurfaceGroup")
 GG_GRAPHIC_KIND(ggPlanet, ggEClassID_PLANET, true, "ggPlanet")
-GG_GRAPHIC_KIND(ggActorZone, ggEClassID_ACTOR_ZONE, false, "ggActorZone")
 
 #undef GG_GRAPHIC_KIND

@@ -12,9 +12,13 @@
 #include <unordered_map>
 
 #include "ggTechniqueEntry.h"
+#include "mmPnt.h"
 #include "oxVector.h"
 #include "sgTraversal.h"
 
+class dgBillboardXYRenderer;
+class dgBoxRenderer;
+class ggMiniquadRenderer;
 class mshMesh;
 class sgRenderContext;
 
@@ -52,14 +56,19 @@ public:
     };
     typedef std::map<Key, oxVector<Item>> Bucket;
 
-    // The lists of the frame the display's renderers are filled from, the buildings the
-    // frame's cull accepted, and the objects drawn through their instances (the cull context's
-    // object list).
+    // The actor lists of the frame the display's far-actor renderers are filled from (far
+    // vehicles, far vehicles also drawn over the overlay, near vehicles with a ground shadow,
+    // far characters, far characters also drawn in the extra pass, near characters whose mesh
+    // casts no shadow), the buildings the frame's cull accepted, and the objects drawn through
+    // their instances (the cull context's object list).
     enum EList : u32
     {
-        E_LIST_MINISHADOWS = 0,
-        E_LIST_VEHICLE_BOXES,
-        E_LIST_CHARACTER_ICONS,
+        E_LIST_FAR_VEHICLES = 0,
+        E_LIST_FAR_VEHICLE_OVERLAYS,
+        E_LIST_GROUND_SHADOWS,
+        E_LIST_FAR_CHARACTERS,
+        E_LIST_FAR_CHARACTER_EXTRAS,
+        E_LIST_SHADOWLESS_CHARACTERS,
         E_LIST_BUILDINGS,
         E_LIST_OBJECTS,
         E_LIST_COUNT
@@ -70,8 +79,8 @@ public:
 
     // The engine's entry point of the cull: hands the node to Visit.
     void Insert(f32 priority, const sgNodePtr& node) override;
-    // Empties the base list, the per-frame lists and the mesh lists of every bucket; the keys
-    // stay, so the next frame finds them without allocating.
+    // Empties the base list, the per-frame lists (the actor lists release their nodes) and the
+    // mesh lists of every bucket; the keys stay, so the next frame finds them without allocating.
     void Clear() override;
     // The base list in the pass's direction, then the main bucket key by key.
     void Iterate(sgAction& action, u32 direction) override;
@@ -97,6 +106,28 @@ public:
     oxVector<sgNodePtr>& GetList(EList which) { return m_avLists[which]; }
     const oxVector<sgNodePtr>& GetList(EList which) const { return m_avLists[which]; }
     u32 GetVisitCount() const { return m_uVisits; }
+
+    // ---- Far actors ----
+    // Each appends a counted reference to the node to the actor list of its name.
+    void AddFarVehicle(const sgNodePtr& node) { m_avLists[E_LIST_FAR_VEHICLES].push_back(node); }
+    void AddFarVehicleOverlay(const sgNodePtr& node) { m_avLists[E_LIST_FAR_VEHICLE_OVERLAYS].push_back(node); }
+    void AddGroundShadow(const sgNodePtr& node) { m_avLists[E_LIST_GROUND_SHADOWS].push_back(node); }
+    void AddFarCharacter(const sgNodePtr& node) { m_avLists[E_LIST_FAR_CHARACTERS].push_back(node); }
+    void AddFarCharacterExtra(const sgNodePtr& node) { m_avLists[E_LIST_FAR_CHARACTER_EXTRAS].push_back(node); }
+    void AddShadowlessCharacter(const sgNodePtr& node) { m_avLists[E_LIST_SHADOWLESS_CHARACTERS].push_back(node); }
+    // The ground shadow of every vehicle of its list, in list order, into the minishadows.
+    void FillGroundShadows(ggMiniquadRenderer& renderer) const;
+    // One box per far vehicle (or far overlay vehicle): 0.9 of its length and width and 1.5 of
+    // its height, centred on its origin, in its faded colour.
+    void FillFarVehicleBoxes(dgBoxRenderer& renderer) const;
+    void FillFarVehicleOverlayBoxes(dgBoxRenderer& renderer) const;
+    // One icon quad per character of the list, cut from the renderer's atlas tile 0.
+    void FillFarCharacterIcons(dgBillboardXYRenderer& renderer) const;
+    void FillFarCharacterExtraIcons(dgBillboardXYRenderer& renderer) const;
+    void FillShadowlessCharacterIcons(dgBillboardXYRenderer& renderer) const;
+    // The icon quads' width and height factors (1, 1 at construction).
+    const P2f& GetIconSizeFactors() const { return m_IconSizeFactors; }
+    void SetIconSizeFactors(const P2f& factors) { m_IconSizeFactors = factors; }
 
     bool GetShadowBucketing() const { return m_bShadowBucketing; }
     void SetShadowBucketing(bool on) { m_bShadowBucketing = on; }
@@ -155,6 +186,9 @@ private:
     Bucket m_ShadowBucket;
     Bucket m_MarkedBucket;
     oxVector<sgNodePtr> m_avLists[E_LIST_COUNT];
+    P2f m_IconSizeFactors = P2f(1.f, 1.f);
+    void FillVehicleBoxes(EList which, dgBoxRenderer& renderer) const;
+    void FillCharacterIcons(EList which, dgBillboardXYRenderer& renderer) const;
     bool m_bShadowBucketing = true;
     u32 m_uVisits = 0;
     u32 m_uBucketed = 0;

@@ -32,6 +32,7 @@ public:
         FLAG_VISIBLE = 4,
         FLAG_SHOW_BBOX = 8,
         FLAG_SHOW_CULL_SPHERE = 16,
+        FLAG_ACTOR_DEBUG = 32,
         FLAG_SHADOW_CAST = 64,
         FLAG_SHADOW_RECEIVE = 128,
     };
@@ -84,6 +85,9 @@ public:
     void SetShowBBox(bool on) { SetFlag(FLAG_SHOW_BBOX, on); }
     bool IsShowCullSphere() const { return GetFlag(FLAG_SHOW_CULL_SPHERE); }
     void SetShowCullSphere(bool on) { SetFlag(FLAG_SHOW_CULL_SPHERE, on); }
+    // The actor debug display the level-of-detail actors' debug drawing reads.
+    bool IsActorDebug() const { return GetFlag(FLAG_ACTOR_DEBUG); }
+    void SetActorDebug(bool on) { SetFlag(FLAG_ACTOR_DEBUG, on); }
     bool IsShadowCast() const { return GetFlag(FLAG_SHADOW_CAST); }
     void SetShadowCast(bool on) { SetFlag(FLAG_SHADOW_CAST, on); }
     bool IsShadowReceive() const { return GetFlag(FLAG_SHADOW_RECEIVE); }

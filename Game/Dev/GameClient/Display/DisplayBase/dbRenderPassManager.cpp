@@ -11,6 +11,8 @@
 #include "dgArrowManager.h"
 #include "dgBalloonManager.h"
 #include "dgBillboardManager.h"
+#include "dgBillboardRenderer.h"
+#include "dgBoxRenderer.h"
 #include "dgFullScreenQuadCtrl.h"
 #include "dgInstancingCtrl.h"
 #include "diBusIconManager.h"
@@ -191,6 +193,74 @@ dbRenderPassManager::~dbRenderPassManager()
     DeleteSwitch(m_pObjectsMiniquads);
     DeleteSwitch(m_pCharactersMiniquads);
     DeleteMinishadows(m_pMinishadows);
+    DeleteFarVehicleBoxes();
+}
+
+void dbRenderPassManager::DeleteFarVehicleBoxes()
+{
+    for (dgBoxRenderer** boxes : {&m_pFarVehicleBoxes, &m_pFarVehicleOverlayBoxes})
+    {
+        if (*boxes)
+            OX_DELETE(*boxes);
+        *boxes = nullptr;
+    }
+}
+
+dgBillboardXYRenderer* dbRenderPassManager::s_GetCharacterIcons(ECharacterIcons which)
+{
+    dgBillboardManager* billboards = dgBillboardManager::s_GetInstance();
+    if (!billboards)
+        return nullptr;
+    const bool shadow = which == E_CHARACTER_ICONS_SHADOW;
+    const u32 mask = which == E_CHARACTER_ICONS_FAR ? k_uOpacMask : shadow ? k_uShadowMapMask : k_uOsdMask;
+    dgBillboardRendererBase* icons =
+        billboards->GetRenderer(k_szCharacterIconAtlas, true, !shadow, true, "CharacterIcon",
+                                shadow ? "tShadowMapForCharacterIcons" : "tCharacterIcon", mask);
+    return icons && icons->IsXY() ? static_cast<dgBillboardXYRenderer*>(icons) : nullptr;
+}
+
+void dbRenderPassManager::PrepareFarActors()
+{
+    ggTraversalPriorityDepthFirst* drawn = GroupedTraversal();
+    if (!drawn)
+        return;
+    if (m_pMinishadows)
+    {
+        m_pMinishadows->Reset();
+        drawn->FillGroundShadows(*m_pMinishadows);
+    }
+    if (m_pFarVehicleBoxes)
+    {
+        m_pFarVehicleBoxes->Flush();
+        drawn->FillFarVehicleBoxes(*m_pFarVehicleBoxes);
+    }
+    if (m_pFarVehicleOverlayBoxes)
+    {
+        m_pFarVehicleOverlayBoxes->Flush();
+        if (s_bMetroRendering)
+            drawn->FillFarVehicleOverlayBoxes(*m_pFarVehicleOverlayBoxes);
+    }
+    if (dgBillboardXYRenderer* icons = s_GetCharacterIcons(E_CHARACTER_ICONS_FAR))
+    {
+        icons->Reset();
+        drawn->FillFarCharacterIcons(*icons);
+    }
+    if (dgBillboardXYRenderer* icons = s_GetCharacterIcons(E_CHARACTER_ICONS_EXTRA))
+    {
+        icons->Reset();
+        drawn->FillFarCharacterExtraIcons(*icons);
+    }
+}
+
+void dbRenderPassManager::DrawCharacterShadowIcons(sgRenderContext& context)
+{
+    dgBillboardXYRenderer* icons = s_GetCharacterIcons(E_CHARACTER_ICONS_SHADOW);
+    if (!icons)
+        return;
+    // Several shadow slices a frame fill the set once; the billboards' clear empties it.
+    if (ggTraversalPriorityDepthFirst* drawn = GroupedTraversal(); drawn && icons->IsEmpty())
+        drawn->FillShadowlessCharacterIcons(*icons);
+    icons->Render(&context);
 }
 
 bool dbRenderPassManager::Init()
@@ -213,6 +283,7 @@ bool dbRenderPassManager::Exit()
     DeleteSwitch(m_pObjectsMiniquads);
     DeleteSwitch(m_pCharactersMiniquads);
     DeleteMinishadows(m_pMinishadows);
+    DeleteFarVehicleBoxes();
     // The terrain keeps no texture of a target that goes.
     ggShaderSettings* settings = m_pGraphics ? m_pGraphics->GetShaderSettings().Get() : nullptr;
     if (settings && m_pSimInfosTarget &&
@@ -287,6 +358,11 @@ bool dbRenderPassManager::Setup(const cmIgniteContext&, ggManager* graphics, sgG
         m_vPasses.push_back(sgRenderPass(row.m_szName, row.m_uMask, row.m_uDirection));
     BindRenderSettings();
     m_pVehiclesBoxesShader = MakeEffect("VehiclesBoxes", "tVehiclesMiniboxes");
+    DeleteFarVehicleBoxes();
+    m_pFarVehicleBoxes = OX_NEW(2) dgBoxRenderer("VehiclesBoxes");
+    m_pFarVehicleOverlayBoxes = OX_NEW(2) dgBoxRenderer("VehiclesBoxes");
+    m_pFarVehicleBoxes->SetTechnique("tVehiclesMiniboxes");
+    m_pFarVehicleOverlayBoxes->SetTechnique("tVehiclesMiniboxes");
     m_pDarkenShader = MakeEffect("DarkenPostProcessFullScreen", "t0");
     // The minishadows' buffer and effect once the device is there, as the other effects.
     if (m_pMinishadows)
@@ -441,6 +517,9 @@ void dbRenderPassManager::OnPassBegin(bool& answer, sgRenderContext& context)
         break;
     }
     case k_uPrepareMask:
+        PrepareFarActors();
+        answer = false;
+        break;
     case k_uOsdMask:
         answer = false;
         break;
@@ -466,6 +545,7 @@ void dbRenderPassManager::OnPassEnd(sgRenderContext& context)
             instancing->Render(&context);
         DrawTrees(k_uShadowMapMask);
         DrawTransport({4}, context);
+        DrawCharacterShadowIcons(context);
         DrawTerrainShadow(context);
         break;
     case k_uReflectionMask:
@@ -560,7 +640,14 @@ void dbRenderPassManager::DrawOpac(sgRenderContext& context, s32 scene)
         water && !reflection && scene == sbESceneType_GAME)
         water->Render(context);
     DrawSky(context);
-    if (scene == sbESceneType_EARTHVIEW || !RenderSimOn())
+    if (scene == sbESceneType_EARTHVIEW)
+        return;
+    // The far actors: the near vehicles' ground shadows and the far pedestrians' icons.
+    if (m_pMinishadows)
+        m_pMinishadows->Render(&context);
+    if (dgBillboardXYRenderer* icons = s_GetCharacterIcons(E_CHARACTER_ICONS_FAR))
+        icons->Render(&context);
+    if (!RenderSimOn())
         return;
     // The cursor once a frame: the water's reflection draws its own main pass first.
     if (dbCursorManager* cursor = dbCursorManager::s_FindInstance(); cursor && !reflection)
@@ -642,6 +729,11 @@ void dbRenderPassManager::DrawSimInfosQuad()
 
 void dbRenderPassManager::DrawAlpha(sgRenderContext& context, s32 scene)
 {
+    if (m_pFarVehicleBoxes)
+    {
+        m_pFarVehicleBoxes->Draw(&context);
+        m_pFarVehicleBoxes->Flush();
+    }
     if (m_pTerraformDisplay)
         m_pTerraformDisplay->Draw(&context);
     if (scene == sbESceneType_GAME && ggRenderFlagOn(ggERenderFlag_ShowParticles, true))
@@ -681,6 +773,11 @@ void dbRenderPassManager::DrawOsd(sgRenderContext& context, s32 scene)
     // them out).
     if (ggTraversalPriorityDepthFirst* drawn = GroupedTraversal())
         drawn->RenderExtraGroups(context);
+    if (m_pFarVehicleOverlayBoxes)
+    {
+        m_pFarVehicleOverlayBoxes->Draw(&context);
+        m_pFarVehicleOverlayBoxes->Flush();
+    }
 }
 
 void dbRenderPassManager::SetObjectsMiniquadsDistance(f32 distance) { SetDistance(m_pObjectsMiniquads, distance); }

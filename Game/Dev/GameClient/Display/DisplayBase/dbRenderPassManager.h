@@ -27,6 +27,8 @@ class sgRenderContext;
 class sgTraversal;
 class rsManager;
 class ggMiniquadRenderer;
+class dgBillboardXYRenderer;
+class dgBoxRenderer;
 class mpPropertyTree;
 namespace ShaderDx11
 {
@@ -112,6 +114,22 @@ public:
     // effect by Setup, deleted by Exit.
     ggMiniquadRenderer* GetMinishadows() const { return m_pMinishadows; }
     dbMiniquadSwitch* GetCharactersMiniquads() const { return m_pCharactersMiniquads; }
+    // The far vehicles' boxes (drawn after the Alpha pass) and the far overlay vehicles' boxes
+    // (drawn over the metro view), both of the effect "VehiclesBoxes", made by Setup.
+    dgBoxRenderer* GetFarVehicleBoxes() const { return m_pFarVehicleBoxes; }
+    dgBoxRenderer* GetFarVehicleOverlayBoxes() const { return m_pFarVehicleOverlayBoxes; }
+    // The character icon sets of the billboard manager (null without one): the far characters
+    // drawn after the Opac pass (pass mask 1), the far extra characters drawn with the billboards
+    // (8192), the shadowless characters drawn into the shadow map (8).
+    enum ECharacterIcons : u32
+    {
+        E_CHARACTER_ICONS_FAR = 0,
+        E_CHARACTER_ICONS_EXTRA,
+        E_CHARACTER_ICONS_SHADOW,
+    };
+    static dgBillboardXYRenderer* s_GetCharacterIcons(ECharacterIcons which);
+    static constexpr const char* k_szCharacterIconAtlas =
+        "Data/Engine/BillboardedShadows/billboarded_shadows_atlas.xml";
     void SetObjectsMiniquadsDistance(f32 distance);
     void SetObjectsMiniquadsState(bool on);
     void SetCharactersMiniquadsDistance(f32 distance);
@@ -141,6 +159,13 @@ private:
     void DrawOpac(sgRenderContext& context, s32 scene);
     void DrawAlpha(sgRenderContext& context, s32 scene);
     void DrawOsd(sgRenderContext& context, s32 scene);
+    // The far-actor renderers emptied and filled again from the drawn traversal's actor lists
+    // (the overlay boxes only while the metro view is on).
+    void PrepareFarActors();
+    // The shadowless characters' icons, filled once a frame (while their set is empty), drawn
+    // into the shadow map.
+    void DrawCharacterShadowIcons(sgRenderContext& context);
+    void DeleteFarVehicleBoxes();
     // The billboard manager's renderers drawn (with the simulation shown), then emptied.
     void DrawBillboards(sgRenderContext& context);
     // The end of the Osd pass: bus-line badges (game scene) and the text channels (every scene
@@ -184,6 +209,8 @@ private:
     dbMiniquadSwitch* m_pObjectsMiniquads = nullptr;
     dbMiniquadSwitch* m_pCharactersMiniquads = nullptr;
     ggMiniquadRenderer* m_pMinishadows = nullptr;
+    dgBoxRenderer* m_pFarVehicleBoxes = nullptr;
+    dgBoxRenderer* m_pFarVehicleOverlayBoxes = nullptr;
     boost::signals2::scoped_connection m_PassBegin;
     boost::signals2::scoped_connection m_PassEnd;
     boost::signals2::scoped_connection m_LostDevice;

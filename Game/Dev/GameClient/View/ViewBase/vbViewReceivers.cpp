@@ -2,6 +2,7 @@
 
 #include "dlaLayerDisplayFactory.h"
 #include "dlaLayerDisplayManager.h"
+#include "ggActorZone.h"
 #include "oxString.h"
 #include "slaLayerArray.h"
 #include "slaLayerBitmap.h"
@@ -70,6 +71,8 @@ void vbViewReceivers::SetLayerRichness(s32 richness)
     if (dlaLayerDisplayManager* display = dlaLayerDisplayManager::s_FindInstance())
         display->SetRichness(&richness);
 }
+
+void vbViewReceivers::SetActorPicking(bool on) { ggActorZone::SetPickingEnabled(on); }
 
 s32 vbViewReceivers::FindState(const char* name) const
 {

@@ -17,6 +17,9 @@ public:
     void SetStateScreen(s32 state, const char* screen) override;
     void SendStateMessage(s32 state, s32 index, const char* text) override;
 
+    // --- picking: the actor zones' switch
+    void SetActorPicking(bool on) override;
+
     // --- placement
     f32 GetHeightOffset() const override;
     f32 GetRotationAngle() const override;

@@ -79,12 +79,20 @@ void vcmCommandCursorPlay::SelectUnderMouse(s32 cursor)
 {
     vcmViewReceivers& receivers = GetReceivers();
     const bool gameScene = receivers.IsGameSceneCurrent();
+    // In the game scene the instanced buildings and the actor zones' vehicles and characters
+    // answer this pick only.
     if (gameScene)
+    {
         receivers.SetInstancePicking(true);
+        receivers.SetActorPicking(true);
+    }
     std::vector<vcmPickHit> hits;
     receivers.Pick(m_vRayOrigin, m_vRayDirection, hits);
     if (gameScene)
+    {
+        receivers.SetActorPicking(false);
         receivers.SetInstancePicking(false);
+    }
     const bool metro = receivers.IsMetroRendering();
 
     for (const vcmPickHit& hit : hits)

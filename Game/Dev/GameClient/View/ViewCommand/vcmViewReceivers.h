@@ -66,6 +66,8 @@ public:
     virtual bool IsMetroPickable(ceEntity*) const { return false; }
     virtual bool IsGameSceneCurrent() const { return false; }
     virtual void SetInstancePicking(bool) {}
+    // The actor zones' picking switch (their vehicles and characters answer picks while on).
+    virtual void SetActorPicking(bool) {}
 
     // --- cursors
     virtual bool HasCursor(s32 /*kind*/) const { return false; }

@@ -100,7 +100,7 @@ TEST_F(CharacterTest, ACharacterIsNamedAfterItsModelOnlyWhenItHasFootsteps)
         EXPECT_EQ(2u, character->GetCurrentLod());
         ASSERT_TRUE(character->GetMeshChild());
         EXPECT_EQ(m_pCoarse, character->GetMeshChild()->GetMesh());
-        EXPECT_EQ(ggCharacter::k_FlagShown | ggCharacter::k_FlagWalking, character->GetFlags());
+        EXPECT_EQ(ggCharacter::k_FlagFarCutOff | ggCharacter::k_FlagDefault, character->GetFlags());
     }
     // A root without a level mesh is no character.
     sgNodePtr bare = sgNode::s_Create();

@@ -7,6 +7,7 @@
 
 #include "ggDummy.h"
 #include "ggLodActor.h"
+#include "ggVehicle.h"
 #include "ggLodMesh.h"
 #include "ggShaderSettings.h"
 #include "mgEngineTestFixture.h"

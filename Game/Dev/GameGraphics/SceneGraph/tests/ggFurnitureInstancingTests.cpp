@@ -13,6 +13,7 @@
 #include "Shader.h"
 #include "Texture.h"
 #include "dgBatchRenderer.h"
+#include "ggBareGraphicsRoot.h"
 #include "ggDummy.h"
 #include "ggLodMesh.h"
 #include "ggManager.h"
@@ -24,40 +25,7 @@
 
 namespace
 {
-// A graphics root without members or singletons: the furniture reads its switches and render
-// flags only.
-class FurnitureBareRoot
-{
-public:
-    FurnitureBareRoot()
-    {
-        for (u32 i = 0; i < ggESingleton_COUNT; ++i)
-        {
-            m_aSteps[i] = ggManager::s_GetSingletonStep((ggESingleton)i);
-            ggManager::s_SetSingletonStep((ggESingleton)i, ggSingletonStep());
-        }
-        for (u32 i = 0; i < ggEMember_COUNT; ++i)
-        {
-            m_aMakers[i] = ggManager::s_GetMemberMaker((ggEMember)i);
-            ggManager::s_SetMemberMaker((ggEMember)i, nullptr);
-        }
-        m_pRoot = ggManagerPtr(OX_NEW(0) ggManager());
-    }
-    ~FurnitureBareRoot()
-    {
-        m_pRoot = nullptr;
-        for (u32 i = 0; i < ggESingleton_COUNT; ++i)
-            ggManager::s_SetSingletonStep((ggESingleton)i, m_aSteps[i]);
-        for (u32 i = 0; i < ggEMember_COUNT; ++i)
-            ggManager::s_SetMemberMaker((ggEMember)i, m_aMakers[i]);
-    }
-    ggManager& Get() { return *m_pRoot; }
-
-private:
-    ggSingletonStep m_aSteps[ggESingleton_COUNT];
-    ggMemberMaker m_aMakers[ggEMember_COUNT] = {};
-    ggManagerPtr m_pRoot;
-};
+typedef ggBareGraphicsRoot FurnitureBareRoot;
 
 // Pieces whose levels are unit quads of the instancing effect (64 x 64 pixel space), each level
 // mesh held by the bank under its name.

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "ggLodActor.h"
+#include "ggVehicle.h"
+#include "ggActorZone.h"
 #include "ggBillboard.h"
 #include "ggFundament.h"
 #include "ggKdTree.h"

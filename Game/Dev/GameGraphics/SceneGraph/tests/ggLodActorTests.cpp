@@ -53,7 +53,7 @@ protected:
     }
     ggLodActorPtr Loaded(bool loadNow)
     {
-        ggLodActorPtr actor(OX_NEW(20) ggVehicle());
+        ggLodActorPtr actor(OX_NEW(20) ggLodActor());
         EXPECT_TRUE(actor->Load(Model(), *m_pGraph, loadNow));
         return actor;
     }
@@ -80,8 +80,8 @@ protected:
     mshMeshPtr m_pFine, m_pCoarse;
 };
 
-// A vehicle whose level update asks the manager's forced level.
-class ForcedVehicle : public ggVehicle
+// An actor whose level update asks the manager's forced level.
+class ForcedVehicle : public ggLodActor
 {
 public:
     void UpdateLod(const sgCullContext&) override
@@ -113,7 +113,7 @@ TEST_F(LodActor, LoadingPreloadsTheCoarsestLevelAndSharesTheRenderObjectWithTheM
         EXPECT_EQ(0u, actor->GetRenderObject()->m_uLevel) << "the render object follows the level";
         EXPECT_EQ(m_pFine, actor->GetMeshChild()->GetMesh());
     }
-    ggLodActorPtr none(OX_NEW(20) ggVehicle());
+    ggLodActorPtr none(OX_NEW(20) ggLodActor());
     m_Log.Clear();
     EXPECT_FALSE(none->Load(sgNodePtr(), *m_pGraph, true));
     EXPECT_EQ(1u, m_Log.CountIf([](const tfRecordingLog::Record& r) { return r.m_sCondition == "_pNode != 0"; }));
@@ -150,7 +150,7 @@ TEST_F(LodActor, TheCullShowsTheLevelOfTheFrameAndHidesAnActorWithoutOne)
     {
         const char* m_szCase;
         bool m_bInView;
-        bool m_bUnloaded; // a plain vehicle, whose level update chooses nothing
+        bool m_bUnloaded; // a plain actor, whose level update chooses nothing
         bool m_bAccepted;
         u8 m_uLevel;
     };
@@ -163,7 +163,7 @@ TEST_F(LodActor, TheCullShowsTheLevelOfTheFrameAndHidesAnActorWithoutOne)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.m_szCase);
-        ggLodActorPtr actor(row.m_bUnloaded ? OX_NEW(20) ggVehicle() : OX_NEW(20) ForcedVehicle());
+        ggLodActorPtr actor(row.m_bUnloaded ? OX_NEW(20) ggLodActor() : OX_NEW(20) ForcedVehicle());
         ASSERT_TRUE(actor->Load(Model(), *m_pGraph, true));
         actor->SetBoundingSphere(P3f(0, 0, 0), 1.f);
         actor->Invalidate();

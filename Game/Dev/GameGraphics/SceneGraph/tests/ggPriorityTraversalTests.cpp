@@ -10,6 +10,7 @@
 #include "Shader.h"
 #include "Texture.h"
 #include "ggLodActor.h"
+#include "ggVehicle.h"
 #include "ggLodMesh.h"
 #include "ggRenderFlags.h"
 #include "ggTraversalPriorityDepthFirst.h"

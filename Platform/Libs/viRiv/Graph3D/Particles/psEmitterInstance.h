@@ -61,10 +61,19 @@ public:
     virtual u32 GetCapacity() const { return 0; }
     virtual bool GetStoredParticle(u32 i, P3f& position, P3f& direction) const;
 
+    // The direction the emitter throws its light or particles and how far ((0, 0, 0) and 0 until
+    // set): the vehicles' cone lights stand that far ahead of their head lights.
+    const P3f& GetDirectionVector() const { return m_Direction; }
+    void SetDirectionVector(const P3f& direction) { m_Direction = direction; }
+    f32 GetRange() const { return m_fRange; }
+    void SetRange(f32 range) { m_fRange = range; }
+
 protected:
     psEmitterPtr m_pEmitter;
     psSystemInstance* m_pSystemInstance;
     mmTransform m_oTransform;
+    P3f m_Direction = P3f(0.f, 0.f, 0.f);
+    f32 m_fRange = 0.f;
     u8 m_uFlags = 0;
 };
 

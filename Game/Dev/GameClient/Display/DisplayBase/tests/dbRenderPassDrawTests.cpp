@@ -23,6 +23,8 @@
 #include "dgBalloonManager.h"
 #include "dgBillboardManager.h"
 #include "dgBillboardRenderer.h"
+#include "dgBoxRenderer.h"
+#include "ggMiniquadRenderer.h"
 #include "dgFullScreenQuadCtrl.h"
 #include "dgRainbowArrow.h"
 #include "dgInstancing.h"
@@ -37,6 +39,7 @@
 #include "dtrTrackManager.h"
 #include "fxRenderTarget.h"
 #include "ggLodActor.h"
+#include "ggVehicle.h"
 #include "ggManager.h"
 #include "ggMiniquadsManager.h"
 #include "ggNodeKinds.h"
@@ -1010,4 +1013,91 @@ TEST_F(RenderPassDraws, TheMetroViewClearsTheShadowMapFirst)
         m_Transport.m_vSteps.clear();
     }
     shadows->OnLostDevice();
+}
+
+namespace
+{
+// The chunk records of a billboard set (0 without one).
+u32 dbFarIconCount(dbRenderPassManager::ECharacterIcons which)
+{
+    dgBillboardXYRenderer* icons = dbRenderPassManager::s_GetCharacterIcons(which);
+    u32 count = 0;
+    for (s32 c = 0; icons && c < icons->GetChunkCount(); ++c)
+        count += (u32)icons->GetChunk(c)->GetBatch()->GetGeometryCount();
+    return count;
+}
+} // namespace
+
+// The preparation pass empties the far-actor renderers and fills them from the drawn traversal's
+// actor lists (the overlay boxes only over the metro view); the shadow pass fills the shadowless
+// characters' icons once a frame and draws them; the Alpha pass draws and flushes the far boxes.
+TEST_F(RenderPassDraws, TheFarActorsAreFilledInThePreparationPassAndDrawnInTheirPasses)
+{
+    ASSERT_NE(nullptr, m_Passes.GetFarVehicleBoxes());
+    ASSERT_NE(nullptr, m_Passes.GetFarVehicleOverlayBoxes());
+    ASSERT_NE(nullptr, m_Passes.GetMinishadows());
+    // Each set compiles its technique of "CharacterIcon".
+    for (const auto which : {dbRenderPassManager::E_CHARACTER_ICONS_FAR, dbRenderPassManager::E_CHARACTER_ICONS_EXTRA,
+                             dbRenderPassManager::E_CHARACTER_ICONS_SHADOW})
+    {
+        SCOPED_TRACE(which);
+        dgBillboardXYRenderer* icons = dbRenderPassManager::s_GetCharacterIcons(which);
+        ASSERT_NE(nullptr, icons);
+        const boost::shared_ptr<ShaderDx11::Shader>& shader = icons->GetShader();
+        ASSERT_TRUE(shader && shader->GetEffect() && shader->GetEffect()->GetFX());
+        EXPECT_TRUE(shader->GetEffect()->GetFX()->GetTechniqueByName(icons->GetTechniqueName())->IsValid());
+    }
+    EXPECT_NE(dbRenderPassManager::s_GetCharacterIcons(dbRenderPassManager::E_CHARACTER_ICONS_FAR),
+              dbRenderPassManager::s_GetCharacterIcons(dbRenderPassManager::E_CHARACTER_ICONS_EXTRA));
+    EXPECT_EQ(0x8u,
+              dbRenderPassManager::s_GetCharacterIcons(dbRenderPassManager::E_CHARACTER_ICONS_SHADOW)->GetPassMask());
+    // A vehicle and a walker with footsteps (its level the fixture's quad).
+    ggVehiclePtr car(OX_NEW(0) ggVehicle());
+    car->SetBoundingBox(mmAABB(P3f(-2, -1, 0), P3f(2, 1, 1.5f)));
+    sgNodePtr model = sgNode::s_Create();
+    model->SetName("c_far");
+    sgNodePtr feet = sgNode::s_Create();
+    feet->SetName(ggCharacter::k_FootstepsName);
+    model->AddChild(feet);
+    sgMeshPtr level = sgMesh::s_Create();
+    level->SetMesh(oxString("c_far_L1"), m_pMesh);
+    model->AddChild(sgNodePtr(level));
+    ggCharacterPtr walker(OX_NEW(0) ggCharacter());
+    ASSERT_TRUE(walker->Load(model, *m_pEngineGraph, true));
+    dsDisplayTraversal traversal;
+    traversal.AddFarVehicle(sgNodePtr(car.Get()));
+    traversal.AddFarVehicleOverlay(sgNodePtr(car.Get()));
+    traversal.AddGroundShadow(sgNodePtr(car.Get()));
+    traversal.AddFarCharacter(sgNodePtr(walker.Get()));
+    traversal.AddShadowlessCharacter(sgNodePtr(walker.Get()));
+    m_Passes.SetDrawnTraversal(&traversal);
+    m_pScenes->SetCurrentScene(sbESceneType_GAME);
+    for (const bool metro : {false, true})
+    {
+        SCOPED_TRACE(metro);
+        dbRenderPassManager::s_SetMetroRendering(metro);
+        // Twice: the second preparation starts from empty renderers.
+        for (u32 frame = 0; frame < 2; ++frame)
+        {
+            sgRenderContext prepare;
+            prepare.SetPassMask(0x1000);
+            bool answer = true;
+            m_pEngineGraph->PassBegin(answer, prepare);
+            EXPECT_FALSE(answer);
+        }
+        EXPECT_EQ(1u, m_Passes.GetFarVehicleBoxes()->GetBoxCount());
+        EXPECT_EQ(metro ? 1u : 0u, m_Passes.GetFarVehicleOverlayBoxes()->GetBoxCount());
+        EXPECT_FALSE(m_Passes.GetMinishadows()->IsEmpty());
+        EXPECT_EQ(1u, dbFarIconCount(dbRenderPassManager::E_CHARACTER_ICONS_FAR));
+        EXPECT_EQ(0u, dbFarIconCount(dbRenderPassManager::E_CHARACTER_ICONS_EXTRA));
+    }
+    // Two shadow slices fill the shadow icons once.
+    for (u32 slice = 0; slice < 2; ++slice)
+        PassEnd(0x8, false);
+    EXPECT_EQ(1u, dbFarIconCount(dbRenderPassManager::E_CHARACTER_ICONS_SHADOW));
+    PassEnd(0x2, false);
+    EXPECT_EQ(0u, m_Passes.GetFarVehicleBoxes()->GetBoxCount()) << "drawn and flushed";
+    m_Passes.SetDrawnTraversal(nullptr);
+    traversal.Clear();
+    dgBillboardManager::s_GetInstance()->DeleteAll();
 }

@@ -104,6 +104,21 @@ public:
 };
 } // namespace
 
+TEST_F(vcmViewCommandFixture, CursorPlaySwitchesActorPickingOnOnlyAroundItsGameScenePick)
+{
+    for (const bool game : {true, false})
+    {
+        SCOPED_TRACE(game);
+        m_Receivers.m_bGameScene = game;
+        m_Receivers.m_bActorPickingAtPick = !game;
+        vcmCommandCursorPlay click(&m_Desc);
+        ASSERT_TRUE(InitWith(click, "MouseDownLeft", nullptr));
+        EXPECT_TRUE(click.Execute());
+        EXPECT_EQ(game, m_Receivers.m_bActorPickingAtPick);
+        EXPECT_FALSE(m_Receivers.m_bActorPicking) << "off again after the pick";
+    }
+}
+
 TEST_F(vcmViewCommandFixture, EditionRecordsOnlyWhenAskedAndUndoComesFromTheRecord)
 {
     vcmTestEdition orphan(&m_Desc, true);

@@ -46,7 +46,16 @@ public:
         origin = m_vOrigin;
         direction = m_vDirection;
     }
-    void Pick(const P3f&, const P3f&, std::vector<vcmPickHit>& hits) override { hits = m_Hits; }
+    bool m_bGameScene = false;
+    bool m_bActorPicking = false;
+    bool m_bActorPickingAtPick = false;
+    void Pick(const P3f&, const P3f&, std::vector<vcmPickHit>& hits) override
+    {
+        m_bActorPickingAtPick = m_bActorPicking;
+        hits = m_Hits;
+    }
+    bool IsGameSceneCurrent() const override { return m_bGameScene; }
+    void SetActorPicking(bool on) override { m_bActorPicking = on; }
     bool HasCursor(s32 kind) const override { return kind >= 0 && kind <= 2; }
     s32 GetCurrentCursorKind() const override { return m_iCurrentCursor; }
     void SetCursor(s32 kind) override

@@ -124,8 +124,16 @@ ShaderDx11::shdFXMacroPtr dgBillboardManager::GetMacros(bool is3D, bool vertical
 dgBillboardRendererBase* dgBillboardManager::GetRenderer(const char* atlasFile, bool is3D, bool vertical, bool xy,
                                                          const char* effect, const char* technique)
 {
+    return GetRenderer(atlasFile, is3D, vertical, xy, effect, technique, dgBillboardRendererBase::k_uDefaultPassMask);
+}
+
+dgBillboardRendererBase* dgBillboardManager::GetRenderer(const char* atlasFile, bool is3D, bool vertical, bool xy,
+                                                         const char* effect, const char* technique, u32 passMask)
+{
     const std::string atlasPath = atlasFile ? atlasFile : "";
-    const std::string key = s_MakeKey(atlasPath.c_str(), is3D, vertical, xy, effect, technique);
+    std::string key = s_MakeKey(atlasPath.c_str(), is3D, vertical, xy, effect, technique);
+    if (passMask != dgBillboardRendererBase::k_uDefaultPassMask)
+        key += "_" + std::to_string(passMask);
     if (auto found = m_Renderers.find(key); found != m_Renderers.end())
         return found->second;
 
@@ -180,6 +188,7 @@ dgBillboardRendererBase* dgBillboardManager::GetRenderer(const char* atlasFile, 
     renderer->SetTechniqueName(technique);
     renderer->SetChunkCapacity(m_iChunkCapacity);
     renderer->SetAtlas(atlas);
+    renderer->SetPassMask(passMask);
     m_Renderers.emplace(key, renderer);
     m_vRenderers.push_back(renderer);
     return renderer;

@@ -49,6 +49,10 @@ public:
     // renderer (callers pass literals). A request before Init makes the macro sets first.
     dgBillboardRendererBase* GetRenderer(const char* atlasFile, bool is3D, bool vertical, bool xy, const char* effect,
                                          const char* technique);
+    // The same for a renderer drawing in the passes of that mask: a mask other than the default
+    // (8192) is a renderer of its own (the key ends with "_" and the mask).
+    dgBillboardRendererBase* GetRenderer(const char* atlasFile, bool is3D, bool vertical, bool xy, const char* effect,
+                                         const char* technique, u32 passMask);
     // Every renderer drawn with the context, in creation order; the number of chunks drawn.
     u32 RenderAll(const mgRenderContext* context);
     // Every renderer emptied for the next frame.

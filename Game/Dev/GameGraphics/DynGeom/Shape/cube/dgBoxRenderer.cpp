@@ -24,7 +24,7 @@ dgBoxRenderer::~dgBoxRenderer() { m_Renderer.SetBatch(nullptr); }
 
 void dgBoxRenderer::AddBox(const mmMatrix44& transform, const P3f& size, const mgColor& colour)
 {
-    m_Batch.AppendGeometry()->WriteBox(transform, size, colour);
+    m_Batch.EmplaceGeometry(transform, size, colour);
 }
 
 bool dgBoxRenderer::Draw(const mgRenderContext* context)

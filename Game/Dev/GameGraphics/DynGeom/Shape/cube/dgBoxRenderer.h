@@ -30,7 +30,10 @@ public:
     void SetOrdering(s32 ordering) { m_iOrdering = ordering; }
     s32 GetOrdering() const { return m_iOrdering; }
 
-    // The transform's unit box scaled per axis by size.
+    // Room for that many boxes in all (a fill of known size then never moves the records).
+    void Reserve(u32 boxes) { m_Batch.Reserve((s32)boxes); }
+    // The transform's unit box scaled per axis by size, written straight into one more record
+    // (dgCubeGeometry::WriteBox).
     void AddBox(const mmMatrix44& transform, const P3f& size, const mgColor& colour);
     // Every box with the current technique; false when nothing was drawn.
     bool Draw(const mgRenderContext* context);

@@ -12,27 +12,32 @@ bool dgCubeVertex::BuildVertexDeclaration(WrapperDx11::VertexDeclaration& declar
 
 void dgCubeGeometry::WriteBox(const mmMatrix44& transform, const P3f& size, const mgColor& colour)
 {
-    // Corners 0 to 7: bit 0 the x side, bit 1 the y side, bit 2 the z side.
-    P3f corners[8];
-    for (u32 i = 0; i < 8; ++i)
+    // Each face's normal and its corners 0 to 3 on the unit cube (-1 to 1), seen from outside.
+    struct Face
     {
-        const P3f local((i & 1 ? 0.5f : -0.5f) * size.x, (i & 2 ? 0.5f : -0.5f) * size.y,
-                        (i & 4 ? 0.5f : -0.5f) * size.z);
-        mmMatrix44::TransformPoint(corners[i], transform, local);
-    }
-    // Each face's corners counter-clockwise seen from outside, with its outward normal.
-    static const u32 s_Faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
-                                      {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
-    static const P3f s_Normals[6] = {P3f(0, 0, -1), P3f(0, 0, 1),  P3f(0, -1, 0),
-                                     P3f(0, 1, 0),  P3f(-1, 0, 0), P3f(1, 0, 0)};
+        P3f m_Normal;
+        P3f m_aCorners[4];
+    };
+    static const Face s_Faces[6] = {
+        {P3f(0, 0, 1), {P3f(-1, 1, 1), P3f(-1, -1, 1), P3f(1, -1, 1), P3f(1, 1, 1)}},
+        {P3f(0, 0, -1), {P3f(-1, -1, -1), P3f(-1, 1, -1), P3f(1, 1, -1), P3f(1, -1, -1)}},
+        {P3f(-1, 0, 0), {P3f(-1, -1, 1), P3f(-1, 1, 1), P3f(-1, 1, -1), P3f(-1, -1, -1)}},
+        {P3f(1, 0, 0), {P3f(1, -1, -1), P3f(1, 1, -1), P3f(1, 1, 1), P3f(1, -1, 1)}},
+        {P3f(0, 1, 0), {P3f(-1, 1, -1), P3f(-1, 1, 1), P3f(1, 1, 1), P3f(1, 1, -1)}},
+        {P3f(0, -1, 0), {P3f(1, -1, -1), P3f(1, -1, 1), P3f(-1, -1, 1), P3f(-1, -1, -1)}},
+    };
+    const P3f half(size.x * 0.5f, size.y * 0.5f, size.z * 0.5f);
     for (u32 f = 0; f < 6; ++f)
     {
+        const Face& face = s_Faces[f];
         P3f normal;
-        mmMatrix44::TransformNormal(normal, transform, s_Normals[f]);
-        const f32 length = normal.Length();
-        if (length > 0.f)
-            normal = normal * (1.f / length);
-        for (u32 k = 0; k < 4; ++k)
-            m_aFaces[f].SetCorner((s32)k, dgCubeVertex{corners[s_Faces[f][k]], colour, normal});
+        mmMatrix44::TransformNormal(normal, transform, face.m_Normal);
+        for (s32 k = 0; k < 4; ++k)
+        {
+            const P3f& c = face.m_aCorners[k];
+            P3f corner;
+            mmMatrix44::TransformPoint(corner, transform, P3f(c.x * half.x, c.y * half.y, c.z * half.z));
+            m_aFaces[f].SetCorner(k, dgCubeVertex{corner, colour, normal});
+        }
     }
 }

@@ -31,8 +31,16 @@ struct dgCubeGeometry
         return dgCubeVertex::BuildVertexDeclaration(declaration);
     }
 
-    // The transform's unit box (-0.5 to 0.5 on each axis) scaled per axis by size: six faces in
-    // one colour, each with its turned normal.
+    dgCubeGeometry() = default;
+    // A box written at once (WriteBox): a batch appends it without clearing its record first.
+    dgCubeGeometry(const mmMatrix44& transform, const P3f& size, const mgColor& colour)
+    {
+        WriteBox(transform, size, colour);
+    }
+
+    // The transform's unit box (-0.5 to 0.5 on each axis) scaled per axis by size, centred on
+    // the transform's origin: faces top, bottom, -x, +x, +y, -y in one colour, each with its
+    // normal turned by the transform's 3 x 3 part (not normalised).
     void WriteBox(const mmMatrix44& transform, const P3f& size, const mgColor& colour);
 
     dgCubeFace m_aFaces[6];
