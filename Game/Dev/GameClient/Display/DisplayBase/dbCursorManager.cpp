@@ -46,6 +46,11 @@ bool LandscapeHit(lndLandscape& landscape, const mgRay& ray, P3f& out)
     return landscape.Pick(mmRay(ray.m_Origin, ray.m_Direction), out);
 }
 
+// The placement display's road foundation labels; false when absent (never added).
+constexpr cbSettingDecl kCursorSettings[] = {
+    cbSettingDecl::Bool("Render/RoadFoundation", "0"),
+};
+
 sbESceneType SceneTypeOf(const dsSceneManager* scenes)
 {
     return scenes ? scenes->GetCurrentScene() : sbESceneType_GAME;
@@ -53,6 +58,8 @@ sbESceneType SceneTypeOf(const dsSceneManager* scenes)
 } // namespace
 
 MP_IMPLEMENT_DERIVED_PROPERTY_SET(dbCursorManager, cmBaseManager)
+
+cbSettingTable dbCursorManager::s_GetSettings() { return cbMakeSettingTable(kCursorSettings); }
 CM_IMPLEMENT_MANAGER_PROPERTIES(dbCursorManager)
 
 void dbCursorManager::s_FillPropertySet(mpPropertySet<dbCursorManager>& set)

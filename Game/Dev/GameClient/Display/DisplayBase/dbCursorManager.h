@@ -9,6 +9,7 @@
 
 #include <boost/signals2/connection.hpp>
 
+#include "cbSettingDecl.h"
 #include "cmBaseManager.h"
 #include "cmManagerInstance.h"
 #include "gsScene.h"
@@ -65,6 +66,8 @@ public:
     ~dbCursorManager() override;
 
     CM_DECLARE_MANAGER_PROPERTIES(dbCursorManager)
+    // The settings its cursor displays read: "Render/RoadFoundation".
+    static cbSettingTable s_GetSettings();
 
     // Makes and initialises the selection, placement and landscape-edition displays; the AND.
     bool Init() override;

@@ -177,6 +177,8 @@ private:
     void CollectLayers(ceEntity* entity, oxVector<const ceEntity*>& visited);
     void DrawRoadPreview(const dbPlacementSnapshot& context);
     void DrawSurfacePreview(const dbPlacementSnapshot& context);
+    // The road views of a PLACEMENTROAD surface: "Render/RoadCollision", "Render/RoadFoundation".
+    void DrawRoadDebug(const dbPlacementSnapshot& context);
     void DrawForestPreview(const dbPlacementSnapshot& context);
     void DrawBulldozerPreview(const dbPlacementSnapshot& context);
     void DrawParticlePreview(const dbPlacementSnapshot& context);

@@ -2,12 +2,19 @@
 // snapshot (the tool's state and its placement context) and the preview entity's components,
 // through the engine's 3D shapes and the terraforming display's boxes; nothing survives the frame.
 #include <cmath>
+#include <cstdio>
 
+#include "cbGlobalSettings.h"
 #include "ceEntity.h"
+#include "ceEntityPrototype.h"
 #include "dbCursorPlacement.h"
 #include "dbPlacementSnapshot.h"
 #include "dbTerraformDisplayManager.h"
+#include "gtTextManager.h"
 #include "mgShape3D.h"
+#include "oxEnumText.h"
+#include "scnPsTransportFoundation.h"
+#include "scnTransportFoundationManager.h"
 #include "sclCollisionShape.h"
 #include "slvCoForestPosition.h"
 #include "slvLevelManager.h"
@@ -33,6 +40,13 @@ u8 Mix(u8 from, u8 to, f32 t)
 {
     const f32 value = (f32)from + ((f32)to - (f32)from) * t;
     return (u8)std::lround(std::fmin(255.f, std::fmax(0.f, value)));
+}
+
+bool SettingOn(const char* path)
+{
+    bool on = false;
+    cbGlobalSettings* settings = cbGlobalSettings::s_GetInstanceIfAny();
+    return settings && settings->GetBool(path, on) && on;
 }
 
 mgColor MixColour(const mgColor& from, const mgColor& to, f32 t)
@@ -204,6 +218,8 @@ void dbCursorPlacement::DrawSurface(const dbPlacementSnapshot& context, ssfSurfa
         if (!batch.empty())
             m_pShapes->DrawTriangleList(batch, colour);
     }
+    if (context.m_pEntity && surface.IsKindOf(ssfESurfaceType_PLACEMENTROAD))
+        DrawRoadDebug(context);
     if (!vertices.empty() && m_pShapes)
     {
         const P3f& v = vertices.back();
@@ -216,6 +232,51 @@ void dbCursorPlacement::DrawSurface(const dbPlacementSnapshot& context, ssfSurfa
             const P3f half(1.f, 1.f, std::fabs(d) / 2.f);
             m_pShapes->DrawFilledBox(centre - half, centre + half, c, c);
         }
+    }
+}
+
+void dbCursorPlacement::DrawRoadDebug(const dbPlacementSnapshot& context)
+{
+    auto* line =
+        dynamic_cast<stCoTransportLine*>(context.m_pEntity->GetComponentExact(stCoTransportLine::E_COMPONENT_TYPE));
+    if (!line)
+        return;
+    if (SettingOn("Render/RoadCollision") && m_pShapes)
+    {
+        // The collision parts: the shape's edges where they stand.
+        sclCollisionShape* shape = line->GetCollisionShape();
+        if (shape && shape->IsType(sclECollisionType_TRANSPORTLINE))
+            for (s32 i = 0; i < shape->GetEdgeCount(); ++i)
+            {
+                sclSegment3D edge;
+                shape->GetEdge3D(i, edge);
+                m_pShapes->DrawLine(edge.a, edge.b, mgColor(255, 255, 255, 255));
+            }
+    }
+    gtTextManager* text = gtTextManager::s_GetInstance();
+    gtTextEntryList* labels = text ? text->GetQueue(0) : nullptr;
+    if (!labels || !SettingOn("Render/RoadFoundation"))
+        return;
+    const oxEnumText<scnETransportFoundation>* names = oxEnumText<scnETransportFoundation>::s_GetInstance();
+    const oxVector<stTransportSection>& sections = line->GetSections();
+    for (size_t i = 0; i < sections.size(); ++i)
+    {
+        const scnTransportFoundationRef& foundation = sections[i].GetFoundation();
+        if (!foundation.m_pPrototype)
+            continue;
+        P3f at = sections[i].GetStart();
+        if (i + 1 < sections.size())
+            at = (at + sections[i + 1].GetStart()) * 0.5f;
+        at.z += 10.f;
+        const oxFixedString* name = names ? names->GetText((s32)foundation.m_eKind) : nullptr;
+        const char* kind = name ? name->c_str() : "";
+        const scnPsTransportFoundation* section = scnTransportFoundationManager::s_SectionOf(foundation.m_pPrototype);
+        char label[64];
+        if (section && section->GetElement(foundation.m_eKind) > 1)
+            std::snprintf(label, sizeof(label), "%s%d", kind, (s32)foundation.m_uIndex);
+        else
+            std::snprintf(label, sizeof(label), "%s", kind);
+        labels->Add(at, section ? section->GetDebugColor() : mgColor(255, 255, 255, 255), label);
     }
 }
 

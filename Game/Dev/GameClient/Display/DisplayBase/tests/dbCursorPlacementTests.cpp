@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport/cbSettingsBody.h"
 #include "TestSupport/ceTestWorld.h"
 #include "TestSupport/sbSimTestFixture.h"
 #include "TestSupport/tfRecordingLog.h"
+#include "cbGlobalSettings.h"
 #include "ceEntity.h"
 #include "ceEntityPrototype.h"
 #include "cglTimeDesc.h"
@@ -24,10 +26,13 @@
 #include "dgBillboardManager.h"
 #include "dgBillboardRenderer.h"
 #include "dgBoxRenderer.h"
+#include "gtTextManager.h"
 #include "mgShape3D.h"
 #include "mpProperty.h"
 #include "oxMem.h"
+#include "oxStringUtils.h"
 #include "oxXML.h"
+#include "scnTransportFoundationRef.h"
 #include "slaCoLayer.h"
 #include "ssfCoSurfacePosition.h"
 #include "ssfPolygon.h"
@@ -146,7 +151,8 @@ protected:
         s_Placement = dbPlacementSnapshot();
         m_pCursor = OX_NEW(2) dbCursorManager();
         m_pBoxes = OX_NEW(2) dbTerraformDisplayManager();
-        m_Display.SetDrawers(&m_Shapes, m_pBoxes);
+        m_pShapes = std::make_unique<mgShape3D>();
+        m_Display.SetDrawers(m_pShapes.get(), m_pBoxes);
     }
     void TearDown() override
     {
@@ -156,6 +162,7 @@ protected:
         m_vEntities.clear();
         m_Display.SetDrawers(nullptr, nullptr);
         OX_DELETE(m_pBoxes);
+        m_pShapes.reset();
         OX_DELETE(m_pCursor);
         dbDisplayLinks::s_Get() = dbDisplayLinks();
         m_pWorld.reset();
@@ -178,19 +185,19 @@ protected:
     // Empties both drawers.
     void Clear()
     {
-        m_Shapes.ClearShapes();
-        m_Shapes.ClearLines();
+        m_pShapes->ClearShapes();
+        m_pShapes->ClearLines();
         m_pBoxes->GetRenderer()->Flush();
     }
     DrawLog Log() const
     {
         DrawLog log;
-        for (const mgShape3D::Shape& shape : m_Shapes.GetShapes())
+        for (const mgShape3D::Shape& shape : m_pShapes->GetShapes())
             if (shape.m_eKind == mgShape3D::Shape::E_CUBE)
                 log.m_vCubes.push_back(shape);
             else if (shape.m_eKind == mgShape3D::Shape::E_TRIANGLES)
                 log.m_vTriangleBatches.push_back((u32)shape.m_vPoints.size() / 3);
-        log.m_vLines = m_Shapes.GetLines();
+        log.m_vLines = m_pShapes->GetLines();
         const oxVector<dgCubeGeometry>& boxes = m_pBoxes->GetRenderer()->GetBoxes();
         log.m_vMiniBoxes.assign(boxes.begin(), boxes.end());
         return log;
@@ -200,7 +207,8 @@ protected:
     std::vector<std::unique_ptr<ceEntity>> m_vEntities;
     dbCursorManager* m_pCursor = nullptr;
     dbTerraformDisplayManager* m_pBoxes = nullptr;
-    mgShape3D m_Shapes;
+    // Made in SetUp, once the string table exists.
+    std::unique_ptr<mgShape3D> m_pShapes;
     dbCursorPlacement m_Display;
 };
 
@@ -690,4 +698,55 @@ TEST_F(PlacementPreview, ParticleBoxesInState2)
                 EXPECT_EQ(mgColor(0, 0, 0, 255), log.m_vLines[12].m_FromColor);
             }
         }
+}
+
+// A road surface's foundation labels follow "Render/RoadFoundation": each founded section's kind
+// name, between its point and the next one's (the last at its own point), 10 above.
+TEST_F(PlacementPreview, RoadSurfaceLabelsItsFoundationsWhenAsked)
+{
+    ceEntity* entity = NewEntity({"STCOTRANSPORTLINE"});
+    auto* line = dynamic_cast<stCoTransportLine*>(entity->GetComponentExact(stCoTransportLine::E_COMPONENT_TYPE));
+    ASSERT_NE(nullptr, line);
+    ceEntityPrototype* pier = m_pWorld->AddPrototype(nullptr);
+    const P3f starts[] = {P3f(0, 0, 0), P3f(10, 0, 0), P3f(20, 0, 4)};
+    for (u32 i = 0; i < 3; ++i)
+    {
+        stTransportSection section;
+        section.SetStart(starts[i]);
+        scnTransportFoundationRef foundation;
+        foundation.m_eKind = i == 0 ? scnETransportFoundation_Begin : scnETransportFoundation_Deck;
+        foundation.m_pPrototype = i == 1 ? nullptr : pier; // the middle one stands on the ground
+        section.SetFoundation(foundation);
+        line->GetSections().push_back(section);
+    }
+    cbGlobalSettings::Create();
+    gtTextManager::s_Create();
+    gtTextManager::s_GetInstance()->CreateFonts();
+    gtTextEntryList* labels = gtTextManager::s_GetInstance()->GetQueue(0);
+    ASSERT_NE(nullptr, labels);
+    TestSurface road({ssfESurfaceType_PLACEMENTROAD}, {});
+    dbPlacementSnapshot context;
+    context.m_pEntity = entity;
+    for (bool on : {false, true})
+    {
+        SCOPED_TRACE(on);
+        cbLoadSettingsBody("PlacementCursor.cfg", std::string("<Render><RoadFoundation Type=\"oxBool\">") +
+                                                      (on ? "1" : "0") + "</RoadFoundation></Render>");
+        labels->Clear();
+        m_Display.DrawSurface(context, road, false, false);
+        ASSERT_EQ(on ? 2u : 0u, labels->GetEntries().size());
+        if (!on)
+            continue;
+        EXPECT_EQ(P3f(5.f, 0.f, 10.f), labels->GetEntries()[0].m_Position);
+        EXPECT_EQ("Begin", oxStringUtil::WideToUtf8(labels->GetEntries()[0].m_Text));
+        EXPECT_EQ(P3f(20.f, 0.f, 14.f), labels->GetEntries()[1].m_Position);
+        EXPECT_EQ("Deck", oxStringUtil::WideToUtf8(labels->GetEntries()[1].m_Text));
+    }
+    // Not a road surface: no label.
+    labels->Clear();
+    TestSurface plain({ssfESurfaceType_PLANE}, {});
+    m_Display.DrawSurface(context, plain, false, false);
+    EXPECT_TRUE(labels->GetEntries().empty());
+    gtTextManager::s_Destroy();
+    cbGlobalSettings::Destroy();
 }
