@@ -172,12 +172,10 @@ dbCursorPlacement::~dbCursorPlacement()
 
 bool dbCursorPlacement::Init()
 {
+    // A file that does not load (the loader reports it) leaves every constructor value.
     oxXML document;
     if (document.LoadFromFile(k_szRulesFile))
         ReadRules(&document);
-    else
-        OX_ERROR_BUILD(kCursorPlacementModule, "%s not given (cannot load %s): %.1f is used", kBoxSizeKey,
-                       k_szRulesFile, (f64)k_fDefaultTerraformBoxSize);
     return true;
 }
 
@@ -193,8 +191,8 @@ void dbCursorPlacement::ReadRules(const oxXMLElement* document)
     if (!root->FindPathNoCase(kBoxSizeKey))
     {
         m_fTerraformBoxSize = k_fDefaultTerraformBoxSize;
-        OX_ERROR_BUILD(kCursorPlacementModule, "%s not given in %s: %.1f is used", kBoxSizeKey, k_szRulesFile,
-                       (f64)k_fDefaultTerraformBoxSize);
+        OX_ERROR(kCursorPlacementModule, "%s not given in %s: %.1f is used", kBoxSizeKey, k_szRulesFile,
+                 (f64)k_fDefaultTerraformBoxSize);
     }
 }
 
