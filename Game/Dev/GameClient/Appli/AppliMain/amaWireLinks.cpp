@@ -41,6 +41,7 @@
 #include "vcmCommandBase.h"
 #include "vcmViewReceivers.h"
 #include "scnFeedback.h"
+#include "lndHeightMap.h"
 #include "vplLandscapeTerraformingManager.h"
 #include "vplPlacementManager.h"
 #include "vknNetapiWinsock.h"
@@ -216,6 +217,22 @@ bool DescribePlacement(dbPlacementSnapshot& out)
         oxVector<P3f> points;
         terraforming->CollectPreviewPoints(points);
         out.m_vTerraformPoints.assign(points.begin(), points.end());
+        // The influence view: the cell under the influence point at the lowest height the
+        // operations give it (the manager keeps no influence segments).
+        if (const lndHeightMap* landscape = terraforming->GetLandscape())
+        {
+            const P3f& at = terraforming->GetInfluencePoint();
+            const P2s32 cell = landscape->WorldToCell(at.x, at.y);
+            const P2u32 grid = landscape->GetGridSize();
+            if (cell.x >= 0 && cell.y >= 0 && (u32)cell.x < grid.x && (u32)cell.y < grid.y)
+            {
+                const P2f corner = landscape->GridToWorld((u32)cell.x, (u32)cell.y);
+                const P2f size = landscape->GetCellSize();
+                out.m_bInfluence = true;
+                out.m_InfluenceCell = P3f(corner.x + size.x * 0.5f, corner.y + size.y * 0.5f,
+                                          terraforming->GetHeight((u32)cell.x, (u32)cell.y));
+            }
+        }
     }
     const vplPlacementFeedbackSummary& summary = manager->GetFeedbackSummary();
     out.m_iFeedbackType = (s32)summary.GetStatus();
