@@ -3,7 +3,9 @@
 // "LayerFeedbacks" sections, the Lua rules their "PlacementLua" section, the
 // zoning manager its "PlacementTags". The Lua rules always hold the eight
 // events, and the delete event's function is a plain name or nothing; without
-// "PlacementTags" the zoning tag lists are empty and there is no tag rule.
+// "PlacementTags" the zoning tag lists are empty and there is no tag rule. The
+// placement cursor display reads its "DisplayPlacement" node: its lists keep their
+// entries, and without a terraform box size the size is 1.0.
 #include <string>
 
 #include "oxXML.h"
@@ -13,6 +15,7 @@
 #include "vplPlacement.h"
 #include "vplPlacementLua.h"
 #include "ctTagContainer.h"
+#include "dbCursorPlacement.h"
 #include "vplPlacementManager.h"
 #include "vplzZoningManager.h"
 
@@ -49,6 +52,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         ctTagContainer container;
         zoning.ApplyAdditionalTags(container);
         zoning.Exit();
+    }
+
+    {
+        dbCursorPlacement display;
+        display.ReadRules(&document);
+        TF_FUZZ_CHECK(display.m_vBalloonColors.size() == dbCursorPlacement::E_BALLOON_COUNT &&
+                      display.m_vTerraformColors.size() == dbCursorPlacement::E_TERRAFORM_COUNT &&
+                      display.m_vSurfaceColors.size() == dbCursorPlacement::E_SURFACE_COUNT &&
+                      display.m_vRouteColors.size() == dbCursorPlacement::E_ROUTE_COUNT);
+        const oxXMLElement* root = document.GetFirstChild();
+        if (!root || !root->FindPathNoCase("DisplayPlacement/TerraformColors/BoxSize"))
+            TF_FUZZ_CHECK(display.m_fTerraformBoxSize == dbCursorPlacement::k_fDefaultTerraformBoxSize);
+        // Every terraform colour is computable, whatever the range read.
+        for (f32 d : {-100.f, -0.4f, 0.f, 0.4f, 100.f})
+            (void)display.TerraformColour(d);
     }
 
     vplPlacementLua lua;

@@ -1313,6 +1313,10 @@ int main(int argc, char** argv)
              "<AdditionalTags><TagsToFind>House</TagsToFind><TagsToAdd>Park;Shop</TagsToAdd></AdditionalTags>"
              "<AdditionalTags><TagsToFind/><TagsToAdd>Park</TagsToAdd></AdditionalTags>"
              "</PlacementTags></PlacementRules>");
+        Seed("fuzz_placementrules", rulesSeed++,
+             "<PlacementRules><DisplayPlacement><TerraformColors><Range>0,0</Range></TerraformColors>"
+             "<SurfaceColors><ValidColors><Box>1,2,3</Box></ValidColors></SurfaceColors>"
+             "<ReportBalloons><Show>1</Show></ReportBalloons></DisplayPlacement></PlacementRules>");
     }
     PrototypeRecordSeeds();
     CitySaveSeeds();

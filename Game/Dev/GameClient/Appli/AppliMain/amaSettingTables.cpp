@@ -18,6 +18,7 @@
 #include "ccmCommandManager.h"
 #include "dbBuildingConstructionManager.h"
 #include "dbBuildingDisplayManager.h"
+#include "dbCursorManager.h"
 #include "dbDisplayManager.h"
 #include "dbScreenshotManager.h"
 #include "dsfSurfaceManager.h"
@@ -68,6 +69,7 @@ const std::vector<amaOwnedSettingTable>& amaAllSettingTables()
         {"cloLocalizationManager", cloLocalizationManager::s_GetSettings()},
         {"csLuaState", csLuaState::s_GetSettings()},
         {"dbDisplayManager", dbDisplayManager::s_GetSettings()},
+        {"dbCursorManager", dbCursorManager::s_GetSettings()},
         {"dbBuildingDisplayManager", dbBuildingDisplayManager::s_GetSettings()},
         {"dbBuildingConstructionManager", dbBuildingConstructionManager::s_GetSettings()},
         {"dbScreenshotManager", dbScreenshotManager::s_GetSettings()},

@@ -18,12 +18,14 @@
 #include "mgEngineDx.h"
 #include "netapi.h"
 #include "oxLog.h"
+#include "oxStringUtils.h"
 #include "pesPisteFilters.h"
 #include "pesPluginModule.h"
 #include "pesViewLinks.h"
 #include "dbCoBuildingDisplay.h"
 #include "dbDisplayLinks.h"
 #include "dbDisplayManager.h"
+#include "dbPlacementSnapshot.h"
 #include "sbSimLinks.h"
 #include "scCityAccount.h"
 #include "ggLightFXManager.h"
@@ -39,6 +41,10 @@
 #include "vcmCommandBase.h"
 #include "dlaLayerDisplayManager.h"
 #include "vcmViewReceivers.h"
+#include "scnFeedback.h"
+#include "lndHeightMap.h"
+#include "vplLandscapeTerraformingManager.h"
+#include "vplPlacementManager.h"
 #include "vknNetapiWinsock.h"
 
 namespace
@@ -191,6 +197,68 @@ bool IsLayerDisplayed(slaLayerBase* layer)
     return display && display->IsLayerDisplayed(layer);
 }
 
+// The placement cursor display reads the placement manager's state: its tool type, the one
+// placement state (preview entity, validity, clicked points, cursor, path), the terraforming
+// manager's preview points and the feedback report. The manager keeps no busy state and no
+// separate ready flag: a complete placement counts as ready, and the cursor hit is the tool's centre.
+bool DescribePlacement(dbPlacementSnapshot& out)
+{
+    vplPlacementManager* manager = vplPlacementManager::s_FindInstance();
+    if (!manager)
+        return false;
+    out = dbPlacementSnapshot();
+    const vplPlacementState& state = manager->GetState();
+    out.m_bActive = manager->IsActive();
+    out.m_iType = manager->GetCurrentPlacementType();
+    out.m_bManagerValid = state.IsValid();
+    out.m_pEntity = state.GetEntity();
+    out.m_bValid = state.IsValid();
+    out.m_bReady = state.IsComplete();
+    for (const vplPlacementPoint& point : state.GetClickedPoints())
+        out.m_vControlPoints.push_back(point.m_Hit.m_Position);
+    out.m_Cursor = state.m_CursorHit.m_Position;
+    out.m_Centre = state.m_CursorHit.m_Position;
+    for (const vplPathPoint& point : state.GetPath())
+        out.m_vPath.push_back(point.m_Position);
+    if (const vplLandscapeTerraformingManager* terraforming = manager->GetTerraformingManager())
+    {
+        oxVector<P3f> points;
+        terraforming->CollectPreviewPoints(points);
+        out.m_vTerraformPoints.assign(points.begin(), points.end());
+        // The influence view: the cell under the influence point at the lowest height the
+        // operations give it (the manager keeps no influence segments).
+        if (const lndHeightMap* landscape = terraforming->GetLandscape())
+        {
+            const P3f& at = terraforming->GetInfluencePoint();
+            const P2s32 cell = landscape->WorldToCell(at.x, at.y);
+            const P2u32 grid = landscape->GetGridSize();
+            if (cell.x >= 0 && cell.y >= 0 && (u32)cell.x < grid.x && (u32)cell.y < grid.y)
+            {
+                const P2f corner = landscape->GridToWorld((u32)cell.x, (u32)cell.y);
+                const P2f size = landscape->GetCellSize();
+                out.m_bInfluence = true;
+                out.m_InfluenceCell = P3f(corner.x + size.x * 0.5f, corner.y + size.y * 0.5f,
+                                          terraforming->GetHeight((u32)cell.x, (u32)cell.y));
+            }
+        }
+    }
+    const vplPlacementFeedbackSummary& summary = manager->GetFeedbackSummary();
+    out.m_iFeedbackType = (s32)summary.GetStatus();
+    const std::u16string& message = summary.GetStatusText();
+    out.m_sMessage = oxStringUtil::WideToUtf8(message.data(), message.size());
+    for (const vplPlacementFeedback& record : manager->GetFeedbackRecords())
+    {
+        const scnFeedbackDefinition* definition = record.m_pFeedback ? record.m_pFeedback->GetDefinition() : nullptr;
+        if (!definition)
+            continue;
+        dbPlacementFeedbackItem item;
+        item.m_sIcon = definition->GetIcon().c_str();
+        item.m_vPositions.push_back(record.m_pFeedback->GetPosition());
+        out.m_vFeedbacks.push_back(std::move(item));
+    }
+    return true;
+}
+
 // The script manager starts the network stack while it opens its modules.
 void StartNetwork() { Netapi_WinsockInit(); }
 
@@ -262,6 +330,7 @@ void amaWireLinks()
     dbDisplayLinks::s_Get().m_pfnEditMode = &IsEditMode;
     dbDisplayLinks::s_Get().m_pfnMinimised = &IsMainWindowMinimised;
     dbDisplayLinks::s_Get().m_pfnApplyCommercial = &ApplyCommercial;
+    dbDisplayLinks::s_Get().m_pfnPlacement = &DescribePlacement;
 
     ainInputManager::s_SetKeyToggledSource(&IsKeyToggled);
 
@@ -313,6 +382,7 @@ void amaUnwireLinks()
     dbDisplayLinks::s_Get().m_pfnEditMode = nullptr;
     dbDisplayLinks::s_Get().m_pfnMinimised = nullptr;
     dbDisplayLinks::s_Get().m_pfnApplyCommercial = nullptr;
+    dbDisplayLinks::s_Get().m_pfnPlacement = nullptr;
 
     ainInputManager::s_SetKeyToggledSource(nullptr);
 

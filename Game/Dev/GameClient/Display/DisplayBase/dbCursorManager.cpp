@@ -6,6 +6,7 @@
 #include "cglTimeDesc.h"
 #include "cglTimerSignal.h"
 #include "dbCursorLandscapeEditDisplay.h"
+#include "dbCursorPlacement.h"
 #include "dbCursorSelectionDisplay.h"
 #include "dbDisplayLinks.h"
 #include "dbTerraformDisplayManager.h"
@@ -45,6 +46,11 @@ bool LandscapeHit(lndLandscape& landscape, const mgRay& ray, P3f& out)
     return landscape.Pick(mmRay(ray.m_Origin, ray.m_Direction), out);
 }
 
+// The placement display's road foundation labels; false when absent (never added).
+constexpr cbSettingDecl kCursorSettings[] = {
+    cbSettingDecl::Bool("Render/RoadFoundation", "0"),
+};
+
 sbESceneType SceneTypeOf(const dsSceneManager* scenes)
 {
     return scenes ? scenes->GetCurrentScene() : sbESceneType_GAME;
@@ -52,10 +58,18 @@ sbESceneType SceneTypeOf(const dsSceneManager* scenes)
 } // namespace
 
 MP_IMPLEMENT_DERIVED_PROPERTY_SET(dbCursorManager, cmBaseManager)
+
+cbSettingTable dbCursorManager::s_GetSettings() { return cbMakeSettingTable(kCursorSettings); }
 CM_IMPLEMENT_MANAGER_PROPERTIES(dbCursorManager)
 
 void dbCursorManager::s_FillPropertySet(mpPropertySet<dbCursorManager>& set)
 {
+    // The placement display's own paths ("DisplayPlacement/...") are the cursor manager's too.
+    if (mpPropertySet<dbCursorPlacement>* placement = dbCursorPlacement::s_GetPropertySet())
+        set.Aggregate(placement,
+                      mpMakeAccessMethod<mpMemberPtrAggregation<dbCursorManager, dbCursorPlacement>>(
+                          &dbCursorManager::m_pPlacementDisplay),
+                      "");
     set.AddVariable("Render/GameCursorPos", &dbCursorManager::m_bGameCursorPos, 0);
     set.AddVariable("Render/CursorPickView", &dbCursorManager::m_bCursorPickView, 0);
 }
@@ -71,10 +85,12 @@ dbCursorManager::~dbCursorManager()
     m_UpdateConnection.disconnect();
     if (dbCursorDisplay::s_GetContext() == this)
         dbCursorDisplay::s_SetContext(nullptr);
-    for (dbCursorDisplay* display : {(dbCursorDisplay*)m_pLandscapeEditDisplay, (dbCursorDisplay*)m_pSelectionDisplay})
+    for (dbCursorDisplay* display : {(dbCursorDisplay*)m_pLandscapeEditDisplay, (dbCursorDisplay*)m_pPlacementDisplay,
+                                     (dbCursorDisplay*)m_pSelectionDisplay})
         if (display)
             OX_DELETE(display);
     m_pLandscapeEditDisplay = nullptr;
+    m_pPlacementDisplay = nullptr;
     m_pSelectionDisplay = nullptr;
     m_vRecordedHits.clear();
 }
@@ -85,6 +101,9 @@ bool dbCursorManager::Init()
     if (!m_pSelectionDisplay)
         m_pSelectionDisplay = OX_NEW(2) dbCursorSelectionDisplay();
     result = m_pSelectionDisplay->Init() && result;
+    if (!m_pPlacementDisplay)
+        m_pPlacementDisplay = OX_NEW(2) dbCursorPlacement();
+    result = m_pPlacementDisplay->Init() && result;
     if (!m_pLandscapeEditDisplay)
         m_pLandscapeEditDisplay = OX_NEW(2) dbCursorLandscapeEditDisplay();
     result = m_pLandscapeEditDisplay->Init() && result;
@@ -99,6 +118,12 @@ bool dbCursorManager::Exit()
         result = m_pLandscapeEditDisplay->Exit() && result;
         OX_DELETE(m_pLandscapeEditDisplay);
         m_pLandscapeEditDisplay = nullptr;
+    }
+    if (m_pPlacementDisplay)
+    {
+        result = m_pPlacementDisplay->Exit() && result;
+        OX_DELETE(m_pPlacementDisplay);
+        m_pPlacementDisplay = nullptr;
     }
     if (m_pSelectionDisplay)
     {
@@ -140,6 +165,8 @@ bool dbCursorManager::Reset(s32 scene)
 {
     if (m_pSelectionDisplay)
         m_pSelectionDisplay->Reset(scene);
+    if (m_pPlacementDisplay)
+        m_pPlacementDisplay->Reset(scene);
     if (m_pLandscapeEditDisplay)
         m_pLandscapeEditDisplay->Reset(scene);
     return true;
@@ -232,6 +259,8 @@ void dbCursorManager::Update(const cglTimeDesc& time)
 {
     if (m_pSelectionDisplay)
         m_pSelectionDisplay->Update(time);
+    if (m_pPlacementDisplay)
+        m_pPlacementDisplay->Update(time);
     if (m_pLandscapeEditDisplay)
         m_pLandscapeEditDisplay->Update(time);
 }
@@ -240,6 +269,8 @@ void dbCursorManager::Render()
 {
     if (m_pSelectionDisplay)
         m_pSelectionDisplay->Render();
+    if (m_pPlacementDisplay)
+        m_pPlacementDisplay->Render();
     if (m_pLandscapeEditDisplay)
         m_pLandscapeEditDisplay->Render();
     if (m_bGameCursorPos)

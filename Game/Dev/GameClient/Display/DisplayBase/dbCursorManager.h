@@ -9,6 +9,7 @@
 
 #include <boost/signals2/connection.hpp>
 
+#include "cbSettingDecl.h"
 #include "cmBaseManager.h"
 #include "cmManagerInstance.h"
 #include "gsScene.h"
@@ -19,6 +20,7 @@
 class cglTimeDesc;
 class dbCursorDisplay;
 class dbCursorSelectionDisplay;
+class dbCursorPlacement;
 class dbCursorLandscapeEditDisplay;
 class dsSceneManager;
 class mgViewport;
@@ -64,8 +66,10 @@ public:
     ~dbCursorManager() override;
 
     CM_DECLARE_MANAGER_PROPERTIES(dbCursorManager)
+    // The settings its cursor displays read: "Render/RoadFoundation".
+    static cbSettingTable s_GetSettings();
 
-    // Makes and initialises the selection and the landscape-edition displays; the AND.
+    // Makes and initialises the selection, placement and landscape-edition displays; the AND.
     bool Init() override;
     // Exits and deletes them in the reverse order; the AND.
     bool Exit() override;
@@ -98,6 +102,7 @@ public:
     s32 GetCursorType() const { return m_eCursorType; }
 
     dbCursorSelectionDisplay* GetSelectionDisplay() const { return m_pSelectionDisplay; }
+    dbCursorPlacement* GetPlacementDisplay() const { return m_pPlacementDisplay; }
     dbCursorLandscapeEditDisplay* GetLandscapeEditDisplay() const { return m_pLandscapeEditDisplay; }
     const mgRay& GetRay() const { return m_oRay; }
     const mgRay& GetRecordedRay() const { return m_oRecordedRay; }
@@ -120,6 +125,7 @@ private:
     mgRay m_oRay{P3f(0.f, 0.f, 0.f), P3f(0.f, 0.f, -1.f)};
     dsSceneManager* m_pScenes = nullptr;
     dbCursorSelectionDisplay* m_pSelectionDisplay = nullptr;
+    dbCursorPlacement* m_pPlacementDisplay = nullptr;
     dbCursorLandscapeEditDisplay* m_pLandscapeEditDisplay = nullptr;
     bool m_bGameCursorPos = false;
     bool m_bCursorPickView = false;

@@ -34,6 +34,8 @@ const EntryRow kRows[] = {
      [](const dbDisplayLinks& l) { return l.m_pfnEditMode != nullptr; }},
     {"entity highlight", "the placement entity highlighting (gc_view)",
      [](const dbDisplayLinks& l) { return l.m_pfnEntityHighlight != nullptr; }},
+    {"placement state", "the placement manager (gc_view)",
+     [](const dbDisplayLinks& l) { return l.m_pfnPlacement != nullptr; }},
 };
 
 // Every entry is one pointer: an entry added without its row stops the build here.

@@ -12,6 +12,7 @@
 class cglTimeDesc;
 class ceEntity;
 class dtHighlightState;
+struct dbPlacementSnapshot;
 class mgCamera;
 class sgNode;
 
@@ -49,6 +50,9 @@ struct dbDisplayLinks
     // Applies a highlight state to an entity by its kind (building display, transport line or
     // junction, editor display, surface display).
     typedef void (*EntityHighlightFn)(ceEntity* entity, const dtHighlightState& state);
+    // Describes the placement in progress (manager, context, tool state, terraforming points and
+    // feedback report) into out; false when there is no placement manager.
+    typedef bool (*PlacementFn)(dbPlacementSnapshot& out);
 
     // The camera manager (gc_view). Empty: no camera, the frame's camera stays the identity.
     ActiveCameraFn m_pfnActiveCamera = nullptr;
@@ -77,6 +81,9 @@ struct dbDisplayLinks
     // The placement code's entity highlight service (gc_view). Empty: the cursors' selection is
     // listed and outlined but not highlighted.
     EntityHighlightFn m_pfnEntityHighlight = nullptr;
+    // The placement manager (gc_view). Empty: no placement, the placement cursor display draws
+    // nothing.
+    PlacementFn m_pfnPlacement = nullptr;
 
     static dbDisplayLinks& s_Get();
     // Every entry, in declaration order.
@@ -88,6 +95,7 @@ struct dbDisplayLinks
     bool InterfaceShown() const { return m_pfnInterfaceShown && m_pfnInterfaceShown(); }
     bool Minimised() const { return m_pfnMinimised && m_pfnMinimised(); }
     bool EditMode() const { return m_pfnEditMode && m_pfnEditMode(); }
+    bool Placement(dbPlacementSnapshot& out) const { return m_pfnPlacement && m_pfnPlacement(out); }
     bool SelectCamera(const char* name, std::string* previous) const
     {
         return m_pfnSelectCamera && m_pfnSelectCamera(name, previous);

@@ -29,4 +29,11 @@ public:
     virtual bool GetHeight(P3f& position, const P2f& point, P3f& normal);
     // The parts' areas summed; null parts are skipped.
     virtual f32 ComputeArea();
+    // Whether the surface takes part in the placement (the placement previews skip inactive ones).
+    virtual bool IsActive() const { return true; }
+    // Whether outline vertex i joins another surface; only zones have connected vertices.
+    virtual bool IsVertexConnected(u32) const { return false; }
+    // The child surfaces of a zone; a plain surface has none.
+    virtual u32 GetChildCount() const { return 0; }
+    virtual ssfSurface* GetChild(u32) const { return nullptr; }
 };

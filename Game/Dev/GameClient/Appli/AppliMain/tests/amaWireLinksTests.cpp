@@ -12,6 +12,9 @@
 #include "cglGraphicsLink.h"
 #include "cglLinks.h"
 #include "ciScaleformManager.h"
+#include "cmNameRegistry.h"
+#include "dbDisplayLinks.h"
+#include "dbPlacementSnapshot.h"
 #include "dtrTrackManager.h"
 #include "ggManager.h"
 #include "mgShape3D.h"
@@ -22,6 +25,7 @@
 #include "tfWin32.h"
 #include "tfWin32Control.h"
 #include "vbViewLinks.h"
+#include "vplPlacementManager.h"
 #include "TestSupport/tfRecordingLog.h"
 
 namespace
@@ -96,8 +100,28 @@ TEST_F(amaWiredLinks, LeaveExactlyTheEntriesWithoutAProviderEmpty)
 {
     EXPECT_EQ(kEmptyInTheProgram, EntriesFilled(false));
     // Every other entry is filled.
-    EXPECT_EQ(55u, amaListLinks().size());
+    EXPECT_EQ(56u, amaListLinks().size());
     EXPECT_EQ(amaListLinks().size() - kEmptyInTheProgram.size(), EntriesFilled(true).size());
+}
+
+// The placement display's entry describes the placement manager; without one there is nothing.
+TEST_F(amaWiredLinks, PlacementEntryDescribesThePlacementManager)
+{
+    dbPlacementSnapshot snapshot;
+    snapshot.m_bActive = true;
+    snapshot.m_iType = 3;
+    EXPECT_FALSE(dbDisplayLinks::s_Get().Placement(snapshot));
+    auto registries = std::make_unique<cmRegistrySet>();
+    {
+        vplPlacementManager manager;
+        ASSERT_TRUE(dbDisplayLinks::s_Get().Placement(snapshot));
+        EXPECT_FALSE(snapshot.m_bActive);
+        EXPECT_EQ(-1, snapshot.m_iType);
+        EXPECT_EQ(nullptr, snapshot.m_pEntity);
+        EXPECT_EQ(-1, snapshot.m_iFeedbackType);
+        EXPECT_TRUE(snapshot.m_vFeedbacks.empty());
+    }
+    EXPECT_FALSE(dbDisplayLinks::s_Get().Placement(snapshot));
 }
 
 TEST_F(amaWiredLinks, StartUpReportLogsEachEmptyEntryOnceAsInformation)

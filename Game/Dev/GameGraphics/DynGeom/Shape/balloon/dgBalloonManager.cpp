@@ -372,16 +372,23 @@ void dgBalloonManager::BuildFrame(dgBalloonGeometry& out, const dgBalloonFrame& 
 void dgBalloonManager::AddTextBalloon(const P3f& anchor, const P2f& cornerSize, const P2f& offset, f32 textBaseOffset,
                                       const oxString& text, u8 textStyle, const mgColor& colour, bool tail)
 {
+    AddTextBalloon(anchor, cornerSize, offset, textBaseOffset, text, textStyle, colour, colour, tail);
+}
+
+void dgBalloonManager::AddTextBalloon(const P3f& anchor, const P2f& cornerSize, const P2f& offset, f32 textBaseOffset,
+                                      const oxString& text, u8 textStyle, const mgColor& textColour,
+                                      const mgColor& backgroundColour, bool tail)
+{
     EnsureResources();
     const P2f size = TextSize(text, 0);
     const f32 over = cornerSize.y + size.y;
-    AddText(0, anchor, text, textStyle, colour, mgColor(0, 0, 0, 255),
+    AddText(0, anchor, text, textStyle, textColour, mgColor(0, 0, 0, 255),
             P2f(offset.x, textBaseOffset + (over != 0.f ? offset.y / over : 0.f)));
     dgBalloonFrame frame;
     frame.m_Anchor = anchor;
     frame.m_CornerSize = cornerSize;
     frame.m_OuterSize = P2f(cornerSize.x + size.x, cornerSize.y + size.y);
-    frame.m_Colour = colour;
+    frame.m_Colour = backgroundColour;
     frame.m_bHasOffset = true;
     frame.m_Offset = offset;
     frame.m_bTail = tail;

@@ -81,6 +81,11 @@ public:
     // text size (the first font), the tail as asked. Text style: the text entry's layout flags.
     void AddTextBalloon(const P3f& anchor, const P2f& cornerSize, const P2f& offset, f32 textBaseOffset,
                         const oxString& text, u8 textStyle, const mgColor& colour, bool tail);
+    // The same with the text in its own colour and the frame in the background colour (no frame
+    // for a clear background).
+    void AddTextBalloon(const P3f& anchor, const P2f& cornerSize, const P2f& offset, f32 textBaseOffset,
+                        const oxString& text, u8 textStyle, const mgColor& textColour, const mgColor& backgroundColour,
+                        bool tail);
     // The node's balloon: the text at (0, -3) with the shadow colour; the frame of style 0 with
     // the piece size as corners, the text size plus the piece size outside, the tail, raised by
     // 1.5 piece heights.

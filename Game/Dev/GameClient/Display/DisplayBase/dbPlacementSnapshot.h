@@ -1,0 +1,101 @@
+#pragma once
+// The placement in progress as the display sees it: what the placement code (a layer above) hands
+// to the placement cursor display each frame through the display links. It carries the manager's
+// state, the placement context, the state of the current tool that the previews read, the points
+// of the current terraforming operation and the feedback report.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "mmPnt.h"
+#include "oxTypes.h"
+
+class ceEntity;
+
+// The placement tool types, in the placement code's order (its own enumeration, same values).
+enum : s32
+{
+    dbPlacementType_NONE = -1,
+    dbPlacementType_BUILDING = 0,
+    dbPlacementType_ROAD,
+    dbPlacementType_EDITORELEMENT,
+    dbPlacementType_EARTHVIEW,
+    dbPlacementType_SURFACE,
+    dbPlacementType_FOREST,
+    dbPlacementType_PROJECT,
+    dbPlacementType_ROUTE,
+    dbPlacementType_PLAZA,
+    dbPlacementType_TERRAFORM,
+    dbPlacementType_BULLDOZER,
+    dbPlacementType_PARTICLE,
+    dbPlacementType_ENTITY_PARTICLE,
+    dbPlacementType_COUNT,
+};
+
+// The feedback report's types (the placement code's values).
+enum : s32
+{
+    dbPlacementFeedback_NONE = -1,
+    dbPlacementFeedback_INFO = 0,
+    dbPlacementFeedback_READY = 1,
+    dbPlacementFeedback_WARNING = 2,
+    dbPlacementFeedback_ERROR = 3,
+};
+
+// One feedback of the report: the icon its definition names (empty: none) and where it points.
+struct dbPlacementFeedbackItem
+{
+    std::string m_sIcon;
+    std::vector<P3f> m_vPositions;
+};
+
+// One influence segment of the terraforming manager.
+struct dbPlacementSegment
+{
+    P3f m_Start{0.f, 0.f, 0.f};
+    P3f m_End{0.f, 0.f, 0.f};
+};
+
+struct dbPlacementSnapshot
+{
+    // The manager.
+    bool m_bActive = false;
+    bool m_bBusy = false;
+    // The current tool's type (dbPlacementType_*).
+    s32 m_iType = dbPlacementType_NONE;
+    // Whether the manager's own (main) context is valid; the route preview reads it.
+    bool m_bManagerValid = false;
+
+    // The placement context.
+    ceEntity* m_pEntity = nullptr; // the preview entity, null when none
+    bool m_bValid = false;
+    bool m_bReady = false;
+    std::vector<P3f> m_vControlPoints; // the road tool's
+    P3f m_Cursor{0.f, 0.f, 0.f};
+    P3f m_Centre{0.f, 0.f, 0.f};
+    std::vector<P3f> m_vPath; // the route being placed
+
+    // The current tool's state.
+    s32 m_iRoadStep = 0;
+    // The forest tool's selection bit (kind, tree) per tree kind 0 to 3.
+    std::vector<bool> m_avForestSelection[4];
+    // The particle tools' preview state (0 nothing, 1 refresh first, 2 drawn) and bounds.
+    s32 m_iParticleState = 0;
+    P3f m_ParticleMin{0.f, 0.f, 0.f};
+    P3f m_ParticleMax{0.f, 0.f, 0.f};
+    // A project's current sub-placement (its tool's type and context), null when none.
+    std::shared_ptr<dbPlacementSnapshot> m_pSubPlacement;
+
+    // The terraforming manager: the grid points of the current operation; for the influence view
+    // whether it has a landscape, the centre of the cell under its position at the lowest height
+    // its operations give there, and its influence segments.
+    std::vector<P3f> m_vTerraformPoints;
+    bool m_bInfluence = false;
+    P3f m_InfluenceCell{0.f, 0.f, 0.f};
+    std::vector<dbPlacementSegment> m_vInfluenceSegments;
+
+    // The feedback report.
+    s32 m_iFeedbackType = dbPlacementFeedback_NONE;
+    std::vector<dbPlacementFeedbackItem> m_vFeedbacks;
+    std::string m_sMessage;
+};
