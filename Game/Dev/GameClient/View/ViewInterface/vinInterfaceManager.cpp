@@ -13,8 +13,11 @@
 #include "ciScaleformManager.h"
 #include "csLuaState.h"
 #include "csScriptManager.h"
+#include "cmeMessage.h"
 #include "ggRenderFlags.h"
 #include "oxMem.h"
+#include "oxXML.h"
+#include "vbViewMessenger.h"
 
 namespace
 {
@@ -35,6 +38,7 @@ vinInterfaceManager::vinInterfaceManager()
 
 vinInterfaceManager::~vinInterfaceManager()
 {
+    m_ViewMessageConnection.disconnect();
     if (m_pScaleform)
     {
         m_pScaleform->Stop();
@@ -83,6 +87,12 @@ bool vinInterfaceManager::Ignite(const cmIgniteContext& context)
     m_sOpenScreens.clear();
     if (m_pScaleform)
         m_pScaleform->Ignite(context);
+    RegisterConsoleAction(context.m_pActionMapper);
+    RegisterActions(context.m_pActionMapper);
+    m_ViewMessageConnection.disconnect();
+    if (IsInterfaceActive())
+        if (vbViewMessenger* messenger = vbViewMessenger::s_FindInstance())
+            m_ViewMessageConnection = messenger->Connect([this](const cmeMessage& message) { OnViewMessage(message); });
     if (IsInterfaceActive() && m_pScaleform)
         LoadInterface();
     return result;
@@ -90,6 +100,9 @@ bool vinInterfaceManager::Ignite(const cmIgniteContext& context)
 
 bool vinInterfaceManager::Stop()
 {
+    m_ViewMessageConnection.disconnect();
+    m_pMenuDocument.reset();
+    m_pBusRouteManager = nullptr;
     m_mPanels.clear();
     m_vUpdatedMovies.clear();
     m_vPendingScreens.clear();
@@ -133,6 +146,7 @@ bool vinInterfaceManager::IsCapturingInput() const { return m_pScaleform && m_pS
 
 void vinInterfaceManager::Update(const cglTimeDesc& timeDesc)
 {
+    UpdateSimEvents();
     if (m_pScaleform)
         m_pScaleform->Advance(timeDesc);
     UpdatePanelsAndGarbage(timeDesc.m_fGameDeltaTime);
