@@ -36,6 +36,11 @@ bool ascInterfaceAPI::Register()
                      "Creates the menu items of the menu file element a path of child numbers leads to (panel, path)");
     RegisterFunction("Interface", "LoadBuildingsFromXml", &ascInterfaceAPI::LoadBuildingsFromXml,
                      "Adds the buildings of a building-list file to the panel (panel, file)");
+    RegisterFunction("Interface", "PlayVideo", &ascInterfaceAPI::PlayVideo,
+                     "Stops every video and plays the file full screen");
+    RegisterFunction("Interface", "StopVideo", &ascInterfaceAPI::StopVideo, "Stops every video");
+    RegisterFunction("Interface", "AreAllMoviesFinished", &ascInterfaceAPI::AreAllMoviesFinished,
+                     "Whether every video has ended");
     return ascScriptBaseAPI::Register();
 }
 
@@ -100,4 +105,22 @@ void ascInterfaceAPI::LoadBuildingsFromXml(LuaPlus::LuaObject panel, LuaPlus::Lu
 {
     if (vinInterfaceManager* ui = InterfaceFor(panel, file))
         ui->LoadBuildingsFromXml(panel.ToString(), file.ToString());
+}
+
+void ascInterfaceAPI::PlayVideo(LuaPlus::LuaObject path)
+{
+    if (vinInterfaceManager* ui = InterfaceFor(path, path))
+        ui->PlayVideo(path.ToString());
+}
+
+void ascInterfaceAPI::StopVideo()
+{
+    if (vinInterfaceManager* ui = vinInterfaceManager::s_FindInstance())
+        ui->StopVideo();
+}
+
+bool ascInterfaceAPI::AreAllMoviesFinished()
+{
+    const vinInterfaceManager* ui = vinInterfaceManager::s_FindInstance();
+    return !ui || ui->AreAllMoviesFinished();
 }

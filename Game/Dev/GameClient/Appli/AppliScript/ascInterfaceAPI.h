@@ -35,6 +35,12 @@ public:
     void OpenXmlNodeForMenu(LuaPlus::LuaObject panel, LuaPlus::LuaObject path);
     void LoadBuildingsFromXml(LuaPlus::LuaObject panel, LuaPlus::LuaObject file);
 
+    // Interface:PlayVideo(path), Interface:StopVideo() and
+    // Interface:AreAllMoviesFinished(): the interface manager's video player.
+    void PlayVideo(LuaPlus::LuaObject path);
+    void StopVideo();
+    bool AreAllMoviesFinished();
+
 private:
     std::string m_sText; // the last text handed to Lua
 };

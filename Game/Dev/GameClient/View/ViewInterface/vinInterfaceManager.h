@@ -32,6 +32,7 @@ class cmeMessage;
 class oxXML;
 class oxXMLElement;
 class stGemRouteManager;
+class mvVideoEngine;
 struct camEvent;
 
 class vinInterfaceManager : public cmBaseManager, public cmManagerInstance<vinInterfaceManager>
@@ -44,6 +45,10 @@ public:
     // it sets consumed when the event is to go no further.
     typedef std::function<bool(const camEvent& event, u16 ascii, u16 unicode, u32 specialKeys, bool& consumed)>
         KeyFilter;
+
+    // The class property set: "InterfaceManager/Activate", "InterfaceManager/ExecScaleformCmd",
+    // "InterfaceManager/ExecuteGarbageCollect".
+    CM_DECLARE_MANAGER_PROPERTIES(vinInterfaceManager)
 
     // Registers Update as the interface frame slot.
     vinInterfaceManager();
@@ -179,6 +184,23 @@ public:
 
     // Suspends (false) or resumes the movies' advance and input.
     void SetActive(bool active);
+    // Drawn by the display's frame: the visible movies, under the device-context
+    // lock, while the interface is active, its movies are not suspended and the
+    // display switch "ShowUI" is on.
+    void Render();
+    // The display's interface entries: the live manager's Render, and whether an
+    // active interface is shown.
+    static void s_LinkRender();
+    static bool s_LinkShown();
+
+    // Videos of the video player the manager owns: PlayVideo stops every video
+    // and starts the file full screen (a path that leaves the game's folders,
+    // or a missing file, starts nothing); AreAllMoviesFinished is true when
+    // inactive, without videos or when every video has ended.
+    void PlayVideo(const char* path);
+    void StopVideo();
+    bool AreAllMoviesFinished() const;
+    mvVideoEngine* GetVideoPlayer() const { return m_pVideo; }
 
     void SetKeyFilter(const KeyFilter& filter) { m_fnKeyFilter = filter; }
     ciScaleformManager* GetScaleformManager() const { return m_pScaleform; }
@@ -229,4 +251,5 @@ private:
     std::shared_ptr<oxXML> m_pMenuDocument;
     stGemRouteManager* m_pBusRouteManager = nullptr;
     boost::signals2::connection m_ViewMessageConnection;
+    mvVideoEngine* m_pVideo = nullptr;
 };
