@@ -74,9 +74,9 @@ void vinInterfaceManager::OpenXmlNodeForMenu(const char* panel, const char* path
     }
     const std::string file = m_sFolder + "/Panels/" + panel + "/" + panel + ".xml";
     m_pMenuDocument.reset();
-    GFxMovieView* movie = GetPanelMovie(panel);
     if (!oxFileFunc::FileExist(oxString(file.c_str())))
         return;
+    GFxMovieView* movie = GetPanelMovie(panel);
     if (movie)
         movie->Advance(0.0f);
     if (cbXMLBank* bank = cbXMLBank::s_HasInstance() ? cbXMLBank::s_GetInstance() : nullptr)

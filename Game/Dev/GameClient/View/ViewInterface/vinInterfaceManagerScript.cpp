@@ -220,7 +220,7 @@ void vinInterfaceManager::UpdateSimEvents()
     u32 index = messenger->GetFirstMessageIndex();
     while (const cmeMessage* message = messenger->GetNextMessage(index))
     {
-        if (message->GetType() != 3 || !message->GetData())
+        if (message->GetType() != scnCoConstructionState::E_MESSAGE_STATE_CHANGED || !message->GetData())
             continue;
         ceEntity* entity = static_cast<ceEntity*>(message->GetData());
         if (cursor && cursor->IsSelected(entity))
