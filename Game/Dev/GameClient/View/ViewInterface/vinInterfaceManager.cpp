@@ -15,6 +15,8 @@
 #include "csScriptManager.h"
 #include "cmeMessage.h"
 #include "ggRenderFlags.h"
+#include "mpIterator.h"
+#include "mpPropertyManager.h"
 #include "mpPropertySet.h"
 #include "mvVideoEngine.h"
 #include "oxFileUtils.h"
