@@ -3,3 +3,35 @@ BasePanel = {}
 function BasePanel.New(movie)
     return { Movie = movie }
 end
+
+-- The keys the interface hands over: a panel that listens to one replaces its
+-- entry (OnKeyDownEvent.VK_RETURN = function(self) ... end).
+OnKeyDownEvent = {}
+OnKeyUpEvent = {}
+local keys = { "VK_RETURN", "VK_SPACE", "VK_ESCAPE", "VK_TAB", "VK_BACK", "VK_DELETE", "VK_F1", "VK_PRIOR",
+               "VK_NEXT", "VK_END", "VK_HOME", "VK_INSERT" }
+for _, key in ipairs(keys) do
+    OnKeyDownEvent[key] = function(self) end
+    OnKeyUpEvent[key] = function(self) end
+end
+
+-- The media keys: no music player is shown, so they do nothing.
+MediaPlayer = {}
+function MediaPlayer:Pause() end
+function MediaPlayer:Stop() end
+function MediaPlayer:Next() end
+function MediaPlayer:Previous() end
+
+-- The console switch tells the console whether it is shown (1) or hidden (0).
+function CONSOLE_Toggle(shown)
+    CONSOLE.Shown = shown
+end
+
+-- The simulation's events: the bus lines' data changed, and a building began
+-- or ended its construction or began its demolition (its handle and its
+-- company's name).
+BUSMANAGER = {}
+function BUSMANAGER:UpdateDataFromSim() end
+function OnBuildingBeginConstructing(building, company) end
+function OnBuildingConstructed(building, company) end
+function OnBuildingBeginDestroying(building, company) end

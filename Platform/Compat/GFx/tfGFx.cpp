@@ -1,5 +1,6 @@
 #include "tfGFx.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +16,7 @@ namespace
 struct KitState
 {
     std::vector<std::string> log;
+    std::vector<tfGFxInvocation> invocations;
     bool instanceFails = false;
     int live = 0;
     GFxSysAlloc* alloc = nullptr;
@@ -227,7 +229,12 @@ bool ToFloat(const std::string& text, float& out)
 
 // ---- control ----
 const std::vector<std::string>& tfGFxGetCallLog() { return Kit().log; }
-void tfGFxClearCallLog() { Kit().log.clear(); }
+void tfGFxClearCallLog()
+{
+    Kit().log.clear();
+    Kit().invocations.clear();
+}
+const std::vector<tfGFxInvocation>& tfGFxGetInvocations() { return Kit().invocations; }
 std::vector<std::string> tfGFxFindCalls(const std::string& prefix)
 {
     std::vector<std::string> found;
@@ -241,6 +248,7 @@ int tfGFxGetLiveCount() { return Kit().live; }
 void tfGFxReset()
 {
     Kit().log.clear();
+    Kit().invocations.clear();
     Kit().instanceFails = false;
     Kit().alloc = nullptr;
 }
@@ -755,4 +763,42 @@ bool GFxMovieView::GetText(const char* name, std::u16string& text) const
         }
     }
     return false;
+}
+
+bool GFxMovieView::Invoke(const char* method, const char* argFormat, ...)
+{
+    if (!method)
+        return false;
+    tfGFxInvocation call;
+    call.m_sMovie = Name();
+    call.m_sMethod = method;
+    std::string entry = std::string("View.Invoke ") + Name() + " " + method;
+    va_list list;
+    va_start(list, argFormat);
+    bool ok = true;
+    for (const char* c = argFormat ? argFormat : ""; *c; ++c)
+    {
+        if (*c == ' ')
+            continue;
+        if (c[0] != '%' || (c[1] != 's' && c[1] != 'd'))
+        {
+            ok = false;
+            break;
+        }
+        if (c[1] == 's')
+        {
+            const char* text = va_arg(list, const char*);
+            call.m_vArgs.push_back(text ? text : "");
+        }
+        else
+            call.m_vArgs.push_back(std::to_string(va_arg(list, int)));
+        entry += " " + call.m_vArgs.back();
+        ++c;
+    }
+    va_end(list);
+    if (!ok)
+        return false;
+    Log(entry);
+    Kit().invocations.push_back(std::move(call));
+    return true;
 }

@@ -396,6 +396,10 @@ public:
     void SetVariable(const char* path, const char* value);
     // Text of a text field, or false.
     bool GetText(const char* name, std::u16string& text) const;
+    // Calls an ActionScript method of the movie; argFormat lists one "%s" (text)
+    // or "%d" (int) item per argument, separated by blanks. False for a null
+    // method or an item of another kind. The call and its values are logged.
+    bool Invoke(const char* method, const char* argFormat, ...);
     const std::string& GetLastPressedShape() const { return m_sLastPressed; }
 
 private:

@@ -19,6 +19,15 @@ void tfGFxSetInstanceFails(bool fails);
 void tfGFxFailNextAdvance(GFxMovieView* movie, const char* text);
 // A command the movie sends to the game, through its command handler state.
 void tfGFxSendCommand(GFxMovieView* movie, const char* command, const char* args);
+// One method call made on a movie with Invoke: the movie's file, the method and
+// each argument as text.
+struct tfGFxInvocation
+{
+    std::string m_sMovie;
+    std::string m_sMethod;
+    std::vector<std::string> m_vArgs;
+};
+const std::vector<tfGFxInvocation>& tfGFxGetInvocations();
 // Loaders, definitions and views alive.
 int tfGFxGetLiveCount();
 // Clears the log, the switches and the installed allocator.

@@ -236,3 +236,33 @@ TEST_F(GfxFixture, DisplayDrawsEachShapeOnTheDeviceAndCountsIt)
     device->Release();
 }
 } // namespace
+
+namespace
+{
+TEST_F(GfxFixture, InvokeLogsTypedArgumentsAndRefusesUnknownItems)
+{
+    GFxLoader loader(false, false, nullptr);
+    auto* opener = new GFxFileOpener();
+    loader.SetState(GFxState_FileOpener, opener);
+    opener->Release();
+    GFxMovieDef* def = loader.CreateMovie(PanelPath());
+    ASSERT_NE(def, nullptr);
+    GFxMovieView* view = def->CreateInstance(true);
+    ASSERT_NE(view, nullptr);
+    tfGFxClearCallLog();
+    EXPECT_TRUE(view->Invoke("AddItem", "%s %d %s", "a b", -3, nullptr));
+    EXPECT_TRUE(view->Invoke("Clear", ""));
+    // An item of another kind, and a missing method, call nothing.
+    EXPECT_FALSE(view->Invoke("AddItem", "%f", 1.0));
+    EXPECT_FALSE(view->Invoke(nullptr, "%d", 1));
+    const std::vector<tfGFxInvocation>& calls = tfGFxGetInvocations();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].m_sMovie, PanelPath());
+    EXPECT_EQ(calls[0].m_sMethod, "AddItem");
+    EXPECT_EQ(calls[0].m_vArgs, (std::vector<std::string>{"a b", "-3", ""}));
+    EXPECT_TRUE(calls[1].m_vArgs.empty());
+    EXPECT_EQ(tfGFxFindCalls("View.Invoke").size(), 2u);
+    view->Release();
+    def->Release();
+}
+} // namespace

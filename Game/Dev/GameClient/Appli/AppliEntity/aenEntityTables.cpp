@@ -33,6 +33,7 @@
 #include "stoPsWorkerBarrack.h"
 #include "stoPsTouristHotel.h"
 #include "vplPSPlacement.h"
+#include "vbPsView.h"
 #include "vplPsPlacingZone.h"
 
 namespace
@@ -85,7 +86,7 @@ const aenSectionPoolRow g_aSectionPoolRows[sbEPrototypeSection_COUNT] = {
     {sbEPrototypeSection_CONDITIONS, "Conditions", &Make<splPsMenuCondition>},
     {sbEPrototypeSection_GEMTOURISMSMALLCOMPANY, "GemTourismSmallCompany", &Make<stoPsGemTourismSmallCompany>},
     {sbEPrototypeSection_GEMDOMAIN, "GemDomain", &Make<stoPsGemDomain>},
-    {sbEPrototypeSection_VIEW, "View", nullptr},
+    {sbEPrototypeSection_VIEW, "View", &Make<vbPsView>},
     {sbEPrototypeSection_CITYBONUS, "CityBonus", &Make<scPsBonus>},
     {sbEPrototypeSection_LIVEINFOCONTAINER, "LiveInfoContainer", nullptr},
 };

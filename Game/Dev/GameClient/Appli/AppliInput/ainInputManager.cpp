@@ -289,6 +289,8 @@ void ainInputManager::Update(const cglTimeDesc& timeDesc)
             const u32 kind = event.GetKind();
             const bool ctrlEnter = (kind == camEEventKind_KEYDOWN || kind == camEEventKind_KEYUP) &&
                                    event.GetKey() == E_VK_RETURN && (event.m_uCode & camEEventFlag_CTRL);
+            if (ui)
+                ui->OnKeyEvent(event.m_uCode);
             if (ui && !ctrlEnter)
             {
                 bool consumed = false;

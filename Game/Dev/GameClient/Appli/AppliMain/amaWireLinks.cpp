@@ -37,6 +37,7 @@
 #include "vinCoSimInfo.h"
 #include "tfWin32.h"
 #include "vbStateManager.h"
+#include "vinInterfaceManager.h"
 #include "vbViewLinks.h"
 #include "vcmCommandBase.h"
 #include "dlaLayerDisplayManager.h"
@@ -274,8 +275,6 @@ const char* const kWaitingLinks[] = {
     "sbSimLinks, editor element node",
     "dbDisplayLinks, active camera",
     "dbDisplayLinks, interface update",
-    "dbDisplayLinks, interface draw",
-    "dbDisplayLinks, interface active and visible",
     "dbDisplayLinks, interface 3D step",
     "dbDisplayLinks, live context debug drawing",
     "dbDisplayLinks, select camera",
@@ -331,6 +330,8 @@ void amaWireLinks()
     dbDisplayLinks::s_Get().m_pfnMinimised = &IsMainWindowMinimised;
     dbDisplayLinks::s_Get().m_pfnApplyCommercial = &ApplyCommercial;
     dbDisplayLinks::s_Get().m_pfnPlacement = &DescribePlacement;
+    dbDisplayLinks::s_Get().m_pfnInterfaceDraw = &vinInterfaceManager::s_LinkRender;
+    dbDisplayLinks::s_Get().m_pfnInterfaceShown = &vinInterfaceManager::s_LinkShown;
 
     ainInputManager::s_SetKeyToggledSource(&IsKeyToggled);
 
@@ -383,6 +384,8 @@ void amaUnwireLinks()
     dbDisplayLinks::s_Get().m_pfnMinimised = nullptr;
     dbDisplayLinks::s_Get().m_pfnApplyCommercial = nullptr;
     dbDisplayLinks::s_Get().m_pfnPlacement = nullptr;
+    dbDisplayLinks::s_Get().m_pfnInterfaceDraw = nullptr;
+    dbDisplayLinks::s_Get().m_pfnInterfaceShown = nullptr;
 
     ainInputManager::s_SetKeyToggledSource(nullptr);
 

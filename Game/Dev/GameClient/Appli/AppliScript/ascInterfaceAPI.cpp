@@ -30,6 +30,17 @@ bool ascInterfaceAPI::Register()
                      "The number of a panel variable (panel, variable)");
     RegisterFunction("Interface", "SetElemValue", &ascInterfaceAPI::SetElemValue,
                      "Writes a panel variable as a number (panel, variable, number)");
+    RegisterFunction("Interface", "CreateMainMenuContainer", &ascInterfaceAPI::CreateMainMenuContainer,
+                     "Creates the main menu of the panel from its menu file");
+    RegisterFunction("Interface", "OpenXmlNodeForMenu", &ascInterfaceAPI::OpenXmlNodeForMenu,
+                     "Creates the menu items of the menu file element a path of child numbers leads to (panel, path)");
+    RegisterFunction("Interface", "LoadBuildingsFromXml", &ascInterfaceAPI::LoadBuildingsFromXml,
+                     "Adds the buildings of a building-list file to the panel (panel, file)");
+    RegisterFunction("Interface", "PlayVideo", &ascInterfaceAPI::PlayVideo,
+                     "Stops every video and plays the file full screen");
+    RegisterFunction("Interface", "StopVideo", &ascInterfaceAPI::StopVideo, "Stops every video");
+    RegisterFunction("Interface", "AreAllMoviesFinished", &ascInterfaceAPI::AreAllMoviesFinished,
+                     "Whether every video has ended");
     return ascScriptBaseAPI::Register();
 }
 
@@ -76,4 +87,40 @@ void ascInterfaceAPI::SetElemValue(LuaPlus::LuaObject panel, LuaPlus::LuaObject 
     if (vinInterfaceManager* ui = InterfaceFor(panel, variable))
         if (value.IsNumber())
             ui->SetPanelValue(panel.ToString(), variable.ToString(), (f32)value.GetNumber());
+}
+
+void ascInterfaceAPI::CreateMainMenuContainer(LuaPlus::LuaObject panel)
+{
+    if (vinInterfaceManager* ui = InterfaceFor(panel, panel))
+        ui->CreateMainMenuContainer(panel.ToString());
+}
+
+void ascInterfaceAPI::OpenXmlNodeForMenu(LuaPlus::LuaObject panel, LuaPlus::LuaObject path)
+{
+    if (vinInterfaceManager* ui = InterfaceFor(panel, path))
+        ui->OpenXmlNodeForMenu(panel.ToString(), path.ToString());
+}
+
+void ascInterfaceAPI::LoadBuildingsFromXml(LuaPlus::LuaObject panel, LuaPlus::LuaObject file)
+{
+    if (vinInterfaceManager* ui = InterfaceFor(panel, file))
+        ui->LoadBuildingsFromXml(panel.ToString(), file.ToString());
+}
+
+void ascInterfaceAPI::PlayVideo(LuaPlus::LuaObject path)
+{
+    if (vinInterfaceManager* ui = InterfaceFor(path, path))
+        ui->PlayVideo(path.ToString());
+}
+
+void ascInterfaceAPI::StopVideo()
+{
+    if (vinInterfaceManager* ui = vinInterfaceManager::s_FindInstance())
+        ui->StopVideo();
+}
+
+bool ascInterfaceAPI::AreAllMoviesFinished()
+{
+    const vinInterfaceManager* ui = vinInterfaceManager::s_FindInstance();
+    return !ui || ui->AreAllMoviesFinished();
 }

@@ -28,6 +28,19 @@ public:
     f32 GetElemValue(LuaPlus::LuaObject panel, LuaPlus::LuaObject variable);
     void SetElemValue(LuaPlus::LuaObject panel, LuaPlus::LuaObject variable, LuaPlus::LuaObject value);
 
+    // Interface:CreateMainMenuContainer(panel), Interface:OpenXmlNodeForMenu(panel,
+    // path) and Interface:LoadBuildingsFromXml(panel, file): the menus and the
+    // building lists of the interface manager; nothing for values that are no strings.
+    void CreateMainMenuContainer(LuaPlus::LuaObject panel);
+    void OpenXmlNodeForMenu(LuaPlus::LuaObject panel, LuaPlus::LuaObject path);
+    void LoadBuildingsFromXml(LuaPlus::LuaObject panel, LuaPlus::LuaObject file);
+
+    // Interface:PlayVideo(path), Interface:StopVideo() and
+    // Interface:AreAllMoviesFinished(): the interface manager's video player.
+    void PlayVideo(LuaPlus::LuaObject path);
+    void StopVideo();
+    bool AreAllMoviesFinished();
+
 private:
     std::string m_sText; // the last text handed to Lua
 };

@@ -126,6 +126,9 @@ public:
     void SetDomainLinks(vbViewManager* view, sbSimManager* sim);
     vbViewManager* GetViewManager() const { return m_pViewManager; }
     sbSimManager* GetSimManager() const { return m_pSimManager; }
+    // The switch that the interface's "ProfilerFPS" action toggles; off at start.
+    void SetProfilerSwitch(bool on) { m_bProfilerSwitch = on; }
+    bool GetProfilerSwitch() const { return m_bProfilerSwitch; }
     dbDisplayManager* GetDisplayManager() const { return m_pSelf; }
 
     // ---- Life cycle: each step runs to the end and answers the AND of its parts.
@@ -252,6 +255,7 @@ private:
     // Whether the previous frame queued a visibility job; none before the first frame, which
     // therefore culls on the main thread and draws what its camera sees.
     bool m_bPreviousQueued = false;
+    bool m_bProfilerSwitch = false;
     mgCamera m_NextCamera;                // taken on the main thread for the next visibility update
     s32 m_iNextScene = sbESceneType_GAME; // the same
     mgCamera m_GameCamera;                // the camera the last visibility update used

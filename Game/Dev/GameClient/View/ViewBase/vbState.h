@@ -144,6 +144,7 @@ public:
 
 private:
     bool m_bSavedShowSky = false;
+    bool m_bSavedNightDaySwitch = false;
 };
 
 // The loading state: the change-state command gives it its screen (kind 0) and

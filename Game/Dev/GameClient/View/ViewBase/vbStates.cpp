@@ -4,10 +4,16 @@
 #include <string>
 
 #include "cmeMessage.h"
-#include "dbDisplayLinks.h"
 #include "dsSceneManager.h"
+#include "ggManager.h"
 #include "ggRenderFlags.h"
+#include "ggShaderSettings.h"
+#include "oxFixedString.h"
 #include "sbSceneManager.h"
+#include "strTrackManager.h"
+#include "v3CameraData.h"
+#include "v3CameraManager.h"
+#include "v3CursorCamera.h"
 #include "v3CursorManager.h"
 #include "v3CursorTypes.h"
 #include "vbActionMapManager.h"
@@ -30,8 +36,64 @@ void StatesSetCursorCamera(s32 camera)
         cursors->SetCursorCamera(camera);
 }
 
-// Selects the camera of that name through the display's camera link.
-void StatesSelectCamera(const char* name) { dbDisplayLinks::s_Get().SelectCamera(name, nullptr); }
+// Selects the camera of that name: the camera takes its data and the view is told.
+void StatesSelectCamera(const char* name)
+{
+    if (v3CameraManager* cameras = v3CameraManager::s_FindInstance())
+        cameras->SelectCameraByName(oxFixedString(name));
+}
+
+// The camera controller's apply step on the current camera data.
+void StatesApplyCamera()
+{
+    if (v3CameraManager* cameras = v3CameraManager::s_FindInstance())
+        cameras->ApplyCurrentCameraData();
+}
+
+bool StatesCameraInList(const char* name)
+{
+    const v3CameraManager* cameras = v3CameraManager::s_FindInstance();
+    return cameras && cameras->FindInCurrentListByName(oxFixedString(name)) >= 0;
+}
+
+// The name of the camera data in use; empty without a camera manager.
+std::string StatesActiveCameraName()
+{
+    const v3CameraManager* cameras = v3CameraManager::s_FindInstance();
+    const v3CameraData* data = cameras ? cameras->GetCurrentCameraData() : nullptr;
+    return data ? data->GetName().c_str() : "";
+}
+
+// The building editor's camera unless an editor camera is already in use.
+void StatesEditorCamera()
+{
+    if (StatesActiveCameraName().find("EDITOR_") != std::string::npos)
+        return;
+    StatesSelectCamera("GAME");
+    StatesSelectCamera("EDITOR_BUILDING");
+    StatesApplyCamera();
+}
+
+v3CursorCamera* StatesCursorCamera()
+{
+    const v3CursorManager* cursors = v3CursorManager::s_FindInstance();
+    return cursors ? cursors->GetCursorCamera() : nullptr;
+}
+
+// The night-and-day override: the night switch of the shared shader settings
+// that the night-and-day manager holds.
+bool StatesNightDaySwitch()
+{
+    const ggManager* graphics = ggManager::s_GetInstanceIfAny();
+    return graphics && graphics->GetShaderSettings() && graphics->GetShaderSettings()->m_uNight != 0;
+}
+
+void StatesSetNightDaySwitch(bool on)
+{
+    if (const ggManager* graphics = ggManager::s_GetInstanceIfAny())
+        if (graphics->GetShaderSettings())
+            graphics->GetShaderSettings()->m_uNight = on ? 1 : 0;
+}
 
 void StatesSetScene(sbESceneType scene)
 {
@@ -83,9 +145,13 @@ bool vbStatePlay::Enter()
     if (states && states->IsFlagSet())
         vbStateManager::s_ResetCityClock();
     StatesSetCursor(v3ECursorType_PLAY);
-    const bool ready = StatesSceneReady(sbESceneType_GAME);
-    if (!ready)
+    // A city scene still to be made, or a camera list without the game camera,
+    // starts from the game camera; otherwise the player's camera stays.
+    if (!StatesSceneReady(sbESceneType_GAME) || !StatesCameraInList("GAME"))
+    {
         StatesSelectCamera("GAME");
+        StatesApplyCamera();
+    }
     StatesSetScene(sbESceneType_GAME);
     StatesCreateSceneIfNeeded(sbESceneType_GAME);
     return result;
@@ -107,13 +173,21 @@ bool vbStateBEQ::Enter()
     StatesSetScene(sbESceneType_BUILDINGEDITOR);
     PushOwnMap();
     StatesSetCursor(v3ECursorType_BUILDINGEDITOR);
+    StatesEditorCamera();
     StatesOpenScreen("S_TOOLBUILDING");
     return true;
 }
 
 // The base Leave closes the state's own screen (empty by default), so the
-// building tools' screen stays open unless the screen was set to it.
-bool vbStateBEQ::Leave() { return vbState::Leave(); }
+// building tools' screen stays open unless the screen was set to it; then the
+// track patterns are checked again against the layouts.
+bool vbStateBEQ::Leave()
+{
+    const bool result = vbState::Leave();
+    if (strTrackManager* tracks = strTrackManager::s_FindInstance())
+        tracks->ValidatePatterns();
+    return result;
+}
 
 vbStateLandscape::vbStateLandscape() : vbState("Landscape", "", vbEActionMap_GAME)
 {
@@ -134,6 +208,7 @@ bool vbStateLandscape::Enter()
     m_iCursorIndex = 0;
     StatesSetCursor(m_aCursor[0]);
     StatesSelectCamera("FLYBY");
+    StatesApplyCamera();
     StatesSetScene(sbESceneType_GAME);
     PushOwnMap();
     StatesCreateSceneIfNeeded(sbESceneType_GAME);
@@ -154,19 +229,35 @@ void vbStateLandscape::SetParticlesCursor(bool particles)
     StatesSetCursor(m_aCursor[m_iCursorIndex]);
 }
 
+namespace
+{
+// The planet's view, for the earth view and the planet editor: the planet
+// scene, its cursor, the earth-view cursor camera at the origin, the planet
+// camera and the night-and-day override on.
+void StatesEnterPlanet(s32 cursor)
+{
+    StatesSetScene(sbESceneType_EARTHVIEW);
+    StatesSetCursor(cursor);
+    StatesSetCursorCamera(v3ECursorCameraType_EARTHVIEW);
+    StatesApplyCamera();
+    StatesSelectCamera("PLANET");
+    if (v3CursorCamera* camera = StatesCursorCamera())
+        camera->SetPosition(P3f(0.0f, 0.0f, 0.0f));
+    StatesCreateSceneIfNeeded(sbESceneType_EARTHVIEW);
+    StatesSetNightDaySwitch(true);
+}
+} // namespace
+
 bool vbStateEarthView::Enter()
 {
     const bool result = vbState::Enter();
-    StatesSetScene(sbESceneType_EARTHVIEW);
-    StatesSetCursor(v3ECursorType_EARTHVIEW);
-    StatesSetCursorCamera(v3ECursorCameraType_EARTHVIEW);
-    StatesSelectCamera("PLANET");
-    StatesCreateSceneIfNeeded(sbESceneType_EARTHVIEW);
+    StatesEnterPlanet(v3ECursorType_EARTHVIEW);
     return result;
 }
 
 bool vbStateEarthView::Leave()
 {
+    StatesSetNightDaySwitch(false);
     const bool result = vbState::Leave();
     StatesPost(vbEMessageType_ONDESELECTALL, 0);
     return result;
@@ -179,11 +270,7 @@ namespace
 void StatesEnterPlayback(sbESceneType scene)
 {
     StatesSetCursor(v3ECursorType_PLAY);
-    // The link names the camera that was active before "GAME": an editor camera
-    // is selected again, any other gives way to the building editor's.
-    std::string previous;
-    dbDisplayLinks::s_Get().SelectCamera("GAME", &previous);
-    StatesSelectCamera(previous.find("EDITOR_") != std::string::npos ? previous.c_str() : "EDITOR_BUILDING");
+    StatesEditorCamera();
     StatesSetScene(scene);
 }
 } // namespace
@@ -207,16 +294,13 @@ bool vbStatePlaybackBEQ::Leave() { return vbState::Leave(); }
 bool vbStatePlanetEditor::Enter()
 {
     const bool result = vbState::Enter();
-    StatesSetScene(sbESceneType_EARTHVIEW);
-    StatesSetCursor(v3ECursorType_PLANET_EDITOR);
-    StatesSetCursorCamera(v3ECursorCameraType_EARTHVIEW);
-    StatesSelectCamera("PLANET");
-    StatesCreateSceneIfNeeded(sbESceneType_EARTHVIEW);
+    StatesEnterPlanet(v3ECursorType_PLANET_EDITOR);
     return result;
 }
 
 bool vbStatePlanetEditor::Leave()
 {
+    StatesSetNightDaySwitch(false);
     const bool result = vbState::Leave();
     StatesPost(vbEMessageType_ONDESELECTALL, 0);
     return result;
@@ -227,6 +311,7 @@ bool vbStateAvatar::Enter()
     const bool result = vbState::Enter();
     StatesSetCursor(v3ECursorType_AVATAR);
     StatesSelectCamera("AVATAR_10M");
+    StatesApplyCamera();
     StatesSetScene(sbESceneType_GAME);
     return result;
 }
@@ -235,8 +320,19 @@ bool vbStateAvatar::Leave() { return vbState::Leave(); }
 bool vbStateVisit::Enter()
 {
     const bool result = vbState::Enter();
+    // The visit starts where the camera was.
+    const v3CursorCamera* before = StatesCursorCamera();
+    const P3f position = before ? before->GetPosition() : P3f(0.0f, 0.0f, 0.0f);
+    const bool fromGame = before && before->GetName() == "GAME";
     StatesSetCursor(v3ECursorType_VISIT);
     StatesSetCursorCamera(v3ECursorCameraType_GAME_VISIT);
+    if (v3CursorCamera* camera = StatesCursorCamera())
+        camera->SetPosition(position);
+    if (!fromGame)
+    {
+        StatesSelectCamera("STREET");
+        StatesApplyCamera();
+    }
     StatesSetScene(sbESceneType_GAME);
     return result;
 }
@@ -270,6 +366,8 @@ bool vbStateSpaceView::Enter()
         m_bSavedShowSky = flags->Get(ggERenderFlag_ShowSky);
         flags->Set(ggERenderFlag_ShowSky, true);
     }
+    m_bSavedNightDaySwitch = StatesNightDaySwitch();
+    StatesSetNightDaySwitch(true);
     return result;
 }
 
@@ -277,5 +375,6 @@ bool vbStateSpaceView::Leave()
 {
     if (ggRenderFlags* flags = ggGetRenderFlags())
         flags->Set(ggERenderFlag_ShowSky, m_bSavedShowSky);
+    StatesSetNightDaySwitch(m_bSavedNightDaySwitch);
     return vbState::Leave();
 }

@@ -13,8 +13,18 @@
 #include "ciScaleformManager.h"
 #include "csLuaState.h"
 #include "csScriptManager.h"
+#include "cmeMessage.h"
 #include "ggRenderFlags.h"
+#include "mpIterator.h"
+#include "mpPropertyManager.h"
+#include "mpPropertySet.h"
+#include "mvVideoEngine.h"
+#include "oxFileUtils.h"
+#include "oxLog.h"
+#include "oxPath.h"
 #include "oxMem.h"
+#include "oxXML.h"
+#include "vbViewMessenger.h"
 
 namespace
 {
@@ -27,14 +37,31 @@ cglTimerHandler InterfaceFrameHandler()
 }
 } // namespace
 
+MP_IMPLEMENT_DERIVED_PROPERTY_SET(vinInterfaceManager, cmBaseManager)
+CM_IMPLEMENT_MANAGER_PROPERTIES(vinInterfaceManager)
+
+void vinInterfaceManager::s_FillPropertySet(mpPropertySet<vinInterfaceManager>& set)
+{
+    set.AddVariable("InterfaceManager/Activate", &vinInterfaceManager::m_bActive, 0);
+    set.AddVariable("InterfaceManager/ExecScaleformCmd", &vinInterfaceManager::m_bExecScaleformCmd, 0);
+    set.AddVariable("InterfaceManager/ExecuteGarbageCollect", &vinInterfaceManager::m_bExecuteGarbageCollect, 0);
+}
+
 vinInterfaceManager::vinInterfaceManager()
 {
     m_sName = "vinInterfaceManager";
+    // The video player is the program's one: whoever plays a video finds it.
+    m_pVideo = OX_NEW(E_POOL_VIEW) mvVideoEngine();
+    if (!mvVideoEngine::GetInstance())
+        mvVideoEngine::SetInstance(m_pVideo);
     cglFrameSlots::s_SetSlot(cglEFrameSlot_INTERFACE, &InterfaceFrameHandler);
 }
 
 vinInterfaceManager::~vinInterfaceManager()
 {
+    m_ViewMessageConnection.disconnect();
+    OX_DELETE(m_pVideo);
+    m_pVideo = nullptr;
     if (m_pScaleform)
     {
         m_pScaleform->Stop();
@@ -83,13 +110,25 @@ bool vinInterfaceManager::Ignite(const cmIgniteContext& context)
     m_sOpenScreens.clear();
     if (m_pScaleform)
         m_pScaleform->Ignite(context);
+    RegisterConsoleAction(context.m_pActionMapper);
+    RegisterActions(context.m_pActionMapper);
+    m_ViewMessageConnection.disconnect();
+    if (IsInterfaceActive())
+        if (vbViewMessenger* messenger = vbViewMessenger::s_FindInstance())
+            m_ViewMessageConnection = messenger->Connect([this](const cmeMessage& message) { OnViewMessage(message); });
     if (IsInterfaceActive() && m_pScaleform)
         LoadInterface();
+    // The sound engine lies above the view: the videos play without sound.
+    m_pVideo->Init(false, nullptr);
     return result;
 }
 
 bool vinInterfaceManager::Stop()
 {
+    m_pVideo->DestroyAllMovies();
+    m_ViewMessageConnection.disconnect();
+    m_pMenuDocument.reset();
+    m_pBusRouteManager = nullptr;
     m_mPanels.clear();
     m_vUpdatedMovies.clear();
     m_vPendingScreens.clear();
@@ -129,10 +168,61 @@ void vinInterfaceManager::SetActive(bool active)
         m_pScaleform->SetActive(active);
 }
 
+void vinInterfaceManager::Render()
+{
+    if (!IsInterfaceActive() || !m_pScaleform || !m_pScaleform->IsActive() ||
+        !ggRenderFlagOn(ggERenderFlag_ShowUI, true))
+        return;
+    m_pScaleform->RenderIfVisible(nullptr);
+    m_pVideo->RenderMovies();
+}
+
+void vinInterfaceManager::PlayVideo(const char* path)
+{
+    if (!IsInterfaceActive() || !path)
+        return;
+    if (!oxIsConfinedPath(path))
+    {
+        OX_ERROR("INTERFACE", "PlayVideo: the file <%s> lies outside the game's folders", path);
+        return;
+    }
+    if (!oxFileFunc::FileExist(oxString(path)))
+        return;
+    m_pVideo->DestroyAllMovies();
+    m_pVideo->CreateMovieFullscreenBackbuffer(path);
+}
+
+void vinInterfaceManager::StopVideo()
+{
+    if (IsInterfaceActive())
+        m_pVideo->DestroyAllMovies();
+}
+
+bool vinInterfaceManager::AreAllMoviesFinished() const
+{
+    return !IsInterfaceActive() || m_pVideo->GetMovieCount() == 0 || m_pVideo->AreMoviesFinished();
+}
+
+void vinInterfaceManager::s_LinkRender()
+{
+    if (vinInterfaceManager* manager = s_FindInstance())
+        manager->Render();
+}
+
+bool vinInterfaceManager::s_LinkShown()
+{
+    const vinInterfaceManager* manager = s_FindInstance();
+    return manager && manager->IsInterfaceActive() && manager->m_pScaleform && manager->m_pScaleform->IsVisible();
+}
+
 bool vinInterfaceManager::IsCapturingInput() const { return m_pScaleform && m_pScaleform->HasFocus(); }
 
 void vinInterfaceManager::Update(const cglTimeDesc& timeDesc)
 {
+    if (!IsInterfaceActive())
+        return;
+    UpdateSimEvents();
+    m_pVideo->UpdateMovies();
     if (m_pScaleform)
         m_pScaleform->Advance(timeDesc);
     UpdatePanelsAndGarbage(timeDesc.m_fGameDeltaTime);

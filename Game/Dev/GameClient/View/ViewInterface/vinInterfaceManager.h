@@ -8,8 +8,11 @@
 // panels get OnUpdate on a period of game time. It also collects the script
 // garbage on a timer of game time, so a running city does not pay a full
 // collection every frame.
+#include <boost/signals2/connection.hpp>
+
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -23,6 +26,13 @@ class cglTimeDesc;
 class GFxMovieView;
 class oxStreamIO;
 class cbSave;
+class camActionMapper;
+class ceEntity;
+class cmeMessage;
+class oxXML;
+class oxXMLElement;
+class stGemRouteManager;
+class mvVideoEngine;
 struct camEvent;
 
 class vinInterfaceManager : public cmBaseManager, public cmManagerInstance<vinInterfaceManager>
@@ -35,6 +45,10 @@ public:
     // it sets consumed when the event is to go no further.
     typedef std::function<bool(const camEvent& event, u16 ascii, u16 unicode, u32 specialKeys, bool& consumed)>
         KeyFilter;
+
+    // The class property set: "InterfaceManager/Activate", "InterfaceManager/ExecScaleformCmd",
+    // "InterfaceManager/ExecuteGarbageCollect".
+    CM_DECLARE_MANAGER_PROPERTIES(vinInterfaceManager)
 
     // Registers Update as the interface frame slot.
     vinInterfaceManager();
@@ -125,12 +139,68 @@ public:
     // The movie that sent the last command.
     const std::string& GetCommandMovie() const { return m_sCommandMovie; }
 
+    // A keyboard event word of the input manager (kind in bits 0-7, virtual key
+    // in bits 8-15): the down and up of the keys the panels listen to run
+    // OnKeyDownEvent:<key>() and OnKeyUpEvent:<key>(), once per press however
+    // long the key is held.
+    void OnKeyEvent(u32 event);
+    // ONSELECT and ONDESELECT of the view messenger reach the entity's panel.
+    void OnViewMessage(const cmeMessage& message);
+    // <PANEL>:OnSelectEntity() or OnDeselectEntity() of the panel that the
+    // entity's VIEW section names; OnRefreshHook runs <PANEL>:OnRefreshEntity().
+    void OnSelectionHook(ceEntity* entity, bool selected);
+    void OnRefreshHook(ceEntity* entity);
+    // Every frame while active: the bus data's change and the buildings whose
+    // construction state changed reach Lua.
+    void UpdateSimEvents();
+
+    // The actions on the view's action mapper: "ConsoleSwitch" (only for an
+    // active interface), the profiler and media actions (always).
+    void RegisterConsoleAction(camActionMapper* mapper);
+    void RegisterActions(camActionMapper* mapper);
+    // The handlers of the actions, by the event that fired them.
+    void ToggleConsole();
+    void ToggleProfilerShown();
+    void MarkProfiler(u32 event);
+    // The profile reports, named by the local date and time, under the
+    // profiler's per-user report folder.
+    void DumpProfileFiles();
+    bool IsProfilerShown() const { return m_bProfilerShown; }
+    // Start turn, start step, end turn, end step of the profiler measurement.
+    const s32* GetProfilerMarks() const { return m_aiProfilerMarks; }
+
+    // Menus of a panel's movie from the panel's menu file
+    // ("<folder>/Panels/<panel>/<panel>.xml"): the container, then the items of
+    // the element a path of child numbers ("0 2") leads to.
+    void CreateMainMenuContainer(const char* panel);
+    void OpenXmlNodeForMenu(const char* panel, const char* path);
+    // The buildings of a building-list file that place a building, added to
+    // the panel's movie.
+    void LoadBuildingsFromXml(const char* panel, const char* file);
+
     // Panel name (upper case) to its movie.
     const std::map<std::string, GFxMovieView*>& GetPanels() const { return m_mPanels; }
     bool IsInterfaceActive() const;
 
     // Suspends (false) or resumes the movies' advance and input.
     void SetActive(bool active);
+    // Drawn by the display's frame: the visible movies, under the device-context
+    // lock, while the interface is active, its movies are not suspended and the
+    // display switch "ShowUI" is on.
+    void Render();
+    // The display's interface entries: the live manager's Render, and whether an
+    // active interface is shown.
+    static void s_LinkRender();
+    static bool s_LinkShown();
+
+    // Videos of the video player the manager owns: PlayVideo stops every video
+    // and starts the file full screen (a path that leaves the game's folders,
+    // or a missing file, starts nothing); AreAllMoviesFinished is true when
+    // inactive, without videos or when every video has ended.
+    void PlayVideo(const char* path);
+    void StopVideo();
+    bool AreAllMoviesFinished() const;
+    mvVideoEngine* GetVideoPlayer() const { return m_pVideo; }
 
     void SetKeyFilter(const KeyFilter& filter) { m_fnKeyFilter = filter; }
     ciScaleformManager* GetScaleformManager() const { return m_pScaleform; }
@@ -152,6 +222,10 @@ private:
     void CallScreen(const char* name, const char* method);
     // "panel.variable" when the panel's movie is found.
     GFxMovieView* PanelPath(const char* panel, const char* variable, std::string& path);
+    void CreateMainMenuItems(GFxMovieView* movie, const oxXMLElement* element, s32 depth, const char* path);
+    void AddBuildings(GFxMovieView* movie, const oxXMLElement* element);
+    // A building's construction state change reaches Lua.
+    void OnBuildingEvent(ceEntity* entity);
 
     ciScaleformManager* m_pScaleform = nullptr;
     KeyFilter m_fnKeyFilter;
@@ -170,4 +244,12 @@ private:
     bool m_bExecScaleformCmd = true;
     std::string m_sCommandMovie;
     std::string m_sCommandText;
+    u32 m_uLastKeyEvent = 0;
+    bool m_bProfilerShown = false;
+    s32 m_aiProfilerMarks[4] = {0, 0, 0, 0};
+    camActionMapper* m_pActionMapper = nullptr;
+    std::shared_ptr<oxXML> m_pMenuDocument;
+    stGemRouteManager* m_pBusRouteManager = nullptr;
+    boost::signals2::connection m_ViewMessageConnection;
+    mvVideoEngine* m_pVideo = nullptr;
 };

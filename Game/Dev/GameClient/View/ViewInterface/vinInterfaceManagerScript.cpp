@@ -1,13 +1,30 @@
-// The commands the movies send to the game: the log commands, and every other
-// command a call of the Lua function of that name with the arguments as one
-// text value.
+// The traffic between the interface and Lua: the commands the movies send
+// (the log commands, and every other command a call of the Lua function of
+// that name with the arguments as one text value), the keys the panels listen
+// to, the entity panels' hooks and the simulation's building and bus events.
 #include <cctype>
 #include <string>
 
+#include "camEvent.h"
+#include "ceEntity.h"
+#include "ceEntityPrototype.h"
 #include "ciScaleformManager.h"
+#include "cmeMessage.h"
 #include "csLuaState.h"
 #include "csScriptManager.h"
 #include "oxLog.h"
+#include "sbEPrototypeSection.h"
+#include "sbSimLinks.h"
+#include "sbSimMessenger.h"
+#include "scnCoConstructionState.h"
+#include "scnConstructionTypes.h"
+#include "sgmCoCompanyAgent.h"
+#include "stGemRouteManager.h"
+#include "stTransportRouteManager.h"
+#include "v3Cursor.h"
+#include "v3CursorManager.h"
+#include "vbPsView.h"
+#include "vbViewMessenger.h"
 #include "vinInterfaceManager.h"
 
 namespace
@@ -72,4 +89,169 @@ void vinInterfaceManager::OnCommand(GFxMovieView* movie, const char* command, co
     csScriptManager* scripts = csScriptManager::s_FindInstance();
     if (csLuaState* lua = scripts ? scripts->GetLuaState() : nullptr)
         lua->DoMethod(nullptr, command, "s", m_sCommandText.c_str());
+}
+
+namespace
+{
+// The keys whose presses reach Lua, by virtual-key code.
+struct ScriptKey
+{
+    u32 m_uKey;
+    const char* m_szName;
+};
+constexpr ScriptKey kScriptKeys[] = {
+    {0x0D, "VK_RETURN"}, {0x20, "VK_SPACE"},  {0x1B, "VK_ESCAPE"}, {0x09, "VK_TAB"},
+    {0x08, "VK_BACK"},   {0x2E, "VK_DELETE"}, {0x70, "VK_F1"},     {0x21, "VK_PRIOR"},
+    {0x22, "VK_NEXT"},   {0x23, "VK_END"},    {0x24, "VK_HOME"},   {0x2D, "VK_INSERT"},
+};
+constexpr u32 kScriptKeyTab = 0x09;
+
+csLuaState* ScriptLua()
+{
+    csScriptManager* scripts = csScriptManager::s_FindInstance();
+    return scripts ? scripts->GetLuaState() : nullptr;
+}
+
+std::string ScriptUpper(std::string text)
+{
+    for (char& c : text)
+        c = (char)std::toupper((unsigned char)c);
+    return text;
+}
+} // namespace
+
+void vinInterfaceManager::OnKeyEvent(u32 event)
+{
+    const u32 kind = event & 0xFF;
+    const u32 key = (event >> 8) & 0xFF;
+    // A held key repeats its word: only the first one runs.
+    if (event == m_uLastKeyEvent && key != kScriptKeyTab)
+        return;
+    const bool down = kind == camEEventKind_KEYDOWN || (key == kScriptKeyTab && kind == camEEventKind_CHAR);
+    const bool up = kind == camEEventKind_KEYUP;
+    if (!down && !up)
+        return;
+    for (const ScriptKey& entry : kScriptKeys)
+    {
+        if (entry.m_uKey != key)
+            continue;
+        if (csLuaState* lua = ScriptLua())
+            lua->DoMethod(down ? "OnKeyDownEvent" : "OnKeyUpEvent", entry.m_szName, "");
+        m_uLastKeyEvent = event;
+        return;
+    }
+}
+
+void vinInterfaceManager::OnViewMessage(const cmeMessage& message)
+{
+    if (!IsInterfaceActive())
+        return;
+    const s32 type = message.GetType();
+    if (type != vbEMessageType_ONSELECT && type != vbEMessageType_ONDESELECT)
+        return;
+    ceEntity* pSelection = static_cast<ceEntity*>(message.GetData());
+    OX_ASSERT(pSelection, "ViewInterface", "CheckMessages: TargetEntity NULL");
+    if (pSelection)
+        OnSelectionHook(pSelection, type == vbEMessageType_ONSELECT);
+}
+
+namespace
+{
+// The panel the entity's VIEW section names, upper case; empty without one.
+std::string EntityPanel(ceEntity* entity)
+{
+    ceEntityPrototype* prototype = entity ? entity->GetPrototype() : nullptr;
+    const vbPsView* view =
+        prototype ? dynamic_cast<const vbPsView*>(prototype->GetSection(sbEPrototypeSection_VIEW, true)) : nullptr;
+    return view ? ScriptUpper(view->m_sPanel.c_str()) : std::string();
+}
+
+// panel:function() through the Lua state, which reports a missing panel or
+// function; a panel name that is no identifier is refused.
+void RunPanelHook(const std::string& panel, const char* function)
+{
+    if (panel.empty())
+        return;
+    if (!IsCommandIdentifier(panel.c_str()))
+    {
+        OX_ERROR("ViewInterface", "The entity panel <%s> is not a Lua table name", panel.c_str());
+        return;
+    }
+    if (csLuaState* lua = ScriptLua())
+        lua->DoMethod(panel.c_str(), function, "");
+}
+} // namespace
+
+void vinInterfaceManager::OnSelectionHook(ceEntity* entity, bool selected)
+{
+    if (!IsInterfaceActive() || !entity)
+        return;
+    RunPanelHook(EntityPanel(entity), selected ? "OnSelectEntity" : "OnDeselectEntity");
+}
+
+void vinInterfaceManager::OnRefreshHook(ceEntity* entity)
+{
+    if (!IsInterfaceActive() || !entity)
+        return;
+    RunPanelHook(EntityPanel(entity), "OnRefreshEntity");
+}
+
+void vinInterfaceManager::UpdateSimEvents()
+{
+    if (!IsInterfaceActive())
+        return;
+    // The bus gem is looked up every frame: a city loaded anew brings its own
+    // manager, and the frame that finds one runs nothing for the bus data.
+    stTransportRouteManager* routes = stTransportRouteManager::s_FindInstance();
+    stGemRouteManager* bus = routes ? routes->FindGemRouteManager(oxFixedString("GemBus")) : nullptr;
+    if (bus != m_pBusRouteManager)
+        m_pBusRouteManager = bus;
+    else if (bus && bus->IsDataChanged())
+    {
+        bus->ClearDataChanged();
+        if (csLuaState* lua = ScriptLua())
+            lua->DoMethod("BUSMANAGER", "UpdateDataFromSim", "");
+    }
+    sbSimMessenger* messenger = sbSimMessenger::s_FindInstance();
+    if (!messenger)
+        return;
+    v3CursorManager* cursors = v3CursorManager::s_FindInstance();
+    const v3Cursor* cursor = cursors ? cursors->GetCursorState() : nullptr;
+    u32 index = messenger->GetFirstMessageIndex();
+    while (const cmeMessage* message = messenger->GetNextMessage(index))
+    {
+        if (message->GetType() != scnCoConstructionState::E_MESSAGE_STATE_CHANGED || !message->GetData())
+            continue;
+        ceEntity* entity = static_cast<ceEntity*>(message->GetData());
+        if (cursor && cursor->IsSelected(entity))
+            OnRefreshHook(entity);
+        OnBuildingEvent(entity);
+    }
+}
+
+void vinInterfaceManager::OnBuildingEvent(ceEntity* entity)
+{
+    const auto* construction =
+        static_cast<const scnCoConstructionState*>(entity->GetComponent(scnCoConstructionState::E_COMPONENT_TYPE));
+    if (!construction || !entity->IsEnabled())
+        return;
+    const s32 state = construction->GetState();
+    const char* function = nullptr;
+    if (state == scnEConstructionState_CONSTRUCTING)
+        function = "OnBuildingBeginConstructing";
+    else if (state == scnEConstructionState_NORMAL)
+        function = "OnBuildingConstructed";
+    else if (state == scnEConstructionState_DESTROYING)
+        function = "OnBuildingBeginDestroying";
+    if (!function)
+        return;
+    std::string company;
+    const sbSimLinks& links = sbSimLinks::s_Get();
+    if ((state == scnEConstructionState_EMPTY || state == scnEConstructionState_NORMAL) &&
+        entity->GetComponent(sgmCoCompanyAgent::E_COMPONENT_TYPE) && links.m_pfnZoneName)
+        company = links.m_pfnZoneName(entity);
+    // The entity travels as its script handle, the name as a text value.
+    const u32 handle = links.m_pfnEntityHandle ? links.m_pfnEntityHandle(entity) : 0;
+    if (csLuaState* lua = ScriptLua())
+        lua->DoMethod(nullptr, function, "is", (s32)handle, company.c_str());
 }

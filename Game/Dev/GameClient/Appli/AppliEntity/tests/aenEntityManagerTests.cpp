@@ -167,11 +167,27 @@ TEST_F(AppliEntityTest, BuiltInTables)
     }
     // Rows without a section class report it missing.
     manager->RegisterPrototypeSectionPools();
-    EXPECT_EQ(3u, log.CountFrom(oxLogType_ERROR, "AppliEntity"));
-    for (const char* section : {"JOBPROVIDER", "CITIZENHOME", "CULTURE", "LAYER", "CONSTRUCTION", "CITYBONUS",
-                                "CITYLINK", "TRANSPORTFOUNDATION", "SURFACEOPERATION", "COMPANY", "TRANSPORTROUTE",
-                                "TOURISTHOTEL", "TOURISTACTIVITY", "PARKENTRANCE", "GEMDOMAIN", "GEMTOURISMJOBPROVIDER",
-                                "GEMTOURISMWORKER", "WORKERBARRACK", "GEMTOURISMSMALLCOMPANY"})
+    EXPECT_EQ(2u, log.CountFrom(oxLogType_ERROR, "AppliEntity"));
+    for (const char* section : {"JOBPROVIDER",
+                                "CITIZENHOME",
+                                "CULTURE",
+                                "LAYER",
+                                "CONSTRUCTION",
+                                "CITYBONUS",
+                                "CITYLINK",
+                                "TRANSPORTFOUNDATION",
+                                "SURFACEOPERATION",
+                                "COMPANY",
+                                "TRANSPORTROUTE",
+                                "TOURISTHOTEL",
+                                "TOURISTACTIVITY",
+                                "PARKENTRANCE",
+                                "GEMDOMAIN",
+                                "GEMTOURISMJOBPROVIDER",
+                                "GEMTOURISMWORKER",
+                                "WORKERBARRACK",
+                                "GEMTOURISMSMALLCOMPANY",
+                                "VIEW"})
         EXPECT_EQ(0u, log.Count(oxLogType_ERROR,
                                 std::string("Null pointer, missing prototype section <") + section + "> declaration"))
             << section;

@@ -288,15 +288,17 @@ int CursorScenario()
         return Finish(application, TF_CHILD_FAILED(4, "the mouse position reaches the display cursor",
                                                    (display ? display->GetCursorPosition().x : -1)));
     v3CursorCamera* camera = cursors->GetCursorCamera();
-    const f32 before = camera->GetPosition().x;
+    // The game camera's frame decides the direction: the camera moves sideways.
+    const P3f before = camera->GetPosition();
     tfWin32InjectKey(window, VK_RIGHT, true);
     frame();
     frame();
     tfWin32InjectKey(window, VK_RIGHT, false);
     frame();
-    if (!(camera->GetPosition().x > before))
+    const P3f after = camera->GetPosition();
+    if (!((after - before).LengthSq() > 0.0f))
         return Finish(application, TF_CHILD_FAILED(5, "a held Right moves the game cursor camera",
-                                                   before << " -> " << camera->GetPosition().x));
+                                                   before.x << "," << before.y << " -> " << after.x << "," << after.y));
     return Finish(application, 0);
 }
 

@@ -41,8 +41,6 @@ const std::vector<std::string> kEmptyInTheProgram = {
     "sbSimLinks, editor element node (provider: the editor display (gc_display))",
     "dbDisplayLinks, active camera (provider: the camera manager (gc_view))",
     "dbDisplayLinks, interface update (provider: the interface manager (gc_view))",
-    "dbDisplayLinks, interface draw (provider: the interface manager (gc_view))",
-    "dbDisplayLinks, interface active and visible (provider: the interface manager (gc_view))",
     "dbDisplayLinks, interface 3D step (provider: the interface manager (gc_view))",
     "dbDisplayLinks, live context debug drawing (provider: the live context manager (gc_live))",
     "dbDisplayLinks, select camera (provider: the camera manager (gc_view))",

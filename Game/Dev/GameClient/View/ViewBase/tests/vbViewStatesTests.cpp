@@ -14,8 +14,15 @@
 #include "cmeMessage.h"
 #include "csLuaState.h"
 #include "csScriptManager.h"
-#include "dbDisplayLinks.h"
+#include "TestSupport/tfGolden.h"
+#include "ggManager.h"
 #include "ggRenderFlags.h"
+#include "ggShaderSettings.h"
+#include "oxFixedString.h"
+#include "sbSceneManager.h"
+#include "v3CameraData.h"
+#include "v3CameraManager.h"
+#include "v3CursorCamera.h"
 #include "v3CursorManager.h"
 #include "v3CursorTypes.h"
 #include "vbActionMapManager.h"
@@ -26,16 +33,6 @@
 
 namespace
 {
-std::vector<std::string>* g_pSelectedCameras = nullptr;
-
-bool RecordCameraSelection(const char* name, std::string* previous)
-{
-    if (previous)
-        *previous = g_pSelectedCameras->empty() ? "GAME" : g_pSelectedCameras->back();
-    g_pSelectedCameras->push_back(name ? name : "");
-    return true;
-}
-
 class ViewStates : public ::testing::Test
 {
 protected:
@@ -61,17 +58,19 @@ protected:
         m_pCursors->Ignite(cmIgniteContext());
         m_pStates = std::make_unique<vbStateManager>();
         ASSERT_TRUE(m_pStates->Init());
-        m_oSavedLinks = dbDisplayLinks::s_Get();
-        g_pSelectedCameras = &m_vCameras;
-        dbDisplayLinks::s_Get().m_pfnSelectCamera = &RecordCameraSelection;
+        const std::string cameras = tfGoldenPath("ViewBase", "StatesCamera.cfg");
+        const std::string lists = tfGoldenPath("ViewBase", "StatesCameraList.cfg");
+        m_pCameras = std::make_unique<v3CameraManager>(nullptr, cameras.c_str(), lists.c_str());
+        ASSERT_TRUE(m_pCameras->Init());
+        ASSERT_TRUE(m_pCameras->Ignite(cmIgniteContext()));
         m_pPreviousFlags = ggGetRenderFlags();
         ggPublishRenderFlags(&m_oFlags);
     }
     void TearDown() override
     {
         ggPublishRenderFlags(m_pPreviousFlags);
-        dbDisplayLinks::s_Get() = m_oSavedLinks;
-        g_pSelectedCameras = nullptr;
+        m_pCameras->Exit();
+        m_pCameras.reset();
         m_pStates->Exit();
         m_pStates.reset();
         m_pCursors->Stop();
@@ -108,6 +107,8 @@ protected:
         return found;
     }
     bool CursorIs(s32 type) { return m_pCursors->GetCursorState() == m_pCursors->GetCursorByIndex(type); }
+    std::string Camera() const { return m_pCameras->GetCurrentCameraData()->GetName().c_str(); }
+    void SelectCamera(const char* name) { m_pCameras->SelectCameraByName(oxFixedString(name)); }
 
     tfRecordingLog m_oLog;
     std::unique_ptr<cmRegistrySet> m_pRegistry;
@@ -117,8 +118,7 @@ protected:
     std::unique_ptr<vbViewMessenger> m_pMessenger;
     std::unique_ptr<v3CursorManager> m_pCursors;
     std::unique_ptr<vbStateManager> m_pStates;
-    dbDisplayLinks m_oSavedLinks;
-    std::vector<std::string> m_vCameras;
+    std::unique_ptr<v3CameraManager> m_pCameras;
     ggRenderFlags m_oFlags;
     ggRenderFlags* m_pPreviousFlags = nullptr;
 };
@@ -140,8 +140,9 @@ TEST_F(ViewStates, EveryStatePopsWhatItPushed)
 
 TEST_F(ViewStates, PlayWithTheCityNotReadySelectsTheGameCameraAndAsksForTheScene)
 {
+    SelectCamera("STREET");
     ASSERT_TRUE(State(vbEStateType_PLAY)->Enter());
-    EXPECT_EQ(m_vCameras, std::vector<std::string>{"GAME"});
+    EXPECT_EQ(Camera(), "GAME");
     EXPECT_EQ(Posted(vbEMessageType_ONCREATESCENE), std::vector<s32>{0});
     EXPECT_TRUE(CursorIs(v3ECursorType_PLAY));
     EXPECT_EQ(TakeScreens(), "+S_GAME ");
@@ -169,7 +170,7 @@ TEST_F(ViewStates, LandscapeSwitchesToParticlesAtOnceAndStartsAgainWithTheFirstC
     ASSERT_NE(landscape, nullptr);
     ASSERT_TRUE(landscape->Enter());
     EXPECT_TRUE(CursorIs(v3ECursorType_PLAY));
-    EXPECT_EQ(m_vCameras, std::vector<std::string>{"FLYBY"});
+    EXPECT_EQ(Camera(), "FLYBY");
     landscape->SetParticlesCursor(true);
     EXPECT_TRUE(CursorIs(v3ECursorType_PARTICLES));
     EXPECT_EQ(landscape->GetCursor(), (s32)v3ECursorType_PARTICLES);
@@ -212,13 +213,99 @@ TEST_F(ViewStates, BuildingEditorKeepsTheToolScreenUnlessItIsItsOwn)
     EXPECT_EQ(TakeScreens(), "+S_TOOLBUILDING -S_TOOLBUILDING ");
 }
 
-TEST_F(ViewStates, PlaybacksKeepAnEditorCameraAndOtherwiseTakeTheBuildingEditors)
+TEST_F(ViewStates, PlaybacksAndTheBuildingEditorKeepAnEditorCameraAndOtherwiseTakeTheBuildingEditors)
 {
-    ASSERT_TRUE(State(vbEStateType_PLAYBACK_BEQ)->Enter());
-    EXPECT_EQ(m_vCameras, (std::vector<std::string>{"GAME", "EDITOR_BUILDING"}));
-    State(vbEStateType_PLAYBACK_BEQ)->Leave();
-    m_vCameras = {"EDITOR_LAYOUT"};
-    ASSERT_TRUE(State(vbEStateType_PLAYBACK_SAYNETE)->Enter());
-    EXPECT_EQ(m_vCameras, (std::vector<std::string>{"EDITOR_LAYOUT", "GAME", "EDITOR_LAYOUT"}));
-    State(vbEStateType_PLAYBACK_SAYNETE)->Leave();
+    for (const s32 type : {vbEStateType_PLAYBACK_BEQ, vbEStateType_PLAYBACK_SAYNETE, vbEStateType_BEQ})
+    {
+        SCOPED_TRACE(type);
+        SelectCamera("STREET");
+        ASSERT_TRUE(State(type)->Enter());
+        EXPECT_EQ(Camera(), "EDITOR_BUILDING");
+        State(type)->Leave();
+        SelectCamera("EDITOR_LAYOUT");
+        ASSERT_TRUE(State(type)->Enter());
+        EXPECT_EQ(Camera(), "EDITOR_LAYOUT");
+        State(type)->Leave();
+    }
+}
+
+TEST_F(ViewStates, PlayKeepsThePlayersCameraWhileTheCityIsReadyAndItsListHoldsTheGameCamera)
+{
+    sbSceneManager scenes;
+    ASSERT_TRUE(scenes.Init());
+    scenes.CanSave(sbESceneType_GAME);
+    ASSERT_TRUE(scenes.IsSceneCreated(sbESceneType_GAME));
+    struct Case
+    {
+        const char* m_szBefore;
+        const char* m_szAfter;
+    };
+    // STREET's list holds GAME; PLANET's does not.
+    for (const Case& c : {Case{"STREET", "STREET"}, Case{"PLANET", "GAME"}})
+    {
+        SCOPED_TRACE(c.m_szBefore);
+        SelectCamera(c.m_szBefore);
+        ASSERT_TRUE(State(vbEStateType_PLAY)->Enter());
+        EXPECT_EQ(Camera(), c.m_szAfter);
+        EXPECT_TRUE(Posted(vbEMessageType_ONCREATESCENE).empty());
+        State(vbEStateType_PLAY)->Leave();
+    }
+}
+
+TEST_F(ViewStates, AVisitStartsWhereTheCameraWas)
+{
+    struct Case
+    {
+        s32 m_iCursorCamera;
+        const char* m_szCamera; // after Enter
+    };
+    // From the game camera the camera stays; from another it goes to the street.
+    for (const Case& c : {Case{v3ECursorCameraType_GAME, "FLYBY"}, Case{v3ECursorCameraType_EARTHVIEW, "STREET"}})
+    {
+        SCOPED_TRACE(c.m_iCursorCamera);
+        SelectCamera("FLYBY");
+        m_pCursors->SetCursorCamera(c.m_iCursorCamera);
+        m_pCursors->GetCursorCamera()->SetPosition(P3f(10.0f, 20.0f, 30.0f));
+        ASSERT_TRUE(State(vbEStateType_VISIT)->Enter());
+        EXPECT_TRUE(CursorIs(v3ECursorType_VISIT));
+        EXPECT_EQ(m_pCursors->GetCursorCamera(), m_pCursors->GetCursorCameraByIndex(v3ECursorCameraType_GAME_VISIT));
+        const P3f position = m_pCursors->GetCursorCamera()->GetPosition();
+        EXPECT_EQ(position.x, 10.0f);
+        EXPECT_EQ(position.y, 20.0f);
+        EXPECT_EQ(position.z, 30.0f);
+        EXPECT_EQ(Camera(), c.m_szCamera);
+        State(vbEStateType_VISIT)->Leave();
+    }
+}
+
+TEST_F(ViewStates, ThePlanetStatesTurnTheNightAndDayOverrideOnAndOff)
+{
+    ggManagerPtr graphics(OX_NEW(0) ggManager());
+    ggPublishRenderFlags(&m_oFlags);
+    ASSERT_TRUE(graphics->GetShaderSettings());
+    for (const s32 type : {vbEStateType_EARTHVIEW, vbEStateType_PLANET_EDITOR})
+    {
+        SCOPED_TRACE(type);
+        graphics->GetShaderSettings()->m_uNight = 0;
+        m_pCursors->GetCursorCameraByIndex(v3ECursorCameraType_EARTHVIEW)->SetPosition(P3f(5.0f, 5.0f, 5.0f));
+        ASSERT_TRUE(State(type)->Enter());
+        EXPECT_EQ(graphics->GetShaderSettings()->m_uNight, 1u);
+        EXPECT_EQ(Camera(), "PLANET");
+        EXPECT_EQ(m_pCursors->GetCursorCamera(), m_pCursors->GetCursorCameraByIndex(v3ECursorCameraType_EARTHVIEW));
+        EXPECT_EQ(m_pCursors->GetCursorCamera()->GetPosition().x, 0.0f);
+        EXPECT_EQ(Posted(vbEMessageType_ONCREATESCENE), std::vector<s32>{1});
+        ASSERT_TRUE(State(type)->Leave());
+        EXPECT_EQ(graphics->GetShaderSettings()->m_uNight, 0u);
+        EXPECT_EQ(Posted(vbEMessageType_ONDESELECTALL), std::vector<s32>{0});
+    }
+    // The space view puts the override back as it found it.
+    for (const u8 before : {0, 1})
+    {
+        SCOPED_TRACE(before);
+        graphics->GetShaderSettings()->m_uNight = before;
+        ASSERT_TRUE(State(vbEStateType_SPACEVIEW)->Enter());
+        EXPECT_EQ(graphics->GetShaderSettings()->m_uNight, 1u);
+        ASSERT_TRUE(State(vbEStateType_SPACEVIEW)->Leave());
+        EXPECT_EQ(graphics->GetShaderSettings()->m_uNight, before);
+    }
 }
