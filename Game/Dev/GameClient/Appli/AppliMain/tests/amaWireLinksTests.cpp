@@ -43,6 +43,9 @@ const std::vector<std::string> kEmptyInTheProgram = {
     "dbDisplayLinks, live context debug drawing (provider: the live context manager (gc_live))",
     "dbDisplayLinks, select camera (provider: the camera manager (gc_view))",
     "dbDisplayLinks, entity highlight (provider: the placement entity highlighting (gc_view))",
+    "vbViewLinks, selected live actor (provider: the live selection manager (gc_live))",
+    "vbViewLinks, player avatar (provider: the live avatar manager (gc_live))",
+    "vbViewLinks, player avatar node state (provider: the live avatar manager (gc_live))",
     "pesViewLinks, layer is displayed (provider: the layer display manager (gc_display))",
     "pesViewLinks, find balloon container (provider: the live information containers (gc_live))",
     "pesViewLinks, clear balloons (provider: the live information containers (gc_live))",
@@ -97,7 +100,7 @@ TEST_F(amaWiredLinks, LeaveExactlyTheEntriesWithoutAProviderEmpty)
 {
     EXPECT_EQ(kEmptyInTheProgram, EntriesFilled(false));
     // Every other entry is filled.
-    EXPECT_EQ(55u, amaListLinks().size());
+    EXPECT_EQ(59u, amaListLinks().size());
     EXPECT_EQ(amaListLinks().size() - kEmptyInTheProgram.size(), EntriesFilled(true).size());
 }
 
