@@ -6,6 +6,7 @@
 // that loads saves to bytes that load and save the same, and a transform that
 // loads is finite and rewrites the same.
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -14,9 +15,11 @@
 #include "cmNameRegistry.h"
 #include "ggCameraData.h"
 #include "ggManager.h"
+#include "mpPropertyManager.h"
 #include "mpPropertySet.h"
 #include "oxMem.h"
 #include "oxStreamBin.h"
+#include "sbPropertyXML.h"
 #include "tfFuzzSupport.h"
 #include "v3Camera.h"
 #include "v3CameraData.h"
@@ -68,6 +71,22 @@ void CamerasFuzzCheck(const v3CameraManager& manager)
             TF_FUZZ_CHECK(entry->m_iCameraData >= -1 && entry->m_iCameraData < (s32)manager.GetCameraCount());
 }
 } // namespace
+
+// Before the first input: the property manager and the camera data's class set
+// (with its live group) are built once for the process, not by an input, and
+// the manager deletes the sets when the process ends.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    tfFuzzSetUp();
+    if (!mpPropertyManager::s_GetInstance())
+    {
+        mpPropertyManager::Create(false);
+        mpPropertyManager::s_GetInstance()->RegisterTypes();
+        std::atexit(&mpPropertyManager::Destroy);
+    }
+    sbGetClassPropertySet<v3CameraData>();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
