@@ -30,14 +30,10 @@ TEST(lsnCameraData, ItsPathsReadTheTextFormsAndACopyKeepsEveryField)
         const char* text;
         const char* written;
     } rows[] = {
-        {"Radius", "12.5", "12.5"},
-        {"Ambiance/Mode", "DYNAMIC", "DYNAMIC"},
-        {"Ambiance/Mode", "1", "STATIC"},
-        {"Ambiance/ID", "harbour", "harbour"},
-        {"SayneteVisible", "1", "1"},
-        {"VehicleVisible", "1", "1"},
-        {"PedestrianVisible", "1", "1"},
-        {"AutofillEnabled", "1", "1"},
+        {"Radius", "12.5", "12.5"},       {"Ambiance/Mode", "DYNAMIC", "DYNAMIC"},
+        {"Ambiance/Mode", "1", "STATIC"}, {"Ambiance/ID", "harbour", "harbour"},
+        {"SayneteVisible", "1", "1"},     {"VehicleVisible", "1", "1"},
+        {"PedestrianVisible", "1", "1"},  {"AutofillEnabled", "1", "1"},
         {"DistanceMax", "900", "900"},
     };
     for (const auto& row : rows)
