@@ -1,17 +1,25 @@
 // The cameras' readers behind a selector byte: 0 a camera file, 1 a camera-list
-// file (each given to a camera manager with the shipped other file), 2 the camera
-// manager's scene chunk, 3 a cursor camera's transform chunk. Whatever they read,
-// the current camera stays inside the table, every list entry names a camera or
-// -1, a chunk that loads saves to bytes that load and save the same, and a
-// transform that loads is finite.
+// file, 4 an extra camera file (each given to a camera manager with the shipped
+// other files), 2 the camera manager's scene chunk, 3 a cursor camera's transform
+// chunk, 5 a cursor camera's transform text. Whatever they read, the current
+// camera stays inside the table, every list entry names a camera or -1, a chunk
+// that loads saves to bytes that load and save the same, and a transform that
+// loads is finite and rewrites the same.
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
 
 #include "cbSave.h"
 #include "cmNameRegistry.h"
+#include "ggCameraData.h"
+#include "ggManager.h"
+#include "mpPropertyManager.h"
+#include "mpPropertySet.h"
+#include "oxMem.h"
 #include "oxStreamBin.h"
+#include "sbPropertyXML.h"
 #include "tfFuzzSupport.h"
 #include "v3Camera.h"
 #include "v3CameraData.h"
@@ -36,6 +44,24 @@ bool CamerasFuzzLoad(v3CameraManager& manager, const void* data, size_t size)
     return manager.SceneSerialize(*in, load);
 }
 
+// A graphics settings item with one value per camera, which the extra file sets.
+class CamerasFuzzItem : public ggCameraData
+{
+public:
+    void RegisterProperties(mpBasePropertySet* set, const oxString& camera) override
+    {
+        if (auto* tree = dynamic_cast<mpPropertyTree*>(set))
+        {
+            oxString path;
+            path.Format("%s/PlanetIcon/Scale", camera.c_str());
+            tree->AddVariable(path.c_str(), &m_fValue, mpEFlag_NONE);
+        }
+    }
+    void Apply(bool) override {}
+    f32 m_fValue = 1.f;
+};
+oxRefPtr<oxRefCounted> CamerasFuzzMakeItem() { return oxRefPtr<oxRefCounted>(OX_NEW(0) CamerasFuzzItem()); }
+
 void CamerasFuzzCheck(const v3CameraManager& manager)
 {
     if (manager.GetCameraCount() > 0)
@@ -46,6 +72,22 @@ void CamerasFuzzCheck(const v3CameraManager& manager)
 }
 } // namespace
 
+// Before the first input: the property manager and the camera data's class set
+// (with its live group) are built once for the process, not by an input, and
+// the manager deletes the sets when the process ends.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    tfFuzzSetUp();
+    if (!mpPropertyManager::s_GetInstance())
+    {
+        mpPropertyManager::Create(false);
+        mpPropertyManager::s_GetInstance()->RegisterTypes();
+        std::atexit(&mpPropertyManager::Destroy);
+    }
+    sbGetClassPropertySet<v3CameraData>();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1)
@@ -53,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     tfFuzzSetUp();
     cbSave::s_uCurrentVersion = 21;
     cmRegistrySet registries;
-    const u8 selector = data[0] % 4;
+    const u8 selector = data[0] % 6;
     const u8* body = data + 1;
     const size_t bodySize = size - 1;
 
@@ -77,6 +119,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
 
+    if (selector == 5)
+    {
+        v3CursorCamera camera;
+        const std::string text((const char*)body, bodySize);
+        u32 position = 0;
+        if (camera.ReadTransformText(text.c_str(), position))
+        {
+            TF_FUZZ_CHECK(position <= text.size());
+            for (const f32 value : camera.GetTransform().m)
+                TF_FUZZ_CHECK(std::isfinite(value));
+            oxString written;
+            camera.WriteTransformText(written);
+            v3CursorCamera again;
+            u32 start = 0;
+            TF_FUZZ_CHECK(again.ReadTransformText(written.c_str(), start));
+            for (u32 i = 0; i < 16; ++i)
+                TF_FUZZ_CHECK(again.GetTransform().m[i] == camera.GetTransform().m[i]);
+        }
+        else
+            TF_FUZZ_CHECK(position == 0);
+        return 0;
+    }
+
     static const std::string s_Folder = [] {
         std::filesystem::path folder =
             std::filesystem::temp_directory_path() / ("fuzz_cameras_" + std::to_string((long)getpid()));
@@ -85,6 +150,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }();
     std::string cameraFile = TF_SOURCE_DIR "/Data/Config/Camera.cfg";
     std::string listFile = TF_SOURCE_DIR "/Data/Config/CameraList.cfg";
+    std::string extraFile = TF_SOURCE_DIR "/Data/Config/CameraEx.cfg";
     if (selector == 0)
     {
         cameraFile = s_Folder + "/Camera.cfg";
@@ -95,7 +161,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         listFile = s_Folder + "/CameraList.cfg";
         tfFuzzWriteFile(listFile.c_str(), body, bodySize);
     }
-    v3CameraManager manager(nullptr, cameraFile.c_str(), listFile.c_str());
+    else if (selector == 4)
+    {
+        extraFile = s_Folder + "/CameraEx.cfg";
+        tfFuzzWriteFile(extraFile.c_str(), body, bodySize);
+    }
+    // The graphics root gives every camera an item that the extra file sets.
+    ggManagerPtr graphics(OX_NEW(0) ggManager());
+    graphics->AddCameraDataCreator(&CamerasFuzzMakeItem);
+    v3CameraManager manager(nullptr, cameraFile.c_str(), listFile.c_str(), extraFile.c_str());
     manager.Init();
     manager.Ignite(cmIgniteContext());
     CamerasFuzzCheck(manager);

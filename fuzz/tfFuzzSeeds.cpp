@@ -1273,8 +1273,9 @@ int main(int argc, char** argv)
         Seed("fuzz_cursorsave", 0, cursors);
         Seed("fuzz_cursorsave", 1, cursors.substr(0, cursors.size() / 2));
     }
-    // The cameras: the shipped and the tests' camera files, the camera-list files, the
-    // camera manager's golden chunk and the cursor manager's golden transform.
+    // The cameras: the shipped and the tests' camera files, the camera-list files and
+    // the extra camera files, the camera manager's golden chunk, the cursor manager's
+    // golden transform and the cursor camera's golden transform chunk and text.
     {
         int cameraSeed = 0;
         const std::string testData = TF_SOURCE_DIR "/Game/Dev/GameClient/View/View3D/tests/data/";
@@ -1289,6 +1290,13 @@ int main(int argc, char** argv)
         const std::string cursors = tfFuzzReadFile((testData + "cursor_manager_v0.bin").c_str());
         if (cursors.size() >= 64)
             Seed("fuzz_cameras", cameraSeed++, std::string(1, '\3') + cursors.substr(cursors.size() - 64));
+        Seed("fuzz_cameras", cameraSeed++,
+             std::string(1, '\3') + tfFuzzReadFile((testData + "cursor_camera_transform.bin").c_str()));
+        for (const std::string& file :
+             {std::string(TF_SOURCE_DIR "/Data/Config/CameraEx.cfg"), testData + "CameraEx.cfg"})
+            Seed("fuzz_cameras", cameraSeed++, std::string(1, '\4') + tfFuzzReadFile(file.c_str()));
+        Seed("fuzz_cameras", cameraSeed++,
+             std::string(1, '\5') + tfFuzzReadFile((testData + "cursor_camera_transform.txt").c_str()));
     }
     // The interface manager's scene chunk: the v1 and v0 bytes, and the v1 bytes cut short.
     {

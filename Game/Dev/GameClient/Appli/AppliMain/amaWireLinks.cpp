@@ -279,6 +279,9 @@ const char* const kWaitingLinks[] = {
     "dbDisplayLinks, live context debug drawing",
     "dbDisplayLinks, select camera",
     "dbDisplayLinks, entity highlight",
+    "vbViewLinks, selected live actor",
+    "vbViewLinks, player avatar",
+    "vbViewLinks, player avatar node state",
     "pesViewLinks, find balloon container",
     "pesViewLinks, clear balloons",
     "pesViewLinks, balloon count",
@@ -310,6 +313,7 @@ void amaWireLinks()
     core.m_pfnNetapiOpen = &Netapi_Init;
 
     vbViewLinks::s_Get().m_pLogEchoSwitch = &amaLogManager::s_bEchoToConsole;
+    vbViewLinks::s_Get().m_pfnIsKeyToggled = &IsKeyToggled;
 
     sbSimLinks& sim = sbSimLinks::s_Get();
     sim.m_pfnEntityHandle = &EntityHandle;
@@ -364,6 +368,7 @@ void amaUnwireLinks()
     core.m_pfnNetapiOpen = nullptr;
 
     vbViewLinks::s_Get().m_pLogEchoSwitch = nullptr;
+    vbViewLinks::s_Get().m_pfnIsKeyToggled = nullptr;
 
     sbSimLinks& sim = sbSimLinks::s_Get();
     sim.m_pfnEntityHandle = nullptr;

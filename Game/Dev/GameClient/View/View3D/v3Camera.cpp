@@ -216,13 +216,18 @@ void v3Camera::Update(f32 dt)
     const P3f u(std::cos(pitch) * std::cos(yaw), std::cos(pitch) * std::sin(yaw), std::sin(pitch));
     P3f eye = p + u * distance;
 
-    // 9. Up axis: the third row of the inverted pivot rotation.
-    mmMatrix44 rotation = m_Pivot;
-    rotation.SetTranslation(P3f(0.f, 0.f, 0.f));
-    mmMatrix44 inverse(true);
+    // 9. Up axis: the third row of the inverted pivot rotation, from the cofactors
+    // of the 3 by 3 part (only that row is needed); z up when it does not invert.
     P3f up(0.f, 0.f, 1.f);
-    if (inverse.Invert(rotation))
-        up = P3f(inverse.m[8], inverse.m[9], inverse.m[10]);
+    {
+        const f32* a = m_Pivot.m;
+        const f32 c0 = a[4] * a[9] - a[5] * a[8];
+        const f32 c1 = a[1] * a[8] - a[0] * a[9];
+        const f32 c2 = a[0] * a[5] - a[1] * a[4];
+        const f32 det = a[2] * c0 + a[6] * c1 + a[10] * c2;
+        if (det != 0.f && std::isfinite(det))
+            up = P3f(c0 / det, c1 / det, c2 / det);
+    }
 
     // 10. Height from the ground around the target.
     if (data.m_bAdjustHeight)

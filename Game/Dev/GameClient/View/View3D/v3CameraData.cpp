@@ -4,7 +4,9 @@
 #include <cmath>
 #include <string>
 
+#include "ggCameraData.h"
 #include "mpPropertyManager.h"
+#include "sbPropertyXML.h"
 
 MP_IMPLEMENT_PROPERTY_SET(v3CameraData)
 MP_IMPLEMENT_PROPERTY_ACCESSORS(v3CameraData, GetIterator)
@@ -41,6 +43,10 @@ void v3CameraData::s_FillPropertySet(mpPropertySet<v3CameraData>& set)
     set.AddVariable("COLLISION/AdjustOnEntities", &v3CameraData::m_bAdjustOnEntities, mpEFlag_NONE);
     set.AddVariable("CursorCamera", &v3CameraData::m_CursorCamera, mpEFlag_NONE);
     set.AddVariable("AdditionnalDataFile", &v3CameraData::m_AdditionnalDataFile, mpEFlag_NONE);
+    if (mpPropertySet<lsnCameraData>* live = sbGetClassPropertySet<lsnCameraData>())
+        set.Aggregate(live,
+                      mpMakeAccessMethod<mpMemberAggregation<v3CameraData, lsnCameraData>>(&v3CameraData::m_LiveData),
+                      "LIVE");
 }
 
 v3CameraData::v3CameraData() : m_CursorCamera("GAME") {}

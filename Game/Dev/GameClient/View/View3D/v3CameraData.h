@@ -3,11 +3,14 @@
 // camera's target, how far it stands, how steeply it looks down, how fast it turns
 // and how it keeps above the ground. Angles are kept in radians and read and
 // written as properties in degrees.
+#include "lsnCameraData.h"
 #include "mpPropertySet.h"
+#include "oxRefCounted.h"
 #include "oxEnumText.h"
 #include "oxString.h"
 #include "oxTypes.h"
 
+class ggCameraDataList;
 class mpIterator;
 class mpProperty;
 
@@ -78,6 +81,10 @@ public:
     oxFixedString m_CursorCamera;
     bool m_bAdjustOnEntities = false;
     oxString m_AdditionnalDataFile;
+    // The live layer's parameters of this camera, at "LIVE/...".
+    lsnCameraData m_LiveData;
+    // The camera's graphics settings items, made by the camera manager at Ignite.
+    oxRefPtr<ggCameraDataList> m_pAdditionnalData;
 
 private:
     oxFixedString m_Name;

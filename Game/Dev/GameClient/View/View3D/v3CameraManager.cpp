@@ -5,10 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "camEvent.h"
 #include "cbPools.h"
+#include "cglTimeDesc.h"
 #include "cbSave.h"
 #include "cmNotification.h"
 #include "cmeMessage.h"
+#include "ggCameraData.h"
+#include "ggManager.h"
+#include "mpPropertyManager.h"
+#include "mpPropertySet.h"
+#include "oxFileUtils.h"
 #include "oxLog.h"
 #include "oxStreamIO.h"
 #include "oxXML.h"
@@ -16,6 +23,8 @@
 #include "sbPropertyXML.h"
 #include "v3Camera.h"
 #include "v3CameraData.h"
+#include "v3CursorManager.h"
+#include "vbViewManager.h"
 #include "vbViewMessenger.h"
 #include "vcmCommandBase.h"
 
@@ -24,6 +33,23 @@ namespace
 constexpr const char* kCameraModule = "CAMERAMANAGER";
 constexpr const char* kCameraFileDefault = "Data/Config/Camera.cfg";
 constexpr const char* kCameraListFileDefault = "Data/Config/CameraList.cfg";
+constexpr const char* kCameraExtraFileDefault = "Data/Config/CameraEx.cfg";
+
+// The camera data of one name in the manager the set is bound to; null when that
+// manager has no camera of the name.
+class CameraDataByName : public mpAggregationAccessMethod<v3CameraManager, v3CameraData>
+{
+public:
+    explicit CameraDataByName(const oxFixedString& name) : m_Name(name) {}
+    v3CameraData* GetMember(v3CameraManager* owner) const override
+    {
+        const s32 index = owner ? owner->FindCamera(m_Name, false) : -1;
+        return index >= 0 ? owner->GetCameraData((u32)index) : nullptr;
+    }
+
+private:
+    oxFixedString m_Name;
+};
 
 std::string CameraUpper(const char* text)
 {
@@ -48,10 +74,29 @@ const oxXMLElement* CameraDocumentTop(const std::shared_ptr<oxXML>& document)
 }
 } // namespace
 
-v3CameraManager::v3CameraManager(const vcmViewContext* context, const char* cameraFile, const char* listFile)
+MP_IMPLEMENT_DERIVED_PROPERTY_SET(v3CameraManager, cmBaseManager)
+CM_IMPLEMENT_MANAGER_PROPERTIES(v3CameraManager)
+
+void v3CameraManager::s_FillPropertySet(mpPropertySet<v3CameraManager>& set)
+{
+    v3CameraManager* manager = s_FindInstance();
+    mpPropertySet<v3CameraData>* data = sbGetClassPropertySet<v3CameraData>();
+    if (!manager || !data)
+        return;
+    for (const v3CameraData* camera : manager->m_vpCameraData)
+    {
+        oxString prefix;
+        prefix.Format("CAMERADATA/%s", camera->GetName().c_str());
+        set.Aggregate(data, mpMakeAccessMethod<CameraDataByName>(camera->GetName()), prefix.c_str());
+    }
+}
+
+v3CameraManager::v3CameraManager(const vcmViewContext* context, const char* cameraFile, const char* listFile,
+                                 const char* extraFile)
     : m_pViewContext(context)
     , m_sCameraFile(cameraFile ? cameraFile : kCameraFileDefault)
     , m_sListFile(listFile ? listFile : kCameraListFileDefault)
+    , m_sExtraFile(extraFile ? extraFile : kCameraExtraFileDefault)
 {
     m_sName = s_szInstanceName;
 }
@@ -129,9 +174,62 @@ void v3CameraManager::DeleteLists()
 bool v3CameraManager::Ignite(const cmIgniteContext& context)
 {
     const bool result = cmBaseManager::Ignite(context);
+    CreateAdditionalData();
     LoadCameraConfig(true);
     LoadCameraLists();
+    if (v3CameraData* current = GetCurrentCameraData(); current && current->m_pAdditionnalData)
+        current->m_pAdditionnalData->Apply(true);
     return result;
+}
+
+void v3CameraManager::CreateAdditionalData()
+{
+    const ggManager* graphics = ggManager::s_GetInstanceIfAny();
+    if (!graphics)
+        return;
+    for (v3CameraData* data : m_vpCameraData)
+    {
+        OX_ASSERT_TEXT(!data->m_pAdditionnalData, kCameraModule, "NULL == pCameraData->m_pAdditionnalData",
+                       "CameraData shouldn't have Additionnal Data at the moment...");
+        data->m_pAdditionnalData = graphics->CreateCameraAdditionalData();
+    }
+}
+
+bool v3CameraManager::SerializeExtraFile(bool read)
+{
+    // The items register their values under the camera's name in a tree of their own.
+    mpPropertyTree tree;
+    const bool expected = ggManager::s_GetInstanceIfAny() != nullptr;
+    for (v3CameraData* data : m_vpCameraData)
+    {
+        if (!data->m_pAdditionnalData)
+        {
+            if (expected)
+                OX_ASSERT_TEXT(false, kCameraModule, "pCameraData->m_pAdditionnalData",
+                               "CameraData should have Additionnal Data at the moment...");
+            continue;
+        }
+        data->m_pAdditionnalData->RegisterProperties(&tree, oxString(data->GetName().c_str()));
+    }
+    mpProperty* root = tree.GetRoot();
+    if (read)
+    {
+        if (!oxFileFunc::FileExist(m_sExtraFile))
+            return true;
+        std::shared_ptr<oxXML> document = sbLoadConfigXML(m_sExtraFile.c_str());
+        const oxXMLElement* top = CameraDocumentTop(document);
+        if (!top)
+        {
+            OX_ERROR(kCameraModule, "Can't serialize <%s>", m_sExtraFile.c_str());
+            return false;
+        }
+        return !root || sbReadPropertiesXML(root, mpPropertyTree::s_GetPlaceholderInstance(), top, false);
+    }
+    oxXML document;
+    oxXMLElement* top = document.AddChild("CameraEx");
+    if (root && top && !sbWritePropertiesXML(root, mpPropertyTree::s_GetPlaceholderInstance(), top))
+        return false;
+    return document.SaveToFile(m_sExtraFile.c_str());
 }
 
 bool v3CameraManager::LoadCameraConfig(bool read)
@@ -172,6 +270,8 @@ bool v3CameraManager::LoadCameraConfig(bool read)
     }
     if (!ok)
         OX_ERROR(kCameraModule, "Can't serialize <%s>", m_sCameraFile.c_str());
+    // The extra file's result is not the load's: its items are optional settings.
+    SerializeExtraFile(read);
     return ok;
 }
 
@@ -281,10 +381,14 @@ void v3CameraManager::SelectCamera(s32 index)
         OX_ASSERT_TEXT(false, kCameraModule, "_iCamData < m_vpCameraData.size()", "CameraData index out of range");
         return;
     }
+    if (v3CameraData* previous = GetCurrentCameraData(); previous && previous->m_pAdditionnalData)
+        previous->m_pAdditionnalData->Apply(false);
     m_uCurrentCamera = (u32)index;
     v3CameraData* data = m_vpCameraData[(u32)index];
     if (m_pCamera)
         m_pCamera->SetCameraData(data);
+    if (data->m_pAdditionnalData)
+        data->m_pAdditionnalData->Apply(true);
 
     if (!m_pCurrentList && !m_vpLists.empty())
         m_pCurrentList = m_vpLists[0];
@@ -313,6 +417,74 @@ void v3CameraManager::SelectCamera(s32 index)
 }
 
 void v3CameraManager::SelectCameraByName(const oxFixedString& name) { SelectCamera(FindCamera(name, true)); }
+
+void v3CameraManager::SetCamera(const oxFixedString& name)
+{
+    const s32 index = FindCamera(name, true);
+    if (index < 0)
+        return;
+    SelectCamera(index);
+    if (m_pCamera)
+        m_pCamera->ApplyCameraData(true);
+    v3CursorManager* cursors = nullptr;
+    if (m_pViewContext && m_pViewContext->m_pViewManager)
+        cursors = m_pViewContext->m_pViewManager->GetCursorManager();
+    if (!cursors)
+        cursors = v3CursorManager::s_FindInstance();
+    if (cursors)
+        cursors->SetCursorCameraByName(m_vpCameraData[(u32)index]->m_CursorCamera.c_str());
+}
+
+f32 v3CameraManager::s_EventValue(const camEvent& event)
+{
+    return event.m_pTimeDesc ? event.m_pTimeDesc->m_fDeltaTime : 0.f;
+}
+
+void v3CameraManager::RotateAroundX(const camEvent& event)
+{
+    if (m_pCamera)
+        m_pCamera->Yaw(s_EventValue(event) * m_fKeyRotationFactor);
+}
+
+void v3CameraManager::RotateAroundXNeg(const camEvent& event)
+{
+    if (m_pCamera)
+        m_pCamera->Yaw(-s_EventValue(event) * m_fKeyRotationFactor);
+}
+
+void v3CameraManager::RotateAroundY(const camEvent& event)
+{
+    if (m_pCamera)
+        m_pCamera->Pitch(s_EventValue(event) * m_fKeyRotationFactor);
+}
+
+void v3CameraManager::RotateAroundYNeg(const camEvent& event)
+{
+    if (m_pCamera)
+        m_pCamera->Pitch(-s_EventValue(event) * m_fKeyRotationFactor);
+}
+
+void v3CameraManager::RotateByArrow(const camEvent& event)
+{
+    // The arrow keys' virtual key codes.
+    switch (event.GetKey())
+    {
+    case 0x25:
+        RotateAroundX(event);
+        break;
+    case 0x27:
+        RotateAroundXNeg(event);
+        break;
+    case 0x26:
+        RotateAroundY(event);
+        break;
+    case 0x28:
+        RotateAroundYNeg(event);
+        break;
+    default:
+        break;
+    }
+}
 
 void v3CameraManager::ApplyCurrentCameraData()
 {

@@ -11,6 +11,7 @@
 #include "oxVector.h"
 
 class mgCamera;
+struct camEvent;
 class oxXMLElement;
 class v3Camera;
 class v3CameraData;
@@ -28,13 +29,18 @@ typedef oxVector<v3CameraListEntry*> v3CameraList;
 class v3CameraManager : public cmBaseManager, public cmManagerInstance<v3CameraManager>
 {
 public:
+    // The manager's set, plus every camera data's set at "CAMERADATA/<name>" (the
+    // cameras the first manager had when the set was built, found by name).
+    CM_DECLARE_MANAGER_PROPERTIES(v3CameraManager)
+
     static constexpr const char* s_szInstanceName = "v3CameraManager";
     static constexpr const char* s_szInstanceModule = "CAMERAMANAGER";
     static constexpr u16 k_uChunkVersion = 1;
 
-    // The files default to Data/Config/Camera.cfg and Data/Config/CameraList.cfg.
+    // The files default to Data/Config/Camera.cfg, Data/Config/CameraList.cfg and
+    // Data/Config/CameraEx.cfg.
     explicit v3CameraManager(const vcmViewContext* context = nullptr, const char* cameraFile = nullptr,
-                             const char* listFile = nullptr);
+                             const char* listFile = nullptr, const char* extraFile = nullptr);
     ~v3CameraManager() override;
 
     // Base Init; the camera (reset) and one camera data per element below
@@ -42,16 +48,22 @@ public:
     bool Init() override;
     // Base Exit; camera data, camera and lists deleted.
     bool Exit() override;
-    // Base Ignite; the camera file's values and the camera lists.
+    // Base Ignite; each camera's graphics settings items, the values of both camera
+    // files, the camera lists; then the current camera's items are enabled.
     bool Ignite(const cmIgniteContext& context) override;
     // Version 1: the current camera's name and the current yaw. A name that
     // matches no camera loads camera 0 with a warning.
     bool SceneSerialize(oxStreamIO& stream, cbSave& save) override;
     bool CanSave(s32) override { return true; }
 
-    // Reads (or writes) the camera data's values from (to) the camera file; then
-    // the distance limits follow the heights. False when the file fails.
+    // Reads (or writes) the camera data's values from (to) the camera file, and the
+    // graphics settings items' values from (to) the extra camera file (a missing
+    // one is not read); read, the distance limits then follow the heights. False
+    // when the camera file fails.
     bool LoadCameraConfig(bool read);
+    // Each camera data gets a new list of graphics settings items from the graphics
+    // root (none without a root).
+    void CreateAdditionalData();
     // The lists of the camera-list file, each entry resolved by name.
     bool LoadCameraLists();
 
@@ -62,6 +74,9 @@ public:
     // program are told.
     void SelectCamera(s32 index);
     void SelectCameraByName(const oxFixedString& name);
+    // Selects by name, resets the camera's goals (the pitch too) and makes the
+    // camera data's cursor camera the active one.
+    void SetCamera(const oxFixedString& name);
     // The camera's goals from the current camera data: the pitch reset unless the
     // entry's transition is PLANET.
     void ApplyCurrentCameraData();
@@ -74,6 +89,17 @@ public:
     // entry's transition camera, its pitch reset.
     void SwitchList();
     void SnapActiveCamera();
+    // The camera turns by the event's value (the frame time) x the key rotation
+    // factor: yaw for X, pitch for Y, the other way for Neg.
+    void RotateAroundX(const camEvent& event);
+    void RotateAroundXNeg(const camEvent& event);
+    void RotateAroundY(const camEvent& event);
+    void RotateAroundYNeg(const camEvent& event);
+    // The turn of an arrow key of a cursor camera that turns the view: Left
+    // RotateAroundX, Right RotateAroundXNeg, Up RotateAroundY, Down
+    // RotateAroundYNeg; other keys nothing.
+    void RotateByArrow(const camEvent& event);
+    f32 GetKeyRotationFactor() const { return m_fKeyRotationFactor; }
     // The engine camera's axes from its view matrix (zero without a camera).
     void GetViewDirection(P3f& out) const;
     void GetViewUp(P3f& out) const;
@@ -99,6 +125,8 @@ private:
     void CreateCameraData();
     void DeleteLists();
     bool ReadScene(oxStreamIO& stream);
+    bool SerializeExtraFile(bool read);
+    static f32 s_EventValue(const camEvent& event);
     bool WriteScene(oxStreamIO& stream);
 
     u32 m_uCurrentCamera = 0;
@@ -109,4 +137,6 @@ private:
     v3CameraList* m_pCurrentList = nullptr;
     oxString m_sCameraFile;
     oxString m_sListFile;
+    oxString m_sExtraFile;
+    f32 m_fKeyRotationFactor = 1.0f;
 };

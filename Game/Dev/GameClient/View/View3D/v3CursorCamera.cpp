@@ -1,6 +1,9 @@
 #include "v3CursorCamera.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 
 #include "dbDisplayLinks.h"
 #include "mgCamera.h"
@@ -8,9 +11,11 @@
 #include "mpPropertySet.h"
 #include "oxLog.h"
 #include "oxStreamIO.h"
+#include "oxString.h"
 #include "v3Camera.h"
 #include "v3CameraData.h"
 #include "v3CameraManager.h"
+#include "vbViewLinks.h"
 
 const vcmViewContext* v3CursorCamera::ms_pViewContext = nullptr;
 
@@ -98,6 +103,64 @@ bool v3CursorCamera::SerializeTransform(oxStreamIO& stream)
     return true;
 }
 
+void v3CursorCamera::WriteTransformText(oxString& text)
+{
+    text.Append("\n");
+    char value[32];
+    for (u32 row = 0; row < 4; ++row)
+    {
+        for (u32 col = 0; col < 4; ++col)
+        {
+            std::snprintf(value, sizeof(value), "%.10g,", (double)m_Transform.m[row * 4 + col]);
+            text.Append(value);
+        }
+        text.Append("\n");
+    }
+}
+
+bool v3CursorCamera::ReadTransformText(const char* text, u32& position)
+{
+    if (!text)
+        return false;
+    const char* const end = text + std::strlen(text);
+    const char* cursor = text + position;
+    if (cursor > end)
+    {
+        OX_ERROR("CURSORMANAGER", "v3CursorCamera <%s>: the transform text starts past its end", GetName().c_str());
+        return false;
+    }
+    auto skipBlanks = [&]() {
+        while (cursor < end && (*cursor == ' ' || *cursor == '\t' || *cursor == '\r' || *cursor == '\n'))
+            ++cursor;
+    };
+    mmMatrix44 read(true);
+    for (u32 i = 0; i < 16; ++i)
+    {
+        skipBlanks();
+        f32 value = 0.f;
+        const std::from_chars_result parsed = std::from_chars(cursor, end, value);
+        if (parsed.ec != std::errc() || !std::isfinite(value))
+        {
+            OX_ERROR("CURSORMANAGER", "v3CursorCamera <%s>: value %u of the transform text is not a finite number",
+                     GetName().c_str(), i);
+            return false;
+        }
+        cursor = parsed.ptr;
+        skipBlanks();
+        if (cursor == end || *cursor != ',')
+        {
+            OX_ERROR("CURSORMANAGER", "v3CursorCamera <%s>: value %u of the transform text is not followed by a comma",
+                     GetName().c_str(), i);
+            return false;
+        }
+        ++cursor;
+        read.m[i] = value;
+    }
+    m_Transform = read;
+    position = (u32)(cursor - text);
+    return true;
+}
+
 void v3CursorCamera::SetPosition(const P3f& position) { m_Transform.SetTranslation(position); }
 
 f32 v3CursorCamera::GetGroundHeight(f32, f32) { return 0.0f; }
@@ -142,6 +205,21 @@ bool v3CursorCamera::s_ViewFrame(P3f& right, P3f& up, P3f& forward, f32& speed, 
     speed = data->m_fStrafeSpeed;
     flyby = data->GetName() == "FLYBY";
     return true;
+}
+
+const v3CameraData* v3CursorCamera::s_CurrentCameraData()
+{
+    v3CameraManager* manager = v3CameraManager::s_FindInstance();
+    v3Camera* camera = manager ? manager->GetActiveCamera() : nullptr;
+    return camera ? camera->GetCameraData() : nullptr;
+}
+
+bool v3CursorCamera::s_IsCapsLockOn()
+{
+    // VK_CAPITAL of the window system.
+    constexpr u32 kCapsLockKey = 0x14;
+    const auto toggled = vbViewLinks::s_Get().m_pfnIsKeyToggled;
+    return toggled && toggled(kCapsLockKey);
 }
 
 void v3CursorCamera::Shift(P3f direction, f32 speed, f32 amount)

@@ -8,6 +8,7 @@
 #include "cbClassIdentifier.h"
 #include "mmMatrix44.h"
 #include "mmPnt.h"
+#include "oxString.h"
 #include "oxTypes.h"
 #include "v3CursorTypes.h"
 
@@ -17,6 +18,7 @@ class mpProperty;
 class oxStreamIO;
 template <class Class>
 class mpPropertySet;
+class v3CameraData;
 struct camEvent;
 struct vcmViewContext;
 
@@ -44,6 +46,14 @@ public:
     // finds fewer bytes or a value that is not finite is reported and leaves the
     // transform as it was; false then.
     virtual bool SerializeTransform(oxStreamIO& stream);
+    // Appends a line break, then the transform as four lines of four values, each
+    // written "%.10g" and followed by a comma.
+    virtual void WriteTransformText(oxString& text);
+    // Reads sixteen values from text at position on, each followed by a comma
+    // (blanks and line breaks between them skipped); position ends after the last
+    // comma. A value missing, malformed or not finite is reported and leaves the
+    // transform and position as they were; false then.
+    virtual bool ReadTransformText(const char* text, u32& position);
     virtual void SetPosition(const P3f& position);
     // The ground height the view camera keeps above at (x, y); 0 here.
     virtual f32 GetGroundHeight(f32 x, f32 y);
@@ -83,6 +93,10 @@ protected:
     // and whether that camera data is FLYBY; false without a camera manager or
     // before it selected a camera.
     static bool s_ViewFrame(P3f& right, P3f& up, P3f& forward, f32& speed, bool& flyby);
+    // The camera data the view camera uses now; null before a camera is selected.
+    static const v3CameraData* s_CurrentCameraData();
+    // Caps Lock toggled on, as the window system tells the view.
+    static bool s_IsCapsLockOn();
     // Moves the transform's translation by the normalised direction x speed x
     // amount; a zero or non-finite direction moves nothing.
     void Shift(P3f direction, f32 speed, f32 amount);

@@ -12,6 +12,14 @@ struct EntryRow
 const EntryRow kRows[] = {
     {"log echo switch", "the log manager (gc_appli)",
      [](const vbViewLinks& l) { return l.m_pLogEchoSwitch != nullptr; }},
+    {"key toggled", "the window system (gc_appli)",
+     [](const vbViewLinks& l) { return l.m_pfnIsKeyToggled != nullptr; }},
+    {"selected live actor", "the live selection manager (gc_live)",
+     [](const vbViewLinks& l) { return l.m_pfnSelectedActor != nullptr; }},
+    {"player avatar", "the live avatar manager (gc_live)",
+     [](const vbViewLinks& l) { return l.m_pfnPlayerAvatar != nullptr; }},
+    {"player avatar node state", "the live avatar manager (gc_live)",
+     [](const vbViewLinks& l) { return l.m_pfnSetPlayerAvatarNodeState != nullptr; }},
 };
 
 // Every entry is one pointer: an entry added without its row stops the build here.

@@ -12,12 +12,46 @@
 #include <vector>
 
 #include "cglLinks.h"
+#include "mmPnt.h"
+#include "oxTypes.h"
+
+// The live actor the live selection holds: its position and heading, and whether
+// its transform is valid.
+struct vbLiveActorPose
+{
+    P3f m_Position = P3f(0.f, 0.f, 0.f);
+    f32 m_fHeading = 0.f;
+    bool m_bValid = false;
+};
+
+// The player avatar: its state value and position; in conversation, the partner's
+// position and heading.
+struct vbPlayerAvatarPose
+{
+    s32 m_iState = 0;
+    P3f m_Position = P3f(0.f, 0.f, 0.f);
+    bool m_bInConversation = false;
+    P3f m_PartnerPosition = P3f(0.f, 0.f, 0.f);
+    f32 m_fPartnerHeading = 0.f;
+};
 
 struct vbViewLinks
 {
     // The log manager's console-echo switch (gc_appli, amaWireLinks), raised while
     // a console command runs its line. Empty: the log is not echoed.
     bool* m_pLogEchoSwitch = nullptr;
+    // Whether a virtual key is toggled on (Caps Lock), from the window system
+    // (gc_appli). Empty: no key is toggled.
+    bool (*m_pfnIsKeyToggled)(u32 virtualKey) = nullptr;
+    // The actor of the live selection (the live selection manager, gc_live): true
+    // with its pose when the selection holds one. Empty: no actor is selected.
+    bool (*m_pfnSelectedActor)(vbLiveActorPose& out) = nullptr;
+    // The player avatar (the live avatar manager, gc_live): true with its pose when
+    // there is one. Empty: there is no player avatar.
+    bool (*m_pfnPlayerAvatar)(vbPlayerAvatarPose& out) = nullptr;
+    // Sets the player avatar's scene node state, recursively (the live avatar
+    // manager, gc_live). Empty: the node keeps its state.
+    void (*m_pfnSetPlayerAvatarNodeState)(u32 state) = nullptr;
 
     // The record the program and the tests fill.
     static vbViewLinks& s_Get();

@@ -135,13 +135,37 @@ void mgCamera::UpdateMatrices()
     const P3f z = Normalized(m_Position - m_Target);
     const P3f x = Normalized(P3f::Cross(m_Up, z));
     const P3f y = P3f::Cross(z, x);
-    const mmMatrix44 lookAt = FromRows({x.x, y.x, z.x, 0.f, x.y, y.y, z.y, 0.f, x.z, y.z, z.z, 0.f, -x.Dot(m_Position),
-                                        -y.Dot(m_Position), -z.Dot(m_Position), 1.f});
-    const f32 c = std::cos(-m_fRoll);
-    const f32 s = std::sin(-m_fRoll);
-    const mmMatrix44 roll = FromRows({c, s, 0.f, 0.f, -s, c, 0.f, 0.f, 0.f, 0.f, 1.f, 0.f, 0.f, 0.f, 0.f, 1.f});
-    // lookAt first, then the roll.
-    m_View.Multiply(roll, lookAt);
+    const f32 lookAtRows[16] = {x.x,
+                                y.x,
+                                z.x,
+                                0.f,
+                                x.y,
+                                y.y,
+                                z.y,
+                                0.f,
+                                x.z,
+                                y.z,
+                                z.z,
+                                0.f,
+                                -x.Dot(m_Position),
+                                -y.Dot(m_Position),
+                                -z.Dot(m_Position),
+                                1.f};
+    if (m_fRoll == 0.f)
+    {
+        // No roll: the product with the identity would give the same values.
+        for (u32 i = 0; i < 16; ++i)
+            m_View[i] = lookAtRows[i];
+    }
+    else
+    {
+        const mmMatrix44 lookAt = FromRows(lookAtRows);
+        const f32 c = std::cos(-m_fRoll);
+        const f32 s = std::sin(-m_fRoll);
+        const mmMatrix44 roll = FromRows({c, s, 0.f, 0.f, -s, c, 0.f, 0.f, 0.f, 0.f, 1.f, 0.f, 0.f, 0.f, 0.f, 1.f});
+        // lookAt first, then the roll.
+        m_View.Multiply(roll, lookAt);
+    }
 
     m_Projection.SetZero();
     if (!m_bOrtho)

@@ -45,6 +45,9 @@ const std::vector<std::string> kEmptyInTheProgram = {
     "dbDisplayLinks, live context debug drawing (provider: the live context manager (gc_live))",
     "dbDisplayLinks, select camera (provider: the camera manager (gc_view))",
     "dbDisplayLinks, entity highlight (provider: the placement entity highlighting (gc_view))",
+    "vbViewLinks, selected live actor (provider: the live selection manager (gc_live))",
+    "vbViewLinks, player avatar (provider: the live avatar manager (gc_live))",
+    "vbViewLinks, player avatar node state (provider: the live avatar manager (gc_live))",
     "pesViewLinks, find balloon container (provider: the live information containers (gc_live))",
     "pesViewLinks, clear balloons (provider: the live information containers (gc_live))",
     "pesViewLinks, balloon count (provider: the live information containers (gc_live))",
@@ -98,7 +101,7 @@ TEST_F(amaWiredLinks, LeaveExactlyTheEntriesWithoutAProviderEmpty)
 {
     EXPECT_EQ(kEmptyInTheProgram, EntriesFilled(false));
     // Every other entry is filled.
-    EXPECT_EQ(56u, amaListLinks().size());
+    EXPECT_EQ(60u, amaListLinks().size());
     EXPECT_EQ(amaListLinks().size() - kEmptyInTheProgram.size(), EntriesFilled(true).size());
 }
 
