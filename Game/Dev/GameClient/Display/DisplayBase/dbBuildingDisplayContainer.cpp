@@ -1,6 +1,7 @@
 #include "dbBuildingDisplayContainer.h"
 
 #include "cbSave.h"
+#include "cbSavePointerList.h"
 #include "ceComponentPool.h"
 #include "ceEntity.h"
 #include "ceSaveTag.h"
@@ -12,7 +13,6 @@
 namespace
 {
 constexpr s32 kContainerDisplaySection = 1; // the prototype's DISPLAY section
-constexpr u32 kContainerReferenceBytes = 4;
 
 bool IsBuildingDisplay(const ceComponent* component)
 {
@@ -45,36 +45,8 @@ void dbBuildingDisplayContainer::OnNotify(s32 type, s32 param, void*)
 
 bool dbBuildingDisplayContainer::SerializeList(oxStreamIO& stream, cbSave& save, cbSerializeTag& tag, const char* owner)
 {
-    const bool loading = stream.IsLoading();
-    u32 count = (u32)m_vpBuildingDisplays.size();
-    if (stream.SerializeU32(count) != 1)
-    {
-        OX_ERROR("DISPLAY", "%s: the saved building display list is cut short", owner);
-        if (loading)
-            m_vpBuildingDisplays.clear();
-        return false;
-    }
-    if (loading)
-    {
-        // The chunk's end bounds the count; where the chunk cannot tell, the stream's end does.
-        u32 left = tag.GetBytesLeft();
-        if (left == cbSerializeTag::E_SIZE_UNKNOWN)
-            left = stream.GetBytesLeft();
-        if ((u64)count * kContainerReferenceBytes > left)
-        {
-            OX_ERROR("DISPLAY", "%s: the saved count of %u building displays runs past the chunk", owner, count);
-            save.CancelPendingRange(m_vpBuildingDisplays.data(),
-                                    m_vpBuildingDisplays.size() * sizeof(dbCoBuildingDisplay*));
-            m_vpBuildingDisplays.clear();
-            return false;
-        }
-        save.CancelPendingRange(m_vpBuildingDisplays.data(),
-                                m_vpBuildingDisplays.size() * sizeof(dbCoBuildingDisplay*));
-        m_vpBuildingDisplays.assign(count, nullptr);
-    }
-    for (dbCoBuildingDisplay*& display : m_vpBuildingDisplays)
-        save.SerializePointer(display, (u32)dbCoBuildingDisplay::E_COMPONENT_TYPE);
-    return true;
+    return cbSerializePointerList(stream, save, m_vpBuildingDisplays, (u32)dbCoBuildingDisplay::E_COMPONENT_TYPE,
+                                  tag.GetBytesLeft(), "DISPLAY", owner, "building display");
 }
 
 bool dbBuildingDisplayContainer::SceneSerialize(oxStreamIO& stream, cbSave& save)

@@ -7,6 +7,7 @@
 #include <boost/signals2/connection.hpp>
 
 #include "cbSave.h"
+#include "cbSavePointerList.h"
 #include "ceComponentPool.h"
 #include "ceEntity.h"
 #include "dlvCoForestDisplay.h"
@@ -25,7 +26,6 @@
 
 namespace
 {
-constexpr u32 kForestReferenceBytes = 4;
 
 bool IsForestDisplay(const ceComponent* component)
 {
@@ -276,27 +276,8 @@ bool dlvForestManager::SetModel(u32 kind, const oxString& path)
 
 bool dlvForestManager::SerializeList(oxStreamIO& stream, cbSave& save)
 {
-    const bool loading = stream.IsLoading();
-    u32 count = (u32)m_vpCoForest.size();
-    if (stream.SerializeU32(count) != 1)
-    {
-        OX_ERROR("DISPLAY", "dlvForestManager: the saved forest display list is cut short");
-        return false;
-    }
-    if (loading)
-    {
-        const u32 left = stream.GetBytesLeft();
-        if (left != 0xFFFFFFFFu && (u64)count * kForestReferenceBytes > left)
-        {
-            OX_ERROR("DISPLAY", "dlvForestManager: the saved count of %u forest displays runs past the data", count);
-            return false;
-        }
-        save.CancelPendingRange(m_vpCoForest.data(), m_vpCoForest.size() * sizeof(dlvCoForestDisplay*));
-        m_vpCoForest.assign(count, nullptr);
-    }
-    for (dlvCoForestDisplay*& display : m_vpCoForest)
-        save.SerializePointer(display, (u32)dlvCoForestDisplay::E_COMPONENT_TYPE);
-    return true;
+    return cbSerializePointerList(stream, save, m_vpCoForest, (u32)dlvCoForestDisplay::E_COMPONENT_TYPE,
+                                  cbSerializeTag::E_SIZE_UNKNOWN, "DISPLAY", "dlvForestManager", "forest display");
 }
 
 bool dlvForestManager::SceneSerialize(oxStreamIO& stream, cbSave& save)

@@ -6,6 +6,7 @@
 
 #include "cbGlobalSettings.h"
 #include "cbSave.h"
+#include "cbSavePointerList.h"
 #include "ceComponentPool.h"
 #include "ceEntity.h"
 #include "ceSaveTag.h"
@@ -31,7 +32,6 @@ constexpr cbSettingDecl kSurfaceDisplaySettings[] = {
     cbSettingDecl::Bool("Render/Surface/Carpet", "1").Added(),
     cbSettingDecl::Point3("Render/Surface/CarpetMappingCoefAxes", "0.8,0.8,-1").Added(),
 };
-constexpr u32 kSurfaceReferenceBytes = 4;
 
 const mgColor kOperationStart(0, 255, 0, 255);
 const mgColor kOperationEnd(255, 0, 0, 255);
@@ -189,29 +189,10 @@ void dsfSurfaceManager::RemoveExtraSurface(ssfSurface* surface)
 
 bool dsfSurfaceManager::SerializeList(oxStreamIO& stream, cbSave& save)
 {
-    const bool loading = stream.IsLoading();
-    u32 count = (u32)m_vpSurfaceDisplays.size();
-    if (stream.SerializeU32(count) != 1)
-    {
-        OX_ERROR("DISPLAY", "dsfSurfaceManager: the saved surface display list is cut short");
-        return false;
-    }
-    if (loading)
-    {
-        const u32 left = stream.GetBytesLeft();
-        if (left != 0xFFFFFFFFu && (u64)count * kSurfaceReferenceBytes > left)
-        {
-            OX_ERROR("DISPLAY", "dsfSurfaceManager: the saved count of %u surface displays runs past the data", count);
-            return false;
-        }
-        save.CancelPendingRange(m_vpSurfaceDisplays.data(), m_vpSurfaceDisplays.size() * sizeof(dsfCoSurfaceDisplay*));
-        m_vpSurfaceDisplays.assign(count, nullptr);
-    }
     // Any component resolves here (building maps register with their own type); the list's
     // users pass over those that are not surface displays.
-    for (dsfCoSurfaceDisplay*& display : m_vpSurfaceDisplays)
-        save.SerializePointer(display, (u32)ceSaveTag::E_COMPONENT);
-    return true;
+    return cbSerializePointerList(stream, save, m_vpSurfaceDisplays, (u32)ceSaveTag::E_COMPONENT,
+                                  cbSerializeTag::E_SIZE_UNKNOWN, "DISPLAY", "dsfSurfaceManager", "surface display");
 }
 
 bool dsfSurfaceManager::SceneSerialize(oxStreamIO& stream, cbSave& save)
