@@ -255,41 +255,43 @@ void ggCharacter::QueueFar(sgCullContext& context)
         list->AddFarCharacterExtra(self);
 }
 
-bool ggCharacter::Cull(sgCullContext& context, const sgNodePtr* self)
+bool ggLodActor::CullFarOrLoading(sgCullContext& context, const sgNodePtr* self, bool shown, bool cutOff, u32 entry,
+                                  bool loadNow, bool queueWhileLoading, bool& answer)
 {
     context.m_bAccepted = false;
-    if (!ggRenderFlagOn(ggERenderFlag_ShowCharacter, true) || IsHidden())
+    answer = false;
+    if (!shown || IsHidden())
     {
         SetVisible(false);
-        return false;
+        return true;
     }
-    const ggManager* root = ggManager::s_GetInstanceIfAny();
-    const bool loadNow = root && root->IsCharacterLoadNow();
-    if ((m_uFlags & k_FlagFarCutOff) &&
-        ggMiniquadsManager::s_IsBeyond(context, GetWorldPosition(), ggMiniquadsManager::E_ENTRY_CHARACTERS))
+    if (cutOff && ggMiniquadsManager::s_IsBeyond(context, GetWorldPosition(), entry))
     {
         SetVisible(false);
         QueueFar(context);
         // Far away the mesh goes; the level comes back through the cull once nearer.
         if (!loadNow && GetMeshChild() && GetMeshChild()->HasMesh())
             UnloadLod();
-        return false;
+        return true;
     }
-    const bool answer = ggLodActor::Cull(context, self);
+    answer = ggLodActor::Cull(context, self);
     if (!context.m_bAccepted)
-        return answer;
+        return true;
     const sgMeshPtr& mesh = GetMeshChild();
     if (!loadNow && (!mesh || !mesh->HasMesh()))
     {
-        // Its level is still loading: an icon stands in for it meanwhile.
+        // Its level is still loading: an icon or a box stands in for it meanwhile.
         SetVisible(false);
-        QueueFar(context);
-        return answer;
+        if (queueWhileLoading)
+            QueueFar(context);
+        return true;
     }
-    if (mesh && !mesh->IsShadowCast())
-        if (auto* list = dynamic_cast<ggTraversalPriorityDepthFirst*>(context.m_pTraversal))
-            list->AddShadowlessCharacter(sgNodePtr(this));
-    if (ggRenderFlagOn(ggERenderFlag_ShowCharacterBoundings, false))
+    return false;
+}
+
+void ggLodActor::ShowBoundings(bool asked, const ggManager* root)
+{
+    if (asked)
     {
         SetShowBBox(true);
         SetShowCullSphere(true);
@@ -299,6 +301,22 @@ bool ggCharacter::Cull(sgCullContext& context, const sgNodePtr* self)
         SetShowBBox(false);
         SetShowCullSphere(false);
     }
+}
+
+bool ggCharacter::Cull(sgCullContext& context, const sgNodePtr* self)
+{
+    const ggManager* root = ggManager::s_GetInstanceIfAny();
+    const bool loadNow = root && root->IsCharacterLoadNow();
+    bool answer = false;
+    if (CullFarOrLoading(context, self, ggRenderFlagOn(ggERenderFlag_ShowCharacter, true),
+                         (m_uFlags & k_FlagFarCutOff) != 0, ggMiniquadsManager::E_ENTRY_CHARACTERS, loadNow, true,
+                         answer))
+        return answer;
+    const sgMeshPtr& mesh = GetMeshChild();
+    if (mesh && !mesh->IsShadowCast())
+        if (auto* list = dynamic_cast<ggTraversalPriorityDepthFirst*>(context.m_pTraversal))
+            list->AddShadowlessCharacter(sgNodePtr(this));
+    ShowBoundings(ggRenderFlagOn(ggERenderFlag_ShowCharacterBoundings, false), root);
     SetActorDebug(ggRenderFlagOn(ggERenderFlag_CharacterDebug, false));
     return answer;
 }

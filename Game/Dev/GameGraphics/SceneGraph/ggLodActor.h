@@ -16,6 +16,7 @@
 class dgBillboardXYRenderer;
 struct dgTexRect;
 class ggLodActorLoadingObserver;
+class ggManager;
 class sgAction;
 
 class ggLodActor : public sgActor, public ggLodDynamic
@@ -69,6 +70,17 @@ public:
 protected:
     // Starts the asynchronous load of the current level's mesh.
     void RequestLod();
+    // The cull steps the far-drawn actors share (characters and vehicles): a kind switched off or
+    // a hidden actor is not drawn; with the far cut-off, one beyond the far distance of `entry` is
+    // hidden, queued far and loses its mesh (unless meshes load at once); then the level cull; an
+    // actor whose level is still loading is hidden and, with `queueWhileLoading`, queued far
+    // meanwhile. True when the cull ends there, with its result in `answer`.
+    bool CullFarOrLoading(sgCullContext& context, const sgNodePtr* self, bool shown, bool cutOff, u32 entry,
+                          bool loadNow, bool queueWhileLoading, bool& answer);
+    // The bounds debug: shown while asked; otherwise cleared unless the tool mode keeps them.
+    void ShowBoundings(bool asked, const ggManager* root);
+    // Puts the actor on the traversal's far lists.
+    virtual void QueueFar(sgCullContext& context) {}
 
 private:
     void ShowLevelMesh(const mshMeshPtr& mesh);
@@ -142,7 +154,7 @@ public:
 
 private:
     // Queued as a far character (and far extra with flag bit 2) on the context's actor lists.
-    void QueueFar(sgCullContext& context);
+    void QueueFar(sgCullContext& context) override;
 
     sgNodePtr m_pFootstepsBone;
     u8 m_uFlags = k_FlagFarCutOff | k_FlagDefault;

@@ -58,49 +58,17 @@ void ggVehicle::QueueFar(sgCullContext& context)
 
 bool ggVehicle::Cull(sgCullContext& context, const sgNodePtr* self)
 {
-    context.m_bAccepted = false;
-    if (!ggRenderFlagOn(ggERenderFlag_ShowVehicle, true) || IsHidden())
-    {
-        SetVisible(false);
-        return false;
-    }
     const ggManager* root = ggManager::s_GetInstanceIfAny();
     const bool loadNow = root && root->IsVehicleLoadNow();
-    if ((m_uVehicleFlags & k_FlagFarCutOff) &&
-        ggMiniquadsManager::s_IsBeyond(context, GetWorldPosition(), ggMiniquadsManager::E_ENTRY_OBJECTS))
-    {
-        SetVisible(false);
-        QueueFar(context);
-        // Far away the mesh goes; the level comes back through the cull once nearer.
-        if (!loadNow && GetMeshChild() && GetMeshChild()->HasMesh())
-            UnloadLod();
-        return false;
-    }
-    const bool answer = ggLodActor::Cull(context, self);
-    if (!context.m_bAccepted)
+    const bool cutOff = (m_uVehicleFlags & k_FlagFarCutOff) != 0;
+    bool answer = false;
+    if (CullFarOrLoading(context, self, ggRenderFlagOn(ggERenderFlag_ShowVehicle, true), cutOff,
+                         ggMiniquadsManager::E_ENTRY_OBJECTS, loadNow, cutOff, answer))
         return answer;
-    const sgMeshPtr& mesh = GetMeshChild();
-    if (!loadNow && (!mesh || !mesh->HasMesh()))
-    {
-        // Its level is still loading: a box stands in for it meanwhile.
-        SetVisible(false);
-        if (m_uVehicleFlags & k_FlagFarCutOff)
-            QueueFar(context);
-        return answer;
-    }
     if (m_uVehicleFlags & k_FlagGroundShadow)
         if (auto* list = dynamic_cast<ggTraversalPriorityDepthFirst*>(context.m_pTraversal))
             list->AddGroundShadow(sgNodePtr(this));
-    if (ggRenderFlagOn(ggERenderFlag_ShowVehicleBoundings, false))
-    {
-        SetShowBBox(true);
-        SetShowCullSphere(true);
-    }
-    else if (!root || !root->GetToolMode())
-    {
-        SetShowBBox(false);
-        SetShowCullSphere(false);
-    }
+    ShowBoundings(ggRenderFlagOn(ggERenderFlag_ShowVehicleBoundings, false), root);
     return answer;
 }
 

@@ -76,7 +76,7 @@ public:
 
 private:
     // Queued as a far vehicle (and far overlay with flag bit 3) on the context's actor lists.
-    void QueueFar(sgCullContext& context);
+    void QueueFar(sgCullContext& context) override;
     // The fade factor of the node: 1 without a fade state.
     f32 FadeFactor() const;
 
