@@ -84,6 +84,7 @@ gamegraphics_tree_bench cpu PrepareRenderVisibleModels PlainLevelsOverArrays max
 gamegraphics_param_bench cpu SetVectorByName SetVectorByHandle min 5
 gg_building_cull_bench cpu BuildingCull PlainMetricLoop max 2
 gg_far_actor_bench cpu FarActorFill PlainBoxAndQuadLoop max 1.5
+gg_far_actor_bench cpu ScatteredNodeWalk PlainBoxAndQuadLoop - -
 gg_kdtree_bench cpu BruteForceSphereLoop KdTreeCull min 3
 gg_shadow_bench cpu ShadowManagerFourSplits DirectSplitDraws max 1.3
 gg_shadow_bench cpu SceneGraphSplitDrawsFloor DirectSplitDraws - -
