@@ -41,6 +41,7 @@ budget_line_bench cpu AccountAddToLine HashMapAdd max 2
 camera_update_bench counter BM_CameraUpdateOverPlainInTurn ratio max 2
 camera_update_bench counter BM_CameraUpdate allocations_per_update max 0
 camera_update_bench cpu BM_CameraUpdate BM_PlainCameraFrame - -
+camera_update_bench counter BM_CameraFloorOverPlainInTurn ratio - -
 citizen_bench counter LeaveAndDetachedInTurn ratio max 2
 citizen_bench cpu AllCitizensLeaveCity DisableDetachedCitizens max 2
 citizen_bench cpu ComputeJobStatistics PlainArrayStatistics max 3
@@ -83,6 +84,7 @@ gamegraphics_tree_bench cpu PrepareRenderVisibleModels PlainLevelsOverArrays max
 gamegraphics_param_bench cpu SetVectorByName SetVectorByHandle min 5
 gg_building_cull_bench cpu BuildingCull PlainMetricLoop max 2
 gg_far_actor_bench cpu FarActorFill PlainBoxAndQuadLoop max 1.5
+gg_far_actor_bench cpu ScatteredNodeWalk PlainBoxAndQuadLoop - -
 gg_kdtree_bench cpu BruteForceSphereLoop KdTreeCull min 3
 gg_shadow_bench cpu ShadowManagerFourSplits DirectSplitDraws max 1.3
 gg_shadow_bench cpu SceneGraphSplitDrawsFloor DirectSplitDraws - -

@@ -3,7 +3,8 @@
 // far-character list, each renderer emptied first) against a plain loop writing the same box and
 // quad records into arrays from the same matrices, sizes, colours and footstep positions. Before
 // timing, the program checks that both write the same records (and fails otherwise). The ratio
-// printed at the end is the first over the second (at most 1.5 expected).
+// printed at the end is the first over the second (at most 1.5 expected). A third run walks the
+// same nodes and reads what the fill reads without writing anything: the floor of the fill.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -177,6 +178,27 @@ struct FarCity
             }
         }
     }
+    // What the fill cannot avoid: the walk over the same scattered nodes in list order, reading
+    // each vehicle's box, world matrix and colour and each pedestrian's box, scale, colour and
+    // footsteps bone, with no record written. The sum keeps the reads.
+    f32 WalkNodes()
+    {
+        f32 sum = 0.f;
+        for (const ggVehiclePtr& car : m_vVehicles)
+        {
+            const mmAABB& box = car->GetBoundingBox();
+            const mmMatrix44& at = car->GetWorldMatrix();
+            sum += box.p1.x - box.p0.y + at.m[12] + at.m[1] + (f32)car->GetGroundShadowColour().r;
+        }
+        for (const ggCharacterPtr& walker : m_vCharacters)
+        {
+            const mmAABB& box = walker->GetBoundingBox();
+            const P3f p = walker->GetFootstepsBone()->GetWorldPosition();
+            sum += (box.p1.z - box.p0.z) * walker->GetLocalTransform().m_Scale.z + p.x + p.z +
+                   (f32)walker->GetQuadColor().g;
+        }
+        return sum;
+    }
     // Both fills once, then the same records in the same order.
     bool Agree()
     {
@@ -240,10 +262,20 @@ void PlainBoxAndQuadLoop(benchmark::State& state)
         benchmark::DoNotOptimize(city.m_vPlainQuads.data());
     }
 }
+void ScatteredNodeWalk(benchmark::State& state)
+{
+    FarCity& city = TheFarCity();
+    for (auto _ : state)
+    {
+        f32 sum = city.WalkNodes();
+        benchmark::DoNotOptimize(sum);
+    }
+}
 } // namespace
 
 BENCHMARK(FarActorFill)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PlainBoxAndQuadLoop)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ScatteredNodeWalk)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {

@@ -4,13 +4,16 @@
 // Against a plain function doing the same ten reads, the same blending and the
 // same engine camera matrices (look-at view and perspective projection) on plain
 // floats. The ratio row times both in turn; the allocation
-// row counts the core memory manager's allocations over the updates.
+// row counts the core memory manager's allocations over the updates. The floor
+// row times, against the same peer, only the ten ground queries through the
+// cursor camera and the engine camera's matrix update.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cmath>
 #include <vector>
 
+#include "mgCamera.h"
 #include "mgViewport.h"
 #include "TestSupport/tfStringTable.h"
 #include "oxMem.h"
@@ -207,6 +210,29 @@ struct BenchScene
         m_oCamera.Update(0.016f);
         return m_oCamera.GetEyePosition().z;
     }
+    // What the frame cannot leave out: the ten ground queries through the cursor camera
+    // (nine around the target, one under the eye) and the engine camera's matrices, from
+    // the eye the camera reached, without the blending and orbit around them.
+    f32 FloorFrame()
+    {
+        m_fFloorClock += 0.016f;
+        v3CursorCamera* cursor = m_oCursors.GetCursorCamera();
+        cursor->SetPosition(P3f(128.f + 20.f * std::sin(m_fFloorClock), 128.f, 0.f));
+        const P3f p = cursor->GetPosition();
+        const f32 h = 0.1f * m_oData.m_fDistanceMax;
+        f32 sum = 0.f;
+        for (s32 i = -1; i <= 1; ++i)
+            for (s32 j = -1; j <= 1; ++j)
+                sum += cursor->GetGroundHeight(p.x + (f32)i * h, p.y + (f32)j * h);
+        const P3f eye = m_oCamera.GetEyePosition();
+        sum += cursor->GetGroundHeight(eye.x, eye.y);
+        m_oFloorCamera.m_Position = P3f(eye.x, eye.y, eye.z + sum * 1e-6f);
+        m_oFloorCamera.m_Target = p;
+        m_oFloorCamera.m_Up = P3f(0.f, 0.f, 1.f);
+        m_oFloorCamera.SetProjection(1.5707964f, 1.333f, 2.f, 10000.f);
+        m_oFloorCamera.UpdateMatrices();
+        return m_oFloorCamera.m_Position.z;
+    }
     f32 PlainFrame()
     {
         m_fPlainClock += 0.016f;
@@ -227,6 +253,8 @@ struct BenchScene
     PlainCamera m_oPlain;
     f32 m_fClock = 0.f;
     f32 m_fPlainClock = 0.f;
+    mgCamera m_oFloorCamera;
+    f32 m_fFloorClock = 0.f;
 };
 
 u64 BenchAllocationCount()
@@ -284,4 +312,28 @@ void BM_CameraUpdateOverPlainInTurn(benchmark::State& state)
     state.counters["ratio"] = plain > 0.0 ? camera / plain : 0.0;
 }
 BENCHMARK(BM_CameraUpdateOverPlainInTurn);
+
+// The floor of the frame against the same plain peer, in turn.
+void BM_CameraFloorOverPlainInTurn(benchmark::State& state)
+{
+    BenchScene scene;
+    using Clock = std::chrono::steady_clock;
+    f64 floor = 0.0, plain = 0.0;
+    bool floorFirst = true;
+    for (auto _ : state)
+    {
+        for (int side = 0; side < 2; ++side)
+        {
+            const bool doFloor = (side == 0) == floorFirst;
+            const auto start = Clock::now();
+            for (int i = 0; i < 64; ++i)
+                benchmark::DoNotOptimize(doFloor ? scene.FloorFrame() : scene.PlainFrame());
+            const f64 seconds = std::chrono::duration<f64>(Clock::now() - start).count();
+            (doFloor ? floor : plain) += seconds;
+        }
+        floorFirst = !floorFirst;
+    }
+    state.counters["ratio"] = plain > 0.0 ? floor / plain : 0.0;
+}
+BENCHMARK(BM_CameraFloorOverPlainInTurn);
 } // namespace

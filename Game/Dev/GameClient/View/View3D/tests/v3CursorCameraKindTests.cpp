@@ -13,6 +13,7 @@
 #include "TestSupport/tfGolden.h"
 #include "camEvent.h"
 #include "cglTimeDesc.h"
+#include "cmBaseManager.h"
 #include "oxStreamBin.h"
 #include "oxString.h"
 #include "sbSimLinks.h"
@@ -308,6 +309,59 @@ TEST_F(CursorCamera, TheChaseCameraFollowsTheActorAndTurnsOnlyOnShortTurns)
         EXPECT_EQ(row.follows ? P3f(40.f, 50.f, 7.f) : P3f(1.f, 2.f, 3.f), chase.GetPosition()) << row.heading;
         EXPECT_FLOAT_EQ(row.selected ? 7.f : 0.f, chase.GetGroundHeight(0.f, 0.f));
     }
+    g_bKindTestActorSelected = false;
+    vbViewLinks::s_Get().m_pfnSelectedActor = nullptr;
+}
+
+// Hears notification 29 and notes where the chase camera stood when it came.
+class KindTestMoveListener : public cmBaseManager
+{
+public:
+    explicit KindTestMoveListener(const v3CursorCamera* chase) : m_pChase(chase) { m_sName = "ChaseMoveListener"; }
+    void OnNotify(s32 type, s32 param, void*) override
+    {
+        if (type == 29)
+            m_vHeard.push_back({param, m_pChase->GetPosition()});
+    }
+    const v3CursorCamera* m_pChase;
+    std::vector<std::pair<s32, P3f>> m_vHeard; // parameter, camera position then
+};
+
+TEST_F(CursorCamera, TheChaseCameraNotifiesBeforeItMovesWhileAnActorIsChased)
+{
+    vbViewLinks::s_Get().m_pfnSelectedActor = &KindTestSelectedActor;
+    v3CursorCamera& chase = Under("GAME", v3ECursorCameraType_GAME_CHASE);
+    KindTestMoveListener listener(&chase);
+    ASSERT_TRUE(listener.Init());
+    const struct
+    {
+        bool selected;
+        bool forward; // MoveForward, else MoveSide
+        bool notified;
+    } rows[] = {
+        {true, false, true},
+        {true, true, true},
+        {false, false, false},
+        {false, true, false},
+    };
+    for (const auto& row : rows)
+    {
+        listener.m_vHeard.clear();
+        g_bKindTestActorSelected = row.selected;
+        const P3f before = chase.GetPosition();
+        if (row.forward)
+            chase.MoveForward(1.f);
+        else
+            chase.MoveSide(1.f);
+        EXPECT_NEAR(150.f, (chase.GetPosition() - before).Length(), 1e-2f) << row.selected << row.forward;
+        ASSERT_EQ(row.notified ? 1u : 0u, listener.m_vHeard.size()) << row.selected << row.forward;
+        if (row.notified)
+        {
+            EXPECT_EQ(2, listener.m_vHeard[0].first);
+            EXPECT_EQ(before, listener.m_vHeard[0].second) << "told after the move";
+        }
+    }
+    listener.Exit();
     g_bKindTestActorSelected = false;
     vbViewLinks::s_Get().m_pfnSelectedActor = nullptr;
 }
