@@ -182,7 +182,9 @@ bool dbCursorPlacement::Init()
 void dbCursorPlacement::ReadRules(const oxXMLElement* document)
 {
     oxXMLElement* root = document ? document->GetFirstChild() : nullptr;
-    if (!root)
+    // The values are read through the class's property set, which the property manager owns;
+    // without a manager (a bare display) the constructor's values stay.
+    if (!root || !mpPropertyManager::s_GetInstance())
         return;
     mpIterator it;
     GetIterator(it);

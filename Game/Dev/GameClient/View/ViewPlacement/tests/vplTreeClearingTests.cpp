@@ -30,6 +30,10 @@ struct ForestOperationTreeClearing : vplPlacementManagerFixture
     ~ForestOperationTreeClearing() override
     {
         manager->GetTreeClearing().Reset();
+        // The manager lets its preview entity go before the entities are destroyed under it.
+        manager->Stop();
+        manager->Exit();
+        manager.reset();
         forests.Reset(0);
         world.m_oEntities.DestroyAllEntities();
         while (pool->GetComponentCount() > 0)
