@@ -18,6 +18,7 @@
 #include "ggManager.h"
 #include "ggRenderFlags.h"
 #include "ggShaderSettings.h"
+#include "mpPropertyManager.h"
 #include "oxFixedString.h"
 #include "sbSceneManager.h"
 #include "v3CameraData.h"
@@ -39,6 +40,12 @@ protected:
     void SetUp() override
     {
         tfEnsureStringTable();
+        // The camera data registers its class property set with it; it frees them.
+        if (!mpPropertyManager::s_GetInstance())
+        {
+            mpPropertyManager::Create(false);
+            m_bOwnsProperties = true;
+        }
         m_pRegistry = std::make_unique<cmRegistrySet>();
         m_pScripts = csScriptManager::s_CreateInstance();
         ASSERT_NE(m_pScripts, nullptr);
@@ -83,6 +90,8 @@ protected:
         m_pInterface.reset();
         csScriptManager::s_DestroyInstance();
         m_pRegistry.reset();
+        if (m_bOwnsProperties && mpPropertyManager::s_GetInstance())
+            mpPropertyManager::Destroy();
     }
     vbState* State(s32 type) { return m_pStates->GetStateAt(type); }
     std::string TakeScreens()
@@ -111,6 +120,7 @@ protected:
     void SelectCamera(const char* name) { m_pCameras->SelectCameraByName(oxFixedString(name)); }
 
     tfRecordingLog m_oLog;
+    bool m_bOwnsProperties = false;
     std::unique_ptr<cmRegistrySet> m_pRegistry;
     csScriptManager* m_pScripts = nullptr;
     std::unique_ptr<vinInterfaceManager> m_pInterface;
