@@ -16,6 +16,7 @@
 #include "sbCoEntityPosition.h"
 #include "sbPlacementRuler.h"
 #include "sbPsEntityPosition.h"
+#include "sbSceneManager.h"
 #include "scnCoConstructionState.h"
 #include "scnConstructionTypes.h"
 #include "scnFeedbackManager.h"
@@ -364,4 +365,37 @@ TEST(BuildingPlacementRules, BorderCorrectionMovesBackWholeGridSteps)
                 {std::numeric_limits<f32>::quiet_NaN(), 0.f}};
     for (const auto& row : rows)
         EXPECT_FLOAT_EQ(row.expected, vplPlacementBuilding::s_BorderCorrection(row.excess, 8.f)) << row.excess;
+}
+
+TEST_F(BuildingPlacement, FootprintLeavingTheSceneMovesBackWholeGridSteps)
+{
+    // The default 4096 m scene with a 4 m border: the playable half side is 2044.
+    sbSceneManager scenes;
+    scenes.SetTerrainBorderMargin(4.f);
+    ASSERT_EQ(4096.f, scenes.GetSceneDimension(0).m_fX);
+    Open();
+    const struct
+    {
+        f32 x, y;
+        f32 expectedX, expectedY;
+        bool freeBuild;
+    } rows[] = {
+        {2032.f, 40.f, 2032.f, 40.f, false},   // inside: unchanged
+        {2040.f, 40.f, 2032.f, 40.f, false},   // 0.5 grid step out: one whole step back
+        {-2040.f, 40.f, -2032.f, 40.f, false}, // the same on the low side
+        {40.f, 2040.f, 40.f, 2032.f, false},   // and along y
+        {2040.f, 40.f, 2040.f, 40.f, true},    // free build: no clamp
+    };
+    for (const auto& row : rows)
+    {
+        std::unique_ptr<vbStateManager> states;
+        if (row.freeBuild)
+        {
+            states = std::make_unique<vbStateManager>();
+            states->SetFlag(true);
+        }
+        ASSERT_TRUE(Move(row.x, row.y));
+        EXPECT_FLOAT_EQ(row.expectedX, Position()->GetPosition().x) << row.x << "," << row.y;
+        EXPECT_FLOAT_EQ(row.expectedY, Position()->GetPosition().y) << row.x << "," << row.y;
+    }
 }
