@@ -175,6 +175,11 @@ TEST_F(BuildingPlacement, OneClickBuildingIsCompleteAtOpenAndTheFirstValidClickP
     EXPECT_EQ(nullptr, State().m_pEntity);
     EXPECT_EQ(scnEConstructionState_CONSTRUCTING, Construction(house)->GetState());
     EXPECT_TRUE(house->IsEnabled());
+    // "Constructing/TimeStep" 1: NORMAL once a second has passed.
+    Construction(house)->Update(0.5f);
+    EXPECT_EQ(scnEConstructionState_CONSTRUCTING, Construction(house)->GetState());
+    Construction(house)->Update(0.6f);
+    EXPECT_EQ(scnEConstructionState_NORMAL, Construction(house)->GetState());
     // Closed, the tool refuses to place.
     tool->Close(&State());
     EXPECT_FALSE(tool->OnPointAdded(&State()));
