@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "cbPools.h"
@@ -11,6 +12,7 @@
 #include "cmeMessage.h"
 #include "oxLog.h"
 #include "oxMem.h"
+#include "sbCoBasePosition.h"
 #include "sbCoEntityPosition.h"
 #include "sbEPrototypeSection.h"
 #include "sbPlacementRuler.h"
@@ -21,6 +23,8 @@
 #include "sclCollisionShape.h"
 #include "scnCoConstructionState.h"
 #include "scnConstructionTypes.h"
+#include "scnFeedback.h"
+#include "scnFeedbackManager.h"
 #include "scnPsConstruction.h"
 #include "splPsMenuCondition.h"
 #include "ssfCoSurfacePosition.h"
@@ -34,6 +38,8 @@
 
 namespace
 {
+constexpr s32 kBuildingBasePositionType = 26; // SBCOBASEPOSITION
+
 scnCoConstructionState* BuildingConstructionOf(ceEntity* entity)
 {
     return entity
@@ -68,6 +74,22 @@ const splPsMenuCondition* BuildingConditionsOf(ceEntity* entity)
     return entity ? dynamic_cast<const splPsMenuCondition*>(
                         entity->GetPrototypeSection(sbEPrototypeSection_CONDITIONS, false))
                   : nullptr;
+}
+
+// A feedback of that identifier at the point, handed to the manager for the entity.
+void BuildingFeedback(const char* id, const P3f& at, ceEntity* entity)
+{
+    vplPlacementManager* manager = vplPlacement::s_GetContext().m_pManager;
+    scnFeedbackManager* feedbacks = scnFeedbackManager::s_FindInstance();
+    if (!manager || !feedbacks)
+        return;
+    const std::string xml = std::string("<ID>") + id + "</ID>";
+    scnFeedbackDefinition* definition = feedbacks->FindDefinition(xml.c_str());
+    if (scnFeedback* feedback = definition ? feedbacks->CreateFeedback(definition) : nullptr)
+    {
+        feedback->SetPosition(at);
+        manager->AddFeedback(feedback, entity);
+    }
 }
 
 bool BuildingIsFinite(const P3f& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
@@ -312,6 +334,16 @@ bool vplPlacementBuilding::CheckCollisions(vplPlacementState* state, vplBuilding
             continue;
         }
         collides = true;
+        if (state->m_bShowFeedbacks)
+        {
+            P3f at = position.GetPosition();
+            ceEntity* other = shape->GetEntity();
+            if (const auto* base =
+                    other ? dynamic_cast<const sbCoBasePosition*>(other->GetComponent(kBuildingBasePositionType))
+                          : nullptr)
+                base->CopyPosition(at);
+            BuildingFeedback("ERROR_BUILDING_COLLISION", at, other);
+        }
     }
     return !collides;
 }
@@ -334,8 +366,14 @@ bool vplPlacementBuilding::CheckGround(vplPlacementState* state, sbCoEntityPosit
         const f32 height = picker->GetHeight(x, y, false);
         return ground == vplEGroundType_WATER ? height > water : height < water;
     };
-    if (fails(corner.x, corner.y))
+    const auto refuse = [&]() {
+        if (state->m_bShowFeedbacks)
+            BuildingFeedback(ground == vplEGroundType_WATER ? "ERROR_MUSTPLACEONWATER" : "ERROR_MUSTPLACEONTERRAIN", at,
+                             state->m_pEntity);
         return false;
+    };
+    if (fails(corner.x, corner.y))
+        return refuse();
     const s32 nx = std::max(1, (s32)std::lround(size.x / 10.f));
     const s32 ny = std::max(1, (s32)std::lround(size.y / 10.f));
     for (s32 i = 1; i <= nx; ++i)
@@ -343,7 +381,7 @@ bool vplPlacementBuilding::CheckGround(vplPlacementState* state, sbCoEntityPosit
         {
             const f32 u = (f32)i / (f32)nx * size.x, v = (f32)j / (f32)ny * size.y;
             if (fails(corner.x + u * forward.x + v * left.x, corner.y + u * forward.y + v * left.y))
-                return false;
+                return refuse();
         }
     return true;
 }

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "TestSupport/tfGolden.h"
@@ -19,6 +20,7 @@
 #include "sbSceneManager.h"
 #include "scnCoConstructionState.h"
 #include "scnConstructionTypes.h"
+#include "scnFeedback.h"
 #include "scnFeedbackManager.h"
 #include "scnPsConstruction.h"
 #include "ssfCoSurfacePosition.h"
@@ -113,6 +115,11 @@ struct BuildingPlacement : ::testing::Test
     // The cursor pass and the validation for a ray straight down on (x, y).
     bool Move(f32 x, f32 y)
     {
+        // Only this pass's feedbacks stay (the opening's own pass raised some).
+        oxVector<scnFeedback*> old;
+        manager->GetFeedbacks(old);
+        for (scnFeedback* feedback : old)
+            manager->RemoveFeedback(feedback);
         State().m_Ray.m_Origin = P3f(x, y, 100.f);
         State().m_Ray.m_Direction = P3f(0.f, 0.f, -1.f);
         const bool moved = tool->UpdateFromRay(&State());
@@ -145,6 +152,17 @@ struct BuildingPlacement : ::testing::Test
         m_vShapes.push_back(std::make_unique<vplTestBoxShape>(sclECollisionType_ENTITYPOS, x0, y0, x1, y1, entity));
         manager->AddPendingShape(m_vShapes.back().get(), false);
         return entity;
+    }
+
+    // The manager's feedbacks of that identifier.
+    u32 CountFeedbacks(const std::string& id) const
+    {
+        u32 count = 0;
+        for (const vplPlacementFeedback& record : manager->GetFeedbackRecords())
+            if (record.m_pFeedback && record.m_pFeedback->GetDefinition() &&
+                id == record.m_pFeedback->GetDefinition()->GetID().c_str())
+                ++count;
+        return count;
     }
 
     vplPlacementWorld world;
@@ -250,6 +268,10 @@ TEST_F(BuildingPlacement, GroundCheckRows)
         Open(row.file);
         ASSERT_TRUE(Move(row.x, 40.f));
         EXPECT_EQ(row.valid, State().IsValid()) << row.file << " at " << row.x;
+        const char* expected = row.valid                                    ? nullptr
+                               : std::string(row.file) == "bld_water.class" ? "ERROR_MUSTPLACEONWATER"
+                                                                            : "ERROR_MUSTPLACEONTERRAIN";
+        EXPECT_EQ(expected ? 1u : 0u, CountFeedbacks(expected ? expected : "")) << row.file << " at " << row.x;
         manager->ClosePlacement();
     }
 }
@@ -309,6 +331,7 @@ TEST_F(BuildingPlacement, OverlappedEntitiesRows)
             Construction(neighbour)->SetState(row.state);
         ASSERT_TRUE(Move(40.f, 40.f));
         EXPECT_EQ(row.valid, State().IsValid());
+        EXPECT_EQ(row.valid ? 0u : 1u, CountFeedbacks("ERROR_BUILDING_COLLISION"));
         if (row.valid)
         {
             EXPECT_FLOAT_EQ(row.cost, State().m_fBuildCost);
