@@ -26,6 +26,8 @@
 #include "scnFeedback.h"
 #include "scnFeedbackManager.h"
 #include "scnPsConstruction.h"
+#include "sgmCoCompanyAgent.h"
+#include "sgmCompany.h"
 #include "splPsMenuCondition.h"
 #include "ssfCoSurfacePosition.h"
 #include "ssfPolygon.h"
@@ -291,11 +293,11 @@ void vplPlacementBuilding::UpdatePreview(vplPlacementState* state)
     if (!CheckTerraforming(state, *position))
         return;
     state->m_bValid = true;
+    // The entities the building removes are the destructor's list, made with the
+    // shrunk footprint and destroyed by the placing itself: neighbours that only
+    // touch the footprint stay, and nothing is destroyed twice by the commit.
     if (vplPlacementManager* manager = s_GetContext().m_pManager)
-    {
         manager->MarkTreesUnderEntity(state->m_pEntity);
-        manager->AddEntitiesUnderEntity(state->m_pEntity);
-    }
 }
 
 bool vplPlacementBuilding::CheckCollisions(vplPlacementState* state, vplBuildingPlugin* plugin,
@@ -503,4 +505,86 @@ bool vplPlacementBuilding::Destroy(vplPlacementState* state)
     else
         construction->SetState(scnEConstructionState_DESTROYING);
     return true;
+}
+
+namespace
+{
+// The entities an upgrade changes: every member of the entity's company, else the entity.
+oxVector<ceEntity*> BuildingUpgradedEntities(ceEntity* entity)
+{
+    oxVector<ceEntity*> entities;
+    const ceComponent* agent = entity->GetComponent(sgmCoCompanyAgent::E_COMPONENT_TYPE);
+    const ceComponent* company = agent ? sgmCompany::s_GetCoCompanyOfAgent(agent) : nullptr;
+    if (!company || !sgmCompany::s_GetMemberEntities(company, entities) || entities.empty())
+    {
+        entities.clear();
+        entities.push_back(entity);
+    }
+    return entities;
+}
+} // namespace
+
+bool vplPlacementBuilding::CanUpgrade(vplPlacementState* state)
+{
+    ceEntity* entity = state->m_pEntity;
+    const scnCoConstructionState* construction = BuildingConstructionOf(entity);
+    if (!entity || entity->IsFlagged() || state->m_TargetPrototype.IsEmpty() || !construction)
+        return false;
+    const s32 current = construction->GetState();
+    return current == scnEConstructionState_NORMAL || current == scnEConstructionState_EMPTY;
+}
+
+void vplPlacementBuilding::ComputeUpgradeCost(vplPlacementState* state)
+{
+    state->m_fBuildCost = 0.f;
+    state->m_fDestroyCost = 0.f;
+    ceEntity* entity = state->m_pEntity;
+    if (!entity || state->m_TargetPrototype.IsEmpty())
+        return;
+    f64 cost = 0.0;
+    for (ceEntity* upgraded : BuildingUpgradedEntities(entity))
+        if (ceEntityPrototype* prototype =
+                upgraded ? ResolvePrototype(upgraded, state->m_TargetPrototype.c_str()) : nullptr)
+            if (const auto* conditions = dynamic_cast<const splPsMenuCondition*>(
+                    prototype->GetSection(sbEPrototypeSection_CONDITIONS, false)))
+                cost += conditions->GetConstructionCost();
+    state->m_fBuildCost = (f32)cost;
+}
+
+bool vplPlacementBuilding::Upgrade(vplPlacementState* state)
+{
+    ceEntity* entity = state->m_pEntity;
+    if (!entity || entity->IsFlagged())
+        return false;
+    scnCoConstructionState* construction = BuildingConstructionOf(entity);
+    if (!construction)
+        return false;
+    const oxVector<ceEntity*> entities = BuildingUpgradedEntities(entity);
+    const bool alone = entities.size() == 1 && entities[0] == entity;
+    ReplacePrototypes(entities, state->m_TargetPrototype.c_str(), alone);
+    if (!alone)
+        construction->SetState(scnEConstructionState_UPGRADING);
+    return true;
+}
+
+bool vplPlacementBuilding::SetPath(vplPlacementState* state, const oxVector<P3f>& points)
+{
+    sbCoEntityPosition* position = BuildingPositionOf(state->m_pEntity);
+    if (!position)
+        return false;
+    if (points.size() == 2)
+    {
+        const P2f direction(points[1].x - points[0].x, points[1].y - points[0].y);
+        // Two equal points give no direction: the building keeps its own.
+        const bool turns =
+            std::isfinite(direction.x) && std::isfinite(direction.y) && (direction.x != 0.f || direction.y != 0.f);
+        position->SetPositionAndDirection(points[0], turns ? direction : position->GetDirection());
+        return true;
+    }
+    if (points.size() == 1)
+    {
+        position->SetPosition(points[0]);
+        return true;
+    }
+    return false;
 }

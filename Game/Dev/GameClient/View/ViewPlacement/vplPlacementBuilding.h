@@ -45,6 +45,10 @@ public:
     bool CanDestroy(vplPlacementState* state) override;
     void ComputeDestroyCost(vplPlacementState* state) override;
     bool Destroy(vplPlacementState* state) override;
+    bool CanUpgrade(vplPlacementState* state) override;
+    void ComputeUpgradeCost(vplPlacementState* state) override;
+    bool Upgrade(vplPlacementState* state) override;
+    bool SetPath(vplPlacementState* state, const oxVector<P3f>& points) override;
     bool UpdateFromRay(vplPlacementState* state) override;
 
     // The tool data of the state, made by Open; null before.

@@ -68,7 +68,9 @@ struct BuildingPlacement : ::testing::Test
         ceTestWorld::InitSections(m_oPositions, "ENTITYPOSITION", "EntityPosition", sbPsEntityPosition::E_SECTION_TYPE);
         world.m_oEntities.AddPrototypeSectionPool(&m_oConstructions);
         world.m_oEntities.AddPrototypeSectionPool(&m_oPositions);
-        world.m_oWorld.AddPool<sbCoEntityPosition>("SBCOENTITYPOSITION", sbCoEntityPosition::E_COMPONENT_TYPE);
+        // As in the game, the position pool is a kind of the base-position pool.
+        ceComponentPool* base = world.m_oWorld.AddPool<sbCoEntityPosition>("SBCOBASEPOSITION", 26);
+        world.m_oWorld.AddPool<sbCoEntityPosition>("SBCOENTITYPOSITION", sbCoEntityPosition::E_COMPONENT_TYPE, 0, base);
         world.m_oWorld.AddPool<scnCoConstructionState>("SCNCOCONSTRUCTIONSTATE",
                                                        scnCoConstructionState::E_COMPONENT_TYPE);
         world.m_oWorld.AddPool<vplBldTestSurface>("VPLBSURFACE", ssfCoSurfacePosition::E_COMPONENT_TYPE);
@@ -426,4 +428,66 @@ TEST_F(BuildingPlacement, FootprintLeavingTheSceneMovesBackWholeGridSteps)
         EXPECT_FLOAT_EQ(row.expectedX, Position()->GetPosition().x) << row.x << "," << row.y;
         EXPECT_FLOAT_EQ(row.expectedY, Position()->GetPosition().y) << row.x << "," << row.y;
     }
+}
+
+TEST_F(BuildingPlacement, SetPathRows)
+{
+    Open();
+    const struct
+    {
+        std::vector<P3f> points;
+        bool answer;
+        P3f position;
+        P2f direction;
+    } rows[] = {
+        {{P3f(10.f, 20.f, 1.f)}, true, P3f(10.f, 20.f, 1.f), P2f(1.f, 0.f)},
+        {{P3f(0.f, 0.f, 0.f), P3f(0.f, 5.f, 0.f)}, true, P3f(0.f, 0.f, 0.f), P2f(0.f, 1.f)},
+        // Equal points: placed, the heading kept.
+        {{P3f(3.f, 3.f, 0.f), P3f(3.f, 3.f, 0.f)}, true, P3f(3.f, 3.f, 0.f), P2f(0.f, 1.f)},
+        {{}, false, P3f(3.f, 3.f, 0.f), P2f(0.f, 1.f)},
+        {{P3f(1.f, 1.f, 0.f), P3f(2.f, 2.f, 0.f), P3f(3.f, 3.f, 0.f)}, false, P3f(3.f, 3.f, 0.f), P2f(0.f, 1.f)},
+    };
+    for (const auto& row : rows)
+    {
+        const oxVector<P3f> points(row.points.begin(), row.points.end());
+        EXPECT_EQ(row.answer, tool->SetPath(&State(), points)) << row.points.size();
+        EXPECT_FLOAT_EQ(row.position.x, Position()->GetPosition().x);
+        EXPECT_FLOAT_EQ(row.position.y, Position()->GetPosition().y);
+        EXPECT_FLOAT_EQ(row.direction.x, Position()->GetDirection().x);
+        EXPECT_FLOAT_EQ(row.direction.y, Position()->GetDirection().y);
+    }
+}
+
+TEST_F(BuildingPlacement, UpgradeRows)
+{
+    ceEntity* house = Make("bld_house.class");
+    ASSERT_NE(nullptr, house);
+    vplPlacementState state;
+    ASSERT_TRUE(state.PrepareFromEntity(house));
+    const struct
+    {
+        s32 construction;
+        const char* target;
+        bool can;
+    } rows[] = {
+        {scnEConstructionState_NORMAL, "bld_water.class", true},
+        {scnEConstructionState_EMPTY, "bld_water.class", true},
+        {scnEConstructionState_CONSTRUCTING, "bld_water.class", false},
+        {scnEConstructionState_DESTROYING, "bld_water.class", false},
+        {scnEConstructionState_NORMAL, "", false},
+    };
+    for (const auto& row : rows)
+    {
+        Construction(house)->SetState(row.construction);
+        state.m_TargetPrototype = row.target;
+        EXPECT_EQ(row.can, tool->CanUpgrade(&state)) << row.construction << " " << row.target;
+    }
+    Construction(house)->SetState(scnEConstructionState_NORMAL);
+    state.m_TargetPrototype = "bld_water.class";
+    tool->ComputeUpgradeCost(&state);
+    EXPECT_FLOAT_EQ(500.f, state.m_fBuildCost);
+    EXPECT_TRUE(tool->Upgrade(&state));
+    ASSERT_EQ(1u, world.m_oEntities.m_vChanged.size());
+    EXPECT_EQ(house, world.m_oEntities.m_vChanged[0]);
+    EXPECT_EQ(world.m_oEntities.GetPrototype("bld_water.class"), house->GetPrototype());
 }
