@@ -36,6 +36,7 @@
 #include "vplzZoningManager.h"
 #include "vplPSPlacement.h"
 #include "vplPlacement.h"
+#include "vplPlacementBuilding.h"
 #include "vplPlacementCollisionHandler.h"
 #include "vplPlacementLua.h"
 #include "vplPrototypeLoader.h"
@@ -156,6 +157,8 @@ void vplPlacementManager::CreateTools()
     for (s32 type : kOrder)
     {
         vplPlacement* tool = m_fnToolFactory ? m_fnToolFactory(type) : nullptr;
+        if (!tool && type == vplEPlacementType_BUILDING)
+            tool = OX_NEW(E_POOL_VIEW) vplPlacementBuilding();
         if (!tool)
             tool = OX_NEW(E_POOL_VIEW) vplPlacement();
         const oxFixedString* name = names->GetText(type);

@@ -57,8 +57,12 @@ TEST_F(PlacementManager, BaseToolsRefuseToOpen)
     EXPECT_EQ(&plain, vplPlacementManager::s_FindInstance());
     ASSERT_EQ(13u, plain.GetPlacementCount());
     EXPECT_STREQ("EARTHVIEW", plain.GetPlacement(3)->m_Name.c_str());
-    EXPECT_FALSE(plain.OpenForPrototype(Prototype("plain.class")));
+    EXPECT_FALSE(plain.OpenForPrototype(Prototype("mgr_plaza.class")));
     EXPECT_FALSE(plain.IsActive());
+    // The building slot holds the program's building tool, which opens.
+    EXPECT_TRUE(plain.OpenForPrototype(Prototype("plain.class")));
+    EXPECT_EQ(vplEPlacementType_BUILDING, plain.GetCurrentPlacementType());
+    plain.ClosePlacement();
     EXPECT_TRUE(plain.Exit());
 }
 

@@ -1,0 +1,493 @@
+// The building tool in the program's placement manager over a small world:
+// opening, the cursor pass on the build grid, the turn, the ground, collision
+// and terraforming checks, the price with what it removes, placing and the
+// free-build flag.
+#include <gtest/gtest.h>
+
+#include <boost/signals2/connection.hpp>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TestSupport/tfGolden.h"
+#include "ceEntity.h"
+#include "cmeMessage.h"
+#include "sbCoEntityPosition.h"
+#include "sbPlacementRuler.h"
+#include "sbPsEntityPosition.h"
+#include "sbSceneManager.h"
+#include "scnCoConstructionState.h"
+#include "scnConstructionTypes.h"
+#include "scnFeedback.h"
+#include "scnFeedbackManager.h"
+#include "scnPsConstruction.h"
+#include "ssfCoSurfacePosition.h"
+#include "vbStateManager.h"
+#include "vplGroundPicker.h"
+#include "vplPlacementBuilding.h"
+#include "vplPlacementManager.h"
+#include "vplPlacementTestShapes.h"
+#include "vplPlacementWorld.h"
+
+namespace
+{
+class vplBldTestSurface : public ceComponent
+{
+public:
+    vplBldTestSurface() { BindPool("VPLBSURFACE"); }
+};
+
+// Flat land at z 0 for x >= -50, a lake bed at -5 west of it, water at -1.
+class vplBldLakePicker : public vplGroundPicker
+{
+public:
+    void Pick(const vplPlacementRay&, std::vector<vplGroundPick>& out) override { out.clear(); }
+    bool GetGroundPosition(const vplPlacementRay& ray, P3f& out) override
+    {
+        if (ray.m_Direction.z >= 0.f)
+            return false;
+        const f32 t = -ray.m_Origin.z / ray.m_Direction.z;
+        out = P3f(ray.m_Origin.x + t * ray.m_Direction.x, ray.m_Origin.y + t * ray.m_Direction.y, 0.f);
+        return true;
+    }
+    f32 GetHeight(f32 x, f32, bool withWater) override
+    {
+        const f32 terrain = x < -50.f ? -5.f : 0.f;
+        return withWater ? std::max(terrain, GetWaterLevel()) : terrain;
+    }
+    f32 GetWaterLevel() override { return -1.f; }
+};
+
+struct BuildingPlacement : ::testing::Test
+{
+    BuildingPlacement()
+    {
+        ceTestWorld::InitSections(m_oConstructions, "CONSTRUCTION", "Construction", scnPsConstruction::E_SECTION_TYPE);
+        ceTestWorld::InitSections(m_oPositions, "ENTITYPOSITION", "EntityPosition", sbPsEntityPosition::E_SECTION_TYPE);
+        world.m_oEntities.AddPrototypeSectionPool(&m_oConstructions);
+        world.m_oEntities.AddPrototypeSectionPool(&m_oPositions);
+        // As in the game, the position pool is a kind of the base-position pool.
+        ceComponentPool* base = world.m_oWorld.AddPool<sbCoEntityPosition>("SBCOBASEPOSITION", 26);
+        world.m_oWorld.AddPool<sbCoEntityPosition>("SBCOENTITYPOSITION", sbCoEntityPosition::E_COMPONENT_TYPE, 0, base);
+        world.m_oWorld.AddPool<scnCoConstructionState>("SCNCOCONSTRUCTIONSTATE",
+                                                       scnCoConstructionState::E_COMPONENT_TYPE);
+        world.m_oWorld.AddPool<vplBldTestSurface>("VPLBSURFACE", ssfCoSurfacePosition::E_COMPONENT_TYPE);
+        world.m_oEntities.AddEntityPattern(
+            world.m_oWorld.AddPattern("BHOUSE", {"SBCOENTITYPOSITION", "SCNCOCONSTRUCTIONSTATE"}));
+        world.m_oEntities.AddEntityPattern(world.m_oWorld.AddPattern("BPLAZA", {"VPLBRICK", "VPLBSURFACE"}));
+        world.m_oEntities.AddEntityPattern(world.m_oWorld.AddPattern("BBLOCK", {"VPLBRICK", "SCNCOCONSTRUCTIONSTATE"}));
+        m_oConnection = world.m_oMessenger.Connect([this](const cmeMessage& message) {
+            if (message.GetType() == 0)
+                deleted.push_back(static_cast<ceEntity*>(message.GetData()));
+        });
+        feedbacks.SetUpHandlers();
+        ruler.SetRulesFile(tfGoldenPath("ViewPlacement", "placement_rules_manager.cfg").c_str());
+        ruler.Ignite(cmIgniteContext());
+        ruler.SetGridStep(8.f);
+        manager = std::make_unique<vplPlacementManager>(nullptr);
+        manager->SetRulesFile(tfGoldenPath("ViewPlacement", "placement_rules_manager.cfg").c_str());
+        manager->SetGroundPicker(std::make_unique<vplBldLakePicker>());
+        EXPECT_TRUE(manager->Init());
+        EXPECT_TRUE(manager->Ignite(cmIgniteContext()));
+        tool = dynamic_cast<vplPlacementBuilding*>(manager->GetPlacement(vplEPlacementType_BUILDING));
+    }
+    ~BuildingPlacement() override
+    {
+        manager->ClosePlacement();
+        manager->Stop();
+        manager->Exit();
+        manager.reset();
+        ruler.Stop();
+        feedbacks.Stop();
+        m_oConnection.disconnect();
+        world.m_oEntities.DestroyAllEntities();
+        m_oPositions.Exit();
+        m_oConstructions.Exit();
+    }
+
+    vplPlacementState& State() { return manager->GetState(); }
+    void Open(const char* file = "bld_house.class")
+    {
+        ASSERT_NE(nullptr, tool);
+        ASSERT_TRUE(manager->OpenForPrototype(world.m_oEntities.GetPrototype(file))) << file;
+        ASSERT_EQ(vplEPlacementType_BUILDING, manager->GetCurrentPlacementType());
+    }
+    // The cursor pass and the validation for a ray straight down on (x, y).
+    bool Move(f32 x, f32 y)
+    {
+        // Only this pass's feedbacks stay (the opening's own pass raised some).
+        oxVector<scnFeedback*> old;
+        manager->GetFeedbacks(old);
+        for (scnFeedback* feedback : old)
+            manager->RemoveFeedback(feedback);
+        State().m_Ray.m_Origin = P3f(x, y, 100.f);
+        State().m_Ray.m_Direction = P3f(0.f, 0.f, -1.f);
+        const bool moved = tool->UpdateFromRay(&State());
+        tool->UpdatePreview(&State());
+        tool->ComputeCost(&State());
+        return moved;
+    }
+    sbCoEntityPosition* Position() const
+    {
+        ceEntity* entity = manager->GetState().m_pEntity;
+        return entity ? static_cast<sbCoEntityPosition*>(entity->GetComponent(sbCoEntityPosition::E_COMPONENT_TYPE))
+                      : nullptr;
+    }
+    static scnCoConstructionState* Construction(ceEntity* entity)
+    {
+        return static_cast<scnCoConstructionState*>(entity->GetComponent(scnCoConstructionState::E_COMPONENT_TYPE));
+    }
+    ceEntity* Make(const char* file)
+    {
+        ceEntity* entity = world.m_oEntities.CreateEntity(file, true);
+        EXPECT_NE(nullptr, entity) << file;
+        if (entity)
+            entity->Enable();
+        return entity;
+    }
+    // A neighbour whose box shape the placement's shape query meets.
+    ceEntity* Neighbour(const char* file, f32 x0, f32 y0, f32 x1, f32 y1)
+    {
+        ceEntity* entity = Make(file);
+        m_vShapes.push_back(std::make_unique<vplTestBoxShape>(sclECollisionType_ENTITYPOS, x0, y0, x1, y1, entity));
+        manager->AddPendingShape(m_vShapes.back().get(), false);
+        return entity;
+    }
+
+    // The manager's feedbacks of that identifier.
+    u32 CountFeedbacks(const std::string& id) const
+    {
+        u32 count = 0;
+        for (const vplPlacementFeedback& record : manager->GetFeedbackRecords())
+            if (record.m_pFeedback && record.m_pFeedback->GetDefinition() &&
+                id == record.m_pFeedback->GetDefinition()->GetID().c_str())
+                ++count;
+        return count;
+    }
+
+    vplPlacementWorld world;
+    ceTypedPrototypeSectionPool<scnPsConstruction> m_oConstructions;
+    ceTypedPrototypeSectionPool<sbPsEntityPosition> m_oPositions;
+    scnFeedbackManager feedbacks;
+    sbPlacementRuler ruler;
+    std::unique_ptr<vplPlacementManager> manager;
+    vplPlacementBuilding* tool = nullptr;
+    std::vector<std::unique_ptr<vplTestBoxShape>> m_vShapes;
+    std::vector<ceEntity*> deleted;
+    boost::signals2::connection m_oConnection;
+};
+} // namespace
+
+TEST_F(BuildingPlacement, OneClickBuildingIsCompleteAtOpenAndTheFirstValidClickPlacesIt)
+{
+    Open();
+    EXPECT_TRUE(State().IsComplete());
+    ASSERT_NE(nullptr, vplPlacementBuilding::s_GetPlugin(&State()));
+    ceEntity* house = State().m_pEntity;
+    ASSERT_NE(nullptr, house);
+    EXPECT_EQ(scnEConstructionState_EMPTY, Construction(house)->GetState());
+    ASSERT_TRUE(Move(40.f, 40.f));
+    ASSERT_TRUE(State().IsValid());
+    EXPECT_FLOAT_EQ(500.f, State().m_fBuildCost);
+    EXPECT_TRUE(tool->OnPointAdded(&State()));
+    EXPECT_EQ(nullptr, State().m_pEntity);
+    EXPECT_EQ(scnEConstructionState_CONSTRUCTING, Construction(house)->GetState());
+    EXPECT_TRUE(house->IsEnabled());
+    // "Constructing/TimeStep" 1: NORMAL once a second has passed.
+    Construction(house)->Update(0.5f);
+    EXPECT_EQ(scnEConstructionState_CONSTRUCTING, Construction(house)->GetState());
+    Construction(house)->Update(0.6f);
+    EXPECT_EQ(scnEConstructionState_NORMAL, Construction(house)->GetState());
+    // Closed, the tool refuses to place.
+    tool->Close(&State());
+    EXPECT_FALSE(tool->OnPointAdded(&State()));
+}
+
+TEST_F(BuildingPlacement, GridRuleRows)
+{
+    Open();
+    // 16 x 16: the corner 8 before the centre goes onto the 8 m grid, the centre with it.
+    const struct
+    {
+        f32 x;
+        f32 expected;
+    } rows[] = {{3.9f, 0.f}, {4.1f, 8.f}, {-4.1f, -8.f}, {12.2f, 16.f}, {0.f, 0.f}};
+    for (const auto& row : rows)
+    {
+        ASSERT_TRUE(Move(row.x, 20.f)) << row.x;
+        EXPECT_FLOAT_EQ(row.expected, Position()->GetPosition().x) << row.x;
+        EXPECT_FLOAT_EQ(24.f, Position()->GetPosition().y) << row.x;
+        // On the ground plus the pavement height.
+        EXPECT_FLOAT_EQ(ruler.GetSnapToPavementHeight(), Position()->GetPosition().z) << row.x;
+        EXPECT_TRUE(State().IsValid()) << row.x;
+    }
+}
+
+TEST_F(BuildingPlacement, RotationTakesTheNearestHeading)
+{
+    Open();
+    const struct
+    {
+        f32 rotateBy;
+        f32 expected; // radians of the heading
+    } rows[] = {{0.f, 0.f}, {157.f, 1.5707964f}, {20.f, 0.f}, {60.f, 0.7853982f}, {314.f, 3.1415927f}};
+    for (const auto& row : rows)
+    {
+        manager->SetRotationAngle(0.f);
+        manager->RotateBy(row.rotateBy);
+        ASSERT_TRUE(Move(40.f, 40.f));
+        const P2f direction = Position()->GetDirection();
+        EXPECT_NEAR(std::cos(row.expected), direction.x, 1e-5f) << row.rotateBy;
+        EXPECT_NEAR(std::sin(row.expected), direction.y, 1e-5f) << row.rotateBy;
+    }
+    manager->SetRotationAngle(0.f);
+    manager->RotateBy(157.f);
+    EXPECT_FLOAT_EQ(1.57f, manager->GetRotationAngle());
+}
+
+TEST_F(BuildingPlacement, GroundCheckRows)
+{
+    const struct
+    {
+        const char* file;
+        f32 x;
+        bool valid;
+    } rows[] = {
+        {"bld_house.class", 40.f, true},
+        {"bld_house.class", -120.f, false},
+        {"bld_water.class", 40.f, false},
+        {"bld_water.class", -120.f, true},
+        {"bld_any.class", 40.f, true},
+        {"bld_any.class", -120.f, true},
+        // Half the footprint over the lake: a TERRAIN building fails, so does a WATER one.
+        {"bld_house.class", -48.f, false},
+        {"bld_water.class", -48.f, false},
+    };
+    for (const auto& row : rows)
+    {
+        Open(row.file);
+        ASSERT_TRUE(Move(row.x, 40.f));
+        EXPECT_EQ(row.valid, State().IsValid()) << row.file << " at " << row.x;
+        const char* expected = row.valid                                    ? nullptr
+                               : std::string(row.file) == "bld_water.class" ? "ERROR_MUSTPLACEONWATER"
+                                                                            : "ERROR_MUSTPLACEONTERRAIN";
+        EXPECT_EQ(expected ? 1u : 0u, CountFeedbacks(expected ? expected : "")) << row.file << " at " << row.x;
+        manager->ClosePlacement();
+    }
+}
+
+TEST_F(BuildingPlacement, RaysWithoutNumbersLeaveThePlacementInvalid)
+{
+    Open();
+    ASSERT_TRUE(Move(40.f, 40.f));
+    ASSERT_TRUE(State().IsValid());
+    const P3f before = Position()->GetPosition();
+    const f32 nan = std::numeric_limits<f32>::quiet_NaN();
+    EXPECT_FALSE(Move(nan, 40.f));
+    EXPECT_FALSE(State().IsValid());
+    EXPECT_EQ(before.x, Position()->GetPosition().x);
+    manager->SetRotationAngle(nan);
+    EXPECT_FALSE(Move(40.f, 40.f));
+    EXPECT_FALSE(State().IsValid());
+    EXPECT_TRUE(std::isfinite(Position()->GetPosition().x));
+}
+
+TEST_F(BuildingPlacement, CursorPassWithoutEntityReportsAndDoesNothing)
+{
+    vplPlacementState empty;
+    EXPECT_FALSE(tool->UpdateFromRay(&empty));
+    EXPECT_TRUE(world.m_oLog.Has(oxLogType_ASSERT, "crash...", "_rState.m_pEntity != 0"));
+}
+
+TEST_F(BuildingPlacement, OverlappedEntitiesRows)
+{
+    // The house at (40, 40) covers [32, 48] x [32, 48].
+    const struct
+    {
+        const char* what;
+        const char* file;
+        f32 x0, y0, x1, y1;
+        s32 state; // construction state to set, -1 none
+        bool valid;
+        f32 cost;
+        bool destroyed;
+    } rows[] = {
+        {"plaza overlapped", "bld_plaza.class", 44.f, 44.f, 60.f, 60.f, -1, true, 540.f, true},
+        {"building overlapped", "bld_block.class", 44.f, 44.f, 60.f, 60.f, scnEConstructionState_NORMAL, false, 500.f,
+         false},
+        {"empty lot overlapped", "bld_block.class", 44.f, 44.f, 60.f, 60.f, scnEConstructionState_EMPTY, true, 570.f,
+         true},
+        // Touching the footprint only: not taken, alive, no cost.
+        {"neighbour touching", "bld_block.class", 48.f, 32.f, 60.f, 48.f, scnEConstructionState_NORMAL, true, 500.f,
+         false},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        deleted.clear();
+        Open();
+        ceEntity* neighbour = Neighbour(row.file, row.x0, row.y0, row.x1, row.y1);
+        if (row.state >= 0)
+            Construction(neighbour)->SetState(row.state);
+        ASSERT_TRUE(Move(40.f, 40.f));
+        EXPECT_EQ(row.valid, State().IsValid());
+        EXPECT_EQ(row.valid ? 0u : 1u, CountFeedbacks("ERROR_BUILDING_COLLISION"));
+        if (row.valid)
+        {
+            EXPECT_FLOAT_EQ(row.cost, State().m_fBuildCost);
+            // The commit's own list keeps a neighbour the house does not overlap.
+            if (!row.destroyed)
+            {
+                for (ceEntity* listed : manager->GetEntitiesToDestroy())
+                {
+                    EXPECT_NE(neighbour, listed);
+                }
+            }
+            EXPECT_TRUE(tool->OnPointAdded(&State()));
+        }
+        EXPECT_EQ(row.destroyed, deleted.size() == 1 && deleted[0] == neighbour);
+        manager->ClearPendingShapes();
+        manager->ClosePlacement();
+    }
+}
+
+TEST_F(BuildingPlacement, TerraformingRows)
+{
+    // Without a landscape no building update can be computed: an enabled block
+    // leaves the placement invalid, a disabled one lets the ground check decide.
+    Open("bld_terra.class");
+    ASSERT_TRUE(Move(40.f, 40.f));
+    EXPECT_FALSE(State().IsValid());
+    manager->ClosePlacement();
+    Open("bld_house.class");
+    ASSERT_TRUE(Move(40.f, 40.f));
+    EXPECT_TRUE(State().IsValid());
+}
+
+TEST_F(BuildingPlacement, FreeBuildIsFreeAndStartsNormal)
+{
+    vbStateManager states;
+    states.SetFlag(true);
+    Open();
+    ceEntity* house = State().m_pEntity;
+    ASSERT_TRUE(Move(40.f, 40.f));
+    ASSERT_TRUE(State().IsValid());
+    EXPECT_FLOAT_EQ(0.f, State().m_fBuildCost);
+    EXPECT_FLOAT_EQ(0.f, State().m_fRunningCost);
+    EXPECT_TRUE(tool->OnPointAdded(&State()));
+    EXPECT_EQ(scnEConstructionState_NORMAL, Construction(house)->GetState());
+}
+
+TEST(BuildingPlacementRules, BorderCorrectionMovesBackWholeGridSteps)
+{
+    const struct
+    {
+        f32 excess;
+        f32 expected;
+    } rows[] = {{0.f, 0.f},
+                {-3.f, 0.f},
+                {4.f, 8.f},
+                {7.9f, 8.f},
+                {8.f, 16.f},
+                {12.f, 16.f},
+                {std::numeric_limits<f32>::quiet_NaN(), 0.f}};
+    for (const auto& row : rows)
+        EXPECT_FLOAT_EQ(row.expected, vplPlacementBuilding::s_BorderCorrection(row.excess, 8.f)) << row.excess;
+}
+
+TEST_F(BuildingPlacement, FootprintLeavingTheSceneMovesBackWholeGridSteps)
+{
+    // The default 4096 m scene with a 4 m border: the playable half side is 2044.
+    sbSceneManager scenes;
+    scenes.SetTerrainBorderMargin(4.f);
+    ASSERT_EQ(4096.f, scenes.GetSceneDimension(0).m_fX);
+    Open();
+    const struct
+    {
+        f32 x, y;
+        f32 expectedX, expectedY;
+        bool freeBuild;
+    } rows[] = {
+        {2032.f, 40.f, 2032.f, 40.f, false},   // inside: unchanged
+        {2040.f, 40.f, 2032.f, 40.f, false},   // 0.5 grid step out: one whole step back
+        {-2040.f, 40.f, -2032.f, 40.f, false}, // the same on the low side
+        {40.f, 2040.f, 40.f, 2032.f, false},   // and along y
+        {2040.f, 40.f, 2040.f, 40.f, true},    // free build: no clamp
+    };
+    for (const auto& row : rows)
+    {
+        std::unique_ptr<vbStateManager> states;
+        if (row.freeBuild)
+        {
+            states = std::make_unique<vbStateManager>();
+            states->SetFlag(true);
+        }
+        ASSERT_TRUE(Move(row.x, row.y));
+        EXPECT_FLOAT_EQ(row.expectedX, Position()->GetPosition().x) << row.x << "," << row.y;
+        EXPECT_FLOAT_EQ(row.expectedY, Position()->GetPosition().y) << row.x << "," << row.y;
+    }
+}
+
+TEST_F(BuildingPlacement, SetPathRows)
+{
+    Open();
+    const struct
+    {
+        std::vector<P3f> points;
+        bool answer;
+        P3f position;
+        P2f direction;
+    } rows[] = {
+        {{P3f(10.f, 20.f, 1.f)}, true, P3f(10.f, 20.f, 1.f), P2f(1.f, 0.f)},
+        {{P3f(0.f, 0.f, 0.f), P3f(0.f, 5.f, 0.f)}, true, P3f(0.f, 0.f, 0.f), P2f(0.f, 1.f)},
+        // Equal points: placed, the heading kept.
+        {{P3f(3.f, 3.f, 0.f), P3f(3.f, 3.f, 0.f)}, true, P3f(3.f, 3.f, 0.f), P2f(0.f, 1.f)},
+        {{}, false, P3f(3.f, 3.f, 0.f), P2f(0.f, 1.f)},
+        {{P3f(1.f, 1.f, 0.f), P3f(2.f, 2.f, 0.f), P3f(3.f, 3.f, 0.f)}, false, P3f(3.f, 3.f, 0.f), P2f(0.f, 1.f)},
+    };
+    for (const auto& row : rows)
+    {
+        const oxVector<P3f> points(row.points.begin(), row.points.end());
+        EXPECT_EQ(row.answer, tool->SetPath(&State(), points)) << row.points.size();
+        EXPECT_FLOAT_EQ(row.position.x, Position()->GetPosition().x);
+        EXPECT_FLOAT_EQ(row.position.y, Position()->GetPosition().y);
+        EXPECT_FLOAT_EQ(row.direction.x, Position()->GetDirection().x);
+        EXPECT_FLOAT_EQ(row.direction.y, Position()->GetDirection().y);
+    }
+}
+
+TEST_F(BuildingPlacement, UpgradeRows)
+{
+    ceEntity* house = Make("bld_house.class");
+    ASSERT_NE(nullptr, house);
+    vplPlacementState state;
+    ASSERT_TRUE(state.PrepareFromEntity(house));
+    const struct
+    {
+        s32 construction;
+        const char* target;
+        bool can;
+    } rows[] = {
+        {scnEConstructionState_NORMAL, "bld_water.class", true},
+        {scnEConstructionState_EMPTY, "bld_water.class", true},
+        {scnEConstructionState_CONSTRUCTING, "bld_water.class", false},
+        {scnEConstructionState_DESTROYING, "bld_water.class", false},
+        {scnEConstructionState_NORMAL, "", false},
+    };
+    for (const auto& row : rows)
+    {
+        Construction(house)->SetState(row.construction);
+        state.m_TargetPrototype = row.target;
+        EXPECT_EQ(row.can, tool->CanUpgrade(&state)) << row.construction << " " << row.target;
+    }
+    Construction(house)->SetState(scnEConstructionState_NORMAL);
+    state.m_TargetPrototype = "bld_water.class";
+    tool->ComputeUpgradeCost(&state);
+    EXPECT_FLOAT_EQ(500.f, state.m_fBuildCost);
+    EXPECT_TRUE(tool->Upgrade(&state));
+    ASSERT_EQ(1u, world.m_oEntities.m_vChanged.size());
+    EXPECT_EQ(house, world.m_oEntities.m_vChanged[0]);
+    EXPECT_EQ(world.m_oEntities.GetPrototype("bld_water.class"), house->GetPrototype());
+}

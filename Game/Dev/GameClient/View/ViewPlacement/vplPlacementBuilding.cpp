@@ -1,0 +1,590 @@
+#include "vplPlacementBuilding.h"
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cbPools.h"
+#include "ceEntity.h"
+#include "ceEntityManager.h"
+#include "ceEntityPrototype.h"
+#include "cmeMessage.h"
+#include "oxLog.h"
+#include "oxMem.h"
+#include "sbCoBasePosition.h"
+#include "sbCoEntityPosition.h"
+#include "sbEPrototypeSection.h"
+#include "sbPlacementRuler.h"
+#include "sbSceneManager.h"
+#include "sbSimMessenger.h"
+#include "scCoBudgetAgent.h"
+#include "scPsBudgetAgent.h"
+#include "sclCollisionShape.h"
+#include "scnCoConstructionState.h"
+#include "scnConstructionTypes.h"
+#include "scnFeedback.h"
+#include "scnFeedbackManager.h"
+#include "scnPsConstruction.h"
+#include "sgmCoCompanyAgent.h"
+#include "sgmCompany.h"
+#include "splPsMenuCondition.h"
+#include "ssfCoSurfacePosition.h"
+#include "ssfPolygon.h"
+#include "vplGroundPicker.h"
+#include "vplLandscapeBuildingUpdate.h"
+#include "vplLandscapeTerraformingManager.h"
+#include "vplPSPlacement.h"
+#include "vplPlacementManager.h"
+#include "vplTerraformingParams.h"
+
+namespace
+{
+constexpr s32 kBuildingBasePositionType = 26; // SBCOBASEPOSITION
+
+scnCoConstructionState* BuildingConstructionOf(ceEntity* entity)
+{
+    return entity
+               ? dynamic_cast<scnCoConstructionState*>(entity->GetComponent(scnCoConstructionState::E_COMPONENT_TYPE))
+               : nullptr;
+}
+
+sbCoEntityPosition* BuildingPositionOf(ceEntity* entity)
+{
+    return entity ? dynamic_cast<sbCoEntityPosition*>(entity->GetComponent(sbCoEntityPosition::E_COMPONENT_TYPE))
+                  : nullptr;
+}
+
+// The building's own shape, when it is one the tool checks (an ENTITYPOS shape).
+sclCollisionShape* BuildingShapeOf(sbCoEntityPosition& position)
+{
+    sclCollisionShape* shape = position.GetCollisionShape();
+    return (shape && shape->IsType(sclECollisionType_ENTITYPOS)) ? shape : nullptr;
+}
+
+const vplPSPlacement* BuildingPlacementSectionOf(const vplPlacementState* state)
+{
+    ceEntityPrototype* prototype = state->m_pPrototype;
+    if (!prototype && state->m_pEntity)
+        prototype = state->m_pEntity->GetPrototype();
+    return prototype ? dynamic_cast<const vplPSPlacement*>(prototype->GetSection(sbEPrototypeSection_PLACEMENT, true))
+                     : nullptr;
+}
+
+const splPsMenuCondition* BuildingConditionsOf(ceEntity* entity)
+{
+    return entity ? dynamic_cast<const splPsMenuCondition*>(
+                        entity->GetPrototypeSection(sbEPrototypeSection_CONDITIONS, false))
+                  : nullptr;
+}
+
+// A feedback of that identifier at the point, handed to the manager for the entity.
+void BuildingFeedback(const char* id, const P3f& at, ceEntity* entity)
+{
+    vplPlacementManager* manager = vplPlacement::s_GetContext().m_pManager;
+    scnFeedbackManager* feedbacks = scnFeedbackManager::s_FindInstance();
+    if (!manager || !feedbacks)
+        return;
+    const std::string xml = std::string("<ID>") + id + "</ID>";
+    scnFeedbackDefinition* definition = feedbacks->FindDefinition(xml.c_str());
+    if (scnFeedback* feedback = definition ? feedbacks->CreateFeedback(definition) : nullptr)
+    {
+        feedback->SetPosition(at);
+        manager->AddFeedback(feedback, entity);
+    }
+}
+
+bool BuildingIsFinite(const P3f& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+
+// The four corners of the footprint (half extents hx along the direction, hy across).
+void BuildingCorners(const P3f& at, const P2f& forward, f32 hx, f32 hy, P2f (&out)[4])
+{
+    const P2f left(-forward.y, forward.x);
+    const f32 sx[4] = {-1.f, 1.f, 1.f, -1.f};
+    const f32 sy[4] = {-1.f, -1.f, 1.f, 1.f};
+    for (int i = 0; i < 4; ++i)
+        out[i] = P2f(at.x + sx[i] * hx * forward.x + sy[i] * hy * left.x,
+                     at.y + sx[i] * hx * forward.y + sy[i] * hy * left.y);
+}
+
+} // namespace
+
+bool vplBuildingDestructor::IsBlocking(ceEntity* entity) const
+{
+    if (!entity)
+        return false;
+    if (entity->IsEnabled())
+    {
+        const scnCoConstructionState* construction = BuildingConstructionOf(entity);
+        if (!construction && entity->GetComponent(ssfCoSurfacePosition::E_COMPONENT_TYPE))
+            return false;
+        if (construction && construction->GetState() == scnEConstructionState_EMPTY)
+            return false;
+        if (const auto* budget =
+                dynamic_cast<const scCoBudgetAgent*>(entity->GetComponent(scCoBudgetAgent::E_COMPONENT_TYPE)))
+            if (budget->GetBankruptFlag() != 0)
+                return false;
+    }
+    return true;
+}
+
+vplBuildingPlugin* vplPlacementBuilding::s_GetPlugin(const vplPlacementState* state)
+{
+    return state ? dynamic_cast<vplBuildingPlugin*>(state->m_spToolData.get()) : nullptr;
+}
+
+P2f vplPlacementBuilding::s_NearestHeading(f32 radians)
+{
+    const P2f wanted(std::cos(radians), std::sin(radians));
+    P2f best(1.f, 0.f);
+    f32 bestDot = -2.f;
+    for (int i = 0; i < 8; ++i)
+    {
+        const f32 a = (f32)i * 0.785398163f;
+        const P2f heading(std::cos(a), std::sin(a));
+        const f32 dot = heading.x * wanted.x + heading.y * wanted.y;
+        if (dot > bestDot)
+        {
+            bestDot = dot;
+            best = heading;
+        }
+    }
+    return best;
+}
+
+f32 vplPlacementBuilding::s_BorderCorrection(f32 excess, f32 gridStep)
+{
+    if (!(excess > 0.f) || !(gridStep > 0.f))
+        return 0.f;
+    return (std::floor(excess / gridStep) + 1.f) * gridStep;
+}
+
+bool vplPlacementBuilding::Open(vplPlacementState* state)
+{
+    if (!state)
+        return false;
+    if (scnCoConstructionState* construction = BuildingConstructionOf(state->m_pEntity))
+        construction->SetState(scnEConstructionState_EMPTY);
+    if (vplBuildingPlugin* plugin = s_GetPlugin(state))
+        plugin->m_pDestructor->ClearEntities();
+    else
+    {
+        auto fresh = std::make_shared<vplBuildingPlugin>();
+        fresh->m_pDestructor = &m_Destructor;
+        m_Destructor.ClearEntities();
+        state->m_spToolData = fresh;
+    }
+    // One click places a building.
+    state->m_bComplete = true;
+    return true;
+}
+
+void vplPlacementBuilding::Close(vplPlacementState* state)
+{
+    if (state)
+        state->m_bComplete = false;
+}
+
+bool vplPlacementBuilding::UpdateFromRay(vplPlacementState* state)
+{
+    const bool hasEntity = state && state->m_pEntity;
+    OX_ASSERT_TEXT(hasEntity, "CORE", "_rState.m_pEntity != 0", "crash...");
+    if (!hasEntity)
+        return false;
+    vplBuildingPlugin* plugin = s_GetPlugin(state);
+    if (plugin)
+    {
+        plugin->m_bPositionFound = false;
+        if (plugin->m_bDestroyListed)
+            plugin->m_pDestructor->ClearEntities();
+    }
+    bool hit = true;
+    if (!plugin || plugin->m_bFollowCursor)
+        hit = GetGroundHit(state->m_Ray, state->m_RayHit, true, false, true);
+    state->m_CursorHit = state->m_RayHit;
+    sbCoEntityPosition* position = BuildingPositionOf(state->m_pEntity);
+    if (!position)
+        return false;
+    // A ray that meets no ground or carries no number leaves the building where
+    // it stood and the placement invalid: nothing NaN reaches the grid.
+    P3f at = state->m_CursorHit.m_Position;
+    if (!hit || !BuildingIsFinite(at))
+        return false;
+    P2f direction = position->GetDirection();
+    if (!plugin || plugin->m_bAutoOrient)
+    {
+        const vplPlacementManager* manager = s_GetContext().m_pManager;
+        const f32 angle = manager ? manager->GetRotationAngle() : 0.f;
+        if (!std::isfinite(angle))
+            return false;
+        direction = s_NearestHeading(angle);
+    }
+    if (BuildingShapeOf(*position))
+        PlaceFree(*position, at, direction);
+    if (!BuildingIsFinite(at))
+        return false;
+    position->SetPositionAndDirection(at, direction);
+    state->m_CursorHit.m_Position = at;
+    if (plugin)
+        plugin->m_bPositionFound = true;
+    return true;
+}
+
+void vplPlacementBuilding::PlaceFree(sbCoEntityPosition& position, P3f& at, const P2f& direction)
+{
+    const sbPlacementRuler* ruler = s_GetContext().m_pManager ? s_GetContext().m_pManager->GetRuler() : nullptr;
+    const P3f size = position.GetShapeSize();
+    const f32 hx = 0.5f * size.x, hy = 0.5f * size.y;
+    const P2f left(-direction.y, direction.x);
+    if (ruler)
+    {
+        // The footprint's corner goes onto the grid and the building with it.
+        const P2f corner(at.x - hx * direction.x - hy * left.x, at.y - hx * direction.y - hy * left.y);
+        P2f snapped = corner;
+        ruler->SnapToGrid(snapped);
+        at.x += snapped.x - corner.x;
+        at.y += snapped.y - corner.y;
+    }
+    if (vplPlacementEntityDestructor::s_IsFreeBuild())
+        return;
+    const f32 step = ruler ? ruler->GetGridStep() : 0.f;
+    if (const sbSceneManager* scenes = sbSceneManager::s_FindInstance())
+    {
+        const sbSceneDimension dimension = scenes->GetSceneDimension(0);
+        const f32 margin = scenes->GetTerrainBorderMargin();
+        const f32 limits[2] = {0.5f * dimension.m_fX - margin, 0.5f * dimension.m_fY - margin};
+        P2f corners[4];
+        BuildingCorners(at, direction, hx, hy, corners);
+        for (int axis = 0; axis < 2; ++axis)
+        {
+            f32 high = 0.f, low = 0.f;
+            for (const P2f& corner : corners)
+            {
+                const f32 c = axis == 0 ? corner.x : corner.y;
+                high = std::max(high, c - limits[axis]);
+                low = std::max(low, -limits[axis] - c);
+            }
+            const f32 move = s_BorderCorrection(low, step) - s_BorderCorrection(high, step);
+            (axis == 0 ? at.x : at.y) += move;
+        }
+    }
+    if (vplGroundPicker* picker = s_GetContext().m_pGroundPicker)
+        at.z = picker->GetHeight(at.x, at.y, true) + (ruler ? ruler->GetSnapToPavementHeight() : 0.f);
+}
+
+void vplPlacementBuilding::UpdatePreview(vplPlacementState* state)
+{
+    state->m_bValid = false;
+    sbCoEntityPosition* position = BuildingPositionOf(state->m_pEntity);
+    if (!position)
+        return;
+    if (!BuildingShapeOf(*position))
+    {
+        state->m_bValid = true;
+        return;
+    }
+    vplBuildingPlugin* plugin = s_GetPlugin(state);
+    if (plugin && !plugin->m_bPositionFound)
+        return;
+    if ((!plugin || plugin->m_bCheckCollisions) && !CheckCollisions(state, plugin, *position))
+        return;
+    if (!CheckGround(state, *position))
+        return;
+    if (!CheckTerraforming(state, *position))
+        return;
+    state->m_bValid = true;
+    // The entities the building removes are the destructor's list, made with the
+    // shrunk footprint and destroyed by the placing itself: neighbours that only
+    // touch the footprint stay, and nothing is destroyed twice by the commit.
+    if (vplPlacementManager* manager = s_GetContext().m_pManager)
+        manager->MarkTreesUnderEntity(state->m_pEntity);
+}
+
+bool vplPlacementBuilding::CheckCollisions(vplPlacementState* state, vplBuildingPlugin* plugin,
+                                           sbCoEntityPosition& position)
+{
+    vplPlacementManager* manager = s_GetContext().m_pManager;
+    sclCollisionShape* own = BuildingShapeOf(position);
+    if (!manager || !own)
+        return true;
+    const sbPlacementRuler* ruler = manager->GetRuler();
+    const f32 tolerance = ruler ? ruler->GetCollisionTolerance() : 0.f;
+    // The footprint shrunk by the tolerance: shapes that only touch it pass.
+    const P3f size = position.GetShapeSize();
+    const f32 hx = std::max(0.f, 0.5f * size.x - tolerance), hy = std::max(0.f, 0.5f * size.y - tolerance);
+    P2f corners[4];
+    BuildingCorners(position.GetPosition(), position.GetDirection(), hx, hy, corners);
+    ssfPolygon outline;
+    outline.SetPoints(oxVector<P2f>(corners, corners + 4));
+    const sclBox2D box = sclBox2D::s_Around(corners, 4, 0.f);
+    std::vector<sclCollisionShape*> found;
+    manager->CollectShapesInRect(box, found);
+    bool collides = false;
+    for (sclCollisionShape* shape : found)
+    {
+        if (!shape || shape == own || shape->IsType(sclECollisionType_FOREST))
+            continue;
+        if (!shape->IntersectsPolygon(outline))
+            continue;
+        ceEntity* root = m_Destructor.ResolveTarget(shape);
+        if (root == state->m_pEntity)
+            continue;
+        if (plugin && plugin->m_bTakeOverlapped && root && !plugin->m_pDestructor->IsBlocking(root))
+        {
+            plugin->m_pDestructor->AddEntity(root);
+            manager->AddPendingShape(shape, true);
+            continue;
+        }
+        collides = true;
+        if (state->m_bShowFeedbacks)
+        {
+            P3f at = position.GetPosition();
+            ceEntity* other = shape->GetEntity();
+            if (const auto* base =
+                    other ? dynamic_cast<const sbCoBasePosition*>(other->GetComponent(kBuildingBasePositionType))
+                          : nullptr)
+                base->CopyPosition(at);
+            BuildingFeedback("ERROR_BUILDING_COLLISION", at, other);
+        }
+    }
+    return !collides;
+}
+
+bool vplPlacementBuilding::CheckGround(vplPlacementState* state, sbCoEntityPosition& position)
+{
+    const vplPSPlacement* section = BuildingPlacementSectionOf(state);
+    const vplEGroundType ground = section ? section->GetGroundType() : vplEGroundType_TERRAIN;
+    vplGroundPicker* picker = s_GetContext().m_pGroundPicker;
+    if (ground == vplEGroundType_ANY || !picker)
+        return true;
+    const P3f size = position.GetShapeSize();
+    const P2f forward = position.GetDirection();
+    const P2f left(-forward.y, forward.x);
+    const P3f& at = position.GetPosition();
+    const P2f corner(at.x - 0.5f * size.x * forward.x - 0.5f * size.y * left.x,
+                     at.y - 0.5f * size.x * forward.y - 0.5f * size.y * left.y);
+    const f32 water = picker->GetWaterLevel();
+    const auto fails = [&](f32 x, f32 y) {
+        const f32 height = picker->GetHeight(x, y, false);
+        return ground == vplEGroundType_WATER ? height > water : height < water;
+    };
+    const auto refuse = [&]() {
+        if (state->m_bShowFeedbacks)
+            BuildingFeedback(ground == vplEGroundType_WATER ? "ERROR_MUSTPLACEONWATER" : "ERROR_MUSTPLACEONTERRAIN", at,
+                             state->m_pEntity);
+        return false;
+    };
+    if (fails(corner.x, corner.y))
+        return refuse();
+    const s32 nx = std::max(1, (s32)std::lround(size.x / 10.f));
+    const s32 ny = std::max(1, (s32)std::lround(size.y / 10.f));
+    for (s32 i = 1; i <= nx; ++i)
+        for (s32 j = 1; j <= ny; ++j)
+        {
+            const f32 u = (f32)i / (f32)nx * size.x, v = (f32)j / (f32)ny * size.y;
+            if (fails(corner.x + u * forward.x + v * left.x, corner.y + u * forward.y + v * left.y))
+                return refuse();
+        }
+    return true;
+}
+
+bool vplPlacementBuilding::CheckTerraforming(vplPlacementState* state, sbCoEntityPosition& position)
+{
+    vplPlacementManager* manager = s_GetContext().m_pManager;
+    vplLandscapeTerraformingManager* terraforming = manager ? manager->GetTerraformingManager() : nullptr;
+    if (!terraforming)
+        return true;
+    vplTerraformingParams params;
+    params.InitFromPrototype(state->m_pPrototype ? state->m_pPrototype : state->m_pEntity->GetPrototype(),
+                             manager->GetRuler());
+    // Terraforming switched off in the prototype: no ground is moved and the
+    // ground check alone decides.
+    if (!params.m_bEnabled)
+        return true;
+    sclCollisionShape* shape = BuildingShapeOf(position);
+    vplLandscapeBuildingUpdate* update = OX_NEW(E_POOL_VIEW) vplLandscapeBuildingUpdate(params);
+    if (!shape || !update->Build(*shape, position.GetPosition().z))
+    {
+        OX_DELETE(update);
+        return false;
+    }
+    update->SwitchOn();
+    update->Compute();
+    const bool valid = update->IsValid();
+    terraforming->AddUpdate(update, state->m_bShowFeedbacks);
+    return valid;
+}
+
+void vplPlacementBuilding::ComputeCost(vplPlacementState* state)
+{
+    state->m_fBuildCost = 0.f;
+    state->m_fDestroyCost = 0.f;
+    state->m_fRunningCost = 0.f;
+    if (!vplPlacementEntityDestructor::s_IsFreeBuild())
+    {
+        if (const splPsMenuCondition* conditions = BuildingConditionsOf(state->m_pEntity))
+            state->m_fBuildCost = (f32)conditions->GetConstructionCost();
+        if (const auto* budget = state->m_pEntity ? dynamic_cast<const scCoBudgetAgent*>(state->m_pEntity->GetComponent(
+                                                        scCoBudgetAgent::E_COMPONENT_TYPE))
+                                                  : nullptr)
+            if (const scPsBudgetAgent* proto = budget->GetProto())
+                if (proto->m_bIsPublicBuilding)
+                    state->m_fRunningCost = (f32)proto->GetUpkeepCost();
+    }
+    vplBuildingPlugin* plugin = s_GetPlugin(state);
+    if (plugin && plugin->m_bDestroyListed)
+        for (ceEntity* listed : plugin->m_pDestructor->GetEntities())
+            if (plugin->m_pDestructor->CanDestroy(listed))
+                state->m_fBuildCost += (f32)plugin->m_pDestructor->GetDestructionCost(listed);
+}
+
+bool vplPlacementBuilding::OnPointAdded(vplPlacementState* state)
+{
+    if (!state->m_bComplete)
+        return false;
+    ceEntity* entity = state->m_pEntity;
+    if (!entity)
+        return true;
+    vplBuildingPlugin* plugin = s_GetPlugin(state);
+    if (plugin && plugin->m_bDestroyListed)
+    {
+        for (ceEntity* listed : plugin->m_pDestructor->GetEntities())
+            if (plugin->m_pDestructor->CanDestroy(listed))
+                plugin->m_pDestructor->Destroy(listed);
+        plugin->m_pDestructor->ClearEntities();
+    }
+    if (scnCoConstructionState* construction = BuildingConstructionOf(entity))
+    {
+        const auto* section = dynamic_cast<const scnPsConstruction*>(
+            entity->GetPrototypeSection(scnPsConstruction::E_SECTION_TYPE, true));
+        if (section && section->IsZoneConstruction())
+            construction->SetState(scnEConstructionState_EMPTY);
+        else
+            construction->SetState(vplPlacementEntityDestructor::s_IsFreeBuild() ? scnEConstructionState_NORMAL
+                                                                                 : scnEConstructionState_CONSTRUCTING);
+    }
+    if (!entity->IsEnabled())
+        if (ceEntityManager* entities = ceEntityManager::s_FindInstance())
+            entities->EnableEntity(entity);
+    state->m_pEntity = nullptr;
+    return true;
+}
+
+bool vplPlacementBuilding::CanDestroy(vplPlacementState* state)
+{
+    ceEntity* entity = state->m_pEntity;
+    scnCoConstructionState* construction = BuildingConstructionOf(entity);
+    if (!entity || entity->IsFlagged() || !construction)
+        return false;
+    if (!vplPlacementEntityDestructor::s_IsFreeBuild() && !construction->IsDestroyable())
+        return false;
+    return construction->GetState() != scnEConstructionState_DESTROYING;
+}
+
+void vplPlacementBuilding::ComputeDestroyCost(vplPlacementState* state)
+{
+    state->m_fBuildCost = 0.f;
+    state->m_fDestroyCost = 0.f;
+    if (vplPlacementEntityDestructor::s_IsFreeBuild())
+        return;
+    if (const splPsMenuCondition* conditions = BuildingConditionsOf(state->m_pEntity))
+        state->m_fDestroyCost = (f32)conditions->GetDestructionCost();
+}
+
+bool vplPlacementBuilding::Destroy(vplPlacementState* state)
+{
+    ceEntity* entity = state->m_pEntity;
+    scnCoConstructionState* construction = BuildingConstructionOf(entity);
+    if (!entity || entity->IsFlagged() || !construction)
+        return false;
+    if (vplPlacementEntityDestructor::s_IsFreeBuild())
+    {
+        if (sbSimMessenger* messenger = sbSimMessenger::s_FindInstance())
+            messenger->Send(cmeMessage(0, entity));
+    }
+    else
+        construction->SetState(scnEConstructionState_DESTROYING);
+    return true;
+}
+
+namespace
+{
+// The entities an upgrade changes: every member of the entity's company, else the entity.
+oxVector<ceEntity*> BuildingUpgradedEntities(ceEntity* entity)
+{
+    oxVector<ceEntity*> entities;
+    const ceComponent* agent = entity->GetComponent(sgmCoCompanyAgent::E_COMPONENT_TYPE);
+    const ceComponent* company = agent ? sgmCompany::s_GetCoCompanyOfAgent(agent) : nullptr;
+    if (!company || !sgmCompany::s_GetMemberEntities(company, entities) || entities.empty())
+    {
+        entities.clear();
+        entities.push_back(entity);
+    }
+    return entities;
+}
+} // namespace
+
+bool vplPlacementBuilding::CanUpgrade(vplPlacementState* state)
+{
+    ceEntity* entity = state->m_pEntity;
+    const scnCoConstructionState* construction = BuildingConstructionOf(entity);
+    if (!entity || entity->IsFlagged() || state->m_TargetPrototype.IsEmpty() || !construction)
+        return false;
+    const s32 current = construction->GetState();
+    return current == scnEConstructionState_NORMAL || current == scnEConstructionState_EMPTY;
+}
+
+void vplPlacementBuilding::ComputeUpgradeCost(vplPlacementState* state)
+{
+    state->m_fBuildCost = 0.f;
+    state->m_fDestroyCost = 0.f;
+    ceEntity* entity = state->m_pEntity;
+    if (!entity || state->m_TargetPrototype.IsEmpty())
+        return;
+    f64 cost = 0.0;
+    for (ceEntity* upgraded : BuildingUpgradedEntities(entity))
+        if (ceEntityPrototype* prototype =
+                upgraded ? ResolvePrototype(upgraded, state->m_TargetPrototype.c_str()) : nullptr)
+            if (const auto* conditions = dynamic_cast<const splPsMenuCondition*>(
+                    prototype->GetSection(sbEPrototypeSection_CONDITIONS, false)))
+                cost += conditions->GetConstructionCost();
+    state->m_fBuildCost = (f32)cost;
+}
+
+bool vplPlacementBuilding::Upgrade(vplPlacementState* state)
+{
+    ceEntity* entity = state->m_pEntity;
+    if (!entity || entity->IsFlagged())
+        return false;
+    scnCoConstructionState* construction = BuildingConstructionOf(entity);
+    if (!construction)
+        return false;
+    const oxVector<ceEntity*> entities = BuildingUpgradedEntities(entity);
+    const bool alone = entities.size() == 1 && entities[0] == entity;
+    ReplacePrototypes(entities, state->m_TargetPrototype.c_str(), alone);
+    if (!alone)
+        construction->SetState(scnEConstructionState_UPGRADING);
+    return true;
+}
+
+bool vplPlacementBuilding::SetPath(vplPlacementState* state, const oxVector<P3f>& points)
+{
+    sbCoEntityPosition* position = BuildingPositionOf(state->m_pEntity);
+    if (!position)
+        return false;
+    if (points.size() == 2)
+    {
+        const P2f direction(points[1].x - points[0].x, points[1].y - points[0].y);
+        // Two equal points give no direction: the building keeps its own.
+        const bool turns =
+            std::isfinite(direction.x) && std::isfinite(direction.y) && (direction.x != 0.f || direction.y != 0.f);
+        position->SetPositionAndDirection(points[0], turns ? direction : position->GetDirection());
+        return true;
+    }
+    if (points.size() == 1)
+    {
+        position->SetPosition(points[0]);
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,72 @@
+#pragma once
+// The tool that places one building: it follows the cursor, turns to the
+// player's rotation, stands on the build grid inside the playable square at
+// the ground's altitude, checks collisions, ground and terraforming, prices the
+// building with what it removes, and on the click hands it to the city under
+// construction. It also prices and destroys existing buildings.
+#include "vplPlacement.h"
+#include "vplPlacementEntityDestructor.h"
+
+class sbCoEntityPosition;
+
+// Decides which overlapped entities stop a building: an enabled entity without
+// construction state that is a surface (a plaza), one whose construction is
+// EMPTY and a bankrupt one are taken away; every other entity blocks.
+class vplBuildingDestructor : public vplPlacementEntityDestructor
+{
+public:
+    bool IsBlocking(ceEntity* entity) const override;
+};
+
+// The building tool's data of one placement, kept in the state's tool data.
+class vplBuildingPlugin : public vplPlacementStatePlugin
+{
+public:
+    bool m_bAutoOrient = true;
+    bool m_bPlugSnapped = false;
+    bool m_bDestroyListed = true;
+    bool m_bTakeOverlapped = true;
+    vplBuildingDestructor* m_pDestructor = nullptr;
+    bool m_bCheckCollisions = true;
+    bool m_bFollowCursor = true;
+    // False when the last cursor pass met no usable position (no ground, NaN):
+    // the placement is then invalid until a pass finds one.
+    bool m_bPositionFound = false;
+};
+
+class vplPlacementBuilding : public vplPlacement
+{
+public:
+    bool Open(vplPlacementState* state) override;
+    void Close(vplPlacementState* state) override;
+    void UpdatePreview(vplPlacementState* state) override;
+    void ComputeCost(vplPlacementState* state) override;
+    bool OnPointAdded(vplPlacementState* state) override;
+    bool CanDestroy(vplPlacementState* state) override;
+    void ComputeDestroyCost(vplPlacementState* state) override;
+    bool Destroy(vplPlacementState* state) override;
+    bool CanUpgrade(vplPlacementState* state) override;
+    void ComputeUpgradeCost(vplPlacementState* state) override;
+    bool Upgrade(vplPlacementState* state) override;
+    bool SetPath(vplPlacementState* state, const oxVector<P3f>& points) override;
+    bool UpdateFromRay(vplPlacementState* state) override;
+
+    // The tool data of the state, made by Open; null before.
+    static vplBuildingPlugin* s_GetPlugin(const vplPlacementState* state);
+    // The heading i x 45 degrees (i = 0..7) nearest the angle; the first best on ties.
+    static P2f s_NearestHeading(f32 radians);
+    // The distance a footprint passing a scene border by `excess` moves back:
+    // (floor(excess / gridStep) + 1) whole grid steps; 0 when it does not pass.
+    static f32 s_BorderCorrection(f32 excess, f32 gridStep);
+
+    vplBuildingDestructor& GetDestructor() { return m_Destructor; }
+
+private:
+    // Grid, scene border and altitude of a position without a road.
+    void PlaceFree(sbCoEntityPosition& position, P3f& at, const P2f& direction);
+    bool CheckCollisions(vplPlacementState* state, vplBuildingPlugin* plugin, sbCoEntityPosition& position);
+    bool CheckGround(vplPlacementState* state, sbCoEntityPosition& position);
+    bool CheckTerraforming(vplPlacementState* state, sbCoEntityPosition& position);
+
+    vplBuildingDestructor m_Destructor;
+};
