@@ -4,7 +4,8 @@
 // The frame is cleared, the road and junction nodes submitted and the passes rendered by hand,
 // the level-of-detail cells set far or near per case; what each receiver holds is compared with
 // what the fixture's piece lists give, and the draws of a pass are counted in the stand-in's log.
-// The pick table casts rays at the same city.
+// The lines carry layouts (SLTCOLAYOUTS) for the forced preview tag. The pick table casts rays
+// at the same city.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -41,6 +42,9 @@
 #include "sltLayoutEntryLinear.h"
 #include "sltLayoutInstance.h"
 #include "stCoTransportJunction.h"
+#include "ctTagContainer.h"
+#include "ctTagManager.h"
+#include "sltCoLayouts.h"
 #include "tfD3D11Control.h"
 
 namespace
@@ -85,8 +89,8 @@ protected:
                                              m_pTransport);
         m_pWorld->AddPool<dtCoTransportJunction>("DTCOTRANSPORTJUNCTION", dtCoTransportJunction::E_COMPONENT_TYPE, 0,
                                                  nullptr, m_pTransport);
-        m_pLinePattern =
-            m_pWorld->AddPattern("ROADLINE", {"STCOTRANSPORTLINE", "SLTCOSECTIONLAYOUTS", "DTCOTRANSPORTLINE"});
+        m_pLinePattern = m_pWorld->AddPattern(
+            "ROADLINE", {"STCOTRANSPORTLINE", "SLTCOSECTIONLAYOUTS", "DTCOTRANSPORTLINE", "SLTCOLAYOUTS"});
         m_pEntities->AddEntityPattern(m_pLinePattern);
         ceEntityPattern* junctions =
             m_pWorld->AddPattern("JUNCTIONDISPLAY", {"STCOTRANSPORTJUNCTION", "DTCOTRANSPORTJUNCTION"});
@@ -381,6 +385,40 @@ TEST_F(TransportFrame, EachPassDrawsOnlyItsBuffers)
     EXPECT_EQ(1u, draws(dtERoadPass_REFLECTION)) << "the bridge piece";
     m_pTransport->EndFrame();
     EXPECT_EQ(0u, draws(dtERoadPass_MAIN)) << "the frame's end forgets its pieces";
+}
+
+TEST_F(TransportFrame, AForcedPreviewTagMovesTheLinesSectionsButNotTheJunction)
+{
+    if (!m_bGl)
+        return;
+    SetDistances(false, false);
+    ctTag* tag = m_pTags->DeclareTag("FrameForcedPreview");
+    ASSERT_NE(nullptr, tag);
+    ASSERT_TRUE(m_pTransport->SetForcedPreviewTag("FrameForcedPreview"));
+    auto* layouts = dynamic_cast<sltCoLayouts*>(m_apLines[2]->GetEntity()->GetComponent(18));
+    ASSERT_NE(nullptr, layouts);
+    ctTagContainer tags;
+    tags.AddTag(tag);
+    layouts->SetTags(tags, false, true);
+    EXPECT_TRUE(m_pTransport->IsForcedPreviewTagged(m_apLines[2]));
+    EXPECT_FALSE(m_pTransport->IsForcedPreviewTagged(m_apLines[0]));
+    EXPECT_FALSE(m_pTransport->IsForcedPreviewTagged(m_pJunction)) << "the junction's entity has no layouts";
+    Submit();
+    const u32 tagged = (u32)Active(*m_apLines[2]).size();
+    const u32 others = (u32)(Active(*m_apLines[0]).size() + Active(*m_apLines[1]).size());
+    EXPECT_EQ(tagged, (u32)BufferOf(WayModel())->GetPreviewSectionPieces().size());
+    EXPECT_EQ(others, (u32)BufferOf(WayModel())->GetSectionPieces().size());
+    // The preview pass draws the tagged line's carriageways alone: the junction's deck follows
+    // the network's preview list only, which does not hold it.
+    sgRenderContext context;
+    tfD3D11ClearCallLog();
+    m_pTransport->Render(context, dtERoadPass_PREVIEW);
+    EXPECT_EQ(1u, dtTestCalls("DrawIndexed").size() + dtTestCalls("DrawIndexedInstanced").size());
+    // Without the tag set on the manager nothing is forced.
+    EXPECT_FALSE(m_pTransport->SetForcedPreviewTag(nullptr));
+    Submit();
+    EXPECT_TRUE(BufferOf(WayModel())->GetPreviewSectionPieces().empty());
+    m_pTransport->EndFrame();
 }
 
 // The pick table on the same city, with the debug boxes it leaves.
