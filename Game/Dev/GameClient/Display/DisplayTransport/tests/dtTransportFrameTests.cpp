@@ -19,6 +19,7 @@
 #include "TestSupport/stNetworkUpdateWorld.h"
 #include "TestSupport/tfRecordingLog.h"
 #include "TestSupport/tfStringTable.h"
+#include "cglTimeDesc.h"
 #include "cmNotificationIds.h"
 #include "dtCoTransportJunction.h"
 #include "dtCoTransportLine.h"
@@ -419,6 +420,52 @@ TEST_F(TransportFrame, AForcedPreviewTagMovesTheLinesSectionsButNotTheJunction)
     Submit();
     EXPECT_TRUE(BufferOf(WayModel())->GetPreviewSectionPieces().empty());
     m_pTransport->EndFrame();
+}
+
+TEST_F(TransportFrame, FromAboveTheArmsAreRoadAndFromAfarTheirQuads)
+{
+    if (!m_bGl)
+        return;
+    cglTimeDesc time;
+    const f32 side = 128.f;
+    const auto over = [&](f32 x, f32 y) -> const std::string& {
+        const u32 column = (u32)((x / side + 0.5f) * k_FramePictureSize);
+        const u32 row = (u32)((0.5f - y / side) * k_FramePictureSize);
+        return m_Rows[row][column];
+    };
+    m_pTransport->SetSummary(true);
+    const auto wayDraws = [&]() {
+        const auto found = m_pTransport->GetSummaryCounts().find(oxString("r_wy_twolanes_10x40"));
+        return found == m_pTransport->GetSummaryCounts().end() ? 0u : found->second;
+    };
+    // Near: the carriageway's colour on every arm's axis, the stone deck's at the centre.
+    LookDown(50.f, side);
+    m_pDisplay->OnFrame(time);
+    m_pDisplay->OnFrame(time);
+    ASSERT_TRUE(ThroughPng("transport_frame_near.png"));
+    ASSERT_EQ(k_FramePictureSize, m_Rows.size());
+    const std::string road = Text(102, 102, 115, 255);
+    const std::string clear = over(-60.f, 60.f);
+    EXPECT_NE(road, clear);
+    for (const P2f& p : {P2f(-40.f, 0.5f), P2f(40.f, 0.5f), P2f(0.5f, 40.f)})
+        EXPECT_EQ(road, over(p.x, p.y)) << p.x << ", " << p.y;
+    EXPECT_EQ(Text(128, 128, 128, 255), over(0.5f, 0.5f)) << "the deck at the centre";
+    const u32 nearDraws = wayDraws();
+    EXPECT_LT(0u, nearDraws);
+    // 2500 above: every section is beyond the far distance and drawn as its quad; no carriageway
+    // piece is drawn, and the arms are still not the clear colour.
+    // The cells follow the camera the frame after it moved.
+    LookDown(2500.f, side);
+    m_pDisplay->OnFrame(time);
+    const u32 settled = wayDraws();
+    EXPECT_LE(nearDraws, settled);
+    m_pDisplay->OnFrame(time);
+    ASSERT_TRUE(ThroughPng("transport_frame_far.png"));
+    EXPECT_EQ(settled, wayDraws()) << "no carriageway piece drawn from afar";
+    for (const P2f& p : {P2f(-40.f, 0.5f), P2f(40.f, 0.5f), P2f(0.5f, 40.f)})
+        EXPECT_NE(clear, over(p.x, p.y)) << p.x << ", " << p.y;
+    EXPECT_EQ(clear, over(-60.f, 60.f));
+    m_pTransport->SetSummary(false);
 }
 
 // The pick table on the same city, with the debug boxes it leaves.
