@@ -396,7 +396,7 @@ void dbRenderPassManager::BeginFrame(dispContext&)
     if (!drawn || drawn->GetRoadList().empty() || !HasTransport())
         return;
     for (const sgNodePtr& road : drawn->GetRoadList())
-        m_pTransport->PrepareRoad(road);
+        m_pTransport->SubmitVisibleNode(road);
 }
 
 void dbRenderPassManager::EndFrame(dispContext&)
@@ -479,7 +479,7 @@ void dbRenderPassManager::DrawTransport(std::initializer_list<u32> steps, sgRend
     if (!HasTransport())
         return;
     for (u32 step : steps)
-        m_pTransport->Draw(step, context);
+        m_pTransport->Render(context, step);
 }
 
 void dbRenderPassManager::OnPassBegin(bool& answer, sgRenderContext& context)

@@ -133,7 +133,7 @@ bool dtLodRoadRenderer::RenderTile(dtLodTile& tile)
     const mgViewport viewport((f32)left, (f32)top, (f32)w, (f32)h, 0.0f, 1.0f);
     m_spTarget->BeginScene(&viewport, false, false, false);
     sgRenderContext context;
-    manager->Draw(dtERoadPass_LOD_TILE, context);
+    manager->Render(context, dtERoadPass_LOD_TILE);
     m_spTarget->EndScene();
     engine->PopMatrices();
     manager->ClearFrame();

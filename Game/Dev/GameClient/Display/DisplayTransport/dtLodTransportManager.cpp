@@ -320,6 +320,11 @@ void dtLodTransportManager::RebuildCells()
 
 void dtLodTransportManager::UpdateCells(const P3f& camera)
 {
+    // Every distance to a camera that is not a number compares false: the cells would all be
+    // near, every piece drawn.
+    m_bCameraUsable = std::isfinite(camera.x) && std::isfinite(camera.y) && std::isfinite(camera.z);
+    if (!m_bCameraUsable)
+        return;
     const f32 far2 = k_FarDistance * k_FarDistance;
     for (dtLodCell& cell : m_aCells)
     {

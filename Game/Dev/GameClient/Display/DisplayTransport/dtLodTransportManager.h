@@ -83,6 +83,9 @@ public:
     void RebuildCells();
     // Far and very far from the camera at that position, for every cell.
     void UpdateCells(const P3f& camera);
+    // False after a cell update with a camera position that is not a finite number (the cells
+    // then keep their distances); true again after the next update with a usable one.
+    bool IsCameraUsable() const { return m_bCameraUsable; }
     // The cell holding the position (x and y); outside the map, the nearest border cell.
     dtLodCell* GetCell(const P3f& position);
     const dtLodCell& GetCell(u32 ix, u32 iy) const { return m_aCells[iy * k_CellsPerSide + ix]; }
@@ -136,6 +139,7 @@ private:
     f32 m_fSizeX = 4096.0f;
     f32 m_fSizeY = 4096.0f;
     dtLodCell m_aCells[k_CellCount];
+    bool m_bCameraUsable = true;
     // Owned, in creation order.
     oxVector<dtLodTile*> m_vpTiles;
     ID3DX11EffectTechnique* m_hTechnique = nullptr;

@@ -72,6 +72,7 @@ public:
     u32 GetVerticesPerInstance() const { return m_uVerticesPerInstance; }
     u32 GetIndicesPerInstance() const { return m_uIndicesPerInstance; }
     const oxVector<const dtRoadMeshInstance*>& GetPreviewSectionPieces() const { return m_vpPreviewSectionPieces; }
+    const oxVector<const dtRoadMeshInstance*>& GetSectionPieces() const { return m_vpSectionPieces; }
 
 private:
     void RenderRoad(dtRoadRenderContext& context, u32 pass);

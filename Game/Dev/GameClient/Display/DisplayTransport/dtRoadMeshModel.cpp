@@ -209,6 +209,9 @@ void dtPsRoadMeshModel::AdoptDrawData(const boost::shared_ptr<ShaderDx11::Shader
     // A geometry numbered by BLENDINDICES holds 40 copies.
     const WrapperDx11::VertexDeclaration* declaration = geometry ? geometry->GetVertexDeclaration() : nullptr;
     m_uInstancesPerBatch = declaration && declaration->FindElement(WrapperDx11::VertexUsage_BLENDINDICES, 0) ? 40 : 1;
+    // Without the file's bounds only the function tells: bridges and tunnels are raised.
+    if (m_eFunction == dtERoadMeshFunction_BRIDGE || m_eFunction == dtERoadMeshFunction_TUNNEL)
+        m_bGroundLevel = false;
     m_bLoaded = true;
 }
 

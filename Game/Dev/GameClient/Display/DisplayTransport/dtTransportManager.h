@@ -141,7 +141,7 @@ public:
     bool IsPreview(const dtCoTransportLine& line) const;
 
     // The pick test of a road or junction node: hidden nodes, nodes without a component owner
-    // and rays without a direction are passed over; a line whose box the ray crosses lets its
+    // and rays without a (finite) direction are passed over; a line whose box the ray crosses lets its
     // sections add their hits, and the last picked line's box and point are kept for the debug
     // boxes.
     void Pick(const sgNodePtr& node, const sgPickParam* pick);
@@ -223,8 +223,10 @@ public:
     dtLodTransportManager* GetLodManager() const { return m_pLodManager; }
 
     // A road or junction node of the frame joins the frame's list; a shown node of a road line
-    // hands the pieces of its sections to the road buffers (the preview lists for a preview).
-    virtual void PrepareRoad(const sgNodePtr& node);
+    // or junction hands its pieces to the buffers (the preview lists for a preview). While the
+    // camera position of the cell update is not a number nothing is submitted (one Error until it
+    // is usable again).
+    virtual void SubmitVisibleNode(const sgNodePtr& node);
     // The line among the frame's lines and its sections to the buffers: a section whose cell is
     // far and whose quad has its tile gives its quad to the far-road level of detail and only
     // its raised pieces to the buffers; any other section every piece.
@@ -238,9 +240,11 @@ public:
     // Tunnel roads are hidden and one of the pieces is a tunnel piece.
     bool HasTunnelPiece(const oxVector<dtRoadMeshInstance>& pieces) const;
     const oxVector<dtCoTransportLine*>& GetVisibleLines() const { return m_vpVisibleLines; }
-    // One numbered road pass (dtERoadPass): in the main and preview passes the far sections'
-    // quads, then the deck buffers and the road buffers.
-    virtual void Draw(u32 step, sgRenderContext& context);
+    // One numbered road pass (dtERoadPass), nothing with "Render/RoadMesh" off: the deck buffers,
+    // the road buffers, the far sections' quads (main and preview passes), and in the main pass
+    // with "Render/TrackSectionBoundBox" or the road-boundings render flag the debug boxes: each
+    // visible line's box and its sections' boxes, and the last picked line's box and point.
+    virtual void Render(sgRenderContext& context, u32 pass);
     // Adds the frame's draws to the statistics while they are gathered, releases the frame's
     // roads and empties its pieces.
     virtual void EndFrame();
@@ -266,6 +270,10 @@ private:
     dtPsRoadMeshModel* AddRoadMeshModel(const oxString& path, const oxString& title, bool load);
     dtPsDeckMeshModel* AddDeckMeshModel(const oxString& path, const oxString& title, bool load);
     bool IsPrecacheException(const oxString& title) const;
+    // False (reported once) while the far-road level of detail's last cell update had a camera
+    // position that is not a finite number.
+    bool IsCameraUsable();
+    void DrawDebugBoxes();
     bool UsesHardwareInstancing() const;
 
     // The road line display component of the entity (exactly type 25), or null.
@@ -323,6 +331,7 @@ private:
     mmAABB m_DebugBox;
     bool m_bDebugBox = false;
     P3f m_vDebugPoint{0.0f, 0.0f, 0.0f};
+    bool m_bBadCameraReported = false;
     struct Connections;
     std::unique_ptr<Connections> m_pConnections;
 };

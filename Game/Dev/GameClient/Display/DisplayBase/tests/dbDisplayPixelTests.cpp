@@ -215,7 +215,7 @@ bool DrawPassRect(const sgNodePtr& node, void* param, sgAction&)
 class dbLineTransport : public dtTransportManager
 {
 public:
-    void Draw(u32 step, sgRenderContext& context) override
+    void Render(sgRenderContext& context, u32 step) override
     {
         if (step != 1 || context.GetPassMask() != 0x2000)
             return;
@@ -365,7 +365,7 @@ private:
     class dbRowTransport : public dtTransportManager
     {
     public:
-        void Draw(u32 step, sgRenderContext& context) override
+        void Render(sgRenderContext& context, u32 step) override
         {
             if (step != 1 || context.GetPassMask() != 0x2000)
                 return;

@@ -91,7 +91,7 @@ public:
         uint64_t m_uDepthClears;
         u32 m_uQuads;
     };
-    void Draw(u32 step, sgRenderContext& context) override
+    void Render(sgRenderContext& context, u32 step) override
     {
         const dgFullScreenQuadCtrl* quad = dgFullScreenQuadCtrl::s_GetInstance();
         m_vSteps.push_back(Step{step, context.GetPassMask(), s_GetRoadFactor(),
@@ -747,7 +747,7 @@ namespace
 class dbMarkingTransport : public dtTransportManager
 {
 public:
-    void Draw(u32 step, sgRenderContext&) override
+    void Render(sgRenderContext&, u32 step) override
     {
         if (DeviceContext* device = mgEngineDx::s_GetInstance()->GetDeviceContext())
             device->Draw(k_uMarkBase + step, 0);

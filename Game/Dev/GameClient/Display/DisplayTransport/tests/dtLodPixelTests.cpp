@@ -122,7 +122,7 @@ protected:
         target->BeginScene(nullptr, true, false, false);
         tfD3D11ClearCallLog();
         sgRenderContext context;
-        m_pManager->Draw(pass, context);
+        m_pManager->Render(context, pass);
         draws = (u32)dtTestCalls("DrawIndexed").size();
         target->EndScene();
         return Read(*target);

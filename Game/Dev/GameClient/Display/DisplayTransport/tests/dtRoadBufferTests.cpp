@@ -415,17 +415,17 @@ TEST_F(TransportRoadBuffer, ManagerRoutesPiecesToTheBufferOfTheirModel)
     manager.AddSectionPiece(Piece(Model("r_wy_foreign_10x40"), 0.0f), false);
     sgRenderContext context;
     tfD3D11ClearCallLog();
-    manager.Draw(dtERoadPass_MAIN, context);
+    manager.Render(context, dtERoadPass_MAIN);
     const auto draws = dtTestCalls("DrawIndexed");
     ASSERT_EQ(2u, draws.size());
     EXPECT_EQ(3 * 12, draws[0][0]);
     EXPECT_EQ(1 * 12, draws[1][0]);
     tfD3D11ClearCallLog();
-    manager.Draw(dtERoadPass_PREVIEW, context);
+    manager.Render(context, dtERoadPass_PREVIEW);
     EXPECT_EQ(1u, dtTestCalls("DrawIndexed").size()) << "the preview kerb alone";
     manager.EndFrame();
     tfD3D11ClearCallLog();
-    manager.Draw(dtERoadPass_MAIN, context);
+    manager.Render(context, dtERoadPass_MAIN);
     EXPECT_EQ(0u, tfD3D11CountCalls("DrawIndexed"));
 }
 
@@ -462,7 +462,7 @@ TEST_F(TransportRoadBuffer, ManagerDrawsRibbonsThenCornersThenRoadsThenOccluders
     }
     sgRenderContext context;
     tfD3D11ClearCallLog();
-    manager.Draw(dtERoadPass_MAIN, context);
+    manager.Render(context, dtERoadPass_MAIN);
     std::vector<int64_t> indices;
     for (const auto& draw : dtTestCalls("DrawIndexed"))
         indices.push_back(draw[0]);
@@ -509,8 +509,8 @@ TEST_F(TransportRoadBuffer, StatisticsAddTheDrawsOfEveryGatheredFrameAndAreWritt
             manager.AddSectionPiece(Piece(*way, 50.0f * i), false);
         if (ways > 1)
             manager.AddSectionPiece(Piece(*kerb, 0.0f), true);
-        manager.Draw(dtERoadPass_MAIN, context);
-        manager.Draw(dtERoadPass_PREVIEW, context);
+        manager.Render(context, dtERoadPass_MAIN);
+        manager.Render(context, dtERoadPass_PREVIEW);
         manager.EndFrame();
     };
     // Turning it off while it is off writes nothing; a frame drawn before it is on is not counted.

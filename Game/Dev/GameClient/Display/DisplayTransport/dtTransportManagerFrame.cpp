@@ -1,0 +1,333 @@
+// The per-frame half of the transport display manager: the frame's pieces cleared, the visible
+// road and junction nodes submitted to the road, deck and far-road receivers, the numbered road
+// passes drawn, the debug boxes and the pick test of the road and junction nodes.
+#include <cmath>
+
+#include "DeviceContext.h"
+#include "VertexBuffer.h"
+#include "ceComponent.h"
+#include "ceComponentPool.h"
+#include "ceEntity.h"
+#include "dsNodeUserData.h"
+#include "dtCoTransportJunction.h"
+#include "dtCoTransportLine.h"
+#include "dtDeckBuffer.h"
+#include "dtDeckMeshModel.h"
+#include "dtInstancingData.h"
+#include "dtJunctionDeckPiece.h"
+#include "dtLodTransportManager.h"
+#include "dtRoadBuffer.h"
+#include "dtRoadInstancer.h"
+#include "dtRoadMeshInstance.h"
+#include "dtRoadMeshModel.h"
+#include "dtRoadSectionSet.h"
+#include "dtTransportManager.h"
+#include "ggRenderFlags.h"
+#include "mgEngineDx.h"
+#include "mgShape3D.h"
+#include "mmIntersection.h"
+#include "mmPrimitives.h"
+#include "oxLog.h"
+#include "sgGraphEngine.h"
+#include "sgGraphic.h"
+#include "sgRenderContext.h"
+#include "sltCoLayouts.h"
+#include "stTransportManager.h"
+
+namespace
+{
+constexpr const char* k_FrameModule = "DisplayTransport";
+constexpr s32 k_FrameLayoutsComponent = 18; // SLTCOLAYOUTS
+
+// The component type of the component's pool; -1 without one.
+s32 FrameTypeOf(const ceComponent* component)
+{
+    const ceComponentPool* pool = component ? component->GetPool() : nullptr;
+    return pool ? pool->GetTypeId() : -1;
+}
+
+// The component a road or junction node belongs to: null for a hidden or culled node, a node of
+// another class and a node without a component owner.
+ceComponent* FrameOwnerOf(const sgNodePtr& node)
+{
+    if (!node || !node->IsClassCompatible(sgEObjectClassID_GRAPHIC) || static_cast<const sgGraphic&>(*node).IsHidden())
+        return nullptr;
+    const auto* record = static_cast<const dsNodeUserData*>(node->GetUserData());
+    return record ? static_cast<ceComponent*>(record->GetComponent()) : nullptr;
+}
+
+bool FrameIsFinite(const P3f& point)
+{
+    return std::isfinite(point.x) && std::isfinite(point.y) && std::isfinite(point.z);
+}
+} // namespace
+
+f32 dtTransportManager::s_fRoadFactor = dtTransportManager::k_fDefaultRoadFactor;
+
+void dtTransportManager::AddSectionPiece(const dtRoadMeshInstance* piece, bool preview)
+{
+    const dtPsRoadMeshModel* model = piece ? piece->GetModel() : nullptr;
+    const u32 index = model ? model->GetKey().m_uIndex : 0;
+    if (m_bRoadMesh && model && index < m_vModels.size() && m_vModels[index] == model)
+        m_vBuffers[index]->AddSectionPiece(piece, preview);
+}
+
+void dtTransportManager::AddJunctionPiece(const dtRoadPiece* piece, bool preview)
+{
+    const dtPsRoadMeshModel* model = piece ? piece->GetModel() : nullptr;
+    const u32 index = model ? model->GetKey().m_uIndex : 0;
+    if (m_bRoadMesh && model && index < m_vModels.size() && m_vModels[index] == model)
+        m_vBuffers[index]->AddJunctionPiece(piece, preview);
+}
+
+void dtTransportManager::AddDeck(const dtJunctionDeckPiece* deck, bool preview)
+{
+    if (!m_bRoadMesh)
+        return;
+    if (dtDeckBuffer* buffer = deck ? GetDeckBuffer(deck->GetDeckModel()) : nullptr)
+        buffer->AddDeck(deck, preview);
+}
+
+void dtTransportManager::ClearFrame()
+{
+    m_vpVisibleLines.clear();
+    for (dtRoadBuffer* buffer : m_vBuffers)
+        buffer->ClearInstances();
+    for (dtDeckBuffer* buffer : m_vDeckBuffers)
+        buffer->ClearQueues();
+    m_pLodManager->ClearFarSections();
+}
+
+bool dtTransportManager::IsCameraUsable()
+{
+    if (m_pLodManager->IsCameraUsable())
+    {
+        m_bBadCameraReported = false;
+        return true;
+    }
+    // Every distance test of the frame would be false: nothing is submitted, and the report is
+    // made once until the camera is usable again.
+    if (!m_bBadCameraReported)
+        OX_ERROR(k_FrameModule, "dtTransportManager: the camera position is not a number, no road is drawn");
+    m_bBadCameraReported = true;
+    return false;
+}
+
+void dtTransportManager::SubmitVisibleNode(const sgNodePtr& node)
+{
+    if (!node)
+        return;
+    m_vFrameRoads.push_back(node);
+    ceComponent* component = FrameOwnerOf(node);
+    if (!component || !IsCameraUsable())
+        return;
+    const s32 type = FrameTypeOf(component);
+    if (type == k_LineType)
+    {
+        if (auto* line = dynamic_cast<dtCoTransportLine*>(component))
+            SubmitLine(*line);
+    }
+    else if (type == k_JunctionType)
+    {
+        if (auto* junction = dynamic_cast<dtCoTransportJunction*>(component))
+            SubmitJunction(*junction);
+    }
+}
+
+bool dtTransportManager::IsForcedPreviewTagged(const ceComponent* component) const
+{
+    const ceEntity* entity = component ? component->GetEntity() : nullptr;
+    if (!m_pForcedPreviewTag || !entity)
+        return false;
+    const auto* layouts = dynamic_cast<const sltCoLayouts*>(entity->GetComponent(k_FrameLayoutsComponent));
+    return layouts && layouts->GetTags(false).HasTag(m_pForcedPreviewTag);
+}
+
+bool dtTransportManager::IsPreview(const dtCoTransportLine& line) const
+{
+    if (IsForcedPreviewTagged(&line))
+        return true;
+    stTransportManager* network = stTransportManager::s_FindInstance();
+    return network && line.GetEntity() && network->GetPreviewPool().Owns(line.GetEntity());
+}
+
+void dtTransportManager::SubmitLine(dtCoTransportLine& line)
+{
+    if (!m_bRoadMesh)
+        return;
+    m_vpVisibleLines.push_back(&line);
+    const bool preview = IsPreview(line);
+    for (const dtRoadSectionSet& set : line.GetSectionSets())
+    {
+        const dtRoadLodQuad& quad = set.GetLodQuad();
+        const dtLodCell* cell = set.GetLodCell();
+        if (quad.HasLodData() && cell && cell->m_bFar)
+        {
+            // A far section is its quad, and its raised pieces (bridges) drawn as they are; with
+            // tunnel roads hidden, a section holding a tunnel piece has no quad.
+            if (!HasTunnelPiece(set.GetInstances()))
+                m_pLodManager->AddFarSection(&quad, preview);
+            for (const dtRoadMeshInstance& piece : set.GetInstances())
+                if (piece.GetModel() && !piece.GetModel()->IsGroundLevel())
+                    AddSectionPiece(&piece, preview);
+        }
+        else
+            for (const dtRoadMeshInstance& piece : set.GetInstances())
+                AddSectionPiece(&piece, preview);
+    }
+}
+
+bool dtTransportManager::HasTunnelPiece(const oxVector<dtRoadMeshInstance>& pieces) const
+{
+    if (!m_bHideTunnelRoads)
+        return false;
+    for (const dtRoadMeshInstance& piece : pieces)
+        if (piece.GetModel() && piece.GetModel()->GetFunction() == dtERoadMeshFunction_TUNNEL)
+            return true;
+    return false;
+}
+
+void dtTransportManager::SubmitJunction(dtCoTransportJunction& junction)
+{
+    if (!m_bRoadMesh)
+        return;
+    // A preview by the network's preview list only (the forced preview tag is the lines').
+    stTransportManager* network = stTransportManager::s_FindInstance();
+    const bool preview = network && junction.GetEntity() && network->GetPreviewPool().Owns(junction.GetEntity());
+    // Beyond twice the far distance a junction is only its deck.
+    const dtLodCell* cell = junction.GetLodCell();
+    if (!cell || !cell->m_bVeryFar)
+    {
+        for (const dtJunctionCornerPiece& piece : junction.GetCornerPieces())
+            AddJunctionPiece(&piece, preview);
+        for (const dtJunctionRibbonPiece& piece : junction.GetRibbonPieces())
+            AddJunctionPiece(&piece, preview);
+    }
+    if (!junction.GetDeckPiece().GetOutline().empty())
+        AddDeck(&junction.GetDeckPiece(), preview);
+}
+
+void dtTransportManager::Render(sgRenderContext& context, u32 pass)
+{
+    if (!m_bRoadMesh)
+        return;
+    bool any = false;
+    for (const dtRoadBuffer* buffer : m_vBuffers)
+        any = any || buffer->HasInstances();
+    for (const dtDeckBuffer* buffer : m_vDeckBuffers)
+        any = any || buffer->HasInstances();
+    mgEngineDx* engine = mgEngineDx::s_GetInstance();
+    // Without a piece in any buffer no shader is set up: an empty pass costs nothing.
+    if (any && engine && mgDevCtx())
+    {
+        mgDevCtx()->ApplyRenderStates();
+        if (!m_spInstanceStream)
+            m_spInstanceStream =
+                WrapperDx11::VertexBuffer::s_Create(dtRoadRenderContext::k_StreamCapacity, dtInstancingData::k_Stride,
+                                                    "vtx/dtHWInstancing", nullptr, true, false);
+        dtRoadRenderContext road;
+        road.m_spInstanceStream = m_spInstanceStream;
+        road.m_pRenderContext = &context;
+        road.m_CameraPosition = engine->GetCameraPosition();
+        road.m_ViewDirection = engine->GetViewDirection();
+        road.m_fRoadAlpha = s_fRoadFactor;
+        road.m_bMainScene = pass == dtERoadPass_MAIN;
+        for (dtDeckBuffer* buffer : m_vDeckBuffers)
+            buffer->Render(road, pass);
+        for (dtRoadBuffer* buffer : m_vBuffers)
+            buffer->Render(road, pass);
+        if (road.m_pInstancer)
+            road.m_pInstancer->End(road);
+    }
+    // The far sections' quads (the main and preview passes draw them).
+    m_pLodManager->Render(context, pass);
+    if (pass == dtERoadPass_MAIN &&
+        (m_bTrackSectionBoundBox || ggRenderFlagOn(ggERenderFlag_DebugRoadBoundings, false)))
+        DrawDebugBoxes();
+}
+
+void dtTransportManager::DrawDebugBoxes()
+{
+    mgEngineDx* engine = mgEngineDx::s_GetInstance();
+    mgShape3D* shapes = engine ? engine->GetShape3D() : nullptr;
+    if (!shapes)
+        return;
+    for (const dtCoTransportLine* line : m_vpVisibleLines)
+    {
+        mmAABB box;
+        box.Reset();
+        if (line->ComputeBounds(box))
+            shapes->DrawAABox(box, mgColor(250, 150, 150, 200));
+        for (const dtRoadSectionSet& set : line->GetSectionSets())
+        {
+            mmAABB section;
+            section.Reset();
+            if (set.ComputeBounds(section))
+                shapes->DrawAABox(section, mgColor(150, 150, 200, 200));
+        }
+    }
+    if (!m_bDebugBox)
+        return;
+    shapes->DrawAABox(m_DebugBox, mgColor(220, 220, 220, 200), 1);
+    const P3f one(1.0f, 1.0f, 1.0f);
+    shapes->DrawAABox(mmAABB(m_vDebugPoint - one, m_vDebugPoint + one), mgColor(100, 100, 100, 200), 1);
+}
+
+void dtTransportManager::EndFrame()
+{
+    if (m_bSummary)
+        for (const dtRoadBuffer* buffer : m_vBuffers)
+            buffer->AccumulateSummary(m_SummaryCounts);
+    m_vFrameRoads.clear();
+    ClearFrame();
+}
+
+void dtTransportManager::Pick(const sgNodePtr& node, const sgPickParam* pick)
+{
+    if (!pick || !pick->m_pRequest)
+        return;
+    // A ray without a direction meets nothing (the piece tests would divide by it).
+    const P3f& direction = pick->m_pRequest->m_Direction;
+    if (!(direction.x != 0.0f || direction.y != 0.0f || direction.z != 0.0f) || !FrameIsFinite(direction) ||
+        !FrameIsFinite(pick->m_pRequest->m_Origin))
+        return;
+    ceComponent* component = FrameOwnerOf(node);
+    const s32 type = FrameTypeOf(component);
+    if (type == k_JunctionType)
+    {
+        PickJunction(node, *pick, dynamic_cast<dtCoTransportJunction*>(component));
+        return;
+    }
+    if (type != k_LineType)
+        return;
+    auto* line = dynamic_cast<dtCoTransportLine*>(component);
+    mmAABB box;
+    box.Reset();
+    if (!line || !line->ComputeBounds(box))
+        return;
+    const mmRay ray(pick->m_pRequest->m_Origin, pick->m_pRequest->m_Direction);
+    if (!mmIntersection::RayIntersectAABB(ray, box))
+        return;
+    if (line->PickSections(node, *pick, m_vDebugPoint))
+    {
+        m_DebugBox = box;
+        m_bDebugBox = true;
+    }
+}
+
+void dtTransportManager::PickJunction(const sgNodePtr& node, const sgPickParam& pick, dtCoTransportJunction* junction)
+{
+    if (!junction)
+        return;
+    const mmAABB& box = junction->GetBounds();
+    const mmRay ray(pick.m_pRequest->m_Origin, pick.m_pRequest->m_Direction);
+    if (box.IsEmpty() || !mmIntersection::RayIntersectAABB(ray, box))
+        return;
+    dtRoadPickQuery query;
+    query.m_spNode = node;
+    query.m_Origin = pick.m_pRequest->m_Origin;
+    query.m_Direction = pick.m_pRequest->m_Direction;
+    query.m_pHits = pick.m_pHits;
+    // The debug box and point are the lines': a junction's pick leaves them.
+    junction->RayPickPieces(query);
+}

@@ -1,0 +1,607 @@
+// The transport display's frame on a fixture city drawn on the GL back end: a three-way junction
+// built through the network update, whose three lines carry a two-lane carriageway on every
+// section, one line a bridge piece on its section 1 and another a tunnel piece on its section 1.
+// The frame is cleared, the road and junction nodes submitted and the passes rendered by hand,
+// the level-of-detail cells set far or near per case; what each receiver holds is compared with
+// what the fixture's piece lists give, and the draws of a pass are counted in the stand-in's log.
+// The lines carry layouts (SLTCOLAYOUTS) for the forced preview tag. The pick table casts rays
+// at the same city.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../../DisplayObject/tests/doDisplayPixelFixture.h"
+#include "TestSupport/stNetworkUpdateWorld.h"
+#include "TestSupport/tfRecordingLog.h"
+#include "TestSupport/tfStringTable.h"
+#include "cglTimeDesc.h"
+#include "cmNotificationIds.h"
+#include "dtCoTransportJunction.h"
+#include "dtCoTransportLine.h"
+#include "dtDeckBuffer.h"
+#include "dtDeckMeshModel.h"
+#include "dtInstancingData.h"
+#include "dtLodTransportManager.h"
+#include "dtRoadBuffer.h"
+#include "dtRoadMeshInstance.h"
+#include "dtRoadMeshModel.h"
+#include "dtRoadSectionSet.h"
+#include "dtRoadTestSupport.h"
+#include "dtTransportManager.h"
+#include "ggRenderFlags.h"
+#include "ggRoad.h"
+#include "mgEngineDx.h"
+#include "mmMatrix44.h"
+#include "sgGraphEngine.h"
+#include "sgRenderContext.h"
+#include "sltLayoutEntryBinding.h"
+#include "sltLayoutEntryLinear.h"
+#include "sltLayoutInstance.h"
+#include "stCoTransportJunction.h"
+#include "ctTagContainer.h"
+#include "ctTagManager.h"
+#include "sltCoLayouts.h"
+#include "tfD3D11Control.h"
+
+namespace
+{
+constexpr u32 k_FramePictureSize = 256;
+constexpr u32 k_FrameSections = 6;
+
+// Each line's layout instance is looked up by its entity; lines not listed take the plain one.
+class dtFrameTestLayouts : public sltCoSectionLayouts
+{
+public:
+    sltLayoutInstance* GetLayoutInstance() const override
+    {
+        const auto found = s_Instances.find(GetEntity());
+        return found == s_Instances.end() ? s_pPlain : found->second;
+    }
+    static sltLayoutInstance* s_pPlain;
+    static std::map<const ceEntity*, sltLayoutInstance*> s_Instances;
+};
+sltLayoutInstance* dtFrameTestLayouts::s_pPlain = nullptr;
+std::map<const ceEntity*, sltLayoutInstance*> dtFrameTestLayouts::s_Instances;
+
+class TransportFrame : public doDisplayPixelTest, public stNetworkUpdateWorld
+{
+protected:
+    TransportFrame() : doDisplayPixelTest(u"TransportFrame", k_FramePictureSize, k_FramePictureSize) {}
+    void SetUp() override
+    {
+        doDisplayPixelTest::SetUp();
+        if (!m_bGl || HasFatalFailure())
+            return;
+        tfEnsureStringTable();
+        dtFrameTestLayouts::s_pPlain = &m_Plain;
+        m_pDisplay = OX_NEW(2) dbTestDisplay(&m_Journal);
+        ASSERT_TRUE(m_pDisplay->Init());
+        ASSERT_TRUE(m_pDisplay->Ignite(cmIgniteContext()));
+        m_pDisplay->SetDomainLinks(nullptr, nullptr);
+        ASSERT_TRUE(Open());
+        m_bOpen = true;
+        m_pTransport = m_pDisplay->GetTransportManager();
+        m_pWorld->AddPool<dtCoTransportLine>("DTCOTRANSPORTLINE", dtCoTransportLine::E_COMPONENT_TYPE, 0, nullptr,
+                                             m_pTransport);
+        m_pWorld->AddPool<dtCoTransportJunction>("DTCOTRANSPORTJUNCTION", dtCoTransportJunction::E_COMPONENT_TYPE, 0,
+                                                 nullptr, m_pTransport);
+        m_pLinePattern = m_pWorld->AddPattern(
+            "ROADLINE", {"STCOTRANSPORTLINE", "SLTCOSECTIONLAYOUTS", "DTCOTRANSPORTLINE", "SLTCOLAYOUTS"});
+        m_pEntities->AddEntityPattern(m_pLinePattern);
+        ceEntityPattern* junctions =
+            m_pWorld->AddPattern("JUNCTIONDISPLAY", {"STCOTRANSPORTJUNCTION", "DTCOTRANSPORTJUNCTION"});
+        m_pEntities->AddEntityPattern(junctions);
+        m_pManager->SetJunctionPrototype(m_pWorld->AddPrototype(junctions));
+        // The deck: named after the carriageway, drawn with the library's stone deck.
+        dtPsDeckMeshModel* stone = m_pTransport->GetOrCreateDeckMeshModel(oxString("Data/Gfx/Road/r_dk_stone.sgbin"));
+        ASSERT_NE(nullptr, stone);
+        ASSERT_TRUE(stone->Load());
+        m_pDeck = m_pTransport->GetOrCreateDeckMeshModel(oxString("r_dk_two"));
+        ASSERT_NE(nullptr, m_pDeck);
+        m_pDeck->AdoptDrawData(stone->GetShader(), stone->GetBounds());
+        // The raised pieces: a bridge and a tunnel model drawn as strips with the road effect.
+        m_pBridge = m_pTransport->GetOrCreateRoadMeshModel(oxString("Data/Gfx/Road/r_br_span_10x40.sgbin"));
+        m_pTunnel = m_pTransport->GetOrCreateRoadMeshModel(oxString("Data/Gfx/Road/r_tn_bore_10x40.sgbin"));
+        ASSERT_TRUE(m_pBridge && m_pTunnel);
+        for (dtPsRoadMeshModel* model : {m_pBridge, m_pTunnel})
+            model->AdoptDrawData(dtTestRoadShader(), dtTestStrip(2, 40.0f, 5.0f, false));
+        m_Way.SetModel(oxString("Data/Gfx/Road/r_wy_twolanes_10x40.sgbin"));
+        m_BridgeEntry.SetModel(oxString("Data/Gfx/Road/r_br_span_10x40.sgbin"));
+        m_TunnelEntry.SetModel(oxString("Data/Gfx/Road/r_tn_bore_10x40.sgbin"));
+        Fill(m_Plain, nullptr);
+        Fill(m_WithBridge, &m_BridgeEntry);
+        Fill(m_WithTunnel, &m_TunnelEntry);
+        BuildCity();
+    }
+    void TearDown() override
+    {
+        if (m_bOpen)
+            Close();
+        for (sltLayoutInstance* instance : {&m_Plain, &m_WithBridge, &m_WithTunnel})
+            instance->GetBindings().clear();
+        dtFrameTestLayouts::s_pPlain = nullptr;
+        dtFrameTestLayouts::s_Instances.clear();
+        doDisplayPixelTest::TearDown();
+    }
+    void AddSectionLayoutsPool() override
+    {
+        m_pWorld->AddPool<dtFrameTestLayouts>("SLTCOSECTIONLAYOUTS", sltCoSectionLayouts::E_SECTION_LAYOUTS_TYPE);
+    }
+    // A carriageway on every section, and the raised piece (when given) on section 1 as well.
+    void Fill(sltLayoutInstance& instance, sltLayoutEntryLinear* raised)
+    {
+        for (s32 i = 0; i < (s32)k_FrameSections; ++i)
+        {
+            auto section = std::make_unique<sltLayoutEntryBindingSection>();
+            section->SetSectionIndex(i);
+            std::vector<sltLayoutEntryLinear*> entries{&m_Way};
+            if (raised && i == 1)
+                entries.push_back(raised);
+            for (sltLayoutEntryLinear* entry : entries)
+            {
+                auto piece = std::make_unique<sltLayoutEntryBindingLink>();
+                piece->Bind(nullptr, entry);
+                piece->SetLinkedBinding(section.get());
+                instance.GetBindings().push_back(piece.get());
+                m_vOwned.push_back(std::move(piece));
+            }
+            instance.GetBindings().push_back(section.get());
+            m_vOwned.push_back(std::move(section));
+        }
+    }
+    void PlaceLine(const P3f& a, const P3f& b)
+    {
+        ceEntityPrototype* prototype = m_pWorld->AddPrototype(m_pLinePattern);
+        auto* section = new stPsTransportLine();
+        section->m_vDimension = P2f(40.0f, 10.0f);
+        section->m_vPavementWidth = P2f(0.0f, 0.0f);
+        section->m_bAllowIntersection = true;
+        prototype->AddSection(section);
+        m_pManager->ClearChanges(true);
+        m_pManager->AddPlacedLine(Draw(a, b, prototype));
+        EXPECT_TRUE(m_pManager->UpdateNetwork(false));
+        m_pManager->ClearChanges(false);
+    }
+    // The T: the through road splits into two lines at the junction. The first line gets the
+    // bridge, the second the tunnel; all rebuilt as after a scene load.
+    void BuildCity()
+    {
+        PlaceLine(P3f(-160.f, 0.f, 0.f), P3f(160.f, 0.f, 0.f));
+        PlaceLine(P3f(0.f, 0.f, 0.f), P3f(0.f, 160.f, 0.f));
+        ASSERT_EQ(1u, m_pManager->GetJunctions().size());
+        ASSERT_EQ(3u, m_pTransport->GetLines().size());
+        for (u32 i = 0; i < 3; ++i)
+            m_apLines[i] = static_cast<dtCoTransportLine*>(m_pTransport->GetLines()[i]);
+        dtFrameTestLayouts::s_Instances[m_apLines[0]->GetEntity()] = &m_WithBridge;
+        dtFrameTestLayouts::s_Instances[m_apLines[1]->GetEntity()] = &m_WithTunnel;
+        m_pTransport->OnNotify(E_NOTIFY_SCENE_LOAD_DONE, 0, nullptr);
+        m_pJunction = static_cast<dtCoTransportJunction*>(
+            m_pManager->GetJunctions()[0]->GetEntity()->GetComponentExact(dtCoTransportJunction::E_COMPONENT_TYPE));
+        ASSERT_NE(nullptr, m_pJunction);
+        ASSERT_EQ(m_pDeck, m_pJunction->GetDeckPiece().GetDeckModel());
+        ASSERT_NE(nullptr, m_pJunction->GetJunctionNode());
+        for (dtCoTransportLine* line : m_apLines)
+        {
+            ASSERT_NE(nullptr, line->GetRoadNode());
+            ASSERT_LE(2u, (u32)Active(*line).size());
+            for (const dtRoadSectionSet* set : Active(*line))
+                ASSERT_TRUE(set->GetLodQuad().HasLodData()) << "the carriageway lies on the ground: a tile";
+        }
+        // A section after the first of a layout piece lays that section's objects again.
+        m_uBridges = Count(*m_apLines[0], m_pBridge);
+        m_uTunnels = Count(*m_apLines[1], m_pTunnel);
+        ASSERT_LE(1u, m_uBridges);
+        ASSERT_LE(1u, m_uTunnels);
+        ASSERT_EQ(0u, Count(*m_apLines[2], m_pBridge) + Count(*m_apLines[2], m_pTunnel));
+    }
+    // The section sets that hold pieces; the layout's sections past the line's, and a section
+    // too short for its pieces, are empty.
+    static std::vector<const dtRoadSectionSet*> Active(const dtCoTransportLine& line)
+    {
+        std::vector<const dtRoadSectionSet*> out;
+        for (const dtRoadSectionSet& set : line.GetSectionSets())
+            if (set.GetLodCell() && !set.GetInstances().empty())
+                out.push_back(&set);
+        return out;
+    }
+    static u32 Count(const dtCoTransportLine& line, const dtPsRoadMeshModel* model)
+    {
+        u32 count = 0;
+        for (const dtRoadSectionSet& set : line.GetSectionSets())
+            for (const dtRoadMeshInstance& piece : set.GetInstances())
+                count += piece.GetModel() == model ? 1u : 0u;
+        return count;
+    }
+    // Every section's cell far or near, the junction's cell very far or not (the junction's
+    // cell is also that of the sections around it: only its very-far flag is the junction's).
+    void SetDistances(bool far, bool junctionVeryFar)
+    {
+        for (dtCoTransportLine* line : m_apLines)
+            for (const dtRoadSectionSet* set : Active(*line))
+                set->GetLodCell()->m_bFar = far;
+        m_pJunction->GetLodCell()->m_bVeryFar = junctionVeryFar;
+    }
+    // One frame's submission of the four nodes.
+    void Submit()
+    {
+        m_pTransport->ClearFrame();
+        for (dtCoTransportLine* line : m_apLines)
+            m_pTransport->SubmitVisibleNode(sgNodePtr(line->GetRoadNode()));
+        m_pTransport->SubmitVisibleNode(sgNodePtr(m_pJunction->GetJunctionNode()));
+    }
+    dtRoadBuffer* BufferOf(const dtPsRoadMeshModel* model) const
+    {
+        return m_pTransport->GetRoadBuffer(model->GetKey().m_uIndex);
+    }
+    dtPsRoadMeshModel* WayModel() const
+    {
+        return m_pTransport->FindRoadMeshModel(oxFixedString("r_wy_twolanes_10x40"));
+    }
+    // Looking straight down on the origin over a square of that side.
+    void LookDown(f32 height, f32 side, f32 x = 0.f)
+    {
+        m_Camera.m_Position = P3f(x, 0.f, height);
+        m_Camera.m_Target = P3f(x, 0.f, 0.f);
+        m_Camera.m_Up = P3f(0.f, 1.f, 0.f);
+        m_Camera.m_bOrtho = true;
+        m_Camera.m_fOrthoHeight = side;
+        m_Camera.m_fAspect = 1.f;
+        m_Camera.m_fNear = 1.f;
+        m_Camera.m_fFar = height + 100.f;
+    }
+
+    bool m_bOpen = false;
+    ceEntityPattern* m_pLinePattern = nullptr;
+    dtTransportManager* m_pTransport = nullptr;
+    sltLayoutInstance m_Plain, m_WithBridge, m_WithTunnel;
+    sltLayoutEntryLinear m_Way, m_BridgeEntry, m_TunnelEntry;
+    std::vector<std::unique_ptr<sltLayoutEntryBinding>> m_vOwned;
+    dtPsDeckMeshModel* m_pDeck = nullptr;
+    dtPsRoadMeshModel* m_pBridge = nullptr;
+    dtPsRoadMeshModel* m_pTunnel = nullptr;
+    dtCoTransportLine* m_apLines[3] = {nullptr, nullptr, nullptr};
+    dtCoTransportJunction* m_pJunction = nullptr;
+    u32 m_uBridges = 0;
+    u32 m_uTunnels = 0;
+};
+
+TEST_F(TransportFrame, EachCaseSubmitsWhatThePieceListsGive)
+{
+    if (!m_bGl)
+        return;
+    const u32 sections =
+        (u32)(Active(*m_apLines[0]).size() + Active(*m_apLines[1]).size() + Active(*m_apLines[2]).size());
+    // Each tunnel piece lies on a section of its own.
+    const u32 tunnelSections = m_uTunnels;
+    const u32 ways = sections;
+    const u32 b = m_uBridges, t = m_uTunnels;
+    const u32 cornersAndRibbons =
+        (u32)m_pJunction->GetCornerPieces().size() + (u32)m_pJunction->GetRibbonPieces().size();
+    const struct
+    {
+        const char* m_szName;
+        bool m_bFar, m_bVeryFar, m_bHideTunnels;
+        // Expected: carriageway pieces queued, bridge and tunnel pieces, far quads, junction
+        // pieces queued (any), deck queued.
+        u32 m_uWays, m_uBridges, m_uTunnels, m_uQuads;
+        bool m_bJunctionPieces, m_bDeck;
+    } cases[] = {
+        {"near: every piece, no quad", false, false, false, ways, b, t, 0, cornersAndRibbons > 0, true},
+        // All-ground far sections give only their quad; the bridge and tunnel sections their quad
+        // and their raised piece.
+        {"far: quads and raised pieces", true, false, false, 0, b, t, sections, cornersAndRibbons > 0, true},
+        // With tunnel roads hidden, the tunnel section keeps only its raised piece.
+        {"far, tunnels hidden", true, false, true, 0, b, t, sections - tunnelSections, cornersAndRibbons > 0, true},
+        {"near, tunnels hidden: no quad rule", false, false, true, ways, b, t, 0, cornersAndRibbons > 0, true},
+        // Beyond twice the far distance a junction is its deck alone.
+        {"junction very far", true, true, false, 0, b, t, sections, false, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.m_szName);
+        SetDistances(c.m_bFar, c.m_bVeryFar);
+        m_pTransport->SetHideTunnelRoads(c.m_bHideTunnels);
+        Submit();
+        EXPECT_EQ(3u, m_pTransport->GetVisibleLines().size());
+        EXPECT_EQ(c.m_uWays, (u32)BufferOf(WayModel())->GetSectionPieces().size());
+        EXPECT_EQ(c.m_uBridges, (u32)BufferOf(m_pBridge)->GetSectionPieces().size());
+        EXPECT_EQ(c.m_uTunnels, (u32)BufferOf(m_pTunnel)->GetSectionPieces().size());
+        EXPECT_EQ(c.m_uQuads, (u32)m_pTransport->GetLodManager()->GetFarSections().size());
+        EXPECT_TRUE(m_pTransport->GetLodManager()->GetPreviewFarSections().empty());
+        bool junctionPieces = false;
+        for (const dtJunctionCornerPiece& piece : m_pJunction->GetCornerPieces())
+            junctionPieces = junctionPieces || BufferOf(piece.GetModel())->HasInstances();
+        EXPECT_EQ(c.m_bJunctionPieces, junctionPieces);
+        EXPECT_EQ(c.m_bDeck, m_pTransport->GetDeckBuffer(m_pDeck)->HasInstances());
+        // No piece of this city is a preview.
+        for (u32 i = 0; m_pTransport->GetRoadBuffer(i); ++i)
+            EXPECT_TRUE(m_pTransport->GetRoadBuffer(i)->GetPreviewSectionPieces().empty()) << i;
+    }
+    m_pTransport->SetHideTunnelRoads(false);
+    // The next frame's clear forgets every submission.
+    m_pTransport->ClearFrame();
+    EXPECT_TRUE(m_pTransport->GetVisibleLines().empty());
+    EXPECT_TRUE(m_pTransport->GetLodManager()->GetFarSections().empty());
+    EXPECT_FALSE(BufferOf(WayModel())->HasInstances());
+    EXPECT_FALSE(m_pTransport->GetDeckBuffer(m_pDeck)->HasInstances());
+}
+
+TEST_F(TransportFrame, HiddenNodesAndANaNCameraSubmitNothing)
+{
+    if (!m_bGl)
+        return;
+    SetDistances(false, false);
+    tfRecordingLog log;
+    // A hidden node is passed over.
+    m_pTransport->ClearFrame();
+    m_apLines[0]->GetRoadNode()->SetHidden(true);
+    m_pTransport->SubmitVisibleNode(sgNodePtr(m_apLines[0]->GetRoadNode()));
+    EXPECT_TRUE(m_pTransport->GetVisibleLines().empty());
+    m_apLines[0]->GetRoadNode()->SetHidden(false);
+    // A cell update with a camera position that is not a number: nothing that frame, and one
+    // report however many frames it lasts.
+    dtLodTransportManager* lod = m_pTransport->GetLodManager();
+    lod->UpdateCells(P3f(std::numeric_limits<f32>::quiet_NaN(), 0.f, 10.f));
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        Submit();
+        EXPECT_TRUE(m_pTransport->GetVisibleLines().empty()) << frame;
+        EXPECT_FALSE(BufferOf(WayModel())->HasInstances()) << frame;
+        EXPECT_FALSE(m_pTransport->GetDeckBuffer(m_pDeck)->HasInstances()) << frame;
+    }
+    const std::string report = "dtTransportManager: the camera position is not a number, no road is drawn";
+    EXPECT_EQ(1u, log.Count(oxLogType_ERROR, report));
+    // The cells kept their distances.
+    for (const dtRoadSectionSet* set : Active(*m_apLines[2]))
+        EXPECT_FALSE(set->GetLodCell()->m_bFar);
+    lod->UpdateCells(P3f(0.f, 0.f, 10.f));
+    Submit();
+    EXPECT_EQ(3u, m_pTransport->GetVisibleLines().size());
+    EXPECT_TRUE(BufferOf(WayModel())->HasInstances());
+}
+
+TEST_F(TransportFrame, EachPassDrawsOnlyItsBuffers)
+{
+    if (!m_bGl)
+        return;
+    SetDistances(false, false);
+    Submit();
+    sgRenderContext context;
+    // Draws per pass: pass 0 every buffer with pieces; pass 1 nothing without preview pieces;
+    // pass 4 only the bridge and tunnel buffers; pass 5 only the bridge's.
+    const auto draws = [&](u32 pass) {
+        tfD3D11ClearCallLog();
+        m_pTransport->Render(context, pass);
+        return dtTestCalls("DrawIndexed").size() + dtTestCalls("DrawIndexedInstanced").size();
+    };
+    EXPECT_LT(0u, draws(dtERoadPass_MAIN));
+    EXPECT_EQ(0u, draws(dtERoadPass_PREVIEW)) << "a city without preview pieces";
+    EXPECT_EQ(0u, draws(dtERoadPass_PREVIEW_OPAQUE));
+    EXPECT_EQ(2u, draws(dtERoadPass_SHADOW)) << "the bridge and the tunnel piece";
+    EXPECT_EQ(1u, draws(dtERoadPass_REFLECTION)) << "the bridge piece";
+    m_pTransport->EndFrame();
+    EXPECT_EQ(0u, draws(dtERoadPass_MAIN)) << "the frame's end forgets its pieces";
+}
+
+TEST_F(TransportFrame, AForcedPreviewTagMovesTheLinesSectionsButNotTheJunction)
+{
+    if (!m_bGl)
+        return;
+    SetDistances(false, false);
+    ctTag* tag = m_pTags->DeclareTag("FrameForcedPreview");
+    ASSERT_NE(nullptr, tag);
+    ASSERT_TRUE(m_pTransport->SetForcedPreviewTag("FrameForcedPreview"));
+    auto* layouts = dynamic_cast<sltCoLayouts*>(m_apLines[2]->GetEntity()->GetComponent(18));
+    ASSERT_NE(nullptr, layouts);
+    ctTagContainer tags;
+    tags.AddTag(tag);
+    layouts->SetTags(tags, false, true);
+    EXPECT_TRUE(m_pTransport->IsForcedPreviewTagged(m_apLines[2]));
+    EXPECT_FALSE(m_pTransport->IsForcedPreviewTagged(m_apLines[0]));
+    EXPECT_FALSE(m_pTransport->IsForcedPreviewTagged(m_pJunction)) << "the junction's entity has no layouts";
+    Submit();
+    const u32 tagged = (u32)Active(*m_apLines[2]).size();
+    const u32 others = (u32)(Active(*m_apLines[0]).size() + Active(*m_apLines[1]).size());
+    EXPECT_EQ(tagged, (u32)BufferOf(WayModel())->GetPreviewSectionPieces().size());
+    EXPECT_EQ(others, (u32)BufferOf(WayModel())->GetSectionPieces().size());
+    // The preview pass draws the tagged line's carriageways alone: the junction's deck follows
+    // the network's preview list only, which does not hold it.
+    sgRenderContext context;
+    tfD3D11ClearCallLog();
+    m_pTransport->Render(context, dtERoadPass_PREVIEW);
+    EXPECT_EQ(1u, dtTestCalls("DrawIndexed").size() + dtTestCalls("DrawIndexedInstanced").size());
+    // Without the tag set on the manager nothing is forced.
+    EXPECT_FALSE(m_pTransport->SetForcedPreviewTag(nullptr));
+    Submit();
+    EXPECT_TRUE(BufferOf(WayModel())->GetPreviewSectionPieces().empty());
+    m_pTransport->EndFrame();
+}
+
+TEST_F(TransportFrame, FromAboveTheArmsAreRoadAndFromAfarTheirQuads)
+{
+    if (!m_bGl)
+        return;
+    cglTimeDesc time;
+    const f32 side = 128.f;
+    const auto over = [&](f32 x, f32 y) -> const std::string& {
+        const u32 column = (u32)((x / side + 0.5f) * k_FramePictureSize);
+        const u32 row = (u32)((0.5f - y / side) * k_FramePictureSize);
+        return m_Rows[row][column];
+    };
+    m_pTransport->SetSummary(true);
+    const auto wayDraws = [&]() {
+        const auto found = m_pTransport->GetSummaryCounts().find(oxString("r_wy_twolanes_10x40"));
+        return found == m_pTransport->GetSummaryCounts().end() ? 0u : found->second;
+    };
+    // Near: the carriageway's colour on every arm's axis, the stone deck's at the centre.
+    LookDown(50.f, side);
+    m_pDisplay->OnFrame(time);
+    m_pDisplay->OnFrame(time);
+    ASSERT_TRUE(ThroughPng("transport_frame_near.png"));
+    ASSERT_EQ(k_FramePictureSize, m_Rows.size());
+    const std::string road = Text(102, 102, 115, 255);
+    const std::string clear = over(-60.f, 60.f);
+    EXPECT_NE(road, clear);
+    for (const P2f& p : {P2f(-40.f, 0.5f), P2f(40.f, 0.5f), P2f(0.5f, 40.f)})
+        EXPECT_EQ(road, over(p.x, p.y)) << p.x << ", " << p.y;
+    EXPECT_EQ(Text(128, 128, 128, 255), over(0.5f, 0.5f)) << "the deck at the centre";
+    const u32 nearDraws = wayDraws();
+    EXPECT_LT(0u, nearDraws);
+    // 2500 above: every section is beyond the far distance and drawn as its quad; no carriageway
+    // piece is drawn, and the arms are still not the clear colour.
+    // The cells follow the camera the frame after it moved.
+    LookDown(2500.f, side);
+    m_pDisplay->OnFrame(time);
+    const u32 settled = wayDraws();
+    EXPECT_LE(nearDraws, settled);
+    m_pDisplay->OnFrame(time);
+    ASSERT_TRUE(ThroughPng("transport_frame_far.png"));
+    EXPECT_EQ(settled, wayDraws()) << "no carriageway piece drawn from afar";
+    for (const P2f& p : {P2f(-40.f, 0.5f), P2f(40.f, 0.5f), P2f(0.5f, 40.f)})
+        EXPECT_NE(clear, over(p.x, p.y)) << p.x << ", " << p.y;
+    EXPECT_EQ(clear, over(-60.f, 60.f));
+    m_pTransport->SetSummary(false);
+}
+
+// The pick table on the same city, with the debug boxes it leaves.
+class TransportPick : public TransportFrame
+{
+protected:
+    // The pick segment from (x, y, 100) to that point plus the direction (by default straight
+    // down to 100 below the ground).
+    std::vector<sgPickHit> Cast(const sgNodePtr& node, f32 x, f32 y, const P3f& direction = P3f(0.f, 0.f, -200.f))
+    {
+        sgPickRequest request;
+        request.m_Origin = P3f(x, y, 100.f);
+        request.m_Direction = direction;
+        oxVector<sgPickHit> hits;
+        sgPickParam pick;
+        pick.m_pRequest = &request;
+        pick.m_pHits = &hits;
+        m_pTransport->Pick(node, &pick);
+        return std::vector<sgPickHit>(hits.begin(), hits.end());
+    }
+    // The draws of one pass of the submitted frame.
+    size_t Draws(u32 pass)
+    {
+        sgRenderContext context;
+        tfD3D11ClearCallLog();
+        m_pTransport->Render(context, pass);
+        return dtTestCalls("DrawIndexed").size() + dtTestCalls("Draw").size() +
+               dtTestCalls("DrawIndexedInstanced").size();
+    }
+    static void SetBoundings(bool on)
+    {
+        if (ggRenderFlags* flags = ggGetRenderFlags())
+            flags->Set(ggERenderFlag_DebugRoadBoundings, on);
+    }
+    // The index of the line's section whose box holds the point's ground position; -1 for none.
+    static s32 SectionAt(const dtCoTransportLine& line, const P3f& point)
+    {
+        for (u32 i = 0; i < line.GetSectionSetCount(); ++i)
+        {
+            mmAABB box;
+            box.Reset();
+            if (line.GetSectionSets()[i].ComputeBounds(box) && box.p0.x <= point.x && point.x <= box.p1.x &&
+                box.p0.y <= point.y && point.y <= box.p1.y)
+                return (s32)i;
+        }
+        return -1;
+    }
+};
+
+TEST_F(TransportPick, RaysFindTheJunctionTheLineAndItsSection)
+{
+    if (!m_bGl)
+        return;
+    const sgNodePtr junction(m_pJunction->GetJunctionNode());
+    // Down onto an arm: the line that holds that point, at a section whose box holds the hit.
+    const struct
+    {
+        f32 m_fX, m_fY;
+    } arms[] = {{-100.f, 0.5f}, {100.f, 0.5f}, {0.5f, 100.f}};
+    for (const auto& arm : arms)
+    {
+        SCOPED_TRACE(std::to_string(arm.m_fX) + ", " + std::to_string(arm.m_fY));
+        u32 hitLines = 0;
+        for (dtCoTransportLine* line : m_apLines)
+        {
+            const sgNodePtr node(line->GetRoadNode());
+            const std::vector<sgPickHit> hits = Cast(node, arm.m_fX, arm.m_fY);
+            if (hits.empty())
+                continue;
+            ++hitLines;
+            EXPECT_EQ(node, hits[0].m_pNode);
+            EXPECT_NEAR(arm.m_fX, hits[0].m_Point.x, 0.01f);
+            EXPECT_NEAR(arm.m_fY, hits[0].m_Point.y, 0.01f);
+            EXPECT_LE(0, SectionAt(*line, hits[0].m_Point));
+            EXPECT_TRUE(m_pTransport->HasDebugBox());
+        }
+        EXPECT_EQ(1u, hitLines) << "one line lies under the ray";
+        EXPECT_TRUE(Cast(junction, arm.m_fX, arm.m_fY).empty()) << "the junction is not under an arm";
+    }
+    // Down onto the deck: the junction.
+    const std::vector<sgPickHit> deck = Cast(junction, 0.5f, 0.5f);
+    ASSERT_FALSE(deck.empty());
+    EXPECT_EQ(junction, deck[0].m_pNode);
+    // A ray without a direction, or with one that is not a number, is refused.
+    for (const P3f& direction : {P3f(0.f, 0.f, 0.f), P3f(std::numeric_limits<f32>::quiet_NaN(), 0.f, -200.f)})
+    {
+        EXPECT_TRUE(Cast(junction, 0.5f, 0.5f, direction).empty());
+        for (dtCoTransportLine* line : m_apLines)
+            EXPECT_TRUE(Cast(sgNodePtr(line->GetRoadNode()), -100.f, 0.5f, direction).empty());
+    }
+    // A hidden node is passed over.
+    m_apLines[0]->GetRoadNode()->SetHidden(true);
+    for (const auto& arm : arms)
+        EXPECT_TRUE(Cast(sgNodePtr(m_apLines[0]->GetRoadNode()), arm.m_fX, arm.m_fY).empty());
+    m_apLines[0]->GetRoadNode()->SetHidden(false);
+}
+
+TEST_F(TransportPick, DebugBoxesDrawInTheMainPassOnlyAndThePickedBoxOnlyAfterAHit)
+{
+    if (!m_bGl)
+        return;
+    SetDistances(false, false);
+    Submit();
+    const u32 passes[] = {dtERoadPass_MAIN, dtERoadPass_PREVIEW, dtERoadPass_SHADOW, dtERoadPass_REFLECTION};
+    std::map<u32, size_t> plain;
+    for (u32 pass : passes)
+        plain[pass] = Draws(pass);
+    // One box per visible line and one per section of each.
+    size_t boxes = 0;
+    for (dtCoTransportLine* line : m_apLines)
+        boxes += 1 + Active(*line).size();
+    SetBoundings(true);
+    for (u32 pass : passes)
+        EXPECT_EQ(plain[pass] + (pass == dtERoadPass_MAIN ? boxes : 0u), Draws(pass)) << pass;
+    // A ray that misses every line's box: no hit, no debug box.
+    for (dtCoTransportLine* line : m_apLines)
+        EXPECT_TRUE(Cast(sgNodePtr(line->GetRoadNode()), 500.f, 500.f).empty());
+    EXPECT_FALSE(m_pTransport->HasDebugBox());
+    EXPECT_EQ(plain[dtERoadPass_MAIN] + boxes, Draws(dtERoadPass_MAIN));
+    // A junction hit leaves the debug box alone.
+    EXPECT_FALSE(Cast(sgNodePtr(m_pJunction->GetJunctionNode()), 0.5f, 0.5f).empty());
+    EXPECT_FALSE(m_pTransport->HasDebugBox());
+    // A line hit: its box and the picked point's box join the main pass.
+    dtCoTransportLine* picked = nullptr;
+    for (dtCoTransportLine* line : m_apLines)
+        if (!picked && !Cast(sgNodePtr(line->GetRoadNode()), -100.f, 0.5f).empty())
+            picked = line;
+    ASSERT_NE(nullptr, picked);
+    ASSERT_TRUE(m_pTransport->HasDebugBox());
+    EXPECT_EQ(plain[dtERoadPass_MAIN] + boxes + 2, Draws(dtERoadPass_MAIN));
+    // A later miss of another line leaves the box as it was.
+    EXPECT_TRUE(Cast(sgNodePtr(m_apLines[picked == m_apLines[1] ? 2 : 1]->GetRoadNode()), 500.f, 500.f).empty());
+    EXPECT_TRUE(m_pTransport->HasDebugBox());
+    EXPECT_EQ(plain[dtERoadPass_MAIN] + boxes + 2, Draws(dtERoadPass_MAIN));
+    EXPECT_EQ(plain[dtERoadPass_SHADOW], Draws(dtERoadPass_SHADOW));
+    SetBoundings(false);
+    EXPECT_EQ(plain[dtERoadPass_MAIN], Draws(dtERoadPass_MAIN));
+}
+} // namespace
