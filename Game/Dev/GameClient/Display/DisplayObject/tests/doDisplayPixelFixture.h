@@ -120,6 +120,27 @@ protected:
         return fits;
     }
 
+    // An orthographic camera looking straight down on (x, 0) over a square of that side.
+    void LookDown(f32 height, f32 side, f32 x = 0.f)
+    {
+        m_Camera.m_Position = P3f(x, 0.f, height);
+        m_Camera.m_Target = P3f(x, 0.f, 0.f);
+        m_Camera.m_Up = P3f(0.f, 1.f, 0.f);
+        m_Camera.m_bOrtho = true;
+        m_Camera.m_fOrthoHeight = side;
+        m_Camera.m_fAspect = 1.f;
+        m_Camera.m_fNear = 1.f;
+        m_Camera.m_fFar = height + 100.f;
+    }
+    // The pixel of the last present over the world point (x, y) of a square of that side centred
+    // on the origin, seen by LookDown.
+    const std::string& PixelOver(f32 x, f32 y, f32 side) const
+    {
+        const u32 column = (u32)((x / side + 0.5f) * m_uWidth);
+        const u32 row = (u32)((0.5f - y / side) * m_uHeight);
+        return m_Rows[row][column];
+    }
+
     dbJournal m_Journal;
     std::unique_ptr<cmRegistrySet> m_pRegistry;
     dbTestDisplay* m_pDisplay = nullptr;

@@ -141,25 +141,6 @@ protected:
         FreeImage_Unload(loaded);
         return m_Rows == presented;
     }
-    // Looking straight down on the origin over a square of that side.
-    void LookDown(f32 height, f32 side)
-    {
-        m_Camera.m_Position = P3f(0.f, 0.f, height);
-        m_Camera.m_Target = P3f(0.f, 0.f, 0.f);
-        m_Camera.m_Up = P3f(0.f, 1.f, 0.f);
-        m_Camera.m_bOrtho = true;
-        m_Camera.m_fOrthoHeight = side;
-        m_Camera.m_fAspect = 1.f;
-        m_Camera.m_fNear = 1.f;
-        m_Camera.m_fFar = height + 100.f;
-    }
-    // The pixel over the world point (x, y) of a square of that side centred on the origin.
-    const std::string& Over(f32 x, f32 y, f32 side) const
-    {
-        const u32 column = (u32)((x / side + 0.5f) * k_LinePictureSize);
-        const u32 row = (u32)((0.5f - y / side) * k_LinePictureSize);
-        return m_Rows[row][column];
-    }
 
     bool m_bOpen = false;
     ceEntityPattern* m_pLinePattern = nullptr;
@@ -191,18 +172,18 @@ TEST_F(TransportLinePixels, TheCarriagewayIsDrawnUnderTheAxisAndNothingBesideIt)
     ASSERT_EQ(k_LinePictureSize, m_Rows.size());
     // The road effect's carriageway colour, and the frame's clear colour.
     const std::string road = Text(102, 102, 115, 255);
-    const std::string clear = Over(-60.f, 60.f, side);
+    const std::string clear = PixelOver(-60.f, 60.f, side);
     EXPECT_NE(road, clear);
     for (f32 x : {-55.f, -20.f, 0.5f, 20.f, 55.f})
     {
-        EXPECT_EQ(road, Over(x, 0.5f, side)) << "on the axis at " << x;
-        EXPECT_EQ(road, Over(x, -3.f, side)) << "within the carriageway at " << x;
-        EXPECT_EQ(clear, Over(x, 20.f, side)) << "20 m off the axis at " << x;
-        EXPECT_EQ(clear, Over(x, -20.f, side)) << "20 m off the axis at " << x;
+        EXPECT_EQ(road, PixelOver(x, 0.5f, side)) << "on the axis at " << x;
+        EXPECT_EQ(road, PixelOver(x, -3.f, side)) << "within the carriageway at " << x;
+        EXPECT_EQ(clear, PixelOver(x, 20.f, side)) << "20 m off the axis at " << x;
+        EXPECT_EQ(clear, PixelOver(x, -20.f, side)) << "20 m off the axis at " << x;
     }
     // Beyond the line's ends.
-    EXPECT_EQ(clear, Over(-63.f, 0.5f, side));
-    EXPECT_EQ(clear, Over(63.f, 0.5f, side));
+    EXPECT_EQ(clear, PixelOver(-63.f, 0.5f, side));
+    EXPECT_EQ(clear, PixelOver(63.f, 0.5f, side));
 }
 
 TEST_F(TransportLinePixels, FromAfarTheLineIsItsFarQuadsAndNoPiece)
@@ -226,7 +207,7 @@ TEST_F(TransportLinePixels, FromAfarTheLineIsItsFarQuadsAndNoPiece)
     LookDown(50.f, side);
     m_pDisplay->OnFrame(time);
     m_pDisplay->OnFrame(time);
-    const std::string road = Over(0.5f, 0.5f, side);
+    const std::string road = PixelOver(0.5f, 0.5f, side);
     const u32 near = pieceDraws();
     EXPECT_GT(near, 0u) << "near, the pieces are drawn";
 
@@ -240,10 +221,10 @@ TEST_F(TransportLinePixels, FromAfarTheLineIsItsFarQuadsAndNoPiece)
     m_pDisplay->OnFrame(time);
     ASSERT_TRUE(RoundTripPng("transport_line_far.png"));
     EXPECT_EQ(settled, pieceDraws()) << "no piece is drawn from afar";
-    const std::string clear = Over(-60.f, 60.f, side);
+    const std::string clear = PixelOver(-60.f, 60.f, side);
     for (f32 x : {-50.f, 0.5f, 50.f})
     {
-        EXPECT_EQ(road, Over(x, 0.5f, side)) << "the far quad shows the carriageway at " << x;
-        EXPECT_EQ(clear, Over(x, 20.f, side)) << "20 m off the axis at " << x;
+        EXPECT_EQ(road, PixelOver(x, 0.5f, side)) << "the far quad shows the carriageway at " << x;
+        EXPECT_EQ(clear, PixelOver(x, 20.f, side)) << "20 m off the axis at " << x;
     }
 }

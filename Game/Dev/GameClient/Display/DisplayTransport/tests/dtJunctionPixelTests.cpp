@@ -117,25 +117,6 @@ protected:
         EXPECT_TRUE(m_pManager->UpdateNetwork(false));
         m_pManager->ClearChanges(false);
     }
-    // Looking straight down on the origin over a square of that side.
-    void LookDown(f32 height, f32 side)
-    {
-        m_Camera.m_Position = P3f(0.f, 0.f, height);
-        m_Camera.m_Target = P3f(0.f, 0.f, 0.f);
-        m_Camera.m_Up = P3f(0.f, 1.f, 0.f);
-        m_Camera.m_bOrtho = true;
-        m_Camera.m_fOrthoHeight = side;
-        m_Camera.m_fAspect = 1.f;
-        m_Camera.m_fNear = 1.f;
-        m_Camera.m_fFar = height + 100.f;
-    }
-    // The pixel over the world point (x, y) of a square of that side centred on the origin.
-    const std::string& Over(f32 x, f32 y, f32 side) const
-    {
-        const u32 column = (u32)((x / side + 0.5f) * k_JunctionPictureSize);
-        const u32 row = (u32)((0.5f - y / side) * k_JunctionPictureSize);
-        return m_Rows[row][column];
-    }
 
     bool m_bOpen = false;
     ceEntityPattern* m_pLinePattern = nullptr;
@@ -173,12 +154,12 @@ TEST_F(TransportJunctionPixels, TheDeckFillsTheCentreBetweenTheThreeCarriageways
     ASSERT_TRUE(ThroughPng("transport_junction_top.png"));
     ASSERT_EQ(k_JunctionPictureSize, m_Rows.size());
     const std::string road = Text(102, 102, 115, 255);
-    const std::string clear = Over(-60.f, 60.f, side);
-    const std::string deck = Over(0.5f, 0.5f, side);
+    const std::string clear = PixelOver(-60.f, 60.f, side);
+    const std::string deck = PixelOver(0.5f, 0.5f, side);
     // The stone deck's grey at the centre, and within the mouths of the three arms.
     EXPECT_EQ(Text(128, 128, 128, 255), deck) << "the centre is the deck's";
     for (const P2f& p : {P2f(-4.f, 0.5f), P2f(4.f, 0.5f), P2f(0.5f, 4.f)})
-        EXPECT_EQ(deck, Over(p.x, p.y, side)) << p.x << ", " << p.y;
+        EXPECT_EQ(deck, PixelOver(p.x, p.y, side)) << p.x << ", " << p.y;
     // Along each arm's axis from the centre outward: the deck, then the carriageway, and never
     // the clear colour between them.
     for (const P2f& dir : {P2f(1, 0), P2f(-1, 0), P2f(0, 1)})
@@ -187,7 +168,7 @@ TEST_F(TransportJunctionPixels, TheDeckFillsTheCentreBetweenTheThreeCarriageways
         for (f32 d = 0.5f; d < 50.f; d += 0.5f)
         {
             const std::string& at =
-                Over(dir.x * d + (dir.x == 0 ? 0.5f : 0.f), dir.y * d + (dir.y == 0 ? 0.5f : 0.f), side);
+                PixelOver(dir.x * d + (dir.x == 0 ? 0.5f : 0.f), dir.y * d + (dir.y == 0 ? 0.5f : 0.f), side);
             EXPECT_NE(clear, at) << "a hole at " << d << " along (" << dir.x << ", " << dir.y << ")";
             reachedRoad = reachedRoad || at == road;
             if (reachedRoad)
@@ -198,5 +179,5 @@ TEST_F(TransportJunctionPixels, TheDeckFillsTheCentreBetweenTheThreeCarriageways
         EXPECT_TRUE(reachedRoad) << "(" << dir.x << ", " << dir.y << ")";
     }
     // Nothing south of the through road.
-    EXPECT_EQ(clear, Over(0.5f, -20.f, side));
+    EXPECT_EQ(clear, PixelOver(0.5f, -20.f, side));
 }

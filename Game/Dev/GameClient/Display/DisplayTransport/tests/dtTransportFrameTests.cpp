@@ -242,18 +242,6 @@ protected:
     {
         return m_pTransport->FindRoadMeshModel(oxFixedString("r_wy_twolanes_10x40"));
     }
-    // Looking straight down on the origin over a square of that side.
-    void LookDown(f32 height, f32 side, f32 x = 0.f)
-    {
-        m_Camera.m_Position = P3f(x, 0.f, height);
-        m_Camera.m_Target = P3f(x, 0.f, 0.f);
-        m_Camera.m_Up = P3f(0.f, 1.f, 0.f);
-        m_Camera.m_bOrtho = true;
-        m_Camera.m_fOrthoHeight = side;
-        m_Camera.m_fAspect = 1.f;
-        m_Camera.m_fNear = 1.f;
-        m_Camera.m_fFar = height + 100.f;
-    }
 
     bool m_bOpen = false;
     ceEntityPattern* m_pLinePattern = nullptr;
@@ -428,11 +416,7 @@ TEST_F(TransportFrame, FromAboveTheArmsAreRoadAndFromAfarTheirQuads)
         return;
     cglTimeDesc time;
     const f32 side = 128.f;
-    const auto over = [&](f32 x, f32 y) -> const std::string& {
-        const u32 column = (u32)((x / side + 0.5f) * k_FramePictureSize);
-        const u32 row = (u32)((0.5f - y / side) * k_FramePictureSize);
-        return m_Rows[row][column];
-    };
+    const auto over = [&](f32 x, f32 y) -> const std::string& { return PixelOver(x, y, side); };
     m_pTransport->SetSummary(true);
     const auto wayDraws = [&]() {
         const auto found = m_pTransport->GetSummaryCounts().find(oxString("r_wy_twolanes_10x40"));
