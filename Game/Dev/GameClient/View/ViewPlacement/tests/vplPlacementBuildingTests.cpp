@@ -117,11 +117,15 @@ struct BuildingPlacement : ::testing::Test
     // The cursor pass and the validation for a ray straight down on (x, y).
     bool Move(f32 x, f32 y)
     {
-        // Only this pass's feedbacks stay (the opening's own pass raised some).
-        oxVector<scnFeedback*> old;
-        manager->GetFeedbacks(old);
-        for (scnFeedback* feedback : old)
-            manager->RemoveFeedback(feedback);
+        // Only this pass's feedbacks stay (the opening's own pass raised some); a removed
+        // feedback the manager owned comes back to the caller, which deletes it.
+        const oxVector<vplPlacementFeedback> old = manager->GetFeedbackRecords();
+        for (const vplPlacementFeedback& record : old)
+        {
+            manager->RemoveFeedback(record.m_pFeedback);
+            if (record.m_bOwned)
+                feedbacks.DeleteFeedback(record.m_pFeedback);
+        }
         State().m_Ray.m_Origin = P3f(x, y, 100.f);
         State().m_Ray.m_Direction = P3f(0.f, 0.f, -1.f);
         const bool moved = tool->UpdateFromRay(&State());
