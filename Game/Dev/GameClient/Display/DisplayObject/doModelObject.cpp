@@ -2,6 +2,7 @@
 
 #include "cbGlobalSettings.h"
 #include "dbDisplayLinks.h"
+#include "dbHighlightDesc.h"
 #include "doObjectDesc.h"
 #include "dsNodeUserData.h"
 #include "ggFundament.h"
@@ -12,6 +13,7 @@
 #include "ggTree.h"
 #include "oxMem.h"
 #include "sgMesh.h"
+#include "sltLayoutEntryCarpetPattern.h"
 #include "dsSceneUtils.h"
 #include "sgGraphic.h"
 
@@ -235,4 +237,43 @@ bool doSurface::Setup(const doObjectDesc& desc)
     m_ptrNode = sgNodePtr(surface.Get());
     Place(m_ptrNode, desc.m_oTransform);
     return result;
+}
+
+namespace
+{
+ggSurface* SurfaceNodeOf(const sgNodePtr& node)
+{
+    return node && node->IsClassCompatible(ggEClassID_SURFACE) ? static_cast<ggSurface*>(node.Get()) : nullptr;
+}
+} // namespace
+
+void doSurface::BuildFromPolygon(const oxVector<P3f>& points, u32 tesselationType, u32 tilingType, u32 axis)
+{
+    if (ggSurface* surface = SurfaceNodeOf(m_ptrNode))
+        surface->BuildFromPoints(points, tesselationType, tilingType, axis);
+}
+
+void doSurface::BuildFromTriangles(const oxVector<P3f>& points, const oxVector<u16>& indices, u32 value, u32 tilingType,
+                                   u32 axis)
+{
+    if (ggSurface* surface = SurfaceNodeOf(m_ptrNode))
+        surface->BuildFromMesh(points, indices, value, tilingType, axis);
+}
+
+void doSurface::SetMaterial(const sltLayoutEntryCarpetPattern& entry)
+{
+    ggSurface* surface = SurfaceNodeOf(m_ptrNode);
+    if (!surface)
+        return;
+    const P2f distances = entry.GetDetailLodDistanceNearFar(), tilings = entry.GetDetailLodTilingNearFar();
+    const f32 radians = entry.GetTextureRotation() * (3.14159265358979f / 180.0f);
+    surface->SetMaterial(entry.GetDiffuseTexture(), entry.GetDetailTexture(), P4f(distances.x, distances.y, 0, 0),
+                         P4f(tilings.x, tilings.y, 0, 0), entry.GetTextureOffset(), radians, entry.GetTextureScale(),
+                         entry.GetNormalMapIntensity());
+}
+
+void doSurface::SetHighlight(const dbHighlightDesc& highlight)
+{
+    if (ggSurface* surface = SurfaceNodeOf(m_ptrNode))
+        surface->SetHighlighted(highlight.m_bEnabled);
 }

@@ -3,8 +3,11 @@
 // when its Setup asks for it, placed by the description's transform.
 #include "doObject.h"
 #include "mmTransform.h"
+#include "oxVector.h"
 
+class dbHighlightDesc;
 class sltLayoutEntryBinding;
+class sltLayoutEntryCarpetPattern;
 
 class doModelObject : public doObject
 {
@@ -85,10 +88,23 @@ private:
     mmTransform m_oTransform;
 };
 // A terrain surface: its surface node is made at setup and filled by the surface display.
+// One ground surface: its node is a surface node made by Setup; the calls below forward the
+// surface display's geometry, the carpet pattern's material and the highlight to it.
 class doSurface : public doNodeObject
 {
 public:
     bool Setup(const doObjectDesc& desc) override;
+
+    // An outline with its tessellation type, tiling type and texture axis.
+    void BuildFromPolygon(const oxVector<P3f>& points, u32 tesselationType, u32 tilingType, u32 axis);
+    // A ready triangulation (three 16-bit indices a triangle) with a kind value, tiling type and
+    // texture axis.
+    void BuildFromTriangles(const oxVector<P3f>& points, const oxVector<u16>& indices, u32 value, u32 tilingType,
+                            u32 axis);
+    // The entry's textures, detail distances and tilings, offset, rotation (radians about the
+    // vertical axis), scale and normal-map intensity.
+    void SetMaterial(const sltLayoutEntryCarpetPattern& entry);
+    void SetHighlight(const dbHighlightDesc& highlight);
 };
 class doCity : public doModelObject
 {};

@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "ceEntity.h"
+#include "dbHighlightDesc.h"
 #include "dsSceneManager.h"
+#include "dsfCarpetGenerator.h"
 #include "dsfSurfaceObjectList.h"
 #include "doModelObject.h"
 #include "ggNodeKinds.h"
@@ -24,7 +26,9 @@ gsSceneGrid* SurfaceGameGrid()
 
 dsfCoSurfaceDisplay::dsfCoSurfaceDisplay() : dsfCoSurfaceDisplay("DSFCOSURFACEDISPLAY") {}
 
-dsfCoSurfaceDisplay::dsfCoSurfaceDisplay(const char* poolName) : m_pObjects(std::make_unique<dsfSurfaceObjectList>())
+dsfCoSurfaceDisplay::dsfCoSurfaceDisplay(const char* poolName)
+    : m_pObjects(std::make_unique<dsfSurfaceObjectList>())
+    , m_pCarpets(std::make_unique<dsfCarpetGenerator>())
 {
     BindPool(poolName);
 }
@@ -90,6 +94,8 @@ void dsfCoSurfaceDisplay::CreateNode()
     static const oxVector<ssfSurfacePart*> s_NoParts;
     const oxVector<ssfSurfacePart*>& parts = surface ? surface->GetParts() : s_NoParts;
     m_pObjects->Build(parts, reference.z);
+    m_pCarpets->Clear();
+    m_pCarpets->Generate(position->GetSurfaces());
 
     mmAABB box;
     for (ssfSurfacePart* part : parts)
@@ -106,9 +112,11 @@ void dsfCoSurfaceDisplay::CreateNode()
     }
     if (box.IsEmpty())
         return;
-    for (u32 i = 0; i < m_pObjects->GetCount(); ++i)
+    const u32 partObjects = m_pObjects->GetCount();
+    for (u32 i = 0; i < partObjects + m_pCarpets->GetCount(); ++i)
     {
-        const sgNodePtr node = m_pObjects->GetObject(i) ? m_pObjects->GetObject(i)->GetNodePtr() : sgNodePtr();
+        const doSurface* object = i < partObjects ? m_pObjects->GetObject(i) : m_pCarpets->GetObject(i - partObjects);
+        const sgNodePtr node = object ? object->GetNodePtr() : sgNodePtr();
         if (!node)
             continue;
         node->SetUserData(&m_OwnerRecord);
@@ -137,6 +145,17 @@ void dsfCoSurfaceDisplay::DestroyNode()
         m_spNode = nullptr;
     }
     m_pObjects->Clear();
+    m_pCarpets->Clear();
+}
+
+void dsfCoSurfaceDisplay::SetHighlight(const dbHighlightDesc& highlight)
+{
+    for (u32 i = 0; i < m_pObjects->GetCount(); ++i)
+        if (doSurface* object = m_pObjects->GetObject(i))
+            object->SetHighlight(highlight);
+    for (u32 i = 0; i < m_pCarpets->GetCount(); ++i)
+        if (doSurface* object = m_pCarpets->GetObject(i))
+            object->SetHighlight(highlight);
 }
 
 dsfCoBuildingMapDisplay::dsfCoBuildingMapDisplay() : dsfCoSurfaceDisplay("DSFCOBUILDINGMAPDISPLAY") {}

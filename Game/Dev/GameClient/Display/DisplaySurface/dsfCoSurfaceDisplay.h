@@ -9,6 +9,8 @@
 #include "dbCoBaseDisplay.h"
 #include "dsNodeUserData.h"
 
+class dbHighlightDesc;
+class dsfCarpetGenerator;
 class dsfSurfaceObjectList;
 
 class dsfCoSurfaceDisplay : public dbCoBaseDisplay
@@ -40,7 +42,11 @@ public:
     // Out of the game scene, the node let go and the surface objects handed back.
     void DestroyNode() override;
 
+    // The highlight to every surface object and carpet, in index order.
+    void SetHighlight(const dbHighlightDesc& highlight);
+
     const dsfSurfaceObjectList& GetSurfaceObjects() const { return *m_pObjects; }
+    const dsfCarpetGenerator& GetCarpets() const { return *m_pCarpets; }
     const dsNodeUserData& GetOwnerRecord() const { return m_OwnerRecord; }
     bool IsInScene() const { return m_bInScene; }
 
@@ -53,6 +59,7 @@ private:
 
     dsNodeUserData m_OwnerRecord;
     std::unique_ptr<dsfSurfaceObjectList> m_pObjects;
+    std::unique_ptr<dsfCarpetGenerator> m_pCarpets;
     bool m_bInScene = false;
 };
 

@@ -180,6 +180,19 @@ void dsfSurfaceManager::AddExtraSurface(ssfSurface* surface)
         m_vpExtraSurfaces.push_back(surface);
 }
 
+void dsfSurfaceManager::RegisterOperation(ssfSurfaceOperation* operation)
+{
+    if (operation && std::find(m_vpOperations.begin(), m_vpOperations.end(), operation) == m_vpOperations.end())
+        m_vpOperations.push_back(operation);
+}
+
+void dsfSurfaceManager::UnregisterOperation(ssfSurfaceOperation* operation)
+{
+    auto found = std::find(m_vpOperations.begin(), m_vpOperations.end(), operation);
+    if (found != m_vpOperations.end())
+        m_vpOperations.erase(found);
+}
+
 void dsfSurfaceManager::RemoveExtraSurface(ssfSurface* surface)
 {
     auto found = std::find(m_vpExtraSurfaces.begin(), m_vpExtraSurfaces.end(), surface);
@@ -253,6 +266,22 @@ void dsfSurfaceManager::DrawOutlines(const LineFn& line)
     for (ssfSurface* surface : m_vpExtraSurfaces)
         if (surface)
             OutlineSurface(*surface, line);
+    // A registered operation is reached through a listed display's surface position, so that one
+    // its entity has let go since is never read.
+    if (m_vpOperations.empty())
+        return;
+    for (dsfCoSurfaceDisplay* display : m_vpSurfaceDisplays)
+    {
+        ceEntity* entity = IsSurfaceDisplay(display) ? display->GetEntity() : nullptr;
+        auto* position =
+            entity ? static_cast<ssfCoSurfacePosition*>(entity->GetComponent(ssfCoSurfacePosition::E_COMPONENT_TYPE))
+                   : nullptr;
+        if (!position)
+            continue;
+        for (ssfSurfaceOperation* operation : position->GetSurfaces())
+            if (operation && std::find(m_vpOperations.begin(), m_vpOperations.end(), operation) != m_vpOperations.end())
+                OutlineSurface(*operation, line);
+    }
 }
 
 void dsfSurfaceManager::RenderOverlays(dispContext&)

@@ -17,6 +17,7 @@
 class dispContext;
 class dsfCoSurfaceDisplay;
 class ssfSurface;
+class ssfSurfaceOperation;
 struct sbMoveContext;
 
 class dsfSurfaceManager : public ceComponentManager, public cmManagerInstance<dsfSurfaceManager>
@@ -66,7 +67,7 @@ public:
     // engine's 3-D lines.
     virtual void RenderOverlays(dispContext& view);
     // With the outlines switched on: the outline of every display's surface, in list order,
-    // then of every extra surface.
+    // then of every extra surface, then of every registered operation.
     void DrawOutlines(const LineFn& line);
     // The outline of one surface: vertex i to vertex i + 1 and the last back to the first; a
     // surface operation's from green to red (and, with the triangles on, its sub-surfaces' from
@@ -84,6 +85,11 @@ public:
     void RemoveExtraSurface(ssfSurface* surface);
     const oxVector<ssfSurface*>& GetExtraSurfaces() const { return m_vpExtraSurfaces; }
     const oxVector<dsfCoSurfaceDisplay*>& GetSurfaceDisplays() const { return m_vpSurfaceDisplays; }
+    // The surface operations the displays' carpets were made from: appended when not listed yet,
+    // removed when listed; their outlines are drawn after the extra surfaces'.
+    void RegisterOperation(ssfSurfaceOperation* operation);
+    void UnregisterOperation(ssfSurfaceOperation* operation);
+    const oxVector<ssfSurfaceOperation*>& GetRegisteredOperations() const { return m_vpOperations; }
 
     // The grid manager's move handler.
     void OnEntityMoved(ceEntity* entity, const sbMoveContext& move);
@@ -100,5 +106,6 @@ private:
     bool m_bDrawTriangles = false;
     oxVector<dsfCoSurfaceDisplay*> m_vpSurfaceDisplays;
     oxVector<ssfSurface*> m_vpExtraSurfaces;
+    oxVector<ssfSurfaceOperation*> m_vpOperations;
     std::unique_ptr<MoveConnection> m_pMoveConnection;
 };

@@ -4,6 +4,7 @@
 // both display types, a surface without points left out; and the surface display manager: its
 // settings created when missing, the outline lines and their colours, the list, the extra
 // surfaces, the refresh of notification 8, the move notification and the save chunk.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -13,9 +14,12 @@
 #include "../../DisplayBase/tests/dbDisplayTestSupport.h"
 #include "TestSupport/ceTestWorld.h"
 #include "TestSupport/sbChunkBytes.h"
+#include "cbPools.h"
 #include "ceEntity.h"
 #include "ceSaveTag.h"
 #include "cmNotification.h"
+#include "dbHighlightDesc.h"
+#include "dsfCarpetGenerator.h"
 #include "dsfCoSurfaceDisplay.h"
 #include "dsfSurfaceManager.h"
 #include "dsfSurfaceObjectList.h"
@@ -24,9 +28,14 @@
 #include "ggSurface.h"
 #include "gsSceneGrid.h"
 #include "sbMoveContext.h"
+#include "suManager.h"
+#include "suSurface.h"
 #include "sltCoLayouts.h"
 #include "ssfCoSurfacePosition.h"
+#include "sltLayoutDefinition.h"
+#include "sltLayoutEntryCarpetPattern.h"
 #include "ssfPolygon.h"
+#include "ssfSOPatternFill.h"
 #include "ssfSurfaceOperation.h"
 #include "ssfSurfacePart.h"
 
@@ -214,6 +223,43 @@ protected:
 
 class SurfaceDisplay : public SurfaceDisplayWorld
 {};
+
+// Carpets: entries told apart by their normal-map intensity, which their material record keeps.
+class SurfaceCarpets : public SurfaceDisplayWorld
+{
+protected:
+    static sltLayoutEntryCarpetPattern* Carpet(sltLayoutDefinition& definition, sltETesselationType type, f32 intensity,
+                                               bool create = true)
+    {
+        auto* entry = new sltLayoutEntryCarpetPattern();
+        entry->SetTesselationType(type);
+        entry->SetNormalMapIntensity(intensity);
+        entry->SetCreateTexture(create);
+        definition.AddEntry(entry);
+        return entry;
+    }
+    static suSurface* SurfaceOf(const doSurface* object)
+    {
+        const sgNodePtr node = object ? object->GetNodePtr() : sgNodePtr();
+        return node && node->IsClassCompatible(ggEClassID_SURFACE) ? static_cast<ggSurface&>(*node).GetSurface()
+                                                                   : nullptr;
+    }
+    // The normal-map intensity of the object's material, -1 without one.
+    static f32 Intensity(const doSurface* object)
+    {
+        const suSurface* surface = SurfaceOf(object);
+        const suManager* manager = suManager::s_GetInstance();
+        const suMaterial* material = surface && manager && surface->GetMaterialIndex() >= 0
+                                         ? manager->GetMaterial(surface->GetMaterialIndex())
+                                         : nullptr;
+        return material ? material->m_fNormalMapIntensity : -1.0f;
+    }
+    bool Registered(ssfSurfaceOperation* operation) const
+    {
+        const auto& list = m_pSurfaces->GetRegisteredOperations();
+        return std::find(list.begin(), list.end(), operation) != list.end();
+    }
+};
 class SurfaceManager : public SurfaceDisplayWorld
 {};
 } // namespace
@@ -472,4 +518,178 @@ TEST_F(SurfaceManager, TheChunkHoldsTheListOnlyForTheGameAndRefusesForgedCounts)
     EXPECT_FALSE(read(forged, 0));
     EXPECT_TRUE(Listed().empty());
     EXPECT_EQ(1u, m_Log.Count(oxLogType_ERROR));
+}
+
+TEST_F(SurfaceCarpets, EntriesWithoutNewPointsSplitTheirTrianglesByNormalIntoThreeMeshesVerticalFirst)
+{
+    ASSERT_NE(nullptr, suManager::s_GetInstance());
+    sltLayoutDefinition definition;
+    sltLayoutEntryCarpetPattern* entry = Carpet(definition, sltETesselationType_NONEWPOINTS, 0.25f);
+    sltLayoutEntryCarpetPattern* fundament = Carpet(definition, sltETesselationType_FUNDAMENT, 0.75f);
+    // A floor (normal z), a wall facing x sharing two floor corners, a wall facing y, and a slope
+    // whose normal (-0.6, 0, -0.8) is below the x coefficient 0.8 and so goes to z.
+    const oxVector<P3f> points{P3f(0, 0, 0), P3f(4, 0, 0), P3f(4, 4, 0),  P3f(4, 0, 3),  P3f(0, 8, 0),
+                               P3f(4, 8, 0), P3f(0, 8, 3), P3f(10, 0, 0), P3f(10, 4, 0), P3f(14, 0, -3)};
+    const oxVector<u16> floor{0, 1, 2}, wallX{1, 2, 3}, wallY{4, 5, 6}, slope{7, 8, 9};
+    const struct
+    {
+        const char* name;
+        std::vector<oxVector<u16>> triangles;
+        std::vector<u32> axes;   // of the objects, in list order
+        std::vector<u32> counts; // their vertex counts (the surface closes its point list)
+    } rows[] = {
+        {"floor, walls and slope", {floor, wallX, wallY, slope}, {2, 1, 0}, {7, 4, 4}},
+        {"the floor only", {floor}, {2}, {4}},
+        {"a wall facing x only", {wallX}, {0}, {4}},
+    };
+    for (const auto& row : rows)
+    {
+        oxVector<u16> triangles;
+        for (const oxVector<u16>& triangle : row.triangles)
+            triangles.insert(triangles.end(), triangle.begin(), triangle.end());
+        dsfCarpetGenerator carpets;
+        carpets.CreateEntryObjects(*entry, *fundament, points, triangles, sltETesselationType_NONEWPOINTS);
+        ASSERT_EQ(row.axes.size(), carpets.GetCount()) << row.name;
+        for (u32 i = 0; i < carpets.GetCount(); ++i)
+        {
+            const suSurface* surface = SurfaceOf(carpets.GetObject(i));
+            ASSERT_NE(nullptr, surface) << row.name << " " << i;
+            EXPECT_EQ(row.axes[i], surface->GetTexCoordMode()) << row.name << " " << i;
+            EXPECT_EQ((u32)suEKind_FLAT, surface->GetKind()) << row.name << " " << i;
+            EXPECT_EQ(row.counts[i], surface->GetVertices().size()) << row.name << " " << i;
+            // The vertical mesh wears the entry, the two others the fundament.
+            EXPECT_FLOAT_EQ(row.axes[i] == 2 ? 0.25f : 0.75f, Intensity(carpets.GetObject(i))) << row.name << " " << i;
+        }
+        EXPECT_TRUE(carpets.Clear());
+        EXPECT_EQ(0u, carpets.GetCount());
+    }
+
+    // An entry that adds points lays one outline surface with its tessellation, tiling and the
+    // outline axis, in its own material.
+    entry->SetTilingType(sltETextureTilingType_ORIENTEDANDSCALED);
+    dsfCarpetGenerator carpets;
+    carpets.CreateEntryObjects(*entry, *fundament, Square(0, 0, 4, 4, 0), oxVector<u16>(), sltETesselationType_TERRAIN);
+    ASSERT_EQ(1u, carpets.GetCount());
+    const suSurface* outline = SurfaceOf(carpets.GetObject(0));
+    ASSERT_NE(nullptr, outline);
+    EXPECT_EQ((u32)sltETesselationType_TERRAIN, outline->GetKind());
+    EXPECT_EQ((u32)sltETextureTilingType_ORIENTEDANDSCALED, outline->GetTechniqueKind());
+    EXPECT_EQ(3u, outline->GetTexCoordMode());
+    EXPECT_FLOAT_EQ(0.25f, Intensity(carpets.GetObject(0)));
+    EXPECT_TRUE(carpets.Clear());
+}
+
+TEST_F(SurfaceCarpets, APatternFillLaysItsCreatedEntriesAndIsRegisteredUnlessAPreviewOrWithoutPoints)
+{
+    sltLayoutDefinition withFundament, plainOnly, notCreated;
+    Carpet(withFundament, sltETesselationType_NONEWPOINTS, 0.1f);
+    Carpet(withFundament, sltETesselationType_TERRAIN, 0.2f, false);
+    Carpet(withFundament, sltETesselationType_FUNDAMENT, 0.3f);
+    Carpet(plainOnly, sltETesselationType_NONEWPOINTS, 0.4f);
+    Carpet(notCreated, sltETesselationType_NONEWPOINTS, 0.5f, false);
+    struct Row
+    {
+        const char* name;
+        sltLayoutDefinition* definition; // null: no link
+        bool preview, generate, points;
+        std::vector<f32> intensities; // of the objects, in list order
+        bool registered;
+    };
+    const Row rows[] = {
+        // The flat fill lays one vertical mesh per entry without new points; the fundament lays
+        // its outline.
+        {"an entry and a fundament", &withFundament, false, true, true, {0.1f, 0.3f}, true},
+        {"no fundament: the first entry once more as one", &plainOnly, false, true, true, {0.4f, 0.4f}, true},
+        {"the main entry not created", &notCreated, false, true, true, {}, true},
+        {"no source", nullptr, false, true, true, {}, true},
+        {"carpets switched off", &withFundament, false, false, true, {}, true},
+        {"a preview", &withFundament, true, true, true, {}, false},
+        {"no points", &withFundament, false, true, false, {}, false},
+    };
+    for (const Row& row : rows)
+    {
+        ssfSOPatternFill fill;
+        if (row.points)
+        {
+            ASSERT_TRUE(fill.Create(Square(0, 0, 6, 6, 0))) << row.name;
+        }
+        if (row.definition)
+        {
+            ASSERT_TRUE(fill.LinkTo(row.definition)) << row.name;
+        }
+        fill.SetFlag(row.preview);
+        *m_pSurfaces->IsCarpetGenerated() = row.generate;
+        dsfCarpetGenerator carpets;
+        oxVector<ssfSurfaceOperation*> operations{&fill};
+        EXPECT_TRUE(carpets.Generate(operations)) << row.name;
+        ASSERT_EQ(row.intensities.size(), carpets.GetCount()) << row.name;
+        for (u32 i = 0; i < carpets.GetCount(); ++i)
+            EXPECT_FLOAT_EQ(row.intensities[i], Intensity(carpets.GetObject(i))) << row.name << " " << i;
+        EXPECT_EQ(row.registered, Registered(&fill)) << row.name;
+        EXPECT_EQ(row.registered ? 1u : 0u, carpets.GetRegisteredOperations().size()) << row.name;
+        EXPECT_TRUE(carpets.Clear());
+        EXPECT_FALSE(Registered(&fill)) << row.name;
+        fill.Destroy();
+    }
+
+    // An operation that is not a pattern fill is passed over.
+    TestOperation other;
+    other.m_vVertices = Square(0, 0, 1, 1, 0);
+    *m_pSurfaces->IsCarpetGenerated() = true;
+    dsfCarpetGenerator carpets;
+    carpets.GenerateOperation(other);
+    EXPECT_EQ(0u, carpets.GetCount());
+    EXPECT_FALSE(Registered(&other));
+}
+
+TEST_F(SurfaceCarpets, TheDisplayTakesItsCarpetsAndOutlinesTheirOperationOnlyWhileItHoldsThem)
+{
+    sltLayoutDefinition definition;
+    Carpet(definition, sltETesselationType_NONEWPOINTS, 0.4f);
+    // The surface position owns its operations.
+    auto* fill = OX_NEW(E_POOL_SIM) ssfSOPatternFill();
+    ASSERT_TRUE(fill->Create(Square(0, 0, 6, 6, 0)));
+    ASSERT_TRUE(fill->LinkTo(&definition));
+    TestSurface surface;
+    surface.AddPart(Square(0, 0, 6, 6, 0));
+    surface.m_vVertices = Square(0, 0, 6, 6, 0);
+    m_vEntities.push_back(std::make_unique<ceEntity>());
+    ceEntity* entity = m_vEntities.back().get();
+    ASSERT_TRUE(entity->Init(m_pWorld->AddPrototype(m_pPlain)));
+    auto* position = static_cast<TestPosition*>(entity->GetComponent(ssfCoSurfacePosition::E_COMPONENT_TYPE));
+    position->m_pSurface = &surface;
+    position->GetSurfaces().push_back(fill);
+    entity->Enable();
+
+    dsfCoSurfaceDisplay* display = Display(entity);
+    ASSERT_EQ(2u, display->GetCarpets().GetCount());
+    for (u32 i = 0; i < 2; ++i)
+    {
+        const sgNodePtr node = display->GetCarpets().GetObject(i)->GetNodePtr();
+        ASSERT_TRUE(node);
+        EXPECT_NE(nullptr, node->GetParent()) << i;
+        EXPECT_EQ(&display->GetOwnerRecord(), node->GetUserData()) << i;
+    }
+    // A refresh lays them again, no more.
+    display->Refresh();
+    EXPECT_EQ(2u, display->GetCarpets().GetCount());
+    EXPECT_TRUE(Registered(fill));
+    m_pSurfaces->SetOutlineDrawn(true);
+    // The surface's own outline and the operation's.
+    EXPECT_EQ(4u + 4u, Outlines().size());
+    // The highlight reaches every carpet.
+    dbHighlightDesc highlight;
+    highlight.m_bEnabled = true;
+    display->SetHighlight(highlight);
+    for (u32 i = 0; i < 2; ++i)
+        EXPECT_EQ((u32)suETechnique_DEFAULT_HIGHLIGHTED,
+                  SurfaceOf(display->GetCarpets().GetObject(i))->GetTechniqueKind());
+
+    // The entity let go of its operation: it is no longer read for the outlines, though the display
+    // has not refreshed yet.
+    position->GetSurfaces().clear();
+    EXPECT_EQ(4u, Outlines().size());
+    position->GetSurfaces().push_back(fill);
+    ceTestWorld::DestroyEntities(m_vEntities);
+    EXPECT_FALSE(Registered(fill));
 }

@@ -1,7 +1,23 @@
-// The surface outlines drawn by the display frame on the GL back end and read back from the
-// presented image: with the outline switched on, a square surface shows blue line pixels along its
-// border and none inside or away from it; switched off, no blue pixel at all.
+// The surface display drawn by the display frame on the GL back end and read back from the
+// presented image: a square pattern fill's carpet in its material colour inside and the background
+// outside; with the outline switched on, a square surface shows blue line pixels along its border
+// and none inside or away from it; switched off, no blue pixel at all.
+#include <FreeImage.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
+
+#include "TestSupport/ceTestWorld.h"
+#include "cbPools.h"
+#include "ceEntity.h"
+#include "dsfCoSurfaceDisplay.h"
+#include "sltLayoutDefinition.h"
+#include "sltLayoutEntryCarpetPattern.h"
+#include "ssfCoSurfacePosition.h"
+#include "ssfSOPatternFill.h"
 
 #include "../../DisplayObject/tests/doDisplayPixelFixture.h"
 #include "cglTimeDesc.h"
@@ -26,6 +42,17 @@ public:
     oxVector<ssfSurfacePart*> m_vpParts;
     oxVector<P3f> m_vVertices{P3f(-2, -2, 0), P3f(2, -2, 0), P3f(2, 2, 0), P3f(-2, 2, 0)};
     ssfPolygon m_Outline;
+};
+
+// The surface position of a pixel test: the square it is given, no reference height.
+class PixelPosition : public ssfCoSurfacePosition
+{
+public:
+    bool OnCreate(ceEntity*, ceEntityPrototype*) override { return true; }
+    bool OnDestroy() override { return true; }
+    ssfSurface* GetSurface() override { return m_pSurface; }
+    void CopyPosition(P3f& out) const override { out = P3f(0, 0, 0); }
+    ssfSurface* m_pSurface = nullptr;
 };
 
 // The test display with the real surface display manager, whose overlays the frame draws.
@@ -68,6 +95,93 @@ protected:
     }
 };
 } // namespace
+
+TEST_F(SurfaceManagerPixels, APatternFillsCarpetShowsItsMaterialColourInsideAndTheBackgroundOutside)
+{
+    if (!m_bGl)
+        return;
+    // The carpet's diffuse texture: one colour, written as a file the texture control loads.
+    const std::string texture =
+        (std::filesystem::temp_directory_path() / (std::to_string(getpid()) + "_carpet.png")).string();
+    FIBITMAP* image = FreeImage_Allocate(4, 4, 32);
+    ASSERT_NE(nullptr, image);
+    for (u32 y = 0; y < 4; ++y)
+    {
+        BYTE* line = FreeImage_GetScanLine(image, (int)y);
+        for (u32 x = 0; x < 4; ++x)
+        {
+            line[x * 4 + FI_RGBA_RED] = 40;
+            line[x * 4 + FI_RGBA_GREEN] = 160;
+            line[x * 4 + FI_RGBA_BLUE] = 90;
+            line[x * 4 + FI_RGBA_ALPHA] = 255;
+        }
+    }
+    ASSERT_TRUE(FreeImage_Save(FIF_PNG, image, texture.c_str(), PNG_DEFAULT));
+    FreeImage_Unload(image);
+
+    m_pDisplay = OX_NEW(2) OutlineDisplay(&m_Journal);
+    ASSERT_TRUE(m_pDisplay->Init());
+    ASSERT_TRUE(m_pDisplay->Ignite(cmIgniteContext()));
+    m_pDisplay->GetGraphicsManager()->GetRenderFlags().Set(ggERenderFlag_ShowSky, false);
+    m_pDisplay->SetDomainLinks(nullptr, nullptr);
+    m_pDisplay->GetSceneManager()->GetGameSceneGrid()->SetLandscapeExtent(2000.f, 2000.f);
+    dsfSurfaceManager* surfaces = m_pDisplay->GetSurfaceManager();
+    ASSERT_NE(nullptr, surfaces);
+    surfaces->SetOutlineDrawn(false);
+    ASSERT_TRUE(*surfaces->IsCarpetGenerated());
+
+    auto world = std::make_unique<ceTestWorld>();
+    world->AddPool<PixelPosition>("SSFCOSURFACEPOSITION", ssfCoSurfacePosition::E_COMPONENT_TYPE);
+    ceComponentPool* base = world->AddPool<dbCoBaseDisplay>("DBCOBASEDISPLAY", dbCoBaseDisplay::E_COMPONENT_TYPE);
+    world->AddPool<dsfCoSurfaceDisplay>("DSFCOSURFACEDISPLAY", dsfCoSurfaceDisplay::E_COMPONENT_TYPE, 0, base,
+                                        surfaces);
+    ceEntityPattern* pattern = world->AddPattern("SURFACE", {"SSFCOSURFACEPOSITION", "DSFCOSURFACEDISPLAY"});
+
+    // A 4 x 4 square at the origin filled with one carpet entry.
+    sltLayoutDefinition definition;
+    auto* entry = new sltLayoutEntryCarpetPattern();
+    entry->SetTesselationType(sltETesselationType_NONEWPOINTS);
+    entry->SetDiffuseTexture(oxString(texture.c_str()));
+    definition.AddEntry(entry);
+    const oxVector<P3f> square{P3f(-2, -2, 0), P3f(2, -2, 0), P3f(2, 2, 0), P3f(-2, 2, 0)};
+    auto* fill = OX_NEW(E_POOL_SIM) ssfSOPatternFill();
+    ASSERT_TRUE(fill->Create(square));
+    ASSERT_TRUE(fill->LinkTo(&definition));
+    PixelSquare plane;
+    plane.m_vVertices = square;
+    std::vector<std::unique_ptr<ceEntity>> entities;
+    entities.push_back(std::make_unique<ceEntity>());
+    ceEntity* entity = entities.back().get();
+    ASSERT_TRUE(entity->Init(world->AddPrototype(pattern)));
+    auto* position = static_cast<PixelPosition*>(entity->GetComponent(ssfCoSurfacePosition::E_COMPONENT_TYPE));
+    position->m_pSurface = &plane;
+    position->GetSurfaces().push_back(fill);
+    entity->Enable();
+    const auto* display =
+        static_cast<const dsfCoSurfaceDisplay*>(entity->GetComponent(dsfCoSurfaceDisplay::E_COMPONENT_TYPE));
+    ASSERT_NE(nullptr, display);
+    EXPECT_GT(display->GetCarpets().GetCount(), 0u);
+
+    LookDown(20.f, 8.f);
+    cglTimeDesc time;
+    m_pDisplay->OnFrame(time);
+    m_pDisplay->OnFrame(time);
+    ASSERT_EQ(64u, m_Rows.size());
+    const std::string material = Text(40, 160, 90, 255), background = PixelOver(-3.5f, -3.5f, 8.f);
+    EXPECT_NE(material, background);
+    const struct
+    {
+        f32 x, y;
+        bool inside;
+    } points[] = {{0, 0, true},  {-1.5f, 1.5f, true}, {1.5f, -1.5f, true},
+                  {3, 0, false}, {0, -3, false},      {-3, 3, false}};
+    for (const auto& point : points)
+        EXPECT_EQ(point.inside ? material : background, PixelOver(point.x, point.y, 8.f)) << point.x << "," << point.y;
+
+    ceTestWorld::DestroyEntities(entities);
+    world.reset();
+    std::filesystem::remove(texture);
+}
 
 TEST_F(SurfaceManagerPixels, ASquaresOutlineShowsBlueOnItsBorderOnlyWhileSwitchedOn)
 {
