@@ -61,6 +61,13 @@ void OutlineVertices(const oxVector<P3f>& vertices, const mgColor& start, const 
     for (size_t i = 0; i < n; ++i)
         line(vertices[i], vertices[(i + 1) % n], start, end);
 }
+// The surface position of a listed display's entity; null for a component of another kind.
+ssfCoSurfacePosition* PositionOf(dsfCoSurfaceDisplay* display)
+{
+    ceEntity* entity = IsSurfaceDisplay(display) ? display->GetEntity() : nullptr;
+    return entity ? static_cast<ssfCoSurfacePosition*>(entity->GetComponent(ssfCoSurfacePosition::E_COMPONENT_TYPE))
+                  : nullptr;
+}
 } // namespace
 
 struct dsfSurfaceManager::MoveConnection
@@ -256,10 +263,7 @@ void dsfSurfaceManager::DrawOutlines(const LineFn& line)
         return;
     for (dsfCoSurfaceDisplay* display : m_vpSurfaceDisplays)
     {
-        ceEntity* entity = IsSurfaceDisplay(display) ? display->GetEntity() : nullptr;
-        auto* position =
-            entity ? static_cast<ssfCoSurfacePosition*>(entity->GetComponent(ssfCoSurfacePosition::E_COMPONENT_TYPE))
-                   : nullptr;
+        ssfCoSurfacePosition* position = PositionOf(display);
         if (ssfSurface* surface = position ? position->GetSurface() : nullptr)
             OutlineSurface(*surface, line);
     }
@@ -272,10 +276,7 @@ void dsfSurfaceManager::DrawOutlines(const LineFn& line)
         return;
     for (dsfCoSurfaceDisplay* display : m_vpSurfaceDisplays)
     {
-        ceEntity* entity = IsSurfaceDisplay(display) ? display->GetEntity() : nullptr;
-        auto* position =
-            entity ? static_cast<ssfCoSurfacePosition*>(entity->GetComponent(ssfCoSurfacePosition::E_COMPONENT_TYPE))
-                   : nullptr;
+        ssfCoSurfacePosition* position = PositionOf(display);
         if (!position)
             continue;
         for (ssfSurfaceOperation* operation : position->GetSurfaces())
