@@ -5,7 +5,7 @@
 // passes over the main pass.
 #include "oxTypes.h"
 
-class mmMatrix44;
+struct mmMatrix44;
 class mgCameraMdl;
 
 class ggDepthBiasProjection

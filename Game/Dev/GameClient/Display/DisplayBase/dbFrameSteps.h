@@ -13,7 +13,7 @@ class cglTimeDesc;
 class dispContext;
 class mbBenchmark;
 class mgCamera;
-class mmMatrix44;
+struct mmMatrix44;
 class sgGraphEngine;
 class sgTraversal;
 

@@ -14,7 +14,7 @@
 #include "sgRenderPass.h"
 
 struct cmIgniteContext;
-struct cglTimeDesc;
+class cglTimeDesc;
 class dispContext;
 class dlaLayerDisplayManager;
 class dtTransportManager;

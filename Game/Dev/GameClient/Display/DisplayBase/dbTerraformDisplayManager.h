@@ -11,7 +11,7 @@
 class dgBoxRenderer;
 struct mgColor;
 class mgRenderContext;
-class mmMatrix44;
+struct mmMatrix44;
 
 class dbTerraformDisplayManager : public cmBaseManager, public cmManagerInstance<dbTerraformDisplayManager>
 {

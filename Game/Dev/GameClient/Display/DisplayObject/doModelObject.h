@@ -94,6 +94,7 @@ class doSurface : public doNodeObject
 {
 public:
     bool Setup(const doObjectDesc& desc) override;
+    using doObject::SetHighlight;
 
     // An outline with its tessellation type, tiling type and texture axis.
     void BuildFromPolygon(const oxVector<P3f>& points, u32 tesselationType, u32 tilingType, u32 axis);

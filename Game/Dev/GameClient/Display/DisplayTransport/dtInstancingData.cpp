@@ -30,6 +30,10 @@ void dtRoadRenderContext::Reset()
     m_pInstancer = nullptr;
 }
 
+dtRoadInstancer::dtRoadInstancer() = default;
+
+dtRoadInstancer::~dtRoadInstancer() = default;
+
 void dtRoadInstancer::Apply(dtRoadRenderContext& context, u32 passIndex, WrapperDx11::VertexDeclaration* declaration)
 {
     m_uFlushCount = 0;

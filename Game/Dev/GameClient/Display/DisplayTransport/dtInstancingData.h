@@ -116,8 +116,9 @@ public:
 class dtRoadInstancer
 {
 public:
-    dtRoadInstancer() = default;
-    virtual ~dtRoadInstancer() = default;
+    // Out of line: the declaration's type is complete only in the source.
+    dtRoadInstancer();
+    virtual ~dtRoadInstancer();
     dtRoadInstancer(const dtRoadInstancer&) = delete;
     dtRoadInstancer& operator=(const dtRoadInstancer&) = delete;
 

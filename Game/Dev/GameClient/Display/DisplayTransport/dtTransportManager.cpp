@@ -100,7 +100,6 @@ constexpr s32 k_HighlightMessage = 9;
 constexpr s32 k_LineMovedNotification = 25;
 // Broadcast by the view state manager when its edit (simulation hold) flag is set (param).
 constexpr s32 k_EditFlagNotification = 30;
-constexpr s32 k_LayoutsComponent = 18; // SLTCOLAYOUTS
 
 // The component type of the component's pool; -1 without one.
 s32 TypeOf(const ceComponent* component)

@@ -6,7 +6,7 @@
 #include "mmPnt.h"
 #include "strTrackTypes.h"
 
-class mmMatrix44;
+struct mmMatrix44;
 class sclCollisionShape;
 class stConnectorBase;
 class stConnectorBuilding;

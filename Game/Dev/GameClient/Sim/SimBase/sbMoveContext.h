@@ -2,7 +2,7 @@
 // What a move announcement carries: the entity's new world matrix when a
 // position component moved it (null for lines, junctions and placement
 // reports), and whether the placement tools reported it.
-class mmMatrix44;
+struct mmMatrix44;
 
 struct sbMoveContext
 {

@@ -62,6 +62,7 @@ public:
     sclCollisionShape* GetCollisionShape() override;
 
     void GetCenter(P3f& out) const;
+    using sbCoBasePosition::GetHeightAt;
     void GetHeightAt(f32& height, s32& section) const;
 
     // Geometry (stCoTransportJunctionGeometry.cpp).

@@ -87,7 +87,7 @@ public:
     bool ComputeEntryPosition(P3f& out, const P3f& local, s32 section, sbEDockingPos docking) override;
     bool ComputeEntryPosition(stEntryPosition& out, const P3f& local, s32 section, u32 docking) const;
     void GetCenter(P3f& out) const;
-    void GetHeightAt(f32& height, s32& section, const P3f& point) const;
+    void GetHeightAt(f32& height, s32& section, const P3f& point) const override;
     // The owner component of the connector linked behind plug 0, then plug 1.
     void CollectLinkedComponents(oxVector<ceComponent*>& out) const;
     // The cut sections as lane building reads them; the view must outlive
@@ -190,6 +190,7 @@ public:
 
     // The end plug's position raised by the road height offset.
     P3f GetRoadEndPoint() const;
+    using sbCoBasePosition::GetPlug;
     stConnectorPlug* GetPlug(u32 index) const;
 
     stPsTransportLine* GetPrototypeSection() const { return m_pPrototypeSection; }

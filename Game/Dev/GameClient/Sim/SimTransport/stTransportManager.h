@@ -281,6 +281,7 @@ private:
     void SortAreaConnectors();
     stCoTransportLine* CreateLine(ceEntityPrototype* prototype, bool registered);
     stCoTransportJunction* CreateJunction(ceEntityPrototype* prototype);
+    using ceComponentManager::Register;
     void Register(stCoTransportLine* line);
     stCoTransportLine* GetEditableLine(stCoTransportLine* line);
     stCoTransportLine* FindEditableLine(stCoTransportLine* line);

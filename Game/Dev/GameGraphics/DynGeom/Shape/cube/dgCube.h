@@ -6,7 +6,7 @@
 #include "dgTQuadGeometry.h"
 #include "mpColor.h"
 
-class mmMatrix44;
+struct mmMatrix44;
 
 struct dgCubeVertex
 {
