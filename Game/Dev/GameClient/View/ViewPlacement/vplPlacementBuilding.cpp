@@ -16,6 +16,7 @@
 #include "sbCoEntityPosition.h"
 #include "sbEPrototypeSection.h"
 #include "sbPlacementRuler.h"
+#include "sbPsEntityPosition.h"
 #include "sbSceneManager.h"
 #include "sbSimMessenger.h"
 #include "scCoBudgetAgent.h"
@@ -78,22 +79,6 @@ const splPsMenuCondition* BuildingConditionsOf(ceEntity* entity)
                   : nullptr;
 }
 
-// A feedback of that identifier at the point, handed to the manager for the entity.
-void BuildingFeedback(const char* id, const P3f& at, ceEntity* entity)
-{
-    vplPlacementManager* manager = vplPlacement::s_GetContext().m_pManager;
-    scnFeedbackManager* feedbacks = scnFeedbackManager::s_FindInstance();
-    if (!manager || !feedbacks)
-        return;
-    const std::string xml = std::string("<ID>") + id + "</ID>";
-    scnFeedbackDefinition* definition = feedbacks->FindDefinition(xml.c_str());
-    if (scnFeedback* feedback = definition ? feedbacks->CreateFeedback(definition) : nullptr)
-    {
-        feedback->SetPosition(at);
-        manager->AddFeedback(feedback, entity);
-    }
-}
-
 bool BuildingIsFinite(const P3f& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
 // The four corners of the footprint (half extents hx along the direction, hy across).
@@ -126,6 +111,21 @@ bool vplBuildingDestructor::IsBlocking(ceEntity* entity) const
                 return false;
     }
     return true;
+}
+
+void vplPlacementBuilding::s_AddFeedback(const char* id, const P3f& at, ceEntity* entity)
+{
+    vplPlacementManager* manager = s_GetContext().m_pManager;
+    scnFeedbackManager* feedbacks = scnFeedbackManager::s_FindInstance();
+    if (!manager || !feedbacks)
+        return;
+    const std::string xml = std::string("<ID>") + id + "</ID>";
+    scnFeedbackDefinition* definition = feedbacks->FindDefinition(xml.c_str());
+    if (scnFeedback* feedback = definition ? feedbacks->CreateFeedback(definition) : nullptr)
+    {
+        feedback->SetPosition(at);
+        manager->AddFeedback(feedback, entity);
+    }
 }
 
 vplBuildingPlugin* vplPlacementBuilding::s_GetPlugin(const vplPlacementState* state)
@@ -219,9 +219,10 @@ bool vplPlacementBuilding::UpdateFromRay(vplPlacementState* state)
             return false;
         direction = s_NearestHeading(angle);
     }
-    if (BuildingShapeOf(*position))
-        PlaceFree(*position, at, direction);
-    if (!BuildingIsFinite(at))
+    if (BuildingShapeOf(*position) && !SnapToRoad(state, *position, at, direction))
+        PlaceFree(*position, at, direction, !plugin || plugin->m_bAutoOrient);
+    AdjustToDummies(*position, at, direction);
+    if (!BuildingIsFinite(at) || !std::isfinite(direction.x) || !std::isfinite(direction.y))
         return false;
     position->SetPositionAndDirection(at, direction);
     state->m_CursorHit.m_Position = at;
@@ -230,13 +231,16 @@ bool vplPlacementBuilding::UpdateFromRay(vplPlacementState* state)
     return true;
 }
 
-void vplPlacementBuilding::PlaceFree(sbCoEntityPosition& position, P3f& at, const P2f& direction)
+void vplPlacementBuilding::PlaceFree(sbCoEntityPosition& position, P3f& at, P2f& direction, bool autoOrient)
 {
     const sbPlacementRuler* ruler = s_GetContext().m_pManager ? s_GetContext().m_pManager->GetRuler() : nullptr;
     const P3f size = position.GetShapeSize();
     const f32 hx = 0.5f * size.x, hy = 0.5f * size.y;
+    const sbPsEntityPosition* section = position.GetSection();
+    const bool facesWater =
+        section && section->m_bUseWaterBorderOrientation && autoOrient && FaceWater(position, at, direction);
     const P2f left(-direction.y, direction.x);
-    if (ruler)
+    if (ruler && !facesWater)
     {
         // The footprint's corner goes onto the grid and the building with it.
         const P2f corner(at.x - hx * direction.x - hy * left.x, at.y - hx * direction.y - hy * left.y);
@@ -288,7 +292,11 @@ void vplPlacementBuilding::UpdatePreview(vplPlacementState* state)
         return;
     if ((!plugin || plugin->m_bCheckCollisions) && !CheckCollisions(state, plugin, *position))
         return;
-    if (!CheckGround(state, *position))
+    // Both run, so that each shows its feedbacks; the dummies stand in for the
+    // ground type where a building has them.
+    const bool dummies = CheckDummies(state, *position);
+    const bool ground = s_GetDummyLayout(*position) != nullptr || CheckGround(state, *position);
+    if (!dummies || !ground)
         return;
     if (!CheckTerraforming(state, *position))
         return;
@@ -344,7 +352,7 @@ bool vplPlacementBuilding::CheckCollisions(vplPlacementState* state, vplBuilding
                     other ? dynamic_cast<const sbCoBasePosition*>(other->GetComponent(kBuildingBasePositionType))
                           : nullptr)
                 base->CopyPosition(at);
-            BuildingFeedback("ERROR_BUILDING_COLLISION", at, other);
+            vplPlacementBuilding::s_AddFeedback("ERROR_BUILDING_COLLISION", at, other);
         }
     }
     return !collides;
@@ -370,8 +378,9 @@ bool vplPlacementBuilding::CheckGround(vplPlacementState* state, sbCoEntityPosit
     };
     const auto refuse = [&]() {
         if (state->m_bShowFeedbacks)
-            BuildingFeedback(ground == vplEGroundType_WATER ? "ERROR_MUSTPLACEONWATER" : "ERROR_MUSTPLACEONTERRAIN", at,
-                             state->m_pEntity);
+            vplPlacementBuilding::s_AddFeedback(ground == vplEGroundType_WATER ? "ERROR_MUSTPLACEONWATER"
+                                                                               : "ERROR_MUSTPLACEONTERRAIN",
+                                                at, state->m_pEntity);
         return false;
     };
     if (fails(corner.x, corner.y))

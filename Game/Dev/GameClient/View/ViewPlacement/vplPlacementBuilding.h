@@ -8,6 +8,7 @@
 #include "vplPlacementEntityDestructor.h"
 
 class sbCoEntityPosition;
+class sltLayoutDefinition;
 
 // Decides which overlapped entities stop a building: an enabled entity without
 // construction state that is a surface (a plaza), one whose construction is
@@ -61,9 +62,23 @@ public:
 
     vplBuildingDestructor& GetDestructor() { return m_Destructor; }
 
+    // The building's layout when it holds placement dummies; null otherwise.
+    static const sltLayoutDefinition* s_GetDummyLayout(const sbCoEntityPosition& position);
+    // A feedback of that identifier at the point, handed to the manager for the entity.
+    static void s_AddFeedback(const char* id, const P3f& at, ceEntity* entity);
+
 private:
-    // Grid, scene border and altitude of a position without a road.
-    void PlaceFree(sbCoEntityPosition& position, P3f& at, const P2f& direction);
+    // Water facing, grid, scene border and altitude of a position without a road.
+    void PlaceFree(sbCoEntityPosition& position, P3f& at, P2f& direction, bool autoOrient);
+    // Beside the nearest road, slid along it or on its grid; false when no road
+    // takes the building (the free placement then decides).
+    bool SnapToRoad(vplPlacementState* state, sbCoEntityPosition& position, P3f& at, P2f& direction);
+    // Turns a building whose dummies want water towards the water around; false
+    // when it has no such dummies or no water is found.
+    bool FaceWater(sbCoEntityPosition& position, const P3f& at, P2f& direction);
+    // The altitude the placement dummies accept.
+    void AdjustToDummies(sbCoEntityPosition& position, P3f& at, const P2f& direction);
+    bool CheckDummies(vplPlacementState* state, sbCoEntityPosition& position);
     bool CheckCollisions(vplPlacementState* state, vplBuildingPlugin* plugin, sbCoEntityPosition& position);
     bool CheckGround(vplPlacementState* state, sbCoEntityPosition& position);
     bool CheckTerraforming(vplPlacementState* state, sbCoEntityPosition& position);
