@@ -22,6 +22,7 @@
 #include "scCoBudgetAgent.h"
 #include "scPsBudgetAgent.h"
 #include "sclCollisionShape.h"
+#include "sclTransportLineShape.h"
 #include "scnCoConstructionState.h"
 #include "scnConstructionTypes.h"
 #include "scnFeedback.h"
@@ -32,6 +33,7 @@
 #include "splPsMenuCondition.h"
 #include "ssfCoSurfacePosition.h"
 #include "ssfPolygon.h"
+#include "stCoTransportLine.h"
 #include "vplGroundPicker.h"
 #include "vplLandscapeBuildingUpdate.h"
 #include "vplLandscapeTerraformingManager.h"
@@ -181,8 +183,23 @@ bool vplPlacementBuilding::Open(vplPlacementState* state)
 
 void vplPlacementBuilding::Close(vplPlacementState* state)
 {
-    if (state)
-        state->m_bComplete = false;
+    if (!state)
+        return;
+    if (vplBuildingPlugin* plugin = s_GetPlugin(state))
+    {
+        plugin->m_uTint = 0;
+        plugin->m_bListedHighlighted = false;
+    }
+    state->m_bComplete = false;
+}
+
+void vplPlacementBuilding::Highlight(vplPlacementState* state, bool validLook, bool forced, bool listed)
+{
+    vplBuildingPlugin* plugin = s_GetPlugin(state);
+    if (!plugin)
+        return;
+    plugin->m_uTint = ((state->m_bValid && validLook) || forced) ? kBuildingValidTint : kBuildingInvalidTint;
+    plugin->m_bListedHighlighted = plugin->m_bTakeOverlapped && listed && !plugin->m_pDestructor->GetEntities().empty();
 }
 
 bool vplPlacementBuilding::UpdateFromRay(vplPlacementState* state)
@@ -195,6 +212,7 @@ bool vplPlacementBuilding::UpdateFromRay(vplPlacementState* state)
     if (plugin)
     {
         plugin->m_bPositionFound = false;
+        plugin->m_bListedHighlighted = false;
         if (plugin->m_bDestroyListed)
             plugin->m_pDestructor->ClearEntities();
     }
@@ -278,6 +296,13 @@ void vplPlacementBuilding::PlaceFree(sbCoEntityPosition& position, P3f& at, P2f&
 
 void vplPlacementBuilding::UpdatePreview(vplPlacementState* state)
 {
+    RunChecks(state);
+    // The preview shows the pass's answer, the entities it removes highlighted.
+    Highlight(state, true, false, true);
+}
+
+void vplPlacementBuilding::RunChecks(vplPlacementState* state)
+{
     state->m_bValid = false;
     sbCoEntityPosition* position = BuildingPositionOf(state->m_pEntity);
     if (!position)
@@ -348,9 +373,15 @@ bool vplPlacementBuilding::CheckCollisions(vplPlacementState* state, vplBuilding
         {
             P3f at = position.GetPosition();
             ceEntity* other = shape->GetEntity();
-            if (const auto* base =
-                    other ? dynamic_cast<const sbCoBasePosition*>(other->GetComponent(kBuildingBasePositionType))
-                          : nullptr)
+            const auto* lineShape =
+                shape->IsType(sclECollisionType_TRANSPORTLINE) ? dynamic_cast<sclTransportLineShape*>(shape) : nullptr;
+            P3f nearest;
+            if (lineShape && lineShape->GetLine() &&
+                lineShape->GetLine()->NearestPointOnCentreLine(position.GetPosition(), nearest, true, false) >= 0)
+                at = nearest;
+            else if (const auto* base =
+                         other ? dynamic_cast<const sbCoBasePosition*>(other->GetComponent(kBuildingBasePositionType))
+                               : nullptr)
                 base->CopyPosition(at);
             vplPlacementBuilding::s_AddFeedback("ERROR_BUILDING_COLLISION", at, other);
         }
@@ -461,6 +492,11 @@ bool vplPlacementBuilding::OnPointAdded(vplPlacementState* state)
             if (plugin->m_pDestructor->CanDestroy(listed))
                 plugin->m_pDestructor->Destroy(listed);
         plugin->m_pDestructor->ClearEntities();
+    }
+    if (plugin)
+    {
+        plugin->m_uTint = 0;
+        plugin->m_bListedHighlighted = false;
     }
     if (scnCoConstructionState* construction = BuildingConstructionOf(entity))
     {

@@ -33,7 +33,16 @@ public:
     // False when the last cursor pass met no usable position (no ground, NaN):
     // the placement is then invalid until a pass finds one.
     bool m_bPositionFound = false;
+    // The preview's tint, 0xRRGGBBAA (0: none), and whether the entities it
+    // removes are highlighted.
+    u32 m_uTint = 0;
+    bool m_bListedHighlighted = false;
 };
+
+// The preview's tints: valid, invalid, and the removed entities' highlight.
+constexpr u32 kBuildingValidTint = 0x32B43296u;   // (50, 180, 50, 150)
+constexpr u32 kBuildingInvalidTint = 0xFF323296u; // (255, 50, 50, 150)
+constexpr u32 kBuildingListedTint = 0xFF0000B4u;  // (255, 0, 0, 180), intensity 0.35
 
 class vplPlacementBuilding : public vplPlacement
 {
@@ -51,6 +60,10 @@ public:
     bool Upgrade(vplPlacementState* state) override;
     bool SetPath(vplPlacementState* state, const oxVector<P3f>& points) override;
     bool UpdateFromRay(vplPlacementState* state) override;
+    // Tints the preview valid when the state is valid and the valid look is
+    // asked, or when the caller forces it; else invalid. With `listed` the
+    // entities the building removes are highlighted.
+    void Highlight(vplPlacementState* state, bool validLook, bool forced, bool listed);
 
     // The tool data of the state, made by Open; null before.
     static vplBuildingPlugin* s_GetPlugin(const vplPlacementState* state);
@@ -68,6 +81,8 @@ public:
     static void s_AddFeedback(const char* id, const P3f& at, ceEntity* entity);
 
 private:
+    // The validation pass behind UpdatePreview.
+    void RunChecks(vplPlacementState* state);
     // Water facing, grid, scene border and altitude of a position without a road.
     void PlaceFree(sbCoEntityPosition& position, P3f& at, P2f& direction, bool autoOrient);
     // Beside the nearest road, slid along it or on its grid; false when no road

@@ -791,3 +791,66 @@ TEST_F(BuildingPlacement, WaterOrientationRows)
         manager->ClosePlacement();
     }
 }
+
+TEST_F(BuildingPlacement, ARoadOverlappedIsReportedWhereItPassesNearest)
+{
+    // A building that never snaps to roads, standing half over one.
+    Open("bld_inland.class");
+    Road(-96.f, 96.f, 1.f);
+    ASSERT_TRUE(Move(40.f, 9.f));
+    ASSERT_FLOAT_EQ(8.f, Position()->GetPosition().y);
+    EXPECT_FALSE(State().IsValid());
+    const oxVector<vplPlacementFeedback> records = manager->GetFeedbackRecords();
+    ASSERT_EQ(1u, CountFeedbacks("ERROR_BUILDING_COLLISION"));
+    for (const vplPlacementFeedback& record : records)
+        if (record.m_pFeedback->GetDefinition()->GetID() == "ERROR_BUILDING_COLLISION")
+        {
+            // On the road's centre line beside the building, at the road's height.
+            EXPECT_NEAR(40.f, record.m_pFeedback->GetPosition().x, 1e-4f);
+            EXPECT_NEAR(0.f, record.m_pFeedback->GetPosition().y, 1e-4f);
+            EXPECT_NEAR(1.f, record.m_pFeedback->GetPosition().z, 1e-4f);
+        }
+}
+
+TEST_F(BuildingPlacement, PreviewTintRows)
+{
+    const struct
+    {
+        const char* what;
+        f32 x;
+        bool plaza;
+        u32 tint;
+        bool listed;
+    } rows[] = {
+        {"valid", 40.f, false, kBuildingValidTint, false},
+        {"invalid over the lake", -120.f, false, kBuildingInvalidTint, false},
+        {"valid over a plaza", 40.f, true, kBuildingValidTint, true},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        Open();
+        if (row.plaza)
+            Neighbour("bld_plaza.class", 44.f, 44.f, 60.f, 60.f);
+        ASSERT_TRUE(Move(row.x, 40.f));
+        const vplBuildingPlugin* plugin = vplPlacementBuilding::s_GetPlugin(&State());
+        ASSERT_NE(nullptr, plugin);
+        EXPECT_EQ(row.tint, plugin->m_uTint);
+        EXPECT_EQ(row.listed, plugin->m_bListedHighlighted);
+        // The caller may force the valid look, or ask for none of the valid look.
+        tool->Highlight(&State(), true, true, false);
+        EXPECT_EQ(kBuildingValidTint, plugin->m_uTint);
+        EXPECT_FALSE(plugin->m_bListedHighlighted);
+        tool->Highlight(&State(), false, false, true);
+        EXPECT_EQ(kBuildingInvalidTint, plugin->m_uTint);
+        if (State().IsValid())
+        {
+            // Placed: the tint is gone.
+            EXPECT_TRUE(tool->OnPointAdded(&State()));
+            EXPECT_EQ(0u, plugin->m_uTint);
+            EXPECT_FALSE(plugin->m_bListedHighlighted);
+        }
+        manager->ClearPendingShapes();
+        manager->ClosePlacement();
+    }
+}
