@@ -39,6 +39,7 @@
 #include "vplLandscapeTerraformingManager.h"
 #include "vplPSPlacement.h"
 #include "vplPlacementManager.h"
+#include "vplPsPlacingZone.h"
 #include "vplTerraformingParams.h"
 
 namespace
@@ -503,7 +504,13 @@ bool vplPlacementBuilding::OnPointAdded(vplPlacementState* state)
         const auto* section = dynamic_cast<const scnPsConstruction*>(
             entity->GetPrototypeSection(scnPsConstruction::E_SECTION_TYPE, true));
         if (section && section->IsZoneConstruction())
+        {
+            // A zone lot waits empty for the prototype the placement options force.
+            vplPlacementManager* manager = s_GetContext().m_pManager;
+            vplPsPlacingZone* options = manager ? manager->GetOptionsSection() : nullptr;
+            construction->SetForcedPrototype(options ? options->GetFirstPrototype("ForcedPrototype") : nullptr);
             construction->SetState(scnEConstructionState_EMPTY);
+        }
         else
             construction->SetState(vplPlacementEntityDestructor::s_IsFreeBuild() ? scnEConstructionState_NORMAL
                                                                                  : scnEConstructionState_CONSTRUCTING);

@@ -854,3 +854,47 @@ TEST_F(BuildingPlacement, PreviewTintRows)
         manager->ClosePlacement();
     }
 }
+
+TEST_F(BuildingPlacement, ZoneLotsTakeTheForcedPrototypeOfTheOptions)
+{
+    const struct
+    {
+        const char* what;
+        const char* file;
+        const char* options;
+        const char* forced;
+        s32 state;
+    } rows[] = {
+        {"forced by the options", "bld_lot.class",
+         "<PlacementOptions><Category>ForcedPrototype<PrototypeFile>bld_water.class</PrototypeFile></Category>"
+         "</PlacementOptions>",
+         "bld_water.class", scnEConstructionState_EMPTY},
+        {"an empty category", "bld_lot.class",
+         "<PlacementOptions><Category>ForcedPrototype</Category></PlacementOptions>", nullptr,
+         scnEConstructionState_EMPTY},
+        {"no options", "bld_lot.class", "", nullptr, scnEConstructionState_EMPTY},
+        {"no zone lot", "bld_house.class",
+         "<PlacementOptions><Category>ForcedPrototype<PrototypeFile>bld_water.class</PrototypeFile></Category>"
+         "</PlacementOptions>",
+         nullptr, scnEConstructionState_CONSTRUCTING},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        Open(row.file);
+        manager->ApplyOptions(row.options);
+        ceEntity* lot = State().m_pEntity;
+        ASSERT_TRUE(Move(40.f, 40.f));
+        ASSERT_TRUE(State().IsValid());
+        ASSERT_TRUE(tool->OnPointAdded(&State()));
+        EXPECT_EQ(row.state, Construction(lot)->GetState());
+        ceEntityPrototype* forced = row.forced ? world.m_oEntities.GetPrototype(row.forced) : nullptr;
+        if (row.forced)
+        {
+            ASSERT_NE(nullptr, forced);
+        }
+        EXPECT_EQ(forced, Construction(lot)->GetForcedPrototype());
+        manager->ApplyOptions("");
+        manager->ClosePlacement();
+    }
+}
