@@ -244,9 +244,15 @@ bool vplPlacementBuilding::UpdateFromRay(vplPlacementState* state)
     if (!BuildingIsFinite(at) || !std::isfinite(direction.x) || !std::isfinite(direction.y))
         return false;
     position->SetPositionAndDirection(at, direction);
+    const bool plugSnapped = SnapPlugToPlug(state, *position, at, direction);
+    if (plugSnapped)
+        position->SetPositionAndDirection(at, direction);
     state->m_CursorHit.m_Position = at;
     if (plugin)
+    {
+        plugin->m_bPlugSnapped = plugSnapped;
         plugin->m_bPositionFound = true;
+    }
     return true;
 }
 
@@ -494,6 +500,9 @@ bool vplPlacementBuilding::OnPointAdded(vplPlacementState* state)
                 plugin->m_pDestructor->Destroy(listed);
         plugin->m_pDestructor->ClearEntities();
     }
+    if (plugin && plugin->m_bPlugSnapped)
+        if (sbCoEntityPosition* position = BuildingPositionOf(entity))
+            RefreshSnappedRoads(*position);
     if (plugin)
     {
         plugin->m_uTint = 0;

@@ -94,6 +94,11 @@ private:
     // The altitude the placement dummies accept.
     void AdjustToDummies(sbCoEntityPosition& position, P3f& at, const P2f& direction);
     bool CheckDummies(vplPlacementState* state, sbCoEntityPosition& position);
+    // Turns and moves the building so that one of its layout's plugs meets the
+    // nearest free road end, facing it; false when none is met.
+    bool SnapPlugToPlug(const vplPlacementState* state, sbCoEntityPosition& position, P3f& at, P2f& direction);
+    // The roads whose ends lie near the placed building's plugs are refreshed.
+    void RefreshSnappedRoads(sbCoEntityPosition& position);
     bool CheckCollisions(vplPlacementState* state, vplBuildingPlugin* plugin, sbCoEntityPosition& position);
     bool CheckGround(vplPlacementState* state, sbCoEntityPosition& position);
     bool CheckTerraforming(vplPlacementState* state, sbCoEntityPosition& position);

@@ -23,6 +23,7 @@
 #include "stCoTransportJunction.h"
 #include "stCoTransportLine.h"
 #include "stConnectorPlug.h"
+#include "stTransportManager.h"
 #include "vplGroundPicker.h"
 #include "vplPSPlacement.h"
 #include "vplPlacementBuilding.h"
@@ -37,6 +38,7 @@ constexpr s32 kSnapSlideBisections = 12;
 constexpr f32 kSnapDummyTolerance = 0.01f;
 constexpr f32 kSnapWaterReach = 1.5f;
 constexpr s32 kSnapBaseLineType = 26; // SBCOBASEPOSITION
+constexpr f32 kSnapRoadEndReach = 100.f;
 
 f32 SnapDot(const P2f& a, const P2f& b) { return a.x * b.x + a.y * b.y; }
 P2f SnapLeft(const P2f& d) { return P2f(-d.y, d.x); }
@@ -115,6 +117,15 @@ bool SnapSegmentsMeet(const P2f& p0, const P2f& p1, const P2f& q0, const P2f& q1
 }
 
 const sbPsEntityPosition* SnapSectionOf(const sbCoEntityPosition& position) { return position.GetSection(); }
+
+const vplPSPlacement* SnapPlacementSectionOf(const vplPlacementState* state)
+{
+    ceEntityPrototype* prototype = state ? state->m_pPrototype : nullptr;
+    if (!prototype && state && state->m_pEntity)
+        prototype = state->m_pEntity->GetPrototype();
+    return prototype ? dynamic_cast<const vplPSPlacement*>(prototype->GetSection(sbEPrototypeSection_PLACEMENT, true))
+                     : nullptr;
+}
 
 // The slide of a snapped building along its road: the overlap of the footprint
 // at a position against the shapes met, and the search for the nearest free
@@ -610,4 +621,149 @@ bool vplPlacementBuilding::CheckDummies(vplPlacementState* state, sbCoEntityPosi
                           point, state->m_pEntity);
     }
     return passes;
+}
+
+namespace
+{
+// The outward heading of a layout entry: its x axis turned by its rotation.
+P2f SnapEntryHeading(const sltLayoutEntry& entry)
+{
+    const mmQuat q = entry.GetRotation();
+    const P2f heading(1.f - 2.f * (q.y * q.y + q.z * q.z), 2.f * (q.x * q.y + q.w * q.z));
+    const f32 length = std::sqrt(SnapDot(heading, heading));
+    return length > 1e-6f ? P2f(heading.x / length, heading.y / length) : P2f(1.f, 0.f);
+}
+
+// The local vector turned into the building's frame.
+P2f SnapToWorld(const P2f& local, const P2f& forward)
+{
+    const P2f left = SnapLeft(forward);
+    return P2f(local.x * forward.x + local.y * left.x, local.x * forward.y + local.y * left.y);
+}
+} // namespace
+
+bool vplPlacementBuilding::SnapPlugToPlug(const vplPlacementState* state, sbCoEntityPosition& position, P3f& at,
+                                          P2f& direction)
+{
+    vplPlacementManager* manager = s_GetContext().m_pManager;
+    const sbPlacementRuler* ruler = manager ? manager->GetRuler() : nullptr;
+    const vplPSPlacement* placement = SnapPlacementSectionOf(state);
+    const sbPsEntityPosition* section = SnapSectionOf(position);
+    ceEntity* entity = position.GetEntity();
+    const auto* layouts =
+        entity ? dynamic_cast<const sltCoLayouts*>(entity->GetComponent(sltCoLayouts::E_COMPONENT_TYPE)) : nullptr;
+    const sltLayoutDefinition* layout = layouts ? layouts->GetCurrentLayout() : nullptr;
+    if (!ruler || !placement || !placement->GetSnapPlugToPlug() || !layout ||
+        (section && section->m_bSnapOnTerrainOnly) || !SnapFinite(P2f(at.x, at.y)))
+        return false;
+    std::vector<const sltLayoutEntry*> plugs;
+    for (const sltLayoutEntry* entry : layout->GetEntries())
+        if (entry && entry->IsType(sltELayoutEntryType_PLUG))
+            plugs.push_back(entry);
+    if (plugs.empty())
+        return false;
+    const P3f size = position.GetShapeSize();
+    const f32 m = 0.5f * std::max(size.x, size.y);
+    const f32 d = ruler->GetSnapBuildingDistance();
+    const f32 r = m + d + std::max((std::sqrt(2.f) - 1.f) * m, d);
+    sclBox2D square;
+    square.x0 = at.x - r;
+    square.y0 = at.y - r;
+    square.x1 = at.x + r;
+    square.y1 = at.y + r;
+    std::vector<sclCollisionShape*> found;
+    manager->CollectShapesInRect(square, found);
+    f32 best = r * r;
+    bool snapped = false;
+    P2f bestAt(at.x, at.y), bestDirection = direction;
+    for (const sltLayoutEntry* plug : plugs)
+    {
+        const P2f local(plug->GetPosition().x, plug->GetPosition().y);
+        const P2f now = SnapToWorld(local, direction);
+        const P2f world(at.x + now.x, at.y + now.y);
+        const P2f heading = SnapEntryHeading(*plug);
+        for (sclCollisionShape* shape : found)
+        {
+            auto* lineShape = shape && shape->IsType(sclECollisionType_TRANSPORTLINE)
+                                  ? dynamic_cast<sclTransportLineShape*>(shape)
+                                  : nullptr;
+            const stCoTransportLine* line = lineShape ? lineShape->GetLine() : nullptr;
+            if (!line || line->IsFlagged())
+                continue;
+            for (u32 end = 0; end < 2; ++end)
+            {
+                const stConnectorPlug* target = line->GetPlug(end);
+                // Only a free end takes a building's plug.
+                if (!target || target->GetLinkedPlug() || target->GetLinkedConnector())
+                    continue;
+                const P2f onto(target->GetPosition().x, target->GetPosition().y);
+                const P2f gap(onto.x - world.x, onto.y - world.y);
+                const f32 distance = SnapDot(gap, gap);
+                const P2f outward = target->GetDirection();
+                if (!(distance < best) || !SnapFinite(outward) || SnapDot(outward, outward) < 1e-8f)
+                    continue;
+                // Facing the end: the plug's heading turned opposite the end's.
+                const P2f wanted(-outward.x, -outward.y);
+                const f32 angle = std::atan2(wanted.y, wanted.x) - std::atan2(heading.y, heading.x);
+                const P2f forward(std::cos(angle), std::sin(angle));
+                const P2f offset = SnapToWorld(local, forward);
+                best = distance;
+                snapped = true;
+                bestDirection = forward;
+                bestAt = P2f(onto.x - offset.x, onto.y - offset.y);
+            }
+        }
+    }
+    if (!snapped || !SnapFinite(bestAt) || !SnapFinite(bestDirection))
+        return false;
+    at.x = bestAt.x;
+    at.y = bestAt.y;
+    direction = bestDirection;
+    return true;
+}
+
+void vplPlacementBuilding::RefreshSnappedRoads(sbCoEntityPosition& position)
+{
+    vplPlacementManager* manager = s_GetContext().m_pManager;
+    stTransportManager* transport = stTransportManager::s_FindInstance();
+    ceEntity* entity = position.GetEntity();
+    const auto* layouts =
+        entity ? dynamic_cast<const sltCoLayouts*>(entity->GetComponent(sltCoLayouts::E_COMPONENT_TYPE)) : nullptr;
+    const sltLayoutDefinition* layout = layouts ? layouts->GetCurrentLayout() : nullptr;
+    if (!manager || !transport || !layout)
+        return;
+    const P3f& at = position.GetPosition();
+    for (const sltLayoutEntry* plug : layout->GetEntries())
+    {
+        if (!plug || !plug->IsType(sltELayoutEntryType_PLUG))
+            continue;
+        const P2f offset = SnapToWorld(P2f(plug->GetPosition().x, plug->GetPosition().y), position.GetDirection());
+        const P2f world(at.x + offset.x, at.y + offset.y);
+        sclBox2D square;
+        square.x0 = world.x - kSnapRoadEndReach;
+        square.y0 = world.y - kSnapRoadEndReach;
+        square.x1 = world.x + kSnapRoadEndReach;
+        square.y1 = world.y + kSnapRoadEndReach;
+        std::vector<sclCollisionShape*> found;
+        manager->CollectShapesInRect(square, found);
+        for (sclCollisionShape* shape : found)
+        {
+            auto* lineShape = shape && shape->IsType(sclECollisionType_TRANSPORTLINE)
+                                  ? dynamic_cast<sclTransportLineShape*>(shape)
+                                  : nullptr;
+            stCoTransportLine* line = lineShape ? lineShape->GetLine() : nullptr;
+            if (!line || !line->GetEntity())
+                continue;
+            for (u32 end = 0; end < 2; ++end)
+                if (const stConnectorPlug* target = line->GetPlug(end))
+                {
+                    const P2f gap(target->GetPosition().x - world.x, target->GetPosition().y - world.y);
+                    if (SnapDot(gap, gap) < kSnapRoadEndReach * kSnapRoadEndReach)
+                    {
+                        transport->AddRefreshedLine(line->GetEntity());
+                        break;
+                    }
+                }
+        }
+    }
 }

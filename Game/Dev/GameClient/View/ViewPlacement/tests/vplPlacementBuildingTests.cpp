@@ -898,3 +898,48 @@ TEST_F(BuildingPlacement, ZoneLotsTakeTheForcedPrototypeOfTheOptions)
         manager->ClosePlacement();
     }
 }
+
+TEST_F(BuildingPlacement, PlugToPlugSnapRows)
+{
+    // A plug on the house's +x side; the road from -96 to 96 ends free at (96, 0)
+    // facing +x. The cursor is past the end: no road snap, the free grid puts
+    // the house at (112, 0) with its plug at (120, 0).
+    const struct
+    {
+        const char* what;
+        const char* file;
+        bool linkedEnd;
+        bool snapped;
+        P2f position;
+        P2f direction;
+    } rows[] = {
+        // Turned round so that the plug lies on the end, facing into the road.
+        {"free end", "bld_plugged.class", false, true, P2f(104.f, 0.f), P2f(-1.f, 0.f)},
+        {"end taken", "bld_plugged.class", true, false, P2f(112.f, 0.f), P2f(1.f, 0.f)},
+        {"snap off", "bld_dummy.class", false, false, P2f(112.f, 0.f), P2f(1.f, 0.f)},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        manager->ClearPendingShapes();
+        m_vRoadShapes.clear();
+        m_vLines.clear();
+        Open(row.file);
+        stCoTransportLine& road = Road(-96.f, 96.f, 0.f);
+        stConnectorPlug other;
+        if (row.linkedEnd)
+            road.GetPlug(1)->SetLinkedPlug(&other);
+        Dummies({});
+        m_pLayout->AddEntry(new sltLayoutEntryPlug());
+        m_pLayout->GetEntries().back()->SetPosition(P3f(8.f, 0.f, 0.f));
+        ASSERT_TRUE(Move(110.f, 0.f));
+        EXPECT_NEAR(row.position.x, Position()->GetPosition().x, 1e-4f);
+        EXPECT_NEAR(row.position.y, Position()->GetPosition().y, 1e-4f);
+        EXPECT_NEAR(row.direction.x, Position()->GetDirection().x, 1e-5f);
+        EXPECT_NEAR(row.direction.y, Position()->GetDirection().y, 1e-5f);
+        EXPECT_EQ(row.snapped, vplPlacementBuilding::s_GetPlugin(&State())->m_bPlugSnapped);
+        road.GetPlug(1)->SetLinkedPlug(nullptr);
+        DropDummies();
+        manager->ClosePlacement();
+    }
+}
