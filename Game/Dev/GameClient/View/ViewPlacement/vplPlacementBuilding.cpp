@@ -256,6 +256,20 @@ bool vplPlacementBuilding::UpdateFromRay(vplPlacementState* state)
     return true;
 }
 
+bool vplPlacementBuilding::Validate(vplPlacementState* state)
+{
+    vplPlacementManager* manager = s_GetContext().m_pManager;
+    sbCoEntityPosition* position = state ? BuildingPositionOf(state->m_pEntity) : nullptr;
+    sclCollisionShape* shape = position ? position->GetCollisionShape() : nullptr;
+    if (manager && shape)
+    {
+        // Listed again, so that its bounds are the ones of the new place.
+        manager->RemovePendingShape(shape);
+        manager->AddPendingShape(shape, false);
+    }
+    return true;
+}
+
 void vplPlacementBuilding::PlaceFree(sbCoEntityPosition& position, P3f& at, P2f& direction, bool autoOrient)
 {
     const sbPlacementRuler* ruler = s_GetContext().m_pManager ? s_GetContext().m_pManager->GetRuler() : nullptr;

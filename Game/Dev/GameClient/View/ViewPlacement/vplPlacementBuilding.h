@@ -60,6 +60,9 @@ public:
     bool Upgrade(vplPlacementState* state) override;
     bool SetPath(vplPlacementState* state, const oxVector<P3f>& points) override;
     bool UpdateFromRay(vplPlacementState* state) override;
+    // The building's own shape, where the cursor pass put it, joins the shapes
+    // the placement adds.
+    bool Validate(vplPlacementState* state) override;
     // Tints the preview valid when the state is valid and the valid look is
     // asked, or when the caller forces it; else invalid. With `listed` the
     // entities the building removes are highlighted.

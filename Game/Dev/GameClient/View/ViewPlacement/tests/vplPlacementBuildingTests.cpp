@@ -4,6 +4,7 @@
 // free-build flag.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <boost/signals2/connection.hpp>
 #include <initializer_list>
@@ -942,4 +943,36 @@ TEST_F(BuildingPlacement, PlugToPlugSnapRows)
         DropDummies();
         manager->ClosePlacement();
     }
+}
+
+TEST_F(BuildingPlacement, ValidateListsTheOwnShapeWhereItStands)
+{
+    Open();
+    sclCollisionShape* own = Position()->GetCollisionShape();
+    ASSERT_NE(nullptr, own);
+    const auto shapesAround = [&](f32 x, f32 y) {
+        sclBox2D box;
+        box.x0 = x - 1.f;
+        box.y0 = y - 1.f;
+        box.x1 = x + 1.f;
+        box.y1 = y + 1.f;
+        std::vector<sclCollisionShape*> found;
+        manager->CollectShapesInRect(box, found);
+        return std::count(found.begin(), found.end(), own);
+    };
+    const struct
+    {
+        f32 x, y;
+    } rows[] = {{40.f, 40.f}, {200.f, 40.f}};
+    for (const auto& row : rows)
+    {
+        ASSERT_TRUE(Move(row.x, row.y));
+        EXPECT_TRUE(tool->Validate(&State()));
+        EXPECT_EQ(1, shapesAround(row.x, row.y)) << row.x;
+        // Still valid: the tool does not meet its own shape.
+        tool->UpdatePreview(&State());
+        EXPECT_TRUE(State().IsValid()) << row.x;
+    }
+    // Moved on, the shape is no longer listed at its former place.
+    EXPECT_EQ(0, shapesAround(40.f, 40.f));
 }
