@@ -1,9 +1,11 @@
 #pragma once
 // The tool that places one building: it follows the cursor, turns to the
-// player's rotation, stands on the build grid inside the playable square at
-// the ground's altitude, checks collisions, ground and terraforming, prices the
-// building with what it removes, and on the click hands it to the city under
-// construction. It also prices and destroys existing buildings.
+// player's rotation, stands beside the nearest road (slid along it or on its
+// grid), on a free road end by its plug, or on the build grid inside the
+// playable square, at the altitude its ground and placement dummies give;
+// checks collisions, dummies, ground and terraforming, prices the building with
+// what it removes, and on the click hands it to the city under construction.
+// It also prices, destroys and upgrades existing buildings.
 #include "vplPlacement.h"
 #include "vplPlacementEntityDestructor.h"
 

@@ -1,7 +1,8 @@
 // The building tool in the program's placement manager over a small world:
-// opening, the cursor pass on the build grid, the turn, the ground, collision
-// and terraforming checks, the price with what it removes, placing and the
-// free-build flag.
+// opening, the cursor pass on the build grid and beside a road (the slide, the
+// road's grid, the facing of water, the plug on a road end), the turn, the
+// placement dummies, the ground, collision and terraforming checks, the price
+// with what it removes, the preview's tint, placing and the free-build flag.
 #include <gtest/gtest.h>
 
 #include <algorithm>
