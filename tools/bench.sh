@@ -38,6 +38,8 @@ budget_agent_bench cpu RemoveAgents40k RemoveAgents20k max 2.2
 budget_agent_bench cpu ComputeBudget5k PlainAllFigures5k max 3
 budget_agent_bench cpu ComputeBudget5k PlainArrays5k - -
 budget_line_bench cpu AccountAddToLine HashMapAdd max 2
+building_collision_bench counter BM_BuildingCollisionInTurn ratio max 2
+building_collision_bench cpu BM_BuildingCollisionCheck BM_PlainCollisionLoop max 2
 camera_update_bench counter BM_CameraUpdateOverPlainInTurn ratio max 2
 camera_update_bench counter BM_CameraUpdate allocations_per_update max 0
 camera_update_bench cpu BM_CameraUpdate BM_PlainCameraFrame - -

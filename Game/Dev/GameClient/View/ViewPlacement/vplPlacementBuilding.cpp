@@ -16,11 +16,13 @@
 #include "sbCoEntityPosition.h"
 #include "sbEPrototypeSection.h"
 #include "sbPlacementRuler.h"
+#include "sbPsEntityPosition.h"
 #include "sbSceneManager.h"
 #include "sbSimMessenger.h"
 #include "scCoBudgetAgent.h"
 #include "scPsBudgetAgent.h"
 #include "sclCollisionShape.h"
+#include "sclTransportLineShape.h"
 #include "scnCoConstructionState.h"
 #include "scnConstructionTypes.h"
 #include "scnFeedback.h"
@@ -31,11 +33,13 @@
 #include "splPsMenuCondition.h"
 #include "ssfCoSurfacePosition.h"
 #include "ssfPolygon.h"
+#include "stCoTransportLine.h"
 #include "vplGroundPicker.h"
 #include "vplLandscapeBuildingUpdate.h"
 #include "vplLandscapeTerraformingManager.h"
 #include "vplPSPlacement.h"
 #include "vplPlacementManager.h"
+#include "vplPsPlacingZone.h"
 #include "vplTerraformingParams.h"
 
 namespace
@@ -78,22 +82,6 @@ const splPsMenuCondition* BuildingConditionsOf(ceEntity* entity)
                   : nullptr;
 }
 
-// A feedback of that identifier at the point, handed to the manager for the entity.
-void BuildingFeedback(const char* id, const P3f& at, ceEntity* entity)
-{
-    vplPlacementManager* manager = vplPlacement::s_GetContext().m_pManager;
-    scnFeedbackManager* feedbacks = scnFeedbackManager::s_FindInstance();
-    if (!manager || !feedbacks)
-        return;
-    const std::string xml = std::string("<ID>") + id + "</ID>";
-    scnFeedbackDefinition* definition = feedbacks->FindDefinition(xml.c_str());
-    if (scnFeedback* feedback = definition ? feedbacks->CreateFeedback(definition) : nullptr)
-    {
-        feedback->SetPosition(at);
-        manager->AddFeedback(feedback, entity);
-    }
-}
-
 bool BuildingIsFinite(const P3f& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
 // The four corners of the footprint (half extents hx along the direction, hy across).
@@ -126,6 +114,21 @@ bool vplBuildingDestructor::IsBlocking(ceEntity* entity) const
                 return false;
     }
     return true;
+}
+
+void vplPlacementBuilding::s_AddFeedback(const char* id, const P3f& at, ceEntity* entity)
+{
+    vplPlacementManager* manager = s_GetContext().m_pManager;
+    scnFeedbackManager* feedbacks = scnFeedbackManager::s_FindInstance();
+    if (!manager || !feedbacks)
+        return;
+    const std::string xml = std::string("<ID>") + id + "</ID>";
+    scnFeedbackDefinition* definition = feedbacks->FindDefinition(xml.c_str());
+    if (scnFeedback* feedback = definition ? feedbacks->CreateFeedback(definition) : nullptr)
+    {
+        feedback->SetPosition(at);
+        manager->AddFeedback(feedback, entity);
+    }
 }
 
 vplBuildingPlugin* vplPlacementBuilding::s_GetPlugin(const vplPlacementState* state)
@@ -181,8 +184,23 @@ bool vplPlacementBuilding::Open(vplPlacementState* state)
 
 void vplPlacementBuilding::Close(vplPlacementState* state)
 {
-    if (state)
-        state->m_bComplete = false;
+    if (!state)
+        return;
+    if (vplBuildingPlugin* plugin = s_GetPlugin(state))
+    {
+        plugin->m_uTint = 0;
+        plugin->m_bListedHighlighted = false;
+    }
+    state->m_bComplete = false;
+}
+
+void vplPlacementBuilding::Highlight(vplPlacementState* state, bool validLook, bool forced, bool listed)
+{
+    vplBuildingPlugin* plugin = s_GetPlugin(state);
+    if (!plugin)
+        return;
+    plugin->m_uTint = ((state->m_bValid && validLook) || forced) ? kBuildingValidTint : kBuildingInvalidTint;
+    plugin->m_bListedHighlighted = plugin->m_bTakeOverlapped && listed && !plugin->m_pDestructor->GetEntities().empty();
 }
 
 bool vplPlacementBuilding::UpdateFromRay(vplPlacementState* state)
@@ -195,6 +213,7 @@ bool vplPlacementBuilding::UpdateFromRay(vplPlacementState* state)
     if (plugin)
     {
         plugin->m_bPositionFound = false;
+        plugin->m_bListedHighlighted = false;
         if (plugin->m_bDestroyListed)
             plugin->m_pDestructor->ClearEntities();
     }
@@ -219,24 +238,48 @@ bool vplPlacementBuilding::UpdateFromRay(vplPlacementState* state)
             return false;
         direction = s_NearestHeading(angle);
     }
-    if (BuildingShapeOf(*position))
-        PlaceFree(*position, at, direction);
-    if (!BuildingIsFinite(at))
+    if (BuildingShapeOf(*position) && !SnapToRoad(state, *position, at, direction))
+        PlaceFree(*position, at, direction, !plugin || plugin->m_bAutoOrient);
+    AdjustToDummies(*position, at, direction);
+    if (!BuildingIsFinite(at) || !std::isfinite(direction.x) || !std::isfinite(direction.y))
         return false;
     position->SetPositionAndDirection(at, direction);
+    const bool plugSnapped = SnapPlugToPlug(state, *position, at, direction);
+    if (plugSnapped)
+        position->SetPositionAndDirection(at, direction);
     state->m_CursorHit.m_Position = at;
     if (plugin)
+    {
+        plugin->m_bPlugSnapped = plugSnapped;
         plugin->m_bPositionFound = true;
+    }
     return true;
 }
 
-void vplPlacementBuilding::PlaceFree(sbCoEntityPosition& position, P3f& at, const P2f& direction)
+bool vplPlacementBuilding::Validate(vplPlacementState* state)
+{
+    vplPlacementManager* manager = s_GetContext().m_pManager;
+    sbCoEntityPosition* position = state ? BuildingPositionOf(state->m_pEntity) : nullptr;
+    sclCollisionShape* shape = position ? position->GetCollisionShape() : nullptr;
+    if (manager && shape)
+    {
+        // Listed again, so that its bounds are the ones of the new place.
+        manager->RemovePendingShape(shape);
+        manager->AddPendingShape(shape, false);
+    }
+    return true;
+}
+
+void vplPlacementBuilding::PlaceFree(sbCoEntityPosition& position, P3f& at, P2f& direction, bool autoOrient)
 {
     const sbPlacementRuler* ruler = s_GetContext().m_pManager ? s_GetContext().m_pManager->GetRuler() : nullptr;
     const P3f size = position.GetShapeSize();
     const f32 hx = 0.5f * size.x, hy = 0.5f * size.y;
+    const sbPsEntityPosition* section = position.GetSection();
+    const bool facesWater =
+        section && section->m_bUseWaterBorderOrientation && autoOrient && FaceWater(position, at, direction);
     const P2f left(-direction.y, direction.x);
-    if (ruler)
+    if (ruler && !facesWater)
     {
         // The footprint's corner goes onto the grid and the building with it.
         const P2f corner(at.x - hx * direction.x - hy * left.x, at.y - hx * direction.y - hy * left.y);
@@ -274,6 +317,13 @@ void vplPlacementBuilding::PlaceFree(sbCoEntityPosition& position, P3f& at, cons
 
 void vplPlacementBuilding::UpdatePreview(vplPlacementState* state)
 {
+    RunChecks(state);
+    // The preview shows the pass's answer, the entities it removes highlighted.
+    Highlight(state, true, false, true);
+}
+
+void vplPlacementBuilding::RunChecks(vplPlacementState* state)
+{
     state->m_bValid = false;
     sbCoEntityPosition* position = BuildingPositionOf(state->m_pEntity);
     if (!position)
@@ -288,7 +338,11 @@ void vplPlacementBuilding::UpdatePreview(vplPlacementState* state)
         return;
     if ((!plugin || plugin->m_bCheckCollisions) && !CheckCollisions(state, plugin, *position))
         return;
-    if (!CheckGround(state, *position))
+    // Both run, so that each shows its feedbacks; the dummies stand in for the
+    // ground type where a building has them.
+    const bool dummies = CheckDummies(state, *position);
+    const bool ground = s_GetDummyLayout(*position) != nullptr || CheckGround(state, *position);
+    if (!dummies || !ground)
         return;
     if (!CheckTerraforming(state, *position))
         return;
@@ -340,11 +394,17 @@ bool vplPlacementBuilding::CheckCollisions(vplPlacementState* state, vplBuilding
         {
             P3f at = position.GetPosition();
             ceEntity* other = shape->GetEntity();
-            if (const auto* base =
-                    other ? dynamic_cast<const sbCoBasePosition*>(other->GetComponent(kBuildingBasePositionType))
-                          : nullptr)
+            const auto* lineShape =
+                shape->IsType(sclECollisionType_TRANSPORTLINE) ? dynamic_cast<sclTransportLineShape*>(shape) : nullptr;
+            P3f nearest;
+            if (lineShape && lineShape->GetLine() &&
+                lineShape->GetLine()->NearestPointOnCentreLine(position.GetPosition(), nearest, true, false) >= 0)
+                at = nearest;
+            else if (const auto* base =
+                         other ? dynamic_cast<const sbCoBasePosition*>(other->GetComponent(kBuildingBasePositionType))
+                               : nullptr)
                 base->CopyPosition(at);
-            BuildingFeedback("ERROR_BUILDING_COLLISION", at, other);
+            vplPlacementBuilding::s_AddFeedback("ERROR_BUILDING_COLLISION", at, other);
         }
     }
     return !collides;
@@ -370,8 +430,9 @@ bool vplPlacementBuilding::CheckGround(vplPlacementState* state, sbCoEntityPosit
     };
     const auto refuse = [&]() {
         if (state->m_bShowFeedbacks)
-            BuildingFeedback(ground == vplEGroundType_WATER ? "ERROR_MUSTPLACEONWATER" : "ERROR_MUSTPLACEONTERRAIN", at,
-                             state->m_pEntity);
+            vplPlacementBuilding::s_AddFeedback(ground == vplEGroundType_WATER ? "ERROR_MUSTPLACEONWATER"
+                                                                               : "ERROR_MUSTPLACEONTERRAIN",
+                                                at, state->m_pEntity);
         return false;
     };
     if (fails(corner.x, corner.y))
@@ -453,12 +514,26 @@ bool vplPlacementBuilding::OnPointAdded(vplPlacementState* state)
                 plugin->m_pDestructor->Destroy(listed);
         plugin->m_pDestructor->ClearEntities();
     }
+    if (plugin && plugin->m_bPlugSnapped)
+        if (sbCoEntityPosition* position = BuildingPositionOf(entity))
+            RefreshSnappedRoads(*position);
+    if (plugin)
+    {
+        plugin->m_uTint = 0;
+        plugin->m_bListedHighlighted = false;
+    }
     if (scnCoConstructionState* construction = BuildingConstructionOf(entity))
     {
         const auto* section = dynamic_cast<const scnPsConstruction*>(
             entity->GetPrototypeSection(scnPsConstruction::E_SECTION_TYPE, true));
         if (section && section->IsZoneConstruction())
+        {
+            // A zone lot waits empty for the prototype the placement options force.
+            vplPlacementManager* manager = s_GetContext().m_pManager;
+            vplPsPlacingZone* options = manager ? manager->GetOptionsSection() : nullptr;
+            construction->SetForcedPrototype(options ? options->GetFirstPrototype("ForcedPrototype") : nullptr);
             construction->SetState(scnEConstructionState_EMPTY);
+        }
         else
             construction->SetState(vplPlacementEntityDestructor::s_IsFreeBuild() ? scnEConstructionState_NORMAL
                                                                                  : scnEConstructionState_CONSTRUCTING);

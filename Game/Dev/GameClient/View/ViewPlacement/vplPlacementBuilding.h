@@ -1,13 +1,16 @@
 #pragma once
 // The tool that places one building: it follows the cursor, turns to the
-// player's rotation, stands on the build grid inside the playable square at
-// the ground's altitude, checks collisions, ground and terraforming, prices the
-// building with what it removes, and on the click hands it to the city under
-// construction. It also prices and destroys existing buildings.
+// player's rotation, stands beside the nearest road (slid along it or on its
+// grid), on a free road end by its plug, or on the build grid inside the
+// playable square, at the altitude its ground and placement dummies give;
+// checks collisions, dummies, ground and terraforming, prices the building with
+// what it removes, and on the click hands it to the city under construction.
+// It also prices, destroys and upgrades existing buildings.
 #include "vplPlacement.h"
 #include "vplPlacementEntityDestructor.h"
 
 class sbCoEntityPosition;
+class sltLayoutDefinition;
 
 // Decides which overlapped entities stop a building: an enabled entity without
 // construction state that is a surface (a plaza), one whose construction is
@@ -32,7 +35,16 @@ public:
     // False when the last cursor pass met no usable position (no ground, NaN):
     // the placement is then invalid until a pass finds one.
     bool m_bPositionFound = false;
+    // The preview's tint, 0xRRGGBBAA (0: none), and whether the entities it
+    // removes are highlighted.
+    u32 m_uTint = 0;
+    bool m_bListedHighlighted = false;
 };
+
+// The preview's tints: valid, invalid, and the removed entities' highlight.
+constexpr u32 kBuildingValidTint = 0x32B43296u;   // (50, 180, 50, 150)
+constexpr u32 kBuildingInvalidTint = 0xFF323296u; // (255, 50, 50, 150)
+constexpr u32 kBuildingListedTint = 0xFF0000B4u;  // (255, 0, 0, 180), intensity 0.35
 
 class vplPlacementBuilding : public vplPlacement
 {
@@ -50,6 +62,13 @@ public:
     bool Upgrade(vplPlacementState* state) override;
     bool SetPath(vplPlacementState* state, const oxVector<P3f>& points) override;
     bool UpdateFromRay(vplPlacementState* state) override;
+    // The building's own shape, where the cursor pass put it, joins the shapes
+    // the placement adds.
+    bool Validate(vplPlacementState* state) override;
+    // Tints the preview valid when the state is valid and the valid look is
+    // asked, or when the caller forces it; else invalid. With `listed` the
+    // entities the building removes are highlighted.
+    void Highlight(vplPlacementState* state, bool validLook, bool forced, bool listed);
 
     // The tool data of the state, made by Open; null before.
     static vplBuildingPlugin* s_GetPlugin(const vplPlacementState* state);
@@ -61,9 +80,30 @@ public:
 
     vplBuildingDestructor& GetDestructor() { return m_Destructor; }
 
+    // The building's layout when it holds placement dummies; null otherwise.
+    static const sltLayoutDefinition* s_GetDummyLayout(const sbCoEntityPosition& position);
+    // A feedback of that identifier at the point, handed to the manager for the entity.
+    static void s_AddFeedback(const char* id, const P3f& at, ceEntity* entity);
+
 private:
-    // Grid, scene border and altitude of a position without a road.
-    void PlaceFree(sbCoEntityPosition& position, P3f& at, const P2f& direction);
+    // The validation pass behind UpdatePreview.
+    void RunChecks(vplPlacementState* state);
+    // Water facing, grid, scene border and altitude of a position without a road.
+    void PlaceFree(sbCoEntityPosition& position, P3f& at, P2f& direction, bool autoOrient);
+    // Beside the nearest road, slid along it or on its grid; false when no road
+    // takes the building (the free placement then decides).
+    bool SnapToRoad(vplPlacementState* state, sbCoEntityPosition& position, P3f& at, P2f& direction);
+    // Turns a building whose dummies want water towards the water around; false
+    // when it has no such dummies or no water is found.
+    bool FaceWater(sbCoEntityPosition& position, const P3f& at, P2f& direction);
+    // The altitude the placement dummies accept.
+    void AdjustToDummies(sbCoEntityPosition& position, P3f& at, const P2f& direction);
+    bool CheckDummies(vplPlacementState* state, sbCoEntityPosition& position);
+    // Turns and moves the building so that one of its layout's plugs meets the
+    // nearest free road end, facing it; false when none is met.
+    bool SnapPlugToPlug(const vplPlacementState* state, sbCoEntityPosition& position, P3f& at, P2f& direction);
+    // The roads whose ends lie near the placed building's plugs are refreshed.
+    void RefreshSnappedRoads(sbCoEntityPosition& position);
     bool CheckCollisions(vplPlacementState* state, vplBuildingPlugin* plugin, sbCoEntityPosition& position);
     bool CheckGround(vplPlacementState* state, sbCoEntityPosition& position);
     bool CheckTerraforming(vplPlacementState* state, sbCoEntityPosition& position);

@@ -1,10 +1,14 @@
 // The building tool in the program's placement manager over a small world:
-// opening, the cursor pass on the build grid, the turn, the ground, collision
-// and terraforming checks, the price with what it removes, placing and the
-// free-build flag.
+// opening, the cursor pass on the build grid and beside a road (the slide, the
+// road's grid, the facing of water, the plug on a road end), the turn, the
+// placement dummies, the ground, collision and terraforming checks, the price
+// with what it removes, the preview's tint, placing and the free-build flag.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <boost/signals2/connection.hpp>
+#include <initializer_list>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -23,7 +27,14 @@
 #include "scnFeedback.h"
 #include "scnFeedbackManager.h"
 #include "scnPsConstruction.h"
+#include "sclTransportLineShape.h"
+#include "sltCoLayouts.h"
+#include "sltLayoutDefinition.h"
+#include "sltLayoutEntryCollisionBox.h"
 #include "ssfCoSurfacePosition.h"
+#include "stCoTransportLine.h"
+#include "stConnectorPlug.h"
+#include "stPsTransportLine.h"
 #include "vbStateManager.h"
 #include "vplGroundPicker.h"
 #include "vplPlacementBuilding.h"
@@ -60,6 +71,33 @@ public:
     f32 GetWaterLevel() override { return -1.f; }
 };
 
+// A road's shape whose bounds are its outline's: the test roads have no
+// section layouts, so no collision volumes.
+class vplBldTestRoadShape : public sclTransportLineShape
+{
+public:
+    using sclTransportLineShape::sclTransportLineShape;
+    void GetBoundingBox(sclBox2D& out, f32 margin) const override
+    {
+        const_cast<vplBldTestRoadShape*>(this)->BuildOutline();
+        const ssfPolygon& outline = GetOutline();
+        if (outline.GetPointCount() == 0)
+        {
+            out.x0 = out.y0 = 1e30f;
+            out.x1 = out.y1 = -1e30f;
+            return;
+        }
+        out = sclBox2D::s_Around(outline.GetPoints().data(), outline.GetPointCount(), margin);
+    }
+};
+
+// A layouts component that needs no LAYOUTS section: the tests give it its layout.
+class vplBldTestLayouts : public sltCoLayouts
+{
+public:
+    bool OnCreate(ceEntity*, ceEntityPrototype*) override { return true; }
+};
+
 struct BuildingPlacement : ::testing::Test
 {
     BuildingPlacement()
@@ -76,6 +114,9 @@ struct BuildingPlacement : ::testing::Test
         world.m_oWorld.AddPool<vplBldTestSurface>("VPLBSURFACE", ssfCoSurfacePosition::E_COMPONENT_TYPE);
         world.m_oEntities.AddEntityPattern(
             world.m_oWorld.AddPattern("BHOUSE", {"SBCOENTITYPOSITION", "SCNCOCONSTRUCTIONSTATE"}));
+        world.m_oWorld.AddPool<vplBldTestLayouts>("SLTCOLAYOUTS", sltCoLayouts::E_COMPONENT_TYPE);
+        world.m_oEntities.AddEntityPattern(
+            world.m_oWorld.AddPattern("BDUMMY", {"SBCOENTITYPOSITION", "SCNCOCONSTRUCTIONSTATE", "SLTCOLAYOUTS"}));
         world.m_oEntities.AddEntityPattern(world.m_oWorld.AddPattern("BPLAZA", {"VPLBRICK", "VPLBSURFACE"}));
         world.m_oEntities.AddEntityPattern(world.m_oWorld.AddPattern("BBLOCK", {"VPLBRICK", "SCNCOCONSTRUCTIONSTATE"}));
         m_oConnection = world.m_oMessenger.Connect([this](const cmeMessage& message) {
@@ -95,6 +136,7 @@ struct BuildingPlacement : ::testing::Test
     }
     ~BuildingPlacement() override
     {
+        DropDummies();
         manager->ClosePlacement();
         manager->Stop();
         manager->Exit();
@@ -103,6 +145,9 @@ struct BuildingPlacement : ::testing::Test
         feedbacks.Stop();
         m_oConnection.disconnect();
         world.m_oEntities.DestroyAllEntities();
+        m_vRoadShapes.clear();
+        m_vLines.clear();
+        m_oLineSections.Exit();
         m_oPositions.Exit();
         m_oConstructions.Exit();
     }
@@ -160,6 +205,78 @@ struct BuildingPlacement : ::testing::Test
         return entity;
     }
 
+    // A straight road along x from x0 to x1 at height z, in four equal sections,
+    // its shape known to the manager.
+    stCoTransportLine& Road(f32 x0, f32 x1, f32 z)
+    {
+        if (!m_pLinePrototype)
+        {
+            m_oLineSections.SetName("TRANSPORTLINE");
+            m_oLineSections.SetElementName("TransportLine");
+            m_oLineSections.SetTypeId(2);
+            m_oLineSections.Init();
+            world.m_oWorld.AddPool<stCoTransportLine>("STCOTRANSPORTLINE", stCoTransportLine::E_COMPONENT_TYPE);
+            m_pLinePrototype = std::make_unique<stPsTransportLine>();
+        }
+        auto line = std::make_unique<stCoTransportLine>();
+        EXPECT_TRUE(line->OnCreate(nullptr, nullptr));
+        line->SetPrototypeSection(m_pLinePrototype.get());
+        oxVector<stTransportSection>& cut = line->GetSections(false);
+        for (int i = 0; i < 4; ++i)
+        {
+            stTransportSection section;
+            section.SetStart(P3f(x0 + (f32)i * (x1 - x0) / 4.f, 0.f, z));
+            section.SetDirection(P2f(1.f, 0.f));
+            section.SetBorder(P2f(0.f, 1.f));
+            section.SetBorderScale(1.f);
+            section.SetType(stETransportSectionType_NONE);
+            section.SetLength((x1 - x0) / 4.f);
+            cut.push_back(section);
+        }
+        line->GetSections(true) = cut;
+        // The plugs stand on the ground, the road's sections over it.
+        const f32 ground = z - sbPlacementRuler::s_GetRoadHeightOffset();
+        line->GetPlug(0)->SetPosition(P3f(x0, 0.f, ground));
+        line->GetPlug(0)->SetDirection(P2f(-1.f, 0.f));
+        line->GetPlug(0)->SetSide(P2f(0.f, -1.f));
+        line->GetPlug(1)->SetPosition(P3f(x1, 0.f, ground));
+        line->GetPlug(1)->SetDirection(P2f(1.f, 0.f));
+        line->GetPlug(1)->SetSide(P2f(0.f, 1.f));
+        m_vRoadShapes.push_back(std::make_unique<vplBldTestRoadShape>(line.get()));
+        manager->AddPendingShape(m_vRoadShapes.back().get(), false);
+        m_vLines.push_back(std::move(line));
+        return *m_vLines.back();
+    }
+    // Half the width of the last road, from its outline.
+    f32 HalfWidth() const
+    {
+        sclBox2D box;
+        m_vRoadShapes.back()->GetBoundingBox(box, 0.f);
+        return box.y1;
+    }
+    // The layout of the open preview, with placement dummies at those local
+    // points and ranges (x, y, z, min, max).
+    void Dummies(const std::vector<std::array<f32, 5>>& dummies)
+    {
+        auto* layouts = static_cast<sltCoLayouts*>(State().m_pEntity->GetComponent(sltCoLayouts::E_COMPONENT_TYPE));
+        ASSERT_NE(nullptr, layouts);
+        m_pLayout = std::make_unique<sltLayoutDefinition>();
+        for (const auto& row : dummies)
+        {
+            auto* dummy = new sltLayoutEntryPlacementDummy();
+            dummy->SetPosition(P3f(row[0], row[1], row[2]));
+            dummy->SetValidityRange(P2f(row[3], row[4]));
+            m_pLayout->AddEntry(dummy);
+        }
+        layouts->SetCurrentLayout(m_pLayout.get());
+    }
+    void DropDummies()
+    {
+        if (ceEntity* entity = State().m_pEntity)
+            if (auto* layouts = static_cast<sltCoLayouts*>(entity->GetComponent(sltCoLayouts::E_COMPONENT_TYPE)))
+                layouts->SetCurrentLayout(nullptr);
+    }
+
     // The manager's feedbacks of that identifier.
     u32 CountFeedbacks(const std::string& id) const
     {
@@ -181,6 +298,11 @@ struct BuildingPlacement : ::testing::Test
     std::vector<std::unique_ptr<vplTestBoxShape>> m_vShapes;
     std::vector<ceEntity*> deleted;
     boost::signals2::connection m_oConnection;
+    ceTypedPrototypeSectionPool<stPsTransportLine> m_oLineSections;
+    std::unique_ptr<stPsTransportLine> m_pLinePrototype;
+    std::vector<std::unique_ptr<stCoTransportLine>> m_vLines;
+    std::vector<std::unique_ptr<vplBldTestRoadShape>> m_vRoadShapes;
+    std::unique_ptr<sltLayoutDefinition> m_pLayout;
 };
 } // namespace
 
@@ -494,4 +616,364 @@ TEST_F(BuildingPlacement, UpgradeRows)
     ASSERT_EQ(1u, world.m_oEntities.m_vChanged.size());
     EXPECT_EQ(house, world.m_oEntities.m_vChanged[0]);
     EXPECT_EQ(world.m_oEntities.GetPrototype("bld_water.class"), house->GetPrototype());
+}
+
+TEST_F(BuildingPlacement, RoadSnapRows)
+{
+    // A straight road from -96 to 96 along x at height 1; the house is 16 x 16 and
+    // the snap distance 20.
+    Open();
+    Road(-96.f, 96.f, 1.f);
+    const f32 w = HalfWidth();
+    ASSERT_GT(w, 0.f);
+    const f32 pavement = ruler.GetSnapToPavementHeight();
+    const struct
+    {
+        const char* what;
+        f32 x, y;
+        f32 expectedX, expectedY, expectedZ;
+        P2f direction;
+    } rows[] = {
+        // Beside the road the centre goes onto the 8 m grid along the road from its first end.
+        {"3.9 along", 3.9f, 20.f, 0.f, w + 8.f, 1.f, P2f(1.f, 0.f)},
+        {"4.1 along", 4.1f, 20.f, 8.f, w + 8.f, 1.f, P2f(1.f, 0.f)},
+        {"-4.1 along", -4.1f, 20.f, -8.f, w + 8.f, 1.f, P2f(1.f, 0.f)},
+        // The other side: the building faces the road from there.
+        {"other side", 3.9f, -20.f, 0.f, -(w + 8.f), 1.f, P2f(-1.f, 0.f)},
+        // Beyond the end by less than hx: still beside the road.
+        {"within hx past the end", 99.f, 20.f, 96.f, w + 8.f, 1.f, P2f(1.f, 0.f)},
+        // Beyond the end by more than hx: the free grid (the corner on the grid).
+        {"past the end", 105.f, 20.f, 104.f, 24.f, pavement, P2f(1.f, 0.f)},
+        // Farther from the road than the snap distance and hy: the free grid.
+        {"too far", 3.9f, 40.f, 0.f, 40.f, pavement, P2f(1.f, 0.f)},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        ASSERT_TRUE(Move(row.x, row.y));
+        EXPECT_NEAR(row.expectedX, Position()->GetPosition().x, 1e-4f);
+        EXPECT_NEAR(row.expectedY, Position()->GetPosition().y, 1e-4f);
+        EXPECT_NEAR(row.expectedZ, Position()->GetPosition().z, 1e-4f);
+        EXPECT_NEAR(row.direction.x, Position()->GetDirection().x, 1e-5f);
+        EXPECT_NEAR(row.direction.y, Position()->GetDirection().y, 1e-5f);
+        // Standing against the road's side, not on it.
+        EXPECT_TRUE(State().IsValid());
+    }
+}
+
+TEST_F(BuildingPlacement, RoadSlideRows)
+{
+    // Neighbours beside the road (blocking buildings) in the band the house takes.
+    const struct
+    {
+        const char* what;
+        std::vector<std::array<f32, 2>> neighbours; // x ranges, y from 2 to 30
+        f32 cursorX;
+        f32 expectedX;
+    } rows[] = {
+        // Free, a neighbour met on both sides at the same distance: the positive shift.
+        {"equal both ways", {{12.f, 30.f}, {-30.f, -12.f}}, 0.f, 4.01f},
+        // Only the negative side meets one: the building slides to touch it.
+        {"negative only", {{-30.f, -12.f}}, 0.f, -4.01f},
+        // Overlapping, freed only towards +: the nearest free position that way.
+        {"overlapping", {{-40.f, 1.f}}, 0.f, 8.99f},
+        // Nothing met within the snap distance: no shift, the road's grid.
+        {"none met", {{40.f, 60.f}}, 3.f, 0.f},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        manager->ClearPendingShapes();
+        m_vShapes.clear();
+        m_vRoadShapes.clear();
+        m_vLines.clear();
+        Open();
+        Road(-96.f, 96.f, 0.f);
+        const f32 w = HalfWidth();
+        for (const auto& range : row.neighbours)
+        {
+            ceEntity* block = Neighbour("bld_block.class", range[0], 2.f, range[1], 30.f);
+            Construction(block)->SetState(scnEConstructionState_NORMAL);
+        }
+        ASSERT_TRUE(Move(row.cursorX, 20.f));
+        // Twelve halvings of the 20 m snap distance.
+        EXPECT_NEAR(row.expectedX, Position()->GetPosition().x, 0.01f);
+        EXPECT_NEAR(w + 8.f, Position()->GetPosition().y, 1e-4f);
+        EXPECT_TRUE(State().IsValid());
+        EXPECT_EQ(0u, CountFeedbacks("ERROR_BUILDING_COLLISION"));
+        manager->ClosePlacement();
+    }
+}
+
+TEST_F(BuildingPlacement, RoadSnapWithNaNRayAnswersInvalid)
+{
+    Open();
+    Road(-96.f, 96.f, 0.f);
+    ASSERT_TRUE(Move(3.9f, 20.f));
+    ASSERT_TRUE(State().IsValid());
+    const P3f before = Position()->GetPosition();
+    const f32 nan = std::numeric_limits<f32>::quiet_NaN();
+    EXPECT_FALSE(Move(nan, 20.f));
+    EXPECT_FALSE(State().IsValid());
+    EXPECT_EQ(before.x, Position()->GetPosition().x);
+    EXPECT_EQ(before.y, Position()->GetPosition().y);
+}
+
+TEST_F(BuildingPlacement, DummyRows)
+{
+    // The lake picker: land at 0 east of x -50, lake bed at -5 west of it, water
+    // at -1; the pavement puts a free building 0.6 over the ground.
+    const struct
+    {
+        const char* what;
+        std::vector<std::array<f32, 5>> dummies;
+        f32 x;
+        f32 expectedZ;
+        bool valid;
+        const char* feedback;
+    } rows[] = {
+        {"no dummies keeps the altitude and passes", {}, 40.f, 0.6f, true, nullptr},
+        // g = 1, h = 1.6: lo -1.1, hi 0.4, the smaller move is hi.
+        {"terrain dummy in range", {{0.f, 0.f, 0.f, 0.5f, 2.f}}, 40.f, 1.0f, true, nullptr},
+        {"terrain dummy above the ground",
+         {{0.f, 0.f, 0.f, 3.f, 5.f}},
+         40.f,
+         0.6f,
+         false,
+         "ERROR_INVALID_TERRAINDUMMY"},
+        {"water dummy on land", {{0.f, 0.f, 0.f, -5.f, -0.5f}}, 40.f, 0.6f, false, "ERROR_INVALID_WATERDUMMY"},
+        // Over the lake: g = -4, h = 0.6, lo -5.6, hi -1.1; a TERRAIN building
+        // stands on water when its dummies accept it.
+        {"water dummy on the lake", {{0.f, 0.f, 0.f, -5.f, -0.5f}}, -120.f, -1.5f, true, nullptr},
+        // One good and one bad dummy: the bad one alone fails.
+        {"one of two fails",
+         {{-8.f, 0.f, 0.f, 0.5f, 2.f}, {8.f, 0.f, 0.f, 3.f, 5.f}},
+         40.f,
+         1.0f,
+         false,
+         "ERROR_INVALID_TERRAINDUMMY"},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        Open("bld_dummy.class");
+        Dummies(row.dummies);
+        ASSERT_TRUE(Move(row.x, 40.f));
+        EXPECT_NEAR(row.expectedZ, Position()->GetPosition().z, 1e-4f);
+        EXPECT_EQ(row.valid, State().IsValid());
+        for (const char* id : {"ERROR_INVALID_TERRAINDUMMY", "ERROR_INVALID_WATERDUMMY", "ERROR_MUSTPLACEONTERRAIN"})
+            EXPECT_EQ(row.feedback && std::string(row.feedback) == id ? 1u : 0u, CountFeedbacks(id)) << id;
+        DropDummies();
+        manager->ClosePlacement();
+    }
+}
+
+TEST_F(BuildingPlacement, WaterOrientationRows)
+{
+    // A shore building with its water dummy at its +x side: at the lake's
+    // edge it turns that side to the water; inland it keeps the grid and heading.
+    const struct
+    {
+        const char* what;
+        f32 x;
+        P2f direction;
+    } rows[] = {
+        {"water to the west", -44.f, P2f(-1.f, 0.f)},
+        {"no water within reach", 40.f, P2f(1.f, 0.f)},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        Open("bld_shore.class");
+        Dummies({{8.f, 0.f, 0.f, -10.f, 1.f}});
+        ASSERT_TRUE(Move(row.x, 40.f));
+        EXPECT_NEAR(row.direction.x, Position()->GetDirection().x, 1e-5f);
+        EXPECT_NEAR(row.direction.y, Position()->GetDirection().y, 1e-5f);
+        DropDummies();
+        manager->ClosePlacement();
+    }
+}
+
+TEST_F(BuildingPlacement, ARoadOverlappedIsReportedWhereItPassesNearest)
+{
+    // A building that never snaps to roads, standing half over one.
+    Open("bld_inland.class");
+    Road(-96.f, 96.f, 1.f);
+    ASSERT_TRUE(Move(40.f, 9.f));
+    ASSERT_FLOAT_EQ(8.f, Position()->GetPosition().y);
+    EXPECT_FALSE(State().IsValid());
+    const oxVector<vplPlacementFeedback> records = manager->GetFeedbackRecords();
+    ASSERT_EQ(1u, CountFeedbacks("ERROR_BUILDING_COLLISION"));
+    for (const vplPlacementFeedback& record : records)
+        if (record.m_pFeedback->GetDefinition()->GetID() == "ERROR_BUILDING_COLLISION")
+        {
+            // On the road's centre line beside the building, at the road's height.
+            EXPECT_NEAR(40.f, record.m_pFeedback->GetPosition().x, 1e-4f);
+            EXPECT_NEAR(0.f, record.m_pFeedback->GetPosition().y, 1e-4f);
+            EXPECT_NEAR(1.f, record.m_pFeedback->GetPosition().z, 1e-4f);
+        }
+}
+
+TEST_F(BuildingPlacement, PreviewTintRows)
+{
+    const struct
+    {
+        const char* what;
+        f32 x;
+        bool plaza;
+        u32 tint;
+        bool listed;
+    } rows[] = {
+        {"valid", 40.f, false, kBuildingValidTint, false},
+        {"invalid over the lake", -120.f, false, kBuildingInvalidTint, false},
+        {"valid over a plaza", 40.f, true, kBuildingValidTint, true},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        Open();
+        if (row.plaza)
+            Neighbour("bld_plaza.class", 44.f, 44.f, 60.f, 60.f);
+        ASSERT_TRUE(Move(row.x, 40.f));
+        const vplBuildingPlugin* plugin = vplPlacementBuilding::s_GetPlugin(&State());
+        ASSERT_NE(nullptr, plugin);
+        EXPECT_EQ(row.tint, plugin->m_uTint);
+        EXPECT_EQ(row.listed, plugin->m_bListedHighlighted);
+        // The caller may force the valid look, or ask for none of the valid look.
+        tool->Highlight(&State(), true, true, false);
+        EXPECT_EQ(kBuildingValidTint, plugin->m_uTint);
+        EXPECT_FALSE(plugin->m_bListedHighlighted);
+        tool->Highlight(&State(), false, false, true);
+        EXPECT_EQ(kBuildingInvalidTint, plugin->m_uTint);
+        if (State().IsValid())
+        {
+            // Placed: the tint is gone.
+            EXPECT_TRUE(tool->OnPointAdded(&State()));
+            EXPECT_EQ(0u, plugin->m_uTint);
+            EXPECT_FALSE(plugin->m_bListedHighlighted);
+        }
+        manager->ClearPendingShapes();
+        manager->ClosePlacement();
+    }
+}
+
+TEST_F(BuildingPlacement, ZoneLotsTakeTheForcedPrototypeOfTheOptions)
+{
+    const struct
+    {
+        const char* what;
+        const char* file;
+        const char* options;
+        const char* forced;
+        s32 state;
+    } rows[] = {
+        {"forced by the options", "bld_lot.class",
+         "<PlacementOptions><Category>ForcedPrototype<PrototypeFile>bld_water.class</PrototypeFile></Category>"
+         "</PlacementOptions>",
+         "bld_water.class", scnEConstructionState_EMPTY},
+        {"an empty category", "bld_lot.class",
+         "<PlacementOptions><Category>ForcedPrototype</Category></PlacementOptions>", nullptr,
+         scnEConstructionState_EMPTY},
+        {"no options", "bld_lot.class", "", nullptr, scnEConstructionState_EMPTY},
+        {"no zone lot", "bld_house.class",
+         "<PlacementOptions><Category>ForcedPrototype<PrototypeFile>bld_water.class</PrototypeFile></Category>"
+         "</PlacementOptions>",
+         nullptr, scnEConstructionState_CONSTRUCTING},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        Open(row.file);
+        manager->ApplyOptions(row.options);
+        ceEntity* lot = State().m_pEntity;
+        ASSERT_TRUE(Move(40.f, 40.f));
+        ASSERT_TRUE(State().IsValid());
+        ASSERT_TRUE(tool->OnPointAdded(&State()));
+        EXPECT_EQ(row.state, Construction(lot)->GetState());
+        ceEntityPrototype* forced = row.forced ? world.m_oEntities.GetPrototype(row.forced) : nullptr;
+        if (row.forced)
+        {
+            ASSERT_NE(nullptr, forced);
+        }
+        EXPECT_EQ(forced, Construction(lot)->GetForcedPrototype());
+        manager->ApplyOptions("");
+        manager->ClosePlacement();
+    }
+}
+
+TEST_F(BuildingPlacement, PlugToPlugSnapRows)
+{
+    // A plug on the house's +x side; the road from -96 to 96 ends free at (96, 0)
+    // facing +x. The cursor is past the end: no road snap, the free grid puts
+    // the house at (112, 0) with its plug at (120, 0).
+    const struct
+    {
+        const char* what;
+        const char* file;
+        bool linkedEnd;
+        bool snapped;
+        P2f position;
+        P2f direction;
+    } rows[] = {
+        // Turned round so that the plug lies on the end, facing into the road.
+        {"free end", "bld_plugged.class", false, true, P2f(104.f, 0.f), P2f(-1.f, 0.f)},
+        {"end taken", "bld_plugged.class", true, false, P2f(112.f, 0.f), P2f(1.f, 0.f)},
+        {"snap off", "bld_dummy.class", false, false, P2f(112.f, 0.f), P2f(1.f, 0.f)},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        manager->ClearPendingShapes();
+        m_vRoadShapes.clear();
+        m_vLines.clear();
+        Open(row.file);
+        stCoTransportLine& road = Road(-96.f, 96.f, 0.f);
+        stConnectorPlug other;
+        if (row.linkedEnd)
+            road.GetPlug(1)->SetLinkedPlug(&other);
+        Dummies({});
+        m_pLayout->AddEntry(new sltLayoutEntryPlug());
+        m_pLayout->GetEntries().back()->SetPosition(P3f(8.f, 0.f, 0.f));
+        ASSERT_TRUE(Move(110.f, 0.f));
+        EXPECT_NEAR(row.position.x, Position()->GetPosition().x, 1e-4f);
+        EXPECT_NEAR(row.position.y, Position()->GetPosition().y, 1e-4f);
+        EXPECT_NEAR(row.direction.x, Position()->GetDirection().x, 1e-5f);
+        EXPECT_NEAR(row.direction.y, Position()->GetDirection().y, 1e-5f);
+        EXPECT_EQ(row.snapped, vplPlacementBuilding::s_GetPlugin(&State())->m_bPlugSnapped);
+        road.GetPlug(1)->SetLinkedPlug(nullptr);
+        DropDummies();
+        manager->ClosePlacement();
+    }
+}
+
+TEST_F(BuildingPlacement, ValidateListsTheOwnShapeWhereItStands)
+{
+    Open();
+    sclCollisionShape* own = Position()->GetCollisionShape();
+    ASSERT_NE(nullptr, own);
+    const auto shapesAround = [&](f32 x, f32 y) {
+        sclBox2D box;
+        box.x0 = x - 1.f;
+        box.y0 = y - 1.f;
+        box.x1 = x + 1.f;
+        box.y1 = y + 1.f;
+        std::vector<sclCollisionShape*> found;
+        manager->CollectShapesInRect(box, found);
+        return std::count(found.begin(), found.end(), own);
+    };
+    const struct
+    {
+        f32 x, y;
+    } rows[] = {{40.f, 40.f}, {200.f, 40.f}};
+    for (const auto& row : rows)
+    {
+        ASSERT_TRUE(Move(row.x, row.y));
+        EXPECT_TRUE(tool->Validate(&State()));
+        EXPECT_EQ(1, shapesAround(row.x, row.y)) << row.x;
+        // Still valid: the tool does not meet its own shape.
+        tool->UpdatePreview(&State());
+        EXPECT_TRUE(State().IsValid()) << row.x;
+    }
+    // Moved on, the shape is no longer listed at its former place.
+    EXPECT_EQ(0, shapesAround(40.f, 40.f));
 }
