@@ -196,6 +196,12 @@ tourist_manager_bench cpu BM_TouristManagerAddRemove BM_PlainVectorAddRemove max
 tourist_manager_bench cpu BM_PlainOrderedAddRemoveFloor BM_PlainVectorAddRemove - -
 track_fixup_bench cpu PatchFiling PatchScan max 0.1
 traffic_movement_bench cpu MoveActors MovePlainWalkers max 3
+transport_frame_bench counter FrameInTurn ratio max 1.5
+transport_frame_bench cpu TransportFrame PlainFrameLoop max 1.5
+transport_frame_bench cpu FrameWalkFloor PlainFrameLoop - -
+transport_frame_bench counter RebuildInTurn ratio max 2
+transport_frame_bench cpu TransportRebuild PlainRebuildLoop max 2
+transport_frame_bench cpu NodeUpdateFloor PlainRebuildLoop - -
 transport_lod_bench counter LodInTurn ratio max 1.5
 transport_lod_bench cpu LodQuads PlainQuadLoop max 1.5
 transport_probe_bench counter ProbeInTurn ratio max 2

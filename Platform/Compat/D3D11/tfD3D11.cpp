@@ -60,6 +60,15 @@ void Log(const tfD3D11Call& call)
         }
     s.m_vCallCounts.emplace_back(call.m_pCall, 1);
 }
+
+const char* InternName(const char* name)
+{
+    if (!name)
+        return nullptr;
+    State& s = GetState();
+    std::lock_guard<std::mutex> lock(s.m_Lock);
+    return s.m_Names.emplace(name).first->c_str();
+}
 } // namespace tfD3D11
 
 namespace

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "tfD3D11Internal.h"
+#include "tfD3D11Technique.h"
 
 namespace tfD3D11
 {
@@ -181,6 +182,20 @@ public:
     {
         Guard g(this, "ClearState");
         Unbind();
+        m_pTechnique = nullptr;
+    }
+    void SetTechnique(const char* name)
+    {
+        // The name only matters to the log; the last one interned is kept, so that applying
+        // the same pass again costs one comparison.
+        if (!name || !GetState().m_bLogCalls.load(std::memory_order_relaxed))
+        {
+            m_pTechnique = nullptr;
+            return;
+        }
+        if (!m_pNamed || std::strcmp(m_pNamed, name) != 0)
+            m_pNamed = InternName(name);
+        m_pTechnique = m_pNamed;
     }
     void Flush() override { Guard g(this, "Flush"); }
 
@@ -758,6 +773,7 @@ private:
         c.m_uVertexBuffer0 = IdOf(m_apVertexBuffers[0]);
         c.m_uRenderTarget0 = IdOf(m_apRtv[0]);
         c.m_uDepthStencil = IdOf(m_pDsv);
+        c.m_pTechnique = m_pTechnique;
         if (Backend* backend = GetBackend())
         {
             PipelineState p;
@@ -799,6 +815,8 @@ private:
         g.Id(0, shader);
         g.Arg(0, instances);
         Bind(slot, shader);
+        // A shader set directly is no longer the named pass's.
+        m_pTechnique = nullptr;
     }
     void SetBuffers(const char* name, int stage, UINT start, UINT n, ID3D11Buffer* const* buffers)
     {
@@ -1030,6 +1048,8 @@ private:
     ID3D11DepthStencilState* m_pDepthState = nullptr;
     UINT m_uStencilRef = 0;
     D3D11_PRIMITIVE_TOPOLOGY m_eTopology = D3D11_PRIMITIVE_TOPOLOGY_UNDEFINED;
+    const char* m_pTechnique = nullptr; // interned, or null
+    const char* m_pNamed = nullptr;     // the last name interned for this context
 };
 
 Backend* s_pBackend = nullptr;
@@ -1047,3 +1067,9 @@ ResourceData::~ResourceData()
         s_pBackend->ResourceGone(*this);
 }
 } // namespace tfD3D11
+
+void tfD3D11SetTechnique(ID3D11DeviceContext* context, const char* name)
+{
+    if (auto* impl = dynamic_cast<tfD3D11::ContextImpl*>(context))
+        impl->SetTechnique(name);
+}

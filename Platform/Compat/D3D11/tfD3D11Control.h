@@ -58,6 +58,8 @@ struct tfD3D11Call
     uint32_t m_uVertexBuffer0 = 0;
     uint32_t m_uRenderTarget0 = 0;
     uint32_t m_uDepthStencil = 0;
+    // The technique named on the context at a draw (the effect pass applied last), or null.
+    const char* m_pTechnique = nullptr;
 };
 // The recorded calls since the last clear, oldest first (the newest 65536 are kept).
 std::vector<tfD3D11Call> tfD3D11GetCallLog();

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstring>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,7 @@ struct State
     size_t m_uLogNext = 0;
     uint64_t m_uLogTotal = 0;
     std::vector<std::pair<const char*, uint64_t>> m_vCallCounts;
+    std::set<std::string, std::less<>> m_Names; // interned names, never removed
 };
 
 State& GetState();
@@ -43,6 +45,8 @@ State& GetState();
 // The failure set for a call by name, S_OK when none.
 HRESULT InjectedFailure(const char* call);
 void Log(const tfD3D11Call& call);
+// A copy of the name that lives as long as the program, one per distinct name.
+const char* InternName(const char* name);
 
 inline uint32_t IdOf(const IUnknown* object) { return object ? object->TfId() : 0; }
 

@@ -2,6 +2,7 @@
 // techniques and passes that bind them.
 #include <strings.h>
 
+#include "tfD3D11Technique.h"
 #include "tfEffects11Internal.h"
 
 namespace tfEffects11
@@ -236,7 +237,7 @@ FxTechnique::FxTechnique(FxEffect* effect, const tfEffectTechnique* technique)
         return;
     m_Annotations.m_pAnnotations = &technique->m_vAnnotations;
     for (const tfEffectPass& p : technique->m_vPasses)
-        m_vPasses.push_back(std::make_unique<FxPass>(effect, &p));
+        m_vPasses.push_back(std::make_unique<FxPass>(effect, &p, technique->m_sName.c_str()));
 }
 
 HRESULT FxTechnique::GetDesc(D3DX11_TECHNIQUE_DESC* pDesc)
@@ -273,9 +274,10 @@ ID3DX11EffectPass* FxTechnique::GetPassByName(const char* Name)
 }
 
 // ---- Pass ----
-FxPass::FxPass(FxEffect* effect, const tfEffectPass* pass)
+FxPass::FxPass(FxEffect* effect, const tfEffectPass* pass, const char* technique)
     : m_pEffect(effect)
     , m_pPass(pass)
+    , m_szTechnique(technique)
     , m_Annotations(effect, pass ? FxCore_VARIABLE : FxCore_INVALID)
 {
     if (pass)
@@ -383,6 +385,8 @@ HRESULT FxPass::Apply(UINT Flags, ID3D11DeviceContext* pContext)
             }
         }
     }
+    // The draws that follow are the technique's in the device's call log.
+    tfD3D11SetTechnique(pContext, m_szTechnique);
     return S_OK;
 }
 

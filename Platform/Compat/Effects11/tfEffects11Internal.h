@@ -197,7 +197,7 @@ struct FxBuffer
 class FxPass final : public ID3DX11EffectPass
 {
 public:
-    FxPass(FxEffect* effect, const tfEffectPass* pass);
+    FxPass(FxEffect* effect, const tfEffectPass* pass, const char* technique);
     BOOL IsValid() override { return m_pPass != nullptr; }
     HRESULT GetDesc(D3DX11_PASS_DESC* pDesc) override;
     ID3DX11EffectVariable* GetAnnotationByIndex(UINT Index) override;
@@ -210,6 +210,7 @@ private:
     void BindBuffers(ID3D11DeviceContext* context, uint32_t stage, uint32_t shader);
     FxEffect* m_pEffect;
     const tfEffectPass* m_pPass;
+    const char* m_szTechnique; // the name of the pass's technique, owned by the effect
     FxCore m_Annotations;
 };
 
@@ -262,7 +263,7 @@ public:
     std::vector<std::unique_ptr<FxTechnique>> m_vTechniques;
     FxCore m_Invalid{this, FxCore_INVALID};
     FxTechnique m_InvalidTechnique{this, nullptr};
-    FxPass m_InvalidPass{this, nullptr};
+    FxPass m_InvalidPass{this, nullptr, nullptr};
 
 private:
     std::atomic<ULONG> m_uRef{1};

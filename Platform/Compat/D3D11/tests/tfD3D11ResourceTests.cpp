@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "tfD3D11Control.h"
+#include "tfD3D11Technique.h"
 #include "tfWin32Control.h"
 
 namespace
@@ -259,6 +261,51 @@ TEST_F(D3D11ResourceTest, CallLogRecordsDrawsWithTheirBoundState)
     EXPECT_EQ(1u, tfD3D11CountCalls("DrawIndexed"));
     EXPECT_EQ(2u, tfD3D11CountCalls("IASetIndexBuffer"));
     SafeRelease(indices);
+}
+
+TEST_F(D3D11ResourceTest, DrawsCarryTheTechniqueNamedOnTheirContext)
+{
+    // The draws after a name carry it, from a copy (the caller's string is gone by then), until a
+    // shader is set directly, the state is cleared or the name is cleared.
+    const auto named = [&](const char* name) {
+        std::string held = name;
+        tfD3D11SetTechnique(m_pContext, held.c_str());
+        held.assign(held.size(), 'x');
+    };
+    tfD3D11ClearCallLog();
+    m_pContext->Draw(3, 0); // none yet
+    named("tRoad");
+    m_pContext->Draw(3, 0);
+    m_pContext->DrawIndexed(3, 0, 0); // still named
+    named("tDeck");
+    m_pContext->DrawIndexedInstanced(3, 2, 0, 0, 0);
+    named("tRoad");
+    m_pContext->VSSetShader(nullptr, nullptr, 0);
+    m_pContext->Draw(3, 0); // a shader set directly
+    named("tRoad");
+    m_pContext->PSSetShader(nullptr, nullptr, 0);
+    m_pContext->Draw(3, 0);
+    named("tCorner");
+    m_pContext->ClearState();
+    m_pContext->Draw(3, 0);
+    named("tCorner");
+    tfD3D11SetTechnique(m_pContext, nullptr);
+    m_pContext->Draw(3, 0);
+    named("tRibbon");
+    m_pContext->Draw(3, 0);
+    std::vector<std::string> draws;
+    for (const tfD3D11Call& c : tfD3D11GetCallLog())
+        if (std::strncmp(c.m_pCall, "Draw", 4) == 0)
+            draws.push_back(c.m_pTechnique ? c.m_pTechnique : "-");
+    EXPECT_EQ((std::vector<std::string>{"-", "tRoad", "tRoad", "tDeck", "-", "-", "-", "-", "tRibbon"}), draws);
+    // With the log off a name is not kept.
+    tfD3D11SetCallLogging(false);
+    named("tOccluder");
+    tfD3D11SetCallLogging(true);
+    tfD3D11ClearCallLog();
+    m_pContext->Draw(3, 0);
+    ASSERT_EQ(1u, tfD3D11GetCallLog().size());
+    EXPECT_EQ(nullptr, tfD3D11GetCallLog()[0].m_pTechnique);
 }
 
 TEST_F(D3D11ResourceTest, CallLoggingOffKeepsAndCountsNothingUntilOnOrReset)

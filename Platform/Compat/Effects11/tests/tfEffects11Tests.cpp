@@ -259,6 +259,37 @@ TEST_F(Effects11Test, ApplyBindsThePassAndLightOnlyTheBuffers)
         layout->Release();
 }
 
+TEST_F(Effects11Test, DrawsAfterAnAppliedPassCarryItsTechniqueName)
+{
+    ID3DX11EffectPass* pass = m_pEffect->GetTechniqueByName("Main")->GetPassByIndex(0);
+    ASSERT_TRUE(pass->IsValid());
+    tfD3D11ClearCallLog();
+    m_pContext->Draw(3, 0);
+    ASSERT_EQ(pass->Apply(0, m_pContext), S_OK);
+    m_pContext->Draw(3, 0);
+    // Sending the buffers again keeps the pass bound.
+    ASSERT_EQ(pass->OXApplyLight(m_pContext), S_OK);
+    m_pContext->Draw(3, 0);
+    // A shader set by hand is no effect pass's.
+    m_pContext->VSSetShader(nullptr, nullptr, 0);
+    m_pContext->Draw(3, 0);
+    // A failed apply binds nothing and names nothing.
+    EXPECT_TRUE(FAILED(m_pEffect->GetTechniqueByName("Main")->GetPassByIndex(7)->Apply(0, m_pContext)));
+    m_pContext->Draw(3, 0);
+    std::vector<std::string> draws;
+    for (const tfD3D11Call& c : tfD3D11GetCallLog())
+        if (std::string(c.m_pCall) == "Draw")
+            draws.push_back(c.m_pTechnique ? c.m_pTechnique : "-");
+    EXPECT_EQ((std::vector<std::string>{"-", "Main", "Main", "-", "-"}), draws);
+    // The name outlives the effect.
+    ASSERT_EQ(pass->Apply(0, m_pContext), S_OK);
+    m_pContext->Draw(3, 0);
+    const char* kept = tfD3D11GetCallLog().back().m_pTechnique;
+    m_pEffect->Release();
+    m_pEffect = nullptr;
+    EXPECT_STREQ("Main", kept);
+}
+
 TEST_F(Effects11Test, DamagedBytesAreRefusedAndReferencesCounted)
 {
     for (size_t size = 0; size < m_vBytes.size(); size += 1 + size / 32)

@@ -19,8 +19,10 @@
 // A strip of `quads` quads from x = 0 to `length`, y from -halfWidth to halfWidth: 4 vertices
 // and 6 indices per quad in the road layout of the "#Road" geometry creator (position, packed
 // normal (0, 0, 1), packed tangent (1, 0, 0), texture coordinates); replicated: 40 copies
-// numbered by a 4-byte BLENDINDICES element (its first byte) after those 28 bytes.
-inline boost::shared_ptr<ShaderDx11::Geometry> dtTestStrip(u32 quads, f32 length, f32 halfWidth, bool replicated)
+// numbered by a 4-byte BLENDINDICES element (its first byte) after those 28 bytes. Every vertex
+// lies at that height.
+inline boost::shared_ptr<ShaderDx11::Geometry> dtTestStrip(u32 quads, f32 length, f32 halfWidth, bool replicated,
+                                                           f32 height = 0.0f)
 {
     WrapperDx11::VertexDeclarationPtr declaration = ggRoadGeometryCreator::s_CreateDeclaration();
     if (replicated)
@@ -42,7 +44,7 @@ inline boost::shared_ptr<ShaderDx11::Geometry> dtTestStrip(u32 quads, f32 length
             const f32 corners[4][2] = {{x0, -halfWidth}, {x1, -halfWidth}, {x1, halfWidth}, {x0, halfWidth}};
             for (const auto& c : corners)
             {
-                const f32 position[3] = {c[0], c[1], 0.0f};
+                const f32 position[3] = {c[0], c[1], height};
                 const f32 uv[2] = {c[0] / length, c[1]};
                 const size_t at = vertices.size();
                 vertices.resize(at + stride);

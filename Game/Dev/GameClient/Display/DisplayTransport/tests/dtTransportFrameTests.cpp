@@ -1,14 +1,19 @@
 // The transport display's frame on a fixture city drawn on the GL back end: a three-way junction
-// built through the network update, whose three lines carry a two-lane carriageway on every
-// section, one line a bridge piece on its section 1 and another a tunnel piece on its section 1.
+// built through the network update, whose three lines carry a two-lane carriageway and a pavement
+// under it on every section (the junction lays its corners and ribbons from the pavements), one
+// line a bridge piece on its section 1, another a tunnel piece on its section 1 and the third an
+// occluder under its section 1 (below the carriageway, out of sight from above).
 // The frame is cleared, the road and junction nodes submitted and the passes rendered by hand,
 // the level-of-detail cells set far or near per case; what each receiver holds is compared with
-// what the fixture's piece lists give, and the draws of a pass are counted in the stand-in's log.
+// what the fixture's piece lists give, and the draws of a pass are counted in the stand-in's log
+// by the technique of the effect pass they were drawn with.
 // The lines carry layouts (SLTCOLAYOUTS) for the forced preview tag. The pick table casts rays
 // at the same city.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <map>
 #include <memory>
@@ -28,6 +33,7 @@
 #include "dtInstancingData.h"
 #include "dtLodTransportManager.h"
 #include "dtRoadBuffer.h"
+#include "dtRoadInstancer.h"
 #include "dtRoadMeshInstance.h"
 #include "dtRoadMeshModel.h"
 #include "dtRoadSectionSet.h"
@@ -110,19 +116,35 @@ protected:
         ASSERT_TRUE(m_pBridge && m_pTunnel);
         for (dtPsRoadMeshModel* model : {m_pBridge, m_pTunnel})
             model->AdoptDrawData(dtTestRoadShader(), dtTestStrip(2, 40.0f, 5.0f, false));
+        // The occluder: a narrower strip a unit under the ground.
+        m_pOccluder = m_pTransport->GetOrCreateRoadMeshModel(oxString("Data/Gfx/Road/r_oc_under_10x40.sgbin"));
+        ASSERT_NE(nullptr, m_pOccluder);
+        m_pOccluder->AdoptDrawData(dtTestRoadShader(), dtTestStrip(2, 40.0f, 4.0f, false, -1.0f));
+        // A pavement under every carriageway, and the corner and ribbon of its name that the
+        // junction lays from it, a unit under the ground as well.
+        for (const char* path : {"Data/Gfx/Road/r_pv_walk_5x40.sgbin", "Data/Gfx/Road/r_cr_walk_5x40.sgbin",
+                                 "Data/Gfx/Road/r_rb_walk_5x40.sgbin"})
+        {
+            dtPsRoadMeshModel* model = m_pTransport->GetOrCreateRoadMeshModel(oxString(path));
+            ASSERT_NE(nullptr, model) << path;
+            model->AdoptDrawData(dtTestRoadShader(), dtTestStrip(2, 40.0f, 2.5f, false, -1.0f));
+        }
+        m_Pavement.SetModel(oxString("Data/Gfx/Road/r_pv_walk_5x40.sgbin"));
         m_Way.SetModel(oxString("Data/Gfx/Road/r_wy_twolanes_10x40.sgbin"));
         m_BridgeEntry.SetModel(oxString("Data/Gfx/Road/r_br_span_10x40.sgbin"));
         m_TunnelEntry.SetModel(oxString("Data/Gfx/Road/r_tn_bore_10x40.sgbin"));
+        m_OccluderEntry.SetModel(oxString("Data/Gfx/Road/r_oc_under_10x40.sgbin"));
         Fill(m_Plain, nullptr);
         Fill(m_WithBridge, &m_BridgeEntry);
         Fill(m_WithTunnel, &m_TunnelEntry);
+        Fill(m_WithOccluder, &m_OccluderEntry);
         BuildCity();
     }
     void TearDown() override
     {
         if (m_bOpen)
             Close();
-        for (sltLayoutInstance* instance : {&m_Plain, &m_WithBridge, &m_WithTunnel})
+        for (sltLayoutInstance* instance : {&m_Plain, &m_WithBridge, &m_WithTunnel, &m_WithOccluder})
             instance->GetBindings().clear();
         dtFrameTestLayouts::s_pPlain = nullptr;
         dtFrameTestLayouts::s_Instances.clear();
@@ -139,7 +161,7 @@ protected:
         {
             auto section = std::make_unique<sltLayoutEntryBindingSection>();
             section->SetSectionIndex(i);
-            std::vector<sltLayoutEntryLinear*> entries{&m_Way};
+            std::vector<sltLayoutEntryLinear*> entries{&m_Way, &m_Pavement};
             if (raised && i == 1)
                 entries.push_back(raised);
             for (sltLayoutEntryLinear* entry : entries)
@@ -168,7 +190,7 @@ protected:
         m_pManager->ClearChanges(false);
     }
     // The T: the through road splits into two lines at the junction. The first line gets the
-    // bridge, the second the tunnel; all rebuilt as after a scene load.
+    // bridge, the second the tunnel, the third the occluder; all rebuilt as after a scene load.
     void BuildCity()
     {
         PlaceLine(P3f(-160.f, 0.f, 0.f), P3f(160.f, 0.f, 0.f));
@@ -179,6 +201,7 @@ protected:
             m_apLines[i] = static_cast<dtCoTransportLine*>(m_pTransport->GetLines()[i]);
         dtFrameTestLayouts::s_Instances[m_apLines[0]->GetEntity()] = &m_WithBridge;
         dtFrameTestLayouts::s_Instances[m_apLines[1]->GetEntity()] = &m_WithTunnel;
+        dtFrameTestLayouts::s_Instances[m_apLines[2]->GetEntity()] = &m_WithOccluder;
         m_pTransport->OnNotify(E_NOTIFY_SCENE_LOAD_DONE, 0, nullptr);
         m_pJunction = static_cast<dtCoTransportJunction*>(
             m_pManager->GetJunctions()[0]->GetEntity()->GetComponentExact(dtCoTransportJunction::E_COMPONENT_TYPE));
@@ -197,7 +220,17 @@ protected:
         m_uTunnels = Count(*m_apLines[1], m_pTunnel);
         ASSERT_LE(1u, m_uBridges);
         ASSERT_LE(1u, m_uTunnels);
+        ASSERT_LE(1u, Count(*m_apLines[2], m_pOccluder));
         ASSERT_EQ(0u, Count(*m_apLines[2], m_pBridge) + Count(*m_apLines[2], m_pTunnel));
+    }
+    // The bridge and the tunnel taken out: every line carries only its carriageway and pavement
+    // (and the occluder under the third), rebuilt as after a scene load.
+    void KeepGroundPiecesOnly()
+    {
+        dtFrameTestLayouts::s_Instances[m_apLines[0]->GetEntity()] = &m_Plain;
+        dtFrameTestLayouts::s_Instances[m_apLines[1]->GetEntity()] = &m_Plain;
+        m_pTransport->OnNotify(E_NOTIFY_SCENE_LOAD_DONE, 0, nullptr);
+        ASSERT_EQ(0u, Count(*m_apLines[0], m_pBridge) + Count(*m_apLines[1], m_pTunnel));
     }
     // The section sets that hold pieces; the layout's sections past the line's, and a section
     // too short for its pieces, are empty.
@@ -242,16 +275,52 @@ protected:
     {
         return m_pTransport->FindRoadMeshModel(oxFixedString("r_wy_twolanes_10x40"));
     }
+    // The draws of the stand-in's log since its last clear, by the technique of the effect pass
+    // they were drawn with ("-": none).
+    static std::map<std::string, u32> DrawsByTechnique()
+    {
+        std::map<std::string, u32> out;
+        for (const tfD3D11Call& call : tfD3D11GetCallLog())
+            if (std::string(call.m_pCall).rfind("Draw", 0) == 0)
+                ++out[call.m_pTechnique ? call.m_pTechnique : "-"];
+        return out;
+    }
+    // The rows read back from a target become the last picture (for ThroughPng and PixelOver).
+    void KeepPicture(const std::vector<std::vector<std::string>>& rows)
+    {
+        m_Rows = rows;
+        m_uHeight = (u32)rows.size();
+        m_uWidth = rows.empty() ? 0u : (u32)rows[0].size();
+        m_vPixels.clear();
+        for (const std::vector<std::string>& row : rows)
+            for (const std::string& pixel : row)
+                for (u32 channel : Channels(pixel))
+                    m_vPixels.push_back((uint8_t)channel);
+    }
+    static std::vector<u32> Channels(const std::string& pixel)
+    {
+        unsigned r = 0, g = 0, b = 0, a = 0;
+        std::sscanf(pixel.c_str(), "%u,%u,%u,%u", &r, &g, &b, &a);
+        return {r, g, b, a};
+    }
+    std::map<std::string, u32> PassDraws(u32 pass)
+    {
+        sgRenderContext context;
+        tfD3D11ClearCallLog();
+        m_pTransport->Render(context, pass);
+        return DrawsByTechnique();
+    }
 
     bool m_bOpen = false;
     ceEntityPattern* m_pLinePattern = nullptr;
     dtTransportManager* m_pTransport = nullptr;
-    sltLayoutInstance m_Plain, m_WithBridge, m_WithTunnel;
-    sltLayoutEntryLinear m_Way, m_BridgeEntry, m_TunnelEntry;
+    sltLayoutInstance m_Plain, m_WithBridge, m_WithTunnel, m_WithOccluder;
+    sltLayoutEntryLinear m_Way, m_Pavement, m_BridgeEntry, m_TunnelEntry, m_OccluderEntry;
     std::vector<std::unique_ptr<sltLayoutEntryBinding>> m_vOwned;
     dtPsDeckMeshModel* m_pDeck = nullptr;
     dtPsRoadMeshModel* m_pBridge = nullptr;
     dtPsRoadMeshModel* m_pTunnel = nullptr;
+    dtPsRoadMeshModel* m_pOccluder = nullptr;
     dtCoTransportLine* m_apLines[3] = {nullptr, nullptr, nullptr};
     dtCoTransportJunction* m_pJunction = nullptr;
     u32 m_uBridges = 0;
@@ -376,6 +445,84 @@ TEST_F(TransportFrame, EachPassDrawsOnlyItsBuffers)
     EXPECT_EQ(0u, draws(dtERoadPass_MAIN)) << "the frame's end forgets its pieces";
 }
 
+TEST_F(TransportFrame, DrawsPerPassAndTechniqueAreThoseOfThePieceLists)
+{
+    if (!m_bGl)
+        return;
+    // The pieces of every section (all of them near, only the raised ones far) and of the
+    // junction, by model.
+    const auto piecesByModel = [&](bool far) {
+        std::map<const dtPsRoadMeshModel*, u32> out;
+        for (dtCoTransportLine* line : m_apLines)
+            for (const dtRoadSectionSet& set : line->GetSectionSets())
+                for (const dtRoadMeshInstance& piece : set.GetInstances())
+                    if (piece.GetModel() && (!far || !piece.GetModel()->IsGroundLevel()))
+                        ++out[piece.GetModel()];
+        for (const dtJunctionCornerPiece& piece : m_pJunction->GetCornerPieces())
+            ++out[piece.GetModel()];
+        for (const dtJunctionRibbonPiece& piece : m_pJunction->GetRibbonPieces())
+            ++out[piece.GetModel()];
+        return out;
+    };
+    const auto techniqueOf = [](const dtPsRoadMeshModel* model) -> std::string {
+        switch (model->GetModelType())
+        {
+        case dtEShaderType_ROAD:
+            return "tRoad";
+        case dtEShaderType_CORNER:
+            return "tCorner";
+        case dtEShaderType_RIBBON:
+            return "tRibbon";
+        case dtEShaderType_OCCLUDER:
+            return "tOccluder";
+        default:
+            return "?";
+        }
+    };
+    // A model's pieces are drawn in draws of as many instances as its instancer takes at once.
+    const auto draws = [&](const dtPsRoadMeshModel* model, u32 pieces) {
+        const dtRoadInstancer* instancer = BufferOf(model)->GetInstancer();
+        const u32 perCall = instancer ? std::min(instancer->GetInstancesPerCall(), dtInstancingData::k_Capacity) : 0;
+        EXPECT_LT(0u, perCall);
+        EXPECT_GE(dtInstancingData::k_Capacity, pieces) << "one batch of records per model";
+        return perCall ? (pieces + perCall - 1) / perCall : 0u;
+    };
+    SetDistances(false, false);
+    Submit();
+    const std::map<std::string, u32> main = PassDraws(dtERoadPass_MAIN);
+    std::map<std::string, u32> expectMain{{"tDeck", 1u}}; // the junction's one deck
+    std::map<std::string, u32> expectShadow, expectReflection;
+    for (const auto& [model, pieces] : piecesByModel(false))
+    {
+        const u32 n = draws(model, pieces);
+        expectMain[techniqueOf(model)] += n;
+        if (model->GetFunction() == dtERoadMeshFunction_BRIDGE || model->GetFunction() == dtERoadMeshFunction_TUNNEL)
+            expectShadow["tShadowRoad"] += n;
+        if (model->GetFunction() == dtERoadMeshFunction_BRIDGE)
+            expectReflection["tRoad"] += n;
+    }
+    for (const char* technique : {"tRoad", "tCorner", "tRibbon", "tDeck", "tOccluder"})
+        EXPECT_LT(0u, expectMain[technique]) << technique << ": the fixture draws it";
+    EXPECT_EQ(expectMain, main);
+    EXPECT_EQ(expectShadow, PassDraws(dtERoadPass_SHADOW)) << "the bridge and the tunnel only";
+    EXPECT_EQ(expectReflection, PassDraws(dtERoadPass_REFLECTION)) << "the bridge only";
+    EXPECT_TRUE(PassDraws(dtERoadPass_PREVIEW).empty()) << "no preview piece";
+    EXPECT_TRUE(PassDraws(dtERoadPass_PREVIEW_OPAQUE).empty());
+    // Far: the carriageways leave the road draws; the raised pieces, the junction's pieces and
+    // its deck stay, and the sections' quads are drawn with the far-road technique.
+    SetDistances(true, false);
+    Submit();
+    std::map<std::string, u32> far = PassDraws(dtERoadPass_MAIN);
+    std::map<std::string, u32> expectFar{{"tDeck", 1u}};
+    for (const auto& [model, pieces] : piecesByModel(true))
+        expectFar[techniqueOf(model)] += draws(model, pieces);
+    EXPECT_EQ(draws(m_pBridge, m_uBridges) + draws(m_pTunnel, m_uTunnels), expectFar["tRoad"]) << "raised pieces only";
+    EXPECT_LT(0u, far["tLodRoad"]);
+    expectFar["tLodRoad"] = far["tLodRoad"];
+    EXPECT_EQ(expectFar, far);
+    m_pTransport->EndFrame();
+}
+
 TEST_F(TransportFrame, AForcedPreviewTagMovesTheLinesSectionsButNotTheJunction)
 {
     if (!m_bGl)
@@ -397,16 +544,100 @@ TEST_F(TransportFrame, AForcedPreviewTagMovesTheLinesSectionsButNotTheJunction)
     const u32 others = (u32)(Active(*m_apLines[0]).size() + Active(*m_apLines[1]).size());
     EXPECT_EQ(tagged, (u32)BufferOf(WayModel())->GetPreviewSectionPieces().size());
     EXPECT_EQ(others, (u32)BufferOf(WayModel())->GetSectionPieces().size());
-    // The preview pass draws the tagged line's carriageways alone: the junction's deck follows
-    // the network's preview list only, which does not hold it.
+    // The preview pass draws the tagged line's carriageways and pavements alone (one draw per
+    // model): the junction's deck follows the network's preview list only, which does not hold it.
     sgRenderContext context;
     tfD3D11ClearCallLog();
     m_pTransport->Render(context, dtERoadPass_PREVIEW);
-    EXPECT_EQ(1u, dtTestCalls("DrawIndexed").size() + dtTestCalls("DrawIndexedInstanced").size());
+    EXPECT_EQ(2u, dtTestCalls("DrawIndexed").size() + dtTestCalls("DrawIndexedInstanced").size());
     // Without the tag set on the manager nothing is forced.
     EXPECT_FALSE(m_pTransport->SetForcedPreviewTag(nullptr));
     Submit();
     EXPECT_TRUE(BufferOf(WayModel())->GetPreviewSectionPieces().empty());
+    m_pTransport->EndFrame();
+}
+
+TEST_F(TransportFrame, APreviewPieceInThePreviewPassBlendsAtTheRoadAlpha)
+{
+    if (!m_bGl)
+        return;
+    // One pavement piece of the third line (a strip of one layer of triangles) submitted alone
+    // as a preview piece, so that each pixel is blended once: the line's pieces overlap (a
+    // carriageway over its pavement, sections laid again past the first).
+    dtPsRoadMeshModel* pavement = m_pTransport->FindRoadMeshModel(oxFixedString("r_pv_walk_5x40"));
+    ASSERT_NE(nullptr, pavement);
+    // The square of that side round the origin, seen from above, drawn by one pass alone on the
+    // background.
+    const f32 side = 128.f;
+    mmMatrix44 projection(true);
+    projection.m[0] = 2.0f / side;
+    projection.m[5] = 2.0f / side;
+    projection.m[10] = 0.0f;
+    projection.m[14] = 0.5f;
+    mgEngineDx* engine = mgEngineDx::s_GetInstance();
+    ASSERT_NE(nullptr, engine);
+    engine->SetViewMatrix(mmMatrix44(true));
+    engine->SetProjMatrix(projection);
+    const std::vector<u32> background{200, 40, 40, 255};
+    const std::string clear = Text(background[0], background[1], background[2], background[3]);
+    const auto picture = [&](u32 pass, const char* file) {
+        auto target = MakeTarget(k_FramePictureSize, k_FramePictureSize, DXGI_FORMAT_UNKNOWN);
+        target->SetClearColor(mgColor((u8)background[0], (u8)background[1], (u8)background[2], (u8)background[3]));
+        target->BeginScene(nullptr, true, false, false);
+        sgRenderContext context;
+        tfD3D11ClearCallLog();
+        m_pTransport->Render(context, pass);
+        target->EndScene();
+        KeepPicture(Read(*target));
+        return ThroughPng(file);
+    };
+    // A pixel inside what the piece covers: its eight neighbours of its colour, not the clear one.
+    const auto inside = [&](u32& row, u32& column) {
+        for (u32 y = 1; y + 1 < m_uHeight; ++y)
+            for (u32 x = 1; x + 1 < m_uWidth; ++x)
+            {
+                bool covered = m_Rows[y][x] != clear;
+                for (u32 dy = 0; dy < 3 && covered; ++dy)
+                    for (u32 dx = 0; dx < 3 && covered; ++dx)
+                        covered = m_Rows[y + dy - 1][x + dx - 1] == m_Rows[y][x];
+                if (covered)
+                {
+                    row = y;
+                    column = x;
+                    return true;
+                }
+            }
+        return false;
+    };
+    // The first piece of the line that the opaque preview pass shows gives the road's own colour.
+    u32 row = 0, column = 0;
+    bool shown = false;
+    for (const dtRoadSectionSet* set : Active(*m_apLines[2]))
+        for (const dtRoadMeshInstance& piece : set->GetInstances())
+            if (!shown && piece.GetModel() == pavement)
+            {
+                m_pTransport->ClearFrame();
+                m_pTransport->AddSectionPiece(&piece, true);
+                ASSERT_TRUE(picture(dtERoadPass_PREVIEW_OPAQUE, "transport_frame_preview_opaque.png"));
+                shown = inside(row, column);
+            }
+    ASSERT_TRUE(shown) << "a piece of the line in view";
+    ASSERT_EQ(1u, (u32)BufferOf(pavement)->GetPreviewSectionPieces().size());
+    const std::vector<u32> road = Channels(m_Rows[row][column]);
+    // The preview pass: 0.8 of the road over 0.2 of the background, in one road draw.
+    EXPECT_FLOAT_EQ(0.8f, dtTransportManager::s_GetRoadFactor());
+    ASSERT_TRUE(picture(dtERoadPass_PREVIEW, "transport_frame_preview.png"));
+    EXPECT_EQ((std::map<std::string, u32>{{"tRoad", 1u}}), DrawsByTechnique());
+    const std::vector<u32> blended = Channels(m_Rows[row][column]);
+    for (u32 c = 0; c < 3; ++c)
+        EXPECT_NEAR(0.8 * road[c] + 0.2 * background[c], (double)blended[c], 1.0) << "channel " << c;
+    // With the road alpha forced to 1 the preview pass covers the background.
+    dtTransportManager::s_SetRoadFactor(1.f);
+    ASSERT_TRUE(picture(dtERoadPass_PREVIEW, "transport_frame_preview_forced.png"));
+    dtTransportManager::s_SetRoadFactor(0.8f);
+    const std::vector<u32> covered = Channels(m_Rows[row][column]);
+    for (u32 c = 0; c < 3; ++c)
+        EXPECT_NEAR((double)road[c], (double)covered[c], 1.0) << "channel " << c;
     m_pTransport->EndFrame();
 }
 
@@ -422,10 +653,15 @@ TEST_F(TransportFrame, FromAboveTheArmsAreRoadAndFromAfarTheirQuads)
         const auto found = m_pTransport->GetSummaryCounts().find(oxString("r_wy_twolanes_10x40"));
         return found == m_pTransport->GetSummaryCounts().end() ? 0u : found->second;
     };
+    // The city on the ground: from afar nothing of it is drawn but the quads.
+    KeepGroundPiecesOnly();
+    const auto roadDraws = [] { return DrawsByTechnique()["tRoad"]; };
     // Near: the carriageway's colour on every arm's axis, the stone deck's at the centre.
     LookDown(50.f, side);
     m_pDisplay->OnFrame(time);
+    tfD3D11ClearCallLog();
     m_pDisplay->OnFrame(time);
+    EXPECT_LT(0u, roadDraws());
     ASSERT_TRUE(ThroughPng("transport_frame_near.png"));
     ASSERT_EQ(k_FramePictureSize, m_Rows.size());
     const std::string road = Text(102, 102, 115, 255);
@@ -443,7 +679,10 @@ TEST_F(TransportFrame, FromAboveTheArmsAreRoadAndFromAfarTheirQuads)
     m_pDisplay->OnFrame(time);
     const u32 settled = wayDraws();
     EXPECT_LE(nearDraws, settled);
+    tfD3D11ClearCallLog();
     m_pDisplay->OnFrame(time);
+    EXPECT_EQ(0u, roadDraws()) << "the log holds no road draw";
+    EXPECT_LT(0u, DrawsByTechnique()["tLodRoad"]);
     ASSERT_TRUE(ThroughPng("transport_frame_far.png"));
     EXPECT_EQ(settled, wayDraws()) << "no carriageway piece drawn from afar";
     for (const P2f& p : {P2f(-40.f, 0.5f), P2f(40.f, 0.5f), P2f(0.5f, 40.f)})
