@@ -15,8 +15,13 @@
 #include "oxStreamBin.h"
 #include "slaLayerBase.h"
 #include "slaLayerManager.h"
+#include "ssfCoSurfacePosition.h"
 #include "ssfOrientedRect.h"
+#include "ssfSurfaceOperation.h"
+#include "ssfSurfacePart.h"
 #include "vplLandscapeBuildingUpdate.h"
+#include "vplLandscapePlaneUpdate.h"
+#include "vplLandscapeSurfaceUpdate.h"
 #include "vplLandscapeUpdates.h"
 #include "vplLandscapeWorld.h"
 #include "vplPSPlacementEdition.h"
@@ -592,4 +597,206 @@ TEST_F(LandscapeUpdates, ShoreProbeTurnsTowardsTheWater)
         EXPECT_NEAR(row.direction.y, direction.y, 1e-4f);
         EXPECT_EQ(row.reads, reads);
     }
+}
+
+namespace
+{
+// A planar surface part with a given centroid, normal and outline.
+class vplParamsPart : public ssfSurfacePart
+{
+public:
+    vplParamsPart(const P3f& centroid, const P3f& normal, const oxVector<P2f>& outline)
+        : m_Centroid(centroid)
+        , m_Normal(normal)
+    {
+        m_Outline.SetPoints(outline);
+    }
+    const oxVector<P3f>& GetVertices() override { return m_vVertices; }
+    const P3f& GetCentroid() override { return m_Centroid; }
+    const P3f& GetNormal() override { return m_Normal; }
+    bool GetHeight(P3f&, const P2f&, P3f&) override { return false; }
+    const ssfPolygon& GetOutline() override { return m_Outline; }
+    f32 ComputeArea() override { return m_Outline.GetArea(); }
+
+private:
+    oxVector<P3f> m_vVertices;
+    P3f m_Centroid;
+    P3f m_Normal;
+    ssfPolygon m_Outline;
+};
+
+// A surface whose parts are the given ones, active or not.
+class vplParamsSurface : public ssfSurfaceOperation
+{
+public:
+    explicit vplParamsSurface(bool active) : m_bActive(active) {}
+    bool Create(const oxVector<P3f>&) override { return true; }
+    const oxVector<ssfSurfacePart*>& GetParts() override { return m_vpParts; }
+    const ssfPolygon& GetOutline() override { return m_Outline; }
+    const oxVector<P3f>& GetVertices() override { return m_vVertices; }
+    ssfESurfaceType GetType() const override { return ssfESurfaceType_SURFACEOPERATION; }
+    bool Serialize(oxStreamIO&, cbSave*) override { return true; }
+    bool IsActive() const override { return m_bActive; }
+    void Add(const P3f& centroid, const P3f& normal, const oxVector<P2f>& outline)
+    {
+        m_vParts.push_back(std::make_unique<vplParamsPart>(centroid, normal, outline));
+        m_vpParts.push_back(m_vParts.back().get());
+    }
+
+private:
+    bool m_bActive;
+    std::vector<std::unique_ptr<vplParamsPart>> m_vParts;
+    oxVector<ssfSurfacePart*> m_vpParts;
+    ssfPolygon m_Outline;
+    oxVector<P3f> m_vVertices;
+};
+
+oxVector<P2f> ParamsSquare(f32 x, f32 y, f32 side)
+{
+    return {P2f(x, y), P2f(x + side, y), P2f(x + side, y + side), P2f(x, y + side)};
+}
+} // namespace
+
+TEST_F(LandscapeUpdates, SurfaceUpdateMakesOnePlaneChildPerUsablePart)
+{
+    vplTerraformingParams params;
+    params.m_fLevelWidth = 2.0f;
+    params.m_fCutWidth = 3.0f;
+    params.m_fAngleMax = 35.0f;
+    const f32 tangent = std::tan(35.0f * 0.0174532924f);
+    const oxVector<P2f> triangleLess = {P2f(0.0f, 0.0f), P2f(4.0f, 0.0f)};
+    struct Part
+    {
+        P3f normal;
+        bool buildable;
+    };
+    const struct
+    {
+        const char* label;
+        bool active;
+        std::vector<Part> parts;
+        bool built;
+        size_t children;
+    } rows[] = {
+        {"a flat part", true, {{P3f(0.0f, 0.0f, 1.0f), true}}, true, 1},
+        {"normal z 0.0005: no child", true, {{P3f(1.0f, 0.0f, 0.0005f), true}}, true, 0},
+        {"upside down: no child", true, {{P3f(0.0f, 0.0f, -1.0f), true}}, true, 0},
+        {"slope past tan(AngleMax) by 0.005: a child", true, {{P3f(tangent + 0.005f, 0.0f, 1.0f), true}}, true, 1},
+        {"slope past tan(AngleMax) by 0.02: none", true, {{P3f(0.0f, tangent + 0.02f, 1.0f), true}}, true, 0},
+        {"every part inactive", false, {{P3f(0.0f, 0.0f, 1.0f), true}}, false, 0},
+        {"every child failing: built, empty",
+         true,
+         {{P3f(0.0f, 0.0f, 1.0f), false}, {P3f(0.0f, 0.0f, 1.0f), false}},
+         true,
+         0},
+        {"two parts, one too steep", true, {{P3f(0.0f, 0.0f, 1.0f), true}, {P3f(5.0f, 0.0f, 1.0f), true}}, true, 1},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.label);
+        auto surface = std::make_unique<vplParamsSurface>(row.active);
+        f32 x = -20.0f;
+        for (const Part& part : row.parts)
+        {
+            surface->Add(P3f(x + 5.0f, 5.0f, 1.0f), part.normal,
+                         part.buildable ? ParamsSquare(x, 0.0f, 10.0f) : triangleLess);
+            x += 30.0f;
+        }
+        ssfCoSurfacePosition position;
+        position.GetSurfaces().push_back(surface.get());
+        vplLandscapeSurfaceUpdate update(params);
+        EXPECT_EQ(row.built, update.Build(position));
+        EXPECT_EQ(row.children, update.GetChildren().size());
+        position.GetSurfaces().clear();
+        update.Clear();
+    }
+}
+
+TEST_F(LandscapeUpdates, PlaneChildrenMeetingKeepEachOthersInflatedFootprints)
+{
+    vplTerraformingParams params;
+    params.m_fLevelWidth = 2.0f;
+    params.m_fCutWidth = 3.0f;
+    vplParamsSurface surface(true);
+    // Two squares 6 m apart (their 5 m bands meet), a third far away.
+    surface.Add(P3f(5.0f, 5.0f, 1.0f), P3f(0.0f, 0.0f, 1.0f), ParamsSquare(0.0f, 0.0f, 10.0f));
+    surface.Add(P3f(21.0f, 5.0f, 1.0f), P3f(0.0f, 0.0f, 1.0f), ParamsSquare(16.0f, 0.0f, 10.0f));
+    surface.Add(P3f(85.0f, 5.0f, 1.0f), P3f(0.0f, 0.0f, 1.0f), ParamsSquare(80.0f, 0.0f, 10.0f));
+    ssfCoSurfacePosition position;
+    position.GetSurfaces().push_back(&surface);
+    vplLandscapeSurfaceUpdate update(params);
+    ASSERT_TRUE(update.Build(position));
+    position.GetSurfaces().clear();
+    ASSERT_EQ(3u, update.GetChildren().size());
+    const size_t expected[] = {1, 1, 0};
+    for (size_t i = 0; i < 3; ++i)
+    {
+        auto* child = static_cast<vplLandscapePlaneUpdate*>(update.GetChildren()[i]);
+        EXPECT_EQ(expected[i], child->GetNeighbourFootprints().size()) << i;
+    }
+    // The inflated neighbour of the first reaches 5 m to the left of the second square.
+    auto* first = static_cast<vplLandscapePlaneUpdate*>(update.GetChildren()[0]);
+    EXPECT_TRUE(first->GetNeighbourFootprints()[0].Contains(P2f(11.5f, 5.0f)));
+    EXPECT_FALSE(first->GetNeighbourFootprints()[0].Contains(P2f(10.5f, 5.0f)));
+    update.Clear();
+}
+
+TEST_F(LandscapeUpdates, PlaneUpdateLevelsTheBandAndBlendsBeyondIt)
+{
+    // Ground at 1 m; a flat footprint at 3 m: within LevelWidth it goes to 3 - DigDepth,
+    // in the blending band it rises towards it, farther out nothing changes.
+    vplTerraformingParams params;
+    params.m_fLevelWidth = 2.0f;
+    params.m_fCutWidth = 4.0f;
+    params.m_fDigDepth = 0.5f;
+    params.m_fAngleMax = 80.0f;
+    vplLandscapePlaneUpdate plane(params);
+    ssfPolygon footprint;
+    footprint.SetPoints(ParamsSquare(-5.0f, -5.0f, 10.0f));
+    ASSERT_TRUE(plane.Build(P3f(0.0f, 0.0f, 3.0f), P3f(0.0f, 0.0f, 1.0f), footprint));
+    plane.Compute();
+    const auto height = [&](f32 x, f32 y) {
+        const P2u32 cell = world.CellOf(x, y);
+        return plane.GetHeight((s32)cell.x, (s32)cell.y);
+    };
+    const struct
+    {
+        const char* label;
+        P2f at;
+        f32 height; // no-height when nothing changes
+    } rows[] = {
+        {"inside", P2f(0.0f, 0.0f), 2.5f},
+        {"within LevelWidth", P2f(7.0f, 0.0f), 2.5f},
+        // d = 4: 1 + sin((4 - 2) pi / 8) (2.5 - 1)
+        {"in the band", P2f(9.0f, 0.0f), 1.0f + std::sin(3.14159265f / 4.0f) * 1.5f},
+        {"beyond the band", P2f(13.0f, 0.0f), vplLandscapeUpdate::s_fNoHeight},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.label);
+        EXPECT_NEAR(row.height, height(row.at.x, row.at.y), 1e-4f);
+    }
+    EXPECT_TRUE(plane.IsValid());
+    EXPECT_GT(plane.GetVolume(), 0.0f);
+    oxVector<P3f> markers;
+    plane.AddInvalidMarkers(markers);
+    EXPECT_TRUE(markers.empty());
+    // Too steep for a 10 degree AngleMax: the band's cells make the volume -1.
+    params.m_fAngleMax = 10.0f;
+    vplLandscapePlaneUpdate steep(params);
+    ASSERT_TRUE(steep.Build(P3f(0.0f, 0.0f, 3.0f), P3f(0.0f, 0.0f, 1.0f), footprint));
+    steep.Refresh();
+    EXPECT_EQ(-1.0f, steep.GetVolume());
+    EXPECT_FALSE(steep.IsValid());
+    steep.AddInvalidMarkers(markers);
+    ASSERT_EQ(1u, markers.size());
+    EXPECT_EQ(3.0f, markers[0].z);
+    // Refusals: a disabled descriptor, two points, a normal in the ground plane.
+    params.m_bEnabled = false;
+    EXPECT_FALSE(vplLandscapePlaneUpdate(params).Build(P3f(0, 0, 3), P3f(0, 0, 1), footprint));
+    params.m_bEnabled = true;
+    ssfPolygon two;
+    two.SetPoints({P2f(0.0f, 0.0f), P2f(1.0f, 0.0f)});
+    EXPECT_FALSE(vplLandscapePlaneUpdate(params).Build(P3f(0, 0, 3), P3f(0, 0, 1), two));
+    EXPECT_FALSE(vplLandscapePlaneUpdate(params).Build(P3f(0, 0, 3), P3f(1, 0, 0), footprint));
 }
