@@ -22,10 +22,12 @@
 #include "vplLandscapeBuildingUpdate.h"
 #include "vplLandscapePlaneUpdate.h"
 #include "vplLandscapeSurfaceUpdate.h"
+#include "vplLandscapeTerraformUpdate.h"
 #include "vplLandscapeUpdates.h"
 #include "vplLandscapeWorld.h"
 #include "vplPSPlacementEdition.h"
 #include "vplPSPlacementTerraforming.h"
+#include "vplPlacementTestShapes.h"
 #include "vplPlacementWorld.h"
 #include "vplPsPlacementLayer.h"
 #include "vplTestFlatUpdate.h"
@@ -799,4 +801,60 @@ TEST_F(LandscapeUpdates, PlaneUpdateLevelsTheBandAndBlendsBeyondIt)
     two.SetPoints({P2f(0.0f, 0.0f), P2f(1.0f, 0.0f)});
     EXPECT_FALSE(vplLandscapePlaneUpdate(params).Build(P3f(0, 0, 3), P3f(0, 0, 1), two));
     EXPECT_FALSE(vplLandscapePlaneUpdate(params).Build(P3f(0, 0, 3), P3f(1, 0, 0), footprint));
+}
+
+TEST_F(LandscapeUpdates, TerraformUpdateMarksTheObjectsOverChangedCells)
+{
+    ceEntity* first = world.AddBuilding(50.0f, 50.0f, 1.0f, 4.0f, 0.5f);
+    ceEntity* second = world.AddBuilding(60.0f, 60.0f, 1.0f, 4.0f, 0.5f);
+    ASSERT_TRUE(first && second);
+    // Cell (128, 128) is the world origin; cells are 1 m.
+    std::vector<std::unique_ptr<vplTestBoxShape>> shapes;
+    const auto add = [&](f32 x0, f32 y0, f32 x1, f32 y1, ceEntity* entity) {
+        shapes.push_back(std::make_unique<vplTestBoxShape>(sclECollisionType_ENTITYPOS, x0, y0, x1, y1, entity));
+        return shapes.back().get();
+    };
+    vplTestBoxShape* under = add(2.0f, 2.0f, 4.0f, 4.0f, first);   // over changed cells, both children
+    vplTestBoxShape* hole = add(6.0f, 6.0f, 9.5f, 9.5f, second);   // over cells left as they are
+    vplTestBoxShape* corner = add(1.0f, 7.0f, 2.0f, 8.0f, second); // over changed cells
+    add(20.0f, 20.0f, 22.0f, 22.0f, first);                        // beyond every child
+    add(3.0f, 3.0f, 3.5f, 3.5f, nullptr);                          // no placed object
+    int queries = 0;
+    world.Manager().SetShapeQuery([&](const sclBox2D& box, std::vector<sclCollisionShape*>& out) {
+        ++queries;
+        for (auto& shape : shapes)
+        {
+            sclBox2D own;
+            shape->GetBoundingBox(own, 0.0f);
+            if (own.x0 < box.x1 && own.x1 > box.x0 && own.y0 < box.y1 && own.y1 > box.y0)
+                out.push_back(shape.get());
+        }
+    });
+    vplLandscapeTerraformUpdate update{vplTerraformingParams()};
+    // World [0, 10] x [0, 10], without heights on [5, 10) x [5, 10); then [2, 6] x [2, 6].
+    auto* wide = ParamsFlat(128, 128, 10, 10, 2.0f, 1.0f);
+    for (s32 y = 133; y < 138; ++y)
+        for (s32 x = 133; x < 138; ++x)
+            wide->SetHeight(x, y, vplLandscapeUpdate::s_fNoHeight);
+    update.AddUpdate(wide);
+    update.AddUpdate(ParamsFlat(130, 130, 4, 4, 2.0f, 1.0f));
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        SCOPED_TRACE(pass);
+        update.Refresh();
+        EXPECT_EQ(2 * (pass + 1), queries);
+        // The first child's three objects, then the one the second meets too: rebuilt on each pass.
+        const std::vector<sclCollisionShape*> expected = {under, hole, corner, under};
+        EXPECT_EQ(expected, update.GetCandidates());
+        EXPECT_TRUE(update.IsMarked(0));
+        EXPECT_FALSE(update.IsMarked(1));
+        EXPECT_TRUE(update.IsMarked(2));
+        EXPECT_TRUE(update.IsMarked(3));
+        oxVector<u32> ids = {9};
+        update.CollectTouched(ids,
+                              [&](const sclCollisionShape& shape) { return shape.GetEntity() == first ? 7u : 9u; });
+        EXPECT_EQ(oxVector<u32>({9, 7}), ids);
+    }
+    world.Manager().SetShapeQuery(nullptr);
+    update.Clear();
 }
