@@ -10,7 +10,8 @@
 #   sh tools/bench.sh --check-lists   exit 1 unless the table, docs/benchmarks.md
 #                                     and the build's benchmark programs agree
 # Each program runs from the repository root, pinned to one processor (taskset,
-# when present; TF_BENCH_CPU chooses it, else the last one this shell may use),
+# when present; TF_BENCH_CPU chooses it, else the last one this shell may use;
+# a program of PROGRAM_CPUS gets that many, the last ones this shell may use),
 # TF_BENCH_REPETITIONS times (default 3); a row's figure is the median. The
 # figures are read from Google Benchmark's JSON output.
 set -e
@@ -40,6 +41,7 @@ budget_agent_bench cpu ComputeBudget5k PlainArrays5k - -
 budget_line_bench cpu AccountAddToLine HashMapAdd max 2
 building_collision_bench counter BM_BuildingCollisionInTurn ratio max 2
 building_collision_bench cpu BM_BuildingCollisionCheck BM_PlainCollisionLoop max 2
+building_tolerance_bench counter BM_ToleranceFourThreadsOverSerial speedup min 1.5
 camera_update_bench counter BM_CameraUpdateOverPlainInTurn ratio max 2
 camera_update_bench counter BM_CameraUpdate allocations_per_update max 0
 camera_update_bench cpu BM_CameraUpdate BM_PlainCameraFrame - -
@@ -318,10 +320,22 @@ def configure_and_build(build, programs):
         print("tools/bench.sh: the build failed; the programs that exist are run")
 
 
+# Programs that measure a parallel loop against its serial form, with the
+# number of processors they are pinned to.
+PROGRAM_CPUS = {"building_tolerance_bench": 4}
+
+
 def pick_cpu():
     if os.environ.get("TF_BENCH_CPU"):
         return os.environ["TF_BENCH_CPU"]
     return str(max(os.sched_getaffinity(0)))
+
+
+def program_cpus(program, cpu):
+    count = PROGRAM_CPUS.get(program, 1)
+    if count == 1 or os.environ.get("TF_BENCH_CPU"):
+        return cpu
+    return ",".join(str(c) for c in sorted(os.sched_getaffinity(0))[-count:])
 
 
 def run_program(path, rows, repetitions, cpu):
@@ -436,7 +450,7 @@ def main(argv):
         table = {}
         if program in paths:
             print("running %s" % program, flush=True)
-            table = medians(run_program(paths[program], mine, repetitions, cpu))
+            table = medians(run_program(paths[program], mine, repetitions, program_cpus(program, cpu)))
         else:
             print("tools/bench.sh: %s was not built" % program)
         for r in mine:

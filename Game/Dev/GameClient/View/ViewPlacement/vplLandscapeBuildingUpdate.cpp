@@ -1,5 +1,6 @@
 #include "vplLandscapeBuildingUpdate.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "lndHeightMap.h"
@@ -45,6 +46,7 @@ bool vplLandscapeBuildingUpdate::BuildFromBox(const P2f& min, const P2f& max, f3
         return false;
     if (!SetArea((s32)x0, (s32)y0, (u32)(x1 - x0) + 1u, (u32)(y1 - y0) + 1u))
         return false;
+    m_oFootprint.SetFromBox(P3f(min.x, min.y, 0.0f), P3f(max.x, max.y, 0.0f), 0.0f);
     m_oMin = low;
     m_oMax = high;
     m_fBaseHeight = baseHeight;
@@ -60,15 +62,12 @@ void vplLandscapeBuildingUpdate::Compute()
     if (!m_bBuilt || !landscape)
         return;
     m_vHeights.assign((size_t)m_uWidth * m_uHeight, s_fNoHeight);
-    const f32 water = slvLevelManager::GetWaterLevel();
     const bool parallel = manager->GetUpdateBuildingOMP();
     const s32 rows = (s32)m_uHeight;
     const u32 width = m_uWidth;
-    const f32 base = m_fBaseHeight, tolerance = m_oParams.m_fHeightMax;
-    // One flag per row: every row writes only its own points and its own flag.
-    oxVector<u8> rowOutside((size_t)m_uHeight, 0);
+    const f32 base = m_fBaseHeight;
     f32* heights = m_vHeights.data();
-    u8* outside = rowOutside.data();
+    // Every row writes only its own points.
 #pragma omp parallel for schedule(dynamic, 1) if (parallel)
     for (s32 j = 0; j < rows; ++j)
     {
@@ -79,28 +78,164 @@ void vplLandscapeBuildingUpdate::Compute()
             const P2f point = landscape->GridToWorld(x, y);
             if (point.x < m_oMin.x || point.x > m_oMax.x || point.y < m_oMin.y || point.y > m_oMax.y)
                 continue;
-            const f32 terrain = landscape->GetHeight((s32)x, (s32)y);
             f32 height = base;
-            m_oParams.ClampToTerrain(height, terrain);
+            m_oParams.ClampToTerrain(height, landscape->GetHeight((s32)x, (s32)y));
             heights[(size_t)j * width + i] = height;
-            if (terrain >= water && std::fabs(base - terrain) > tolerance)
-                outside[j] = 1;
         }
     }
     // Summed in grid order, the same result whichever threads ran the rows.
     const P2f cell = landscape->GetCellSize();
     f64 volume = 0.0;
-    bool out = false;
     for (u32 j = 0; j < m_uHeight; ++j)
-    {
-        out = out || rowOutside[j] != 0;
         for (u32 i = 0; i < width; ++i)
         {
             const f32 height = heights[(size_t)j * width + i];
             if (height != s_fNoHeight)
                 volume += std::fabs((f64)height - landscape->GetHeight((s32)(m_iX + (s32)i), (s32)(m_iY + (s32)j)));
         }
-    }
-    m_bOutOfTolerance = out;
     m_fVolume = (f32)(volume * cell.x * cell.y);
+}
+
+bool vplLandscapeBuildingUpdate::BuildFromFootprint(const ssfOrientedRect& footprint, f32 baseHeight)
+{
+    P2f min, max;
+    footprint.GetBoundingBox(min, max, 0.0f);
+    if (!BuildFromBox(min, max, baseHeight))
+        return false;
+    m_oFootprint = footprint;
+    return true;
+}
+
+void vplLandscapeBuildingUpdate::CheckTolerance(u32 step)
+{
+    m_bOutOfTolerance = false;
+    m_uToleranceSamples = 0;
+    const vplLandscapeTerraformingManager* manager = vplLandscapeTerraformingManager::s_FindInstance();
+    const lndHeightMap* landscape = manager ? manager->GetLandscape() : nullptr;
+    if (!m_bBuilt || !landscape)
+        return;
+    const f32 water = slvLevelManager::GetWaterLevel();
+    const u32 columns = step == 0 ? 1u : std::max(1u, m_uWidth / step);
+    const s32 rows = step == 0 ? 1 : (s32)std::max(1u, m_uHeight / step);
+    const bool parallel = manager->GetUpdateBuildingOMP();
+    const f32 band = m_oParams.m_fLevelWidth;
+    const f32 tolerance = m_oParams.m_fHeightMax, base = m_fBaseHeight;
+    const P2f origin = m_oFootprint.GetOrigin(), axis = m_oFootprint.GetAxis(), normal = m_oFootprint.GetNormal();
+    const f32 length = m_oFootprint.GetLength(), width = m_oFootprint.GetWidth();
+    const u32 x0 = (u32)m_iX, y0 = (u32)m_iY;
+    // Each thread keeps its own flag and count; the reduction joins them.
+    bool out = false;
+    u64 samples = 0;
+#pragma omp parallel for schedule(dynamic, 1) if (parallel) reduction(|| : out) reduction(+ : samples)
+    for (s32 j = 0; j < rows; ++j)
+    {
+        const u32 y = y0 + (u32)j * step;
+        for (u32 i = 0; i < columns; ++i)
+        {
+            const u32 x = x0 + i * step;
+            const P2f point = landscape->GridToWorld(x, y);
+            const f32 rx = point.x - origin.x, ry = point.y - origin.y;
+            const f32 along = rx * axis.x + ry * axis.y, across = rx * normal.x + ry * normal.y;
+            if (along < -band || along > length + band || across < -band || across > width + band)
+                continue;
+            ++samples;
+            const f32 terrain = landscape->GetHeight((s32)x, (s32)y);
+            if (terrain < water)
+                continue;
+            if (std::fabs(base - terrain) > tolerance)
+                out = true;
+        }
+    }
+    m_uToleranceSamples = samples;
+    m_bOutOfTolerance = out;
+}
+
+namespace
+{
+// Adds the outward normal of the circle's longest wet run to sum; false when
+// the circle has no dry sample or no wet one.
+bool ShoreCircleNormal(const vplShoreHeight& height, f32 water, const P3f& centre, f32 radius, u32 count, P2f& sum)
+{
+    if (count == 0)
+        return false;
+    const f64 turn = 6.283185307179586;
+    oxVector<P2f> points(count);
+    oxVector<u8> wet(count);
+    u32 firstDry = count;
+    for (u32 k = 0; k < count; ++k)
+    {
+        const f64 angle = turn * (f64)k / (f64)count;
+        points[k] = P2f(centre.x + radius * (f32)std::cos(angle), centre.y + radius * (f32)std::sin(angle));
+        wet[k] = height(points[k].x, points[k].y) < water ? 1 : 0;
+        if (!wet[k] && firstDry == count)
+            firstDry = k;
+    }
+    if (firstDry == count)
+        return false;
+    // From a dry sample round to it again: no run wraps past the walk's end.
+    u32 bestStart = 0, bestLength = 0, start = 0, length = 0;
+    for (u32 k = 0; k <= count; ++k)
+    {
+        const u32 index = (firstDry + k) % count;
+        if (wet[index])
+        {
+            if (length == 0)
+                start = index;
+            ++length;
+            continue;
+        }
+        if (length > bestLength)
+        {
+            bestStart = start;
+            bestLength = length;
+        }
+        length = 0;
+    }
+    if (bestLength == 0)
+        return false;
+    const P2f p0 = points[bestStart], p1 = points[(bestStart + bestLength - 1) % count];
+    P2f normal(p1.y - p0.y, -(p1.x - p0.x));
+    if (bestLength == 1)
+        normal = P2f(p0.x - centre.x, p0.y - centre.y);
+    const f32 length2 = normal.x * normal.x + normal.y * normal.y;
+    if (length2 > 0.0f)
+    {
+        const f32 scale = 1.0f / std::sqrt(length2);
+        sum.x += normal.x * scale;
+        sum.y += normal.y * scale;
+    }
+    return true;
+}
+} // namespace
+
+bool vplComputeShoreDirection(const vplShoreHeight& height, f32 water, const P3f& centre, f32 radius1, f32 radius2,
+                              P2f& direction)
+{
+    if (!height || !(radius2 > 0.0f) || !std::isfinite(radius2))
+        return false;
+    const f64 step = 5.0 / (f64)radius2;
+    const f64 samples = 6.283185307179586 / step + 0.5;
+    // A radius beyond any landscape would ask for more samples than it has points.
+    if (samples > 1.0e6)
+        return false;
+    const u32 count = (u32)samples;
+    P2f sum(0.0f, 0.0f);
+    if (!ShoreCircleNormal(height, water, centre, radius2, count, sum))
+        return false;
+    ShoreCircleNormal(height, water, centre, radius1, count, sum);
+    const f32 length2 = sum.x * sum.x + sum.y * sum.y;
+    if (!(length2 > 0.0f))
+        return false;
+    const f32 scale = 1.0f / std::sqrt(length2);
+    direction = P2f(sum.x * scale, sum.y * scale);
+    return true;
+}
+
+bool vplComputeShoreDirection(const P3f& centre, f32 radius1, f32 radius2, P2f& direction)
+{
+    const slvLevelManager* level = slvLevelManager::s_FindInstance();
+    if (!level)
+        return false;
+    return vplComputeShoreDirection([level](f32 x, f32 y) { return level->GetHeight(x, y, false); },
+                                    slvLevelManager::GetWaterLevel(), centre, radius1, radius2, direction);
 }

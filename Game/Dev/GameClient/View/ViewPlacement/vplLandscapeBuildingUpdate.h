@@ -1,11 +1,16 @@
 #pragma once
-// The landscape update under a building: the grid points of its collision
-// shape's box, widened by LevelWidth, are brought to the building's base
-// height (clamped to the terrain when the parameters ask); a building whose
-// ground lies more than HeightMax from that height anywhere above the water
-// cannot be placed. The per-row loop runs on OpenMP threads when the
-// terraforming manager's "UpdateBuildingOMP" is on; rows write disjoint points.
+// The landscape update under a building: the grid points of its footprint's
+// box, widened by LevelWidth, are brought to the building's base height
+// (clamped to the terrain when the parameters ask). CheckTolerance refuses a
+// building whose ground lies more than HeightMax from that height anywhere
+// above the water within LevelWidth of its footprint rectangle. Both cell
+// loops run their rows on OpenMP threads when the terraforming manager's
+// "UpdateBuildingOMP" is on; rows write disjoint points, and the tolerance
+// flag is a reduction of the threads' own flags.
+#include <functional>
+
 #include "mmPnt.h"
+#include "ssfOrientedRect.h"
 #include "vplLandscapeUpdate.h"
 
 class sclCollisionShape;
@@ -19,8 +24,18 @@ public:
     // From the shape's bounding box; false (nothing kept) when the parameters are
     // not enabled, no landscape is loaded or the widened box misses the landscape.
     bool Build(const sclCollisionShape& shape, f32 baseHeight);
-    // The same from a world box.
+    // The same from a world box; the footprint rectangle becomes the box.
     bool BuildFromBox(const P2f& min, const P2f& max, f32 baseHeight);
+    // From the building's footprint rectangle (its bounding box is the one built).
+    bool BuildFromFootprint(const ssfOrientedRect& footprint, f32 baseHeight);
+    // Sets the out-of-tolerance flag from every step-th cell of the grid on
+    // both axes (one cell, the origin, for step 0): a sample within LevelWidth
+    // of the footprint rectangle whose terrain, at or above the water level,
+    // lies more than HeightMax from the base height.
+    void CheckTolerance(u32 step);
+    const ssfOrientedRect& GetFootprint() const { return m_oFootprint; }
+    // The cells the last CheckTolerance read (samples inside the rectangle's band).
+    u64 GetToleranceSamples() const { return m_uToleranceSamples; }
     // An update is applied only once switched on.
     void SwitchOn() { m_bOn = true; }
     bool IsOn() const { return m_bOn; }
@@ -29,11 +44,14 @@ public:
     bool IsValid() const override { return m_bBuilt && m_bOn && !m_bOutOfTolerance; }
     // The earth moved in cubic metres; -1 while not valid.
     f32 GetTotalHeightChange() const override { return IsValid() ? m_fVolume : -1.0f; }
+    // The grid's target heights and the volume; the tolerance is CheckTolerance's.
     void Compute() override;
     bool IsOutOfTolerance() const { return m_bOutOfTolerance; }
     f32 GetBaseHeight() const { return m_fBaseHeight; }
 
 private:
+    ssfOrientedRect m_oFootprint;
+    u64 m_uToleranceSamples = 0;
     P2f m_oMin{0.0f, 0.0f};
     P2f m_oMax{0.0f, 0.0f};
     f32 m_fBaseHeight = 0.0f;
@@ -42,3 +60,19 @@ private:
     bool m_bOn = false;
     bool m_bOutOfTolerance = false;
 };
+
+// The terrain height at a world point, for the shore probe.
+typedef std::function<f32(f32 x, f32 y)> vplShoreHeight;
+
+// The horizontal unit direction from centre towards the water: on the circle
+// of radius2, then that of radius1, one sample about every 5 world units
+// (2 pi radius2 / 5 rounded, the same count on both), the longest run of wet
+// samples (terrain below the water level) gives the outward normal of its
+// chord, the two circles' normals summed. False, direction untouched, when
+// the circle of radius2 is all land or all water, radius2 is not positive, or
+// the normals cancel out. A run of one sample gives its own outward radius.
+// The level manager's terrain and water level; false without a level manager.
+bool vplComputeShoreDirection(const P3f& centre, f32 radius1, f32 radius2, P2f& direction);
+// The same over a given terrain and water level.
+bool vplComputeShoreDirection(const vplShoreHeight& height, f32 water, const P3f& centre, f32 radius1, f32 radius2,
+                              P2f& direction);

@@ -162,6 +162,12 @@ public:
     u32 GetPreviewLevel() const { return m_uPreviewLevel; }
     void SetPreviewLevel(u32 level) { m_uPreviewLevel = level; }
     void SetShapeQuery(ShapeQuery query) { m_fnShapeQuery = std::move(query); }
+    // The shapes of the placed objects meeting the box, appended; nothing without a query.
+    void QueryShapes(const sclBox2D& box, std::vector<sclCollisionShape*>& out) const
+    {
+        if (m_fnShapeQuery)
+            m_fnShapeQuery(box, out);
+    }
     void SetRegionRefresh(RegionRefresh refresh) { m_fnRegionRefresh = std::move(refresh); }
     void SetWaterRebuild(WaterRebuild rebuild) { m_fnWaterRebuild = std::move(rebuild); }
     void SetFeedbackSink(FeedbackSink sink) { m_fnFeedbackSink = std::move(sink); }

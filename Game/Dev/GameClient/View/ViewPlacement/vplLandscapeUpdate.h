@@ -35,10 +35,12 @@ public:
     // The earth the update moves, negative when it cannot be built.
     virtual f32 GetVolume() const { return GetTotalHeightChange(); }
     virtual void Compute() = 0;
-    virtual void OnApplied(void*) {}
+    // Appends where an invalid update shows its marker; nothing here.
+    virtual void AddInvalidMarkers(oxVector<P3f>&) {}
     // The two rectangles overlap or touch.
     virtual bool Intersects(const vplLandscapeUpdate& other) const;
-    virtual void OnCleared() {}
+    // Computes again what depends on the ground around it; nothing here.
+    virtual void Refresh() {}
     // The world corners of the origin cell and of the cell origin + size;
     // false without a landscape.
     virtual bool GetWorldRect(P2f& low, P2f& high) const;

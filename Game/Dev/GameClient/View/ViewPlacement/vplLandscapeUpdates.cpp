@@ -106,3 +106,15 @@ bool vplLandscapeUpdates::Intersects(const vplLandscapeUpdate& other) const
             return true;
     return false;
 }
+
+void vplLandscapeUpdates::AddInvalidMarkers(oxVector<P3f>& out)
+{
+    for (vplLandscapeUpdate* child : m_vpChildren)
+        child->AddInvalidMarkers(out);
+}
+
+void vplLandscapeUpdates::Refresh()
+{
+    for (vplLandscapeUpdate* child : m_vpChildren)
+        child->Refresh();
+}

@@ -30,6 +30,9 @@ public:
     f32 GetTotalHeightChange() const override { return GetVolume(); }
     // Computes the valid children in order.
     void Compute() override;
+    // Forwarded to every child in order.
+    void AddInvalidMarkers(oxVector<P3f>& out) override;
+    void Refresh() override;
     // The union rectangles overlap and other meets one child.
     bool Intersects(const vplLandscapeUpdate& other) const override;
 

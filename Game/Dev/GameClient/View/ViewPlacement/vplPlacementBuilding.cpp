@@ -315,6 +315,30 @@ void vplPlacementBuilding::PlaceFree(sbCoEntityPosition& position, P3f& at, P2f&
         at.z = picker->GetHeight(at.x, at.y, true) + (ruler ? ruler->GetSnapToPavementHeight() : 0.f);
 }
 
+// The layer constraints of the PLACEMENT section at the footprint's centre and
+// corners; the first failing point refuses the building with a layer feedback.
+static bool BuildingCheckLayers(vplPlacementState* state, sbCoEntityPosition& position)
+{
+    const vplPSPlacement* section = BuildingPlacementSectionOf(state);
+    if (!section)
+        return true;
+    const P3f& at = position.GetPosition();
+    const P3f size = position.GetShapeSize();
+    P2f corners[4];
+    BuildingCorners(at, position.GetDirection(), 0.5f * size.x, 0.5f * size.y, corners);
+    const P3f points[5] = {at, P3f(corners[0].x, corners[0].y, at.z), P3f(corners[1].x, corners[1].y, at.z),
+                           P3f(corners[2].x, corners[2].y, at.z), P3f(corners[3].x, corners[3].y, at.z)};
+    for (const P3f& point : points)
+    {
+        if (section->GetLayerConstraints().Check(point, nullptr))
+            continue;
+        if (state->m_bShowFeedbacks)
+            BuildingFeedback("ERROR_LAYER_CONSTRAINT", point, state->m_pEntity);
+        return false;
+    }
+    return true;
+}
+
 void vplPlacementBuilding::UpdatePreview(vplPlacementState* state)
 {
     RunChecks(state);
@@ -343,6 +367,8 @@ void vplPlacementBuilding::RunChecks(vplPlacementState* state)
     const bool dummies = CheckDummies(state, *position);
     const bool ground = s_GetDummyLayout(*position) != nullptr || CheckGround(state, *position);
     if (!dummies || !ground)
+        return;
+    if (!BuildingCheckLayers(state, *position))
         return;
     if (!CheckTerraforming(state, *position))
         return;
@@ -462,15 +488,20 @@ bool vplPlacementBuilding::CheckTerraforming(vplPlacementState* state, sbCoEntit
     // ground check alone decides.
     if (!params.m_bEnabled)
         return true;
-    sclCollisionShape* shape = BuildingShapeOf(position);
+    // The footprint rectangle: the shape's size along the building's direction.
+    const P3f& at = position.GetPosition();
+    const P3f size = position.GetShapeSize();
+    ssfOrientedRect footprint;
+    footprint.SetFromCentreAndAxis(P2f(at.x, at.y), position.GetDirection(), size.x, size.y, 0.0f);
     vplLandscapeBuildingUpdate* update = OX_NEW(E_POOL_VIEW) vplLandscapeBuildingUpdate(params);
-    if (!shape || !update->Build(*shape, position.GetPosition().z))
+    if (!BuildingShapeOf(position) || !update->BuildFromFootprint(footprint, at.z))
     {
         OX_DELETE(update);
         return false;
     }
     update->SwitchOn();
     update->Compute();
+    update->CheckTolerance(1);
     const bool valid = update->IsValid();
     terraforming->AddUpdate(update, state->m_bShowFeedbacks);
     return valid;

@@ -6,6 +6,8 @@
 #include "mpPropertyManager.h"
 #include "mpPropertySet.h"
 #include "sbPropertyXML.h"
+#include "slaLayerBase.h"
+#include "slaLayerManager.h"
 
 MP_IMPLEMENT_PROPERTY_SET(vplLayerConstraint)
 MP_IMPLEMENT_PROPERTY_ACCESSORS(vplLayerConstraint, GetIterator)
@@ -36,4 +38,28 @@ void vplPsPlacementLayer::s_FillPropertySet(mpPropertySet<vplPsPlacementLayer>& 
                           &vplPsPlacementLayer::m_vConstraints, i),
                       path);
     }
+}
+
+bool vplPsPlacementLayer::Check(const P3f& position, slaLayerBase** failingLayer) const
+{
+    if (failingLayer)
+        *failingLayer = nullptr;
+    const slaLayerManager* layers = slaLayerManager::s_FindInstance();
+    for (const vplLayerConstraint& constraint : m_vConstraints)
+    {
+        if (constraint.m_LayerName.IsEmpty())
+            continue;
+        // A name read from a prototype may match no layer: its default value stands in.
+        slaLayerBase* layer = layers ? layers->FindLayer(constraint.m_LayerName) : nullptr;
+        const f32 value = layer ? layer->GetValueAt(P3f(position.x, position.y, 0.0f)) : constraint.m_fDefaultValue;
+        if (value == -1.0f)
+            continue;
+        if (value < constraint.m_fMinValue || value > constraint.m_fMaxValue)
+        {
+            if (failingLayer)
+                *failingLayer = layer;
+            return false;
+        }
+    }
+    return true;
 }

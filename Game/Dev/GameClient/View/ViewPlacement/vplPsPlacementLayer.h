@@ -1,11 +1,13 @@
 #pragma once
 // The layer constraints of the PLACEMENT section: four entries
 // "LayerConstraint/Layer01" to "Layer04", each a layer name and a value range.
+#include "mmPnt.h"
 #include "oxFixedString.h"
 #include "oxTypes.h"
 #include "oxVector.h"
 
 class mpIterator;
+class slaLayerBase;
 class mpProperty;
 template <class Class>
 class mpPropertySet;
@@ -50,6 +52,14 @@ public:
     static mpPropertySet<vplPsPlacementLayer>* ms_pPropertySet;
 
     const oxVector<vplLayerConstraint>& GetConstraints() const { return m_vConstraints; }
+    vplLayerConstraint& GetConstraint(u32 index) { return m_vConstraints[index]; }
+
+    // True when the position satisfies every named constraint: the layer's value
+    // there (DefaultValue when the layer manager holds no layer of that name)
+    // lies in [MinValue, MaxValue] or is exactly -1. At the first failure the
+    // failing layer (null when the default value failed) goes to failingLayer,
+    // which may be null; null again when every constraint passes.
+    bool Check(const P3f& position, slaLayerBase** failingLayer) const;
 
     oxVector<vplLayerConstraint> m_vConstraints;
 };

@@ -308,6 +308,7 @@ TEST(TerraformingManager, BuildingUpdateGivesTheSameHeightsWithAndWithoutThreads
         ASSERT_TRUE(update.BuildFromBox(P2f(-30.0f, -20.0f), P2f(25.0f, 31.0f), 1.75f));
         update.SwitchOn();
         update.Compute();
+        update.CheckTolerance(1);
         grids[pass] = update.GetGrid();
         volumes[pass] = update.GetVolume();
         outside[pass] = update.IsOutOfTolerance();
@@ -348,6 +349,7 @@ TEST(TerraformingManager, BuildingUpdateAreaToleranceAndRefusals)
         EXPECT_EQ(row.built, update.BuildFromBox(row.min, row.max, row.base));
         update.SwitchOn();
         update.Compute();
+        update.CheckTolerance(1);
         EXPECT_EQ(row.valid, update.IsValid());
         if (!row.built)
             continue;
