@@ -333,7 +333,7 @@ static bool BuildingCheckLayers(vplPlacementState* state, sbCoEntityPosition& po
         if (section->GetLayerConstraints().Check(point, nullptr))
             continue;
         if (state->m_bShowFeedbacks)
-            BuildingFeedback("ERROR_LAYER_CONSTRAINT", point, state->m_pEntity);
+            vplPlacementBuilding::s_AddFeedback("ERROR_LAYER_CONSTRAINT", point, state->m_pEntity);
         return false;
     }
     return true;
