@@ -111,6 +111,11 @@ bool dltLayoutManager::Stop()
 bool dltLayoutManager::SceneSerialize(oxStreamIO& stream, cbSave& save)
 {
     cbSerializeTag chunk(stream, 0);
+    if (!chunk.IsValid())
+        return false;
+    // A chunk written empty (as the base manager writes it) holds no visibility chunk to read.
+    if (stream.IsLoading() && chunk.IsAtEnd())
+        return true;
     return !m_pVisibility || m_pVisibility->SceneSerialize(stream, save);
 }
 

@@ -34,7 +34,7 @@ public:
     bool Exit() override;
     bool Ignite(const cmIgniteContext& context) override;
     bool Stop() override;
-    // A chunk of version 0 holding the visibility manager's.
+    // A chunk of version 0 holding the visibility manager's; an empty one reads as nothing.
     bool SceneSerialize(oxStreamIO& stream, cbSave& save) override;
     bool CanSave(s32 arg) override;
     bool Reset(s32 arg) override;

@@ -45,6 +45,13 @@ oxVector<T>& BorrowVisibilityList(cbContainerHandle& handle, oxVector<T>& own)
     return own;
 }
 
+[[gnu::noinline, gnu::cold]] void ReportFrameCorruption()
+{
+    static bool s_bFrameIdSite = true;
+    oxLogReportAssert(&s_bFrameIdSite, "Display", "Display/DisplayLayout/dltLayoutVisibilityManager", 91,
+                      "(_rTimeDesc.m_iFrameID >= m_iStateFrameID)", "FrameID Corruption");
+}
+
 bool IsVisibilityEntityDestroyed(const sltCoLayouts* layouts)
 {
     const ceEntity* entity = layouts->GetEntity();
@@ -75,7 +82,7 @@ dltLayoutVisibilityManager::~dltLayoutVisibilityManager()
 {
     m_RemovalConnection.disconnect();
     m_vRecords.clear();
-    m_Index.clear();
+    m_Index.Clear();
 }
 
 void dltLayoutVisibilityManager::ReadSettings()
@@ -116,7 +123,7 @@ bool dltLayoutVisibilityManager::SceneSerialize(oxStreamIO& stream, cbSave&)
 bool dltLayoutVisibilityManager::Reset(s32)
 {
     m_vRecords.clear();
-    m_Index.clear();
+    m_Index.Clear();
     return true;
 }
 
@@ -135,15 +142,15 @@ void dltLayoutVisibilityManager::OnNotify(s32 type, s32, void*)
     sltCoLayouts* layouts = sltCoLayouts::s_GetAnnouncing();
     if (!layouts)
         return;
-    const auto found = m_Index.find(layouts);
-    if (found == m_Index.end())
+    const u32 slot = m_Index.Find(layouts);
+    if (slot == dltLayoutVisibilityIndex::k_uMissing)
         return;
     if (IsVisibilityEntityDestroyed(layouts))
     {
         Forget(layouts);
         return;
     }
-    dltLayoutVisibilityState& state = m_vRecords[found->second].m_State;
+    dltLayoutVisibilityState& state = m_vRecords[slot].m_State;
     state.m_iState = dltEVisibilityState_DESPAWNED;
     state.m_fSquaredDistance = FLT_MAX;
     state.m_iStateFrameID = -1;
@@ -162,19 +169,20 @@ u32 dltLayoutVisibilityManager::s_GetCost(const sltCoLayouts* layouts)
 
 const dltLayoutVisibilityState* dltLayoutVisibilityManager::FindState(const sltCoLayouts* layouts) const
 {
-    const auto found = m_Index.find(layouts);
-    return found == m_Index.end() ? nullptr : &m_vRecords[found->second].m_State;
+    const u32 slot = m_Index.Find(layouts);
+    return slot == dltLayoutVisibilityIndex::k_uMissing ? nullptr : &m_vRecords[slot].m_State;
 }
 
-dltLayoutVisibilityManager::Record& dltLayoutVisibilityManager::FindOrAdd(sltCoLayouts* layouts)
+u32 dltLayoutVisibilityManager::FindOrAddSlot(sltCoLayouts* layouts)
 {
-    const auto [found, added] = m_Index.try_emplace(layouts, (u32)m_vRecords.size());
+    bool added = false;
+    const u32 slot = m_Index.FindOrAdd(layouts, (u32)m_vRecords.size(), added);
     if (added)
     {
         m_vRecords.emplace_back();
         m_vRecords.back().m_pCoLayouts = layouts;
     }
-    return m_vRecords[found->second];
+    return slot;
 }
 
 void dltLayoutVisibilityManager::Forget(const sltCoLayouts* layouts)
@@ -185,16 +193,15 @@ void dltLayoutVisibilityManager::Forget(const sltCoLayouts* layouts)
         m_vPendingForget.push_back(layouts);
         return;
     }
-    const auto found = m_Index.find(layouts);
-    if (found == m_Index.end())
+    const u32 slot = m_Index.Find(layouts);
+    if (slot == dltLayoutVisibilityIndex::k_uMissing)
         return;
-    const u32 slot = found->second;
-    m_Index.erase(found);
+    m_Index.Erase(layouts);
     const u32 last = (u32)m_vRecords.size() - 1;
     if (slot != last)
     {
         m_vRecords[slot] = m_vRecords[last];
-        m_Index[m_vRecords[slot].m_pCoLayouts] = slot;
+        m_Index.Set(m_vRecords[slot].m_pCoLayouts, slot);
     }
     m_vRecords.pop_back();
 }
@@ -204,12 +211,8 @@ dltEVisibilityAction dltLayoutVisibilityManager::Decide(const dltLayoutVisibilit
     if (state.m_iStateFrameID == -1)
         return dltEVisibilityAction_NONE;
     const u32 stamp = (u32)state.m_iStateFrameID;
-    if (now < stamp)
-    {
-        static bool s_bFrameIdSite = true;
-        oxLogReportAssert(&s_bFrameIdSite, "Display", "Display/DisplayLayout/dltLayoutVisibilityManager", 91,
-                          "(_rTimeDesc.m_iFrameID >= m_iStateFrameID)", "FrameID Corruption");
-    }
+    if (now < stamp) [[unlikely]]
+        ReportFrameCorruption();
     const bool seen = now == stamp;
     switch (state.m_iState)
     {
@@ -250,22 +253,24 @@ void dltLayoutVisibilityManager::s_SelectWithinBudget(oxVector<dltLayoutVisibili
         output.insert(output.end(), list.begin(), list.end());
         return;
     }
-    // A heap gives the decisions in sorted order one at a time: only those the budget lets
-    // through are ordered.
-    const auto after = [](const dltLayoutVisibilityDecision& a, const dltLayoutVisibilityDecision& b) {
-        return s_IsBefore(b, a);
-    };
-    std::make_heap(list.begin(), list.end(), after);
+    // Only the decisions the budget lets through are ordered: a first run of them is sorted
+    // out of the list, then, while the budget lasts, the next run, twice as long, and so on.
     u32 remaining = budget;
-    for (auto end = list.end(); end != list.begin(); --end)
+    auto sorted = list.begin();
+    size_t run = 64;
+    while (sorted != list.end())
     {
-        std::pop_heap(list.begin(), end, after);
-        const dltLayoutVisibilityDecision& next = *(end - 1);
-        const u32 cost = s_GetCost(next.m_pCoLayouts);
-        remaining = cost > remaining ? 0u : remaining - cost;
-        output.push_back(next);
-        if (remaining == 0)
-            break;
+        const auto runEnd = sorted + (ptrdiff_t)std::min<size_t>(run, (size_t)(list.end() - sorted));
+        std::partial_sort(sorted, runEnd, list.end(), s_IsBefore);
+        for (; sorted != runEnd; ++sorted)
+        {
+            const u32 cost = s_GetCost(sorted->m_pCoLayouts);
+            remaining = cost > remaining ? 0u : remaining - cost;
+            output.push_back(*sorted);
+            if (remaining == 0)
+                return;
+        }
+        run *= 2;
     }
 }
 
@@ -277,7 +282,7 @@ void dltLayoutVisibilityManager::ChooseAll(u32 now, const oxVector<sltCoLayouts*
     {
         if (!layouts)
             continue;
-        dltLayoutVisibilityState& state = FindOrAdd(layouts).m_State;
+        dltLayoutVisibilityState& state = m_vRecords[FindOrAddSlot(layouts)].m_State;
         if (IsVisibilityEntityDestroyed(layouts))
         {
             erase.push_back(layouts);
@@ -302,7 +307,7 @@ void dltLayoutVisibilityManager::ChooseBudgeted(u32 now, oxVector<dltLayoutVisib
     for (Record& record : m_vRecords)
     {
         sltCoLayouts* layouts = record.m_pCoLayouts;
-        if (IsVisibilityEntityDestroyed(layouts) || !s_IsHandled(layouts))
+        if (record.m_uCheckedPass != m_uPass && (IsVisibilityEntityDestroyed(layouts) || !s_IsHandled(layouts)))
         {
             erase.push_back(layouts);
             continue;
@@ -341,12 +346,31 @@ void dltLayoutVisibilityManager::Update(const cglTimeDesc& time,
 {
     FollowRemovals();
     const u32 now = time.m_uFrame;
+    // 0 stays "never checked".
+    m_uPass = m_uPass == 0xFFFFFFFFu ? 1u : m_uPass + 1u;
     // Sightings.
-    for (const dltLayoutVisibilityCandidate& candidate : candidates)
+    const size_t count = candidates.size();
+    if (m_vSlotHints.size() < count)
+        m_vSlotHints.resize(count, dltLayoutVisibilityIndex::k_uMissing);
+    for (size_t i = 0; i < count; ++i)
     {
+        // The components lie apart in memory: the next ones are asked for early.
+        if (i + 16 < count)
+            __builtin_prefetch(candidates[i + 16].m_pCoLayouts);
+        const dltLayoutVisibilityCandidate& candidate = candidates[i];
         if (!s_IsHandled(candidate.m_pCoLayouts))
             continue;
-        dltLayoutVisibilityState& state = FindOrAdd(candidate.m_pCoLayouts).m_State;
+        // The candidates come in much the same order every frame: the slot found at this place
+        // last time is tried before the index.
+        u32 slot = m_vSlotHints[i];
+        if (slot >= m_vRecords.size() || m_vRecords[slot].m_pCoLayouts != candidate.m_pCoLayouts)
+        {
+            slot = FindOrAddSlot(candidate.m_pCoLayouts);
+            m_vSlotHints[i] = slot;
+        }
+        Record& record = m_vRecords[slot];
+        record.m_uCheckedPass = IsVisibilityEntityDestroyed(candidate.m_pCoLayouts) ? 0u : m_uPass;
+        dltLayoutVisibilityState& state = record.m_State;
         state.m_bFar = m_fNearSquaredDistance < candidate.m_fSquaredDistance;
         state.m_fSquaredDistance = candidate.m_fSquaredDistance;
         state.m_iStateFrameID = (s32)now;

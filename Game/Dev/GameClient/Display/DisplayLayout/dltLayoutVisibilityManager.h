@@ -8,12 +8,11 @@
 // Records are dropped when the layout manager unlists their component (the component still
 // lives then), so a record never outlives its component and a later component at the same
 // address starts afresh.
-#include <unordered_map>
-
 #include <boost/signals2/connection.hpp>
 
 #include "cmBaseManager.h"
 #include "cmManagerInstance.h"
+#include "dltLayoutVisibilityIndex.h"
 #include "dltLayoutVisibilityTypes.h"
 #include "oxVector.h"
 
@@ -104,10 +103,13 @@ private:
     {
         sltCoLayouts* m_pCoLayouts = nullptr;
         dltLayoutVisibilityState m_State;
+        // The pass whose sightings found the component handled and its entity alive: the walk
+        // of that pass need not ask again.
+        u32 m_uCheckedPass = 0;
     };
 
-    // The record of the component, appended when absent.
-    Record& FindOrAdd(sltCoLayouts* layouts);
+    // The slot of the component's record, appended when absent.
+    u32 FindOrAddSlot(sltCoLayouts* layouts);
     void FollowRemovals();
     void ChooseAll(u32 now, const oxVector<sltCoLayouts*>& components, oxVector<dltLayoutVisibilityDecision>& output,
                    oxVector<sltCoLayouts*>& erase);
@@ -117,7 +119,9 @@ private:
     bool m_bEraseDespawned = true;
     // The records lie in one array walked in order; the index finds a component's slot.
     oxVector<Record> m_vRecords;
-    std::unordered_map<const sltCoLayouts*, u32> m_Index;
+    dltLayoutVisibilityIndex m_Index;
+    // Per place in the candidate list, the record slot its candidate had last time.
+    oxVector<u32> m_vSlotHints;
     s32 m_iMode = dltEVisibilityMode_BUDGETED;
     bool m_bRender = true;
     u32 m_uTooOldFrameCount = 1;
@@ -125,6 +129,7 @@ private:
     u32 m_uDespawnBudget = k_uNoBudget;
     u32 m_uFarBudget = k_uNoBudget;
     u32 m_uNearBudget = k_uNoBudget;
+    u32 m_uPass = 0;
     // While the decisions are broadcast, records to drop wait here.
     bool m_bBroadcasting = false;
     oxVector<const sltCoLayouts*> m_vPendingForget;

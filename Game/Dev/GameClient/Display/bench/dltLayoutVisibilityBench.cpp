@@ -3,7 +3,7 @@
 // its near and far budgets of 256 entries allow, nearest first. Its peer updates the same records
 // in an std::unordered_map keyed by component, lists the same decisions and std::partial_sort's
 // them for as many as the pass carried out, applying their states. The allocation row counts the
-// global operator new calls of both sides once their records and lists exist.
+// global operator new calls of the pass once its records and lists exist.
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
@@ -27,6 +27,9 @@ namespace
 std::atomic<u64> g_uLayoutBenchAllocations{0};
 }
 
+// The counting allocator hands out malloc's blocks; the compiler cannot see that new and delete
+// are replaced together once it inlines them into one function.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t size)
 {
     g_uLayoutBenchAllocations.fetch_add(1, std::memory_order_relaxed);
@@ -66,11 +69,10 @@ struct PeerDecision
     f32 m_fDistance;
 };
 
-struct LayoutVisibilityWorld
+struct LayoutVisibilityWorld : tfStringTableFirst
 {
     LayoutVisibilityWorld()
     {
-        tfEnsureStringTable();
         cbContainerBank::Create();
         m_pWorld = std::make_unique<ceTestWorld>();
         m_pWorld->AddPool<BenchVisibilityLayouts>("SLTCOLAYOUTS", 18);
@@ -171,18 +173,18 @@ void LayoutVisibilityInTurn(benchmark::State& state)
     }
     // 256 entries of four: 64 decisions, the last one exhausting the budget, on each list.
     const u32 taken = 2 * (k_uBudget / k_uEntries);
-    u64 passes = 0;
-    const u64 before = g_uLayoutBenchAllocations.load();
+    u64 passes = 0, allocations = 0;
     tfBenchSidesInTurn(
         state,
         [&]() {
             ++passes;
-            return tfTimeThreadCPU([&]() { world.Pass(); });
+            const u64 before = g_uLayoutBenchAllocations.load();
+            const double seconds = tfTimeThreadCPU([&]() { world.Pass(); });
+            allocations += g_uLayoutBenchAllocations.load() - before;
+            return seconds;
         },
         [&]() { return tfTimeThreadCPU([&]() { world.PeerPass(taken); }); });
-    const u64 after = g_uLayoutBenchAllocations.load();
-    // The peer side allocates nothing either once warm; both are counted.
-    state.counters["allocations_per_update"] = passes ? (double)(after - before) / (double)passes : 0.0;
+    state.counters["allocations_per_update"] = passes ? (double)allocations / (double)passes : 0.0;
 }
 BENCHMARK(LayoutVisibilityInTurn)->Unit(benchmark::kMillisecond);
 } // namespace

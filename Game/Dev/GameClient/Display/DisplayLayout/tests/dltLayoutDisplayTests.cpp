@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "TestSupport/ceTestWorld.h"
+#include "TestSupport/sbChunkBytes.h"
 #include "TestSupport/tfStringTable.h"
 #include "cbGlobalSettings.h"
 #include "cglTimeDesc.h"
@@ -231,5 +232,23 @@ TEST_F(LayoutDisplay, ForwardsToTheVisibilityManager)
     EXPECT_TRUE(m_pManager->Exit());
     EXPECT_EQ(nullptr, m_pManager->GetVisibilityManager());
     EXPECT_EQ(nullptr, dltLayoutVisibilityManager::s_FindInstance());
+}
+TEST_F(LayoutDisplay, TheSceneChunkHoldsAnEmptyVisibilityChunk)
+{
+    cbSave save(21, 0);
+    auto out = sbNewWriter();
+    ASSERT_TRUE(m_pManager->SceneSerialize(*out, save));
+    const std::vector<u8> written = sbBytesOf(*out);
+    const std::vector<u8> inner = sbChunkBytes(0, [](oxStreamIO&) {});
+    const std::vector<u8> expected =
+        sbChunkBytes(0, [&](oxStreamIO& body) { body.Serialize((void*)inner.data(), 1, (u32)inner.size()); });
+    EXPECT_EQ(expected, written);
+    // Both that chunk and an empty one read back, and the stream ends after them.
+    for (const std::vector<u8>& bytes : {written, inner})
+    {
+        auto in = sbReaderOf(bytes.data(), (u32)bytes.size());
+        EXPECT_TRUE(m_pManager->SceneSerialize(*in, save));
+        EXPECT_EQ((u32)bytes.size(), in->Tell());
+    }
 }
 } // namespace

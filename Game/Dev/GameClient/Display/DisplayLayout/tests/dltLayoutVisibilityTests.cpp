@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "cglTimeDesc.h"
 #include "dbTerraformDisplayManager.h"
 #include "dgBoxRenderer.h"
+#include "dltLayoutVisibilityIndex.h"
 #include "dltLayoutVisibilityManager.h"
 #include "sbCoBasePosition.h"
 #include "sltCoLayouts.h"
@@ -438,5 +441,42 @@ TEST_F(LayoutVisibility, SettingsAndPropertyPaths)
     Frame(2, {});
     EXPECT_TRUE(Frame(5, {}).empty());
     EXPECT_EQ(1u, Frame(6, {}).size());
+}
+TEST(LayoutVisibilityIndex, AgreesWithAMapOverAddsAndErases)
+{
+    // Keys 16 bytes apart, as neighbouring components would be, draw many collisions in a small
+    // table; erasing shifts the runs back.
+    std::vector<char> storage(16 * 600);
+    auto key = [&](u32 i) { return reinterpret_cast<const sltCoLayouts*>(storage.data() + 16 * i); };
+    dltLayoutVisibilityIndex index;
+    std::unordered_map<const sltCoLayouts*, u32> expected;
+    std::mt19937 draw(2026);
+    for (u32 step = 0; step < 20000; ++step)
+    {
+        const sltCoLayouts* k = key(draw() % 600);
+        if (draw() % 3 == 0)
+        {
+            index.Erase(k);
+            expected.erase(k);
+        }
+        else
+        {
+            bool added = false;
+            const u32 slot = index.FindOrAdd(k, step, added);
+            const auto [at, inserted] = expected.try_emplace(k, step);
+            ASSERT_EQ(inserted, added);
+            ASSERT_EQ(at->second, slot);
+        }
+        ASSERT_EQ((u32)expected.size(), index.GetCount());
+    }
+    for (u32 i = 0; i < 600; ++i)
+    {
+        const auto at = expected.find(key(i));
+        EXPECT_EQ(at == expected.end() ? dltLayoutVisibilityIndex::k_uMissing : at->second, index.Find(key(i)));
+    }
+    EXPECT_EQ(dltLayoutVisibilityIndex::k_uMissing, index.Find(nullptr));
+    index.Clear();
+    EXPECT_EQ(0u, index.GetCount());
+    EXPECT_EQ(dltLayoutVisibilityIndex::k_uMissing, index.Find(key(0)));
 }
 } // namespace
