@@ -65,6 +65,8 @@ directxtex_bench cpu SquishBC3 CompressBC3 min 0.9
 display_collection_bench cpu CollectionRemove MapIndexErase max 2
 display_decoration_bench counter DecorationVisibilityInTurn ratio max 2
 display_forest_bench counter ForestRebuildInTurn ratio max 2
+display_layout_visibility_bench counter LayoutVisibilityInTurn ratio max 2
+display_layout_visibility_bench counter LayoutVisibilityInTurn allocations_per_update max 0
 display_object_pool_bench cpu CollectionCreateDestroy ObjectPoolCreateDestroy max 1.5
 display_object_pool_bench cpu FloorChainAndHeldMarks ObjectPoolCreateDestroy - -
 display_bucketing_bench cpu BucketMeshes SortKeyPointerPairs max 1.5

@@ -22,6 +22,7 @@
 #include "dbDisplayManager.h"
 #include "dbScreenshotManager.h"
 #include "dsfSurfaceManager.h"
+#include "dltLayoutVisibilityManager.h"
 #include "dlvTerraformingManager.h"
 #include "vplzZoningManager.h"
 #include "doObjectManager.h"
@@ -74,6 +75,7 @@ const std::vector<amaOwnedSettingTable>& amaAllSettingTables()
         {"dbBuildingConstructionManager", dbBuildingConstructionManager::s_GetSettings()},
         {"dbScreenshotManager", dbScreenshotManager::s_GetSettings()},
         {"dlvTerraformingManager", dlvTerraformingManager::s_GetSettings()},
+        {"dltLayoutVisibilityManager", dltLayoutVisibilityManager::s_GetSettings()},
         {"dsfSurfaceManager", dsfSurfaceManager::s_GetSettings()},
         {"vplzZoningManager", vplzZoningManager::s_GetSettings()},
         {"dsSceneManager", dsSceneManager::s_GetSettings()},

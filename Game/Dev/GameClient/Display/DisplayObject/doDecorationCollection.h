@@ -1,6 +1,6 @@
 #pragma once
 // The base of the collections that decorate layouts: it listens to the layout replacements (8),
-// the moves of an entity's display (25) and the layout visibility records (36), picks out the
+// the moves of an entity's display (25) and the layout visibility decisions (36: near spawn 4, far spawn 3, despawn 1), picks out the
 // entries of its own entry type and hands each one to the hooks of the specialised collection.
 // Its two settings say whether the decorations are handled at all and whether they get nodes.
 //
@@ -10,6 +10,7 @@
 
 #include "ceEntity.h"
 #include "doContainerCollection.h"
+#include "dltLayoutVisibilityTypes.h"
 #include "oxEnumText.h"
 #include "oxVector.h"
 #include "sltCoLayouts.h"
@@ -26,14 +27,6 @@ enum doEEntryObjectState : uintptr_t
     doEEntryObjectState_NOT_PRESENT = 1,
     doEEntryObjectState_NOT_SPAWNED = 2,
     doEEntryObjectState_DATA_TESTMASK = 0xFF,
-};
-
-// One element of the vector broadcast with notification 36: the layouts component it is about
-// and its visibility level (4 near, 3 far, 1 despawn).
-struct doLayoutVisibilityRecord
-{
-    sltCoLayouts* m_pCoLayouts = nullptr;
-    s32 m_iLevel = 0;
 };
 
 // What does not depend on the object type.
@@ -130,8 +123,8 @@ public:
             doDecoration::s_RemoveFromGameScene(node);
     }
     virtual void OnEntryMoved(sltLayoutEntryBinding& entry, sltCoLayouts* layouts) = 0;
-    virtual void OnVisibilityRecord(const doLayoutVisibilityRecord& record);
-    virtual void OnEntryVisibility(const doLayoutVisibilityRecord& record, sltLayoutEntryBinding& entry) = 0;
+    virtual void OnVisibilityRecord(const dltLayoutVisibilityDecision& record);
+    virtual void OnEntryVisibility(const dltLayoutVisibilityDecision& record, sltLayoutEntryBinding& entry) = 0;
 
 protected:
     // The object an entry word holds (null for a state code).
@@ -200,13 +193,14 @@ void doDecorationCollection<T, EntryType>::OnNotify(s32 type, s32, void* data)
     }
     else if (type == doDecoration::E_NOTIFY_LAYOUT_VISIBILITY && data)
     {
-        for (const doLayoutVisibilityRecord& record : *static_cast<const oxVector<doLayoutVisibilityRecord>*>(data))
+        for (const dltLayoutVisibilityDecision& record :
+             *static_cast<const oxVector<dltLayoutVisibilityDecision>*>(data))
             OnVisibilityRecord(record);
     }
 }
 
 template <class T, sltELayoutEntryType EntryType>
-void doDecorationCollection<T, EntryType>::OnVisibilityRecord(const doLayoutVisibilityRecord& record)
+void doDecorationCollection<T, EntryType>::OnVisibilityRecord(const dltLayoutVisibilityDecision& record)
 {
     const sltLayoutInstance* instance = record.m_pCoLayouts ? record.m_pCoLayouts->GetLayoutInstance() : nullptr;
     if (!instance)

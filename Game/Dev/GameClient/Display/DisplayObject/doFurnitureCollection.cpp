@@ -91,13 +91,13 @@ void doFurnitureCollection::OnEntryMoved(sltLayoutEntryBinding& entry, sltCoLayo
     doDecoration::s_SetWorldTransform(node, transform);
 }
 
-void doFurnitureCollection::OnEntryVisibility(const doLayoutVisibilityRecord& record, sltLayoutEntryBinding& entry)
+void doFurnitureCollection::OnEntryVisibility(const dltLayoutVisibilityDecision& record, sltLayoutEntryBinding& entry)
 {
     sltCoLayouts* layouts = record.m_pCoLayouts;
     const auto& furniture = static_cast<const sltLayoutEntryFurniture&>(*entry.GetEntry());
     const uintptr_t word = entry.GetDecorationWord();
     if (word == doEEntryObjectState_NOT_SPAWNED &&
-        (record.m_iLevel == 4 || (record.m_iLevel == 3 && s_IsFarVisible(furniture))))
+        (record.m_iAction == 4 || (record.m_iAction == 3 && s_IsFarVisible(furniture))))
     {
         ceEntity* entity = layouts->GetEntity();
         mmTransform transform;
@@ -126,7 +126,7 @@ void doFurnitureCollection::OnEntryVisibility(const doLayoutVisibilityRecord& re
         }
     }
     else if (!doDecoration::s_IsState(word) &&
-             (record.m_iLevel == 1 || (record.m_iLevel == 3 && !s_IsFarVisible(furniture))))
+             (record.m_iAction == 1 || (record.m_iAction == 3 && !s_IsFarVisible(furniture))))
     {
         OnEntryRemoved(entry, layouts);
         entry.SetDecorationWord(doEEntryObjectState_NOT_SPAWNED);

@@ -25,7 +25,7 @@ public:
     // The node's always-visible distance from the entry, then the base attach.
     void AttachDecorationNode(const sgNodePtr& node, doObject* object, ceEntity* entity) override;
     void OnEntryMoved(sltLayoutEntryBinding& entry, sltCoLayouts* layouts) override;
-    void OnEntryVisibility(const doLayoutVisibilityRecord& record, sltLayoutEntryBinding& entry) override;
+    void OnEntryVisibility(const dltLayoutVisibilityDecision& record, sltLayoutEntryBinding& entry) override;
 
     // Far-visible furniture shows at the far level as well.
     static bool s_IsFarVisible(const sltLayoutEntryFurniture& furniture);

@@ -153,11 +153,11 @@ void doTreeCollection::OnEntryMoved(sltLayoutEntryBinding& entry, sltCoLayouts* 
         doDecoration::s_SetWorldTransform(node, transform);
 }
 
-void doTreeCollection::OnEntryVisibility(const doLayoutVisibilityRecord& record, sltLayoutEntryBinding& entry)
+void doTreeCollection::OnEntryVisibility(const dltLayoutVisibilityDecision& record, sltLayoutEntryBinding& entry)
 {
     sltCoLayouts* layouts = record.m_pCoLayouts;
     const uintptr_t word = entry.GetDecorationWord();
-    if (word == doEEntryObjectState_NOT_SPAWNED && (record.m_iLevel == 3 || record.m_iLevel == 4))
+    if (word == doEEntryObjectState_NOT_SPAWNED && (record.m_iAction == 3 || record.m_iAction == 4))
     {
         ceEntity* entity = layouts->GetEntity();
         mmTransform transform;
@@ -185,7 +185,7 @@ void doTreeCollection::OnEntryVisibility(const doLayoutVisibilityRecord& record,
             doDecoration::s_SetWorldTransform(node, transform);
         }
     }
-    else if (record.m_iLevel == 1 && !doDecoration::s_IsState(word))
+    else if (record.m_iAction == 1 && !doDecoration::s_IsState(word))
     {
         OnEntryRemoved(entry, layouts);
         entry.SetDecorationWord(doEEntryObjectState_NOT_SPAWNED);

@@ -31,7 +31,7 @@ public:
     void OnEntryAdded(sltLayoutEntryBinding& entry, sltCoLayouts* layouts) override;
     void OnEntryRefreshed(sltLayoutEntryBinding&, sltCoLayouts*) override {}
     void OnEntryMoved(sltLayoutEntryBinding& entry, sltCoLayouts* layouts) override;
-    void OnEntryVisibility(const doLayoutVisibilityRecord& record, sltLayoutEntryBinding& entry) override;
+    void OnEntryVisibility(const dltLayoutVisibilityDecision& record, sltLayoutEntryBinding& entry) override;
 
     // The drawn size and turn of a tree entry applied to its transform.
     void ApplyRandomSizeAndTurn(const sltLayoutEntryTree& tree, mmTransform& transform, const sltCoLayouts* layouts);

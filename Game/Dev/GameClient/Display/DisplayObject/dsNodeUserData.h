@@ -15,6 +15,7 @@ public:
     enum : s32
     {
         eOwner_COMPONENT = 0,
+        eOwner_ENTITY = 1,
         eOwner_LIVE_ACTOR = 2,
         eOwner_DEAD_ACTOR = 3,
     };

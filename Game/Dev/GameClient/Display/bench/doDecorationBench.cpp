@@ -58,7 +58,7 @@ void DecorationVisibilityInTurn(benchmark::State& state)
         }
         BenchLayouts layouts;
         layouts.m_pInstance = &instance;
-        oxVector<doLayoutVisibilityRecord> nearLevel, despawn;
+        oxVector<dltLayoutVisibilityDecision> nearLevel, despawn;
         nearLevel.push_back({&layouts, 4});
         despawn.push_back({&layouts, 1});
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <deque>
 
+#include <boost/signals2/signal.hpp>
+
 #include "cbGlobalSettings.h"
 #include "cbSettingDecl.h"
 #include "ceEntityManager.h"
@@ -92,7 +94,22 @@ void sltLayoutManager::s_FillPropertySet(mpPropertySet<sltLayoutManager>& set)
 
 cbSettingTable sltLayoutManager::s_GetSettings() { return cbMakeSettingTable(kLayoutSettings); }
 
-sltLayoutManager::sltLayoutManager() { m_sName = s_szInstanceName; }
+struct sltLayoutManager::RemovalSignal
+{
+    boost::signals2::signal<void(sltCoLayouts*)> m_Signal;
+};
+
+sltLayoutManager::sltLayoutManager() : m_pRemovalSignal(std::make_unique<RemovalSignal>())
+{
+    m_sName = s_szInstanceName;
+}
+
+boost::signals2::connection sltLayoutManager::ConnectComponentRemoved(const std::function<void(sltCoLayouts*)>& slot)
+{
+    return m_pRemovalSignal->m_Signal.connect(slot);
+}
+
+void sltLayoutManager::AnnounceRemoval(sltCoLayouts* layouts) { m_pRemovalSignal->m_Signal(layouts); }
 
 sltLayoutManager::~sltLayoutManager()
 {

@@ -3,10 +3,13 @@
 // definitions waiting to be read again, the per-kind entry handlers through
 // which entries are made and copied, the entry-type lists of the settings and
 // the generator with which layouts are drawn.
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+#include <boost/signals2/connection.hpp>
 
 #include "ceComponentManager.h"
 #include "cmManagerInstance.h"
@@ -51,8 +54,11 @@ public:
     // Rebuilds the entity's layouts component (unless the entity has a
     // construction state) and lists it.
     void OnComponentAdded(ceEntity* entity, ceComponent* component) override;
-    // Drops the entity's layout and unlists its layouts component.
+    // Drops the entity's layout, unlists its layouts component and tells the removal slots.
     void OnComponentRemoved(ceEntity* entity, ceComponent* component) override;
+    // The slot is called with every layouts component the manager unlists, while the component
+    // still lives: holders of per-component records drop them before the address can be reused.
+    boost::signals2::connection ConnectComponentRemoved(const std::function<void(sltCoLayouts*)>& slot);
     // Once the references of a load are resolved, the listed components are the
     // loaded ones that are layouts components.
     void OnNotify(s32 type, s32 param, void* data) override;
@@ -146,6 +152,9 @@ private:
     std::unique_ptr<sltLayoutFactory> m_pFactory;
     std::unique_ptr<sltLayoutController> m_pController;
     oxVector<sltCoLayouts*> m_vpLayoutComponents;
+    struct RemovalSignal;
+    std::unique_ptr<RemovalSignal> m_pRemovalSignal;
+    void AnnounceRemoval(sltCoLayouts* layouts);
     // The references of the last scene read, until they are resolved.
     oxVector<ceComponent*> m_vpLoadedComponents;
     bool m_bComponentsLoaded = false;

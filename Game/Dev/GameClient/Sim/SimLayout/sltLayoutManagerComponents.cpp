@@ -64,6 +64,7 @@ void sltLayoutManager::OnComponentRemoved(ceEntity* entity, ceComponent*)
     auto found = std::find(m_vpLayoutComponents.begin(), m_vpLayoutComponents.end(), layouts);
     if (found != m_vpLayoutComponents.end())
         m_vpLayoutComponents.erase(found);
+    AnnounceRemoval(layouts);
 }
 
 bool sltLayoutManager::SceneSerialize(oxStreamIO& stream, cbSave& save)

@@ -134,7 +134,11 @@ struct dbRecordingBuildings : dbRecording<dbBuildingDisplayManager>
 struct dbRecordingLayouts : dbRecording<dltLayoutManager>
 {
     using dbRecording<dltLayoutManager>::dbRecording;
-    void Update(const cglTimeDesc&) override { Note("Update"); }
+    void Update(const cglTimeDesc& time) override
+    {
+        Note("Update");
+        dltLayoutManager::Update(time);
+    }
 };
 // Records only its frame step: the level display's life-cycle entries stay its own.
 struct dbRecordingTerraforming : dlvTerraformingManager

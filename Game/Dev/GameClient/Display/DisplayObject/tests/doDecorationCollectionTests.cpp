@@ -176,7 +176,7 @@ public:
     }
     void Visibility(doObjectCollection& collection, s32 level)
     {
-        oxVector<doLayoutVisibilityRecord> records;
+        oxVector<dltLayoutVisibilityDecision> records;
         records.push_back({m_pLayouts.get(), level});
         collection.OnNotify(doDecoration::E_NOTIFY_LAYOUT_VISIBILITY, 0, &records);
     }

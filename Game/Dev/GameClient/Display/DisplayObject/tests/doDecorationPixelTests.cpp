@@ -137,7 +137,7 @@ TEST_F(DecorationPixels, TheFoundationTreesAndFurnitureShowTheirModelsAndTheAbse
         layouts.m_pCurrent = &instance;
         layouts.Announce(*trees);
         layouts.Announce(*furniture);
-        oxVector<doLayoutVisibilityRecord> records;
+        oxVector<dltLayoutVisibilityDecision> records;
         records.push_back({&layouts, 4});
         m_pDisplay->GetActorManager()->OnNotify(doDecoration::E_NOTIFY_LAYOUT_VISIBILITY, 0, &records);
         EXPECT_EQ(3u, trees->GetObjectCount());
