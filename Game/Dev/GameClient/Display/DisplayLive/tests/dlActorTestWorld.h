@@ -1,8 +1,9 @@
 #pragma once
 // A started display on the headless engine whose working folder holds the live actors' test
-// models (and reaches the shipped data), written through the graph engine's model writer: a prop of two graphics ("body", "sign"), a vehicle whose
-// level is one mesh with wheel nodes numbered 1, 2 and 4 (the fourth one out of the run), and a
-// pedestrian whose level is one mesh under a "Bip01" bone.
+// models (and reaches the shipped data), written through the graph engine's model writer: a prop
+// of two graphics ("body", "sign"), a vehicle whose level is one mesh with wheel nodes numbered
+// 1, 2 and 4 (the fourth one out of the run), and a pedestrian whose level is one mesh beside a
+// "Bip01" bone.
 #include <unistd.h>
 
 #include <filesystem>
