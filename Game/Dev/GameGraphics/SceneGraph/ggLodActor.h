@@ -151,12 +151,16 @@ public:
     void SetFlags(u8 flags) { m_uFlags = flags; }
     const mgColor& GetQuadColor() const { return m_QuadColor; }
     void SetQuadColor(const mgColor& colour) { m_QuadColor = colour; }
+    // The node whose motion the character follows (its display reads where it stands).
+    const sgNodePtr& GetMotionNode() const { return m_pMotionNode; }
+    void SetMotionNode(const sgNodePtr& node) { m_pMotionNode = node; }
 
 private:
     // Queued as a far character (and far extra with flag bit 2) on the context's actor lists.
     void QueueFar(sgCullContext& context) override;
 
     sgNodePtr m_pFootstepsBone;
+    sgNodePtr m_pMotionNode;
     u8 m_uFlags = k_FlagFarCutOff | k_FlagDefault;
     mgColor m_QuadColor;
     f32 m_fQuadScale = 0.05f;

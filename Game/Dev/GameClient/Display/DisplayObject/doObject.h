@@ -43,6 +43,8 @@ public:
     virtual s32 GetSceneIndex() const { return m_iScene; }
     // A counted copy of the object's node; null for objects without one.
     virtual sgNodePtr GetNodePtr() const { return sgNodePtr(); }
+    // The flags word: bit 0 the visibility, the higher bits the derived objects' own.
+    u32 GetObjectFlags() const { return m_uFlags; }
 
     // Undoes the life cycle by state: Shutdown from STAGE2, then Destroy from STAGE1.
     static void s_StepDown(clSimpleton& object);
@@ -53,6 +55,10 @@ public:
     static void s_SetHighlight(const sgNodePtr& node, bool on, const mgColor* colour);
     static bool s_IsDeteriorated(const sgNodePtr& node);
     static void s_SetDeteriorated(const sgNodePtr& node, bool on);
+
+protected:
+    // Sets or clears the bits of mask in the flags word.
+    void SetObjectFlags(u32 mask, bool on) { m_uFlags = on ? (m_uFlags | mask) : (m_uFlags & ~mask); }
 
 private:
     friend class doObjectCollection;

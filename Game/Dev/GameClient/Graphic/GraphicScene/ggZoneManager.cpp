@@ -2,6 +2,7 @@
 
 #include "ggKdTree.h"
 
+#include "ggActorZone.h"
 #include "ggForest.h"
 #include "ggFurnitureZone.h"
 #include "ggTree.h"
@@ -192,6 +193,15 @@ void ggZoneManager::Register(sgGraphic& cell, sgNode& node, bool add)
             forest.AddTree(tree);
         else
             forest.RemoveTree(tree);
+    }
+    else if (cell.IsClassCompatible(ggEClassID_ACTOR_ZONE))
+    {
+        // An actor zone keeps its vehicles and characters in tables that its cull walks.
+        ggActorZone& zone = static_cast<ggActorZone&>(cell);
+        if (add)
+            zone.Add(sgNodePtr(&node));
+        else
+            zone.Remove(sgNodePtr(&node));
     }
     else if (cell.IsClassCompatible(ggEClassID_FURNITURE_ZONE) && node.IsClassCompatible(ggEClassID_FURNITURE))
     {

@@ -1,5 +1,6 @@
 #include "gsSceneGrid.h"
 
+#include "ggActorZone.h"
 #include "ggForest.h"
 #include "ggFurnitureZone.h"
 #include "ggKdTree.h"
@@ -23,6 +24,8 @@ gsSceneGrid::gsSceneGrid()
                                                    ggZoneManager::ePosition_WORLD))
     , m_pSurfaces(std::make_unique<ggZoneManager>("surfaces", SceneGridCellMaker<ggSurfaceRoot>(),
                                                   ggZoneManager::ePosition_BOX_CENTRE))
+    , m_pActors(
+          std::make_unique<ggZoneManager>("actors", SceneGridCellMaker<ggActorZone>(), ggZoneManager::ePosition_WORLD))
 {}
 
 gsSceneGrid::~gsSceneGrid()
@@ -30,6 +33,7 @@ gsSceneGrid::~gsSceneGrid()
     m_pTrees->Clear();
     m_pFurniture->Clear();
     m_pSurfaces->Clear();
+    m_pActors->Clear();
     DestroyKdTree();
     DestroyRootNode();
 }
@@ -71,7 +75,7 @@ bool gsSceneGrid::CreateKdTree()
     // while a visibility update runs, the debug boxes).
     if (ggManager* graphics = ggManager::s_GetInstanceIfAny())
         graphics->SetKdTree(m_pKdTree.Get());
-    for (ggZoneManager* grid : {m_pTrees.get(), m_pFurniture.get(), m_pSurfaces.get()})
+    for (ggZoneManager* grid : {m_pTrees.get(), m_pFurniture.get(), m_pSurfaces.get(), m_pActors.get()})
         grid->SetCullingTree(m_pKdTree.Get());
     return true;
 }
@@ -80,7 +84,7 @@ void gsSceneGrid::DestroyKdTree()
 {
     if (!m_pKdTree)
         return;
-    for (ggZoneManager* grid : {m_pTrees.get(), m_pFurniture.get(), m_pSurfaces.get()})
+    for (ggZoneManager* grid : {m_pTrees.get(), m_pFurniture.get(), m_pSurfaces.get(), m_pActors.get()})
     {
         grid->Clear();
         grid->SetCullingTree(nullptr);
@@ -95,7 +99,7 @@ void gsSceneGrid::DestroyKdTree()
 
 void gsSceneGrid::SetLandscapeExtent(f32 width, f32 depth)
 {
-    for (ggZoneManager* grid : {m_pTrees.get(), m_pFurniture.get(), m_pSurfaces.get()})
+    for (ggZoneManager* grid : {m_pTrees.get(), m_pFurniture.get(), m_pSurfaces.get(), m_pActors.get()})
         grid->SetExtent(width, depth);
 }
 
@@ -191,4 +195,14 @@ bool gsSceneGrid::Move(const sgNodePtr& node, gsSceneGridObject* record, u32 fla
     Remove(node, record);
     record->SetFlags(flags);
     return Insert(node, record, flags, sizeCheck);
+}
+
+bool gsSceneGrid::AddActor(const sgNodePtr& node) { return node && m_pActors->HasGrid() && m_pActors->Add(node); }
+
+void gsSceneGrid::RemoveActor(const sgNodePtr& node)
+{
+    if (!node)
+        return;
+    if (!m_pActors->Remove(node.Get()))
+        node->DetachFromParent();
 }

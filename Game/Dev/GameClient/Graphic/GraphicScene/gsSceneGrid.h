@@ -41,7 +41,14 @@ public:
     // Remove, then Insert with the new flags; false without a record.
     bool Move(const sgNodePtr& node, gsSceneGridObject* record, u32 flags, bool sizeCheck);
 
+    // The moving actors (vehicles and characters) go into the actor zones of their cell; false
+    // (the node untouched) while there is no grid. RemoveActor takes the node out of its zone,
+    // or out of its parent when no zone holds it.
+    bool AddActor(const sgNodePtr& node);
+    void RemoveActor(const sgNodePtr& node);
+
     ggZoneManager& GetTreeGrid() { return *m_pTrees; }
+    ggZoneManager& GetActorGrid() { return *m_pActors; }
     ggZoneManager& GetFurnitureGrid() { return *m_pFurniture; }
     ggZoneManager& GetSurfaceGrid() { return *m_pSurfaces; }
 
@@ -53,5 +60,6 @@ private:
     std::unique_ptr<ggZoneManager> m_pTrees;
     std::unique_ptr<ggZoneManager> m_pFurniture;
     std::unique_ptr<ggZoneManager> m_pSurfaces;
+    std::unique_ptr<ggZoneManager> m_pActors;
 };
 typedef oxRefPtr<gsSceneGrid> gsSceneGridPtr;

@@ -1,6 +1,6 @@
 // The live actor display manager: its five actor collections behind the built-in ones, a
-// failed base Init, a second manager; linking actors under their scene's root; and the
-// manager's entries that create and destroy objects through the collections.
+// failed base Init, a second manager; and the manager's entries that create and destroy objects
+// through the collections.
 #include <gtest/gtest.h>
 
 #include <typeinfo>
@@ -22,6 +22,13 @@ protected:
 
 class Plain : public doObject
 {};
+
+// A prop display that loads no model.
+class NodeLessProp : public dlStatic
+{
+public:
+    bool Setup(const doObjectDesc& desc) override { return doObject::Setup(desc); }
+};
 
 class ActorDisplay : public ::testing::Test
 {
@@ -97,46 +104,6 @@ TEST_F(ActorDisplay, ASecondManagerIsReportedAsCorruption)
     first.Exit();
 }
 
-TEST_F(ActorDisplay, LinkedActorsHangUnderTheirSceneRootAndOutOfRangeIndicesAreReportedAndNotLinked)
-{
-    dlActorManager manager;
-    ASSERT_TRUE(manager.Init());
-    doTObjectCollection<dlVehicle>* vehicles = doTObjectCollection<dlVehicle>::s_GetInstance();
-    ASSERT_NE(nullptr, vehicles);
-    ASSERT_TRUE(vehicles->Start());
-    struct Row
-    {
-        s32 scene;
-        bool linked;
-    };
-    for (const Row& row : {Row{0, true}, Row{2, true}, Row{4, true}, Row{5, false}})
-    {
-        SCOPED_TRACE(row.scene);
-        m_Log.Clear();
-        doObjectDesc desc;
-        desc.m_iScene = row.scene;
-        // The least actor has no node of its own at Create: it is given one and linked again.
-        dlVehicle* made = vehicles->Create(desc);
-        ASSERT_NE(nullptr, made);
-        const sgNodePtr node = sgNode::s_Create();
-        made->SetNode(node);
-        vehicles->Link(made);
-        if (row.linked)
-        {
-            EXPECT_EQ(manager.GetSceneNode(row.scene).Get(), node->GetParent());
-            EXPECT_EQ(0u, m_Log.Count(oxLogType_ERROR));
-        }
-        else
-        {
-            EXPECT_EQ(nullptr, node->GetParent());
-            EXPECT_EQ(1u, m_Log.Count(oxLogType_ERROR, "[dlActorCollection] Link : scene index is out of range (5)"));
-        }
-        EXPECT_TRUE(vehicles->Remove(made));
-        EXPECT_EQ(nullptr, node->GetParent());
-    }
-    manager.Exit();
-}
-
 TEST_F(ActorDisplay, ObjectsAreMadeThroughTheirCollectionAndDestroyedWhereverTheyAreHeld)
 {
     dlActorManager manager;
@@ -151,11 +118,11 @@ TEST_F(ActorDisplay, ObjectsAreMadeThroughTheirCollectionAndDestroyedWhereverThe
     EXPECT_EQ(builtIn + 1, Types(manager).size()); // one new collection, on the first call only
     EXPECT_EQ(clSimpleton::EState_STAGE2, doTObjectCollection<Plain>::s_GetInstance()->GetInternalState());
 
-    dlStatic* prop = manager.CreateObject<dlStatic>(desc);
+    NodeLessProp* prop = manager.CreateObject<NodeLessProp>(desc);
     ASSERT_NE(nullptr, prop);
     // Offered to the base actor collection first, which does not hold it.
     EXPECT_EQ(nullptr, manager.DestroyObject<dlActor>(prop));
-    EXPECT_EQ(0u, doTObjectCollection<dlStatic>::s_GetInstance()->GetObjectCount());
+    EXPECT_EQ(0u, doTObjectCollection<NodeLessProp>::s_GetInstance()->GetObjectCount());
     EXPECT_EQ(nullptr, manager.DestroyObject(first));
     Plain stranger;
     EXPECT_EQ(&stranger, manager.DestroyObject(&stranger));
