@@ -11,6 +11,7 @@
 #include "cbGlobalSettings.h"
 #include "cbSettingDecl.h"
 #include "ccmCommandManager.h"
+#include "ciScaleformManager.h"
 #include "dbDisplayLinks.h"
 #include "ggLodManager.h"
 #include "ggManager.h"
@@ -146,6 +147,7 @@ bool dbScreenshotManager::Exit()
     if (m_pMegaShooter && m_pMegaShooter->IsActive())
         m_pMegaShooter->Finish();
     ReturnShotTarget();
+    RestoreInterfaceView();
     m_pMegaShooter.reset();
     if (m_pShooter)
     {
@@ -484,10 +486,46 @@ mmMatrix44 dbScreenshotManager::GetTileProjection() const
     return m_pMegaShooter->BuildTileProjection(m_CaptureCamera);
 }
 
+std::array<s32, 6> dbScreenshotManager::GetTileInterfaceView() const
+{
+    if (!IsMegaShooterWorking())
+        return {0, 0, 0, 0, 0, 0};
+    const u32 scale = m_pMegaShooter->GetTilesPerSide();
+    const auto [width, height] = m_pMegaShooter->GetTotalSize();
+    const s32 tileWidth = (s32)(width / scale), tileHeight = (s32)(height / scale);
+    const u32 tile = m_pMegaShooter->GetCurrentTile();
+    // The tile's column as its projection takes it (reversed for a plain mega-shot).
+    const s32 column = (s32)m_pMegaShooter->GetTileColumn(tile), row = (s32)(tile / scale);
+    return {tileWidth, tileHeight, -column * tileWidth, -row * tileHeight, (s32)width, (s32)height};
+}
+
+void dbScreenshotManager::ShowInterfaceTile()
+{
+    ciScaleformManager* movies = ciScaleformManager::s_FindInstance();
+    if (!movies)
+        return;
+    const std::array<s32, 6> view = GetTileInterfaceView();
+    movies->SetViewportAll(view[0], view[1], view[2], view[3], view[4], view[5]);
+    m_bInterfaceViewMoved = true;
+}
+
+void dbScreenshotManager::RestoreInterfaceView()
+{
+    if (!m_bInterfaceViewMoved)
+        return;
+    m_bInterfaceViewMoved = false;
+    // The whole screen with no offset, as the interface lays itself out for the window.
+    if (ciScaleformManager* movies = ciScaleformManager::s_FindInstance())
+        movies->UpdateVideoMode();
+}
+
 void dbScreenshotManager::BeginFrame()
 {
     if (IsMegaShooterWorking())
+    {
         m_pMegaShooter->BeginTile();
+        ShowInterfaceTile();
+    }
     else if (m_pShooter && m_pShooter->IsPending())
         m_pShooter->BeginShot();
     if (ggVideoRecorder* recorder = ggVideoRecorder::s_GetInstance())
@@ -526,6 +564,7 @@ void dbScreenshotManager::ReturnShotTarget()
 
 void dbScreenshotManager::EndMegaShot()
 {
+    RestoreInterfaceView();
     ReturnShotTarget();
     RestoreMegaDetail();
     if (m_uMegaIsLevel)

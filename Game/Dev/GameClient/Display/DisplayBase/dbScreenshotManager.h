@@ -7,6 +7,7 @@
 // camera, no present), and the end of the shot's frame writes the file and puts back what was
 // changed. Files go only below the "Screenshots" folder of the per-user pictures folder. The
 // manager also steps the video recorder once per frame.
+#include <array>
 #include <memory>
 #include <string>
 
@@ -116,6 +117,10 @@ public:
     mgCamera& GetCaptureCamera() { return m_CaptureCamera; }
     // The projection of the mega shooter's current tile for the capture camera.
     mmMatrix44 GetTileProjection() const;
+    // The interface's view for the mega shooter's current tile (buffer width and height, left,
+    // top, width, height): the interface laid out over the whole image, the tile's part of it
+    // in the tile's buffer. All 0 while no mega-shot renders.
+    std::array<s32, 6> GetTileInterfaceView() const;
 
     // The display manager's per-frame calls: before drawing (the shooters, then the video
     // recorder's frame start), and after it before present (the grab, then the recorder's).
@@ -147,6 +152,10 @@ private:
     // (the tile's target for each tile of a mega-shot); the end of the shot takes it back.
     void LendShotTarget(mgScreenShooter& shooter);
     void ReturnShotTarget();
+    // Each mega-shot tile shows its part of the interface; the end of the shot puts the whole
+    // screen back.
+    void ShowInterfaceTile();
+    void RestoreInterfaceView();
 
     std::unique_ptr<mgScreenShooter> m_pShooter;
     std::unique_ptr<mgMegaScreenShooter> m_pMegaShooter;
@@ -158,6 +167,7 @@ private:
     bool m_bLevelShotDue = false;
     // The water holds a shooter's target for its refraction.
     bool m_bWaterTargetLent = false;
+    bool m_bInterfaceViewMoved = false;
     // The night-and-day time before a level shot, -1 when it was not changed.
     f32 m_fSavedTimeOfDay = -1.f;
     // The camera manager's camera before a level shot (empty: none was switched).

@@ -4,17 +4,23 @@
 // that never overlap and the water's refraction taken from a shot's own target.
 #include "dbDisplayTestSupport.h"
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 
 #include "TestSupport/tfHeadlessEngine.h"
 #include "cglTimeDesc.h"
+#include "ciEngineLink.h"
+#include "ciScaleformManager.h"
 #include "ggWater.h"
 #include "mgMegaScreenShooter.h"
 #include "mgEngineDx.h"
 #include "mgScreenShooter.h"
 #include "oxPath.h"
+#include "tfD3D11.h"
 #include "tfD3D11Control.h"
+#include "tfGFx.h"
+#include "tfGFxControl.h"
 
 namespace
 {
@@ -432,4 +438,111 @@ TEST_F(ScreenshotFrame, ShotTargetsAreLentToTheWater)
         m_pEngine = nullptr;
         std::filesystem::remove_all(Pictures("Screenshots"));
     }
+}
+
+namespace
+{
+// The interface's engine: the stand-in device and a screen of 80 x 60.
+class ShotInterfaceEngine : public ciEngineLink
+{
+public:
+    ShotInterfaceEngine()
+    {
+        D3D11CreateDevice(nullptr, D3D_DRIVER_TYPE_HARDWARE, nullptr, 0, nullptr, 0, D3D11_SDK_VERSION, &m_pDevice,
+                          nullptr, &m_pContext);
+        s_SetInstance(this);
+    }
+    ~ShotInterfaceEngine() override
+    {
+        s_SetInstance(nullptr);
+        if (m_pContext)
+            m_pContext->Release();
+        if (m_pDevice)
+            m_pDevice->Release();
+    }
+    bool CanAdvanceInterface() const override { return true; }
+    bool CanRenderInterface() const override { return true; }
+    void GetScreenSize(f32& width, f32& height) const override
+    {
+        width = 80.f;
+        height = 60.f;
+    }
+    ID3D11Device* GetDX11Device() const override { return m_pDevice; }
+    void LockDeviceContext() override {}
+    void UnlockDeviceContext() override {}
+    void RestoreRenderStates() override {}
+    void SetInterfaceStatistics(u32, u32) override {}
+    void ConnectOnLostDevice(const std::function<void()>&) override {}
+    void ConnectOnWindowResize(const std::function<void()>&) override {}
+
+private:
+    ID3D11Device* m_pDevice = nullptr;
+    ID3D11DeviceContext* m_pContext = nullptr;
+};
+
+// The six numbers of each "View.SetViewport" call, in order.
+std::vector<std::string> ShotViewports()
+{
+    std::vector<std::string> views;
+    for (const std::string& call : tfGFxFindCalls("View.SetViewport "))
+    {
+        size_t at = call.size();
+        for (int spaces = 0; spaces < 6 && at != std::string::npos && at > 0; ++spaces)
+            at = call.rfind(' ', at - 1);
+        views.push_back(at == std::string::npos ? call : call.substr(at + 1));
+    }
+    return views;
+}
+} // namespace
+
+// Each tile of a mega-shot with the interface shows its part of the interface laid out over
+// the whole image, in the column its projection takes (reversed for a plain mega-shot, direct
+// for a level one); the end of the shot puts the whole screen back.
+TEST_F(ScreenshotFrame, MegashotTilesShowTheirPartOfTheInterface)
+{
+    for (bool level : {false, true})
+    {
+        SCOPED_TRACE(level);
+        tfGFxReset();
+        Settings("<ScreenShooter><MegaImageScale Type=\"s32\">2</MegaImageScale></ScreenShooter>");
+        dbTestDisplay& display = EngineDisplay();
+        ShotInterfaceEngine engine;
+        ciScaleformManager* movies = OX_NEW(0) ciScaleformManager();
+        ASSERT_TRUE(movies->Init());
+        GFxMovieView* movie =
+            movies->CreateMovie(oxString("Game/Dev/GameClient/Core/CoreInterface/tests/data/main.txt"));
+        ASSERT_NE(nullptr, movie);
+        dbScreenshotManager& shots = *display.GetScreenshotManager();
+        EXPECT_EQ((std::array<s32, 6>{0, 0, 0, 0, 0, 0}), shots.GetTileInterfaceView());
+        ASSERT_TRUE(shots.TakeMegaScreenshot(
+            oxString(level ? "Screenshots/megalevel0001.png" : "Screenshots/megascreen0001.png"), level, false, true));
+        const auto [width, height] = shots.GetMegaShooter()->GetTotalSize();
+        const s32 w = (s32)width, h = (s32)height, tw = w / 2, th = h / 2;
+        if (level)
+        {
+            EXPECT_EQ(2048, w);
+        }
+        std::vector<std::string> expected;
+        for (s32 tile = 0; tile < 4; ++tile)
+        {
+            const s32 column = level ? tile % 2 : 1 - tile % 2, row = tile / 2;
+            expected.push_back(std::to_string(tw) + " " + std::to_string(th) + " " + std::to_string(-column * tw) +
+                               " " + std::to_string(-row * th) + " " + std::to_string(w) + " " + std::to_string(h));
+        }
+        expected.push_back("80 60 0 0 80 60");
+        tfGFxClearCallLog();
+        display.OnFrame(m_Time);
+        EXPECT_FALSE(shots.IsMegaShotInProgress());
+        EXPECT_EQ(expected, ShotViewports());
+        EXPECT_EQ(0, movie->GetViewport().m_iLeft);
+        EXPECT_EQ(80, movie->GetViewport().m_iBufferWidth);
+        movies->Stop();
+        movies->Exit();
+        OX_DELETE(movies);
+        m_pDisplay.reset();
+        OX_DELETE(m_pEngine);
+        m_pEngine = nullptr;
+        std::filesystem::remove_all(Pictures("Screenshots"));
+    }
+    tfGFxReset();
 }
