@@ -1,8 +1,12 @@
 // A camera record file read by the video recorder's record: a record that reads is written again
 // and reads back to the same bytes; one that does not keeps only whole keys, with a span that
-// covers them. Every record is sampled at its ends and in between without a crash.
+// covers them. Every record is sampled at its ends and in between without a crash, and one the
+// video recorder takes plays to an end.
+#include <cfloat>
+#include <cmath>
 #include <string>
 
+#include "ggVideoRecorder.h"
 #include "mgCamera.h"
 #include "oxStreamBin.h"
 #include "tfFuzzSupport.h"
@@ -33,6 +37,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         record.Play(camera, t);
     if (!read)
         return 0;
+    // A record the video recorder takes has a playback that ends: a duration that is a number
+    // and not endless (an empty record's is below zero).
+    if (ggVideoRecorder::s_PlaysToItsEnd(record))
+    {
+        const f32 duration = record.GetDuration();
+        TF_FUZZ_CHECK(!std::isnan(duration) && duration <= FLT_MAX);
+    }
     const std::string first = FuzzWrite(record);
     vrCameraRecord back;
     auto again = tfFuzzReadStream(first.data(), first.size());

@@ -1,5 +1,7 @@
 #include "ggVideoRecorder.h"
 
+#include <cfloat>
+#include <cmath>
 #include <filesystem>
 #include <system_error>
 
@@ -10,6 +12,7 @@
 #include "oxLog.h"
 #include "oxPath.h"
 #include "vrCameraRecord.h"
+#include "vrCameraTrack.h"
 
 namespace
 {
@@ -193,9 +196,11 @@ bool ggVideoRecorder::SaveRecord(const oxString& name)
 
 bool ggVideoRecorder::LoadRecord(const oxString& name)
 {
-    m_pRecord = std::make_unique<vrCameraRecord>();
     if (name.IsEmpty())
+    {
+        m_pRecord = std::make_unique<vrCameraRecord>();
         return true;
+    }
     const std::string path = s_RecorderPath(name, "record file");
     if (path.empty())
         return false;
@@ -203,12 +208,43 @@ bool ggVideoRecorder::LoadRecord(const oxString& name)
     if (!file.Open(oxString(path.c_str()), oxString("rb"), oxPathTypeValues::E_PERSONAL))
         return false;
     file.SetSerializeMode(oxStreamIO::E_IO_READ);
-    m_sRecordFile = name;
-    const bool read = m_pRecord->Serialize(file);
+    auto record = std::make_unique<vrCameraRecord>();
+    const bool read = record->Serialize(file);
     file.Close();
+    // The flight in hand stays unless the file holds a whole one that plays to its end.
     if (!read)
-        OX_ERROR(kRecorderModule, "ggVideoRecorder: the record file \"%s\" does not read whole", name.c_str());
-    return read;
+    {
+        OX_ERROR(kRecorderModule, "ggVideoRecorder: the record file \"%s\" does not read whole; refused", name.c_str());
+        return false;
+    }
+    if (!s_PlaysToItsEnd(*record))
+    {
+        OX_ERROR(kRecorderModule,
+                 "ggVideoRecorder: the record file \"%s\" does not span its keys' times in order; refused",
+                 name.c_str());
+        return false;
+    }
+    m_pRecord = std::move(record);
+    m_sRecordFile = name;
+    return true;
+}
+
+bool ggVideoRecorder::s_PlaysToItsEnd(const vrCameraRecord& record)
+{
+    const vrCameraTrack& track = record.GetTrack();
+    if (!std::isfinite(track.m_fTimeScale) || track.m_fTimeScale <= 0.f)
+        return false;
+    // No key: an empty span (Start not below End), which a playback leaves at once.
+    if (track.m_Keys.empty())
+        return track.m_fStart >= track.m_fEnd;
+    f32 previous = -FLT_MAX;
+    for (const vrCameraKey& key : track.m_Keys)
+    {
+        if (!std::isfinite(key.m_fTime) || key.m_fTime < previous)
+            return false;
+        previous = key.m_fTime;
+    }
+    return track.m_fStart == track.m_Keys.front().m_fTime && track.m_fEnd == track.m_Keys.back().m_fTime;
 }
 
 bool ggVideoRecorder::SetStoreDirectory(const oxString& name)

@@ -59,8 +59,10 @@ public:
     // Writes the record to the file ("wb") and remembers the name; an empty name, no record or
     // a file that does not open change nothing. False when nothing was written.
     bool SaveRecord(const oxString& name);
-    // Replaces the record by an empty one and, for a non-empty name, reads the file ("rb") into
-    // it and remembers the name. A file that does not open leaves the name unchanged.
+    // An empty name: an empty record. Otherwise reads the file ("rb") and, when it holds a
+    // whole record that plays to its end, takes it and remembers the name. A refused name, a
+    // file that does not open, does not read whole or whose span is not its keys' leaves the
+    // record and the name unchanged (the last two with an Error). False when nothing was read.
     bool LoadRecord(const oxString& name);
     // The directory frames are written into (a plain name below the recorder folder).
     bool SetStoreDirectory(const oxString& name);
@@ -86,6 +88,10 @@ public:
     const oxString& GetStoreDirectory() const { return m_sStoreDirectory; }
     // "VideoRecorder/<name>" for a plain name; "" when the name is refused, with an Error.
     static std::string s_RecorderPath(const oxString& name, const char* what);
+    // Whether a playback of the record ends: a positive finite time scale, key times finite
+    // and in order with Start and End the first and last of them, or no key and an empty span.
+    // A span wider than the keys, or one that never closes, would store frames without end.
+    static bool s_PlaysToItsEnd(const vrCameraRecord& record);
 
 private:
     std::unique_ptr<vrCameraRecord> m_pRecord;

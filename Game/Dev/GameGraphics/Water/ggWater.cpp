@@ -330,7 +330,7 @@ void ggWater::RebuildMesh()
     m_Mesh.m_uIndexCount = (u32)indices.size();
 }
 
-void ggWater::SetRenderTarget(const boost::shared_ptr<mgRenderTextureDx>& target)
+void ggWater::SetRenderTarget(const boost::shared_ptr<WrapperDx11::Texture>& target)
 {
     m_pCustomTarget = target;
     OnResize();

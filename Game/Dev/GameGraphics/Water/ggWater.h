@@ -100,8 +100,10 @@ public:
     // The grid's vertices (k_FloatsPerVertex floats each) and its 16-bit triangle list.
     static void BuildGrid(u32 flags, std::vector<f32>& vertices, std::vector<u16>& indices);
 
-    // Installs (or, with null, removes) the target the refraction is copied from.
-    void SetRenderTarget(const boost::shared_ptr<mgRenderTextureDx>& target);
+    // Installs (or, with null, removes) the target the refraction is copied from: a render
+    // texture, or the colour target a shot draws its frame into.
+    void SetRenderTarget(const boost::shared_ptr<WrapperDx11::Texture>& target);
+    const boost::shared_ptr<WrapperDx11::Texture>& GetRenderTarget() const { return m_pCustomTarget; }
     void SetProjectionOverrideEnabled(bool on) { m_uProjectionOverride = on ? 1 : 0; }
     void SetProjectionOverride(const mmMatrix44& projection) { m_ProjectionOverride = projection; }
     bool IsProjectionOverrideEnabled() const { return m_uProjectionOverride != 0; }
@@ -139,7 +141,7 @@ private:
     std::unique_ptr<ggWaterFoam> m_pFoam;
     mmMatrix44 m_ProjectionOverride = mmMatrix44(true);
     u8 m_uProjectionOverride = 0;
-    boost::shared_ptr<mgRenderTextureDx> m_pCustomTarget;
+    boost::shared_ptr<WrapperDx11::Texture> m_pCustomTarget;
     ggDepthBiasProjection m_DepthBias;
     Signal m_WaterRebuilt;
     Signal m_MeshRebuilt;

@@ -11,6 +11,7 @@
 #include "cbGlobalSettings.h"
 #include "cbSettingDecl.h"
 #include "ccmCommandManager.h"
+#include "ciScaleformManager.h"
 #include "dbDisplayLinks.h"
 #include "ggLodManager.h"
 #include "ggManager.h"
@@ -18,6 +19,7 @@
 #include "ggRenderFlags.h"
 #include "ggShaderSettings.h"
 #include "ggVideoRecorder.h"
+#include "ggWater.h"
 #include "lgManager.h"
 #include "lndGeometryManager.h"
 #include "lndLandscape.h"
@@ -144,6 +146,8 @@ bool dbScreenshotManager::Exit()
 {
     if (m_pMegaShooter && m_pMegaShooter->IsActive())
         m_pMegaShooter->Finish();
+    ReturnShotTarget();
+    RestoreInterfaceView();
     m_pMegaShooter.reset();
     if (m_pShooter)
     {
@@ -153,6 +157,7 @@ bool dbScreenshotManager::Exit()
     m_pShooter.reset();
     RestoreMegaDetail();
     RestoreLevel();
+    RestoreAfterShot();
     m_uMegaShot = m_uMegaIsLevel = m_uRestorePending = 0;
     m_bInterfaceHidden = false;
     return cmBaseManager::Exit();
@@ -234,7 +239,7 @@ void dbScreenshotManager::RestoreAfterShot()
 
 bool dbScreenshotManager::TakeScreenshot(const oxString& file, u32 width, u32 height, bool jpeg, bool withInterface)
 {
-    if (!m_pShooter || m_pShooter->IsPending())
+    if (!m_pShooter || m_pShooter->IsPending() || IsMegaShotInProgress())
         return false;
     if (!s_IsShotFile(file))
     {
@@ -245,6 +250,7 @@ bool dbScreenshotManager::TakeScreenshot(const oxString& file, u32 width, u32 he
     const u8 quality = ReadSetting(cbDeclared(kShotSettings, "ScreenShooter/JPEGCompression"), k_DefaultJpegQuality);
     if (!StartScreenShooter(file, width, height, jpeg ? quality : 0))
         return false;
+    LendShotTarget(*m_pShooter);
     PrepareShot(withInterface);
     return true;
 }
@@ -257,14 +263,18 @@ bool dbScreenshotManager::StartScreenShooter(const oxString& file, u32 width, u3
 
 bool dbScreenshotManager::TakeLevelScreenshot(const oxString& file, u32 width, u32 height, u8 quality, f32 timeOfDay)
 {
-    if (!m_pShooter || m_pShooter->IsPending())
+    if (!m_pShooter || m_pShooter->IsPending() || IsMegaShotInProgress())
+    {
+        // The flag the Levelshot action set stays only for a level shot already due.
+        if (!(m_bLevelShotDue && m_pShooter && m_pShooter->IsPending()))
+            m_uLevelShot = 0;
         return false;
+    }
     if (!s_IsShotFile(file))
     {
         OX_ERROR("DISPLAY", "dbScreenshotManager: the level shot file \"%s\" is not a file name below %s/; refused",
                  file.c_str(), s_szFolder);
-        if (!IsMegaShotInProgress())
-            m_uLevelShot = 0;
+        m_uLevelShot = 0;
         return false;
     }
     if (!StartScreenShooter(file, width, height, quality))
@@ -272,7 +282,9 @@ bool dbScreenshotManager::TakeLevelScreenshot(const oxString& file, u32 width, u
         m_uLevelShot = 0;
         return false;
     }
+    LendShotTarget(*m_pShooter);
     m_uLevelShot = 1;
+    m_bLevelShotDue = true;
     SwitchLevelElementsOff();
     PrepareShot(false);
     m_fSavedTimeOfDay = -1.f;
@@ -342,6 +354,7 @@ void dbScreenshotManager::RestoreLevel()
     m_bCameraSwitched = false;
     m_sSavedCamera.clear();
     m_uLevelShot = 0;
+    m_bLevelShotDue = false;
 }
 
 void dbScreenshotManager::ForceMegaDetail()
@@ -416,6 +429,13 @@ bool dbScreenshotManager::TakeMegaScreenshot(const oxString& file, bool level, b
     // The flag a mega action set stays for this take; a shot already running keeps its own.
     if (!m_pMegaShooter || m_pMegaShooter->IsActive())
         return false;
+    // A single shot still due holds what the mega-shot would save and change: the take waits
+    // for nothing and is ignored, and the flag its action set goes.
+    if (m_pShooter && m_pShooter->IsPending())
+    {
+        m_uMegaShot = 0;
+        return false;
+    }
     if (!s_IsShotFile(file))
     {
         OX_ERROR("DISPLAY", "dbScreenshotManager: the mega-shot file \"%s\" is not a file name below %s/; refused",
@@ -446,6 +466,7 @@ bool dbScreenshotManager::TakeMegaScreenshot(const oxString& file, bool level, b
         m_uMegaShot = 0;
         return false;
     }
+    LendShotTarget(m_pMegaShooter->GetShooter());
     m_uMegaShot = 1;
     m_uMegaIsLevel = level ? 1 : 0;
     if (level)
@@ -465,10 +486,46 @@ mmMatrix44 dbScreenshotManager::GetTileProjection() const
     return m_pMegaShooter->BuildTileProjection(m_CaptureCamera);
 }
 
+std::array<s32, 6> dbScreenshotManager::GetTileInterfaceView() const
+{
+    if (!IsMegaShooterWorking())
+        return {0, 0, 0, 0, 0, 0};
+    const u32 scale = m_pMegaShooter->GetTilesPerSide();
+    const auto [width, height] = m_pMegaShooter->GetTotalSize();
+    const s32 tileWidth = (s32)(width / scale), tileHeight = (s32)(height / scale);
+    const u32 tile = m_pMegaShooter->GetCurrentTile();
+    // The tile's column as its projection takes it (reversed for a plain mega-shot).
+    const s32 column = (s32)m_pMegaShooter->GetTileColumn(tile), row = (s32)(tile / scale);
+    return {tileWidth, tileHeight, -column * tileWidth, -row * tileHeight, (s32)width, (s32)height};
+}
+
+void dbScreenshotManager::ShowInterfaceTile()
+{
+    ciScaleformManager* movies = ciScaleformManager::s_FindInstance();
+    if (!movies)
+        return;
+    const std::array<s32, 6> view = GetTileInterfaceView();
+    movies->SetViewportAll(view[0], view[1], view[2], view[3], view[4], view[5]);
+    m_bInterfaceViewMoved = true;
+}
+
+void dbScreenshotManager::RestoreInterfaceView()
+{
+    if (!m_bInterfaceViewMoved)
+        return;
+    m_bInterfaceViewMoved = false;
+    // The whole screen with no offset, as the interface lays itself out for the window.
+    if (ciScaleformManager* movies = ciScaleformManager::s_FindInstance())
+        movies->UpdateVideoMode();
+}
+
 void dbScreenshotManager::BeginFrame()
 {
     if (IsMegaShooterWorking())
+    {
         m_pMegaShooter->BeginTile();
+        ShowInterfaceTile();
+    }
     else if (m_pShooter && m_pShooter->IsPending())
         m_pShooter->BeginShot();
     if (ggVideoRecorder* recorder = ggVideoRecorder::s_GetInstance())
@@ -482,8 +539,33 @@ void dbScreenshotManager::FeedVideoRecorder(mgCamera& camera, f32 frameTime)
         recorder->Update(camera, frameTime);
 }
 
+void dbScreenshotManager::LendShotTarget(mgScreenShooter& shooter)
+{
+    // A shot drawn into the shooter's own target: the water takes its refraction from there.
+    ggManager* root = ggManager::s_GetInstanceIfAny();
+    ggWater* water = root ? root->GetWater() : nullptr;
+    const boost::shared_ptr<WrapperDx11::Texture>& target = shooter.GetColorTarget();
+    if (!water || shooter.IsCopyBackBufferMode() || !target)
+        return;
+    if (water->GetRenderTarget() != target)
+        water->SetRenderTarget(target);
+    m_bWaterTargetLent = true;
+}
+
+void dbScreenshotManager::ReturnShotTarget()
+{
+    if (!m_bWaterTargetLent)
+        return;
+    m_bWaterTargetLent = false;
+    ggManager* root = ggManager::s_GetInstanceIfAny();
+    if (ggWater* water = root ? root->GetWater() : nullptr)
+        water->SetRenderTarget(nullptr);
+}
+
 void dbScreenshotManager::EndMegaShot()
 {
+    RestoreInterfaceView();
+    ReturnShotTarget();
     RestoreMegaDetail();
     if (m_uMegaIsLevel)
         RestoreLevel();
@@ -501,12 +583,15 @@ void dbScreenshotManager::EndFrame()
         m_pMegaShooter->NextTile();
         if (!IsMegaShooterWorking())
             EndMegaShot();
+        else
+            LendShotTarget(m_pMegaShooter->GetShooter());
     }
     else if (!IsMegaShotInProgress() && m_pShooter && m_pShooter->IsPending())
     {
         RestoreAfterShot();
         m_pShooter->FinishFrame();
         m_pShooter->EndShot();
+        ReturnShotTarget();
         if (m_uLevelShot)
             RestoreLevel();
     }

@@ -7,6 +7,7 @@
 // camera, no present), and the end of the shot's frame writes the file and puts back what was
 // changed. Files go only below the "Screenshots" folder of the per-user pictures folder. The
 // manager also steps the video recorder once per frame.
+#include <array>
 #include <memory>
 #include <string>
 
@@ -63,7 +64,8 @@ public:
     // action's command posted. A command the command manager refuses clears the flag again,
     // so no capture waits for a shot that never comes.
     bool OnAction(const Action& action, const camEvent& event);
-    // Deletes both shooters, each after its shutdown.
+    // Deletes both shooters, each after its shutdown, and puts back what a shot in progress
+    // changed.
     bool Exit() override;
 
     // "<folder>/<base><number><extension>": the base name lower-cased, the number one above the
@@ -77,8 +79,9 @@ public:
     static bool s_IsShotFile(const oxString& file);
 
     // One shot of the next frame into the file (width and height 0: the back buffer's size).
-    // Ignored while the screen shooter is busy; a file outside the folder is refused with an
-    // Error. False when no shot was started.
+    // Ignored while the screen shooter is busy or a mega-shot is in progress (the two would
+    // save and put back the same render state over each other); a file outside the folder is
+    // refused with an Error. False when no shot was started.
     bool TakeScreenshot(const oxString& file, u32 width, u32 height, bool jpeg, bool withInterface);
     // A top view of the level: the sky and the water's reflection switched off, the interface
     // and overlays hidden, the camera manager switched to "MAPPY" (the capture camera is the
@@ -87,7 +90,7 @@ public:
     // TakeScreenshot.
     bool TakeLevelScreenshot(const oxString& file, u32 width, u32 height, u8 quality, f32 timeOfDay);
     // A mega-shot written under the file (its extension replaced by the mega format's). Ignored
-    // while one is in progress; refused like TakeScreenshot; "MegaImageScale" outside 1 to 8 is
+    // while one is in progress or a single shot is due; refused like TakeScreenshot; "MegaImageScale" outside 1 to 8 is
     // clamped with an Error. False when no shot was started (the mega-shot flag is then clear).
     // For the shot, trees are drawn to 300 and 800, buildings at their full level and the
     // terrain with no distance offset on its finest quadtree leaves; a level one also switches
@@ -114,6 +117,10 @@ public:
     mgCamera& GetCaptureCamera() { return m_CaptureCamera; }
     // The projection of the mega shooter's current tile for the capture camera.
     mmMatrix44 GetTileProjection() const;
+    // The interface's view for the mega shooter's current tile (buffer width and height, left,
+    // top, width, height): the interface laid out over the whole image, the tile's part of it
+    // in the tile's buffer. All 0 while no mega-shot renders.
+    std::array<s32, 6> GetTileInterfaceView() const;
 
     // The display manager's per-frame calls: before drawing (the shooters, then the video
     // recorder's frame start), and after it before present (the grab, then the recorder's).
@@ -141,6 +148,14 @@ private:
     void ForceMegaDetail();
     void RestoreMegaDetail();
     bool StartScreenShooter(const oxString& file, u32 width, u32 height, u8 quality);
+    // A shooter drawing into a target of its own lends it to the water for its refraction
+    // (the tile's target for each tile of a mega-shot); the end of the shot takes it back.
+    void LendShotTarget(mgScreenShooter& shooter);
+    void ReturnShotTarget();
+    // Each mega-shot tile shows its part of the interface; the end of the shot puts the whole
+    // screen back.
+    void ShowInterfaceTile();
+    void RestoreInterfaceView();
 
     std::unique_ptr<mgScreenShooter> m_pShooter;
     std::unique_ptr<mgMegaScreenShooter> m_pMegaShooter;
@@ -148,6 +163,11 @@ private:
     u8 m_uMegaIsLevel = 0;
     u8 m_uLevelShot = 0;
     u8 m_uRestorePending = 0;
+    // A level shot was started in the screen shooter and is not written yet.
+    bool m_bLevelShotDue = false;
+    // The water holds a shooter's target for its refraction.
+    bool m_bWaterTargetLent = false;
+    bool m_bInterfaceViewMoved = false;
     // The night-and-day time before a level shot, -1 when it was not changed.
     f32 m_fSavedTimeOfDay = -1.f;
     // The camera manager's camera before a level shot (empty: none was switched).

@@ -3,6 +3,7 @@
 // recorder folder, and the names it refuses.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -13,6 +14,7 @@
 #include "mgScreenShooter.h"
 #include "mpPropertySet.h"
 #include "oxPath.h"
+#include "oxStreamBin.h"
 #include "vrCameraRecord.h"
 #include "vrCameraTrack.h"
 
@@ -214,6 +216,7 @@ TEST_F(VideoRecorderTest, VideoRecorderRecordFiles)
     EXPECT_EQ(1.5f, m_Recorder.GetRecord()->GetDuration());
     EXPECT_FALSE(m_Recorder.LoadRecord(oxString("missing.rec")));
     EXPECT_EQ("flight.rec", Get("LoadRecord"));
+    EXPECT_EQ(1.5f, m_Recorder.GetRecord()->GetDuration());
     // Without a record, or with an empty name, nothing is written.
     ggVideoRecorder fresh;
     EXPECT_FALSE(fresh.SaveRecord(oxString("other.rec")));
@@ -221,15 +224,75 @@ TEST_F(VideoRecorderTest, VideoRecorderRecordFiles)
     EXPECT_FALSE(std::filesystem::exists(UserData("VideoRecorder/other.rec")));
 }
 
-// A broken record file is refused with an Error: the read fails, nothing crashes.
-TEST_F(VideoRecorderTest, VideoRecorderBrokenRecordFile)
+// A record file that does not read whole, or whose span is not its keys' (a playback that would
+// not end, so storing would write frames without end), is refused with an Error: the flight in
+// hand and the remembered name stay.
+TEST_F(VideoRecorderTest, VideoRecorderRefusesBrokenRecordFiles)
 {
+    vrCameraRecord made;
+    made.RecordKey(At(0.5f), 0.5f);
+    made.RecordKey(At(2.f), 2.f);
+    oxStreamBin out;
+    out.SetSerializeMode(oxStreamIO::E_IO_WRITE);
+    ASSERT_TRUE(made.Serialize(out));
+    const std::string whole((const char*)out.GetBuffer(), out.GetSize());
+    // The stored layout: two tags and the count (16), two keys of 44 bytes whose time follows
+    // their 6-byte tag, then Start, End and the time scale.
+    constexpr size_t kFirstTime = 16 + 6, kSecondTime = 16 + 44 + 6, kStart = 16 + 88, kEnd = kStart + 4,
+                     kScale = kEnd + 4;
+    const auto patched = [&whole](std::initializer_list<std::pair<size_t, f32>> floats) {
+        std::string bytes = whole;
+        for (const auto& [at, value] : floats)
+            bytes.replace(at, 4, std::string((const char*)&value, 4));
+        return bytes;
+    };
+    vrCameraRecord empty;
+    oxStreamBin emptyOut;
+    emptyOut.SetSerializeMode(oxStreamIO::E_IO_WRITE);
+    ASSERT_TRUE(empty.Serialize(emptyOut));
+    std::string emptyWide((const char*)emptyOut.GetBuffer(), emptyOut.GetSize());
+    const f32 zero = 0.f, far = 1e30f;
+    emptyWide.replace(16, 4, std::string((const char*)&zero, 4)).replace(20, 4, std::string((const char*)&far, 4));
+    struct Case
+    {
+        const char* m_szCase;
+        std::string m_sBytes;
+        bool m_bTaken;
+    };
+    const f32 nan = std::nanf("");
+    const Case cases[] = {
+        {"whole", whole, true},
+        {"cut in its second key", whole.substr(0, 80), false},
+        {"no bytes", std::string(), false},
+        {"End far past the last key", patched({{kEnd, 1e30f}}), false},
+        {"End not a number", patched({{kEnd, nan}}), false},
+        {"Start before the first key", patched({{kStart, -5.f}}), false},
+        {"keys out of order", patched({{kFirstTime, 3.f}, {kStart, 3.f}}), false},
+        {"a key time not a number", patched({{kSecondTime, nan}}), false},
+        {"time scale 0", patched({{kScale, 0.f}}), false},
+        {"no key, a span to 1e30", emptyWide, false},
+    };
     std::filesystem::create_directories(UserData("VideoRecorder"));
-    std::ofstream(UserData("VideoRecorder/broken.rec"), std::ios::binary) << std::string("\x01\x00\x00\x80\xBE", 5);
-    const size_t errors = m_Log.Count(oxLogType_ERROR);
-    EXPECT_FALSE(m_Recorder.LoadRecord(oxString("broken.rec")));
-    EXPECT_LT(errors, m_Log.Count(oxLogType_ERROR));
-    ASSERT_NE(nullptr, m_Recorder.GetRecord());
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_szCase);
+        Record({0.f, 0.25f, 0.75f});
+        ASSERT_TRUE(m_Recorder.SaveRecord(oxString("kept.rec")));
+        std::ofstream(UserData("VideoRecorder/case.rec"), std::ios::binary) << c.m_sBytes;
+        const size_t errors = m_Log.Count(oxLogType_ERROR);
+        EXPECT_EQ(c.m_bTaken, m_Recorder.LoadRecord(oxString("case.rec")));
+        if (c.m_bTaken)
+        {
+            EXPECT_EQ(errors, m_Log.Count(oxLogType_ERROR));
+        }
+        else
+        {
+            EXPECT_LT(errors, m_Log.Count(oxLogType_ERROR));
+        }
+        ASSERT_NE(nullptr, m_Recorder.GetRecord());
+        EXPECT_EQ(c.m_bTaken ? 1.5f : 0.75f, m_Recorder.GetRecord()->GetDuration());
+        EXPECT_STREQ(c.m_bTaken ? "case.rec" : "kept.rec", m_Recorder.GetRecordFile().c_str());
+    }
 }
 
 // Names that are not plain names below the recorder folder are refused with an Error and
@@ -249,6 +312,7 @@ TEST_F(VideoRecorderTest, VideoRecorderRefusesOutsideNames)
         EXPECT_EQ(errors + 3, m_Log.Count(oxLogType_ERROR));
         EXPECT_STREQ("kept.rec", m_Recorder.GetRecordFile().c_str());
         EXPECT_STREQ("kept", m_Recorder.GetStoreDirectory().c_str());
+        EXPECT_EQ(1.f, m_Recorder.GetRecord()->GetDuration());
     }
     EXPECT_FALSE(std::filesystem::exists(UserData("x")));
 }
