@@ -2,6 +2,7 @@
 
 #include <lua.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "csLuaState.h"
@@ -11,6 +12,7 @@
 #include "dbDisplayManager.h"
 #include "dbCursorManager.h"
 #include "dsSceneManager.h"
+#include "ggManager.h"
 #include "mgCamera.h"
 #include "mgEngineDx.h"
 #include "mgViewport.h"
@@ -19,6 +21,7 @@
 #include "oxLog.h"
 #include "taNamedAtlas.h"
 #include "v3CameraManager.h"
+#include "vinPlanetIconCameraData.h"
 #include "vinPlanetIconContainer.h"
 
 namespace
@@ -39,6 +42,13 @@ bool vinPlanetIconManager::Init()
 {
     if (!m_pContainer)
         m_pContainer = std::make_unique<vinPlanetIconContainer>();
+    // Every camera the graphics root makes from now on carries its planet-icon scale.
+    if (ggManager* graphics = ggManager::s_GetInstanceIfAny())
+    {
+        const auto& creators = graphics->GetCameraDataCreators();
+        if (std::find(creators.begin(), creators.end(), &vinPlanetIconCameraData::s_Create) == creators.end())
+            graphics->AddCameraDataCreator(&vinPlanetIconCameraData::s_Create);
+    }
     return cmBaseManager::Init();
 }
 

@@ -28,7 +28,7 @@ public:
     vinPlanetIconManager();
     ~vinPlanetIconManager() override;
 
-    // The icon container, then the base's.
+    // The icon container and the cameras' planet-icon scale, then the base's.
     bool Init() override;
     // The container and the atlas go, then the base's.
     bool Exit() override;

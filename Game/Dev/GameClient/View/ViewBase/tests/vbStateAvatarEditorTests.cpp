@@ -16,6 +16,8 @@
 #include "csLuaState.h"
 #include "csScriptManager.h"
 #include "ggAvatarHead.h"
+#include "ggManager.h"
+#include "ggShaderSettings.h"
 #include "ggRenderFlags.h"
 #include "mgEngineTestFixture.h"
 #include "mgScreenShooter.h"
@@ -175,15 +177,23 @@ TEST_F(AvatarEditor, ARefusedLoginWritesNothingAndTellsLuaItFailed)
     EXPECT_EQ(files, 1u) << "the portrait alone";
 }
 
-TEST_F(AvatarEditor, LeavingPutsTheSkySwitchBack)
+TEST_F(AvatarEditor, LeavingPutsTheSkySwitchAndTheNightOverrideBack)
 {
+    ggManagerPtr graphics(OX_NEW(0) ggManager());
+    ASSERT_TRUE(graphics->GetShaderSettings());
     ggRenderFlags flags;
     ggPublishRenderFlags(&flags);
-    flags.Set(ggERenderFlag_ShowSky, false);
-    m_State.SetAvatar(oxRefPtr<ggAvatarHead>());
-    m_State.Enter();
-    EXPECT_TRUE(flags.Get(ggERenderFlag_ShowSky));
-    m_State.Leave();
-    EXPECT_FALSE(flags.Get(ggERenderFlag_ShowSky));
+    for (const bool before : {false, true})
+    {
+        SCOPED_TRACE(before);
+        flags.Set(ggERenderFlag_ShowSky, before);
+        graphics->GetShaderSettings()->m_uNight = before ? 0 : 1;
+        m_State.Enter();
+        EXPECT_TRUE(flags.Get(ggERenderFlag_ShowSky));
+        EXPECT_EQ(graphics->GetShaderSettings()->m_uNight, 0u);
+        m_State.Leave();
+        EXPECT_EQ(flags.Get(ggERenderFlag_ShowSky), before);
+        EXPECT_EQ(graphics->GetShaderSettings()->m_uNight, before ? 0u : 1u);
+    }
     ggPublishRenderFlags(nullptr);
 }

@@ -7,6 +7,7 @@
 #include <lauxlib.h>
 #include <lua.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -15,8 +16,13 @@
 #include "TestSupport/tfRecordingLog.h"
 #include "csLuaState.h"
 #include "csScriptManager.h"
+#include "ggManager.h"
+#include "ggShaderSettings.h"
 #include "mgCamera.h"
 #include "mgViewport.h"
+#include "mpIterator.h"
+#include "mpPropertySet.h"
+#include "vinPlanetIconCameraData.h"
 #include "vinPlanetIconContainer.h"
 #include "vinPlanetIconManager.h"
 
@@ -184,4 +190,45 @@ TEST_F(PlanetIconManager, HandlersThatAreNoFunctionAreReportedAndErrorsDoNotStop
     m_pManager->OnMouseUp();
     EXPECT_EQ(Calls(), "up0");
     EXPECT_EQ(m_pManager->GetHoveredIcon(), a);
+}
+
+class PlanetIconCameraData : public sbSimTest
+{};
+
+TEST_F(PlanetIconCameraData, TheActiveCamerasScaleBecomesThePlanetIconScale)
+{
+    ggManagerPtr graphics(OX_NEW(0) ggManager());
+    ASSERT_TRUE(graphics->GetShaderSettings());
+    {
+        // The icon manager gives every camera made from now on its scale, once.
+        vinPlanetIconManager first;
+        ASSERT_TRUE(first.Init());
+        first.Exit();
+    }
+    {
+        vinPlanetIconManager second;
+        ASSERT_TRUE(second.Init());
+        second.Exit();
+    }
+    const auto& creators = graphics->GetCameraDataCreators();
+    EXPECT_EQ(std::count(creators.begin(), creators.end(), &vinPlanetIconCameraData::s_Create), 1);
+
+    oxRefPtr<oxRefCounted> made = vinPlanetIconCameraData::s_Create();
+    auto* scaled = dynamic_cast<vinPlanetIconCameraData*>(made.Get());
+    ASSERT_NE(scaled, nullptr);
+    mpPropertyTree properties;
+    scaled->RegisterProperties(&properties, oxString("NEAR"));
+    mpIterator it;
+    properties.GetIterator(it);
+    ASSERT_TRUE(it.MoveToPath("NEAR/PlanetIcon/Scale"));
+    ASSERT_NE(it.GetVariable(), nullptr);
+    EXPECT_TRUE(it.GetVariable()->FromString(oxString("2.5")));
+    EXPECT_FLOAT_EQ(scaled->GetScale(), 2.5f);
+    vinPlanetIconCameraData plain;
+    scaled->Apply(true);
+    EXPECT_FLOAT_EQ(graphics->GetShaderSettings()->m_fPlanetIconScale, 2.5f);
+    scaled->Apply(false);
+    EXPECT_FLOAT_EQ(graphics->GetShaderSettings()->m_fPlanetIconScale, 2.5f) << "leaving restores nothing";
+    plain.Apply(true);
+    EXPECT_FLOAT_EQ(graphics->GetShaderSettings()->m_fPlanetIconScale, 1.0f);
 }
