@@ -35,6 +35,7 @@ public:
     // taken out of the scene; the packing follows at the second Update.
     void TakePortrait();
     void SetAnimate(bool animate) { m_bAnimate = animate; }
+    bool GetAnimate() const { return m_bAnimate; }
     // The shot's end: the portrait's digest, or "failed".
     void OnPortraitWritten(const oxString& path, bool success);
     // Writes the player's ".avatar" and ".ava" files and tells Lua.
