@@ -15,6 +15,7 @@
 #include "ggManager.h"
 #include "ggRenderFlags.h"
 #include "ggShaderSettings.h"
+#include "ndManager.h"
 #include "gsScene.h"
 #include "mgCamera.h"
 #include "mgScreenShooter.h"
@@ -71,6 +72,12 @@ bool EditorNightSwitch()
 {
     const ggManager* graphics = ggManager::s_GetInstanceIfAny();
     return graphics && graphics->GetShaderSettings() && graphics->GetShaderSettings()->m_uNight != 0;
+}
+
+ndManager* EditorNightDay()
+{
+    const ggManager* graphics = ggManager::s_GetInstanceIfAny();
+    return graphics ? graphics->GetNightDayManager() : nullptr;
 }
 
 void EditorSetNightSwitch(bool on)
@@ -174,6 +181,13 @@ bool vbStateAvatarEditor::Enter()
     if (flags)
         flags->Set(ggERenderFlag_ShowSky, true);
     EditorSetNightSwitch(false);
+    // The loft is lit at the same moment of the day whatever the city's clock says.
+    if (ndManager* nightDay = EditorNightDay())
+    {
+        nightDay->LoadEnvironment();
+        if (nightDay->GetDayLength() > 0.0f)
+            nightDay->SetTime(std::fmod(66.12749481201172f, nightDay->GetDayLength()));
+    }
     m_pRootNode = sgNodePtr(OX_NEW(20) sgNode());
     if (sgNode* root = EditorSceneRoot())
         root->AddChild(m_pRootNode);
@@ -199,6 +213,18 @@ void vbStateAvatarEditor::LoadLoft()
             continue;
         m_pRootNode->AddChild(loft);
         m_vpLoftNode.push_back(loft);
+    }
+}
+
+void vbStateAvatarEditor::RestoreDisplay()
+{
+    if (ggRenderFlags* flags = ggGetRenderFlags())
+        flags->Set(ggERenderFlag_ShowSky, m_bSavedShowSky);
+    EditorSetNightSwitch(m_bSavedNightDaySwitch);
+    if (ndManager* nightDay = EditorNightDay())
+    {
+        nightDay->SetEnvironmentName(oxString("DefaultEnvironment"));
+        nightDay->LoadEnvironment();
     }
 }
 
@@ -406,9 +432,7 @@ bool vbStateAvatarEditor::Leave()
             m_pRootNode->DetachFromParent();
         m_vpLoftNode.clear();
         m_pRootNode = sgNodePtr();
-        if (ggRenderFlags* flags = ggGetRenderFlags())
-            flags->Set(ggERenderFlag_ShowSky, m_bSavedShowSky);
-        EditorSetNightSwitch(m_bSavedNightDaySwitch);
+        RestoreDisplay();
         if (ggManager* graphics = ggManager::s_GetInstanceIfAny())
         {
             graphics->SetAvatarEditorSceneCallback(nullptr);
@@ -419,10 +443,9 @@ bool vbStateAvatarEditor::Leave()
     {
         if (m_pRootNode)
             m_pRootNode->DetachFromParent();
+        m_vpLoftNode.clear();
         m_pRootNode = sgNodePtr();
-        if (ggRenderFlags* flags = ggGetRenderFlags())
-            flags->Set(ggERenderFlag_ShowSky, m_bSavedShowSky);
-        EditorSetNightSwitch(m_bSavedNightDaySwitch);
+        RestoreDisplay();
     }
     m_iShotCountdown = 0;
     if (mgScreenShooter* shooter = EditorShooter())

@@ -54,6 +54,8 @@ public:
     void SetAvatar(const oxRefPtr<ggAvatarHead>& avatar);
 
 private:
+    // "ShowSky", the night override and the default environment, as before Enter.
+    void RestoreDisplay();
     void LoadLoft();
     void LoadAvatar();
     // The DDS form of the portrait bytes; false when they do not read as a picture.
