@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport/cbSettingsBody.h"
 #include "TestSupport/ceTestWorld.h"
 #include "TestSupport/sbSimTestFixture.h"
 #include "cglTimeDesc.h"
+#include "cmBaseManager.h"
 #include "ceEntity.h"
 #include "dbTerraformDisplayManager.h"
 #include "dgBoxRenderer.h"
@@ -257,4 +259,37 @@ TEST_F(SimInfoManager, ResetFalseEmptiesTheListsAndTrueKeepsThem)
     EXPECT_TRUE(m_pManager->GetUnplugged().empty());
     EXPECT_TRUE(m_pManager->GetUnpluggedPlugs().empty());
     EXPECT_TRUE(m_pManager->GetComponents().empty());
+}
+
+TEST_F(SimInfoManager, IgnitionReadsTheUnpluggedSettings)
+{
+    struct Case
+    {
+        const char* m_szColour;
+        mgColor m_Expected;
+    };
+    const Case cases[] = {{"1,2,3,4", mgColor(1, 2, 3, 4)},
+                          {"red", mgColor(255, 0, 0, 150)},
+                          {"1,2,3,400", mgColor(255, 0, 0, 150)},
+                          {"1,2,3", mgColor(255, 0, 0, 150)}};
+    ASSERT_TRUE(cbGlobalSettings::Create());
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_szColour);
+        cbLoadSettingsBody("SimInfo.cfg", std::string("<Render><SimInfo><UnpluggedPlugs>"
+                                                      "<Render Type=\"oxBool\">0</Render>"
+                                                      "<Size Type=\"f32\">2</Size>"
+                                                      "<Color Type=\"oxString\">") +
+                                              c.m_szColour +
+                                              "</Color><Alerts Type=\"oxString\">NoRoad;BuildingUnplugged</Alerts>"
+                                              "</UnpluggedPlugs></SimInfo></Render>");
+        m_pManager->Ignite(cmIgniteContext());
+        EXPECT_FALSE(m_pManager->GetRenderPlugs());
+        EXPECT_EQ(m_pManager->GetPlugSize(), 2.0f);
+        EXPECT_EQ(m_pManager->GetPlugColor().GetARGB(), c.m_Expected.GetARGB());
+        ASSERT_EQ(m_pManager->GetUnpluggedAlerts().size(), 2u);
+        EXPECT_STREQ(m_pManager->GetUnpluggedAlerts()[0].c_str(), "NoRoad");
+        m_pManager->Stop();
+    }
+    cbGlobalSettings::Destroy();
 }
