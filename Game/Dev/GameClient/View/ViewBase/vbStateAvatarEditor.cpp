@@ -33,6 +33,8 @@
 #include "sgNode.h"
 #include "snetNetworkManager.h"
 #include "v3CameraManager.h"
+#include "v3CursorCamera.h"
+#include "v3CursorManager.h"
 #include "vbActionMapManager.h"
 #include "vbStateManager.h"
 #include "vbViewMessenger.h"
@@ -72,6 +74,12 @@ bool EditorNightSwitch()
 {
     const ggManager* graphics = ggManager::s_GetInstanceIfAny();
     return graphics && graphics->GetShaderSettings() && graphics->GetShaderSettings()->m_uNight != 0;
+}
+
+v3CursorCamera* EditorCursorCamera()
+{
+    const v3CursorManager* cursors = v3CursorManager::s_FindInstance();
+    return cursors ? cursors->GetCursorCamera() : nullptr;
 }
 
 ndManager* EditorNightDay()
@@ -163,6 +171,8 @@ bool vbStateAvatarEditor::Enter()
     if (v3CameraManager* cameras = v3CameraManager::s_FindInstance())
     {
         cameras->SelectCameraByName(oxFixedString("AVATAR_EDITOR_HEAD_NEAR"));
+        if (v3CursorCamera* cursorCamera = EditorCursorCamera())
+            cursorCamera->SetPosition(P3f(0.0f, 0.0f, 0.0f));
         cameras->ApplyCurrentCameraData();
     }
     const sbSceneManager* simScenes = sbSceneManager::s_FindInstance();
@@ -280,6 +290,8 @@ void vbStateAvatarEditor::Update(const cglTimeDesc& time)
         if (v3CameraManager* cameras = v3CameraManager::s_FindInstance())
             if (m_iSavedCamera >= 0)
                 cameras->SelectCamera(m_iSavedCamera);
+        if (v3CursorCamera* cursorCamera = EditorCursorCamera())
+            cursorCamera->SetPosition(m_vSavedCameraPosition);
         if (m_pRootNode)
             if (sgNode* root = EditorSceneRoot())
                 root->AddChild(m_pRootNode);
@@ -295,6 +307,8 @@ void vbStateAvatarEditor::TakePortrait()
     if (cameras)
     {
         m_iSavedCamera = (s32)cameras->GetCurrentCameraIndex();
+        if (const v3CursorCamera* cursorCamera = EditorCursorCamera())
+            m_vSavedCameraPosition = cursorCamera->GetPosition();
         cameras->SetCamera(oxFixedString("AVATAR_EDITOR_WEB_SCREENSHOT"));
     }
     const mgCamera* current = cameras ? cameras->GetEngineCamera() : nullptr;
