@@ -332,9 +332,14 @@ void vbStateAvatarEditor::TakePortrait()
         camera.UpdateMatrices();
     }
     m_PortraitResult = "failed";
+    // The shooter never replaces a picture: the last portrait goes first, and the
+    // profile folder is made when the player has none yet.
+    const oxString portrait(s_szPortrait);
+    oxFileFunc::CreateDirectory(oxString(s_szProfileFolder), kEditorProfileType);
+    if (oxFileFunc::FileExist(portrait, kEditorProfileType))
+        oxFileFunc::DeleteFile(portrait, kEditorProfileType);
     mgScreenShooter* shooter = EditorShooter();
-    if (!current || !shooter ||
-        !shooter->RequestShot(oxString(s_szPortrait), s_uPortraitSize, s_uPortraitSize, kEditorProfileType))
+    if (!current || !shooter || !shooter->RequestShot(portrait, s_uPortraitSize, s_uPortraitSize, kEditorProfileType))
         OX_ERROR(kEditorChannel, "vbStateAvatarEditor : the portrait could not be asked for");
     if (m_pRootNode)
         m_pRootNode->DetachFromParent();

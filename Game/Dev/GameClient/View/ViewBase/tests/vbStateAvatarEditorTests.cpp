@@ -137,7 +137,15 @@ TEST_F(AvatarEditor, APortraitPacksAtTheSecondUpdateWithItsDigest)
 
 TEST_F(AvatarEditor, TheCountdownPacksOnlyAtTheSecondUpdate)
 {
+    // The last portrait goes (the shooter never replaces a picture), and a missing
+    // profile folder is made.
+    WritePortrait();
+    std::filesystem::remove_all(m_Local / "Live");
     m_State.TakePortrait();
+    EXPECT_TRUE(std::filesystem::is_directory(m_Local / "Live/PlayerProfile"));
+    WritePortrait();
+    m_State.TakePortrait();
+    EXPECT_FALSE(std::filesystem::exists(Profile("avatar.png")));
     EXPECT_EQ(m_State.GetShotCountdown(), 2u);
     m_State.Update(cglTimeDesc());
     EXPECT_EQ(Told(), "");
