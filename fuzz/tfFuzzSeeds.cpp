@@ -1305,6 +1305,11 @@ int main(int argc, char** argv)
         Seed("fuzz_interfacesave", 1, std::string("\x00\x00\x00\x07\x00\x00\x00\x03", 8));
         Seed("fuzz_interfacesave", 2, v1.substr(0, 7));
     }
+    // The avatar position texts: commas and semicolons, blanks with the instant word, a text cut
+    // after the ninth number.
+    Seed("fuzz_avatarprs", 0, "1,2,3;1,1,1;0,0,0,1");
+    Seed("fuzz_avatarprs", 1, "10.5 -2 3e2 1 1 1 0 0 0.7071068 0.7071068 true");
+    Seed("fuzz_avatarprs", 2, "1 2 3 1 1 1 0 0 0");
     // The placement rules: the shipped file, the tests' files and a file cut in half.
     {
         const std::string shipped = tfFuzzReadFile(TF_SOURCE_DIR "/Data/Config/PlacementRules.cfg");

@@ -52,6 +52,8 @@
 #include "stCoTransportRoute.h"
 #include "stCoTransportRouteBuilding.h"
 #include "stCoTransportRoutePortal.h"
+#include "vinCoRouteInfo.h"
+#include "vinCoSimInfo.h"
 
 // The component catalogue: one row per type id (the pool's registered name, its
 // parent for kind-of lookups, the manager it is bound to, its scene, the creator of
@@ -90,6 +92,9 @@ constexpr aenComponentRow::Creator kJunctionDisplayPool = &aenMakeTypedPool<dtCo
 constexpr aenComponentRow::Creator kForestDisplayPool = &aenMakeTypedPool<dlvCoForestDisplay>;
 constexpr aenComponentRow::Creator kSurfaceDisplayPool = &aenMakeTypedPool<dsfCoSurfaceDisplay>;
 constexpr aenComponentRow::Creator kBuildingMapDisplayPool = &aenMakeTypedPool<dsfCoBuildingMapDisplay>;
+// The interface's components.
+constexpr aenComponentRow::Creator kSimInfoPool = &aenMakeTypedPool<vinCoSimInfo>;
+constexpr aenComponentRow::Creator kRouteInfoPool = &aenMakeTypedPool<vinCoRouteInfo>;
 
 enum : s32
 {
@@ -111,7 +116,7 @@ const aenComponentRow g_aComponentRows[aenComponentFactory::E_BUILTIN_COUNT] = {
     {"SLACOLAYER", nullptr, "slaLayerManager", E_GAME, &aenMakeTypedPool<slaCoLayer>}, // 8
     {"SCUCOCULTURE", nullptr, "scuCultureManager", E_GAME, kCulturePool},              // 9
     {"SCZCOSATISFACTION", nullptr, "sczCitizenManager", E_GAME, kSatisfactionPool},    // 10
-    {"VINCOSIMINFO", nullptr, "vinSimInfoManager", E_GAME, nullptr},                   // 11
+    {"VINCOSIMINFO", nullptr, "vinSimInfoManager", E_GAME, kSimInfoPool},              // 11
     {"SBCOEDITORPOSITION", nullptr, "dbEditorDisplayManager", E_BUILDINGEDITOR,
      &aenMakeTypedPool<sbCoEditorPosition>},                                                  // 12
     {"DBCOEDITORDISPLAY", nullptr, "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr},      // 13
@@ -175,7 +180,7 @@ const aenComponentRow g_aComponentRows[aenComponentFactory::E_BUILTIN_COUNT] = {
      &aenMakeTypedPool<stoCoGemTourismJobProvider>},                                                           // 64
     {"STOCOGEMTOURISMWORKER", nullptr, "stoTouristManager", E_GAME, &aenMakeTypedPool<stoCoGemTourismWorker>}, // 65
     {"STOCOGEMTOURISMSMALLCOMPANY", nullptr, "stoTouristManager", E_GAME, kSmallCompanyPool},                  // 66
-    {"VINCOROUTEINFO", nullptr, "vinRouteInfoManager", E_GAME, nullptr},                                       // 67
+    {"VINCOROUTEINFO", nullptr, "vinRouteInfoManager", E_GAME, kRouteInfoPool},                                // 67
     {"STOCOGEMDOMAIN", nullptr, "stoTouristManager", E_GAME, &aenMakeTypedPool<stoCoGemDomain>},               // 68
     {"SACOSIMALERT", nullptr, "saSimAlertManager", E_GAME, &aenMakeTypedPool<saCoSimAlert>},                   // 69
     {"SLVCOLEVEL", "SBCOBASEPOSITION", "slvLevelManager", E_GAME, &aenMakeTypedPool<slvCoLevel>},              // 70

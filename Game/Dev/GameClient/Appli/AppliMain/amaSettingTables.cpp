@@ -57,6 +57,7 @@
 #include "v3CursorManager.h"
 #include "vbStateManager.h"
 #include "vinInterfaceManager.h"
+#include "vinSimInfoManager.h"
 
 const std::vector<amaOwnedSettingTable>& amaAllSettingTables()
 {
@@ -64,6 +65,7 @@ const std::vector<amaOwnedSettingTable>& amaAllSettingTables()
         {"ccmCommandManager", ccmCommandManager::s_GetSettings()},
         {"ciScaleformManager", ciScaleformManager::s_GetSettings()},
         {"vinInterfaceManager", vinInterfaceManager::s_GetSettings()},
+        {"vinSimInfoManager", vinSimInfoManager::s_GetSettings()},
         {"vbStateManager", vbStateManager::s_GetSettings()},
         {"v3CursorManager", v3CursorManager::s_GetSettings()},
         {"ciFileOpener", ciFileOpener::s_GetSettings()},

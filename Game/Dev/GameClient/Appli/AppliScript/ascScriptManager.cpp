@@ -3,6 +3,7 @@
 #include <cstdarg>
 
 #include "LuaPlus.h"
+#include "ascAvatarEditorAPI.h"
 #include "ascCityAPI.h"
 #include "ascDisplayAPI.h"
 #include "ascEntAPI.h"
@@ -68,6 +69,10 @@ const ApiFactory kApiSlots[ascScriptManager::s_uApiSlots] = {
     nullptr,
     &ascDisplayAPI::s_Create,
     &ascStateAPI::s_Create,
+    nullptr,
+    nullptr,
+    nullptr,
+    &ascAvatarEditorAPI::s_Create,
 };
 
 cglTimerHandler ScriptFrameHandler()

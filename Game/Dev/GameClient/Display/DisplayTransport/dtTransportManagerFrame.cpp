@@ -5,6 +5,7 @@
 
 #include "DeviceContext.h"
 #include "VertexBuffer.h"
+#include "VertexDeclaration.h"
 #include "ceComponent.h"
 #include "ceComponentPool.h"
 #include "ceEntity.h"

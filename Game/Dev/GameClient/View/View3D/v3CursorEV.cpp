@@ -1,5 +1,7 @@
 #include "v3CursorEV.h"
 
+#include "vinPlanetIconManager.h"
+
 v3CursorEV::v3CursorEV() = default;
 
 v3CursorEV::~v3CursorEV() = default;
@@ -22,8 +24,16 @@ void v3CursorEV::OnCursorSuppr(const camEvent&) {}
 
 void v3CursorEV::OnMouseMove(const camEvent&) {}
 
-void v3CursorEV::OnMouseDownLeft(const camEvent&) {}
+void v3CursorEV::OnMouseDownLeft(const camEvent&)
+{
+    if (vinPlanetIconManager* icons = vinPlanetIconManager::s_FindInstance())
+        icons->OnMouseDown();
+}
 
-void v3CursorEV::OnMouseUpLeft(const camEvent&) {}
+void v3CursorEV::OnMouseUpLeft(const camEvent&)
+{
+    if (vinPlanetIconManager* icons = vinPlanetIconManager::s_FindInstance())
+        icons->OnMouseUp();
+}
 
 void v3CursorEV::OnMouseDownRight(const camEvent&) {}

@@ -1,6 +1,6 @@
 #pragma once
-// The cursor of the earth view. It answers every operation of the base without acting:
-// input, updates and activation leave the city as it is.
+// The cursor of the earth view. The left button's press and release go to the planet
+// icons; every other operation of the base leaves the city as it is.
 #include "v3Cursor.h"
 
 class v3CursorEV : public v3Cursor

@@ -144,7 +144,6 @@ vbStatePlaybackBEQ::vbStatePlaybackBEQ() : vbState("PlaybackBEQ", "", vbEActionM
 vbStatePlanetEditor::vbStatePlanetEditor() : vbState("PlanetEditor", "", vbEActionMap_GAME) {}
 vbStateAvatar::vbStateAvatar() : vbState("Avatar", "S_AVATAR", vbEActionMap_GAME) {}
 vbStateVisit::vbStateVisit() : vbState("Visit", "S_GAME", vbEActionMap_GAME) {}
-vbStateAvatarEditor::vbStateAvatarEditor() : vbState("AvatarEditor") {}
 vbStateSpaceView::vbStateSpaceView() : vbState("SpaceView", "", vbEActionMap_GAME) {}
 vbStateMenuLoadSave::vbStateMenuLoadSave() : vbState("MenuLoadSave", "S_GAME") {}
 

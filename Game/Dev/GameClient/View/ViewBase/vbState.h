@@ -105,13 +105,6 @@ VB_DECLARE_STATE(vbStateVisit)
 VB_DECLARE_STATE(vbStateMenuLoadSave)
 #undef VB_DECLARE_STATE
 
-// Built by the avatar editor's own part; here its Enter and Leave are the base's.
-class vbStateAvatarEditor : public vbState
-{
-public:
-    vbStateAvatarEditor();
-};
-
 // The landscape fly-over: its two cursors (the first, and PARTICLES), the
 // second chosen by SetParticlesCursor.
 class vbStateLandscape : public vbState

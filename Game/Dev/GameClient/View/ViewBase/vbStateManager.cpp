@@ -18,6 +18,7 @@
 #include "scCityManager.h"
 #include "scTimeManager.h"
 #include "vbState.h"
+#include "vbStateAvatarEditor.h"
 #include "vbViewMessenger.h"
 
 namespace

@@ -1,8 +1,11 @@
 #include "vinCoSimInfo.h"
 
 #include <algorithm>
+#include <cctype>
+#include <string>
 
 #include "ceComponentPool.h"
+#include "saCoSimAlert.h"
 #include "vinSimInfoManager.h"
 
 vinCoSimInfo::vinCoSimInfo() { BindPool("VINCOSIMINFO"); }
@@ -17,6 +20,17 @@ bool vinCoSimInfo::AddMessage(const oxString& id)
         return false;
     m_oMessages.AddMessage(id, (u32)std::max(proto->m_iPriority, 0));
     return true;
+}
+
+void vinCoSimInfo::UpdateFromAlerts(const saCoSimAlert& alerts)
+{
+    ClearMessages();
+    for (const saSimAlert& alert : alerts.GetAlerts())
+    {
+        std::string id = alert.GetName().c_str();
+        std::transform(id.begin(), id.end(), id.begin(), [](unsigned char c) { return (char)std::toupper(c); });
+        AddMessage(oxString(id.c_str()));
+    }
 }
 
 void vinCoSimInfo::ShowIcon(const char* name, f32 value, const char* atlas)

@@ -7,6 +7,8 @@
 #include "ceComponent.h"
 #include "vinMessageCollection.h"
 
+class saCoSimAlert;
+
 class vinCoSimInfo : public ceComponent
 {
 public:
@@ -24,6 +26,9 @@ public:
     // False (nothing added) for an identifier the catalogue does not define, or
     // without a sim-info manager; the message takes its prototype's priority.
     bool AddMessage(const oxString& id);
+    // The messages become those of the entity's alerts that the catalogue defines,
+    // each alert name looked up in upper case.
+    void UpdateFromAlerts(const saCoSimAlert& alerts);
     const vinMessageCollection& GetMessages() const { return m_oMessages; }
     vinMessageCollection& GetMessages() { return m_oMessages; }
 

@@ -24,7 +24,12 @@
 #include "oxPath.h"
 #include "oxMem.h"
 #include "oxXML.h"
+#include "vbStateManager.h"
 #include "vbViewMessenger.h"
+#include "vinAvatar3DManager.h"
+#include "vinPlanetIconManager.h"
+#include "vinRouteInfoManager.h"
+#include "vinSimInfoManager.h"
 
 namespace
 {
@@ -59,6 +64,7 @@ vinInterfaceManager::vinInterfaceManager()
 
 vinInterfaceManager::~vinInterfaceManager()
 {
+    DeleteSubManagers();
     m_ViewMessageConnection.disconnect();
     OX_DELETE(m_pVideo);
     m_pVideo = nullptr;
@@ -83,11 +89,61 @@ bool vinInterfaceManager::Init()
         m_pScaleform->SetCommandSink(
             [this](GFxMovieView* movie, const char* command, const char* args) { OnCommand(movie, command, args); });
     }
-    return result;
+    bool ok = result;
+    if (!m_pSimInfoManager)
+    {
+        m_pSimInfoManager = OX_NEW(E_POOL_VIEW) vinSimInfoManager();
+        ok = m_pSimInfoManager->Init() && ok;
+    }
+    if (!m_pAvatar3DManager)
+    {
+        m_pAvatar3DManager = OX_NEW(E_POOL_VIEW) vinAvatar3DManager();
+        ok = m_pAvatar3DManager->Init() && ok;
+    }
+    if (!m_pPlanetIconManager)
+    {
+        m_pPlanetIconManager = OX_NEW(E_POOL_VIEW) vinPlanetIconManager();
+        ok = m_pPlanetIconManager->Init() && ok;
+    }
+    if (!m_pRouteInfoManager)
+    {
+        m_pRouteInfoManager = OX_NEW(E_POOL_VIEW) vinRouteInfoManager();
+        ok = m_pRouteInfoManager->Init() && ok;
+    }
+    return ok;
+}
+
+void vinInterfaceManager::DeleteSubManagers()
+{
+    if (m_pRouteInfoManager)
+    {
+        m_pRouteInfoManager->Exit();
+        OX_DELETE(m_pRouteInfoManager);
+        m_pRouteInfoManager = nullptr;
+    }
+    if (m_pPlanetIconManager)
+    {
+        m_pPlanetIconManager->Exit();
+        OX_DELETE(m_pPlanetIconManager);
+        m_pPlanetIconManager = nullptr;
+    }
+    if (m_pAvatar3DManager)
+    {
+        m_pAvatar3DManager->Exit();
+        OX_DELETE(m_pAvatar3DManager);
+        m_pAvatar3DManager = nullptr;
+    }
+    if (m_pSimInfoManager)
+    {
+        m_pSimInfoManager->Exit();
+        OX_DELETE(m_pSimInfoManager);
+        m_pSimInfoManager = nullptr;
+    }
 }
 
 bool vinInterfaceManager::Exit()
 {
+    DeleteSubManagers();
     if (m_pScaleform)
     {
         m_pScaleform->Exit();
@@ -118,14 +174,31 @@ bool vinInterfaceManager::Ignite(const cmIgniteContext& context)
             m_ViewMessageConnection = messenger->Connect([this](const cmeMessage& message) { OnViewMessage(message); });
     if (IsInterfaceActive() && m_pScaleform)
         LoadInterface();
+    bool ok = result;
+    if (m_pSimInfoManager)
+        ok = m_pSimInfoManager->Ignite(context) && ok;
+    if (m_pPlanetIconManager)
+        ok = m_pPlanetIconManager->Ignite(context) && ok;
+    if (m_pAvatar3DManager)
+        ok = m_pAvatar3DManager->Ignite(context) && ok;
+    if (m_pRouteInfoManager)
+        ok = m_pRouteInfoManager->Ignite(context) && ok;
     // The sound engine lies above the view: the videos play without sound.
     m_pVideo->Init(false, nullptr);
-    return result;
+    return ok;
 }
 
 bool vinInterfaceManager::Stop()
 {
     m_pVideo->DestroyAllMovies();
+    if (m_pRouteInfoManager)
+        m_pRouteInfoManager->Stop();
+    if (m_pAvatar3DManager)
+        m_pAvatar3DManager->Stop();
+    if (m_pPlanetIconManager)
+        m_pPlanetIconManager->Stop();
+    if (m_pSimInfoManager)
+        m_pSimInfoManager->Stop();
     m_ViewMessageConnection.disconnect();
     m_pMenuDocument.reset();
     m_pBusRouteManager = nullptr;
@@ -137,6 +210,26 @@ bool vinInterfaceManager::Stop()
     if (m_pScaleform)
         m_pScaleform->Stop();
     return cmBaseManager::Stop();
+}
+
+bool vinInterfaceManager::Reset(s32 flag)
+{
+    bool ok = true;
+    if (m_pSimInfoManager)
+        ok = m_pSimInfoManager->Reset(flag) && ok;
+    if (m_pRouteInfoManager)
+        ok = m_pRouteInfoManager->Reset(flag) && ok;
+    if (m_pAvatar3DManager)
+    {
+        ok = m_pAvatar3DManager->Reset(flag) && ok;
+        m_pAvatar3DManager->ClearAvatars();
+    }
+    return ok;
+}
+
+bool vinInterfaceManager::CanSave(s32 arg)
+{
+    return m_pRouteInfoManager ? m_pRouteInfoManager->CanSave(arg) : cmBaseManager::CanSave(arg);
 }
 
 bool vinInterfaceManager::OnMouseMove(s32 x, s32 y) { return m_pScaleform && m_pScaleform->OnMouseMove(x, y); }
@@ -170,6 +263,8 @@ void vinInterfaceManager::SetActive(bool active)
 
 void vinInterfaceManager::Render()
 {
+    if (IsInterfaceActive() && m_pSimInfoManager && vbStateManager::s_GetCurrentStateType() == vbEStateType_PLAY)
+        m_pSimInfoManager->Render();
     if (!IsInterfaceActive() || !m_pScaleform || !m_pScaleform->IsActive() ||
         !ggRenderFlagOn(ggERenderFlag_ShowUI, true))
         return;
@@ -222,6 +317,8 @@ void vinInterfaceManager::Update(const cglTimeDesc& timeDesc)
     if (!IsInterfaceActive())
         return;
     UpdateSimEvents();
+    if (m_pPlanetIconManager)
+        m_pPlanetIconManager->Update();
     m_pVideo->UpdateMovies();
     if (m_pScaleform)
         m_pScaleform->Advance(timeDesc);

@@ -33,6 +33,10 @@ class oxXML;
 class oxXMLElement;
 class stGemRouteManager;
 class mvVideoEngine;
+class vinAvatar3DManager;
+class vinPlanetIconManager;
+class vinRouteInfoManager;
+class vinSimInfoManager;
 struct camEvent;
 
 class vinInterfaceManager : public cmBaseManager, public cmManagerInstance<vinInterfaceManager>
@@ -54,16 +58,28 @@ public:
     vinInterfaceManager();
     ~vinInterfaceManager() override;
 
-    // Base Init, then the interface-movie manager is made and initialised.
+    // Base Init, then the interface-movie manager is made and initialised; then
+    // the sub-managers are made, each initialised right after it: sim-info,
+    // avatar 3D, planet icon, route-info. The AND of the results.
     bool Init() override;
+    // The sub-managers are left and deleted in the opposite order, then the movies.
     bool Exit() override;
+    // The interface start-up, then the sub-managers' Ignite: sim-info, planet
+    // icon, avatar 3D, route-info.
     bool Ignite(const cmIgniteContext& context) override;
+    // Stop of route-info, avatar 3D, planet icon and sim-info, in that order.
     bool Stop() override;
+    // The sim-info, route-info and avatar 3D managers' Reset; the AND. Every
+    // avatar goes.
+    bool Reset(s32 flag) override;
+    // The route-info manager's answer.
+    bool CanSave(s32 arg) override;
     // View-state changes: notification 1 starts deferring the screens, 2 runs
     // what was deferred.
     void OnNotify(s32 type, s32 param, void* data) override;
-    // Chunk v1: the sim-info part, then (version above 0) the route-info part;
-    // both parts are empty chunks. False for a damaged chunk or a newer version.
+    // Chunk v1: the sim-info manager's part, then (version above 0) the
+    // route-info manager's part; both are empty chunks. False for a damaged
+    // chunk or a newer version.
     bool SceneSerialize(oxStreamIO& stream, cbSave& save) override;
     static constexpr u16 s_uChunkVersion = 1;
 
@@ -90,7 +106,8 @@ public:
     static constexpr f32 s_fGarbageCollectTime = 30.0f;
     static constexpr f32 s_fGarbageCollectMaxTime = 60.0f;
 
-    // The frame handler: advances the movies; then, by the frame's game time
+    // The frame handler: the building and bus events, the planet icons' picking,
+    // the videos, then advances the movies; then, by the frame's game time
     // (nothing passes while paused), the panel update every "Interface/UpdateTime"
     // seconds and the script garbage collection on its timer.
     void Update(const cglTimeDesc& timeDesc);
@@ -184,8 +201,9 @@ public:
 
     // Suspends (false) or resumes the movies' advance and input.
     void SetActive(bool active);
-    // Drawn by the display's frame: the visible movies, under the device-context
-    // lock, while the interface is active, its movies are not suspended and the
+    // Drawn by the display's frame while the interface is active: in the PLAY
+    // state the sim-info manager's render step; then the visible movies, under
+    // the device-context lock, while its movies are not suspended and the
     // display switch "ShowUI" is on.
     void Render();
     // The display's interface entries: the live manager's Render, and whether an
@@ -204,11 +222,17 @@ public:
 
     void SetKeyFilter(const KeyFilter& filter) { m_fnKeyFilter = filter; }
     ciScaleformManager* GetScaleformManager() const { return m_pScaleform; }
+    vinSimInfoManager* GetSimInfoManager() const { return m_pSimInfoManager; }
+    vinRouteInfoManager* GetRouteInfoManager() const { return m_pRouteInfoManager; }
+    vinAvatar3DManager* GetAvatar3DManager() const { return m_pAvatar3DManager; }
+    vinPlanetIconManager* GetPlanetIconManager() const { return m_pPlanetIconManager; }
 
 private:
     // The start-up of an active interface: fonts, Lua panels, movies (CONSOLE
     // last), the panel map, then the Lua screens.
     void LoadInterface();
+    // Exit and deletion of the sub-managers, the last made first.
+    void DeleteSubManagers();
     void ReadSettings();
     void LoadFonts();
     void MapPanels(const std::vector<std::string>& luaPanels);
@@ -252,4 +276,8 @@ private:
     stGemRouteManager* m_pBusRouteManager = nullptr;
     boost::signals2::connection m_ViewMessageConnection;
     mvVideoEngine* m_pVideo = nullptr;
+    vinSimInfoManager* m_pSimInfoManager = nullptr;
+    vinRouteInfoManager* m_pRouteInfoManager = nullptr;
+    vinAvatar3DManager* m_pAvatar3DManager = nullptr;
+    vinPlanetIconManager* m_pPlanetIconManager = nullptr;
 };

@@ -20,6 +20,8 @@
 #include "oxStreamIO.h"
 #include "tfGFx.h"
 #include "vinInterfaceManager.h"
+#include "vinRouteInfoManager.h"
+#include "vinSimInfoManager.h"
 
 namespace
 {
@@ -468,7 +470,7 @@ bool vinInterfaceManager::UpdatePanels(f32 gameDelta)
     return true;
 }
 
-bool vinInterfaceManager::SceneSerialize(oxStreamIO& stream, cbSave&)
+bool vinInterfaceManager::SceneSerialize(oxStreamIO& stream, cbSave& save)
 {
     const bool loading = stream.IsLoading();
     cbSerializeTag tag(stream, s_uChunkVersion);
@@ -482,20 +484,14 @@ bool vinInterfaceManager::SceneSerialize(oxStreamIO& stream, cbSave&)
         return false;
     }
     bool ok = true;
-    // The sim-info part, then the route-info part: each an empty chunk of its own.
-    const u16 parts = version > 0 ? 2 : 1;
-    for (u16 part = 0; part < parts; ++part)
-    {
-        cbSerializeTag inner(stream, 0);
-        if (!inner.IsValid() || (loading && inner.GetVersion() != 0))
-        {
-            OX_ERROR(kPanelsChannel, "vinInterfaceManager: part %u of the interface chunk cannot be read",
-                     (unsigned)part);
-            ok = false;
-        }
-        if (loading)
-            inner.Skip();
-    }
+    // The sim-info manager's part, then the route-info manager's part.
+    ok = (m_pSimInfoManager ? m_pSimInfoManager->SceneSerialize(stream, save)
+                            : vinSerializeEmptyPart(stream, "vinSimInfoManager")) &&
+         ok;
+    if (version > 0)
+        ok = (m_pRouteInfoManager ? m_pRouteInfoManager->SceneSerialize(stream, save)
+                                  : vinSerializeEmptyPart(stream, "vinRouteInfoManager")) &&
+             ok;
     if (loading && !tag.IsAtEnd())
     {
         OX_ERROR(kPanelsChannel, "vinInterfaceManager: the interface chunk holds unknown bytes");

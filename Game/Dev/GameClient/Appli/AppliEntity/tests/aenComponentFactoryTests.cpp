@@ -22,6 +22,8 @@
 #include "stCoHub.h"
 #include "stCoTransportBuilding.h"
 #include "stoCoTouristActivity.h"
+#include "vinCoRouteInfo.h"
+#include "vinCoSimInfo.h"
 #include "TestSupport/tfRecordingLog.h"
 
 namespace
@@ -139,6 +141,8 @@ TEST_F(ComponentFactoryTest, PositionAlertAndLevelRowsMakePoolsOfTheirClasses)
         {60,
          [](ceComponentPool* p) { return dynamic_cast<ceTypedComponentPool<stoCoTouristActivity>*>(p) != nullptr; }},
         {82, [](ceComponentPool* p) { return dynamic_cast<ceTypedComponentPool<stCoHub>*>(p) != nullptr; }},
+        {11, [](ceComponentPool* p) { return dynamic_cast<ceTypedComponentPool<vinCoSimInfo>*>(p) != nullptr; }},
+        {67, [](ceComponentPool* p) { return dynamic_cast<ceTypedComponentPool<vinCoRouteInfo>*>(p) != nullptr; }},
     };
     for (const auto& row : rows)
     {
@@ -149,7 +153,7 @@ TEST_F(ComponentFactoryTest, PositionAlertAndLevelRowsMakePoolsOfTheirClasses)
         EXPECT_TRUE(row.m_fnIsOfClass(pool.get()));
     }
     // A row of a class the program lacks has none.
-    EXPECT_EQ(nullptr, aenComponentFactory::s_GetRow(11).m_pCreator);
+    EXPECT_EQ(nullptr, aenComponentFactory::s_GetRow(15).m_pCreator);
 }
 
 TEST_F(ComponentFactoryTest, PluginPoolsTakeIdsNeverGivenBefore)

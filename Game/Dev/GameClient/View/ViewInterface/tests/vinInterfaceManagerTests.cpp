@@ -17,7 +17,12 @@
 #include "oxString.h"
 #include "tfGFx.h"
 #include "tfGFxControl.h"
+#include "cmNameRegistry.h"
+#include "vinAvatar3DManager.h"
 #include "vinInterfaceManager.h"
+#include "vinPlanetIconManager.h"
+#include "vinRouteInfoManager.h"
+#include "vinSimInfoManager.h"
 
 namespace
 {
@@ -231,5 +236,51 @@ TEST_F(VinFixture, ThePanelUpdatePeriodIsReadAtIgnite)
     cbGlobalSettings::Destroy();
     if (ownProperties)
         mpPropertyManager::Destroy();
+}
+} // namespace
+
+namespace
+{
+// The registries live before the manager, so its sub-managers register by name.
+struct VinSubManagerFixture : ::testing::Test
+{
+    tfStringTableLog m_oLog;
+    cmRegistrySet m_oRegistries;
+    ciTestEngineLink m_oEngine{400.0f, 300.0f, true};
+    vinInterfaceManager m_oManager;
+    void SetUp() override
+    {
+        tfGFxReset();
+        ASSERT_TRUE(m_oManager.Init());
+    }
+    void TearDown() override { tfGFxReset(); }
+};
+
+TEST_F(VinSubManagerFixture, TheSubManagersAreMadeByInitAndGoneAfterExit)
+{
+    ASSERT_NE(m_oManager.GetSimInfoManager(), nullptr);
+    EXPECT_EQ(vinSimInfoManager::s_FindInstance(), m_oManager.GetSimInfoManager());
+    EXPECT_EQ(vinRouteInfoManager::s_FindInstance(), m_oManager.GetRouteInfoManager());
+    EXPECT_EQ(vinPlanetIconManager::s_FindInstance(), m_oManager.GetPlanetIconManager());
+    EXPECT_EQ(lavAvatarManager::s_FindInstance(), m_oManager.GetAvatar3DManager());
+    // The sim-info and route-info pools find their managers by name.
+    EXPECT_EQ(m_oRegistries.GetComponentManagers().Find(oxFixedString("vinSimInfoManager")),
+              m_oManager.GetSimInfoManager());
+    EXPECT_EQ(m_oRegistries.GetComponentManagers().Find(oxFixedString("vinRouteInfoManager")),
+              m_oManager.GetRouteInfoManager());
+
+    ASSERT_TRUE(m_oManager.GetAvatar3DManager()->CreateAvatar("Ann", "", 0));
+    EXPECT_TRUE(m_oManager.Reset(1));
+    EXPECT_EQ(m_oManager.GetAvatar3DManager()->GetAvatarCount(), 0u);
+    EXPECT_TRUE(m_oManager.CanSave(0));
+
+    m_oManager.Stop();
+    m_oManager.Exit();
+    EXPECT_EQ(vinSimInfoManager::s_FindInstance(), nullptr);
+    EXPECT_EQ(vinRouteInfoManager::s_FindInstance(), nullptr);
+    EXPECT_EQ(vinPlanetIconManager::s_FindInstance(), nullptr);
+    EXPECT_EQ(lavAvatarManager::s_FindInstance(), nullptr);
+    EXPECT_EQ(m_oManager.GetSimInfoManager(), nullptr);
+    EXPECT_EQ(m_oRegistries.GetComponentManagers().Find(oxFixedString("vinSimInfoManager")), nullptr);
 }
 } // namespace

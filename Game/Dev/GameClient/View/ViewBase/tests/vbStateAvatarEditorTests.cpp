@@ -1,0 +1,207 @@
+// The avatar editor's files: the login name confined, the player's avatar or
+// the default, the portrait's digest, the packing two frames after the
+// portrait, the Lua handler told with values, and the display switches put
+// back on Leave. HOME and the XDG folders point at the tests' own folder.
+#include <gtest/gtest.h>
+
+#include <lauxlib.h>
+#include <lua.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "TestSupport/sbSimTestFixture.h"
+#include "cglTimeDesc.h"
+#include "csLuaState.h"
+#include "csScriptManager.h"
+#include "ggAvatarHead.h"
+#include "ggManager.h"
+#include "ggShaderSettings.h"
+#include "ggRenderFlags.h"
+#include "mgEngineTestFixture.h"
+#include "mgScreenShooter.h"
+#include "oxFilePack.h"
+#include "oxPath.h"
+#include "oxSHA1.h"
+#include "snetNetworkManager.h"
+#include "vbStateAvatarEditor.h"
+
+namespace
+{
+std::filesystem::path EditorLocalFolder()
+{
+    return std::filesystem::path(oxUniFileFunc::GetFolderUtf8(oxPathTypeValues::E_LOCAL_APPDATA));
+}
+} // namespace
+
+class AvatarEditor : public mgEngineTest
+{
+protected:
+    AvatarEditor() : mgEngineTest(u"AvatarEditor") {}
+    void SetUp() override
+    {
+        mgEngineTest::SetUp();
+        m_Local = EditorLocalFolder();
+        std::filesystem::remove_all(m_Local / "Live");
+        std::filesystem::create_directories(m_Local / "Live/PlayerProfile");
+        ASSERT_TRUE(m_Scripts.Init());
+        m_Network.SetLoginName("alice");
+        Eval("told = '' function NEWCOMP_Exp(file, digest, ok) told = file .. '|' .. digest .. '|' .. ok end "
+             "return ''");
+        m_State.SetAvatar(oxRefPtr<ggAvatarHead>(OX_NEW(20) ggAvatarHead()));
+    }
+    void TearDown() override
+    {
+        m_State.SetAvatar(oxRefPtr<ggAvatarHead>());
+        m_Scripts.Exit();
+        std::filesystem::remove_all(m_Local / "Live");
+        mgEngineTest::TearDown();
+    }
+    std::string Eval(const char* chunk)
+    {
+        lua_State* L = m_Scripts.GetLuaState()->GetCState();
+        const int top = lua_gettop(L);
+        std::string out = "error";
+        if (luaL_loadstring(L, chunk) == 0 && lua_pcall(L, 0, 1, 0) == 0 && lua_isstring(L, -1))
+            out = lua_tostring(L, -1);
+        lua_settop(L, top);
+        return out;
+    }
+    std::string Told() { return Eval("local t = told told = '' return t"); }
+    std::filesystem::path Profile(const char* name) const { return m_Local / "Live/PlayerProfile" / name; }
+    // A portrait written the way the screen shooter writes its pictures.
+    void WritePortrait()
+    {
+        ASSERT_TRUE(mgScreenShooter::SaveBackBuffer(oxString(vbStateAvatarEditor::s_szPortrait),
+                                                    oxPathTypeValues::E_LOCAL_APPDATA));
+        ASSERT_TRUE(std::filesystem::exists(Profile("avatar.png")));
+    }
+
+    std::filesystem::path m_Local;
+    csScriptManager m_Scripts;
+    snetNetworkManager m_Network;
+    vbStateAvatarEditor m_State;
+};
+
+TEST_F(AvatarEditor, LoginNamesThatLeaveTheProfileAreRefused)
+{
+    struct Case
+    {
+        const char* m_szLogin;
+        bool m_bKept;
+    };
+    const Case cases[] = {{"alice", true}, {"../x", false}, {"a/b", false}, {"a\\b", false},
+                          {"C:x", false},  {"..", false},   {"", false},    {"bob.smith", true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_szLogin);
+        m_Network.SetLoginName(c.m_szLogin);
+        EXPECT_STREQ(vbStateAvatarEditor::s_ConfinedLogin().c_str(), c.m_bKept ? c.m_szLogin : "");
+    }
+    EXPECT_GE(m_Log.Count(oxLogType_ERROR, "vbStateAvatarEditor : the login name <../x> cannot name a file"), 1u);
+}
+
+TEST_F(AvatarEditor, ThePlayersSavedAvatarIsUsedWhenItExistsElseTheDefault)
+{
+    EXPECT_STREQ(vbStateAvatarEditor::s_AvatarFile(oxString("alice")).c_str(), vbStateAvatarEditor::s_szDefaultAvatar);
+    std::ofstream(Profile("alice.avatar")) << "x";
+    EXPECT_STREQ(vbStateAvatarEditor::s_AvatarFile(oxString("alice")).c_str(), "Live/PlayerProfile/alice.avatar");
+    EXPECT_STREQ(vbStateAvatarEditor::s_AvatarFile(oxString()).c_str(), vbStateAvatarEditor::s_szDefaultAvatar);
+}
+
+TEST_F(AvatarEditor, APortraitPacksAtTheSecondUpdateWithItsDigest)
+{
+    WritePortrait();
+    m_State.OnPortraitWritten(oxString("/somewhere/Live/PlayerProfile/avatar.png"), true);
+    std::ifstream in(Profile("avatar.png"), std::ios::binary);
+    const std::string png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    u8 digest[E_OX_SHA1_SIZE];
+    ASSERT_TRUE(oxSHA1::Compute(png.data(), png.size(), digest));
+    const std::string expected = oxSHA1::ToString(digest).c_str();
+    EXPECT_EQ(std::string(m_State.GetPortraitResult().c_str()), expected);
+    EXPECT_EQ(expected.size(), 40u);
+
+    m_State.PackAvatar();
+    EXPECT_EQ(Told(), "alice.ava|" + expected + "|1");
+    EXPECT_TRUE(std::filesystem::exists(Profile("alice.avatar")));
+    oxFilePack pack;
+    ASSERT_TRUE(pack.Open(oxString("Live/PlayerProfile/alice.ava"), "rb", false, oxPathTypeValues::E_LOCAL_APPDATA));
+    for (const char* entry : {"avatar.avatar", "avatar.png", "avatar.dds", "alice"})
+    {
+        oxFileInfo info;
+        EXPECT_TRUE(pack.GetFileInfo(pack.GetKey(oxString(entry)), info)) << entry;
+    }
+    pack.Close();
+}
+
+TEST_F(AvatarEditor, TheCountdownPacksOnlyAtTheSecondUpdate)
+{
+    // The last portrait goes (the shooter never replaces a picture), and a missing
+    // profile folder is made.
+    WritePortrait();
+    std::filesystem::remove_all(m_Local / "Live");
+    m_State.TakePortrait();
+    EXPECT_TRUE(std::filesystem::is_directory(m_Local / "Live/PlayerProfile"));
+    WritePortrait();
+    m_State.TakePortrait();
+    EXPECT_FALSE(std::filesystem::exists(Profile("avatar.png")));
+    EXPECT_EQ(m_State.GetShotCountdown(), 2u);
+    m_State.Update(cglTimeDesc());
+    EXPECT_EQ(Told(), "");
+    m_State.Update(cglTimeDesc());
+    EXPECT_EQ(m_State.GetShotCountdown(), 0u);
+    // Without a camera there was no shot, and no portrait file: the packing fails.
+    EXPECT_EQ(Told(), "alice.ava|failed|0");
+    EXPECT_TRUE(std::filesystem::exists(Profile("alice.avatar")));
+    m_State.Update(cglTimeDesc());
+    EXPECT_EQ(Told(), "");
+}
+
+TEST_F(AvatarEditor, AFailedShotStillPacksAndTellsFailed)
+{
+    WritePortrait();
+    m_State.OnPortraitWritten(oxString("Live/PlayerProfile/avatar.png"), false);
+    EXPECT_STREQ(m_State.GetPortraitResult().c_str(), "failed");
+    m_State.PackAvatar();
+    EXPECT_EQ(Told(), "alice.ava|failed|1");
+    // Another picture's end leaves the portrait's result alone.
+    m_State.OnPortraitWritten(oxString("Shots/other.png"), true);
+    EXPECT_STREQ(m_State.GetPortraitResult().c_str(), "failed");
+}
+
+TEST_F(AvatarEditor, ARefusedLoginWritesNothingAndTellsLuaItFailed)
+{
+    m_Network.SetLoginName("../x");
+    WritePortrait();
+    m_State.PackAvatar();
+    EXPECT_EQ(Told(), ".ava|failed|0");
+    EXPECT_EQ(m_Log.Count(oxLogType_ERROR, "vbStateAvatarEditor : failed to access file system."), 1u);
+    EXPECT_FALSE(std::filesystem::exists(m_Local / "Live/x.ava"));
+    EXPECT_FALSE(std::filesystem::exists(m_Local / "Live/x.avatar"));
+    u32 files = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(m_Local / "Live"))
+        files += entry.is_regular_file() ? 1u : 0u;
+    EXPECT_EQ(files, 1u) << "the portrait alone";
+}
+
+TEST_F(AvatarEditor, LeavingPutsTheSkySwitchAndTheNightOverrideBack)
+{
+    ggManagerPtr graphics(OX_NEW(0) ggManager());
+    ASSERT_TRUE(graphics->GetShaderSettings());
+    ggRenderFlags flags;
+    ggPublishRenderFlags(&flags);
+    for (const bool before : {false, true})
+    {
+        SCOPED_TRACE(before);
+        flags.Set(ggERenderFlag_ShowSky, before);
+        graphics->GetShaderSettings()->m_uNight = before ? 0 : 1;
+        m_State.Enter();
+        EXPECT_TRUE(flags.Get(ggERenderFlag_ShowSky));
+        EXPECT_EQ(graphics->GetShaderSettings()->m_uNight, 0u);
+        m_State.Leave();
+        EXPECT_EQ(flags.Get(ggERenderFlag_ShowSky), before);
+        EXPECT_EQ(graphics->GetShaderSettings()->m_uNight, before ? 0u : 1u);
+    }
+    ggPublishRenderFlags(nullptr);
+}

@@ -1,0 +1,5 @@
+#include "vinCoRouteInfo.h"
+
+vinCoRouteInfo::vinCoRouteInfo() { BindPool("VINCOROUTEINFO"); }
+
+vinCoRouteInfo::~vinCoRouteInfo() = default;

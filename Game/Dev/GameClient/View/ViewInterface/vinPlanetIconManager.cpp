@@ -1,0 +1,304 @@
+#include "vinPlanetIconManager.h"
+
+#include <lua.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "csLuaState.h"
+#include "csScriptDispatch.h"
+#include "csScriptDoc.h"
+#include "csScriptManager.h"
+#include "dbDisplayManager.h"
+#include "dbCursorManager.h"
+#include "dsSceneManager.h"
+#include "ggManager.h"
+#include "mgCamera.h"
+#include "mgEngineDx.h"
+#include "mgViewport.h"
+#include "mmMatrix44.h"
+#include "mpPropertySet.h"
+#include "oxLog.h"
+#include "taNamedAtlas.h"
+#include "v3CameraManager.h"
+#include "vinPlanetIconCameraData.h"
+#include "vinPlanetIconContainer.h"
+
+namespace
+{
+const char* const kPlanetIconChannel = "SCRIPTAPI";
+constexpr f32 kPlanetIconFacing = 0.35f; // icons whose dot product with the camera axis is at most this face away
+constexpr f32 kPlanetIconPickRadius = 0.5f * 1.4142135f;
+constexpr s32 kPlanetScene = 1; // the display scene of the planet view
+
+bool PlanetIconNormalised(const P3f& p) { return std::fabs(std::sqrt(p.Dot(p)) - 1.0f) <= 0.1f; }
+} // namespace
+
+vinPlanetIconManager::vinPlanetIconManager() { m_sName = s_szInstanceName; }
+
+vinPlanetIconManager::~vinPlanetIconManager() = default;
+
+bool vinPlanetIconManager::Init()
+{
+    if (!m_pContainer)
+        m_pContainer = std::make_unique<vinPlanetIconContainer>();
+    // Every camera the graphics root makes from now on carries its planet-icon scale.
+    if (ggManager* graphics = ggManager::s_GetInstanceIfAny())
+    {
+        const auto& creators = graphics->GetCameraDataCreators();
+        if (std::find(creators.begin(), creators.end(), &vinPlanetIconCameraData::s_Create) == creators.end())
+            graphics->AddCameraDataCreator(&vinPlanetIconCameraData::s_Create);
+    }
+    return cmBaseManager::Init();
+}
+
+bool vinPlanetIconManager::Exit()
+{
+    if (m_pContainer)
+        m_pContainer->ClearAll();
+    m_pContainer.reset();
+    m_pAtlas.reset();
+    m_iHoveredIcon = -1;
+    return cmBaseManager::Exit();
+}
+
+bool vinPlanetIconManager::Ignite(const cmIgniteContext& context)
+{
+    RegisterScript();
+    mpPropertyTree& properties = GetOwnPropertySet();
+    if (!properties.FindByPath("IconSize"))
+    {
+        properties.AddVariable("IconSize", &m_fIconSize, 0, "");
+        properties.AddVariable("IconSizeRollOver", &m_fIconSizeRollOver, 0, "");
+    }
+    return cmBaseManager::Ignite(context);
+}
+
+void vinPlanetIconManager::RegisterScript()
+{
+    csScriptManager* scripts = csScriptManager::s_FindInstance();
+    if (!scripts || !scripts->GetLuaState())
+        return;
+    scripts->RegisterObject(s_szScriptTable, this);
+    LuaPlus::LuaObject meta = scripts->GetLuaState()->GetLuaState()->GetGlobal("MetaPlanetMgr");
+    if (!meta.IsTable())
+        return;
+    using namespace csScriptDispatch;
+    RegisterMethod(meta, "CreateIcon", &vinPlanetIconManager::CreateIcon);
+    RegisterMethod(meta, "DestroyIcon", &vinPlanetIconManager::DestroyIcon);
+    RegisterMethod(meta, "SetIconTexture", &vinPlanetIconManager::SetIconTexture);
+    RegisterMethod(meta, "SetIconVisible", &vinPlanetIconManager::SetIconVisible);
+    RegisterMethod(meta, "SetIconSize", &vinPlanetIconManager::SetIconSize);
+    RegisterMethod(meta, "ClearAllIcons", &vinPlanetIconManager::ClearAllIcons);
+    RegisterMethod(meta, "SetOnRollOver", &vinPlanetIconManager::SetOnRollOver);
+    RegisterMethod(meta, "SetOnRollOut", &vinPlanetIconManager::SetOnRollOut);
+    RegisterMethod(meta, "SetOnClickDown", &vinPlanetIconManager::SetOnClickDown);
+    RegisterMethod(meta, "SetOnClickUp", &vinPlanetIconManager::SetOnClickUp);
+    RegisterMethod(meta, "EnterPlanet", &vinPlanetIconManager::EnterPlanet);
+    csScriptDoc* doc = scripts->GetScriptDoc();
+    if (!doc)
+        return;
+    const s32 table = doc->FindTable(s_szScriptTable);
+    for (const char* name :
+         {"CreateIcon", "DestroyIcon", "SetIconTexture", "SetIconVisible", "SetIconSize", "ClearAllIcons",
+          "SetOnRollOver", "SetOnRollOut", "SetOnClickDown", "SetOnClickUp", "EnterPlanet"})
+        if (table < 0 || doc->GetTables()[table]->FindFunction(name) < 0)
+            doc->AddFunction(s_szScriptTable, name, "");
+}
+
+bool vinPlanetIconManager::SetUpRenderer()
+{
+    if (m_pAtlas)
+        return true;
+    auto atlas = std::make_unique<taNamedAtlas>();
+    // A missing or damaged atlas is reported by its loader; the sizes stay.
+    if (atlas->Load(s_szAtlas) && atlas->GetColumns() > 0 && atlas->GetTextureWidth() > 0)
+    {
+        m_fIconSize = (f32)atlas->GetTextureWidth() / (f32)atlas->GetColumns();
+        m_fIconSizeRollOver = 1.5f * m_fIconSize;
+    }
+    m_pAtlas = std::move(atlas);
+    if (m_pContainer)
+    {
+        m_pContainer->SetDefaultSize(m_fIconSize);
+        m_pContainer->SetRenderer(m_pAtlas.get());
+    }
+    return true;
+}
+
+s32 vinPlanetIconManager::CreateIcon(const char* texture, f32 x, f32 y, f32 z)
+{
+    const P3f position(x, y, z);
+    if (!PlanetIconNormalised(position))
+        OX_ERROR(kPlanetIconChannel, "Icon Position not normalized (%s) (%f,%f,%f)", texture ? texture : "", (double)x,
+                 (double)y, (double)z);
+    if (!m_pContainer || !SetUpRenderer())
+        return -1;
+    return m_pContainer->CreateIcon(texture, position);
+}
+
+void vinPlanetIconManager::DestroyIcon(s32 id)
+{
+    if (!m_pContainer)
+        return;
+    m_pContainer->DestroyIcon(id);
+    if (id == m_iHoveredIcon)
+        m_iHoveredIcon = -1;
+}
+
+void vinPlanetIconManager::SetIconTexture(s32 id, const char* texture)
+{
+    if (m_pContainer)
+        m_pContainer->SetTexture(id, texture);
+}
+
+void vinPlanetIconManager::SetIconVisible(s32 id, bool visible)
+{
+    if (m_pContainer)
+        m_pContainer->SetVisible(id, visible);
+}
+
+void vinPlanetIconManager::SetIconSize(s32 id, f32 size)
+{
+    if (m_pContainer)
+        m_pContainer->SetSize(id, size);
+}
+
+void vinPlanetIconManager::ClearAllIcons()
+{
+    if (m_pContainer)
+        m_pContainer->ClearAll();
+    m_iHoveredIcon = -1;
+}
+
+void vinPlanetIconManager::EnterPlanet(const char* name)
+{
+    const oxString planet(name ? name : "");
+    if (planet == m_sEnteredPlanet)
+        return;
+    m_sEnteredPlanet = planet;
+    m_bPlanetChanged = true;
+}
+
+bool vinPlanetIconManager::TakePlanetChanged()
+{
+    const bool changed = m_bPlanetChanged;
+    m_bPlanetChanged = false;
+    return changed;
+}
+
+void vinPlanetIconManager::Update()
+{
+    dbDisplayManager* display = dbDisplayManager::s_FindInstance();
+    dsSceneManager* scenes = display ? display->GetSceneManager() : nullptr;
+    if (!scenes || (s32)scenes->GetCurrentScene() != kPlanetScene || !m_pAtlas || m_bButtonHeld)
+        return;
+    dbCursorManager* cursor = display->GetCursorDisplay();
+    v3CameraManager* cameras = v3CameraManager::s_FindInstance();
+    const mgCamera* camera = cameras ? cameras->GetEngineCamera() : nullptr;
+    mgEngineDx* engine = mgEngineDx::s_GetInstance();
+    if (!cursor || !camera || !engine)
+        return;
+    const P2s32& mouse = cursor->GetCursorPosition();
+    Pick(*camera, engine->GetViewport(), P2f((f32)mouse.x, (f32)mouse.y));
+}
+
+void vinPlanetIconManager::Pick(const mgCamera& camera, const mgViewport& viewport, const P2f& mouse)
+{
+    if (!m_pContainer || !m_pAtlas || m_bButtonHeld)
+        return;
+    const mmMatrix44& view = camera.m_View;
+    // (0, 0, 1) turned by the inverse of the view's rotation: the view's third column.
+    const P3f axis(view[2], view[6], view[10]);
+    s32 winner = -1;
+    f32 best = 0.0f;
+    for (u32 id = 0; id < m_pContainer->GetSlotCount(); ++id)
+    {
+        const vinPlanetIconContainer::Icon* icon = m_pContainer->Get((s32)id);
+        if (!icon)
+            continue;
+        const P3f& p = icon->m_Position;
+        if (!PlanetIconNormalised(p))
+            OX_ERROR(kPlanetIconChannel, "Icon Position not normalized (%f,%f,%f)", (double)p.x, (double)p.y,
+                     (double)p.z);
+        if (!icon->m_bVisible || p.Dot(axis) <= kPlanetIconFacing)
+            continue;
+        P3f v;
+        mmMatrix44::TransformPoint(v, view, p);
+        P4f c;
+        mmMatrix44::Transform(c, camera.m_Projection, P4f(v, 1.0f));
+        if (c.w == 0.0f)
+            continue;
+        const f32 sx = (c.x / c.w * 0.5f + 0.5f) * viewport.m_fWidth + viewport.m_fX;
+        const f32 sy = (1.0f - (c.y / c.w * 0.5f + 0.5f)) * viewport.m_fHeight + viewport.m_fY;
+        const f32 d = std::sqrt((sx - mouse.x) * (sx - mouse.x) + (sy - mouse.y) * (sy - mouse.y));
+        if (d < m_fIconSize * kPlanetIconPickRadius && (winner < 0 || d < best))
+        {
+            winner = (s32)id;
+            best = d;
+        }
+    }
+    if (winner == m_iHoveredIcon)
+        return;
+    if (m_iHoveredIcon >= 0)
+        RollOut(m_iHoveredIcon);
+    m_iHoveredIcon = winner;
+    if (winner >= 0)
+        RollOver(winner);
+}
+
+void vinPlanetIconManager::RollOver(s32 id)
+{
+    if (!m_pContainer || !m_pContainer->IsValid(id))
+        return;
+    CallHandler(m_sOnRollOver, id);
+    if (vinPlanetIconContainer::Icon* icon = m_pContainer->Get(id))
+        if (m_fIconSize != 0.0f)
+            icon->m_fSize *= m_fIconSizeRollOver / m_fIconSize;
+}
+
+void vinPlanetIconManager::RollOut(s32 id)
+{
+    if (!m_pContainer || !m_pContainer->IsValid(id))
+        return;
+    CallHandler(m_sOnRollOut, id);
+    if (vinPlanetIconContainer::Icon* icon = m_pContainer->Get(id))
+        if (m_fIconSizeRollOver != 0.0f)
+            icon->m_fSize *= m_fIconSize / m_fIconSizeRollOver;
+}
+
+void vinPlanetIconManager::OnMouseDown()
+{
+    m_bButtonHeld = true;
+    if (m_iHoveredIcon >= 0)
+        CallHandler(m_sOnClickDown, m_iHoveredIcon);
+}
+
+void vinPlanetIconManager::OnMouseUp()
+{
+    m_bButtonHeld = false;
+    if (m_iHoveredIcon >= 0)
+        CallHandler(m_sOnClickUp, m_iHoveredIcon);
+}
+
+void vinPlanetIconManager::CallHandler(const oxString& function, s32 id)
+{
+    if (function.IsEmpty())
+        return;
+    csScriptManager* scripts = csScriptManager::s_FindInstance();
+    csLuaState* lua = scripts ? scripts->GetLuaState() : nullptr;
+    lua_State* L = lua ? lua->GetCState() : nullptr;
+    if (!L)
+        return;
+    const int top = lua_gettop(L);
+    lua_getglobal(L, function.c_str());
+    if (!lua_isfunction(L, -1))
+    {
+        lua_settop(L, top);
+        OX_ERROR("SCRIPT", "Can't find LUA function : %s", function.c_str());
+        return;
+    }
+    lua_pushnumber(L, (lua_Number)id);
+    lua->ReportError(lua_pcall(L, 1, 1, 0));
+    lua_settop(L, top);
+}
