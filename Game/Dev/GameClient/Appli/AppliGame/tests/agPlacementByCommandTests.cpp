@@ -532,6 +532,8 @@ TEST_F(PlacementByCommand, AClickOnTheHillBesideTheRoadPlacesTheHouse)
     ASSERT_NE(nullptr, c.placement->GetState().GetEntity());
     EXPECT_NE(house, c.placement->GetState().GetEntity());
     EXPECT_EQ(c.placement->GetState().m_pPrototype, house->GetPrototype());
+    // The cursor has not moved since the placement: the guard holds the click.
+    EXPECT_TRUE(c.placement->IsClickBlocked());
     const f64 cash = c.Cash();
     ASSERT_NE(nullptr, c.Click());
     c.Step();
@@ -586,9 +588,13 @@ TEST_F(PlacementByCommand, TheFullRecordReplayedPlacesTheSameHouseAndItsClicksPa
     ASSERT_TRUE(city->commands->IsReplaying());
     ASSERT_TRUE(city->placement->IsActive());
     ASSERT_TRUE(city->placement->GetClickGuard()->m_fRemaining > 0.f);
+    EXPECT_FALSE(city->placement->GetClickGuard()->IsEnabled());
+    EXPECT_FALSE(city->placement->IsClickBlocked());
     city->Aim(150.f, kClickY);
     ASSERT_NE(nullptr, city->Click());
     city->Step();
     EXPECT_EQ(2u, city->PlacedHouses().size());
+    // The record is done: the replay ends and the guard guards again.
     EXPECT_FALSE(city->commands->IsReplaying());
+    EXPECT_TRUE(city->placement->GetClickGuard()->IsEnabled());
 }
