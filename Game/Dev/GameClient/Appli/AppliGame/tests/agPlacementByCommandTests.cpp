@@ -520,8 +520,11 @@ TEST_F(PlacementByCommand, AClickOnTheHillBesideTheRoadPlacesTheHouse)
     EXPECT_EQ(c.destroyed.end(), std::find(c.destroyed.begin(), c.destroyed.end(), c.neighbour));
     EXPECT_EQ(c.destroyed.end(), std::find(c.destroyed.begin(), c.destroyed.end(), house));
 
-    // Built in its second, then counted by the citizens.
-    for (int i = 0; i < 12; ++i)
+    // Built in its second ("Constructing/TimeStep" 1), then counted by the citizens.
+    for (int i = 0; i < 8; ++i)
+        c.Step();
+    EXPECT_EQ(scnEConstructionState_CONSTRUCTING, agPlacementCity::Construction(house)->GetState()) << "at 0.9 s";
+    for (int i = 0; i < 3; ++i)
         c.Step();
     EXPECT_EQ(scnEConstructionState_NORMAL, agPlacementCity::Construction(house)->GetState());
     EXPECT_EQ(1u, c.HomeCount());
