@@ -139,7 +139,9 @@ public:
     bool SetMode(const oxString& mode);
     bool UpdatePlacement(const vplPlacementRay* ray);
     bool Click(const vplPlacementRay* ray);
-    void CommitPlacement(const vplPlacementRay* ray);
+    // Placed: the entity the placement held before its last point was added (null: the
+    // state's entity at the commit); the terraforming never destroys it.
+    void CommitPlacement(const vplPlacementRay* ray, ceEntity* placed = nullptr);
     bool UpdateAndCommit(const vplPlacementRay* ray);
     void ComputePrice();
     // The price of a cost sum: 0 for a sum at or below 0 and for NaN, the integer
@@ -172,7 +174,7 @@ public:
     // The commit's terrain write: the terraforming manager applies its updates and
     // the entities standing in the written areas, except the placed one, are listed
     // for destruction.
-    void ApplyTerraforming();
+    void ApplyTerraforming(ceEntity* placed);
     const oxVector<ceEntity*>& GetEntitiesToDestroy() const { return m_vEntitiesToDestroy; }
     void AddFeedback(scnFeedback* feedback, ceEntity* entity);
     void AddFeedbackFromXml(const char* text);

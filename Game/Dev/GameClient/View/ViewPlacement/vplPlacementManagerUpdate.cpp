@@ -306,16 +306,18 @@ bool vplPlacementManager::Click(const vplPlacementRay* ray)
     if (stTransportManager* transport = stTransportManager::s_FindInstance())
         transport->ClearChanges(false);
     vplPlacement* tool = CurrentTool();
+    // A tool that places on the added point takes the entity over there already.
+    ceEntity* placed = m_State.GetEntity();
     if (!tool || !tool->AddPoint(&m_State))
         return true;
     if (m_State.IsComplete())
-        CommitPlacement(ray);
+        CommitPlacement(ray, placed);
     else if (UsesLuaRules(tool))
         m_pLuaRules->OnPlacementClicked();
     return true;
 }
 
-void vplPlacementManager::CommitPlacement(const vplPlacementRay* ray)
+void vplPlacementManager::CommitPlacement(const vplPlacementRay* ray, ceEntity* placed)
 {
     vplPlacement* tool = CurrentTool();
     if (!tool)
@@ -323,13 +325,16 @@ void vplPlacementManager::CommitPlacement(const vplPlacementRay* ray)
     const bool lua = UsesLuaRules(tool);
     if (lua)
         m_pLuaRules->OnPlacementComputeStart();
+    // The tool's commit takes the entity over and clears the state's pointer to it.
+    if (!placed)
+        placed = m_State.GetEntity();
     if (!tool->Commit(&m_State))
         return;
     if (stTransportManager* transport = stTransportManager::s_FindInstance())
         transport->UpdateNetwork(false);
     if (tool->HasCost(&m_State))
         Debit(m_State.m_uPrice);
-    ApplyTerraforming();
+    ApplyTerraforming(placed);
     // A copy: destroying may reach back into the list through the tools.
     const oxVector<ceEntity*> doomed = m_vEntitiesToDestroy;
     for (ceEntity* entity : doomed)
@@ -430,7 +435,7 @@ void vplPlacementManager::MarkTreesNearShape(const sclCollisionShape& shape, ceE
         }
 }
 
-void vplPlacementManager::ApplyTerraforming()
+void vplPlacementManager::ApplyTerraforming(ceEntity* placed)
 {
     if (!m_pTerraformingManager)
         return;
@@ -438,7 +443,6 @@ void vplPlacementManager::ApplyTerraforming()
     m_pTerraformingManager->Apply(&touched);
     // The written ground holds the placed entity itself: never destroyed, nor a
     // flagged or disabled one, as for the entities under a placement.
-    ceEntity* placed = m_State.GetEntity();
     for (ceEntity* entity : touched)
         if (entity && entity != placed && !entity->IsFlagged() && entity->IsEnabled())
             AddEntityToDestroy(entity);

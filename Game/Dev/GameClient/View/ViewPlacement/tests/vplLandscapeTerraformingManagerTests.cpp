@@ -484,3 +484,36 @@ TEST_F(TerraformingManagerPlacement, TheCommitDestroysWhatStandsOnTheWrittenGrou
     EXPECT_EQ(2.0f, landscape->GetHeight(8, 8));
     terraforming->SetLandscape(nullptr);
 }
+
+TEST_F(TerraformingManagerPlacement, AClickWhoseToolPlacesAtTheAddedPointKeepsThePlacedEntityOnTheWrittenGround)
+{
+    oxRefPtr<lndHeightMap> landscape = OX_NEW(2) lndHeightMap();
+    landscape->SetSize(32.0f, 32.0f);
+    landscape->SetScale(1.0f);
+    landscape->GetFloatMap().Resize(32, 32);
+    landscape->GetFloatMap().Fill(0.0f);
+    vplLandscapeTerraformingManager* terraforming = manager->GetTerraformingManager();
+    terraforming->SetLandscape(landscape.Get());
+    ceEntity* neighbour = MakeShaped(-5.0f, -5.0f, -3.0f, -3.0f);
+    script.m_bRepeat = false;
+    script.m_bTakeOnAddPoint = true;
+    Open();
+    ceEntity* placed = manager->GetState().GetEntity();
+    ASSERT_NE(nullptr, placed);
+    vplTestBoxShape placedShape(sclECollisionType_ENTITYPOS, -2.0f, -2.0f, 0.0f, 0.0f, placed);
+    script.m_fnOnUpdate = [&](vplPlacementState*) {
+        manager->GetTerraformingManager()->AddUpdate(Flat(8, 8, 10, 10, 2.0f));
+        manager->AddPendingShape(static_cast<vplTestShapedBase*>(neighbour->GetComponent(kShapedType))->m_pShape.get(),
+                                 false);
+        manager->AddPendingShape(&placedShape, false);
+    };
+    deleted.clear();
+    const vplPlacementRay ray = Ray(-1.0f, -1.0f);
+    EXPECT_TRUE(manager->Click(&ray));
+    // The tool took the entity at the click; the commit still knows it as the placed one.
+    EXPECT_EQ((std::vector<ceEntity*>{placed}), script.m_vCommitted);
+    EXPECT_EQ(2.0f, landscape->GetHeight(8, 8));
+    EXPECT_EQ(0, std::count(deleted.begin(), deleted.end(), placed));
+    EXPECT_EQ(1, std::count(deleted.begin(), deleted.end(), neighbour));
+    terraforming->SetLandscape(nullptr);
+}

@@ -37,6 +37,9 @@ struct vplToolScript
     bool m_bUpdate = true;
     bool m_bCommit = true;
     bool m_bCompleteOnClick = true;
+    // The tool takes the entity over, enabled, when the point is added, as the building
+    // tool places.
+    bool m_bTakeOnAddPoint = false;
     bool m_bChecksFunds = true;
     bool m_bCanDestroy = true;
     bool m_bCanUpgrade = true;
@@ -96,6 +99,12 @@ public:
         Log("AddPoint");
         vplPlacement::AddPoint(state);
         state->m_bComplete = m_rScript.m_bCompleteOnClick;
+        if (m_rScript.m_bTakeOnAddPoint && state->GetEntity())
+        {
+            state->GetEntity()->Enable();
+            m_rScript.m_vCommitted.push_back(state->GetEntity());
+            state->m_pEntity = nullptr;
+        }
         return true;
     }
     bool RemoveLastPoint(vplPlacementState* state) override

@@ -1,0 +1,603 @@
+// A house placed by a recorded click: the simulation's city, the placement manager
+// with its building tool and the game command manager, booted in the test process
+// on the fixture data of data/placement (a 257 x 257 height map with a 1 m hill, a
+// straight road, a priced house with four homes). The click is a CursorPlacement
+// command; its record, replayed on a fresh boot, places the same house.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <boost/signals2/connection.hpp>
+#include <cmath>
+#include <filesystem>
+#include <lua.hpp>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "agCommandTestSupport.h"
+#include "ceEntity.h"
+#include "ceEntityManager.h"
+#include "cglTimeDesc.h"
+#include "cmeMessage.h"
+#include "csLuaState.h"
+#include "csScriptManager.h"
+#include "lndHeightMap.h"
+#include "oxMem.h"
+#include "sbCoEntityPosition.h"
+#include "sbEPrototypeSection.h"
+#include "sbPlacementRuler.h"
+#include "sbPsEntityPosition.h"
+#include "sbSceneManager.h"
+#include "sbSimManagerLinks.h"
+#include "sbSimMessenger.h"
+#include "scBudgetManager.h"
+#include "scCityAccount.h"
+#include "scCityManager.h"
+#include "sclCollisionManager.h"
+#include "sclTransportLineShape.h"
+#include "sgNode.h"
+#include "scnCoConstructionState.h"
+#include "scnConstructionManager.h"
+#include "scnConstructionTypes.h"
+#include "scnFeedbackManager.h"
+#include "scnPsConstruction.h"
+#include "sczCitizenManager.h"
+#include "sczCoCitizenHome.h"
+#include "sczPsCitizenHome.h"
+#include "splPsMenuCondition.h"
+#include "ssfPolygon.h"
+#include "stCoTransportLine.h"
+#include "stConnectorPlug.h"
+#include "stPsTransportLine.h"
+#include "TestSupport/ceTestWorld.h"
+#include "vbViewReceivers.h"
+#include "vcmCommandBase.h"
+#include "vcmECommandType.h"
+#include "vplGroundPicker.h"
+#include "vplLandscapeTerraformingManager.h"
+#include "vplPSPlacement.h"
+#include "vplPlacementManager.h"
+
+namespace
+{
+const std::string kPlacementData =
+    std::string(TF_SOURCE_DIR) + "/Game/Dev/GameClient/Appli/AppliGame/tests/data/placement/Data/";
+
+// The ground of the fixture: the height map's samples, bilinear between them; no water.
+class agHeightMapPicker : public vplGroundPicker
+{
+public:
+    explicit agHeightMapPicker(lndHeightMap& map) : m_rMap(map) {}
+    void Pick(const vplPlacementRay&, std::vector<vplGroundPick>& out) override { out.clear(); }
+    bool GetGroundPosition(const vplPlacementRay& ray, P3f& out) override
+    {
+        // Marches down the ray to the first point under the ground, then halves the step.
+        if (!(ray.m_Direction.z < 0.f))
+            return false;
+        f32 lo = 0.f, hi = 0.f;
+        const f32 step = 0.5f;
+        for (int i = 0; i < 4000; ++i)
+        {
+            hi = lo + step;
+            const P3f p(ray.m_Origin.x + hi * ray.m_Direction.x, ray.m_Origin.y + hi * ray.m_Direction.y,
+                        ray.m_Origin.z + hi * ray.m_Direction.z);
+            if (p.z <= GetHeight(p.x, p.y, true))
+                break;
+            lo = hi;
+        }
+        for (int i = 0; i < 40; ++i)
+        {
+            const f32 mid = 0.5f * (lo + hi);
+            const P3f p(ray.m_Origin.x + mid * ray.m_Direction.x, ray.m_Origin.y + mid * ray.m_Direction.y,
+                        ray.m_Origin.z + mid * ray.m_Direction.z);
+            (p.z <= GetHeight(p.x, p.y, true) ? hi : lo) = mid;
+        }
+        out = P3f(ray.m_Origin.x + hi * ray.m_Direction.x, ray.m_Origin.y + hi * ray.m_Direction.y,
+                  GetHeight(ray.m_Origin.x + hi * ray.m_Direction.x, ray.m_Origin.y + hi * ray.m_Direction.y, true));
+        return true;
+    }
+    f32 GetHeight(f32 x, f32 y, bool) override
+    {
+        const P2f cell = m_rMap.GetCellSize();
+        const P2u32 grid = m_rMap.GetGridSize();
+        const P2f size = m_rMap.GetSize();
+        const f32 fx = (x + size.x * 0.5f) / cell.x, fy = (y + size.y * 0.5f) / cell.y;
+        const s32 i = std::clamp((s32)std::floor(fx), 0, (s32)grid.x - 2);
+        const s32 j = std::clamp((s32)std::floor(fy), 0, (s32)grid.y - 2);
+        const f32 u = std::clamp(fx - (f32)i, 0.f, 1.f), v = std::clamp(fy - (f32)j, 0.f, 1.f);
+        const f32 a = m_rMap.GetHeight(i, j) * (1.f - u) + m_rMap.GetHeight(i + 1, j) * u;
+        const f32 b = m_rMap.GetHeight(i, j + 1) * (1.f - u) + m_rMap.GetHeight(i + 1, j + 1) * u;
+        return a * (1.f - v) + b * v;
+    }
+    f32 GetWaterLevel() override { return -100.f; }
+
+private:
+    lndHeightMap& m_rMap;
+};
+
+// A road's shape whose bounds are its outline's: the fixture road has no section
+// layout, so no collision volumes.
+class agRoadShape : public sclTransportLineShape
+{
+public:
+    using sclTransportLineShape::sclTransportLineShape;
+    void GetBoundingBox(sclBox2D& out, f32 margin) const override
+    {
+        const_cast<agRoadShape*>(this)->BuildOutline();
+        const ssfPolygon& outline = GetOutline();
+        if (outline.GetPointCount() == 0)
+        {
+            out.x0 = out.y0 = 1e30f;
+            out.x1 = out.y1 = -1e30f;
+            return;
+        }
+        out = sclBox2D::s_Around(outline.GetPoints().data(), outline.GetPointCount(), margin);
+    }
+};
+
+// The receivers of the game, with the cursor ray the test aims.
+class agAimedReceivers : public vbViewReceivers
+{
+public:
+    agAimedReceivers() : vbViewReceivers(nullptr) {}
+    void GetCursorRay(P3f& origin, P3f& direction) const override
+    {
+        origin = m_Origin;
+        direction = m_Direction;
+    }
+    void SetCursor(s32) override {}
+    P3f m_Origin = P3f(0.f, 0.f, 100.f);
+    P3f m_Direction = P3f(0.f, 0.f, -1.f);
+};
+
+// The city of one test boot.
+class agPlacementCity
+{
+public:
+    static constexpr u32 kSamples = 257;
+    static constexpr f32 kSide = 514.f; // 2 m between samples, centred on the origin
+    static constexpr f32 kRoadY = 180.f;
+    static constexpr f32 kHillRadius = 40.f;
+
+    static f32 s_Hill(f32 x, f32 y)
+    {
+        const f32 d = std::sqrt((x - 200.f) * (x - 200.f) + (y - 200.f) * (y - 200.f));
+        return d >= kHillRadius ? 0.f : 0.5f * (1.f + std::cos(3.14159265f * d / kHillRadius));
+    }
+
+    agPlacementCity()
+    {
+        scenes.Init();
+        city = std::make_unique<scCityManager>(&links);
+        city->Init();
+        collisions.Init();
+        collisions.Ignite(cmIgniteContext());
+        EXPECT_TRUE(collisions.SetSceneSize(kSide, kSide));
+
+        ceTestWorld::InitSections(positions, "ENTITYPOSITION", "EntityPosition", sbPsEntityPosition::E_SECTION_TYPE);
+        ceTestWorld::InitSections(constructions, "CONSTRUCTION", "Construction", scnPsConstruction::E_SECTION_TYPE);
+        ceTestWorld::InitSections(conditions, "CONDITIONS", "Conditions", sbEPrototypeSection_CONDITIONS);
+        ceTestWorld::InitSections(placements, "PLACEMENT", "Placement", sbEPrototypeSection_PLACEMENT);
+        ceTestWorld::InitSections(homes, "CITIZENHOME", "CitizenHome", sczPsCitizenHome::E_SECTION_TYPE);
+        entities.SetDataRoot(kPlacementData.c_str());
+        entities.AddPrototypeSectionPool(world.GetEntitySectionPool());
+        for (cePrototypeSectionPool* pool : std::initializer_list<cePrototypeSectionPool*>{
+                 &positions, &constructions, &conditions, &placements, &homes})
+            entities.AddPrototypeSectionPool(pool);
+        ceComponentPool* base = world.AddPool<sbCoEntityPosition>("SBCOBASEPOSITION", 26);
+        world.AddPool<sbCoEntityPosition>("SBCOENTITYPOSITION", sbCoEntityPosition::E_COMPONENT_TYPE, 0, base,
+                                          &collisions);
+        world.AddPool<scnCoConstructionState>("SCNCOCONSTRUCTIONSTATE", scnCoConstructionState::E_COMPONENT_TYPE, 0,
+                                              nullptr, city->GetConstructionManager());
+        world.AddPool<sczCoCitizenHome>("SCZCOCITIZENHOME", sczCoCitizenHome::E_COMPONENT_TYPE, 0, nullptr,
+                                        city->GetCitizenManager());
+        entities.AddEntityPattern(
+            world.AddPattern("PLACEDHOUSE", {"SBCOENTITYPOSITION", "SCNCOCONSTRUCTIONSTATE", "SCZCOCITIZENHOME"}));
+        entities.AddEntityPattern(world.AddPattern("NEIGHBOUR", {"SBCOENTITYPOSITION", "SCNCOCONSTRUCTIONSTATE"}));
+
+        city->GetBudgetManager()->GetCityAccount()->AddMoney(10000.0 -
+                                                             city->GetBudgetManager()->GetCityAccount()->GetMoney());
+
+        map = OX_NEW(2) lndHeightMap();
+        map->SetSize(kSide, kSide);
+        map->SetScale(1.f);
+        map->GetFloatMap().Resize(kSamples, kSamples);
+        for (u32 j = 0; j < kSamples; ++j)
+            for (u32 i = 0; i < kSamples; ++i)
+            {
+                const P2f p = map->GridToWorld(i, j);
+                map->SetRawHeight((s32)i, (s32)j, s_Hill(p.x, p.y));
+            }
+
+        m_oDestroyed = messenger.Connect([this](const cmeMessage& message) {
+            if (message.GetType() == 0)
+                destroyed.push_back(static_cast<ceEntity*>(message.GetData()));
+        });
+        feedbacks.SetUpHandlers();
+        const std::string rules = kPlacementData + "Config/PlacementRules.cfg";
+        ruler.SetRulesFile(rules.c_str());
+        ruler.Ignite(cmIgniteContext());
+
+        scripts = csScriptManager::s_CreateInstance();
+        lua_State* L = scripts->GetLuaState()->GetCState();
+        lua_pushlightuserdata(L, &luaLog);
+        lua_pushcclosure(
+            L,
+            [](lua_State* S) -> int {
+                static_cast<std::vector<std::string>*>(lua_touserdata(S, lua_upvalueindex(1)))
+                    ->push_back(luaL_checkstring(S, 1));
+                return 0;
+            },
+            1);
+        lua_setglobal(L, "record");
+
+        placement = std::make_unique<vplPlacementManager>(nullptr);
+        placement->SetRulesFile(rules.c_str());
+        placement->SetGroundPicker(std::make_unique<agHeightMapPicker>(*map));
+        EXPECT_TRUE(placement->Init());
+        placement->GetTerraformingManager()->SetLandscape(map.Get());
+        EXPECT_TRUE(placement->Ignite(cmIgniteContext()));
+
+        BuildRoad();
+        context.m_pReceivers = &receivers;
+        vcmCommandBase::s_SetViewContext(&context);
+    }
+    ~agPlacementCity()
+    {
+        vcmCommandBase::s_SetViewContext(nullptr);
+        placement->ClosePlacement();
+        placement->Stop();
+        placement->Exit();
+        placement.reset();
+        csScriptManager::s_DestroyInstance();
+        collisions.RemoveShape(road.get());
+        entities.DestroyAllEntities();
+        entities.Stop();
+        road.reset();
+        line.reset();
+        lineSections.Exit();
+        ruler.Stop();
+        feedbacks.Stop();
+        m_oDestroyed.disconnect();
+        homes.Exit();
+        placements.Exit();
+        conditions.Exit();
+        constructions.Exit();
+        positions.Exit();
+        collisions.Stop();
+        collisions.Exit();
+        city->Exit();
+        city.reset();
+        scenes.Exit();
+    }
+
+    // A straight road along x at y = kRoadY over the flat ground south of the hill.
+    void BuildRoad()
+    {
+        ceTestWorld::InitSections(lineSections, "TRANSPORTLINE", "TransportLine", 2);
+        world.AddPool<stCoTransportLine>("STCOTRANSPORTLINE", stCoTransportLine::E_COMPONENT_TYPE);
+        lineSection = std::make_unique<stPsTransportLine>();
+        line = std::make_unique<stCoTransportLine>();
+        EXPECT_TRUE(line->OnCreate(nullptr, nullptr));
+        line->SetPrototypeSection(lineSection.get());
+        const f32 x0 = 96.f, x1 = 304.f;
+        oxVector<stTransportSection>& cut = line->GetSections(false);
+        for (int i = 0; i < 4; ++i)
+        {
+            stTransportSection section;
+            section.SetStart(P3f(x0 + (f32)i * (x1 - x0) / 4.f, kRoadY, 0.f));
+            section.SetDirection(P2f(1.f, 0.f));
+            section.SetBorder(P2f(0.f, 1.f));
+            section.SetBorderScale(1.f);
+            section.SetType(stETransportSectionType_NONE);
+            section.SetLength((x1 - x0) / 4.f);
+            cut.push_back(section);
+        }
+        line->GetSections(true) = cut;
+        line->GetPlug(0)->SetPosition(P3f(x0, kRoadY, 0.f));
+        line->GetPlug(0)->SetDirection(P2f(-1.f, 0.f));
+        line->GetPlug(0)->SetSide(P2f(0.f, -1.f));
+        line->GetPlug(1)->SetPosition(P3f(x1, kRoadY, 0.f));
+        line->GetPlug(1)->SetDirection(P2f(1.f, 0.f));
+        line->GetPlug(1)->SetSide(P2f(0.f, 1.f));
+        road = std::make_unique<agRoadShape>(line.get());
+        EXPECT_TRUE(collisions.InsertShape(road.get()));
+    }
+
+    // One fixed step: the commands of the frame run, then the placement and the city update.
+    void Step(f32 seconds = 0.1f)
+    {
+        cglTimeDesc time;
+        time.m_fDeltaTime = seconds;
+        time.m_fGameDeltaTime = seconds;
+        commands->Update(time);
+        // The cursor hands its ray to the placement every frame.
+        const vplPlacementRay ray{receivers.m_Origin, receivers.m_Direction};
+        placement->SetMouseRay(&ray);
+        placement->Update(seconds);
+        city->GetConstructionManager()->Update(time);
+        scripts->ProcessPending();
+    }
+    void Aim(f32 x, f32 y)
+    {
+        receivers.m_Origin = P3f(x, y, 100.f);
+        receivers.m_Direction = P3f(0.f, 0.f, -1.f);
+    }
+    ccmCommand* Click()
+    {
+        const oxString down("MouseDownLeft");
+        return commands->CreateCommand(vcmECommandType_CURSORPLACEMENT, true, &down, nullptr);
+    }
+    bool Open() { return placement->OpenForPrototype(entities.GetPrototype("Design/PlacedHouse.class")); }
+    f64 Cash() const { return city->GetBudgetManager()->GetCityAccount()->GetMoney(); }
+    f32 Ground(f32 x, f32 y) const
+    {
+        agHeightMapPicker picker(*map);
+        return picker.GetHeight(x, y, false);
+    }
+    // The entities standing in the collision grid, the neighbour left out: the placed
+    // houses (the preview is not in the city).
+    std::vector<ceEntity*> PlacedHouses()
+    {
+        std::vector<sclCollisionShape*> shapes;
+        collisions.CollectAllShapes(shapes);
+        std::vector<ceEntity*> out;
+        for (sclCollisionShape* shape : shapes)
+        {
+            ceEntity* owner = shape ? shape->GetEntity() : nullptr;
+            if (owner && owner != neighbour && std::find(out.begin(), out.end(), owner) == out.end())
+                out.push_back(owner);
+        }
+        return out;
+    }
+    // A house already standing, finished, with its footprint's x range [x0, x0 + 16].
+    ceEntity* AddNeighbour(f32 x0, f32 y)
+    {
+        neighbour = entities.CreateEntity("Design/Neighbour.class", true);
+        if (!neighbour)
+            return nullptr;
+        auto* position =
+            static_cast<sbCoEntityPosition*>(neighbour->GetComponent(sbCoEntityPosition::E_COMPONENT_TYPE));
+        position->SetPositionAndDirection(P3f(x0 + 8.f, y, Ground(x0 + 8.f, y)), P2f(1.f, 0.f));
+        Construction(neighbour)->SetState(scnEConstructionState_NORMAL);
+        neighbour->Enable();
+        return neighbour;
+    }
+    static scnCoConstructionState* Construction(ceEntity* entity)
+    {
+        return static_cast<scnCoConstructionState*>(entity->GetComponent(scnCoConstructionState::E_COMPONENT_TYPE));
+    }
+    static sbCoEntityPosition* Position(ceEntity* entity)
+    {
+        return static_cast<sbCoEntityPosition*>(entity->GetComponent(sbCoEntityPosition::E_COMPONENT_TYPE));
+    }
+    u32 HomeCount()
+    {
+        sczCitizenManager* citizens = city->GetCitizenManager();
+        mpProperty* node = citizens->GetProperty("Citizen/HomeCount");
+        mpBaseVariable* variable = node ? node->GetVariable(citizens) : nullptr;
+        if (!variable)
+            return 0xFFFFFFFFu;
+        oxString text;
+        variable->ToString(text);
+        return (u32)std::stoul(text.c_str());
+    }
+
+    tfStringTableLog log;
+    sbSceneManager scenes;
+    sbSimManagerLinks links;
+    std::unique_ptr<scCityManager> city;
+    sclCollisionManager collisions;
+    ceTestWorld world;
+    ceEntityManager entities;
+    sbSimMessenger messenger;
+    ceTypedPrototypeSectionPool<sbPsEntityPosition> positions;
+    ceTypedPrototypeSectionPool<scnPsConstruction> constructions;
+    ceTypedPrototypeSectionPool<splPsMenuCondition> conditions;
+    vplPSPlacementPool placements;
+    ceTypedPrototypeSectionPool<sczPsCitizenHome> homes;
+    ceTypedPrototypeSectionPool<stPsTransportLine> lineSections;
+    std::unique_ptr<stPsTransportLine> lineSection;
+    std::unique_ptr<stCoTransportLine> line;
+    std::unique_ptr<agRoadShape> road;
+    oxRefPtr<lndHeightMap> map;
+    scnFeedbackManager feedbacks;
+    sbPlacementRuler ruler;
+    csScriptManager* scripts = nullptr;
+    std::vector<std::string> luaLog;
+    std::vector<ceEntity*> destroyed;
+    boost::signals2::connection m_oDestroyed;
+    std::unique_ptr<vplPlacementManager> placement;
+    agAimedReceivers receivers;
+    vcmViewContext context;
+    agGameCommandManager* commands = nullptr;
+    ceEntity* neighbour = nullptr;
+};
+
+// What a placement left: where the house stands, the cash and its construction state.
+struct agPlacedResult
+{
+    P3f position;
+    P2f direction;
+    f64 cash = 0.0;
+    s32 state = -1;
+};
+
+class PlacementByCommand : public agCommandFixture
+{
+protected:
+    void TearDown() override
+    {
+        if (m_pManager)
+            DestroyManager();
+        city.reset();
+        agCommandFixture::TearDown();
+    }
+    void Boot()
+    {
+        city = std::make_unique<agPlacementCity>();
+        city->commands = &MakeManager();
+    }
+    void Reboot()
+    {
+        DestroyManager();
+        city.reset();
+        Boot();
+    }
+    // The point on the hill beside the road the tests click.
+    static constexpr f32 kClickX = 203.f;
+    static constexpr f32 kClickY = 196.f;
+
+    std::unique_ptr<agPlacementCity> city;
+};
+} // namespace
+
+TEST_F(PlacementByCommand, AClickOnTheHillBesideTheRoadPlacesTheHouse)
+{
+    Boot();
+    agPlacementCity& c = *city;
+    // A finished neighbour across the road, within the building's snap reach.
+    ASSERT_NE(nullptr, c.AddNeighbour(205.f, 152.f));
+    ASSERT_TRUE(c.Open());
+    ceEntity* preview = c.placement->GetState().GetEntity();
+    ASSERT_NE(nullptr, preview);
+    ASSERT_GT(agPlacementCity::s_Hill(kClickX, kClickY), 0.5f) << "the click is on the hill";
+
+    // The price the placement shows for that ray: the house and the levelling of the hill.
+    vplPlacementRay ray;
+    ray.m_Origin = P3f(kClickX, kClickY, 100.f);
+    ray.m_Direction = P3f(0.f, 0.f, -1.f);
+    ASSERT_TRUE(c.placement->UpdatePlacement(&ray));
+    ASSERT_TRUE(c.placement->GetState().IsValid());
+    const f32 terraforming = c.placement->GetTerraformingManager()->GetTotalCost();
+    EXPECT_GT(terraforming, 0.f);
+    const u32 price = c.placement->GetState().m_uPrice;
+    EXPECT_EQ(vplPlacementManager::s_PriceOf(500.0 + (f64)terraforming), price);
+
+    c.Aim(kClickX, kClickY);
+    ASSERT_NE(nullptr, c.Click());
+    c.Step();
+
+    const std::vector<ceEntity*> placed = c.PlacedHouses();
+    ASSERT_EQ(1u, placed.size());
+    ceEntity* house = placed[0];
+    EXPECT_EQ(preview, house);
+    EXPECT_DOUBLE_EQ(10000.0 - (f64)price, c.Cash());
+    EXPECT_EQ(1, std::count(c.luaLog.begin(), c.luaLog.end(), std::string("DONE")));
+    EXPECT_EQ(scnEConstructionState_CONSTRUCTING, agPlacementCity::Construction(house)->GetState());
+
+    // Beside the road: its front on the road's side, its footprint off the hill's top.
+    sbCoEntityPosition* position = agPlacementCity::Position(house);
+    const P3f at = position->GetPosition();
+    EXPECT_GT(at.y, agPlacementCity::kRoadY + 8.f);
+    EXPECT_LT(at.y, kClickY + 12.f);
+
+    // The ground under the footprint is level at the house's altitude; the hill beyond
+    // the levelled and cut widths (4 + 6 m) is as it was.
+    u32 under = 0, beyond = 0;
+    for (u32 j = 0; j < agPlacementCity::kSamples; ++j)
+        for (u32 i = 0; i < agPlacementCity::kSamples; ++i)
+        {
+            const P2f p = c.map->GridToWorld(i, j);
+            const f32 dx = std::fabs(p.x - at.x), dy = std::fabs(p.y - at.y);
+            const f32 h = c.map->GetHeight((s32)i, (s32)j);
+            if (dx <= 7.9f && dy <= 7.9f)
+            {
+                ++under;
+                EXPECT_NEAR(at.z, h, 1e-4f) << p.x << ", " << p.y;
+            }
+            else if (std::max(dx, dy) > 8.f + 4.f + 6.f + 2.f && agPlacementCity::s_Hill(p.x, p.y) > 0.f)
+            {
+                ++beyond;
+                EXPECT_EQ(agPlacementCity::s_Hill(p.x, p.y), h) << p.x << ", " << p.y;
+            }
+        }
+    EXPECT_GT(under, 0u);
+    EXPECT_GT(beyond, 0u);
+
+    // The neighbour that only comes close stays.
+    EXPECT_TRUE(c.neighbour->IsEnabled());
+    EXPECT_EQ(c.destroyed.end(), std::find(c.destroyed.begin(), c.destroyed.end(), c.neighbour));
+    EXPECT_EQ(c.destroyed.end(), std::find(c.destroyed.begin(), c.destroyed.end(), house));
+
+    // Built in its second ("Constructing/TimeStep" 1), then counted by the citizens.
+    for (int i = 0; i < 8; ++i)
+        c.Step();
+    EXPECT_EQ(scnEConstructionState_CONSTRUCTING, agPlacementCity::Construction(house)->GetState()) << "at 0.9 s";
+    for (int i = 0; i < 3; ++i)
+        c.Step();
+    EXPECT_EQ(scnEConstructionState_NORMAL, agPlacementCity::Construction(house)->GetState());
+    EXPECT_EQ(1u, c.HomeCount());
+
+    // The placement is open again for the same house, and a click with the same ray
+    // right away is kept from placing a second one.
+    EXPECT_TRUE(c.placement->IsActive());
+    ASSERT_NE(nullptr, c.placement->GetState().GetEntity());
+    EXPECT_NE(house, c.placement->GetState().GetEntity());
+    EXPECT_EQ(c.placement->GetState().m_pPrototype, house->GetPrototype());
+    // The cursor has not moved since the placement: the guard holds the click.
+    EXPECT_TRUE(c.placement->IsClickBlocked());
+    const f64 cash = c.Cash();
+    ASSERT_NE(nullptr, c.Click());
+    c.Step();
+    EXPECT_EQ(1u, c.PlacedHouses().size());
+    EXPECT_EQ(cash, c.Cash());
+    EXPECT_EQ(1, std::count(c.luaLog.begin(), c.luaLog.end(), std::string("DONE")));
+}
+
+TEST_F(PlacementByCommand, TheFullRecordReplayedPlacesTheSameHouseAndItsClicksPassTheGuard)
+{
+    SetBool("Command/FullRecord", true);
+    std::filesystem::remove(LocalPath("Commands.xml"));
+    Boot();
+    ASSERT_TRUE(city->commands->IsFullRecord());
+    ASSERT_TRUE(city->Open());
+    city->Step();
+    city->Aim(kClickX, kClickY);
+    ASSERT_NE(nullptr, city->Click());
+    for (int i = 0; i < 3; ++i)
+        city->Step();
+    ASSERT_EQ(1u, city->PlacedHouses().size());
+    ceEntity* house = city->PlacedHouses()[0];
+    agPlacedResult first;
+    first.position = agPlacementCity::Position(house)->GetPosition();
+    first.direction = agPlacementCity::Position(house)->GetDirection();
+    first.cash = city->Cash();
+    first.state = agPlacementCity::Construction(house)->GetState();
+    EXPECT_LT(first.cash, 10000.0 - 500.0);
+
+    // The record is written as the command manager stops; a fresh city replays it.
+    Reboot();
+    ASSERT_TRUE(city->Open());
+    ASSERT_TRUE(city->commands->LoadAndReplayFile("Commands.xml", 0));
+    ASSERT_TRUE(city->commands->IsReplaying());
+    city->Aim(0.f, 0.f); // the test's own cursor is elsewhere: the replay brings its ray
+    city->Step();
+    for (int i = 0; i < 3 && city->PlacedHouses().empty(); ++i)
+        city->Step();
+    ASSERT_EQ(1u, city->PlacedHouses().size());
+    house = city->PlacedHouses()[0];
+    const P3f at = agPlacementCity::Position(house)->GetPosition();
+    EXPECT_EQ(first.position.x, at.x);
+    EXPECT_EQ(first.position.y, at.y);
+    EXPECT_EQ(first.position.z, at.z);
+    EXPECT_EQ(first.direction.x, agPlacementCity::Position(house)->GetDirection().x);
+    EXPECT_EQ(first.direction.y, agPlacementCity::Position(house)->GetDirection().y);
+    EXPECT_EQ(first.cash, city->Cash());
+    EXPECT_EQ(first.state, agPlacementCity::Construction(house)->GetState());
+
+    // While the replay runs the guard is off: a click within its 0.4 s after the
+    // replayed placement re-opened places a second house, further along the road.
+    ASSERT_TRUE(city->commands->IsReplaying());
+    ASSERT_TRUE(city->placement->IsActive());
+    ASSERT_TRUE(city->placement->GetClickGuard()->m_fRemaining > 0.f);
+    EXPECT_FALSE(city->placement->GetClickGuard()->IsEnabled());
+    EXPECT_FALSE(city->placement->IsClickBlocked());
+    city->Aim(150.f, kClickY);
+    ASSERT_NE(nullptr, city->Click());
+    city->Step();
+    EXPECT_EQ(2u, city->PlacedHouses().size());
+    // The record is done: the replay ends and the guard guards again.
+    EXPECT_FALSE(city->commands->IsReplaying());
+    EXPECT_TRUE(city->placement->GetClickGuard()->IsEnabled());
+}
