@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "cbGlobalSettings.h"
+#include "dbCursorManager.h"
+#include "dbCursorSelectionDisplay.h"
 #include "dtrLineBatch.h"
 #include "smtMetaJunction.h"
 #include "smtMetaTrack.h"
@@ -304,6 +306,13 @@ void dtrPathRenderer::Render(mgRenderContext* context)
 {
     if (!m_bWireframePath)
     {
+        if (m_vRecords.empty())
+        {
+            const dbCursorManager* cursors = dbCursorManager::s_FindInstance();
+            const dbCursorSelectionDisplay* selection = cursors ? cursors->GetSelectionDisplay() : nullptr;
+            if (selection && !selection->GetSelection().empty())
+                CollectEntity(selection->GetSelection()[0]);
+        }
         if (!m_vRecords.empty())
         {
             ResetColors();

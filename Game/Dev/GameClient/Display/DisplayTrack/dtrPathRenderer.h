@@ -14,6 +14,7 @@
 #include "mpColor.h"
 #include "oxVector.h"
 
+class ceEntity;
 class dtrLineBatch;
 class mgRenderContext;
 class smtMetaJunction;
@@ -94,13 +95,18 @@ public:
     // A path to draw this frame, each floating 1.5 above the previous one from 2.0 up.
     void AddPath(const stPath* path, const mgColor& color);
     const std::vector<dtrPathRecord>& GetRecords() const { return m_vRecords; }
+    // The paths of an entity: for a job provider its workers', else for a home its residents',
+    // each in the colour of the person's richness; then the entity's own paths in the colour of
+    // their vehicle type.
+    void CollectEntity(const ceEntity* entity);
     // Counts the paths' stretches of the chosen vehicle type on their tracks.
     void AddFlows(const oxVector<const stPath*>& paths);
     void AddFlowSegment(const smtMetaTrack* track, f32 tStart, f32 tEnd);
     const dtrFlowRecord* FindFlow(const smtMetaTrack* track) const;
 
-    // The frame: nothing while "Render/WireframePath" is on; else the records' instances and
-    // the flow lines. The records and flows are emptied afterwards.
+    // The frame: nothing while "Render/WireframePath" is on; else, without paths handed over,
+    // those of the first entity the cursor selection shows, then the records' instances and the
+    // flow lines. The records and flows are emptied afterwards.
     void Render(mgRenderContext* context);
     // Writes the record's instances (one per pair of consecutive samples of every stretch).
     void EmitPath(const dtrPathRecord& record);

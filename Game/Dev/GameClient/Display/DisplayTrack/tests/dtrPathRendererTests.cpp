@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "TestSupport/cbSettingsBody.h"
+#include "TestSupport/ceTestWorld.h"
 #include "TestSupport/tfStringTable.h"
 #include "cbGlobalSettings.h"
+#include "ceEntityManager.h"
 #include "cmNameRegistry.h"
 #include "dgLineRendererFactory.h"
 #include "dtrLineBatch.h"
@@ -21,8 +23,10 @@
 #include "mmMatrix44.h"
 #include "smtMetaJunction.h"
 #include "smtMetaTrack.h"
+#include "stCoPath.h"
 #include "stPath.h"
 #include "stPathNode2.h"
+#include "strTrackManager.h"
 
 namespace
 {
@@ -300,4 +304,47 @@ TEST_F(PathRendererPixels, NinePathsOneWayAndOneHundredTwentyTheOtherDrawBothSid
     }
     renderer.Stop();
     renderer.Exit();
+}
+
+TEST(PathRenderer, AnEntitysOwnPathsFloatAboveEachOtherInTheirVehicleColour)
+{
+    ceTestStringTable strings;
+    auto world = std::make_unique<ceTestWorld>();
+    world->AddPool<stCoPath>("STCOPATH", 3);
+    ceEntityPattern* traveller = world->AddPattern("TRAVELLER", {}, {"STCOPATH"});
+    auto entities = std::make_unique<ceEntityManager>();
+    entities->AddEntityPattern(traveller);
+    entities->AddPrototypeSectionPool(world->GetEntitySectionPool());
+    ceEntity* walker = entities->CreateEntity(world->AddPrototype(traveller, {"STCOPATH"}), true);
+    ceEntity* idle = entities->CreateEntity(world->AddPrototype(traveller, {}), true);
+    ASSERT_NE(nullptr, walker);
+    auto* paths = dynamic_cast<stCoPath*>(walker->GetComponentExact(3));
+    ASSERT_NE(nullptr, paths);
+    smtMetaJunction junction;
+    paths->AddPath(&junction, 0);
+    paths->AddPath(&junction, 0);
+    const struct
+    {
+        const char* m_szCase;
+        const ceEntity* m_pEntity;
+        u32 m_uRecords;
+    } rows[] = {{"no entity", nullptr, 0}, {"no path component", idle, 0}, {"two paths of its own", walker, 2}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.m_szCase);
+        dtrPathRenderer renderer;
+        renderer.CollectEntity(row.m_pEntity);
+        ASSERT_EQ(row.m_uRecords, (u32)renderer.GetRecords().size());
+        for (u32 i = 0; i < row.m_uRecords; ++i)
+        {
+            EXPECT_EQ(paths->GetPaths()[i], renderer.GetRecords()[i].m_pPath);
+            EXPECT_EQ(2.0f + 1.5f * (f32)i, renderer.GetRecords()[i].m_fHeight);
+            EXPECT_EQ(strTrackManager::s_DefaultVehicleColor.GetARGB(), renderer.GetRecords()[i].m_Color.GetARGB())
+                << "no track manager: the default vehicle colour";
+        }
+    }
+    entities->DestroyAllEntities();
+    entities->Stop();
+    entities.reset();
+    world.reset();
 }

@@ -1,0 +1,54 @@
+// Which paths the path renderer shows for an entity.
+#include "ceEntity.h"
+#include "dtrPathRenderer.h"
+#include "scuCultureManager.h"
+#include "sczCoCitizen.h"
+#include "sczCoCitizenHome.h"
+#include "sczCoJobProvider.h"
+#include "stCoPath.h"
+#include "stPath.h"
+#include "strTrackManager.h"
+
+namespace
+{
+// The entity component types the collection reads.
+constexpr s32 kPathCollectPath = 3;        // STCOPATH
+constexpr s32 kPathCollectHome = 4;        // SCZCOCITIZENHOME
+constexpr s32 kPathCollectJobProvider = 5; // SCZCOJOBPROVIDER
+
+const stCoPath* PathCollectPaths(const ceEntity* entity)
+{
+    return entity ? dynamic_cast<const stCoPath*>(entity->GetComponentExact(kPathCollectPath)) : nullptr;
+}
+} // namespace
+
+void dtrPathRenderer::CollectEntity(const ceEntity* entity)
+{
+    if (!entity)
+        return;
+    const oxVector<sczCoCitizen*>* people = nullptr;
+    if (auto* jobs = dynamic_cast<const sczCoJobProvider*>(entity->GetComponentExact(kPathCollectJobProvider)))
+        people = &jobs->GetWorkers();
+    else if (auto* home = dynamic_cast<const sczCoCitizenHome*>(entity->GetComponentExact(kPathCollectHome)))
+        people = &home->GetResidents();
+    const scuCultureManager* cultures = scuCultureManager::s_FindInstance();
+    if (people)
+        for (const sczCoCitizen* person : *people)
+        {
+            const stCoPath* paths = person ? PathCollectPaths(person->GetEntity()) : nullptr;
+            if (!paths)
+                continue;
+            const mgColor color =
+                cultures ? cultures->GetRichnessColor(person->GetRichnessId()) : mgColor(255, 255, 255, 255);
+            for (const stPath* path : paths->GetPaths())
+                AddPath(path, color);
+        }
+    if (const stCoPath* own = PathCollectPaths(entity))
+    {
+        const strTrackManager* tracks = strTrackManager::s_FindInstance();
+        for (const stPath* path : own->GetPaths())
+            if (path)
+                AddPath(path, tracks ? tracks->GetVehicleColor(path->GetStartVehicleType())
+                                     : strTrackManager::s_DefaultVehicleColor);
+    }
+}
