@@ -83,6 +83,7 @@ bool dtrPathRenderer::Ignite(const cmIgniteContext& context)
     }
     for (u32 i = 0; i < 3; ++i)
         m_apFlowLines[i] = std::make_unique<dtrLineBatch>(s_szFlowEffect, kPathFlowTechniques[i], s_szFlowTexture);
+    m_pRibbons = std::make_unique<dtrLineBatch>(s_szFlowEffect, s_szRibbonTechnique, s_szFlowTexture);
     return result;
 }
 
@@ -90,6 +91,7 @@ bool dtrPathRenderer::Stop()
 {
     for (auto& lines : m_apFlowLines)
         lines.reset();
+    m_pRibbons.reset();
     return cmBaseManager::Stop();
 }
 
@@ -235,6 +237,16 @@ void dtrPathRenderer::FlushInstances()
         return;
     ++m_uBatches;
     m_uInstancesDrawn += (u32)m_vInstances.size();
+    if (m_pRibbons)
+    {
+        for (const dtrPathInstance& instance : m_vInstances)
+        {
+            const mgColor& color = GetColor(instance.m_uColorIndex);
+            m_pRibbons->AddLine(instance.m_vStart, instance.m_vEnd, m_fLineWidth, color, color, 0.0f, 0.0f);
+        }
+        m_pRibbons->Render(m_pContext);
+        m_pRibbons->Reset();
+    }
     m_vInstances.clear();
 }
 
@@ -304,6 +316,7 @@ u32 dtrPathRenderer::DrawFlowLines(const mgRenderContext* context)
 
 void dtrPathRenderer::Render(mgRenderContext* context)
 {
+    m_pContext = context;
     if (!m_bWireframePath)
     {
         if (m_vRecords.empty())
@@ -328,4 +341,5 @@ void dtrPathRenderer::Render(mgRenderContext* context)
     m_vInstances.clear();
     m_vRecords.clear();
     m_oFlowMap.clear();
+    m_pContext = nullptr;
 }

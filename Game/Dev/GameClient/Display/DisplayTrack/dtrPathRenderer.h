@@ -111,12 +111,15 @@ public:
     // Writes the record's instances (one per pair of consecutive samples of every stretch).
     void EmitPath(const dtrPathRecord& record);
     const std::vector<dtrPathInstance>& GetInstances() const { return m_vInstances; }
-    // The batches of instances handed over when the buffer filled or the frame ended.
+    // The batches of instances drawn when the buffer filled or the frame ended: each instance a
+    // ribbon of the line width in its colour of the table, through the ribbon line renderer.
     u32 GetInstanceBatches() const { return m_uBatches; }
     u32 GetInstancesDrawn() const { return m_uInstancesDrawn; }
     // The flow lines of the frame's flow records; the chunks drawn.
     u32 DrawFlowLines(const mgRenderContext* context);
     dtrLineBatch* GetFlowLines(u32 which) const { return which < 3 ? m_apFlowLines[which].get() : nullptr; }
+    dtrLineBatch* GetRibbons() const { return m_pRibbons.get(); }
+    static constexpr const char* s_szRibbonTechnique = "tRoadPath";
 
     void SetVehicleType(s32 type) { m_iVehicleType = type; }
     s32 GetVehicleType() const { return m_iVehicleType; }
@@ -146,4 +149,6 @@ private:
     std::unordered_map<const smtMetaTrack*, dtrFlowRecord> m_oFlowMap;
     // Forward, reversed, both ways.
     std::unique_ptr<dtrLineBatch> m_apFlowLines[3];
+    std::unique_ptr<dtrLineBatch> m_pRibbons;
+    const mgRenderContext* m_pContext = nullptr;
 };

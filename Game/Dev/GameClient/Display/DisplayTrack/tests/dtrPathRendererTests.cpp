@@ -348,3 +348,39 @@ TEST(PathRenderer, AnEntitysOwnPathsFloatAboveEachOtherInTheirVehicleColour)
     entities.reset();
     world.reset();
 }
+
+TEST_F(PathRendererPixels, ASelectedPathIsDrawnAsARibbonInItsColour)
+{
+    cmRegistrySet registry;
+    cbGlobalSettings::Create();
+    cbLoadSettingsBody("PathRibbons.cfg", "<Render><WireframePath Type=\"oxBool\">0</WireframePath></Render>");
+    dgLineRendererFactory::Create();
+    smtMetaJunction ends[2];
+    smtMetaTrack track;
+    track.SetEnds(&ends[0], &ends[1]);
+    PlacedPathRenderer renderer;
+    renderer.m_Places = {{&ends[0], P3f(-4, 0, 0)}, {&ends[1], P3f(4, 0, 0)}};
+    renderer.Init();
+    renderer.Ignite(cmIgniteContext());
+    renderer.SetLineWidth(2.0f);
+    stPath path;
+    stPathNode2 first;
+    first.m_pJunction = &ends[0];
+    first.m_pMetaTrack = &track;
+    stPathNode2 second;
+    second.m_pJunction = &ends[1];
+    path.GetNodeList().push_back(first);
+    path.GetNodeList().push_back(second);
+    const auto pixels = Frame([&] {
+        renderer.AddPath(&path, mgColor(40, 90, 200, 255));
+        renderer.Render(&m_Context);
+    });
+    ASSERT_EQ(64u, pixels.size());
+    EXPECT_EQ(1u, renderer.GetInstancesDrawn());
+    EXPECT_EQ(Text(40, 90, 200, 255), pixels[32][32]) << "the ribbon over the track";
+    EXPECT_EQ("0,0,0,0", pixels[20][32]) << "beside the ribbon";
+    EXPECT_EQ("0,0,0,0", pixels[32][8]) << "beyond the path's start (column 16)";
+    renderer.Stop();
+    renderer.Exit();
+    cbGlobalSettings::Destroy();
+}
