@@ -7,6 +7,9 @@
 #include "sczCoJobProvider.h"
 #include "stCoPath.h"
 #include "stPath.h"
+#include "stoCoParkEntrance.h"
+#include "stoCoTourist.h"
+#include "stoCoTouristHotel.h"
 #include "strTrackManager.h"
 
 namespace
@@ -15,6 +18,8 @@ namespace
 constexpr s32 kPathCollectPath = 3;        // STCOPATH
 constexpr s32 kPathCollectHome = 4;        // SCZCOCITIZENHOME
 constexpr s32 kPathCollectJobProvider = 5; // SCZCOJOBPROVIDER
+constexpr s32 kPathCollectHotel = 47;      // STOCOTOURISTHOTEL
+constexpr s32 kPathCollectPark = 48;       // STOCOPARKENTRANCE
 
 const stCoPath* PathCollectPaths(const ceEntity* entity)
 {
@@ -43,6 +48,20 @@ void dtrPathRenderer::CollectEntity(const ceEntity* entity)
             for (const stPath* path : paths->GetPaths())
                 AddPath(path, color);
         }
+    const oxVector<stoCoTourist*>* tourists = nullptr;
+    if (auto* park = dynamic_cast<const stoCoParkEntrance*>(entity->GetComponentExact(kPathCollectPark)))
+        tourists = &park->GetTourists();
+    else if (auto* hotel = dynamic_cast<const stoCoTouristHotel*>(entity->GetComponentExact(kPathCollectHotel)))
+        tourists = &hotel->GetTourists();
+    if (tourists)
+    {
+        // Tourists draw in the colour of richness 0.
+        const mgColor color = cultures ? cultures->GetRichnessColor(0) : mgColor(255, 255, 255, 255);
+        for (const stoCoTourist* tourist : *tourists)
+            if (const stCoPath* paths = tourist ? PathCollectPaths(tourist->GetEntity()) : nullptr)
+                for (const stPath* path : paths->GetPaths())
+                    AddPath(path, color);
+    }
     if (const stCoPath* own = PathCollectPaths(entity))
     {
         const strTrackManager* tracks = strTrackManager::s_FindInstance();

@@ -96,8 +96,9 @@ public:
     void AddPath(const stPath* path, const mgColor& color);
     const std::vector<dtrPathRecord>& GetRecords() const { return m_vRecords; }
     // The paths of an entity: for a job provider its workers', else for a home its residents',
-    // each in the colour of the person's richness; then the entity's own paths in the colour of
-    // their vehicle type.
+    // each in the colour of the person's richness; the tourists' of a park entrance, else of a
+    // hotel, in the colour of richness 0; then the entity's own paths in the colour of their
+    // vehicle type.
     void CollectEntity(const ceEntity* entity);
     // Counts the paths' stretches of the chosen vehicle type on their tracks.
     void AddFlows(const oxVector<const stPath*>& paths);
