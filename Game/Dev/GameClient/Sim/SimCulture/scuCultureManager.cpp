@@ -352,7 +352,7 @@ f32 scuCultureManager::GetCultureValue(const scuCultureValueTable* table, u32 cu
 mgColor scuCultureManager::GetRichnessColor(u32 richness) const
 {
     for (const scuConfigCulture* config : m_vpConfigCulture)
-        if (config && config->m_uRichness == richness && config->m_bTourist == (richness == 0))
+        if (config && (richness == 0 ? config->m_bTourist : !config->m_bTourist && config->m_uRichness == richness))
             return config->m_DebugColor;
     return mgColor(255, 0, 255, 255);
 }
