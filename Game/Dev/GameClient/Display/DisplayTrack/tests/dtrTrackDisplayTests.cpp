@@ -12,6 +12,9 @@
 #include "dtrTrackFilterRenderer.h"
 #include "dtrTrackFilters.h"
 #include "dtrTrackManager.h"
+#include "smtMetaJunction.h"
+#include "stPath.h"
+#include "stPathNode2.h"
 #include "strPsJunction.h"
 #include "strPsTrack.h"
 #include "strTrackParams.h"
@@ -267,5 +270,51 @@ TEST_F(TrackDisplay, ThePathVehicleTypeIsTheIndexOfTheNameOrNone)
         m_pDisplay->SetPathVehicleType(row.m_szName);
         ASSERT_NE(nullptr, m_pDisplay->GetPathRenderer());
         EXPECT_EQ(row.m_iExpected, m_pDisplay->GetPathRenderer()->GetVehicleType());
+    }
+}
+
+TEST_F(TrackDisplay, ThePathFilterDrawsAPathAsLinesAndNothingWithoutARenderer)
+{
+    auto* paths = dynamic_cast<dtrTrackFilterPath*>(m_pDisplay->FindFilter("Paths"));
+    ASSERT_NE(nullptr, paths);
+    smtMetaJunction junctions[3];
+    stPath path;
+    for (smtMetaJunction& junction : junctions)
+    {
+        stPathNode2 node;
+        node.m_pJunction = &junction;
+        path.GetNodeList().push_back(node);
+    }
+    const struct
+    {
+        const char* m_szCase;
+        u32 m_uNodes;
+        bool m_bRenderer;
+        u32 m_uLines;
+        u32 m_uAsserts;
+    } rows[] = {
+        {"three nodes: two lines", 3, true, 2, 0},
+        {"one node: none", 1, true, 0, 0},
+        {"no renderer: the precondition, nothing drawn", 3, false, 0, 1},
+    };
+    dtrTrackFilterPath lone;
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.m_szCase);
+        m_Log.Clear();
+        m_pDisplay->GetRenderer().Clear();
+        path.GetNodeList().resize(row.m_uNodes);
+        (row.m_bRenderer ? *paths : lone).DrawPath(path, 0.25f, mgColor(5, 6, 7, 255));
+        ASSERT_EQ(row.m_uLines, (u32)Segments().size());
+        for (const dtrTrackSegment& s : Segments())
+        {
+            EXPECT_EQ(0.65f, s.m_fFirstWidth);
+            EXPECT_EQ(0.25f, s.m_fTextureV);
+            EXPECT_EQ(mgColor(5, 6, 7, 255).GetARGB(), s.m_SecondColor.GetARGB());
+            EXPECT_EQ(0.25f, s.m_vFirst.z) << "lifted by the height offset";
+        }
+        EXPECT_EQ(row.m_uAsserts, m_Log.CountIf([](const tfRecordingLog::Record& r) {
+            return r.m_iType == oxLogType_ASSERT && r.m_sCondition == "m_pRenderer != NULL";
+        }));
     }
 }
