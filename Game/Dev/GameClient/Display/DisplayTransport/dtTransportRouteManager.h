@@ -91,7 +91,6 @@ private:
     f32 m_fPulse = 0.0f;
     u32 m_uDisplayType = 0;
     dtTransportRouteCameraSettings m_oBusSettings;
-    f32 m_fIconZOffset = 5.0f;
     f32 m_fBusIconNumberSizeMin = 10.0f;
     oxVector<u32> m_vCounters;
     u32 m_uRouteListStamp = 0;
