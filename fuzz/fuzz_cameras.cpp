@@ -1,7 +1,8 @@
 // The cameras' readers behind a selector byte: 0 a camera file, 1 a camera-list
 // file, 4 an extra camera file (each given to a camera manager with the shipped
 // other files), 2 the camera manager's scene chunk, 3 a cursor camera's transform
-// chunk, 5 a cursor camera's transform text. Whatever they read, the current
+// chunk, 5 a cursor camera's transform text, 6 an extra camera file read into the
+// display's camera data (which every camera then applies). Whatever they read, the current
 // camera stays inside the table, every list entry names a camera or -1, a chunk
 // that loads saves to bytes that load and save the same, and a transform that
 // loads is finite and rewrites the same.
@@ -13,6 +14,7 @@
 
 #include "cbSave.h"
 #include "cmNameRegistry.h"
+#include "dbCameraData.h"
 #include "ggCameraData.h"
 #include "ggManager.h"
 #include "mpPropertyManager.h"
@@ -95,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     tfFuzzSetUp();
     cbSave::s_uCurrentVersion = 21;
     cmRegistrySet registries;
-    const u8 selector = data[0] % 6;
+    const u8 selector = data[0] % 7;
     const u8* body = data + 1;
     const size_t bodySize = size - 1;
 
@@ -161,14 +163,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         listFile = s_Folder + "/CameraList.cfg";
         tfFuzzWriteFile(listFile.c_str(), body, bodySize);
     }
-    else if (selector == 4)
+    else if (selector == 4 || selector == 6)
     {
         extraFile = s_Folder + "/CameraEx.cfg";
         tfFuzzWriteFile(extraFile.c_str(), body, bodySize);
     }
     // The graphics root gives every camera an item that the extra file sets.
     ggManagerPtr graphics(OX_NEW(0) ggManager());
-    graphics->AddCameraDataCreator(&CamerasFuzzMakeItem);
+    graphics->AddCameraDataCreator(selector == 6 ? &dbCameraData::s_Create : &CamerasFuzzMakeItem);
     v3CameraManager manager(nullptr, cameraFile.c_str(), listFile.c_str(), extraFile.c_str());
     manager.Init();
     manager.Ignite(cmIgniteContext());

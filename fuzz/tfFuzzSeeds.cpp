@@ -1297,6 +1297,12 @@ int main(int argc, char** argv)
             Seed("fuzz_cameras", cameraSeed++, std::string(1, '\4') + tfFuzzReadFile(file.c_str()));
         Seed("fuzz_cameras", cameraSeed++,
              std::string(1, '\5') + tfFuzzReadFile((testData + "cursor_camera_transform.txt").c_str()));
+        Seed("fuzz_cameras", cameraSeed++,
+             std::string(1, '\6') + tfFuzzReadFile(TF_SOURCE_DIR "/Data/Config/CameraEx.cfg"));
+        Seed("fuzz_cameras", cameraSeed++,
+             std::string(1, '\6') +
+                 "<CameraEx><GAME><Display><PathWidth>2</PathWidth><Bus><BusStopIconSize>12,14"
+                 "</BusStopIconSize><BusLineWidth>3</BusLineWidth></Bus></Display></GAME></CameraEx>");
     }
     // The interface manager's scene chunk: the v1 and v0 bytes, and the v1 bytes cut short.
     {

@@ -28,6 +28,7 @@
 #include "doObjectManager.h"
 #include "dsSceneManager.h"
 #include "dtTransportManager.h"
+#include "dtrTrackManager.h"
 #include "ciKitStates.h"
 #include "ciScaleformManager.h"
 #include "cloLocalizationManager.h"
@@ -82,6 +83,7 @@ const std::vector<amaOwnedSettingTable>& amaAllSettingTables()
         {"vplzZoningManager", vplzZoningManager::s_GetSettings()},
         {"dsSceneManager", dsSceneManager::s_GetSettings()},
         {"dtTransportManager", dtTransportManager::s_GetSettings()},
+        {"dtrTrackManager", dtrTrackManager::s_GetSettings()},
         {"doObjectManager", doObjectManager::s_GetSettings()},
         {"strTrackManager", strTrackManager::s_GetSettings()},
         {"stTransportManager", stTransportManager::s_GetSettings()},

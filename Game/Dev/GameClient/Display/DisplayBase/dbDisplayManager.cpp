@@ -2,9 +2,11 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "cbGlobalSettings.h"
+#include "dbCameraData.h"
 #include "cbSave.h"
 #include "cbSettingDecl.h"
 #include "cglTimeDesc.h"
@@ -448,8 +450,15 @@ bool dbDisplayManager::Ignite(const cmIgniteContext& context)
         const f32 length = nightDay->GetDayLength();
         nightDay->SetTimeOfDay(length > 0.f ? std::fmod(k_IgniteTimeOfDay, length) : k_IgniteTimeOfDay);
     }
-    if (m_pGraphics && m_Steps.m_pfnCameraDataCreator)
-        m_pGraphics->AddCameraDataCreator(m_Steps.m_pfnCameraDataCreator);
+    // The display's own camera data unless the steps give another creator.
+    if (m_pGraphics)
+    {
+        const ggManager::CameraDataCreator creator =
+            m_Steps.m_pfnCameraDataCreator ? m_Steps.m_pfnCameraDataCreator : &dbCameraData::s_Create;
+        const auto& creators = m_pGraphics->GetCameraDataCreators();
+        if (std::find(creators.begin(), creators.end(), creator) == creators.end())
+            m_pGraphics->AddCameraDataCreator(creator);
+    }
     if (!m_apSub[dbESubManager_TERRAFORM])
         m_apSub[dbESubManager_TERRAFORM] = CreateSubManager(dbESubManager_TERRAFORM);
     result = Present(dbESubManager_TERRAFORM, "Ignite") && result;

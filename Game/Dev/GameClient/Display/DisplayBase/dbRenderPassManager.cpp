@@ -556,6 +556,9 @@ void dbRenderPassManager::OnPassEnd(sgRenderContext& context)
             DrawParticles(context);
         break;
     case k_uOsdMask:
+        // The track display's lines and paths come before the routes the on-screen pass draws.
+        if (m_pTrackDisplay && RenderSimOn())
+            m_pTrackDisplay->Render(&context);
         if (RenderSimOn())
             DrawOsd(context, scene);
         DrawBillboards(context);

@@ -1,5 +1,7 @@
 #include "dlaLayerDisplayCameraData.h"
 
+#include "dtrTrackFilters.h"
+#include "dtrTrackManager.h"
 #include "mpPropertySet.h"
 #include "oxMem.h"
 
@@ -21,4 +23,16 @@ void dlaLayerDisplayCameraData::RegisterProperties(mpBasePropertySet* set, const
     bySection += s_szDisplayTrafficBySection;
     tree->AddObjectVariable(this, bySection.c_str(), &dlaLayerDisplayCameraData::GetDisplayTrafficBySection,
                             &dlaLayerDisplayCameraData::SetDisplayTrafficBySection, 0u, "");
+}
+
+void dlaLayerDisplayCameraData::Apply(bool active)
+{
+    if (!active)
+        return;
+    dtrTrackManager* tracks = dtrTrackManager::s_FindInstance();
+    if (dtrTrackFilterTraffic* traffic = tracks ? tracks->GetTrafficFilter() : nullptr)
+    {
+        traffic->SetDisplayTrafficTrack(m_bDisplayTrafficTrack);
+        traffic->SetDisplayTrafficBySection(m_bDisplayTrafficBySection);
+    }
 }

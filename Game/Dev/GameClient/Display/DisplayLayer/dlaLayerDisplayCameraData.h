@@ -15,8 +15,8 @@ public:
 
     // The two flags under prefix + their paths; a set that holds no tree of its own takes none.
     void RegisterProperties(mpBasePropertySet* set, const oxString& prefix) override;
-    // Changes nothing: the track display registers no traffic filter that takes the two flags.
-    void Apply(bool) override {}
+    // Active: the track display's traffic filter takes the two flags; inactive: nothing.
+    void Apply(bool active) override;
 
     bool GetDisplayTrafficTrack() const { return m_bDisplayTrafficTrack; }
     void SetDisplayTrafficTrack(bool on) { m_bDisplayTrafficTrack = on; }

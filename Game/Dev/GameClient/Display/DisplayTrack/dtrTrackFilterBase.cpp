@@ -2,9 +2,20 @@
 
 #include "dtrTrackFilterRenderer.h"
 #include "dtrTrackRenderer.h"
+#include "strPsTrack.h"
 #include "strTrackBase.h"
+#include "strTrackParams.h"
 
 dtrTrackFilterBase::~dtrTrackFilterBase() = default;
+
+s32 dtrTrackFilterBase::s_GetTrackVehicleType(const strTrackBase* track)
+{
+    const strPsTrack* first = track ? track->GetFirstSectionPrototype() : nullptr;
+    const strTrackParams* params = first ? first->GetParams() : nullptr;
+    if (!params || params->GetVehicleParams().empty())
+        return -1;
+    return params->GetVehicleParams()[0].m_iVehicleType;
+}
 
 void dtrTrackFilterBase::ApplyToTracks(const oxVector<strTrackBase*>& tracks)
 {

@@ -33,6 +33,15 @@ public:
     virtual void SetEnabled(bool enabled) { m_bEnabled = enabled; }
     // One piece of the track (piece index) from the first point to the second.
     virtual void ComputeSegment(strTrackBase* track, s32 piece, const P3f& first, const P3f& second);
+    // Once per frame while the filter is current.
+    virtual void Update() {}
+    // The per-entity pass skips a current filter that answers true.
+    virtual bool IsSuppressed() const { return m_bSuppressed; }
+    // False on the filter that stops being current, true on the one that becomes current.
+    virtual void SetActive(bool active) { (void)active; }
+
+    // The vehicle type of the track's first section (its first vehicle entry); -1 without one.
+    static s32 s_GetTrackVehicleType(const strTrackBase* track);
 
     const oxFixedString& GetName() const { return m_Name; }
     void SetName(const oxFixedString& name) { m_Name = name; }
@@ -45,6 +54,7 @@ public:
 
 protected:
     bool m_bEnabled = false;
+    bool m_bSuppressed = false;
     oxFixedString m_Name;
     // Added to the height of every drawn point.
     f32 m_fHeightOffset = 0.25f;

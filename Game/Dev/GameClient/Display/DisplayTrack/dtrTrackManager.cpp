@@ -1,7 +1,21 @@
 #include "dtrTrackManager.h"
 
+#include "cbSettingDecl.h"
+#include "dtrPathRenderer.h"
 #include "dtrTrackFilterBase.h"
+#include "dtrTrackFilters.h"
 #include "oxLog.h"
+#include "strTrackManager.h"
+
+namespace
+{
+constexpr cbSettingDecl kTrackDisplaySettings[] = {
+    // On: the selected transport line's paths are drawn as flow lines, coloured by use.
+    cbSettingDecl::Bool("Render/LineFlowPath", "0"),
+};
+} // namespace
+
+cbSettingTable dtrTrackManager::s_GetSettings() { return cbMakeSettingTable(kTrackDisplaySettings); }
 
 dtrTrackManager::dtrTrackManager() = default;
 
@@ -32,9 +46,16 @@ bool dtrTrackManager::UnregisterFilter(const char* name)
             continue;
         if (m_pCurrent == it->second.get())
         {
+            m_pCurrent->SetActive(false);
             m_pCurrent->SetEnabled(false);
             m_pCurrent = nullptr;
         }
+        // A filter that hands its work to the one removed forgets it.
+        dtrTrackFilterBase* removed = it->second.get();
+        for (auto& entry : m_vFilters)
+            if (auto* ofType = dynamic_cast<dtrTrackFilterTrackOfType*>(entry.second.get()))
+                if (ofType->GetDelegate() == removed)
+                    ofType->ClearDelegate();
         m_vFilters.erase(it);
         return true;
     }
@@ -44,7 +65,10 @@ bool dtrTrackManager::UnregisterFilter(const char* name)
 void dtrTrackManager::UnregisterAll()
 {
     if (m_pCurrent)
+    {
+        m_pCurrent->SetActive(false);
         m_pCurrent->SetEnabled(false);
+    }
     m_pCurrent = nullptr;
     m_vFilters.clear();
 }
@@ -75,15 +99,104 @@ bool dtrTrackManager::SetCurrentFilter(const char* name)
             return false;
     }
     if (m_pCurrent)
+    {
+        m_pCurrent->SetActive(false);
         m_pCurrent->SetEnabled(false);
+    }
     m_pCurrent = next;
     if (m_pCurrent)
+    {
         m_pCurrent->SetEnabled(true);
+        m_pCurrent->SetActive(true);
+    }
     return true;
+}
+
+dtrTrackFilterTraffic* dtrTrackManager::GetTrafficFilter() const
+{
+    return dynamic_cast<dtrTrackFilterTraffic*>(FindFilter(s_szTrafficFilter));
+}
+
+bool dtrTrackManager::Init()
+{
+    const bool result = cmBaseManager::Init();
+    if (!m_pPathRenderer)
+        m_pPathRenderer = std::make_unique<dtrPathRenderer>();
+    return m_pPathRenderer->Init() && result;
+}
+
+bool dtrTrackManager::Ignite(const cmIgniteContext& context)
+{
+    bool result = cmBaseManager::Ignite(context);
+    if (!FindFilter(s_szTrafficFilter))
+        result = RegisterFilter(s_szTrafficFilter, std::make_unique<dtrTrackFilterTraffic>()) && result;
+    if (!FindFilter(s_szTraffic))
+    {
+        auto traffic = std::make_unique<dtrTrackFilterTrackOfType>(strETrackClassType_TRAFFIC, GetTrafficFilter());
+        const strTrackManager* tracks = strTrackManager::s_FindInstance();
+        const u32 pedestrian = tracks ? tracks->GetVehicleTypeId(s_szPedestrian, false) : (u32)-1;
+        if (tracks && pedestrian < tracks->GetVehicleTypeCount())
+            traffic->ExcludeVehicleType(pedestrian);
+        result = RegisterFilter(s_szTraffic, std::move(traffic)) && result;
+    }
+    if (!FindFilter(s_szPaths))
+        result = RegisterFilter(s_szPaths, std::make_unique<dtrTrackFilterPath>()) && result;
+    SetCurrentFilter("");
+    if (!m_pPathRenderer)
+        m_pPathRenderer = std::make_unique<dtrPathRenderer>();
+    return m_pPathRenderer->Ignite(context) && result;
+}
+
+bool dtrTrackManager::Stop()
+{
+    if (m_pPathRenderer)
+        m_pPathRenderer->Stop();
+    return cmBaseManager::Stop();
 }
 
 bool dtrTrackManager::Exit()
 {
+    if (m_pPathRenderer)
+    {
+        m_pPathRenderer->Exit();
+        m_pPathRenderer.reset();
+    }
+    m_oRenderer.EndFrame();
     UnregisterAll();
     return cmBaseManager::Exit();
+}
+
+bool dtrTrackManager::CanSave(s32 arg) { return m_pPathRenderer ? m_pPathRenderer->CanSave(arg) : true; }
+
+bool dtrTrackManager::Reset(s32 arg)
+{
+    if (m_pPathRenderer)
+        m_pPathRenderer->Reset(arg);
+    return true;
+}
+
+void dtrTrackManager::SetPathVehicleType(const char* name)
+{
+    const strTrackManager* tracks = strTrackManager::s_FindInstance();
+    const u32 index = tracks && name ? tracks->GetVehicleTypeId(name, false) : (u32)-1;
+    const bool known = tracks && index < tracks->GetVehicleTypeCount();
+    if (m_pPathRenderer)
+        m_pPathRenderer->SetVehicleType(known ? (s32)index : -1);
+}
+
+void dtrTrackManager::ApplyToDisplayedEntity(const oxVector<strTrackBase*>& tracks)
+{
+    if (!m_pCurrent || m_pCurrent->IsSuppressed())
+        return;
+    m_pCurrent->ApplyToCollection(tracks);
+}
+
+void dtrTrackManager::Render(mgRenderContext* context)
+{
+    if (m_pCurrent)
+        m_pCurrent->Update();
+    m_oRenderer.Render(context);
+    m_oRenderer.EndFrame();
+    if (m_pPathRenderer)
+        m_pPathRenderer->Render(context);
 }

@@ -10,8 +10,14 @@
 #include "cmBaseManager.h"
 #include "cmManagerInstance.h"
 #include "dtrTrackRenderer.h"
+#include "oxVector.h"
 
+struct cbSettingTable;
+class dtrPathRenderer;
 class dtrTrackFilterBase;
+class dtrTrackFilterTraffic;
+class mgRenderContext;
+class strTrackBase;
 
 class dtrTrackManager : public cmBaseManager, public cmManagerInstance<dtrTrackManager>
 {
@@ -41,11 +47,38 @@ public:
     dtrTrackFilterBase* GetCurrentFilter() const { return m_pCurrent; }
 
     dtrTrackRenderer& GetRenderer() { return m_oRenderer; }
+    dtrPathRenderer* GetPathRenderer() const { return m_pPathRenderer.get(); }
+    // The built-in traffic filter ("TrafficFilter"); null before Ignite.
+    dtrTrackFilterTraffic* GetTrafficFilter() const;
 
+    // The built-in filter names.
+    static constexpr const char* s_szTrafficFilter = "TrafficFilter";
+    static constexpr const char* s_szTraffic = "Traffic";
+    static constexpr const char* s_szPaths = "Paths";
+    static constexpr const char* s_szPedestrian = "Pedestrian";
+    static cbSettingTable s_GetSettings();
+
+    // The path renderer is made and initialised.
+    bool Init() override;
+    // The built-in filters ("TrafficFilter", "Traffic" without the pedestrian tracks, "Paths"),
+    // none current, then the path renderer's Ignite.
+    bool Ignite(const cmIgniteContext& context) override;
+    bool Stop() override;
     bool Exit() override;
+    bool CanSave(s32 arg) override;
+    bool Reset(s32 arg) override;
+
+    // The path renderer's vehicle type: the index of the name, -1 for an unknown one.
+    void SetPathVehicleType(const char* name);
+    // The per-entity pass over a displayed transport object's tracks: nothing without a current
+    // filter or while it is suppressed; else the current filter's collection pass.
+    void ApplyToDisplayedEntity(const oxVector<strTrackBase*>& tracks);
+    // The frame: the current filter's Update, the segments drawn and emptied, then the paths.
+    void Render(mgRenderContext* context);
 
 private:
     std::vector<std::pair<std::string, std::unique_ptr<dtrTrackFilterBase>>> m_vFilters;
     dtrTrackFilterBase* m_pCurrent = nullptr;
     dtrTrackRenderer m_oRenderer;
+    std::unique_ptr<dtrPathRenderer> m_pPathRenderer;
 };

@@ -1,4 +1,5 @@
 #include "dtTransportManager.h"
+#include "dtTransportRouteManager.h"
 
 #include <strings.h>
 
@@ -132,6 +133,7 @@ struct dtTransportManager::Connections
 
 dtTransportManager::~dtTransportManager()
 {
+    OX_DELETE(m_pRouteManager);
     DisconnectHandlers();
     ClearRoadMeshEntries();
     delete m_pHighlight;
@@ -141,6 +143,11 @@ dtTransportManager::~dtTransportManager()
 
 bool dtTransportManager::Init()
 {
+    if (!m_pRouteManager && !dtTransportRouteManager::s_FindInstance())
+    {
+        m_pRouteManager = OX_NEW(2) dtTransportRouteManager();
+        m_pRouteManager->Init();
+    }
     if (!m_pHighlight)
     {
         m_pHighlight = new dtHighlight();
@@ -195,6 +202,12 @@ bool dtTransportManager::Ignite(const cmIgniteContext& context)
 
 bool dtTransportManager::Exit()
 {
+    if (m_pRouteManager)
+    {
+        m_pRouteManager->Exit();
+        OX_DELETE(m_pRouteManager);
+        m_pRouteManager = nullptr;
+    }
     delete m_pHighlight;
     m_pHighlight = nullptr;
     DeleteModels();

@@ -35,6 +35,7 @@ class dtDeckBuffer;
 class dtHighlight;
 class dtInstancingData;
 class dtLodTransportManager;
+class dtTransportRouteManager;
 class dtJunctionDeckPiece;
 class dtCoTransportJunction;
 class dtPsDeckMeshModel;
@@ -221,6 +222,8 @@ public:
     dtInstancingData* GetInstancingData() const { return m_pInstancingData; }
     // The far-road level of detail, owned here; its life cycle follows this manager's.
     dtLodTransportManager* GetLodManager() const { return m_pLodManager; }
+    // The route display made by Init when there is none yet; null otherwise.
+    dtTransportRouteManager* GetOwnRouteManager() const { return m_pRouteManager; }
 
     // A road or junction node of the frame joins the frame's list; a shown node of a road line
     // or junction hands its pieces to the buffers (the preview lists for a preview). While the
@@ -288,6 +291,7 @@ private:
 
     dtHighlight* m_pHighlight = nullptr;
     dtLodTransportManager* m_pLodManager = nullptr;
+    dtTransportRouteManager* m_pRouteManager = nullptr;
     f32 m_fRoadPreviewHeight = 0.0f;
     oxVector<ceComponent*> m_vpLines;
     oxVector<ceComponent*> m_vpJunctions;

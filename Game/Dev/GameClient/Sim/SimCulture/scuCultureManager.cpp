@@ -349,6 +349,14 @@ f32 scuCultureManager::GetCultureValue(const scuCultureValueTable* table, u32 cu
     return table->GetValue(culture);
 }
 
+mgColor scuCultureManager::GetRichnessColor(u32 richness) const
+{
+    for (const scuConfigCulture* config : m_vpConfigCulture)
+        if (config && (richness == 0 ? config->m_bTourist : !config->m_bTourist && config->m_uRichness == richness))
+            return config->m_DebugColor;
+    return mgColor(255, 0, 255, 255);
+}
+
 const scuConfigCulture* scuCultureManager::GetCultureIdFromRichness(u32 richness) const
 {
     OX_ASSERT_TEXT((0 < richness) && (richness <= E_RICHNESS_COUNT), "SIM", "(0<_uRichnessId) && (_uRichnessId<=4)",

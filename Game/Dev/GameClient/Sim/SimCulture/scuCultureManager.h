@@ -88,6 +88,9 @@ public:
     const oxVector<f32>& GetMaxTimeSearchByVehicle(u32 culture) const;
     const oxVector<u32>& GetAllowedStartVehicles(u32 culture) const;
     mgColor GetCultureDebugColor(u32 culture) const;
+    // The colour of a richness level: the debug colour of the resident culture of that level (of
+    // the first tourist culture for level 0); magenta when no culture has it.
+    mgColor GetRichnessColor(u32 richness) const;
     s32 GetCultureIndex(const char* name) const;
     s32 GetCultureIndex(const oxFixedString& name) const;
     bool IsCultureName(const char* name) const;

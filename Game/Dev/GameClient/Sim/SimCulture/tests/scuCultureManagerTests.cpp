@@ -15,6 +15,26 @@ class CultureManager : public scuCultureTestWorld
 {};
 } // namespace
 
+TEST_F(CultureManager, EachRichnessLevelTakesTheColourOfItsCulture)
+{
+    WriteCulture("Alpha.xml", 0, 1, "<DebugColor>10,20,30</DebugColor>");
+    WriteCulture("Delta.xml", 1, 4, "<DebugColor>1,2,3</DebugColor>");
+    WriteCulture("Guests.xml", 2, 4, "<Tourist>1</Tourist><DebugColor>9,8,7</DebugColor>");
+    ASSERT_TRUE(StartCultures());
+    const struct
+    {
+        u32 m_uRichness;
+        mgColor m_Color;
+    } rows[] = {
+        {1, mgColor(10, 20, 30, 255)},
+        {4, mgColor(1, 2, 3, 255)},     // the resident culture, not the tourists' of the same level
+        {0, mgColor(9, 8, 7, 255)},     // the tourists
+        {3, mgColor(255, 0, 255, 255)}, // no culture of that level
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(row.m_Color.GetARGB(), m_pCultures->GetRichnessColor(row.m_uRichness).GetARGB()) << row.m_uRichness;
+}
+
 TEST_F(CultureManager, TitleNamesTheCultureAndGapsAreEmptySlots)
 {
     WriteCulture("Alpha.xml", 0, 1, "<Name>Wrong</Name><StandardSalary>900</StandardSalary>");

@@ -1,0 +1,73 @@
+// Which paths the path renderer shows for an entity.
+#include "ceEntity.h"
+#include "dtrPathRenderer.h"
+#include "scuCultureManager.h"
+#include "sczCoCitizen.h"
+#include "sczCoCitizenHome.h"
+#include "sczCoJobProvider.h"
+#include "stCoPath.h"
+#include "stPath.h"
+#include "stoCoParkEntrance.h"
+#include "stoCoTourist.h"
+#include "stoCoTouristHotel.h"
+#include "strTrackManager.h"
+
+namespace
+{
+// The entity component types the collection reads.
+constexpr s32 kPathCollectPath = 3;        // STCOPATH
+constexpr s32 kPathCollectHome = 4;        // SCZCOCITIZENHOME
+constexpr s32 kPathCollectJobProvider = 5; // SCZCOJOBPROVIDER
+constexpr s32 kPathCollectHotel = 47;      // STOCOTOURISTHOTEL
+constexpr s32 kPathCollectPark = 48;       // STOCOPARKENTRANCE
+
+const stCoPath* PathCollectPaths(const ceEntity* entity)
+{
+    return entity ? dynamic_cast<const stCoPath*>(entity->GetComponentExact(kPathCollectPath)) : nullptr;
+}
+} // namespace
+
+void dtrPathRenderer::CollectEntity(const ceEntity* entity)
+{
+    if (!entity)
+        return;
+    const oxVector<sczCoCitizen*>* people = nullptr;
+    if (auto* jobs = dynamic_cast<const sczCoJobProvider*>(entity->GetComponentExact(kPathCollectJobProvider)))
+        people = &jobs->GetWorkers();
+    else if (auto* home = dynamic_cast<const sczCoCitizenHome*>(entity->GetComponentExact(kPathCollectHome)))
+        people = &home->GetResidents();
+    const scuCultureManager* cultures = scuCultureManager::s_FindInstance();
+    if (people)
+        for (const sczCoCitizen* person : *people)
+        {
+            const stCoPath* paths = person ? PathCollectPaths(person->GetEntity()) : nullptr;
+            if (!paths)
+                continue;
+            const mgColor color =
+                cultures ? cultures->GetRichnessColor(person->GetRichnessId()) : mgColor(255, 255, 255, 255);
+            for (const stPath* path : paths->GetPaths())
+                AddPath(path, color);
+        }
+    const oxVector<stoCoTourist*>* tourists = nullptr;
+    if (auto* park = dynamic_cast<const stoCoParkEntrance*>(entity->GetComponentExact(kPathCollectPark)))
+        tourists = &park->GetTourists();
+    else if (auto* hotel = dynamic_cast<const stoCoTouristHotel*>(entity->GetComponentExact(kPathCollectHotel)))
+        tourists = &hotel->GetTourists();
+    if (tourists)
+    {
+        // Tourists draw in the colour of richness 0.
+        const mgColor color = cultures ? cultures->GetRichnessColor(0) : mgColor(255, 255, 255, 255);
+        for (const stoCoTourist* tourist : *tourists)
+            if (const stCoPath* paths = tourist ? PathCollectPaths(tourist->GetEntity()) : nullptr)
+                for (const stPath* path : paths->GetPaths())
+                    AddPath(path, color);
+    }
+    if (const stCoPath* own = PathCollectPaths(entity))
+    {
+        const strTrackManager* tracks = strTrackManager::s_FindInstance();
+        for (const stPath* path : own->GetPaths())
+            if (path)
+                AddPath(path, tracks ? tracks->GetVehicleColor(path->GetStartVehicleType())
+                                     : strTrackManager::s_DefaultVehicleColor);
+    }
+}
