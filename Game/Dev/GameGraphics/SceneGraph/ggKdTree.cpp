@@ -45,6 +45,13 @@ void KdPickVisit(sgAction& action, const sgNodePtr& node, u32 depth)
             KdPickVisit(action, child, depth + 1);
 }
 
+// True when the box lies inside the cell's box without reaching any of its faces.
+bool KdStrictlyInside(const mmAABB& box, const mmAABB& cell)
+{
+    return !box.IsEmpty() && box.p0.x > cell.p0.x && box.p0.y > cell.p0.y && box.p0.z > cell.p0.z &&
+           box.p1.x < cell.p1.x && box.p1.y < cell.p1.y && box.p1.z < cell.p1.z;
+}
+
 u32 KdArgb(u8 r, u8 g, u8 b) { return (200u << 24) | ((u32)r << 16) | ((u32)g << 8) | (u32)b; }
 } // namespace
 
@@ -143,7 +150,7 @@ ggKdNode* ggKdTree::InsertDown(ggKdNode* cell, const sgNodePtr& node, Place& pla
 {
     const f32 radius = s_Radius(*node);
     const P3f position = s_Position(*node);
-    mmAABB box;
+    mmAABB& box = place.m_Box;
     s_WorldBox(*node, box);
     for (;;)
     {
@@ -251,19 +258,25 @@ void ggKdTree::RemoveLocked(const sgNode* node)
     const Place place = found->second;
     m_Places.erase(found);
     // From the leaf up, the cells that list the node: each empties its slot; a cell one of whose
-    // children is left empty folds them back into itself; each recomputes its bounds.
+    // children is left empty folds them back into itself; each recomputes its bounds. A leaf whose
+    // box the node's box touched on no face, and whose biggest it was not, keeps them as they are:
+    // the objects left reach every face and the biggest stays.
     for (ggKdNode* cell = place.m_pLeaf; cell; cell = cell->m_pParent)
     {
         sgNodePtr& slot = cell->m_vObjects[place.m_auSlot[cell->m_uDepth]];
         OX_ASSERT_TEXT(slot.Get() == node, "ggKdTree::Remove", "slot == node", "Kd cell slot out of step");
         slot = sgNodePtr();
         --cell->m_uCount;
+        bool folded = false;
         if (cell->HasChildren() && (cell->m_pLeft->m_uCount == 0 || cell->m_pRight->m_uCount == 0))
         {
             cell->DeleteChildren();
             AdoptAsLeaf(*cell);
+            folded = true;
         }
-        RecomputeBounds(*cell);
+        if (folded || cell->HasChildren() || !KdStrictlyInside(place.m_Box, cell->m_Box) ||
+            cell->m_pBiggest.Get() == node)
+            RecomputeBounds(*cell);
         if ((cell->m_vObjects.size() - cell->m_uCount) * 2 > cell->m_vObjects.size())
             Compact(*cell);
     }

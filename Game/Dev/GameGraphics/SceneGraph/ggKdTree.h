@@ -100,11 +100,12 @@ public:
     bool IsDirty() const { return m_bDirty; }
 
 private:
-    // An indexed node's leaf and, for each depth from the root to that leaf, its slot in the
-    // cell of that depth on its way down.
+    // An indexed node's leaf, the world box its cells took in, and for each depth from the root
+    // to that leaf, its slot in the cell of that depth on its way down.
     struct Place
     {
         ggKdNode* m_pLeaf = nullptr;
+        mmAABB m_Box;
         u32 m_auSlot[kMaxDepth + 1] = {};
     };
 

@@ -428,8 +428,9 @@ TEST(KdTreeEdit, RandomInsertionsRemovalsAndMovesKeepEveryCellInStep)
     std::mt19937 random(19);
     std::uniform_real_distribution<f32> place(-200.f, 200.f);
     std::vector<sgGraphicPtr> pool;
+    // One object in thirty is big enough to hold its leaf back from splitting.
     for (u32 i = 0; i < 300; ++i)
-        pool.push_back(MakeObject(place(random), place(random)));
+        pool.push_back(MakeObject(place(random), place(random), 0.f, i % 30 == 0 ? 40.f : 0.1f));
     std::vector<bool> in(pool.size(), false);
     for (u32 step = 0; step < 4000; ++step)
     {
