@@ -50,7 +50,7 @@ size_t CountOf(const ggKdNode& cell, const sgNode* node)
                                  [node](const sgNodePtr& held) { return held.Get() == node; });
 }
 
-std::vector<sgNode*> HeldBy(const ggKdNode& cell)
+std::vector<sgNode*> KdHeldBy(const ggKdNode& cell)
 {
     std::vector<sgNode*> held;
     for (const sgNodePtr& object : cell.m_vObjects)
@@ -59,7 +59,7 @@ std::vector<sgNode*> HeldBy(const ggKdNode& cell)
     return held;
 }
 
-void ExpectSameBox(const mmAABB& a, const mmAABB& b, const std::string& where)
+void KdExpectSameBox(const mmAABB& a, const mmAABB& b, const std::string& where)
 {
     EXPECT_TRUE(a.p0.x == b.p0.x && a.p0.y == b.p0.y && a.p0.z == b.p0.z && a.p1.x == b.p1.x && a.p1.y == b.p1.y &&
                 a.p1.z == b.p1.z)
@@ -69,9 +69,9 @@ void ExpectSameBox(const mmAABB& a, const mmAABB& b, const std::string& where)
 // What every cell must hold whatever the edits before: its count is its objects, each listed
 // once; a split cell's objects are its two children's, and neither child is empty; a leaf's box is the union of its objects' world boxes, a split cell's
 // the union of its children's. Returns the cell's objects in their order.
-std::vector<sgNode*> CheckCell(const ggKdNode& cell, const ggKdNode* parent, const std::string& where = "r")
+std::vector<sgNode*> KdCheckCell(const ggKdNode& cell, const ggKdNode* parent, const std::string& where = "r")
 {
-    const std::vector<sgNode*> held = HeldBy(cell);
+    const std::vector<sgNode*> held = KdHeldBy(cell);
     EXPECT_EQ(held.size(), cell.m_uCount) << where;
     EXPECT_EQ(std::set<sgNode*>(held.begin(), held.end()).size(), held.size()) << where << ": each object once";
     EXPECT_EQ(cell.m_pParent, parent) << where;
@@ -85,33 +85,33 @@ std::vector<sgNode*> CheckCell(const ggKdNode& cell, const ggKdNode* parent, con
             box.AddBox(one);
         }
         if (!held.empty())
-            ExpectSameBox(cell.m_Box, box, where + ": leaf box");
+            KdExpectSameBox(cell.m_Box, box, where + ": leaf box");
         return held;
     }
-    const std::vector<sgNode*> left = CheckCell(*cell.m_pLeft, &cell, where + "l");
-    const std::vector<sgNode*> right = CheckCell(*cell.m_pRight, &cell, where + "r");
+    const std::vector<sgNode*> left = KdCheckCell(*cell.m_pLeft, &cell, where + "l");
+    const std::vector<sgNode*> right = KdCheckCell(*cell.m_pRight, &cell, where + "r");
     EXPECT_FALSE(left.empty() || right.empty()) << where << ": an empty child folds back";
     std::multiset<sgNode*> both(left.begin(), left.end());
     both.insert(right.begin(), right.end());
     EXPECT_EQ(both, std::multiset<sgNode*>(held.begin(), held.end())) << where;
     mmAABB box = cell.m_pLeft->m_Box;
     box.AddBox(cell.m_pRight->m_Box);
-    ExpectSameBox(cell.m_Box, box, where + ": split box");
+    KdExpectSameBox(cell.m_Box, box, where + ": split box");
     return held;
 }
 
 // Every cell's objects in order, keyed by the cell's path from the root (r, then l or r a level).
-void Snapshot(const ggKdNode& cell, const std::string& path, std::map<std::string, std::vector<sgNode*>>& out)
+void KdSnapshot(const ggKdNode& cell, const std::string& path, std::map<std::string, std::vector<sgNode*>>& out)
 {
-    out[path] = HeldBy(cell);
+    out[path] = KdHeldBy(cell);
     if (cell.HasChildren())
     {
-        Snapshot(*cell.m_pLeft, path + "l", out);
-        Snapshot(*cell.m_pRight, path + "r", out);
+        KdSnapshot(*cell.m_pLeft, path + "l", out);
+        KdSnapshot(*cell.m_pRight, path + "r", out);
     }
 }
 
-void MoveObject(sgGraphic& node, f32 x, f32 y)
+void KdMoveObject(sgGraphic& node, f32 x, f32 y)
 {
     mmMatrix44 place(true);
     place.SetTranslation(P3f(x, y, 0.f));
@@ -231,7 +231,7 @@ TEST(KdTreeEdit, RemovingAChildsLastObjectCollapsesTheParentWhichKeepsItsOthers)
     EXPECT_EQ(tree->GetRoot().m_uCount, 0u);
     EXPECT_EQ(tree->GetNbChild(), 0u);
     EXPECT_EQ(other->GetRoot().m_uCount, 50u);
-    CheckCell(other->GetRoot(), nullptr);
+    KdCheckCell(other->GetRoot(), nullptr);
     EXPECT_EQ(other->GetRoot().m_pLeft->m_uCount, 25u);
     EXPECT_EQ(log.CountAsserts(), 0u);
 }
@@ -308,7 +308,7 @@ TEST(KdTreeEdit, RemovalsLeaveTheOthersInTheirOrderInEveryCell)
     for (u32 i = 0; i < 40; ++i)
         if (i != 3 && i != 0 && i != 39 && i != 17)
             expected.push_back(objects[i].Get());
-    EXPECT_EQ(HeldBy(tree->GetRoot()), expected) << "one leaf: the insertion order less the removed";
+    EXPECT_EQ(KdHeldBy(tree->GetRoot()), expected) << "one leaf: the insertion order less the removed";
 
     // A split tree: removing one object in four, then two of the three left in four, the cells
     // that stay keep their lists less the removed, in the same order, while empty slots pile up
@@ -323,7 +323,7 @@ TEST(KdTreeEdit, RemovalsLeaveTheOthersInTheirOrderInEveryCell)
     tree->Rebalance();
     ASSERT_TRUE(tree->GetRoot().m_pLeft && tree->GetRoot().m_pLeft->HasChildren());
     std::map<std::string, std::vector<sgNode*>> before;
-    Snapshot(tree->GetRoot(), "r", before);
+    KdSnapshot(tree->GetRoot(), "r", before);
     std::set<sgNode*> removed;
     for (u32 pass : {0u, 1u})
         for (size_t i = 0; i < objects.size(); ++i)
@@ -333,7 +333,7 @@ TEST(KdTreeEdit, RemovalsLeaveTheOthersInTheirOrderInEveryCell)
                 removed.insert(objects[i].Get());
             }
     std::map<std::string, std::vector<sgNode*>> after;
-    Snapshot(tree->GetRoot(), "r", after);
+    KdSnapshot(tree->GetRoot(), "r", after);
     for (const auto& [path, held] : after)
     {
         ASSERT_EQ(before.count(path), 1u) << path << ": removals make no new cell";
@@ -344,7 +344,7 @@ TEST(KdTreeEdit, RemovalsLeaveTheOthersInTheirOrderInEveryCell)
         EXPECT_EQ(held, left) << path;
     }
     EXPECT_LE(tree->GetRoot().m_vObjects.size(), 2u * tree->GetRoot().m_uCount) << "the empty slots were closed";
-    CheckCell(tree->GetRoot(), nullptr);
+    KdCheckCell(tree->GetRoot(), nullptr);
 }
 
 TEST(KdTreeEdit, RemovingANodeTwiceOrOneNeverIndexedChangesNoCell)
@@ -381,15 +381,15 @@ TEST(KdTreeEdit, RemovingANodeTwiceOrOneNeverIndexedChangesNoCell)
         if (row.m_uKind == 3)
             tree->AddChild(sgNodePtr(stray));
         std::map<std::string, std::vector<sgNode*>> before, after;
-        Snapshot(tree->GetRoot(), "r", before);
+        KdSnapshot(tree->GetRoot(), "r", before);
         const u32 children = tree->GetNbChild() - (row.m_uKind == 3 ? 1u : 0u);
         tree->Remove(sgNodePtr(stray));
-        Snapshot(tree->GetRoot(), "r", after);
+        KdSnapshot(tree->GetRoot(), "r", after);
         EXPECT_EQ(after, before);
         EXPECT_EQ(tree->GetNbChild(), children);
         EXPECT_EQ(stray->GetParent() == nullptr, row.m_bDetached);
         EXPECT_EQ(log.CountAsserts(), 0u);
-        CheckCell(tree->GetRoot(), nullptr);
+        KdCheckCell(tree->GetRoot(), nullptr);
     }
 }
 
@@ -404,7 +404,7 @@ TEST(KdTreeEdit, ANodeDetachedByAnotherHandAndInsertedAgainIsListedOnceAtItsNewP
     }
     sgGraphicPtr node = objects[10];
     node->DetachFromParent();
-    MoveObject(*node, 95.5f, 4.f);
+    KdMoveObject(*node, 95.5f, 4.f);
     ASSERT_TRUE(tree->Insert(sgNodePtr(node)));
     EXPECT_EQ(CountOf(tree->GetRoot(), node.Get()), 1u);
     const ggKdNode* cell = &tree->GetRoot();
@@ -414,11 +414,11 @@ TEST(KdTreeEdit, ANodeDetachedByAnotherHandAndInsertedAgainIsListedOnceAtItsNewP
         cell = CountOf(*cell->m_pLeft, node.Get()) ? cell->m_pLeft : cell->m_pRight;
     }
     EXPECT_GT(cell->m_Box.p1.x, 95.f) << "its leaf is the one of its new place";
-    CheckCell(tree->GetRoot(), nullptr);
+    KdCheckCell(tree->GetRoot(), nullptr);
     tree->Remove(sgNodePtr(node));
     EXPECT_EQ(CountOf(tree->GetRoot(), node.Get()), 0u);
     EXPECT_EQ(tree->GetRoot().m_uCount, 99u);
-    CheckCell(tree->GetRoot(), nullptr);
+    KdCheckCell(tree->GetRoot(), nullptr);
 }
 
 TEST(KdTreeEdit, RandomInsertionsRemovalsAndMovesKeepEveryCellInStep)
@@ -448,7 +448,7 @@ TEST(KdTreeEdit, RandomInsertionsRemovalsAndMovesKeepEveryCellInStep)
             break;
         case 2: // move: out, to a new place, in again
             tree->Remove(node);
-            MoveObject(*pool[i], place(random) * (step < 2000 ? 1.f : 0.1f), place(random));
+            KdMoveObject(*pool[i], place(random) * (step < 2000 ? 1.f : 0.1f), place(random));
             EXPECT_TRUE(tree->Insert(node));
             in[i] = true;
             break;
@@ -464,7 +464,7 @@ TEST(KdTreeEdit, RandomInsertionsRemovalsAndMovesKeepEveryCellInStep)
         if (step % 100 != 99)
             continue;
         SCOPED_TRACE(step);
-        const std::vector<sgNode*> held = CheckCell(tree->GetRoot(), nullptr);
+        const std::vector<sgNode*> held = KdCheckCell(tree->GetRoot(), nullptr);
         std::set<sgNode*> expected;
         for (size_t j = 0; j < pool.size(); ++j)
         {
@@ -595,14 +595,14 @@ TEST_F(KdTreeScene, AfterRemovalsAndMovesTheCullAndThePickStillAgreeWithBruteFor
         if (i % 3 == 1 && i % 5 == 0)
         {
             m_pTree->Remove(node);
-            MoveObject(*m_vObjects[i], place(random), place(random));
+            KdMoveObject(*m_vObjects[i], place(random), place(random));
             m_pTree->Insert(node);
         }
         kept.push_back(m_vObjects[i]);
     }
     m_vObjects = kept;
     m_pTree->Rebalance();
-    CheckCell(m_pTree->GetRoot(), nullptr);
+    KdCheckCell(m_pTree->GetRoot(), nullptr);
     for (const P3f& eye : {P3f(0.f, 0.f, 3000.f), P3f(300.f, 300.f, 300.f), P3f(-200.f, 100.f, 400.f)})
     {
         sgCullContext context;
