@@ -45,6 +45,13 @@ void KdPickVisit(sgAction& action, const sgNodePtr& node, u32 depth)
             KdPickVisit(action, child, depth + 1);
 }
 
+// True when the box lies inside the cell's box without reaching any of its faces.
+bool KdStrictlyInside(const mmAABB& box, const mmAABB& cell)
+{
+    return !box.IsEmpty() && box.p0.x > cell.p0.x && box.p0.y > cell.p0.y && box.p0.z > cell.p0.z &&
+           box.p1.x < cell.p1.x && box.p1.y < cell.p1.y && box.p1.z < cell.p1.z;
+}
+
 u32 KdArgb(u8 r, u8 g, u8 b) { return (200u << 24) | ((u32)r << 16) | ((u32)g << 8) | (u32)b; }
 } // namespace
 
@@ -131,25 +138,34 @@ bool ggKdTree::Insert(const sgNodePtr& node)
 
 void ggKdTree::InsertLocked(const sgNodePtr& node)
 {
-    ggKdNode* leaf = InsertDown(&m_Root, node);
+    // A node still indexed (detached from the tree by another hand, then inserted again) is taken
+    // out first, so that it is listed once, at its present place.
+    if (m_Places.count(node.Get()) != 0)
+        RemoveLocked(node.Get());
+    ggKdNode* leaf = InsertDown(&m_Root, node, m_Places[node.Get()]);
     TrySplit(*leaf);
 }
 
-ggKdNode* ggKdTree::InsertDown(ggKdNode* cell, const sgNodePtr& node)
+ggKdNode* ggKdTree::InsertDown(ggKdNode* cell, const sgNodePtr& node, Place& place)
 {
     const f32 radius = s_Radius(*node);
     const P3f position = s_Position(*node);
-    mmAABB box;
+    mmAABB& box = place.m_Box;
     s_WorldBox(*node, box);
     for (;;)
     {
+        place.m_auSlot[cell->m_uDepth] = (u32)cell->m_vObjects.size();
         cell->m_vObjects.push_back(node);
+        ++cell->m_uCount;
         if (radius > KdRadiusOf(cell->m_pBiggest))
             cell->m_pBiggest = node;
         if (!box.IsEmpty())
             cell->m_Box.AddBox(box);
         if (!cell->HasChildren())
+        {
+            place.m_pLeaf = cell;
             return cell;
+        }
         const u32 axis = cell->m_uDepth & 1u;
         const f32 at = axis == 0 ? position.x : position.y;
         cell = cell->m_afSplit[axis] > at ? cell->m_pLeft : cell->m_pRight;
@@ -161,7 +177,7 @@ bool ggKdTree::TrySplit(ggKdNode& leaf)
     OX_ASSERT_TEXT(!leaf.HasChildren(), "CORE", "!_pKdNode->HasChildren()", "This node is already split.");
     if (leaf.HasChildren())
         return false;
-    if (leaf.m_uDepth == m_uMaxDepth || leaf.m_vObjects.size() < m_uLeafThreshold)
+    if (leaf.m_uDepth >= m_uMaxDepth || leaf.m_uCount < m_uLeafThreshold)
         return false;
     if (!(KdRadiusOf(leaf.m_pBiggest) < 0.75f * leaf.m_Box.GetDiagonal() * 0.5f))
         return false;
@@ -174,19 +190,32 @@ void ggKdTree::Split(ggKdNode& cell)
     OX_ASSERT_TEXT(!cell.HasChildren(), "CORE", "!HasChildren()", "This node is already split.");
     if (cell.HasChildren())
         return;
+    // The empty slots are closed first, so that only objects are sorted.
+    Compact(cell);
     cell.m_pLeft = OX_NEW(0) ggKdNode((u8)(cell.m_uDepth + 1));
     cell.m_pRight = OX_NEW(0) ggKdNode((u8)(cell.m_uDepth + 1));
+    cell.m_pLeft->m_pParent = &cell;
+    cell.m_pRight->m_pParent = &cell;
     const u32 axis = cell.m_uDepth & 1u;
     // The positions once each, then the list sorted along the axis.
-    std::vector<std::pair<P3f, sgNodePtr>> keyed;
+    struct Keyed
+    {
+        P3f first;
+        sgNodePtr second;
+        Place* place;
+    };
+    std::vector<Keyed> keyed;
     keyed.reserve(cell.m_vObjects.size());
     for (const sgNodePtr& object : cell.m_vObjects)
-        keyed.emplace_back(object ? s_Position(*object) : P3f(0.f, 0.f, 0.f), object);
-    std::sort(keyed.begin(), keyed.end(), [axis](const auto& a, const auto& b) {
+        keyed.push_back(Keyed{s_Position(*object), object, &m_Places[object.Get()]});
+    std::sort(keyed.begin(), keyed.end(), [axis](const Keyed& a, const Keyed& b) {
         return axis == 0 ? a.first.x < b.first.x : a.first.y < b.first.y;
     });
     for (size_t i = 0; i < keyed.size(); ++i)
+    {
         cell.m_vObjects[i] = keyed[i].second;
+        keyed[i].place->m_auSlot[cell.m_uDepth] = (u32)i;
+    }
     const size_t m = keyed.size() / 2;
     if (m == 0)
         return;
@@ -197,8 +226,7 @@ void ggKdTree::Split(ggKdNode& cell)
     cell.m_afSplit[0] = chosen.x;
     cell.m_afSplit[1] = chosen.y;
     for (size_t i = 0; i < keyed.size(); ++i)
-        if (keyed[i].second)
-            InsertDown(i < m ? cell.m_pLeft : cell.m_pRight, keyed[i].second);
+        InsertDown(i < m ? cell.m_pLeft : cell.m_pRight, keyed[i].second, *keyed[i].place);
 }
 
 void ggKdTree::Remove(const sgNodePtr& node)
@@ -215,28 +243,71 @@ void ggKdTree::Remove(const sgNodePtr& node)
     }
     {
         OX_CRITICAL_SECTION_SCOPE(m_Lock);
-        RemoveDown(m_Root, node.Get());
+        RemoveLocked(node.Get());
         m_bDirty = true;
     }
     if (node->GetParent() == this)
         node->DetachFromParent();
 }
 
-void ggKdTree::RemoveDown(ggKdNode& cell, sgNode* node)
+void ggKdTree::RemoveLocked(const sgNode* node)
 {
-    auto found = std::find_if(cell.m_vObjects.begin(), cell.m_vObjects.end(),
-                              [node](const sgNodePtr& held) { return held.Get() == node; });
-    if (found == cell.m_vObjects.end())
+    auto found = m_Places.find(node);
+    if (found == m_Places.end())
         return;
-    cell.m_vObjects.erase(found);
-    if (cell.HasChildren())
+    const Place place = found->second;
+    m_Places.erase(found);
+    // From the leaf up, the cells that list the node: each empties its slot; a cell one of whose
+    // children is left empty folds them back into itself; each recomputes its bounds. A leaf whose
+    // box the node's box touched on no face, and whose biggest it was not, keeps them as they are:
+    // the objects left reach every face and the biggest stays.
+    for (ggKdNode* cell = place.m_pLeaf; cell; cell = cell->m_pParent)
     {
-        RemoveDown(*cell.m_pLeft, node);
-        RemoveDown(*cell.m_pRight, node);
-        if (cell.m_pLeft->m_vObjects.empty() || cell.m_pRight->m_vObjects.empty())
-            cell.DeleteChildren();
+        sgNodePtr& slot = cell->m_vObjects[place.m_auSlot[cell->m_uDepth]];
+        OX_ASSERT_TEXT(slot.Get() == node, "ggKdTree::Remove", "slot == node", "Kd cell slot out of step");
+        slot = sgNodePtr();
+        --cell->m_uCount;
+        bool folded = false;
+        if (cell->HasChildren() && (cell->m_pLeft->m_uCount == 0 || cell->m_pRight->m_uCount == 0))
+        {
+            cell->DeleteChildren();
+            AdoptAsLeaf(*cell);
+            folded = true;
+        }
+        if (folded || cell->HasChildren() || !KdStrictlyInside(place.m_Box, cell->m_Box) ||
+            cell->m_pBiggest.Get() == node)
+            RecomputeBounds(*cell);
+        if ((cell->m_vObjects.size() - cell->m_uCount) * 2 > cell->m_vObjects.size())
+            Compact(*cell);
     }
-    RecomputeBounds(cell);
+}
+
+void ggKdTree::Compact(ggKdNode& cell)
+{
+    oxVector<sgNodePtr>& objects = cell.m_vObjects;
+    if (cell.m_uCount == objects.size())
+        return;
+    size_t to = 0;
+    for (size_t from = 0; from < objects.size(); ++from)
+    {
+        if (!objects[from])
+            continue;
+        if (to != from)
+        {
+            objects[to] = std::move(objects[from]);
+            objects[from] = sgNodePtr();
+            m_Places[objects[to].Get()].m_auSlot[cell.m_uDepth] = (u32)to;
+        }
+        ++to;
+    }
+    objects.resize(to);
+}
+
+void ggKdTree::AdoptAsLeaf(ggKdNode& cell)
+{
+    for (const sgNodePtr& object : cell.m_vObjects)
+        if (object)
+            m_Places[object.Get()].m_pLeaf = &cell;
 }
 
 void ggKdTree::RecomputeBounds(ggKdNode& cell)
@@ -313,6 +384,7 @@ void ggKdTree::RebalanceCell(ggKdNode& cell)
     if ((left > right ? left - right : right - left) > m_uMaxImbalance)
     {
         cell.DeleteChildren();
+        AdoptAsLeaf(cell);
         RebuildCell(cell);
         return;
     }
@@ -334,6 +406,8 @@ void ggKdTree::Clear()
         OX_CRITICAL_SECTION_SCOPE(m_Lock);
         m_Root.DeleteChildren();
         m_Root.m_vObjects.clear();
+        m_Root.m_uCount = 0;
+        m_Places.clear();
         m_Root.m_Box.Reset();
         m_Root.m_pBiggest = sgNodePtr();
     }
@@ -393,10 +467,7 @@ void ggKdTree::Emit(const ggKdNode& cell, bool allVisible, void* param, sgAction
     for (const sgNodePtr& object : cell.m_vObjects)
     {
         if (!object)
-        {
-            OX_ASSERT_TEXT(false, "CORE", "spNode", "NULL pointer");
-            continue;
-        }
+            continue; // a slot emptied by a removal
         if (allVisible && object->GetUserFlags() == 8)
         {
             // The forest display's nodes go straight into the render queue.

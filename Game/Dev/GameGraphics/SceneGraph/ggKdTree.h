@@ -4,8 +4,11 @@
 // visit only the cells that matter. Each cell lists every object of its subtree, keeps the
 // union of their world boxes and its biggest object; objects are routed by one point, so an
 // object straddling a split plane lives in exactly one child and child boxes may overlap.
+// The tree remembers where each indexed node sits (its leaf and its slot in every cell above),
+// so a removal goes straight to those slots instead of searching the lists.
 #include <functional>
 #include <mutex>
+#include <unordered_map>
 
 #include "ggNodeKinds.h"
 #include "mmAABB.h"
@@ -30,7 +33,12 @@ public:
 
     // Last culling classification: 0 outside, 1 inside, 2 intersecting.
     s32 m_iVisibility = 0;
+    // The subtree's objects in the order they came. A removal leaves an empty slot there, so that
+    // the others keep their places; the slots are closed, in order, once they are half the list.
+    // m_uCount counts the objects held.
     oxVector<sgNodePtr> m_vObjects;
+    u32 m_uCount = 0;
+    ggKdNode* m_pParent = nullptr;
     mmAABB m_Box;
     sgNodePtr m_pBiggest;
     ggKdNode* m_pLeft = nullptr;
@@ -92,11 +100,22 @@ public:
     bool IsDirty() const { return m_bDirty; }
 
 private:
+    // An indexed node's leaf, the world box its cells took in, and for each depth from the root
+    // to that leaf, its slot in the cell of that depth on its way down.
+    struct Place
+    {
+        ggKdNode* m_pLeaf = nullptr;
+        mmAABB m_Box;
+        u32 m_auSlot[kMaxDepth + 1] = {};
+    };
+
     void InsertLocked(const sgNodePtr& node);
-    static ggKdNode* InsertDown(ggKdNode* cell, const sgNodePtr& node);
+    static ggKdNode* InsertDown(ggKdNode* cell, const sgNodePtr& node, Place& place);
     bool TrySplit(ggKdNode& leaf);
-    static void Split(ggKdNode& cell);
-    static void RemoveDown(ggKdNode& cell, sgNode* node);
+    void Split(ggKdNode& cell);
+    void RemoveLocked(const sgNode* node);
+    void Compact(ggKdNode& cell);
+    void AdoptAsLeaf(ggKdNode& cell);
     static void RecomputeBounds(ggKdNode& cell);
     static u32 DeepestLeaf(const ggKdNode& cell);
     void RebalanceCell(ggKdNode& cell);
@@ -111,6 +130,8 @@ private:
     u8 m_uMaxImbalance = kMaxImbalance;
     bool m_bDirty = false;
     ggKdNode m_Root;
+    // Guarded by m_Lock with the cells.
+    std::unordered_map<const sgNode*, Place> m_Places;
     mutable oxCriticalSection m_Lock;
     // The queues and the deferred switch have their own lock: the display's visibility job may
     // switch deferred mode off its worker while the main thread inserts.

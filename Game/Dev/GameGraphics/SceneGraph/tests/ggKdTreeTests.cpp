@@ -1,11 +1,14 @@
 // The culling tree: when a leaf splits and where, the collapse of a parent on removal, deferred
-// edits, the refused boxes, the view cull against a brute-force sphere test, the pick against a
+// edits, removal straight to the node's slots (the others keep their order, a second or stray
+// removal changes nothing, random edits keep every cell in step), the refused boxes, the view cull against a brute-force sphere test, the pick against a
 // brute-force ray loop and the debug boxes of the classified cells.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <random>
+#include <string>
 #include <set>
 #include <vector>
 
@@ -45,6 +48,75 @@ size_t CountOf(const ggKdNode& cell, const sgNode* node)
 {
     return (size_t)std::count_if(cell.m_vObjects.begin(), cell.m_vObjects.end(),
                                  [node](const sgNodePtr& held) { return held.Get() == node; });
+}
+
+std::vector<sgNode*> KdHeldBy(const ggKdNode& cell)
+{
+    std::vector<sgNode*> held;
+    for (const sgNodePtr& object : cell.m_vObjects)
+        if (object)
+            held.push_back(object.Get());
+    return held;
+}
+
+void KdExpectSameBox(const mmAABB& a, const mmAABB& b, const std::string& where)
+{
+    EXPECT_TRUE(a.p0.x == b.p0.x && a.p0.y == b.p0.y && a.p0.z == b.p0.z && a.p1.x == b.p1.x && a.p1.y == b.p1.y &&
+                a.p1.z == b.p1.z)
+        << where;
+}
+
+// What every cell must hold whatever the edits before: its count is its objects, each listed
+// once; a split cell's objects are its two children's, and neither child is empty; a leaf's box is the union of its objects' world boxes, a split cell's
+// the union of its children's. Returns the cell's objects in their order.
+std::vector<sgNode*> KdCheckCell(const ggKdNode& cell, const ggKdNode* parent, const std::string& where = "r")
+{
+    const std::vector<sgNode*> held = KdHeldBy(cell);
+    EXPECT_EQ(held.size(), cell.m_uCount) << where;
+    EXPECT_EQ(std::set<sgNode*>(held.begin(), held.end()).size(), held.size()) << where << ": each object once";
+    EXPECT_EQ(cell.m_pParent, parent) << where;
+    if (!cell.HasChildren())
+    {
+        mmAABB box;
+        for (sgNode* object : held)
+        {
+            mmAABB one;
+            ggKdTree::s_WorldBox(*object, one);
+            box.AddBox(one);
+        }
+        if (!held.empty())
+            KdExpectSameBox(cell.m_Box, box, where + ": leaf box");
+        return held;
+    }
+    const std::vector<sgNode*> left = KdCheckCell(*cell.m_pLeft, &cell, where + "l");
+    const std::vector<sgNode*> right = KdCheckCell(*cell.m_pRight, &cell, where + "r");
+    EXPECT_FALSE(left.empty() || right.empty()) << where << ": an empty child folds back";
+    std::multiset<sgNode*> both(left.begin(), left.end());
+    both.insert(right.begin(), right.end());
+    EXPECT_EQ(both, std::multiset<sgNode*>(held.begin(), held.end())) << where;
+    mmAABB box = cell.m_pLeft->m_Box;
+    box.AddBox(cell.m_pRight->m_Box);
+    KdExpectSameBox(cell.m_Box, box, where + ": split box");
+    return held;
+}
+
+// Every cell's objects in order, keyed by the cell's path from the root (r, then l or r a level).
+void KdSnapshot(const ggKdNode& cell, const std::string& path, std::map<std::string, std::vector<sgNode*>>& out)
+{
+    out[path] = KdHeldBy(cell);
+    if (cell.HasChildren())
+    {
+        KdSnapshot(*cell.m_pLeft, path + "l", out);
+        KdSnapshot(*cell.m_pRight, path + "r", out);
+    }
+}
+
+void KdMoveObject(sgGraphic& node, f32 x, f32 y)
+{
+    mmMatrix44 place(true);
+    place.SetTranslation(P3f(x, y, 0.f));
+    node.SetLocalMatrix(place);
+    node.UpdateWorldMatrix();
 }
 } // namespace
 
@@ -135,13 +207,33 @@ TEST(KdTreeEdit, RemovingAChildsLastObjectCollapsesTheParentWhichKeepsItsOthers)
     tree->Remove(sgNodePtr(objects[49]));
     const ggKdNode& root = tree->GetRoot();
     EXPECT_FALSE(root.HasChildren()) << "the emptied child collapses its parent";
-    EXPECT_EQ(root.m_vObjects.size(), 25u);
+    EXPECT_EQ(root.m_uCount, 25u);
     EXPECT_NEAR(root.m_Box.p1.x, 24.1f, 1e-4f) << "the bounds are those of the objects left";
     EXPECT_EQ(objects[49]->GetParent(), nullptr) << "a removed node leaves the tree node";
     EXPECT_EQ(tree->GetNbChild(), 25u);
     EXPECT_TRUE(tree->IsDirty());
     tree->Rebalance();
     EXPECT_FALSE(tree->IsDirty());
+
+    // The folded cell's objects now sit in the root: their removal must not reach the deleted
+    // children (under ASan a stale cell is a use after free; here another tree's new cells,
+    // likely in the freed memory, must stay whole).
+    tfRecordingLog log;
+    ggKdTreePtr other = MakeTree();
+    std::vector<sgGraphicPtr> others;
+    for (u32 i = 0; i < 50; ++i)
+    {
+        others.push_back(MakeObject((f32)i, 1.f));
+        other->Insert(sgNodePtr(others.back()));
+    }
+    for (u32 i = 0; i < 25; ++i)
+        tree->Remove(sgNodePtr(objects[i]));
+    EXPECT_EQ(tree->GetRoot().m_uCount, 0u);
+    EXPECT_EQ(tree->GetNbChild(), 0u);
+    EXPECT_EQ(other->GetRoot().m_uCount, 50u);
+    KdCheckCell(other->GetRoot(), nullptr);
+    EXPECT_EQ(other->GetRoot().m_pLeft->m_uCount, 25u);
+    EXPECT_EQ(log.CountAsserts(), 0u);
 }
 
 TEST(KdTreeEdit, InsertingAChildTwiceChangesNothingAndBrokenBoxesAreRefused)
@@ -173,7 +265,7 @@ TEST(KdTreeEdit, InsertingAChildTwiceChangesNothingAndBrokenBoxesAreRefused)
         broken->SetBoundingBox(row.m_Box);
         EXPECT_FALSE(tree->Insert(sgNodePtr(broken)));
         EXPECT_EQ(broken->GetParent(), nullptr);
-        EXPECT_EQ(tree->GetRoot().m_vObjects.size(), 1u);
+        EXPECT_EQ(tree->GetRoot().m_uCount, 1u);
         const tfRecordingLog::Record* report = log.Find(oxLogType_ASSERT, row.m_szText);
         ASSERT_NE(report, nullptr);
         EXPECT_EQ(report->m_sCondition, row.m_szCondition);
@@ -199,6 +291,193 @@ TEST(KdTreeEdit, DeferredEditsWaitAndReplayRemovalsBeforeInsertions)
     EXPECT_EQ(gone->GetParent(), nullptr);
     EXPECT_EQ(CountOf(tree->GetRoot(), kept.Get()), 1u);
     EXPECT_EQ(CountOf(tree->GetRoot(), gone.Get()), 0u);
+}
+
+TEST(KdTreeEdit, RemovalsLeaveTheOthersInTheirOrderInEveryCell)
+{
+    ggKdTreePtr tree = MakeTree();
+    std::vector<sgGraphicPtr> objects;
+    for (u32 i = 0; i < 40; ++i)
+    {
+        objects.push_back(MakeObject((f32)((i * 17) % 40), (f32)((i * 7) % 13)));
+        tree->Insert(sgNodePtr(objects.back()));
+    }
+    for (u32 i : {3u, 0u, 39u, 17u})
+        tree->Remove(sgNodePtr(objects[i]));
+    std::vector<sgNode*> expected;
+    for (u32 i = 0; i < 40; ++i)
+        if (i != 3 && i != 0 && i != 39 && i != 17)
+            expected.push_back(objects[i].Get());
+    EXPECT_EQ(KdHeldBy(tree->GetRoot()), expected) << "one leaf: the insertion order less the removed";
+
+    // A split tree: removing one object in four, then two of the three left in four, the cells
+    // that stay keep their lists less the removed, in the same order, while empty slots pile up
+    // past half a list and are closed.
+    std::mt19937 random(5);
+    std::uniform_real_distribution<f32> place(-300.f, 300.f);
+    for (u32 i = 0; i < 400; ++i)
+    {
+        objects.push_back(MakeObject(place(random), place(random)));
+        tree->Insert(sgNodePtr(objects.back()));
+    }
+    tree->Rebalance();
+    ASSERT_TRUE(tree->GetRoot().m_pLeft && tree->GetRoot().m_pLeft->HasChildren());
+    std::map<std::string, std::vector<sgNode*>> before;
+    KdSnapshot(tree->GetRoot(), "r", before);
+    std::set<sgNode*> removed;
+    for (u32 pass : {0u, 1u})
+        for (size_t i = 0; i < objects.size(); ++i)
+            if (pass == 0 ? i % 4 == 1 : i % 4 == 2 || i % 4 == 3)
+            {
+                tree->Remove(sgNodePtr(objects[i]));
+                removed.insert(objects[i].Get());
+            }
+    std::map<std::string, std::vector<sgNode*>> after;
+    KdSnapshot(tree->GetRoot(), "r", after);
+    for (const auto& [path, held] : after)
+    {
+        ASSERT_EQ(before.count(path), 1u) << path << ": removals make no new cell";
+        std::vector<sgNode*> left;
+        for (sgNode* node : before[path])
+            if (removed.count(node) == 0)
+                left.push_back(node);
+        EXPECT_EQ(held, left) << path;
+    }
+    EXPECT_LE(tree->GetRoot().m_vObjects.size(), 2u * tree->GetRoot().m_uCount) << "the empty slots were closed";
+    KdCheckCell(tree->GetRoot(), nullptr);
+}
+
+TEST(KdTreeEdit, RemovingANodeTwiceOrOneNeverIndexedChangesNoCell)
+{
+    struct Row
+    {
+        const char* m_szName;
+        u32 m_uKind;      // 0 removed before, 1 never inserted, 2 child of another node, 3 child of the tree only
+        bool m_bDetached; // the stray node has no parent afterwards
+    };
+    const Row rows[] = {
+        {"a node removed a second time", 0, true},
+        {"a node never inserted", 1, true},
+        {"a node under another parent stays there", 2, false},
+        {"a plain child of the tree is detached, no cell changes", 3, true},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.m_szName);
+        tfRecordingLog log;
+        ggKdTreePtr tree = MakeTree();
+        std::vector<sgGraphicPtr> objects;
+        for (u32 i = 0; i < 120; ++i)
+        {
+            objects.push_back(MakeObject((f32)((i * 37) % 120), (f32)((i * 11) % 30)));
+            tree->Insert(sgNodePtr(objects.back()));
+        }
+        sgGraphicPtr stray = row.m_uKind == 0 ? objects[60] : MakeObject(50.f, 10.f);
+        sgGraphicPtr other = MakeObject(0.f, 0.f);
+        if (row.m_uKind == 0)
+            tree->Remove(sgNodePtr(stray));
+        if (row.m_uKind == 2)
+            other->AddChild(sgNodePtr(stray));
+        if (row.m_uKind == 3)
+            tree->AddChild(sgNodePtr(stray));
+        std::map<std::string, std::vector<sgNode*>> before, after;
+        KdSnapshot(tree->GetRoot(), "r", before);
+        const u32 children = tree->GetNbChild() - (row.m_uKind == 3 ? 1u : 0u);
+        tree->Remove(sgNodePtr(stray));
+        KdSnapshot(tree->GetRoot(), "r", after);
+        EXPECT_EQ(after, before);
+        EXPECT_EQ(tree->GetNbChild(), children);
+        EXPECT_EQ(stray->GetParent() == nullptr, row.m_bDetached);
+        EXPECT_EQ(log.CountAsserts(), 0u);
+        KdCheckCell(tree->GetRoot(), nullptr);
+    }
+}
+
+TEST(KdTreeEdit, ANodeDetachedByAnotherHandAndInsertedAgainIsListedOnceAtItsNewPlace)
+{
+    ggKdTreePtr tree = MakeTree();
+    std::vector<sgGraphicPtr> objects;
+    for (u32 i = 0; i < 100; ++i)
+    {
+        objects.push_back(MakeObject((f32)i, (f32)(i % 9)));
+        tree->Insert(sgNodePtr(objects.back()));
+    }
+    sgGraphicPtr node = objects[10];
+    node->DetachFromParent();
+    KdMoveObject(*node, 95.5f, 4.f);
+    ASSERT_TRUE(tree->Insert(sgNodePtr(node)));
+    EXPECT_EQ(CountOf(tree->GetRoot(), node.Get()), 1u);
+    const ggKdNode* cell = &tree->GetRoot();
+    while (cell->HasChildren())
+    {
+        EXPECT_EQ(CountOf(*cell->m_pLeft, node.Get()) + CountOf(*cell->m_pRight, node.Get()), 1u);
+        cell = CountOf(*cell->m_pLeft, node.Get()) ? cell->m_pLeft : cell->m_pRight;
+    }
+    EXPECT_GT(cell->m_Box.p1.x, 95.f) << "its leaf is the one of its new place";
+    KdCheckCell(tree->GetRoot(), nullptr);
+    tree->Remove(sgNodePtr(node));
+    EXPECT_EQ(CountOf(tree->GetRoot(), node.Get()), 0u);
+    EXPECT_EQ(tree->GetRoot().m_uCount, 99u);
+    KdCheckCell(tree->GetRoot(), nullptr);
+}
+
+TEST(KdTreeEdit, RandomInsertionsRemovalsAndMovesKeepEveryCellInStep)
+{
+    tfRecordingLog log;
+    ggKdTreePtr tree = MakeTree();
+    std::mt19937 random(19);
+    std::uniform_real_distribution<f32> place(-200.f, 200.f);
+    std::vector<sgGraphicPtr> pool;
+    // One object in thirty is big enough to hold its leaf back from splitting.
+    for (u32 i = 0; i < 300; ++i)
+        pool.push_back(MakeObject(place(random), place(random), 0.f, i % 30 == 0 ? 40.f : 0.1f));
+    std::vector<bool> in(pool.size(), false);
+    for (u32 step = 0; step < 4000; ++step)
+    {
+        const size_t i = random() % pool.size();
+        const sgNodePtr node(pool[i]);
+        switch (random() % 4)
+        {
+        case 0: // insert (again: changes nothing)
+            EXPECT_TRUE(tree->Insert(node));
+            in[i] = true;
+            break;
+        case 1: // remove (perhaps one not in the tree)
+            tree->Remove(node);
+            in[i] = false;
+            break;
+        case 2: // move: out, to a new place, in again
+            tree->Remove(node);
+            KdMoveObject(*pool[i], place(random) * (step < 2000 ? 1.f : 0.1f), place(random));
+            EXPECT_TRUE(tree->Insert(node));
+            in[i] = true;
+            break;
+        default: // many removals in a row empty whole cells
+            for (size_t j = i; j < std::min(pool.size(), i + 12); ++j)
+            {
+                tree->Remove(sgNodePtr(pool[j]));
+                in[j] = false;
+            }
+        }
+        if (step % 200 == 199)
+            tree->Rebalance();
+        if (step % 100 != 99)
+            continue;
+        SCOPED_TRACE(step);
+        const std::vector<sgNode*> held = KdCheckCell(tree->GetRoot(), nullptr);
+        std::set<sgNode*> expected;
+        for (size_t j = 0; j < pool.size(); ++j)
+        {
+            if (in[j])
+                expected.insert(pool[j].Get());
+            EXPECT_EQ(pool[j]->GetParent() == tree.Get(), in[j]);
+        }
+        EXPECT_EQ(std::set<sgNode*>(held.begin(), held.end()), expected);
+        EXPECT_EQ(tree->GetNbChild(), (u32)expected.size());
+        if (HasFailure())
+            break;
+    }
+    EXPECT_EQ(log.CountAsserts(), 0u);
 }
 
 namespace
@@ -298,6 +577,46 @@ TEST_F(KdTreeScene, TheCullEmitsWhatABruteForceSphereTestSeesEachOnce)
     SetView(all, rows[0].m_Eye, rows[0].m_Target, rows[0].m_fFov);
     EXPECT_EQ(Culled(all).size(), m_vObjects.size());
     EXPECT_EQ(m_pTree->GetRoot().m_iVisibility, 1) << "inside: the children were never visited";
+}
+
+TEST_F(KdTreeScene, AfterRemovalsAndMovesTheCullAndThePickStillAgreeWithBruteForce)
+{
+    std::mt19937 random(3);
+    std::uniform_real_distribution<f32> place(-500.f, 500.f);
+    std::vector<sgGraphicPtr> kept;
+    for (size_t i = 0; i < m_vObjects.size(); ++i)
+    {
+        const sgNodePtr node(m_vObjects[i]);
+        if (i % 3 == 0)
+        {
+            m_pTree->Remove(node);
+            continue;
+        }
+        if (i % 3 == 1 && i % 5 == 0)
+        {
+            m_pTree->Remove(node);
+            KdMoveObject(*m_vObjects[i], place(random), place(random));
+            m_pTree->Insert(node);
+        }
+        kept.push_back(m_vObjects[i]);
+    }
+    m_vObjects = kept;
+    m_pTree->Rebalance();
+    KdCheckCell(m_pTree->GetRoot(), nullptr);
+    for (const P3f& eye : {P3f(0.f, 0.f, 3000.f), P3f(300.f, 300.f, 300.f), P3f(-200.f, 100.f, 400.f)})
+    {
+        sgCullContext context;
+        SetView(context, eye, P3f(eye.x, eye.y, 0.f), 0.6f);
+        EXPECT_EQ(Culled(context), BruteForce(context)) << eye.x;
+    }
+    sgPickRequest request;
+    request.m_Origin = P3f(kept[7]->GetWorldPosition().x, kept[7]->GetWorldPosition().y, 200.f);
+    request.m_Direction = P3f(0.f, 0.f, -1.f);
+    oxVector<sgPickHit> hits;
+    sgNodePtr first;
+    m_pEngine->Pick(first, hits, request, sgNodePtr(m_pTree));
+    EXPECT_TRUE(std::any_of(hits.begin(), hits.end(),
+                            [&](const sgPickHit& hit) { return hit.m_pNode.Get() == kept[7].Get(); }));
 }
 
 TEST_F(KdTreeScene, WithoutCullingKdTreeTheOrdinaryTraversalVisitsTheChildren)

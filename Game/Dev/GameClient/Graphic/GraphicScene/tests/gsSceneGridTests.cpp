@@ -254,14 +254,14 @@ TEST_F(SceneGridScene, TheCullingTreeIndexesItsNodesAndRebalancesOnTheTick)
         nodes.push_back(node);
     }
     const ggKdTree& tree = *scene->GetKdTree();
-    EXPECT_EQ(tree.GetRoot().m_vObjects.size(), 60u);
+    EXPECT_EQ(tree.GetRoot().m_uCount, 60u);
     EXPECT_TRUE(tree.GetRoot().HasChildren()) << "60 small objects split the root";
     EXPECT_TRUE(tree.IsDirty());
     scene->UpdateCullingTree();
     EXPECT_FALSE(tree.IsDirty()) << "the tick rebalances the tree";
     EXPECT_EQ(scene->GetTreeUpdateCount(), 1u);
     scene->Remove(nodes[0], &records[0]);
-    EXPECT_EQ(tree.GetRoot().m_vObjects.size(), 59u) << "Remove takes the node out of the index";
+    EXPECT_EQ(tree.GetRoot().m_uCount, 59u) << "Remove takes the node out of the index";
     EXPECT_EQ(nodes[0]->GetParent(), nullptr);
 }
 
