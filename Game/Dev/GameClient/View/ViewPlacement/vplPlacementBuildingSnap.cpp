@@ -205,18 +205,19 @@ public:
         {
             bool found = false;
             std::vector<f32> offsets, measures;
-            for (s32 k = 1; k < kSnapSlideSamples && !found; ++k)
-            {
-                const f32 offset = (f32)k * d / (f32)kSnapSlideSamples;
+            // One sample: a free offset ends the search, each one keeps its overlap measure.
+            auto sample = [&](f32 offset, f32 shrink) {
                 f32 measure = 0.f;
-                if (!Overlaps(at(offset), kSnapSlideShrink, &measure))
+                if (!Overlaps(at(offset), shrink, &measure))
                 {
                     hi = offset;
                     found = true;
                 }
                 offsets.push_back(offset);
                 measures.push_back(measure);
-            }
+            };
+            for (s32 k = 1; k < kSnapSlideSamples && !found; ++k)
+                sample((f32)k * d / (f32)kSnapSlideSamples, kSnapSlideShrink);
             // Three narrower passes around the deepest sample.
             for (s32 pass = 0; pass < 3 && !found; ++pass)
             {
@@ -227,17 +228,7 @@ public:
                 offsets.clear();
                 measures.clear();
                 for (s32 k = 0; k < kSnapSlideSamples && !found; ++k)
-                {
-                    const f32 offset = a + (b - a) * (f32)(k + 1) / (f32)(kSnapSlideSamples + 1);
-                    f32 measure = 0.f;
-                    if (!Overlaps(at(offset), shrink, &measure))
-                    {
-                        hi = offset;
-                        found = true;
-                    }
-                    offsets.push_back(offset);
-                    measures.push_back(measure);
-                }
+                    sample(a + (b - a) * (f32)(k + 1) / (f32)(kSnapSlideSamples + 1), shrink);
             }
             if (!found)
                 return 0.f;

@@ -57,6 +57,7 @@
 #include "vplLandscapeTerraformingManager.h"
 #include "vplPSPlacement.h"
 #include "vplPlacementManager.h"
+#include "../../../View/ViewPlacement/tests/vplPlacementTestRoad.h"
 
 namespace
 {
@@ -113,26 +114,6 @@ public:
 
 private:
     lndHeightMap& m_rMap;
-};
-
-// A road's shape whose bounds are its outline's: the fixture road has no section
-// layout, so no collision volumes.
-class agRoadShape : public sclTransportLineShape
-{
-public:
-    using sclTransportLineShape::sclTransportLineShape;
-    void GetBoundingBox(sclBox2D& out, f32 margin) const override
-    {
-        const_cast<agRoadShape*>(this)->BuildOutline();
-        const ssfPolygon& outline = GetOutline();
-        if (outline.GetPointCount() == 0)
-        {
-            out.x0 = out.y0 = 1e30f;
-            out.x1 = out.y1 = -1e30f;
-            return;
-        }
-        out = sclBox2D::s_Around(outline.GetPoints().data(), outline.GetPointCount(), margin);
-    }
 };
 
 // The receivers of the game, with the cursor ray the test aims.
@@ -300,7 +281,7 @@ public:
         line->GetPlug(1)->SetPosition(P3f(x1, kRoadY, 0.f));
         line->GetPlug(1)->SetDirection(P2f(1.f, 0.f));
         line->GetPlug(1)->SetSide(P2f(0.f, 1.f));
-        road = std::make_unique<agRoadShape>(line.get());
+        road = std::make_unique<vplTestRoadShape>(line.get());
         EXPECT_TRUE(collisions.InsertShape(road.get()));
     }
 
@@ -399,7 +380,7 @@ public:
     ceTypedPrototypeSectionPool<stPsTransportLine> lineSections;
     std::unique_ptr<stPsTransportLine> lineSection;
     std::unique_ptr<stCoTransportLine> line;
-    std::unique_ptr<agRoadShape> road;
+    std::unique_ptr<vplTestRoadShape> road;
     oxRefPtr<lndHeightMap> map;
     scnFeedbackManager feedbacks;
     sbPlacementRuler ruler;

@@ -18,6 +18,8 @@
 #include "vplGroundPicker.h"
 #include "vplPlacementBuilding.h"
 #include "vplPlacementManager.h"
+#include "vplPlacementManagerFixture.h"
+#include "vplPlacementTestRoad.h"
 #include "vplPlacementWorld.h"
 
 namespace
@@ -33,23 +35,6 @@ public:
         return out;
     }
     f32 GetValueAt(const P3f& position) override { return position.x; }
-};
-
-// Flat land at z 0, no water.
-class vplBldLayerFlatPicker : public vplGroundPicker
-{
-public:
-    void Pick(const vplPlacementRay&, std::vector<vplGroundPick>& out) override { out.clear(); }
-    bool GetGroundPosition(const vplPlacementRay& ray, P3f& out) override
-    {
-        if (ray.m_Direction.z >= 0.f)
-            return false;
-        const f32 t = -ray.m_Origin.z / ray.m_Direction.z;
-        out = P3f(ray.m_Origin.x + t * ray.m_Direction.x, ray.m_Origin.y + t * ray.m_Direction.y, 0.f);
-        return true;
-    }
-    f32 GetHeight(f32, f32, bool) override { return 0.f; }
-    f32 GetWaterLevel() override { return -100.f; }
 };
 
 struct BuildingPlacementLayers : ::testing::Test
@@ -75,7 +60,7 @@ struct BuildingPlacementLayers : ::testing::Test
         ruler.SetGridStep(8.f);
         manager = std::make_unique<vplPlacementManager>(nullptr);
         manager->SetRulesFile(tfGoldenPath("ViewPlacement", "placement_rules_manager.cfg").c_str());
-        manager->SetGroundPicker(std::make_unique<vplBldLayerFlatPicker>());
+        manager->SetGroundPicker(std::make_unique<vplPlaneGroundPicker>());
         EXPECT_TRUE(manager->Init());
         EXPECT_TRUE(manager->Ignite(cmIgniteContext()));
         tool = dynamic_cast<vplPlacementBuilding*>(manager->GetPlacement(vplEPlacementType_BUILDING));
@@ -109,15 +94,7 @@ struct BuildingPlacementLayers : ::testing::Test
         EXPECT_TRUE(tool->UpdateFromRay(&state));
         tool->UpdatePreview(&state);
     }
-    u32 CountFeedbacks(const std::string& id) const
-    {
-        u32 count = 0;
-        for (const vplPlacementFeedback& record : manager->GetFeedbackRecords())
-            if (record.m_pFeedback && record.m_pFeedback->GetDefinition() &&
-                id == record.m_pFeedback->GetDefinition()->GetID().c_str())
-                ++count;
-        return count;
-    }
+    u32 CountFeedbacks(const std::string& id) const { return vplCountFeedbacks(*manager, id); }
 
     vplPlacementWorld world;
     ceTypedPrototypeSectionPool<scnPsConstruction> m_oConstructions;

@@ -40,6 +40,7 @@
 #include "vplPlacementBuilding.h"
 #include "vplPlacementManager.h"
 #include "vplPlacementTestShapes.h"
+#include "vplPlacementTestRoad.h"
 #include "vplPlacementWorld.h"
 
 namespace
@@ -69,26 +70,6 @@ public:
         return withWater ? std::max(terrain, GetWaterLevel()) : terrain;
     }
     f32 GetWaterLevel() override { return -1.f; }
-};
-
-// A road's shape whose bounds are its outline's: the test roads have no
-// section layouts, so no collision volumes.
-class vplBldTestRoadShape : public sclTransportLineShape
-{
-public:
-    using sclTransportLineShape::sclTransportLineShape;
-    void GetBoundingBox(sclBox2D& out, f32 margin) const override
-    {
-        const_cast<vplBldTestRoadShape*>(this)->BuildOutline();
-        const ssfPolygon& outline = GetOutline();
-        if (outline.GetPointCount() == 0)
-        {
-            out.x0 = out.y0 = 1e30f;
-            out.x1 = out.y1 = -1e30f;
-            return;
-        }
-        out = sclBox2D::s_Around(outline.GetPoints().data(), outline.GetPointCount(), margin);
-    }
 };
 
 // A layouts component that needs no LAYOUTS section: the tests give it its layout.
@@ -242,7 +223,7 @@ struct BuildingPlacement : ::testing::Test
         line->GetPlug(1)->SetPosition(P3f(x1, 0.f, ground));
         line->GetPlug(1)->SetDirection(P2f(1.f, 0.f));
         line->GetPlug(1)->SetSide(P2f(0.f, 1.f));
-        m_vRoadShapes.push_back(std::make_unique<vplBldTestRoadShape>(line.get()));
+        m_vRoadShapes.push_back(std::make_unique<vplTestRoadShape>(line.get()));
         manager->AddPendingShape(m_vRoadShapes.back().get(), false);
         m_vLines.push_back(std::move(line));
         return *m_vLines.back();
@@ -278,15 +259,7 @@ struct BuildingPlacement : ::testing::Test
     }
 
     // The manager's feedbacks of that identifier.
-    u32 CountFeedbacks(const std::string& id) const
-    {
-        u32 count = 0;
-        for (const vplPlacementFeedback& record : manager->GetFeedbackRecords())
-            if (record.m_pFeedback && record.m_pFeedback->GetDefinition() &&
-                id == record.m_pFeedback->GetDefinition()->GetID().c_str())
-                ++count;
-        return count;
-    }
+    u32 CountFeedbacks(const std::string& id) const { return vplCountFeedbacks(*manager, id); }
 
     vplPlacementWorld world;
     ceTypedPrototypeSectionPool<scnPsConstruction> m_oConstructions;
@@ -301,7 +274,7 @@ struct BuildingPlacement : ::testing::Test
     ceTypedPrototypeSectionPool<stPsTransportLine> m_oLineSections;
     std::unique_ptr<stPsTransportLine> m_pLinePrototype;
     std::vector<std::unique_ptr<stCoTransportLine>> m_vLines;
-    std::vector<std::unique_ptr<vplBldTestRoadShape>> m_vRoadShapes;
+    std::vector<std::unique_ptr<vplTestRoadShape>> m_vRoadShapes;
     std::unique_ptr<sltLayoutDefinition> m_pLayout;
 };
 } // namespace
