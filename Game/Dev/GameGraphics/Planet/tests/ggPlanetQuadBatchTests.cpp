@@ -1,10 +1,13 @@
-// The planet transport batch: the vertices a quad and a segment write, the index list of its
+// The planet transport batch and the planet node drawn through the stand-in: the vertices a quad and a segment write, the index list of its
 // buffer, and its flushes (the full batch flushed before the next quad, one indexed draw of the
 // held quads with the batch's technique of the transport effect).
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "ggPlanet.h"
+#include "ggPlanetContinent.h"
+#include "ggPlanetManager.h"
 #include "ggPlanetQuadBatch.h"
 #include "mgShaderTestFixture.h"
 #include "oxMem.h"
@@ -106,4 +109,39 @@ TEST_F(PlanetQuadBatchDraws, TheQuadAfterAFullBatchFlushesTheFirstThousandInOneD
     batch.Flush();
     EXPECT_TRUE(IndexedDraws().empty()) << "an empty batch draws nothing";
     EXPECT_EQ(2u, batch.GetFlushCount());
+}
+
+// The planet node's main pass through the planet effect: the techniques of its draws.
+class PlanetNodeDraws : public PlanetQuadBatchDraws
+{};
+
+TEST_F(PlanetNodeDraws, ModeTwoWithAnUngroupedSelectionDrawsOnlyTheHoverAfterTheContinents)
+{
+    ggPlanetManagerPtr planet(OX_NEW(0) ggPlanetManager());
+    planet->AddContinent(OX_NEW(0) ggPlanetContinent());
+    planet->AddContinent(OX_NEW(0) ggPlanetContinent());
+    planet->SetSelected(0);
+    planet->SetPicked(1);
+    ggPlanetPtr node(OX_NEW(0) ggPlanet());
+    node->SetPlanet(planet.Get());
+    ASSERT_TRUE(node->InitResources());
+    const struct
+    {
+        s32 m_Mode;
+        std::vector<std::string> m_Expected;
+    } rows[] = {
+        {2, {"tSea", "tBeach", "tBeach", "tContinent", "tContinent", "tContinentHovered"}},
+        {1, {"tSea", "tBeach", "tBeach", "tContinent", "tContinent", "tContinentSelected", "tContinentHovered"}},
+        {0, {"tSea", "tBeach", "tBeach", "tContinent", "tContinent"}},
+    };
+    for (const auto& row : rows)
+    {
+        node->SetDisplayMode(row.m_Mode);
+        tfD3D11ClearCallLog();
+        EXPECT_EQ((u32)row.m_Expected.size(), node->RenderMainPass(P3f(3.0f, 0.0f, 0.0f), P2f(-1.0f, 0.0f)));
+        std::vector<std::string> techniques;
+        for (const Draw& draw : IndexedDraws())
+            techniques.push_back(draw.m_Technique);
+        EXPECT_EQ(row.m_Expected, techniques) << "mode " << row.m_Mode;
+    }
 }
