@@ -137,7 +137,29 @@ u32 ggPlanet::RenderMainPass(const P3f& cameraPosition, const P2f& cameraDirecti
         if (effect.SetTechnique(step.m_pTechnique) != S_OK)
             continue;
         if (step.m_iContinent >= 0)
-            BindContinent(*m_pPlanet->GetContinent((u32)step.m_iContinent));
+        {
+            const ggPlanetContinent& continent = *m_pPlanet->GetContinent((u32)step.m_iContinent);
+            if (continent.GetDirection().Dot(cameraPosition) <= 0.0f)
+                continue;
+            BindContinent(continent);
+        }
+        DrawSphere();
+        ++drawn;
+    }
+    return drawn;
+}
+
+u32 ggPlanet::RenderUnwrapped()
+{
+    if (!m_pPlanet || !m_pEffect || m_pEffect->SetTechnique("tClear") != S_OK)
+        return 0;
+    DrawSphere();
+    u32 drawn = 1;
+    for (u32 i = 0; i < m_pPlanet->GetContinentCount(); ++i)
+    {
+        if (m_pEffect->SetTechnique("tUnwrap") != S_OK)
+            break;
+        BindContinent(*m_pPlanet->GetContinent(i));
         DrawSphere();
         ++drawn;
     }

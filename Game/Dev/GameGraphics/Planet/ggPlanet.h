@@ -94,11 +94,15 @@ public:
     bool InitResources();
     // The main pass: the plan of s_PlanMainPass drawn step by step on the sphere, each continent
     // with "ContinentTex", "ContinentProj", "fScale", "ProjPos" and its fill textures bound.
-    // The answer is the number of steps drawn.
+    // A continent facing away from the camera (its direction against the camera's position from
+    // the centre) is skipped. The answer is the number of steps drawn.
     u32 RenderMainPass(const P3f& cameraPosition, const P2f& cameraDirection);
     // The pass after the scene: the overlay in display modes 0 and 3, the transport lines, then
     // the atmosphere with "CloudsTex", "fTime" and "EyeDistance" when the clouds exist.
     void RenderAfterScene(const P3f& cameraPosition);
+    // The continents flattened into the bound target: "tClear" once, then every continent with
+    // "tUnwrap", facing or not. The answer is the number of draws.
+    u32 RenderUnwrapped();
 
 private:
     void DrawSphere();

@@ -145,3 +145,28 @@ TEST_F(PlanetNodeDraws, ModeTwoWithAnUngroupedSelectionDrawsOnlyTheHoverAfterThe
         EXPECT_EQ(row.m_Expected, techniques) << "mode " << row.m_Mode;
     }
 }
+
+TEST_F(PlanetNodeDraws, ContinentsFacingAwaySkipTheMainPassButNotTheUnwrappedMap)
+{
+    ggPlanetManagerPtr planet(OX_NEW(0) ggPlanetManager());
+    planet->AddContinent(OX_NEW(0) ggPlanetContinent());
+    ggPlanetContinent* behind = OX_NEW(0) ggPlanetContinent();
+    behind->SetDirection(P3f(-1.0f, 0.0f, 0.0f));
+    planet->AddContinent(behind);
+    planet->SetDrawBeaches(false);
+    ggPlanetPtr node(OX_NEW(0) ggPlanet());
+    node->SetPlanet(planet.Get());
+    ASSERT_TRUE(node->InitResources());
+    const auto techniques = [this] {
+        std::vector<std::string> out;
+        for (const Draw& draw : IndexedDraws())
+            out.push_back(draw.m_Technique);
+        return out;
+    };
+    tfD3D11ClearCallLog();
+    EXPECT_EQ(2u, node->RenderMainPass(P3f(3.0f, 0.0f, 0.0f), P2f(-1.0f, 0.0f)));
+    EXPECT_EQ((std::vector<std::string>{"tSea", "tContinent"}), techniques());
+    tfD3D11ClearCallLog();
+    EXPECT_EQ(3u, node->RenderUnwrapped());
+    EXPECT_EQ((std::vector<std::string>{"tClear", "tUnwrap", "tUnwrap"}), techniques());
+}
