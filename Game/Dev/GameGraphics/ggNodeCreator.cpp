@@ -12,6 +12,7 @@
 #include "ggVehicle.h"
 #include "ggLodMesh.h"
 #include "ggNodeKinds.h"
+#include "ggPlanet.h"
 #include "ggSurface.h"
 #include "ggTextBalloon.h"
 #include "ggTree.h"

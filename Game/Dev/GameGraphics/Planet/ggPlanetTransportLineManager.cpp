@@ -92,8 +92,10 @@ void ggPlanetTransportLineManager::Render()
 
 void ggPlanetTransportLineManager::BindTextures()
 {
-    m_pQuads->SetTextureParameter("tQuad");
-    m_pLines->SetTextureParameter("tLine");
+    m_pQuads->SetTechnique("tQuad");
+    m_pLines->SetTechnique("tLine");
+    m_pQuads->InitResources();
+    m_pLines->InitResources();
 }
 
 f32 ggPlanetTransportLineManager::s_GetSpeedFactor() { return s_fSpeedFactor; }

@@ -31,7 +31,7 @@ public:
     void Update(f32 dt);
     // Every line into the batches, then the line batch drawn, then the quad batch.
     void Render();
-    // The batches' texture parameters: "tQuad" and "tLine".
+    // The batches' techniques ("tQuad" and "tLine") and their drawing resources.
     void BindTextures();
 
     // One value for the whole program.

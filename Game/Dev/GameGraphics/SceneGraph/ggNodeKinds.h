@@ -1,6 +1,6 @@
 #pragma once
 // Class identifiers of the game's scene-graph kinds, the identity of the plain graphic kinds
-// (zones, surface groups, planets; the tree node has ggTree.h, the surface node and the surface
+// (zones, surface groups; the planet node has ggPlanet.h, the tree node has ggTree.h, the surface node and the surface
 // root ggSurface.h, the actor zone ggActorZone.h, the billboard ggBillboard.h, the text balloon ggTextBalloon.h, the tree and
 // furniture cells ggForest.h and ggFurnitureZone.h, the culling tree ggKdTree.h),
 // and the handler
@@ -68,6 +68,5 @@ public:
 // The cells of the tree and furniture grids are ggForest.h and ggFurnitureZone.h.
 GG_GRAPHIC_KIND(ggBuildingZone, ggEClassID_BUILDING_ZONE, false, "ggBuildingZone")
 GG_GRAPHIC_KIND(ggSurfaceGroup, ggEClassID_SURFACE_GROUP, false, "ggSurfaceGroup")
-GG_GRAPHIC_KIND(ggPlanet, ggEClassID_PLANET, true, "ggPlanet")
 
 #undef GG_GRAPHIC_KIND

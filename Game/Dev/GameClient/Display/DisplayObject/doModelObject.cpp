@@ -9,6 +9,7 @@
 #include "ggLodMesh.h"
 #include "ggManager.h"
 #include "ggNodeKinds.h"
+#include "ggPlanet.h"
 #include "ggSurface.h"
 #include "ggTree.h"
 #include "oxMem.h"
@@ -35,6 +36,22 @@ bool doModelObject::SetupModel(const doObjectDesc& desc, bool loadModel)
     const mmTransform& t = desc.m_oTransform;
     m_ptrNode->SetLocalTransform(t.m_Position, t.m_Rotation, t.m_Scale);
     return result;
+}
+
+bool doPlanet::Setup(const doObjectDesc& desc)
+{
+    if (!doObject::Setup(desc))
+        return false;
+    ggPlanetPtr planet(OX_NEW(0) ggPlanet());
+    ggManager* graphics = ggManager::s_GetInstance();
+    planet->SetPlanet(graphics ? graphics->GetPlanetManager() : nullptr);
+    planet->InitResources();
+    m_ptrNode = sgNodePtr(planet.Get());
+    if (!desc.m_strResourceFile.IsEmpty())
+        dsSceneUtils::s_LoadGraphicObject(m_ptrNode, desc.m_strResourceFile, desc.m_strPlaceholderFile, false);
+    const mmTransform& t = desc.m_oTransform;
+    m_ptrNode->SetLocalTransform(t.m_Position, t.m_Rotation, t.m_Scale);
+    return true;
 }
 
 bool doNodeObject::Shutdown()

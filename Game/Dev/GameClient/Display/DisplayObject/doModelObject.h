@@ -109,5 +109,10 @@ public:
 };
 class doCity : public doModelObject
 {};
+// The planet view's object: its node is the planet node drawing the graphics root's planet
+// manager, with the description's model (the sphere) under it.
 class doPlanet : public doModelObject
-{};
+{
+public:
+    bool Setup(const doObjectDesc& desc) override;
+};

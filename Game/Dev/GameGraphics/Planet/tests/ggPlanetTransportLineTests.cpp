@@ -189,8 +189,8 @@ TEST_F(PlanetLines, RenderingGivesTrailSegmentsAndOneQuadPerVehicle)
     const ggPlanetTransportVehicle& v = line->GetVehicles().front();
     ASSERT_GE(v.m_vTrail.size(), 2u);
     m_pLines->BindTextures();
-    EXPECT_STREQ("tQuad", m_pLines->GetQuadBatch().GetTextureParameter().c_str());
-    EXPECT_STREQ("tLine", m_pLines->GetLineBatch().GetTextureParameter().c_str());
+    EXPECT_STREQ("tQuad", m_pLines->GetQuadBatch().GetTechnique().c_str());
+    EXPECT_STREQ("tLine", m_pLines->GetLineBatch().GetTechnique().c_str());
     m_pLines->Render();
     const auto& segments = m_pLines->GetLineBatch().GetDrawnSegments();
     const auto& quads = m_pLines->GetQuadBatch().GetDrawnQuads();

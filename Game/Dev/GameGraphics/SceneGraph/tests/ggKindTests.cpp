@@ -13,6 +13,7 @@
 #include "ggKdTree.h"
 #include "ggLodMesh.h"
 #include "ggNodeKinds.h"
+#include "ggPlanet.h"
 #include "ggSurface.h"
 #include "ggTextBalloon.h"
 #include "ggRenderDrawHooker.h"

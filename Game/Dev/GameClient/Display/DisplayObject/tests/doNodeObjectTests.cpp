@@ -1,6 +1,6 @@
 // The display objects that own one node: furniture, foundations and graph nodes from their
 // models, trees switched off by their description or the "Render/LoadTrees" setting, and
-// surfaces that always get their node.
+// surfaces that always get their node, and the planet object whose node is the planet node.
 #include <unistd.h>
 
 #include <filesystem>
@@ -13,7 +13,9 @@
 #include "doObjectDesc.h"
 #include "dsNodeUserData.h"
 #include "ggLodMesh.h"
+#include "ggManager.h"
 #include "ggNodeKinds.h"
+#include "ggPlanet.h"
 #include "ggTree.h"
 #include "mmQuat.h"
 #include "oxFileSystem.h"
@@ -316,4 +318,19 @@ TEST_F(DisplaySurfaceObjects, ASurfaceAlwaysHasItsNode)
         EXPECT_TRUE(surface.GetNodePtr());
         doObject::s_StepDown(surface);
     }
+}
+
+TEST_F(DisplayFurnitureObjects, PlanetObjectBuildsThePlanetNodeOfTheGraphicsRootsPlanetWithItsModelUnderIt)
+{
+    Start();
+    doPlanet planet;
+    ASSERT_TRUE(planet.Setup(Desc("models/bench.sgbin", true)));
+    const sgNodePtr node = planet.GetNodePtr();
+    ASSERT_TRUE(node);
+    EXPECT_EQ((u32)ggEClassID_PLANET, node->GetClassID());
+    EXPECT_EQ(2u, node->GetNbChild());
+    EXPECT_EQ(Desc("", true).m_oTransform, node->GetLocalTransform());
+    ASSERT_NE(nullptr, ggManager::s_GetInstance());
+    EXPECT_EQ(ggManager::s_GetInstance()->GetPlanetManager(), static_cast<ggPlanet*>(node.Get())->GetPlanet());
+    doObject::s_StepDown(planet);
 }

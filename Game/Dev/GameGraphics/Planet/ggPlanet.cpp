@@ -1,0 +1,278 @@
+#include "ggPlanet.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include <filesystem>
+
+#include "DeviceContext.h"
+#include "Effect.h"
+#include "EffectFactory.h"
+#include "IndexBuffer.h"
+#include "VertexBuffer.h"
+#include "VertexDeclaration.h"
+#include "ggPlanetContinent.h"
+#include "ggPlanetManager.h"
+#include "ggPlanetTransportLineManager.h"
+#include "mgEngineDx.h"
+#include "mgTextureCtrl.h"
+#include "mmMatrix44.h"
+#include "oxMem.h"
+
+namespace
+{
+constexpr u32 kPlanetTriangleList = 4;
+constexpr f32 kPlanetPi = 3.14159265f;
+
+WrapperDx11::TexturePtr PlanetTextureIfPresent(mgEngineDx& engine, const char* path)
+{
+    std::error_code ec;
+    if (!engine.GetTextureCtrl() || !std::filesystem::exists(path, ec))
+        return WrapperDx11::TexturePtr();
+    return engine.GetTextureCtrl()->LoadTexture(oxString(path), 0);
+}
+} // namespace
+
+ggPlanet::ggPlanet() = default;
+
+ggPlanet::~ggPlanet() = default;
+
+void ggPlanet::SetPlanet(ggPlanetManager* planet) { m_pPlanet = planet; }
+
+bool ggPlanet::InitResources()
+{
+    mgEngineDx* engine = mgEngineDx::s_GetInstance();
+    if (!engine)
+        return false;
+    m_pNoise = PlanetTextureIfPresent(*engine, kNoisePath);
+    m_pBeach = PlanetTextureIfPresent(*engine, kBeachPath);
+    m_pClouds = PlanetTextureIfPresent(*engine, kCloudsPath);
+    WrapperDx11::EffectFactory* factory = engine->GetEffectFactory();
+    m_pEffect = factory ? factory->Create(oxString(kEffectPath), ShaderDx11::shdFXMacroPtr())
+                        : boost::shared_ptr<WrapperDx11::Effect>();
+    oxVector<P3f> points;
+    points.reserve((kRings + 1) * (kSegments + 1));
+    for (u32 ring = 0; ring <= kRings; ++ring)
+    {
+        const f32 lat = kPlanetPi * ((f32)ring / (f32)kRings - 0.5f);
+        for (u32 seg = 0; seg <= kSegments; ++seg)
+        {
+            const f32 lon = 2.0f * kPlanetPi * (f32)seg / (f32)kSegments;
+            points.push_back(P3f(std::cos(lat) * std::cos(lon), std::cos(lat) * std::sin(lon), std::sin(lat)));
+        }
+    }
+    oxVector<u16> indices;
+    for (u32 ring = 0; ring < kRings; ++ring)
+        for (u32 seg = 0; seg < kSegments; ++seg)
+        {
+            const u16 a = (u16)(ring * (kSegments + 1) + seg), b = (u16)(a + kSegments + 1);
+            const u16 quad[6] = {a, b, (u16)(a + 1), (u16)(a + 1), b, (u16)(b + 1)};
+            indices.insert(indices.end(), quad, quad + 6);
+        }
+    m_pDeclaration = OX_NEW(22) WrapperDx11::VertexDeclaration();
+    m_pDeclaration->AddElement(WrapperDx11::VertexType_FLOAT3, WrapperDx11::VertexUsage_POSITION, 0);
+    m_pVertices = WrapperDx11::VertexBuffer::s_Create((u32)points.size(), (u32)sizeof(P3f), "PlanetSphere",
+                                                      points.data(), false, false);
+    m_pIndices = WrapperDx11::IndexBuffer::s_Create((u32)indices.size(), indices.data(), false, false, false);
+    return m_pEffect && m_pVertices && m_pIndices;
+}
+
+void ggPlanet::DrawSphere()
+{
+    DeviceContext* device = mgDevCtx();
+    if (!device || !m_pEffect || !m_pVertices || !m_pIndices)
+        return;
+    device->SetVertexBuffer(0, *m_pVertices, 0);
+    device->SetIndexBuffer(*m_pIndices, 0);
+    const u32 passes = m_pEffect->Begin();
+    for (u32 pass = 0; pass < passes; ++pass)
+    {
+        m_pEffect->BeginPass(pass, m_pDeclaration.Get());
+        device->SetPrimitiveTopology(kPlanetTriangleList);
+        device->DrawIndexed(m_pIndices->GetCount(), 0, 0);
+    }
+    m_pEffect->SetCurrentPass(-1);
+}
+
+void ggPlanet::BindContinent(const ggPlanetContinent& continent)
+{
+    WrapperDx11::Effect& effect = *m_pEffect;
+    if (continent.GetTexture())
+        effect.SetTexture("ContinentTex", continent.GetTexture());
+    effect.SetMatrix("ContinentProj", continent.GetProjection().m);
+    effect.SetFloat("fScale", continent.GetScale());
+    effect.SetVector("ProjPos", continent.GetDirection());
+    char name[] = "FillTex0";
+    for (u32 i = 0; i < ggPlanetContinent::kLayerCount; ++i)
+    {
+        const ggPlanetContinent::Layer& layer = continent.GetLayer(i);
+        if (!layer.m_pTexture)
+            continue;
+        name[7] = (char)('0' + i);
+        effect.SetTexture(name, layer.m_pTexture);
+        effect.SetVector("Noise", layer.m_Parameters);
+    }
+}
+
+u32 ggPlanet::RenderMainPass(const P3f& cameraPosition, const P2f& cameraDirection)
+{
+    mgEngineDx* engine = mgEngineDx::s_GetInstance();
+    if (!m_pPlanet || !m_pEffect || !engine)
+        return 0;
+    WrapperDx11::Effect& effect = *m_pEffect;
+    effect.SetMatrix("ViewProj", engine->GetViewProjMatrix().m);
+    effect.SetVector("SunPos", StepSun(P2f(cameraPosition.x, cameraPosition.y), cameraDirection, 1.0f));
+    if (m_pBeach)
+        effect.SetTexture("BeachTex", m_pBeach);
+    if (m_pNoise)
+        effect.SetTexture("NoiseTex", m_pNoise);
+    State state;
+    s_ReadState(*m_pPlanet, m_iDisplayMode, state);
+    oxVector<Step> plan;
+    s_PlanMainPass(state, plan);
+    u32 drawn = 0;
+    for (const Step& step : plan)
+    {
+        if (effect.SetTechnique(step.m_pTechnique) != S_OK)
+            continue;
+        if (step.m_iContinent >= 0)
+        {
+            const ggPlanetContinent& continent = *m_pPlanet->GetContinent((u32)step.m_iContinent);
+            if (continent.GetDirection().Dot(cameraPosition) <= 0.0f)
+                continue;
+            BindContinent(continent);
+        }
+        DrawSphere();
+        ++drawn;
+    }
+    return drawn;
+}
+
+u32 ggPlanet::RenderUnwrapped()
+{
+    if (!m_pPlanet || !m_pEffect || m_pEffect->SetTechnique("tClear") != S_OK)
+        return 0;
+    DrawSphere();
+    u32 drawn = 1;
+    for (u32 i = 0; i < m_pPlanet->GetContinentCount(); ++i)
+    {
+        if (m_pEffect->SetTechnique("tUnwrap") != S_OK)
+            break;
+        BindContinent(*m_pPlanet->GetContinent(i));
+        DrawSphere();
+        ++drawn;
+    }
+    return drawn;
+}
+
+void ggPlanet::RenderAfterScene(const P3f& cameraPosition)
+{
+    if (!m_pPlanet || !m_pEffect)
+        return;
+    WrapperDx11::Effect& effect = *m_pEffect;
+    if ((m_iDisplayMode == 0 || m_iDisplayMode == 3) && m_pPlanet->GetResourcesMap())
+        effect.SetTexture("OverlayTex", m_pPlanet->GetResourcesMap());
+    m_pPlanet->GetTransportLines().Render();
+    if (!m_pClouds || effect.SetTechnique("tAtmosphere") != S_OK)
+        return;
+    effect.SetTexture("CloudsTex", m_pClouds);
+    effect.SetFloat("fTime", m_pPlanet->GetTotalTime());
+    const f32 distance = std::sqrt(cameraPosition.Dot(cameraPosition));
+    effect.SetFloat("EyeDistance", s_EyeDistance(distance));
+    DrawSphere();
+}
+
+bool ggPlanet::Step::operator==(const Step& o) const
+{
+    return m_iContinent == o.m_iContinent && std::strcmp(m_pTechnique, o.m_pTechnique) == 0;
+}
+
+void ggPlanet::s_PlanMainPass(const State& state, oxVector<Step>& out)
+{
+    out.clear();
+    const s32 count = (s32)state.m_vGroups.size();
+    const auto valid = [count](s32 i) { return i >= 0 && i < count; };
+    out.push_back(Step{"tSea", -1});
+    if (state.m_bQuick && state.m_iDisplayMode == 0)
+        out.push_back(Step{"tQuick", -1});
+    else
+    {
+        if (state.m_bBeaches)
+            for (s32 i = 0; i < count; ++i)
+                out.push_back(Step{"tBeach", i});
+        for (s32 i = 0; i < count; ++i)
+            out.push_back(Step{"tContinent", i});
+    }
+    if (state.m_iDisplayMode == 1 && valid(state.m_iSelected))
+        out.push_back(Step{"tContinentSelected", state.m_iSelected});
+    if (state.m_iDisplayMode == 2 && valid(state.m_iSelected))
+    {
+        const u32 group = state.m_vGroups[(size_t)state.m_iSelected];
+        if (group != 0)
+            for (s32 i = 0; i < count; ++i)
+                if (state.m_vGroups[(size_t)i] == group)
+                    out.push_back(Step{"tContinentGroupSelected", i});
+    }
+    if ((state.m_iDisplayMode == 1 || state.m_iDisplayMode == 2) && valid(state.m_iHovered))
+        out.push_back(Step{"tContinentHovered", state.m_iHovered});
+}
+
+void ggPlanet::s_ReadState(const ggPlanetManager& planet, s32 displayMode, State& out)
+{
+    out = State();
+    // Groups are numbered by first appearance, from 1.
+    oxVector<const ggPlanetContinentGroup*> seen;
+    for (u32 i = 0; i < planet.GetContinentCount(); ++i)
+    {
+        const ggPlanetContinentGroup* group = planet.GetContinent(i)->GetGroup();
+        u32 id = 0;
+        if (group)
+        {
+            auto it = std::find(seen.begin(), seen.end(), group);
+            if (it == seen.end())
+            {
+                seen.push_back(group);
+                it = seen.end() - 1;
+            }
+            id = (u32)(it - seen.begin()) + 1;
+        }
+        out.m_vGroups.push_back(id);
+    }
+    out.m_iSelected = planet.GetSelected();
+    out.m_iHovered = planet.GetPicked();
+    out.m_iDisplayMode = displayMode;
+    out.m_bQuick = ggPlanetManager::s_IsQuickRender();
+    out.m_bBeaches = planet.GetDrawBeaches();
+}
+
+f32 ggPlanet::s_EyeDistance(f32 distance) { return std::min(1.0f, (std::clamp(distance, 1.2f, 1.5f) - 1.2f) / 0.3f); }
+
+P2f ggPlanet::s_SunTarget(const P2f& cameraPosition, const P2f& cameraDirection)
+{
+    P2f v = cameraDirection;
+    const f32 length = std::sqrt(v.x * v.x + v.y * v.y);
+    if (length > 0.0f)
+        v = P2f(v.x / length, v.y / length);
+    const P2f side(-v.y, v.x);
+    return P2f(cameraPosition.x + kSunSide * side.x + kSunBack * v.x,
+               cameraPosition.y + kSunSide * side.y + kSunBack * v.y);
+}
+
+P3f ggPlanet::StepSun(const P2f& cameraPosition, const P2f& cameraDirection, f32 blend)
+{
+    const P2f target = s_SunTarget(cameraPosition, cameraDirection);
+    if (!m_bSunPlaced)
+    {
+        m_Sun = target;
+        m_bSunPlaced = true;
+    }
+    const f32 t = 0.1f * std::min(1.0f, blend);
+    P2f moved(m_Sun.x + (target.x - m_Sun.x) * t, m_Sun.y + (target.y - m_Sun.y) * t);
+    const f32 movedLength = std::sqrt(moved.x * moved.x + moved.y * moved.y);
+    const f32 targetLength = std::sqrt(target.x * target.x + target.y * target.y);
+    if (movedLength > 0.0f)
+        moved = P2f(moved.x / movedLength * targetLength, moved.y / movedLength * targetLength);
+    m_Sun = moved;
+    return P3f(m_Sun.x, m_Sun.y, kSunHeight);
+}

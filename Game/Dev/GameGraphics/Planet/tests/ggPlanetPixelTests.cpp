@@ -1,0 +1,100 @@
+// The planet drawn for real on the GL back end into a 64 x 64 target, seen from +x with the
+// planet filling the middle: the sea where no continent lies, the continent's colour at its
+// centre and nothing outside the disc.
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+#include "ggPlanet.h"
+#include "ggPlanetContinent.h"
+#include "ggPlanetManager.h"
+#include "mgGlPixelFixture.h"
+#include "mgShaderTestFixture.h"
+#include "mmMatrix44.h"
+
+namespace
+{
+// A 16 x 16 continent texture: opaque green in its middle 4 x 4 texels, clear around.
+void WritePlanetTestContinent(const std::string& path)
+{
+    const u32 w = 16, h = 16;
+    unsigned char header[18] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, (unsigned char)w, 0, (unsigned char)h, 0, 32, 8};
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(header), sizeof(header));
+    for (u32 y = 0; y < h; ++y)
+        for (u32 x = 0; x < w; ++x)
+        {
+            const bool land = x >= 6 && x < 10 && y >= 6 && y < 10;
+            const unsigned char bgra[4] = {0, (unsigned char)(land ? 255 : 0), 0, (unsigned char)(land ? 255 : 0)};
+            out.write(reinterpret_cast<const char*>(bgra), 4);
+        }
+}
+
+std::vector<u32> PlanetChannels(const std::string& pixel)
+{
+    unsigned r = 0, g = 0, b = 0, a = 0;
+    std::sscanf(pixel.c_str(), "%u,%u,%u,%u", &r, &g, &b, &a);
+    return {r, g, b, a};
+}
+
+class PlanetPixels : public mgGlPixelTestOn<mgShaderTest>
+{
+protected:
+    PlanetPixels() : mgGlPixelTestOn<mgShaderTest>(u"PlanetPixels") {}
+    void TearDown() override
+    {
+        if (!m_strTexture.empty())
+            std::remove(m_strTexture.c_str());
+        mgGlPixelTestOn<mgShaderTest>::TearDown();
+    }
+    std::string m_strTexture;
+};
+} // namespace
+
+TEST_F(PlanetPixels, SeaAndContinentColoursOnTheDiscAtTheCentre)
+{
+    m_strTexture = "Data/Gfx/Planet/PlanetPixelTest" + std::to_string(getpid()) + ".tga";
+    WritePlanetTestContinent(m_strTexture);
+    ggPlanetManagerPtr planet(OX_NEW(0) ggPlanetManager());
+    ggPlanetContinent* continent = OX_NEW(0) ggPlanetContinent();
+    continent->SetTexturePath(oxString(m_strTexture.c_str()));
+    continent->UpdateOrientation();
+    continent->UpdateMatrix();
+    continent->LoadTextures();
+    ASSERT_TRUE(continent->GetTexture());
+    planet->AddContinent(continent);
+    planet->SetDrawBeaches(false);
+    ggPlanetPtr node(OX_NEW(0) ggPlanet());
+    node->SetPlanet(planet.Get());
+    ASSERT_TRUE(node->InitResources());
+
+    auto target = MakeTarget(64, 64, DXGI_FORMAT_UNKNOWN);
+    target->SetClearColor(mgColor(0, 0, 0, 0));
+    target->BeginScene(nullptr, true, true, false);
+    // Seen from +x: clip x = y / 1.25, clip y = z / 1.25, depth from x.
+    mmMatrix44 projection;
+    projection.SetZero();
+    projection.m[4] = 0.8f;
+    projection.m[9] = 0.8f;
+    projection.m[2] = -0.25f;
+    projection.m[14] = 0.5f;
+    projection.m[15] = 1.0f;
+    m_pEngine->SetViewMatrix(mmMatrix44(true));
+    m_pEngine->SetProjMatrix(projection);
+    mgDevCtx()->ApplyRenderStates();
+    EXPECT_EQ(2u, node->RenderMainPass(P3f(3.0f, 0.0f, 0.0f), P2f(-1.0f, 0.0f)));
+    target->EndScene();
+    const auto pixels = Read(*target);
+    ASSERT_EQ(64u, pixels.size());
+
+    EXPECT_EQ("0,0,0,0", pixels[0][0]) << "outside the planet's disc";
+    const std::vector<u32> land = PlanetChannels(pixels[32][32]);
+    EXPECT_GT(land[1], 40u) << pixels[32][32];
+    EXPECT_GT(land[1], land[2] + 20) << "the continent's green at its centre: " << pixels[32][32];
+    EXPECT_LT(land[0], 20u) << pixels[32][32];
+    const std::vector<u32> sea = PlanetChannels(pixels[12][32]);
+    EXPECT_GT(sea[2], 40u) << pixels[12][32];
+    EXPECT_GT(sea[2], sea[1] + 20) << "the sea's blue away from the continent: " << pixels[12][32];
+    EXPECT_GT(sea[2], sea[0] + 20) << pixels[12][32];
+}
