@@ -415,8 +415,11 @@ TEST_F(LayoutVisibility, ARemovedComponentsAddressInheritsNothing)
     auto* next = static_cast<VisibilityLayouts*>(m_vEntities.back()->GetComponent(kLayoutsType));
     ASSERT_NE(nullptr, next);
     next->m_pCurrent = &instance;
-    // The pool hands out the freed component again; the new one is spawned as new.
+    // The pool hands out the freed component again (the address sanitizer keeps freed memory
+    // aside, so there the address differs); the new one is spawned as new either way.
+#if !defined(__SANITIZE_ADDRESS__)
     EXPECT_EQ(static_cast<void*>(layouts), static_cast<void*>(next));
+#endif
     EXPECT_EQ((std::vector<Seen>{{next, kNear, 1.f}}), Frame(2, {{next, 1.f}}));
 }
 

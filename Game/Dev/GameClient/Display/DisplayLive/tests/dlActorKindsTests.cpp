@@ -167,8 +167,9 @@ TEST_F(ActorKinds, TheMotionAnchorCarriesThePedestrianAndOnlyAnAnchorIsLeft)
 
     const mmTransform at(P3f(5.f, -2.f, 1.f), mmQuat(), P3f(1.f, 1.f, 1.f));
     walker->AttachMotionAnchor(at);
-    sgNode* anchor = node->GetParent();
-    ASSERT_NE(nullptr, anchor);
+    // Held, so that the anchor the detach lets go can still be asked for its parent.
+    const sgNodePtr anchor(node->GetParent());
+    ASSERT_TRUE(anchor);
     EXPECT_STREQ("MotionAnchor", anchor->GetName().c_str());
     EXPECT_EQ(root, anchor->GetParent());
     EXPECT_TRUE(node->GetLocalTransform() == mmTransform());
