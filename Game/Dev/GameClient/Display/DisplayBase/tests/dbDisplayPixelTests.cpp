@@ -24,6 +24,7 @@
 #include "shdStdmat.h"
 #include "mgEngineTestFixture.h"
 #include "mgGlPixelFixture.h"
+#include "mpPropertyManager.h"
 #include "mgShape2D.h"
 #include "mgShape3D.h"
 #include "sgAction.h"
@@ -45,6 +46,9 @@ bool TestCamera(mgCamera& out)
 
 class DisplayFramePixels : public mgGlPixelTestOn<mgEngineTest>
 {
+    // The class property sets the display's managers build are the property manager's to free.
+    bool m_bOwnsProperties = false;
+
 protected:
     explicit DisplayFramePixels(u32 width = 64, u32 height = 32)
         : mgGlPixelTestOn<mgEngineTest>(u"DisplayFramePixels", width, height)
@@ -56,6 +60,11 @@ protected:
             return;
         cbSave::s_uCurrentVersion = 21;
         omp_set_num_threads(1); // as in every display test
+        if (!mpPropertyManager::s_GetInstance())
+        {
+            mpPropertyManager::Create(false);
+            m_bOwnsProperties = true;
+        }
         cbGlobalSettings::Create();
         m_pRegistry = std::make_unique<cmRegistrySet>();
         dbDisplayLinks::s_Get() = dbDisplayLinks();
@@ -75,6 +84,9 @@ protected:
             }
             m_pRegistry.reset();
             cbGlobalSettings::Destroy();
+            if (m_bOwnsProperties && mpPropertyManager::s_GetInstance())
+                mpPropertyManager::Destroy();
+            m_bOwnsProperties = false;
             dbDisplayLinks::s_Get() = dbDisplayLinks();
             cbSave::s_uCurrentVersion = 0;
         }

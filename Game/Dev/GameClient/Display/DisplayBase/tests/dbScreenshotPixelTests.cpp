@@ -12,6 +12,7 @@
 #include "cglTimeDesc.h"
 #include "mgEngineTestFixture.h"
 #include "mgGlPixelFixture.h"
+#include "mpPropertyManager.h"
 #include "mgShape3D.h"
 #include "mmAABB.h"
 #include "oxPath.h"
@@ -53,6 +54,9 @@ mgCamera* s_pShotCamera = nullptr;
 
 class ScreenshotPixels : public mgGlPixelTestOn<mgEngineTest>
 {
+    // The class property sets the display's managers build are the property manager's to free.
+    bool m_bOwnsProperties = false;
+
 protected:
     ScreenshotPixels() : mgGlPixelTestOn<mgEngineTest>(u"ScreenshotPixels", 64, 64) {}
     void SetUp() override
@@ -62,6 +66,11 @@ protected:
             return;
         cbSave::s_uCurrentVersion = 21;
         omp_set_num_threads(1);
+        if (!mpPropertyManager::s_GetInstance())
+        {
+            mpPropertyManager::Create(false);
+            m_bOwnsProperties = true;
+        }
         cbGlobalSettings::Create();
         m_pRegistry = std::make_unique<cmRegistrySet>();
         dbDisplayLinks::s_Get() = dbDisplayLinks();
@@ -96,6 +105,9 @@ protected:
             }
             m_pRegistry.reset();
             cbGlobalSettings::Destroy();
+            if (m_bOwnsProperties && mpPropertyManager::s_GetInstance())
+                mpPropertyManager::Destroy();
+            m_bOwnsProperties = false;
             dbDisplayLinks::s_Get() = dbDisplayLinks();
             cbSave::s_uCurrentVersion = 0;
             std::filesystem::remove_all(Pictures("Screenshots"));

@@ -18,6 +18,7 @@
 #include "../../DisplayBase/tests/dbDisplayTestSupport.h"
 #include "mgEngineTestFixture.h"
 #include "mgGlPixelFixture.h"
+#include "mpPropertyManager.h"
 #include "sgNode.h"
 #include "tfD3D11Control.h"
 
@@ -35,6 +36,12 @@ protected:
             return;
         cbSave::s_uCurrentVersion = 21;
         omp_set_num_threads(1);
+        // The class property sets the display's managers build are the property manager's to free.
+        if (!mpPropertyManager::s_GetInstance())
+        {
+            mpPropertyManager::Create(false);
+            m_bOwnsProperties = true;
+        }
         cbGlobalSettings::Create();
         if (m_szSettingsBody)
             cbLoadSettingsBody("DisplayPixels.cfg", m_szSettingsBody);
@@ -60,6 +67,9 @@ protected:
             }
             m_pRegistry.reset();
             cbGlobalSettings::Destroy();
+            if (m_bOwnsProperties && mpPropertyManager::s_GetInstance())
+                mpPropertyManager::Destroy();
+            m_bOwnsProperties = false;
             dbDisplayLinks::s_Get() = dbDisplayLinks();
             cbSave::s_uCurrentVersion = 0;
             s_Camera() = nullptr;
@@ -150,6 +160,7 @@ protected:
     std::vector<uint8_t> m_vPixels;               // of the last present, RGBA, top row first
     u32 m_uWidth = 0, m_uHeight = 0;
     std::vector<char> m_vPng; // the bytes of the last file ThroughPng wrote
+    bool m_bOwnsProperties = false;
 
 private:
     static mgCamera*& s_Camera()
