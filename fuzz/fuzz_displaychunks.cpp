@@ -3,7 +3,8 @@
 // display manager's chunk of the game scene (10: of another scene); 6, the building display
 // container's chunk; 8, the construction display's; 12, a road line display component's chunk
 // (version 1 empty; version 0 holds its sets); 22, the forest display manager's chunk; 24, the
-// surface display manager's; 26, a forest display component's; other even values, the display manager's part of a
+// surface display manager's; 26, a forest display component's; 28, the layout display manager's
+// (an empty chunk, or one holding the visibility manager's); other even values, the display manager's part of a
 // saved city (the scene chunk, whose version selects the members read); other odd ones, its part of
 // the save's header (the level display's chunk). The rest is the chunk. What loads is saved again
 // and read back.
@@ -19,6 +20,7 @@
 #include "dbCoBuildingDisplay.h"
 #include "dbDisplayManager.h"
 #include "dlvCoForestDisplay.h"
+#include "dltLayoutManager.h"
 #include "dlvForestManager.h"
 #include "dsfSurfaceManager.h"
 #include "dtCoTransportJunction.h"
@@ -269,7 +271,8 @@ int FuzzJunctionPiece(const uint8_t* data, size_t size)
     TF_FUZZ_CHECK(back.Tell() == back.GetSize());
     return 0;
 }
-// The forest display manager's chunk (22) or the surface display manager's (24), read for the game
+// The forest display manager's chunk (22), the surface display manager's (24) or the layout display
+// manager's (28), read for the game
 // scene with their references left unresolved; what loads is written and read back.
 template <class Manager>
 int FuzzListChunk(const uint8_t* data, size_t size)
@@ -352,6 +355,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return FuzzListChunk<dsfSurfaceManager>(data + 1, size - 1);
     if (data[0] == 26)
         return FuzzForestDisplay(data + 1, size - 1);
+    if (data[0] == 28)
+        return FuzzListChunk<dltLayoutManager>(data + 1, size - 1);
     const bool scene = (data[0] & 1) == 0;
     Display display;
     if (!display.Read(scene, data + 1, size - 1))

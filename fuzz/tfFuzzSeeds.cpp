@@ -1218,6 +1218,9 @@ int main(int argc, char** argv)
         Seed("fuzz_displaychunks", setSeed++, tagged('\x18', 0, huge));
         Seed("fuzz_displaychunks", setSeed++, tagged('\x1a', 0, std::string()));
         Seed("fuzz_displaychunks", setSeed++, tagged('\x1a', 0, std::string(9, 'Z')));
+        // The layout display manager's empty chunk and one holding the visibility manager's.
+        Seed("fuzz_displaychunks", setSeed++, tagged('\x1c', 0, std::string()));
+        Seed("fuzz_displaychunks", setSeed++, tagged('\x1c', 0, bare(0, std::string())));
     }
     // A road mesh instance's chunk of version 1, its version-0 form (points and side vectors
     // only) and a cut-short one.
