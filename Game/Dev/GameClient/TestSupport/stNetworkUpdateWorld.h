@@ -44,8 +44,8 @@ public:
         m_oRoadSections.SetTypeId(stCoTransportLine::E_SECTION_TRANSPORTLINE);
         m_oRoadSections.Init();
         m_pManager = std::make_unique<stTransportManager>(nullptr);
-        m_pWorld->AddPool<stCoTransportLine>("STCOTRANSPORTLINE", stCoTransportLine::E_COMPONENT_TYPE, 0, nullptr,
-                                             m_pManager.get());
+        m_pWorld->AddPool<stCoTransportLine>("STCOTRANSPORTLINE", stCoTransportLine::E_COMPONENT_TYPE, 0,
+                                             LinePoolParent(), m_pManager.get());
         m_pWorld->AddPool<stCoTransportJunction>("STCOTRANSPORTJUNCTION", stCoTransportJunction::E_COMPONENT_TYPE, 0,
                                                  nullptr, m_pManager.get());
         m_pWorld->AddPool<sltCoLayouts>("SLTCOLAYOUTS", sltCoLayouts::E_COMPONENT_TYPE);
@@ -114,6 +114,10 @@ public:
         m_oRoadSections.Exit();
         m_pWorld.reset();
     }
+
+    // The pool the lines' pool is a kind of (none here); a world whose queries
+    // ask for lines as base positions gives one.
+    virtual ceComponentPool* LinePoolParent() { return nullptr; }
 
     // The roads' section layouts; a city that chooses their layouts brings its own class.
     virtual void AddSectionLayoutsPool()

@@ -37,6 +37,7 @@
 #include "vplPSPlacement.h"
 #include "vplPlacement.h"
 #include "vplPlacementBuilding.h"
+#include "vplPlacementRoad.h"
 #include "vplPlacementCollisionHandler.h"
 #include "vplPlacementLua.h"
 #include "vplPrototypeLoader.h"
@@ -159,6 +160,8 @@ void vplPlacementManager::CreateTools()
         vplPlacement* tool = m_fnToolFactory ? m_fnToolFactory(type) : nullptr;
         if (!tool && type == vplEPlacementType_BUILDING)
             tool = OX_NEW(E_POOL_VIEW) vplPlacementBuilding();
+        if (!tool && type == vplEPlacementType_ROAD)
+            tool = OX_NEW(E_POOL_VIEW) vplPlacementRoad();
         if (!tool)
             tool = OX_NEW(E_POOL_VIEW) vplPlacement();
         const oxFixedString* name = names->GetText(type);
