@@ -175,6 +175,10 @@ public:
     // the entities standing in the written areas, except the placed one, are listed
     // for destruction.
     void ApplyTerraforming(ceEntity* placed);
+    // Every transport line among the network's touched pieces gets its road
+    // landscape update, handed to the terraforming manager; computed at once
+    // when asked.
+    void AddNetworkLandscapeUpdates(bool computeNow);
     const oxVector<ceEntity*>& GetEntitiesToDestroy() const { return m_vEntitiesToDestroy; }
     void AddFeedback(scnFeedback* feedback, ceEntity* entity);
     void AddFeedbackFromXml(const char* text);

@@ -4,6 +4,8 @@
 #include <limits>
 
 #include "ceEntity.h"
+#include "cbPools.h"
+#include "oxMem.h"
 #include "ceEntityPrototype.h"
 #include "cglTimeDesc.h"
 #include "cmeMessage.h"
@@ -23,8 +25,10 @@
 #include "scnFeedbackManager.h"
 #include "splPsMenuCondition.h"
 #include "ssfPolygon.h"
+#include "stCoTransportLine.h"
 #include "stTransportFeedbackManager.h"
 #include "stTransportManager.h"
+#include "vplLandscapeRoadUpdate.h"
 #include "vplLandscapeTerraformingManager.h"
 #include "vplPlacement.h"
 #include "vplPlacementLua.h"
@@ -285,6 +289,8 @@ bool vplPlacementManager::UpdatePlacement(const vplPlacementRay* ray)
     CollectTransportFeedbacks(error);
     if (error)
         m_State.SetValid(false);
+    if (m_bNetworkTerraformInUpdate)
+        AddNetworkLandscapeUpdates(!m_bAllTerraformInUpdate);
     ok = ok && !error;
     if (ok && m_State.IsValid() && tool->HasCost(&m_State))
     {
@@ -334,6 +340,8 @@ void vplPlacementManager::CommitPlacement(const vplPlacementRay* ray, ceEntity* 
         transport->UpdateNetwork(false);
     if (tool->HasCost(&m_State))
         Debit(m_State.m_uPrice);
+    if (!m_bNetworkTerraformInUpdate)
+        AddNetworkLandscapeUpdates(false);
     ApplyTerraforming(placed);
     // A copy: destroying may reach back into the list through the tools.
     const oxVector<ceEntity*> doomed = m_vEntitiesToDestroy;
@@ -435,6 +443,27 @@ void vplPlacementManager::MarkTreesNearShape(const sclCollisionShape& shape, ceE
         }
 }
 
+void vplPlacementManager::AddNetworkLandscapeUpdates(bool computeNow)
+{
+    stTransportManager* transport = stTransportManager::s_FindInstance();
+    if (!transport || !m_pTerraformingManager)
+        return;
+    for (ceComponent* component : transport->GetTouchedComponents())
+    {
+        auto* line = dynamic_cast<stCoTransportLine*>(component);
+        ceEntity* entity = line ? line->GetEntity() : nullptr;
+        if (!entity)
+            continue;
+        vplTerraformingParams params;
+        params.InitFromPrototype(entity->GetPrototype(), m_pRuler);
+        auto* update = OX_NEW(E_POOL_VIEW) vplLandscapeRoadUpdate(params);
+        update->Build(*line);
+        if (computeNow)
+            update->Compute();
+        m_pTerraformingManager->AddUpdate(update);
+    }
+}
+
 void vplPlacementManager::ApplyTerraforming(ceEntity* placed)
 {
     if (!m_pTerraformingManager)
@@ -477,6 +506,10 @@ bool vplPlacementManager::DestroyEntity(ceEntity* entity, bool pay)
                 transport->UpdateNetwork(false);
             if (charges)
                 Debit(m_State.m_uPrice);
+            if (!m_bNetworkTerraformInUpdate)
+                AddNetworkLandscapeUpdates(false);
+            if (m_pTerraformingManager)
+                m_pTerraformingManager->Apply();
             const oxVector<ceEntity*> doomed = m_vEntitiesToDestroy;
             for (ceEntity* listed : doomed)
                 DestroyEntityNow(listed);
