@@ -173,6 +173,8 @@ resource_agent_bench cpu LinearCheck5k HashedCheck5k min 50
 resource_manager_bench counter HashedStepInTurn ratio max 2.2
 resource_manager_bench cpu HashedStep10k HashedStep5k max 2.2
 resource_manager_bench cpu LinearStep5k HashedStep5k min 20
+road_crossing_bench counter BM_RoadSelfCrossingOverPlainLoop ratio max 2
+road_crossing_bench cpu BM_RoadSelfCrossingStep BM_PlainSegmentPairLoop max 2
 scenegraph_actor_bench cpu ActorUpdate FlatTransforms max 2
 scenegraph_bench cpu CullAndRenderList FlatSphereFrustum max 3
 scenegraph_bench counter WorldMatricesInTurn ratio max 2
