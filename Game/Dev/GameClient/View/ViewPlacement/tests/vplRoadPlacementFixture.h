@@ -18,6 +18,7 @@
 #include "sbCoBasePosition.h"
 #include "sbEPrototypeSection.h"
 #include "sbPlacementRuler.h"
+#include "scnPsConstruction.h"
 #include "splPsMenuCondition.h"
 #include "vplPSPlacement.h"
 #include "vplPsPlacingZone.h"
@@ -42,6 +43,9 @@ protected:
         ceTestWorld::InitSections(m_oPlacementSections, "PLACEMENT", "Placement", sbEPrototypeSection_PLACEMENT);
         ceTestWorld::InitSections(m_oZoneSections, "PLACINGZONE", "PlacingZone", sbEPrototypeSection_PLACINGZONE);
         ceTestWorld::InitSections(m_oConditionSections, "CONDITIONS", "Conditions", sbEPrototypeSection_CONDITIONS);
+        ceTestWorld::InitSections(m_oConstructionSections, "CONSTRUCTION", "Construction",
+                                  scnPsConstruction::E_SECTION_TYPE);
+        m_pEntities->AddPrototypeSectionPool(&m_oConstructionSections);
         m_pEntities->AddPrototypeSectionPool(&m_oConditionSections);
         m_pEntities->AddPrototypeSectionPool(&m_oPlacementSections);
         m_pEntities->AddPrototypeSectionPool(&m_oZoneSections);
@@ -93,6 +97,7 @@ protected:
         m_oZoneSections.Exit();
         m_oPlacementSections.Exit();
         m_oConditionSections.Exit();
+        m_oConstructionSections.Exit();
         m_pFoundations.reset();
         sbSimTest::TearDown();
     }
@@ -170,6 +175,7 @@ protected:
     }
 
     ceTypedPrototypeSectionPool<splPsMenuCondition> m_oConditionSections;
+    ceTypedPrototypeSectionPool<scnPsConstruction> m_oConstructionSections;
     vplPSPlacementPool m_oPlacementSections;
     vplPsPlacingZonePool m_oZoneSections;
     std::unique_ptr<scnTransportFoundationManager> m_pFoundations;

@@ -13,6 +13,7 @@
 #include "cmeMessage.h"
 #include "scnFeedbackManager.h"
 #include "scnTransportFoundationManager.h"
+#include "scnPsConstruction.h"
 #include "splPsMenuCondition.h"
 #include "stInterpolator.h"
 #include "vplRoadPlacementFixture.h"
@@ -427,4 +428,51 @@ TEST_F(RoadPlacement, ALineLessPrototypeIsRefusedWithItsError)
     }));
     EXPECT_FALSE(m_pTool->UpdateFromRay(m_pState.get()));
     EXPECT_FALSE(m_pTool->Update(m_pState.get()));
+}
+
+TEST_F(RoadPlacement, DestroyingAndUpgradingAPlacedRoad)
+{
+    const struct
+    {
+        const char* label;
+        bool construction;
+        bool destroyable;
+        bool canDestroy;
+    } cases[] = {
+        {"no construction section: the default one, destroyable", false, false, true},
+        {"destroyable", true, true, true},
+        {"not destroyable", true, false, false},
+    };
+    f32 y = 0.f;
+    for (const auto& c : cases)
+    {
+        // Each row's road apart from the others.
+        y += 100.f;
+        ceEntityPrototype* road = Road(true);
+        if (c.construction)
+        {
+            auto* construction = new scnPsConstruction();
+            construction->m_bIsDestroyable = c.destroyable;
+            road->AddSection(construction);
+        }
+        m_pManager->ClearChanges(true);
+        m_pManager->AddPlacedLine(Draw(P3f(0.f, y, 0.f), P3f(120.f, y, 0.f), road));
+        ASSERT_TRUE(m_pManager->UpdateNetwork(false)) << c.label;
+        m_pManager->ClearChanges(false);
+        stCoTransportLine* line = LineAt(P3f(0.f, y, 0.f), P3f(120.f, y, 0.f));
+        ASSERT_NE(nullptr, line) << c.label;
+        ceEntity* entity = line->GetEntity();
+        m_pState->Reset();
+        ASSERT_TRUE(m_pState->PrepareFromEntity(entity)) << c.label;
+        EXPECT_EQ(c.canDestroy, m_pTool->CanDestroy(m_pState.get())) << c.label;
+        EXPECT_TRUE(m_pTool->CanUpgrade(m_pState.get())) << c.label;
+        EXPECT_TRUE(m_pTool->Destroy(m_pState.get())) << c.label;
+        const oxVector<ceEntity*>& removed = m_pManager->GetChangeSet().m_vpRemovedLines;
+        EXPECT_NE(removed.end(), std::find(removed.begin(), removed.end(), entity)) << c.label;
+        m_pManager->ClearChanges(false);
+    }
+    // Not a road: neither destroyed nor upgraded by this tool.
+    m_pState->Reset();
+    ASSERT_TRUE(m_pState->PrepareFromEntity(m_pEntities->CreateEntity(m_pWorld->AddPrototype(m_pOtherPattern), true)));
+    EXPECT_FALSE(m_pTool->CanUpgrade(m_pState.get()));
 }
