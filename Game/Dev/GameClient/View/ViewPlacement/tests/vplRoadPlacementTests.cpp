@@ -6,6 +6,8 @@
 // right click and the price.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -475,4 +477,69 @@ TEST_F(RoadPlacement, DestroyingAndUpgradingAPlacedRoad)
     m_pState->Reset();
     ASSERT_TRUE(m_pState->PrepareFromEntity(m_pEntities->CreateEntity(m_pWorld->AddPrototype(m_pOtherPattern), true)));
     EXPECT_FALSE(m_pTool->CanUpgrade(m_pState.get()));
+}
+
+namespace
+{
+// Flat land at z 0 up to x = 100, a lake bed at -5 beyond it, water at -1.
+class vplRoadTestLakePicker : public vplPlaneGroundPicker
+{
+public:
+    f32 GetHeight(f32 x, f32, bool withWater) override
+    {
+        const f32 terrain = x > 100.f ? -5.f : 0.f;
+        return withWater ? std::max(terrain, GetWaterLevel()) : terrain;
+    }
+    f32 GetWaterLevel() override { return -1.f; }
+};
+} // namespace
+
+TEST_F(RoadPlacement, TheChecksOfACompleteRoad)
+{
+    const struct
+    {
+        const char* label;
+        bool lake;
+        std::vector<std::array<f32, 4>> boxes;
+        bool valid;
+        u32 collisions;
+        u32 onTerrain;
+    } cases[] = {
+        {"clear ground", false, {}, true, 0, 0},
+        {"a building across the road", false, {{60.f, -4.f, 70.f, 4.f}}, false, 1, 0},
+        {"a building beside the road", false, {{60.f, 14.f, 70.f, 24.f}}, true, 0, 0},
+        {"two buildings across", false, {{20.f, -4.f, 30.f, 4.f}, {100.f, 5.f, 110.f, 12.f}}, false, 2, 0},
+        {"the end over the lake", true, {}, false, 0, 6},
+    };
+    for (const auto& c : cases)
+    {
+        m_pState->Reset();
+        ClearPlacementFeedbacks();
+        m_vShapes.clear();
+        m_pPlacements->ClearPendingShapes();
+        if (c.lake)
+            m_pPlacements->SetGroundPicker(std::make_unique<vplRoadTestLakePicker>());
+        else
+            m_pPlacements->SetGroundPicker(std::make_unique<vplPlaneGroundPicker>());
+        OpenRoad();
+        for (const auto& box : c.boxes)
+            Box(box[0], box[1], box[2], box[3]);
+        ASSERT_TRUE(m_pTool->SetPath(
+            m_pState.get(), {P3f(0.f, 0.f, 0.f), P3f(72.f, 0.f, 0.f), P3f(88.f, 0.f, 0.f), P3f(160.f, 0.f, 0.f)}))
+            << c.label;
+        ASSERT_EQ(4u, PreviewLine()->GetSectionCount(true)) << c.label;
+        m_pState->m_bComplete = true;
+        m_pState->m_bShowFeedbacks = true;
+        ASSERT_TRUE(m_pTool->Update(m_pState.get())) << c.label;
+        EXPECT_EQ(c.valid, m_pState->IsValid()) << c.label;
+        EXPECT_EQ(c.collisions, CountPlacementFeedbacks("ERROR_ROAD_COLLISION")) << c.label;
+        // The corners past x = 100: two of the third section, four of the last.
+        EXPECT_EQ(c.onTerrain, CountPlacementFeedbacks("ERROR_MUSTPLACEONTERRAIN")) << c.label;
+        // With the feedback off the same checks fail and raise nothing.
+        ClearPlacementFeedbacks();
+        m_pState->m_bShowFeedbacks = false;
+        ASSERT_TRUE(m_pTool->Update(m_pState.get())) << c.label;
+        EXPECT_EQ(c.valid, m_pState->IsValid()) << c.label;
+        EXPECT_TRUE(m_pPlacements->GetFeedbackRecords().empty()) << c.label;
+    }
 }
