@@ -9,6 +9,7 @@
 
 #include "cmeMessage.h"
 #include "ssfPlacementSurface.h"
+#include "ssfPolygon.h"
 #include "vplPlacement.h"
 #include "vplPlacementWorld.h"
 
