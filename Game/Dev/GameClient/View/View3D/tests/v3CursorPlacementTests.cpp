@@ -17,7 +17,12 @@
 #include "mgCamera.h"
 #include "mpProperty.h"
 #include "oxMem.h"
+#include "v3CursorManager.h"
 #include "v3CursorPlacement.h"
+#include "v3CursorTypes.h"
+#include "vbActionMapManager.h"
+#include "vbViewManager.h"
+#include "vbViewMessenger.h"
 #include "vbViewReceivers.h"
 #include "vcmCommandBase.h"
 #include "vcmCommandCursorPlacement.h"
@@ -326,4 +331,123 @@ TEST_F(PlacementCursor, TheFrameUpdateRunsThePlacementOnlyWhileOpen)
     log.clear();
     cursor.Update(time);
     EXPECT_TRUE(log.empty());
+}
+
+namespace
+{
+// The view manager with its cursor manager over the placement fixture: the
+// commands reach the cursors through the view's receivers and messages, and the
+// input through the GAME map.
+struct PlacementThroughTheView : PlacementCursorFixture
+{
+    PlacementThroughTheView()
+    {
+        vcmCommandBase::s_SetViewContext(nullptr);
+        cursor.SetPlacementManager(nullptr);
+        EXPECT_TRUE(view.Init());
+        ignition.m_pActionMapper = view.GetActionMapManager();
+        EXPECT_TRUE(view.Ignite(ignition));
+        view.GetActionMapManager()->PushActionMap(vbEActionMap_GAME);
+    }
+    ~PlacementThroughTheView() override
+    {
+        view.Stop();
+        view.Exit();
+    }
+    void Frame()
+    {
+        cglTimeDesc time;
+        time.m_fDeltaTime = 1.f / 30.f;
+        // The commands and the cursors at the front of the frame, the view
+        // messenger's ageing at its back: a request is seen the frame after.
+        commands.Update(time);
+        view.GetCursorManager()->Update(time);
+        view.GetViewMessenger()->Update();
+    }
+    bool Input(u32 code, s32 dx = 0, s32 dy = 0)
+    {
+        camEvent event;
+        event.m_uCode = code;
+        event.m_iX = 640;
+        event.m_iY = 360;
+        event.m_iDX = dx;
+        event.m_iDY = dy;
+        return view.GetActionMapManager()->ProcessEvent(event);
+    }
+    void Post(u32 type, const char* first)
+    {
+        const oxString text(first);
+        const oxString none("");
+        ASSERT_NE(nullptr, commands.CreateCommand(type, true, &text, &none));
+    }
+    v3Cursor* Current() const { return view.GetCursorManager()->GetCursorState(); }
+
+    vbViewManager view;
+    cmIgniteContext ignition;
+};
+} // namespace
+
+TEST_F(PlacementThroughTheView, OpenMoveRaiseAndClickPlaceWithTheCursorsCommands)
+{
+    v3CursorManager* cursors = view.GetCursorManager();
+    ASSERT_NE(nullptr, cursors);
+    auto* placing = dynamic_cast<v3CursorPlacement*>(cursors->GetCursorByIndex(v3ECursorType_PLACEMENT));
+    ASSERT_NE(nullptr, placing);
+    EXPECT_EQ(manager.get(), placing->GetPlacementManager()) << "the live placement manager";
+
+    // The command stores the class on the cursor and asks for it; the next frame
+    // makes it current, and it opens with a preview.
+    Post(vcmECommandType_OPENPLACEMENT, "Plain.class");
+    Frame();
+    EXPECT_STREQ("data/design/plain.class", placing->GetPlacementClass().c_str());
+    EXPECT_NE(placing, Current());
+    Frame();
+    EXPECT_EQ(placing, Current());
+    ASSERT_TRUE(placing->IsOpen());
+    ceEntity* preview = manager->GetState().GetEntity();
+    ASSERT_NE(nullptr, preview);
+
+    // A move hands the display cursor's ray; with Shift a move of dy -100 raises the
+    // preview by 100 and leaves the ray.
+    const vplPlacementRay aimed{P3f(1.f, 2.f, 3.f), P3f(0.f, 0.f, -1.f)};
+    manager->SetMouseRay(&aimed);
+    EXPECT_TRUE(Input(0x20004));
+    EXPECT_EQ(display.GetRay().m_Origin, manager->GetLastRay().m_Origin);
+    manager->SetMouseRay(&aimed);
+    EXPECT_TRUE(Input(0x20004 | camEEventFlag_SHIFT, 0, -100));
+    EXPECT_FLOAT_EQ(100.f, manager->GetHeightOffset());
+    EXPECT_EQ(aimed.m_Origin, manager->GetLastRay().m_Origin);
+
+    // The click is a command: nothing before the next step, then the tool commits
+    // the preview with the raised offset.
+    log.clear();
+    EXPECT_TRUE(Input(0x20008));
+    EXPECT_TRUE(Input(0x20009));
+    EXPECT_EQ(2u, commands.GetPendingCount());
+    EXPECT_TRUE(script.m_vCommitted.empty());
+    const auto* click = dynamic_cast<const vcmCommandCursorPlacement*>(commands.Pending()[0]);
+    ASSERT_NE(nullptr, click);
+    EXPECT_FLOAT_EQ(100.f, click->GetHeightOffset());
+    Frame();
+    EXPECT_EQ((std::vector<ceEntity*>{preview}), script.m_vCommitted);
+    EXPECT_NE(log.end(), std::find(log.begin(), log.end(), "BUILDING.Commit"));
+    EXPECT_NE(log.end(), std::find(log.begin(), log.end(), "BUILDING.OnMouseUp"));
+    // It repeats: the cursor stays, a new preview is open.
+    EXPECT_EQ(placing, Current());
+    EXPECT_TRUE(manager->IsActive());
+
+    // Closing from a command returns to the play cursor and closes the placement.
+    Post(vcmECommandType_OPENPLACEMENT, "close");
+    Frame();
+    Frame();
+    EXPECT_EQ(cursors->GetCursorByIndex(v3ECursorType_PLAY), Current());
+    EXPECT_FALSE(manager->IsActive());
+    EXPECT_FALSE(placing->IsOpen());
+    // A class outside the design folder from a command never opens.
+    records.Clear();
+    Post(vcmECommandType_OPENPLACEMENT, "../../secret.class");
+    Frame();
+    Frame();
+    EXPECT_FALSE(manager->IsActive());
+    EXPECT_EQ(1u, records.CountFrom(oxLogType_ERROR_BUILD, "CURSORPLACEMENT"));
 }
