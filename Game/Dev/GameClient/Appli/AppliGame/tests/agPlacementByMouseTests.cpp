@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -134,6 +136,9 @@ TEST_F(PlacementByMouse, TheMouseOpensMovesAndClicksAHouseIntoTheCity)
     EXPECT_NEAR(0.f, shown.x, 8.f);
     EXPECT_NEAR(0.f, shown.y, 8.f);
 
+    // The feedback status the clicked placement showed.
+    const std::string summary = c.placement->GetFeedbackSummary().GetStatusName();
+
     // The click: nothing before the next step, then the preview is the placed house.
     ASSERT_TRUE(Mouse(camEEventKind_LBUTTONDOWN));
     ASSERT_TRUE(Mouse(camEEventKind_LBUTTONUP));
@@ -159,6 +164,19 @@ TEST_F(PlacementByMouse, TheMouseOpensMovesAndClicksAHouseIntoTheCity)
     const f32 offset = c.placement->GetHeightOffset();
     ASSERT_TRUE(Mouse(camEEventKind_MOUSEMOVE, camEEventFlag_SHIFT, 0, -100));
     EXPECT_FLOAT_EQ(offset + 100.f, c.placement->GetHeightOffset());
+
+    // tools/placedemo.sh asks for the outcome in a file.
+    if (const char* out = std::getenv("TF_PLACEDEMO_OUT"))
+        if (FILE* file = std::fopen(out, "w"))
+        {
+            const P3f at = agPlacementCity::Position(house)->GetPosition();
+            std::fprintf(
+                file, "feedback at the click: %s\nposition: %.3f %.3f %.3f\nhomes: %u\ncash: %.2f\nconstruction: %s\n",
+                summary.c_str(), at.x, at.y, at.z, c.HomeCount(), c.Cash(),
+                agPlacementCity::Construction(house)->GetState() == scnEConstructionState_NORMAL ? "NORMAL"
+                                                                                                 : "NOT NORMAL");
+            std::fclose(file);
+        }
 }
 
 TEST_F(PlacementByMouse, TheFullRecordReplayedOnAFreshBootGivesTheSamePositionAndCash)
