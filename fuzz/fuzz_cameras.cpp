@@ -2,7 +2,8 @@
 // file, 4 an extra camera file (each given to a camera manager with the shipped
 // other files), 2 the camera manager's scene chunk, 3 a cursor camera's transform
 // chunk, 5 a cursor camera's transform text, 6 an extra camera file read into the
-// display's camera data (which every camera then applies). Whatever they read, the current
+// display's camera data (which every camera then applies), 7 the view manager's scene
+// chunk (versions 0 to 3, its cursor, camera and interface parts). Whatever they read, the current
 // camera stays inside the table, every list entry names a camera or -1, a chunk
 // that loads saves to bytes that load and save the same, and a transform that
 // loads is finite and rewrites the same.
@@ -27,6 +28,8 @@
 #include "v3CameraData.h"
 #include "v3CameraManager.h"
 #include "v3CursorCamera.h"
+#include "v3CursorManager.h"
+#include "vbViewManager.h"
 
 namespace
 {
@@ -64,6 +67,22 @@ public:
 };
 oxRefPtr<oxRefCounted> CamerasFuzzMakeItem() { return oxRefPtr<oxRefCounted>(OX_NEW(0) CamerasFuzzItem()); }
 
+std::string CamerasFuzzSaveView(vbViewManager& view)
+{
+    oxStreamBin out;
+    out.SetSerializeMode(oxStreamIO::E_IO_WRITE);
+    cbSave save(37, 0);
+    TF_FUZZ_CHECK(view.SceneSerialize(out, save));
+    return std::string((const char*)out.GetBuffer(), out.GetSize());
+}
+
+bool CamerasFuzzLoadView(vbViewManager& view, const void* data, size_t size)
+{
+    auto in = tfFuzzReadStream(data, size);
+    cbSave load(37, 0);
+    return view.SceneSerialize(*in, load);
+}
+
 void CamerasFuzzCheck(const v3CameraManager& manager)
 {
     if (manager.GetCameraCount() > 0)
@@ -97,9 +116,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     tfFuzzSetUp();
     cbSave::s_uCurrentVersion = 21;
     cmRegistrySet registries;
-    const u8 selector = data[0] % 7;
+    const u8 selector = data[0] % 8;
     const u8* body = data + 1;
     const size_t bodySize = size - 1;
+
+    if (selector == 7)
+    {
+        vbViewManager view;
+        view.Init();
+        view.Ignite(cmIgniteContext());
+        if (CamerasFuzzLoadView(view, body, bodySize))
+        {
+            CamerasFuzzCheck(*view.GetCameraManager());
+            const v3CursorManager* cursors = view.GetCursorManager();
+            TF_FUZZ_CHECK(cursors->GetCursorCamera() != nullptr);
+            const std::string first = CamerasFuzzSaveView(view);
+            TF_FUZZ_CHECK(CamerasFuzzLoadView(view, first.data(), first.size()));
+            TF_FUZZ_CHECK(CamerasFuzzSaveView(view) == first);
+        }
+        view.Stop();
+        view.Exit();
+        return 0;
+    }
 
     if (selector == 3)
     {

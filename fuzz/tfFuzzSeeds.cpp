@@ -1278,7 +1278,8 @@ int main(int argc, char** argv)
     }
     // The cameras: the shipped and the tests' camera files, the camera-list files and
     // the extra camera files, the camera manager's golden chunk, the cursor manager's
-    // golden transform and the cursor camera's golden transform chunk and text.
+    // golden transform, the cursor camera's golden transform chunk and text, and the
+    // view manager's golden chunk.
     {
         int cameraSeed = 0;
         const std::string testData = TF_SOURCE_DIR "/Game/Dev/GameClient/View/View3D/tests/data/";
@@ -1306,6 +1307,11 @@ int main(int argc, char** argv)
              std::string(1, '\6') +
                  "<CameraEx><GAME><Display><PathWidth>2</PathWidth><Bus><BusStopIconSize>12,14"
                  "</BusStopIconSize><BusLineWidth>3</BusLineWidth></Bus></Display></GAME></CameraEx>");
+        // The view manager's golden version 3 chunk, and the same chunk cut short.
+        const std::string view =
+            tfFuzzReadFile(TF_SOURCE_DIR "/Game/Dev/GameClient/View/ViewBase/tests/data/view_manager_scene_v3.bin");
+        Seed("fuzz_cameras", cameraSeed++, std::string(1, '\7') + view);
+        Seed("fuzz_cameras", cameraSeed++, std::string(1, '\7') + view.substr(0, view.size() / 2));
     }
     // The interface manager's scene chunk: the v1 and v0 bytes, and the v1 bytes cut short.
     {

@@ -233,14 +233,9 @@ bool amaMainController::IgniteManagers()
     // After the world: the ruler, the feedback and transport managers are ignited.
     if (m_pZoningManager)
         ok = m_pZoningManager->Ignite(m_oIgniteContext) && ok;
+    // Its frame update is the placement cursor's, while that cursor holds a placement open.
     if (m_pPlacementManager)
-    {
         ok = m_pPlacementManager->Ignite(m_oIgniteContext) && ok;
-        vplPlacementManager* placement = m_pPlacementManager;
-        if (m_oIgniteContext.m_pFirstSignal)
-            m_oPlacementFrame = cglTimer::Connect(m_oIgniteContext.m_pFirstSignal,
-                                                  [placement](const cglTimeDesc& time) { placement->Update(time); });
-    }
     ignite(m_pEditorExchangeManager, "amaEditorExchangeManager");
     // The live controller is ignited through its domain-manager base.
     ignite(static_cast<cmDomainManager*>(m_pLiveController), "lbLiveController");
@@ -405,7 +400,6 @@ bool amaMainController::StopManagers()
     stop(static_cast<cmDomainManager*>(m_pLiveController), "lbLiveController");
     stop(m_pEditorExchangeManager, "amaEditorExchangeManager");
     // Before the world: the transport manager takes back the handlers' filter.
-    m_oPlacementFrame.disconnect();
     if (m_pPlacementManager)
         ok = m_pPlacementManager->Stop() && ok;
     if (m_pZoningManager)
@@ -439,7 +433,6 @@ bool amaMainController::DeleteManagers()
     remove(m_pLocalizationManager, "cloLocalizationManager");
     remove(m_pLiveController, "lbLiveController");
     remove(m_pEditorExchangeManager, "amaEditorExchangeManager");
-    m_oPlacementFrame.disconnect();
     if (m_pPlacementManager)
     {
         ok = m_pPlacementManager->Exit() && ok;

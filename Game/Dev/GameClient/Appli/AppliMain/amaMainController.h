@@ -121,7 +121,6 @@ private:
     vinInterfaceManager* m_pInterfaceManager = nullptr;
     vplPlacementManager* m_pPlacementManager = nullptr;
     vplzZoningManager* m_pZoningManager = nullptr;
-    boost::signals2::connection m_oPlacementFrame;
     // The city run without a screen and the turn report: outside the logged orders.
     amaHeadlessRun* m_pHeadlessRun = nullptr;
     pesTurnReport* m_pTurnReport = nullptr;

@@ -55,6 +55,7 @@
 #include "stTransportManager.h"
 #include "stTransportRouteManager.h"
 #include "strTrackManager.h"
+#include "v3CameraManager.h"
 #include "v3CursorManager.h"
 #include "vbStateManager.h"
 #include "vinInterfaceManager.h"
@@ -69,6 +70,7 @@ const std::vector<amaOwnedSettingTable>& amaAllSettingTables()
         {"vinSimInfoManager", vinSimInfoManager::s_GetSettings()},
         {"vbStateManager", vbStateManager::s_GetSettings()},
         {"v3CursorManager", v3CursorManager::s_GetSettings()},
+        {"v3CameraManager", v3CameraManager::s_GetSettings()},
         {"ciFileOpener", ciFileOpener::s_GetSettings()},
         {"cloLocalizationManager", cloLocalizationManager::s_GetSettings()},
         {"csLuaState", csLuaState::s_GetSettings()},

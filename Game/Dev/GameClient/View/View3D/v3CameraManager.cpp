@@ -8,6 +8,7 @@
 #include "camEvent.h"
 #include "cbPools.h"
 #include "cglTimeDesc.h"
+#include "cglTimer.h"
 #include "cbSave.h"
 #include "cmNotification.h"
 #include "cmeMessage.h"
@@ -103,6 +104,7 @@ v3CameraManager::v3CameraManager(const vcmViewContext* context, const char* came
 
 v3CameraManager::~v3CameraManager()
 {
+    m_UpdateConnection.disconnect();
     for (v3CameraData* data : m_vpCameraData)
         OX_DELETE(data);
     m_vpCameraData.clear();
@@ -146,6 +148,7 @@ void v3CameraManager::CreateCameraData()
 
 bool v3CameraManager::Exit()
 {
+    m_UpdateConnection.disconnect();
     const bool result = cmBaseManager::Exit();
     if (m_pCamera)
         m_pCamera->ClearCameraData();
@@ -174,12 +177,24 @@ void v3CameraManager::DeleteLists()
 bool v3CameraManager::Ignite(const cmIgniteContext& context)
 {
     const bool result = cmBaseManager::Ignite(context);
+    m_UpdateConnection.disconnect();
+    if (context.m_pFirstSignal)
+        m_UpdateConnection =
+            cglTimer::Connect(context.m_pFirstSignal, [this](const cglTimeDesc& time) { Update(time); });
     CreateAdditionalData();
     LoadCameraConfig(true);
     LoadCameraLists();
     if (v3CameraData* current = GetCurrentCameraData(); current && current->m_pAdditionnalData)
         current->m_pAdditionnalData->Apply(true);
+    DeclareActions(context);
+    RegisterScript();
     return result;
+}
+
+bool v3CameraManager::Stop()
+{
+    m_UpdateConnection.disconnect();
+    return cmBaseManager::Stop();
 }
 
 void v3CameraManager::CreateAdditionalData()

@@ -2,16 +2,26 @@
 // The view's cameras: the camera data of the camera file (one per camera name, in
 // file order), the one view camera, and the zoom lists of the camera-list file
 // through which the player steps from camera to camera. Keeps the current camera
-// and list, and saves the current camera's name and yaw with the city.
+// and list, and saves the current camera's name and yaw with the city. Its
+// controls: nine input actions of the GAME map (turns, wheel zoom, list steps and
+// switch), the frame update on the game loop (border scrolling in full screen, the
+// camera's motion, the target kept on the landscape) and the script table
+// "CameraMgr".
+#include <boost/signals2/connection.hpp>
+
+#include "LuaPlus.h"
 #include "cmBaseManager.h"
 #include "cmManagerInstance.h"
+#include "csScriptTarget.h"
 #include "mmPnt.h"
 #include "oxFixedString.h"
 #include "oxString.h"
 #include "oxVector.h"
 
+class cglTimeDesc;
 class mgCamera;
 struct camEvent;
+struct cbSettingTable;
 class oxXMLElement;
 class v3Camera;
 class v3CameraData;
@@ -26,7 +36,18 @@ struct v3CameraListEntry
 
 typedef oxVector<v3CameraListEntry*> v3CameraList;
 
-class v3CameraManager : public cmBaseManager, public cmManagerInstance<v3CameraManager>
+// What one frame of the camera manager reads of the screen and the landscape.
+struct v3CameraFrameInput
+{
+    bool m_bFullScreen = false;
+    P2s32 m_Mouse = P2s32(0, 0); // client pixels
+    f32 m_fWidth = 0.f;          // viewport
+    f32 m_fHeight = 0.f;
+    bool m_bHasLandscape = false;
+    P2f m_LandscapeSize = P2f(0.f, 0.f); // width and depth, centred on the origin
+};
+
+class v3CameraManager : public cmBaseManager, public cmManagerInstance<v3CameraManager>, public csScriptTarget
 {
 public:
     // The manager's set, plus every camera data's set at "CAMERADATA/<name>" (the
@@ -36,6 +57,9 @@ public:
     static constexpr const char* s_szInstanceName = "v3CameraManager";
     static constexpr const char* s_szInstanceModule = "CAMERAMANAGER";
     static constexpr u16 k_uChunkVersion = 1;
+    static constexpr const char* s_szScriptTable = "CameraMgr";
+    // The settings this class reads, with their defaults.
+    static cbSettingTable s_GetSettings();
 
     // The files default to Data/Config/Camera.cfg, Data/Config/CameraList.cfg and
     // Data/Config/CameraEx.cfg.
@@ -48,9 +72,13 @@ public:
     bool Init() override;
     // Base Exit; camera data, camera and lists deleted.
     bool Exit() override;
-    // Base Ignite; each camera's graphics settings items, the values of both camera
-    // files, the camera lists; then the current camera's items are enabled.
+    // Base Ignite; the frame update connected to the game loop's first signal; each
+    // camera's graphics settings items, the values of both camera files, the camera
+    // lists; then the current camera's items are enabled; the nine actions declared
+    // in the GAME map with their inputs and handlers; the script table registered.
     bool Ignite(const cmIgniteContext& context) override;
+    // The frame update disconnected, then the base Stop.
+    bool Stop() override;
     // Version 1: the current camera's name and the current yaw. A name that
     // matches no camera loads camera 0 with a warning.
     bool SceneSerialize(oxStreamIO& stream, cbSave& save) override;
@@ -99,6 +127,32 @@ public:
     // RotateAroundX, Right RotateAroundXNeg, Up RotateAroundY, Down
     // RotateAroundYNeg; other keys nothing.
     void RotateByArrow(const camEvent& event);
+    // A drag with the middle button: yaw by value x dx, pitch by value x dy (the key
+    // factor does not apply).
+    void RotateAround(const camEvent& event);
+    // The wheel: back steps to the previous camera; forward picks the new target
+    // towards the mouse (game scene only) and steps to the next camera, and does
+    // nothing at all on the last camera of the current list.
+    void ZoomToCursor(const camEvent& event);
+
+    // The frame with the screen and landscape of the running program.
+    void Update(const cglTimeDesc& time);
+    // The frame's work: border arrows to the cursor manager (full screen and the
+    // setting on), the camera's motion, then the target put back on the landscape
+    // with a second motion in the same frame when it was outside.
+    void UpdateFrame(const cglTimeDesc& time, const v3CameraFrameInput& input);
+    // The border arrows of a mouse position (virtual keys, horizontal first); their number.
+    static u32 s_GetBorderArrows(const P2s32& mouse, f32 width, f32 height, u32 (&keys)[2]);
+    bool IsScreenBorderScrolling() const { return m_bScreenBorderScrolling; }
+    void SetScreenBorderScrolling(bool on) { m_bScreenBorderScrolling = on; }
+    // Motions of the camera since the manager was made (two in a frame that clamps).
+    u32 GetCameraUpdateCount() const { return m_uCameraUpdates; }
+
+    // --- the script table
+    void LuaSetNextCameraData() { NextCamera(); }
+    // Appends position, scale and rotation (x, y, z, w) of the camera's pivot; the
+    // z is the cursor camera's ground height there. Anything but a table is reported.
+    void LuaGetTargetPRS(LuaPlus::LuaObject table);
     f32 GetKeyRotationFactor() const { return m_fKeyRotationFactor; }
     // The engine camera's axes from its view matrix (zero without a camera).
     void GetViewDirection(P3f& out) const;
@@ -128,6 +182,9 @@ private:
     bool SerializeExtraFile(bool read);
     static f32 s_EventValue(const camEvent& event);
     bool WriteScene(oxStreamIO& stream);
+    void DeclareActions(const cmIgniteContext& context);
+    void RegisterScript();
+    void UpdateCamera(f32 dt);
 
     u32 m_uCurrentCamera = 0;
     v3Camera* m_pCamera = nullptr;
@@ -139,4 +196,7 @@ private:
     oxString m_sListFile;
     oxString m_sExtraFile;
     f32 m_fKeyRotationFactor = 1.0f;
+    bool m_bScreenBorderScrolling = true;
+    u32 m_uCameraUpdates = 0;
+    boost::signals2::connection m_UpdateConnection;
 };

@@ -3,7 +3,9 @@
 #include <string>
 
 #include "cbPools.h"
+#include "oxLog.h"
 #include "oxMem.h"
+#include "oxStreamIO.h"
 #include "sltCoEditableData.h"
 #include "v3CameraManager.h"
 #include "v3CursorManager.h"
@@ -13,6 +15,10 @@
 #include "vbViewMessenger.h"
 #include "vbViewReceivers.h"
 #include "vcmViewReceivers.h"
+#include "vinInterfaceManager.h"
+#include "vplPlacementManager.h"
+#include "vplzZoningManager.h"
+#include "cbSave.h"
 
 namespace
 {
@@ -24,6 +30,17 @@ void ExitAndDelete(M*& manager)
     manager->Exit();
     OX_DELETE(manager);
     manager = nullptr;
+}
+
+// A sub-manager's part of the scene chunk; an empty chunk stands for a missing one.
+bool vbViewPart(cmBaseManager* manager, oxStreamIO& stream, cbSave& save)
+{
+    if (manager)
+        return manager->SceneSerialize(stream, save);
+    cbSerializeTag tag(stream, 0);
+    if (stream.IsLoading())
+        tag.Skip();
+    return tag.IsValid();
 }
 } // namespace
 
@@ -48,29 +65,29 @@ bool vbViewManager::Init()
     if (!m_pCameraManager && !v3CameraManager::s_HasInstance())
     {
         m_pCameraManager = OX_NEW(E_POOL_VIEW) v3CameraManager(&m_oViewContext);
-        result = m_pCameraManager->Init() && result;
+        result = InitSubManager(*m_pCameraManager) && result;
         AddManager(m_pCameraManager);
     }
     if (!m_pCursorManager && !v3CursorManager::s_HasInstance())
     {
         m_pCursorManager = OX_NEW(E_POOL_VIEW) v3CursorManager(&m_oViewContext);
-        result = m_pCursorManager->Init() && result;
+        result = InitSubManager(*m_pCursorManager) && result;
         AddManager(m_pCursorManager);
     }
     if (!m_pStateManager)
     {
         m_pStateManager = OX_NEW(E_POOL_VIEW) vbStateManager();
-        result = m_pStateManager->Init() && result;
+        result = InitSubManager(*m_pStateManager) && result;
     }
     if (!m_pActionMapManager && !vbActionMapManager::s_HasInstance())
     {
         m_pActionMapManager = OX_NEW(E_POOL_VIEW) vbActionMapManager();
-        result = m_pActionMapManager->Init() && result;
+        result = InitSubManager(*m_pActionMapManager) && result;
     }
     if (!m_pViewMessenger && !vbViewMessenger::s_HasInstance())
     {
         m_pViewMessenger = OX_NEW(E_POOL_VIEW) vbViewMessenger();
-        result = m_pViewMessenger->Init() && result;
+        result = InitSubManager(*m_pViewMessenger) && result;
     }
     if (!m_pReceivers)
         m_pReceivers = OX_NEW(E_POOL_VIEW) vbViewReceivers(m_pStateManager);
@@ -101,36 +118,82 @@ bool vbViewManager::Exit()
     return cmDomainManager::Exit();
 }
 
+bool vbViewManager::InitSubManager(cmBaseManager& manager) { return manager.Init(); }
+
 bool vbViewManager::Ignite(const cmIgniteContext& context)
 {
     bool result = cmDomainManager::Ignite(context);
-    if (m_pCameraManager)
-        result = m_pCameraManager->Ignite(context) && result;
-    if (m_pCursorManager)
-        result = m_pCursorManager->Ignite(context) && result;
-    if (m_pStateManager)
-        result = m_pStateManager->Ignite(context) && result;
-    if (m_pActionMapManager)
-        result = m_pActionMapManager->Ignite(context) && result;
-    if (m_pViewMessenger)
-        result = m_pViewMessenger->Ignite(context) && result;
+    cmBaseManager* const order[] = {m_pCameraManager, m_pCursorManager, m_pActionMapManager, m_pViewMessenger,
+                                    m_pStateManager};
+    for (cmBaseManager* manager : order)
+        if (manager)
+            result = manager->Ignite(context) && result;
     return result;
 }
 
 bool vbViewManager::Stop()
 {
-    if (m_pCameraManager)
-        m_pCameraManager->Stop();
-    if (m_pCursorManager)
-        m_pCursorManager->Stop();
-    if (m_pStateManager)
-        m_pStateManager->Stop();
-    if (m_pActionMapManager)
-        m_pActionMapManager->Stop();
-    if (m_pViewMessenger)
-        m_pViewMessenger->Stop();
-    return cmDomainManager::Stop();
+    bool result = true;
+    cmBaseManager* const order[] = {m_pViewMessenger, m_pActionMapManager, m_pStateManager, m_pCursorManager,
+                                    m_pCameraManager};
+    for (cmBaseManager* manager : order)
+        if (manager)
+            result = manager->Stop() && result;
+    return cmDomainManager::Stop() && result;
 }
+
+bool vbViewManager::SceneSerialize(oxStreamIO& stream, cbSave& save)
+{
+    cbSerializeTag tag(stream, E_SCENE_CHUNK_VERSION);
+    if (!tag.IsValid())
+        return false;
+    const u16 version = tag.GetVersion();
+    if (stream.IsLoading() && version > E_SCENE_CHUNK_VERSION)
+    {
+        OX_ERROR(s_szInstanceModule, "vbViewManager: scene chunk version %u is newer than %u; not read",
+                 (unsigned)version, (unsigned)E_SCENE_CHUNK_VERSION);
+        tag.Skip();
+        return false;
+    }
+    bool result = true;
+    // The domain's own chunk (its members by name) is not this chunk's: the base
+    // part is the component manager's.
+    if (version >= 3)
+        result = ceComponentManager::SceneSerialize(stream, save) && result;
+    if (version >= 2)
+        result = vbViewPart(m_pCursorManager, stream, save) && result;
+    result = vbViewPart(m_pCameraManager, stream, save) && result;
+    if (version >= 1)
+        result = vbViewPart(GetInterfaceManager(), stream, save) && result;
+    return result;
+}
+
+bool vbViewManager::CanSave(s32 sceneType)
+{
+    bool result = ceComponentManager::CanSave(sceneType);
+    cmBaseManager* const order[] = {m_pCameraManager, m_pCursorManager, GetInterfaceManager(), GetZoningManager()};
+    for (cmBaseManager* manager : order)
+        if (manager)
+            result = manager->CanSave(sceneType) && result;
+    return result;
+}
+
+bool vbViewManager::Reset(s32 sceneType)
+{
+    bool result = true;
+    cmBaseManager* const order[] = {GetPlacementManager(), GetZoningManager(), GetInterfaceManager(), m_pCursorManager,
+                                    m_pCameraManager};
+    for (cmBaseManager* manager : order)
+        if (manager)
+            result = manager->Reset(sceneType) && result;
+    return ceComponentManager::Reset(sceneType) && result;
+}
+
+vinInterfaceManager* vbViewManager::GetInterfaceManager() const { return vinInterfaceManager::s_FindInstance(); }
+
+vplPlacementManager* vbViewManager::GetPlacementManager() const { return vplPlacementManager::s_FindInstance(); }
+
+vplzZoningManager* vbViewManager::GetZoningManager() const { return vplzZoningManager::s_FindInstance(); }
 
 void vbViewManager::SetDomainLinks(dbDisplayManager* display, sbSimManager* sim)
 {

@@ -2,10 +2,18 @@
 // The view domain (states, cameras and cursors over the simulation): the domain
 // manager the controller drives, linked to the display and the simulation. Its
 // sub-managers, made and initialised in this order at Init: the camera manager
-// and the cursor manager (members of the domain, whose scene chunks it writes),
-// the state manager, the action-map manager and the view messenger (the last two
-// only when the program has none yet: there is one of each). They are ignited and stopped in that order
-// and exited in the reverse one.
+// and the cursor manager (members of the domain), the state manager, the
+// action-map manager and the view messenger (the last two only when the program
+// has none yet: there is one of each). The interface, placement and zoning
+// managers are the program's live ones: the application makes and ignites them
+// (the interface needs the engine, the placement the plug-ins' managers), and this
+// manager takes part of them in saving, CanSave and Reset. Ignited in the order
+// camera, cursor, action map, messenger, state; stopped and exited in the order
+// messenger, action map, state, cursor, camera.
+//
+// Scene chunk, version 3: the component-manager part (from version 3), the cursor
+// manager's (from 2), the camera manager's (always), the interface manager's
+// (from 1). A part whose manager is missing is an empty chunk, skipped on reading.
 #include "cmDomainManager.h"
 #include "cmManagerInstance.h"
 #include "vcmCommandBase.h"
@@ -18,12 +26,16 @@ class vbActionMapManager;
 class vbStateManager;
 class vbViewMessenger;
 class vcmViewReceivers;
+class vinInterfaceManager;
+class vplPlacementManager;
+class vplzZoningManager;
 
 class vbViewManager : public cmDomainManager, public cmManagerInstance<vbViewManager>
 {
 public:
     static constexpr const char* s_szInstanceName = "vbViewManager";
     static constexpr const char* s_szInstanceModule = "VIEW";
+    static constexpr u16 E_SCENE_CHUNK_VERSION = 3;
 
     vbViewManager(); // name "vbViewManager"
     ~vbViewManager() override;
@@ -35,12 +47,22 @@ public:
     bool Exit() override;
     bool Ignite(const cmIgniteContext& context) override;
     bool Stop() override;
+    // Versions above 3 are reported and refused (the chunk is skipped).
+    bool SceneSerialize(oxStreamIO& stream, cbSave& save) override;
+    // Base, camera, cursor, interface, zoning; the AND.
+    bool CanSave(s32 sceneType) override;
+    // Placement, zoning, interface, cursor, camera, then the base; the AND.
+    bool Reset(s32 sceneType) override;
     v3CameraManager* GetCameraManager() const { return m_pCameraManager; }
     v3CursorManager* GetCursorManager() const { return m_pCursorManager; }
     vbStateManager* GetStateManager() const { return m_pStateManager; }
     // Null when the program had its own before this manager's Init.
     vbActionMapManager* GetActionMapManager() const { return m_pActionMapManager; }
     vbViewMessenger* GetViewMessenger() const { return m_pViewMessenger; }
+    // The program's live ones (null when none lives).
+    vinInterfaceManager* GetInterfaceManager() const;
+    vplPlacementManager* GetPlacementManager() const;
+    vplzZoningManager* GetZoningManager() const;
 
     // Stores the simulation manager, itself and the display manager, and puts
     // them in the view context.
@@ -50,6 +72,10 @@ public:
     dbDisplayManager* GetDisplayManager() const { return m_pDisplayManager; }
     // The record the view commands are given while this manager lives.
     const vcmViewContext& GetViewContext() const { return m_oViewContext; }
+
+protected:
+    // Each made sub-manager's Init, in the order of creation.
+    virtual bool InitSubManager(cmBaseManager& manager);
 
 private:
     sbSimManager* m_pSimManager = nullptr;

@@ -1,13 +1,21 @@
 #include "vbViewReceivers.h"
 
+#include "dbCursorManager.h"
+#include "dbDisplayManager.h"
 #include "dlaLayerDisplayFactory.h"
 #include "dlaLayerDisplayManager.h"
 #include "ggActorZone.h"
+#include "mgCamera.h"
 #include "oxString.h"
 #include "slaLayerArray.h"
 #include "slaLayerBitmap.h"
 #include "slaLayerManager.h"
 #include "sltCoEditableData.h"
+#include "v3Cursor.h"
+#include "v3CursorManager.h"
+#include "v3CursorPlacement.h"
+#include "v3CursorTypes.h"
+#include "vcmCommandBase.h"
 #include "vbState.h"
 #include "vbStateManager.h"
 #include "vplPlacement.h"
@@ -18,6 +26,12 @@ vplPlacementManager* vbViewReceivers::Placement() { return vplPlacementManager::
 
 namespace
 {
+v3Cursor* vbFindCursor(s32 kind)
+{
+    const v3CursorManager* cursors = v3CursorManager::s_FindInstance();
+    return cursors ? cursors->GetCursorByIndex(kind) : nullptr;
+}
+
 slaLayerBase* vbFindLayer(const char* name)
 {
     const slaLayerManager* layers = slaLayerManager::s_FindInstance();
@@ -70,6 +84,69 @@ void vbViewReceivers::SetLayerRichness(s32 richness)
 {
     if (dlaLayerDisplayManager* display = dlaLayerDisplayManager::s_FindInstance())
         display->SetRichness(&richness);
+}
+
+void vbViewReceivers::GetCursorRay(P3f& origin, P3f& direction) const
+{
+    const vcmViewContext& context = vcmCommandBase::GetViewContext();
+    dbCursorManager* display = context.m_pDisplayManager ? context.m_pDisplayManager->GetCursorDisplay() : nullptr;
+    if (!display)
+        display = dbCursorManager::s_FindInstance();
+    if (!display)
+    {
+        vcmViewReceivers::GetCursorRay(origin, direction);
+        return;
+    }
+    origin = display->GetRay().m_Origin;
+    direction = display->GetRay().m_Direction;
+}
+
+bool vbViewReceivers::HasCursor(s32 kind) const { return vbFindCursor(kind) != nullptr; }
+
+s32 vbViewReceivers::GetCurrentCursorKind() const
+{
+    const v3CursorManager* cursors = v3CursorManager::s_FindInstance();
+    const v3Cursor* current = cursors ? cursors->GetCursorState() : nullptr;
+    return current ? current->GetId() : -1;
+}
+
+void vbViewReceivers::SetCursor(s32 kind)
+{
+    if (v3CursorManager* cursors = v3CursorManager::s_FindInstance())
+        cursors->SetCursor(kind);
+}
+
+void vbViewReceivers::SetCursorActive(s32 kind, bool active)
+{
+    if (v3Cursor* cursor = vbFindCursor(kind))
+        cursor->Activate(active);
+}
+
+void vbViewReceivers::SetPlacementCursorClass(const oxString& placementClass, const oxString& options)
+{
+    if (auto* cursor = dynamic_cast<v3CursorPlacement*>(vbFindCursor(v3ECursorType_PLACEMENT)))
+    {
+        cursor->SetPlacementClass(placementClass);
+        cursor->SetPlacementOptions(options);
+    }
+}
+
+ceEntity* vbViewReceivers::GetFirstSelected(s32 kind) const
+{
+    const v3Cursor* cursor = vbFindCursor(kind);
+    return cursor && !cursor->GetSelection().empty() ? cursor->GetSelection().front() : nullptr;
+}
+
+bool vbViewReceivers::IsSelected(s32 kind, ceEntity* entity) const
+{
+    const v3Cursor* cursor = vbFindCursor(kind);
+    return cursor && cursor->IsSelected(entity);
+}
+
+void vbViewReceivers::SetSelection(s32 kind, ceEntity* entity)
+{
+    if (v3Cursor* cursor = vbFindCursor(kind))
+        cursor->SelectOnly(entity);
 }
 
 void vbViewReceivers::SetActorPicking(bool on) { ggActorZone::SetPickingEnabled(on); }

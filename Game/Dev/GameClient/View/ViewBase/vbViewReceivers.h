@@ -1,7 +1,9 @@
 #pragma once
 // The view commands' receivers in the program: the state manager answers the
-// state questions, the editable data the building editor's, and the placement
-// manager the placement ones (as the base answers while it does not exist).
+// state questions, the cursor manager the cursor and selection ones, the display
+// cursor the ray, the editable data the building editor's, and the placement
+// manager the placement ones (each as the base answers while its manager does not
+// exist).
 #include "vcmViewReceivers.h"
 
 class vbStateManager;
@@ -16,6 +18,20 @@ public:
     s32 FindState(const char* name) const override;
     void SetStateScreen(s32 state, const char* screen) override;
     void SendStateMessage(s32 state, s32 index, const char* text) override;
+
+    // --- display cursor: its current mouse ray
+    void GetCursorRay(P3f& origin, P3f& direction) const override;
+
+    // --- cursors, by cursor type
+    bool HasCursor(s32 kind) const override;
+    s32 GetCurrentCursorKind() const override;
+    void SetCursor(s32 kind) override;
+    void SetCursorActive(s32 kind, bool active) override;
+    void SetPlacementCursorClass(const oxString& placementClass, const oxString& options) override;
+    ceEntity* GetFirstSelected(s32 kind) const override;
+    bool IsSelected(s32 kind, ceEntity* entity) const override;
+    // The cursor selects only that entity (null: nothing), through the view messages.
+    void SetSelection(s32 kind, ceEntity* entity) override;
 
     // --- picking: the actor zones' switch
     void SetActorPicking(bool on) override;

@@ -1,12 +1,24 @@
 #include "vcmCommandCursorPlacement.h"
 
+#include <cmath>
+
 #include "mpIterator.h"
 #include "mpPropertyManager.h"
 #include "mpPropertySet.h"
+#include "oxLog.h"
 #include "oxXML.h"
 #include "vcmCommandOpenPlacement.h"
 #include "vcmCommandText.h"
 #include "vcmViewReceivers.h"
+
+namespace
+{
+bool vcmCursorPlacementRayIsFinite(const P3f& origin, const P3f& direction)
+{
+    return std::isfinite(origin.x) && std::isfinite(origin.y) && std::isfinite(origin.z) &&
+           std::isfinite(direction.x) && std::isfinite(direction.y) && std::isfinite(direction.z);
+}
+} // namespace
 
 MP_IMPLEMENT_DERIVED_PROPERTY_SET(vcmCommandCursorPlacement, ccmCommand)
 CCM_IMPLEMENT_COMMAND_PROPERTIES(vcmCommandCursorPlacement)
@@ -94,7 +106,17 @@ bool vcmCommandCursorPlacement::Execute()
     vcmViewReceivers& receivers = GetReceivers();
     if (!m_eCommandType.IsValid())
         return false;
-    switch (m_eCommandType.GetValue())
+    const s32 type = m_eCommandType.GetValue();
+    // A ray read from a replayed record may hold any number: a click along a ray
+    // that is not finite does nothing.
+    if ((type == vcmECommandEventType_MOUSEDOWNLEFT || type == vcmECommandEventType_MOUSEUPLEFT ||
+         type == vcmECommandEventType_MOUSEDOWNRIGHT) &&
+        !vcmCursorPlacementRayIsFinite(m_vRayOrigin, m_vRayDirection))
+    {
+        OX_ERROR("COMMAND", "vcmCommandCursorPlacement: the click's mouse ray is not finite; nothing is done");
+        return false;
+    }
+    switch (type)
     {
     case vcmECommandEventType_MOUSEDOWNLEFT:
         receivers.SetHeightOffset(m_fHeightOffset);

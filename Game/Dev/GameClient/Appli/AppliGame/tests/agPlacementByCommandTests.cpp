@@ -9,22 +9,12 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "agPlacementCityFixture.h"
 
 namespace
 {
-// What a placement left: where the house stands, the cash and its construction state.
-struct agPlacedResult
-{
-    P3f position;
-    P2f direction;
-    f64 cash = 0.0;
-    s32 state = -1;
-};
-
 class PlacementByCommand : public agCommandFixture
 {
 protected:

@@ -466,3 +466,12 @@ public:
     agGameCommandManager* commands = nullptr;
     ceEntity* neighbour = nullptr;
 };
+
+// What a placement left: where the house stands, the cash and its construction state.
+struct agPlacedResult
+{
+    P3f position;
+    P2f direction;
+    f64 cash = 0.0;
+    s32 state = -1;
+};

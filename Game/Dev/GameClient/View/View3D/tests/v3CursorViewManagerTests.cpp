@@ -58,13 +58,12 @@ TEST_F(CursorManagerInView, TheViewManagerMakesIgnitesSavesAndRemovesTheCursorMa
     cursors->SetCursorCamera(v3ECursorCameraType_GAME_CHASE);
     cursors->GetCursorCamera()->SetPosition(P3f(7.f, 8.f, 9.f));
 
-    // The view's scene chunk names the cursor manager and holds its part.
+    // The view's scene chunk holds the cursor manager's part.
     oxStreamBin out;
     out.SetSerializeMode(oxStreamIO::E_IO_WRITE);
     cbSave save(37, 0);
     ASSERT_TRUE(view.SceneSerialize(out, save));
     const std::string bytes((const char*)out.GetBuffer(), out.GetSize());
-    EXPECT_NE(std::string::npos, bytes.find("v3CursorManager"));
     cursors->SetCursorCamera(v3ECursorCameraType_GAME);
     cursors->GetCursorCameraByIndex(v3ECursorCameraType_GAME_CHASE)->SetPosition(P3f(0.f, 0.f, 0.f));
     oxStreamBin in;
