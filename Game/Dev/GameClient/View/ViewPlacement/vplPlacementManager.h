@@ -30,6 +30,7 @@ class scnFeedback;
 class scnFeedbackDefinition;
 class sclCollisionShape;
 class slaLayerBase;
+class stCoTransportJunction;
 class vplHubManager;
 class vplLandscapeTerraformingManager;
 class vplPlacement;
@@ -176,9 +177,13 @@ public:
     // for destruction.
     void ApplyTerraforming(ceEntity* placed);
     // Every transport line among the network's touched pieces gets its road
-    // landscape update, handed to the terraforming manager; computed at once
-    // when asked.
+    // landscape update and every junction among them its junction update,
+    // handed to the terraforming manager; computed at once when asked.
     void AddNetworkLandscapeUpdates(bool computeNow);
+    // The ground under a junction of the network's pending pieces, levelled at
+    // its centre raised by the rules' road height offset; an update that
+    // refuses the junction is dropped.
+    void AddJunctionLandscapeUpdate(stCoTransportJunction& junction, bool computeNow);
     const oxVector<ceEntity*>& GetEntitiesToDestroy() const { return m_vEntitiesToDestroy; }
     void AddFeedback(scnFeedback* feedback, ceEntity* entity);
     void AddFeedbackFromXml(const char* text);

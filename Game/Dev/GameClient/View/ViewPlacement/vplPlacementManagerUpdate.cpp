@@ -1,5 +1,6 @@
 // The placement manager's frame: the update of the open placement, its price,
 // clicks, the commit, and the destruction and upgrade of existing entities.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -25,9 +26,12 @@
 #include "scnFeedbackManager.h"
 #include "splPsMenuCondition.h"
 #include "ssfPolygon.h"
+#include "stCoTransportJunction.h"
 #include "stCoTransportLine.h"
+#include "stJunctionOutline.h"
 #include "stTransportFeedbackManager.h"
 #include "stTransportManager.h"
+#include "vplLandscapeEntityUpdate.h"
 #include "vplLandscapeRoadUpdate.h"
 #include "vplLandscapeTerraformingManager.h"
 #include "vplPlacement.h"
@@ -450,6 +454,11 @@ void vplPlacementManager::AddNetworkLandscapeUpdates(bool computeNow)
         return;
     for (ceComponent* component : transport->GetTouchedComponents())
     {
+        if (auto* junction = dynamic_cast<stCoTransportJunction*>(component))
+        {
+            AddJunctionLandscapeUpdate(*junction, computeNow);
+            continue;
+        }
         auto* line = dynamic_cast<stCoTransportLine*>(component);
         ceEntity* entity = line ? line->GetEntity() : nullptr;
         if (!entity)
@@ -464,16 +473,53 @@ void vplPlacementManager::AddNetworkLandscapeUpdates(bool computeNow)
     }
 }
 
+void vplPlacementManager::AddJunctionLandscapeUpdate(stCoTransportJunction& junction, bool computeNow)
+{
+    if (!m_pTerraformingManager)
+        return;
+    ceEntity* entity = junction.GetEntity();
+    if (entity)
+        MarkTreesUnderEntity(entity);
+    oxVector<P2f> footprint;
+    if (const stJunctionOutline* outline = junction.GetOutline())
+        footprint = outline->GetPoints();
+    if (footprint.size() < 3)
+        junction.BuildOutlinePoints(footprint);
+    P3f at;
+    junction.GetCenter(at);
+    at.z += m_pRuler ? m_pRuler->GetRoadHeightOffset() : sbPlacementRuler::s_GetRoadHeightOffset();
+    // The junction levels the ground with the rules' default widths.
+    vplTerraformingParams params;
+    params.InitFromTerraform(nullptr, m_pRuler);
+    auto* update = OX_NEW(E_POOL_VIEW) vplLandscapeEntityUpdate(params);
+    if (!update->Setup(at, P3f(0.f, 0.f, 1.f), footprint, junction.GetCollisionShape()) || !update->IsValid())
+    {
+        OX_DELETE(update);
+        return;
+    }
+    if (computeNow)
+        update->Compute();
+    m_pTerraformingManager->AddUpdate(update);
+}
+
 void vplPlacementManager::ApplyTerraforming(ceEntity* placed)
 {
     if (!m_pTerraformingManager)
         return;
     oxVector<ceEntity*> touched;
     m_pTerraformingManager->Apply(&touched);
+    // The network pieces the placement built or changed lie under the ground
+    // their own updates write: they stay, as the placed entity does.
+    oxVector<ceEntity*> network;
+    if (const stTransportManager* transport = stTransportManager::s_FindInstance())
+        for (ceComponent* component : transport->GetTouchedComponents())
+            if (ceEntity* piece = component ? component->GetEntity() : nullptr)
+                network.push_back(piece);
     // The written ground holds the placed entity itself: never destroyed, nor a
     // flagged or disabled one, as for the entities under a placement.
     for (ceEntity* entity : touched)
-        if (entity && entity != placed && !entity->IsFlagged() && entity->IsEnabled())
+        if (entity && entity != placed && !entity->IsFlagged() && entity->IsEnabled() &&
+            std::find(network.begin(), network.end(), entity) == network.end())
             AddEntityToDestroy(entity);
 }
 

@@ -7,8 +7,12 @@
 #include <vector>
 
 #include "ceEntity.h"
+#include "ceEntityManager.h"
 #include "ceEntityPrototype.h"
 #include "cmeMessage.h"
+#include "ctTagContainer.h"
+#include "ctTagManager.h"
+#include "ctTagSearch.h"
 #include "oxLog.h"
 #include "oxMem.h"
 #include "oxXML.h"
@@ -16,11 +20,15 @@
 #include "sbEPrototypeSection.h"
 #include "sbPlacementRuler.h"
 #include "sbSimMessenger.h"
+#include "scBudgetAccount.h"
+#include "scCompanyAccount.h"
 #include "sclCollisionShape.h"
 #include "sclTransportLineShape.h"
 #include "scnFeedbackManager.h"
 #include "scnPsConstruction.h"
 #include "scnTransportFoundationManager.h"
+#include "sgmCoCompanyAgent.h"
+#include "sgmCompany.h"
 #include "splPsMenuCondition.h"
 #include "stCoTransportJunction.h"
 #include "stCoTransportLine.h"
@@ -37,6 +45,7 @@ namespace
 constexpr const char* kRoadModule = "VIEWPLACEMENT";
 constexpr const char* kRoadMissingLine = "[vplPlacementRoad] : Missing component STCOTRANSPORTLINE on entity";
 constexpr s32 kRoadShowMessage = 9;
+constexpr const char* kRoadFoundationTag = "Foundation";
 
 const char* const kRoadFeedbackIds[vplERoadFeedback_COUNT] = {
     "ERROR_ROAD_COLLISION",
@@ -129,6 +138,22 @@ f32 RoadSectionCosts(stCoTransportLine& line, ceEntityPrototype* prototype, bool
     return (f32)cost;
 }
 
+// The account of the company whose agent the entity carries; null without one.
+scBudgetAccount* RoadCompanyAccountOf(ceEntity* entity)
+{
+    const ceComponent* agent = entity ? entity->GetComponent(sgmCoCompanyAgent::E_COMPONENT_TYPE) : nullptr;
+    const sgmCompany* company = agent ? sgmCompany::s_GetCompanyOfAgent(agent) : nullptr;
+    return company ? company->GetAccount() : nullptr;
+}
+
+// The company's account pays for what is done to its road; the state's payer
+// stays as it was for a road of no company.
+void RoadTakeCompanyPayer(vplPlacementState& state)
+{
+    if (scBudgetAccount* account = RoadCompanyAccountOf(state.m_pEntity))
+        state.m_pAccount = account;
+}
+
 bool RoadReadBool(const char* text, bool& out)
 {
     if (!text)
@@ -217,6 +242,50 @@ void vplPlacementRoad::AddFeedback(u32 index, const P3f& at, ceEntity* entity)
     }
 }
 
+bool vplPlacementRoad::s_FindFoundationPrototypes(const ceEntityPrototype* road, oxVector<ceEntityPrototype*>& out)
+{
+    out.clear();
+    const ctTagManager* tags = ctTagManager::s_GetInstance();
+    ceEntityManager* entities = ceEntityManager::s_FindInstance();
+    if (!tags || !entities || !tags->GetTag(kRoadFoundationTag))
+        return false;
+    const auto derives = [](const ctTag* family, const ctTag* tag) {
+        return family && tag && ctTag::IsDescendantOf(family, tag);
+    };
+    const ctTag* kind = tags->GetTag("TransportLine");
+    const ctTag* category = tags->GetTag("Category");
+    const ctTag* style = tags->GetTag("Style");
+    const ctTag* size = tags->GetTag("Size");
+    ctTagSearch search;
+    oxVector<const ctTag*> kept;
+    if (const ctTagContainer* own = road ? road->GetTagContainer() : nullptr)
+        for (const ctTag* tag : own->GetTags())
+        {
+            if (derives(kind, tag) || derives(category, tag))
+                search.AddRequest(tag->GetName(), ctTagRequest::ctETagMode_INCLUDE, false);
+            else if (derives(style, tag) || derives(size, tag))
+                kept.push_back(tag);
+        }
+    search.AddRequest(kRoadFoundationTag, ctTagRequest::ctETagMode_INCLUDE, false);
+    entities->SearchPrototypeVector(search);
+    // A foundation must match every style and size of the road: the same tag,
+    // or one deriving from the other.
+    const auto matches = [](const ctTagContainer* own, const ctTag* wanted) {
+        if (own)
+            for (const ctTag* tag : own->GetTags())
+                if (tag == wanted || ctTag::IsDescendantOf(tag, wanted) || ctTag::IsDescendantOf(wanted, tag))
+                    return true;
+        return false;
+    };
+    for (ceEntityPrototype* found : search.GetResults())
+    {
+        const ctTagContainer* own = found ? found->GetTagContainer() : nullptr;
+        if (std::all_of(kept.begin(), kept.end(), [&](const ctTag* wanted) { return matches(own, wanted); }))
+            out.push_back(found);
+    }
+    return !out.empty();
+}
+
 bool vplPlacementRoad::Open(vplPlacementState* state)
 {
     if (!state)
@@ -230,16 +299,21 @@ bool vplPlacementRoad::Open(vplPlacementState* state)
     }
     if (scnTransportFoundationManager* foundations = scnTransportFoundationManager::s_FindInstance())
     {
+        ceEntityPrototype* prototype = state->m_pPrototype ? state->m_pPrototype : state->m_pEntity->GetPrototype();
         if (foundations->NeedFoundationPrototypes())
         {
             vplPlacementManager* manager = s_GetContext().m_pManager;
             vplPsPlacingZone* options = manager ? manager->GetOptionsSection() : nullptr;
             const s32 category = options ? options->FindCategory("Foundation") : -1;
-            if (category >= 0 && (u32)category < options->GetPrototypes().size() &&
-                !options->GetPrototypes()[(u32)category].empty())
-                foundations->SetFoundationPrototypes(options->GetPrototypes()[(u32)category]);
+            oxVector<ceEntityPrototype*> chosen;
+            if (category >= 0 && (u32)category < options->GetPrototypes().size())
+                chosen = options->GetPrototypes()[(u32)category];
+            if (chosen.empty())
+                s_FindFoundationPrototypes(prototype, chosen);
+            // Nothing found leaves the choice open for the next placement.
+            if (!chosen.empty())
+                foundations->SetFoundationPrototypes(chosen);
         }
-        ceEntityPrototype* prototype = state->m_pPrototype ? state->m_pPrototype : state->m_pEntity->GetPrototype();
         if (const auto* placement = prototype ? dynamic_cast<const vplPSPlacement*>(
                                                     prototype->GetSection(sbEPrototypeSection_PLACEMENT, false))
                                               : nullptr)
@@ -265,7 +339,16 @@ void vplPlacementRoad::Close(vplPlacementState* state)
         return;
     state->m_bComplete = false;
     if (vplRoadPlugin* plugin = s_GetPlugin(state))
+    {
+        plugin->m_bListedHighlighted = false;
         plugin->m_pDestructor->ClearEntities();
+    }
+}
+
+void vplPlacementRoad::HighlightListed(vplPlacementState* state, bool listed)
+{
+    if (vplRoadPlugin* plugin = s_GetPlugin(state))
+        plugin->m_bListedHighlighted = listed && !plugin->m_pDestructor->GetEntities().empty();
 }
 
 void vplPlacementRoad::ComputeCost(vplPlacementState* state)
@@ -341,6 +424,7 @@ bool vplPlacementRoad::Destroy(vplPlacementState* state)
     if (entity && !entity->IsFlagged())
         if (stTransportManager* transport = stTransportManager::s_FindInstance())
             transport->AddRemovedLine(entity);
+    RoadTakeCompanyPayer(*state);
     return true;
 }
 
@@ -366,6 +450,7 @@ bool vplPlacementRoad::Upgrade(vplPlacementState* state)
     oxVector<ceEntity*> entities;
     entities.push_back(entity);
     ReplacePrototypes(entities, state->m_TargetPrototype.c_str(), true);
+    RoadTakeCompanyPayer(*state);
     return true;
 }
 
@@ -445,7 +530,10 @@ bool vplPlacementRoad::UpdateFromRay(vplPlacementState* state)
     if (!s_GetLine(state->m_pEntity))
         return false;
     if (vplRoadPlugin* plugin = s_GetPlugin(state); plugin && plugin->m_bDestroyListed)
+    {
         plugin->m_pDestructor->ClearEntities();
+        plugin->m_bListedHighlighted = false;
+    }
     GetGroundHit(state->m_Ray, state->m_RayHit, true, false, true);
     state->m_CursorHit = state->m_RayHit;
     const P3f h = state->m_RayHit.m_Position;

@@ -13,6 +13,7 @@
 #include "vplPlacementEntityDestructor.h"
 
 class ceEntity;
+class ceEntityPrototype;
 class scnFeedbackDefinition;
 class stCoTransportLine;
 class stCurveInterpolator;
@@ -37,7 +38,12 @@ public:
     // Only the preview's own line is checked, not the preview lines cut from it.
     bool m_bOwnLineOnly = false;
     vplPlacementEntityDestructor* m_pDestructor = nullptr;
+    // Whether the entities of the destructor's list show the listed highlight.
+    bool m_bListedHighlighted = false;
 };
+
+// The highlight of the entities a road removes, 0xRRGGBBAA: (255, 0, 0, 255).
+constexpr u32 kRoadListedTint = 0xFF0000FFu;
 
 // What a point snapped to, in the order the kinds are tried: free end, junction,
 // road side, then the grid.
@@ -106,6 +112,9 @@ public:
     bool SetMode(vplPlacementState* state, const oxString& mode) override;
 
     s32 GetDrawingMode(const vplPlacementState*) const { return m_iDrawingMode; }
+    // The listed entities' part of the highlight: with `listed` and a non-empty
+    // destructor's list they show the listed highlight, else none.
+    void HighlightListed(vplPlacementState* state, bool listed);
     // Snaps a point (the snap kinds' order); the kind snapped to.
     s32 SnapPoint(const P3f& point, vplRoadSnap& out) const;
 
@@ -115,6 +124,11 @@ public:
     // The pieces j that cross an earlier piece i with j >= i + 2, in order, each
     // once; whether there is one.
     static bool s_FindSelfCrossings(const oxVector<vplRoadPieceOutline>& pieces, oxVector<u32>* crossing);
+    // The foundation prototypes for a road when the placement options name
+    // none: those tagged "Foundation" that carry every tag of the road deriving
+    // from "TransportLine" or "Category" and match each of its "Style" and
+    // "Size" tags; whether there is one.
+    static bool s_FindFoundationPrototypes(const ceEntityPrototype* road, oxVector<ceEntityPrototype*>& out);
     static vplRoadPlugin* s_GetPlugin(const vplPlacementState* state);
     static stCoTransportLine* s_GetLine(ceEntity* entity);
 

@@ -193,6 +193,8 @@ bool vplPlacementRoad::Update(vplPlacementState* state)
             }
         }
     state->m_bValid = !failed && !error;
+    // The entities the road takes over show that they go.
+    HighlightListed(state, true);
     return true;
 }
 
@@ -296,6 +298,9 @@ bool vplPlacementRoad::CheckGroundAndLayers(vplPlacementState* state, stCoTransp
     bool failed = false;
     for (u32 i = 0; i < line.GetSectionCount(true); ++i)
     {
+        const stTransportSection* record = line.GetSection(i, true);
+        if (!record || !record->IsActive())
+            continue;
         const vplRoadSectionFrame frame = RoadCheckFrame(line, i);
         const P2f side = frame.m_Across * half;
         const P3f corners[4] = {
@@ -304,9 +309,7 @@ bool vplPlacementRoad::CheckGroundAndLayers(vplPlacementState* state, stCoTransp
             P3f(frame.m_End.x + side.x, frame.m_End.y + side.y, frame.m_End.z),
             P3f(frame.m_End.x - side.x, frame.m_End.y - side.y, frame.m_End.z),
         };
-        const stTransportSection* record = line.GetSection(i, true);
-        const vplPSPlacement* sectionOwn =
-            record ? RoadCheckPlacementOf(record->GetFoundation().m_pPrototype) : nullptr;
+        const vplPSPlacement* sectionOwn = RoadCheckPlacementOf(record->GetFoundation().m_pPrototype);
         const vplPSPlacement* sections[2] = {road, sectionOwn};
         for (const vplPSPlacement* placement : sections)
         {
@@ -353,9 +356,11 @@ bool vplPlacementRoad::CheckFoundations(vplPlacementState* state, stCoTransportL
         const stTransportSection* record = line.GetSection(i, true);
         if (!record)
             continue;
+        // A section prototype without its own foundation section takes the
+        // default one; a section without prototype takes the road's.
         const ceEntityPrototype* own = record->GetFoundation().m_pPrototype;
         const auto* section = own ? dynamic_cast<const scnPsTransportFoundation*>(
-                                        own->GetSection(scnPsTransportFoundation::E_SECTION_TYPE, false))
+                                        own->GetSection(scnPsTransportFoundation::E_SECTION_TYPE, true))
                                   : roadSection;
         if (!section)
             continue;
@@ -387,7 +392,9 @@ bool vplPlacementRoad::CheckUnderwaterTerraform(vplPlacementState* state, stCoTr
     for (u32 i = 0; i < line.GetSectionCount(true); ++i)
     {
         const stTransportSection* record = line.GetSection(i, true);
-        const ceEntityPrototype* own = record ? record->GetFoundation().m_pPrototype : nullptr;
+        if (!record || !record->IsActive())
+            continue;
+        const ceEntityPrototype* own = record->GetFoundation().m_pPrototype;
         const vplPSPlacement* placement = own ? RoadCheckPlacementOf(own) : road;
         if (own && !placement)
             placement = defaults;
@@ -418,9 +425,12 @@ bool vplPlacementRoad::CheckSectionAngles(vplPlacementState* state, stCoTranspor
         return true;
     bool failed = false;
     P2f previous = line.GetSection(0, true)->GetDirection();
+    // Each valid section against the last valid one before it (section 0 to begin with).
     for (u32 i = 1; i < count; ++i)
     {
         const stTransportSection* section = line.GetSection(i, true);
+        if (!section->IsActive())
+            continue;
         const P2f d = section->GetDirection();
         if (d.x * previous.x + d.y * previous.y < limit)
         {
