@@ -9,6 +9,9 @@
 #include "TestSupport/sbSimTestFixture.h"
 #include "mpBaseVariable.h"
 #include "mpProperty.h"
+#include "scTimeManager.h"
+#include "scTimer.h"
+#include "scTimerConfig.h"
 #include "vinMessageCollection.h"
 #include "vinSimInfoManager.h"
 
@@ -259,4 +262,46 @@ TEST_F(MessageCollection, RemovalFindsTheFirstKeyEqualWithoutRegardToCase)
         EXPECT_EQ(row.m_bRemoved, collection.RemoveMessage(row.m_pKey));
         EXPECT_EQ(row.m_vLeft, Ids(collection));
     }
+}
+
+TEST_F(MessageCollection, MessagesAreStampedWithTheActiveTimersTurnAndStepAndARefreshTakesTheNewStamp)
+{
+    scTimeManager clock;
+    clock.CreateTimer(scTimerConfig("Sim", "", ""));
+    scTimer* timer = clock.GetTimer(oxFixedString("Sim"));
+    ASSERT_NE(nullptr, timer);
+    clock.SetActiveTimer(oxFixedString("Sim"));
+    timer->SetCounters(12, 3, 0);
+    vinMessageCollection collection;
+    const vinSimInfoMessageProto* proto = Proto();
+    vinMessage first(oxString("NEED_WORKERS"), 4, proto);
+    collection.AddMessage(first);
+    // The message handed in is stamped too.
+    EXPECT_EQ(12u, first.m_uCreationTurn);
+    EXPECT_EQ(3u, first.m_uCreationStep);
+    timer->SetCounters(13, 1, 0);
+    Add(collection, "NEED_POWER", 2, Proto());
+    timer->SetCounters(14, 6, 0);
+    Add(collection, "REFRESHED", 1, proto);
+    struct Row
+    {
+        const char* m_pPath;
+        const char* m_pText;
+    };
+    // The refreshed entry keeps its place (no re-sort) with its new priority and stamp.
+    const Row rows[] = {
+        {"Message1/LocKey", "NEED_WORKERS"}, {"Message1/Priority", "1"},
+        {"Message1/CreationTurn", "14"},     {"Message1/CreationStep", "6"},
+        {"Message2/LocKey", "NEED_POWER"},   {"Message2/CreationTurn", "13"},
+        {"Message2/CreationStep", "1"},      {"NbMessages", "2"},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(row.m_pText, PathText(collection, row.m_pPath)) << row.m_pPath;
+    // A copy carries all five fields.
+    const vinMessage copy = collection.GetMessage(0);
+    EXPECT_EQ(proto, copy.m_pProto);
+    EXPECT_EQ(14u, copy.m_uCreationTurn);
+    EXPECT_EQ(6u, copy.m_uCreationStep);
+    EXPECT_EQ(1u, copy.m_uPriority);
+    EXPECT_STREQ("NEED_WORKERS", copy.m_strId.c_str());
 }
