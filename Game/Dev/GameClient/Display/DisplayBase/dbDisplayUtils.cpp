@@ -17,8 +17,8 @@ MP_IMPLEMENT_PROPERTY_ACCESSORS(dbHighlightDesc, GetProperties)
 
 void dbHighlightDesc::s_FillPropertySet(mpPropertySet<dbHighlightDesc>& set)
 {
-    set.AddVariable("Color", &dbHighlightDesc::m_Color, 0, "");
     set.AddVariable("Enabled", &dbHighlightDesc::m_bEnabled, 0, "");
+    set.AddVariable("Color", &dbHighlightDesc::m_Color, 0, "");
     if (mpPropertySet<dtHighlightState>* road = dtHighlightState::s_GetPropertySet())
         set.Aggregate(
             road, mpMakeAccessMethod<mpMemberAggregation<dbHighlightDesc, dtHighlightState>>(&dbHighlightDesc::m_Road),

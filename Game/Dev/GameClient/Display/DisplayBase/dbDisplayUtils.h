@@ -1,11 +1,13 @@
 #pragma once
 // Free display functions of the scripts, the placement tools and the simulation plug-in: the
 // arc-shaped "rainbow" arrows between two entities and their fading, the height and the node of
-// an entity's display, and the class property set of the highlight descriptions.
+// an entity's display, the highlighting of an entity with its company's members, and the class
+// property set of the highlight descriptions.
 #include "oxRefCounted.h"
 #include "oxTypes.h"
 
 class ceEntity;
+class dbHighlightDesc;
 class dgRainbowArrow;
 class sbCoBasePosition;
 class sgNode;
@@ -16,7 +18,8 @@ class dbDisplayUtils
 public:
     enum : s32
     {
-        E_BASE_POSITION_COMPONENT = 26, // SBCOBASEPOSITION
+        E_BASE_POSITION_COMPONENT = 26,  // SBCOBASEPOSITION
+        E_EDITOR_DISPLAY_COMPONENT = 13, // DBCOEDITORDISPLAY
     };
 
     // An arrow between the base-position components of the two entities. A missing component
@@ -36,6 +39,14 @@ public:
     static f32 s_GetDisplayHeight(const ceEntity* entity);
     // The node of the entity's display component (type 54 or a derived one); null without one.
     static oxRefPtr<sgNode> s_GetDisplayObject(const ceEntity* entity);
+    // Hands the description to the one display of the entity that shows highlights: a building
+    // display (exact type) gets the switch and the colour; else a transport junction, transport
+    // line or editor display gets a highlight message (the switch byte and the road state)
+    // through the simulation messenger; else a surface display gets the whole description.
+    // Then the entities of the members of the entity's company, in member order, the same way.
+    // Every entity is served once per call, so a company that counts itself or a cycle of
+    // companies ends. Nothing for a null entity.
+    static void s_HighlightEntity(ceEntity* entity, const dbHighlightDesc& highlight);
     // Builds the class property set of dbHighlightDesc once.
     static void s_CreateHighlightDescPropertySet();
 };

@@ -60,8 +60,9 @@ public:
     // False, with nothing changed, without a building object.
     bool SetDeteriorated(bool deteriorated);
     // Stores the request (the colour when one is given) and applies the highlight: on when either
-    // request is on, in the placement colour before the layer colour.
-    void SetPlacementHighlight(bool on, const mgColor* colour);
+    // request is on, in the placement colour before the layer colour. The placement request is
+    // the one the placement tools' highlighting hands over.
+    virtual void SetPlacementHighlight(bool on, const mgColor* colour);
     void SetLayerHighlight(bool on, const mgColor* colour);
     void SetEditVisible(bool visible);
     // The building object moves there, then the foundation follows.

@@ -43,7 +43,7 @@ public:
     void DestroyNode() override;
 
     // The highlight to every surface object and carpet, in index order.
-    void SetHighlight(const dbHighlightDesc& highlight);
+    virtual void SetHighlight(const dbHighlightDesc& highlight);
 
     const dsfSurfaceObjectList& GetSurfaceObjects() const { return *m_pObjects; }
     const dsfCarpetGenerator& GetCarpets() const { return *m_pCarpets; }

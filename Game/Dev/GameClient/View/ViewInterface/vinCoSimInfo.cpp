@@ -12,13 +12,14 @@ vinCoSimInfo::vinCoSimInfo() { BindPool("VINCOSIMINFO"); }
 
 vinCoSimInfo::~vinCoSimInfo() = default;
 
-bool vinCoSimInfo::AddMessage(const oxString& id)
+bool vinCoSimInfo::AddMessageByKey(const oxString& key)
 {
     const vinSimInfoManager* manager = vinSimInfoManager::s_FindInstance();
-    const vinSimInfoMessageProto* proto = manager ? manager->GetMessageProto(id.c_str()) : nullptr;
+    const vinSimInfoMessageProto* proto = manager ? manager->GetMessageProto(key.c_str()) : nullptr;
     if (!proto)
         return false;
-    m_oMessages.AddMessage(id, (u32)std::max(proto->m_iPriority, 0));
+    vinMessage message(key, (u32)std::max(proto->m_iPriority, 0), proto);
+    m_oMessages.AddMessage(message);
     return true;
 }
 
@@ -29,7 +30,7 @@ void vinCoSimInfo::UpdateFromAlerts(const saCoSimAlert& alerts)
     {
         std::string id = alert.GetName().c_str();
         std::transform(id.begin(), id.end(), id.begin(), [](unsigned char c) { return (char)std::toupper(c); });
-        AddMessage(oxString(id.c_str()));
+        AddMessageByKey(oxString(id.c_str()));
     }
 }
 
@@ -55,7 +56,7 @@ void vinCoSimInfo::s_LinkClear(ceComponent* simInfo)
 bool vinCoSimInfo::s_LinkAdd(ceComponent* simInfo, const char* message)
 {
     vinCoSimInfo* info = s_Of(simInfo);
-    return info && message && info->AddMessage(oxString(message));
+    return info && message && info->AddMessageByKey(oxString(message));
 }
 
 void vinCoSimInfo::s_LinkPost(ceComponent* simInfo, const char* icon, f32 value)

@@ -23,9 +23,10 @@ public:
     ~vinCoSimInfo() override;
 
     void ClearMessages() { m_oMessages.Clear(); }
-    // False (nothing added) for an identifier the catalogue does not define, or
-    // without a sim-info manager; the message takes its prototype's priority.
-    bool AddMessage(const oxString& id);
+    // False (nothing added) for a key the catalogue does not define, or without a sim-info
+    // manager; the message takes its prototype's default priority (negative ones as 0) and the
+    // prototype, and goes to the collection.
+    bool AddMessageByKey(const oxString& key);
     // The messages become those of the entity's alerts that the catalogue defines,
     // each alert name looked up in upper case.
     void UpdateFromAlerts(const saCoSimAlert& alerts);

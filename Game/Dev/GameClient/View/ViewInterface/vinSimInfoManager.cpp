@@ -303,3 +303,14 @@ const vinSimInfoMessageProto* vinSimInfoManager::GetMessageProto(const char* id)
     auto found = id ? m_oProtos.find(id) : m_oProtos.end();
     return found != m_oProtos.end() ? &found->second : nullptr;
 }
+
+MP_IMPLEMENT_PROPERTY_SET(vinSimInfoMessageProto)
+
+void vinSimInfoMessageProto::s_FillPropertySet(mpPropertySet<vinSimInfoMessageProto>& set)
+{
+    set.AddVariable("CategoryID", &vinSimInfoMessageProto::m_strCategoryId, mpEFlag_READONLY, "");
+    set.AddVariable("TypeID", &vinSimInfoMessageProto::m_strTypeId, mpEFlag_READONLY, "");
+    set.AddVariable("DurationInSteps", &vinSimInfoMessageProto::m_iDuration, mpEFlag_READONLY, "");
+    set.AddVariable("DefaultPriority", &vinSimInfoMessageProto::m_iPriority, mpEFlag_READONLY, "");
+    set.AddVariable("Comment", &vinSimInfoMessageProto::m_strComment, mpEFlag_READONLY, "");
+}

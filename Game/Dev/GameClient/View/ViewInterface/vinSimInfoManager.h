@@ -13,6 +13,7 @@
 #include "ceComponentManager.h"
 #include "cmManagerInstance.h"
 #include "mpColor.h"
+#include "mpPropertySet.h"
 #include "oxFixedString.h"
 #include "oxString.h"
 #include "oxVector.h"
@@ -23,8 +24,13 @@ class saCoSimAlert;
 class stConnectorPlug;
 class vinCoSimInfo;
 
+// One message prototype of the catalogue. Its class property set ("CategoryID", "TypeID",
+// "DurationInSteps", "DefaultPriority", "Comment") is read-only: messages reach it through a
+// pointer and never change the catalogue.
 struct vinSimInfoMessageProto
 {
+    MP_DECLARE_PROPERTY_SET(vinSimInfoMessageProto)
+public:
     oxString m_strCategoryId;
     oxString m_strTypeId;
     s32 m_iPriority = 0;

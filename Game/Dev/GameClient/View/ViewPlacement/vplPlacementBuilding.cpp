@@ -10,6 +10,8 @@
 #include "ceEntityManager.h"
 #include "ceEntityPrototype.h"
 #include "cmeMessage.h"
+#include "dbDisplayUtils.h"
+#include "dbHighlightDesc.h"
 #include "oxLog.h"
 #include "oxMem.h"
 #include "sbCoBasePosition.h"
@@ -162,6 +164,31 @@ f32 vplPlacementBuilding::s_BorderCorrection(f32 excess, f32 gridStep)
     return (std::floor(excess / gridStep) + 1.f) * gridStep;
 }
 
+namespace
+{
+// A highlight in a tint 0xRRGGBBAA; off for 0. Transport and editor displays take the road
+// state: red at the tint's alpha, or at the given intensity.
+dbHighlightDesc BuildingHighlightOf(u32 tint, f32 roadOpacity = -1.f)
+{
+    dbHighlightDesc highlight;
+    highlight.m_bEnabled = tint != 0;
+    highlight.m_Color = mgColor((u8)(tint >> 24), (u8)(tint >> 16), (u8)(tint >> 8), (u8)tint);
+    highlight.m_Road.SetColor(dtEHighlightColor_RED);
+    highlight.m_Road.SetOpacity(roadOpacity >= 0.f ? roadOpacity : (f32)(u8)tint / 255.f);
+    return highlight;
+}
+
+constexpr f32 kBuildingListedIntensity = 0.35f;
+} // namespace
+
+void vplPlacementBuilding::s_ReleaseListedHighlights(vplBuildingPlugin& plugin)
+{
+    const dbHighlightDesc off = BuildingHighlightOf(0);
+    for (ceEntity* entity : plugin.m_vpHighlighted)
+        dbDisplayUtils::s_HighlightEntity(entity, off);
+    plugin.m_vpHighlighted.clear();
+}
+
 bool vplPlacementBuilding::Open(vplPlacementState* state)
 {
     if (!state)
@@ -169,7 +196,10 @@ bool vplPlacementBuilding::Open(vplPlacementState* state)
     if (scnCoConstructionState* construction = BuildingConstructionOf(state->m_pEntity))
         construction->SetState(scnEConstructionState_EMPTY);
     if (vplBuildingPlugin* plugin = s_GetPlugin(state))
+    {
+        s_ReleaseListedHighlights(*plugin);
         plugin->m_pDestructor->ClearEntities();
+    }
     else
     {
         auto fresh = std::make_shared<vplBuildingPlugin>();
@@ -188,8 +218,11 @@ void vplPlacementBuilding::Close(vplPlacementState* state)
         return;
     if (vplBuildingPlugin* plugin = s_GetPlugin(state))
     {
+        if (plugin->m_uTint != 0 && state->m_pEntity)
+            dbDisplayUtils::s_HighlightEntity(state->m_pEntity, BuildingHighlightOf(0));
         plugin->m_uTint = 0;
         plugin->m_bListedHighlighted = false;
+        s_ReleaseListedHighlights(*plugin);
     }
     state->m_bComplete = false;
 }
@@ -201,6 +234,18 @@ void vplPlacementBuilding::Highlight(vplPlacementState* state, bool validLook, b
         return;
     plugin->m_uTint = ((state->m_bValid && validLook) || forced) ? kBuildingValidTint : kBuildingInvalidTint;
     plugin->m_bListedHighlighted = plugin->m_bTakeOverlapped && listed && !plugin->m_pDestructor->GetEntities().empty();
+    if (state->m_pEntity)
+        dbDisplayUtils::s_HighlightEntity(state->m_pEntity, BuildingHighlightOf(plugin->m_uTint));
+    s_ReleaseListedHighlights(*plugin);
+    if (!plugin->m_bListedHighlighted)
+        return;
+    const dbHighlightDesc removed = BuildingHighlightOf(kBuildingListedTint, kBuildingListedIntensity);
+    for (ceEntity* entity : plugin->m_pDestructor->GetEntities())
+        if (entity && entity != state->m_pEntity)
+        {
+            dbDisplayUtils::s_HighlightEntity(entity, removed);
+            plugin->m_vpHighlighted.push_back(entity);
+        }
 }
 
 bool vplPlacementBuilding::UpdateFromRay(vplPlacementState* state)
@@ -215,7 +260,10 @@ bool vplPlacementBuilding::UpdateFromRay(vplPlacementState* state)
         plugin->m_bPositionFound = false;
         plugin->m_bListedHighlighted = false;
         if (plugin->m_bDestroyListed)
+        {
+            s_ReleaseListedHighlights(*plugin);
             plugin->m_pDestructor->ClearEntities();
+        }
     }
     bool hit = true;
     if (!plugin || plugin->m_bFollowCursor)
@@ -538,6 +586,8 @@ bool vplPlacementBuilding::OnPointAdded(vplPlacementState* state)
     if (!entity)
         return true;
     vplBuildingPlugin* plugin = s_GetPlugin(state);
+    if (plugin)
+        s_ReleaseListedHighlights(*plugin);
     if (plugin && plugin->m_bDestroyListed)
     {
         for (ceEntity* listed : plugin->m_pDestructor->GetEntities())
@@ -550,6 +600,9 @@ bool vplPlacementBuilding::OnPointAdded(vplPlacementState* state)
             RefreshSnappedRoads(*position);
     if (plugin)
     {
+        // Placed: the building is the city's now, shown untinted.
+        if (plugin->m_uTint != 0)
+            dbDisplayUtils::s_HighlightEntity(entity, BuildingHighlightOf(0));
         plugin->m_uTint = 0;
         plugin->m_bListedHighlighted = false;
     }

@@ -39,6 +39,9 @@ public:
     // removes are highlighted.
     u32 m_uTint = 0;
     bool m_bListedHighlighted = false;
+    // The listed entities shown highlighted, all still in the destructor's list:
+    // their highlight is taken back before the list is emptied.
+    oxVector<ceEntity*> m_vpHighlighted;
 };
 
 // The preview's tints: valid, invalid, and the removed entities' highlight.
@@ -77,6 +80,8 @@ public:
     // The distance a footprint passing a scene border by `excess` moves back:
     // (floor(excess / gridStep) + 1) whole grid steps; 0 when it does not pass.
     static f32 s_BorderCorrection(f32 excess, f32 gridStep);
+    // The highlight of the listed entities taken back (they are still listed).
+    static void s_ReleaseListedHighlights(vplBuildingPlugin& plugin);
 
     vplBuildingDestructor& GetDestructor() { return m_Destructor; }
 

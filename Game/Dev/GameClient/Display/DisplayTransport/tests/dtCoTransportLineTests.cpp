@@ -20,6 +20,8 @@
 #include "csScriptManager.h"
 #include "dbPsDisplay.h"
 #include "dsSceneManager.h"
+#include "dbDisplayUtils.h"
+#include "dbHighlightDesc.h"
 #include "dtCoTransportLine.h"
 #include "dtJunctionConnector.h"
 #include "dtJunctionCornerPiece.h"
@@ -274,6 +276,25 @@ TEST_F(TransportLine, TheEditFlagNotificationReachesOnlyEditOnlyLines)
     dbDisplayLinks::s_Get().m_pfnEditMode = []() { return true; };
     m_pTransport->OnNotify(30, 1, nullptr);
     EXPECT_FALSE(edit->GetRoadNode()->IsHidden());
+}
+
+TEST_F(TransportLine, TheEntityHighlightReachesThePlacedLineThroughTheMessenger)
+{
+    sbSimMessenger messenger;
+    Object(Section(0), true);
+    dtCoTransportLine* line = PlaceLine(P3f(0, 0, 0), P3f(120, 0, 0));
+    ASSERT_NE(nullptr, line);
+    dbHighlightDesc highlight;
+    highlight.m_bEnabled = true;
+    highlight.m_Road.SetColor(dtEHighlightColor_ORANGE);
+    highlight.m_Road.SetOpacity(0.35f);
+    dbDisplayUtils::s_HighlightEntity(line->GetEntity(), highlight);
+    EXPECT_EQ(dtEHighlightColor_ORANGE, line->GetHighlight().GetColor());
+    EXPECT_EQ(highlight.m_Road.GetOpacityByte(), line->GetHighlight().GetOpacityByte());
+    highlight.m_bEnabled = false;
+    dbDisplayUtils::s_HighlightEntity(line->GetEntity(), highlight);
+    EXPECT_EQ(dtEHighlightColor_NONE, line->GetHighlight().GetColor());
+    EXPECT_EQ(0u, line->GetHighlight().GetOpacityByte());
 }
 
 TEST_F(TransportLine, ASurfaceQueryOutsideEverySetLeavesTheAnswerAlone)

@@ -18,6 +18,9 @@
 #include "TestSupport/tfGolden.h"
 #include "ceEntity.h"
 #include "cmeMessage.h"
+#include "dbCoBuildingDisplay.h"
+#include "dbHighlightDesc.h"
+#include "dsfCoSurfaceDisplay.h"
 #include "sbCoEntityPosition.h"
 #include "sbPlacementRuler.h"
 #include "sbPsEntityPosition.h"
@@ -49,6 +52,41 @@ class vplBldTestSurface : public ceComponent
 {
 public:
     vplBldTestSurface() { BindPool("VPLBSURFACE"); }
+};
+
+// The highlights the displays of the test's entities were handed, as "<kind> on|off r,g,b,a".
+std::vector<std::string> g_vBldHighlights;
+
+std::string BldHighlightText(const char* kind, bool on, const mgColor* colour)
+{
+    std::string text = std::string(kind) + (on ? " on" : " off");
+    if (colour)
+        text += " " + std::to_string(colour->r) + "," + std::to_string(colour->g) + "," + std::to_string(colour->b) +
+                "," + std::to_string(colour->a);
+    return text;
+}
+
+// Display components that build nothing and note the highlights they are handed.
+class vplBldTestBuildingDisplay : public dbCoBuildingDisplay
+{
+public:
+    void EnsureNode() override {}
+    void CreateNode() override {}
+    void SetPlacementHighlight(bool on, const mgColor* colour) override
+    {
+        g_vBldHighlights.push_back(BldHighlightText("building", on, colour));
+        dbCoBuildingDisplay::SetPlacementHighlight(on, colour);
+    }
+};
+
+class vplBldTestSurfaceDisplay : public dsfCoSurfaceDisplay
+{
+public:
+    void CreateNode() override {}
+    void SetHighlight(const dbHighlightDesc& highlight) override
+    {
+        g_vBldHighlights.push_back(BldHighlightText("surface", highlight.m_bEnabled, &highlight.m_Color));
+    }
 };
 
 // Flat land at z 0 for x >= -50, a lake bed at -5 west of it, water at -1.
@@ -93,12 +131,15 @@ struct BuildingPlacement : ::testing::Test
         world.m_oWorld.AddPool<scnCoConstructionState>("SCNCOCONSTRUCTIONSTATE",
                                                        scnCoConstructionState::E_COMPONENT_TYPE);
         world.m_oWorld.AddPool<vplBldTestSurface>("VPLBSURFACE", ssfCoSurfacePosition::E_COMPONENT_TYPE);
-        world.m_oEntities.AddEntityPattern(
-            world.m_oWorld.AddPattern("BHOUSE", {"SBCOENTITYPOSITION", "SCNCOCONSTRUCTIONSTATE"}));
+        world.m_oWorld.AddPool<vplBldTestBuildingDisplay>("DBCOBUILDINGDISPLAY", dbCoBuildingDisplay::E_COMPONENT_TYPE);
+        world.m_oWorld.AddPool<vplBldTestSurfaceDisplay>("DSFCOSURFACEDISPLAY", dsfCoSurfaceDisplay::E_COMPONENT_TYPE);
+        world.m_oEntities.AddEntityPattern(world.m_oWorld.AddPattern(
+            "BHOUSE", {"SBCOENTITYPOSITION", "SCNCOCONSTRUCTIONSTATE", "DBCOBUILDINGDISPLAY"}));
         world.m_oWorld.AddPool<vplBldTestLayouts>("SLTCOLAYOUTS", sltCoLayouts::E_COMPONENT_TYPE);
         world.m_oEntities.AddEntityPattern(
             world.m_oWorld.AddPattern("BDUMMY", {"SBCOENTITYPOSITION", "SCNCOCONSTRUCTIONSTATE", "SLTCOLAYOUTS"}));
-        world.m_oEntities.AddEntityPattern(world.m_oWorld.AddPattern("BPLAZA", {"VPLBRICK", "VPLBSURFACE"}));
+        world.m_oEntities.AddEntityPattern(
+            world.m_oWorld.AddPattern("BPLAZA", {"VPLBRICK", "VPLBSURFACE", "DSFCOSURFACEDISPLAY"}));
         world.m_oEntities.AddEntityPattern(world.m_oWorld.AddPattern("BBLOCK", {"VPLBRICK", "SCNCOCONSTRUCTIONSTATE"}));
         m_oConnection = world.m_oMessenger.Connect([this](const cmeMessage& message) {
             if (message.GetType() == 0)
@@ -828,6 +869,46 @@ TEST_F(BuildingPlacement, PreviewTintRows)
         manager->ClearPendingShapes();
         manager->ClosePlacement();
     }
+}
+
+TEST_F(BuildingPlacement, ThePreviewAndTheEntitiesItRemovesAreHighlightedThroughTheirDisplays)
+{
+    typedef std::vector<std::string> Journal;
+    Open();
+    Neighbour("bld_plaza.class", 44.f, 44.f, 60.f, 60.f);
+    g_vBldHighlights.clear();
+    ASSERT_TRUE(Move(40.f, 40.f));
+    ASSERT_TRUE(State().IsValid());
+    ASSERT_LE(2u, g_vBldHighlights.size());
+    // The pass ends with the preview tinted valid and the plaza it takes away marked.
+    EXPECT_EQ((Journal{"building on 50,180,50,150", "surface on 255,0,0,180"}),
+              Journal(g_vBldHighlights.end() - 2, g_vBldHighlights.end()));
+    const struct
+    {
+        const char* what;
+        bool validLook;
+        bool forced;
+        bool listed;
+        Journal journal;
+    } rows[] = {
+        {"forced valid, nothing listed", true, true, false, {"building on 50,180,50,150", "surface off 0,0,0,0"}},
+        {"invalid look, listed", false, false, true, {"building on 255,50,50,150", "surface on 255,0,0,180"}},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        g_vBldHighlights.clear();
+        tool->Highlight(&State(), row.validLook, row.forced, row.listed);
+        EXPECT_EQ(row.journal, g_vBldHighlights);
+    }
+    // Placed: the plaza's mark is taken back before it goes and the building is shown untinted.
+    g_vBldHighlights.clear();
+    EXPECT_TRUE(tool->OnPointAdded(&State()));
+    EXPECT_EQ((Journal{"surface off 0,0,0,0", "building off"}), g_vBldHighlights);
+    g_vBldHighlights.clear();
+    manager->ClearPendingShapes();
+    manager->ClosePlacement();
+    EXPECT_EQ(Journal{}, g_vBldHighlights);
 }
 
 TEST_F(BuildingPlacement, ZoneLotsTakeTheForcedPrototypeOfTheOptions)
