@@ -395,8 +395,14 @@ void dbRenderPassManager::BeginFrame(dispContext&)
     const auto* drawn = dynamic_cast<const dsDisplayTraversal*>(m_pDrawnTraversal);
     if (!drawn || drawn->GetRoadList().empty() || !HasTransport())
         return;
+    // Each road and junction: the transport display takes it, then the track display's current
+    // filter draws its transport object's traffic.
     for (const sgNodePtr& road : drawn->GetRoadList())
+    {
         m_pTransport->SubmitVisibleNode(road);
+        if (m_pTrackDisplay)
+            m_pTrackDisplay->ApplyToDisplayedEntity(road.Get());
+    }
 }
 
 void dbRenderPassManager::EndFrame(dispContext&)

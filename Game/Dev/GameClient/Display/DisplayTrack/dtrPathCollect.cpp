@@ -5,6 +5,8 @@
 #include "sczCoCitizen.h"
 #include "sczCoCitizenHome.h"
 #include "sczCoJobProvider.h"
+#include "stCoTransportLine.h"
+#include "stConnectorBase.h"
 #include "stCoPath.h"
 #include "stPath.h"
 #include "stoCoParkEntrance.h"
@@ -15,6 +17,7 @@
 namespace
 {
 // The entity component types the collection reads.
+constexpr s32 kPathCollectLine = 1;        // STCOTRANSPORTLINE
 constexpr s32 kPathCollectPath = 3;        // STCOPATH
 constexpr s32 kPathCollectHome = 4;        // SCZCOCITIZENHOME
 constexpr s32 kPathCollectJobProvider = 5; // SCZCOJOBPROVIDER
@@ -63,11 +66,30 @@ void dtrPathRenderer::CollectEntity(const ceEntity* entity)
                     AddPath(path, color);
     }
     if (const stCoPath* own = PathCollectPaths(entity))
-    {
-        const strTrackManager* tracks = strTrackManager::s_FindInstance();
         for (const stPath* path : own->GetPaths())
             if (path)
-                AddPath(path, tracks ? tracks->GetVehicleColor(path->GetStartVehicleType())
-                                     : strTrackManager::s_DefaultVehicleColor);
-    }
+                AddPath(path, VehicleColor(*path));
+    // A transport line: the paths that use it, as paths and as flows.
+    if (auto* line = dynamic_cast<stCoTransportLine*>(entity->GetComponent(kPathCollectLine)))
+        if (const stConnectorBase* connector = line->GetConnector())
+        {
+            oxVector<stPath*> users;
+            connector->CollectPaths(users);
+            CollectLine(oxVector<const stPath*>(users.begin(), users.end()));
+        }
+}
+
+mgColor dtrPathRenderer::VehicleColor(const stPath& path)
+{
+    const strTrackManager* tracks = strTrackManager::s_FindInstance();
+    return tracks ? tracks->GetVehicleColor(path.GetStartVehicleType()) : strTrackManager::s_DefaultVehicleColor;
+}
+
+void dtrPathRenderer::CollectLine(const oxVector<const stPath*>& paths)
+{
+    if (m_bLineFlowPath)
+        for (const stPath* path : paths)
+            if (path)
+                AddPath(path, VehicleColor(*path));
+    AddFlows(paths);
 }

@@ -27,6 +27,7 @@
 #include "stPath.h"
 #include "stPathNode2.h"
 #include "strTrackManager.h"
+#include "tfD3D11Control.h"
 
 namespace
 {
@@ -227,6 +228,59 @@ TEST(PathRenderer, FlowsCountEachDirectionOfTheChosenVehicleType)
     EXPECT_EQ(nullptr, other.m_Renderer.FindFlow(&other.m_Track));
 }
 
+TEST(PathRenderer, ALinesPathsAreDrawnWithLineFlowPathAndCountedAsFlowsOfTheChosenType)
+{
+    tfStringTableLog log;
+    cmRegistrySet registry;
+    PathWorld world;
+    std::vector<std::unique_ptr<stPath>> paths;
+    oxVector<const stPath*> users;
+    for (u32 i = 0; i < 3; ++i)
+    {
+        paths.push_back(std::make_unique<stPath>());
+        world.Path(*paths.back(), 0, 2, i == 2 ? 4 : 3);
+        users.push_back(paths.back().get());
+    }
+    const struct
+    {
+        const char* m_szCase;
+        const char* m_szLineFlowPath;
+        s32 m_iVehicleType;
+        u32 m_uRecords;
+        u32 m_uForward;
+    } rows[] = {
+        {"line flow paths off, no vehicle type", "0", -1, 0, 0},
+        {"line flow paths on", "1", -1, 3, 0},
+        {"line flow paths on, vehicle type 3", "1", 3, 3, 2},
+        {"line flow paths off, vehicle type 3", "0", 3, 0, 2},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.m_szCase);
+        cbGlobalSettings::Create();
+        cbLoadSettingsBody("LinePaths.cfg", std::string("<Render><LineFlowPath Type=\"oxBool\">") +
+                                                row.m_szLineFlowPath + "</LineFlowPath></Render>");
+        PlacedPathRenderer renderer;
+        renderer.m_Places = world.m_Renderer.m_Places;
+        renderer.Init();
+        renderer.Ignite(cmIgniteContext());
+        renderer.SetVehicleType(row.m_iVehicleType);
+        renderer.CollectLine(users);
+        ASSERT_EQ(row.m_uRecords, (u32)renderer.GetRecords().size());
+        for (u32 i = 0; i < row.m_uRecords; ++i)
+        {
+            EXPECT_EQ(users[i], renderer.GetRecords()[i].m_pPath);
+            EXPECT_EQ(dtrPathRenderer::VehicleColor(*users[i]).GetARGB(), renderer.GetRecords()[i].m_Color.GetARGB());
+        }
+        const dtrFlowRecord* flow = renderer.FindFlow(&world.m_Track);
+        EXPECT_EQ(row.m_uForward, flow ? flow->m_uForward : 0u) << "the paths of vehicle type 3";
+        renderer.Render(nullptr);
+        renderer.Stop();
+        renderer.Exit();
+        cbGlobalSettings::Destroy();
+    }
+}
+
 namespace
 {
 // The flow lines drawn into a 64 x 64 target seen from above, 4 pixels a world unit, the world
@@ -349,37 +403,62 @@ TEST(PathRenderer, AnEntitysOwnPathsFloatAboveEachOtherInTheirVehicleColour)
     world.reset();
 }
 
-TEST_F(PathRendererPixels, ASelectedPathIsDrawnAsARibbonInItsColour)
+TEST_F(PathRendererPixels, ASelectedPathIsDrawnAsInstancedRibbonsInItsColour)
 {
     cmRegistrySet registry;
     cbGlobalSettings::Create();
     cbLoadSettingsBody("PathRibbons.cfg", "<Render><WireframePath Type=\"oxBool\">0</WireframePath></Render>");
     dgLineRendererFactory::Create();
-    smtMetaJunction ends[2];
+    // A track from (-4, 0) to (4, 0) with corners at -2, 0 and 2: a path along it is four
+    // segments, a path over its first stretch alone one.
+    smtMetaJunction junctions[5];
     smtMetaTrack track;
-    track.SetEnds(&ends[0], &ends[1]);
+    track.SetEnds(&junctions[0], &junctions[4]);
+    for (u32 i = 1; i < 4; ++i)
+        track.AddIntermediate(&junctions[i]);
     PlacedPathRenderer renderer;
-    renderer.m_Places = {{&ends[0], P3f(-4, 0, 0)}, {&ends[1], P3f(4, 0, 0)}};
+    for (u32 i = 0; i < 5; ++i)
+        renderer.m_Places[&junctions[i]] = P3f(-4.0f + 2.0f * (f32)i, 0, 0);
     renderer.Init();
     renderer.Ignite(cmIgniteContext());
+    ASSERT_NE(nullptr, renderer.GetRibbons()) << "the ribbons are drawn on the device";
     renderer.SetLineWidth(2.0f);
-    stPath path;
-    stPathNode2 first;
-    first.m_pJunction = &ends[0];
-    first.m_pMetaTrack = &track;
-    stPathNode2 second;
-    second.m_pJunction = &ends[1];
-    path.GetNodeList().push_back(first);
-    path.GetNodeList().push_back(second);
-    const auto pixels = Frame([&] {
-        renderer.AddPath(&path, mgColor(40, 90, 200, 255));
-        renderer.Render(&m_Context);
-    });
-    ASSERT_EQ(64u, pixels.size());
-    EXPECT_EQ(1u, renderer.GetInstancesDrawn());
-    EXPECT_EQ(Text(40, 90, 200, 255), pixels[32][32]) << "the ribbon over the track";
-    EXPECT_EQ("0,0,0,0", pixels[20][32]) << "beside the ribbon";
-    EXPECT_EQ("0,0,0,0", pixels[32][8]) << "beyond the path's start (column 16)";
+    const struct
+    {
+        const char* m_szCase;
+        u32 m_uLast;
+        u32 m_uInstances;
+        bool m_bCentre;
+    } rows[] = {{"the whole track", 4, 4, true}, {"its first stretch", 1, 1, false}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.m_szCase);
+        stPath path;
+        stPathNode2 first;
+        first.m_pJunction = &junctions[0];
+        first.m_pMetaTrack = &track;
+        stPathNode2 second;
+        second.m_pJunction = &junctions[row.m_uLast];
+        path.GetNodeList().push_back(first);
+        path.GetNodeList().push_back(second);
+        const u32 drawnBefore = renderer.GetInstancesDrawn();
+        u64 instancedDraws = 0;
+        const auto pixels = Frame([&] {
+            tfD3D11ClearCallLog();
+            renderer.AddPath(&path, mgColor(40, 90, 200, 255));
+            renderer.Render(&m_Context);
+            instancedDraws = tfD3D11CountCalls("DrawIndexedInstanced");
+        });
+        ASSERT_EQ(64u, pixels.size());
+        EXPECT_EQ(row.m_uInstances, renderer.GetInstancesDrawn() - drawnBefore);
+        EXPECT_EQ(1u, instancedDraws) << "one instanced draw for every instance of the batch";
+        // Column 32 + 4 x, row 32 + 4 y: the ribbon is 2 wide (rows 28 to 36).
+        EXPECT_EQ(Text(40, 90, 200, 255), pixels[32][20]) << "over the first stretch (x = -3)";
+        EXPECT_EQ(row.m_bCentre ? Text(40, 90, 200, 255) : std::string("0,0,0,0"), pixels[32][32])
+            << "the track's centre (x = 0)";
+        EXPECT_EQ("0,0,0,0", pixels[20][20]) << "beside the ribbon (y = -3)";
+        EXPECT_EQ("0,0,0,0", pixels[32][12]) << "beyond the path's start (x = -5)";
+    }
     renderer.Stop();
     renderer.Exit();
     cbGlobalSettings::Destroy();
