@@ -82,7 +82,7 @@ dtrPathDraw::dtrPathDraw() = default;
 
 dtrPathDraw::~dtrPathDraw() { Stop(); }
 
-bool dtrPathDraw::Ignite()
+bool dtrPathDraw::Ignite(bool hardware)
 {
     Stop();
     const mgEngineDx* engine = mgEngineDx::s_GetInstance();
@@ -90,20 +90,25 @@ bool dtrPathDraw::Ignite()
         return false;
     m_pInstanceBuffer = std::make_unique<dtrPathInstanceData>();
     m_spQuad = PathDrawQuad();
-    m_pInstancer = std::make_unique<dtHWInstancing>();
+    if (hardware)
+        m_pInstancer = std::make_unique<dtHWInstancing>();
+    else
+        m_pInstancer = std::make_unique<dtShaderInstancing>();
     if (!m_spQuad || !m_pInstancer->Initialise(m_spQuad, m_pInstanceBuffer.get()))
     {
         OX_ERROR(kPathDrawModule, "dtrPathRenderer: the path ribbon quad could not be made");
         Stop();
         return false;
     }
-    m_Context.m_spInstanceStream = WrapperDx11::VertexBuffer::s_Create(
-        s_uStreamCapacity, dtrPathInstanceData::k_PathStride, "vtx/dtrPathHWInstancing", nullptr, true, false);
+    if (hardware)
+        m_Context.m_spInstanceStream = WrapperDx11::VertexBuffer::s_Create(
+            s_uStreamCapacity, dtrPathInstanceData::k_PathStride, "vtx/dtrPathHWInstancing", nullptr, true, false);
     m_spShader = boost::shared_ptr<ShaderDx11::Shader>(OX_NEW(25) ShaderDx11::Shader(),
                                                        [](ShaderDx11::Shader* p) { OX_DELETE(p); });
-    m_spShader->CreateWithMacros(oxString(s_szEffect),
-                                 dgInstancingCtrl::s_MakeInstancingMacros(dgEInstancingPolicy_HARDWARE), oxString(),
-                                 false);
+    m_spShader->CreateWithMacros(
+        oxString(s_szEffect),
+        dgInstancingCtrl::s_MakeInstancingMacros(hardware ? dgEInstancingPolicy_HARDWARE : dgEInstancingPolicy_SHADER),
+        oxString(), false);
     if (WrapperDx11::Effect* effect = const_cast<WrapperDx11::Effect*>(m_spShader->PeekEffect()))
         m_ShaderReload = effect->ConnectOnReload([this] { LookUpParams(); });
     LookUpParams();
@@ -130,8 +135,13 @@ void dtrPathDraw::Stop()
 
 bool dtrPathDraw::IsReady() const
 {
-    return m_pInstancer && m_pInstanceBuffer && m_Context.m_spInstanceStream && m_spShader && m_hTechnique;
+    // Shader instancing reads its records from the effect's array, hardware instancing from the
+    // instance stream.
+    const bool records = IsHardware() ? m_Context.m_spInstanceStream != nullptr : m_hInstancingArray != nullptr;
+    return m_pInstancer && m_pInstanceBuffer && m_spShader && m_hTechnique && records;
 }
+
+bool dtrPathDraw::IsHardware() const { return m_pInstancer && m_pInstancer->IsType(0); }
 
 u32 dtrPathDraw::GetDrawCalls() const { return m_pInstancer ? m_pInstancer->GetDrawCalls() : 0; }
 
@@ -148,6 +158,7 @@ void dtrPathDraw::LookUpParams()
     m_hBillboardScaleFactor = PathDrawVariable(fx, "BillboardScaleFactor");
     m_hColorArray = PathDrawVariable(fx, "ColorArray");
     m_hPathWidth = PathDrawVariable(fx, "PathWidth");
+    m_hInstancingArray = PathDrawVariable(fx, "InstancingArray");
 }
 
 void dtrPathDraw::SetParams(const mgColor* colors, u32 colorCount, f32 pathWidth)
@@ -202,6 +213,7 @@ void dtrPathDraw::Draw(const dtrPathInstance* instances, u32 count, const mgColo
         return;
     m_Context.m_spShader = m_spShader;
     m_Context.m_pTechnique = m_hTechnique;
+    m_Context.m_pMatrixArray = m_hInstancingArray;
     m_Context.m_spLastEffect.reset();
     m_Context.m_pLastTechnique = nullptr;
     SetParams(colors, colorCount, pathWidth);

@@ -1,8 +1,9 @@
 #pragma once
 // What the path renderer draws its ribbons with: the path instance buffer (500 records of 36
-// bytes on stream 1), the ribbon quad "vtx/PathGeom", the hardware instancer of the transport
-// display over the instance stream "vtx/dtrPathHWInstancing" (5000 records), and the "RoadPath"
-// effect with its parameters, looked up again whenever the effect is rebuilt.
+// bytes), the ribbon quad "vtx/PathGeom", an instancer of the transport display (hardware
+// instancing over the instance stream "vtx/dtrPathHWInstancing" of 5000 records, or shader
+// instancing of 40 copies a draw from "InstancingArray"), and the "RoadPath" effect compiled for
+// that kind, with its parameters looked up again whenever the effect is rebuilt.
 #include <memory>
 
 #include <boost/shared_ptr.hpp>
@@ -13,7 +14,6 @@
 #include "oxTypes.h"
 
 struct dtrPathInstance;
-class dtHWInstancing;
 class ID3DX11EffectVariable;
 
 // The instance buffer of the paths: the road batch's storage read as 36-byte records, declared
@@ -42,9 +42,9 @@ public:
     dtrPathDraw(const dtrPathDraw&) = delete;
     dtrPathDraw& operator=(const dtrPathDraw&) = delete;
 
-    // The quad, the instancer, the stream and the effect; false (reported) when the device or
-    // the effect cannot give them.
-    bool Ignite();
+    // The quad, the instancer of the kind asked, the stream and the effect; false (reported)
+    // when the device or the effect cannot give them.
+    bool Ignite(bool hardware);
     void Stop();
     bool IsReady() const;
 
@@ -53,13 +53,14 @@ public:
     void Draw(const dtrPathInstance* instances, u32 count, const mgColor* colors, u32 colorCount, f32 pathWidth);
     // Draw calls issued since Ignite.
     u32 GetDrawCalls() const;
+    bool IsHardware() const;
 
 private:
     void LookUpParams();
     void SetParams(const mgColor* colors, u32 colorCount, f32 pathWidth);
 
     std::unique_ptr<dtrPathInstanceData> m_pInstanceBuffer;
-    std::unique_ptr<dtHWInstancing> m_pInstancer;
+    std::unique_ptr<dtRoadInstancer> m_pInstancer;
     dtRoadRenderContext m_Context;
     boost::shared_ptr<ShaderDx11::Geometry> m_spQuad;
     boost::shared_ptr<ShaderDx11::Shader> m_spShader;
@@ -72,4 +73,5 @@ private:
     ID3DX11EffectVariable* m_hBillboardScaleFactor = nullptr;
     ID3DX11EffectVariable* m_hColorArray = nullptr;
     ID3DX11EffectVariable* m_hPathWidth = nullptr;
+    ID3DX11EffectVariable* m_hInstancingArray = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "cbGlobalSettings.h"
 #include "dbCursorManager.h"
 #include "dbCursorSelectionDisplay.h"
+#include "dgInstancingCtrl.h"
 #include "dtrLineBatch.h"
 #include "dtrPathDraw.h"
 #include "smtMetaJunction.h"
@@ -85,8 +86,10 @@ bool dtrPathRenderer::Ignite(const cmIgniteContext& context)
     for (u32 i = 0; i < 3; ++i)
         m_apFlowLines[i] = std::make_unique<dtrLineBatch>(s_szFlowEffect, kPathFlowTechniques[i], s_szFlowTexture);
     // Without a device there is nothing to draw the ribbons on; the records are still counted.
+    const dgInstancingCtrl* instancing = dgInstancingCtrl::s_GetInstance();
+    const bool hardware = instancing && instancing->GetPolicy() == dgEInstancingPolicy_HARDWARE;
     m_pRibbons = std::make_unique<dtrPathDraw>();
-    if (!m_pRibbons->Ignite())
+    if (!m_pRibbons->Ignite(hardware))
         m_pRibbons.reset();
     return result;
 }

@@ -14,8 +14,10 @@
 #include "cbGlobalSettings.h"
 #include "ceEntityManager.h"
 #include "cmNameRegistry.h"
+#include "dgInstancingCtrl.h"
 #include "dgLineRendererFactory.h"
 #include "dtrLineBatch.h"
+#include "dtrPathDraw.h"
 #include "dtrPathRenderer.h"
 #include "mgGlPixelFixture.h"
 #include "mgRenderContext.h"
@@ -409,57 +411,75 @@ TEST_F(PathRendererPixels, ASelectedPathIsDrawnAsInstancedRibbonsInItsColour)
     cbGlobalSettings::Create();
     cbLoadSettingsBody("PathRibbons.cfg", "<Render><WireframePath Type=\"oxBool\">0</WireframePath></Render>");
     dgLineRendererFactory::Create();
-    // A track from (-4, 0) to (4, 0) with corners at -2, 0 and 2: a path along it is four
-    // segments, a path over its first stretch alone one.
-    smtMetaJunction junctions[5];
-    smtMetaTrack track;
-    track.SetEnds(&junctions[0], &junctions[4]);
-    for (u32 i = 1; i < 4; ++i)
-        track.AddIntermediate(&junctions[i]);
-    PlacedPathRenderer renderer;
-    for (u32 i = 0; i < 5; ++i)
-        renderer.m_Places[&junctions[i]] = P3f(-4.0f + 2.0f * (f32)i, 0, 0);
-    renderer.Init();
-    renderer.Ignite(cmIgniteContext());
-    ASSERT_NE(nullptr, renderer.GetRibbons()) << "the ribbons are drawn on the device";
-    renderer.SetLineWidth(2.0f);
+    // A path along a track from (-4, 0) to (4, 0) over evenly spaced corners: one instance per
+    // segment, drawn in one instanced draw under hardware instancing and 40 a draw otherwise.
     const struct
     {
         const char* m_szCase;
-        u32 m_uLast;
-        u32 m_uInstances;
-        bool m_bCentre;
-    } rows[] = {{"the whole track", 4, 4, true}, {"its first stretch", 1, 1, false}};
+        bool m_bHardware;
+        u32 m_uCorners;
+        u64 m_uInstancedDraws;
+        u64 m_uIndexedDraws;
+    } rows[] = {
+        {"hardware, 4 segments", true, 3, 1, 0},
+        {"hardware, 50 segments", true, 49, 1, 0},
+        {"shader, 4 segments", false, 3, 0, 1},
+        {"shader, 50 segments", false, 49, 0, 2},
+    };
     for (const auto& row : rows)
     {
         SCOPED_TRACE(row.m_szCase);
+        if (row.m_bHardware)
+        {
+            dgInstancingCtrl::s_Create();
+            dgInstancingCtrl::s_GetInstance()->SetPolicy(dgEInstancingPolicy_HARDWARE);
+        }
+        std::vector<smtMetaJunction> junctions(row.m_uCorners + 2);
+        smtMetaTrack track;
+        track.SetEnds(&junctions.front(), &junctions.back());
+        PlacedPathRenderer renderer;
+        for (u32 i = 0; i < junctions.size(); ++i)
+        {
+            if (i > 0 && i + 1 < junctions.size())
+                track.AddIntermediate(&junctions[i]);
+            renderer.m_Places[&junctions[i]] = P3f(-4.0f + 8.0f * (f32)i / (f32)(junctions.size() - 1), 0, 0);
+        }
+        renderer.Init();
+        renderer.Ignite(cmIgniteContext());
+        ASSERT_NE(nullptr, renderer.GetRibbons()) << "the ribbons are drawn on the device";
+        EXPECT_EQ(row.m_bHardware, renderer.GetRibbons()->IsHardware());
+        renderer.SetLineWidth(2.0f);
         stPath path;
         stPathNode2 first;
-        first.m_pJunction = &junctions[0];
+        first.m_pJunction = &junctions.front();
         first.m_pMetaTrack = &track;
         stPathNode2 second;
-        second.m_pJunction = &junctions[row.m_uLast];
+        second.m_pJunction = &junctions.back();
         path.GetNodeList().push_back(first);
         path.GetNodeList().push_back(second);
-        const u32 drawnBefore = renderer.GetInstancesDrawn();
-        u64 instancedDraws = 0;
+        u64 instanced = 0;
+        u64 indexed = 0;
         const auto pixels = Frame([&] {
             tfD3D11ClearCallLog();
             renderer.AddPath(&path, mgColor(40, 90, 200, 255));
             renderer.Render(&m_Context);
-            instancedDraws = tfD3D11CountCalls("DrawIndexedInstanced");
+            instanced = tfD3D11CountCalls("DrawIndexedInstanced");
+            indexed = tfD3D11CountCalls("DrawIndexed");
         });
         ASSERT_EQ(64u, pixels.size());
-        EXPECT_EQ(row.m_uInstances, renderer.GetInstancesDrawn() - drawnBefore);
-        EXPECT_EQ(1u, instancedDraws) << "one instanced draw for every instance of the batch";
+        EXPECT_EQ(row.m_uCorners + 1, renderer.GetInstancesDrawn());
+        EXPECT_EQ(row.m_uInstancedDraws, instanced);
+        EXPECT_EQ(row.m_uIndexedDraws, indexed);
         // Column 32 + 4 x, row 32 + 4 y: the ribbon is 2 wide (rows 28 to 36).
-        EXPECT_EQ(Text(40, 90, 200, 255), pixels[32][20]) << "over the first stretch (x = -3)";
-        EXPECT_EQ(row.m_bCentre ? Text(40, 90, 200, 255) : std::string("0,0,0,0"), pixels[32][32])
-            << "the track's centre (x = 0)";
+        for (const u32 column : {20u, 32u, 44u})
+            EXPECT_EQ(Text(40, 90, 200, 255), pixels[32][column]) << "over the path at column " << column;
         EXPECT_EQ("0,0,0,0", pixels[20][20]) << "beside the ribbon (y = -3)";
         EXPECT_EQ("0,0,0,0", pixels[32][12]) << "beyond the path's start (x = -5)";
+        EXPECT_EQ("0,0,0,0", pixels[32][52]) << "beyond the path's end (x = 5)";
+        renderer.Stop();
+        renderer.Exit();
+        if (row.m_bHardware)
+            dgInstancingCtrl::s_Destroy();
     }
-    renderer.Stop();
-    renderer.Exit();
     cbGlobalSettings::Destroy();
 }
