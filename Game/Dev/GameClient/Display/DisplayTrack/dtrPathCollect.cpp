@@ -5,6 +5,8 @@
 #include "sczCoCitizen.h"
 #include "sczCoCitizenHome.h"
 #include "sczCoJobProvider.h"
+#include "sgmCoCompany.h"
+#include "sgmCompany.h"
 #include "stCoTransportLine.h"
 #include "stConnectorBase.h"
 #include "stCoPath.h"
@@ -23,6 +25,7 @@ constexpr s32 kPathCollectHome = 4;        // SCZCOCITIZENHOME
 constexpr s32 kPathCollectJobProvider = 5; // SCZCOJOBPROVIDER
 constexpr s32 kPathCollectHotel = 47;      // STOCOTOURISTHOTEL
 constexpr s32 kPathCollectPark = 48;       // STOCOPARKENTRANCE
+constexpr s32 kPathCollectCompany = 58;    // SGMCOCOMPANY
 
 const stCoPath* PathCollectPaths(const ceEntity* entity)
 {
@@ -30,8 +33,18 @@ const stCoPath* PathCollectPaths(const ceEntity* entity)
 }
 } // namespace
 
-void dtrPathRenderer::CollectEntity(const ceEntity* entity)
+const ceEntity* dtrPathRenderer::s_ShownEntity(const ceEntity* entity)
 {
+    const auto* company =
+        entity ? dynamic_cast<const sgmCoCompany*>(entity->GetComponentExact(kPathCollectCompany)) : nullptr;
+    const ceEntity* relevant =
+        company && company->GetCompany() ? company->GetCompany()->GetMostRelevantEntity() : nullptr;
+    return relevant ? relevant : entity;
+}
+
+void dtrPathRenderer::CollectEntity(const ceEntity* selected)
+{
+    const ceEntity* entity = s_ShownEntity(selected);
     if (!entity)
         return;
     const oxVector<sczCoCitizen*>* people = nullptr;

@@ -100,7 +100,11 @@ public:
     // each in the colour of the person's richness; the tourists' of a park entrance, else of a
     // hotel, in the colour of richness 0; then the entity's own paths in the colour of their
     // vehicle type; for a transport line, the paths that use it (CollectLine).
-    void CollectEntity(const ceEntity* entity);
+    // For a company's entity, those of its company's most relevant member (s_ShownEntity).
+    void CollectEntity(const ceEntity* selected);
+    // The entity whose paths a selection shows: for a company entity its company's most relevant
+    // member, when it has one; else the entity itself.
+    static const ceEntity* s_ShownEntity(const ceEntity* entity);
     // The paths that use a transport line: each one a path in its vehicle type's colour while
     // "Render/LineFlowPath" is on, and the flows of the chosen vehicle type.
     void CollectLine(const oxVector<const stPath*>& paths);

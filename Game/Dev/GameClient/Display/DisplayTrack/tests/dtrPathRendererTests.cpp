@@ -25,7 +25,11 @@
 #include "mmMatrix44.h"
 #include "smtMetaJunction.h"
 #include "smtMetaTrack.h"
+#include "sgmCoCompany.h"
+#include "sgmCoCompanyAgent.h"
+#include "sgmCompany.h"
 #include "stCoPath.h"
+#include "stoCoParkEntrance.h"
 #include "stPath.h"
 #include "stPathNode2.h"
 #include "strTrackManager.h"
@@ -367,13 +371,33 @@ TEST(PathRenderer, AnEntitysOwnPathsFloatAboveEachOtherInTheirVehicleColour)
     ceTestStringTable strings;
     auto world = std::make_unique<ceTestWorld>();
     world->AddPool<stCoPath>("STCOPATH", 3);
-    ceEntityPattern* traveller = world->AddPattern("TRAVELLER", {}, {"STCOPATH"});
+    world->AddPool<sgmCoCompanyAgent>("SGMCOCOMPANYAGENT", 45);
+    world->AddPool<stoCoParkEntrance>("STOCOPARKENTRANCE", 48);
+    world->AddPool<sgmCoCompany>("SGMCOCOMPANY", 58);
+    ceEntityPattern* traveller =
+        world->AddPattern("TRAVELLER", {}, {"STCOPATH", "SGMCOCOMPANYAGENT", "STOCOPARKENTRANCE", "SGMCOCOMPANY"});
     auto entities = std::make_unique<ceEntityManager>();
     entities->AddEntityPattern(traveller);
     entities->AddPrototypeSectionPool(world->GetEntitySectionPool());
-    ceEntity* walker = entities->CreateEntity(world->AddPrototype(traveller, {"STCOPATH"}), true);
+    // The walker is a park entrance that belongs to a company: the company's entity shows its
+    // paths; a company without a relevant member shows its own (none).
+    ceEntity* walker = entities->CreateEntity(
+        world->AddPrototype(traveller, {"STCOPATH", "SGMCOCOMPANYAGENT", "STOCOPARKENTRANCE"}), true);
     ceEntity* idle = entities->CreateEntity(world->AddPrototype(traveller, {}), true);
+    ceEntity* office = entities->CreateEntity(world->AddPrototype(traveller, {"SGMCOCOMPANY"}), true);
+    ceEntity* emptyOffice = entities->CreateEntity(world->AddPrototype(traveller, {"SGMCOCOMPANY"}), true);
     ASSERT_NE(nullptr, walker);
+    ASSERT_NE(nullptr, office);
+    sgmCompany company;
+    sgmCompany emptyCompany;
+    auto* coCompany = dynamic_cast<sgmCoCompany*>(office->GetComponentExact(58));
+    auto* emptyCoCompany = dynamic_cast<sgmCoCompany*>(emptyOffice->GetComponentExact(58));
+    ASSERT_NE(nullptr, coCompany);
+    ASSERT_NE(nullptr, emptyCoCompany);
+    coCompany->SetCompany(&company);
+    emptyCoCompany->SetCompany(&emptyCompany);
+    company.AddMember(dynamic_cast<sgmCoCompanyAgent*>(walker->GetComponentExact(45)));
+    ASSERT_EQ(1u, company.GetMembers().size());
     auto* paths = dynamic_cast<stCoPath*>(walker->GetComponentExact(3));
     ASSERT_NE(nullptr, paths);
     smtMetaJunction junction;
@@ -384,7 +408,11 @@ TEST(PathRenderer, AnEntitysOwnPathsFloatAboveEachOtherInTheirVehicleColour)
         const char* m_szCase;
         const ceEntity* m_pEntity;
         u32 m_uRecords;
-    } rows[] = {{"no entity", nullptr, 0}, {"no path component", idle, 0}, {"two paths of its own", walker, 2}};
+    } rows[] = {{"no entity", nullptr, 0},
+                {"no path component", idle, 0},
+                {"two paths of its own", walker, 2},
+                {"a company whose member has them", office, 2},
+                {"a company without a relevant member", emptyOffice, 0}};
     for (const auto& row : rows)
     {
         SCOPED_TRACE(row.m_szCase);
@@ -399,6 +427,8 @@ TEST(PathRenderer, AnEntitysOwnPathsFloatAboveEachOtherInTheirVehicleColour)
                 << "no track manager: the default vehicle colour";
         }
     }
+    company.DetachAll();
+    emptyCompany.DetachAll();
     entities->DestroyAllEntities();
     entities->Stop();
     entities.reset();
