@@ -42,7 +42,7 @@ public:
     // False on the filter that stops being current, true on the one that becomes current.
     virtual void SetActive(bool active) { (void)active; }
     // The per-entity pass over a displayed transport object: every metatrack of the object
-    // that carries lanes (its traffic) goes to ApplyToCollectionTrack, as part 0.
+    // that carries lanes (its traffic) goes to ApplyToCollectionTrack with the part index 0.
     virtual void ApplyToObject(stConnectorBase* object);
     // One metatrack of a transport object's part; nothing here.
     virtual void ApplyToCollectionTrack(stConnectorBase* object, s32 part, smtMetaTrack* track);
