@@ -42,6 +42,7 @@
 #include "dtTransportManager.h"
 #include "dtrTrackFilterBase.h"
 #include "dtrTrackManager.h"
+#include "dtrTrackRenderer.h"
 #include "fxRenderTarget.h"
 #include "ggLodActor.h"
 #include "ggVehicle.h"
@@ -620,7 +621,12 @@ public:
 class dbObjectsFilter : public dtrTrackFilterBase
 {
 public:
-    void ApplyToObject(stConnectorBase* object) override { m_vObjects.push_back(object); }
+    void ApplyToObject(stConnectorBase* object) override
+    {
+        m_vObjects.push_back(object);
+        if (m_pRenderer)
+            m_pRenderer->DrawSegment(P3f(0, 0, 0), P3f(1, 0, 0), 1.0f, 1.0f, mgColor(), mgColor());
+    }
     std::vector<stConnectorBase*> m_vObjects;
 };
 
@@ -667,6 +673,10 @@ TEST_F(RenderPassDraws, FrameHandsTheRoadListOnAndTheTickSetsTheMiniquads)
         {
             EXPECT_EQ(std::vector<stConnectorBase*>{&position->m_Connector}, filter->m_vObjects)
                 << "the current filter gets the road's transport object once";
+            // A frame whose on-screen pass did not draw: the next frame starts afresh.
+            m_Passes.EndFrame(view);
+            m_Passes.BeginFrame(view);
+            EXPECT_EQ(1u, (u32)trackDisplay->GetRenderer().GetSegments().size());
         }
         m_Passes.EndFrame(view);
         EXPECT_TRUE(m_Transport.GetFrameRoads().empty());
