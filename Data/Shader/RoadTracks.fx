@@ -1,7 +1,6 @@
 // The track display's lines: the traffic lines of the track filters (technique "tRoadTracks")
 // and the flow lines of a transport line's paths, forward, reversed or both ways (techniques
-// "tRoadPathsForward", "tRoadPathsReversed", "tRoadPathsBothWays"), and the ribbons of the selected
-// entity's paths (technique "tRoadPath"). World-space corners through
+// "tRoadPathsForward", "tRoadPathsReversed", "tRoadPathsBothWays"). World-space corners through
 // ViewProj, the vertex colour times the texel of the quad's rectangle ("DiffTex", the material's
 // first map), blended over the scene by its alpha, tested against the depth without writing it.
 // TEXCOORD1 carries the line's length.
@@ -65,18 +64,6 @@ float4 LinePS(LineOut i) : SV_Target
 }
 
 technique11 tRoadTracks
-{
-    pass p0
-    {
-        VS_COMPILE_COMMAND LineVS();
-        PS_COMPILE_COMMAND LinePS();
-        SetRasterizerState(NoCull);
-        SetDepthStencilState(DepthTestOnly, 0);
-        SetBlendState(AlphaBlend, float4(0, 0, 0, 0), 0xFFFFFFFF);
-    }
-}
-
-technique11 tRoadPath
 {
     pass p0
     {

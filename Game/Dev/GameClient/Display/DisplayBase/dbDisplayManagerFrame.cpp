@@ -22,6 +22,7 @@
 #include "dsSceneManager.h"
 #include "dsfSurfaceManager.h"
 #include "dtLodTransportManager.h"
+#include "dtTransportRouteManager.h"
 #include "sclCollisionManager.h"
 #include "stPathfinder.h"
 #include "stTransportManager.h"
@@ -110,6 +111,9 @@ void dbDisplayManager::OnUpdate(const cglTimeDesc& time)
         m_pRenderPasses->Update(time);
     if (dltLayoutManager* layouts = GetLayoutManager())
         layouts->Update(time);
+    // The active route blinks in real time, paused or not: the interface points at it.
+    if (dtTransportRouteManager* routes = dtTransportRouteManager::s_FindInstance())
+        routes->AdvanceBlink(time.m_fDeltaTime);
     if (dsSceneManager* scenes = GetSceneManager())
         if (gsScenePtr game = scenes->GetGameScene())
             game->UpdateCullingTree();

@@ -395,8 +395,17 @@ void dbRenderPassManager::BeginFrame(dispContext&)
     const auto* drawn = dynamic_cast<const dsDisplayTraversal*>(m_pDrawnTraversal);
     if (!drawn || drawn->GetRoadList().empty() || !HasTransport())
         return;
+    // Each road and junction: the transport display takes it, then the track display's current
+    // filter draws its transport object's traffic. The segments of a frame whose on-screen pass
+    // did not draw them go first, so that they never pile up.
+    if (m_pTrackDisplay)
+        m_pTrackDisplay->GetRenderer().Clear();
     for (const sgNodePtr& road : drawn->GetRoadList())
+    {
         m_pTransport->SubmitVisibleNode(road);
+        if (m_pTrackDisplay)
+            m_pTrackDisplay->ApplyToDisplayedEntity(road.Get());
+    }
 }
 
 void dbRenderPassManager::EndFrame(dispContext&)

@@ -5,6 +5,10 @@
 #include "sczCoCitizen.h"
 #include "sczCoCitizenHome.h"
 #include "sczCoJobProvider.h"
+#include "sgmCoCompany.h"
+#include "sgmCompany.h"
+#include "stCoTransportLine.h"
+#include "stConnectorBase.h"
 #include "stCoPath.h"
 #include "stPath.h"
 #include "stoCoParkEntrance.h"
@@ -15,11 +19,13 @@
 namespace
 {
 // The entity component types the collection reads.
+constexpr s32 kPathCollectLine = 1;        // STCOTRANSPORTLINE
 constexpr s32 kPathCollectPath = 3;        // STCOPATH
 constexpr s32 kPathCollectHome = 4;        // SCZCOCITIZENHOME
 constexpr s32 kPathCollectJobProvider = 5; // SCZCOJOBPROVIDER
 constexpr s32 kPathCollectHotel = 47;      // STOCOTOURISTHOTEL
 constexpr s32 kPathCollectPark = 48;       // STOCOPARKENTRANCE
+constexpr s32 kPathCollectCompany = 58;    // SGMCOCOMPANY
 
 const stCoPath* PathCollectPaths(const ceEntity* entity)
 {
@@ -27,8 +33,18 @@ const stCoPath* PathCollectPaths(const ceEntity* entity)
 }
 } // namespace
 
-void dtrPathRenderer::CollectEntity(const ceEntity* entity)
+const ceEntity* dtrPathRenderer::s_ShownEntity(const ceEntity* entity)
 {
+    const auto* company =
+        entity ? dynamic_cast<const sgmCoCompany*>(entity->GetComponentExact(kPathCollectCompany)) : nullptr;
+    const ceEntity* relevant =
+        company && company->GetCompany() ? company->GetCompany()->GetMostRelevantEntity() : nullptr;
+    return relevant ? relevant : entity;
+}
+
+void dtrPathRenderer::CollectEntity(const ceEntity* selected)
+{
+    const ceEntity* entity = s_ShownEntity(selected);
     if (!entity)
         return;
     const oxVector<sczCoCitizen*>* people = nullptr;
@@ -63,11 +79,30 @@ void dtrPathRenderer::CollectEntity(const ceEntity* entity)
                     AddPath(path, color);
     }
     if (const stCoPath* own = PathCollectPaths(entity))
-    {
-        const strTrackManager* tracks = strTrackManager::s_FindInstance();
         for (const stPath* path : own->GetPaths())
             if (path)
-                AddPath(path, tracks ? tracks->GetVehicleColor(path->GetStartVehicleType())
-                                     : strTrackManager::s_DefaultVehicleColor);
-    }
+                AddPath(path, VehicleColor(*path));
+    // A transport line: the paths that use it, as paths and as flows.
+    if (auto* line = dynamic_cast<stCoTransportLine*>(entity->GetComponent(kPathCollectLine)))
+        if (const stConnectorBase* connector = line->GetConnector())
+        {
+            oxVector<stPath*> users;
+            connector->CollectPaths(users);
+            CollectLine(oxVector<const stPath*>(users.begin(), users.end()));
+        }
+}
+
+mgColor dtrPathRenderer::VehicleColor(const stPath& path)
+{
+    const strTrackManager* tracks = strTrackManager::s_FindInstance();
+    return tracks ? tracks->GetVehicleColor(path.GetStartVehicleType()) : strTrackManager::s_DefaultVehicleColor;
+}
+
+void dtrPathRenderer::CollectLine(const oxVector<const stPath*>& paths)
+{
+    if (m_bLineFlowPath)
+        for (const stPath* path : paths)
+            if (path)
+                AddPath(path, VehicleColor(*path));
+    AddFlows(paths);
 }

@@ -6,7 +6,9 @@
 #include "cbGlobalSettings.h"
 #include "dbCursorManager.h"
 #include "dbCursorSelectionDisplay.h"
+#include "dgInstancingCtrl.h"
 #include "dtrLineBatch.h"
+#include "dtrPathDraw.h"
 #include "smtMetaJunction.h"
 #include "smtMetaTrack.h"
 #include "stPath.h"
@@ -83,7 +85,12 @@ bool dtrPathRenderer::Ignite(const cmIgniteContext& context)
     }
     for (u32 i = 0; i < 3; ++i)
         m_apFlowLines[i] = std::make_unique<dtrLineBatch>(s_szFlowEffect, kPathFlowTechniques[i], s_szFlowTexture);
-    m_pRibbons = std::make_unique<dtrLineBatch>(s_szFlowEffect, s_szRibbonTechnique, s_szFlowTexture);
+    // Without a device there is nothing to draw the ribbons on; the records are still counted.
+    const dgInstancingCtrl* instancing = dgInstancingCtrl::s_GetInstance();
+    const bool hardware = instancing && instancing->GetPolicy() == dgEInstancingPolicy_HARDWARE;
+    m_pRibbons = std::make_unique<dtrPathDraw>();
+    if (!m_pRibbons->Ignite(hardware))
+        m_pRibbons.reset();
     return result;
 }
 
@@ -238,15 +245,7 @@ void dtrPathRenderer::FlushInstances()
     ++m_uBatches;
     m_uInstancesDrawn += (u32)m_vInstances.size();
     if (m_pRibbons)
-    {
-        for (const dtrPathInstance& instance : m_vInstances)
-        {
-            const mgColor& color = GetColor(instance.m_uColorIndex);
-            m_pRibbons->AddLine(instance.m_vStart, instance.m_vEnd, m_fLineWidth, color, color, 0.0f, 0.0f);
-        }
-        m_pRibbons->Render(m_pContext);
-        m_pRibbons->Reset();
-    }
+        m_pRibbons->Draw(m_vInstances.data(), (u32)m_vInstances.size(), m_aColorTable, m_uColorCount, m_fLineWidth);
     m_vInstances.clear();
 }
 
@@ -316,7 +315,6 @@ u32 dtrPathRenderer::DrawFlowLines(const mgRenderContext* context)
 
 void dtrPathRenderer::Render(mgRenderContext* context)
 {
-    m_pContext = context;
     if (!m_bWireframePath)
     {
         if (m_vRecords.empty())
@@ -341,5 +339,4 @@ void dtrPathRenderer::Render(mgRenderContext* context)
     m_vInstances.clear();
     m_vRecords.clear();
     m_oFlowMap.clear();
-    m_pContext = nullptr;
 }

@@ -16,6 +16,7 @@
 
 class ceEntity;
 class dtrLineBatch;
+class dtrPathDraw;
 class mgRenderContext;
 class smtMetaJunction;
 class smtMetaTrack;
@@ -98,8 +99,17 @@ public:
     // The paths of an entity: for a job provider its workers', else for a home its residents',
     // each in the colour of the person's richness; the tourists' of a park entrance, else of a
     // hotel, in the colour of richness 0; then the entity's own paths in the colour of their
-    // vehicle type.
-    void CollectEntity(const ceEntity* entity);
+    // vehicle type; for a transport line, the paths that use it (CollectLine).
+    // For a company's entity, those of its company's most relevant member (s_ShownEntity).
+    void CollectEntity(const ceEntity* selected);
+    // The entity whose paths a selection shows: for a company entity its company's most relevant
+    // member, when it has one; else the entity itself.
+    static const ceEntity* s_ShownEntity(const ceEntity* entity);
+    // The paths that use a transport line: each one a path in its vehicle type's colour while
+    // "Render/LineFlowPath" is on, and the flows of the chosen vehicle type.
+    void CollectLine(const oxVector<const stPath*>& paths);
+    // The colour of the vehicle type a path starts with.
+    static mgColor VehicleColor(const stPath& path);
     // Counts the paths' stretches of the chosen vehicle type on their tracks.
     void AddFlows(const oxVector<const stPath*>& paths);
     void AddFlowSegment(const smtMetaTrack* track, f32 tStart, f32 tEnd);
@@ -112,15 +122,16 @@ public:
     // Writes the record's instances (one per pair of consecutive samples of every stretch).
     void EmitPath(const dtrPathRecord& record);
     const std::vector<dtrPathInstance>& GetInstances() const { return m_vInstances; }
-    // The batches of instances drawn when the buffer filled or the frame ended: each instance a
-    // ribbon of the line width in its colour of the table, through the ribbon line renderer.
+    // The batches of instances drawn when the buffer filled or the frame ended: each batch one
+    // instanced draw of the ribbon quad, each instance a ribbon of the line width in its colour
+    // of the table.
     u32 GetInstanceBatches() const { return m_uBatches; }
     u32 GetInstancesDrawn() const { return m_uInstancesDrawn; }
     // The flow lines of the frame's flow records; the chunks drawn.
     u32 DrawFlowLines(const mgRenderContext* context);
     dtrLineBatch* GetFlowLines(u32 which) const { return which < 3 ? m_apFlowLines[which].get() : nullptr; }
-    dtrLineBatch* GetRibbons() const { return m_pRibbons.get(); }
-    static constexpr const char* s_szRibbonTechnique = "tRoadPath";
+    // The instanced ribbons ("RoadPath" effect); null before Ignite and without a device.
+    const dtrPathDraw* GetRibbons() const { return m_pRibbons.get(); }
 
     void SetVehicleType(s32 type) { m_iVehicleType = type; }
     s32 GetVehicleType() const { return m_iVehicleType; }
@@ -150,6 +161,5 @@ private:
     std::unordered_map<const smtMetaTrack*, dtrFlowRecord> m_oFlowMap;
     // Forward, reversed, both ways.
     std::unique_ptr<dtrLineBatch> m_apFlowLines[3];
-    std::unique_ptr<dtrLineBatch> m_pRibbons;
-    const mgRenderContext* m_pContext = nullptr;
+    std::unique_ptr<dtrPathDraw> m_pRibbons;
 };

@@ -2,6 +2,8 @@
 
 #include "dtrTrackFilterRenderer.h"
 #include "dtrTrackRenderer.h"
+#include "smtMetaTrack.h"
+#include "stConnectorBase.h"
 #include "strPsTrack.h"
 #include "strTrackBase.h"
 #include "strTrackParams.h"
@@ -35,6 +37,22 @@ void dtrTrackFilterBase::ApplyToCollection(const oxVector<strTrackBase*>& tracks
 {
     for (strTrackBase* track : tracks)
         ApplyToEntity(track);
+}
+
+void dtrTrackFilterBase::ApplyToObject(stConnectorBase* object)
+{
+    if (!object)
+        return;
+    for (smtMetaTrack* track : object->GetMetaTracks())
+        if (track && track->GetLaneCount() > 0)
+            ApplyToCollectionTrack(object, 0, track);
+}
+
+void dtrTrackFilterBase::ApplyToCollectionTrack(stConnectorBase* object, s32 part, smtMetaTrack* track)
+{
+    (void)object;
+    (void)part;
+    (void)track;
 }
 
 void dtrTrackFilterBase::ComputeSegment(strTrackBase* track, s32 piece, const P3f& first, const P3f& second)

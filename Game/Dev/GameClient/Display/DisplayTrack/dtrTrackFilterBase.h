@@ -7,6 +7,8 @@
 #include "oxVector.h"
 
 class dtrTrackRenderer;
+class smtMetaTrack;
+class stConnectorBase;
 class strTrackBase;
 
 class dtrTrackFilterBase
@@ -39,6 +41,11 @@ public:
     virtual bool IsSuppressed() const { return m_bSuppressed; }
     // False on the filter that stops being current, true on the one that becomes current.
     virtual void SetActive(bool active) { (void)active; }
+    // The per-entity pass over a displayed transport object: every metatrack of the object
+    // that carries lanes (its traffic) goes to ApplyToCollectionTrack with the part index 0.
+    virtual void ApplyToObject(stConnectorBase* object);
+    // One metatrack of a transport object's part; nothing here.
+    virtual void ApplyToCollectionTrack(stConnectorBase* object, s32 part, smtMetaTrack* track);
 
     // The vehicle type of the track's first section (its first vehicle entry); -1 without one.
     static s32 s_GetTrackVehicleType(const strTrackBase* track);

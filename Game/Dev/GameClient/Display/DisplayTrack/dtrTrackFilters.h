@@ -23,6 +23,15 @@ public:
     s32 ApplyToTrack(strTrackBase* track) override;
     // Becoming current asks for a refresh at the next Update.
     void SetActive(bool active) override;
+    // The metatrack as one line between its two ends, lifted by the height offset, of the
+    // filter's width, coloured by its load: by section the load at each end, else the most
+    // jammed lane's load at both; each clamped to the jam ratio (the lane's maximum). A
+    // metatrack without lanes carries no traffic and draws nothing.
+    void ApplyToCollectionTrack(stConnectorBase* object, s32 part, smtMetaTrack* track) override;
+    // The load ramp over a load from 0 to its maximum: green, yellow, orange, red at each third.
+    static mgColor s_LoadColor(f32 load, f32 maximum);
+    // The loads of the metatrack's two ends (by section) or its one load at both, and its maximum.
+    void GetLoads(const smtMetaTrack& track, f32 loads[2], f32& maximum) const;
 
     // The settings the layer display's camera data hands over when its camera becomes active.
     void SetDisplayTrafficTrack(bool display);
@@ -54,6 +63,9 @@ public:
 
     s32 ApplyToTrack(strTrackBase* track) override;
     void OnCollectionElement(strTrackBase* track) override;
+    // A metatrack with a lane of a vehicle type not excluded goes to the delegate.
+    void ApplyToCollectionTrack(stConnectorBase* object, s32 part, smtMetaTrack* track) override;
+    bool AcceptsMetaTrack(const smtMetaTrack* track) const;
     void Update() override;
     bool IsSuppressed() const override;
     void SetActive(bool active) override;

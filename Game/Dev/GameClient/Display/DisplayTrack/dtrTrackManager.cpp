@@ -1,14 +1,25 @@
 #include "dtrTrackManager.h"
 
 #include "cbSettingDecl.h"
+#include "ceComponent.h"
+#include "ceEntity.h"
+#include "dsNodeUserData.h"
 #include "dtrPathRenderer.h"
 #include "dtrTrackFilterBase.h"
 #include "dtrTrackFilters.h"
+#include "ggNodeKinds.h"
 #include "oxLog.h"
+#include "sbCoBasePosition.h"
 #include "strTrackManager.h"
 
 namespace
 {
+// The entity components the per-entity pass reads.
+constexpr s32 kTrackPassLine = 1;               // STCOTRANSPORTLINE
+constexpr s32 kTrackPassJunction = 2;           // STCOTRANSPORTJUNCTION
+constexpr s32 kTrackPassBasePosition = 26;      // SBCOBASEPOSITION
+constexpr s32 kTrackPassTransportBuilding = 71; // STCOTRANSPORTBUILDING
+
 constexpr cbSettingDecl kTrackDisplaySettings[] = {
     // On: the selected transport line's paths are drawn as flow lines, coloured by use.
     cbSettingDecl::Bool("Render/LineFlowPath", "0"),
@@ -189,6 +200,33 @@ void dtrTrackManager::ApplyToDisplayedEntity(const oxVector<strTrackBase*>& trac
     if (!m_pCurrent || m_pCurrent->IsSuppressed())
         return;
     m_pCurrent->ApplyToCollection(tracks);
+}
+
+void dtrTrackManager::ApplyToDisplayedEntity(const sgNode* node)
+{
+    if (!m_pCurrent || m_pCurrent->IsSuppressed() || !node)
+        return;
+    const auto* record = static_cast<const dsNodeUserData*>(node->GetUserData());
+    ceEntity* entity = nullptr;
+    if (record && record->GetOwnerKind() == dsNodeUserData::eOwner_COMPONENT && record->GetOwner())
+        entity = static_cast<ceComponent*>(record->GetOwner())->GetEntity();
+    else if (record && record->GetOwnerKind() == dsNodeUserData::eOwner_ENTITY)
+        entity = static_cast<ceEntity*>(record->GetOwner());
+    if (!entity)
+        return;
+    const bool qualifies = node->IsClassCompatible(ggEClassID_ROAD) || node->IsClassCompatible(ggEClassID_JUNCTION) ||
+                           entity->GetComponentExact(kTrackPassTransportBuilding);
+    if (!qualifies)
+        return;
+    // The base position, else the line or junction component where the entity's pools do not
+    // file those under the base position.
+    for (const s32 type : {kTrackPassBasePosition, kTrackPassLine, kTrackPassJunction})
+        if (auto* position = dynamic_cast<sbCoBasePosition*>(entity->GetComponent(type)))
+        {
+            if (stConnectorBase* object = position->GetConnector())
+                m_pCurrent->ApplyToObject(object);
+            return;
+        }
 }
 
 void dtrTrackManager::Render(mgRenderContext* context)

@@ -17,6 +17,7 @@ class dtrPathRenderer;
 class dtrTrackFilterBase;
 class dtrTrackFilterTraffic;
 class mgRenderContext;
+class sgNode;
 class strTrackBase;
 
 class dtrTrackManager : public cmBaseManager, public cmManagerInstance<dtrTrackManager>
@@ -73,6 +74,10 @@ public:
     // The per-entity pass over a displayed transport object's tracks: nothing without a current
     // filter or while it is suppressed; else the current filter's collection pass.
     void ApplyToDisplayedEntity(const oxVector<strTrackBase*>& tracks);
+    // The per-entity pass over a displayed node: nothing without a current filter or while it
+    // is suppressed; else, for a road or junction node or a transport building's node, the
+    // transport object of the entity behind the node's owner record goes to the current filter.
+    void ApplyToDisplayedEntity(const sgNode* node);
     // The frame: the current filter's Update, the segments drawn and emptied, then the paths.
     void Render(mgRenderContext* context);
 

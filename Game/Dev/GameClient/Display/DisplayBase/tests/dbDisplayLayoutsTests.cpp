@@ -1,5 +1,6 @@
-// The layouts in the display's tick: the display's layout manager reads the visibility settings at
-// Ignite and, on each update, hands the candidates of the drawn traversal to its visibility manager.
+// The display's tick: the display's layout manager reads the visibility settings at Ignite and, on
+// each update, hands the candidates of the drawn traversal to its visibility manager; the active
+// route's blink runs down with the real time of each tick.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,6 +11,7 @@
 #include "dltLayoutVisibilityManager.h"
 #include "dsDisplayTraversal.h"
 #include "dsNodeUserData.h"
+#include "dtTransportRouteManager.h"
 #include "ggSurface.h"
 #include "sgGraphEngine.h"
 #include "sltCoLayouts.h"
@@ -74,5 +76,35 @@ TEST_F(LayoutDisplayFrame, TheTickHandsTheDrawnBuildingsToTheVisibilityManager)
     drawn->GetList(ggTraversalPriorityDepthFirst::E_LIST_BUILDINGS).clear();
     node->SetUserData(nullptr);
     entity.Destroy();
+}
+
+TEST_F(LayoutDisplayFrame, TheTickRunsTheActiveRoutesBlinkDownInRealTime)
+{
+    dbTestDisplay& display = StartDisplay();
+    dtTransportRouteManager* routes = dtTransportRouteManager::s_FindInstance();
+    ASSERT_NE(nullptr, routes) << "the transport display makes the route display";
+    ceComponent route;
+    routes->SetActiveRoute(&route, 3, 0.6f);
+    // From 1.8 s left: 0.4 s later 1.4 s are left (lit), 0.3 s more paused 1.1 s (dark), then
+    // the rest runs out and the route stops blinking.
+    const struct
+    {
+        f32 m_fDelta;
+        bool m_bPaused;
+        f32 m_fLeft;
+        bool m_bLit;
+    } rows[] = {{0.4f, false, 1.4f, true}, {0.3f, true, 1.1f, false}, {2.0f, false, 0.0f, false}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.m_fLeft);
+        cglTimeDesc time;
+        time.m_fDeltaTime = row.m_fDelta;
+        time.m_bPaused = row.m_bPaused;
+        display.OnUpdate(time);
+        EXPECT_NEAR(row.m_fLeft, routes->GetBlinkTimeLeft(), 1e-5f);
+        EXPECT_EQ(row.m_bLit, routes->IsBlinkLit());
+    }
+    EXPECT_FALSE(routes->IsBlinking());
+    routes->SetActiveRoute(nullptr, 0, 0.0f);
 }
 } // namespace

@@ -15,6 +15,11 @@
 #include <vector>
 
 #include "TestSupport/tfStringTable.h"
+#include "ceEntity.h"
+#include "stConnectorBase.h"
+#include "sbCoBasePosition.h"
+#include "dsNodeUserData.h"
+#include "TestSupport/ceTestWorld.h"
 #include "TestSupport/tfTestSupport.h"
 #include "cglTimeDesc.h"
 #include "cmNameRegistry.h"
@@ -37,6 +42,7 @@
 #include "dtTransportManager.h"
 #include "dtrTrackFilterBase.h"
 #include "dtrTrackManager.h"
+#include "dtrTrackRenderer.h"
 #include "fxRenderTarget.h"
 #include "ggLodActor.h"
 #include "ggVehicle.h"
@@ -596,10 +602,48 @@ TEST_F(RenderPassDraws, SimInfosTargetIsMadeOnlyWhileALayerShowsSomething)
     EXPECT_FALSE(textures.GetSimInfoTexture());
 }
 
+// A road's place in the network: a connector of no plugs.
+class dbFrameConnector : public stConnectorBase
+{
+public:
+    u32 GetPlugCount() const override { return 0; }
+    stConnectorPlug* GetPlug(u32) const override { return nullptr; }
+};
+
+class dbFramePosition : public sbCoBasePosition
+{
+public:
+    stConnectorBase* GetConnector() override { return &m_Connector; }
+    dbFrameConnector m_Connector;
+};
+
+// Keeps the transport objects the per-entity pass hands it.
+class dbObjectsFilter : public dtrTrackFilterBase
+{
+public:
+    void ApplyToObject(stConnectorBase* object) override
+    {
+        m_vObjects.push_back(object);
+        if (m_pRenderer)
+            m_pRenderer->DrawSegment(P3f(0, 0, 0), P3f(1, 0, 0), 1.0f, 1.0f, mgColor(), mgColor());
+    }
+    std::vector<stConnectorBase*> m_vObjects;
+};
+
 TEST_F(RenderPassDraws, FrameHandsTheRoadListOnAndTheTickSetsTheMiniquads)
 {
+    // The road is owned by an entity placed on the network; the junction by nothing.
+    ceTestWorld world;
+    world.AddPool<dbFramePosition>("SBCOBASEPOSITION", 26);
+    ceEntity entity;
+    ASSERT_TRUE(entity.Init(world.AddPrototype(world.AddPattern("ROAD", {"SBCOBASEPOSITION"}))));
+    auto* position = dynamic_cast<dbFramePosition*>(entity.GetComponent(26));
+    ASSERT_NE(nullptr, position);
+    dsNodeUserData owner;
+    owner.SetOwner(dsNodeUserData::eOwner_COMPONENT, position);
     dsDisplayTraversal traversal;
     sgNodePtr road(OX_NEW(0) ggTGraphicKind<ggEClassID_ROAD, true>());
+    road->SetUserData(&owner);
     sgNodePtr junction(OX_NEW(0) ggTGraphicKind<ggEClassID_JUNCTION, true>());
     traversal.Insert(1.f, road);
     traversal.Insert(1.f, junction);
@@ -611,9 +655,12 @@ TEST_F(RenderPassDraws, FrameHandsTheRoadListOnAndTheTickSetsTheMiniquads)
     {
         SCOPED_TRACE(tracks == 0 ? "no track display" : tracks == 1 ? "no filter" : "a filter");
         dtrTrackManager* trackDisplay = tracks ? OX_NEW(0) dtrTrackManager() : nullptr;
+        dbObjectsFilter* filter = nullptr;
         if (tracks == 2)
         {
-            ASSERT_TRUE(trackDisplay->RegisterFilter("Slope", std::make_unique<dtrTrackFilterBase>()));
+            auto objects = std::make_unique<dbObjectsFilter>();
+            filter = objects.get();
+            ASSERT_TRUE(trackDisplay->RegisterFilter("Slope", std::move(objects)));
             ASSERT_TRUE(trackDisplay->SetCurrentFilter("Slope"));
         }
         m_Passes.SetTrackDisplay(trackDisplay);
@@ -622,6 +669,15 @@ TEST_F(RenderPassDraws, FrameHandsTheRoadListOnAndTheTickSetsTheMiniquads)
         EXPECT_EQ((oxVector<sgNodePtr>{road, junction}), m_Transport.GetFrameRoads());
         EXPECT_EQ(tracks == 2 ? 0u : 1u, (u32)m_pShapes->GetStripMap().size());
         EXPECT_EQ(tracks == 2, m_pShapes->AreStripsShown());
+        if (filter)
+        {
+            EXPECT_EQ(std::vector<stConnectorBase*>{&position->m_Connector}, filter->m_vObjects)
+                << "the current filter gets the road's transport object once";
+            // A frame whose on-screen pass did not draw: the next frame starts afresh.
+            m_Passes.EndFrame(view);
+            m_Passes.BeginFrame(view);
+            EXPECT_EQ(1u, (u32)trackDisplay->GetRenderer().GetSegments().size());
+        }
         m_Passes.EndFrame(view);
         EXPECT_TRUE(m_Transport.GetFrameRoads().empty());
         m_Passes.SetTrackDisplay(nullptr);
@@ -641,6 +697,8 @@ TEST_F(RenderPassDraws, FrameHandsTheRoadListOnAndTheTickSetsTheMiniquads)
     EXPECT_FLOAT_EQ(14400.f, objects.m_fSquaredDistance);
     EXPECT_FALSE(characters.m_bForce);
     EXPECT_FLOAT_EQ(250.f, characters.m_fDistance);
+    road->SetUserData(nullptr);
+    entity.Destroy();
 }
 
 TEST_F(RenderPassDraws, MiniquadSwitchesAreBoundIntoTheRenderSettingsUntilExit)

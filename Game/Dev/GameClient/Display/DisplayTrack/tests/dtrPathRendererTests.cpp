@@ -14,8 +14,10 @@
 #include "cbGlobalSettings.h"
 #include "ceEntityManager.h"
 #include "cmNameRegistry.h"
+#include "dgInstancingCtrl.h"
 #include "dgLineRendererFactory.h"
 #include "dtrLineBatch.h"
+#include "dtrPathDraw.h"
 #include "dtrPathRenderer.h"
 #include "mgGlPixelFixture.h"
 #include "mgRenderContext.h"
@@ -23,10 +25,15 @@
 #include "mmMatrix44.h"
 #include "smtMetaJunction.h"
 #include "smtMetaTrack.h"
+#include "sgmCoCompany.h"
+#include "sgmCoCompanyAgent.h"
+#include "sgmCompany.h"
 #include "stCoPath.h"
+#include "stoCoParkEntrance.h"
 #include "stPath.h"
 #include "stPathNode2.h"
 #include "strTrackManager.h"
+#include "tfD3D11Control.h"
 
 namespace
 {
@@ -227,6 +234,59 @@ TEST(PathRenderer, FlowsCountEachDirectionOfTheChosenVehicleType)
     EXPECT_EQ(nullptr, other.m_Renderer.FindFlow(&other.m_Track));
 }
 
+TEST(PathRenderer, ALinesPathsAreDrawnWithLineFlowPathAndCountedAsFlowsOfTheChosenType)
+{
+    tfStringTableLog log;
+    cmRegistrySet registry;
+    PathWorld world;
+    std::vector<std::unique_ptr<stPath>> paths;
+    oxVector<const stPath*> users;
+    for (u32 i = 0; i < 3; ++i)
+    {
+        paths.push_back(std::make_unique<stPath>());
+        world.Path(*paths.back(), 0, 2, i == 2 ? 4 : 3);
+        users.push_back(paths.back().get());
+    }
+    const struct
+    {
+        const char* m_szCase;
+        const char* m_szLineFlowPath;
+        s32 m_iVehicleType;
+        u32 m_uRecords;
+        u32 m_uForward;
+    } rows[] = {
+        {"line flow paths off, no vehicle type", "0", -1, 0, 0},
+        {"line flow paths on", "1", -1, 3, 0},
+        {"line flow paths on, vehicle type 3", "1", 3, 3, 2},
+        {"line flow paths off, vehicle type 3", "0", 3, 0, 2},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.m_szCase);
+        cbGlobalSettings::Create();
+        cbLoadSettingsBody("LinePaths.cfg", std::string("<Render><LineFlowPath Type=\"oxBool\">") +
+                                                row.m_szLineFlowPath + "</LineFlowPath></Render>");
+        PlacedPathRenderer renderer;
+        renderer.m_Places = world.m_Renderer.m_Places;
+        renderer.Init();
+        renderer.Ignite(cmIgniteContext());
+        renderer.SetVehicleType(row.m_iVehicleType);
+        renderer.CollectLine(users);
+        ASSERT_EQ(row.m_uRecords, (u32)renderer.GetRecords().size());
+        for (u32 i = 0; i < row.m_uRecords; ++i)
+        {
+            EXPECT_EQ(users[i], renderer.GetRecords()[i].m_pPath);
+            EXPECT_EQ(dtrPathRenderer::VehicleColor(*users[i]).GetARGB(), renderer.GetRecords()[i].m_Color.GetARGB());
+        }
+        const dtrFlowRecord* flow = renderer.FindFlow(&world.m_Track);
+        EXPECT_EQ(row.m_uForward, flow ? flow->m_uForward : 0u) << "the paths of vehicle type 3";
+        renderer.Render(nullptr);
+        renderer.Stop();
+        renderer.Exit();
+        cbGlobalSettings::Destroy();
+    }
+}
+
 namespace
 {
 // The flow lines drawn into a 64 x 64 target seen from above, 4 pixels a world unit, the world
@@ -311,13 +371,33 @@ TEST(PathRenderer, AnEntitysOwnPathsFloatAboveEachOtherInTheirVehicleColour)
     ceTestStringTable strings;
     auto world = std::make_unique<ceTestWorld>();
     world->AddPool<stCoPath>("STCOPATH", 3);
-    ceEntityPattern* traveller = world->AddPattern("TRAVELLER", {}, {"STCOPATH"});
+    world->AddPool<sgmCoCompanyAgent>("SGMCOCOMPANYAGENT", 45);
+    world->AddPool<stoCoParkEntrance>("STOCOPARKENTRANCE", 48);
+    world->AddPool<sgmCoCompany>("SGMCOCOMPANY", 58);
+    ceEntityPattern* traveller =
+        world->AddPattern("TRAVELLER", {}, {"STCOPATH", "SGMCOCOMPANYAGENT", "STOCOPARKENTRANCE", "SGMCOCOMPANY"});
     auto entities = std::make_unique<ceEntityManager>();
     entities->AddEntityPattern(traveller);
     entities->AddPrototypeSectionPool(world->GetEntitySectionPool());
-    ceEntity* walker = entities->CreateEntity(world->AddPrototype(traveller, {"STCOPATH"}), true);
+    // The walker is a park entrance that belongs to a company: the company's entity shows its
+    // paths; a company without a relevant member shows its own (none).
+    ceEntity* walker = entities->CreateEntity(
+        world->AddPrototype(traveller, {"STCOPATH", "SGMCOCOMPANYAGENT", "STOCOPARKENTRANCE"}), true);
     ceEntity* idle = entities->CreateEntity(world->AddPrototype(traveller, {}), true);
+    ceEntity* office = entities->CreateEntity(world->AddPrototype(traveller, {"SGMCOCOMPANY"}), true);
+    ceEntity* emptyOffice = entities->CreateEntity(world->AddPrototype(traveller, {"SGMCOCOMPANY"}), true);
     ASSERT_NE(nullptr, walker);
+    ASSERT_NE(nullptr, office);
+    sgmCompany company;
+    sgmCompany emptyCompany;
+    auto* coCompany = dynamic_cast<sgmCoCompany*>(office->GetComponentExact(58));
+    auto* emptyCoCompany = dynamic_cast<sgmCoCompany*>(emptyOffice->GetComponentExact(58));
+    ASSERT_NE(nullptr, coCompany);
+    ASSERT_NE(nullptr, emptyCoCompany);
+    coCompany->SetCompany(&company);
+    emptyCoCompany->SetCompany(&emptyCompany);
+    company.AddMember(dynamic_cast<sgmCoCompanyAgent*>(walker->GetComponentExact(45)));
+    ASSERT_EQ(1u, company.GetMembers().size());
     auto* paths = dynamic_cast<stCoPath*>(walker->GetComponentExact(3));
     ASSERT_NE(nullptr, paths);
     smtMetaJunction junction;
@@ -328,7 +408,11 @@ TEST(PathRenderer, AnEntitysOwnPathsFloatAboveEachOtherInTheirVehicleColour)
         const char* m_szCase;
         const ceEntity* m_pEntity;
         u32 m_uRecords;
-    } rows[] = {{"no entity", nullptr, 0}, {"no path component", idle, 0}, {"two paths of its own", walker, 2}};
+    } rows[] = {{"no entity", nullptr, 0},
+                {"no path component", idle, 0},
+                {"two paths of its own", walker, 2},
+                {"a company whose member has them", office, 2},
+                {"a company without a relevant member", emptyOffice, 0}};
     for (const auto& row : rows)
     {
         SCOPED_TRACE(row.m_szCase);
@@ -343,44 +427,89 @@ TEST(PathRenderer, AnEntitysOwnPathsFloatAboveEachOtherInTheirVehicleColour)
                 << "no track manager: the default vehicle colour";
         }
     }
+    company.DetachAll();
+    emptyCompany.DetachAll();
     entities->DestroyAllEntities();
     entities->Stop();
     entities.reset();
     world.reset();
 }
 
-TEST_F(PathRendererPixels, ASelectedPathIsDrawnAsARibbonInItsColour)
+TEST_F(PathRendererPixels, ASelectedPathIsDrawnAsInstancedRibbonsInItsColour)
 {
     cmRegistrySet registry;
     cbGlobalSettings::Create();
     cbLoadSettingsBody("PathRibbons.cfg", "<Render><WireframePath Type=\"oxBool\">0</WireframePath></Render>");
     dgLineRendererFactory::Create();
-    smtMetaJunction ends[2];
-    smtMetaTrack track;
-    track.SetEnds(&ends[0], &ends[1]);
-    PlacedPathRenderer renderer;
-    renderer.m_Places = {{&ends[0], P3f(-4, 0, 0)}, {&ends[1], P3f(4, 0, 0)}};
-    renderer.Init();
-    renderer.Ignite(cmIgniteContext());
-    renderer.SetLineWidth(2.0f);
-    stPath path;
-    stPathNode2 first;
-    first.m_pJunction = &ends[0];
-    first.m_pMetaTrack = &track;
-    stPathNode2 second;
-    second.m_pJunction = &ends[1];
-    path.GetNodeList().push_back(first);
-    path.GetNodeList().push_back(second);
-    const auto pixels = Frame([&] {
-        renderer.AddPath(&path, mgColor(40, 90, 200, 255));
-        renderer.Render(&m_Context);
-    });
-    ASSERT_EQ(64u, pixels.size());
-    EXPECT_EQ(1u, renderer.GetInstancesDrawn());
-    EXPECT_EQ(Text(40, 90, 200, 255), pixels[32][32]) << "the ribbon over the track";
-    EXPECT_EQ("0,0,0,0", pixels[20][32]) << "beside the ribbon";
-    EXPECT_EQ("0,0,0,0", pixels[32][8]) << "beyond the path's start (column 16)";
-    renderer.Stop();
-    renderer.Exit();
+    // A path along a track from (-4, 0) to (4, 0) over evenly spaced corners: one instance per
+    // segment, drawn in one instanced draw under hardware instancing and 40 a draw otherwise.
+    const struct
+    {
+        const char* m_szCase;
+        bool m_bHardware;
+        u32 m_uCorners;
+        u64 m_uInstancedDraws;
+        u64 m_uIndexedDraws;
+    } rows[] = {
+        {"hardware, 4 segments", true, 3, 1, 0},
+        {"hardware, 50 segments", true, 49, 1, 0},
+        {"shader, 4 segments", false, 3, 0, 1},
+        {"shader, 50 segments", false, 49, 0, 2},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.m_szCase);
+        if (row.m_bHardware)
+        {
+            dgInstancingCtrl::s_Create();
+            dgInstancingCtrl::s_GetInstance()->SetPolicy(dgEInstancingPolicy_HARDWARE);
+        }
+        std::vector<smtMetaJunction> junctions(row.m_uCorners + 2);
+        smtMetaTrack track;
+        track.SetEnds(&junctions.front(), &junctions.back());
+        PlacedPathRenderer renderer;
+        for (u32 i = 0; i < junctions.size(); ++i)
+        {
+            if (i > 0 && i + 1 < junctions.size())
+                track.AddIntermediate(&junctions[i]);
+            renderer.m_Places[&junctions[i]] = P3f(-4.0f + 8.0f * (f32)i / (f32)(junctions.size() - 1), 0, 0);
+        }
+        renderer.Init();
+        renderer.Ignite(cmIgniteContext());
+        ASSERT_NE(nullptr, renderer.GetRibbons()) << "the ribbons are drawn on the device";
+        EXPECT_EQ(row.m_bHardware, renderer.GetRibbons()->IsHardware());
+        renderer.SetLineWidth(2.0f);
+        stPath path;
+        stPathNode2 first;
+        first.m_pJunction = &junctions.front();
+        first.m_pMetaTrack = &track;
+        stPathNode2 second;
+        second.m_pJunction = &junctions.back();
+        path.GetNodeList().push_back(first);
+        path.GetNodeList().push_back(second);
+        u64 instanced = 0;
+        u64 indexed = 0;
+        const auto pixels = Frame([&] {
+            tfD3D11ClearCallLog();
+            renderer.AddPath(&path, mgColor(40, 90, 200, 255));
+            renderer.Render(&m_Context);
+            instanced = tfD3D11CountCalls("DrawIndexedInstanced");
+            indexed = tfD3D11CountCalls("DrawIndexed");
+        });
+        ASSERT_EQ(64u, pixels.size());
+        EXPECT_EQ(row.m_uCorners + 1, renderer.GetInstancesDrawn());
+        EXPECT_EQ(row.m_uInstancedDraws, instanced);
+        EXPECT_EQ(row.m_uIndexedDraws, indexed);
+        // Column 32 + 4 x, row 32 + 4 y: the ribbon is 2 wide (rows 28 to 36).
+        for (const u32 column : {20u, 32u, 44u})
+            EXPECT_EQ(Text(40, 90, 200, 255), pixels[32][column]) << "over the path at column " << column;
+        EXPECT_EQ("0,0,0,0", pixels[20][20]) << "beside the ribbon (y = -3)";
+        EXPECT_EQ("0,0,0,0", pixels[32][12]) << "beyond the path's start (x = -5)";
+        EXPECT_EQ("0,0,0,0", pixels[32][52]) << "beyond the path's end (x = 5)";
+        renderer.Stop();
+        renderer.Exit();
+        if (row.m_bHardware)
+            dgInstancingCtrl::s_Destroy();
+    }
     cbGlobalSettings::Destroy();
 }
