@@ -136,6 +136,30 @@ bool ggKdTree::Insert(const sgNodePtr& node)
     return true;
 }
 
+bool ggKdTree::Reindex(const sgNodePtr& node)
+{
+    if (!node || node->GetParent() != this || IsDeferred())
+        return false;
+    mmAABB box(P3f(0.f, 0.f, 0.f), P3f(0.f, 0.f, 0.f));
+    if (node->IsClassCompatible(sgEObjectClassID_GRAPHIC))
+        box = static_cast<sgGraphic&>(*node).GetBoundingBox();
+    if (box.IsEmpty() || !box.HasNoNaN())
+        return false;
+    OX_CRITICAL_SECTION_SCOPE(m_Lock);
+    const auto found = m_Places.find(node.Get());
+    if (found == m_Places.end())
+        return false;
+    // The node's entry stays and takes its new place: its slots are emptied first (the cells'
+    // walks skip empty slots, so the entry is not read meanwhile).
+    Place& place = found->second;
+    const Place old = place;
+    RemoveFromCells(old, node.Get());
+    place = Place();
+    TrySplit(*InsertDown(&m_Root, node, place));
+    m_bDirty = true;
+    return true;
+}
+
 void ggKdTree::InsertLocked(const sgNodePtr& node)
 {
     // A node still indexed (detached from the tree by another hand, then inserted again) is taken
@@ -156,6 +180,7 @@ ggKdNode* ggKdTree::InsertDown(ggKdNode* cell, const sgNodePtr& node, Place& pla
     {
         place.m_auSlot[cell->m_uDepth] = (u32)cell->m_vObjects.size();
         cell->m_vObjects.push_back(node);
+        cell->m_vBounds.push_back(ggKdNode::Bound{box, radius});
         ++cell->m_uCount;
         if (radius > KdRadiusOf(cell->m_pBiggest))
             cell->m_pBiggest = node;
@@ -203,17 +228,22 @@ void ggKdTree::Split(ggKdNode& cell)
         P3f first;
         sgNodePtr second;
         Place* place;
+        ggKdNode::Bound bound;
     };
     std::vector<Keyed> keyed;
     keyed.reserve(cell.m_vObjects.size());
-    for (const sgNodePtr& object : cell.m_vObjects)
-        keyed.push_back(Keyed{s_Position(*object), object, &m_Places[object.Get()]});
+    for (size_t i = 0; i < cell.m_vObjects.size(); ++i)
+    {
+        const sgNodePtr& object = cell.m_vObjects[i];
+        keyed.push_back(Keyed{s_Position(*object), object, &m_Places[object.Get()], cell.m_vBounds[i]});
+    }
     std::sort(keyed.begin(), keyed.end(), [axis](const Keyed& a, const Keyed& b) {
         return axis == 0 ? a.first.x < b.first.x : a.first.y < b.first.y;
     });
     for (size_t i = 0; i < keyed.size(); ++i)
     {
         cell.m_vObjects[i] = keyed[i].second;
+        cell.m_vBounds[i] = keyed[i].bound;
         keyed[i].place->m_auSlot[cell.m_uDepth] = (u32)i;
     }
     const size_t m = keyed.size() / 2;
@@ -257,6 +287,11 @@ void ggKdTree::RemoveLocked(const sgNode* node)
         return;
     const Place place = found->second;
     m_Places.erase(found);
+    RemoveFromCells(place, node);
+}
+
+void ggKdTree::RemoveFromCells(const Place& place, const sgNode* node)
+{
     // From the leaf up, the cells that list the node: each empties its slot; a cell one of whose
     // children is left empty folds them back into itself; each recomputes its bounds. A leaf whose
     // box the node's box touched on no face, and whose biggest it was not, keeps them as they are:
@@ -296,11 +331,13 @@ void ggKdTree::Compact(ggKdNode& cell)
         {
             objects[to] = std::move(objects[from]);
             objects[from] = sgNodePtr();
+            cell.m_vBounds[to] = cell.m_vBounds[from];
             m_Places[objects[to].Get()].m_auSlot[cell.m_uDepth] = (u32)to;
         }
         ++to;
     }
     objects.resize(to);
+    cell.m_vBounds.resize(to);
 }
 
 void ggKdTree::AdoptAsLeaf(ggKdNode& cell)
@@ -323,16 +360,22 @@ void ggKdTree::RecomputeBounds(ggKdNode& cell)
         return;
     }
     cell.m_Box.Reset();
-    for (const sgNodePtr& object : cell.m_vObjects)
+    // The boxes and radii the objects were indexed with: an object changes them only through a
+    // removal and an insertion.
+    f32 biggest = 0.f;
+    for (size_t i = 0; i < cell.m_vObjects.size(); ++i)
     {
+        const sgNodePtr& object = cell.m_vObjects[i];
         if (!object)
             continue;
-        if (s_Radius(*object) > KdRadiusOf(cell.m_pBiggest))
+        const ggKdNode::Bound& bound = cell.m_vBounds[i];
+        if (bound.m_fRadius > biggest)
+        {
+            biggest = bound.m_fRadius;
             cell.m_pBiggest = object;
-        mmAABB box;
-        s_WorldBox(*object, box);
-        if (!box.IsEmpty())
-            cell.m_Box.AddBox(box);
+        }
+        if (!bound.m_Box.IsEmpty())
+            cell.m_Box.AddBox(bound.m_Box);
     }
 }
 
@@ -406,6 +449,7 @@ void ggKdTree::Clear()
         OX_CRITICAL_SECTION_SCOPE(m_Lock);
         m_Root.DeleteChildren();
         m_Root.m_vObjects.clear();
+        m_Root.m_vBounds.clear();
         m_Root.m_uCount = 0;
         m_Places.clear();
         m_Root.m_Box.Reset();

@@ -37,6 +37,14 @@ public:
     // the others keep their places; the slots are closed, in order, once they are half the list.
     // m_uCount counts the objects held.
     oxVector<sgNodePtr> m_vObjects;
+    // Beside each slot, the world box and radius its object was indexed with: a leaf's bounds are
+    // recomputed from them without asking every object again.
+    struct Bound
+    {
+        mmAABB m_Box;
+        f32 m_fRadius = 0.f;
+    };
+    oxVector<Bound> m_vBounds;
     u32 m_uCount = 0;
     ggKdNode* m_pParent = nullptr;
     mmAABB m_Box;
@@ -65,6 +73,10 @@ public:
     bool Insert(const sgNodePtr& node);
     // Takes the node out of the cells and detaches it (queued in deferred mode).
     void Remove(const sgNodePtr& node);
+    // Remove then Insert for an indexed child whose box changed, the node left where it is among
+    // the children. False, nothing changed, in deferred mode, for a node the tree does not index
+    // or whose local box is empty or holds a NaN.
+    bool Reindex(const sgNodePtr& node);
     // Switching it off replays the queued removals first, then the queued insertions.
     void SetDeferred(bool on);
     bool IsDeferred() const;
@@ -114,6 +126,8 @@ private:
     bool TrySplit(ggKdNode& leaf);
     void Split(ggKdNode& cell);
     void RemoveLocked(const sgNode* node);
+    // The removal's walk over the cells from the node's leaf up.
+    void RemoveFromCells(const Place& place, const sgNode* node);
     void Compact(ggKdNode& cell);
     void AdoptAsLeaf(ggKdNode& cell);
     static void RecomputeBounds(ggKdNode& cell);

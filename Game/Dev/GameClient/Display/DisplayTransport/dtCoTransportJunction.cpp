@@ -233,9 +233,10 @@ void dtCoTransportJunction::UpdateNode()
     gsSceneGrid* grid = JunctionGameGrid(landscape);
     if (!grid)
         return;
-    grid->Remove(node, gridObject);
     if (GetPieceCount() != 0)
-        grid->Insert(node, gridObject, IsEnabled() ? 0u : 1u, landscape);
+        grid->Update(node, gridObject, IsEnabled() ? 0u : 1u, landscape);
+    else
+        grid->Remove(node, gridObject);
 }
 
 u32 dtCoTransportJunction::GetPieceCount() const

@@ -216,8 +216,6 @@ void dtCoTransportLine::UpdateNode()
     gsSceneGridObject* gridObject = record ? record->GetGridObject().get() : nullptr;
     bool landscape = true;
     gsSceneGrid* grid = LineGameGrid(landscape);
-    if (grid)
-        grid->Remove(node, gridObject);
     P3f position(0.0f, 0.0f, 0.0f);
     line->GetCenter(position);
     if (std::isnan(position.x) || std::isnan(position.y) || std::isnan(position.z))
@@ -233,8 +231,10 @@ void dtCoTransportLine::UpdateNode()
         m_spRoadNode->SetLocalTransform(position, mmQuat(), P3f(1.0f, 1.0f, 1.0f));
         m_spRoadNode->Invalidate();
         if (grid)
-            grid->Insert(node, gridObject, IsEnabled() ? 0u : 1u, landscape);
+            grid->Update(node, gridObject, IsEnabled() ? 0u : 1u, landscape);
     }
+    else if (grid)
+        grid->Remove(node, gridObject);
     if (IsEditModeOnly())
         m_spRoadNode->SetHidden(!dbDisplayLinks::s_Get().EditMode());
 }

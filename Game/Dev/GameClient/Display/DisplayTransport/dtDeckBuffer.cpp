@@ -18,6 +18,9 @@
 
 namespace
 {
+// How many decks ahead of the one written the buffer asks for a deck's fields.
+constexpr size_t k_DeckAhead = 8;
+
 ID3DX11EffectVariable* DeckVariable(ID3DX11Effect* fx, const char* name)
 {
     ID3DX11EffectVariable* variable = fx ? fx->GetVariableByName(name) : nullptr;
@@ -174,8 +177,14 @@ void dtDeckBuffer::Render(dtRoadRenderContext& context, u32 pass)
         DeckSetFloat(m_hStrideJunction, (f32)m_uStride);
         DeckSetFloat(m_hStrideJunctionInfo, (f32)(m_uStride - 1));
         auto feed = [&](const oxVector<const dtRoadPiece*>& decks) {
-            for (const dtRoadPiece* deck : decks)
+            const size_t count = decks.size();
+            for (size_t i = 0; i < k_DeckAhead && i < count; ++i)
+                dtPrefetchLines(decks[i], 128);
+            for (size_t i = 0; i < count; ++i)
             {
+                if (i + k_DeckAhead < count)
+                    dtPrefetchLines(decks[i + k_DeckAhead], 128);
+                const dtRoadPiece* deck = decks[i];
                 deck->WriteInstanceRecord(
                     reinterpret_cast<u8*>(m_vConstants.data() + (size_t)m_uStride * m_uBatchCount * 4));
                 if (++m_uBatchCount >= m_uInstancesPerBatch)

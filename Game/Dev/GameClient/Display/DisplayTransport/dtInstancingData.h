@@ -44,6 +44,17 @@ enum dtERoadPass : u32
     dtERoadPass_COUNT
 };
 
+// Asks for the cache lines a piece's record is written from, some pieces before it is written:
+// the pieces a buffer writes lie apart in memory, so each would otherwise wait for memory in
+// turn. Only the address is used.
+inline void dtPrefetchLines(const void* object, u32 bytes)
+{
+    const char* at = static_cast<const char*>(object);
+    for (u32 offset = 0; offset < bytes; offset += 64)
+        __builtin_prefetch(at + offset);
+    __builtin_prefetch(at + bytes - 1);
+}
+
 class dtInstancingData
 {
 public:

@@ -26,6 +26,8 @@
 namespace
 {
 constexpr const char* k_RoadBufferModule = "DisplayTransport";
+// How many pieces ahead of the one written a buffer asks for a piece's record.
+constexpr size_t k_RoadBufferAhead = 8;
 
 bool RoadBufferOption(ggERenderFlag flag)
 {
@@ -298,9 +300,14 @@ void dtRoadBuffer::SetUp(dtRoadRenderContext& context, ID3DX11EffectTechnique* t
 
 void dtRoadBuffer::FeedSections(dtRoadRenderContext& context, const oxVector<const dtRoadMeshInstance*>& pieces)
 {
-    for (const dtRoadMeshInstance* piece : pieces)
+    const size_t count = pieces.size();
+    for (size_t i = 0; i < k_RoadBufferAhead && i < count; ++i)
+        pieces[i]->PrefetchRecord();
+    for (size_t i = 0; i < count; ++i)
     {
-        piece->WriteInstanceRecord(m_pInstancingData->GetCurrent());
+        if (i + k_RoadBufferAhead < count)
+            pieces[i + k_RoadBufferAhead]->PrefetchRecord();
+        pieces[i]->WriteInstanceRecord(m_pInstancingData->GetCurrent());
         if (m_pInstancingData->Advance())
             FlushBatch(context);
     }
@@ -308,9 +315,15 @@ void dtRoadBuffer::FeedSections(dtRoadRenderContext& context, const oxVector<con
 
 void dtRoadBuffer::FeedJunctions(dtRoadRenderContext& context, const oxVector<const dtRoadPiece*>& pieces)
 {
-    for (const dtRoadPiece* piece : pieces)
+    // A junction piece's record fields lie in its first two lines.
+    const size_t count = pieces.size();
+    for (size_t i = 0; i < k_RoadBufferAhead && i < count; ++i)
+        dtPrefetchLines(pieces[i], 128);
+    for (size_t i = 0; i < count; ++i)
     {
-        piece->WriteInstanceRecord(m_pInstancingData->GetCurrent());
+        if (i + k_RoadBufferAhead < count)
+            dtPrefetchLines(pieces[i + k_RoadBufferAhead], 128);
+        pieces[i]->WriteInstanceRecord(m_pInstancingData->GetCurrent());
         if (m_pInstancingData->Advance())
             FlushBatch(context);
     }

@@ -33,6 +33,8 @@ public:
     f32 GetHighlightCoordinate() const;
     dtPsRoadMeshModel* GetModel() const { return m_pModel; }
     const dtHighlightState* GetHighlightState() const { return m_pHighlightState; }
+    // Asks for the line of the model pointer, ahead of a walk over pieces that reads it.
+    void PrefetchModel() const { __builtin_prefetch(&m_pModel); }
 
 protected:
     f32 m_fTextureTranslation = 0.0f;
@@ -130,6 +132,12 @@ public:
     const dtPsRoadMesh* GetEntry() const { return m_pEntry; }
     const mmAABB& GetBounds() const { return m_Bounds; }
     const dtRoadInstanceRecord& GetRecord() const { return m_Record; }
+    // Asks for the lines of the record, ahead of its write into a batch.
+    void PrefetchRecord() const
+    {
+        __builtin_prefetch(&m_Record);
+        __builtin_prefetch(reinterpret_cast<const char*>(&m_Record) + sizeof(m_Record) - 1);
+    }
     const P2f& GetSide0() const { return m_Side0; }
     const P2f& GetSide1() const { return m_Side1; }
 
@@ -137,11 +145,12 @@ private:
     f32 ModelLength() const;
     bool InRange(f32 abscissa) const;
 
+    // The record first, beside the model pointer: the frame reads the two.
+    dtRoadInstanceRecord m_Record;
     P2f m_Side0{0.0f, 1.0f};
     P2f m_Side1{0.0f, 1.0f};
     mmAABB m_Bounds;
     P3f m_PlacementOffset{0.0f, 0.0f, 0.0f};
     const dtPsRoadMesh* m_pEntry = nullptr;
-    dtRoadInstanceRecord m_Record;
 };
 static_assert(sizeof(dtRoadInstanceRecord) == dtRoadMeshInstance::k_RecordSize, "the record is sixteen floats");

@@ -83,6 +83,8 @@ public:
     void SetName(const oxFixedString& name) { m_KeyName = name; }
     void SetIndex(u32 index) { m_uKeyIndex = index; }
     Key GetKey() const { return Key{m_KeyName, m_uKeyIndex}; }
+    // The index alone, without copying the name (the frame's submission asks it per piece).
+    u32 GetKeyIndex() const { return m_uKeyIndex; }
 
     f32 GetWidth() const { return m_fWidth; }
     f32 GetHeight() const { return m_fHeight; }

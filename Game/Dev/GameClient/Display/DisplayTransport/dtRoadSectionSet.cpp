@@ -206,10 +206,10 @@ bool dtRoadLodQuad::GetCorner(u32 index, P3f& out) const
 // --- dtRoadSectionSet ---
 
 dtRoadSectionSet::dtRoadSectionSet(const dtRoadSectionSet& other)
-    : m_vInstances(other.m_vInstances)
+    : m_pLodCell(other.m_pLodCell)
+    , m_vInstances(other.m_vInstances)
     , m_Highlight(other.m_Highlight)
     , m_LodQuad(other.m_LodQuad)
-    , m_pLodCell(other.m_pLodCell)
 {
     AttachHighlight();
 }

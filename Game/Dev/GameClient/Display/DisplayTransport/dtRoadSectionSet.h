@@ -77,8 +77,8 @@ public:
     const dtHighlightState* GetHighlightState() const { return m_pHighlightState; }
 
 private:
-    const dtHighlightState* m_pHighlightState = nullptr;
     dtLodTile* m_pTile = nullptr;
+    const dtHighlightState* m_pHighlightState = nullptr;
     dtLodVertex m_aVertices[k_VertexCount];
 };
 
@@ -130,8 +130,10 @@ private:
     void PlaceItem(dtRoadMeshInstance& instance, u32 sectionIndex, const sltLayoutEntryBinding* object,
                    const stCoTransportLine& line);
 
+    // What the frame's submission reads of a set (its cell, its pieces and its quad's tile) lies
+    // in its first bytes.
+    dtLodCell* m_pLodCell = nullptr;
     oxVector<dtRoadMeshInstance> m_vInstances;
     dtHighlightState m_Highlight;
     dtRoadLodQuad m_LodQuad;
-    dtLodCell* m_pLodCell = nullptr;
 };

@@ -16,6 +16,7 @@
 #include "dtDeckMeshModel.h"
 #include "dtInstancingData.h"
 #include "dtJunctionDeckPiece.h"
+#include "dtLodTile.h"
 #include "dtLodTransportManager.h"
 #include "dtRoadBuffer.h"
 #include "dtRoadInstancer.h"
@@ -57,6 +58,26 @@ ceComponent* FrameOwnerOf(const sgNodePtr& node)
     return record ? static_cast<ceComponent*>(record->GetComponent()) : nullptr;
 }
 
+// How many sections ahead the submission asks for a section's pieces and tile, and how many
+// nodes ahead the frame's end asks for the nodes it lets go: the pieces lie in a block of their
+// own per section, so each section's first read would otherwise wait for memory.
+constexpr size_t k_FrameSetsAhead = 2;
+constexpr size_t k_FrameNodesAhead = 16;
+// How many submissions ahead the trail of the frame before is asked for.
+constexpr size_t k_FrameTrailAhead = 8;
+
+void FramePrefetchSet(const dtRoadSectionSet& set)
+{
+    const oxVector<dtRoadMeshInstance>& pieces = set.GetInstances();
+    for (size_t i = 0; i < pieces.size() && i < 4; ++i)
+    {
+        pieces[i].PrefetchModel();
+        pieces[i].PrefetchRecord();
+    }
+    if (const dtLodTile* tile = set.GetLodQuad().GetTile())
+        __builtin_prefetch(tile);
+}
+
 bool FrameIsFinite(const P3f& point)
 {
     return std::isfinite(point.x) && std::isfinite(point.y) && std::isfinite(point.z);
@@ -68,7 +89,7 @@ f32 dtTransportManager::s_fRoadFactor = dtTransportManager::k_fDefaultRoadFactor
 void dtTransportManager::AddSectionPiece(const dtRoadMeshInstance* piece, bool preview)
 {
     const dtPsRoadMeshModel* model = piece ? piece->GetModel() : nullptr;
-    const u32 index = model ? model->GetKey().m_uIndex : 0;
+    const u32 index = model ? model->GetKeyIndex() : 0;
     if (m_bRoadMesh && model && index < m_vModels.size() && m_vModels[index] == model)
         m_vBuffers[index]->AddSectionPiece(piece, preview);
 }
@@ -76,7 +97,7 @@ void dtTransportManager::AddSectionPiece(const dtRoadMeshInstance* piece, bool p
 void dtTransportManager::AddJunctionPiece(const dtRoadPiece* piece, bool preview)
 {
     const dtPsRoadMeshModel* model = piece ? piece->GetModel() : nullptr;
-    const u32 index = model ? model->GetKey().m_uIndex : 0;
+    const u32 index = model ? model->GetKeyIndex() : 0;
     if (m_bRoadMesh && model && index < m_vModels.size() && m_vModels[index] == model)
         m_vBuffers[index]->AddJunctionPiece(piece, preview);
 }
@@ -91,6 +112,12 @@ void dtTransportManager::AddDeck(const dtJunctionDeckPiece* deck, bool preview)
 
 void dtTransportManager::ClearFrame()
 {
+    // A frame that submitted nodes becomes the one before; a second clear keeps it.
+    if (!m_vSubmitTrail.empty())
+    {
+        m_vLastTrail.swap(m_vSubmitTrail);
+        m_vSubmitTrail.clear();
+    }
     m_vpVisibleLines.clear();
     for (dtRoadBuffer* buffer : m_vBuffers)
         buffer->ClearInstances();
@@ -118,20 +145,49 @@ void dtTransportManager::SubmitVisibleNode(const sgNodePtr& node)
 {
     if (!node)
         return;
+    const size_t ahead = m_vSubmitTrail.size() + k_FrameTrailAhead * k_TrailSlots;
+    if (ahead + k_TrailSlots <= m_vLastTrail.size())
+        for (u32 i = 0; i < k_TrailSlots; ++i)
+            if (const void* address = m_vLastTrail[ahead + i])
+                dtPrefetchLines(address, 128);
     m_vFrameRoads.push_back(node);
+    const size_t trail = m_vSubmitTrail.size();
+    m_vSubmitTrail.resize(trail + k_TrailSlots, nullptr);
     ceComponent* component = FrameOwnerOf(node);
+    m_vSubmitTrail[trail] = node.Get();
+    m_vSubmitTrail[trail + 1] = node->GetUserData();
+    m_vSubmitTrail[trail + 2] = component;
     if (!component || !IsCameraUsable())
         return;
     const s32 type = FrameTypeOf(component);
+    const void** blocks = m_vSubmitTrail.data() + trail + 3;
     if (type == k_LineType)
     {
         if (auto* line = dynamic_cast<dtCoTransportLine*>(component))
+        {
+            const oxVector<dtRoadSectionSet>& sets = line->GetSectionSets();
+            // The first two sections and their first two pieces.
+            for (size_t i = 0; i < sets.size() && i < 2; ++i)
+            {
+                const oxVector<dtRoadMeshInstance>& pieces = sets[i].GetInstances();
+                blocks[i == 0 ? 0 : 3] = &sets[i];
+                for (size_t k = 0; k < pieces.size() && k < 2; ++k)
+                    blocks[(i == 0 ? 1 : 4) + k] = &pieces[k];
+            }
             SubmitLine(*line);
+        }
     }
     else if (type == k_JunctionType)
     {
         if (auto* junction = dynamic_cast<dtCoTransportJunction*>(component))
+        {
+            const oxVector<dtJunctionCornerPiece>& corners = junction->GetCornerPieces();
+            for (size_t k = 0; k < corners.size() && k < 3; ++k)
+                blocks[k] = &corners[k];
+            blocks[3] = junction->GetRibbonPieces().data();
+            blocks[4] = junction->GetDeckPiece().GetOutline().data();
             SubmitJunction(*junction);
+        }
     }
 }
 
@@ -158,11 +214,18 @@ void dtTransportManager::SubmitLine(dtCoTransportLine& line)
         return;
     m_vpVisibleLines.push_back(&line);
     const bool preview = IsPreview(line);
-    for (const dtRoadSectionSet& set : line.GetSectionSets())
+    const oxVector<dtRoadSectionSet>& sets = line.GetSectionSets();
+    for (size_t i = 0; i < k_FrameSetsAhead && i < sets.size(); ++i)
+        FramePrefetchSet(sets[i]);
+    for (size_t i = 0; i < sets.size(); ++i)
     {
+        if (i + k_FrameSetsAhead < sets.size())
+            FramePrefetchSet(sets[i + k_FrameSetsAhead]);
+        const dtRoadSectionSet& set = sets[i];
         const dtRoadLodQuad& quad = set.GetLodQuad();
         const dtLodCell* cell = set.GetLodCell();
-        if (quad.HasLodData() && cell && cell->m_bFar)
+        // The cell first: a near section's tile is not read.
+        if (cell && cell->m_bFar && quad.HasLodData())
         {
             // A far section is its quad, and its raised pieces (bridges) drawn as they are; with
             // tunnel roads hidden, a section holding a tunnel piece has no quad.
@@ -279,6 +342,14 @@ void dtTransportManager::EndFrame()
     if (m_bSummary)
         for (const dtRoadBuffer* buffer : m_vBuffers)
             buffer->AccumulateSummary(m_SummaryCounts);
+    // Each node is let go a few places after it was asked for.
+    const size_t count = m_vFrameRoads.size();
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (i + k_FrameNodesAhead < count)
+            __builtin_prefetch(m_vFrameRoads[i + k_FrameNodesAhead].Get());
+        m_vFrameRoads[i] = sgNodePtr();
+    }
     m_vFrameRoads.clear();
     ClearFrame();
 }

@@ -159,6 +159,32 @@ bool gsSceneGrid::Insert(const sgNodePtr& node, gsSceneGridObject* record, u32 f
     return true;
 }
 
+bool gsSceneGrid::Update(const sgNodePtr& node, gsSceneGridObject* record, u32 flags, bool sizeCheck)
+{
+    if (node && record && !record->IsUnderRoot() && m_pKdTree && node->GetParent() == m_pKdTree.Get() &&
+        !node->IsClassCompatible(ggEClassID_TREE) && !node->IsClassCompatible(ggEClassID_SURFACE_GROUP))
+    {
+        // The placement Insert would choose.
+        u32 placed = flags;
+        node->UpdateWorldMatrix();
+        if (sizeCheck && node->IsClassCompatible(sgEObjectClassID_GRAPHIC))
+        {
+            mmAABB box;
+            static_cast<sgGraphic&>(*node).GetWorldBoundingBox(box);
+            const P3f size = box.GetSize();
+            if (!box.IsEmpty() && (size.x > kLargeExtent || size.y > kLargeExtent))
+                placed = (placed & ~0xFFu) | 1u;
+        }
+        if ((placed & 0xFFu) == 0 && m_pKdTree->Reindex(node))
+        {
+            record->SetFlags(placed);
+            return true;
+        }
+    }
+    Remove(node, record);
+    return Insert(node, record, flags, sizeCheck);
+}
+
 void gsSceneGrid::Remove(const sgNodePtr& node, gsSceneGridObject* record)
 {
     if (!node || !record)

@@ -40,6 +40,9 @@ public:
     void Remove(const sgNodePtr& node, gsSceneGridObject* record);
     // Remove, then Insert with the new flags; false without a record.
     bool Move(const sgNodePtr& node, gsSceneGridObject* record, u32 flags, bool sizeCheck);
+    // Remove, then Insert, for a node whose bounds changed: a node the culling tree holds and
+    // would hold again keeps its place among the tree's children and is only indexed again.
+    bool Update(const sgNodePtr& node, gsSceneGridObject* record, u32 flags, bool sizeCheck);
 
     // The moving actors (vehicles and characters) go into the actor zones of their cell; false
     // (the node untouched) while there is no grid. RemoveActor takes the node out of its zone,

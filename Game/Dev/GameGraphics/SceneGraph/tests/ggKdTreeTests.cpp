@@ -1,6 +1,6 @@
 // The culling tree: when a leaf splits and where, the collapse of a parent on removal, deferred
 // edits, removal straight to the node's slots (the others keep their order, a second or stray
-// removal changes nothing, random edits keep every cell in step), the refused boxes, the view cull against a brute-force sphere test, the pick against a
+// removal changes nothing, random edits keep every cell in step), the reindex of a moved child, the refused boxes, the view cull against a brute-force sphere test, the pick against a
 // brute-force ray loop and the debug boxes of the classified cells.
 #include <gtest/gtest.h>
 
@@ -419,6 +419,76 @@ TEST(KdTreeEdit, ANodeDetachedByAnotherHandAndInsertedAgainIsListedOnceAtItsNewP
     EXPECT_EQ(CountOf(tree->GetRoot(), node.Get()), 0u);
     EXPECT_EQ(tree->GetRoot().m_uCount, 99u);
     KdCheckCell(tree->GetRoot(), nullptr);
+}
+
+// Reindexing a moved child: it stays where it was among the tree's children, is listed once at
+// its new place, and every leaf's box follows (big objects hold leaves back from splitting, so
+// their leaves' bounds are recomputed from the boxes the objects were indexed with).
+TEST(KdTreeEdit, AReindexedChildKeepsItsPlaceAmongTheChildrenAndIsListedAtItsNewPlace)
+{
+    ggKdTreePtr tree = MakeTree();
+    std::vector<sgGraphicPtr> objects;
+    std::mt19937 random(5);
+    std::uniform_real_distribution<f32> place(-200.f, 200.f);
+    for (u32 i = 0; i < 200; ++i)
+    {
+        objects.push_back(MakeObject(place(random), place(random), 0.f, i % 25 == 0 ? 40.f : 0.1f));
+        ASSERT_TRUE(tree->Insert(sgNodePtr(objects.back())));
+    }
+    for (u32 step = 0; step < 400; ++step)
+    {
+        const u32 i = (u32)(random() % objects.size());
+        KdMoveObject(*objects[i], place(random), place(random));
+        ASSERT_TRUE(tree->Reindex(sgNodePtr(objects[i])));
+        if (step % 50 != 49)
+            continue;
+        SCOPED_TRACE(step);
+        tree->Rebalance();
+        const std::vector<sgNode*> held = KdCheckCell(tree->GetRoot(), nullptr);
+        EXPECT_EQ(held.size(), objects.size());
+        // The children in the order they were inserted: no reindex moved one.
+        ASSERT_EQ(tree->GetNbChild(), (u32)objects.size());
+        for (u32 k = 0; k < tree->GetNbChild(); ++k)
+            EXPECT_EQ(tree->GetChild(k).Get(), objects[k].Get()) << k;
+    }
+}
+
+// What Reindex refuses, the tree left as it was: a node that is not a child, a child the tree
+// does not index, a tree in deferred mode and a child whose box became empty.
+TEST(KdTreeEdit, ReindexRefusesWhatIsNotAnIndexedChildAndChangesNothing)
+{
+    struct Case
+    {
+        const char* m_pName;
+        int m_iKind;
+    };
+    const Case cases[] = {{"not a child", 0}, {"a child never indexed", 1}, {"deferred", 2}, {"empty box", 3}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_pName);
+        ggKdTreePtr tree = MakeTree();
+        for (u32 i = 0; i < 60; ++i)
+            ASSERT_TRUE(tree->Insert(sgNodePtr(MakeObject((f32)i, (f32)(i % 7)))));
+        sgGraphicPtr node = MakeObject(3.f, 3.f);
+        if (c.m_iKind != 0)
+        {
+            if (c.m_iKind == 1)
+                ASSERT_TRUE(tree->AddChild(sgNodePtr(node)));
+            else
+                ASSERT_TRUE(tree->Insert(sgNodePtr(node)));
+        }
+        std::map<std::string, std::vector<sgNode*>> before, after;
+        KdSnapshot(tree->GetRoot(), "r", before);
+        if (c.m_iKind == 2)
+            tree->SetDeferred(true);
+        if (c.m_iKind == 3)
+            node->SetBoundingBox(mmAABB());
+        EXPECT_FALSE(tree->Reindex(sgNodePtr(node)));
+        KdSnapshot(tree->GetRoot(), "r", after);
+        EXPECT_EQ(before, after);
+        if (c.m_iKind == 2)
+            tree->SetDeferred(false);
+    }
 }
 
 TEST(KdTreeEdit, RandomInsertionsRemovalsAndMovesKeepEveryCellInStep)

@@ -265,6 +265,62 @@ TEST_F(SceneGridScene, TheCullingTreeIndexesItsNodesAndRebalancesOnTheTick)
     EXPECT_EQ(nodes[0]->GetParent(), nullptr);
 }
 
+// Update places a node as Remove then Insert would; a node the culling tree holds and keeps holding
+// stays where it was among the tree's children.
+TEST_F(SceneGridScene, UpdatePlacesANodeAsRemoveThenInsertAndKeepsAnIndexedNodesPlace)
+{
+    struct Row
+    {
+        const char* name;
+        mmAABB box;
+        u32 flags;
+        bool startUnderRoot;
+        bool underRoot;
+    };
+    const mmAABB small(P3f(-1.f, -1.f, 0.f), P3f(1.f, 1.f, 2.f));
+    const mmAABB wide(P3f(-300.f, -10.f, 0.f), P3f(300.f, 10.f, 5.f));
+    const Row rows[] = {
+        {"moved, still small: stays in the culling tree, in its place", small, 0, false, false},
+        {"grown wider than 500: under the root", wide, 0, false, true},
+        {"the low flag byte set: under the root", small, 1, false, true},
+        {"under the root before, small now: into the culling tree", small, 0, true, false},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        std::vector<sgGraphicPtr> nodes;
+        std::vector<gsSceneGridObject> records(3);
+        for (u32 i = 0; i < 3; ++i)
+        {
+            sgGraphicPtr node = sgGraphic::s_Create();
+            node->SetBoundingBox(i == 1 && row.startUnderRoot ? wide : small);
+            MoveTo(*node, 40.f * (f32)i, 0.f);
+            ASSERT_TRUE(scene->Insert(node, &records[i], 0, true));
+            nodes.push_back(node);
+        }
+        ASSERT_EQ(records[1].IsUnderRoot(), row.startUnderRoot);
+        nodes[1]->SetBoundingBox(row.box);
+        MoveTo(*nodes[1], 200.f, 100.f);
+        ASSERT_TRUE(scene->Update(nodes[1], &records[1], row.flags, true));
+        EXPECT_EQ(records[1].IsUnderRoot(), row.underRoot);
+        const ggKdTree& tree = *scene->GetKdTree();
+        EXPECT_EQ(nodes[1]->GetParent() == scene->GetRootNode().Get(), row.underRoot);
+        EXPECT_EQ(nodes[1]->GetParent() == scene->GetKdTree().Get(), !row.underRoot);
+        EXPECT_EQ(tree.GetRoot().m_uCount, row.underRoot ? 2u : 3u);
+        if (!row.underRoot)
+        {
+            EXPECT_GE(tree.GetRoot().m_Box.p1.y, 100.f) << "indexed at its new place";
+            if (!row.startUnderRoot)
+            {
+                EXPECT_EQ(scene->GetKdTree()->GetChild(1).Get(), nodes[1].Get()) << "kept its place";
+            }
+        }
+        for (u32 i = 0; i < 3; ++i)
+            scene->Remove(nodes[i], &records[i]);
+        EXPECT_EQ(tree.GetRoot().m_uCount, 0u);
+    }
+}
+
 TEST_F(SceneGridScene, NodeWithoutGridRecordStaysUnderTheRootAndItsRemoveDoesNothing)
 {
     ggTreePtr tree = MakeTree(0.f, 0.f);
