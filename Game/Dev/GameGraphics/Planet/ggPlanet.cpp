@@ -19,10 +19,13 @@
 #include "mgTextureCtrl.h"
 #include "mmMatrix44.h"
 #include "oxMem.h"
+#include "sgRenderContext.h"
 
 namespace
 {
 constexpr u32 kPlanetTriangleList = 4;
+constexpr u32 kPlanetMainPass = 1;
+constexpr u32 kPlanetAfterScenePass = 2;
 constexpr f32 kPlanetPi = 3.14159265f;
 
 WrapperDx11::TexturePtr PlanetTextureIfPresent(mgEngineDx& engine, const char* path)
@@ -34,7 +37,8 @@ WrapperDx11::TexturePtr PlanetTextureIfPresent(mgEngineDx& engine, const char* p
 }
 } // namespace
 
-ggPlanet::ggPlanet() = default;
+// The unit sphere the planet is drawn on: the cull keeps the node while the sphere is in view.
+ggPlanet::ggPlanet() { SetBoundingSphere(P3f(0.0f, 0.0f, 0.0f), 1.0f); }
 
 ggPlanet::~ggPlanet() = default;
 
@@ -147,6 +151,20 @@ u32 ggPlanet::RenderMainPass(const P3f& cameraPosition, const P2f& cameraDirecti
         ++drawn;
     }
     return drawn;
+}
+
+void ggPlanet::Render(sgRenderContext& context)
+{
+    sgGraphic::Render(context);
+    mgEngineDx* engine = mgEngineDx::s_GetInstance();
+    if (!engine)
+        return;
+    const P3f& eye = engine->GetCameraPosition();
+    const P3f& view = engine->GetViewDirection();
+    if (context.GetPassMask() == kPlanetMainPass)
+        RenderMainPass(eye, P2f(view.x, view.y));
+    else if (context.GetPassMask() == kPlanetAfterScenePass)
+        RenderAfterScene(eye);
 }
 
 u32 ggPlanet::RenderUnwrapped()

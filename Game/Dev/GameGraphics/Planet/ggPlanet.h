@@ -15,6 +15,7 @@
 
 class ggPlanetManager;
 class ggPlanetContinent;
+class sgRenderContext;
 namespace WrapperDx11
 {
 class Effect;
@@ -100,6 +101,9 @@ public:
     // The pass after the scene: the overlay in display modes 0 and 3, the transport lines, then
     // the atmosphere with "CloudsTex", "fTime" and "EyeDistance" when the clouds exist.
     void RenderAfterScene(const P3f& cameraPosition);
+    // The draw handler: the pass of mask 1 draws the main pass, the pass of mask 2 the pass after
+    // the scene, both from the engine's camera; other passes draw nothing.
+    void Render(sgRenderContext& context) override;
     // The continents flattened into the bound target: "tClear" once, then every continent with
     // "tUnwrap", facing or not. The answer is the number of draws.
     u32 RenderUnwrapped();

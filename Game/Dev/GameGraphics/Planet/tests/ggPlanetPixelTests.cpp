@@ -12,6 +12,7 @@
 #include "mgGlPixelFixture.h"
 #include "mgShaderTestFixture.h"
 #include "mmMatrix44.h"
+#include "sgRenderContext.h"
 
 namespace
 {
@@ -48,9 +49,74 @@ protected:
             std::remove(m_strTexture.c_str());
         mgGlPixelTestOn<mgShaderTest>::TearDown();
     }
+    // The planet manager with one continent of the test texture at +x, beaches off.
+    ggPlanetManagerPtr MakePlanet()
+    {
+        m_strTexture = "Data/Gfx/Planet/PlanetPixelTest" + std::to_string(getpid()) + ".tga";
+        WritePlanetTestContinent(m_strTexture);
+        ggPlanetManagerPtr planet(OX_NEW(0) ggPlanetManager());
+        ggPlanetContinent* continent = OX_NEW(0) ggPlanetContinent();
+        continent->SetTexturePath(oxString(m_strTexture.c_str()));
+        continent->UpdateOrientation();
+        continent->UpdateMatrix();
+        continent->LoadTextures();
+        EXPECT_TRUE(continent->GetTexture());
+        planet->AddContinent(continent);
+        planet->SetDrawBeaches(false);
+        return planet;
+    }
     std::string m_strTexture;
 };
 } // namespace
+
+TEST_F(PlanetPixels, TheDrawHandlerDrawsTheMainPassInPassOneFromTheEnginesCamera)
+{
+    ggPlanetManagerPtr planet = MakePlanet();
+    ggPlanetPtr node(OX_NEW(0) ggPlanet());
+    node->SetPlanet(planet.Get());
+    ASSERT_TRUE(node->InitResources());
+    // The camera at +x looking back at the centre: the view moves the world by -3 along x, the
+    // projection takes clip x and y from y and z and the depth from the view's x.
+    mmMatrix44 view(true);
+    view.m[12] = -3.0f;
+    mmMatrix44 projection;
+    projection.SetZero();
+    projection.m[4] = 0.8f;
+    projection.m[9] = 0.8f;
+    projection.m[2] = -0.25f;
+    projection.m[14] = -0.25f;
+    projection.m[15] = 1.0f;
+    const struct
+    {
+        u32 m_uMask;
+        bool m_bDrawn;
+    } rows[] = {{4u, false}, {8u, false}, {1u, true}};
+    for (const auto& row : rows)
+    {
+        auto target = MakeTarget(64, 64, DXGI_FORMAT_UNKNOWN);
+        target->SetClearColor(mgColor(0, 0, 0, 0));
+        target->BeginScene(nullptr, true, true, false);
+        m_pEngine->SetViewMatrix(view);
+        m_pEngine->SetProjMatrix(projection);
+        mgDevCtx()->ApplyRenderStates();
+        sgRenderContext context;
+        context.SetPassMask(row.m_uMask);
+        node->Render(context);
+        target->EndScene();
+        const auto pixels = Read(*target);
+        ASSERT_EQ(64u, pixels.size());
+        if (!row.m_bDrawn)
+        {
+            EXPECT_EQ("0,0,0,0", pixels[32][32]) << "pass " << row.m_uMask;
+            continue;
+        }
+        // The continent faces the camera at +x, so it is drawn over the sea.
+        const std::vector<u32> land = PlanetChannels(pixels[32][32]);
+        EXPECT_GT(land[1], land[2] + 20) << "the continent's green at its centre: " << pixels[32][32];
+        const std::vector<u32> sea = PlanetChannels(pixels[12][32]);
+        EXPECT_GT(sea[2], sea[1] + 20) << "the sea's blue away from the continent: " << pixels[12][32];
+    }
+}
 
 TEST_F(PlanetPixels, SeaAndContinentColoursOnTheDiscAtTheCentre)
 {
