@@ -18,7 +18,10 @@
 #include "mgEngineDx.h"
 #include "mgTextureCtrl.h"
 #include "mmMatrix44.h"
+#include "mshMesh.h"
+#include "oxLog.h"
 #include "oxMem.h"
+#include "sgMesh.h"
 #include "sgRenderContext.h"
 
 namespace
@@ -27,6 +30,16 @@ constexpr u32 kPlanetTriangleList = 4;
 constexpr u32 kPlanetMainPass = 1;
 constexpr u32 kPlanetAfterScenePass = 2;
 constexpr f32 kPlanetPi = 3.14159265f;
+
+void CollectPlanetMeshes(const sgNodePtr& node, oxVector<sgNodePtr>& out)
+{
+    if (!node)
+        return;
+    if (node->IsClassCompatible(sgEObjectClassID_MESH))
+        out.push_back(node);
+    for (u32 i = 0; i < node->GetNbChild(); ++i)
+        CollectPlanetMeshes(node->GetChild(i), out);
+}
 
 WrapperDx11::TexturePtr PlanetTextureIfPresent(mgEngineDx& engine, const char* path)
 {
@@ -43,6 +56,20 @@ ggPlanet::ggPlanet() { SetBoundingSphere(P3f(0.0f, 0.0f, 0.0f), 1.0f); }
 ggPlanet::~ggPlanet() = default;
 
 void ggPlanet::SetPlanet(ggPlanetManager* planet) { m_pPlanet = planet; }
+
+bool ggPlanet::SetModel(const sgNodePtr& model)
+{
+    oxVector<sgNodePtr> vpNodes;
+    CollectPlanetMeshes(model, vpNodes);
+    OX_ASSERT_TEXT(vpNodes.size() == 1, "DISPLAY", "vpNodes.size() == 1", "There should be one mesh...");
+    m_pModelMesh = vpNodes.empty() ? sgNodePtr() : vpNodes[0];
+    if (!m_pModelMesh)
+        return false;
+    const mshMeshPtr& mesh = static_cast<const sgMesh&>(*m_pModelMesh).GetMesh();
+    const size_t shaders = mesh ? mesh->GetShaders().size() : 0;
+    OX_ASSERT_TEXT(shaders == 1, "DISPLAY", "rvShaders.size() == 1", "There should be one shader...");
+    return shaders > 0;
+}
 
 bool ggPlanet::InitResources()
 {

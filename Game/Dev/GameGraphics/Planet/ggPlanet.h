@@ -90,6 +90,11 @@ public:
     ggPlanetManager* GetPlanet() const { return m_pPlanet.Get(); }
     void SetDisplayMode(s32 mode) { m_iDisplayMode = mode; }
     s32 GetDisplayMode() const { return m_iDisplayMode; }
+    // The model hung under the node: it must hold exactly one mesh (else the "DISPLAY" assertion
+    // "There should be one mesh...") and that mesh exactly one shader (else "There should be one
+    // shader..."); the first of each is kept. False when there is no mesh or no shader.
+    bool SetModel(const sgNodePtr& model);
+    const sgNodePtr& GetModelMesh() const { return m_pModelMesh; }
     // The effect, the unit sphere's buffers and the noise, beach and clouds textures of the
     // files that exist; false without an engine or when the effect or the buffers are not made.
     bool InitResources();
@@ -113,6 +118,7 @@ private:
     void BindContinent(const ggPlanetContinent& continent);
 
     oxRefPtr<ggPlanetManager> m_pPlanet;
+    sgNodePtr m_pModelMesh;
     s32 m_iDisplayMode = 0;
     boost::shared_ptr<WrapperDx11::Effect> m_pEffect;
     boost::shared_ptr<WrapperDx11::VertexBuffer> m_pVertices;

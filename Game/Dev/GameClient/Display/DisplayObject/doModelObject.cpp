@@ -49,8 +49,10 @@ bool doPlanet::Setup(const doObjectDesc& desc)
     planet->SetPlanet(graphics ? graphics->GetPlanetManager() : nullptr);
     planet->InitResources();
     m_ptrNode = sgNodePtr(planet.Get());
-    if (!desc.m_strResourceFile.IsEmpty())
-        dsSceneUtils::s_LoadGraphicObject(m_ptrNode, desc.m_strResourceFile, desc.m_strPlaceholderFile, false);
+    // The model is checked once it hangs under the planet node.
+    if (!desc.m_strResourceFile.IsEmpty() &&
+        dsSceneUtils::s_LoadGraphicObject(m_ptrNode, desc.m_strResourceFile, desc.m_strPlaceholderFile, false))
+        planet->SetModel(m_ptrNode);
     const mmTransform& t = desc.m_oTransform;
     m_ptrNode->SetLocalTransform(t.m_Position, t.m_Rotation, t.m_Scale);
     return true;
