@@ -107,8 +107,15 @@ public:
     // the atmosphere with "CloudsTex", "fTime" and "EyeDistance" when the clouds exist.
     void RenderAfterScene(const P3f& cameraPosition);
     // The draw handler: the pass of mask 1 draws the main pass, the pass of mask 2 the pass after
-    // the scene, both from the engine's camera; other passes draw nothing.
+    // the scene, both from the engine's camera; other passes draw nothing. A save of the planet's
+    // maps asked of the planet manager is done first, in the pass of mask 1.
     void Render(sgRenderContext& context) override;
+    // The continents drawn from the centre into the six faces of a cube texture of that side with
+    // "tUnwrapCubeDiff" and "CubeFactor" (each face's columns: its right, up and outward axes),
+    // then saved to the file as a DDS cube. The bound target and viewport are restored. False
+    // when the cube, a face or the save fails.
+    bool RenderCubeMap(const oxString& file, u32 size = kCubeSize);
+    static constexpr u32 kCubeSize = 1024;
     // The continents flattened into the bound target: "tClear" once, then every continent with
     // "tUnwrap", facing or not. The answer is the number of draws.
     u32 RenderUnwrapped();
