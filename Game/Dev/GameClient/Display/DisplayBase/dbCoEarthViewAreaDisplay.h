@@ -8,6 +8,7 @@
 // the record.
 #include "Surface.h"
 #include "ceComponent.h"
+#include "mmPnt.h"
 #include "oxTypes.h"
 
 class doObject;
