@@ -1096,6 +1096,22 @@ int main(int argc, char** argv)
         Seed("fuzz_planet", 1, v1);
         Seed("fuzz_planet", 2, sample.substr(0, sample.size() / 2));
     }
+    // Region maps: the sample planet's, the same cut in its pixels, and a map of one pixel.
+    {
+        const std::string map = tfFuzzReadFile(TF_SOURCE_DIR "/Data/Planet/Sample/Sample.tga");
+        Seed("fuzz_regionmap", 0, map);
+        Seed("fuzz_regionmap", 1, map.substr(0, map.size() / 3));
+        std::string pixel = map.substr(0, 18);
+        if (pixel.size() == 18)
+        {
+            pixel[12] = 1;
+            pixel[13] = 0;
+            pixel[14] = 1;
+            pixel[15] = 0;
+            pixel += std::string("\x00\x07\x00\xff", 4);
+        }
+        Seed("fuzz_regionmap", 2, pixel);
+    }
     // Small star fields of the stars file's writer.
     tfFuzzStarsSeeds(&Seed);
     // Avatar bone records: three values, the wrong count, a short record.

@@ -5,7 +5,9 @@
 #include <cstring>
 
 #include <filesystem>
+#include <string>
 
+#include "CubeTexture.h"
 #include "DeviceContext.h"
 #include "Effect.h"
 #include "EffectFactory.h"
@@ -18,12 +20,59 @@
 #include "mgEngineDx.h"
 #include "mgTextureCtrl.h"
 #include "mmMatrix44.h"
+#include "mgViewport.h"
+#include "tfDirectXTex.h"
+#include "mshMesh.h"
+#include "oxLog.h"
 #include "oxMem.h"
+#include "sgMesh.h"
+#include "sgRenderContext.h"
 
 namespace
 {
 constexpr u32 kPlanetTriangleList = 4;
+constexpr u32 kPlanetMainPass = 1;
+constexpr u32 kPlanetAfterScenePass = 2;
 constexpr f32 kPlanetPi = 3.14159265f;
+
+// Per cube face (Direct3D order +x, -x, +y, -y, +z, -z), the 3 by 3 matrix that takes a point of
+// the sphere to (right, up, outward) of the face seen from the centre: its columns are the axes.
+constexpr f32 kPlanetCubeFactors[6][9] = {
+    {0, 0, 1, 0, 1, 0, -1, 0, 0},  // +x: right -z, up +y
+    {0, 0, -1, 0, 1, 0, 1, 0, 0},  // -x: right +z, up +y
+    {1, 0, 0, 0, 0, 1, 0, -1, 0},  // +y: right +x, up -z
+    {1, 0, 0, 0, 0, -1, 0, 1, 0},  // -y: right +x, up +z
+    {1, 0, 0, 0, 1, 0, 0, 0, 1},   // +z: right +x, up +y
+    {-1, 0, 0, 0, 1, 0, 0, 0, -1}, // -z: right -x, up +y
+};
+
+// The manager's save of the planet maps, drawn by this node.
+class ggPlanetSaveBaker : public ggPlanetMapBaker
+{
+public:
+    explicit ggPlanetSaveBaker(ggPlanet& planet) : m_Planet(planet) {}
+    void DrawUnwrapped() override { m_Planet.RenderUnwrapped(); }
+    void SaveCubeMap(const oxString& path) override
+    {
+        if (!m_Planet.RenderCubeMap(path))
+            OX_ERROR("GAMEGRAPHICS", "ggPlanet: the planet cube map \"%s\" could not be saved", path.c_str());
+    }
+    // The manager saved the map itself: nothing is left to finish.
+    void FinishSave(const oxString&) override {}
+
+private:
+    ggPlanet& m_Planet;
+};
+
+void CollectPlanetMeshes(const sgNodePtr& node, oxVector<sgNodePtr>& out)
+{
+    if (!node)
+        return;
+    if (node->IsClassCompatible(sgEObjectClassID_MESH))
+        out.push_back(node);
+    for (u32 i = 0; i < node->GetNbChild(); ++i)
+        CollectPlanetMeshes(node->GetChild(i), out);
+}
 
 WrapperDx11::TexturePtr PlanetTextureIfPresent(mgEngineDx& engine, const char* path)
 {
@@ -34,11 +83,26 @@ WrapperDx11::TexturePtr PlanetTextureIfPresent(mgEngineDx& engine, const char* p
 }
 } // namespace
 
-ggPlanet::ggPlanet() = default;
+// The unit sphere the planet is drawn on: the cull keeps the node while the sphere is in view.
+ggPlanet::ggPlanet() { SetBoundingSphere(P3f(0.0f, 0.0f, 0.0f), 1.0f); }
 
 ggPlanet::~ggPlanet() = default;
 
 void ggPlanet::SetPlanet(ggPlanetManager* planet) { m_pPlanet = planet; }
+
+bool ggPlanet::SetModel(const sgNodePtr& model)
+{
+    oxVector<sgNodePtr> vpNodes;
+    CollectPlanetMeshes(model, vpNodes);
+    OX_ASSERT_TEXT(vpNodes.size() == 1, "DISPLAY", "vpNodes.size() == 1", "There should be one mesh...");
+    m_pModelMesh = vpNodes.empty() ? sgNodePtr() : vpNodes[0];
+    if (!m_pModelMesh)
+        return false;
+    const mshMeshPtr& mesh = static_cast<const sgMesh&>(*m_pModelMesh).GetMesh();
+    const size_t shaders = mesh ? mesh->GetShaders().size() : 0;
+    OX_ASSERT_TEXT(shaders == 1, "DISPLAY", "rvShaders.size() == 1", "There should be one shader...");
+    return shaders > 0;
+}
 
 bool ggPlanet::InitResources()
 {
@@ -147,6 +211,84 @@ u32 ggPlanet::RenderMainPass(const P3f& cameraPosition, const P2f& cameraDirecti
         ++drawn;
     }
     return drawn;
+}
+
+void ggPlanet::Render(sgRenderContext& context)
+{
+    sgGraphic::Render(context);
+    mgEngineDx* engine = mgEngineDx::s_GetInstance();
+    if (!engine)
+        return;
+    const P3f& eye = engine->GetCameraPosition();
+    const P3f& view = engine->GetViewDirection();
+    if (context.GetPassMask() == kPlanetMainPass)
+    {
+        if (m_pPlanet && m_pPlanet->IsSavePending())
+        {
+            ggPlanetSaveBaker baker(*this);
+            m_pPlanet->SaveMaps(baker);
+        }
+        RenderMainPass(eye, P2f(view.x, view.y));
+    }
+    else if (context.GetPassMask() == kPlanetAfterScenePass)
+        RenderAfterScene(eye);
+}
+
+bool ggPlanet::RenderCubeMap(const oxString& file, u32 size)
+{
+    mgEngineDx* engine = mgEngineDx::s_GetInstance();
+    DeviceContext* device = mgDevCtx();
+    if (!m_pPlanet || !m_pEffect || !engine || !device || size == 0)
+        return false;
+    WrapperDx11::CubeTexture cube;
+    if (!cube.Create(size, 1, DXGI_FORMAT_R8G8B8A8_UNORM, WrapperDx11::TextureUsage_RENDERTARGET))
+        return false;
+    device->PushRenderTarget();
+    device->PushViewport(nullptr);
+    bool faces = true;
+    const f32 clear[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    for (u32 face = 0; face < 6 && faces; ++face)
+    {
+        ID3D11RenderTargetView* view = cube.GetFaceRenderTargetView(face);
+        if (!view)
+        {
+            faces = false;
+            break;
+        }
+        device->SetRenderTarget(view, nullptr);
+        device->SetViewport(mgViewport(0.0f, 0.0f, (f32)size, (f32)size, 0.0f, 1.0f));
+        device->ClearRenderTarget(view, clear);
+        device->ApplyRenderStates();
+        // A 3 by 3 matrix of an effect is set as the top left of a 4 by 4 one, row by row.
+        f32 factor[16] = {};
+        for (u32 row = 0; row < 3; ++row)
+            for (u32 column = 0; column < 3; ++column)
+                factor[row * 4 + column] = kPlanetCubeFactors[face][row * 3 + column];
+        factor[15] = 1.0f;
+        m_pEffect->SetMatrix("CubeFactor", factor);
+        for (u32 i = 0; i < m_pPlanet->GetContinentCount(); ++i)
+        {
+            if (m_pEffect->SetTechnique("tUnwrapCubeDiff") != S_OK)
+                break;
+            BindContinent(*m_pPlanet->GetContinent(i));
+            DrawSphere();
+        }
+    }
+    device->PopViewport();
+    device->PopRenderTarget();
+    if (!faces)
+        return false;
+    DirectX::ScratchImage image;
+    if (FAILED(DirectX::CaptureTexture(engine->GetDX11Device(), device->GetDX11DeviceContext(), cube.GetResource(),
+                                       image)))
+        return false;
+    std::error_code made;
+    const std::filesystem::path folder = std::filesystem::path(file.c_str()).parent_path();
+    if (!folder.empty())
+        std::filesystem::create_directories(folder, made);
+    const std::wstring path(file.c_str(), file.c_str() + file.GetLength());
+    return SUCCEEDED(DirectX::SaveToDDSFile(image.GetImages(), image.GetImageCount(), image.GetMetadata(),
+                                            DirectX::DDS_FLAGS_NONE, path.c_str()));
 }
 
 u32 ggPlanet::RenderUnwrapped()

@@ -15,6 +15,7 @@
 
 class ggPlanetManager;
 class ggPlanetContinent;
+class sgRenderContext;
 namespace WrapperDx11
 {
 class Effect;
@@ -89,6 +90,11 @@ public:
     ggPlanetManager* GetPlanet() const { return m_pPlanet.Get(); }
     void SetDisplayMode(s32 mode) { m_iDisplayMode = mode; }
     s32 GetDisplayMode() const { return m_iDisplayMode; }
+    // The model hung under the node: it must hold exactly one mesh (else the "DISPLAY" assertion
+    // "There should be one mesh...") and that mesh exactly one shader (else "There should be one
+    // shader..."); the first of each is kept. False when there is no mesh or no shader.
+    bool SetModel(const sgNodePtr& model);
+    const sgNodePtr& GetModelMesh() const { return m_pModelMesh; }
     // The effect, the unit sphere's buffers and the noise, beach and clouds textures of the
     // files that exist; false without an engine or when the effect or the buffers are not made.
     bool InitResources();
@@ -100,6 +106,16 @@ public:
     // The pass after the scene: the overlay in display modes 0 and 3, the transport lines, then
     // the atmosphere with "CloudsTex", "fTime" and "EyeDistance" when the clouds exist.
     void RenderAfterScene(const P3f& cameraPosition);
+    // The draw handler: the pass of mask 1 draws the main pass, the pass of mask 2 the pass after
+    // the scene, both from the engine's camera; other passes draw nothing. A save of the planet's
+    // maps asked of the planet manager is done first, in the pass of mask 1.
+    void Render(sgRenderContext& context) override;
+    // The continents drawn from the centre into the six faces of a cube texture of that side with
+    // "tUnwrapCubeDiff" and "CubeFactor" (each face's columns: its right, up and outward axes),
+    // then saved to the file as a DDS cube. The bound target and viewport are restored. False
+    // when the cube, a face or the save fails.
+    bool RenderCubeMap(const oxString& file, u32 size = kCubeSize);
+    static constexpr u32 kCubeSize = 1024;
     // The continents flattened into the bound target: "tClear" once, then every continent with
     // "tUnwrap", facing or not. The answer is the number of draws.
     u32 RenderUnwrapped();
@@ -109,6 +125,7 @@ private:
     void BindContinent(const ggPlanetContinent& continent);
 
     oxRefPtr<ggPlanetManager> m_pPlanet;
+    sgNodePtr m_pModelMesh;
     s32 m_iDisplayMode = 0;
     boost::shared_ptr<WrapperDx11::Effect> m_pEffect;
     boost::shared_ptr<WrapperDx11::VertexBuffer> m_pVertices;

@@ -1,6 +1,7 @@
 #include "ggPlanetManager.h"
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 
 #include "ggPlanetContinent.h"
@@ -355,6 +356,10 @@ void ggPlanetManager::SaveMaps(ggPlanetMapBaker& renderer)
     OX_ASSERT_TEXT(!rStr.IsEmpty(), kPlanetModule, "!rStr.empty()", "No filename to save file.");
     if (rStr.IsEmpty())
         return;
+    // The save's folder below the pictures folder is made when it is missing: the image writers
+    // make no folder.
+    std::error_code made;
+    std::filesystem::create_directories(std::filesystem::path(rStr.c_str()).parent_path(), made);
     u32 order = 255;
     for (ggPlanetContinent* continent : m_vContinents)
         continent->SetDrawOrder((u8)(order > 0 ? order-- : 0));

@@ -3,6 +3,7 @@
 #include "aenComponentCreator.h"
 #include "dbCoBaseDisplay.h"
 #include "dbCoBuildingDisplay.h"
+#include "dbCoEarthViewAreaDisplay.h"
 #include "dlvCoForestDisplay.h"
 #include "dsfCoSurfaceDisplay.h"
 #include "dtCoTransportJunction.h"
@@ -92,6 +93,7 @@ constexpr aenComponentRow::Creator kJunctionDisplayPool = &aenMakeTypedPool<dtCo
 constexpr aenComponentRow::Creator kForestDisplayPool = &aenMakeTypedPool<dlvCoForestDisplay>;
 constexpr aenComponentRow::Creator kSurfaceDisplayPool = &aenMakeTypedPool<dsfCoSurfaceDisplay>;
 constexpr aenComponentRow::Creator kBuildingMapDisplayPool = &aenMakeTypedPool<dsfCoBuildingMapDisplay>;
+constexpr aenComponentRow::Creator kEarthViewAreaPool = &aenMakeTypedPool<dbCoEarthViewAreaDisplay>;
 // The interface's components.
 constexpr aenComponentRow::Creator kSimInfoPool = &aenMakeTypedPool<vinCoSimInfo>;
 constexpr aenComponentRow::Creator kRouteInfoPool = &aenMakeTypedPool<vinCoRouteInfo>;
@@ -130,7 +132,7 @@ const aenComponentRow g_aComponentRows[aenComponentFactory::E_BUILTIN_COUNT] = {
     {"EBCOEDITEDPROTOTYPE", nullptr, "dbEditorDisplayManager", E_BUILDINGEDITOR,
      &aenMakeTypedPool<ebCoEditedPrototype>},                                                       // 20
     {"SPCOAREA", nullptr, "spAreaManager", E_EARTHVIEW, &aenMakeTypedPool<spCoArea>},               // 21
-    {"DBCOEARTHVIEWAREA", nullptr, "spAreaManager", E_EARTHVIEW, nullptr},                          // 22
+    {"DBCOEARTHVIEWAREA", nullptr, "spAreaManager", E_EARTHVIEW, kEarthViewAreaPool},               // 22
     {"SLTCOEVLAYOUTS", "SLTCOLAYOUTS", "sbSimManager", E_EARTHVIEW, nullptr},                       // 23
     {"SCCORESOURCEAGENT", nullptr, "srsResourceManager", E_GAME, kResourceAgentPool},               // 24
     {"DTCOTRANSPORTLINE", "DBCOBASEDISPLAY", "dtTransportManager", E_GAME, kLineDisplayPool},       // 25

@@ -46,6 +46,7 @@
 #include "lndHeightMap.h"
 #include "vplLandscapeTerraformingManager.h"
 #include "vplPlacementManager.h"
+#include "vinPlanetIconManager.h"
 #include "vknNetapiWinsock.h"
 
 namespace
@@ -85,6 +86,19 @@ bool IsEditMode()
 {
     const vbStateManager* states = vbStateManager::s_FindInstance();
     return states && states->IsFlagSet();
+}
+
+// The earth-view area display shows the planet the planet icon manager entered.
+const char* WiredEnteredPlanet()
+{
+    const vinPlanetIconManager* icons = vinPlanetIconManager::s_FindInstance();
+    return icons ? icons->GetEnteredPlanet().c_str() : nullptr;
+}
+
+bool WiredTakePlanetChanged()
+{
+    vinPlanetIconManager* icons = vinPlanetIconManager::s_FindInstance();
+    return icons && icons->TakePlanetChanged();
 }
 
 // The interface's messages to the player go to a plain system message box.
@@ -331,6 +345,8 @@ void amaWireLinks()
 
     dbDisplayLinks::s_Get().m_pfnViewState = &vbStateManager::s_GetCurrentStateType;
     dbDisplayLinks::s_Get().m_pfnEditMode = &IsEditMode;
+    dbDisplayLinks::s_Get().m_pfnEnteredPlanet = &WiredEnteredPlanet;
+    dbDisplayLinks::s_Get().m_pfnTakePlanetChanged = &WiredTakePlanetChanged;
     dbDisplayLinks::s_Get().m_pfnMinimised = &IsMainWindowMinimised;
     dbDisplayLinks::s_Get().m_pfnApplyCommercial = &ApplyCommercial;
     dbDisplayLinks::s_Get().m_pfnPlacement = &DescribePlacement;
@@ -386,6 +402,8 @@ void amaUnwireLinks()
 
     dbDisplayLinks::s_Get().m_pfnViewState = nullptr;
     dbDisplayLinks::s_Get().m_pfnEditMode = nullptr;
+    dbDisplayLinks::s_Get().m_pfnEnteredPlanet = nullptr;
+    dbDisplayLinks::s_Get().m_pfnTakePlanetChanged = nullptr;
     dbDisplayLinks::s_Get().m_pfnMinimised = nullptr;
     dbDisplayLinks::s_Get().m_pfnApplyCommercial = nullptr;
     dbDisplayLinks::s_Get().m_pfnPlacement = nullptr;

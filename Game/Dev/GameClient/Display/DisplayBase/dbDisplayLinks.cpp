@@ -36,6 +36,10 @@ const EntryRow kRows[] = {
      [](const dbDisplayLinks& l) { return l.m_pfnEntityHighlight != nullptr; }},
     {"placement state", "the placement manager (gc_view)",
      [](const dbDisplayLinks& l) { return l.m_pfnPlacement != nullptr; }},
+    {"entered planet", "the planet icon manager (gc_view)",
+     [](const dbDisplayLinks& l) { return l.m_pfnEnteredPlanet != nullptr; }},
+    {"planet changed", "the planet icon manager (gc_view)",
+     [](const dbDisplayLinks& l) { return l.m_pfnTakePlanetChanged != nullptr; }},
 };
 
 // Every entry is one pointer: an entry added without its row stops the build here.

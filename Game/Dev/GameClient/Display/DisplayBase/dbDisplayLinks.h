@@ -53,6 +53,10 @@ struct dbDisplayLinks
     // Describes the placement in progress (manager, context, tool state, terraforming points and
     // feedback report) into out; false when there is no placement manager.
     typedef bool (*PlacementFn)(dbPlacementSnapshot& out);
+    // The name of the planet the planet view shows; null when there is none.
+    typedef const char* (*EnteredPlanetFn)();
+    // Whether the planet changed since the last look; the look clears the flag.
+    typedef bool (*PlanetChangedFn)();
 
     // The camera manager (gc_view). Empty: no camera, the frame's camera stays the identity.
     ActiveCameraFn m_pfnActiveCamera = nullptr;
@@ -84,6 +88,10 @@ struct dbDisplayLinks
     // The placement manager (gc_view). Empty: no placement, the placement cursor display draws
     // nothing.
     PlacementFn m_pfnPlacement = nullptr;
+    // The planet icon manager (gc_view). Empty: no planet name.
+    EnteredPlanetFn m_pfnEnteredPlanet = nullptr;
+    // The planet icon manager (gc_view). Empty: the planet never changes.
+    PlanetChangedFn m_pfnTakePlanetChanged = nullptr;
 
     static dbDisplayLinks& s_Get();
     // Every entry, in declaration order.
@@ -96,6 +104,8 @@ struct dbDisplayLinks
     bool Minimised() const { return m_pfnMinimised && m_pfnMinimised(); }
     bool EditMode() const { return m_pfnEditMode && m_pfnEditMode(); }
     bool Placement(dbPlacementSnapshot& out) const { return m_pfnPlacement && m_pfnPlacement(out); }
+    const char* EnteredPlanet() const { return m_pfnEnteredPlanet ? m_pfnEnteredPlanet() : nullptr; }
+    bool TakePlanetChanged() const { return m_pfnTakePlanetChanged && m_pfnTakePlanetChanged(); }
     bool SelectCamera(const char* name, std::string* previous) const
     {
         return m_pfnSelectCamera && m_pfnSelectCamera(name, previous);

@@ -10,6 +10,8 @@
 #include "ggManager.h"
 #include "ggNodeKinds.h"
 #include "ggPlanet.h"
+#include "ggPlanetManager.h"
+#include "sgActor.h"
 #include "ggSurface.h"
 #include "ggTree.h"
 #include "oxMem.h"
@@ -47,12 +49,85 @@ bool doPlanet::Setup(const doObjectDesc& desc)
     planet->SetPlanet(graphics ? graphics->GetPlanetManager() : nullptr);
     planet->InitResources();
     m_ptrNode = sgNodePtr(planet.Get());
-    if (!desc.m_strResourceFile.IsEmpty())
-        dsSceneUtils::s_LoadGraphicObject(m_ptrNode, desc.m_strResourceFile, desc.m_strPlaceholderFile, false);
+    // The model is checked once it hangs under the planet node.
+    if (!desc.m_strResourceFile.IsEmpty() &&
+        dsSceneUtils::s_LoadGraphicObject(m_ptrNode, desc.m_strResourceFile, desc.m_strPlaceholderFile, false))
+        planet->SetModel(m_ptrNode);
     const mmTransform& t = desc.m_oTransform;
     m_ptrNode->SetLocalTransform(t.m_Position, t.m_Rotation, t.m_Scale);
     return true;
 }
+
+namespace
+{
+void SetModelOwner(const sgNodePtr& node, void* owner)
+{
+    if (!node || !owner)
+        return;
+    auto* record = static_cast<dsNodeUserData*>(node->GetUserData());
+    if (!record)
+        record = OX_NEW(2) dsNodeUserData();
+    record->SetOwner(dsNodeUserData::eOwner_COMPONENT, owner);
+    record->Register(node);
+    node->SetUserData(record);
+}
+
+void ReleaseModelOwner(const sgNodePtr& node)
+{
+    if (!node)
+        return;
+    if (auto* record = static_cast<dsNodeUserData*>(node->GetUserData()))
+    {
+        record->Release();
+        OX_DELETE(record);
+    }
+    node->SetUserData(nullptr);
+}
+} // namespace
+
+bool doPlanet::Destroy()
+{
+    ReleaseModelOwner(m_ptrNode);
+    return doModelObject::Destroy();
+}
+
+void doPlanet::SetOwner(void* owner) { SetModelOwner(m_ptrNode, owner); }
+
+void doPlanet::s_LoadPlanet(const char* name)
+{
+    if (!name)
+    {
+        OX_ERROR("DISPLAY", "Invalid param : _szPlanetName is NULL");
+        return;
+    }
+    ggManager* graphics = ggManager::s_GetInstanceIfAny();
+    ggPlanetManager* planet = graphics ? graphics->GetPlanetManager() : nullptr;
+    if (!planet || !planet->Load(name))
+        OX_ERROR("DISPLAY", "Can't open <%s>", name);
+}
+
+bool doCity::Setup(const doObjectDesc& desc)
+{
+    if (!doObject::Setup(desc))
+        return false;
+    const oxRefPtr<sgActor> actor = sgActor::s_Create();
+    const sgNodePtr node(actor.Get());
+    if (!dsSceneUtils::s_LoadGraphicObject(node, desc.m_strResourceFile, desc.m_strPlaceholderFile, true))
+        return false;
+    m_ptrNode = node;
+    m_ptrNode->SetLocalTransformRaw(desc.m_oTransform);
+    m_ptrNode->Invalidate();
+    m_ptrNode->DetachFromParent();
+    return true;
+}
+
+bool doCity::Destroy()
+{
+    ReleaseModelOwner(m_ptrNode);
+    return doModelObject::Destroy();
+}
+
+void doCity::SetOwner(void* owner) { SetModelOwner(m_ptrNode, owner); }
 
 bool doNodeObject::Shutdown()
 {

@@ -107,12 +107,30 @@ public:
     void SetMaterial(const sltLayoutEntryCarpetPattern& entry);
     void SetHighlight(const dbHighlightDesc& highlight);
 };
+// One city on the planet: an actor holding the city's model at the description's transform;
+// false when neither the model nor the placeholder loads.
 class doCity : public doModelObject
-{};
+{
+public:
+    bool Setup(const doObjectDesc& desc) override;
+    // Frees the node's owner record, then as the base.
+    bool Destroy() override;
+    // The node's owner record (made when missing) names the owner, as a component; nothing
+    // without node or owner.
+    void SetOwner(void* owner);
+};
 // The planet view's object: its node is the planet node drawing the graphics root's planet
 // manager, with the description's model (the sphere) under it.
 class doPlanet : public doModelObject
 {
 public:
     bool Setup(const doObjectDesc& desc) override;
+    // Frees the node's owner record, then as the base.
+    bool Destroy() override;
+    // As doCity's.
+    void SetOwner(void* owner);
+    // The graphics root's planet manager loads the planet of that name; a null name is reported
+    // ("Invalid param : _szPlanetName is NULL"), a planet that does not load too ("Can't open
+    // <name>"), both as Errors on "DISPLAY".
+    static void s_LoadPlanet(const char* name);
 };

@@ -10,6 +10,7 @@
 #include "csScriptDoc.h"
 #include "csScriptManager.h"
 #include "dbDisplayManager.h"
+#include "dbCoEarthViewAreaDisplay.h"
 #include "dbCursorManager.h"
 #include "dsSceneManager.h"
 #include "ggManager.h"
@@ -94,6 +95,7 @@ void vinPlanetIconManager::RegisterScript()
     RegisterMethod(meta, "SetOnRollOut", &vinPlanetIconManager::SetOnRollOut);
     RegisterMethod(meta, "SetOnClickDown", &vinPlanetIconManager::SetOnClickDown);
     RegisterMethod(meta, "SetOnClickUp", &vinPlanetIconManager::SetOnClickUp);
+    RegisterMethod(meta, "GetRegionUnderMouse", &vinPlanetIconManager::GetRegionUnderMouse);
     RegisterMethod(meta, "EnterPlanet", &vinPlanetIconManager::EnterPlanet);
     csScriptDoc* doc = scripts->GetScriptDoc();
     if (!doc)
@@ -101,7 +103,7 @@ void vinPlanetIconManager::RegisterScript()
     const s32 table = doc->FindTable(s_szScriptTable);
     for (const char* name :
          {"CreateIcon", "DestroyIcon", "SetIconTexture", "SetIconVisible", "SetIconSize", "ClearAllIcons",
-          "SetOnRollOver", "SetOnRollOut", "SetOnClickDown", "SetOnClickUp", "EnterPlanet"})
+          "SetOnRollOver", "SetOnRollOut", "SetOnClickDown", "SetOnClickUp", "GetRegionUnderMouse", "EnterPlanet"})
         if (table < 0 || doc->GetTables()[table]->FindFunction(name) < 0)
             doc->AddFunction(s_szScriptTable, name, "");
 }
@@ -178,6 +180,11 @@ void vinPlanetIconManager::EnterPlanet(const char* name)
         return;
     m_sEnteredPlanet = planet;
     m_bPlanetChanged = true;
+}
+
+s32 vinPlanetIconManager::GetRegionUnderMouse() const
+{
+    return dbCoEarthViewAreaDisplay::HasNoInstance() ? 0 : dbCoEarthViewAreaDisplay::s_GetInstance()->PickRegion();
 }
 
 bool vinPlanetIconManager::TakePlanetChanged()

@@ -56,6 +56,9 @@ public:
     void SetOnRollOut(const char* function) { m_sOnRollOut = function ? function : ""; }
     void SetOnClickDown(const char* function) { m_sOnClickDown = function ? function : ""; }
     void SetOnClickUp(const char* function) { m_sOnClickUp = function ? function : ""; }
+    // The region of the earth-view area display under the mouse (0 to 255); 0 while there is
+    // no such display.
+    s32 GetRegionUnderMouse() const;
     // A name other than the entered one is kept and marks the planet changed.
     void EnterPlanet(const char* name);
 

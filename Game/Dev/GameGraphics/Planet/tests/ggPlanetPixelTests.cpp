@@ -2,16 +2,21 @@
 // planet filling the middle: the sea where no continent lies, the continent's colour at its
 // centre and nothing outside the disc.
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <unistd.h>
 
+#include "DeviceContext.h"
 #include "ggPlanet.h"
 #include "ggPlanetContinent.h"
 #include "ggPlanetManager.h"
 #include "mgGlPixelFixture.h"
 #include "mgShaderTestFixture.h"
 #include "mmMatrix44.h"
+#include "sgRenderContext.h"
+#include "tfDirectXTex.h"
 
 namespace
 {
@@ -48,9 +53,74 @@ protected:
             std::remove(m_strTexture.c_str());
         mgGlPixelTestOn<mgShaderTest>::TearDown();
     }
+    // The planet manager with one continent of the test texture at +x, beaches off.
+    ggPlanetManagerPtr MakePlanet()
+    {
+        m_strTexture = "Data/Gfx/Planet/PlanetPixelTest" + std::to_string(getpid()) + ".tga";
+        WritePlanetTestContinent(m_strTexture);
+        ggPlanetManagerPtr planet(OX_NEW(0) ggPlanetManager());
+        ggPlanetContinent* continent = OX_NEW(0) ggPlanetContinent();
+        continent->SetTexturePath(oxString(m_strTexture.c_str()));
+        continent->UpdateOrientation();
+        continent->UpdateMatrix();
+        continent->LoadTextures();
+        EXPECT_TRUE(continent->GetTexture());
+        planet->AddContinent(continent);
+        planet->SetDrawBeaches(false);
+        return planet;
+    }
     std::string m_strTexture;
 };
 } // namespace
+
+TEST_F(PlanetPixels, TheDrawHandlerDrawsTheMainPassInPassOneFromTheEnginesCamera)
+{
+    ggPlanetManagerPtr planet = MakePlanet();
+    ggPlanetPtr node(OX_NEW(0) ggPlanet());
+    node->SetPlanet(planet.Get());
+    ASSERT_TRUE(node->InitResources());
+    // The camera at +x looking back at the centre: the view moves the world by -3 along x, the
+    // projection takes clip x and y from y and z and the depth from the view's x.
+    mmMatrix44 view(true);
+    view.m[12] = -3.0f;
+    mmMatrix44 projection;
+    projection.SetZero();
+    projection.m[4] = 0.8f;
+    projection.m[9] = 0.8f;
+    projection.m[2] = -0.25f;
+    projection.m[14] = -0.25f;
+    projection.m[15] = 1.0f;
+    const struct
+    {
+        u32 m_uMask;
+        bool m_bDrawn;
+    } rows[] = {{4u, false}, {8u, false}, {1u, true}};
+    for (const auto& row : rows)
+    {
+        auto target = MakeTarget(64, 64, DXGI_FORMAT_UNKNOWN);
+        target->SetClearColor(mgColor(0, 0, 0, 0));
+        target->BeginScene(nullptr, true, true, false);
+        m_pEngine->SetViewMatrix(view);
+        m_pEngine->SetProjMatrix(projection);
+        mgDevCtx()->ApplyRenderStates();
+        sgRenderContext context;
+        context.SetPassMask(row.m_uMask);
+        node->Render(context);
+        target->EndScene();
+        const auto pixels = Read(*target);
+        ASSERT_EQ(64u, pixels.size());
+        if (!row.m_bDrawn)
+        {
+            EXPECT_EQ("0,0,0,0", pixels[32][32]) << "pass " << row.m_uMask;
+            continue;
+        }
+        // The continent faces the camera at +x, so it is drawn over the sea.
+        const std::vector<u32> land = PlanetChannels(pixels[32][32]);
+        EXPECT_GT(land[1], land[2] + 20) << "the continent's green at its centre: " << pixels[32][32];
+        const std::vector<u32> sea = PlanetChannels(pixels[12][32]);
+        EXPECT_GT(sea[2], sea[1] + 20) << "the sea's blue away from the continent: " << pixels[12][32];
+    }
+}
 
 TEST_F(PlanetPixels, SeaAndContinentColoursOnTheDiscAtTheCentre)
 {
@@ -97,4 +167,63 @@ TEST_F(PlanetPixels, SeaAndContinentColoursOnTheDiscAtTheCentre)
     EXPECT_GT(sea[2], 40u) << pixels[12][32];
     EXPECT_GT(sea[2], sea[1] + 20) << "the sea's blue away from the continent: " << pixels[12][32];
     EXPECT_GT(sea[2], sea[0] + 20) << pixels[12][32];
+}
+
+TEST_F(PlanetPixels, TheCubeMapHoldsTheContinentOnTheFaceItLiesOn)
+{
+    ggPlanetManagerPtr planet = MakePlanet();
+    ggPlanetPtr node(OX_NEW(0) ggPlanet());
+    node->SetPlanet(planet.Get());
+    ASSERT_TRUE(node->InitResources());
+    const u32 targets = mgDevCtx()->GetRenderTargetStackSize();
+    const std::string file = "PlanetCubeTest" + std::to_string(getpid()) + ".dds";
+    ASSERT_TRUE(node->RenderCubeMap(oxString(file.c_str()), 32));
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::remove(file.c_str());
+    DirectX::TexMetadata metadata;
+    DirectX::ScratchImage image;
+    ASSERT_TRUE(
+        SUCCEEDED(DirectX::LoadFromDDSMemory(bytes.data(), bytes.size(), DirectX::DDS_FLAGS_NONE, &metadata, image)));
+    EXPECT_TRUE(metadata.IsCubemap());
+    ASSERT_EQ(6u, image.GetImageCount());
+    // The continent lies at +x, face 0; the opposite face, -x, is left clear.
+    const auto centre = [&](size_t face) {
+        const DirectX::Image* slice = image.GetImage(0, face, 0);
+        const uint8_t* texel = slice->pixels + (slice->height / 2) * slice->rowPitch + (slice->width / 2) * 4;
+        return std::vector<u32>{texel[0], texel[1], texel[2], texel[3]};
+    };
+    const std::vector<u32> land = centre(0);
+    EXPECT_GT(land[1], 200u) << "the continent's green at the +x face's centre";
+    EXPECT_LT(land[0] + land[2], 40u) << "green only";
+    for (size_t face = 1; face < 6; ++face)
+        EXPECT_EQ((std::vector<u32>{0, 0, 0, 0}), centre(face)) << "nothing at the centre of face " << face;
+    // The bound target is given back.
+    EXPECT_EQ(targets, mgDevCtx()->GetRenderTargetStackSize());
+}
+
+TEST_F(PlanetPixels, ASaveAskedOfThePlanetIsDoneInTheNextMainPass)
+{
+    ggPlanetManagerPtr planet = MakePlanet();
+    ggPlanetPtr node(OX_NEW(0) ggPlanet());
+    node->SetPlanet(planet.Get());
+    ASSERT_TRUE(node->InitResources());
+    // The save lies in a folder of its own that does not exist yet.
+    const std::string name = "PlanetSaveTest" + std::to_string(getpid());
+    ASSERT_TRUE(planet->SetSaveName((name + "/Full.png").c_str()));
+    const std::string map = planet->GetSaveName().c_str();
+    const std::string cube = map.substr(0, map.size() - 4) + "Cube.dds";
+    sgRenderContext context;
+    // Only the main pass saves.
+    context.SetPassMask(2);
+    node->Render(context);
+    EXPECT_TRUE(planet->IsSavePending());
+    context.SetPassMask(1);
+    node->Render(context);
+    EXPECT_FALSE(planet->IsSavePending());
+    std::error_code ec;
+    EXPECT_TRUE(std::filesystem::exists(map, ec)) << map;
+    EXPECT_TRUE(std::filesystem::exists(cube, ec)) << cube;
+    EXPECT_EQ(0u, m_Log.Count(oxLogType_ERROR));
+    std::filesystem::remove_all(std::filesystem::path(map).parent_path(), ec);
 }

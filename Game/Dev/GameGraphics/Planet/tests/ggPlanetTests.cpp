@@ -4,11 +4,13 @@
 #include <cmath>
 #include <string>
 
+#include "TestSupport/tfRecordingLog.h"
 #include "ggPlanet.h"
 #include "ggPlanetContinent.h"
 #include "ggPlanetContinentGroup.h"
 #include "ggPlanetManager.h"
 #include "oxMem.h"
+#include "sgMesh.h"
 
 namespace
 {
@@ -131,4 +133,39 @@ TEST(PlanetSun, StartsAtTheTargetAndMovesATenthOfTheWayKeepingTheTargetLength)
     const P3f held = node->StepSun(P2f(0.0f, 0.0f), P2f(0.0f, 1.0f), 0.0f);
     EXPECT_NEAR(sun.x, held.x, 1e-4f);
     EXPECT_NEAR(sun.y, held.y, 1e-4f);
+}
+
+TEST(PlanetModel, OneMeshWithOneShaderIsExpectedAndTheFirstOfEachIsKept)
+{
+    tfRecordingLog log;
+    struct Row
+    {
+        const char* m_pWhat;
+        u32 m_uMeshes;
+        bool m_bMeshReport;
+    };
+    // Meshes without a model mesh have no shader: each row also reports the shader.
+    const Row rows[] = {{"no mesh", 0, true}, {"one mesh", 1, false}, {"two meshes", 2, true}};
+    for (const Row& row : rows)
+    {
+        log.Clear();
+        ggPlanetPtr planet(OX_NEW(0) ggPlanet());
+        sgNodePtr model = sgNode::s_Create();
+        model->AddChild(sgNode::s_Create());
+        oxVector<sgNodePtr> meshes;
+        for (u32 i = 0; i < row.m_uMeshes; ++i)
+        {
+            meshes.push_back(sgNodePtr(sgMesh::s_Create().Get()));
+            // The first one level further down: the model is searched depth first.
+            (i == 0 ? model->GetChild(0) : model)->AddChild(meshes.back());
+        }
+        planet->AddChild(model);
+        EXPECT_FALSE(planet->SetModel(sgNodePtr(planet.Get()))) << row.m_pWhat;
+        EXPECT_EQ(row.m_bMeshReport, log.Has(oxLogType_ASSERT, "There should be one mesh...", "vpNodes.size() == 1"))
+            << row.m_pWhat;
+        EXPECT_EQ(row.m_uMeshes > 0,
+                  log.Has(oxLogType_ASSERT, "There should be one shader...", "rvShaders.size() == 1"))
+            << row.m_pWhat;
+        EXPECT_EQ(meshes.empty() ? nullptr : meshes[0].Get(), planet->GetModelMesh().Get()) << row.m_pWhat;
+    }
 }

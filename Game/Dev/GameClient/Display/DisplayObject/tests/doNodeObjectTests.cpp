@@ -332,5 +332,8 @@ TEST_F(DisplayFurnitureObjects, PlanetObjectBuildsThePlanetNodeOfTheGraphicsRoot
     EXPECT_EQ(Desc("", true).m_oTransform, node->GetLocalTransform());
     ASSERT_NE(nullptr, ggManager::s_GetInstance());
     EXPECT_EQ(ggManager::s_GetInstance()->GetPlanetManager(), static_cast<ggPlanet*>(node.Get())->GetPlanet());
+    // The planet node checks the model it was given: two plain graphics hold no mesh.
+    EXPECT_FALSE(static_cast<ggPlanet*>(node.Get())->GetModelMesh());
+    EXPECT_TRUE(m_Log.Has(oxLogType_ASSERT, "There should be one mesh...", "vpNodes.size() == 1"));
     doObject::s_StepDown(planet);
 }

@@ -177,6 +177,11 @@ TEST_F(PlanetIconManager, TheScriptTableChecksItsArgumentsAndEntersAPlanetOnce)
     EXPECT_FALSE(m_pManager->TakePlanetChanged());
     Eval("PlanetMgr:EnterPlanet('Mars') return ''");
     EXPECT_TRUE(m_pManager->TakePlanetChanged());
+
+    // No earth-view area display: no region, and no report of the missing display.
+    m_Log.Clear();
+    EXPECT_EQ(Eval("return tostring(PlanetMgr:GetRegionUnderMouse())"), "0");
+    EXPECT_EQ(m_Log.CountAsserts(), 0u);
 }
 
 TEST_F(PlanetIconManager, HandlersThatAreNoFunctionAreReportedAndErrorsDoNotStopIt)
