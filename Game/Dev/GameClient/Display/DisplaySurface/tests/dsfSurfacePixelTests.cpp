@@ -13,6 +13,7 @@
 #include "TestSupport/ceTestWorld.h"
 #include "cbPools.h"
 #include "ceEntity.h"
+#include "dsfCarpetGenerator.h"
 #include "dsfCoSurfaceDisplay.h"
 #include "sltLayoutDefinition.h"
 #include "sltLayoutEntryCarpetPattern.h"
