@@ -12,6 +12,7 @@
 #include "sltCoEditableData.h"
 #include "sltLayoutEntry.h"
 #include "sltLayoutEntryCarpetPattern.h"
+#include "sltLayoutEntryCollisionBox.h"
 #include "sltLayoutEntryTree.h"
 
 namespace
@@ -294,4 +295,39 @@ void deCarpetPattern::SetLocalTransform(const mmTransform&, bool)
     model.m_Scale = P3f(dimension.x, dimension.y, 1.0f);
     m_ptrModel->SetLocalTransformRaw(model);
     m_ptrModel->Invalidate();
+}
+
+void deCollisionBox::UpdateFromEntry(s32 flag, sltLayoutEntry* entry)
+{
+    if (!CanUpdate())
+        return;
+    deObjectBase::UpdateFromEntry(flag, entry);
+    const auto* box = dynamic_cast<const sltLayoutEntryCollisionBox*>(entry);
+    if (!box)
+        return;
+    const P3f size = box->GetDimension();
+    m_PickBox.Set(P3f(-size.x * 0.5f, -size.y * 0.5f, 0.0f), P3f(size.x * 0.5f, size.y * 0.5f, size.z));
+    if (m_ptrRoot)
+        m_PickMatrix = m_ptrRoot->GetWorldMatrix();
+    if (m_ptrModel)
+    {
+        mmTransform model;
+        model.m_Position = P3f(0.0f, 0.0f, size.z * 0.5f);
+        model.m_Scale = size;
+        m_ptrModel->SetLocalTransformRaw(model);
+        m_ptrModel->Invalidate();
+    }
+}
+
+void deCollisionBox::GetPickInfo(deObjectPickInfo& out) const
+{
+    out.m_uValid = 1;
+    out.m_uFlag = 1;
+    out.m_Box = m_PickBox;
+    mmTransform unit = GetLocalTransform();
+    unit.m_Scale = P3f(1.0f, 1.0f, 1.0f);
+    out.m_Matrix.SetFromTransform(unit);
+    for (u32 row = 0; row < 3; ++row)
+        for (u32 column = 0; column < 3; ++column)
+            out.m_Matrix.m[row * 4 + column] *= 1.005f;
 }

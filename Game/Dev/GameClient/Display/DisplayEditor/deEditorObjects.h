@@ -111,3 +111,12 @@ private:
     sltLayoutEntryCarpetPattern* m_pCopy = nullptr;
     u32 m_uBuilds = 0;
 };
+
+// A collision box: its model node and its pick box follow the entry's box (centred on the entry
+// in x and y, from its foot up by its height), updated also while the object is detached.
+class deCollisionBox : public deObjectBase
+{
+public:
+    void UpdateFromEntry(s32 flag, sltLayoutEntry* entry) override;
+    void GetPickInfo(deObjectPickInfo& out) const override;
+};

@@ -21,10 +21,12 @@
 #include "oxXML.h"
 #include "mpPropertyManager.h"
 #include "sgGraphEngine.h"
+#include "sgGraphEngine.h"
 #include "sgGraphic.h"
 #include "sltCoEditableData.h"
 #include "sltLayoutEntry.h"
 #include "sltLayoutEntryCarpetPattern.h"
+#include "sltLayoutEntryCollisionBox.h"
 #include "sltLayoutEntryTree.h"
 
 namespace
@@ -162,6 +164,7 @@ TEST_F(EditorObject, CollectionMakesTheClassOfTheEntryKindAndNothingWithoutADisp
         {sltELayoutEntryType_TRACK, true, &typeid(deTrack)},
         {sltELayoutEntryType_TREE, true, &typeid(deTree)},
         {sltELayoutEntryType_CARPETPATTERN, true, &typeid(deCarpetPattern)},
+        {sltELayoutEntryType_COLLISIONBOX, true, &typeid(deCollisionBox)},
         {sltELayoutEntryType_DUMMY, true, &typeid(deObjectBase)},
         {sltELayoutEntryType_PLACEMENTDUMMY, true, &typeid(deObjectBase)},
         {sltELayoutEntryType_ACTOR, false, nullptr}, // editable data but no DISPLAY section
@@ -415,4 +418,93 @@ TEST_F(EditorObject, CarpetPatternIsRebuiltOnlyWhenItsDataChanged)
     ASSERT_TRUE(carpet->GetModelNode());
     EXPECT_EQ(6.0f, carpet->GetModelNode()->GetLocalTransform().m_Scale.x);
     EXPECT_EQ(-0.5f, carpet->GetModelNode()->GetLocalTransform().m_Position.z);
+}
+
+TEST_F(EditorObject, PickMeetsTheMarkerBoxOutsideThePlayState)
+{
+    dePlug* plug = MakeObject<dePlug>("data/gfx/editor/dummy.sgbin");
+    sltLayoutEntry entry(sltELayoutEntryType_PLUG);
+    plug->UpdateFromEntry(0, &entry); // the PLUG marker: 1 by 2 by 3
+    struct Row
+    {
+        const char* m_szWhat;
+        P3f m_Origin;
+        P3f m_Direction;
+        bool m_bPlaying;
+        bool m_bHit;
+        f32 m_fDistance;
+    };
+    const Row rows[] = {
+        {"through the box along y", P3f(0, -10, 0), P3f(0, 1, 0), false, true, 9.0f},
+        {"from above", P3f(0, 0, 10), P3f(0, 0, -2), false, true, 8.5f},
+        {"beside the box", P3f(0.6f, -10, 0), P3f(0, 1, 0), false, false, 0.0f},
+        {"pointing away", P3f(0, -10, 0), P3f(0, -1, 0), false, false, 0.0f},
+        {"in the PLAY state", P3f(0, -10, 0), P3f(0, 1, 0), true, false, 0.0f},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.m_szWhat);
+        dbDisplayLinks::s_Get().m_pfnViewState = row.m_bPlaying ? +[]() -> s32 { return 0; } : nullptr;
+        oxVector<sgPickHit> hits;
+        EXPECT_EQ(row.m_bHit, plug->Pick(row.m_Origin, row.m_Direction, hits));
+        ASSERT_EQ(row.m_bHit ? 1u : 0u, (u32)hits.size());
+        if (row.m_bHit)
+        {
+            EXPECT_FLOAT_EQ(row.m_fDistance, hits[0].m_fDistance);
+            EXPECT_EQ(plug->GetModelNode().Get(), hits[0].m_pNode.Get());
+        }
+    }
+    dbDisplayLinks::s_Get().m_pfnViewState = nullptr;
+    // An object whose marker was never looked up has an empty pick box: nothing is met.
+    oxVector<sgPickHit> hits;
+    EXPECT_FALSE(MakeObject<deObjectBase>("data/gfx/editor/dummy.sgbin")->Pick(P3f(0, -10, 0), P3f(0, 1, 0), hits));
+    // The selection box is the pick box, its matrix enlarged by 1.005.
+    deObjectPickInfo info;
+    plug->GetPickInfo(info);
+    EXPECT_EQ(1, info.m_uValid);
+    EXPECT_EQ(1.5f, info.m_Box.p1.z);
+    EXPECT_FLOAT_EQ(1.005f, info.m_Matrix.m[0]);
+}
+
+TEST_F(EditorObject, CollectionGathersThePickHitsOfItsObjects)
+{
+    std::vector<deObjectBase*> objects;
+    for (int i = 0; i < 2; ++i)
+    {
+        ceEntity* entity = MakeEntity(sltELayoutEntryType_PLUG);
+        deObjectBase* object = m_pCollection->CreateForEntity(entity);
+        ASSERT_NE(nullptr, object);
+        mmTransform place;
+        place.m_Position = P3f(i * 10.0f, 0.0f, 0.0f);
+        object->SetLocalTransform(place, true);
+        object->UpdateFromEntry(
+            0, static_cast<sltCoEditableData*>(entity->GetComponent(sltCoEditableData::E_COMPONENT_TYPE))->GetEntry());
+        objects.push_back(object);
+    }
+    oxVector<sgPickHit> hits;
+    m_pCollection->CollectPickHits(P3f(10, -10, 0), P3f(0, 1, 0), hits);
+    ASSERT_EQ(1u, (u32)hits.size());
+    EXPECT_EQ(objects[1]->GetModelNode().Get(), hits[0].m_pNode.Get());
+    hits.clear();
+    m_pCollection->CollectPickHits(P3f(-10, 0, 0), P3f(1, 0, 0), hits); // along x through both
+    EXPECT_EQ(2u, (u32)hits.size());
+}
+
+TEST_F(EditorObject, CollisionBoxFollowsTheEntryEvenWhileDetached)
+{
+    deCollisionBox* box = MakeObject<deCollisionBox>("data/gfx/editor/dummy.sgbin");
+    box->SetAttached(false);
+    sltLayoutEntryCollisionBox entry;
+    entry.SetDimension(P3f(4.0f, 2.0f, 3.0f));
+    box->UpdateFromEntry(0, &entry);
+    EXPECT_EQ(-2.0f, box->GetPickBox().p0.x);
+    EXPECT_EQ(0.0f, box->GetPickBox().p0.z);
+    EXPECT_EQ(3.0f, box->GetPickBox().p1.z);
+    EXPECT_EQ(4.0f, box->GetModelNode()->GetLocalTransform().m_Scale.x);
+    oxVector<sgPickHit> hits;
+    EXPECT_TRUE(box->Pick(P3f(0, -10, 1), P3f(0, 1, 0), hits));
+    EXPECT_FALSE(box->Pick(P3f(0, -10, 3.5f), P3f(0, 1, 0), hits));
+    deObjectPickInfo info;
+    box->GetPickInfo(info);
+    EXPECT_EQ(3.0f, info.m_Box.p1.z);
 }
