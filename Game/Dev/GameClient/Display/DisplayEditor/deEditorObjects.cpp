@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "dsSceneUtils.h"
+#include "ggLodMesh.h"
+#include "ggManager.h"
 #include "ggSurface.h"
 #include "ggTree.h"
 #include "mmTransform.h"
@@ -330,4 +332,35 @@ void deCollisionBox::GetPickInfo(deObjectPickInfo& out) const
     for (u32 row = 0; row < 3; ++row)
         for (u32 column = 0; column < 3; ++column)
             out.m_Matrix.m[row * 4 + column] *= 1.005f;
+}
+
+void deFurniture::UpdateFromEntry(s32, sltLayoutEntry* entry)
+{
+    if (!IsAttached() || !CanUpdate())
+        return;
+    const auto* furniture = dynamic_cast<const sltLayoutEntryFurniture*>(entry);
+    if (!furniture || (m_bModelKnown && std::strcmp(m_strModel.c_str(), furniture->GetResourceFile().c_str()) == 0))
+        return;
+    m_strModel = furniture->GetResourceFile();
+    m_bModelKnown = true;
+    ReplaceModelNode(sgNodePtr());
+    sgNodePtr holder = sgNode::s_Create();
+    ++m_uLoads;
+    if (!dsSceneUtils::s_LoadGraphicObject(holder, m_strModel, m_strModel, true))
+    {
+        ReplaceModelNode(sgNode::s_Create());
+        return;
+    }
+    ggFurniturePtr wrapped(OX_NEW(0) ggFurniture());
+    const ggManager* graphics = ggManager::s_GetInstanceIfAny();
+    const bool made = ggFurniture::s_HasLevelNames(*holder)
+                          ? wrapped->Load(holder, graphics ? graphics->GetGraphEngine().Get() : nullptr, true)
+                          : wrapped->InitFromGraph(holder);
+    ReplaceModelNode(made ? sgNodePtr(wrapped.Get()) : holder);
+}
+
+bool deFurniture::Destroy()
+{
+    m_bModelKnown = false;
+    return deObjectBase::Destroy();
 }

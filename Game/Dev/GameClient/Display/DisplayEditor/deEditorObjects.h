@@ -120,3 +120,18 @@ public:
     void UpdateFromEntry(s32 flag, sltLayoutEntry* entry) override;
     void GetPickInfo(deObjectPickInfo& out) const override;
 };
+
+// A piece of furniture: the entry's model wrapped into a furniture node (the loaded node itself
+// when it cannot be wrapped), loaded again only when the entry names another model.
+class deFurniture : public deObjectBase
+{
+public:
+    void UpdateFromEntry(s32 flag, sltLayoutEntry* entry) override;
+    bool Destroy() override;
+    u32 GetModelLoadCount() const { return m_uLoads; }
+
+private:
+    oxString m_strModel;
+    bool m_bModelKnown = false;
+    u32 m_uLoads = 0;
+};

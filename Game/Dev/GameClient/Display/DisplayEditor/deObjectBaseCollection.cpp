@@ -28,6 +28,8 @@ deObjectBase* deMakeEditorObject(sltELayoutEntryType type)
         return OX_NEW(kEditorAllocator) dePlug();
     case sltELayoutEntryType_TREE:
         return OX_NEW(kEditorAllocator) deTree();
+    case sltELayoutEntryType_FURNITURE:
+        return OX_NEW(kEditorAllocator) deFurniture();
     case sltELayoutEntryType_COLLISIONBOX:
         return OX_NEW(kEditorAllocator) deCollisionBox();
     case sltELayoutEntryType_CARPETPATTERN:

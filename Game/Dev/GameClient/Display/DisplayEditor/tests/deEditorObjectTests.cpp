@@ -165,6 +165,7 @@ TEST_F(EditorObject, CollectionMakesTheClassOfTheEntryKindAndNothingWithoutADisp
         {sltELayoutEntryType_TREE, true, &typeid(deTree)},
         {sltELayoutEntryType_CARPETPATTERN, true, &typeid(deCarpetPattern)},
         {sltELayoutEntryType_COLLISIONBOX, true, &typeid(deCollisionBox)},
+        {sltELayoutEntryType_FURNITURE, true, &typeid(deFurniture)},
         {sltELayoutEntryType_DUMMY, true, &typeid(deObjectBase)},
         {sltELayoutEntryType_PLACEMENTDUMMY, true, &typeid(deObjectBase)},
         {sltELayoutEntryType_ACTOR, false, nullptr}, // editable data but no DISPLAY section
@@ -507,4 +508,38 @@ TEST_F(EditorObject, CollisionBoxFollowsTheEntryEvenWhileDetached)
     deObjectPickInfo info;
     box->GetPickInfo(info);
     EXPECT_EQ(3.0f, info.m_Box.p1.z);
+}
+
+TEST_F(EditorObject, FurnitureLoadsItsModelAgainOnlyWhenTheEntryNamesAnother)
+{
+    deFurniture* furniture = MakeObject<deFurniture>("data/gfx/editor/dummy.sgbin");
+    sltLayoutEntryFurniture entry;
+    struct Row
+    {
+        const char* m_szModel;
+        u32 m_uLoads;
+        bool m_bGraphic; // a model was loaded under the root
+    };
+    const Row rows[] = {
+        {"models/crate.sgbin", 1, true},
+        {"models/crate.sgbin", 1, true}, // the same name: kept
+        {"models/missing.sgbin", 2, false},
+        {"models/crate.sgbin", 3, true},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.m_szModel);
+        const sgNodePtr before = furniture->GetModelNode();
+        entry.SetResourceFile(row.m_szModel);
+        furniture->UpdateFromEntry(0, &entry);
+        EXPECT_EQ(row.m_uLoads, furniture->GetModelLoadCount());
+        const sgNodePtr model = furniture->GetModelNode();
+        ASSERT_TRUE(model);
+        EXPECT_EQ(furniture->GetRootNode().Get(), model->GetParent());
+        EXPECT_EQ(row.m_bGraphic, model->GetNbChild() > 0 || model->IsClassCompatible(sgEObjectClassID_GRAPHIC));
+        if (before && before != model)
+        {
+            EXPECT_EQ(nullptr, before->GetParent()); // the old model was dropped
+        }
+    }
 }
