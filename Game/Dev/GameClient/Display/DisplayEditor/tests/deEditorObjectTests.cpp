@@ -12,6 +12,7 @@
 #include "../../DisplayBase/tests/dbDisplayTestSupport.h"
 #include "TestSupport/ceTestWorld.h"
 #include "ceEntity.h"
+#include "dbCoEditorDisplay.h"
 #include "dbEditorDisplayManager.h"
 #include "dbPsDisplay.h"
 #include "deEditorObjects.h"
@@ -23,7 +24,9 @@
 #include "sgGraphEngine.h"
 #include "sgGraphEngine.h"
 #include "sgGraphic.h"
+#include "sbCoEditorPosition.h"
 #include "sltCoEditableData.h"
+#include "sltCoEditableLayout.h"
 #include "sltLayoutEntry.h"
 #include "sltLayoutEntryCarpetPattern.h"
 #include "sltLayoutEntryCollisionBox.h"
@@ -80,6 +83,11 @@ protected:
         ceTestWorld::InitSections(m_oDisplaySections, "DISPLAY", "Display", 1);
         m_pWorld->AddPool<sltCoEditableData>("SLTCOEDITABLEDATA", sltCoEditableData::E_COMPONENT_TYPE, 2);
         m_pEditorPattern = m_pWorld->AddPattern("ELEMENT", {"SLTCOEDITABLEDATA"}, {}, 2);
+        m_pWorld->AddPool<sbCoEditorPosition>("SBCOEDITORPOSITION", sbCoEditorPosition::E_COMPONENT_TYPE, 2);
+        m_pWorld->AddPool<dbCoEditorDisplay>("DBCOEDITORDISPLAY", dbCoEditorDisplay::E_COMPONENT_TYPE, 2);
+        m_pWorld->AddPool<sltCoEditableLayout>("SLTCOEDITABLELAYOUT", sltCoEditableLayout::E_COMPONENT_TYPE, 2);
+        m_pShownPattern = m_pWorld->AddPattern(
+            "SHOWN", {"SBCOEDITORPOSITION", "DBCOEDITORDISPLAY", "SLTCOEDITABLEDATA", "SLTCOEDITABLELAYOUT"}, {}, 2);
         m_Log.Clear();
     }
     void TearDown() override
@@ -89,10 +97,11 @@ protected:
             doObject::s_StepDown(*object);
             OX_DELETE(object);
         }
+        // The entities first: their display components hand their objects back.
+        ceTestWorld::DestroyEntities(m_vEntities);
         if (m_pCollection)
             for (doObject* object : m_pCollection->GetObjects())
                 m_pCollection->Remove(object);
-        ceTestWorld::DestroyEntities(m_vEntities);
         m_pWorld.reset();
         m_oDisplaySections.Exit();
         EXPECT_EQ(0, ::chdir(m_Home.string().c_str()));
@@ -105,9 +114,10 @@ protected:
     }
     // An editable entity of that pattern holding an entry of that kind; with a DISPLAY section
     // naming the model unless asked otherwise.
-    ceEntity* MakeEntity(sltELayoutEntryType type, bool withDisplay = true)
+    ceEntity* MakeEntity(sltELayoutEntryType type, bool withDisplay = true, ceEntityPattern* pattern = nullptr,
+                         sltCoEditableLayout* holder = nullptr)
     {
-        ceEntityPrototype* prototype = m_pWorld->AddPrototype(m_pEditorPattern);
+        ceEntityPrototype* prototype = m_pWorld->AddPrototype(pattern ? pattern : m_pEditorPattern);
         if (withDisplay)
         {
             auto* display = new dbPsDisplay();
@@ -121,6 +131,8 @@ protected:
         EXPECT_NE(nullptr, data);
         if (data)
             data->SetEntry(new sltLayoutEntry(type));
+        if (data && holder)
+            data->SetOwnerLayout(holder);
         entity->Enable();
         return entity;
     }
@@ -144,6 +156,7 @@ protected:
     std::unique_ptr<ceTestWorld> m_pWorld;
     ceTypedPrototypeSectionPool<dbPsDisplay> m_oDisplaySections;
     ceEntityPattern* m_pEditorPattern = nullptr;
+    ceEntityPattern* m_pShownPattern = nullptr;
     std::vector<std::unique_ptr<ceEntity>> m_vEntities;
     std::vector<doObject*> m_vObjects;
 };
@@ -542,4 +555,43 @@ TEST_F(EditorObject, FurnitureLoadsItsModelAgainOnlyWhenTheEntryNamesAnother)
             EXPECT_EQ(nullptr, before->GetParent()); // the old model was dropped
         }
     }
+}
+
+TEST_F(EditorObject, DisplayComponentShowsItsObjectAtTheEditorPositionUnderItsContainer)
+{
+    ceEntity* container = MakeEntity(sltELayoutEntryType_SUBLAYOUT, true, m_pShownPattern);
+    auto* outerDisplay = static_cast<dbCoEditorDisplay*>(container->GetComponent(dbCoEditorDisplay::E_COMPONENT_TYPE));
+    ASSERT_NE(nullptr, outerDisplay);
+    deObjectBase* outer = outerDisplay->GetDisplayObject();
+    ASSERT_NE(nullptr, outer); // made when the entity was enabled
+    EXPECT_TRUE(outerDisplay->IsShown());
+    EXPECT_EQ(m_pCollection->GetSceneNode(2).Get(), outer->GetRootNode()->GetParent());
+
+    auto* layout = static_cast<sltCoEditableLayout*>(container->GetComponent(sltCoEditableLayout::E_COMPONENT_TYPE));
+    ceEntity* element = MakeEntity(sltELayoutEntryType_DUMMY, true, m_pShownPattern, layout);
+    auto* display = static_cast<dbCoEditorDisplay*>(element->GetComponent(dbCoEditorDisplay::E_COMPONENT_TYPE));
+    deObjectBase* inner = display->GetDisplayObject();
+    ASSERT_NE(nullptr, inner);
+    EXPECT_EQ(display, inner->GetOwner());
+    // An element of a layout hangs under the editor object of the element holding that layout.
+    EXPECT_EQ(outer->GetRootNode().Get(), inner->GetRootNode()->GetParent());
+
+    // Moved with its editor position; hidden and shown again with the entity.
+    auto* position = static_cast<sbCoEditorPosition*>(element->GetComponent(sbCoEditorPosition::E_COMPONENT_TYPE));
+    mmMatrix44 moved(true);
+    moved.m[12] = 7.0f;
+    position->SetMatrix(moved, true);
+    display->UpdateTransform();
+    EXPECT_FLOAT_EQ(7.0f, inner->GetLocalTransform().m_Position.x);
+    element->Disable();
+    EXPECT_FALSE(display->IsShown());
+    EXPECT_EQ(nullptr, inner->GetRootNode()->GetParent());
+    element->Enable();
+    EXPECT_TRUE(display->IsShown());
+    EXPECT_EQ(outer->GetRootNode().Get(), inner->GetRootNode()->GetParent());
+    // Destroyed with its entity: handed back to the collection.
+    const u32 before = m_pCollection->GetObjectCount();
+    element->Disable();
+    element->Destroy();
+    EXPECT_EQ(before - 1, m_pCollection->GetObjectCount());
 }
