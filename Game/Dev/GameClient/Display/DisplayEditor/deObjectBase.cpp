@@ -16,6 +16,7 @@
 #include "sgGraphEngine.h"
 #include "sgGraphic.h"
 #include "sltCoEditableData.h"
+#include "sltLayoutCollisionBoxInfo.h"
 #include "sltLayoutEntry.h"
 
 namespace
@@ -291,7 +292,13 @@ void deObjectBase::GetPickInfo(deObjectPickInfo& out) const
 {
     out.m_uValid = 1;
     out.m_uFlag = 1;
-    if (m_ptrModel && m_ptrModel->IsClassCompatible(sgEObjectClassID_GRAPHIC))
+    const sltLayoutCollisionBoxInfo* collision = sltLayoutCollisionBoxInfo::Get(GetEntry());
+    if (collision && collision->IsValid() && collision->IsUsed())
+    {
+        out.m_Box = collision->GetBox();
+        out.m_Matrix.SetFromTransform(GetLocalTransform());
+    }
+    else if (m_ptrModel && m_ptrModel->IsClassCompatible(sgEObjectClassID_GRAPHIC))
     {
         out.m_Box = static_cast<const sgGraphic*>(m_ptrModel.Get())->GetBoundingBox();
         out.m_Matrix = m_ptrModel->GetWorldMatrix();

@@ -82,8 +82,9 @@ public:
     virtual void SetDisplayFlag(bool flag) { m_bDisplayFlag = flag; }
     bool GetDisplayFlag() const { return m_bDisplayFlag; }
 
-    // The box and matrix the selection tests: the model's bounding box in its world matrix when
-    // the model is a graphic, else the pick box in the root's transform at unit scale; the matrix
+    // The box and matrix the selection tests: the collision box of the entry (a box computed from
+    // the mesh or given) in the root's transform, else the model's bounding box in its world
+    // matrix when the model is a graphic, else the pick box in the root's transform at unit scale; the matrix
     // then scaled by 1.005 on each axis so that the box encloses the object slightly.
     virtual void GetPickInfo(deObjectPickInfo& out) const;
     // Outside the PLAY state and for an enabled (or no) owner: the ray against the pick box in the

@@ -27,6 +27,7 @@
 #include "sbCoEditorPosition.h"
 #include "sltCoEditableData.h"
 #include "sltCoEditableLayout.h"
+#include "sltLayoutCollisionBoxInfo.h"
 #include "sltLayoutEntry.h"
 #include "sltLayoutEntryCarpetPattern.h"
 #include "sltLayoutEntryCollisionBox.h"
@@ -42,6 +43,28 @@ void deWriteModel(sgGraphEngine& engine, const std::filesystem::path& file, cons
     node->SetName(name);
     holder->AddChild(sgNodePtr(node));
     ASSERT_TRUE(engine.SaveGraph(oxString(file.string().c_str()), holder)) << file;
+}
+
+// An entry of the class the kind's files make.
+sltLayoutEntry* deNewEntry(sltELayoutEntryType type)
+{
+    switch (type)
+    {
+    case sltELayoutEntryType_JUNCTION:
+        return new sltLayoutEntryJunction();
+    case sltELayoutEntryType_TRACK:
+        return new sltLayoutEntryTrack();
+    case sltELayoutEntryType_TREE:
+        return new sltLayoutEntryTree();
+    case sltELayoutEntryType_FURNITURE:
+        return new sltLayoutEntryFurniture();
+    case sltELayoutEntryType_CARPETPATTERN:
+        return new sltLayoutEntryCarpetPattern();
+    case sltELayoutEntryType_COLLISIONBOX:
+        return new sltLayoutEntryCollisionBox();
+    default:
+        return new sltLayoutEntry(type);
+    }
 }
 
 constexpr const char* kEditorObjectCfg = R"(<?xml version="1.0" encoding="utf-8"?>
@@ -130,7 +153,7 @@ protected:
         auto* data = static_cast<sltCoEditableData*>(entity->GetComponent(sltCoEditableData::E_COMPONENT_TYPE));
         EXPECT_NE(nullptr, data);
         if (data)
-            data->SetEntry(new sltLayoutEntry(type));
+            data->SetEntry(deNewEntry(type));
         if (data && holder)
             data->SetOwnerLayout(holder);
         entity->Enable();
@@ -594,4 +617,37 @@ TEST_F(EditorObject, DisplayComponentShowsItsObjectAtTheEditorPositionUnderItsCo
     element->Disable();
     element->Destroy();
     EXPECT_EQ(before - 1, m_pCollection->GetObjectCount());
+}
+
+TEST_F(EditorObject, SelectionBoxPrefersTheEntrysCollisionBox)
+{
+    ceEntity* entity = MakeEntity(sltELayoutEntryType_FURNITURE);
+    deObjectBase* object = m_pCollection->CreateForEntity(entity);
+    ASSERT_NE(nullptr, object);
+    auto* data = static_cast<sltCoEditableData*>(entity->GetComponent(sltCoEditableData::E_COMPONENT_TYPE));
+    object->SetOwner(data);
+    sltLayoutCollisionBoxInfo& collision =
+        static_cast<sltLayoutEntryFurniture*>(data->GetEntry())->GetCollisionBoxInfo();
+    struct Row
+    {
+        sltELayoutCollisionBoxType m_eType;
+        bool m_bOwnBox;
+    };
+    const Row rows[] = {
+        {sltELayoutCollisionBoxType_FROMAABB, true},
+        {sltELayoutCollisionBoxType_FROMMESH, true},
+        {sltELayoutCollisionBoxType_NONE, false},      // kind 0 takes no part
+        {sltELayoutCollisionBoxType_UNDEFINED, false}, // kind 3 neither
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE((s32)row.m_eType);
+        collision.SetType(row.m_eType);
+        collision.SetBox(mmAABB(P3f(-1, -2, 0), P3f(1, 2, 5)));
+        deObjectPickInfo info;
+        object->GetPickInfo(info);
+        // Otherwise the pick box, still empty: no marker update ran.
+        EXPECT_EQ(row.m_bOwnBox ? 5.0f : object->GetPickBox().p1.z, info.m_Box.p1.z);
+        EXPECT_EQ(row.m_bOwnBox ? -2.0f : object->GetPickBox().p0.y, info.m_Box.p0.y);
+    }
 }
