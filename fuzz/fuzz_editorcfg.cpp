@@ -3,7 +3,6 @@
 // parameter set, in order; a lookup by a set's own type and name finds that set or an earlier one
 // of the same kind (the first wins); a node without a size value keeps (1, 1, 1); Stop empties
 // the list.
-#include <cstring>
 #include <string>
 
 #include "dbEditorDisplayManager.h"
@@ -32,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const dbEditorDisplayParam* param = params[index];
         bool sized = false;
         for (const oxXMLElement* value = node->GetFirstChild(); value; value = value->GetNextSibling())
-            sized = sized || std::strcmp(value->GetName(), "DisplaySize") == 0;
+            sized = sized || oxStringUtil::EqualsNoCase(value->GetName(), "DisplaySize");
         if (!sized)
             TF_FUZZ_CHECK(param->m_DisplaySize.x == 1.0f && param->m_DisplaySize.y == 1.0f &&
                           param->m_DisplaySize.z == 1.0f);

@@ -1,7 +1,5 @@
 #include "dbEditorDisplayManager.h"
 
-#include <cstring>
-
 #include <boost/signals2/connection.hpp>
 
 #include "cbXMLBank.h"
@@ -114,7 +112,7 @@ bool dbEditorDisplayManager::ReadParams(const oxXMLElement* tree)
         {
             bool known = false;
             for (const char* key : kEditorParamKeys)
-                known = known || std::strcmp(value->GetName(), key) == 0;
+                known = known || oxStringUtil::EqualsNoCase(value->GetName(), key);
             if (!known)
             {
                 OX_ERROR("DISPLAY", "[dbEditorDisplayManager] %s: unknown value '%s' in DISPLAYPARAMS", s_szConfigFile,

@@ -157,6 +157,13 @@ TEST_F(EditorDisplayManager, LogsUnknownAndUnreadableValuesAndKeepsTheDefault)
     ASSERT_NE(nullptr, param);
     EXPECT_EQ(1.0f, param->m_DisplaySize.x);
     EXPECT_EQ(1.0f, param->m_DisplaySize.z);
+    // Value names are read without case, and such a name is no unknown value.
+    m_Log.Clear();
+    EXPECT_TRUE(Read("<DISPLAYPARAMS><displaytype>B</displaytype><DISPLAYSIZE>3 3 3</DISPLAYSIZE></DISPLAYPARAMS>"));
+    EXPECT_FALSE(m_Log.Contains(oxLogType_ERROR, "unknown value"));
+    param = m_Manager.FindDisplayParam("B", "");
+    ASSERT_NE(nullptr, param);
+    EXPECT_EQ(3.0f, param->m_DisplaySize.y);
 }
 
 TEST_F(EditorDisplayManager, MovesOnlyTheEditorDisplayOfTheMovedEntity)
