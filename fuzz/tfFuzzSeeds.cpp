@@ -1362,6 +1362,18 @@ int main(int argc, char** argv)
              "<SurfaceColors><ValidColors><Box>1,2,3</Box></ValidColors></SurfaceColors>"
              "<ReportBalloons><Show>1</Show></ReportBalloons></DisplayPlacement></PlacementRules>");
     }
+    // The editor configuration: the shipped file, the file cut in half, lower-case node names with
+    // unknown and unreadable values.
+    {
+        const std::string shipped = tfFuzzReadFile(TF_SOURCE_DIR "/Data/Config/Editor.cfg");
+        Seed("fuzz_editorcfg", 0, shipped);
+        Seed("fuzz_editorcfg", 1, shipped.substr(0, shipped.size() / 2));
+        Seed("fuzz_editorcfg", 2,
+             "<displayparams><DisplayType>track</DisplayType><DisplayName>Road</DisplayName>"
+             "<DisplaySize>1,2</DisplaySize><Colour>1,2,3,4</Colour></displayparams>"
+             "<DISPLAYPARAMS><DisplayType>TRACK</DisplayType><DisplayName>road</DisplayName>"
+             "<DisplayColor>300,-1,x,4</DisplayColor></DISPLAYPARAMS><Other/>");
+    }
     PrototypeRecordSeeds();
     CitySaveSeeds();
     LayoutFileSeeds();

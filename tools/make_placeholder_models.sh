@@ -3,7 +3,9 @@
 # a unit box each, in the tier's colour (t1 red, t2 green, t3 blue), through the scene graph's
 # model writer; the standard foundation block (2 by 2, 2 deep, its top at 0), the sample depot's
 # model (16 by 6, 12 high, yellow) and its flat placement model (20 by 10, light blue); and the same boxes as the display objects' test models of a plot's decorations
-# (a green tree, a red furniture box) beside their layout file. Run from the repository root after configuring the build folder:
+# (a green tree, a red furniture box) beside their layout file; and the editors' marker models under
+# Data/Gfx/Editor: the four dummy models the editor objects name (never loaded: their entries show
+# only their marker box) and the direction arrow of tracks and plugs (a thin orange bar). Run from the repository root after configuring the build folder:
 #     sh tools/make_placeholder_models.sh [build folder]
 set -e
 build="${1:-build}"
@@ -20,3 +22,9 @@ mkdir -p Data/Gfx/Building Data/Gfx/Buildings/Sample
 decorations=Game/Dev/GameClient/Display/DisplayObject/tests/data
 "$tool" $decorations/decoration_tree.sgbin 40 200 60
 "$tool" $decorations/decoration_box.sgbin 220 40 40
+mkdir -p Data/Gfx/Editor
+"$tool" Data/Gfx/Editor/dummy.sgbin 255 160 0
+"$tool" Data/Gfx/Editor/dummy-person.sgbin 255 160 0 -0.3 -0.3 0 0.3 0.3 1.8
+"$tool" Data/Gfx/Editor/junction.sgbin 0 200 220
+"$tool" Data/Gfx/Editor/track.sgbin 0 160 60 -0.5 -0.5 0 0.5 0.5 1
+"$tool" Data/Gfx/Editor/arrow.sgbin 255 120 0 -0.1 0 -0.1 0.1 1 0.1

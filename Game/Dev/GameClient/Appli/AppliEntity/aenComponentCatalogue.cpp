@@ -4,6 +4,7 @@
 #include "dbCoBaseDisplay.h"
 #include "dbCoBuildingDisplay.h"
 #include "dbCoEarthViewAreaDisplay.h"
+#include "dbCoEditorDisplay.h"
 #include "dlvCoForestDisplay.h"
 #include "dsfCoSurfaceDisplay.h"
 #include "dtCoTransportJunction.h"
@@ -94,6 +95,8 @@ constexpr aenComponentRow::Creator kForestDisplayPool = &aenMakeTypedPool<dlvCoF
 constexpr aenComponentRow::Creator kSurfaceDisplayPool = &aenMakeTypedPool<dsfCoSurfaceDisplay>;
 constexpr aenComponentRow::Creator kBuildingMapDisplayPool = &aenMakeTypedPool<dsfCoBuildingMapDisplay>;
 constexpr aenComponentRow::Creator kEarthViewAreaPool = &aenMakeTypedPool<dbCoEarthViewAreaDisplay>;
+// The building editor's display components.
+constexpr aenComponentRow::Creator kEditorDisplayPool = &aenMakeTypedPool<dbCoEditorDisplay>;
 // The interface's components.
 constexpr aenComponentRow::Creator kSimInfoPool = &aenMakeTypedPool<vinCoSimInfo>;
 constexpr aenComponentRow::Creator kRouteInfoPool = &aenMakeTypedPool<vinCoRouteInfo>;
@@ -120,11 +123,11 @@ const aenComponentRow g_aComponentRows[aenComponentFactory::E_BUILTIN_COUNT] = {
     {"SCZCOSATISFACTION", nullptr, "sczCitizenManager", E_GAME, kSatisfactionPool},    // 10
     {"VINCOSIMINFO", nullptr, "vinSimInfoManager", E_GAME, kSimInfoPool},              // 11
     {"SBCOEDITORPOSITION", nullptr, "dbEditorDisplayManager", E_BUILDINGEDITOR,
-     &aenMakeTypedPool<sbCoEditorPosition>},                                                  // 12
-    {"DBCOEDITORDISPLAY", nullptr, "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr},      // 13
-    {"SCNCOCONSTRUCTIONSTATE", nullptr, "scnConstructionManager", E_GAME, kConstructionPool}, // 14
-    {"LSNCOCONTEXT", nullptr, "lsnContextManager", E_GAME, nullptr},                          // 15
-    {"DLVCOLANDSCAPE", nullptr, "dlvLevelManager", E_GAME, nullptr},                          // 16
+     &aenMakeTypedPool<sbCoEditorPosition>},                                                        // 12
+    {"DBCOEDITORDISPLAY", nullptr, "dbEditorDisplayManager", E_BUILDINGEDITOR, kEditorDisplayPool}, // 13
+    {"SCNCOCONSTRUCTIONSTATE", nullptr, "scnConstructionManager", E_GAME, kConstructionPool},       // 14
+    {"LSNCOCONTEXT", nullptr, "lsnContextManager", E_GAME, nullptr},                                // 15
+    {"DLVCOLANDSCAPE", nullptr, "dlvLevelManager", E_GAME, nullptr},                                // 16
     {"SLTCOEDITABLEDATA", nullptr, "dbEditorDisplayManager", E_BUILDINGEDITOR,
      &aenMakeTypedPool<sltCoEditableData>},                                                               // 17
     {"SLTCOLAYOUTS", nullptr, "sbSimManager", E_GAME, &aenMakeTypedPool<sltCoLayouts>},                   // 18

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "deObjectBaseCollection.h"
 #include "cglTimeDesc.h"
 #include "cglTimerSignal.h"
 #include "dbCursorLandscapeEditDisplay.h"
@@ -236,6 +237,10 @@ bool dbCursorManager::Pick(std::vector<dbPickHit>& hits, const mgRay* given, con
                 found.push_back(sgPickHit{node, point, P3f(0.f, 0.f, 1.f), (point - ray.m_Origin).Length()});
             }
         }
+    // In the building editor the editor objects answer with their pick boxes.
+    if (SceneTypeOf(m_pScenes) == sbESceneType_BUILDINGEDITOR)
+        if (const deObjectBaseCollection* editor = deObjectBaseCollection::s_Find())
+            editor->CollectPickHits(ray.m_Origin, ray.m_Direction, found);
     // The scene's pick appends its hits and orders the whole list by distance.
     sgGraphEnginePtr engine = m_pScenes ? m_pScenes->GetGraphEngine() : sgGraphEnginePtr();
     if (engine && scene && scene->GetRoot() && IsFinitePoint(ray.m_Origin) && IsFinitePoint(ray.m_Direction) &&

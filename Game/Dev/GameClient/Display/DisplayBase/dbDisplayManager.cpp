@@ -261,7 +261,7 @@ cmBaseManager* dbDisplayManager::CreateSubManager(dbESubManager which)
     case dbESubManager_CURSOR:
         return OX_NEW(2) dbCursorManager(GetSceneManager());
     case dbESubManager_EDITOR:
-        return OX_NEW(2) dbEditorDisplayManager();
+        return OX_NEW(2) dbEditorDisplayManager(&m_pSimManager);
     case dbESubManager_BUILDING:
         return OX_NEW(2) dbBuildingDisplayManager();
     case dbESubManager_LAYER:

@@ -49,6 +49,8 @@ bool doObjectCollection::Destroy()
                 m_vHeld[element] = 0;
                 --m_uHeldCount;
             }
+            else if (m_uApartCount > 0)
+                --m_uApartCount;
             Unchain(object);
             Unlink(object);
             doObject::s_StepDown(*object);
@@ -106,14 +108,14 @@ bool doObjectCollection::Holds(const doObject* object) const
     return element != k_NoElement && m_vHeld[element] != 0;
 }
 
-u32 doObjectCollection::GetObjectCount() const { return m_pList ? m_uHeldCount : 0u; }
+u32 doObjectCollection::GetObjectCount() const { return m_pList ? m_uHeldCount + m_uApartCount : 0u; }
 
 oxVector<doObject*> doObjectCollection::GetObjects() const
 {
     oxVector<doObject*> out;
     if (!m_pList)
         return out;
-    out.reserve(m_uHeldCount);
+    out.reserve(m_uHeldCount + m_uApartCount);
     for (doObject* object = m_pList->m_pFirst; object; object = object->m_pNextInCollection)
         out.push_back(object);
     return out;
@@ -137,6 +139,26 @@ void doObjectCollection::Append(doObject* object)
         m_vHeld[element] = 1;
         ++m_uHeldCount;
     }
+}
+
+void doObjectCollection::AppendApart(doObject* object)
+{
+    if (!object)
+        return;
+    Append(object);
+    ++m_uApartCount;
+}
+
+void doObjectCollection::RemoveApart(doObject* object)
+{
+    if (!object || !m_pList)
+        return;
+    Unchain(object);
+    if (m_uApartCount > 0)
+        --m_uApartCount;
+    Unlink(object);
+    doObject::s_StepDown(*object);
+    FreeObject(object);
 }
 
 void doObjectCollection::AddPoolBlock(const void* first, u32 elements, u32 elementSize, u32 objectOffset)

@@ -56,6 +56,11 @@ protected:
     // them all when its pool goes.
     void AddPoolBlock(const void* first, u32 elements, u32 elementSize, u32 objectOffset);
     void ForgetPoolBlocks();
+    // Objects a collection allocates apart from its pool: appended to the list and counted, and
+    // taken out again (unlinked, stepped down, handed to FreeObject) by the collection that knows
+    // them as its own.
+    void AppendApart(doObject* object);
+    void RemoveApart(doObject* object);
     // The current display scene of the scene manager (the game scene without one).
     static s32 s_GetCurrentSceneIndex();
 
@@ -109,4 +114,5 @@ private:
     // The block of the last address found: objects are mostly asked for near the last one.
     mutable u32 m_uLastBlock = 0;
     u32 m_uHeldCount = 0;
+    u32 m_uApartCount = 0;
 };

@@ -52,6 +52,10 @@ public:
     virtual bool IsUsable(const ceComponent* component) const;
     virtual bool GetFlag() const { return m_bFlag; }
     virtual void SetFlag(bool flag) { m_bFlag = flag; }
+    // Components of the entities this data brings along (enabled when the data arrives at its
+    // entity, disabled when it leaves), and the display components told of both moments.
+    oxVector<ceComponent*>& GetSubEntityComponents() { return m_vpSubEntityComponents; }
+    oxVector<ceComponent*>& GetDisplayComponents() { return m_vpDisplayComponents; }
 
     sltLayoutEntry* GetEntry() const { return m_pEntry; }
     // The element this one hangs under: the entity of the editable layout that
@@ -67,6 +71,8 @@ private:
     void DropEntry();
 
     oxVector<sltCoEditableData*> m_vpLinks;
+    oxVector<ceComponent*> m_vpSubEntityComponents;
+    oxVector<ceComponent*> m_vpDisplayComponents;
     sltCoEditableLayout* m_pOwnerLayout = nullptr;
     sltLayoutEntryBinding* m_pBinding = nullptr;
     sltLayoutEntry* m_pEntry = nullptr;
