@@ -4,7 +4,6 @@
 #include "dbCoBaseDisplay.h"
 #include "dbCoBuildingDisplay.h"
 #include "dlvCoForestDisplay.h"
-#include "dlvCoLandscape.h"
 #include "dsfCoSurfaceDisplay.h"
 #include "dtCoTransportJunction.h"
 #include "dtCoTransportLine.h"
@@ -91,7 +90,6 @@ constexpr aenComponentRow::Creator kBuildingDisplayPool = &aenMakeTypedPool<dbCo
 constexpr aenComponentRow::Creator kLineDisplayPool = &aenMakeTypedPool<dtCoTransportLine>;
 constexpr aenComponentRow::Creator kJunctionDisplayPool = &aenMakeTypedPool<dtCoTransportJunction>;
 constexpr aenComponentRow::Creator kForestDisplayPool = &aenMakeTypedPool<dlvCoForestDisplay>;
-constexpr aenComponentRow::Creator kLandscapePool = &aenMakeTypedPool<dlvCoLandscape>;
 constexpr aenComponentRow::Creator kSurfaceDisplayPool = &aenMakeTypedPool<dsfCoSurfaceDisplay>;
 constexpr aenComponentRow::Creator kBuildingMapDisplayPool = &aenMakeTypedPool<dsfCoBuildingMapDisplay>;
 // The interface's components.
@@ -124,7 +122,7 @@ const aenComponentRow g_aComponentRows[aenComponentFactory::E_BUILTIN_COUNT] = {
     {"DBCOEDITORDISPLAY", nullptr, "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr},      // 13
     {"SCNCOCONSTRUCTIONSTATE", nullptr, "scnConstructionManager", E_GAME, kConstructionPool}, // 14
     {"LSNCOCONTEXT", nullptr, "lsnContextManager", E_GAME, nullptr},                          // 15
-    {"DLVCOLANDSCAPE", nullptr, "dlvLevelManager", E_GAME, kLandscapePool},                   // 16
+    {"DLVCOLANDSCAPE", nullptr, "dlvLevelManager", E_GAME, nullptr},                          // 16
     {"SLTCOEDITABLEDATA", nullptr, "dbEditorDisplayManager", E_BUILDINGEDITOR,
      &aenMakeTypedPool<sltCoEditableData>},                                                               // 17
     {"SLTCOLAYOUTS", nullptr, "sbSimManager", E_GAME, &aenMakeTypedPool<sltCoLayouts>},                   // 18

@@ -228,10 +228,11 @@ void dlvCoLandscape::RestoreTerraforming()
     lndFloatMap& working = landscape->GetHeightMap()->GetFloatMap();
     if (!m_pPending)
     {
-        static const lndFloatMap s_Empty;
-        static const lndOffsetMap s_NoOffsets;
-        terraforming->Restore(working, m_pFloatMap ? *m_pFloatMap : s_Empty,
-                              m_pOffsetMap ? *m_pOffsetMap : s_NoOffsets);
+        // A missing map restores as zeros.
+        const lndFloatMap noHeights;
+        const lndOffsetMap noOffsets;
+        terraforming->Restore(working, m_pFloatMap ? *m_pFloatMap : noHeights,
+                              m_pOffsetMap ? *m_pOffsetMap : noOffsets);
     }
     else
     {

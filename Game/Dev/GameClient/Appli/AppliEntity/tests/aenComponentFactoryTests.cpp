@@ -18,7 +18,6 @@
 #include "sbCoEntityPosition.h"
 #include "scuCoCulture.h"
 #include "slvCoForestPosition.h"
-#include "dlvCoLandscape.h"
 #include "slvCoLevel.h"
 #include "stCoHub.h"
 #include "stCoTransportBuilding.h"
@@ -134,7 +133,6 @@ TEST_F(ComponentFactoryTest, PositionAlertAndLevelRowsMakePoolsOfTheirClasses)
         {12, [](ceComponentPool* p) { return dynamic_cast<ceTypedComponentPool<sbCoEditorPosition>*>(p) != nullptr; }},
         {69, [](ceComponentPool* p) { return dynamic_cast<ceTypedComponentPool<saCoSimAlert>*>(p) != nullptr; }},
         {70, [](ceComponentPool* p) { return dynamic_cast<ceTypedComponentPool<slvCoLevel>*>(p) != nullptr; }},
-        {16, [](ceComponentPool* p) { return dynamic_cast<ceTypedComponentPool<dlvCoLandscape>*>(p) != nullptr; }},
         {39, [](ceComponentPool* p) { return dynamic_cast<ceTypedComponentPool<slvCoForestPosition>*>(p) != nullptr; }},
         {71,
          [](ceComponentPool* p) { return dynamic_cast<ceTypedComponentPool<stCoTransportBuilding>*>(p) != nullptr; }},
