@@ -4,7 +4,9 @@
 // container's chunk; 8, the construction display's; 12, a road line display component's chunk
 // (version 1 empty; version 0 holds its sets); 22, the forest display manager's chunk; 24, the
 // surface display manager's; 26, a forest display component's; 28, the layout display manager's
-// (an empty chunk, or one holding the visibility manager's); other even values, the display manager's part of a
+// (an empty chunk, or one holding the visibility manager's); 30, the level display manager's (versions 0
+// to 4); 32, a landscape display component's (versions 0 to 7, without a graphics root); other even
+// values, the display manager's part of a
 // saved city (the scene chunk, whose version selects the members read); other odd ones, its part of
 // the save's header (the level display's chunk). The rest is the chunk. What loads is saved again
 // and read back.
@@ -20,6 +22,8 @@
 #include "dbCoBuildingDisplay.h"
 #include "dbDisplayManager.h"
 #include "dlvCoForestDisplay.h"
+#include "dlvCoLandscape.h"
+#include "dlvLevelManager.h"
 #include "dltLayoutManager.h"
 #include "dlvForestManager.h"
 #include "dsfSurfaceManager.h"
@@ -325,6 +329,33 @@ int FuzzForestDisplay(const uint8_t* data, size_t size)
     TF_FUZZ_CHECK(display.Serialize(out, nullptr));
     return 0;
 }
+
+// A landscape display component's chunk (32) read with no graphics root: what reads is written
+// and read back whole.
+int FuzzLandscape(const uint8_t* data, size_t size)
+{
+    cmRegistrySet registry;
+    dlvCoLandscape landscape;
+    landscape.OnCreate(nullptr, nullptr);
+    auto read = [&](const uint8_t* bytes, size_t count) {
+        oxStreamBin in;
+        if (count > 0)
+            in.CopyFromBuffer(bytes, (u32)count);
+        in.Seek(0, oxStream::E_SEEK_BEGIN);
+        in.SetSerializeMode(oxStreamIO::E_IO_READ);
+        return landscape.Serialize(in, nullptr);
+    };
+    if (!read(data, size))
+        return 0;
+    oxStreamBin out;
+    out.SetSerializeMode(oxStreamIO::E_IO_WRITE);
+    TF_FUZZ_CHECK(landscape.Serialize(out, nullptr));
+    const u8* bytes = static_cast<const u8*>(out.GetBuffer());
+    const std::vector<u8> again(bytes, bytes + out.GetSize());
+    TF_FUZZ_CHECK(read(again.data(), again.size()));
+    TF_FUZZ_CHECK(!landscape.IsLoaded());
+    return 0;
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -357,6 +388,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return FuzzForestDisplay(data + 1, size - 1);
     if (data[0] == 28)
         return FuzzListChunk<dltLayoutManager>(data + 1, size - 1);
+    if (data[0] == 30)
+        return FuzzListChunk<dlvLevelManager>(data + 1, size - 1);
+    if (data[0] == 32)
+        return FuzzLandscape(data + 1, size - 1);
     const bool scene = (data[0] & 1) == 0;
     Display display;
     if (!display.Read(scene, data + 1, size - 1))

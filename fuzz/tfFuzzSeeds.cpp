@@ -1237,6 +1237,19 @@ int main(int argc, char** argv)
         // The layout display manager's empty chunk and one holding the visibility manager's.
         Seed("fuzz_displaychunks", setSeed++, tagged('\x1c', 0, std::string()));
         Seed("fuzz_displaychunks", setSeed++, tagged('\x1c', 0, bare(0, std::string())));
+        // The level display manager's goldens behind 30 and the landscape component's behind 32.
+        const std::pair<char, const char*> level[] = {
+            {'\x1e', "level_manager_v0.bin"}, {'\x1e', "level_manager_v1.bin"}, {'\x1e', "level_manager_v2.bin"},
+            {'\x1e', "level_manager_v3.bin"}, {'\x1e', "level_manager_v4.bin"}, {'\x1e', "level_manager_v4_cells.bin"},
+            {'\x20', "landscape_v0.bin"},     {'\x20', "landscape_v1.bin"},     {'\x20', "landscape_v2.bin"},
+            {'\x20', "landscape_v3.bin"},     {'\x20', "landscape_v4.bin"},     {'\x20', "landscape_v5.bin"},
+            {'\x20', "landscape_v6.bin"},     {'\x20', "landscape_v7.bin"}};
+        for (const auto& [selector, file] : level)
+            Seed("fuzz_displaychunks", setSeed++,
+                 std::string(1, selector) +
+                     tfFuzzReadFile(
+                         (std::string(TF_SOURCE_DIR "/Game/Dev/GameClient/Display/DisplayLevel/tests/data/") + file)
+                             .c_str()));
     }
     // A road mesh instance's chunk of version 1, its version-0 form (points and side vectors
     // only) and a cut-short one.

@@ -2,6 +2,8 @@
 
 #include "cbGlobalSettings.h"
 #include "cbSettingDecl.h"
+#include "dlvCoLandscape.h"
+#include "dlvLevelManager.h"
 #include "mgEngineDx.h"
 #include "mgShape3D.h"
 #include "mmAABB.h"
@@ -37,13 +39,36 @@ bool dlvTerraformingManager::Ignite(const cmIgniteContext& context)
     return result;
 }
 
+void dlvTerraformingManager::AddCube(const P3f& centre, f32 edge, const u8 colour[4])
+{
+    Cube cube;
+    cube.m_Centre = centre;
+    cube.m_fEdge = edge;
+    for (u32 i = 0; i < 4; ++i)
+        cube.m_aColour[i] = colour[i];
+    m_vCubes.push_back(cube);
+}
+
 void dlvTerraformingManager::Render(const cglTimeDesc&)
 {
-    if (m_iPreview == 0 || m_vBorderPoints.empty())
-        return;
     mgEngineDx* engine = mgEngineDx::s_GetInstance();
     mgShape3D* shapes = engine ? engine->GetShape3D() : nullptr;
-    if (!shapes)
+    if (m_bOffsetMap)
+    {
+        const dlvLevelManager* level = dlvLevelManager::s_FindInstance();
+        if (dlvCoLandscape* landscape = level ? level->GetLandscapeComponent() : nullptr)
+            landscape->DrawOffsetMap();
+        for (const Cube& cube : m_vCubes)
+        {
+            const P3f half(cube.m_fEdge * 0.5f, cube.m_fEdge * 0.5f, cube.m_fEdge * 0.5f);
+            if (shapes)
+                shapes->DrawAABox(mmAABB(cube.m_Centre - half, cube.m_Centre + half),
+                                  mgColor(cube.m_aColour[0], cube.m_aColour[1], cube.m_aColour[2], cube.m_aColour[3]),
+                                  1);
+        }
+    }
+    m_vCubes.clear();
+    if (m_iPreview == 0 || m_vBorderPoints.empty() || !shapes)
         return;
     const mgColor colour(k_aBorderColour[0], k_aBorderColour[1], k_aBorderColour[2], k_aBorderColour[3]);
     const P3f half(k_fHalfEdge, k_fHalfEdge, k_fHalfEdge);

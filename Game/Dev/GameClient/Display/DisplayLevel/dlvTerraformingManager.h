@@ -2,8 +2,8 @@
 // The terraforming level display: the border points of the terraforming areas that the
 // placement tools' terraforming manager lists (and empties) directly, drawn as small cubes among
 // the display manager's simulation overlays while "Render/PlacementTerraformingPreview" is not
-// 0; and the switch "Render OffsetMap" of the landscape's offset-map view. Owned by the display
-// level manager.
+// 0; and the switch "Render OffsetMap" of the landscape's offset-map view, whose cubes the level's
+// landscape component adds each frame. Owned by the display level manager.
 #include "cmBaseManager.h"
 #include "cmManagerInstance.h"
 #include "mmPnt.h"
@@ -30,8 +30,21 @@ public:
     // The base Ignite, then the preview switch from "Render/PlacementTerraformingPreview" (off
     // when the setting is missing).
     bool Ignite(const cmIgniteContext& context) override;
-    // Among the simulation overlays: the border points' cubes while the preview switch is on.
+    // Among the simulation overlays: the border points' cubes while the preview switch is on;
+    // while the offset-map switch is on, the cubes the level's landscape component adds, drawn
+    // and then emptied.
     virtual void Render(const cglTimeDesc& time);
+    // A cube of that edge and colour (red, green, blue, alpha) for the next Render.
+    void AddCube(const P3f& centre, f32 edge, const u8 colour[4]);
+
+    struct Cube
+    {
+        P3f m_Centre;
+        f32 m_fEdge = 0.0f;
+        u8 m_aColour[4] = {};
+    };
+    const oxVector<Cube>& GetCubes() const { return m_vCubes; }
+    void ClearCubes() { m_vCubes.clear(); }
 
     oxVector<P3f>& GetBorderPoints() { return m_vBorderPoints; }
     s32 GetPreviewSwitch() const { return m_iPreview; }
@@ -40,6 +53,7 @@ public:
 
 private:
     oxVector<P3f> m_vBorderPoints;
+    oxVector<Cube> m_vCubes;
     s32 m_iPreview = 0;
     bool m_bOffsetMap = false;
 };

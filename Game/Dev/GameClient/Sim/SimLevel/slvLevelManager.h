@@ -7,6 +7,7 @@
 #include "ceComponentManager.h"
 #include "cmManagerInstance.h"
 
+class lndLandscape;
 class slaLayerBase;
 class slaLayerHeightmap;
 class slvCoLevel;
@@ -50,6 +51,10 @@ public:
     slaLayerBase* GetSoilLayer() const { return m_pSoilLayer; }
     slvForestManager* GetForestManager() const { return m_pForestManager; }
     slvCoLevel* GetLevelComponent() const { return m_pLevelComponent; }
+    // The display's loaded ground of the level (not owned, never read here); null while none is
+    // loaded.
+    void SetLandscape(lndLandscape* landscape) { m_pLandscape = landscape; }
+    lndLandscape* GetLandscape() const { return m_pLandscape; }
 
 private:
     // The level component's maps into the two layers: its height map gives the height
@@ -63,6 +68,7 @@ private:
     slvForestManager* m_pForestManager = nullptr;
     slaLayerBase* m_pSoilLayer = nullptr;
     slvCoLevel* m_pLevelComponent = nullptr;
+    lndLandscape* m_pLandscape = nullptr;
     boost::signals2::scoped_connection m_LayerRemoval;
     bool m_bHeightAttached = false;
     bool m_bSoilAttached = false;

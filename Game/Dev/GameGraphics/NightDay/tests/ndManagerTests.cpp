@@ -110,6 +110,9 @@ TEST_F(NdManager, TimeOfDayWrapsTheDayAndNightIncludesItsBounds)
         {0.9417f, false, true},
         {0.9418f, false, false},
         {kManagerNightStart - 0.0043f, false, false},
+        // 0.004 below the start is inside the margin only; 0.005 below is outside both.
+        {kManagerNightStart - 0.004f, false, true},
+        {kManagerNightStart - 0.005f, false, false},
     };
     for (const auto& row : rows)
     {
