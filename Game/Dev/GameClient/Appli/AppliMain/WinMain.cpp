@@ -173,6 +173,11 @@ bool IsPointInClient(LPARAM lParam, POINT& point, bool screenCoordinates)
     }
     HWND window = amaMainApplication::s_GetInstance()->GetWindow();
     OX_ASSERT(window, "APPLI", "Window handle is NULL!");
+    return IsPointInWindowClient(window, lParam, point, screenCoordinates);
+}
+
+bool IsPointInWindowClient(HWND window, LPARAM lParam, POINT& point, bool screenCoordinates)
+{
     if (!window)
         return false;
     point.x = (LONG)LOWORD(lParam);
@@ -182,6 +187,23 @@ bool IsPointInClient(LPARAM lParam, POINT& point, bool screenCoordinates)
     RECT client;
     GetClientRect(window, &client);
     return PtInRect(&client, point) != FALSE;
+}
+
+bool ForwardMouseMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    POINT point;
+    if (message == WM_MOUSEWHEEL)
+    {
+        if (IsPointInWindowClient(window, lParam, point, true))
+            PostMouse(camEEventKind_MOUSEWHEEL, point, (s32)(s16)HIWORD(wParam));
+        return true;
+    }
+    const s32 kind = MouseKind(message);
+    if (kind < 0)
+        return false;
+    if (IsPointInWindowClient(window, lParam, point, false))
+        PostMouse(kind, point, 0);
+    return true;
 }
 
 LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -299,18 +321,16 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     case WM_RBUTTONDOWN:
     case WM_RBUTTONUP:
     case WM_RBUTTONDBLCLK:
-    {
-        POINT point;
-        if (IsPointInClient(lParam, point, false))
-            PostMouse(MouseKind(message), point, 0);
-        return 1;
-    }
-
     case WM_MOUSEWHEEL:
     {
-        POINT point;
-        if (IsPointInClient(lParam, point, true))
-            PostMouse(camEEventKind_MOUSEWHEEL, point, (s32)(s16)HIWORD(wParam));
+        if (amaMainApplication::IsShutDown())
+        {
+            amaMainApplication::s_GetInstance(); // reports the missing application
+            return 1;
+        }
+        HWND main = amaMainApplication::s_GetInstance()->GetWindow();
+        OX_ASSERT(main, "APPLI", "Window handle is NULL!");
+        ForwardMouseMessage(main, message, wParam, lParam);
         return 1;
     }
 

@@ -18,3 +18,9 @@ void InstallCrashTranslator();
 void CrashDumpTranslator(u32 code, void* exceptionPointers);
 // True (and point filled) when the mouse position of lParam lies in the main window's client area.
 bool IsPointInClient(LPARAM lParam, POINT& point, bool screenCoordinates);
+// The same for the client area of the given window.
+bool IsPointInWindowClient(HWND window, LPARAM lParam, POINT& point, bool screenCoordinates);
+// The mouse part of the window procedure: a move, button or wheel message whose point lies in
+// the window's client area goes to the input manager as its event. True for every mouse message
+// (taken), false for any other.
+bool ForwardMouseMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -184,13 +184,26 @@ void dbCursorManager::ComputeRay(mgRay& out, const mgCamera& camera, const mgVie
     out = camera.GetPickRay(P2f((f32)m_CursorPosition.x, (f32)m_CursorPosition.y), viewport);
 }
 
+void dbCursorManager::SetViewport(f32 left, f32 top, f32 width, f32 height)
+{
+    m_aViewport[0] = left;
+    m_aViewport[1] = top;
+    m_aViewport[2] = width;
+    m_aViewport[3] = height;
+}
+
 mgRay dbCursorManager::CursorRay() const
 {
     mgCamera camera;
-    mgEngineDx* engine = mgEngineDx::s_GetInstance();
-    if (!engine || !dbDisplayLinks::s_Get().ActiveCamera(camera))
+    if (!dbDisplayLinks::s_Get().ActiveCamera(camera))
         return m_oRay;
-    const mgViewport& viewport = engine->GetViewport();
+    mgViewport viewport(m_aViewport[0], m_aViewport[1], m_aViewport[2], m_aViewport[3], 0.f, 1.f);
+    if (mgEngineDx* engine = mgEngineDx::s_GetInstance())
+    {
+        const mgViewport& own = engine->GetViewport();
+        if (own.m_fWidth > 0.f && own.m_fHeight > 0.f)
+            viewport = own;
+    }
     if (!(viewport.m_fWidth > 0.f) || !(viewport.m_fHeight > 0.f))
         return m_oRay;
     mgRay ray;

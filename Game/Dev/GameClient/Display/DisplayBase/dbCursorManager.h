@@ -84,6 +84,9 @@ public:
     // The cursor moved: the ray through it is computed anew (kept when there is no camera).
     void SetCursorPosition(const P2s32& position);
     const P2s32& GetCursorPosition() const { return m_CursorPosition; }
+    // The viewport the cursor ray is computed in when the engine gives none (a program or test
+    // without a device); the engine's own viewport wins while it has an area.
+    void SetViewport(f32 left, f32 top, f32 width, f32 height);
     // The ray through the cursor position for that camera within the viewport.
     void ComputeRay(mgRay& out, const mgCamera& camera, const mgViewport& viewport) const;
     // Where the ray (the cursor's when null) meets the plane z = 0. False, out untouched, for a
@@ -114,14 +117,16 @@ public:
     void SetCursorPickViewShown(bool on) { m_bCursorPickView = on; }
 
 private:
-    // The ray through the cursor with the active camera and the engine's viewport; the current
-    // ray when there is no camera or engine.
+    // The ray through the cursor with the active camera and the engine's viewport (the one set
+    // without an engine viewport); the current ray when there is no camera or no viewport.
     mgRay CursorRay() const;
     void DrawCursorPosition();
     void DrawPickView();
 
     s32 m_eCursorType = dbCursorType_PLAY;
     P2s32 m_CursorPosition = P2s32(0, 0);
+    // The viewport set for a program without an engine device: left, top, width, height.
+    f32 m_aViewport[4] = {0.f, 0.f, 0.f, 0.f};
     mgRay m_oRay{P3f(0.f, 0.f, 0.f), P3f(0.f, 0.f, -1.f)};
     dsSceneManager* m_pScenes = nullptr;
     dbCursorSelectionDisplay* m_pSelectionDisplay = nullptr;

@@ -1,7 +1,11 @@
 // A house placed with the mouse: the placement city with the view manager's cursors
-// over it. OPENPLACEMENT is posted by name, the placement cursor becomes current the
-// frame after with a preview, the GAME map's mouse move hands it the display
-// cursor's ray and the click becomes a CursorPlacement command run at the next
+// over it, seen through a 1280 x 720 viewport by the GAME camera snapped on its
+// cursor camera's point. OPENPLACEMENT is posted by name, the placement cursor
+// becomes current the frame after with a preview; the mouse messages are injected
+// into a Win32 window whose procedure hands them to the input manager as the
+// game's does, so the move reaches the GAME map, the display cursor computes its
+// ray through the viewport's centre and the preview stands at the camera's point
+// after the grid rule; the click becomes a CursorPlacement command run at the next
 // fixed step. Frames of 1/30 s; the full record replayed on a fresh boot places the
 // same house for the same cash.
 #include <gtest/gtest.h>
@@ -14,11 +18,18 @@
 #include <memory>
 #include <vector>
 
+#include "WinMain.h"
 #include "agPlacementCityFixture.h"
+#include "ainInputManager.h"
 #include "camEvent.h"
+#include "cglLinks.h"
 #include "cmBaseManager.h"
 #include "dbCursorManager.h"
+#include "dbDisplayLinks.h"
 #include "mgCamera.h"
+#include "tfWin32Control.h"
+#include "v3CameraManager.h"
+#include "v3CursorCamera.h"
 #include "v3CursorManager.h"
 #include "v3CursorPlacement.h"
 #include "v3CursorTypes.h"
@@ -28,16 +39,64 @@
 
 namespace
 {
+constexpr s32 kMouseWidth = 1280, kMouseHeight = 720;
+// The GAME cursor camera's point: flat ground away from the road and the hill, off the grid.
+const P3f kMouseTarget(13.3f, -7.6f, 0.f);
+
+// The test window's procedure: the mouse as the game's window hands it on, the rest ignored.
+LRESULT CALLBACK MouseTestProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (ForwardMouseMessage(window, message, wParam, lParam))
+        return 0;
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+// The modifier keys as the game reads them: the Win32 stand-in's key state.
+bool MouseTestKeyDown(u32 virtualKey) { return (GetAsyncKeyState((int)virtualKey) & 0x8000) != 0; }
+
+// The engine camera of the view's camera manager is the display's active camera.
+bool MouseTestCamera(mgCamera& out)
+{
+    vbViewManager* view = vbViewManager::s_FindInstance();
+    mgCamera* camera = view && view->GetCameraManager() ? view->GetCameraManager()->GetEngineCamera() : nullptr;
+    if (!camera)
+        return false;
+    out = *camera;
+    return true;
+}
+
 class PlacementByMouse : public agCommandFixture
 {
 protected:
+    void SetUp() override
+    {
+        agCommandFixture::SetUp();
+        m_pfnOldCamera = dbDisplayLinks::s_Get().m_pfnActiveCamera;
+        dbDisplayLinks::s_Get().m_pfnActiveCamera = &MouseTestCamera;
+        m_pfnOldKeyDown = cglLinks::s_Get().m_pfnKeyDown;
+        cglLinks::s_Get().m_pfnKeyDown = &MouseTestKeyDown;
+    }
     void TearDown() override
     {
         ShutDown();
+        dbDisplayLinks::s_Get().m_pfnActiveCamera = m_pfnOldCamera;
+        cglLinks::s_Get().m_pfnKeyDown = m_pfnOldKeyDown;
         agCommandFixture::TearDown();
     }
     void ShutDown()
     {
+        if (window)
+        {
+            DestroyWindow(window);
+            window = nullptr;
+            Pump();
+        }
+        if (input)
+        {
+            input->Stop();
+            input->Exit();
+            input.reset();
+        }
         if (view)
         {
             view->Stop();
@@ -56,35 +115,66 @@ protected:
         // The command's class is "data/design/...": the root above the fixture's Data/.
         city->entities.SetDataRoot((kPlacementData + "..").c_str());
         display = std::make_unique<dbCursorManager>();
+        display->SetViewport(0.f, 0.f, (f32)kMouseWidth, (f32)kMouseHeight);
         view = std::make_unique<vbViewManager>();
         ASSERT_TRUE(view->Init());
         cmIgniteContext ignition;
         ignition.m_pActionMapper = view->GetActionMapManager();
         ASSERT_TRUE(view->Ignite(ignition));
         view->GetActionMapManager()->PushActionMap(vbEActionMap_GAME);
+        input = std::make_unique<ainInputManager>();
+        ASSERT_TRUE(input->Init());
+        ASSERT_TRUE(input->Ignite(cmIgniteContext()));
+        ASSERT_EQ(view->GetActionMapManager(), input->GetActionMapper());
+
+        // The camera manager selects GAME and snaps on the GAME cursor camera's point.
+        v3CursorCamera* game = view->GetCursorManager()->GetCursorCameraByIndex(v3ECursorCameraType_GAME);
+        ASSERT_NE(nullptr, game);
+        game->SetPosition(kMouseTarget);
+        v3CameraManager* cameras = view->GetCameraManager();
+        ASSERT_NE(nullptr, cameras);
+        cameras->SetCamera(oxFixedString("GAME"));
+        ASSERT_EQ(game, view->GetCursorManager()->GetCursorCamera());
+        cameras->SnapActiveCamera();
+
+        WNDCLASSEXW windowClass = {};
+        windowClass.cbSize = sizeof(windowClass);
+        windowClass.lpfnWndProc = &MouseTestProc;
+        windowClass.lpszClassName = u"PlacementByMouse";
+        if (!RegisterClassExW(&windowClass))
+        {
+            ASSERT_EQ((DWORD)ERROR_CLASS_ALREADY_EXISTS, GetLastError());
+        }
+        window = CreateWindowExW(0, u"PlacementByMouse", u"Placement", WS_POPUP, 0, 0, kMouseWidth, kMouseHeight,
+                                 nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(nullptr, window);
     }
-    // One frame of 1/30 s: the commands of the frame's fixed steps, the cursors (the
-    // open placement's update with them), the city, then the view messenger ages.
+    static void Pump()
+    {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&message);
+    }
+    // One frame of 1/30 s: the window's messages and the input manager's queue (the
+    // GAME map), the commands of the frame's fixed steps, the cursors (the open
+    // placement's update with them), the city, then the view messenger ages.
     void Frame()
     {
         cglTimeDesc time;
         time.m_fDeltaTime = 1.f / 30.f;
         time.m_fGameDeltaTime = 1.f / 30.f;
+        Pump();
+        input->Update(time);
         city->commands->Update(time);
         view->GetCursorManager()->Update(time);
         city->city->GetConstructionManager()->Update(time);
         city->scripts->ProcessPending();
         view->GetViewMessenger()->Update();
     }
-    bool Mouse(u32 kind, u32 modifiers = 0, s32 dx = 0, s32 dy = 0)
+    // A mouse message at a client point of the window, handled in the next frame.
+    void Inject(UINT message, s32 x = kMouseWidth / 2, s32 y = kMouseHeight / 2)
     {
-        camEvent event;
-        event.m_uCode = camEvent::s_MakeMouseCode(kind, modifiers);
-        event.m_iX = 640;
-        event.m_iY = 360;
-        event.m_iDX = dx;
-        event.m_iDY = dy;
-        return view->GetActionMapManager()->ProcessEvent(event);
+        tfWin32InjectMouse(window, message, x, y, 0);
     }
     v3CursorPlacement* Cursor() const
     {
@@ -113,6 +203,10 @@ protected:
     std::unique_ptr<agPlacementCity> city;
     std::unique_ptr<dbCursorManager> display;
     std::unique_ptr<vbViewManager> view;
+    std::unique_ptr<ainInputManager> input;
+    HWND window = nullptr;
+    dbDisplayLinks::ActiveCameraFn m_pfnOldCamera = nullptr;
+    cglLinks::KeyDownFn m_pfnOldKeyDown = nullptr;
 };
 } // namespace
 
@@ -125,23 +219,41 @@ TEST_F(PlacementByMouse, TheMouseOpensMovesAndClicksAHouseIntoTheCity)
     ASSERT_NE(nullptr, preview);
     EXPECT_EQ(c.entities.GetPrototype("data/design/placedhouse.class"), c.placement->GetState().m_pPrototype);
 
-    // The move hands the display cursor's ray (the ground point under it is the
-    // origin, a flat site away from the road and the hill).
-    ASSERT_TRUE(Mouse(camEEventKind_MOUSEMOVE));
+    // The move at the viewport's centre: the display cursor's ray is the snapped
+    // camera's, meets the ground at its point and is the one the placement got.
+    Inject(WM_MOUSEMOVE);
+    Frame();
+    EXPECT_EQ(P2s32(kMouseWidth / 2, kMouseHeight / 2), display->GetCursorPosition());
+    P3f ground;
+    ASSERT_TRUE(display->GetGroundPosition(ground));
+    // Within the ground footprint of a pixel at the camera's distance.
+    EXPECT_NEAR(kMouseTarget.x, ground.x, 0.1f);
+    EXPECT_NEAR(kMouseTarget.y, ground.y, 0.1f);
     EXPECT_EQ(display->GetRay().m_Origin, c.placement->GetLastRay().m_Origin);
     EXPECT_EQ(display->GetRay().m_Direction, c.placement->GetLastRay().m_Direction);
-    Frame();
     ASSERT_TRUE(c.placement->GetState().IsValid());
-    const P3f shown = agPlacementCity::Position(preview)->GetPosition();
-    EXPECT_NEAR(0.f, shown.x, 8.f);
-    EXPECT_NEAR(0.f, shown.y, 8.f);
+
+    // The preview stands at the point after the grid rule: its footprint's corner on the grid.
+    sbCoEntityPosition* shownPosition = agPlacementCity::Position(preview);
+    const P2f direction = shownPosition->GetDirection();
+    const P2f left(-direction.y, direction.x);
+    const P3f size = shownPosition->GetShapeSize();
+    const P2f corner(kMouseTarget.x - 0.5f * size.x * direction.x - 0.5f * size.y * left.x,
+                     kMouseTarget.y - 0.5f * size.x * direction.y - 0.5f * size.y * left.y);
+    P2f snapped = corner;
+    ASSERT_NE(nullptr, c.placement->GetRuler());
+    c.placement->GetRuler()->SnapToGrid(snapped);
+    ASSERT_GT((snapped - corner).Length(), 0.01f) << "the point is off the grid";
+    const P3f shown = shownPosition->GetPosition();
+    EXPECT_NEAR(kMouseTarget.x + snapped.x - corner.x, shown.x, 0.01f);
+    EXPECT_NEAR(kMouseTarget.y + snapped.y - corner.y, shown.y, 0.01f);
 
     // The feedback status the clicked placement showed.
     const std::string summary = c.placement->GetFeedbackSummary().GetStatusName();
 
     // The click: nothing before the next step, then the preview is the placed house.
-    ASSERT_TRUE(Mouse(camEEventKind_LBUTTONDOWN));
-    ASSERT_TRUE(Mouse(camEEventKind_LBUTTONUP));
+    Inject(WM_LBUTTONDOWN);
+    Inject(WM_LBUTTONUP);
     EXPECT_TRUE(c.PlacedHouses().empty());
     Frame();
     const std::vector<ceEntity*> placed = c.PlacedHouses();
@@ -162,7 +274,11 @@ TEST_F(PlacementByMouse, TheMouseOpensMovesAndClicksAHouseIntoTheCity)
     // The placement re-opened: Shift with a move of dy -100 raises the offset by 100.
     ASSERT_TRUE(c.placement->IsActive());
     const f32 offset = c.placement->GetHeightOffset();
-    ASSERT_TRUE(Mouse(camEEventKind_MOUSEMOVE, camEEventFlag_SHIFT, 0, -100));
+    tfWin32InjectKey(window, VK_SHIFT, true);
+    Inject(WM_MOUSEMOVE, kMouseWidth / 2, kMouseHeight / 2 - 100);
+    Frame();
+    tfWin32InjectKey(window, VK_SHIFT, false);
+    Pump();
     EXPECT_FLOAT_EQ(offset + 100.f, c.placement->GetHeightOffset());
 
     // tools/placedemo.sh asks for the outcome in a file.
@@ -186,10 +302,10 @@ TEST_F(PlacementByMouse, TheFullRecordReplayedOnAFreshBootGivesTheSamePositionAn
     Boot();
     ASSERT_TRUE(city->commands->IsFullRecord());
     OpenByCommand();
-    ASSERT_TRUE(Mouse(camEEventKind_MOUSEMOVE));
+    Inject(WM_MOUSEMOVE);
     Frame();
-    ASSERT_TRUE(Mouse(camEEventKind_LBUTTONDOWN));
-    ASSERT_TRUE(Mouse(camEEventKind_LBUTTONUP));
+    Inject(WM_LBUTTONDOWN);
+    Inject(WM_LBUTTONUP);
     for (int i = 0; i < 3; ++i)
         Frame();
     ASSERT_EQ(1u, city->PlacedHouses().size());

@@ -117,6 +117,25 @@ TEST_F(CursorManager, AfterIgnitionTheCursorIsCentredAndTheRayPointsDown)
     EXPECT_EQ(3, Cursor().GetCursorType());
 }
 
+TEST_F(CursorManager, TheEngineViewportWinsOverTheOneSetForAProgramWithoutIt)
+{
+    // A camera straight down on (0.25, -0.5): the ray through the engine viewport's centre
+    // points down; through the centre of a viewport twice as large it would lean.
+    s_DownCamera.m_Position = P3f(0.25f, -0.5f, 10.f);
+    s_DownCamera.m_Target = P3f(0.25f, -0.5f, 0.f);
+    s_DownCamera.m_Up = P3f(0.f, 1.f, 0.f);
+    s_DownCamera.SetProjection(1.f, 2.f, 0.5f, 100.f);
+    dbDisplayLinks::s_Get().m_pfnActiveCamera = &DownCamera;
+    const mgViewport& viewport = m_pEngine->GetViewport();
+    ASSERT_GT(viewport.m_fWidth, 0.f);
+    Cursor().SetViewport(0.f, 0.f, 2.f * viewport.m_fWidth, 2.f * viewport.m_fHeight);
+    Cursor().SetCursorPosition(P2s32((s32)viewport.m_fWidth / 2, (s32)viewport.m_fHeight / 2));
+    EXPECT_NEAR(-1.f, Cursor().GetRay().m_Direction.z, 1e-4f);
+    // The same cursor off the centre leans: the ray is computed, not kept.
+    Cursor().SetCursorPosition(P2s32(0, 0));
+    EXPECT_GT(Cursor().GetRay().m_Direction.z, -0.999f);
+}
+
 TEST_F(CursorManager, GroundPositionOfARay)
 {
     const f32 nan = std::numeric_limits<f32>::quiet_NaN();
