@@ -4,6 +4,7 @@
 #include "ceEntityPattern.h"
 #include "dbPsDisplay.h"
 #include "deEditorObjects.h"
+#include "deRoadMesh.h"
 #include "doObjectDesc.h"
 #include "oxLog.h"
 #include "oxMem.h"
@@ -34,6 +35,8 @@ deObjectBase* deMakeEditorObject(sltELayoutEntryType type)
         return OX_NEW(kEditorAllocator) deCollisionBox();
     case sltELayoutEntryType_CARPETPATTERN:
         return OX_NEW(kEditorAllocator) deCarpetPattern();
+    case sltELayoutEntryType_LINEAR:
+        return OX_NEW(kEditorAllocator) deRoadMesh();
     default:
         return OX_NEW(kEditorAllocator) deObjectBase();
     }

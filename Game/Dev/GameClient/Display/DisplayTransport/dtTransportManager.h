@@ -75,6 +75,7 @@ public:
     // The component types of the road line and junction display components.
     static constexpr s32 k_LineType = 25;
     static constexpr s32 k_JunctionType = 27;
+    static constexpr s32 k_EditorType = 13; // DBCOEDITORDISPLAY
     static constexpr u16 k_ChunkVersion = 4;
     static constexpr u32 k_FunctionCount = 12;
 
@@ -240,6 +241,8 @@ public:
     void SubmitJunction(dtCoTransportJunction& junction);
     // The junction's pieces asked when the pick meets its bounds; the debug box is left alone.
     void PickJunction(const sgNodePtr& node, const sgPickParam& pick, dtCoTransportJunction* junction);
+    // An editor road piece: its own ray test; a hit sets the debug box to the piece's bounds.
+    void PickEditorPiece(const sgNodePtr& node, const sgPickParam& pick, dtRoadMeshInstance* piece);
     // Tunnel roads are hidden and one of the pieces is a tunnel piece.
     bool HasTunnelPiece(const oxVector<dtRoadMeshInstance>& pieces) const;
     const oxVector<dtCoTransportLine*>& GetVisibleLines() const { return m_vpVisibleLines; }

@@ -9,6 +9,8 @@
 #include "ceComponent.h"
 #include "ceComponentPool.h"
 #include "ceEntity.h"
+#include "dbCoEditorDisplay.h"
+#include "deRoadMesh.h"
 #include "dsNodeUserData.h"
 #include "dtCoTransportJunction.h"
 #include "dtCoTransportLine.h"
@@ -76,6 +78,15 @@ void FramePrefetchSet(const dtRoadSectionSet& set)
     }
     if (const dtLodTile* tile = set.GetLodQuad().GetTile())
         __builtin_prefetch(tile);
+}
+
+// The piece of an editor road object: the editor display component's object, when it is a road
+// piece that was laid.
+dtRoadMeshInstance* FrameEditorPiece(ceComponent* component)
+{
+    auto* display = dynamic_cast<dbCoEditorDisplay*>(component);
+    auto* road = display ? dynamic_cast<deRoadMesh*>(display->GetDisplayObject()) : nullptr;
+    return road ? road->GetPiece() : nullptr;
 }
 
 bool FrameIsFinite(const P3f& point)
@@ -188,6 +199,12 @@ void dtTransportManager::SubmitVisibleNode(const sgNodePtr& node)
             blocks[4] = junction->GetDeckPiece().GetOutline().data();
             SubmitJunction(*junction);
         }
+    }
+    else if (type == k_EditorType)
+    {
+        // An editor road piece: drawn like a section piece, never as a preview.
+        if (const dtRoadMeshInstance* piece = FrameEditorPiece(component))
+            AddSectionPiece(piece, false);
     }
 }
 
@@ -370,6 +387,11 @@ void dtTransportManager::Pick(const sgNodePtr& node, const sgPickParam* pick)
         PickJunction(node, *pick, dynamic_cast<dtCoTransportJunction*>(component));
         return;
     }
+    if (type == k_EditorType)
+    {
+        PickEditorPiece(node, *pick, FrameEditorPiece(component));
+        return;
+    }
     if (type != k_LineType)
         return;
     auto* line = dynamic_cast<dtCoTransportLine*>(component);
@@ -402,4 +424,20 @@ void dtTransportManager::PickJunction(const sgNodePtr& node, const sgPickParam& 
     query.m_pHits = pick.m_pHits;
     // The debug box and point are the lines': a junction's pick leaves them.
     junction->RayPickPieces(query);
+}
+
+void dtTransportManager::PickEditorPiece(const sgNodePtr& node, const sgPickParam& pick, dtRoadMeshInstance* piece)
+{
+    P3f hit;
+    if (!piece || !piece->RayPick(pick.m_pRequest->m_Origin, pick.m_pRequest->m_Direction, &hit))
+        return;
+    // The piece gives its point, not its face: the hit stands on the road's upward normal.
+    const P3f& origin = pick.m_pRequest->m_Origin;
+    const P3f delta(hit.x - origin.x, hit.y - origin.y, hit.z - origin.z);
+    if (pick.m_pHits)
+        pick.m_pHits->push_back(sgPickHit{node, hit, P3f(0.0f, 0.0f, 1.0f),
+                                          std::sqrt(delta.x * delta.x + delta.y * delta.y + delta.z * delta.z)});
+    m_vDebugPoint = hit;
+    m_DebugBox = piece->GetBounds();
+    m_bDebugBox = true;
 }

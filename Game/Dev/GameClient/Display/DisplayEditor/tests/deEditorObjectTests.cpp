@@ -17,6 +17,7 @@
 #include "dbPsDisplay.h"
 #include "deEditorObjects.h"
 #include "deObjectBaseCollection.h"
+#include "deRoadMesh.h"
 #include "doObjectDesc.h"
 #include "oxFileSystem.h"
 #include "oxXML.h"
@@ -202,6 +203,7 @@ TEST_F(EditorObject, CollectionMakesTheClassOfTheEntryKindAndNothingWithoutADisp
         {sltELayoutEntryType_CARPETPATTERN, true, &typeid(deCarpetPattern)},
         {sltELayoutEntryType_COLLISIONBOX, true, &typeid(deCollisionBox)},
         {sltELayoutEntryType_FURNITURE, true, &typeid(deFurniture)},
+        {sltELayoutEntryType_LINEAR, true, &typeid(deRoadMesh)},
         {sltELayoutEntryType_DUMMY, true, &typeid(deObjectBase)},
         {sltELayoutEntryType_PLACEMENTDUMMY, true, &typeid(deObjectBase)},
         {sltELayoutEntryType_ACTOR, false, nullptr}, // editable data but no DISPLAY section

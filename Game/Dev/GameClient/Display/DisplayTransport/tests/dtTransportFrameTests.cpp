@@ -8,7 +8,8 @@
 // what the fixture's piece lists give, and the draws of a pass are counted in the stand-in's log
 // by the technique of the effect pass they were drawn with.
 // The lines carry layouts (SLTCOLAYOUTS) for the forced preview tag. The pick table casts rays
-// at the same city.
+// at the same city. An editor road piece (a LINEAR element of the building editor) south of the
+// through road is submitted and picked through its road node beside the city.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,6 +27,9 @@
 #include "TestSupport/tfStringTable.h"
 #include "cglTimeDesc.h"
 #include "cmNotificationIds.h"
+#include "dbCoEditorDisplay.h"
+#include "dbPsDisplay.h"
+#include "deRoadMesh.h"
 #include "dtCoTransportJunction.h"
 #include "dtCoTransportLine.h"
 #include "dtDeckBuffer.h"
@@ -44,9 +48,12 @@
 #include "mgEngineDx.h"
 #include "mmMatrix44.h"
 #include "sgGraphEngine.h"
+#include "sgGraphic.h"
 #include "sgRenderContext.h"
 #include "sltLayoutEntryBinding.h"
 #include "sltLayoutEntryLinear.h"
+#include "sbCoEditorPosition.h"
+#include "sltCoEditableData.h"
 #include "sltLayoutInstance.h"
 #include "stCoTransportJunction.h"
 #include "ctTagContainer.h"
@@ -826,5 +833,167 @@ TEST_F(TransportPick, DebugBoxesDrawInTheMainPassOnlyAndThePickedBoxOnlyAfterAHi
     EXPECT_EQ(plain[dtERoadPass_SHADOW], Draws(dtERoadPass_SHADOW));
     SetBoundings(false);
     EXPECT_EQ(plain[dtERoadPass_MAIN], Draws(dtERoadPass_MAIN));
+}
+// A LINEAR element of the edited layout, shown by its editor display component's road piece: a
+// bridge model of its own (drawn in the main, shadow and reflection passes), laid at (-20, -60)
+// along +X, clear of the city's roads.
+class TransportEditorPiece : public TransportFrame
+{
+protected:
+    void SetUp() override
+    {
+        TransportFrame::SetUp();
+        if (!m_bGl || HasFatalFailure())
+            return;
+        m_pModel = m_pTransport->GetOrCreateRoadMeshModel(oxString("Data/Gfx/Road/r_br_editor_10x40.sgbin"));
+        ASSERT_NE(nullptr, m_pModel);
+        m_pModel->AdoptDrawData(dtTestRoadShader(), dtTestStrip(2, 40.0f, 5.0f, false));
+        ceTestWorld::InitSections(m_oDisplaySections, "DISPLAY", "Display", 1);
+        m_pWorld->AddPool<sltCoEditableData>("SLTCOEDITABLEDATA", sltCoEditableData::E_COMPONENT_TYPE, 2);
+        m_pWorld->AddPool<sbCoEditorPosition>("SBCOEDITORPOSITION", sbCoEditorPosition::E_COMPONENT_TYPE, 2);
+        m_pWorld->AddPool<dbCoEditorDisplay>("DBCOEDITORDISPLAY", dbCoEditorDisplay::E_COMPONENT_TYPE, 2);
+        ceEntityPattern* pattern =
+            m_pWorld->AddPattern("ROADPIECE", {"SBCOEDITORPOSITION", "DBCOEDITORDISPLAY", "SLTCOEDITABLEDATA"}, {}, 2);
+        ceEntityPrototype* prototype = m_pWorld->AddPrototype(pattern);
+        auto* display = new dbPsDisplay();
+        display->m_sModel = "data/gfx/editor/dummy.sgbin";
+        prototype->AddSection(display);
+        m_pEntity = std::make_unique<ceEntity>();
+        ASSERT_TRUE(m_pEntity->Init(prototype));
+        auto* data = static_cast<sltCoEditableData*>(m_pEntity->GetComponent(sltCoEditableData::E_COMPONENT_TYPE));
+        ASSERT_NE(nullptr, data);
+        m_pEntry = new sltLayoutEntryLinear();
+        m_pEntry->SetModel(oxString("Data/Gfx/Road/r_br_editor_10x40.sgbin"));
+        m_pEntry->SetPosition(P3f(-20.f, -60.f, 0.f));
+        data->SetEntry(m_pEntry);
+        m_pEntity->Enable();
+        m_pComponent = static_cast<dbCoEditorDisplay*>(m_pEntity->GetComponent(dbCoEditorDisplay::E_COMPONENT_TYPE));
+        ASSERT_NE(nullptr, m_pComponent);
+        m_pRoad = dynamic_cast<deRoadMesh*>(m_pComponent->GetDisplayObject());
+        ASSERT_NE(nullptr, m_pRoad) << "a LINEAR element is shown by a road piece";
+        m_pRoad->UpdateFromEntry(0, m_pEntry);
+        ASSERT_NE(nullptr, m_pRoad->GetPiece());
+        ASSERT_TRUE(m_pRoad->GetRoadNode());
+    }
+    void TearDown() override
+    {
+        if (m_pEntity)
+        {
+            m_pEntity->Disable();
+            m_pEntity->Destroy();
+            m_pEntity.reset();
+        }
+        TransportFrame::TearDown();
+        m_oDisplaySections.Exit();
+    }
+    // The city's frame, with the editor piece's node after it when asked.
+    void SubmitWithPiece(bool piece)
+    {
+        SetDistances(false, false);
+        Submit();
+        if (piece)
+            m_pTransport->SubmitVisibleNode(m_pRoad->GetRoadNode());
+    }
+    size_t Draws(u32 pass)
+    {
+        sgRenderContext context;
+        tfD3D11ClearCallLog();
+        m_pTransport->Render(context, pass);
+        return dtTestCalls("DrawIndexed").size() + dtTestCalls("Draw").size() +
+               dtTestCalls("DrawIndexedInstanced").size();
+    }
+    std::vector<sgPickHit> CastAt(f32 x, f32 y)
+    {
+        sgPickRequest request;
+        request.m_Origin = P3f(x, y, 100.f);
+        request.m_Direction = P3f(0.f, 0.f, -200.f);
+        oxVector<sgPickHit> hits;
+        sgPickParam pick;
+        pick.m_pRequest = &request;
+        pick.m_pHits = &hits;
+        m_pTransport->Pick(m_pRoad->GetRoadNode(), &pick);
+        return std::vector<sgPickHit>(hits.begin(), hits.end());
+    }
+
+    ceTypedPrototypeSectionPool<dbPsDisplay> m_oDisplaySections;
+    std::unique_ptr<ceEntity> m_pEntity;
+    sltLayoutEntryLinear* m_pEntry = nullptr; // owned by the editable data
+    dbCoEditorDisplay* m_pComponent = nullptr;
+    deRoadMesh* m_pRoad = nullptr;
+    dtPsRoadMeshModel* m_pModel = nullptr;
+};
+
+TEST_F(TransportEditorPiece, ThePieceIsLaidAtTheEntryAndDrawnAsOneSectionPieceInItsPasses)
+{
+    if (!m_bGl)
+        return;
+    const mmAABB& bounds = m_pRoad->GetPiece()->GetBounds();
+    // The piece's box: the model's 40 units along +X from the entry, with the box's half-unit margin.
+    EXPECT_NEAR(-20.5f, bounds.p0.x, 0.01f);
+    EXPECT_NEAR(20.5f, bounds.p1.x, 0.01f);
+    EXPECT_TRUE(bounds.p0.y <= -60.f && -60.f <= bounds.p1.y);
+    // Draws per pass with and without the piece: one more road draw of its bridge model in the
+    // main, shadow and reflection passes, never in the preview passes.
+    const struct
+    {
+        u32 m_uPass;
+        const char* m_szTechnique; // null: no added draw
+    } rows[] = {
+        {dtERoadPass_MAIN, "tRoad"},    {dtERoadPass_SHADOW, "tShadowRoad"},   {dtERoadPass_REFLECTION, "tRoad"},
+        {dtERoadPass_PREVIEW, nullptr}, {dtERoadPass_PREVIEW_OPAQUE, nullptr},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.m_uPass);
+        SubmitWithPiece(false);
+        std::map<std::string, u32> expected = PassDraws(row.m_uPass);
+        EXPECT_FALSE(BufferOf(m_pModel)->HasInstances());
+        m_pTransport->EndFrame();
+        SubmitWithPiece(true);
+        if (row.m_szTechnique)
+            ++expected[row.m_szTechnique];
+        EXPECT_EQ(expected, PassDraws(row.m_uPass));
+        m_pTransport->EndFrame();
+    }
+    // A hidden road node submits nothing.
+    static_cast<sgGraphic&>(*m_pRoad->GetRoadNode()).SetHidden(true);
+    SubmitWithPiece(true);
+    EXPECT_FALSE(BufferOf(m_pModel)->HasInstances());
+    m_pTransport->EndFrame();
+    static_cast<sgGraphic&>(*m_pRoad->GetRoadNode()).SetHidden(false);
+}
+
+TEST_F(TransportEditorPiece, ARayDownOntoThePieceFindsItsNodeAndSetsTheDebugBox)
+{
+    if (!m_bGl)
+        return;
+    // The entry now names the carriageway, whose mesh the pick tests: the piece is laid again.
+    const u32 builds = m_pRoad->GetBuildCount();
+    m_pEntry->SetModel(oxString("Data/Gfx/Road/r_wy_twolanes_10x40.sgbin"));
+    m_pRoad->UpdateFromEntry(0, m_pEntry);
+    EXPECT_EQ(builds + 1, m_pRoad->GetBuildCount());
+    ASSERT_EQ(WayModel(), m_pRoad->GetPiece()->GetModel());
+    // Beside the piece: no hit, no debug box.
+    EXPECT_TRUE(CastAt(0.f, -100.f).empty());
+    EXPECT_FALSE(m_pTransport->HasDebugBox());
+    const std::vector<sgPickHit> hits = CastAt(5.f, -60.f);
+    ASSERT_EQ(1u, hits.size());
+    EXPECT_EQ(m_pRoad->GetRoadNode(), hits[0].m_pNode);
+    EXPECT_NEAR(5.f, hits[0].m_Point.x, 0.01f);
+    EXPECT_NEAR(-60.f, hits[0].m_Point.y, 0.01f);
+    EXPECT_NEAR(100.f - hits[0].m_Point.z, hits[0].m_fDistance, 0.01f);
+    EXPECT_TRUE(m_pTransport->HasDebugBox());
+    // The piece's box joins the main pass's debug boxes with the picked point's box.
+    SubmitWithPiece(true);
+    const size_t plain = Draws(dtERoadPass_MAIN);
+    if (ggRenderFlags* flags = ggGetRenderFlags())
+        flags->Set(ggERenderFlag_DebugRoadBoundings, true);
+    size_t boxes = 2;
+    for (dtCoTransportLine* line : m_apLines)
+        boxes += 1 + Active(*line).size();
+    EXPECT_EQ(plain + boxes, Draws(dtERoadPass_MAIN));
+    if (ggRenderFlags* flags = ggGetRenderFlags())
+        flags->Set(ggERenderFlag_DebugRoadBoundings, false);
+    m_pTransport->EndFrame();
 }
 } // namespace
