@@ -111,7 +111,7 @@ struct mnuPlanetTrade
     1: i32 m_iSrcCityId
     2: i32 m_iDstCityId
     3: i16 m_iVolume
-    4: byte m_iMode
+    4: i8 m_iMode
 } (vk.vector = "mnuPlanetTradeVector")
 
 struct mnuCityInfo

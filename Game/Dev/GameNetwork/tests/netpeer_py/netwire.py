@@ -35,6 +35,7 @@ SECRET_FIELD = re.compile(r"password|cookie|ticket|digest|mac", re.IGNORECASE)
 _TYPE_NAMES = {
     "bool": TType.BOOL,
     "byte": TType.BYTE,
+    "i8": TType.BYTE,
     "i16": TType.I16,
     "i32": TType.I32,
     "i64": TType.I64,
