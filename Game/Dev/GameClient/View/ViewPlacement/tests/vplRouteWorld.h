@@ -44,13 +44,18 @@ class vplTestEntrance : public stConnectorBase
 public:
     u32 GetPlugCount() const override { return 0; }
     stConnectorPlug* GetPlug(u32) const override { return nullptr; }
+    void SetOwnerComponent(ceComponent* owner) { m_pOwner = owner; }
 };
 
 // Where a stop or house stands, and its entrance to the network.
 class vplTestStopPosition : public sbCoBasePosition
 {
 public:
-    vplTestStopPosition() { BindPool("VPLSTOPPOSITION"); }
+    vplTestStopPosition()
+    {
+        BindPool("VPLSTOPPOSITION");
+        m_oConnector.SetOwnerComponent(this);
+    }
     stConnectorBase* GetConnector() override { return &m_oConnector; }
     void CopyPosition(P3f& out) const override { out = m_Position; }
     P3f m_Position{0.f, 0.f, 0.f};
@@ -207,8 +212,9 @@ protected:
         for (u32 i = 0; i + 1 < kStreetLength; ++i)
             m_vRoad.push_back(m_pGraph->Connect(m_vStreet[i], m_vStreet[i + 1], kTrackLength, {Lane()}));
     }
-    // A building of the design file at (x, 20) whose entrance stops at x along the street.
-    ceEntity* Building(const char* file, f32 x)
+    // A building of the design file at (x, y) whose entrance stops at x along the
+    // street, or `distance` metres along `track` when one is given.
+    ceEntity* Building(const char* file, f32 x, f32 y = 20.f, smtMetaTrack* track = nullptr, f32 distance = 0.f)
     {
         ceEntity* entity = m_pWorld->m_oEntities.CreateEntity(file, true);
         EXPECT_NE(nullptr, entity) << file;
@@ -216,21 +222,32 @@ protected:
             return nullptr;
         entity->Enable();
         auto* position = static_cast<vplTestStopPosition*>(entity->GetComponent(26));
-        position->m_Position = P3f(x, 20.f, 0.f);
-        const u32 track = std::min((u32)(x / kTrackLength), (u32)m_vRoad.size() - 1);
+        position->m_Position = P3f(x, y, 0.f);
+        if (!track)
+        {
+            const u32 index = std::min((u32)(x / kTrackLength), (u32)m_vRoad.size() - 1);
+            track = m_vRoad[index];
+            distance = x - (f32)index * kTrackLength;
+        }
         auto* stop = m_pGraph->AddJunction<strJunctionTraffic>();
         stop->Init(nullptr, 0, &position->m_oConnector);
-        stop->SetMetaTrack(m_vRoad[track]);
-        stop->SetDistance(x - (f32)track * kTrackLength);
-        stop->AddLane(m_vRoad[track]);
-        m_vRoad[track]->AddIntermediate(stop);
+        stop->SetMetaTrack(track);
+        stop->SetDistance(distance);
+        stop->AddLane(track);
+        track->AddIntermediate(stop);
         position->m_oConnector.AddMetaJunction(stop);
         position->m_oConnector.SetEndPoint(true);
         m_vpEntrances.push_back(&position->m_oConnector);
         m_vShapes.push_back(
-            std::make_unique<vplTestBoxShape>(sclECollisionType_ENTITYPOS, x - 8.f, 12.f, x + 8.f, 28.f, entity));
+            std::make_unique<vplTestBoxShape>(sclECollisionType_ENTITYPOS, x - 8.f, y - 8.f, x + 8.f, y + 8.f, entity));
         m_pPlacements->AddPendingShape(m_vShapes.back().get(), false);
         return entity;
+    }
+    // A car-only metatrack of `length` metres from the street's far end.
+    smtMetaTrack* CarRoad(f32 length)
+    {
+        auto* end = m_pGraph->AddJunction<strJunctionTraffic>();
+        return m_pGraph->Connect(m_vStreet.back(), end, length, {stTrafficTestLane{{{m_uCar, 10.f}}}});
     }
     // A road along y from x = 0 to x = 500 with a section every `step` metres.
     stCoTransportLine* Road(f32 y, f32 step = 20.f)
