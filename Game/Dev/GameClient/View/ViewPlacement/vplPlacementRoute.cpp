@@ -535,6 +535,8 @@ void vplPlacementRoute::UpdateCursor(vplPlacementState* state, const vplPlacemen
         if (segment.m_pPath && std::find(held.begin(), held.end(), segment.m_pPath) != held.end())
             paths->RemovePath(segment.m_pPath);
         segment.m_pPath = nullptr;
+        for (vplRouteSegment& earlier : data.m_vSegments)
+            earlier.m_bLast = false;
         segment.m_bLast = true;
         ComputeSegment(data.m_vNodes[n - 1], data.m_vNodes[n], segment, paths, -1);
     }

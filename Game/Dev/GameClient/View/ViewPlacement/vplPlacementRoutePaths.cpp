@@ -411,6 +411,15 @@ void vplPlacementRoute::RecomputeHighlights(vplPlacementState* state, vplRouteDa
     if (n == 0)
         return;
     const bool parkAndRide = route.IsParkAndRide();
+    // Entities removed while the placement is open leave the lists unread.
+    const ceEntityManager* entities = ceEntityManager::s_FindInstance();
+    for (oxVector<ceEntity*>* list : {&data.m_vPastHighlighted, &data.m_vCurrentHighlighted})
+        list->erase(std::remove_if(list->begin(), list->end(),
+                                   [entities](const ceEntity* entity) {
+                                       return !entity || (entities && !entities->HasEntity(entity)) ||
+                                              entity->IsFlagged();
+                                   }),
+                    list->end());
     // The lists keep each entity once, so an open placement's lists stay bounded.
     if (parkAndRide)
         CollectCarCatchment(data.m_fCatchmentDistance, data.m_vNodes[0], data.m_vPastHighlighted);

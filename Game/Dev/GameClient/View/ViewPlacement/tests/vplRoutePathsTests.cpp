@@ -233,3 +233,21 @@ TEST_F(RoutePaths, ThePreviewShowsTheRoutesValidity)
         ClearFeedbacks();
     }
 }
+
+TEST_F(RoutePaths, AnEntityRemovedWhileThePlacementIsOpenLeavesTheLists)
+{
+    Building("route_stop_a.class", 150.f);
+    Building("route_stop_b.class", 350.f);
+    ceEntity* house = Building("route_house.class", 250.f, -30.f);
+    OpenRoute();
+    Click(150.f, 20.f);
+    ASSERT_TRUE(Move(350.f, 20.f));
+    ASSERT_TRUE(Listed(Data()->m_vCurrentHighlighted, house));
+    house->SetFlagged();
+    const u32 calls = Display(house)->m_uCalls;
+    ASSERT_TRUE(Move(350.f, 20.f));
+    EXPECT_FALSE(Listed(Data()->m_vCurrentHighlighted, house));
+    EXPECT_FALSE(Listed(Data()->m_vPastHighlighted, house));
+    m_pTool->Close(m_pState.get());
+    EXPECT_EQ(calls, Display(house)->m_uCalls) << "a removed entity is not reached again";
+}
