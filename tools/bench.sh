@@ -175,6 +175,8 @@ resource_manager_bench cpu HashedStep10k HashedStep5k max 2.2
 resource_manager_bench cpu LinearStep5k HashedStep5k min 20
 road_crossing_bench counter BM_RoadSelfCrossingOverPlainLoop ratio max 2
 road_crossing_bench cpu BM_RoadSelfCrossingStep BM_PlainSegmentPairLoop max 2
+route_update_bench counter BM_RouteUpdateInTurn ratio max 2
+route_update_bench cpu BM_RouteUpdate BM_RouteUpdatePeer max 2
 scenegraph_actor_bench cpu ActorUpdate FlatTransforms max 2
 scenegraph_bench cpu CullAndRenderList FlatSphereFrustum max 3
 scenegraph_bench counter WorldMatricesInTurn ratio max 2

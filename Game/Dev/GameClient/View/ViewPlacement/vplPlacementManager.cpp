@@ -38,6 +38,7 @@
 #include "vplPlacement.h"
 #include "vplPlacementBuilding.h"
 #include "vplPlacementRoad.h"
+#include "vplPlacementRoute.h"
 #include "vplPlacementCollisionHandler.h"
 #include "vplPlacementLua.h"
 #include "vplPrototypeLoader.h"
@@ -70,6 +71,19 @@ void SetPrototypeText(ceEntityPrototype* prototype, const char* path, const oxSt
     prototype->EnsureExtraPropertySet();
     prototype->AddExtraProperty(path, value.c_str(), mpEValueType_STRING, 0);
 }
+// The route tool's own set under "ROUTE"; nothing while the ROUTE entry is another tool.
+class vplRouteToolAccess : public mpAggregationAccessMethod<vplPlacementManager, vplPlacementRoute>
+{
+public:
+    explicit vplRouteToolAccess(vplPlacement* vplPlacementManager::*member) : m_Member(member) {}
+    vplPlacementRoute* GetMember(vplPlacementManager* owner) const override
+    {
+        return owner ? dynamic_cast<vplPlacementRoute*>(owner->*m_Member) : nullptr;
+    }
+
+private:
+    vplPlacement* vplPlacementManager::*m_Member;
+};
 } // namespace
 
 MP_IMPLEMENT_DERIVED_PROPERTY_SET(vplPlacementManager, cmBaseManager)
@@ -96,10 +110,8 @@ void vplPlacementManager::s_FillPropertySet(mpPropertySet<vplPlacementManager>& 
                       mpMakeAccessMethod<mpMemberPtrAggregation<vplPlacementManager, vplPlacement>>(
                           &vplPlacementManager::m_pTerraform),
                       "TERRAFORM");
-        set.Aggregate(tools,
-                      mpMakeAccessMethod<mpMemberPtrAggregation<vplPlacementManager, vplPlacement>>(
-                          &vplPlacementManager::m_pRoute),
-                      "ROUTE");
+        set.Aggregate(vplPlacementRoute::s_GetPropertySet(),
+                      mpMakeAccessMethod<vplRouteToolAccess>(&vplPlacementManager::m_pRoute), "ROUTE");
     }
     if (mpPropertySet<vplLandscapeTerraformingManager>* terraforming =
             vplLandscapeTerraformingManager::s_GetPropertySet())
@@ -162,6 +174,8 @@ void vplPlacementManager::CreateTools()
             tool = OX_NEW(E_POOL_VIEW) vplPlacementBuilding();
         if (!tool && type == vplEPlacementType_ROAD)
             tool = OX_NEW(E_POOL_VIEW) vplPlacementRoad();
+        if (!tool && type == vplEPlacementType_ROUTE)
+            tool = OX_NEW(E_POOL_VIEW) vplPlacementRoute();
         if (!tool)
             tool = OX_NEW(E_POOL_VIEW) vplPlacement();
         const oxFixedString* name = names->GetText(type);

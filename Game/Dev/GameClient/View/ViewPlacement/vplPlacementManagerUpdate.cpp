@@ -37,6 +37,7 @@
 #include "vplPlacement.h"
 #include "vplPlacementLua.h"
 #include "vplPlacementManager.h"
+#include "vplPlacementRoute.h"
 #include "vplzZoningManager.h"
 
 namespace
@@ -303,6 +304,10 @@ bool vplPlacementManager::UpdatePlacement(const vplPlacementRay* ray)
     }
     if (ok && m_bAllTerraformInUpdate && m_pTerraformingManager)
         m_pTerraformingManager->ComputeAll();
+    // The preview's display refresh, pass 1 then pass 0.
+    if (auto* route = dynamic_cast<vplPlacementRoute*>(tool))
+        for (s32 pass : {1, 0})
+            route->ShowPreviewValidity(&m_State, pass);
     m_FeedbackSummary.Refresh(*this);
     if (UsesLuaRules(tool))
         m_pLuaRules->OnPlacementUpdated();
