@@ -99,14 +99,16 @@ VOut VS(VIn v)
     return o;
 }
 
-// The sphere flattened: longitude and latitude across the whole target.
+// The sphere flattened: longitude and latitude across the whole target, north at the top. The
+// left edge lies a quarter turn west of the longitude origin (+y), so +x falls at three quarters
+// of the width, where the region pick reads it; the sphere's seam lies on that edge.
 VOut VSUnwrap(VIn v)
 {
     VOut o;
     float3 n = normalize(v.Pos);
-    float lon = atan2(n.y, n.x) / 3.14159265;
+    float u = frac((atan2(n.y, n.x) / 3.14159265 + 1.5) * 0.5);
     float lat = asin(clamp(n.z, -1, 1)) / 1.5707963;
-    o.Pos = float4(lon, lat, 0.5, 1);
+    o.Pos = float4(u * 2 - 1, lat, 0.5, 1);
     o.Sphere = v.Pos;
     o.Proj = mul(float4(v.Pos, 1), ContinentProj);
     return o;

@@ -34,6 +34,8 @@ constexpr u32 kPlanetTriangleList = 4;
 constexpr u32 kPlanetMainPass = 1;
 constexpr u32 kPlanetAfterScenePass = 2;
 constexpr f32 kPlanetPi = 3.14159265f;
+// Half the gap left at the sphere's seam, in radians.
+constexpr f32 kPlanetSeam = 1e-4f;
 
 // Per cube face (Direct3D order +x, -x, +y, -y, +z, -z), the 3 by 3 matrix that takes a point of
 // the sphere to (right, up, outward) of the face seen from the centre: its columns are the axes.
@@ -122,7 +124,11 @@ bool ggPlanet::InitResources()
         const f32 lat = kPlanetPi * ((f32)ring / (f32)kRings - 0.5f);
         for (u32 seg = 0; seg <= kSegments; ++seg)
         {
-            const f32 lon = 2.0f * kPlanetPi * (f32)seg / (f32)kSegments;
+            // The seam lies at +y, the left edge of the unwrapped map; its two columns of vertices
+            // stand a hair apart on either side of it, so that no triangle of the flattened sphere
+            // spans the whole map.
+            const f32 lon =
+                kPlanetPi * 0.5f + kPlanetSeam + (2.0f * kPlanetPi - 2.0f * kPlanetSeam) * (f32)seg / (f32)kSegments;
             points.push_back(P3f(std::cos(lat) * std::cos(lon), std::cos(lat) * std::sin(lon), std::sin(lat)));
         }
     }
@@ -159,7 +165,7 @@ void ggPlanet::DrawSphere()
     m_pEffect->SetCurrentPass(-1);
 }
 
-void ggPlanet::BindContinent(const ggPlanetContinent& continent)
+void ggPlanet::BindContinent(const ggPlanetContinent& continent, bool regionId)
 {
     WrapperDx11::Effect& effect = *m_pEffect;
     if (continent.GetTexture())
@@ -167,6 +173,12 @@ void ggPlanet::BindContinent(const ggPlanetContinent& continent)
     effect.SetMatrix("ContinentProj", continent.GetProjection().m);
     effect.SetFloat("fScale", continent.GetScale());
     effect.SetVector("ProjPos", continent.GetDirection());
+    if (regionId)
+    {
+        // The region map's value of the continent: its draw order, which the save numbers from 255 down.
+        effect.SetFloat("fRegionID", (f32)continent.GetDrawOrder() / 255.0f);
+        return;
+    }
     char name[] = "FillTex0";
     for (u32 i = 0; i < ggPlanetContinent::kLayerCount; ++i)
     {
@@ -297,11 +309,13 @@ u32 ggPlanet::RenderUnwrapped()
         return 0;
     DrawSphere();
     u32 drawn = 1;
+    // A full save maps the continents' colours; otherwise the map holds each one's region value.
+    const bool colours = !m_pPlanet->GetSaveName().IsEmpty();
     for (u32 i = 0; i < m_pPlanet->GetContinentCount(); ++i)
     {
-        if (m_pEffect->SetTechnique("tUnwrap") != S_OK)
+        if (m_pEffect->SetTechnique(colours ? "tUnwrapDiff" : "tUnwrap") != S_OK)
             break;
-        BindContinent(*m_pPlanet->GetContinent(i));
+        BindContinent(*m_pPlanet->GetContinent(i), !colours);
         DrawSphere();
         ++drawn;
     }

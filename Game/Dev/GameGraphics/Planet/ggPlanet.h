@@ -116,13 +116,16 @@ public:
     // when the cube, a face or the save fails.
     bool RenderCubeMap(const oxString& file, u32 size = kCubeSize);
     static constexpr u32 kCubeSize = 1024;
-    // The continents flattened into the bound target: "tClear" once, then every continent with
-    // "tUnwrap", facing or not. The answer is the number of draws.
+    // The continents flattened into the bound target: "tClear" once, then every continent, facing
+    // or not: during a full save (the planet's full save name set) with "tUnwrapDiff" and its
+    // fill textures, otherwise with "tUnwrap" and "fRegionID" = its draw order / 255, the region
+    // value the map-only save writes. The answer is the number of draws.
     u32 RenderUnwrapped();
 
 private:
     void DrawSphere();
-    void BindContinent(const ggPlanetContinent& continent);
+    // With regionId, "fRegionID" is bound instead of the fill textures.
+    void BindContinent(const ggPlanetContinent& continent, bool regionId = false);
 
     oxRefPtr<ggPlanetManager> m_pPlanet;
     sgNodePtr m_pModelMesh;

@@ -227,3 +227,48 @@ TEST_F(PlanetPixels, ASaveAskedOfThePlanetIsDoneInTheNextMainPass)
     EXPECT_EQ(0u, m_Log.Count(oxLogType_ERROR));
     std::filesystem::remove_all(std::filesystem::path(map).parent_path(), ec);
 }
+
+TEST_F(PlanetPixels, TheUnwrappedMapHoldsTheRegionValueOrInAFullSaveTheColours)
+{
+    ggPlanetManagerPtr planet = MakePlanet();
+    planet->GetContinent(0)->SetDrawOrder(200);
+    ggPlanetPtr node(OX_NEW(0) ggPlanet());
+    node->SetPlanet(planet.Get());
+    ASSERT_TRUE(node->InitResources());
+    const struct
+    {
+        const char* m_pWhat;
+        bool m_bFullSave;
+    } rows[] = {{"region map", false}, {"full save", true}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.m_pWhat);
+        if (row.m_bFullSave)
+        {
+            ASSERT_TRUE(planet->SetSaveName(("PlanetUnwrapTest" + std::to_string(getpid()) + "/Map.png").c_str()));
+        }
+        auto target = MakeTarget(64, 32, DXGI_FORMAT_UNKNOWN);
+        target->SetClearColor(mgColor(0, 0, 0, 0));
+        target->BeginScene(nullptr, true, true, false);
+        mgDevCtx()->ApplyRenderStates();
+        EXPECT_EQ(2u, node->RenderUnwrapped());
+        target->EndScene();
+        const auto pixels = Read(*target);
+        ASSERT_EQ(32u, pixels.size());
+        // The continent at +x lies three quarters across the map, half way down: the pixel the
+        // region pick reads for +x.
+        const std::vector<u32> land = PlanetChannels(pixels[16][48]);
+        if (row.m_bFullSave)
+        {
+            EXPECT_GT(land[1], land[0] + 100) << "the continent's own green: " << pixels[16][48];
+        }
+        else
+        {
+            EXPECT_NEAR(200.0, (double)land[1], 2.0) << "the region value in green: " << pixels[16][48];
+            EXPECT_NEAR(200.0, (double)land[0], 2.0) << pixels[16][48];
+        }
+        // The far side (-x, a quarter across) and the left edge hold no continent.
+        EXPECT_EQ("0,0,0,0", pixels[16][16]);
+        EXPECT_EQ("0,0,0,0", pixels[16][0]);
+    }
+}
