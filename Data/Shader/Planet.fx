@@ -60,6 +60,18 @@ BlendState PlanetBlend
     BlendOpAlpha = ADD;
 };
 
+// The baked maps keep the continents' cover in their alpha, which the quick mode blends by.
+BlendState PlanetBake
+{
+    BlendEnable[0] = TRUE;
+    SrcBlend = SRC_ALPHA;
+    DestBlend = INV_SRC_ALPHA;
+    BlendOp = ADD;
+    SrcBlendAlpha = ONE;
+    DestBlendAlpha = INV_SRC_ALPHA;
+    BlendOpAlpha = ADD;
+};
+
 DepthStencilState PlanetDepth
 {
     DepthEnable = TRUE;
@@ -315,7 +327,7 @@ technique11 tUnwrap
     {
         VS_COMPILE_COMMAND VSUnwrap();
         PS_COMPILE_COMMAND PSUnwrap();
-        SetBlendState(PlanetBlend, float4(0, 0, 0, 0), 0xFFFFFFFF);
+        SetBlendState(PlanetBake, float4(0, 0, 0, 0), 0xFFFFFFFF);
         SetDepthStencilState(PlanetNoDepth, 0);
         SetRasterizerState(PlanetNoCull);
     }
@@ -327,7 +339,7 @@ technique11 tUnwrapDiff
     {
         VS_COMPILE_COMMAND VSUnwrap();
         PS_COMPILE_COMMAND PSUnwrapDiff();
-        SetBlendState(PlanetBlend, float4(0, 0, 0, 0), 0xFFFFFFFF);
+        SetBlendState(PlanetBake, float4(0, 0, 0, 0), 0xFFFFFFFF);
         SetDepthStencilState(PlanetNoDepth, 0);
         SetRasterizerState(PlanetNoCull);
     }
@@ -339,7 +351,7 @@ technique11 tUnwrapCubeDiff
     {
         VS_COMPILE_COMMAND VSCube();
         PS_COMPILE_COMMAND PSUnwrapDiff();
-        SetBlendState(PlanetBlend, float4(0, 0, 0, 0), 0xFFFFFFFF);
+        SetBlendState(PlanetBake, float4(0, 0, 0, 0), 0xFFFFFFFF);
         SetDepthStencilState(PlanetNoDepth, 0);
         SetRasterizerState(PlanetNoCull);
     }

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <string>
 
+#include <boost/make_shared.hpp>
+
 #include "CubeTexture.h"
 #include "DeviceContext.h"
 #include "Effect.h"
@@ -205,6 +207,14 @@ u32 ggPlanet::RenderMainPass(const P3f& cameraPosition, const P2f& cameraDirecti
         effect.SetTexture("NoiseTex", m_pNoise);
     State state;
     s_ReadState(*m_pPlanet, m_iDisplayMode, state);
+    if (state.m_bQuick && state.m_iDisplayMode == 0)
+        BindQuickTextures(*engine);
+    else if (m_pCube)
+    {
+        // The effect lets go of the cube's view before the cube goes.
+        effect.SetTexture("CubeTex", WrapperDx11::TexturePtr());
+        m_pCube.reset();
+    }
     oxVector<Step> plan;
     s_PlanMainPass(state, plan);
     u32 drawn = 0;
@@ -223,6 +233,20 @@ u32 ggPlanet::RenderMainPass(const P3f& cameraPosition, const P2f& cameraDirecti
         ++drawn;
     }
     return drawn;
+}
+
+void ggPlanet::BindQuickTextures(mgEngineDx& engine)
+{
+    // The planet's map is read once; its name is then spent.
+    const oxString name = m_pPlanet->GetPlanetTexturePath();
+    if (!name.IsEmpty())
+    {
+        m_pUnwrap = PlanetTextureIfPresent(engine, name.c_str());
+        m_pPlanet->ClearPlanetTexturePath();
+    }
+    // Either may be empty, which leaves its parameter unbound.
+    m_pEffect->SetTexture("UnwrapTex", m_pUnwrap);
+    m_pEffect->SetTexture("CubeTex", m_pCube);
 }
 
 void ggPlanet::Render(sgRenderContext& context)
@@ -252,7 +276,8 @@ bool ggPlanet::RenderCubeMap(const oxString& file, u32 size)
     DeviceContext* device = mgDevCtx();
     if (!m_pPlanet || !m_pEffect || !engine || !device || size == 0)
         return false;
-    WrapperDx11::CubeTexture cube;
+    const boost::shared_ptr<WrapperDx11::CubeTexture> rendered = boost::make_shared<WrapperDx11::CubeTexture>();
+    WrapperDx11::CubeTexture& cube = *rendered;
     if (!cube.Create(size, 1, DXGI_FORMAT_R8G8B8A8_UNORM, WrapperDx11::TextureUsage_RENDERTARGET))
         return false;
     device->PushRenderTarget();
@@ -290,6 +315,8 @@ bool ggPlanet::RenderCubeMap(const oxString& file, u32 size)
     device->PopRenderTarget();
     if (!faces)
         return false;
+    // The quick mode draws the continents from this cube until the textured planet is drawn again.
+    m_pCube = rendered;
     DirectX::ScratchImage image;
     if (FAILED(DirectX::CaptureTexture(engine->GetDX11Device(), device->GetDX11DeviceContext(), cube.GetResource(),
                                        image)))
