@@ -60,6 +60,18 @@ BlendState PlanetBlend
     BlendOpAlpha = ADD;
 };
 
+// The baked maps keep the continents' cover in their alpha, which the quick mode blends by.
+BlendState PlanetBake
+{
+    BlendEnable[0] = TRUE;
+    SrcBlend = SRC_ALPHA;
+    DestBlend = INV_SRC_ALPHA;
+    BlendOp = ADD;
+    SrcBlendAlpha = ONE;
+    DestBlendAlpha = INV_SRC_ALPHA;
+    BlendOpAlpha = ADD;
+};
+
 DepthStencilState PlanetDepth
 {
     DepthEnable = TRUE;
@@ -99,14 +111,16 @@ VOut VS(VIn v)
     return o;
 }
 
-// The sphere flattened: longitude and latitude across the whole target.
+// The sphere flattened: longitude and latitude across the whole target, north at the top. The
+// left edge lies a quarter turn west of the longitude origin (+y), so +x falls at three quarters
+// of the width, where the region pick reads it; the sphere's seam lies on that edge.
 VOut VSUnwrap(VIn v)
 {
     VOut o;
     float3 n = normalize(v.Pos);
-    float lon = atan2(n.y, n.x) / 3.14159265;
+    float u = frac((atan2(n.y, n.x) / 3.14159265 + 1.5) * 0.5);
     float lat = asin(clamp(n.z, -1, 1)) / 1.5707963;
-    o.Pos = float4(lon, lat, 0.5, 1);
+    o.Pos = float4(u * 2 - 1, lat, 0.5, 1);
     o.Sphere = v.Pos;
     o.Proj = mul(float4(v.Pos, 1), ContinentProj);
     return o;
@@ -313,7 +327,7 @@ technique11 tUnwrap
     {
         VS_COMPILE_COMMAND VSUnwrap();
         PS_COMPILE_COMMAND PSUnwrap();
-        SetBlendState(PlanetBlend, float4(0, 0, 0, 0), 0xFFFFFFFF);
+        SetBlendState(PlanetBake, float4(0, 0, 0, 0), 0xFFFFFFFF);
         SetDepthStencilState(PlanetNoDepth, 0);
         SetRasterizerState(PlanetNoCull);
     }
@@ -325,7 +339,7 @@ technique11 tUnwrapDiff
     {
         VS_COMPILE_COMMAND VSUnwrap();
         PS_COMPILE_COMMAND PSUnwrapDiff();
-        SetBlendState(PlanetBlend, float4(0, 0, 0, 0), 0xFFFFFFFF);
+        SetBlendState(PlanetBake, float4(0, 0, 0, 0), 0xFFFFFFFF);
         SetDepthStencilState(PlanetNoDepth, 0);
         SetRasterizerState(PlanetNoCull);
     }
@@ -337,7 +351,7 @@ technique11 tUnwrapCubeDiff
     {
         VS_COMPILE_COMMAND VSCube();
         PS_COMPILE_COMMAND PSUnwrapDiff();
-        SetBlendState(PlanetBlend, float4(0, 0, 0, 0), 0xFFFFFFFF);
+        SetBlendState(PlanetBake, float4(0, 0, 0, 0), 0xFFFFFFFF);
         SetDepthStencilState(PlanetNoDepth, 0);
         SetRasterizerState(PlanetNoCull);
     }

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <string>
 
+#include <boost/make_shared.hpp>
+
 #include "CubeTexture.h"
 #include "DeviceContext.h"
 #include "Effect.h"
@@ -34,6 +36,8 @@ constexpr u32 kPlanetTriangleList = 4;
 constexpr u32 kPlanetMainPass = 1;
 constexpr u32 kPlanetAfterScenePass = 2;
 constexpr f32 kPlanetPi = 3.14159265f;
+// Half the gap left at the sphere's seam, in radians.
+constexpr f32 kPlanetSeam = 1e-4f;
 
 // Per cube face (Direct3D order +x, -x, +y, -y, +z, -z), the 3 by 3 matrix that takes a point of
 // the sphere to (right, up, outward) of the face seen from the centre: its columns are the axes.
@@ -122,7 +126,11 @@ bool ggPlanet::InitResources()
         const f32 lat = kPlanetPi * ((f32)ring / (f32)kRings - 0.5f);
         for (u32 seg = 0; seg <= kSegments; ++seg)
         {
-            const f32 lon = 2.0f * kPlanetPi * (f32)seg / (f32)kSegments;
+            // The seam lies at +y, the left edge of the unwrapped map; its two columns of vertices
+            // stand a hair apart on either side of it, so that no triangle of the flattened sphere
+            // spans the whole map.
+            const f32 lon =
+                kPlanetPi * 0.5f + kPlanetSeam + (2.0f * kPlanetPi - 2.0f * kPlanetSeam) * (f32)seg / (f32)kSegments;
             points.push_back(P3f(std::cos(lat) * std::cos(lon), std::cos(lat) * std::sin(lon), std::sin(lat)));
         }
     }
@@ -159,7 +167,7 @@ void ggPlanet::DrawSphere()
     m_pEffect->SetCurrentPass(-1);
 }
 
-void ggPlanet::BindContinent(const ggPlanetContinent& continent)
+void ggPlanet::BindContinent(const ggPlanetContinent& continent, bool regionId)
 {
     WrapperDx11::Effect& effect = *m_pEffect;
     if (continent.GetTexture())
@@ -167,6 +175,12 @@ void ggPlanet::BindContinent(const ggPlanetContinent& continent)
     effect.SetMatrix("ContinentProj", continent.GetProjection().m);
     effect.SetFloat("fScale", continent.GetScale());
     effect.SetVector("ProjPos", continent.GetDirection());
+    if (regionId)
+    {
+        // The region map's value of the continent: its draw order, which the save numbers from 255 down.
+        effect.SetFloat("fRegionID", (f32)continent.GetDrawOrder() / 255.0f);
+        return;
+    }
     char name[] = "FillTex0";
     for (u32 i = 0; i < ggPlanetContinent::kLayerCount; ++i)
     {
@@ -193,6 +207,14 @@ u32 ggPlanet::RenderMainPass(const P3f& cameraPosition, const P2f& cameraDirecti
         effect.SetTexture("NoiseTex", m_pNoise);
     State state;
     s_ReadState(*m_pPlanet, m_iDisplayMode, state);
+    if (state.m_bQuick && state.m_iDisplayMode == 0)
+        BindQuickTextures(*engine);
+    else if (m_pCube)
+    {
+        // The effect lets go of the cube's view before the cube goes.
+        effect.SetTexture("CubeTex", WrapperDx11::TexturePtr());
+        m_pCube.reset();
+    }
     oxVector<Step> plan;
     s_PlanMainPass(state, plan);
     u32 drawn = 0;
@@ -211,6 +233,20 @@ u32 ggPlanet::RenderMainPass(const P3f& cameraPosition, const P2f& cameraDirecti
         ++drawn;
     }
     return drawn;
+}
+
+void ggPlanet::BindQuickTextures(mgEngineDx& engine)
+{
+    // The planet's map is read once; its name is then spent.
+    const oxString name = m_pPlanet->GetPlanetTexturePath();
+    if (!name.IsEmpty())
+    {
+        m_pUnwrap = PlanetTextureIfPresent(engine, name.c_str());
+        m_pPlanet->ClearPlanetTexturePath();
+    }
+    // Either may be empty, which leaves its parameter unbound.
+    m_pEffect->SetTexture("UnwrapTex", m_pUnwrap);
+    m_pEffect->SetTexture("CubeTex", m_pCube);
 }
 
 void ggPlanet::Render(sgRenderContext& context)
@@ -240,7 +276,8 @@ bool ggPlanet::RenderCubeMap(const oxString& file, u32 size)
     DeviceContext* device = mgDevCtx();
     if (!m_pPlanet || !m_pEffect || !engine || !device || size == 0)
         return false;
-    WrapperDx11::CubeTexture cube;
+    const boost::shared_ptr<WrapperDx11::CubeTexture> rendered = boost::make_shared<WrapperDx11::CubeTexture>();
+    WrapperDx11::CubeTexture& cube = *rendered;
     if (!cube.Create(size, 1, DXGI_FORMAT_R8G8B8A8_UNORM, WrapperDx11::TextureUsage_RENDERTARGET))
         return false;
     device->PushRenderTarget();
@@ -278,6 +315,8 @@ bool ggPlanet::RenderCubeMap(const oxString& file, u32 size)
     device->PopRenderTarget();
     if (!faces)
         return false;
+    // The quick mode draws the continents from this cube until the textured planet is drawn again.
+    m_pCube = rendered;
     DirectX::ScratchImage image;
     if (FAILED(DirectX::CaptureTexture(engine->GetDX11Device(), device->GetDX11DeviceContext(), cube.GetResource(),
                                        image)))
@@ -297,11 +336,13 @@ u32 ggPlanet::RenderUnwrapped()
         return 0;
     DrawSphere();
     u32 drawn = 1;
+    // A full save maps the continents' colours; otherwise the map holds each one's region value.
+    const bool colours = !m_pPlanet->GetSaveName().IsEmpty();
     for (u32 i = 0; i < m_pPlanet->GetContinentCount(); ++i)
     {
-        if (m_pEffect->SetTechnique("tUnwrap") != S_OK)
+        if (m_pEffect->SetTechnique(colours ? "tUnwrapDiff" : "tUnwrap") != S_OK)
             break;
-        BindContinent(*m_pPlanet->GetContinent(i));
+        BindContinent(*m_pPlanet->GetContinent(i), !colours);
         DrawSphere();
         ++drawn;
     }

@@ -15,6 +15,7 @@
 
 class ggPlanetManager;
 class ggPlanetContinent;
+class mgEngineDx;
 class sgRenderContext;
 namespace WrapperDx11
 {
@@ -99,7 +100,10 @@ public:
     // files that exist; false without an engine or when the effect or the buffers are not made.
     bool InitResources();
     // The main pass: the plan of s_PlanMainPass drawn step by step on the sphere, each continent
-    // with "ContinentTex", "ContinentProj", "fScale", "ProjPos" and its fill textures bound.
+    // with "ContinentTex", "ContinentProj", "fScale", "ProjPos" and its fill textures bound. In
+    // quick mode with display mode 0 the planet's map (read once from the planet's texture path,
+    // which is then cleared) is bound as "UnwrapTex" and the cube of the last RenderCubeMap as
+    // "CubeTex"; otherwise that cube is dropped.
     // A continent facing away from the camera (its direction against the camera's position from
     // the centre) is skipped. The answer is the number of steps drawn.
     u32 RenderMainPass(const P3f& cameraPosition, const P2f& cameraDirection);
@@ -112,17 +116,21 @@ public:
     void Render(sgRenderContext& context) override;
     // The continents drawn from the centre into the six faces of a cube texture of that side with
     // "tUnwrapCubeDiff" and "CubeFactor" (each face's columns: its right, up and outward axes),
-    // then saved to the file as a DDS cube. The bound target and viewport are restored. False
-    // when the cube, a face or the save fails.
+    // then saved to the file as a DDS cube, and kept for the quick mode. The bound target and
+    // viewport are restored. False when the cube, a face or the save fails.
     bool RenderCubeMap(const oxString& file, u32 size = kCubeSize);
     static constexpr u32 kCubeSize = 1024;
-    // The continents flattened into the bound target: "tClear" once, then every continent with
-    // "tUnwrap", facing or not. The answer is the number of draws.
+    // The continents flattened into the bound target: "tClear" once, then every continent, facing
+    // or not: during a full save (the planet's full save name set) with "tUnwrapDiff" and its
+    // fill textures, otherwise with "tUnwrap" and "fRegionID" = its draw order / 255, the region
+    // value the map-only save writes. The answer is the number of draws.
     u32 RenderUnwrapped();
 
 private:
     void DrawSphere();
-    void BindContinent(const ggPlanetContinent& continent);
+    void BindQuickTextures(mgEngineDx& engine);
+    // With regionId, "fRegionID" is bound instead of the fill textures.
+    void BindContinent(const ggPlanetContinent& continent, bool regionId = false);
 
     oxRefPtr<ggPlanetManager> m_pPlanet;
     sgNodePtr m_pModelMesh;
@@ -134,6 +142,8 @@ private:
     WrapperDx11::TexturePtr m_pNoise;
     WrapperDx11::TexturePtr m_pBeach;
     WrapperDx11::TexturePtr m_pClouds;
+    WrapperDx11::TexturePtr m_pUnwrap;
+    WrapperDx11::TexturePtr m_pCube;
     P2f m_Sun = P2f(0.0f, 0.0f);
     bool m_bSunPlaced = false;
 };

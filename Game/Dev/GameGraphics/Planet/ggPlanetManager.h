@@ -110,6 +110,8 @@ public:
     void SaveMaps(ggPlanetMapBaker& renderer);
 
     const oxString& GetPlanetTexturePath() const { return m_strPlanetTexturePath; }
+    // The quick mode's renderer has read the map of that path.
+    void ClearPlanetTexturePath() { m_strPlanetTexturePath = oxString(); }
     f32 GetTotalTime() const { return m_fTotalTime; }
     f32 GetFrameTime() const { return m_fFrameTime; }
     ggPlanetTransportLineManager& GetTransportLines() { return *m_pLines; }

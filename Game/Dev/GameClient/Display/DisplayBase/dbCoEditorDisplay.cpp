@@ -2,6 +2,7 @@
 
 #include "ceEntity.h"
 #include "dbEditorDisplayManager.h"
+#include "deObjectBase.h"
 #include "deObjectBaseCollection.h"
 #include "mmMatrix44.h"
 #include "mmTransform.h"
@@ -54,10 +55,12 @@ void dbCoEditorDisplay::UpdateTransform()
         entity ? dynamic_cast<sbCoEditorPosition*>(entity->GetComponentByName("SBCOEDITORPOSITION")) : nullptr;
     if (!position || !m_pDisplayObject)
         return;
-    mmMatrix44 world;
-    position->GetMatrix(world, false);
+    // An object hung under its containing element's object takes the position within that
+    // element; the others the position in the world.
+    mmMatrix44 matrix;
+    position->GetMatrix(matrix, m_pDisplayObject->IsInContainer());
     mmTransform transform;
-    if (transform.SetFromMatrix(world))
+    if (transform.SetFromMatrix(matrix))
         m_pDisplayObject->SetTransform(transform);
 }
 

@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cstring>
 
+#include "ceEntity.h"
+#include "dbCoEditorDisplay.h"
 #include "dsSceneUtils.h"
 #include "ggLodMesh.h"
 #include "ggManager.h"
@@ -12,6 +14,8 @@
 #include "oxMem.h"
 #include "oxStringUtils.h"
 #include "sltCoEditableData.h"
+#include "sltCoEditableLayout.h"
+#include "sltLayoutCollisionBoxInfo.h"
 #include "sltLayoutEntry.h"
 #include "sltLayoutEntryCarpetPattern.h"
 #include "sltLayoutEntryCollisionBox.h"
@@ -329,6 +333,66 @@ void deCollisionBox::GetPickInfo(deObjectPickInfo& out) const
     mmTransform unit = GetLocalTransform();
     unit.m_Scale = P3f(1.0f, 1.0f, 1.0f);
     out.m_Matrix.SetFromTransform(unit);
+    for (u32 row = 0; row < 3; ++row)
+        for (u32 column = 0; column < 3; ++column)
+            out.m_Matrix.m[row * 4 + column] *= 1.005f;
+}
+
+void deSubLayout::UpdateFromEntry(s32, sltLayoutEntry* entry)
+{
+    if (!CanUpdate())
+        return;
+    ceEntity* owner = GetOwnerEntity();
+    auto* layout = owner
+                       ? dynamic_cast<sltCoEditableLayout*>(owner->GetComponent(sltCoEditableLayout::E_COMPONENT_TYPE))
+                       : nullptr;
+    ShowModel(layout && layout->GetShowDefinitionProperties());
+    // The elements' pick boxes, each placed by its pick matrix in the world, then taken into this
+    // object's frame.
+    mmMatrix44 toLocal(true);
+    if (m_ptrRoot && !toLocal.Invert(m_ptrRoot->GetWorldMatrix()))
+        toLocal = mmMatrix44(true);
+    mmAABB box;
+    if (layout)
+        for (sltCoEditableData* item : layout->GetItems())
+        {
+            ceEntity* element = item ? item->GetEntity() : nullptr;
+            auto* display =
+                element ? dynamic_cast<dbCoEditorDisplay*>(element->GetComponent(dbCoEditorDisplay::E_COMPONENT_TYPE))
+                        : nullptr;
+            const deObjectBase* object = display ? display->GetDisplayObject() : nullptr;
+            if (!object || object == this)
+                continue;
+            const mmAABB& own = object->GetPickBox();
+            if (own.IsEmpty() || (own.p0 == own.p1))
+                continue;
+            P3f corners[8];
+            own.TransformCorners(corners, object->GetPickMatrix());
+            for (P3f& corner : corners)
+            {
+                mmMatrix44::TransformPoint(corner, toLocal, corner);
+                box.AddPoint(corner);
+            }
+        }
+    if (box.IsEmpty())
+    {
+        // No element has a box yet: the pick box is empty and the entry keeps its own.
+        m_PickBox.Set(P3f(0.0f, 0.0f, 0.0f), P3f(0.0f, 0.0f, 0.0f));
+        m_PickMatrix = mmMatrix44(true);
+        return;
+    }
+    m_PickBox = box;
+    m_PickMatrix = m_ptrRoot ? m_ptrRoot->GetWorldMatrix() : mmMatrix44(true);
+    if (sltLayoutCollisionBoxInfo* info = sltLayoutCollisionBoxInfo::Get(entry))
+        info->SetBox(box);
+}
+
+void deSubLayout::GetPickInfo(deObjectPickInfo& out) const
+{
+    out.m_uValid = 1;
+    out.m_uFlag = 1;
+    out.m_Box = m_PickBox;
+    out.m_Matrix = m_PickMatrix;
     for (u32 row = 0; row < 3; ++row)
         for (u32 column = 0; column < 3; ++column)
             out.m_Matrix.m[row * 4 + column] *= 1.005f;

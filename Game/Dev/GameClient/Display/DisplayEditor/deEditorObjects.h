@@ -1,7 +1,8 @@
 #pragma once
 // The editor objects of the entry kinds that add to the base marker: junctions (twice the size
 // for the known junction kinds), tracks (direction arrows), actors and plugs (one arrow) and trees
-// (a tree node of the entry's species at the mean of its scales).
+// (a tree node of the entry's species at the mean of its scales), and sub-layouts (the box
+// around their elements).
 #include "deObjectBase.h"
 #include "oxString.h"
 
@@ -115,6 +116,16 @@ private:
 // A collision box: its model node and its pick box follow the entry's box (centred on the entry
 // in x and y, from its foot up by its height), updated also while the object is detached.
 class deCollisionBox : public deObjectBase
+{
+public:
+    void UpdateFromEntry(s32 flag, sltLayoutEntry* entry) override;
+    void GetPickInfo(deObjectPickInfo& out) const override;
+};
+
+// A sub-layout: the box around the editor objects of the elements its editable layout holds,
+// which is also the entry's box; the model shows only while that layout shows its definition.
+// Updated also while the object is detached.
+class deSubLayout : public deObjectBase
 {
 public:
     void UpdateFromEntry(s32 flag, sltLayoutEntry* entry) override;

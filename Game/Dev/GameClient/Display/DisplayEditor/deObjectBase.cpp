@@ -101,6 +101,7 @@ bool deObjectBase::Destroy()
         m_ptrRoot->DetachFromParent();
     m_ptrModel = nullptr;
     m_ptrParent = nullptr;
+    m_bInContainer = false;
     m_ptrRoot = nullptr;
     m_pOwner = nullptr;
     return doObject::Destroy();
@@ -174,6 +175,7 @@ void deObjectBase::SetOwner(ceComponent* owner)
         return;
     SetAttached(false);
     m_ptrParent = outer->GetRootNode();
+    m_bInContainer = true;
     SetAttached(true);
 }
 

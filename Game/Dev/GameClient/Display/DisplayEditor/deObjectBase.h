@@ -73,6 +73,9 @@ public:
     virtual void SetAttached(bool attached);
     bool IsAttached() const { return m_bAttached; }
     virtual void SetParent(const sgNodePtr& parent);
+    // True once SetOwner hung the object under the editor object of the element containing it:
+    // its transform is then taken in that element's frame.
+    bool IsInContainer() const { return m_bInContainer; }
     virtual void ShowModel(bool show);
     bool IsModelShown() const { return m_bModelShown; }
     sgNodePtr GetModelNode() const { return m_ptrModel; }
@@ -113,6 +116,7 @@ protected:
     sgNodePtr m_ptrParent;
     bool m_bModelShown = true;
     bool m_bAttached = true;
+    bool m_bInContainer = false;
     bool m_bDisplayFlag = true;
     mmAABB m_PickBox;
     mmMatrix44 m_PickMatrix{true};

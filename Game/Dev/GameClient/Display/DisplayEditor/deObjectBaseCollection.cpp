@@ -37,6 +37,8 @@ deObjectBase* deMakeEditorObject(sltELayoutEntryType type)
         return OX_NEW(kEditorAllocator) deCarpetPattern();
     case sltELayoutEntryType_LINEAR:
         return OX_NEW(kEditorAllocator) deRoadMesh();
+    case sltELayoutEntryType_SUBLAYOUT:
+        return OX_NEW(kEditorAllocator) deSubLayout();
     default:
         return OX_NEW(kEditorAllocator) deObjectBase();
     }

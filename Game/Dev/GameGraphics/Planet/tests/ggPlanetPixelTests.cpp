@@ -227,3 +227,118 @@ TEST_F(PlanetPixels, ASaveAskedOfThePlanetIsDoneInTheNextMainPass)
     EXPECT_EQ(0u, m_Log.Count(oxLogType_ERROR));
     std::filesystem::remove_all(std::filesystem::path(map).parent_path(), ec);
 }
+
+TEST_F(PlanetPixels, TheUnwrappedMapHoldsTheRegionValueOrInAFullSaveTheColours)
+{
+    ggPlanetManagerPtr planet = MakePlanet();
+    planet->GetContinent(0)->SetDrawOrder(200);
+    ggPlanetPtr node(OX_NEW(0) ggPlanet());
+    node->SetPlanet(planet.Get());
+    ASSERT_TRUE(node->InitResources());
+    const struct
+    {
+        const char* m_pWhat;
+        bool m_bFullSave;
+    } rows[] = {{"region map", false}, {"full save", true}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.m_pWhat);
+        if (row.m_bFullSave)
+        {
+            ASSERT_TRUE(planet->SetSaveName(("PlanetUnwrapTest" + std::to_string(getpid()) + "/Map.png").c_str()));
+        }
+        auto target = MakeTarget(64, 32, DXGI_FORMAT_UNKNOWN);
+        target->SetClearColor(mgColor(0, 0, 0, 0));
+        target->BeginScene(nullptr, true, true, false);
+        mgDevCtx()->ApplyRenderStates();
+        EXPECT_EQ(2u, node->RenderUnwrapped());
+        target->EndScene();
+        const auto pixels = Read(*target);
+        ASSERT_EQ(32u, pixels.size());
+        // The continent at +x lies three quarters across the map, half way down: the pixel the
+        // region pick reads for +x.
+        const std::vector<u32> land = PlanetChannels(pixels[16][48]);
+        if (row.m_bFullSave)
+        {
+            EXPECT_GT(land[1], land[0] + 100) << "the continent's own green: " << pixels[16][48];
+        }
+        else
+        {
+            EXPECT_NEAR(200.0, (double)land[1], 2.0) << "the region value in green: " << pixels[16][48];
+            EXPECT_NEAR(200.0, (double)land[0], 2.0) << pixels[16][48];
+        }
+        // The far side (-x, a quarter across) and the left edge hold no continent.
+        EXPECT_EQ("0,0,0,0", pixels[16][16]);
+        EXPECT_EQ("0,0,0,0", pixels[16][0]);
+    }
+}
+
+TEST_F(PlanetPixels, QuickModeDrawsTheContinentsFromTheLastCubeUntilTheTexturedPlanetDropsIt)
+{
+    ggPlanetManagerPtr planet = MakePlanet();
+    ggPlanetPtr node(OX_NEW(0) ggPlanet());
+    node->SetPlanet(planet.Get());
+    ASSERT_TRUE(node->InitResources());
+    const std::string file = "PlanetQuickCube" + std::to_string(getpid()) + ".dds";
+    ASSERT_TRUE(node->RenderCubeMap(oxString(file.c_str()), 32));
+    std::remove(file.c_str());
+    // The centre of the disc seen from +x, where the continent lies.
+    const auto centre = [&](bool quick) {
+        planet->SetQuickRender(quick);
+        auto target = MakeTarget(64, 64, DXGI_FORMAT_UNKNOWN);
+        target->SetClearColor(mgColor(0, 0, 0, 0));
+        target->BeginScene(nullptr, true, true, false);
+        mmMatrix44 projection;
+        projection.SetZero();
+        projection.m[4] = 0.8f;
+        projection.m[9] = 0.8f;
+        projection.m[2] = -0.25f;
+        projection.m[14] = 0.5f;
+        projection.m[15] = 1.0f;
+        m_pEngine->SetViewMatrix(mmMatrix44(true));
+        m_pEngine->SetProjMatrix(projection);
+        mgDevCtx()->ApplyRenderStates();
+        node->RenderMainPass(P3f(3.0f, 0.0f, 0.0f), P2f(-1.0f, 0.0f));
+        target->EndScene();
+        const auto pixels = Read(*target);
+        return pixels.size() == 64u ? PlanetChannels(pixels[32][32]) : std::vector<u32>{0, 0, 0, 0};
+    };
+    const struct
+    {
+        const char* m_pWhat;
+        bool m_bQuick;
+        bool m_bLand;
+    } rows[] = {
+        {"quick: the land of the cube", true, true},
+        {"textured: the continent itself, the cube dropped", false, true},
+        {"quick again: no cube, no land", true, false},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.m_pWhat);
+        const std::vector<u32> c = centre(row.m_bQuick);
+        if (row.m_bLand)
+            EXPECT_GT(c[1], c[2] + 20) << c[0] << "," << c[1] << "," << c[2];
+        else
+            EXPECT_LT(c[1], c[2] + 20) << c[0] << "," << c[1] << "," << c[2];
+    }
+    planet->SetQuickRender(false);
+}
+
+TEST_F(PlanetPixels, QuickModeReadsThePlanetsMapOnceAndSpendsItsName)
+{
+    ggPlanetManagerPtr planet(OX_NEW(0) ggPlanetManager());
+    ASSERT_TRUE(planet->Load("Sample"));
+    EXPECT_EQ(std::string("Data/Planet/Sample/Sample.tga"), planet->GetPlanetTexturePath().c_str());
+    ggPlanetPtr node(OX_NEW(0) ggPlanet());
+    node->SetPlanet(planet.Get());
+    ASSERT_TRUE(node->InitResources());
+    // Outside the quick mode the name stays.
+    node->RenderMainPass(P3f(3.0f, 0.0f, 0.0f), P2f(-1.0f, 0.0f));
+    EXPECT_FALSE(planet->GetPlanetTexturePath().IsEmpty());
+    planet->SetQuickRender(true);
+    node->RenderMainPass(P3f(3.0f, 0.0f, 0.0f), P2f(-1.0f, 0.0f));
+    planet->SetQuickRender(false);
+    EXPECT_TRUE(planet->GetPlanetTexturePath().IsEmpty());
+    EXPECT_EQ(0u, m_Log.Count(oxLogType_ERROR));
+}

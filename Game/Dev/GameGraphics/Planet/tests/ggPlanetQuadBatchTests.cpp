@@ -3,6 +3,8 @@
 // held quads with the batch's technique of the transport effect).
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <string>
 
 #include "ggPlanet.h"
@@ -169,4 +171,23 @@ TEST_F(PlanetNodeDraws, ContinentsFacingAwaySkipTheMainPassButNotTheUnwrappedMap
     tfD3D11ClearCallLog();
     EXPECT_EQ(3u, node->RenderUnwrapped());
     EXPECT_EQ((std::vector<std::string>{"tClear", "tUnwrap", "tUnwrap"}), techniques());
+}
+
+TEST_F(PlanetNodeDraws, TheShippedCloudsDrawTheAtmosphereAfterTheScene)
+{
+    // The shared textures ship under Data/Gfx/Planet: the noise and beach tiles and the clouds.
+    for (const char* path : {ggPlanet::kNoisePath, ggPlanet::kBeachPath, ggPlanet::kCloudsPath})
+        EXPECT_TRUE(std::filesystem::exists(path)) << path;
+    ggPlanetManagerPtr planet(OX_NEW(0) ggPlanetManager());
+    planet->AddContinent(OX_NEW(0) ggPlanetContinent());
+    ggPlanetPtr node(OX_NEW(0) ggPlanet());
+    node->SetPlanet(planet.Get());
+    ASSERT_TRUE(node->InitResources());
+    tfD3D11ClearCallLog();
+    node->RenderAfterScene(P3f(1.35f, 0.0f, 0.0f));
+    std::vector<std::string> techniques;
+    for (const Draw& draw : IndexedDraws())
+        techniques.push_back(draw.m_Technique);
+    EXPECT_EQ((std::vector<std::string>{"tAtmosphere"}), techniques);
+    EXPECT_EQ(0u, m_Log.Count(oxLogType_ERROR));
 }

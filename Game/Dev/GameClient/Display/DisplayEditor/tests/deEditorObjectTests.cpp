@@ -32,6 +32,7 @@
 #include "sltLayoutEntry.h"
 #include "sltLayoutEntryCarpetPattern.h"
 #include "sltLayoutEntryCollisionBox.h"
+#include "sltLayoutEntrySubLayout.h"
 #include "sltLayoutEntryTree.h"
 
 namespace
@@ -63,6 +64,8 @@ sltLayoutEntry* deNewEntry(sltELayoutEntryType type)
         return new sltLayoutEntryCarpetPattern();
     case sltELayoutEntryType_COLLISIONBOX:
         return new sltLayoutEntryCollisionBox();
+    case sltELayoutEntryType_SUBLAYOUT:
+        return new sltLayoutEntrySubLayout();
     default:
         return new sltLayoutEntry(type);
     }
@@ -204,6 +207,7 @@ TEST_F(EditorObject, CollectionMakesTheClassOfTheEntryKindAndNothingWithoutADisp
         {sltELayoutEntryType_COLLISIONBOX, true, &typeid(deCollisionBox)},
         {sltELayoutEntryType_FURNITURE, true, &typeid(deFurniture)},
         {sltELayoutEntryType_LINEAR, true, &typeid(deRoadMesh)},
+        {sltELayoutEntryType_SUBLAYOUT, true, &typeid(deSubLayout)},
         {sltELayoutEntryType_DUMMY, true, &typeid(deObjectBase)},
         {sltELayoutEntryType_PLACEMENTDUMMY, true, &typeid(deObjectBase)},
         {sltELayoutEntryType_ACTOR, false, nullptr}, // editable data but no DISPLAY section
@@ -652,4 +656,88 @@ TEST_F(EditorObject, SelectionBoxPrefersTheEntrysCollisionBox)
         EXPECT_EQ(row.m_bOwnBox ? 5.0f : object->GetPickBox().p1.z, info.m_Box.p1.z);
         EXPECT_EQ(row.m_bOwnBox ? -2.0f : object->GetPickBox().p0.y, info.m_Box.p0.y);
     }
+}
+
+TEST_F(EditorObject, SubLayoutBoxEnclosesItsElementsAndItsModelShowsWithTheDefinition)
+{
+    ceEntity* container = MakeEntity(sltELayoutEntryType_SUBLAYOUT, true, m_pShownPattern);
+    auto* outerDisplay = static_cast<dbCoEditorDisplay*>(container->GetComponent(dbCoEditorDisplay::E_COMPONENT_TYPE));
+    auto* outer = dynamic_cast<deSubLayout*>(outerDisplay->GetDisplayObject());
+    ASSERT_NE(nullptr, outer);
+    auto* layout = static_cast<sltCoEditableLayout*>(container->GetComponent(sltCoEditableLayout::E_COMPONENT_TYPE));
+    auto* entry = static_cast<sltLayoutEntrySubLayout*>(
+        static_cast<sltCoEditableData*>(container->GetComponent(sltCoEditableData::E_COMPONENT_TYPE))->GetEntry());
+    const mmAABB kept(P3f(-9, -9, -9), P3f(9, 9, 9));
+    entry->GetCollisionBoxInfo().SetBox(kept);
+    const auto place = [](ceEntity* entity, const P3f& at) {
+        auto* position = static_cast<sbCoEditorPosition*>(entity->GetComponent(sbCoEditorPosition::E_COMPONENT_TYPE));
+        mmMatrix44 moved(true);
+        moved.m[12] = at.x;
+        moved.m[13] = at.y;
+        moved.m[14] = at.z;
+        position->SetMatrix(moved, true);
+        static_cast<dbCoEditorDisplay*>(entity->GetComponent(dbCoEditorDisplay::E_COMPONENT_TYPE))->UpdateTransform();
+    };
+    place(container, P3f(10, 0, 0));
+
+    // Without elements: an empty pick box, and the entry keeps its box.
+    outer->Refresh(0);
+    EXPECT_EQ(outer->GetPickBox().p0, outer->GetPickBox().p1);
+    EXPECT_EQ(kept.p1, entry->GetCollisionBoxInfo().GetBox().p1);
+
+    // Two plugs (markers 1 x 2 x 3 from the configuration) inside, at (3, 0, 0) and (-2, 1, 0) in
+    // the sub-layout's frame.
+    const P3f at[2] = {P3f(3, 0, 0), P3f(-2, 1, 0)};
+    for (const P3f& where : at)
+    {
+        ceEntity* element = MakeEntity(sltELayoutEntryType_PLUG, true, m_pShownPattern, layout);
+        layout->AddItem(static_cast<sltCoEditableData*>(element->GetComponent(sltCoEditableData::E_COMPONENT_TYPE)));
+        place(element, where);
+        auto* display = static_cast<dbCoEditorDisplay*>(element->GetComponent(dbCoEditorDisplay::E_COMPONENT_TYPE));
+        ASSERT_NE(nullptr, display->GetDisplayObject());
+        // Placed within the sub-layout: its world place is the sub-layout's plus its own.
+        EXPECT_NEAR(10.0f + where.x, display->GetDisplayObject()->GetRootNode()->GetWorldMatrix().m[12], 1e-4f);
+        display->GetDisplayObject()->Refresh(0);
+    }
+    struct Row
+    {
+        const char* m_pWhat;
+        bool m_bShowDefinition;
+        bool m_bAttached;
+    };
+    const Row rows[] = {
+        {"definition hidden: no model", false, true},
+        {"definition shown: the model", true, true},
+        {"detached: still updated", true, false},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.m_pWhat);
+        layout->SetShowDefinitionProperties(row.m_bShowDefinition);
+        outer->SetAttached(row.m_bAttached);
+        outer->Refresh(0);
+        EXPECT_EQ(row.m_bShowDefinition, outer->IsModelShown());
+        const mmAABB& box = outer->GetPickBox();
+        EXPECT_NEAR(-2.5f, box.p0.x, 1e-4f);
+        EXPECT_NEAR(3.5f, box.p1.x, 1e-4f);
+        EXPECT_NEAR(-1.0f, box.p0.y, 1e-4f);
+        EXPECT_NEAR(2.0f, box.p1.y, 1e-4f);
+        EXPECT_NEAR(-1.5f, box.p0.z, 1e-4f);
+        EXPECT_NEAR(1.5f, box.p1.z, 1e-4f);
+        // The entry's box is the same union.
+        EXPECT_NEAR(box.p1.x, entry->GetCollisionBoxInfo().GetBox().p1.x, 1e-4f);
+        EXPECT_NEAR(box.p0.y, entry->GetCollisionBoxInfo().GetBox().p0.y, 1e-4f);
+        // Its selection box is its own, in its world place (the container stands at x = 10).
+        deObjectPickInfo info;
+        outer->GetPickInfo(info);
+        EXPECT_NEAR(3.5f, info.m_Box.p1.x, 1e-4f);
+        EXPECT_NEAR(10.0f, info.m_Matrix.m[12], 1e-4f);
+    }
+    outer->SetAttached(true);
+    // A ray down through the second plug's place in the world meets the box.
+    oxVector<sgPickHit> hits;
+    EXPECT_TRUE(outer->Pick(P3f(8, 1, 10), P3f(0, 0, -1), hits));
+    ASSERT_EQ(1u, hits.size());
+    EXPECT_NEAR(8.5f, hits[0].m_fDistance, 1e-3f);
+    EXPECT_FALSE(outer->Pick(P3f(14, 0, 10), P3f(0, 0, -1), hits));
 }
