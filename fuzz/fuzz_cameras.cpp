@@ -13,6 +13,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "TestSupport/ciTestEngineLink.h"
 #include "cbSave.h"
 #include "cmNameRegistry.h"
 #include "dbCameraData.h"
@@ -22,6 +23,7 @@
 #include "mpPropertySet.h"
 #include "oxMem.h"
 #include "oxStreamBin.h"
+#include "sbEPrototypeSection.h"
 #include "sbPropertyXML.h"
 #include "tfFuzzSupport.h"
 #include "v3Camera.h"
@@ -30,6 +32,7 @@
 #include "v3CursorCamera.h"
 #include "v3CursorManager.h"
 #include "vbViewManager.h"
+#include "vplPsPlacingZone.h"
 
 namespace
 {
@@ -122,6 +125,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     if (selector == 7)
     {
+        // What the view manager's interface and placement managers need: an engine, the PLACINGZONE pool.
+        ciTestEngineLink engine(1280.f, 720.f, false);
+        vplPsPlacingZonePool zones;
+        zones.SetName("PLACINGZONE");
+        zones.SetElementName("PlacingZone");
+        zones.SetTypeId(sbEPrototypeSection_PLACINGZONE);
+        zones.Init();
         vbViewManager view;
         view.Init();
         view.Ignite(cmIgniteContext());
@@ -136,6 +146,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         view.Stop();
         view.Exit();
+        zones.Exit();
         return 0;
     }
 

@@ -30,7 +30,6 @@
 #include "sdbSoundManager.h"
 #include "vbStateManager.h"
 #include "vbViewMessenger.h"
-#include "vinInterfaceManager.h"
 #include "ggManager.h"
 #include "ggWater.h"
 #include "lgManager.h"
@@ -38,7 +37,6 @@
 #include "lndTerraformingManager.h"
 #include "vplLandscapeTerraformingManager.h"
 #include "vplPlacementManager.h"
-#include "vplzZoningManager.h"
 #include "cglTimer.h"
 
 namespace
@@ -134,6 +132,9 @@ bool amaMainController::CreateManagers()
     };
     // The links records are filled before any manager is made.
     amaWireLinks();
+    // The interface movies need the engine registered before the view manager makes
+    // the interface manager with the world.
+    m_pEngineLink = OX_NEW(E_POOL_APPLI) amaEngineInterfaceLink(mgEngineDx::s_GetInstance());
     make(m_pRegistry, "amaClassIdentificationManager");
     make(m_pSchedulerManager, "amaSchedulerManager");
     make(m_pScriptManager, "ascScriptManager");
@@ -150,13 +151,11 @@ bool amaMainController::CreateManagers()
     ok = m_pHeadlessRun->Init() && ok;
     m_pTurnReport = OX_NEW(E_POOL_APPLI) pesTurnReport();
     ok = m_pTurnReport->Init() && ok;
-    // The view's placement manager, outside the logged order like the interface: its
-    // collision handler manager is there before the plug-in's managers ignite.
-    m_pPlacementManager = OX_NEW(E_POOL_APPLI) vplPlacementManager();
-    ok = m_pPlacementManager->Init() && ok;
-    // The terraforming writes into the height map of the landscape shown, has the
-    // terrain it wrote regenerated, and rebuilds the water after a write below its level.
-    if (vplLandscapeTerraformingManager* terraforming = m_pPlacementManager->GetTerraformingManager())
+    // The view manager made its placement manager with the world: the terraforming
+    // writes into the height map of the landscape shown, has the terrain it wrote
+    // regenerated, and rebuilds the water after a write below its level.
+    vplPlacementManager* placement = vplPlacementManager::s_FindInstance();
+    if (vplLandscapeTerraformingManager* terraforming = placement ? placement->GetTerraformingManager() : nullptr)
     {
         terraforming->SetLandscapeSource([]() -> lndHeightMap* {
             ggManager* graphics = ggManager::s_GetInstanceIfAny();
@@ -185,9 +184,6 @@ bool amaMainController::CreateManagers()
             }
         });
     }
-    // The zoning tools' hub, reset by the placement manager with every update.
-    m_pZoningManager = OX_NEW(E_POOL_APPLI) vplzZoningManager();
-    ok = m_pZoningManager->Init() && ok;
     return ok;
 }
 
@@ -204,13 +200,6 @@ bool amaMainController::IgniteManagers()
     m_oIgniteContext.m_pActionMapper = m_pInputManager ? m_pInputManager->GetActionMapper() : nullptr;
 
     bool ok = true;
-    // The interface movies need the engine registered before they are made.
-    if (!m_pInterfaceManager)
-    {
-        m_pEngineLink = OX_NEW(E_POOL_APPLI) amaEngineInterfaceLink(mgEngineDx::s_GetInstance());
-        m_pInterfaceManager = OX_NEW(E_POOL_APPLI) vinInterfaceManager();
-        ok = m_pInterfaceManager->Init() && ok;
-    }
     auto ignite = [this, &ok](cmBaseManager* manager, const char* name) {
         if (!manager)
             return;
@@ -227,15 +216,6 @@ bool amaMainController::IgniteManagers()
     ignite(m_pWorldManager, "awdWorldManager");
     ignite(m_pScriptManager, "ascScriptManager");
     ignite(m_pInputManager, "ainInputManager");
-    // The view's interface is no framework object: it stays out of the logged order.
-    if (m_pInterfaceManager)
-        ok = m_pInterfaceManager->Ignite(m_oIgniteContext) && ok;
-    // After the world: the ruler, the feedback and transport managers are ignited.
-    if (m_pZoningManager)
-        ok = m_pZoningManager->Ignite(m_oIgniteContext) && ok;
-    // Its frame update is the placement cursor's, while that cursor holds a placement open.
-    if (m_pPlacementManager)
-        ok = m_pPlacementManager->Ignite(m_oIgniteContext) && ok;
     ignite(m_pEditorExchangeManager, "amaEditorExchangeManager");
     // The live controller is ignited through its domain-manager base.
     ignite(static_cast<cmDomainManager*>(m_pLiveController), "lbLiveController");
@@ -399,14 +379,7 @@ bool amaMainController::StopManagers()
     stop(m_pLocalizationManager, "cloLocalizationManager");
     stop(static_cast<cmDomainManager*>(m_pLiveController), "lbLiveController");
     stop(m_pEditorExchangeManager, "amaEditorExchangeManager");
-    // Before the world: the transport manager takes back the handlers' filter.
-    if (m_pPlacementManager)
-        ok = m_pPlacementManager->Stop() && ok;
-    if (m_pZoningManager)
-        ok = m_pZoningManager->Stop() && ok;
     stop(m_pWorldManager, "awdWorldManager");
-    if (m_pInterfaceManager)
-        ok = m_pInterfaceManager->Stop() && ok;
     stop(m_pInputManager, "ainInputManager");
     stop(m_pScriptManager, "ascScriptManager");
     stop(m_pRegistry, "amaClassIdentificationManager");
@@ -433,22 +406,7 @@ bool amaMainController::DeleteManagers()
     remove(m_pLocalizationManager, "cloLocalizationManager");
     remove(m_pLiveController, "lbLiveController");
     remove(m_pEditorExchangeManager, "amaEditorExchangeManager");
-    if (m_pPlacementManager)
-    {
-        ok = m_pPlacementManager->Exit() && ok;
-        DeleteOwned(m_pPlacementManager);
-    }
-    if (m_pZoningManager)
-    {
-        ok = m_pZoningManager->Exit() && ok;
-        DeleteOwned(m_pZoningManager);
-    }
     remove(m_pWorldManager, "awdWorldManager");
-    if (m_pInterfaceManager)
-    {
-        ok = m_pInterfaceManager->Exit() && ok;
-        DeleteOwned(m_pInterfaceManager);
-    }
     if (m_pEngineLink)
         DeleteOwned(m_pEngineLink);
     remove(m_pInputManager, "ainInputManager");

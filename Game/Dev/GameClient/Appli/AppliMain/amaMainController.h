@@ -24,9 +24,6 @@ class lbLiveController;
 class cloLocalizationManager;
 class sdbSoundManager;
 class oxStreamBin;
-class vinInterfaceManager;
-class vplPlacementManager;
-class vplzZoningManager;
 class amaEngineInterfaceLink;
 class amaSceneFile;
 class amaHeadlessRun;
@@ -116,11 +113,9 @@ private:
     sdbSoundManager* m_pSoundManager;
     // The save stream and its chunk-size table, reused between saves.
     std::unique_ptr<amaSceneFile> m_pSceneFile;
-    // Made once the engine has its device, just before the ignition.
+    // The interface's view of the engine, made before the world (whose view manager
+    // makes the interface manager).
     amaEngineInterfaceLink* m_pEngineLink = nullptr;
-    vinInterfaceManager* m_pInterfaceManager = nullptr;
-    vplPlacementManager* m_pPlacementManager = nullptr;
-    vplzZoningManager* m_pZoningManager = nullptr;
     // The city run without a screen and the turn report: outside the logged orders.
     amaHeadlessRun* m_pHeadlessRun = nullptr;
     pesTurnReport* m_pTurnReport = nullptr;

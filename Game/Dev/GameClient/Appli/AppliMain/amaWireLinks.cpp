@@ -44,6 +44,8 @@
 #include "vcmViewReceivers.h"
 #include "scnFeedback.h"
 #include "lndHeightMap.h"
+#include "mgCamera.h"
+#include "v3CameraManager.h"
 #include "vplLandscapeTerraformingManager.h"
 #include "vplPlacementManager.h"
 #include "vinPlanetIconManager.h"
@@ -79,6 +81,18 @@ void GetClientCursorPos(s32& x, s32& y)
         ScreenToClient(amaMainApplication::s_GetInstance()->GetWindow(), &point);
     x = (s32)point.x;
     y = (s32)point.y;
+}
+
+// The display's camera (its culling, the cursor's mouse ray, the shots) is the engine camera of
+// the view's camera manager, while there is one.
+bool ActiveCamera(mgCamera& out)
+{
+    const v3CameraManager* cameras = v3CameraManager::s_FindInstance();
+    const mgCamera* camera = cameras ? cameras->GetEngineCamera() : nullptr;
+    if (!camera)
+        return false;
+    out = *camera;
+    return true;
 }
 
 // The building display follows the view's edit mode.
@@ -287,7 +301,6 @@ const char* const kWaitingLinks[] = {
     "sbSimLinks, spawn request factory",
     "sbSimLinks, debug text",
     "sbSimLinks, editor element node",
-    "dbDisplayLinks, active camera",
     "dbDisplayLinks, interface update",
     "dbDisplayLinks, interface 3D step",
     "dbDisplayLinks, live context debug drawing",
@@ -343,6 +356,7 @@ void amaWireLinks()
     sim.m_pfnBuildingDisplayRefresh = &dbCoBuildingDisplay::s_LinkRefresh;
     sim.m_pfnBuildingDeteriorated = &dbCoBuildingDisplay::s_LinkDeteriorated;
 
+    dbDisplayLinks::s_Get().m_pfnActiveCamera = &ActiveCamera;
     dbDisplayLinks::s_Get().m_pfnViewState = &vbStateManager::s_GetCurrentStateType;
     dbDisplayLinks::s_Get().m_pfnEditMode = &IsEditMode;
     dbDisplayLinks::s_Get().m_pfnEnteredPlanet = &WiredEnteredPlanet;
@@ -400,6 +414,7 @@ void amaUnwireLinks()
     sim.m_pfnBuildingDisplayRefresh = nullptr;
     sim.m_pfnBuildingDeteriorated = nullptr;
 
+    dbDisplayLinks::s_Get().m_pfnActiveCamera = nullptr;
     dbDisplayLinks::s_Get().m_pfnViewState = nullptr;
     dbDisplayLinks::s_Get().m_pfnEditMode = nullptr;
     dbDisplayLinks::s_Get().m_pfnEnteredPlanet = nullptr;

@@ -50,6 +50,9 @@ vbViewManager::~vbViewManager()
 {
     if (vcmCommandBase::GetViewContext().m_pViewManager == this)
         vcmCommandBase::s_SetViewContext(nullptr);
+    ExitAndDelete(m_pZoningManager);
+    ExitAndDelete(m_pPlacementManager);
+    ExitAndDelete(m_pInterfaceManager);
     ExitAndDelete(m_pViewMessenger);
     ExitAndDelete(m_pActionMapManager);
     ExitAndDelete(m_pStateManager);
@@ -89,6 +92,21 @@ bool vbViewManager::Init()
         m_pViewMessenger = OX_NEW(E_POOL_VIEW) vbViewMessenger();
         result = InitSubManager(*m_pViewMessenger) && result;
     }
+    if (!m_pInterfaceManager && !vinInterfaceManager::s_HasInstance())
+    {
+        m_pInterfaceManager = OX_NEW(E_POOL_VIEW) vinInterfaceManager();
+        result = InitSubManager(*m_pInterfaceManager) && result;
+    }
+    if (!m_pPlacementManager && !vplPlacementManager::s_HasInstance())
+    {
+        m_pPlacementManager = OX_NEW(E_POOL_VIEW) vplPlacementManager();
+        result = InitSubManager(*m_pPlacementManager) && result;
+    }
+    if (!m_pZoningManager && !vplzZoningManager::s_HasInstance())
+    {
+        m_pZoningManager = OX_NEW(E_POOL_VIEW) vplzZoningManager();
+        result = InitSubManager(*m_pZoningManager) && result;
+    }
     if (!m_pReceivers)
         m_pReceivers = OX_NEW(E_POOL_VIEW) vbViewReceivers(m_pStateManager);
     m_oViewContext.m_pViewManager = this;
@@ -101,6 +119,9 @@ bool vbViewManager::Init()
 bool vbViewManager::Exit()
 {
     vcmCommandBase::s_SetViewContext(nullptr);
+    ExitAndDelete(m_pZoningManager);
+    ExitAndDelete(m_pPlacementManager);
+    ExitAndDelete(m_pInterfaceManager);
     ExitAndDelete(m_pViewMessenger);
     ExitAndDelete(m_pActionMapManager);
     ExitAndDelete(m_pStateManager);
@@ -123,8 +144,8 @@ bool vbViewManager::InitSubManager(cmBaseManager& manager) { return manager.Init
 bool vbViewManager::Ignite(const cmIgniteContext& context)
 {
     bool result = cmDomainManager::Ignite(context);
-    cmBaseManager* const order[] = {m_pCameraManager, m_pCursorManager, m_pActionMapManager, m_pViewMessenger,
-                                    m_pStateManager};
+    cmBaseManager* const order[] = {m_pCameraManager,    m_pCursorManager,    m_pActionMapManager, m_pViewMessenger,
+                                    m_pInterfaceManager, m_pPlacementManager, m_pZoningManager,    m_pStateManager};
     for (cmBaseManager* manager : order)
         if (manager)
             result = manager->Ignite(context) && result;
@@ -134,8 +155,8 @@ bool vbViewManager::Ignite(const cmIgniteContext& context)
 bool vbViewManager::Stop()
 {
     bool result = true;
-    cmBaseManager* const order[] = {m_pViewMessenger, m_pActionMapManager, m_pStateManager, m_pCursorManager,
-                                    m_pCameraManager};
+    cmBaseManager* const order[] = {m_pZoningManager,    m_pPlacementManager, m_pInterfaceManager, m_pViewMessenger,
+                                    m_pActionMapManager, m_pStateManager,     m_pCursorManager,    m_pCameraManager};
     for (cmBaseManager* manager : order)
         if (manager)
             result = manager->Stop() && result;
@@ -189,11 +210,20 @@ bool vbViewManager::Reset(s32 sceneType)
     return ceComponentManager::Reset(sceneType) && result;
 }
 
-vinInterfaceManager* vbViewManager::GetInterfaceManager() const { return vinInterfaceManager::s_FindInstance(); }
+vinInterfaceManager* vbViewManager::GetInterfaceManager() const
+{
+    return m_pInterfaceManager ? m_pInterfaceManager : vinInterfaceManager::s_FindInstance();
+}
 
-vplPlacementManager* vbViewManager::GetPlacementManager() const { return vplPlacementManager::s_FindInstance(); }
+vplPlacementManager* vbViewManager::GetPlacementManager() const
+{
+    return m_pPlacementManager ? m_pPlacementManager : vplPlacementManager::s_FindInstance();
+}
 
-vplzZoningManager* vbViewManager::GetZoningManager() const { return vplzZoningManager::s_FindInstance(); }
+vplzZoningManager* vbViewManager::GetZoningManager() const
+{
+    return m_pZoningManager ? m_pZoningManager : vplzZoningManager::s_FindInstance();
+}
 
 void vbViewManager::SetDomainLinks(dbDisplayManager* display, sbSimManager* sim)
 {

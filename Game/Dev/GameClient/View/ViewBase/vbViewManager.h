@@ -1,15 +1,14 @@
 #pragma once
 // The view domain (states, cameras and cursors over the simulation): the domain
-// manager the controller drives, linked to the display and the simulation. Its
-// sub-managers, made and initialised in this order at Init: the camera manager
+// manager the controller drives, linked to the display and the simulation. It owns
+// its sub-managers, made and initialised in this order at Init: the camera manager
 // and the cursor manager (members of the domain), the state manager, the
-// action-map manager and the view messenger (the last two only when the program
-// has none yet: there is one of each). The interface, placement and zoning
-// managers are the program's live ones: the application makes and ignites them
-// (the interface needs the engine, the placement the plug-ins' managers), and this
-// manager takes part of them in saving, CanSave and Reset. Ignited in the order
-// camera, cursor, action map, messenger, state; stopped and exited in the order
-// messenger, action map, state, cursor, camera.
+// action-map manager, the view messenger, the interface manager, the placement
+// manager and the zoning manager. One that the program already has (there is one
+// of each) is not made: that one takes part in saving, CanSave and Reset but its
+// life cycle stays its maker's. Ignited in the order camera, cursor, action map,
+// messenger, interface, placement, zoning, state; stopped and exited in the order
+// zoning, placement, interface, messenger, action map, state, cursor, camera.
 //
 // Scene chunk, version 3: the component-manager part (from version 3), the cursor
 // manager's (from 2), the camera manager's (always), the interface manager's
@@ -59,7 +58,7 @@ public:
     // Null when the program had its own before this manager's Init.
     vbActionMapManager* GetActionMapManager() const { return m_pActionMapManager; }
     vbViewMessenger* GetViewMessenger() const { return m_pViewMessenger; }
-    // The program's live ones (null when none lives).
+    // Its own, else the program's live one (null when none lives).
     vinInterfaceManager* GetInterfaceManager() const;
     vplPlacementManager* GetPlacementManager() const;
     vplzZoningManager* GetZoningManager() const;
@@ -86,6 +85,9 @@ private:
     vbStateManager* m_pStateManager = nullptr;
     vbActionMapManager* m_pActionMapManager = nullptr;
     vbViewMessenger* m_pViewMessenger = nullptr;
+    vinInterfaceManager* m_pInterfaceManager = nullptr;
+    vplPlacementManager* m_pPlacementManager = nullptr;
+    vplzZoningManager* m_pZoningManager = nullptr;
     vcmViewReceivers* m_pReceivers = nullptr;
     vcmViewContext m_oViewContext;
 };

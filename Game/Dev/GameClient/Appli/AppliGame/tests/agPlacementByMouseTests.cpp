@@ -21,12 +21,12 @@
 #include "WinMain.h"
 #include "agPlacementCityFixture.h"
 #include "ainInputManager.h"
+#include "amaWireLinks.h"
 #include "camEvent.h"
 #include "cglLinks.h"
 #include "cmBaseManager.h"
 #include "dbCursorManager.h"
 #include "dbDisplayLinks.h"
-#include "mgCamera.h"
 #include "tfWin32Control.h"
 #include "v3CameraManager.h"
 #include "v3CursorCamera.h"
@@ -54,17 +54,6 @@ LRESULT CALLBACK MouseTestProc(HWND window, UINT message, WPARAM wParam, LPARAM 
 // The modifier keys as the game reads them: the Win32 stand-in's key state.
 bool MouseTestKeyDown(u32 virtualKey) { return (GetAsyncKeyState((int)virtualKey) & 0x8000) != 0; }
 
-// The engine camera of the view's camera manager is the display's active camera.
-bool MouseTestCamera(mgCamera& out)
-{
-    vbViewManager* view = vbViewManager::s_FindInstance();
-    mgCamera* camera = view && view->GetCameraManager() ? view->GetCameraManager()->GetEngineCamera() : nullptr;
-    if (!camera)
-        return false;
-    out = *camera;
-    return true;
-}
-
 class PlacementByMouse : public agCommandFixture
 {
 protected:
@@ -72,7 +61,13 @@ protected:
     {
         agCommandFixture::SetUp();
         m_pfnOldCamera = dbDisplayLinks::s_Get().m_pfnActiveCamera;
-        dbDisplayLinks::s_Get().m_pfnActiveCamera = &MouseTestCamera;
+        // The display's active camera as the program wires it: the view camera
+        // manager's engine camera (the rest of the wiring is the program's, not this city's).
+        amaWireLinks();
+        const dbDisplayLinks::ActiveCameraFn wired = dbDisplayLinks::s_Get().m_pfnActiveCamera;
+        amaUnwireLinks();
+        ASSERT_NE(nullptr, wired);
+        dbDisplayLinks::s_Get().m_pfnActiveCamera = wired;
         m_pfnOldKeyDown = cglLinks::s_Get().m_pfnKeyDown;
         cglLinks::s_Get().m_pfnKeyDown = &MouseTestKeyDown;
     }
@@ -214,6 +209,11 @@ TEST_F(PlacementByMouse, TheMouseOpensMovesAndClicksAHouseIntoTheCity)
 {
     Boot();
     agPlacementCity& c = *city;
+    // A finished neighbour on the flat ground east of the camera's point, out of the house's
+    // snap reach (its class is read below the fixture's Data/).
+    c.entities.SetDataRoot(kPlacementData.c_str());
+    ASSERT_NE(nullptr, c.AddNeighbour(kMouseTarget.x + 30.f, kMouseTarget.y));
+    c.entities.SetDataRoot((kPlacementData + "..").c_str());
     OpenByCommand();
     ceEntity* preview = c.placement->GetState().GetEntity();
     ASSERT_NE(nullptr, preview);
@@ -264,6 +264,10 @@ TEST_F(PlacementByMouse, TheMouseOpensMovesAndClicksAHouseIntoTheCity)
     EXPECT_EQ(0.f, c.map->GetHeight(128, 128)) << "the ground is as it was";
     EXPECT_EQ(1, std::count(c.luaLog.begin(), c.luaLog.end(), std::string("DONE")));
     EXPECT_EQ(scnEConstructionState_CONSTRUCTING, agPlacementCity::Construction(house)->GetState());
+    // The neighbour lives on.
+    EXPECT_TRUE(c.neighbour->IsEnabled());
+    EXPECT_EQ(c.destroyed.end(), std::find(c.destroyed.begin(), c.destroyed.end(), c.neighbour));
+    EXPECT_EQ(scnEConstructionState_NORMAL, agPlacementCity::Construction(c.neighbour)->GetState());
 
     // Built after its construction time, then counted by the citizens.
     for (int i = 0; i < 40 && agPlacementCity::Construction(house)->GetState() != scnEConstructionState_NORMAL; ++i)

@@ -13,19 +13,31 @@
 #include "cglLinks.h"
 #include "ciScaleformManager.h"
 #include "cmNameRegistry.h"
+#include "dbCursorManager.h"
 #include "dbDisplayLinks.h"
 #include "dbPlacementSnapshot.h"
 #include "dtrTrackManager.h"
 #include "ggManager.h"
+#include "mgCamera.h"
 #include "mgShape3D.h"
+#include "mgViewport.h"
 #include "ndManager.h"
 #include "oxMem.h"
 #include "pesViewLinks.h"
+#include "sbEPrototypeSection.h"
 #include "sbSimLinks.h"
 #include "tfWin32.h"
 #include "tfWin32Control.h"
+#include "v3CameraManager.h"
+#include "v3CursorCamera.h"
+#include "v3CursorManager.h"
+#include "v3CursorTypes.h"
 #include "vbViewLinks.h"
+#include "vbViewManager.h"
 #include "vplPlacementManager.h"
+#include "vplPsPlacingZone.h"
+#include "TestSupport/ceTestWorld.h"
+#include "TestSupport/ciTestEngineLink.h"
 #include "TestSupport/tfRecordingLog.h"
 
 namespace
@@ -39,7 +51,6 @@ const std::vector<std::string> kEmptyInTheProgram = {
     "sbSimLinks, spawn request factory (provider: the live traffic (gc_live))",
     "sbSimLinks, debug text (provider: the 3D text manager (gc_display))",
     "sbSimLinks, editor element node (provider: the editor display (gc_display))",
-    "dbDisplayLinks, active camera (provider: the camera manager (gc_view))",
     "dbDisplayLinks, interface update (provider: the interface manager (gc_view))",
     "dbDisplayLinks, interface 3D step (provider: the interface manager (gc_view))",
     "dbDisplayLinks, live context debug drawing (provider: the live context manager (gc_live))",
@@ -140,6 +151,68 @@ TEST_F(amaWiredLinks, StartUpReportLogsEachEmptyEntryOnceAsInformation)
     for (const std::string& entry : kEmptyInTheProgram)
         expected.push_back("Link left empty: " + entry);
     EXPECT_EQ(expected, texts);
+}
+
+// The display's active camera is the view camera manager's engine camera: the cursor display's
+// mouse ray is the one through the camera the view manager snapped, wherever it stands.
+TEST_F(amaWiredLinks, TheCursorRayFollowsTheCameraManagersEngineCamera)
+{
+    ceTestWorld world;
+    cbGlobalSettings::Create();
+    // The interface's movies without a device and the rest of the view's start-up are not this test's.
+    tfRecordingLog log;
+    // What the view manager's interface and placement managers need: an engine, the PLACINGZONE pool.
+    ciTestEngineLink engine(1280.f, 720.f, false);
+    vplPsPlacingZonePool zones;
+    ceTestWorld::InitSections(zones, "PLACINGZONE", "PlacingZone", sbEPrototypeSection_PLACINGZONE);
+    mgCamera camera;
+    EXPECT_FALSE(dbDisplayLinks::s_Get().ActiveCamera(camera)) << "no camera manager";
+    {
+        constexpr f32 kWidth = 1280.f, kHeight = 720.f;
+        const mgViewport viewport(0.f, 0.f, kWidth, kHeight, 0.f, 1.f);
+        dbCursorManager display;
+        display.SetViewport(0.f, 0.f, kWidth, kHeight);
+        vbViewManager view;
+        ASSERT_TRUE(view.Init());
+        ASSERT_TRUE(view.Ignite(cmIgniteContext()));
+        v3CameraManager* cameras = view.GetCameraManager();
+        ASSERT_NE(nullptr, cameras);
+        cameras->SetCamera(oxFixedString("GAME"));
+        v3CursorCamera* game = view.GetCursorManager()->GetCursorCameraByIndex(v3ECursorCameraType_GAME);
+        ASSERT_EQ(game, view.GetCursorManager()->GetCursorCamera());
+        const struct
+        {
+            P3f target;
+            P2s32 mouse;
+        } rows[] = {{P3f(13.3f, -7.6f, 0.f), P2s32(640, 360)},
+                    {P3f(-40.f, 25.f, 0.f), P2s32(640, 360)},
+                    {P3f(-40.f, 25.f, 0.f), P2s32(100, 600)}};
+        for (const auto& row : rows)
+        {
+            SCOPED_TRACE(testing::Message() << row.target.x << " " << row.target.y << " @ " << row.mouse.x);
+            game->SetPosition(row.target);
+            cameras->SnapActiveCamera();
+            ASSERT_TRUE(dbDisplayLinks::s_Get().ActiveCamera(camera));
+            EXPECT_EQ(cameras->GetEngineCamera()->m_Position, camera.m_Position);
+            display.SetCursorPosition(row.mouse);
+            const mgRay expected = camera.GetPickRay(P2f((f32)row.mouse.x, (f32)row.mouse.y), viewport);
+            EXPECT_EQ(expected.m_Origin, display.GetRay().m_Origin);
+            EXPECT_EQ(expected.m_Direction, display.GetRay().m_Direction);
+            if (row.mouse == P2s32(640, 360))
+            {
+                // The ray through the viewport's centre meets the ground at the camera's point.
+                P3f ground;
+                ASSERT_TRUE(display.GetGroundPosition(ground));
+                EXPECT_NEAR(row.target.x, ground.x, 0.1f);
+                EXPECT_NEAR(row.target.y, ground.y, 0.1f);
+            }
+        }
+        EXPECT_TRUE(view.Stop());
+        view.Exit();
+    }
+    EXPECT_FALSE(dbDisplayLinks::s_Get().ActiveCamera(camera)) << "the camera manager is gone";
+    zones.Exit();
+    cbGlobalSettings::Destroy();
 }
 
 TEST_F(amaWiredLinks, ProvidersAnswerThroughTheRecords)

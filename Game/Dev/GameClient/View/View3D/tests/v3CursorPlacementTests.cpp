@@ -17,6 +17,7 @@
 #include "mgCamera.h"
 #include "mpProperty.h"
 #include "oxMem.h"
+#include "oxXML.h"
 #include "v3CursorManager.h"
 #include "v3CursorPlacement.h"
 #include "v3CursorTypes.h"
@@ -27,6 +28,7 @@
 #include "vcmCommandBase.h"
 #include "vcmCommandCursorPlacement.h"
 #include "vcmCommandFactories.h"
+#include "vcmCommandOpenPlacement.h"
 #include "vcmECommandType.h"
 #include "../../ViewPlacement/tests/vplPlacementManagerFixture.h"
 
@@ -450,4 +452,49 @@ TEST_F(PlacementThroughTheView, OpenMoveRaiseAndClickPlaceWithTheCursorsCommands
     Frame();
     EXPECT_FALSE(manager->IsActive());
     EXPECT_EQ(1u, records.CountFrom(oxLogType_ERROR_BUILD, "CURSORPLACEMENT"));
+}
+
+// A replayed record's opening comes from a file and skips the command's own text
+// rules: the cursor refuses a class outside the design folder before any load.
+TEST_F(PlacementThroughTheView, AReplayedOpeningOutsideTheDesignFolderNeverOpens)
+{
+    auto* placing =
+        dynamic_cast<v3CursorPlacement*>(view.GetCursorManager()->GetCursorByIndex(v3ECursorType_PLACEMENT));
+    ASSERT_NE(nullptr, placing);
+    ccmCommandDesc desc(oxFixedString("OPENPLACEMENT"), (s32)vcmECommandType_OPENPLACEMENT);
+    const struct
+    {
+        const char* placementClass;
+        bool opens;
+    } rows[] = {
+        {"data/design/plain.class", true},         {"/data/design/plain.class", false},
+        {"data/design/../../secret.class", false}, {"c:/data/design/plain.class", false},
+        {"data/config/plain.class", false},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.placementClass);
+        records.Clear();
+        oxXML record;
+        ASSERT_TRUE(record.Parse(
+            (std::string("<Command>OPENPLACEMENT<PlacementClass>") + row.placementClass + "</PlacementClass></Command>")
+                .c_str()));
+        vcmCommandOpenPlacement open(&desc);
+        ASSERT_TRUE(open.Serialize(record.GetFirstChild(), true));
+        EXPECT_STREQ(row.placementClass, open.GetPlacementClass().c_str()) << "read as the file holds it";
+        EXPECT_TRUE(open.Execute());
+        Frame();
+        Frame();
+        EXPECT_EQ(row.opens, placing->IsOpen());
+        EXPECT_EQ(row.opens, manager->IsActive());
+        EXPECT_EQ(row.opens ? 0u : 1u, CantOpen(row.placementClass));
+        if (!row.opens)
+        {
+            EXPECT_EQ(0u, records.Count(oxLogType_ERROR)) << "no load was tried";
+        }
+        Post(vcmECommandType_OPENPLACEMENT, "close");
+        Frame();
+        Frame();
+        EXPECT_FALSE(manager->IsActive());
+    }
 }

@@ -1,16 +1,18 @@
-// The view manager: its sub-managers made and initialised in order even when one
-// fails, its scene chunk (version 3 with the parts each older version holds), and
-// the view commands' context emptied by its Exit.
+// The view manager: its eight sub-managers made and initialised in order even when
+// one fails (none the program already has), its scene chunk (version 3 with the
+// parts each older version holds), and the view commands' context emptied by its Exit.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "TestSupport/ceTestWorld.h"
+#include "TestSupport/ciTestEngineLink.h"
 #include "TestSupport/tfGolden.h"
 #include "TestSupport/tfRecordingLog.h"
 #include "cbSave.h"
 #include "oxStreamBin.h"
+#include "sbEPrototypeSection.h"
 #include "v3Camera.h"
 #include "v3CameraData.h"
 #include "v3CameraManager.h"
@@ -22,6 +24,10 @@
 #include "vbViewManager.h"
 #include "vbViewMessenger.h"
 #include "vcmCommandBase.h"
+#include "vinInterfaceManager.h"
+#include "vplPlacementManager.h"
+#include "vplPsPlacingZone.h"
+#include "vplzZoningManager.h"
 
 namespace
 {
@@ -50,8 +56,18 @@ std::vector<u8> vbViewBytes(oxStreamBin& written)
 class ViewManager : public ::testing::Test
 {
 protected:
-    void SetUp() override { cbSave::s_uCurrentVersion = 21; }
-    void TearDown() override { cbSave::s_uCurrentVersion = 0; }
+    // The interface's movies need an engine; the placement manager's options, the
+    // PLACINGZONE pool.
+    void SetUp() override
+    {
+        cbSave::s_uCurrentVersion = 21;
+        ceTestWorld::InitSections(m_oZones, "PLACINGZONE", "PlacingZone", sbEPrototypeSection_PLACINGZONE);
+    }
+    void TearDown() override
+    {
+        m_oZones.Exit();
+        cbSave::s_uCurrentVersion = 0;
+    }
 
     static void Load(const std::vector<u8>& bytes, oxStreamBin& in)
     {
@@ -61,7 +77,7 @@ protected:
     }
     // A chunk of that version holding the parts such a version wrote, from the
     // view's live sub-managers: the base part (3), the cursor manager's (2 on), the
-    // camera manager's, and an empty interface part (1 on).
+    // camera manager's, and the interface manager's (1 on).
     static std::vector<u8> OldChunk(vbViewManager& view, u16 version)
     {
         oxStreamBin out;
@@ -80,36 +96,82 @@ protected:
             EXPECT_TRUE(view.GetCameraManager()->SceneSerialize(out, save));
             if (version >= 1)
             {
-                cbSerializeTag interface(out, 0);
+                EXPECT_TRUE(view.GetInterfaceManager()->SceneSerialize(out, save));
             }
         }
         return vbViewBytes(out);
     }
 
     ceTestWorld m_oWorld;
+    ciTestEngineLink m_oEngine{1280.f, 720.f, false};
+    vplPsPlacingZonePool m_oZones;
     tfRecordingLog m_oLog;
 };
 } // namespace
 
 TEST_F(ViewManager, AFailingInitDoesNotStopTheLaterSubManagers)
 {
-    for (const char* failing : {"", "v3CameraManager", "v3CursorManager", "vbStateManager"})
+    const std::vector<std::string> order = {"v3CameraManager",     "v3CursorManager",  "vbStateManager",
+                                            "vbActionMapManager",  "vbViewMessenger",  "vinInterfaceManager",
+                                            "vplPlacementManager", "vplzZoningManager"};
+    std::vector<std::string> failings = {""};
+    failings.insert(failings.end(), order.begin(), order.end());
+    for (const std::string& failing : failings)
     {
         SCOPED_TRACE(failing);
         vbRecordingViewManager view;
         view.m_sFailing = failing;
-        EXPECT_EQ(std::string(failing).empty(), view.Init());
-        EXPECT_EQ((std::vector<std::string>{"v3CameraManager", "v3CursorManager", "vbStateManager",
-                                            "vbActionMapManager", "vbViewMessenger"}),
-                  view.m_vInits);
+        EXPECT_EQ(failing.empty(), view.Init());
+        EXPECT_EQ(order, view.m_vInits);
         ASSERT_NE(nullptr, view.GetViewMessenger());
         EXPECT_EQ(cmBaseManager::E_STATE_INITIALISED, view.GetViewMessenger()->GetState());
         EXPECT_EQ(cmBaseManager::E_STATE_INITIALISED, view.GetActionMapManager()->GetState());
         EXPECT_NE(nullptr, view.GetStateManager());
+        const cmBaseManager* const last[] = {view.GetInterfaceManager(), view.GetPlacementManager(),
+                                             view.GetZoningManager()};
+        for (const cmBaseManager* manager : last)
+        {
+            ASSERT_NE(nullptr, manager);
+            EXPECT_EQ(cmBaseManager::E_STATE_INITIALISED, manager->GetState()) << manager->GetName().c_str();
+        }
         // The context is published whatever failed.
         EXPECT_EQ(&view, vcmCommandBase::GetViewContext().m_pViewManager);
         view.Exit();
+        EXPECT_EQ(nullptr, vinInterfaceManager::s_FindInstance());
+        EXPECT_EQ(nullptr, vplPlacementManager::s_FindInstance());
+        EXPECT_EQ(nullptr, vplzZoningManager::s_FindInstance());
     }
+}
+
+// A sub-manager the program already has is not made again: the view manager works
+// with it but leaves its life cycle to its maker.
+TEST_F(ViewManager, TheProgramsOwnSubManagersAreUsedNotMade)
+{
+    vplPlacementManager placement;
+    ASSERT_TRUE(placement.Init());
+    // Its own GetState is the placement's: the life-cycle state is the base's.
+    const cmBaseManager& placementBase = placement;
+    vplzZoningManager zoning;
+    ASSERT_TRUE(zoning.Init());
+    {
+        vbRecordingViewManager view;
+        ASSERT_TRUE(view.Init());
+        EXPECT_EQ((std::vector<std::string>{"v3CameraManager", "v3CursorManager", "vbStateManager",
+                                            "vbActionMapManager", "vbViewMessenger", "vinInterfaceManager"}),
+                  view.m_vInits);
+        EXPECT_EQ(&placement, view.GetPlacementManager());
+        EXPECT_EQ(&zoning, view.GetZoningManager());
+        ASSERT_TRUE(view.Ignite(cmIgniteContext()));
+        EXPECT_EQ(cmBaseManager::E_STATE_IGNITED, view.GetInterfaceManager()->GetState());
+        EXPECT_EQ(cmBaseManager::E_STATE_INITIALISED, placementBase.GetState());
+        EXPECT_EQ(cmBaseManager::E_STATE_INITIALISED, zoning.GetState());
+        EXPECT_TRUE(view.Stop());
+        view.Exit();
+    }
+    EXPECT_EQ(&placement, vplPlacementManager::s_FindInstance());
+    EXPECT_EQ(cmBaseManager::E_STATE_INITIALISED, placementBase.GetState());
+    EXPECT_TRUE(zoning.Exit());
+    EXPECT_TRUE(placement.Exit());
 }
 
 TEST_F(ViewManager, AfterExitTheViewContextsAreEmpty)

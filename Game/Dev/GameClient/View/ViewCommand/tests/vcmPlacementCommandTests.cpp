@@ -1,5 +1,8 @@
 #include "vcmViewTestReceivers.h"
 
+#include <algorithm>
+#include <string>
+
 #include "oxXML.h"
 #include "vcmCommandCursorPlacement.h"
 #include "vcmCommandOpenPlacement.h"
@@ -159,4 +162,44 @@ TEST_F(vcmViewCommandFixture, CursorPlacementPushesItsValuesBeforeTheEvent)
     vcmCommandCursorPlacement other(&m_Desc);
     ASSERT_TRUE(InitWith(other, "SUPPR", nullptr));
     EXPECT_FALSE(other.Execute());
+}
+
+// A click read from a replayed record carries its ray as text: a number too large for
+// a float reads as an infinity, and a click along a ray that is not finite does nothing
+// and says so. "nan" and "inf" are no numbers to the reader: the ray keeps its value.
+TEST_F(vcmViewCommandFixture, CursorPlacementClicksAlongARayThatIsNotFiniteDoNothing)
+{
+    const struct
+    {
+        const char* event;
+        const char* ray;
+        const char* reached; // the receivers' click, or null for none
+    } rows[] = {
+        {"MouseDownLeft", "<MouseRayP0>1,2,30</MouseRayP0><MouseRayVec>0,0,-1</MouseRayVec>", "DownLeft"},
+        {"MouseDownLeft", "<MouseRayP0>1e39,2,30</MouseRayP0>", nullptr},
+        {"MouseUpLeft", "<MouseRayVec>0,-1e39,-1</MouseRayVec>", nullptr},
+        {"MouseUpLeft", "<MouseRayVec>0,0,-1</MouseRayVec>", "UpLeft"},
+        {"MouseDownRight", "<MouseRayP0>1e39,0,0</MouseRayP0>", nullptr},
+        {"MouseDownRight", "<MouseRayVec>0,0,-1e300</MouseRayVec>", nullptr},
+        {"MouseDownLeft", "<MouseRayP0>nan,2,30</MouseRayP0><MouseRayVec>inf,0,-1</MouseRayVec>", "DownLeft"},
+    };
+    const std::string refused = "vcmCommandCursorPlacement: the click's mouse ray is not finite; nothing is done";
+    m_Receivers.m_bPlacementActive = true;
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(std::string(row.event) + " " + row.ray);
+        m_Receivers.m_Journal.clear();
+        m_Log.Clear();
+        vcmCommandCursorPlacement click(&m_Desc);
+        ASSERT_TRUE(InitWith(click, row.event, row.ray));
+        EXPECT_EQ(row.reached != nullptr, click.Execute());
+        const bool reached = std::find(m_Receivers.m_Journal.begin(), m_Receivers.m_Journal.end(),
+                                       row.reached ? row.reached : "") != m_Receivers.m_Journal.end();
+        EXPECT_EQ(row.reached != nullptr, reached);
+        if (!row.reached)
+        {
+            EXPECT_TRUE(m_Receivers.m_Journal.empty()) << "nothing reaches the placement";
+        }
+        EXPECT_EQ(row.reached ? 0u : 1u, m_Log.Count(oxLogType_ERROR, refused));
+    }
 }
