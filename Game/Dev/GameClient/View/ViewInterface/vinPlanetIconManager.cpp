@@ -23,7 +23,7 @@
 #include "taNamedAtlas.h"
 #include "v3CameraManager.h"
 #include "vinPlanetIconCameraData.h"
-#include "vinPlanetIconContainer.h"
+#include "vinPlanetIconTable.h"
 
 namespace
 {
@@ -41,8 +41,8 @@ vinPlanetIconManager::~vinPlanetIconManager() = default;
 
 bool vinPlanetIconManager::Init()
 {
-    if (!m_pContainer)
-        m_pContainer = std::make_unique<vinPlanetIconContainer>();
+    if (!m_pTable)
+        m_pTable = std::make_unique<vinPlanetIconTable>();
     // Every camera the graphics root makes from now on carries its planet-icon scale.
     if (ggManager* graphics = ggManager::s_GetInstanceIfAny())
     {
@@ -55,9 +55,11 @@ bool vinPlanetIconManager::Init()
 
 bool vinPlanetIconManager::Exit()
 {
-    if (m_pContainer)
-        m_pContainer->ClearAll();
-    m_pContainer.reset();
+    if (m_pTable)
+        m_pTable->RemoveAll();
+    m_pTable.reset();
+    m_pFactory.reset();
+    m_pRenderer.reset();
     m_pAtlas.reset();
     m_iHoveredIcon = -1;
     return cmBaseManager::Exit();
@@ -120,11 +122,12 @@ bool vinPlanetIconManager::SetUpRenderer()
         m_fIconSizeRollOver = 1.5f * m_fIconSize;
     }
     m_pAtlas = std::move(atlas);
-    if (m_pContainer)
-    {
-        m_pContainer->SetDefaultSize(m_fIconSize);
-        m_pContainer->SetRenderer(m_pAtlas.get());
-    }
+    m_pRenderer = std::make_unique<diIconRenderer>();
+    m_pRenderer->SetAtlas(m_pAtlas.get());
+    m_pRenderer->SetSize(m_fIconSize);
+    m_pFactory = std::make_unique<vinIconRendererFactory>(*m_pRenderer);
+    if (m_pTable)
+        m_pTable->SetFactory(m_pFactory.get());
     return true;
 }
 
@@ -134,42 +137,42 @@ s32 vinPlanetIconManager::CreateIcon(const char* texture, f32 x, f32 y, f32 z)
     if (!PlanetIconNormalised(position))
         OX_ERROR(kPlanetIconChannel, "Icon Position not normalized (%s) (%f,%f,%f)", texture ? texture : "", (double)x,
                  (double)y, (double)z);
-    if (!m_pContainer || !SetUpRenderer())
+    if (!m_pTable || !SetUpRenderer())
         return -1;
-    return m_pContainer->CreateIcon(texture, position);
+    return m_pTable->Add(texture, position);
 }
 
 void vinPlanetIconManager::DestroyIcon(s32 id)
 {
-    if (!m_pContainer)
+    if (!m_pTable)
         return;
-    m_pContainer->DestroyIcon(id);
+    m_pTable->Remove(id);
     if (id == m_iHoveredIcon)
         m_iHoveredIcon = -1;
 }
 
 void vinPlanetIconManager::SetIconTexture(s32 id, const char* texture)
 {
-    if (m_pContainer)
-        m_pContainer->SetTexture(id, texture);
+    if (m_pTable)
+        m_pTable->SetIcon(id, texture);
 }
 
 void vinPlanetIconManager::SetIconVisible(s32 id, bool visible)
 {
-    if (m_pContainer)
-        m_pContainer->SetVisible(id, visible);
+    if (m_pTable)
+        m_pTable->SetVisible(id, visible);
 }
 
 void vinPlanetIconManager::SetIconSize(s32 id, f32 size)
 {
-    if (m_pContainer)
-        m_pContainer->SetSize(id, size);
+    if (m_pTable)
+        m_pTable->SetSize(id, size);
 }
 
 void vinPlanetIconManager::ClearAllIcons()
 {
-    if (m_pContainer)
-        m_pContainer->ClearAll();
+    if (m_pTable)
+        m_pTable->RemoveAll();
     m_iHoveredIcon = -1;
 }
 
@@ -212,23 +215,23 @@ void vinPlanetIconManager::Update()
 
 void vinPlanetIconManager::Pick(const mgCamera& camera, const mgViewport& viewport, const P2f& mouse)
 {
-    if (!m_pContainer || !m_pAtlas || m_bButtonHeld)
+    if (!m_pTable || !m_pAtlas || m_bButtonHeld)
         return;
     const mmMatrix44& view = camera.m_View;
     // (0, 0, 1) turned by the inverse of the view's rotation: the view's third column.
     const P3f axis(view[2], view[6], view[10]);
     s32 winner = -1;
     f32 best = 0.0f;
-    for (u32 id = 0; id < m_pContainer->GetSlotCount(); ++id)
+    for (u32 id = 0; id < m_pTable->GetSlotCount(); ++id)
     {
-        const vinPlanetIconContainer::Icon* icon = m_pContainer->Get((s32)id);
+        const vinIconEntry* icon = m_pTable->Get((s32)id);
         if (!icon)
             continue;
-        const P3f& p = icon->m_Position;
+        const P3f& p = icon->GetPosition();
         if (!PlanetIconNormalised(p))
             OX_ERROR(kPlanetIconChannel, "Icon Position not normalized (%f,%f,%f)", (double)p.x, (double)p.y,
                      (double)p.z);
-        if (!icon->m_bVisible || p.Dot(axis) <= kPlanetIconFacing)
+        if (!icon->IsShown() || p.Dot(axis) <= kPlanetIconFacing)
             continue;
         P3f v;
         mmMatrix44::TransformPoint(v, view, p);
@@ -256,22 +259,22 @@ void vinPlanetIconManager::Pick(const mgCamera& camera, const mgViewport& viewpo
 
 void vinPlanetIconManager::RollOver(s32 id)
 {
-    if (!m_pContainer || !m_pContainer->IsValid(id))
+    if (!m_pTable || !m_pTable->IsValid(id))
         return;
     CallHandler(m_sOnRollOver, id);
-    if (vinPlanetIconContainer::Icon* icon = m_pContainer->Get(id))
+    if (const vinIconEntry* icon = m_pTable->Get(id))
         if (m_fIconSize != 0.0f)
-            icon->m_fSize *= m_fIconSizeRollOver / m_fIconSize;
+            m_pTable->SetSize(id, icon->GetSize() * (m_fIconSizeRollOver / m_fIconSize));
 }
 
 void vinPlanetIconManager::RollOut(s32 id)
 {
-    if (!m_pContainer || !m_pContainer->IsValid(id))
+    if (!m_pTable || !m_pTable->IsValid(id))
         return;
     CallHandler(m_sOnRollOut, id);
-    if (vinPlanetIconContainer::Icon* icon = m_pContainer->Get(id))
+    if (const vinIconEntry* icon = m_pTable->Get(id))
         if (m_fIconSizeRollOver != 0.0f)
-            icon->m_fSize *= m_fIconSize / m_fIconSizeRollOver;
+            m_pTable->SetSize(id, icon->GetSize() * (m_fIconSize / m_fIconSizeRollOver));
 }
 
 void vinPlanetIconManager::OnMouseDown()

@@ -14,8 +14,10 @@
 
 class mgCamera;
 class mgViewport;
+class diIconRenderer;
 class taNamedAtlas;
-class vinPlanetIconContainer;
+class vinIconRendererFactory;
+class vinPlanetIconTable;
 
 class vinPlanetIconManager : public cmBaseManager, public cmManagerInstance<vinPlanetIconManager>, public csScriptTarget
 {
@@ -28,9 +30,9 @@ public:
     vinPlanetIconManager();
     ~vinPlanetIconManager() override;
 
-    // The icon container and the cameras' planet-icon scale, then the base's.
+    // The icon table and the cameras' planet-icon scale, then the base's.
     bool Init() override;
-    // The container and the atlas go, then the base's.
+    // The table, the icon renderer and the atlas go, then the base's.
     bool Exit() override;
     // "PlanetMgr" and the properties "IconSize" and "IconSizeRollOver", then the base's.
     bool Ignite(const cmIgniteContext& context) override;
@@ -71,7 +73,9 @@ public:
     bool IsButtonHeld() const { return m_bButtonHeld; }
     f32 GetIconSize() const { return m_fIconSize; }
     f32 GetIconSizeRollOver() const { return m_fIconSizeRollOver; }
-    vinPlanetIconContainer* GetContainer() const { return m_pContainer.get(); }
+    vinPlanetIconTable* GetTable() const { return m_pTable.get(); }
+    // The renderer of the icons' billboards; null until the first icon brought the atlas.
+    diIconRenderer* GetIconRenderer() const { return m_pRenderer.get(); }
     // True once the first icon brought the atlas.
     bool HasRenderer() const { return m_pAtlas != nullptr; }
 
@@ -93,6 +97,9 @@ private:
     bool m_bButtonHeld = false;
     oxString m_sEnteredPlanet;
     bool m_bPlanetChanged = false;
-    std::unique_ptr<vinPlanetIconContainer> m_pContainer;
     std::unique_ptr<taNamedAtlas> m_pAtlas;
+    std::unique_ptr<diIconRenderer> m_pRenderer;
+    std::unique_ptr<vinIconRendererFactory> m_pFactory;
+    // Declared last: its icons leave the renderer's batch before the renderer goes.
+    std::unique_ptr<vinPlanetIconTable> m_pTable;
 };
