@@ -15,7 +15,12 @@
 #include "fxGameEffectFactory.h"
 #include "ggBillboard.h"
 #include "oxStreamIO.h"
+#include "mpBaseVariable.h"
+#include "mpProperty.h"
+#include "mpPropertyManager.h"
+#include "mpPropertySet.h"
 #include "saCoSimAlert.h"
+#include "sbPropertyXML.h"
 #include "sgNode.h"
 #include "vinSimInfoManager.h"
 
@@ -25,10 +30,36 @@ namespace
 bool s_bSimInfoIconsRead = false;
 bool s_bSimInfoIcons = true;
 
+// The component's message collection, for the paths below "SimInfo/Messages".
+class vinSimInfoMessagesAccess : public mpAggregationAccessMethod<vinCoSimInfo, vinMessageCollection>
+{
+public:
+    vinMessageCollection* GetMember(vinCoSimInfo* owner) const override
+    {
+        return owner ? &owner->GetMessages() : nullptr;
+    }
+};
+
 constexpr f32 kEventIconAmplitude = 12.5f;
 constexpr f32 kEventIconRate = 1.0f;
 constexpr f32 kEventIconDuration = 2.0f;
 } // namespace
+
+MP_IMPLEMENT_PROPERTY_SET(vinCoSimInfo)
+
+void vinCoSimInfo::s_FillPropertySet(mpPropertySet<vinCoSimInfo>& set)
+{
+    if (mpPropertySet<vinMessageCollection>* messages = vinMessageCollection::s_GetPropertySet())
+        set.Aggregate(messages, mpMakeAccessMethod<vinSimInfoMessagesAccess>(), "SimInfo/Messages");
+}
+
+mpProperty* vinCoSimInfo::GetProperty(const char* path)
+{
+    sbGetClassPropertySet<vinMessage>();
+    sbGetClassPropertySet<vinMessageCollection>();
+    mpPropertySet<vinCoSimInfo>* set = sbGetClassPropertySet<vinCoSimInfo>();
+    return set && path ? set->FindByPath(path) : nullptr;
+}
 
 vinCoSimInfo::vinCoSimInfo() { BindPool("VINCOSIMINFO"); }
 

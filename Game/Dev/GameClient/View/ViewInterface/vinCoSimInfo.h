@@ -11,11 +11,14 @@
 #include "vinMessageCollection.h"
 
 class ggBillboard;
+class mpProperty;
 class saCoSimAlert;
 class sgNode;
 
 class vinCoSimInfo : public ceComponent
 {
+    MP_DECLARE_PROPERTY_SET(vinCoSimInfo)
+
 public:
     enum : s32
     {
@@ -75,6 +78,10 @@ public:
     void OnMessage(s32 code, const cmeMessage& message) override;
     // An empty chunk; a loaded, enabled component is listed once with the save.
     bool Serialize(oxStreamIO& stream, cbSave* save) override;
+
+    // The messages under "SimInfo/Messages" ("Message1" to "Message10" and "NbMessages"); null
+    // for a path the set does not hold.
+    mpProperty* GetProperty(const char* path);
 
     static bool s_IsDisplayingIcons();
     // For tests: the switch as if read, or (with reset) to be read again by the next OnCreate.

@@ -24,6 +24,8 @@
 #include "dgBillboardManager.h"
 #include "fxEffectManager.h"
 #include "fxGameEffectFactory.h"
+#include "mpBaseVariable.h"
+#include "mpProperty.h"
 #include "ggBillboard.h"
 #include "oxXML.h"
 #include "saCoSimAlert.h"
@@ -342,6 +344,29 @@ TEST_F(SimInfoMessages, TheSimInfoTableHoldsTheMessageKeysInStoredOrder)
                        "return type(m) .. ' ' .. #m .. ' ' .. table.concat(m, ',')"),
                   c.m_szTable);
     }
+    // The same messages through the component's paths.
+    vinCoSimInfo* pathed = Make(m_pPlain);
+    pathed->AddMessage(oxString("M2"));
+    pathed->AddMessage(oxString("M7"));
+    struct Row
+    {
+        const char* m_szPath;
+        const char* m_szText;
+    };
+    const Row rows[] = {
+        {"SimInfo/Messages/NbMessages", "2"},        {"SimInfo/Messages/Message1/LocKey", "M7"},
+        {"SimInfo/Messages/Message2/Priority", "2"}, {"SimInfo/Messages/Message1/MessageProto/DefaultPriority", "7"},
+        {"SimInfo/Messages/Message3/LocKey", "-"},
+    };
+    for (const Row& row : rows)
+    {
+        mpProperty* node = pathed->GetProperty(row.m_szPath);
+        mpBaseVariable* variable = node ? node->GetVariable(pathed) : nullptr;
+        oxString text;
+        const bool read = variable && variable->ToString(text);
+        EXPECT_STREQ(read ? text.c_str() : "-", row.m_szText) << row.m_szPath;
+    }
+    EXPECT_EQ(pathed->GetProperty("SimInfo/Other"), nullptr);
     // Another message, or one without a table, is left alone.
     vinCoSimInfo* info = Make(m_pPlain);
     cmeMessage other(12, info->GetEntity());
