@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Effect.h"
+#include "Shader.h"
+#include "Texture.h"
 #include "csLuaState.h"
 #include "csScriptDispatch.h"
 #include "csScriptDoc.h"
@@ -15,11 +18,14 @@
 #include "dsSceneManager.h"
 #include "ggManager.h"
 #include "mgCamera.h"
+#include "ggShaderSettings.h"
 #include "mgEngineDx.h"
+#include "mgTextureCtrl.h"
 #include "mgViewport.h"
 #include "mmMatrix44.h"
 #include "mpPropertySet.h"
 #include "oxLog.h"
+#include "oxMem.h"
 #include "taNamedAtlas.h"
 #include "v3CameraManager.h"
 #include "vinPlanetIconCameraData.h"
@@ -60,6 +66,8 @@ bool vinPlanetIconManager::Exit()
     m_pTable.reset();
     m_pFactory.reset();
     m_pRenderer.reset();
+    m_pShader.reset();
+    m_pTexture.reset();
     m_pAtlas.reset();
     m_iHoveredIcon = -1;
     return cmBaseManager::Exit();
@@ -123,6 +131,15 @@ bool vinPlanetIconManager::SetUpRenderer()
     }
     m_pAtlas = std::move(atlas);
     m_pRenderer = std::make_unique<diIconRenderer>();
+    m_pShader.reset(OX_NEW(0) ShaderDx11::Shader(), [](ShaderDx11::Shader* p) { OX_DELETE(p); });
+    // Without an engine to compile it the shader stays empty and nothing draws.
+    if (mgEngineDx* engine = mgEngineDx::s_GetInstance(); engine && engine->GetEffectFactory())
+    {
+        m_pShader->Create(oxString(s_szShader), oxString(), false);
+        if (engine->GetTextureCtrl())
+            m_pTexture = engine->GetTextureCtrl()->LoadTexture(oxString(s_szAtlasTexture), 1);
+    }
+    m_pRenderer->SetShader(m_pShader, "DiffTex");
     m_pRenderer->SetAtlas(m_pAtlas.get());
     m_pRenderer->SetSize(m_fIconSize);
     m_pFactory = std::make_unique<vinIconRendererFactory>(*m_pRenderer);
@@ -275,6 +292,31 @@ void vinPlanetIconManager::RollOut(s32 id)
     if (const vinIconEntry* icon = m_pTable->Get(id))
         if (m_fIconSizeRollOver != 0.0f)
             m_pTable->SetSize(id, icon->GetSize() * (m_fIconSize / m_fIconSizeRollOver));
+}
+
+void vinPlanetIconManager::Render(const mgRenderContext* context)
+{
+    if (!m_pRenderer || !m_pRenderer->GetBatchRenderer())
+        return;
+    mgEngineDx* engine = mgEngineDx::s_GetInstance();
+    if (WrapperDx11::Effect* effect = m_pShader ? m_pShader->GetEffect().get() : nullptr; effect && engine)
+    {
+        const mgViewport& viewport = engine->GetViewport();
+        effect->SetMatrix("ViewProj", engine->GetViewProjMatrix().m);
+        effect->SetVector("ScreenSize", P2f(viewport.m_fWidth, viewport.m_fHeight));
+        const ggManager* graphics = ggManager::s_GetInstanceIfAny();
+        const ggShaderSettings* settings = graphics ? graphics->GetShaderSettings().Get() : nullptr;
+        effect->SetFloat("PlanetIconScale", settings ? settings->m_fPlanetIconScale : 1.0f);
+        if (m_pTexture)
+            effect->SetTexture("DiffTex", m_pTexture);
+    }
+    m_pRenderer->GetBatchRenderer()->Render(context);
+}
+
+void vinPlanetIconManager::s_LinkRender(const mgRenderContext* context)
+{
+    if (vinPlanetIconManager* manager = s_FindInstance())
+        manager->Render(context);
 }
 
 void vinPlanetIconManager::OnMouseDown()
