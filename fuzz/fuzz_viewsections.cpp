@@ -1,8 +1,9 @@
 // The view's prototype sections. The first byte picks the reader: 0 a PLACEMENT
 // section's chunk, 1 a PLACINGZONE section's chunk, 2 a design file whose Placement
-// and PlacingZone elements are built by their pools. The rest is the input. A section
-// that reads keeps its lists one per category, is written, read again and written to
-// the same bytes.
+// and PlacingZone elements are built by their pools, 3 a VIEW section's chunk (version 1
+// the ten texts, version 0 the property tree). The rest is the input. A section that
+// reads keeps its lists one per category, is written, read again and written to the
+// same bytes.
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "sbEPrototypeSection.h"
 #include "tfFuzzProperties.h"
 #include "tfFuzzTags.h"
+#include "vbPsView.h"
 #include "vplPSPlacement.h"
 #include "vplPsPlacingZone.h"
 
@@ -68,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 1)
         return 0;
     cbSave::s_uCurrentVersion = 30;
-    const u8 reader = data[0] % 3;
+    const u8 reader = data[0] % 4;
     cmRegistrySet registries;
     vplPSPlacementPool placements;
     vplPsPlacingZonePool zones;
@@ -108,7 +110,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     else
     {
         auto stream = tfFuzzReadStream(data + 1, size - 1);
-        if (reader == 0)
+        if (reader == 3)
+        {
+            vbPsView section;
+            if (section.Serialize(*stream))
+                RoundTrip(section);
+        }
+        else if (reader == 0)
         {
             vplPSPlacement section;
             if (section.Serialize(*stream))

@@ -1297,6 +1297,11 @@ int main(int argc, char** argv)
                      tfFuzzReadFile(
                          (std::string(TF_SOURCE_DIR "/Game/Dev/GameClient/View/ViewPlacement/tests/data/") + file)
                              .c_str()));
+        for (const char* file : {"view_section_v0.bin", "view_section_v1.bin"})
+            Seed("fuzz_viewsections", viewSeed++,
+                 std::string(1, '\3') +
+                     tfFuzzReadFile(
+                         (std::string(TF_SOURCE_DIR "/Game/Dev/GameClient/View/ViewBase/tests/data/") + file).c_str()));
     }
     // The cursor manager's scene chunk: its golden, and the golden cut in the transform.
     {

@@ -361,6 +361,7 @@ void amaWireLinks()
     dbDisplayLinks::s_Get().m_pfnEditMode = &IsEditMode;
     dbDisplayLinks::s_Get().m_pfnEnteredPlanet = &WiredEnteredPlanet;
     dbDisplayLinks::s_Get().m_pfnTakePlanetChanged = &WiredTakePlanetChanged;
+    dbDisplayLinks::s_Get().m_pfnRenderPlanetIcons = &vinPlanetIconManager::s_LinkRender;
     dbDisplayLinks::s_Get().m_pfnMinimised = &IsMainWindowMinimised;
     dbDisplayLinks::s_Get().m_pfnApplyCommercial = &ApplyCommercial;
     dbDisplayLinks::s_Get().m_pfnPlacement = &DescribePlacement;
@@ -419,6 +420,7 @@ void amaUnwireLinks()
     dbDisplayLinks::s_Get().m_pfnEditMode = nullptr;
     dbDisplayLinks::s_Get().m_pfnEnteredPlanet = nullptr;
     dbDisplayLinks::s_Get().m_pfnTakePlanetChanged = nullptr;
+    dbDisplayLinks::s_Get().m_pfnRenderPlanetIcons = nullptr;
     dbDisplayLinks::s_Get().m_pfnMinimised = nullptr;
     dbDisplayLinks::s_Get().m_pfnApplyCommercial = nullptr;
     dbDisplayLinks::s_Get().m_pfnPlacement = nullptr;

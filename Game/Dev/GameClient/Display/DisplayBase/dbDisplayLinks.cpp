@@ -40,6 +40,8 @@ const EntryRow kRows[] = {
      [](const dbDisplayLinks& l) { return l.m_pfnEnteredPlanet != nullptr; }},
     {"planet changed", "the planet icon manager (gc_view)",
      [](const dbDisplayLinks& l) { return l.m_pfnTakePlanetChanged != nullptr; }},
+    {"planet icons", "the planet icon manager (gc_view)",
+     [](const dbDisplayLinks& l) { return l.m_pfnRenderPlanetIcons != nullptr; }},
 };
 
 // Every entry is one pointer: an entry added without its row stops the build here.

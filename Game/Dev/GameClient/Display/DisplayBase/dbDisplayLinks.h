@@ -14,6 +14,7 @@ class ceEntity;
 class dtHighlightState;
 struct dbPlacementSnapshot;
 class mgCamera;
+class mgRenderContext;
 class sgNode;
 
 // The view state values the display tests (those of the view's state types).
@@ -36,6 +37,8 @@ struct dbDisplayLinks
     typedef void (*InterfaceUpdateFn)(const cglTimeDesc& time);
     // Draws the interface.
     typedef void (*InterfaceDrawFn)();
+    // Draws with the pass's context.
+    typedef void (*PassDrawFn)(const mgRenderContext* context);
     // Whether the interface is active and visible.
     typedef bool (*InterfaceShownFn)();
     // Whether the main window is minimised.
@@ -92,6 +95,8 @@ struct dbDisplayLinks
     EnteredPlanetFn m_pfnEnteredPlanet = nullptr;
     // The planet icon manager (gc_view). Empty: the planet never changes.
     PlanetChangedFn m_pfnTakePlanetChanged = nullptr;
+    // The planet icon manager (gc_view), in the planet scene's overlay. Empty: no planet icons.
+    PassDrawFn m_pfnRenderPlanetIcons = nullptr;
 
     static dbDisplayLinks& s_Get();
     // Every entry, in declaration order.

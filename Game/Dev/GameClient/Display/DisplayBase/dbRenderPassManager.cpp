@@ -7,6 +7,7 @@
 #include "Shader.h"
 #include "cglTimeDesc.h"
 #include "dbCursorManager.h"
+#include "dbDisplayLinks.h"
 #include "dbTerraformDisplayManager.h"
 #include "dgArrowManager.h"
 #include "dgBalloonManager.h"
@@ -604,6 +605,9 @@ void dbRenderPassManager::DrawOverlay(sgRenderContext& context, s32 scene)
     // then both text channels (every scene but the earth view). The text queues are emptied
     // for the next frame whether they were drawn or not.
     const bool drawn = RenderSimOn() && scene != sbESceneType_EARTHVIEW;
+    // The planet scene's clickable icons, over the planet.
+    if (scene == sbESceneType_EARTHVIEW && dbDisplayLinks::s_Get().m_pfnRenderPlanetIcons)
+        dbDisplayLinks::s_Get().m_pfnRenderPlanetIcons(&context);
     if (diBusIconManager* badges = diBusIconManager::s_FindInstance(); badges && drawn && scene == sbESceneType_GAME)
         badges->Render(&context);
     if (gtTextManager* text = gtTextManager::s_GetInstance())

@@ -168,8 +168,9 @@ private:
     void DeleteFarVehicleBoxes();
     // The billboard manager's renderers drawn (with the simulation shown), then emptied.
     void DrawBillboards(sgRenderContext& context);
-    // The end of the Osd pass: bus-line badges (game scene) and the text channels (every scene
-    // but the earth view) while the simulation is drawn; the text queues emptied always.
+    // The end of the Osd pass: the planet icons (planet scene), bus-line badges (game scene) and
+    // the text channels (every scene but the earth view) while the simulation is drawn; the text
+    // queues emptied always.
     void DrawOverlay(sgRenderContext& context, s32 scene);
     void DrawParticles(sgRenderContext& context);
     void DrawSimInfosQuad();

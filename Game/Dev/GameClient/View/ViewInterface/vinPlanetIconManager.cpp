@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Effect.h"
+#include "Shader.h"
+#include "Texture.h"
 #include "csLuaState.h"
 #include "csScriptDispatch.h"
 #include "csScriptDoc.h"
@@ -15,15 +18,18 @@
 #include "dsSceneManager.h"
 #include "ggManager.h"
 #include "mgCamera.h"
+#include "ggShaderSettings.h"
 #include "mgEngineDx.h"
+#include "mgTextureCtrl.h"
 #include "mgViewport.h"
 #include "mmMatrix44.h"
 #include "mpPropertySet.h"
 #include "oxLog.h"
+#include "oxMem.h"
 #include "taNamedAtlas.h"
 #include "v3CameraManager.h"
 #include "vinPlanetIconCameraData.h"
-#include "vinPlanetIconContainer.h"
+#include "vinPlanetIconTable.h"
 
 namespace
 {
@@ -41,8 +47,8 @@ vinPlanetIconManager::~vinPlanetIconManager() = default;
 
 bool vinPlanetIconManager::Init()
 {
-    if (!m_pContainer)
-        m_pContainer = std::make_unique<vinPlanetIconContainer>();
+    if (!m_pTable)
+        m_pTable = std::make_unique<vinPlanetIconTable>();
     // Every camera the graphics root makes from now on carries its planet-icon scale.
     if (ggManager* graphics = ggManager::s_GetInstanceIfAny())
     {
@@ -55,9 +61,13 @@ bool vinPlanetIconManager::Init()
 
 bool vinPlanetIconManager::Exit()
 {
-    if (m_pContainer)
-        m_pContainer->ClearAll();
-    m_pContainer.reset();
+    if (m_pTable)
+        m_pTable->RemoveAll();
+    m_pTable.reset();
+    m_pFactory.reset();
+    m_pRenderer.reset();
+    m_pShader.reset();
+    m_pTexture.reset();
     m_pAtlas.reset();
     m_iHoveredIcon = -1;
     return cmBaseManager::Exit();
@@ -120,11 +130,21 @@ bool vinPlanetIconManager::SetUpRenderer()
         m_fIconSizeRollOver = 1.5f * m_fIconSize;
     }
     m_pAtlas = std::move(atlas);
-    if (m_pContainer)
+    m_pRenderer = std::make_unique<diIconRenderer>();
+    m_pShader.reset(OX_NEW(0) ShaderDx11::Shader(), [](ShaderDx11::Shader* p) { OX_DELETE(p); });
+    // Without an engine to compile it the shader stays empty and nothing draws.
+    if (mgEngineDx* engine = mgEngineDx::s_GetInstance(); engine && engine->GetEffectFactory())
     {
-        m_pContainer->SetDefaultSize(m_fIconSize);
-        m_pContainer->SetRenderer(m_pAtlas.get());
+        m_pShader->Create(oxString(s_szShader), oxString(), false);
+        if (engine->GetTextureCtrl())
+            m_pTexture = engine->GetTextureCtrl()->LoadTexture(oxString(s_szAtlasTexture), 1);
     }
+    m_pRenderer->SetShader(m_pShader, "DiffTex");
+    m_pRenderer->SetAtlas(m_pAtlas.get());
+    m_pRenderer->SetSize(m_fIconSize);
+    m_pFactory = std::make_unique<vinIconRendererFactory>(*m_pRenderer);
+    if (m_pTable)
+        m_pTable->SetFactory(m_pFactory.get());
     return true;
 }
 
@@ -134,42 +154,42 @@ s32 vinPlanetIconManager::CreateIcon(const char* texture, f32 x, f32 y, f32 z)
     if (!PlanetIconNormalised(position))
         OX_ERROR(kPlanetIconChannel, "Icon Position not normalized (%s) (%f,%f,%f)", texture ? texture : "", (double)x,
                  (double)y, (double)z);
-    if (!m_pContainer || !SetUpRenderer())
+    if (!m_pTable || !SetUpRenderer())
         return -1;
-    return m_pContainer->CreateIcon(texture, position);
+    return m_pTable->Add(texture, position);
 }
 
 void vinPlanetIconManager::DestroyIcon(s32 id)
 {
-    if (!m_pContainer)
+    if (!m_pTable)
         return;
-    m_pContainer->DestroyIcon(id);
+    m_pTable->Remove(id);
     if (id == m_iHoveredIcon)
         m_iHoveredIcon = -1;
 }
 
 void vinPlanetIconManager::SetIconTexture(s32 id, const char* texture)
 {
-    if (m_pContainer)
-        m_pContainer->SetTexture(id, texture);
+    if (m_pTable)
+        m_pTable->SetIcon(id, texture);
 }
 
 void vinPlanetIconManager::SetIconVisible(s32 id, bool visible)
 {
-    if (m_pContainer)
-        m_pContainer->SetVisible(id, visible);
+    if (m_pTable)
+        m_pTable->SetVisible(id, visible);
 }
 
 void vinPlanetIconManager::SetIconSize(s32 id, f32 size)
 {
-    if (m_pContainer)
-        m_pContainer->SetSize(id, size);
+    if (m_pTable)
+        m_pTable->SetSize(id, size);
 }
 
 void vinPlanetIconManager::ClearAllIcons()
 {
-    if (m_pContainer)
-        m_pContainer->ClearAll();
+    if (m_pTable)
+        m_pTable->RemoveAll();
     m_iHoveredIcon = -1;
 }
 
@@ -212,23 +232,23 @@ void vinPlanetIconManager::Update()
 
 void vinPlanetIconManager::Pick(const mgCamera& camera, const mgViewport& viewport, const P2f& mouse)
 {
-    if (!m_pContainer || !m_pAtlas || m_bButtonHeld)
+    if (!m_pTable || !m_pAtlas || m_bButtonHeld)
         return;
     const mmMatrix44& view = camera.m_View;
     // (0, 0, 1) turned by the inverse of the view's rotation: the view's third column.
     const P3f axis(view[2], view[6], view[10]);
     s32 winner = -1;
     f32 best = 0.0f;
-    for (u32 id = 0; id < m_pContainer->GetSlotCount(); ++id)
+    for (u32 id = 0; id < m_pTable->GetSlotCount(); ++id)
     {
-        const vinPlanetIconContainer::Icon* icon = m_pContainer->Get((s32)id);
+        const vinIconEntry* icon = m_pTable->Get((s32)id);
         if (!icon)
             continue;
-        const P3f& p = icon->m_Position;
+        const P3f& p = icon->GetPosition();
         if (!PlanetIconNormalised(p))
             OX_ERROR(kPlanetIconChannel, "Icon Position not normalized (%f,%f,%f)", (double)p.x, (double)p.y,
                      (double)p.z);
-        if (!icon->m_bVisible || p.Dot(axis) <= kPlanetIconFacing)
+        if (!icon->IsShown() || p.Dot(axis) <= kPlanetIconFacing)
             continue;
         P3f v;
         mmMatrix44::TransformPoint(v, view, p);
@@ -256,22 +276,47 @@ void vinPlanetIconManager::Pick(const mgCamera& camera, const mgViewport& viewpo
 
 void vinPlanetIconManager::RollOver(s32 id)
 {
-    if (!m_pContainer || !m_pContainer->IsValid(id))
+    if (!m_pTable || !m_pTable->IsValid(id))
         return;
     CallHandler(m_sOnRollOver, id);
-    if (vinPlanetIconContainer::Icon* icon = m_pContainer->Get(id))
+    if (const vinIconEntry* icon = m_pTable->Get(id))
         if (m_fIconSize != 0.0f)
-            icon->m_fSize *= m_fIconSizeRollOver / m_fIconSize;
+            m_pTable->SetSize(id, icon->GetSize() * (m_fIconSizeRollOver / m_fIconSize));
 }
 
 void vinPlanetIconManager::RollOut(s32 id)
 {
-    if (!m_pContainer || !m_pContainer->IsValid(id))
+    if (!m_pTable || !m_pTable->IsValid(id))
         return;
     CallHandler(m_sOnRollOut, id);
-    if (vinPlanetIconContainer::Icon* icon = m_pContainer->Get(id))
+    if (const vinIconEntry* icon = m_pTable->Get(id))
         if (m_fIconSizeRollOver != 0.0f)
-            icon->m_fSize *= m_fIconSize / m_fIconSizeRollOver;
+            m_pTable->SetSize(id, icon->GetSize() * (m_fIconSize / m_fIconSizeRollOver));
+}
+
+void vinPlanetIconManager::Render(const mgRenderContext* context)
+{
+    if (!m_pRenderer || !m_pRenderer->GetBatchRenderer())
+        return;
+    mgEngineDx* engine = mgEngineDx::s_GetInstance();
+    if (WrapperDx11::Effect* effect = m_pShader ? m_pShader->GetEffect().get() : nullptr; effect && engine)
+    {
+        const mgViewport& viewport = engine->GetViewport();
+        effect->SetMatrix("ViewProj", engine->GetViewProjMatrix().m);
+        effect->SetVector("ScreenSize", P2f(viewport.m_fWidth, viewport.m_fHeight));
+        const ggManager* graphics = ggManager::s_GetInstanceIfAny();
+        const ggShaderSettings* settings = graphics ? graphics->GetShaderSettings().Get() : nullptr;
+        effect->SetFloat("PlanetIconScale", settings ? settings->m_fPlanetIconScale : 1.0f);
+        if (m_pTexture)
+            effect->SetTexture("DiffTex", m_pTexture);
+    }
+    m_pRenderer->GetBatchRenderer()->Render(context);
+}
+
+void vinPlanetIconManager::s_LinkRender(const mgRenderContext* context)
+{
+    if (vinPlanetIconManager* manager = s_FindInstance())
+        manager->Render(context);
 }
 
 void vinPlanetIconManager::OnMouseDown()

@@ -6,6 +6,8 @@
 // "Data/Interface/Panels/Planet/PlanetIconsAtlas.xml", loaded with the first one.
 #include <memory>
 
+#include <boost/shared_ptr.hpp>
+
 #include "cmBaseManager.h"
 #include "cmManagerInstance.h"
 #include "csScriptTarget.h"
@@ -13,9 +15,20 @@
 #include "oxString.h"
 
 class mgCamera;
+class mgRenderContext;
 class mgViewport;
+class diIconRenderer;
 class taNamedAtlas;
-class vinPlanetIconContainer;
+class vinIconRendererFactory;
+class vinPlanetIconTable;
+namespace ShaderDx11
+{
+class Shader;
+}
+namespace WrapperDx11
+{
+class Texture;
+}
 
 class vinPlanetIconManager : public cmBaseManager, public cmManagerInstance<vinPlanetIconManager>, public csScriptTarget
 {
@@ -24,13 +37,15 @@ public:
     static constexpr const char* s_szInstanceModule = "INTERFACE";
     static constexpr const char* s_szScriptTable = "PlanetMgr";
     static constexpr const char* s_szAtlas = "Data/Interface/Panels/Planet/PlanetIconsAtlas.xml";
+    static constexpr const char* s_szAtlasTexture = "Data/Interface/Panels/Planet/PlanetIconsAtlas.tga";
+    static constexpr const char* s_szShader = "PlanetIcon";
 
     vinPlanetIconManager();
     ~vinPlanetIconManager() override;
 
-    // The icon container and the cameras' planet-icon scale, then the base's.
+    // The icon table and the cameras' planet-icon scale, then the base's.
     bool Init() override;
-    // The container and the atlas go, then the base's.
+    // The table, the icon renderer and the atlas go, then the base's.
     bool Exit() override;
     // "PlanetMgr" and the properties "IconSize" and "IconSizeRollOver", then the base's.
     bool Ignite(const cmIgniteContext& context) override;
@@ -40,6 +55,12 @@ public:
     void Update();
     // Picking with that camera, viewport and mouse position (client pixels).
     void Pick(const mgCamera& camera, const mgViewport& viewport, const P2f& mouse);
+    // The icons drawn by their renderer with the "PlanetIcon" shader, the engine's
+    // view-projection and viewport size and the shader settings' planet-icon scale; nothing
+    // before the first icon brought the renderer.
+    void Render(const mgRenderContext* context);
+    // The display's planet-scene pass (dbDisplayLinks): the instance's Render, when there is one.
+    static void s_LinkRender(const mgRenderContext* context);
     // Forwarded by the earth-view cursor.
     void OnMouseDown();
     void OnMouseUp();
@@ -71,7 +92,9 @@ public:
     bool IsButtonHeld() const { return m_bButtonHeld; }
     f32 GetIconSize() const { return m_fIconSize; }
     f32 GetIconSizeRollOver() const { return m_fIconSizeRollOver; }
-    vinPlanetIconContainer* GetContainer() const { return m_pContainer.get(); }
+    vinPlanetIconTable* GetTable() const { return m_pTable.get(); }
+    // The renderer of the icons' billboards; null until the first icon brought the atlas.
+    diIconRenderer* GetIconRenderer() const { return m_pRenderer.get(); }
     // True once the first icon brought the atlas.
     bool HasRenderer() const { return m_pAtlas != nullptr; }
 
@@ -93,6 +116,11 @@ private:
     bool m_bButtonHeld = false;
     oxString m_sEnteredPlanet;
     bool m_bPlanetChanged = false;
-    std::unique_ptr<vinPlanetIconContainer> m_pContainer;
     std::unique_ptr<taNamedAtlas> m_pAtlas;
+    std::unique_ptr<diIconRenderer> m_pRenderer;
+    boost::shared_ptr<ShaderDx11::Shader> m_pShader;
+    boost::shared_ptr<WrapperDx11::Texture> m_pTexture;
+    std::unique_ptr<vinIconRendererFactory> m_pFactory;
+    // Declared last: its icons leave the renderer's batch before the renderer goes.
+    std::unique_ptr<vinPlanetIconTable> m_pTable;
 };

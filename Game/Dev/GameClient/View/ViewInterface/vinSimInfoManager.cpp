@@ -44,6 +44,7 @@ bool ReadSimInfoInteger(const oxString& text, s32& out)
 constexpr s32 kSimInfoBasePositionType = 26; // SBCOBASEPOSITION, found with the pools derived from it
 
 constexpr cbSettingDecl kSimInfoSettings[] = {
+    cbSettingDecl::Bool("Render/SimInfo/DisplayIcons", "1"),
     cbSettingDecl::Bool("Render/SimInfo/DisplayText", "1"),
     cbSettingDecl::Bool("Render/SimInfo/UnpluggedPlugs/Render", "1").Added(),
     cbSettingDecl::F32("Render/SimInfo/UnpluggedPlugs/Size", "4.5", 0.0).Added(),
@@ -77,6 +78,15 @@ void vinSimInfoManager::s_FillPropertySet(mpPropertySet<vinSimInfoManager>& set)
 }
 
 cbSettingTable vinSimInfoManager::s_GetSettings() { return cbMakeSettingTable(kSimInfoSettings); }
+
+bool vinSimInfoManager::s_ReadDisplayIcons()
+{
+    const cbSettingDecl& row = cbDeclared(kSimInfoSettings, "Render/SimInfo/DisplayIcons");
+    bool on = true;
+    if (cbGlobalSettings* settings = cbGlobalSettings::s_GetInstanceIfAny())
+        settings->Read(row, on);
+    return on;
+}
 
 vinSimInfoManager::vinSimInfoManager() { m_sName = s_szInstanceName; }
 
@@ -189,6 +199,7 @@ void vinSimInfoManager::Update(const cglTimeDesc&)
         if (!info)
             continue;
         info->UpdateFromAlerts(*alert);
+        info->ShowAlertIcons(*alert);
         TestUnplugged(info);
     }
     alerts->ClearChanged();

@@ -54,6 +54,8 @@ public:
 
     // The settings read at Ignite ("Render/SimInfo/...").
     static cbSettingTable s_GetSettings();
+    // "Render/SimInfo/DisplayIcons" (true without settings or when it does not read).
+    static bool s_ReadDisplayIcons();
 
     // The base's; the per-frame alert update joins the first update signal; the
     // settings; the catalogue, a damaged one reported ("Corrupted file <path>")

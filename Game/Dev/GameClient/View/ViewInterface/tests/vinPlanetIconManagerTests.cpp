@@ -23,7 +23,7 @@
 #include "mpIterator.h"
 #include "mpPropertySet.h"
 #include "vinPlanetIconCameraData.h"
-#include "vinPlanetIconContainer.h"
+#include "vinPlanetIconTable.h"
 #include "vinPlanetIconManager.h"
 
 class PlanetIconManager : public sbSimTest
@@ -77,7 +77,7 @@ protected:
     // The icon's projection in pixels.
     P2f ScreenOf(s32 id)
     {
-        const P3f s = m_Camera.WorldToScreen(m_pManager->GetContainer()->Get(id)->m_Position);
+        const P3f s = m_Camera.WorldToScreen(m_pManager->GetTable()->Get(id)->GetPosition());
         return P2f(s.x * m_Viewport.m_fWidth, s.y * m_Viewport.m_fHeight);
     }
     void MoveTo(const P2f& mouse) { m_pManager->Pick(m_Camera, m_Viewport, mouse); }
@@ -145,17 +145,17 @@ TEST_F(PlanetIconManager, IconsFacingAwayAndHiddenOnesAreNeverHovered)
 TEST_F(PlanetIconManager, ClearingWhileHoveredCallsNoRollOutAndSizesComeBack)
 {
     const s32 a = Icon(0.0f);
-    const f32 before = m_pManager->GetContainer()->Get(a)->m_fSize;
+    const f32 before = m_pManager->GetTable()->Get(a)->GetSize();
     MoveTo(ScreenOf(a));
-    EXPECT_FLOAT_EQ(m_pManager->GetContainer()->Get(a)->m_fSize,
+    EXPECT_FLOAT_EQ(m_pManager->GetTable()->Get(a)->GetSize(),
                     before * m_pManager->GetIconSizeRollOver() / m_pManager->GetIconSize());
     MoveTo(P2f(-500.0f, -500.0f));
-    EXPECT_FLOAT_EQ(m_pManager->GetContainer()->Get(a)->m_fSize, before);
+    EXPECT_FLOAT_EQ(m_pManager->GetTable()->Get(a)->GetSize(), before);
     MoveTo(ScreenOf(a));
     EXPECT_EQ(Calls(), "over0,out0,over0");
     EXPECT_EQ(Eval("PlanetMgr:ClearAllIcons() return ''"), "");
     EXPECT_EQ(m_pManager->GetHoveredIcon(), -1);
-    EXPECT_EQ(m_pManager->GetContainer()->GetIconCount(), 0u);
+    EXPECT_EQ(m_pManager->GetTable()->GetIconCount(), 0u);
     const s32 again = Icon(0.0f);
     EXPECT_EQ(again, 0) << "freed slots are reused";
     MoveTo(ScreenOf(again));

@@ -136,18 +136,16 @@ TEST_F(SimInfoComponent, OnlyCatalogueMessagesAreAddedInPriorityOrder)
     EXPECT_FALSE(vinCoSimInfo::s_LinkAdd(nullptr, "GEMSKI_NEED_WORKERS"));
 }
 
-TEST_F(SimInfoComponent, IconsKeepTheLastEightWithTheDefaultAtlas)
+TEST_F(SimInfoComponent, IconsPostedOverAnEntityWithoutDisplayNodeShowNothing)
 {
-    for (s32 i = 0; i < 10; ++i)
-        vinCoSimInfo::s_LinkPost(m_pInfo, ("Icon" + std::to_string(i)).c_str(), 30.0f);
-    m_pInfo->ShowIcon("CitizenOut", 12.0f, "Data/Interface/Icons/other.xml");
-    const auto& icons = m_pInfo->GetIcons();
-    ASSERT_EQ(icons.size(), 8u);
-    EXPECT_EQ(icons.front().m_strName, "Icon3");
-    EXPECT_EQ(icons[0].m_strAtlas, vinCoSimInfo::s_szIconAtlas);
-    EXPECT_EQ(icons.back().m_strName, "CitizenOut");
-    EXPECT_EQ(icons.back().m_fValue, 12.0f);
-    EXPECT_EQ(icons.back().m_strAtlas, "Data/Interface/Icons/other.xml");
+    // The tourism buildings post through the link; without a display node there is no icon.
+    for (s32 i = 0; i < 3; ++i)
+        vinCoSimInfo::s_LinkPost(m_pInfo, "CitizenIn", 30.0f);
+    m_pInfo->ShowIcon("CitizenOut", 12.0f, fxEffectPtr(), "Data/Interface/Icons/other.xml");
+    EXPECT_EQ(m_pInfo->GetEventIcon().m_pBillboard, nullptr);
+    EXPECT_EQ(m_pInfo->GetEventIcon().m_pEffect, nullptr);
+    m_pInfo->RemoveIcon();
+    m_pInfo->ClearAlertIcons();
 }
 
 TEST_F(SimInfoCatalogue, ShippedCatalogueDefinesTheHotelMessages)

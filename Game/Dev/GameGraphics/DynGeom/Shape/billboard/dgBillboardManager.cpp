@@ -2,6 +2,7 @@
 
 #include "Shader.h"
 #include "dgBillboardRenderer.h"
+#include "ggBillboard.h"
 #include "mgEngineDx.h"
 #include "oxLog.h"
 #include "oxMem.h"
@@ -192,6 +193,23 @@ dgBillboardRendererBase* dgBillboardManager::GetRenderer(const char* atlasFile, 
     m_Renderers.emplace(key, renderer);
     m_vRenderers.push_back(renderer);
     return renderer;
+}
+
+bool dgBillboardManager::CreateBillboard(oxRefPtr<ggBillboard>& out, const char* atlasFile, f32 size,
+                                         const char* element, bool is3D)
+{
+    out = oxRefPtr<ggBillboard>();
+    dgBillboardRendererBase* renderer = GetRenderer(atlasFile, is3D, false, false, nullptr, nullptr);
+    if (!renderer)
+        return false;
+    oxRefPtr<ggBillboard> billboard(OX_NEW(2) ggBillboard());
+    billboard->SetRenderer(renderer);
+    billboard->SetIcon(element);
+    mmTransform transform = billboard->GetLocalTransform();
+    transform.m_Scale.Set(size, size, size);
+    billboard->SetLocalTransformRaw(transform);
+    out = billboard;
+    return true;
 }
 
 u32 dgBillboardManager::RenderAll(const mgRenderContext* context)

@@ -8,10 +8,12 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include "oxRefCounted.h"
 #include "oxTypes.h"
 #include "oxVector.h"
 
 class dgBillboardRendererBase;
+class ggBillboard;
 class mgRenderContext;
 class taNamedAtlas;
 namespace ShaderDx11
@@ -53,6 +55,10 @@ public:
     // (8192) is a renderer of its own (the key ends with "_" and the mask).
     dgBillboardRendererBase* GetRenderer(const char* atlasFile, bool is3D, bool vertical, bool xy, const char* effect,
                                          const char* technique, u32 passMask);
+    // A billboard node of the atlas's element, as large as the size, drawn by the atlas's plain
+    // (not vertical) renderer of the default effect, in world space (3D) or on the screen; out
+    // is null and the answer false when that renderer cannot be had (reported by GetRenderer).
+    bool CreateBillboard(oxRefPtr<ggBillboard>& out, const char* atlasFile, f32 size, const char* element, bool is3D);
     // Every renderer drawn with the context, in creation order; the number of chunks drawn.
     u32 RenderAll(const mgRenderContext* context);
     // Every renderer emptied for the next frame.
