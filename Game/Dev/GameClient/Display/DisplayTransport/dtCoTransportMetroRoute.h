@@ -11,6 +11,7 @@ public:
         E_COMPONENT_TYPE = 80, // DTCOTRANSPORTMETROROUTE
     };
 
+    dtCoTransportMetroRoute() : dtCoTransportRoute("DTCOTRANSPORTMETROROUTE") {}
     // The context with showBusStops off and metro on, then the route's collection.
     void Collect(dtTransportRouteDrawList& list, const dtTransportRouteDrawContext& context) override;
 };

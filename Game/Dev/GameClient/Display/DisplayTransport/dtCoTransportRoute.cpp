@@ -6,6 +6,7 @@
 
 #include "cbSave.h"
 #include "ceEntity.h"
+#include "cmNameRegistry.h"
 #include "dtTransportRouteDrawList.h"
 #include "dtTransportRouteManager.h"
 #include "sczCoCitizenHome.h"
@@ -42,7 +43,13 @@ const ceComponent* StationOf(const ceComponent* building)
 }
 } // namespace
 
-dtCoTransportRoute::dtCoTransportRoute() = default;
+dtCoTransportRoute::dtCoTransportRoute(const char* pool)
+{
+    // A route made outside its pool (a test's or a tool's) stays unbound instead of asserting.
+    const cmComponentPoolRegistry* registry = cmComponentPoolRegistry::s_GetInstance();
+    if (registry && registry->Find(oxFixedString(pool)))
+        BindPool(pool);
+}
 
 dtCoTransportRoute::~dtCoTransportRoute() = default;
 
@@ -294,13 +301,16 @@ void dtCoTransportRoute::CollectServedBuildings(dtTransportRouteDrawList& list)
             const stConnectorLine* connector = line ? line->GetLineConnector() : nullptr;
             if (!connector)
                 continue;
+            // Each attached object by both ends of its plug: the connector that owns the plug and
+            // the one it links to, other than the road itself.
             for (const stConnectorPlug* plug : connector->GetAttachedPlugs())
-            {
-                const stConnectorBase* linked = plug ? plug->GetLinkedConnector() : nullptr;
-                const ceComponent* owner = linked ? linked->GetOwner() : nullptr;
-                if (owner && std::find(gathered.begin(), gathered.end(), owner) == gathered.end())
-                    gathered.push_back(owner);
-            }
+                for (const stConnectorBase* end :
+                     {plug ? plug->GetOwner() : nullptr, plug ? plug->GetLinkedConnector() : nullptr})
+                {
+                    const ceComponent* owner = end && end != connector ? end->GetOwner() : nullptr;
+                    if (owner && owner != line && std::find(gathered.begin(), gathered.end(), owner) == gathered.end())
+                        gathered.push_back(owner);
+                }
         }
     }
     for (const ceComponent* owner : gathered)

@@ -18,7 +18,7 @@ public:
     };
     static constexpr u16 E_CHUNK_VERSION = 0;
 
-    dtCoTransportRoute();
+    dtCoTransportRoute() : dtCoTransportRoute("DTCOTRANSPORTROUTE") {}
     ~dtCoTransportRoute() override;
 
     bool OnCreate(ceEntity* entity, ceEntityPrototype* prototype) override;
@@ -40,6 +40,8 @@ public:
     static f32 s_LocateOnLine(const stCoTransportLine& line, const P3f& point);
 
 protected:
+    // Bound to the pool of that name when it is registered (the pools make their components so).
+    explicit dtCoTransportRoute(const char* pool);
     void CollectStops(dtTransportRouteDrawList& list, const dtTransportRouteDrawContext& context);
     void CollectBusPieces(dtTransportRouteDrawList& list, const dtTransportRouteDrawContext& context);
     void CollectMetroPieces(dtTransportRouteDrawList& list, const dtTransportRouteDrawContext& context);

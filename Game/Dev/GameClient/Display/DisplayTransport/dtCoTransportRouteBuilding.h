@@ -13,6 +13,7 @@ public:
         E_COMPONENT_TYPE = 77, // DTCOTRANSPORTROUTEBUILDING
     };
 
+    dtCoTransportRouteBuilding() : dtCoTransportRoute("DTCOTRANSPORTROUTEBUILDING") {}
     ~dtCoTransportRouteBuilding() override;
 
     bool OnDestroy() override;
