@@ -14,6 +14,7 @@
 #include "csScriptManager.h"
 #include "dbDisplayUtils.h"
 #include "dbHighlightDesc.h"
+#include "diBusIconManager.h"
 #include "dtCoTransportRoute.h"
 #include "dtrLineBatch.h"
 #include "oxLog.h"
@@ -466,6 +467,9 @@ void dtTransportRouteManager::Render(const mgRenderContext* context)
             lines->Render(context);
             lines->Reset();
         }
+    // The stop badges over the lines; nothing is drawn without a batch of badges.
+    if (diBusIconManager* badges = diBusIconManager::s_FindInstance())
+        badges->Render(context);
     m_vPlacementRoutes.clear();
 }
 
