@@ -620,6 +620,7 @@ void dtTransportManager::RegisterScript()
         return;
     csScriptDispatch::RegisterMethod(meta, "SetForcedPreviewTag", &dtTransportManager::LuaSetForcedPreviewTag);
     csScriptDoc* doc = scripts->GetScriptDoc();
+    dtTransportRouteManager::s_RegisterScript(meta, doc, s_szScriptTable);
     const s32 table = doc ? doc->FindTable(s_szScriptTable) : -1;
     // A second Ignite finds it documented already.
     if (doc && (table < 0 || doc->GetTables()[table]->FindFunction("SetForcedPreviewTag") < 0))

@@ -4,14 +4,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "LuaPlus.h"
 #include "cbSave.h"
 #include "ceComponent.h"
 #include "ceEntity.h"
 #include "ceEntityManager.h"
 #include "cglTimeDesc.h"
-#include "csScriptDispatch.h"
-#include "csScriptManager.h"
 #include "dbDisplayUtils.h"
 #include "dbHighlightDesc.h"
 #include "diBusIconManager.h"
@@ -65,7 +62,6 @@ bool dtTransportRouteManager::Ignite(const cmIgniteContext& context)
     const bool result = ceComponentManager::Ignite(context);
     for (u32 i = 0; i < 3; ++i)
         m_apLines[i] = std::make_unique<dtrLineBatch>(s_szLineEffect, kTechniques[i], s_szLineTexture);
-    RegisterScript();
     return result;
 }
 
@@ -471,39 +467,6 @@ void dtTransportRouteManager::Render(const mgRenderContext* context)
     if (diBusIconManager* badges = diBusIconManager::s_FindInstance())
         badges->Render(context);
     m_vPlacementRoutes.clear();
-}
-
-void dtTransportRouteManager::RegisterScript()
-{
-    csScriptManager* scripts = csScriptManager::s_FindInstance();
-    if (!scripts || !scripts->GetLuaState())
-        return;
-    try
-    {
-        LuaPlus::LuaObject table = scripts->GetLuaState()->GetLuaState()->GetGlobal(s_szScriptTable);
-        if (!table.IsTable())
-        {
-            scripts->RegisterObject(s_szScriptTable, this);
-            table = scripts->GetLuaState()->GetLuaState()->GetGlobal(s_szScriptTable);
-        }
-        if (!table.IsTable())
-            return;
-        // Bound to this manager: the table's own object is the transport display manager.
-        using C = dtTransportRouteManager;
-        csScriptDispatch::RegisterBound(table, "DisplayRouteEntity", this, &C::LuaDisplayRouteEntity);
-        csScriptDispatch::RegisterBound(table, "SetActiveRouteByID", this, &C::LuaSetActiveRouteByID);
-        csScriptDispatch::RegisterBound(table, "SetActiveRouteEntity", this, &C::LuaSetActiveRouteEntity);
-        csScriptDispatch::RegisterBound(table, "DesactivateRouteEntity", this, &C::LuaDesactivateRouteEntity);
-        csScriptDispatch::RegisterBound(table, "HideAllRoutes", this, &C::LuaHideAllRoutes);
-        csScriptDispatch::RegisterBound(table, "DisplayAllRoutes", this, &C::LuaDisplayAllRoutes);
-        csScriptDispatch::RegisterBound(table, "DisplayGemRoutes", this, &C::LuaDisplayGemRoutes);
-        csScriptDispatch::RegisterBound(table, "SetDisplayRouteType", this, &C::LuaSetDisplayRouteType);
-    }
-    catch (const LuaPlus::LuaException& e)
-    {
-        OX_ERROR(kModule, "dtTransportRouteManager: the route script functions were not registered: %s",
-                 e.GetErrorMessage());
-    }
 }
 
 dtCoTransportRoute* dtTransportRouteManager::s_RouteOfEntity(const void* pointer)

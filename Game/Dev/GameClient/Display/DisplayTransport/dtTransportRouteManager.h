@@ -10,7 +10,6 @@
 
 #include "ceComponentManager.h"
 #include "cmManagerInstance.h"
-#include "csScriptTarget.h"
 #include "dtTransportRouteDrawList.h"
 #include "mmPnt.h"
 #include "mpColor.h"
@@ -19,11 +18,16 @@
 
 class ceComponent;
 class cglTimeDesc;
+class csScriptDoc;
 class dtCoTransportRoute;
 class dtrLineBatch;
 class mgRenderContext;
 class stCoTransportRoute;
 class stGemRouteManager;
+namespace LuaPlus
+{
+class LuaObject;
+}
 
 OX_ENUM(dtETransportRouteDisplayType, dtETransportRouteDisplayType_TRANSPORTLINE_COLOR = 0,
         dtETransportRouteDisplayType_TRANSPORTLINE_TRAFFIC)
@@ -105,14 +109,11 @@ struct dtTransportRouteLanes
     u32 m_uFirst = 0;
 };
 
-class dtTransportRouteManager : public ceComponentManager,
-                                public csScriptTarget,
-                                public cmManagerInstance<dtTransportRouteManager>
+class dtTransportRouteManager : public ceComponentManager, public cmManagerInstance<dtTransportRouteManager>
 {
 public:
     static constexpr const char* s_szInstanceName = "dtTransportRouteManager";
     static constexpr const char* s_szInstanceModule = "DISPLAY";
-    static constexpr const char* s_szScriptTable = "Transport";
     static constexpr u16 s_uChunkVersion = 2;
     // What the scripts ask for when they point at a route.
     static constexpr f32 s_fScriptBlinkPeriod = 0.6f;
@@ -242,8 +243,9 @@ public:
     // The entity goes: its served-building keys are dropped.
     void ForgetEntity(const ceEntity* entity);
 
-    // The "Transport" script table's route functions.
-    void RegisterScript();
+    // The route functions of the "Transport" script table (the transport display manager's table:
+    // its forwarders reach this manager), each documented once.
+    static void s_RegisterScript(LuaPlus::LuaObject& meta, csScriptDoc* doc, const char* table);
     void LuaDisplayRouteEntity(void* entity, bool visible);
     bool LuaSetActiveRouteByID(const char* gem, const char* id, bool blink);
     void LuaSetActiveRouteEntity(void* entity, bool blink);

@@ -3,11 +3,20 @@
 // served buildings and of the traffic ramp.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
 #include <vector>
+
+#include "LuaPlus.h"
 
 #include "TestSupport/tfStringTable.h"
 #include "cglTimeDesc.h"
+#include "cmNameRegistry.h"
+#include "csLuaState.h"
+#include "csScriptDoc.h"
+#include "csScriptManager.h"
 #include "dtCoTransportRoute.h"
+#include "dtTransportManager.h"
 #include "dtTransportRouteManager.h"
 #include "stGemRouteManager.h"
 #include "stTransportRouteManager.h"
@@ -276,4 +285,56 @@ TEST_F(TransportRouteManager, RouteIdTextsAreWholeNumbersOrActivateNothing)
     EXPECT_FALSE(m_Routes.LuaSetActiveRouteByID("GemBus", "1a", true));
     EXPECT_EQ(&m_aRoutes[0], m_Routes.GetActiveRoute());
     EXPECT_EQ(1u, m_Log.Count(oxLogType_ERROR, "SetActiveRouteByID: the route id <1a> is not a number"));
+}
+
+namespace
+{
+class TransportRouteManagerScripts : public testing::Test
+{
+protected:
+    tfStringTableLog m_Log;
+    std::unique_ptr<cmRegistrySet> m_pRegistry = std::make_unique<cmRegistrySet>();
+};
+} // namespace
+
+TEST_F(TransportRouteManagerScripts, TheTransportTableReachesTheRouteDisplay)
+{
+    csScriptManager scripts;
+    ASSERT_TRUE(scripts.Init());
+    dtTransportManager transport;
+    ASSERT_TRUE(transport.Init());
+    ASSERT_TRUE(transport.Ignite(cmIgniteContext()));
+    dtTransportRouteManager* routes = dtTransportRouteManager::s_FindInstance();
+    ASSERT_NE(nullptr, routes);
+    lua_State* L = scripts.GetLuaState()->GetCState();
+    auto eval = [&](const char* chunk) {
+        const int top = lua_gettop(L);
+        std::string out = "error";
+        if (luaL_loadstring(L, chunk) == 0 && lua_pcall(L, 0, 1, 0) == 0)
+            out = lua_isboolean(L, -1) ? (lua_toboolean(L, -1) ? "true" : "false") : "nil";
+        lua_settop(L, top);
+        return out;
+    };
+    EXPECT_EQ("true", eval("return Transport:SetDisplayRouteType('TRANSPORTLINE_TRAFFIC')"));
+    EXPECT_EQ((u32)dtETransportRouteDisplayType_TRANSPORTLINE_TRAFFIC, routes->GetDisplayType());
+    EXPECT_EQ("false", eval("return Transport:SetDisplayRouteType('RAINBOW')"));
+    EXPECT_EQ("false", eval("return Transport:SetActiveRouteByID('GemBus', '7 ', true)")) << "no partial parse";
+    EXPECT_EQ("false", eval("return Transport:DisplayGemRoutes('NoSuchGem', true)"));
+    EXPECT_EQ("nil", eval("return Transport:HideAllRoutes()"));
+    EXPECT_EQ("nil", eval("return Transport:DesactivateRouteEntity()"));
+    // A pointer that names no listed entity shows nothing.
+    int probe = 0;
+    lua_pushlightuserdata(L, &probe);
+    lua_setglobal(L, "notAnEntity");
+    EXPECT_EQ("nil", eval("return Transport:DisplayRouteEntity(notAnEntity, true)"));
+    EXPECT_EQ("nil", eval("return Transport:SetActiveRouteEntity(notAnEntity, true)"));
+    EXPECT_EQ(nullptr, routes->GetActiveRoute());
+    csScriptDoc* doc = scripts.GetScriptDoc();
+    ASSERT_NE(nullptr, doc);
+    const s32 table = doc->FindTable("Transport");
+    ASSERT_GE(table, 0);
+    EXPECT_GE(doc->GetTables()[table]->FindFunction("SetActiveRouteByID"), 0);
+    transport.Stop();
+    transport.Exit();
+    scripts.Exit();
 }
