@@ -407,7 +407,7 @@ void dtTransportRouteManager::HighlightServedBuildings(bool apply)
         if (apply)
         {
             request.m_Color = s_GetServedBuildingColor(served);
-            m_vHighlighted.push_back(building);
+            m_vHighlighted.emplace_back(building, served.m_pEntity);
         }
         dbDisplayUtils::s_HighlightEntity(building->GetEntity(), request);
     }
@@ -417,7 +417,7 @@ void dtTransportRouteManager::ForgetEntity(const ceEntity* entity)
 {
     m_DrawList.ForgetEntity(entity);
     for (auto it = m_vHighlighted.begin(); it != m_vHighlighted.end();)
-        it = (*it)->GetEntity() == entity ? m_vHighlighted.erase(it) : std::next(it);
+        it = it->second == entity ? m_vHighlighted.erase(it) : std::next(it);
 }
 
 void dtTransportRouteManager::Render(const mgRenderContext* context)

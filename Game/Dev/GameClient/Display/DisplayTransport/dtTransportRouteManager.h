@@ -7,6 +7,7 @@
 // the interface points at it, the pulse of routes being modified, the bus display settings the
 // active camera hands over and the highlight of the buildings the active route serves.
 #include <memory>
+#include <utility>
 
 #include "ceComponentManager.h"
 #include "cmManagerInstance.h"
@@ -235,7 +236,11 @@ public:
     dtTransportRouteDrawList& GetDrawList() { return m_DrawList; }
     const oxVector<dtTransportRouteQuad>& GetFrameQuads() const { return m_vFrameQuads; }
     const oxVector<dtTransportRouteIcon>& GetFrameIcons() const { return m_vFrameIcons; }
-    const oxVector<const ceComponent*>& GetHighlightedBuildings() const { return m_vHighlighted; }
+    // The buildings the last Update highlighted, with their entities (never dereferenced later).
+    const oxVector<std::pair<const ceComponent*, const ceEntity*>>& GetHighlightedBuildings() const
+    {
+        return m_vHighlighted;
+    }
     // Draws the draw list as it stands (the drawing passes of Render).
     void DrawList();
     dtrLineBatch* GetLineBatch(u32 which) const { return which < 3 ? m_apLines[which].get() : nullptr; }
@@ -296,5 +301,5 @@ private:
     oxVector<u32> m_vCounters;
     oxVector<dtTransportRouteQuad> m_vFrameQuads;
     oxVector<dtTransportRouteIcon> m_vFrameIcons;
-    oxVector<const ceComponent*> m_vHighlighted;
+    oxVector<std::pair<const ceComponent*, const ceEntity*>> m_vHighlighted;
 };
