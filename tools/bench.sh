@@ -216,6 +216,8 @@ transport_probe_bench counter ProbeInTurn ratio max 2
 transport_probe_bench cpu ProbeInstances PlainGlmProbe max 2
 transport_road_buffer_bench counter FrameInTurn ratio max 1.5
 transport_road_buffer_bench cpu RoadBufferFrame PlainBucketFrame max 1.5
+transport_route_lanes_bench counter LanesInTurn ratio max 3
+transport_route_lanes_bench cpu RouteLanes SortSweepColouring max 3
 video_bench cpu BM_FrameIntoTexture BM_Memcpy max 2
 walk_search_bench counter BM_WalkAndPositionDijkstraInTurn ratio max 2
 walk_search_bench cpu BM_PPSearchGrid BM_BoostDijkstraWalkPositions - -

@@ -9,6 +9,8 @@
 #include "dsfCoSurfaceDisplay.h"
 #include "dtCoTransportJunction.h"
 #include "dtCoTransportLine.h"
+#include "dtCoTransportMetroRoute.h"
+#include "dtCoTransportRouteBuilding.h"
 #include "ebCoEditedPrototype.h"
 #include "saCoSimAlert.h"
 #include "sbCoBasePosition.h"
@@ -91,6 +93,9 @@ constexpr aenComponentRow::Creator kBaseDisplayPool = &aenMakeTypedPool<dbCoBase
 constexpr aenComponentRow::Creator kBuildingDisplayPool = &aenMakeTypedPool<dbCoBuildingDisplay>;
 constexpr aenComponentRow::Creator kLineDisplayPool = &aenMakeTypedPool<dtCoTransportLine>;
 constexpr aenComponentRow::Creator kJunctionDisplayPool = &aenMakeTypedPool<dtCoTransportJunction>;
+constexpr aenComponentRow::Creator kRoutePool = &aenMakeTypedPool<dtCoTransportRoute>;
+constexpr aenComponentRow::Creator kRouteBldPool = &aenMakeTypedPool<dtCoTransportRouteBuilding>;
+constexpr aenComponentRow::Creator kSubway = &aenMakeTypedPool<dtCoTransportMetroRoute>;
 constexpr aenComponentRow::Creator kForestDisplayPool = &aenMakeTypedPool<dlvCoForestDisplay>;
 constexpr aenComponentRow::Creator kSurfaceDisplayPool = &aenMakeTypedPool<dsfCoSurfaceDisplay>;
 constexpr aenComponentRow::Creator kBuildingMapDisplayPool = &aenMakeTypedPool<dsfCoBuildingMapDisplay>;
@@ -194,12 +199,12 @@ const aenComponentRow g_aComponentRows[aenComponentFactory::E_BUILTIN_COUNT] = {
     {"EBCOEDITABLESUBLAYOUTDATA", "SLTCOEDITABLEDATA", "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr},   // 73
     {"MKTCOBUILDING", nullptr, "mktVehicleManager", E_GAME, nullptr},                                          // 74
     {"VPLZCOMULTIBUS", "VPLZCOZONE", "vplzZoningManager", E_GAME, nullptr},                                    // 75
-    {"DTCOTRANSPORTROUTE", nullptr, "dtTransportRouteManager", E_GAME, nullptr},                               // 76
-    {"DTCOTRANSPORTROUTEBUILDING", "DTCOTRANSPORTROUTE", "dtTransportRouteManager", E_GAME, nullptr},          // 77
+    {"DTCOTRANSPORTROUTE", nullptr, "dtTransportRouteManager", E_GAME, kRoutePool},                            // 76
+    {"DTCOTRANSPORTROUTEBUILDING", "DTCOTRANSPORTROUTE", "dtTransportRouteManager", E_GAME, kRouteBldPool},    // 77
     {"STCOTRANSPORTROUTEPORTAL", nullptr, "stTransportRouteManager", E_GAME,
      &aenMakeTypedPool<stCoTransportRoutePortal>},                                                 // 78
     {"VPLZCOMULTIMETRO", "VPLZCOZONE", "vplzZoningManager", E_GAME, nullptr},                      // 79
-    {"DTCOTRANSPORTMETROROUTE", "DTCOTRANSPORTROUTE", "dtTransportRouteManager", E_GAME, nullptr}, // 80
+    {"DTCOTRANSPORTMETROROUTE", "DTCOTRANSPORTROUTE", "dtTransportRouteManager", E_GAME, kSubway}, // 80
     {"LVICOLIVEINFOCONTAINER", nullptr, "lviLiveInfoContainerManager", E_GAME, nullptr},           // 81
     {"STCOHUB", nullptr, "stHubManager", E_GAME, kHubPool},                                        // 82
 };

@@ -9,6 +9,7 @@
 #include "dbBuildingConstructionManager.h"
 #include "dbBuildingDisplayContainer.h"
 #include "dbCoBuildingDisplay.h"
+#include "dtTransportRouteManager.h"
 #include "oxLog.h"
 #include "oxMem.h"
 #include "oxStreamIO.h"
@@ -163,6 +164,9 @@ void dbBuildingDisplayManager::OnComponentRemoved(ceEntity* entity, ceComponent*
         m_pContainer->OnComponentRemoved(entity, component);
     if (m_pConstruction)
         m_pConstruction->OnComponentRemoved(entity, component);
+    // The building goes: the route display keeps no key of it.
+    if (dtTransportRouteManager* routes = dtTransportRouteManager::s_FindInstance())
+        routes->ForgetEntity(entity);
     ceComponentManager::OnComponentRemoved(entity, component);
 }
 

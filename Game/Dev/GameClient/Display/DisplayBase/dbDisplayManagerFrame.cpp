@@ -113,7 +113,7 @@ void dbDisplayManager::OnUpdate(const cglTimeDesc& time)
         layouts->Update(time);
     // The active route blinks in real time, paused or not: the interface points at it.
     if (dtTransportRouteManager* routes = dtTransportRouteManager::s_FindInstance())
-        routes->AdvanceBlink(time.m_fDeltaTime);
+        routes->Update(time);
     if (dsSceneManager* scenes = GetSceneManager())
         if (gsScenePtr game = scenes->GetGameScene())
             game->UpdateCullingTree();

@@ -22,6 +22,7 @@
 #include "dsDisplayTraversal.h"
 #include "dsSceneManager.h"
 #include "dtTransportManager.h"
+#include "dtTransportRouteManager.h"
 #include "fxRenderTarget.h"
 #include "ggManager.h"
 #include "ggMiniquadRenderer.h"
@@ -569,6 +570,8 @@ void dbRenderPassManager::OnPassEnd(sgRenderContext& context)
         // The track display's lines and paths come before the routes the on-screen pass draws.
         if (m_pTrackDisplay && RenderSimOn())
             m_pTrackDisplay->Render(&context);
+        if (dtTransportRouteManager* routes = dtTransportRouteManager::s_FindInstance(); routes && RenderSimOn())
+            routes->Render(&context);
         if (RenderSimOn())
             DrawOsd(context, scene);
         DrawBillboards(context);

@@ -147,6 +147,7 @@ bool dtTransportManager::Init()
     {
         m_pRouteManager = OX_NEW(2) dtTransportRouteManager();
         m_pRouteManager->Init();
+        m_pRouteManager->Register();
     }
     if (!m_pHighlight)
     {
@@ -188,6 +189,8 @@ bool dtTransportManager::Ignite(const cmIgniteContext& context)
     m_bLoading = false;
     ConnectHandlers();
     RegisterScript();
+    if (m_pRouteManager)
+        m_pRouteManager->Ignite(context);
     if (dsSceneManager* scenes = dsSceneManager::s_FindInstance())
         if (sgActionCtrl* controller = scenes->GetActionController().Get())
             ggRegisterRoadNodeHandlers(*controller);
@@ -204,6 +207,7 @@ bool dtTransportManager::Exit()
 {
     if (m_pRouteManager)
     {
+        m_pRouteManager->Unregister();
         m_pRouteManager->Exit();
         OX_DELETE(m_pRouteManager);
         m_pRouteManager = nullptr;
@@ -583,6 +587,8 @@ bool dtTransportManager::Stop()
 {
     ceComponentManager::Stop();
     DisconnectHandlers();
+    if (m_pRouteManager)
+        m_pRouteManager->Stop();
     m_pLodManager->Stop();
     ClearRoadMeshEntries();
     m_vpVisibleLines.clear();
@@ -614,6 +620,7 @@ void dtTransportManager::RegisterScript()
         return;
     csScriptDispatch::RegisterMethod(meta, "SetForcedPreviewTag", &dtTransportManager::LuaSetForcedPreviewTag);
     csScriptDoc* doc = scripts->GetScriptDoc();
+    dtTransportRouteManager::s_RegisterScript(meta, doc, s_szScriptTable);
     const s32 table = doc ? doc->FindTable(s_szScriptTable) : -1;
     // A second Ignite finds it documented already.
     if (doc && (table < 0 || doc->GetTables()[table]->FindFunction("SetForcedPreviewTag") < 0))
@@ -678,6 +685,8 @@ bool dtTransportManager::Reset(s32 flag)
 {
     ceComponentManager::Reset(flag);
     m_pLodManager->Reset(flag);
+    if (m_pRouteManager)
+        m_pRouteManager->Reset(flag);
     if (flag != 0)
         return true;
     ClearRoadMeshEntries();

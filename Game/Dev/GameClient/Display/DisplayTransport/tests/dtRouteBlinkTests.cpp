@@ -5,6 +5,7 @@
 
 #include "TestSupport/tfStringTable.h"
 #include "ceComponent.h"
+#include "dtCoTransportRoute.h"
 #include "dtTransportRouteManager.h"
 
 namespace
@@ -14,7 +15,7 @@ class RouteBlink : public testing::Test
 protected:
     tfStringTableLog m_Log;
     dtTransportRouteManager m_Routes;
-    ceComponent m_aRoutes[2];
+    dtCoTransportRoute m_aRoutes[2];
 };
 } // namespace
 
