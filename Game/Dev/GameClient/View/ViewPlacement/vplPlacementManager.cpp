@@ -37,6 +37,7 @@
 #include "vplPSPlacement.h"
 #include "vplPlacement.h"
 #include "vplPlacementBuilding.h"
+#include "vplPlacementProject.h"
 #include "vplPlacementRoad.h"
 #include "vplPlacementCollisionHandler.h"
 #include "vplPlacementLua.h"
@@ -162,6 +163,8 @@ void vplPlacementManager::CreateTools()
             tool = OX_NEW(E_POOL_VIEW) vplPlacementBuilding();
         if (!tool && type == vplEPlacementType_ROAD)
             tool = OX_NEW(E_POOL_VIEW) vplPlacementRoad();
+        if (!tool && type == vplEPlacementType_PROJECT)
+            tool = OX_NEW(E_POOL_VIEW) vplPlacementProject();
         if (!tool)
             tool = OX_NEW(E_POOL_VIEW) vplPlacement();
         const oxFixedString* name = names->GetText(type);
