@@ -1,13 +1,15 @@
 // The view's prototype sections. The first byte picks the reader: 0 a PLACEMENT
 // section's chunk, 1 a PLACINGZONE section's chunk, 2 a design file whose Placement
 // and PlacingZone elements are built by their pools, 3 a VIEW section's chunk (version 1
-// the ten texts, version 0 the property tree). The rest is the input. A section that
+// the ten texts, version 0 the property tree), 4 a PROJECT section's chunk (versions 0
+// to 2). The rest is the input. A section that
 // reads keeps its lists one per category, is written, read again and written to the
 // same bytes.
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "LuaPlus.h"
 #include "cbSave.h"
 #include "cmNameRegistry.h"
 #include "oxStreamBin.h"
@@ -18,6 +20,7 @@
 #include "vbPsView.h"
 #include "vplPSPlacement.h"
 #include "vplPsPlacingZone.h"
+#include "vplzPsProject.h"
 
 namespace
 {
@@ -70,18 +73,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 1)
         return 0;
     cbSave::s_uCurrentVersion = 30;
-    const u8 reader = data[0] % 4;
+    const u8 reader = data[0] % 5;
     cmRegistrySet registries;
     vplPSPlacementPool placements;
     vplPsPlacingZonePool zones;
+    ceTypedPrototypeSectionPool<vplzPsProject> projects;
     placements.SetName(vplPSPlacement::s_szPoolName);
     placements.SetElementName("Placement");
     placements.SetTypeId(sbEPrototypeSection_PLACEMENT);
     zones.SetName(vplPsPlacingZone::s_szPoolName);
     zones.SetElementName("PlacingZone");
     zones.SetTypeId(sbEPrototypeSection_PLACINGZONE);
+    projects.SetName(vplzPsProject::s_szPoolName);
+    projects.SetElementName("Project");
+    projects.SetTypeId(sbEPrototypeSection_PROJECT);
     placements.Init();
     zones.Init();
+    projects.Init();
     if (reader == 2)
     {
         const std::string text((const char*)data + 1, size - 1);
@@ -122,13 +130,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (section.Serialize(*stream))
                 CheckPlacement(section);
         }
-        else
+        else if (reader == 1)
         {
             vplPsPlacingZone section;
             if (section.Serialize(*stream))
                 CheckZone(section);
         }
+        else if (reader == 4)
+        {
+            // No script manager runs here: a stored table name is kept, never looked up.
+            vplzPsProject section;
+            if (section.Serialize(*stream))
+            {
+                TF_FUZZ_CHECK(!section.GetTable()->IsTable());
+                RoundTrip(section);
+            }
+        }
     }
+    projects.Exit();
     zones.Exit();
     placements.Exit();
     return 0;

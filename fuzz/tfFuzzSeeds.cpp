@@ -1302,6 +1302,12 @@ int main(int argc, char** argv)
                  std::string(1, '\3') +
                      tfFuzzReadFile(
                          (std::string(TF_SOURCE_DIR "/Game/Dev/GameClient/View/ViewBase/tests/data/") + file).c_str()));
+        for (const char* file : {"project_v0.bin", "project_v1.bin", "project_v2.bin"})
+            Seed("fuzz_viewsections", viewSeed++,
+                 std::string(1, '\4') +
+                     tfFuzzReadFile(
+                         (std::string(TF_SOURCE_DIR "/Game/Dev/GameClient/View/ViewPlacementZoning/tests/data/") + file)
+                             .c_str()));
     }
     // The cursor manager's scene chunk: its golden, and the golden cut in the transform.
     {

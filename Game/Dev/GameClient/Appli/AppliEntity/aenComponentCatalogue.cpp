@@ -58,6 +58,7 @@
 #include "stCoTransportRoutePortal.h"
 #include "vinCoRouteInfo.h"
 #include "vinCoSimInfo.h"
+#include "vplzCoProjectZone.h"
 
 // The component catalogue: one row per type id (the pool's registered name, its
 // parent for kind-of lookups, the manager it is bound to, its scene, the creator of
@@ -180,7 +181,7 @@ const aenComponentRow g_aComponentRows[aenComponentFactory::E_BUILTIN_COUNT] = {
     {"STCOTRANSPORTROUTE", nullptr, "stTransportRouteManager", E_GAME, &aenMakeTypedPool<stCoTransportRoute>},    // 56
     {"LMCCOTRANSPORTROUTE", nullptr, "lmcTransportManager", E_GAME, nullptr},                                     // 57
     {"SGMCOCOMPANY", nullptr, "sgmCityGemsManager", E_GAME, &aenMakeTypedPool<sgmCoCompany>},                     // 58
-    {"VPLZCOPROJECT", "VPLZCOZONE", "vplzZoningManager", E_GAME, nullptr},                                        // 59
+    {"VPLZCOPROJECT", "VPLZCOZONE", "vplzZoningManager", E_GAME, &aenMakeTypedPool<vplzCoProjectZone>},           // 59
     {"STOCOTOURISTACTIVITY", nullptr, "stoTouristManager", E_GAME, &aenMakeTypedPool<stoCoTouristActivity>},      // 60
     {"SGMCOCONSTRUCTIONSTATE", "SCNCOCONSTRUCTIONSTATE", "scnConstructionManager", E_GAME, kGemConstructionPool}, // 61
     {"STCOTRANSPORTROUTEBUILDING", nullptr, "stTransportRouteManager", E_GAME,

@@ -35,6 +35,7 @@
 #include "vplPSPlacement.h"
 #include "vbPsView.h"
 #include "vplPsPlacingZone.h"
+#include "vplzPsProject.h"
 
 namespace
 {
@@ -77,7 +78,7 @@ const aenSectionPoolRow g_aSectionPoolRows[sbEPrototypeSection_COUNT] = {
     {sbEPrototypeSection_SURFACEOPERATION, "SurfaceOperation", &Make<ssfPsSurfaceOperation>},
     {sbEPrototypeSection_TRANSPORTFOUNDATION, "TransportFoundation", &Make<scnPsTransportFoundation>},
     {sbEPrototypeSection_ENTITYPOSITION, "EntityPosition", &Make<sbPsEntityPosition>},
-    {sbEPrototypeSection_PROJECT, "Project", nullptr},
+    {sbEPrototypeSection_PROJECT, "Project", &Make<vplzPsProject>},
     {sbEPrototypeSection_TOURISTACTIVITY, "TouristActivity", &Make<stoPsTouristActivity>},
     {sbEPrototypeSection_TRANSPORTROUTE, "TransportRoute", &Make<stPsTransportRoute>},
     {sbEPrototypeSection_WORKERBARRACK, "WorkerBarrack", &Make<stoPsWorkerBarrack>},

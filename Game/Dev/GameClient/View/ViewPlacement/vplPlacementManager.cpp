@@ -37,6 +37,7 @@
 #include "vplPSPlacement.h"
 #include "vplPlacement.h"
 #include "vplPlacementBuilding.h"
+#include "vplPlacementProject.h"
 #include "vplPlacementRoad.h"
 #include "vplPlacementRoute.h"
 #include "vplPlacementCollisionHandler.h"
@@ -176,6 +177,8 @@ void vplPlacementManager::CreateTools()
             tool = OX_NEW(E_POOL_VIEW) vplPlacementRoad();
         if (!tool && type == vplEPlacementType_ROUTE)
             tool = OX_NEW(E_POOL_VIEW) vplPlacementRoute();
+        if (!tool && type == vplEPlacementType_PROJECT)
+            tool = OX_NEW(E_POOL_VIEW) vplPlacementProject();
         if (!tool)
             tool = OX_NEW(E_POOL_VIEW) vplPlacement();
         const oxFixedString* name = names->GetText(type);

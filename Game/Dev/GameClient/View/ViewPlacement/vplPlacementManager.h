@@ -218,6 +218,9 @@ private:
     void CreateTools();
     // Step 2 of an update: the lists and records of the last update emptied.
     void ResetPreview();
+    // Step 10 of an update: the elements of a project placement shown by their
+    // tools, the valid ones first.
+    void RefreshPreviewDisplay();
     void ReleaseFeedbacks();
     void CollectTransportFeedbacks(bool& error);
     void Debit(u32 price);

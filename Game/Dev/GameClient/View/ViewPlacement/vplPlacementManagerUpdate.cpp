@@ -35,9 +35,13 @@
 #include "vplLandscapeRoadUpdate.h"
 #include "vplLandscapeTerraformingManager.h"
 #include "vplPlacement.h"
+#include "vplPSPlacement.h"
 #include "vplPlacementLua.h"
 #include "vplPlacementManager.h"
+#include "vplPlacementProject.h"
 #include "vplPlacementRoute.h"
+#include "vplzCoProjectZone.h"
+#include "vplzProjectElement.h"
 #include "vplzZoningManager.h"
 
 namespace
@@ -302,16 +306,51 @@ bool vplPlacementManager::UpdatePlacement(const vplPlacementRay* ray)
         tool->ComputeCost(&m_State);
         ComputePrice();
     }
+    RefreshPreviewDisplay();
     if (ok && m_bAllTerraformInUpdate && m_pTerraformingManager)
         m_pTerraformingManager->ComputeAll();
-    // The preview's display refresh, pass 1 then pass 0.
-    if (auto* route = dynamic_cast<vplPlacementRoute*>(tool))
-        for (s32 pass : {1, 0})
-            route->ShowPreviewValidity(&m_State, pass);
     m_FeedbackSummary.Refresh(*this);
     if (UsesLuaRules(tool))
         m_pLuaRules->OnPlacementUpdated();
     return ok;
+}
+
+namespace
+{
+// The elements of a project whose validity is the pass's, shown by their tools;
+// a nested project's elements in turn.
+void RefreshProjectPreviews(vplzCoProjectZone& project, bool pass, u32 depth)
+{
+    for (vplzProjectElement* element : project.GetElements())
+    {
+        if (element->GetState().IsValid() != pass)
+            continue;
+        vplzCoProjectZone* nested = vplPlacementProject::s_GetProject(&element->GetState());
+        if (nested && nested != &project && depth < vplPlacementManager::E_MAX_DELEGATE_DEPTH)
+            RefreshProjectPreviews(*nested, pass, depth + 1);
+        else
+            element->ShowPreview();
+    }
+}
+} // namespace
+
+void vplPlacementManager::RefreshPreviewDisplay()
+{
+    // A route shows its own preview, pass 1 then pass 0.
+    if (auto* route = dynamic_cast<vplPlacementRoute*>(CurrentTool()))
+    {
+        for (s32 pass : {1, 0})
+            route->ShowPreviewValidity(&m_State, pass);
+        return;
+    }
+    if (m_eCurrentPlacement == vplEPlacementType_ROUTE || m_eCurrentPlacement == vplEPlacementType_BUILDING)
+        return;
+    vplzCoProjectZone* project = vplPlacementProject::s_GetProject(&m_State);
+    if (!project)
+        return;
+    // The valid elements first, then the invalid ones.
+    RefreshProjectPreviews(*project, true, 0);
+    RefreshProjectPreviews(*project, false, 0);
 }
 
 bool vplPlacementManager::Click(const vplPlacementRay* ray)

@@ -167,7 +167,7 @@ TEST_F(AppliEntityTest, BuiltInTables)
     }
     // Rows without a section class report it missing.
     manager->RegisterPrototypeSectionPools();
-    EXPECT_EQ(2u, log.CountFrom(oxLogType_ERROR, "AppliEntity"));
+    EXPECT_EQ(1u, log.CountFrom(oxLogType_ERROR, "AppliEntity"));
     for (const char* section : {"JOBPROVIDER",
                                 "CITIZENHOME",
                                 "CULTURE",
@@ -187,6 +187,7 @@ TEST_F(AppliEntityTest, BuiltInTables)
                                 "GEMTOURISMWORKER",
                                 "WORKERBARRACK",
                                 "GEMTOURISMSMALLCOMPANY",
+                                "PROJECT",
                                 "VIEW"})
         EXPECT_EQ(0u, log.Count(oxLogType_ERROR,
                                 std::string("Null pointer, missing prototype section <") + section + "> declaration"))

@@ -1,0 +1,54 @@
+#pragma once
+// One element of a project: a placement of its own (a building, a road, a
+// surface, a route) with its own placement state, laid out by the placement
+// manager's tool of its kind while the project is placed.
+#include "oxTypes.h"
+#include "vplPlacementState.h"
+
+class vplPlacement;
+
+class vplzProjectElement
+{
+public:
+    // The zoning factory's kinds of project element.
+    enum : s32
+    {
+        E_KIND_BUILDING = 3,
+        E_KIND_ROAD = 4,
+        E_KIND_SURFACE = 5,
+        E_KIND_ROUTE = 17,
+    };
+
+    explicit vplzProjectElement(s32 kind);
+    virtual ~vplzProjectElement();
+    vplzProjectElement(const vplzProjectElement&) = delete;
+    vplzProjectElement& operator=(const vplzProjectElement&) = delete;
+
+    // The placement type of a kind; -1 for a kind the factory does not make.
+    static s32 s_PlacementTypeOf(s32 kind);
+
+    s32 GetKind() const { return m_iKind; }
+    s32 GetPlacementType() const { return s_PlacementTypeOf(m_iKind); }
+    vplPlacementState& GetState() { return m_State; }
+    const vplPlacementState& GetState() const { return m_State; }
+    // The placement manager's tool of the element's type; null without manager.
+    vplPlacement* GetTool() const;
+
+    // The placement where it stands, again: the tool's ray pass with the
+    // element's own ray, then its validation (the pieces it adds to the network
+    // are pending again).
+    virtual void Refresh();
+    // The element's checks, after the network preview: the tool's update, and its
+    // costs when it is valid; whether the element is valid.
+    virtual bool Check();
+    // The element's preview shown as valid or invalid.
+    virtual void ShowPreview();
+    // The tool takes the complete element into the city; false when incomplete.
+    virtual bool Commit();
+    // The tool's close and the state's reset (a preview entity is deleted).
+    virtual void Close();
+
+private:
+    s32 m_iKind;
+    vplPlacementState m_State;
+};
