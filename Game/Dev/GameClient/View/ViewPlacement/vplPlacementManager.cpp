@@ -508,7 +508,8 @@ bool vplPlacementManager::OpenPlacement(s32 type)
             {
                 ceEntityPrototype* subrogated = section->GetSubrogatedPrototype();
                 const oxString& file = subrogated ? subrogated->GetFilename() : prototype->GetFilename();
-                const std::string options = std::string("<DefaultPrototype>") + file.c_str() + "</DefaultPrototype>";
+                // Built through the XML writer, so a file name is escaped, never read as markup.
+                const oxString options = vplPlacementProject::s_DefaultPrototypeOptions(nullptr, file.c_str());
                 ApplyOptions(options.c_str());
                 // The delegate's own placement opens in place of this one; a chain of
                 // delegates that never ends stops at the depth limit.

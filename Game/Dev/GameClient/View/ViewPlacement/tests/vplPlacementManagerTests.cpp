@@ -333,7 +333,9 @@ TEST_F(PlacementManager, DelegateOpensWithTheDefaultPrototypeOption)
         const char* file;
         const char* defaultPrototype;
     } rows[] = {{"mgr_delegating.class", "mgr_sub.class"},
-                {"mgr_delegating_alone.class", "mgr_delegating_alone.class"}};
+                {"mgr_delegating_alone.class", "mgr_delegating_alone.class"},
+                // The option is built as XML: a name with an ampersand arrives whole.
+                {"mgr_delegating_a&b.class", "mgr_delegating_a&b.class"}};
     for (const auto& row : rows)
     {
         SCOPED_TRACE(row.file);
