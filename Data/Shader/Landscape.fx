@@ -5,8 +5,9 @@
 // "t0": the baked map colour DiffTex, over which the five height layers blend (band
 // LayersHeight.x to .y with edges of LayersHeight.z moved by the noise volume times
 // LayersPerturbation.x; each layer mixes its four atlas slots by the noise) and the rock
-// textures on slopes steeper than Slope.x; the four detail textures (DetailTex, one per channel)
-// modulate it near the camera, 128 being neutral: DetailMaskTex's red, green and blue weigh
+// textures on slopes steeper than Slope.x (the layers from LayerCount on are left out); the four
+// detail textures (DetailTex, one per channel) modulate it near the camera, 128 being neutral:
+// DetailMaskTex's red, green and blue weigh
 // details 0 to 2, what they leave of 1 weighs detail 3, and its alpha scales all four; the
 // result is lit by saturate(N . SunDir) times SunColor, N from NormTex (x in blue, y in alpha, z completing it).
 float4x4 ViewProj;
@@ -24,6 +25,7 @@ float4 LayersNoiseTiling[5];
 float4 LayersRect[5];
 float4 LayersHeight[5];
 float4 LayersPerturbation[5];
+float LayerCount = 5;
 float4 DetailFarTiling = float4(0.5, 0.5, 0.5, 0.5);
 float4 DetailNearTiling = float4(0.5, 0.5, 0.5, 0.5);
 float2 DetailDistance = float2(0, 0);
@@ -156,9 +158,15 @@ float LayerWeight(int L, float3 world)
     return saturate((h - LayersHeight[L].x) / edge + 1) * saturate((LayersHeight[L].y - h) / edge + 1);
 }
 
+// The layers 0 to LayerCount - 1 blend in order. The terrain shader leaves out the layers after
+// the last one a drawn height can reach (their weight is 0 on every pixel, so the colour is the
+// same); the count bounds a loop rather than gating a branch because a software rasteriser steps
+// over a loop none of its pixels enters but runs both sides of a branch (a bound the compiler
+// could see, such as min(count, 5), would let it unroll the loop back into branches).
 float3 Layers(float3 colour, float3 world)
 {
-    [unroll] for (int L = 0; L < 5; ++L)
+    int count = (int)LayerCount;
+    [loop] for (int L = 0; L < count; ++L)
     {
         float w = LayerWeight(L, world);
         colour = lerp(colour, LayerColour(L, world), w);

@@ -1,5 +1,7 @@
 #include "lndPassRenderer.h"
 
+#include <algorithm>
+
 #include "Effect.h"
 #include "Shader.h"
 #include "ggRenderFlags.h"
@@ -36,10 +38,31 @@ void lndPassRenderer::Render(sgRenderContext& context)
         if (engine)
             engine->SetWorldMatrix(mmMatrix44(true));
         m_pShader->SelectTechnique();
+        SetDrawnHeights();
         m_pShader->Commit();
         DrawNodes(context);
     }
     DrawPickingMarker();
+}
+
+void lndPassRenderer::SetDrawnHeights()
+{
+    // The boxes of the listed nodes hold the heights of every mesh they draw.
+    bool any = false;
+    f32 lowest = 0.0f, highest = 0.0f;
+    for (const lndNodePtr& node : m_vNodes)
+    {
+        if (node->GetGeometryCount() == 0)
+            continue;
+        const mmAABB& box = node->GetLocalBox();
+        lowest = any ? std::min(lowest, box.p0.z) : box.p0.z;
+        highest = any ? std::max(highest, box.p1.z) : box.p1.z;
+        any = true;
+    }
+    if (any)
+        m_pShader->SetDrawnHeights(lowest, highest);
+    else
+        m_pShader->ClearDrawnHeights();
 }
 
 void lndPassRenderer::DrawNodes(sgRenderContext& context)

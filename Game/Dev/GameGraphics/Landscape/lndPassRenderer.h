@@ -19,7 +19,8 @@ public:
     lndPassRenderer(const lndPassRenderer&) = delete;
     lndPassRenderer& operator=(const lndPassRenderer&) = delete;
 
-    // With a valid shader: world matrix identity, the technique selected and committed, then
+    // With a valid shader: world matrix identity, the technique selected, the listed nodes'
+    // height range given to the shader and the shader committed, then
     // every pass of the engine shader begun with the first node's declaration and every node
     // whose geometry exists drawn in list order. Then the picking cube (see above), whether or
     // not the terrain was drawn.
@@ -44,6 +45,8 @@ public:
     void SetLandscape(lndLandscape* landscape) { m_pLandscape = landscape; }
 
 protected:
+    // The height range of the listed nodes that draw, given to the shader (cleared without one).
+    void SetDrawnHeights();
     // Every pass of the engine shader's current technique over the node list.
     void DrawNodes(sgRenderContext& context);
     // The picking cube where the engine camera's line of sight meets the landscape.

@@ -147,6 +147,34 @@ u32 lndShader::ComputeLod(const mmAABB& box, const P3f& centre, u32 count, bool&
     return (u32)level;
 }
 
+void lndShader::SetDrawnHeights(f32 lowest, f32 highest)
+{
+    m_bDrawnHeights = true;
+    m_fDrawnLowest = lowest;
+    m_fDrawnHighest = highest;
+}
+
+bool lndShader::s_LayerReaches(f32 start, f32 end, f32 transition, f32 perturbation, f32 lowest, f32 highest)
+{
+    const f64 values[6] = {start, end, transition, perturbation, lowest, highest};
+    for (f64 v : values)
+        if (!std::isfinite(v))
+            return true;
+    // The effect's raw height is the stream's height times WorldSize.z / max(WorldSize.z,
+    // 0.0001), a factor in [0, 1] for every WorldSize.z >= 0, so 0 joins the range; the noise
+    // (a unorm texture, in [0, 1]) moves it by at most half the perturbation either way.
+    const f64 reach = std::fabs((f64)perturbation) * 0.5;
+    const f64 low = std::min(0.0, (f64)lowest) - reach;
+    const f64 high = std::max(0.0, (f64)highest) + reach;
+    const f64 edge = std::max((f64)transition, 0.0001);
+    const f64 margin =
+        1.0e-3 * (1.0 + std::max({std::fabs(low), std::fabs(high), std::fabs((f64)start), std::fabs((f64)end)}));
+    // The weight is saturate((h - start) / edge + 1) * saturate((end - h) / edge + 1).
+    const bool below = high + margin < (f64)start - edge;
+    const bool above = low - margin > (f64)end + edge;
+    return !below && !above;
+}
+
 void lndShader::SetPlacementRect(const f32 rect[4])
 {
     OX_ASSERT_TEXT(m_pShader != nullptr, "CORE", "m_pShader != 0", "%s", "");
@@ -215,6 +243,8 @@ void lndShader::Commit()
     static P4f s_aMix[lndMaterial::E_LAYER_COUNT], s_aNoiseTiling[lndMaterial::E_LAYER_COUNT],
         s_aRect[lndMaterial::E_LAYER_COUNT], s_aHeight[lndMaterial::E_LAYER_COUNT],
         s_aPerturbation[lndMaterial::E_LAYER_COUNT];
+    // The layers after the last one a drawn height reaches weigh 0 on every pixel: left out.
+    u32 drawnLayers = 0;
     for (u32 L = 0; L < lndMaterial::E_LAYER_COUNT; ++L)
     {
         const lndMaterialLayer& layer = m_pMaterial->GetLayer(L);
@@ -222,6 +252,9 @@ void lndShader::Commit()
         s_aMix[L].x = noise.m_fMainMix;
         s_aMix[L].y = noise.m_fMix12;
         s_aMix[L].z = noise.m_fMix34;
+        if (!m_bDrawnHeights || s_LayerReaches(layer.m_fStart, layer.m_fEnd, layer.m_fTransition, layer.m_fPerturbation,
+                                               m_fDrawnLowest, m_fDrawnHighest))
+            drawnLayers = L + 1;
         s_aNoiseTiling[L] = P4f(noise.m_fTiling, noise.m_fTiling12, noise.m_fTiling34, noise.m_fTransition);
         s_aRect[L].x = (f32)(L % 4) * 0.25f;
         s_aRect[L].y = (f32)(L / 4) * 0.5f;
@@ -232,6 +265,7 @@ void lndShader::Commit()
         s_aPerturbation[L].x = layer.m_fPerturbation;
         s_aPerturbation[L].y = layer.m_fTiling;
     }
+    effect->SetFloat("LayerCount", (f32)drawnLayers);
     effect->SetVectorArray("LayersMix", &s_aMix[0].x, lndMaterial::E_LAYER_COUNT);
     effect->SetVectorArray("LayersNoiseTiling", &s_aNoiseTiling[0].x, lndMaterial::E_LAYER_COUNT);
     effect->SetVectorArray("LayersRect", &s_aRect[0].x, lndMaterial::E_LAYER_COUNT);

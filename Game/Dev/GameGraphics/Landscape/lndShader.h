@@ -68,6 +68,15 @@ public:
     void SetAtlasTextures();
     // The camera's z less the terrain's mid height; the camera's z without a height map.
     f32 GetCameraAltitude() const;
+    // The raw heights (the height stream's) of the patches the next draws cover. Commit then
+    // marks the layers no such height can reach, their weight being 0 on every pixel, so the
+    // effect skips their samples; until a range is given every layer is drawn.
+    void SetDrawnHeights(f32 lowest, f32 highest);
+    void ClearDrawnHeights() { m_bDrawnHeights = false; }
+    // False when the layer's weight is 0 for every raw height in [lowest, highest] whatever the
+    // noise (each bound widened by a margin against rounding); true otherwise, also for any
+    // value that is not finite.
+    static bool s_LayerReaches(f32 start, f32 end, f32 transition, f32 perturbation, f32 lowest, f32 highest);
 
     void SetTexContainer(lndTextureContainer* container) { m_pTexContainer = container; }
     void SetHeightMap(lndHeightMap* map) { m_pHeightMap = map; }
@@ -97,6 +106,9 @@ protected:
     oxFixedString m_StatisticsName;
     oxString m_sNameBuffer;
     f32 m_fLastNodeSize = 0.0f;
+    bool m_bDrawnHeights = false;
+    f32 m_fDrawnLowest = 0.0f;
+    f32 m_fDrawnHighest = 0.0f;
     // The engine shader's effect, taken once at Init (asking the shader for it resets its pass).
     WrapperDx11::Effect* m_pEffect = nullptr;
 };

@@ -1,6 +1,7 @@
 // The terrain drawn for real on the GL back end through the game's landscape manager and its
 // shader ("t0" of LandscapeGame.fx), read back pixel by pixel: a flat map in the default
-// container's colour, a 45-degree face lit along and across its normal, and the landscape shot
+// container's colour, a 45-degree face lit along and across its normal, the layers the ground
+// cannot reach left out with the same frame, and the landscape shot
 // of the default landscape, whose PNG decodes to the frame and whose map leaves no hole.
 #include <gtest/gtest.h>
 
@@ -13,6 +14,9 @@
 
 #include "lndLandscapeShotScene.h"
 #include "lndHeightMap.h"
+#include "lndMaterial.h"
+#include "lndMaterialLayer.h"
+#include "lndShader.h"
 #include "lndTestTextures.h"
 #include "lndTextureContainer.h"
 #include "mgEngineTestFixture.h"
@@ -135,6 +139,39 @@ TEST_F(LndShaderPixels, AFortyFiveDegreeFaceIsLitByTheCosineOfTheSunAndItsNormal
         greens.push_back(green);
     }
     EXPECT_GT(greens[0], greens[1] + 50) << "the sun along the normal lights the face more than one across it";
+}
+
+// The layers the drawn heights cannot reach are left out of the draw, and the frame is the one
+// drawn with all five: with layer 0's band above a ramp of raw heights 0 to 0.63 (then none is
+// drawn), and across it (then the layers after it are left out), where the layer shows.
+TEST_F(LndShaderPixels, LeavingOutTheLayersTheGroundCannotReachKeepsTheFrame)
+{
+    Build(Map([](u32 i, u32) { return (f32)i; }));
+    m_pScene->SetSun(P3f(0.0f, 0.0f, 1.0f), P4f(1.0f, 1.0f, 1.0f, 1.0f));
+    lndShader& shader = *m_pScene->GetManager().GetShader();
+    lndMaterialLayer& layer = m_pScene->GetManager().GetMaterial()->GetLayer(0);
+    layer.m_fPerturbation = 0.0f;
+    struct Case
+    {
+        const char* what;
+        f32 start, end;
+    };
+    const Case cases[] = {{"band above the ground", 0.9f, 1.0f}, {"band across the ground", 0.3f, 0.4f}};
+    std::vector<LndPixels> frames;
+    for (const Case& c : cases)
+    {
+        layer.m_fStart = c.start;
+        layer.m_fEnd = c.end;
+        shader.ClearDrawnHeights();
+        ASSERT_EQ(1u, m_pScene->Render()) << c.what;
+        const LndPixels all = Frame();
+        shader.SetDrawnHeights(0.0f, 0.63f);
+        ASSERT_EQ(1u, m_pScene->Render()) << c.what;
+        EXPECT_EQ(all, Frame()) << c.what;
+        frames.push_back(all);
+    }
+    shader.ClearDrawnHeights();
+    EXPECT_NE(frames[0], frames[1]) << "the layer across the ground shows";
 }
 
 TEST_F(LndShaderPixels, TheLandscapeShotCoversTheMapAndItsPngIsTheFrame)

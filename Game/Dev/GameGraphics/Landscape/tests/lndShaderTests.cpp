@@ -1,9 +1,11 @@
 // The terrain shaders, read back from the effect they feed: the level of detail a node gets
 // from its distance and the camera's altitude, the placement rectangle in world units, what a
 // commit sets (the material's layers, detail distances, rock slope, the reflection's clip
-// height), the map textures only with a container, and the techniques of the game's shader.
+// height, the count of layers the drawn heights reach), the map textures only with a container,
+// and the techniques of the game's shader.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -229,6 +231,57 @@ TEST_F(LndShader, ACommitSetsTheMaterialsLayersDetailRockAndClipHeight)
     m_Shading.m_pWater->m_uReflectionClip = 1;
     shader.Commit();
     EXPECT_FLOAT_EQ(12.5f, Read("ReflectionClipHeight")[0]);
+}
+
+// A layer is left out only when no drawn height, moved by up to half its perturbation either
+// way, comes within its transition (and a margin) of its band; 0 always counts as drawn.
+TEST(LndShaderLayers, ALayerReachesTheDrawnHeightsUnlessItsBandLiesClearOfThem)
+{
+    const f32 nan = std::numeric_limits<f32>::quiet_NaN();
+    struct Case
+    {
+        f32 start, end, transition, perturbation, lowest, highest;
+        bool reaches;
+    };
+    const Case cases[] = {
+        {1.0f, 1.1f, 0.01f, 0.1f, 0.0f, 0.0f, false},    // the default layer over flat ground
+        {1.0f, 1.1f, 0.01f, 0.1f, 0.0f, 0.93f, false},   // 0.93 + 0.05 stays below 0.99
+        {1.0f, 1.1f, 0.01f, 0.1f, 0.0f, 0.94f, true},    // 0.99 is the band's lower edge
+        {1.0f, 1.1f, 0.01f, 0.1f, 2.0f, 3.0f, true},     // 0 joins the range, the band lies inside it
+        {0.2f, 0.3f, 0.01f, 0.0f, 0.4f, 0.5f, true},     // 0 joins the range
+        {-0.5f, -0.3f, 0.01f, 0.0f, 0.0f, 0.5f, false},  // below the range
+        {-0.5f, -0.3f, 0.01f, 0.0f, -0.29f, 0.5f, true}, // -0.29 is the band's upper edge
+        {0.6f, 0.7f, 0.0f, 0.0f, 0.0f, 0.5f, false},     // no transition: the effect's 0.0001
+        {0.6f, 0.7f, 0.2f, 0.0f, 0.0f, 0.5f, true},      // a wide transition reaches 0.4
+        {0.6f, 0.7f, 0.01f, -0.3f, 0.0f, 0.5f, true},    // a negative perturbation moves as far
+        {1.0f, 1.1f, 0.01f, 0.1f, 0.0f, nan, true},
+        {nan, 1.1f, 0.01f, 0.1f, 0.0f, 0.0f, true},
+        {1.0f, 1.1f, 0.01f, std::numeric_limits<f32>::infinity(), 0.0f, 0.0f, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.reaches,
+                  lndShader::s_LayerReaches(c.start, c.end, c.transition, c.perturbation, c.lowest, c.highest))
+            << c.start << ".." << c.end << " transition " << c.transition << " perturbation " << c.perturbation
+            << " over " << c.lowest << ".." << c.highest;
+}
+
+// "LayerCount" is one past the last layer the drawn heights reach: every layer until a range is
+// given, none over flat ground with the default layers, up to a layer moved onto the ground.
+TEST_F(LndShader, ACommitCountsTheLayersUpToTheLastOneTheDrawnHeightsReach)
+{
+    lndShader& shader = Make();
+    m_pMaterial->Load(oxString("DefaultMaterial"));
+    shader.Commit();
+    EXPECT_FLOAT_EQ(5.0f, Read("LayerCount")[0]);
+    shader.SetDrawnHeights(0.0f, 0.0f);
+    shader.Commit();
+    EXPECT_FLOAT_EQ(0.0f, Read("LayerCount")[0]);
+    m_pMaterial->GetLayer(2).m_fStart = 0.0f;
+    shader.Commit();
+    EXPECT_FLOAT_EQ(3.0f, Read("LayerCount")[0]);
+    shader.ClearDrawnHeights();
+    shader.Commit();
+    EXPECT_FLOAT_EQ(5.0f, Read("LayerCount")[0]);
 }
 
 TEST_F(LndShader, WithoutAContainerNoMapTextureIsSetAndTheShaderIsNotValid)
