@@ -113,6 +113,27 @@ TEST_F(amaSceneFileTest, SaveAndLoadGiveTheCityBackWithTheirBroadcasts)
     EXPECT_EQ(nullptr, cbSave::s_pChunkSizes);
 }
 
+// A scene larger than the streamed read's block comes back whole, with a second
+// scene part after it whose chunk starts beyond the first block.
+TEST_F(amaSceneFileTest, ASceneLargerThanOneReadBlockLoadsBack)
+{
+    for (u32 words : {70000u, 300000u})
+    {
+        SCOPED_TRACE(words);
+        m_oWorld.m_vScene = amaTestCityWords(9, words);
+        m_oLive.m_vScene = amaTestCityWords(4, 3000);
+        ASSERT_TRUE(m_oFile.SaveScene("Saves/large.sav", 0, true, nullptr, E_KIND)) << LogText();
+        const std::vector<u32> scene = m_oWorld.m_vScene, live = m_oLive.m_vScene;
+        m_oWorld.m_vScene.clear();
+        m_oLive.m_vScene.clear();
+        m_oLog.m_Records.clear();
+        ASSERT_TRUE(m_oFile.LoadScene("Saves/large.sav", 0, E_KIND)) << LogText();
+        EXPECT_EQ(scene, m_oWorld.m_vScene);
+        EXPECT_EQ(live, m_oLive.m_vScene);
+        EXPECT_EQ(0u, m_oLog.CountTypes(oxLogType_ERROR | oxLogType_ERROR_BUILD | oxLogType_ASSERT)) << LogText();
+    }
+}
+
 // The command manager writes a save's recording beside it while the scene is
 // written: the pack carries that recording, and never one left by an earlier save.
 TEST_F(amaSceneFileTest, CommandRecordingIsPackedOnlyWhenThisSaveWroteOne)
