@@ -172,6 +172,44 @@ u32 oxStreamBin::GetBytesLeft()
     return end > m_uOffset ? end - m_uOffset : 0;
 }
 
+u32 oxStreamBin::PeekBytes(void* value, u32 bytes)
+{
+    // Seeking back cannot undo a buffered read: it moves inside the chunk only, the total stays
+    // advanced and a chunk refilled meanwhile holds other bytes.
+    if (!m_bBuffered || m_uSerializeMode != E_IO_READ)
+        return oxStreamIO::PeekBytes(value, bytes);
+    if (bytes == 0 || !value || !m_pBuffer || !FillAhead(bytes))
+        return 0;
+    memcpy(value, m_pBuffer + m_uOffset, bytes);
+    return 1;
+}
+
+bool oxStreamBin::FillAhead(u32 bytes)
+{
+    const u32 fill = std::min(m_uChunkFill, m_uBufferSize);
+    const u32 avail = fill > m_uOffset ? fill - m_uOffset : 0;
+    if (avail >= bytes)
+        return true;
+    const u32 limit = std::min(m_uChunkSize, m_uBufferSize);
+    if (bytes > limit || m_pReadBufferedFunc.empty() || !EnsureStaging(limit))
+        return false;
+    if (avail)
+        memmove(m_pBuffer, m_pBuffer + m_uOffset, avail);
+    m_uOffset = 0;
+    u32 have = avail;
+    while (have < bytes)
+    {
+        const u32 room = limit - have;
+        const u32 got = std::min(m_pReadBufferedFunc(m_pStaging, room), room);
+        if (got == 0)
+            break;
+        memcpy(m_pBuffer + have, m_pStaging, got);
+        have += got;
+    }
+    m_uChunkFill = have;
+    return have >= bytes;
+}
+
 bool oxStreamBin::EnsureStaging(u32 bytes)
 {
     if (m_pStaging && m_uStagingSize >= bytes)

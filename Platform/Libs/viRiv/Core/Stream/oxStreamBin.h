@@ -46,6 +46,10 @@ public:
     // Null in buffered mode: the chunk is overwritten by the next callback, so nothing may point into it.
     void* GetData() override;
     u32 GetBytesLeft() override;
+    // Buffered reading: the bytes come from the chunk, whose unread rest moves to its front and is
+    // topped up from the source when the element runs past it; neither the chunk's reading place nor
+    // the total read moves. Otherwise the base's way.
+    u32 PeekBytes(void* value, u32 bytes) override;
 
     // Back to the empty state without freeing anything.
     virtual void Reset();
@@ -90,6 +94,9 @@ private:
     u32 WriteBuffered(const u8* data, u32 elementSize, u32 count, u32 bytes);
     bool Grow(u32 bytes);
     bool EnsureStaging(u32 bytes);
+    // Buffered reading: at least bytes unread bytes in the chunk, taken from the source behind the
+    // ones it still holds. False when the source ends first or the chunk cannot hold them.
+    bool FillAhead(u32 bytes);
     // Publishes the direct window after any change of buffer, content size or mode.
     void UpdateDirectWindow();
 

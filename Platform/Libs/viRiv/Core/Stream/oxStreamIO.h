@@ -80,15 +80,22 @@ public:
     }
 
     // One element of N bytes read where the stream stands, which stays where it was: from the
-    // direct window when the stream reads through one, else through Tell, Serialize and Seek.
+    // direct window when the stream reads through one, else through PeekBytes.
     // The answer is SerializeField's.
     template <u32 N>
     u32 PeekField(void* value)
     {
         if (m_pDirectData && m_uSerializeMode == E_IO_READ)
             return CopyFromWindow<N>(value) ? 1 : 0;
+        return PeekBytes(value, N);
+    }
+
+    // One element of the given size read without moving the stream: through Tell, Serialize
+    // and Seek, unless the stream knows a better way. 1 when the element was there.
+    virtual u32 PeekBytes(void* value, u32 bytes)
+    {
         const u32 at = Tell();
-        const u32 read = Serialize(value, N, 1);
+        const u32 read = Serialize(value, bytes, 1);
         Seek((s32)at, E_SEEK_BEGIN);
         return read;
     }

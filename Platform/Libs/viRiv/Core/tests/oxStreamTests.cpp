@@ -486,6 +486,54 @@ TEST_F(StreamTest, LoadFileFromDisk)
     }
 }
 
+// A peek on a buffered stream leaves the next read and the total read where they were, also
+// when the peeked element runs past the chunk and when the source ends inside it.
+TEST_F(StreamTest, BufferedPeekNeverMovesTheStream)
+{
+    const std::vector<u8> source = Pattern(40);
+    for (u32 skip : {0u, 3u, 6u, 7u, 36u, 37u})
+    {
+        SCOPED_TRACE(skip);
+        oxStreamBin s;
+        s.Allocate(8);
+        s.SetBuffered(true);
+        s.SetChunkSize(8);
+        s.SetChunkFill(0);
+        s.SetSerializeMode(oxStreamIO::E_IO_READ);
+        size_t served = 0;
+        s.SetReadBufferedCallBack([&](void* destination, u32 maximum) -> u32 {
+            // Short pieces, so that a peek needs more than one call.
+            const u32 n = (u32)std::min<size_t>(std::min<u32>(maximum, 3), source.size() - served);
+            memcpy(destination, source.data() + served, n);
+            served += n;
+            return n;
+        });
+        std::vector<u8> skipped(skip + 1);
+        if (skip)
+        {
+            ASSERT_EQ(1u, s.Read(skipped.data(), skip, 1));
+        }
+        u32 peeked = 0;
+        const bool whole = skip + 4 <= source.size();
+        EXPECT_EQ(whole ? 1u : 0u, s.PeekField<4>(&peeked));
+        EXPECT_EQ(skip, s.GetTotal());
+        if (whole)
+        {
+            u32 expected = 0;
+            memcpy(&expected, source.data() + skip, 4);
+            EXPECT_EQ(expected, peeked);
+        }
+        // Every byte after the peek is read once, in order.
+        std::vector<u8> rest;
+        u8 byte = 0;
+        while (s.Read(&byte, 1, 1) == 1)
+            rest.push_back(byte);
+        EXPECT_TRUE(std::equal(rest.begin(), rest.end(), source.begin() + skip, source.end()));
+        EXPECT_EQ(source.size() - skip, rest.size());
+        EXPECT_EQ(source.size(), s.GetTotal());
+    }
+}
+
 namespace
 {
 // Bytes served through a buffered stream, which cannot tell its length (a save streamed

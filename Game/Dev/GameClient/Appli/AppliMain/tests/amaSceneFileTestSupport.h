@@ -40,7 +40,7 @@ public:
         // What the command manager does inside the world's scene part of a save.
         if (!stream.IsLoading() && m_fnWhileSaving)
             m_fnWhileSaving();
-        return Words(stream, m_vScene) && !m_bFail;
+        return Words(stream, m_vScene, m_bPeekCount) && !m_bFail;
     }
     bool Reset(s32 sceneId) override
     {
@@ -48,13 +48,19 @@ public:
         return true;
     }
 
-    static bool Words(oxStreamIO& stream, std::vector<u32>& words)
+    // With peek, a load looks at the count before it reads it, as some readers look ahead.
+    static bool Words(oxStreamIO& stream, std::vector<u32>& words, bool peek = false)
     {
         cbSerializeTag tag(stream, 1);
         if (!tag.IsValid())
             return false;
+        u32 peeked = 0;
+        if (peek && stream.IsLoading() && stream.PeekField<4>(&peeked) != 1)
+            return false;
         u32 count = (u32)words.size();
         if (stream.SerializeU32(count) != 1)
+            return false;
+        if (peek && stream.IsLoading() && peeked != count)
             return false;
         if (stream.IsLoading())
         {
@@ -71,6 +77,7 @@ public:
     std::vector<u32> m_vData;
     std::vector<u32> m_vScene;
     bool m_bFail = false;
+    bool m_bPeekCount = false;
     std::function<void()> m_fnWhileSaving;
 
 private:

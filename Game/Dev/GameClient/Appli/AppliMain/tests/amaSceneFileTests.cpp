@@ -114,10 +114,12 @@ TEST_F(amaSceneFileTest, SaveAndLoadGiveTheCityBackWithTheirBroadcasts)
 }
 
 // A scene larger than the streamed read's block comes back whole, with a second
-// scene part after it whose chunk starts beyond the first block.
+// scene part after it whose chunk starts beyond the first block; that part looks at
+// its count before reading it, which must not move the streamed read.
 TEST_F(amaSceneFileTest, ASceneLargerThanOneReadBlockLoadsBack)
 {
-    for (u32 words : {70000u, 300000u})
+    m_oLive.m_bPeekCount = true;
+    for (u32 words : {40u, 70000u, 300000u})
     {
         SCOPED_TRACE(words);
         m_oWorld.m_vScene = amaTestCityWords(9, words);
