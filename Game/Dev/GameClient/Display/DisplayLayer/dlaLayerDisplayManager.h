@@ -86,7 +86,6 @@ public:
     void OnLostDevice();
     void OnResetDevice();
 
-protected:
     // The landscape the overlay covers and the shading state its terrain reads: the graphics
     // root's, when there is one.
     virtual lgManager* GetLandscape() const;

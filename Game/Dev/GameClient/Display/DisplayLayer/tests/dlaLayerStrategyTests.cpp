@@ -16,6 +16,10 @@
 #include "dlaLayerRenderTarget.h"
 #include "dlaLayerShapeDisplayStrategy.h"
 #include "dlaLayerStrategyWorld.h"
+#include "ggShaderSettings.h"
+#include "ggSimInfoTextures.h"
+#include "mgRenderTextureDx.h"
+#include "oxMem.h"
 #include "mgEngineTestFixture.h"
 #include "oxLog.h"
 #include "oxXML.h"
@@ -397,4 +401,80 @@ TEST_F(LayerShape, AShapeLayerInACombinationInACombinationIsDrawn)
     m_Direct.SetLayer(&other);
     m_Direct.Render();
     EXPECT_TRUE(m_Direct.m_vDiscs.empty());
+}
+
+namespace
+{
+// The layer display over a shading state of the test's own.
+class dlaShadedLayerDisplay : public dlaLayerDisplayManager
+{
+public:
+    ggShaderSettings* GetShading() const override { return m_pShading; }
+    ggShaderSettings* m_pShading = nullptr;
+};
+
+class LayerTexture : public mgEngineTest
+{
+protected:
+    LayerTexture() : mgEngineTest(u"LayerTexture") {}
+    void SetUp() override
+    {
+        mgEngineTest::SetUp();
+        m_pShading = oxRefPtr<ggShaderSettings>(OX_NEW(2) ggShaderSettings());
+        m_Layers.m_pShading = m_pShading.Get();
+        ASSERT_TRUE(m_Layers.Init());
+        ASSERT_TRUE(m_Layers.IgniteWithBuildings(cmIgniteContext(), nullptr));
+        m_pTexture = MakeTexture();
+        m_Layers.GetFactory()->SetTexture(m_pTexture);
+    }
+    void TearDown() override
+    {
+        m_Layers.Stop();
+        m_Layers.Exit();
+        m_pTexture.reset();
+        m_pShading = oxRefPtr<ggShaderSettings>();
+        mgEngineTest::TearDown();
+    }
+    static WrapperDx11::TexturePtr MakeTexture()
+    {
+        boost::shared_ptr<mgRenderTextureDx> texture(OX_NEW(2) mgRenderTextureDx(),
+                                                     [](mgRenderTextureDx* p) { OX_DELETE(p); });
+        EXPECT_TRUE(texture->Create(8, 8, DXGI_FORMAT_R8G8B8A8_UNORM, DXGI_FORMAT_UNKNOWN));
+        return texture;
+    }
+    const WrapperDx11::TexturePtr& Shown() const { return m_pShading->m_pSimInfoTextures->GetGameLayerTexture(); }
+
+    oxRefPtr<ggShaderSettings> m_pShading;
+    dlaShadedLayerDisplay m_Layers;
+    dlaXLayer m_Layer;
+    WrapperDx11::TexturePtr m_pTexture;
+};
+} // namespace
+
+TEST_F(LayerTexture, ShowingMakesItTheTerrainsLayerTextureAndHidingTakesItBack)
+{
+    m_Layers.SetLayerDisplay(&m_Layer, oxString("LayerTexture"), true);
+    ASSERT_TRUE(m_Layers.IsTextureShown());
+    EXPECT_EQ(m_pTexture, Shown());
+    m_Layers.SetLayerDisplay(&m_Layer, oxString("LayerTexture"), false);
+    EXPECT_FALSE(Shown());
+
+    // Hiding leaves another owner's texture (the circle target's) in place.
+    m_Layers.SetLayerDisplay(&m_Layer, oxString("LayerTexture"), true);
+    const WrapperDx11::TexturePtr other = MakeTexture();
+    m_pShading->m_pSimInfoTextures->SetGameLayerTexture(other);
+    m_Layers.SetLayerDisplay(&m_Layer, oxString("LayerTexture"), false);
+    EXPECT_EQ(other, Shown());
+
+    // Shown again, a display without a texture sets none.
+    m_pShading->m_pSimInfoTextures->SetGameLayerTexture(WrapperDx11::TexturePtr());
+    m_Layers.GetFactory()->SetTexture(WrapperDx11::TexturePtr());
+    m_Layers.SetLayerDisplay(&m_Layer, oxString("LayerTexture"), true);
+    EXPECT_FALSE(Shown());
+    // Asked again with the factory's texture back, the same display takes it.
+    m_Layers.GetFactory()->SetTexture(m_pTexture);
+    m_Layers.SetLayerDisplay(&m_Layer, oxString("LayerTexture"), true);
+    EXPECT_EQ(1u, m_Layers.GetDisplays().size());
+    EXPECT_EQ(m_pTexture, Shown());
+    EXPECT_EQ(0u, (u32)m_Log.CountAsserts());
 }
