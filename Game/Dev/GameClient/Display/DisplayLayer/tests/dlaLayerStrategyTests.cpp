@@ -23,6 +23,16 @@
 #include "mgEngineTestFixture.h"
 #include "oxLog.h"
 #include "oxXML.h"
+#include "cbGlobalSettings.h"
+#include "dlaLayerTransportDisplayStrategy.h"
+#include "gtTextEntryList.h"
+#include "gtTextManager.h"
+#include "slaLayerTransport.h"
+#include "stCoTransportLine.h"
+#include "stConnectorLine.h"
+#include "strTrackManager.h"
+#include <cstdint>
+#include <string>
 #include "slaLayerCombination.h"
 #include "slaLayerManager.h"
 
@@ -477,4 +487,180 @@ TEST_F(LayerTexture, ShowingMakesItTheTerrainsLayerTextureAndHidingTakesItBack)
     EXPECT_EQ(1u, m_Layers.GetDisplays().size());
     EXPECT_EQ(m_pTexture, Shown());
     EXPECT_EQ(0u, (u32)m_Log.CountAsserts());
+}
+
+namespace
+{
+// A network layer whose value on a line's section is given by the test, by section index.
+class dlaSectionLayer : public slaLayerTransport
+{
+public:
+    f32 GetValue(sbCoBasePosition*, void* section) override
+    {
+        const uintptr_t index = reinterpret_cast<uintptr_t>(section);
+        return index < m_vfValues.size() ? m_vfValues[index] : 0.f;
+    }
+    void Stamp() { IncrementUpdateCounter(); }
+    std::vector<f32> m_vfValues;
+};
+
+// Three lines of three sections in the track manager's list, the text manager, and the layer
+// display that makes the transport displays.
+class LayerTransport : public mgEngineTest
+{
+protected:
+    LayerTransport() : mgEngineTest(u"LayerTransport") {}
+    void SetUp() override
+    {
+        mgEngineTest::SetUp();
+        cbGlobalSettings::Create();
+        gtTextManager::s_Create();
+        gtTextManager::s_GetInstance()->CreateFonts();
+        m_pTracks = std::make_unique<strTrackManager>();
+        for (u32 l = 0; l < 3; ++l)
+        {
+            auto line = std::make_unique<stCoTransportLine>();
+            ASSERT_TRUE(line->OnCreate(nullptr, nullptr));
+            line->GetSections().resize(3);
+            for (u32 s = 0; s < 3; ++s)
+            {
+                line->GetSections()[s].SetType(stETransportSectionType_NONE);
+                line->GetSections()[s].SetStart(P3f(10.f * (f32)s, 100.f * (f32)l, 0.f));
+            }
+            m_pTracks->GetConnectors().push_back(line->GetLineConnector());
+            m_vLines.push_back(std::move(line));
+        }
+        ASSERT_TRUE(m_Layers.Init());
+        ASSERT_TRUE(m_Layers.IgniteWithBuildings(cmIgniteContext(), nullptr));
+        m_Layer.m_vfValues = {0.126f, 1.f / 3.f, 2.5f};
+        m_Log.Clear();
+    }
+    void TearDown() override
+    {
+        m_Layers.Stop();
+        m_Layers.Exit();
+        m_pTracks->GetConnectors().clear();
+        m_vLines.clear();
+        m_pTracks.reset();
+        gtTextManager::s_Destroy();
+        cbGlobalSettings::Destroy();
+        mgEngineTest::TearDown();
+    }
+    dlaLayerTransportDisplayStrategy* Show(slaLayerBase& layer)
+    {
+        m_Layers.SetLayerDisplay(&layer, oxString("LayerTransport"), true);
+        return static_cast<dlaLayerTransportDisplayStrategy*>(
+            m_Layers.FindDisplayOfStrategy(dlaELayerDisplayStrategy_Transport));
+    }
+    // The texts queued for the frame, as "x,y:text".
+    std::vector<std::string> Texts() const
+    {
+        std::vector<std::string> out;
+        for (const gtTextEntry& entry : gtTextManager::s_GetInstance()->GetQueue(0)->GetEntries())
+        {
+            std::string text;
+            for (u32 i = 0; i < entry.m_Text.GetLength(); ++i)
+                text.push_back((char)entry.m_Text[i]);
+            EXPECT_EQ((std::vector<int>{0, 0, 255, 255}), Rgba(entry.m_Colour));
+            out.push_back(std::to_string((int)entry.m_Position.x) + "," + std::to_string((int)entry.m_Position.y) +
+                          ":" + text);
+        }
+        return out;
+    }
+
+    std::unique_ptr<strTrackManager> m_pTracks;
+    std::vector<std::unique_ptr<stCoTransportLine>> m_vLines;
+    dlaLayerDisplayManager m_Layers;
+    dlaSectionLayer m_Layer;
+};
+} // namespace
+
+TEST(LayerTransportOpacity, ValuesBecomeOpacitiesClampedToTheByte)
+{
+    struct Row
+    {
+        f32 m_fValue;
+        bool m_bRelative;
+        f32 m_fMax;
+        u8 m_uOpacity;
+    };
+    const f32 nan = std::numeric_limits<f32>::quiet_NaN();
+    const Row rows[] = {
+        {3.f, false, 0.f, 255},    {-1.f, false, 0.f, 0},   {0.5f, false, 0.f, 127},  {nan, false, 0.f, 0},
+        {0.7f, true, 0.f, 255},    {0.7f, true, -4.f, 255}, {0.25f, true, 100.f, 63}, {0.03f, true, 100.f, 7},
+        {500.f, true, 100.f, 255}, {-2.f, true, 100.f, 0},  {nan, true, 100.f, 0},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(row.m_uOpacity,
+                  dlaLayerTransportDisplayStrategy::s_Opacity(row.m_fValue, row.m_bRelative, row.m_fMax))
+            << row.m_fValue << (row.m_bRelative ? " relative to " : " ") << row.m_fMax;
+}
+
+TEST_F(LayerTransport, WithLayerValuesOnEachSectionShowsItsValueWithTwoDecimals)
+{
+    ASSERT_TRUE(cbGlobalSettings::s_GetInstance()->GetBoolOrAdd("Render/LayerValues", true));
+    dlaLayerTransportDisplayStrategy* display = Show(m_Layer);
+    ASSERT_NE(nullptr, display);
+    EXPECT_TRUE(display->IsShowingValues());
+    m_Layers.Render(mgCamera());
+    EXPECT_EQ((std::vector<std::string>{"0,0:0.13", "10,0:0.33", "20,0:2.50", "0,100:0.13", "10,100:0.33",
+                                        "20,100:2.50", "0,200:0.13", "10,200:0.33", "20,200:2.50"}),
+              Texts());
+    EXPECT_EQ(0u, (u32)m_Log.CountAsserts());
+}
+
+TEST_F(LayerTransport, ByDefaultNoValueIsWritten)
+{
+    dlaLayerTransportDisplayStrategy* display = Show(m_Layer);
+    ASSERT_NE(nullptr, display);
+    EXPECT_FALSE(display->IsShowingValues());
+    m_Layers.Render(mgCamera());
+    EXPECT_TRUE(Texts().empty());
+}
+
+TEST_F(LayerTransport, ALayerOfAnotherClassShowsNothing)
+{
+    ASSERT_TRUE(cbGlobalSettings::s_GetInstance()->GetBoolOrAdd("Render/LayerValues", true));
+    dlaXLayer other;
+    dlaLayerTransportDisplayStrategy* display = Show(other);
+    ASSERT_NE(nullptr, display);
+    EXPECT_FALSE(display->IsNetworkLayer());
+    display->OnNotify(dlaLayerTransportDisplayStrategy::E_NOTIFY_REFRESH, 0, nullptr);
+    m_Layers.Render(mgCamera());
+    EXPECT_TRUE(Texts().empty());
+    EXPECT_EQ(0u, display->GetRefreshCount());
+    m_Layers.SetLayerDisplay(&other, oxString("LayerTransport"), false);
+}
+
+TEST_F(LayerTransport, ANewComputationOrNotification31RefreshesTheWholeNetworkAtTheNextUpdate)
+{
+    dlaLayerTransportDisplayStrategy* display = Show(m_Layer);
+    ASSERT_NE(nullptr, display);
+    // Shown: refreshed at once, so the first updates have nothing to do.
+    EXPECT_FALSE(display->IsDirty());
+    m_Layers.Render(mgCamera());
+    m_Layers.Render(mgCamera());
+    EXPECT_EQ(0u, display->GetRefreshCount());
+
+    m_Layers.OnNotify(dlaLayerTransportDisplayStrategy::E_NOTIFY_REFRESH, 0, nullptr);
+    EXPECT_TRUE(display->IsDirty());
+    EXPECT_EQ(0u, display->GetRefreshCount()) << "not before the update";
+    m_Layers.Render(mgCamera());
+    EXPECT_EQ(1u, display->GetRefreshCount());
+    EXPECT_FALSE(display->IsDirty());
+    m_Layers.Render(mgCamera());
+    EXPECT_EQ(1u, display->GetRefreshCount());
+
+    // Another notification changes nothing.
+    m_Layers.OnNotify(30, 0, nullptr);
+    m_Layers.Render(mgCamera());
+    EXPECT_EQ(1u, display->GetRefreshCount());
+
+    // The layer computed again.
+    m_Layer.Stamp();
+    m_Layers.Render(mgCamera());
+    EXPECT_EQ(2u, display->GetRefreshCount());
+    EXPECT_EQ(m_Layer.GetUpdateCounter(), display->GetLayerStamp());
+    m_Layers.Render(mgCamera());
+    EXPECT_EQ(2u, display->GetRefreshCount());
 }
