@@ -22,6 +22,7 @@
 #include "dbDisplayManager.h"
 #include "dbScreenshotManager.h"
 #include "dsfSurfaceManager.h"
+#include "dlaLayerDisplayManager.h"
 #include "dltLayoutVisibilityManager.h"
 #include "dlvTerraformingManager.h"
 #include "vplzZoningManager.h"
@@ -80,6 +81,7 @@ const std::vector<amaOwnedSettingTable>& amaAllSettingTables()
         {"dbBuildingConstructionManager", dbBuildingConstructionManager::s_GetSettings()},
         {"dbScreenshotManager", dbScreenshotManager::s_GetSettings()},
         {"dlvTerraformingManager", dlvTerraformingManager::s_GetSettings()},
+        {"dlaLayerDisplayManager", dlaLayerDisplayManager::s_GetSettings()},
         {"dltLayoutVisibilityManager", dltLayoutVisibilityManager::s_GetSettings()},
         {"dsfSurfaceManager", dsfSurfaceManager::s_GetSettings()},
         {"vplzZoningManager", vplzZoningManager::s_GetSettings()},

@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include "dlaLayerBuildingHighlightDisplayStrategy.h"
+#include "dlaLayerGradient.h"
 #include "dlaLayerRenderTarget.h"
 #include "dlaLayerShapeDisplayStrategy.h"
 #include "dlaLayerTextureDisplayStrategy.h"
@@ -23,9 +24,9 @@ void dlaLayerDisplayFactory::CreatePalette()
 {
     if (m_pPalette)
         OX_DELETE(m_pPalette);
-    m_pPalette = OX_NEW(2) oxVector<mgColor>();
+    m_pPalette = OX_NEW(2) dlaLayerGradient();
     for (const mgColor& colour : k_aPalette)
-        m_pPalette->push_back(colour);
+        m_pPalette->AddStop(colour);
 }
 
 dlaLayerDisplayStrategy* dlaLayerDisplayFactory::CreateDisplay(slaLayerBase* layer, const oxString& name)
@@ -57,9 +58,8 @@ dlaLayerDisplayStrategy* dlaLayerDisplayFactory::CreateDisplay(slaLayerBase* lay
     else if (dlaNameIs(name, "LayerBuildingsHighlight"))
     {
         auto* highlight = OX_NEW(2) dlaLayerBuildingHighlightDisplayStrategy();
-        highlight->SetPalette(m_pPalette);
+        highlight->SetGradient(m_pPalette);
         highlight->SetBuildingDisplayManager(m_pBuildings);
-        highlight->SetHighlighting(true);
         display = highlight;
     }
     else if (dlaNameIs(name, "LayerTransport"))

@@ -3,12 +3,11 @@
 // the render target and its circle batch, the highlight palette and the building display
 // manager, or the texture.
 #include "Texture.h"
-#include "mpColor.h"
 #include "oxString.h"
-#include "oxVector.h"
 
 class dbBuildingDisplayManager;
 class dlaLayerDisplayStrategy;
+class dlaLayerGradient;
 class dlaLayerRenderTarget;
 class slaLayerBase;
 
@@ -20,9 +19,9 @@ public:
     dlaLayerDisplayFactory(const dlaLayerDisplayFactory&) = delete;
     dlaLayerDisplayFactory& operator=(const dlaLayerDisplayFactory&) = delete;
 
-    // The six colours from red to green (a second call replaces the first palette).
+    // The gradient of six colours from red to green (a second call replaces the first one).
     void CreatePalette();
-    const oxVector<mgColor>* GetPalette() const { return m_pPalette; }
+    const dlaLayerGradient* GetPalette() const { return m_pPalette; }
     void SetBuildingDisplayManager(dbBuildingDisplayManager* buildings) { m_pBuildings = buildings; }
     void SetRenderTarget(dlaLayerRenderTarget* target) { m_pRenderTarget = target; }
     void SetTexture(const WrapperDx11::TexturePtr& texture) { m_pTexture = texture; }
@@ -39,7 +38,7 @@ public:
     void Shutdown();
 
 private:
-    oxVector<mgColor>* m_pPalette = nullptr;
+    dlaLayerGradient* m_pPalette = nullptr;
     dbBuildingDisplayManager* m_pBuildings = nullptr;
     dlaLayerRenderTarget* m_pRenderTarget = nullptr;
     WrapperDx11::TexturePtr m_pTexture;

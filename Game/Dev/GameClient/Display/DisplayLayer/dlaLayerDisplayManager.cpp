@@ -7,6 +7,7 @@
 #include "dlaLayerDisplayFactory.h"
 #include "dlaLayerDisplayStrategy.h"
 #include "dlaLayerRenderTarget.h"
+#include "dlaLayerTransportDisplayStrategy.h"
 #include "ggManager.h"
 #include "ggShaderSettings.h"
 #include "ggSimInfoTextures.h"
@@ -22,6 +23,10 @@
 
 namespace
 {
+constexpr cbSettingDecl kLayerDisplaySettings[] = {
+    cbSettingDecl::Bool(dlaLayerTransportDisplayStrategy::s_szShowValuesSetting, "0"),
+};
+
 bool dlaSameName(const oxString& name, const char* text) { return strcasecmp(name.c_str(), text) == 0; }
 
 // The names that become the current overlay when shown.
@@ -31,6 +36,10 @@ bool dlaIsOverlayName(const oxString& name)
            dlaSameName(name, "LayerBuildingsRadii") || dlaSameName(name, "LayerTexture");
 }
 } // namespace
+
+cbSettingTable dlaLayerDisplayManager::s_GetSettings() { return cbMakeSettingTable(kLayerDisplaySettings); }
+
+const cbSettingDecl& dlaLayerDisplayManager::s_GetShowValuesSetting() { return kLayerDisplaySettings[0]; }
 
 dlaLayerDisplayManager::dlaLayerDisplayManager() { m_sName = "dlaLayerDisplayManager"; }
 

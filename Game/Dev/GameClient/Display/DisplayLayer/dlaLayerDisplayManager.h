@@ -6,6 +6,7 @@
 // Its life cycle answers true and nothing of it is saved.
 #include <boost/signals2/connection.hpp>
 
+#include "cbSettingDecl.h"
 #include "cmBaseManager.h"
 #include "cmManagerInstance.h"
 #include "dlaELayerDisplayStrategy.h"
@@ -31,6 +32,10 @@ public:
 
     dlaLayerDisplayManager();
     ~dlaLayerDisplayManager() override;
+
+    // What the layer displays read: "Render/LayerValues" (the transport display writes its values).
+    static cbSettingTable s_GetSettings();
+    static const cbSettingDecl& s_GetShowValuesSetting();
 
     void OnNotify(s32 type, s32 param, void* data) override;
     // The device signals connected, the render target, the factory and its palette made.
@@ -86,7 +91,6 @@ public:
     void OnLostDevice();
     void OnResetDevice();
 
-protected:
     // The landscape the overlay covers and the shading state its terrain reads: the graphics
     // root's, when there is one.
     virtual lgManager* GetLandscape() const;

@@ -17,6 +17,11 @@ f32 dlaLayerDisplayStrategy::GetValue(u32 cell)
     return grid->GetValueAt(P3f(centre.x, centre.y, 0.f));
 }
 
+f32 dlaLayerDisplayStrategy::GetValueAt(const P3f& position) const
+{
+    return m_pLayer ? m_pLayer->GetValueAt(position) : 0.f;
+}
+
 f32 dlaLayerDisplayStrategy::GetNormalizedValue(u32 cell) { return Normalize(GetValue(cell)); }
 
 f32 dlaLayerDisplayStrategy::Normalize(f32 value) const

@@ -2,6 +2,7 @@
 // The base of every layer display: the data layer it shows and the display name it was created
 // for, and the operations the layer display manager and the factory drive every kind through.
 #include "dlaELayerDisplayStrategy.h"
+#include "mmPnt.h"
 #include "oxString.h"
 #include "oxTypes.h"
 
@@ -35,6 +36,9 @@ public:
 
     // The same rule for any value of the layer.
     f32 Normalize(f32 value) const;
+    // The layer's value at a point of the map (x and y read); 0 without a layer.
+    f32 GetValueAt(const P3f& position) const;
+    f32 GetNormalizedValueAt(const P3f& position) const { return Normalize(GetValueAt(position)); }
 
     slaLayerBase* GetLayer() const { return m_pLayer; }
     const oxString& GetName() const { return m_Name; }

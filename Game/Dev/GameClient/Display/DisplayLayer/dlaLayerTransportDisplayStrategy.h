@@ -1,29 +1,96 @@
 #pragma once
-// The transport displays: a transport layer drawn into the scene every frame (not into the
-// layer target), and its preview while a building is being placed.
+// The transport displays of a network layer (TRANSPORT or TRANSPORTDIFFUSION): every road
+// section, junction and connected building of the track manager's connectors highlighted in the
+// layer's highlight colour at an opacity of the layer's value there, refreshed whole when the
+// layer (or the preview's layer) was computed again or notification 31 asked for it; with
+// "Render/LayerValues" on, each value is also written as text. The preview kind keeps the values
+// the layer would have with the building being placed. A layer of any other class shows nothing.
 #include "dlaLayerDisplayStrategy.h"
+#include "mmPnt.h"
+#include "oxVector.h"
+
+class stConnectorBase;
+class dtHighlightState;
 
 class dlaLayerTransportDisplayStrategy : public dlaLayerDisplayStrategy
 {
 public:
+    enum : s32
+    {
+        // The notification that asks for a whole refresh at the next update.
+        E_NOTIFY_REFRESH = 31,
+    };
+    static constexpr const char* s_szShowValuesSetting = "Render/LayerValues";
+
+    // Reads "Render/LayerValues" (false without settings).
+    dlaLayerTransportDisplayStrategy();
+
+    // The highlights of every connector removed.
+    void Release() override;
     bool IsKindOf(dlaELayerDisplayStrategy kind) const override
     {
         return kind == dlaELayerDisplayStrategy_Transport || dlaLayerDisplayStrategy::IsKindOf(kind);
     }
-    // The frame's drawing; the layer display manager calls it every frame.
-    void Render() override { ++m_uFramesDrawn; }
+    void SetActive(bool on) override { ApplyHighlights(on, nullptr); }
+    // The frame's update: a whole refresh when the layer's or the preview layer's stamp moved or
+    // a refresh was asked for, else the pending connectors; then the values as texts when shown.
+    void Render() override;
+    void OnNotify(s32 type, s32 param, void* data) override;
+
+    // Only for a network layer. On: each connector of the list (every connector of the track
+    // manager without one) takes the layer's value as the opacity of the highlight; off: each
+    // loses it. Without a list the refresh is complete: the dirty flag is cleared (and, off, the
+    // pending connectors dropped).
+    void ApplyHighlights(bool on, const oxVector<stConnectorBase*>* list);
+
+    // The opacity a value gives, as the highlight stores it: relative, value x 100 / max clamped
+    // to [0, 1] (1 when max is not above 0); otherwise the value itself, clamped to [0, 1].
+    // A NaN is 0.
+    static u8 s_Opacity(f32 value, bool relative, f32 max);
+    // The layer is of class TRANSPORT or TRANSPORTDIFFUSION.
+    bool IsNetworkLayer() const;
+
+    bool IsShowingValues() const { return m_bShowValues; }
+    void SetShowValues(bool on) { m_bShowValues = on; }
+    bool IsDirty() const { return m_bDirty; }
+    u32 GetLayerStamp() const { return m_iLayerStamp; }
+    u32 GetPreviewStamp() const { return m_iPreviewStamp; }
+    // Whole refreshes done since the display was made.
+    u32 GetRefreshCount() const { return m_uRefreshCount; }
+    // Updates run since the display was made.
     u32 GetFramesDrawn() const { return m_uFramesDrawn; }
 
+protected:
+    // One value written as text at the point, in blue, through the text manager.
+    virtual void WriteValue(const P3f& point, f32 value);
+
 private:
+    // The layer's stamp (its update counter), 0 for a layer of another class.
+    static u32 StampOf(const slaLayerBase* layer);
+    void HighlightConnector(stConnectorBase* connector, dtHighlightState& style, bool relative, f32 max);
+    void ClearConnector(stConnectorBase* connector, dtHighlightState& style);
+    void WriteValues();
+
+    u32 m_iLayerStamp = 0;
+    u32 m_iPreviewStamp = 0;
+    bool m_bShowValues = false;
+    bool m_bDirty = false;
+    oxVector<stConnectorBase*> m_vPendingConnectors;
+    u32 m_uRefreshCount = 0;
     u32 m_uFramesDrawn = 0;
 };
 
-class dlaLayerTransportPreviewDisplayStrategy : public dlaLayerTransportDisplayStrategy
+class dlaLayerTransportPreviewDisplayStrategy : public dlaLayerDisplayStrategy
 {
 public:
-    // A preview is of its own kind only: the manager draws it when no transport display answers.
     bool IsKindOf(dlaELayerDisplayStrategy kind) const override
     {
         return kind == dlaELayerDisplayStrategy_TransportPreview || dlaLayerDisplayStrategy::IsKindOf(kind);
     }
+    // The preview values emptied.
+    void SetActive(bool) override { m_vPreview.clear(); }
+    const oxVector<f32>& GetPreview() const { return m_vPreview; }
+
+private:
+    oxVector<f32> m_vPreview;
 };

@@ -64,6 +64,8 @@ public:
     // the one the placement tools' highlighting hands over.
     virtual void SetPlacementHighlight(bool on, const mgColor* colour);
     void SetLayerHighlight(bool on, const mgColor* colour);
+    bool IsLayerHighlighted() const { return m_bLayerHighlight; }
+    const mgColor& GetLayerHighlight() const { return m_oLayerHighlight; }
     void SetEditVisible(bool visible);
     // The building object moves there, then the foundation follows.
     void SetTransform(const mmMatrix44& matrix);

@@ -6,6 +6,7 @@
 #include <FreeImage.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -94,6 +95,7 @@ protected:
             m_Layers.Stop();
             m_Layers.Exit();
             m_pShape.reset();
+            m_vShapes.clear();
             ceTestWorld::DestroyEntities(m_vEntities);
             m_pWorld.reset();
             m_pScene.reset();
@@ -117,6 +119,23 @@ protected:
         static_cast<dlaPointPosition*>(entity->GetComponent(26))->m_Point = point;
         m_pShape = std::make_unique<slaCircleShape>(entity, &m_Record);
         ASSERT_TRUE(m_Layer.AddShape(m_pShape.get()));
+    }
+    // One more circle source with a record of its own, kept beside the first.
+    void AddMoreSource(const P3f& point, f32 radius, f32 influence)
+    {
+        m_vRecords.push_back(std::make_unique<slaPsLayerSection>());
+        slaPsLayerSection& record = *m_vRecords.back();
+        record.m_fDegressiveInfluence = 0.f;
+        record.m_Type = oxFixedString("Circle");
+        record.m_LayerName = oxFixedString("Crime");
+        record.m_fRadius = radius;
+        record.m_fInfluenceConst = influence;
+        m_vEntities.push_back(std::make_unique<ceEntity>());
+        ceEntity* entity = m_vEntities.back().get();
+        ASSERT_TRUE(entity->Init(m_pWorld->AddPrototype(m_pPlaced)));
+        static_cast<dlaPointPosition*>(entity->GetComponent(26))->m_Point = point;
+        m_vShapes.push_back(std::make_unique<slaCircleShape>(entity, &record));
+        ASSERT_TRUE(m_Layer.AddShape(m_vShapes.back().get()));
     }
     // One frame as the render passes draw it: the overlay mode reset, the layer display's frame,
     // the shading parameters the graphics root writes into the terrain's effect, the terrain.
@@ -163,6 +182,37 @@ protected:
     slaLayerShape m_Layer;
     slaPsLayerSection m_Record;
     std::unique_ptr<slaCircleShape> m_pShape;
+    std::vector<std::unique_ptr<slaPsLayerSection>> m_vRecords;
+    std::vector<std::unique_ptr<slaCircleShape>> m_vShapes;
+};
+
+// The same frame, for the shape display's own picture.
+class LayerShapePixels : public LayerDisplayPixels
+{
+protected:
+    // The pixels as a PNG in the test's scratch folder, for a person to look at.
+    static bool WritePng(const dlaPixels& pixels, const char* path)
+    {
+        const u32 h = (u32)pixels.size(), w = h ? (u32)pixels[0].size() : 0;
+        FIBITMAP* image = FreeImage_Allocate((int)w, (int)h, 32);
+        if (!image)
+            return false;
+        for (u32 y = 0; y < h; ++y)
+        {
+            BYTE* line = FreeImage_GetScanLine(image, (int)(h - 1 - y));
+            for (u32 x = 0; x < w; ++x)
+            {
+                const std::vector<int> c = Channels(pixels[y][x]);
+                line[x * 4 + FI_RGBA_RED] = (BYTE)c[0];
+                line[x * 4 + FI_RGBA_GREEN] = (BYTE)c[1];
+                line[x * 4 + FI_RGBA_BLUE] = (BYTE)c[2];
+                line[x * 4 + FI_RGBA_ALPHA] = (BYTE)c[3];
+            }
+        }
+        const bool saved = FreeImage_Save(FIF_PNG, image, path, 0) != 0;
+        FreeImage_Unload(image);
+        return saved;
+    }
 };
 } // namespace
 
@@ -210,5 +260,34 @@ TEST_F(LayerDisplayPixels, AnIntensitySourceTakesTheGradientColourOfItsValueOver
             if (hidden[y][x] != plain[y][x] && wrong++ < 8)
                 ADD_FAILURE() << "pixel " << x << "," << y << ": " << hidden[y][x] << " instead of " << plain[y][x];
     EXPECT_EQ(0u, wrong) << "hiding the layer restores the plain ground pixel for pixel";
+    EXPECT_EQ(0u, (u32)m_Log.CountAsserts());
+}
+
+TEST_F(LayerShapePixels, OverlappingCirclesInTheLayerTextureShowTheLastDrawnOnTop)
+{
+    if (!m_bGl)
+        return;
+    // Three circles of 150 m along y = 0, written as 0.8, 0.5 then 0.3: the 0.3 one, in the
+    // middle, lies over both others where they meet.
+    AddSource(P3f(0.f, 0.f, 0.f), 150.f, 30.f);
+    AddMoreSource(P3f(-100.f, 0.f, 0.f), 150.f, 80.f);
+    AddMoreSource(P3f(100.f, 0.f, 0.f), 150.f, 50.f);
+    m_Layers.SetLayerDisplay(&m_Layer, oxString("LayerBuildingsRadii"), true);
+    ASSERT_TRUE(m_Layers.NeedsCircleTarget());
+    Frame();
+    ASSERT_TRUE(m_Layers.GetRenderTarget()->HasTargets());
+    const dlaPixels layer = Read(*m_Layers.GetRenderTarget()->GetTexture());
+    ASSERT_EQ(128u, layer.size());
+    EXPECT_TRUE(WritePng(layer, (::testing::TempDir() + "LayerShapeCircles.png").c_str()));
+    // The 1024 m square in 128 pixels: x metres is column 64 + x / 8, y = 0 is row 64.
+    auto red = [&layer](f32 x) { return Channels(layer[64][(u32)(64.f + x / 8.f)])[0]; };
+    const int v8 = (int)std::lround(80.f * 0.01f * 255.f), v5 = (int)std::lround(50.f * 0.01f * 255.f),
+              v3 = (int)std::lround(30.f * 0.01f * 255.f);
+    EXPECT_EQ(v8, red(-200.f)) << "the 0.8 circle alone";
+    EXPECT_EQ(v5, red(200.f)) << "the 0.5 circle alone";
+    EXPECT_EQ(v3, red(0.f)) << "all three: the last drawn";
+    EXPECT_EQ(v3, red(-60.f)) << "0.8 and 0.3: the 0.3 circle on top";
+    EXPECT_EQ(v3, red(60.f)) << "0.5 and 0.3: the 0.3 circle on top";
+    EXPECT_EQ(0, red(-320.f)) << "outside every circle";
     EXPECT_EQ(0u, (u32)m_Log.CountAsserts());
 }

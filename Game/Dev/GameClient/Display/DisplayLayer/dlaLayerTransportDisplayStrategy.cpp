@@ -1,0 +1,240 @@
+#include "dlaLayerTransportDisplayStrategy.h"
+
+#include <cstdint>
+#include <cstdio>
+
+#include "cbGlobalSettings.h"
+#include "ceEntity.h"
+#include "cmeMessage.h"
+#include "dbCoBuildingDisplay.h"
+#include "dlaLayerDisplayManager.h"
+#include "dtCoTransportLine.h"
+#include "dtHighlightState.h"
+#include "gtTextEntryList.h"
+#include "gtTextManager.h"
+#include "sbCoBasePosition.h"
+#include "sbSimMessenger.h"
+#include "slaLayerTransport.h"
+#include "stCoTransportLine.h"
+#include "stConnectorBase.h"
+#include "strTrackManager.h"
+
+namespace
+{
+// The highlight message of a road or junction display: the switch byte, then the style's address.
+void dlaSendHighlight(ceEntity* entity, bool show, const dtHighlightState& style)
+{
+    sbSimMessenger* messenger = sbSimMessenger::s_FindInstance();
+    if (!entity || !messenger)
+        return;
+    cmeMessage message(dtCoTransportLine::E_MESSAGE_HIGHLIGHT, entity);
+    message.SetParam<u8>(dtCoTransportLine::k_HighlightShowOffset, show ? 1 : 0);
+    message.SetParam<const dtHighlightState*>(dtCoTransportLine::k_HighlightStyleOffset, &style);
+    messenger->SendToEntity(message);
+}
+
+dbCoBuildingDisplay* dlaBuildingDisplayOf(const stConnectorBase* connector)
+{
+    ceEntity* entity = connector ? connector->GetEntity() : nullptr;
+    return entity ? dynamic_cast<dbCoBuildingDisplay*>(entity->GetComponent(dbCoBuildingDisplay::E_COMPONENT_TYPE))
+                  : nullptr;
+}
+
+void* dlaSectionArgument(u32 section) { return reinterpret_cast<void*>((uintptr_t)section); }
+} // namespace
+
+dlaLayerTransportDisplayStrategy::dlaLayerTransportDisplayStrategy()
+{
+    bool on = false;
+    if (cbGlobalSettings* settings = cbGlobalSettings::s_GetInstanceIfAny())
+        settings->Read(dlaLayerDisplayManager::s_GetShowValuesSetting(), on);
+    m_bShowValues = on;
+}
+
+void dlaLayerTransportDisplayStrategy::Release() { ApplyHighlights(false, nullptr); }
+
+bool dlaLayerTransportDisplayStrategy::IsNetworkLayer() const
+{
+    return m_pLayer && (m_pLayer->IsClassCompatible(slaELayerType_TRANSPORT) ||
+                        m_pLayer->IsClassCompatible(slaELayerType_TRANSPORTDIFFUSION));
+}
+
+u32 dlaLayerTransportDisplayStrategy::StampOf(const slaLayerBase* layer)
+{
+    const auto* network = dynamic_cast<const slaLayerTransportBase*>(layer);
+    return network ? network->GetUpdateCounter() : 0;
+}
+
+u8 dlaLayerTransportDisplayStrategy::s_Opacity(f32 value, bool relative, f32 max)
+{
+    f32 share = value;
+    if (relative)
+        share = max > 0.f ? value * 100.f / max : 1.f;
+    // The style clamps to [0, 1] (a NaN to 0) before it takes the byte.
+    dtHighlightState style;
+    style.SetOpacity(share);
+    return style.GetOpacityByte();
+}
+
+void dlaLayerTransportDisplayStrategy::OnNotify(s32 type, s32, void*)
+{
+    if (type == E_NOTIFY_REFRESH)
+        m_bDirty = true;
+}
+
+void dlaLayerTransportDisplayStrategy::ApplyHighlights(bool on, const oxVector<stConnectorBase*>* list)
+{
+    if (!IsNetworkLayer())
+        return;
+    dtHighlightState style;
+    style.SetColor(dtEHighlightColor_NONE);
+    style.SetOpacityByte(255);
+    static const oxVector<stConnectorBase*> s_NoConnectors;
+    strTrackManager* tracks = strTrackManager::s_FindInstance();
+    const oxVector<stConnectorBase*>& connectors = list ? *list : (tracks ? tracks->GetConnectors() : s_NoConnectors);
+    if (!on)
+    {
+        for (stConnectorBase* connector : connectors)
+            ClearConnector(connector, style);
+        if (!list)
+        {
+            m_vPendingConnectors.clear();
+            m_bDirty = false;
+        }
+        return;
+    }
+    const dlaLayerDisplayManager* layers = dlaLayerDisplayManager::s_FindInstance();
+    if (const dlaLayerDisplayStrategy* preview =
+            layers ? layers->FindDisplayOfStrategy(dlaELayerDisplayStrategy_TransportPreview) : nullptr)
+        m_iPreviewStamp = StampOf(preview->GetLayer());
+    m_iLayerStamp = StampOf(m_pLayer);
+    dtEHighlightColor colour = dtEHighlightColor_RAINBOW;
+    if (const auto* transport = dynamic_cast<const slaLayerTransport*>(m_pLayer))
+    {
+        // A name that is no highlight colour keeps the rainbow.
+        s32 named = 0;
+        if (!transport->GetDisplayHighlight().IsEmpty() &&
+            oxEnumText<dtEHighlightColor>::s_GetInstance()->FromText(transport->GetDisplayHighlight().c_str(), named))
+            colour = (dtEHighlightColor)named;
+    }
+    style.SetColor(colour);
+    // The layer's reference value is not known to this display: a relative layer shows at full
+    // opacity, as one whose reference is 0.
+    const auto* network = static_cast<const slaLayerTransportBase*>(m_pLayer);
+    const bool relative = network->GetShowAsSatisfaction();
+    const f32 max = 0.f;
+    for (stConnectorBase* connector : connectors)
+        HighlightConnector(connector, style, relative, max);
+    if (!list)
+        m_bDirty = false;
+}
+
+void dlaLayerTransportDisplayStrategy::HighlightConnector(stConnectorBase* connector, dtHighlightState& style,
+                                                          bool relative, f32 max)
+{
+    auto* position = connector ? dynamic_cast<sbCoBasePosition*>(connector->GetOwner()) : nullptr;
+    if (!position)
+        return;
+    if (connector->IsKindOf(stEConnectorKind_LINE))
+    {
+        auto* line = dynamic_cast<stCoTransportLine*>(position);
+        ceEntity* entity = connector->GetEntity();
+        auto* display =
+            entity ? dynamic_cast<dtCoTransportLine*>(entity->GetComponent(dtCoTransportLine::E_COMPONENT_TYPE))
+                   : nullptr;
+        if (!line || !display)
+            return;
+        for (u32 i = 0; i < line->GetSectionCount(); ++i)
+        {
+            style.SetOpacityByte(s_Opacity(m_pLayer->GetValue(position, dlaSectionArgument(i)), relative, max));
+            display->SetSectionHighlight(i, style);
+        }
+    }
+    else if (connector->IsKindOf(stEConnectorKind_JUNCTION))
+    {
+        style.SetOpacityByte(s_Opacity(m_pLayer->GetValue(position, nullptr), relative, max));
+        dlaSendHighlight(connector->GetEntity(), true, style);
+    }
+    else if (connector->IsKindOf(stEConnectorKind_BUILDING))
+    {
+        dbCoBuildingDisplay* display = dlaBuildingDisplayOf(connector);
+        if (!display)
+            return;
+        style.SetOpacityByte(s_Opacity(m_pLayer->GetValue(position, nullptr), relative, max));
+        mgColor ramp;
+        style.GetRampColor(ramp);
+        display->SetLayerHighlight(true, &ramp);
+    }
+}
+
+void dlaLayerTransportDisplayStrategy::ClearConnector(stConnectorBase* connector, dtHighlightState& style)
+{
+    if (!connector)
+        return;
+    if (connector->IsKindOf(stEConnectorKind_BUILDING))
+    {
+        if (dbCoBuildingDisplay* display = dlaBuildingDisplayOf(connector))
+            display->SetLayerHighlight(false, nullptr);
+        return;
+    }
+    dlaSendHighlight(connector->GetEntity(), false, style);
+}
+
+void dlaLayerTransportDisplayStrategy::Render()
+{
+    ++m_uFramesDrawn;
+    if (!IsNetworkLayer())
+        return;
+    const dlaLayerDisplayManager* layers = dlaLayerDisplayManager::s_FindInstance();
+    const dlaLayerDisplayStrategy* preview =
+        layers ? layers->FindDisplayOfStrategy(dlaELayerDisplayStrategy_TransportPreview) : nullptr;
+    const bool previewMoved = preview && StampOf(preview->GetLayer()) != m_iPreviewStamp;
+    if (StampOf(m_pLayer) != m_iLayerStamp || previewMoved || m_bDirty)
+    {
+        ++m_uRefreshCount;
+        ApplyHighlights(true, nullptr);
+    }
+    else if (!m_vPendingConnectors.empty())
+        ApplyHighlights(true, &m_vPendingConnectors);
+    m_vPendingConnectors.clear();
+    if (m_bShowValues)
+        WriteValues();
+}
+
+void dlaLayerTransportDisplayStrategy::WriteValues()
+{
+    const strTrackManager* tracks = strTrackManager::s_FindInstance();
+    if (!tracks)
+        return;
+    for (stConnectorBase* connector : const_cast<strTrackManager*>(tracks)->GetConnectors())
+    {
+        auto* position = connector ? dynamic_cast<sbCoBasePosition*>(connector->GetOwner()) : nullptr;
+        if (!position)
+            continue;
+        if (connector->IsKindOf(stEConnectorKind_LINE))
+        {
+            auto* line = dynamic_cast<stCoTransportLine*>(position);
+            if (!line)
+                continue;
+            for (u32 i = 0; i < line->GetSectionCount(); ++i)
+                WriteValue(line->GetSections()[i].GetStart(), m_pLayer->GetValue(position, dlaSectionArgument(i)));
+        }
+        else if (connector->IsKindOf(stEConnectorKind_BUILDING))
+        {
+            P3f point(0.f, 0.f, 0.f);
+            position->CopyPosition(point);
+            WriteValue(point, m_pLayer->GetValue(position, nullptr));
+        }
+    }
+}
+
+void dlaLayerTransportDisplayStrategy::WriteValue(const P3f& point, f32 value)
+{
+    gtTextManager* text = gtTextManager::s_GetInstance();
+    gtTextEntryList* queue = text ? text->GetQueue(0) : nullptr;
+    if (!queue)
+        return;
+    char line[32];
+    std::snprintf(line, sizeof(line), "%.2f", value);
+    queue->Add(point, mgColor(0, 0, 255, 255), line);
+}
