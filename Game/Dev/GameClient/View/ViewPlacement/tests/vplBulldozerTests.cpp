@@ -28,6 +28,9 @@
 #include "scnFeedbackManager.h"
 #include "scnPsConstruction.h"
 #include "sgMesh.h"
+#include "sgmCoCompany.h"
+#include "sgmCoCompanyAgent.h"
+#include "sgmCompany.h"
 #include "ssfCoSurfacePosition.h"
 #include "ssfPlanarPart.h"
 #include "ssfSurface.h"
@@ -146,6 +149,12 @@ struct BulldozerWorld : ::testing::Test
         world.m_oWorld.AddPool<vplBdzBrushPosition>("VPLBDZBRUSH", ssfCoSurfacePosition::E_COMPONENT_TYPE);
         world.m_oWorld.AddPool<vplBdzTool>("VPLBDZTOOL", 0);
         world.m_oWorld.AddPool<vplBdzLand>("VPLBDZLAND", 16);
+        world.m_oWorld.AddPool<sgmCoCompany>("SGMCOCOMPANY", sgmCoCompany::E_COMPONENT_TYPE);
+        world.m_oWorld.AddPool<sgmCoCompanyAgent>("SGMCOCOMPANYAGENT", sgmCoCompanyAgent::E_COMPONENT_TYPE);
+        world.m_oEntities.AddEntityPattern(
+            world.m_oWorld.AddPattern("BDZHEAD", {"SBCOENTITYPOSITION", "SCNCOCONSTRUCTIONSTATE", "SGMCOCOMPANY"}));
+        world.m_oEntities.AddEntityPattern(world.m_oWorld.AddPattern(
+            "BDZMEMBER", {"SBCOENTITYPOSITION", "SCNCOCONSTRUCTIONSTATE", "SGMCOCOMPANYAGENT"}));
         world.m_oEntities.AddEntityPattern(
             world.m_oWorld.AddPattern("BDZHOUSE", {"SBCOENTITYPOSITION", "SCNCOCONSTRUCTIONSTATE"}));
         world.m_oEntities.AddEntityPattern(world.m_oWorld.AddPattern("BDZBRUSH", {"VPLBDZBRUSH"}));
@@ -193,6 +202,8 @@ struct BulldozerWorld : ::testing::Test
         m_oConnection.disconnect();
         for (auto& shape : m_vShapes)
             collisions.RemoveShape(shape.get());
+        for (auto& company : m_vCompanies)
+            company->DetachAll();
         world.m_oEntities.DestroyAllEntities();
         collisions.Stop();
         collisions.Exit();
@@ -261,6 +272,18 @@ struct BulldozerWorld : ::testing::Test
         m_pPicker->m_pNode->SetUserData(m_vRecords.back().get());
         m_pPicker->m_pEntity = entity;
     }
+    // The member joins the company of the head's company component.
+    void Join(ceEntity* head, ceEntity* member)
+    {
+        auto* component = static_cast<sgmCoCompany*>(head->GetComponent(sgmCoCompany::E_COMPONENT_TYPE));
+        auto* agent = static_cast<sgmCoCompanyAgent*>(member->GetComponent(sgmCoCompanyAgent::E_COMPONENT_TYPE));
+        ASSERT_NE(nullptr, component);
+        ASSERT_NE(nullptr, agent);
+        m_vCompanies.push_back(std::make_unique<sgmCompany>());
+        component->SetCompany(m_vCompanies.back().get());
+        agent->SetCompany(m_vCompanies.back().get());
+        m_vCompanies.back()->AddMember(agent);
+    }
     const oxVector<ceEntity*>& Listed() const
     {
         static const oxVector<ceEntity*> none;
@@ -281,6 +304,7 @@ struct BulldozerWorld : ::testing::Test
     vplPlacementBulldozer* bulldozer = nullptr;
     std::vector<std::unique_ptr<vplTestBoxShape>> m_vShapes;
     std::vector<std::unique_ptr<dsNodeUserData>> m_vRecords;
+    std::vector<std::unique_ptr<sgmCompany>> m_vCompanies;
     std::vector<ceEntity*> deleted;
     boost::signals2::connection m_oConnection;
 };
@@ -545,4 +569,43 @@ TEST_F(TerraformTool, ARaiseStrokeLiftsTheBrushAreaAndDestroysTheHouseInIt)
         EXPECT_FLOAT_EQ(0.f, Ground(p.x, p.y)) << p.x << "," << p.y;
     EXPECT_EQ(scnEConstructionState_DESTROYING, Construction(house)->GetState());
     EXPECT_EQ(scnEConstructionState_NORMAL, Construction(neighbour)->GetState());
+}
+
+TEST_F(TerraformTool, TheCompanyHeadIsDestroyedInPlaceOfItsMemberAndAFlaggedHeadStopsIt)
+{
+    const struct
+    {
+        const char* name;
+        bool flagged;
+        s32 headState;
+    } rows[] = {{"head destroyed", false, scnEConstructionState_DESTROYING},
+                {"flagged head", true, scnEConstructionState_NORMAL}};
+    f32 x = -150.f;
+    for (const auto& row : rows)
+    {
+        // The member stands in the brush area, its head far outside it.
+        ceEntity* member = House(x, 0.f, "bdz_member.class");
+        ceEntity* head = House(x, 150.f, "bdz_head.class");
+        Join(head, member);
+        if (row.flagged)
+            head->SetFlagged();
+        ASSERT_TRUE(Open("terraform_brush.class")) << row.name;
+        manager->SetHeightOffset(2.f);
+        ASSERT_TRUE(Move(x, 0.f)) << row.name;
+        const oxVector<ceEntity*>& collected = terraform->GetCollected();
+        EXPECT_EQ(collected.end(), std::find(collected.begin(), collected.end(), member)) << row.name;
+        EXPECT_EQ(row.flagged ? -1 : (s32)vplEPlacementTerraformHighlight_DESTROY,
+                  terraform->GetHighlightRecord().Get(head))
+            << row.name;
+        ASSERT_TRUE(Click(x, 0.f)) << row.name;
+        EXPECT_EQ(row.headState, Construction(head)->GetState()) << row.name;
+        EXPECT_EQ(scnEConstructionState_NORMAL, Construction(member)->GetState()) << row.name;
+        // The walk itself: from the member to its head, stopped by a flagged one.
+        Construction(head)->SetState(scnEConstructionState_NORMAL);
+        terraform->DestroyImpactedEntity(member);
+        EXPECT_EQ(row.headState, Construction(head)->GetState()) << row.name;
+        EXPECT_EQ(scnEConstructionState_NORMAL, Construction(member)->GetState()) << row.name;
+        manager->ClosePlacement();
+        x += 100.f;
+    }
 }
