@@ -46,23 +46,33 @@
 
 namespace
 {
-// A square surface of side |p1 - p0| centred on p0, from the brush's two points.
+// A square surface of side |p1 - p0| centred on p0, from the brush's two points;
+// split into two overlapping parts (the west three quarters and the east three
+// quarters) when s_bSplit is set.
 class vplBdzSquareSurface : public ssfSurface
 {
 public:
-    vplBdzSquareSurface() { m_vpParts.push_back(&m_Part); }
+    static inline bool s_bSplit = false;
+
+    const oxVector<ssfSurfacePart*>& GetParts() override { return m_vpParts; }
     bool Create(const oxVector<P3f>& points) override
     {
+        m_vpParts.clear();
         if (points.size() < 2)
             return m_Part.Build(oxVector<P3f>());
         const f32 h = 0.5f * std::sqrt((points[1].x - points[0].x) * (points[1].x - points[0].x) +
                                        (points[1].y - points[0].y) * (points[1].y - points[0].y));
         const P3f& c = points[0];
-        // In the order whose plane normal points up.
-        return m_Part.Build({P3f(c.x - h, c.y - h, c.z), P3f(c.x - h, c.y + h, c.z), P3f(c.x + h, c.y + h, c.z),
-                             P3f(c.x + h, c.y - h, c.z)});
+        if (!s_bSplit)
+        {
+            m_vpParts.push_back(&m_Part);
+            return Square(m_Part, c.x - h, c.x + h, c.y - h, c.y + h, c.z);
+        }
+        m_vpParts.push_back(&m_Part);
+        m_vpParts.push_back(&m_Second);
+        return Square(m_Part, c.x - h, c.x + 0.5f * h, c.y - h, c.y + h, c.z) &&
+               Square(m_Second, c.x - 0.5f * h, c.x + h, c.y - h, c.y + h, c.z);
     }
-    const oxVector<ssfSurfacePart*>& GetParts() override { return m_vpParts; }
     const ssfPolygon& GetOutline() override { return m_Part.GetOutline(); }
     const oxVector<P3f>& GetVertices() override { return m_Part.GetVertices(); }
     ssfESurfaceType GetType() const override { return ssfESurfaceType_PLANE; }
@@ -70,7 +80,14 @@ public:
     bool Serialize(oxStreamIO&, cbSave*) override { return true; }
 
 private:
+    // In the order whose plane normal points up.
+    static bool Square(ssfPlanarPart& part, f32 x0, f32 x1, f32 y0, f32 y1, f32 z)
+    {
+        return part.Build({P3f(x0, y0, z), P3f(x0, y1, z), P3f(x1, y1, z), P3f(x1, y0, z)});
+    }
+
     ssfPlanarPart m_Part;
+    ssfPlanarPart m_Second;
     oxVector<ssfSurfacePart*> m_vpParts;
 };
 
@@ -190,6 +207,7 @@ struct BulldozerWorld : ::testing::Test
     }
     ~BulldozerWorld() override
     {
+        vplBdzSquareSurface::s_bSplit = false;
         m_pPicker->m_pNode = nullptr;
         m_pPicker->m_pGround = nullptr;
         m_pPicker->m_pLand = nullptr;
@@ -378,6 +396,19 @@ TEST_F(Bulldozer, BrushListsEveryDestroyableEntityUnderItOnceAndNothingOutside)
     Construction(beside)->SetState(scnEConstructionState_DESTROYING);
     ASSERT_TRUE(Move(0.f, 0.f));
     EXPECT_EQ((oxVector<ceEntity*>{inside}), Listed());
+}
+
+TEST_F(Bulldozer, AnEntityUnderTwoOutlinesIsListedOnce)
+{
+    vplBdzSquareSurface::s_bSplit = true;
+    ceEntity* middle = House(0.f, 0.f);
+    ASSERT_TRUE(Open("bulldozer_brush.class"));
+    ASSERT_TRUE(Move(0.f, 0.f));
+    vplBdzSquareSurface::s_bSplit = false;
+    ssfSurface* surface = vplSurfacePositionOf(State().GetEntity())->GetSurface();
+    ASSERT_EQ(2u, surface->GetParts().size());
+    EXPECT_EQ((oxVector<ceEntity*>{middle}), Listed());
+    EXPECT_EQ(5u + 30u, State().m_uPrice);
 }
 
 TEST_F(Bulldozer, PriceRows)
