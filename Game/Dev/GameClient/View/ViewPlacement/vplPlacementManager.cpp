@@ -74,8 +74,7 @@ void SetPrototypeText(ceEntityPrototype* prototype, const char* path, const oxSt
     prototype->EnsureExtraPropertySet();
     prototype->AddExtraProperty(path, value.c_str(), mpEValueType_STRING, 0);
 }
-// The route tool's own set under "ROUTE"; nothing while the ROUTE entry is another tool.
-// The terraform tool's own set, reached through the manager's tool pointer.
+// The terraform tool's own set under "TERRAFORM"; nothing while that entry is another tool.
 class vplTerraformToolAccess : public mpAggregationAccessMethod<vplPlacementManager, vplPlacementTerraform>
 {
 public:
@@ -89,6 +88,7 @@ private:
     vplPlacement* vplPlacementManager::*m_Member;
 };
 
+// The route tool's own set under "ROUTE"; nothing while the ROUTE entry is another tool.
 class vplRouteToolAccess : public mpAggregationAccessMethod<vplPlacementManager, vplPlacementRoute>
 {
 public:
