@@ -34,7 +34,7 @@ public:
     ceEntity* ResolveTarget(const sclCollisionShape* shape) const;
     // A transport line is queued for removal by the transport manager, a junction
     // is left alone, any other entity is deleted through a type-0 simulation message.
-    void Destroy(ceEntity* entity) const;
+    virtual void Destroy(ceEntity* entity) const;
 
     // The head entity of the entity's company (its company component's entity), or null.
     static ceEntity* s_GetCompanyHead(ceEntity* entity);

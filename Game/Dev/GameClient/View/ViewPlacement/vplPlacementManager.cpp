@@ -37,9 +37,11 @@
 #include "vplPSPlacement.h"
 #include "vplPlacement.h"
 #include "vplPlacementBuilding.h"
+#include "vplPlacementBulldozer.h"
 #include "vplPlacementProject.h"
 #include "vplPlacementRoad.h"
 #include "vplPlacementRoute.h"
+#include "vplPlacementTerraform.h"
 #include "vplPlacementCollisionHandler.h"
 #include "vplPlacementLua.h"
 #include "vplPrototypeLoader.h"
@@ -72,6 +74,20 @@ void SetPrototypeText(ceEntityPrototype* prototype, const char* path, const oxSt
     prototype->EnsureExtraPropertySet();
     prototype->AddExtraProperty(path, value.c_str(), mpEValueType_STRING, 0);
 }
+// The terraform tool's own set under "TERRAFORM"; nothing while that entry is another tool.
+class vplTerraformToolAccess : public mpAggregationAccessMethod<vplPlacementManager, vplPlacementTerraform>
+{
+public:
+    explicit vplTerraformToolAccess(vplPlacement* vplPlacementManager::*member) : m_Member(member) {}
+    vplPlacementTerraform* GetMember(vplPlacementManager* owner) const override
+    {
+        return owner ? dynamic_cast<vplPlacementTerraform*>(owner->*m_Member) : nullptr;
+    }
+
+private:
+    vplPlacement* vplPlacementManager::*m_Member;
+};
+
 // The route tool's own set under "ROUTE"; nothing while the ROUTE entry is another tool.
 class vplRouteToolAccess : public mpAggregationAccessMethod<vplPlacementManager, vplPlacementRoute>
 {
@@ -107,10 +123,8 @@ void vplPlacementManager::s_FillPropertySet(mpPropertySet<vplPlacementManager>& 
                       mpMakeAccessMethod<mpMemberPtrAggregation<vplPlacementManager, vplPlacement>>(
                           &vplPlacementManager::m_pPlaza),
                       "PLAZA");
-        set.Aggregate(tools,
-                      mpMakeAccessMethod<mpMemberPtrAggregation<vplPlacementManager, vplPlacement>>(
-                          &vplPlacementManager::m_pTerraform),
-                      "TERRAFORM");
+        set.Aggregate(vplPlacementTerraform::s_GetPropertySet(),
+                      mpMakeAccessMethod<vplTerraformToolAccess>(&vplPlacementManager::m_pTerraform), "TERRAFORM");
         set.Aggregate(vplPlacementRoute::s_GetPropertySet(),
                       mpMakeAccessMethod<vplRouteToolAccess>(&vplPlacementManager::m_pRoute), "ROUTE");
     }
@@ -175,6 +189,10 @@ void vplPlacementManager::CreateTools()
             tool = OX_NEW(E_POOL_VIEW) vplPlacementBuilding();
         if (!tool && type == vplEPlacementType_ROAD)
             tool = OX_NEW(E_POOL_VIEW) vplPlacementRoad();
+        if (!tool && type == vplEPlacementType_TERRAFORM)
+            tool = OX_NEW(E_POOL_VIEW) vplPlacementTerraform();
+        if (!tool && type == vplEPlacementType_BULLDOZER)
+            tool = OX_NEW(E_POOL_VIEW) vplPlacementBulldozer();
         if (!tool && type == vplEPlacementType_ROUTE)
             tool = OX_NEW(E_POOL_VIEW) vplPlacementRoute();
         if (!tool && type == vplEPlacementType_PROJECT)

@@ -170,6 +170,8 @@ public:
     // the ruler's forest collision distance) whose circle, the tree's radius
     // plus that distance, meets the shape join the tree-clearing record.
     void MarkTreesUnderEntity(ceEntity* entity);
+    // The same with the shape's rectangle and the trees' circles widened by distance.
+    void MarkTreesUnderEntity(ceEntity* entity, f32 distance);
     // The tree test of one forest entity's trees against a shape.
     void MarkTreesNearShape(const sclCollisionShape& shape, ceEntity* forest, f32 distance);
     // The commit's terrain write: the terraforming manager applies its updates and

@@ -461,10 +461,14 @@ void vplPlacementManager::AddEntitiesUnderEntity(ceEntity* entity)
 
 void vplPlacementManager::MarkTreesUnderEntity(ceEntity* entity)
 {
+    MarkTreesUnderEntity(entity, m_pRuler ? m_pRuler->GetForestCollisionDist() : 0.0f);
+}
+
+void vplPlacementManager::MarkTreesUnderEntity(ceEntity* entity, f32 distance)
+{
     sclCollisionShape* shape = BaseShapeOf(entity);
     if (!shape)
         return;
-    const f32 distance = m_pRuler ? m_pRuler->GetForestCollisionDist() : 0.0f;
     sclBox2D box;
     shape->GetBoundingBox(box, distance);
     std::vector<sclCollisionShape*> found;
