@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -75,6 +77,15 @@ protected:
             s_Camera() = nullptr;
         }
         mgGlPixelTestOn<mgEngineTest>::TearDown();
+    }
+
+    // Red, green and blue of a pixel text ("r,g,b,a"), each within 8 of the colour.
+    static bool NearColour(const std::string& text, int r, int g, int b)
+    {
+        int pr = 0, pg = 0, pb = 0, pa = 0;
+        if (std::sscanf(text.c_str(), "%d,%d,%d,%d", &pr, &pg, &pb, &pa) != 4)
+            return false;
+        return std::abs(pr - r) <= 8 && std::abs(pg - g) <= 8 && std::abs(pb - b) <= 8;
     }
 
     // Writes the last presented image as a PNG file, then takes m_Rows from the decoded file. The

@@ -31,15 +31,6 @@ class vinPixelSimInfoDisplay : public dbCoBaseDisplay
 public:
     void CreateNode() override { m_spNode = s_SimInfoPixelNode; }
 };
-
-// Red, green and blue of a pixel text, each within 8 of the colour.
-bool NearColour(const std::string& text, int r, int g, int b)
-{
-    int pr = 0, pg = 0, pb = 0, pa = 0;
-    if (std::sscanf(text.c_str(), "%d,%d,%d,%d", &pr, &pg, &pb, &pa) != 4)
-        return false;
-    return std::abs(pr - r) <= 8 && std::abs(pg - g) <= 8 && std::abs(pb - b) <= 8;
-}
 } // namespace
 
 class SimInfoMessagesPixels : public doDisplayPixelTest
