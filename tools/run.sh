@@ -2,7 +2,12 @@
 # Installs what is missing, builds the game and runs it headless from the
 # repository root. With no arguments it plays the sample city (the shipped
 # Game/StartCity) for 12 game months, one month line each, and saves it as
-# Sample.sav in the per-user saves folder (Game/CityFolder=Saves).
+# Sample.sav in the per-user saves folder (Game/CityFolder=Saves); after the last
+# month it takes the level shot of the city through the camera MAPPY (1024 x 1024,
+# on GL, llvmpipe on a bare server, single-threaded so that every run draws the same
+# bytes: LP_NUM_THREADS=1) and prints "picture: <path>"; the file is the next
+# levelscreenNNNN.png below the per-user pictures folder's Screenshots. Without GL
+# it prints "no picture" and the exit code stays the run's.
 # Arguments are settings (Path/Name=value) passed on to the game after those
 # of the sample run; with Platform/QuitAfterFrames=N among them the run is the
 # plain start-up of N frames instead (0 = until closed), and with an empty
@@ -26,8 +31,9 @@ if [ "$frames" = 1 ]; then
 elif [ "$nocity" = 1 ]; then
 	build/bin/townforge Platform/QuitAfterFrames=300 "$@" || status=$?
 else
-	build/bin/townforge Platform/QuitAfterTurns=12 PluginEngineSim/TurnReport=1 Game/RandomSeed=88 \
-		Game/CityFolder=Saves Game/SaveCityAtQuit=Sample.sav "$@" || status=$?
+	LP_NUM_THREADS=1 build/bin/townforge Platform/QuitAfterTurns=12 PluginEngineSim/TurnReport=1 Game/RandomSeed=88 \
+		Game/CityFolder=Saves Game/SaveCityAtQuit=Sample.sav Game/LevelShotAtQuit=2 \
+		Application/ScreenWidth=1024 Application/ScreenHeight=1024 "$@" || status=$?
 fi
 logs="${XDG_STATE_HOME:-$HOME/.local/state}/Kestrel Softworks/Townforge/Log"
 echo "townforge exited with code $status; its log files are in: $logs"

@@ -2,11 +2,15 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
 #include <string>
 
 #include "aenEntityManager.h"
 #include "amaCommandLine.h"
 #include "amaMainController.h"
+#include "amaRenderBackend.h"
 #include "amaSchedulerManager.h"
 #include "cbGlobalSettings.h"
 #include "cbPools.h"
@@ -16,6 +20,9 @@
 #include "cmeMessage.h"
 #include "csLuaState.h"
 #include "csScriptManager.h"
+#include "dbDisplayLinks.h"
+#include "dbDisplayManager.h"
+#include "dbScreenshotManager.h"
 #include "oxFileUtils.h"
 #include "oxLog.h"
 #include "oxMem.h"
@@ -31,6 +38,7 @@
 #include "scTimer.h"
 #include "slvCoLevel.h"
 #include "slvLevelManager.h"
+#include "tfD3D11Control.h"
 #include "sbCoEntityPosition.h"
 #include "stConnectorBuilding.h"
 #include "stCoTransportRoute.h"
@@ -63,6 +71,11 @@ constexpr cbSettingDecl kHeadlessRunSettings[] = {
     // "GemBeach"), which the run makes active through the game-mode command after the
     // city is created.
     cbSettingDecl::String("Game/GameMode", "Sim"),
+    // After the last turn (and the save) the level shot of the city is taken through the
+    // camera "MAPPY" before the run quits: 0 no; 1 yes, a shot that fails ends the run with exit
+    // code 4; 2 yes, a shot that fails (or no GL to draw it) prints "no picture" and keeps the
+    // exit code (the run command's value).
+    cbSettingDecl::U32("Game/LevelShotAtQuit", "0", 0, 2),
 };
 
 const char* const kHeadlessModule = "AppliMain";
@@ -86,6 +99,9 @@ constexpr const cbSettingDecl& kCityFolder = cbDeclared(kHeadlessRunSettings, "G
 constexpr const cbSettingDecl& kRandomSeed = cbDeclared(kHeadlessRunSettings, "Game/RandomSeed");
 constexpr const cbSettingDecl& kQuitAfterTurns = cbDeclared(kHeadlessRunSettings, "Platform/QuitAfterTurns");
 constexpr const cbSettingDecl& kGameMode = cbDeclared(kHeadlessRunSettings, "Game/GameMode");
+constexpr const cbSettingDecl& kLevelShotAtQuit = cbDeclared(kHeadlessRunSettings, "Game/LevelShotAtQuit");
+// The exit code of a run whose required picture was not written.
+constexpr s32 kNoPictureExitCode = 4;
 
 template <class T>
 T ReadHeadlessSetting(const cbSettingDecl& setting)
@@ -158,6 +174,7 @@ bool amaHeadlessRun::Init()
     m_uRandomSeed = ReadHeadlessSetting<u32>(kRandomSeed);
     m_uQuitAfterTurns = ReadHeadlessSetting<u32>(kQuitAfterTurns);
     m_GameMode = oxFixedString(ReadHeadlessSetting<oxString>(kGameMode).c_str());
+    m_uLevelShotAtQuit = ReadHeadlessSetting<u32>(kLevelShotAtQuit);
     // A run bounded by frames only is the start-up check: the shipped start city is not
     // made unless the command line names one.
     const oxString frames = amaCommandLine::GetOption("Platform/QuitAfterFrames");
@@ -500,6 +517,11 @@ void amaHeadlessRun::AfterFrame(amaMainController& controller)
 {
     if (m_uQuitAfterTurns != 0)
         PrintMonthLines();
+    if (m_bShotPending)
+    {
+        WaitForLevelShot(controller);
+        return;
+    }
     if (m_bQuitRequested)
         return;
     if (m_bLoadPosted && controller.GetRefusedLoads() > 0 &&
@@ -557,6 +579,106 @@ void amaHeadlessRun::AfterFrame(amaMainController& controller)
     if (m_uMissingObjects && exitCode == 0)
         exitCode = 3;
     LogPlayedSteps();
+    if (m_uLevelShotAtQuit != 0 && PostLevelShot())
+    {
+        // The run quits once the shot's frame has written the file.
+        m_iExitAfterShot = exitCode;
+        return;
+    }
+    if (m_uLevelShotAtQuit == 1 && exitCode == 0)
+        exitCode = kNoPictureExitCode;
+    OX_INFO(kHeadlessModule, "Platform/QuitAfterTurns: %u turns done, quitting", m_uTurnsRun);
+    controller.RequestQuit(exitCode);
+}
+
+void amaHeadlessRun::LogShotDraws()
+{
+    // Each technique the shot's frames drew with and its draw count, in name order.
+    std::map<std::string, u32> draws;
+    u32 total = 0;
+    for (const tfD3D11Call& call : tfD3D11GetCallLog())
+        if (call.m_pCall && std::strncmp(call.m_pCall, "Draw", 4) == 0)
+        {
+            ++draws[call.m_pTechnique ? call.m_pTechnique : "(none)"];
+            ++total;
+        }
+    std::string list;
+    for (const auto& [technique, count] : draws)
+        list += (list.empty() ? "" : ", ") + technique + " " + std::to_string(count);
+    OX_INFO(kHeadlessModule, "Game/LevelShotAtQuit: the shot's frames made %u draws: %s", total, list.c_str());
+}
+
+void amaHeadlessRun::ReportNoPicture(const char* why) const
+{
+    if (m_uLevelShotAtQuit == 1)
+        OX_ERROR(kHeadlessModule, "Game/LevelShotAtQuit: %s: no picture is taken", why);
+    else
+        OX_WARNING(kHeadlessModule, "Game/LevelShotAtQuit: %s: no picture is taken", why);
+    std::printf("no picture: %s\n", why);
+    std::fflush(stdout);
+}
+
+bool amaHeadlessRun::PostLevelShot()
+{
+    if (std::strcmp(amaGetRenderBackend(), "gl") != 0)
+    {
+        ReportNoPicture("the render back end is not GL (Render/Backend, or GL cannot start here)");
+        return false;
+    }
+    dbScreenshotManager* shots = dbScreenshotManager::s_FindInstance();
+    if (!shots)
+    {
+        ReportNoPicture("there is no screenshot manager");
+        return false;
+    }
+    m_sShotFile = shots->PostLevelShot();
+    if (m_sShotFile.IsEmpty())
+    {
+        ReportNoPicture("the level shot command was refused");
+        return false;
+    }
+    OX_INFO(kHeadlessModule, "Game/LevelShotAtQuit: the level shot \"%s\" is posted", m_sShotFile.c_str());
+    m_bShotPending = true;
+    m_uShotFrames = 0;
+    // The frames of the shot alone are in the call log its draws are counted from.
+    tfD3D11ClearCallLog();
+    return true;
+}
+
+void amaHeadlessRun::WaitForLevelShot(amaMainController& controller)
+{
+    const dbScreenshotManager* shots = dbScreenshotManager::s_FindInstance();
+    ++m_uShotFrames;
+    // The shot's flag stays up from the posting until the end of the frame that wrote it.
+    if (shots && shots->IsLevelShot() && m_uShotFrames <= E_SHOT_FRAMES)
+        return;
+    m_bShotPending = false;
+    if (const dbDisplayManager* display = dbDisplayManager::s_FindInstance())
+    {
+        const dbFrameCounts counts = display->GetFrameCounts();
+        OX_INFO(kHeadlessModule,
+                "Game/LevelShotAtQuit: the display drew %u frames, %u of them with the world (scene %d, view "
+                "state %d)",
+                counts.m_uFrames, counts.m_uWorldFrames, display->GetCurrentSceneType(),
+                dbDisplayLinks::s_Get().ViewState());
+    }
+    LogShotDraws();
+    s32 exitCode = m_iExitAfterShot;
+    const std::string path = oxUniFileFunc::GetFolderUtf8(oxPathTypeValues::E_MYPICTURES, m_sShotFile.c_str());
+    std::error_code error;
+    if (!shots || shots->IsLevelShot() || !std::filesystem::is_regular_file(path, error))
+    {
+        OX_ERROR(kHeadlessModule, "Game/LevelShotAtQuit: the level shot \"%s\" was not written", path.c_str());
+        ReportNoPicture("the level shot was not written");
+        if (m_uLevelShotAtQuit == 1 && exitCode == 0)
+            exitCode = kNoPictureExitCode;
+    }
+    else
+    {
+        OX_INFO(kHeadlessModule, "Game/LevelShotAtQuit: the city's picture is \"%s\"", path.c_str());
+        std::printf("picture: %s\n", path.c_str());
+        std::fflush(stdout);
+    }
     OX_INFO(kHeadlessModule, "Platform/QuitAfterTurns: %u turns done, quitting", m_uTurnsRun);
     controller.RequestQuit(exitCode);
 }

@@ -37,6 +37,7 @@ public:
     enum : u32
     {
         E_START_FRAMES = 100, // frames a run on turns allows before its first turn, besides two turns
+        E_SHOT_FRAMES = 120,  // frames the level shot at quit may take before it counts as failed
     };
 
     // The settings this class reads, with their defaults.
@@ -87,6 +88,10 @@ public:
     static std::string s_MonthLine(const char* turnLine);
     // Objects of the start city that could not be made.
     u32 GetMissingObjects() const { return m_uMissingObjects; }
+    // "Game/LevelShotAtQuit": 0 none, 1 required, 2 when GL can draw it.
+    u32 GetLevelShotAtQuit() const { return m_uLevelShotAtQuit; }
+    // The level shot's file below the pictures folder, once posted.
+    const oxString& GetShotFile() const { return m_sShotFile; }
 
 private:
     // The game's own generator seeded for that turn from "Game/RandomSeed".
@@ -106,6 +111,16 @@ private:
     static u32 LevelMapFailures();
     // The turn report's lines not yet printed, as month lines.
     void PrintMonthLines();
+    // The level shot of "Game/LevelShotAtQuit" posted through the screenshot manager; false
+    // (said why) when no shot can be taken.
+    bool PostLevelShot();
+    // After each frame once the shot is posted: the quit once its frame wrote the file (the
+    // path printed) or it failed.
+    void WaitForLevelShot(amaMainController& controller);
+    // One log line of the draws the shot's frames made, by technique.
+    static void LogShotDraws();
+    // Logged (an Error when the picture is required, else a Warning) and printed as "no picture".
+    void ReportNoPicture(const char* why) const;
 
     oxString m_sStartCity;
     oxString m_sLoadCity;
@@ -123,5 +138,10 @@ private:
     bool m_bCityPosted = false; // the create-scene message of the start city is sent
     bool m_bQuitRequested = false;
     bool m_bLoadPosted = false; // the load-scene message of "Game/LoadCity" is sent
+    u32 m_uLevelShotAtQuit = 0;
+    bool m_bShotPending = false; // the level shot is posted and not written yet
+    u32 m_uShotFrames = 0;
+    s32 m_iExitAfterShot = 0;
+    oxString m_sShotFile;
     vbViewMessenger* m_pOwnMessenger = nullptr;
 };

@@ -14,6 +14,9 @@ constexpr cbSettingDecl kRenderBackendSettings[] = {
     cbSettingDecl::String("Render/Backend", "gl"),
 };
 constexpr const char* kBackendSetting = cbDeclared(kRenderBackendSettings, "Render/Backend").m_szPath;
+
+// The back end in use since the last selection (the stand-in answers a string of its own).
+const char* g_szBackendInUse = nullptr;
 } // namespace
 
 cbSettingTable amaGetRenderBackendSettings() { return cbMakeSettingTable(kRenderBackendSettings); }
@@ -34,5 +37,8 @@ const char* amaSelectRenderBackend(cbGlobalSettings* settings)
     oxString value;
     if (settings)
         settings->Read(cbDeclared(kRenderBackendSettings, "Render/Backend"), value);
-    return tfD3D11SelectBackend(amaParseRenderBackend(value.c_str()));
+    g_szBackendInUse = tfD3D11SelectBackend(amaParseRenderBackend(value.c_str()));
+    return g_szBackendInUse;
 }
+
+const char* amaGetRenderBackend() { return g_szBackendInUse ? g_szBackendInUse : "null"; }

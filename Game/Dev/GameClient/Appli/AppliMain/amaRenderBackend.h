@@ -14,3 +14,6 @@ const char* amaParseRenderBackend(const char* value);
 // Reads "Render/Backend" (absent: "gl") and selects that back end; returns the one in
 // use, which is "null" also when GL cannot start here.
 const char* amaSelectRenderBackend(cbGlobalSettings* settings);
+
+// The back end the last amaSelectRenderBackend put in use; "null" before any.
+const char* amaGetRenderBackend();

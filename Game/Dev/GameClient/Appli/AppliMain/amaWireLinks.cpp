@@ -45,6 +45,7 @@
 #include "scnFeedback.h"
 #include "lndHeightMap.h"
 #include "mgCamera.h"
+#include "v3CameraData.h"
 #include "v3CameraManager.h"
 #include "vplLandscapeTerraformingManager.h"
 #include "vplPlacementManager.h"
@@ -92,6 +93,21 @@ bool ActiveCamera(mgCamera& out)
     if (!camera)
         return false;
     out = *camera;
+    return true;
+}
+
+// A level shot switches the camera manager to its camera by name and back afterwards.
+bool SelectCameraByName(const char* name, std::string* previous)
+{
+    v3CameraManager* cameras = v3CameraManager::s_FindInstance();
+    if (!cameras || !name || cameras->FindCamera(oxFixedString(name), true) < 0)
+        return false;
+    if (previous)
+    {
+        const v3CameraData* current = cameras->GetCurrentCameraData();
+        *previous = current ? current->GetName().c_str() : "";
+    }
+    cameras->SelectCameraByName(oxFixedString(name));
     return true;
 }
 
@@ -304,7 +320,6 @@ const char* const kWaitingLinks[] = {
     "dbDisplayLinks, interface update",
     "dbDisplayLinks, interface 3D step",
     "dbDisplayLinks, live context debug drawing",
-    "dbDisplayLinks, select camera",
     "dbDisplayLinks, entity highlight",
     "vbViewLinks, selected live actor",
     "vbViewLinks, player avatar",
@@ -357,6 +372,7 @@ void amaWireLinks()
     sim.m_pfnBuildingDeteriorated = &dbCoBuildingDisplay::s_LinkDeteriorated;
 
     dbDisplayLinks::s_Get().m_pfnActiveCamera = &ActiveCamera;
+    dbDisplayLinks::s_Get().m_pfnSelectCamera = &SelectCameraByName;
     dbDisplayLinks::s_Get().m_pfnViewState = &vbStateManager::s_GetCurrentStateType;
     dbDisplayLinks::s_Get().m_pfnEditMode = &IsEditMode;
     dbDisplayLinks::s_Get().m_pfnEnteredPlanet = &WiredEnteredPlanet;
@@ -416,6 +432,7 @@ void amaUnwireLinks()
     sim.m_pfnBuildingDeteriorated = nullptr;
 
     dbDisplayLinks::s_Get().m_pfnActiveCamera = nullptr;
+    dbDisplayLinks::s_Get().m_pfnSelectCamera = nullptr;
     dbDisplayLinks::s_Get().m_pfnViewState = nullptr;
     dbDisplayLinks::s_Get().m_pfnEditMode = nullptr;
     dbDisplayLinks::s_Get().m_pfnEnteredPlanet = nullptr;

@@ -120,6 +120,20 @@ void dbScreenshotManager::CreateActions(camActionMapper& mapper)
 
 bool dbScreenshotManager::OnAction(const Action& action, const camEvent&)
 {
+    PostAction(action);
+    return true;
+}
+
+oxString dbScreenshotManager::PostLevelShot()
+{
+    for (const Action& action : kActions)
+        if (action.m_uCommand == s_uLevelScreenshotCommand)
+            return PostAction(action);
+    return oxString();
+}
+
+oxString dbScreenshotManager::PostAction(const Action& action)
+{
     const bool mega = action.m_uCommand == s_uMegaScreenshotCommand;
     const bool level = action.m_uCommand == s_uLevelScreenshotCommand;
     if (level)
@@ -132,14 +146,14 @@ bool dbScreenshotManager::OnAction(const Action& action, const camEvent&)
     const bool posted =
         commands && commands->CreateCommand(action.m_uCommand, false, &file, action.m_szExtra ? &extra : nullptr);
     if (posted)
-        return true;
+        return file;
     // A refused command takes no shot: nothing may wait for it.
     OX_ERROR("DISPLAY", "dbScreenshotManager: the %s command for \"%s\" was refused", action.m_szName, file.c_str());
     if (level && !IsTakingShot())
         m_uLevelShot = 0;
     if (mega && !IsMegaShooterWorking())
         m_uMegaShot = 0;
-    return true;
+    return oxString();
 }
 
 bool dbScreenshotManager::Exit()

@@ -64,6 +64,9 @@ public:
     // action's command posted. A command the command manager refuses clears the flag again,
     // so no capture waits for a shot that never comes.
     bool OnAction(const Action& action, const camEvent& event);
+    // The Levelshot action's work without an input event (the run that pictures the city as it
+    // quits): answers the file name the command was posted for, empty when it was refused.
+    oxString PostLevelShot();
     // Deletes both shooters, each after its shutdown, and puts back what a shot in progress
     // changed.
     bool Exit() override;
@@ -134,6 +137,9 @@ public:
     mgMegaScreenShooter* GetMegaShooter() const { return m_pMegaShooter.get(); }
 
 private:
+    // Sets the action's flag, posts its command for the next file name and answers that name;
+    // a refused command clears the flag again and answers an empty name.
+    oxString PostAction(const Action& action);
     // Saves RenderSim and, without the interface, hides it and clears RenderSim.
     void PrepareShot(bool withInterface);
     void RestoreAfterShot();

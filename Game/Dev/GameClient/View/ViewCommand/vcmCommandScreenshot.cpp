@@ -11,6 +11,8 @@
 #include "mgCamera.h"
 #include "mpPropertyManager.h"
 #include "mpPropertySet.h"
+#include "slvCoLevel.h"
+#include "slvLevelManager.h"
 #include "vcmECommandType.h"
 
 static_assert(dbScreenshotManager::s_uScreenshotCommand == (u32)vcmECommandType_SCREENSHOT &&
@@ -86,6 +88,16 @@ void vcmSetLevelCamera(mgCamera& camera)
         width = landscape->GetSize().x;
         height = landscape->GetMaximumHeight();
     }
+    // An orthographic view 0 wide draws nothing: without a landscape the level's height map
+    // gives the width, and without a level the view is 1000 wide.
+    if (!(width > 0.f))
+    {
+        const slvLevelManager* levels = slvLevelManager::s_FindInstance();
+        const slvCoLevel* level = levels ? levels->GetLevelComponent() : nullptr;
+        width = level ? level->GetHeightMap().GetWorldWidth() : 0.f;
+    }
+    if (!(width > 0.f))
+        width = 1000.f;
     camera.m_bOrtho = true;
     camera.m_Position = P3f(0.f, 0.f, height < 1000.f ? 1000.f : height);
     camera.m_Target = P3f(0.f, 0.f, 0.f);

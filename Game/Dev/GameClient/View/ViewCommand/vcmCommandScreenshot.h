@@ -44,7 +44,8 @@ protected:
 };
 
 // The orthographic top view of the whole landscape: at the landscape's height (1000 at least)
-// over its origin, as wide as the landscape.
+// over its origin, as wide as the landscape (without one, as the level's height map; without a
+// level, 1000).
 void vcmSetLevelCamera(mgCamera& camera);
 
 class vcmCommandScreenshot : public vcmShotCommandBase

@@ -28,6 +28,7 @@
 #include "sbSimLinks.h"
 #include "tfWin32.h"
 #include "tfWin32Control.h"
+#include "v3CameraData.h"
 #include "v3CameraManager.h"
 #include "v3CursorCamera.h"
 #include "v3CursorManager.h"
@@ -54,7 +55,6 @@ const std::vector<std::string> kEmptyInTheProgram = {
     "dbDisplayLinks, interface update (provider: the interface manager (gc_view))",
     "dbDisplayLinks, interface 3D step (provider: the interface manager (gc_view))",
     "dbDisplayLinks, live context debug drawing (provider: the live context manager (gc_live))",
-    "dbDisplayLinks, select camera (provider: the camera manager (gc_view))",
     "dbDisplayLinks, entity highlight (provider: the placement entity highlighting (gc_view))",
     "vbViewLinks, selected live actor (provider: the live selection manager (gc_live))",
     "vbViewLinks, player avatar (provider: the live avatar manager (gc_live))",
@@ -211,6 +211,45 @@ TEST_F(amaWiredLinks, TheCursorRayFollowsTheCameraManagersEngineCamera)
         view.Exit();
     }
     EXPECT_FALSE(dbDisplayLinks::s_Get().ActiveCamera(camera)) << "the camera manager is gone";
+    zones.Exit();
+    cbGlobalSettings::Destroy();
+}
+
+// A level shot switches the view's camera manager to its camera by name and back: an unknown
+// name changes nothing and answers false; without a camera manager every name answers false.
+TEST_F(amaWiredLinks, TheLevelShotSelectsTheCameraManagersCameraByName)
+{
+    ceTestWorld world;
+    cbGlobalSettings::Create();
+    tfRecordingLog log;
+    ciTestEngineLink engine(1280.f, 720.f, false);
+    vplPsPlacingZonePool zones;
+    ceTestWorld::InitSections(zones, "PLACINGZONE", "PlacingZone", sbEPrototypeSection_PLACINGZONE);
+    std::string previous = "untouched";
+    EXPECT_FALSE(dbDisplayLinks::s_Get().SelectCamera("MAPPY", &previous)) << "no camera manager";
+    EXPECT_EQ("untouched", previous);
+    {
+        vbViewManager view;
+        ASSERT_TRUE(view.Init());
+        ASSERT_TRUE(view.Ignite(cmIgniteContext()));
+        v3CameraManager* cameras = view.GetCameraManager();
+        ASSERT_NE(nullptr, cameras);
+        cameras->SetCamera(oxFixedString("GAME"));
+        auto current = [cameras] {
+            const v3CameraData* data = cameras->GetCurrentCameraData();
+            return std::string(data ? data->GetName().c_str() : "");
+        };
+        EXPECT_FALSE(dbDisplayLinks::s_Get().SelectCamera("NO_SUCH_CAMERA", &previous));
+        EXPECT_EQ("untouched", previous);
+        EXPECT_EQ("GAME", current());
+        ASSERT_TRUE(dbDisplayLinks::s_Get().SelectCamera("MAPPY", &previous));
+        EXPECT_EQ("GAME", previous);
+        EXPECT_EQ("MAPPY", current());
+        ASSERT_TRUE(dbDisplayLinks::s_Get().SelectCamera(previous.c_str(), nullptr));
+        EXPECT_EQ("GAME", current());
+        EXPECT_TRUE(view.Stop());
+        view.Exit();
+    }
     zones.Exit();
     cbGlobalSettings::Destroy();
 }

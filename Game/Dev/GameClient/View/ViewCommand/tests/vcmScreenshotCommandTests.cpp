@@ -174,7 +174,8 @@ TEST_F(ScreenshotCommandTest, ScreenshotCameraIsFrozenWhenPosted)
     shots.Exit();
 }
 
-// The level camera looks straight down from 1000 at least, orthographic, aspect 1.
+// The level camera looks straight down from 1000 at least, orthographic, aspect 1; with neither
+// a landscape nor a level it is 1000 wide (a view 0 wide would draw nothing).
 TEST_F(ScreenshotCommandTest, ScreenshotLevelCamera)
 {
     mgCamera camera;
@@ -186,4 +187,5 @@ TEST_F(ScreenshotCommandTest, ScreenshotLevelCamera)
     EXPECT_EQ(1.f, camera.m_fAspect);
     EXPECT_EQ(1.f, camera.m_fNear);
     EXPECT_EQ(20000.f, camera.m_fFar);
+    EXPECT_EQ(1000.f, camera.m_fOrthoHeight);
 }

@@ -1,0 +1,125 @@
+// The picture the run command takes of the sample city as it quits: the level shot through the
+// camera MAPPY, written below the pictures folder's Screenshots with the next number, decoded
+// by FreeImage at 1024 x 1024, the same bytes on every run, and named on the standard output;
+// without GL the run says so and keeps or sets its exit code as "Game/LevelShotAtQuit" asks.
+#include <gtest/gtest.h>
+
+#include <FreeImage.h>
+
+#include <string>
+#include <vector>
+
+#include "amaProcessRun.h"
+#include "tfD3D11Gl.h"
+
+namespace
+{
+const std::vector<std::string> k_PictureRun = {"PluginEngineSim/TurnReport=1", "Game/RandomSeed=88",
+                                               "Game/CityScripts=Data/Level/Sample", "Platform/QuitAfterTurns=2"};
+
+std::vector<std::string> PictureArguments(const std::vector<std::string>& more)
+{
+    std::vector<std::string> arguments = k_PictureRun;
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    return arguments;
+}
+
+fs::path ShotFolder(const ProcessRun& run) { return run.GetHome() / "pictures/Kestrel Softworks/Townforge/Screenshots"; }
+
+// The path a run printed after "picture: ", empty when it printed none.
+std::string PrintedPicture(const std::string& output)
+{
+    const std::string label = "picture: ";
+    const size_t at = output.find("\n" + label);
+    const size_t start = output.rfind(label, 0) == 0 ? 0 : (at == std::string::npos ? at : at + 1);
+    if (start == std::string::npos)
+        return "";
+    const size_t end = output.find('\n', start);
+    return output.substr(start + label.size(), end == std::string::npos ? std::string::npos : end - start - label.size());
+}
+
+bool SkipWithoutGl()
+{
+    std::string why;
+    if (tfD3D11GlAvailable(&why))
+        return false;
+    std::cout << "[  SKIPPED ] no GL 4.5 context here: " << why << std::endl;
+    return true;
+}
+
+// Width and height of a picture as FreeImage decodes it (0 x 0 when it does not).
+std::pair<unsigned, unsigned> DecodedSize(const fs::path& file)
+{
+    FIBITMAP* image = FreeImage_Load(FreeImage_GetFileType(file.c_str(), 0), file.c_str(), 0);
+    if (!image)
+        return {0u, 0u};
+    const std::pair<unsigned, unsigned> size(FreeImage_GetWidth(image), FreeImage_GetHeight(image));
+    FreeImage_Unload(image);
+    return size;
+}
+} // namespace
+
+// Two runs in one home: levelscreen0001.png, then levelscreen0002.png (the first kept), each
+// printed, 1024 x 1024, and byte for byte the same; the month lines are those of a run without
+// the picture, and the shot's frames drew the water pass at least.
+TEST(SampleCityPicture, TwoRunsWriteTheNextNumberWithTheSameBytes)
+{
+    if (SkipWithoutGl())
+        GTEST_SKIP();
+    ProcessRun run("sample_city_picture");
+    run.CopyData();
+    const RunResult plain = run.Run(k_PictureRun);
+    ASSERT_EQ(0, plain.m_iExitCode) << plain.m_sConsole;
+    EXPECT_EQ("", PrintedPicture(plain.m_sOutput));
+    EXPECT_FALSE(fs::exists(ShotFolder(run) / "levelscreen0001.png"));
+
+    std::vector<std::string> shown;
+    for (const char* name : {"levelscreen0001.png", "levelscreen0002.png"})
+    {
+        const RunResult result = run.Run(PictureArguments({"Game/LevelShotAtQuit=1"}));
+        ASSERT_EQ(0, result.m_iExitCode) << result.m_sConsole;
+        const fs::path file = ShotFolder(run) / name;
+        EXPECT_EQ(file.string(), PrintedPicture(result.m_sOutput)) << result.m_sOutput;
+        EXPECT_EQ(std::make_pair(1024u, 1024u), DecodedSize(file)) << file;
+        EXPECT_NE(std::string::npos, result.m_sLog.find("Game/LevelShotAtQuit: the shot's frames made")) << name;
+        // The picture changes nothing of the city's months.
+        EXPECT_EQ(plain.m_sOutput.substr(0, plain.m_sOutput.find("The city")),
+                  result.m_sOutput.substr(0, result.m_sOutput.find("picture: ")));
+        shown.push_back(ReadFile(file));
+    }
+    ASSERT_EQ(2u, shown.size());
+    EXPECT_FALSE(shown[0].empty());
+    EXPECT_TRUE(shown[0] == shown[1]) << "two runs drew different pictures";
+}
+
+// No GL to draw with: required (1), an Error and exit code 4; the run command's value (2), a
+// Warning, "no picture" printed and the exit code of the run; no file either way.
+TEST(SampleCityPicture, WithoutGlThereIsNoPictureAndTheExitCodeFollowsTheSetting)
+{
+    struct Case
+    {
+        const char* m_szValue;
+        int m_iExitCode;
+        const char* m_szLogType;
+    };
+    const Case cases[] = {{"1", 4, "\tError"}, {"2", 0, "\tWarning"}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_szValue);
+        ProcessRun run(std::string("sample_city_no_picture_") + c.m_szValue);
+        run.CopyData();
+        const RunResult result =
+            run.Run(PictureArguments({"Render/Backend=null", std::string("Game/LevelShotAtQuit=") + c.m_szValue}));
+        EXPECT_EQ(c.m_iExitCode, result.m_iExitCode) << result.m_sConsole;
+        EXPECT_NE(std::string::npos, result.m_sOutput.find("no picture: the render back end is not GL"))
+            << result.m_sOutput;
+        EXPECT_EQ("", PrintedPicture(result.m_sOutput));
+        const size_t line = result.m_sLog.find("Game/LevelShotAtQuit: the render back end is not GL");
+        ASSERT_NE(std::string::npos, line) << result.m_sLog;
+        const size_t start = result.m_sLog.rfind('\n', line);
+        EXPECT_NE(std::string::npos, result.m_sLog.substr(start, line - start).find(c.m_szLogType));
+        EXPECT_FALSE(fs::exists(ShotFolder(run) / "levelscreen0001.png"));
+        // The month lines are printed as without the picture.
+        EXPECT_NE(std::string::npos, result.m_sOutput.find("Year 1 month 02:"));
+    }
+}
