@@ -84,6 +84,13 @@ public:
     ~LuaObject();
 
     lua_State* GetCState() const { return m_L; }
+    // Lets go of the value without touching its state, for a state that is closed already (its
+    // registry went with it): the object is empty afterwards.
+    void Forget()
+    {
+        m_L = nullptr;
+        m_iRef = LUA_REFNIL;
+    }
     int Type() const;
     bool IsNil() const { return Type() == LUA_TNIL; }
     bool IsTable() const { return Type() == LUA_TTABLE; }

@@ -343,12 +343,13 @@ private:
     std::map<oxString, u32> m_SummaryCounts;
     static f32 s_fRoadFactor;
     oxVector<sgNodePtr> m_vFrameRoads;
-    // The addresses each submitted node led to (its node, owner record, component and the first
-    // blocks of its pieces), k_TrailSlots a node in submission order, for this frame and the one
+    // The addresses each submitted node led to (its node, owner record, component and six blocks of
+    // its pieces: a line's first two section sets with their first two pieces each, a junction's
+    // corners, ribbons and deck), k_TrailSlots a node in submission order, for this frame and the one
     // before: the n-th node of a frame is mostly the n-th of the one before, so the submission
     // asks for the blocks of the node it expects some places ahead. Only prefetched, never read:
     // an address whose object has gone since costs nothing.
-    static constexpr u32 k_TrailSlots = 8;
+    static constexpr u32 k_TrailSlots = 9;
     oxVector<const void*> m_vSubmitTrail;
     oxVector<const void*> m_vLastTrail;
     oxVector<dtCoTransportLine*> m_vpVisibleLines;

@@ -47,14 +47,11 @@ vplzPsProject::~vplzPsProject() { ForgetStaleTable(); }
 void vplzPsProject::ForgetStaleTable()
 {
     // A table taken from a Lua state that has been closed since holds a reference
-    // into freed memory: it is dropped without being given back.
+    // into freed memory: it is let go of without being given back.
     csLuaState* lua = MainLua();
     const lua_State* alive = lua ? lua->GetCState() : nullptr;
     if (m_pTable && m_pTable->GetCState() && m_pTable->GetCState() != alive)
-    {
-        (void)m_pTable.release();
-        m_pTable = std::make_unique<LuaPlus::LuaObject>();
-    }
+        m_pTable->Forget();
 }
 
 void vplzPsProject::SetName(const oxString& name)

@@ -9,6 +9,7 @@
 #include "TestSupport/sbSimTestFixture.h"
 #include "mpBaseVariable.h"
 #include "mpProperty.h"
+#include "mpPropertyManager.h"
 #include "scTimeManager.h"
 #include "scTimer.h"
 #include "scTimerConfig.h"
@@ -52,7 +53,31 @@ void Add(vinMessageCollection& collection, const std::string& id, u32 priority,
 }
 } // namespace
 
-using MessageCollectionOrder = sbSimTest;
+// The class property sets the paths build are the property manager's to free.
+class vinMessageTest : public sbSimTest
+{
+protected:
+    void SetUp() override
+    {
+        sbSimTest::SetUp();
+        if (!mpPropertyManager::s_GetInstance())
+        {
+            mpPropertyManager::Create(false);
+            m_bOwnsProperties = true;
+        }
+    }
+    void TearDown() override
+    {
+        if (m_bOwnsProperties && mpPropertyManager::s_GetInstance())
+            mpPropertyManager::Destroy();
+        sbSimTest::TearDown();
+    }
+
+private:
+    bool m_bOwnsProperties = false;
+};
+
+using MessageCollectionOrder = vinMessageTest;
 
 TEST_F(MessageCollectionOrder, DescendingCountersAndEqualCountersNeitherFirst)
 {
@@ -89,7 +114,7 @@ TEST_F(MessageCollectionOrder, EqualCountersKeepTheirArrival)
     EXPECT_EQ(Ids(collection), (std::vector<std::string>{"third", "first", "second"}));
 }
 
-using MessageCollectionRecords = sbSimTest;
+using MessageCollectionRecords = vinMessageTest;
 
 TEST_F(MessageCollectionRecords, TenRecordsAgeingAndPaths)
 {
@@ -115,7 +140,7 @@ TEST_F(MessageCollectionRecords, TenRecordsAgeingAndPaths)
     EXPECT_EQ(PathText(collection, "NbMessages"), "2");
 }
 
-class MessageCollection : public sbSimTest
+class MessageCollection : public vinMessageTest
 {
 protected:
     // A prototype of its own for every message that asks for one.
