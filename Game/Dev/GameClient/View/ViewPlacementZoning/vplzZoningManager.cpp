@@ -338,7 +338,7 @@ void vplzZoningManager::CheckZone(vplzCoZone* zoneComponent, vplPlacementState& 
     for (const vplLayerConstraint& constraint : section->GetLayerConstraints().GetConstraints())
         asks = asks || !constraint.m_LayerName.IsEmpty();
     if (asks)
-        zoneComponent->CheckSection(*section, state);
+        zoneComponent->CheckPlacement(*section, state);
 }
 
 vplzRoadmap* vplzZoningManager::CreateRoadmap(s32 type) const
