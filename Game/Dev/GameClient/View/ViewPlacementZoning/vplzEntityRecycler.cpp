@@ -1,6 +1,8 @@
 #include "vplzEntityRecycler.h"
 
 #include "ceEntityManager.h"
+#include "cmeMessage.h"
+#include "sbSimMessenger.h"
 
 ceEntity* vplzEntityRecycler::Take()
 {
@@ -29,13 +31,15 @@ void vplzEntityRecycler::Release(ceEntity* entity)
 void vplzEntityRecycler::Flush()
 {
     m_uNext = 0;
-    if (ceEntityManager* entities = ceEntityManager::s_FindInstance())
-        for (size_t i = 0; i < m_vpEntities.size(); ++i)
-            if (!m_vbInUse[i] && m_vpEntities[i])
-            {
-                entities->DestroyEntity(m_vpEntities[i], true);
-                m_vpEntities[i] = nullptr;
-            }
+    sbSimMessenger* messenger = sbSimMessenger::s_FindInstance();
+    for (size_t i = 0; i < m_vpEntities.size(); ++i)
+        if (!m_vbInUse[i] && m_vpEntities[i])
+        {
+            // The simulation destroys the entity when it handles the message.
+            if (messenger)
+                messenger->Send(cmeMessage(0, m_vpEntities[i]));
+            m_vpEntities[i] = nullptr;
+        }
     Clear();
 }
 
