@@ -80,8 +80,8 @@ vplzZoningFactory::vplzZoningFactory() : m_pLock(std::make_unique<oxCriticalSect
 
 vplzZoningFactory::~vplzZoningFactory()
 {
-    if (!m_oLive.empty())
-        OX_ERROR(kFactoryModule, "vplzZoningFactory: %u objects were never given back", (u32)m_oLive.size());
+    if (m_oLive.Size() != 0)
+        OX_ERROR(kFactoryModule, "vplzZoningFactory: %u objects were never given back", m_oLive.Size());
     vplzFreePools(m_vpElementPools);
     vplzFreePools(m_vpSurfacePools);
     vplzFreePools(m_vpSnapPointPools);
@@ -125,9 +125,9 @@ bool vplzZoningFactory::Configure()
 bool vplzZoningFactory::Shutdown()
 {
     oxCriticalSectionScope scope(*m_pLock);
-    if (!m_oLive.empty())
-        OX_ERROR(kFactoryModule, "vplzZoningFactory::Shutdown: %u objects were never given back", (u32)m_oLive.size());
-    m_oLive.clear();
+    if (m_oLive.Size() != 0)
+        OX_ERROR(kFactoryModule, "vplzZoningFactory::Shutdown: %u objects were never given back", m_oLive.Size());
+    m_oLive.Clear();
     vplzFreePools(m_vpElementPools);
     vplzFreePools(m_vpSurfacePools);
     vplzFreePools(m_vpSnapPointPools);
@@ -144,7 +144,7 @@ void* vplzZoningFactory::Take(oxMemoryPool* pool)
 
 bool vplzZoningFactory::Forget(const void* object, const char* what)
 {
-    if (m_oLive.erase(object) == 1)
+    if (m_oLive.Erase(object))
         return true;
     OX_ERROR(kFactoryModule, "vplzZoningFactory: the %s given back is not one handed out", what);
     return false;
@@ -159,7 +159,7 @@ void vplzZoningFactory::Give(oxMemoryPool* pool, void* block)
 u32 vplzZoningFactory::GetLiveCount() const
 {
     oxCriticalSectionScope scope(*m_pLock);
-    return (u32)m_oLive.size();
+    return m_oLive.Size();
 }
 
 vplzRoadmapElement* vplzZoningFactory::CreateElement(s32 kind)
@@ -189,7 +189,7 @@ vplzRoadmapElement* vplzZoningFactory::CreateElement(s32 kind)
         element = new (block) vplzZoneSurface();
         break;
     }
-    m_oLive.insert(element);
+    m_oLive.Insert(element);
     return element;
 }
 
@@ -232,7 +232,7 @@ vplzPlacementSurface* vplzZoningFactory::CreateSurface(s32 type, void* owner)
         surface = new (block) vplzPlacementRoute(owner);
         break;
     }
-    m_oLive.insert(surface);
+    m_oLive.Insert(surface);
     return surface;
 }
 
@@ -262,7 +262,7 @@ vplzSnapPoint* vplzZoningFactory::CreateSnapPoint(s32 type)
         return nullptr;
     vplzSnapPoint* point =
         type == vplzEMultiLinesType_NORMAL ? new (block) vplzSnapPoint() : new (block) vplzBuildingSnapPoint();
-    m_oLive.insert(point);
+    m_oLive.Insert(point);
     return point;
 }
 

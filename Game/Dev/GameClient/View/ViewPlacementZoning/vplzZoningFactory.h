@@ -5,10 +5,10 @@
 // handed out (a second release through another pointer) is refused with an
 // error. The pools lock their own critical section.
 #include <memory>
-#include <unordered_set>
 
 #include "oxTypes.h"
 #include "oxVector.h"
+#include "vplzPointerSet.h"
 
 class oxCriticalSection;
 class oxMemoryPool;
@@ -72,6 +72,6 @@ private:
     oxVector<s32> m_viSurfacePoolIndex;
     oxVector<oxMemoryPool*> m_vpSnapPointPools;
     std::unique_ptr<oxCriticalSection> m_pLock;
-    std::unordered_set<const void*> m_oLive;
+    vplzPointerSet m_oLive;
     bool m_bConfigured = false;
 };
