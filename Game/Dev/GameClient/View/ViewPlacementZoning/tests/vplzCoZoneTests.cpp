@@ -324,3 +324,21 @@ TEST_F(CoZoneCommit, TwoValidRoadsGoToTheNetworkInOneUpdate)
     for (const stCoTransportLine* line : m_pManager->GetLines())
         EXPECT_NE(c, line->GetEntity());
 }
+
+TEST_F(CoZoneCommit, AnInvalidZoneSendsItsHeldBackRoadsWithTheOthers)
+{
+    ceEntity* finished = Draw(P3f(0, 0, 0), P3f(80, 0, 0));
+    ceEntity* failing = Draw(P3f(0, 200, 0), P3f(80, 200, 0));
+    ceEntity* held = Draw(P3f(0, 400, 0), P3f(80, 400, 0));
+    Road(finished, true, false)->m_bFlag2 = true; // finished elsewhere: withdrawn, never sent
+    Road(failing, false, false);                  // invalid without flags: the zone fails
+    Road(held, false, true);                      // held back: sent since the zone failed
+    const u32 before = (u32)m_pManager->GetLines().size();
+    vplPlacementState state;
+    state.SetValid(true);
+    state.m_bComplete = true;
+    EXPECT_FALSE(component.Validate(state));
+    EXPECT_EQ(before + 2u, (u32)m_pManager->GetLines().size());
+    for (const stCoTransportLine* line : m_pManager->GetLines())
+        EXPECT_NE(finished, line->GetEntity());
+}

@@ -97,6 +97,16 @@ TEST_F(RoadmapElements, ExistingLineTakesItsPlugsAndKeepsAMissingEnd)
     none.SetEnd(P2f(4.f, 4.f));
     EXPECT_FALSE(none.SetExistingFromLine(nullptr));
     EXPECT_EQ(P2f(4.f, 4.f), none.GetEnd());
+    // A line without its connectors: both ends stay as they were.
+    stCoTransportLine bare;
+    ASSERT_EQ(nullptr, bare.GetPlug(1));
+    vplzRoad kept;
+    kept.SetStart(P2f(1.f, 2.f));
+    kept.SetEnd(P2f(3.f, 4.f));
+    EXPECT_TRUE(kept.SetExistingFromLine(&bare));
+    EXPECT_EQ(P2f(1.f, 2.f), kept.GetStart());
+    EXPECT_EQ(P2f(3.f, 4.f), kept.GetEnd());
+    EXPECT_EQ(&bare, kept.GetNetworkRoad());
 }
 
 TEST_F(RoadmapElements, WithoutLineOrZoneRoadTheWidthIsThePrototypes)

@@ -7,6 +7,8 @@
 #include <iterator>
 
 #include "cbSave.h"
+#include "cmeMessage.h"
+#include "sbSimMessenger.h"
 #include "sbSimLinks.h"
 #include "vplzZoneWorld.h"
 
@@ -247,4 +249,37 @@ TEST_F(ZoneTool, APointCountPastTheBytesFailsTheLoadAndLeavesTheZoneEmpty)
     bytes.resize(bytes.size() / 2);
     EXPECT_FALSE(Read(loaded, bytes));
     EXPECT_TRUE(loaded.GetVertices().empty());
+}
+
+TEST_F(ZoneTool, ClearAndFinishLeaveNoPreviewEntityBehind)
+{
+    // The simulation's handling of a type-0 message: the entity leaves the world.
+    std::vector<ceEntity*> deleted;
+    boost::signals2::scoped_connection connection = world.m_oMessenger.Connect([&](const cmeMessage& message) {
+        if (message.GetType() != 0)
+            return;
+        auto* entity = static_cast<ceEntity*>(message.GetData());
+        deleted.push_back(entity);
+        world.m_oEntities.ReleaseEntity(entity);
+    });
+    ceEntityPrototype* prototype = world.m_oWorld.AddPrototype(world.m_oWorld.AddPattern("PREVIEW", {"VPLBRICK"}));
+    const size_t before = prototype->GetEntities().size();
+    for (const bool finish : {false, true})
+    {
+        SCOPED_TRACE(finish ? "Finish" : "Clear");
+        deleted.clear();
+        first.Update(Square());
+        for (const bool valid : {true, false, true})
+        {
+            vplzPlacementSurface* child = Child(ssfESurfaceType_PLACEMENTBUILDING, false);
+            ASSERT_TRUE(child->GetState().PrepareFromPrototype(prototype));
+            child->GetState().SetValid(valid);
+            first.AddSurface(child);
+        }
+        EXPECT_EQ(before + 3, prototype->GetEntities().size());
+        EXPECT_TRUE(finish ? first.Finish() : first.Clear());
+        EXPECT_EQ(3u, deleted.size());
+        EXPECT_EQ(before, prototype->GetEntities().size());
+        EXPECT_EQ(0u, Factory().GetLiveCount());
+    }
 }
