@@ -1309,6 +1309,12 @@ int main(int argc, char** argv)
                          (std::string(TF_SOURCE_DIR "/Game/Dev/GameClient/View/ViewPlacementZoning/tests/data/") + file)
                              .c_str()));
     }
+    // The zone tool's chunk: its goldens of versions 0 and 1.
+    for (const char* file : {"zone_tool_v0.bin", "zone_tool_v1.bin"})
+        Seed("fuzz_zone_tool", file[11] - '0',
+             tfFuzzReadFile(
+                 (std::string(TF_SOURCE_DIR "/Game/Dev/GameClient/View/ViewPlacementZoning/tests/data/") + file)
+                     .c_str()));
     // The cursor manager's scene chunk: its golden, and the golden cut in the transform.
     {
         const std::string cursors =

@@ -59,7 +59,12 @@
 #include "stCoTransportRoutePortal.h"
 #include "vinCoRouteInfo.h"
 #include "vinCoSimInfo.h"
+#include "vplzCoBuildingMapZone.h"
+#include "vplzCoMultiBus.h"
+#include "vplzCoMultiLines.h"
+#include "vplzCoMultiMetro.h"
 #include "vplzCoProjectZone.h"
+#include "vplzCoRoadmapZone.h"
 
 // The component catalogue: one row per type id (the pool's registered name, its
 // parent for kind-of lookups, the manager it is bound to, its scene, the creator of
@@ -103,6 +108,13 @@ constexpr aenComponentRow::Creator kLandscapePool = &aenMakeTypedPool<dlvCoLands
 constexpr aenComponentRow::Creator kSurfaceDisplayPool = &aenMakeTypedPool<dsfCoSurfaceDisplay>;
 constexpr aenComponentRow::Creator kBuildingMapDisplayPool = &aenMakeTypedPool<dsfCoBuildingMapDisplay>;
 constexpr aenComponentRow::Creator kEarthViewAreaPool = &aenMakeTypedPool<dbCoEarthViewAreaDisplay>;
+// The zone components, one per zone kind.
+constexpr aenComponentRow::Creator kZone = &aenMakeTypedPool<vplzCoZone>;
+constexpr aenComponentRow::Creator kRMZone = &aenMakeTypedPool<vplzCoRoadmapZone>;
+constexpr aenComponentRow::Creator kBMZone = &aenMakeTypedPool<vplzCoBuildingMapZone>;
+constexpr aenComponentRow::Creator kMLines = &aenMakeTypedPool<vplzCoMultiLines>;
+constexpr aenComponentRow::Creator kMBus = &aenMakeTypedPool<vplzCoMultiBus>;
+constexpr aenComponentRow::Creator kMMetro = &aenMakeTypedPool<vplzCoMultiMetro>;
 // The building editor's display components.
 constexpr aenComponentRow::Creator kEditorDisplayPool = &aenMakeTypedPool<dbCoEditorDisplay>;
 // The interface's components.
@@ -168,15 +180,15 @@ const aenComponentRow g_aComponentRows[aenComponentFactory::E_BUILTIN_COUNT] = {
     {"SSFCOPLANEPOSITION", "SSFCOSURFACEPOSITION", "ssfSurfaceManager", E_GAME,
      &aenMakeTypedPool<ssfCoPlanePosition>},                                                                      // 42
     {"DSFCOSURFACEDISPLAY", "DBCOBASEDISPLAY", "dsfSurfaceManager", E_GAME, kSurfaceDisplayPool},                 // 43
-    {"VPLZCOZONE", "SSFCOSURFACEPOSITION", "vplzZoningManager", E_GAME, nullptr},                                 // 44
+    {"VPLZCOZONE", "SSFCOSURFACEPOSITION", "vplzZoningManager", E_GAME, kZone},                                   // 44
     {"SGMCOCOMPANYAGENT", nullptr, "sgmCityGemsManager", E_GAME, &aenMakeTypedPool<sgmCoCompanyAgent>},           // 45
     {"STOCOTOURIST", nullptr, "stoTouristManager", E_GAME, &aenMakeTypedPool<stoCoTourist>},                      // 46
     {"STOCOTOURISTHOTEL", nullptr, "stoTouristManager", E_GAME, &aenMakeTypedPool<stoCoTouristHotel>},            // 47
     {"STOCOPARKENTRANCE", nullptr, "stoTouristManager", E_GAME, &aenMakeTypedPool<stoCoParkEntrance>},            // 48
-    {"VPLZCOROADMAPZONE", "VPLZCOZONE", "vplzZoningManager", E_GAME, nullptr},                                    // 49
-    {"VPLZCOBUILDINGMAPZONE", "VPLZCOZONE", "vplzZoningManager", E_GAME, nullptr},                                // 50
+    {"VPLZCOROADMAPZONE", "VPLZCOZONE", "vplzZoningManager", E_GAME, kRMZone},                                    // 49
+    {"VPLZCOBUILDINGMAPZONE", "VPLZCOZONE", "vplzZoningManager", E_GAME, kBMZone},                                // 50
     {"DSFCOBUILDINGMAPDISPLAY", "DSFCOSURFACEDISPLAY", "dsfSurfaceManager", E_GAME, kBuildingMapDisplayPool},     // 51
-    {"VPLZCOMULTILINES", "VPLZCOZONE", "vplzZoningManager", E_GAME, nullptr},                                     // 52
+    {"VPLZCOMULTILINES", "VPLZCOZONE", "vplzZoningManager", E_GAME, kMLines},                                     // 52
     {"SRSCOCITYLINK", nullptr, "srsImportExportManager", E_GAME, kCityLinkPool},                                  // 53
     {"DBCOBASEDISPLAY", nullptr, "dbDisplayManager", E_GAME, kBaseDisplayPool},                                   // 54
     {"SLTCOSECTIONLAYOUTS", "SLTCOLAYOUTS", "sbSimManager", E_GAME, &aenMakeTypedPool<sltCoSectionLayouts>},      // 55
@@ -201,12 +213,12 @@ const aenComponentRow g_aComponentRows[aenComponentFactory::E_BUILTIN_COUNT] = {
     {"SCCOBONUS", nullptr, "scBonusManager", E_GAME, kBonusPool},                                              // 72
     {"EBCOEDITABLESUBLAYOUTDATA", "SLTCOEDITABLEDATA", "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr},   // 73
     {"MKTCOBUILDING", nullptr, "mktVehicleManager", E_GAME, nullptr},                                          // 74
-    {"VPLZCOMULTIBUS", "VPLZCOZONE", "vplzZoningManager", E_GAME, nullptr},                                    // 75
+    {"VPLZCOMULTIBUS", "VPLZCOZONE", "vplzZoningManager", E_GAME, kMBus},                                      // 75
     {"DTCOTRANSPORTROUTE", nullptr, "dtTransportRouteManager", E_GAME, kRoutePool},                            // 76
     {"DTCOTRANSPORTROUTEBUILDING", "DTCOTRANSPORTROUTE", "dtTransportRouteManager", E_GAME, kRouteBldPool},    // 77
     {"STCOTRANSPORTROUTEPORTAL", nullptr, "stTransportRouteManager", E_GAME,
      &aenMakeTypedPool<stCoTransportRoutePortal>},                                                 // 78
-    {"VPLZCOMULTIMETRO", "VPLZCOZONE", "vplzZoningManager", E_GAME, nullptr},                      // 79
+    {"VPLZCOMULTIMETRO", "VPLZCOZONE", "vplzZoningManager", E_GAME, kMMetro},                      // 79
     {"DTCOTRANSPORTMETROROUTE", "DTCOTRANSPORTROUTE", "dtTransportRouteManager", E_GAME, kSubway}, // 80
     {"LVICOLIVEINFOCONTAINER", nullptr, "lviLiveInfoContainerManager", E_GAME, nullptr},           // 81
     {"STCOHUB", nullptr, "stHubManager", E_GAME, kHubPool},                                        // 82

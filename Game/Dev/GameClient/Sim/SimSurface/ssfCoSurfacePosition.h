@@ -82,6 +82,7 @@ public:
     // and builds the operations.
     virtual bool SetOutline(const oxVector<P3f>& points);
     bool GetFlag() const { return m_bFlag; }
+    void SetFlag(bool flag) { m_bFlag = flag; }
     bool IsSurfaceValid() const { return m_bSurfaceValid; }
     void SetSnapDesc(const ssfSurfaceSnapDesc& descriptor);
     const ssfSurfaceSnapDesc& GetSnapDesc() const { return m_SnapDesc; }

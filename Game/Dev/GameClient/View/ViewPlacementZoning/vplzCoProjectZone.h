@@ -43,9 +43,9 @@ public:
     // the open one's entity among the current entities, the others' among the
     // placed ones), the section's OnProjectValidation, and false when an element
     // is invalid; the record's validity.
-    bool Validate(vplPlacementState& state);
+    bool Validate(vplPlacementState& state) override;
     // The cost hook: the state's build and destroy costs are the elements' sums.
-    void ComputeCost(vplPlacementState& state) const;
+    void ComputeCost(vplPlacementState& state) const override;
     // Every element is taken into the city by its tool, then the list is reset;
     // false when one was not complete.
     bool FinishProject();

@@ -1,44 +1,51 @@
 #include "vplzEntityRecycler.h"
 
 #include "ceEntityManager.h"
+#include "cmeMessage.h"
+#include "sbSimMessenger.h"
 
-ceEntity* vplzEntityRecycler::AcquireEntity()
+ceEntity* vplzEntityRecycler::Take()
 {
-    if (m_uCursor < m_vpEntities.size())
+    if (m_uNext < m_vpEntities.size())
     {
-        m_vbInUse[m_uCursor] = 1;
-        return m_vpEntities[m_uCursor++];
+        m_vbInUse[m_uNext] = true;
+        return m_vpEntities[m_uNext++];
     }
     ceEntityManager* entities = ceEntityManager::s_FindInstance();
     ceEntity* entity = entities && m_pPrototype ? entities->CreateEntity(m_pPrototype, true) : nullptr;
     if (!entity)
         return nullptr;
     m_vpEntities.push_back(entity);
-    m_vbInUse.push_back(1);
-    m_uCursor = (u32)m_vpEntities.size();
+    m_vbInUse.push_back(true);
+    m_uNext = (u32)m_vpEntities.size();
     return entity;
 }
 
-void vplzEntityRecycler::ReleaseEntity(ceEntity* entity)
+void vplzEntityRecycler::Release(ceEntity* entity)
 {
     for (size_t i = 0; i < m_vpEntities.size(); ++i)
         if (m_vpEntities[i] == entity)
-            m_vbInUse[i] = 0;
+            m_vbInUse[i] = false;
 }
 
-void vplzEntityRecycler::Purge()
+void vplzEntityRecycler::Flush()
 {
-    m_uCursor = 0;
-    if (ceEntityManager* entities = ceEntityManager::s_FindInstance())
-        for (size_t i = 0; i < m_vpEntities.size(); ++i)
-            if (!m_vbInUse[i])
-                entities->DestroyEntity(m_vpEntities[i], true);
-    Forget();
+    m_uNext = 0;
+    sbSimMessenger* messenger = sbSimMessenger::s_FindInstance();
+    for (size_t i = 0; i < m_vpEntities.size(); ++i)
+        if (!m_vbInUse[i] && m_vpEntities[i])
+        {
+            // The simulation destroys the entity when it handles the message.
+            if (messenger)
+                messenger->Send(cmeMessage(0, m_vpEntities[i]));
+            m_vpEntities[i] = nullptr;
+        }
+    Clear();
 }
 
-void vplzEntityRecycler::Forget()
+void vplzEntityRecycler::Clear()
 {
-    m_uCursor = 0;
+    m_uNext = 0;
     m_vpEntities.clear();
     m_vbInUse.clear();
 }

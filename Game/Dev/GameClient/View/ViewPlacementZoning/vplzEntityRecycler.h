@@ -1,7 +1,8 @@
 #pragma once
 // The preview entities of one prototype, reused from one zone preview to the
-// next: acquired in order from a cursor, created when the list runs out,
-// released, rewound, purged (the unused ones destroyed) or forgotten.
+// next: handed out in creation order from the last rewind, created when the
+// list runs out, released, rewound, flushed (the unused ones destroyed) or
+// cleared.
 #include "oxVector.h"
 
 class ceEntity;
@@ -11,25 +12,26 @@ class vplzEntityRecycler
 {
 public:
     explicit vplzEntityRecycler(ceEntityPrototype* prototype) : m_pPrototype(prototype) {}
-    ~vplzEntityRecycler() = default;
+    virtual ~vplzEntityRecycler() = default;
 
     ceEntityPrototype* GetPrototype() const { return m_pPrototype; }
     // The entry at the cursor (created through the entity manager past the
     // list's end), marked in use; the cursor advances. Null when none is made.
-    ceEntity* AcquireEntity();
-    void ReleaseEntity(ceEntity* entity);
-    void Rewind() { m_uCursor = 0; }
+    ceEntity* Take();
+    // Clears the in-use flag of every entry holding the entity.
+    void Release(ceEntity* entity);
+    void Rewind() { m_uNext = 0; }
     // Destroys the entities not in use and empties the list; those in use stay
-    // with their new owner.
-    void Purge();
+    // in the world, no longer the recycler's.
+    void Flush();
     // Empties the list without destroying anything.
-    void Forget();
+    void Clear();
     u32 GetEntityCount() const { return (u32)m_vpEntities.size(); }
-    bool IsInUse(u32 index) const { return index < m_vbInUse.size() && m_vbInUse[index] != 0; }
+    bool IsInUse(u32 index) const { return index < m_vbInUse.size() && m_vbInUse[index]; }
 
 private:
+    u32 m_uNext = 0;
+    oxVector<bool> m_vbInUse;
     ceEntityPrototype* m_pPrototype = nullptr;
-    u32 m_uCursor = 0;
     oxVector<ceEntity*> m_vpEntities;
-    oxVector<u8> m_vbInUse;
 };

@@ -114,7 +114,7 @@ bool vplzZoningManager::Ignite(const cmIgniteContext&)
     if (m_pSurfacePools)
         m_pSurfacePools->Ignite();
     if (m_pFactory)
-        m_pFactory->Ignite();
+        m_pFactory->Configure();
     DisconnectSurfaceCallback();
     if (ssfSurfaceManager* surfaces = ssfSurfaceManager::s_FindInstance())
         m_pSurfaceCallback = std::make_unique<boost::signals2::scoped_connection>(
@@ -338,7 +338,7 @@ void vplzZoningManager::CheckZone(vplzCoZone* zoneComponent, vplPlacementState& 
     for (const vplLayerConstraint& constraint : section->GetLayerConstraints().GetConstraints())
         asks = asks || !constraint.m_LayerName.IsEmpty();
     if (asks)
-        zoneComponent->CheckSection(*section, state);
+        zoneComponent->CheckPlacement(*section, state);
 }
 
 vplzRoadmap* vplzZoningManager::CreateRoadmap(s32 type) const
@@ -360,6 +360,25 @@ void vplzZoningManager::DestroyRoadmap(vplzRoadmap* roadmap) const
 {
     if (roadmap)
         OX_DELETE(roadmap);
+}
+
+bool vplzZoningManager::SetEditedSurface(ssfSurface* surface)
+{
+    if (m_pEditedSurface)
+        return false;
+    m_pEditedSurface = surface;
+    return true;
+}
+
+void vplzZoningManager::ReleaseEditedSurface(ssfSurface* surface)
+{
+    if (surface && surface == m_pEditedSurface)
+        m_pEditedSurface = nullptr;
+}
+
+bool vplzZoningManager::IsActiveZone(const vplzCoZone* zone) const
+{
+    return zone && zone->GetZone() && zone->GetZone() == m_pCurrentZone && m_bActiveZone;
 }
 
 bool vplzZoningManager::SetCurrentZone(vplzZone* zone)
@@ -465,15 +484,12 @@ vplzEntityRecycler* vplzZoningManager::GetEntityPool(ceEntityPrototype* prototyp
     return pool;
 }
 
-ceEntity* vplzZoningManager::AcquireEntity(ceEntityPrototype* prototype)
-{
-    return GetEntityPool(prototype)->AcquireEntity();
-}
+ceEntity* vplzZoningManager::TakeEntity(ceEntityPrototype* prototype) { return GetEntityPool(prototype)->Take(); }
 
 void vplzZoningManager::ReleaseEntity(ceEntity* entity)
 {
     if (entity)
-        GetEntityPool(entity->GetPrototype())->ReleaseEntity(entity);
+        GetEntityPool(entity->GetPrototype())->Release(entity);
 }
 
 void vplzZoningManager::RewindEntityPools()
@@ -485,14 +501,14 @@ void vplzZoningManager::RewindEntityPools()
 void vplzZoningManager::PurgeEntityPools()
 {
     for (vplzEntityRecycler* pool : m_vpPools)
-        pool->Purge();
+        pool->Flush();
 }
 
 void vplzZoningManager::ForgetPools()
 {
     for (vplzEntityRecycler* pool : m_vpPools)
     {
-        pool->Forget();
+        pool->Clear();
         OX_DELETE(pool);
     }
     m_vpPools.clear();

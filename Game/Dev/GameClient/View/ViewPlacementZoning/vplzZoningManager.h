@@ -24,6 +24,7 @@ class ctTagContainer;
 class oxXMLElement;
 class scnFeedback;
 class scnFeedbackDefinition;
+class ssfSurface;
 class ssfSurfaceWorkMemory;
 class vplPlacementState;
 class vplzCoZone;
@@ -88,6 +89,14 @@ public:
     const oxString* GetUnoptionalTags() const { return &m_UnoptionalTags; }
     const oxString* GetOptionalTags() const { return &m_OptionalTags; }
 
+    // False when a surface is already being edited; else that one is.
+    bool SetEditedSurface(ssfSurface* surface);
+    // Only the surface being edited lets the slot go.
+    void ReleaseEditedSurface(ssfSurface* surface);
+    ssfSurface* GetEditedSurface() const { return m_pEditedSurface; }
+    // The component's zone is the current zone and the zone placement is active.
+    bool IsActiveZone(const vplzCoZone* zone) const;
+    void SetActiveZone(bool active) { m_bActiveZone = active; }
     // False when a zone is already current; else the zone becomes current.
     bool SetCurrentZone(vplzZone* zone);
     vplzZone* GetCurrentZone() const { return m_pCurrentZone; }
@@ -120,7 +129,8 @@ public:
 
     vplzEntityRecycler* GetEntityPool(ceEntityPrototype* prototype);
     u32 GetEntityPoolCount() const { return (u32)m_vpPools.size(); }
-    ceEntity* AcquireEntity(ceEntityPrototype* prototype);
+    const oxVector<vplzEntityRecycler*>& GetEntityPools() const { return m_vpPools; }
+    ceEntity* TakeEntity(ceEntityPrototype* prototype);
     void ReleaseEntity(ceEntity* entity);
     void RewindEntityPools();
     void PurgeEntityPools();
@@ -147,6 +157,8 @@ private:
     oxVector<std::pair<std::unique_ptr<ctTagContainer>, std::unique_ptr<ctTagContainer>>> m_vTagRules;
     oxVector<vplzEntityRecycler*> m_vpPools;
     vplzZone* m_pCurrentZone = nullptr;
+    ssfSurface* m_pEditedSurface = nullptr;
+    bool m_bActiveZone = true;
     oxVector<scnFeedbackDefinition*> m_vpFeedbacks;
     oxVector<vplzEntitySelector*> m_vpSelectors;
     oxVector<vplzRoadsFilter*> m_vpRoadFilters;

@@ -37,7 +37,7 @@ public:
 class vplzCountingCoZone : public vplzCoZone
 {
 public:
-    void CheckSection(const vplPSPlacement&, vplPlacementState&) override { ++m_uChecks; }
+    void CheckPlacement(const vplPSPlacement&, vplPlacementState&) override { ++m_uChecks; }
     u32 m_uChecks = 0;
 };
 

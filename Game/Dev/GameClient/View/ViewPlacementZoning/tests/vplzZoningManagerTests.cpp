@@ -176,12 +176,12 @@ TEST_F(ZoningManager, PoolsSurviveResetsOtherThanGame)
 {
     ceEntityPrototype* prototype = world.m_oEntities.GetPrototype("plain.class");
     ASSERT_NE(nullptr, prototype);
-    ceEntity* a = zoning->AcquireEntity(prototype);
-    ceEntity* b = zoning->AcquireEntity(prototype);
+    ceEntity* a = zoning->TakeEntity(prototype);
+    ceEntity* b = zoning->TakeEntity(prototype);
     ASSERT_NE(nullptr, a);
     ASSERT_NE(a, b);
     zoning->RewindEntityPools();
-    EXPECT_EQ(a, zoning->AcquireEntity(prototype)); // reused after a rewind
+    EXPECT_EQ(a, zoning->TakeEntity(prototype)); // reused after a rewind
     zoning->GetEntitySelector(true);
     EXPECT_TRUE(zoning->Reset(1));
     EXPECT_EQ(1u, zoning->GetEntityPoolCount());

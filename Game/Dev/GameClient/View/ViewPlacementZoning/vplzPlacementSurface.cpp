@@ -1,0 +1,48 @@
+#include "vplzPlacementSurface.h"
+
+#include "vplPSPlacement.h"
+#include "vplPlacement.h"
+#include "vplPlacementManager.h"
+
+vplzPlacementSurface::~vplzPlacementSurface() = default;
+
+bool vplzPlacementSurface::Create(const oxVector<P3f>& outline)
+{
+    m_vPoints = outline;
+    m_Polygon.SetPointsFlat(outline);
+    return true;
+}
+
+bool vplzPlacementSurface::Destroy()
+{
+    m_vPoints.clear();
+    m_Polygon = ssfPolygon();
+    return true;
+}
+
+vplPlacement* vplzPlacementSurface::GetTool()
+{
+    vplPlacementManager* manager = vplPlacementManager::s_FindInstance();
+    return manager ? manager->GetPlacement((u32)GetPlacementType()) : nullptr;
+}
+
+s32 vplzPlacementBuilding::GetPlacementType() const { return vplEPlacementType_BUILDING; }
+s32 vplzPlacementRoad::GetPlacementType() const { return vplEPlacementType_ROAD; }
+s32 vplzPlacementZone::GetPlacementType() const { return vplEPlacementType_SURFACE; }
+s32 vplzPlacementRoute::GetPlacementType() const { return vplEPlacementType_ROUTE; }
+
+bool vplzPlacementRoad::CheckSlope()
+{
+    vplPlacement* tool = GetTool();
+    if (tool && !tool->Validate(&GetState()))
+        GetState().SetValid(false);
+    return GetState().IsValid();
+}
+
+bool vplzPlacementRoute::Check()
+{
+    vplPlacement* tool = GetTool();
+    if (tool)
+        GetState().SetValid(tool->Validate(&GetState()) && GetState().IsValid());
+    return GetState().IsValid();
+}

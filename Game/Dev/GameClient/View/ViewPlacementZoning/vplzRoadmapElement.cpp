@@ -1,0 +1,105 @@
+#include "vplzRoadmapElement.h"
+
+#include "ceEntity.h"
+#include "ceEntityPrototype.h"
+#include "sbEPrototypeSection.h"
+#include "stConnectorPlug.h"
+#include "stCoTransportLine.h"
+#include "stPsTransportLine.h"
+#include "vplzPlacementSurface.h"
+
+namespace
+{
+f32 vplzLineWidthOf(const ceEntityPrototype* prototype)
+{
+    const auto* section =
+        prototype
+            ? static_cast<const stPsTransportLine*>(prototype->GetSection(sbEPrototypeSection_TRANSPORTLINE, false))
+            : nullptr;
+    return section ? section->GetDimension().y : 0.f;
+}
+} // namespace
+
+void vplzRoad::SetAdding(const P2f& start, const P2f& end, ceEntityPrototype* prototype)
+{
+    m_ePlaceType = vplzERoadPlaceType_ADDING;
+    m_pLine = nullptr;
+    m_Start = start;
+    m_End = end;
+    m_pPrototype = prototype;
+}
+
+bool vplzRoad::SetExistingFromLine(stCoTransportLine* line)
+{
+    m_ePlaceType = vplzERoadPlaceType_EXISTING;
+    m_pLine = line;
+    if (!line)
+        return false;
+    if (ceEntity* entity = line->GetEntity())
+        m_pPrototype = entity->GetPrototype();
+    if (const stConnectorPlug* plug = line->GetPlug(0))
+        m_Start = P2f(plug->GetPosition().x, plug->GetPosition().y);
+    if (const stConnectorPlug* plug = line->GetPlug(1))
+        m_End = P2f(plug->GetPosition().x, plug->GetPosition().y);
+    return true;
+}
+
+void vplzRoad::SetExisting(const P2f& start, const P2f& end, stCoTransportLine* line)
+{
+    m_ePlaceType = vplzERoadPlaceType_EXISTING;
+    m_pLine = line;
+    m_Start = start;
+    m_End = end;
+    if (line && line->GetEntity())
+        m_pPrototype = line->GetEntity()->GetPrototype();
+}
+
+void vplzRoad::SetContinuing(ceEntityPrototype* prototype)
+{
+    m_ePlaceType = vplzERoadPlaceType_CONTINUING;
+    m_pLine = nullptr;
+    m_pPrototype = prototype;
+}
+
+void vplzRoad::SetTesting(const P2f& start, const P2f& end)
+{
+    m_ePlaceType = vplzERoadPlaceType_TESTING;
+    m_pLine = nullptr;
+    m_Start = start;
+    m_End = end;
+}
+
+bool vplzRoad::SetFromPolyline(const oxVector<P2f>& points, bool testing, ceEntityPrototype* prototype)
+{
+    if (points.size() < 2)
+        return false;
+    m_ePlaceType = testing ? vplzERoadPlaceType_TESTING : vplzERoadPlaceType_ADDING;
+    m_Start = points.front();
+    m_End = points.back();
+    m_pLine = nullptr;
+    m_vRoadPolyline = points;
+    m_pPrototype = prototype;
+    return true;
+}
+
+stCoTransportLine* vplzRoad::GetNetworkRoad() const
+{
+    if (m_pLine)
+        return m_pLine;
+    ceEntity* entity = m_pZoneRoad ? m_pZoneRoad->GetState().GetEntity() : nullptr;
+    return entity ? static_cast<stCoTransportLine*>(entity->GetComponent(stCoTransportLine::E_COMPONENT_TYPE))
+                  : nullptr;
+}
+
+f32 vplzRoad::GetLineWidth() const
+{
+    if (const stCoTransportLine* line = GetNetworkRoad())
+        return vplzLineWidthOf(line->GetEntity() ? line->GetEntity()->GetPrototype() : nullptr);
+    return vplzLineWidthOf(m_pPrototype);
+}
+
+bool vplzRoad::IsNetworkRoadStraight() const
+{
+    const stCoTransportLine* line = GetNetworkRoad();
+    return line && line->IsStraightLine();
+}

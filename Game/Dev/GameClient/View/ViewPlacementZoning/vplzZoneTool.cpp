@@ -1,0 +1,284 @@
+#include "vplzZoneTool.h"
+
+#include <algorithm>
+
+#include "cbSave.h"
+#include "ceEntity.h"
+#include "oxLog.h"
+#include "oxStreamIO.h"
+#include "scnCoConstructionState.h"
+#include "sgmCoCompanyAgent.h"
+#include "sgmCompany.h"
+#include "slvLevelManager.h"
+#include "vplPlacement.h"
+#include "vplPlacementState.h"
+#include "vplzCoZone.h"
+#include "vplzPlacementSurface.h"
+#include "vplzZoningFactory.h"
+#include "vplzZoningManager.h"
+
+namespace
+{
+constexpr const char* kZoneToolModule = "VIEWPLACEMENTZONING";
+constexpr u32 kZoneToolPointBytes = 12;
+
+// The account of the company an entity's company agent names; null without one.
+void* vplzAccountOf(ceEntity* entity)
+{
+    auto* agent =
+        entity ? static_cast<sgmCoCompanyAgent*>(entity->GetComponent(sgmCoCompanyAgent::E_COMPONENT_TYPE)) : nullptr;
+    sgmCompany* company = agent ? agent->GetCompany() : nullptr;
+    return company ? (void*)company->GetAccount() : nullptr;
+}
+
+bool vplzSerializeToolPoints(oxStreamIO& stream, oxVector<P3f>& points, u32 left)
+{
+    u32 count = (u32)points.size();
+    if (stream.SerializeU32(count) != 1)
+    {
+        OX_ERROR(kZoneToolModule, "vplzZoneTool::Serialize: the point count is missing");
+        return false;
+    }
+    if (stream.IsLoading())
+    {
+        const u32 inStream = stream.GetBytesLeft();
+        const u32 room = std::min(left, inStream);
+        if (room != 0xFFFFFFFFu && (u64)count * kZoneToolPointBytes > room)
+        {
+            OX_ERROR(kZoneToolModule, "vplzZoneTool::Serialize: %u points do not fit the %u bytes left", count, room);
+            return false;
+        }
+        points.assign(count, P3f(0.f, 0.f, 0.f));
+    }
+    for (P3f& p : points)
+        if (stream.SerializeF32(p.x) != 1 || stream.SerializeF32(p.y) != 1 || stream.SerializeF32(p.z) != 1)
+        {
+            OX_ERROR(kZoneToolModule, "vplzZoneTool::Serialize: the points are cut short");
+            return false;
+        }
+    return true;
+}
+} // namespace
+
+vplzZoneTool::vplzZoneTool() = default;
+
+vplzZoneTool::~vplzZoneTool()
+{
+    if (!m_vpChildren.empty())
+        OX_ERROR(kZoneToolModule, "vplzZoneTool: destroyed with %u children not given back", (u32)m_vpChildren.size());
+}
+
+bool vplzZoneTool::Update(const oxVector<P3f>& points)
+{
+    if (vplzZoningManager* zoning = vplzZoningManager::s_FindInstance())
+        zoning->SetEditedSurface(this);
+    m_bError = false;
+    m_vPoints = points;
+    m_Polygon.SetPointsFlat(points);
+    return true;
+}
+
+void vplzZoneTool::ReleaseChildren()
+{
+    for (vplzPlacementSurface* child : m_vpChildren)
+    {
+        child->Destroy();
+        vplzReleasePlacementSurface(child);
+    }
+    m_vpChildren.clear();
+    if (vplzZoningManager* zoning = vplzZoningManager::s_FindInstance())
+        zoning->ReleaseEditedSurface(this);
+}
+
+bool vplzZoneTool::Clear()
+{
+    ReleaseChildren();
+    m_Polygon = ssfPolygon();
+    m_vPoints.clear();
+    m_vpShapes.clear();
+    return true;
+}
+
+bool vplzZoneTool::UpdateFromQuads(const oxVector<P4f>& points)
+{
+    oxVector<P3f> flat;
+    flat.reserve(points.size());
+    for (const P4f& p : points)
+        flat.push_back(P3f(p.x, p.y, p.z));
+    return Update(flat);
+}
+
+bool vplzZoneTool::DiscardChildren()
+{
+    for (vplzPlacementSurface* child : m_vpChildren)
+        child->Withdraw();
+    return true;
+}
+
+bool vplzZoneTool::Finish()
+{
+    if (m_pCompanyEntity)
+        if (auto* construction = static_cast<scnCoConstructionState*>(
+                m_pCompanyEntity->GetComponent(scnCoConstructionState::E_COMPONENT_TYPE)))
+            construction->SetState(1);
+    oxVector<vplzZone*> zones;
+    for (vplzPlacementSurface* child : m_vpChildren)
+    {
+        if (child->IsExisting())
+            continue;
+        if (child->GetType() == ssfESurfaceType_PLACEMENTROAD)
+        {
+            const auto* road = static_cast<const vplzPlacementRoad*>(child);
+            if (road->m_bFlag3 || road->m_bFlag2)
+                continue;
+        }
+        vplPlacementState& state = child->GetState();
+        if (child->GetType() == ssfESurfaceType_PLACEMENTZONE && state.GetEntity())
+            if (auto* zone = static_cast<vplzCoZone*>(state.GetEntity()->GetComponent(vplzCoZone::E_COMPONENT_TYPE)))
+                if (zone->GetZone())
+                    zones.push_back(zone->GetZone());
+        vplPlacement* tool = child->GetTool();
+        if (state.IsValid())
+        {
+            if (void* account = vplzAccountOf(state.GetEntity()))
+                state.m_pAccount = account;
+            if (tool)
+                tool->Commit(&state);
+        }
+        else
+        {
+            if (tool)
+                tool->Close(&state);
+            child->Withdraw();
+        }
+        state.Reset();
+    }
+    for (vplzZone* zone : zones)
+        zone->FinishPlacement();
+    ReleaseChildren();
+    return true;
+}
+
+void vplzZoneTool::EvaluateCost(vplPlacementState& state)
+{
+    if (!GetComponent())
+        return;
+    for (vplzPlacementSurface* child : m_vpChildren)
+    {
+        vplPlacementState& own = child->GetState();
+        if (child->IsExisting() || !own.IsValid() || !own.GetEntity())
+            continue;
+        if (vplPlacement* tool = child->GetTool())
+            tool->ComputeCost(&own);
+        state.m_fBuildCost += own.m_fBuildCost;
+    }
+    state.m_pAccount = nullptr;
+    if (m_pCompanyEntity)
+        state.m_pAccount = vplzAccountOf(m_pCompanyEntity);
+    else if (!m_vpChildren.empty())
+        state.m_pAccount = vplzAccountOf(m_vpChildren.front()->GetState().GetEntity());
+}
+
+bool vplzZoneTool::AddSurface(vplzPlacementSurface* surface)
+{
+    if (!surface)
+        return false;
+    if (std::find(m_vpChildren.begin(), m_vpChildren.end(), surface) == m_vpChildren.end())
+        m_vpChildren.push_back(surface);
+    return true;
+}
+
+bool vplzZoneTool::RemoveSurface(vplzPlacementSurface* surface)
+{
+    auto it = std::find(m_vpChildren.begin(), m_vpChildren.end(), surface);
+    if (!surface || it == m_vpChildren.end())
+        return false;
+    m_vpChildren.erase(it);
+    surface->Withdraw();
+    surface->Destroy();
+    vplzReleasePlacementSurface(surface);
+    return true;
+}
+
+bool vplzZoneTool::AddRelated(void* object)
+{
+    if (!object)
+        return false;
+    m_vpRelated.push_back(object);
+    return true;
+}
+
+bool vplzZoneTool::RemoveRelated(void* object)
+{
+    auto it = std::find(m_vpRelated.begin(), m_vpRelated.end(), object);
+    if (it == m_vpRelated.end())
+        return false;
+    m_vpRelated.erase(it);
+    return true;
+}
+
+bool vplzZoneTool::Serialize(oxStreamIO& stream, cbSave*)
+{
+    const bool reading = stream.IsLoading();
+    bool ok = true;
+    u16 version = E_CHUNK_VERSION;
+    {
+        cbSerializeTag tag(stream, E_CHUNK_VERSION);
+        version = tag.GetVersion();
+        if (!tag.IsValid())
+        {
+            OX_ERROR(kZoneToolModule, "vplzZoneTool::Serialize: damaged chunk");
+            ok = false;
+        }
+        else if (reading && version > E_CHUNK_VERSION)
+        {
+            OX_ERROR(kZoneToolModule, "vplzZoneTool::Serialize: chunk version %u is unknown", (u32)version);
+            tag.Skip();
+            ok = false;
+        }
+        else if (version >= 1)
+        {
+            ok = m_Polygon.Serialize(stream) && vplzSerializeToolPoints(stream, m_vPoints, tag.GetBytesLeft());
+            if (!ok && reading)
+                tag.Skip();
+        }
+    }
+    // Version 0 kept the outline after its chunk.
+    if (ok && version == 0)
+        ok = m_Polygon.Serialize(stream) && vplzSerializeToolPoints(stream, m_vPoints, 0xFFFFFFFFu);
+    if (!ok && reading)
+    {
+        m_Polygon = ssfPolygon();
+        m_vPoints.clear();
+    }
+    return ok;
+}
+
+vplzPlacementSurface* vplzCreatePlacementSurface(s32 type, void* owner)
+{
+    vplzZoningManager* zoning = vplzZoningManager::s_FindInstance();
+    vplzZoningFactory* factory = zoning ? zoning->GetZoningFactory() : nullptr;
+    return factory ? factory->CreateSurface(type, owner) : nullptr;
+}
+
+void vplzReleasePlacementSurface(vplzPlacementSurface*& surface)
+{
+    vplzZoningManager* zoning = vplzZoningManager::s_FindInstance();
+    vplzZoningFactory* factory = zoning ? zoning->GetZoningFactory() : nullptr;
+    if (factory)
+        factory->ReleaseSurface(surface);
+    else if (surface)
+    {
+        OX_ERROR(kZoneToolModule, "vplzReleasePlacementSurface: no zoning factory to give the surface back to");
+        surface = nullptr;
+    }
+}
+
+void vplzGroundPoint(P3f& out, const P2f& point, bool aboveWater)
+{
+    const slvLevelManager* level = slvLevelManager::s_FindInstance();
+    f32 height = level ? level->GetHeight(point.x, point.y, false) : 0.f;
+    if (aboveWater)
+        height = std::max(height, slvLevelManager::GetWaterLevel());
+    out = P3f(point.x, point.y, height);
+}
