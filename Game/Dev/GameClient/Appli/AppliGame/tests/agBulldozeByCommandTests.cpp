@@ -65,16 +65,9 @@ private:
     std::vector<Target> m_vTargets;
 };
 
-class BulldozeByCommand : public agCommandFixture
+class BulldozeByCommand : public agPlacementCityTest
 {
 protected:
-    void TearDown() override
-    {
-        if (m_pManager)
-            DestroyManager();
-        city.reset();
-        agCommandFixture::TearDown();
-    }
     void Boot()
     {
         city = std::make_unique<agPlacementCity>();
@@ -145,7 +138,6 @@ protected:
     static constexpr f32 kFirstX = 150.f;
     static constexpr f32 kSecondX = 203.f;
 
-    std::unique_ptr<agPlacementCity> city;
     agBulldozePicker* m_pPicker = nullptr;
     ceEntity* house1 = nullptr;
     ceEntity* house2 = nullptr;

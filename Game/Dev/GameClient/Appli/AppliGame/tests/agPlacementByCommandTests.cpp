@@ -15,16 +15,9 @@
 
 namespace
 {
-class PlacementByCommand : public agCommandFixture
+class PlacementByCommand : public agPlacementCityTest
 {
 protected:
-    void TearDown() override
-    {
-        if (m_pManager)
-            DestroyManager();
-        city.reset();
-        agCommandFixture::TearDown();
-    }
     void Boot()
     {
         city = std::make_unique<agPlacementCity>();
@@ -39,8 +32,6 @@ protected:
     // The point on the hill beside the road the tests click.
     static constexpr f32 kClickX = 203.f;
     static constexpr f32 kClickY = 196.f;
-
-    std::unique_ptr<agPlacementCity> city;
 };
 } // namespace
 

@@ -475,3 +475,18 @@ struct agPlacedResult
     f64 cash = 0.0;
     s32 state = -1;
 };
+
+// A command test over the placement city: the command manager goes before the city at tear-down.
+class agPlacementCityTest : public agCommandFixture
+{
+protected:
+    void TearDown() override
+    {
+        if (m_pManager)
+            DestroyManager();
+        city.reset();
+        agCommandFixture::TearDown();
+    }
+
+    std::unique_ptr<agPlacementCity> city;
+};

@@ -26,16 +26,9 @@ struct agRoadNetwork
     f64 cash = 0.0;
 };
 
-class RoadByCommand : public agCommandFixture
+class RoadByCommand : public agPlacementCityTest
 {
 protected:
-    void TearDown() override
-    {
-        if (m_pManager)
-            DestroyManager();
-        city.reset();
-        agCommandFixture::TearDown();
-    }
     void Boot()
     {
         city = std::make_unique<agPlacementCity>(true);
@@ -71,8 +64,6 @@ protected:
     {
         return std::fabs(a.x - x) < 1e-3f && std::fabs(a.y - y) < 1e-3f;
     }
-
-    std::unique_ptr<agPlacementCity> city;
 };
 } // namespace
 
