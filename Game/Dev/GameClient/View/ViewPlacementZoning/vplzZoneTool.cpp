@@ -6,9 +6,14 @@
 #include "ceEntity.h"
 #include "oxLog.h"
 #include "oxStreamIO.h"
+#include "ceEntityPrototype.h"
+#include "scCompanyAccount.h"
 #include "scnCoConstructionState.h"
+#include "sgmCityGemsManager.h"
 #include "sgmCoCompanyAgent.h"
 #include "sgmCompany.h"
+#include "sgmGemManager.h"
+#include "sgmPsCompany.h"
 #include "slvLevelManager.h"
 #include "vplPlacement.h"
 #include "vplPlacementState.h"
@@ -29,6 +34,34 @@ void* vplzAccountOf(ceEntity* entity)
         entity ? static_cast<sgmCoCompanyAgent*>(entity->GetComponent(sgmCoCompanyAgent::E_COMPONENT_TYPE)) : nullptr;
     sgmCompany* company = agent ? agent->GetCompany() : nullptr;
     return company ? (void*)company->GetAccount() : nullptr;
+}
+
+// The COMPANY section of an entity: the one its company agent took, else its
+// prototype's (the default section allowed).
+const sgmPsCompany* vplzCompanySectionOf(ceEntity* entity)
+{
+    if (!entity)
+        return nullptr;
+    auto* agent = static_cast<sgmCoCompanyAgent*>(entity->GetComponent(sgmCoCompanyAgent::E_COMPONENT_TYPE));
+    if (agent && agent->GetSection())
+        return agent->GetSection();
+    ceEntityPrototype* prototype = entity->GetPrototype();
+    return prototype ? dynamic_cast<const sgmPsCompany*>(prototype->GetSection(sgmPsCompany::E_SECTION_TYPE, true))
+                     : nullptr;
+}
+
+// The account of the company an entity's COMPANY section names: the company of
+// the registered gem whose gem name is the section's gem type. Null when no
+// such gem runs, when it has no company or account yet, or when the company's
+// status says it cannot pay (its account is bankrupt).
+void* vplzNamedAccountOf(ceEntity* entity)
+{
+    const sgmPsCompany* section = vplzCompanySectionOf(entity);
+    const sgmCityGemsManager* gems = sgmCityGemsManager::s_FindInstance();
+    const sgmGemManager* gem = section && gems ? gems->FindGemManagerByGemName(section->GetGemType()) : nullptr;
+    const sgmCompany* company = gem ? gem->GetTopLevelCompany() : nullptr;
+    scCompanyAccount* account = company ? company->GetAccount() : nullptr;
+    return account && !account->IsBankruptQuery() ? (void*)account : nullptr;
 }
 
 bool vplzSerializeToolPoints(oxStreamIO& stream, oxVector<P3f>& points, u32 left)
@@ -174,9 +207,13 @@ void vplzZoneTool::EvaluateCost(vplPlacementState& state)
     }
     state.m_pAccount = nullptr;
     if (m_pCompanyEntity)
-        state.m_pAccount = vplzAccountOf(m_pCompanyEntity);
+        state.m_pAccount = vplzNamedAccountOf(m_pCompanyEntity);
     else if (!m_vpChildren.empty())
-        state.m_pAccount = vplzAccountOf(m_vpChildren.front()->GetState().GetEntity());
+    {
+        ceEntity* first = m_vpChildren.front()->GetState().GetEntity();
+        if (first && first->GetComponent(sgmCoCompanyAgent::E_COMPONENT_TYPE))
+            state.m_pAccount = vplzNamedAccountOf(first);
+    }
 }
 
 bool vplzZoneTool::AddSurface(vplzPlacementSurface* surface)

@@ -65,7 +65,11 @@ public:
     virtual bool Finish();
     // The zone kind's zone component; EvaluateCost runs only with one.
     virtual vplzCoZone* GetComponent() const = 0;
-    // The costs of the valid children added into the state, and the company to charge.
+    // The costs of the valid children added into the state, and the account to
+    // charge: that of the company named by the COMPANY section of the company
+    // entity, else of the first child's entity when it has a company agent;
+    // none (the city pays) when the section names no running gem or the
+    // company's account is bankrupt.
     virtual void EvaluateCost(vplPlacementState& state);
     virtual bool IsPointSnapped(u32) const { return false; }
     // False for null; a surface already listed stays listed once.

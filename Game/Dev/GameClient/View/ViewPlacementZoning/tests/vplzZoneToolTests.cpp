@@ -10,6 +10,13 @@
 #include "cmeMessage.h"
 #include "sbSimMessenger.h"
 #include "sbSimLinks.h"
+#include "scCompanyAccount.h"
+#include "sgmCityGemsManager.h"
+#include "sgmCoCompanyAgent.h"
+#include "sgmCompany.h"
+#include "sgmGemManager.h"
+#include "sgmPsCompany.h"
+#include "vplzCoZone.h"
 #include "vplzZoneWorld.h"
 
 namespace
@@ -71,6 +78,91 @@ void WriteFile(const std::string& path, const std::vector<unsigned char>& bytes)
     std::ofstream out(path, std::ios::binary);
     out.write((const char*)bytes.data(), (std::streamsize)bytes.size());
 }
+
+// A company account whose status says the company cannot pay.
+class BankruptAccount : public scCompanyAccount
+{
+public:
+    BankruptAccount() : scCompanyAccount(oxFixedString("Broke")) {}
+    bool IsBankruptQuery() const override { return true; }
+};
+
+class BankruptCompany : public sgmCompany
+{
+public:
+    explicit BankruptCompany(sgmGemManager* gem) : sgmCompany(gem) {}
+    void CreateAccount() override
+    {
+        if (!m_pAccount)
+            m_pAccount = new BankruptAccount();
+    }
+};
+
+// A running gem of that gem name; its companies are bankrupt when asked.
+class TestGem : public sgmGemManager
+{
+public:
+    TestGem(const char* name, bool bankrupt) : m_bBankrupt(bankrupt)
+    {
+        m_sName = name;
+        m_GemName = name;
+    }
+    sgmCompany* NewCompany() override { return m_bBankrupt ? new BankruptCompany(this) : sgmGemManager::NewCompany(); }
+
+private:
+    bool m_bBankrupt;
+};
+
+// Two running gems, one of them bankrupt, and entities whose COMPANY section
+// names a gem, with or without a company agent.
+struct ZoneToolCompany : ZoneTool
+{
+    ZoneToolCompany()
+    {
+        ceTestWorld::InitSections(sections, "COMPANY", "Company", sgmPsCompany::E_SECTION_TYPE);
+        world.m_oWorld.AddPool<sgmCoCompanyAgent>("SGMCOCOMPANYAGENT", sgmCoCompanyAgent::E_COMPONENT_TYPE);
+        agentPattern = world.m_oWorld.AddPattern("AGENT", {"SGMCOCOMPANYAGENT"});
+        plainPattern = world.m_oWorld.AddPattern("PLAIN", {"VPLBRICK"});
+        for (TestGem* gem : {&ski, &broke})
+        {
+            gems.RegisterGemManager(gem);
+            gem->CreateCompany(true);
+        }
+    }
+    ~ZoneToolCompany() override
+    {
+        ceTestWorld::DestroyEntities(entities);
+        for (TestGem* gem : {&ski, &broke})
+        {
+            gem->Reset(0);
+            gems.UnregisterGemManager(gem);
+        }
+        sections.Exit();
+    }
+    // An entity with (agent) or without a company agent whose prototype's COMPANY
+    // section names that gem (no section for null).
+    ceEntity* Entity(bool agent, const char* gem)
+    {
+        ceEntityPrototype* prototype = world.m_oWorld.AddPrototype(agent ? agentPattern : plainPattern);
+        if (gem)
+        {
+            auto* section = new sgmPsCompany();
+            section->m_GemType = oxFixedString(gem);
+            prototype->AddSection(section);
+        }
+        entities.push_back(std::make_unique<ceEntity>());
+        EXPECT_TRUE(entities.back()->Init(prototype));
+        return entities.back().get();
+    }
+
+    ceTypedPrototypeSectionPool<sgmPsCompany> sections;
+    sgmCityGemsManager gems;
+    TestGem ski{"GemSki", false};
+    TestGem broke{"GemBroke", true};
+    ceEntityPattern* agentPattern = nullptr;
+    ceEntityPattern* plainPattern = nullptr;
+    std::vector<std::unique_ptr<ceEntity>> entities;
+};
 } // namespace
 
 TEST_F(ZoneTool, ChildrenAreListedOnceAndOnlyChildrenAreRemoved)
@@ -175,6 +267,50 @@ TEST_F(ZoneTool, CostOfValidChildrenOnlyWithAComponent)
     EXPECT_EQ("", tools.Of(&b->GetState()));
     a->GetState().m_pEntity = nullptr;
     b->GetState().m_pEntity = nullptr;
+}
+
+TEST_F(ZoneToolCompany, CostIsChargedToTheCompanyTheSectionNames)
+{
+    scCompanyAccount* skiAccount = ski.GetTopLevelCompany()->GetAccount();
+    ASSERT_NE(nullptr, skiAccount);
+    ASSERT_NE(nullptr, broke.GetTopLevelCompany()->GetAccount());
+    vplzCoZone component;
+    first.m_pComponent = &component;
+    const struct
+    {
+        const char* label;
+        bool companyEntity; // else the first child's entity is asked
+        bool agent;
+        const char* gem;
+        bool charged;
+    } rows[] = {
+        {"the company entity's section names a running gem", true, false, "GemSki", true},
+        {"the company entity of a company agent", true, true, "GemSki", true},
+        {"a gem that does not run", true, false, "GemNone", false},
+        {"a company refused by its bankrupt status", true, false, "GemBroke", false},
+        {"no COMPANY section", true, false, nullptr, false},
+        {"the first child's company agent's section", false, true, "GemSki", true},
+        {"the first child's agent on a refused company", false, true, "GemBroke", false},
+        {"a first child without a company agent", false, false, "GemSki", false},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.label);
+        ceEntity* entity = Entity(row.agent, row.gem);
+        vplzPlacementSurface* child = Child(ssfESurfaceType_PLACEMENTBUILDING, true);
+        first.AddSurface(child);
+        if (row.companyEntity)
+            first.SetCompanyEntity(entity);
+        else
+            child->GetState().m_pEntity = entity;
+        vplPlacementState state;
+        state.m_pAccount = &state; // a payer of an earlier pass is forgotten
+        first.EvaluateCost(state);
+        EXPECT_EQ(row.charged ? (void*)skiAccount : nullptr, state.m_pAccount);
+        child->GetState().m_pEntity = nullptr;
+        first.SetCompanyEntity(nullptr);
+        EXPECT_TRUE(first.RemoveSurface(child));
+    }
 }
 
 TEST_F(ZoneTool, GroundPointOverTheSeaTakesTheWaterLevel)
