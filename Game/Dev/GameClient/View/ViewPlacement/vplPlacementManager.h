@@ -110,6 +110,7 @@ public:
     void SetHeightOffset(f32 value);
     void AddHeightOffset(f32 delta) { SetHeightOffset(m_fHeightOffset + delta); }
     void SetSnapHeight(f32 value);
+    f32 GetSnapHeight() const { return m_fSnapHeight; }
     void ResetHeightOffset();
     // The player's offset snapped to 0 and to minus the snap height (see the source).
     f32 GetCurrentHeightOffset() const;

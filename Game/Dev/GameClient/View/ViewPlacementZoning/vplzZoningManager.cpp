@@ -364,16 +364,23 @@ void vplzZoningManager::DestroyRoadmap(vplzRoadmap* roadmap) const
 
 bool vplzZoningManager::SetEditedSurface(ssfSurface* surface)
 {
-    if (m_pEditedSurface)
+    if (m_pEditedSurface || !surface)
         return false;
     m_pEditedSurface = surface;
+    m_bActiveZone = true;
     return true;
 }
 
 void vplzZoningManager::ReleaseEditedSurface(ssfSurface* surface)
 {
-    if (surface && surface == m_pEditedSurface)
-        m_pEditedSurface = nullptr;
+    if (!surface || surface != m_pEditedSurface)
+        return;
+    m_pEditedSurface = nullptr;
+    // The zone placement is no longer active until a surface is edited again,
+    // and the snap height the zone tools gave the placement goes with it.
+    m_bActiveZone = false;
+    if (vplPlacementManager* placement = vplPlacementManager::s_FindInstance())
+        placement->SetSnapHeight(0.f);
 }
 
 bool vplzZoningManager::IsActiveZone(const vplzCoZone* zone) const
@@ -386,6 +393,7 @@ bool vplzZoningManager::SetCurrentZone(vplzZone* zone)
     if (m_pCurrentZone)
         return false;
     m_pCurrentZone = zone;
+    m_bActiveZone = zone != nullptr;
     return true;
 }
 
@@ -394,6 +402,7 @@ void vplzZoningManager::EndZone(vplzZone* zone)
     if (!zone || zone != m_pCurrentZone)
         return;
     m_pCurrentZone = nullptr;
+    m_bActiveZone = false;
     RewindEntityPools();
     if (vplPlacementManager* placement = vplPlacementManager::s_FindInstance())
         placement->ClearPendingShapes();

@@ -89,19 +89,25 @@ public:
     const oxString* GetUnoptionalTags() const { return &m_UnoptionalTags; }
     const oxString* GetOptionalTags() const { return &m_OptionalTags; }
 
-    // False when a surface is already being edited; else that one is.
+    // False when a surface is already being edited (or for null); else that one
+    // is, and the zone placement is active.
     bool SetEditedSurface(ssfSurface* surface);
-    // Only the surface being edited lets the slot go.
+    // Only the surface being edited lets the slot go; the edit state goes with
+    // it: the zone placement is no longer active and the placement manager's
+    // snap height is 0 again.
     void ReleaseEditedSurface(ssfSurface* surface);
     ssfSurface* GetEditedSurface() const { return m_pEditedSurface; }
     // The component's zone is the current zone and the zone placement is active.
     bool IsActiveZone(const vplzCoZone* zone) const;
     void SetActiveZone(bool active) { m_bActiveZone = active; }
-    // False when a zone is already current; else the zone becomes current.
+    bool IsZonePlacementActive() const { return m_bActiveZone; }
+    // False when a zone is already current; else the zone becomes current and
+    // its placement active.
     bool SetCurrentZone(vplzZone* zone);
     vplzZone* GetCurrentZone() const { return m_pCurrentZone; }
     bool HidesInvalidRoads(const vplzZone* zone) const { return zone && zone == m_pCurrentZone && m_bHideInvalidRoads; }
-    // For the current zone: no zone, the pools rewound, the placement's pending shapes emptied.
+    // For the current zone: no zone, no active placement, the pools rewound, the
+    // placement's pending shapes emptied.
     void EndZone(vplzZone* zone);
     // Releases every selector, then ends the current zone.
     void ResetPlacement();
@@ -158,7 +164,7 @@ private:
     oxVector<vplzEntityRecycler*> m_vpPools;
     vplzZone* m_pCurrentZone = nullptr;
     ssfSurface* m_pEditedSurface = nullptr;
-    bool m_bActiveZone = true;
+    bool m_bActiveZone = false;
     oxVector<scnFeedbackDefinition*> m_vpFeedbacks;
     oxVector<vplzEntitySelector*> m_vpSelectors;
     oxVector<vplzRoadsFilter*> m_vpRoadFilters;

@@ -306,6 +306,34 @@ TEST_F(CoZone, EveryZoneKindIsFoundAsAZoneComponent)
     }
 }
 
+TEST_F(CoZone, TheZoneIsActiveUntilItsPlacementEnds)
+{
+    vplzTestZoneTool stranger;
+    const struct
+    {
+        const char* label;
+        void (*end)(vplzZoningManager&, vplzZoneTool& zone, vplzZoneTool& stranger);
+        bool active;
+    } rows[] = {
+        {"the zone ends", [](vplzZoningManager& m, vplzZoneTool& z, vplzZoneTool&) { m.EndZone(&z); }, false},
+        {"the zone placement is reset", [](vplzZoningManager& m, vplzZoneTool&, vplzZoneTool&) { m.ResetPlacement(); },
+         false},
+        {"another zone's end", [](vplzZoningManager& m, vplzZoneTool&, vplzZoneTool& s) { m.EndZone(&s); }, true},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.label);
+        EXPECT_FALSE(zoning->IsActiveZone(&component));
+        ASSERT_TRUE(zoning->SetCurrentZone(&tool));
+        EXPECT_TRUE(zoning->IsActiveZone(&component));
+        row.end(*zoning, tool, stranger);
+        EXPECT_EQ(row.active, zoning->IsActiveZone(&component));
+        EXPECT_EQ(row.active, zoning->IsZonePlacementActive());
+        zoning->EndZone(&tool);
+        EXPECT_FALSE(zoning->IsZonePlacementActive());
+    }
+}
+
 TEST_F(CoZoneCommit, TwoValidRoadsGoToTheNetworkInOneUpdate)
 {
     ceEntity* a = Draw(P3f(0, 0, 0), P3f(80, 0, 0));

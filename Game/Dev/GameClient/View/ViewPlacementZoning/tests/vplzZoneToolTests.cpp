@@ -313,6 +313,32 @@ TEST_F(ZoneToolCompany, CostIsChargedToTheCompanyTheSectionNames)
     }
 }
 
+TEST_F(ZoneTool, ReleasingTheEditedSlotResetsTheEditState)
+{
+    // Clear and Finish both let the slot go; a stranger's release changes nothing.
+    for (const bool finish : {false, true})
+    {
+        SCOPED_TRACE(finish ? "Finish" : "Clear");
+        ASSERT_TRUE(zoning->SetCurrentZone(&first));
+        first.Update(Square());
+        placement->SetSnapHeight(4.f);
+        ASSERT_TRUE(zoning->IsZonePlacementActive());
+        second.Update(Square());
+        second.Clear();
+        EXPECT_TRUE(zoning->IsZonePlacementActive());
+        EXPECT_EQ(4.f, placement->GetSnapHeight());
+        EXPECT_TRUE(finish ? first.Finish() : first.Clear());
+        EXPECT_EQ(nullptr, zoning->GetEditedSurface());
+        EXPECT_FALSE(zoning->IsZonePlacementActive());
+        EXPECT_EQ(0.f, placement->GetSnapHeight());
+        // Edited again, the zone placement is active again.
+        first.Update(Square());
+        EXPECT_TRUE(zoning->IsZonePlacementActive());
+        first.Clear();
+        zoning->EndZone(&first);
+    }
+}
+
 TEST_F(ZoneTool, GroundPointOverTheSeaTakesTheWaterLevel)
 {
     sbSimLinks::s_Get().m_pfnWaterLevel = []() { return 5.f; };
