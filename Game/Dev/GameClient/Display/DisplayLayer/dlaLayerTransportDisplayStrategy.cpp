@@ -7,14 +7,19 @@
 #include "ceEntity.h"
 #include "cmeMessage.h"
 #include "dbCoBuildingDisplay.h"
+#include "dbDisplayLinks.h"
+#include "dbPlacementSnapshot.h"
 #include "dlaLayerDisplayManager.h"
 #include "dtCoTransportLine.h"
 #include "dtHighlightState.h"
 #include "gtTextEntryList.h"
 #include "gtTextManager.h"
 #include "sbCoBasePosition.h"
+#include "sbCoEntityPosition.h"
 #include "sbSimMessenger.h"
+#include "slaLayerManager.h"
 #include "slaLayerTransport.h"
+#include "slaLayerTransportManager.h"
 #include "stCoTransportLine.h"
 #include "stConnectorBase.h"
 #include "strTrackManager.h"
@@ -76,6 +81,29 @@ u8 dlaLayerTransportDisplayStrategy::s_Opacity(f32 value, bool relative, f32 max
     return style.GetOpacityByte();
 }
 
+const dlaLayerTransportPreviewDisplayStrategy* dlaLayerTransportDisplayStrategy::FindPreview()
+{
+    const dlaLayerDisplayManager* layers = dlaLayerDisplayManager::s_FindInstance();
+    return static_cast<const dlaLayerTransportPreviewDisplayStrategy*>(
+        layers ? layers->FindDisplayOfStrategy(dlaELayerDisplayStrategy_TransportPreview) : nullptr);
+}
+
+const slaTransportPreviewInfo* dlaLayerTransportDisplayStrategy::PreviewValues() const
+{
+    // A preview's slot holds values of the layer it was made for; another layer's would read
+    // another range and other groups.
+    const dlaLayerTransportPreviewDisplayStrategy* preview = FindPreview();
+    return preview && preview->GetLayer() == m_pLayer ? &preview->GetPreview() : nullptr;
+}
+
+f32 dlaLayerTransportDisplayStrategy::ValueOf(sbCoBasePosition* component, u32 section,
+                                              const slaTransportPreviewInfo* preview) const
+{
+    if (auto* network = dynamic_cast<slaLayerTransportBase*>(m_pLayer))
+        return network->GetPreviewedValue(component, dlaSectionArgument(section), preview);
+    return m_pLayer ? m_pLayer->GetValue(component, dlaSectionArgument(section)) : 0.f;
+}
+
 void dlaLayerTransportDisplayStrategy::OnNotify(s32 type, s32, void*)
 {
     if (type == E_NOTIFY_REFRESH)
@@ -103,11 +131,10 @@ void dlaLayerTransportDisplayStrategy::ApplyHighlights(bool on, const oxVector<s
         }
         return;
     }
-    const dlaLayerDisplayManager* layers = dlaLayerDisplayManager::s_FindInstance();
-    if (const dlaLayerDisplayStrategy* preview =
-            layers ? layers->FindDisplayOfStrategy(dlaELayerDisplayStrategy_TransportPreview) : nullptr)
-        m_iPreviewStamp = StampOf(preview->GetLayer());
+    if (const dlaLayerTransportPreviewDisplayStrategy* preview = FindPreview())
+        m_iPreviewStamp = StampOf(preview->GetPreviewLayer());
     m_iLayerStamp = StampOf(m_pLayer);
+    const slaTransportPreviewInfo* previewValues = PreviewValues();
     dtEHighlightColor colour = dtEHighlightColor_RAINBOW;
     if (const auto* transport = dynamic_cast<const slaLayerTransport*>(m_pLayer))
     {
@@ -124,13 +151,14 @@ void dlaLayerTransportDisplayStrategy::ApplyHighlights(bool on, const oxVector<s
     const bool relative = network->GetShowAsSatisfaction();
     const f32 max = 0.f;
     for (stConnectorBase* connector : connectors)
-        HighlightConnector(connector, style, relative, max);
+        HighlightConnector(connector, style, relative, max, previewValues);
     if (!list)
         m_bDirty = false;
 }
 
 void dlaLayerTransportDisplayStrategy::HighlightConnector(stConnectorBase* connector, dtHighlightState& style,
-                                                          bool relative, f32 max)
+                                                          bool relative, f32 max,
+                                                          const slaTransportPreviewInfo* preview)
 {
     auto* position = connector ? dynamic_cast<sbCoBasePosition*>(connector->GetOwner()) : nullptr;
     if (!position)
@@ -146,13 +174,13 @@ void dlaLayerTransportDisplayStrategy::HighlightConnector(stConnectorBase* conne
             return;
         for (u32 i = 0; i < line->GetSectionCount(); ++i)
         {
-            style.SetOpacityByte(s_Opacity(m_pLayer->GetValue(position, dlaSectionArgument(i)), relative, max));
+            style.SetOpacityByte(s_Opacity(ValueOf(position, i, preview), relative, max));
             display->SetSectionHighlight(i, style);
         }
     }
     else if (connector->IsKindOf(stEConnectorKind_JUNCTION))
     {
-        style.SetOpacityByte(s_Opacity(m_pLayer->GetValue(position, nullptr), relative, max));
+        style.SetOpacityByte(s_Opacity(ValueOf(position, 0, preview), relative, max));
         dlaSendHighlight(connector->GetEntity(), true, style);
     }
     else if (connector->IsKindOf(stEConnectorKind_BUILDING))
@@ -160,7 +188,7 @@ void dlaLayerTransportDisplayStrategy::HighlightConnector(stConnectorBase* conne
         dbCoBuildingDisplay* display = dlaBuildingDisplayOf(connector);
         if (!display)
             return;
-        style.SetOpacityByte(s_Opacity(m_pLayer->GetValue(position, nullptr), relative, max));
+        style.SetOpacityByte(s_Opacity(ValueOf(position, 0, preview), relative, max));
         mgColor ramp;
         style.GetRampColor(ramp);
         display->SetLayerHighlight(true, &ramp);
@@ -185,10 +213,8 @@ void dlaLayerTransportDisplayStrategy::Render()
     ++m_uFramesDrawn;
     if (!IsNetworkLayer())
         return;
-    const dlaLayerDisplayManager* layers = dlaLayerDisplayManager::s_FindInstance();
-    const dlaLayerDisplayStrategy* preview =
-        layers ? layers->FindDisplayOfStrategy(dlaELayerDisplayStrategy_TransportPreview) : nullptr;
-    const bool previewMoved = preview && StampOf(preview->GetLayer()) != m_iPreviewStamp;
+    const dlaLayerTransportPreviewDisplayStrategy* preview = FindPreview();
+    const bool previewMoved = preview && StampOf(preview->GetPreviewLayer()) != m_iPreviewStamp;
     if (StampOf(m_pLayer) != m_iLayerStamp || previewMoved || m_bDirty)
     {
         ++m_uRefreshCount;
@@ -206,6 +232,7 @@ void dlaLayerTransportDisplayStrategy::WriteValues()
     const strTrackManager* tracks = strTrackManager::s_FindInstance();
     if (!tracks)
         return;
+    const slaTransportPreviewInfo* preview = PreviewValues();
     for (stConnectorBase* connector : const_cast<strTrackManager*>(tracks)->GetConnectors())
     {
         auto* position = connector ? dynamic_cast<sbCoBasePosition*>(connector->GetOwner()) : nullptr;
@@ -217,13 +244,13 @@ void dlaLayerTransportDisplayStrategy::WriteValues()
             if (!line)
                 continue;
             for (u32 i = 0; i < line->GetSectionCount(); ++i)
-                WriteValue(line->GetSections()[i].GetStart(), m_pLayer->GetValue(position, dlaSectionArgument(i)));
+                WriteValue(line->GetSections()[i].GetStart(), ValueOf(position, i, preview));
         }
         else if (connector->IsKindOf(stEConnectorKind_BUILDING))
         {
             P3f point(0.f, 0.f, 0.f);
             position->CopyPosition(point);
-            WriteValue(point, m_pLayer->GetValue(position, nullptr));
+            WriteValue(point, ValueOf(position, 0, preview));
         }
     }
 }
@@ -237,4 +264,29 @@ void dlaLayerTransportDisplayStrategy::WriteValue(const P3f& point, f32 value)
     char line[32];
     std::snprintf(line, sizeof(line), "%.2f", value);
     queue->Add(point, mgColor(0, 0, 255, 255), line);
+}
+
+const slaLayerBase* dlaLayerTransportPreviewDisplayStrategy::GetPreviewLayer() const
+{
+    return m_Preview.m_pLayer ? m_Preview.m_pLayer : m_pLayer;
+}
+
+void dlaLayerTransportPreviewDisplayStrategy::Render()
+{
+    auto* layer = dynamic_cast<slaLayerTransport*>(m_pLayer);
+    if (!layer)
+        return;
+    dbPlacementSnapshot placement;
+    if (!dbDisplayLinks::s_Get().Placement(placement) || !placement.m_bActive || !placement.m_pEntity)
+        return;
+    auto* position =
+        dynamic_cast<sbCoEntityPosition*>(placement.m_pEntity->GetComponent(sbCoEntityPosition::E_COMPONENT_TYPE));
+    const slaLayerManager* layers = slaLayerManager::s_FindInstance();
+    slaLayerTransportManager* transport = layers ? layers->GetTransportLayerManager() : nullptr;
+    if (!transport)
+        transport = slaLayerTransportManager::s_FindInstance();
+    if (!position || !transport || !transport->GetPreviewFunction())
+        return;
+    ++m_uPreviewCount;
+    transport->GetPreviewFunction()(position, layer, m_Preview);
 }

@@ -8,9 +8,12 @@
 #include "dlaLayerDisplayStrategy.h"
 #include "mmPnt.h"
 #include "oxVector.h"
+#include "slaLayerTransport.h"
 
+class sbCoBasePosition;
 class stConnectorBase;
 class dtHighlightState;
+class dlaLayerTransportPreviewDisplayStrategy;
 
 class dlaLayerTransportDisplayStrategy : public dlaLayerDisplayStrategy
 {
@@ -67,7 +70,14 @@ protected:
 private:
     // The layer's stamp (its update counter), 0 for a layer of another class.
     static u32 StampOf(const slaLayerBase* layer);
-    void HighlightConnector(stConnectorBase* connector, dtHighlightState& style, bool relative, f32 max);
+    // The layer display manager's preview display, when there is one.
+    static const dlaLayerTransportPreviewDisplayStrategy* FindPreview();
+    // The preview values the queries take: those of a preview display of this layer, else none.
+    const slaTransportPreviewInfo* PreviewValues() const;
+    // The layer's value at the component (a line's section by index), with the preview's values.
+    f32 ValueOf(sbCoBasePosition* component, u32 section, const slaTransportPreviewInfo* preview) const;
+    void HighlightConnector(stConnectorBase* connector, dtHighlightState& style, bool relative, f32 max,
+                            const slaTransportPreviewInfo* preview);
     void ClearConnector(stConnectorBase* connector, dtHighlightState& style);
     void WriteValues();
 
@@ -80,6 +90,9 @@ private:
     u32 m_uFramesDrawn = 0;
 };
 
+// While the player places an object with a position, the values a TRANSPORT layer would have with
+// it: the network layer manager's preview computation fills the preview record (the group, the
+// slot holding the previewed values and the layer that holds the slot) at every update.
 class dlaLayerTransportPreviewDisplayStrategy : public dlaLayerDisplayStrategy
 {
 public:
@@ -88,9 +101,18 @@ public:
         return kind == dlaELayerDisplayStrategy_TransportPreview || dlaLayerDisplayStrategy::IsKindOf(kind);
     }
     // The preview values emptied.
-    void SetActive(bool) override { m_vPreview.clear(); }
-    const oxVector<f32>& GetPreview() const { return m_vPreview; }
+    void SetActive(bool) override { m_Preview = slaTransportPreviewInfo(); }
+    // Only for a TRANSPORT layer, while the placement (read through the display links) holds an
+    // entity with a position component, and when the network layer manager has a preview
+    // computation: that computation fills the preview record.
+    void Render() override;
+    const slaTransportPreviewInfo& GetPreview() const { return m_Preview; }
+    // The layer whose stamp tells a new preview: the one holding the preview slot, else the shown one.
+    const slaLayerBase* GetPreviewLayer() const;
+    // Preview computations run since the display was made.
+    u32 GetPreviewCount() const { return m_uPreviewCount; }
 
 private:
-    oxVector<f32> m_vPreview;
+    slaTransportPreviewInfo m_Preview;
+    u32 m_uPreviewCount = 0;
 };

@@ -109,6 +109,11 @@ void slaLayerTransport::RemoveShape(slaShape* shape)
 
 f32 slaLayerTransport::GetBlockValue(slaTransportValues& block) const { return block.GetLayerValue(*this); }
 
+f32 slaLayerTransport::GetPreviewBlockValue(slaTransportValues& block, const slaTransportPreviewInfo& preview) const
+{
+    return block.GetPreviewValue(*this, preview.m_iSlot, preview.m_iGroupId);
+}
+
 f32 slaLayerTransport::GetBlockValueNormalized(slaTransportValues& block, s32 previewSlot, s32 groupId) const
 {
     return (f32)slaTransportValues::s_Quantize(*this, block.GetPreviewValue(*this, previewSlot, groupId)) / 65535.0f;

@@ -11,6 +11,7 @@
 class sclCollisionShape;
 class slaLayerTransport;
 class slaTransportValues;
+struct slaTransportPreviewInfo;
 struct sclEdgeDistance;
 
 class slaLayerTransportBase : public slaLayerBase
@@ -31,6 +32,10 @@ public:
     // The value of the line section whose outline edge lies nearest the point,
     // within 40; 0 when no line is that near.
     f32 GetValueAt(const P3f& position) override;
+    // GetValue as it would be with the previewed building: a preview made for
+    // this layer that holds a slot reads the component's block with the slot's
+    // values taken in; no preview, or one without a slot, reads GetValue.
+    f32 GetPreviewedValue(sbCoBasePosition* component, void* sectionIndex, const slaTransportPreviewInfo* preview);
 
     u32 GetUpdateCounter() const { return m_uUpdateCounter; }
     void IncrementUpdateCounter() { ++m_uUpdateCounter; }
@@ -43,8 +48,17 @@ public:
     // The layer value at a block, and the previewed value as a fraction of the range.
     virtual f32 GetBlockValue(slaTransportValues& block) const = 0;
     virtual f32 GetBlockValueNormalized(slaTransportValues& block, s32 previewSlot, s32 groupId) const = 0;
+    // The block's value with the preview's slot taken in (the plain value in the base).
+    virtual f32 GetPreviewBlockValue(slaTransportValues& block, const slaTransportPreviewInfo&) const
+    {
+        return GetBlockValue(block);
+    }
 
 protected:
+    // The block a network component holds: a line's section (its index as the
+    // second argument), a junction's, or the section a building's first feeding
+    // plug lies on; null for anything else.
+    static slaTransportValues* FindBlock(sbCoBasePosition* component, void* sectionIndex);
     u32 m_uUpdateCounter = 0;
     std::vector<sclCollisionShape*> m_vpScratchTracks;
     std::vector<sclEdgeDistance> m_vScratchPatches;
@@ -107,6 +121,8 @@ public:
     s32 GetGroupId(u32 index) const override { return index < m_vGroups.size() ? m_vGroups[index].m_iId : 0; }
     f32 GetBlockValue(slaTransportValues& block) const override;
     f32 GetBlockValueNormalized(slaTransportValues& block, s32 previewSlot, s32 groupId) const override;
+    // The groups combined with the preview's slot raising its group (GetPreviewValue).
+    f32 GetPreviewBlockValue(slaTransportValues& block, const slaTransportPreviewInfo& preview) const override;
 
     oxVector<slaTransportGroup>& GetGroups() { return m_vGroups; }
     const oxVector<slaTransportGroup>& GetGroups() const { return m_vGroups; }

@@ -430,7 +430,7 @@ void slaLayerTransportManager::OnMetaJunctionReached(smtMetaJunction* junction, 
         block->WriteFaded(write, costAt);
 }
 
-f32 slaLayerTransportBase::GetValue(sbCoBasePosition* component, void* sectionIndex)
+slaTransportValues* slaLayerTransportBase::FindBlock(sbCoBasePosition* component, void* sectionIndex)
 {
     slaTransportValues* block = nullptr;
     if (auto* line = dynamic_cast<stCoTransportLine*>(component))
@@ -446,7 +446,22 @@ f32 slaLayerTransportBase::GetValue(sbCoBasePosition* component, void* sectionIn
             if (const stConnectorPlug* plug = building->GetPlug(i))
                 block = slaPlugSection(*plug);
     }
+    return block;
+}
+
+f32 slaLayerTransportBase::GetValue(sbCoBasePosition* component, void* sectionIndex)
+{
+    slaTransportValues* block = FindBlock(component, sectionIndex);
     return block ? GetBlockValue(*block) : 0.0f;
+}
+
+f32 slaLayerTransportBase::GetPreviewedValue(sbCoBasePosition* component, void* sectionIndex,
+                                             const slaTransportPreviewInfo* preview)
+{
+    if (!preview || preview->m_iSlot < 0)
+        return GetValue(component, sectionIndex);
+    slaTransportValues* block = FindBlock(component, sectionIndex);
+    return block ? GetPreviewBlockValue(*block, *preview) : 0.0f;
 }
 
 f32 slaLayerTransportBase::GetValueAt(const P3f& position)

@@ -35,6 +35,13 @@
 #include <string>
 #include "slaLayerCombination.h"
 #include "slaLayerManager.h"
+#include "TestSupport/ceTestWorld.h"
+#include "ceEntity.h"
+#include "dbDisplayLinks.h"
+#include "dbPlacementSnapshot.h"
+#include "sbCoEntityPosition.h"
+#include "sbPsEntityPosition.h"
+#include "slaLayerTransportManager.h"
 
 namespace
 {
@@ -500,6 +507,11 @@ public:
         const uintptr_t index = reinterpret_cast<uintptr_t>(section);
         return index < m_vfValues.size() ? m_vfValues[index] : 0.f;
     }
+    // Every block reads the preview's slot as a tenth of the slot number.
+    f32 GetPreviewBlockValue(slaTransportValues&, const slaTransportPreviewInfo& preview) const override
+    {
+        return 0.1f * (f32)preview.m_iSlot;
+    }
     void Stamp() { IncrementUpdateCounter(); }
     std::vector<f32> m_vfValues;
 };
@@ -663,4 +675,167 @@ TEST_F(LayerTransport, ANewComputationOrNotification31RefreshesTheWholeNetworkAt
     EXPECT_EQ(m_Layer.GetUpdateCounter(), display->GetLayerStamp());
     m_Layers.Render(mgCamera());
     EXPECT_EQ(2u, display->GetRefreshCount());
+}
+
+namespace
+{
+// The placement the display links describe: active or not, with its preview entity.
+dbPlacementSnapshot s_Placement;
+bool DescribeTestPlacement(dbPlacementSnapshot& out)
+{
+    out = s_Placement;
+    return true;
+}
+
+// The transport displays with a preview display beside them, a placement whose preview entity
+// has a position, and a network layer manager whose preview computation records its calls and
+// puts the preview into slot 9 of a layer of its own.
+class LayerTransportPreview : public LayerTransport
+{
+protected:
+    void SetUp() override
+    {
+        LayerTransport::SetUp();
+        m_pWorld = std::make_unique<ceTestWorld>();
+        m_pWorld->AddPool<sbCoEntityPosition>("SBCOENTITYPOSITION", sbCoEntityPosition::E_COMPONENT_TYPE);
+        ceTestWorld::InitSections(m_oSections, "ENTITYPOSITION", "EntityPosition", sbPsEntityPosition::E_SECTION_TYPE);
+        ceEntityPrototype* prototype = m_pWorld->AddPrototype(m_pWorld->AddPattern("LOT", {"SBCOENTITYPOSITION"}));
+        prototype->AddSection(new sbPsEntityPosition());
+        ASSERT_TRUE(m_oEntity.Init(prototype));
+        s_Placement = dbPlacementSnapshot();
+        s_Placement.m_bActive = true;
+        s_Placement.m_pEntity = &m_oEntity;
+        dbDisplayLinks::s_Get().m_pfnPlacement = &DescribeTestPlacement;
+        m_Network.SetPreviewFunction(
+            [this](sbCoEntityPosition* position, slaLayerTransport* layer, slaTransportPreviewInfo& info) {
+                m_vCalls.emplace_back(position, layer);
+                m_Holder.Stamp();
+                info.m_iGroupId = 0;
+                info.m_iSlot = 9;
+                info.m_pLayer = &m_Holder;
+            });
+    }
+    void TearDown() override
+    {
+        dbDisplayLinks::s_Get().m_pfnPlacement = nullptr;
+        s_Placement = dbPlacementSnapshot();
+        m_oEntity.Destroy();
+        m_pWorld.reset();
+        m_oSections.Exit();
+        LayerTransport::TearDown();
+    }
+    dlaLayerTransportPreviewDisplayStrategy* ShowPreview(slaLayerBase& layer)
+    {
+        m_Layers.SetLayerDisplay(&layer, oxString("LayerTransportPreview"), true);
+        return static_cast<dlaLayerTransportPreviewDisplayStrategy*>(
+            m_Layers.FindDisplayOfStrategy(dlaELayerDisplayStrategy_TransportPreview));
+    }
+    // The values written for the first line's three sections by the last update.
+    std::vector<std::string> FirstLine()
+    {
+        std::vector<std::string> texts = Texts();
+        gtTextManager::s_GetInstance()->GetQueue(0)->Clear();
+        texts.resize(std::min<size_t>(texts.size(), 3));
+        return texts;
+    }
+    sbCoEntityPosition* Position()
+    {
+        return dynamic_cast<sbCoEntityPosition*>(m_oEntity.GetComponent(sbCoEntityPosition::E_COMPONENT_TYPE));
+    }
+
+    std::unique_ptr<ceTestWorld> m_pWorld;
+    ceTypedPrototypeSectionPool<sbPsEntityPosition> m_oSections;
+    ceEntity m_oEntity;
+    slaLayerTransportManager m_Network;
+    dlaSectionLayer m_Holder;
+    std::vector<std::pair<sbCoEntityPosition*, slaLayerTransport*>> m_vCalls;
+};
+} // namespace
+
+TEST_F(LayerTransportPreview, WhilePlacingThePreviewOfTheShownLayerIsWhatItShows)
+{
+    ASSERT_TRUE(cbGlobalSettings::s_GetInstance()->GetBoolOrAdd("Render/LayerValues", true));
+    dlaLayerTransportDisplayStrategy* display = Show(m_Layer);
+    dlaLayerTransportPreviewDisplayStrategy* preview = ShowPreview(m_Layer);
+    ASSERT_NE(nullptr, display);
+    ASSERT_NE(nullptr, preview);
+    ASSERT_NE(nullptr, Position());
+    const std::vector<std::string> plain = {"0,0:0.13", "10,0:0.33", "20,0:2.50"};
+    const std::vector<std::string> previewed = {"0,0:0.90", "10,0:0.90", "20,0:0.90"};
+
+    // The first update computes the preview (the transport display ran before it).
+    m_Layers.Render(mgCamera());
+    ASSERT_EQ(1u, m_vCalls.size());
+    EXPECT_EQ(Position(), m_vCalls[0].first);
+    EXPECT_EQ(&m_Layer, m_vCalls[0].second);
+    EXPECT_EQ(9, preview->GetPreview().m_iSlot);
+    EXPECT_EQ(plain, FirstLine());
+    // A new preview refreshes the whole network, which then shows the previewed values.
+    const u32 refreshes = display->GetRefreshCount();
+    m_Layers.Render(mgCamera());
+    EXPECT_EQ(refreshes + 1, display->GetRefreshCount());
+    EXPECT_EQ(m_Holder.GetUpdateCounter() - 1, display->GetPreviewStamp());
+    EXPECT_EQ(previewed, FirstLine());
+    EXPECT_EQ(2u, m_vCalls.size());
+
+    // No placement in progress: no new preview, the last one is still shown.
+    s_Placement.m_bActive = false;
+    m_Layers.Render(mgCamera());
+    EXPECT_EQ(2u, m_vCalls.size());
+    EXPECT_EQ(previewed, FirstLine());
+    // Emptied (hidden and shown again), the preview gives the plain values back.
+    preview->SetActive(true);
+    EXPECT_EQ(-1, preview->GetPreview().m_iSlot);
+    m_Layers.Render(mgCamera());
+    EXPECT_EQ(plain, FirstLine());
+    EXPECT_EQ(0u, (u32)m_Log.CountAsserts());
+}
+
+TEST_F(LayerTransportPreview, NoPreviewIsMadeOrReadWithoutItsConditions)
+{
+    ASSERT_TRUE(cbGlobalSettings::s_GetInstance()->GetBoolOrAdd("Render/LayerValues", true));
+    dlaLayerTransportDisplayStrategy* display = Show(m_Layer);
+    ASSERT_NE(nullptr, display);
+    const std::vector<std::string> plain = {"0,0:0.13", "10,0:0.33", "20,0:2.50"};
+    // A preview of another layer is computed, but the shown layer does not read it.
+    dlaSectionLayer other;
+    ASSERT_NE(nullptr, ShowPreview(other));
+    m_Layers.Render(mgCamera());
+    m_Layers.Render(mgCamera());
+    EXPECT_EQ(2u, m_vCalls.size());
+    EXPECT_EQ(&other, m_vCalls[0].second);
+    EXPECT_EQ(plain, FirstLine());
+    m_Layers.SetLayerDisplay(&other, oxString("LayerTransportPreview"), false);
+    m_vCalls.clear();
+
+    const struct
+    {
+        const char* label;
+        bool transportLayer;
+        bool entity;
+        bool position;
+        bool computation;
+    } rows[] = {
+        {"a layer of another class", false, true, true, true},
+        {"no preview entity", true, false, true, true},
+        {"an entity without a position", true, true, false, true},
+        {"no preview computation", true, true, true, false},
+    };
+    dlaXLayer grid;
+    ceEntity bare;
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.label);
+        dlaLayerTransportPreviewDisplayStrategy strategy;
+        strategy.SetLayer(row.transportLayer ? static_cast<slaLayerBase*>(&m_Layer) : &grid);
+        s_Placement.m_pEntity = row.entity ? (row.position ? &m_oEntity : &bare) : nullptr;
+        slaLayerTransportManager::PreviewFn kept = m_Network.GetPreviewFunction();
+        if (!row.computation)
+            m_Network.SetPreviewFunction(nullptr);
+        strategy.Render();
+        m_Network.SetPreviewFunction(kept);
+        EXPECT_TRUE(m_vCalls.empty());
+        EXPECT_EQ(0u, strategy.GetPreviewCount());
+        EXPECT_EQ(-1, strategy.GetPreview().m_iSlot);
+    }
 }

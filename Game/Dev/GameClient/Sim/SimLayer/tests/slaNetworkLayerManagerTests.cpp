@@ -368,6 +368,54 @@ TEST_F(NetworkLayerManager, PreviewAndHooks)
     EXPECT_FALSE(m_pManager->GetMarkEntityLayersFunction());
 }
 
+TEST_F(NetworkLayerManager, APreviewMadeForTheLayerIsReadAtSectionsJunctionsAndBuildings)
+{
+    stCoTransportJunction& a = Junction();
+    stCoTransportJunction& b = Junction();
+    stCoTransportLine& road = Road(a, b, 3, 30.0f);
+    sbCoEntityPosition& building = Building(1);
+    EntranceOnLine(building, 0, road, 1);
+    slaLayerTransport* police = Layer("PoliceServices");
+    s32 slot = -1;
+    ASSERT_LE(0, m_pManager->PreparePreviewSlot(slot));
+    slaTransportValues& section = road.GetSection(1)->GetLayerValues();
+    section.WriteIfLarger(*police, police->GetGroupSlot(0), 2.0f);
+    a.GetLayerValues().WriteIfLarger(*police, police->GetGroupSlot(0), 3.0f);
+    section.WriteIfLarger(*police, slot, 6.0f);
+    a.GetLayerValues().WriteIfLarger(*police, slot, 1.0f);
+    slaTransportPreviewInfo preview;
+    preview.m_iGroupId = police->GetGroupId(0);
+    ASSERT_EQ(slot, m_pManager->FinishPreview(preview));
+    slaTransportPreviewInfo noSlot = preview;
+    noSlot.m_iSlot = -1;
+    const f32 raised = section.GetPreviewValue(*police, slot, preview.m_iGroupId);
+    ASSERT_GT(raised, police->GetValue(&road, reinterpret_cast<void*>(1)));
+    const struct
+    {
+        const char* name;
+        sbCoBasePosition* component;
+        uintptr_t section;
+        const slaTransportPreviewInfo* preview;
+        f32 value;
+    } reads[] = {
+        {"a section the preview raises", &road, 1, &preview, raised},
+        {"the building through its entrance's section", &building, 0, &preview, raised},
+        {"a junction above the preview keeps its own value", &a, 0, &preview, police->GetValue(&a, nullptr)},
+        {"a section without values", &road, 0, &preview, 0.0f},
+        {"no preview", &road, 1, nullptr, police->GetValue(&road, reinterpret_cast<void*>(1))},
+        {"a preview without a slot", &building, 0, &noSlot, police->GetValue(&building, nullptr)},
+        {"no component", nullptr, 0, &preview, 0.0f},
+    };
+    for (const auto& r : reads)
+        EXPECT_EQ(r.value, police->GetPreviewedValue(r.component, reinterpret_cast<void*>(r.section), r.preview))
+            << r.name;
+    // A diffusion layer has no preview of its own: its plain value.
+    slaLayerTransportDiffusion* green = DiffusionLayer("Greenery");
+    road.GetSection(1)->GetLayerValues().SetFloat(green->GetSlot(0), 4.0f);
+    EXPECT_EQ(green->GetValue(&road, reinterpret_cast<void*>(1)),
+              green->GetPreviewedValue(&road, reinterpret_cast<void*>(1), &preview));
+}
+
 TEST_F(NetworkLayerManager, BatchesOverTheLayersOfTheActiveTimer)
 {
     scTimeManager clock;
