@@ -17,6 +17,7 @@
 #include "sbCoBasePosition.h"
 #include "sbCoEntityPosition.h"
 #include "sbSimMessenger.h"
+#include "sczCitizenManager.h"
 #include "slaLayerManager.h"
 #include "slaLayerTransport.h"
 #include "slaLayerTransportManager.h"
@@ -104,6 +105,15 @@ f32 dlaLayerTransportDisplayStrategy::ValueOf(sbCoBasePosition* component, u32 s
     return m_pLayer ? m_pLayer->GetValue(component, dlaSectionArgument(section)) : 0.f;
 }
 
+f32 dlaLayerTransportDisplayStrategy::s_RelativeMax(const slaLayerBase& layer, s32 richness)
+{
+    const sczCitizenManager* citizens = sczCitizenManager::s_FindInstance();
+    if (!citizens || richness < 1)
+        return 0.f;
+    const s32 objective = citizens->GetObjective(layer.GetLayerName(), (u32)richness);
+    return objective > 0 ? 2.f * (f32)objective : 0.f;
+}
+
 void dlaLayerTransportDisplayStrategy::OnNotify(s32 type, s32, void*)
 {
     if (type == E_NOTIFY_REFRESH)
@@ -145,11 +155,11 @@ void dlaLayerTransportDisplayStrategy::ApplyHighlights(bool on, const oxVector<s
             colour = (dtEHighlightColor)named;
     }
     style.SetColor(colour);
-    // The layer's reference value is not known to this display: a relative layer shows at full
-    // opacity, as one whose reference is 0.
-    const auto* network = static_cast<const slaLayerTransportBase*>(m_pLayer);
-    const bool relative = network->GetShowAsSatisfaction();
-    const f32 max = 0.f;
+    const auto* network = dynamic_cast<const slaLayerTransportBase*>(m_pLayer);
+    const bool relative = network && network->GetShowAsSatisfaction();
+    const dlaLayerDisplayManager* layers = dlaLayerDisplayManager::s_FindInstance();
+    const f32 max = relative ? s_RelativeMax(*m_pLayer, layers ? layers->GetRichness() : 1) : 0.f;
+    m_fRelativeMax = max;
     for (stConnectorBase* connector : connectors)
         HighlightConnector(connector, style, relative, max, previewValues);
     if (!list)

@@ -50,6 +50,10 @@ public:
     // to [0, 1] (1 when max is not above 0); otherwise the value itself, clamped to [0, 1].
     // A NaN is 0.
     static u8 s_Opacity(f32 value, bool relative, f32 max);
+    // The maximum a relative layer's values are measured against: twice the citizen manager's
+    // objective of the layer's name at that richness (counted from 1); 0 (full opacity) without
+    // a citizen manager or an objective of that name and richness.
+    static f32 s_RelativeMax(const slaLayerBase& layer, s32 richness);
     // The layer is of class TRANSPORT or TRANSPORTDIFFUSION.
     bool IsNetworkLayer() const;
 
@@ -58,6 +62,8 @@ public:
     bool IsDirty() const { return m_bDirty; }
     u32 GetLayerStamp() const { return m_iLayerStamp; }
     u32 GetPreviewStamp() const { return m_iPreviewStamp; }
+    // The maximum of the last refresh of a relative layer (0 for another layer).
+    f32 GetRelativeMax() const { return m_fRelativeMax; }
     // Whole refreshes done since the display was made.
     u32 GetRefreshCount() const { return m_uRefreshCount; }
     // Updates run since the display was made.
@@ -86,6 +92,7 @@ private:
     bool m_bShowValues = false;
     bool m_bDirty = false;
     oxVector<stConnectorBase*> m_vPendingConnectors;
+    f32 m_fRelativeMax = 0.f;
     u32 m_uRefreshCount = 0;
     u32 m_uFramesDrawn = 0;
 };

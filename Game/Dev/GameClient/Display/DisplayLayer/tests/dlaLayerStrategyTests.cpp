@@ -42,6 +42,7 @@
 #include "sbCoEntityPosition.h"
 #include "sbPsEntityPosition.h"
 #include "slaLayerTransportManager.h"
+#include "sczCitizenManager.h"
 
 namespace
 {
@@ -513,6 +514,7 @@ public:
         return 0.1f * (f32)preview.m_iSlot;
     }
     void Stamp() { IncrementUpdateCounter(); }
+    void SetRelative(bool on) { m_bShowAsSatisfaction = on; }
     std::vector<f32> m_vfValues;
 };
 
@@ -675,6 +677,59 @@ TEST_F(LayerTransport, ANewComputationOrNotification31RefreshesTheWholeNetworkAt
     EXPECT_EQ(m_Layer.GetUpdateCounter(), display->GetLayerStamp());
     m_Layers.Render(mgCamera());
     EXPECT_EQ(2u, display->GetRefreshCount());
+}
+
+TEST_F(LayerTransport, ARelativeLayerIsMeasuredAgainstTwiceTheCitizensObjectiveAtTheShownRichness)
+{
+    dlaSectionLayer police;
+    police.SetLayerName("Police");
+    police.SetRelative(true);
+    dlaSectionLayer zero;
+    zero.SetLayerName("Zero");
+    dlaSectionLayer other;
+    other.SetLayerName("Other");
+    {
+        sczCitizenManager citizens;
+        citizens.SetObjective(oxFixedString("Police"), 1, 25);
+        citizens.SetObjective(oxFixedString("Police"), 3, 40);
+        citizens.SetObjective(oxFixedString("Zero"), 1, 0);
+        const struct
+        {
+            const char* label;
+            const slaLayerBase* layer;
+            s32 richness;
+            f32 max;
+        } rows[] = {
+            {"richness 1", &police, 1, 50.f},        {"richness 3", &police, 3, 80.f},
+            {"no objective at 2", &police, 2, 0.f},  {"richness 0", &police, 0, 0.f},
+            {"richness 5", &police, 5, 0.f},         {"an objective of 0", &zero, 1, 0.f},
+            {"no row of that name", &other, 1, 0.f},
+        };
+        for (const auto& row : rows)
+            EXPECT_EQ(row.max, dlaLayerTransportDisplayStrategy::s_RelativeMax(*row.layer, row.richness)) << row.label;
+
+        // The display measures against the richness the layer display shows.
+        const s32 three = 3;
+        m_Layers.SetRichness(&three);
+        dlaLayerTransportDisplayStrategy* display = Show(police);
+        ASSERT_NE(nullptr, display);
+        EXPECT_EQ(80.f, display->GetRelativeMax());
+        const s32 one = 1;
+        m_Layers.SetRichness(&one);
+        m_Layers.OnNotify(dlaLayerTransportDisplayStrategy::E_NOTIFY_REFRESH, 0, nullptr);
+        m_Layers.Render(mgCamera());
+        EXPECT_EQ(50.f, display->GetRelativeMax());
+        m_Layers.SetLayerDisplay(&police, oxString("LayerTransport"), false);
+        // A layer that is not relative is not measured.
+        zero.SetRelative(false);
+        citizens.SetObjective(oxFixedString("Zero"), 1, 30);
+        display = Show(zero);
+        ASSERT_NE(nullptr, display);
+        EXPECT_EQ(0.f, display->GetRelativeMax());
+        m_Layers.SetLayerDisplay(&zero, oxString("LayerTransport"), false);
+    }
+    // Without a citizen manager every relative layer shows at full opacity.
+    EXPECT_EQ(0.f, dlaLayerTransportDisplayStrategy::s_RelativeMax(police, 1));
 }
 
 namespace
