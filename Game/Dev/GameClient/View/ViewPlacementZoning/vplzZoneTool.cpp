@@ -4,9 +4,9 @@
 
 #include "cbSave.h"
 #include "ceEntity.h"
+#include "ceEntityPrototype.h"
 #include "oxLog.h"
 #include "oxStreamIO.h"
-#include "ceEntityPrototype.h"
 #include "scCompanyAccount.h"
 #include "scnCoConstructionState.h"
 #include "sgmCityGemsManager.h"
