@@ -37,6 +37,7 @@
 #include "vplPSPlacement.h"
 #include "vplPlacement.h"
 #include "vplPlacementBuilding.h"
+#include "vplAreaTools.h"
 #include "vplPlacementBulldozer.h"
 #include "vplPlacementProject.h"
 #include "vplPlacementRoad.h"
@@ -197,6 +198,7 @@ void vplPlacementManager::CreateTools()
             tool = OX_NEW(E_POOL_VIEW) vplPlacementRoute();
         if (!tool && type == vplEPlacementType_PROJECT)
             tool = OX_NEW(E_POOL_VIEW) vplPlacementProject();
+        tool = tool ? tool : vplCreateAreaTool(type);
         if (!tool)
             tool = OX_NEW(E_POOL_VIEW) vplPlacement();
         const oxFixedString* name = names->GetText(type);
