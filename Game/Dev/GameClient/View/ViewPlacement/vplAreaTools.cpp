@@ -3,6 +3,7 @@
 #include "oxMem.h"
 #include "vplPSPlacement.h"
 #include "vplPlacementEarthView.h"
+#include "vplPlacementForest.h"
 
 vplPlacement* vplCreateAreaTool(s32 type)
 {
@@ -10,6 +11,8 @@ vplPlacement* vplCreateAreaTool(s32 type)
     {
     case vplEPlacementType_EARTHVIEW:
         return OX_NEW(E_POOL_VIEW) vplPlacementEarthView();
+    case vplEPlacementType_FOREST:
+        return OX_NEW(E_POOL_VIEW) vplPlacementForest();
     default:
         return nullptr;
     }
