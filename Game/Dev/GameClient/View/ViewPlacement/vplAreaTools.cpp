@@ -1,9 +1,11 @@
 #include "vplAreaTools.h"
 
+#include "cbPools.h"
 #include "oxMem.h"
 #include "vplPSPlacement.h"
 #include "vplPlacementEarthView.h"
 #include "vplPlacementForest.h"
+#include "vplPlacementSurface.h"
 
 vplPlacement* vplCreateAreaTool(s32 type)
 {
@@ -11,6 +13,8 @@ vplPlacement* vplCreateAreaTool(s32 type)
     {
     case vplEPlacementType_EARTHVIEW:
         return OX_NEW(E_POOL_VIEW) vplPlacementEarthView();
+    case vplEPlacementType_SURFACE:
+        return OX_NEW(E_POOL_VIEW) vplPlacementSurface();
     case vplEPlacementType_FOREST:
         return OX_NEW(E_POOL_VIEW) vplPlacementForest();
     default:

@@ -3,11 +3,21 @@
 // folder's data and an account to pay from.
 #include <gtest/gtest.h>
 
+#include <boost/signals2/connection.hpp>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
 #include "TestSupport/tfGolden.h"
 #include "ceEntity.h"
+#include "cmeMessage.h"
+#include "scnCoConstructionState.h"
+#include "scnConstructionTypes.h"
+#include "sgmCoCompanyAgent.h"
+#include "sgmCompany.h"
+#include "ssfCoPlanePosition.h"
+#include "vbStateManager.h"
+#include "vplPlacementSurface.h"
 #include "sbPlacementRuler.h"
 #include "scBudgetAccount.h"
 #include "scnFeedbackManager.h"
@@ -39,6 +49,20 @@ struct SurfacePlacement : ::testing::Test
 {
     SurfacePlacement()
     {
+        ceComponentPool* surfaces = world.m_oWorld.AddPool<ssfCoSurfacePosition>(
+            "SSFCOSURFACEPOSITION", ssfCoSurfacePosition::E_COMPONENT_TYPE);
+        world.m_oWorld.AddPool<ssfCoPlanePosition>("SSFCOPLANEPOSITION", ssfCoPlanePosition::E_COMPONENT_TYPE, 0,
+                                                   surfaces);
+        world.m_oWorld.AddPool<scnCoConstructionState>("SCNCOCONSTRUCTIONSTATE",
+                                                       scnCoConstructionState::E_COMPONENT_TYPE);
+        world.m_oWorld.AddPool<sgmCoCompanyAgent>("SGMCOCOMPANYAGENT", sgmCoCompanyAgent::E_COMPONENT_TYPE);
+        world.m_oEntities.AddEntityPattern(world.m_oWorld.AddPattern("VPLSURFACEPARK", {"SSFCOPLANEPOSITION"}));
+        world.m_oEntities.AddEntityPattern(world.m_oWorld.AddPattern(
+            "VPLSURFACEMEMBER", {"SSFCOPLANEPOSITION", "SCNCOCONSTRUCTIONSTATE", "SGMCOCOMPANYAGENT"}));
+        m_oConnection = world.m_oMessenger.Connect([this](const cmeMessage& message) {
+            if (message.GetType() == 0)
+                deleted.push_back(static_cast<ceEntity*>(message.GetData()));
+        });
         feedbacks.SetUpHandlers();
         ruler.SetRulesFile(tfGoldenPath("ViewPlacement", "placement_rules_manager.cfg").c_str());
         ruler.Ignite(cmIgniteContext());
@@ -63,6 +87,7 @@ struct SurfacePlacement : ::testing::Test
         collisions.Exit();
         ruler.Stop();
         feedbacks.Stop();
+        m_oConnection.disconnect();
     }
 
     vplPlacementState& State() { return manager->GetState(); }
@@ -80,7 +105,25 @@ struct SurfacePlacement : ::testing::Test
         return ray;
     }
 
+    // A click straight down on (x, y) through the manager.
+    void Click(f32 x, f32 y)
+    {
+        const vplPlacementRay ray = Down(x, y);
+        manager->Click(&ray);
+    }
+    void Move(f32 x, f32 y)
+    {
+        const vplPlacementRay ray = Down(x, y);
+        manager->UpdatePlacement(&ray);
+    }
+    vplPlacementSurface* Tool() const
+    {
+        return dynamic_cast<vplPlacementSurface*>(manager->GetPlacement(vplEPlacementType_SURFACE));
+    }
+
     vplPlacementWorld world;
+    std::vector<ceEntity*> deleted;
+    boost::signals2::connection m_oConnection;
     scnFeedbackManager feedbacks;
     sbPlacementRuler ruler;
     sclCollisionManager collisions;
@@ -122,5 +165,134 @@ TEST_F(SurfacePlacement, TheEarthViewOpensEverythingAndIsNeverValid)
         EXPECT_EQ(preview, State().GetEntity()) << x;
     }
     EXPECT_EQ(money, account.GetMoney());
+}
+// With two corners the cursor never snaps to the first one; with three it
+// snaps inside SnapLineDistance (10), closes the polygon, and the next click
+// hands the surface to the city.
+TEST_F(SurfacePlacement, FromTheThirdCornerTheCursorSnapsToTheFirst)
+{
+    ASSERT_NE(nullptr, Tool());
+    ASSERT_TRUE(Open("surface_park.class"));
+    ceEntity* park = State().GetEntity();
+    ASSERT_NE(nullptr, park);
+    Click(0.f, 0.f);
+    Click(100.f, 0.f);
+    ASSERT_EQ(2u, State().GetClickedPoints().size());
+    struct Row
+    {
+        f32 x, y;
+        bool snaps;
+    };
+    for (const Row& row : {Row{3.f, 4.f, false}, Row{0.f, 9.f, false}})
+    {
+        Move(row.x, row.y);
+        EXPECT_EQ(P3f(row.x, row.y, 0.f), State().m_CursorHit.m_Position);
+        EXPECT_FALSE(State().IsComplete());
+    }
+    Click(100.f, 100.f);
+    ASSERT_EQ(3u, State().GetClickedPoints().size());
+    for (const Row& row : {Row{3.f, 4.f, true}, Row{0.f, 9.9f, true}, Row{0.f, 10.f, false}, Row{8.f, 8.f, false}})
+    {
+        Move(row.x, row.y);
+        const P3f expected = row.snaps ? P3f(0.f, 0.f, 0.f) : P3f(row.x, row.y, 0.f);
+        EXPECT_EQ(expected, State().m_CursorHit.m_Position) << row.x << ", " << row.y;
+        EXPECT_EQ(row.snaps, State().IsComplete()) << row.x << ", " << row.y;
+        EXPECT_TRUE(State().IsValid()) << row.x << ", " << row.y;
+        ASSERT_EQ(4u, State().GetPath().size());
+    }
+    // A corner closer than SnapLineDistance to the last one is refused.
+    Click(104.f, 103.f);
+    EXPECT_EQ(3u, State().GetClickedPoints().size());
+    Click(3.f, 4.f);
+    EXPECT_TRUE(park->IsEnabled());
+    EXPECT_NE(park, State().GetEntity());
+    EXPECT_TRUE(std::find(deleted.begin(), deleted.end(), park) == deleted.end());
+}
+
+TEST_F(SurfacePlacement, AnEntityWithoutSurfacePositionIsRefused)
+{
+    EXPECT_FALSE(Open("surface_bare.class"));
+    EXPECT_TRUE(world.m_oLog.Has(
+        oxLogType_ERROR_BUILD, "[vplPlacementSurface] : Missing compatible component SSFCOSURFACEPOSITION on entity"));
+}
+
+// A mode text with a "PlacementMode" element sets the properties named there
+// only; without one the root is read.
+TEST_F(SurfacePlacement, TheModeTextIsReadFromPlacementModeOrTheRoot)
+{
+    struct Row
+    {
+        const char* text;
+        bool answer;
+        bool curve, direction, position, altitude;
+    };
+    const Row rows[] = {
+        {"<Mode><PlacementMode><Curve>1</Curve></PlacementMode><SnapAltitude>0</SnapAltitude></Mode>", true, true,
+         false, false, true},
+        {"<Mode><Other><PlacementMode><SnapPosition>1</SnapPosition></PlacementMode></Other></Mode>", true, false,
+         false, true, true},
+        {"<Mode><SnapDirection>1</SnapDirection><SnapAltitude>0</SnapAltitude></Mode>", true, false, true, false,
+         false},
+        {"", false, false, false, false, true},
+        {"<Mode><Curve>1</Curve>", false, false, false, false, true},
+    };
+    for (const Row& row : rows)
+    {
+        vplPlacementSurface tool;
+        vplPlacementState state;
+        EXPECT_EQ(row.answer, tool.SetMode(&state, row.text)) << row.text;
+        const ssfSurfaceSnapDesc& desc = tool.GetSnapDesc();
+        EXPECT_EQ(row.curve, desc.m_bCurve) << row.text;
+        EXPECT_EQ(row.direction, desc.m_bSnapDirection) << row.text;
+        EXPECT_EQ(row.position, desc.m_bSnapPosition) << row.text;
+        EXPECT_EQ(row.altitude, desc.m_bSnapAltitude) << row.text;
+        ssfSurfaceSnapDesc copy;
+        copy.m_bSnapAltitude = !desc.m_bSnapAltitude;
+        tool.CopySnapSwitches(copy);
+        EXPECT_EQ(desc.m_bSnapAltitude, copy.m_bSnapAltitude) << row.text;
+        EXPECT_EQ(desc.m_bCurve, copy.m_bCurve) << row.text;
+    }
+}
+
+// In free mode a destroyed surface goes at once; otherwise it passes through
+// DESTROYING and its company's account pays.
+TEST_F(SurfacePlacement, DestroyingIsImmediateInFreeModeElsePaidByTheCompany)
+{
+    sgmCompany company;
+    company.CreateAccount();
+    struct Row
+    {
+        bool free;
+        bool member;
+    };
+    for (const Row& row : {Row{true, true}, Row{false, true}, Row{false, false}})
+    {
+        vbStateManager states;
+        states.SetFlag(row.free);
+        ceEntity* entity = world.m_oEntities.CreateEntity("surface_member.class", true);
+        ASSERT_NE(nullptr, entity);
+        entity->Enable();
+        auto* construction =
+            static_cast<scnCoConstructionState*>(entity->GetComponent(scnCoConstructionState::E_COMPONENT_TYPE));
+        construction->SetState(scnEConstructionState_NORMAL);
+        if (row.member)
+            static_cast<sgmCoCompanyAgent*>(entity->GetComponent(sgmCoCompanyAgent::E_COMPONENT_TYPE))
+                ->SetCompany(&company);
+        vplPlacementState state;
+        state.PrepareFromEntity(entity);
+        state.m_fDestroyCost = 12.f;
+        ASSERT_NE(nullptr, Tool());
+        EXPECT_TRUE(Tool()->CanDestroy(&state));
+        Tool()->ComputeDestroyCost(&state);
+        EXPECT_EQ(12.f, state.m_fDestroyCost);
+        deleted.clear();
+        EXPECT_TRUE(Tool()->Destroy(&state));
+        const bool removed = std::find(deleted.begin(), deleted.end(), entity) != deleted.end();
+        EXPECT_EQ(row.free, removed) << row.free << row.member;
+        EXPECT_EQ(row.free ? scnEConstructionState_NORMAL : scnEConstructionState_DESTROYING, construction->GetState());
+        const void* payer = (!row.free && row.member) ? company.GetAccount() : nullptr;
+        EXPECT_EQ(payer, state.m_pAccount) << row.free << row.member;
+        state.Reset();
+    }
 }
 } // namespace
