@@ -5,6 +5,7 @@
 #include "vplPSPlacement.h"
 #include "vplPlacementEarthView.h"
 #include "vplPlacementForest.h"
+#include "vplPlacementPlaza.h"
 #include "vplPlacementSurface.h"
 
 vplPlacement* vplCreateAreaTool(s32 type)
@@ -17,6 +18,8 @@ vplPlacement* vplCreateAreaTool(s32 type)
         return OX_NEW(E_POOL_VIEW) vplPlacementSurface();
     case vplEPlacementType_FOREST:
         return OX_NEW(E_POOL_VIEW) vplPlacementForest();
+    case vplEPlacementType_PLAZA:
+        return OX_NEW(E_POOL_VIEW) vplPlacementPlaza();
     default:
         return nullptr;
     }
