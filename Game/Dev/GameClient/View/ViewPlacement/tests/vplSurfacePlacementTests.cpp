@@ -5,6 +5,7 @@
 
 #include <boost/signals2/connection.hpp>
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -23,6 +24,9 @@
 #include "scnFeedbackManager.h"
 #include "sclCollisionManager.h"
 #include "vplGroundPicker.h"
+#include "vplLandscapeSubSurfaceUpdate.h"
+#include "vplLandscapeWorld.h"
+#include "vplTerraformingParams.h"
 #include "vplPlacementEarthView.h"
 #include "vplPlacementManager.h"
 #include "vplPlacementWorld.h"
@@ -294,5 +298,48 @@ TEST_F(SurfacePlacement, DestroyingIsImmediateInFreeModeElsePaidByTheCompany)
         EXPECT_EQ(payer, state.m_pAccount) << row.free << row.member;
         state.Reset();
     }
+}
+} // namespace
+
+namespace
+{
+// The ground under one sub-surface of a surface: levelled to the outline's own
+// plane (through its centroid, with its corners' normal) on a flat ground at 1 m.
+TEST(SurfacePlacementGround, ASubSurfaceLevelsTheGroundToItsOwnPlane)
+{
+    vplLandscapeWorld world(128, 1.f);
+    vplTerraformingParams params;
+    params.m_fLevelWidth = 0.f;
+    params.m_fCutWidth = 2.f;
+    params.m_fDigDepth = 0.f;
+    params.m_fAngleMax = 80.f;
+    // A square 20 wide tilting up along x: z = 3 + 0.1 x, either winding.
+    for (bool reversed : {false, true})
+    {
+        oxVector<P3f> outline = {P3f(-10.f, -10.f, 2.f), P3f(10.f, -10.f, 4.f), P3f(10.f, 10.f, 4.f),
+                                 P3f(-10.f, 10.f, 2.f)};
+        if (reversed)
+            std::reverse(outline.begin(), outline.end());
+        vplLandscapeSubSurfaceUpdate update(params);
+        ASSERT_TRUE(update.Init(outline)) << reversed;
+        EXPECT_NEAR(1.f / std::sqrt(1.01f), update.GetNormal().z, 1e-4f) << reversed;
+        EXPECT_NEAR(-0.1f / std::sqrt(1.01f), update.GetNormal().x, 1e-4f) << reversed;
+        update.Compute();
+        EXPECT_TRUE(update.IsValid());
+        for (f32 x : {-6.f, 0.f, 6.f})
+        {
+            const P2u32 cell = world.CellOf(x, 0.f);
+            const P2f centre = P2f(x, 0.f);
+            EXPECT_NEAR(update.GetPlaneHeight(centre.x, centre.y), update.GetHeight((s32)cell.x, (s32)cell.y), 1e-4f)
+                << x;
+        }
+        EXPECT_NEAR(3.f, update.GetPlaneHeight(0.f, 0.f), 1e-4f);
+        EXPECT_NEAR(3.6f, update.GetPlaneHeight(6.f, 0.f), 1e-4f);
+    }
+    // Refused: fewer than three points, an outline standing on its edge.
+    vplLandscapeSubSurfaceUpdate two(params);
+    EXPECT_FALSE(two.Init({P3f(0.f, 0.f, 0.f), P3f(5.f, 0.f, 0.f)}));
+    vplLandscapeSubSurfaceUpdate wall(params);
+    EXPECT_FALSE(wall.Init({P3f(0.f, 0.f, 0.f), P3f(5.f, 0.f, 0.f), P3f(5.f, 0.f, 5.f), P3f(0.f, 0.f, 5.f)}));
 }
 } // namespace
