@@ -1,6 +1,6 @@
 // Trees planted and removed by recorded clicks: on the city of the
 // placement-by-command tests, with the forest manager's grid over its height
-// map, the forest brush is opened with two species and seed 7; a
+// map, the forest brush is opened through OPENPLACEMENT with two species and seed 7; a
 // CursorPlacement click at (128, 128) plants the brush's accepted preview, a
 // right click over the same spot takes the trees away again, and the record of
 // the planting click replayed on a fresh boot plants the same trees.
@@ -15,6 +15,9 @@
 #include "slvCoForestPosition.h"
 #include "slvForestManager.h"
 #include "slvForestOperation.h"
+#include "v3CursorManager.h"
+#include "v3CursorPlacement.h"
+#include "vbViewMessenger.h"
 #include "vplPlacementForest.h"
 
 namespace
@@ -37,6 +40,13 @@ protected:
     {
         city = std::make_unique<agPlacementCity>();
         city->commands = &MakeManager();
+        // The command's class is "data/design/...": the root above the fixture's Data/.
+        city->entities.SetDataRoot((kPlacementData + "..").c_str());
+        // The cursors the OPENPLACEMENT command talks to, over the city's placement manager.
+        messages = std::make_unique<vbViewMessenger>();
+        cursors = std::make_unique<v3CursorManager>(nullptr);
+        ASSERT_TRUE(cursors->Init());
+        ASSERT_TRUE(cursors->Ignite(cmIgniteContext()));
         forests = std::make_unique<slvForestManager>();
         height = std::make_unique<slaLayerHeightmap>();
         city->world.AddPool<slvCoForestPosition>("SLVCOFORESTPOSITION", slvCoForestPosition::E_COMPONENT_TYPE, 0,
@@ -69,6 +79,13 @@ protected:
     void ShutDown()
     {
         DestroyManager();
+        if (cursors)
+        {
+            cursors->Stop();
+            cursors->Exit();
+            cursors.reset();
+        }
+        messages.reset();
         if (city)
             city->placement->ClosePlacement();
         forests->Reset(0);
@@ -83,9 +100,25 @@ protected:
             ShutDown();
         agPlacementCityTest::TearDown();
     }
+    // Opens the brush through the OPENPLACEMENT command: the placement cursor
+    // becomes current on the cursor request and opens the brush's placement.
     bool OpenBrush()
     {
-        return city->placement->OpenForPrototype(city->entities.GetPrototype("Design/ForestBrush.class"));
+        if (!city->commands->PostCommandByName("OPENPLACEMENT", "ForestBrush.class", ""))
+            return false;
+        for (int i = 0; i < 2 && !city->placement->IsActive(); ++i)
+            Frame();
+        return city->placement->IsActive() &&
+               cursors->GetCursorState() == cursors->GetCursorByIndex(v3ECursorType_PLACEMENT);
+    }
+    // A step with the cursors: their requests are handled and the view's messages age.
+    void Frame()
+    {
+        city->Step();
+        cglTimeDesc time;
+        time.m_fDeltaTime = time.m_fGameDeltaTime = 0.1f;
+        cursors->Update(time);
+        messages->Update();
     }
     ccmCommand* RightClick()
     {
@@ -122,6 +155,8 @@ protected:
     static constexpr f32 kX = 128.f;
     static constexpr f32 kY = 128.f;
 
+    std::unique_ptr<vbViewMessenger> messages;
+    std::unique_ptr<v3CursorManager> cursors;
     std::unique_ptr<slvForestManager> forests;
     std::unique_ptr<slaLayerHeightmap> height;
     vplPlacementForest* tool = nullptr;
@@ -180,12 +215,14 @@ TEST_F(ForestByCommand, TheRecordReplayedWithTheSameSeedPlantsTheSameTrees)
     ASSERT_GT(first.size(), 5u);
 
     // The record is written as the command manager stops; a fresh city replays it.
+    // The record opens the brush by its OPENPLACEMENT and clicks with its own ray.
     Reboot();
-    ASSERT_TRUE(OpenBrush());
+    ASSERT_FALSE(city->placement->IsActive());
     ASSERT_TRUE(city->commands->LoadAndReplayFile("Commands.xml", 0));
-    city->Aim(0.f, 0.f); // the replay brings its own ray
-    for (int i = 0; i < 4 && Standing().empty(); ++i)
-        city->Step();
+    city->Aim(0.f, 0.f);
+    for (int i = 0; i < 6 && Standing().empty(); ++i)
+        Frame();
+    EXPECT_EQ(vplEPlacementType_FOREST, city->placement->GetCurrentPlacementType());
     const std::vector<agStandingTree> replayed = Standing();
     EXPECT_EQ(first.size(), replayed.size());
     EXPECT_TRUE(first == replayed);
