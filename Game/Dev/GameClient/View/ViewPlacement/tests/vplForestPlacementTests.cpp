@@ -304,6 +304,21 @@ TEST_F(ForestPlacement, TheFilterDropsTreesOffTheMapAndInTheWater)
     EXPECT_EQ(0u, Selected());
 }
 
+// The brush needs its forest position: without one the tool says so and refuses.
+TEST_F(ForestPlacement, ABrushWithoutForestPositionIsRefused)
+{
+    vplPlacementState other;
+    ASSERT_TRUE(other.PrepareFromPrototype(world.m_oEntities.GetPrototype("earth_view.class")));
+    EXPECT_FALSE(tool.Open(&other));
+    EXPECT_EQ(nullptr, tool.GetForest());
+    EXPECT_TRUE(world.m_oLog.Has(oxLogType_ERROR_BUILD,
+                                 "[vplPlacementForest] : Missing component SLVCOFORESTPOSITION on entity"));
+    vplPlacementRay ray;
+    tool.UpdateCursor(&other, ray);
+    EXPECT_EQ(nullptr, tool.GetForest());
+    other.Reset();
+}
+
 TEST_F(ForestPlacement, TheManagerMakesTheForestTool)
 {
     vplPlacementManager manager(nullptr);
