@@ -82,6 +82,8 @@ firm_stats_bench counter FirmPassInTurn ratio max 3
 firm_stats_bench cpu FirmPass5k FirmPlainAllFigures5k max 3
 firm_stats_bench cpu FirmPass5k FirmPlainArrays5k - -
 firm_stats_bench cpu FirmFloorFiguresAndExport5k FirmPlainAllFigures5k - -
+forest_preview_bench counter BM_ForestPreviewInTurn ratio max 2
+forest_preview_bench cpu BM_ForestPreview BM_PlainScatterLoop max 2
 foundation_bench cpu ChainLayout2k SortClearances2k max 5
 gamecore_entity_bench cpu LookupThroughMap LookupThroughPattern min 1
 gamegraphics_dyngeom_bench cpu ShapesShowFillRender PlainVectorFillUpload max 1.2

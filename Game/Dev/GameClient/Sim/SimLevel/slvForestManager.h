@@ -85,11 +85,11 @@ public:
     u32 GetSceneCreations() const { return m_uSceneCreations; }
     u32 GetSceneDestructions() const { return m_uSceneDestructions; }
     u32 GetChunksRead() const { return m_uChunksRead; }
-
-private:
     // The landscape's map width; 0 without a landscape.
     f32 GetMapSize() const;
     f32 GetTerrainHeight(f32 x, f32 y) const;
+
+private:
     // The entity's forest position; missing, reported.
     slvCoForestPosition* FindForestComponent(ceEntity* entity) const;
     // The loaded entries, type-checked, become the grid (or the grid is rebuilt);

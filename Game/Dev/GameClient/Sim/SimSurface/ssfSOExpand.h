@@ -73,6 +73,10 @@ public:
     const oxVector<ssfSurface*>& GetSources() const { return m_vpSources; }
     const oxVector<sclCollisionShape*>& GetCandidates() const { return m_vpCandidates; }
 
+protected:
+    // A derived expansion that measures its border itself keeps its measure here.
+    void SetCoverage(f32 coverage) { m_fCoverage = coverage; }
+
 private:
     // Destroys the listed sub-operations that keep does not hold; the list empties.
     void DestroySubOperations(const oxVector<ssfSurfaceOperation*>& keep);

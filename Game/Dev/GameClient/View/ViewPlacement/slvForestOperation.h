@@ -36,6 +36,8 @@ public:
     // of the cell of that forest. False, nothing added, for an entity without a
     // forest position component or a forest outside the forest grid.
     bool AddTree(ceEntity* forest, u32 species, const slvTree& tree);
+    // The tree, its x and y already in world units, joins the species list of that cell.
+    void AddTreeToCell(u32 cell, u32 species, const slvTree& tree) { m_Trees[cell][species].push_back(tree); }
     u32 GetTreeCount() const;
     // Plants the trees when planting differs from undo, else removes them,
     // cell by cell (a missing cell forest is created); then the operation is

@@ -37,7 +37,9 @@
 #include "vplPSPlacement.h"
 #include "vplPlacement.h"
 #include "vplPlacementBuilding.h"
+#include "vplAreaTools.h"
 #include "vplPlacementBulldozer.h"
+#include "vplPlacementPlaza.h"
 #include "vplPlacementProject.h"
 #include "vplPlacementRoad.h"
 #include "vplPlacementRoute.h"
@@ -117,12 +119,10 @@ void vplPlacementManager::s_FillPropertySet(mpPropertySet<vplPlacementManager>& 
     set.AddVariable("Placement/AllTerraformInUpdate", &vplPlacementManager::m_bAllTerraformInUpdate, 0);
     set.AddVariable("Placement/InfluencePoint", &vplPlacementManager::m_InfluencePoint, 0);
     set.AddVariable("Placement/TryUsingLastgoodRay", &vplPlacementManager::m_bTryUsingLastGoodRay, 0);
-    if (mpPropertySet<vplPlacement>* tools = vplPlacement::s_GetPropertySet())
+    if (vplPlacement::s_GetPropertySet())
     {
-        set.Aggregate(tools,
-                      mpMakeAccessMethod<mpMemberPtrAggregation<vplPlacementManager, vplPlacement>>(
-                          &vplPlacementManager::m_pPlaza),
-                      "PLAZA");
+        set.Aggregate(vplPlacementPlaza::s_GetPropertySet(),
+                      mpMakeAccessMethod<vplPlazaToolAccess>(&vplPlacementManager::m_pPlaza), "PLAZA");
         set.Aggregate(vplPlacementTerraform::s_GetPropertySet(),
                       mpMakeAccessMethod<vplTerraformToolAccess>(&vplPlacementManager::m_pTerraform), "TERRAFORM");
         set.Aggregate(vplPlacementRoute::s_GetPropertySet(),
@@ -197,6 +197,7 @@ void vplPlacementManager::CreateTools()
             tool = OX_NEW(E_POOL_VIEW) vplPlacementRoute();
         if (!tool && type == vplEPlacementType_PROJECT)
             tool = OX_NEW(E_POOL_VIEW) vplPlacementProject();
+        tool = tool ? tool : vplCreateAreaTool(type);
         if (!tool)
             tool = OX_NEW(E_POOL_VIEW) vplPlacement();
         const oxFixedString* name = names->GetText(type);

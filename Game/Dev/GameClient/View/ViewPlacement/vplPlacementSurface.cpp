@@ -1,0 +1,300 @@
+#include "vplPlacementSurface.h"
+
+#include "ceEntity.h"
+#include "cbPools.h"
+#include "ceEntityManager.h"
+#include "cmeMessage.h"
+#include "mpIterator.h"
+#include "oxLog.h"
+#include "oxMem.h"
+#include "oxXML.h"
+#include "sbCoBasePosition.h"
+#include "sbPlacementRuler.h"
+#include "sbSimMessenger.h"
+#include "scnCoConstructionState.h"
+#include "scnConstructionTypes.h"
+#include "sgmCoCompanyAgent.h"
+#include "sgmCompany.h"
+#include "ssfCoSurfacePosition.h"
+#include "ssfSurface.h"
+#include "ssfSurfaceOperation.h"
+#include "vplLandscapeSubSurfaceUpdate.h"
+#include "vplLandscapeTerraformingManager.h"
+#include "vplPlacementEntityDestructor.h"
+#include "vplPlacementManager.h"
+#include "vplTerraformingParams.h"
+#include "vplzCoZone.h"
+
+namespace
+{
+constexpr const char* kSurfaceModule = "VIEWPLACEMENT";
+constexpr s32 kBasePositionType = 26;
+
+f32 PlaneDistanceSquared(const P3f& a, const P3f& b)
+{
+    const f32 dx = a.x - b.x, dy = a.y - b.y;
+    return dx * dx + dy * dy;
+}
+
+// The first element of that name, the root itself included, depth first.
+const oxXMLElement* FindElement(const oxXMLElement* element, const char* name, u32 depth = 0)
+{
+    for (; element && depth < 64; element = element->GetNextSibling())
+    {
+        if (std::string(element->GetName()) == name)
+            return element;
+        if (const oxXMLElement* found = FindElement(element->GetFirstChild(), name, depth + 1))
+            return found;
+    }
+    return nullptr;
+}
+
+// The surface position reads an outline whose last point lies on its first as closed.
+bool IsClosedOutline(const oxVector<vplPathPoint>& path)
+{
+    return path.size() >= 4 && PlaneDistanceSquared(path.front().m_Position, path.back().m_Position) < 1e-6f;
+}
+} // namespace
+
+ssfCoSurfacePosition* vplSurfaceOf(ceEntity* entity)
+{
+    return entity ? dynamic_cast<ssfCoSurfacePosition*>(entity->GetComponent(ssfCoSurfacePosition::E_COMPONENT_TYPE))
+                  : nullptr;
+}
+
+vplzCoZone* vplZoneOf(ceEntity* entity)
+{
+    return entity ? dynamic_cast<vplzCoZone*>(entity->GetComponent(vplzCoZone::E_COMPONENT_TYPE)) : nullptr;
+}
+
+f32 vplPlacementSurface::s_GetSnapDistance()
+{
+    vplPlacementManager* manager = s_GetContext().m_pManager;
+    const sbPlacementRuler* ruler = manager ? manager->GetRuler() : nullptr;
+    return ruler ? ruler->GetSnapLineDistance() : s_fDefaultSnapDistance;
+}
+
+void vplPlacementSurface::CopySnapSwitches(ssfSurfaceSnapDesc& receiving) const
+{
+    receiving.m_bCurve = m_SnapDesc.m_bCurve;
+    receiving.m_bSnapDirection = m_SnapDesc.m_bSnapDirection;
+    receiving.m_bSnapPosition = m_SnapDesc.m_bSnapPosition;
+    receiving.m_bSnapAltitude = m_SnapDesc.m_bSnapAltitude;
+}
+
+bool vplPlacementSurface::Open(vplPlacementState* state)
+{
+    state->m_bComplete = false;
+    if (!vplSurfaceOf(state->GetEntity()))
+    {
+        OX_ERROR_BUILD(kSurfaceModule,
+                       "[vplPlacementSurface] : Missing compatible component SSFCOSURFACEPOSITION on entity");
+        return false;
+    }
+    // The zone's open hook accepts every placement.
+    return true;
+}
+
+void vplPlacementSurface::Close(vplPlacementState* state)
+{
+    state->m_bComplete = false;
+    ceEntity* entity = state->GetEntity();
+    if (!entity || state->m_bDestroyMode || state->m_bUpgradeMode)
+        return;
+    ssfCoSurfacePosition* position = vplSurfaceOf(entity);
+    ssfSurface* surface = position ? position->GetSurface() : nullptr;
+    if (!surface)
+        return;
+    if (vplzCoZone* zone = vplZoneOf(entity))
+        zone->ResetPlacement(*state);
+    surface->Destroy();
+}
+
+void vplPlacementSurface::UpdateCursor(vplPlacementState* state, const vplPlacementRay& ray)
+{
+    ceEntity* entity = state->GetEntity();
+    GetGroundHit(ray, state->m_CursorHit, true, false, true);
+    P3f snapped;
+    if (vplzCoZone* zone = vplZoneOf(entity))
+        if (zone->SnapPoint(state->m_CursorHit.m_Position, snapped))
+            state->m_CursorHit.m_Position = snapped;
+    state->m_bValid = true;
+    state->m_bComplete = false;
+    ssfCoSurfacePosition* position = vplSurfaceOf(entity);
+    if (!position || !position->GetSurface())
+        return;
+    // From the third corner on the cursor closes the polygon near the first one.
+    if (state->m_vPointHits.size() >= 3)
+    {
+        const f32 snap = s_GetSnapDistance();
+        const P3f& first = state->m_vPointHits.front().m_Position;
+        if (PlaneDistanceSquared(state->m_CursorHit.m_Position, first) < snap * snap)
+            state->m_CursorHit.m_Position = first;
+    }
+    state->m_vPath.clear();
+    for (const vplPlacementHit& hit : state->m_vPointHits)
+        state->m_vPath.push_back(vplPathPoint{hit.m_Position, 0.f});
+    state->m_vPath.push_back(vplPathPoint{state->m_CursorHit.m_Position, 0.f});
+    state->m_bValid = BuildSurface(state);
+    state->m_bComplete = IsClosedOutline(state->m_vPath);
+}
+
+bool vplPlacementSurface::BuildSurface(vplPlacementState* state)
+{
+    ceEntity* entity = state->GetEntity();
+    ssfCoSurfacePosition* position = vplSurfaceOf(entity);
+    if (!position || !position->GetSurface())
+        return false;
+    vplzCoZone* zone = vplZoneOf(entity);
+    if (zone)
+        zone->ResetPlacement(*state);
+    oxVector<P3f> points;
+    for (const vplPathPoint& point : state->m_vPath)
+        points.push_back(point.m_Position);
+    position->SetSnapDesc(m_SnapDesc);
+    const bool built = zone ? zone->Update(points) : position->SetOutline(points);
+    state->m_bComplete = IsClosedOutline(state->m_vPath);
+    if (zone)
+        if (vplPlacementManager* manager = s_GetContext().m_pManager)
+            manager->AddFeedbacks(zone->GetFeedbacks());
+    return built;
+}
+
+void vplPlacementSurface::UpdatePreview(vplPlacementState* state)
+{
+    state->m_bValid = true;
+    ceEntity* entity = state->GetEntity();
+    if (ssfCoSurfacePosition* position = vplSurfaceOf(entity))
+    {
+        state->m_bValid = position->IsSurfaceValid();
+        state->m_bValid = TerraformUnderSurface(state) && state->m_bValid;
+    }
+    if (vplzCoZone* zone = vplZoneOf(entity))
+        state->m_bValid = zone->Validate(*state) && state->m_bValid;
+}
+
+bool vplPlacementSurface::TerraformUnderSurface(vplPlacementState* state)
+{
+    ssfCoSurfacePosition* position = vplSurfaceOf(state->GetEntity());
+    if (!position || !position->GetSurface())
+        return false;
+    vplPlacementManager* manager = s_GetContext().m_pManager;
+    vplTerraformingParams params;
+    params.InitFromPrototype(state->m_pPrototype, manager ? manager->GetRuler() : nullptr);
+    vplLandscapeTerraformingManager* terraforming = manager ? manager->GetTerraformingManager() : nullptr;
+    bool failed = false;
+    for (ssfSurfaceOperation* sub : position->GetSurfaces())
+    {
+        if (!sub || !params.m_bEnabled)
+            continue;
+        auto* update = OX_NEW(E_POOL_VIEW) vplLandscapeSubSurfaceUpdate(params);
+        if (!terraforming || !update->Init(sub->GetVertices()))
+        {
+            OX_DELETE(update);
+            continue;
+        }
+        terraforming->AddUpdate(update, true);
+        failed = failed || !update->IsValid();
+    }
+    return !failed;
+}
+
+void vplPlacementSurface::ComputeCost(vplPlacementState* state)
+{
+    if (vplzCoZone* zone = vplZoneOf(state->GetEntity()))
+        zone->ComputeCost(*state);
+}
+
+bool vplPlacementSurface::Validate(vplPlacementState* state)
+{
+    ceEntity* entity = state->GetEntity();
+    auto* base = entity ? dynamic_cast<sbCoBasePosition*>(entity->GetComponent(kBasePositionType)) : nullptr;
+    if (base)
+        if (vplPlacementManager* manager = s_GetContext().m_pManager)
+            if (sclCollisionShape* shape = base->GetCollisionShape())
+                manager->AddPendingShape(shape, false);
+    return true;
+}
+
+bool vplPlacementSurface::AddPoint(vplPlacementState* state)
+{
+    ssfCoSurfacePosition* position = vplSurfaceOf(state->GetEntity());
+    if (!(state->m_bComplete && state->m_bValid) && position && position->GetSurface() &&
+        !state->m_vClickedPoints.empty())
+    {
+        // A corner too close to the previous one is refused.
+        const f32 snap = s_GetSnapDistance();
+        if (PlaneDistanceSquared(state->m_RayHit.m_Position, state->m_vClickedPoints.back().m_Hit.m_Position) <
+            snap * snap)
+            return false;
+    }
+    state->AddClickedPoint(vplPlacementPoint{state->m_Ray, state->m_RayHit});
+    OnPointAdded(state);
+    return true;
+}
+
+bool vplPlacementSurface::OnPointAdded(vplPlacementState* state)
+{
+    ceEntity* entity = state->GetEntity();
+    if (state->m_bComplete && state->m_bValid && entity)
+    {
+        ssfCoSurfacePosition* position = vplSurfaceOf(entity);
+        if (position && position->GetSurface())
+        {
+            if (!entity->IsEnabled())
+                if (ceEntityManager* entities = ceEntityManager::s_FindInstance())
+                    entities->EnableEntity(entity);
+            state->m_pEntity = nullptr;
+            return true;
+        }
+        if (auto* construction =
+                dynamic_cast<scnCoConstructionState*>(entity->GetComponent(scnCoConstructionState::E_COMPONENT_TYPE)))
+            construction->SetState(scnEConstructionState_CONSTRUCTING);
+    }
+    state->m_vPointHits.push_back(state->m_CursorHit);
+    return false;
+}
+
+bool vplPlacementSurface::PopPointHit(vplPlacementState* state)
+{
+    if (state->m_vPointHits.empty())
+        return true;
+    state->m_vPointHits.pop_back();
+    return false;
+}
+
+bool vplPlacementSurface::Destroy(vplPlacementState* state)
+{
+    ceEntity* entity = state->GetEntity();
+    if (!entity || entity->IsFlagged())
+        return false;
+    auto* construction =
+        dynamic_cast<scnCoConstructionState*>(entity->GetComponent(scnCoConstructionState::E_COMPONENT_TYPE));
+    if (vplPlacementEntityDestructor::s_IsFreeBuild() || !construction)
+    {
+        if (sbSimMessenger* messenger = sbSimMessenger::s_FindInstance())
+            messenger->Send(cmeMessage(0, entity));
+        return true;
+    }
+    construction->SetState(scnEConstructionState_DESTROYING);
+    if (auto* agent = dynamic_cast<sgmCoCompanyAgent*>(entity->GetComponentExact(sgmCoCompanyAgent::E_COMPONENT_TYPE)))
+        if (sgmCompany* company = agent->GetCompany())
+            state->m_pAccount = company->GetAccount();
+    return true;
+}
+
+bool vplPlacementSurface::SetMode(vplPlacementState*, const oxString& mode)
+{
+    if (mode.IsEmpty())
+        return false;
+    oxXML document;
+    if (!document.Parse(mode.c_str()))
+        return false;
+    const oxXMLElement* root = document.GetFirstChild();
+    if (!root)
+        return false;
+    const oxXMLElement* named = FindElement(root, "PlacementMode");
+    mpIterator iterator;
+    m_SnapDesc.GetIterator(iterator);
+    return iterator.IsValid() && iterator.SerializeXML(const_cast<oxXMLElement*>(named ? named : root), 0);
+}

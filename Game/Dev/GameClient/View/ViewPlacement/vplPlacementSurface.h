@@ -1,0 +1,55 @@
+#pragma once
+// The surface tool: the player draws a polygon on the ground corner by corner
+// for an entity with a surface position (a park, a field, a zone). From the
+// third corner on the cursor snaps onto the first one, which closes the
+// polygon; the next click hands the entity to the city. The ground under the
+// surface is terraformed, and a zone component, when there is one, takes over
+// the building, the price and the checks. The tool also destroys surfaces.
+#include "ssfSurfaceSnapDesc.h"
+#include "vplPlacement.h"
+
+class ssfCoSurfacePosition;
+class vplzCoZone;
+
+class vplPlacementSurface : public vplPlacement
+{
+public:
+    // The snapping and the too-close test without placement rules.
+    static constexpr f32 s_fDefaultSnapDistance = 10.f;
+
+    bool Init() override { return true; }
+    bool Exit() override { return true; }
+    bool Open(vplPlacementState* state) override;
+    void Close(vplPlacementState* state) override;
+    void UpdateCursor(vplPlacementState* state, const vplPlacementRay& ray) override;
+    void UpdatePreview(vplPlacementState* state) override;
+    void ComputeCost(vplPlacementState* state) override;
+    bool OnPointAdded(vplPlacementState* state) override;
+    bool PopPointHit(vplPlacementState* state) override;
+    bool HasCost(vplPlacementState*) override { return true; }
+    bool CanDestroy(vplPlacementState*) override { return true; }
+    // The destroy cost keeps its value.
+    void ComputeDestroyCost(vplPlacementState*) override {}
+    bool Destroy(vplPlacementState* state) override;
+    bool Validate(vplPlacementState* state) override;
+    bool AddPoint(vplPlacementState* state) override;
+    bool SetMode(vplPlacementState* state, const oxString& mode) override;
+
+    ssfSurfaceSnapDesc& GetSnapDesc() { return m_SnapDesc; }
+    // The four switches, Curve, SnapDirection, SnapPosition, SnapAltitude, into the receiving record.
+    void CopySnapSwitches(ssfSurfaceSnapDesc& receiving) const;
+    // The surface from the state's path; the answer of the zone's build or of the outline.
+    bool BuildSurface(vplPlacementState* state);
+    // One landscape update per sub-surface handed to the terraforming manager;
+    // false when the surface is missing or an update reports itself invalid.
+    bool TerraformUnderSurface(vplPlacementState* state);
+    // SnapLineDistance of the manager's rules, 10 without rules.
+    static f32 s_GetSnapDistance();
+
+    ssfSurfaceSnapDesc m_SnapDesc;
+};
+
+// The surface position component of the entity, or null.
+ssfCoSurfacePosition* vplSurfaceOf(ceEntity* entity);
+// The zone component of the entity, or null.
+vplzCoZone* vplZoneOf(ceEntity* entity);
