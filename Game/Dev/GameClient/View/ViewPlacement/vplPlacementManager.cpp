@@ -41,6 +41,7 @@
 #include "vplPlacementProject.h"
 #include "vplPlacementRoad.h"
 #include "vplPlacementRoute.h"
+#include "vplPlacementSurface.h"
 #include "vplPlacementTerraform.h"
 #include "vplPlacementCollisionHandler.h"
 #include "vplPlacementLua.h"
@@ -197,6 +198,8 @@ void vplPlacementManager::CreateTools()
             tool = OX_NEW(E_POOL_VIEW) vplPlacementRoute();
         if (!tool && type == vplEPlacementType_PROJECT)
             tool = OX_NEW(E_POOL_VIEW) vplPlacementProject();
+        if (!tool && type == vplEPlacementType_SURFACE)
+            tool = OX_NEW(E_POOL_VIEW) vplPlacementSurface();
         if (!tool)
             tool = OX_NEW(E_POOL_VIEW) vplPlacement();
         const oxFixedString* name = names->GetText(type);

@@ -20,7 +20,7 @@
 
 namespace
 {
-const sbPsEntityPosition* PositionSectionOf(const ceEntityPrototype* prototype)
+const sbPsEntityPosition* BuildingPositionSectionOf(const ceEntityPrototype* prototype)
 {
     return prototype ? dynamic_cast<const sbPsEntityPosition*>(
                            prototype->GetSection(sbEPrototypeSection_ENTITYPOSITION, false))
@@ -28,7 +28,7 @@ const sbPsEntityPosition* PositionSectionOf(const ceEntityPrototype* prototype)
 }
 
 // A borrowed point list, or the caller's own one when there is no bank.
-oxVector<P3f>& Borrow(cbContainerHandle& handle, oxVector<P3f>& own)
+oxVector<P3f>& BuildingBorrow(cbContainerHandle& handle, oxVector<P3f>& own)
 {
     oxVector<P3f>* borrowed = handle.Get<P3f>();
     return borrowed ? *borrowed : own;
@@ -65,13 +65,13 @@ f32 vplzPlacementBuilding::GetBorderDistance() const
 {
     if (m_fBorderDistance >= 0.f)
         return m_fBorderDistance;
-    const sbPsEntityPosition* section = PositionSectionOf(m_pPrototype);
+    const sbPsEntityPosition* section = BuildingPositionSectionOf(m_pPrototype);
     return section ? section->GetDimension().x : 0.f;
 }
 
 bool vplzPlacementBuilding::ReadFootprint(P2f& out) const
 {
-    const sbPsEntityPosition* section = PositionSectionOf(m_pPrototype);
+    const sbPsEntityPosition* section = BuildingPositionSectionOf(m_pPrototype);
     if (!section)
         return false;
     out = section->GetDimension();
@@ -152,7 +152,7 @@ bool vplzPlacementBuilding::UpdateBuilding(const oxVector<P3f>& points)
 
     cbContainerHandle handle;
     oxVector<P3f> own;
-    oxVector<P3f>& corners = Borrow(handle, own);
+    oxVector<P3f>& corners = BuildingBorrow(handle, own);
     PrepareState();
     vplPlacementState& state = GetState();
     if (vplBuildingPlugin* plugin = vplPlacementBuilding::s_GetPlugin(&state))
@@ -195,7 +195,7 @@ bool vplzPlacementBuilding::PlaceAlongPoints(const oxVector<P3f>& points)
 
     cbContainerHandle handle;
     oxVector<P3f> own;
-    oxVector<P3f>& path = Borrow(handle, own);
+    oxVector<P3f>& path = BuildingBorrow(handle, own);
     path.push_back(p0);
     if (points.size() >= 2)
         path.push_back(P3f(p0.x + (points[1].y - p0.y), p0.y - (points[1].x - p0.x), p0.z));

@@ -25,28 +25,28 @@ namespace
 {
 constexpr const char* kRoadModule = "VIEWPLACEMENTZONING";
 constexpr s32 kBasePositionComponent = 26;
-constexpr f32 kLargest = 3.4028235e38f;
-constexpr f32 kTwoPi = 6.2831855f;
+constexpr f32 kRoadLargest = 3.4028235e38f;
+constexpr f32 kRoadTwoPi = 6.2831855f;
 
-const oxVector<ssfSurfacePart*>& NoParts()
+const oxVector<ssfSurfacePart*>& RoadNoParts()
 {
     static const oxVector<ssfSurfacePart*> none;
     return none;
 }
 
-const ssfPolygon& NoPolygon()
+const ssfPolygon& RoadNoPolygon()
 {
     static const ssfPolygon none;
     return none;
 }
 
-const oxVector<P3f>& NoPoints()
+const oxVector<P3f>& RoadNoPoints()
 {
     static const oxVector<P3f> none;
     return none;
 }
 
-f32 Length(const P2f& v) { return std::sqrt(v.x * v.x + v.y * v.y); }
+f32 RoadLength(const P2f& v) { return std::sqrt(v.x * v.x + v.y * v.y); }
 
 // The positions of the line's two end plugs; false when one is missing.
 bool ReadLineEnds(const stCoTransportLine* line, P3f& start, P3f& end)
@@ -60,19 +60,19 @@ bool ReadLineEnds(const stCoTransportLine* line, P3f& start, P3f& end)
     return true;
 }
 
-sclCollisionShape* CollisionOf(ceEntity* entity)
+sclCollisionShape* RoadCollisionOf(ceEntity* entity)
 {
     auto* position = entity ? dynamic_cast<sbCoBasePosition*>(entity->GetComponent(kBasePositionComponent)) : nullptr;
     return position ? position->GetCollisionShape() : nullptr;
 }
 
 // A square test area of the layout check around a road end.
-ssfOrientedRect EndArea(const P2f& centre)
+ssfOrientedRect RoadEndArea(const P2f& centre)
 {
     ssfOrientedRect area;
     area.SetFromCentreAndAxis(centre, P2f(1.f, 0.f), vplzPlacementRoad::s_fEndAreaSize,
                               vplzPlacementRoad::s_fEndAreaSize, 0.f);
-    area.SetHeightRange(-kLargest, kLargest);
+    area.SetHeightRange(-kRoadLargest, kRoadLargest);
     return area;
 }
 
@@ -122,19 +122,19 @@ bool vplzPlacementRoad::Destroy()
 const oxVector<ssfSurfacePart*>& vplzPlacementRoad::GetParts()
 {
     OX_ASSERT(m_pRoadSurface != NULL, kRoadModule, "[vplzPlacementRoad : RoadSurface is null");
-    return m_pRoadSurface ? m_pRoadSurface->GetParts() : NoParts();
+    return m_pRoadSurface ? m_pRoadSurface->GetParts() : RoadNoParts();
 }
 
 const ssfPolygon& vplzPlacementRoad::GetOutline()
 {
     OX_ASSERT(m_pRoadSurface != NULL, kRoadModule, "[vplzPlacementRoad : RoadSurface is null");
-    return m_pRoadSurface ? m_pRoadSurface->GetOutline() : NoPolygon();
+    return m_pRoadSurface ? m_pRoadSurface->GetOutline() : RoadNoPolygon();
 }
 
 const oxVector<P3f>& vplzPlacementRoad::GetVertices()
 {
     OX_ASSERT(m_pRoadSurface != NULL, kRoadModule, "[vplzPlacementRoad : RoadSurface is null");
-    return m_pRoadSurface ? m_pRoadSurface->GetVertices() : NoPoints();
+    return m_pRoadSurface ? m_pRoadSurface->GetVertices() : RoadNoPoints();
 }
 
 bool vplzPlacementRoad::Serialize(oxStreamIO& stream, cbSave*)
@@ -149,7 +149,7 @@ void vplzPlacementRoad::ReleasePreview()
     m_pHeldEntity = nullptr;
     if (!held)
         return;
-    if (sclCollisionShape* shape = CollisionOf(held))
+    if (sclCollisionShape* shape = RoadCollisionOf(held))
         if (vplPlacementManager* manager = vplPlacementManager::s_FindInstance())
             manager->RemovePendingShape(shape);
     if (vplzZoningManager* zoning = vplzZoningManager::s_FindInstance())
@@ -274,7 +274,7 @@ bool vplzPlacementRoad::CheckSlope()
                 P3f a, b;
                 f32 length = 0.f;
                 line->GetSectionSegment(a, b, length, (s32)i, false, false);
-                const f32 run = Length(P2f(b.x - a.x, b.y - a.y));
+                const f32 run = RoadLength(P2f(b.x - a.x, b.y - a.y));
                 if (run > 0.f && std::fabs(b.z - a.z) / run > m_fMaxSlope)
                     slopeOk = false;
             }
@@ -300,7 +300,7 @@ void vplzPlacementRoad::CheckLayout(vplzZoneTool* owner)
         return;
     const P2f start(start3.x, start3.y);
     const P2f end(end3.x, end3.y);
-    const f32 length = Length(P2f(end.x - start.x, end.y - start.y));
+    const f32 length = RoadLength(P2f(end.x - start.x, end.y - start.y));
     if (length <= s_fPointLength)
         return;
     if (length < s_fMinLength || OverlapsPlaced(owner, start, end))
@@ -308,8 +308,8 @@ void vplzPlacementRoad::CheckLayout(vplzZoneTool* owner)
         state.SetValid(false);
         return;
     }
-    const ssfOrientedRect startArea = EndArea(start);
-    const ssfOrientedRect endArea = EndArea(end);
+    const ssfOrientedRect startArea = RoadEndArea(start);
+    const ssfOrientedRect endArea = RoadEndArea(end);
     cbContainerHandle borrowed;
     oxVector<P3f> ownPolyline;
     oxVector<P3f>* polyline3 = borrowed.Get<P3f>();
@@ -322,7 +322,7 @@ void vplzPlacementRoad::CheckLayout(vplzZoneTool* owner)
             continue;
         auto* other = static_cast<vplzPlacementRoad*>(child);
         ceEntity* entity = other->GetState().GetEntity();
-        sclCollisionShape* shape = CollisionOf(entity);
+        sclCollisionShape* shape = RoadCollisionOf(entity);
         if (!other->GetState().IsValid() || !shape)
             continue;
         const bool atStart = shape->IntersectsRect(startArea);
@@ -415,7 +415,7 @@ bool vplzPlacementRoad::s_CheckJunction(const P2f& start, const P2f& end, bool a
 {
     if (!atStart && !atEnd)
         return true;
-    if (Length(P2f(q1.x - q0.x, q1.y - q0.y)) < s_fPointLength)
+    if (RoadLength(P2f(q1.x - q0.x, q1.y - q0.y)) < s_fPointLength)
         return true;
     P2f junction;
     if (!s_FindJunction(start, end, q0, q1, polyline, junction))
@@ -424,7 +424,7 @@ bool vplzPlacementRoad::s_CheckJunction(const P2f& start, const P2f& end, bool a
     u32 count = 0;
     // False for a stub: an arm longer than a point but shorter than a road.
     const auto addArm = [&](const P2f& p) {
-        const f32 r = Length(P2f(junction.x - p.x, junction.y - p.y));
+        const f32 r = RoadLength(P2f(junction.x - p.x, junction.y - p.y));
         if (r > s_fPointLength && r < s_fMinLength)
             return false;
         if (r >= s_fMinLength)
@@ -439,7 +439,7 @@ bool vplzPlacementRoad::s_CheckJunction(const P2f& start, const P2f& end, bool a
         return false;
     const auto angleOf = [&](const P2f& p) {
         const f32 angle = std::atan2(p.y - junction.y, p.x - junction.x);
-        return angle < 0.f ? angle + kTwoPi : angle;
+        return angle < 0.f ? angle + kRoadTwoPi : angle;
     };
     std::stable_sort(arms, arms + count, [&](const P2f& a, const P2f& b) { return angleOf(a) < angleOf(b); });
     if (count <= 1)
@@ -451,7 +451,7 @@ bool vplzPlacementRoad::s_CheckJunction(const P2f& start, const P2f& end, bool a
         if ((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) < 1.f)
             continue;
         P2f u(a.x - junction.x, a.y - junction.y);
-        const f32 norm = Length(u);
+        const f32 norm = RoadLength(u);
         if (norm > 0.f)
             u = P2f(u.x / norm, u.y / norm);
         const P2f v(b.x - junction.x, b.y - junction.y);

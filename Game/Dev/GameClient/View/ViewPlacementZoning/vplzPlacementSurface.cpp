@@ -26,7 +26,6 @@ vplPlacement* vplzPlacementSurface::GetTool()
     return manager ? manager->GetPlacement((u32)GetPlacementType()) : nullptr;
 }
 
-s32 vplzPlacementZone::GetPlacementType() const { return vplEPlacementType_SURFACE; }
 s32 vplzPlacementRoute::GetPlacementType() const { return vplEPlacementType_ROUTE; }
 
 bool vplzPlacementRoute::Check()

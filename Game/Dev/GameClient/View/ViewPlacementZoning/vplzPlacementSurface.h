@@ -6,12 +6,14 @@
 #include "ssfPlacementSurface.h"
 #include "ssfPlanarPart.h"
 #include "ssfPolygon.h"
+#include "vplzZoneSurfaceDesc.h"
 
 class ceComponent;
 class ceEntity;
 class ceEntityPrototype;
 class sbCoEntityPosition;
 class sclCollisionShape;
+class ssfCoSurfacePosition;
 class ssfRoadSurface;
 class stCoTransportLine;
 class vplPSPlacement;
@@ -275,16 +277,58 @@ private:
     ceEntity* m_pHeldEntity = nullptr;
 };
 
-// A sub-zone preview (a plot of a road-map zone).
+// A zone plot: one block outline of a road-map zone laid by the surface tool
+// on a preview entity whose surface may be a zone of its own (a nested zone,
+// e.g. a building-map zone), with the block's descriptor handed on to it.
 class vplzPlacementZone : public vplzPlacementSurface
 {
 public:
+    // The plot prototype used when none was set.
+    static constexpr const char* s_szDefaultPrototype = "Data/Design/Debug/Surface/buildingmapzone.class";
+
     explicit vplzPlacementZone(void* owner) : vplzPlacementSurface(owner) {}
+    ~vplzPlacementZone() override;
     ssfESurfaceType GetType() const override { return ssfESurfaceType_PLACEMENTZONE; }
-    bool IsKindOf(s32 type) const override { return type == ssfESurfaceType_PLACEMENTZONE; }
+    bool IsKindOf(s32 type) const override
+    {
+        return type == ssfESurfaceType_PLACEMENTZONE || type == ssfESurfaceType_PLACEMENTSURFACE;
+    }
+    // The outline without inner points.
+    bool Create(const oxVector<P3f>& outline) override { return UpdatePlot(outline, oxVector<P3f>()); }
+    // Lays the closed outline with the surface tool (with its default
+    // snapping, altitude only, unless the block is a multi-line) and checks
+    // it; true when the state is valid and the entity has a surface position,
+    // which is then kept.
+    bool UpdatePlot(const oxVector<P3f>& outline, const oxVector<P3f>& inner);
+    // The descriptor cleared; true.
+    bool Destroy() override;
+    // The nested zone's shapes, outline and points; empty without one.
+    const oxVector<ssfSurfacePart*>& GetParts() override;
+    const ssfPolygon& GetOutline() override;
+    const oxVector<P3f>& GetVertices() override;
+    // The descriptor reset, the nested zone's previews dropped and the
+    // preview entity given back. True.
+    bool Withdraw() override;
+    // The AND of the nested zone's children's answers; true without nested zone.
+    bool CheckGround(const vplPSPlacement& section) override;
+    void SetPrototype(ceEntityPrototype* prototype) { m_pPrototype = prototype; }
+    ceEntityPrototype* GetPrototype() const { return m_pPrototype; }
+    // The plot entity's surface position, kept by the last successful update.
+    ssfCoSurfacePosition* GetSurfacePosition() const { return m_pSurfacePosition; }
+    // The zone nested in the plot; null without one.
+    vplzZoneTool* GetNestedZone() const;
+
+    vplzZoneSurfaceDesc m_Desc;
 
 protected:
     s32 GetPlacementType() const override;
+
+private:
+    void ReleasePreview();
+
+    ssfCoSurfacePosition* m_pSurfacePosition = nullptr;
+    ceEntityPrototype* m_pPrototype = nullptr;
+    ceEntity* m_pHeldEntity = nullptr;
 };
 
 // A bus or metro route preview.

@@ -18,15 +18,17 @@
 #include "vplPSPlacement.h"
 #include "vplPlacement.h"
 #include "vplPlacementManager.h"
+#include "vplPlacementSurface.h"
 #include "vplzEntityRecycler.h"
 #include "vplzPlacementSurface.h"
 #include "vplzZoneTool.h"
 #include "vplzZoningFactory.h"
 #include "vplzZoningManager.h"
 
-// Records the calls made of it per state: O open, P path, R preview, U check,
-// X close, C commit; the check sets the state's validity to m_bAnswer.
-class vplzScriptedTool : public vplPlacement
+// Records the calls made of it: O open, P path, R preview, U check, X close,
+// C commit; the check sets the state's validity to m_bAnswer. It has the
+// surface tool's snapping switches and notes those it had at the last path.
+class vplzScriptedTool : public vplPlacementSurface
 {
 public:
     bool Open(vplPlacementState* state) override
@@ -40,6 +42,7 @@ public:
         Log(state, "P");
         vplPlacement::SetPath(state, points);
         m_vLastPath = points;
+        m_LastSnap = GetSnapDesc();
         return true;
     }
     void UpdatePreview(vplPlacementState* state) override { Log(state, "R"); }
@@ -58,6 +61,7 @@ public:
 
     std::string m_sCalls;
     oxVector<P3f> m_vLastPath;
+    ssfSurfaceSnapDesc m_LastSnap;
     bool m_bAnswer = true;
 };
 
