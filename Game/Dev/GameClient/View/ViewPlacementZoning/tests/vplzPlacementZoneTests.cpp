@@ -5,6 +5,8 @@
 
 #include <memory>
 
+#include "TestSupport/tfGolden.h"
+#include "ceEntityPrototype.h"
 #include "ssfCoSurfacePosition.h"
 #include "vplzSurfaceWorld.h"
 
@@ -146,6 +148,20 @@ TEST_F(PlacementZone, WithoutAPrototypeThePlotTakesTheDebugOneOrFails)
     EXPECT_FALSE(zone->Create(Square()));
     EXPECT_EQ("", SurfaceTool().m_sCalls);
     EXPECT_EQ(nullptr, zone->GetState().GetEntity());
+}
+
+TEST_F(PlacementZone, WithoutAPrototypeThePlotTakesTheShippedDebugPlot)
+{
+    // The shipped tree's design files, with a building-map zone that has a surface position.
+    world.m_oEntities.SetDataRoot(tfGoldenPath("ViewPlacementZoning", "../../../../../../..").c_str());
+    world.m_oEntities.AddEntityPattern(
+        world.m_oWorld.AddPattern("BUILDINGMAPZONE", {"VPLBRICK", "SSFCOSURFACEPOSITION"}));
+    vplzPlacementZone* zone = Zone(nullptr);
+    EXPECT_TRUE(zone->Create(Square()));
+    ASSERT_NE(nullptr, zone->GetPrototype());
+    ASSERT_NE(nullptr, zone->GetPrototype()->GetPattern());
+    EXPECT_STREQ("BUILDINGMAPZONE", zone->GetPrototype()->GetPattern()->GetName().c_str());
+    EXPECT_NE(nullptr, zone->GetSurfacePosition());
 }
 
 TEST_F(PlacementZone, TheDescriptorCopiesShareTheLineHelperAndClearResetsAll)
