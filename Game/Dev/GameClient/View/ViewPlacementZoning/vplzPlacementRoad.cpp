@@ -6,7 +6,9 @@
 #include "cbSave.h"
 #include "ceEntity.h"
 #include "oxLog.h"
+#include "cmeMessage.h"
 #include "oxMem.h"
+#include "sbSimMessenger.h"
 #include "sbCoBasePosition.h"
 #include "sclCollisionShape.h"
 #include "ssfOrientedRect.h"
@@ -25,6 +27,8 @@ namespace
 {
 constexpr const char* kRoadModule = "VIEWPLACEMENTZONING";
 constexpr s32 kBasePositionComponent = 26;
+// The message that shows a joined road.
+constexpr s32 kRoadJoinedMessage = 9;
 constexpr f32 kRoadLargest = 3.4028235e38f;
 constexpr f32 kRoadTwoPi = 6.2831855f;
 
@@ -248,6 +252,99 @@ bool vplzPlacementRoad::UpdateFromEntity(stCoTransportLine* line, bool existing)
     if (ReadLineEnds(line, start, end))
         *ends = {start, end};
     return m_pRoadSurface->Create(*ends);
+}
+
+namespace
+{
+void RoadCopyPlug(const stConnectorPlug* from, stConnectorPlug* to)
+{
+    if (!from || !to)
+        return;
+    to->SetPosition(from->GetPosition());
+    to->SetDirection(from->GetDirection());
+    to->SetSide(from->GetSide());
+}
+} // namespace
+
+bool vplzPlacementRoad::BuildFromRoads(const oxVector<vplzPlacementRoad*>& roads, oxVector<vplzRoadPortal>* portals)
+{
+    if (roads.empty() || !m_pPrototype)
+        return false;
+    vplPlacementState& state = GetState();
+    vplPlacement* tool = GetTool();
+    ReleasePreview();
+    vplzZoningManager* zoning = vplzZoningManager::s_FindInstance();
+    ceEntity* entity = zoning ? zoning->TakeEntity(m_pPrototype) : nullptr;
+    if (!entity)
+    {
+        state.Reset();
+        return false;
+    }
+    state.PrepareFromEntity(entity);
+    m_pHeldEntity = entity;
+    if (tool)
+        tool->Open(&state);
+    stCoTransportLine* line = GetLine();
+    if (!line)
+        return false;
+
+    // The range of the joined line's sections each road gave, first to last
+    // (last below first for a road without sections); signed, so that an
+    // empty road adds nothing rather than wrapping.
+    cbContainerHandle borrowed;
+    oxVector<P2s32> own;
+    oxVector<P2s32>* ranges = borrowed.Get<P2s32>();
+    if (!ranges)
+        ranges = &own;
+    oxVector<stTransportSection>& sections = line->GetSections(true);
+    sections.clear();
+    for (size_t i = 0; i < roads.size(); ++i)
+    {
+        stCoTransportLine* part = roads[i] ? roads[i]->GetLine() : nullptr;
+        const s32 first = (s32)sections.size();
+        if (part)
+        {
+            if (i == 0)
+                RoadCopyPlug(part->GetPlug(0), line->GetPlug(0));
+            RoadCopyPlug(part->GetPlug(1), line->GetPlug(1));
+            const oxVector<stTransportSection>& added = part->GetSections(true);
+            sections.insert(sections.end(), added.begin(), added.end());
+        }
+        ranges->push_back(P2s32(first, (s32)sections.size() - 1));
+    }
+    line->GetSections(false) = sections;
+    line->BuildLayoutRuns();
+    if (portals)
+        for (vplzRoadPortal& portal : *portals)
+            for (size_t i = 0; i < roads.size(); ++i)
+                if (roads[i] && roads[i] != this && portal.m_pRoad &&
+                    portal.m_pRoad == roads[i]->GetState().GetEntity())
+                {
+                    portal.m_pRoad = entity;
+                    portal.m_iSection += (*ranges)[i].x;
+                    break;
+                }
+    borrowed.Release();
+    // The joined road is shown and its place in the collision grid follows it.
+    if (sbSimMessenger* messenger = sbSimMessenger::s_FindInstance())
+        messenger->Send(cmeMessage(kRoadJoinedMessage, entity));
+    line->NotifyGridMoved();
+    UpdateFromEntity(line, false);
+
+    // The control points become the joined road's two ends, its shape kept.
+    state.SetValid(false);
+    state.m_bComplete = true;
+    state.m_vPath.clear();
+    P3f start, end;
+    if (ReadLineEnds(line, start, end))
+        for (const P3f& p : {start, end})
+        {
+            vplPathPoint point;
+            point.m_Position = p;
+            state.m_vPath.push_back(point);
+        }
+    Evaluate();
+    return true;
 }
 
 bool vplzPlacementRoad::Withdraw()

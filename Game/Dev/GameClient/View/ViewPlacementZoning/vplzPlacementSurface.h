@@ -153,6 +153,13 @@ private:
     ceEntity* m_pHeldEntity = nullptr;
 };
 
+// Where a station opens on a road: the road's entity and the index of its section.
+struct vplzRoadPortal
+{
+    ceEntity* m_pRoad = nullptr;
+    s32 m_iSection = 0;
+};
+
 // A road preview of a zone: one transport line drawn by the road tool through
 // control points, with a road surface mirroring its line for the surface
 // queries, its own layout check (length, overlap with placed objects, junction
@@ -202,6 +209,11 @@ public:
     // unchecked, and mirrors its line in the road surface. False without
     // prototype or with fewer than two points (the state untouched).
     bool Build(const oxVector<P3f>& points, vplzZoneTool* owner);
+    // One road joined from the roads in order: the first one's sections, then
+    // each next one's appended, its end the last one's; the portals on a
+    // joined road then open on this road, their sections counted from where
+    // that road's sections begin. False for no road or without prototype.
+    bool BuildFromRoads(const oxVector<vplzPlacementRoad*>& roads, oxVector<vplzRoadPortal>* portals);
     // The road surface rebuilt on the line; with `existing` the surface stands
     // for that built road (valid, never withdrawn). False for null.
     bool UpdateFromEntity(stCoTransportLine* line, bool existing);

@@ -1,6 +1,6 @@
-// A zone road built by the program's road tool over a small road network and
-// committed as a zone commits it: added to the network's placed lines, the
-// network updated, then the zone finished.
+// Zone roads over a small road network with the program's road tool: one
+// committed as a zone commits it (added to the network's placed lines, the
+// network updated, then the zone finished), and roads joined into one.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -78,4 +78,77 @@ TEST_F(PlacementRoadCommit, ACommittedZoneRoadBecomesALineOfTheCity)
     m_pManager->ClearChanges(false);
     EXPECT_TRUE(zone.Finish());
     EXPECT_NE(nullptr, LineAt(a, b));
+}
+
+TEST_F(PlacementRoadCommit, JoinedRoadsKeepTheirSectionsAndRenumberTheirPortals)
+{
+    ceEntity* first = Draw(P3f(0.f, 0.f, 0.f), P3f(120.f, 0.f, 0.f));
+    ceEntity* second = Draw(P3f(120.f, 0.f, 0.f), P3f(200.f, 0.f, 0.f));
+    // A road whose line has no section at all.
+    ceEntity* empty = Draw(P3f(0.f, 50.f, 0.f), P3f(40.f, 50.f, 0.f));
+    LineOf(empty)->GetSections(true).clear();
+    LineOf(empty)->GetSections(false).clear();
+    const u32 firstCount = LineOf(first)->GetSectionCount(true);
+    const u32 secondCount = LineOf(second)->GetSectionCount(true);
+    ASSERT_EQ(3u, firstCount);
+    ASSERT_EQ(2u, secondCount);
+    const struct
+    {
+        const char* name;
+        std::vector<ceEntity*> parts;
+        u32 sections;
+        // The section the portal on the last road opens on, after the join.
+        s32 portalSection;
+        P3f end;
+    } rows[] = {
+        {"one road", {first}, firstCount, 1, P3f(120.f, 0.f, 0.f)},
+        {"two roads", {first, second}, firstCount + secondCount, (s32)firstCount + 1, P3f(200.f, 0.f, 0.f)},
+        {"an empty road first", {empty, second}, secondCount, 1, P3f(200.f, 0.f, 0.f)},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        oxVector<vplzPlacementRoad*> parts;
+        for (ceEntity* entity : row.parts)
+        {
+            auto* part = static_cast<vplzPlacementRoad*>(vplzCreatePlacementSurface(ssfESurfaceType_PLACEMENTROAD));
+            ASSERT_NE(nullptr, part);
+            part->GetState().PrepareFromEntity(entity);
+            parts.push_back(part);
+        }
+        oxVector<vplzRoadPortal> portals = {{row.parts.back(), 1}, {nullptr, 4}};
+        auto* joined = static_cast<vplzPlacementRoad*>(vplzCreatePlacementSurface(ssfESurfaceType_PLACEMENTROAD));
+        ASSERT_NE(nullptr, joined);
+        EXPECT_FALSE(joined->BuildFromRoads(parts, &portals));
+        joined->SetPrototype(m_pRoad);
+        EXPECT_FALSE(joined->BuildFromRoads({}, &portals));
+        ASSERT_TRUE(joined->BuildFromRoads(parts, &portals));
+        stCoTransportLine* line = joined->GetLine();
+        ASSERT_NE(nullptr, line);
+        ASSERT_EQ(row.sections, line->GetSectionCount(true));
+        // The first road's sections come first, unchanged.
+        const stCoTransportLine* head = LineOf(row.parts.front());
+        for (u32 i = 0; i < head->GetSectionCount(true); ++i)
+            EXPECT_LT((line->GetSections(true)[i].GetStart() - head->GetSections(true)[i].GetStart()).Length(), 0.001f);
+        EXPECT_LT((line->GetPlug(1)->GetPosition() - row.end).Length(), 0.01f);
+        ASSERT_EQ(2u, joined->GetState().GetPath().size());
+        EXPECT_LT((joined->GetState().GetPath()[1].m_Position - row.end).Length(), 0.01f);
+        EXPECT_EQ(joined->GetState().GetEntity(), portals[0].m_pRoad);
+        EXPECT_EQ(row.portalSection, portals[0].m_iSection);
+        // A portal on no joined road is left alone.
+        EXPECT_EQ(nullptr, portals[1].m_pRoad);
+        EXPECT_EQ(4, portals[1].m_iSection);
+        ASSERT_NE(nullptr, joined->GetRoadSurface());
+
+        joined->Withdraw();
+        joined->Destroy();
+        vplzPlacementSurface* surface = joined;
+        vplzReleasePlacementSurface(surface);
+        for (vplzPlacementRoad* part : parts)
+        {
+            part->GetState().Reset();
+            surface = part;
+            vplzReleasePlacementSurface(surface);
+        }
+    }
 }
