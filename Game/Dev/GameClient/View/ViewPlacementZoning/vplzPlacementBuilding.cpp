@@ -6,6 +6,8 @@
 #include "ceComponent.h"
 #include "ceEntity.h"
 #include "ceEntityPrototype.h"
+#include "oxLog.h"
+#include "oxStreamIO.h"
 #include "sbCoEntityPosition.h"
 #include "sbEPrototypeSection.h"
 #include "sbPsEntityPosition.h"
@@ -20,6 +22,8 @@
 
 namespace
 {
+constexpr const char* kBuildingModule = "VIEWPLACEMENTZONING";
+
 const sbPsEntityPosition* BuildingPositionSectionOf(const ceEntityPrototype* prototype)
 {
     return prototype ? dynamic_cast<const sbPsEntityPosition*>(
@@ -318,9 +322,18 @@ bool vplzPlacementBuilding::Withdraw()
 
 bool vplzPlacementBuilding::Serialize(oxStreamIO& stream, cbSave*)
 {
+    bool valid = true;
     {
         cbSerializeTag tag(stream, E_CHUNK_VERSION);
+        valid = tag.IsValid();
     }
-    m_Shape.Serialize(stream);
-    return true;
+    if (valid && m_Shape.Serialize(stream))
+        return true;
+    // A damaged chunk leaves no footprint behind and is reported, never taken as read.
+    if (stream.IsLoading())
+    {
+        OX_ERROR(kBuildingModule, "vplzPlacementBuilding::Serialize: damaged chunk, the footprint is dropped");
+        m_Shape.Build(oxVector<P3f>());
+    }
+    return false;
 }

@@ -144,7 +144,10 @@ const oxVector<P3f>& vplzPlacementRoad::GetVertices()
 bool vplzPlacementRoad::Serialize(oxStreamIO& stream, cbSave*)
 {
     cbSerializeTag tag(stream, E_CHUNK_VERSION);
-    return true;
+    if (tag.IsValid())
+        return true;
+    OX_ERROR(kRoadModule, "vplzPlacementRoad::Serialize: damaged chunk");
+    return false;
 }
 
 void vplzPlacementRoad::ReleasePreview()

@@ -88,7 +88,8 @@ public:
     const oxVector<ssfSurfacePart*>& GetParts() override { return m_vpShapes; }
     const ssfPolygon& GetOutline() override { return m_Shape.GetOutline(); }
     const oxVector<P3f>& GetVertices() override { return m_Shape.GetVertices(); }
-    // An empty chunk of version 0, then the footprint shape's own chunk.
+    // An empty chunk of version 0, then the footprint shape's own chunk. A
+    // damaged chunk is reported and leaves no footprint: false.
     bool Serialize(oxStreamIO& stream, cbSave* save) override;
     // True for a prototype.
     bool SetPrototype(ceEntityPrototype* prototype);
@@ -199,7 +200,7 @@ public:
     const oxVector<ssfSurfacePart*>& GetParts() override;
     const ssfPolygon& GetOutline() override;
     const oxVector<P3f>& GetVertices() override;
-    // An empty chunk of version 0; true.
+    // An empty chunk of version 0; false (reported) for a damaged one.
     bool Serialize(oxStreamIO& stream, cbSave* save) override;
     void SetPrototype(ceEntityPrototype* prototype) { m_pPrototype = prototype; }
     ceEntityPrototype* GetPrototype() const { return m_pPrototype; }

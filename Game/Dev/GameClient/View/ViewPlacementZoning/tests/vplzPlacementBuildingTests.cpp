@@ -362,3 +362,23 @@ TEST_F(PlacementBuilding, TheChunkHoldsTheFootprintAndReadsBack)
     EXPECT_TRUE(loaded->Serialize(*again, nullptr));
     EXPECT_EQ(bytes, vplPlacementWorld::Bytes(*again));
 }
+
+TEST_F(PlacementBuilding, ADamagedChunkIsRefusedAndLeavesNoFootprint)
+{
+    vplzPlacementBuilding* building = Surface(Building(P2f(20.f, 10.f)));
+    ASSERT_TRUE(building->Create({P3f(0.f, 0.f, 0.f), P3f(1.f, 0.f, 0.f)}));
+    auto out = vplPlacementWorld::Writer();
+    ASSERT_TRUE(building->Serialize(*out, nullptr));
+    const std::vector<unsigned char> bytes = vplPlacementWorld::Bytes(*out);
+    for (const size_t cut : {(size_t)0, (size_t)2, (size_t)8, bytes.size() / 2, bytes.size() - 1})
+    {
+        SCOPED_TRACE(cut);
+        vplzPlacementBuilding* loaded = Surface(Building(P2f(4.f, 4.f)));
+        ASSERT_TRUE(loaded->Create({P3f(0.f, 0.f, 0.f), P3f(1.f, 0.f, 0.f)}));
+        ASSERT_EQ(4u, loaded->GetVertices().size());
+        const std::vector<unsigned char> shorter(bytes.begin(), bytes.begin() + (std::ptrdiff_t)cut);
+        auto in = vplPlacementWorld::Reader(shorter.data(), shorter.size());
+        EXPECT_FALSE(loaded->Serialize(*in, nullptr));
+        EXPECT_TRUE(loaded->GetVertices().empty());
+    }
+}

@@ -362,3 +362,10 @@ TEST_F(PlacementRoad, TheChunkIsAnEmptyTagAndReadsBack)
     EXPECT_TRUE(road->Serialize(*again, nullptr));
     EXPECT_EQ(bytes, vplPlacementWorld::Bytes(*again));
 }
+
+TEST_F(PlacementRoad, ADamagedChunkIsRefused)
+{
+    const std::vector<unsigned char> cut = {0x00, 0x00};
+    auto in = vplPlacementWorld::Reader(cut.data(), cut.size());
+    EXPECT_FALSE(Road()->Serialize(*in, nullptr));
+}
