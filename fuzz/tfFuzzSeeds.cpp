@@ -1315,6 +1315,13 @@ int main(int argc, char** argv)
              tfFuzzReadFile(
                  (std::string(TF_SOURCE_DIR "/Game/Dev/GameClient/View/ViewPlacementZoning/tests/data/") + file)
                      .c_str()));
+    // The zone surfaces' chunks: the road's and the building's goldens behind their kind byte.
+    for (const char* file : {"placement_road_v0.bin", "placement_building_v0.bin"})
+        Seed("fuzz_zone_surfaces", file[10] == 'r' ? 0 : 1,
+             std::string(1, file[10] == 'r' ? '\0' : '\1') +
+                 tfFuzzReadFile(
+                     (std::string(TF_SOURCE_DIR "/Game/Dev/GameClient/View/ViewPlacementZoning/tests/data/") + file)
+                         .c_str()));
     // The cursor manager's scene chunk: its golden, and the golden cut in the transform.
     {
         const std::string cursors =

@@ -43,6 +43,7 @@
 #include "vplPlacementProject.h"
 #include "vplPlacementRoad.h"
 #include "vplPlacementRoute.h"
+#include "vplPlacementSurface.h"
 #include "vplPlacementTerraform.h"
 #include "vplPlacementCollisionHandler.h"
 #include "vplPlacementLua.h"

@@ -36,6 +36,10 @@ public:
     bool SetMode(vplPlacementState* state, const oxString& mode) override;
 
     ssfSurfaceSnapDesc& GetSnapDesc() { return m_SnapDesc; }
+    const ssfSurfaceSnapDesc& GetSnapDesc() const { return m_SnapDesc; }
+    // A caller that needs other switches for one placement saves these, sets its
+    // own and puts the saved ones back.
+    void SetSnapDesc(const ssfSurfaceSnapDesc& descriptor) { m_SnapDesc = descriptor; }
     // The four switches, Curve, SnapDirection, SnapPosition, SnapAltitude, into the receiving record.
     void CopySnapSwitches(ssfSurfaceSnapDesc& receiving) const;
     // The surface from the state's path; the answer of the zone's build or of the outline.

@@ -27,6 +27,7 @@ public:
     // Empties the list without destroying anything.
     void Clear();
     u32 GetEntityCount() const { return (u32)m_vpEntities.size(); }
+    ceEntity* GetEntity(u32 index) const { return index < m_vpEntities.size() ? m_vpEntities[index] : nullptr; }
     bool IsInUse(u32 index) const { return index < m_vbInUse.size() && m_vbInUse[index]; }
 
 private:

@@ -26,18 +26,7 @@ vplPlacement* vplzPlacementSurface::GetTool()
     return manager ? manager->GetPlacement((u32)GetPlacementType()) : nullptr;
 }
 
-s32 vplzPlacementBuilding::GetPlacementType() const { return vplEPlacementType_BUILDING; }
-s32 vplzPlacementRoad::GetPlacementType() const { return vplEPlacementType_ROAD; }
-s32 vplzPlacementZone::GetPlacementType() const { return vplEPlacementType_SURFACE; }
 s32 vplzPlacementRoute::GetPlacementType() const { return vplEPlacementType_ROUTE; }
-
-bool vplzPlacementRoad::CheckSlope()
-{
-    vplPlacement* tool = GetTool();
-    if (tool && !tool->Validate(&GetState()))
-        GetState().SetValid(false);
-    return GetState().IsValid();
-}
 
 bool vplzPlacementRoute::Check()
 {

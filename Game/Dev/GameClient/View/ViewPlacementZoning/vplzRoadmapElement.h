@@ -7,6 +7,7 @@
 #include "oxEnumText.h"
 #include "oxTypes.h"
 #include "oxVector.h"
+#include "vplzZoneSurfaceDesc.h"
 
 class ceEntity;
 class ceEntityPrototype;
@@ -139,18 +140,6 @@ public:
         return kind == vplzEMeshUserDataType_TRAVERSAL_ROAD || kind == vplzEMeshUserDataType_ROADMAP_ROAD;
     }
     vplzEMeshUserDataType GetKind() const override { return vplzEMeshUserDataType_TRAVERSAL_ROAD; }
-};
-
-// The settings a block hands on to the zone plot surface made for it.
-class vplzZoneSurfaceDesc
-{
-public:
-    virtual ~vplzZoneSurfaceDesc() = default;
-    void* m_pOutlineSource = nullptr;
-    bool m_bMarker1 = false;
-    bool m_bMarker2 = false;
-    bool m_bCheckWater = false;
-    void* m_pLineHelper = nullptr;
 };
 
 // A block of the road map that becomes a zone.
