@@ -1322,6 +1322,13 @@ int main(int argc, char** argv)
                  tfFuzzReadFile(
                      (std::string(TF_SOURCE_DIR "/Game/Dev/GameClient/View/ViewPlacementZoning/tests/data/") + file)
                          .c_str()));
+    // The road-map zone settings: a PLACINGZONE element naming a road, a pattern, a slope and a filter pass.
+    Seed("fuzz_roadmap_params", 0,
+         "<PlacingZone><Category>ExternRoad<PrototypeFile>r.class</PrototypeFile></Category><Parameters>"
+         "<RoadmapType Type=\"oxString\">OBB</RoadmapType>"
+         "<RoadMaxSlopeDegConstraint Type=\"f32\">45</RoadMaxSlopeDegConstraint>"
+         "<RoadsFilter><Pass1_Order Type=\"oxString\">L_CUT,MIN_CUT</Pass1_Order></RoadsFilter>"
+         "</Parameters></PlacingZone>");
     // The cursor manager's scene chunk: its golden, and the golden cut in the transform.
     {
         const std::string cursors =

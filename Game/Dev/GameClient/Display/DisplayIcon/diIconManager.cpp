@@ -10,37 +10,11 @@
 #include "oxLog.h"
 #include "oxMem.h"
 
-void diParallelEffect::Add(diIconEffect* effect)
-{
-    const bool running = std::find(m_vEffects.begin(), m_vEffects.end(), effect) != m_vEffects.end();
-    OX_ASSERT_TEXT(effect && !running, "DISPLAY", "_pEffect != NULL && !IsRunning(_pEffect)",
-                   "the effect is null or already running");
-    if (effect && !running)
-        m_vEffects.push_back(effect);
-}
-
-void diParallelEffect::Remove(diIconEffect* effect)
-{
-    const auto found = std::find(m_vEffects.begin(), m_vEffects.end(), effect);
-    OX_ASSERT_TEXT(effect && found != m_vEffects.end(), "DISPLAY", "IsRunning(_pEffect)", "the effect is not running");
-    if (found != m_vEffects.end())
-        m_vEffects.erase(found);
-}
-
-void diParallelEffect::Update(f32 elapsed)
-{
-    // A copy: an effect may remove itself while it steps.
-    const oxVector<diIconEffect*> effects = m_vEffects;
-    for (diIconEffect* effect : effects)
-        effect->Update(elapsed);
-}
-
 diIconRenderer::diIconRenderer() = default;
 
 diIconRenderer::~diIconRenderer()
 {
     OX_DELETE(m_pBatchRenderer);
-    m_oParallelEffect.Clear();
     m_pShader.reset();
 }
 
@@ -117,16 +91,16 @@ void diIconManager::Update(f32 displayStep)
         m_pRenderer->GetParallelEffect().Update(displayStep);
 }
 
-void diIconManager::AddEffect(diIconEffect* effect)
+void diIconManager::AddEffect(diEffect* effect)
 {
     if (m_pRenderer)
-        m_pRenderer->GetParallelEffect().Add(effect);
+        m_pRenderer->GetParallelEffect().AddEffect(effect);
 }
 
-void diIconManager::RemoveEffect(diIconEffect* effect)
+void diIconManager::RemoveEffect(diEffect* effect)
 {
     if (m_pRenderer)
-        m_pRenderer->GetParallelEffect().Remove(effect);
+        m_pRenderer->GetParallelEffect().RemoveEffect(effect);
 }
 
 void diIconManager::Render(const mgRenderContext* context)

@@ -11,6 +11,7 @@
 #include "dgTDynamicBatchChunkRenderer.h"
 #include "dgTDynamicBatchRenderChunk.h"
 #include "dgTShape.h"
+#include "diParallelEffect.h"
 #include "mmPnt.h"
 #include "oxVector.h"
 #include "taNamedAtlas.h"
@@ -28,30 +29,6 @@ class Texture;
 typedef dgTDynamicBatchRenderChunk<dgBillboardQuad> diIconChunk;
 typedef dgTDynamicBatchChunkRenderer<diIconChunk> diIconBatchRenderer;
 typedef dgTShape<diIconChunk::Batch> diIconShape;
-
-// An effect an icon runs over time (a blink, a rise); its owner keeps it while it runs.
-class diIconEffect
-{
-public:
-    virtual ~diIconEffect() = default;
-    virtual void Update(f32 elapsed) = 0;
-};
-
-// The icon effects that run side by side, each stepped by the same elapsed time.
-class diParallelEffect
-{
-public:
-    // A null effect or one already running is asserted and not added.
-    void Add(diIconEffect* effect);
-    // An effect that is not running is asserted and nothing changes.
-    void Remove(diIconEffect* effect);
-    void Update(f32 elapsed);
-    size_t GetCount() const { return m_vEffects.size(); }
-    void Clear() { m_vEffects.clear(); }
-
-private:
-    oxVector<diIconEffect*> m_vEffects;
-};
 
 class diIconRenderer
 {
@@ -109,8 +86,8 @@ public:
 
     // The tick while the game runs, with the display step: the icon effects move.
     virtual void Update(f32 displayStep);
-    void AddEffect(diIconEffect* effect);
-    void RemoveEffect(diIconEffect* effect);
+    void AddEffect(diEffect* effect);
+    void RemoveEffect(diEffect* effect);
     // Draws the icons' batch when there is one, with the atlas texture, the engine's
     // view-projection and viewport size handed to the effect.
     void Render(const mgRenderContext* context);

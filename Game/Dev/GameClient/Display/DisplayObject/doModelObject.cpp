@@ -5,6 +5,7 @@
 #include "dbHighlightDesc.h"
 #include "doObjectDesc.h"
 #include "dsNodeUserData.h"
+#include "dsSceneManager.h"
 #include "ggFundament.h"
 #include "ggLodMesh.h"
 #include "ggManager.h"
@@ -40,22 +41,69 @@ bool doModelObject::SetupModel(const doObjectDesc& desc, bool loadModel)
     return result;
 }
 
+namespace
+{
+// The model of the description loaded under a fresh node (the placeholder when the model is
+// missing); null when neither loads.
+sgNodePtr LoadModelGraph(const doObjectDesc& desc)
+{
+    const sgNodePtr root = sgNode::s_Create();
+    if (!dsSceneUtils::s_LoadGraphicObject(root, desc.m_strResourceFile, desc.m_strPlaceholderFile, true))
+        return sgNodePtr();
+    return root;
+}
+
+// An actor holding the loaded graph's nodes, bound to its bones when the graph has them; with
+// no engine to build it, the empty actor.
+sgNodePtr ActorFromGraph(const sgNodePtr& root)
+{
+    const oxRefPtr<sgActor> actor = sgActor::s_Create();
+    dsSceneManager* scenes = dsSceneManager::s_FindInstance();
+    const sgGraphEnginePtr engine = scenes ? scenes->GetGraphEngine() : sgGraphEnginePtr();
+    if (engine)
+        actor->SetupHierarchy(root, *engine);
+    return sgNodePtr(actor.Get());
+}
+
+// The description's transform on the node, which waits outside any parent for its collection.
+void PlaceLoose(const sgNodePtr& node, const doObjectDesc& desc)
+{
+    node->SetLocalTransformRaw(desc.m_oTransform);
+    node->Invalidate();
+    node->DetachFromParent();
+}
+} // namespace
+
 bool doPlanet::Setup(const doObjectDesc& desc)
 {
     if (!doObject::Setup(desc))
         return false;
+    const sgNodePtr root = LoadModelGraph(desc);
+    if (!root)
+        return false;
     ggPlanetPtr planet(OX_NEW(0) ggPlanet());
     ggManager* graphics = ggManager::s_GetInstance();
     planet->SetPlanet(graphics ? graphics->GetPlanetManager() : nullptr);
-    planet->InitResources();
-    m_ptrNode = sgNodePtr(planet.Get());
-    // The model is checked once it hangs under the planet node.
-    if (!desc.m_strResourceFile.IsEmpty() &&
-        dsSceneUtils::s_LoadGraphicObject(m_ptrNode, desc.m_strResourceFile, desc.m_strPlaceholderFile, false))
-        planet->SetModel(m_ptrNode);
-    const mmTransform& t = desc.m_oTransform;
-    m_ptrNode->SetLocalTransform(t.m_Position, t.m_Rotation, t.m_Scale);
+    // The planet node takes a graph of one mesh with one shader; any other graph is shown as a
+    // plain actor.
+    if (planet->SetModel(root))
+    {
+        while (root->GetNbChild() > 0)
+            planet->AddChild(root->GetChild(0));
+        planet->InitResources();
+        m_ptrNode = sgNodePtr(planet.Get());
+    }
+    else
+        m_ptrNode = ActorFromGraph(root);
+    PlaceLoose(m_ptrNode, desc);
     return true;
+}
+
+bool doPlanet::Shutdown()
+{
+    if (m_ptrNode)
+        m_ptrNode->DetachFromParent();
+    return doObject::Shutdown();
 }
 
 namespace
@@ -110,15 +158,19 @@ bool doCity::Setup(const doObjectDesc& desc)
 {
     if (!doObject::Setup(desc))
         return false;
-    const oxRefPtr<sgActor> actor = sgActor::s_Create();
-    const sgNodePtr node(actor.Get());
-    if (!dsSceneUtils::s_LoadGraphicObject(node, desc.m_strResourceFile, desc.m_strPlaceholderFile, true))
+    const sgNodePtr root = LoadModelGraph(desc);
+    if (!root)
         return false;
-    m_ptrNode = node;
-    m_ptrNode->SetLocalTransformRaw(desc.m_oTransform);
-    m_ptrNode->Invalidate();
-    m_ptrNode->DetachFromParent();
+    m_ptrNode = ActorFromGraph(root);
+    PlaceLoose(m_ptrNode, desc);
     return true;
+}
+
+bool doCity::Shutdown()
+{
+    if (m_ptrNode)
+        m_ptrNode->DetachFromParent();
+    return doObject::Shutdown();
 }
 
 bool doCity::Destroy()

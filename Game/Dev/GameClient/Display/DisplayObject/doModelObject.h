@@ -107,12 +107,15 @@ public:
     void SetMaterial(const sltLayoutEntryCarpetPattern& entry);
     void SetHighlight(const dbHighlightDesc& highlight);
 };
-// One city on the planet: an actor holding the city's model at the description's transform;
-// false when neither the model nor the placeholder loads.
+// One city on the planet: an actor holding the city's model at the description's transform
+// (the empty actor when no engine builds it); false when neither the model nor the placeholder
+// loads.
 class doCity : public doModelObject
 {
 public:
     bool Setup(const doObjectDesc& desc) override;
+    // Takes the node out of its parent and keeps it.
+    bool Shutdown() override;
     // Frees the node's owner record, then as the base.
     bool Destroy() override;
     // The node's owner record (made when missing) names the owner, as a component; nothing
@@ -120,11 +123,15 @@ public:
     void SetOwner(void* owner);
 };
 // The planet view's object: its node is the planet node drawing the graphics root's planet
-// manager, with the description's model (the sphere) under it.
+// manager, with the description's model (the sphere: one mesh with one shader) under it; a
+// model that does not suit the planet node is shown as a plain actor. False when neither the
+// model nor the placeholder loads.
 class doPlanet : public doModelObject
 {
 public:
     bool Setup(const doObjectDesc& desc) override;
+    // Takes the node out of its parent and keeps it.
+    bool Shutdown() override;
     // Frees the node's owner record, then as the base.
     bool Destroy() override;
     // As doCity's.

@@ -77,7 +77,7 @@ void vplzCoZone::ComputeCost(vplPlacementState& state) const
 bool vplzCoZone::AreDependenciesSatisfied() const
 {
     return std::all_of(m_vDependencies.begin(), m_vDependencies.end(),
-                       [](const vplzPlacementDependency& dependency) { return dependency.IsSatisfied(); });
+                       [](const vplzPlacementDependency& dependency) { return dependency.Test(); });
 }
 
 bool vplzCoZone::Validate(vplPlacementState& state)

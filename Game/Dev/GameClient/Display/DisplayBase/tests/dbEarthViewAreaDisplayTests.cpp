@@ -19,6 +19,7 @@
 #include "dbDisplayLinks.h"
 #include "dbPsDisplay.h"
 #include "doModelObject.h"
+#include "ggPlanet.h"
 #include "doObjectManager.h"
 #include "dsNodeUserData.h"
 #include "dsSceneManager.h"
@@ -226,13 +227,17 @@ TEST_F(EarthViewArea, EachKindOfAreaGetsItsDisplayObjectAndHandsItBack)
 {
     // The planet: its object, owned by the component, and the entered planet asked of the
     // graphics root (none here).
-    ceEntity* planet = Make(spEAreaClassID_PLANET);
+    // A planet whose model does not load has no display object: the planet here shows the city's.
+    ceEntity* planet = Make(spEAreaClassID_PLANET, k_CityModel);
     planet->Enable();
     dbCoEarthViewAreaDisplay* planetDisplay = Display(planet);
     ASSERT_NE(nullptr, dynamic_cast<doPlanet*>(planetDisplay->GetDisplayObject()));
     EXPECT_EQ(spEAreaClassID_PLANET, planetDisplay->GetAreaType());
     const sgNodePtr planetNode = planetDisplay->GetDisplayObject()->GetNodePtr();
     ASSERT_NE(nullptr, planetNode);
+    // With an engine the placeholder box loads as one mesh with one shader: the planet node.
+    ASSERT_EQ((u32)ggEClassID_PLANET, planetNode->GetClassID());
+    EXPECT_TRUE(static_cast<ggPlanet*>(planetNode.Get())->GetModelMesh());
     const auto* record = static_cast<const dsNodeUserData*>(planetNode->GetUserData());
     ASSERT_NE(nullptr, record);
     EXPECT_EQ(planetDisplay, record->GetOwner());

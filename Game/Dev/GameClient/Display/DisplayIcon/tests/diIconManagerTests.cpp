@@ -139,10 +139,14 @@ TEST_F(IconManager, SetIconOnAShapeWithoutRecordOnlyAttaches)
 
 TEST_F(IconManager, EffectsStepWithTheDisplay)
 {
-    struct Counter : diIconEffect
+    struct Counter : diEffect
     {
         f32 total = 0.f;
-        void Update(f32 elapsed) override { total += elapsed; }
+        bool Update(f32 elapsed) override
+        {
+            total += elapsed;
+            return true;
+        }
     };
     Counter a, b;
     m_pManager->AddEffect(&a);

@@ -1,6 +1,7 @@
 // The display objects that own one node: furniture, foundations and graph nodes from their
 // models, trees switched off by their description or the "Render/LoadTrees" setting, and
-// surfaces that always get their node, and the planet object whose node is the planet node.
+// surfaces that always get their node, and the planet and city objects: the planet node or a
+// plain actor, the city's actor, and their owner records.
 #include <unistd.h>
 
 #include <filesystem>
@@ -19,6 +20,7 @@
 #include "ggTree.h"
 #include "mmQuat.h"
 #include "oxFileSystem.h"
+#include "sgActor.h"
 #include "sgGraphEngine.h"
 #include "sgGraphic.h"
 #include "sgMesh.h"
@@ -132,6 +134,8 @@ protected:
 class DisplayTreeObjects : public NodeObjectWorld
 {};
 class DisplaySurfaceObjects : public NodeObjectWorld
+{};
+class DisplayPlanet : public NodeObjectWorld
 {};
 } // namespace
 
@@ -320,20 +324,125 @@ TEST_F(DisplaySurfaceObjects, ASurfaceAlwaysHasItsNode)
     }
 }
 
-TEST_F(DisplayFurnitureObjects, PlanetObjectBuildsThePlanetNodeOfTheGraphicsRootsPlanetWithItsModelUnderIt)
+TEST_F(DisplayPlanet, AGraphThePlanetNodeRefusesIsAPlainActorAndAMissingModelNoObject)
 {
     Start();
     doPlanet planet;
     ASSERT_TRUE(planet.Setup(Desc("models/bench.sgbin", true)));
     const sgNodePtr node = planet.GetNodePtr();
     ASSERT_TRUE(node);
-    EXPECT_EQ((u32)ggEClassID_PLANET, node->GetClassID());
-    EXPECT_EQ(2u, node->GetNbChild());
-    EXPECT_EQ(Desc("", true).m_oTransform, node->GetLocalTransform());
-    ASSERT_NE(nullptr, ggManager::s_GetInstance());
-    EXPECT_EQ(ggManager::s_GetInstance()->GetPlanetManager(), static_cast<ggPlanet*>(node.Get())->GetPlanet());
-    // The planet node checks the model it was given: two plain graphics hold no mesh.
-    EXPECT_FALSE(static_cast<ggPlanet*>(node.Get())->GetModelMesh());
+    EXPECT_EQ((u32)sgEObjectClassID_ACTOR, node->GetClassID());
+    // Two plain graphics hold no mesh: the planet node says so, and the actor holds them.
     EXPECT_TRUE(m_Log.Has(oxLogType_ASSERT, "There should be one mesh...", "vpNodes.size() == 1"));
+    EXPECT_EQ(2u, node->GetNbChild());
+    EXPECT_EQ(nullptr, node->GetParent());
+    EXPECT_EQ(Desc("", true).m_oTransform, node->GetLocalTransform());
+    // Started under a parent, then stopped: out of the parent, still held.
+    sgNodePtr parent = sgNode::s_Create();
+    parent->AddChild(node);
+    ASSERT_TRUE(planet.Start());
+    EXPECT_TRUE(planet.Shutdown());
+    EXPECT_EQ(nullptr, node->GetParent());
+    EXPECT_EQ(node, planet.GetNodePtr());
     doObject::s_StepDown(planet);
+    EXPECT_FALSE(planet.GetNodePtr());
+
+    for (const char* file : {"models/nowhere.sgbin", ""})
+    {
+        SCOPED_TRACE(file);
+        doPlanet missing;
+        EXPECT_FALSE(missing.Setup(Desc(file, true)));
+        EXPECT_FALSE(missing.GetNodePtr());
+        doObject::s_StepDown(missing);
+        doCity city;
+        EXPECT_FALSE(city.Setup(Desc(file, true)));
+        EXPECT_FALSE(city.GetNodePtr());
+        doObject::s_StepDown(city);
+    }
+}
+
+TEST_F(DisplayPlanet, ACityGraphWithoutBonesStillGivesItsActorNode)
+{
+    Start();
+    doCity city;
+    ASSERT_TRUE(city.Setup(Desc("models/bench.sgbin", true)));
+    const sgNodePtr node = city.GetNodePtr();
+    ASSERT_TRUE(node);
+    ASSERT_EQ((u32)sgEObjectClassID_ACTOR, node->GetClassID());
+    EXPECT_EQ(nullptr, static_cast<sgActor*>(node.Get())->GetBipRoot());
+    EXPECT_EQ(2u, node->GetNbChild());
+    EXPECT_EQ(nullptr, node->GetParent());
+    EXPECT_EQ(Desc("", true).m_oTransform, node->GetLocalTransform());
+    sgNodePtr parent = sgNode::s_Create();
+    parent->AddChild(node);
+    ASSERT_TRUE(city.Start());
+    EXPECT_TRUE(city.Shutdown());
+    EXPECT_EQ(nullptr, node->GetParent());
+    EXPECT_EQ(node, city.GetNodePtr());
+    doObject::s_StepDown(city);
+    EXPECT_EQ(0u, m_Log.CountAsserts());
+}
+
+TEST_F(DisplayPlanet, SetOwnerTwiceReusesTheNodesRecordAndShutdownFreesIt)
+{
+    Start();
+    doPlanet planet;
+    doCity city;
+    ASSERT_TRUE(planet.Setup(Desc("models/bench.sgbin", true)));
+    ASSERT_TRUE(city.Setup(Desc("models/bench.sgbin", true)));
+    for (doObject* object : {(doObject*)&planet, (doObject*)&city})
+    {
+        auto setOwner = [&](void* owner) {
+            if (object == &planet)
+                planet.SetOwner(owner);
+            else
+                city.SetOwner(owner);
+        };
+        const sgNodePtr node = object->GetNodePtr();
+        ASSERT_TRUE(node);
+        int first = 0, second = 0;
+        setOwner(nullptr);
+        EXPECT_EQ(nullptr, node->GetUserData());
+        setOwner(&first);
+        auto* record = static_cast<dsNodeUserData*>(node->GetUserData());
+        ASSERT_NE(nullptr, record);
+        EXPECT_EQ(&first, record->GetComponent());
+        setOwner(&second);
+        EXPECT_EQ(record, node->GetUserData());
+        EXPECT_EQ(&second, record->GetComponent());
+        EXPECT_EQ(dsNodeUserData::eOwner_COMPONENT, record->GetOwnerKind());
+        // A null owner changes nothing.
+        setOwner(nullptr);
+        EXPECT_EQ(&second, record->GetComponent());
+        doObject::s_StepDown(*object);
+        EXPECT_EQ(nullptr, node->GetUserData());
+        EXPECT_FALSE(object->GetNodePtr());
+    }
+    // Without a node nothing is made.
+    doCity empty;
+    int owner = 0;
+    empty.SetOwner(&owner);
+    EXPECT_FALSE(empty.GetNodePtr());
+}
+
+TEST_F(DisplayPlanet, LoadingPlanetDataReportsANullNameAndAPlanetThatDoesNotOpen)
+{
+    Start();
+    const struct
+    {
+        const char* m_pName;
+        const char* m_pError;
+    } rows[] = {
+        {nullptr, "Invalid param : _szPlanetName is NULL"},
+        {"Nowhere", "Can't open <Nowhere>"},
+        // A name that would leave the planet folder is refused before any file is opened.
+        {"../Nowhere", "Can't open <../Nowhere>"},
+    };
+    for (const auto& row : rows)
+    {
+        m_Log.Clear();
+        doPlanet::s_LoadPlanet(row.m_pName);
+        EXPECT_TRUE(m_Log.Has(oxLogType_ERROR, row.m_pError)) << row.m_pError;
+    }
+    EXPECT_TRUE(m_Log.Contains(oxLogType_ERROR, "is refused"));
 }

@@ -133,12 +133,16 @@ TEST_F(CoZone, DependenciesCombineTheirItems)
     ASSERT_NE(nullptr, record);
     placement->AddFeedback(record, &entity);
     const scnFeedbackDefinition* other = reinterpret_cast<const scnFeedbackDefinition*>(&entity);
-    using Item = vplzPlacementDependencyItem;
+    auto Item = [](const scnFeedbackDefinition* kind, vplzPlacementSurface* subject) {
+        vplzPlacementDependencyItem item(subject);
+        item.SetKind(kind);
+        return item;
+    };
     const struct
     {
         const char* label;
         vplzEPlacementDependencyType kind;
-        std::vector<Item> items;
+        std::vector<vplzPlacementDependencyItem> items;
         bool satisfied;
     } rows[] = {
         {"ALL without items", vplzEPlacementDependencyType_ALL, {}, true},
@@ -162,13 +166,13 @@ TEST_F(CoZone, DependenciesCombineTheirItems)
     for (const auto& row : rows)
     {
         vplzPlacementDependency dependency;
-        dependency.m_eKind = row.kind;
-        dependency.m_vItems.assign(row.items.begin(), row.items.end());
-        EXPECT_EQ(row.satisfied, dependency.IsSatisfied()) << row.label;
+        dependency.SetOperator(row.kind);
+        dependency.AssignConditions(oxVector<vplzPlacementDependencyItem>(row.items.begin(), row.items.end()));
+        EXPECT_EQ(row.satisfied, dependency.Test()) << row.label;
     }
     EXPECT_TRUE(component.AreDependenciesSatisfied()); // an empty list
     vplzPlacementDependency none;
-    none.m_eKind = vplzEPlacementDependencyType_ONEOF;
+    none.SetOperator(vplzEPlacementDependencyType_ONEOF);
     component.AddDependency(none);
     EXPECT_FALSE(component.AreDependenciesSatisfied());
     component.Update({P3f(0.f, 0.f, 0.f)});

@@ -1,14 +1,14 @@
-#include "vplzPlacementDependency.h"
+#include "vplzZoneCondition.h"
 
 #include "scnFeedback.h"
 #include "vplPlacementManager.h"
 #include "vplzPlacementSurface.h"
 
-bool vplzPlacementDependencyItem::IsSatisfied() const
+bool vplzNoPlacementCondition::Test() const
 {
-    if (!m_pPlacement)
+    if (!m_pSubject)
         return true;
-    vplPlacementState& state = m_pPlacement->GetState();
+    vplPlacementState& state = m_pSubject->GetState();
     if (!state.IsValid())
         return false;
     const vplPlacementManager* manager = vplPlacementManager::s_FindInstance();
@@ -16,23 +16,23 @@ bool vplzPlacementDependencyItem::IsSatisfied() const
         return true;
     u32 cursor = 0;
     while (const scnFeedback* record = manager->NextFeedbackOfEntity(state.GetEntity(), cursor))
-        if (!m_pFeedback || record->GetDefinition() == m_pFeedback)
+        if (!m_pKind || record->GetDefinition() == m_pKind)
             return false;
     return true;
 }
 
-bool vplzPlacementDependency::IsSatisfied() const
+bool vplzConditionGroup::Test() const
 {
-    switch (m_eKind)
+    switch (m_eOperator.GetValue())
     {
     case vplzEPlacementDependencyType_ALL:
-        for (const vplzPlacementDependencyItem& item : m_vItems)
-            if (!item.IsSatisfied())
+        for (const vplzNoPlacementCondition& condition : m_vConditions)
+            if (!condition.Test())
                 return false;
         return true;
     case vplzEPlacementDependencyType_ONEOF:
-        for (const vplzPlacementDependencyItem& item : m_vItems)
-            if (item.IsSatisfied())
+        for (const vplzNoPlacementCondition& condition : m_vConditions)
+            if (condition.Test())
                 return true;
         return false;
     default:
