@@ -600,6 +600,9 @@ public:
                 return;
             }
         Backend* backend = GetBackend();
+        // A back end that holds both on the GPU copies there: no read-back, no upload.
+        if (backend && backend->CopyOnGpu(*d, *s))
+            return;
         if (backend)
             backend->BeforeCpuAccess(*s);
         for (size_t i = 0; i < d->m_vSubresources.size(); ++i)
@@ -680,6 +683,9 @@ public:
             return;
         }
         Backend* backend = GetBackend();
+        if (backend && d->m_vSubresources.size() == 1 && s->m_vSubresources.size() == 1 &&
+            backend->ResolveOnGpu(*d, *s))
+            return;
         if (backend)
         {
             backend->BeforeCpuAccess(*s);

@@ -236,6 +236,11 @@ public:
     {
         return false;
     }
+    // True when the back end copied the whole of src into dst itself, or resolved the one
+    // subresource of src into the one of dst (the CPU bytes of dst are then stale until read);
+    // false leaves the copy to the CPU bytes.
+    virtual bool CopyOnGpu(ResourceData& dst, ResourceData& src) { return false; }
+    virtual bool ResolveOnGpu(ResourceData& dst, ResourceData& src) { return false; }
     // Before the CPU reads or partly rewrites the bytes; after it wrote them.
     virtual void BeforeCpuAccess(ResourceData& data) {}
     virtual void AfterCpuWrite(ResourceData& data) {}

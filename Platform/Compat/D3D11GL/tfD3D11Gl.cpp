@@ -162,6 +162,8 @@ public:
     void Draw(const tfD3D11Call& call, const PipelineState& state) override;
     bool ClearTarget(ResourceData& data, const D3D11_VIEW_DESC& view, const float colour[4]) override;
     bool ClearDepth(ResourceData& data, const D3D11_VIEW_DESC& view, UINT flags, float depth, uint8_t stencil) override;
+    bool CopyOnGpu(ResourceData& dst, ResourceData& src) override;
+    bool ResolveOnGpu(ResourceData& dst, ResourceData& src) override;
     void BeforeCpuAccess(ResourceData& data) override;
     void AfterCpuWrite(ResourceData& data) override;
     void ResourceGone(ResourceData& data) override;
@@ -177,6 +179,9 @@ private:
     void Download(ResourceData& data, Mirror& m);
     // The texture ready to read or draw into (uploaded if the CPU side is newer).
     Mirror* Ready(ResourceData& data);
+    // The two GL textures of a copy on the GPU, or false (then the CPU copies): plain 2D
+    // textures of one format, the source's newest bytes on the GPU.
+    bool CopyPair(ResourceData& dst, ResourceData& src, Mirror*& to, Mirror*& from);
     GLuint FramebufferFor(const std::vector<std::pair<ResourceData*, const D3D11_VIEW_DESC*>>& colour,
                           std::pair<ResourceData*, const D3D11_VIEW_DESC*> depth);
     void Attach(GLuint fbo, GLenum point, ResourceData& data, Mirror& m, const D3D11_VIEW_DESC& view);
@@ -474,6 +479,83 @@ Mirror* GlBackend::Ready(ResourceData& data)
     if (m->m_bCpuNewer)
         Upload(data, *m);
     return m->m_bUsable ? m : nullptr;
+}
+
+bool GlBackend::CopyPair(ResourceData& dst, ResourceData& src, Mirror*& to, Mirror*& from)
+{
+    from = static_cast<Mirror*>(src.m_pBackendData);
+    // Bytes newest on the CPU copy as cheaply there: the copy is uploaded when drawn with.
+    if (!from || !from->m_bGpuNewer || src.m_eDimension != D3D11_RESOURCE_DIMENSION_TEXTURE2D ||
+        dst.m_eDimension != D3D11_RESOURCE_DIMENSION_TEXTURE2D || !Current())
+        return false;
+    to = MirrorOf(dst);
+    const auto plain = [](const Mirror& m) {
+        return m.m_bUsable && m.m_uTexture && !m.m_bDecodeOnCpu && !m.m_Format.m_bCompressed && !m.m_Format.m_bDepth;
+    };
+    return plain(*from) && plain(*to) && from->m_Format.m_eInternal == to->m_Format.m_eInternal;
+}
+
+bool GlBackend::CopyOnGpu(ResourceData& dst, ResourceData& src)
+{
+    Mirror* to = nullptr;
+    Mirror* from = nullptr;
+    if (!CopyPair(dst, src, to, from) || to->m_eTarget != from->m_eTarget ||
+        dst.m_vSubresources.size() != src.m_vSubresources.size() || dst.m_uMipLevels != src.m_uMipLevels)
+        return false;
+    for (size_t i = 0; i < src.m_vSubresources.size(); ++i)
+        if (dst.m_vSubresources[i].m_uWidth != src.m_vSubresources[i].m_uWidth ||
+            dst.m_vSubresources[i].m_uHeight != src.m_vSubresources[i].m_uHeight)
+            return false;
+    const uint64_t errors = m_uErrors;
+    for (UINT slice = 0; slice < src.m_uArraySize; ++slice)
+        for (UINT mip = 0; mip < src.m_uMipLevels; ++mip)
+        {
+            const Subresource& sub = src.m_vSubresources[mip + slice * src.m_uMipLevels];
+            glCopyImageSubData(from->m_uTexture, from->m_eTarget, (GLint)mip, 0, 0, (GLint)slice, to->m_uTexture,
+                               to->m_eTarget, (GLint)mip, 0, 0, (GLint)slice, (GLsizei)sub.m_uWidth,
+                               (GLsizei)sub.m_uHeight, 1);
+        }
+    CheckErrors("CopyResource");
+    if (m_uErrors != errors)
+        return false;
+    to->m_bCpuNewer = false;
+    to->m_bGpuNewer = true;
+    return true;
+}
+
+bool GlBackend::ResolveOnGpu(ResourceData& dst, ResourceData& src)
+{
+    Mirror* to = nullptr;
+    Mirror* from = nullptr;
+    if (!CopyPair(dst, src, to, from) || to->m_eTarget != GL_TEXTURE_2D)
+        return false;
+    const Subresource& sub = src.m_vSubresources[0];
+    if (dst.m_vSubresources[0].m_uWidth != sub.m_uWidth || dst.m_vSubresources[0].m_uHeight != sub.m_uHeight)
+        return false;
+    const uint64_t errors = m_uErrors;
+    const GLint w = (GLint)sub.m_uWidth, h = (GLint)sub.m_uHeight;
+    if (from->m_eTarget == GL_TEXTURE_2D_MULTISAMPLE)
+    {
+        // The samples averaged as the read-back averages them.
+        glNamedFramebufferTexture(m_auResolveFbo[0], GL_COLOR_ATTACHMENT0, from->m_uTexture, 0);
+        glNamedFramebufferTexture(m_auResolveFbo[1], GL_COLOR_ATTACHMENT0, to->m_uTexture, 0);
+        glDisable(GL_SCISSOR_TEST);
+        glBlitNamedFramebuffer(m_auResolveFbo[0], m_auResolveFbo[1], 0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT,
+                               GL_NEAREST);
+        glNamedFramebufferTexture(m_auResolveFbo[0], GL_COLOR_ATTACHMENT0, 0, 0);
+        glNamedFramebufferTexture(m_auResolveFbo[1], GL_COLOR_ATTACHMENT0, 0, 0);
+    }
+    else if (from->m_eTarget == GL_TEXTURE_2D)
+        glCopyImageSubData(from->m_uTexture, GL_TEXTURE_2D, 0, 0, 0, 0, to->m_uTexture, GL_TEXTURE_2D, 0, 0, 0, 0, w, h,
+                           1);
+    else
+        return false;
+    CheckErrors("ResolveSubresource");
+    if (m_uErrors != errors)
+        return false;
+    to->m_bCpuNewer = false;
+    to->m_bGpuNewer = true;
+    return true;
 }
 
 void GlBackend::BeforeCpuAccess(ResourceData& data)

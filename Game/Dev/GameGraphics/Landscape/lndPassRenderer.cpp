@@ -78,7 +78,10 @@ void lndPassRenderer::DrawNodes(sgRenderContext& context)
         shader->BeginPass(pass, declaration);
         for (const lndNodePtr& node : m_vNodes)
             if (node->GetGeometryCount() != 0)
+            {
                 node->Draw();
+                ++m_uDrawnMeshes;
+            }
         shader->EndPass();
     }
     shader->End();

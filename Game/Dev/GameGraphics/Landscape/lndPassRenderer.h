@@ -37,6 +37,9 @@ public:
     void ClearNodes();
     const oxVector<lndNodePtr>& GetNodes() const { return m_vNodes; }
 
+    // Node meshes the terrain passes drew since the renderer was made (every pass counts).
+    u64 GetDrawnMeshes() const { return m_uDrawnMeshes; }
+
     lndShader* GetShader() const { return m_pShader; }
     void SetShader(lndShader* shader) { m_pShader = shader; }
     // The landscape whose ground the picking ray meets and whose skirt is drawn (the owning
@@ -56,4 +59,5 @@ private:
     lndShader* m_pShader = nullptr;
     oxVector<lndNodePtr> m_vNodes;
     lndLandscape* m_pLandscape = nullptr;
+    u64 m_uDrawnMeshes = 0;
 };

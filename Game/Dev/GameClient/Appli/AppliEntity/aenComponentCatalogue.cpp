@@ -6,6 +6,7 @@
 #include "dbCoEarthViewAreaDisplay.h"
 #include "dbCoEditorDisplay.h"
 #include "dlvCoForestDisplay.h"
+#include "dlvCoLandscape.h"
 #include "dsfCoSurfaceDisplay.h"
 #include "dtCoTransportJunction.h"
 #include "dtCoTransportLine.h"
@@ -103,6 +104,7 @@ constexpr aenComponentRow::Creator kRoutePool = &aenMakeTypedPool<dtCoTransportR
 constexpr aenComponentRow::Creator kRouteBldPool = &aenMakeTypedPool<dtCoTransportRouteBuilding>;
 constexpr aenComponentRow::Creator kSubway = &aenMakeTypedPool<dtCoTransportMetroRoute>;
 constexpr aenComponentRow::Creator kForestDisplayPool = &aenMakeTypedPool<dlvCoForestDisplay>;
+constexpr aenComponentRow::Creator kLandscapePool = &aenMakeTypedPool<dlvCoLandscape>;
 constexpr aenComponentRow::Creator kSurfaceDisplayPool = &aenMakeTypedPool<dsfCoSurfaceDisplay>;
 constexpr aenComponentRow::Creator kBuildingMapDisplayPool = &aenMakeTypedPool<dsfCoBuildingMapDisplay>;
 constexpr aenComponentRow::Creator kEarthViewAreaPool = &aenMakeTypedPool<dbCoEarthViewAreaDisplay>;
@@ -145,7 +147,7 @@ const aenComponentRow g_aComponentRows[aenComponentFactory::E_BUILTIN_COUNT] = {
     {"DBCOEDITORDISPLAY", nullptr, "dbEditorDisplayManager", E_BUILDINGEDITOR, kEditorDisplayPool}, // 13
     {"SCNCOCONSTRUCTIONSTATE", nullptr, "scnConstructionManager", E_GAME, kConstructionPool},       // 14
     {"LSNCOCONTEXT", nullptr, "lsnContextManager", E_GAME, nullptr},                                // 15
-    {"DLVCOLANDSCAPE", nullptr, "dlvLevelManager", E_GAME, nullptr},                                // 16
+    {"DLVCOLANDSCAPE", nullptr, "dlvLevelManager", E_GAME, kLandscapePool},                         // 16
     {"SLTCOEDITABLEDATA", nullptr, "dbEditorDisplayManager", E_BUILDINGEDITOR,
      &aenMakeTypedPool<sltCoEditableData>},                                                               // 17
     {"SLTCOLAYOUTS", nullptr, "sbSimManager", E_GAME, &aenMakeTypedPool<sltCoLayouts>},                   // 18

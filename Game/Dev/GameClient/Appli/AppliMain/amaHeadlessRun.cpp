@@ -1,5 +1,6 @@
 #include "amaHeadlessRun.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +24,10 @@
 #include "dbDisplayLinks.h"
 #include "dbDisplayManager.h"
 #include "dbScreenshotManager.h"
+#include "ggManager.h"
+#include "lgManager.h"
+#include "lndPassRenderer.h"
+#include "ndManager.h"
 #include "oxFileUtils.h"
 #include "oxLog.h"
 #include "oxMem.h"
@@ -126,6 +131,14 @@ oxString ReadPathSetting(const cbSettingDecl& setting)
         value.Clear();
     }
     return value;
+}
+
+// The terrain pass of the graphics root, null before it made one.
+const lndPassRenderer* TerrainPass()
+{
+    ggManager* root = ggManager::s_GetInstanceIfAny();
+    lgManager* landscape = root ? root->GetLandscapeManager() : nullptr;
+    return landscape ? landscape->GetPassRenderer() : nullptr;
 }
 
 // The saves folder below the documents folder.
@@ -513,6 +526,14 @@ std::string amaHeadlessRun::s_MonthLine(const char* turnLine)
     return date + line.substr((size_t)used);
 }
 
+f32 amaHeadlessRun::s_MiddayTime(f32 nightStart, f32 nightEnd, f32 dayLength)
+{
+    // The light part runs from the night's end on to its next start.
+    const f32 light = std::fmod(nightStart - nightEnd + 1.f, 1.f);
+    const f32 middle = std::fmod(nightEnd + light * 0.5f + 1.f, 1.f);
+    return middle * dayLength;
+}
+
 void amaHeadlessRun::AfterFrame(amaMainController& controller)
 {
     if (m_uQuitAfterTurns != 0)
@@ -591,7 +612,7 @@ void amaHeadlessRun::AfterFrame(amaMainController& controller)
     controller.RequestQuit(exitCode);
 }
 
-void amaHeadlessRun::LogShotDraws()
+void amaHeadlessRun::LogShotDraws() const
 {
     // Each technique the shot's frames drew with and its draw count, in name order.
     std::map<std::string, u32> draws;
@@ -606,6 +627,9 @@ void amaHeadlessRun::LogShotDraws()
     for (const auto& [technique, count] : draws)
         list += (list.empty() ? "" : ", ") + technique + " " + std::to_string(count);
     OX_INFO(kHeadlessModule, "Game/LevelShotAtQuit: the shot's frames made %u draws: %s", total, list.c_str());
+    const lndPassRenderer* terrain = TerrainPass();
+    const u64 meshes = terrain ? terrain->GetDrawnMeshes() - m_uTerrainMeshesBeforeShot : 0u;
+    OX_INFO(kHeadlessModule, "Game/LevelShotAtQuit: the terrain pass drew %llu meshes", (unsigned long long)meshes);
 }
 
 void amaHeadlessRun::ReportNoPicture(const char* why) const
@@ -631,7 +655,13 @@ bool amaHeadlessRun::PostLevelShot()
         ReportNoPicture("there is no screenshot manager");
         return false;
     }
-    m_sShotFile = shots->PostLevelShot();
+    // The city's clock may stand at night when the run ends: the picture is drawn at the middle
+    // of the day, the same time in every run.
+    f32 timeOfDay = -1.f;
+    ggManager* root = ggManager::s_GetInstanceIfAny();
+    if (const ndManager* nightDay = root ? root->GetNightDayManager() : nullptr)
+        timeOfDay = s_MiddayTime(nightDay->GetNightStart(), nightDay->GetNightEnd(), nightDay->GetDayLength());
+    m_sShotFile = shots->PostLevelShot(timeOfDay);
     if (m_sShotFile.IsEmpty())
     {
         ReportNoPicture("the level shot command was refused");
@@ -642,6 +672,8 @@ bool amaHeadlessRun::PostLevelShot()
     m_uShotFrames = 0;
     // The frames of the shot alone are in the call log its draws are counted from.
     tfD3D11ClearCallLog();
+    const lndPassRenderer* terrain = TerrainPass();
+    m_uTerrainMeshesBeforeShot = terrain ? terrain->GetDrawnMeshes() : 0u;
     return true;
 }
 

@@ -86,6 +86,9 @@ public:
     static u32 s_PlaceBuildings(const oxVector<scnCoConstructionState*>& states);
     // "Turn 13: ..." as "Year 2 month 01: ..."; any other text as it is.
     static std::string s_MonthLine(const char* turnLine);
+    // Seconds into the day of the middle of its light part, the night lying between the day
+    // ratios nightStart and nightEnd (wrapping past 1).
+    static f32 s_MiddayTime(f32 nightStart, f32 nightEnd, f32 dayLength);
     // Objects of the start city that could not be made.
     u32 GetMissingObjects() const { return m_uMissingObjects; }
     // "Game/LevelShotAtQuit": 0 none, 1 required, 2 when GL can draw it.
@@ -117,8 +120,9 @@ private:
     // After each frame once the shot is posted: the quit once its frame wrote the file (the
     // path printed) or it failed.
     void WaitForLevelShot(amaMainController& controller);
-    // One log line of the draws the shot's frames made, by technique.
-    static void LogShotDraws();
+    // One log line of the draws the shot's frames made, by technique, and one of the terrain
+    // pass's meshes.
+    void LogShotDraws() const;
     // Logged (an Error when the picture is required, else a Warning) and printed as "no picture".
     void ReportNoPicture(const char* why) const;
 
@@ -141,6 +145,7 @@ private:
     u32 m_uLevelShotAtQuit = 0;
     bool m_bShotPending = false; // the level shot is posted and not written yet
     u32 m_uShotFrames = 0;
+    u64 m_uTerrainMeshesBeforeShot = 0;
     s32 m_iExitAfterShot = 0;
     oxString m_sShotFile;
     vbViewMessenger* m_pOwnMessenger = nullptr;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -124,11 +125,22 @@ bool dbScreenshotManager::OnAction(const Action& action, const camEvent&)
     return true;
 }
 
-oxString dbScreenshotManager::PostLevelShot()
+oxString dbScreenshotManager::PostLevelShot(f32 timeOfDay)
 {
     for (const Action& action : kActions)
-        if (action.m_uCommand == s_uLevelScreenshotCommand)
+    {
+        if (action.m_uCommand != s_uLevelScreenshotCommand)
+            continue;
+        if (timeOfDay < 0.f)
             return PostAction(action);
+        // The command's text: width x height x quality x time of day.
+        char extra[64];
+        std::snprintf(extra, sizeof(extra), "%ux%ux%ux%.9g", s_uLevelShotSide, s_uLevelShotSide, s_uLevelShotQuality,
+                      (double)timeOfDay);
+        Action timed = action;
+        timed.m_szExtra = extra;
+        return PostAction(timed);
+    }
     return oxString();
 }
 

@@ -65,8 +65,13 @@ public:
     // so no capture waits for a shot that never comes.
     bool OnAction(const Action& action, const camEvent& event);
     // The Levelshot action's work without an input event (the run that pictures the city as it
-    // quits): answers the file name the command was posted for, empty when it was refused.
-    oxString PostLevelShot();
+    // quits): answers the file name the command was posted for, empty when it was refused. A
+    // time of day of 0 or more (seconds of the day) is the time the shot is drawn at, with the
+    // level shot's own size and quality; below 0 the clock's time stands.
+    oxString PostLevelShot(f32 timeOfDay = -1.f);
+    // The level shot command's picture: its side in pixels and its quality.
+    static constexpr u32 s_uLevelShotSide = 1024;
+    static constexpr u32 s_uLevelShotQuality = 95;
     // Deletes both shooters, each after its shutdown, and puts back what a shot in progress
     // changed.
     bool Exit() override;

@@ -237,11 +237,14 @@ TEST_F(LndPassRenderer, EveryNodeIsDrawnInPassZeroBeforeAnyInPassOneAndANodeWith
         tfD3D11ClearCallLog();
         sgRenderContext context;
         context.SetPassMask(1);
+        const u64 drawnBefore = m_Renderer.GetDrawnMeshes();
         m_Renderer.Render(context);
         EXPECT_EQ(4u, m_Renderer.GetNodes().size()) << "the list is kept as it was";
         const std::vector<Draw> draws = Draws();
         const size_t perPass = c.freeSecond ? 3 : 4;
         ASSERT_EQ(2 * perPass, draws.size());
+        // The count of drawn meshes follows the draws, the skipped node left out.
+        EXPECT_EQ((u64)draws.size(), m_Renderer.GetDrawnMeshes() - drawnBefore);
         // The same nodes in the same order in both passes, each pass with its own pixel shader.
         for (size_t i = 0; i < perPass; ++i)
         {

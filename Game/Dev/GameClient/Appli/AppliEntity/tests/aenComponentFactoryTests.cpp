@@ -18,6 +18,7 @@
 #include "sbCoEntityPosition.h"
 #include "scuCoCulture.h"
 #include "slvCoForestPosition.h"
+#include "dlvCoLandscape.h"
 #include "slvCoLevel.h"
 #include "stCoHub.h"
 #include "stCoTransportBuilding.h"
@@ -132,6 +133,7 @@ TEST_F(ComponentFactoryTest, PositionAlertAndLevelRowsMakePoolsOfTheirClasses)
         {9, [](ceComponentPool* p) { return dynamic_cast<ceTypedComponentPool<scuCoCulture>*>(p) != nullptr; }},
         {12, [](ceComponentPool* p) { return dynamic_cast<ceTypedComponentPool<sbCoEditorPosition>*>(p) != nullptr; }},
         {69, [](ceComponentPool* p) { return dynamic_cast<ceTypedComponentPool<saCoSimAlert>*>(p) != nullptr; }},
+        {16, [](ceComponentPool* p) { return dynamic_cast<ceTypedComponentPool<dlvCoLandscape>*>(p) != nullptr; }},
         {70, [](ceComponentPool* p) { return dynamic_cast<ceTypedComponentPool<slvCoLevel>*>(p) != nullptr; }},
         {39, [](ceComponentPool* p) { return dynamic_cast<ceTypedComponentPool<slvCoForestPosition>*>(p) != nullptr; }},
         {71,

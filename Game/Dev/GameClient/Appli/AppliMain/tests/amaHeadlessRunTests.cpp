@@ -116,3 +116,28 @@ TEST(HeadlessMonthLine, TurnsAreMonthsOfTwelveAYear)
         EXPECT_EQ(row.m_szMonthLine, amaHeadlessRun::s_MonthLine(row.m_szTurnLine)) << row.m_szTurnLine;
     EXPECT_EQ("", amaHeadlessRun::s_MonthLine(nullptr));
 }
+
+// The level shot's time: the middle of the light part of the day, whether the night lies inside
+// the day ratios or wraps past midnight.
+TEST(HeadlessRun, MiddayTimeIsTheMiddleOfTheLightPartOfTheDay)
+{
+    struct Row
+    {
+        f32 m_fNightStart;
+        f32 m_fNightEnd;
+        f32 m_fDayLength;
+        f32 m_fMidday;
+    };
+    const Row rows[] = {
+        // The game's default night: 9.5 h to 22.5 h of a 180 s day; light from 22.5 h to 9.5 h.
+        {0.39583334f, 0.9375f, 180.f, 30.f},
+        // A night crossing midnight: light from 6 h to 18 h.
+        {0.75f, 0.25f, 240.f, 120.f},
+        // Light from 0 h to 12 h.
+        {0.5f, 0.f, 100.f, 25.f},
+    };
+    for (const Row& row : rows)
+        EXPECT_NEAR(row.m_fMidday, amaHeadlessRun::s_MiddayTime(row.m_fNightStart, row.m_fNightEnd, row.m_fDayLength),
+                    1e-3f)
+            << row.m_fNightStart << " " << row.m_fNightEnd;
+}

@@ -6,6 +6,7 @@
 
 #include <FreeImage.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,10 @@ std::vector<std::string> PictureArguments(const std::vector<std::string>& more)
     return arguments;
 }
 
-fs::path ShotFolder(const ProcessRun& run) { return run.GetHome() / "pictures/Kestrel Softworks/Townforge/Screenshots"; }
+fs::path ShotFolder(const ProcessRun& run)
+{
+    return run.GetHome() / "pictures/Kestrel Softworks/Townforge/Screenshots";
+}
 
 // The path a run printed after "picture: ", empty when it printed none.
 std::string PrintedPicture(const std::string& output)
@@ -35,7 +39,8 @@ std::string PrintedPicture(const std::string& output)
     if (start == std::string::npos)
         return "";
     const size_t end = output.find('\n', start);
-    return output.substr(start + label.size(), end == std::string::npos ? std::string::npos : end - start - label.size());
+    return output.substr(start + label.size(),
+                         end == std::string::npos ? std::string::npos : end - start - label.size());
 }
 
 bool SkipWithoutGl()
@@ -57,7 +62,62 @@ std::pair<unsigned, unsigned> DecodedSize(const fs::path& file)
     FreeImage_Unload(image);
     return size;
 }
+struct Rgb
+{
+    unsigned m_uRed = 0, m_uGreen = 0, m_uBlue = 0;
+};
+
+// The colours at the given points of a picture (x right, y down), empty when it does not decode.
+std::vector<Rgb> PixelsAt(const fs::path& file, const std::vector<std::pair<unsigned, unsigned>>& points)
+{
+    std::vector<Rgb> colours;
+    FIBITMAP* image = FreeImage_Load(FreeImage_GetFileType(file.c_str(), 0), file.c_str(), 0);
+    if (!image)
+        return colours;
+    const unsigned height = FreeImage_GetHeight(image);
+    for (const auto& [x, y] : points)
+    {
+        RGBQUAD quad{};
+        // FreeImage counts rows from the bottom.
+        if (y < height && FreeImage_GetPixelColor(image, x, height - 1 - y, &quad))
+            colours.push_back({quad.rgbRed, quad.rgbGreen, quad.rgbBlue});
+    }
+    FreeImage_Unload(image);
+    return colours;
+}
 } // namespace
+
+// The shot is drawn at midday whatever the city's clock says: the ground fills the corners and
+// the centre of the picture in the default terrain material's hue (32, 232, 32 under a white
+// light), not the clear colour; the terrain pass drew in the shot's frames.
+TEST(SampleCityPicture, TheShotShowsTheLitGroundDrawnByTheTerrainPass)
+{
+    if (SkipWithoutGl())
+        GTEST_SKIP();
+    ProcessRun run("sample_city_picture_ground");
+    run.CopyData();
+    const RunResult result = run.Run(PictureArguments({"Game/LevelShotAtQuit=1"}));
+    ASSERT_EQ(0, result.m_iExitCode) << result.m_sConsole;
+    const fs::path file = ShotFolder(run) / "levelscreen0001.png";
+    const std::vector<std::pair<unsigned, unsigned>> points = {{8, 8}, {1015, 8}, {8, 1015}, {1015, 1015}, {512, 512}};
+    const std::vector<Rgb> colours = PixelsAt(file, points);
+    ASSERT_EQ(points.size(), colours.size()) << file;
+    for (size_t i = 0; i < colours.size(); ++i)
+    {
+        const Rgb& c = colours[i];
+        SCOPED_TRACE(testing::Message() << "pixel " << points[i].first << ", " << points[i].second << ": " << c.m_uRed
+                                        << ", " << c.m_uGreen << ", " << c.m_uBlue);
+        EXPECT_FALSE(c.m_uRed == 8 && c.m_uGreen == 14 && c.m_uBlue == 20) << "the clear colour";
+        EXPECT_GT(c.m_uGreen, 64u) << "a ground lit by the day";
+        EXPECT_NEAR((double)c.m_uRed, (double)c.m_uBlue, 1.0);
+        ASSERT_GT(c.m_uRed, 0u);
+        EXPECT_NEAR(232.0 / 32.0, (double)c.m_uGreen / (double)c.m_uRed, 0.75);
+    }
+    const std::string label = "Game/LevelShotAtQuit: the terrain pass drew ";
+    const size_t at = result.m_sLog.find(label);
+    ASSERT_NE(std::string::npos, at) << result.m_sLog;
+    EXPECT_GE(std::atoi(result.m_sLog.c_str() + at + label.size()), 1);
+}
 
 // Two runs in one home: levelscreen0001.png, then levelscreen0002.png (the first kept), each
 // printed, 1024 x 1024, and byte for byte the same; the month lines are those of a run without

@@ -26,10 +26,15 @@ const std::string k_SampleGolden =
     std::string(TF_SOURCE_DIR) + "/Game/Dev/GameClient/Appli/AppliMain/tests/data/sample_city_months.txt";
 const std::vector<std::string> k_SampleRun = {"PluginEngineSim/TurnReport=1", "Game/RandomSeed=88",
                                               "Game/CityScripts=Data/Level/Sample"};
+// The months do not depend on the window: a small one keeps the frames that nobody looks at
+// cheap on a software renderer (the ground alone costs about a third more at desktop size).
+const std::vector<std::string> k_SmallFrame = {"Application/ScreenWidth=320", "Application/ScreenHeight=240"};
 
-std::vector<std::string> SampleArguments(u32 months, const std::vector<std::string>& more = {})
+std::vector<std::string> SampleArguments(u32 months, const std::vector<std::string>& more = {}, bool smallFrame = true)
 {
     std::vector<std::string> arguments = k_SampleRun;
+    if (smallFrame)
+        arguments.insert(arguments.end(), k_SmallFrame.begin(), k_SmallFrame.end());
     arguments.push_back("Platform/QuitAfterTurns=" + std::to_string(months));
     arguments.insert(arguments.end(), more.begin(), more.end());
     return arguments;
@@ -801,7 +806,9 @@ TEST(SampleCity, TwelveMonthsInAWindowShowTheFramesAndPlayAsHeadless)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
     });
-    const RunResult result = run.Run(SampleArguments(12, {"Platform/Window=sdl", "Game/SaveCityAtQuit=Sample.sav"}));
+    // The window of the settings' size, the desktop's.
+    const RunResult result =
+        run.Run(SampleArguments(12, {"Platform/Window=sdl", "Game/SaveCityAtQuit=Sample.sav"}, false));
     done.store(true);
     watcher.join();
     const bool written = tfXvfbDisplay::s_WritePng(shot.string(), screen, screenWidth, screenHeight);
