@@ -107,8 +107,10 @@ TEST_F(ProjectZone, KindsTypeAndComponent)
         s32 type;
         bool kind;
     };
-    const Row rows[] = {{ssfESurfaceType_PROJECT, true}, {ssfESurfaceType_ZONE, true},
-                        {ssfESurfaceType_ROADMAP, false}, {ssfESurfaceType_PLACEMENTSURFACE, false}};
+    const Row rows[] = {{ssfESurfaceType_PROJECT, true},
+                        {ssfESurfaceType_ZONE, true},
+                        {ssfESurfaceType_ROADMAP, false},
+                        {ssfESurfaceType_PLACEMENTSURFACE, false}};
     for (const Row& row : rows)
         EXPECT_EQ(row.kind, zone.IsKind(row.type)) << row.type;
     EXPECT_EQ(ssfESurfaceType_PROJECT, zone.GetType());
@@ -125,7 +127,10 @@ TEST_F(ProjectZone, KindsTypeAndComponent)
 struct ProjectZoneHooks : vplzProjectPlacementFixture
 {
     static u32 Handle(ceEntity* entity) { return entity ? 77u : 0u; }
-    ProjectZoneHooks() : saved(sbSimLinks::s_Get().m_pfnEntityHandle) { sbSimLinks::s_Get().m_pfnEntityHandle = &Handle; }
+    ProjectZoneHooks() : saved(sbSimLinks::s_Get().m_pfnEntityHandle)
+    {
+        sbSimLinks::s_Get().m_pfnEntityHandle = &Handle;
+    }
     ~ProjectZoneHooks() override { sbSimLinks::s_Get().m_pfnEntityHandle = saved; }
     sbSimLinks::EntityHandleFn saved;
 };
@@ -163,10 +168,11 @@ TEST_F(ProjectZoneHooks, EachHookIsCalledWithItsArguments)
          false},
         {"validation sees the placed element, the project entity as a handle",
          [&] {
-             ASSERT_TRUE(lua.Run("ProjectTest.nValidation = 0 function ProjectTest.OnProjectValidation(s) ProjectTest.nValidation = "
-                                 "ProjectTest.nValidation + 1 ProjectTest.nPlaced = #s.vPlacedEntities "
-                                 "ProjectTest.nCurrent = #s.vCurrentEntities ProjectTest.project = s.pProjectEntity "
-                                 "s.bIsValid = true end"));
+             ASSERT_TRUE(lua.Run(
+                 "ProjectTest.nValidation = 0 function ProjectTest.OnProjectValidation(s) ProjectTest.nValidation = "
+                 "ProjectTest.nValidation + 1 ProjectTest.nPlaced = #s.vPlacedEntities "
+                 "ProjectTest.nCurrent = #s.vCurrentEntities ProjectTest.project = s.pProjectEntity "
+                 "s.bIsValid = true end"));
              project->Validate(state);
          },
          "ProjectTest.nValidation == 1 and ProjectTest.nPlaced == 1 and ProjectTest.nCurrent == 0 and "
@@ -196,7 +202,8 @@ TEST_F(ProjectZoneHooks, AFailingScriptStopsAtTheProtectedCallAndTheHookAnswersF
     vplzProjectState record;
     EXPECT_FALSE(section->OnProjectValidation(record));
     EXPECT_FALSE(record.m_bValid);
-    EXPECT_EQ(1u, world.m_oLog.Count(oxLogType_ERROR, "vplzPsProject : the script function OnProjectValidation failed"));
+    EXPECT_EQ(1u,
+              world.m_oLog.Count(oxLogType_ERROR, "vplzPsProject : the script function OnProjectValidation failed"));
     EXPECT_FALSE(section->OnElementOpen(nullptr));
     // The project's validation is false with it.
     EXPECT_FALSE(project->Validate(manager->GetState()));
