@@ -31,6 +31,18 @@ bool vplzCoProjectZone::OnCreate(ceEntity* entity, ceEntityPrototype* prototype)
     return result;
 }
 
+bool vplzCoProjectZone::Update(const oxVector<P3f>& points)
+{
+    SetFlag(false);
+    SetSurfaceValid(false);
+    vplzZoneTool* tool = GetZoneTool();
+    if (!tool || !tool->Update(points))
+        return false;
+    SetSurfaceValid(true);
+    SetFlag(GetFlag() || tool->HasError());
+    return true;
+}
+
 vplzPsProject* vplzCoProjectZone::GetProjectSection() const
 {
     ceEntity* entity = GetEntity();

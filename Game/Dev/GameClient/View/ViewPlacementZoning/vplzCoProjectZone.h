@@ -26,6 +26,11 @@ public:
     // The base's, then the project zone tool bound to this component.
     bool OnCreate(ceEntity* entity, ceEntityPrototype* prototype) override;
     void OnSurfaceHook() override {}
+    // Both flags cleared, the points handed to the zone tool as they are (no
+    // closing point dropped, dependencies and feedbacks kept): without the tool
+    // or when it fails the surface is invalid and the answer false; otherwise
+    // valid, the error flag ORed with the tool's outcome, and true.
+    bool Update(const oxVector<P3f>& points) override;
 
     // The PROJECT section of the entity's prototype (the default one when the
     // prototype has none); null without entity.

@@ -211,3 +211,29 @@ TEST_F(ProjectZoneHooks, AFailingScriptStopsAtTheProtectedCallAndTheHookAnswersF
     EXPECT_TRUE(section->OnElementClose(record, true));
 }
 } // namespace
+
+namespace
+{
+TEST_F(ProjectZoneHooks, AnOutlineReachesTheToolAsItIs)
+{
+    vplzCoProjectZone* project = OpenProject();
+    ASSERT_NE(nullptr, project);
+    // A closing point on the first stays: the project keeps every point.
+    const oxVector<P3f> closed = {P3f(0.f, 0.f, 0.f), P3f(4.f, 0.f, 0.f), P3f(4.f, 4.f, 0.f), P3f(0.f, 0.f, 0.f)};
+    project->SetFlag(true);
+    EXPECT_TRUE(project->Update(closed));
+    EXPECT_TRUE(project->IsSurfaceValid());
+    EXPECT_FALSE(project->GetFlag());
+    EXPECT_EQ(4u, (u32)project->GetProjectZone()->GetVertices().size());
+    project->GetProjectZone()->Clear();
+    // Without a zone tool the outline is refused.
+    vplzCoProjectZone bare;
+    EXPECT_FALSE(bare.Update(closed));
+    EXPECT_FALSE(bare.IsSurfaceValid());
+    EXPECT_EQ(nullptr, bare.GetOpenElement());
+    EXPECT_FALSE(bare.OpenElement(nullptr));
+    EXPECT_FALSE(bare.CloseElement());
+    vplPlacementState state;
+    EXPECT_FALSE(bare.Validate(state));
+}
+} // namespace
