@@ -1329,6 +1329,13 @@ int main(int argc, char** argv)
          "<RoadMaxSlopeDegConstraint Type=\"f32\">45</RoadMaxSlopeDegConstraint>"
          "<RoadsFilter><Pass1_Order Type=\"oxString\">L_CUT,MIN_CUT</Pass1_Order></RoadsFilter>"
          "</Parameters></PlacingZone>");
+    // The object placement surface's chunk: its goldens of versions 1 and 2, read plainly and through a save.
+    for (const char* file : {"object_surface_v1.bin", "object_surface_v2.bin"})
+        Seed(
+            "fuzz_object_surface", file[16] - '1',
+            std::string(1, (char)(file[16] - '1')) +
+                tfFuzzReadFile(
+                    (std::string(TF_SOURCE_DIR "/Game/Dev/GameClient/View/ViewPlacement/tests/data/") + file).c_str()));
     // The cursor manager's scene chunk: its golden, and the golden cut in the transform.
     {
         const std::string cursors =

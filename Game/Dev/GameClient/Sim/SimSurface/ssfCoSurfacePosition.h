@@ -127,6 +127,7 @@ public:
 protected:
     // Derived components bind their own pool.
     explicit ssfCoSurfacePosition(const char* poolName);
+    void SetSurfaceValid(bool valid) { m_bSurfaceValid = valid; }
 
 private:
     // The prototype's SURFACEOPERATION section; null when none.

@@ -1,11 +1,18 @@
 #include "vplPlacementEntityDestructor.h"
 
+#include <algorithm>
+
+#include "cbPools.h"
 #include "ceComponent.h"
 #include "ceEntity.h"
 #include "cmeMessage.h"
 #include "sbEPrototypeSection.h"
 #include "sbSimMessenger.h"
+#include "oxLog.h"
+#include "oxMem.h"
 #include "sclCollisionShape.h"
+#include "sgmCoCompany.h"
+#include "ssfPlacementSurface.h"
 #include "scnCoConstructionState.h"
 #include "scnConstructionTypes.h"
 #include "sgmCoCompanyAgent.h"
@@ -16,6 +23,7 @@
 #include "stCoTransportLine.h"
 #include "stTransportManager.h"
 #include "vbStateManager.h"
+#include "vplObjectPlacementSurface.h"
 #include "vplPSPlacement.h"
 #include "vplPlacement.h"
 #include "vplPlacementManager.h"
@@ -100,15 +108,34 @@ f64 vplPlacementEntityDestructor::GetDestructionCost(ceEntity* entity) const
 {
     if (!entity)
         return 0.0;
+    if (std::find(m_vpCosting.begin(), m_vpCosting.end(), entity) != m_vpCosting.end())
+    {
+        if (!m_bCycleLogged)
+            OX_ERROR("VIEWPLACEMENT", "vplPlacementEntityDestructor: a company is among its own members' companies");
+        m_bCycleLogged = true;
+        return 0.0;
+    }
+    m_vpCosting.push_back(entity);
     f64 cost = 0.0;
     oxVector<ceEntity*> members;
-    const ceComponent* agent = entity->GetComponent(sgmCoCompanyAgent::E_COMPONENT_TYPE);
-    const ceComponent* company = agent ? sgmCompany::s_GetCoCompanyOfAgent(agent) : nullptr;
-    if (company && sgmCompany::s_GetMemberEntities(company, members))
-        for (ceEntity* member : members)
-            if (member && member != entity)
-                cost += GetOwnCost(member);
-    return cost + GetOwnCost(entity);
+    if (const ceComponent* company = entity->GetComponent(sgmCoCompany::E_COMPONENT_TYPE))
+        if (sgmCompany::s_GetMemberEntities(company, members))
+            for (ceEntity* member : members)
+                if (member && member != entity)
+                    cost += GetDestructionCost(member);
+    cost += GetOwnCost(entity);
+    m_vpCosting.pop_back();
+    if (m_vpCosting.empty())
+        m_bCycleLogged = false;
+    return cost;
+}
+
+ceEntity* vplPlacementEntityDestructor::TargetOf(ceEntity* entity)
+{
+    if (!entity || entity->IsFlagged())
+        return nullptr;
+    ceEntity* head = s_GetCompanyHead(entity);
+    return head ? head : entity;
 }
 
 ceEntity* vplPlacementEntityDestructor::ResolveTarget(const sclCollisionShape* shape) const
@@ -116,11 +143,33 @@ ceEntity* vplPlacementEntityDestructor::ResolveTarget(const sclCollisionShape* s
     if (!shape || shape->IsType(sclECollisionType_FOREST) || shape->IsType(sclECollisionType_TRANSPORTJUNCTION) ||
         shape->IsType(sclECollisionType_TERRAINBORDER))
         return nullptr;
-    ceEntity* entity = shape->GetEntity();
-    if (!entity || entity->IsFlagged())
+    return TargetOf(shape->GetEntity());
+}
+
+ceEntity* vplPlacementEntityDestructor::ResolveTarget(const ssfSurface* surface) const
+{
+    if (!surface)
         return nullptr;
-    ceEntity* head = s_GetCompanyHead(entity);
-    return head ? head : entity;
+    const ssfESurfaceType type = surface->GetType();
+    if (type == ssfESurfaceType_PLACEMENTZONE || type == ssfESurfaceType_PLACEMENTBUILDING ||
+        type == ssfESurfaceType_PLACEMENTROAD)
+        return nullptr;
+    ceEntity* entity = nullptr;
+    if (const auto* object = dynamic_cast<const vplObjectPlacementSurface*>(surface))
+        entity = object->GetEntity();
+    else if (auto* placement = dynamic_cast<ssfPlacementSurface*>(const_cast<ssfSurface*>(surface)))
+        entity = placement->GetState().GetEntity();
+    return TargetOf(entity);
+}
+
+void vplPlacementEntityDestructor::DestroyEntities()
+{
+    // A copy: a destruction may reach back into the list.
+    const oxVector<ceEntity*> listed = m_vpEntities;
+    for (ceEntity* entity : listed)
+        if (CanDestroy(entity))
+            Destroy(entity);
+    ClearEntities();
 }
 
 void vplPlacementEntityDestructor::Destroy(ceEntity* entity) const
@@ -135,6 +184,14 @@ void vplPlacementEntityDestructor::Destroy(ceEntity* entity) const
     }
     if (entity->GetComponent(stCoTransportJunction::E_COMPONENT_TYPE))
         return;
+    // The type-0 message is the destruction: the entity manager reads it and destroys
+    // the entity afterwards, so that no reader of the message meets a freed entity.
     if (sbSimMessenger* messenger = sbSimMessenger::s_FindInstance())
         messenger->Send(cmeMessage(0, entity));
+}
+
+void vplDeleteEntityDestructor(vplPlacementEntityDestructor* destructor)
+{
+    if (destructor)
+        OX_DELETE(destructor);
 }

@@ -255,7 +255,7 @@ bool vplPlacementProject::AddElement(vplPlacementState* state, const char* proto
     const s32 kind = ElementKindOf(section ? (s32)section->GetType() : -1);
     vplzZoningManager* zoning = vplzZoningManager::s_FindInstance();
     vplzZoningFactory* factory = zoning ? zoning->GetZoningFactory() : nullptr;
-    vplzProjectElement* element = kind >= 0 && factory ? factory->CreateProjectElement(kind) : nullptr;
+    vplzProjectElement* element = kind >= 0 && factory ? factory->CreateProjectElement(kind, project) : nullptr;
     if (!element)
     {
         OX_ERROR(kModule, "vplPlacementProject : no placing object found.");
@@ -268,7 +268,8 @@ bool vplPlacementProject::AddElement(vplPlacementState* state, const char* proto
         return true;
     }
     element->Close();
-    OX_DELETE(element);
+    vplzPlacementSurface* unused = element;
+    factory->ReleaseSurface(unused);
     return true;
 }
 

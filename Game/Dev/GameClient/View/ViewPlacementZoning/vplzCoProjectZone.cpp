@@ -1,22 +1,46 @@
 #include "vplzCoProjectZone.h"
 
-#include <algorithm>
-
 #include "ceEntity.h"
 #include "cbPools.h"
 #include "oxMem.h"
 #include "sbEPrototypeSection.h"
 #include "vplPlacementState.h"
 #include "vplzProjectElement.h"
+#include "vplzProjectZone.h"
 #include "vplzPsProject.h"
+#include "vplzZoningManager.h"
 
 vplzCoProjectZone::vplzCoProjectZone() : vplzCoZone("VPLZCOPROJECT") {}
 
 vplzCoProjectZone::~vplzCoProjectZone()
 {
-    // The tools and the entities may be gone already: the elements are only freed.
-    for (vplzProjectElement* element : m_vpElements)
-        OX_DELETE(element);
+    // A component freed without OnDestroy still gives its zone tool back.
+    if (vplzProjectZone* zone = GetProjectZone())
+    {
+        zone->Clear();
+        SetZone(nullptr);
+        OX_DELETE(zone);
+    }
+}
+
+bool vplzCoProjectZone::OnCreate(ceEntity* entity, ceEntityPrototype* prototype)
+{
+    const bool result = vplzCoZone::OnCreate(entity, prototype);
+    if (!GetZone())
+        AdoptZone(OX_NEW(E_POOL_VIEW) vplzProjectZone(this));
+    return result;
+}
+
+bool vplzCoProjectZone::Update(const oxVector<P3f>& points)
+{
+    SetFlag(false);
+    SetSurfaceValid(false);
+    vplzZoneTool* tool = GetZoneTool();
+    if (!tool || !tool->Update(points))
+        return false;
+    SetSurfaceValid(true);
+    SetFlag(GetFlag() || tool->HasError());
+    return true;
 }
 
 vplzPsProject* vplzCoProjectZone::GetProjectSection() const
@@ -26,53 +50,78 @@ vplzPsProject* vplzCoProjectZone::GetProjectSection() const
                   : nullptr;
 }
 
+vplzProjectZone* vplzCoProjectZone::GetProjectZone() const
+{
+    vplzZone* zone = GetZone();
+    return zone && zone->IsKind(ssfESurfaceType_PROJECT) ? dynamic_cast<vplzProjectZone*>(zone) : nullptr;
+}
+
+vplzProjectElement* vplzCoProjectZone::GetOpenElement() const
+{
+    vplzProjectZone* zone = GetProjectZone();
+    return zone ? dynamic_cast<vplzProjectElement*>(zone->GetOpenElement()) : nullptr;
+}
+
+oxVector<vplzProjectElement*> vplzCoProjectZone::GetElements() const
+{
+    oxVector<vplzProjectElement*> elements;
+    if (vplzProjectZone* zone = GetProjectZone())
+        for (vplzPlacementSurface* child : zone->GetSurfaces())
+            if (auto* element = dynamic_cast<vplzProjectElement*>(child))
+                elements.push_back(element);
+    return elements;
+}
+
 bool vplzCoProjectZone::OpenElement(vplzProjectElement* element)
 {
-    if (!element)
+    vplzProjectZone* zone = GetProjectZone();
+    if (!element || !zone)
         return false;
     if (vplzPsProject* section = GetProjectSection())
         section->OnElementOpen(element->GetState().GetEntity());
-    if (std::find(m_vpElements.begin(), m_vpElements.end(), element) == m_vpElements.end())
-        m_vpElements.push_back(element);
-    m_pOpenElement = element;
-    return true;
+    return zone->OpenElement(element);
 }
 
 bool vplzCoProjectZone::CloseElement()
 {
-    if (!m_pOpenElement)
+    vplzProjectZone* zone = GetProjectZone();
+    vplzProjectElement* element = GetOpenElement();
+    if (!zone || !element)
         return false;
     if (vplzPsProject* section = GetProjectSection())
         section->OnElementClose(m_ProjectState, true);
-    vplzProjectElement* element = m_pOpenElement;
-    m_pOpenElement = nullptr;
-    m_vpElements.erase(std::remove(m_vpElements.begin(), m_vpElements.end(), element), m_vpElements.end());
+    // The element's placement ends (its preview deleted) before the tool gives it back.
     element->Close();
-    OX_DELETE(element);
-    return true;
+    return zone->CloseElement();
 }
 
 void vplzCoProjectZone::CancelElement()
 {
-    if (!m_pOpenElement)
+    vplzProjectZone* zone = GetProjectZone();
+    if (!zone || !zone->GetOpenElement())
         return;
     if (vplzPsProject* section = GetProjectSection())
         section->OnElementClose(m_ProjectState, false);
-    m_pOpenElement = nullptr;
+    zone->ForgetElement();
 }
 
 bool vplzCoProjectZone::Validate(vplPlacementState& state)
 {
+    vplzProjectZone* zone = GetProjectZone();
+    if (!zone)
+        return false;
     m_ProjectState.Reset();
     m_ProjectState.m_pProjectEntity = state.GetEntity();
+    const vplzProjectElement* open = GetOpenElement();
     bool elementsValid = true;
-    for (vplzProjectElement* element : m_vpElements)
+    for (vplzProjectElement* element : GetElements())
     {
         elementsValid = element->Check() && elementsValid;
         if (ceEntity* entity = element->GetState().GetEntity())
-            (element == m_pOpenElement ? m_ProjectState.m_vCurrentEntities : m_ProjectState.m_vPlacedEntities)
-                .push_back(entity);
+            (element == open ? m_ProjectState.m_vCurrentEntities : m_ProjectState.m_vPlacedEntities).push_back(entity);
     }
+    if (vplzZoningManager* zoning = vplzZoningManager::s_FindInstance())
+        zoning->CheckZone(this, state);
     if (vplzPsProject* section = GetProjectSection())
         section->OnProjectValidation(m_ProjectState);
     if (!elementsValid)
@@ -84,7 +133,7 @@ void vplzCoProjectZone::ComputeCost(vplPlacementState& state) const
 {
     state.m_fBuildCost = 0.f;
     state.m_fDestroyCost = 0.f;
-    for (const vplzProjectElement* element : m_vpElements)
+    for (vplzProjectElement* element : GetElements())
     {
         state.m_fBuildCost += element->GetState().m_fBuildCost;
         state.m_fDestroyCost += element->GetState().m_fDestroyCost;
@@ -94,7 +143,7 @@ void vplzCoProjectZone::ComputeCost(vplPlacementState& state) const
 bool vplzCoProjectZone::FinishProject()
 {
     bool all = true;
-    for (vplzProjectElement* element : m_vpElements)
+    for (vplzProjectElement* element : GetElements())
         all = element->Commit() && all;
     ResetElements();
     return all;
@@ -102,13 +151,11 @@ bool vplzCoProjectZone::FinishProject()
 
 void vplzCoProjectZone::ResetElements()
 {
-    m_pOpenElement = nullptr;
-    // A copy: closing an element may reach back into the project.
-    const oxVector<vplzProjectElement*> elements = m_vpElements;
-    m_vpElements.clear();
-    for (vplzProjectElement* element : elements)
-    {
+    vplzProjectZone* zone = GetProjectZone();
+    if (!zone)
+        return;
+    zone->ForgetElement();
+    for (vplzProjectElement* element : GetElements())
         element->Close();
-        OX_DELETE(element);
-    }
+    zone->Clear();
 }

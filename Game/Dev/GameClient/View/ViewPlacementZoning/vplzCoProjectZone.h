@@ -1,13 +1,15 @@
 #pragma once
-// The project zone component (VPLZCOPROJECT): the elements of a project, the one
-// being placed, and the project state record its PROJECT section's scripts read
-// and answer. Opening, closing and cancelling an element and validating the
-// project run the section's hooks.
+// The project zone component (VPLZCOPROJECT): its zone object is the project
+// zone tool, whose children are the project's elements and which keeps the one
+// being placed; the component keeps the project state record its PROJECT
+// section's scripts read and answer. Opening, closing and cancelling an element
+// and validating the project run the section's hooks.
 #include "oxVector.h"
 #include "vplzCoZone.h"
 #include "vplzProjectState.h"
 
 class vplzProjectElement;
+class vplzProjectZone;
 class vplzPsProject;
 
 class vplzCoProjectZone : public vplzCoZone
@@ -21,39 +23,52 @@ public:
     vplzCoProjectZone();
     ~vplzCoProjectZone() override;
 
+    // The base's, then the project zone tool bound to this component.
+    bool OnCreate(ceEntity* entity, ceEntityPrototype* prototype) override;
+    void OnSurfaceHook() override {}
+    // Both flags cleared, the points handed to the zone tool as they are (no
+    // closing point dropped, dependencies and feedbacks kept): without the tool
+    // or when it fails the surface is invalid and the answer false; otherwise
+    // valid, the error flag ORed with the tool's outcome, and true.
+    bool Update(const oxVector<P3f>& points) override;
+
     // The PROJECT section of the entity's prototype (the default one when the
     // prototype has none); null without entity.
     vplzPsProject* GetProjectSection() const;
+    // The zone object when it is a project zone tool; null otherwise.
+    vplzProjectZone* GetProjectZone() const;
 
-    vplzProjectElement* GetOpenElement() const { return m_pOpenElement; }
-    const oxVector<vplzProjectElement*>& GetElements() const { return m_vpElements; }
+    // The element the project zone tool has open; null without one or without
+    // a project zone tool.
+    vplzProjectElement* GetOpenElement() const;
+    // The project's elements (the zone tool's children), in order.
+    oxVector<vplzProjectElement*> GetElements() const;
     vplzProjectState& GetProjectInfo() { return m_ProjectState; }
     const vplzProjectState& GetProjectInfo() const { return m_ProjectState; }
 
-    // The section's OnElementOpen with the element's entity, then the element is
-    // one of the project's (once) and the open one; false for null.
+    // With a project zone tool: the section's OnElementOpen with the element's
+    // entity, then the element is a child of the tool (once) and the open one;
+    // false for null or without the tool.
     bool OpenElement(vplzProjectElement* element);
-    // The section's OnElementClose (record, true), then the open element is
-    // closed and dropped; false when none is open.
+    // With an element open: the section's OnElementClose (record, true), then the
+    // element's placement is closed and the tool gives it back; false otherwise.
     bool CloseElement();
-    // The section's OnElementClose (record, false), then the open element is
-    // forgotten: it stays one of the project's, placed with it at the end.
+    // With an element open: the section's OnElementClose (record, false), then the
+    // tool forgets it: it stays a child, placed with the project at the end.
     void CancelElement();
-    // The validation hook: the record rebuilt from the elements (each checked;
-    // the open one's entity among the current entities, the others' among the
-    // placed ones), the section's OnProjectValidation, and false when an element
-    // is invalid; the record's validity.
+    // The record rebuilt from the children (each checked; the open one's entity
+    // among the current entities, the others' among the placed ones), the
+    // zoning manager's zone check, the section's OnProjectValidation, and false
+    // when an element is invalid; the record's validity (false without the tool).
     bool Validate(vplPlacementState& state) override;
-    // The cost hook: the state's build and destroy costs are the elements' sums.
+    // The state's build and destroy costs are the elements' sums.
     void ComputeCost(vplPlacementState& state) const override;
-    // Every element is taken into the city by its tool, then the list is reset;
-    // false when one was not complete.
+    // Every element is taken into the city by its tool, then the elements are
+    // closed and given back; false when one was not complete.
     bool FinishProject();
-    // Every element closed and deleted; none open.
+    // Every element's placement closed, the elements given back; none open.
     void ResetElements();
 
 private:
-    oxVector<vplzProjectElement*> m_vpElements;
-    vplzProjectElement* m_pOpenElement = nullptr;
     vplzProjectState m_ProjectState;
 };

@@ -5,9 +5,9 @@
 #include "vplPlacementBuilding.h"
 #include "vplPlacementManager.h"
 
-vplzProjectElement::vplzProjectElement(s32 kind) : m_iKind(kind) {}
+vplzProjectElement::vplzProjectElement(s32 kind, void* owner) : vplzPlacementSurface(owner), m_iKind(kind) {}
 
-vplzProjectElement::~vplzProjectElement() = default;
+vplzProjectElement::~vplzProjectElement() { GetState().m_pEntity = nullptr; }
 
 s32 vplzProjectElement::s_PlacementTypeOf(s32 kind)
 {
@@ -26,7 +26,7 @@ s32 vplzProjectElement::s_PlacementTypeOf(s32 kind)
     }
 }
 
-vplPlacement* vplzProjectElement::GetTool() const
+vplPlacement* vplzProjectElement::GetTool()
 {
     vplPlacementManager* manager = vplPlacement::s_GetContext().m_pManager;
     const s32 type = GetPlacementType();
@@ -36,40 +36,40 @@ vplPlacement* vplzProjectElement::GetTool() const
 void vplzProjectElement::Refresh()
 {
     vplPlacement* tool = GetTool();
-    if (!tool || !m_State.GetEntity())
+    if (!tool || !GetState().GetEntity())
         return;
-    if (tool->UpdateFromRay(&m_State))
-        tool->Validate(&m_State);
+    if (tool->UpdateFromRay(&GetState()))
+        tool->Validate(&GetState());
 }
 
 bool vplzProjectElement::Check()
 {
     vplPlacement* tool = GetTool();
-    m_State.SetValid(false);
-    if (!tool || !m_State.GetEntity())
+    GetState().SetValid(false);
+    if (!tool || !GetState().GetEntity())
         return false;
-    if (tool->Update(&m_State) && m_State.IsValid() && tool->HasCost(&m_State))
-        tool->ComputeCost(&m_State);
-    return m_State.IsValid();
+    if (tool->Update(&GetState()) && GetState().IsValid() && tool->HasCost(&GetState()))
+        tool->ComputeCost(&GetState());
+    return GetState().IsValid();
 }
 
 void vplzProjectElement::ShowPreview()
 {
     if (auto* building = dynamic_cast<vplPlacementBuilding*>(GetTool()))
-        building->Highlight(&m_State, true, false, false);
+        building->Highlight(&GetState(), true, false, false);
 }
 
 bool vplzProjectElement::Commit()
 {
     vplPlacement* tool = GetTool();
-    if (!tool || !m_State.IsComplete())
+    if (!tool || !GetState().IsComplete())
         return false;
-    return tool->OnPointAdded(&m_State);
+    return tool->OnPointAdded(&GetState());
 }
 
 void vplzProjectElement::Close()
 {
     if (vplPlacement* tool = GetTool())
-        tool->Close(&m_State);
-    m_State.Reset();
+        tool->Close(&GetState());
+    GetState().Reset();
 }

@@ -1,13 +1,13 @@
 #pragma once
-// One element of a project: a placement of its own (a building, a road, a
-// surface, a route) with its own placement state, laid out by the placement
-// manager's tool of its kind while the project is placed.
+// One element of a project: a placement surface of the project's zone tool (a
+// building, a road, a surface, a route) with its own placement state, laid out
+// by the placement manager's tool of its kind while the project is placed.
 #include "oxTypes.h"
-#include "vplPlacementState.h"
+#include "vplzPlacementSurface.h"
 
 class vplPlacement;
 
-class vplzProjectElement
+class vplzProjectElement : public vplzPlacementSurface
 {
 public:
     // The zoning factory's kinds of project element.
@@ -19,20 +19,18 @@ public:
         E_KIND_ROUTE = 17,
     };
 
-    explicit vplzProjectElement(s32 kind);
-    virtual ~vplzProjectElement();
-    vplzProjectElement(const vplzProjectElement&) = delete;
-    vplzProjectElement& operator=(const vplzProjectElement&) = delete;
+    // owner: the project zone component the element belongs to.
+    vplzProjectElement(s32 kind, void* owner);
+    // The tools and the entities may be gone already: the element is only freed,
+    // its state's entity forgotten, never deleted.
+    ~vplzProjectElement() override;
 
     // The placement type of a kind; -1 for a kind the factory does not make.
     static s32 s_PlacementTypeOf(s32 kind);
 
     s32 GetKind() const { return m_iKind; }
-    s32 GetPlacementType() const { return s_PlacementTypeOf(m_iKind); }
-    vplPlacementState& GetState() { return m_State; }
-    const vplPlacementState& GetState() const { return m_State; }
     // The placement manager's tool of the element's type; null without manager.
-    vplPlacement* GetTool() const;
+    vplPlacement* GetTool() override;
 
     // The placement where it stands, again: the tool's ray pass with the
     // element's own ray, then its validation (the pieces it adds to the network
@@ -48,7 +46,9 @@ public:
     // The tool's close and the state's reset (a preview entity is deleted).
     virtual void Close();
 
+protected:
+    s32 GetPlacementType() const override { return s_PlacementTypeOf(m_iKind); }
+
 private:
     s32 m_iKind;
-    vplPlacementState m_State;
 };

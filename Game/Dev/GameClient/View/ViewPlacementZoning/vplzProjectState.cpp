@@ -1,6 +1,7 @@
 #include "vplzProjectState.h"
 
 #include "LuaPlus.h"
+#include "sbSimLinks.h"
 
 void vplzProjectState::Reset()
 {
@@ -13,19 +14,27 @@ void vplzProjectState::Reset()
 
 namespace
 {
+// Scripts are told entities by the entity manager's handle (0 without one),
+// never by address.
+f64 Handle(ceEntity* entity)
+{
+    const sbSimLinks& links = sbSimLinks::s_Get();
+    return entity && links.m_pfnEntityHandle ? (f64)links.m_pfnEntityHandle(entity) : 0.0;
+}
+
 void EntityArray(LuaPlus::LuaObject& table, const char* name, const oxVector<ceEntity*>& entities)
 {
     LuaPlus::LuaObject array = table.CreateTable(name, (int)entities.size());
     int index = 1;
     for (ceEntity* entity : entities)
-        array.SetLightUserData(index++, entity);
+        array.SetNumber(index++, Handle(entity));
 }
 } // namespace
 
 void vplzProjectState::ToLua(LuaPlus::LuaObject& object, lua_State* L) const
 {
     object.AssignNewTable(L);
-    object.SetLightUserData("pProjectEntity", m_pProjectEntity);
+    object.SetNumber("pProjectEntity", Handle(m_pProjectEntity));
     EntityArray(object, "vPlacedEntities", m_vPlacedEntities);
     EntityArray(object, "vCurrentEntities", m_vCurrentEntities);
     object.CreateTable("vFeedbacks");

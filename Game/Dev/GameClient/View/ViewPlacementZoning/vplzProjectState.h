@@ -19,9 +19,9 @@ public:
     // Validity false, lists empty, no project entity.
     void Reset();
 
-    // The object becomes a new table of state L: "pProjectEntity" (light
-    // userdata), "vPlacedEntities" and "vCurrentEntities" (arrays of light
-    // userdata from index 1), "vFeedbacks" (an empty table) and "bIsValid".
+    // The object becomes a new table of state L: "pProjectEntity" (an entity
+    // handle), "vPlacedEntities" and "vCurrentEntities" (arrays of entity
+    // handles from index 1), "vFeedbacks" (an empty table) and "bIsValid".
     void ToLua(LuaPlus::LuaObject& object, lua_State* L) const;
     // The feedbacks become the items 1 to the length of "vFeedbacks" (an item
     // that is not a string gives an empty text; no table, no feedback) and the

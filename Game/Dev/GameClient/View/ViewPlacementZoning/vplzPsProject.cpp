@@ -12,6 +12,7 @@
 #include "oxLog.h"
 #include "oxStreamIO.h"
 #include "sbEPrototypeSection.h"
+#include "sbSimLinks.h"
 #include "vplzProjectState.h"
 
 static_assert((s32)vplzPsProject::E_SECTION_TYPE == (s32)sbEPrototypeSection_PROJECT, "the PROJECT section's number");
@@ -119,14 +120,48 @@ bool FindFunction(const oxString& tableName, const char* function, LuaPlus::LuaO
 }
 } // namespace
 
+namespace
+{
+// Calls table.function with the arguments pushed by push (their count is its
+// answer) under lua_pcall: a script error is logged and stops there; false then.
+template <class PushArguments>
+bool ProtectedCall(csLuaState& lua, const LuaPlus::LuaObject& table, const char* function, PushArguments push)
+{
+    lua_State* L = lua.GetCState();
+    const int top = lua_gettop(L);
+    table.Push(L);
+    lua_getfield(L, -1, function);
+    lua_remove(L, -2);
+    const int count = push(L);
+    const int status = lua_pcall(L, count, 0, 0);
+    if (status != 0)
+    {
+        OX_ERROR(kModule, "vplzPsProject : the script function %s failed", function);
+        lua.ReportError(status);
+    }
+    lua_settop(L, top);
+    return status == 0;
+}
+
+// Scripts are told entities by the entity manager's handle, never by address.
+f64 EntityHandle(ceEntity* entity)
+{
+    const sbSimLinks& links = sbSimLinks::s_Get();
+    return entity && links.m_pfnEntityHandle ? (f64)links.m_pfnEntityHandle(entity) : 0.0;
+}
+} // namespace
+
 bool vplzPsProject::CallWithEntity(const char* function, ceEntity* entity) const
 {
     LuaPlus::LuaObject table;
     csLuaState* lua = nullptr;
     if (!FindFunction(m_sTableName, function, table, lua))
         return false;
-    lua->vaCall(&table, nullptr, function, "l", (void*)entity);
-    return true;
+    const f64 handle = EntityHandle(entity);
+    return ProtectedCall(*lua, table, function, [handle](lua_State* L) {
+        lua_pushnumber(L, handle);
+        return 1;
+    });
 }
 
 bool vplzPsProject::CallWithState(const char* function, const vplzProjectState& state, const bool* flag,
@@ -138,47 +173,51 @@ bool vplzPsProject::CallWithState(const char* function, const vplzProjectState& 
         return false;
     LuaPlus::LuaObject record;
     state.ToLua(record, lua->GetCState());
-    if (flag)
-        lua->vaCall(&table, nullptr, function, "ob", &record, (int)*flag);
-    else
-        lua->vaCall(&table, nullptr, function, "o", &record);
-    if (readBack)
+    const bool ran = ProtectedCall(*lua, table, function, [&record, flag](lua_State* L) {
+        record.Push(L);
+        if (!flag)
+            return 1;
+        lua_pushboolean(L, *flag ? 1 : 0);
+        return 2;
+    });
+    if (ran && readBack)
         readBack->FromLua(record);
-    return true;
+    return ran;
 }
 
-void vplzPsProject::OnOpen(ceEntity* project)
+bool vplzPsProject::OnOpen(ceEntity* project)
 {
     Queue(m_sOpenText);
-    if (!m_sTableName.IsEmpty())
-        CallWithEntity("OnOpen", project);
+    return !m_sTableName.IsEmpty() && CallWithEntity("OnOpen", project);
 }
 
 void vplzPsProject::OnClose() { Queue(m_sCloseText); }
 
-void vplzPsProject::OnElementOpen(ceEntity* element)
+bool vplzPsProject::OnElementOpen(ceEntity* element)
 {
     Queue(m_sElementOpenText);
-    if (!m_sTableName.IsEmpty())
-        CallWithEntity("OnElementOpen", element);
+    return !m_sTableName.IsEmpty() && CallWithEntity("OnElementOpen", element);
 }
 
-void vplzPsProject::OnElementClose(const vplzProjectState& state, bool flag)
+bool vplzPsProject::OnElementClose(const vplzProjectState& state, bool flag)
 {
     Queue(m_sElementCloseText);
-    if (!m_sTableName.IsEmpty())
-        CallWithState("OnElementClose", state, &flag, nullptr);
+    return !m_sTableName.IsEmpty() && CallWithState("OnElementClose", state, &flag, nullptr);
 }
 
-void vplzPsProject::OnProjectValidation(vplzProjectState& state)
+bool vplzPsProject::OnProjectValidation(vplzProjectState& state)
 {
     Queue(m_sValidationText);
     if (m_sTableName.IsEmpty())
     {
         state.m_bValid = true;
-        return;
+        return true;
     }
-    CallWithState("OnProjectValidation", state, nullptr, &state);
+    if (CallWithState("OnProjectValidation", state, nullptr, &state))
+        return true;
+    // A validation that did not run or failed leaves the project invalid.
+    state.m_bValid = false;
+    return false;
 }
 
 bool vplzPsProject::Serialize(oxStreamIO& stream)

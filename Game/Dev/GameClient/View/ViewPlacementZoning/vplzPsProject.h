@@ -37,14 +37,18 @@ public:
     // from version 1 the open and close texts; in version 2 the table name.
     bool Serialize(oxStreamIO& stream) override;
 
-    void OnOpen(ceEntity* project);
+    // The hooks queue their text, then call the table's function under a
+    // protected call, the entity given as its handle; false when no function ran
+    // or the script failed.
+    bool OnOpen(ceEntity* project);
     // Queues the close text only: no table function is called.
     void OnClose();
-    void OnElementOpen(ceEntity* element);
-    void OnElementClose(const vplzProjectState& state, bool flag);
-    // Without a table name the record is marked valid; otherwise the table's
-    // answer replaces the record's feedbacks and validity.
-    void OnProjectValidation(vplzProjectState& state);
+    bool OnElementOpen(ceEntity* element);
+    bool OnElementClose(const vplzProjectState& state, bool flag);
+    // Without a table name the record is marked valid (true); otherwise the
+    // table's answer replaces the record's feedbacks and validity, and a
+    // validation that fails leaves the record invalid.
+    bool OnProjectValidation(vplzProjectState& state);
 
     const oxString& GetName() const { return m_sName; }
     void SetName(const oxString& name);

@@ -245,6 +245,12 @@ void vplzZoningFactory::ReleaseSurface(vplzPlacementSurface*& surface)
     surface = nullptr;
     if (!Forget(object, "placement surface"))
         return;
+    // A project element has no pool: it came from the memory manager.
+    if (auto* element = dynamic_cast<vplzProjectElement*>(object))
+    {
+        OX_DELETE(element);
+        return;
+    }
     const s32 type = object->GetType();
     const s32 index = type >= 0 && (u32)type < m_viSurfacePoolIndex.size() ? m_viSurfacePoolIndex[(u32)type] : -1;
     oxMemoryPool* pool = vplzPoolAt(m_vpSurfacePools, index);
@@ -280,9 +286,12 @@ void vplzZoningFactory::ReleaseSnapPoint(vplzSnapPoint*& point)
     Give(pool, object);
 }
 
-vplzProjectElement* vplzZoningFactory::CreateProjectElement(s32 kind)
+vplzProjectElement* vplzZoningFactory::CreateProjectElement(s32 kind, void* owner)
 {
     if (vplzProjectElement::s_PlacementTypeOf(kind) < 0)
         return nullptr;
-    return OX_NEW(E_POOL_VIEW) vplzProjectElement(kind);
+    auto* element = OX_NEW(E_POOL_VIEW) vplzProjectElement(kind, owner);
+    oxCriticalSectionScope scope(*m_pLock);
+    m_oLive.Insert(element);
+    return element;
 }

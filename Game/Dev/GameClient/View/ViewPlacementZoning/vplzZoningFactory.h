@@ -58,8 +58,8 @@ public:
     bool IsConfigured() const { return m_bConfigured; }
 
     // A new project element of that kind (building 3, road 4, surface 5, route
-    // 17), owned by the caller; null for any other kind.
-    virtual vplzProjectElement* CreateProjectElement(s32 kind);
+    // 17), given back with ReleaseSurface; null for any other kind.
+    virtual vplzProjectElement* CreateProjectElement(s32 kind, void* owner = nullptr);
 
 private:
     void* Take(oxMemoryPool* pool);

@@ -1,6 +1,7 @@
 // The entity destructor's questions over a small world: which entities may be
-// destroyed, which stop a placement, what removing them costs, which entity a
-// collision shape stands for, and how a destroyed entity leaves the city.
+// destroyed, which stop a placement, what removing them costs (a company with
+// its members, a company cycle of a damaged save), which entity a collision
+// shape or a surface stands for, and how a destroyed entity leaves the city.
 #include <gtest/gtest.h>
 
 #include <boost/signals2/connection.hpp>
@@ -9,12 +10,20 @@
 
 #include "ceEntity.h"
 #include "cmeMessage.h"
+#include "oxMem.h"
 #include "scnCoConstructionState.h"
 #include "scnConstructionTypes.h"
 #include "scnPsConstruction.h"
+#include "sgmCoCompany.h"
+#include "sgmCoCompanyAgent.h"
+#include "sgmCompany.h"
 #include "slvCoLevel.h"
+#include "ssfPlacementSurface.h"
 #include "stCoTransportJunction.h"
+#include "stCoTransportLine.h"
+#include "stTransportManager.h"
 #include "vbStateManager.h"
+#include "vplObjectPlacementSurface.h"
 #include "vplPlacementEntityDestructor.h"
 #include "vplPlacementTestShapes.h"
 #include "vplPlacementWorld.h"
@@ -33,6 +42,36 @@ public:
     vplDestrTestJunction() { BindPool("VPLDJUNCTION"); }
 };
 
+class vplDestrTestLine : public ceComponent
+{
+public:
+    vplDestrTestLine() { BindPool("VPLDLINE"); }
+};
+
+// A placement surface of a chosen type whose state names an entity.
+class vplDestrTestSurface : public ssfPlacementSurface
+{
+public:
+    vplDestrTestSurface(ssfESurfaceType type, ceEntity* entity) : ssfPlacementSurface(nullptr), m_eType(type)
+    {
+        GetState().m_pEntity = entity;
+    }
+    ~vplDestrTestSurface() override { GetState().m_pEntity = nullptr; }
+    ssfESurfaceType GetType() const override { return m_eType; }
+    bool Create(const oxVector<P3f>&) override { return true; }
+    const oxVector<ssfSurfacePart*>& GetParts() override { return m_vpParts; }
+    const ssfPolygon& GetOutline() override { return m_Polygon; }
+    const oxVector<P3f>& GetVertices() override { return m_vPoints; }
+    bool Serialize(oxStreamIO&, cbSave*) override { return true; }
+    vplPlacement* GetTool() override { return nullptr; }
+
+private:
+    ssfESurfaceType m_eType;
+    oxVector<ssfSurfacePart*> m_vpParts;
+    ssfPolygon m_Polygon;
+    oxVector<P3f> m_vPoints;
+};
+
 struct EntityDestructor : ::testing::Test
 {
     EntityDestructor()
@@ -43,6 +82,14 @@ struct EntityDestructor : ::testing::Test
                                                        scnCoConstructionState::E_COMPONENT_TYPE);
         world.m_oWorld.AddPool<vplDestrTestLevel>("VPLDLEVEL", slvCoLevel::E_COMPONENT_TYPE);
         world.m_oWorld.AddPool<vplDestrTestJunction>("VPLDJUNCTION", stCoTransportJunction::E_COMPONENT_TYPE);
+        world.m_oWorld.AddPool<vplDestrTestLine>("VPLDLINE", stCoTransportLine::E_COMPONENT_TYPE);
+        world.m_oWorld.AddPool<sgmCoCompany>("SGMCOCOMPANY", sgmCoCompany::E_COMPONENT_TYPE);
+        world.m_oWorld.AddPool<sgmCoCompanyAgent>("SGMCOCOMPANYAGENT", sgmCoCompanyAgent::E_COMPONENT_TYPE);
+        world.m_oEntities.AddEntityPattern(world.m_oWorld.AddPattern("DLINE", {"VPLDLINE"}));
+        world.m_oEntities.AddEntityPattern(world.m_oWorld.AddPattern("DHEAD", {"VPLBRICK", "SGMCOCOMPANY"}));
+        world.m_oEntities.AddEntityPattern(world.m_oWorld.AddPattern("DMEMBER", {"VPLBRICK", "SGMCOCOMPANYAGENT"}));
+        world.m_oEntities.AddEntityPattern(
+            world.m_oWorld.AddPattern("DHEADMEMBER", {"VPLBRICK", "SGMCOCOMPANY", "SGMCOCOMPANYAGENT"}));
         world.m_oEntities.AddEntityPattern(world.m_oWorld.AddPattern("DPLAIN", {"VPLBRICK"}));
         world.m_oEntities.AddEntityPattern(world.m_oWorld.AddPattern("DBUILT", {"VPLBRICK", "SCNCOCONSTRUCTIONSTATE"}));
         world.m_oEntities.AddEntityPattern(world.m_oWorld.AddPattern("DLEVEL", {"VPLDLEVEL"}));
@@ -55,6 +102,8 @@ struct EntityDestructor : ::testing::Test
     ~EntityDestructor() override
     {
         m_oConnection.disconnect();
+        for (auto& company : m_vCompanies)
+            company->DetachAll();
         world.m_oEntities.DestroyAllEntities();
         m_oConstructions.Exit();
     }
@@ -70,11 +119,27 @@ struct EntityDestructor : ::testing::Test
     {
         return static_cast<scnCoConstructionState*>(entity->GetComponent(scnCoConstructionState::E_COMPONENT_TYPE));
     }
+    // The head's company (made once) takes the member's agent.
+    void Join(ceEntity* head, ceEntity* member)
+    {
+        auto* component = static_cast<sgmCoCompany*>(head->GetComponent(sgmCoCompany::E_COMPONENT_TYPE));
+        auto* agent = static_cast<sgmCoCompanyAgent*>(member->GetComponent(sgmCoCompanyAgent::E_COMPONENT_TYPE));
+        ASSERT_NE(nullptr, component);
+        ASSERT_NE(nullptr, agent);
+        if (!component->GetCompany())
+        {
+            m_vCompanies.push_back(std::make_unique<sgmCompany>());
+            component->SetCompany(m_vCompanies.back().get());
+        }
+        agent->SetCompany(component->GetCompany());
+        component->GetCompany()->AddMember(agent);
+    }
 
     vplPlacementWorld world;
     ceTypedPrototypeSectionPool<scnPsConstruction> m_oConstructions;
     vplPlacementEntityDestructor destructor;
     std::vector<ceEntity*> deleted;
+    std::vector<std::unique_ptr<sgmCompany>> m_vCompanies;
     boost::signals2::connection m_oConnection;
 };
 } // namespace
@@ -163,7 +228,7 @@ TEST_F(EntityDestructor, TargetOfShapeByType)
         vplTestBoxShape shape(row.type, 0.f, 0.f, 1.f, 1.f, entity);
         EXPECT_EQ(row.target ? entity : nullptr, destructor.ResolveTarget(&shape)) << (s32)row.type;
     }
-    EXPECT_EQ(nullptr, destructor.ResolveTarget(nullptr));
+    EXPECT_EQ(nullptr, destructor.ResolveTarget(static_cast<const sclCollisionShape*>(nullptr)));
 }
 
 TEST_F(EntityDestructor, DestroySendsTheDeleteMessageExceptForJunctions)
@@ -176,4 +241,118 @@ TEST_F(EntityDestructor, DestroySendsTheDeleteMessageExceptForJunctions)
     destructor.Destroy(plaza);
     ASSERT_EQ(1u, deleted.size());
     EXPECT_EQ(plaza, deleted[0]);
+}
+
+TEST_F(EntityDestructor, ACompanyGoesThroughItsHeadAndCostsItsMembersToo)
+{
+    ceEntity* head = Make("destr_head.class");
+    ceEntity* member = Make("destr_member.class");
+    ceEntity* other = Make("destr_member.class");
+    ASSERT_TRUE(head && member && other);
+    Join(head, member);
+    Join(head, other);
+    vplTestBoxShape shape(sclECollisionType_ENTITYPOS, 0.f, 0.f, 1.f, 1.f, member);
+    vplDestrTestSurface surface(ssfESurfaceType_PLACEMENTSURFACE, member);
+    const struct
+    {
+        const char* what;
+        ceEntity* entity;
+        bool canDestroy;
+        ceEntity* target;
+        f64 cost;
+    } rows[] = {
+        {"a member", member, false, head, 7.0},
+        {"the head", head, true, head, 100.0 + 7.0 + 7.0},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(row.canDestroy, destructor.CanDestroy(row.entity));
+        vplTestBoxShape own(sclECollisionType_ENTITYPOS, 0.f, 0.f, 1.f, 1.f, row.entity);
+        EXPECT_EQ(row.target, destructor.ResolveTarget(&own));
+        EXPECT_DOUBLE_EQ(row.cost, destructor.GetDestructionCost(row.entity));
+    }
+    EXPECT_EQ(head, destructor.ResolveTarget(&shape));
+    EXPECT_EQ(head, destructor.ResolveTarget(&surface));
+}
+
+TEST_F(EntityDestructor, ACompanyCycleStopsAndIsLoggedOnce)
+{
+    ceEntity* first = Make("destr_headmember.class");
+    ceEntity* second = Make("destr_headmember.class");
+    ASSERT_TRUE(first && second);
+    Join(first, second);
+    Join(second, first);
+    world.m_oLog.Clear();
+    const char* error = "vplPlacementEntityDestructor: a company is among its own members' companies";
+    // first: its own 3, the second's 3; the second's member (first) is not counted again.
+    EXPECT_DOUBLE_EQ(6.0, destructor.GetDestructionCost(first));
+    EXPECT_EQ(1u, world.m_oLog.Count(oxLogType_ERROR, error));
+    // A later question reports it again, once.
+    EXPECT_DOUBLE_EQ(6.0, destructor.GetDestructionCost(second));
+    EXPECT_EQ(2u, world.m_oLog.Count(oxLogType_ERROR, error));
+}
+
+TEST_F(EntityDestructor, SurfacesResolveToTheirEntityExceptPreviews)
+{
+    ceEntity* plaza = Make("destr_plaza.class");
+    const struct
+    {
+        ssfESurfaceType type;
+        bool target;
+    } rows[] = {
+        {ssfESurfaceType_PLACEMENTSURFACE, true},   {ssfESurfaceType_PLACEMENTROUTE, true},
+        {ssfESurfaceType_PLACEMENTBUILDING, false}, {ssfESurfaceType_PLACEMENTROAD, false},
+        {ssfESurfaceType_PLACEMENTZONE, false},
+    };
+    for (const auto& row : rows)
+    {
+        vplDestrTestSurface surface(row.type, plaza);
+        EXPECT_EQ(row.target ? plaza : nullptr, destructor.ResolveTarget(&surface)) << (s32)row.type;
+    }
+    EXPECT_EQ(nullptr, destructor.ResolveTarget(static_cast<const ssfSurface*>(nullptr)));
+    // An object's surface without owner has no entity; a flagged entity is no target.
+    vplObjectPlacementSurface object(nullptr, true);
+    EXPECT_EQ(nullptr, destructor.ResolveTarget(&object));
+    vplDestrTestSurface flagged(ssfESurfaceType_PLACEMENTSURFACE, plaza);
+    plaza->SetFlagged();
+    EXPECT_EQ(nullptr, destructor.ResolveTarget(&flagged));
+}
+
+TEST_F(EntityDestructor, TheCommitDestroysWhatMayGoQueuesLinesAndClearsTheList)
+{
+    stTransportManager transport(nullptr);
+    ceEntity* plaza = Make("destr_plaza.class");
+    ceEntity* dying = Make("destr_built.class");
+    ceEntity* junction = Make("destr_junction.class");
+    ceEntity* line = Make("destr_line.class");
+    ceEntity* head = Make("destr_head.class");
+    ceEntity* member = Make("destr_member.class");
+    ASSERT_TRUE(plaza && dying && junction && line && head && member);
+    Join(head, member);
+    Construction(dying)->SetState(scnEConstructionState_DESTROYING);
+    for (ceEntity* entity : {dying, junction, line, member, plaza, line})
+        destructor.AddEntity(entity);
+    ASSERT_EQ(5u, destructor.GetEntities().size());
+    destructor.DestroyEntities();
+    EXPECT_TRUE(destructor.GetEntities().empty());
+    // Only the plaza is sent away; the line waits at the transport manager, once.
+    ASSERT_EQ(1u, deleted.size());
+    EXPECT_EQ(plaza, deleted[0]);
+    ASSERT_EQ(1u, transport.GetChangeSet().m_vpRemovedLines.size());
+    EXPECT_EQ(line, transport.GetChangeSet().m_vpRemovedLines[0]);
+    // The line is queued again only once.
+    destructor.Destroy(line);
+    EXPECT_EQ(1u, transport.GetChangeSet().m_vpRemovedLines.size());
+    transport.GetChangeSet().Reset();
+}
+
+TEST_F(EntityDestructor, TheDeleterFreesADestructorOfTheMemoryManager)
+{
+    std::shared_ptr<vplPlacementEntityDestructor> held(OX_NEW(1) vplPlacementEntityDestructor(),
+                                                       &vplDeleteEntityDestructor);
+    held->AddEntity(Make("destr_plaza.class"));
+    EXPECT_EQ(1u, held->GetEntities().size());
+    held.reset();
+    vplDeleteEntityDestructor(nullptr);
 }
