@@ -348,3 +348,28 @@ TEST_F(BulldozeByCommand, TheFullRecordReplayedGivesTheSameHousesAndCash)
     EXPECT_EQ(first.cash, again.cash);
     EXPECT_EQ(first.homes, again.homes);
 }
+
+TEST_F(BulldozeByCommand, AnIndestructibleHouseIsFlaggedAndKeptByTheClick)
+{
+    Boot();
+    PlaceTwoHouses();
+    ceEntity* fixed = city->entities.CreateEntity("Data/Design/FixedHouse.class", true);
+    ASSERT_NE(nullptr, fixed);
+    agPlacementCity::Position(fixed)->SetPositionAndDirection(P3f(250.f, 150.f, city->Ground(250.f, 150.f)),
+                                                              P2f(1.f, 0.f));
+    agPlacementCity::Construction(fixed)->SetState(scnEConstructionState_NORMAL);
+    fixed->Enable();
+    m_pPicker->Add(fixed);
+    ASSERT_TRUE(OpenByCommand("Bulldozer.class"));
+    city->Aim(250.f, 150.f);
+    Frame();
+    EXPECT_FALSE(city->placement->GetState().IsValid());
+    EXPECT_EQ(1u, vplCountFeedbacks(*city->placement, "ERROR_ENTITY_INDESTRUCTIBLE"));
+    const f64 cash = city->Cash();
+    ASSERT_TRUE(Post(vcmECommandType_CURSORPLACEMENT, "MouseDownLeft"));
+    Frames(12);
+    EXPECT_EQ(scnEConstructionState_NORMAL, agPlacementCity::Construction(fixed)->GetState());
+    EXPECT_FALSE(Gone(fixed));
+    EXPECT_EQ(cash, city->Cash());
+    EXPECT_EQ(2u, city->HomeCount());
+}
