@@ -4,7 +4,8 @@
 // priced house with four homes): the simulation's city, the collision grid,
 // the placement manager with its tools and the game command manager. The
 // house tests get a straight stand-in road; the road tests get the transport
-// network instead (its manager, road and junction pools, foundations).
+// network instead (its manager, road and junction pools, foundations, and the
+// track manager with the shipped lanes that the roads' sections take).
 #include <gtest/gtest.h>
 
 #include <algorithm>
