@@ -27,6 +27,7 @@
 #include "stCoTransportRoute.h"
 #include "stCoTransportRouteBuilding.h"
 #include "stPath.h"
+#include "stPsTransportLine.h"
 #include "stPsTransportRoute.h"
 #include "stRouteStop.h"
 #include "stTransportManager.h"
@@ -132,12 +133,40 @@ bool RouteSectionHasTag(const stTransportSection& section, const stPsTransportRo
     return false;
 }
 
+// A stop stands at the kerb: half the road's width sideways of the section,
+// along the section's border.
+P3f RouteKerbOffset(const stCoTransportLine& line, const stTransportSection& section)
+{
+    const stPsTransportLine* prototype = line.GetPrototypeSection();
+    const f32 half = prototype ? 0.5f * prototype->GetDimension().y : 0.f;
+    const P2f& border = section.GetBorder();
+    const f32 length = std::sqrt(border.x * border.x + border.y * border.y);
+    if (!(length > 0.f) || !(half > 0.f))
+        return P3f(0.f, 0.f, 0.f);
+    return P3f(border.x * half / length, border.y * half / length, 0.f);
+}
+
+// The section's middle moved to the kerb names the section that holds the
+// stop (on a bend it can be a neighbour); the stop stands at that section's
+// start, moved to the kerb the same way.
 void RoutePlaceOnSection(vplRouteNode& node, stCoTransportLine* line, s32 section)
 {
     node.m_Stop.m_pLine = line;
     node.m_Stop.m_iSection = section;
-    if (const stTransportSection* s = line->GetSection((u32)section, false))
-        node.m_Position = s->GetStart();
+    const stTransportSection* s = line->GetSection((u32)section, false);
+    if (!s)
+        return;
+    P3f middle;
+    line->GetSectionMidpoint(middle, section, false);
+    const P3f kerb = RouteKerbOffset(*line, *s);
+    const s32 holding = line->FindSectionContaining(middle + kerb);
+    if (holding >= 0 && holding != section)
+        if (const stTransportSection* other = line->GetSection((u32)holding, false))
+        {
+            node.m_Stop.m_iSection = holding;
+            s = other;
+        }
+    node.m_Position = s->GetStart() + RouteKerbOffset(*line, *s);
 }
 } // namespace
 

@@ -4,7 +4,8 @@
 // priced house with four homes): the simulation's city, the collision grid,
 // the placement manager with its tools and the game command manager. The
 // house tests get a straight stand-in road; the road tests get the transport
-// network instead (its manager, road and junction pools, foundations).
+// network instead (its manager, road and junction pools, foundations, and the
+// track manager with the shipped lanes that the roads' sections take).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -52,11 +53,14 @@
 #include "stCoTransportLine.h"
 #include "stTransportFeedbackManager.h"
 #include "stTransportManager.h"
+#include "sltCoLayouts.h"
 #include "sltCoSectionLayouts.h"
+#include "sltPsLayouts.h"
 #include "scnTransportFoundationManager.h"
 #include "ctTagManager.h"
 #include "stConnectorPlug.h"
 #include "stPsTransportLine.h"
+#include "strTrackManager.h"
 #include "TestSupport/ceTestWorld.h"
 #include "vbViewReceivers.h"
 #include "vcmCommandBase.h"
@@ -264,6 +268,10 @@ public:
         }
         transportFeedbacks.reset();
         foundations.reset();
+        if (tracks)
+            tracks->Exit();
+        tracks.reset();
+        layoutSections.Exit();
         tags.reset();
         entities.Stop();
         road.reset();
@@ -350,6 +358,16 @@ public:
             },
             [] { return -100.f; });
         transport->SetJunctionPrototype(world.AddPrototype(junctions));
+        // The lanes: the shipped track patterns and vehicles, which a road's
+        // "Layouts/LayoutFile" names for its sections.
+        ceTestWorld::InitSections(layoutSections, "LAYOUTS", "Layouts", sltCoLayouts::E_SECTION_TYPE);
+        entities.AddPrototypeSectionPool(&layoutSections);
+        oxXML vehicles;
+        EXPECT_TRUE(vehicles.Parse("<Vehicle><Car/><Bus/><Bicycle/><FreightTruck/><Pedestrian/><Metro/></Vehicle>"));
+        tags->DeclareTag("Vehicle")->Load(*vehicles.GetFirstChild(), nullptr, 0x20000000u);
+        tracks = std::make_unique<strTrackManager>();
+        EXPECT_TRUE(tracks->Init());
+        EXPECT_TRUE(tracks->Ignite(cmIgniteContext()));
     }
 
     // One fixed step: the commands of the frame run, then the placement and the city update.
@@ -453,6 +471,8 @@ public:
     std::unique_ptr<stTransportManager> transport;
     std::unique_ptr<stTransportFeedbackManager> transportFeedbacks;
     std::unique_ptr<scnTransportFoundationManager> foundations;
+    ceTypedPrototypeSectionPool<sltPsLayouts> layoutSections;
+    std::unique_ptr<strTrackManager> tracks;
     oxRefPtr<lndHeightMap> map;
     scnFeedbackManager feedbacks;
     sbPlacementRuler ruler;

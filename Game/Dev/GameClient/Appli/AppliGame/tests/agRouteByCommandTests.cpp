@@ -1,9 +1,10 @@
 // A bus line drawn by recorded clicks: CursorPlacement commands over the
-// placement fixture's city, where two bus stop buildings stand beside a
-// street of bus metatracks, open the route tool, click the first stop and
-// commit on the second; the line lists both stops in order, the cash goes
-// down by its price, and the record replayed on a fresh boot gives the same
-// line.
+// placement fixture's city, where the road tool has placed a street whose
+// sections carry the shipped lanes and two bus stop buildings stand beside it
+// with their doors on its bus lanes, open the route tool, click the first stop
+// and commit on the second; the line's path runs over the street's lanes, it
+// lists both stops in order, the cash goes down by its price, and the record
+// replayed on a fresh boot gives the same line and path length.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,14 +12,16 @@
 #include <memory>
 #include <vector>
 
-#include "../../../Sim/SimTransport/tests/stTrafficTestGraph.h"
 #include "../../../View/ViewPlacement/tests/vplPlacementTestShapes.h"
 #include "agPlacementCityFixture.h"
 #include "sgmPsCompany.h"
+#include "smtMetaLane.h"
+#include "smtMetaTrack.h"
 #include "stCoPath.h"
 #include "stCoTransportRoute.h"
 #include "stCoTransportRouteBuilding.h"
 #include "stConnectorBase.h"
+#include "stConnectorLine.h"
 #include "stPath.h"
 #include "stPathfinder.h"
 #include "stPsTransportRoute.h"
@@ -83,32 +86,28 @@ protected:
             paths->ClearPaths();
         for (ceEntity* stop : m_vStops)
             static_cast<agStopPosition*>(stop->GetComponent(26))->m_oEntrance.GetMetaJunctions().clear();
+        // The entrances leave the road's lanes before the road goes.
+        for (auto& entrance : m_vEntrances)
+            if (smtMetaTrack* lane = entrance->GetMetaTrack())
+                lane->RemoveIntermediate(entrance.get());
         for (auto& shape : m_vShapes)
             city->collisions.RemoveShape(shape.get());
         m_vStops.clear();
         city->entities.DestroyAllEntities();
         m_vShapes.clear();
         routes.reset();
-        graph.reset();
         city.reset();
+        m_vEntrances.clear();
         companies.Exit();
         routeSections.Exit();
         finder.reset();
-        if (tracks)
-            tracks->Exit();
-        tracks.reset();
     }
     void Boot()
     {
         city = std::make_unique<agPlacementCity>(true);
+        // A 20 m grid: the clicked points lie on it.
+        city->ruler.SetGridStep(20.f);
         city->commands = &MakeManager();
-        oxXML vehicles;
-        ASSERT_TRUE(vehicles.Parse("<Vehicle><Car/><Bus/><Pedestrian/></Vehicle>"));
-        city->tags->DeclareTag("Vehicle")->Load(*vehicles.GetFirstChild(), nullptr, 0x20000000u);
-        tracks = std::make_unique<strTrackManager>();
-        tracks->SetConfigFile("");
-        tracks->Init();
-        tracks->Ignite(cmIgniteContext());
         finder = std::make_unique<stPathfinder>();
         routes = std::make_unique<stTransportRouteManager>();
         ceTestWorld::InitSections(companies, "COMPANY", "Company", sbEPrototypeSection_COMPANY);
@@ -123,38 +122,62 @@ protected:
         city->entities.AddEntityPattern(
             city->world.AddPattern("BUSSTOP", {"AGSTOPPOSITION", "STCOTRANSPORTROUTEBUILDING"}));
         city->entities.AddEntityPattern(city->world.AddPattern("BUSROUTE", {"STCOTRANSPORTROUTE", "STCOPATH"}));
-        // The street: four junctions 100 m apart along y = -100, buses at 10 m/s, walkers at 1 m/s.
-        const u32 bus = tracks->GetVehicleTypeId("Bus", false), walk = tracks->GetVehicleTypeId("Pedestrian", false);
-        graph = std::make_unique<stTrafficTestGraph>();
-        for (u32 i = 0; i < 4; ++i)
-            street.push_back(graph->AddJunction<strJunctionTraffic>());
-        road.clear();
-        for (u32 i = 0; i + 1 < 4; ++i)
-            road.push_back(
-                graph->Connect(street[i], street[i + 1], 100.f, {stTrafficTestLane{{{bus, 10.f}, {walk, 1.f}}}}));
-        StopAt(-100.f, 0);
-        StopAt(100.f, 2);
+        // The street: the road tool's three clicks along y = -100 from -160 to 160
+        // (straight to the tool: the command record holds the line only).
+        ASSERT_TRUE(city->placement->OpenForPrototype(city->entities.GetPrototype("Design/Road.class")));
+        for (f32 x : {-160.f, 0.f, 160.f})
+        {
+            const vplPlacementRay ray{P3f(x, kStreetY, 100.f), P3f(0.f, 0.f, -1.f)};
+            ASSERT_TRUE(city->placement->UpdatePlacement(&ray));
+            ASSERT_TRUE(city->placement->Click(&ray));
+        }
+        city->placement->ClosePlacement();
+        city->Step();
+        ASSERT_EQ(1u, city->transport->GetLines().size());
+        street = city->transport->GetLines()[0];
+        StopAt(-100.f);
+        StopAt(100.f);
     }
     void Reboot()
     {
         Shutdown();
-        street.clear();
         Boot();
     }
-    // A bus stop at (x, -80) whose entrance stops 50 m along street metatrack `track`.
-    void StopAt(f32 x, u32 track)
+    // The road's lanes that carry buses.
+    std::vector<smtMetaTrack*> BusLanes() const
+    {
+        std::vector<smtMetaTrack*> out;
+        const u32 bus = city->tracks->GetVehicleTypeId("Bus", false);
+        stConnectorLine* connector = street ? street->GetLineConnector() : nullptr;
+        for (smtMetaTrack* track : connector ? connector->GetMetaTracks() : oxVector<smtMetaTrack*>())
+            for (u32 lane = 0; track && lane < track->GetLaneCount(); ++lane)
+                if (track->GetLane(lane)->CarriesVehicle(bus) && std::find(out.begin(), out.end(), track) == out.end())
+                    out.push_back(track);
+        return out;
+    }
+    // A bus stop at (x, -80) whose entrance is attached to the street's bus lanes
+    // at the point nearest to it, as a building's door joins the road it faces.
+    void StopAt(f32 x)
     {
         ceEntity* entity = city->entities.CreateEntity("Design/BusStop.class", true);
         ASSERT_NE(nullptr, entity);
         entity->Enable();
         auto* position = static_cast<agStopPosition*>(entity->GetComponent(26));
         position->m_Position = P3f(x, kStopY, 0.f);
-        auto* stop = graph->AddJunction<strJunctionTraffic>();
+        const std::vector<smtMetaTrack*> lanes = BusLanes();
+        ASSERT_FALSE(lanes.empty()) << "the placed road carries bus lanes";
+        smtMetaTrack* lane = lanes.front();
+        f32 along = 0.f;
+        s32 section = -1;
+        lane->FindNearestPoint(P2f(x, kStreetY), along, section, nullptr);
+        ASSERT_GE(section, 0);
+        m_vEntrances.push_back(std::make_unique<strJunctionTraffic>());
+        strJunctionTraffic* stop = m_vEntrances.back().get();
         stop->Init(nullptr, 0, &position->m_oEntrance);
-        stop->SetMetaTrack(road[track]);
-        stop->SetDistance(50.f);
-        stop->AddLane(road[track]);
-        road[track]->AddIntermediate(stop);
+        stop->SetMetaTrack(lane);
+        stop->SetDistance(along);
+        stop->SetSection((u32)section);
+        lane->AddIntermediate(stop);
         position->m_oEntrance.AddMetaJunction(stop);
         position->m_oEntrance.SetEndPoint(true);
         m_vShapes.push_back(std::make_unique<vplTestBoxShape>(sclECollisionType_ENTITYPOS, x - 8.f, kStopY - 8.f,
@@ -168,6 +191,15 @@ protected:
         city->Aim(x, y);
         ASSERT_NE(nullptr, city->Click());
         city->Step();
+    }
+    // The open line's vehicle paths, summed (0 without a route preview).
+    f32 PreviewPathLength() const
+    {
+        const vplRouteData* data = vplPlacementRoute::s_GetData(&city->placement->GetState());
+        f32 length = 0.f;
+        for (const vplRouteSegment& segment : data ? data->m_vSegments : oxVector<vplRouteSegment>())
+            length += segment.m_pPath ? segment.m_pPath->ComputeLength() : 0.f;
+        return length;
     }
     agRouteResult Result() const
     {
@@ -196,14 +228,12 @@ protected:
     }
 
     std::unique_ptr<agPlacementCity> city;
-    std::unique_ptr<strTrackManager> tracks;
     std::unique_ptr<stPathfinder> finder;
     std::unique_ptr<stTransportRouteManager> routes;
     ceTypedPrototypeSectionPool<sgmPsCompany> companies;
     ceTypedPrototypeSectionPool<stPsTransportRoute> routeSections;
-    std::unique_ptr<stTrafficTestGraph> graph;
-    std::vector<strJunctionTraffic*> street;
-    std::vector<smtMetaTrack*> road;
+    stCoTransportLine* street = nullptr;
+    std::vector<std::unique_ptr<strJunctionTraffic>> m_vEntrances;
     std::vector<ceEntity*> m_vStops;
     std::vector<std::unique_ptr<vplTestBoxShape>> m_vShapes;
 };
@@ -217,6 +247,7 @@ TEST_F(RouteByCommand, AClickOnEachStopCommitsOneLineOverTheStreet)
     ASSERT_EQ(vplEPlacementType_ROUTE, c.placement->GetCurrentPlacementType());
     ceEntity* preview = c.placement->GetState().GetEntity();
     ASSERT_NE(nullptr, preview);
+    const f64 cash = c.Cash();
     ClickAt(-100.f, kStopY);
     EXPECT_EQ(0u, Result().routes) << "nothing is placed on the first stop";
     // The cursor on the second stop completes the line: its segment runs over the street.
@@ -230,10 +261,13 @@ TEST_F(RouteByCommand, AClickOnEachStopCommitsOneLineOverTheStreet)
     ASSERT_NE(nullptr, data);
     ASSERT_EQ(1u, data->m_vSegments.size());
     ASSERT_NE(nullptr, data->m_vSegments[0].m_pPath);
+    const std::vector<smtMetaTrack*> lanes = BusLanes();
     bool overStreet = false;
     for (const stPathNode2& node : data->m_vSegments[0].m_pPath->GetNodeList())
-        overStreet = overStreet || std::find(road.begin(), road.end(), node.m_pMetaTrack) != road.end();
+        overStreet = overStreet || std::find(lanes.begin(), lanes.end(), node.m_pMetaTrack) != lanes.end();
     EXPECT_TRUE(overStreet);
+    // Along the street from one entrance to the other at least.
+    EXPECT_GE(PreviewPathLength(), 200.f - 1e-3f);
     const u32 price = c.placement->GetState().m_uPrice;
     EXPECT_GE(price, 500u);
     ClickAt(100.f, kStopY);
@@ -244,7 +278,7 @@ TEST_F(RouteByCommand, AClickOnEachStopCommitsOneLineOverTheStreet)
     EXPECT_FLOAT_EQ(-100.f, placed.stops[0]);
     EXPECT_FLOAT_EQ(100.f, placed.stops[1]);
     EXPECT_TRUE(preview->IsEnabled()) << "the preview became the city's line";
-    EXPECT_DOUBLE_EQ(10000.0 - (f64)price, placed.cash);
+    EXPECT_DOUBLE_EQ(cash - (f64)price, placed.cash);
 }
 
 TEST_F(RouteByCommand, TheRecordReplayedGivesTheSameLine)
@@ -255,19 +289,32 @@ TEST_F(RouteByCommand, TheRecordReplayedGivesTheSameLine)
     ASSERT_TRUE(OpenRoute());
     city->Step();
     ClickAt(-100.f, kStopY);
+    // The cursor rests on the second stop for a frame: the preview finds the path.
+    city->Aim(100.f, kStopY);
+    city->Step();
+    const f32 length = PreviewPathLength();
+    EXPECT_GE(length, 200.f - 1e-3f);
     ClickAt(100.f, kStopY);
     const agRouteResult first = Result();
     ASSERT_EQ(1u, first.routes);
-    EXPECT_LT(first.cash, 10000.0);
 
     Reboot();
     ASSERT_TRUE(OpenRoute());
     ASSERT_TRUE(city->commands->LoadAndReplayFile("Commands.xml", 0));
-    city->Aim(0.f, 250.f); // the replay brings its own rays
-    for (int i = 0; i < 6 && Result().routes == 0; ++i)
+    // The replay brings the clicks' rays; between them the test's cursor rests
+    // on the second stop, as it did while recording, so the preview after the
+    // replayed first click finds the path of the recorded line.
+    city->Aim(100.f, kStopY);
+    f32 replayed = 0.f;
+    for (int i = 0; i < 8 && Result().routes == 0; ++i)
+    {
         city->Step();
+        if (PreviewPathLength() > 0.f)
+            replayed = PreviewPathLength();
+    }
     const agRouteResult again = Result();
     EXPECT_EQ(first.routes, again.routes);
     EXPECT_EQ(first.stops, again.stops);
     EXPECT_EQ(first.cash, again.cash);
+    EXPECT_NEAR(length, replayed, 1e-4f);
 }

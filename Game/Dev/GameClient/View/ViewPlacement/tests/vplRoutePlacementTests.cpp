@@ -7,6 +7,8 @@
 
 #include "oxXML.h"
 #include "splPsMenuCondition.h"
+#include "stCoTransportLine.h"
+#include "stPsTransportLine.h"
 #include "vplRouteWorld.h"
 
 namespace
@@ -94,6 +96,30 @@ TEST_F(RoutePlacement, ARoadCandidateAtTheSnapRadiusStaysFree)
         else
             EXPECT_EQ(nullptr, node.m_Stop.m_pLine);
     }
+}
+
+TEST_F(RoutePlacement, ARoadStopStandsAtTheKerbOfItsSection)
+{
+    stCoTransportLine* road = Road(-100.f);
+    ASSERT_NE(nullptr, road);
+    // A road 10 m wide whose sections' border points to +y.
+    stPsTransportLine wide;
+    wide.m_vDimension = P2f(40.f, 10.f);
+    road->SetPrototypeSection(&wide);
+    for (stTransportSection& section : road->GetSections(false))
+    {
+        section.SetBorder(P2f(0.f, 2.f));
+        section.SetBorderScale(1.f);
+    }
+    OpenRoute();
+    Move(105.f, -101.f);
+    const vplRouteNode& node = Data()->m_vNodes[0];
+    ASSERT_EQ(vplERouteSnapType_SNAPLINE, node.m_eSnap);
+    EXPECT_EQ(5, node.m_Stop.m_iSection);
+    EXPECT_FLOAT_EQ(100.f, node.m_Position.x) << "at its section's start";
+    EXPECT_FLOAT_EQ(-95.f, node.m_Position.y) << "half the road's width along the border";
+    m_pPlacements->ClosePlacement();
+    road->SetPrototypeSection(nullptr);
 }
 
 TEST_F(RoutePlacement, ASecondClickOnOneBuildingIsRemoved)
