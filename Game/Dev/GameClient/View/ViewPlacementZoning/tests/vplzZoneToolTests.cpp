@@ -10,6 +10,7 @@
 #include "cmeMessage.h"
 #include "sbSimMessenger.h"
 #include "sbSimLinks.h"
+#include "vplzCoZone.h"
 #include "vplzZoneWorld.h"
 
 namespace
