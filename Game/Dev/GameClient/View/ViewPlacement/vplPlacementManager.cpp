@@ -38,6 +38,8 @@
 #include "vplPlacement.h"
 #include "vplPlacementBuilding.h"
 #include "vplPlacementBulldozer.h"
+#include "vplPlacementEntityParticle.h"
+#include "vplPlacementParticle.h"
 #include "vplPlacementProject.h"
 #include "vplPlacementRoad.h"
 #include "vplPlacementRoute.h"
@@ -197,6 +199,10 @@ void vplPlacementManager::CreateTools()
             tool = OX_NEW(E_POOL_VIEW) vplPlacementRoute();
         if (!tool && type == vplEPlacementType_PROJECT)
             tool = OX_NEW(E_POOL_VIEW) vplPlacementProject();
+        if (!tool && type == vplEPlacementType_PARTICLE)
+            tool = OX_NEW(E_POOL_VIEW) vplPlacementParticle();
+        if (!tool && type == vplEPlacementType_ENTITY_PARTICLE)
+            tool = OX_NEW(E_POOL_VIEW) vplPlacementEntityParticle();
         if (!tool)
             tool = OX_NEW(E_POOL_VIEW) vplPlacement();
         const oxFixedString* name = names->GetText(type);
