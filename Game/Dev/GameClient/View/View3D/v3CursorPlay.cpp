@@ -1,11 +1,8 @@
 #include "v3CursorPlay.h"
 
-#include "ccmCommandManager.h"
 #include "dbCursorManager.h"
 #include "dbCursorSelectionDisplay.h"
 #include "dbDisplayManager.h"
-#include "oxLog.h"
-#include "oxString.h"
 #include "vcmCommandBase.h"
 #include "vcmECommandType.h"
 
@@ -78,16 +75,4 @@ void v3CursorPlay::SelectSingle(ceEntity* entity)
         m_pHighlight->Remove(previous);
     if (entity && entity != previous)
         m_pHighlight->Add(entity);
-}
-
-void v3CursorPlay::PostCommand(s32 type, const char* text)
-{
-    ccmCommandManager* commands = ccmCommandManager::s_FindInstance();
-    if (!commands)
-    {
-        OX_ERROR("CURSORMANAGER", "[v3CursorPlay] no command manager for <%s>", text);
-        return;
-    }
-    const oxString first(text);
-    commands->CreateCommand(type, true, &first, nullptr);
 }

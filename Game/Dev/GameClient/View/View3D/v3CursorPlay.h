@@ -40,10 +40,6 @@ public:
     ceEntity* GetSelected() const { return GetSelection().empty() ? nullptr : GetSelection().front(); }
     dbCursorSelectionDisplay* GetHighlight() const { return m_pHighlight; }
 
-protected:
-    // A view command of that type with the text as its only argument.
-    static void PostCommand(s32 type, const char* text);
-
 private:
     dbCursorSelectionDisplay* m_pHighlight = nullptr;
 };
