@@ -66,6 +66,9 @@ public:
     void SetPicked(s32 index) { m_iPicked = index; }
     s32 GetEditorMode() const { return m_iEditorMode; }
     void SetEditorMode(s32 mode) { m_iEditorMode = mode; }
+    // In the turn, scale and move mode: 0 turns the selected continent, 1 scales it.
+    s32 GetEditorSubMode() const { return m_iEditorSubMode; }
+    void SetEditorSubMode(s32 mode) { m_iEditorSubMode = mode; }
 
     // Each does nothing (or answers the default) while no valid continent is selected.
     P3f GetSelectedDirection() const;
@@ -125,6 +128,7 @@ private:
     s32 m_iPicked = -1;
     oxString m_strPlanetTexturePath;
     s32 m_iEditorMode = 0;
+    s32 m_iEditorSubMode = 0;
     f32 m_fTotalTime = 0.0f;
     f32 m_fFrameTime = 0.0f;
     oxString m_strSaveName;

@@ -719,3 +719,12 @@ bool sgNode::Serialize(oxStreamIO& stream)
         SetNodeRecord(record);
     return true;
 }
+
+void sgNode::SetStateRecursive(u32 state)
+{
+    m_uState = state;
+    const u32 count = GetNbChild();
+    for (u32 i = 0; i < count; ++i)
+        if (const oxRefPtr<sgNode> child = GetChild(i))
+            child->SetStateRecursive(state);
+}

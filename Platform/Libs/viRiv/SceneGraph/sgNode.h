@@ -149,6 +149,10 @@ public:
     P3f GetRotationAngles() const;
     void SetWorldMatrix(const mmMatrix44& m, bool updateLocal);
 
+    // The state given to this node and, one by one, to every node below it.
+    void SetStateRecursive(u32 state);
+    u32 GetState() const { return m_uState; }
+
     u8 GetUserFlags() const { return m_uUserFlags; }
     void SetUserFlags(u8 flags) { m_uUserFlags = flags; }
     u8 GetNodeFlags() const { return m_uNodeFlags; }
@@ -235,7 +239,8 @@ private:
     // The child count, kept under the lock, read without it by GetNbChild.
     std::atomic<u32> m_uChildCount{0};
     std::atomic<u32> m_uGraphicCount{0};
-    u32 m_uReserved = 0;
+    // The display state the node and its children were last given (0: off).
+    u32 m_uState = 0;
     oxVector<oxRefPtr<sgNode>> m_vChildren;
     mutable sgNodeLock m_ChildrenLock;
     const oxString* m_pName = nullptr;

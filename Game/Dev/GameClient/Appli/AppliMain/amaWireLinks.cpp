@@ -141,6 +141,11 @@ u32 EntityHandle(ceEntity* entity)
     aenEntityManager* entities = ApplicationEntities();
     return entities ? entities->GetEntityHandle(entity) : 0;
 }
+ceEntity* EntityByHandle(u32 handle)
+{
+    aenEntityManager* entities = ApplicationEntities();
+    return entities ? entities->FindEntityByHandle(handle) : nullptr;
+}
 std::string ZoneName(ceEntity* entity)
 {
     aenEntityManager* entities = ApplicationEntities();
@@ -356,6 +361,7 @@ void amaWireLinks()
 
     vbViewLinks::s_Get().m_pLogEchoSwitch = &amaLogManager::s_bEchoToConsole;
     vbViewLinks::s_Get().m_pfnIsKeyToggled = &IsKeyToggled;
+    vbViewLinks::s_Get().m_pfnEntityByHandle = &EntityByHandle;
 
     sbSimLinks& sim = sbSimLinks::s_Get();
     sim.m_pfnEntityHandle = &EntityHandle;
@@ -416,6 +422,7 @@ void amaUnwireLinks()
 
     vbViewLinks::s_Get().m_pLogEchoSwitch = nullptr;
     vbViewLinks::s_Get().m_pfnIsKeyToggled = nullptr;
+    vbViewLinks::s_Get().m_pfnEntityByHandle = nullptr;
 
     sbSimLinks& sim = sbSimLinks::s_Get();
     sim.m_pfnEntityHandle = nullptr;

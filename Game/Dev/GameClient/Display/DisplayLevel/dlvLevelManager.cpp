@@ -13,6 +13,7 @@
 #include "oxLog.h"
 #include "oxMem.h"
 #include "oxStreamIO.h"
+#include "psSystemInstance.h"
 #include "sltLayoutController.h"
 #include "sltLayoutManager.h"
 
@@ -72,6 +73,7 @@ bool dlvLevelManager::Init()
 bool dlvLevelManager::Exit()
 {
     const bool result = ceComponentManager::Exit();
+    m_vParticleSystems.clear();
     if (m_pForest)
     {
         m_pForest->Exit();
@@ -131,6 +133,7 @@ bool dlvLevelManager::Reset(s32 sceneType)
             m_pForest->Reset(sceneType);
         m_vFurnitureCells.clear();
         m_vTreeCells.clear();
+        m_vParticleSystems.clear();
         m_pLandscape = nullptr;
     }
     return true;
@@ -252,3 +255,13 @@ bool dlvLevelManager::SceneSerialize(oxStreamIO& stream, cbSave& save)
 }
 
 dlvTerraformingManager* dlvLevelManager::CreateTerraformingManager() { return OX_NEW(2) dlvTerraformingManager(); }
+
+void dlvLevelManager::RegisterParticleSystem(const oxRefPtr<psSystemInstance>& system)
+{
+    if (!system)
+        return;
+    for (const oxRefPtr<psSystemInstance>& held : m_vParticleSystems)
+        if (held.Get() == system.Get())
+            return;
+    m_vParticleSystems.push_back(system);
+}

@@ -6,11 +6,13 @@
 // its trees and furniture arrive.
 #include "ceComponentManager.h"
 #include "cmManagerInstance.h"
+#include "oxRefCounted.h"
 #include "oxVector.h"
 
 class dlvCoLandscape;
 class dlvForestManager;
 class dlvTerraformingManager;
+class psSystemInstance;
 
 class dlvLevelManager : public ceComponentManager, public cmManagerInstance<dlvLevelManager>
 {
@@ -68,6 +70,10 @@ public:
     const oxVector<u16>& GetFurnitureCells() const { return m_vFurnitureCells; }
     const oxVector<u16>& GetTreeCells() const { return m_vTreeCells; }
     bool IsLayoutProcessingHeld() const { return m_bLayoutProcessingHeld; }
+    // The particle systems placed in the level, kept once each until Exit or the game scene's
+    // Reset; null is ignored.
+    void RegisterParticleSystem(const oxRefPtr<psSystemInstance>& system);
+    const oxVector<oxRefPtr<psSystemInstance>>& GetParticleSystems() const { return m_vParticleSystems; }
 
 protected:
     virtual dlvTerraformingManager* CreateTerraformingManager();
@@ -75,6 +81,7 @@ protected:
 private:
     oxVector<u16> m_vFurnitureCells;
     oxVector<u16> m_vTreeCells;
+    oxVector<oxRefPtr<psSystemInstance>> m_vParticleSystems;
     dlvCoLandscape* m_pLandscape = nullptr;
     dlvTerraformingManager* m_pTerraforming = nullptr;
     dlvForestManager* m_pForest = nullptr;

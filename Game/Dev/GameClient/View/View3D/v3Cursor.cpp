@@ -2,12 +2,14 @@
 
 #include <algorithm>
 
+#include "ccmCommandManager.h"
 #include "ceEntity.h"
 #include "ceEntityPattern.h"
 #include "cmeMessage.h"
 #include "mpPropertyManager.h"
 #include "mpPropertySet.h"
 #include "oxLog.h"
+#include "oxString.h"
 #include "vbViewMessenger.h"
 #include "vcmCommandBase.h"
 
@@ -117,4 +119,16 @@ void v3Cursor::SendSelectionMessage(s32 type, ceEntity* entity) const
         return;
     }
     messenger->Send(cmeMessage(type, entity));
+}
+
+void v3Cursor::PostCommand(s32 type, const char* text)
+{
+    ccmCommandManager* commands = ccmCommandManager::s_FindInstance();
+    if (!commands)
+    {
+        OX_ERROR("CURSORMANAGER", "v3Cursor: no command manager for the command type %d", type);
+        return;
+    }
+    const oxString first(text ? text : "");
+    commands->CreateCommand((u32)type, true, text ? &first : nullptr, nullptr);
 }

@@ -82,6 +82,10 @@ public:
     static mpPropertySet<v3Cursor>* ms_pPropertySet;
 
 protected:
+    // A view command of that type created by the command manager (flag 1) with the text as its
+    // only argument (null: no argument); without a command manager it is reported.
+    static void PostCommand(s32 type, const char* text);
+
     // For the concrete cursors' OnSelect and OnDeselect: an entity is held once,
     // in the order it came; false when nothing changed.
     bool AddToSelection(ceEntity* entity);

@@ -1,5 +1,7 @@
 #include "v3CursorEV.h"
 
+#include "camEvent.h"
+
 #include "vinPlanetIconManager.h"
 
 v3CursorEV::v3CursorEV() = default;
@@ -18,7 +20,11 @@ void v3CursorEV::Update(const cglTimeDesc&) {}
 
 void v3CursorEV::Activate(bool) {}
 
-bool v3CursorEV::OnCursorArrow(const camEvent&) { return false; }
+bool v3CursorEV::OnCursorArrow(const camEvent& event)
+{
+    // Page Up and Page Down would move the camera up and down: the earth view keeps its height.
+    return event.GetKey() == k_uPageUp || event.GetKey() == k_uPageDown;
+}
 
 void v3CursorEV::OnCursorSuppr(const camEvent&) {}
 

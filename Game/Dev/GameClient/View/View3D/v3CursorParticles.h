@@ -1,24 +1,35 @@
 #pragma once
-// The cursor of the particle tools. It answers every operation of the base without acting:
-// input, updates and activation leave the city as it is.
-#include "v3Cursor.h"
+// The particle editing cursor: in the game scene a left click picks the particle system under
+// the mouse (and opens the particle placement on it) or an entity (and opens the entity
+// particle placement on it, switching to the placement cursor); the mouse moves feed an open
+// entity particle placement; a right click drops the selection and closes the placement. It
+// selects no entity itself and ignores Suppr.
+#include "v3CursorPlay.h"
 
-class v3CursorParticles : public v3Cursor
+class vplPlacementManager;
+
+class v3CursorParticles : public v3CursorPlay
 {
 public:
+    // The Lua chunk that opens the particle placement.
+    static constexpr const char* k_szOpenParticlePlacement =
+        "Command:Post( \"OPENPLACEMENT\", \"Internal/Particle/Particle.class\", \"\" )";
+
     v3CursorParticles();
     ~v3CursorParticles() override;
 
-    bool Init() override;
-    bool Exit() override;
-    bool Ignite() override;
-    bool Stop() override;
-    void Update(const cglTimeDesc& time) override;
     void Activate(bool active) override;
-    bool OnCursorArrow(const camEvent& event) override; // false: the cursor camera moves
     void OnCursorSuppr(const camEvent& event) override;
     void OnMouseMove(const camEvent& event) override;
     void OnMouseDownLeft(const camEvent& event) override;
     void OnMouseUpLeft(const camEvent& event) override;
     void OnMouseDownRight(const camEvent& event) override;
+    void SelectOnly(ceEntity* entity) override;
+
+private:
+    // The view's placement manager (the registered one without a view manager).
+    static vplPlacementManager* Placement();
+    // The first entity along the ray; null when nothing owned is hit first or the ground or a
+    // road junction is in front.
+    static ceEntity* PickEntity(const P3f& origin, const P3f& direction);
 };

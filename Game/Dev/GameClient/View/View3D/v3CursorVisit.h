@@ -1,24 +1,29 @@
 #pragma once
-// The cursor of the city visit. It answers every operation of the base without acting:
-// input, updates and activation leave the city as it is.
-#include "v3Cursor.h"
+// The cursor of the city visit: the play cursor's single selection, limited to meeting places
+// (entities whose prototype carries the tag "meetingplace"). Each deselection calls the
+// script's VISIT:OnDeselectEntity and each selection VISIT:OnSelectEntity; its clicks become
+// CursorVisit view commands. Suppr does nothing here.
+#include "v3CursorPlay.h"
 
-class v3CursorVisit : public v3Cursor
+class v3CursorVisit : public v3CursorPlay
 {
 public:
+    static constexpr const char* k_szMeetingPlaceTag = "meetingplace";
+    static constexpr const char* k_szScriptTable = "VISIT";
+
     v3CursorVisit();
     ~v3CursorVisit() override;
 
-    bool Init() override;
-    bool Exit() override;
-    bool Ignite() override;
-    bool Stop() override;
-    void Update(const cglTimeDesc& time) override;
+    // Deselects, whatever the argument.
     void Activate(bool active) override;
-    bool OnCursorArrow(const camEvent& event) override; // false: the cursor camera moves
     void OnCursorSuppr(const camEvent& event) override;
     void OnMouseMove(const camEvent& event) override;
     void OnMouseDownLeft(const camEvent& event) override;
     void OnMouseUpLeft(const camEvent& event) override;
     void OnMouseDownRight(const camEvent& event) override;
+    // A held selection is dropped first (with VISIT:OnDeselectEntity); then a meeting place
+    // becomes the selection (with VISIT:OnSelectEntity). Another entity is never selected.
+    void SelectOnly(ceEntity* entity) override;
+
+    static bool s_IsMeetingPlace(const ceEntity* entity);
 };

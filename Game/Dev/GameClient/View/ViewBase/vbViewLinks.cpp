@@ -20,6 +20,8 @@ const EntryRow kRows[] = {
      [](const vbViewLinks& l) { return l.m_pfnPlayerAvatar != nullptr; }},
     {"player avatar node state", "the live avatar manager (gc_live)",
      [](const vbViewLinks& l) { return l.m_pfnSetPlayerAvatarNodeState != nullptr; }},
+    {"entity by handle", "the application entity manager (gc_appli)",
+     [](const vbViewLinks& l) { return l.m_pfnEntityByHandle != nullptr; }},
 };
 
 // Every entry is one pointer: an entry added without its row stops the build here.

@@ -15,6 +15,8 @@
 #include "mmPnt.h"
 #include "oxTypes.h"
 
+class ceEntity;
+
 // The live actor the live selection holds: its position and heading, and whether
 // its transform is valid.
 struct vbLiveActorPose
@@ -52,6 +54,8 @@ struct vbViewLinks
     // Sets the player avatar's scene node state, recursively (the live avatar
     // manager, gc_live). Empty: the node keeps its state.
     void (*m_pfnSetPlayerAvatarNodeState)(u32 state) = nullptr;
+    // The entity of a script handle (the application entity manager, gc_appli). Empty: none.
+    ceEntity* (*m_pfnEntityByHandle)(u32 handle) = nullptr;
 
     // The record the program and the tests fill.
     static vbViewLinks& s_Get();

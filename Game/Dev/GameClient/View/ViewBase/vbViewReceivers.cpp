@@ -1,12 +1,19 @@
 #include "vbViewReceivers.h"
 
+#include "ceComponent.h"
+#include "ceComponentPool.h"
+#include "ceEntity.h"
 #include "dbCursorManager.h"
 #include "dbDisplayManager.h"
 #include "dlaLayerDisplayFactory.h"
 #include "dlaLayerDisplayManager.h"
+#include "dsNodeUserData.h"
+#include "dsSceneManager.h"
 #include "ggActorZone.h"
 #include "mgCamera.h"
 #include "oxString.h"
+#include "sbSimLinks.h"
+#include "scnCoConstructionState.h"
 #include "slaLayerArray.h"
 #include "slaLayerBitmap.h"
 #include "slaLayerManager.h"
@@ -18,6 +25,7 @@
 #include "vcmCommandBase.h"
 #include "vbState.h"
 #include "vbStateManager.h"
+#include "vbViewLinks.h"
 #include "vplPlacement.h"
 #include "vplPlacementLua.h"
 #include "vplPlacementManager.h"
@@ -151,6 +159,61 @@ void vbViewReceivers::SetSelection(s32 kind, ceEntity* entity)
 
 void vbViewReceivers::SetActorPicking(bool on) { ggActorZone::SetPickingEnabled(on); }
 
+namespace
+{
+dbDisplayManager* vbFindDisplay()
+{
+    const vcmViewContext& context = vcmCommandBase::GetViewContext();
+    return context.m_pDisplayManager ? context.m_pDisplayManager : dbDisplayManager::s_FindInstance();
+}
+
+// The owner record of the node or of the nearest parent that carries one.
+const dsNodeUserData* vbOwnerRecord(const sgNode* node)
+{
+    for (; node; node = node->GetParent())
+        if (const auto* record = static_cast<const dsNodeUserData*>(node->GetUserData()))
+            if (record->GetOwner())
+                return record;
+    return nullptr;
+}
+} // namespace
+
+void vbViewReceivers::Pick(const P3f& origin, const P3f& direction, std::vector<vcmPickHit>& hits)
+{
+    hits.clear();
+    dbDisplayManager* display = vbFindDisplay();
+    std::vector<dbPickHit> found;
+    if (!display || !display->Pick(mgRay{origin, direction}, found))
+        return;
+    for (const dbPickHit& pick : found)
+    {
+        vcmPickHit hit;
+        if (const dsNodeUserData* record = vbOwnerRecord(pick.m_pNode.Get()))
+        {
+            if (record->GetOwnerKind() == dsNodeUserData::eOwner_COMPONENT)
+            {
+                const auto* component = static_cast<const ceComponent*>(record->GetOwner());
+                hit.m_iKind = vcmPickHit::E_KIND_COMPONENT;
+                hit.m_pEntity = component->GetEntity();
+                hit.m_iComponentType = component->GetPool() ? component->GetPool()->GetTypeId() : -1;
+            }
+            else if (record->GetOwnerKind() == dsNodeUserData::eOwner_ENTITY)
+            {
+                hit.m_iKind = vcmPickHit::E_KIND_ENTITY;
+                hit.m_pEntity = static_cast<ceEntity*>(record->GetOwner());
+            }
+        }
+        hits.push_back(hit);
+    }
+}
+
+bool vbViewReceivers::IsGameSceneCurrent() const
+{
+    const dbDisplayManager* display = vbFindDisplay();
+    const dsSceneManager* scenes = display ? display->GetSceneManager() : dsSceneManager::s_FindInstance();
+    return scenes && (s32)scenes->GetCurrentScene() == 0;
+}
+
 s32 vbViewReceivers::FindState(const char* name) const
 {
     const vbState* state = m_pStates ? m_pStates->FindState(name) : nullptr;
@@ -249,6 +312,42 @@ const char* vbViewReceivers::GetDestroyConfirmationHook() const
     const vplPlacementManager* placement = Placement();
     const vplPlacementLua* lua = placement ? placement->GetPlacementLua() : nullptr;
     return lua ? lua->GetSupprFunction() : "";
+}
+
+void vbViewReceivers::AskDestroyConfirmation(u32 handle)
+{
+    vplPlacementManager* placement = Placement();
+    if (vplPlacementLua* lua = placement ? placement->GetPlacementLua() : nullptr)
+        lua->OnPlacementSuppr((s32)handle);
+}
+
+bool vbViewReceivers::NeedsDestroyConfirmation(ceEntity* entity) const
+{
+    const auto* construction =
+        entity
+            ? static_cast<const scnCoConstructionState*>(entity->GetComponent(scnCoConstructionState::E_COMPONENT_TYPE))
+            : nullptr;
+    return construction && construction->IsAskForDestroyRequired();
+}
+
+bool vbViewReceivers::IsEnabled(ceEntity* entity) const { return entity && entity->IsEnabled(); }
+
+bool vbViewReceivers::HasEntity(u32 handle) const
+{
+    const ceEntity* entity = GetEntity(handle);
+    return entity && !entity->IsFlagged();
+}
+
+ceEntity* vbViewReceivers::GetEntity(u32 handle) const
+{
+    auto find = vbViewLinks::s_Get().m_pfnEntityByHandle;
+    return handle != 0 && find ? find(handle) : nullptr;
+}
+
+u32 vbViewReceivers::GetEntityHandle(ceEntity* entity) const
+{
+    auto handle = sbSimLinks::s_Get().m_pfnEntityHandle;
+    return entity && handle ? handle(entity) : 0;
 }
 
 void vbViewReceivers::SetReplayFlag(bool guarded)

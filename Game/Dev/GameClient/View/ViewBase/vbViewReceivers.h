@@ -33,8 +33,11 @@ public:
     // The cursor selects only that entity (null: nothing), through the view messages.
     void SetSelection(s32 kind, ceEntity* entity) override;
 
-    // --- picking: the actor zones' switch
+    // --- picking: the display's pick along the ray, each hit's owner found up the node's
+    // parents; the actor zones' switch; the game scene
+    void Pick(const P3f& origin, const P3f& direction, std::vector<vcmPickHit>& hits) override;
     void SetActorPicking(bool on) override;
+    bool IsGameSceneCurrent() const override;
 
     // --- placement
     f32 GetHeightOffset() const override;
@@ -51,6 +54,15 @@ public:
     void UpgradeEntity(ceEntity* entity, const oxString& prototype) override;
     // The delete event's Lua function of the placement rules, when it is a plain name.
     const char* GetDestroyConfirmationHook() const override;
+    // The placement rules' delete event with the handle.
+    void AskDestroyConfirmation(u32 handle) override;
+    // The entity's construction state asks before it is destroyed.
+    bool NeedsDestroyConfirmation(ceEntity* entity) const override;
+    bool IsEnabled(ceEntity* entity) const override;
+    // The script handles of the application entity manager (through the links records).
+    bool HasEntity(u32 handle) const override;
+    ceEntity* GetEntity(u32 handle) const override;
+    u32 GetEntityHandle(ceEntity* entity) const override;
     // False while recorded commands replay: the click guard is off then.
     void SetReplayFlag(bool guarded) override;
 

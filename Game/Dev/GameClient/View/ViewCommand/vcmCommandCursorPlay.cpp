@@ -1,12 +1,9 @@
 #include "vcmCommandCursorPlay.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
 #include "cmNotification.h"
-#include "csLuaState.h"
-#include "csScriptManager.h"
 #include "mpPropertyManager.h"
 #include "mpPropertySet.h"
 #include "vcmCommandText.h"
@@ -164,13 +161,8 @@ bool vcmCommandCursorPlay::Execute()
         if (receivers.NeedsDestroyConfirmation(entity))
         {
             const char* hook = receivers.GetDestroyConfirmationHook();
-            csScriptManager* scripts = csScriptManager::s_FindInstance();
-            if (hook && *hook && scripts && scripts->GetLuaState())
-            {
-                char text[512];
-                std::snprintf(text, sizeof(text), "%s(%d)", hook, (s32)receivers.GetEntityHandle(entity));
-                scripts->GetLuaState()->DoString(text);
-            }
+            if (hook && *hook)
+                receivers.AskDestroyConfirmation(receivers.GetEntityHandle(entity));
             return true;
         }
         ClearSelection(cursor);

@@ -102,6 +102,8 @@ public:
     // Whether demolishing asks the player first; the hook's Lua function name (empty: none).
     virtual bool NeedsDestroyConfirmation(ceEntity*) const { return false; }
     virtual const char* GetDestroyConfirmationHook() const { return ""; }
+    // Calls the hook with the entity's handle as its one argument.
+    virtual void AskDestroyConfirmation(u32 /*handle*/) {}
     // The building that stands for a gem company member (itself when none).
     virtual ceEntity* GetCompanyBuilding(ceEntity* entity) const { return entity; }
     virtual bool HasEntity(u32 /*handle*/) const { return false; }

@@ -39,6 +39,8 @@
 #include "vplPlacementBuilding.h"
 #include "vplAreaTools.h"
 #include "vplPlacementBulldozer.h"
+#include "vplPlacementEntityParticle.h"
+#include "vplPlacementParticle.h"
 #include "vplPlacementPlaza.h"
 #include "vplPlacementProject.h"
 #include "vplPlacementRoad.h"
@@ -198,6 +200,10 @@ void vplPlacementManager::CreateTools()
             tool = OX_NEW(E_POOL_VIEW) vplPlacementRoute();
         if (!tool && type == vplEPlacementType_PROJECT)
             tool = OX_NEW(E_POOL_VIEW) vplPlacementProject();
+        if (!tool && type == vplEPlacementType_PARTICLE)
+            tool = OX_NEW(E_POOL_VIEW) vplPlacementParticle();
+        if (!tool && type == vplEPlacementType_ENTITY_PARTICLE)
+            tool = OX_NEW(E_POOL_VIEW) vplPlacementEntityParticle();
         tool = tool ? tool : vplCreateAreaTool(type);
         if (!tool)
             tool = OX_NEW(E_POOL_VIEW) vplPlacement();

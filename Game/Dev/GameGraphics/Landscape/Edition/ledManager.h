@@ -63,6 +63,9 @@ public:
     // A new edit record for the current brush.
     void BeginStroke();
     ledEditRecordPtr TakeRecord();
+    // Which button paints the stroke: 1 the left, 0 the right.
+    void SetStrokeKind(s32 kind) { m_iStrokeKind = kind; }
+    s32 GetStrokeKind() const { return m_iStrokeKind; }
     // The landscape told that its heights changed when the current brush changed them (also
     // on the event manager's apply-pending signal, once a frame).
     void ApplyPending();
@@ -87,6 +90,7 @@ private:
     oxRefPtr<ledBrushSmooth> m_pSmooth;
     oxRefPtr<ledBrushLevel> m_pLevel;
     lndManager* m_pLandscapeManager = nullptr;
+    s32 m_iStrokeKind = 1;
     ledBrush* m_pCurrent = nullptr;
     f32 m_afCursorInput[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     bool m_bHit = false;

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "WinMain.h"
@@ -26,16 +27,23 @@
 #include "cglLinks.h"
 #include "cmBaseManager.h"
 #include "dbCursorManager.h"
+#include "dbCursorSelectionDisplay.h"
 #include "dbDisplayLinks.h"
+#include "oxXML.h"
+#include "sbSimLinks.h"
 #include "tfWin32Control.h"
 #include "v3CameraManager.h"
 #include "v3CursorCamera.h"
 #include "v3CursorManager.h"
 #include "v3CursorPlacement.h"
+#include "v3CursorPlay.h"
 #include "v3CursorTypes.h"
 #include "vbActionMapManager.h"
 #include "vbViewManager.h"
+#include "vbViewLinks.h"
 #include "vbViewMessenger.h"
+#include "vcmViewReceivers.h"
+#include "vplPlacementLua.h"
 
 namespace
 {
@@ -43,11 +51,21 @@ constexpr s32 kMouseWidth = 1280, kMouseHeight = 720;
 // The GAME cursor camera's point: flat ground away from the road and the hill, off the grid.
 const P3f kMouseTarget(13.3f, -7.6f, 0.f);
 
-// The test window's procedure: the mouse as the game's window hands it on, the rest ignored.
+// Whether the test window hands its key messages to the input manager too.
+bool s_bForwardKeys = false;
+
+// The test window's procedure: the mouse as the game's window hands it on (and the keys when
+// asked), the rest ignored.
 LRESULT CALLBACK MouseTestProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (ForwardMouseMessage(window, message, wParam, lParam))
         return 0;
+    if (s_bForwardKeys && (message == WM_KEYDOWN || message == WM_KEYUP) && ainInputManager::s_HasInstance())
+    {
+        ainInputManager::s_GetInstance()->OnKey(message == WM_KEYDOWN ? camEEventKind_KEYDOWN : camEEventKind_KEYUP,
+                                                wParam);
+        return 0;
+    }
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
@@ -327,4 +345,239 @@ TEST_F(PlacementByMouse, TheFullRecordReplayedOnAFreshBootGivesTheSamePositionAn
     EXPECT_EQ(first.direction, again.direction);
     EXPECT_EQ(first.cash, again.cash);
     EXPECT_EQ(first.state, again.state);
+}
+
+namespace
+{
+// The display's pick for a city drawn by nothing: the houses whose footprint holds the point
+// where the ray meets the ground answer as entity hits, nearest first.
+class agFootprintPickReceivers : public vbViewReceivers
+{
+public:
+    agFootprintPickReceivers(vbStateManager* states, agPlacementCity& city) : vbViewReceivers(states), m_rCity(city) {}
+    void Pick(const P3f& origin, const P3f& direction, std::vector<vcmPickHit>& hits) override
+    {
+        hits.clear();
+        agHeightMapPicker ground(*m_rCity.map);
+        P3f point;
+        if (!ground.GetGroundPosition(vplPlacementRay{origin, direction}, point))
+            return;
+        for (ceEntity* house : m_rCity.PlacedHouses())
+        {
+            const sbCoEntityPosition* position = agPlacementCity::Position(house);
+            const P3f at = position->GetPosition();
+            const P2f along = position->GetDirection();
+            const P3f size = position->GetShapeSize();
+            const f32 dx = point.x - at.x, dy = point.y - at.y;
+            if (std::fabs(dx * along.x + dy * along.y) <= 0.5f * size.x &&
+                std::fabs(-dx * along.y + dy * along.x) <= 0.5f * size.y)
+            {
+                vcmPickHit hit;
+                hit.m_iKind = vcmPickHit::E_KIND_ENTITY;
+                hit.m_pEntity = house;
+                hits.push_back(hit);
+            }
+        }
+    }
+
+private:
+    agPlacementCity& m_rCity;
+};
+
+// The script handles of the application entity manager, for a city whose manager has none.
+std::vector<ceEntity*> g_vHandles;
+u32 HandleOf(ceEntity* entity)
+{
+    auto known = std::find(g_vHandles.begin(), g_vHandles.end(), entity);
+    if (known == g_vHandles.end())
+        known = g_vHandles.insert(g_vHandles.end(), entity);
+    return (u32)(known - g_vHandles.begin()) + 1u;
+}
+ceEntity* EntityOf(u32 handle) { return handle && handle <= g_vHandles.size() ? g_vHandles[handle - 1] : nullptr; }
+
+class DeleteBySuppr : public PlacementByMouse
+{
+protected:
+    void SetUp() override
+    {
+        PlacementByMouse::SetUp();
+        m_pfnOldHandle = sbSimLinks::s_Get().m_pfnEntityHandle;
+        m_pfnOldEntity = vbViewLinks::s_Get().m_pfnEntityByHandle;
+        sbSimLinks::s_Get().m_pfnEntityHandle = &HandleOf;
+        vbViewLinks::s_Get().m_pfnEntityByHandle = &EntityOf;
+        s_bForwardKeys = true;
+    }
+    void TearDown() override
+    {
+        if (display)
+            display->Exit();
+        PlacementByMouse::TearDown();
+        sbSimLinks::s_Get().m_pfnEntityHandle = m_pfnOldHandle;
+        vbViewLinks::s_Get().m_pfnEntityByHandle = m_pfnOldEntity;
+        g_vHandles.clear();
+        s_bForwardKeys = false;
+    }
+    // The boot with the selection display made and the commands picking through the footprints.
+    void BootForSuppr()
+    {
+        Boot();
+        ASSERT_TRUE(display->Init());
+        ASSERT_TRUE(Play()->Ignite()) << "the play cursor takes the display's highlight";
+        m_pReceivers = std::make_unique<agFootprintPickReceivers>(view->GetStateManager(), *city);
+        vcmViewContext context = vcmCommandBase::GetViewContext();
+        context.m_pReceivers = m_pReceivers.get();
+        vcmCommandBase::s_SetViewContext(&context);
+    }
+    v3CursorPlay* Play() const
+    {
+        return dynamic_cast<v3CursorPlay*>(view->GetCursorManager()->GetCursorByIndex(v3ECursorType_PLAY));
+    }
+    // The house of that class placed with the mouse at the camera's point and built; then the
+    // play cursor becomes current.
+    ceEntity* PlaceHouse(const char* houseClass)
+    {
+        if (!city->commands->PostCommandByName("OPENPLACEMENT", houseClass, ""))
+            return nullptr;
+        Frame();
+        Frame();
+        Inject(WM_MOUSEMOVE);
+        Frame();
+        Inject(WM_LBUTTONDOWN);
+        Inject(WM_LBUTTONUP);
+        Frame();
+        const std::vector<ceEntity*> placed = city->PlacedHouses();
+        if (placed.size() != 1)
+            return nullptr;
+        for (int i = 0; i < 40 && agPlacementCity::Construction(placed[0])->GetState() != scnEConstructionState_NORMAL;
+             ++i)
+            Frame();
+        view->GetCursorManager()->SetCursor(v3ECursorType_PLAY);
+        Frame();
+        return placed[0];
+    }
+    void ClickOverTheHouse()
+    {
+        Inject(WM_MOUSEMOVE);
+        Inject(WM_LBUTTONDOWN);
+        Inject(WM_LBUTTONUP);
+        Frame();
+    }
+    void PressDelete()
+    {
+        tfWin32InjectKey(window, VK_DELETE, true);
+        tfWin32InjectKey(window, VK_DELETE, false);
+        Frame();
+    }
+    bool Highlighted(ceEntity* house) const
+    {
+        return display->GetSelectionDisplay() && display->GetSelectionDisplay()->Contains(house);
+    }
+    // Frames until the house is gone (at most 5 s); what the simulation removes is then
+    // destroyed, as the application entity manager does with it.
+    void WaitForRemoval(ceEntity* house)
+    {
+        for (int i = 0; i < 150 && !Removed(house); ++i)
+            Frame();
+        if (Removed(house))
+            city->entities.ReleaseEntity(house);
+    }
+    bool Removed(ceEntity* house) const
+    {
+        return std::find(city->destroyed.begin(), city->destroyed.end(), house) != city->destroyed.end();
+    }
+
+    std::unique_ptr<agFootprintPickReceivers> m_pReceivers;
+    sbSimLinks::EntityHandleFn m_pfnOldHandle = nullptr;
+    ceEntity* (*m_pfnOldEntity)(u32) = nullptr;
+};
+} // namespace
+
+TEST_F(DeleteBySuppr, AClickSelectsTheHouseAndTheDeleteKeyPullsItDown)
+{
+    BootForSuppr();
+    ceEntity* house = PlaceHouse("PlacedHouse.class");
+    ASSERT_NE(nullptr, house);
+    ASSERT_EQ(Play(), view->GetCursorManager()->GetCursorState());
+    EXPECT_EQ(1u, city->HomeCount());
+
+    ClickOverTheHouse();
+    EXPECT_EQ(house, Play()->GetSelected());
+    EXPECT_TRUE(Highlighted(house));
+
+    PressDelete();
+    EXPECT_EQ(scnEConstructionState_DESTROYING, agPlacementCity::Construction(house)->GetState());
+    EXPECT_EQ(nullptr, Play()->GetSelected()) << "the destroyed house is deselected";
+    EXPECT_FALSE(Highlighted(house));
+    WaitForRemoval(house);
+    EXPECT_TRUE(Removed(house));
+    EXPECT_EQ(0u, city->HomeCount());
+}
+
+TEST_F(DeleteBySuppr, AHouseThatAsksCallsTheScriptWithItsHandleAndWaitsForTheTicket)
+{
+    BootForSuppr();
+    oxXML rules;
+    ASSERT_TRUE(
+        rules.Parse("<PlacementRules><PlacementLua><fn_ONPLACEMENTSUPPR>AskSuppr</fn_ONPLACEMENTSUPPR></PlacementLua>"
+                    "</PlacementRules>"));
+    city->placement->GetPlacementLua()->LoadFromDocument(&rules);
+    ASSERT_TRUE(city->scripts->GetLuaState()->DoString("function AskSuppr(n) record('ASK ' .. n) end"));
+    ceEntity* house = PlaceHouse("AskedHouse.class");
+    ASSERT_NE(nullptr, house);
+    ClickOverTheHouse();
+    ASSERT_EQ(house, Play()->GetSelected());
+
+    PressDelete();
+    const std::string asked = "ASK " + std::to_string(HandleOf(house));
+    EXPECT_EQ(1, std::count(city->luaLog.begin(), city->luaLog.end(), asked));
+    for (int i = 0; i < 40; ++i)
+        Frame();
+    EXPECT_EQ(scnEConstructionState_NORMAL, agPlacementCity::Construction(house)->GetState());
+    EXPECT_FALSE(Removed(house));
+    EXPECT_EQ(house, Play()->GetSelected()) << "asking keeps the selection";
+
+    // A ticket naming no entity changes nothing; the house's ticket pulls it down.
+    ASSERT_TRUE(city->commands->PostCommandByName("CURSORPLAY", "SupprWithTicket", "999"));
+    Frame();
+    EXPECT_EQ(scnEConstructionState_NORMAL, agPlacementCity::Construction(house)->GetState());
+    ASSERT_TRUE(
+        city->commands->PostCommandByName("CURSORPLAY", "SupprWithTicket", std::to_string(HandleOf(house)).c_str()));
+    Frame();
+    EXPECT_EQ(scnEConstructionState_DESTROYING, agPlacementCity::Construction(house)->GetState());
+    WaitForRemoval(house);
+    EXPECT_TRUE(Removed(house));
+    EXPECT_EQ(0u, city->HomeCount());
+    EXPECT_EQ(1, std::count(city->luaLog.begin(), city->luaLog.end(), asked)) << "asked once";
+}
+
+TEST_F(DeleteBySuppr, TheFullRecordReplayedSelectsAndPullsDownTheSameHouse)
+{
+    SetBool("Command/FullRecord", true);
+    std::filesystem::remove(LocalPath("Commands.xml"));
+    BootForSuppr();
+    ceEntity* house = PlaceHouse("PlacedHouse.class");
+    ASSERT_NE(nullptr, house);
+    const P3f placedAt = agPlacementCity::Position(house)->GetPosition();
+    ClickOverTheHouse();
+    PressDelete();
+    WaitForRemoval(house);
+    ASSERT_TRUE(Removed(house));
+    const f64 cash = city->Cash();
+
+    ShutDown();
+    g_vHandles.clear();
+    BootForSuppr();
+    // The play cursor is made current once the replayed house stands, as in the recorded run.
+    ASSERT_TRUE(city->commands->LoadAndReplayFile("Commands.xml", 0));
+    ceEntity* again = nullptr;
+    for (int i = 0; i < 10 && city->PlacedHouses().empty(); ++i)
+        Frame();
+    ASSERT_EQ(1u, city->PlacedHouses().size());
+    again = city->PlacedHouses()[0];
+    EXPECT_EQ(placedAt, agPlacementCity::Position(again)->GetPosition());
+    view->GetCursorManager()->SetCursor(v3ECursorType_PLAY);
+    WaitForRemoval(again);
+    EXPECT_TRUE(Removed(again));
+    EXPECT_EQ(0u, city->HomeCount());
+    EXPECT_EQ(cash, city->Cash());
 }
