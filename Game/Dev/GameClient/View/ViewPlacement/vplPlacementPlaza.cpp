@@ -7,6 +7,7 @@
 #include "cbPools.h"
 #include "ceEntity.h"
 #include "ceEntityManager.h"
+#include "ceEntityPrototype.h"
 #include "cmeMessage.h"
 #include "dsNodeUserData.h"
 #include "dsSceneUtils.h"
