@@ -164,3 +164,11 @@ private:
     s32 m_iIndex = -1;
     void* m_pVector = nullptr;
 };
+
+// The handle's borrowed vector, or the caller's own one when there is no bank.
+template <class T>
+oxVector<T>& cbBorrow(cbContainerHandle& handle, oxVector<T>& own)
+{
+    oxVector<T>* borrowed = handle.Get<T>();
+    return borrowed ? *borrowed : own;
+}

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "cbContainerBank.h"
 #include "ceEntity.h"
 #include "oxMem.h"
 #include "scnFeedback.h"
@@ -60,7 +61,10 @@ bool vplzCoZone::Update(const oxVector<P3f>& points)
 
 bool vplzCoZone::UpdateFromPath(const oxVector<P4f>& path)
 {
-    oxVector<P3f> points;
+    // A scratch list lent by the container bank, given back when the call ends.
+    cbContainerHandle handle;
+    oxVector<P3f> own;
+    oxVector<P3f>& points = cbBorrow(handle, own);
     points.reserve(path.size());
     for (const P4f& p : path)
         points.push_back(P3f(p.x, p.y, p.z));
@@ -84,11 +88,16 @@ bool vplzCoZone::Validate(vplPlacementState& state)
 {
     if (!GetZoneTool())
         return false;
-    oxVector<vplzPlacementRoad*> adding;
-    oxVector<vplzPlacementRoad*> heldBack;
-    oxVector<vplzPlacementRoad*> finishing;
-    oxVector<vplzCoZone*> zones;
-    oxVector<scnFeedback*> removing;
+    // The five lists are lent by the container bank and go back when the call ends.
+    cbContainerHandle handles[5];
+    oxVector<vplzPlacementRoad*> ownAdding, ownHeldBack, ownFinishing;
+    oxVector<vplzCoZone*> ownZones;
+    oxVector<scnFeedback*> ownRemoving;
+    oxVector<vplzPlacementRoad*>& adding = cbBorrow(handles[0], ownAdding);
+    oxVector<vplzPlacementRoad*>& heldBack = cbBorrow(handles[1], ownHeldBack);
+    oxVector<vplzPlacementRoad*>& finishing = cbBorrow(handles[2], ownFinishing);
+    oxVector<vplzCoZone*>& zones = cbBorrow(handles[3], ownZones);
+    oxVector<scnFeedback*>& removing = cbBorrow(handles[4], ownRemoving);
     zones.push_back(this);
     bool invalid = false;
     for (size_t z = 0; z < zones.size(); ++z)
@@ -145,11 +154,11 @@ bool vplzCoZone::Validate(vplPlacementState& state)
     if (zoning && zoning->IsActiveZone(this))
     {
         vplPlacementManager* placement = vplPlacementManager::s_FindInstance();
-        oxVector<vplzPlacementRoad*> withdrawn = finishing;
-        if (roadsOk)
-            withdrawn.insert(withdrawn.end(), heldBack.begin(), heldBack.end());
-        for (vplzPlacementRoad* road : withdrawn)
+        // The finished roads, and the held-back ones when the zone is fine, are withdrawn.
+        const size_t withdrawnCount = finishing.size() + (roadsOk ? heldBack.size() : 0u);
+        for (size_t w = 0; w < withdrawnCount; ++w)
         {
+            vplzPlacementRoad* road = w < finishing.size() ? finishing[w] : heldBack[w - finishing.size()];
             road->Withdraw();
             u32 cursor = 0;
             while (placement)

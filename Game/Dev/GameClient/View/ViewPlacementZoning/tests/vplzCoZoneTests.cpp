@@ -5,6 +5,7 @@
 
 #include "TestSupport/sbSimTestFixture.h"
 #include "TestSupport/stNetworkUpdateWorld.h"
+#include "cbContainerBank.h"
 #include "sbSimLinks.h"
 #include "scnFeedback.h"
 #include "vplPSPlacement.h"
@@ -65,6 +66,8 @@ struct CoZoneCommit : sbSimTest, stNetworkUpdateWorld
     {
         sbSimTest::SetUp();
         ASSERT_TRUE(Open());
+        if (!cbContainerBank::s_GetInstance())
+            ownBank = cbContainerBank::Create();
         zoning = std::make_unique<vplzZoningManager>();
         ASSERT_TRUE(zoning->Init());
         ASSERT_TRUE(zoning->Ignite(cmIgniteContext()));
@@ -79,8 +82,19 @@ struct CoZoneCommit : sbSimTest, stNetworkUpdateWorld
         zoning->Stop();
         zoning->Exit();
         zoning.reset();
+        if (ownBank)
+            cbContainerBank::Destroy();
         Close();
         sbSimTest::TearDown();
+    }
+    // Lists of the bank still lent out.
+    static u32 BorrowedLists()
+    {
+        u32 count = 0;
+        const cbContainerBank* bank = cbContainerBank::s_GetInstance();
+        for (u32 i = 0; bank && i < bank->GetContainerCount(); ++i)
+            count += bank->GetContainer((s32)i)->IsInUse() ? 1u : 0u;
+        return count;
     }
     vplzPlacementRoad* Road(ceEntity* entity, bool valid, bool flag1)
     {
@@ -95,6 +109,7 @@ struct CoZoneCommit : sbSimTest, stNetworkUpdateWorld
     std::unique_ptr<vplzZoningManager> zoning;
     vplzTestZoneTool tool;
     vplzCoZone component;
+    bool ownBank = false;
 };
 } // namespace
 
@@ -351,10 +366,21 @@ TEST_F(CoZoneCommit, TwoValidRoadsGoToTheNetworkInOneUpdate)
     vplPlacementState state;
     state.SetValid(true);
     state.m_bComplete = true;
+    const u32 banked = cbContainerBank::s_GetInstance()->GetContainerCount();
     EXPECT_TRUE(component.Validate(state));
     EXPECT_EQ(before + 2u, (u32)m_pManager->GetLines().size());
     for (const stCoTransportLine* line : m_pManager->GetLines())
         EXPECT_NE(c, line->GetEntity());
+    // The commit's five lists were lent by the bank and all came back; a second
+    // commit check borrows the same ones again.
+    const u32 after = cbContainerBank::s_GetInstance()->GetContainerCount();
+    EXPECT_GE(after, banked + 5u);
+    EXPECT_EQ(0u, BorrowedLists());
+    vplPlacementState again;
+    again.SetValid(true);
+    EXPECT_TRUE(component.Validate(again));
+    EXPECT_EQ(after, cbContainerBank::s_GetInstance()->GetContainerCount());
+    EXPECT_EQ(0u, BorrowedLists());
 }
 
 TEST_F(CoZoneCommit, AnInvalidZoneSendsItsHeldBackRoadsWithTheOthers)
