@@ -589,12 +589,7 @@ bool vplPlacementBuilding::OnPointAdded(vplPlacementState* state)
     if (plugin)
         s_ReleaseListedHighlights(*plugin);
     if (plugin && plugin->m_bDestroyListed)
-    {
-        for (ceEntity* listed : plugin->m_pDestructor->GetEntities())
-            if (plugin->m_pDestructor->CanDestroy(listed))
-                plugin->m_pDestructor->Destroy(listed);
-        plugin->m_pDestructor->ClearEntities();
-    }
+        plugin->m_pDestructor->DestroyEntities();
     if (plugin && plugin->m_bPlugSnapped)
         if (sbCoEntityPosition* position = BuildingPositionOf(entity))
             RefreshSnappedRoads(*position);
