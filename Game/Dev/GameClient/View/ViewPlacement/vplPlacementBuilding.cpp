@@ -578,6 +578,8 @@ void vplPlacementBuilding::ComputeCost(vplPlacementState* state)
                 state->m_fBuildCost += (f32)plugin->m_pDestructor->GetDestructionCost(listed);
 }
 
+bool vplPlacementBuilding::Commit(vplPlacementState* state) { return state->m_pEntity ? OnPointAdded(state) : true; }
+
 bool vplPlacementBuilding::OnPointAdded(vplPlacementState* state)
 {
     if (!state->m_bComplete)

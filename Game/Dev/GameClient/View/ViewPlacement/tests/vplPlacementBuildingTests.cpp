@@ -359,6 +359,23 @@ TEST_F(BuildingPlacement, OneClickBuildingIsCompleteAtOpenAndTheFirstValidClickP
     EXPECT_FALSE(tool->OnPointAdded(&State()));
 }
 
+// A preview still in the state (a zone's building) is committed as the click
+// places it; once placed, a commit has nothing left to do.
+TEST_F(BuildingPlacement, ACommitHandsAPreviewLeftInTheStateToTheCity)
+{
+    Open();
+    ceEntity* house = State().m_pEntity;
+    ASSERT_NE(nullptr, house);
+    ASSERT_TRUE(Move(40.f, 40.f));
+    ASSERT_TRUE(State().IsValid());
+    EXPECT_TRUE(tool->Commit(&State()));
+    EXPECT_EQ(nullptr, State().m_pEntity);
+    EXPECT_EQ(scnEConstructionState_CONSTRUCTING, Construction(house)->GetState());
+    EXPECT_TRUE(house->IsEnabled());
+    EXPECT_TRUE(tool->Commit(&State()));
+    EXPECT_EQ(scnEConstructionState_CONSTRUCTING, Construction(house)->GetState());
+}
+
 TEST_F(BuildingPlacement, GridRuleRows)
 {
     Open();
