@@ -578,6 +578,8 @@ void vplPlacementBuilding::ComputeCost(vplPlacementState* state)
                 state->m_fBuildCost += (f32)plugin->m_pDestructor->GetDestructionCost(listed);
 }
 
+bool vplPlacementBuilding::Commit(vplPlacementState* state) { return state->m_pEntity ? OnPointAdded(state) : true; }
+
 bool vplPlacementBuilding::OnPointAdded(vplPlacementState* state)
 {
     if (!state->m_bComplete)
@@ -589,12 +591,7 @@ bool vplPlacementBuilding::OnPointAdded(vplPlacementState* state)
     if (plugin)
         s_ReleaseListedHighlights(*plugin);
     if (plugin && plugin->m_bDestroyListed)
-    {
-        for (ceEntity* listed : plugin->m_pDestructor->GetEntities())
-            if (plugin->m_pDestructor->CanDestroy(listed))
-                plugin->m_pDestructor->Destroy(listed);
-        plugin->m_pDestructor->ClearEntities();
-    }
+        plugin->m_pDestructor->DestroyEntities();
     if (plugin && plugin->m_bPlugSnapped)
         if (sbCoEntityPosition* position = BuildingPositionOf(entity))
             RefreshSnappedRoads(*position);

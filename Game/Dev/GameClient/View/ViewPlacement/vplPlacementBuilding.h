@@ -57,6 +57,10 @@ public:
     void UpdatePreview(vplPlacementState* state) override;
     void ComputeCost(vplPlacementState* state) override;
     bool OnPointAdded(vplPlacementState* state) override;
+    // A preview still in the state (a zone's building, committed outside the
+    // click) is handed to the city as the click hands it; true when the click
+    // has placed it already.
+    bool Commit(vplPlacementState* state) override;
     bool CanDestroy(vplPlacementState* state) override;
     void ComputeDestroyCost(vplPlacementState* state) override;
     bool Destroy(vplPlacementState* state) override;

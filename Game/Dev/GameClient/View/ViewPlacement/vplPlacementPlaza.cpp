@@ -222,6 +222,7 @@ bool vplPlacementPlaza::UpdateFromRay(vplPlacementState* state)
     m_uComputations = 0;
     state->m_bValid = true;
     state->m_bComplete = true;
+    m_bRayValid = state->m_bValid;
     const f32 first = Compute(state, m_fFirstLimitDistance);
     if (first < m_fWarningCoverageRatio)
     {
@@ -312,6 +313,10 @@ bool vplPlacementPlaza::CheckGround(vplPlacementState* state)
 
 bool vplPlacementPlaza::Update(vplPlacementState* state)
 {
+    // The manager clears the validity before this pass; without an expand
+    // operation the border check leaves it alone, so the surface pass's answer
+    // is restored first and only the ground check can still refuse.
+    state->m_bValid = m_bRayValid;
     CheckBorder(state);
     CheckGround(state);
     return true;

@@ -67,6 +67,8 @@ public:
 
 private:
     u32 m_uComputations = 0;
+    // The validity the last surface pass gave.
+    bool m_bRayValid = false;
 };
 
 // The plaza tool's own set under the manager's "PLAZA"; nothing while that entry is another tool.

@@ -1,5 +1,7 @@
 #include "vplzEntityRecycler.h"
 
+#include <cstddef>
+
 #include "ceEntityManager.h"
 #include "cmeMessage.h"
 #include "sbSimMessenger.h"
@@ -26,6 +28,18 @@ void vplzEntityRecycler::Release(ceEntity* entity)
     for (size_t i = 0; i < m_vpEntities.size(); ++i)
         if (m_vpEntities[i] == entity)
             m_vbInUse[i] = false;
+}
+
+void vplzEntityRecycler::Detach(ceEntity* entity)
+{
+    for (size_t i = m_vpEntities.size(); i-- > 0;)
+        if (m_vpEntities[i] == entity)
+        {
+            m_vpEntities.erase(m_vpEntities.begin() + (std::ptrdiff_t)i);
+            m_vbInUse.erase(m_vbInUse.begin() + (std::ptrdiff_t)i);
+            if (i < m_uNext)
+                --m_uNext;
+        }
 }
 
 void vplzEntityRecycler::Flush()

@@ -20,6 +20,9 @@ public:
     ceEntity* Take();
     // Clears the in-use flag of every entry holding the entity.
     void Release(ceEntity* entity);
+    // Drops every entry holding the entity, which stays in the world, no
+    // longer the recycler's (a committed preview is never handed out again).
+    void Detach(ceEntity* entity);
     void Rewind() { m_uNext = 0; }
     // Destroys the entities not in use and empties the list; those in use stay
     // in the world, no longer the recycler's.

@@ -109,6 +109,20 @@ void vplzPlacementBuilding::ReleasePreview()
         zoning->ReleaseEntity(held);
 }
 
+void vplzPlacementBuilding::OnCommitted()
+{
+    ceEntity* held = m_pHeldEntity;
+    m_pHeldEntity = nullptr;
+    if (!held || IsExisting())
+        return;
+    auto* position = dynamic_cast<sbCoEntityPosition*>(held->GetComponent(sbCoEntityPosition::E_COMPONENT_TYPE));
+    if (sclCollisionShape* shape = position ? position->GetCollisionShape() : nullptr)
+        if (vplPlacementManager* manager = vplPlacementManager::s_FindInstance())
+            manager->RemovePendingShape(shape);
+    if (vplzZoningManager* zoning = vplzZoningManager::s_FindInstance())
+        zoning->KeepEntity(held);
+}
+
 bool vplzPlacementBuilding::PrepareState()
 {
     vplPlacementState& state = GetState();

@@ -39,6 +39,9 @@ public:
 
     // Drops the preview the surface shows (the base has none to drop).
     virtual bool Withdraw() { return true; }
+    // After the tool committed the surface's state: what the preview lent to
+    // the placement becomes the city's (nothing here).
+    virtual void OnCommitted() {}
     // The surface's own test against a zone's PLACEMENT section (none here).
     virtual bool CheckGround(const vplPSPlacement&) { return true; }
 
@@ -98,6 +101,10 @@ public:
     // emptied and its entity goes back to the zoning manager; nothing for a
     // surface that stands for an existing building. True.
     bool Withdraw() override;
+    // The committed preview entity is no longer the surface's nor the zoning
+    // manager's to recycle: its shape leaves the placement's pending list and
+    // its recycler forgets it.
+    void OnCommitted() override;
     // The building at the first point, its path turned a quarter turn clockwise
     // from the direction to the second; false on an empty list, or when invalid
     // while invalid previews are hidden.

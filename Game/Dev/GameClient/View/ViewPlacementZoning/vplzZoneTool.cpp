@@ -175,8 +175,8 @@ bool vplzZoneTool::Finish()
         {
             if (void* account = vplzAccountOf(state.GetEntity()))
                 state.m_pAccount = account;
-            if (tool)
-                tool->Commit(&state);
+            if (tool && tool->Commit(&state))
+                child->OnCommitted();
         }
         else
         {

@@ -501,6 +501,12 @@ void vplzZoningManager::ReleaseEntity(ceEntity* entity)
         GetEntityPool(entity->GetPrototype())->Release(entity);
 }
 
+void vplzZoningManager::KeepEntity(ceEntity* entity)
+{
+    if (entity)
+        GetEntityPool(entity->GetPrototype())->Detach(entity);
+}
+
 void vplzZoningManager::RewindEntityPools()
 {
     for (vplzEntityRecycler* pool : m_vpPools)

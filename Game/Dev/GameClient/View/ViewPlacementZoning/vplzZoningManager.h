@@ -138,6 +138,8 @@ public:
     const oxVector<vplzEntityRecycler*>& GetEntityPools() const { return m_vpPools; }
     ceEntity* TakeEntity(ceEntityPrototype* prototype);
     void ReleaseEntity(ceEntity* entity);
+    // The entity leaves its prototype's recycler for good (it became the city's).
+    void KeepEntity(ceEntity* entity);
     void RewindEntityPools();
     void PurgeEntityPools();
     const oxVector<ceComponent*>& GetSurfaceComponents() const { return m_vpSurfaces; }

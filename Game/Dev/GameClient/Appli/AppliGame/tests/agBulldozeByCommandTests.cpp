@@ -4,9 +4,9 @@
 // pick bulldozer opened through OPENPLACEMENT and a click on the second house pull
 // it down through its DESTROYING state, pay its destruction cost, and the entity
 // manager's sweep removes it once its countdown ends; in free-build mode it goes at
-// the next step; the play cursor's removal reaches the placement manager's
-// DestroyEntity; the full record replayed on a fresh boot gives
-// the same houses and cash.
+// the next step; a house the play cursor's command selects is pulled down by its
+// Suppr command through the placement manager; the full record replayed on a
+// fresh boot gives the same houses and cash.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -96,6 +96,35 @@ private:
         return nullptr;
     }
     std::vector<Target> m_vTargets;
+};
+
+// The aimed receivers whose pick meets the house the bulldozer's picker finds under the ray.
+class agBulldozePickReceivers : public agAimedReceivers
+{
+public:
+    agBulldozePickReceivers(const agAimedReceivers& aimed, agBulldozePicker& picker)
+        : m_rAimed(aimed)
+        , m_rPicker(picker)
+    {}
+    void GetCursorRay(P3f& origin, P3f& direction) const override { m_rAimed.GetCursorRay(origin, direction); }
+    void Pick(const P3f& origin, const P3f& direction, std::vector<vcmPickHit>& hits) override
+    {
+        hits.clear();
+        P3f ground;
+        if (!m_rPicker.GetGroundPosition(vplPlacementRay{origin, direction}, ground))
+            return;
+        if (ceEntity* house = m_rPicker.HouseAt(ground))
+        {
+            vcmPickHit hit;
+            hit.m_iKind = vcmPickHit::E_KIND_ENTITY;
+            hit.m_pEntity = house;
+            hits.push_back(hit);
+        }
+    }
+
+private:
+    const agAimedReceivers& m_rAimed;
+    agBulldozePicker& m_rPicker;
 };
 
 // What a bulldozing left: the houses standing (their x) and the cash.
@@ -302,9 +331,23 @@ TEST_F(BulldozeByCommand, ThePlayCursorsRemovalReachesThePlacementManager)
     Boot();
     PlaceTwoHouses();
     const f64 cash = city->Cash();
-    // What the play cursor's Suppr command runs on its selected entity.
-    ASSERT_TRUE(city->receivers.HasCursor(vcmECursorKind_PLAY));
-    city->receivers.DestroyEntity(house1, true);
+    // The play cursor's commands pick through the houses' footprints.
+    agBulldozePickReceivers receivers(city->receivers, *m_pPicker);
+    vcmViewContext context = city->context;
+    context.m_pReceivers = &receivers;
+    vcmCommandBase::s_SetViewContext(&context);
+    ASSERT_TRUE(receivers.HasCursor(vcmECursorKind_PLAY));
+    view->GetCursorManager()->SetCursor(v3ECursorType_PLAY);
+    Frame();
+    const P3f at = agPlacementCity::Position(house1)->GetPosition();
+    city->Aim(at.x, at.y);
+    ASSERT_TRUE(Post(vcmECommandType_CURSORPLAY, "MouseDownLeft"));
+    Frame();
+    ASSERT_EQ(house1, receivers.GetFirstSelected(vcmECursorKind_PLAY));
+    EXPECT_EQ(scnEConstructionState_NORMAL, agPlacementCity::Construction(house1)->GetState());
+    ASSERT_TRUE(Post(vcmECommandType_CURSORPLAY, "Suppr"));
+    Frame();
+    EXPECT_EQ(nullptr, receivers.GetFirstSelected(vcmECursorKind_PLAY)) << "the destroyed house is deselected";
     EXPECT_EQ(scnEConstructionState_DESTROYING, agPlacementCity::Construction(house1)->GetState());
     EXPECT_EQ(scnEConstructionState_NORMAL, agPlacementCity::Construction(house2)->GetState());
     EXPECT_DOUBLE_EQ(cash - 40.0, city->Cash());
@@ -312,6 +355,7 @@ TEST_F(BulldozeByCommand, ThePlayCursorsRemovalReachesThePlacementManager)
     EXPECT_TRUE(Gone(house1));
     EXPECT_FALSE(Gone(house2));
     EXPECT_EQ(1u, city->HomeCount());
+    vcmCommandBase::s_SetViewContext(&city->context);
 }
 
 TEST_F(BulldozeByCommand, TheFullRecordReplayedGivesTheSameHousesAndCash)

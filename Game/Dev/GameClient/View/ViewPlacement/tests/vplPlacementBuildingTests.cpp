@@ -36,8 +36,10 @@
 #include "sltLayoutEntryCollisionBox.h"
 #include "ssfCoSurfacePosition.h"
 #include "stCoTransportLine.h"
+#include "stCoTransportJunction.h"
 #include "stConnectorPlug.h"
 #include "stPsTransportLine.h"
+#include "stTransportManager.h"
 #include "vbStateManager.h"
 #include "vplGroundPicker.h"
 #include "vplPlacementBuilding.h"
@@ -67,6 +69,18 @@ std::string BldHighlightText(const char* kind, bool on, const mgColor* colour)
 }
 
 // Display components that build nothing and note the highlights they are handed.
+class vplBldTestJunction : public ceComponent
+{
+public:
+    vplBldTestJunction() { BindPool("VPLBJUNCTION"); }
+};
+
+class vplBldTestLine : public ceComponent
+{
+public:
+    vplBldTestLine() { BindPool("VPLBLINE"); }
+};
+
 class vplBldTestBuildingDisplay : public dbCoBuildingDisplay
 {
 public:
@@ -345,6 +359,23 @@ TEST_F(BuildingPlacement, OneClickBuildingIsCompleteAtOpenAndTheFirstValidClickP
     EXPECT_FALSE(tool->OnPointAdded(&State()));
 }
 
+// A preview still in the state (a zone's building) is committed as the click
+// places it; once placed, a commit has nothing left to do.
+TEST_F(BuildingPlacement, ACommitHandsAPreviewLeftInTheStateToTheCity)
+{
+    Open();
+    ceEntity* house = State().m_pEntity;
+    ASSERT_NE(nullptr, house);
+    ASSERT_TRUE(Move(40.f, 40.f));
+    ASSERT_TRUE(State().IsValid());
+    EXPECT_TRUE(tool->Commit(&State()));
+    EXPECT_EQ(nullptr, State().m_pEntity);
+    EXPECT_EQ(scnEConstructionState_CONSTRUCTING, Construction(house)->GetState());
+    EXPECT_TRUE(house->IsEnabled());
+    EXPECT_TRUE(tool->Commit(&State()));
+    EXPECT_EQ(scnEConstructionState_CONSTRUCTING, Construction(house)->GetState());
+}
+
 TEST_F(BuildingPlacement, GridRuleRows)
 {
     Open();
@@ -491,6 +522,39 @@ TEST_F(BuildingPlacement, OverlappedEntitiesRows)
         manager->ClearPendingShapes();
         manager->ClosePlacement();
     }
+}
+
+// The click hands the listed entities to the destructor's one commit loop: the
+// overlapped plaza is sent away, a junction stays, a line listed twice waits
+// once at the transport manager, and the list is empty afterwards.
+TEST_F(BuildingPlacement, TheClickDestroysTheListedEntitiesThroughTheDestructor)
+{
+    world.m_oWorld.AddPool<vplBldTestJunction>("VPLBJUNCTION", stCoTransportJunction::E_COMPONENT_TYPE);
+    world.m_oWorld.AddPool<vplBldTestLine>("VPLBLINE", stCoTransportLine::E_COMPONENT_TYPE);
+    world.m_oEntities.AddEntityPattern(world.m_oWorld.AddPattern("DJUNCTION", {"VPLBJUNCTION"}));
+    world.m_oEntities.AddEntityPattern(world.m_oWorld.AddPattern("DLINE", {"VPLBLINE"}));
+    Open();
+    ceEntity* plaza = Neighbour("bld_plaza.class", 44.f, 44.f, 60.f, 60.f);
+    ceEntity* junction = Make("destr_junction.class");
+    ceEntity* line = Make("destr_line.class");
+    ASSERT_TRUE(plaza && junction && line);
+    ASSERT_TRUE(Move(40.f, 40.f));
+    ASSERT_TRUE(State().IsValid());
+    vplBuildingPlugin* plugin = vplPlacementBuilding::s_GetPlugin(&State());
+    ASSERT_NE(nullptr, plugin);
+    ASSERT_NE(nullptr, plugin->m_pDestructor);
+    for (ceEntity* entity : {junction, line, line})
+        plugin->m_pDestructor->AddEntity(entity);
+    stTransportManager transport(nullptr);
+    deleted.clear();
+    EXPECT_TRUE(tool->OnPointAdded(&State()));
+    ASSERT_EQ(1u, deleted.size());
+    EXPECT_EQ(plaza, deleted[0]);
+    ASSERT_EQ(1u, transport.GetChangeSet().m_vpRemovedLines.size());
+    EXPECT_EQ(line, transport.GetChangeSet().m_vpRemovedLines[0]);
+    EXPECT_TRUE(plugin->m_pDestructor->GetEntities().empty());
+    transport.GetChangeSet().Reset();
+    manager->ClearPendingShapes();
 }
 
 TEST_F(BuildingPlacement, TerraformingRows)

@@ -286,20 +286,37 @@ TEST_F(PlazaPlacement, OnlyTheFirstClickIsRecorded)
 
 // Without an expand sub-surface the coverage is 0, no border feedback is
 // raised and the validity stays as the surface pass set it unless the ground
-// check fails (water over the terrain under the brush).
+// check fails (water over the terrain under the brush) — by the tool's own
+// frame and through the manager's update, which clears the validity before
+// the tool's checks.
 TEST_F(PlazaPlacement, WithoutExpansionOnlyTheGroundCheckDecides)
 {
     ASSERT_TRUE(OpenPlaza(false, true));
     EXPECT_EQ(0.f, tool->Compute(&State(), 20.f));
-    Frame(10.f, 10.f);
-    EXPECT_TRUE(State().IsValid());
-    EXPECT_EQ(0u, vplCountFeedbacks(*manager, "ERROR_PLAZA_NOBORDER"));
-    EXPECT_EQ(0u, vplCountFeedbacks(*manager, "WARNING_PLAZA_NOBORDER"));
-    EXPECT_EQ(2u, tool->GetLastComputations());
-    m_pPicker->m_fWater = 1.f;
-    Frame(10.f, 10.f);
-    EXPECT_FALSE(State().IsValid());
-    EXPECT_EQ(1u, vplCountFeedbacks(*manager, "ERROR_MUSTPLACEONTERRAIN"));
+    const auto frame = [&](bool throughManager) {
+        if (!throughManager)
+            return Frame(10.f, 10.f);
+        // Free: the brush's price is no reason to refuse here.
+        vbStateManager states;
+        states.SetFlag(true);
+        vplPlacementRay ray;
+        ray.m_Origin = P3f(10.f, 10.f, 100.f);
+        ray.m_Direction = P3f(0.f, 0.f, -1.f);
+        manager->UpdatePlacement(&ray);
+    };
+    for (const bool throughManager : {false, true})
+    {
+        m_pPicker->m_fWater = -10.f;
+        frame(throughManager);
+        EXPECT_TRUE(State().IsValid()) << throughManager;
+        EXPECT_EQ(0u, vplCountFeedbacks(*manager, "ERROR_PLAZA_NOBORDER")) << throughManager;
+        EXPECT_EQ(0u, vplCountFeedbacks(*manager, "WARNING_PLAZA_NOBORDER")) << throughManager;
+        EXPECT_EQ(2u, tool->GetLastComputations()) << throughManager;
+        m_pPicker->m_fWater = 1.f;
+        frame(throughManager);
+        EXPECT_FALSE(State().IsValid()) << throughManager;
+        EXPECT_EQ(1u, vplCountFeedbacks(*manager, "ERROR_MUSTPLACEONTERRAIN")) << throughManager;
+    }
 }
 
 // The price is the construction cost times the counted area; free mode

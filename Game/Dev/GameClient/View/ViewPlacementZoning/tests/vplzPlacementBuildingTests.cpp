@@ -1,6 +1,6 @@
 // The building placement surface: its footprint on two control points, the
 // border snap with its settings, the placement along points, the wrap of an
-// existing building, its kinds and its stored chunk.
+// existing building, its kinds, its stored chunk and its commit by the zone.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -380,5 +380,46 @@ TEST_F(PlacementBuilding, ADamagedChunkIsRefusedAndLeavesNoFootprint)
         auto in = vplPlacementWorld::Reader(shorter.data(), shorter.size());
         EXPECT_FALSE(loaded->Serialize(*in, nullptr));
         EXPECT_TRUE(loaded->GetVertices().empty());
+    }
+}
+
+// A zone's Finish commits a valid building preview through the building tool,
+// after which the preview is the city's: its recycler forgets it, the next
+// preview of the prototype is another entity, and it stays in the world. An
+// invalid preview is closed and goes back to the recycler.
+TEST_F(PlacementBuilding, AFinishedZoneHandsItsValidBuildingOverForGood)
+{
+    const struct
+    {
+        bool valid;
+        const char* calls;
+        u32 recycled;
+    } rows[] = {{true, "C", 0u}, {false, "XP", 1u}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.valid ? "valid" : "invalid");
+        ceEntityPrototype* house = Building(P2f(8.f, 8.f));
+        auto* building =
+            static_cast<vplzPlacementBuilding*>(vplzCreatePlacementSurface(ssfESurfaceType_PLACEMENTBUILDING));
+        ASSERT_NE(nullptr, building);
+        ASSERT_TRUE(building->SetPrototype(house));
+        BuildingTool().m_bAnswer = row.valid;
+        ASSERT_TRUE(building->Create({P3f(0.f, 0.f, 0.f), P3f(10.f, 0.f, 0.f)}));
+        BuildingTool().m_bAnswer = true;
+        ceEntity* preview = building->GetState().GetEntity();
+        ASSERT_NE(nullptr, preview);
+        vplzBareZoneTool zone;
+        zone.AddSurface(building);
+        BuildingTool().m_sCalls.clear();
+        EXPECT_TRUE(zone.Finish());
+        EXPECT_EQ(row.calls, BuildingTool().m_sCalls);
+        EXPECT_EQ(row.recycled, zoning->GetEntityPool(house)->GetEntityCount());
+        EXPECT_EQ(0u, InUse(house));
+        zoning->RewindEntityPools();
+        vplzPlacementBuilding* next = Surface(house);
+        ASSERT_TRUE(next->Create({P3f(0.f, 0.f, 0.f), P3f(10.f, 0.f, 0.f)}));
+        EXPECT_EQ(row.valid, preview != next->GetState().GetEntity());
+        if (row.valid)
+            world.m_oEntities.ReleaseEntity(preview);
     }
 }
