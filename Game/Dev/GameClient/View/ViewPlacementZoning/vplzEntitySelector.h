@@ -1,8 +1,16 @@
 #pragma once
-// What fills the zone being placed with buildings: the counts it still misses,
-// whether its zone is finished, and its refreshes.
+// What fills one piece of a zone with buildings: the zone's categories with their limits and
+// placed counts, the prototype picked for each plot (missing minimums first, then by priority
+// and plot size), the entities, roads and outline of the piece, and the refreshes the zoning
+// manager asks for while the player edits.
 #include "mmPnt.h"
 #include "oxTypes.h"
+#include "oxVector.h"
+#include "vplzResultList.h"
+
+class ceEntity;
+class ceEntityPrototype;
+class oxRandom;
 
 class vplzEntitySelector
 {
@@ -26,9 +34,51 @@ public:
     u32 GetRefreshCount() const { return m_uRefreshes; }
     bool GetLastCarpet() const { return m_bLastCarpet; }
 
+    bool Init() { return true; }
+    vplzResultList& GetResults() { return m_Results; }
+    const vplzResultList& GetResults() const { return m_Results; }
+    void ClearResults() { m_Results.Clear(); }
+    void SetPolygon(const oxVector<P3f>& polygon) { m_vPolygon = polygon; }
+    const oxVector<P3f>& GetPolygon() const { return m_vPolygon; }
+
+    // Road ids of the piece, each once.
+    void AddRoad(s32 id);
+    void RemoveRoad(s32 id);
+    bool HasRoad(s32 id) const;
+    // Zone entities of the piece, each once; null is ignored.
+    void AddZoneEntity(ceEntity* entity);
+    // A building created for the piece: a zone entity too, and counted once in the first
+    // category that is not full and lists its prototype.
+    void AddEntity(ceEntity* entity);
+    const oxVector<ceEntity*>& GetCreatedEntities() const { return m_vpCreatedEntities; }
+    const oxVector<ceEntity*>& GetZoneEntities() const { return m_vpZoneEntities; }
+
+    // No category misses buildings; false for an empty list.
+    bool IsComplete() const;
+    // Over the categories with a minimum above 0: placed (each up to its minimum) and required.
+    void GetCounts(u32& placed, u32& required) const;
+
+    // Before each plot: eligibility is worked out again at the next pick and every category
+    // chooses its candidates again.
+    void ResetSelection();
+    // The prototype of the eligible category of highest priority (the first listed of equal
+    // ones; -1 is never picked) for the plot; while a category misses buildings, those without
+    // a minimum are not eligible. Null when none is eligible or its pick finds nothing.
+    ceEntityPrototype* PickPrototype(const P2f& plot, oxRandom* random);
+
 private:
+    static constexpr u32 k_uNoRemaining = 0xFFFFFFFFu;
+
     P2s32 m_oMissing{0, 0};
     u32 m_uRefreshes = 0;
     bool m_bLastCarpet = false;
     bool m_bZoneDone = false;
+
+    oxVector<P3f> m_vPolygon;
+    vplzResultList m_Results;
+    oxVector<ceEntity*> m_vpCreatedEntities;
+    oxVector<s32> m_viRoads;
+    oxVector<ceEntity*> m_vpZoneEntities;
+    u32 m_uMaxRemaining = k_uNoRemaining;
+    oxVector<u32> m_vuEligible;
 };

@@ -19,6 +19,9 @@ public:
     void AddPrototype(ceEntityPrototype* prototype, const char* name);
     // Runs the search over the entity manager's prototypes and adds each one found.
     void AddTagSearch(ctTagSearch& search, const char* name);
+    // The index of the category of that name from the second entry on (case ignored); -1
+    // when none has it.
+    s32 FindCategory(const char* name) const { return FindFromSecond(name); }
     // A reset category appended when empty, else the first one reset.
     void EnsureDefaultCategory();
 

@@ -126,9 +126,13 @@ public:
     vplzEMeshUserDataType GetKind() const override { return vplzEMeshUserDataType_ROAD_DISTANCE; }
     f32 GetDistance() const { return m_fDistance; }
     void SetDistance(f32 distance) { m_fDistance = distance; }
+    // Set: the inner outline does not step back from this edge's road.
+    bool GetNoOffset() const { return m_bNoOffset; }
+    void SetNoOffset(bool noOffset) { m_bNoOffset = noOffset; }
 
 private:
     f32 m_fDistance = 0.f;
+    bool m_bNoOffset = false;
 };
 
 // A road across a building strip; it also answers as a road.

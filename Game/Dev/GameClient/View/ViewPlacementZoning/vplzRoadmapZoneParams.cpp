@@ -1,5 +1,7 @@
 #include "vplzRoadmapZoneParams.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -241,7 +243,14 @@ void vplzRoadmapZoneParams::ReadFilterPass(vplPsPlacingZone& section, u32 pass)
         }
         vplzERoadsFilterType filter = vplzERoadsFilterType_STANDARD;
         if (FilterOfWord(word, filter))
-            filters.push_back(filter);
+        {
+            // Each pass tries a filter kind once: a repeat would only repeat the search.
+            if (std::find(filters.begin(), filters.end(), filter) == filters.end())
+                filters.push_back(filter);
+            else
+                OX_WARNING(k_Module, "vplzRoadmapZoneParams: %s lists the filter \"%s\" again, the repeat is dropped",
+                           path, word.c_str());
+        }
         word.clear();
     }
 }

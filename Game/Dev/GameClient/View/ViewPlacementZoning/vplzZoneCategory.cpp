@@ -3,10 +3,15 @@
 #include <strings.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
 #include "cbSave.h"
+#include "ceEntityPrototype.h"
+#include "oxRandom.h"
+#include "sbEPrototypeSection.h"
+#include "sbPsEntityPosition.h"
 #include "oxStreamIO.h"
 #include "oxXML.h"
 
@@ -50,6 +55,7 @@ void vplzZoneCategory::Reset()
     m_iPriority = 0;
     m_vpPrototypes.clear();
     m_vuValues.clear();
+    m_viCandidates.clear();
 }
 
 void vplzZoneCategory::FixLimits()
@@ -70,8 +76,8 @@ bool vplzZoneCategory::ReadXML(const oxXMLElement* element)
     ReadS32Attribute(element, "Max", m_iMax);
     ReadS32Attribute(element, "Priority", m_iPriority);
     ReadBoolAttribute(element, "AggregateTags", m_bAggregateTags);
-    if (m_iMin != -1 && m_iMax < m_iMin)
-        m_iMax = m_iMin;
+    // A missing Max stays no limit: only a set one is raised.
+    FixLimits();
     return true;
 }
 
@@ -92,4 +98,69 @@ bool vplzZoneCategory::Serialize(oxStreamIO& stream)
     if (!ok && stream.IsLoading())
         tag.Skip();
     return ok;
+}
+
+namespace
+{
+// The size tolerance of a plot pick.
+constexpr f32 k_fCategoryPickTolerance = 0.01f;
+
+bool CategoryFootprint(ceEntityPrototype* prototype, P2f& out)
+{
+    const auto* position =
+        prototype
+            ? static_cast<const sbPsEntityPosition*>(prototype->GetSection(sbEPrototypeSection_ENTITYPOSITION, true))
+            : nullptr;
+    if (!position)
+        return false;
+    out = position->GetDimension();
+    return true;
+}
+} // namespace
+
+bool vplzZoneCategory::IsExhausted() const
+{
+    if (m_viCandidates.empty())
+        return false;
+    for (s32 index : m_viCandidates)
+        if (index != -1)
+            return false;
+    return true;
+}
+
+ceEntityPrototype* vplzZoneCategory::PickPrototype(const P2f& plot, oxRandom* random)
+{
+    if (IsFull() || m_vpPrototypes.empty())
+        return nullptr;
+    P2f best(0.f, 0.f);
+    P2f size;
+    for (ceEntityPrototype* prototype : m_vpPrototypes)
+        if (CategoryFootprint(prototype, size) && size.x - plot.x <= k_fCategoryPickTolerance &&
+            size.y - plot.y <= k_fCategoryPickTolerance && size.y - best.y >= -k_fCategoryPickTolerance)
+            best = size;
+    if (best.x < k_fCategoryPickTolerance || best.y < k_fCategoryPickTolerance)
+        return nullptr;
+    if (m_viCandidates.empty())
+        for (u32 i = 0; i < m_vpPrototypes.size(); ++i)
+            if (CategoryFootprint(m_vpPrototypes[i], size) && std::fabs(size.x - best.x) <= k_fCategoryPickTolerance &&
+                std::fabs(size.y - best.y) <= k_fCategoryPickTolerance)
+                m_viCandidates.push_back((s32)i);
+    u32 left = 0;
+    for (s32 index : m_viCandidates)
+        left += index != -1 ? 1u : 0u;
+    if (left == 0)
+        return nullptr;
+    u32 wanted = random ? (random->Next() & 0x7FFFu) % left : 0u;
+    for (s32& index : m_viCandidates)
+    {
+        if (index == -1)
+            continue;
+        if (wanted-- == 0)
+        {
+            ceEntityPrototype* taken = m_vpPrototypes[(u32)index];
+            index = -1;
+            return taken;
+        }
+    }
+    return nullptr;
 }

@@ -104,10 +104,10 @@ bool vplzZoningManager::Ignite(const cmIgniteContext&)
     for (vplzRoadsFilter* filter : m_vpRoadFilters)
         OX_DELETE(filter);
     m_vpRoadFilters.clear();
-    m_vpRoadFilters.push_back(OX_NEW(E_POOL_VIEW) vplzStandardRoadsFilter());
-    m_vpRoadFilters.push_back(OX_NEW(E_POOL_VIEW) vplzLCutRoadsFilter());
-    m_vpRoadFilters.push_back(OX_NEW(E_POOL_VIEW) vplzLCutRoadsFilter());
-    m_vpRoadFilters.push_back(OX_NEW(E_POOL_VIEW) vplzEmptyRoadsFilter());
+    m_vpRoadFilters.push_back(OX_NEW(E_POOL_VIEW) vplzRoadsFilter());
+    m_vpRoadFilters.push_back(OX_NEW(E_POOL_VIEW) vplzRoadsFilterLCut());
+    m_vpRoadFilters.push_back(OX_NEW(E_POOL_VIEW) vplzRoadsFilterLCut());
+    m_vpRoadFilters.push_back(OX_NEW(E_POOL_VIEW) vplzRoadsFilterEmpty());
     oxXML document;
     if (document.LoadFromFile(s_szRulesFile))
         ReadPlacementTags(&document);

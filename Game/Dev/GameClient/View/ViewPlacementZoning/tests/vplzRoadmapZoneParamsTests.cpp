@@ -203,6 +203,8 @@ TEST_F(RoadmapZoneParams, FilterPassesAreTheFilterWordsOfTheirText)
          F{vplzERoadsFilterType_L_CUT}},
         {"only unknown words: an empty pass", Filter(0, "ROUND"), F{}, standard},
         {"an empty text changes nothing", Filter(1, ""), standard, standard},
+        {"a repeated filter is kept once", Filter(0, "L_CUT,EMPTY,L_CUT,1,EMPTY,STANDARD"),
+         F{vplzERoadsFilterType_L_CUT, vplzERoadsFilterType_EMPTY, vplzERoadsFilterType_STANDARD}, standard},
     };
     for (const auto& row : rows)
     {

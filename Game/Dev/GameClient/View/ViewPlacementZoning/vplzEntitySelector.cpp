@@ -1,0 +1,128 @@
+#include "vplzEntitySelector.h"
+
+#include <algorithm>
+
+#include "ceEntity.h"
+
+void vplzEntitySelector::AddRoad(s32 id)
+{
+    if (!HasRoad(id))
+        m_viRoads.push_back(id);
+}
+
+void vplzEntitySelector::RemoveRoad(s32 id)
+{
+    auto found = std::find(m_viRoads.begin(), m_viRoads.end(), id);
+    if (found != m_viRoads.end())
+        m_viRoads.erase(found);
+}
+
+bool vplzEntitySelector::HasRoad(s32 id) const
+{
+    return std::find(m_viRoads.begin(), m_viRoads.end(), id) != m_viRoads.end();
+}
+
+void vplzEntitySelector::AddZoneEntity(ceEntity* entity)
+{
+    if (entity && std::find(m_vpZoneEntities.begin(), m_vpZoneEntities.end(), entity) == m_vpZoneEntities.end())
+        m_vpZoneEntities.push_back(entity);
+}
+
+void vplzEntitySelector::AddEntity(ceEntity* entity)
+{
+    if (!entity)
+        return;
+    AddZoneEntity(entity);
+    m_vpCreatedEntities.push_back(entity);
+    ceEntityPrototype* prototype = entity->GetPrototype();
+    for (vplzZoneCategory& category : m_Results.GetCategories())
+    {
+        const oxVector<ceEntityPrototype*>& listed = category.m_vpPrototypes;
+        if (!category.IsFull() && std::find(listed.begin(), listed.end(), prototype) != listed.end())
+        {
+            category.CountPlaced();
+            return;
+        }
+    }
+}
+
+bool vplzEntitySelector::IsComplete() const
+{
+    if (m_Results.GetCount() == 0)
+        return false;
+    for (const vplzZoneCategory& category : m_Results.GetCategories())
+    {
+        const s32 remaining = category.GetRemaining();
+        if (remaining != 0 && remaining != -1)
+            return false;
+    }
+    return true;
+}
+
+void vplzEntitySelector::GetCounts(u32& placed, u32& required) const
+{
+    placed = required = 0;
+    for (const vplzZoneCategory& category : m_Results.GetCategories())
+    {
+        if (!category.HasMin() || category.m_iMin == 0)
+            continue;
+        required += (u32)category.m_iMin;
+        placed += std::min((u32)category.m_iMin, category.m_uPlaced);
+    }
+}
+
+void vplzEntitySelector::ResetSelection()
+{
+    m_uMaxRemaining = k_uNoRemaining;
+    m_vuEligible.clear();
+    for (vplzZoneCategory& category : m_Results.GetCategories())
+        category.ClearCandidates();
+}
+
+ceEntityPrototype* vplzEntitySelector::PickPrototype(const P2f& plot, oxRandom* random)
+{
+    oxVector<vplzZoneCategory>& categories = m_Results.GetCategories();
+    const u32 count = (u32)categories.size();
+    if (m_vuEligible.size() != count)
+    {
+        m_uMaxRemaining = k_uNoRemaining;
+        m_vuEligible.assign(count, 1u);
+        for (u32 i = 0; i < count; ++i)
+        {
+            const vplzZoneCategory& category = categories[i];
+            if (category.IsFull())
+                m_vuEligible[i] = 0;
+            if (m_vuEligible[i])
+            {
+                const s32 remaining = category.GetRemaining();
+                if (remaining != -1 && (m_uMaxRemaining == k_uNoRemaining || (u32)remaining > m_uMaxRemaining))
+                    m_uMaxRemaining = (u32)remaining;
+            }
+            if (category.m_vpPrototypes.empty())
+                m_vuEligible[i] = 0;
+        }
+    }
+    s32 best = -1;
+    s32 bestPriority = -1;
+    for (u32 i = 0; i < count; ++i)
+    {
+        const vplzZoneCategory& category = categories[i];
+        // Only while some category still misses buildings: a met minimum blocks nothing.
+        const bool missing = m_uMaxRemaining != k_uNoRemaining && m_uMaxRemaining > 0;
+        if (m_vuEligible[i] && missing && category.GetRemaining() == -1)
+            m_vuEligible[i] = 0;
+        const s32 priority = category.m_iPriority;
+        if (m_vuEligible[i] && priority != -1 && (bestPriority == -1 || (u32)priority > (u32)bestPriority))
+        {
+            best = (s32)i;
+            bestPriority = priority;
+        }
+    }
+    if (best == -1)
+        return nullptr;
+    vplzZoneCategory& chosen = categories[(u32)best];
+    ceEntityPrototype* prototype = chosen.PickPrototype(plot, random);
+    if (chosen.IsExhausted())
+        m_vuEligible[(u32)best] = 0;
+    return prototype;
+}
