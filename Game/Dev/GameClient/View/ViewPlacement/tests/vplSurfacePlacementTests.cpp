@@ -298,6 +298,7 @@ TEST_F(SurfacePlacement, DestroyingIsImmediateInFreeModeElsePaidByTheCompany)
         EXPECT_EQ(payer, state.m_pAccount) << row.free << row.member;
         state.Reset();
     }
+    company.DestroyAccount();
 }
 } // namespace
 
