@@ -4,18 +4,108 @@
 // factory's pools, chosen by the type each one reports.
 #include "mmPnt.h"
 #include "oxEnumText.h"
+#include "oxTypes.h"
 
 OX_ENUM(vplzEMultiLinesType, vplzEMultiLinesType_NORMAL = 0, vplzEMultiLinesType_BUILDING = 1,
         vplzEMultiLinesType_COUNT = 2)
+
+class ceEntityPrototype;
+class stConnectorBase;
+class stCoTransportLine;
+
+// The record every search of a snap point's update reads and writes.
+struct vplzSnapQuery
+{
+    P2f Point{0.0f, 0.0f};     // point to place
+    P2f Origin{0.0f, 0.0f};    // previous snap point, or the point itself
+    P2f Direction{0.0f, 0.0f}; // unit direction from Origin when Mode is not 0
+    f32 Along = 0.0f;          // distance of Point from Origin along Direction
+    s32 Mode = 0;              // 0 free, 1 angle-snapped direction, 2 axis-snapped direction
+    P3f Result{0.0f, 0.0f, 0.0f};
+    stCoTransportLine* ResultRoad = nullptr;
+    s32 ResultSegment = -1;
+    P2f AxisDirection{0.0f, 0.0f};
+};
+
+// Optional switches of a placement, owned by the caller.
+struct vplzSnapOptions
+{
+    bool SnapToBuildings = true;
+    bool AllowFree = true;
+    P2f Direction{0.0f, 0.0f}; // written back by the placement
+};
+
+// A section crossing found by TestSectionCrossing.
+struct vplzSectionCrossing
+{
+    P2f Point{0.0f, 0.0f};
+    f32 Height = 0.0f;
+    bool bFromCircle = false;
+    f32 DistanceSq = 0.0f; // to the query's Point
+};
+
+// Number of representable floats between a and b (0 for equal values, +0 and
+// -0 included).
+s64 vplzUlpDistance(f32 a, f32 b);
 
 class vplzSnapPoint
 {
 public:
     virtual ~vplzSnapPoint() = default;
+
+    virtual bool SetPosition(const P3f& position);
+    // Copies x and y; z becomes 0.
+    virtual bool SetGroundPosition(const P3f& position);
+    virtual bool ReleaseUnusedPreview();
     virtual vplzEMultiLinesType GetType() const { return vplzEMultiLinesType_NORMAL; }
+    virtual bool IsSnapped() const { return m_bSnapped; }
+
+    const P3f& GetPosition() const { return m_Position; }
+    const P2f& GetDirection() const { return m_Direction; }
+    void SetDirection(const P2f& direction) { m_Direction = direction; }
+    stConnectorBase* GetConnector() const { return m_pConnector; }
+    bool IsUnoriented() const { return m_bUnoriented; }
+    void SetPreviewContext(void* context) { m_pPreviewContext = context; }
+
+    // The direction this point offers the next point's axis snapping when it
+    // rests on neither a road nor a plug: its stored direction, or (1, 0) when
+    // that has no length.
+    P2f GetFallbackAxis() const;
+
+    // Unit vector from previous to current, or (1, 0) when they are 0.001 or
+    // less apart.
+    static P2f DirectionFromPrevious(const P2f& previous, const P2f& current);
+
+    // Picks among the eight 45-degree turns of each axis the direction that
+    // best continues Origin -> Point while Point stays within 60 units of its
+    // line; fills AxisDirection and Result (x, y). False when none is within
+    // the 0.995 dot product, or when Point and Origin coincide.
+    static bool ChooseAxis(const P2f* axes, u32 count, vplzSnapQuery& query);
+
+    // True when a plug lies on the query line through Origin along Direction
+    // (its lateral offset at most 8 ulps from 0).
+    static bool IsOnQueryLine(const vplzSnapQuery& query, const P2f& plug);
+
+    // The crossing of a section segment near the query: first where it meets
+    // the circle of radius Along around Origin, else where it crosses the
+    // query line within tolerance of Along. snapLineDistance is the placement
+    // rules' value; the overload without it reads the running ruler.
+    static bool TestSectionCrossing(const P3f& start, const P3f& end, f32 tolerance, const vplzSnapQuery& query,
+                                    f32 snapLineDistance, vplzSectionCrossing& candidate);
+    static bool TestSectionCrossing(const P3f& start, const P3f& end, f32 tolerance, const vplzSnapQuery& query,
+                                    vplzSectionCrossing& candidate);
 
     P3f m_Position{0.f, 0.f, 0.f};
+    P2f m_Direction{0.f, 0.f};
+    bool m_bUnoriented = true;
+    bool m_bPreviewUsed = false;
     bool m_bSnapped = false;
+    stConnectorBase* m_pConnector = nullptr;
+    const ceEntityPrototype* m_pPrototype = nullptr;
+    void* m_pPreviewContext = nullptr;
+    stCoTransportLine* m_pRoad = nullptr;
+    s32 m_iRoadSegment = -1;
+    bool m_bAxisSnapped = false;
 };
 
 class vplzBuildingSnapPoint : public vplzSnapPoint

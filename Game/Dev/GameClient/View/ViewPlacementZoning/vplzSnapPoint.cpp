@@ -1,0 +1,169 @@
+#include "vplzSnapPoint.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "sbPlacementRuler.h"
+
+namespace
+{
+f32 SnapCross(const P2f& a, const P2f& b) { return a.x * b.y - a.y * b.x; }
+
+// Maps a float's bits onto integers that grow with the value, -0 and +0 alike.
+s64 SnapOrderedBits(f32 value)
+{
+    s32 bits = 0;
+    std::memcpy(&bits, &value, sizeof(bits));
+    return bits < 0 ? -(s64)(bits & 0x7fffffff) : (s64)bits;
+}
+
+f32 SnapOpenAngle(const P2f& a, const P2f& b) { return std::atan2(std::fabs(SnapCross(a, b)), std::fabs(a.Dot(b))); }
+
+constexpr f32 kSnapCircleMaxAngle = 1.3089969f; // 75 degrees
+constexpr f32 kSnapLineMinAngle = 0.5235988f;   // 30 degrees
+} // namespace
+
+s64 vplzUlpDistance(f32 a, f32 b)
+{
+    const s64 d = SnapOrderedBits(a) - SnapOrderedBits(b);
+    return d < 0 ? -d : d;
+}
+
+bool vplzSnapPoint::SetPosition(const P3f& position)
+{
+    m_Position = position;
+    return true;
+}
+
+bool vplzSnapPoint::SetGroundPosition(const P3f& position)
+{
+    m_Position = P3f(position.x, position.y, 0.0f);
+    return true;
+}
+
+bool vplzSnapPoint::ReleaseUnusedPreview()
+{
+    m_bPreviewUsed = false;
+    return true;
+}
+
+P2f vplzSnapPoint::GetFallbackAxis() const { return m_Direction.LengthSq() > 0.0f ? m_Direction : P2f(1.0f, 0.0f); }
+
+P2f vplzSnapPoint::DirectionFromPrevious(const P2f& previous, const P2f& current)
+{
+    const P2f d = current - previous;
+    const f32 length = d.Length();
+    return length > 0.001f ? d / length : P2f(1.0f, 0.0f);
+}
+
+bool vplzSnapPoint::ChooseAxis(const P2f* axes, u32 count, vplzSnapQuery& query)
+{
+    const P2f d = query.Point - query.Origin;
+    const f32 length = d.Length();
+    if (!(length > 0.0f))
+        return false;
+    const P2f u = d / length;
+    constexpr f32 kInvSqrt2 = 0.70710678118654752440f;
+    bool found = false;
+    f32 bestDot = 0.995f;
+    P2f best;
+    for (u32 i = 0; i < count; ++i)
+    {
+        const f32 x = axes[i].x, y = axes[i].y;
+        const P2f turns[8] = {P2f(x, y),   P2f(x - y, x + y) * kInvSqrt2,  P2f(-y, x), P2f(-x - y, x - y) * kInvSqrt2,
+                              P2f(-x, -y), P2f(y - x, -x - y) * kInvSqrt2, P2f(y, -x), P2f(x + y, y - x) * kInvSqrt2};
+        for (const P2f& turn : turns)
+        {
+            if (std::fabs(SnapCross(turn, d)) > 60.0f)
+                continue;
+            const f32 dot = turn.Dot(u);
+            if (dot > bestDot)
+            {
+                bestDot = dot;
+                best = turn;
+                found = true;
+            }
+        }
+    }
+    if (!found)
+        return false;
+    query.AxisDirection = best;
+    const P2f on = query.Origin + best * best.Dot(d);
+    query.Result.x = on.x;
+    query.Result.y = on.y;
+    return true;
+}
+
+bool vplzSnapPoint::IsOnQueryLine(const vplzSnapQuery& query, const P2f& plug)
+{
+    return vplzUlpDistance(0.0f, SnapCross(query.Direction, plug - query.Origin)) <= 8;
+}
+
+bool vplzSnapPoint::TestSectionCrossing(const P3f& start, const P3f& end, f32 tolerance, const vplzSnapQuery& query,
+                                        f32 snapLineDistance, vplzSectionCrossing& candidate)
+{
+    const P2f a(start.x, start.y);
+    const P2f v(end.x - start.x, end.y - start.y);
+    const f32 lengthSq = v.LengthSq();
+    const f32 reachSq = 4.0f * snapLineDistance * snapLineDistance;
+    auto heightAt = [&](f32 t) { return start.z + (end.z - start.z) * t; };
+
+    if (lengthSq > 0.0f)
+    {
+        f32 t = (query.Point - a).Dot(v) / lengthSq;
+        t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
+        if ((a + v * t - query.Point).LengthSq() <= reachSq)
+        {
+            // The segment's line against the circle of radius Along around Origin.
+            const P2f w = a - query.Origin;
+            const f32 b = 2.0f * v.Dot(w);
+            const f32 c = w.LengthSq() - query.Along * query.Along;
+            const f32 disc = b * b - 4.0f * lengthSq * c;
+            if (disc >= 0.0f)
+            {
+                const f32 root = std::sqrt(disc);
+                const f32 roots[2] = {(-b - root) / (2.0f * lengthSq), (-b + root) / (2.0f * lengthSq)};
+                for (const f32 r : roots)
+                {
+                    if (r < 0.0f || r > 1.0f)
+                        continue;
+                    const P2f hit = a + v * r;
+                    const f32 distanceSq = (hit - query.Point).LengthSq();
+                    if (SnapOpenAngle(v, hit - query.Origin) < kSnapCircleMaxAngle && distanceSq <= reachSq)
+                    {
+                        candidate.Point = hit;
+                        candidate.Height = heightAt(r);
+                        candidate.bFromCircle = true;
+                        candidate.DistanceSq = distanceSq;
+                        return true;
+                    }
+                }
+            }
+        }
+    }
+
+    if (!(SnapOpenAngle(v, query.Direction) > kSnapLineMinAngle))
+        return false;
+    const f32 denom = SnapCross(query.Direction, v);
+    if (std::fabs(denom) < 0.0001f)
+        return false;
+    const P2f w = a - query.Origin;
+    const f32 s = SnapCross(w, v) / denom;
+    const f32 t = SnapCross(w, query.Direction) / denom;
+    if (!(std::fabs(s - query.Along) < tolerance) || !(t > -0.03f && t < 1.03f))
+        return false;
+    candidate.Point = query.Origin + query.Direction * s;
+    candidate.Height = heightAt(t);
+    candidate.bFromCircle = false;
+    candidate.DistanceSq = (candidate.Point - query.Point).LengthSq();
+    return true;
+}
+
+bool vplzSnapPoint::TestSectionCrossing(const P3f& start, const P3f& end, f32 tolerance, const vplzSnapQuery& query,
+                                        vplzSectionCrossing& candidate)
+{
+    const sbPlacementRuler* ruler = sbPlacementRuler::s_FindInstance();
+    // Without a running ruler the rules' default snap distance.
+    const f32 snapLineDistance = ruler ? ruler->GetSnapLineDistance() : 10.0f;
+    return TestSectionCrossing(start, end, tolerance, query, snapLineDistance, candidate);
+}
