@@ -3,7 +3,10 @@
 #include <cmath>
 #include <cstring>
 
+#include "oxVector.h"
 #include "sbPlacementRuler.h"
+#include "vplzPlacementSurface.h"
+#include "vplzZoneTool.h"
 
 namespace
 {
@@ -45,6 +48,38 @@ bool vplzSnapPoint::ReleaseUnusedPreview()
 {
     m_bPreviewUsed = false;
     return true;
+}
+
+vplzPlacementSurface* vplzSnapPoint::CreatePreview(const P3f& from, const P3f& to, const P2f& fromDirection,
+                                                   const P2f& toDirection, ceEntityPrototype* prototype)
+{
+    m_bPreviewUsed = true;
+    ceEntityPrototype* chosen = prototype ? prototype : m_pPrototype;
+    // Checked before a surface is taken so that a point without prototype
+    // leaves the pool as it was.
+    if (!chosen)
+        return nullptr;
+    vplzPlacementSurface* surface = vplzCreatePlacementSurface(ssfESurfaceType_PLACEMENTROAD);
+    if (!surface)
+        return nullptr;
+    auto* road = static_cast<vplzPlacementRoad*>(surface);
+    const f32 reach = (to - from).Length() * 0.9f;
+    oxVector<P3f> points;
+    points.push_back(from);
+    points.push_back(from + P3f(fromDirection.x, fromDirection.y, 0.0f) * reach);
+    points.push_back(to - P3f(toDirection.x, toDirection.y, 0.0f) * reach);
+    points.push_back(to);
+    road->SetPrototype(chosen);
+    road->SetAxisSnapped(m_bAxisSnapped);
+    road->SetPreviewContext(m_pPreviewContext);
+    if (!road->Update(points, nullptr))
+    {
+        road->Withdraw();
+        road->Destroy();
+        vplzReleasePlacementSurface(surface);
+        return nullptr;
+    }
+    return road;
 }
 
 P2f vplzSnapPoint::GetFallbackAxis() const { return m_Direction.LengthSq() > 0.0f ? m_Direction : P2f(1.0f, 0.0f); }

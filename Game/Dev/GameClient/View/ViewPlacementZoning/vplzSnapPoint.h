@@ -12,6 +12,7 @@ OX_ENUM(vplzEMultiLinesType, vplzEMultiLinesType_NORMAL = 0, vplzEMultiLinesType
 class ceEntityPrototype;
 class stConnectorBase;
 class stCoTransportLine;
+class vplzPlacementSurface;
 
 // The record every search of a snap point's update reads and writes.
 struct vplzSnapQuery
@@ -59,6 +60,13 @@ public:
     virtual bool ReleaseUnusedPreview();
     virtual vplzEMultiLinesType GetType() const { return vplzEMultiLinesType_NORMAL; }
     virtual bool IsSnapped() const { return m_bSnapped; }
+    // A zone road preview from `from` to `to`, its inner control points on the
+    // end directions at 0.9 of the chord, taken from the zoning factory with
+    // the given prototype or else the point's own. Null when there is none
+    // (nothing is taken then) or when the road cannot be built (the surface
+    // is withdrawn and given back).
+    virtual vplzPlacementSurface* CreatePreview(const P3f& from, const P3f& to, const P2f& fromDirection,
+                                                const P2f& toDirection, ceEntityPrototype* prototype);
 
     const P3f& GetPosition() const { return m_Position; }
     const P2f& GetDirection() const { return m_Direction; }
@@ -101,7 +109,7 @@ public:
     bool m_bPreviewUsed = false;
     bool m_bSnapped = false;
     stConnectorBase* m_pConnector = nullptr;
-    const ceEntityPrototype* m_pPrototype = nullptr;
+    ceEntityPrototype* m_pPrototype = nullptr;
     void* m_pPreviewContext = nullptr;
     stCoTransportLine* m_pRoad = nullptr;
     s32 m_iRoadSegment = -1;
