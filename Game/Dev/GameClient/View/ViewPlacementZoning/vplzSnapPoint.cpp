@@ -3,8 +3,15 @@
 #include <cmath>
 #include <cstring>
 
+#include "ceEntityPrototype.h"
 #include "oxVector.h"
 #include "sbPlacementRuler.h"
+#include "sbSceneManager.h"
+#include "slvLevelManager.h"
+#include "ssfOrientedRect.h"
+#include "stCoTransportLine.h"
+#include "stPsTransportLine.h"
+#include "vbStateManager.h"
 #include "vplzPlacementSurface.h"
 #include "vplzZoneTool.h"
 
@@ -21,6 +28,12 @@ s64 SnapOrderedBits(f32 value)
 }
 
 f32 SnapOpenAngle(const P2f& a, const P2f& b) { return std::atan2(std::fabs(SnapCross(a, b)), std::fabs(a.Dot(b))); }
+
+f32 SnapGroundHeight(f32 x, f32 y)
+{
+    const slvLevelManager* level = slvLevelManager::s_FindInstance();
+    return level ? level->GetHeight(x, y, true) : 0.0f;
+}
 
 constexpr f32 kSnapCircleMaxAngle = 1.3089969f; // 75 degrees
 constexpr f32 kSnapLineMinAngle = 0.5235988f;   // 30 degrees
@@ -201,4 +214,46 @@ bool vplzSnapPoint::TestSectionCrossing(const P3f& start, const P3f& end, f32 to
     // Without a running ruler the rules' default snap distance.
     const f32 snapLineDistance = ruler ? ruler->GetSnapLineDistance() : 10.0f;
     return TestSectionCrossing(start, end, tolerance, query, snapLineDistance, candidate);
+}
+
+void vplzSnapPoint::PlaceFree(vplzSnapQuery& query, f32 heightOffset)
+{
+    P2f placed = query.Point;
+    if (const sbPlacementRuler* ruler = sbPlacementRuler::s_FindInstance())
+    {
+        if (query.Mode == 0)
+            ruler->SnapToGrid(placed);
+        else
+        {
+            P2f crossing;
+            if (ruler->NearestGridCrossing(query.Origin, query.Point, query.Point, crossing))
+                placed = crossing;
+        }
+    }
+    query.Result = P3f(placed.x, placed.y, SnapGroundHeight(placed.x, placed.y) + heightOffset);
+}
+
+bool vplzSnapPoint::ClampToScene(const ceEntityPrototype* prototype, vplzSnapQuery& query, f32 heightOffset)
+{
+    const vbStateManager* states = vbStateManager::s_FindInstance();
+    if (states && states->IsFlagSet())
+        return false;
+    const sbSceneManager* scenes = sbSceneManager::s_FindInstance();
+    const f32 size = scenes ? scenes->GetSceneDimension(0).m_fX : sbSceneDimension().m_fX;
+    const f32 border = scenes ? scenes->GetTerrainBorderMargin() : 0.0f;
+    P2f lineSize(0.0f, 0.0f);
+    const auto* line = prototype ? dynamic_cast<const stPsTransportLine*>(
+                                       prototype->GetSection(stCoTransportLine::E_SECTION_TRANSPORTLINE, false))
+                                 : nullptr;
+    if (line)
+        lineSize = line->GetDimension();
+    ssfOrientedRect playable;
+    playable.SetFromCentreAndAxis(P2f(0.0f, 0.0f), P2f(1.0f, 0.0f), size - lineSize.y - border,
+                                  size - lineSize.x - border, 0.0f);
+    const f32 in[6] = {query.Origin.x, query.Origin.y, 0.0f, query.Point.x, query.Point.y, 0.0f};
+    f32 out[6] = {};
+    if (playable.ClipSegment(in, out) != 2)
+        return false;
+    query.Result = P3f(out[3], out[4], SnapGroundHeight(out[3], out[4]) + heightOffset);
+    return true;
 }

@@ -103,6 +103,17 @@ public:
     static bool TestSectionCrossing(const P3f& start, const P3f& end, f32 tolerance, const vplzSnapQuery& query,
                                     vplzSectionCrossing& candidate);
 
+    // The free placement: in Mode 0 the point rounded to the grid, otherwise
+    // the grid crossing of Origin -> Point nearest to Point, else Point itself;
+    // z is the ground height plus the offset. Without a running ruler the
+    // point is not moved onto the grid.
+    static void PlaceFree(vplzSnapQuery& query, f32 heightOffset);
+    // Keeps Origin -> Point inside the playable rectangle (the scene's size
+    // less the prototype's line size pair and the terrain border, centred on
+    // the origin): true with Result at the clipped end when the segment
+    // leaves it. Never clamps while the view state manager's flag is set.
+    static bool ClampToScene(const ceEntityPrototype* prototype, vplzSnapQuery& query, f32 heightOffset);
+
     P3f m_Position{0.f, 0.f, 0.f};
     P2f m_Direction{0.f, 0.f};
     bool m_bUnoriented = true;

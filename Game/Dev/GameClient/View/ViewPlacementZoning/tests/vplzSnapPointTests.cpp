@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "sbPlacementRuler.h"
+#include "sbSceneManager.h"
+#include "vbStateManager.h"
 #include "vplzSnapPoint.h"
 
 namespace
@@ -196,6 +199,74 @@ TEST(SnapSearch, SectionCrossingByCircleThenByLine)
         EXPECT_NEAR(candidate.Point.y, row.point.y, 1e-3f) << row.name;
         EXPECT_NEAR(candidate.Height, row.height, 1e-3f) << row.name;
         EXPECT_NEAR(candidate.DistanceSq, (candidate.Point - query.Point).LengthSq(), 1e-3f) << row.name;
+    }
+}
+// A 1000-unit scene with a 100-unit border: the playable square spans
+// -450 to 450 on both axes.
+TEST(SnapSearch, ClampToTheSceneUnlessTheStateFlagIsSet)
+{
+    sbSceneManager scenes;
+    scenes.Init();
+    ASSERT_TRUE(scenes.SetSceneDimension(0, 1000.f, 1000.f, 1.f));
+    scenes.SetTerrainBorderMargin(100.f);
+    vbStateManager states;
+    struct Row
+    {
+        const char* name;
+        P2f origin, point;
+        bool flag;
+        bool clamped;
+        P2f result;
+    } rows[] = {
+        {"inside", P2f(0.f, 0.f), P2f(300.f, -400.f), false, false, {}},
+        {"leaving along x", P2f(0.f, 0.f), P2f(600.f, 0.f), false, true, P2f(450.f, 0.f)},
+        {"leaving through a corner side", P2f(0.f, 0.f), P2f(-300.f, -600.f), false, true, P2f(-225.f, -450.f)},
+        {"leaving while the flag is set", P2f(0.f, 0.f), P2f(600.f, 0.f), true, false, {}},
+    };
+    for (const Row& row : rows)
+    {
+        states.SetFlag(row.flag);
+        vplzSnapQuery query;
+        query.Origin = row.origin;
+        query.Point = row.point;
+        query.Result = P3f(-1.f, -1.f, -1.f);
+        EXPECT_EQ(vplzSnapPoint::ClampToScene(nullptr, query, 2.f), row.clamped) << row.name;
+        if (!row.clamped)
+        {
+            EXPECT_EQ(query.Result, P3f(-1.f, -1.f, -1.f)) << row.name;
+            continue;
+        }
+        EXPECT_NEAR(query.Result.x, row.result.x, 1e-2f) << row.name;
+        EXPECT_NEAR(query.Result.y, row.result.y, 1e-2f) << row.name;
+        EXPECT_FLOAT_EQ(query.Result.z, 2.f) << row.name; // no terrain: the offset alone
+    }
+    states.SetFlag(false);
+}
+
+// Grid step 20: free points go to the grid, line points to a grid crossing.
+TEST(SnapSearch, FreePlacementOnTheGrid)
+{
+    sbPlacementRuler ruler;
+    struct Row
+    {
+        const char* name;
+        s32 mode;
+        P2f origin, point, result;
+    } rows[] = {
+        {"free: nearest grid node, halves away from 0", 0, P2f(0.f, 0.f), P2f(31.f, -30.f), P2f(40.f, -40.f)},
+        {"on a line: grid crossing near the point", 1, P2f(0.f, 3.f), P2f(43.f, 3.f), P2f(40.f, 3.f)},
+        {"on a line inside one cell: the point itself", 2, P2f(41.f, 3.f), P2f(43.f, 3.f), P2f(43.f, 3.f)},
+    };
+    for (const Row& row : rows)
+    {
+        vplzSnapQuery query;
+        query.Mode = row.mode;
+        query.Origin = row.origin;
+        query.Point = row.point;
+        vplzSnapPoint::PlaceFree(query, 1.5f);
+        EXPECT_NEAR(query.Result.x, row.result.x, 1e-4f) << row.name;
+        EXPECT_NEAR(query.Result.y, row.result.y, 1e-4f) << row.name;
+        EXPECT_FLOAT_EQ(query.Result.z, 1.5f) << row.name;
     }
 }
 } // namespace
