@@ -1,9 +1,12 @@
 #include "vplzSnapPoint.h"
 
 #include <cmath>
+#include <algorithm>
 #include <cstring>
 
+#include "ceEntity.h"
 #include "ceEntityPrototype.h"
+#include "sclCollisionShape.h"
 #include "oxVector.h"
 #include "sbPlacementRuler.h"
 #include "sbSceneManager.h"
@@ -28,6 +31,21 @@ s64 SnapOrderedBits(f32 value)
 }
 
 f32 SnapOpenAngle(const P2f& a, const P2f& b) { return std::atan2(std::fabs(SnapCross(a, b)), std::fabs(a.Dot(b))); }
+
+f32 SnapLineDistanceOfRules()
+{
+    const sbPlacementRuler* ruler = sbPlacementRuler::s_FindInstance();
+    // Without a running ruler the rules' default snap distance.
+    return ruler ? ruler->GetSnapLineDistance() : 10.0f;
+}
+
+bool SnapAllowsSnap(const ceEntityPrototype* prototype)
+{
+    const auto* section = prototype ? dynamic_cast<const stPsTransportLine*>(
+                                          prototype->GetSection(stCoTransportLine::E_SECTION_TRANSPORTLINE, false))
+                                    : nullptr;
+    return section && section->GetAllowSnap();
+}
 
 f32 SnapGroundHeight(f32 x, f32 y)
 {
@@ -210,10 +228,7 @@ bool vplzSnapPoint::TestSectionCrossing(const P3f& start, const P3f& end, f32 to
 bool vplzSnapPoint::TestSectionCrossing(const P3f& start, const P3f& end, f32 tolerance, const vplzSnapQuery& query,
                                         vplzSectionCrossing& candidate)
 {
-    const sbPlacementRuler* ruler = sbPlacementRuler::s_FindInstance();
-    // Without a running ruler the rules' default snap distance.
-    const f32 snapLineDistance = ruler ? ruler->GetSnapLineDistance() : 10.0f;
-    return TestSectionCrossing(start, end, tolerance, query, snapLineDistance, candidate);
+    return TestSectionCrossing(start, end, tolerance, query, SnapLineDistanceOfRules(), candidate);
 }
 
 void vplzSnapPoint::PlaceFree(vplzSnapQuery& query, f32 heightOffset)
@@ -256,4 +271,84 @@ bool vplzSnapPoint::ClampToScene(const ceEntityPrototype* prototype, vplzSnapQue
         return false;
     query.Result = P3f(out[3], out[4], SnapGroundHeight(out[3], out[4]) + heightOffset);
     return true;
+}
+
+bool vplzSnapPoint::FindNearestRoad(const ceEntityPrototype*, const std::vector<sclCollisionShape*>& candidates,
+                                    vplzSnapQuery& query)
+{
+    const f32 r = SnapLineDistanceOfRules();
+    f32 best = 4.0f * r * r;
+    std::vector<sclEdgeDistance> records;
+    for (sclCollisionShape* shape : candidates)
+        if (shape && shape->IsType(sclECollisionType_TRANSPORTLINE))
+            shape->CollectNearestEdges(records, query.Point);
+    if (records.empty())
+        return false;
+    // The records hold plain distances; they are ordered by them (first wins ties).
+    std::stable_sort(records.begin(), records.end(),
+                     [](const sclEdgeDistance& a, const sclEdgeDistance& b) { return a.m_fDistance < b.m_fDistance; });
+    const sclEdgeDistance& nearest = records.front();
+    sclSegment2D edge;
+    nearest.m_pShape->GetEdge(nearest.m_iEdge, edge);
+    const f32 side = SnapCross(edge.b - edge.a, query.Point - edge.a);
+    if (!(side < 0.0f || nearest.m_fDistance * nearest.m_fDistance < 0.25f * r * r))
+        return false;
+
+    bool found = false;
+    oxVector<P3f> polyline;
+    for (const sclEdgeDistance& record : records)
+    {
+        ceEntity* entity = record.m_pShape->GetEntity();
+        auto* line = entity ? static_cast<stCoTransportLine*>(entity->GetComponent(stCoTransportLine::E_COMPONENT_TYPE))
+                            : nullptr;
+        if (!line || !SnapAllowsSnap(entity->GetPrototype()))
+            continue;
+        const s32 crossing = line->FindSectionIndex(stETransportSectionType_BEGINCUT, false);
+        const u32 start = crossing < 0 ? 0u : (u32)crossing;
+        line->GetPolyline(polyline, false);
+        for (u32 i = start; i + 1 < polyline.size(); ++i)
+        {
+            const stTransportSection* section = line->GetSection(i);
+            const ceEntityPrototype* sectionPrototype = section ? section->GetFoundation().m_pPrototype : nullptr;
+            if (sectionPrototype && !SnapAllowsSnap(sectionPrototype))
+                continue;
+            const P3f& a3 = polyline[i];
+            const P3f& b3 = polyline[i + 1];
+            const P2f a(a3.x, a3.y);
+            const P2f v(b3.x - a3.x, b3.y - a3.y);
+            const f32 lengthSq = v.LengthSq();
+            if (!(lengthSq > 0.0f))
+                continue;
+            f32 t = (query.Point - a).Dot(v) / lengthSq;
+            t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
+            const f32 toSegmentSq = (a + v * t - query.Point).LengthSq();
+            f32 at = t;
+            f32 cost = toSegmentSq;
+            if (query.Mode != 0)
+            {
+                const f32 denom = SnapCross(query.Direction, v);
+                if (denom == 0.0f)
+                    continue;
+                const P2f w = a - query.Origin;
+                const f32 u = SnapCross(w, query.Direction) / denom;
+                if (u < 0.0f || u > 1.0f)
+                    continue;
+                at = u;
+                cost = (a + v * u - query.Point).LengthSq();
+            }
+            if (!(cost < best))
+                continue;
+            best = cost;
+            if (query.Mode != 0 && toSegmentSq < 0.001f)
+                at = t;
+            const P2f hit = a + v * at;
+            query.Result = P3f(hit.x, hit.y, a3.z + (b3.z - a3.z) * at);
+            query.ResultRoad = line;
+            query.ResultSegment = (s32)(i - start);
+            found = true;
+        }
+        if (found)
+            break;
+    }
+    return found;
 }

@@ -2,6 +2,8 @@
 // The points where a zone outline or a line meets the existing network: a
 // plain snap point and the one of a station building. They live in the zoning
 // factory's pools, chosen by the type each one reports.
+#include <vector>
+
 #include "mmPnt.h"
 #include "oxEnumText.h"
 #include "oxTypes.h"
@@ -13,6 +15,7 @@ class ceEntityPrototype;
 class stConnectorBase;
 class stCoTransportLine;
 class vplzPlacementSurface;
+class sclCollisionShape;
 
 // The record every search of a snap point's update reads and writes.
 struct vplzSnapQuery
@@ -107,6 +110,13 @@ public:
     // the grid crossing of Origin -> Point nearest to Point, else Point itself;
     // z is the ground height plus the offset. Without a running ruler the
     // point is not moved onto the grid.
+    // The nearest snappable road segment among the candidates' lines: in
+    // Mode 0 the point's projection on it, otherwise where the query line
+    // crosses it. Looked for only when the point is outside the nearest
+    // outline edge or within half the snap distance of it; fills Result,
+    // ResultRoad and ResultSegment.
+    static bool FindNearestRoad(const ceEntityPrototype* prototype, const std::vector<sclCollisionShape*>& candidates,
+                                vplzSnapQuery& query);
     static void PlaceFree(vplzSnapQuery& query, f32 heightOffset);
     // Keeps Origin -> Point inside the playable rectangle (the scene's size
     // less the prototype's line size pair and the terrain border, centred on
