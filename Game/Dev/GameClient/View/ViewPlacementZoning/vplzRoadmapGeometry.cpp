@@ -2,6 +2,15 @@
 
 #include <cmath>
 
+#include "ceEntity.h"
+#include "ceEntityPrototype.h"
+#include "sclCollisionShape.h"
+#include "stCoTransportJunction.h"
+#include "stCoTransportLine.h"
+#include "stConnectorPlug.h"
+#include "stPsTransportLine.h"
+#include "vplPlacementManager.h"
+
 namespace
 {
 constexpr f32 kGeomQuarterPi = 0.78539816339744830962f;
@@ -30,6 +39,13 @@ f32 GeomDistanceSqToSegment(const P2f& p, const P2f& start, const P2f& vector)
 P2f GeomProjectOnRay(const P2f& point, const P2f& from, const P2f& direction)
 {
     return from + direction * direction.Dot(point - from);
+}
+bool GeomLineAllowsCrossingAndSnap(const ceEntityPrototype* prototype)
+{
+    const auto* section = prototype ? dynamic_cast<const stPsTransportLine*>(
+                                          prototype->GetSection(stCoTransportLine::E_SECTION_TRANSPORTLINE, false))
+                                    : nullptr;
+    return section && section->GetAllowIntersection() && section->GetAllowSnap();
 }
 } // namespace
 
@@ -80,6 +96,86 @@ P3f& SnapPointToGrid(P3f& out, const P2f& point, const P2f* previous, const P2f*
         result = previous ? fromPrevious : fromNext;
     out = P3f(result.x, result.y, 0.0f);
     return out;
+}
+
+bool SnapToNearestNetworkPoint(const P3f& point, P3f& out, f32 junctionRadius, f32 roadRadius)
+{
+    std::vector<sclCollisionShape*> candidates;
+    if (vplPlacementManager* placement = vplPlacementManager::s_FindInstance())
+    {
+        sclBox2D box;
+        box.x0 = point.x - 40.0f;
+        box.y0 = point.y - 40.0f;
+        box.x1 = point.x + 40.0f;
+        box.y1 = point.y + 40.0f;
+        placement->CollectShapesInRect(box, candidates);
+    }
+    return SnapToNearestNetworkPoint(candidates, point, out, junctionRadius, roadRadius);
+}
+
+bool SnapToNearestNetworkPoint(const std::vector<sclCollisionShape*>& candidates, const P3f& point, P3f& out,
+                               f32 junctionRadius, f32 roadRadius)
+{
+    out = point;
+    const P2f p(point.x, point.y);
+    // Junctions first: any one within its radius beats every road.
+    f32 best = junctionRadius * junctionRadius;
+    bool found = false;
+    for (sclCollisionShape* shape : candidates)
+    {
+        ceEntity* entity = shape && shape->IsType(sclECollisionType_TRANSPORTJUNCTION) ? shape->GetEntity() : nullptr;
+        auto* junction =
+            entity ? static_cast<stCoTransportJunction*>(entity->GetComponent(stCoTransportJunction::E_COMPONENT_TYPE))
+                   : nullptr;
+        stConnectorBase* connector = junction ? junction->GetConnector() : nullptr;
+        const stConnectorPlug* plug = connector ? connector->GetPlug(0) : nullptr;
+        if (!plug)
+            continue;
+        const P3f& at = plug->GetPosition();
+        const f32 distanceSq = (P2f(at.x, at.y) - p).LengthSq();
+        if (distanceSq < best)
+        {
+            best = distanceSq;
+            out = at;
+            found = true;
+        }
+    }
+    if (found)
+        return true;
+
+    best = roadRadius * roadRadius;
+    oxVector<P3f> polyline;
+    for (sclCollisionShape* shape : candidates)
+    {
+        ceEntity* entity = shape && shape->IsType(sclECollisionType_TRANSPORTLINE) ? shape->GetEntity() : nullptr;
+        auto* line = entity ? static_cast<stCoTransportLine*>(entity->GetComponent(stCoTransportLine::E_COMPONENT_TYPE))
+                            : nullptr;
+        if (!line || !GeomLineAllowsCrossingAndSnap(entity->GetPrototype()))
+            continue;
+        const s32 crossing = line->FindSectionIndex(stETransportSectionType_BEGINCUT, false);
+        const u32 start = crossing < 0 ? 0u : (u32)crossing;
+        line->GetPolyline(polyline, false);
+        for (u32 i = start; i + 1 < polyline.size(); ++i)
+        {
+            const stTransportSection* section = line->GetSection(i);
+            const ceEntityPrototype* sectionPrototype = section ? section->GetFoundation().m_pPrototype : nullptr;
+            if (sectionPrototype && !GeomLineAllowsCrossingAndSnap(sectionPrototype))
+                continue;
+            const P3f& a = polyline[i];
+            const P3f& b = polyline[i + 1];
+            const P2f v(b.x - a.x, b.y - a.y);
+            const f32 t = GeomProjectParam(p, P2f(a.x, a.y), v);
+            const P2f hit = P2f(a.x, a.y) + v * t;
+            const f32 distanceSq = (hit - p).LengthSq();
+            if (distanceSq < best)
+            {
+                best = distanceSq;
+                out = P3f(hit.x, hit.y, a.z + (b.z - a.z) * t);
+                found = true;
+            }
+        }
+    }
+    return found;
 }
 
 bool AddCrossingRecords(std::vector<vplzRoadCrossing>& out, const P2f& segmentStart, const P2f& segmentEnd,

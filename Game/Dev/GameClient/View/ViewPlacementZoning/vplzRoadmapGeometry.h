@@ -7,6 +7,7 @@
 #include "mmPnt.h"
 #include "oxTypes.h"
 
+class sclCollisionShape;
 class stCoTransportLine;
 
 // Where a planned road meets an existing section. Vectors of these are kept
@@ -37,6 +38,15 @@ P2f& SnapDirection(P2f& out, const P2f& from, const P2f& to);
 // less leaves coordinates unrounded.
 P3f& SnapPointToGrid(P3f& out, const P2f& point, const P2f* previous, const P2f* next, f32 gridStep, bool snapAngles,
                      bool snapToGrid);
+
+// The central plug of the nearest junction strictly within junctionRadius,
+// else the projection on the nearest segment of a line that allows crossing
+// and snapping, strictly within roadRadius; out is the point itself when
+// nothing qualifies (false). The first form asks the placement manager for
+// the shapes within 40 units.
+bool SnapToNearestNetworkPoint(const P3f& point, P3f& out, f32 junctionRadius, f32 roadRadius);
+bool SnapToNearestNetworkPoint(const std::vector<sclCollisionShape*>& candidates, const P3f& point, P3f& out,
+                               f32 junctionRadius, f32 roadRadius);
 
 // Appends the records of the planned road (origin, unit direction, length)
 // against one section segment; true when a record was added. A segment of no
