@@ -12,7 +12,9 @@
 #include "sbSceneManager.h"
 #include "slvLevelManager.h"
 #include "ssfOrientedRect.h"
+#include "stCoTransportJunction.h"
 #include "stCoTransportLine.h"
+#include "stConnectorPlug.h"
 #include "stPsTransportLine.h"
 #include "vbStateManager.h"
 #include "vplzPlacementSurface.h"
@@ -351,4 +353,50 @@ bool vplzSnapPoint::FindNearestRoad(const ceEntityPrototype*, const std::vector<
             break;
     }
     return found;
+}
+
+stConnectorPlug* vplzSnapPoint::FindJunctionAhead(const ceEntityPrototype* prototype,
+                                                  const std::vector<sclCollisionShape*>& candidates,
+                                                  const vplzSnapQuery& query)
+{
+    const auto* line = prototype ? dynamic_cast<const stPsTransportLine*>(
+                                       prototype->GetSection(stCoTransportLine::E_SECTION_TRANSPORTLINE, false))
+                                 : nullptr;
+    const sbPlacementRuler* ruler = sbPlacementRuler::s_FindInstance();
+    // Without a prototype nor a running ruler the rules' default grid step.
+    const f32 reach = line ? 0.5f * line->GetDimension().y : (ruler ? ruler->GetGridStep() : 20.0f);
+    stConnectorPlug* best = nullptr;
+    f32 bestCost = 0.5f;
+    std::vector<sclEdgeDistance> records;
+    for (sclCollisionShape* shape : candidates)
+    {
+        ceEntity* entity = shape && shape->IsType(sclECollisionType_TRANSPORTJUNCTION) ? shape->GetEntity() : nullptr;
+        auto* junction =
+            entity ? static_cast<stCoTransportJunction*>(entity->GetComponent(stCoTransportJunction::E_COMPONENT_TYPE))
+                   : nullptr;
+        if (!junction)
+            continue;
+        records.clear();
+        shape->CollectNearestEdges(records, query.Point);
+        if (records.empty())
+            continue;
+        sclSegment2D edge;
+        shape->GetEdge(records.front().m_iEdge, edge);
+        const bool positive = SnapCross(edge.b - edge.a, query.Point - edge.a) > 0.0f;
+        const f32 distance = records.front().m_fDistance;
+        if (positive && distance * distance > reach * reach)
+            continue;
+        stConnectorBase* connector = junction->GetConnector();
+        stConnectorPlug* plug = connector ? connector->GetPlug(0) : nullptr;
+        if (!plug)
+            continue;
+        const P3f& at = plug->GetPosition();
+        const f32 cost = std::fabs(SnapCross(query.Direction, P2f(at.x, at.y) - query.Origin));
+        if (cost < bestCost)
+        {
+            bestCost = cost;
+            best = plug;
+        }
+    }
+    return best;
 }

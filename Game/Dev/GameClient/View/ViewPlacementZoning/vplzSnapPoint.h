@@ -12,7 +12,7 @@ OX_ENUM(vplzEMultiLinesType, vplzEMultiLinesType_NORMAL = 0, vplzEMultiLinesType
         vplzEMultiLinesType_COUNT = 2)
 
 class ceEntityPrototype;
-class stConnectorBase;
+class stConnectorPlug;
 class stCoTransportLine;
 class vplzPlacementSurface;
 class sclCollisionShape;
@@ -74,7 +74,7 @@ public:
     const P3f& GetPosition() const { return m_Position; }
     const P2f& GetDirection() const { return m_Direction; }
     void SetDirection(const P2f& direction) { m_Direction = direction; }
-    stConnectorBase* GetConnector() const { return m_pConnector; }
+    stConnectorPlug* GetConnector() const { return m_pConnector; }
     bool IsUnoriented() const { return m_bUnoriented; }
     void SetPreviewContext(void* context) { m_pPreviewContext = context; }
 
@@ -117,6 +117,13 @@ public:
     // ResultRoad and ResultSegment.
     static bool FindNearestRoad(const ceEntityPrototype* prototype, const std::vector<sclCollisionShape*>& candidates,
                                 vplzSnapQuery& query);
+    // The central plug of a junction ahead on the query line (lateral offset
+    // below 0.5, the smallest wins), looked at only when the point is inside
+    // the junction's nearest outline edge or within half the prototype's
+    // width (the grid step without prototype) of it. Null when none.
+    static stConnectorPlug* FindJunctionAhead(const ceEntityPrototype* prototype,
+                                              const std::vector<sclCollisionShape*>& candidates,
+                                              const vplzSnapQuery& query);
     static void PlaceFree(vplzSnapQuery& query, f32 heightOffset);
     // Keeps Origin -> Point inside the playable rectangle (the scene's size
     // less the prototype's line size pair and the terrain border, centred on
@@ -129,7 +136,7 @@ public:
     bool m_bUnoriented = true;
     bool m_bPreviewUsed = false;
     bool m_bSnapped = false;
-    stConnectorBase* m_pConnector = nullptr;
+    stConnectorPlug* m_pConnector = nullptr;
     ceEntityPrototype* m_pPrototype = nullptr;
     void* m_pPreviewContext = nullptr;
     stCoTransportLine* m_pRoad = nullptr;

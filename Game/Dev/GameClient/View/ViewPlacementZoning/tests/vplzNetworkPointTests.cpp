@@ -4,7 +4,9 @@
 
 #include "TestSupport/sbSimTestFixture.h"
 #include "TestSupport/stNetworkUpdateWorld.h"
+#include "stConnectorPlug.h"
 #include "vplzRoadmapGeometry.h"
+#include "vplzSnapPoint.h"
 
 namespace
 {
@@ -56,6 +58,36 @@ TEST_F(NetworkGeometryWorld, JunctionWithinItsRadiusBeatsANearerRoad)
             << row.name;
         EXPECT_NEAR(out.x, row.result.x, 1e-2f) << row.name;
         EXPECT_NEAR(out.y, row.result.y, 1e-2f) << row.name;
+    }
+}
+// A point coming up the x = 100 line toward the junction at (100, 0).
+TEST_F(NetworkGeometryWorld, JunctionAheadOnTheQueryLine)
+{
+    stConnectorPlug* centre = m_pManager->GetJunctions()[0]->GetConnector()->GetPlug(0);
+    ASSERT_NE(nullptr, centre);
+    struct Row
+    {
+        const char* name;
+        f32 originX;
+        P2f point;
+        bool found;
+    } rows[] = {
+        {"on the line just short of the junction", 100.f, P2f(100.f, -12.f), true},
+        {"0.4 off the line", 100.4f, P2f(100.4f, -12.f), true},
+        {"0.6 off the line", 100.6f, P2f(100.6f, -12.f), false},
+        {"inside the junction", 100.f, P2f(100.f, -1.f), true},
+        {"far outside the junction", 100.f, P2f(100.f, -60.f), false},
+    };
+    for (const Row& row : rows)
+    {
+        vplzSnapQuery query;
+        query.Mode = 1;
+        query.Origin = P2f(row.originX, -100.f);
+        query.Direction = P2f(0.f, 1.f);
+        query.Point = row.point;
+        query.Along = row.point.y + 100.f;
+        EXPECT_EQ(vplzSnapPoint::FindJunctionAhead(nullptr, candidates, query), row.found ? centre : nullptr)
+            << row.name;
     }
 }
 } // namespace
