@@ -31,6 +31,7 @@
 #include "ssfSOInfo.h"
 #include "ssfSurface.h"
 #include "stTransportManager.h"
+#include "vplAreaTools.h"
 #include "vplGroundPicker.h"
 #include "vplLandscapeSurfaceUpdate.h"
 #include "vplLandscapeTerraformingManager.h"
@@ -370,25 +371,7 @@ void vplPlacementPlaza::ComputeDestroyCost(vplPlacementState* state)
     state->m_fDestroyCost = PlazaConditionCost(state->GetEntity(), true) * s_CountedArea(*position);
 }
 
-bool vplPlacementPlaza::Destroy(vplPlacementState* state)
-{
-    ceEntity* entity = state->GetEntity();
-    if (!entity || entity->IsFlagged())
-        return false;
-    auto* construction =
-        dynamic_cast<scnCoConstructionState*>(entity->GetComponent(scnCoConstructionState::E_COMPONENT_TYPE));
-    if (vplPlacementEntityDestructor::s_IsFreeBuild() || !construction)
-    {
-        if (sbSimMessenger* messenger = sbSimMessenger::s_FindInstance())
-            messenger->Send(cmeMessage(0, entity));
-        return true;
-    }
-    construction->SetState(scnEConstructionState_DESTROYING);
-    if (auto* agent = dynamic_cast<sgmCoCompanyAgent*>(entity->GetComponent(sgmCoCompanyAgent::E_COMPONENT_TYPE)))
-        if (sgmCompany* company = agent->GetCompany())
-            state->m_pAccount = company->GetAccount();
-    return true;
-}
+bool vplPlacementPlaza::Destroy(vplPlacementState* state) { return vplDestroyAreaEntity(state); }
 
 bool vplPlacementPlaza::AddPoint(vplPlacementState* state)
 {

@@ -18,6 +18,7 @@
 #include "ssfCoSurfacePosition.h"
 #include "ssfSurface.h"
 #include "ssfSurfaceOperation.h"
+#include "vplAreaTools.h"
 #include "vplLandscapeSubSurfaceUpdate.h"
 #include "vplLandscapeTerraformingManager.h"
 #include "vplPlacementEntityDestructor.h"
@@ -263,25 +264,7 @@ bool vplPlacementSurface::PopPointHit(vplPlacementState* state)
     return false;
 }
 
-bool vplPlacementSurface::Destroy(vplPlacementState* state)
-{
-    ceEntity* entity = state->GetEntity();
-    if (!entity || entity->IsFlagged())
-        return false;
-    auto* construction =
-        dynamic_cast<scnCoConstructionState*>(entity->GetComponent(scnCoConstructionState::E_COMPONENT_TYPE));
-    if (vplPlacementEntityDestructor::s_IsFreeBuild() || !construction)
-    {
-        if (sbSimMessenger* messenger = sbSimMessenger::s_FindInstance())
-            messenger->Send(cmeMessage(0, entity));
-        return true;
-    }
-    construction->SetState(scnEConstructionState_DESTROYING);
-    if (auto* agent = dynamic_cast<sgmCoCompanyAgent*>(entity->GetComponentExact(sgmCoCompanyAgent::E_COMPONENT_TYPE)))
-        if (sgmCompany* company = agent->GetCompany())
-            state->m_pAccount = company->GetAccount();
-    return true;
-}
+bool vplPlacementSurface::Destroy(vplPlacementState* state) { return vplDestroyAreaEntity(state); }
 
 bool vplPlacementSurface::SetMode(vplPlacementState*, const oxString& mode)
 {
