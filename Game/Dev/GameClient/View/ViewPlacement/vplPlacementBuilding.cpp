@@ -34,6 +34,7 @@
 #include "sgmCompany.h"
 #include "splPsMenuCondition.h"
 #include "ssfCoSurfacePosition.h"
+#include "ssfOrientedRect.h"
 #include "ssfPolygon.h"
 #include "stCoTransportLine.h"
 #include "vplGroundPicker.h"
@@ -486,37 +487,51 @@ bool vplPlacementBuilding::CheckCollisions(vplPlacementState* state, vplBuilding
 
 bool vplPlacementBuilding::CheckGround(vplPlacementState* state, sbCoEntityPosition& position)
 {
-    const vplPSPlacement* section = BuildingPlacementSectionOf(state);
+    const P3f& at = position.GetPosition();
+    const P3f size = position.GetShapeSize();
+    ssfOrientedRect footprint;
+    footprint.SetFromCentreAndAxis(P2f(at.x, at.y), position.GetDirection(), size.x, size.y, 0.0f);
+    return CheckFootprint(state, footprint, BuildingPlacementSectionOf(state), state->m_bShowFeedbacks);
+}
+
+bool vplPlacementBuilding::CheckFootprint(vplPlacementState* state, const ssfOrientedRect& footprint,
+                                          const vplPSPlacement* section, bool showFeedbacks)
+{
     const vplEGroundType ground = section ? section->GetGroundType() : vplEGroundType_TERRAIN;
     vplGroundPicker* picker = s_GetContext().m_pGroundPicker;
     if (ground == vplEGroundType_ANY || !picker)
         return true;
-    const P3f size = position.GetShapeSize();
-    const P2f forward = position.GetDirection();
-    const P2f left(-forward.y, forward.x);
-    const P3f& at = position.GetPosition();
-    const P2f corner(at.x - 0.5f * size.x * forward.x - 0.5f * size.y * left.x,
-                     at.y - 0.5f * size.x * forward.y - 0.5f * size.y * left.y);
+    const f32 length = std::max(0.f, footprint.GetLength()), width = std::max(0.f, footprint.GetWidth());
+    const P2f& forward = footprint.GetAxis();
+    const P2f& left = footprint.GetNormal();
+    const P2f& corner = footprint.GetOrigin();
     const f32 water = picker->GetWaterLevel();
     const auto fails = [&](f32 x, f32 y) {
         const f32 height = picker->GetHeight(x, y, false);
         return ground == vplEGroundType_WATER ? height > water : height < water;
     };
     const auto refuse = [&]() {
-        if (state->m_bShowFeedbacks)
-            vplPlacementBuilding::s_AddFeedback(ground == vplEGroundType_WATER ? "ERROR_MUSTPLACEONWATER"
-                                                                               : "ERROR_MUSTPLACEONTERRAIN",
-                                                at, state->m_pEntity);
+        if (showFeedbacks)
+        {
+            ceEntity* entity = state ? state->m_pEntity : nullptr;
+            const P2f centre = footprint.GetCentre();
+            P3f at(centre.x, centre.y, picker->GetHeight(centre.x, centre.y, false));
+            if (const sbCoEntityPosition* position = BuildingPositionOf(entity))
+                at.z = position->GetPosition().z;
+            vplPlacementBuilding::s_AddFeedback(
+                ground == vplEGroundType_WATER ? "ERROR_MUSTPLACEONWATER" : "ERROR_MUSTPLACEONTERRAIN", at, entity);
+        }
         return false;
     };
     if (fails(corner.x, corner.y))
         return refuse();
-    const s32 nx = std::max(1, (s32)std::lround(size.x / 10.f));
-    const s32 ny = std::max(1, (s32)std::lround(size.y / 10.f));
+    // Samples about every ten units over the rectangle, out to its far sides.
+    const s32 nx = std::max(1, (s32)std::lround(length / 10.f));
+    const s32 ny = std::max(1, (s32)std::lround(width / 10.f));
     for (s32 i = 1; i <= nx; ++i)
         for (s32 j = 1; j <= ny; ++j)
         {
-            const f32 u = (f32)i / (f32)nx * size.x, v = (f32)j / (f32)ny * size.y;
+            const f32 u = (f32)i / (f32)nx * length, v = (f32)j / (f32)ny * width;
             if (fails(corner.x + u * forward.x + v * left.x, corner.y + u * forward.y + v * left.y))
                 return refuse();
         }

@@ -11,6 +11,8 @@
 
 class sbCoEntityPosition;
 class sltLayoutDefinition;
+class ssfOrientedRect;
+class vplPSPlacement;
 
 // Decides which overlapped entities stop a building: an enabled entity without
 // construction state that is a surface (a plaza), one whose construction is
@@ -87,6 +89,22 @@ public:
     // The highlight of the listed entities taken back (they are still listed).
     static void s_ReleaseListedHighlights(vplBuildingPlugin& plugin);
 
+    // The ground and water check of a footprint against the section's ground
+    // type (terrain when there is none): its corner and points about ten units
+    // apart over it must lie above the water level, or under it for water.
+    // Refusing shows a feedback at the rectangle's centre when asked.
+    bool CheckFootprint(vplPlacementState* state, const ssfOrientedRect& footprint, const vplPSPlacement* section,
+                        bool showFeedbacks);
+
+    // Puts the entity at the position, then moves the height so that its
+    // placement dummies meet the ground or water level; fitted tells whether
+    // the dummies gave a height (the entity then stands at it).
+    void FitHeight(vplPlacementState* state, P3f& at, const P2f& direction, bool& fitted);
+    // With the prototype's plug orientation setting and a plug in the current
+    // layout, turns the entity by the quarter turn of its direction that best
+    // matches its first plug's outward direction.
+    void AlignToPlugs(vplPlacementState* state);
+
     vplBuildingDestructor& GetDestructor() { return m_Destructor; }
 
     // The building's layout when it holds placement dummies; null otherwise.
@@ -106,7 +124,8 @@ private:
     // when it has no such dummies or no water is found.
     bool FaceWater(sbCoEntityPosition& position, const P3f& at, P2f& direction);
     // The altitude the placement dummies accept.
-    void AdjustToDummies(sbCoEntityPosition& position, P3f& at, const P2f& direction);
+    // False when no dummy gives an altitude (the height untouched).
+    bool AdjustToDummies(sbCoEntityPosition& position, P3f& at, const P2f& direction);
     bool CheckDummies(vplPlacementState* state, sbCoEntityPosition& position);
     // Turns and moves the building so that one of its layout's plugs meets the
     // nearest free road end, facing it; false when none is met.

@@ -554,12 +554,12 @@ P3f SnapDummyPoint(const sltLayoutEntry& dummy, const P3f& at, const P2f& forwar
 }
 } // namespace
 
-void vplPlacementBuilding::AdjustToDummies(sbCoEntityPosition& position, P3f& at, const P2f& direction)
+bool vplPlacementBuilding::AdjustToDummies(sbCoEntityPosition& position, P3f& at, const P2f& direction)
 {
     vplGroundPicker* picker = s_GetContext().m_pGroundPicker;
     const sltLayoutDefinition* layout = s_GetDummyLayout(position);
     if (!picker || !layout)
-        return;
+        return false;
     const f32 level = picker->GetWaterLevel();
     f32 lo = -FLT_MAX, hi = FLT_MAX;
     bool any = false;
@@ -579,10 +579,12 @@ void vplPlacementBuilding::AdjustToDummies(sbCoEntityPosition& position, P3f& at
         hi = std::min(hi, range.y - h);
     }
     if (!any)
-        return;
+        return false;
     const f32 change = std::fabs(hi) <= std::fabs(lo) ? hi : lo;
-    if (std::isfinite(change))
-        at.z += change;
+    if (!std::isfinite(change))
+        return false;
+    at.z += change;
+    return true;
 }
 
 bool vplPlacementBuilding::CheckDummies(vplPlacementState* state, sbCoEntityPosition& position)
@@ -757,4 +759,65 @@ void vplPlacementBuilding::RefreshSnappedRoads(sbCoEntityPosition& position)
                 }
         }
     }
+}
+
+void vplPlacementBuilding::FitHeight(vplPlacementState* state, P3f& at, const P2f& direction, bool& fitted)
+{
+    fitted = false;
+    ceEntity* entity = state ? state->m_pEntity : nullptr;
+    auto* position = entity
+                         ? dynamic_cast<sbCoEntityPosition*>(entity->GetComponent(sbCoEntityPosition::E_COMPONENT_TYPE))
+                         : nullptr;
+    if (!position || !SnapFinite(P2f(at.x, at.y)) || !std::isfinite(at.z) || !SnapFinite(direction))
+        return;
+    position->SetPositionAndDirection(at, direction);
+    fitted = AdjustToDummies(*position, at, direction);
+    if (fitted)
+        position->SetPositionAndDirection(at, direction);
+}
+
+void vplPlacementBuilding::AlignToPlugs(vplPlacementState* state)
+{
+    ceEntity* entity = state ? state->m_pEntity : nullptr;
+    auto* position = entity
+                         ? dynamic_cast<sbCoEntityPosition*>(entity->GetComponent(sbCoEntityPosition::E_COMPONENT_TYPE))
+                         : nullptr;
+    if (!position)
+        return;
+    const ceEntityPrototype* prototype = state->m_pPrototype ? state->m_pPrototype : entity->GetPrototype();
+    const auto* section =
+        prototype
+            ? dynamic_cast<const sbPsEntityPosition*>(prototype->GetSection(sbEPrototypeSection_ENTITYPOSITION, false))
+            : nullptr;
+    const auto* layouts = dynamic_cast<const sltCoLayouts*>(entity->GetComponent(sltCoLayouts::E_COMPONENT_TYPE));
+    const sltLayoutDefinition* layout = layouts ? layouts->GetCurrentLayout() : nullptr;
+    if (!section || !section->m_bUsePlugOrientationForSnap || !layout)
+        return;
+    const sltLayoutEntry* plug = nullptr;
+    for (const sltLayoutEntry* entry : layout->GetEntries())
+        if (entry && entry->IsType(sltELayoutEntryType_PLUG))
+        {
+            plug = entry;
+            break;
+        }
+    if (!plug)
+        return;
+    const P2f forward = position->GetDirection();
+    if (!SnapFinite(forward))
+        return;
+    const P2f heading = SnapToWorld(SnapEntryHeading(*plug), forward);
+    // The four quarter turns of the direction; the first best on ties.
+    P2f turned = forward, best = forward;
+    f32 bestDot = -FLT_MAX;
+    for (s32 k = 0; k < 4; ++k)
+    {
+        const f32 dot = SnapDot(turned, heading);
+        if (dot > bestDot + 1e-5f)
+        {
+            bestDot = dot;
+            best = turned;
+        }
+        turned = SnapLeft(turned);
+    }
+    position->SetPositionAndDirection(position->GetPosition(), best);
 }

@@ -10,9 +10,12 @@
 #include "oxStreamIO.h"
 #include "sbCoEntityPosition.h"
 #include "sbEPrototypeSection.h"
+#include "sbPlacementRuler.h"
+#include "sbPositionCollisionShape.h"
 #include "sbPsEntityPosition.h"
 #include "sclCollisionShape.h"
 #include "slvLevelManager.h"
+#include "ssfOrientedRect.h"
 #include "vplPSPlacement.h"
 #include "vplPlacement.h"
 #include "vplPlacementBuilding.h"
@@ -305,6 +308,30 @@ bool vplzPlacementBuilding::SnapToTerrainBorder(oxVector<P3f>& path)
     else
         path[1] = second;
     return true;
+}
+
+bool vplzPlacementBuilding::CheckGround(const vplPSPlacement& section)
+{
+    vplPlacementState& state = GetState();
+    if (!state.GetEntity())
+        return true;
+    sclCollisionShape* shape = GetCollisionObject();
+    const auto* footprintShape = shape && shape->GetType() == sclECollisionType_ENTITYPOS
+                                     ? dynamic_cast<const sbPositionCollisionShape*>(shape)
+                                     : nullptr;
+    if (!footprintShape)
+        return true;
+    auto* tool = dynamic_cast<vplPlacementBuilding*>(GetTool());
+    if (!tool)
+        return true;
+    ssfOrientedRect footprint;
+    footprintShape->GetFootprint(footprint);
+    // Shrunk by the tolerance, as the collision check does: a footprint that
+    // only grazes the water's edge still passes.
+    const vplPlacementManager* manager = vplPlacementManager::s_FindInstance();
+    const sbPlacementRuler* ruler = manager ? manager->GetRuler() : nullptr;
+    footprint.Inflate(-(ruler ? ruler->GetCollisionTolerance() : 0.f));
+    return tool->CheckFootprint(&state, footprint, &section, true);
 }
 
 bool vplzPlacementBuilding::BuildFromExisting(ceComponent* component)

@@ -112,6 +112,10 @@ public:
     // Wraps an existing building: valid from the start, never withdrawn. True
     // for a component with an entity.
     bool BuildFromExisting(ceComponent* component);
+    // The building tool's footprint check of the collision footprint, shrunk by
+    // the placement's collision tolerance; true without entity or without an
+    // entity-position collision shape.
+    bool CheckGround(const vplPSPlacement& section) override;
     // Moves the path's first point in front of the nearest terrain border
     // within the search radius and sets its second point one unit further;
     // false (the path untouched) without such a border.

@@ -17,11 +17,13 @@
 
 #include "TestSupport/tfGolden.h"
 #include "ceEntity.h"
+#include "ceEntityPrototype.h"
 #include "cmeMessage.h"
 #include "dbCoBuildingDisplay.h"
 #include "dbHighlightDesc.h"
 #include "dsfCoSurfaceDisplay.h"
 #include "sbCoEntityPosition.h"
+#include "sbEPrototypeSection.h"
 #include "sbPlacementRuler.h"
 #include "sbPsEntityPosition.h"
 #include "sbSceneManager.h"
@@ -35,6 +37,7 @@
 #include "sltLayoutDefinition.h"
 #include "sltLayoutEntryCollisionBox.h"
 #include "ssfCoSurfacePosition.h"
+#include "ssfOrientedRect.h"
 #include "stCoTransportLine.h"
 #include "stCoTransportJunction.h"
 #include "stConnectorPlug.h"
@@ -42,6 +45,7 @@
 #include "stTransportManager.h"
 #include "vbStateManager.h"
 #include "vplGroundPicker.h"
+#include "vplPSPlacement.h"
 #include "vplPlacementBuilding.h"
 #include "vplPlacementManager.h"
 #include "vplPlacementTestShapes.h"
@@ -445,6 +449,44 @@ TEST_F(BuildingPlacement, GroundCheckRows)
                                : std::string(row.file) == "bld_water.class" ? "ERROR_MUSTPLACEONWATER"
                                                                             : "ERROR_MUSTPLACEONTERRAIN";
         EXPECT_EQ(expected ? 1u : 0u, CountFeedbacks(expected ? expected : "")) << row.file << " at " << row.x;
+        manager->ClosePlacement();
+    }
+}
+
+TEST_F(BuildingPlacement, FootprintCheckRows)
+{
+    // The lake's shore runs along x = -50.
+    const struct
+    {
+        const char* file;
+        f32 cx, length, width;
+        P2f axis;
+        bool show, valid;
+    } rows[] = {
+        {"bld_house.class", 40.f, 20.f, 20.f, P2f(1.f, 0.f), true, true},
+        {"bld_house.class", -120.f, 20.f, 20.f, P2f(1.f, 0.f), true, false},
+        {"bld_water.class", -120.f, 20.f, 20.f, P2f(1.f, 0.f), true, true},
+        {"bld_water.class", 40.f, 20.f, 20.f, P2f(1.f, 0.f), false, false},
+        {"bld_any.class", -120.f, 20.f, 20.f, P2f(1.f, 0.f), true, true},
+        // The corner stands on land and only the far side passes the shore: the samples reach it.
+        {"bld_house.class", -35.f, 40.f, 10.f, P2f(-1.f, 0.f), true, false},
+        {"bld_house.class", -35.f, 40.f, 10.f, P2f(0.f, 1.f), true, true},
+        // An empty rectangle checks its corner alone.
+        {"bld_house.class", -49.f, 0.f, 0.f, P2f(1.f, 0.f), true, true},
+    };
+    for (const auto& row : rows)
+    {
+        Open(row.file);
+        const auto* section = dynamic_cast<const vplPSPlacement*>(
+            world.m_oEntities.GetPrototype(row.file)->GetSection(sbEPrototypeSection_PLACEMENT, true));
+        ssfOrientedRect footprint;
+        footprint.SetFromCentreAndAxis(P2f(row.cx, 40.f), row.axis, row.length, row.width, 0.f);
+        const char* id =
+            std::string(row.file) == "bld_water.class" ? "ERROR_MUSTPLACEONWATER" : "ERROR_MUSTPLACEONTERRAIN";
+        // Opening may have shown feedbacks of its own: only the check's new ones count.
+        const u32 before = CountFeedbacks(id);
+        EXPECT_EQ(row.valid, tool->CheckFootprint(&State(), footprint, section, row.show)) << row.file << " " << row.cx;
+        EXPECT_EQ(!row.valid && row.show ? 1u : 0u, CountFeedbacks(id) - before) << row.file << " " << row.cx;
         manager->ClosePlacement();
     }
 }
