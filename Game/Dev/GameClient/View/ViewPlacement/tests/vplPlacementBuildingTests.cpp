@@ -1106,6 +1106,99 @@ TEST_F(BuildingPlacement, PlugToPlugSnapRows)
     }
 }
 
+TEST_F(BuildingPlacement, FitHeightRows)
+{
+    // The lake picker as in the dummy rows: land at 0 east of x -50, water at -1.
+    const f32 nan = std::numeric_limits<f32>::quiet_NaN();
+    const struct
+    {
+        const char* what;
+        std::vector<std::array<f32, 5>> dummies;
+        P3f at;
+        bool fitted;
+        f32 expectedZ;
+    } rows[] = {
+        {"no dummies", {}, P3f(40.f, 40.f, 0.6f), false, 0.6f},
+        // g = 1, h = 1.6: lo -1.1, hi 0.4, the smaller move is hi.
+        {"terrain dummy in range", {{0.f, 0.f, 0.f, 0.5f, 2.f}}, P3f(40.f, 40.f, 0.6f), true, 1.0f},
+        {"terrain dummy above the ground", {{0.f, 0.f, 0.f, 3.f, 5.f}}, P3f(40.f, 40.f, 0.6f), false, 0.6f},
+        // g = -4, h = 1.6: lo -6.6, hi -2.1.
+        {"water dummy on the lake", {{0.f, 0.f, 0.f, -5.f, -0.5f}}, P3f(-120.f, 40.f, 0.6f), true, -1.5f},
+        {"no number", {{0.f, 0.f, 0.f, 0.5f, 2.f}}, P3f(nan, 40.f, 0.6f), false, 0.6f},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        Open("bld_dummy.class");
+        Dummies(row.dummies);
+        P3f at = row.at;
+        bool fitted = !row.fitted;
+        tool->FitHeight(&State(), at, P2f(1.f, 0.f), fitted);
+        EXPECT_EQ(row.fitted, fitted);
+        EXPECT_NEAR(row.expectedZ, at.z, 1e-4f);
+        if (std::isfinite(row.at.x))
+        {
+            // The entity stands where the fit put it.
+            EXPECT_NEAR(row.at.x, Position()->GetPosition().x, 1e-4f);
+            EXPECT_NEAR(row.expectedZ, Position()->GetPosition().z, 1e-4f);
+        }
+        DropDummies();
+        manager->ClosePlacement();
+    }
+    bool fitted = true;
+    P3f at(40.f, 40.f, 0.f);
+    tool->FitHeight(nullptr, at, P2f(1.f, 0.f), fitted);
+    EXPECT_FALSE(fitted);
+}
+
+TEST_F(BuildingPlacement, AlignToPlugsRows)
+{
+    // The plug's outward heading is its rotation's angle about z, in the
+    // building's frame; the building turns by the best quarter turn.
+    const struct
+    {
+        const char* what;
+        bool plug;
+        f32 plugDegrees;
+        bool setting;
+        P2f direction;
+        P2f expected;
+    } rows[] = {
+        {"plug ahead", true, 0.f, true, P2f(1.f, 0.f), P2f(1.f, 0.f)},
+        {"plug on the left", true, 90.f, true, P2f(1.f, 0.f), P2f(0.f, 1.f)},
+        {"plug behind", true, 180.f, true, P2f(1.f, 0.f), P2f(-1.f, 0.f)},
+        {"plug on the right", true, 270.f, true, P2f(1.f, 0.f), P2f(0.f, -1.f)},
+        {"nearer ahead than left", true, 30.f, true, P2f(1.f, 0.f), P2f(1.f, 0.f)},
+        {"nearer left than ahead", true, 60.f, true, P2f(1.f, 0.f), P2f(0.f, 1.f)},
+        {"turned building, plug on the left", true, 90.f, true, P2f(0.f, 1.f), P2f(-1.f, 0.f)},
+        {"setting off", true, 90.f, false, P2f(1.f, 0.f), P2f(1.f, 0.f)},
+        {"no plug", false, 0.f, true, P2f(1.f, 0.f), P2f(1.f, 0.f)},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        Open("bld_dummy.class");
+        Dummies({});
+        if (row.plug)
+        {
+            auto* plug = new sltLayoutEntryPlug();
+            const f32 half = 0.5f * row.plugDegrees * 3.14159265f / 180.f;
+            plug->SetRotation(mmQuat(0.f, 0.f, std::sin(half), std::cos(half)));
+            m_pLayout->AddEntry(plug);
+        }
+        auto* section = const_cast<sbPsEntityPosition*>(Position()->GetSection());
+        ASSERT_NE(nullptr, section);
+        section->m_bUsePlugOrientationForSnap = row.setting;
+        Position()->SetPositionAndDirection(P3f(40.f, 40.f, 0.f), row.direction);
+        tool->AlignToPlugs(&State());
+        section->m_bUsePlugOrientationForSnap = true;
+        EXPECT_NEAR(row.expected.x, Position()->GetDirection().x, 1e-5f);
+        EXPECT_NEAR(row.expected.y, Position()->GetDirection().y, 1e-5f);
+        DropDummies();
+        manager->ClosePlacement();
+    }
+}
+
 TEST_F(BuildingPlacement, ValidateListsTheOwnShapeWhereItStands)
 {
     Open();
