@@ -183,12 +183,32 @@ bool vplzPlacementBuilding::UpdateBuilding(const oxVector<P3f>& points)
         plugin->m_bCheckCollisions = m_bCheckCollisions;
     }
     state.m_bShowFeedbacks = !m_bHideInvalid;
-    s_FootprintCorners(p0, d, m_Footprint, corners);
-    m_Shape.Build(corners);
     vplPlacement* tool = GetTool();
+    P3f start = p0;
+    bool pathSet = false;
+    auto* building = dynamic_cast<vplPlacementBuilding*>(tool);
+    const f32 flat = std::sqrt(d.x * d.x + d.y * d.y);
+    if (m_bFitHeight && building && flat > 0.f)
+    {
+        bool fitted = false;
+        building->FitHeight(&state, start, P2f(d.x / flat, d.y / flat), fitted);
+        if (fitted)
+        {
+            // The other points keep their ground position and take the fitted height.
+            oxVector<P3f> path(points);
+            path[0] = start;
+            for (size_t i = 1; i < path.size(); ++i)
+                path[i].z = start.z;
+            building->SetPath(&state, path);
+            pathSet = true;
+        }
+    }
+    s_FootprintCorners(start, d, m_Footprint, corners);
+    m_Shape.Build(corners);
     if (tool)
     {
-        tool->SetPath(&state, points);
+        if (!pathSet)
+            tool->SetPath(&state, points);
         tool->UpdatePreview(&state);
         state.SetValid(false);
         state.m_bShowFeedbacks = false;
@@ -308,6 +328,15 @@ bool vplzPlacementBuilding::SnapToTerrainBorder(oxVector<P3f>& path)
     else
         path[1] = second;
     return true;
+}
+
+void vplzPlacementBuilding::Refresh()
+{
+    vplPlacementState& state = GetState();
+    if (!state.GetEntity())
+        return;
+    if (auto* building = dynamic_cast<vplPlacementBuilding*>(GetTool()))
+        building->AlignToPlugs(&state);
 }
 
 bool vplzPlacementBuilding::CheckGround(const vplPSPlacement& section)

@@ -116,6 +116,8 @@ public:
     // the placement's collision tolerance; true without entity or without an
     // entity-position collision shape.
     bool CheckGround(const vplPSPlacement& section) override;
+    // The building tool turns the preview entity by its plugs; nothing without entity.
+    void Refresh();
     // Moves the path's first point in front of the nearest terrain border
     // within the search radius and sets its second point one unit further;
     // false (the path untouched) without such a border.
@@ -160,6 +162,9 @@ private:
     bool m_bHideInvalid = false;
     bool m_bTrySnapToBorder = false;
     bool m_bCheckCollisions = true;
+    // The building tool fits the first point's height to the preview's
+    // placement dummies before the footprint is laid.
+    bool m_bFitHeight = true;
     f32 m_fBorderSearchRadius = -1.f;
     f32 m_fBorderDistance = -1.f;
     ceEntity* m_pHeldEntity = nullptr;

@@ -51,6 +51,7 @@
 #include "vplPlacementTestShapes.h"
 #include "vplPlacementTestRoad.h"
 #include "vplPlacementWorld.h"
+#include "vplzPlacementSurface.h"
 
 namespace
 {
@@ -1197,6 +1198,58 @@ TEST_F(BuildingPlacement, AlignToPlugsRows)
         DropDummies();
         manager->ClosePlacement();
     }
+}
+
+TEST_F(BuildingPlacement, ZoneBuildingGroundRows)
+{
+    // A 16-wide house facing +x; the shore runs along x = -50 and the
+    // placement's collision tolerance is 0.5, so a west side 0.3 into the lake
+    // still passes once the footprint is shrunk, and one 1.0 into it fails.
+    const struct
+    {
+        const char* section;
+        f32 x;
+        bool valid;
+    } rows[] = {
+        {"bld_house.class", 40.f, true},  {"bld_house.class", -120.f, false}, {"bld_water.class", -120.f, true},
+        {"bld_water.class", 40.f, false}, {"bld_house.class", -42.3f, true},  {"bld_house.class", -43.f, false},
+    };
+    ASSERT_FLOAT_EQ(0.5f, manager->GetRuler()->GetCollisionTolerance());
+    for (const auto& row : rows)
+    {
+        Open("bld_house.class");
+        ASSERT_TRUE(Move(40.f, 40.f));
+        Position()->SetPositionAndDirection(P3f(row.x, 40.f, 0.f), P2f(1.f, 0.f));
+        vplzPlacementBuilding zone(nullptr);
+        ASSERT_TRUE(zone.BuildFromExisting(Position()));
+        const auto* section = dynamic_cast<const vplPSPlacement*>(
+            world.m_oEntities.GetPrototype(row.section)->GetSection(sbEPrototypeSection_PLACEMENT, true));
+        ASSERT_NE(nullptr, section);
+        const char* id =
+            std::string(row.section) == "bld_water.class" ? "ERROR_MUSTPLACEONWATER" : "ERROR_MUSTPLACEONTERRAIN";
+        const u32 before = CountFeedbacks(id);
+        EXPECT_EQ(row.valid, zone.CheckGround(*section)) << row.section << " at " << row.x;
+        EXPECT_EQ(row.valid ? 0u : 1u, CountFeedbacks(id) - before) << row.section << " at " << row.x;
+        manager->ClosePlacement();
+    }
+}
+
+TEST_F(BuildingPlacement, ZoneBuildingRefreshTurnsByThePlug)
+{
+    Open("bld_dummy.class");
+    Dummies({});
+    auto* plug = new sltLayoutEntryPlug();
+    plug->SetRotation(mmQuat(0.f, 0.f, std::sin(0.25f * 3.14159265f), std::cos(0.25f * 3.14159265f)));
+    m_pLayout->AddEntry(plug);
+    Position()->SetPositionAndDirection(P3f(40.f, 40.f, 0.f), P2f(1.f, 0.f));
+    vplzPlacementBuilding zone(nullptr);
+    zone.Refresh();
+    EXPECT_NEAR(1.f, Position()->GetDirection().x, 1e-5f);
+    ASSERT_TRUE(zone.BuildFromExisting(Position()));
+    zone.Refresh();
+    EXPECT_NEAR(0.f, Position()->GetDirection().x, 1e-5f);
+    EXPECT_NEAR(1.f, Position()->GetDirection().y, 1e-5f);
+    DropDummies();
 }
 
 TEST_F(BuildingPlacement, ValidateListsTheOwnShapeWhereItStands)
