@@ -33,13 +33,6 @@ const sbPsEntityPosition* BuildingPositionSectionOf(const ceEntityPrototype* pro
                            prototype->GetSection(sbEPrototypeSection_ENTITYPOSITION, false))
                      : nullptr;
 }
-
-// A borrowed point list, or the caller's own one when there is no bank.
-oxVector<P3f>& BuildingBorrow(cbContainerHandle& handle, oxVector<P3f>& own)
-{
-    oxVector<P3f>* borrowed = handle.Get<P3f>();
-    return borrowed ? *borrowed : own;
-}
 } // namespace
 
 vplzPlacementBuilding::vplzPlacementBuilding(void* owner) : vplzPlacementSurface(owner)
@@ -173,7 +166,7 @@ bool vplzPlacementBuilding::UpdateBuilding(const oxVector<P3f>& points)
 
     cbContainerHandle handle;
     oxVector<P3f> own;
-    oxVector<P3f>& corners = BuildingBorrow(handle, own);
+    oxVector<P3f>& corners = cbBorrow(handle, own);
     PrepareState();
     vplPlacementState& state = GetState();
     if (vplBuildingPlugin* plugin = vplPlacementBuilding::s_GetPlugin(&state))
@@ -236,7 +229,7 @@ bool vplzPlacementBuilding::PlaceAlongPoints(const oxVector<P3f>& points)
 
     cbContainerHandle handle;
     oxVector<P3f> own;
-    oxVector<P3f>& path = BuildingBorrow(handle, own);
+    oxVector<P3f>& path = cbBorrow(handle, own);
     path.push_back(p0);
     if (points.size() >= 2)
         path.push_back(P3f(p0.x + (points[1].y - p0.y), p0.y - (points[1].x - p0.x), p0.z));
