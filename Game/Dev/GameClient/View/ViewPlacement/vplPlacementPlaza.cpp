@@ -39,6 +39,7 @@
 #include "vplPlacementBuilding.h"
 #include "vplPlacementEntityDestructor.h"
 #include "vplPlacementManager.h"
+#include "vplPlacementTerraform.h"
 #include "vplTerraformingParams.h"
 
 namespace
@@ -46,12 +47,6 @@ namespace
 constexpr const char* kPlazaModule = "VIEWPLACEMENT";
 constexpr s32 kLandscapeType = 16;
 constexpr s32 kBasePositionType = 26;
-
-ssfCoSurfacePosition* PlazaSurfaceOf(ceEntity* entity)
-{
-    return entity ? dynamic_cast<ssfCoSurfacePosition*>(entity->GetComponent(ssfCoSurfacePosition::E_COMPONENT_TYPE))
-                  : nullptr;
-}
 
 // The entity behind a picked scene object: the owner of its record or of its nearest ancestor's.
 ceEntity* PickedEntity(const sgNodePtr& node)
@@ -124,7 +119,7 @@ f32 vplPlacementPlaza::s_CountedArea(ssfCoSurfacePosition& position)
 bool vplPlacementPlaza::Open(vplPlacementState* state)
 {
     state->m_bComplete = false;
-    if (!PlazaSurfaceOf(state->GetEntity()))
+    if (!vplSurfacePositionOf(state->GetEntity()))
     {
         OX_ERROR_BUILD(kPlazaModule, "[vplPlacementPlaza] : Missing component SSFCOSURFACEPOSITION on entity");
         return false;
@@ -143,7 +138,7 @@ f32 vplPlacementPlaza::Compute(vplPlacementState* state, f32 limit)
 {
     ++m_uComputations;
     ceEntity* plaza = state->GetEntity();
-    ssfCoSurfacePosition* position = PlazaSurfaceOf(plaza);
+    ssfCoSurfacePosition* position = vplSurfacePositionOf(plaza);
     if (!position)
         return 0.f;
     if (ssfSOExpand* expand = s_FindExpand(*position))
@@ -237,7 +232,7 @@ bool vplPlacementPlaza::UpdateFromRay(vplPlacementState* state)
 
 void vplPlacementPlaza::CheckBorder(vplPlacementState* state)
 {
-    ssfCoSurfacePosition* position = PlazaSurfaceOf(state->GetEntity());
+    ssfCoSurfacePosition* position = vplSurfacePositionOf(state->GetEntity());
     ssfSOExpand* expand = position ? s_FindExpand(*position) : nullptr;
     if (!expand)
         return;
@@ -257,7 +252,7 @@ void vplPlacementPlaza::CheckBorder(vplPlacementState* state)
 bool vplPlacementPlaza::CheckGround(vplPlacementState* state)
 {
     ceEntity* entity = state->GetEntity();
-    ssfCoSurfacePosition* position = PlazaSurfaceOf(entity);
+    ssfCoSurfacePosition* position = vplSurfacePositionOf(entity);
     vplGroundPicker* picker = s_GetContext().m_pGroundPicker;
     if (!position || !picker)
         return true;
@@ -326,7 +321,7 @@ bool vplPlacementPlaza::Update(vplPlacementState* state)
 bool vplPlacementPlaza::Validate(vplPlacementState* state)
 {
     ceEntity* entity = state->GetEntity();
-    ssfCoSurfacePosition* position = PlazaSurfaceOf(entity);
+    ssfCoSurfacePosition* position = vplSurfacePositionOf(entity);
     vplPlacementManager* manager = s_GetContext().m_pManager;
     if (!position || !manager)
         return true;
@@ -350,7 +345,7 @@ bool vplPlacementPlaza::Validate(vplPlacementState* state)
 void vplPlacementPlaza::ComputeCost(vplPlacementState* state)
 {
     state->m_fDestroyCost = 0.f;
-    ssfCoSurfacePosition* position = PlazaSurfaceOf(state->GetEntity());
+    ssfCoSurfacePosition* position = vplSurfacePositionOf(state->GetEntity());
     if (vplPlacementEntityDestructor::s_IsFreeBuild() || !position)
     {
         state->m_fBuildCost = 0.f;
@@ -362,7 +357,7 @@ void vplPlacementPlaza::ComputeCost(vplPlacementState* state)
 void vplPlacementPlaza::ComputeDestroyCost(vplPlacementState* state)
 {
     state->m_fBuildCost = 0.f;
-    ssfCoSurfacePosition* position = PlazaSurfaceOf(state->GetEntity());
+    ssfCoSurfacePosition* position = vplSurfacePositionOf(state->GetEntity());
     if (vplPlacementEntityDestructor::s_IsFreeBuild() || !position)
     {
         state->m_fDestroyCost = 0.f;
@@ -375,7 +370,7 @@ bool vplPlacementPlaza::Destroy(vplPlacementState* state) { return vplDestroyAre
 
 bool vplPlacementPlaza::AddPoint(vplPlacementState* state)
 {
-    ssfCoSurfacePosition* position = PlazaSurfaceOf(state->GetEntity());
+    ssfCoSurfacePosition* position = vplSurfacePositionOf(state->GetEntity());
     ssfSurface* surface = position ? position->GetSurface() : nullptr;
     // Only the first click is recorded, and only for a plaza with an outline.
     if (surface && surface->GetVertices().size() > 2 && state->m_vClickedPoints.empty())
@@ -394,7 +389,7 @@ bool vplPlacementPlaza::Commit(vplPlacementState* state)
     ceEntity* entity = state->GetEntity();
     if (!entity)
         return true;
-    ssfCoSurfacePosition* position = PlazaSurfaceOf(entity);
+    ssfCoSurfacePosition* position = vplSurfacePositionOf(entity);
     if (position && position->GetSurface())
     {
         if (!entity->IsEnabled())

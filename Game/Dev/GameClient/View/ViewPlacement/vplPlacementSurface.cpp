@@ -23,6 +23,7 @@
 #include "vplLandscapeTerraformingManager.h"
 #include "vplPlacementEntityDestructor.h"
 #include "vplPlacementManager.h"
+#include "vplPlacementTerraform.h"
 #include "vplTerraformingParams.h"
 #include "vplzCoZone.h"
 
@@ -57,12 +58,6 @@ bool IsClosedOutline(const oxVector<vplPathPoint>& path)
 }
 } // namespace
 
-ssfCoSurfacePosition* vplSurfaceOf(ceEntity* entity)
-{
-    return entity ? dynamic_cast<ssfCoSurfacePosition*>(entity->GetComponent(ssfCoSurfacePosition::E_COMPONENT_TYPE))
-                  : nullptr;
-}
-
 vplzCoZone* vplZoneOf(ceEntity* entity)
 {
     return entity ? dynamic_cast<vplzCoZone*>(entity->GetComponent(vplzCoZone::E_COMPONENT_TYPE)) : nullptr;
@@ -86,7 +81,7 @@ void vplPlacementSurface::CopySnapSwitches(ssfSurfaceSnapDesc& receiving) const
 bool vplPlacementSurface::Open(vplPlacementState* state)
 {
     state->m_bComplete = false;
-    if (!vplSurfaceOf(state->GetEntity()))
+    if (!vplSurfacePositionOf(state->GetEntity()))
     {
         OX_ERROR_BUILD(kSurfaceModule,
                        "[vplPlacementSurface] : Missing compatible component SSFCOSURFACEPOSITION on entity");
@@ -102,7 +97,7 @@ void vplPlacementSurface::Close(vplPlacementState* state)
     ceEntity* entity = state->GetEntity();
     if (!entity || state->m_bDestroyMode || state->m_bUpgradeMode)
         return;
-    ssfCoSurfacePosition* position = vplSurfaceOf(entity);
+    ssfCoSurfacePosition* position = vplSurfacePositionOf(entity);
     ssfSurface* surface = position ? position->GetSurface() : nullptr;
     if (!surface)
         return;
@@ -121,7 +116,7 @@ void vplPlacementSurface::UpdateCursor(vplPlacementState* state, const vplPlacem
             state->m_CursorHit.m_Position = snapped;
     state->m_bValid = true;
     state->m_bComplete = false;
-    ssfCoSurfacePosition* position = vplSurfaceOf(entity);
+    ssfCoSurfacePosition* position = vplSurfacePositionOf(entity);
     if (!position || !position->GetSurface())
         return;
     // From the third corner on the cursor closes the polygon near the first one.
@@ -143,7 +138,7 @@ void vplPlacementSurface::UpdateCursor(vplPlacementState* state, const vplPlacem
 bool vplPlacementSurface::BuildSurface(vplPlacementState* state)
 {
     ceEntity* entity = state->GetEntity();
-    ssfCoSurfacePosition* position = vplSurfaceOf(entity);
+    ssfCoSurfacePosition* position = vplSurfacePositionOf(entity);
     if (!position || !position->GetSurface())
         return false;
     vplzCoZone* zone = vplZoneOf(entity);
@@ -165,7 +160,7 @@ void vplPlacementSurface::UpdatePreview(vplPlacementState* state)
 {
     state->m_bValid = true;
     ceEntity* entity = state->GetEntity();
-    if (ssfCoSurfacePosition* position = vplSurfaceOf(entity))
+    if (ssfCoSurfacePosition* position = vplSurfacePositionOf(entity))
     {
         state->m_bValid = position->IsSurfaceValid();
         state->m_bValid = TerraformUnderSurface(state) && state->m_bValid;
@@ -176,7 +171,7 @@ void vplPlacementSurface::UpdatePreview(vplPlacementState* state)
 
 bool vplPlacementSurface::TerraformUnderSurface(vplPlacementState* state)
 {
-    ssfCoSurfacePosition* position = vplSurfaceOf(state->GetEntity());
+    ssfCoSurfacePosition* position = vplSurfacePositionOf(state->GetEntity());
     if (!position || !position->GetSurface())
         return false;
     vplPlacementManager* manager = s_GetContext().m_pManager;
@@ -219,7 +214,7 @@ bool vplPlacementSurface::Validate(vplPlacementState* state)
 
 bool vplPlacementSurface::AddPoint(vplPlacementState* state)
 {
-    ssfCoSurfacePosition* position = vplSurfaceOf(state->GetEntity());
+    ssfCoSurfacePosition* position = vplSurfacePositionOf(state->GetEntity());
     if (!(state->m_bComplete && state->m_bValid) && position && position->GetSurface() &&
         !state->m_vClickedPoints.empty())
     {
@@ -239,7 +234,7 @@ bool vplPlacementSurface::OnPointAdded(vplPlacementState* state)
     ceEntity* entity = state->GetEntity();
     if (state->m_bComplete && state->m_bValid && entity)
     {
-        ssfCoSurfacePosition* position = vplSurfaceOf(entity);
+        ssfCoSurfacePosition* position = vplSurfacePositionOf(entity);
         if (position && position->GetSurface())
         {
             if (!entity->IsEnabled())

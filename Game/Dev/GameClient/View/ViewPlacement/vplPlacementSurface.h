@@ -53,7 +53,5 @@ public:
     ssfSurfaceSnapDesc m_SnapDesc;
 };
 
-// The surface position component of the entity, or null.
-ssfCoSurfacePosition* vplSurfaceOf(ceEntity* entity);
 // The zone component of the entity, or null.
 vplzCoZone* vplZoneOf(ceEntity* entity);
