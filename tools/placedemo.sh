@@ -1,23 +1,26 @@
 #!/bin/sh
-# Places a house with the mouse in the placement test city (the Appli tests' mouse
-# placement scenario, with the full command record on) and prints the commit's
-# feedback status, where the house stands, the homes counted, the cash and its
-# construction state. Needs a build with the tests (build/, or TF_BUILD_DIR).
+# Places a house with the mouse in the sample city: the game's own executable with the
+# demo's frame hook (built with the tests: townforge_placedemo) plays the sample city
+# headless with the full command record on; after the first month it scrolls the camera
+# onto a block, opens the house's placement, moves the mouse to the window's centre and
+# clicks there. It prints the feedback status at the click, where the house stands, the
+# homes and the cash before the click and once it is built, and its construction state.
+# Two runs print the same lines. The record is the per-user Commands.xml.
 #   sh tools/placedemo.sh
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TF_BUILD_DIR:-$root/build}
-tests="$build/Game/Dev/GameClient/Appli/gc_appli_tests"
-if [ ! -x "$tests" ]; then
-  echo "placedemo: $tests is missing; build the tests first (cmake --build build --target gc_appli_tests)" >&2
+demo="$build/bin/townforge_placedemo"
+if [ ! -x "$demo" ]; then
+  echo "placedemo: $demo is missing; build it first (cmake --build build --target townforge_placedemo)" >&2
   exit 2
 fi
-out=$(mktemp "${TMPDIR:-/tmp}/placedemo.XXXXXX")
-trap 'rm -f "$out"' EXIT
+log=$(mktemp "${TMPDIR:-/tmp}/placedemo.XXXXXX")
+trap 'rm -f "$log"' EXIT
 cd "$root"
-if ! TF_PLACEDEMO_OUT="$out" "$tests" --gtest_filter='PlacementByMouse.TheMouseOpensMovesAndClicksAHouseIntoTheCity' \
-  >/dev/null 2>&1; then
-  echo "placedemo: the placement scenario failed" >&2
+if ! "$demo" Game/RandomSeed=88 Command/FullRecord=1 Platform/QuitAfterTurns=12 \
+  Application/ScreenWidth=320 Application/ScreenHeight=240 2>"$log"; then
+  grep 'placedemo' "$log" >&2 || tail -n 20 "$log" >&2
+  echo "placedemo: the placement did not complete" >&2
   exit 1
 fi
-cat "$out"

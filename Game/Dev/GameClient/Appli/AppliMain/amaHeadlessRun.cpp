@@ -534,6 +534,13 @@ f32 amaHeadlessRun::s_MiddayTime(f32 nightStart, f32 nightEnd, f32 dayLength)
     return middle * dayLength;
 }
 
+namespace
+{
+amaHeadlessRun::FrameHook s_pfnFrameHook = nullptr;
+}
+
+void amaHeadlessRun::s_SetFrameHook(FrameHook hook) { s_pfnFrameHook = hook; }
+
 void amaHeadlessRun::AfterFrame(amaMainController& controller)
 {
     if (m_uQuitAfterTurns != 0)
@@ -545,6 +552,17 @@ void amaHeadlessRun::AfterFrame(amaMainController& controller)
     }
     if (m_bQuitRequested)
         return;
+    if (s_pfnFrameHook)
+    {
+        const s32 exitCode = s_pfnFrameHook(*this);
+        if (exitCode >= 0)
+        {
+            OX_INFO(kHeadlessModule, "The run's frame hook ends the run (exit code %d)", exitCode);
+            m_bQuitRequested = true;
+            controller.RequestQuit(exitCode);
+            return;
+        }
+    }
     if (m_bLoadPosted && controller.GetRefusedLoads() > 0 &&
         oxFileFunc::FileExist(GetCityFile(m_sLoadCity), m_uCityPathKind))
     {

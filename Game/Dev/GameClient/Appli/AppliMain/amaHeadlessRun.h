@@ -60,6 +60,13 @@ public:
     // After each frame of the main controller: the save and the quit once the turns are done.
     void AfterFrame(amaMainController& controller);
 
+    // A function called after each frame while the run plays on (not once the shot is posted
+    // or the quit requested), before the run's own checks: what a driver of the running game
+    // (a demo, a check) does there. It answers -1 to play on, or the exit code to quit with
+    // now. The game itself sets none.
+    using FrameHook = s32 (*)(const amaHeadlessRun& run);
+    static void s_SetFrameHook(FrameHook hook);
+
     const oxString& GetStartCity() const { return m_sStartCity; }
     const oxString& GetLoadCity() const { return m_sLoadCity; }
     const oxString& GetSaveCity() const { return m_sSaveCity; }

@@ -302,19 +302,6 @@ TEST_F(PlacementByMouse, TheMouseOpensMovesAndClicksAHouseIntoTheCity)
     tfWin32InjectKey(window, VK_SHIFT, false);
     Pump();
     EXPECT_FLOAT_EQ(offset + 100.f, c.placement->GetHeightOffset());
-
-    // tools/placedemo.sh asks for the outcome in a file.
-    if (const char* out = std::getenv("TF_PLACEDEMO_OUT"))
-        if (FILE* file = std::fopen(out, "w"))
-        {
-            const P3f at = agPlacementCity::Position(house)->GetPosition();
-            std::fprintf(
-                file, "feedback at the click: %s\nposition: %.3f %.3f %.3f\nhomes: %u\ncash: %.2f\nconstruction: %s\n",
-                summary.c_str(), at.x, at.y, at.z, c.HomeCount(), c.Cash(),
-                agPlacementCity::Construction(house)->GetState() == scnEConstructionState_NORMAL ? "NORMAL"
-                                                                                                 : "NOT NORMAL");
-            std::fclose(file);
-        }
 }
 
 TEST_F(PlacementByMouse, TheFullRecordReplayedOnAFreshBootGivesTheSamePositionAndCash)

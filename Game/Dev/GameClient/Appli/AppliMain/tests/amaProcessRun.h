@@ -64,7 +64,8 @@ public:
     }
     void SetSettingsFile(const std::string& text) { WriteFile(m_Install / "Data/Config/GlobalSettings.cfg", text); }
 
-    RunResult Run(const std::vector<std::string>& arguments)
+    // The game, or another executable built from its entry (the demo programs).
+    RunResult Run(const std::vector<std::string>& arguments, const char* executable = TF_TOWNFORGE_EXE)
     {
         RunResult result;
         const pid_t child = fork();
@@ -84,11 +85,11 @@ public:
             setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
             setenv("XDG_PICTURES_DIR", (home + "/pictures").c_str(), 1);
             std::vector<char*> argv;
-            argv.push_back(const_cast<char*>(TF_TOWNFORGE_EXE));
+            argv.push_back(const_cast<char*>(executable));
             for (const std::string& a : arguments)
                 argv.push_back(const_cast<char*>(a.c_str()));
             argv.push_back(nullptr);
-            execv(TF_TOWNFORGE_EXE, argv.data());
+            execv(executable, argv.data());
             _exit(121);
         }
         int status = 0;
