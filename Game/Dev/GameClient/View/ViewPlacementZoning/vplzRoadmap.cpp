@@ -32,13 +32,6 @@ vplzZoningFactory* RmElementFactory(vplzZoningFactory* given)
 
 // --- the mesh listener
 
-bool vplzRoadmapMeshListener::OnVertexEvent(s32 event, ssfPlanarVertex* vertex)
-{
-    if (event == vplzEMeshEventType_ONADDED && !m_pFirstVertex)
-        m_pFirstVertex = vertex;
-    return true;
-}
-
 bool vplzRoadmapMeshListener::OnEdgeEvent(s32 event, ssfPlanarEdge* edge)
 {
     if (event == vplzEMeshEventType_ONADDED && edge && !m_pFirstEdge && m_pFirstVertex &&

@@ -6,6 +6,7 @@
 // comes from the zoning factory and goes back there on Reset. Each kind
 // (radial, oriented box, line) generates its own network on this base.
 #include <functional>
+#include <vector>
 
 #include "mmPnt.h"
 #include "oxEnumText.h"
@@ -24,6 +25,7 @@ class ceEntity;
 class ceEntityPrototype;
 class sbCoBasePosition;
 class sclCollisionShape;
+class stCoTransportJunction;
 class stCoTransportLine;
 class vplzCoRoadmapZone;
 class vplzEntitySelector;
@@ -46,6 +48,51 @@ struct vplzRoadmapGenerateArgs
     std::function<void(vplzZoneSurface*)> OnZoneSurface;
     std::function<void(vplzEntitySelector*, vplzRoadmapInterior*)> OnInterior;
     const vplzRoadmapZoneParams* m_pParams = nullptr;
+};
+
+// A point of the network near a clicked point: none has no object and distance 0.
+struct vplzNetworkPoint
+{
+    f32 m_fDistance2 = 0.0f; // squared; a junction's counts a quarter
+    P3f m_Point{0.0f, 0.0f, 0.0f};
+    sclCollisionShape* m_pObject = nullptr;
+};
+
+// The network sections that join two snapped points, in order from the first.
+class vplzSectionPath
+{
+public:
+    enum EMode : s32
+    {
+        E_MODE_CHAIN = 0,    // stops at a section whose end junction reaches the target
+        E_MODE_SHORTEST = 1, // always searches on for a shorter chain
+    };
+    // No path is searched deeper than this many sections past the first.
+    static constexpr s32 s_iMaxDepth = 4;
+
+    explicit vplzSectionPath(EMode mode = E_MODE_CHAIN) : m_eMode(mode) {}
+
+    // The shortest valid chain from any start section of one object to any
+    // end section of the other (a section stands for itself, a junction for
+    // the road sections at its plugs). False when there is none.
+    bool Search(sbCoBasePosition* from, sbCoBasePosition* to);
+
+    // The sections of the chain (lines), and after each but the last the
+    // junction that joins it to the next.
+    u32 GetSectionCount() const { return (u32)m_vpSections.size(); }
+    stCoTransportLine* GetSection(u32 i) const { return i < m_vpSections.size() ? m_vpSections[i] : nullptr; }
+    stCoTransportJunction* GetJunction(u32 i) const { return i < m_vpJunctions.size() ? m_vpJunctions[i] : nullptr; }
+    f32 GetLength() const { return m_fLength; }
+    void Clear();
+
+    bool SearchFrom(stCoTransportLine* section, stCoTransportLine* target, s32 depth);
+    bool IsValid() const;
+
+private:
+    EMode m_eMode;
+    oxVector<stCoTransportLine*> m_vpSections;
+    oxVector<stCoTransportJunction*> m_vpJunctions;
+    f32 m_fLength = 0.0f;
 };
 
 // The road map's own mesh listener: moves a vertex being added onto a
@@ -95,7 +142,24 @@ public:
     virtual bool Reset();
     virtual bool Generate(vplzRoadmapGenerateArgs args) = 0;
 
+    // Roads between outline points (vplzRoadmapRoads.cpp).
+    virtual bool AddRoad(const P2f& a, const P2f& b, bool closing, ceEntityPrototype* prototype);
+    virtual bool AddRoadAt(u32 index, bool closing, ceEntityPrototype* prototype);
+    // The sections from one snapped object to the other; false without.
+    virtual bool FindExistingSections(vplzSectionPath& out, const vplzNetworkPoint& from, const vplzNetworkPoint& to);
+    virtual void FindNetworkPoints(oxVector<vplzNetworkPoint>& out, const P2f& a, const P2f& b);
+    virtual void GetSnapPath(oxVector<vplzNetworkPoint>& out, const vplzSnapPoint* previous, const vplzSnapPoint* next);
+    // A point placed on the network object when it snaps there (snapped set),
+    // else on the grid through its neighbours.
+    virtual void SnapPoint(P3f& out, const vplzNetworkPoint& network, const P2f& point, const P2f* previous,
+                           const P2f* next, bool& snapped);
+    virtual void SnapPointNoFlag(P3f& out, const vplzNetworkPoint& network, const P2f& point, const P2f* previous,
+                                 const P2f* next);
+    vplzNetworkPoint FindNearestNetworkPoint(const P2f& point);
     vplzRoad* CreateRoad(const P2f& a, const P2f& b, ceEntityPrototype* prototype);
+    // The road of this map on that network line with both ends within 1e-6 of
+    // a and b, in either order; null without.
+    vplzRoad* FindDuplicateRoad(const stCoTransportLine* line, const P2f& a, const P2f& b) const;
     vplzRoadmapJunction* GetJunctionElement(ceEntity* junction);
 
     // Checks the zone reads.
@@ -126,6 +190,10 @@ public:
     void SetTolerance(f32 distance) { m_fTolerance = distance; }
     bool AddOutlinePolygon(const oxVector<P2f>& points, ssfPlanarMeshListener* listener);
 
+    // The collision shapes in the square of that half side around the point:
+    // the placement manager's, else the collision grid's.
+    virtual void CollectShapes(const P2f& centre, f32 halfSide, std::vector<sclCollisionShape*>& out) const;
+
     vplzZoningFactory* GetElementFactory() const { return m_pElements; }
     vplzRoadmapMeshListener& GetListener() { return m_Listener; }
     const oxVector<vplzRoad*>& GetRoads() const { return m_vRoads; }
@@ -146,6 +214,11 @@ public:
     vplzCoRoadmapZone* m_pZone = nullptr;
 
 protected:
+    // Steps shared by AddRoad and AddRoadAt once the side's ends are known:
+    // the closing rule, then existing roads along the network or one new road.
+    bool AddSide(const P2f& start, const P2f& end, bool startOnNetwork, bool endOnNetwork, bool closing,
+                 bool closingWhateverNetwork, const vplzNetworkPoint& from, const vplzNetworkPoint& to,
+                 bool axisSnapped, ceEntityPrototype* prototype);
     void ReleaseElement(vplzRoadmapElement* element);
 
     f32 m_fTolerance = 0.0f;
