@@ -493,3 +493,38 @@ TEST_F(Roadmap, RoadBetweenSnapPoints)
         EXPECT_EQ(0u, elements.GetLiveCount());
     }
 }
+
+// The section search goes no deeper than four sections past the first: on a
+// straight road cut into sections by side roads, the sixth section is still
+// found, the seventh is not.
+TEST_F(Roadmap, SectionSearchIsBoundedByDepth)
+{
+    ASSERT_TRUE(Place(P3f(0.f, 0.f, 0.f), P3f(800.f, 0.f, 0.f)));
+    for (f32 x = 100.f; x < 800.f; x += 100.f)
+        ASSERT_TRUE(Place(P3f(x, 0.f, 0.f), P3f(x, 100.f, 0.f)));
+    std::vector<stCoTransportLine*> sections;
+    for (f32 x = 0.f; x < 800.f; x += 100.f)
+    {
+        sections.push_back(LineAt(P3f(x, 0.f, 0.f), P3f(x + 100.f, 0.f, 0.f)));
+        ASSERT_NE(nullptr, sections.back()) << x;
+    }
+    const struct
+    {
+        u32 target;
+        vplzSectionPath::EMode mode;
+        bool found;
+    } rows[] = {{4, vplzSectionPath::E_MODE_SHORTEST, true},  {5, vplzSectionPath::E_MODE_SHORTEST, true},
+                {6, vplzSectionPath::E_MODE_SHORTEST, false}, {5, vplzSectionPath::E_MODE_CHAIN, true},
+                {6, vplzSectionPath::E_MODE_CHAIN, false},    {7, vplzSectionPath::E_MODE_CHAIN, false}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(::testing::Message() << "to section " << row.target << " mode " << (int)row.mode);
+        vplzSectionPath path(row.mode);
+        EXPECT_EQ(row.found, path.Search(sections[0], sections[row.target]));
+        EXPECT_EQ(row.found ? row.target + 1 : 0u, path.GetSectionCount());
+        if (row.found)
+        {
+            EXPECT_EQ(sections[row.target], path.GetSection(row.target));
+        }
+    }
+}
