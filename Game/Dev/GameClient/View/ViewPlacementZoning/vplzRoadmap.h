@@ -1,31 +1,271 @@
 #pragma once
-// The road maps of the zoning tools, one class per road map type.
+// The road maps of the zoning tools. A road map is a planar mesh of the roads
+// and blocks a zone will build: its outline points snap to the existing
+// network, the roads between them follow existing sections where the outline
+// runs along them and are new elsewhere, and every road and junction it makes
+// comes from the zoning factory and goes back there on Reset. Each kind
+// (radial, oriented box, line) generates its own network on this base.
+#include <functional>
+#include <vector>
+
+#include "mmPnt.h"
 #include "oxEnumText.h"
+#include "oxTypes.h"
+#include "oxVector.h"
+#include "ssfPlanarMesh.h"
 
 OX_ENUM(vplzERoadmapType, vplzERoadmapType_RADIAL = 0, vplzERoadmapType_OBB = 1, vplzERoadmapType_LINE = 2,
         vplzERoadmapType_COUNT = 3)
 
-class vplzRoadmap
+OX_ENUM(vplzERoadDistanceType, vplzERoadDistanceType_EXTERN_OUTLINE = 0, vplzERoadDistanceType_INTERN_ROAD_TESTING = 1,
+        vplzERoadDistanceType_INTERN_ROAD_VALIDATED = 2, vplzERoadDistanceType_INTERN_OUTLINE = 3,
+        vplzERoadDistanceType_EXTERN_BACKBONE = 4, vplzERoadDistanceType_COUNT = 5)
+
+class ceEntity;
+class ceEntityPrototype;
+class sbCoBasePosition;
+class sclCollisionShape;
+class stCoTransportJunction;
+class stCoTransportLine;
+class vplzCoRoadmapZone;
+class vplzEntitySelector;
+class vplzRoad;
+class vplzRoadmap;
+class vplzRoadmapElement;
+class vplzRoadmapInterior;
+class vplzRoadmapJunction;
+class vplzRoadmapZoneParams;
+class vplzSnapPoint;
+class vplzZoneSurface;
+class vplzZoningFactory;
+
+// What one generation is given; the callbacks are emptied before Generate returns.
+struct vplzRoadmapGenerateArgs
 {
-public:
-    virtual ~vplzRoadmap() = default;
-    virtual vplzERoadmapType GetType() const = 0;
+    oxVector<P3f> m_vPoints; // the clicked points, in click order
+    u8 m_aFlags[4] = {0, 0, 0, 0};
+    std::function<void(vplzRoad*)> OnRoad;
+    std::function<void(vplzZoneSurface*)> OnZoneSurface;
+    std::function<void(vplzEntitySelector*, vplzRoadmapInterior*)> OnInterior;
+    const vplzRoadmapZoneParams* m_pParams = nullptr;
 };
 
+// A point of the network near a clicked point: none has no object and distance 0.
+struct vplzNetworkPoint
+{
+    f32 m_fDistance2 = 0.0f; // squared; a junction's counts a quarter
+    P3f m_Point{0.0f, 0.0f, 0.0f};
+    sclCollisionShape* m_pObject = nullptr;
+};
+
+// The network sections that join two snapped points, in order from the first.
+class vplzSectionPath
+{
+public:
+    enum EMode : s32
+    {
+        E_MODE_CHAIN = 0,    // stops at a section whose end junction reaches the target
+        E_MODE_SHORTEST = 1, // always searches on for a shorter chain
+    };
+    // No path is searched deeper than this many sections past the first.
+    static constexpr s32 s_iMaxDepth = 4;
+
+    explicit vplzSectionPath(EMode mode = E_MODE_CHAIN) : m_eMode(mode) {}
+
+    // The shortest valid chain from any start section of one object to any
+    // end section of the other (a section stands for itself, a junction for
+    // the road sections at its plugs). False when there is none.
+    bool Search(sbCoBasePosition* from, sbCoBasePosition* to);
+
+    // The sections of the chain (lines), and after each but the last the
+    // junction that joins it to the next.
+    u32 GetSectionCount() const { return (u32)m_vpSections.size(); }
+    stCoTransportLine* GetSection(u32 i) const { return i < m_vpSections.size() ? m_vpSections[i] : nullptr; }
+    stCoTransportJunction* GetJunction(u32 i) const { return i < m_vpJunctions.size() ? m_vpJunctions[i] : nullptr; }
+    f32 GetLength() const { return m_fLength; }
+    void Clear();
+
+    bool SearchFrom(stCoTransportLine* section, stCoTransportLine* target, s32 depth);
+    bool IsValid() const;
+
+private:
+    EMode m_eMode;
+    oxVector<stCoTransportLine*> m_vpSections;
+    oxVector<stCoTransportJunction*> m_vpJunctions;
+    f32 m_fLength = 0.0f;
+};
+
+// The road map's own mesh listener: moves a vertex being added onto a
+// network junction close enough and tags it with the junction's element, and
+// remembers the first vertex added and the first edge ending there.
+class vplzRoadmapMeshListener : public ssfPlanarMeshListener
+{
+public:
+    explicit vplzRoadmapMeshListener(vplzRoadmap& owner) : m_rOwner(owner) {}
+
+    virtual bool OnVertexEvent(s32 event, ssfPlanarVertex* vertex);
+    virtual bool OnEdgeEvent(s32 event, ssfPlanarEdge* edge);
+    virtual bool OnFaceEvent(s32 event, ssfPlanarFace* face);
+
+    bool OnVertex(s32 code, ssfPlanarVertex* vertex) final { return OnVertexEvent(code, vertex); }
+    bool OnEdge(s32 code, ssfPlanarEdge* edge) final { return OnEdgeEvent(code, edge); }
+    bool OnFace(s32 code, ssfPlanarFace* face) final { return OnFaceEvent(code, face); }
+
+    // Forgets the remembered vertex and edge.
+    void Reset(f32 snapDistance);
+    f32 GetSnapDistance() const { return m_fSnapDistance; }
+    void SetSnapDistance(f32 distance) { m_fSnapDistance = distance; }
+    ssfPlanarVertex* GetFirstVertex() const { return m_pFirstVertex; }
+    ssfPlanarEdge* GetFirstEdge() const { return m_pFirstEdge; }
+    ssfPlanarMeshListener* GetNext() const { return m_pNext; }
+    void SetNext(ssfPlanarMeshListener* next) { m_pNext = next; }
+
+private:
+    vplzRoadmap& m_rOwner;
+    f32 m_fSnapDistance = 0.0f;
+    ssfPlanarVertex* m_pFirstVertex = nullptr;
+    ssfPlanarEdge* m_pFirstEdge = nullptr;
+    ssfPlanarMeshListener* m_pNext = nullptr;
+};
+
+class vplzRoadmap : public ssfPlanarMesh
+{
+public:
+    // Mesh elements from the surface manager's factory and road-map elements
+    // from the zoning manager's, each unless given.
+    explicit vplzRoadmap(ssfPlanarMeshFactory* meshFactory = nullptr, vplzZoningFactory* elements = nullptr);
+    // Gives back whatever Reset has not.
+    ~vplzRoadmap() override;
+
+    // Every road and junction element back to the zoning factory (each road's
+    // network link cleared first), the listener's memory and the mesh cleared.
+    virtual bool Reset();
+    virtual bool Generate(vplzRoadmapGenerateArgs args) = 0;
+
+    // Roads between outline points (vplzRoadmapRoads.cpp).
+    virtual bool AddRoad(const P2f& a, const P2f& b, bool closing, ceEntityPrototype* prototype);
+    virtual bool AddRoadAt(u32 index, bool closing, ceEntityPrototype* prototype);
+    // The sections from one snapped object to the other; false without.
+    virtual bool FindExistingSections(vplzSectionPath& out, const vplzNetworkPoint& from, const vplzNetworkPoint& to);
+    virtual void FindNetworkPoints(oxVector<vplzNetworkPoint>& out, const P2f& a, const P2f& b);
+    virtual void GetSnapPath(oxVector<vplzNetworkPoint>& out, const vplzSnapPoint* previous, const vplzSnapPoint* next);
+    // A point placed on the network object when it snaps there (snapped set),
+    // else on the grid through its neighbours.
+    virtual void SnapPoint(P3f& out, const vplzNetworkPoint& network, const P2f& point, const P2f* previous,
+                           const P2f* next, bool& snapped);
+    virtual void SnapPointNoFlag(P3f& out, const vplzNetworkPoint& network, const P2f& point, const P2f* previous,
+                                 const P2f* next);
+    vplzNetworkPoint FindNearestNetworkPoint(const P2f& point);
+    vplzRoad* CreateRoad(const P2f& a, const P2f& b, ceEntityPrototype* prototype);
+    // The road of this map on that network line with both ends within 1e-6 of
+    // a and b, in either order; null without.
+    vplzRoad* FindDuplicateRoad(const stCoTransportLine* line, const P2f& a, const P2f& b) const;
+    vplzRoadmapJunction* GetJunctionElement(ceEntity* junction);
+
+    // Checks the zone reads.
+    virtual bool IsComplete() const;
+    virtual void GetType(vplzERoadmapType& out) const { out = vplzERoadmapType_RADIAL; }
+    vplzERoadmapType GetType() const
+    {
+        vplzERoadmapType type = vplzERoadmapType_RADIAL;
+        GetType(type);
+        return type;
+    }
+    virtual bool IsType(vplzERoadmapType type) const { return type == vplzERoadmapType_RADIAL; }
+    // The road of the boundary edge that ends, along its face, at the first
+    // vertex the listener saw added; null without.
+    vplzRoad* GetStartRoad() const;
+    bool StartsOnExistingRoad() const;
+    bool AreRoadsValid() const;
+    bool IsStartRoadValid() const;
+    // A road on a network line is valid while that line is long enough to
+    // stand; one without a network line only when it is an existing one.
+    static bool IsRoadValid(const vplzRoad* road);
+    bool IsOutlinePointOnRoad(u32 i) const { return i < m_vOutlineOnRoad.size() && m_vOutlineOnRoad[i] != 0; }
+    // The zone's water check switch; off without parameters.
+    bool CheckWater() const;
+
+    // The mesh tolerance is a distance; the mesh compares squared distances.
+    f32 GetTolerance() const { return m_fTolerance; }
+    void SetTolerance(f32 distance) { m_fTolerance = distance; }
+    bool AddOutlinePolygon(const oxVector<P2f>& points, ssfPlanarMeshListener* listener);
+
+    // The collision shapes in the square of that half side around the point:
+    // the placement manager's, else the collision grid's.
+    virtual void CollectShapes(const P2f& centre, f32 halfSide, std::vector<sclCollisionShape*>& out) const;
+
+    vplzZoningFactory* GetElementFactory() const { return m_pElements; }
+    vplzRoadmapMeshListener& GetListener() { return m_Listener; }
+    const oxVector<vplzRoad*>& GetRoads() const { return m_vRoads; }
+    const oxVector<vplzRoadmapJunction*>& GetJunctions() const { return m_vJunctions; }
+    oxVector<vplzSnapPoint*>& GetSnapPoints() { return m_vSnapPoints; }
+    const oxVector<P2f>& GetOutline() const { return m_vOutline; }
+    bool GetCompleteFlag() const { return m_bComplete; }
+    f32 GetMergeDistance() const { return m_fMergeDistance; }
+    void SetMergeDistance(f32 distance) { m_fMergeDistance = distance; }
+    void SetFlags(const u8 (&flags)[4]);
+    const u8* GetFlags() const { return m_aFlags; }
+    void SetParams(const vplzRoadmapZoneParams* params) { m_pParams = params; }
+
+    f32 m_fArea = 0.0f;
+    f32 m_fMaxArea = -1.0f;
+    f32 m_fMinArea = -1.0f;
+    f32 m_fGridStep = 20.0f;
+    vplzCoRoadmapZone* m_pZone = nullptr;
+
+protected:
+    // Steps shared by AddRoad and AddRoadAt once the side's ends are known:
+    // the closing rule, then existing roads along the network or one new road.
+    bool AddSide(const P2f& start, const P2f& end, bool startOnNetwork, bool endOnNetwork, bool closing,
+                 bool closingWhateverNetwork, const vplzNetworkPoint& from, const vplzNetworkPoint& to,
+                 bool axisSnapped, ceEntityPrototype* prototype);
+    void ReleaseElement(vplzRoadmapElement* element);
+
+    f32 m_fTolerance = 0.0f;
+    oxVector<P2f> m_vOutline;
+    bool m_bComplete = false;
+    oxVector<u32> m_vOutlineOnRoad;
+    vplzRoadmapMeshListener m_Listener;
+    oxVector<vplzRoad*> m_vRoads;
+    oxVector<vplzRoadmapJunction*> m_vJunctions;
+    u8 m_aFlags[4] = {0, 0, 0, 0};
+    f32 m_fMergeDistance = 5.0f;
+    oxVector<vplzSnapPoint*> m_vSnapPoints;
+    const vplzRoadmapZoneParams* m_pParams = nullptr;
+    vplzZoningFactory* m_pElements = nullptr;
+};
+
+// The kinds. Their own generation is not built yet: each one takes the
+// zone's options, empties the callbacks and answers false.
 class vplzRadialRoadmap : public vplzRoadmap
 {
 public:
-    vplzERoadmapType GetType() const override { return vplzERoadmapType_RADIAL; }
+    using vplzRoadmap::vplzRoadmap;
+    bool Generate(vplzRoadmapGenerateArgs args) override;
 };
 
 class vplzObbRoadmap : public vplzRoadmap
 {
 public:
-    vplzERoadmapType GetType() const override { return vplzERoadmapType_OBB; }
+    using vplzRoadmap::vplzRoadmap;
+    bool Generate(vplzRoadmapGenerateArgs args) override;
+    using vplzRoadmap::GetType;
+    void GetType(vplzERoadmapType& out) const override { out = vplzERoadmapType_OBB; }
+    bool IsType(vplzERoadmapType type) const override { return type == vplzERoadmapType_OBB; }
+    bool IsComplete() const override { return m_bComplete; }
 };
 
 class vplzLineRoadmap : public vplzRoadmap
 {
 public:
-    vplzERoadmapType GetType() const override { return vplzERoadmapType_LINE; }
+    using vplzRoadmap::vplzRoadmap;
+    bool Generate(vplzRoadmapGenerateArgs args) override;
+    using vplzRoadmap::GetType;
+    void GetType(vplzERoadmapType& out) const override { out = vplzERoadmapType_LINE; }
+    // A line road map also answers as a radial one.
+    bool IsType(vplzERoadmapType type) const override
+    {
+        return type == vplzERoadmapType_LINE || type == vplzERoadmapType_RADIAL;
+    }
+    bool IsComplete() const override { return m_bComplete; }
 };

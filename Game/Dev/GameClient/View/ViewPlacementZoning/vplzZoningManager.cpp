@@ -343,14 +343,17 @@ void vplzZoningManager::CheckZone(vplzCoZone* zoneComponent, vplPlacementState& 
 
 vplzRoadmap* vplzZoningManager::CreateRoadmap(s32 type) const
 {
+    // Mesh elements from the surface manager's factory, road-map elements from ours.
+    ssfSurfaceManager* surfaces = ssfSurfaceManager::s_FindInstance();
+    ssfPlanarMeshFactory* mesh = surfaces ? surfaces->GetMeshFactory() : nullptr;
     switch (type)
     {
     case vplzERoadmapType_RADIAL:
-        return OX_NEW(E_POOL_VIEW) vplzRadialRoadmap();
+        return OX_NEW(E_POOL_VIEW) vplzRadialRoadmap(mesh, m_pFactory.get());
     case vplzERoadmapType_OBB:
-        return OX_NEW(E_POOL_VIEW) vplzObbRoadmap();
+        return OX_NEW(E_POOL_VIEW) vplzObbRoadmap(mesh, m_pFactory.get());
     case vplzERoadmapType_LINE:
-        return OX_NEW(E_POOL_VIEW) vplzLineRoadmap();
+        return OX_NEW(E_POOL_VIEW) vplzLineRoadmap(mesh, m_pFactory.get());
     default:
         return nullptr;
     }
