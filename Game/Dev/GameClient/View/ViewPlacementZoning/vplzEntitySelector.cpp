@@ -3,6 +3,10 @@
 #include <algorithm>
 
 #include "ceEntity.h"
+#include "ceEntityManager.h"
+#include "sgmCoCompany.h"
+#include "sgmCoCompanyAgent.h"
+#include "vplzZoningManager.h"
 
 void vplzEntitySelector::AddRoad(s32 id)
 {
@@ -44,6 +48,36 @@ void vplzEntitySelector::AddEntity(ceEntity* entity)
             return;
         }
     }
+}
+
+ceEntity* vplzEntitySelector::GetCompany()
+{
+    if (m_pCompany)
+        return m_pCompany;
+    const s32 index = m_Results.FindCategory("Company");
+    if (index == -1 || m_Results[(u32)index].GetPrototypes().empty())
+        return nullptr;
+    if (vplzZoningManager* zoning = vplzZoningManager::s_FindInstance())
+        m_pCompany = zoning->TakeEntity(m_Results[(u32)index].GetPrototypes()[0]);
+    return m_pCompany;
+}
+
+void vplzEntitySelector::AssignCompany()
+{
+    if (!m_pCompany)
+        return;
+    if (!m_pCompany->IsEnabled())
+        if (ceEntityManager* entities = ceEntityManager::s_FindInstance())
+            entities->EnableEntity(m_pCompany);
+    const auto* owner = dynamic_cast<const sgmCoCompany*>(m_pCompany->GetComponent(sgmCoCompany::E_COMPONENT_TYPE));
+    if (!owner)
+        return;
+    for (const oxVector<ceEntity*>* list : {&m_vpCreatedEntities, &m_vpZoneEntities})
+        for (ceEntity* entity : *list)
+            if (auto* agent =
+                    entity ? dynamic_cast<sgmCoCompanyAgent*>(entity->GetComponent(sgmCoCompanyAgent::E_COMPONENT_TYPE))
+                           : nullptr)
+                agent->SetCompany(owner->GetCompany());
 }
 
 bool vplzEntitySelector::IsComplete() const

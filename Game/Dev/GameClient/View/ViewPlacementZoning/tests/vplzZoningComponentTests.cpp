@@ -20,6 +20,18 @@
 
 namespace
 {
+// The selector's categories: the default one and one that needs `required` buildings of which
+// `placed` stand.
+void Need(vplzEntitySelector* selector, u32 required, u32 placed)
+{
+    selector->GetResults().EnsureDefaultResult();
+    vplzCoZonePrototypeResult category;
+    category.InitCategory("Need");
+    category.m_uMin = required;
+    category.SetCount(placed);
+    selector->GetResults().AddResult(category);
+}
+
 // A zone of a chosen kind that counts its ends of placement and shutdowns.
 class vplzCountingZone : public vplzZone
 {
@@ -109,7 +121,7 @@ TEST_F(ZoningManagerComponents, CheckZoneWarnsOfAnUnreachedZoneAndAsksForTheSect
         if (row.current)
         {
             ASSERT_TRUE(zoning->SetCurrentZone(&zone));
-            zoning->GetEntitySelector(false)->SetMissing(row.selectorDone ? P2s32(0, 0) : P2s32(2, 3));
+            Need(zoning->GetEntitySelector(false), 3, row.selectorDone ? 3 : 2);
         }
         vplPlacementState state;
         state.m_bComplete = true;
@@ -131,10 +143,10 @@ TEST_F(ZoningManagerComponents, AZoneEnteringTheCityEndsItsPlacement)
     ASSERT_TRUE(current && elsewhere && otherKind);
     ASSERT_TRUE(zoning->SetCurrentZone(&zone));
     vplzEntitySelector* selector = zoning->GetEntitySelector(false);
-    selector->SetMissing(P2s32(1, 1));
+    Need(selector, 2, 0);
     zoning->OnComponentAdded(current->GetEntity(), current);
     EXPECT_EQ(1u, zone.m_uFinished);
-    EXPECT_TRUE(selector->IsDone());
+    EXPECT_TRUE(selector->IsZoneDone());
     EXPECT_EQ(nullptr, zoning->GetCurrentZone());
     zoning->OnComponentAdded(elsewhere->GetEntity(), elsewhere);
     zoning->OnComponentAdded(otherKind->GetEntity(), otherKind);
