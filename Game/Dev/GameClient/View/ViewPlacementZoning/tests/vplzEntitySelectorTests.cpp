@@ -15,6 +15,7 @@
 #include "oxRandom.h"
 #include "oxXML.h"
 #include "sbPsEntityPosition.h"
+#include "vplPsPlacingZone.h"
 #include "vplzEntitySelector.h"
 
 namespace
@@ -381,6 +382,21 @@ TEST_F(ZonePrototypeResult, CategoryElementsThatDoNotReadAreRefused)
         EXPECT_EQ(row.m_uPriority, category.GetPriority());
         EXPECT_EQ(row.m_bAggregate, category.GetAggregateTags());
     }
+}
+
+TEST_F(ZonePrototypeResult, ASectionLeavesOutTheCategoryThatDoesNotRead)
+{
+    oxXML document;
+    ASSERT_TRUE(document.Parse("<Z><Category Min=\"x\">Bad<PrototypeFile>pk_a.class</PrototypeFile></Category>"
+                               "<Category Min=\"1\">Good<PrototypeFile>pk_b.class</PrototypeFile></Category></Z>"));
+    world.m_oLog.Clear();
+    vplPsPlacingZone section;
+    ASSERT_TRUE(section.Create(&document, document.GetFirstChild()));
+    EXPECT_EQ(1u, world.m_oLog.CountFrom(oxLogType_ERROR, "VIEWPLACEMENTZONING"));
+    ASSERT_EQ(2u, section.GetCategories().GetCount());
+    EXPECT_EQ(-1, section.FindCategory("Bad"));
+    EXPECT_EQ(1, section.FindCategory("Good"));
+    EXPECT_EQ(1u, section.GetCategories()[1].m_uMin);
 }
 
 TEST_F(ZonePrototypeResult, TheListFindsFillsAndWarns)
