@@ -57,7 +57,7 @@ void CheckZone(vplPsPlacingZone& section)
     for (u32 i = 0; i < count; ++i)
     {
         const vplzCoZonePrototypeResult& category = section.GetCategories()[i];
-        TF_FUZZ_CHECK(category.m_uMin == -1 || category.m_uMax == -1 || category.m_uMax >= category.m_uMin);
+        TF_FUZZ_CHECK(!category.HasMin() || !category.HasMax() || category.m_uMax >= category.m_uMin);
         TF_FUZZ_CHECK(section.FindCategory(category.m_sCategory.c_str()) <= (s32)i);
     }
     vplzResultList result;
