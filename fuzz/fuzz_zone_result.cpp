@@ -27,7 +27,9 @@ std::string Bytes(vplzCoZonePrototypeResult& result)
 void Check(const vplzCoZonePrototypeResult& result)
 {
     TF_FUZZ_CHECK(!result.HasMin() || !result.HasMax() || result.m_uMax >= result.m_uMin);
-    TF_FUZZ_CHECK(result.m_uCount == 0 && result.GetPrototypes().empty() && !result.IsFull());
+    // Nothing placed yet: full only when no building at all is allowed.
+    TF_FUZZ_CHECK(result.m_uCount == 0 && result.GetPrototypes().empty());
+    TF_FUZZ_CHECK(result.IsFull() == (result.HasMax() && result.m_uMax == 0));
 }
 
 void ReadElement(const oxXMLElement* element, vplzResultList& list)
