@@ -10,6 +10,9 @@
 #include "ceEntityManager.h"
 #include "oxMemoryPool.h"
 #include "scnFeedbackManager.h"
+#include "sgmCoCompany.h"
+#include "sgmCoCompanyAgent.h"
+#include "sgmCompany.h"
 #include "ssfSurfaceManager.h"
 #include "ssfSurfaceWorkMemory.h"
 #include "vplPlacementState.h"
@@ -160,6 +163,38 @@ TEST_F(ZoningManagerComponents, AZoneEnteringTheCityEndsItsPlacement)
     EXPECT_EQ(1u, zone.m_uShutdowns);
     EXPECT_EQ(0u, other.m_uShutdowns);
     EXPECT_EQ(1u, zoning->GetSurfaceComponents().size());
+}
+
+TEST_F(ZoningManagerComponents, ACommittedZoneGivesItsCompanyToItsBuildings)
+{
+    world.m_oWorld.AddPool<sgmCoCompany>("SGMCOCOMPANY", sgmCoCompany::E_COMPONENT_TYPE);
+    world.m_oWorld.AddPool<sgmCoCompanyAgent>("SGMCOCOMPANYAGENT", sgmCoCompanyAgent::E_COMPONENT_TYPE);
+    ceEntityPrototype* head = world.m_oWorld.AddPrototype(world.m_oWorld.AddPattern("HEAD", {"SGMCOCOMPANY"}));
+    ceEntityPrototype* shop = world.m_oWorld.AddPrototype(world.m_oWorld.AddPattern("SHOP", {"SGMCOCOMPANYAGENT"}));
+    vplzCountingCoZone* current = Zone("zone_plain.class", &zone);
+    ASSERT_TRUE(current);
+    ASSERT_TRUE(zoning->SetCurrentZone(&zone));
+    vplzEntitySelector* selector = zoning->GetEntitySelector(false);
+    selector->GetResults().EnsureDefaultResult();
+    vplzCoZonePrototypeResult company;
+    company.InitCategory("Company");
+    company.AddPrototype(head);
+    selector->GetResults().AddResult(company);
+    ceEntity* building = world.m_oEntities.CreateEntity(shop, true);
+    ASSERT_NE(nullptr, building);
+    selector->AddEntity(building);
+    ceEntity* headquarters = selector->GetCompany();
+    ASSERT_NE(nullptr, headquarters);
+    sgmCompany record;
+    static_cast<sgmCoCompany*>(headquarters->GetComponent(sgmCoCompany::E_COMPONENT_TYPE))->SetCompany(&record);
+    auto* agent = static_cast<sgmCoCompanyAgent*>(building->GetComponent(sgmCoCompanyAgent::E_COMPONENT_TYPE));
+    ASSERT_NE(nullptr, agent);
+    EXPECT_EQ(nullptr, agent->GetCompany());
+
+    zoning->OnComponentAdded(current->GetEntity(), current);
+    EXPECT_TRUE(headquarters->IsEnabled());
+    EXPECT_EQ(&record, agent->GetCompany());
+    record.DetachAll();
 }
 
 TEST_F(ZoningManagerComponents, AnAppliedNetworkRefreshesEverySelector)
