@@ -56,9 +56,9 @@ void CheckZone(vplPsPlacingZone& section)
     TF_FUZZ_CHECK(section.GetTagSearches().size() >= count && section.GetPrototypes().size() >= count);
     for (u32 i = 0; i < count; ++i)
     {
-        const vplzZoneCategory& category = section.GetCategories()[i];
-        TF_FUZZ_CHECK(category.m_iMin == -1 || category.m_iMax == -1 || category.m_iMax >= category.m_iMin);
-        TF_FUZZ_CHECK(section.FindCategory(category.m_sName.c_str()) <= (s32)i);
+        const vplzCoZonePrototypeResult& category = section.GetCategories()[i];
+        TF_FUZZ_CHECK(!category.HasMin() || !category.HasMax() || category.m_uMax >= category.m_uMin);
+        TF_FUZZ_CHECK(section.FindCategory(category.m_sCategory.c_str()) <= (s32)i);
     }
     vplzResultList result;
     section.FillAllResults(result);

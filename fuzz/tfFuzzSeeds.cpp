@@ -1322,6 +1322,14 @@ int main(int argc, char** argv)
                  tfFuzzReadFile(
                      (std::string(TF_SOURCE_DIR "/Game/Dev/GameClient/View/ViewPlacementZoning/tests/data/") + file)
                          .c_str()));
+    // A zone's building category: its record golden behind byte 0, a category element behind byte 1.
+    Seed("fuzz_zone_result", 0,
+         std::string(1, '\0') +
+             tfFuzzReadFile(TF_SOURCE_DIR
+                            "/Game/Dev/GameClient/View/ViewPlacementZoning/tests/data/zone_result_v1.bin"));
+    Seed("fuzz_zone_result", 1,
+         "\1<Category Min=\"2\" Max=\"1\" Priority=\"3\" AggregateTags=\"false\">Shops"
+         "<TagSearch><Request>House</Request></TagSearch></Category>");
     // The road-map zone settings: a PLACINGZONE element naming a road, a pattern, a slope and a filter pass.
     Seed("fuzz_roadmap_params", 0,
          "<PlacingZone><Category>ExternRoad<PrototypeFile>r.class</PrototypeFile></Category><Parameters>"

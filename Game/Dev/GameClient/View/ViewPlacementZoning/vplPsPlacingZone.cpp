@@ -64,7 +64,7 @@ vplPsPlacingZone::~vplPsPlacingZone() = default;
 s32 vplPsPlacingZone::FindCategory(const char* name) const
 {
     for (u32 i = 0; i < m_Categories.GetCount(); ++i)
-        if (vplzSameCategoryName(m_Categories[i].m_sName.c_str(), name))
+        if (vplzSameCategoryName(m_Categories[i].m_sCategory.c_str(), name))
             return (s32)i;
     return -1;
 }
@@ -82,8 +82,8 @@ s32 vplPsPlacingZone::FindOrAddCategory(const char* name)
     s32 index = FindCategory(name);
     if (index == -1)
     {
-        vplzZoneCategory category;
-        category.m_sName = name ? name : "";
+        vplzCoZonePrototypeResult category;
+        category.m_sCategory = name ? name : "";
         m_Categories.GetCategories().push_back(category);
         index = (s32)m_Categories.GetCount() - 1;
     }
@@ -91,9 +91,9 @@ s32 vplPsPlacingZone::FindOrAddCategory(const char* name)
     return index;
 }
 
-s32 vplPsPlacingZone::AddCategory(const vplzZoneCategory& category)
+s32 vplPsPlacingZone::AddCategory(const vplzCoZonePrototypeResult& category)
 {
-    s32 index = FindCategory(category.m_sName.c_str());
+    s32 index = FindCategory(category.m_sCategory.c_str());
     if (index == -1)
     {
         m_Categories.GetCategories().push_back(category);
@@ -111,9 +111,18 @@ bool vplPsPlacingZone::Create(oxXML*, oxXMLElement* element)
         const char* name = child->GetName();
         if (std::strncmp(name, "Category", 8) == 0)
         {
-            const s32 index = FindOrAddCategory(child->GetData());
-            if (!m_Categories[index].ReadXML(child))
+            if (std::strcmp(name, "Category") != 0)
+            {
+                // Another name after "Category": the category of its text is reset, nothing more.
+                m_Categories[FindOrAddCategory(child->GetData())].LoadFromXml(child);
                 continue;
+            }
+            // A category whose attributes do not read (reported by the record) is left out.
+            vplzCoZonePrototypeResult read;
+            if (!read.LoadFromXml(child))
+                continue;
+            const s32 index = FindOrAddCategory(read.m_sCategory.c_str());
+            m_Categories[index] = read;
             for (oxXMLElement* item = child->GetFirstChild(); item; item = item->GetNextSibling())
             {
                 if (std::strcmp(item->GetName(), "TagSearch") == 0)
@@ -160,12 +169,12 @@ void vplPsPlacingZone::FillResult(vplzResultList& result, s32 index)
 {
     if (index < 0 || index >= (s32)m_Categories.GetCount())
         return;
-    const vplzZoneCategory& category = m_Categories[index];
-    result.AddCategory(category);
+    const vplzCoZonePrototypeResult& category = m_Categories[index];
+    result.AddResult(category);
     for (ctTagSearch& search : m_vvTagSearches[index])
-        result.AddTagSearch(search, category.m_sName.c_str());
+        result.SearchCategory(search, category.m_sCategory.c_str());
     for (ceEntityPrototype* prototype : m_vvPrototypes[index])
-        result.AddPrototype(prototype, category.m_sName.c_str());
+        result.AddPrototype(prototype, category.m_sCategory.c_str());
 }
 
 void vplPsPlacingZone::FillAllResults(vplzResultList& result)
@@ -294,14 +303,14 @@ bool vplPsPlacingZone::Merge(vplPsPlacingZone* first, vplPsPlacingZone* second)
         if (source->m_pParameters->GetRoot() && source->m_pParameters->GetRoot()->GetChildCount() > 0)
             m_pParameters->Derive(source->m_pParameters.get(), "");
     for (u32 i = 0; i < second->m_Categories.GetCount(); ++i)
-        if (FindCategory(second->m_Categories[i].m_sName.c_str()) == -1)
+        if (FindCategory(second->m_Categories[i].m_sCategory.c_str()) == -1)
             AddCategory(second->m_Categories[i]);
     for (u32 i = 0; i < second->m_Categories.GetCount(); ++i)
     {
-        const s32 b = FindCategory(second->m_Categories[i].m_sName.c_str());
+        const s32 b = FindCategory(second->m_Categories[i].m_sCategory.c_str());
         if (b == -1)
             continue;
-        const bool everyTarget = m_Categories[b].m_sName.IsEmpty();
+        const bool everyTarget = m_Categories[b].m_sCategory.IsEmpty();
         const oxVector<ctTagSearch>& sourceSearches = second->m_vvTagSearches[i];
         for (u32 j = 0; j < m_Categories.GetCount(); ++j)
         {
@@ -335,7 +344,7 @@ bool vplPsPlacingZone::WriteChunk(oxStreamIO& stream)
     ok = ok && stream.SerializeU32(count) == 1;
     for (u32 i = 0; ok && i < count; ++i)
     {
-        oxString name(m_Categories[i].m_sName);
+        oxString name(m_Categories[i].m_sCategory);
         u32 searches = (u32)m_vvTagSearches[i].size();
         ok = name.SerializeStr(stream) && stream.SerializeU32(searches) == 1;
         for (u32 k = 0; ok && k < searches; ++k)
@@ -344,7 +353,7 @@ bool vplPsPlacingZone::WriteChunk(oxStreamIO& stream)
     ok = ok && stream.SerializeU32(count) == 1;
     for (u32 i = 0; ok && i < count; ++i)
     {
-        oxString name(m_Categories[i].m_sName);
+        oxString name(m_Categories[i].m_sCategory);
         u32 files = (u32)m_vvPrototypes[i].size();
         ok = name.SerializeStr(stream) && stream.SerializeU32(files) == 1;
         for (u32 k = 0; ok && k < files; ++k)
@@ -406,14 +415,14 @@ bool vplPsPlacingZone::ReadChunk(oxStreamIO& stream, cbSerializeTag& tag)
     if (version >= 2)
         for (u32 i = 0; i < read.m_Categories.GetCount(); ++i)
         {
-            vplzZoneCategory& category = read.m_Categories[i];
-            const oxString filed(category.m_sName);
+            vplzCoZonePrototypeResult& category = read.m_Categories[i];
+            const oxString filed(category.m_sCategory);
             if (!category.Serialize(stream))
                 return false;
             // The lists above file the category under its name: a record naming
             // another category keeps that name, so that the lists and the records agree.
-            if (!vplzSameCategoryName(filed.c_str(), category.m_sName.c_str()))
-                category.m_sName = filed;
+            if (!vplzSameCategoryName(filed.c_str(), category.m_sCategory.c_str()))
+                category.m_sCategory = filed;
         }
     std::unique_ptr<mpPropertyTree> parameters;
     if (version >= 3)

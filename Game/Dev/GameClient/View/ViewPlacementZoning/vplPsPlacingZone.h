@@ -34,7 +34,7 @@ public:
     const vplzResultList& GetCategories() const { return m_Categories; }
     s32 FindCategory(const char* name) const;
     s32 FindOrAddCategory(const char* name);
-    s32 AddCategory(const vplzZoneCategory& category);
+    s32 AddCategory(const vplzCoZonePrototypeResult& category);
     void FillResult(vplzResultList& result, s32 index);
     void FillAllResults(vplzResultList& result);
     ceEntityPrototype* GetFirstPrototype(const char* name);

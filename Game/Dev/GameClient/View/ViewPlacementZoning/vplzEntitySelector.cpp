@@ -3,6 +3,10 @@
 #include <algorithm>
 
 #include "ceEntity.h"
+#include "ceEntityManager.h"
+#include "sgmCoCompany.h"
+#include "sgmCoCompanyAgent.h"
+#include "vplzZoningManager.h"
 
 void vplzEntitySelector::AddRoad(s32 id)
 {
@@ -35,7 +39,7 @@ void vplzEntitySelector::AddEntity(ceEntity* entity)
     AddZoneEntity(entity);
     m_vpCreatedEntities.push_back(entity);
     ceEntityPrototype* prototype = entity->GetPrototype();
-    for (vplzZoneCategory& category : m_Results.GetCategories())
+    for (vplzCoZonePrototypeResult& category : m_Results.GetCategories())
     {
         const oxVector<ceEntityPrototype*>& listed = category.m_vpPrototypes;
         if (!category.IsFull() && std::find(listed.begin(), listed.end(), prototype) != listed.end())
@@ -46,14 +50,44 @@ void vplzEntitySelector::AddEntity(ceEntity* entity)
     }
 }
 
+ceEntity* vplzEntitySelector::GetCompany()
+{
+    if (m_pCompany)
+        return m_pCompany;
+    const s32 index = m_Results.FindCategory("Company");
+    if (index == -1 || m_Results[(u32)index].GetPrototypes().empty())
+        return nullptr;
+    if (vplzZoningManager* zoning = vplzZoningManager::s_FindInstance())
+        m_pCompany = zoning->TakeEntity(m_Results[(u32)index].GetPrototypes()[0]);
+    return m_pCompany;
+}
+
+void vplzEntitySelector::AssignCompany()
+{
+    if (!m_pCompany)
+        return;
+    if (!m_pCompany->IsEnabled())
+        if (ceEntityManager* entities = ceEntityManager::s_FindInstance())
+            entities->EnableEntity(m_pCompany);
+    const auto* owner = dynamic_cast<const sgmCoCompany*>(m_pCompany->GetComponent(sgmCoCompany::E_COMPONENT_TYPE));
+    if (!owner)
+        return;
+    for (const oxVector<ceEntity*>* list : {&m_vpCreatedEntities, &m_vpZoneEntities})
+        for (ceEntity* entity : *list)
+            if (auto* agent =
+                    entity ? dynamic_cast<sgmCoCompanyAgent*>(entity->GetComponent(sgmCoCompanyAgent::E_COMPONENT_TYPE))
+                           : nullptr)
+                agent->SetCompany(owner->GetCompany());
+}
+
 bool vplzEntitySelector::IsComplete() const
 {
     if (m_Results.GetCount() == 0)
         return false;
-    for (const vplzZoneCategory& category : m_Results.GetCategories())
+    for (const vplzCoZonePrototypeResult& category : m_Results.GetCategories())
     {
-        const s32 remaining = category.GetRemaining();
-        if (remaining != 0 && remaining != -1)
+        const u32 remaining = category.GetRemaining();
+        if (remaining != 0 && remaining != vplzCoZonePrototypeResult::E_NONE)
             return false;
     }
     return true;
@@ -62,12 +96,12 @@ bool vplzEntitySelector::IsComplete() const
 void vplzEntitySelector::GetCounts(u32& placed, u32& required) const
 {
     placed = required = 0;
-    for (const vplzZoneCategory& category : m_Results.GetCategories())
+    for (const vplzCoZonePrototypeResult& category : m_Results.GetCategories())
     {
-        if (!category.HasMin() || category.m_iMin == 0)
+        if (!category.HasMin() || category.m_uMin == 0)
             continue;
-        required += (u32)category.m_iMin;
-        placed += std::min((u32)category.m_iMin, category.m_uPlaced);
+        required += category.m_uMin;
+        placed += std::min(category.m_uMin, category.m_uCount);
     }
 }
 
@@ -75,13 +109,13 @@ void vplzEntitySelector::ResetSelection()
 {
     m_uMaxRemaining = k_uNoRemaining;
     m_vuEligible.clear();
-    for (vplzZoneCategory& category : m_Results.GetCategories())
+    for (vplzCoZonePrototypeResult& category : m_Results.GetCategories())
         category.ClearCandidates();
 }
 
 ceEntityPrototype* vplzEntitySelector::PickPrototype(const P2f& plot, oxRandom* random)
 {
-    oxVector<vplzZoneCategory>& categories = m_Results.GetCategories();
+    oxVector<vplzCoZonePrototypeResult>& categories = m_Results.GetCategories();
     const u32 count = (u32)categories.size();
     if (m_vuEligible.size() != count)
     {
@@ -89,30 +123,32 @@ ceEntityPrototype* vplzEntitySelector::PickPrototype(const P2f& plot, oxRandom* 
         m_vuEligible.assign(count, 1u);
         for (u32 i = 0; i < count; ++i)
         {
-            const vplzZoneCategory& category = categories[i];
+            const vplzCoZonePrototypeResult& category = categories[i];
             if (category.IsFull())
                 m_vuEligible[i] = 0;
             if (m_vuEligible[i])
             {
-                const s32 remaining = category.GetRemaining();
-                if (remaining != -1 && (m_uMaxRemaining == k_uNoRemaining || (u32)remaining > m_uMaxRemaining))
-                    m_uMaxRemaining = (u32)remaining;
+                const u32 remaining = category.GetRemaining();
+                if (remaining != vplzCoZonePrototypeResult::E_NONE &&
+                    (m_uMaxRemaining == k_uNoRemaining || remaining > m_uMaxRemaining))
+                    m_uMaxRemaining = remaining;
             }
             if (category.m_vpPrototypes.empty())
                 m_vuEligible[i] = 0;
         }
     }
     s32 best = -1;
-    s32 bestPriority = -1;
+    u32 bestPriority = vplzCoZonePrototypeResult::E_NONE;
     for (u32 i = 0; i < count; ++i)
     {
-        const vplzZoneCategory& category = categories[i];
+        const vplzCoZonePrototypeResult& category = categories[i];
         // Only while some category still misses buildings: a met minimum blocks nothing.
         const bool missing = m_uMaxRemaining != k_uNoRemaining && m_uMaxRemaining > 0;
-        if (m_vuEligible[i] && missing && category.GetRemaining() == -1)
+        if (m_vuEligible[i] && missing && category.GetRemaining() == vplzCoZonePrototypeResult::E_NONE)
             m_vuEligible[i] = 0;
-        const s32 priority = category.m_iPriority;
-        if (m_vuEligible[i] && priority != -1 && (bestPriority == -1 || (u32)priority > (u32)bestPriority))
+        const u32 priority = category.m_uPriority;
+        if (m_vuEligible[i] && priority != vplzCoZonePrototypeResult::E_NONE &&
+            (bestPriority == vplzCoZonePrototypeResult::E_NONE || priority > bestPriority))
         {
             best = (s32)i;
             bestPriority = priority;
@@ -120,7 +156,7 @@ ceEntityPrototype* vplzEntitySelector::PickPrototype(const P2f& plot, oxRandom* 
     }
     if (best == -1)
         return nullptr;
-    vplzZoneCategory& chosen = categories[(u32)best];
+    vplzCoZonePrototypeResult& chosen = categories[(u32)best];
     ceEntityPrototype* prototype = chosen.PickPrototype(plot, random);
     if (chosen.IsExhausted())
         m_vuEligible[(u32)best] = 0;

@@ -18,16 +18,14 @@ public:
     vplzEntitySelector() = default;
     virtual ~vplzEntitySelector() = default;
 
-    // Nothing is missing any more, or the zone is finished.
-    virtual bool IsDone() const { return m_bZoneDone || (m_oMissing.x <= 0 && m_oMissing.y <= 0); }
-    virtual void GetMissing(P2s32& out) const { out = m_oMissing; }
-    void SetMissing(const P2s32& missing) { m_oMissing = missing; }
     virtual void Refresh(bool carpet)
     {
         ++m_uRefreshes;
         m_bLastCarpet = carpet;
     }
+    // The zone of the selector was committed: a fresh selector is wanted for the next one.
     virtual void SetZoneDone() { m_bZoneDone = true; }
+    bool IsZoneDone() const { return m_bZoneDone; }
     // Before destruction: the selector lets its zone go.
     virtual void Release() { m_bZoneDone = true; }
 
@@ -53,6 +51,14 @@ public:
     const oxVector<ceEntity*>& GetCreatedEntities() const { return m_vpCreatedEntities; }
     const oxVector<ceEntity*>& GetZoneEntities() const { return m_vpZoneEntities; }
 
+    // The company building: once found, the one kept; else an entity of the first prototype
+    // of the category "Company" (never the default one) taken from the zoning manager's
+    // recycler. Null without such a category or prototype.
+    ceEntity* GetCompany();
+    // The company building (enabled when it is not) gives its company to every building and
+    // zone entity of the piece that can join one; nothing without a company building.
+    void AssignCompany();
+
     // No category misses buildings; false for an empty list.
     bool IsComplete() const;
     // Over the categories with a minimum above 0: placed (each up to its minimum) and required.
@@ -69,7 +75,6 @@ public:
 private:
     static constexpr u32 k_uNoRemaining = 0xFFFFFFFFu;
 
-    P2s32 m_oMissing{0, 0};
     u32 m_uRefreshes = 0;
     bool m_bLastCarpet = false;
     bool m_bZoneDone = false;
@@ -77,6 +82,7 @@ private:
     oxVector<P3f> m_vPolygon;
     vplzResultList m_Results;
     oxVector<ceEntity*> m_vpCreatedEntities;
+    ceEntity* m_pCompany = nullptr;
     oxVector<s32> m_viRoads;
     oxVector<ceEntity*> m_vpZoneEntities;
     u32 m_uMaxRemaining = k_uNoRemaining;

@@ -90,7 +90,7 @@ bool vplzPsBuildingMap::LoadFromXml(const oxXMLElement* element)
 bool vplzPsBuildingMap::LoadFromTagRequest(const ctTagSearch& search)
 {
     Clear();
-    m_Candidates.EnsureDefaultCategory();
+    m_Candidates.EnsureDefaultResult();
     for (ceEntityPrototype* prototype : search.GetResults())
         m_Candidates.AddPrototype(prototype, "");
     oxVector<ctTag*> included;
@@ -109,7 +109,7 @@ bool vplzPsBuildingMap::Rebuild()
     m_Groups.clear();
     m_fMaxX = m_fMaxY = -k_fBuildingMapLargest;
     m_fMinX = m_fMinY = k_fBuildingMapLargest;
-    for (const vplzZoneCategory& category : m_Candidates.GetCategories())
+    for (const vplzCoZonePrototypeResult& category : m_Candidates.GetCategories())
         for (ceEntityPrototype* prototype : category.m_vpPrototypes)
             AddPrototype(prototype);
     return true;

@@ -89,6 +89,22 @@ public:
     // the next read (zone prototypes and their working sections do).
     const vplPsPlacingZone& GetPlacingZone() const { return *m_pPlacingZone; }
 
+    // The operations above under the names the road-map zone component and the road maps use.
+    using FilterPasses = oxVector<vplzERoadsFilterType>[k_uPassCount];
+    bool ReadFromSection(vplPsPlacingZone& section) { return ReadSection(section); }
+    bool LoadFromPrototype(ceEntityPrototype* prototype) { return ReadEntity(prototype); }
+    bool SetPrototypesFromPaths(const oxString& externRoad, const oxString& internRoad, const oxString& buildingMap)
+    {
+        return SetPrototypesByName(externRoad, internRoad, buildingMap);
+    }
+    f32 GetRoadDepth() const { return GetRoadmapDepth(); }
+    bool Clear() { return Reset(); }
+    const FilterPasses& GetFilterPasses() const { return m_oRoadsFilter; }
+    const vplzPsBuildingMap* GetPsBuildingMap() const { return &m_oBuildingMap; }
+    f32 GetExternRoadWidth() const { return m_fExternRoadDimension; }
+    f32 GetInternRoadWidth() const { return m_fInternRoadDimension; }
+    const vplPsPlacingZone* GetSection() const { return m_pPlacingZone.get(); }
+
 private:
     void ReadValues(vplPsPlacingZone& section);
     void ReadFilterPass(vplPsPlacingZone& section, u32 pass);

@@ -247,6 +247,13 @@ vplzCoZone* ZoningZoneComponentOf(ceEntity* entity)
     return entity ? dynamic_cast<vplzCoZone*>(entity->GetComponent(vplzCoZone::E_COMPONENT_TYPE)) : nullptr;
 }
 
+// A selector of the zone still short of a category minimum; one whose categories were never
+// loaded, or whose zone was committed, misses nothing.
+bool ZoningSelectionMissing(const vplzEntitySelector* selector)
+{
+    return selector && !selector->IsZoneDone() && selector->GetResults().GetCount() > 0 && !selector->IsComplete();
+}
+
 ssfCoSurfacePosition* ZoningSurfaceComponentOf(ceEntity* entity)
 {
     return entity ? dynamic_cast<ssfCoSurfacePosition*>(entity->GetComponent(ssfCoSurfacePosition::E_COMPONENT_TYPE))
@@ -265,7 +272,10 @@ void vplzZoningManager::OnComponentAdded(ceEntity* entity, ceComponent* componen
         {
             for (vplzEntitySelector* selector : m_vpSelectors)
                 if (selector)
+                {
+                    selector->AssignCompany();
                     selector->SetZoneDone();
+                }
             zone->FinishPlacement();
             PurgeEntityPools();
             EndZone(zone);
@@ -313,10 +323,10 @@ void vplzZoningManager::CheckZone(vplzCoZone* zoneComponent, vplPlacementState& 
     vplzZone* zone = zoneComponent ? zoneComponent->GetZone() : nullptr;
     if (!zone || zone != m_pCurrentZone)
         return;
-    if (m_vpSelectors.size() == 1 && m_vpSelectors[0] && !m_vpSelectors[0]->IsDone())
+    if (m_vpSelectors.size() == 1 && ZoningSelectionMissing(m_vpSelectors[0]))
     {
         P2s32 missing(0, 0);
-        m_vpSelectors[0]->GetMissing(missing);
+        GetUnreached(zone, missing);
         state.m_bComplete = false;
         if (scnFeedback* feedback = CreateFeedback(E_ZONING_NOTREACHED))
         {
@@ -421,7 +431,7 @@ void vplzZoningManager::ResetPlacement()
 vplzEntitySelector* vplzZoningManager::GetEntitySelector(bool newIfDone)
 {
     vplzEntitySelector* last = m_vpSelectors.empty() ? nullptr : m_vpSelectors.back();
-    if (last && !(newIfDone && last->IsDone()))
+    if (last && !(newIfDone && (last->IsZoneDone() || last->IsComplete())))
         return last;
     vplzEntitySelector* selector = OX_NEW(E_POOL_VIEW) vplzEntitySelector();
     m_vpSelectors.push_back(selector);
@@ -430,16 +440,18 @@ vplzEntitySelector* vplzZoningManager::GetEntitySelector(bool newIfDone)
 
 bool vplzZoningManager::IsZoneReached(const vplzZone* zone) const
 {
-    if (zone && zone == m_pCurrentZone && m_vpSelectors.size() == 1 && m_vpSelectors[0])
-        return m_vpSelectors[0]->IsDone();
-    return true;
+    return !(zone && zone == m_pCurrentZone && m_vpSelectors.size() == 1 && ZoningSelectionMissing(m_vpSelectors[0]));
 }
 
 void vplzZoningManager::GetUnreached(const vplzZone* zone, P2s32& out) const
 {
     out = P2s32(0, 0);
-    if (zone && zone == m_pCurrentZone && m_vpSelectors.size() == 1 && m_vpSelectors[0] && !m_vpSelectors[0]->IsDone())
-        m_vpSelectors[0]->GetMissing(out);
+    if (zone && zone == m_pCurrentZone && m_vpSelectors.size() == 1 && ZoningSelectionMissing(m_vpSelectors[0]))
+    {
+        u32 placed = 0, required = 0;
+        m_vpSelectors[0]->GetCounts(placed, required);
+        out = P2s32((s32)placed, (s32)required);
+    }
 }
 
 void vplzZoningManager::RefreshSelectors(const vplzZone* zone, bool carpet)

@@ -111,11 +111,14 @@ public:
     void EndZone(vplzZone* zone);
     // Releases every selector, then ends the current zone.
     void ResetPlacement();
-    // The last selector, or a new one when there is none or it is done and newIfDone is set.
+    // The last selector, or a new one when there is none or, with newIfDone, when the last one's
+    // zone was committed or its categories are complete.
     vplzEntitySelector* GetEntitySelector(bool newIfDone);
     u32 GetEntitySelectorCount() const { return (u32)m_vpSelectors.size(); }
-    // The one selector's answer for the current zone; true otherwise.
+    // False only for the current zone when its one selector still misses a category minimum
+    // (a selector with no categories misses nothing).
     bool IsZoneReached(const vplzZone* zone) const;
+    // (placed, required) of that selector when it misses buildings; (0, 0) otherwise.
     void GetUnreached(const vplzZone* zone, P2s32& out) const;
     // For the current zone, unless carpet is asked while "Preview Carpet" is off.
     void RefreshSelectors(const vplzZone* zone, bool carpet);

@@ -50,13 +50,13 @@ struct PlacingZoneSectionChunk : ::testing::Test
             Str(*out, "gone.class");
             if (version >= 2)
             {
-                vplzZoneCategory first;
+                vplzCoZonePrototypeResult first;
                 first.Serialize(*out);
-                vplzZoneCategory shops;
-                shops.m_sName = "Shops";
-                shops.m_iMin = 2;
-                shops.m_iMax = 1;
-                shops.m_iPriority = 7;
+                vplzCoZonePrototypeResult shops;
+                shops.m_sCategory = "Shops";
+                shops.m_uMin = 2;
+                shops.m_uMax = 1;
+                shops.m_uPriority = 7;
                 shops.Serialize(*out);
             }
         }
@@ -94,9 +94,9 @@ TEST_F(PlacingZoneSectionChunk, OlderVersionsAreGoldenAndRead)
         vplPsPlacingZone section;
         ASSERT_TRUE(Read(section, golden));
         ASSERT_EQ(2u, section.GetCategories().GetCount());
-        EXPECT_STREQ("Shops", section.GetCategories()[1].m_sName.c_str());
-        EXPECT_EQ(version >= 2 ? 7 : 0, section.GetCategories()[1].m_iPriority);
-        EXPECT_EQ(version >= 2 ? 2 : -1, section.GetCategories()[1].m_iMax);
+        EXPECT_STREQ("Shops", section.GetCategories()[1].m_sCategory.c_str());
+        EXPECT_EQ(version >= 2 ? 7u : 0u, section.GetCategories()[1].m_uPriority);
+        EXPECT_EQ(version >= 2 ? 2u : vplzCoZonePrototypeResult::E_NONE, section.GetCategories()[1].m_uMax);
         ASSERT_EQ(1u, section.GetTagSearches()[0].size());
         EXPECT_EQ(world.m_oTags.GetTag("House"), section.GetTagSearches()[0][0].GetRequests()[0].m_pTag);
         ASSERT_EQ(1u, section.GetPrototypes()[0].size());
@@ -128,10 +128,10 @@ TEST_F(PlacingZoneSectionChunk, CurrentVersionIsGoldenAndRewrittenIdentical)
     vplPsPlacingZone read;
     ASSERT_TRUE(Read(read, golden));
     ASSERT_EQ(2u, read.GetCategories().GetCount());
-    const vplzZoneCategory& shops = read.GetCategories()[1];
-    EXPECT_EQ(1, shops.m_iMin);
-    EXPECT_EQ(4, shops.m_iMax);
-    EXPECT_EQ(3, shops.m_iPriority);
+    const vplzCoZonePrototypeResult& shops = read.GetCategories()[1];
+    EXPECT_EQ(1u, shops.m_uMin);
+    EXPECT_EQ(4u, shops.m_uMax);
+    EXPECT_EQ(3u, shops.m_uPriority);
     EXPECT_FALSE(shops.m_bAggregateTags);
     EXPECT_EQ(world.m_oEntities.GetPrototype("numbered.class"), read.GetPrototypes()[1][0]);
     EXPECT_EQ(ctTagRequest::ctETagMode_OPTIONAL, read.GetTagSearches()[0][0].GetRequests()[0].m_eMode);
@@ -205,7 +205,7 @@ TEST_F(PlacingZoneSectionChunk, CountsThatCannotFitFailAndLeaveTheSection)
             EXPECT_EQ(1u, world.m_oLog.Count(oxLogType_ERROR, c.m_pError));
         }
         ASSERT_EQ(2u, section.GetCategories().GetCount());
-        EXPECT_STREQ("Keep", section.GetCategories()[1].m_sName.c_str());
+        EXPECT_STREQ("Keep", section.GetCategories()[1].m_sCategory.c_str());
         EXPECT_EQ(1u, section.GetPrototypes()[1].size());
         // The reader stands after the refused chunk.
         u32 next = 0;
@@ -225,19 +225,19 @@ TEST_F(PlacingZoneSectionChunk, CategoryRecordKeepsTheNameItIsFiledUnder)
         Str(*out, "Shops");
         U32(*out, 0);
         U32(*out, 0);
-        vplzZoneCategory first;
+        vplzCoZonePrototypeResult first;
         first.Serialize(*out);
-        vplzZoneCategory renamed;
-        renamed.m_sName = "";
-        renamed.m_iPriority = 2;
+        vplzCoZonePrototypeResult renamed;
+        renamed.m_sCategory = "";
+        renamed.m_uPriority = 2;
         renamed.Serialize(*out);
     }
     const std::vector<unsigned char> bytes = vplPlacementWorld::Bytes(*out);
     vplPsPlacingZone section;
     ASSERT_TRUE(Read(section, bytes));
     ASSERT_EQ(2u, section.GetCategories().GetCount());
-    EXPECT_STREQ("Shops", section.GetCategories()[1].m_sName.c_str());
-    EXPECT_EQ(2, section.GetCategories()[1].m_iPriority);
+    EXPECT_STREQ("Shops", section.GetCategories()[1].m_sCategory.c_str());
+    EXPECT_EQ(2u, section.GetCategories()[1].m_uPriority);
     const std::vector<unsigned char> current = Write(section);
     vplPsPlacingZone again;
     ASSERT_TRUE(Read(again, current));

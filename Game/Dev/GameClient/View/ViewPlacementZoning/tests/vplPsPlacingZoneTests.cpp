@@ -68,7 +68,7 @@ TEST_F(PlacingZoneSection, EmptySectionHasTheDefaultCategoryOnly)
 {
     auto section = FromText("<PlacingZone/>");
     ASSERT_EQ(1u, section->GetCategories().GetCount());
-    EXPECT_STREQ("", section->GetCategories()[0].m_sName.c_str());
+    EXPECT_STREQ("", section->GetCategories()[0].m_sCategory.c_str());
     EXPECT_TRUE(section->GetTagSearches()[0].empty());
     EXPECT_TRUE(section->GetPrototypes()[0].empty());
     EXPECT_EQ(nullptr, section->GetFirstPrototype(""));
@@ -91,10 +91,10 @@ TEST_F(PlacingZoneSection, DesignFileCategories)
     const vplzResultList& categories = section->GetCategories();
     // "Shops" and "shops" are one category; the second element reset its record.
     ASSERT_EQ(3u, categories.GetCount());
-    EXPECT_STREQ("", categories[0].m_sName.c_str());
-    EXPECT_STREQ("shops", categories[1].m_sName.c_str());
-    EXPECT_EQ(0, categories[1].m_iPriority);
-    EXPECT_STREQ("Parks", categories[2].m_sName.c_str());
+    EXPECT_STREQ("", categories[0].m_sCategory.c_str());
+    EXPECT_STREQ("shops", categories[1].m_sCategory.c_str());
+    EXPECT_EQ(0u, categories[1].m_uPriority);
+    EXPECT_STREQ("Parks", categories[2].m_sCategory.c_str());
     EXPECT_FALSE(categories[2].m_bAggregateTags);
     // The missing default prototype is left out.
     ASSERT_EQ(1u, section->GetPrototypes()[0].size());
@@ -128,18 +128,19 @@ TEST_F(PlacingZoneSection, CategoryElementRules)
         const char* m_pText;
         u32 m_uCount;
         const char* m_pSecondName;
-        s32 m_iMin, m_iMax;
+        u32 m_uMin, m_uMax;
         size_t m_uPrototypes;
     };
     const Case cases[] = {
         {"max raised to min", "<Z><Category Min=\"5\" Max=\"2\">A</Category></Z>", 2, "A", 5, 5, 0},
-        {"max alone kept", "<Z><Category Max=\"2\">A</Category></Z>", 2, "A", -1, 2, 0},
+        {"max alone kept", "<Z><Category Max=\"2\">A</Category></Z>", 2, "A", vplzCoZonePrototypeResult::E_NONE, 2, 0},
         {"other letters reset the record",
-         "<Z><CategoryX Min=\"3\">Foo<PrototypeFile>plain.class</PrototypeFile></CategoryX></Z>", 2, "", -1, -1, 0},
+         "<Z><CategoryX Min=\"3\">Foo<PrototypeFile>plain.class</PrototypeFile></CategoryX></Z>", 2, "",
+         vplzCoZonePrototypeResult::E_NONE, vplzCoZonePrototypeResult::E_NONE, 0},
         {"prototype files of a category",
          "<Z><Category>A<PrototypeFile>plain.class</PrototypeFile><PrototypeFile>gone.class</PrototypeFile></"
          "Category></Z>",
-         2, "A", -1, -1, 1},
+         2, "A", vplzCoZonePrototypeResult::E_NONE, vplzCoZonePrototypeResult::E_NONE, 1},
         {"an empty tag search still counts", "<Z><TagSearch/></Z>", 1, nullptr, 0, 0, 0},
     };
     for (const Case& c : cases)
@@ -152,10 +153,10 @@ TEST_F(PlacingZoneSection, CategoryElementRules)
             EXPECT_EQ(1u, section->GetTagSearches()[0].size());
             continue;
         }
-        const vplzZoneCategory& second = section->GetCategories()[1];
-        EXPECT_STREQ(c.m_pSecondName, second.m_sName.c_str());
-        EXPECT_EQ(c.m_iMin, second.m_iMin);
-        EXPECT_EQ(c.m_iMax, second.m_iMax);
+        const vplzCoZonePrototypeResult& second = section->GetCategories()[1];
+        EXPECT_STREQ(c.m_pSecondName, second.m_sCategory.c_str());
+        EXPECT_EQ(c.m_uMin, second.m_uMin);
+        EXPECT_EQ(c.m_uMax, second.m_uMax);
         EXPECT_EQ(c.m_uPrototypes, section->GetPrototypes()[1].size());
     }
 }
@@ -238,7 +239,7 @@ TEST_F(PlacingZoneSection, MergeOfSections)
     vplPsPlacingZone merged;
     ASSERT_TRUE(merged.Merge(zone.get(), options.get()));
     ASSERT_EQ(4u, merged.GetCategories().GetCount());
-    EXPECT_STREQ("Gardens", merged.GetCategories()[3].m_sName.c_str());
+    EXPECT_STREQ("Gardens", merged.GetCategories()[3].m_sCategory.c_str());
     // The empty-named source category merges into every aggregating category.
     EXPECT_TRUE(merged.GetTagSearches()[0][0].GetRequests().empty());
     const auto& shops = merged.GetTagSearches()[1][0].GetRequests();

@@ -296,3 +296,55 @@ TEST_F(RoadmapZoneParams, AZonePrototypeGivesItsSectionOrItsZoneValues)
     EXPECT_EQ(Load("rmz_outer.class"), component->GetParams().GetExternRoad());
     EXPECT_EQ(5u, component->GetParams().GetRoadmapTile());
 }
+
+TEST_F(RoadmapZoneParams, TheComponentsNamesReadTheSameSettings)
+{
+    using F = std::vector<vplzERoadsFilterType>;
+    const F standard{vplzERoadsFilterType_STANDARD};
+    const struct
+    {
+        const char* m_pWhat;
+        std::string m_sValues;
+        f32 m_fDepth;
+        F m_vPass1;
+    } rows[] = {
+        {"relative depth, a pass of two filters",
+         Value("RoadmapDepthType", "oxString", "RELATIVE") + Value("RoadmapDepth", "f32", "10") +
+             Filter(1, "L_CUT, EMPTY"),
+         50.f, F{vplzERoadsFilterType_L_CUT, vplzERoadsFilterType_EMPTY}},
+        {"percentage depth, a pass naming no filter",
+         Value("RoadmapDepthType", "oxString", "PERCENTAGE") + Value("RoadmapDepth", "f32", "1.5") + Filter(1, "WIDE"),
+         60.f, F{}},
+        {"absolute depth, no pass key", Value("RoadmapDepth", "f32", "12"), 12.f, standard},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.m_pWhat);
+        vplzRoadmapZoneParams params;
+        auto section = Section(Category("ExternRoad", "rmz_outer.class") + Category("BuildingMap", "rmz_blocks.class") +
+                               Parameters(row.m_sValues));
+        EXPECT_TRUE(params.ReadFromSection(*section));
+        EXPECT_FLOAT_EQ(row.m_fDepth, params.GetRoadDepth());
+        const auto& passes = params.GetFilterPasses();
+        EXPECT_EQ(standard, F(passes[0].begin(), passes[0].end()));
+        EXPECT_EQ(row.m_vPass1, F(passes[1].begin(), passes[1].end()));
+        EXPECT_EQ(&params.GetBuildingMapSettings(), params.GetPsBuildingMap());
+        EXPECT_EQ(params.GetExternRoadDimension(), params.GetExternRoadWidth());
+        EXPECT_EQ(params.GetInternRoadDimension(), params.GetInternRoadWidth());
+        EXPECT_EQ(&params.GetPlacingZone(), params.GetSection());
+        EXPECT_EQ(Load("rmz_outer.class"), params.GetInternRoad());
+        EXPECT_TRUE(params.Clear());
+        EXPECT_EQ(nullptr, params.GetExternRoad());
+        EXPECT_EQ(nullptr, params.GetBuildingMap());
+    }
+
+    vplzRoadmapZoneParams fromPrototype;
+    EXPECT_FALSE(fromPrototype.LoadFromPrototype(nullptr));
+    EXPECT_TRUE(fromPrototype.LoadFromPrototype(Load("rmz_named.class")));
+    EXPECT_EQ(Load("rmz_inner.class"), fromPrototype.GetInternRoad());
+    vplzRoadmapZoneParams fromPaths;
+    EXPECT_TRUE(
+        fromPaths.SetPrototypesFromPaths(oxString("rmz_outer.class"), oxString(""), oxString("rmz_blocks.class")));
+    EXPECT_EQ(Load("rmz_outer.class"), fromPaths.GetInternRoad());
+    EXPECT_EQ(Load("rmz_blocks.class"), fromPaths.GetBuildingMap());
+}

@@ -10,6 +10,9 @@
 #include "ceEntityManager.h"
 #include "oxMemoryPool.h"
 #include "scnFeedbackManager.h"
+#include "sgmCoCompany.h"
+#include "sgmCoCompanyAgent.h"
+#include "sgmCompany.h"
 #include "ssfSurfaceManager.h"
 #include "ssfSurfaceWorkMemory.h"
 #include "vplPlacementState.h"
@@ -20,6 +23,18 @@
 
 namespace
 {
+// The selector's categories: the default one and one that needs `required` buildings of which
+// `placed` stand.
+void Need(vplzEntitySelector* selector, u32 required, u32 placed)
+{
+    selector->GetResults().EnsureDefaultResult();
+    vplzCoZonePrototypeResult category;
+    category.InitCategory("Need");
+    category.m_uMin = required;
+    category.SetCount(placed);
+    selector->GetResults().AddResult(category);
+}
+
 // A zone of a chosen kind that counts its ends of placement and shutdowns.
 class vplzCountingZone : public vplzZone
 {
@@ -109,7 +124,7 @@ TEST_F(ZoningManagerComponents, CheckZoneWarnsOfAnUnreachedZoneAndAsksForTheSect
         if (row.current)
         {
             ASSERT_TRUE(zoning->SetCurrentZone(&zone));
-            zoning->GetEntitySelector(false)->SetMissing(row.selectorDone ? P2s32(0, 0) : P2s32(2, 3));
+            Need(zoning->GetEntitySelector(false), 3, row.selectorDone ? 3 : 2);
         }
         vplPlacementState state;
         state.m_bComplete = true;
@@ -131,10 +146,10 @@ TEST_F(ZoningManagerComponents, AZoneEnteringTheCityEndsItsPlacement)
     ASSERT_TRUE(current && elsewhere && otherKind);
     ASSERT_TRUE(zoning->SetCurrentZone(&zone));
     vplzEntitySelector* selector = zoning->GetEntitySelector(false);
-    selector->SetMissing(P2s32(1, 1));
+    Need(selector, 2, 0);
     zoning->OnComponentAdded(current->GetEntity(), current);
     EXPECT_EQ(1u, zone.m_uFinished);
-    EXPECT_TRUE(selector->IsDone());
+    EXPECT_TRUE(selector->IsZoneDone());
     EXPECT_EQ(nullptr, zoning->GetCurrentZone());
     zoning->OnComponentAdded(elsewhere->GetEntity(), elsewhere);
     zoning->OnComponentAdded(otherKind->GetEntity(), otherKind);
@@ -148,6 +163,38 @@ TEST_F(ZoningManagerComponents, AZoneEnteringTheCityEndsItsPlacement)
     EXPECT_EQ(1u, zone.m_uShutdowns);
     EXPECT_EQ(0u, other.m_uShutdowns);
     EXPECT_EQ(1u, zoning->GetSurfaceComponents().size());
+}
+
+TEST_F(ZoningManagerComponents, ACommittedZoneGivesItsCompanyToItsBuildings)
+{
+    world.m_oWorld.AddPool<sgmCoCompany>("SGMCOCOMPANY", sgmCoCompany::E_COMPONENT_TYPE);
+    world.m_oWorld.AddPool<sgmCoCompanyAgent>("SGMCOCOMPANYAGENT", sgmCoCompanyAgent::E_COMPONENT_TYPE);
+    ceEntityPrototype* head = world.m_oWorld.AddPrototype(world.m_oWorld.AddPattern("HEAD", {"SGMCOCOMPANY"}));
+    ceEntityPrototype* shop = world.m_oWorld.AddPrototype(world.m_oWorld.AddPattern("SHOP", {"SGMCOCOMPANYAGENT"}));
+    vplzCountingCoZone* current = Zone("zone_plain.class", &zone);
+    ASSERT_TRUE(current);
+    ASSERT_TRUE(zoning->SetCurrentZone(&zone));
+    vplzEntitySelector* selector = zoning->GetEntitySelector(false);
+    selector->GetResults().EnsureDefaultResult();
+    vplzCoZonePrototypeResult company;
+    company.InitCategory("Company");
+    company.AddPrototype(head);
+    selector->GetResults().AddResult(company);
+    ceEntity* building = world.m_oEntities.CreateEntity(shop, true);
+    ASSERT_NE(nullptr, building);
+    selector->AddEntity(building);
+    ceEntity* headquarters = selector->GetCompany();
+    ASSERT_NE(nullptr, headquarters);
+    sgmCompany record;
+    static_cast<sgmCoCompany*>(headquarters->GetComponent(sgmCoCompany::E_COMPONENT_TYPE))->SetCompany(&record);
+    auto* agent = static_cast<sgmCoCompanyAgent*>(building->GetComponent(sgmCoCompanyAgent::E_COMPONENT_TYPE));
+    ASSERT_NE(nullptr, agent);
+    EXPECT_EQ(nullptr, agent->GetCompany());
+
+    zoning->OnComponentAdded(current->GetEntity(), current);
+    EXPECT_TRUE(headquarters->IsEnabled());
+    EXPECT_EQ(&record, agent->GetCompany());
+    record.DetachAll();
 }
 
 TEST_F(ZoningManagerComponents, AnAppliedNetworkRefreshesEverySelector)

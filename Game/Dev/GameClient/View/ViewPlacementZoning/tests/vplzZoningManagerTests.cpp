@@ -17,6 +17,18 @@
 
 namespace
 {
+// The selector's categories: the default one and one that needs `required` buildings of which
+// `placed` stand.
+void Need(vplzEntitySelector* selector, u32 required, u32 placed)
+{
+    selector->GetResults().EnsureDefaultResult();
+    vplzCoZonePrototypeResult category;
+    category.InitCategory("Need");
+    category.m_uMin = required;
+    category.SetCount(placed);
+    selector->GetResults().AddResult(category);
+}
+
 class vplzTestZone : public vplzZone
 {
 public:
@@ -67,7 +79,7 @@ TEST_F(ZoningManager, SelectorsAreReusedUntilDone)
 {
     ASSERT_TRUE(zoning->SetCurrentZone(&zone));
     vplzEntitySelector* first = zoning->GetEntitySelector(true);
-    first->SetMissing(P2s32(2, 1));
+    Need(first, 2, 1);
     const struct
     {
         const char* label;
@@ -87,6 +99,13 @@ TEST_F(ZoningManager, SelectorsAreReusedUntilDone)
         EXPECT_EQ(row.same, zoning->GetEntitySelector(row.newIfDone) == first);
     }
     EXPECT_EQ(2u, zoning->GetEntitySelectorCount());
+    // A selector whose categories are complete is used up too; one with none is not.
+    vplzEntitySelector* complete = zoning->GetEntitySelector(false);
+    Need(complete, 2, 2);
+    EXPECT_NE(complete, zoning->GetEntitySelector(true));
+    vplzEntitySelector* empty = zoning->GetEntitySelector(false);
+    EXPECT_EQ(empty, zoning->GetEntitySelector(true));
+    EXPECT_EQ(3u, zoning->GetEntitySelectorCount());
     zoning->ResetPlacement();
     EXPECT_EQ(0u, zoning->GetEntitySelectorCount());
 }
@@ -95,7 +114,9 @@ TEST_F(ZoningManager, ReachedAsksTheOnlySelectorOfTheCurrentZone)
 {
     ASSERT_TRUE(zoning->SetCurrentZone(&zone));
     vplzEntitySelector* selector = zoning->GetEntitySelector(true);
-    selector->SetMissing(P2s32(3, 4));
+    // No categories: nothing to reach.
+    EXPECT_TRUE(zoning->IsZoneReached(&zone));
+    Need(selector, 4, 3);
     EXPECT_FALSE(zoning->IsZoneReached(&zone));
     EXPECT_TRUE(zoning->IsZoneReached(&other));
     P2s32 missing(9, 9);
@@ -113,7 +134,7 @@ TEST_F(ZoningManager, TwoSelectorsReachWithoutBeingAsked)
     first->SetZoneDone();
     vplzEntitySelector* second = zoning->GetEntitySelector(true);
     ASSERT_NE(first, second);
-    second->SetMissing(P2s32(5, 5));
+    Need(second, 5, 0);
     // One selector short of its zone would answer false; two are not asked.
     EXPECT_TRUE(zoning->IsZoneReached(&zone));
     P2s32 missing(9, 9);

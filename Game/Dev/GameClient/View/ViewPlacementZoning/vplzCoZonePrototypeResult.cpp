@@ -1,8 +1,11 @@
-#include "vplzZoneCategory.h"
+#include "vplzCoZonePrototypeResult.h"
 
 #include <strings.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -12,92 +15,137 @@
 #include "oxRandom.h"
 #include "sbEPrototypeSection.h"
 #include "sbPsEntityPosition.h"
+#include "oxLog.h"
 #include "oxStreamIO.h"
 #include "oxXML.h"
 
 namespace
 {
-void ReadS32Attribute(const oxXMLElement* element, const char* name, s32& value)
+// An unsigned attribute, "-1" standing for none; false (reported) for any other text.
+bool ReadU32Attribute(const oxXMLElement* element, const char* name, u32& value)
 {
     const oxXMLAttribute* attribute = element->FindAttribute(name);
     if (!attribute)
-        return;
+        return true;
     const char* text = attribute->GetValue();
     char* end = nullptr;
     errno = 0;
-    const long read = std::strtol(text, &end, 10);
-    if (end != text && errno == 0 && read >= INT32_MIN && read <= INT32_MAX)
-        value = (s32)read;
+    const long long read = std::strtoll(text, &end, 10);
+    while (end && end != text && std::isspace((unsigned char)*end))
+        ++end;
+    if (end == text || *end != '\0' || errno != 0 || read < -1 || read > (long long)UINT32_MAX)
+    {
+        OX_ERROR(vplzCoZonePrototypeResult::s_szModule, "Category \"%s\": the attribute %s=\"%s\" is no count",
+                 element->GetData(), name, text);
+        return false;
+    }
+    value = read == -1 ? vplzCoZonePrototypeResult::E_NONE : (u32)read;
+    return true;
 }
 
-void ReadBoolAttribute(const oxXMLElement* element, const char* name, bool& value)
+bool ReadBoolAttribute(const oxXMLElement* element, const char* name, bool& value)
 {
     const oxXMLAttribute* attribute = element->FindAttribute(name);
     if (!attribute)
-        return;
+        return true;
     const char* text = attribute->GetValue();
     if (strcasecmp(text, "true") == 0 || std::strcmp(text, "1") == 0)
         value = true;
     else if (strcasecmp(text, "false") == 0 || std::strcmp(text, "0") == 0)
         value = false;
+    else
+    {
+        OX_ERROR(vplzCoZonePrototypeResult::s_szModule, "Category \"%s\": the attribute %s=\"%s\" is no boolean",
+                 element->GetData(), name, text);
+        return false;
+    }
+    return true;
 }
 } // namespace
 
 bool vplzSameCategoryName(const char* a, const char* b) { return strcasecmp(a ? a : "", b ? b : "") == 0; }
 
-void vplzZoneCategory::Reset()
+bool vplzCoZonePrototypeResult::InitCategory(const char* name)
 {
-    m_sName = "";
-    m_iMin = -1;
-    m_iMax = -1;
-    m_uPlaced = 0;
+    m_uCount = 0;
+    m_uMin = m_uMax = E_NONE;
+    m_uPriority = 0;
     m_bAggregateTags = true;
-    m_iPriority = 0;
-    m_vpPrototypes.clear();
-    m_vuValues.clear();
-    m_viCandidates.clear();
+    m_sCategory = name ? name : "";
+    return true;
 }
 
-void vplzZoneCategory::FixLimits()
+bool vplzCoZonePrototypeResult::Reset()
 {
-    if (m_iMin != -1 && m_iMax != -1 && m_iMax < m_iMin)
-        m_iMax = m_iMin;
+    m_vpPrototypes.clear();
+    m_viCandidates.clear();
+    m_uCount = 0;
+    m_uMin = m_uMax = E_NONE;
+    m_uPriority = 0;
+    m_bAggregateTags = true;
+    return true;
 }
 
-bool vplzZoneCategory::ReadXML(const oxXMLElement* element)
+void vplzCoZonePrototypeResult::FixLimits()
+{
+    if (HasMin() && HasMax() && m_uMax < m_uMin)
+        m_uMax = m_uMin;
+}
+
+void vplzCoZonePrototypeResult::AddPrototype(ceEntityPrototype* prototype)
+{
+    if (prototype && std::find(m_vpPrototypes.begin(), m_vpPrototypes.end(), prototype) == m_vpPrototypes.end())
+        m_vpPrototypes.push_back(prototype);
+}
+
+bool vplzCoZonePrototypeResult::LoadFromXml(const oxXMLElement* element)
 {
     Reset();
+    m_sCategory = "";
     if (!element)
         return true;
     if (std::strcmp(element->GetName(), "Category") != 0)
         return false;
-    m_sName = element->GetData();
-    ReadS32Attribute(element, "Min", m_iMin);
-    ReadS32Attribute(element, "Max", m_iMax);
-    ReadS32Attribute(element, "Priority", m_iPriority);
-    ReadBoolAttribute(element, "AggregateTags", m_bAggregateTags);
+    m_sCategory = element->GetData();
+    const bool read = ReadU32Attribute(element, "Min", m_uMin) && ReadU32Attribute(element, "Max", m_uMax) &&
+                      ReadU32Attribute(element, "Priority", m_uPriority) &&
+                      ReadBoolAttribute(element, "AggregateTags", m_bAggregateTags);
     // A missing Max stays no limit: only a set one is raised.
     FixLimits();
-    return true;
+    return read;
 }
 
-bool vplzZoneCategory::Serialize(oxStreamIO& stream)
+bool vplzCoZonePrototypeResult::Serialize(oxStreamIO& stream)
 {
     cbSerializeTag tag(stream, E_CHUNK_VERSION);
     if (!tag.IsValid())
         return false;
+    // Read into copies: the record changes only when the whole chunk read.
+    u32 min = m_uMin;
+    u32 max = m_uMax;
     u8 aggregate = m_bAggregateTags ? 1 : 0;
-    bool ok = stream.SerializeS32(m_iMin) == 1 && stream.SerializeS32(m_iMax) == 1 &&
-              stream.SerializeU8(aggregate) == 1 && m_sName.SerializeStr(stream);
-    m_bAggregateTags = aggregate != 0;
+    oxString name(m_sCategory);
+    u32 priority = m_uPriority;
+    bool ok = stream.SerializeU32(min) == 1 && stream.SerializeU32(max) == 1 && stream.SerializeU8(aggregate) == 1 &&
+              name.SerializeStr(stream);
     if (ok && tag.GetVersion() >= 1)
-        ok = stream.SerializeS32(m_iPriority) == 1;
-    else if (stream.IsLoading())
-        m_iPriority = 0;
-    FixLimits();
-    if (!ok && stream.IsLoading())
+        ok = stream.SerializeU32(priority) == 1;
+    else
+        priority = 0;
+    if (!stream.IsLoading())
+        return ok;
+    if (!ok)
+    {
         tag.Skip();
-    return ok;
+        return false;
+    }
+    m_uMin = min;
+    m_uMax = max;
+    m_bAggregateTags = aggregate != 0;
+    m_sCategory = name;
+    m_uPriority = priority;
+    FixLimits();
+    return true;
 }
 
 namespace
@@ -118,7 +166,7 @@ bool CategoryFootprint(ceEntityPrototype* prototype, P2f& out)
 }
 } // namespace
 
-bool vplzZoneCategory::IsExhausted() const
+bool vplzCoZonePrototypeResult::IsExhausted() const
 {
     if (m_viCandidates.empty())
         return false;
@@ -128,7 +176,7 @@ bool vplzZoneCategory::IsExhausted() const
     return true;
 }
 
-ceEntityPrototype* vplzZoneCategory::PickPrototype(const P2f& plot, oxRandom* random)
+ceEntityPrototype* vplzCoZonePrototypeResult::PickPrototype(const P2f& plot, oxRandom* random)
 {
     if (IsFull() || m_vpPrototypes.empty())
         return nullptr;
