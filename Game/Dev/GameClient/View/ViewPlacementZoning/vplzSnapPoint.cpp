@@ -59,6 +59,8 @@ constexpr f32 kSnapCircleMaxAngle = 1.3089969f; // 75 degrees
 constexpr f32 kSnapLineMinAngle = 0.5235988f;   // 30 degrees
 } // namespace
 
+f32 vplzSnapPoint::SnapLineDistance() { return SnapLineDistanceOfRules(); }
+
 s64 vplzUlpDistance(f32 a, f32 b)
 {
     const s64 d = SnapOrderedBits(a) - SnapOrderedBits(b);
