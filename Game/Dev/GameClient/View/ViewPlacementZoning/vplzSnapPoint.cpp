@@ -85,11 +85,14 @@ bool vplzSnapPoint::ReleaseUnusedPreview()
     return true;
 }
 
-vplzPlacementSurface* vplzSnapPoint::CreatePreview(const P3f& from, const P3f& to, const P2f& fromDirection,
-                                                   const P2f& toDirection, ceEntityPrototype* prototype)
+vplzPlacementSurface* vplzSnapPoint::CreatePreview(const vplzPsMultiLines* params, const P3f& from, const P3f& to,
+                                                   const P2f& fromDirection, const P2f& toDirection,
+                                                   ceEntityPrototype* prototype)
 {
     m_bPreviewUsed = true;
     ceEntityPrototype* chosen = prototype ? prototype : m_pPrototype;
+    if (!chosen && params)
+        chosen = SelectPrototype(nullptr, params, false);
     // Checked before a surface is taken so that a point without prototype
     // leaves the pool as it was.
     if (!chosen)

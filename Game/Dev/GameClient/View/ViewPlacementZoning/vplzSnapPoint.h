@@ -15,7 +15,9 @@ OX_ENUM(vplzEMultiLinesType, vplzEMultiLinesType_NORMAL = 0, vplzEMultiLinesType
 class ceEntityPrototype;
 class stConnectorPlug;
 class stCoTransportLine;
+class vplzPlacementBuilding;
 class vplzPlacementSurface;
+class vplzPsMultiLines;
 class sclCollisionShape;
 
 // The record every search of a snap point's update reads and writes.
@@ -77,11 +79,27 @@ public:
     virtual bool IsSnapped() const { return m_bSnapped; }
     // A zone road preview from `from` to `to`, its inner control points on the
     // end directions at 0.9 of the chord, taken from the zoning factory with
-    // the given prototype or else the point's own. Null when there is none
-    // (nothing is taken then) or when the road cannot be built (the surface
-    // is withdrawn and given back).
-    virtual vplzPlacementSurface* CreatePreview(const P3f& from, const P3f& to, const P2f& fromDirection,
-                                                const P2f& toDirection, ceEntityPrototype* prototype);
+    // the given prototype, else the point's own, else (with params) the first
+    // default line prototype. Null when there is none (nothing is taken then)
+    // or when the road cannot be built (the surface is withdrawn and given
+    // back).
+    virtual vplzPlacementSurface* CreatePreview(const vplzPsMultiLines* params, const P3f& from, const P3f& to,
+                                                const P2f& fromDirection, const P2f& toDirection,
+                                                ceEntityPrototype* prototype);
+    vplzPlacementSurface* CreatePreview(const P3f& from, const P3f& to, const P2f& fromDirection,
+                                        const P2f& toDirection, ceEntityPrototype* prototype)
+    {
+        return CreatePreview(nullptr, from, to, fromDirection, toDirection, prototype);
+    }
+    // One cursor move: PlaceFromPrevious with the default line prototype;
+    // previous is already placed. next and lineFlag are not read here.
+    virtual bool Update(const vplzPsMultiLines* params, const vplzSnapPoint* previous, const vplzSnapPoint* next,
+                        bool snapToAngle, bool lineFlag, bool keepDirection);
+    // The line prototype a point offers: with preferOwner the connector's
+    // building when the first-stop list holds it, else that list's first;
+    // otherwise the first default line prototype. Null for an empty list.
+    static ceEntityPrototype* SelectPrototype(const stConnectorPlug* connector, const vplzPsMultiLines* params,
+                                              bool preferOwner);
 
     // Places the point from what lies around it, the point before it
     // (previous, already placed) giving the direction: with snapToAngle the
@@ -218,5 +236,28 @@ public:
 class vplzBuildingSnapPoint : public vplzSnapPoint
 {
 public:
+    // Gives its station preview back to the zoning factory.
+    ~vplzBuildingSnapPoint() override;
+    // z becomes the ground height (water included) at (x, y).
+    bool SetGroundPosition(const P3f& position) override;
+    // The base update; unless that found a plug, a station building of the
+    // last-stop list (for the last point, when it has one) or the first-stop
+    // list is previewed at the point, facing its neighbour, and the point
+    // rests on the free plug of the building that faces the neighbour best.
+    bool Update(const vplzPsMultiLines* params, const vplzSnapPoint* previous, const vplzSnapPoint* next,
+                bool snapToAngle, bool lineFlag, bool keepDirection) override;
+    // Drops the station preview when nobody asked for it since the last call.
+    bool ReleaseUnusedPreview() override;
     vplzEMultiLinesType GetType() const override { return vplzEMultiLinesType_BUILDING; }
+    // The station preview when there is one, else the base road preview.
+    vplzPlacementSurface* CreatePreview(const vplzPsMultiLines* params, const P3f& from, const P3f& to,
+                                        const P2f& fromDirection, const P2f& toDirection,
+                                        ceEntityPrototype* prototype) override;
+    using vplzSnapPoint::CreatePreview;
+    vplzPlacementBuilding* GetPreview() const { return m_pPreview; }
+
+    vplzPlacementBuilding* m_pPreview = nullptr;
+
+private:
+    void DiscardPreview();
 };

@@ -6,6 +6,7 @@
 #include "ceEntityPrototype.h"
 #include "mmUtils.h"
 #include "oxVector.h"
+#include "sbEPrototypeSection.h"
 #include "sbPlacementRuler.h"
 #include "sbPositionCollisionShape.h"
 #include "scnTransportFoundationManager.h"

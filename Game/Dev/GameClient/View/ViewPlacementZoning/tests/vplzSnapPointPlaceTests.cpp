@@ -3,6 +3,7 @@
 // playable rectangle.
 #include "sbSceneManager.h"
 #include "vbStateManager.h"
+#include "vplzPsMultiLines.h"
 #include "vplzSnapNetworkWorld.h"
 
 namespace
@@ -208,6 +209,33 @@ TEST_F(SnapPointNetwork, PlacementAtADistanceFromThePreviousPoint)
         EXPECT_EQ(row.snapped, point.IsSnapped());
         EXPECT_EQ(row.plug, point.GetConnector());
         EXPECT_EQ(row.road, point.m_pRoad);
+    }
+}
+} // namespace
+
+namespace
+{
+// The update places the point with the first default line prototype: only a
+// point that has one may rest on the junction's free centre plug.
+TEST_F(SnapPointNetwork, UpdateOffersTheDefaultLinePrototype)
+{
+    vplzPsMultiLines withLine;
+    ASSERT_TRUE(withLine.AddLinePrototype(m_pRoad));
+    const vplzPsMultiLines empty;
+    struct Row
+    {
+        const char* name;
+        const vplzPsMultiLines* params;
+        bool attached;
+    } rows[] = {{"a default line prototype", &withLine, true},
+                {"an empty default list", &empty, false},
+                {"no parameter set", nullptr, false}};
+    for (const Row& row : rows)
+    {
+        vplzSnapPoint point = PointAt(P2f(103.f, 2.f));
+        EXPECT_TRUE(point.Update(row.params, nullptr, nullptr, false, false, false)) << row.name;
+        EXPECT_EQ(row.attached ? centre : nullptr, point.GetConnector()) << row.name;
+        EXPECT_EQ(row.attached ? m_pRoad : nullptr, point.m_pPrototype) << row.name;
     }
 }
 } // namespace
