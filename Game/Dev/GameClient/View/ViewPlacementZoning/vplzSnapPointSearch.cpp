@@ -1,6 +1,7 @@
 // The searches a snap point runs over the collision shapes around it: free
 // plugs, crossings of the road network at a set distance and the edges of
 // buildings that allow snapping around them.
+#include <algorithm>
 #include <cmath>
 
 #include "ceEntity.h"
@@ -56,17 +57,22 @@ f32 SearchHalfWidthOrGrid(const ceEntityPrototype* prototype)
     return ruler ? ruler->GetGridStep() : 20.0f;
 }
 
-// The base-position component of an entity: the shared base kind first, then
-// the kinds that carry plugs in a world that files them apart.
-sbCoBasePosition* SearchBasePosition(ceEntity* entity)
+// The base-position component that holds a candidate's plugs: the component
+// its shape's kind stands for, else the shared base kind.
+sbCoBasePosition* SearchBasePosition(const sclCollisionShape* shape, ceEntity* entity)
 {
     if (!entity)
         return nullptr;
-    for (const s32 type : {vplzSnapPoint::E_BASE_POSITION_TYPE, (s32)stCoTransportJunction::E_COMPONENT_TYPE,
-                           (s32)sbCoEntityPosition::E_COMPONENT_TYPE, (s32)stCoTransportLine::E_COMPONENT_TYPE})
-        if (auto* position = dynamic_cast<sbCoBasePosition*>(entity->GetComponent(type)))
-            return position;
-    return nullptr;
+    ceComponent* own = nullptr;
+    if (shape->IsType(sclECollisionType_TRANSPORTJUNCTION))
+        own = entity->GetComponent(stCoTransportJunction::E_COMPONENT_TYPE);
+    else if (shape->IsType(sclECollisionType_TRANSPORTLINE))
+        own = entity->GetComponent(stCoTransportLine::E_COMPONENT_TYPE);
+    else if (shape->IsType(sclECollisionType_ENTITYPOS))
+        own = entity->GetComponent(sbCoEntityPosition::E_COMPONENT_TYPE);
+    if (own)
+        return static_cast<sbCoBasePosition*>(own);
+    return dynamic_cast<sbCoBasePosition*>(entity->GetComponent(vplzSnapPoint::E_BASE_POSITION_TYPE));
 }
 
 stCoTransportLine* SearchLineOf(ceEntity* entity)
@@ -139,7 +145,7 @@ stConnectorPlug* vplzSnapPoint::FindNearestPlug(const ceEntityPrototype* prototy
     for (sclCollisionShape* shape : candidates)
     {
         ceEntity* entity = shape ? shape->GetEntity() : nullptr;
-        sbCoBasePosition* position = SearchBasePosition(entity);
+        sbCoBasePosition* position = entity ? SearchBasePosition(shape, entity) : nullptr;
         stConnectorBase* connector = position ? position->GetConnector() : nullptr;
         if (!connector || connector->GetPlugCount() == 0)
             continue;
@@ -202,10 +208,11 @@ bool vplzSnapPoint::FindRoadCrossing(const ceEntityPrototype* prototype,
         {
             ceEntity* entity = shape->GetEntity();
             stCoTransportLine* line = SearchLineOf(entity);
-            if (!line || !SearchAllowsCrossingAndSnap(entity->GetPrototype()))
+            const stPsTransportLine* section = line ? SearchLineSection(entity->GetPrototype()) : nullptr;
+            if (!section || !section->GetAllowIntersection() || !section->GetAllowSnap())
                 continue;
             const u32 start = GetSectionPolyline(line, polyline);
-            const f32 tolerance = lineTolerance(line);
+            const f32 tolerance = 0.5f * (section->GetDimension().y + half);
             for (u32 i = start; i + 1 < polyline.size(); ++i)
             {
                 if (!segmentCounts(line, i))
@@ -269,19 +276,30 @@ bool vplzSnapPoint::SnapToBuildingEdges(const ceEntityPrototype* prototype,
     P2f hit, first, second;
     for (sclCollisionShape* shape : candidates)
     {
-        auto* footprintShape = shape && shape->IsType(sclECollisionType_ENTITYPOS)
-                                   ? dynamic_cast<sbPositionCollisionShape*>(shape)
-                                   : nullptr;
-        ceEntity* entity = footprintShape ? footprintShape->GetEntity() : nullptr;
-        const auto* section = entity && entity->GetPrototype()
-                                  ? dynamic_cast<const sbPsEntityPosition*>(
-                                        entity->GetPrototype()->GetSection(sbPsEntityPosition::E_SECTION_TYPE, false))
-                                  : nullptr;
-        if (!section || !section->m_bAllowSnapAround)
+        if (!shape || !shape->IsType(sclECollisionType_ENTITYPOS))
+            continue;
+        auto* footprintShape = dynamic_cast<sbPositionCollisionShape*>(shape);
+        if (!footprintShape)
             continue;
         ssfOrientedRect footprint;
         footprintShape->GetFootprint(footprint);
         footprint.Inflate(inflate);
+        // A free point nearer to no side than the best so far is not measured.
+        if (query.Mode == 0)
+        {
+            const P2f d = query.Point - footprint.GetCentre();
+            const f32 du = std::max(std::fabs(d.Dot(footprint.GetAxis())) - 0.5f * footprint.GetLength(), 0.0f);
+            const f32 dv = std::max(std::fabs(d.Dot(footprint.GetNormal())) - 0.5f * footprint.GetWidth(), 0.0f);
+            if (!(du * du + dv * dv < best))
+                continue;
+        }
+        ceEntity* entity = footprintShape->GetEntity();
+        const auto* position =
+            entity ? static_cast<const sbCoEntityPosition*>(entity->GetComponent(sbCoEntityPosition::E_COMPONENT_TYPE))
+                   : nullptr;
+        const sbPsEntityPosition* section = position ? position->GetSection() : nullptr;
+        if (!section || !section->m_bAllowSnapAround)
+            continue;
         P2f corners[4];
         footprint.GetCorners(corners);
         for (u32 k = 0; k < 4; ++k)
