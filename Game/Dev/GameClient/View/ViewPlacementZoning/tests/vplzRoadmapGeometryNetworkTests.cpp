@@ -231,6 +231,7 @@ TEST_F(NetworkGeometryRoads, RoadWidthAlongWhatThePointRestsOn)
         {"along the road", &onRoad, P2f(1.f, 0.f), 20.f},
         {"against the road", &onRoad, P2f(-0.8f, 0.6f), 20.f},
         {"across the road", &onRoad, P2f(0.f, 1.f), 7.f},
+        {"53 degrees off the road", &onRoad, P2f(0.6f, 0.8f), 7.f},
         {"into the junction's stem", &atJunction, P2f(0.f, 1.f), 20.f},
         {"along the junction's left road", &atJunction, P2f(-1.f, 0.f), 20.f},
         {"where the junction has no road", &atJunction, P2f(0.f, -1.f), 7.f},
