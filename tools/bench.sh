@@ -190,6 +190,9 @@ section_layout_bench cpu RebuildChangedSection RebuildAllSections max 0.3
 sim_city_bench counter BM_SampleCityMonth ratio max 20
 sim_tourism_set_bench cpu BM_TouristSetUpdate BM_PlainVectorUpdate max 2
 sim_tourist_records_bench cpu ChunkWriteRead PlainWriteRead max 2
+snap_search_bench counter BM_SnapSearchesOverBruteForce ratio max 2
+snap_search_bench cpu BM_SnapSearches BM_BruteForceSnapDistances max 2
+snap_search_bench cpu BM_SnapSearches BM_PlainSnapDistanceLoop - -
 surface_bench real SplitSequential SplitTwoThreads min 1.6
 st_tree_lod_bench cpu TreeInstanceLod PlainDistanceLoop max 1.5
 su_surface_bench cpu GeometryManagerRegisterUnregister VectorEraseRegisterUnregister max 2

@@ -9,6 +9,7 @@
 
 class sclCollisionShape;
 class stCoTransportLine;
+class vplzSnapPoint;
 
 // Where a planned road meets an existing section. Vectors of these are kept
 // sorted by Along (CrossingBefore).
@@ -53,6 +54,39 @@ bool SnapToNearestNetworkPoint(const std::vector<sclCollisionShape*>& candidates
 // length gives nothing.
 bool AddCrossingRecords(std::vector<vplzRoadCrossing>& out, const P2f& segmentStart, const P2f& segmentEnd,
                         const P2f& origin, const P2f& direction, f32 length, stCoTransportLine* line, s32 sectionIndex);
+
+// Where the line from lineOrigin along lineDirection crosses the segment
+// (start, vector), as a candidate for best near reference: strictly inside the
+// segment within maxDistance, else its end nearer to reference. A candidate
+// must beat an existing best (bestLevel not 0) by distance; a probe of a lower
+// level than bestLevel is not tried. The match goes through SnapPointToGrid
+// and, with snapToGrid, is moved along x and y onto the segment at the grid.
+// On success bestLevel becomes probeLevel.
+bool SnapAlongToSegment(const P2f& lineOrigin, const P2f& lineDirection, const P2f& segmentStart,
+                        const P2f& segmentVector, const P2f& reference, P3f& best, s32 probeLevel, s32& bestLevel,
+                        bool snapToGrid, f32 gridStep, f32 maxDistance);
+
+// The point on a road object for an outline point: a junction's centre, a
+// free end of a line within maxDistance (level 15), else the crossings of its
+// segments with the rays from previous and toward next (level 15) or with the
+// point's perpendicular (level 1). True, with out and level raised, when the
+// match beats the caller's level; out holds the caller's best on entry.
+bool SnapToRoadObject(sclCollisionShape* object, const P2f& point, const P2f* previous, const P2f* next,
+                      bool snapAngles, bool snapToGrid, P3f& out, s32& level, f32 gridStep, f32 maxDistance);
+
+// The width of the road the snap point rests on that runs closest to the
+// direction (within 45 degrees), else defaultWidth.
+f32 RoadWidthAlong(const vplzSnapPoint& point, const P2f& direction, f32 defaultWidth);
+
+// The crossing records of the planned road (origin, unit direction, length,
+// width) with the lines and junctions around it, sorted by Along: sections
+// it meets, and overlap records (OtherParam -1) for nearly parallel sections
+// whose band it runs into. The first form asks the placement manager for the
+// shapes; the second takes them.
+void CollectRoadCrossings(const P2f& origin, const P2f& direction, f32 length, f32 width,
+                          std::vector<vplzRoadCrossing>& out);
+void CollectRoadCrossings(const std::vector<sclCollisionShape*>& candidates, const P2f& origin, const P2f& direction,
+                          f32 length, f32 width, std::vector<vplzRoadCrossing>& out);
 
 // The first crossing that cuts the walk from a to b (see the .cpp); false when
 // none does or the stopping one is too sharp.

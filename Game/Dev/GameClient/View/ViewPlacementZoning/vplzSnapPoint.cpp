@@ -32,7 +32,18 @@ s64 SnapOrderedBits(f32 value)
     return bits < 0 ? -(s64)(bits & 0x7fffffff) : (s64)bits;
 }
 
-f32 SnapOpenAngle(const P2f& a, const P2f& b) { return std::atan2(std::fabs(SnapCross(a, b)), std::fabs(a.Dot(b))); }
+// The angle between the lines of a and b (0 to 90 degrees) against the angle
+// of that tangent, compared without the angle itself: atan2(|cross|, |dot|)
+// is below it exactly when |cross| < tangent |dot| (or both are 0).
+bool SnapAngleBelow(const P2f& a, const P2f& b, f32 tangent)
+{
+    const f32 c = std::fabs(SnapCross(a, b)), d = std::fabs(a.Dot(b));
+    return c < tangent * d || (c == 0.0f && d == 0.0f);
+}
+bool SnapAngleAbove(const P2f& a, const P2f& b, f32 tangent)
+{
+    return std::fabs(SnapCross(a, b)) > tangent * std::fabs(a.Dot(b));
+}
 
 f32 SnapLineDistanceOfRules()
 {
@@ -57,7 +68,11 @@ f32 SnapGroundHeight(f32 x, f32 y)
 
 constexpr f32 kSnapCircleMaxAngle = 1.3089969f; // 75 degrees
 constexpr f32 kSnapLineMinAngle = 0.5235988f;   // 30 degrees
+const f32 kSnapCircleMaxTangent = std::tan(kSnapCircleMaxAngle);
+const f32 kSnapLineMinTangent = std::tan(kSnapLineMinAngle);
 } // namespace
+
+f32 vplzSnapPoint::SnapLineDistance() { return SnapLineDistanceOfRules(); }
 
 s64 vplzUlpDistance(f32 a, f32 b)
 {
@@ -83,11 +98,14 @@ bool vplzSnapPoint::ReleaseUnusedPreview()
     return true;
 }
 
-vplzPlacementSurface* vplzSnapPoint::CreatePreview(const P3f& from, const P3f& to, const P2f& fromDirection,
-                                                   const P2f& toDirection, ceEntityPrototype* prototype)
+vplzPlacementSurface* vplzSnapPoint::CreatePreview(const vplzPsMultiLines* params, const P3f& from, const P3f& to,
+                                                   const P2f& fromDirection, const P2f& toDirection,
+                                                   ceEntityPrototype* prototype)
 {
     m_bPreviewUsed = true;
     ceEntityPrototype* chosen = prototype ? prototype : m_pPrototype;
+    if (!chosen && params)
+        chosen = SelectPrototype(nullptr, params, false);
     // Checked before a surface is taken so that a point without prototype
     // leaves the pool as it was.
     if (!chosen)
@@ -197,7 +215,7 @@ bool vplzSnapPoint::TestSectionCrossing(const P3f& start, const P3f& end, f32 to
                         continue;
                     const P2f hit = a + v * r;
                     const f32 distanceSq = (hit - query.Point).LengthSq();
-                    if (SnapOpenAngle(v, hit - query.Origin) < kSnapCircleMaxAngle && distanceSq <= reachSq)
+                    if (SnapAngleBelow(v, hit - query.Origin, kSnapCircleMaxTangent) && distanceSq <= reachSq)
                     {
                         candidate.Point = hit;
                         candidate.Height = heightAt(r);
@@ -210,7 +228,7 @@ bool vplzSnapPoint::TestSectionCrossing(const P3f& start, const P3f& end, f32 to
         }
     }
 
-    if (!(SnapOpenAngle(v, query.Direction) > kSnapLineMinAngle))
+    if (!SnapAngleAbove(v, query.Direction, kSnapLineMinTangent))
         return false;
     const f32 denom = SnapCross(query.Direction, v);
     if (std::fabs(denom) < 0.0001f)
