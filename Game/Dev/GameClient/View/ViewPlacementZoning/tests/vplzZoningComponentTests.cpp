@@ -19,22 +19,11 @@
 #include "vplzCoZone.h"
 #include "vplzEntitySelector.h"
 #include "vplzZone.h"
+#include "vplzSelectorNeed.h"
 #include "vplzZoningManager.h"
 
 namespace
 {
-// The selector's categories: the default one and one that needs `required` buildings of which
-// `placed` stand.
-void Need(vplzEntitySelector* selector, u32 required, u32 placed)
-{
-    selector->GetResults().EnsureDefaultResult();
-    vplzCoZonePrototypeResult category;
-    category.InitCategory("Need");
-    category.m_uMin = required;
-    category.SetCount(placed);
-    selector->GetResults().AddResult(category);
-}
-
 // A zone of a chosen kind that counts its ends of placement and shutdowns.
 class vplzCountingZone : public vplzZone
 {
@@ -124,7 +113,7 @@ TEST_F(ZoningManagerComponents, CheckZoneWarnsOfAnUnreachedZoneAndAsksForTheSect
         if (row.current)
         {
             ASSERT_TRUE(zoning->SetCurrentZone(&zone));
-            Need(zoning->GetEntitySelector(false), 3, row.selectorDone ? 3 : 2);
+            vplzTestNeed(zoning->GetEntitySelector(false), 3, row.selectorDone ? 3 : 2);
         }
         vplPlacementState state;
         state.m_bComplete = true;
@@ -146,7 +135,7 @@ TEST_F(ZoningManagerComponents, AZoneEnteringTheCityEndsItsPlacement)
     ASSERT_TRUE(current && elsewhere && otherKind);
     ASSERT_TRUE(zoning->SetCurrentZone(&zone));
     vplzEntitySelector* selector = zoning->GetEntitySelector(false);
-    Need(selector, 2, 0);
+    vplzTestNeed(selector, 2, 0);
     zoning->OnComponentAdded(current->GetEntity(), current);
     EXPECT_EQ(1u, zone.m_uFinished);
     EXPECT_TRUE(selector->IsZoneDone());

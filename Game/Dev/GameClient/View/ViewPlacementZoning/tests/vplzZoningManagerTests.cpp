@@ -13,22 +13,11 @@
 #include "vplzEntityRecycler.h"
 #include "vplzEntitySelector.h"
 #include "vplzZone.h"
+#include "vplzSelectorNeed.h"
 #include "vplzZoningManager.h"
 
 namespace
 {
-// The selector's categories: the default one and one that needs `required` buildings of which
-// `placed` stand.
-void Need(vplzEntitySelector* selector, u32 required, u32 placed)
-{
-    selector->GetResults().EnsureDefaultResult();
-    vplzCoZonePrototypeResult category;
-    category.InitCategory("Need");
-    category.m_uMin = required;
-    category.SetCount(placed);
-    selector->GetResults().AddResult(category);
-}
-
 class vplzTestZone : public vplzZone
 {
 public:
@@ -79,7 +68,7 @@ TEST_F(ZoningManager, SelectorsAreReusedUntilDone)
 {
     ASSERT_TRUE(zoning->SetCurrentZone(&zone));
     vplzEntitySelector* first = zoning->GetEntitySelector(true);
-    Need(first, 2, 1);
+    vplzTestNeed(first, 2, 1);
     const struct
     {
         const char* label;
@@ -101,7 +90,7 @@ TEST_F(ZoningManager, SelectorsAreReusedUntilDone)
     EXPECT_EQ(2u, zoning->GetEntitySelectorCount());
     // A selector whose categories are complete is used up too; one with none is not.
     vplzEntitySelector* complete = zoning->GetEntitySelector(false);
-    Need(complete, 2, 2);
+    vplzTestNeed(complete, 2, 2);
     EXPECT_NE(complete, zoning->GetEntitySelector(true));
     vplzEntitySelector* empty = zoning->GetEntitySelector(false);
     EXPECT_EQ(empty, zoning->GetEntitySelector(true));
@@ -116,7 +105,7 @@ TEST_F(ZoningManager, ReachedAsksTheOnlySelectorOfTheCurrentZone)
     vplzEntitySelector* selector = zoning->GetEntitySelector(true);
     // No categories: nothing to reach.
     EXPECT_TRUE(zoning->IsZoneReached(&zone));
-    Need(selector, 4, 3);
+    vplzTestNeed(selector, 4, 3);
     EXPECT_FALSE(zoning->IsZoneReached(&zone));
     EXPECT_TRUE(zoning->IsZoneReached(&other));
     P2s32 missing(9, 9);
@@ -134,7 +123,7 @@ TEST_F(ZoningManager, TwoSelectorsReachWithoutBeingAsked)
     first->SetZoneDone();
     vplzEntitySelector* second = zoning->GetEntitySelector(true);
     ASSERT_NE(first, second);
-    Need(second, 5, 0);
+    vplzTestNeed(second, 5, 0);
     // One selector short of its zone would answer false; two are not asked.
     EXPECT_TRUE(zoning->IsZoneReached(&zone));
     P2s32 missing(9, 9);
