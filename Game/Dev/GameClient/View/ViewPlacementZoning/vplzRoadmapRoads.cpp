@@ -120,50 +120,6 @@ bool RrNearestOnLine(const stCoTransportLine* line, const P2f& point, P3f& out, 
     return found;
 }
 
-// The point the network object offers within maxDistance: a junction's
-// centre, a free end of a line, else the nearest point of the line.
-bool RrSnapToRoadObject(const sclCollisionShape* object, const P2f& point, f32 maxDistance, P3f& out)
-{
-    const ceEntity* entity = object ? object->GetEntity() : nullptr;
-    if (!entity)
-        return false;
-    if (const stConnectorPlug* centre = RrJunctionCentre(RrJunctionOf(entity)))
-    {
-        out = centre->GetPosition();
-        return true;
-    }
-    const stCoTransportLine* line = RrLineOf(entity);
-    if (!line)
-        return false;
-    const f32 max2 = maxDistance * maxDistance;
-    f32 best = max2;
-    bool found = false;
-    for (u32 end = 0; end < 2; ++end)
-    {
-        const stConnectorPlug* plug = line->GetPlug(end);
-        if (!plug || plug->GetLinkedConnector() || plug->GetLinkedPlug())
-            continue;
-        const P3f& at = plug->GetPosition();
-        const f32 d2 = RrDistance2(point, P2f(at.x, at.y));
-        if (d2 < best)
-        {
-            best = d2;
-            out = at;
-            found = true;
-        }
-    }
-    if (found)
-        return true;
-    f32 d2 = 0.0f;
-    P3f on;
-    if (RrNearestOnLine(line, point, on, d2) && d2 < max2)
-    {
-        out = on;
-        return true;
-    }
-    return false;
-}
-
 // The lines attached to the junction, with the plug each one has there.
 void RrLinesAt(const stCoTransportJunction* junction, oxVector<std::pair<stCoTransportLine*, stConnectorPlug*>>& out)
 {
@@ -439,8 +395,10 @@ void vplzRoadmap::SnapPoint(P3f& out, const vplzNetworkPoint& network, const P2f
                             const P2f* next, bool& snapped)
 {
     const f32 ground = RrGroundHeight(point);
-    P3f on;
-    if (RrSnapToRoadObject(network.m_pObject, point, RrSnapLineDistance(), on))
+    P3f on(point.x, point.y, ground);
+    s32 level = 0;
+    if (vplzRoadmapGeometry::SnapToRoadObject(network.m_pObject, point, previous, next, m_aFlags[1] != 0,
+                                              m_aFlags[2] != 0, on, level, m_fGridStep, RrSnapLineDistance()))
     {
         out = on;
         snapped = true;
