@@ -340,6 +340,7 @@ TEST_F(ParticleTools, AFrameWithAnOpenParticleToolDrawsItsGizmo)
         const std::pair<u32, u32> draws = GizmoDraws();
         EXPECT_EQ(row.drawn ? 1u : 0u, draws.first) << "the plane triangles";
         EXPECT_EQ(row.drawn, draws.second > 0u) << "the arrows' and rings' cylinders";
+        EXPECT_EQ(0u, m_Log.CountAsserts()) << "the gizmo's brackets fit in the frame's";
         Manager()->ClosePlacement();
     }
     cursor->Exit();
