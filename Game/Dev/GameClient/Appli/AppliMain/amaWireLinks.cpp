@@ -48,6 +48,7 @@
 #include "v3CameraData.h"
 #include "v3CameraManager.h"
 #include "vplLandscapeTerraformingManager.h"
+#include "vplParticlePlacement.h"
 #include "vplPlacementManager.h"
 #include "vinPlanetIconManager.h"
 #include "vknNetapiWinsock.h"
@@ -387,6 +388,7 @@ void amaWireLinks()
     dbDisplayLinks::s_Get().m_pfnMinimised = &IsMainWindowMinimised;
     dbDisplayLinks::s_Get().m_pfnApplyCommercial = &ApplyCommercial;
     dbDisplayLinks::s_Get().m_pfnPlacement = &DescribePlacement;
+    dbDisplayLinks::s_Get().m_pfnDrawPlacementGizmo = &vplParticlePlacement::s_LinkDrawAxis;
     dbDisplayLinks::s_Get().m_pfnInterfaceDraw = &vinInterfaceManager::s_LinkRender;
     dbDisplayLinks::s_Get().m_pfnInterfaceShown = &vinInterfaceManager::s_LinkShown;
 
@@ -448,6 +450,7 @@ void amaUnwireLinks()
     dbDisplayLinks::s_Get().m_pfnMinimised = nullptr;
     dbDisplayLinks::s_Get().m_pfnApplyCommercial = nullptr;
     dbDisplayLinks::s_Get().m_pfnPlacement = nullptr;
+    dbDisplayLinks::s_Get().m_pfnDrawPlacementGizmo = nullptr;
     dbDisplayLinks::s_Get().m_pfnInterfaceDraw = nullptr;
     dbDisplayLinks::s_Get().m_pfnInterfaceShown = nullptr;
 

@@ -291,6 +291,8 @@ void dbCursorPlacement::Render()
             DrawReportBalloon(context, (u32)entry);
     }
     SetDrawers(nullptr, nullptr);
+    // The gizmo of the tool in use, on the engine's shapes after the previews.
+    dbDisplayLinks::s_Get().DrawPlacementGizmo();
 }
 
 void dbCursorPlacement::DrawFeedbackIcons(const dbPlacementSnapshot& context)

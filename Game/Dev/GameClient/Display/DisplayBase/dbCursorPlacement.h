@@ -115,7 +115,8 @@ public:
     bool Exit() override;
     // The preview layers, in the PLACEMENT cursor only.
     void Update(const cglTimeDesc& time) override;
-    // Previews, terraforming boxes, icons and the report balloon (PLACEMENT and PARTICLES).
+    // Previews, terraforming boxes, icons, the report balloon and the tool's gizmo (PLACEMENT and
+    // PARTICLES).
     void Render() override;
     void Reset(s32) override {}
 

@@ -36,6 +36,8 @@ const EntryRow kRows[] = {
      [](const dbDisplayLinks& l) { return l.m_pfnEntityHighlight != nullptr; }},
     {"placement state", "the placement manager (gc_view)",
      [](const dbDisplayLinks& l) { return l.m_pfnPlacement != nullptr; }},
+    {"placement gizmo", "the particle placement tools (gc_view)",
+     [](const dbDisplayLinks& l) { return l.m_pfnDrawPlacementGizmo != nullptr; }},
     {"entered planet", "the planet icon manager (gc_view)",
      [](const dbDisplayLinks& l) { return l.m_pfnEnteredPlanet != nullptr; }},
     {"planet changed", "the planet icon manager (gc_view)",

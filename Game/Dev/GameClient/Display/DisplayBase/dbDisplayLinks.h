@@ -91,6 +91,8 @@ struct dbDisplayLinks
     // The placement manager (gc_view). Empty: no placement, the placement cursor display draws
     // nothing.
     PlacementFn m_pfnPlacement = nullptr;
+    // The placement tools' gizmo (gc_view), drawn with the placement cursor. Empty: no gizmo.
+    InterfaceDrawFn m_pfnDrawPlacementGizmo = nullptr;
     // The planet icon manager (gc_view). Empty: no planet name.
     EnteredPlanetFn m_pfnEnteredPlanet = nullptr;
     // The planet icon manager (gc_view). Empty: the planet never changes.
@@ -109,6 +111,11 @@ struct dbDisplayLinks
     bool Minimised() const { return m_pfnMinimised && m_pfnMinimised(); }
     bool EditMode() const { return m_pfnEditMode && m_pfnEditMode(); }
     bool Placement(dbPlacementSnapshot& out) const { return m_pfnPlacement && m_pfnPlacement(out); }
+    void DrawPlacementGizmo() const
+    {
+        if (m_pfnDrawPlacementGizmo)
+            m_pfnDrawPlacementGizmo();
+    }
     const char* EnteredPlanet() const { return m_pfnEnteredPlanet ? m_pfnEnteredPlanet() : nullptr; }
     bool TakePlanetChanged() const { return m_pfnTakePlanetChanged && m_pfnTakePlanetChanged(); }
     bool SelectCamera(const char* name, std::string* previous) const

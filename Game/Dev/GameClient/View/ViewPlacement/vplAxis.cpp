@@ -1,118 +1,175 @@
 #include "vplAxis.h"
 
-#include <cmath>
+#include <cfloat>
 
-#include "mgEngineDx.h"
-#include "mgShape3D.h"
+#include "cbPools.h"
+#include "dbCursorManager.h"
+#include "dbDisplayManager.h"
+#include "oxMem.h"
+#include "v3Camera.h"
+#include "v3CameraManager.h"
+#include "vplAxisPlaneHandle.h"
+#include "vplAxisRotateHandle.h"
+#include "vplAxisTranslateHandle.h"
 
 namespace
 {
-const P3f kAxes[3] = {P3f(1.f, 0.f, 0.f), P3f(0.f, 1.f, 0.f), P3f(0.f, 0.f, 1.f)};
+// The cursor display's ray; false without a display manager or cursor display.
+bool CursorRay(vplPlacementRay& out)
+{
+    const dbDisplayManager* display = dbDisplayManager::s_FindInstance();
+    const dbCursorManager* cursor = display ? display->GetCursorDisplay() : nullptr;
+    if (!cursor)
+        return false;
+    out.m_Origin = cursor->GetRay().m_Origin;
+    out.m_Direction = cursor->GetRay().m_Direction;
+    return true;
+}
 
-f32 vplDot(const P3f& a, const P3f& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+// The active camera's eye; false without one.
+bool CameraPosition(P3f& out)
+{
+    const v3CameraManager* cameras = v3CameraManager::s_FindInstance();
+    const v3Camera* camera = cameras ? cameras->GetActiveCamera() : nullptr;
+    if (!camera)
+        return false;
+    out = camera->GetEyePosition();
+    return true;
+}
 } // namespace
 
-bool vplAxis::Init(bool x, bool y, bool z)
+vplAxis::~vplAxis() { Release(); }
+
+bool vplAxis::Init(bool withArrows, bool withRotation, bool withPlanes)
 {
-    m_abArrows[0] = x;
-    m_abArrows[1] = y;
-    m_abArrows[2] = z;
-    m_iGrabbed = -1;
-    m_bDragging = false;
+    Release();
+    if (withArrows)
+        m_apHandles[E_HANDLE_ARROWS] = OX_NEW(E_POOL_VIEW) vplAxisTranslateHandle();
+    if (withRotation)
+        m_apHandles[E_HANDLE_ROTATION] = OX_NEW(E_POOL_VIEW) vplAxisRotateHandle();
+    if (withPlanes)
+        m_apHandles[E_HANDLE_PLANES] = OX_NEW(E_POOL_VIEW) vplAxisPlaneHandle();
+    for (vplAxisHandle* handle : m_apHandles)
+        if (handle)
+            handle->SetPosition(m_Position.x, m_Position.y, m_Position.z);
     return true;
 }
 
 bool vplAxis::Release()
 {
-    m_abArrows[0] = m_abArrows[1] = m_abArrows[2] = false;
-    EndDrag();
-    return true;
-}
-
-void vplAxis::Reset() { m_iGrabbed = -1; }
-
-void vplAxis::EndDrag()
-{
-    m_iGrabbed = -1;
-    m_bDragging = false;
-}
-
-bool vplAxis::Closest(u32 axis, const vplPlacementRay& ray, f32& along, f32& distance) const
-{
-    // The line through the position along the axis against the ray: the two parameters of
-    // the closest points.
-    const P3f& u = kAxes[axis];
-    const P3f& v = ray.m_Direction;
-    const P3f w(m_Position.x - ray.m_Origin.x, m_Position.y - ray.m_Origin.y, m_Position.z - ray.m_Origin.z);
-    const f32 b = vplDot(u, v), c = vplDot(v, v), d = vplDot(u, w), e = vplDot(v, w);
-    const f32 denominator = c - b * b; // |u| = 1
-    if (!(c > 0.f) || !(std::fabs(denominator) > 1e-8f * c))
-        return false;
-    along = (b * e - c * d) / denominator;
-    const f32 onRay = (e - b * d) / denominator;
-    if (onRay < 0.f)
-        return false; // behind the ray's origin
-    const P3f p(m_Position.x + along * u.x, m_Position.y + along * u.y, m_Position.z + along * u.z);
-    const P3f q(ray.m_Origin.x + onRay * v.x, ray.m_Origin.y + onRay * v.y, ray.m_Origin.z + onRay * v.z);
-    distance = std::sqrt((p.x - q.x) * (p.x - q.x) + (p.y - q.y) * (p.y - q.y) + (p.z - q.z) * (p.z - q.z));
-    return true;
-}
-
-bool vplAxis::Pick(const vplPlacementRay& ray)
-{
-    m_iGrabbed = -1;
-    f32 best = k_fGrabDistance;
-    for (u32 axis = 0; axis < 3; ++axis)
-    {
-        f32 along = 0.f, distance = 0.f;
-        if (!m_abArrows[axis] || !Closest(axis, ray, along, distance))
-            continue;
-        // The earlier arrow wins a tie.
-        if (along >= 0.f && along <= k_fArrowLength && distance <= best && (m_iGrabbed < 0 || distance < best))
+    for (vplAxisHandle*& handle : m_apHandles)
+        if (handle)
         {
-            best = distance;
-            m_iGrabbed = (s32)axis;
-            m_fLastAlong = along;
+            OX_DELETE(handle);
+            handle = nullptr;
         }
-    }
-    return m_iGrabbed >= 0;
+    return true;
 }
 
-bool vplAxis::BeginDrag(const vplPlacementRay& ray) { return Pick(ray); }
+void vplAxis::Reset()
+{
+    for (vplAxisHandle* handle : m_apHandles)
+        if (handle)
+            handle->Deselect();
+}
+
+void vplAxis::SetPosition(f32 x, f32 y, f32 z)
+{
+    m_Position = P3f(x, y, z);
+    for (vplAxisHandle* handle : m_apHandles)
+        if (handle)
+            handle->SetPosition(x, y, z);
+}
+
+bool vplAxis::BeginDrag(const vplPlacementRay& ray)
+{
+    for (vplAxisHandle* handle : m_apHandles)
+        if (handle && handle->BeginDrag(ray))
+            return true;
+    return false;
+}
 
 P3f vplAxis::GetTranslation(const vplPlacementRay& ray)
 {
-    f32 along = 0.f, distance = 0.f;
-    if (m_iGrabbed < 0 || !Closest((u32)m_iGrabbed, ray, along, distance))
-        return P3f(0.f, 0.f, 0.f);
-    // The owner moves the position by each step: measured from the moved position, the grab
-    // point is where it was on the arrow, so the start of the next step is unchanged.
-    const f32 step = along - m_fLastAlong;
-    const P3f& u = kAxes[m_iGrabbed];
-    return P3f(u.x * step, u.y * step, u.z * step);
+    P3f step(0.f, 0.f, 0.f);
+    for (vplAxisHandle* handle : m_apHandles)
+        if (handle && handle->GetSelected() != -1)
+            step = handle->GetTranslation(ray);
+    return step;
 }
 
-mmQuat vplAxis::GetRotation(const vplPlacementRay&) const { return mmQuat(); }
-
-void vplAxis::Draw() const
+mmQuat vplAxis::GetRotation(const vplPlacementRay& ray)
 {
-    mgEngineDx* engine = mgEngineDx::s_GetInstance();
-    if (mgShape3D* shapes = engine ? engine->GetShape3D() : nullptr)
-        DrawOn(*shapes);
+    vplAxisHandle* rotation = m_apHandles[E_HANDLE_ROTATION];
+    return rotation ? rotation->GetRotation(ray) : mmQuat();
 }
 
-void vplAxis::DrawOn(mgShape3D& shapes) const
+bool vplAxis::Pick()
 {
-    const mgColor colours[3] = {mgColor(255, 0, 0, 255), mgColor(0, 255, 0, 255), mgColor(0, 0, 255, 255)};
-    const mgColor grabbed(255, 255, 0, 255);
-    shapes.DrawLineBegin();
-    for (u32 axis = 0; axis < 3; ++axis)
-        if (m_abArrows[axis])
+    vplPlacementRay ray;
+    if (!CursorRay(ray))
+        return false;
+    P3f camera = ray.m_Origin;
+    CameraPosition(camera);
+    return Pick(camera, ray);
+}
+
+bool vplAxis::Pick(const P3f& camera, const vplPlacementRay& ray)
+{
+    f32 best = FLT_MAX;
+    for (u32 place = 0; place < E_HANDLE_COUNT; ++place)
+    {
+        vplAxisHandle* handle = m_apHandles[place];
+        P3f hit;
+        if (!handle || !handle->Pick(ray, hit))
+            continue;
+        const f32 distance = P3f::Distance(camera, hit);
+        if (distance < best)
         {
-            const P3f& u = kAxes[axis];
-            const P3f end(m_Position.x + u.x * k_fArrowLength, m_Position.y + u.y * k_fArrowLength,
-                          m_Position.z + u.z * k_fArrowLength);
-            shapes.DrawLine(m_Position, end, (s32)axis == m_iGrabbed ? grabbed : colours[axis]);
+            for (u32 earlier = 0; earlier < place; ++earlier)
+                if (m_apHandles[earlier])
+                    m_apHandles[earlier]->Deselect();
+            best = distance;
         }
-    shapes.DrawLineEnd();
+        else
+            handle->Deselect();
+    }
+    return GetSelectedHandle() != -1;
+}
+
+void vplAxis::Update()
+{
+    vplPlacementRay ray;
+    const bool hasRay = CursorRay(ray);
+    P3f camera = ray.m_Origin;
+    const bool hasCamera = CameraPosition(camera);
+    Frame(hasCamera ? s_ScaleAt(P3f::Distance(m_Position, camera)) : m_fScale, camera, hasRay ? &ray : nullptr);
+}
+
+void vplAxis::Update(const P3f& camera, const vplPlacementRay& ray)
+{
+    Frame(s_ScaleAt(P3f::Distance(m_Position, camera)), camera, &ray);
+}
+
+void vplAxis::Frame(f32 scale, const P3f& camera, const vplPlacementRay* ray)
+{
+    // The pick geometry at this frame's scale, so that what is picked is what is drawn.
+    m_fScale = scale;
+    for (vplAxisHandle* handle : m_apHandles)
+        if (handle)
+            handle->SetScale(scale);
+    if (ray && !m_bDragging)
+        Pick(camera, *ray);
+    const vplPlacementRay drawn = ray ? *ray : vplPlacementRay();
+    for (vplAxisHandle* handle : m_apHandles)
+        if (handle)
+            handle->Update(drawn);
+}
+
+s32 vplAxis::GetSelectedHandle() const
+{
+    for (u32 place = 0; place < E_HANDLE_COUNT; ++place)
+        if (m_apHandles[place] && m_apHandles[place]->GetSelected() != -1)
+            return (s32)place;
+    return -1;
 }

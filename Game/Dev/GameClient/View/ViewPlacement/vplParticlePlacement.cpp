@@ -8,6 +8,8 @@
 #include "psSystem.h"
 #include "psSystemInstance.h"
 #include "vplAxis.h"
+#include "vplAxisHandle.h"
+#include "vplPlacementManager.h"
 
 vplParticlePlacement::vplParticlePlacement() = default;
 
@@ -73,23 +75,20 @@ void vplParticlePlacement::UpdatePreview(vplPlacementState* state)
 
 bool vplParticlePlacement::OnMouseUp(vplPlacementState*)
 {
-    if (m_pAxis)
-        m_pAxis->EndDrag();
+    EndAxisDrag();
     return true;
 }
 
 bool vplParticlePlacement::PopPointHit(vplPlacementState*)
 {
-    if (m_pAxis)
-        m_pAxis->EndDrag();
+    EndAxisDrag();
     m_iMode = E_MODE_IDLE;
     return true;
 }
 
 bool vplParticlePlacement::RemoveLastPoint(vplPlacementState* state)
 {
-    if (m_pAxis)
-        m_pAxis->EndDrag();
+    EndAxisDrag();
     m_iMode = E_MODE_IDLE;
     return !(state && state->m_bComplete);
 }
@@ -130,7 +129,19 @@ bool vplParticlePlacement::IsTemplate(const psSystem* system) const
 void vplParticlePlacement::DrawAxis() const
 {
     if (m_pAxis)
-        m_pAxis->Draw();
+        m_pAxis->Update();
+}
+
+void vplParticlePlacement::s_LinkDrawAxis()
+{
+    const vplPlacementManager* manager = vplPlacementManager::s_FindInstance();
+    if (!manager || !manager->IsActive())
+        return;
+    const s32 type = manager->GetCurrentPlacementType();
+    if (type < 0 || (u32)type >= manager->GetPlacementCount())
+        return;
+    if (const auto* tool = dynamic_cast<const vplParticlePlacement*>(manager->GetPlacement((u32)type)))
+        tool->DrawAxis();
 }
 
 oxRefPtr<psSystemInstance> vplParticlePlacement::CreateSystemAtCursor(const vplPlacementState& state) const
@@ -150,8 +161,21 @@ oxRefPtr<psSystemInstance> vplParticlePlacement::CreateSystemAtCursor(const vplP
 
 bool vplParticlePlacement::GrabAxis(const vplPlacementState& state)
 {
-    if (!m_pAxis || !m_pAxis->BeginDrag(state.m_Ray))
+    if (!m_pAxis)
+        return false;
+    // The selection under the click's own ray, as the frame before it chose it under the cursor.
+    if (!m_pAxis->IsDragging())
+        m_pAxis->Pick(vplAxisHandle::s_CameraPosition(state.m_Ray), state.m_Ray);
+    if (!m_pAxis->BeginDrag(state.m_Ray))
         return false;
     m_pAxis->SetDragging(true);
     return true;
+}
+
+void vplParticlePlacement::EndAxisDrag()
+{
+    if (!m_pAxis)
+        return;
+    m_pAxis->Reset();
+    m_pAxis->SetDragging(false);
 }

@@ -30,7 +30,7 @@ public:
     vplParticlePlacement();
     ~vplParticlePlacement() override;
 
-    // The base's, then the gizmo made with its three arrows; true when both are.
+    // The base's, then the gizmo made with its arrows, rings and planes; true when both are.
     bool Init() override;
     // The base's, then the gizmo released and deleted; true when both are.
     bool Exit() override;
@@ -56,8 +56,12 @@ public:
     // The system a click creates an instance of (empty without a particle manager).
     oxRefPtr<psSystem> GetTemplate() const;
     bool IsTemplate(const psSystem* system) const;
-    // The gizmo drawn, when there is one.
+    // The gizmo's frame (its selection under the cursor, then its drawing), when there is one.
     void DrawAxis() const;
+
+    // The display's gizmo hook: the gizmo's frame of the placement manager's current tool while
+    // a placement is open and that tool is a particle tool.
+    static void s_LinkDrawAxis();
 
     vplAxis* GetAxis() const { return m_pAxis; }
     const P3f& GetCursorPosition() const { return m_CursorPosition; }
@@ -72,8 +76,10 @@ protected:
     // the template gives none.
     oxRefPtr<psSystemInstance> CreateSystemAtCursor(const vplPlacementState& state) const;
     // The gizmo grabbed under the state's ray: its dragging flag set. False when the ray
-    // passes near none of its arrows.
+    // meets none of its handles.
     bool GrabAxis(const vplPlacementState& state);
+    // Nothing selected, not dragging.
+    void EndAxisDrag();
 
     vplAxis* m_pAxis = nullptr;
     P3f m_CursorPosition = P3f(0.f, 0.f, 0.f);

@@ -201,9 +201,11 @@ bool vplPlacementBulldozer::UpdateFromRay(vplPlacementState* state)
         GetGroundHit(state->m_Ray, state->m_RayHit, false, true, true);
         const P3f& p = state->m_RayHit.m_Position;
         surface->SetOutline(oxVector<P3f>{p, P3f(p.x + brush.m_fShapeWidth, p.y, p.z)});
+        // The trees under this frame's outline (the brush has no base-position shape to mark
+        // them with), with no widening.
         if (brush.m_bDestroyTrees)
             if (vplPlacementManager* manager = s_GetContext().m_pManager)
-                manager->MarkTreesUnderEntity(state->GetEntity(), 0.f);
+                manager->MarkTreesUnderOutlines(BulldozerOutlines(*surface), 0.f);
         CollectUnderShape(state, destructor);
     }
     else

@@ -30,6 +30,7 @@ class scnFeedback;
 class scnFeedbackDefinition;
 class sclCollisionShape;
 class slaLayerBase;
+class ssfPolygon;
 class stCoTransportJunction;
 class vplHubManager;
 class vplLandscapeTerraformingManager;
@@ -175,6 +176,10 @@ public:
     void MarkTreesUnderEntity(ceEntity* entity, f32 distance);
     // The tree test of one forest entity's trees against a shape.
     void MarkTreesNearShape(const sclCollisionShape& shape, ceEntity* forest, f32 distance);
+    // The trees of the forests under the outlines (an entity without a base-position shape,
+    // such as a brush) whose circle, the tree's radius plus distance, meets one of them: each
+    // tree joins the tree-clearing record once. The outlines are not null.
+    void MarkTreesUnderOutlines(const oxVector<const ssfPolygon*>& outlines, f32 distance);
     // The commit's terrain write: the terraforming manager applies its updates and
     // the entities standing in the written areas, except the placed one, are listed
     // for destruction.

@@ -49,6 +49,31 @@ namespace
 constexpr s32 kPlacementBasePositionType = 26;
 
 // Whether a vertical cylinder of that radius around the point meets the shape.
+// Whether the circle meets the polygon: its centre inside, or an edge within the radius.
+bool PlacementTreeMeetsOutline(const oxVector<P2f>& points, const P2f& centre, f32 radius)
+{
+    const size_t count = points.size();
+    if (count < 3)
+        return false;
+    const f32 squared = radius * radius;
+    bool inside = false;
+    for (size_t i = 0, j = count - 1; i < count; j = i++)
+    {
+        const P2f& a = points[j];
+        const P2f& b = points[i];
+        if ((b.y > centre.y) != (a.y > centre.y) && centre.x < (a.x - b.x) * (centre.y - b.y) / (a.y - b.y) + b.x)
+            inside = !inside;
+        const f32 dx = b.x - a.x, dy = b.y - a.y;
+        const f32 length = dx * dx + dy * dy;
+        f32 t = length > 0.0f ? ((centre.x - a.x) * dx + (centre.y - a.y) * dy) / length : 0.0f;
+        t = std::clamp(t, 0.0f, 1.0f);
+        const f32 px = a.x + t * dx - centre.x, py = a.y + t * dy - centre.y;
+        if (px * px + py * py <= squared)
+            return true;
+    }
+    return inside;
+}
+
 // Shapes are ground footprints, so the cylinder's height (the radius below and
 // above the tree) stands over any of them: only its circle is tested.
 bool PlacementTreeMeetsShape(const sclCollisionShape& shape, const P2f& centre, f32 radius)
@@ -493,6 +518,53 @@ void vplPlacementManager::MarkTreesNearShape(const sclCollisionShape& shape, ceE
             if (PlacementTreeMeetsShape(shape, centre, tree.m_Sphere.radius + distance))
                 m_TreeClearing.AddTree(forest, (u32)species, tree);
         }
+}
+
+void vplPlacementManager::MarkTreesUnderOutlines(const oxVector<const ssfPolygon*>& outlines, f32 distance)
+{
+    bool first = true;
+    sclBox2D box;
+    for (const ssfPolygon* outline : outlines)
+        for (const P2f& point : outline->GetPoints())
+        {
+            box.x0 = first ? point.x : std::min(box.x0, point.x);
+            box.y0 = first ? point.y : std::min(box.y0, point.y);
+            box.x1 = first ? point.x : std::max(box.x1, point.x);
+            box.y1 = first ? point.y : std::max(box.y1, point.y);
+            first = false;
+        }
+    if (first)
+        return;
+    box.x0 -= distance;
+    box.y0 -= distance;
+    box.x1 += distance;
+    box.y1 += distance;
+    std::vector<sclCollisionShape*> found;
+    CollectShapesInRect(box, found);
+    std::vector<ceEntity*> seen;
+    for (sclCollisionShape* other : found)
+    {
+        ceEntity* forest = other && other->IsType(sclECollisionType_FOREST) ? other->GetEntity() : nullptr;
+        // A forest with two shapes in the rectangle is looked at once.
+        if (!forest || std::find(seen.begin(), seen.end(), forest) != seen.end())
+            continue;
+        seen.push_back(forest);
+        auto* trees = dynamic_cast<slvCoForestPosition*>(forest->GetComponent(slvCoForestPosition::E_COMPONENT_TYPE));
+        if (!trees)
+            continue;
+        const P3f& origin = trees->GetOrigin();
+        for (const auto& [species, list] : trees->GetTreeLists())
+            for (const slvTree& tree : list)
+            {
+                const P2f centre(origin.x + tree.m_Position.x, origin.y + tree.m_Position.y);
+                for (const ssfPolygon* outline : outlines)
+                    if (PlacementTreeMeetsOutline(outline->GetPoints(), centre, tree.m_Sphere.radius + distance))
+                    {
+                        m_TreeClearing.AddTree(forest, (u32)species, tree);
+                        break;
+                    }
+            }
+    }
 }
 
 void vplPlacementManager::AddNetworkLandscapeUpdates(bool computeNow)

@@ -39,6 +39,20 @@ bool vplPlacementParticle::OnPointAdded(vplPlacementState* state)
     return false;
 }
 
+void vplPlacementParticle::UpdateCursor(vplPlacementState* state, const vplPlacementRay& ray)
+{
+    vplParticlePlacement::UpdateCursor(state, ray);
+    if (m_iMode != E_MODE_SELECTION || !m_pSelected || !m_pAxis || !m_pAxis->IsDragging())
+        return;
+    mmTransform transform = m_pSelected->GetTransform();
+    transform.m_Position += m_pAxis->GetTranslation(ray);
+    // The system's own orientation first, then the gizmo's turn about the world axis.
+    transform.m_Rotation = transform.m_Rotation * m_pAxis->GetRotation(ray);
+    m_pSelected->SetTransform(transform);
+    const P3f& at = transform.m_Position;
+    m_pAxis->SetPosition(at.x, at.y, at.z);
+}
+
 void vplPlacementParticle::SelectParticleSystem(psSystemInstance* system)
 {
     m_pSelected = system;

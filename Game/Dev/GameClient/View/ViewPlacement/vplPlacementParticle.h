@@ -13,6 +13,9 @@ public:
     // the gizmo under the mouse is grabbed, or the system under the mouse (none: nothing)
     // is selected. False.
     bool OnPointAdded(vplPlacementState* state) override;
+    // The base's; while the gizmo is dragged the selected system follows its step and turn,
+    // and the gizmo goes with it.
+    void UpdateCursor(vplPlacementState* state, const vplPlacementRay& ray) override;
 
     // Mode 1 with a system (the gizmo placed on it), 0 without.
     void SelectParticleSystem(psSystemInstance* system);

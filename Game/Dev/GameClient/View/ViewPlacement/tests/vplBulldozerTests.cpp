@@ -1,8 +1,8 @@
 // The terraform tool and the bulldozer in the program's placement manager over
-// a small world: houses with box shapes the manager's shape query returns, a
-// brush entity whose surface position turns the brush's two points into a
-// square, a flat landscape for the terraform stroke, and a ground picker that
-// hands back a scene node owned by a house for the pick mode.
+// a small world: houses and forests with box shapes the manager's shape query
+// returns, a brush entity whose surface position turns the brush's two points
+// into a square, a flat landscape for the terraform stroke, and a ground picker
+// that hands back a scene node owned by a house for the pick mode.
 #include <gtest/gtest.h>
 
 #include <boost/signals2/connection.hpp>
@@ -31,6 +31,9 @@
 #include "sgmCoCompany.h"
 #include "sgmCoCompanyAgent.h"
 #include "sgmCompany.h"
+#include "slaLayerHeightmap.h"
+#include "slvCoForestPosition.h"
+#include "slvForestManager.h"
 #include "ssfCoSurfacePosition.h"
 #include "ssfPlanarPart.h"
 #include "ssfSurface.h"
@@ -177,6 +180,15 @@ struct BulldozerWorld : ::testing::Test
         world.m_oEntities.AddEntityPattern(world.m_oWorld.AddPattern("BDZBRUSH", {"VPLBDZBRUSH"}));
         world.m_oEntities.AddEntityPattern(world.m_oWorld.AddPattern("BDZTOOL", {"VPLBDZTOOL"}));
         world.m_oEntities.AddEntityPattern(world.m_oWorld.AddPattern("BDZLAND", {"VPLBDZLAND"}));
+        m_pForestPool = world.m_oWorld.AddPool<slvCoForestPosition>(
+            "SLVCOFORESTPOSITION", slvCoForestPosition::E_COMPONENT_TYPE, 0, nullptr, &forests);
+        ceEntityPattern* forestPattern = world.m_oWorld.AddPattern("BDZFOREST", {"SLVCOFORESTPOSITION"});
+        world.m_oEntities.AddEntityPattern(forestPattern);
+        m_pForestPrototype = world.m_oWorld.AddPrototype(forestPattern);
+        EXPECT_TRUE(forests.Init());
+        height.SetLandscape([](f32, f32) { return 0.0f; }, 512.0f);
+        forests.SetHeightLayer(&height);
+        forests.CanSave(0);
         m_oConnection = world.m_oMessenger.Connect([this](const cmeMessage& message) {
             if (message.GetType() == 0)
                 deleted.push_back(static_cast<ceEntity*>(message.GetData()));
@@ -222,7 +234,11 @@ struct BulldozerWorld : ::testing::Test
             collisions.RemoveShape(shape.get());
         for (auto& company : m_vCompanies)
             company->DetachAll();
+        forests.Reset(0);
         world.m_oEntities.DestroyAllEntities();
+        while (m_pForestPool->GetComponentCount() > 0)
+            m_pForestPool->DestroyComponent(m_pForestPool->GetComponent(0));
+        forests.Exit();
         collisions.Stop();
         collisions.Exit();
         m_oPositions.Exit();
@@ -270,6 +286,36 @@ struct BulldozerWorld : ::testing::Test
         EXPECT_TRUE(collisions.InsertShape(m_vShapes.back().get()));
         return entity;
     }
+    // A forest centred on (x, y), 100 wide, with trees of radius 1 at the offsets from its
+    // centre (species 0), and its box shape the manager's query returns.
+    ceEntity* Forest(f32 x, f32 y, std::initializer_list<P2f> offsets)
+    {
+        ceEntity* entity = world.m_oEntities.CreateEntity(m_pForestPrototype, true);
+        EXPECT_NE(nullptr, entity);
+        if (!entity)
+            return nullptr;
+        auto* trees = static_cast<slvCoForestPosition*>(entity->GetComponent(slvCoForestPosition::E_COMPONENT_TYPE));
+        trees->SetOrigin(P3f(x, y, 0.0f));
+        trees->SetSize(100.0f);
+        for (const P2f& offset : offsets)
+        {
+            slvTree tree;
+            tree.m_Position = P3f(offset.x, offset.y, 1.0f);
+            tree.m_Sphere.Set(P3f(0.0f, 0.0f, 2.0f), 1.0f);
+            trees->GetTrees(0).push_back(tree);
+        }
+        world.m_oEntities.EnableEntity(entity);
+        forests.UpdateCell(entity);
+        m_vShapes.push_back(std::make_unique<vplTestBoxShape>(sclECollisionType_FOREST, x - 50.f, y - 50.f, x + 50.f,
+                                                              y + 50.f, entity));
+        EXPECT_TRUE(collisions.InsertShape(m_vShapes.back().get()));
+        return entity;
+    }
+    static u32 TreeCount(ceEntity* forest)
+    {
+        return static_cast<slvCoForestPosition*>(forest->GetComponent(slvCoForestPosition::E_COMPONENT_TYPE))
+            ->GetTreeCount();
+    }
     static scnCoConstructionState* Construction(ceEntity* entity)
     {
         return static_cast<scnCoConstructionState*>(entity->GetComponent(scnCoConstructionState::E_COMPONENT_TYPE));
@@ -316,6 +362,10 @@ struct BulldozerWorld : ::testing::Test
     sbPlacementRuler ruler;
     sclCollisionManager collisions;
     scBudgetAccount account;
+    slvForestManager forests;
+    slaLayerHeightmap height;
+    ceComponentPool* m_pForestPool = nullptr;
+    ceEntityPrototype* m_pForestPrototype = nullptr;
     std::unique_ptr<vplPlacementManager> manager;
     vplBdzPicker* m_pPicker = nullptr;
     vplPlacementTerraform* terraform = nullptr;
@@ -409,6 +459,48 @@ TEST_F(Bulldozer, AnEntityUnderTwoOutlinesIsListedOnce)
     ASSERT_EQ(2u, surface->GetParts().size());
     EXPECT_EQ((oxVector<ceEntity*>{middle}), Listed());
     EXPECT_EQ(5u + 30u, State().m_uPrice);
+}
+
+TEST_F(Bulldozer, TheBrushMarksTheTreesUnderItOnlyWithDestroyTrees)
+{
+    // The brush of width 20 covers [-10, 10] x [-10, 10] around the cursor; the trees have
+    // radius 1 and the brush no widening.
+    ceEntity* forest = Forest(0.f, 0.f, {P2f(0.f, 0.f), P2f(10.5f, 0.f), P2f(11.5f, 0.f), P2f(40.f, 40.f)});
+    ASSERT_NE(nullptr, forest);
+    const f32 treeCost = ruler.GetTreeDestructionCost();
+    ASSERT_GT(treeCost, 0.f);
+    const struct
+    {
+        const char* file;
+        u32 marked;
+    } rows[] = {
+        {"bulldozer_brush.class", 0},           // "DestroyTrees" absent
+        {"bulldozer_brush_keeptrees.class", 0}, // false
+        {"bulldozer_brush_trees.class", 2},     // the tree inside and the one whose circle reaches the edge
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.file);
+        ASSERT_TRUE(Open(row.file));
+        ASSERT_TRUE(Move(0.f, 0.f));
+        EXPECT_EQ(row.marked, manager->GetTreeClearing().GetTreeCount());
+        EXPECT_EQ(vplPlacementManager::s_PriceOf(5.0 + (f64)row.marked * treeCost), State().m_uPrice);
+        manager->ClosePlacement();
+    }
+    // The marks follow the brush: away from the forest's trees none is left.
+    ASSERT_TRUE(Open("bulldozer_brush_trees.class"));
+    ASSERT_TRUE(Move(25.f, -25.f));
+    EXPECT_EQ(0u, manager->GetTreeClearing().GetTreeCount());
+    // Under two overlapping outlines a tree is marked once.
+    vplBdzSquareSurface::s_bSplit = true;
+    ASSERT_TRUE(Move(0.f, 0.f));
+    vplBdzSquareSurface::s_bSplit = false;
+    ASSERT_EQ(2u, vplSurfacePositionOf(State().GetEntity())->GetSurface()->GetParts().size());
+    EXPECT_EQ(2u, manager->GetTreeClearing().GetTreeCount());
+    // The click's commit clears them from the forest.
+    ASSERT_TRUE(Move(0.f, 0.f));
+    ASSERT_TRUE(Click(0.f, 0.f));
+    EXPECT_EQ(2u, TreeCount(forest));
 }
 
 TEST_F(Bulldozer, PriceRows)

@@ -1,6 +1,7 @@
 // The particle tools (their modes, the complete flag, creation at the cursor and the edited
-// entity kept on close), the gizmo's arrows and the particle cursor's clicks, on the headless
-// engine's particle manager and the placement manager with the two real particle tools.
+// entity kept on close), dragging with the gizmo and its drawing in a frame, and the particle
+// cursor's clicks, on the headless engine's particle manager and the placement manager with
+// the two real particle tools.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,6 +9,12 @@
 #include <vector>
 
 #include "camEvent.h"
+#include "dbCursorManager.h"
+#include "dbCursorPlacement.h"
+#include "dbDisplayLinks.h"
+#include "dbPlacementSnapshot.h"
+#include "mgShape3D.h"
+#include "tfD3D11Control.h"
 #include "dlvLevelManager.h"
 #include "psInstanceFixture.h"
 #include "psSystemInstance.h"
@@ -231,49 +238,115 @@ TEST_F(ParticleTools, AClickInCreationMakesASystemAtTheCursorKeptByTheLevel)
     EXPECT_EQ(nullptr, m_pParticle->GetSelected());
 }
 
-TEST_F(ParticleTools, TheGizmoGrabsTheNearestArrowAndStepsAlongIt)
+TEST_F(ParticleTools, TheGizmoDragsTheSelectedSystemAndTheDragEndsOnMouseUp)
 {
-    vplAxis axis;
-    ASSERT_TRUE(axis.Init(true, true, false));
-    axis.SetPosition(0.f, 0.f, 0.f);
+    vplPlacementState state;
+    m_pParticle->SetEditMode(0);
+    ASSERT_TRUE(m_pParticle->Open(&state));
+    m_pParticle->UpdateCursor(&state, vplPlacementManagerFixture::Ray(12.f, -3.f));
+    EXPECT_FALSE(m_pParticle->OnPointAdded(&state));
+    psSystemInstance* system = m_pParticle->GetSelected();
+    ASSERT_NE(nullptr, system);
+    // A click on the square of normal z grabs it; the ray moved by (3, -1) moves the system and
+    // the gizmo with it, on the ground plane.
+    state.m_Ray = vplPlacementManagerFixture::Ray(13.5f, -1.5f);
+    EXPECT_FALSE(m_pParticle->OnPointAdded(&state));
+    ASSERT_TRUE(m_pParticle->GetAxis()->IsDragging());
+    EXPECT_EQ(system, m_pParticle->GetSelected()) << "the click grabbed the gizmo, not another system";
+    m_pParticle->UpdateCursor(&state, vplPlacementManagerFixture::Ray(16.5f, -2.5f));
+    const P3f moved = system->GetTransform().m_Position;
+    EXPECT_NEAR(15.f, moved.x, 1e-4f);
+    EXPECT_NEAR(-4.f, moved.y, 1e-4f);
+    EXPECT_NEAR(0.f, moved.z, 1e-4f);
+    EXPECT_EQ(moved, m_pParticle->GetAxis()->GetPosition());
+    EXPECT_TRUE(m_pParticle->OnMouseUp(&state));
+    EXPECT_FALSE(m_pParticle->GetAxis()->IsDragging());
+    EXPECT_EQ(-1, m_pParticle->GetAxis()->GetSelectedHandle());
+    // Not dragging, the cursor moves nothing.
+    m_pParticle->UpdateCursor(&state, vplPlacementManagerFixture::Ray(30.f, 30.f));
+    EXPECT_EQ(moved, system->GetTransform().m_Position);
+    // A click away from the gizmo starts no drag.
+    state.m_Ray = vplPlacementManagerFixture::Ray(500.f, 500.f);
+    m_pParticle->OnPointAdded(&state);
+    EXPECT_FALSE(m_pParticle->GetAxis()->IsDragging());
+}
+
+namespace
+{
+// What the application's placement description gives the cursor display: the manager's state.
+bool DescribeParticlePlacement(dbPlacementSnapshot& out)
+{
+    const vplPlacementManager* manager = vplPlacementManager::s_FindInstance();
+    if (!manager)
+        return false;
+    out = dbPlacementSnapshot();
+    out.m_bActive = manager->IsActive();
+    out.m_iType = manager->GetCurrentPlacementType();
+    return true;
+}
+
+// The non-indexed draws of 36 vertices (the gizmo's 12 plane triangles) and the indexed ones
+// (cylinders) in the call log.
+std::pair<u32, u32> GizmoDraws()
+{
+    u32 triangles = 0, indexed = 0;
+    for (const tfD3D11Call& call : tfD3D11GetCallLog())
+    {
+        const std::string name = call.m_pCall;
+        triangles += name == "Draw" && call.m_aArgs[0] == 36 ? 1u : 0u;
+        indexed += name == "DrawIndexed" ? 1u : 0u;
+    }
+    return {triangles, indexed};
+}
+} // namespace
+
+TEST_F(ParticleTools, AFrameWithAnOpenParticleToolDrawsItsGizmo)
+{
+    dbDisplayLinks saved = dbDisplayLinks::s_Get();
+    dbDisplayLinks::s_Get().m_pfnPlacement = &DescribeParticlePlacement;
+    dbDisplayLinks::s_Get().m_pfnDrawPlacementGizmo = &vplParticlePlacement::s_LinkDrawAxis;
+    ceEntity* edited = m_pWorld->MakeShaped(0.f, 0.f, 4.f, 4.f);
+    ASSERT_NE(nullptr, edited);
+    auto cursor = std::make_unique<dbCursorManager>();
+    ASSERT_TRUE(cursor->Init());
+    cursor->SetCursorType(dbCursorType_PARTICLES);
+    ASSERT_NE(nullptr, m_pEngine->GetShape3D());
+    ASSERT_TRUE(m_pEngine->GetShape3D()->HasDevice());
     struct Row
     {
-        P3f origin;
-        P3f direction;
-        s32 grabbed;
+        const char* name;
+        bool open;
+        bool linked;
+        bool drawn;
     } rows[] = {
-        {P3f(5.f, 0.f, 50.f), P3f(0.f, 0.f, -1.f), 0},   // straight down on the X arrow
-        {P3f(0.f, 5.f, 50.f), P3f(0.f, 0.f, -1.f), 1},   // on the Y arrow
-        {P3f(0.f, 0.f, 5.f), P3f(1.f, 0.f, 0.f), -1},    // along X, above both: Z has no arrow
-        {P3f(5.f, 5.f, 50.f), P3f(0.f, 0.f, -1.f), -1},  // between the arrows
-        {P3f(15.f, 0.f, 50.f), P3f(0.f, 0.f, -1.f), -1}, // past the X arrow's end
-        {P3f(0.3f, 0.3f, 50.f), P3f(0.f, 0.f, -1.f), 0}, // near both: the earlier wins the tie
+        {"open particle tool", true, true, true},
+        {"no placement open", false, true, false},
+        {"hook left empty", true, false, false},
     };
     for (const Row& row : rows)
     {
-        const vplPlacementRay ray{row.origin, row.direction};
-        EXPECT_EQ(row.grabbed >= 0, axis.Pick(ray)) << row.grabbed;
-        EXPECT_EQ(row.grabbed, axis.GetGrabbedArrow());
+        SCOPED_TRACE(row.name);
+        if (row.open)
+        {
+            // As the particle cursor opens it on a clicked entity.
+            m_pEntityParticle->SetEditMode(vplParticlePlacement::E_MODE_SELECTION);
+            ASSERT_TRUE(Manager()->OpenForEntity(edited, vplEPlacementType_ENTITY_PARTICLE));
+        }
+        dbDisplayLinks::s_Get().m_pfnDrawPlacementGizmo = row.linked ? &vplParticlePlacement::s_LinkDrawAxis : nullptr;
+        tfD3D11SetCallLogging(true);
+        tfD3D11ClearCallLog();
+        // The frame's cursor step.
+        cursor->Render();
+        const std::pair<u32, u32> draws = GizmoDraws();
+        EXPECT_EQ(row.drawn ? 1u : 0u, draws.first) << "the plane triangles";
+        EXPECT_EQ(row.drawn, draws.second > 0u) << "the arrows' and rings' cylinders";
+        EXPECT_EQ(0u, m_Log.CountAsserts()) << "the gizmo's brackets fit in the frame's";
+        Manager()->ClosePlacement();
     }
-    axis.Reset();
-    EXPECT_EQ(P3f(0.f, 0.f, 0.f), axis.GetTranslation(vplPlacementRay{P3f(1.f, 0.f, 50.f), P3f(0.f, 0.f, -1.f)}))
-        << "nothing grabbed: no step";
-    // Grabbed on X at 5, the ray moves to 8: a step of 3 along X; with the position moved by
-    // it, the same ray gives no further step.
-    ASSERT_TRUE(axis.BeginDrag(vplPlacementRay{P3f(5.f, 0.f, 50.f), P3f(0.f, 0.f, -1.f)}));
-    const vplPlacementRay moved{P3f(8.f, 0.3f, 50.f), P3f(0.f, 0.f, -1.f)};
-    const P3f step = axis.GetTranslation(moved);
-    EXPECT_FLOAT_EQ(3.f, step.x);
-    EXPECT_EQ(0.f, step.y);
-    axis.SetPosition(step.x, step.y, step.z);
-    EXPECT_NEAR(0.f, axis.GetTranslation(moved).x, 1e-5f);
-    const mmQuat turn = axis.GetRotation(moved);
-    EXPECT_EQ(1.f, turn.w) << "no rotation";
-    axis.EndDrag();
-    EXPECT_EQ(-1, axis.GetGrabbedArrow());
-    EXPECT_TRUE(axis.Release());
-    EXPECT_TRUE(axis.Release());
-    EXPECT_FALSE(axis.Pick(vplPlacementRay{P3f(5.f, 0.f, 50.f), P3f(0.f, 0.f, -1.f)}));
+    cursor->Exit();
+    cursor.reset();
+    dbDisplayLinks::s_Get() = saved;
+    m_pWorld->world.m_oEntities.ReleaseEntity(edited);
 }
 
 TEST_F(ParticleTools, TheParticleCursorOpensAnEntityOnlyForAnEntityHitFirstInTheGameScene)
