@@ -1425,6 +1425,13 @@ int main(int argc, char** argv)
              "<DISPLAYPARAMS><DisplayType>TRACK</DisplayType><DisplayName>road</DisplayName>"
              "<DisplayColor>300,-1,x,4</DisplayColor></DISPLAYPARAMS><Other/>");
     }
+    // The edited prototype's design file: the saved golden file and its first half.
+    {
+        const std::string saved =
+            tfFuzzReadFile(TF_SOURCE_DIR "/Game/Dev/GameClient/Editor/EditorBase/tests/data/edited_prototype.class");
+        Seed("fuzz_edited_prototype", 0, saved);
+        Seed("fuzz_edited_prototype", 1, saved.substr(0, saved.size() / 2));
+    }
     PrototypeRecordSeeds();
     CitySaveSeeds();
     LayoutFileSeeds();
