@@ -83,8 +83,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         TF_FUZZ_CHECK(listed == ExpectedLayoutFiles(text));
         if (component->SerializeFile(oxString(k_szPath), true))
         {
-            // A fresh entity manager reads the saved file again.
+            // A fresh entity manager (the old one gone first: one instance at a time) reads
+            // the saved file again.
             entities->Stop();
+            entities.reset();
             entities = std::make_unique<ceEntityManager>();
             entities->AddPrototypeSectionPool(world->m_World.GetEntitySectionPool());
             entities->AddEntityPattern(world->m_pPattern);
