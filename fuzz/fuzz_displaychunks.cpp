@@ -5,7 +5,8 @@
 // (version 1 empty; version 0 holds its sets); 22, the forest display manager's chunk; 24, the
 // surface display manager's; 26, a forest display component's; 28, the layout display manager's
 // (an empty chunk, or one holding the visibility manager's); 30, the level display manager's (versions 0
-// to 4); 32, a landscape display component's (versions 0 to 7, without a graphics root); other even
+// to 4); 32, a landscape display component's (versions 0 to 7, without a graphics root); 34, an
+// editor display component's chunk (its shown byte, read back the same); other even
 // values, the display manager's part of a
 // saved city (the scene chunk, whose version selects the members read); other odd ones, its part of
 // the save's header (the level display's chunk). The rest is the chunk. What loads is saved again
@@ -20,6 +21,7 @@
 #include "dbBuildingDisplayContainer.h"
 #include "dbBuildingDisplayManager.h"
 #include "dbCoBuildingDisplay.h"
+#include "dbCoEditorDisplay.h"
 #include "dbDisplayManager.h"
 #include "dlvCoForestDisplay.h"
 #include "dlvCoLandscape.h"
@@ -358,6 +360,38 @@ int FuzzLandscape(const uint8_t* data, size_t size)
 }
 } // namespace
 
+// An editor display component's chunk: every read answers true and stays inside the input; what
+// it read is written and read back to the same flag, ending at the end of the written bytes.
+int FuzzEditorDisplay(const uint8_t* data, size_t size)
+{
+    cmRegistrySet registry;
+    ceTypedComponentPool<dbCoEditorDisplay> pool;
+    pool.SetName("DBCOEDITORDISPLAY");
+    pool.Init();
+    {
+        dbCoEditorDisplay display;
+        oxStreamBin in;
+        if (size > 0)
+            in.CopyFromBuffer(data, (u32)size);
+        in.Seek(0, oxStream::E_SEEK_BEGIN);
+        in.SetSerializeMode(oxStreamIO::E_IO_READ);
+        TF_FUZZ_CHECK(display.Serialize(in, nullptr));
+        TF_FUZZ_CHECK(in.Tell() <= in.GetSize());
+        const bool shown = display.IsShown();
+        oxStreamBin out;
+        out.SetSerializeMode(oxStreamIO::E_IO_WRITE);
+        TF_FUZZ_CHECK(display.Serialize(out, nullptr));
+        oxStreamBin back;
+        back.CopyFromBuffer(out.GetBuffer(), out.GetSize());
+        back.Seek(0, oxStream::E_SEEK_BEGIN);
+        back.SetSerializeMode(oxStreamIO::E_IO_READ);
+        TF_FUZZ_CHECK(display.Serialize(back, nullptr));
+        TF_FUZZ_CHECK(back.Tell() == back.GetSize() && display.IsShown() == shown);
+    }
+    pool.Exit();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     tfFuzzSetUp();
@@ -392,6 +426,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return FuzzListChunk<dlvLevelManager>(data + 1, size - 1);
     if (data[0] == 32)
         return FuzzLandscape(data + 1, size - 1);
+    if (data[0] == 34)
+        return FuzzEditorDisplay(data + 1, size - 1);
     const bool scene = (data[0] & 1) == 0;
     Display display;
     if (!display.Read(scene, data + 1, size - 1))

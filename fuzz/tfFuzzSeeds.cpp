@@ -1150,7 +1150,8 @@ int main(int argc, char** argv)
     }
     // The display's goldens behind their selector byte (0 the scene chunk, 1 the header part, 2 a
     // building display component's chunk, 4 the building display manager's chunk (10: of another
-    // scene), 6 the building display container's, 8 the construction display's).
+    // scene), 6 the building display container's, 8 the construction display's, 34 an editor display
+    // component's chunk).
     const std::pair<char, const char*> display[] = {{0, "display_scene_v0.bin"},
                                                     {0, "display_scene_v1.bin"},
                                                     {0, "display_scene_v3.bin"},
@@ -1162,7 +1163,8 @@ int main(int argc, char** argv)
                                                     {4, "building_display_manager_v1.bin"},
                                                     {10, "building_display_manager_v1.bin"},
                                                     {6, "building_display_container_v0.bin"},
-                                                    {8, "building_construction_v0.bin"}};
+                                                    {8, "building_construction_v0.bin"},
+                                                    {34, "editor_display_v0.bin"}};
     int displaySeed = 0;
     for (const auto& [selector, file] : display)
         Seed("fuzz_displaychunks", displaySeed++,
@@ -1432,6 +1434,13 @@ int main(int argc, char** argv)
              "<DisplaySize>1,2</DisplaySize><Colour>1,2,3,4</Colour></displayparams>"
              "<DISPLAYPARAMS><DisplayType>TRACK</DisplayType><DisplayName>road</DisplayName>"
              "<DisplayColor>300,-1,x,4</DisplayColor></DISPLAYPARAMS><Other/>");
+    }
+    // The edited prototype's design file: the saved golden file and its first half.
+    {
+        const std::string saved =
+            tfFuzzReadFile(TF_SOURCE_DIR "/Game/Dev/GameClient/Editor/EditorBase/tests/data/edited_prototype.class");
+        Seed("fuzz_edited_prototype", 0, saved);
+        Seed("fuzz_edited_prototype", 1, saved.substr(0, saved.size() / 2));
     }
     PrototypeRecordSeeds();
     CitySaveSeeds();

@@ -5,7 +5,8 @@
 # model (16 by 6, 12 high, yellow) and its flat placement model (20 by 10, light blue); and the same boxes as the display objects' test models of a plot's decorations
 # (a green tree, a red furniture box) beside their layout file; and the editors' marker models under
 # Data/Gfx/Editor: the four dummy models the editor objects name (never loaded: their entries show
-# only their marker box) and the direction arrow of tracks and plugs (a thin orange bar). Run from the repository root after configuring the build folder:
+# only their marker box), the direction arrow of tracks and plugs (a thin orange bar) and the building
+# editor's base box (a grey unit box, scaled to the footprint being edited). Run from the repository root after configuring the build folder:
 #     sh tools/make_placeholder_models.sh [build folder]
 set -e
 build="${1:-build}"
@@ -28,3 +29,4 @@ mkdir -p Data/Gfx/Editor
 "$tool" Data/Gfx/Editor/junction.sgbin 0 200 220
 "$tool" Data/Gfx/Editor/track.sgbin 0 160 60 -0.5 -0.5 0 0.5 0.5 1
 "$tool" Data/Gfx/Editor/arrow.sgbin 255 120 0 -0.1 0 -0.1 0.1 1 0.1
+"$tool" Data/Gfx/Editor/base.sgbin 200 200 200

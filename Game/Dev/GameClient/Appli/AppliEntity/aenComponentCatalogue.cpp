@@ -13,6 +13,10 @@
 #include "dtCoTransportMetroRoute.h"
 #include "dtCoTransportRouteBuilding.h"
 #include "ebCoEditedPrototype.h"
+#include "etCoDisplayJunction.h"
+#include "etCoDisplayTrack.h"
+#include "etCoEditableJunction.h"
+#include "etCoEditableTrack.h"
 #include "saCoSimAlert.h"
 #include "sbCoBasePosition.h"
 #include "sbCoEditorPosition.h"
@@ -117,6 +121,10 @@ constexpr aenComponentRow::Creator kMBus = &aenMakeTypedPool<vplzCoMultiBus>;
 constexpr aenComponentRow::Creator kMMetro = &aenMakeTypedPool<vplzCoMultiMetro>;
 // The building editor's display components.
 constexpr aenComponentRow::Creator kEditorDisplayPool = &aenMakeTypedPool<dbCoEditorDisplay>;
+constexpr aenComponentRow::Creator kEtDispJunc = &aenMakeTypedPool<etCoDisplayJunction>;
+constexpr aenComponentRow::Creator kEtDispTrack = &aenMakeTypedPool<etCoDisplayTrack>;
+constexpr aenComponentRow::Creator kEtJunc = &aenMakeTypedPool<etCoEditableJunction>;
+constexpr aenComponentRow::Creator kEtTrack = &aenMakeTypedPool<etCoEditableTrack>;
 // The interface's components.
 constexpr aenComponentRow::Creator kSimInfoPool = &aenMakeTypedPool<vinCoSimInfo>;
 constexpr aenComponentRow::Creator kRouteInfoPool = &aenMakeTypedPool<vinCoRouteInfo>;
@@ -163,10 +171,10 @@ const aenComponentRow g_aComponentRows[aenComponentFactory::E_BUILTIN_COUNT] = {
     {"DTCOTRANSPORTJUNCTION", nullptr, "dtTransportManager", E_GAME, kJunctionDisplayPool},         // 27
     {"SLTCOEDITABLELAYOUT", nullptr, "dbEditorDisplayManager", E_BUILDINGEDITOR,
      &aenMakeTypedPool<sltCoEditableLayout>},                                                              // 28
-    {"ETCOEDITABLETRACK", "SLTCOEDITABLEDATA", "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr},       // 29
-    {"ETCOEDITABLEJUNCTION", "SLTCOEDITABLEDATA", "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr},    // 30
-    {"ETCODISPLAYTRACK", "DBCOEDITORDISPLAY", "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr},        // 31
-    {"ETCODISPLAYJUNCTION", "DBCOEDITORDISPLAY", "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr},     // 32
+    {"ETCOEDITABLETRACK", "SLTCOEDITABLEDATA", "dbEditorDisplayManager", E_BUILDINGEDITOR, kEtTrack},      // 29
+    {"ETCOEDITABLEJUNCTION", "SLTCOEDITABLEDATA", "dbEditorDisplayManager", E_BUILDINGEDITOR, kEtJunc},    // 30
+    {"ETCODISPLAYTRACK", "DBCOEDITORDISPLAY", "dbEditorDisplayManager", E_BUILDINGEDITOR, kEtDispTrack},   // 31
+    {"ETCODISPLAYJUNCTION", "DBCOEDITORDISPLAY", "dbEditorDisplayManager", E_BUILDINGEDITOR, kEtDispJunc}, // 32
     {"ELCODISPLAYACTOR", "DBCOEDITORDISPLAY", "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr},        // 33
     {"ELCODISPLAYSAYNETE", "DBCOEDITORDISPLAY", "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr},      // 34
     {"ELCOEDITABLEACTOR", "SLTCOEDITABLEDATA", "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr},       // 35

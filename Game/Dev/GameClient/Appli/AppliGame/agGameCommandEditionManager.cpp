@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "ccmGameCommandLink.h"
 #include "oxMem.h"
 #include "vcmCommandEdition.h"
 
@@ -61,22 +60,15 @@ void agGameCommandEditionManager::SetCallbacks(Callback onAdd, Callback onRemove
     m_pOnRemove = onRemove;
 }
 
-void agGameCommandEditionManager::Record(vcmCommandEdition* command)
+void agGameCommandEditionManager::Append(vcmCommandEdition* copy)
 {
-    ccmGameCommandLink* commands = ccmGameCommandLink::s_GetInstance();
-    if (!command || (commands && commands->IsReplaying()))
-        return;
-    vcmCommandEdition* copy = command->Duplicate();
-    if (!copy)
-        return;
-    copy->SetRecord(false);
     s_pCurrentCommand = copy;
     if (m_pOnAdd)
         m_pOnAdd();
     m_vCommands.push_back(copy);
 }
 
-void agGameCommandEditionManager::Remove(vcmCommandEdition* command)
+void agGameCommandEditionManager::RemoveCommand(vcmCommandEdition* command)
 {
     std::vector<vcmCommandEdition*>::iterator it = std::find(m_vCommands.begin(), m_vCommands.end(), command);
     if (it == m_vCommands.end())

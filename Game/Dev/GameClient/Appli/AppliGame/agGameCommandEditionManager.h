@@ -33,14 +33,16 @@ public:
     bool Reset() { return Reset(0); }
 
     void SetCallbacks(Callback onAdd, Callback onRemove);
-    // Stores a duplicate (record flag cleared) unless a command file replays.
-    void Record(vcmCommandEdition* command) override;
     // Takes the entry out of the history and deletes it; nothing when absent.
-    void Remove(vcmCommandEdition* command);
+    void RemoveCommand(vcmCommandEdition* command);
 
     const std::vector<vcmCommandEdition*>& GetCommands() const { return m_vCommands; }
 
     static vcmCommandEdition* s_pCurrentCommand;
+
+protected:
+    // Makes the copy the current command, tells the on-add callback, then keeps it.
+    void Append(vcmCommandEdition* copy) override;
 
 private:
     void DeleteAll();

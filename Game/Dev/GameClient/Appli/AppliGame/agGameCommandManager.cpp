@@ -244,7 +244,7 @@ void agGameCommandManager::PostPluginCommand(const char* pluginName, const char*
     CreatePluginCommand(set, (u32)desc->GetTypeId(), false, first ? &a : nullptr, second ? &b : nullptr);
 }
 
-void agGameCommandManager::PostCopy(vcmCommandEdition* command)
+void agGameCommandManager::PostEditionCommand(vcmCommandEdition* command)
 {
     if (!command)
         return;

@@ -65,7 +65,7 @@ public:
     void PostCommand(const char* typeName, const char* first, const char* second);
     void PostPluginCommand(const char* pluginName, const char* typeName, const char* first, const char* second);
     // Queues a duplicate of an edition command without set-up (to run a history entry again).
-    void PostCopy(vcmCommandEdition* command);
+    void PostEditionCommand(vcmCommandEdition* command);
     ccmCommandDesc* FindDesc(const char* typeName) const;
 
     // Command files: paths are taken under the per-user local data folder, or

@@ -1,10 +1,15 @@
 #include "dbCoEditorDisplay.h"
 
+#include "cbSave.h"
 #include "ceEntity.h"
+#include "cmeMessage.h"
 #include "dbEditorDisplayManager.h"
 #include "deObjectBase.h"
 #include "deObjectBaseCollection.h"
+#include "mmAABB.h"
 #include "mmMatrix44.h"
+#include "oxStreamIO.h"
+#include "sgGraphic.h"
 #include "mmTransform.h"
 #include "sbCoEditorPosition.h"
 
@@ -78,6 +83,77 @@ void dbCoEditorDisplay::SetShown(bool shown)
         m_pDisplayObject->SetShown(shown);
         m_bShown = shown;
     }
+}
+
+void dbCoEditorDisplay::Refresh(s32)
+{
+    CreateDisplayObject();
+    const bool before = m_bShown;
+    m_bShown = !m_bShown;
+    SetShown(before);
+}
+
+void dbCoEditorDisplay::OnMessage(s32 code, const cmeMessage& message)
+{
+    if (code != 0 || message.GetType() != E_MESSAGE_HIGHLIGHT)
+        return;
+    const dtHighlightState* state = message.GetParam<const dtHighlightState*>(1);
+    if (!state)
+        return;
+    if (message.GetParam<u8>(0) != 0)
+    {
+        m_Highlight.SetColor(state->GetColor());
+        m_Highlight.SetOpacityByte(state->GetOpacityByte());
+    }
+    else
+    {
+        m_Highlight.SetColor(dtEHighlightColor_NONE);
+        m_Highlight.SetOpacityByte(0);
+    }
+    if (!m_pDisplayObject)
+        return;
+    mgColor colour;
+    m_Highlight.GetRampColor(colour);
+    colour.a = m_Highlight.GetOpacityByte();
+    m_pDisplayObject->SetHighlight(m_Highlight.GetColor() != dtEHighlightColor_NONE, &colour);
+}
+
+bool dbCoEditorDisplay::Serialize(oxStreamIO& stream, cbSave*)
+{
+    cbSerializeTag tag(stream, k_ChunkVersion);
+    if (stream.IsLoading() && (!tag.IsValid() || tag.GetBytesLeft() < 1))
+    {
+        tag.Skip();
+        return true;
+    }
+    u8 shown = m_bShown ? 1 : 0;
+    stream.SerializeU8(shown);
+    if (stream.IsLoading())
+        m_bShown = shown != 0;
+    return true;
+}
+
+bool dbCoEditorDisplay::GetBoundingBox(mmAABB& out) const
+{
+    if (!m_pDisplayObject)
+        return false;
+    for (const sgNodePtr& node : {m_pDisplayObject->GetNodePtr(), m_pDisplayObject->GetModelNode()})
+        if (node && node->IsClassCompatible(sgEObjectClassID_GRAPHIC))
+        {
+            const mmAABB& box = static_cast<const sgGraphic&>(*node).GetBoundingBox();
+            out.p0 = box.p0;
+            out.p1 = box.p1;
+            return true;
+        }
+    return false;
+}
+
+bool dbCoEditorDisplay::GetSelectionInfo(deObjectPickInfo& out) const
+{
+    if (!m_pDisplayObject)
+        return false;
+    m_pDisplayObject->GetPickInfo(out);
+    return out.m_uValid != 0;
 }
 
 void dbCoEditorDisplay::OnEditableDataAdded(sltCoEditableData*) {}

@@ -3,9 +3,12 @@
 // draws the element (made by the editor object collection, handed back to it), keeps it at the
 // entity's editor position and shows or hides it with the component.
 #include "ceComponent.h"
+#include "dtHighlightState.h"
 
 class deObjectBase;
 class sltCoEditableData;
+struct deObjectPickInfo;
+struct mmAABB;
 
 class dbCoEditorDisplay : public ceComponent
 {
@@ -13,7 +16,11 @@ public:
     enum : s32
     {
         E_COMPONENT_TYPE = 13, // DBCOEDITORDISPLAY
+        // The highlight message: a switch byte, then the address of the highlight state.
+        E_MESSAGE_HIGHLIGHT = 9,
     };
+    // The version of the saved chunk (the shown flag as one byte).
+    static constexpr u16 k_ChunkVersion = 0;
 
     dbCoEditorDisplay();
     ~dbCoEditorDisplay() override;
@@ -23,6 +30,15 @@ public:
     bool OnDestroy() override;
     // The base, then shown with the entity.
     void OnEnable(bool enable) override;
+    // A highlight message (code 0) switches the object's highlight on with the state's colour
+    // and opacity, or clears it.
+    void OnMessage(s32 code, const cmeMessage& message) override;
+    // One chunk holding the shown flag as a byte.
+    bool Serialize(oxStreamIO& stream, cbSave* save) override;
+
+    // A new display object, then the shown flag flipped back: after one call both the flag and
+    // the new object stand at the opposite of the flag before it.
+    virtual void Refresh(s32 argument);
 
     // A new display object for the entity (the old one handed back first): owned by this
     // component, placed and shown with the opposite of the current shown flag.
@@ -32,6 +48,11 @@ public:
     virtual void SetShown(bool shown);
     bool IsShown() const { return m_bShown; }
     deObjectBase* GetDisplayObject() const { return m_pDisplayObject; }
+    // The box of the object's graphic node (its root, else its model); false without one.
+    virtual bool GetBoundingBox(mmAABB& out) const;
+    // The object's selection record; false without an object or a valid record.
+    virtual bool GetSelectionInfo(deObjectPickInfo& out) const;
+    const dtHighlightState& GetHighlight() const { return m_Highlight; }
 
     // Told by the editor display manager when the entity's editable data arrives or leaves; the
     // derived displays that show the data's elements answer them.
@@ -43,4 +64,5 @@ private:
 
     deObjectBase* m_pDisplayObject = nullptr;
     bool m_bShown = false;
+    dtHighlightState m_Highlight;
 };

@@ -52,6 +52,7 @@ dsNodeUserData* doBuilding::OwnerRecord() const
 bool doBuilding::Setup(const doObjectDesc& desc)
 {
     const bool result = doObject::Setup(desc);
+    m_bModelLoaded = false;
     if (result)
     {
         dsSceneManager* scenes = dsSceneManager::s_FindInstance();
@@ -59,6 +60,7 @@ bool doBuilding::Setup(const doObjectDesc& desc)
         sgNodePtr root = sgNode::s_Create();
         if (dsSceneUtils::s_LoadGraphicObject(root, desc.m_strResourceFile, desc.m_strPlaceholderFile, false))
         {
+            m_bModelLoaded = true;
             ggBuildingPtr building(OX_NEW(2) ggBuilding());
             if (building->AttachMesh(oxString(), root))
                 m_ptrNode = sgNodePtr(building);
@@ -116,6 +118,7 @@ bool doBuilding::Destroy()
         m_ptrNode->SetUserData(nullptr);
         m_ptrNode = nullptr;
     }
+    m_bModelLoaded = false;
     return doObject::Destroy();
 }
 

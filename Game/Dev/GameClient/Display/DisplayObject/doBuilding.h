@@ -27,6 +27,8 @@ public:
     bool IsHighlighted() const override;
     sgNodePtr GetNodePtr() const override { return m_ptrNode; }
 
+    // Whether Setup loaded the model or placeholder (not the empty stand-in).
+    bool IsModelLoaded() const { return m_bModelLoaded; }
     // The z extent of the node's local box times its z scale.
     f32 GetHeight() const;
     // False draws the whole building again; true keeps the current cut.
@@ -51,4 +53,5 @@ private:
 
     sgNodePtr m_ptrNode;
     bool m_bEnabled = false;
+    bool m_bModelLoaded = false;
 };

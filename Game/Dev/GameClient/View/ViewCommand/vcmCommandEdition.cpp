@@ -30,7 +30,7 @@ bool vcmCommandEdition::Execute()
         vcmEditionHistory* history = vcmEditionHistory::s_GetInstance();
         if (!history)
             return false;
-        history->Record(this);
+        history->AddCommand(this);
     }
     return m_bUndo ? Undo() : Do();
 }

@@ -1,5 +1,8 @@
 #include "vcmEditionHistory.h"
 
+#include "ccmGameCommandLink.h"
+#include "vcmCommandEdition.h"
+
 vcmEditionHistory* vcmEditionHistory::ms_pInstance = nullptr;
 
 vcmEditionHistory::~vcmEditionHistory() { s_Unregister(this); }
@@ -14,4 +17,16 @@ void vcmEditionHistory::s_Unregister(vcmEditionHistory* history)
 {
     if (ms_pInstance == history)
         ms_pInstance = nullptr;
+}
+
+void vcmEditionHistory::AddCommand(vcmCommandEdition* command)
+{
+    const ccmGameCommandLink* commands = ccmGameCommandLink::s_GetInstance();
+    if (!command || (commands && commands->IsReplaying()))
+        return;
+    vcmCommandEdition* copy = command->Duplicate();
+    if (!copy)
+        return;
+    copy->SetRecord(false);
+    Append(copy);
 }

@@ -84,7 +84,7 @@ TEST_F(agEditionFixture, RecordStoresDuplicatesThatDoNotRecordAgain)
 
     // Undo through a posted copy: runs Undo, adds nothing.
     stored->SetUndo(true);
-    manager.PostCopy(stored);
+    manager.PostEditionCommand(stored);
     Frame(0.02f);
     EXPECT_EQ(1, agCountingEdition::s_iUndone);
     EXPECT_EQ(1u, m_pHistory->GetCommands().size());
@@ -121,9 +121,9 @@ TEST_F(agEditionFixture, ResetRemoveAndExitEmptyTheHistory)
 
     m_pHistory->SetCallbacks(&agOnEditionAdded, &agOnEditionRemoved);
     agCountingEdition stranger(manager.GetDesc(E_EDITION_TYPE), false);
-    m_pHistory->Remove(&stranger); // not in the history: nothing
+    m_pHistory->RemoveCommand(&stranger); // not in the history: nothing
     EXPECT_TRUE(s_vEditionSeen.empty());
-    m_pHistory->Remove(entries[1]);
+    m_pHistory->RemoveCommand(entries[1]);
     EXPECT_EQ(1u, s_vEditionSeen.size());
     EXPECT_EQ(nullptr, agGameCommandEditionManager::s_pCurrentCommand);
     ASSERT_EQ(2u, m_pHistory->GetCommands().size());

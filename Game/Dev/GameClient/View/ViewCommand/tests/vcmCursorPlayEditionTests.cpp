@@ -99,7 +99,12 @@ class vcmTestHistory : public vcmEditionHistory
 {
 public:
     vcmTestHistory() { s_Register(this); }
-    void Record(vcmCommandEdition* command) override { m_vRecorded.push_back(command); }
+    ~vcmTestHistory() override
+    {
+        for (vcmCommandEdition* copy : m_vRecorded)
+            OX_DELETE(copy);
+    }
+    void Append(vcmCommandEdition* copy) override { m_vRecorded.push_back(copy); }
     std::vector<vcmCommandEdition*> m_vRecorded;
 };
 } // namespace
@@ -134,7 +139,9 @@ TEST_F(vcmViewCommandFixture, EditionRecordsOnlyWhenAskedAndUndoComesFromTheReco
     ASSERT_TRUE(posted.Init(nullptr, nullptr));
     EXPECT_TRUE(posted.IsRecord());
     EXPECT_TRUE(posted.Execute());
-    EXPECT_EQ((std::vector<vcmCommandEdition*>{&posted}), history.m_vRecorded);
+    ASSERT_EQ(1u, history.m_vRecorded.size());
+    EXPECT_NE(&posted, history.m_vRecorded[0]); // a copy is kept, not the command
+    EXPECT_FALSE(history.m_vRecorded[0]->IsRecord());
     EXPECT_STREQ("TEST", posted.GetTypeName());
 
     oxXML doc;

@@ -1,0 +1,271 @@
+// The building editor's track and junction components: a track's links to its two junctions,
+// its editor position between theirs and the frame its display object takes along the segment,
+// and a junction's display moving the tracks that end at it.
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TestSupport/ceTestWorld.h"
+#include "dbDisplayTestSupport.h"
+#include "dbPsDisplay.h"
+#include "deObjectBase.h"
+#include "deObjectBaseCollection.h"
+#include "etCoDisplayJunction.h"
+#include "etCoDisplayTrack.h"
+#include "etCoEditableJunction.h"
+#include "etCoEditableTrack.h"
+#include "mmMatrix44.h"
+#include "mmTransform.h"
+#include "mpPropertyManager.h"
+#include "oxFileSystem.h"
+#include "sbCoEditorPosition.h"
+#include "sgGraphEngine.h"
+#include "sgGraphic.h"
+#include "sltLayoutEntry.h"
+
+namespace
+{
+class EditableComponents : public dbDisplayTest
+{
+protected:
+    void SetUp() override
+    {
+        dbDisplayTest::SetUp();
+        if (!mpPropertyManager::s_GetInstance())
+        {
+            mpPropertyManager::Create(false);
+            m_bOwnsProperties = true;
+        }
+        m_Home = std::filesystem::current_path();
+        m_Dir = std::filesystem::temp_directory_path() / ("tf_editable_components_" + std::to_string(::getpid()));
+        std::filesystem::remove_all(m_Dir);
+        std::filesystem::create_directories(m_Dir / "models");
+        sgGraphEnginePtr engine(OX_NEW(20) sgGraphEngine());
+        sgNodePtr holder = sgNode::s_Create();
+        holder->AddChild(sgNodePtr(sgGraphic::s_Create()));
+        ASSERT_TRUE(engine->SaveGraph(oxString((m_Dir / "models/crate.sgbin").string().c_str()), holder));
+        StartDisplay();
+        ASSERT_EQ(0, ::chdir(m_Dir.string().c_str()));
+        m_pCollection = deObjectBaseCollection::s_Find();
+        ASSERT_NE(nullptr, m_pCollection);
+        m_pWorld = std::make_unique<ceTestWorld>();
+        ceTestWorld::InitSections(m_oDisplaySections, "DISPLAY", "Display", 1);
+        ceComponentPool* data =
+            m_pWorld->AddPool<sltCoEditableData>("SLTCOEDITABLEDATA", sltCoEditableData::E_COMPONENT_TYPE, 2);
+        ceComponentPool* display =
+            m_pWorld->AddPool<dbCoEditorDisplay>("DBCOEDITORDISPLAY", dbCoEditorDisplay::E_COMPONENT_TYPE, 2);
+        m_pWorld->AddPool<sbCoEditorPosition>("SBCOEDITORPOSITION", sbCoEditorPosition::E_COMPONENT_TYPE, 2);
+        m_pWorld->AddPool<etCoEditableTrack>("ETCOEDITABLETRACK", etCoEditableTrack::E_COMPONENT_TYPE, 2, data);
+        m_pWorld->AddPool<etCoEditableJunction>("ETCOEDITABLEJUNCTION", etCoEditableJunction::E_COMPONENT_TYPE, 2,
+                                                data);
+        m_pWorld->AddPool<etCoDisplayTrack>("ETCODISPLAYTRACK", etCoDisplayTrack::E_COMPONENT_TYPE, 2, display);
+        m_pWorld->AddPool<etCoDisplayJunction>("ETCODISPLAYJUNCTION", etCoDisplayJunction::E_COMPONENT_TYPE, 2,
+                                               display);
+        m_pTrackPattern =
+            m_pWorld->AddPattern("EDITORTRACK", {"SBCOEDITORPOSITION", "ETCODISPLAYTRACK", "ETCOEDITABLETRACK"}, {}, 2);
+        m_pJunctionPattern = m_pWorld->AddPattern(
+            "EDITORJUNCTION", {"SBCOEDITORPOSITION", "ETCODISPLAYJUNCTION", "ETCOEDITABLEJUNCTION"}, {}, 2);
+        m_Log.Clear();
+    }
+    void TearDown() override
+    {
+        ceTestWorld::DestroyEntities(m_vEntities);
+        if (m_pCollection)
+            for (doObject* object : m_pCollection->GetObjects())
+                m_pCollection->Remove(object);
+        m_pWorld.reset();
+        m_oDisplaySections.Exit();
+        EXPECT_EQ(0, ::chdir(m_Home.string().c_str()));
+        m_pDisplay.reset();
+        oxFileSystem::DestroyOwnedInstance();
+        std::filesystem::remove_all(m_Dir);
+        dbDisplayTest::TearDown();
+        if (m_bOwnsProperties && mpPropertyManager::s_GetInstance())
+            mpPropertyManager::Destroy();
+    }
+    // An entity of the pattern with a DISPLAY section and an entry of the kind; not enabled.
+    ceEntity* Make(ceEntityPattern* pattern, sltLayoutEntry* entry)
+    {
+        ceEntityPrototype* prototype = m_pWorld->AddPrototype(pattern);
+        auto* display = new dbPsDisplay();
+        display->m_sModel = "models/crate.sgbin";
+        prototype->AddSection(display);
+        m_vEntities.push_back(std::make_unique<ceEntity>());
+        ceEntity* entity = m_vEntities.back().get();
+        EXPECT_TRUE(entity->Init(prototype));
+        static_cast<sltCoEditableData*>(entity->GetComponent(sltCoEditableData::E_COMPONENT_TYPE))->SetEntry(entry);
+        return entity;
+    }
+    ceEntity* Junction(const P3f& at)
+    {
+        ceEntity* entity = Make(m_pJunctionPattern, new sltLayoutEntryJunction());
+        mmMatrix44 matrix;
+        matrix.SetTranslation(at);
+        Position(entity)->SetMatrix(matrix, false);
+        return entity;
+    }
+    template <class T>
+    static T* Get(const ceEntity* entity, const char* name)
+    {
+        return dynamic_cast<T*>(entity->GetComponentByName(name));
+    }
+    static sbCoEditorPosition* Position(const ceEntity* entity)
+    {
+        return Get<sbCoEditorPosition>(entity, "SBCOEDITORPOSITION");
+    }
+    static etCoEditableJunction* JunctionData(const ceEntity* entity)
+    {
+        return Get<etCoEditableJunction>(entity, "ETCOEDITABLEJUNCTION");
+    }
+
+    bool m_bOwnsProperties = false;
+    std::filesystem::path m_Home, m_Dir;
+    deObjectBaseCollection* m_pCollection = nullptr;
+    std::unique_ptr<ceTestWorld> m_pWorld;
+    ceTypedPrototypeSectionPool<dbPsDisplay> m_oDisplaySections;
+    ceEntityPattern* m_pTrackPattern = nullptr;
+    ceEntityPattern* m_pJunctionPattern = nullptr;
+    std::vector<std::unique_ptr<ceEntity>> m_vEntities;
+};
+
+void ExpectNear(const P3f& expected, const P3f& actual, const char* what)
+{
+    SCOPED_TRACE(what);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(expected[i], actual[i], 1e-5f) << "axis " << i;
+}
+} // namespace
+
+// The frame of a segment: the first axis across it by the first usable component, the third the
+// segment itself; a segment of no length has none and leaves the object where it was.
+TEST_F(EditableComponents, TrackSpansTheSegmentBetweenItsJunctions)
+{
+    const f32 k = 0.8f, q = 0.6f; // (1, -3/4, 0) normalised
+    const struct Row
+    {
+        const char* m_pszName;
+        P3f m_vStart, m_vEnd;
+        bool m_bFrame;
+        P3f m_vAcross;
+    } rows[] = {
+        {"one position", P3f(3.f, 4.f, 5.f), P3f(3.f, 4.f, 5.f), false, P3f()},
+        {"along x only", P3f(0.f, 0.f, 0.f), P3f(10.f, 0.f, 0.f), true, P3f(0.f, 1.f, 0.f)},
+        {"along z only", P3f(1.f, 2.f, 0.f), P3f(1.f, 2.f, 4.f), true, P3f(1.f, 0.f, 0.f)},
+        {"in the plane", P3f(0.f, 0.f, 0.f), P3f(3.f, 4.f, 0.f), true, P3f(k, -q, 0.f)},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.m_pszName);
+        ceEntity* first = Junction(row.m_vStart);
+        ceEntity* second = Junction(row.m_vEnd);
+        ceEntity* track = Make(m_pTrackPattern, new sltLayoutEntryTrack());
+        Get<etCoEditableTrack>(track, "ETCOEDITABLETRACK")->SetJunctions(JunctionData(first), JunctionData(second));
+        auto* display = Get<etCoDisplayTrack>(track, "ETCODISPLAYTRACK");
+        // The object first stands at a place of its own: only a frame moves it.
+        display->SetShown(true);
+        ASSERT_NE(nullptr, display->GetDisplayObject());
+        const P3f sentinel(-7.f, -7.f, -7.f);
+        display->GetDisplayObject()->SetTransform(mmTransform(sentinel, mmQuat(), P3f(1.f, 1.f, 1.f)));
+        track->Enable();
+        ASSERT_TRUE(display->IsEnabled());
+
+        mmMatrix44 own;
+        Position(track)->GetMatrix(own, false);
+        const P3f mid((row.m_vStart.x + row.m_vEnd.x) * 0.5f, (row.m_vStart.y + row.m_vEnd.y) * 0.5f,
+                      (row.m_vStart.z + row.m_vEnd.z) * 0.5f);
+        ExpectNear(mid, own.GetTranslation(), "editor position");
+
+        mmMatrix44 frame;
+        EXPECT_EQ(row.m_bFrame, etCoDisplayTrack::s_SegmentMatrix(row.m_vStart, row.m_vEnd, frame));
+        const P3f placed = display->GetDisplayObject()->GetRootNode()->GetLocalTransform().m_Position;
+        if (!row.m_bFrame)
+        {
+            ExpectNear(sentinel, placed, "object not moved");
+            ExpectNear(row.m_vStart, frame.GetTranslation(), "translation");
+            ExpectNear(P3f(0.f, 0.f, 0.f), frame.GetAxisX(), "no axes");
+            continue;
+        }
+        ExpectNear(mid, placed, "object");
+        ExpectNear(row.m_vAcross, frame.GetAxisX(), "across");
+        ExpectNear(P3f(row.m_vEnd.x - row.m_vStart.x, row.m_vEnd.y - row.m_vStart.y, row.m_vEnd.z - row.m_vStart.z),
+                   frame.GetAxisZ(), "along");
+        const P3f b = frame.GetAxisY();
+        EXPECT_NEAR(1.0f, b.x * b.x + b.y * b.y + b.z * b.z, 1e-5f);
+        EXPECT_NEAR(0.0f, b.x * row.m_vAcross.x + b.y * row.m_vAcross.y + b.z * row.m_vAcross.z, 1e-5f);
+    }
+}
+
+// A track's two junction slots: adding a junction already held leaves the other slot empty;
+// setting a junction links the track on the junction's side; the links list both junctions.
+TEST_F(EditableComponents, TrackKeepsTwoDistinctJunctions)
+{
+    ceEntity* a = Junction(P3f(0.f, 0.f, 0.f));
+    ceEntity* b = Junction(P3f(5.f, 0.f, 0.f));
+    ceEntity* c = Junction(P3f(9.f, 0.f, 0.f));
+    ceEntity* entity = Make(m_pTrackPattern, new sltLayoutEntryTrack());
+    auto* track = Get<etCoEditableTrack>(entity, "ETCOEDITABLETRACK");
+    etCoEditableJunction *ja = JunctionData(a), *jb = JunctionData(b), *jc = JunctionData(c);
+
+    track->AddLink(ja);
+    track->AddLink(ja); // already junction 0
+    EXPECT_EQ(ja, track->GetJunction(0));
+    EXPECT_EQ(nullptr, track->GetJunction(1));
+    track->AddLink(jb);
+    EXPECT_EQ(jb, track->GetJunction(1));
+    track->AddLink(jc); // both held
+    EXPECT_EQ((oxVector<sltCoEditableData*>{ja, jb}), track->GetLinks(0));
+    EXPECT_EQ(nullptr, track->GetJunction(2));
+
+    track->ReplaceLink(jb, jc);
+    EXPECT_EQ(jc, track->GetJunction(1));
+    track->RemoveLink(jc);
+    EXPECT_EQ(nullptr, track->GetJunction(1));
+    track->RemoveLink(ja);
+    EXPECT_EQ(nullptr, track->GetJunction(0));
+    EXPECT_TRUE(track->GetLinks(0).empty());
+
+    track->SetJunctions(ja, jb);
+    EXPECT_EQ((oxVector<sltCoEditableData*>{track}), ja->GetLinks(0));
+    EXPECT_EQ((oxVector<sltCoEditableData*>{track}), jb->GetLinks(0));
+    EXPECT_TRUE(ja->GetLinks(etCoEditableJunction::E_LINK_TRACK).empty()); // its own list
+    track->SetJunction(1, jc);
+    EXPECT_TRUE(jb->GetLinks(0).empty());
+    EXPECT_EQ((oxVector<sltCoEditableData*>{track}), jc->GetLinks(0));
+    track->SetJunction(5, ja); // no such slot
+    EXPECT_EQ(jc, track->GetJunction(1));
+
+    // The entry takes the junctions' entries as its ends.
+    ja->GetEntry()->SetID(oxString("J1"));
+    jc->GetEntry()->SetID(oxString("J3"));
+    auto* entry = static_cast<sltLayoutEntryTrack*>(track->GetLayoutEntry());
+    oxString start, end;
+    entry->GetJunctionID(0, start);
+    entry->GetJunctionID(1, end);
+    EXPECT_STREQ("J1", start.c_str());
+    EXPECT_STREQ("J3", end.c_str());
+
+    EXPECT_TRUE(ja->CanLink(b));
+    EXPECT_FALSE(ja->CanLink(a));
+    EXPECT_FALSE(ja->CanLink(entity));
+}
+
+// Moving a junction and updating its display moves the track between it and the other one.
+TEST_F(EditableComponents, JunctionDisplayMovesItsTracks)
+{
+    ceEntity* a = Junction(P3f(0.f, 0.f, 0.f));
+    ceEntity* b = Junction(P3f(4.f, 0.f, 0.f));
+    ceEntity* entity = Make(m_pTrackPattern, new sltLayoutEntryTrack());
+    Get<etCoEditableTrack>(entity, "ETCOEDITABLETRACK")->SetJunctions(JunctionData(a), JunctionData(b));
+    entity->Enable();
+    a->Enable();
+    mmMatrix44 moved;
+    moved.SetTranslation(P3f(0.f, 8.f, 0.f));
+    Position(a)->SetMatrix(moved, false);
+    Get<etCoDisplayJunction>(a, "ETCODISPLAYJUNCTION")->UpdateTransform();
+    mmMatrix44 own;
+    Position(entity)->GetMatrix(own, false);
+    ExpectNear(P3f(2.f, 4.f, 0.f), own.GetTranslation(), "track between the junctions");
+}
