@@ -289,6 +289,44 @@ TEST_F(SampleCityPictureRows, BeyondTheGridsCornersLiesTheGround)
     ExpectColourAt({{-500.0, -500.0}, {500.0, -500.0}, {-500.0, 500.0}, {500.0, 500.0}}, Rgb{22, 160, 22}, "ground");
 }
 
+// The colour a model of tools/make_placeholder_models.sh is written with (its material's
+// diffuse, 0 to 255 a channel), black when the script does not write that file.
+Rgb PlaceholderColour(const std::string& model)
+{
+    std::istringstream lines(ReadFile(fs::path(TF_SOURCE_DIR) / "tools/make_placeholder_models.sh"));
+    for (std::string line; std::getline(lines, line);)
+    {
+        std::istringstream words(line);
+        std::string tool, file;
+        Rgb colour;
+        if (words >> tool >> file >> colour.m_uRed >> colour.m_uGreen >> colour.m_uBlue && tool == "\"$tool\"" &&
+            file == model)
+            return colour;
+    }
+    return Rgb{};
+}
+
+// The shop, the factory and the town hall stand at their places as their boxes, drawn by the
+// placeholder effect, which colours a model by its material alone.
+TEST_F(SampleCityPictureRows, TheShopFactoryAndTownHallShowTheirModelsColours)
+{
+    struct Row
+    {
+        double m_fX, m_fY;
+        const char* m_szModel;
+    };
+    const Row rows[] = {{-150.0, -115.0, "Data/Gfx/Buildings/Sample/SampleShop.sgbin"},
+                        {-50.0, -115.0, "Data/Gfx/Buildings/Sample/SampleFactory.sgbin"},
+                        {50.0, -115.0, "Data/Gfx/Buildings/Sample/SampleTownHall.sgbin"}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.m_szModel);
+        const Rgb colour = PlaceholderColour(row.m_szModel);
+        ASSERT_GT(colour.m_uRed + colour.m_uGreen + colour.m_uBlue, 0u) << "the script writes no such model";
+        ExpectColourAt({{row.m_fX, row.m_fY}}, colour, "building");
+    }
+}
+
 // Two runs in one home: levelscreen0001.png, then levelscreen0002.png (the first kept), each
 // printed, 1024 x 1024, and byte for byte the same; the month lines are those of a run without
 // the picture, and the shot's frames drew the water pass at least.
