@@ -648,6 +648,19 @@ void amaHeadlessRun::LogShotDraws() const
     const lndPassRenderer* terrain = TerrainPass();
     const u64 meshes = terrain ? terrain->GetDrawnMeshes() - m_uTerrainMeshesBeforeShot : 0u;
     OX_INFO(kHeadlessModule, "Game/LevelShotAtQuit: the terrain pass drew %llu meshes", (unsigned long long)meshes);
+    const dbScreenshotManager* shots = dbScreenshotManager::s_FindInstance();
+    if (shots && shots->HasLevelShotViewProj())
+    {
+        // The sixteen values row by row, exact in text, for whoever reads the picture.
+        std::string values;
+        for (f32 value : shots->GetLevelShotViewProj().m)
+        {
+            char text[32];
+            std::snprintf(text, sizeof(text), "%s%.9g", values.empty() ? "" : " ", (double)value);
+            values += text;
+        }
+        OX_INFO(kHeadlessModule, "Game/LevelShotAtQuit: the shot's view-projection is %s", values.c_str());
+    }
 }
 
 void amaHeadlessRun::ReportNoPicture(const char* why) const

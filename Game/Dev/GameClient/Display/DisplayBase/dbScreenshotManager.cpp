@@ -24,6 +24,7 @@
 #include "lgManager.h"
 #include "lndGeometryManager.h"
 #include "lndLandscape.h"
+#include "mgEngineDx.h"
 #include "mgMegaScreenShooter.h"
 #include "mgScreenShooter.h"
 #include "ndManager.h"
@@ -619,7 +620,16 @@ void dbScreenshotManager::EndFrame()
         m_pShooter->EndShot();
         ReturnShotTarget();
         if (m_uLevelShot)
+        {
+            // Kept before the level camera is put back: a reader of the picture maps world
+            // points to its pixels with it.
+            if (mgEngineDx* engine = mgEngineDx::s_GetInstance())
+            {
+                m_LevelShotViewProj = engine->GetViewProjMatrix();
+                m_bLevelShotViewProj = true;
+            }
             RestoreLevel();
+        }
     }
     if (ggVideoRecorder* recorder = ggVideoRecorder::s_GetInstance())
         recorder->EndFrame();

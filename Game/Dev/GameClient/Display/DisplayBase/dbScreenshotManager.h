@@ -116,6 +116,10 @@ public:
     bool IsCapturing() const { return IsTakingShot() || IsMegaShotInProgress(); }
     // Whether the shot in progress was asked without the interface.
     bool HidesInterface() const { return m_bInterfaceHidden; }
+    // The view-projection the last level shot was drawn with (row vectors times the matrix, as
+    // the effects take it), and whether a level shot was written since the start.
+    const mmMatrix44& GetLevelShotViewProj() const { return m_LevelShotViewProj; }
+    bool HasLevelShotViewProj() const { return m_bLevelShotViewProj; }
 
     // The camera a shot is taken with: the shot command sets it (the camera frozen when the
     // command was posted, or the level camera) before it calls the take operation.
@@ -183,6 +187,8 @@ private:
     f32 m_fSavedTimeOfDay = -1.f;
     // The camera manager's camera before a level shot (empty: none was switched).
     std::string m_sSavedCamera;
+    mmMatrix44 m_LevelShotViewProj = mmMatrix44(true);
+    bool m_bLevelShotViewProj = false;
     bool m_bCameraSwitched = false;
     // The miniquads' two switches and distances, the tree distances and the level-of-detail
     // mode and level before a mega-shot.

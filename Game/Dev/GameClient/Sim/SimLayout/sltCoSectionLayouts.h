@@ -113,6 +113,9 @@ protected:
     ssfCoSurfacePosition* GetSurfacePosition() const;
 
 private:
+    // The layout of the configured track pattern the prototype's first layout name gives
+    // (its sections' road meshes), null for a name that is no configured pattern.
+    sltLayoutDefinition* GetPatternLayout() const;
     bool ChooseLineSection(u32 index, sltLayoutDefinition* definition, oxVector<sltLayoutPlacement>& out, bool& tried);
     bool ChooseSurfaceSection(u32 index, sltLayoutDefinition* definition, oxVector<sltLayoutPlacement>& out);
     bool NeedsNewChoice(u32 index, sltLayoutDefinition* definition, oxVector<sltLayoutPlacement>& out);

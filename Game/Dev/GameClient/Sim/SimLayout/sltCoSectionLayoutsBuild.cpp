@@ -73,6 +73,18 @@ void sltCoSectionLayouts::SearchSectionCandidates(oxVector<sltLayoutDefinition*>
     manager->Search(candidates, m_SearchTags, bestOnly);
 }
 
+sltLayoutDefinition* sltCoSectionLayouts::GetPatternLayout() const
+{
+    ceEntity* entity = GetEntity();
+    ceEntityPrototype* prototype = entity ? entity->GetPrototype() : nullptr;
+    const auto* layouts =
+        prototype ? dynamic_cast<const sltPsLayouts*>(prototype->GetSection(E_SECTION_TYPE, false)) : nullptr;
+    strTrackManager* tracks = strTrackManager::s_FindInstance();
+    if (!layouts || !tracks || layouts->GetLayoutFiles().empty())
+        return nullptr;
+    return tracks->GetPatternLayout(layouts->GetLayoutFiles()[0].c_str());
+}
+
 bool sltCoSectionLayouts::ChooseLineSection(u32 index, sltLayoutDefinition* definition,
                                             oxVector<sltLayoutPlacement>& out, bool& tried)
 {
@@ -91,12 +103,16 @@ bool sltCoSectionLayouts::ChooseLineSection(u32 index, sltLayoutDefinition* defi
     f32 height = 0.0f;
     m_vSearchList = GetCandidates();
     SearchSectionCandidates(m_vSearchList, index, true);
-    // A null first choice (an unreadable file) places nothing.
+    // A null first choice (an unreadable file) places nothing; no choice at all takes the
+    // layout of the configured track pattern the prototype names first, if any.
     if (!m_vSearchList.empty() && m_vSearchList[0])
     {
         height = -m_vSearchList[0]->GetPlugHeight();
         out.push_back(SectionPlacementAt(m_vSearchList[0], height, 0));
     }
+    else if (m_vSearchList.empty())
+        if (sltLayoutDefinition* named = GetPatternLayout())
+            out.push_back(SectionPlacementAt(named, 0.0f, 0));
     ceEntityPrototype* foundation = record->GetFoundation().m_pPrototype;
     const auto* layouts =
         foundation ? dynamic_cast<const sltPsLayouts*>(foundation->GetSection(E_SECTION_TYPE, false)) : nullptr;
@@ -149,14 +165,7 @@ void sltCoSectionLayouts::Refresh(bool force)
     const stCoTransportLine* line = GetTransportLine();
     if (!line)
         return;
-    ceEntity* entity = GetEntity();
-    ceEntityPrototype* prototype = entity ? entity->GetPrototype() : nullptr;
-    const auto* layouts =
-        prototype ? dynamic_cast<const sltPsLayouts*>(prototype->GetSection(E_SECTION_TYPE, false)) : nullptr;
-    strTrackManager* tracks = strTrackManager::s_FindInstance();
-    sltLayoutDefinition* named = nullptr;
-    if (layouts && tracks && !layouts->GetLayoutFiles().empty())
-        named = tracks->GetPatternLayout(layouts->GetLayoutFiles()[0].c_str());
+    sltLayoutDefinition* named = GetPatternLayout();
     const u32 count = line->GetSectionCount(false);
     for (u32 i = 0; i < count; ++i)
     {

@@ -327,9 +327,10 @@ bool strTrackManager::IsLoadablePatternPath(const std::string& name)
 sltLayoutDefinition* strTrackManager::GetPatternLayout(const char* name)
 {
     const oxFixedString normalised = strNormaliseName(name);
-    bool configured = false;
+    const strTrackPattern* configured = nullptr;
     for (u32 i = 0; i < m_uConfigPatternCount && i < m_vpPattern.size() && !configured; ++i)
-        configured = !normalised.IsEmpty() && m_vpPattern[i]->GetName() == normalised;
+        if (!normalised.IsEmpty() && m_vpPattern[i]->GetName() == normalised)
+            configured = m_vpPattern[i];
     if (!configured)
         return nullptr;
     const std::string key(normalised.c_str());
@@ -338,6 +339,14 @@ sltLayoutDefinition* strTrackManager::GetPatternLayout(const char* name)
     {
         layout = std::make_shared<sltLayoutDefinition>();
         layout->SetFileName(key.c_str());
+        // The layout keeps the pattern's name, which names the lanes of the sections laid
+        // with it, and takes the entries of the file the pattern names (a world without a
+        // layout manager lays none).
+        const oxString& file = configured->GetLayoutFile();
+        if (!file.IsEmpty() && sltLayoutManager::s_FindInstance() && !layout->SetBaseFileName(file))
+            OX_ERROR(kTrackManagerTrack,
+                     "Track pattern <%s>: its layout <%s> cannot be loaded; its sections are laid bare", key.c_str(),
+                     file.c_str());
     }
     return layout.get();
 }

@@ -229,6 +229,8 @@ bool strTrackPattern::ReadFromXML(oxXML*, oxXMLElement* element)
             track->ReadFromXML(this, child);
             m_vpTracks.push_back(track);
         }
+        else if (strcasecmp(name, "Layout") == 0)
+            m_LayoutFile = child->GetData();
         else if (strcasecmp(name, "Plug") == 0)
         {
             strPsPlug* plug = new strPsPlug();

@@ -3,6 +3,7 @@
 // junctions, the tracks between them, the plugs through which it joins its
 // neighbours, and the meta-lane prototypes traffic follows.
 #include "oxFixedString.h"
+#include "oxString.h"
 #include "oxVector.h"
 #include "strTrackTypes.h"
 
@@ -32,6 +33,10 @@ public:
     void SetObsolete(bool obsolete) { m_bObsolete = obsolete; }
     bool IsObsolete() const { return m_bObsolete; }
     f32 GetTrackWidth() const { return m_fTrackWidth; }
+    // The layout file whose entries (the road meshes of a section) a configured pattern's
+    // sections are laid with; empty when its configuration names none. Not part of the lane
+    // plan: neither saved nor compared.
+    const oxString& GetLayoutFile() const { return m_LayoutFile; }
 
     void Clear();
     bool Serialize(oxStreamIO& stream, cbSave& save);
@@ -74,6 +79,7 @@ public:
     oxVector<smtPsMetaLane*> m_vpMetaLanes;
     f32 m_fRoadWidth = 20.0f;
     f32 m_fRoadLength = 40.0f;
+    oxString m_LayoutFile;
 
 private:
     void FillEmptyJunctionSlots(const char* patternText);

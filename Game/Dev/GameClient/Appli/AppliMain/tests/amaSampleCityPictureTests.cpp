@@ -6,7 +6,11 @@
 
 #include <FreeImage.h>
 
+#include <array>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -99,7 +103,9 @@ TEST(SampleCityPicture, TheShotShowsTheLitGroundDrawnByTheTerrainPass)
     const RunResult result = run.Run(PictureArguments({"Game/LevelShotAtQuit=1"}));
     ASSERT_EQ(0, result.m_iExitCode) << result.m_sConsole;
     const fs::path file = ShotFolder(run) / "levelscreen0001.png";
-    const std::vector<std::pair<unsigned, unsigned>> points = {{8, 8}, {1015, 8}, {8, 1015}, {1015, 1015}, {512, 512}};
+    // The centre of the picture is the grid's middle crossing now: the fifth point is ground
+    // north of the grid.
+    const std::vector<std::pair<unsigned, unsigned>> points = {{8, 8}, {1015, 8}, {8, 1015}, {1015, 1015}, {512, 300}};
     const std::vector<Rgb> colours = PixelsAt(file, points);
     ASSERT_EQ(points.size(), colours.size()) << file;
     for (size_t i = 0; i < colours.size(); ++i)
@@ -117,6 +123,208 @@ TEST(SampleCityPicture, TheShotShowsTheLitGroundDrawnByTheTerrainPass)
     const size_t at = result.m_sLog.find(label);
     ASSERT_NE(std::string::npos, at) << result.m_sLog;
     EXPECT_GE(std::atoi(result.m_sLog.c_str() + at + label.size()), 1);
+}
+
+// The four channels of a float4 constant of an effect file ("float4 Name = float4(r, g, b, a);"),
+// empty when the file does not declare it so.
+std::vector<double> EffectConstant(const fs::path& file, const std::string& name)
+{
+    const std::string text = ReadFile(file);
+    const std::string label = "float4 " + name + " = float4(";
+    const size_t at = text.find(label);
+    std::vector<double> values;
+    if (at == std::string::npos)
+        return values;
+    std::istringstream in(text.substr(at + label.size(), 80));
+    double value = 0.0;
+    char separator = 0;
+    while (values.size() < 4 && in >> value)
+    {
+        values.push_back(value);
+        in >> separator;
+    }
+    return values;
+}
+
+// The colour a constant of the road effect writes: the road effect draws unlit, its colour
+// constant is the material's colour as it reaches the picture.
+Rgb EffectColour(const std::vector<double>& constant)
+{
+    auto channel = [&](size_t i) { return (unsigned)std::lround(std::fmin(1.0, constant[i]) * 255.0); };
+    return constant.size() < 3 ? Rgb{} : Rgb{channel(0), channel(1), channel(2)};
+}
+
+// One run of the sample city with its picture for every row below: the picture, the log and
+// the view-projection the shot was drawn with, read from the run's log.
+class SampleCityPictureRows : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_pRun = new ProcessRun("sample_city_picture_rows");
+        s_pRun->CopyData();
+        s_Result = s_pRun->Run(PictureArguments({"Game/LevelShotAtQuit=1"}));
+        s_File = ShotFolder(*s_pRun) / "levelscreen0001.png";
+        const std::string label = "Game/LevelShotAtQuit: the shot's view-projection is ";
+        const size_t at = s_Result.m_sLog.find(label);
+        s_bViewProj = at != std::string::npos;
+        if (s_bViewProj)
+        {
+            std::istringstream in(s_Result.m_sLog.substr(at + label.size(), 400));
+            for (double& value : s_aViewProj)
+                s_bViewProj = s_bViewProj && static_cast<bool>(in >> value);
+        }
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_pRun;
+        s_pRun = nullptr;
+    }
+    void SetUp() override
+    {
+        if (SkipWithoutGl())
+            GTEST_SKIP();
+        ASSERT_EQ(0, s_Result.m_iExitCode) << s_Result.m_sConsole;
+        ASSERT_TRUE(s_bViewProj) << "the run logged no view-projection of its shot";
+    }
+
+    // The pixel (x right, y down) a world point falls on: the row vector (x, y, z, 1) times the
+    // matrix, divided by w, from the unit square to the picture's 1024 x 1024.
+    static std::pair<unsigned, unsigned> PixelOf(double x, double y, double z = 0.0)
+    {
+        const double point[4] = {x, y, z, 1.0};
+        double clip[4] = {0.0, 0.0, 0.0, 0.0};
+        for (int column = 0; column < 4; ++column)
+            for (int row = 0; row < 4; ++row)
+                clip[column] += point[row] * s_aViewProj[row * 4 + column];
+        const double u = (clip[0] / clip[3] + 1.0) * 0.5 * 1024.0;
+        const double v = (1.0 - clip[1] / clip[3]) * 0.5 * 1024.0;
+        return {(unsigned)std::floor(u), (unsigned)std::floor(v)};
+    }
+
+    // Each world point's pixel has the colour, within 2 per channel.
+    static void ExpectColourAt(const std::vector<std::pair<double, double>>& world, const Rgb& expected,
+                               const char* what)
+    {
+        std::vector<std::pair<unsigned, unsigned>> points;
+        for (const auto& [x, y] : world)
+            points.push_back(PixelOf(x, y));
+        const std::vector<Rgb> colours = PixelsAt(s_File, points);
+        ASSERT_EQ(points.size(), colours.size()) << s_File;
+        for (size_t i = 0; i < colours.size(); ++i)
+        {
+            const Rgb& c = colours[i];
+            SCOPED_TRACE(testing::Message()
+                         << what << " at " << world[i].first << ", " << world[i].second << " (pixel " << points[i].first
+                         << ", " << points[i].second << "): " << c.m_uRed << ", " << c.m_uGreen << ", " << c.m_uBlue);
+            EXPECT_NEAR((double)expected.m_uRed, (double)c.m_uRed, 2.0);
+            EXPECT_NEAR((double)expected.m_uGreen, (double)c.m_uGreen, 2.0);
+            EXPECT_NEAR((double)expected.m_uBlue, (double)c.m_uBlue, 2.0);
+        }
+    }
+
+    static fs::path Effect() { return fs::path(TF_SOURCE_DIR) / "Data/Shader/#road.fx"; }
+
+    static ProcessRun* s_pRun;
+    static RunResult s_Result;
+    static fs::path s_File;
+    static std::array<double, 16> s_aViewProj;
+    static bool s_bViewProj;
+};
+ProcessRun* SampleCityPictureRows::s_pRun = nullptr;
+RunResult SampleCityPictureRows::s_Result;
+fs::path SampleCityPictureRows::s_File;
+std::array<double, 16> SampleCityPictureRows::s_aViewProj{};
+bool SampleCityPictureRows::s_bViewProj = false;
+
+// The frame drew the roads' pieces and the junctions' decks with the road effect, and the
+// terrain pass drew.
+TEST_F(SampleCityPictureRows, TheDrawLogHoldsRoadDeckAndTerrainDraws)
+{
+    const std::string label = "Game/LevelShotAtQuit: the shot's frames made ";
+    const size_t at = s_Result.m_sLog.find(label);
+    ASSERT_NE(std::string::npos, at) << s_Result.m_sLog;
+    const std::string line = s_Result.m_sLog.substr(at, s_Result.m_sLog.find('\n', at) - at);
+    for (const char* technique : {" tRoad ", " tDeck "})
+    {
+        const size_t found = line.find(technique);
+        ASSERT_NE(std::string::npos, found) << technique << " in " << line;
+        EXPECT_GE(std::atoi(line.c_str() + found + std::strlen(technique)), 1) << line;
+    }
+    const std::string terrain = "Game/LevelShotAtQuit: the terrain pass drew ";
+    const size_t meshes = s_Result.m_sLog.find(terrain);
+    ASSERT_NE(std::string::npos, meshes);
+    EXPECT_GE(std::atoi(s_Result.m_sLog.c_str() + meshes + terrain.size()), 1);
+}
+
+// The axis of each of the ten roads, at three points between its crossings, has the road
+// material's colour; the 25 crossings the deck's.
+TEST_F(SampleCityPictureRows, TheRoadAxesHaveTheRoadColourAndTheCrossingsTheDeckColour)
+{
+    const std::vector<double> road = EffectConstant(Effect(), "RoadColor");
+    const std::vector<double> deck = EffectConstant(Effect(), "DeckColor");
+    ASSERT_EQ(4u, road.size());
+    ASSERT_EQ(4u, deck.size());
+    std::vector<std::pair<double, double>> axes, crossings;
+    for (const double line : {-200.0, -100.0, 0.0, 100.0, 200.0})
+    {
+        for (const double along : {-150.0, 50.0, 150.0})
+        {
+            axes.push_back({along, line}); // the east-west road y = line
+            axes.push_back({line, along}); // the north-south road x = line
+        }
+        for (const double other : {-200.0, -100.0, 0.0, 100.0, 200.0})
+            crossings.push_back({line, other});
+    }
+    ASSERT_EQ(30u, axes.size());
+    ASSERT_EQ(25u, crossings.size());
+    ExpectColourAt(axes, EffectColour(road), "road axis");
+    ExpectColourAt(crossings, EffectColour(deck), "crossing");
+}
+
+// 300 m beyond each corner of the grid the picture shows the lit ground of the terrain pass and
+// nothing else.
+TEST_F(SampleCityPictureRows, BeyondTheGridsCornersLiesTheGround)
+{
+    ExpectColourAt({{-500.0, -500.0}, {500.0, -500.0}, {-500.0, 500.0}, {500.0, 500.0}}, Rgb{22, 160, 22}, "ground");
+}
+
+// The colour a model of tools/make_placeholder_models.sh is written with (its material's
+// diffuse, 0 to 255 a channel), black when the script does not write that file.
+Rgb PlaceholderColour(const std::string& model)
+{
+    std::istringstream lines(ReadFile(fs::path(TF_SOURCE_DIR) / "tools/make_placeholder_models.sh"));
+    for (std::string line; std::getline(lines, line);)
+    {
+        std::istringstream words(line);
+        std::string tool, file;
+        Rgb colour;
+        if (words >> tool >> file >> colour.m_uRed >> colour.m_uGreen >> colour.m_uBlue && tool == "\"$tool\"" &&
+            file == model)
+            return colour;
+    }
+    return Rgb{};
+}
+
+// The shop, the factory and the town hall stand at their places as their boxes, drawn by the
+// placeholder effect, which colours a model by its material alone.
+TEST_F(SampleCityPictureRows, TheShopFactoryAndTownHallShowTheirModelsColours)
+{
+    struct Row
+    {
+        double m_fX, m_fY;
+        const char* m_szModel;
+    };
+    const Row rows[] = {{-150.0, -115.0, "Data/Gfx/Buildings/Sample/SampleShop.sgbin"},
+                        {-50.0, -115.0, "Data/Gfx/Buildings/Sample/SampleFactory.sgbin"},
+                        {50.0, -115.0, "Data/Gfx/Buildings/Sample/SampleTownHall.sgbin"}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.m_szModel);
+        const Rgb colour = PlaceholderColour(row.m_szModel);
+        ASSERT_GT(colour.m_uRed + colour.m_uGreen + colour.m_uBlue, 0u) << "the script writes no such model";
+        ExpectColourAt({{row.m_fX, row.m_fY}}, colour, "building");
+    }
 }
 
 // Two runs in one home: levelscreen0001.png, then levelscreen0002.png (the first kept), each

@@ -277,7 +277,8 @@ TEST_F(TransportRoadLibrary, ResetForgetsTheLoadedMeshesButKeepsTheLibrary)
     ASSERT_TRUE(manager.Init());
     ASSERT_TRUE(manager.Ignite(cmIgniteContext()));
     ASSERT_EQ(5u, manager.GetRoadMeshModelCount());
-    EXPECT_EQ(1u, manager.GetDeckMeshModelCount());
+    // The stone deck and the deck of the two-lane ways.
+    EXPECT_EQ(2u, manager.GetDeckMeshModelCount());
     const auto loaded = [&] {
         u32 n = 0;
         for (u32 i = 0; i < manager.GetRoadMeshModelCount(); ++i)

@@ -17,6 +17,7 @@
 
 #include "sltLayoutDefinition.h"
 #include "sltLayoutEntry.h"
+#include "sltLayoutEntryLinear.h"
 #include "sltPsLayouts.h"
 #include "smtPsMetaLane.h"
 #include "strPsJunction.h"
@@ -371,6 +372,73 @@ TEST_F(TrackConfigLayout, PatternNamesFromOutsideStayBelowData)
     EXPECT_EQ(nullptr, m_pTracks->FindOrLoadPattern("data/design/layout/none.layout"));
     EXPECT_EQ(before, refusals());
     EXPECT_EQ(nullptr, m_pTracks->FindOrLoadPattern(""));
+}
+
+const char* const kMeshLayout =
+    "<Layout><LayoutEntry><ID>Way</ID><Type>LINEAR</Type><Position>0 0 0</Position>"
+    "<Linear><Model>Data/Gfx/Road/r_wy_twolanes_10x40.sgbin</Model></Linear></LayoutEntry>"
+    "<LayoutEntry><ID>Walk</ID><Type>LINEAR</Type><Position>0 6 0</Position>"
+    "<Linear><Model>Data/Gfx/Road/r_pv_walk_2x40.sgbin</Model></Linear></LayoutEntry></Layout>";
+
+// A configured pattern lays its sections with the entries of the layout file its "Layout"
+// names, under its own name (the name the sections' lanes are found by); one naming no file
+// gets an empty layout, one naming a missing file or a path out of the data folder an empty
+// layout and an Error; a name that is no configured pattern gets none.
+TEST_F(TrackConfigLayout, ConfiguredPatternsLayTheirSectionsWithTheLayoutTheyName)
+{
+    TrackConfigLayoutFolder folder(kMeshLayout);
+    // The entries are made from the editor's class file, looked up in lower case.
+    std::filesystem::create_directories("data/design/editor");
+    std::filesystem::copy_file(folder.m_Old / "Data/Design/Editor/Linear.class", "data/design/editor/linear.class");
+    m_pEntities->SetDataRoot(std::filesystem::current_path().string().c_str());
+    const char* const track = "<Track><Junctions>0 1</Junctions><Params>Road</Params></Track>";
+    std::ofstream("patterns.cfg")
+        << "<SimTracks>"
+           "<TRACKPARAMS>Road<ClassType>TRAFFIC</ClassType><Vehicle>Car</Vehicle></TRACKPARAMS>"
+           "<TRACKPATTERN>Meshed<Layout>data/design/layout/road.layout</Layout>"
+        << track << "</TRACKPATTERN><TRACKPATTERN>Bare" << track
+        << "</TRACKPATTERN><TRACKPATTERN>Lost<Layout>data/design/layout/lost.layout</Layout>" << track
+        << "</TRACKPATTERN><TRACKPATTERN>Outside<Layout>../road.layout</Layout>" << track
+        << "</TRACKPATTERN></SimTracks>";
+    StartTracks("patterns.cfg");
+    struct Row
+    {
+        const char* m_szName;
+        bool m_bLayout;
+        std::vector<const char*> m_vModels;
+        size_t m_uErrors;
+    };
+    const Row rows[] = {
+        {"Meshed", true, {"Data/Gfx/Road/r_wy_twolanes_10x40.sgbin", "Data/Gfx/Road/r_pv_walk_2x40.sgbin"}, 0},
+        {"Bare", true, {}, 0},
+        {"Lost", true, {}, 1},
+        {"Outside", true, {}, 1},
+        {"data/design/layout/road.layout", false, {}, 0},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.m_szName);
+        const size_t before = m_Log.CountTypes(oxLogType_ERROR | oxLogType_ERROR_BUILD);
+        sltLayoutDefinition* layout = m_pTracks->GetPatternLayout(row.m_szName);
+        EXPECT_LE(before + row.m_uErrors, m_Log.CountTypes(oxLogType_ERROR | oxLogType_ERROR_BUILD));
+        ASSERT_EQ(row.m_bLayout, layout != nullptr);
+        if (!layout)
+            continue;
+        EXPECT_EQ(layout, m_pTracks->GetPatternLayout(row.m_szName)) << "made once";
+        // The name stays the pattern's: a line laid with it finds its configured lanes.
+        EXPECT_EQ(m_pTracks->FindOrLoadPattern(row.m_szName)->GetName(), layout->GetName());
+        ASSERT_EQ(row.m_vModels.size(), layout->GetEntries().size());
+        for (size_t i = 0; i < row.m_vModels.size(); ++i)
+        {
+            const sltLayoutEntry* entry = layout->GetEntries()[i];
+            ASSERT_EQ(sltELayoutEntryType_LINEAR, entry->GetType());
+            EXPECT_STREQ(row.m_vModels[i], static_cast<const sltLayoutEntryLinear*>(entry)->GetModel().c_str());
+        }
+        if (row.m_uErrors == 0)
+        {
+            EXPECT_EQ(before, m_Log.CountTypes(oxLogType_ERROR | oxLogType_ERROR_BUILD));
+        }
+    }
 }
 
 struct TrackConfigShipped : strTrackTestWorld
