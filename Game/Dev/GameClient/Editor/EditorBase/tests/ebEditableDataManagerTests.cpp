@@ -5,6 +5,11 @@
 
 #include "oxLog.h"
 #include "oxPath.h"
+#include "sgNode.h"
+#include "vbViewLinks.h"
+#include "vplEditorDataLink.h"
+#include "vplGroundPicker.h"
+#include "vplPlacementEditorElement.h"
 
 namespace
 {
@@ -293,5 +298,48 @@ TEST(EditableDataAbsent, TheEditorManagerAnswersFalseWithoutItsDataManager)
     EXPECT_EQ(nullptr, bare.GetDefaultLayoutDefinition());
     bare.ClearScene();
     EXPECT_EQ(0u, log.CountTypes(oxLogType_ERROR | oxLogType_ASSERT));
+}
+} // namespace
+
+namespace
+{
+// Picks the elements a test lists along any ray.
+class ListedPicker : public vplGroundPicker
+{
+public:
+    void Pick(const vplPlacementRay&, std::vector<vplGroundPick>& out) override { out = m_vPicks; }
+    bool GetGroundPosition(const vplPlacementRay&, P3f&) override { return false; }
+    f32 GetHeight(f32, f32, bool) override { return 0.f; }
+    f32 GetWaterLevel() override { return 0.f; }
+    std::vector<vplGroundPick> m_vPicks;
+};
+
+vplEditorDataLink* EditorDataOfTheTest() { return ebEditableDataManager::s_FindInstance(); }
+
+TEST_F(EditableData, TheElementToolClimbsToTheRootLayoutTheDataManagerHolds)
+{
+    // An element of the root layout, which the data manager made when it arrived.
+    ceEntity* shelf = AddElement("Shelf");
+    ASSERT_NE(nullptr, m_pData->FindDefaultLayout());
+    ListedPicker picker;
+    vplGroundPick pick;
+    pick.m_pEntity = shelf;
+    picker.m_vPicks.push_back(pick);
+    const vplPlacementContext saved = vplPlacement::s_GetContext();
+    vplPlacementContext context;
+    context.m_pGroundPicker = &picker;
+    vplPlacement::s_SetContext(context);
+    vbViewLinks::s_Get().m_pfnEditorData = &EditorDataOfTheTest;
+    EXPECT_EQ(m_pData->FindDefaultLayout(), vbViewLinks::s_Get().m_pfnEditorData()->GetRootLayout());
+
+    vplPlacementEditorElement tool;
+    vplPlacementRay ray;
+    vplPlacementHit hit;
+    EXPECT_EQ(shelf, tool.PickTarget(ray, hit)); // its parent is the root: it is the answer
+    m_pEntities->DisableEntity(shelf);
+    EXPECT_EQ(nullptr, tool.PickTarget(ray, hit)); // out of the world: no answer
+
+    vbViewLinks::s_Get().m_pfnEditorData = nullptr;
+    vplPlacement::s_SetContext(saved);
 }
 } // namespace
