@@ -121,9 +121,9 @@ bool ebEditableDataManager::Reset(s32 sceneType)
 
 ceEntity* ebEditableDataManager::CreateWorldEntity(const char* file)
 {
-    // A world without entities (a bare domain) makes none.
+    // A world whose entity manager reads no entity sections yet (a bare domain) makes none.
     ceEntityManager* entities = ceEntityManager::s_FindInstance();
-    if (!entities)
+    if (!entities || !entities->GetPrototypeSectionPool("Entity"))
         return nullptr;
     ceEntity* entity = entities->CreateEntity(file, true);
     if (!entity)

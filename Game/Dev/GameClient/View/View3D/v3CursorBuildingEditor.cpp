@@ -52,9 +52,10 @@ void v3CursorBuildingEditor::SetPlacementManager(vplPlacementManager* manager)
 
 vplPlacementEditorElement* v3CursorBuildingEditor::Tool() const
 {
-    return m_pPlacementManager ? dynamic_cast<vplPlacementEditorElement*>(
-                                     m_pPlacementManager->GetPlacement(vplEPlacementType_EDITORELEMENT))
-                               : nullptr;
+    // The manager makes its tools at its Init, which may come after this cursor's.
+    if (!m_pPlacementManager || m_pPlacementManager->GetPlacementCount() <= (u32)vplEPlacementType_EDITORELEMENT)
+        return nullptr;
+    return dynamic_cast<vplPlacementEditorElement*>(m_pPlacementManager->GetPlacement(vplEPlacementType_EDITORELEMENT));
 }
 
 bool v3CursorBuildingEditor::Init()
@@ -77,7 +78,8 @@ bool v3CursorBuildingEditor::Ignite()
 {
     // The view manager makes the placement manager after the cursors, and the
     // display is wired only once every domain is made.
-    if (!m_pPlacementManager)
+    const vplPlacementEditorElement* tool = Tool();
+    if (!m_pPlacementManager || !tool || tool->GetCursor() != this)
     {
         const vcmViewContext* context = s_GetViewContext();
         vplPlacementManager* owned =

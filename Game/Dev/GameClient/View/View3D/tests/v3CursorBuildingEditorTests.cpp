@@ -1,9 +1,15 @@
 // The building-editor cursor over the placement manager with the real editor element
 // tool: its modes, the drag threshold in game time, the commands its buttons and keys
 // post, and the modifier changes it sends while the click guard lets them through.
+#include "TestSupport/ceTestWorld.h"
 #include "camEvent.h"
+#include "cbSave.h"
 #include "cglTimeDesc.h"
 #include "v3CursorBuildingEditor.h"
+#include "v3CursorManager.h"
+#include "v3CursorTypes.h"
+#include "vbActionMapManager.h"
+#include "vbViewManager.h"
 #include "vcmECommandType.h"
 #include "../../ViewPlacement/tests/vplEditorToolWorld.h"
 #include "../../ViewPlacement/tests/vplPlacementManagerFixture.h"
@@ -234,4 +240,33 @@ TEST_F(BuildingEditorCursor, AnUnknownPrototypeOrEntryOpensNothing)
     EXPECT_FALSE(m_oCursor.OpenEntry("NoSuchEntry"));
     EXPECT_EQ(v3CursorBuildingEditor::E_MODE_IDLE, m_oCursor.GetMode());
     EXPECT_FALSE(manager->IsActive());
+}
+
+TEST(BuildingEditorCursorInView, TheViewsElementToolFollowsTheBuildingEditorCursor)
+{
+    cbSave::s_uCurrentVersion = 21;
+    ceTestWorld world;
+    tfRecordingLog log;
+    {
+        vbViewManager view;
+        ASSERT_TRUE(view.Init());
+        cmIgniteContext ignition;
+        ignition.m_pActionMapper = view.GetActionMapManager();
+        ASSERT_TRUE(view.Ignite(ignition));
+        auto* cursor = dynamic_cast<v3CursorBuildingEditor*>(
+            view.GetCursorManager()->GetCursorByIndex(v3ECursorType_BUILDINGEDITOR));
+        ASSERT_NE(nullptr, cursor);
+        EXPECT_EQ(v3CursorBuildingEditor::E_MODE_IDLE, cursor->GetMode());
+        EXPECT_EQ(view.GetPlacementManager(), cursor->GetPlacementManager());
+        auto* tool = dynamic_cast<vplPlacementEditorElement*>(
+            view.GetPlacementManager()->GetPlacement(vplEPlacementType_EDITORELEMENT));
+        ASSERT_NE(nullptr, tool);
+        EXPECT_EQ(cursor, tool->GetCursor());
+        ASSERT_TRUE(view.Stop());
+        view.Exit();
+    }
+    // The cursor never asks the manager for a tool it has not made yet.
+    EXPECT_EQ(0u, log.CountFrom(oxLogType_ASSERT, "VIEWPLACEMENT"));
+    EXPECT_EQ(0u, log.CountFrom(oxLogType_ERROR, "CURSORMANAGER"));
+    cbSave::s_uCurrentVersion = 0;
 }
