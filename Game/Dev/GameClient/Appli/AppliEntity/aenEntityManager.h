@@ -137,7 +137,6 @@ public:
     // The entity part of a city save with body version B.
     bool SerializeEntities(oxStreamIO& stream, cbSave& save, u32 bodyVersion);
     const oxVector<ceEntity*>& GetLoadedEntities() const { return m_vLoadedEntities; }
-    const oxVector<ceEntity*>& GetListedEntities() const { return m_vpListedEntity; }
 
 private:
     // The road pieces of a scene entry between each two of its points: the first on

@@ -14,6 +14,7 @@
 #include "dbDisplayUtils.h"
 #include "dgArrowManager.h"
 #include "dgRainbowArrow.h"
+#include "ebEditableDataManager.h"
 #include "mktCommercialManager.h"
 #include "mgEngineDx.h"
 #include "netapi.h"
@@ -142,6 +143,7 @@ u32 EntityHandle(ceEntity* entity)
     aenEntityManager* entities = ApplicationEntities();
     return entities ? entities->GetEntityHandle(entity) : 0;
 }
+vplEditorDataLink* EditorData() { return ebEditableDataManager::s_FindInstance(); }
 ceEntity* EntityByHandle(u32 handle)
 {
     aenEntityManager* entities = ApplicationEntities();
@@ -363,6 +365,7 @@ void amaWireLinks()
     vbViewLinks::s_Get().m_pLogEchoSwitch = &amaLogManager::s_bEchoToConsole;
     vbViewLinks::s_Get().m_pfnIsKeyToggled = &IsKeyToggled;
     vbViewLinks::s_Get().m_pfnEntityByHandle = &EntityByHandle;
+    vbViewLinks::s_Get().m_pfnEditorData = &EditorData;
 
     sbSimLinks& sim = sbSimLinks::s_Get();
     sim.m_pfnEntityHandle = &EntityHandle;
@@ -425,6 +428,7 @@ void amaUnwireLinks()
     vbViewLinks::s_Get().m_pLogEchoSwitch = nullptr;
     vbViewLinks::s_Get().m_pfnIsKeyToggled = nullptr;
     vbViewLinks::s_Get().m_pfnEntityByHandle = nullptr;
+    vbViewLinks::s_Get().m_pfnEditorData = nullptr;
 
     sbSimLinks& sim = sbSimLinks::s_Get();
     sim.m_pfnEntityHandle = nullptr;

@@ -48,6 +48,7 @@ public:
     virtual void DestroyAllEntities();
     // Whether the entity is in the list; never reads through the pointer.
     bool HasEntity(const ceEntity* entity) const;
+    const oxVector<ceEntity*>& GetListedEntities() const { return m_vpListedEntity; }
 
     // The prototype of a design file, loaded on first use; null for an empty,
     // unsafe or failed path.

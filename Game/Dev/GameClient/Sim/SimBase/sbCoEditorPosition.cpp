@@ -87,6 +87,29 @@ void sbCoEditorPosition::GetMatrix(mmMatrix44& out, bool local) const
     mmMatrix44::Multiply(out, parent, m_oLocal);
 }
 
+void sbCoEditorPosition::GetSavedTransform(mmMatrix44& out, bool local) const
+{
+    mmMatrix44 saved(true);
+    if (m_bSaved)
+        saved = m_oSaved;
+    if (local)
+    {
+        out = saved;
+        return;
+    }
+    mmMatrix44 parent;
+    GetParentMatrix(parent);
+    mmMatrix44::Multiply(out, parent, saved);
+}
+
+void sbCoEditorPosition::RestoreSavedTransform()
+{
+    if (!m_bSaved)
+        return;
+    m_oLocal = m_oSaved;
+    m_bSaved = false;
+}
+
 void sbCoEditorPosition::GetValidatedMatrix(mmMatrix44& out, bool local) const
 {
     if (local)

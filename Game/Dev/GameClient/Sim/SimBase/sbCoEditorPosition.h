@@ -50,9 +50,24 @@ public:
     // The parent element's editor position; null without one.
     sbCoEditorPosition* GetParentPosition() const;
 
+    // A copy of the local matrix set aside while an edit may still be given up.
+    void SaveTransform()
+    {
+        m_oSaved = m_oLocal;
+        m_bSaved = true;
+    }
+    bool HasSavedTransform() const { return m_bSaved; }
+    // The copy (identity when none), relative to the parent when local, else in the world.
+    void GetSavedTransform(mmMatrix44& out, bool local) const;
+    // The copy back as the local matrix, and forgotten; nothing without one.
+    void RestoreSavedTransform();
+    void ClearSavedTransform() { m_bSaved = false; }
+
 private:
     mmMatrix44 m_oLocal;
     mmMatrix44 m_oValidated;
     bool m_bValidated = true;
     bool m_bNotifying = false;
+    mmMatrix44 m_oSaved{true};
+    bool m_bSaved = false;
 };

@@ -125,6 +125,25 @@ void sltCoEditableData::RemoveLink(sltCoEditableData* item)
         m_vpLinks.erase(it);
 }
 
+void sltCoEditableData::Link(sltCoEditableData* other)
+{
+    if (!other || other == this)
+        return;
+    if (std::find(m_vpLinks.begin(), m_vpLinks.end(), other) == m_vpLinks.end())
+        AddLink(other);
+    oxVector<sltCoEditableData*>& back = other->m_vpLinks;
+    if (std::find(back.begin(), back.end(), this) == back.end())
+        other->AddLink(this);
+}
+
+void sltCoEditableData::Unlink(sltCoEditableData* other)
+{
+    if (!other)
+        return;
+    RemoveLink(other);
+    other->RemoveLink(this);
+}
+
 void sltCoEditableData::PlaceEntity()
 {
     ceEntity* entity = GetEntity();
@@ -139,6 +158,22 @@ void sltCoEditableData::PlaceEntity()
     mmTransform(at, rotation, scale).GetMatrix(matrix);
     // The entry stands in its layout, whose entity is the element's parent.
     position->SetMatrix(matrix, true);
+}
+
+bool sltCoEditableData::UpdateFromEntity()
+{
+    ceEntity* entity = GetEntity();
+    auto* position =
+        entity ? static_cast<sbCoEditorPosition*>(entity->GetComponent(sbCoEditorPosition::E_COMPONENT_TYPE)) : nullptr;
+    if (!position || !m_pEntry)
+        return false;
+    mmMatrix44 matrix;
+    position->GetMatrix(matrix, true);
+    mmTransform transform;
+    if (!transform.SetFromMatrix(matrix))
+        return false;
+    m_pEntry->SetTransform(transform);
+    return true;
 }
 
 ceEntity* sltCoEditableData::GetParentElement() const

@@ -48,6 +48,19 @@ public:
     virtual void RemoveLink(sltCoEditableData* item);
     // The entry's transform onto the entity's editor position component.
     virtual void PlaceEntity();
+    // The reverse: the entry takes the transform of the entity's editor position
+    // (relative to its parent); false without an entry or a position.
+    virtual bool UpdateFromEntity();
+    // Whether this element may take the other's place when dropped onto it (a merge);
+    // asked with null it is the movability test of a parent: may its children move
+    // on their own. The base accepts nothing.
+    virtual bool Accepts(const sltCoEditableData* other) const { return false; }
+    // Links both ways (each once), unlinks both ways.
+    void Link(sltCoEditableData* other);
+    void Unlink(sltCoEditableData* other);
+    // The merged look, shown while the element is dragged onto one it merges with.
+    virtual void SetMerged(bool merged) { m_bMerged = merged; }
+    bool IsMerged() const { return m_bMerged; }
     // The component exists and its entity is enabled.
     virtual bool IsUsable(const ceComponent* component) const;
     virtual bool GetFlag() const { return m_bFlag; }
@@ -77,4 +90,5 @@ private:
     sltLayoutEntryBinding* m_pBinding = nullptr;
     sltLayoutEntry* m_pEntry = nullptr;
     bool m_bFlag = false;
+    bool m_bMerged = false;
 };

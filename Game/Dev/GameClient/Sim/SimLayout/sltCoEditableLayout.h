@@ -52,6 +52,9 @@ public:
     void ReplaceItemBinding(sltCoEditableData* item, const sltLayoutEntryBinding* previous);
     // The item whose entry's ID is that name, without regard to case.
     virtual sltCoEditableData* FindItemByEntryID(const char* name) const;
+    // The layout being edited; the editor marks one active at a time.
+    virtual void SetActive(bool active) { m_bActive = active; }
+    bool IsActive() const { return m_bActive; }
     virtual bool GetShowDefinitionProperties() const { return m_bShowDefinitionProperties; }
     virtual void SetShowDefinitionProperties(bool show) { m_bShowDefinitionProperties = show; }
     // The definition's file may be written: it does not exist yet, or it is a
@@ -63,6 +66,7 @@ public:
 private:
     sltLayoutDefinition* m_pDefinition = nullptr;
     bool m_bShowDefinitionProperties = false;
+    bool m_bActive = false;
     oxVector<sltLayoutEntryBinding*> m_vpBindings;
     oxVector<sltCoEditableData*> m_vpItems;
 };

@@ -570,3 +570,18 @@ void sltLayoutManager::ReadTypeSettings()
 }
 
 u32 sltLayoutManager::GetRandom() const { return oxSeededRandom::s_GetGlobal().GetGenerator().Next(); }
+
+sltLayoutEntry* sltLayoutManager::GetEntryCopy(const char* name) const
+{
+    if (!name || !*name)
+        return nullptr;
+    std::vector<const std::string*> keys;
+    for (const auto& [key, definition] : m_mapLayouts)
+        if (definition)
+            keys.push_back(&key);
+    std::sort(keys.begin(), keys.end(), [](const std::string* a, const std::string* b) { return *a < *b; });
+    for (const std::string* key : keys)
+        if (const sltLayoutEntry* entry = m_mapLayouts.at(*key)->FindEntry(oxString(name)))
+            return CloneEntry(entry);
+    return nullptr;
+}

@@ -96,6 +96,11 @@ public:
     sltLayoutEntryHandler* GetEntryHandler(sltELayoutEntryType type) const;
     // The editor class file of a kind, empty when it has no handler.
     const oxString& GetEntryClassFile(sltELayoutEntryType type) const;
+    // A new copy of the entry of that name (without regard to case) in the held
+    // definitions, taken from the first in key order that has one; null when none.
+    sltLayoutEntry* GetEntryCopy(const char* name) const;
+    // The prototype that places entries of that kind: its editor class file.
+    const oxString& GetPrototypeNameOfKind(sltELayoutEntryType type) const { return GetEntryClassFile(type); }
     // A second handler of a type displaces the first to the end of the table.
     s32 RegisterEntryHandler(sltLayoutEntryHandler* handler);
     void UnregisterEntryHandler(sltLayoutEntryHandler* handler);

@@ -22,6 +22,8 @@ const EntryRow kRows[] = {
      [](const vbViewLinks& l) { return l.m_pfnSetPlayerAvatarNodeState != nullptr; }},
     {"entity by handle", "the application entity manager (gc_appli)",
      [](const vbViewLinks& l) { return l.m_pfnEntityByHandle != nullptr; }},
+    {"editor data", "the editable data manager (gc_editor)",
+     [](const vbViewLinks& l) { return l.m_pfnEditorData != nullptr; }},
 };
 
 // Every entry is one pointer: an entry added without its row stops the build here.

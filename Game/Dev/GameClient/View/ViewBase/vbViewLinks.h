@@ -16,6 +16,7 @@
 #include "oxTypes.h"
 
 class ceEntity;
+class vplEditorDataLink;
 
 // The live actor the live selection holds: its position and heading, and whether
 // its transform is valid.
@@ -56,6 +57,10 @@ struct vbViewLinks
     void (*m_pfnSetPlayerAvatarNodeState)(u32 state) = nullptr;
     // The entity of a script handle (the application entity manager, gc_appli). Empty: none.
     ceEntity* (*m_pfnEntityByHandle)(u32 handle) = nullptr;
+    // The building editor's editable data (the editable data manager, gc_editor), or
+    // null while it does not exist. Empty: the editor element tool finds no root layout
+    // and climbs every element to its topmost parent.
+    vplEditorDataLink* (*m_pfnEditorData)() = nullptr;
 
     // The record the program and the tests fill.
     static vbViewLinks& s_Get();

@@ -37,6 +37,7 @@
 #include "vplPSPlacement.h"
 #include "vplPlacement.h"
 #include "vplPlacementBuilding.h"
+#include "vplPlacementEditorElement.h"
 #include "vplAreaTools.h"
 #include "vplPlacementBulldozer.h"
 #include "vplPlacementEntityParticle.h"
@@ -192,6 +193,8 @@ void vplPlacementManager::CreateTools()
             tool = OX_NEW(E_POOL_VIEW) vplPlacementBuilding();
         if (!tool && type == vplEPlacementType_ROAD)
             tool = OX_NEW(E_POOL_VIEW) vplPlacementRoad();
+        if (!tool && type == vplEPlacementType_EDITORELEMENT)
+            tool = OX_NEW(E_POOL_VIEW) vplPlacementEditorElement();
         if (!tool && type == vplEPlacementType_TERRAFORM)
             tool = OX_NEW(E_POOL_VIEW) vplPlacementTerraform();
         if (!tool && type == vplEPlacementType_BULLDOZER)
