@@ -51,6 +51,11 @@
 #include "vplLandscapeTerraformingManager.h"
 #include "vplParticlePlacement.h"
 #include "vplPlacementManager.h"
+#include "vplPlacementRoute.h"
+#include "vplRouteData.h"
+#include "ceEntity.h"
+#include "stCoTransportLine.h"
+#include "stCoTransportRouteBuilding.h"
 #include "vinPlanetIconManager.h"
 #include "vknNetapiWinsock.h"
 
@@ -250,6 +255,43 @@ bool IsLayerDisplayed(slaLayerBase* layer)
     return display && display->IsLayerDisplayed(layer);
 }
 
+// The route tool's nodes as the preview's stops (a stop building by its base position, a road
+// stop by its line, section, marker and direction; free points are no stop) and its segments as
+// the preview's legs (the leg to the cursor is the current one, those after it the way back).
+void DescribeRoutePreview(const vplPlacementState& state, dbPlacementSnapshot& out)
+{
+    const vplRouteData* data = vplPlacementRoute::s_GetData(&state);
+    if (!data)
+        return;
+    constexpr s32 kBasePositionComponent = 26; // SBCOBASEPOSITION
+    for (const vplRouteNode& node : data->m_vNodes)
+    {
+        dbPlacementRouteStop stop;
+        const ceEntity* building = node.m_pStopBuilding ? node.m_pStopBuilding->GetEntity() : nullptr;
+        if (node.m_eSnap == vplERouteSnapType_SNAPBUILDING && building)
+            stop.m_pBuilding = building->GetComponent(kBasePositionComponent);
+        else if (node.m_eSnap == vplERouteSnapType_SNAPLINE && node.IsOnLine())
+        {
+            stop.m_pLine = node.m_Stop.m_pLine;
+            stop.m_iSection = node.m_Stop.m_iSection;
+            stop.m_pSide = node.m_Stop.m_pAttachment.get();
+            stop.m_uDirection = node.m_bReverse ? 1 : 0;
+        }
+        else
+            continue;
+        out.m_vRouteStops.push_back(stop);
+    }
+    bool afterCurrent = false;
+    for (const vplRouteSegment& segment : data->m_vSegments)
+    {
+        dbPlacementRoutePiece piece;
+        piece.m_vPoints.assign(segment.m_vPoints.begin(), segment.m_vPoints.end());
+        piece.m_uState = segment.m_bLast ? 1 : (afterCurrent && data->m_bAutoReturnPath ? 2 : 0);
+        afterCurrent = afterCurrent || segment.m_bLast;
+        out.m_vRoutePieces.push_back(std::move(piece));
+    }
+}
+
 // The placement cursor display reads the placement manager's state: its tool type, the one
 // placement state (preview entity, validity, clicked points, cursor, path), the terraforming
 // manager's preview points and the feedback report. The manager keeps no busy state and no
@@ -273,6 +315,8 @@ bool DescribePlacement(dbPlacementSnapshot& out)
     out.m_Centre = state.m_CursorHit.m_Position;
     for (const vplPathPoint& point : state.GetPath())
         out.m_vPath.push_back(point.m_Position);
+    if (out.m_iType == dbPlacementType_ROUTE)
+        DescribeRoutePreview(state, out);
     if (const vplLandscapeTerraformingManager* terraforming = manager->GetTerraformingManager())
     {
         oxVector<P3f> points;

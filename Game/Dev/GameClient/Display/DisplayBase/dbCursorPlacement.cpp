@@ -24,6 +24,7 @@
 #include "ssfCoSurfacePosition.h"
 #include "ssfSurfaceOperation.h"
 #include "taNamedAtlas.h"
+#include "dtTransportRouteManager.h"
 
 namespace
 {
@@ -218,6 +219,38 @@ void dbCursorPlacement::Update(const cglTimeDesc&)
         oxVector<const ceEntity*> visited;
         CollectLayers(context.m_pEntity, visited);
     }
+    if (context.m_iType == dbPlacementType_ROUTE)
+        QueueRoutePreview(context);
+}
+
+void dbCursorPlacement::QueueRoutePreview(const dbPlacementSnapshot& context)
+{
+    dtTransportRouteManager* routes = dtTransportRouteManager::s_FindInstance();
+    if (!routes || (context.m_vRouteStops.empty() && context.m_vRoutePieces.empty()))
+        return;
+    // The legs' colours by state: earlier legs, the leg to the cursor, the way back; each the
+    // valid or the invalid colour of the placement.
+    dtTransportRoutePlacementEntry entry;
+    for (u32 i = 0; i < E_ROUTE_COUNT && i < 3 && i < m_vRouteColors.size(); ++i)
+        entry.m_aColors[i] = context.m_bValid ? m_vRouteColors[i].m_Valid : m_vRouteColors[i].m_Invalid;
+    for (const dbPlacementRouteStop& stop : context.m_vRouteStops)
+    {
+        dtTransportRoutePlacementStop placed;
+        placed.m_pBuilding = stop.m_pBuilding;
+        placed.m_pLine = stop.m_pLine;
+        placed.m_iSection = stop.m_iSection;
+        placed.m_pSide = stop.m_pSide;
+        placed.m_uDirection = stop.m_uDirection;
+        entry.m_vStops.push_back(placed);
+    }
+    for (const dbPlacementRoutePiece& piece : context.m_vRoutePieces)
+    {
+        dtTransportRoutePlacementPiece placed;
+        placed.m_vPoints.assign(piece.m_vPoints.begin(), piece.m_vPoints.end());
+        placed.m_uState = piece.m_uState;
+        entry.m_vPieces.push_back(std::move(placed));
+    }
+    routes->AddPlacementRoute(entry);
 }
 
 void dbCursorPlacement::CollectLayers(ceEntity* entity, oxVector<const ceEntity*>& visited)

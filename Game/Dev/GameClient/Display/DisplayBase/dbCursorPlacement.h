@@ -175,6 +175,9 @@ public:
     }
 
 private:
+    // The route tool's stops and legs queued with the route display as this frame's placement
+    // preview (drawn as PLACEMENT stop icons and placement lines); nothing without a route display.
+    void QueueRoutePreview(const dbPlacementSnapshot& context);
     void CollectLayers(ceEntity* entity, oxVector<const ceEntity*>& visited);
     void DrawRoadPreview(const dbPlacementSnapshot& context);
     void DrawSurfacePreview(const dbPlacementSnapshot& context);

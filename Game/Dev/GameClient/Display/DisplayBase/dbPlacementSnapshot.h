@@ -10,6 +10,7 @@
 #include "mmPnt.h"
 #include "oxTypes.h"
 
+class ceComponent;
 class ceEntity;
 
 // The placement tool types, in the placement code's order (its own enumeration, same values).
@@ -56,6 +57,25 @@ struct dbPlacementSegment
     P3f m_End{0.f, 0.f, 0.f};
 };
 
+// One stop of the route being placed: a stop building (its base position component), or a road
+// line's section with the stop's side value (its marker) and direction byte.
+struct dbPlacementRouteStop
+{
+    const ceComponent* m_pBuilding = nullptr;
+    const ceComponent* m_pLine = nullptr;
+    s32 m_iSection = -1;
+    const void* m_pSide = nullptr;
+    u8 m_uDirection = 0;
+};
+
+// One leg of the route being placed: its points and its state (0 an earlier leg, 1 the leg to the
+// cursor, 2 a leg of the automatic way back).
+struct dbPlacementRoutePiece
+{
+    std::vector<P3f> m_vPoints;
+    u8 m_uState = 0;
+};
+
 struct dbPlacementSnapshot
 {
     // The manager.
@@ -74,6 +94,9 @@ struct dbPlacementSnapshot
     P3f m_Cursor{0.f, 0.f, 0.f};
     P3f m_Centre{0.f, 0.f, 0.f};
     std::vector<P3f> m_vPath; // the route being placed
+    // The route tool's stops and legs, in the order the route takes them.
+    std::vector<dbPlacementRouteStop> m_vRouteStops;
+    std::vector<dbPlacementRoutePiece> m_vRoutePieces;
 
     // The current tool's state.
     s32 m_iRoadStep = 0;

@@ -145,6 +145,7 @@ void dtCoTransportJunction::UpdateLodCell()
 
 void dtCoTransportJunction::Rebuild()
 {
+    m_oSubmitList.SetStale(true);
     // The buffers of the frame may hold the pieces about to go: their lists are emptied first.
     if (dtTransportManager* manager = dtTransportManager::s_FindInstance())
         if (!m_vCornerPieces.empty() || !m_vRibbonPieces.empty() || !m_oDeckPiece.GetOutline().empty())
@@ -186,6 +187,20 @@ void dtCoTransportJunction::Rebuild()
     m_oDeckPiece.Build(junction);
     m_oDeckPiece.SetHighlightState(&m_oHighlight);
     UpdateLodCell();
+    RebuildSubmitList();
+}
+
+void dtCoTransportJunction::RebuildSubmitList()
+{
+    m_oSubmitList.Clear();
+    m_oSubmitList.AddHead(m_pLodCell, nullptr);
+    if (!m_oDeckPiece.GetOutline().empty())
+        m_oSubmitList.AddDeck(m_oDeckPiece);
+    for (const dtJunctionCornerPiece& piece : m_vCornerPieces)
+        m_oSubmitList.AddPiece(piece);
+    for (const dtJunctionRibbonPiece& piece : m_vRibbonPieces)
+        m_oSubmitList.AddPiece(piece);
+    m_oSubmitList.SetStale(false);
 }
 
 void dtCoTransportJunction::ComputeBounds()
@@ -246,6 +261,7 @@ u32 dtCoTransportJunction::GetPieceCount() const
 
 dtRoadPiece* dtCoTransportJunction::GetPiece(u32 index)
 {
+    m_oSubmitList.SetStale(true);
     const u32 corners = (u32)m_vCornerPieces.size();
     if (index < corners)
         return &m_vCornerPieces[index];
@@ -381,6 +397,7 @@ bool dtCoTransportJunction::Serialize(oxStreamIO& stream, cbSave* save)
         return true;
     }
     // Older saves: the pieces themselves.
+    m_oSubmitList.SetStale(true);
     const u16 version = tag.GetVersion();
     bool failed = false;
     if (version >= 2)

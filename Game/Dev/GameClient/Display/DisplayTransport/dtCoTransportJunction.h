@@ -69,7 +69,21 @@ public:
 
     const oxVector<dtJunctionCornerPiece>& GetCornerPieces() const { return m_vCornerPieces; }
     const oxVector<dtJunctionRibbonPiece>& GetRibbonPieces() const { return m_vRibbonPieces; }
-    dtJunctionDeckPiece& GetDeckPiece() { return m_oDeckPiece; }
+    // A deck changed through it makes the submission list stale.
+    dtJunctionDeckPiece& GetDeckPiece()
+    {
+        m_oSubmitList.SetStale(true);
+        return m_oDeckPiece;
+    }
+    const dtJunctionDeckPiece& GetDeckPiece() const { return m_oDeckPiece; }
+    // The frame's packed copy of the cell, the deck and the pieces (made again first when stale).
+    const dtRoadSubmitList& GetSubmitList()
+    {
+        if (m_oSubmitList.IsStale())
+            RebuildSubmitList();
+        return m_oSubmitList;
+    }
+    void RebuildSubmitList();
     const dtHighlightState& GetHighlight() const { return m_oHighlight; }
     ggJunction* GetJunctionNode() const { return m_spJunctionNode.Get(); }
     stCoTransportJunction* GetJunction() const;
@@ -86,5 +100,6 @@ private:
     oxVector<dtJunctionRibbonPiece> m_vRibbonPieces;
     dtHighlightState m_oHighlight;
     dtLodCell* m_pLodCell = nullptr;
+    dtRoadSubmitList m_oSubmitList;
     ggJunctionPtr m_spJunctionNode;
 };

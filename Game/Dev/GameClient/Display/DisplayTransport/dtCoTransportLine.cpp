@@ -145,6 +145,7 @@ void dtCoTransportLine::Rebuild()
     if (!line || !instance)
     {
         m_vSectionSets.clear();
+        RebuildSubmitList();
         return;
     }
     const u32 count = layouts->GetSectionCount();
@@ -185,6 +186,19 @@ void dtCoTransportLine::Rebuild()
         else
             set.Build(i, *line, lists[piece != -1 ? (u32)piece : i]);
     }
+    RebuildSubmitList();
+}
+
+void dtCoTransportLine::RebuildSubmitList()
+{
+    m_oSubmitList.Clear();
+    for (const dtRoadSectionSet& set : m_vSectionSets)
+    {
+        const dtRoadLodQuad& quad = set.GetLodQuad();
+        m_oSubmitList.AddHead(set.GetLodCell(), quad.HasLodData() ? &quad : nullptr);
+        m_oSubmitList.AddSectionPieces(set.GetInstances());
+    }
+    m_oSubmitList.SetStale(false);
 }
 
 bool dtCoTransportLine::ComputeBounds(mmAABB& box) const
@@ -241,6 +255,7 @@ void dtCoTransportLine::UpdateNode()
 
 void dtCoTransportLine::PrepareRoadMeshModels()
 {
+    m_oSubmitList.SetStale(true);
     for (dtRoadSectionSet& set : m_vSectionSets)
         set.PrepareModels();
 }
@@ -401,6 +416,7 @@ bool dtCoTransportLine::Serialize(oxStreamIO& stream, cbSave* save)
     }
     if (ok)
     {
+        m_oSubmitList.SetStale(true);
         m_vSectionSets.clear();
         m_vSectionSets.resize(count);
         for (dtRoadSectionSet& set : m_vSectionSets)

@@ -10,6 +10,7 @@
 #include "dbCoBaseDisplay.h"
 #include "dtHighlightState.h"
 #include "dtRoadSectionSet.h"
+#include "dtRoadSubmitList.h"
 #include "ggRoad.h"
 #include "oxVector.h"
 
@@ -79,7 +80,20 @@ public:
 
     const oxVector<dtRoadSectionSet>& GetSectionSets() const { return m_vSectionSets; }
     u32 GetSectionSetCount() const { return (u32)m_vSectionSets.size(); }
-    dtRoadSectionSet& GetSectionSet(u32 index) { return m_vSectionSets[index]; }
+    // A set changed through it makes the submission list stale.
+    dtRoadSectionSet& GetSectionSet(u32 index)
+    {
+        m_oSubmitList.SetStale(true);
+        return m_vSectionSets[index];
+    }
+    // The frame's packed copy of the sets (made again first when stale).
+    const dtRoadSubmitList& GetSubmitList()
+    {
+        if (m_oSubmitList.IsStale())
+            RebuildSubmitList();
+        return m_oSubmitList;
+    }
+    void RebuildSubmitList();
 
     // The style's colour and opacity on that set (an index past the count changes nothing).
     void SetSectionHighlight(u32 index, const dtHighlightState& style);
@@ -107,6 +121,7 @@ private:
     void ResetHighlight();
 
     oxVector<dtRoadSectionSet> m_vSectionSets;
+    dtRoadSubmitList m_oSubmitList;
     dtHighlightState m_oHighlight;
     ggRoadPtr m_spRoadNode;
 };

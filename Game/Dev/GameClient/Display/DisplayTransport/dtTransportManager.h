@@ -51,6 +51,7 @@ struct sgPickParam;
 class dtRoadBuffer;
 class dtRoadMeshInstance;
 class dtRoadPiece;
+struct dtRoadSubmitEntry;
 class sgRenderContext;
 class sltLayoutEntry;
 
@@ -253,8 +254,9 @@ public:
     void PickJunction(const sgNodePtr& node, const sgPickParam& pick, dtCoTransportJunction* junction);
     // An editor road piece: its own ray test; a hit sets the debug box to the piece's bounds.
     void PickEditorPiece(const sgNodePtr& node, const sgPickParam& pick, dtRoadMeshInstance* piece);
-    // Tunnel roads are hidden and one of the pieces is a tunnel piece.
-    bool HasTunnelPiece(const oxVector<dtRoadMeshInstance>& pieces) const;
+    // A piece of a packed submission list to the buffer of the model the list copied, or, when
+    // the models were registered again since, to that of its own model.
+    void AddSubmitPiece(const dtRoadSubmitEntry& entry, bool preview, bool junction);
     const oxVector<dtCoTransportLine*>& GetVisibleLines() const { return m_vpVisibleLines; }
     // One numbered road pass (dtERoadPass), nothing with "Render/RoadMesh" off: the deck buffers,
     // the road buffers, the far sections' quads (main and preview passes), and in the main pass
@@ -343,13 +345,12 @@ private:
     std::map<oxString, u32> m_SummaryCounts;
     static f32 s_fRoadFactor;
     oxVector<sgNodePtr> m_vFrameRoads;
-    // The addresses each submitted node led to (its node, owner record, component and six blocks of
-    // its pieces: a line's first two section sets with their first two pieces each, a junction's
-    // corners, ribbons and deck), k_TrailSlots a node in submission order, for this frame and the one
+    // The addresses each submitted node led to (its node, owner record, component, its packed
+    // submission list's record and that list's first two lines), k_TrailSlots a node in submission order, for this frame and the one
     // before: the n-th node of a frame is mostly the n-th of the one before, so the submission
     // asks for the blocks of the node it expects some places ahead. Only prefetched, never read:
     // an address whose object has gone since costs nothing.
-    static constexpr u32 k_TrailSlots = 9;
+    static constexpr u32 k_TrailSlots = 6;
     oxVector<const void*> m_vSubmitTrail;
     oxVector<const void*> m_vLastTrail;
     oxVector<dtCoTransportLine*> m_vpVisibleLines;

@@ -1,6 +1,7 @@
 // The per-frame half of the transport display manager: the frame's pieces cleared, the visible
 // road and junction nodes submitted to the road, deck and far-road receivers, the numbered road
 // passes drawn, the debug boxes and the pick test of the road and junction nodes.
+#include <algorithm>
 #include <cmath>
 
 #include "DeviceContext.h"
@@ -25,6 +26,7 @@
 #include "dtRoadMeshInstance.h"
 #include "dtRoadMeshModel.h"
 #include "dtRoadSectionSet.h"
+#include "dtRoadSubmitList.h"
 #include "dtTransportManager.h"
 #include "ggRenderFlags.h"
 #include "mgEngineDx.h"
@@ -60,24 +62,25 @@ ceComponent* FrameOwnerOf(const sgNodePtr& node)
     return record ? static_cast<ceComponent*>(record->GetComponent()) : nullptr;
 }
 
-// How many sections ahead the submission asks for a section's pieces and tile, and how many
-// nodes ahead the frame's end asks for the nodes it lets go: the pieces lie in a block of their
-// own per section, so each section's first read would otherwise wait for memory.
-constexpr size_t k_FrameSetsAhead = 2;
+// How many nodes ahead the frame's end asks for the nodes it lets go.
 constexpr size_t k_FrameNodesAhead = 16;
 // How many submissions ahead the trail of the frame before is asked for.
 constexpr size_t k_FrameTrailAhead = 8;
+// The slots of a node's trail after its node, owner record and component.
+constexpr u32 k_TrailBlocks = 3;
 
-void FramePrefetchSet(const dtRoadSectionSet& set)
+// The trail of one node: its packed list's record in the component (a line of its own, far from
+// the component's first line) and the list's first two lines. The pieces are not in it: the
+// buffers ask for their records ahead of writing them.
+void FrameTrailEntries(const dtRoadSubmitList& list, const void** blocks)
 {
-    const oxVector<dtRoadMeshInstance>& pieces = set.GetInstances();
-    for (size_t i = 0; i < pieces.size() && i < 4; ++i)
-    {
-        pieces[i].PrefetchModel();
-        pieces[i].PrefetchRecord();
-    }
-    if (const dtLodTile* tile = set.GetLodQuad().GetTile())
-        __builtin_prefetch(tile);
+    blocks[0] = &list;
+    const oxVector<dtRoadSubmitEntry>& entries = list.GetEntries();
+    if (entries.empty())
+        return;
+    blocks[1] = entries.data();
+    if (entries.size() * sizeof(dtRoadSubmitEntry) > 128)
+        blocks[2] = reinterpret_cast<const u8*>(entries.data()) + 128;
 }
 
 // The piece of an editor road object: the editor display component's object, when it is a road
@@ -160,7 +163,8 @@ void dtTransportManager::SubmitVisibleNode(const sgNodePtr& node)
     if (ahead + k_TrailSlots <= m_vLastTrail.size())
         for (u32 i = 0; i < k_TrailSlots; ++i)
             if (const void* address = m_vLastTrail[ahead + i])
-                dtPrefetchLines(address, 128);
+                // A node's hidden flag lies in its third line.
+                dtPrefetchLines(address, i == 0 ? 192 : 128);
     m_vFrameRoads.push_back(node);
     const size_t trail = m_vSubmitTrail.size();
     m_vSubmitTrail.resize(trail + k_TrailSlots, nullptr);
@@ -171,20 +175,13 @@ void dtTransportManager::SubmitVisibleNode(const sgNodePtr& node)
     if (!component || !IsCameraUsable())
         return;
     const s32 type = FrameTypeOf(component);
+    static_assert(k_TrailSlots == 3 + k_TrailBlocks, "a trail is the node, its record, its component and the blocks");
     const void** blocks = m_vSubmitTrail.data() + trail + 3;
     if (type == k_LineType)
     {
         if (auto* line = dynamic_cast<dtCoTransportLine*>(component))
         {
-            const oxVector<dtRoadSectionSet>& sets = line->GetSectionSets();
-            // The first two sections and their first two pieces.
-            for (size_t i = 0; i < sets.size() && i < 2; ++i)
-            {
-                const oxVector<dtRoadMeshInstance>& pieces = sets[i].GetInstances();
-                blocks[i == 0 ? 0 : 3] = &sets[i];
-                for (size_t k = 0; k < pieces.size() && k < 2; ++k)
-                    blocks[(i == 0 ? 1 : 4) + k] = &pieces[k];
-            }
+            FrameTrailEntries(line->GetSubmitList(), blocks);
             SubmitLine(*line);
         }
     }
@@ -192,11 +189,7 @@ void dtTransportManager::SubmitVisibleNode(const sgNodePtr& node)
     {
         if (auto* junction = dynamic_cast<dtCoTransportJunction*>(component))
         {
-            const oxVector<dtJunctionCornerPiece>& corners = junction->GetCornerPieces();
-            for (size_t k = 0; k < corners.size() && k < 3; ++k)
-                blocks[k] = &corners[k];
-            blocks[3] = junction->GetRibbonPieces().data();
-            blocks[4] = junction->GetDeckPiece().GetOutline().data();
+            FrameTrailEntries(junction->GetSubmitList(), blocks);
             SubmitJunction(*junction);
         }
     }
@@ -231,41 +224,48 @@ void dtTransportManager::SubmitLine(dtCoTransportLine& line)
         return;
     m_vpVisibleLines.push_back(&line);
     const bool preview = IsPreview(line);
-    const oxVector<dtRoadSectionSet>& sets = line.GetSectionSets();
-    for (size_t i = 0; i < k_FrameSetsAhead && i < sets.size(); ++i)
-        FramePrefetchSet(sets[i]);
-    for (size_t i = 0; i < sets.size(); ++i)
+    // The packed copy of the sets: each section's head, then its pieces with their models.
+    const oxVector<dtRoadSubmitEntry>& entries = line.GetSubmitList().GetEntries();
+    const size_t count = entries.size();
+    for (size_t i = 0; i < count;)
     {
-        if (i + k_FrameSetsAhead < sets.size())
-            FramePrefetchSet(sets[i + k_FrameSetsAhead]);
-        const dtRoadSectionSet& set = sets[i];
-        const dtRoadLodQuad& quad = set.GetLodQuad();
-        const dtLodCell* cell = set.GetLodCell();
-        // The cell first: a near section's tile is not read.
-        if (cell && cell->m_bFar && quad.HasLodData())
+        const dtRoadSubmitEntry& head = entries[i];
+        const size_t first = i + 1;
+        const size_t end = std::min(count, first + head.m_uValue);
+        i = end;
+        const dtLodCell* cell = head.GetCell();
+        const dtRoadLodQuad* quad = head.GetQuad();
+        if (cell && cell->m_bFar && quad)
         {
             // A far section is its quad, and its raised pieces (bridges) drawn as they are; with
             // tunnel roads hidden, a section holding a tunnel piece has no quad.
-            if (!HasTunnelPiece(set.GetInstances()))
-                m_pLodManager->AddFarSection(&quad, preview);
-            for (const dtRoadMeshInstance& piece : set.GetInstances())
-                if (piece.GetModel() && !piece.GetModel()->IsGroundLevel())
-                    AddSectionPiece(&piece, preview);
+            if (!m_bHideTunnelRoads || !head.Has(dtRoadSubmitEntry::E_FLAG_TUNNEL))
+                m_pLodManager->AddFarSection(quad, preview);
+            for (size_t k = first; k < end; ++k)
+                if (!entries[k].Has(dtRoadSubmitEntry::E_FLAG_GROUND))
+                    AddSubmitPiece(entries[k], preview, false);
         }
         else
-            for (const dtRoadMeshInstance& piece : set.GetInstances())
-                AddSectionPiece(&piece, preview);
+            for (size_t k = first; k < end; ++k)
+                AddSubmitPiece(entries[k], preview, false);
     }
 }
 
-bool dtTransportManager::HasTunnelPiece(const oxVector<dtRoadMeshInstance>& pieces) const
+void dtTransportManager::AddSubmitPiece(const dtRoadSubmitEntry& entry, bool preview, bool junction)
 {
-    if (!m_bHideTunnelRoads)
-        return false;
-    for (const dtRoadMeshInstance& piece : pieces)
-        if (piece.GetModel() && piece.GetModel()->GetFunction() == dtERoadMeshFunction_TUNNEL)
-            return true;
-    return false;
+    const u32 index = entry.m_uValue;
+    if (index < m_vModels.size() && m_vModels[index] == entry.GetModel())
+    {
+        if (junction)
+            m_vBuffers[index]->AddJunctionPiece(entry.GetPiece(), preview);
+        else
+            m_vBuffers[index]->AddSectionPiece(entry.GetSectionPiece(), preview);
+    }
+    else if (junction)
+        AddJunctionPiece(entry.GetPiece(), preview);
+    else
+        // The models were registered again since the list was made: the piece's own model.
+        AddSectionPiece(entry.GetSectionPiece(), preview);
 }
 
 void dtTransportManager::SubmitJunction(dtCoTransportJunction& junction)
@@ -276,16 +276,26 @@ void dtTransportManager::SubmitJunction(dtCoTransportJunction& junction)
     stTransportManager* network = stTransportManager::s_FindInstance();
     const bool preview = network && junction.GetEntity() && network->GetPreviewPool().Owns(junction.GetEntity());
     // Beyond twice the far distance a junction is only its deck.
-    const dtLodCell* cell = junction.GetLodCell();
+    const oxVector<dtRoadSubmitEntry>& entries = junction.GetSubmitList().GetEntries();
+    if (entries.empty())
+        return;
+    const dtRoadSubmitEntry& head = entries[0];
+    const size_t first = head.Has(dtRoadSubmitEntry::E_FLAG_DECK) ? 2 : 1;
+    const dtLodCell* cell = head.GetCell();
     if (!cell || !cell->m_bVeryFar)
+        for (size_t k = first; k < entries.size(); ++k)
+            AddSubmitPiece(entries[k], preview, true);
+    if (first == 2 && m_bRoadMesh)
     {
-        for (const dtJunctionCornerPiece& piece : junction.GetCornerPieces())
-            AddJunctionPiece(&piece, preview);
-        for (const dtJunctionRibbonPiece& piece : junction.GetRibbonPieces())
-            AddJunctionPiece(&piece, preview);
+        // The deck buffer of the model the list copied, else (the models registered again since)
+        // that of the deck's own model.
+        const dtRoadSubmitEntry& deck = entries[1];
+        const u32 index = deck.m_uValue;
+        if (index < m_vDeckModels.size() && m_vDeckModels[index] == deck.GetDeckModel())
+            m_vDeckBuffers[index]->AddDeck(deck.GetDeck(), preview);
+        else
+            AddDeck(deck.GetDeck(), preview);
     }
-    if (!junction.GetDeckPiece().GetOutline().empty())
-        AddDeck(&junction.GetDeckPiece(), preview);
 }
 
 void dtTransportManager::Render(sgRenderContext& context, u32 pass)

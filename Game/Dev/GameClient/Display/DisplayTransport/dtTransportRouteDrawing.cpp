@@ -9,8 +9,12 @@
 #include "dtTransportRouteManager.h"
 #include "dtrLineBatch.h"
 #include "sbCoBasePosition.h"
+#include "sltLayoutMarker.h"
+#include "smtMetaJunction.h"
 #include "stCoTransportLine.h"
 #include "stCoTransportRoute.h"
+#include "stRouteStop.h"
+#include "stTransportRouteManager.h"
 #include "stTransportSection.h"
 #include "strTrackPattern.h"
 
@@ -81,6 +85,26 @@ void LineStretch(const stCoTransportLine& line, f32 a, f32 b, f32 offset, oxVect
     }
     for (size_t i = 0; i < points.size(); ++i)
         out.push_back(P3f(points[i].x + sides[i].x * offset, points[i].y + sides[i].y * offset, points[i].z));
+}
+
+// The road-side stop of the simulation whose marker is the side value and lies on the line's
+// full section, when it has a halting point; null otherwise. The side value is only compared,
+// never read: a key may outlive what it was made from.
+const stRouteStop* FindStopOnSection(const stCoTransportLine& line, s32 index, const void* side)
+{
+    const stTransportRouteManager* routes = stTransportRouteManager::s_FindInstance();
+    const stTransportSection* section = index >= 0 ? line.GetSection((u32)index, true) : nullptr;
+    if (!routes || !section)
+        return nullptr;
+    for (const stRouteStop* stop : routes->GetStops())
+    {
+        if (!stop || stop->GetOwner() || !stop->HasMetaJunctions())
+            continue;
+        const std::shared_ptr<sltLayoutMarker> marker = stop->GetTarget().lock();
+        if (marker && marker.get() == side && marker->m_pOwner == &line && section->HasMarker(marker.get()))
+            return stop;
+    }
+    return nullptr;
 }
 
 P3f PositionOf(const ceComponent* component)
@@ -212,6 +236,14 @@ P3f dtTransportRouteManager::GetAnchorPosition(const dtTransportRouteStopKey& ke
     const bool full = true;
     if (key.m_iIndex < 0 || (u32)key.m_iIndex >= line->GetSectionCount(full))
         return start;
+    if (key.m_pSide)
+        if (const stRouteStop* stop = FindStopOnSection(*line, key.m_iIndex, key.m_pSide))
+        {
+            // The stop held on the section's marker of that side stands at its first halting point.
+            P3f at(0, 0, 0);
+            stop->GetMetaJunctions()[0]->GetPosition(at);
+            return at;
+        }
     line->ComputeSectionPosition(start, end, direction, length, key.m_iIndex, full);
     if (!key.m_pSide)
         return start;

@@ -18,6 +18,7 @@
 #include "stCoTransportRoute.h"
 #include "stGemRouteManager.h"
 #include "stTransportRouteManager.h"
+#include "splPlayerManager.h"
 
 namespace
 {
@@ -420,8 +421,15 @@ void dtTransportRouteManager::ForgetEntity(const ceEntity* entity)
         it = it->second == entity ? m_vHighlighted.erase(it) : std::next(it);
 }
 
+void dtTransportRouteManager::RefreshTrafficSide()
+{
+    if (const splPlayerManager* players = splPlayerManager::s_FindInstance())
+        m_bLeftHandTraffic = !players->IsDriveOnRight();
+}
+
 void dtTransportRouteManager::Render(const mgRenderContext* context)
 {
+    RefreshTrafficSide();
     dtTransportRouteDrawContext draw = MakeContext();
     for (u32& used : m_auDepthUsed)
         used = 0;

@@ -194,8 +194,10 @@ public:
     const dtTransportRouteCameraSettings& GetBusSettings() const { return m_oBusSettings; }
     void SetBusIconNumberSizeMin(f32 size) { m_fBusIconNumberSizeMin = size; }
     f32 GetIconZOffset() const { return m_fIconZOffset; }
-    // Whether vehicles drive on the left: lanes and metro offsets are mirrored.
+    // Whether vehicles drive on the left: lanes and metro offsets are mirrored. Render takes it
+    // from the player manager's locale choice and drive-on-left tags when that manager runs.
     void SetLeftHandTraffic(bool left) { m_bLeftHandTraffic = left; }
+    void RefreshTrafficSide();
     bool IsLeftHandTraffic() const { return m_bLeftHandTraffic; }
 
     bool HasBusStopIconSize() const;

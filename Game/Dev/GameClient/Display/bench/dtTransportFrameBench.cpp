@@ -60,6 +60,7 @@
 #include "dtRoadMeshInstance.h"
 #include "dtRoadMeshModel.h"
 #include "dtRoadSectionSet.h"
+#include "dtRoadSubmitList.h"
 #include "dtTransportManager.h"
 #include "ggRoad.h"
 #include "ggRoadGeometryCreator.h"
@@ -579,44 +580,50 @@ struct FrameCity : public stNetworkUpdateWorld
     }
 
     // What the frame cannot do without: the components' data the submission and the buffers read
-    // (each section's cell and quad, each piece's model and record, each junction piece's), with
-    // nothing submitted and nothing drawn.
+    // (each line's and junction's packed submission list: each section's cell and quad, each
+    // piece's model and record, each junction piece's, each deck's outline), with nothing
+    // submitted and nothing drawn.
     u64 WalkFloor()
     {
         u64 sum = 0;
         std::array<u8, k_uRecord> scratch{};
-        for (const dtCoTransportLine* line : m_vpLines)
-            for (const dtRoadSectionSet& set : line->GetSectionSets())
+        for (dtCoTransportLine* line : m_vpLines)
+        {
+            const oxVector<dtRoadSubmitEntry>& entries = line->GetSubmitList().GetEntries();
+            for (size_t i = 0; i < entries.size();)
             {
-                const dtLodCell* cell = set.GetLodCell();
+                const dtRoadSubmitEntry& head = entries[i];
+                const size_t first = i + 1;
+                const size_t end = std::min(entries.size(), first + head.m_uValue);
+                i = end;
+                const dtLodCell* cell = head.GetCell();
                 if (!cell)
                     continue;
-                if (cell->m_bFar && set.GetLodQuad().HasLodData())
+                if (cell->m_bFar && head.GetQuad())
                 {
-                    sum += (u64)(uintptr_t)set.GetLodQuad().GetVertices();
-                    for (const dtRoadMeshInstance& piece : set.GetInstances())
-                        sum += piece.GetModel() && piece.GetModel()->IsGroundLevel() ? 1u : 2u;
+                    sum += (u64)(uintptr_t)head.GetQuad();
+                    for (size_t k = first; k < end; ++k)
+                        sum += entries[k].Has(dtRoadSubmitEntry::E_FLAG_GROUND) ? 1u : 2u;
                     continue;
                 }
-                for (const dtRoadMeshInstance& piece : set.GetInstances())
+                for (size_t k = first; k < end; ++k)
                 {
-                    piece.WriteInstanceRecord(scratch.data());
-                    sum += scratch[0] + (u64)(uintptr_t)piece.GetModel();
+                    entries[k].GetPiece()->WriteInstanceRecord(scratch.data());
+                    sum += scratch[0] + (u64)(uintptr_t)entries[k].GetModel();
                 }
             }
+        }
         for (dtCoTransportJunction* junction : m_vpJunctions)
         {
-            for (const dtJunctionCornerPiece& piece : junction->GetCornerPieces())
+            const oxVector<dtRoadSubmitEntry>& entries = junction->GetSubmitList().GetEntries();
+            const size_t first = !entries.empty() && entries[0].Has(dtRoadSubmitEntry::E_FLAG_DECK) ? 2 : 1;
+            if (first == 2)
+                sum += entries[1].GetDeck()->GetOutline().size() + (u64)(uintptr_t)entries[1].GetDeckModel();
+            for (size_t k = first; k < entries.size(); ++k)
             {
-                piece.WriteInstanceRecord(scratch.data());
-                sum += scratch[0] + (u64)(uintptr_t)piece.GetModel();
+                entries[k].GetPiece()->WriteInstanceRecord(scratch.data());
+                sum += scratch[0] + (u64)(uintptr_t)entries[k].GetModel();
             }
-            for (const dtJunctionRibbonPiece& piece : junction->GetRibbonPieces())
-            {
-                piece.WriteInstanceRecord(scratch.data());
-                sum += scratch[0] + (u64)(uintptr_t)piece.GetModel();
-            }
-            sum += junction->GetDeckPiece().GetOutline().size();
         }
         return sum;
     }

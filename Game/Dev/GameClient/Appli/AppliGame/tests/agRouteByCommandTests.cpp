@@ -14,6 +14,9 @@
 
 #include "../../../View/ViewPlacement/tests/vplPlacementTestShapes.h"
 #include "agPlacementCityFixture.h"
+#include "amaWireLinks.h"
+#include "dbDisplayLinks.h"
+#include "dbPlacementSnapshot.h"
 #include "sgmPsCompany.h"
 #include "smtMetaLane.h"
 #include "smtMetaTrack.h"
@@ -317,4 +320,39 @@ TEST_F(RouteByCommand, TheRecordReplayedGivesTheSameLine)
     EXPECT_EQ(first.stops, again.stops);
     EXPECT_EQ(first.cash, again.cash);
     EXPECT_NEAR(length, replayed, 1e-4f);
+}
+
+// What the placement cursor display is handed of the route tool each frame: the stops the route
+// takes (each stop building by its base position) and its legs, the leg to the cursor the current
+// one, with the points of its vehicle path.
+TEST_F(RouteByCommand, ThePlacementSnapshotCarriesTheRoutesStopsAndLegs)
+{
+    Boot();
+    amaWireLinks();
+    ASSERT_TRUE(OpenRoute());
+    city->Step();
+    ClickAt(-100.f, kStopY);
+    city->Aim(100.f, kStopY);
+    city->Step();
+    const vplRouteData* data = vplPlacementRoute::s_GetData(&city->placement->GetState());
+    ASSERT_NE(nullptr, data);
+    ASSERT_EQ(1u, data->m_vSegments.size());
+    dbPlacementSnapshot snapshot;
+    ASSERT_TRUE(dbDisplayLinks::s_Get().Placement(snapshot));
+    amaUnwireLinks();
+    EXPECT_EQ(dbPlacementType_ROUTE, snapshot.m_iType);
+    ASSERT_EQ(2u, snapshot.m_vRouteStops.size());
+    for (u32 i = 0; i < 2; ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(m_vStops[i]->GetComponent(26), snapshot.m_vRouteStops[i].m_pBuilding);
+        EXPECT_EQ(nullptr, snapshot.m_vRouteStops[i].m_pLine);
+    }
+    ASSERT_EQ(1u, snapshot.m_vRoutePieces.size());
+    EXPECT_EQ(1, snapshot.m_vRoutePieces[0].m_uState) << "the leg to the cursor";
+    const oxVector<P3f>& points = data->m_vSegments[0].m_vPoints;
+    ASSERT_LE(2u, points.size());
+    ASSERT_EQ(points.size(), snapshot.m_vRoutePieces[0].m_vPoints.size());
+    for (size_t k = 0; k < points.size(); ++k)
+        EXPECT_EQ(points[k], snapshot.m_vRoutePieces[0].m_vPoints[k]) << k;
 }

@@ -26,12 +26,14 @@
 #include "dgBillboardManager.h"
 #include "dgBillboardRenderer.h"
 #include "dgBoxRenderer.h"
+#include "dtTransportRouteManager.h"
 #include "gtTextManager.h"
 #include "mgShape3D.h"
 #include "mpProperty.h"
 #include "oxMem.h"
 #include "oxStringUtils.h"
 #include "oxXML.h"
+#include "sbCoBasePosition.h"
 #include "scnTransportFoundationRef.h"
 #include "slaCoLayer.h"
 #include "ssfCoSurfacePosition.h"
@@ -749,4 +751,101 @@ TEST_F(PlacementPreview, RoadSurfaceLabelsItsFoundationsWhenAsked)
     EXPECT_TRUE(labels->GetEntries().empty());
     gtTextManager::s_Destroy();
     cbGlobalSettings::Destroy();
+}
+
+namespace
+{
+// A stop building's base position at a fixed point.
+class PreviewStop : public sbCoBasePosition
+{
+public:
+    explicit PreviewStop(const P3f& at) : m_At(at) {}
+    void CopyPosition(P3f& out) const override { out = m_At; }
+    P3f m_At;
+};
+} // namespace
+
+// The route tool's stops and legs become, each frame the placement cursor is up, the route
+// display's placement preview in the placement's valid or invalid colours: its stops drawn as
+// numbered PLACEMENT icons, its legs as placement lines coloured by their state.
+TEST_F(PlacementCursor, TheRouteToolsStopsAndLegsAreTheRouteDisplaysPlacementPreview)
+{
+    dtTransportRouteManager routes;
+    dtTransportRouteCameraSettings settings;
+    settings.m_vBusStopIconSize = {16, 16};
+    settings.m_vPlacementIconSize = {14, 14};
+    settings.m_fBusLineWidth = 2.0f;
+    settings.m_fPlacementLineWidth = 3.0f;
+    routes.SetBusSettings(settings);
+    PreviewStop building(P3f(40, 0, 0));
+    ceEntity* road = NewEntity({"STCOTRANSPORTLINE"});
+    const ceComponent* line = road->GetComponent(stCoTransportLine::E_COMPONENT_TYPE);
+    ASSERT_NE(nullptr, line);
+    m_pCursor->SetCursorType(dbCursorType_PLACEMENT);
+    const struct
+    {
+        const char* m_szCase;
+        s32 m_iTool;
+        bool m_bValid;
+        size_t m_uQueued;
+    } rows[] = {
+        {"a valid route", dbPlacementType_ROUTE, true, 1},
+        {"an invalid route", dbPlacementType_ROUTE, false, 1},
+        {"another tool", dbPlacementType_ROAD, true, 0},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.m_szCase);
+        s_Placement = dbPlacementSnapshot();
+        s_Placement.m_bActive = true;
+        s_Placement.m_iType = row.m_iTool;
+        s_Placement.m_pEntity = road;
+        s_Placement.m_bValid = row.m_bValid;
+        dbPlacementRouteStop first;
+        first.m_pBuilding = &building;
+        dbPlacementRouteStop second;
+        second.m_pLine = line;
+        second.m_iSection = 0;
+        s_Placement.m_vRouteStops = {first, second};
+        s_Placement.m_vRoutePieces = {{{P3f(0, 0, 0), P3f(40, 0, 0)}, 0}, {{P3f(40, 0, 0), P3f(80, 0, 0)}, 1}};
+        m_Display.Update(cglTimeDesc());
+        ASSERT_EQ(row.m_uQueued, routes.GetPlacementRoutes().size());
+        if (row.m_uQueued == 0)
+            continue;
+        const dtTransportRoutePlacementEntry entry = routes.GetPlacementRoutes()[0];
+        for (u32 i = 0; i < 3; ++i)
+            EXPECT_EQ(row.m_bValid ? m_Display.m_vRouteColors[i].m_Valid : m_Display.m_vRouteColors[i].m_Invalid,
+                      entry.m_aColors[i])
+                << i;
+        ASSERT_EQ(2u, entry.m_vStops.size());
+        EXPECT_EQ(&building, entry.m_vStops[0].m_pBuilding);
+        EXPECT_EQ(line, entry.m_vStops[1].m_pLine);
+        // The route display's frame: its update starts the draw list afresh.
+        routes.Update(cglTimeDesc());
+        routes.Render(nullptr);
+        EXPECT_TRUE(routes.GetPlacementRoutes().empty()) << "one frame's preview";
+        // Both stops are numbered PLACEMENT icons in the second colour.
+        const dtTransportRouteDrawList::StopIcons& icons = routes.GetDrawList().GetStopIcons();
+        ASSERT_EQ(2u, icons.size());
+        const oxVector<dtTransportRouteStopEntry>& atBuilding = icons.at({&building, 0, nullptr, 0});
+        const oxVector<dtTransportRouteStopEntry>& onRoad = icons.at({line, 0, nullptr, 0});
+        ASSERT_EQ(1u, atBuilding.size());
+        ASSERT_EQ(1u, onRoad.size());
+        EXPECT_EQ(dtETransportRouteIconType_PLACEMENT, atBuilding[0].m_eType);
+        EXPECT_EQ(dtETransportRouteIconType_PLACEMENT, onRoad[0].m_eType);
+        EXPECT_EQ(1, atBuilding[0].m_iNumber);
+        EXPECT_EQ(2, onRoad[0].m_iNumber);
+        EXPECT_EQ(entry.m_aColors[1], atBuilding[0].m_Color);
+        ASSERT_EQ(2u, routes.GetFrameIcons().size());
+        EXPECT_EQ(1, std::count_if(routes.GetFrameIcons().begin(), routes.GetFrameIcons().end(),
+                                   [](const dtTransportRouteIcon& icon) { return icon.m_Position.x == 40.0f; }))
+            << "the building's icon at its position";
+        // Each leg one placement line in its state's colour.
+        ASSERT_EQ(2u, routes.GetFrameQuads().size());
+        for (u32 i = 0; i < 2; ++i)
+        {
+            EXPECT_EQ(entry.m_aColors[i], routes.GetFrameQuads()[i].m_StartColor) << i;
+            EXPECT_EQ(3.0f, routes.GetFrameQuads()[i].m_fWidth);
+        }
+    }
 }

@@ -395,6 +395,49 @@ TEST_F(TransportFrame, EachCaseSubmitsWhatThePieceListsGive)
     EXPECT_FALSE(m_pTransport->GetDeckBuffer(m_pDeck)->HasInstances());
 }
 
+// The submission walks each line's and junction's packed copy of its sets and pieces: a copy
+// that outlived a change would submit pieces that are gone or miss new ones.
+TEST_F(TransportFrame, TheSubmissionFollowsEveryChangeOfTheSetsAndPieces)
+{
+    if (!m_bGl)
+        return;
+    SetDistances(false, false);
+    const auto sectionPieces = [&](const dtPsRoadMeshModel* model) {
+        return (u32)BufferOf(model)->GetSectionPieces().size();
+    };
+    Submit();
+    const u32 ways = sectionPieces(WayModel());
+    ASSERT_EQ(m_uBridges, sectionPieces(m_pBridge));
+    ASSERT_EQ(m_uTunnels, sectionPieces(m_pTunnel));
+    ASSERT_TRUE(m_pTransport->GetDeckBuffer(m_pDeck)->HasInstances());
+
+    // A rebuild after a scene load: the bridge and the tunnel are gone from the next frame.
+    KeepGroundPiecesOnly();
+    SetDistances(false, false);
+    Submit();
+    EXPECT_EQ(ways, sectionPieces(WayModel()));
+    EXPECT_EQ(0u, sectionPieces(m_pBridge));
+    EXPECT_EQ(0u, sectionPieces(m_pTunnel));
+
+    // A set emptied through the line's own access: its carriageway is no longer submitted.
+    const std::vector<const dtRoadSectionSet*> active = Active(*m_apLines[2]);
+    ASSERT_FALSE(active.empty());
+    const u32 index = (u32)(active[0] - m_apLines[2]->GetSectionSets().data());
+    u32 removed = 0;
+    for (const dtRoadMeshInstance& piece : active[0]->GetInstances())
+        removed += piece.GetModel() == WayModel() ? 1u : 0u;
+    ASSERT_LT(0u, removed);
+    m_apLines[2]->GetSectionSet(index).GetInstances().clear();
+    Submit();
+    EXPECT_EQ(ways - removed, sectionPieces(WayModel()));
+
+    // A deck whose outline was emptied through the junction's own access is no longer drawn.
+    m_pJunction->GetDeckPiece().SetOutline(oxVector<P2f>(), 0.0f, m_pDeck);
+    Submit();
+    EXPECT_FALSE(m_pTransport->GetDeckBuffer(m_pDeck)->HasInstances());
+    m_pTransport->ClearFrame();
+}
+
 TEST_F(TransportFrame, HiddenNodesAndANaNCameraSubmitNothing)
 {
     if (!m_bGl)

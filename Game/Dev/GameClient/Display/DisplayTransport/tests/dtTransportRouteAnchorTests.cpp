@@ -1,0 +1,188 @@
+// Where the route display puts a road-side stop's icon: at the halting point of the stop the
+// simulation holds on the section's marker of the key's side, else at the section's start (no
+// side value) or beside its middle on the side vehicles drive on; and that side, taken from the
+// player's locale choice.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "../../../Sim/SimTransport/tests/stRouteStopKit.h"
+#include "cbGlobalSettings.h"
+#include "dtTransportRouteManager.h"
+#include "sltLayoutMarker.h"
+#include "splPlayerManager.h"
+#include "stCoTransportLine.h"
+#include "stPsTransportRoute.h"
+#include "stRouteStop.h"
+#include "stTransportRouteManager.h"
+#include "stTransportSection.h"
+#include "strPsJunction.h"
+#include "strTrackPattern.h"
+
+namespace
+{
+class TransportRouteStopAnchor : public stRouteStopTest
+{
+protected:
+    void SetUp() override
+    {
+        stRouteStopTest::SetUp();
+        ReadSection(m_Section, "<TransportRoute><Tags><TransportMode>Bus</TransportMode></Tags></TransportRoute>");
+        m_Route.Configure(&m_Section, false);
+        // A road of three sections 10 long along x whose walkway lane carries the bus stop tag.
+        m_Pattern.GetOrCreateTrack(oxFixedString("Road"));
+        m_Pattern.GetOrCreateTrack(oxFixedString("Walk"))->m_pTag = m_pBusStop;
+        ASSERT_TRUE(m_Road.OnCreate(nullptr, nullptr));
+        stTransportSection sections[3];
+        m_pHeld = sections[1].AddMarker(m_pBusStop, nullptr, &m_Road);
+        m_pUnheld = sections[1].AddMarker(m_pOtherStop, nullptr, &m_Road);
+        for (u32 i = 0; i < 3; ++i)
+        {
+            sections[i].SetStart(P3f(10.0f * (f32)i, 0.0f, 0.0f));
+            sections[i].SetLength(10.0f);
+            sections[i].SetTrackPattern(&m_Pattern);
+            m_Road.GetSections(false).push_back(sections[i]);
+            m_Road.GetSections(true).push_back(sections[i]);
+        }
+    }
+    void TearDown() override
+    {
+        for (stRouteStop* stop : m_Routes.GetStops())
+        {
+            stop->DetachMetaJunctions();
+            m_Route.RemoveStop(stop);
+        }
+        m_Routes.Reset(0);
+        // The kit owns the sideways the road's connector lists.
+        if (stConnectorBase* connector = m_Road.GetConnector())
+            connector->GetMetaJunctions().clear();
+        stRouteStopTest::TearDown();
+    }
+    // The icon position of one bus stop entry under the key (line, 1, side).
+    P3f IconAt(const void* side)
+    {
+        dtTransportRouteDrawList& list = m_Display.GetDrawList();
+        list.Clear();
+        dtTransportRouteStopEntry entry;
+        entry.m_iNumber = 4;
+        entry.m_pRoute = &m_Route;
+        list.AddStop({&m_Road, 1, side, 0}, entry);
+        m_Display.DrawList();
+        EXPECT_EQ(1u, m_Display.GetFrameIcons().size());
+        P3f at = m_Display.GetFrameIcons().empty() ? P3f(0, 0, 0) : m_Display.GetFrameIcons()[0].m_Position;
+        at.z -= m_Display.GetIconZOffset();
+        return at;
+    }
+
+    ctTag* const m_pBusStop = reinterpret_cast<ctTag*>(0x10);
+    ctTag* const m_pOtherStop = reinterpret_cast<ctTag*>(0x20);
+    stPsTransportRoute m_Section;
+    stCoTransportRoute m_Route;
+    strTrackPattern m_Pattern;
+    stCoTransportLine m_Road;
+    sltLayoutMarkerPtr m_pHeld;
+    sltLayoutMarkerPtr m_pUnheld;
+    stTransportRouteManager m_Routes;
+    dtTransportRouteManager m_Display;
+};
+} // namespace
+
+TEST_F(TransportRouteStopAnchor, TheIconStandsAtTheHeldStopOrBesideTheSection)
+{
+    dtTransportRouteCameraSettings settings;
+    settings.m_vBusStopIconSize = {16, 16};
+    m_Display.SetBusSettings(settings);
+    // The stop on the held marker halts at a sideway of section 1.
+    strPsJunction point;
+    point.SetLocalPos(2.0f, -4.0f, 0.0f);
+    strJunctionTrafficSideway* sideway = AddSideway(*m_Road.GetConnector());
+    sideway->Init(&point, 1, m_Road.GetConnector());
+    GiveLane(sideway, Vehicle("Bus"));
+    stRouteStop* stop = m_Routes.GetOrCreateStopAt(m_pHeld);
+    ASSERT_NE(nullptr, stop);
+    m_Route.AddStop(stop);
+    stop->RebuildMetaJunctions();
+    ASSERT_EQ(1u, stop->GetMetaJunctions().size());
+    P3f halt(0, 0, 0);
+    sideway->GetPosition(halt);
+
+    const f32 half = m_Pattern.GetTrackWidth() * 0.5f;
+    const P3f start(10.0f, 0.0f, 0.0f);
+    // Along +x the right-hand side is -y.
+    const P3f right(15.0f, -half, 0.0f);
+    const P3f left(15.0f, half, 0.0f);
+    ASSERT_GT(std::fabs(halt.x - right.x) + std::fabs(halt.y - right.y), 0.5f) << "not where the icon goes without it";
+    ASSERT_GT(std::fabs(halt.x - left.x) + std::fabs(halt.y - left.y), 0.5f);
+    const struct
+    {
+        const char* m_szCase;
+        const void* m_pSide;
+        bool m_bLeft;
+        P3f m_Expected;
+    } rows[] = {
+        {"no side value: the section's start", nullptr, false, start},
+        {"the stop held on that side's marker: its halting point", m_pHeld.get(), false, halt},
+        {"the same with left-hand traffic", m_pHeld.get(), true, halt},
+        {"no stop on that side's marker: beside the middle, right", m_pUnheld.get(), false, right},
+        {"the same with left-hand traffic: beside the middle, left", m_pUnheld.get(), true, left},
+        {"a side value no marker of the section has", &point, false, right},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.m_szCase);
+        m_Display.SetLeftHandTraffic(row.m_bLeft);
+        const P3f at = IconAt(row.m_pSide);
+        EXPECT_NEAR(row.m_Expected.x, at.x, 1e-3f);
+        EXPECT_NEAR(row.m_Expected.y, at.y, 1e-3f);
+        EXPECT_NEAR(row.m_Expected.z, at.z, 1e-3f);
+    }
+    // A stop that lost its halting points is not where the icon goes.
+    stop->DetachMetaJunctions();
+    m_Display.SetLeftHandTraffic(false);
+    const P3f at = IconAt(m_pHeld.get());
+    EXPECT_NEAR(right.x, at.x, 1e-3f);
+    EXPECT_NEAR(right.y, at.y, 1e-3f);
+}
+
+// The side vehicles drive on comes, each frame, from the player manager's locale choice and its
+// drive-on-left tags; without a player manager the flag stays as it was set.
+TEST_F(TransportRouteStopAnchor, TheTrafficSideFollowsThePlayersLocaleChoice)
+{
+    for (const char* name : {"LocaleChoice_Default", "LocaleChoice_UK"})
+        m_pTags->DeclareTag(name);
+    m_Display.SetLeftHandTraffic(true);
+    m_Display.Render(nullptr);
+    EXPECT_TRUE(m_Display.IsLeftHandTraffic()) << "no player manager: left as set";
+
+    const std::string path = testing::TempDir() + "dtRouteTrafficSide.cfg";
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n"
+               "<Sim><DriveOnLeftTags>LocaleChoice_UK</DriveOnLeftTags></Sim>\n";
+    }
+    ASSERT_TRUE(cbGlobalSettings::Create());
+    ASSERT_TRUE(cbGlobalSettings::s_GetInstance()->SerializeFile(path.c_str(), true));
+    {
+        splPlayerManager players;
+        ASSERT_TRUE(players.Init());
+        ASSERT_TRUE(players.Ignite(cmIgniteContext()));
+        const struct
+        {
+            const char* m_szTag;
+            bool m_bLeft;
+        } rows[] = {{"LocaleChoice_UK", true}, {"LocaleChoice_Default", false}, {"LocaleChoice_UK", true}};
+        for (const auto& row : rows)
+        {
+            SCOPED_TRACE(row.m_szTag);
+            players.SetLocaleChoiceTag(m_pTags->GetTag(row.m_szTag), true);
+            m_Display.Render(nullptr);
+            EXPECT_EQ(row.m_bLeft, m_Display.IsLeftHandTraffic());
+        }
+        players.Exit();
+    }
+    cbGlobalSettings::Destroy();
+    std::remove(path.c_str());
+}
