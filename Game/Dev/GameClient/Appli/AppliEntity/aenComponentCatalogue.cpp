@@ -12,7 +12,11 @@
 #include "dtCoTransportLine.h"
 #include "dtCoTransportMetroRoute.h"
 #include "dtCoTransportRouteBuilding.h"
+#include "ebCoDisplaySubLayout.h"
+#include "ebCoEditableSubLayout.h"
+#include "ebCoEditableSubLayoutData.h"
 #include "ebCoEditedPrototype.h"
+#include "elCoDisplaySaynete.h"
 #include "etCoDisplayJunction.h"
 #include "etCoDisplayTrack.h"
 #include "etCoEditableJunction.h"
@@ -121,6 +125,10 @@ constexpr aenComponentRow::Creator kMBus = &aenMakeTypedPool<vplzCoMultiBus>;
 constexpr aenComponentRow::Creator kMMetro = &aenMakeTypedPool<vplzCoMultiMetro>;
 // The building editor's display components.
 constexpr aenComponentRow::Creator kEditorDisplayPool = &aenMakeTypedPool<dbCoEditorDisplay>;
+constexpr aenComponentRow::Creator kEbDisp = &aenMakeTypedPool<ebCoDisplaySubLayout>;
+constexpr aenComponentRow::Creator kEbSubL = &aenMakeTypedPool<ebCoEditableSubLayout>;
+constexpr aenComponentRow::Creator kEbData = &aenMakeTypedPool<ebCoEditableSubLayoutData>;
+constexpr aenComponentRow::Creator kElSayn = &aenMakeTypedPool<elCoDisplaySaynete>;
 constexpr aenComponentRow::Creator kEtDispJunc = &aenMakeTypedPool<etCoDisplayJunction>;
 constexpr aenComponentRow::Creator kEtDispTrack = &aenMakeTypedPool<etCoDisplayTrack>;
 constexpr aenComponentRow::Creator kEtJunc = &aenMakeTypedPool<etCoEditableJunction>;
@@ -176,11 +184,11 @@ const aenComponentRow g_aComponentRows[aenComponentFactory::E_BUILTIN_COUNT] = {
     {"ETCODISPLAYTRACK", "DBCOEDITORDISPLAY", "dbEditorDisplayManager", E_BUILDINGEDITOR, kEtDispTrack},   // 31
     {"ETCODISPLAYJUNCTION", "DBCOEDITORDISPLAY", "dbEditorDisplayManager", E_BUILDINGEDITOR, kEtDispJunc}, // 32
     {"ELCODISPLAYACTOR", "DBCOEDITORDISPLAY", "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr},        // 33
-    {"ELCODISPLAYSAYNETE", "DBCOEDITORDISPLAY", "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr},      // 34
+    {"ELCODISPLAYSAYNETE", "DBCOEDITORDISPLAY", "dbEditorDisplayManager", E_BUILDINGEDITOR, kElSayn},      // 34
     {"ELCOEDITABLEACTOR", "SLTCOEDITABLEDATA", "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr},       // 35
     {"ELCOEDITABLESAYNETE", "SLTCOEDITABLELAYOUT", "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr},   // 36
-    {"EBCOEDITABLESUBLAYOUT", "SLTCOEDITABLELAYOUT", "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr}, // 37
-    {"EBCODISPLAYSUBLAYOUT", "DBCOEDITORDISPLAY", "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr},    // 38
+    {"EBCOEDITABLESUBLAYOUT", "SLTCOEDITABLELAYOUT", "dbEditorDisplayManager", E_BUILDINGEDITOR, kEbSubL}, // 37
+    {"EBCODISPLAYSUBLAYOUT", "DBCOEDITORDISPLAY", "dbEditorDisplayManager", E_BUILDINGEDITOR, kEbDisp},    // 38
     {"SLVCOFORESTPOSITION", "SBCOBASEPOSITION", "slvForestManager", E_GAME, kForestPool},                  // 39
     {"DLVCOFORESTDISPLAY", nullptr, "dlvForestManager", E_GAME, kForestDisplayPool},                       // 40
     {"SSFCOSURFACEPOSITION", "SBCOBASEPOSITION", "ssfSurfaceManager", E_GAME,
@@ -219,7 +227,7 @@ const aenComponentRow g_aComponentRows[aenComponentFactory::E_BUILTIN_COUNT] = {
     {"SLVCOLEVEL", "SBCOBASEPOSITION", "slvLevelManager", E_GAME, &aenMakeTypedPool<slvCoLevel>},              // 70
     {"STCOTRANSPORTBUILDING", nullptr, "stTransportManager", E_GAME, kTransportBuildingPool},                  // 71
     {"SCCOBONUS", nullptr, "scBonusManager", E_GAME, kBonusPool},                                              // 72
-    {"EBCOEDITABLESUBLAYOUTDATA", "SLTCOEDITABLEDATA", "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr},   // 73
+    {"EBCOEDITABLESUBLAYOUTDATA", "SLTCOEDITABLEDATA", "dbEditorDisplayManager", E_BUILDINGEDITOR, kEbData},   // 73
     {"MKTCOBUILDING", nullptr, "mktVehicleManager", E_GAME, nullptr},                                          // 74
     {"VPLZCOMULTIBUS", "VPLZCOZONE", "vplzZoningManager", E_GAME, kMBus},                                      // 75
     {"DTCOTRANSPORTROUTE", nullptr, "dtTransportRouteManager", E_GAME, kRoutePool},                            // 76

@@ -59,9 +59,14 @@ public:
     virtual void OnEditableDataAdded(sltCoEditableData* data);
     virtual void OnEditableDataRemoved(sltCoEditableData* data);
 
-private:
+protected:
+    // The display object handed back to its collection.
     void DestroyDisplayObject();
+    // For displays that make their object themselves: the object now held (the held one must have
+    // been destroyed first).
+    void AdoptDisplayObject(deObjectBase* object) { m_pDisplayObject = object; }
 
+private:
     deObjectBase* m_pDisplayObject = nullptr;
     bool m_bShown = false;
     dtHighlightState m_Highlight;

@@ -66,7 +66,18 @@ deObjectBase* deObjectBaseCollection::CreateForEntity(ceEntity* entity)
     auto* data = dynamic_cast<sltCoEditableData*>(entity->GetComponent(sltCoEditableData::E_COMPONENT_TYPE));
     if (!data || !data->GetEntry())
         return nullptr;
-    deObjectBase* object = deMakeEditorObject(data->GetEntry()->GetType());
+    return StartApart(deMakeEditorObject(data->GetEntry()->GetType()), desc);
+}
+
+deObjectBase* deObjectBaseCollection::CreateSubLayoutObject(doObjectDesc& desc)
+{
+    if (desc.m_iScene == -1)
+        desc.m_iScene = s_GetCurrentSceneIndex();
+    return StartApart(OX_NEW(kEditorAllocator) deSubLayout(), desc);
+}
+
+deObjectBase* deObjectBaseCollection::StartApart(deObjectBase* object, doObjectDesc& desc)
+{
     if (object->Setup(desc) && object->Start())
     {
         m_Apart.insert(object);

@@ -23,6 +23,9 @@ public:
     // The new editor object of the entity, set up, started and linked; null without a DISPLAY
     // section, without editable data or entry, or when its Setup or Start fails (undone then).
     deObjectBase* CreateForEntity(ceEntity* entity);
+    // A new sub-layout object from the description (a scene of -1 becomes the current scene), set
+    // up, started and linked; null, undone, when its Setup or Start fails.
+    deObjectBase* CreateSubLayoutObject(doObjectDesc& desc);
     // The object's root under the root of its scene; a scene index past the roots is reported and
     // the object left unlinked.
     void Link(doObject* object) override;
@@ -37,6 +40,9 @@ public:
     bool GetDisplayFlag() const { return m_bDisplayFlag; }
 
 private:
+    // The object set up, started, held apart from the pool and linked; else undone and freed.
+    deObjectBase* StartApart(deObjectBase* object, doObjectDesc& desc);
+
     bool m_bDisplayFlag = true;
     std::unordered_set<const doObject*> m_Apart;
 };

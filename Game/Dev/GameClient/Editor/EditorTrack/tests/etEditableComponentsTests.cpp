@@ -1,8 +1,10 @@
-// The building editor's track and junction components: a track's links to its two junctions,
-// its editor position between theirs and the frame its display object takes along the segment,
-// and a junction's display moving the tracks that end at it.
+// The building editor's track, junction and sub-layout components: a track's links to its two
+// junctions, its editor position between theirs and the frame its display object takes along the
+// segment, a junction's display moving the tracks that end at it, and a sub-layout's working copy
+// of its entry's definition and its display handing moves and highlights to its elements.
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -10,9 +12,17 @@
 
 #include "TestSupport/ceTestWorld.h"
 #include "dbDisplayTestSupport.h"
+#include "cmeMessage.h"
 #include "dbPsDisplay.h"
+#include "deEditorObjects.h"
 #include "deObjectBase.h"
 #include "deObjectBaseCollection.h"
+#include "doObjectCollection.h"
+#include "doObjectDesc.h"
+#include "ebCoDisplaySubLayout.h"
+#include "ebCoEditableSubLayout.h"
+#include "ebCoEditableSubLayoutData.h"
+#include "elCoDisplaySaynete.h"
 #include "etCoDisplayJunction.h"
 #include "etCoDisplayTrack.h"
 #include "etCoEditableJunction.h"
@@ -24,7 +34,10 @@
 #include "sbCoEditorPosition.h"
 #include "sgGraphEngine.h"
 #include "sgGraphic.h"
+#include "sltLayoutDefinition.h"
 #include "sltLayoutEntry.h"
+#include "sltLayoutEntrySubLayout.h"
+#include "sltLayoutManager.h"
 
 namespace
 {
@@ -68,11 +81,31 @@ protected:
             m_pWorld->AddPattern("EDITORTRACK", {"SBCOEDITORPOSITION", "ETCODISPLAYTRACK", "ETCOEDITABLETRACK"}, {}, 2);
         m_pJunctionPattern = m_pWorld->AddPattern(
             "EDITORJUNCTION", {"SBCOEDITORPOSITION", "ETCODISPLAYJUNCTION", "ETCOEDITABLEJUNCTION"}, {}, 2);
+        ceComponentPool* layout =
+            m_pWorld->AddPool<sltCoEditableLayout>("SLTCOEDITABLELAYOUT", sltCoEditableLayout::E_COMPONENT_TYPE, 2);
+        ceComponentPool* subDisplay = m_pWorld->AddPool<ebCoDisplaySubLayout>(
+            "EBCODISPLAYSUBLAYOUT", ebCoDisplaySubLayout::E_COMPONENT_TYPE, 2, display);
+        m_pWorld->AddPool<elCoDisplaySaynete>("ELCODISPLAYSAYNETE", elCoDisplaySaynete::E_COMPONENT_TYPE, 2,
+                                              subDisplay);
+        m_pWorld->AddPool<ebCoEditableSubLayout>("EBCOEDITABLESUBLAYOUT", ebCoEditableSubLayout::E_COMPONENT_TYPE, 2,
+                                                 layout);
+        m_pWorld->AddPool<ebCoEditableSubLayoutData>("EBCOEDITABLESUBLAYOUTDATA",
+                                                     ebCoEditableSubLayoutData::E_COMPONENT_TYPE, 2, data);
+        m_pSubLayoutPattern = m_pWorld->AddPattern(
+            "EDITORSUBLAYOUT",
+            {"SBCOEDITORPOSITION", "EBCODISPLAYSUBLAYOUT", "EBCOEDITABLESUBLAYOUTDATA", "EBCOEDITABLESUBLAYOUT"}, {},
+            2);
+        m_pSaynetePattern = m_pWorld->AddPattern(
+            "EDITORSAYNETE", {"SBCOEDITORPOSITION", "ELCODISPLAYSAYNETE", "SLTCOEDITABLEDATA", "SLTCOEDITABLELAYOUT"},
+            {}, 2);
         m_Log.Clear();
     }
     void TearDown() override
     {
         ceTestWorld::DestroyEntities(m_vEntities);
+        if (m_pLayouts)
+            m_pLayouts->Exit();
+        m_pLayouts.reset();
         if (m_pCollection)
             for (doObject* object : m_pCollection->GetObjects())
                 m_pCollection->Remove(object);
@@ -121,6 +154,31 @@ protected:
         return Get<etCoEditableJunction>(entity, "ETCOEDITABLEJUNCTION");
     }
 
+    // The layout manager through which definitions are copied.
+    void StartLayouts()
+    {
+        m_pLayouts = std::make_unique<sltLayoutManager>();
+        ASSERT_TRUE(m_pLayouts->Init());
+    }
+    static sltLayoutEntry* NamedJunction(const char* id)
+    {
+        auto* entry = new sltLayoutEntryJunction();
+        entry->SetID(oxString(id));
+        return entry;
+    }
+    // The IDs of a definition's entries, in order.
+    static std::vector<std::string> IDs(const sltLayoutDefinition* definition)
+    {
+        std::vector<std::string> out;
+        if (definition)
+            for (const sltLayoutEntry* entry : definition->GetEntries())
+                out.emplace_back(entry->GetID().c_str());
+        return out;
+    }
+
+    std::unique_ptr<sltLayoutManager> m_pLayouts;
+    ceEntityPattern* m_pSubLayoutPattern = nullptr;
+    ceEntityPattern* m_pSaynetePattern = nullptr;
     bool m_bOwnsProperties = false;
     std::filesystem::path m_Home, m_Dir;
     deObjectBaseCollection* m_pCollection = nullptr;
@@ -268,4 +326,143 @@ TEST_F(EditableComponents, JunctionDisplayMovesItsTracks)
     mmMatrix44 own;
     Position(entity)->GetMatrix(own, false);
     ExpectNear(P3f(2.f, 4.f, 0.f), own.GetTranslation(), "track between the junctions");
+}
+
+// A sub-layout's definition is a copy of its entry's, taken once per loading of the entry; placing
+// the entity writes the copy back first; disabling it forgets the loading.
+TEST_F(EditableComponents, SubLayoutCopiesItsEntryOncePerLoading)
+{
+    StartLayouts();
+    sltLayoutDefinition included;
+    included.AddEntry(NamedJunction("A"));
+    included.AddEntry(NamedJunction("B"));
+    auto* entry = new sltLayoutEntrySubLayout();
+    entry->SetIncludedDefinition(&included);
+    ceEntity* entity = Make(m_pSubLayoutPattern, entry);
+    auto* layout = Get<ebCoEditableSubLayout>(entity, "EBCOEDITABLESUBLAYOUT");
+    auto* data = Get<ebCoEditableSubLayoutData>(entity, "EBCOEDITABLESUBLAYOUTDATA");
+    ASSERT_NE(nullptr, layout);
+    ASSERT_NE(nullptr, data);
+    ASSERT_EQ(entry, layout->GetSubLayoutEntry());
+    using Names = std::vector<std::string>;
+
+    layout->StoreToEntry(); // not loaded yet: the entry keeps its entries
+    EXPECT_EQ((Names{"A", "B"}), IDs(&included));
+    EXPECT_FALSE(entry->IsEditCopied());
+
+    layout->LoadFromEntry();
+    EXPECT_TRUE(entry->IsEditCopied());
+    EXPECT_EQ((Names{"A", "B"}), IDs(layout->GetDefinition()));
+    EXPECT_NE(included.GetEntries()[0], layout->GetDefinition()->GetEntries()[0]); // a copy
+
+    included.AddEntry(NamedJunction("X"));
+    layout->LoadFromEntry(); // loaded already
+    EXPECT_EQ((Names{"A", "B"}), IDs(layout->GetDefinition()));
+
+    layout->GetDefinition()->AddEntry(NamedJunction("C"));
+    data->PlaceEntity(); // stored, then kept as it is
+    EXPECT_EQ((Names{"A", "B", "C"}), IDs(&included));
+    EXPECT_EQ((Names{"A", "B", "C"}), IDs(layout->GetDefinition()));
+
+    entity->Enable();
+    entity->Disable();
+    EXPECT_FALSE(entry->IsEditCopied());
+    included.AddEntry(NamedJunction("D"));
+    layout->LoadFromEntry();
+    EXPECT_EQ((Names{"A", "B", "C", "D"}), IDs(layout->GetDefinition()));
+
+    // An entity whose entry is no sub-layout has nothing to load or store.
+    ceEntity* other = Make(m_pSubLayoutPattern, NamedJunction("J"));
+    auto* otherLayout = Get<ebCoEditableSubLayout>(other, "EBCOEDITABLESUBLAYOUT");
+    EXPECT_EQ(nullptr, otherLayout->GetSubLayoutEntry());
+    otherLayout->LoadFromEntry();
+    EXPECT_TRUE(otherLayout->GetDefinition()->GetEntries().empty());
+    entry->SetIncludedDefinition(nullptr);
+}
+
+// The sub-layout display makes a sub-layout object of its DISPLAY section in the entity's scene;
+// its update moves the displays of the layout's elements and a highlight goes on to them, not to
+// itself. The scripted-scene display does the same.
+TEST_F(EditableComponents, SubLayoutDisplayLeadsItsElements)
+{
+    struct Row
+    {
+        const char* m_pszName;
+        ceEntityPattern* m_pPattern;
+        const char* m_pszDisplay;
+    } rows[] = {
+        {"sub-layout", m_pSubLayoutPattern, "EBCODISPLAYSUBLAYOUT"},
+        {"scripted scene", m_pSaynetePattern, "ELCODISPLAYSAYNETE"},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.m_pszName);
+        ceEntity* holder = Make(row.m_pPattern, new sltLayoutEntrySubLayout());
+        auto* display = Get<ebCoDisplaySubLayout>(holder, row.m_pszDisplay);
+        auto* layout = dynamic_cast<sltCoEditableLayout*>(holder->GetComponent(sltCoEditableLayout::E_COMPONENT_TYPE));
+        ASSERT_NE(nullptr, display);
+        ASSERT_NE(nullptr, layout);
+        ceEntity* a = Junction(P3f(1.f, 0.f, 0.f));
+        ceEntity* b = Junction(P3f(0.f, 2.f, 0.f));
+        for (ceEntity* element : {a, b})
+        {
+            layout->AddItem(JunctionData(element));
+            Get<dbCoEditorDisplay>(element, "ETCODISPLAYJUNCTION")->SetShown(true);
+        }
+
+        display->SetShown(true);
+        auto* object = dynamic_cast<deSubLayout*>(display->GetDisplayObject());
+        ASSERT_NE(nullptr, object);
+        EXPECT_EQ(display, object->GetOwner());
+        EXPECT_EQ(holder->GetScene(), object->GetSceneIndex());
+        EXPECT_TRUE(display->IsShown());
+
+        mmMatrix44 moved;
+        moved.SetTranslation(P3f(6.f, 5.f, 4.f));
+        Position(a)->SetMatrix(moved, false);
+        moved.SetTranslation(P3f(-3.f, 0.f, 1.f));
+        Position(b)->SetMatrix(moved, false);
+        display->UpdateTransform();
+        auto placed = [](const ceEntity* element) {
+            return Get<dbCoEditorDisplay>(element, "ETCODISPLAYJUNCTION")
+                ->GetDisplayObject()
+                ->GetRootNode()
+                ->GetLocalTransform()
+                .m_Position;
+        };
+        ExpectNear(P3f(6.f, 5.f, 4.f), placed(a), "first element");
+        ExpectNear(P3f(-3.f, 0.f, 1.f), placed(b), "second element");
+
+        dtHighlightState red;
+        red.SetColor(dtEHighlightColor_RED);
+        red.SetOpacityByte(128);
+        cmeMessage message(dbCoEditorDisplay::E_MESSAGE_HIGHLIGHT, holder);
+        message.SetParam<u8>(0, 1);
+        message.SetParam<const dtHighlightState*>(1, &red);
+        display->OnMessage(0, message);
+        for (ceEntity* element : {a, b})
+            EXPECT_EQ(dtEHighlightColor_RED,
+                      Get<dbCoEditorDisplay>(element, "ETCODISPLAYJUNCTION")->GetHighlight().GetColor());
+        EXPECT_EQ(dtEHighlightColor_NONE, display->GetHighlight().GetColor());
+        layout->RemoveAllItems();
+    }
+}
+
+// A sub-layout object asked for the current scene (-1) is made in that scene and held by the
+// collection.
+TEST_F(EditableComponents, SubLayoutObjectTakesTheCurrentScene)
+{
+    struct Scenes : doObjectCollection
+    {
+        using doObjectCollection::s_GetCurrentSceneIndex;
+    };
+    doObjectDesc desc;
+    desc.m_strResourceFile = "models/crate.sgbin";
+    deObjectBase* object = m_pCollection->CreateSubLayoutObject(desc);
+    ASSERT_NE(nullptr, dynamic_cast<deSubLayout*>(object));
+    EXPECT_EQ(Scenes::s_GetCurrentSceneIndex(), object->GetSceneIndex());
+    EXPECT_NE(-1, object->GetSceneIndex());
+    const auto& held = m_pCollection->GetObjects();
+    EXPECT_NE(held.end(), std::find(held.begin(), held.end(), object));
+    EXPECT_TRUE(m_pCollection->Remove(object));
 }

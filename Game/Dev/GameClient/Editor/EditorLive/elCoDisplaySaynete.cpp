@@ -1,0 +1,5 @@
+#include "elCoDisplaySaynete.h"
+
+elCoDisplaySaynete::elCoDisplaySaynete() { BindPool("ELCODISPLAYSAYNETE"); }
+
+elCoDisplaySaynete::~elCoDisplaySaynete() = default;
