@@ -135,6 +135,11 @@ public:
     void SetRoad(vplzRoad* road) { m_pRoad = road; }
     vplzRoad* GetRingRoad() const { return m_pRingRoad; }
     void SetRingRoad(vplzRoad* road) { m_pRingRoad = road; }
+    // The distance of a ring of that type from the road: half the road's
+    // line width, plus depth and halves of the road width as the type asks;
+    // without the road's half width and the margins when the no-offset flag
+    // is set (the testing line still adds the depth once). 0 without a road.
+    f32 GetRoadDistance(s32 type, const f32& depth, const f32& roadWidth) const;
 
 private:
     f32 m_fDistance = 0.f;

@@ -120,7 +120,8 @@ TEST(RoadDistanceRing, SplitRunsGroupsEdgesTurningLessThanTheTolerance)
         {"square", Points({P2f(0, 0), P2f(10, 0), P2f(10, 10), P2f(0, 10)}), {{2, 2}, {3, 3}, {0, 0}, {1, 1}}},
         {"36-gon", RegularPolygon(36, 100.0f), {{20, 54}, {19, 19}}},
         // A bent side of two edges 10 degrees apart stays one run.
-        {"bent side", Points({P2f(0, 0), P2f(50, 0), P2f(100, 8.816f), P2f(100, 60), P2f(0, 60)}),
+        {"bent side",
+         Points({P2f(0, 0), P2f(50, 0), P2f(100, 8.816f), P2f(100, 60), P2f(0, 60)}),
          {{2, 2}, {3, 3}, {4, 4}, {0, 1}}},
     };
     for (const Row& row : rows)
