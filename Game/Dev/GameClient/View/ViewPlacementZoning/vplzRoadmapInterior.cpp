@@ -339,15 +339,32 @@ bool vplzRoadmapInterior::FinishRing(vplzERoadDistanceType type)
         return false;
 
     // Convex and concave rings alike are inset edge by edge.
+    oxVector<P2f> best;
+    if (!InsetLoop(polygonPoints, distances, best))
+        return false;
+    auto* ring = new vplzRoadDistanceRing();
+    const size_t n = best.size();
+    for (size_t k = 0; k < n; ++k)
+    {
+        const P2f& a = best[k];
+        const P2f& b = best[(k + 1) % n];
+        const P2f middle = (a + b) * 0.5f;
+        const P2f normal(-(b.y - a.y), b.x - a.x);
+        ring->Append(a, FindNearestCrossingRoad(middle, normal));
+    }
+    m_apRings[type] = ring;
+    return true;
+}
+
+bool vplzRoadmapInterior::InsetLoop(const oxVector<P2f>& outline, const oxVector<f32>& distances, oxVector<P2f>& out)
+{
+    out.clear();
     ssfPolygon polygon;
-    polygon.SetPoints(polygonPoints);
+    polygon.SetPoints(outline);
     oxVector<P2f> inset;
     oxVector<u32> starts;
     polygon.OffsetByEdge(distances, inset, starts);
-    if (starts.empty())
-        return false;
     f32 bestSum = FLT_MAX;
-    oxVector<P2f> best;
     for (size_t l = 0; l < starts.size(); ++l)
     {
         const size_t from = starts[l];
@@ -368,23 +385,15 @@ bool vplzRoadmapInterior::FinishRing(vplzERoadDistanceType type)
         if (sum < bestSum)
         {
             bestSum = sum;
-            best = loop;
+            out.swap(loop);
         }
     }
     // Only a clockwise loop faces the roads from inside.
-    if (best.empty() || bestSum > 0.0f)
-        return false;
-    auto* ring = new vplzRoadDistanceRing();
-    const size_t n = best.size();
-    for (size_t k = 0; k < n; ++k)
+    if (out.empty() || bestSum > 0.0f)
     {
-        const P2f& a = best[k];
-        const P2f& b = best[(k + 1) % n];
-        const P2f middle = (a + b) * 0.5f;
-        const P2f normal(-(b.y - a.y), b.x - a.x);
-        ring->Append(a, FindNearestCrossingRoad(middle, normal));
+        out.clear();
+        return false;
     }
-    m_apRings[type] = ring;
     return true;
 }
 

@@ -112,6 +112,11 @@ public:
                    ssfPlanarMeshListener* visitor);
     bool FinishRing(vplzERoadDistanceType type);
 
+    // The outline inset edge by edge by the distances (edge i from point i to
+    // i + 1, clockwise outline), each loop's corners passed; out gets the
+    // clockwise loop inside the outline with the smallest signed area. False,
+    // out empty, without one: a counter-clockwise loop is never used.
+    static bool InsetLoop(const oxVector<P2f>& outline, const oxVector<f32>& distances, oxVector<P2f>& out);
     // How far the ring of that type stays from the record's road; the
     // internal road width without a record.
     f32 GetRoadDistance(vplzERoadDistanceType type, s32 sideMode, const vplzRoadDistance* record) const;
