@@ -1,5 +1,6 @@
 #include "vplzRoadmapInterior.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -13,7 +14,10 @@
 #include "vplzRoadmapZoneParams.h"
 #include "vplzRoadsFilter.h"
 #include "vplzZoningFactory.h"
+#include "vplzCoZone.h"
+#include "vplzZoneTool.h"
 #include "vplzZoningManager.h"
+#include "vplzPlacementSurface.h"
 
 namespace
 {
@@ -128,6 +132,8 @@ vplzRoadmapElement* vplzRoadmapInterior::TakeElement(s32 kind)
         return new vplzRoadDistance();
     case vplzEMeshUserDataType_ROADMAP_ZONE:
         return new vplzZoneSurface();
+    case vplzEMeshUserDataType_ROADMAP_ROAD:
+        return new vplzRoad();
     default:
         return nullptr;
     }
@@ -242,8 +248,16 @@ bool vplzRoadmapInterior::Compute(const vplzRoadmapZoneParams* params, const oxV
             m_vOutline2D.push_back(P2f(p.x, p.y));
     }
 
-    if (const vplzRoadDistanceRing* outline = m_apRings[vplzERoadDistanceType_EXTERN_OUTLINE])
+    bool anyValid = false;
+    if (TryInternalRoads(params, points, tolerance, depth, visitor, anyValid))
     {
+        AddMainZoneSurface();
+        PlaceTraversalSlots();
+    }
+    else if (const vplzRoadDistanceRing* outline = m_apRings[vplzERoadDistanceType_EXTERN_OUTLINE])
+    {
+        RetireRoads();
+        DeleteChild();
         if (auto* surface = static_cast<vplzZoneSurface*>(TakeElement(vplzEMeshUserDataType_ROADMAP_ZONE)))
         {
             surface->SetOutlines(outline->GetPoints(), m_vOutline2D);
@@ -251,27 +265,41 @@ bool vplzRoadmapInterior::Compute(const vplzRoadmapZoneParams* params, const oxV
         }
     }
 
-    bool result = false;
-    if (!m_vZoneSurfaces.empty())
+    // An internal-road layout stays only with traversal slots and a zone
+    // surface the zone took; else the block is tried whole.
+    bool result = (!m_pChild || !m_vTraversalSlots.empty()) && AnnounceZoneSurfaces();
+    if (!result && m_pChild)
     {
-        for (vplzZoneSurface* surface : m_vZoneSurfaces)
-        {
-            if (m_ZoneSurfaceCreated)
-            {
-                surface->GetDesc().SetOutlineSource(this);
-                surface->GetDesc().SetHasOutlineSource(m_uDepth == 0);
-                m_ZoneSurfaceCreated(surface);
-            }
-            if (surface->GetPlacement())
-                result = true;
-        }
+        m_vTraversalSlots.clear();
+        RetireRoads();
+        DeleteChild();
+        result = AnnounceZoneSurfaces();
     }
     if (!result)
     {
+        RetireRoads();
         ReleaseZoneSurfaces();
+        DeleteChild();
         return false;
     }
     return true;
+}
+
+bool vplzRoadmapInterior::AnnounceZoneSurfaces()
+{
+    bool result = false;
+    for (vplzZoneSurface* surface : m_vZoneSurfaces)
+    {
+        if (m_ZoneSurfaceCreated)
+        {
+            surface->GetDesc().SetOutlineSource(this);
+            surface->GetDesc().SetHasOutlineSource(m_uDepth == 0);
+            m_ZoneSurfaceCreated(surface);
+        }
+        if (surface->GetPlacement())
+            result = true;
+    }
+    return result;
 }
 
 void vplzRoadmapInterior::DestroyRing(vplzERoadDistanceType type)
@@ -464,4 +492,348 @@ void vplzRoadmapInterior::Clear()
     ReleaseZoneSurfaces();
     m_vTraversalSlots.clear();
     m_Mesh.Clear();
+}
+
+// --- internal roads and traversal slots
+
+vplzRoadsFilter* vplzRoadmapInterior::FindRoadsFilter(u32 type) const
+{
+    if (!m_vpFilters.empty())
+    {
+        for (vplzRoadsFilter* filter : m_vpFilters)
+            if (filter && (u32)filter->GetType() == type)
+                return filter;
+        return nullptr;
+    }
+    const vplzZoningManager* zoning = vplzZoningManager::s_FindInstance();
+    return zoning && type < vplzERoadsFilterType_COUNT ? zoning->FindRoadFilter((vplzERoadsFilterType)type) : nullptr;
+}
+
+vplzRoad* vplzRoadmapInterior::MakeRoad()
+{
+    return static_cast<vplzRoad*>(TakeElement(vplzEMeshUserDataType_ROADMAP_ROAD));
+}
+
+void vplzRoadmapInterior::Announce(vplzRoad* road, bool removing)
+{
+    if (!road)
+        return;
+    if (removing)
+        road->SetRemoving();
+    if (m_RoadCreated)
+        m_RoadCreated(road);
+}
+
+f32 vplzRoadmapInterior::GetRoadLength(const vplzRoad* road)
+{
+    if (!road)
+        return 0.0f;
+    const oxVector<P2f>& line = const_cast<vplzRoad*>(road)->GetRoadPolyline();
+    if (line.size() < 2)
+        return (road->GetEnd() - road->GetStart()).Length();
+    f32 length = 0.0f;
+    for (size_t i = 0; i + 1 < line.size(); ++i)
+        length += (line[i + 1] - line[i]).Length();
+    return length;
+}
+
+bool vplzRoadmapInterior::TryInternalRoads(const vplzRoadmapZoneParams* params, const oxVector<P2f>& points,
+                                           f32 tolerance, u32 /*depth*/, ssfPlanarMeshListener* visitor, bool& anyValid)
+{
+    anyValid = false;
+    for (size_t pass = 0; pass < m_vvFilterPasses.size(); ++pass)
+    {
+        for (u32 type : m_vvFilterPasses[pass])
+        {
+            for (s32 k = 0; k < 2; ++k)
+            {
+                vplzRoadsFilter* filter = FindRoadsFilter(type);
+                if (!filter)
+                    continue;
+                m_Divider.m_pRoadsFilter = filter;
+                m_Divider.m_iSideMode = k;
+                m_iSideMode = k;
+                if (!BuildRing(points, tolerance, vplzERoadDistanceType_INTERN_ROAD_VALIDATED, visitor) ||
+                    !BuildRing(points, tolerance, vplzERoadDistanceType_INTERN_OUTLINE, visitor))
+                {
+                    m_Divider.m_pRoadsFilter = nullptr;
+                    continue;
+                }
+                const vplzRoadDistanceRing& ring = *m_apRings[vplzERoadDistanceType_INTERN_ROAD_VALIDATED];
+                const oxVector<P2f>& e = ring.GetPoints();
+                const u32 n = ring.GetCount();
+                anyValid = false;
+                bool allValid = n > 0;
+                u32 s = 0;
+                for (u32 v = 0; v < n; ++v)
+                    if ((e[(v + 1) % n] - e[v]).Length() > 30.0f)
+                    {
+                        s = v;
+                        break;
+                    }
+                oxVector<u32> map;
+                oxVector<vplzRoadDistanceRing::Run> runs;
+                ring.SplitRuns(vplzRoadDistanceRing::s_fRunCosTolerance, map, runs);
+                oxVector<vplzRoad*> ringRoads(n, nullptr);
+                oxVector<vplzRoad*> runRoads(runs.size(), nullptr);
+                for (size_t r = 0; r < runs.size(); ++r)
+                {
+                    vplzRoad* road = MakeRoad();
+                    if (!road)
+                        continue;
+                    const vplzRoadDistanceRing::Run& run = runs[r];
+                    if (run.m_uFirst == run.m_uLast)
+                        road->SetAdding(e[run.m_uFirst % n], e[(run.m_uLast + 1) % n], m_pRoadPrototype);
+                    else
+                    {
+                        oxVector<P2f> line;
+                        for (u32 q = run.m_uFirst; q <= run.m_uLast + 1; ++q)
+                            line.push_back(e[q % n]);
+                        road->SetFromPolyline(line, false, m_pRoadPrototype);
+                        road->GetRoadPolyline() = line;
+                    }
+                    road->SetStateFlag1(true);
+                    road->SetStateFlag2(true);
+                    if (m_RoadCreated)
+                    {
+                        m_RoadCreated(road);
+                        if (vplzPlacementRoad* zoneRoad = road->GetZoneRoad())
+                        {
+                            anyValid = anyValid || zoneRoad->GetState().IsValid();
+                            if (m_pOwner)
+                                m_pOwner->AddSurface(zoneRoad);
+                        }
+                    }
+                    runRoads[r] = road;
+                }
+                for (u32 c = 0; c < n; ++c)
+                {
+                    const u32 v = (s + c) % n;
+                    const u32 w = (v + 1) % n;
+                    vplzRoadDistance* z = ring.GetRecords()[v];
+                    vplzRoad* d = map[v] < runRoads.size() ? runRoads[map[v]] : nullptr;
+                    bool valid = z && z->GetNoOffset();
+                    vplzRoad* ringRoad = nullptr;
+                    if (d && GetRoadDistance(vplzERoadDistanceType_INTERN_ROAD_VALIDATED, k, z) > 1e-6f)
+                    {
+                        ringRoad = MakeRoad();
+                        if (ringRoad)
+                        {
+                            ringRoad->SetAdding(e[v], e[w], d->GetPrototype());
+                            ringRoad->SetStateFlag1(true);
+                            ringRoad->SetStateFlag2(true);
+                            if (z)
+                                z->SetRingRoad(ringRoad);
+                        }
+                        if (vplzPlacementRoad* zoneRoad = d->GetZoneRoad())
+                            valid = zoneRoad->GetState().IsValid();
+                    }
+                    allValid = allValid && valid;
+                    ringRoads[v] = ringRoad;
+                }
+                const bool accept = pass == 0 ? allValid : (pass == 1 ? anyValid : false);
+                m_Divider.m_pRoadsFilter = nullptr;
+                for (vplzRoad* road : runRoads)
+                    if (road && road->GetZoneRoad() && m_pOwner && m_pOwner->RemoveSurface(road->GetZoneRoad()))
+                        road->SetZoneRoad(nullptr); // the zone gave it back
+                // A loop of three points or fewer cannot hold a block of its own.
+                if (accept && n > 3)
+                {
+                    for (vplzRoad* road : runRoads)
+                        if (road)
+                        {
+                            road->MarkAdding();
+                            road->SetStateFlag1(true);
+                            road->SetStateFlag2(true);
+                            Announce(road, false);
+                        }
+                    m_vRingRoads = ringRoads;
+                    m_vInternRoads = runRoads;
+                    DeleteChild();
+                    m_pChild = new vplzRoadmapInterior(m_pFactory, m_Mesh.GetFactory());
+                    m_pChild->m_pOwner = m_pOwner;
+                    m_pChild->m_RoadCreated = m_RoadCreated;
+                    m_pChild->m_ZoneSurfaceCreated = m_ZoneSurfaceCreated;
+                    m_pChild->m_vpFilters = m_vpFilters;
+                    const oxVector<P2f> loop = e;
+                    if (m_pChild->BuildFromRoads(params, loop, 0.0f, m_vRingRoads, m_uDepth + 1))
+                        return true;
+                    for (oxVector<vplzRoad*>* list : {&m_vRingRoads, &m_vInternRoads, &m_vTraversalRoads})
+                        for (vplzRoad* road : *list)
+                            Announce(road, true);
+                    DestroyRoads(m_vRingRoads, false);
+                    DestroyRoads(m_vInternRoads, false);
+                    DestroyRoads(m_vTraversalRoads, false);
+                    continue;
+                }
+                for (oxVector<vplzRoad*>* list : {&ringRoads, &runRoads})
+                    for (vplzRoad* road : *list)
+                        Announce(road, true);
+                DestroyRoads(ringRoads, true);
+                DestroyRoads(runRoads, true);
+                anyValid = false;
+            }
+        }
+    }
+    return false;
+}
+
+void vplzRoadmapInterior::AddMainZoneSurface()
+{
+    const vplzRoadDistanceRing* backbone = m_apRings[vplzERoadDistanceType_EXTERN_BACKBONE];
+    const vplzRoadDistanceRing* outline = m_apRings[vplzERoadDistanceType_EXTERN_OUTLINE];
+    if (!backbone || !outline || !m_apRings[vplzERoadDistanceType_INTERN_OUTLINE])
+        return;
+    oxVector<P2f> inner;
+    backbone->Emit2D(inner, true, false, false);
+    SimplifyOutline2D(inner, 0.1f, true);
+    if (auto* surface = static_cast<vplzZoneSurface*>(TakeElement(vplzEMeshUserDataType_ROADMAP_ZONE)))
+    {
+        surface->SetOutlines(outline->GetPoints(), inner);
+        m_vZoneSurfaces.push_back(surface);
+    }
+}
+
+void vplzRoadmapInterior::PlaceTraversalSlots()
+{
+    const vplzRoadDistanceRing* ring = m_apRings[vplzERoadDistanceType_INTERN_ROAD_VALIDATED];
+    if (!ring)
+        return;
+    const u32 n = ring->GetCount();
+    const oxVector<P2f>& e = ring->GetPoints();
+    const f32 w = m_fRoadWidth;
+    const f32 spacing = m_fTraversalSpacing;
+    std::vector<f32> lengths(n, 0.0f);
+    f32 total = 0.0f;
+    for (u32 v = 0; v < n; ++v)
+    {
+        lengths[v] = v < m_vRingRoads.size() ? GetRoadLength(m_vRingRoads[v]) : 0.0f;
+        total += lengths[v];
+    }
+    std::vector<u32> order(n);
+    for (u32 v = 0; v < n; ++v)
+        order[v] = v;
+    const f32* values = lengths.data();
+    std::sort(order.begin(), order.end(),
+              [values, w](u32 i, u32 j) { return CompareByDistanceBand(values, i, j, 2.0f * w, 6.0f * w); });
+    std::vector<u32> counts(n, 0u);
+    u32 m = spacing > 0.0f ? (u32)(total / spacing) : 1u;
+    if (m == 0)
+        m = 1;
+    if (m == 1)
+    {
+        if (n > 0)
+            counts[order[0]] = 1;
+    }
+    else
+    {
+        f32 carry = 0.0f;
+        for (u32 v : order)
+        {
+            if (v >= m_vRingRoads.size() || !m_vRingRoads[v])
+                continue;
+            const f32 x = lengths[v] + carry;
+            counts[v] = (u32)(x / spacing);
+            carry = x - spacing * (f32)counts[v];
+        }
+    }
+    for (u32 v = 0; v < n; ++v)
+    {
+        const u32 c = counts[v];
+        vplzRoad* road = v < m_vRingRoads.size() ? m_vRingRoads[v] : nullptr;
+        if (c == 0 || !road)
+            continue;
+        const P2f a = e[v];
+        const P2f b = e[(v + 1) % n];
+        P2f u = b - a;
+        u.Normalize();
+        const f32 length = GetRoadLength(road);
+        if (!(c < 2 || length / (f32)c >= m_fBuildingDepth))
+            continue;
+        std::vector<P2f> cuts(c);
+        for (u32 j = 0; j < c; ++j)
+            cuts[j] = a + u * (length * (f32)(j + 1) / (f32)(c + 1));
+        for (u32 j = 0; j < c; ++j)
+        {
+            const P2f from = j == 0 ? a : cuts[j - 1];
+            const P2f to = j == c - 1 ? b : cuts[j + 1];
+            vplzRoadDistance* facing = FindNearestCrossingRoad(cuts[j], P2f(-u.y, u.x));
+            if (!facing)
+                continue;
+            const P2f d = to - from;
+            const f32 l = d.Length();
+            if (!(l > 2.0f * w))
+                continue;
+            const P2f along = d / l;
+            const P2f left(-along.y, along.x);
+            vplzTraversalSlot slot;
+            slot.m_fRoadWidth = m_fRoadWidthCopy;
+            slot.m_fStripDepth = GetRoadDistance(vplzERoadDistanceType_COUNT, m_iSideMode, facing);
+            slot.m_pRingRoad = road;
+            slot.m_pFacingRoad = facing->GetRoad();
+            slot.m_Start = from + left * (w * 0.5f) + along * w;
+            slot.m_End = to + left * (w * 0.5f) - along * w;
+            m_vTraversalSlots.push_back(slot);
+        }
+    }
+}
+
+void vplzRoadmapInterior::DestroyRoads(oxVector<vplzRoad*>& roads, bool withSurfaces)
+{
+    for (vplzRoad*& road : roads)
+    {
+        if (!road)
+            continue;
+        // No record keeps a ring road that is gone.
+        for (vplzRoadDistance* record : m_vRoadDistances)
+            if (record && record->GetRingRoad() == road)
+                record->SetRingRoad(nullptr);
+        for (u32 type = 0; type < vplzERoadDistanceType_COUNT; ++type)
+            if (vplzRoadDistanceRing* ring = m_apRings[type])
+                for (vplzRoadDistance* record : ring->m_vRecords)
+                    if (record && record->GetRingRoad() == road)
+                        record->SetRingRoad(nullptr);
+        if (withSurfaces)
+        {
+            if (vplzPlacementSurface* zoneRoad = road->GetZoneRoad())
+            {
+                road->SetZoneRoad(nullptr);
+                if (m_pFactory)
+                    m_pFactory->ReleaseSurface(zoneRoad);
+                else
+                    delete zoneRoad;
+            }
+        }
+        GiveElement(road);
+        road = nullptr;
+    }
+    roads.clear();
+}
+
+void vplzRoadmapInterior::RetireRoads()
+{
+    for (vplzRoad* road : m_vRingRoads)
+        Announce(road, true);
+    for (vplzRoad* road : m_vInternRoads)
+        Announce(road, true);
+    DestroyRoads(m_vRingRoads, false);
+    DestroyRoads(m_vInternRoads, false);
+}
+
+void vplzRoadmapInterior::DeleteChild()
+{
+    if (!m_pChild)
+        return;
+    for (vplzZoneSurface* surface : m_pChild->m_vZoneSurfaces)
+        if (vplzCoZone* zone = surface ? surface->GetPlacement() : nullptr)
+            if (vplzZoneTool* tool = zone->GetZoneTool())
+            {
+                tool->DiscardChildren();
+                tool->Clear();
+            }
+    m_pChild->RetireRoads();
+    m_pChild->DeleteChild();
+    m_pChild->Clear();
+    delete m_pChild;
+    m_pChild = nullptr;
 }

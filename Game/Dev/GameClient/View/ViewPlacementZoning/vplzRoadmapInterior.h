@@ -1,7 +1,9 @@
 #pragma once
 // The interior of one block of a road map: rings inset from the roads that
-// surround the block by five kinds of road distance, and the zone surface the
-// block becomes. Each outline road gets a road-distance record; the rings are
+// surround the block by five kinds of road distance, a loop of internal roads
+// with a child interior for the block it encloses when the block is deep
+// enough, the traversal slots along that loop, and the zone surfaces the block
+// becomes. Each outline road gets a road-distance record; the rings are
 // computed on a one-face planar mesh whose edges carry those records.
 #include <functional>
 
@@ -21,6 +23,7 @@ class vplzRoadDistanceRing;
 class vplzRoadmapInterior;
 class vplzRoadsFilter;
 class vplzZoneSurface;
+class vplzZoneTool;
 class vplzZoningFactory;
 
 // Where buildings along an internal ring road may be crossed by a traversal road.
@@ -100,8 +103,9 @@ public:
     // One road per outline point: the road of the edge that starts there.
     bool BuildFromRoads(const vplzRoadmapZoneParams* params, const oxVector<P2f>& points, f32 tolerance,
                         const oxVector<vplzRoad*>& roads, u32 depth);
-    // Rings and zone surfaces of the outline; false below the depth limit's
-    // reach (logged once) or when no zone surface is taken.
+    // Rings, internal roads and zone surfaces of the outline; false past the
+    // depth limit (reported once, nothing touched) or when the zone takes no
+    // zone surface (everything made is given back).
     bool Compute(const vplzRoadmapZoneParams* params, const oxVector<P2f>& points, f32 tolerance, u32 depth,
                  ssfPlanarMeshListener* visitor);
     // Every ring, record, ring and traversal road and zone surface back.
@@ -127,6 +131,34 @@ public:
     // above high first, then from low, then below low, each in index order.
     static bool CompareByDistanceBand(const f32* values, u32 i, u32 j, f32 low, f32 high);
 
+    // Internal roads: for each filter type of each pass and both side modes,
+    // the internal ring and the building line are built, one road per run of
+    // the ring and one short ring road per ring edge; pass 0 takes a layout
+    // whose every ring road is valid, pass 1 one with a valid run road, later
+    // passes none. A kept layout hands the loop to a child interior; true once
+    // the child succeeds. anyValid tells whether the last layout had a valid
+    // run road.
+    bool TryInternalRoads(const vplzRoadmapZoneParams* params, const oxVector<P2f>& points, f32 tolerance, u32 depth,
+                          ssfPlanarMeshListener* visitor, bool& anyValid);
+    // The zone surface of a block with internal roads: the ring along the
+    // road edges, with the road centre lines as inner ring.
+    void AddMainZoneSurface();
+    // Places along the internal ring where traversal roads may cross the
+    // building strips: the road length is shared out at the traversal spacing,
+    // long edges first, and each cut gets a slot reaching to its neighbours.
+    void PlaceTraversalSlots();
+    // Announces the ring and internal roads as removed and gives them back.
+    void RetireRoads();
+    // Every road of the list back (with its zone road when asked), list emptied.
+    void DestroyRoads(oxVector<vplzRoad*>& roads, bool withSurfaces);
+    void DeleteChild();
+    // In place of the zoning manager's roads filters (the first of a type is used).
+    void SetRoadsFilters(const oxVector<vplzRoadsFilter*>& filters) { m_vpFilters = filters; }
+    static f32 GetRoadLength(const vplzRoad* road);
+    const oxVector<vplzRoad*>& GetRingRoads() const { return m_vRingRoads; }
+    const oxVector<vplzRoad*>& GetInternRoads() const { return m_vInternRoads; }
+    s32 GetSideMode() const { return m_iSideMode; }
+
     const vplzRoadDistanceRing* GetRing(vplzERoadDistanceType type) const
     {
         return type < vplzERoadDistanceType_COUNT ? m_apRings[type] : nullptr;
@@ -140,7 +172,7 @@ public:
     ssfPlanarMeshListener* GetStamper() { return &m_Visitor; }
     u32 GetDepth() const { return m_uDepth; }
 
-    void* m_pOwner = nullptr;
+    vplzZoneTool* m_pOwner = nullptr;
     s32 m_iSideMode = 0;
     f32 m_fBuildingDepth = 60.0f;
     f32 m_fBuildingWidth = 0.0f;
@@ -157,6 +189,10 @@ private:
     void GiveElement(vplzRoadmapElement* element);
     void DestroyRing(vplzERoadDistanceType type);
     void ReleaseZoneSurfaces();
+    vplzRoadsFilter* FindRoadsFilter(u32 type) const;
+    vplzRoad* MakeRoad();
+    void Announce(vplzRoad* road, bool removing);
+    bool AnnounceZoneSurfaces();
 
     vplzZoningFactory* m_pFactory = nullptr;
     u32 m_uDepth = 0;
@@ -175,4 +211,6 @@ private:
     std::function<void(vplzZoneSurface*)> m_ZoneSurfaceCreated;
     oxVector<vplzZoneSurface*> m_vZoneSurfaces;
     oxVector<vplzTraversalSlot> m_vTraversalSlots;
+    oxVector<vplzRoad*> m_vTraversalRoads;
+    oxVector<vplzRoadsFilter*> m_vpFilters;
 };

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -15,9 +17,12 @@
 #include "ssfPlanarMeshFactory.h"
 #include "ssfPolygon.h"
 #include "stPsTransportLine.h"
+#include "vplzCoZone.h"
 #include "vplzRoadDistanceRing.h"
 #include "vplzRoadmapElement.h"
 #include "vplzRoadmapInterior.h"
+#include "vplzRoadsFilter.h"
+#include "vplzPlacementSurface.h"
 
 namespace
 {
@@ -205,8 +210,8 @@ TEST_F(RoadmapInterior, DepthFiveComputesDepthSixReportsOnce)
 {
     OutlineRoads square(Square(400.0f), prototype);
     vplzRoadmapInterior interior(nullptr, &meshFactory);
-    vplzCoZone* taken = reinterpret_cast<vplzCoZone*>(&interior); // never read: only its presence counts
-    interior.SetZoneSurfaceCreatedCallback([taken](vplzZoneSurface* surface) { surface->SetPlacement(taken); });
+    vplzCoZone taken;
+    interior.SetZoneSurfaceCreatedCallback([&taken](vplzZoneSurface* surface) { surface->SetPlacement(&taken); });
     ASSERT_TRUE(interior.BuildFromRoads(nullptr, square.points, 0.0f, square.pointers, 5));
     EXPECT_EQ(interior.GetDepth(), 5u);
     const vplzRoadDistanceRing* ring = interior.GetRing(vplzERoadDistanceType_EXTERN_OUTLINE);
@@ -276,5 +281,143 @@ TEST_F(RoadmapInterior, InsetRingsOfConvexAndOppositeOutlines)
         EXPECT_EQ(nullptr, interior.GetRing(vplzERoadDistanceType_EXTERN_OUTLINE));
         EXPECT_TRUE(interior.GetZoneSurfaces().empty());
         interior.Clear();
+    }
+}
+
+namespace
+{
+// A block with internal roads tried: zone roads are made for announced roads
+// (valid or not, by the row) and taken back when announced as removed; every
+// zone surface is taken by one zone.
+struct InternalRoads : RoadmapInterior
+{
+    struct Attempt
+    {
+        bool built = false;
+        size_t announced = 0;
+    };
+    Attempt Run(vplzRoadmapInterior& interior, const std::vector<P2f>& outline, bool valid)
+    {
+        Attempt attempt;
+        filters.clear();
+        filters.push_back(&standard);
+        filters.push_back(&empty);
+        interior.SetRoadsFilters(filters);
+        interior.m_pRoadPrototype = prototype;
+        interior.SetRoadCreatedCallback([&attempt, valid](vplzRoad* road) {
+            ++attempt.announced;
+            if (road->GetPlaceType() == vplzERoadPlaceType_REMOVING)
+            {
+                delete road->GetZoneRoad();
+                road->SetZoneRoad(nullptr);
+            }
+            else if (!road->GetZoneRoad())
+            {
+                auto* zoneRoad = new vplzPlacementRoad(nullptr);
+                zoneRoad->GetState().SetValid(valid);
+                road->SetZoneRoad(zoneRoad);
+            }
+        });
+        interior.SetZoneSurfaceCreatedCallback([this](vplzZoneSurface* surface) { surface->SetPlacement(&zone); });
+        OutlineRoads roads(outline, prototype);
+        attempt.built = interior.BuildFromRoads(nullptr, roads.points, 0.0f, roads.pointers, 0);
+        return attempt;
+    }
+    static void Finish(vplzRoadmapInterior& interior)
+    {
+        // As the road map does: retire what the zone would keep, then clear.
+        for (vplzRoad* road : interior.GetInternRoads())
+        {
+            delete road->GetZoneRoad();
+            road->SetZoneRoad(nullptr);
+        }
+        interior.RetireRoads();
+        interior.DeleteChild();
+        interior.Clear();
+    }
+    vplzRoadsFilter standard;
+    vplzRoadsFilterEmpty empty;
+    oxVector<vplzRoadsFilter*> filters;
+    vplzCoZone zone;
+};
+
+oxVector<u32> Pass(std::initializer_list<u32> types)
+{
+    oxVector<u32> out;
+    for (u32 t : types)
+        out.push_back(t);
+    return out;
+}
+} // namespace
+
+TEST_F(InternalRoads, PassesAcceptByTheirRuleAndSlotsShareTheRingRoads)
+{
+    const std::vector<P2f> square = Square(1000.0f);
+    const f32 side = std::sqrt(3.0f) * 0.5f * 1000.0f;
+    const std::vector<P2f> triangle = {P2f(0, 0), P2f(500, side), P2f(1000, 0)};
+    const u32 standardType = vplzERoadsFilterType_STANDARD;
+    const u32 lCut = vplzERoadsFilterType_L_CUT; // no such filter in this zone
+    struct Row
+    {
+        const char* name;
+        std::vector<P2f> outline;
+        std::vector<oxVector<u32>> passes;
+        bool valid;
+        f32 spacing, buildingDepth, roadWidth;
+        bool child;   // the internal roads were kept
+        size_t slots; // traversal slots placed
+    };
+    const Row rows[] = {
+        // The ring 44 inside the roads (30 depth, 4 half line, 10 half road): four runs of 912,
+        // three cuts each at a spacing of 300, every slot reaching its neighbour cuts.
+        {"pass 0, all valid", square, {Pass({standardType})}, true, 300, 60, 20, true, 12},
+        {"missing filter type", square, {Pass({lCut})}, true, 300, 60, 20, false, 0},
+        {"pass 0, none valid", square, {Pass({standardType})}, false, 300, 60, 20, false, 0},
+        {"pass 1, one valid", square, {Pass({}), Pass({standardType})}, true, 300, 60, 20, true, 12},
+        {"pass 2 never", square, {Pass({}), Pass({}), Pass({standardType})}, true, 300, 60, 20, false, 0},
+        {"three-point loop", triangle, {Pass({standardType})}, true, 300, 60, 20, false, 0},
+        // Total length under the spacing: one slot, on the first of the longest edges.
+        {"short loop", square, {Pass({standardType})}, true, 5000, 60, 20, true, 1},
+        // Three cuts on 912 with buildings 400 deep (912 / 3 < 400): no slot, so no layout.
+        {"cuts too close", square, {Pass({standardType})}, true, 300, 400, 20, false, 0},
+        // Road 250 wide: two cuts per edge, each slot 455 long, not over 2 x 250.
+        {"slots too short", square, {Pass({standardType})}, true, 300, 60, 250, false, 0},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        vplzRoadmapInterior interior(nullptr, &meshFactory);
+        interior.m_vvFilterPasses.clear();
+        for (const oxVector<u32>& pass : row.passes)
+            interior.m_vvFilterPasses.push_back(pass);
+        interior.m_fTraversalSpacing = row.spacing;
+        interior.m_fBuildingDepth = row.buildingDepth;
+        interior.m_fRoadWidth = interior.m_fRoadWidthCopy = row.roadWidth;
+        const Attempt attempt = Run(interior, row.outline, row.valid);
+        EXPECT_TRUE(attempt.built); // the whole block is the fallback
+        EXPECT_EQ(interior.GetChild() != nullptr, row.child);
+        EXPECT_EQ(interior.GetTraversalSlots().size(), row.slots);
+        EXPECT_EQ(interior.GetInternRoads().size(), row.child ? 4u : 0u);
+        if (row.name == rows[1].name)
+        {
+            EXPECT_EQ(attempt.announced, 0u); // no ring was built for a missing filter
+        }
+        if (row.child)
+        {
+            // The main zone surface and the child's block.
+            EXPECT_EQ(interior.GetZoneSurfaces().size(), 1u);
+            EXPECT_EQ(interior.GetChild()->GetDepth(), 1u);
+            EXPECT_EQ(interior.GetRingRoads().size(), 4u);
+        }
+        if (row.slots == 12)
+        {
+            // Slot 1 of the first edge spans from cut 0 to cut 2 (228 to 684 along a 912
+            // road), shortened by a road width at each end and moved half a width left.
+            const vplzTraversalSlot& slot = interior.GetTraversalSlots()[1];
+            EXPECT_NEAR((slot.m_End - slot.m_Start).Length(), 456.0f - 40.0f, 0.05f);
+            EXPECT_NE(nullptr, slot.m_pFacingRoad);
+            EXPECT_EQ(slot.m_pRingRoad, interior.GetRingRoads()[0]);
+        }
+        Finish(interior);
     }
 }
