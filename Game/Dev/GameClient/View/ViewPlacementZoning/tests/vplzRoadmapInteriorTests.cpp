@@ -421,3 +421,43 @@ TEST_F(InternalRoads, PassesAcceptByTheirRuleAndSlotsShareTheRingRoads)
         Finish(interior);
     }
 }
+
+TEST_F(RoadmapInterior, TheRoadMapKeepsTheInteriorsTheZoneTakes)
+{
+    for (bool taken : {true, false})
+    {
+        SCOPED_TRACE(taken);
+        vplzRadialRoadmap roadmap(&meshFactory);
+        vplzRoad roads[4];
+        oxVector<P2f> outline;
+        for (const P2f& p : Square(400.0f))
+            outline.push_back(p);
+        ASSERT_TRUE(roadmap.AddPolygon(outline));
+        ssfMeshFaceWalk walk;
+        ASSERT_TRUE(walk.WalkFace(&roadmap, roadmap.GetFace(0)));
+        ASSERT_EQ(walk.GetEdges().size(), 4u);
+        for (u32 i = 0; i < 4; ++i)
+        {
+            roads[i].SetAdding(outline[i], outline[(i + 1) % 4], prototype);
+            walk.GetEdges()[i]->m_pData = static_cast<vplzRoadmapElement*>(&roads[i]);
+        }
+        vplzCoZone zone;
+        std::vector<vplzRoadmapInterior*> handed;
+        vplzRoadmapGenerateArgs args;
+        args.OnZoneSurface = [&zone, taken](vplzZoneSurface* surface) {
+            if (taken)
+                surface->SetPlacement(&zone);
+        };
+        args.OnInterior = [&handed](vplzEntitySelector*, vplzRoadmapInterior* interior) { handed.push_back(interior); };
+        EXPECT_EQ(roadmap.BuildInteriors(args), taken ? 1u : 0u);
+        ASSERT_EQ(roadmap.GetInteriors().size(), handed.size());
+        if (taken)
+        {
+            EXPECT_EQ(handed[0], roadmap.GetInteriors()[0]);
+            EXPECT_EQ(handed[0]->GetZoneSurfaces().size(), 1u);
+            EXPECT_EQ(handed[0]->GetRoadDistances().size(), 4u);
+        }
+        EXPECT_TRUE(roadmap.Reset());
+        EXPECT_TRUE(roadmap.GetInteriors().empty());
+    }
+}
