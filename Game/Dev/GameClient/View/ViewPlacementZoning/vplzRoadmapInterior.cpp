@@ -14,6 +14,7 @@
 #include "vplzRoadmapZoneParams.h"
 #include "vplzRoadsFilter.h"
 #include "vplzZoningFactory.h"
+#include "stCoTransportLine.h"
 #include "vplzCoZone.h"
 #include "vplzZoneTool.h"
 #include "vplzZoningManager.h"
@@ -432,7 +433,26 @@ f32 vplzRoadmapInterior::GetRoadDistance(vplzERoadDistanceType type, s32 sideMod
     const vplzRoad* road = record->GetRoad();
     const f32 depth =
         road && road->GetStateFlag1() ? (sideMode != 0 ? m_fBuildingDepth : 2.0f * m_fBuildingDepth) : m_fRoadmapDepth;
-    return record->GetRoadDistance(type, depth, m_fRoadWidth);
+    f32 c = record->GetRoadDistance(type, depth, m_fRoadWidth);
+    // Another network line near the road, the road prolonged at both ends,
+    // takes the distance to it: twice the distance, at most that line's.
+    const stCoTransportLine* line = road ? road->GetNetworkRoad() : nullptr;
+    if (c > 1e-6f && line && type != vplzERoadDistanceType_EXTERN_OUTLINE)
+    {
+        P2f u = road->GetEnd() - road->GetStart();
+        u.Normalize();
+        const P2f a = road->GetStart() - u * m_fRoadExtension;
+        const P2f b = road->GetEnd() + u * m_fRoadExtension;
+        const f32 k = line->IsStraightLine() ? 1.0f : 2.0f;
+        f32 q = 0.0f;
+        if (line->FindLinesNearSegment(a, b, k + c, q))
+        {
+            c = 2.0f * c;
+            if (c > q)
+                c = q;
+        }
+    }
+    return c;
 }
 
 vplzRoadDistance* vplzRoadmapInterior::FindNearestCrossingRoad(const P2f& point, const P2f& direction, P2f* hit) const

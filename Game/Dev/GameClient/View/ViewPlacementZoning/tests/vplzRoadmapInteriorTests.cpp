@@ -461,3 +461,34 @@ TEST_F(RoadmapInterior, TheRoadMapKeepsTheInteriorsTheZoneTakes)
         EXPECT_TRUE(roadmap.GetInteriors().empty());
     }
 }
+
+TEST_F(RoadmapInterior, ANearbyNetworkLineCapsTheDistance)
+{
+    // A road on the network with a parallel line 50 away and a spur sharing its junction.
+    ASSERT_TRUE(Place(P3f(0, 0, 0), P3f(200, 0, 0)));
+    ASSERT_TRUE(Place(P3f(0, 50, 0), P3f(200, 50, 0)));
+    ASSERT_TRUE(Place(P3f(100, 0, 0), P3f(100, -120, 0)));
+    stCoTransportLine* west = LineAt(P3f(0, 0, 0), P3f(100, 0, 0));
+    ASSERT_NE(nullptr, west);
+    vplzRoad road;
+    ASSERT_TRUE(road.SetExistingFromLine(west));
+    vplzRoadDistance record;
+    record.SetRoad(&road);
+    vplzRoadmapInterior interior;
+    const f32 half = road.GetLineWidth() * 0.5f;
+    struct Row
+    {
+        vplzERoadDistanceType type;
+        f32 expected;
+    };
+    const Row rows[] = {
+        // 30 + 1 does not reach the line 50 away.
+        {vplzERoadDistanceType_EXTERN_BACKBONE, 30.0f},
+        // 30 + half + 30 + 10 does: doubled, then held at the line's 50.
+        {vplzERoadDistanceType_INTERN_ROAD_TESTING, 50.0f},
+        // The road edge itself is never capped.
+        {vplzERoadDistanceType_EXTERN_OUTLINE, half},
+    };
+    for (const Row& row : rows)
+        EXPECT_FLOAT_EQ(interior.GetRoadDistance(row.type, 0, &record), row.expected) << row.type;
+}
