@@ -59,7 +59,13 @@ vplzRoadmap::vplzRoadmap(ssfPlanarMeshFactory* meshFactory, vplzZoningFactory* e
     , m_pElements(RmElementFactory(elements))
 {}
 
-vplzRoadmap::~vplzRoadmap() { vplzRoadmap::Reset(); }
+vplzRoadmap::~vplzRoadmap()
+{
+    // The zone that gave the callbacks may be gone already.
+    for (vplzRoadmapInterior* interior : m_vInteriors)
+        interior->DropCallbacks();
+    vplzRoadmap::Reset();
+}
 
 void vplzRoadmap::ReleaseElement(vplzRoadmapElement* element)
 {

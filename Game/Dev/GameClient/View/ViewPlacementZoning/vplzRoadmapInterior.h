@@ -95,6 +95,14 @@ public:
     {
         m_ZoneSurfaceCreated = callback;
     }
+    // Both callbacks emptied, in the children too: nothing is announced after.
+    void DropCallbacks()
+    {
+        m_RoadCreated = nullptr;
+        m_ZoneSurfaceCreated = nullptr;
+        if (m_pChild)
+            m_pChild->DropCallbacks();
+    }
 
     // The road map's entry: one outline point per run of edges of the face
     // that carry the same road, at the start of its first edge.
