@@ -177,6 +177,8 @@ resource_manager_bench cpu HashedStep10k HashedStep5k max 2.2
 resource_manager_bench cpu LinearStep5k HashedStep5k min 20
 road_crossing_bench counter BM_RoadSelfCrossingOverPlainLoop ratio max 2
 road_crossing_bench cpu BM_RoadSelfCrossingStep BM_PlainSegmentPairLoop max 2
+roadmap_interior_bench counter BM_InteriorInsetInTurn ratio max 3
+roadmap_interior_bench cpu BM_InteriorInset BM_BoostBufferInset max 3
 route_update_bench counter BM_RouteUpdateInTurn ratio max 2
 route_update_bench cpu BM_RouteUpdate BM_RouteUpdatePeer max 2
 scenegraph_actor_bench cpu ActorUpdate FlatTransforms max 2

@@ -1,4 +1,5 @@
 // The offset operations of ssfPolygon and the splitting of self-crossing loops.
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <utility>
@@ -74,21 +75,36 @@ bool SplitFindCrossing(const ssfSplitLoop& loop, u32& a, u32& z, f32& s)
     const oxVector<u32>& edges = loop.m_vEdges;
     const u32 n = (u32)pts.size();
     const u32 m = (u32)edges.size();
+    // The ends of every edge, looked up once: the pair search below is quadratic.
+    std::vector<P2f> starts(m), ends(m);
+    std::vector<mmGeom2D::Rect> boxes(m);
     for (u32 i = 0; i < m; ++i)
     {
-        const P2f& ms = pts[edges[i] % n];
-        const P2f& me = pts[(edges[i] + 1) % n];
+        starts[i] = pts[edges[i] % n];
+        ends[i] = pts[(edges[i] + 1) % n];
+        boxes[i] = {std::min(starts[i].x, ends[i].x), std::min(starts[i].y, ends[i].y),
+                    std::max(starts[i].x, ends[i].x), std::max(starts[i].y, ends[i].y)};
+    }
+    for (u32 i = 0; i < m; ++i)
+    {
+        const P2f& ms = starts[i];
+        const P2f& me = ends[i];
         const P2f d = me - ms;
         bool found = false;
         bool firstOrientation = false;
         f32 best = 0.0f;
         for (u32 v = 1; v < m; ++v)
         {
+            // Alternately after and before edge i, nearest first (k < m here).
             const u32 k = (v + 1) / 2;
-            const u32 o = (v & 1u) ? (i + k) % m : (i + m - k % m) % m;
-            const P2f& os = pts[edges[o] % n];
-            const P2f& oe = pts[(edges[o] + 1) % n];
+            const u32 o = (v & 1u) ? (i + k >= m ? i + k - m : i + k) : (i >= k ? i - k : i + m - k);
+            const P2f& os = starts[o];
+            const P2f& oe = ends[o];
             if (oe == ms || os == me)
+                continue;
+            // Segments whose boxes are apart cannot cross strictly inside both.
+            if (boxes[o].maxX < boxes[i].minX || boxes[o].minX > boxes[i].maxX || boxes[o].maxY < boxes[i].minY ||
+                boxes[o].minY > boxes[i].maxY)
                 continue;
             const P2f e = oe - os;
             const bool orientation = e.y * d.x - e.x * d.y > 0.0f;

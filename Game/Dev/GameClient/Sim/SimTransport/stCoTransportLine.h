@@ -146,6 +146,12 @@ public:
     bool LocatePointOnSections(f32& distance, s32& index, const P3f& point, s32 start, bool forward, bool full,
                                bool tolerant) const;
     bool FindSectionSpan(const P3f& a, const P3f& b, f32 width, bool clip, f32& maximum) const;
+    // The other lines of the transport manager whose centre line comes within
+    // radius of the segment a-b in the plane, lines sharing a junction with
+    // this one left out; nearest gets the smallest such distance, out (when
+    // given) the lines met. False, nearest untouched, when none is met.
+    bool FindLinesNearSegment(const P2f& a, const P2f& b, f32 radius, f32& nearest,
+                              oxVector<stCoTransportLine*>* out = nullptr) const;
     void BuildSidePolyline(const P3f& a, const P3f& b, oxVector<P2f>& out, bool offset, bool side) const;
     void BuildSidePolyline3D(const P3f& a, const P3f& b, oxVector<P3f>& out, bool offset, bool side) const;
     void CollectJunctionNeighbours(u32 end, oxVector<stConnectorBase*>& out) const;

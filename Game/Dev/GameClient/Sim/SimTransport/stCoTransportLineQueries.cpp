@@ -1,6 +1,7 @@
 // Queries of a line's course used by tools, junctions, zoning and emitters:
 // where a point or a crossing line meets the sections, how far the road
 // stands out beside a stretch, and the course shifted to one side.
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -11,6 +12,7 @@
 #include "stConnectorJunction.h"
 #include "stConnectorPlug.h"
 #include "stPsTransportLine.h"
+#include "stTransportManager.h"
 
 namespace
 {
@@ -310,4 +312,75 @@ void stCoTransportLine::NotifyGridMoved() const
 {
     if (sbGridManager* grid = sbGridManager::s_FindInstance())
         grid->FireMove(GetEntity(), sbMoveContext());
+}
+
+namespace
+{
+// Distance in the plane between the segments p0-p1 and q0-q1.
+f32 CoTransportLineSegmentDistance(const P2f& p0, const P2f& p1, const P2f& q0, const P2f& q1)
+{
+    f32 s = 0.0f, t = 0.0f;
+    if (mmGeom2D::IntersectLines(p0, p1 - p0, q0, q1 - q0, s, t) == 2 && s >= 0.0f && s <= 1.0f && t >= 0.0f &&
+        t <= 1.0f)
+        return 0.0f;
+    f32 u = 0.0f;
+    f32 best = mmGeom2D::ProjectPointOnSegment(p0, q0, q1, u);
+    best = std::min(best, mmGeom2D::ProjectPointOnSegment(p1, q0, q1, u));
+    best = std::min(best, mmGeom2D::ProjectPointOnSegment(q0, p0, p1, u));
+    best = std::min(best, mmGeom2D::ProjectPointOnSegment(q1, p0, p1, u));
+    return std::sqrt(best);
+}
+
+// The owners of the connectors the line's plugs are joined to.
+void CoTransportLineLinkedOwners(const stCoTransportLine& line, const void* (&out)[2])
+{
+    for (u32 i = 0; i < 2; ++i)
+    {
+        out[i] = nullptr;
+        if (const stConnectorPlug* plug = line.GetPlug(i))
+            if (const stConnectorBase* linked = plug->GetConnectedConnector())
+                out[i] = linked->GetOwner();
+    }
+}
+} // namespace
+
+bool stCoTransportLine::FindLinesNearSegment(const P2f& a, const P2f& b, f32 radius, f32& nearest,
+                                             oxVector<stCoTransportLine*>* out) const
+{
+    const stTransportManager* manager = stTransportManager::s_FindInstance();
+    if (!manager)
+        return false;
+    const void* mine[2];
+    CoTransportLineLinkedOwners(*this, mine);
+    bool met = false;
+    f32 best = FLT_MAX;
+    oxVector<P3f> polyline;
+    for (stCoTransportLine* other : manager->GetLines())
+    {
+        if (!other || other == this)
+            continue;
+        const void* theirs[2];
+        CoTransportLineLinkedOwners(*other, theirs);
+        bool shared = false;
+        for (const void* m : mine)
+            for (const void* o : theirs)
+                shared = shared || (m && m == o);
+        if (shared)
+            continue;
+        polyline.clear();
+        other->GetPolyline(polyline, true);
+        f32 closest = FLT_MAX;
+        for (size_t i = 0; i + 1 < polyline.size(); ++i)
+            closest = std::min(closest, CoTransportLineSegmentDistance(a, b, P2f(polyline[i].x, polyline[i].y),
+                                                                       P2f(polyline[i + 1].x, polyline[i + 1].y)));
+        if (!(closest < radius))
+            continue;
+        met = true;
+        best = std::min(best, closest);
+        if (out)
+            out->push_back(other);
+    }
+    if (met)
+        nearest = best;
+    return met;
 }

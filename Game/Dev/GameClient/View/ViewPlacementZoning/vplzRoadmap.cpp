@@ -4,8 +4,10 @@
 #include "ssfPlanarMeshFactory.h"
 #include "ssfSurfaceManager.h"
 #include "stCoTransportLine.h"
+#include "vplzCoRoadmapZone.h"
 #include "vplzElementStamper.h"
 #include "vplzRoadmapElement.h"
+#include "vplzRoadmapInterior.h"
 #include "vplzRoadmapZoneParams.h"
 #include "vplzSnapPoint.h"
 #include "vplzZoningFactory.h"
@@ -57,7 +59,13 @@ vplzRoadmap::vplzRoadmap(ssfPlanarMeshFactory* meshFactory, vplzZoningFactory* e
     , m_pElements(RmElementFactory(elements))
 {}
 
-vplzRoadmap::~vplzRoadmap() { vplzRoadmap::Reset(); }
+vplzRoadmap::~vplzRoadmap()
+{
+    // The zone that gave the callbacks may be gone already.
+    for (vplzRoadmapInterior* interior : m_vInteriors)
+        interior->DropCallbacks();
+    vplzRoadmap::Reset();
+}
 
 void vplzRoadmap::ReleaseElement(vplzRoadmapElement* element)
 {
@@ -67,6 +75,15 @@ void vplzRoadmap::ReleaseElement(vplzRoadmapElement* element)
 
 bool vplzRoadmap::Reset()
 {
+    // The interiors first: they announce their roads as removed.
+    for (vplzRoadmapInterior* interior : m_vInteriors)
+    {
+        interior->RetireRoads();
+        interior->DeleteChild();
+        interior->Clear();
+        delete interior;
+    }
+    m_vInteriors.clear();
     for (vplzRoad* road : m_vRoads)
         if (road)
         {
@@ -84,6 +101,34 @@ bool vplzRoadmap::Reset()
     m_Listener.Reset(m_Listener.GetSnapDistance());
     Clear();
     return true;
+}
+
+u32 vplzRoadmap::BuildInteriors(const vplzRoadmapGenerateArgs& args)
+{
+    const vplzRoadmapZoneParams* params = args.m_pParams ? args.m_pParams : m_pParams;
+    oxVector<ssfPlanarFace*> faces;
+    GetFaces(faces);
+    u32 kept = 0;
+    for (ssfPlanarFace* face : faces)
+    {
+        auto* interior = new vplzRoadmapInterior(m_pElements, GetFactory());
+        interior->m_pOwner = m_pZone ? m_pZone->GetZoneTool() : nullptr;
+        interior->SetRoadCreatedCallback(args.OnRoad);
+        interior->SetZoneSurfaceCreatedCallback(args.OnZoneSurface);
+        if (interior->BuildFromFace(params, face, this, 0, 0.0f, nullptr))
+        {
+            m_vInteriors.push_back(interior);
+            ++kept;
+            if (args.OnInterior)
+                args.OnInterior(nullptr, interior);
+            continue;
+        }
+        interior->RetireRoads();
+        interior->DeleteChild();
+        interior->Clear();
+        delete interior;
+    }
+    return kept;
 }
 
 void vplzRoadmap::SetFlags(const u8 (&flags)[4])

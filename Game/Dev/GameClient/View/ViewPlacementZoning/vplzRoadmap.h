@@ -190,6 +190,13 @@ public:
     void SetTolerance(f32 distance) { m_fTolerance = distance; }
     bool AddOutlinePolygon(const oxVector<P2f>& points, ssfPlanarMeshListener* listener);
 
+    // One interior per face of the mesh, built from the roads on the face's
+    // edges with the generation's road and zone-surface callbacks; an interior
+    // the zone takes no zone surface from is cleared and deleted, each kept one
+    // is handed to the interior callback. The number kept.
+    u32 BuildInteriors(const vplzRoadmapGenerateArgs& args);
+    const oxVector<vplzRoadmapInterior*>& GetInteriors() const { return m_vInteriors; }
+
     // The collision shapes in the square of that half side around the point:
     // the placement manager's, else the collision grid's.
     virtual void CollectShapes(const P2f& centre, f32 halfSide, std::vector<sclCollisionShape*>& out) const;
@@ -233,6 +240,7 @@ protected:
     oxVector<vplzSnapPoint*> m_vSnapPoints;
     const vplzRoadmapZoneParams* m_pParams = nullptr;
     vplzZoningFactory* m_pElements = nullptr;
+    oxVector<vplzRoadmapInterior*> m_vInteriors;
 };
 
 // The kinds. Their own generation is not built yet: each one takes the

@@ -103,3 +103,25 @@ bool vplzRoad::IsNetworkRoadStraight() const
     const stCoTransportLine* line = GetNetworkRoad();
     return line && line->IsStraightLine();
 }
+
+f32 vplzRoadDistance::GetRoadDistance(s32 type, const f32& depth, const f32& roadWidth) const
+{
+    if (!m_pRoad)
+        return 0.f;
+    const f32 half = m_bNoOffset ? 0.f : m_pRoad->GetLineWidth() * 0.5f;
+    const f32 d = m_bNoOffset ? 0.f : depth;
+    const f32 w = m_bNoOffset ? 0.f : roadWidth * 0.5f;
+    switch (type)
+    {
+    case 0: // EXTERN_OUTLINE
+        return half;
+    case 1: // INTERN_ROAD_TESTING
+        return d + half + depth + w;
+    case 2: // INTERN_ROAD_VALIDATED
+        return d + half + w;
+    case 3: // INTERN_OUTLINE
+        return d + half + 2.f * w;
+    default:
+        return d;
+    }
+}

@@ -14,6 +14,7 @@ class ceEntityPrototype;
 class stCoTransportLine;
 class vplzCoZone;
 class vplzPlacementRoad;
+class vplzRoad;
 
 OX_ENUM(vplzEMeshUserDataType, vplzEMeshUserDataType_PLACEMENT_ROAD = 0, vplzEMeshUserDataType_ROADMAP_ROAD = 1,
         vplzEMeshUserDataType_ROADMAP_JUNCTION = 2, vplzEMeshUserDataType_ROAD_DISTANCE = 3,
@@ -129,10 +130,22 @@ public:
     // Set: the inner outline does not step back from this edge's road.
     bool GetNoOffset() const { return m_bNoOffset; }
     void SetNoOffset(bool noOffset) { m_bNoOffset = noOffset; }
+    // The road this edge was offset from, and the internal road built along the edge.
+    vplzRoad* GetRoad() const { return m_pRoad; }
+    void SetRoad(vplzRoad* road) { m_pRoad = road; }
+    vplzRoad* GetRingRoad() const { return m_pRingRoad; }
+    void SetRingRoad(vplzRoad* road) { m_pRingRoad = road; }
+    // The distance of a ring of that type from the road: half the road's
+    // line width, plus depth and halves of the road width as the type asks;
+    // without the road's half width and the margins when the no-offset flag
+    // is set (the testing line still adds the depth once). 0 without a road.
+    f32 GetRoadDistance(s32 type, const f32& depth, const f32& roadWidth) const;
 
 private:
     f32 m_fDistance = 0.f;
     bool m_bNoOffset = false;
+    vplzRoad* m_pRoad = nullptr;
+    vplzRoad* m_pRingRoad = nullptr;
 };
 
 // A road across a building strip; it also answers as a road.
