@@ -416,11 +416,16 @@ void vplzPlacementRoad::CheckLayout(vplzZoneTool* owner)
     if (!polyline3)
         polyline3 = &ownPolyline;
     oxVector<P2f> polyline;
-    for (vplzPlacementSurface* child : owner->GetSurfaces())
+    // The owner's children, then the surfaces of the pieces related to it.
+    oxVector<ssfSurface*> items(owner->GetSurfaces().begin(), owner->GetSurfaces().end());
+    items.insert(items.end(), owner->GetRelated().begin(), owner->GetRelated().end());
+    for (ssfSurface* item : items)
     {
-        if (child == this || !child->IsKindOf(ssfESurfaceType_PLACEMENTROAD))
+        auto* other = item && item != this && item->IsKindOf(ssfESurfaceType_PLACEMENTROAD)
+                          ? dynamic_cast<vplzPlacementRoad*>(item)
+                          : nullptr;
+        if (!other)
             continue;
-        auto* other = static_cast<vplzPlacementRoad*>(child);
         ceEntity* entity = other->GetState().GetEntity();
         sclCollisionShape* shape = RoadCollisionOf(entity);
         if (!other->GetState().IsValid() || !shape)
