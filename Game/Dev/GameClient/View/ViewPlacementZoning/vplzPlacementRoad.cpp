@@ -18,6 +18,7 @@
 #include "vplPSPlacement.h"
 #include "vplPlacement.h"
 #include "vplPlacementManager.h"
+#include "vplPlacementRoad.h"
 #include "vplzEntityRecycler.h"
 #include "vplzPlacementSurface.h"
 #include "vplzZoneTool.h"
@@ -447,6 +448,14 @@ void vplzPlacementRoad::CheckLayout(vplzZoneTool* owner)
             return;
         }
     }
+}
+
+bool vplzPlacementRoad::CheckGround(const vplPSPlacement& section)
+{
+    vplPlacementState& state = GetState();
+    stCoTransportLine* line = state.GetEntity() ? GetLine() : nullptr;
+    auto* road = line ? dynamic_cast<vplPlacementRoad*>(GetTool()) : nullptr;
+    return !road || road->CheckLineGround(&state, *line, true, &section);
 }
 
 bool vplzPlacementRoad::OverlapsPlaced(vplzZoneTool* owner, const P2f& start, const P2f& end)
