@@ -367,6 +367,9 @@ bool vplPlacementManager::Reset(s32)
 {
     // The entity belongs to the scene being reset: forgotten, not deleted.
     m_State.m_pEntity = nullptr;
+    // So do the queued surfaces.
+    m_vpQueuedSurfaces[0].clear();
+    m_vpQueuedSurfaces[1].clear();
     m_State.Reset();
     return true;
 }
@@ -636,6 +639,46 @@ void vplPlacementManager::ClearPendingShapes()
 {
     m_vAddedShapes.clear();
     m_vRemovedShapes.clear();
+}
+
+void vplPlacementManager::FindObjectsInBox(const sclBox2D& box, const ObjectFilter& filter,
+                                           oxVector<sclCollisionShape*>& out)
+{
+    std::vector<sclCollisionShape*> shapes;
+    CollectShapesInRect(box, shapes);
+    for (sclCollisionShape* shape : shapes)
+    {
+        if (!shape || !shape->GetEntity() || std::find(out.begin(), out.end(), shape) != out.end())
+            continue;
+        if (!filter || filter(shape))
+            out.push_back(shape);
+    }
+}
+
+bool vplPlacementManager::QueueSurface(ssfCoSurfacePosition* surface, bool second)
+{
+    oxVector<ssfCoSurfacePosition*>& queue = m_vpQueuedSurfaces[second];
+    if (!surface || std::find(queue.begin(), queue.end(), surface) != queue.end())
+        return false;
+    queue.push_back(surface);
+    return true;
+}
+
+void vplPlacementManager::OnEntityChanged(ceEntity* entity)
+{
+    if (!entity)
+        return;
+    for (oxVector<vplPendingShape>* list : {&m_vAddedShapes, &m_vRemovedShapes})
+        for (vplPendingShape& pending : *list)
+            if (pending.m_pShape && pending.m_pShape->GetEntity() == entity)
+            {
+                sclBox2D box;
+                pending.m_pShape->GetBoundingBox(box, 0.f);
+                pending.m_fMinX = box.x0;
+                pending.m_fMinY = box.y0;
+                pending.m_fMaxX = box.x1;
+                pending.m_fMaxY = box.y1;
+            }
 }
 
 void vplPlacementManager::CollectShapesInRect(const sclBox2D& rect, std::vector<sclCollisionShape*>& out)

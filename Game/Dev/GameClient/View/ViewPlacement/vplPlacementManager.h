@@ -30,6 +30,7 @@ class scnFeedback;
 class scnFeedbackDefinition;
 class sclCollisionShape;
 class slaLayerBase;
+class ssfCoSurfacePosition;
 class ssfPolygon;
 class stCoTransportJunction;
 class vplHubManager;
@@ -72,6 +73,8 @@ public:
 
     // Makes the tool of a type (tests hand recording tools); null keeps the base tool.
     typedef std::function<vplPlacement*(s32 type)> ToolFactory;
+    // Says whether a placed object found in a box is kept.
+    typedef std::function<bool(sclCollisionShape* object)> ObjectFilter;
 
     explicit vplPlacementManager(vbViewContext* context = nullptr, ToolFactory factory = nullptr);
     ~vplPlacementManager() override;
@@ -161,6 +164,16 @@ public:
     bool AddPendingShape(sclCollisionShape* shape, bool removed);
     void RemovePendingShape(sclCollisionShape* shape);
     void ClearPendingShapes();
+    // The placed objects (shapes with an entity) whose box meets the 2-D box, as the
+    // placement would leave the city, that the filter keeps (all without one), each
+    // appended once to out.
+    void FindObjectsInBox(const sclBox2D& box, const ObjectFilter& filter, oxVector<sclCollisionShape*>& out);
+    // Appends the surface to the second queue when asked, else to the first, unless
+    // it is listed there already (or null): true when appended.
+    bool QueueSurface(ssfCoSurfacePosition* surface, bool second);
+    const oxVector<ssfCoSurfacePosition*>& GetQueuedSurfaces(bool second) const { return m_vpQueuedSurfaces[second]; }
+    // An entity changed its shape: the pending records of its shapes take their new boxes.
+    void OnEntityChanged(ceEntity* entity);
     const oxVector<vplPendingShape>& GetAddedShapes() const { return m_vAddedShapes; }
     const oxVector<vplPendingShape>& GetRemovedShapes() const { return m_vRemovedShapes; }
     void AddEntityToDestroy(ceEntity* entity);
@@ -261,6 +274,7 @@ private:
     vplPsPlacingZone* m_pOptionsSection = nullptr;
     scnFeedbackDefinition* m_pNotEnoughMoneyFeedback = nullptr;
     oxVector<vplPendingShape> m_vRemovedShapes;
+    oxVector<ssfCoSurfacePosition*> m_vpQueuedSurfaces[2];
     vplPlacementCollisionHandlerManager* m_pCollisionHandlers = nullptr;
     vplPlacement* m_pPlaza = nullptr;
     vplPlacement* m_pTerraform = nullptr;

@@ -18,6 +18,7 @@ class scnFeedbackDefinition;
 class stCoTransportLine;
 class stCurveInterpolator;
 class stPolylineInterpolator;
+class vplPSPlacement;
 
 // Every entity a road overlaps blocks it, unless the placement takes it over.
 class vplRoadDestructor : public vplPlacementEntityDestructor
@@ -131,6 +132,13 @@ public:
     static bool s_FindFoundationPrototypes(const ceEntityPrototype* road, oxVector<ceEntityPrototype*>& out);
     static vplRoadPlugin* s_GetPlugin(const vplPlacementState* state);
     static stCoTransportLine* s_GetLine(ceEntity* entity);
+
+    // The ground and layer check of the line's active sections: the four corners of each
+    // against the given PLACEMENT section (null: the state's road prototype's, else the
+    // default one) and against the section's own foundation prototype's; a failing corner
+    // raises its feedback when asked. False when one failed.
+    bool CheckLineGround(vplPlacementState* state, stCoTransportLine& line, bool feedbacks,
+                         const vplPSPlacement* section);
 
     vplPlacementEntityDestructor& GetDestructor() { return m_Destructor; }
     const stCurveInterpolator* GetEndInterpolator() const { return m_pEndInterpolator; }

@@ -289,12 +289,18 @@ bool vplPlacementRoad::CheckCollisions(vplPlacementState* state, stCoTransportLi
 
 bool vplPlacementRoad::CheckGroundAndLayers(vplPlacementState* state, stCoTransportLine& line)
 {
-    const vplPSPlacement* road = RoadCheckPlacementOf(RoadCheckPrototypeOf(state));
+    return CheckLineGround(state, line, state->m_bShowFeedbacks, nullptr);
+}
+
+bool vplPlacementRoad::CheckLineGround(vplPlacementState* state, stCoTransportLine& line, bool feedbacks,
+                                       const vplPSPlacement* section)
+{
+    const vplPSPlacement* road = section ? section : RoadCheckPlacementOf(RoadCheckPrototypeOf(state));
     if (!road)
         road = vplPSPlacement::s_GetDefaultSection();
     vplGroundPicker* picker = s_GetContext().m_pGroundPicker;
     const f32 half = 0.5f * line.GetDimension().y;
-    const bool show = state->m_bShowFeedbacks;
+    const bool show = feedbacks;
     bool failed = false;
     for (u32 i = 0; i < line.GetSectionCount(true); ++i)
     {

@@ -2,10 +2,24 @@
 
 #include <algorithm>
 
+#include "cbPools.h"
 #include "ceEntity.h"
 #include "ceEntityManager.h"
+#include "ceEntityPrototype.h"
+#include "oxMem.h"
+#include "sclCollisionShape.h"
 #include "sgmCoCompany.h"
 #include "sgmCoCompanyAgent.h"
+#include "sltCoLayouts.h"
+#include "ssfCoSurfacePosition.h"
+#include "ssfSOExpand.h"
+#include "ssfSOInfo.h"
+#include "ssfSurfaceManager.h"
+#include "stTransportManager.h"
+#include "vplLandscapeSurfaceUpdate.h"
+#include "vplLandscapeTerraformingManager.h"
+#include "vplPlacementManager.h"
+#include "vplTerraformingParams.h"
 #include "vplzZoningManager.h"
 
 void vplzEntitySelector::AddRoad(s32 id)
@@ -161,4 +175,136 @@ ceEntityPrototype* vplzEntitySelector::PickPrototype(const P2f& plot, oxRandom* 
     if (chosen.IsExhausted())
         m_vuEligible[(u32)best] = 0;
     return prototype;
+}
+
+namespace
+{
+// The margin around an expand operation without expand information.
+constexpr f32 k_fDefaultExpandMargin = 5.f;
+
+ssfCoSurfacePosition* SurfacePositionOf(ceEntity* entity)
+{
+    return entity ? dynamic_cast<ssfCoSurfacePosition*>(entity->GetComponent(ssfCoSurfacePosition::E_COMPONENT_TYPE))
+                  : nullptr;
+}
+
+ssfSOExpand* FirstExpand(ssfCoSurfacePosition& position)
+{
+    for (ssfSurfaceOperation* operation : position.GetSurfaces())
+        if (operation && operation->GetType() == ssfESurfaceType_SO_EXPAND)
+            return dynamic_cast<ssfSOExpand*>(operation);
+    return nullptr;
+}
+
+void GrowBox(sclBox2D& box, bool& empty, const oxVector<P3f>& points)
+{
+    for (const P3f& p : points)
+    {
+        box.x0 = empty ? p.x : std::min(box.x0, p.x);
+        box.y0 = empty ? p.y : std::min(box.y0, p.y);
+        box.x1 = empty ? p.x : std::max(box.x1, p.x);
+        box.y1 = empty ? p.y : std::max(box.y1, p.y);
+        empty = false;
+    }
+}
+} // namespace
+
+void vplzEntitySelector::RefreshEntities(bool preview)
+{
+    if (m_pCompany)
+    {
+        UpdateEntity(m_pCompany, preview, true);
+        return;
+    }
+    oxVector<ceEntity*> surfaces;
+    for (ceEntity* entity : m_vpZoneEntities)
+        if (SurfacePositionOf(entity))
+            surfaces.push_back(entity);
+    for (ceEntity* entity : surfaces)
+        UpdateEntity(entity, preview, false);
+}
+
+ssfCoSurfacePosition* vplzEntitySelector::UpdateEntity(ceEntity* entity, bool preview, bool usePolygon)
+{
+    ssfCoSurfacePosition* position = SurfacePositionOf(entity);
+    vplPlacementManager* placement = vplPlacementManager::s_FindInstance();
+    if (position)
+    {
+        ssfSOExpand* expand = FirstExpand(*position);
+        if (expand)
+        {
+            expand->EnableCompute(true);
+            oxVector<ssfSurface*> sources;
+            for (ceEntity* zoneEntity : m_vpZoneEntities)
+                if (ssfCoSurfacePosition* other = SurfacePositionOf(zoneEntity))
+                    for (ssfSurfaceOperation* operation : other->GetSurfaces())
+                        if (operation && operation->GetType() == ssfESurfaceType_SO_EXPANDSOURCE)
+                            sources.push_back(operation);
+            expand->SetSources(sources);
+            sclBox2D box;
+            bool empty = true;
+            GrowBox(box, empty, m_vPolygon);
+            GrowBox(box, empty, expand->GetVertices());
+            ssfSOInfoExpand* info = const_cast<ssfSOInfoExpand*>(expand->GetExpandInfo());
+            const f32 margin = info ? *info->GetExpandWidth() : k_fDefaultExpandMargin;
+            oxVector<sclCollisionShape*> obstacles;
+            if (placement && !empty)
+            {
+                box.x0 -= margin;
+                box.y0 -= margin;
+                box.x1 += margin;
+                box.y1 += margin;
+                // What the pending network work still holds is not an obstacle yet.
+                const stTransportManager* transport = stTransportManager::s_FindInstance();
+                placement->FindObjectsInBox(
+                    box,
+                    [entity, transport](sclCollisionShape* object) {
+                        ceEntity* owner = object->GetEntity();
+                        return owner != entity && !(transport && transport->IsTouched(owner));
+                    },
+                    obstacles);
+            }
+            expand->SetCandidates(obstacles);
+        }
+        if (usePolygon)
+            position->SetOutline(m_vPolygon);
+        else
+            position->Rebuild();
+        if (expand)
+        {
+            expand->EnableCompute(false);
+            expand->SetCandidates(oxVector<sclCollisionShape*>());
+        }
+    }
+    if (auto* layouts =
+            entity ? dynamic_cast<sltCoLayouts*>(entity->GetComponent(sltCoLayouts::E_COMPONENT_TYPE)) : nullptr)
+    {
+        const vplzZoningManager* zoning = vplzZoningManager::s_FindInstance();
+        if (!preview || (zoning && zoning->IsPreviewCarpet()))
+            layouts->Rebuild(true);
+    }
+    if (position)
+    {
+        if (entity->IsEnabled())
+            if (ssfSurfaceManager* surfaces = ssfSurfaceManager::s_FindInstance())
+                surfaces->RegisterCollisionShape(position);
+        if (placement)
+        {
+            vplLandscapeTerraformingManager* terraforming = placement->GetTerraformingManager();
+            vplTerraformingParams params;
+            params.InitFromPrototype(entity->GetPrototype(), placement->GetRuler());
+            auto* update = OX_NEW(E_POOL_VIEW) vplLandscapeSurfaceUpdate(params);
+            if (terraforming && update->Build(*position))
+            {
+                update->SetActive(true);
+                terraforming->AddUpdate(update, true);
+            }
+            else
+                OX_DELETE(update);
+            placement->QueueSurface(position, false);
+        }
+    }
+    if (placement)
+        placement->OnEntityChanged(entity);
+    return position;
 }

@@ -11,6 +11,7 @@
 class ceEntity;
 class ceEntityPrototype;
 class oxRandom;
+class ssfCoSurfacePosition;
 
 class vplzEntitySelector
 {
@@ -18,19 +19,11 @@ public:
     vplzEntitySelector() = default;
     virtual ~vplzEntitySelector() = default;
 
-    virtual void Refresh(bool carpet)
-    {
-        ++m_uRefreshes;
-        m_bLastCarpet = carpet;
-    }
     // The zone of the selector was committed: a fresh selector is wanted for the next one.
     virtual void SetZoneDone() { m_bZoneDone = true; }
     bool IsZoneDone() const { return m_bZoneDone; }
     // Before destruction: the selector lets its zone go.
     virtual void Release() { m_bZoneDone = true; }
-
-    u32 GetRefreshCount() const { return m_uRefreshes; }
-    bool GetLastCarpet() const { return m_bLastCarpet; }
 
     bool Init() { return true; }
     vplzResultList& GetResults() { return m_Results; }
@@ -72,11 +65,19 @@ public:
     // a minimum are not eligible. Null when none is eligible or its pick finds nothing.
     ceEntityPrototype* PickPrototype(const P2f& plot, oxRandom* random);
 
+    // The company building alone (the piece's outline as its outline) when there is one, else
+    // every zone entity with a surface position component (each its own outline again).
+    virtual void RefreshEntities(bool preview);
+    // The entity's expand operation grows again with the zone's expand sources and the placed
+    // objects around it, its outline set (the piece's with usePolygon); its layouts refreshed
+    // (preview: only while carpets are previewed); its shape registered again when enabled, the
+    // ground under it levelled and its surface queued with the placement manager, which is told
+    // the entity changed. Its surface position component, or null.
+    ssfCoSurfacePosition* UpdateEntity(ceEntity* entity, bool preview, bool usePolygon);
+
 private:
     static constexpr u32 k_uNoRemaining = 0xFFFFFFFFu;
 
-    u32 m_uRefreshes = 0;
-    bool m_bLastCarpet = false;
     bool m_bZoneDone = false;
 
     oxVector<P3f> m_vPolygon;

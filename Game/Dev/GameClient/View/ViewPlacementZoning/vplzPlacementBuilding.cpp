@@ -320,6 +320,8 @@ bool vplzPlacementBuilding::SnapToTerrainBorder(oxVector<P3f>& path)
         path.push_back(second);
     else
         path[1] = second;
+    // The building faces the border: its plugs may turn it again.
+    Refresh();
     return true;
 }
 

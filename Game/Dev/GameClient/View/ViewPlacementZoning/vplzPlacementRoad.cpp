@@ -18,6 +18,7 @@
 #include "vplPSPlacement.h"
 #include "vplPlacement.h"
 #include "vplPlacementManager.h"
+#include "vplPlacementRoad.h"
 #include "vplzEntityRecycler.h"
 #include "vplzPlacementSurface.h"
 #include "vplzZoneTool.h"
@@ -416,11 +417,16 @@ void vplzPlacementRoad::CheckLayout(vplzZoneTool* owner)
     if (!polyline3)
         polyline3 = &ownPolyline;
     oxVector<P2f> polyline;
-    for (vplzPlacementSurface* child : owner->GetSurfaces())
+    // The owner's children, then the surfaces of the pieces related to it.
+    oxVector<ssfSurface*> items(owner->GetSurfaces().begin(), owner->GetSurfaces().end());
+    items.insert(items.end(), owner->GetRelated().begin(), owner->GetRelated().end());
+    for (ssfSurface* item : items)
     {
-        if (child == this || !child->IsKindOf(ssfESurfaceType_PLACEMENTROAD))
+        auto* other = item && item != this && item->IsKindOf(ssfESurfaceType_PLACEMENTROAD)
+                          ? dynamic_cast<vplzPlacementRoad*>(item)
+                          : nullptr;
+        if (!other)
             continue;
-        auto* other = static_cast<vplzPlacementRoad*>(child);
         ceEntity* entity = other->GetState().GetEntity();
         sclCollisionShape* shape = RoadCollisionOf(entity);
         if (!other->GetState().IsValid() || !shape)
@@ -442,6 +448,14 @@ void vplzPlacementRoad::CheckLayout(vplzZoneTool* owner)
             return;
         }
     }
+}
+
+bool vplzPlacementRoad::CheckGround(const vplPSPlacement& section)
+{
+    vplPlacementState& state = GetState();
+    stCoTransportLine* line = state.GetEntity() ? GetLine() : nullptr;
+    auto* road = line ? dynamic_cast<vplPlacementRoad*>(GetTool()) : nullptr;
+    return !road || road->CheckLineGround(&state, *line, true, &section);
 }
 
 bool vplzPlacementRoad::OverlapsPlaced(vplzZoneTool* owner, const P2f& start, const P2f& end)

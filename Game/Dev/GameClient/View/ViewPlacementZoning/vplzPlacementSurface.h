@@ -245,6 +245,10 @@ public:
     // The state's validity from the road's length, its overlap with placed
     // objects and its junctions with the owner's other roads.
     void CheckLayout(vplzZoneTool* owner);
+    // The road tool's ground and layer check of the road's line against the
+    // zone's PLACEMENT section, with feedbacks; true without entity, line or
+    // road tool.
+    bool CheckGround(const vplPSPlacement& section) override;
 
     void SetFlag1(bool on) { m_bFlag1 = on; }
     void SetFlag2(bool on) { m_bFlag2 = on; }

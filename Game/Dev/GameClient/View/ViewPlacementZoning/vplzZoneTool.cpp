@@ -237,7 +237,7 @@ bool vplzZoneTool::RemoveSurface(vplzPlacementSurface* surface)
     return true;
 }
 
-bool vplzZoneTool::AddRelated(void* object)
+bool vplzZoneTool::AddRelated(ssfSurface* object)
 {
     if (!object)
         return false;
@@ -245,7 +245,7 @@ bool vplzZoneTool::AddRelated(void* object)
     return true;
 }
 
-bool vplzZoneTool::RemoveRelated(void* object)
+bool vplzZoneTool::RemoveRelated(ssfSurface* object)
 {
     auto it = std::find(m_vpRelated.begin(), m_vpRelated.end(), object);
     if (it == m_vpRelated.end())

@@ -77,11 +77,12 @@ public:
     // A child is withdrawn, cleared and given back; false for a stranger.
     virtual bool RemoveSurface(vplzPlacementSurface* surface);
 
+    // Surfaces of neighbouring pieces the children are checked against (not owned).
     // False for null; no duplicate check.
-    bool AddRelated(void* object);
+    bool AddRelated(ssfSurface* object);
     // The first occurrence; false when absent.
-    bool RemoveRelated(void* object);
-    const oxVector<void*>& GetRelated() const { return m_vpRelated; }
+    bool RemoveRelated(ssfSurface* object);
+    const oxVector<ssfSurface*>& GetRelated() const { return m_vpRelated; }
     ceEntity* GetCompanyEntity() const { return m_pCompanyEntity; }
     void SetCompanyEntity(ceEntity* entity) { m_pCompanyEntity = entity; }
 
@@ -99,7 +100,7 @@ private:
     oxVector<ssfSurfacePart*> m_vpShapes;
     ssfPolygon m_Polygon;
     ceEntity* m_pCompanyEntity = nullptr;
-    oxVector<void*> m_vpRelated;
+    oxVector<ssfSurface*> m_vpRelated;
 };
 
 // A new placement surface of that surface type from the zoning manager's factory.

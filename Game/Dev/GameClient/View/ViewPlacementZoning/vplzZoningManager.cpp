@@ -237,7 +237,7 @@ void vplzZoningManager::OnNotify(s32 type, s32 param, void* data)
         return;
     for (vplzEntitySelector* selector : m_vpSelectors)
         if (selector)
-            selector->Refresh(false);
+            selector->RefreshEntities(false);
 }
 
 namespace
@@ -460,7 +460,7 @@ void vplzZoningManager::RefreshSelectors(const vplzZone* zone, bool carpet)
         return;
     for (vplzEntitySelector* selector : m_vpSelectors)
         if (selector)
-            selector->Refresh(carpet);
+            selector->RefreshEntities(true);
 }
 
 vplzRoadsFilter* vplzZoningManager::FindRoadFilter(vplzERoadsFilterType type) const

@@ -5,6 +5,7 @@
 #include "mpBaseVariable.h"
 #include "oxXML.h"
 #include "scnFeedback.h"
+#include "ssfCoSurfacePosition.h"
 #include "stTransportManager.h"
 #include "vplPlacementCollisionHandler.h"
 #include "vplPSPlacement.h"
@@ -465,6 +466,76 @@ TEST_F(PlacementManager, EntitiesUnderAnEntityAreOnlyRealOverlaps)
     EXPECT_EQ(1u, manager->GetRemovedShapes().size());
     manager->RemovePendingShape(shapeOf(touching));
     EXPECT_TRUE(manager->GetRemovedShapes().empty());
+}
+
+TEST_F(PlacementManager, ObjectsInABoxHaveAnEntityPassTheFilterAndAreListedOnce)
+{
+    auto shapeOf = [](ceEntity* entity) {
+        return static_cast<vplTestShapedBase*>(entity->GetComponent(kShapedType))->GetCollisionShape();
+    };
+    ceEntity* inside = MakeShaped(0.f, 0.f, 10.f, 10.f);
+    ceEntity* refused = MakeShaped(2.f, 2.f, 4.f, 4.f);
+    ceEntity* outside = MakeShaped(50.f, 50.f, 60.f, 60.f);
+    ceEntity* removed = MakeShaped(5.f, 5.f, 6.f, 6.f);
+    vplTestBoxShape ownerless(sclECollisionType_ENTITYPOS, 1.f, 1.f, 2.f, 2.f);
+    for (ceEntity* entity : {inside, refused, outside, removed})
+        manager->AddPendingShape(shapeOf(entity), false);
+    manager->AddPendingShape(&ownerless, false);
+    manager->AddPendingShape(shapeOf(removed), true);
+    sclBox2D box;
+    box.x0 = box.y0 = -1.f;
+    box.x1 = box.y1 = 20.f;
+    const vplPlacementManager::ObjectFilter notRefused = [&](sclCollisionShape* object) {
+        return object->GetEntity() != refused;
+    };
+    const struct
+    {
+        const char* label;
+        vplPlacementManager::ObjectFilter filter;
+        oxVector<sclCollisionShape*> before;
+        oxVector<sclCollisionShape*> expected;
+    } cases[] = {
+        {"no filter keeps all", nullptr, {}, {shapeOf(inside), shapeOf(refused)}},
+        {"the filter drops", notRefused, {}, {shapeOf(inside)}},
+        {"appended once", nullptr, {shapeOf(inside)}, {shapeOf(inside), shapeOf(refused)}},
+    };
+    for (const auto& row : cases)
+    {
+        SCOPED_TRACE(row.label);
+        oxVector<sclCollisionShape*> found = row.before;
+        manager->FindObjectsInBox(box, row.filter, found);
+        EXPECT_EQ(row.expected, found);
+    }
+
+    // A changed entity's pending record takes the shape's new box.
+    static_cast<vplTestBoxShape*>(shapeOf(outside))->SetBox(8.f, 8.f, 9.f, 9.f);
+    oxVector<sclCollisionShape*> found;
+    manager->FindObjectsInBox(box, nullptr, found);
+    EXPECT_EQ((oxVector<sclCollisionShape*>{shapeOf(inside), shapeOf(refused)}), found) << "the stale box";
+    manager->OnEntityChanged(outside);
+    manager->OnEntityChanged(nullptr);
+    found.clear();
+    manager->FindObjectsInBox(box, nullptr, found);
+    EXPECT_EQ((oxVector<sclCollisionShape*>{shapeOf(inside), shapeOf(refused), shapeOf(outside)}), found);
+    manager->ClearPendingShapes();
+}
+
+TEST_F(PlacementManager, SurfacesQueueOnceInTheirQueueUntilReset)
+{
+    ssfCoSurfacePosition a, b;
+    const struct
+    {
+        ssfCoSurfacePosition* surface;
+        bool second;
+        bool appended;
+    } cases[] = {{&a, false, true}, {&a, false, false}, {&a, true, true}, {&b, false, true}, {nullptr, false, false}};
+    for (const auto& row : cases)
+        EXPECT_EQ(row.appended, manager->QueueSurface(row.surface, row.second));
+    EXPECT_EQ((oxVector<ssfCoSurfacePosition*>{&a, &b}), manager->GetQueuedSurfaces(false));
+    EXPECT_EQ((oxVector<ssfCoSurfacePosition*>{&a}), manager->GetQueuedSurfaces(true));
+    manager->Reset(0);
+    EXPECT_TRUE(manager->GetQueuedSurfaces(false).empty());
+    EXPECT_TRUE(manager->GetQueuedSurfaces(true).empty());
 }
 
 TEST_F(PlacementManager, ShippedRulesFile)

@@ -61,6 +61,13 @@ public:
     s32 GetEdgeCount() const override { return 4; }
 
     void SetEntity(ceEntity* entity) { m_pEntity = entity; }
+    void SetBox(f32 x0, f32 y0, f32 x1, f32 y1)
+    {
+        m_Box.x0 = x0;
+        m_Box.y0 = y0;
+        m_Box.x1 = x1;
+        m_Box.y1 = y1;
+    }
 
 private:
     sclECollisionType m_eType;

@@ -18,6 +18,7 @@
 #include "scnPsConstruction.h"
 #include "splPsMenuCondition.h"
 #include "stInterpolator.h"
+#include "vplPSPlacement.h"
 #include "vplRoadPlacementFixture.h"
 
 namespace
@@ -493,6 +494,40 @@ public:
     f32 GetWaterLevel() override { return -1.f; }
 };
 } // namespace
+
+TEST_F(RoadPlacement, TheLineGroundCheckTakesTheGivenPlacementSection)
+{
+    vplPSPlacement terrain, water, any;
+    water.m_eGroundType = vplEGroundType_WATER;
+    any.m_eGroundType = vplEGroundType_ANY;
+    m_pPlacements->SetGroundPicker(std::make_unique<vplRoadTestLakePicker>());
+    OpenRoad();
+    ASSERT_TRUE(m_pTool->SetPath(m_pState.get(),
+                                 {P3f(0.f, 0.f, 0.f), P3f(72.f, 0.f, 0.f), P3f(88.f, 0.f, 0.f), P3f(160.f, 0.f, 0.f)}));
+    ASSERT_EQ(4u, PreviewLine()->GetSectionCount(true));
+    const struct
+    {
+        const char* label;
+        const vplPSPlacement* section;
+        bool feedbacks;
+        bool passes;
+        u32 onTerrain;
+        u32 onWater;
+    } cases[] = {
+        {"the road's own section", nullptr, true, false, 6, 0}, {"a terrain section", &terrain, true, false, 6, 0},
+        {"a water section", &water, true, false, 0, 10},        {"any ground", &any, true, true, 0, 0},
+        {"feedbacks off", &terrain, false, false, 0, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        ClearPlacementFeedbacks();
+        EXPECT_EQ(c.passes, m_pTool->CheckLineGround(m_pState.get(), *PreviewLine(), c.feedbacks, c.section));
+        EXPECT_EQ(c.onTerrain, CountPlacementFeedbacks("ERROR_MUSTPLACEONTERRAIN"));
+        EXPECT_EQ(c.onWater, CountPlacementFeedbacks("ERROR_MUSTPLACEONWATER"));
+    }
+    ClearPlacementFeedbacks();
+}
 
 TEST_F(RoadPlacement, TheChecksOfACompleteRoad)
 {

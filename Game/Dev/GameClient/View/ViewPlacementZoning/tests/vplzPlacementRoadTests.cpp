@@ -9,6 +9,8 @@
 #include "../../ViewPlacement/tests/vplPlacementTestShapes.h"
 #include "TestSupport/tfGolden.h"
 #include "ceEntity.h"
+#include "sbCoBasePosition.h"
+#include "ssfOrientedRect.h"
 #include "vplzSurfaceWorld.h"
 
 namespace
@@ -30,6 +32,38 @@ protected:
         return true;
     }
     const ssfPolygon* GetFootprint() const override { return &m_Footprint; }
+};
+
+// A road's box footprint that also answers the layout check's end squares.
+class vplzTestRoadShape : public vplTestBoxShape
+{
+public:
+    vplzTestRoadShape(f32 x0, f32 y0, f32 x1, f32 y1, ceEntity* entity)
+        : vplTestBoxShape(sclECollisionType_TRANSPORTLINE, x0, y0, x1, y1, entity)
+    {
+        m_Rect.SetFromBox(P3f(x0, y0, -1.f), P3f(x1, y1, 1.f), 0.f);
+    }
+    bool IntersectsRect(const ssfOrientedRect& rect) const override { return rect.Intersects(m_Rect); }
+
+private:
+    ssfOrientedRect m_Rect;
+};
+
+// The base position of a test road: the shape the test gives it.
+class vplzTestRoadBase : public sbCoBasePosition
+{
+public:
+    vplzTestRoadBase() { BindPool("VPLZTESTROADBASE"); }
+    sclCollisionShape* GetCollisionShape() override { return m_pShape.get(); }
+    std::unique_ptr<vplzTestRoadShape> m_pShape;
+};
+
+// An owner whose children the test lists (they stay the test's).
+class vplzListedZoneTool : public vplzBareZoneTool
+{
+public:
+    const oxVector<vplzPlacementSurface*>& GetSurfaces() const override { return m_vpListed; }
+    oxVector<vplzPlacementSurface*> m_vpListed;
 };
 
 struct PlacementRoad : vplzSurfaceWorld
@@ -289,6 +323,54 @@ TEST_F(PlacementRoad, JunctionsNeedLongArmsAndWideAngles)
     ASSERT_TRUE(vplzPlacementRoad::s_FindJunction(P2f(10.f, 0.f), P2f(20.f, 0.f), P2f(-10.f, 0.f), P2f(10.f, 0.f), {},
                                                   junction));
     EXPECT_EQ(10.f, junction.x);
+}
+
+TEST_F(PlacementRoad, JunctionsAreSoughtAmongChildrenAndRelatedRoads)
+{
+    world.m_oWorld.AddPool<vplzTestRoadBase>("VPLZTESTROADBASE", 26);
+    ceEntityPrototype* shaped =
+        world.m_oWorld.AddPrototype(world.m_oWorld.AddPattern("ROADBASE", {"VPLZTESTROADBASE"}));
+    // The other road continues this one 2 units past its end: a stub shorter than 5.
+    vplzTestRoad other;
+    ceEntity* entity = world.m_oEntities.CreateEntity(shaped, true);
+    ASSERT_NE(nullptr, entity);
+    static_cast<vplzTestRoadBase*>(entity->GetComponent(26))->m_pShape =
+        std::make_unique<vplzTestRoadShape>(12.f, -1.f, 30.f, 1.f, entity);
+    ASSERT_TRUE(other.GetState().PrepareFromEntity(entity));
+    other.m_Start = P3f(12.f, 0.f, 0.f);
+    other.m_End = P3f(30.f, 0.f, 0.f);
+    const struct
+    {
+        const char* name;
+        bool child;
+        bool related;
+        bool otherValid;
+        bool valid;
+    } rows[] = {
+        {"not listed", false, false, true, true},
+        {"a child", true, false, true, false},
+        {"a related road", false, true, true, false},
+        {"a related road not valid", false, true, false, true},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        vplzListedZoneTool owner;
+        if (row.child)
+            owner.m_vpListed.push_back(&other);
+        if (row.related)
+            owner.AddRelated(&other);
+        other.GetState().SetValid(row.otherValid);
+        vplzTestRoad road;
+        ASSERT_TRUE(road.GetState().PrepareFromPrototype(preview));
+        road.m_End = P3f(10.f, 0.f, 0.f);
+        road.CheckLayout(&owner);
+        EXPECT_EQ(row.valid, road.GetState().IsValid());
+        road.GetState().Reset();
+        owner.RemoveRelated(&other);
+    }
+    other.GetState().Reset();
+    world.m_oEntities.ReleaseEntity(entity);
 }
 
 TEST_F(PlacementRoad, TheLayoutCheckTestsLengthThenPlacedObjects)

@@ -198,16 +198,23 @@ TEST_F(ZoneTool, ChildrenAreListedOnceAndOnlyChildrenAreRemoved)
 
 TEST_F(ZoneTool, RelatedObjectsKeepDuplicatesAndLoseTheFirst)
 {
-    int a = 0, b = 0;
+    vplzPlacementSurface* a = vplzCreatePlacementSurface(ssfESurfaceType_PLACEMENTROAD);
+    vplzPlacementSurface* b = vplzCreatePlacementSurface(ssfESurfaceType_PLACEMENTROAD);
+    ASSERT_NE(nullptr, a);
+    ASSERT_NE(nullptr, b);
     EXPECT_FALSE(first.AddRelated(nullptr));
-    EXPECT_TRUE(first.AddRelated(&a));
-    EXPECT_TRUE(first.AddRelated(&b));
-    EXPECT_TRUE(first.AddRelated(&a));
+    EXPECT_TRUE(first.AddRelated(a));
+    EXPECT_TRUE(first.AddRelated(b));
+    EXPECT_TRUE(first.AddRelated(a));
     EXPECT_EQ(3u, (u32)first.GetRelated().size());
-    EXPECT_TRUE(first.RemoveRelated(&a));
+    EXPECT_TRUE(first.RemoveRelated(a));
     ASSERT_EQ(2u, (u32)first.GetRelated().size());
-    EXPECT_EQ(&b, first.GetRelated()[0]);
+    EXPECT_EQ(b, first.GetRelated()[0]);
     EXPECT_FALSE(first.RemoveRelated(&first));
+    first.RemoveRelated(a);
+    first.RemoveRelated(b);
+    vplzReleasePlacementSurface(a);
+    vplzReleasePlacementSurface(b);
 }
 
 TEST_F(ZoneTool, OnlyTheFirstToolTakesTheEditedSlot)

@@ -13,8 +13,10 @@
 #include "sgmCoCompany.h"
 #include "sgmCoCompanyAgent.h"
 #include "sgmCompany.h"
+#include "ssfCoSurfacePosition.h"
 #include "ssfSurfaceManager.h"
 #include "ssfSurfaceWorkMemory.h"
+#include "vplPlacementManager.h"
 #include "vplPlacementState.h"
 #include "vplzCoZone.h"
 #include "vplzEntitySelector.h"
@@ -188,28 +190,33 @@ TEST_F(ZoningManagerComponents, ACommittedZoneGivesItsCompanyToItsBuildings)
 
 TEST_F(ZoningManagerComponents, AnAppliedNetworkRefreshesEverySelector)
 {
+    ceEntityPrototype* plot = world.m_oWorld.AddPrototype(world.m_oWorld.AddPattern("PLOT", {"SSFCOSURFACEPOSITION"}));
+    vplPlacementManager placement;
     ASSERT_TRUE(zoning->SetCurrentZone(&zone));
     vplzEntitySelector* first = zoning->GetEntitySelector(true);
     first->SetZoneDone();
     vplzEntitySelector* second = zoning->GetEntitySelector(true);
     ASSERT_NE(first, second);
+    oxVector<ssfCoSurfacePosition*> surfaces;
+    for (vplzEntitySelector* selector : {first, second})
+    {
+        ceEntity* entity = world.m_oEntities.CreateEntity(plot, true);
+        ASSERT_NE(nullptr, entity);
+        selector->AddZoneEntity(entity);
+        surfaces.push_back(
+            static_cast<ssfCoSurfacePosition*>(entity->GetComponent(ssfCoSurfacePosition::E_COMPONENT_TYPE)));
+    }
     const struct
     {
         s32 type;
-        u32 refreshes;
-    } cases[] = {{39, 0}, {31, 1}, {7, 1}, {31, 2}};
+        bool refreshed;
+    } cases[] = {{39, false}, {31, true}, {7, false}, {31, true}};
     for (const auto& row : cases)
     {
         SCOPED_TRACE(row.type);
+        placement.Reset(0);
         zoning->OnNotify(row.type, 0, nullptr);
-        for (vplzEntitySelector* selector : {first, second})
-        {
-            EXPECT_EQ(row.refreshes, selector->GetRefreshCount());
-            if (row.refreshes > 0)
-            {
-                EXPECT_FALSE(selector->GetLastCarpet());
-            }
-        }
+        EXPECT_EQ(row.refreshed ? surfaces : oxVector<ssfCoSurfacePosition*>(), placement.GetQueuedSurfaces(false));
     }
     zoning->ResetPlacement();
 }

@@ -10,6 +10,8 @@
 #include "oxXML.h"
 #include "scnFeedback.h"
 #include "scnFeedbackManager.h"
+#include "ssfCoSurfacePosition.h"
+#include "vplPlacementManager.h"
 #include "vplzEntityRecycler.h"
 #include "vplzEntitySelector.h"
 #include "vplzZone.h"
@@ -157,27 +159,36 @@ TEST_F(ZoningManager, FeedbacksOnlyForTheZoningValues)
 
 TEST_F(ZoningManager, CarpetRefreshNeedsThePreviewCarpet)
 {
+    world.m_oWorld.AddPool<ssfCoSurfacePosition>("SSFCOSURFACEPOSITION", ssfCoSurfacePosition::E_COMPONENT_TYPE);
+    ceEntity* plot = world.m_oEntities.CreateEntity(
+        world.m_oWorld.AddPrototype(world.m_oWorld.AddPattern("PLOT", {"SSFCOSURFACEPOSITION"})), true);
+    ASSERT_NE(nullptr, plot);
+    auto* surface = static_cast<ssfCoSurfacePosition*>(plot->GetComponent(ssfCoSurfacePosition::E_COMPONENT_TYPE));
+    vplPlacementManager placement;
     ASSERT_TRUE(zoning->SetCurrentZone(&zone));
     vplzEntitySelector* selector = zoning->GetEntitySelector(true);
+    selector->AddZoneEntity(plot);
     const struct
     {
         const char* label;
         bool carpetOn;
         const vplzZone* zone;
         bool carpet;
-        u32 refreshes;
+        bool refreshed;
     } cases[] = {
-        {"carpet asked, preview off", false, &zone, true, 0},
-        {"plain refresh, preview off", false, &zone, false, 1},
-        {"carpet asked, preview on", true, &zone, true, 2},
-        {"another zone", true, &other, false, 2},
+        {"carpet asked, preview off", false, &zone, true, false},
+        {"plain refresh, preview off", false, &zone, false, true},
+        {"carpet asked, preview on", true, &zone, true, true},
+        {"another zone", true, &other, false, false},
     };
     for (const auto& row : cases)
     {
         SCOPED_TRACE(row.label);
+        placement.Reset(0);
         zoning->SetPreviewCarpet(row.carpetOn);
         zoning->RefreshSelectors(row.zone, row.carpet);
-        EXPECT_EQ(row.refreshes, selector->GetRefreshCount());
+        const oxVector<ssfCoSurfacePosition*>& queued = placement.GetQueuedSurfaces(false);
+        EXPECT_EQ(row.refreshed, queued.size() == 1 && queued[0] == surface);
     }
     zoning->ResetPlacement();
 }
