@@ -2,6 +2,7 @@
 
 #include "cbSave.h"
 #include "oxStreamIO.h"
+#include "vplPSPlacement.h"
 #include "vplPlacement.h"
 #include "vplPlacementManager.h"
 #include "vplPlacementRoute.h"
