@@ -83,11 +83,13 @@ public:
     bool m_bOnlyOneBuilding = false;
     bool m_bCheckWater = false;
 
-private:
-    void ResetRange();
+    // Into the list's group of exactly that key, made and put in group order when missing.
     static bool AddToList(GroupList& list, ceEntityPrototype* prototype, const P2f& key,
                           vplzMultiLinesGroup::EKind kind);
     static vplzMultiLinesGroup* FindInList(const GroupList& list, const P2f& key, bool atLeast);
+
+private:
+    void ResetRange();
 
     GroupList m_LineGroups;
     GroupList m_BeginGroups;
