@@ -8,6 +8,7 @@
 
 #include "sbSimLinks.h"
 #include "ssfCoSurfacePosition.h"
+#include "stTransportManager.h"
 #include "vplRouteData.h"
 #include "vplzCoMultiBus.h"
 #include "vplzMultiBus.h"
@@ -151,5 +152,20 @@ TEST_F(MultiBus, TheCursorOverWaterSnapsToTheWaterSurface)
         EXPECT_EQ(0.f, offset);
     }
     sbSimLinks::s_Get().m_pfnWaterLevel = nullptr;
+}
+TEST_F(MultiBus, ClearingTheZoneEndsMultiLineMode)
+{
+    stTransportManager transport(nullptr);
+    ASSERT_EQ(&transport, stTransportManager::s_FindInstance());
+    vplzCoMultiBus* zone = Zone("mb_zone_begin.class");
+    ASSERT_NE(nullptr, zone);
+    // Left on by a multi-line pass before.
+    transport.SetMultiLine(true);
+    EXPECT_TRUE(zone->Update(oxVector<P3f>{P3f(0.f, 0.f, 5.f), P3f(300.f, 0.f, 5.f)}));
+    EXPECT_TRUE(zone->GetTool()->Clear());
+    EXPECT_FALSE(transport.IsMultiLine()) << "a plain road laid next is not part of a line";
+    for (vplzCoMultiBus* component : made)
+        world.m_oEntities.ReleaseEntity(component->GetEntity());
+    made.clear();
 }
 } // namespace

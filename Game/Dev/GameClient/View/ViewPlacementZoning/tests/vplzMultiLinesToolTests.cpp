@@ -10,6 +10,7 @@
 #include "ssfCoSurfacePosition.h"
 #include "stCoTransportLine.h"
 #include "stPsTransportLine.h"
+#include "stTransportManager.h"
 #include "vplPlacementSurface.h"
 #include "vplzCoMultiLines.h"
 #include "vplzMultiLines.h"
@@ -178,5 +179,25 @@ TEST_F(MultiLinesTool, DirectionsThroughTheStops)
     EXPECT_NEAR(-1.f, tool->GetStops()[2]->GetDirection().x, 1e-5f);
     EXPECT_NEAR(0.f, tool->GetStops()[2]->GetDirection().y, 1e-5f);
     tool->Clear();
+}
+TEST_F(MultiLinesTool, MultiLineModeLastsFromAPassToTheClear)
+{
+    stTransportManager transport(nullptr);
+    ASSERT_EQ(&transport, stTransportManager::s_FindInstance());
+    const oxVector<P3f> points{P3f(0.f, 0.f, 5.f), P3f(300.f, 0.f, 5.f)};
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        vplzCoMultiLines* zone = Zone("ml_multizone_plain.class");
+        ASSERT_NE(nullptr, zone);
+        EXPECT_FALSE(transport.IsMultiLine());
+        EXPECT_TRUE(zone->Update(points));
+        EXPECT_TRUE(transport.IsMultiLine()) << "the pass lays several pieces of one line";
+        zone->GetTool()->Clear();
+        EXPECT_FALSE(transport.IsMultiLine()) << "a plain road laid next is not part of the line";
+    }
+    // The zone entities go while the manager still lives.
+    for (vplzCoMultiLines* component : made)
+        world.m_oEntities.ReleaseEntity(component->GetEntity());
+    made.clear();
 }
 } // namespace
