@@ -55,6 +55,10 @@ public:
 
     CM_DECLARE_MANAGER_PROPERTIES(stTransportManager)
 
+    // Set while a multi-line tool lays several pieces of one line at once.
+    void SetMultiLine(bool multiLine) { m_bMultiLine = multiLine; }
+    bool IsMultiLine() const { return m_bMultiLine; }
+
     // Its sub-managers (foundations, path finder, tracks, feedback, routes,
     // hubs) are made and initialised here and freed by Exit. A sub-manager
     // whose single instance lives already is used, not made: its owner keeps
@@ -395,4 +399,5 @@ private:
     oxVector<ceComponent*> m_vpTouched;
     oxVector<ceComponent*> m_vpRebuildList;
     MessengerLink* m_pMessengerLink = nullptr;
+    bool m_bMultiLine = false;
 };

@@ -11,6 +11,7 @@
 #include "vplPSPlacement.h"
 #include "vplPlacementManager.h"
 #include "vplPlacementState.h"
+#include "vplzPlacementRoute.h"
 #include "vplzPlacementSurface.h"
 #include "vplzZoneTool.h"
 #include "vplzZoningManager.h"
@@ -139,7 +140,9 @@ bool vplzCoZone::Validate(vplPlacementState& state)
                 break;
             }
             case ssfESurfaceType_PLACEMENTROUTE:
-                if (!static_cast<vplzPlacementRoute*>(child)->Check())
+                // The check answers true whatever it finds: the state tells.
+                static_cast<vplzPlacementRoute*>(child)->Check();
+                if (!child->GetState().IsValid())
                     invalid = true;
                 break;
             default:

@@ -25,13 +25,3 @@ vplPlacement* vplzPlacementSurface::GetTool()
     vplPlacementManager* manager = vplPlacementManager::s_FindInstance();
     return manager ? manager->GetPlacement((u32)GetPlacementType()) : nullptr;
 }
-
-s32 vplzPlacementRoute::GetPlacementType() const { return vplEPlacementType_ROUTE; }
-
-bool vplzPlacementRoute::Check()
-{
-    vplPlacement* tool = GetTool();
-    if (tool)
-        GetState().SetValid(tool->Validate(&GetState()) && GetState().IsValid());
-    return GetState().IsValid();
-}

@@ -363,17 +363,3 @@ private:
     ceEntityPrototype* m_pPrototype = nullptr;
     ceEntity* m_pHeldEntity = nullptr;
 };
-
-// A bus or metro route preview.
-class vplzPlacementRoute : public vplzPlacementSurface
-{
-public:
-    explicit vplzPlacementRoute(void* owner) : vplzPlacementSurface(owner) {}
-    ssfESurfaceType GetType() const override { return ssfESurfaceType_PLACEMENTROUTE; }
-    bool IsKindOf(s32 type) const override { return type == ssfESurfaceType_PLACEMENTROUTE; }
-    // The route's placement check: the tool's validation sets the state's validity.
-    virtual bool Check();
-
-protected:
-    s32 GetPlacementType() const override;
-};

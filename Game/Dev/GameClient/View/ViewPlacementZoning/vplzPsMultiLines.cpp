@@ -3,11 +3,29 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
+#include <strings.h>
 
+#include "ceEntityManager.h"
 #include "ceEntityPrototype.h"
+#include "ctTagManager.h"
+#include "ctTagSearch.h"
+#include "mpBaseVariable.h"
+#include "oxLog.h"
+#include "oxString.h"
+#include "sbEPrototypeSection.h"
 #include "sbPsEntityPosition.h"
 #include "stCoTransportLine.h"
 #include "stPsTransportLine.h"
+#include "vplPsPlacingZone.h"
+#include "vplzResultList.h"
+#include "vplzRoadmapZoneParams.h"
+#include "vplzZoningManager.h"
+
+namespace
+{
+constexpr const char* k_MultiLinesModule = "VIEWPLACEMENTZONING";
+} // namespace
 
 void vplzPsMultiLines::ResetRange()
 {
@@ -122,3 +140,94 @@ bool vplzPsMultiLines::ContainsPrototype(const ceEntityPrototype* prototype) con
         }
     return false;
 }
+
+bool vplzPsMultiLines::InitFromPrototype(ceEntityPrototype* prototype)
+{
+    if (!prototype)
+        return false;
+    if (auto* section = static_cast<vplPsPlacingZone*>(prototype->GetSection(sbEPrototypeSection_PLACINGZONE, false)))
+    {
+        vplzResultList results;
+        section->FillAllResults(results);
+        for (ceEntityPrototype* listed : results.GetPrototypes("", false))
+        {
+            AddLinePrototype(listed);
+            AddBuildingPrototype(listed, false);
+        }
+        return !m_LineGroups.empty();
+    }
+    ctTagContainer tags;
+    if (mpBaseVariable* property = prototype->GetProperty("Zone/Lines"))
+    {
+        oxString text;
+        if (!property->ToString(text))
+        {
+            OX_ERROR(k_MultiLinesModule, "The \"Zone/Lines\" tags of \"%s\" cannot be read",
+                     prototype->GetFilename().c_str());
+            return false;
+        }
+        tags.SetTagsFromText(text.c_str());
+    }
+    ctTagSearch search;
+    for (ctTag* tag : tags.GetTags())
+        if (tag)
+            search.AddRequest(tag->GetName().c_str(), ctTagRequest::ctETagMode_INCLUDE, true);
+    search.Sort();
+    ceEntityManager* entities = ceEntityManager::s_FindInstance();
+    if (entities && entities->SearchPrototypeVector(search))
+        for (ceEntityPrototype* found : search.GetResults())
+        {
+            AddLinePrototype(found);
+            AddBuildingPrototype(found, false);
+        }
+    return true;
+}
+
+bool vplzPsMultiLines::InitFromPlacingZone(vplPsPlacingZone& section)
+{
+    vplzZoningManager* zoning = vplzZoningManager::s_FindInstance();
+    m_pEntitySelector = zoning ? zoning->GetEntitySelector(true) : nullptr;
+    if (!m_pEntitySelector)
+        m_pEntitySelector = &m_EntitySelector;
+    section.FillAllResults(m_pEntitySelector->GetResults());
+
+    m_bHideInvalidBuildings = vplzReadBool(section, "HideInvalidBuildings", m_bHideInvalidBuildings);
+    m_bTrySnapToBorder = vplzReadBool(section, "TrySnapToBorder", m_bTrySnapToBorder);
+    m_SnapToBorderDist = P2f(-1.0f, 1.0f);
+    oxString text;
+    if (vplzReadText(section, "SnapToBorderDist", text))
+    {
+        float x = 0.f, y = 0.f;
+        if (std::sscanf(text.c_str(), "%f %f", &x, &y) == 2)
+            m_SnapToBorderDist = P2f(x, y);
+        else
+            OX_ERROR(k_MultiLinesModule, "\"SnapToBorderDist\" is not two numbers: \"%s\"", text.c_str());
+    }
+    m_bOnlyOneBuilding = vplzReadBool(section, "OnlyOneBuilding", false);
+    m_bCheckWater = vplzReadBool(section, "CheckWater", false);
+    return ParseResults();
+}
+
+bool vplzPsMultiLines::ParseResults()
+{
+    if (!m_pEntitySelector)
+        m_pEntitySelector = &m_EntitySelector;
+    ResetRange();
+    for (const vplzCoZonePrototypeResult& category : m_pEntitySelector->GetResults().GetCategories())
+    {
+        const char* name = category.m_sCategory.c_str();
+        for (ceEntityPrototype* prototype : category.m_vpPrototypes)
+        {
+            AddLinePrototype(prototype);
+            if (strcasecmp(name, "End") == 0)
+                AddBuildingPrototype(prototype, true);
+            else if (strcasecmp(name, "Begin") == 0)
+                AddBuildingPrototype(prototype, false);
+            else if (strcasecmp(name, "BusStop") == 0)
+                m_pBusStopPrototype = prototype;
+        }
+    }
+    return true;
+}
+
+ceEntity* vplzPsMultiLines::GetCompany() const { return m_pEntitySelector ? m_pEntitySelector->GetCompany() : nullptr; }

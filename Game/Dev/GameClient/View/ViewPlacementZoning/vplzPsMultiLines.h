@@ -8,9 +8,12 @@
 
 #include "mmPnt.h"
 #include "oxTypes.h"
+#include "vplzEntitySelector.h"
 #include "vplzMultiLinesGroup.h"
 
+class ceEntity;
 class ceEntityPrototype;
+class vplPsPlacingZone;
 
 class vplzPsMultiLines
 {
@@ -19,10 +22,25 @@ public:
 
     vplzPsMultiLines() = default;
     virtual ~vplzPsMultiLines() = default;
+    // The selector may point at the object's own fallback selector.
+    vplzPsMultiLines(const vplzPsMultiLines&) = delete;
+    vplzPsMultiLines& operator=(const vplzPsMultiLines&) = delete;
 
     // Resets the dimension range and drops the line and begin groups; the end
     // groups stay.
     virtual void Clear();
+
+    // From a zone prototype: its PLACINGZONE section's unnamed category, or else the
+    // prototypes the "Zone/Lines" tags select (every prototype an empty tag list selects
+    // without that property). False for no prototype, for a section that yields no line
+    // group, or for tags that cannot be read.
+    bool InitFromPrototype(ceEntityPrototype* prototype);
+    // The zoning manager's fresh selector (else the own one) takes the section's results;
+    // the options are read from the section, then ParseResults.
+    bool InitFromPlacingZone(vplPsPlacingZone& section);
+    // Every prototype of the selector's results as a line, and by its category ("Begin",
+    // "End", "BusStop", case ignored) as a station building or the bus stop.
+    bool ParseResults();
 
     // Into the group of its exact TransportLine/Dimension, made when missing;
     // false for a prototype without a TRANSPORTLINE section.
@@ -45,6 +63,10 @@ public:
     const P2f& GetSnapToBorderDist() const { return m_SnapToBorderDist; }
     bool GetOnlyOneBuilding() const { return m_bOnlyOneBuilding; }
     bool GetCheckWater() const { return m_bCheckWater; }
+    ceEntityPrototype* GetBusStopPrototype() const { return m_pBusStopPrototype; }
+    vplzEntitySelector* GetEntitySelector() const { return m_pEntitySelector; }
+    // The company the selector resolves; null without a selector.
+    ceEntity* GetCompany() const;
 
     // Group order: a before b when b's y is smaller (0.01 apart or more), or
     // when the ys are that close and b's x is smaller.
@@ -61,13 +83,17 @@ public:
     bool m_bOnlyOneBuilding = false;
     bool m_bCheckWater = false;
 
-private:
-    void ResetRange();
+    // Into the list's group of exactly that key, made and put in group order when missing.
     static bool AddToList(GroupList& list, ceEntityPrototype* prototype, const P2f& key,
                           vplzMultiLinesGroup::EKind kind);
     static vplzMultiLinesGroup* FindInList(const GroupList& list, const P2f& key, bool atLeast);
 
+private:
+    void ResetRange();
+
     GroupList m_LineGroups;
     GroupList m_BeginGroups;
+    vplzEntitySelector* m_pEntitySelector = nullptr;
+    vplzEntitySelector m_EntitySelector;
     GroupList m_EndGroups;
 };

@@ -255,6 +255,9 @@ public:
                                         ceEntityPrototype* prototype) override;
     using vplzSnapPoint::CreatePreview;
     vplzPlacementBuilding* GetPreview() const { return m_pPreview; }
+    // The preview becomes its taker's (a tool that keeps it as its own child); the point
+    // forgets it.
+    void DetachPreview() { m_pPreview = nullptr; }
 
     vplzPlacementBuilding* m_pPreview = nullptr;
 

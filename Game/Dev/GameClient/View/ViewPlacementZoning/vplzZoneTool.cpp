@@ -111,6 +111,12 @@ bool vplzZoneTool::Update(const oxVector<P3f>& points)
     return true;
 }
 
+void vplzZoneTool::SetOutlinePoints(const oxVector<P3f>& points)
+{
+    m_vPoints = points;
+    m_Polygon.SetPointsFlat(points);
+}
+
 void vplzZoneTool::ReleaseChildren()
 {
     for (vplzPlacementSurface* child : m_vpChildren)

@@ -88,6 +88,8 @@ public:
 
 protected:
     void SetError(bool error) { m_bError = error; }
+    // The outline and its polygon replaced, the outcome flag and the edited slot untouched.
+    void SetOutlinePoints(const oxVector<P3f>& points);
     oxVector<ssfSurfacePart*>& GetShapes() { return m_vpShapes; }
 
 private:

@@ -8,6 +8,7 @@
 #include "oxMem.h"
 #include "oxMemoryPool.h"
 #include "ssfSurfaceTypes.h"
+#include "vplzPlacementRoute.h"
 #include "vplzPlacementSurface.h"
 #include "vplzProjectElement.h"
 #include "vplzRoadmapElement.h"

@@ -1,0 +1,203 @@
+// The multi-lines tool over a zone entity: a last click too close to the one before is
+// dropped, station stops at both ends, OnlyOneBuilding, the direction kept over two stops
+// at the same place, and the straight piece of a turn back; the previews and stops go
+// back to the zoning factory after each pass.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ssfCoSurfacePosition.h"
+#include "stCoTransportLine.h"
+#include "stPsTransportLine.h"
+#include "stTransportManager.h"
+#include "vplPlacementSurface.h"
+#include "vplzCoMultiLines.h"
+#include "vplzMultiLines.h"
+#include "vplzSnapPoint.h"
+#include "vplzSurfaceWorld.h"
+
+namespace
+{
+struct MultiLinesTool : vplzSurfaceWorld
+{
+    MultiLinesTool()
+    {
+        world.m_oEntities.SetDataRoot(tfGoldenPath("ViewPlacementZoning", "").c_str());
+        ceTestWorld::InitSections(lines, "TRANSPORTLINE", "TransportLine", stCoTransportLine::E_SECTION_TRANSPORTLINE);
+        world.m_oEntities.AddPrototypeSectionPool(&lines);
+        ceComponentPool* surfaces = world.m_oWorld.AddPool<ssfCoSurfacePosition>(
+            "SSFCOSURFACEPOSITION", ssfCoSurfacePosition::E_COMPONENT_TYPE);
+        ceComponentPool* zones =
+            world.m_oWorld.AddPool<vplzCoZone>("VPLZCOZONE", vplzCoZone::E_COMPONENT_TYPE, 0, surfaces);
+        world.m_oWorld.AddPool<vplzCoMultiLines>("VPLZCOMULTILINES", vplzCoMultiLines::E_KIND_TYPE, 0, zones);
+        world.m_oEntities.AddEntityPattern(world.m_oWorld.AddPattern("MLZONE", {"VPLZCOMULTILINES"}));
+    }
+    ~MultiLinesTool() override
+    {
+        // The zone entities go; the previews are the recyclers', which the world checks.
+        for (vplzCoMultiLines* component : made)
+            world.m_oEntities.ReleaseEntity(component->GetEntity());
+        EXPECT_EQ(0u, Factory().GetLiveCount()) << "stops and previews went back";
+        lines.Exit();
+    }
+    vplzCoMultiLines* Zone(const char* file)
+    {
+        ceEntityPrototype* prototype = world.m_oEntities.GetPrototype(file);
+        EXPECT_NE(nullptr, prototype) << file;
+        ceEntity* entity = prototype ? world.m_oEntities.CreateEntity(prototype, true) : nullptr;
+        auto* component =
+            entity ? static_cast<vplzCoMultiLines*>(entity->GetComponent(vplzCoMultiLines::E_KIND_TYPE)) : nullptr;
+        EXPECT_NE(nullptr, component);
+        if (component)
+            made.push_back(component);
+        return component;
+    }
+    static std::vector<s32> Kinds(const vplzMultiLines& tool)
+    {
+        std::vector<s32> kinds;
+        for (const vplzSnapPoint* stop : tool.GetStops())
+            kinds.push_back((s32)stop->GetType());
+        return kinds;
+    }
+    static u32 Count(const vplzMultiLines& tool, s32 type)
+    {
+        u32 count = 0;
+        for (vplzPlacementSurface* child : tool.GetSurfaces())
+            count += child->GetType() == type ? 1u : 0u;
+        return count;
+    }
+
+    ceTypedPrototypeSectionPool<stPsTransportLine> lines;
+    std::vector<vplzCoMultiLines*> made;
+};
+
+constexpr s32 kN = vplzEMultiLinesType_NORMAL;
+constexpr s32 kB = vplzEMultiLinesType_BUILDING;
+
+TEST_F(MultiLinesTool, StopsOfAPassAndTheClickDroppedAtTheEnd)
+{
+    const f32 snap = vplPlacementSurface::s_GetSnapDistance();
+    ASSERT_GT(snap, 0.5f);
+    const P3f a(0.f, 0.f, 5.f), b(200.f, 0.f, 5.f), c(400.f, 0.f, 5.f);
+    const P3f close(200.f + 0.5f * snap, 0.f, 5.f);
+    struct Row
+    {
+        const char* name;
+        const char* zone;
+        oxVector<P3f> points;
+        size_t outline;
+        bool error;
+        std::vector<s32> kinds;
+    };
+    const Row rows[] = {
+        {"a last click too close is dropped", "ml_multizone_plain.class", {a, b, close}, 2, true, {kN, kN}},
+        {"a single click is never dropped", "ml_multizone_plain.class", {a}, 1, false, {kN}},
+        {"two points end on a building stop", "ml_multizone_begin.class", {a, b}, 2, false, {kB, kB}},
+        {"three points: stations at both ends", "ml_multizone_begin.class", {a, b, c}, 3, false, {kB, kN, kB}},
+        {"one point with stations: the first only", "ml_multizone_begin.class", {a}, 1, false, {kB}},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        vplzCoMultiLines* zone = Zone(row.zone);
+        ASSERT_NE(nullptr, zone);
+        vplzMultiLines* tool = zone->GetTool();
+        ASSERT_NE(nullptr, tool);
+        EXPECT_TRUE(zone->Update(row.points));
+        EXPECT_EQ(row.outline, tool->GetVertices().size());
+        EXPECT_EQ(row.error, tool->HasError());
+        EXPECT_EQ(row.error, zone->GetFlag()) << "the component takes the outcome";
+        EXPECT_EQ(row.kinds, Kinds(*tool));
+        EXPECT_EQ(row.outline, tool->GetConnectors().size());
+        EXPECT_EQ(row.outline > 1 ? row.outline - 1 : 0u, Count(*tool, ssfESurfaceType_PLACEMENTROAD));
+        // A second pass replaces the stops of the first.
+        EXPECT_TRUE(zone->Update(row.points));
+        EXPECT_EQ(row.kinds.size(), tool->GetStops().size());
+        EXPECT_TRUE(tool->Clear());
+        EXPECT_TRUE(tool->GetStops().empty());
+    }
+}
+
+TEST_F(MultiLinesTool, OnlyOneBuildingLeavesNoLastStation)
+{
+    const oxVector<P3f> points{P3f(0.f, 0.f, 5.f), P3f(300.f, 0.f, 5.f)};
+    const struct
+    {
+        const char* zone;
+        u32 stations;
+    } rows[] = {{"ml_multizone_begin.class", 2u}, {"ml_multizone_one.class", 1u}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.zone);
+        vplzCoMultiLines* zone = Zone(row.zone);
+        ASSERT_NE(nullptr, zone);
+        EXPECT_TRUE(zone->Update(points));
+        EXPECT_EQ(row.stations, Count(*zone->GetTool(), ssfESurfaceType_PLACEMENTBUILDING));
+        zone->GetTool()->Clear();
+    }
+}
+
+TEST_F(MultiLinesTool, DirectionsThroughTheStops)
+{
+    // The turn rule itself.
+    const struct
+    {
+        P2f a, s;
+        bool snapToAngle;
+        P2f r;
+        bool reversed;
+    } turns[] = {
+        {P2f(1.f, 0.f), P2f(1.f, 0.f), false, P2f(1.f, 0.f), false},
+        {P2f(0.f, 1.f), P2f(1.f, 0.f), true, P2f(0.f, -1.f), false},
+        {P2f(1.f, 0.f), P2f(-1.f, 0.f), false, P2f(1.f, 0.f), true},
+        {P2f(1.f, 0.f), P2f(-1.f, 0.f), true, P2f(1.f, 0.f), false},
+    };
+    for (const auto& t : turns)
+    {
+        bool reversed = !t.reversed;
+        const P2f r = vplzMultiLines::s_TurnDirection(t.a, t.s, t.snapToAngle, reversed);
+        EXPECT_NEAR(t.r.x, r.x, 1e-5f);
+        EXPECT_NEAR(t.r.y, r.y, 1e-5f);
+        EXPECT_EQ(t.reversed, reversed);
+    }
+
+    vplzCoMultiLines* zone = Zone("ml_multizone_plain.class");
+    ASSERT_NE(nullptr, zone);
+    vplzMultiLines* tool = zone->GetTool();
+    tool->SetOptions(false, false, true);
+    // Two stops at the same place: the second keeps the first one's direction.
+    EXPECT_TRUE(zone->Update(
+        oxVector<P3f>{P3f(0.f, 0.f, 5.f), P3f(200.f, 100.f, 5.f), P3f(200.f, 100.f, 5.f), P3f(400.f, 100.f, 5.f)}));
+    ASSERT_EQ(4u, tool->GetStops().size());
+    EXPECT_EQ(tool->GetStops()[1]->GetDirection(), tool->GetStops()[2]->GetDirection());
+    tool->Clear();
+
+    // Back the way it came: the piece is straight, the stop along the chord.
+    EXPECT_TRUE(zone->Update(oxVector<P3f>{P3f(0.f, 0.f, 5.f), P3f(200.f, 0.f, 5.f), P3f(0.f, 0.f, 5.f)}));
+    ASSERT_EQ(3u, tool->GetStops().size());
+    EXPECT_NEAR(-1.f, tool->GetStops()[2]->GetDirection().x, 1e-5f);
+    EXPECT_NEAR(0.f, tool->GetStops()[2]->GetDirection().y, 1e-5f);
+    tool->Clear();
+}
+TEST_F(MultiLinesTool, MultiLineModeLastsFromAPassToTheClear)
+{
+    stTransportManager transport(nullptr);
+    ASSERT_EQ(&transport, stTransportManager::s_FindInstance());
+    const oxVector<P3f> points{P3f(0.f, 0.f, 5.f), P3f(300.f, 0.f, 5.f)};
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        vplzCoMultiLines* zone = Zone("ml_multizone_plain.class");
+        ASSERT_NE(nullptr, zone);
+        EXPECT_FALSE(transport.IsMultiLine());
+        EXPECT_TRUE(zone->Update(points));
+        EXPECT_TRUE(transport.IsMultiLine()) << "the pass lays several pieces of one line";
+        zone->GetTool()->Clear();
+        EXPECT_FALSE(transport.IsMultiLine()) << "a plain road laid next is not part of the line";
+    }
+    // The zone entities go while the manager still lives.
+    for (vplzCoMultiLines* component : made)
+        world.m_oEntities.ReleaseEntity(component->GetEntity());
+    made.clear();
+}
+} // namespace

@@ -1,0 +1,46 @@
+#include "vplzCoMultiLines.h"
+
+#include "oxMem.h"
+#include "vplzMultiLines.h"
+#include "vplzPlacementSurface.h"
+
+bool vplzCoMultiLines::OnCreate(ceEntity* entity, ceEntityPrototype* prototype)
+{
+    const bool result = vplzCoZone::OnCreate(entity, prototype);
+    AdoptZone(OX_NEW(4) vplzMultiLines(this));
+    m_PsMultiLines.InitFromPrototype(prototype);
+    SetFlag(false);
+    return result;
+}
+
+bool vplzCoMultiLines::OnDestroy()
+{
+    m_PsMultiLines.Clear();
+    return vplzCoZone::OnDestroy();
+}
+
+vplzMultiLines* vplzCoMultiLines::GetTool() const { return dynamic_cast<vplzMultiLines*>(GetZone()); }
+
+bool vplzCoMultiLines::Update(const oxVector<P3f>& points)
+{
+    SetFlag(false);
+    m_bValid = false;
+    GetFeedbacks().clear();
+    vplzMultiLines* tool = GetTool();
+    if (!tool || !tool->Update(points))
+        return false;
+    m_bValid = true;
+    for (vplzPlacementSurface* child : tool->GetSurfaces())
+        m_bValid = m_bValid && child->GetState().IsValid();
+    SetFlag(GetFlag() || tool->HasError());
+    return true;
+}
+
+bool vplzCoMultiLines::Validate(vplPlacementState& state)
+{
+    bool valid = vplzCoZone::Validate(state);
+    if (vplzMultiLines* tool = GetTool())
+        for (vplzPlacementSurface* child : tool->GetSurfaces())
+            valid = valid && child->GetState().IsValid();
+    return valid;
+}
