@@ -35,20 +35,16 @@ bool vplzCoMultiBus::Update(const oxVector<P3f>& points)
     vplzMultiBus* tool = GetTool();
     if (!tool || !tool->Update(points))
         return false;
-    m_bValid = true;
-    for (vplzPlacementSurface* child : tool->GetSurfaces())
-        m_bValid = m_bValid && child->GetState().IsValid();
+    m_bValid = tool->AreSurfacesValid();
     SetFlag(GetFlag() || tool->HasError());
     return true;
 }
 
 bool vplzCoMultiBus::Validate(vplPlacementState& state)
 {
-    bool valid = vplzCoZone::Validate(state);
-    if (vplzMultiBus* tool = GetTool())
-        for (vplzPlacementSurface* child : tool->GetSurfaces())
-            valid = valid && child->GetState().IsValid();
-    return valid;
+    const bool valid = vplzCoZone::Validate(state);
+    const vplzMultiBus* tool = GetTool();
+    return valid && (!tool || tool->AreSurfacesValid());
 }
 
 std::shared_ptr<vplPlacementStatePlugin> vplzCoMultiBus::CollectRouteRecord()

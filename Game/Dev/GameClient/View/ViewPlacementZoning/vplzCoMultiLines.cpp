@@ -29,18 +29,14 @@ bool vplzCoMultiLines::Update(const oxVector<P3f>& points)
     vplzMultiLines* tool = GetTool();
     if (!tool || !tool->Update(points))
         return false;
-    m_bValid = true;
-    for (vplzPlacementSurface* child : tool->GetSurfaces())
-        m_bValid = m_bValid && child->GetState().IsValid();
+    m_bValid = tool->AreSurfacesValid();
     SetFlag(GetFlag() || tool->HasError());
     return true;
 }
 
 bool vplzCoMultiLines::Validate(vplPlacementState& state)
 {
-    bool valid = vplzCoZone::Validate(state);
-    if (vplzMultiLines* tool = GetTool())
-        for (vplzPlacementSurface* child : tool->GetSurfaces())
-            valid = valid && child->GetState().IsValid();
-    return valid;
+    const bool valid = vplzCoZone::Validate(state);
+    const vplzMultiLines* tool = GetTool();
+    return valid && (!tool || tool->AreSurfacesValid());
 }

@@ -325,3 +325,11 @@ void vplzGroundPoint(P3f& out, const P2f& point, bool aboveWater)
         height = std::max(height, slvLevelManager::GetWaterLevel());
     out = P3f(point.x, point.y, height);
 }
+
+bool vplzZoneTool::AreSurfacesValid() const
+{
+    for (vplzPlacementSurface* child : GetSurfaces())
+        if (!child->GetState().IsValid())
+            return false;
+    return true;
+}

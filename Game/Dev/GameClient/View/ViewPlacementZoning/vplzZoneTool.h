@@ -59,6 +59,8 @@ public:
     // Every child's preview dropped, in order.
     virtual bool DiscardChildren();
     virtual const oxVector<vplzPlacementSurface*>& GetSurfaces() const { return m_vpChildren; }
+    // Whether every surface of GetSurfaces has a valid placement state (true for none).
+    bool AreSurfacesValid() const;
     virtual bool HasError() const { return m_bError; }
     // The previews made real: valid children committed by their tool, the
     // others cancelled and withdrawn; then every child given back.
