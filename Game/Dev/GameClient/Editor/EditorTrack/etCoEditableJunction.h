@@ -18,6 +18,8 @@ public:
     etCoEditableJunction();
     ~etCoEditableJunction() override;
 
+    // The tracks and actors tied to it let go of it before it goes.
+    bool OnDestroy() override;
     // Tracks and actors: the junction's own list; any other kind: the base links.
     oxVector<sltCoEditableData*>& GetLinks(s32 kind = 0) override;
     // True when the entity carries a junction's editable data other than this one.

@@ -68,6 +68,18 @@ void etCoEditableTrack::RemoveLink(sltCoEditableData* item)
         m_apJunction[0] = nullptr;
 }
 
+bool etCoEditableTrack::OnDestroy()
+{
+    for (etCoEditableJunction*& junction : m_apJunction)
+    {
+        etCoEditableJunction* held = junction;
+        junction = nullptr;
+        if (held)
+            held->RemoveLink(this);
+    }
+    return sltCoEditableData::OnDestroy();
+}
+
 void etCoEditableTrack::SetJunction(u32 index, etCoEditableJunction* junction)
 {
     if (index > 1)

@@ -29,6 +29,8 @@ public:
     void AddLink(sltCoEditableData* item) override;
     // Junction 1 when it is the item, else junction 0 when it is.
     void RemoveLink(sltCoEditableData* item) override;
+    // Its junctions let go of it before it goes.
+    bool OnDestroy() override;
     // The base placement; then, without junctions, the junctions named by the entry's ends in
     // the owner layout.
     void PlaceEntity() override;

@@ -99,6 +99,9 @@ void sltCoEditableLayout::RemoveItem(sltCoEditableData* item)
     if (it == m_vpItems.end())
         return;
     m_vpItems.erase(it);
+    // An item out of the list no longer points here: this layout may be destroyed first.
+    if (item->GetOwnerLayout() == this)
+        item->SetOwnerLayout(nullptr);
     sltLayoutEntryBinding* binding = item->GetBinding();
     if (!binding)
         return;

@@ -71,6 +71,9 @@ public:
     // The placement manager the cursor works through (Init takes the view's).
     void SetPlacementManager(vplPlacementManager* manager);
     vplPlacementManager* GetPlacementManager() const { return m_pPlacementManager; }
+    // The element tool goes with its placement manager: the cursor forgets both, so that its
+    // Exit after the manager's reads neither.
+    void OnToolDestroyed() { m_pPlacementManager = nullptr; }
 
 private:
     void UpdateModifiers(const camEvent& event);

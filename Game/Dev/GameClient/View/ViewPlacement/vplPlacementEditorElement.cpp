@@ -114,7 +114,11 @@ mmMatrix44 vplRotationOnly(const mmMatrix44& matrix)
 
 vplPlacementEditorElement::vplPlacementEditorElement() = default;
 
-vplPlacementEditorElement::~vplPlacementEditorElement() = default;
+vplPlacementEditorElement::~vplPlacementEditorElement()
+{
+    if (m_pCursor)
+        m_pCursor->OnToolDestroyed();
+}
 
 ceEntity* vplPlacementEditorElement::DraggedEntity() const
 {

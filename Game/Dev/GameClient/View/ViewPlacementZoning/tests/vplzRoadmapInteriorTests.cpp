@@ -296,15 +296,18 @@ struct InternalRoads : RoadmapInterior
         bool built = false;
         size_t announced = 0;
     };
+    // The interior keeps its callbacks after the run (its roads are retired later), so what they
+    // count lives in the fixture, not on the run's stack.
+    Attempt attempt;
     Attempt Run(vplzRoadmapInterior& interior, const std::vector<P2f>& outline, bool valid)
     {
-        Attempt attempt;
+        attempt = Attempt();
         filters.clear();
         filters.push_back(&standard);
         filters.push_back(&empty);
         interior.SetRoadsFilters(filters);
         interior.m_pRoadPrototype = prototype;
-        interior.SetRoadCreatedCallback([&attempt, valid](vplzRoad* road) {
+        interior.SetRoadCreatedCallback([this, valid](vplzRoad* road) {
             ++attempt.announced;
             if (road->GetPlaceType() == vplzERoadPlaceType_REMOVING)
             {
