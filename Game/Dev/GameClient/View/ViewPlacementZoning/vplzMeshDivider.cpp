@@ -6,9 +6,6 @@
 
 namespace
 {
-// The tightest turn that still earns a corner its rays: one degree.
-constexpr f32 kMinCornerTurn = 0.017453292f;
-
 P2f MdDelta(const P2f& to, const P2f& from) { return P2f(to.x - from.x, to.y - from.y); }
 
 f32 MdLength2(const ssfPlanarEdge* edge)
@@ -77,7 +74,7 @@ void vplzCornerDivider::CollectCandidates(oxVector<vplzCornerRay>& candidates)
         const P2f out = MdDelta(next->m_Pos, v->m_Pos);
         const f32 cross = out.y * in.x - out.x * in.y;
         const f32 turn = mmUtils::ecartAngulaire(std::atan2(out.y, out.x), std::atan2(-in.y, -in.x));
-        if (!(cross < 0.0f) || !(std::fabs(turn) > kMinCornerTurn))
+        if (!(cross < 0.0f) || !(std::fabs(turn) > m_fMinTurn))
             continue;
         vplzCornerRay backwards(v);
         backwards.m_iLimitType = vplzEMeshLineType_START_HALFLINE;

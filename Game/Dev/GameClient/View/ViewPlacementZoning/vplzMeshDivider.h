@@ -104,7 +104,33 @@ public:
     const oxVector<ssfPlanarEdge*>& GetEdges() const override { return m_FaceWalker.GetEdges(); }
 
 protected:
+    // The tightest turn that still earns a corner its rays: one degree.
+    f32 m_fMinTurn = 0.017453292f;
     ssfPlanarFace* m_pFace = nullptr;
     ssfMeshFaceWalk m_FaceWalker;
     ssfPlanarMesh* m_pMesh = nullptr;
+};
+
+// The radial road map's divider: only corners turning by more than 44 degrees
+// propose rays, and a ray continuing an edge that carries a road closes with a
+// new CONTINUING road of that road's prototype. Those roads come from the
+// zoning factory and go back there through ReleaseElements.
+class vplzRoadmapDivider : public vplzCornerDivider
+{
+public:
+    static constexpr f32 s_fMinTurn = 0.7679448649287224f;
+    explicit vplzRoadmapDivider(class vplzZoningFactory* factory);
+    ~vplzRoadmapDivider() override;
+    void CollectCandidates(oxVector<vplzCornerRay>& candidates) override;
+    bool ReleaseElements() override;
+    // Hands the made roads over; the divider no longer releases them.
+    oxVector<vplzRoadmapElement*> TakeElements()
+    {
+        oxVector<vplzRoadmapElement*> out;
+        out.swap(m_vElements);
+        return out;
+    }
+
+private:
+    class vplzZoningFactory* m_pFactory = nullptr;
 };

@@ -103,34 +103,6 @@ bool vplzRoadmap::Reset()
     return true;
 }
 
-u32 vplzRoadmap::BuildInteriors(const vplzRoadmapGenerateArgs& args)
-{
-    const vplzRoadmapZoneParams* params = args.m_pParams ? args.m_pParams : m_pParams;
-    oxVector<ssfPlanarFace*> faces;
-    GetFaces(faces);
-    u32 kept = 0;
-    for (ssfPlanarFace* face : faces)
-    {
-        auto* interior = new vplzRoadmapInterior(m_pElements, GetFactory());
-        interior->m_pOwner = m_pZone ? m_pZone->GetZoneTool() : nullptr;
-        interior->SetRoadCreatedCallback(args.OnRoad);
-        interior->SetZoneSurfaceCreatedCallback(args.OnZoneSurface);
-        if (interior->BuildFromFace(params, face, this, 0, 0.0f, nullptr))
-        {
-            m_vInteriors.push_back(interior);
-            ++kept;
-            if (args.OnInterior)
-                args.OnInterior(nullptr, interior);
-            continue;
-        }
-        interior->RetireRoads();
-        interior->DeleteChild();
-        interior->Clear();
-        delete interior;
-    }
-    return kept;
-}
-
 void vplzRoadmap::SetFlags(const u8 (&flags)[4])
 {
     for (u32 i = 0; i < 4; ++i)
@@ -253,8 +225,6 @@ bool RmTakeArgs(vplzRoadmap& roadmap, vplzRoadmapGenerateArgs& args)
     return false;
 }
 } // namespace
-
-bool vplzRadialRoadmap::Generate(vplzRoadmapGenerateArgs args) { return RmTakeArgs(*this, args); }
 
 bool vplzObbRoadmap::Generate(vplzRoadmapGenerateArgs args) { return RmTakeArgs(*this, args); }
 

@@ -193,8 +193,27 @@ public:
     // One interior per face of the mesh, built from the roads on the face's
     // edges with the generation's road and zone-surface callbacks; an interior
     // the zone takes no zone surface from is cleared and deleted, each kept one
-    // is handed to the interior callback. The number kept.
-    u32 BuildInteriors(const vplzRoadmapGenerateArgs& args);
+    // is handed to the interior callback with a selector of the zoning
+    // manager. The number kept; the kept faces' area into keptArea when given.
+    u32 BuildInteriors(const vplzRoadmapGenerateArgs& args, f32* keptArea = nullptr);
+    // The common build after the outline roads exist (vplzRoadmapRadial.cpp):
+    // outline and flags from the roads, existing roads cut into pieces, the
+    // outline inserted into the mesh, the faces divided, every face edge's
+    // road reported, then the interiors unless the area limit forbids them.
+    virtual bool Build(vplzRoadmapGenerateArgs& args);
+    // Each EXISTING outline road cut into v + 1 equal pieces of at most
+    // length (v = its length / length, truncated); nothing for a length not positive.
+    void SplitExistingRoads(f32 length);
+    // The snap point is replaced by one placed at the clicked point without a
+    // previous point when that lands on a road nearer the click.
+    void ReplaceByNetworkRoad(u32 index, const P3f& clicked, ceEntityPrototype* prototype);
+    // Reports the road on the edge once for the run of face edges carrying it.
+    void ReportEdgeRoad(u32 index, const oxVector<ssfPlanarEdge*>& edges, oxVector<u8>& visited,
+                        const ssfPlanarFace* face, const std::function<void(vplzRoad*)>& onRoad);
+    // The longest piece an existing outline road keeps; 0 keeps them whole.
+    void SetSegmentLength(f32 length) { m_fSegmentLength = length; }
+    f32 GetSegmentLength() const { return m_fSegmentLength; }
+    const oxVector<u32>& GetOutlineOnRoad() const { return m_vOutlineOnRoad; }
     const oxVector<vplzRoadmapInterior*>& GetInteriors() const { return m_vInteriors; }
 
     // The collision shapes in the square of that half side around the point:
@@ -241,10 +260,10 @@ protected:
     const vplzRoadmapZoneParams* m_pParams = nullptr;
     vplzZoningFactory* m_pElements = nullptr;
     oxVector<vplzRoadmapInterior*> m_vInteriors;
+    f32 m_fSegmentLength = 0.0f;
 };
 
-// The kinds. Their own generation is not built yet: each one takes the
-// zone's options, empties the callbacks and answers false.
+// The free-form kind: every clicked side becomes a road (vplzRoadmapRadial.cpp).
 class vplzRadialRoadmap : public vplzRoadmap
 {
 public:
@@ -252,6 +271,8 @@ public:
     bool Generate(vplzRoadmapGenerateArgs args) override;
 };
 
+// The other kinds' own generation is not built yet: each one takes the
+// zone's options, empties the callbacks and answers false.
 class vplzObbRoadmap : public vplzRoadmap
 {
 public:

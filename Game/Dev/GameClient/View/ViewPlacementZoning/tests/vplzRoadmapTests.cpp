@@ -103,15 +103,17 @@ TEST_F(Roadmap, FewRoadsAreIncompleteAndValid)
 }
 
 // The kind each road map answers to: a line road map is also a radial one.
+// The radial kind generates its roads; the others are not generated yet and
+// build nothing, call no callback and take nothing from the pools.
 TEST_F(Roadmap, KindsAnswerTheirTypes)
 {
     const struct
     {
         vplzERoadmapType type;
-        bool radial, obb, line;
-    } rows[] = {{vplzERoadmapType_RADIAL, true, false, false},
-                {vplzERoadmapType_OBB, false, true, false},
-                {vplzERoadmapType_LINE, true, false, true}};
+        bool radial, obb, line, generates;
+    } rows[] = {{vplzERoadmapType_RADIAL, true, false, false, true},
+                {vplzERoadmapType_OBB, false, true, false, false},
+                {vplzERoadmapType_LINE, true, false, true, false}};
     for (const auto& row : rows)
     {
         SCOPED_TRACE((int)row.type);
@@ -120,16 +122,16 @@ TEST_F(Roadmap, KindsAnswerTheirTypes)
         EXPECT_EQ(row.radial, roadmap->IsType(vplzERoadmapType_RADIAL));
         EXPECT_EQ(row.obb, roadmap->IsType(vplzERoadmapType_OBB));
         EXPECT_EQ(row.line, roadmap->IsType(vplzERoadmapType_LINE));
-        // Generation is each kind's own; here it builds nothing, calls no
-        // callback and takes nothing from the pools.
         vplzRoadmapGenerateArgs args;
         args.m_vPoints = {P3f(0.f, 0.f, 0.f), P3f(0.f, 100.f, 0.f), P3f(100.f, 0.f, 0.f)};
         args.m_aFlags[1] = 1;
         u32 calls = 0;
         args.OnRoad = [&](vplzRoad*) { ++calls; };
-        EXPECT_FALSE(roadmap->Generate(args));
-        EXPECT_EQ(0u, calls);
+        EXPECT_EQ(row.generates, roadmap->Generate(args));
+        EXPECT_EQ(row.generates, calls > 0);
         EXPECT_EQ(1, roadmap->GetFlags()[1]);
+        EXPECT_EQ(row.generates, elements.GetLiveCount() > 0);
+        roadmap.reset();
         EXPECT_EQ(0u, elements.GetLiveCount());
     }
 }
