@@ -233,3 +233,36 @@ TEST_F(RadialRoadmap, DivisionAndAreaLimitDecideTheInteriors)
         EXPECT_EQ(0u, elements.GetLiveCount());
     }
 }
+
+// One corner makes no road: the outline is that corner alone and the pass
+// still succeeds. A map reset and generated again gives the same roads and
+// keeps the pools balanced.
+TEST_F(RadialRoadmap, OneCornerAndRepeatedPasses)
+{
+    auto params = Params("");
+    vplzRadialRoadmap roadmap(&meshFactory, &elements);
+    Pass pass = Generate(roadmap, {P2f(40.f, 40.f)}, params.get());
+    EXPECT_TRUE(pass.result);
+    EXPECT_EQ(0u, pass.reported);
+    EXPECT_TRUE(roadmap.GetRoads().empty());
+    ASSERT_EQ(1u, roadmap.GetOutline().size());
+    EXPECT_TRUE(RadialNear(P2f(40.f, 40.f), roadmap.GetOutline()[0]));
+    EXPECT_FALSE(roadmap.IsOutlinePointOnRoad(0));
+    EXPECT_TRUE(roadmap.Reset());
+    EXPECT_EQ(0u, elements.GetLiveCount());
+
+    const std::vector<P2f> square = {P2f(0.f, 0.f), P2f(0.f, 200.f), P2f(200.f, 200.f), P2f(200.f, 0.f)};
+    u32 first = 0;
+    for (u32 run = 0; run < 5; ++run)
+    {
+        SCOPED_TRACE(run);
+        pass = Generate(roadmap, square, params.get());
+        EXPECT_TRUE(pass.result);
+        if (run == 0)
+            first = pass.reported;
+        EXPECT_EQ(first, pass.reported);
+        EXPECT_EQ(4u, roadmap.GetOutline().size());
+        EXPECT_TRUE(roadmap.Reset());
+        EXPECT_EQ(0u, elements.GetLiveCount());
+    }
+}
