@@ -271,7 +271,7 @@ public:
     bool Generate(vplzRoadmapGenerateArgs args) override;
 };
 
-// The other kinds' own generation is not built yet: each one takes the
+// The oriented-box and line kinds generate nothing: each one takes the
 // zone's options, empties the callbacks and answers false.
 class vplzObbRoadmap : public vplzRoadmap
 {

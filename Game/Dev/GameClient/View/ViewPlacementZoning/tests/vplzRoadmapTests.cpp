@@ -103,7 +103,7 @@ TEST_F(Roadmap, FewRoadsAreIncompleteAndValid)
 }
 
 // The kind each road map answers to: a line road map is also a radial one.
-// The radial kind generates its roads; the others are not generated yet and
+// The radial kind generates its roads; the others generate nothing: they
 // build nothing, call no callback and take nothing from the pools.
 TEST_F(Roadmap, KindsAnswerTheirTypes)
 {
