@@ -59,6 +59,13 @@ struct Demo
 };
 Demo s_Demo;
 
+// The next step, with its own frame count.
+void Enter(Demo& demo, Step step)
+{
+    demo.step = step;
+    demo.frames = 0;
+}
+
 s32 Fail(const char* why)
 {
     std::fprintf(stderr, "placedemo: %s\n", why);
@@ -140,16 +147,14 @@ s32 Advance(const amaHeadlessRun& run)
         ccmGameCommandLink* commands = ccmGameCommandLink::s_GetInstance();
         if (!commands || !commands->PostCommandByName("OPENPLACEMENT", kHouseClass, ""))
             return Fail("OPENPLACEMENT was refused");
-        demo.step = Step::WAIT_CURSOR;
-        demo.frames = 0;
+        Enter(demo, Step::WAIT_CURSOR);
         return -1;
     }
     case Step::WAIT_CURSOR:
         if (!placement->IsActive() || !placement->GetState().GetEntity())
             return -1;
         Inject(WM_MOUSEMOVE);
-        demo.step = Step::MOVE;
-        demo.frames = 0;
+        Enter(demo, Step::MOVE);
         return -1;
     case Step::MOVE:
         // The move is handled in the frame after its injection.
@@ -163,8 +168,7 @@ s32 Advance(const amaHeadlessRun& run)
         demo.homesBefore = HomeCount();
         Inject(WM_LBUTTONDOWN);
         Inject(WM_LBUTTONUP);
-        demo.step = Step::CLICK;
-        demo.frames = 0;
+        Enter(demo, Step::CLICK);
         return -1;
     case Step::CLICK:
         if (!HouseAlive(demo))
@@ -172,14 +176,15 @@ s32 Advance(const amaHeadlessRun& run)
         // The commit takes the preview into the city and the placement shows a new one.
         if (placement->GetState().GetEntity() == demo.house)
             return -1;
-        demo.step = Step::WAIT_BUILT;
-        demo.frames = 0;
+        Enter(demo, Step::WAIT_BUILT);
         return -1;
     case Step::WAIT_BUILT:
     {
         if (!HouseAlive(demo))
             return Fail("the placed house is gone");
-        scnCoConstructionState* state = Construction(demo.house);
+        const scnCoConstructionState* state = Construction(demo.house);
+        if (!state)
+            return Fail("the placed house has no construction state");
         if (state->GetState() != scnEConstructionState_NORMAL)
             return -1;
         const sbCoEntityPosition* position =
