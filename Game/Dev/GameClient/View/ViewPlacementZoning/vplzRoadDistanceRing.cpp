@@ -5,6 +5,7 @@
 
 #include "mmGeom2D.h"
 #include "ssfSOExpandMesh.h"
+#include "stCoTransportLine.h"
 #include "vplzRoadmapElement.h"
 
 const f32 vplzRoadDistanceRing::s_fRunCosTolerance = std::cos(0.3490658f);
@@ -57,6 +58,44 @@ void AppendRoadCurve(oxVector<P2f>& out, vplzRoad* road, const P2f& a, const P2f
     out.push_back(b);
 }
 
+// The point of the road nearest to p, at the road's height there: along the
+// network road's own line when it has one, else along the road's polyline or
+// its start-end segment at height 0.
+P3f ProjectOnRoad(vplzRoad* road, const P2f& p)
+{
+    oxVector<P3f> line;
+    if (const stCoTransportLine* network = road->GetNetworkRoad())
+        network->GetPolyline(line);
+    if (line.size() < 2)
+    {
+        line.clear();
+        const oxVector<P2f>& own = road->GetRoadPolyline();
+        if (own.size() >= 2)
+            for (const P2f& q : own)
+                line.push_back(P3f(q.x, q.y, 0.0f));
+        else
+        {
+            line.push_back(P3f(road->GetStart().x, road->GetStart().y, 0.0f));
+            line.push_back(P3f(road->GetEnd().x, road->GetEnd().y, 0.0f));
+        }
+    }
+    f32 best = -1.0f;
+    P3f at = line.front();
+    for (size_t i = 0; i + 1 < line.size(); ++i)
+    {
+        const P3f& a = line[i];
+        const P3f& b = line[i + 1];
+        f32 t = 0.0f;
+        const f32 d = mmGeom2D::ProjectPointOnSegment(p, P2f(a.x, a.y), P2f(b.x, b.y), t);
+        if (best < 0.0f || d < best)
+        {
+            best = d;
+            at = P3f(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t);
+        }
+    }
+    return at;
+}
+
 P2f EdgeDirection(const oxVector<P2f>& points, u32 k)
 {
     const u32 n = (u32)points.size();
@@ -99,6 +138,62 @@ void vplzRoadDistanceRing::Emit2D(oxVector<P2f>& out, bool curves, bool reverse,
         }
         if (separators)
             out.push_back(Separator());
+    }
+}
+
+void vplzRoadDistanceRing::Emit3D(oxVector<P3f>& out, oxVector<vplzRoad*>* roads, bool keepRingPoints, bool reverse,
+                                  bool separators) const
+{
+    const u32 n = (u32)std::min(m_vRecords.size(), m_vPoints.size());
+    oxVector<P3f> points;
+    oxVector<vplzRoad*> owners;
+    for (u32 k = 0; k < n; ++k)
+    {
+        const u32 i = reverse ? n - 1 - k : k;
+        const P2f& a2 = reverse ? m_vPoints[(n - k) % n] : m_vPoints[i];
+        const P2f& b2 = reverse ? m_vPoints[i] : m_vPoints[(i + 1) % n];
+        const P3f a(a2.x, a2.y, 0.0f);
+        const P3f b(b2.x, b2.y, 0.0f);
+        const vplzRoadDistance* record = m_vRecords[i];
+        vplzRoad* road = record ? (reverse ? record->GetRingRoad() : record->GetRoad()) : nullptr;
+        points.clear();
+        owners.clear();
+        if (separators)
+        {
+            points.push_back(Separator3D());
+            owners.push_back(nullptr);
+        }
+        if (road)
+        {
+            if (!keepRingPoints && !reverse)
+            {
+                points.push_back(a);
+                owners.push_back(nullptr);
+            }
+            points.push_back(ProjectOnRoad(road, a2));
+            points.push_back(ProjectOnRoad(road, b2));
+            owners.push_back(road);
+            owners.push_back(road);
+        }
+        else
+        {
+            points.push_back(a);
+            points.push_back(b);
+            owners.push_back(nullptr);
+            owners.push_back(nullptr);
+        }
+        if (separators)
+        {
+            points.push_back(Separator3D());
+            owners.push_back(nullptr);
+        }
+        vplzRoad* ringRoad = record ? record->GetRingRoad() : nullptr;
+        for (size_t j = 0; j < points.size(); ++j)
+        {
+            out.push_back(points[j]);
+            if (roads)
+                roads->push_back(reverse ? ringRoad : owners[j]);
+        }
     }
 }
 

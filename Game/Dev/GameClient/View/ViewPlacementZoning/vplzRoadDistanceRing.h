@@ -26,6 +26,11 @@ public:
     static constexpr f32 s_fSeparator = 3.4028235e38f;
     static P2f Separator() { return P2f(s_fSeparator, s_fSeparator); }
     static bool IsSeparator(const P2f& point) { return point.x == s_fSeparator && point.y == s_fSeparator; }
+    static P3f Separator3D() { return P3f(s_fSeparator, s_fSeparator, s_fSeparator); }
+    static bool IsSeparator(const P3f& point)
+    {
+        return point.x == s_fSeparator && point.y == s_fSeparator && point.z == s_fSeparator;
+    }
     // cos(20 degrees): neighbouring edges closer than that share a run.
     static const f32 s_fRunCosTolerance;
 
@@ -45,6 +50,16 @@ public:
     // along the record's ring road. An edge without such a road gives its two
     // ends.
     void Emit2D(oxVector<P2f>& out, bool curves, bool reverse, bool separators) const;
+
+    // In 3-D, the ring at height 0: an edge along a road becomes the chord
+    // between the ends of the edge projected onto the road, at the road's
+    // height there (forward: the record's road; reverse: its ring road, edges
+    // last to first); an edge without one gives its two ends. Without
+    // keepRingPoints a forward edge along a road also keeps its start. With a
+    // road list, every point gets its road: forward the road of the chord's
+    // ends (null elsewhere), reverse the record's ring road.
+    void Emit3D(oxVector<P3f>& out, oxVector<vplzRoad*>* roads, bool keepRingPoints, bool reverse,
+                bool separators) const;
 
     // Splits the edges into runs whose neighbouring directions stay within
     // cosTolerance of each other; map gets, for every edge, the index of the

@@ -1,6 +1,7 @@
 #include "vplzRoadmapElement.h"
 
 #include "ceEntity.h"
+#include "mmGeom2D.h"
 #include "ceEntityPrototype.h"
 #include "sbEPrototypeSection.h"
 #include "stConnectorPlug.h"
@@ -102,6 +103,41 @@ bool vplzRoad::IsNetworkRoadStraight() const
 {
     const stCoTransportLine* line = GetNetworkRoad();
     return line && line->IsStraightLine();
+}
+
+bool vplzRoad::IntersectLine(const P2f& origin, const P2f& direction, P2f& out, bool forwardOnly)
+{
+    if (m_vNetworkPolyline.empty())
+    {
+        if (const stCoTransportLine* line = GetNetworkRoad())
+        {
+            oxVector<P3f> points;
+            line->GetPolyline(points);
+            for (const P3f& p : points)
+                m_vNetworkPolyline.push_back(P2f(p.x, p.y));
+        }
+        if (m_vNetworkPolyline.size() < 2)
+        {
+            m_vNetworkPolyline.clear();
+            m_vNetworkPolyline.push_back(m_Start);
+            m_vNetworkPolyline.push_back(m_End);
+        }
+    }
+    auto crosses = [&](const P2f& a, const P2f& b, f32& t) {
+        f32 s = 0.f;
+        return mmGeom2D::IntersectLines(origin, direction, a, b - a, t, s) == 2 && s >= 0.f && s <= 1.f;
+    };
+    f32 t = 0.f;
+    bool met = false;
+    if (m_vNetworkPolyline.size() == 2)
+        met = crosses(m_Start, m_End, t);
+    else
+        for (size_t i = 0; i + 1 < m_vNetworkPolyline.size() && !met; ++i)
+            met = crosses(m_vNetworkPolyline[i], m_vNetworkPolyline[i + 1], t);
+    if (!met || (forwardOnly && t < 0.f))
+        return false;
+    out = origin + direction * t;
+    return true;
 }
 
 f32 vplzRoadDistance::GetRoadDistance(s32 type, const f32& depth, const f32& roadWidth) const

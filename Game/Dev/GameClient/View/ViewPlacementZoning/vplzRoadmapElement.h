@@ -89,6 +89,12 @@ public:
     // prototype; 0 without either.
     f32 GetLineWidth() const;
     bool IsNetworkRoadStraight() const;
+    // Where the line through origin along direction first crosses the road:
+    // its start-end segment when the network polyline has two points, else
+    // that polyline's segments in order (filled first, when empty, from the
+    // network road or with the two ends). Parallel segments are never met;
+    // with forwardOnly a crossing behind the origin does not count.
+    bool IntersectLine(const P2f& origin, const P2f& direction, P2f& out, bool forwardOnly);
 
 private:
     vplzPlacementRoad* m_pZoneRoad = nullptr;
@@ -148,7 +154,8 @@ private:
     vplzRoad* m_pRingRoad = nullptr;
 };
 
-// A road across a building strip; it also answers as a road.
+// A road across a building strip, from an internal ring road to the outline
+// road it faces; it also answers as a road.
 class vplzTraversalRoad : public vplzRoad
 {
 public:
@@ -157,6 +164,21 @@ public:
         return kind == vplzEMeshUserDataType_TRAVERSAL_ROAD || kind == vplzEMeshUserDataType_ROADMAP_ROAD;
     }
     vplzEMeshUserDataType GetKind() const override { return vplzEMeshUserDataType_TRAVERSAL_ROAD; }
+
+    f32 GetValue() const { return m_fValue; }
+    void SetValue(f32 value) { m_fValue = value; }
+    vplzRoad* GetStartRoad() const { return m_pStartRoad; }
+    vplzRoad* GetEndRoad() const { return m_pEndRoad; }
+    void SetRoads(vplzRoad* start, vplzRoad* end)
+    {
+        m_pStartRoad = start;
+        m_pEndRoad = end;
+    }
+
+private:
+    f32 m_fValue = 0.f;
+    vplzRoad* m_pStartRoad = nullptr;
+    vplzRoad* m_pEndRoad = nullptr;
 };
 
 // A block of the road map that becomes a zone.

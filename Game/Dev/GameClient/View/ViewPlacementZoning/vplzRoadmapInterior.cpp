@@ -19,6 +19,9 @@
 #include "vplzZoneTool.h"
 #include "vplzZoningManager.h"
 #include "vplzPlacementSurface.h"
+#include "vplzEntitySelector.h"
+#include "vplzOutlineSegment.h"
+#include "vplzPlacementDependency.h"
 
 namespace
 {
@@ -135,6 +138,8 @@ vplzRoadmapElement* vplzRoadmapInterior::TakeElement(s32 kind)
         return new vplzZoneSurface();
     case vplzEMeshUserDataType_ROADMAP_ROAD:
         return new vplzRoad();
+    case vplzEMeshUserDataType_TRAVERSAL_ROAD:
+        return new vplzTraversalRoad();
     default:
         return nullptr;
     }
@@ -239,11 +244,7 @@ bool vplzRoadmapInterior::Compute(const vplzRoadmapZoneParams* params, const oxV
     m_vOutline2D.clear();
     if (const vplzRoadDistanceRing* backbone = m_apRings[vplzERoadDistanceType_EXTERN_BACKBONE])
     {
-        oxVector<P2f> flat;
-        backbone->Emit2D(flat, false, false, false);
-        // Each edge gives its two ends: keep one point per edge start.
-        for (size_t i = 0; i + 1 < flat.size(); i += 2)
-            m_vOutline3D.push_back(P3f(flat[i].x, flat[i].y, 0.0f));
+        backbone->Emit3D(m_vOutline3D, nullptr, false, false, false);
         SimplifyOutline3D(m_vOutline3D, 0.1f, true);
         for (const P3f& p : m_vOutline3D)
             m_vOutline2D.push_back(P2f(p.x, p.y));
@@ -283,7 +284,105 @@ bool vplzRoadmapInterior::Compute(const vplzRoadmapZoneParams* params, const oxV
         DeleteChild();
         return false;
     }
+    AddPlacementDependencies();
     return true;
+}
+
+void vplzRoadmapInterior::AddPlacementDependencies()
+{
+    vplzCoZone* zone = m_pOwner ? m_pOwner->GetComponent() : nullptr;
+    if (!zone)
+        return;
+    auto addGroup = [zone](const oxVector<vplzRoad*>& roads, vplzEPlacementDependencyType type) {
+        vplzPlacementDependency dependency;
+        dependency.SetOperator(type);
+        for (vplzRoad* road : roads)
+            if (vplzPlacementRoad* zoneRoad = road ? road->GetZoneRoad() : nullptr)
+                dependency.Add(vplzPlacementDependencyItem(zoneRoad));
+        zone->AddDependency(dependency);
+    };
+    if (!m_vTraversalRoads.empty())
+        addGroup(m_vTraversalRoads, vplzEPlacementDependencyType_ONEOF);
+    if (!m_vInternRoads.empty())
+        addGroup(m_vInternRoads, vplzEPlacementDependencyType_ALL);
+}
+
+void vplzRoadmapInterior::AttachSelector(vplzEntitySelector* selector) const
+{
+    if (!selector)
+        return;
+    for (const vplzZoneSurface* surface : m_vZoneSurfaces)
+        if (const vplzCoZone* zone = surface ? surface->GetPlacement() : nullptr)
+            if (ceEntity* entity = zone->GetEntity())
+                selector->AddZoneEntity(entity);
+}
+
+bool vplzRoadmapInterior::AddTraversalRoad(const P2f& start, const P2f& direction, vplzRoad* road)
+{
+    P2f from;
+    if (!road || !road->IntersectLine(start, P2f(-direction.x, -direction.y), from, false))
+        return false;
+    P2f to;
+    vplzRoadDistance* facing = FindNearestCrossingRoad(start, direction, &to);
+    if (!facing)
+        return false;
+    auto* traversal = static_cast<vplzTraversalRoad*>(TakeElement(vplzEMeshUserDataType_TRAVERSAL_ROAD));
+    if (!traversal)
+        return false;
+    traversal->SetAdding(from, to, m_pRoadPrototype);
+    traversal->SetStateFlag1(true);
+    traversal->SetStateFlag2(true);
+    traversal->SetValue(0.0f);
+    traversal->SetRoads(road, facing->GetRoad());
+    if (m_RoadCreated)
+    {
+        m_RoadCreated(traversal);
+        if (vplzPlacementRoad* zoneRoad = traversal->GetZoneRoad())
+        {
+            if (zoneRoad->GetState().IsValid())
+            {
+                m_vTraversalRoads.push_back(traversal);
+                return true;
+            }
+            // The zone made a zone road for it: it hears that the road goes.
+            Announce(traversal, true);
+        }
+    }
+    GiveElement(traversal);
+    return false;
+}
+
+void vplzRoadmapInterior::GetInnerRing(oxVector<P3f>& points, oxVector<vplzRoad*>& roads) const
+{
+    if (const vplzRoadDistanceRing* ring = m_apRings[vplzERoadDistanceType_INTERN_OUTLINE])
+        ring->Emit3D(points, &roads, true, true, true);
+}
+
+void vplzRoadmapInterior::GetOuterRing(oxVector<P3f>& points, oxVector<vplzRoad*>& roads) const
+{
+    if (const vplzRoadDistanceRing* ring = m_apRings[vplzERoadDistanceType_EXTERN_OUTLINE])
+        ring->Emit3D(points, &roads, true, false, true);
+}
+
+void vplzRoadmapInteriorBase::CollectOutlineSegments(oxVector<vplzOutlineSegment>& segments) const
+{
+    oxVector<P3f> points;
+    oxVector<vplzRoad*> roads;
+    auto append = [&]() {
+        const size_t n = points.size();
+        for (size_t i = 0; i < n; ++i)
+            segments.push_back(
+                vplzOutlineSegment(points[i], points[(i + 1) % n], 1, i < roads.size() ? roads[i] : nullptr));
+    };
+    GetOuterRing(points, roads);
+    append();
+    if (GetChild())
+    {
+        points.clear();
+        roads.clear();
+        GetInnerRing(points, roads);
+        append();
+    }
 }
 
 bool vplzRoadmapInterior::AnnounceZoneSurfaces()
@@ -367,7 +466,21 @@ bool vplzRoadmapInterior::FinishRing(vplzERoadDistanceType type)
     if (largest < 1e-6f)
         return false;
 
-    // Convex and concave rings alike are inset edge by edge.
+    // A convex ring may instead be cut along the offset road lines, when the
+    // zoning manager's debug switch asks for it.
+    bool convex = true;
+    const size_t count = polygonPoints.size();
+    for (size_t i = 0; i < count && convex; ++i)
+    {
+        const P2f& prev = polygonPoints[(i + count - 1) % count];
+        const P2f& cur = polygonPoints[i];
+        const P2f& next = polygonPoints[(i + 1) % count];
+        const f32 c = mmGeom2D::Cross(prev - cur, next - cur);
+        convex = !(c < 0.0f && std::fabs(c) > 1.0f);
+    }
+    if (convex && UseConvexClipping())
+        return FinishConvexRing(type);
+
     oxVector<P2f> best;
     if (!InsetLoop(polygonPoints, distances, best))
         return false;
@@ -380,6 +493,57 @@ bool vplzRoadmapInterior::FinishRing(vplzERoadDistanceType type)
         const P2f middle = (a + b) * 0.5f;
         const P2f normal(-(b.y - a.y), b.x - a.x);
         ring->Append(a, FindNearestCrossingRoad(middle, normal));
+    }
+    m_apRings[type] = ring;
+    return true;
+}
+
+namespace
+{
+// The interior's divider seen by the mesh's cut along lines: every offset
+// line is taken as an unbounded line.
+class vplzRoadDistanceCutter : public ssfPlanarCutter
+{
+public:
+    explicit vplzRoadDistanceCutter(vplzRoadDistanceDivider& divider) : m_Divider(divider) {}
+    bool AcceptFace(ssfPlanarMesh& mesh, ssfPlanarFace* face) override { return m_Divider.Begin(mesh, face); }
+    void FillLines(oxVector<ssfPlanarRay*>& lines) override
+    {
+        m_vLines.clear();
+        m_Divider.CollectCandidates(m_vLines);
+        for (vplzCornerRay& line : m_vLines)
+            lines.push_back(&line);
+    }
+    void Finish() override { m_Divider.End(); }
+
+private:
+    vplzRoadDistanceDivider& m_Divider;
+    oxVector<vplzCornerRay> m_vLines;
+};
+} // namespace
+
+bool vplzRoadmapInterior::UseConvexClipping()
+{
+    const vplzZoningManager* zoning = vplzZoningManager::s_FindInstance();
+    return zoning && zoning->IsUseConvexClipping();
+}
+
+bool vplzRoadmapInterior::FinishConvexRing(vplzERoadDistanceType type)
+{
+    vplzRoadDistanceCutter cutter(m_Divider);
+    if (!m_Mesh.CutAllFaces(cutter, nullptr))
+        return false;
+    ssfMeshFaceWalk walk;
+    ssfPlanarFace* face = m_Mesh.GetFace(0);
+    if (!face || !walk.WalkFace(&m_Mesh, face) || walk.GetEdges().empty())
+        return false;
+    auto* ring = new vplzRoadDistanceRing();
+    for (ssfPlanarEdge* edge : walk.GetEdges())
+    {
+        vplzRoadDistance* record = RecordOf(edge);
+        const ssfPlanarVertex* start = edge->GetVertex(0, face);
+        if (record && start)
+            ring->Append(start->m_Pos, record);
     }
     m_apRings[type] = ring;
     return true;
@@ -461,24 +625,18 @@ vplzRoadDistance* vplzRoadmapInterior::FindNearestCrossingRoad(const P2f& point,
     f32 bestD = FLT_MAX;
     for (vplzRoadDistance* record : m_vRoadDistances)
     {
-        const vplzRoad* road = record ? record->GetRoad() : nullptr;
-        if (!road)
+        vplzRoad* road = record ? record->GetRoad() : nullptr;
+        P2f at;
+        if (!road || !road->IntersectLine(point, direction, at, true))
             continue;
-        const P2f a = road->GetStart();
-        const P2f b = road->GetEnd();
-        f32 s = 0.0f;
-        f32 t = 0.0f;
-        // Forward from the point, within the road's segment.
-        if (mmGeom2D::IntersectLines(point, direction, a, b - a, s, t) != 2 || s < 0.0f || t < 0.0f || t > 1.0f)
-            continue;
-        const P2f middle = (a + b) * 0.5f;
+        const P2f middle = (road->GetStart() + road->GetEnd()) * 0.5f;
         const f32 dd = middle.SquaredDistance(point);
         if (dd < bestD)
         {
             best = record;
             bestD = dd;
             if (hit)
-                *hit = point + direction * s;
+                *hit = at;
         }
     }
     return best;
@@ -509,6 +667,8 @@ void vplzRoadmapInterior::Clear()
         GiveElement(record);
     m_vRoadDistances.clear();
     m_vEdgeTable.clear();
+    DestroyRoads(m_vRingRoads, false);
+    DestroyRoads(m_vTraversalRoads, false);
     ReleaseZoneSurfaces();
     m_vTraversalSlots.clear();
     m_Mesh.Clear();

@@ -22,6 +22,8 @@ class vplzRoadDistance;
 class vplzRoadDistanceRing;
 class vplzRoadmapInterior;
 class vplzRoadsFilter;
+class vplzEntitySelector;
+class vplzOutlineSegment;
 class vplzZoneSurface;
 class vplzZoneTool;
 class vplzZoningFactory;
@@ -58,6 +60,9 @@ public:
     s32 m_iSideMode = 0;
 };
 
+// What the building-map zone reads of the outline it fills: road width and
+// prototype, building depth, traversal slots and roads, the child, and the
+// outline as segments.
 class vplzRoadmapInteriorBase
 {
 public:
@@ -65,8 +70,15 @@ public:
     virtual f32 GetRoadWidth() const = 0;
     virtual ceEntityPrototype* GetRoadPrototype() const = 0;
     virtual f32 GetBuildingDepth() const = 0;
+    virtual bool AddTraversalRoad(const P2f& start, const P2f& direction, vplzRoad* road) = 0;
     virtual const oxVector<vplzTraversalSlot>& GetTraversalSlots() const = 0;
     virtual vplzRoadmapInterior* GetChild() const = 0;
+    // Appends one kind-1 segment per point of the outer ring (point i to the
+    // next, with point i's road) and, with a child, one per point of the
+    // inner ring the same way.
+    virtual void CollectOutlineSegments(oxVector<vplzOutlineSegment>& segments) const;
+    virtual void GetInnerRing(oxVector<P3f>& points, oxVector<vplzRoad*>& roads) const = 0;
+    virtual void GetOuterRing(oxVector<P3f>& points, oxVector<vplzRoad*>& roads) const = 0;
 };
 
 class vplzRoadmapInterior : public vplzRoadmapInteriorBase
@@ -89,6 +101,18 @@ public:
     f32 GetBuildingDepth() const override { return m_iSideMode != 0 ? m_fBuildingDepth : 2.0f * m_fBuildingDepth; }
     const oxVector<vplzTraversalSlot>& GetTraversalSlots() const override { return m_vTraversalSlots; }
     vplzRoadmapInterior* GetChild() const override { return m_pChild; }
+    // A traversal road from where the line through start, backwards along
+    // direction, meets road to the nearest outline road met forwards; kept
+    // when the zone gives it a valid zone road, else announced as removed and
+    // given back.
+    bool AddTraversalRoad(const P2f& start, const P2f& direction, vplzRoad* road) override;
+    // The building line, edges last to first along the ring roads; the road
+    // edge ring forward along the outline roads. Both with separators.
+    void GetInnerRing(oxVector<P3f>& points, oxVector<vplzRoad*>& roads) const override;
+    void GetOuterRing(oxVector<P3f>& points, oxVector<vplzRoad*>& roads) const override;
+    // The entities of the zone surfaces the zone took go to the selector.
+    void AttachSelector(vplzEntitySelector* selector) const;
+    const oxVector<vplzRoad*>& GetTraversalRoads() const { return m_vTraversalRoads; }
 
     void SetRoadCreatedCallback(const std::function<void(vplzRoad*)>& callback) { m_RoadCreated = callback; }
     void SetZoneSurfaceCreatedCallback(const std::function<void(vplzZoneSurface*)>& callback)
@@ -151,6 +175,9 @@ public:
     // The zone surface of a block with internal roads: the ring along the
     // road edges, with the road centre lines as inner ring.
     void AddMainZoneSurface();
+    // The zone's dependencies on what a kept layout made: one of the
+    // traversal roads, all of the internal roads.
+    void AddPlacementDependencies();
     // Places along the internal ring where traversal roads may cross the
     // building strips: the road length is shared out at the traversal spacing,
     // long edges first, and each cut gets a slot reaching to its neighbours.
@@ -194,6 +221,9 @@ public:
 
 private:
     vplzRoadmapElement* TakeElement(s32 kind);
+    // The ring of the first face cut along every offset line of the divider.
+    bool FinishConvexRing(vplzERoadDistanceType type);
+    static bool UseConvexClipping();
     void GiveElement(vplzRoadmapElement* element);
     void DestroyRing(vplzERoadDistanceType type);
     void ReleaseZoneSurfaces();

@@ -149,6 +149,8 @@ public:
 
     bool IsPreviewCarpet() const { return m_bPreviewCarpet; }
     void SetPreviewCarpet(bool on) { m_bPreviewCarpet = on; }
+    bool IsUseConvexClipping() const { return m_bUseConvexClipping; }
+    void SetUseConvexClipping(bool on) { m_bUseConvexClipping = on; }
 
 private:
     void ForgetPools();

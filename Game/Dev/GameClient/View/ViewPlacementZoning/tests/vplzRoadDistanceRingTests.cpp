@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "vplzOutlineSegment.h"
 #include "vplzRoadDistanceRing.h"
 #include "vplzRoadmapElement.h"
 
@@ -186,4 +187,107 @@ TEST(RoadDistanceRing, CornerPassCutsOnlySharpCornersBetweenLongEdges)
     EXPECT_NEAR((triangle[2] - P2f(40, 0)).Length(), cut, 0.01f);
     EXPECT_NEAR((triangle[3] - P2f(40, 0)).Length(), cut, 0.01f);
     EXPECT_NEAR(triangle[2].y, 0.0f, 1e-4f);
+}
+
+TEST(RoadDistanceRing, Emit3DKeepsTheChordOfEachRoadBetweenTheProjectedEnds)
+{
+    // Edge 0 faces a road 2 beside it, edge 1 has a record without roads, edge 2 none; the
+    // ring road of edge 0 runs 3 on the other side.
+    vplzRoad road;
+    road.SetAdding(P2f(-5, 2), P2f(15, 2), nullptr);
+    vplzRoad ringRoad;
+    ringRoad.SetAdding(P2f(-10, -3), P2f(20, -3), nullptr);
+    vplzRoadDistance records[2];
+    records[0].SetRoad(&road);
+    records[0].SetRingRoad(&ringRoad);
+    vplzRoadDistanceRing ring;
+    ring.Append(P2f(0, 0), &records[0]);
+    ring.Append(P2f(10, 0), &records[1]);
+    ring.Append(P2f(10, 10), nullptr);
+    const P3f sep = vplzRoadDistanceRing::Separator3D();
+    struct Row
+    {
+        const char* name;
+        bool keep, reverse, separators;
+        std::vector<P3f> points;
+        std::vector<vplzRoad*> roads;
+    };
+    const Row rows[] = {
+        {"forward",
+         true,
+         false,
+         false,
+         {P3f(0, 2, 0), P3f(10, 2, 0), P3f(10, 0, 0), P3f(10, 10, 0), P3f(10, 10, 0), P3f(0, 0, 0)},
+         {&road, &road, nullptr, nullptr, nullptr, nullptr}},
+        // Without keepRingPoints a road edge starts at its own ring point.
+        {"forward, ring start",
+         false,
+         false,
+         false,
+         {P3f(0, 0, 0), P3f(0, 2, 0), P3f(10, 2, 0), P3f(10, 0, 0), P3f(10, 10, 0), P3f(10, 10, 0), P3f(0, 0, 0)},
+         {nullptr, &road, &road, nullptr, nullptr, nullptr, nullptr}},
+        {"forward, separators",
+         true,
+         false,
+         true,
+         {sep, P3f(0, 2, 0), P3f(10, 2, 0), sep, sep, P3f(10, 0, 0), P3f(10, 10, 0), sep, sep, P3f(10, 10, 0),
+          P3f(0, 0, 0), sep},
+         {nullptr, &road, &road, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}},
+        // Reverse: edges last to first, each point with its record's ring road; edge 0 from
+        // point 1 back to point 0 along the ring road.
+        {"reverse",
+         false,
+         true,
+         false,
+         {P3f(0, 0, 0), P3f(10, 10, 0), P3f(10, 10, 0), P3f(10, 0, 0), P3f(10, -3, 0), P3f(0, -3, 0)},
+         {nullptr, nullptr, nullptr, nullptr, &ringRoad, &ringRoad}},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        oxVector<P3f> points;
+        oxVector<vplzRoad*> roads;
+        ring.Emit3D(points, &roads, row.keep, row.reverse, row.separators);
+        ASSERT_EQ(points.size(), row.points.size());
+        ASSERT_EQ(roads.size(), row.points.size());
+        for (size_t k = 0; k < points.size(); ++k)
+        {
+            EXPECT_NEAR(points[k].x, row.points[k].x, 1e-3f) << k;
+            EXPECT_NEAR(points[k].y, row.points[k].y, 1e-3f) << k;
+            EXPECT_NEAR(points[k].z, row.points[k].z, 1e-3f) << k;
+            EXPECT_EQ(roads[k], row.roads[k]) << k;
+        }
+        // Without a road list the same points come out.
+        oxVector<P3f> alone;
+        ring.Emit3D(alone, nullptr, row.keep, row.reverse, row.separators);
+        EXPECT_EQ(alone.size(), points.size());
+    }
+}
+
+TEST(RoadDistanceRing, OutlineSegmentsSkipUnsetEndsAndShortOnes)
+{
+    const f32 unset = vplzOutlineSegment::s_fUnset;
+    struct Row
+    {
+        P3f start, end;
+        bool skip;
+    };
+    const Row rows[] = {
+        {P3f(0, 0, 0), P3f(30, 0, 0), false},
+        // 500 squared is the limit: just under it skipped, at it kept.
+        {P3f(0, 0, 0), P3f(22.36f, 0, 0), true},
+        {P3f(0, 0, 0), P3f(20, 10, 0), false},
+        {P3f(0, 0, 0), P3f(20, 0, 10), false}, // the height counts
+        {P3f(0, 0, 0), P3f(0, 0, 0), true},
+        {P3f(unset, 0, 0), P3f(100, 0, 0), true},
+        {P3f(0, 0, 0), P3f(100, 0, unset), true},
+    };
+    vplzRoad road;
+    for (const Row& row : rows)
+    {
+        const vplzOutlineSegment segment(row.start, row.end, 1, &road);
+        EXPECT_EQ(segment.m_bSkip, row.skip) << &row - rows;
+        EXPECT_EQ(segment.m_uKind, 1u);
+        EXPECT_EQ(segment.m_pRoad, &road);
+    }
 }

@@ -18,11 +18,13 @@
 #include "ssfPolygon.h"
 #include "stPsTransportLine.h"
 #include "vplzCoZone.h"
+#include "vplzOutlineSegment.h"
 #include "vplzRoadDistanceRing.h"
 #include "vplzRoadmapElement.h"
 #include "vplzRoadmapInterior.h"
 #include "vplzRoadsFilter.h"
 #include "vplzPlacementSurface.h"
+#include "vplzZoningManager.h"
 
 namespace
 {
@@ -322,8 +324,9 @@ struct InternalRoads : RoadmapInterior
             }
         });
         interior.SetZoneSurfaceCreatedCallback([this](vplzZoneSurface* surface) { surface->SetPlacement(&zone); });
-        OutlineRoads roads(outline, prototype);
-        attempt.built = interior.BuildFromRoads(nullptr, roads.points, 0.0f, roads.pointers, 0);
+        // The records keep pointing at the outline roads until the interior is cleared.
+        roads = std::make_unique<OutlineRoads>(outline, prototype);
+        attempt.built = interior.BuildFromRoads(nullptr, roads->points, 0.0f, roads->pointers, 0);
         return attempt;
     }
     static void Finish(vplzRoadmapInterior& interior)
@@ -338,6 +341,7 @@ struct InternalRoads : RoadmapInterior
         interior.DeleteChild();
         interior.Clear();
     }
+    std::unique_ptr<OutlineRoads> roads;
     vplzRoadsFilter standard;
     vplzRoadsFilterEmpty empty;
     oxVector<vplzRoadsFilter*> filters;
@@ -494,4 +498,137 @@ TEST_F(RoadmapInterior, ANearbyNetworkLineCapsTheDistance)
     };
     for (const Row& row : rows)
         EXPECT_FLOAT_EQ(interior.GetRoadDistance(row.type, 0, &record), row.expected) << row.type;
+}
+
+TEST_F(InternalRoads, OutlineSegmentsFollowTheRoadsOutsideAndTheRingRoadsInside)
+{
+    struct Row
+    {
+        const char* name;
+        u32 passType;
+        bool child;
+        size_t segments; // with the separators' skipped ones
+    };
+    const Row rows[] = {
+        // Four outer chords 992 long on the outline roads (the ring 4 inside them), four inner
+        // chords 892 long on the ring roads 44 inside (the building line is 54 inside).
+        {"internal roads", vplzERoadsFilterType_STANDARD, true, 32},
+        {"whole block", vplzERoadsFilterType_L_CUT, false, 16},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        vplzRoadmapInterior interior(nullptr, &meshFactory);
+        interior.m_vvFilterPasses.clear();
+        interior.m_vvFilterPasses.push_back(Pass({row.passType}));
+        Run(interior, Square(1000.0f), true);
+        ASSERT_EQ(interior.GetChild() != nullptr, row.child);
+        oxVector<vplzOutlineSegment> segments;
+        interior.CollectOutlineSegments(segments);
+        ASSERT_EQ(segments.size(), row.segments);
+        std::vector<const vplzRoad*> outer;
+        std::vector<const vplzRoad*> inner;
+        for (size_t i = 0; i < segments.size(); ++i)
+        {
+            const vplzOutlineSegment& segment = segments[i];
+            EXPECT_EQ(segment.m_uKind, 1u);
+            if (segment.m_bSkip)
+                continue;
+            const f32 length = (segment.m_End - segment.m_Start).Length();
+            (i < 16 ? outer : inner).push_back(segment.m_pRoad);
+            EXPECT_NEAR(length, i < 16 ? 992.0f : 892.0f, 0.05f) << i;
+        }
+        ASSERT_EQ(outer.size(), 4u);
+        EXPECT_EQ(inner.size(), row.child ? 4u : 0u);
+        for (const vplzRoad* road : outer)
+        {
+            EXPECT_NE(nullptr, road);
+            EXPECT_EQ(std::count(outer.begin(), outer.end(), road), 1);
+        }
+        for (const vplzRoad* road : inner)
+            EXPECT_NE(std::find(interior.GetRingRoads().begin(), interior.GetRingRoads().end(), road),
+                      interior.GetRingRoads().end());
+        // A second collection appends the same segments again.
+        interior.CollectOutlineSegments(segments);
+        EXPECT_EQ(segments.size(), 2 * row.segments);
+        Finish(interior);
+    }
+}
+
+TEST_F(RoadmapInterior, TheConvexClippingSwitchCutsAConvexRingAlongTheRoadLines)
+{
+    // The convex triangle again: inset and corner-passed, its 26.6 degree corner cut in two,
+    // unless the zoning manager's switch is on; then cut along the three offset lines.
+    vplzZoningManager zoning;
+    for (bool clipping : {false, true})
+    {
+        SCOPED_TRACE(clipping);
+        zoning.SetUseConvexClipping(clipping);
+        OutlineRoads triangle({P2f(0, 0), P2f(0, 200), P2f(400, 0)}, prototype);
+        vplzRoadmapInterior interior(nullptr, &meshFactory);
+        EXPECT_FALSE(interior.BuildFromRoads(nullptr, triangle.points, 0.0f, triangle.pointers, 0));
+        ASSERT_TRUE(
+            interior.BuildRing(triangle.points, 0.0f, vplzERoadDistanceType_EXTERN_OUTLINE, interior.GetStamper()));
+        const vplzRoadDistanceRing* ring = interior.GetRing(vplzERoadDistanceType_EXTERN_OUTLINE);
+        ASSERT_NE(nullptr, ring);
+        EXPECT_EQ(ring->GetCount(), clipping ? 3u : 4u);
+        bool corner = false; // the corner 4 from both straight roads
+        for (u32 i = 0; i < ring->GetCount(); ++i)
+        {
+            const P2f& p = ring->GetPoints()[i];
+            EXPECT_NE(nullptr, ring->GetRecords()[i]) << i;
+            corner = corner || (std::fabs(p.x - 4.0f) < 1e-3f && std::fabs(p.y - 4.0f) < 1e-3f);
+        }
+        EXPECT_TRUE(corner);
+        interior.Clear();
+    }
+    // A concave outline is inset whatever the switch says.
+    zoning.SetUseConvexClipping(true);
+    OutlineRoads notch({P2f(0, 0), P2f(0, 300), P2f(300, 300), P2f(300, 0), P2f(150, 150)}, prototype);
+    vplzRoadmapInterior interior(nullptr, &meshFactory);
+    interior.BuildFromRoads(nullptr, notch.points, 0.0f, notch.pointers, 0);
+    ASSERT_TRUE(interior.BuildRing(notch.points, 0.0f, vplzERoadDistanceType_EXTERN_OUTLINE, interior.GetStamper()));
+    ssfPolygon source;
+    source.SetPoints(notch.points);
+    for (const P2f& p : interior.GetRing(vplzERoadDistanceType_EXTERN_OUTLINE)->GetPoints())
+        EXPECT_TRUE(source.Contains(p));
+    interior.Clear();
+}
+
+TEST(RoadmapInteriorDistances, ARoadIsMetAlongItsLineOrItsPolyline)
+{
+    struct Row
+    {
+        const char* name;
+        std::vector<P2f> polyline; // network polyline given beforehand; empty: filled with the ends
+        P2f origin, direction;
+        bool forwardOnly;
+        bool met;
+        P2f at;
+    };
+    const Row rows[] = {
+        {"ahead", {}, P2f(50, 10), P2f(0, -1), true, true, P2f(50, 0)},
+        {"behind, forward only", {}, P2f(50, 10), P2f(0, 1), true, false, P2f()},
+        {"behind, both ways", {}, P2f(50, 10), P2f(0, 2), false, true, P2f(50, 0)},
+        {"past the end", {}, P2f(150, 10), P2f(0, -1), false, false, P2f()},
+        {"parallel", {}, P2f(0, 10), P2f(1, 0), false, false, P2f()},
+        // The first polyline segment crossed within its ends.
+        {"polyline", {P2f(0, 0), P2f(50, 20), P2f(100, 0)}, P2f(75, 50), P2f(0, -1), true, true, P2f(75, 10)},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        vplzRoad road;
+        road.SetAdding(P2f(0, 0), P2f(100, 0), nullptr);
+        for (const P2f& p : row.polyline)
+            road.GetNetworkPolyline().push_back(p);
+        P2f at(-1, -1);
+        EXPECT_EQ(road.IntersectLine(row.origin, row.direction, at, row.forwardOnly), row.met);
+        if (row.met)
+        {
+            EXPECT_NEAR(at.x, row.at.x, 1e-3f);
+            EXPECT_NEAR(at.y, row.at.y, 1e-3f);
+        }
+        EXPECT_EQ(road.GetNetworkPolyline().size(), row.polyline.empty() ? 2u : row.polyline.size());
+    }
 }
