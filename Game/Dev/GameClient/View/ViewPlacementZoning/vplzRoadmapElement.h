@@ -91,9 +91,10 @@ public:
     bool IsNetworkRoadStraight() const;
     // Where the line through origin along direction first crosses the road:
     // its start-end segment when the network polyline has two points, else
-    // that polyline's segments in order (filled first, when empty, from the
-    // network road or with the two ends). Parallel segments are never met;
-    // with forwardOnly a crossing behind the origin does not count.
+    // that polyline's segments in order (filled first, when empty, with the
+    // two ends and the network road's points between them). Parallel
+    // segments are never met; with forwardOnly a crossing behind the origin
+    // does not count.
     bool IntersectLine(const P2f& origin, const P2f& direction, P2f& out, bool forwardOnly);
 
 private:

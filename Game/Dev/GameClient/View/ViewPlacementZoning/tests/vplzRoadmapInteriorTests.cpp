@@ -632,3 +632,45 @@ TEST(RoadmapInteriorDistances, ARoadIsMetAlongItsLineOrItsPolyline)
         EXPECT_EQ(road.GetNetworkPolyline().size(), row.polyline.empty() ? 2u : row.polyline.size());
     }
 }
+
+TEST_F(RoadmapInterior, ANetworkRoadIsMetOnItsOwnPartAndGivesItsHeight)
+{
+    // A line 200 long at height 5, in sections of 40; the road follows its middle 100.
+    ceEntity* entity = Draw(P3f(0, 0, 5), P3f(200, 0, 5));
+    auto* line = static_cast<stCoTransportLine*>(entity->GetComponent(stCoTransportLine::E_COMPONENT_TYPE));
+    ASSERT_NE(nullptr, line);
+    struct Row
+    {
+        f32 x;
+        bool met;
+    };
+    const Row rows[] = {{100.0f, true}, {60.0f, true}, {20.0f, false}, {180.0f, false}};
+    for (const Row& row : rows)
+    {
+        vplzRoad road;
+        road.SetExisting(P2f(50, 0), P2f(150, 0), line);
+        P2f at;
+        EXPECT_EQ(road.IntersectLine(P2f(row.x, 30), P2f(0, -1), at, true), row.met) << row.x;
+        EXPECT_GT(road.GetNetworkPolyline().size(), 2u); // the line's own points between the ends
+        EXPECT_EQ(road.GetNetworkPolyline().front(), P2f(50, 0));
+        EXPECT_EQ(road.GetNetworkPolyline().back(), P2f(150, 0));
+    }
+    // A ring edge along the road takes the road's height at the edge's projected ends.
+    vplzRoad road;
+    road.SetExisting(P2f(50, 0), P2f(150, 0), line);
+    vplzRoadDistance record;
+    record.SetRoad(&road);
+    vplzRoadDistanceRing ring;
+    ring.Append(P2f(60, 10), &record);
+    ring.Append(P2f(140, 10), nullptr);
+    ring.Append(P2f(100, 50), nullptr);
+    oxVector<P3f> points;
+    ring.Emit3D(points, nullptr, true, false, false);
+    ASSERT_EQ(points.size(), 6u);
+    EXPECT_NEAR(points[0].x, 60.0f, 1e-3f);
+    EXPECT_NEAR(points[0].y, 0.0f, 1e-3f);
+    EXPECT_NEAR(points[0].z, 5.0f, 1e-3f);
+    EXPECT_NEAR(points[1].x, 140.0f, 1e-3f);
+    EXPECT_NEAR(points[1].z, 5.0f, 1e-3f);
+    EXPECT_NEAR(points[2].z, 0.0f, 1e-3f); // an edge without a road stays at 0
+}
