@@ -20,6 +20,7 @@
 #include "mgCamera.h"
 #include "mgScreenShooter.h"
 #include "mmQuat.h"
+#include "motActorMotion.h"
 #include "oxFile.h"
 #include "oxFileUtils.h"
 #include "oxFilePack.h"
@@ -269,6 +270,7 @@ void vbStateAvatarEditor::LoadAvatar()
     mmQuat turn;
     turn.SetAxisAngle(P3f(0.0f, 0.0f, 1.0f), -0.7853982f);
     m_pAvatar->SetLocalTransform(P3f(0.0f, 0.0f, 0.0f), turn, P3f(1.0f, 1.0f, 1.0f));
+    StartIdleAnimation();
     if (ggManager* graphics = ggManager::s_GetInstanceIfAny())
     {
         graphics->SetAvatarEditorScene(sgNodePtr(m_pAvatar.Get()));
@@ -276,12 +278,27 @@ void vbStateAvatarEditor::LoadAvatar()
     }
 }
 
+bool vbStateAvatarEditor::StartIdleAnimation(const char* path)
+{
+    if (!m_pAvatar || !path)
+        return false;
+    const motActorMotionPtr idle(OX_NEW(0) motActorMotion(), [](motActorMotion* motion) { OX_DELETE(motion); });
+    if (!idle->Load(oxString(path)))
+        return false;
+    m_fAnimationTime = 0.0f;
+    m_pAvatar->PlayMotionLoop(idle, 0);
+    return true;
+}
+
 void vbStateAvatarEditor::Update(const cglTimeDesc& time)
 {
     if (!m_pAvatar)
         return;
     if (m_bAnimate)
+    {
         m_fAnimationTime += time.m_fDeltaTime;
+        m_pAvatar->Update(m_fAnimationTime);
+    }
     if (m_iShotCountdown == 0)
         return;
     if (m_iShotCountdown == 1)

@@ -21,6 +21,7 @@
 #include "ggRenderFlags.h"
 #include "mgEngineTestFixture.h"
 #include "mgScreenShooter.h"
+#include "motActorMotion.h"
 #include "oxFilePack.h"
 #include "oxPath.h"
 #include "oxSHA1.h"
@@ -108,6 +109,44 @@ TEST_F(AvatarEditor, ThePlayersSavedAvatarIsUsedWhenItExistsElseTheDefault)
     std::ofstream(Profile("alice.avatar")) << "x";
     EXPECT_STREQ(vbStateAvatarEditor::s_AvatarFile(oxString("alice")).c_str(), "Live/PlayerProfile/alice.avatar");
     EXPECT_STREQ(vbStateAvatarEditor::s_AvatarFile(oxString()).c_str(), vbStateAvatarEditor::s_szDefaultAvatar);
+}
+
+// The shipped idle animation is looped on the avatar from its start and advanced by the real
+// time while the avatar animates; a file that does not load leaves the avatar's motion alone.
+TEST_F(AvatarEditor, TheIdleAnimationLoopsOnTheAvatarAndAdvancesWhileItAnimates)
+{
+    ggAvatarHead& avatar = *m_State.GetAvatar();
+    EXPECT_FALSE(m_State.StartIdleAnimation("Data/Gfx/Animation/Missing_Avatar.motion"));
+    EXPECT_FALSE(avatar.GetMainPlayer().m_pMotion);
+    ASSERT_TRUE(m_State.StartIdleAnimation());
+    const sgActorMotionPtr idle = avatar.GetMainPlayer().m_pMotion;
+    ASSERT_TRUE(idle);
+    EXPECT_EQ(avatar.GetMainPlayer().m_eMode, (s32)E_OOR_LOOP);
+    EXPECT_GT(idle->GetDuration(), 0.0f);
+    EXPECT_FALSE(m_State.StartIdleAnimation("Data/Gfx/Animation/Missing_Avatar.motion"));
+    EXPECT_EQ(avatar.GetMainPlayer().m_pMotion, idle);
+
+    cglTimeDesc frame;
+    frame.m_fDeltaTime = 0.25f;
+    struct Row
+    {
+        bool m_bAnimate;
+        f32 m_fElapsed;
+    };
+    const Row rows[] = {{true, 0.25f}, {true, 0.5f}, {false, 0.5f}, {true, 0.75f}};
+    for (const Row& row : rows)
+    {
+        m_State.SetAnimate(row.m_bAnimate);
+        m_State.Update(frame);
+        EXPECT_FLOAT_EQ(m_State.GetAnimationTime(), row.m_fElapsed);
+        EXPECT_FLOAT_EQ(avatar.GetMainPlayer().m_fElapsed, row.m_fElapsed);
+    }
+    // A new start plays from the beginning again.
+    ASSERT_TRUE(m_State.StartIdleAnimation());
+    EXPECT_FLOAT_EQ(m_State.GetAnimationTime(), 0.0f);
+
+    vbStateAvatarEditor empty;
+    EXPECT_FALSE(empty.StartIdleAnimation());
 }
 
 TEST_F(AvatarEditor, APortraitPacksAtTheSecondUpdateWithItsDigest)
