@@ -77,6 +77,14 @@ bool EditorNightSwitch()
     return graphics && graphics->GetShaderSettings() && graphics->GetShaderSettings()->m_uNight != 0;
 }
 
+// One camera frame long enough for the camera to reach the selected camera at once.
+void EditorSettleCamera(v3CameraManager& cameras)
+{
+    cglTimeDesc settle;
+    settle.m_fDeltaTime = 1000.0f;
+    cameras.Update(settle);
+}
+
 v3CursorCamera* EditorCursorCamera()
 {
     const v3CursorManager* cursors = v3CursorManager::s_FindInstance();
@@ -309,6 +317,8 @@ void vbStateAvatarEditor::Update(const cglTimeDesc& time)
                 cameras->SelectCamera(m_iSavedCamera);
         if (v3CursorCamera* cursorCamera = EditorCursorCamera())
             cursorCamera->SetPosition(m_vSavedCameraPosition);
+        if (v3CameraManager* cameras = v3CameraManager::s_FindInstance())
+            EditorSettleCamera(*cameras);
         if (m_pRootNode)
             if (sgNode* root = EditorSceneRoot())
                 root->AddChild(m_pRootNode);
@@ -327,6 +337,7 @@ void vbStateAvatarEditor::TakePortrait()
         if (const v3CursorCamera* cursorCamera = EditorCursorCamera())
             m_vSavedCameraPosition = cursorCamera->GetPosition();
         cameras->SetCamera(oxFixedString("AVATAR_EDITOR_WEB_SCREENSHOT"));
+        EditorSettleCamera(*cameras);
     }
     const mgCamera* current = cameras ? cameras->GetEngineCamera() : nullptr;
     OX_ASSERT_TEXT(current, kEditorChannel, "pCurCamera", "%s", "There should be a current camera!");
