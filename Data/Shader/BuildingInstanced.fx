@@ -1,8 +1,8 @@
 // The buildings: geometry in its material's diffuse colour times its diffuse texture (white
 // without one), darkened by the building's dirt intensity, and not drawn above its construction
 // offset (a height in the model's own units, measured from its base). Drawn one by one, the
-// building's values come from the per-object parameters "DirtIntensity" and
-// "BuildingConstructionOffset". Compiled for instancing, each vertex is placed by its instance's
+// building's values come from the per-object parameters "DirtIntensity",
+// "BuildingConstructionOffset" and "HighlightColor" (half way to it by its alpha). Compiled for instancing, each vertex is placed by its instance's
 // world matrix (under hardware instancing the rows TEXCOORD4 to TEXCOORD7 of stream 1, under
 // shader instancing the copy's matrix of "WorldMatrices", its copy number in BLENDINDICES), and
 // the matrix's fourth column carries the instance's values: element 3 the dirt intensity,
@@ -15,6 +15,8 @@ float4x4 ViewProj;
 float4 Diffuse = float4(1, 1, 1, 1);
 float DirtIntensity = 0;
 float BuildingConstructionOffset = 10000;
+// The object's highlight colour while it is highlighted (a per-object parameter), else nothing.
+float4 HighlightColor = float4(0, 0, 0, 0);
 Texture2D DiffTex <string Default = "255,255,255,255";>;
 
 SamplerState DiffSampler
@@ -72,11 +74,22 @@ VS_OUT VS(VS_BUILDING_IN v)
 }
 #endif
 
+// A highlighted object goes half way to its highlight colour, by that colour's alpha; an
+// instanced one is never highlighted (highlighted buildings are drawn one by one).
+float4 Highlighted(float4 colour)
+{
+#if defined(_INSTANCING_HW) || defined(_INSTANCING_SHADER)
+    return colour;
+#else
+    return float4(lerp(colour.rgb, HighlightColor.rgb, 0.5 * HighlightColor.a), colour.a);
+#endif
+}
+
 float4 PS(VS_OUT i) : SV_Target
 {
     clip(i.Values.y - i.Values.x);
     const float4 colour = Diffuse * DiffTex.Sample(DiffSampler, i.Uv);
-    return float4(colour.rgb * (1 - 0.5 * saturate(i.Values.z)), colour.a);
+    return Highlighted(float4(colour.rgb * (1 - 0.5 * saturate(i.Values.z)), colour.a));
 }
 
 technique11 t0

@@ -1,4 +1,5 @@
-// The placeholder models: geometry in the flat colour of its material's diffuse value. A building
+// The placeholder models: geometry in the flat colour of its material's diffuse value, half way
+// to its highlight colour (by that colour's alpha) while it is highlighted. A building
 // under construction is not drawn above its construction offset (world height). Compiled for
 // instancing, each vertex is placed by its instance's world matrix: under hardware instancing the
 // rows TEXCOORD4 to TEXCOORD7 of stream 1, under shader instancing the copy's matrix of
@@ -12,6 +13,8 @@ float4x4 World;
 float4x4 ViewProj;
 float4 Diffuse = float4(1, 1, 1, 1);
 float BuildingConstructionOffset = 10000;
+// The object's highlight colour while it is highlighted (a per-object parameter), else nothing.
+float4 HighlightColor = float4(0, 0, 0, 0);
 
 struct VS_OUT
 {
@@ -50,10 +53,21 @@ VS_OUT VS(VS_POS_IN v)
 }
 #endif
 
+// A highlighted object goes half way to its highlight colour, by that colour's alpha; an
+// instanced one is never highlighted (highlighted buildings are drawn one by one).
+float4 Highlighted(float4 colour)
+{
+#if defined(_INSTANCING_HW) || defined(_INSTANCING_SHADER)
+    return colour;
+#else
+    return float4(lerp(colour.rgb, HighlightColor.rgb, 0.5 * HighlightColor.a), colour.a);
+#endif
+}
+
 float4 PS(VS_OUT i) : SV_Target
 {
     clip(BuildingConstructionOffset - i.Height);
-    return Diffuse;
+    return Highlighted(Diffuse);
 }
 
 technique11 t0

@@ -20,6 +20,7 @@
 #include "mgCamera.h"
 #include "mgScreenShooter.h"
 #include "mmQuat.h"
+#include "motActorMotion.h"
 #include "oxFile.h"
 #include "oxFileUtils.h"
 #include "oxFilePack.h"
@@ -74,6 +75,14 @@ bool EditorNightSwitch()
 {
     const ggManager* graphics = ggManager::s_GetInstanceIfAny();
     return graphics && graphics->GetShaderSettings() && graphics->GetShaderSettings()->m_uNight != 0;
+}
+
+// One camera frame long enough for the camera to reach the selected camera at once.
+void EditorSettleCamera(v3CameraManager& cameras)
+{
+    cglTimeDesc settle;
+    settle.m_fDeltaTime = 1000.0f;
+    cameras.Update(settle);
 }
 
 v3CursorCamera* EditorCursorCamera()
@@ -269,6 +278,7 @@ void vbStateAvatarEditor::LoadAvatar()
     mmQuat turn;
     turn.SetAxisAngle(P3f(0.0f, 0.0f, 1.0f), -0.7853982f);
     m_pAvatar->SetLocalTransform(P3f(0.0f, 0.0f, 0.0f), turn, P3f(1.0f, 1.0f, 1.0f));
+    StartIdleAnimation();
     if (ggManager* graphics = ggManager::s_GetInstanceIfAny())
     {
         graphics->SetAvatarEditorScene(sgNodePtr(m_pAvatar.Get()));
@@ -276,12 +286,27 @@ void vbStateAvatarEditor::LoadAvatar()
     }
 }
 
+bool vbStateAvatarEditor::StartIdleAnimation(const char* path)
+{
+    if (!m_pAvatar || !path)
+        return false;
+    const motActorMotionPtr idle(OX_NEW(0) motActorMotion(), [](motActorMotion* motion) { OX_DELETE(motion); });
+    if (!idle->Load(oxString(path)))
+        return false;
+    m_fAnimationTime = 0.0f;
+    m_pAvatar->PlayMotionLoop(idle, 0);
+    return true;
+}
+
 void vbStateAvatarEditor::Update(const cglTimeDesc& time)
 {
     if (!m_pAvatar)
         return;
     if (m_bAnimate)
+    {
         m_fAnimationTime += time.m_fDeltaTime;
+        m_pAvatar->Update(m_fAnimationTime);
+    }
     if (m_iShotCountdown == 0)
         return;
     if (m_iShotCountdown == 1)
@@ -292,6 +317,8 @@ void vbStateAvatarEditor::Update(const cglTimeDesc& time)
                 cameras->SelectCamera(m_iSavedCamera);
         if (v3CursorCamera* cursorCamera = EditorCursorCamera())
             cursorCamera->SetPosition(m_vSavedCameraPosition);
+        if (v3CameraManager* cameras = v3CameraManager::s_FindInstance())
+            EditorSettleCamera(*cameras);
         if (m_pRootNode)
             if (sgNode* root = EditorSceneRoot())
                 root->AddChild(m_pRootNode);
@@ -310,6 +337,7 @@ void vbStateAvatarEditor::TakePortrait()
         if (const v3CursorCamera* cursorCamera = EditorCursorCamera())
             m_vSavedCameraPosition = cursorCamera->GetPosition();
         cameras->SetCamera(oxFixedString("AVATAR_EDITOR_WEB_SCREENSHOT"));
+        EditorSettleCamera(*cameras);
     }
     const mgCamera* current = cameras ? cameras->GetEngineCamera() : nullptr;
     OX_ASSERT_TEXT(current, kEditorChannel, "pCurCamera", "%s", "There should be a current camera!");

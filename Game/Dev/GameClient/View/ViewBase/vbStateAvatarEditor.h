@@ -20,6 +20,7 @@ public:
     static constexpr const char* s_szProfileFolder = "Live/PlayerProfile";
     static constexpr const char* s_szDefaultAvatar = "Data/gfx/Avatar/Male/Defaults/Default_Avatar.avatar";
     static constexpr const char* s_szAvatarModel = "Data/gfx/Avatar/Male/Z_MA_Avatar01.sgbin";
+    static constexpr const char* s_szIdleMotion = "Data/Gfx/Animation/Idle_Avatar.motion";
     static constexpr const char* s_szLoftFolder = "data/gfx/avatar/loft";
     static constexpr const char* s_szPortrait = "Live/PlayerProfile/avatar.png";
     static constexpr u32 s_uPortraitSize = 256;
@@ -52,6 +53,10 @@ public:
     u8 GetShotCountdown() const { return m_iShotCountdown; }
     // The avatar the editor works on (Enter loads it from the files).
     void SetAvatar(const oxRefPtr<ggAvatarHead>& avatar);
+    // The idle animation read from the file and looped on the avatar from its start; false (and
+    // the avatar's motion left as it was) without an avatar or when the file does not load.
+    bool StartIdleAnimation(const char* path = s_szIdleMotion);
+    f32 GetAnimationTime() const { return m_fAnimationTime; }
 
 private:
     // "ShowSky", the night override and the default environment, as before Enter.

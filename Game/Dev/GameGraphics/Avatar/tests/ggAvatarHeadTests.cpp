@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -13,6 +14,8 @@
 #include "ggAvatarHeadAccessory.h"
 #include "ggAvatarHeadPart.h"
 #include "ggAvatarHeadRef.h"
+#include "mmQuat.h"
+#include "motActorMotion.h"
 #include "mgMeshTestFixture.h"
 #include "oxStreamBin.h"
 #include "sgGraphEngine.h"
@@ -320,6 +323,53 @@ TEST_F(AvatarHead, AStreamWrittenWithoutBlockMarkersReadsLikeItsTaggedForm)
             // Written again, the stream carries its markers.
             EXPECT_EQ(v3, Written());
         }
+    }
+}
+
+sgNode* AvFindBone(sgNode& node, const char* name)
+{
+    if (node.HasName() && node.GetName() == oxString(name))
+        return &node;
+    for (u32 i = 0; i < node.GetNbChild(); ++i)
+        if (sgNode* found = AvFindBone(*node.GetChild(i), name))
+            return found;
+    return nullptr;
+}
+
+// The shipped idle animation (written by ggMakeIdleMotion) plays on the shipped male body: the
+// head turns to one side by a quarter of the loop, is straight again at half, and the body rises
+// with the breath; the loop ends where it starts.
+TEST_F(AvatarHead, TheShippedIdleAnimationTurnsTheHeadAndLiftsTheBodyOfTheMaleBody)
+{
+    m_pAvatar->SetSex(ggEAvatarHeadSexType_MA, true);
+    ASSERT_TRUE(m_pAvatar->IsLoaded());
+    const std::filesystem::path file =
+        std::filesystem::path(TF_GG_SOURCE_DIR) / "Data/Gfx/Animation/Idle_Avatar.motion";
+    const motActorMotionPtr idle(OX_NEW(0) motActorMotion(), [](motActorMotion* motion) { OX_DELETE(motion); });
+    ASSERT_TRUE(idle->Load(oxString(file.string().c_str()))) << file;
+    EXPECT_FLOAT_EQ(2.0f, idle->GetDuration());
+    sgNode* head = AvFindBone(*m_pAvatar, "Bip01_Head");
+    sgNode* body = AvFindBone(*m_pAvatar, "Bip01");
+    ASSERT_TRUE(head && body);
+    m_pAvatar->PlayMotionLoop(idle, 0);
+
+    struct Row
+    {
+        f32 m_fTime;
+        f32 m_fHeadTurn; // about the vertical axis, radians
+        f32 m_fRise;
+    };
+    const Row rows[] = {
+        {0.0f, 0.0f, 0.0f}, {0.5f, 0.15f, 0.01f}, {1.0f, 0.0f, 0.02f}, {1.5f, -0.15f, 0.01f}, {2.5f, 0.15f, 0.01f}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.m_fTime);
+        m_pAvatar->Update(row.m_fTime);
+        const mmQuat& q = head->GetLocalTransform().m_Rotation;
+        EXPECT_NEAR(row.m_fHeadTurn, 2.0f * std::atan2(q.z, q.w), 1e-3f);
+        EXPECT_NEAR(0.0f, q.x, 1e-5f);
+        EXPECT_NEAR(0.0f, q.y, 1e-5f);
+        EXPECT_NEAR(row.m_fRise, body->GetLocalTransform().m_Position.z, 1e-3f);
     }
 }
 } // namespace

@@ -3,7 +3,9 @@
 // sections and components its display needs, the entity placed and enabled, seen from above
 // through an orthographic camera at half a metre a pixel. A test may give the building displays'
 // manager and ask for construction states (of a class whose progress the test sets) before it
-// places depots. Tear-down destroys the entities before the display goes.
+// places depots, and further components of the depots' pattern with their pools. Tear-down
+// destroys the entities before the display goes.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,7 +35,7 @@ public:
 class doSampleDepotPixelTest : public doDisplayPixelTest
 {
 protected:
-    explicit doSampleDepotPixelTest(const char16_t* name) : doDisplayPixelTest(name, 64, 64) {}
+    explicit doSampleDepotPixelTest(const char16_t* name, u32 size = 64) : doDisplayPixelTest(name, size, size) {}
     void TearDown() override
     {
         ceTestWorld::DestroyEntities(m_vEntities);
@@ -95,6 +97,8 @@ protected:
     // Set before the first depot is placed.
     ceComponentManager* m_pBuildingManager = nullptr;
     bool m_bConstructionStates = false;
+    // Adds pools to the world and their names to the depots' components.
+    std::function<void(ceTestWorld&, std::vector<std::string>&)> m_fnMorePools;
 
 private:
     void MakeWorld()
@@ -114,6 +118,8 @@ private:
             m_pWorld->AddPool<doFixedProgressState>("SCNCOCONSTRUCTIONSTATE", scnCoConstructionState::E_COMPONENT_TYPE);
             components.push_back("SCNCOCONSTRUCTIONSTATE");
         }
+        if (m_fnMorePools)
+            m_fnMorePools(*m_pWorld, components);
         ceEntityPattern* pattern = m_pWorld->AddPattern("BUILDING", components);
         m_pEntities = std::make_unique<ceEntityManager>();
         for (cePrototypeSectionPool* pool : std::initializer_list<cePrototypeSectionPool*>{

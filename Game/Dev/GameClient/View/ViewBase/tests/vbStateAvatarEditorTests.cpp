@@ -7,8 +7,10 @@
 #include <lauxlib.h>
 #include <lua.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "TestSupport/sbSimTestFixture.h"
@@ -21,11 +23,20 @@
 #include "ggRenderFlags.h"
 #include "mgEngineTestFixture.h"
 #include "mgScreenShooter.h"
+#include "motActorMotion.h"
 #include "oxFilePack.h"
 #include "oxPath.h"
 #include "oxSHA1.h"
 #include "snetNetworkManager.h"
+#include "cglTimerSignal.h"
+#include "mgCamera.h"
+#include "v3CameraData.h"
+#include "v3CameraManager.h"
+#include "v3CursorManager.h"
+#include "vbActionMapManager.h"
 #include "vbStateAvatarEditor.h"
+#include "vbViewMessenger.h"
+#include "vcmCommandBase.h"
 
 namespace
 {
@@ -108,6 +119,44 @@ TEST_F(AvatarEditor, ThePlayersSavedAvatarIsUsedWhenItExistsElseTheDefault)
     std::ofstream(Profile("alice.avatar")) << "x";
     EXPECT_STREQ(vbStateAvatarEditor::s_AvatarFile(oxString("alice")).c_str(), "Live/PlayerProfile/alice.avatar");
     EXPECT_STREQ(vbStateAvatarEditor::s_AvatarFile(oxString()).c_str(), vbStateAvatarEditor::s_szDefaultAvatar);
+}
+
+// The shipped idle animation is looped on the avatar from its start and advanced by the real
+// time while the avatar animates; a file that does not load leaves the avatar's motion alone.
+TEST_F(AvatarEditor, TheIdleAnimationLoopsOnTheAvatarAndAdvancesWhileItAnimates)
+{
+    ggAvatarHead& avatar = *m_State.GetAvatar();
+    EXPECT_FALSE(m_State.StartIdleAnimation("Data/Gfx/Animation/Missing_Avatar.motion"));
+    EXPECT_FALSE(avatar.GetMainPlayer().m_pMotion);
+    ASSERT_TRUE(m_State.StartIdleAnimation());
+    const sgActorMotionPtr idle = avatar.GetMainPlayer().m_pMotion;
+    ASSERT_TRUE(idle);
+    EXPECT_EQ(avatar.GetMainPlayer().m_eMode, (s32)E_OOR_LOOP);
+    EXPECT_GT(idle->GetDuration(), 0.0f);
+    EXPECT_FALSE(m_State.StartIdleAnimation("Data/Gfx/Animation/Missing_Avatar.motion"));
+    EXPECT_EQ(avatar.GetMainPlayer().m_pMotion, idle);
+
+    cglTimeDesc frame;
+    frame.m_fDeltaTime = 0.25f;
+    struct Row
+    {
+        bool m_bAnimate;
+        f32 m_fElapsed;
+    };
+    const Row rows[] = {{true, 0.25f}, {true, 0.5f}, {false, 0.5f}, {true, 0.75f}};
+    for (const Row& row : rows)
+    {
+        m_State.SetAnimate(row.m_bAnimate);
+        m_State.Update(frame);
+        EXPECT_FLOAT_EQ(m_State.GetAnimationTime(), row.m_fElapsed);
+        EXPECT_FLOAT_EQ(avatar.GetMainPlayer().m_fElapsed, row.m_fElapsed);
+    }
+    // A new start plays from the beginning again.
+    ASSERT_TRUE(m_State.StartIdleAnimation());
+    EXPECT_FLOAT_EQ(m_State.GetAnimationTime(), 0.0f);
+
+    vbStateAvatarEditor empty;
+    EXPECT_FALSE(empty.StartIdleAnimation());
 }
 
 TEST_F(AvatarEditor, APortraitPacksAtTheSecondUpdateWithItsDigest)
@@ -204,4 +253,90 @@ TEST_F(AvatarEditor, LeavingPutsTheSkySwitchAndTheNightOverrideBack)
         EXPECT_EQ(graphics->GetShaderSettings()->m_uNight, before ? 0u : 1u);
     }
     ggPublishRenderFlags(nullptr);
+}
+
+namespace
+{
+// The avatar editor with the shipped cameras, their cursor cameras and the view messenger.
+class AvatarEditorCameras : public AvatarEditor
+{
+protected:
+    void SetUp() override
+    {
+        AvatarEditor::SetUp();
+        ASSERT_TRUE(m_Messenger.Init());
+        m_Context.m_pViewMessenger = &m_Messenger;
+        ASSERT_TRUE(m_Mapper.Init());
+        m_pCursors = std::make_unique<v3CursorManager>(&m_Context);
+        ASSERT_TRUE(m_pCursors->Init());
+        ASSERT_TRUE(m_pCursors->Ignite(cmIgniteContext()));
+        m_pCameras = std::make_unique<v3CameraManager>(&m_Context, "Data/Config/Camera.cfg",
+                                                       "Data/Config/CameraList.cfg", "Data/Config/CameraEx.cfg");
+        ASSERT_TRUE(m_pCameras->Init());
+        m_Ignition.m_pActionMapper = &m_Mapper;
+        m_Ignition.m_pFirstSignal = &m_Signal;
+        ASSERT_TRUE(m_pCameras->Ignite(m_Ignition));
+        m_pCameras->SelectCameraByName(oxFixedString("AVATAR_EDITOR_HEAD_NEAR"));
+        Settle();
+    }
+    void TearDown() override
+    {
+        m_pCameras->Stop();
+        m_pCameras->Exit();
+        m_pCameras.reset();
+        m_pCursors->Stop();
+        m_pCursors->Exit();
+        m_pCursors.reset();
+        m_Mapper.Exit();
+        m_Messenger.Exit();
+        AvatarEditor::TearDown();
+    }
+    void Settle()
+    {
+        cglTimeDesc time;
+        time.m_fDeltaTime = 1000.0f;
+        m_pCameras->Update(time);
+    }
+    P3f Eye() const { return m_pCameras->GetEngineCamera()->m_Position; }
+    static f32 Apart(const P3f& a, const P3f& b)
+    {
+        const P3f d(a.x - b.x, a.y - b.y, a.z - b.z);
+        return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    }
+
+    vbViewMessenger m_Messenger;
+    vcmViewContext m_Context;
+    vbActionMapManager m_Mapper;
+    cglTimerSignal m_Signal;
+    cmIgniteContext m_Ignition;
+    std::unique_ptr<v3CursorManager> m_pCursors;
+    std::unique_ptr<v3CameraManager> m_pCameras;
+};
+} // namespace
+
+// The portrait's camera is reached within TakePortrait, and the camera of before (selected again)
+// within the packing Update: one camera frame each, after which a further long frame moves
+// nothing.
+TEST_F(AvatarEditorCameras, ThePortraitCameraAndTheCameraOfBeforeAreReachedAtOnce)
+{
+    ASSERT_NE(nullptr, m_pCameras->GetEngineCamera());
+    const u32 before = m_pCameras->GetCurrentCameraIndex();
+    const P3f near = Eye();
+    u32 updates = m_pCameras->GetCameraUpdateCount();
+    m_State.TakePortrait();
+    EXPECT_EQ(updates + 1, m_pCameras->GetCameraUpdateCount());
+    EXPECT_STREQ("AVATAR_EDITOR_WEB_SCREENSHOT", m_pCameras->GetCurrentCameraData()->GetName().c_str());
+    const P3f portrait = Eye();
+    EXPECT_GT(Apart(portrait, near), 0.1f);
+    Settle();
+    EXPECT_LT(Apart(Eye(), portrait), 1e-3f);
+
+    m_State.Update(cglTimeDesc());
+    updates = m_pCameras->GetCameraUpdateCount();
+    m_State.Update(cglTimeDesc());
+    EXPECT_EQ(updates + 1, m_pCameras->GetCameraUpdateCount());
+    EXPECT_EQ(before, m_pCameras->GetCurrentCameraIndex());
+    const P3f back = Eye();
+    Settle();
+    EXPECT_LT(Apart(Eye(), back), 1e-3f);
 }
