@@ -286,6 +286,32 @@ bool vplPlacementRoad::s_FindFoundationPrototypes(const ceEntityPrototype* road,
     return !out.empty();
 }
 
+void vplPlacementRoad::PrepareFoundations(ceEntityPrototype* prototype)
+{
+    scnTransportFoundationManager* foundations = scnTransportFoundationManager::s_FindInstance();
+    if (!foundations)
+        return;
+    if (foundations->NeedFoundationPrototypes())
+    {
+        vplPlacementManager* manager = s_GetContext().m_pManager;
+        vplPsPlacingZone* options = manager ? manager->GetOptionsSection() : nullptr;
+        const s32 category = options ? options->FindCategory("Foundation") : -1;
+        oxVector<ceEntityPrototype*> chosen;
+        if (category >= 0 && (u32)category < options->GetPrototypes().size())
+            chosen = options->GetPrototypes()[(u32)category];
+        if (chosen.empty())
+            s_FindFoundationPrototypes(prototype, chosen);
+        // Nothing found leaves the choice open for the next placement.
+        if (!chosen.empty())
+            foundations->SetFoundationPrototypes(chosen);
+    }
+    if (const auto* placement =
+            prototype ? dynamic_cast<const vplPSPlacement*>(prototype->GetSection(sbEPrototypeSection_PLACEMENT, false))
+                      : nullptr)
+        if (placement->HasForcedAltitudeInterpolation())
+            foundations->SetAltitudeInterpolation(placement->GetForcedAltitudeInterpolation());
+}
+
 bool vplPlacementRoad::Open(vplPlacementState* state)
 {
     if (!state)
@@ -297,29 +323,7 @@ bool vplPlacementRoad::Open(vplPlacementState* state)
         OX_ERROR_BUILD(kRoadModule, "%s", kRoadMissingLine);
         return false;
     }
-    if (scnTransportFoundationManager* foundations = scnTransportFoundationManager::s_FindInstance())
-    {
-        ceEntityPrototype* prototype = state->m_pPrototype ? state->m_pPrototype : state->m_pEntity->GetPrototype();
-        if (foundations->NeedFoundationPrototypes())
-        {
-            vplPlacementManager* manager = s_GetContext().m_pManager;
-            vplPsPlacingZone* options = manager ? manager->GetOptionsSection() : nullptr;
-            const s32 category = options ? options->FindCategory("Foundation") : -1;
-            oxVector<ceEntityPrototype*> chosen;
-            if (category >= 0 && (u32)category < options->GetPrototypes().size())
-                chosen = options->GetPrototypes()[(u32)category];
-            if (chosen.empty())
-                s_FindFoundationPrototypes(prototype, chosen);
-            // Nothing found leaves the choice open for the next placement.
-            if (!chosen.empty())
-                foundations->SetFoundationPrototypes(chosen);
-        }
-        if (const auto* placement = prototype ? dynamic_cast<const vplPSPlacement*>(
-                                                    prototype->GetSection(sbEPrototypeSection_PLACEMENT, false))
-                                              : nullptr)
-            if (placement->HasForcedAltitudeInterpolation())
-                foundations->SetAltitudeInterpolation(placement->GetForcedAltitudeInterpolation());
-    }
+    PrepareFoundations(state->m_pPrototype ? state->m_pPrototype : state->m_pEntity->GetPrototype());
     if (vplRoadPlugin* plugin = s_GetPlugin(state))
         plugin->m_pDestructor->ClearEntities();
     else

@@ -130,6 +130,11 @@ public:
     // from "TransportLine" or "Category" and match each of its "Style" and
     // "Size" tags; whether there is one.
     static bool s_FindFoundationPrototypes(const ceEntityPrototype* road, oxVector<ceEntityPrototype*>& out);
+    // The transport foundation manager set up for a line of that prototype: the foundation
+    // prototypes (the placement options' "Foundation" category, else those found for the
+    // road) when it still needs them, and the altitude mode the prototype's PLACEMENT
+    // section forces.
+    static void PrepareFoundations(ceEntityPrototype* prototype);
     static vplRoadPlugin* s_GetPlugin(const vplPlacementState* state);
     static stCoTransportLine* s_GetLine(ceEntity* entity);
 

@@ -110,10 +110,13 @@ void vplPlacementSurface::UpdateCursor(vplPlacementState* state, const vplPlacem
 {
     ceEntity* entity = state->GetEntity();
     GetGroundHit(ray, state->m_CursorHit, true, false, true);
-    P3f snapped;
     if (vplzCoZone* zone = vplZoneOf(entity))
-        if (zone->SnapPoint(state->m_CursorHit.m_Position, snapped))
-            state->m_CursorHit.m_Position = snapped;
+    {
+        // A zone that snaps the cursor itself gives the hit the tool goes on with.
+        vplPlacementHit snapped = state->m_CursorHit;
+        if (zone->SnapPoint(ray, snapped))
+            state->m_CursorHit = snapped;
+    }
     state->m_bValid = true;
     state->m_bComplete = false;
     ssfCoSurfacePosition* position = vplSurfacePositionOf(entity);
@@ -143,7 +146,12 @@ bool vplPlacementSurface::BuildSurface(vplPlacementState* state)
         return false;
     vplzCoZone* zone = vplZoneOf(entity);
     if (zone)
+    {
         zone->ResetPlacement(*state);
+        // The zone's own placement records exist before it is given the path.
+        oxVector<std::shared_ptr<vplPlacementStatePlugin>> records;
+        zone->CollectPlacementStates(records);
+    }
     oxVector<P3f> points;
     for (const vplPathPoint& point : state->m_vPath)
         points.push_back(point.m_Position);

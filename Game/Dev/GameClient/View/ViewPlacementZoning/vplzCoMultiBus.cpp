@@ -1,10 +1,18 @@
 #include "vplzCoMultiBus.h"
 
 #include <cmath>
+#include <limits>
+#include <vector>
 
+#include "ceEntity.h"
+#include "dlvCoLandscape.h"
 #include "oxMem.h"
-#include "slvLevelManager.h"
-#include "vplPlacementManager.h"
+#include "sbCoEntityPosition.h"
+#include "sgNode.h"
+#include "stCoTransportLine.h"
+#include "stCoTransportRoute.h"
+#include "vplGroundPicker.h"
+#include "vplPlacement.h"
 #include "vplRouteData.h"
 #include "vplzMultiBus.h"
 #include "vplzPlacementSurface.h"
@@ -47,42 +55,70 @@ bool vplzCoMultiBus::Validate(vplPlacementState& state)
     return valid && (!tool || tool->AreSurfacesValid());
 }
 
-std::shared_ptr<vplPlacementStatePlugin> vplzCoMultiBus::CollectRouteRecord()
+bool vplzCoMultiBus::CollectPlacementStates(oxVector<std::shared_ptr<vplPlacementStatePlugin>>& records)
 {
+    // A fresh record: no route points, no segments.
     if (!m_pPlacementState)
         m_pPlacementState = std::make_shared<vplRouteData>();
-    return m_pPlacementState;
+    records.push_back(m_pPlacementState);
+    return true;
 }
 
-bool vplzCoMultiBus::SnapPointOnRay(const P3f& origin, const P3f& direction, P3f& out, f32& heightOffset) const
+vplzCoMultiBus::EHitKind vplzCoMultiBus::s_GetHitKind(const ceEntity* entity)
 {
-    if (!m_fnPick)
+    if (!entity || !entity->IsEnabled())
+        return E_HIT_NONE;
+    if (entity->GetComponent(sbCoEntityPosition::E_COMPONENT_TYPE) &&
+        entity->GetComponent(stCoTransportRoute::E_COMPONENT_TYPE))
+        return E_HIT_STOP;
+    if (entity->GetComponent(stCoTransportLine::E_COMPONENT_TYPE))
+        return E_HIT_ROAD;
+    if (entity->GetComponent(dlvCoLandscape::E_COMPONENT_TYPE))
+        return E_HIT_GROUND;
+    return E_HIT_NONE;
+}
+
+bool vplzCoMultiBus::SnapPoint(const vplPlacementRay& ray, vplPlacementHit& out)
+{
+    // The placement manager's picker: the cursor display's pick in the game.
+    const vplPlacementContext& context = vplPlacement::s_GetContext();
+    vplGroundPicker* picker = context.m_pGroundPicker;
+    if (!picker)
         return false;
-    const oxVector<vplzCursorHit> hits = m_fnPick(origin, direction);
-    const vplzCursorHit* found = nullptr;
-    for (const vplzCursorHit& hit : hits)
-        if (hit.m_eKind != vplzCursorHit::E_KIND_OTHER)
+    std::vector<vplGroundPick> picks;
+    picker->Pick(ray, picks);
+    const vplGroundPick* found = nullptr;
+    EHitKind kind = E_HIT_NONE;
+    for (const vplGroundPick& pick : picks)
+    {
+        kind = s_GetHitKind(pick.m_pEntity);
+        if (kind != E_HIT_NONE)
         {
-            found = &hit;
+            found = &pick;
             break;
         }
+    }
     if (!found)
         return false;
-    out = found->m_Point;
-    if (found->m_eKind == vplzCursorHit::E_KIND_GROUND)
+    out.m_pPicked = found->m_pPicked;
+    out.m_Position = found->m_Position;
+    out.m_Normal = found->m_Normal;
+    if (kind == E_HIT_GROUND)
     {
-        const slvLevelManager* level = slvLevelManager::s_FindInstance();
-        out.z = level ? level->GetHeight(out.x, out.y, false) : out.z;
-        const f32 water = slvLevelManager::GetWaterLevel();
-        if (water > out.z && std::fabs(direction.z) > 4.f * 1.1920929e-7f)
+        out.m_Position.z = picker->GetHeight(out.m_Position.x, out.m_Position.y, false);
+        const f32 water = picker->GetWaterLevel();
+        const P3f& origin = ray.m_Origin;
+        const P3f& direction = ray.m_Direction;
+        // A vertical ray component within 4 units in the last place of zero meets no surface.
+        if (water > out.m_Position.z && std::fabs(direction.z) > 4.f * std::numeric_limits<f32>::denorm_min())
         {
             const f32 t = (water - origin.z) / direction.z;
             if (t > 0.f)
-                out = P3f(origin.x + t * direction.x, origin.y + t * direction.y, origin.z + t * direction.z);
+                out.m_Position =
+                    P3f(origin.x + t * direction.x, origin.y + t * direction.y, origin.z + t * direction.z);
         }
     }
-    const vplPlacementManager* placement = vplPlacementManager::s_FindInstance();
-    heightOffset = placement ? placement->GetHeightOffset() : 0.f;
-    out.z += heightOffset;
+    out.m_fHeightOffset = context.m_fHeightOffset;
+    out.m_Position.z += out.m_fHeightOffset;
     return true;
 }

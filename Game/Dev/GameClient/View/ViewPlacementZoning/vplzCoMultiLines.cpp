@@ -1,8 +1,10 @@
 #include "vplzCoMultiLines.h"
 
 #include "oxMem.h"
+#include "scnTransportFoundationManager.h"
 #include "vplzMultiLines.h"
 #include "vplzPlacementSurface.h"
+#include "vplzZoningManager.h"
 
 bool vplzCoMultiLines::OnCreate(ceEntity* entity, ceEntityPrototype* prototype)
 {
@@ -31,7 +33,24 @@ bool vplzCoMultiLines::Update(const oxVector<P3f>& points)
         return false;
     m_bValid = tool->AreSurfacesValid();
     SetFlag(GetFlag() || tool->HasError());
+    if (!GetFlag())
+        AddFoundationFeedback();
     return true;
+}
+
+void vplzCoMultiLines::AddFoundationFeedback()
+{
+    scnTransportFoundationManager* foundations = scnTransportFoundationManager::s_FindInstance();
+    vplzZoningManager* zoning = vplzZoningManager::s_FindInstance();
+    if (!foundations || !zoning)
+        return;
+    // The warning form: no markers are placed while the line is only a preview.
+    scnEFeedbackStandardInfo value = scnEFeedbackStandardInfo_NONE;
+    foundations->CheckChainFoundations(value, true);
+    if (value == scnEFeedbackStandardInfo_NONE)
+        return;
+    if (scnFeedback* feedback = zoning->CreateFeedback((u32)value))
+        GetFeedbacks().push_back(feedback);
 }
 
 bool vplzCoMultiLines::Validate(vplPlacementState& state)

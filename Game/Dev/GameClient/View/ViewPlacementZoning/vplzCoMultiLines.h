@@ -21,8 +21,9 @@ public:
     bool OnCreate(ceEntity* entity, ceEntityPrototype* prototype) override;
     // The line and begin groups emptied, then the base's (which deletes the tool).
     bool OnDestroy() override;
-    // The tool lays the line on the points; the error flag takes the tool's outcome.
-    // False (and nothing else changes) without a tool or when the tool cannot lay it.
+    // The tool lays the line on the points; the error flag takes the tool's outcome. A line
+    // laid without error adds the foundation warning of its path, when it has one, to the
+    // feedbacks. False (and nothing else changes) without a tool or when the tool cannot lay it.
     bool Update(const oxVector<P3f>& points) override;
     // The base's check and every preview of the tool valid.
     bool Validate(vplPlacementState& state) override;
@@ -33,6 +34,8 @@ public:
     bool IsValid() const { return m_bValid; }
 
 private:
+    void AddFoundationFeedback();
+
     vplzPsMultiLines m_PsMultiLines;
     bool m_bValid = false;
 };

@@ -4,6 +4,8 @@
 // the outline to the zone object, keeps the placement dependencies of the
 // generated content, prices it, and on commit decides whether the zone is valid
 // and which of its generated roads go to the transport network in one update.
+#include <memory>
+
 #include "oxVector.h"
 #include "ssfCoSurfacePosition.h"
 #include "vplzPlacementDependency.h"
@@ -12,6 +14,9 @@ class sclCollisionShape;
 class scnFeedback;
 class vplPSPlacement;
 class vplPlacementState;
+class vplPlacementStatePlugin;
+struct vplPlacementHit;
+struct vplPlacementRay;
 class vplzZone;
 class vplzZoneTool;
 
@@ -52,10 +57,12 @@ public:
     // The commit check of the zone and its nested zones; the roads to hand on
     // go to the transport network in one update when this is the active zone.
     virtual bool Validate(vplPlacementState& state);
-    virtual bool CollectPlacementStates(oxVector<vplPlacementState*>&) { return true; }
+    // The placement records of the zone's own that the placement tool keeps with the
+    // zone's placement; none here.
+    virtual bool CollectPlacementStates(oxVector<std::shared_ptr<vplPlacementStatePlugin>>&) { return true; }
     virtual void ResetPlacement(vplPlacementState&) {}
-    // False: the placement tool snaps the point itself.
-    virtual bool SnapPoint(const P3f&, P3f&) { return false; }
+    // The cursor hit for the cursor ray; false: the placement tool snaps the point itself.
+    virtual bool SnapPoint(const vplPlacementRay&, vplPlacementHit&) { return false; }
     // The zoning manager's check of a PLACEMENT section: the ground and layers
     // of a point zone, else every valid child's own ground check.
     virtual void CheckPlacement(const vplPSPlacement& section, vplPlacementState& state);

@@ -91,7 +91,7 @@ bool vplzMultiBus::Update(const oxVector<P3f>& points)
         !begins.empty() && !begins[0]->GetPrototypes().empty() ? begins[0]->GetPrototypes()[0] : nullptr;
     route->SetForceEndOnStart(params.GetForceEndOnStart());
     route->SetSnapDistance(params.GetSnapDistance());
-    route->SetPlacementState(m_pComponent->CollectRouteRecord());
+    route->SetPlacementState(m_pComponent->GetRouteRecord());
 
     const size_t n = stops.size();
     vplzPlacementSurface* first = nullptr;

@@ -10,6 +10,7 @@
 #include "stCoTransportLine.h"
 #include "stPsTransportLine.h"
 #include "stTransportManager.h"
+#include "vplPlacementRoad.h"
 #include "vplPlacementSurface.h"
 #include "vplPsPlacingZone.h"
 #include "vplzCoMultiLines.h"
@@ -102,12 +103,17 @@ vplzZoningFactory* MlFactory()
     return zoning ? zoning->GetZoningFactory() : nullptr;
 }
 
-void MlEndMultiLine()
+} // namespace
+
+void vplzMultiLines::EndLine()
 {
     if (stTransportManager* transport = stTransportManager::s_FindInstance())
         transport->SetMultiLine(false);
+    if (m_bFoundationModeSaved)
+        if (scnTransportFoundationManager* foundations = scnTransportFoundationManager::s_FindInstance())
+            foundations->SetAltitudeInterpolation((scnEFoundationAltitudeInterpolation)m_iFoundationModeBefore);
+    m_bFoundationModeSaved = false;
 }
-} // namespace
 
 vplzMultiLines::~vplzMultiLines() { ReleaseStops(); }
 
@@ -140,7 +146,7 @@ bool vplzMultiLines::Clear()
     // The previews' entities go back before the surfaces do.
     DiscardChildren();
     ReleaseStops();
-    MlEndMultiLine();
+    EndLine();
     return vplzZoneTool::Clear();
 }
 
@@ -148,7 +154,7 @@ bool vplzMultiLines::Finish()
 {
     const bool result = vplzZoneTool::Finish();
     ReleaseStops();
-    MlEndMultiLine();
+    EndLine();
     return result;
 }
 
@@ -243,15 +249,31 @@ bool vplzMultiLines::Update(const oxVector<P3f>& points)
     // One foundation path for the whole line; the first line prototype's width, when
     // there is one. TransportLine/Dimension.x is the width here (its y is the road width
     // the road-map zones read).
-    f32 width = s_fDefaultWidth;
-    const vplzPsMultiLines::GroupList& lineGroups = params->GetLineGroups();
-    if (!lineGroups.empty() && !lineGroups[0]->GetPrototypes().empty())
-        if (const auto* line = static_cast<const stPsTransportLine*>(
-                lineGroups[0]->GetPrototypes()[0]->GetSection(sbEPrototypeSection_TRANSPORTLINE, false)))
-            width = line->GetDimension().x;
     scnTransportFoundationManager* foundations = scnTransportFoundationManager::s_FindInstance();
     if (foundations)
         foundations->ClearChain();
+    f32 width = s_fDefaultWidth;
+    const vplzPsMultiLines::GroupList& lineGroups = params->GetLineGroups();
+    if (!lineGroups.empty() && !lineGroups[0]->GetPrototypes().empty())
+    {
+        ceEntityPrototype* first = lineGroups[0]->GetPrototypes()[0];
+        if (foundations && !m_bFoundationModeSaved)
+        {
+            m_iFoundationModeBefore = (s32)foundations->GetAltitudeInterpolation();
+            m_bFoundationModeSaved = true;
+        }
+        vplPlacementRoad::PrepareFoundations(first);
+        if (const auto* line =
+                static_cast<const stPsTransportLine*>(first->GetSection(sbEPrototypeSection_TRANSPORTLINE, false)))
+            width = line->GetDimension().x;
+    }
+
+    // The placement options the surface tool gave the zone's surface position: its first
+    // flag keeps the stops' directions, its second snaps them to angles.
+    const ssfSurfaceSnapDesc& options = m_pComponent->GetSnapDesc();
+    const bool keepDirection = options.m_bCurve;
+    const bool snapToAngle = options.m_bSnapDirection;
+    const bool lineFlag = options.m_bSnapPosition;
 
     oxVector<P3f> from, to;
     oxVector<P2f> fromTangent, toTangent;
@@ -262,7 +284,7 @@ bool vplzMultiLines::Update(const oxVector<P3f>& points)
         vplzSnapPoint* previous = i > 0 ? m_vpPoint[i - 1] : nullptr;
         vplzSnapPoint* next = i + 1 < m ? m_vpPoint[i + 1] : nullptr;
         stop->SetPreviewContext(m_pPreviewContext);
-        stop->Update(params, previous, next, m_bSnapToAngle, m_bLineFlag, m_bKeepDirection);
+        stop->Update(params, previous, next, snapToAngle, lineFlag, keepDirection);
         if (!previous)
             continue;
         P2f a = previous->GetDirection();
@@ -276,14 +298,14 @@ bool vplzMultiLines::Update(const oxVector<P3f>& points)
         else if (MlIsZero(s))
             s = a;
         bool reversed = false;
-        const P2f r = s_TurnDirection(a, s, m_bSnapToAngle, reversed);
+        const P2f r = s_TurnDirection(a, s, snapToAngle, reversed);
         if (next || stop->IsUnoriented())
             stop->SetDirection(r);
         P2f start = previous->GetDirection();
         P2f end = stop->IsUnoriented() ? stop->GetDirection() : P2f(-stop->GetDirection().x, -stop->GetDirection().y);
         const P3f p0 = MlGrounded(previous->GetPosition(), checkWater);
         const P3f p1 = MlGrounded(stop->GetPosition(), checkWater);
-        if (!m_bKeepDirection || reversed)
+        if (!keepDirection || reversed)
         {
             start = end = MlUnit(P2f(p1.x - p0.x, p1.y - p0.y));
             stop->SetDirection(start);

@@ -33,7 +33,8 @@ public:
     // point closer than the snap line distance to the one before is dropped, which sets
     // the outcome flag. False without an entity selector.
     bool Update(const oxVector<P3f>& points) override;
-    // The stops go back, then the base's Clear; the transport manager leaves multi-line mode.
+    // The stops go back, then the base's Clear; the transport manager leaves multi-line mode
+    // and the foundation mode is as before the first pass.
     bool Clear() override;
     // The base's Finish; then the stops go back and multi-line mode ends.
     bool Finish() override;
@@ -46,13 +47,6 @@ public:
                                             const P3f& toTangent, ceEntityPrototype* prototype);
 
     void SetPreviewContext(void* context) { m_pPreviewContext = context; }
-    // The placement options the stops are updated with.
-    void SetOptions(bool snapToAngle, bool lineFlag, bool keepDirection)
-    {
-        m_bSnapToAngle = snapToAngle;
-        m_bLineFlag = lineFlag;
-        m_bKeepDirection = keepDirection;
-    }
     const oxVector<vplzSnapPoint*>& GetStops() const { return m_vpPoint; }
     const oxVector<stConnectorPlug*>& GetConnectors() const { return m_vpConnectors; }
 
@@ -63,13 +57,16 @@ public:
 
 private:
     void ReleaseStops();
+    // The transport manager leaves multi-line mode and the foundation mode a pass changed
+    // goes back to what it was before the first pass.
+    void EndLine();
     vplzPsMultiLines* GetParams() const;
 
     oxVector<stConnectorPlug*> m_vpConnectors;
     vplzCoMultiLines* m_pComponent = nullptr;
     oxVector<vplzSnapPoint*> m_vpPoint;
     void* m_pPreviewContext = nullptr;
-    bool m_bSnapToAngle = false;
-    bool m_bLineFlag = false;
-    bool m_bKeepDirection = false;
+    // The foundation manager's altitude mode before a pass prepared the line's foundations.
+    s32 m_iFoundationModeBefore = 0;
+    bool m_bFoundationModeSaved = false;
 };

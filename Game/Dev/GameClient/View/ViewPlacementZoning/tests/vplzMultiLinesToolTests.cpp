@@ -1,12 +1,16 @@
 // The multi-lines tool over a zone entity: a last click too close to the one before is
 // dropped, station stops at both ends, OnlyOneBuilding, the direction kept over two stops
-// at the same place, and the straight piece of a turn back; the previews and stops go
-// back to the zoning factory after each pass.
+// at the same place (read from the zone's placement options), the straight piece of a turn
+// back, the foundation mode a pass sets and the clear gives back, and the foundation warning
+// of the line's path; the previews and stops go back to the zoning factory after each pass.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "scnFeedback.h"
+#include "scnPsTransportFoundation.h"
+#include "scnTransportFoundationManager.h"
 #include "ssfCoSurfacePosition.h"
 #include "stCoTransportLine.h"
 #include "stPsTransportLine.h"
@@ -165,13 +169,24 @@ TEST_F(MultiLinesTool, DirectionsThroughTheStops)
     vplzCoMultiLines* zone = Zone("ml_multizone_plain.class");
     ASSERT_NE(nullptr, zone);
     vplzMultiLines* tool = zone->GetTool();
-    tool->SetOptions(false, false, true);
-    // Two stops at the same place: the second keeps the first one's direction.
-    EXPECT_TRUE(zone->Update(
-        oxVector<P3f>{P3f(0.f, 0.f, 5.f), P3f(200.f, 100.f, 5.f), P3f(200.f, 100.f, 5.f), P3f(400.f, 100.f, 5.f)}));
-    ASSERT_EQ(4u, tool->GetStops().size());
-    EXPECT_EQ(tool->GetStops()[1]->GetDirection(), tool->GetStops()[2]->GetDirection());
-    tool->Clear();
+    // Two stops at the same place: with keep-direction (the first flag of the placement
+    // options the surface tool gives the zone) the second keeps the first one's direction;
+    // without it the piece between them has no chord to follow.
+    for (const bool keep : {true, false})
+    {
+        SCOPED_TRACE(keep ? "keep-direction" : "no keep-direction");
+        ssfSurfaceSnapDesc options;
+        options.m_bCurve = keep;
+        zone->SetSnapDesc(options);
+        EXPECT_TRUE(zone->Update(
+            oxVector<P3f>{P3f(0.f, 0.f, 5.f), P3f(200.f, 100.f, 5.f), P3f(200.f, 100.f, 5.f), P3f(400.f, 100.f, 5.f)}));
+        ASSERT_EQ(4u, tool->GetStops().size());
+        EXPECT_EQ(keep, tool->GetStops()[1]->GetDirection() == tool->GetStops()[2]->GetDirection());
+        tool->Clear();
+    }
+    ssfSurfaceSnapDesc options;
+    options.m_bCurve = true;
+    zone->SetSnapDesc(options);
 
     // Back the way it came: the piece is straight, the stop along the chord.
     EXPECT_TRUE(zone->Update(oxVector<P3f>{P3f(0.f, 0.f, 5.f), P3f(200.f, 0.f, 5.f), P3f(0.f, 0.f, 5.f)}));
@@ -199,5 +214,89 @@ TEST_F(MultiLinesTool, MultiLineModeLastsFromAPassToTheClear)
     for (vplzCoMultiLines* component : made)
         world.m_oEntities.ReleaseEntity(component->GetEntity());
     made.clear();
+}
+
+TEST_F(MultiLinesTool, TheLinesFoundationsAreItsOwnUntilTheClear)
+{
+    scnTransportFoundationManager foundations;
+    ASSERT_EQ(&foundations, scnTransportFoundationManager::s_FindInstance());
+    const oxVector<P3f> points{P3f(0.f, 0.f, 5.f), P3f(300.f, 0.f, 5.f)};
+    const struct
+    {
+        const char* zone;
+        scnEFoundationAltitudeInterpolation during;
+    } rows[] = {
+        {"ml_multizone_plain.class", scnEFoundationAltitudeInterpolation_LINEAR},
+        {"ml_multizone_forced.class", scnEFoundationAltitudeInterpolation_SMOOTH},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.zone);
+        foundations.SetAltitudeInterpolation(scnEFoundationAltitudeInterpolation_LINEAR);
+        vplzCoMultiLines* zone = Zone(row.zone);
+        ASSERT_NE(nullptr, zone);
+        EXPECT_TRUE(zone->Update(points));
+        EXPECT_EQ(row.during, foundations.GetAltitudeInterpolation()) << "the line prototype's forced mode";
+        EXPECT_TRUE(zone->Update(points));
+        zone->GetTool()->Clear();
+        EXPECT_EQ(scnEFoundationAltitudeInterpolation_LINEAR, foundations.GetAltitudeInterpolation())
+            << "a plain road laid next has the mode it had before the line";
+    }
+    for (vplzCoMultiLines* component : made)
+        world.m_oEntities.ReleaseEntity(component->GetEntity());
+    made.clear();
+}
+
+TEST_F(MultiLinesTool, AnUnfinishedBridgeWarnsOnce)
+{
+    ceTypedPrototypeSectionPool<scnPsTransportFoundation> sections;
+    ceTestWorld::InitSections(sections, "TRANSPORTFOUNDATION", "TransportFoundation",
+                              scnPsTransportFoundation::E_SECTION_TYPE);
+    ceEntityPrototype bridge;
+    auto* section = new scnPsTransportFoundation();
+    section->m_AltitudeRange = P2f(-100.f, 100.f);
+    section->m_vElements.assign({1u, 1u, 1u, 0u, 0u});
+    section->m_uMaxDeckBeforePier = 1000;
+    section->m_vAltitudeAppearanceRange[scnETransportFoundation_Begin] = P2f(0.f, 2.f);
+    section->m_vAltitudeAppearanceRange[scnETransportFoundation_End] = P2f(0.f, 2.f);
+    bridge.AddSection(section);
+    {
+        scnTransportFoundationManager foundations;
+        foundations.SetFoundationPrototypes({&bridge});
+        foundations.SetAltitudeInterpolation(scnEFoundationAltitudeInterpolation_SMOOTH);
+        // The line at z 5 starts just above the ground; then a valley to its end, or the
+        // ground just below all along.
+        f32 valley = 0.f;
+        foundations.SetGround([&valley](f32 x, f32) { return x < 20.f ? 4.f : 4.f - valley; }, [] { return -50.f; });
+        const struct
+        {
+            const char* name;
+            f32 valley;
+            bool warned;
+        } rows[] = {{"a bridge with no end: one warning", 9.f, true}, {"no bridge: no warning", 0.f, false}};
+        for (const auto& row : rows)
+        {
+            SCOPED_TRACE(row.name);
+            valley = row.valley;
+            vplzCoMultiLines* zone = Zone("ml_multizone_plain.class");
+            ASSERT_NE(nullptr, zone);
+            EXPECT_TRUE(zone->Update(oxVector<P3f>{P3f(0.f, 0.f, 5.f), P3f(300.f, 0.f, 5.f)}));
+            EXPECT_FALSE(zone->GetFlag());
+            ASSERT_EQ(row.warned ? 1u : 0u, zone->GetFeedbacks().size());
+            if (row.warned)
+            {
+                const scnFeedback* feedback = zone->GetFeedbacks()[0];
+                ASSERT_NE(nullptr, feedback);
+                EXPECT_EQ(feedbacks.FindStandardDefinition(scnEFeedbackStandardInfo_WARNING_ROAD_UNFINISHEDFOUNDATION),
+                          feedback->GetDefinition())
+                    << "the warning form, without markers";
+            }
+            zone->GetTool()->Clear();
+        }
+        for (vplzCoMultiLines* component : made)
+            world.m_oEntities.ReleaseEntity(component->GetEntity());
+        made.clear();
+    }
+    sections.Exit();
 }
 } // namespace
