@@ -107,6 +107,7 @@ bool vplzRoadmapZone::Update(const oxVector<P3f>& outline)
 {
     bool result = true;
     SetError(false);
+    m_LastPass = vplzRoadmapZonePass();
     // Nothing of the previous pass survives: its previews go back first.
     DropTestingRoads();
     DropChildren();
@@ -256,6 +257,9 @@ void vplzRoadmapZone::OnRoad(vplzRoad* road, vplzRoadmap* roadmap)
         for (size_t i = 1; i + 1 < polyline.size(); ++i)
             inner.push_back(ToWorld(roadmap, polyline[i]));
 
+    const u32 placeType = (u32)road->GetPlaceType();
+    if (placeType < 5)
+        ++m_LastPass.m_auRoads[placeType];
     vplzPlacementRoad* zoneRoad = road->GetZoneRoad();
     bool removed = false;
     switch (road->GetPlaceType())
@@ -398,6 +402,7 @@ void vplzRoadmapZone::OnZoneSurface(vplzZoneSurface* surface, vplzRoadmap* roadm
     (void)roadmap;
     if (!surface)
         return;
+    ++m_LastPass.m_uZoneSurfaces;
     const bool aboveWater = surface->GetDesc().IsCheckWater();
     oxVector<P3f> outer, inner;
     for (const P2f& p : surface->GetOuterPoints())
@@ -440,6 +445,7 @@ void vplzRoadmapZone::OnInterior(vplzEntitySelector* selector, vplzRoadmapInteri
 {
     if (!selector || !interior)
         return;
+    ++m_LastPass.m_uInteriors;
     const oxVector<P2f>& outline = interior->GetOutline2D();
     oxVector<P3f> points;
     points.reserve(outline.size());

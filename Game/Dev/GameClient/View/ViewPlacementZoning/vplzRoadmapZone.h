@@ -19,6 +19,14 @@ class vplzRoadmap;
 class vplzRoadmapInterior;
 class vplzZoneSurface;
 
+// What the road map reported to the zone in its last pass.
+struct vplzRoadmapZonePass
+{
+    u32 m_auRoads[5] = {0, 0, 0, 0, 0}; // calls by place type (ADDING .. REMOVING)
+    u32 m_uZoneSurfaces = 0;
+    u32 m_uInteriors = 0;
+};
+
 class vplzRoadmapZone : public vplzZoneTool
 {
 public:
@@ -67,6 +75,7 @@ public:
 
     // The zone roads of the TESTING roads of the running pass (not children).
     const oxVector<vplzPlacementRoad*>& GetTestingRoads() const { return m_vpTesting; }
+    const vplzRoadmapZonePass& GetLastPass() const { return m_LastPass; }
 
 private:
     // Every child withdrawn and given back.
@@ -80,4 +89,5 @@ private:
     vplzCoRoadmapZone* m_pComponent = nullptr;
     vplzRoadmap* m_pCurrentRoadmap = nullptr;
     oxVector<vplzPlacementRoad*> m_vpTesting;
+    vplzRoadmapZonePass m_LastPass;
 };

@@ -3,12 +3,17 @@
 // area of an interior, and nothing of a pass surviving the next one. Every
 // test ends with the pools and recyclers given back everything.
 #include <gtest/gtest.h>
+#include <omp.h>
 
+#include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "../../ViewPlacement/tests/vplPlacementTestShapes.h"
+#include "TestSupport/tfGolden.h"
 #include "oxXML.h"
 #include "sbPlacementRuler.h"
 #include "scnFeedback.h"
@@ -67,6 +72,11 @@ struct RoadmapZone : vplzSurfaceWorld
         world.m_oWorld.AddPool<vplzCoBuildingMapZone>("VPLZCOBUILDINGMAPZONE", vplzCoBuildingMapZone::E_KIND_TYPE, 0,
                                                       zones);
         world.m_oEntities.AddEntityPattern(world.m_oWorld.AddPattern("BUILDINGMAPZONE", {"VPLZCOBUILDINGMAPZONE"}));
+        world.m_oWorld.AddPool<vplzCoRoadmapZone>("VPLZCOROADMAPZONE", vplzCoRoadmapZone::E_KIND_TYPE, 0, zones);
+        world.m_oEntities.AddEntityPattern(world.m_oWorld.AddPattern("ROADMAPZONE", {"VPLZCOROADMAPZONE"}));
+        // The shipped road and house as plain entities.
+        world.m_oEntities.AddEntityPattern(world.m_oWorld.AddPattern("ROADLINE", {"VPLBRICK"}));
+        world.m_oEntities.AddEntityPattern(world.m_oWorld.AddPattern("RESIDENCE", {"VPLBRICK"}));
         surfaces = std::make_unique<ssfSurfaceManager>(nullptr);
         EXPECT_TRUE(surfaces->Init());
         EXPECT_TRUE(surfaces->Ignite(cmIgniteContext()));
@@ -524,4 +534,95 @@ TEST_F(RoadmapZone, EveryMoveRebuildsEverything)
     }
     tool->Clear();
     EXPECT_EQ(0u, Factory().GetLiveCount());
+}
+
+namespace
+{
+// The five corners of the sample zone, clicked in this order; the last click
+// lands 10 m from the fifth corner and closes the outline.
+const oxVector<P3f> kFiveCorners = {P3f(-200.f, -150.f, 0.f), P3f(-220.f, 130.f, 0.f), P3f(60.f, 240.f, 0.f),
+                                    P3f(250.f, 20.f, 0.f),    P3f(80.f, -200.f, 0.f),  P3f(80.f, -190.f, 0.f)};
+
+std::string RzNumber(f32 value)
+{
+    char text[32];
+    std::snprintf(text, sizeof(text), "%.2f", (double)value);
+    return std::strcmp(text, "-0.00") == 0 ? std::string("0.00") : std::string(text);
+}
+
+std::string RzPoint(const P3f& p) { return RzNumber(p.x) + " " + RzNumber(p.y) + " " + RzNumber(p.z); }
+
+f32 RzPathArea(const oxVector<vplPathPoint>& path)
+{
+    f32 sum = 0.f;
+    for (size_t i = 0; i + 1 < path.size(); ++i)
+        sum += path[i].m_Position.x * path[i + 1].m_Position.y - path[i + 1].m_Position.x * path[i].m_Position.y;
+    return 0.5f * std::fabs(sum);
+}
+} // namespace
+
+// The shipped free-form zone over five corners of the sample level's flat
+// ground: what the road map reported, the zone roads and plots it left and its
+// feedbacks, as a text table; the same in two runs and with 1 and 4 threads.
+TEST_F(RoadmapZone, FiveCornerZoneOnTheSampleLevel)
+{
+    world.m_oEntities.SetDataRoot("");
+    ceEntityPrototype* prototype =
+        world.m_oEntities.GetPrototype("Data/Design/Buildings/Construction/Zone/RadialZone.class");
+    ASSERT_NE(nullptr, prototype);
+    ceEntity* entity = world.m_oEntities.CreateEntity(prototype, true);
+    ASSERT_NE(nullptr, entity);
+    auto* zone = static_cast<vplzCoRoadmapZone*>(entity->GetComponent(vplzCoRoadmapZone::E_KIND_TYPE));
+    ASSERT_NE(nullptr, zone);
+    auto* zoneTool = dynamic_cast<vplzRoadmapZone*>(zone->GetZoneTool());
+    ASSERT_NE(nullptr, zoneTool);
+    EXPECT_EQ(ssfESurfaceType_ROADMAP, zoneTool->GetType());
+    EXPECT_TRUE(zoneTool->IsKind(ssfESurfaceType_ZONE));
+
+    auto run = [&](int threads) {
+        omp_set_num_threads(threads);
+        zoneTool->Update(kFiveCorners);
+        std::string table;
+        const vplzRoadmapZonePass& pass = zoneTool->GetLastPass();
+        const char* const kinds[5] = {"ADDING", "EXISTING", "CONTINUING", "TESTING", "REMOVING"};
+        for (u32 k = 0; k < 5; ++k)
+            table += std::string("roads ") + kinds[k] + " " + std::to_string(pass.m_auRoads[k]) + "\n";
+        table += "blocks " + std::to_string(pass.m_uZoneSurfaces) + "\n";
+        table += "interiors " + std::to_string(pass.m_uInteriors) + "\n";
+        table += "outline";
+        for (const P3f& p : zoneTool->GetVertices())
+            table += "  " + RzPoint(p);
+        table += "\n";
+        for (const vplzPlacementSurface* child : zoneTool->GetSurfaces())
+        {
+            const oxVector<vplPathPoint>& path = const_cast<vplzPlacementSurface*>(child)->GetState().GetPath();
+            if (child->GetType() == ssfESurfaceType_PLACEMENTROAD)
+            {
+                const auto* road = static_cast<const vplzPlacementRoad*>(child);
+                table += std::string("road ") + (road->IsExisting() ? "existing" : "new") + " points " +
+                         std::to_string(path.size());
+                if (!path.empty())
+                    table += "  " + RzPoint(path.front().m_Position) + "  " + RzPoint(path.back().m_Position);
+                table += "\n";
+            }
+            else if (child->GetType() == ssfESurfaceType_PLACEMENTZONE)
+                table += "plot points " + std::to_string(path.size()) + " area " + RzNumber(RzPathArea(path)) + "\n";
+        }
+        for (const scnFeedback* feedback : zone->GetFeedbacks())
+            table += std::string("feedback ") + feedback->GetDefinition()->GetID().c_str() + "\n";
+        feedbacks.DeleteFeedbacks(zone->GetFeedbacks());
+        zone->GetFeedbacks().clear();
+        return table;
+    };
+    const std::string first = run(1);
+    EXPECT_EQ(first, run(1));
+    EXPECT_EQ(first, run(4));
+    const int threads = omp_get_max_threads();
+    omp_set_num_threads(threads);
+    tfExpectGolden(tfGoldenPath("ViewPlacementZoning", "radial_zone_5.txt"),
+                   std::vector<unsigned char>(first.begin(), first.end()));
+
+    zoneTool->Clear();
+    world.m_oEntities.ReleaseEntity(entity);
+    world.m_oEntities.SetDataRoot(tfGoldenPath("ViewPlacementZoning", "").c_str());
 }
