@@ -113,7 +113,11 @@ bool vplzRoadmapZone::Update(const oxVector<P3f>& outline)
     DropChildren();
     vplzZoningManager* zoning = vplzZoningManager::s_FindInstance();
     if (zoning)
+    {
+        // The previews given back are handed out again rather than new ones made.
+        zoning->RewindIdleEntityPools();
         zoning->SetEditedSurface(this);
+    }
     vplzCoRoadmapZone* component = m_pComponent;
     if (!component)
         return false;

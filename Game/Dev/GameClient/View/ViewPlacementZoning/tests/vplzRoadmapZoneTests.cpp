@@ -510,6 +510,7 @@ TEST_F(RoadmapZone, EveryMoveRebuildsEverything)
     u32 firstChildren = 0;
     u32 firstLive = 0;
     size_t firstFeedbacks = 0;
+    u32 firstPreviews = 0;
     for (u32 move = 0; move < 5; ++move)
     {
         SCOPED_TRACE(move);
@@ -517,14 +518,20 @@ TEST_F(RoadmapZone, EveryMoveRebuildsEverything)
         const u32 children = (u32)tool->GetSurfaces().size();
         const u32 live = Factory().GetLiveCount();
         const size_t count = component.GetFeedbacks().size();
+        u32 previews = 0;
+        for (const vplzEntityRecycler* recycler : zoning->GetEntityPools())
+            previews += recycler->GetEntityCount();
         EXPECT_TRUE(Has(Ids(), "WARNING_ZONING_TOOBIG"));
         if (move == 0)
         {
             firstChildren = children;
             firstLive = live;
             firstFeedbacks = count;
+            firstPreviews = previews;
             EXPECT_LT(0u, children);
         }
+        // The recyclers serve every pass from the entities of the first.
+        EXPECT_EQ(firstPreviews, previews);
         EXPECT_EQ(firstChildren, children);
         EXPECT_EQ(firstLive, live);
         EXPECT_EQ(firstFeedbacks, count);
