@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "../../ViewPlacement/tests/vplPlacementTestShapes.h"
+#include "TestSupport/sbSimTestFixture.h"
+#include "TestSupport/stNetworkUpdateWorld.h"
 #include "TestSupport/tfGolden.h"
 #include "oxXML.h"
 #include "sbPlacementRuler.h"
@@ -633,3 +635,192 @@ TEST_F(RoadmapZone, FiveCornerZoneOnTheSampleLevel)
     world.m_oEntities.ReleaseEntity(entity);
     world.m_oEntities.SetDataRoot(tfGoldenPath("ViewPlacementZoning", "").c_str());
 }
+
+namespace
+{
+// A road-map zone beside a built road: the road from (0, 0) to (250, 0) of the
+// network world, the zoning services, tools that accept every preview, and the
+// test blocks of houses.
+struct RoadmapZoneOnNetwork : sbSimTest, stNetworkUpdateWorld
+{
+    void SetUp() override
+    {
+        sbSimTest::SetUp();
+        ASSERT_TRUE(Open());
+        ASSERT_TRUE(Place(P3f(0.f, 0.f, 0.f), P3f(250.f, 0.f, 0.f)));
+        line = LineAt(P3f(0.f, 0.f, 0.f), P3f(250.f, 0.f, 0.f));
+        ASSERT_NE(nullptr, line);
+        m_pEntities->SetDataRoot(tfGoldenPath("ViewPlacementZoning", "").c_str());
+        ceTestWorld::InitSections(positions, "ENTITYPOSITION", "EntityPosition", sbEPrototypeSection_ENTITYPOSITION);
+        ceTestWorld::InitSections(zonesSections, "PLACINGZONE", "PlacingZone", sbEPrototypeSection_PLACINGZONE);
+        ceTestWorld::InitSections(operations, "SURFACEOPERATION", "SurfaceOperation",
+                                  sbEPrototypeSection_SURFACEOPERATION);
+        m_pEntities->AddPrototypeSectionPool(&positions);
+        m_pEntities->AddPrototypeSectionPool(&zonesSections);
+        m_pEntities->AddPrototypeSectionPool(&operations);
+        m_pWorld->AddPool<vplTestBrick>("VPLBRICK", 0);
+        ceComponentPool* surfacePool =
+            m_pWorld->AddPool<ssfCoSurfacePosition>("SSFCOSURFACEPOSITION", ssfCoSurfacePosition::E_COMPONENT_TYPE);
+        ceComponentPool* zones =
+            m_pWorld->AddPool<vplzCoZone>("VPLZCOZONE", vplzCoZone::E_COMPONENT_TYPE, 0, surfacePool);
+        m_pWorld->AddPool<vplzCoBuildingMapZone>("VPLZCOBUILDINGMAPZONE", vplzCoBuildingMapZone::E_KIND_TYPE, 0, zones);
+        m_pEntities->AddEntityPattern(m_pWorld->AddPattern("BUILDINGMAPZONE", {"VPLZCOBUILDINGMAPZONE"}));
+        m_pWorld->AddPool<vplzCoRoadmapZone>("VPLZCOROADMAPZONE", vplzCoRoadmapZone::E_KIND_TYPE, 0, zones);
+        ceEntityPattern* plain = m_pWorld->AddPattern("BUILDING", {"VPLBRICK"});
+        m_pEntities->AddEntityPattern(plain);
+        companyPattern = m_pWorld->AddPattern("COMPANY", {"VPLBRICK"});
+
+        m_pDefinitions->SetUpHandlers();
+        ASSERT_TRUE(m_pDefinitions->LoadStandardDefinitions(kZoningFeedbacks));
+        placement = std::make_unique<vplPlacementManager>(
+            nullptr, [](s32) -> vplPlacement* { return OX_NEW(1) vplzScriptedTool(); });
+        placement->SetRulesFile(tfGoldenPath("ViewPlacement", "placement_rules_manager.cfg").c_str());
+        ASSERT_TRUE(placement->Init());
+        ASSERT_TRUE(placement->Ignite(cmIgniteContext()));
+        surfaces = std::make_unique<ssfSurfaceManager>(nullptr);
+        ASSERT_TRUE(surfaces->Init());
+        ASSERT_TRUE(surfaces->Ignite(cmIgniteContext()));
+        zoning = std::make_unique<vplzZoningManager>();
+        ASSERT_TRUE(zoning->Init());
+        ASSERT_TRUE(zoning->Ignite(cmIgniteContext()));
+        ruler = std::make_unique<sbPlacementRuler>();
+        ASSERT_TRUE(ruler->SetGridStep(10.f));
+
+        component = std::make_unique<vplzCoRoadmapZone>();
+        oxXML document;
+        ASSERT_TRUE(
+            document.Parse("<Z><Category>BuildingMap<PrototypeFile>rmz_blocks.class</PrototypeFile></Category></Z>"));
+        vplPsPlacingZone section;
+        ASSERT_TRUE(section.Create(&document, document.GetFirstChild()));
+        ASSERT_TRUE(component->GetParams().ReadSection(section));
+        // The zone's road previews are lines of the network world's road, as the road tool makes them.
+        component->GetParams().SetPrototypes(m_pRoad, m_pRoad, nullptr);
+        ASSERT_FALSE(component->GetParams().GetBuildingMapSettings().GetGroups().empty());
+        tool = std::make_unique<vplzRoadmapZone>(component.get());
+        component->SetZone(tool.get());
+    }
+    void TearDown() override
+    {
+        if (tool)
+            tool->Clear();
+        if (component)
+            component->SetZone(nullptr);
+        if (zoning)
+        {
+            EXPECT_EQ(0u, zoning->GetZoningFactory()->GetLiveCount());
+            for (const vplzEntityRecycler* recycler : zoning->GetEntityPools())
+                for (u32 i = 0; i < recycler->GetEntityCount(); ++i)
+                {
+                    EXPECT_FALSE(recycler->IsInUse(i)) << "preview entity " << i << " still in use";
+                }
+            zoning->ResetPlacement();
+            zoning->PurgeEntityPools();
+        }
+        if (component)
+            component->GetParams().Clear();
+        tool.reset();
+        component.reset();
+        ruler.reset();
+        if (surfaces)
+        {
+            surfaces->Stop();
+            surfaces->Exit();
+        }
+        surfaces.reset();
+        if (zoning)
+        {
+            zoning->Stop();
+            zoning->Exit();
+        }
+        zoning.reset();
+        if (placement)
+        {
+            placement->Stop();
+            placement->Exit();
+        }
+        placement.reset();
+        Close();
+        positions.Exit();
+        zonesSections.Exit();
+        operations.Exit();
+        sbSimTest::TearDown();
+    }
+    ceEntityPrototype* Company(const P2f& limits)
+    {
+        ceEntityPrototype* prototype = m_pWorld->AddPrototype(companyPattern);
+        auto* section = new ssfPsSurfaceOperation();
+        section->BindPool("SURFACEOPERATION");
+        section->GetAreaInfoRecord().m_AreaLimits = limits;
+        prototype->AddSection(section);
+        return prototype;
+    }
+    std::vector<std::string> Ids() const
+    {
+        std::vector<std::string> ids;
+        for (const scnFeedback* feedback : component->GetFeedbacks())
+            ids.push_back(feedback->GetDefinition()->GetID().c_str());
+        return ids;
+    }
+    void DropFeedbacks()
+    {
+        m_pDefinitions->DeleteFeedbacks(component->GetFeedbacks());
+        component->GetFeedbacks().clear();
+    }
+
+    stCoTransportLine* line = nullptr;
+    ceTypedPrototypeSectionPool<sbPsEntityPosition> positions;
+    ceTypedPrototypeSectionPool<vplPsPlacingZone> zonesSections;
+    ceTypedPrototypeSectionPool<ssfPsSurfaceOperation> operations;
+    ceEntityPattern* companyPattern = nullptr;
+    std::unique_ptr<vplPlacementManager> placement;
+    std::unique_ptr<ssfSurfaceManager> surfaces;
+    std::unique_ptr<vplzZoningManager> zoning;
+    std::unique_ptr<sbPlacementRuler> ruler;
+    std::unique_ptr<vplzCoRoadmapZone> component;
+    std::unique_ptr<vplzRoadmapZone> tool;
+};
+
+// The zone closes on the built road: its side along the road stands for the
+// road itself, and the outcome flag holds for a complete map unless a block's
+// size gauge warns.
+TEST_F(RoadmapZoneOnNetwork, SizeWarningLeavesTheFlagFalseOnACompleteMap)
+{
+    const struct
+    {
+        const char* label;
+        P2f limits;
+        const char* id;
+        bool flag;
+    } rows[] = {
+        {"an area above the company's range", P2f(10.f, 20.f), "WARNING_ZONING_SIZE_TOO_BIG", false},
+        {"an area inside the company's range", P2f(0.f, 1.0e9f), "INFO_ZONING_SIZE", true},
+    };
+    const oxVector<P3f> clicks = {P3f(20.f, 0.f, 0.f), P3f(230.f, 0.f, 0.f), P3f(230.f, -200.f, 0.f),
+                                  P3f(20.f, -200.f, 0.f), P3f(20.f, -190.f, 0.f)};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.label);
+        vplzEntitySelector* selector = zoning->GetEntitySelector(true);
+        vplzTestNeed(selector, 5, 0);
+        vplzCoZonePrototypeResult company;
+        company.InitCategory("Company");
+        company.AddPrototype(Company(row.limits));
+        selector->GetResults().AddResult(company);
+        const bool result = tool->Update(clicks);
+        const std::vector<std::string> ids = Ids();
+        ASSERT_FALSE(ids.empty());
+        EXPECT_EQ(row.id, ids.front());
+        EXPECT_EQ(row.flag, tool->HasError());
+        EXPECT_EQ(row.flag, result);
+        // The built road's side is a zone road standing for that road.
+        u32 existing = 0;
+        for (const vplzPlacementSurface* child : tool->GetSurfaces())
+            existing += child->GetType() == ssfESurfaceType_PLACEMENTROAD && child->IsExisting() ? 1u : 0u;
+        EXPECT_LE(1u, existing);
+        DropFeedbacks();
+        tool->Clear();
+        zoning->ReleaseEntity(selector->GetCompany());
+        zoning->ResetPlacement();
+    }
+}
+} // namespace
