@@ -179,6 +179,8 @@ road_crossing_bench counter BM_RoadSelfCrossingOverPlainLoop ratio max 2
 road_crossing_bench cpu BM_RoadSelfCrossingStep BM_PlainSegmentPairLoop max 2
 roadmap_interior_bench counter BM_InteriorInsetInTurn ratio max 3
 roadmap_interior_bench cpu BM_InteriorInset BM_BoostBufferInset max 3
+roadmap_zone_bench counter BM_RoadmapZonePassInTurn ratio max 4
+roadmap_zone_bench cpu BM_RoadmapZonePass BM_RoadmapGeneration max 4
 route_update_bench counter BM_RouteUpdateInTurn ratio max 2
 route_update_bench cpu BM_RouteUpdate BM_RouteUpdatePeer max 2
 scenegraph_actor_bench cpu ActorUpdate FlatTransforms max 2

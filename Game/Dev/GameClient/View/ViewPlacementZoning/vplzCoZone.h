@@ -71,6 +71,7 @@ public:
     void AddDependency(const vplzPlacementDependency& dependency) { m_vDependencies.push_back(dependency); }
     const oxVector<vplzPlacementDependency>& GetDependencies() const { return m_vDependencies; }
     oxVector<scnFeedback*>& GetFeedbacks() { return m_vpFeedbacks; }
+    const oxVector<scnFeedback*>& GetFeedbacks() const { return m_vpFeedbacks; }
 
 protected:
     // For the zone kinds, which bind to their own pools.

@@ -528,6 +528,18 @@ void vplzZoningManager::RewindEntityPools()
         pool->Rewind();
 }
 
+void vplzZoningManager::RewindIdleEntityPools()
+{
+    for (vplzEntityRecycler* pool : m_vpPools)
+    {
+        bool idle = true;
+        for (u32 i = 0; idle && i < pool->GetEntityCount(); ++i)
+            idle = !pool->IsInUse(i);
+        if (idle)
+            pool->Rewind();
+    }
+}
+
 void vplzZoningManager::PurgeEntityPools()
 {
     for (vplzEntityRecycler* pool : m_vpPools)

@@ -144,6 +144,8 @@ public:
     // The entity leaves its prototype's recycler for good (it became the city's).
     void KeepEntity(ceEntity* entity);
     void RewindEntityPools();
+    // Every recycler none of whose entities is in use starts again from its first entity.
+    void RewindIdleEntityPools();
     void PurgeEntityPools();
     const oxVector<ceComponent*>& GetSurfaceComponents() const { return m_vpSurfaces; }
 

@@ -216,6 +216,29 @@ TEST_F(ZoningManager, PoolsSurviveResetsOtherThanGame)
     EXPECT_EQ(0u, zoning->GetEntitySelectorCount());
 }
 
+// Only a recycler with no entity in use starts again from its first entity: one
+// still in use is never handed out twice.
+TEST_F(ZoningManager, OnlyIdleRecyclersRewind)
+{
+    ceEntityPrototype* prototype = world.m_oEntities.GetPrototype("plain.class");
+    ASSERT_NE(nullptr, prototype);
+    ceEntity* a = zoning->TakeEntity(prototype);
+    ceEntity* b = zoning->TakeEntity(prototype);
+    ASSERT_NE(a, b);
+    zoning->ReleaseEntity(a);
+    zoning->RewindIdleEntityPools();
+    ceEntity* c = zoning->TakeEntity(prototype);
+    EXPECT_NE(a, c);
+    EXPECT_NE(b, c);
+    zoning->ReleaseEntity(b);
+    zoning->ReleaseEntity(c);
+    zoning->RewindIdleEntityPools();
+    EXPECT_EQ(a, zoning->TakeEntity(prototype));
+    EXPECT_EQ(3u, zoning->GetEntityPool(prototype)->GetEntityCount());
+    zoning->ReleaseEntity(a);
+    zoning->PurgeEntityPools();
+}
+
 TEST_F(ZoningManager, RoadFiltersAndTheirStop)
 {
     EXPECT_NE(nullptr, zoning->FindRoadFilter(vplzERoadsFilterType_STANDARD));
