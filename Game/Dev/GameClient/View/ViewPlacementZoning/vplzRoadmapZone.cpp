@@ -465,6 +465,7 @@ void vplzRoadmapZone::OnInterior(vplzEntitySelector* selector, vplzRoadmapInteri
         if (m_pComponent && roadmap)
             m_pComponent->AddSizeFeedback(company->GetPrototype(), roadmap->m_fMinArea, roadmap->m_fMaxArea,
                                           ComputeUsableArea(outline));
+    interior->AttachSelector(selector);
 }
 
 P3f vplzRoadmapZone::ToWorld(vplzRoadmap* roadmap, const P2f& p) const
