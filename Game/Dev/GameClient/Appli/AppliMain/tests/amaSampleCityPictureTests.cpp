@@ -105,9 +105,9 @@ TEST(SampleCityPicture, TheShotShowsTheLitGroundDrawnByTheTerrainPass)
     const RunResult result = run.Run(PictureArguments({"Game/LevelShotAtQuit=1"}));
     ASSERT_EQ(0, result.m_iExitCode) << result.m_sConsole;
     const fs::path file = ShotFolder(run) / "levelscreen0001.png";
-    // The centre of the picture is the grid's middle crossing now: the fifth point is ground
-    // north of the grid.
-    const std::vector<std::pair<unsigned, unsigned>> points = {{8, 8}, {1015, 8}, {8, 1015}, {1015, 1015}, {512, 300}};
+    // The picture is the sample's 1024 m ground, a metre a pixel, the grid's middle crossing at
+    // its centre: the fifth point is ground 400 m north of it.
+    const std::vector<std::pair<unsigned, unsigned>> points = {{8, 8}, {1015, 8}, {8, 1015}, {1015, 1015}, {512, 112}};
     const std::vector<Rgb> colours = PixelsAt(file, points);
     ASSERT_EQ(points.size(), colours.size()) << file;
     for (size_t i = 0; i < colours.size(); ++i)
