@@ -121,7 +121,8 @@ public:
     const mmMatrix44& GetLevelShotViewProj() const { return m_LevelShotViewProj; }
     bool HasLevelShotViewProj() const { return m_bLevelShotViewProj; }
     // The sun light the last level shot was drawn under, as the effects' "SunDir" and
-    // "SunColor" take it (the colour times the intensity); kept with the view-projection.
+    // "SunColor" take it (the colour times the intensity); kept with the view-projection. Without
+    // a sun light the effects keep their own defaults, which these start as: straight up, white.
     const P3f& GetLevelShotSunDir() const { return m_LevelShotSunDir; }
     const P4f& GetLevelShotSunColor() const { return m_LevelShotSunColor; }
 
