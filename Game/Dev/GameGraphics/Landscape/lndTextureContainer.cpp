@@ -121,7 +121,7 @@ TexturePtr lndTextureContainer::s_GetSolidTexture(u8 r, u8 g, u8 b, u8 a)
 
 void lndTextureContainer::Init()
 {
-    m_pDiffuse = s_GetSolidTexture(32, 232, 32, 255);
+    m_pDiffuse = s_GetSolidTexture(s_aSolidDiffuse[0], s_aSolidDiffuse[1], s_aSolidDiffuse[2], s_aSolidDiffuse[3]);
     m_pNormal = s_GetSolidTexture(128, 128, 128, 128);
     m_pDetailMask = s_GetSolidTexture(128, 128, 128, 255);
     if (oxRefPtr<rsManager> settings = rsManager::s_GetInstance())

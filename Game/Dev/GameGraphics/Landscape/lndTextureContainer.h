@@ -32,7 +32,10 @@ public:
     lndTextureContainer(const lndTextureContainer&) = delete;
     lndTextureContainer& operator=(const lndTextureContainer&) = delete;
 
-    // Solid textures: diffuse (32, 232, 32, 255), normal (128, 128, 128, 128), detail mask
+    // The colour of the solid diffuse texture, red, green, blue and alpha.
+    static constexpr u8 s_aSolidDiffuse[4] = {32, 232, 32, 255};
+
+    // Solid textures: diffuse (s_aSolidDiffuse), normal (128, 128, 128, 128), detail mask
     // (128, 128, 128, 255); the target level registered as "Landscape/FirstMipLevels" in the
     // render settings' tree when there is one.
     virtual void Init();

@@ -660,6 +660,11 @@ void amaHeadlessRun::LogShotDraws() const
             values += text;
         }
         OX_INFO(kHeadlessModule, "Game/LevelShotAtQuit: the shot's view-projection is %s", values.c_str());
+        const P3f& dir = shots->GetLevelShotSunDir();
+        const P4f& colour = shots->GetLevelShotSunColor();
+        OX_INFO(kHeadlessModule,
+                "Game/LevelShotAtQuit: the shot's sun is SunDir %.9g %.9g %.9g SunColor %.9g %.9g %.9g", (double)dir.x,
+                (double)dir.y, (double)dir.z, (double)colour.x, (double)colour.y, (double)colour.z);
     }
 }
 

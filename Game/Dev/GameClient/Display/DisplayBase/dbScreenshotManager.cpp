@@ -17,6 +17,7 @@
 #include "ggLodManager.h"
 #include "ggManager.h"
 #include "ggMiniquadsManager.h"
+#include "ggParams.h"
 #include "ggRenderFlags.h"
 #include "ggShaderSettings.h"
 #include "ggVideoRecorder.h"
@@ -363,6 +364,20 @@ void dbScreenshotManager::RestoreLevelElements()
         water->m_uReflection = m_uSavedWaterReflection;
 }
 
+void dbScreenshotManager::KeepLevelShotSun()
+{
+    // The time of day the shot set is put back by RestoreLevel: the light is read before.
+    ggManager* root = ggManager::s_GetInstanceIfAny();
+    ggShaderSettings* settings = root ? root->GetShaderSettings().Get() : nullptr;
+    const ggSunLight* sun = settings ? settings->GetSunLight().Get() : nullptr;
+    if (!sun)
+        return;
+    m_LevelShotSunDir = sun->m_Direction;
+    const P4f colour = ggColorToVector(sun->m_Color);
+    const f32 intensity = sun->m_fIntensity;
+    m_LevelShotSunColor = P4f(colour.x * intensity, colour.y * intensity, colour.z * intensity, colour.w * intensity);
+}
+
 void dbScreenshotManager::RestoreLevel()
 {
     RestoreLevelElements();
@@ -628,6 +643,7 @@ void dbScreenshotManager::EndFrame()
                 m_LevelShotViewProj = engine->GetViewProjMatrix();
                 m_bLevelShotViewProj = true;
             }
+            KeepLevelShotSun();
             RestoreLevel();
         }
     }

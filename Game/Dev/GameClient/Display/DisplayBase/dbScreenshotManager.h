@@ -120,6 +120,11 @@ public:
     // the effects take it), and whether a level shot was written since the start.
     const mmMatrix44& GetLevelShotViewProj() const { return m_LevelShotViewProj; }
     bool HasLevelShotViewProj() const { return m_bLevelShotViewProj; }
+    // The sun light the last level shot was drawn under, as the effects' "SunDir" and
+    // "SunColor" take it (the colour times the intensity); kept with the view-projection. Without
+    // a sun light the effects keep their own defaults, which these start as: straight up, white.
+    const P3f& GetLevelShotSunDir() const { return m_LevelShotSunDir; }
+    const P4f& GetLevelShotSunColor() const { return m_LevelShotSunColor; }
 
     // The camera a shot is taken with: the shot command sets it (the camera frozen when the
     // command was posted, or the level camera) before it calls the take operation.
@@ -153,6 +158,8 @@ private:
     void PrepareShot(bool withInterface);
     void RestoreAfterShot();
     void EndMegaShot();
+    // Keeps the sun light of the level shot being written.
+    void KeepLevelShotSun();
     // The level shot's changes put back: the JPEG quality, the time of day, the camera.
     void RestoreLevel();
     // Saves the camera manager's camera and selects the level camera.
@@ -189,6 +196,8 @@ private:
     std::string m_sSavedCamera;
     mmMatrix44 m_LevelShotViewProj = mmMatrix44(true);
     bool m_bLevelShotViewProj = false;
+    P3f m_LevelShotSunDir = P3f(0.f, 0.f, 1.f);
+    P4f m_LevelShotSunColor = P4f(1.f, 1.f, 1.f, 1.f);
     bool m_bCameraSwitched = false;
     // The miniquads' two switches and distances, the tree distances and the level-of-detail
     // mode and level before a mega-shot.

@@ -331,17 +331,30 @@ TEST(LndFileMaker, ResampleIsBilinearOverTheSameWorld)
     EXPECT_FALSE(lndResampleHeightMap(source, 1, out));
 }
 
-TEST_F(LndFile, DefaultLandscapeIsTheToolsOutputAndLoads)
+// The default landscape over the sample map's own 2048 m, and the sample city's ground, the same
+// samples over 1024 m.
+TEST_F(LndFile, ShippedLandscapesAreTheToolsOutputAndLoad)
 {
-    const std::string made = lndMakeLandscapeBytes("Data/Level/Sample/Heightmap.map", 256);
-    ASSERT_FALSE(made.empty());
-    std::ifstream in("Data/Gfx/Landscape/DefaultLandscape.land", std::ios::binary);
-    const std::string committed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_TRUE(made == committed) << "run lndMakeLandscape from the repository root";
-    ASSERT_TRUE(Land().Load("DefaultLandscape"));
-    EXPECT_EQ(256u, Working().GetGridSize().x);
-    EXPECT_EQ(P2f(2048.0f, 2048.0f), Working().GetSize());
-    // Granularity 1 over 256 samples: the root and its four children.
-    EXPECT_EQ(5u, NodeCount());
+    struct Row
+    {
+        const char* m_szName;
+        f32 m_fWorld; // the tool's world-size argument, 0: none
+        f32 m_fSize;
+    };
+    const Row rows[] = {{"DefaultLandscape", 0.0f, 2048.0f}, {"SampleCity", 1024.0f, 1024.0f}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.m_szName);
+        const std::string made = lndMakeLandscapeBytes("Data/Level/Sample/Heightmap.map", 256, row.m_fWorld);
+        ASSERT_FALSE(made.empty());
+        std::ifstream in(std::string("Data/Gfx/Landscape/") + row.m_szName + ".land", std::ios::binary);
+        const std::string committed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_TRUE(made == committed) << "run lndMakeLandscape from the repository root";
+        ASSERT_TRUE(Land().Load(row.m_szName));
+        EXPECT_EQ(256u, Working().GetGridSize().x);
+        EXPECT_EQ(P2f(row.m_fSize, row.m_fSize), Working().GetSize());
+        // Granularity 1 over 256 samples: the root and its four children.
+        EXPECT_EQ(5u, NodeCount());
+    }
 }
 } // namespace

@@ -34,7 +34,7 @@ bool lndResampleHeightMap(const lndHeightMap& source, u32 side, lndHeightMap& ou
     return true;
 }
 
-std::string lndMakeLandscapeBytes(const char* heightMapFile, u32 side)
+std::string lndMakeLandscapeBytes(const char* heightMapFile, u32 side, f32 worldSize)
 {
     oxFile file;
     lndHeightMap source;
@@ -49,6 +49,11 @@ std::string lndMakeLandscapeBytes(const char* heightMapFile, u32 side)
     if (!lndResampleHeightMap(source, side, *landscape->GetFullMap()) ||
         !landscape->GetBaseMap()->CopyFrom(*landscape->GetFullMap()))
         return std::string();
+    if (worldSize > 0.f)
+    {
+        landscape->GetFullMap()->SetSize(worldSize, worldSize);
+        landscape->GetBaseMap()->SetSize(worldSize, worldSize);
+    }
     oxStreamBin out;
     out.SetSerializeMode(oxStreamIO::E_IO_WRITE);
     if (!landscape->Serialize(out))

@@ -11,6 +11,7 @@ class lndHeightMap;
 // Sample (i, j) of the result is the source's bilinear value at (i (W - 1) / (side - 1),
 // j (H - 1) / (side - 1)); world size and scale are the source's. False for a side under 2.
 bool lndResampleHeightMap(const lndHeightMap& source, u32 side, lndHeightMap& out);
-// The ".land" bytes of the height-map file's map resampled to side samples; empty (with an
-// Error) when the file does not read.
-std::string lndMakeLandscapeBytes(const char* heightMapFile, u32 side);
+// The ".land" bytes of the height-map file's map resampled to side samples; with a world size
+// above 0 the samples cover a square of that many metres instead of the map's world size; empty
+// (with an Error) when the file does not read.
+std::string lndMakeLandscapeBytes(const char* heightMapFile, u32 side, f32 worldSize = 0.f);

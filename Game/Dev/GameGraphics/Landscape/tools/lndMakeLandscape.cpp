@@ -1,7 +1,10 @@
 // Writes the default landscape "Data/Gfx/Landscape/DefaultLandscape.land" (or the path given):
 // the sample level's height map "Data/Level/Sample/Heightmap.map" bilinearly raised to 256 x 256
-// samples over its world size, as a version 4 ".land" record. Run from the repository root.
+// samples over its world size, as a version 4 ".land" record. A second argument, a world size in
+// metres, spreads the samples over a square of that size instead (the sample city's own ground,
+// "Data/Gfx/Landscape/SampleCity.land", is 1024). Run from the repository root.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "lndLandscapeMaker.h"
@@ -14,7 +17,18 @@ int main(int argc, char** argv)
     if (!oxFixedStringTable::GetSelf())
         oxGlobals::Register(OX_NEW(0) oxFixedStringTable());
     const char* path = argc > 1 ? argv[1] : "Data/Gfx/Landscape/DefaultLandscape.land";
-    const std::string bytes = lndMakeLandscapeBytes("Data/Level/Sample/Heightmap.map", 256);
+    f32 world = 0.f;
+    if (argc > 2)
+    {
+        char* end = nullptr;
+        world = std::strtof(argv[2], &end);
+        if (end == argv[2] || *end != '\0' || !(world > 0.f && world < 1.0e6f))
+        {
+            std::fprintf(stderr, "lndMakeLandscape: the world size \"%s\" is not a size in metres\n", argv[2]);
+            return 1;
+        }
+    }
+    const std::string bytes = lndMakeLandscapeBytes("Data/Level/Sample/Heightmap.map", 256, world);
     if (bytes.empty())
     {
         std::fprintf(stderr, "lndMakeLandscape: Data/Level/Sample/Heightmap.map does not read\n");

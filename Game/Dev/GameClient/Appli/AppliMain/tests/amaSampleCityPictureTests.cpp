@@ -6,6 +6,7 @@
 
 #include <FreeImage.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "amaProcessRun.h"
+#include "lndTextureContainer.h"
 #include "tfD3D11Gl.h"
 
 namespace
@@ -103,9 +105,9 @@ TEST(SampleCityPicture, TheShotShowsTheLitGroundDrawnByTheTerrainPass)
     const RunResult result = run.Run(PictureArguments({"Game/LevelShotAtQuit=1"}));
     ASSERT_EQ(0, result.m_iExitCode) << result.m_sConsole;
     const fs::path file = ShotFolder(run) / "levelscreen0001.png";
-    // The centre of the picture is the grid's middle crossing now: the fifth point is ground
-    // north of the grid.
-    const std::vector<std::pair<unsigned, unsigned>> points = {{8, 8}, {1015, 8}, {8, 1015}, {1015, 1015}, {512, 300}};
+    // The picture is the sample's 1024 m ground, a metre a pixel, the grid's middle crossing at
+    // its centre: the fifth point is ground 400 m north of it.
+    const std::vector<std::pair<unsigned, unsigned>> points = {{8, 8}, {1015, 8}, {8, 1015}, {1015, 1015}, {512, 112}};
     const std::vector<Rgb> colours = PixelsAt(file, points);
     ASSERT_EQ(points.size(), colours.size()) << file;
     for (size_t i = 0; i < colours.size(); ++i)
@@ -174,6 +176,19 @@ protected:
             for (double& value : s_aViewProj)
                 s_bViewProj = s_bViewProj && static_cast<bool>(in >> value);
         }
+        const std::string sun = "Game/LevelShotAtQuit: the shot's sun is SunDir ";
+        const size_t sunAt = s_Result.m_sLog.find(sun);
+        s_bSun = sunAt != std::string::npos;
+        if (s_bSun)
+        {
+            std::istringstream in(s_Result.m_sLog.substr(sunAt + sun.size(), 200));
+            std::string word;
+            for (double& value : s_aSunDir)
+                s_bSun = s_bSun && static_cast<bool>(in >> value);
+            s_bSun = s_bSun && static_cast<bool>(in >> word) && word == "SunColor";
+            for (double& value : s_aSunColor)
+                s_bSun = s_bSun && static_cast<bool>(in >> value);
+        }
     }
     static void TearDownTestSuite()
     {
@@ -230,12 +245,18 @@ protected:
     static fs::path s_File;
     static std::array<double, 16> s_aViewProj;
     static bool s_bViewProj;
+    static std::array<double, 3> s_aSunDir;
+    static std::array<double, 3> s_aSunColor;
+    static bool s_bSun;
 };
 ProcessRun* SampleCityPictureRows::s_pRun = nullptr;
 RunResult SampleCityPictureRows::s_Result;
 fs::path SampleCityPictureRows::s_File;
 std::array<double, 16> SampleCityPictureRows::s_aViewProj{};
 bool SampleCityPictureRows::s_bViewProj = false;
+std::array<double, 3> SampleCityPictureRows::s_aSunDir{};
+std::array<double, 3> SampleCityPictureRows::s_aSunColor{};
+bool SampleCityPictureRows::s_bSun = false;
 
 // The frame drew the roads' pieces and the junctions' decks with the road effect, and the
 // terrain pass drew.
@@ -283,10 +304,26 @@ TEST_F(SampleCityPictureRows, TheRoadAxesHaveTheRoadColourAndTheCrossingsTheDeck
 }
 
 // 300 m beyond each corner of the grid the picture shows the lit ground of the terrain pass and
-// nothing else.
+// nothing else: the terrain effect's colour of flat ground (TerrainPS of Landscape.fx) under the
+// shot's sun. The sample's landscape has no diffuse texture of its own (the container's solid
+// one), its normal map is made from the flat height map (each of x and y stored as
+// (0 * 0.5 + 0.5) * 255 truncated, 127), its material has no height layers, no slope reaches the
+// rock and its detail textures are the neutral 128: what is left is the diffuse times
+// saturate(N . SunDir) times SunColor.
 TEST_F(SampleCityPictureRows, BeyondTheGridsCornersLiesTheGround)
 {
-    ExpectColourAt({{-500.0, -500.0}, {500.0, -500.0}, {-500.0, 500.0}, {500.0, 500.0}}, Rgb{22, 160, 22}, "ground");
+    ASSERT_TRUE(s_bSun) << "the run logged no sun of its shot";
+    const double texel = std::floor(0.5 * 255.0) / 255.0 * 2.0 - 1.0;
+    const double normal[3] = {texel, texel, std::sqrt(std::fmax(0.0, 1.0 - 2.0 * texel * texel))};
+    const double light =
+        std::clamp(normal[0] * s_aSunDir[0] + normal[1] * s_aSunDir[1] + normal[2] * s_aSunDir[2], 0.0, 1.0);
+    ASSERT_GT(light, 0.25) << "the shot is lit by a sun above the ground";
+    auto channel = [&](int i) {
+        const double diffuse = lndTextureContainer::s_aSolidDiffuse[i] / 255.0;
+        return (unsigned)std::lround(std::fmin(1.0, diffuse * light * s_aSunColor[i]) * 255.0);
+    };
+    const Rgb ground{channel(0), channel(1), channel(2)};
+    ExpectColourAt({{-500.0, -500.0}, {500.0, -500.0}, {-500.0, 500.0}, {500.0, 500.0}}, ground, "ground");
 }
 
 // The colour a model of tools/make_placeholder_models.sh is written with (its material's
