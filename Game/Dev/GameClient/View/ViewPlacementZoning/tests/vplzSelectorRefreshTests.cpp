@@ -59,7 +59,7 @@ TEST_F(EntitySelectorRefresh, EveryZoneEntityWithASurfaceIsUpdatedAndQueued)
         for (ceEntity* entity : row.zoneEntities)
             selector.AddZoneEntity(entity);
         selector.RefreshEntities(row.preview);
-        oxVector<ssfCoSurfacePosition*> expected;
+        oxVector<sbCoBasePosition*> expected;
         for (ceEntity* entity : row.queued)
             expected.push_back(Surface(entity));
         EXPECT_EQ(expected, placement->GetQueuedSurfaces(false));
@@ -84,7 +84,7 @@ TEST_F(EntitySelectorRefresh, TheCompanyBuildingIsTheOnlyOneRefreshed)
     selector.AddZoneEntity(member);
     placement->Reset(0);
     selector.RefreshEntities(true);
-    EXPECT_EQ((oxVector<ssfCoSurfacePosition*>{Surface(member)}), placement->GetQueuedSurfaces(false))
+    EXPECT_EQ((oxVector<sbCoBasePosition*>{Surface(member)}), placement->GetQueuedSurfaces(false))
         << "no company building resolved yet";
 
     ceEntity* headquarters = selector.GetCompany();
@@ -92,6 +92,6 @@ TEST_F(EntitySelectorRefresh, TheCompanyBuildingIsTheOnlyOneRefreshed)
     selector.SetPolygon({P3f(0.f, 0.f, 0.f), P3f(10.f, 0.f, 0.f), P3f(10.f, 10.f, 0.f)});
     placement->Reset(0);
     selector.RefreshEntities(false);
-    EXPECT_EQ((oxVector<ssfCoSurfacePosition*>{Surface(headquarters)}), placement->GetQueuedSurfaces(false));
+    EXPECT_EQ((oxVector<sbCoBasePosition*>{Surface(headquarters)}), placement->GetQueuedSurfaces(false));
     zoning->ReleaseEntity(headquarters);
 }
