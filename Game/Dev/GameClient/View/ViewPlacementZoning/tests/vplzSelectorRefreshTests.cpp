@@ -3,12 +3,25 @@
 // placement manager.
 #include <gtest/gtest.h>
 
+#include "sltCoLayouts.h"
 #include "ssfCoSurfacePosition.h"
+#include "ssfSOExpand.h"
 #include "vplzEntitySelector.h"
 #include "vplzSurfaceWorld.h"
 
 namespace
 {
+// A layouts component that needs no layout section and notes, at each
+// refresh, whether its furniture was left out.
+class vplzTestLayouts : public sltCoLayouts
+{
+public:
+    vplzTestLayouts() { BindPool("VPLZTESTLAYOUTS"); }
+    bool OnCreate(ceEntity*, ceEntityPrototype*) override { return true; }
+    void Rebuild(bool force) override { m_vRefreshes.push_back(force && IsPreviewWithoutFurniture()); }
+    std::vector<bool> m_vRefreshes;
+};
+
 struct EntitySelectorRefresh : vplzSurfaceWorld
 {
     EntitySelectorRefresh()
@@ -16,6 +29,9 @@ struct EntitySelectorRefresh : vplzSurfaceWorld
         world.m_oWorld.AddPool<ssfCoSurfacePosition>("SSFCOSURFACEPOSITION", ssfCoSurfacePosition::E_COMPONENT_TYPE);
         plot = world.m_oWorld.AddPrototype(world.m_oWorld.AddPattern("PLOT", {"VPLBRICK", "SSFCOSURFACEPOSITION"}));
         brick = world.m_oWorld.AddPrototype(world.m_oWorld.AddPattern("BRICK", {"VPLBRICK"}));
+        world.m_oWorld.AddPool<vplzTestLayouts>("VPLZTESTLAYOUTS", sltCoLayouts::E_COMPONENT_TYPE);
+        furnished = world.m_oWorld.AddPrototype(
+            world.m_oWorld.AddPattern("FURNISHED", {"VPLBRICK", "SSFCOSURFACEPOSITION", "VPLZTESTLAYOUTS"}));
     }
     ceEntity* Make(ceEntityPrototype* prototype)
     {
@@ -32,6 +48,7 @@ struct EntitySelectorRefresh : vplzSurfaceWorld
 
     ceEntityPrototype* plot = nullptr;
     ceEntityPrototype* brick = nullptr;
+    ceEntityPrototype* furnished = nullptr;
 };
 } // namespace
 
@@ -94,4 +111,45 @@ TEST_F(EntitySelectorRefresh, TheCompanyBuildingIsTheOnlyOneRefreshed)
     selector.RefreshEntities(false);
     EXPECT_EQ((oxVector<sbCoBasePosition*>{Surface(headquarters)}), placement->GetQueuedSurfaces(false));
     zoning->ReleaseEntity(headquarters);
+}
+
+TEST_F(EntitySelectorRefresh, PreviewsExpandQuicklyAndShowFurnitureOnlyWhenAsked)
+{
+    ceEntity* entity = Make(furnished);
+    auto* layouts = dynamic_cast<vplzTestLayouts*>(entity->GetComponent(sltCoLayouts::E_COMPONENT_TYPE));
+    ASSERT_NE(nullptr, layouts);
+    ssfSOExpand expand;
+    Surface(entity)->GetSurfaces().push_back(&expand);
+    const struct
+    {
+        const char* label;
+        bool preview;
+        bool carpet;
+        bool furnitures;
+        // Refreshes of the layouts, each noting whether the furniture was left out.
+        std::vector<bool> refreshes;
+    } cases[] = {
+        {"the built zone, furniture on", false, false, false, {false}},
+        {"the built zone while carpets preview", false, true, false, {false}},
+        {"a preview without carpets leaves the layouts alone", true, false, true, {}},
+        {"a carpet preview without furniture", true, true, false, {true}},
+        {"a carpet preview with furniture", true, true, true, {false}},
+    };
+    for (const auto& row : cases)
+    {
+        SCOPED_TRACE(row.label);
+        zoning->SetPreviewCarpet(row.carpet);
+        zoning->SetPreviewFurnitures(row.furnitures);
+        layouts->m_vRefreshes.clear();
+        expand.SetFlag(!row.preview);
+        vplzEntitySelector selector;
+        EXPECT_EQ(Surface(entity), selector.UpdateEntity(entity, row.preview, false));
+        EXPECT_EQ(row.refreshes, layouts->m_vRefreshes);
+        // The expansion takes the preview flag; its rebuild mark is cleared after.
+        EXPECT_EQ(row.preview, expand.GetFlag());
+        EXPECT_FALSE(expand.IsComputeEnabled());
+    }
+    Surface(entity)->GetSurfaces().pop_back();
+    zoning->SetPreviewCarpet(false);
+    zoning->SetPreviewFurnitures(false);
 }
