@@ -3,25 +3,14 @@
 // placement manager.
 #include <gtest/gtest.h>
 
-#include "sltCoLayouts.h"
 #include "ssfCoSurfacePosition.h"
 #include "ssfSOExpand.h"
 #include "vplzEntitySelector.h"
+#include "vplzLayoutsProbe.h"
 #include "vplzSurfaceWorld.h"
 
 namespace
 {
-// A layouts component that needs no layout section and notes, at each
-// refresh, whether its furniture was left out.
-class vplzTestLayouts : public sltCoLayouts
-{
-public:
-    vplzTestLayouts() { BindPool("VPLZTESTLAYOUTS"); }
-    bool OnCreate(ceEntity*, ceEntityPrototype*) override { return true; }
-    void Rebuild(bool force) override { m_vRefreshes.push_back(force && IsPreviewWithoutFurniture()); }
-    std::vector<bool> m_vRefreshes;
-};
-
 struct EntitySelectorRefresh : vplzSurfaceWorld
 {
     EntitySelectorRefresh()
@@ -29,9 +18,9 @@ struct EntitySelectorRefresh : vplzSurfaceWorld
         world.m_oWorld.AddPool<ssfCoSurfacePosition>("SSFCOSURFACEPOSITION", ssfCoSurfacePosition::E_COMPONENT_TYPE);
         plot = world.m_oWorld.AddPrototype(world.m_oWorld.AddPattern("PLOT", {"VPLBRICK", "SSFCOSURFACEPOSITION"}));
         brick = world.m_oWorld.AddPrototype(world.m_oWorld.AddPattern("BRICK", {"VPLBRICK"}));
-        world.m_oWorld.AddPool<vplzTestLayouts>("VPLZTESTLAYOUTS", sltCoLayouts::E_COMPONENT_TYPE);
+        world.m_oWorld.AddPool<vplzLayoutsProbe>(vplzLayoutsProbe::s_szPool, sltCoLayouts::E_COMPONENT_TYPE);
         furnished = world.m_oWorld.AddPrototype(
-            world.m_oWorld.AddPattern("FURNISHED", {"VPLBRICK", "SSFCOSURFACEPOSITION", "VPLZTESTLAYOUTS"}));
+            world.m_oWorld.AddPattern("FURNISHED", {"VPLBRICK", "SSFCOSURFACEPOSITION", vplzLayoutsProbe::s_szPool}));
     }
     ceEntity* Make(ceEntityPrototype* prototype)
     {
@@ -116,7 +105,7 @@ TEST_F(EntitySelectorRefresh, TheCompanyBuildingIsTheOnlyOneRefreshed)
 TEST_F(EntitySelectorRefresh, PreviewsExpandQuicklyAndShowFurnitureOnlyWhenAsked)
 {
     ceEntity* entity = Make(furnished);
-    auto* layouts = dynamic_cast<vplzTestLayouts*>(entity->GetComponent(sltCoLayouts::E_COMPONENT_TYPE));
+    auto* layouts = dynamic_cast<vplzLayoutsProbe*>(entity->GetComponent(sltCoLayouts::E_COMPONENT_TYPE));
     ASSERT_NE(nullptr, layouts);
     ssfSOExpand expand;
     Surface(entity)->GetSurfaces().push_back(&expand);
