@@ -30,8 +30,6 @@ namespace
 {
 constexpr const char* kRoadModule = "VIEWPLACEMENTZONING";
 constexpr s32 kBasePositionComponent = 26;
-// The message that shows a joined road.
-constexpr s32 kRoadJoinedMessage = 9;
 constexpr f32 kRoadLargest = 3.4028235e38f;
 constexpr f32 kRoadTwoPi = 6.2831855f;
 
@@ -362,7 +360,12 @@ bool vplzPlacementRoad::BuildFromRoads(const oxVector<vplzPlacementRoad*>& roads
     if (stTransportManager* transport = stTransportManager::s_FindInstance())
         transport->AddPlacedLine(entity);
     if (sbSimMessenger* messenger = sbSimMessenger::s_FindInstance())
-        messenger->Send(cmeMessage(kRoadJoinedMessage, entity));
+    {
+        // The transport manager's show message: its first parameter byte set shows.
+        cmeMessage shown(stTransportManager::E_MESSAGE_SHOW_ENTITY, entity);
+        shown.SetParam<u8>(0, 1);
+        messenger->Send(shown);
+    }
     line->NotifyGridMoved();
     if (vplPlacementManager* manager = vplPlacementManager::s_FindInstance())
         manager->QueueSurface(line, false);

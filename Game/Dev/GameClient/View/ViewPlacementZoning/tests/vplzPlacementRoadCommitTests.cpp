@@ -234,6 +234,7 @@ TEST_F(PlacementRoadCommit, AJoinedRoadWaitsForTheNetworkUpdateWithItsCollisionR
         m_pZoning->SetUseSectionCollisionRange(row.ranged);
         m_pManager->ClearChanges(true);
         m_pPlacements->Reset(0);
+        m_vShown.clear();
         oxVector<vplzPlacementRoad*> parts;
         for (ceEntity* entity : row.parts)
         {
@@ -258,6 +259,9 @@ TEST_F(PlacementRoadCommit, AJoinedRoadWaitsForTheNetworkUpdateWithItsCollisionR
         EXPECT_EQ(1, std::count(pending.begin(), pending.end(), joined->GetState().GetEntity()));
         EXPECT_EQ((oxVector<sbCoBasePosition*>{line}), m_pPlacements->GetQueuedSurfaces(false));
         EXPECT_TRUE(m_pPlacements->GetQueuedSurfaces(true).empty());
+        // Shown through the transport manager's show message.
+        EXPECT_EQ(1,
+                  std::count(m_vShown.begin(), m_vShown.end(), std::make_pair(joined->GetState().GetEntity(), true)));
 
         m_pManager->ClearChanges(true);
         joined->Withdraw();
