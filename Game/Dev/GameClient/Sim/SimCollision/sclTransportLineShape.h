@@ -45,6 +45,10 @@ public:
     const ssfPolygon& GetOutline() const { return m_oOutline; }
     bool HasNoOutline() const { return m_oOutline.GetPointCount() == 0; }
     void SetStraightFlag(bool straight) { m_bStraight = straight ? 1 : 0; }
+    // Set on the preview of a zone road that a zone owns and that passed its
+    // checks; not stored.
+    void SetZoneOwned(bool owned) { m_bZoneOwned = owned ? 1 : 0; }
+    bool IsZoneOwned() const { return m_bZoneOwned != 0; }
 
     u32 GetVolumeCount() const { return (u32)m_aVolumes.size(); }
     sclSectionVolume* GetVolume(u32 index) { return index < m_aVolumes.size() ? &m_aVolumes[index] : nullptr; }
@@ -84,6 +88,7 @@ private:
     void GetOutlineRange(s32& first, s32& last) const;
 
     u8 m_bStraight = 0;
+    u8 m_bZoneOwned = 0;
     oxVector<s32> m_aCrossEdges;
     stCoTransportLine* m_pLine = nullptr;
     ssfPolygon m_oOutline;

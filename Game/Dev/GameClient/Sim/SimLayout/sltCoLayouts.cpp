@@ -228,8 +228,9 @@ void sltCoLayouts::ApplyTypeFilter(sltLayoutInstance& instance) const
     const sltLayoutManager* manager = sltLayoutManager::s_FindInstance();
     if (!manager)
         return;
-    sltLayoutTypeFilter types(sltELayoutTypeFilterMode_EXCLUDE,
-                              m_bPending ? manager->GetFilterTypes() : manager->GetExcludeTypes());
+    sltLayoutTypeFilter types(sltELayoutTypeFilterMode_EXCLUDE, m_bPending || m_bPreviewWithoutFurniture
+                                                                    ? manager->GetFilterTypes()
+                                                                    : manager->GetExcludeTypes());
     instance.FilterBindings(types);
 }
 

@@ -87,6 +87,11 @@ public:
     virtual void SetTagsText(const oxString& text);
     virtual void SetPending(bool pending) { m_bPending = pending; }
     virtual bool IsPending() const { return m_bPending; }
+    // The zone previews' furniture switch: while set, builds leave out what a
+    // pending quick build leaves out (the layout manager's filter types, trees
+    // and furniture among them). False at construction; not stored.
+    void SetPreviewWithoutFurniture(bool on) { m_bPreviewWithoutFurniture = on; }
+    bool IsPreviewWithoutFurniture() const { return m_bPreviewWithoutFurniture; }
     virtual bool IsAvailable() const { return true; }
     // The layout manager's search over the list with the component's tags.
     virtual void SearchCandidates(oxVector<sltLayoutDefinition*>& candidates, bool bestOnly);
@@ -169,6 +174,7 @@ private:
     bool m_bSeedDrawKnown = false;
     bool m_bPending = false;
     bool m_bAppliedPending = false;
+    bool m_bPreviewWithoutFurniture = false;
     oxVector<sltLayoutDefinition*> m_vpCandidates;
     sltLayoutInstance* m_pInstance = nullptr;
     ctTagContainer m_Tags;

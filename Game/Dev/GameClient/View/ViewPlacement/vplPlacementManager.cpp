@@ -655,9 +655,9 @@ void vplPlacementManager::FindObjectsInBox(const sclBox2D& box, const ObjectFilt
     }
 }
 
-bool vplPlacementManager::QueueSurface(ssfCoSurfacePosition* surface, bool second)
+bool vplPlacementManager::QueueSurface(sbCoBasePosition* surface, bool second)
 {
-    oxVector<ssfCoSurfacePosition*>& queue = m_vpQueuedSurfaces[second];
+    oxVector<sbCoBasePosition*>& queue = m_vpQueuedSurfaces[second];
     if (!surface || std::find(queue.begin(), queue.end(), surface) != queue.end())
         return false;
     queue.push_back(surface);

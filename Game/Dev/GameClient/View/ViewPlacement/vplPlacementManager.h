@@ -25,12 +25,12 @@ class cglTimeDesc;
 class ctTagSearch;
 class oxXML;
 class oxXMLElement;
+class sbCoBasePosition;
 class sbPlacementRuler;
 class scnFeedback;
 class scnFeedbackDefinition;
 class sclCollisionShape;
 class slaLayerBase;
-class ssfCoSurfacePosition;
 class ssfPolygon;
 class stCoTransportJunction;
 class vplHubManager;
@@ -168,10 +168,11 @@ public:
     // placement would leave the city, that the filter keeps (all without one), each
     // appended once to out.
     void FindObjectsInBox(const sclBox2D& box, const ObjectFilter& filter, oxVector<sclCollisionShape*>& out);
-    // Appends the surface to the second queue when asked, else to the first, unless
-    // it is listed there already (or null): true when appended.
-    bool QueueSurface(ssfCoSurfacePosition* surface, bool second);
-    const oxVector<ssfCoSurfacePosition*>& GetQueuedSurfaces(bool second) const { return m_vpQueuedSurfaces[second]; }
+    // Appends the position (a surface position, or the line of a joined zone road)
+    // to the second queue when asked, else to the first, unless it is listed there
+    // already (or null): true when appended.
+    bool QueueSurface(sbCoBasePosition* surface, bool second);
+    const oxVector<sbCoBasePosition*>& GetQueuedSurfaces(bool second) const { return m_vpQueuedSurfaces[second]; }
     // An entity changed its shape: the pending records of its shapes take their new boxes.
     void OnEntityChanged(ceEntity* entity);
     const oxVector<vplPendingShape>& GetAddedShapes() const { return m_vAddedShapes; }
@@ -274,7 +275,7 @@ private:
     vplPsPlacingZone* m_pOptionsSection = nullptr;
     scnFeedbackDefinition* m_pNotEnoughMoneyFeedback = nullptr;
     oxVector<vplPendingShape> m_vRemovedShapes;
-    oxVector<ssfCoSurfacePosition*> m_vpQueuedSurfaces[2];
+    oxVector<sbCoBasePosition*> m_vpQueuedSurfaces[2];
     vplPlacementCollisionHandlerManager* m_pCollisionHandlers = nullptr;
     vplPlacement* m_pPlaza = nullptr;
     vplPlacement* m_pTerraform = nullptr;

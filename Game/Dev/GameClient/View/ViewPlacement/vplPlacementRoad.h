@@ -41,6 +41,9 @@ public:
     vplPlacementEntityDestructor* m_pDestructor = nullptr;
     // Whether the entities of the destructor's list show the listed highlight.
     bool m_bListedHighlighted = false;
+    // The object the piece that laid the road shares with this placement (a
+    // multi-line's line helper for its road pieces); not owned.
+    void* m_pLinkContext = nullptr;
 };
 
 // The highlight of the entities a road removes, 0xRRGGBBAA: (255, 0, 0, 255).

@@ -234,6 +234,8 @@ ssfCoSurfacePosition* vplzEntitySelector::UpdateEntity(ceEntity* entity, bool pr
         if (expand)
         {
             expand->EnableCompute(true);
+            // A preview's expansion is built the quick way.
+            expand->SetFlag(preview);
             oxVector<ssfSurface*> sources;
             for (ceEntity* zoneEntity : m_vpZoneEntities)
                 if (ssfCoSurfacePosition* other = SurfacePositionOf(zoneEntity))
@@ -281,7 +283,11 @@ ssfCoSurfacePosition* vplzEntitySelector::UpdateEntity(ceEntity* entity, bool pr
     {
         const vplzZoningManager* zoning = vplzZoningManager::s_FindInstance();
         if (!preview || (zoning && zoning->IsPreviewCarpet()))
+        {
+            // The furniture shows unless a carpet preview leaves it out.
+            layouts->SetPreviewWithoutFurniture(preview && !zoning->IsPreviewFurnitures());
             layouts->Rebuild(true);
+        }
     }
     if (position)
     {

@@ -68,9 +68,10 @@ public:
     // The company building alone (the piece's outline as its outline) when there is one, else
     // every zone entity with a surface position component (each its own outline again).
     virtual void RefreshEntities(bool preview);
-    // The entity's expand operation grows again with the zone's expand sources and the placed
-    // objects around it, its outline set (the piece's with usePolygon); its layouts refreshed
-    // (preview: only while carpets are previewed); its shape registered again when enabled, the
+    // The entity's expand operation grows again (its preview flag the preview's) with the zone's
+    // expand sources and the placed objects around it, its outline set (the piece's with
+    // usePolygon); its layouts refreshed (preview: only while carpets are previewed, without
+    // furniture unless "Preview Furnitures" is on); its shape registered again when enabled, the
     // ground under it levelled and its surface queued with the placement manager, which is told
     // the entity changed. Its surface position component, or null.
     ssfCoSurfacePosition* UpdateEntity(ceEntity* entity, bool preview, bool usePolygon);

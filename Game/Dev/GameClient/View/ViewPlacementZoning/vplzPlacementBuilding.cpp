@@ -14,6 +14,7 @@
 #include "sbPositionCollisionShape.h"
 #include "sbPsEntityPosition.h"
 #include "sclCollisionShape.h"
+#include "sltCoLayouts.h"
 #include "slvLevelManager.h"
 #include "ssfOrientedRect.h"
 #include "vplPSPlacement.h"
@@ -209,6 +210,10 @@ bool vplzPlacementBuilding::UpdateBuilding(const oxVector<P3f>& points)
         tool->Update(&state);
     }
     state.m_bShowFeedbacks = true;
+    // A valid preview takes the tags the zone gave the surface into its layout choice.
+    if (ceEntity* entity = state.IsValid() ? state.GetEntity() : nullptr)
+        if (auto* layouts = dynamic_cast<sltCoLayouts*>(entity->GetComponent(sltCoLayouts::E_COMPONENT_TYPE)))
+            layouts->SetTags(GetTags(), false, true);
     handle.Release();
     return state.IsValid() || !m_bHideInvalid;
 }

@@ -11,10 +11,12 @@
 #include "sbSimMessenger.h"
 #include "sbCoBasePosition.h"
 #include "sclCollisionShape.h"
+#include "sclTransportLineShape.h"
 #include "ssfOrientedRect.h"
 #include "ssfRoadSurface.h"
 #include "stCoTransportLine.h"
 #include "stConnectorPlug.h"
+#include "stTransportManager.h"
 #include "vplPSPlacement.h"
 #include "vplPlacement.h"
 #include "vplPlacementManager.h"
@@ -28,8 +30,6 @@ namespace
 {
 constexpr const char* kRoadModule = "VIEWPLACEMENTZONING";
 constexpr s32 kBasePositionComponent = 26;
-// The message that shows a joined road.
-constexpr s32 kRoadJoinedMessage = 9;
 constexpr f32 kRoadLargest = 3.4028235e38f;
 constexpr f32 kRoadTwoPi = 6.2831855f;
 
@@ -63,6 +63,14 @@ bool ReadLineEnds(const stCoTransportLine* line, P3f& start, P3f& end)
     start = first->GetPosition();
     end = second->GetPosition();
     return true;
+}
+
+// The collision grid's entry of the entity's transport line; null without.
+sclTransportLineShape* RoadGridEntryOf(ceEntity* entity)
+{
+    auto* line =
+        entity ? dynamic_cast<stCoTransportLine*>(entity->GetComponent(stCoTransportLine::E_COMPONENT_TYPE)) : nullptr;
+    return line ? line->GetShape() : nullptr;
 }
 
 sclCollisionShape* RoadCollisionOf(ceEntity* entity)
@@ -157,6 +165,9 @@ void vplzPlacementRoad::ReleasePreview()
     m_pHeldEntity = nullptr;
     if (!held)
         return;
+    // The recycled preview no longer stands for a zone's road.
+    if (sclTransportLineShape* entry = RoadGridEntryOf(held))
+        entry->SetZoneOwned(false);
     if (sclCollisionShape* shape = RoadCollisionOf(held))
         if (vplPlacementManager* manager = vplPlacementManager::s_FindInstance())
             manager->RemovePendingShape(shape);
@@ -221,12 +232,26 @@ bool vplzPlacementRoad::Build(const oxVector<P3f>& points, vplzZoneTool* owner)
         state.m_bComplete = true;
         state.m_bShowFeedbacks = false;
         if (!unchecked)
+        {
+            // A multi-line's road piece shares its line helper with the road
+            // tool's record: listed entities are kept, non-blocking overlapped
+            // ones taken over and only the road's own line checked.
+            if (vplRoadPlugin* record = vplPlacementRoad::s_GetPlugin(&state); record && m_pPreviewContext)
+            {
+                record->m_bDestroyListed = false;
+                record->m_bTakeOverlapped = true;
+                record->m_bOwnLineOnly = true;
+                record->m_pLinkContext = m_pPreviewContext;
+            }
             Evaluate();
+        }
         else
             state.SetValid(true);
         state.m_bShowFeedbacks = true;
+        if (state.IsValid() && owner && !IsExisting())
+            if (sclTransportLineShape* entry = RoadGridEntryOf(state.GetEntity()))
+                entry->SetZoneOwned(true);
     }
-    (void)owner;
     if (stCoTransportLine* line = GetLine())
         return UpdateFromEntity(line, false);
     return true;
@@ -328,12 +353,32 @@ bool vplzPlacementRoad::BuildFromRoads(const oxVector<vplzPlacementRoad*>& roads
                     portal.m_iSection += (*ranges)[i].x;
                     break;
                 }
+    const P2s32 lastRange = ranges->back();
     borrowed.Release();
-    // The joined road is shown and its place in the collision grid follows it.
+    // The joined road waits for the next network update, is shown, and its
+    // place in the collision grid follows it.
+    if (stTransportManager* transport = stTransportManager::s_FindInstance())
+        transport->AddPlacedLine(entity);
     if (sbSimMessenger* messenger = sbSimMessenger::s_FindInstance())
-        messenger->Send(cmeMessage(kRoadJoinedMessage, entity));
+    {
+        // The transport manager's show message: its first parameter byte set shows.
+        cmeMessage shown(stTransportManager::E_MESSAGE_SHOW_ENTITY, entity);
+        shown.SetParam<u8>(0, 1);
+        messenger->Send(shown);
+    }
     line->NotifyGridMoved();
+    if (vplPlacementManager* manager = vplPlacementManager::s_FindInstance())
+        manager->QueueSurface(line, false);
     UpdateFromEntity(line, false);
+    // The collision range: the whole line, or only the sections the last road gave.
+    if (sclTransportLineShape* entry = line->GetShape())
+    {
+        const vplzZoningManager* ranged = vplzZoningManager::s_FindInstance();
+        if (ranged && ranged->IsUseSectionCollisionRange())
+            entry->SetSectionRange(lastRange.x, lastRange.y + 1);
+        else
+            entry->SetSectionRange(0, -1);
+    }
 
     // The control points become the joined road's two ends, its shape kept.
     state.SetValid(false);

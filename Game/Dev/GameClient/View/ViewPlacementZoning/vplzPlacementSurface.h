@@ -85,7 +85,8 @@ public:
     bool Create(const oxVector<P3f>& points) override { return UpdateBuilding(points); }
     // False without prototype, without ENTITYPOSITION section or with a point
     // count other than two (the state untouched); else the state is valid, or
-    // invalid previews are not hidden.
+    // invalid previews are not hidden. A valid preview's layouts merge the
+    // surface's tags.
     bool UpdateBuilding(const oxVector<P3f>& points);
     bool Destroy() override { return true; }
     const oxVector<ssfSurfacePart*>& GetParts() override { return m_vpShapes; }
@@ -330,8 +331,8 @@ public:
     bool Create(const oxVector<P3f>& outline) override { return UpdatePlot(outline, oxVector<P3f>()); }
     // Lays the closed outline with the surface tool (with its default
     // snapping, altitude only, unless the block is a multi-line) and checks
-    // it; true when the state is valid and the entity has a surface position,
-    // which is then kept.
+    // it, the entity's layouts merging the surface's tags; true when the state
+    // is valid and the entity has a surface position, which is then kept.
     bool UpdatePlot(const oxVector<P3f>& outline, const oxVector<P3f>& inner);
     // The descriptor cleared; true.
     bool Destroy() override;

@@ -2,6 +2,7 @@
 #include "ceEntity.h"
 #include "ceEntityManager.h"
 #include "oxLog.h"
+#include "sltCoLayouts.h"
 #include "ssfCoSurfacePosition.h"
 #include "vplPSPlacement.h"
 #include "vplPlacement.h"
@@ -132,6 +133,9 @@ bool vplzPlacementZone::UpdatePlot(const oxVector<P3f>& outline, const oxVector<
     // The tool's check sets the state's validity.
     if (tool)
         tool->Update(&state);
+    // The plot's layout choice takes the tags the zone gave the surface.
+    if (auto* layouts = dynamic_cast<sltCoLayouts*>(entity->GetComponent(sltCoLayouts::E_COMPONENT_TYPE)))
+        layouts->SetTags(GetTags(), false, true);
     auto* position = dynamic_cast<ssfCoSurfacePosition*>(entity->GetComponent(ssfCoSurfacePosition::E_COMPONENT_TYPE));
     if (!position || !state.IsValid())
         return false;

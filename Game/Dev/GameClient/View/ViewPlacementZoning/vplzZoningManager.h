@@ -153,6 +153,13 @@ public:
     void SetPreviewCarpet(bool on) { m_bPreviewCarpet = on; }
     bool IsUseConvexClipping() const { return m_bUseConvexClipping; }
     void SetUseConvexClipping(bool on) { m_bUseConvexClipping = on; }
+    // "Preview Furnitures": a carpet preview shows the furniture of the zone's layouts too.
+    bool IsPreviewFurnitures() const { return m_bPreviewFurnitures; }
+    void SetPreviewFurnitures(bool on) { m_bPreviewFurnitures = on; }
+    // "Use Section Collision Range": a joined zone road collides only along the
+    // sections of its last road.
+    bool IsUseSectionCollisionRange() const { return m_bUseSectionCollisionRange; }
+    void SetUseSectionCollisionRange(bool on) { m_bUseSectionCollisionRange = on; }
 
 private:
     void ForgetPools();

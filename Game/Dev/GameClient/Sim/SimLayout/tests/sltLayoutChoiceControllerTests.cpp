@@ -149,6 +149,38 @@ TEST_F(LayoutChoiceController, PendingBuildLacksTreesUntilProcessed)
     EXPECT_EQ(0u, CountKind(layouts, sltELayoutEntryType_TRACK));
 }
 
+TEST_F(LayoutChoiceController, TheFurnitureSwitchBuildsLikeAQuickBuildAndStays)
+{
+    SetRamp(0, 0, 1000, 1000);
+    Layout("furnished.layout", "",
+           {sltELayoutEntryType_TREE, sltELayoutEntryType_FURNITURE, sltELayoutEntryType_DUMMY,
+            sltELayoutEntryType_TRACK});
+    sltCoLayouts* layouts = LayoutsOf(Building({"furnished.layout"}));
+    layouts->SetPending(false);
+    const struct
+    {
+        const char* name;
+        bool without;
+        u32 kept;
+    } rows[] = {
+        {"switch off", false, 1u},
+        {"switch on", true, 0u},
+        {"switch off again", false, 1u},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        layouts->SetPreviewWithoutFurniture(row.without);
+        layouts->Rebuild(true);
+        // Not pending: the controller leaves the build as it is.
+        Controller().Update(TimerFrame(1));
+        EXPECT_EQ(row.kept, CountKind(layouts, sltELayoutEntryType_TREE));
+        EXPECT_EQ(row.kept, CountKind(layouts, sltELayoutEntryType_FURNITURE));
+        EXPECT_EQ(1u, CountKind(layouts, sltELayoutEntryType_DUMMY));
+        EXPECT_EQ(0u, CountKind(layouts, sltELayoutEntryType_TRACK));
+    }
+}
+
 TEST_F(LayoutChoiceController, FewerBindingsAreReportedNotCharged)
 {
     SetRamp(0, 0, 1000, 1000);

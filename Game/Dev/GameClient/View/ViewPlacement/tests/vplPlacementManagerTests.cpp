@@ -531,8 +531,8 @@ TEST_F(PlacementManager, SurfacesQueueOnceInTheirQueueUntilReset)
     } cases[] = {{&a, false, true}, {&a, false, false}, {&a, true, true}, {&b, false, true}, {nullptr, false, false}};
     for (const auto& row : cases)
         EXPECT_EQ(row.appended, manager->QueueSurface(row.surface, row.second));
-    EXPECT_EQ((oxVector<ssfCoSurfacePosition*>{&a, &b}), manager->GetQueuedSurfaces(false));
-    EXPECT_EQ((oxVector<ssfCoSurfacePosition*>{&a}), manager->GetQueuedSurfaces(true));
+    EXPECT_EQ((oxVector<sbCoBasePosition*>{&a, &b}), manager->GetQueuedSurfaces(false));
+    EXPECT_EQ((oxVector<sbCoBasePosition*>{&a}), manager->GetQueuedSurfaces(true));
     manager->Reset(0);
     EXPECT_TRUE(manager->GetQueuedSurfaces(false).empty());
     EXPECT_TRUE(manager->GetQueuedSurfaces(true).empty());

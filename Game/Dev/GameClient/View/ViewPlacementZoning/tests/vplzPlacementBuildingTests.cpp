@@ -9,6 +9,7 @@
 #include "TestSupport/tfGolden.h"
 #include "ceEntity.h"
 #include "sclCollisionShape.h"
+#include "vplzLayoutsProbe.h"
 #include "vplzSurfaceWorld.h"
 
 namespace
@@ -421,5 +422,44 @@ TEST_F(PlacementBuilding, AFinishedZoneHandsItsValidBuildingOverForGood)
         EXPECT_EQ(row.valid, preview != next->GetState().GetEntity());
         if (row.valid)
             world.m_oEntities.ReleaseEntity(preview);
+    }
+}
+
+TEST_F(PlacementBuilding, AValidPreviewsLayoutsMergeTheSurfacesTags)
+{
+    world.m_oWorld.AddPool<vplzLayoutsProbe>(vplzLayoutsProbe::s_szPool, sltCoLayouts::E_COMPONENT_TYPE);
+    ceEntityPrototype* furnished = world.m_oWorld.AddPrototype(
+        world.m_oWorld.AddPattern("FURNISHEDHOUSE", {"VPLBRICK", vplzLayoutsProbe::s_szPool}));
+    auto* section = new sbPsEntityPosition();
+    section->BindPool("ENTITYPOSITION");
+    section->SetDimension(P2f(8.f, 8.f));
+    furnished->AddSection(section);
+    ctTag* tag = world.m_oTags.GetTag("Building");
+    ASSERT_NE(nullptr, tag);
+    const struct
+    {
+        const char* name;
+        bool answer;
+        u32 merges;
+    } rows[] = {
+        {"valid", true, 1u},
+        {"refused by the check", false, 0u},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        vplzPlacementBuilding* building = Surface(furnished);
+        building->SetTags({tag});
+        BuildingTool().m_bAnswer = row.answer;
+        EXPECT_TRUE(building->Create({P3f(0.f, 0.f, 0.f), P3f(1.f, 0.f, 0.f)}));
+        auto* layouts = dynamic_cast<vplzLayoutsProbe*>(
+            building->GetState().GetEntity()->GetComponent(sltCoLayouts::E_COMPONENT_TYPE));
+        ASSERT_NE(nullptr, layouts);
+        EXPECT_EQ(row.merges, layouts->m_uMerges);
+        const auto& held = layouts->GetTags(false).GetTags();
+        EXPECT_EQ(row.merges, (u32)std::count(held.begin(), held.end(), tag));
+        building->Withdraw();
+        layouts->m_uMerges = 0;
+        layouts->SetTags(ctTagContainer(), false, false);
     }
 }

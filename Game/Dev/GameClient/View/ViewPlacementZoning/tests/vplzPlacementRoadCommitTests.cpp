@@ -3,10 +3,14 @@
 // network updated, then the zone finished), and roads joined into one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "../../ViewPlacement/tests/vplRoadPlacementFixture.h"
 #include "cbContainerBank.h"
+#include "sclTransportLineShape.h"
+#include "stTransportManager.h"
+#include "vplPlacementRoad.h"
 #include "ssfRoadSurface.h"
 #include "vplzEntityRecycler.h"
 #include "vplzPlacementSurface.h"
@@ -151,4 +155,125 @@ TEST_F(PlacementRoadCommit, JoinedRoadsKeepTheirSectionsAndRenumberTheirPortals)
             vplzReleasePlacementSurface(surface);
         }
     }
+}
+
+TEST_F(PlacementRoadCommit, ABuildHandsItsContextToTheRoadToolAndMarksAZonesRoad)
+{
+    const P3f a(0.f, 0.f, 0.f), b(120.f, 0.f, 0.f);
+    int helper = 0;
+    const struct
+    {
+        const char* name;
+        void* context;
+        bool flag2;
+        bool owned;
+        bool existing;
+        // The road tool's record after the build: listed destroyed, overlapped
+        // taken, own line only, context.
+        bool destroyListed, takeOverlapped, ownLineOnly;
+        void* linked;
+        bool zoneOwned;
+    } rows[] = {
+        {"no context, no owner", nullptr, false, false, false, false, false, false, nullptr, false},
+        {"a line helper, owned", &helper, false, true, false, false, true, true, &helper, true},
+        {"a line helper, unchecked", &helper, true, true, false, false, false, false, nullptr, true},
+        {"owned, standing for a built road", nullptr, false, true, true, false, false, false, nullptr, false},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        vplzCommitZoneTool zone;
+        auto* road = static_cast<vplzPlacementRoad*>(vplzCreatePlacementSurface(ssfESurfaceType_PLACEMENTROAD));
+        ASSERT_NE(nullptr, road);
+        road->SetPrototype(m_pRoad);
+        road->SetPreviewContext(row.context);
+        road->SetFlag2(row.flag2);
+        road->SetExisting(row.existing);
+        ASSERT_TRUE(road->Update({a, b}, row.owned ? &zone : nullptr));
+        EXPECT_TRUE(road->GetState().IsValid());
+        const vplRoadPlugin* record = vplPlacementRoad::s_GetPlugin(&road->GetState());
+        ASSERT_NE(nullptr, record);
+        EXPECT_EQ(row.destroyListed, record->m_bDestroyListed);
+        EXPECT_EQ(row.takeOverlapped, record->m_bTakeOverlapped);
+        EXPECT_EQ(row.ownLineOnly, record->m_bOwnLineOnly);
+        EXPECT_EQ(row.linked, record->m_pLinkContext);
+        stCoTransportLine* line = road->GetLine();
+        ASSERT_NE(nullptr, line);
+        ASSERT_NE(nullptr, line->GetShape());
+        EXPECT_EQ(row.zoneOwned, line->GetShape()->IsZoneOwned());
+        // The preview goes back to its recycler no longer marked.
+        road->SetExisting(false);
+        road->Withdraw();
+        EXPECT_FALSE(line->GetShape()->IsZoneOwned());
+        road->Destroy();
+        vplzPlacementSurface* surface = road;
+        vplzReleasePlacementSurface(surface);
+    }
+}
+
+TEST_F(PlacementRoadCommit, AJoinedRoadWaitsForTheNetworkUpdateWithItsCollisionRange)
+{
+    ceEntity* first = Draw(P3f(0.f, 0.f, 0.f), P3f(120.f, 0.f, 0.f));
+    ceEntity* second = Draw(P3f(120.f, 0.f, 0.f), P3f(200.f, 0.f, 0.f));
+    const s32 firstCount = (s32)LineOf(first)->GetSectionCount(true);
+    const s32 secondCount = (s32)LineOf(second)->GetSectionCount(true);
+    const struct
+    {
+        const char* name;
+        std::vector<ceEntity*> parts;
+        bool ranged;
+        s32 first, last;
+    } rows[] = {
+        {"the whole line", {first, second}, false, 0, firstCount + secondCount},
+        {"the last road's sections", {first, second}, true, firstCount, firstCount + secondCount},
+        {"one road", {first}, true, 0, firstCount},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        m_pZoning->SetUseSectionCollisionRange(row.ranged);
+        m_pManager->ClearChanges(true);
+        m_pPlacements->Reset(0);
+        m_vShown.clear();
+        oxVector<vplzPlacementRoad*> parts;
+        for (ceEntity* entity : row.parts)
+        {
+            auto* part = static_cast<vplzPlacementRoad*>(vplzCreatePlacementSurface(ssfESurfaceType_PLACEMENTROAD));
+            ASSERT_NE(nullptr, part);
+            part->GetState().PrepareFromEntity(entity);
+            parts.push_back(part);
+        }
+        auto* joined = static_cast<vplzPlacementRoad*>(vplzCreatePlacementSurface(ssfESurfaceType_PLACEMENTROAD));
+        ASSERT_NE(nullptr, joined);
+        joined->SetPrototype(m_pRoad);
+        ASSERT_TRUE(joined->BuildFromRoads(parts, nullptr));
+        stCoTransportLine* line = joined->GetLine();
+        ASSERT_NE(nullptr, line);
+        ASSERT_NE(nullptr, line->GetShape());
+        s32 from = -5, to = -5;
+        line->GetShape()->GetSectionRange(from, to);
+        EXPECT_EQ(row.first, from);
+        EXPECT_EQ(row.last, to);
+        // Pending once for the next network update, queued once with the placement manager.
+        const oxVector<ceEntity*>& pending = m_pManager->GetChangeSet().m_vpPlacedLines;
+        EXPECT_EQ(1, std::count(pending.begin(), pending.end(), joined->GetState().GetEntity()));
+        EXPECT_EQ((oxVector<sbCoBasePosition*>{line}), m_pPlacements->GetQueuedSurfaces(false));
+        EXPECT_TRUE(m_pPlacements->GetQueuedSurfaces(true).empty());
+        // Shown through the transport manager's show message.
+        EXPECT_EQ(1,
+                  std::count(m_vShown.begin(), m_vShown.end(), std::make_pair(joined->GetState().GetEntity(), true)));
+
+        m_pManager->ClearChanges(true);
+        joined->Withdraw();
+        joined->Destroy();
+        vplzPlacementSurface* surface = joined;
+        vplzReleasePlacementSurface(surface);
+        for (vplzPlacementRoad* part : parts)
+        {
+            part->GetState().Reset();
+            surface = part;
+            vplzReleasePlacementSurface(surface);
+        }
+    }
+    m_pZoning->SetUseSectionCollisionRange(true);
 }

@@ -3,11 +3,13 @@
 // position, the default prototype, its withdrawal and the block descriptor.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "TestSupport/tfGolden.h"
 #include "ceEntityPrototype.h"
 #include "ssfCoSurfacePosition.h"
+#include "vplzLayoutsProbe.h"
 #include "vplzSurfaceWorld.h"
 
 namespace
@@ -183,4 +185,30 @@ TEST_F(PlacementZone, TheDescriptorCopiesShareTheLineHelperAndClearResetsAll)
     EXPECT_FALSE(copy.HasOutlineSource() || copy.IsMultiLines() || copy.IsCheckWater());
     EXPECT_EQ(nullptr, copy.GetLineHelper());
     EXPECT_EQ(2, desc.GetLineHelper().use_count());
+}
+
+TEST_F(PlacementZone, ThePlotsLayoutsMergeTheSurfacesTagsWhateverTheCheckSays)
+{
+    world.m_oWorld.AddPool<vplzLayoutsProbe>(vplzLayoutsProbe::s_szPool, sltCoLayouts::E_COMPONENT_TYPE);
+    ceEntityPrototype* furnished = world.m_oWorld.AddPrototype(
+        world.m_oWorld.AddPattern("FURNISHEDPLOT", {"VPLBRICK", "SSFCOSURFACEPOSITION", vplzLayoutsProbe::s_szPool}));
+    ctTag* tag = world.m_oTags.GetTag("Park");
+    ASSERT_NE(nullptr, tag);
+    for (const bool answer : {true, false})
+    {
+        SCOPED_TRACE(answer ? "valid" : "refused by the check");
+        vplzPlacementZone* zone = Zone(furnished);
+        zone->SetTags({tag});
+        SurfaceTool().m_bAnswer = answer;
+        EXPECT_EQ(answer, zone->UpdatePlot(Square(), {}));
+        auto* layouts =
+            dynamic_cast<vplzLayoutsProbe*>(zone->GetState().GetEntity()->GetComponent(sltCoLayouts::E_COMPONENT_TYPE));
+        ASSERT_NE(nullptr, layouts);
+        EXPECT_EQ(1u, layouts->m_uMerges);
+        const auto& held = layouts->GetTags(false).GetTags();
+        EXPECT_EQ(1, std::count(held.begin(), held.end(), tag));
+        zone->Withdraw();
+        layouts->m_uMerges = 0;
+        layouts->SetTags(ctTagContainer(), false, false);
+    }
 }

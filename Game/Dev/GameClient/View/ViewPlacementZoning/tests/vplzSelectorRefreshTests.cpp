@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "ssfCoSurfacePosition.h"
+#include "ssfSOExpand.h"
 #include "vplzEntitySelector.h"
+#include "vplzLayoutsProbe.h"
 #include "vplzSurfaceWorld.h"
 
 namespace
@@ -16,6 +18,9 @@ struct EntitySelectorRefresh : vplzSurfaceWorld
         world.m_oWorld.AddPool<ssfCoSurfacePosition>("SSFCOSURFACEPOSITION", ssfCoSurfacePosition::E_COMPONENT_TYPE);
         plot = world.m_oWorld.AddPrototype(world.m_oWorld.AddPattern("PLOT", {"VPLBRICK", "SSFCOSURFACEPOSITION"}));
         brick = world.m_oWorld.AddPrototype(world.m_oWorld.AddPattern("BRICK", {"VPLBRICK"}));
+        world.m_oWorld.AddPool<vplzLayoutsProbe>(vplzLayoutsProbe::s_szPool, sltCoLayouts::E_COMPONENT_TYPE);
+        furnished = world.m_oWorld.AddPrototype(
+            world.m_oWorld.AddPattern("FURNISHED", {"VPLBRICK", "SSFCOSURFACEPOSITION", vplzLayoutsProbe::s_szPool}));
     }
     ceEntity* Make(ceEntityPrototype* prototype)
     {
@@ -32,6 +37,7 @@ struct EntitySelectorRefresh : vplzSurfaceWorld
 
     ceEntityPrototype* plot = nullptr;
     ceEntityPrototype* brick = nullptr;
+    ceEntityPrototype* furnished = nullptr;
 };
 } // namespace
 
@@ -59,7 +65,7 @@ TEST_F(EntitySelectorRefresh, EveryZoneEntityWithASurfaceIsUpdatedAndQueued)
         for (ceEntity* entity : row.zoneEntities)
             selector.AddZoneEntity(entity);
         selector.RefreshEntities(row.preview);
-        oxVector<ssfCoSurfacePosition*> expected;
+        oxVector<sbCoBasePosition*> expected;
         for (ceEntity* entity : row.queued)
             expected.push_back(Surface(entity));
         EXPECT_EQ(expected, placement->GetQueuedSurfaces(false));
@@ -84,7 +90,7 @@ TEST_F(EntitySelectorRefresh, TheCompanyBuildingIsTheOnlyOneRefreshed)
     selector.AddZoneEntity(member);
     placement->Reset(0);
     selector.RefreshEntities(true);
-    EXPECT_EQ((oxVector<ssfCoSurfacePosition*>{Surface(member)}), placement->GetQueuedSurfaces(false))
+    EXPECT_EQ((oxVector<sbCoBasePosition*>{Surface(member)}), placement->GetQueuedSurfaces(false))
         << "no company building resolved yet";
 
     ceEntity* headquarters = selector.GetCompany();
@@ -92,6 +98,47 @@ TEST_F(EntitySelectorRefresh, TheCompanyBuildingIsTheOnlyOneRefreshed)
     selector.SetPolygon({P3f(0.f, 0.f, 0.f), P3f(10.f, 0.f, 0.f), P3f(10.f, 10.f, 0.f)});
     placement->Reset(0);
     selector.RefreshEntities(false);
-    EXPECT_EQ((oxVector<ssfCoSurfacePosition*>{Surface(headquarters)}), placement->GetQueuedSurfaces(false));
+    EXPECT_EQ((oxVector<sbCoBasePosition*>{Surface(headquarters)}), placement->GetQueuedSurfaces(false));
     zoning->ReleaseEntity(headquarters);
+}
+
+TEST_F(EntitySelectorRefresh, PreviewsExpandQuicklyAndShowFurnitureOnlyWhenAsked)
+{
+    ceEntity* entity = Make(furnished);
+    auto* layouts = dynamic_cast<vplzLayoutsProbe*>(entity->GetComponent(sltCoLayouts::E_COMPONENT_TYPE));
+    ASSERT_NE(nullptr, layouts);
+    ssfSOExpand expand;
+    Surface(entity)->GetSurfaces().push_back(&expand);
+    const struct
+    {
+        const char* label;
+        bool preview;
+        bool carpet;
+        bool furnitures;
+        // Refreshes of the layouts, each noting whether the furniture was left out.
+        std::vector<bool> refreshes;
+    } cases[] = {
+        {"the built zone, furniture on", false, false, false, {false}},
+        {"the built zone while carpets preview", false, true, false, {false}},
+        {"a preview without carpets leaves the layouts alone", true, false, true, {}},
+        {"a carpet preview without furniture", true, true, false, {true}},
+        {"a carpet preview with furniture", true, true, true, {false}},
+    };
+    for (const auto& row : cases)
+    {
+        SCOPED_TRACE(row.label);
+        zoning->SetPreviewCarpet(row.carpet);
+        zoning->SetPreviewFurnitures(row.furnitures);
+        layouts->m_vRefreshes.clear();
+        expand.SetFlag(!row.preview);
+        vplzEntitySelector selector;
+        EXPECT_EQ(Surface(entity), selector.UpdateEntity(entity, row.preview, false));
+        EXPECT_EQ(row.refreshes, layouts->m_vRefreshes);
+        // The expansion takes the preview flag; its rebuild mark is cleared after.
+        EXPECT_EQ(row.preview, expand.GetFlag());
+        EXPECT_FALSE(expand.IsComputeEnabled());
+    }
+    Surface(entity)->GetSurfaces().pop_back();
+    zoning->SetPreviewCarpet(false);
+    zoning->SetPreviewFurnitures(false);
 }

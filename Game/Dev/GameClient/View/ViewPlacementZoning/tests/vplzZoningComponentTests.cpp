@@ -197,7 +197,7 @@ TEST_F(ZoningManagerComponents, AnAppliedNetworkRefreshesEverySelector)
     first->SetZoneDone();
     vplzEntitySelector* second = zoning->GetEntitySelector(true);
     ASSERT_NE(first, second);
-    oxVector<ssfCoSurfacePosition*> surfaces;
+    oxVector<sbCoBasePosition*> surfaces;
     for (vplzEntitySelector* selector : {first, second})
     {
         ceEntity* entity = world.m_oEntities.CreateEntity(plot, true);
@@ -216,7 +216,7 @@ TEST_F(ZoningManagerComponents, AnAppliedNetworkRefreshesEverySelector)
         SCOPED_TRACE(row.type);
         placement.Reset(0);
         zoning->OnNotify(row.type, 0, nullptr);
-        EXPECT_EQ(row.refreshed ? surfaces : oxVector<ssfCoSurfacePosition*>(), placement.GetQueuedSurfaces(false));
+        EXPECT_EQ(row.refreshed ? surfaces : oxVector<sbCoBasePosition*>(), placement.GetQueuedSurfaces(false));
     }
     zoning->ResetPlacement();
 }

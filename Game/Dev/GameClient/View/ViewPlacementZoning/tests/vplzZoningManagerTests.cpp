@@ -187,7 +187,7 @@ TEST_F(ZoningManager, CarpetRefreshNeedsThePreviewCarpet)
         placement.Reset(0);
         zoning->SetPreviewCarpet(row.carpetOn);
         zoning->RefreshSelectors(row.zone, row.carpet);
-        const oxVector<ssfCoSurfacePosition*>& queued = placement.GetQueuedSurfaces(false);
+        const oxVector<sbCoBasePosition*>& queued = placement.GetQueuedSurfaces(false);
         EXPECT_EQ(row.refreshed, queued.size() == 1 && queued[0] == surface);
     }
     zoning->ResetPlacement();
