@@ -115,6 +115,10 @@ public:
     void SetGameCursorPosShown(bool on) { m_bGameCursorPos = on; }
     bool IsCursorPickViewShown() const { return m_bCursorPickView; }
     void SetCursorPickViewShown(bool on) { m_bCursorPickView = on; }
+    // The segment length the free-form zones cut the existing roads they follow into (pieces
+    // of at most this length); 0, the default, cuts none.
+    void SetSegmentLength(f32 length) { m_fSegmentLength = length; }
+    f32 GetSegmentLength() const { return m_fSegmentLength; }
 
 private:
     // The ray through the cursor with the active camera and the engine's viewport (the one set
@@ -134,6 +138,7 @@ private:
     dbCursorLandscapeEditDisplay* m_pLandscapeEditDisplay = nullptr;
     bool m_bGameCursorPos = false;
     bool m_bCursorPickView = false;
+    f32 m_fSegmentLength = 0.f;
     mgRay m_oRecordedRay{P3f(0.f, 0.f, 0.f), P3f(0.f, 0.f, -1.f)};
     std::vector<dbPickHit> m_vRecordedHits;
     boost::signals2::connection m_UpdateConnection;

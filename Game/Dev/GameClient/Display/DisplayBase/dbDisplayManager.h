@@ -129,6 +129,10 @@ public:
     // The switch that the interface's "ProfilerFPS" action toggles; off at start.
     void SetProfilerSwitch(bool on) { m_bProfilerSwitch = on; }
     bool GetProfilerSwitch() const { return m_bProfilerSwitch; }
+    // The redraw request: set by the zoning road maps once they have produced roads, so that
+    // whoever draws on request knows the placement changed; cleared by its reader.
+    void SetRedrawRequest(bool on) { m_bRedrawRequest = on; }
+    bool IsRedrawRequested() const { return m_bRedrawRequest; }
     dbDisplayManager* GetDisplayManager() const { return m_pSelf; }
 
     // ---- Life cycle: each step runs to the end and answers the AND of its parts.
@@ -256,6 +260,7 @@ private:
     // therefore culls on the main thread and draws what its camera sees.
     bool m_bPreviousQueued = false;
     bool m_bProfilerSwitch = false;
+    bool m_bRedrawRequest = false;
     mgCamera m_NextCamera;                // taken on the main thread for the next visibility update
     s32 m_iNextScene = sbESceneType_GAME; // the same
     mgCamera m_GameCamera;                // the camera the last visibility update used

@@ -7,6 +7,7 @@
 
 #include "ceEntity.h"
 #include "ceEntityPrototype.h"
+#include "dbDisplayManager.h"
 #include "sbEPrototypeSection.h"
 #include "sbPlacementRuler.h"
 #include "stCoTransportLine.h"
@@ -293,7 +294,12 @@ bool vplzRadialRoadmap::Generate(vplzRoadmapGenerateArgs args)
         RdEmptyCallbacks(args);
     }
     else
+    {
         result = Build(args);
+        // The placement changed on screen: whoever draws on request redraws.
+        if (dbDisplayManager* display = dbDisplayManager::s_FindInstance())
+            display->SetRedrawRequest(true);
+    }
     if (clicked <= 2)
         m_bComplete = false;
     return result;

@@ -10,6 +10,7 @@
 
 #include "ceEntity.h"
 #include "ceEntityPrototype.h"
+#include "dbCursorManager.h"
 #include "oxMem.h"
 #include "sbEPrototypeSection.h"
 #include "scnFeedback.h"
@@ -151,6 +152,10 @@ bool vplzRoadmapZone::Update(const oxVector<P3f>& outline)
         return false;
     }
     roadmap->m_pZone = component;
+    // The existing roads the zone follows are cut into pieces of the display cursor's segment
+    // length (none without a cursor manager).
+    const dbCursorManager* cursor = dbCursorManager::s_FindInstance();
+    roadmap->SetSegmentLength(cursor ? cursor->GetSegmentLength() : 0.0f);
 
     vplzRoadmapGenerateArgs args;
     args.m_vPoints = outline;

@@ -11,6 +11,7 @@
 #include "TestSupport/sbSimTestFixture.h"
 #include "TestSupport/stNetworkUpdateWorld.h"
 #include "TestSupport/tfTestSupport.h"
+#include "dbDisplayManager.h"
 #include "oxXML.h"
 #include "sbPlacementRuler.h"
 #include "ssfPlanarMeshFactory.h"
@@ -262,6 +263,35 @@ TEST_F(RadialRoadmap, OneCornerAndRepeatedPasses)
             first = pass.reported;
         EXPECT_EQ(first, pass.reported);
         EXPECT_EQ(4u, roadmap.GetOutline().size());
+        EXPECT_TRUE(roadmap.Reset());
+        EXPECT_EQ(0u, elements.GetLiveCount());
+    }
+}
+
+// A pass that produced roads asks the display manager for a redraw; a single corner, which
+// makes none, leaves the request as it was.
+TEST_F(RadialRoadmap, RoadsAskTheDisplayForARedraw)
+{
+    auto params = Params("");
+    dbDisplayManager display;
+    ASSERT_EQ(&display, dbDisplayManager::s_FindInstance());
+    vplzRadialRoadmap roadmap(&meshFactory, &elements);
+    const struct
+    {
+        const char* label;
+        std::vector<P2f> clicks;
+        bool requested;
+    } rows[] = {
+        {"one corner", {P2f(40.f, 40.f)}, false},
+        {"two corners", {P2f(0.f, 0.f), P2f(0.f, 200.f)}, true},
+        {"a square", {P2f(0.f, 0.f), P2f(0.f, 200.f), P2f(200.f, 200.f), P2f(200.f, 0.f)}, true},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.label);
+        display.SetRedrawRequest(false);
+        Generate(roadmap, row.clicks, params.get());
+        EXPECT_EQ(row.requested, display.IsRedrawRequested());
         EXPECT_TRUE(roadmap.Reset());
         EXPECT_EQ(0u, elements.GetLiveCount());
     }
