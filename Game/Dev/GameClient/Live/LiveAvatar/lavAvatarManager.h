@@ -30,6 +30,19 @@ struct lavAvatarCommand
     s32 m_iStamp = -1;
 };
 
+// The avatar's state: CREATED asks for the actor to be built again.
+enum lavEStatus : s32
+{
+    lavEStatus_UNDEFINED = 0,
+    lavEStatus_CREATED,
+    lavEStatus_BUILD,
+    lavEStatus_IDLE,
+    lavEStatus_MOVE,
+    lavEStatus_MOTION,
+    lavEStatus_SAYNETE,
+    lavEStatus_CHAT,
+};
+
 class lavAvatar
 {
 public:
@@ -49,12 +62,22 @@ public:
     // The target becomes the transform and a move is queued with stamp -1.
     void QueueMove(const mmTransform& target);
     void SetInstant(bool instant) { m_bInstant = instant; }
+    // Every change keeps the status it replaces as the previous one.
+    void SetStatus(lavEStatus status)
+    {
+        m_ePreviousStatus = m_eStatus;
+        m_eStatus = status;
+    }
+    lavEStatus GetStatus() const { return m_eStatus; }
+    lavEStatus GetPreviousStatus() const { return m_ePreviousStatus; }
 
 private:
     lavAvatarDesc m_Desc;
     mmTransform m_Target;
     bool m_bInstant = false;
     std::vector<lavAvatarCommand> m_vCommands;
+    lavEStatus m_eStatus = lavEStatus_CREATED;
+    lavEStatus m_ePreviousStatus = lavEStatus_UNDEFINED;
 };
 
 class lavAvatarManager : public cmBaseManager, public cmManagerInstance<lavAvatarManager>

@@ -15,6 +15,7 @@
 #include "ggManager.h"
 #include "ggRenderFlags.h"
 #include "ggShaderSettings.h"
+#include "lavAvatarManager.h"
 #include "ndManager.h"
 #include "gsScene.h"
 #include "mgCamera.h"
@@ -497,5 +498,9 @@ bool vbStateAvatarEditor::Leave()
     m_iShotCountdown = 0;
     if (mgScreenShooter* shooter = EditorShooter())
         shooter->SetCallback(nullptr, nullptr);
+    // The player may have changed their looks: the local avatar in the city is built again.
+    if (lavAvatarManager* avatars = lavAvatarManager::s_FindInstance())
+        if (const boost::shared_ptr<lavAvatar> local = avatars->GetLocalAvatar())
+            local->SetStatus(lavEStatus_CREATED);
     return vbState::Leave();
 }

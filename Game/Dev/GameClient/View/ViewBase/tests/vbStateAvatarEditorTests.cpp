@@ -20,6 +20,7 @@
 #include "ggAvatarHead.h"
 #include "ggManager.h"
 #include "ggShaderSettings.h"
+#include "lavAvatarManager.h"
 #include "ggRenderFlags.h"
 #include "mgEngineTestFixture.h"
 #include "mgScreenShooter.h"
@@ -253,6 +254,34 @@ TEST_F(AvatarEditor, LeavingPutsTheSkySwitchAndTheNightOverrideBack)
         EXPECT_EQ(graphics->GetShaderSettings()->m_uNight, before ? 0u : 1u);
     }
     ggPublishRenderFlags(nullptr);
+}
+
+// Leaving the editor asks the city's local avatar to be built again with the new looks; another
+// player's avatar keeps its state, and without an avatar manager leaving still works.
+TEST_F(AvatarEditor, LeavingAsksTheLocalAvatarToBeBuiltAgain)
+{
+    m_State.Enter();
+    m_State.Leave();
+    lavAvatarManager avatars;
+    ASSERT_TRUE(avatars.Init());
+    lavAvatarDesc mine;
+    mine.m_strName = "Me";
+    mine.m_bLocal = true;
+    lavAvatarDesc theirs;
+    theirs.m_strName = "Bob";
+    const boost::shared_ptr<lavAvatar> local = avatars.Create(mine, 1);
+    const boost::shared_ptr<lavAvatar> other = avatars.Create(theirs, 2);
+    ASSERT_TRUE(local && other);
+    ASSERT_EQ(local, avatars.GetLocalAvatar());
+    local->SetStatus(lavEStatus_IDLE);
+    other->SetStatus(lavEStatus_MOVE);
+    m_State.Enter();
+    EXPECT_EQ(lavEStatus_IDLE, local->GetStatus());
+    m_State.Leave();
+    EXPECT_EQ(lavEStatus_CREATED, local->GetStatus());
+    EXPECT_EQ(lavEStatus_IDLE, local->GetPreviousStatus());
+    EXPECT_EQ(lavEStatus_MOVE, other->GetStatus());
+    EXPECT_TRUE(avatars.Exit());
 }
 
 namespace
