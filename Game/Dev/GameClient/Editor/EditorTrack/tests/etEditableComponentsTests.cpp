@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,7 +24,16 @@
 #include "ebCoDisplaySubLayout.h"
 #include "ebCoEditableSubLayout.h"
 #include "ebCoEditableSubLayoutData.h"
+#include "cbXMLBank.h"
 #include "elCoDisplaySaynete.h"
+#include "elCoEditableActor.h"
+#include "elCoEditableSaynete.h"
+#include "lsnActor.h"
+#include "lsnDBPrototype.h"
+#include "lsnFactory.h"
+#include "lsnLayoutEntryActor.h"
+#include "lsnLayoutEntrySaynete.h"
+#include "mktVehicleManager.h"
 #include "etCoDisplayJunction.h"
 #include "etCoDisplayTrack.h"
 #include "etCoEditableJunction.h"
@@ -98,11 +109,19 @@ protected:
         m_pSaynetePattern = m_pWorld->AddPattern(
             "EDITORSAYNETE", {"SBCOEDITORPOSITION", "ELCODISPLAYSAYNETE", "SLTCOEDITABLEDATA", "SLTCOEDITABLELAYOUT"},
             {}, 2);
+        m_pWorld->AddPool<elCoEditableActor>("ELCOEDITABLEACTOR", elCoEditableActor::E_COMPONENT_TYPE, 2, data);
+        m_pWorld->AddPool<elCoEditableSaynete>("ELCOEDITABLESAYNETE", elCoEditableSaynete::E_COMPONENT_TYPE, 2, layout);
+        m_pActorPattern = m_pWorld->AddPattern("EDITORACTOR",
+                                               {"SBCOEDITORPOSITION", "DBCOEDITORDISPLAY", "ELCOEDITABLEACTOR"}, {}, 2);
+        m_pLiveSaynetePattern = m_pWorld->AddPattern(
+            "EDITORLIVESAYNETE",
+            {"SBCOEDITORPOSITION", "ELCODISPLAYSAYNETE", "SLTCOEDITABLEDATA", "ELCOEDITABLESAYNETE"}, {}, 2);
         m_Log.Clear();
     }
     void TearDown() override
     {
         ceTestWorld::DestroyEntities(m_vEntities);
+        StopLive();
         if (m_pLayouts)
             m_pLayouts->Exit();
         m_pLayouts.reset();
@@ -176,6 +195,52 @@ protected:
         return out;
     }
 
+    // The live layer's actor prototypes (files below the working folder, read through the XML
+    // bank), its factory and a vehicle manager whose one brand is always drawn.
+    void StartLive()
+    {
+        m_bOwnsBank = cbXMLBank::Create();
+        std::filesystem::create_directories(m_Dir / "data/design/actor");
+        std::ofstream(m_Dir / "data/design/actor/bench.actor")
+            << "<actor><class>STATIC</class></actor><casting><type>bench</type></casting>";
+        m_pPrototypes = std::make_unique<lsnDBPrototype>(3u);
+        m_pFactory = std::make_unique<lsnFactory>();
+        m_pVehicles = std::make_unique<mktVehicleManager>(5u, nullptr);
+        ASSERT_TRUE(m_pPrototypes->Init());
+        ASSERT_TRUE(m_pPrototypes->Start());
+        ASSERT_TRUE(m_pFactory->Init());
+        const char* brands = "<b><Brand>alpha</Brand><PDMWithoutCarDealer>1.5</PDMWithoutCarDealer></b>";
+        ASSERT_EQ(1u, m_pVehicles->LoadBrands(brands, (u32)std::strlen(brands), "vehicles.xml"));
+    }
+    void StopLive()
+    {
+        if (m_pFactory)
+            m_pFactory->Destroy();
+        if (m_pPrototypes)
+        {
+            m_pPrototypes->Shutdown();
+            m_pPrototypes->Destroy();
+        }
+        m_pFactory.reset();
+        m_pPrototypes.reset();
+        m_pVehicles.reset();
+        if (m_bOwnsBank)
+            cbXMLBank::Destroy();
+        m_bOwnsBank = false;
+    }
+    static lsnLayoutEntryActor* ActorEntry(const char* prototype)
+    {
+        auto* entry = new lsnLayoutEntryActor();
+        entry->SetPrototype(prototype);
+        return entry;
+    }
+
+    std::unique_ptr<lsnDBPrototype> m_pPrototypes;
+    std::unique_ptr<lsnFactory> m_pFactory;
+    std::unique_ptr<mktVehicleManager> m_pVehicles;
+    bool m_bOwnsBank = false;
+    ceEntityPattern* m_pActorPattern = nullptr;
+    ceEntityPattern* m_pLiveSaynetePattern = nullptr;
     std::unique_ptr<sltLayoutManager> m_pLayouts;
     ceEntityPattern* m_pSubLayoutPattern = nullptr;
     ceEntityPattern* m_pSaynetePattern = nullptr;
@@ -465,4 +530,96 @@ TEST_F(EditableComponents, SubLayoutObjectTakesTheCurrentScene)
     const auto& held = m_pCollection->GetObjects();
     EXPECT_NE(held.end(), std::find(held.begin(), held.end(), object));
     EXPECT_TRUE(m_pCollection->Remove(object));
+}
+
+// An actor entry asks the factory for its actor once, when first placed: a car query without a
+// brand gets the marketing filter (the test runs on the lower-cased name), one with a brand keeps
+// it, and a name that resolves to nothing leaves the entity without actor.
+TEST_F(EditableComponents, ActorEntryCreatesItsActorOnceWithTheVehicleFilter)
+{
+    StartLive();
+    const struct
+    {
+        const char* prototype;
+        const char* query;
+    } rows[] = {
+        {"/type==car", "/type==car;/mkt==alpha;/cardealer!=1"},
+        {"/TYPE==CAR;/Country==fr", "/type==car;/country==fr;/mkt==alpha;/cardealer!=1"},
+        {"/type==car;/mkt==beta", "/type==car;/mkt==beta"},
+        {"/type==truck", "/type==truck"},
+    };
+    for (const auto& row : rows)
+    {
+        m_Log.Clear();
+        ceEntity* entity = Make(m_pActorPattern, ActorEntry(row.prototype));
+        auto* actor = Get<elCoEditableActor>(entity, "ELCOEDITABLEACTOR");
+        ASSERT_NE(nullptr, actor);
+        EXPECT_TRUE(actor->GetActorQuery().IsEmpty());
+        actor->PlaceEntity();
+        EXPECT_STREQ(row.query, actor->GetActorQuery().c_str()) << row.prototype;
+        EXPECT_EQ(nullptr, actor->GetActor()); // no car prototype here
+        EXPECT_TRUE(
+            m_Log.Has(oxLogType_WARNING,
+                      std::string("[lsnFactory] CreateActor : no actor prototype matches '") + row.query + "'."));
+    }
+
+    ceEntity* entity = Make(m_pActorPattern, ActorEntry("Data/Design/Actor/Bench.actor"));
+    auto* bench = Get<elCoEditableActor>(entity, "ELCOEDITABLEACTOR");
+    bench->PlaceEntity();
+    lsnActor* made = bench->GetActor();
+    ASSERT_NE(nullptr, made);
+    EXPECT_TRUE(made->IsKindOf(lsnEActorClass_STATIC));
+    EXPECT_EQ(clSimpleton::EState_STAGE2, made->GetInternalState());
+    bench->PlaceEntity();
+    EXPECT_EQ(made, bench->GetActor());
+
+    // An entry of another kind, or without prototype, asks for nothing.
+    for (sltLayoutEntry* other :
+         {static_cast<sltLayoutEntry*>(NamedJunction("J")), static_cast<sltLayoutEntry*>(ActorEntry(""))})
+    {
+        auto* data = Get<elCoEditableActor>(Make(m_pActorPattern, other), "ELCOEDITABLEACTOR");
+        data->PlaceEntity();
+        EXPECT_EQ(nullptr, data->GetActor());
+        EXPECT_TRUE(data->GetActorQuery().IsEmpty());
+    }
+}
+
+// A scene entry's editable layout makes its definition on first request, based on the layout of
+// the scene file the entry names; any other entry gives none.
+TEST_F(EditableComponents, SceneEntryDefinitionIsBasedOnItsSceneLayout)
+{
+    StartLayouts();
+    auto* held = new sltLayoutDefinition();
+    held->AddEntry(NamedJunction("Stall"));
+    held->AddEntry(NamedJunction("Crate"));
+    m_pLayouts->AddLayout(held, "data/design/saynete/held.saynete");
+    auto* entry = new lsnLayoutEntrySaynete();
+    entry->SetPrototype("data/design/saynete/held.saynete");
+    ceEntity* entity = Make(m_pLiveSaynetePattern, entry);
+    auto* scene = Get<elCoEditableSaynete>(entity, "ELCOEDITABLESAYNETE");
+    ASSERT_NE(nullptr, scene);
+    sltLayoutDefinition* definition = scene->GetDefinition();
+    ASSERT_NE(nullptr, definition);
+    EXPECT_STREQ("data/design/saynete/held.saynete", definition->GetBaseFileName().c_str());
+    EXPECT_EQ(held, definition->GetBaseDefinition());
+    EXPECT_EQ((std::vector<std::string>{"Stall", "Crate"}), IDs(definition));
+    EXPECT_EQ(definition, scene->GetDefinition());
+    entity->Enable();
+    entity->Disable();
+    EXPECT_EQ(definition, scene->GetDefinition());
+
+    // A scene file not read yet is read by the layout manager first.
+    std::filesystem::create_directories(m_Dir / "data/design/saynete");
+    std::ofstream(m_Dir / "data/design/saynete/market.saynete") << "<Layout><Type>BASE</Type></Layout>";
+    auto* fileEntry = new lsnLayoutEntrySaynete();
+    fileEntry->SetPrototype("data/design/saynete/market.saynete");
+    EXPECT_FALSE(m_pLayouts->HasLayout("data/design/saynete/market.saynete"));
+    sltLayoutDefinition* fromFile =
+        Get<elCoEditableSaynete>(Make(m_pLiveSaynetePattern, fileEntry), "ELCOEDITABLESAYNETE")->GetDefinition();
+    ASSERT_NE(nullptr, fromFile);
+    EXPECT_TRUE(m_pLayouts->HasLayout("data/design/saynete/market.saynete"));
+    EXPECT_STREQ("data/design/saynete/market.saynete", fromFile->GetBaseFileName().c_str());
+
+    ceEntity* other = Make(m_pLiveSaynetePattern, NamedJunction("J"));
+    EXPECT_EQ(nullptr, Get<elCoEditableSaynete>(other, "ELCOEDITABLESAYNETE")->GetDefinition());
 }
