@@ -117,13 +117,13 @@ lsnPrototypePtr lsnDBPrototype::Resolve(const char* name, lsnEActorClass filter)
         return cached;
     if (value == lsnEActorClass_UNDEFINED)
     {
-        OX_ERROR_BUILD(kPrototypeChannel, "[lsnDBPrototype] Resolve : (%s) Actor class is undefined.",
+        OX_ERROR(kPrototypeChannel, "[lsnDBPrototype] Resolve : (%s) Actor class is undefined.",
                        classElement->GetData());
         return cached;
     }
     if (value < 0 || value >= (s32)lsnEActorClass_COUNT)
     {
-        OX_ERROR_BUILD(kPrototypeChannel, "[lsnDBPrototype] Resolve : (%s) Actor class is invalid.",
+        OX_ERROR(kPrototypeChannel, "[lsnDBPrototype] Resolve : (%s) Actor class is invalid.",
                        classElement->GetData());
         return cached;
     }

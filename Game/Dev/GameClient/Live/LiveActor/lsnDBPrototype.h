@@ -33,9 +33,11 @@ public:
 
     // A name whose extension is neither "actor" nor "class" (without case) is a query: a random
     // match (GetRandom). Otherwise the cached prototype of its key, else the file read: its
-    // "actor/class" picks the typed prototype (missing: Error "Corruption!"; UNDEFINED or out of
-    // range: ErrorBuild; no creator: Error "not supported"), its casting keys are read, and it is
-    // cached. A missing or unreadable file gives what the cache held (empty when nothing).
+    // "actor/class" picks the typed prototype (missing: "Corruption!"; UNDEFINED: "undefined"; out
+    // of range: "invalid"; no creator: "not supported"), its casting keys are read, and it is
+    // cached. A class that is undefined or out of range is outside data gone wrong: an Error, as
+    // every other refusal here. A missing or unreadable file gives what the cache held (empty
+    // when nothing).
     lsnPrototypePtr Resolve(const char* name, lsnEActorClass filter = lsnEActorClass_UNDEFINED);
     // One match of the query chosen uniformly, or empty. Nothing matches before the database is
     // loaded.

@@ -56,12 +56,12 @@ lsnActor* lsnFactory::Spawn(const lsnPrototypePtr& prototype)
     const u32 actorClass = (u32)prototype->GetClass();
     if (actorClass == (u32)lsnEActorClass_UNDEFINED)
     {
-        OX_ERROR_BUILD(kFactoryChannel, "[lsnFactory] s_Spawn : (%u) Actor class is undefined.", 0u);
+        OX_ERROR(kFactoryChannel, "[lsnFactory] s_Spawn : (%u) Actor class is undefined.", 0u);
         return nullptr;
     }
     if (actorClass >= (u32)lsnEActorClass_COUNT)
     {
-        OX_ERROR_BUILD(kFactoryChannel, "[lsnFactory] s_Spawn : (%u) Actor class is invalid.", actorClass);
+        OX_ERROR(kFactoryChannel, "[lsnFactory] s_Spawn : (%u) Actor class is invalid.", actorClass);
         return nullptr;
     }
     if (actorClass >= m_vCreators.size() || !m_vCreators[actorClass])

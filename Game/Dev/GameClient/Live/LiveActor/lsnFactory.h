@@ -23,7 +23,7 @@ public:
     // matches; null (with the factory's Error) when the class has no actor or will not start.
     lsnActor* CreateActor(const char* name);
     // The actor of the prototype's class, Init and Start run (rolled back on failure); its
-    // class undefined or out of range is an ErrorBuild, a class without actor an Error.
+    // class undefined, out of range or without actor is an Error.
     lsnActor* Spawn(const lsnPrototypePtr& prototype);
     // Steps the actor down (Shutdown from STAGE2, Destroy from STAGE1) and deletes it; nothing for
     // null.

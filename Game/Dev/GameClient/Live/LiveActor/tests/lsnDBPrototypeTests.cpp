@@ -88,15 +88,16 @@ TEST_F(ActorPrototypes, FilesWithoutAUsableClassAreReportedAndNotCached)
         {"scene.actor", "SAYNETE", oxLogType_ERROR,
          "[lsnDBPrototype] Resolve : (SAYNETE) Actor class is not supported."},
         {"car.actor", "VEHICLE", oxLogType_ERROR, "[lsnDBPrototype] Resolve : (VEHICLE) Actor class is not supported."},
-        {"void.actor", "UNDEFINED", oxLogType_ERROR_BUILD,
+        {"void.actor", "UNDEFINED", oxLogType_ERROR,
          "[lsnDBPrototype] Resolve : (UNDEFINED) Actor class is undefined."},
-        {"big.actor", "15", oxLogType_ERROR_BUILD, "[lsnDBPrototype] Resolve : (15) Actor class is invalid."},
+        {"big.actor", "15", oxLogType_ERROR, "[lsnDBPrototype] Resolve : (15) Actor class is invalid."},
     };
     for (const auto& row : rows)
     {
         tfRecordingLog log;
         EXPECT_EQ(nullptr, m_Database.Resolve(Write(row.file, row.actorClass, "").c_str()));
         EXPECT_TRUE(log.Has(row.type, row.text)) << row.file;
+        EXPECT_EQ(0u, log.Count(oxLogType_ERROR_BUILD)) << row.file; // outside data: an Error, not a build fault
     }
     tfRecordingLog log;
     const std::string missing = Write("missing.actor", "", "");
