@@ -25,6 +25,7 @@
 #include "ebCoEditableSubLayout.h"
 #include "ebCoEditableSubLayoutData.h"
 #include "cbXMLBank.h"
+#include "elCoDisplayActor.h"
 #include "elCoDisplaySaynete.h"
 #include "elCoEditableActor.h"
 #include "elCoEditableSaynete.h"
@@ -111,8 +112,11 @@ protected:
             {}, 2);
         m_pWorld->AddPool<elCoEditableActor>("ELCOEDITABLEACTOR", elCoEditableActor::E_COMPONENT_TYPE, 2, data);
         m_pWorld->AddPool<elCoEditableSaynete>("ELCOEDITABLESAYNETE", elCoEditableSaynete::E_COMPONENT_TYPE, 2, layout);
-        m_pActorPattern = m_pWorld->AddPattern("EDITORACTOR",
-                                               {"SBCOEDITORPOSITION", "DBCOEDITORDISPLAY", "ELCOEDITABLEACTOR"}, {}, 2);
+        m_pWorld->AddPool<elCoDisplayActor>("ELCODISPLAYACTOR", elCoDisplayActor::E_COMPONENT_TYPE, 2, display);
+        m_pActorPattern =
+            m_pWorld->AddPattern("EDITORACTOR", {"SBCOEDITORPOSITION", "ELCODISPLAYACTOR", "ELCOEDITABLEACTOR"}, {}, 2);
+        m_pActorDisplayOnlyPattern = m_pWorld->AddPattern(
+            "EDITORACTORDISPLAY", {"SBCOEDITORPOSITION", "ELCODISPLAYACTOR", "SLTCOEDITABLEDATA"}, {}, 2);
         m_pLiveSaynetePattern = m_pWorld->AddPattern(
             "EDITORLIVESAYNETE",
             {"SBCOEDITORPOSITION", "ELCODISPLAYSAYNETE", "SLTCOEDITABLEDATA", "ELCOEDITABLESAYNETE"}, {}, 2);
@@ -240,6 +244,7 @@ protected:
     std::unique_ptr<mktVehicleManager> m_pVehicles;
     bool m_bOwnsBank = false;
     ceEntityPattern* m_pActorPattern = nullptr;
+    ceEntityPattern* m_pActorDisplayOnlyPattern = nullptr;
     ceEntityPattern* m_pLiveSaynetePattern = nullptr;
     std::unique_ptr<sltLayoutManager> m_pLayouts;
     ceEntityPattern* m_pSubLayoutPattern = nullptr;
@@ -622,4 +627,50 @@ TEST_F(EditableComponents, SceneEntryDefinitionIsBasedOnItsSceneLayout)
 
     ceEntity* other = Make(m_pLiveSaynetePattern, NamedJunction("J"));
     EXPECT_EQ(nullptr, Get<elCoEditableSaynete>(other, "ELCOEDITABLESAYNETE")->GetDefinition());
+}
+
+// The actor display places the live actor where its editor object stands and takes the object's
+// box while the actor gives none; its refresh asserts without an editable actor, and its
+// selection answers for actor entities only.
+TEST_F(EditableComponents, ActorDisplayPlacesTheActorAtItsObject)
+{
+    StartLive();
+    ceEntity* entity = Make(m_pActorPattern, ActorEntry("data/design/actor/bench.actor"));
+    auto* display = Get<elCoDisplayActor>(entity, "ELCODISPLAYACTOR");
+    auto* editable = Get<elCoEditableActor>(entity, "ELCOEDITABLEACTOR");
+    ASSERT_NE(nullptr, display);
+    EXPECT_GT(display->GetActorBox().GetMin().x, display->GetActorBox().GetMax().x); // empty
+    editable->PlaceEntity();
+    ASSERT_NE(nullptr, editable->GetActor());
+    display->SetShown(true);
+    ASSERT_NE(nullptr, display->GetDisplayObject());
+    mmMatrix44 matrix;
+    matrix.SetTranslation(P3f(5.0f, 6.0f, 7.0f));
+    Position(entity)->SetMatrix(matrix, false);
+    display->UpdateTransform();
+    ExpectNear(P3f(5.0f, 6.0f, 7.0f), display->GetActorTransform().m_Position, "actor transform");
+    ExpectNear(P3f(5.0f, 6.0f, 7.0f), editable->GetActor()->GetPosition(), "actor");
+    mmAABB objectBox;
+    ASSERT_TRUE(display->GetBoundingBox(objectBox));
+    EXPECT_EQ(objectBox.GetMin(), display->GetActorBox().GetMin());
+    EXPECT_EQ(objectBox.GetMax(), display->GetActorBox().GetMax());
+    EXPECT_FALSE(display->IsActorAttached()); // an actor without scene node is never carried
+
+    // Without a scene node the selection is the object's own.
+    deObjectPickInfo own, base;
+    EXPECT_EQ(display->dbCoEditorDisplay::GetSelectionInfo(base), display->GetSelectionInfo(own));
+    EXPECT_EQ(base.m_uValid, own.m_uValid);
+    EXPECT_EQ(0, std::memcmp(&base.m_Matrix, &own.m_Matrix, sizeof(mmMatrix44)));
+
+    m_Log.Clear();
+    display->RefreshActor(nullptr);
+    EXPECT_TRUE(m_Log.Has(oxLogType_ASSERT, "[elCoDisplayActor] NULL pointer!", "_pInstigator"));
+
+    // An entity whose editable data is no actor: no selection, nothing placed.
+    ceEntity* plain = Make(m_pActorDisplayOnlyPattern, NamedJunction("J"));
+    auto* other = Get<elCoDisplayActor>(plain, "ELCODISPLAYACTOR");
+    other->SetShown(true);
+    other->UpdateTransform();
+    deObjectPickInfo none;
+    EXPECT_FALSE(other->GetSelectionInfo(none));
 }
