@@ -118,13 +118,12 @@ lsnPrototypePtr lsnDBPrototype::Resolve(const char* name, lsnEActorClass filter)
     if (value == lsnEActorClass_UNDEFINED)
     {
         OX_ERROR(kPrototypeChannel, "[lsnDBPrototype] Resolve : (%s) Actor class is undefined.",
-                       classElement->GetData());
+                 classElement->GetData());
         return cached;
     }
     if (value < 0 || value >= (s32)lsnEActorClass_COUNT)
     {
-        OX_ERROR(kPrototypeChannel, "[lsnDBPrototype] Resolve : (%s) Actor class is invalid.",
-                       classElement->GetData());
+        OX_ERROR(kPrototypeChannel, "[lsnDBPrototype] Resolve : (%s) Actor class is invalid.", classElement->GetData());
         return cached;
     }
     if ((size_t)value >= m_vCreators.size() || !m_vCreators[(size_t)value])
@@ -163,8 +162,10 @@ const std::vector<lsnPrototypePtr>& lsnDBPrototype::Query(const char* query, lsn
     }
     if (expressions.empty())
         return m_Results;
-    for (const auto& [key, prototype] : m_Prototypes)
+    for (const auto& item : m_Prototypes)
     {
+        const std::string& key = item.first;
+        const lsnPrototypePtr& prototype = item.second;
         if (!prototype || (filter != lsnEActorClass_UNDEFINED && filter != prototype->GetClass()))
             continue;
         const clExpression::PropertyReader reader = [&prototype](const std::string& path, std::string& out) {
