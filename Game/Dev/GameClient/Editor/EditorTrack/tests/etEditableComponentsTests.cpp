@@ -29,6 +29,7 @@
 #include "elCoDisplaySaynete.h"
 #include "elCoEditableActor.h"
 #include "elCoEditableSaynete.h"
+#include "dlActor.h"
 #include "lsnActor.h"
 #include "lsnDBPrototype.h"
 #include "lsnFactory.h"
@@ -257,6 +258,13 @@ protected:
     ceEntityPattern* m_pTrackPattern = nullptr;
     ceEntityPattern* m_pJunctionPattern = nullptr;
     std::vector<std::unique_ptr<ceEntity>> m_vEntities;
+};
+
+// A live actor shown by a display object of its own, as the actor display carries it.
+class ShownActor : public lsnActor
+{
+public:
+    explicit ShownActor(dlActor* display) : lsnActor(lsnEActorClass_STATIC) { m_pDisplayObject = display; }
 };
 
 void ExpectNear(const P3f& expected, const P3f& actual, const char* what)
@@ -673,4 +681,43 @@ TEST_F(EditableComponents, ActorDisplayPlacesTheActorAtItsObject)
     other->UpdateTransform();
     deObjectPickInfo none;
     EXPECT_FALSE(other->GetSelectionInfo(none));
+}
+
+// An actor with a scene node is carried by the display's object at the identity while attached,
+// its nodes in the attached state, and let go with its transform when detached; without an actor
+// nothing changes.
+TEST_F(EditableComponents, ActorDisplayCarriesAnActorWithASceneNode)
+{
+    StartLive();
+    ceEntity* entity = Make(m_pActorPattern, ActorEntry("data/design/actor/bench.actor"));
+    auto* display = Get<elCoDisplayActor>(entity, "ELCODISPLAYACTOR");
+    display->SetShown(true);
+    ASSERT_NE(nullptr, display->GetDisplayObject());
+    mmMatrix44 matrix;
+    matrix.SetTranslation(P3f(2.0f, 0.0f, 0.0f));
+    Position(entity)->SetMatrix(matrix, false);
+    display->UpdateTransform();
+
+    dlActor shown;
+    sgNodePtr node = sgNode::s_Create();
+    sgNodePtr child = sgNode::s_Create();
+    node->AddChild(child);
+    ASSERT_TRUE(shown.SetNode(node));
+    ShownActor actor(&shown);
+    display->SetActorAttached(nullptr, true);
+    EXPECT_FALSE(display->IsActorAttached());
+
+    display->SetActorAttached(&actor, true);
+    EXPECT_TRUE(display->IsActorAttached());
+    EXPECT_EQ(display->GetDisplayObject()->GetRootNode().Get(), node->GetParent());
+    EXPECT_EQ(1u, child->GetState());
+    mmMatrix44 local;
+    node->GetLocalMatrix(local);
+    EXPECT_TRUE(local.IsIdentity());
+    ExpectNear(P3f(2.0f, 0.0f, 0.0f), actor.GetPosition(), "carried actor");
+
+    display->SetActorAttached(&actor, false);
+    EXPECT_FALSE(display->IsActorAttached());
+    EXPECT_EQ(nullptr, node->GetParent());
+    EXPECT_EQ(0u, child->GetState());
 }
