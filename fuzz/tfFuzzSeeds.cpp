@@ -1442,6 +1442,23 @@ int main(int argc, char** argv)
         Seed("fuzz_edited_prototype", 0, saved);
         Seed("fuzz_edited_prototype", 1, saved.substr(0, saved.size() / 2));
     }
+    // The live readers: an actor and a scene entry with its remap list, the brand list of two
+    // brands, and a static actor prototype with casting keys.
+    Seed("fuzz_live_entries", 0,
+         std::string(1, '\0') +
+             "<LayoutEntry><ID>Car</ID><Type>ACTOR</Type><prototype>/type==car</prototype><defaultvisible>0"
+             "</defaultvisible></LayoutEntry><LayoutEntry><ID>saynete</ID><Type>SAYNETE</Type><prototype>data/design/"
+             "saynete/market.saynete</prototype><remap><remapentry><id>seller</id><reference>Stall</reference>"
+             "</remapentry><remapentry><id>dog</id><reference>[NULLACTOR]</reference></remapentry></remap></"
+             "LayoutEntry>");
+    Seed("fuzz_live_entries", 1,
+         std::string(1, '\1') +
+             "<b><FileName>Dealer_A</FileName><Brand>alpha</Brand><PDMWithoutCarDealer>0.4</PDMWithoutCarDealer>"
+             "<PDMWithCarDealer>0.6</PDMWithCarDealer></b><b><Brand>beta</Brand><PDMWithoutCarDealer>0.5"
+             "</PDMWithoutCarDealer></b>");
+    Seed("fuzz_live_entries", 2,
+         std::string(1, '\2') +
+             "<actor><class>STATIC</class></actor><casting><type>bench</type><service>public</service></casting>");
     PrototypeRecordSeeds();
     CitySaveSeeds();
     LayoutFileSeeds();

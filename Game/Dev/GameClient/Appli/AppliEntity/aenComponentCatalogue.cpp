@@ -16,7 +16,10 @@
 #include "ebCoEditableSubLayout.h"
 #include "ebCoEditableSubLayoutData.h"
 #include "ebCoEditedPrototype.h"
+#include "elCoDisplayActor.h"
 #include "elCoDisplaySaynete.h"
+#include "elCoEditableActor.h"
+#include "elCoEditableSaynete.h"
 #include "etCoDisplayJunction.h"
 #include "etCoDisplayTrack.h"
 #include "etCoEditableJunction.h"
@@ -128,7 +131,10 @@ constexpr aenComponentRow::Creator kEditorDisplayPool = &aenMakeTypedPool<dbCoEd
 constexpr aenComponentRow::Creator kEbDisp = &aenMakeTypedPool<ebCoDisplaySubLayout>;
 constexpr aenComponentRow::Creator kEbSubL = &aenMakeTypedPool<ebCoEditableSubLayout>;
 constexpr aenComponentRow::Creator kEbData = &aenMakeTypedPool<ebCoEditableSubLayoutData>;
+constexpr aenComponentRow::Creator kElDispActor = &aenMakeTypedPool<elCoDisplayActor>;
 constexpr aenComponentRow::Creator kElSayn = &aenMakeTypedPool<elCoDisplaySaynete>;
+constexpr aenComponentRow::Creator kElActor = &aenMakeTypedPool<elCoEditableActor>;
+constexpr aenComponentRow::Creator kElEdSayn = &aenMakeTypedPool<elCoEditableSaynete>;
 constexpr aenComponentRow::Creator kEtDispJunc = &aenMakeTypedPool<etCoDisplayJunction>;
 constexpr aenComponentRow::Creator kEtDispTrack = &aenMakeTypedPool<etCoDisplayTrack>;
 constexpr aenComponentRow::Creator kEtJunc = &aenMakeTypedPool<etCoEditableJunction>;
@@ -183,10 +189,10 @@ const aenComponentRow g_aComponentRows[aenComponentFactory::E_BUILTIN_COUNT] = {
     {"ETCOEDITABLEJUNCTION", "SLTCOEDITABLEDATA", "dbEditorDisplayManager", E_BUILDINGEDITOR, kEtJunc},    // 30
     {"ETCODISPLAYTRACK", "DBCOEDITORDISPLAY", "dbEditorDisplayManager", E_BUILDINGEDITOR, kEtDispTrack},   // 31
     {"ETCODISPLAYJUNCTION", "DBCOEDITORDISPLAY", "dbEditorDisplayManager", E_BUILDINGEDITOR, kEtDispJunc}, // 32
-    {"ELCODISPLAYACTOR", "DBCOEDITORDISPLAY", "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr},        // 33
+    {"ELCODISPLAYACTOR", "DBCOEDITORDISPLAY", "dbEditorDisplayManager", E_BUILDINGEDITOR, kElDispActor},   // 33
     {"ELCODISPLAYSAYNETE", "DBCOEDITORDISPLAY", "dbEditorDisplayManager", E_BUILDINGEDITOR, kElSayn},      // 34
-    {"ELCOEDITABLEACTOR", "SLTCOEDITABLEDATA", "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr},       // 35
-    {"ELCOEDITABLESAYNETE", "SLTCOEDITABLELAYOUT", "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr},   // 36
+    {"ELCOEDITABLEACTOR", "SLTCOEDITABLEDATA", "dbEditorDisplayManager", E_BUILDINGEDITOR, kElActor},      // 35
+    {"ELCOEDITABLESAYNETE", "SLTCOEDITABLELAYOUT", "dbEditorDisplayManager", E_BUILDINGEDITOR, kElEdSayn}, // 36
     {"EBCOEDITABLESUBLAYOUT", "SLTCOEDITABLELAYOUT", "dbEditorDisplayManager", E_BUILDINGEDITOR, kEbSubL}, // 37
     {"EBCODISPLAYSUBLAYOUT", "DBCOEDITORDISPLAY", "dbEditorDisplayManager", E_BUILDINGEDITOR, kEbDisp},    // 38
     {"SLVCOFORESTPOSITION", "SBCOBASEPOSITION", "slvForestManager", E_GAME, kForestPool},                  // 39

@@ -8,6 +8,7 @@
 #include "mmAABB.h"
 #include "oxLog.h"
 #include "oxMem.h"
+#include "lsnPrototype.h"
 
 lsnActor::lsnActor(lsnEActorClass actorClass) : m_eClass(actorClass) {}
 
@@ -97,4 +98,21 @@ void lsnActor::UpdateScriptTable()
         m_pScriptTable->SetNumber("pz", (double)m_vPosition.z);
     }
     m_uScriptChangeMask = 0;
+}
+
+void lsnActor::SetTransform(const mmTransform& transform, bool notify)
+{
+    m_vPosition = transform.m_Position;
+    m_qOrientation = transform.m_Rotation;
+    m_vScale = transform.m_Scale;
+    SetPostTransform(E_CHANGE_POSITION | E_CHANGE_ROTATION | E_CHANGE_SCALE);
+    if (notify && m_pDisplayObject)
+        m_pDisplayObject->SetTransform(transform);
+}
+
+void lsnActor::GetTransform(mmTransform& out) const
+{
+    out.m_Position = m_vPosition;
+    out.m_Rotation = m_qOrientation;
+    out.m_Scale = m_vScale;
 }

@@ -2,11 +2,15 @@
 // Base of the live layer's actors: a staged live object with a class, a transform
 // (position, rotation angles, scale) and, once bound, a Lua table through which the
 // scene scripts reach it ("pReference", "px", "py", "pz").
+#include <memory>
+
 #include "clSimpleton.h"
 #include "lsnEActorClass.h"
 #include "mmPnt.h"
+#include "mmTransform.h"
 
 class dlActor;
+class lsnPrototype;
 struct mmAABB;
 namespace LuaPlus
 {
@@ -47,6 +51,16 @@ public:
 
     // The new position; bit 0 of the change bits and of the script change mask.
     void SetPosition(const P3f& position);
+    // Position, orientation and scale together, each recorded in the change bits; with notify
+    // the display object (when there is one) takes the transform at once.
+    void SetTransform(const mmTransform& transform, bool notify);
+    // Position, orientation and scale.
+    void GetTransform(mmTransform& out) const;
+    const mmQuat& GetOrientation() const { return m_qOrientation; }
+
+    // The prototype the actor was made from (empty for an actor made without one).
+    const std::shared_ptr<lsnPrototype>& GetPrototype() const { return m_pPrototype; }
+    void SetPrototype(const std::shared_ptr<lsnPrototype>& prototype) { m_pPrototype = prototype; }
 
     const P3f& GetPosition() const { return m_vPosition; }
     const P3f& GetRotation() const { return m_vRotation; }
@@ -66,9 +80,11 @@ protected:
     P3f m_vPosition{0.0f, 0.0f, 0.0f};
     P3f m_vRotation{0.0f, 0.0f, 0.0f};
     P3f m_vScale{1.0f, 1.0f, 1.0f};
+    mmQuat m_qOrientation{0.0f, 0.0f, 0.0f, 1.0f};
     u32 m_uPostTransform = 0;
     dlActor* m_pDisplayObject = nullptr;
     lsnEActorClass m_eClass;
     LuaPlus::LuaObject* m_pScriptTable = nullptr;
     u32 m_uScriptChangeMask = 0;
+    std::shared_ptr<lsnPrototype> m_pPrototype;
 };

@@ -367,6 +367,12 @@ void sltLayoutManager::CopyLayout(sltLayoutDefinition* destination, const sltLay
         destination->AddEntry(CloneEntry(entry));
 }
 
+void sltLayoutManager::PrepareLayout(const char* name)
+{
+    if (name && *name)
+        GetLayout(name);
+}
+
 // ---- entries and handlers -----------------------------------------------------------
 
 sltLayoutEntryHandler* sltLayoutManager::GetEntryHandler(sltELayoutEntryType type) const

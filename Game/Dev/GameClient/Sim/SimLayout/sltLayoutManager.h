@@ -83,6 +83,9 @@ public:
     // definition built on it, directly or not.
     void ReleaseLayout(const char* path);
     bool IsLayoutReleased(const char* path) const;
+    // Reads the layout of that name when it is not held yet, so that a definition can be based
+    // on it; an empty name does nothing.
+    void PrepareLayout(const char* name);
     // Destination becomes a copy of source's entries, on source's base.
     void CopyLayout(sltLayoutDefinition* destination, const sltLayoutDefinition* source);
 

@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,7 +24,18 @@
 #include "ebCoDisplaySubLayout.h"
 #include "ebCoEditableSubLayout.h"
 #include "ebCoEditableSubLayoutData.h"
+#include "cbXMLBank.h"
+#include "elCoDisplayActor.h"
 #include "elCoDisplaySaynete.h"
+#include "elCoEditableActor.h"
+#include "elCoEditableSaynete.h"
+#include "dlActor.h"
+#include "lsnActor.h"
+#include "lsnDBPrototype.h"
+#include "lsnFactory.h"
+#include "lsnLayoutEntryActor.h"
+#include "lsnLayoutEntrySaynete.h"
+#include "mktVehicleManager.h"
 #include "etCoDisplayJunction.h"
 #include "etCoDisplayTrack.h"
 #include "etCoEditableJunction.h"
@@ -98,11 +111,22 @@ protected:
         m_pSaynetePattern = m_pWorld->AddPattern(
             "EDITORSAYNETE", {"SBCOEDITORPOSITION", "ELCODISPLAYSAYNETE", "SLTCOEDITABLEDATA", "SLTCOEDITABLELAYOUT"},
             {}, 2);
+        m_pWorld->AddPool<elCoEditableActor>("ELCOEDITABLEACTOR", elCoEditableActor::E_COMPONENT_TYPE, 2, data);
+        m_pWorld->AddPool<elCoEditableSaynete>("ELCOEDITABLESAYNETE", elCoEditableSaynete::E_COMPONENT_TYPE, 2, layout);
+        m_pWorld->AddPool<elCoDisplayActor>("ELCODISPLAYACTOR", elCoDisplayActor::E_COMPONENT_TYPE, 2, display);
+        m_pActorPattern =
+            m_pWorld->AddPattern("EDITORACTOR", {"SBCOEDITORPOSITION", "ELCODISPLAYACTOR", "ELCOEDITABLEACTOR"}, {}, 2);
+        m_pActorDisplayOnlyPattern = m_pWorld->AddPattern(
+            "EDITORACTORDISPLAY", {"SBCOEDITORPOSITION", "ELCODISPLAYACTOR", "SLTCOEDITABLEDATA"}, {}, 2);
+        m_pLiveSaynetePattern = m_pWorld->AddPattern(
+            "EDITORLIVESAYNETE",
+            {"SBCOEDITORPOSITION", "ELCODISPLAYSAYNETE", "SLTCOEDITABLEDATA", "ELCOEDITABLESAYNETE"}, {}, 2);
         m_Log.Clear();
     }
     void TearDown() override
     {
         ceTestWorld::DestroyEntities(m_vEntities);
+        StopLive();
         if (m_pLayouts)
             m_pLayouts->Exit();
         m_pLayouts.reset();
@@ -176,6 +200,53 @@ protected:
         return out;
     }
 
+    // The live layer's actor prototypes (files below the working folder, read through the XML
+    // bank), its factory and a vehicle manager whose one brand is always drawn.
+    void StartLive()
+    {
+        m_bOwnsBank = cbXMLBank::Create();
+        std::filesystem::create_directories(m_Dir / "data/design/actor");
+        std::ofstream(m_Dir / "data/design/actor/bench.actor")
+            << "<actor><class>STATIC</class></actor><casting><type>bench</type></casting>";
+        m_pPrototypes = std::make_unique<lsnDBPrototype>(3u);
+        m_pFactory = std::make_unique<lsnFactory>();
+        m_pVehicles = std::make_unique<mktVehicleManager>(5u, nullptr);
+        ASSERT_TRUE(m_pPrototypes->Init());
+        ASSERT_TRUE(m_pPrototypes->Start());
+        ASSERT_TRUE(m_pFactory->Init());
+        const char* brands = "<b><Brand>alpha</Brand><PDMWithoutCarDealer>1.5</PDMWithoutCarDealer></b>";
+        ASSERT_EQ(1u, m_pVehicles->LoadBrands(brands, (u32)std::strlen(brands), "vehicles.xml"));
+    }
+    void StopLive()
+    {
+        if (m_pFactory)
+            m_pFactory->Destroy();
+        if (m_pPrototypes)
+        {
+            m_pPrototypes->Shutdown();
+            m_pPrototypes->Destroy();
+        }
+        m_pFactory.reset();
+        m_pPrototypes.reset();
+        m_pVehicles.reset();
+        if (m_bOwnsBank)
+            cbXMLBank::Destroy();
+        m_bOwnsBank = false;
+    }
+    static lsnLayoutEntryActor* ActorEntry(const char* prototype)
+    {
+        auto* entry = new lsnLayoutEntryActor();
+        entry->SetPrototype(prototype);
+        return entry;
+    }
+
+    std::unique_ptr<lsnDBPrototype> m_pPrototypes;
+    std::unique_ptr<lsnFactory> m_pFactory;
+    std::unique_ptr<mktVehicleManager> m_pVehicles;
+    bool m_bOwnsBank = false;
+    ceEntityPattern* m_pActorPattern = nullptr;
+    ceEntityPattern* m_pActorDisplayOnlyPattern = nullptr;
+    ceEntityPattern* m_pLiveSaynetePattern = nullptr;
     std::unique_ptr<sltLayoutManager> m_pLayouts;
     ceEntityPattern* m_pSubLayoutPattern = nullptr;
     ceEntityPattern* m_pSaynetePattern = nullptr;
@@ -187,6 +258,13 @@ protected:
     ceEntityPattern* m_pTrackPattern = nullptr;
     ceEntityPattern* m_pJunctionPattern = nullptr;
     std::vector<std::unique_ptr<ceEntity>> m_vEntities;
+};
+
+// A live actor shown by a display object of its own, as the actor display carries it.
+class ShownActor : public lsnActor
+{
+public:
+    explicit ShownActor(dlActor* display) : lsnActor(lsnEActorClass_STATIC) { m_pDisplayObject = display; }
 };
 
 void ExpectNear(const P3f& expected, const P3f& actual, const char* what)
@@ -465,4 +543,181 @@ TEST_F(EditableComponents, SubLayoutObjectTakesTheCurrentScene)
     const auto& held = m_pCollection->GetObjects();
     EXPECT_NE(held.end(), std::find(held.begin(), held.end(), object));
     EXPECT_TRUE(m_pCollection->Remove(object));
+}
+
+// An actor entry asks the factory for its actor once, when first placed: a car query without a
+// brand gets the marketing filter (the test runs on the lower-cased name), one with a brand keeps
+// it, and a name that resolves to nothing leaves the entity without actor.
+TEST_F(EditableComponents, ActorEntryCreatesItsActorOnceWithTheVehicleFilter)
+{
+    StartLive();
+    const struct
+    {
+        const char* prototype;
+        const char* query;
+    } rows[] = {
+        {"/type==car", "/type==car;/mkt==alpha;/cardealer!=1"},
+        {"/TYPE==CAR;/Country==fr", "/type==car;/country==fr;/mkt==alpha;/cardealer!=1"},
+        {"/type==car;/mkt==beta", "/type==car;/mkt==beta"},
+        {"/type==truck", "/type==truck"},
+    };
+    for (const auto& row : rows)
+    {
+        m_Log.Clear();
+        ceEntity* entity = Make(m_pActorPattern, ActorEntry(row.prototype));
+        auto* actor = Get<elCoEditableActor>(entity, "ELCOEDITABLEACTOR");
+        ASSERT_NE(nullptr, actor);
+        EXPECT_TRUE(actor->GetActorQuery().IsEmpty());
+        actor->PlaceEntity();
+        EXPECT_STREQ(row.query, actor->GetActorQuery().c_str()) << row.prototype;
+        EXPECT_EQ(nullptr, actor->GetActor()); // no car prototype here
+        EXPECT_TRUE(
+            m_Log.Has(oxLogType_WARNING,
+                      std::string("[lsnFactory] CreateActor : no actor prototype matches '") + row.query + "'."));
+    }
+
+    ceEntity* entity = Make(m_pActorPattern, ActorEntry("Data/Design/Actor/Bench.actor"));
+    auto* bench = Get<elCoEditableActor>(entity, "ELCOEDITABLEACTOR");
+    bench->PlaceEntity();
+    lsnActor* made = bench->GetActor();
+    ASSERT_NE(nullptr, made);
+    EXPECT_TRUE(made->IsKindOf(lsnEActorClass_STATIC));
+    EXPECT_EQ(clSimpleton::EState_STAGE2, made->GetInternalState());
+    bench->PlaceEntity();
+    EXPECT_EQ(made, bench->GetActor());
+
+    // An entry of another kind, or without prototype, asks for nothing.
+    for (sltLayoutEntry* other :
+         {static_cast<sltLayoutEntry*>(NamedJunction("J")), static_cast<sltLayoutEntry*>(ActorEntry(""))})
+    {
+        auto* data = Get<elCoEditableActor>(Make(m_pActorPattern, other), "ELCOEDITABLEACTOR");
+        data->PlaceEntity();
+        EXPECT_EQ(nullptr, data->GetActor());
+        EXPECT_TRUE(data->GetActorQuery().IsEmpty());
+    }
+}
+
+// A scene entry's editable layout makes its definition on first request, based on the layout of
+// the scene file the entry names; any other entry gives none.
+TEST_F(EditableComponents, SceneEntryDefinitionIsBasedOnItsSceneLayout)
+{
+    StartLayouts();
+    auto* held = new sltLayoutDefinition();
+    held->AddEntry(NamedJunction("Stall"));
+    held->AddEntry(NamedJunction("Crate"));
+    m_pLayouts->AddLayout(held, "data/design/saynete/held.saynete");
+    auto* entry = new lsnLayoutEntrySaynete();
+    entry->SetPrototype("data/design/saynete/held.saynete");
+    ceEntity* entity = Make(m_pLiveSaynetePattern, entry);
+    auto* scene = Get<elCoEditableSaynete>(entity, "ELCOEDITABLESAYNETE");
+    ASSERT_NE(nullptr, scene);
+    sltLayoutDefinition* definition = scene->GetDefinition();
+    ASSERT_NE(nullptr, definition);
+    EXPECT_STREQ("data/design/saynete/held.saynete", definition->GetBaseFileName().c_str());
+    EXPECT_EQ(held, definition->GetBaseDefinition());
+    EXPECT_EQ((std::vector<std::string>{"Stall", "Crate"}), IDs(definition));
+    EXPECT_EQ(definition, scene->GetDefinition());
+    entity->Enable();
+    entity->Disable();
+    EXPECT_EQ(definition, scene->GetDefinition());
+
+    // A scene file not read yet is read by the layout manager first.
+    std::filesystem::create_directories(m_Dir / "data/design/saynete");
+    std::ofstream(m_Dir / "data/design/saynete/market.saynete") << "<Layout><Type>BASE</Type></Layout>";
+    auto* fileEntry = new lsnLayoutEntrySaynete();
+    fileEntry->SetPrototype("data/design/saynete/market.saynete");
+    EXPECT_FALSE(m_pLayouts->HasLayout("data/design/saynete/market.saynete"));
+    sltLayoutDefinition* fromFile =
+        Get<elCoEditableSaynete>(Make(m_pLiveSaynetePattern, fileEntry), "ELCOEDITABLESAYNETE")->GetDefinition();
+    ASSERT_NE(nullptr, fromFile);
+    EXPECT_TRUE(m_pLayouts->HasLayout("data/design/saynete/market.saynete"));
+    EXPECT_STREQ("data/design/saynete/market.saynete", fromFile->GetBaseFileName().c_str());
+
+    ceEntity* other = Make(m_pLiveSaynetePattern, NamedJunction("J"));
+    EXPECT_EQ(nullptr, Get<elCoEditableSaynete>(other, "ELCOEDITABLESAYNETE")->GetDefinition());
+}
+
+// The actor display places the live actor where its editor object stands and takes the object's
+// box while the actor gives none; its refresh asserts without an editable actor, and its
+// selection answers for actor entities only.
+TEST_F(EditableComponents, ActorDisplayPlacesTheActorAtItsObject)
+{
+    StartLive();
+    ceEntity* entity = Make(m_pActorPattern, ActorEntry("data/design/actor/bench.actor"));
+    auto* display = Get<elCoDisplayActor>(entity, "ELCODISPLAYACTOR");
+    auto* editable = Get<elCoEditableActor>(entity, "ELCOEDITABLEACTOR");
+    ASSERT_NE(nullptr, display);
+    EXPECT_GT(display->GetActorBox().GetMin().x, display->GetActorBox().GetMax().x); // empty
+    editable->PlaceEntity();
+    ASSERT_NE(nullptr, editable->GetActor());
+    display->SetShown(true);
+    ASSERT_NE(nullptr, display->GetDisplayObject());
+    mmMatrix44 matrix;
+    matrix.SetTranslation(P3f(5.0f, 6.0f, 7.0f));
+    Position(entity)->SetMatrix(matrix, false);
+    display->UpdateTransform();
+    ExpectNear(P3f(5.0f, 6.0f, 7.0f), display->GetActorTransform().m_Position, "actor transform");
+    ExpectNear(P3f(5.0f, 6.0f, 7.0f), editable->GetActor()->GetPosition(), "actor");
+    mmAABB objectBox;
+    ASSERT_TRUE(display->GetBoundingBox(objectBox));
+    EXPECT_EQ(objectBox.GetMin(), display->GetActorBox().GetMin());
+    EXPECT_EQ(objectBox.GetMax(), display->GetActorBox().GetMax());
+    EXPECT_FALSE(display->IsActorAttached()); // an actor without scene node is never carried
+
+    // Without a scene node the selection is the object's own.
+    deObjectPickInfo own, base;
+    EXPECT_EQ(display->dbCoEditorDisplay::GetSelectionInfo(base), display->GetSelectionInfo(own));
+    EXPECT_EQ(base.m_uValid, own.m_uValid);
+    EXPECT_EQ(0, std::memcmp(&base.m_Matrix, &own.m_Matrix, sizeof(mmMatrix44)));
+
+    m_Log.Clear();
+    display->RefreshActor(nullptr);
+    EXPECT_TRUE(m_Log.Has(oxLogType_ASSERT, "[elCoDisplayActor] NULL pointer!", "_pInstigator"));
+
+    // An entity whose editable data is no actor: no selection, nothing placed.
+    ceEntity* plain = Make(m_pActorDisplayOnlyPattern, NamedJunction("J"));
+    auto* other = Get<elCoDisplayActor>(plain, "ELCODISPLAYACTOR");
+    other->SetShown(true);
+    other->UpdateTransform();
+    deObjectPickInfo none;
+    EXPECT_FALSE(other->GetSelectionInfo(none));
+}
+
+// An actor with a scene node is carried by the display's object at the identity while attached,
+// its nodes in the attached state, and let go with its transform when detached; without an actor
+// nothing changes.
+TEST_F(EditableComponents, ActorDisplayCarriesAnActorWithASceneNode)
+{
+    StartLive();
+    ceEntity* entity = Make(m_pActorPattern, ActorEntry("data/design/actor/bench.actor"));
+    auto* display = Get<elCoDisplayActor>(entity, "ELCODISPLAYACTOR");
+    display->SetShown(true);
+    ASSERT_NE(nullptr, display->GetDisplayObject());
+    mmMatrix44 matrix;
+    matrix.SetTranslation(P3f(2.0f, 0.0f, 0.0f));
+    Position(entity)->SetMatrix(matrix, false);
+    display->UpdateTransform();
+
+    dlActor shown;
+    sgNodePtr node = sgNode::s_Create();
+    sgNodePtr child = sgNode::s_Create();
+    node->AddChild(child);
+    ASSERT_TRUE(shown.SetNode(node));
+    ShownActor actor(&shown);
+    display->SetActorAttached(nullptr, true);
+    EXPECT_FALSE(display->IsActorAttached());
+
+    display->SetActorAttached(&actor, true);
+    EXPECT_TRUE(display->IsActorAttached());
+    EXPECT_EQ(display->GetDisplayObject()->GetRootNode().Get(), node->GetParent());
+    EXPECT_EQ(1u, child->GetState());
+    mmMatrix44 local;
+    node->GetLocalMatrix(local);
+    EXPECT_TRUE(local.IsIdentity());
+    ExpectNear(P3f(2.0f, 0.0f, 0.0f), actor.GetPosition(), "carried actor");
+
+    display->SetActorAttached(&actor, false);
+    EXPECT_FALSE(display->IsActorAttached());
+    EXPECT_EQ(nullptr, node->GetParent());
+    EXPECT_EQ(0u, child->GetState());
 }

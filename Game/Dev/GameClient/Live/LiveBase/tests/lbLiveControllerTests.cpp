@@ -3,6 +3,13 @@
 #include "TestSupport/tfStringTable.h"
 #include "cmNameRegistry.h"
 #include "lbLiveController.h"
+#include "lsnDBPrototype.h"
+#include "lsnFactory.h"
+#include "lsnLayoutEntryActor.h"
+#include "mktVehicleManager.h"
+#include "sltLayoutManager.h"
+
+#include <memory>
 
 namespace
 {
@@ -56,4 +63,51 @@ TEST(lbLiveController, ExitWithoutInitIsCorruption)
     EXPECT_TRUE(log.Has(oxLogType_ASSERT, kWrongState, "( EState_STAGE1 == m_eInternalState)"));
     live.Init(); // back to STAGE1 so that the destruction is quiet
     live.Exit();
+}
+
+// The live layer's own services live with the controller, and its three layout entry kinds are
+// made by the layout manager while the controller is ignited.
+TEST(lbLiveController, OwnsTheActorServicesAndRegistersTheLiveEntryHandlers)
+{
+    tfRecordingLog log;
+    tfEnsureStringTable();
+    cmRegistrySet registry;
+    sltLayoutManager layouts;
+    ASSERT_TRUE(layouts.Init());
+    EXPECT_EQ(nullptr, layouts.CreateEntry(sltELayoutEntryType_ACTOR));
+    {
+        lbLiveController live;
+        ASSERT_TRUE(live.Init());
+        EXPECT_EQ(live.GetPrototypeDatabase(), lsnDBPrototype::s_GetInstance());
+        EXPECT_EQ(live.GetFactory(), lsnFactory::s_GetInstance());
+        EXPECT_EQ(live.GetVehicleManager(), mktVehicleManager::s_FindInstance());
+        ASSERT_TRUE(live.Ignite(cmIgniteContext()));
+        EXPECT_TRUE(live.GetPrototypeDatabase()->IsLoaded());
+        const struct
+        {
+            sltELayoutEntryType type;
+            const char* classFile;
+        } rows[] = {
+            {sltELayoutEntryType_ACTOR, "data/design/editor/actor.class"},
+            {sltELayoutEntryType_SAYNETE, "data/design/editor/saynete.class"},
+            {sltELayoutEntryType_BEACON, "data/design/editor/beacon.class"},
+        };
+        for (const auto& row : rows)
+        {
+            std::unique_ptr<sltLayoutEntry> entry(layouts.CreateEntry(row.type));
+            ASSERT_NE(nullptr, entry);
+            EXPECT_EQ(row.type, entry->GetType());
+            EXPECT_STREQ(row.classFile, layouts.GetEntryClassFile(row.type).c_str());
+        }
+        std::unique_ptr<sltLayoutEntry> actor(layouts.CreateEntry(sltELayoutEntryType_ACTOR));
+        EXPECT_NE(nullptr, dynamic_cast<lsnLayoutEntryActor*>(actor.get()));
+        ASSERT_TRUE(live.Stop());
+        EXPECT_EQ(nullptr, layouts.CreateEntry(sltELayoutEntryType_SAYNETE));
+        ASSERT_TRUE(live.Exit());
+        EXPECT_FALSE(lsnDBPrototype::s_HasInstance());
+        EXPECT_FALSE(lsnFactory::s_HasInstance());
+        EXPECT_EQ(nullptr, mktVehicleManager::s_FindInstance());
+    }
+    layouts.Exit();
+    EXPECT_EQ(0u, log.CountAsserts());
 }

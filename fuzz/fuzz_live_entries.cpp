@@ -1,0 +1,134 @@
+// The live layer's readers, picked by the first byte: layout entry elements read as actor,
+// scene and beacon entries (what reads is written and read back to the same values and remap
+// list), the vehicle brand list (every brand kept, the marketing filter always one brand or
+// none), and an actor prototype file (a prototype that resolves is of a class with a creator
+// and answers queries).
+#include <memory>
+#include <string>
+
+#include "cbXMLBank.h"
+#include "lsnDBPrototype.h"
+#include "lsnLayoutEntryActor.h"
+#include "lsnLayoutEntrySaynete.h"
+#include "mktVehicleManager.h"
+#include "mpPropertyManager.h"
+#include "oxXML.h"
+#include "tfFuzzSupport.h"
+
+namespace
+{
+template <class Entry>
+std::unique_ptr<Entry> ReadBack(Entry& entry)
+{
+    oxXML document;
+    oxXMLElement* element = document.AddChild("LayoutEntry");
+    entry.Serialize(element, true);
+    auto again = std::make_unique<Entry>();
+    again->Serialize(element, false);
+    return again;
+}
+
+void Entries(const std::string& text)
+{
+    oxXML document;
+    if (!document.Parse(text.c_str()))
+        return;
+    for (u32 i = 0; i < document.GetChildCount(); ++i)
+    {
+        oxXMLElement* element = document.GetChild(i);
+        lsnLayoutEntryActor actor;
+        actor.Serialize(element, false);
+        TF_FUZZ_CHECK(actor.GetType() == sltELayoutEntryType_ACTOR);
+        std::unique_ptr<lsnLayoutEntryActor> actorBack = ReadBack(actor);
+        TF_FUZZ_CHECK(actorBack->GetPrototype() == actor.GetPrototype());
+        TF_FUZZ_CHECK(actorBack->IsDefaultVisible() == actor.IsDefaultVisible());
+        TF_FUZZ_CHECK(actorBack->IsAlwaysVisible() == actor.IsAlwaysVisible());
+        TF_FUZZ_CHECK(actorBack->GetID() == actor.GetID());
+
+        lsnLayoutEntrySaynete scene;
+        scene.Serialize(element, false);
+        TF_FUZZ_CHECK(scene.GetType() == sltELayoutEntryType_SAYNETE);
+        std::unique_ptr<lsnLayoutEntrySaynete> sceneBack = ReadBack(scene);
+        TF_FUZZ_CHECK(sceneBack->GetPrototype() == scene.GetPrototype());
+        TF_FUZZ_CHECK(sceneBack->IsAlwaysVisible() == scene.IsAlwaysVisible());
+        const auto& before = scene.GetReMap().GetEntries();
+        const auto& after = sceneBack->GetReMap().GetEntries();
+        TF_FUZZ_CHECK(before.size() == after.size());
+        for (size_t j = 0; j < before.size() && j < after.size(); ++j)
+        {
+            TF_FUZZ_CHECK(before[j]->m_sId == after[j]->m_sId);
+            TF_FUZZ_CHECK(before[j]->m_sReference == after[j]->m_sReference);
+        }
+
+        lsnLayoutEntryBeacon beacon;
+        beacon.Serialize(element, false);
+        TF_FUZZ_CHECK(beacon.GetType() == sltELayoutEntryType_BEACON);
+    }
+}
+
+void Brands(const std::string& text)
+{
+    mktVehicleManager vehicles(3u, nullptr);
+    const u32 count = vehicles.LoadBrands(text.c_str(), (u32)text.size(), "fuzz.xml");
+    TF_FUZZ_CHECK(count == vehicles.GetBrands().size());
+    for (f32 draw : {0.0f, 0.5f, 1.0f})
+    {
+        oxString query("/type==car");
+        vehicles.AddMarketingFilter(query, draw);
+        const std::string result(query.c_str());
+        TF_FUZZ_CHECK(result.rfind("/type==car;/mkt==", 0) == 0);
+    }
+}
+
+void Prototype(const uint8_t* data, size_t size)
+{
+    tfFuzzWriteFile("fuzz.actor", data, size);
+    const bool madeBank = cbXMLBank::Create();
+    lsnDBPrototype database(5u);
+    database.Init();
+    lsnPrototypePtr prototype = database.Resolve("fuzz.actor");
+    if (prototype)
+    {
+        TF_FUZZ_CHECK(prototype->GetClass() == lsnEActorClass_STATIC);
+        TF_FUZZ_CHECK(database.Resolve("FUZZ.actor") == prototype);
+        database.SetLoaded(true);
+        std::string type;
+        const bool hasType = prototype->GetCastingValue("casting/type", type);
+        if (hasType && type.find_first_of(",;") == std::string::npos)
+            TF_FUZZ_CHECK(database.Query(("/type==" + type).c_str(), lsnEActorClass_UNDEFINED).size() == 1);
+        if (!hasType)
+            TF_FUZZ_CHECK(database.Query("/type==none", lsnEActorClass_UNDEFINED).size() == 1);
+    }
+    database.Destroy();
+    if (madeBank)
+        cbXMLBank::Destroy();
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    tfFuzzSetUp();
+    static bool s_bReady = [] {
+        if (!mpPropertyManager::s_GetInstance())
+            mpPropertyManager::Create(false);
+        mpPropertyManager::s_GetInstance()->RegisterTypes();
+        return true;
+    }();
+    (void)s_bReady;
+    if (size == 0)
+        return 0;
+    const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
+    switch (data[0] % 3)
+    {
+    case 0:
+        Entries(text);
+        break;
+    case 1:
+        Brands(text);
+        break;
+    default:
+        Prototype(data + 1, size - 1);
+        break;
+    }
+    return 0;
+}
