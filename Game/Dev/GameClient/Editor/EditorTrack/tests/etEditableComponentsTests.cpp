@@ -159,7 +159,7 @@ protected:
     ceEntity* Junction(const P3f& at)
     {
         ceEntity* entity = Make(m_pJunctionPattern, new sltLayoutEntryJunction());
-        mmMatrix44 matrix;
+        mmMatrix44 matrix(true);
         matrix.SetTranslation(at);
         Position(entity)->SetMatrix(matrix, false);
         return entity;
@@ -397,7 +397,7 @@ TEST_F(EditableComponents, JunctionDisplayMovesItsTracks)
     Get<etCoEditableTrack>(entity, "ETCOEDITABLETRACK")->SetJunctions(JunctionData(a), JunctionData(b));
     entity->Enable();
     a->Enable();
-    mmMatrix44 moved;
+    mmMatrix44 moved(true);
     moved.SetTranslation(P3f(0.f, 8.f, 0.f));
     Position(a)->SetMatrix(moved, false);
     Get<etCoDisplayJunction>(a, "ETCODISPLAYJUNCTION")->UpdateTransform();
@@ -495,7 +495,7 @@ TEST_F(EditableComponents, SubLayoutDisplayLeadsItsElements)
         EXPECT_EQ(holder->GetScene(), object->GetSceneIndex());
         EXPECT_TRUE(display->IsShown());
 
-        mmMatrix44 moved;
+        mmMatrix44 moved(true);
         moved.SetTranslation(P3f(6.f, 5.f, 4.f));
         Position(a)->SetMatrix(moved, false);
         moved.SetTranslation(P3f(-3.f, 0.f, 1.f));
@@ -652,7 +652,7 @@ TEST_F(EditableComponents, ActorDisplayPlacesTheActorAtItsObject)
     ASSERT_NE(nullptr, editable->GetActor());
     display->SetShown(true);
     ASSERT_NE(nullptr, display->GetDisplayObject());
-    mmMatrix44 matrix;
+    mmMatrix44 matrix(true);
     matrix.SetTranslation(P3f(5.0f, 6.0f, 7.0f));
     Position(entity)->SetMatrix(matrix, false);
     display->UpdateTransform();
@@ -693,7 +693,7 @@ TEST_F(EditableComponents, ActorDisplayCarriesAnActorWithASceneNode)
     auto* display = Get<elCoDisplayActor>(entity, "ELCODISPLAYACTOR");
     display->SetShown(true);
     ASSERT_NE(nullptr, display->GetDisplayObject());
-    mmMatrix44 matrix;
+    mmMatrix44 matrix(true);
     matrix.SetTranslation(P3f(2.0f, 0.0f, 0.0f));
     Position(entity)->SetMatrix(matrix, false);
     display->UpdateTransform();
