@@ -11,6 +11,7 @@
 #include "ceEntity.h"
 #include "ceEntityPrototype.h"
 #include "dbCursorManager.h"
+#include "mmPolygonFunc.h"
 #include "oxMem.h"
 #include "sbEPrototypeSection.h"
 #include "scnFeedback.h"
@@ -33,17 +34,18 @@ namespace
 {
 constexpr f32 kDegreesToRadians = 0.017453292f;
 
-f32 RzShoelace(const oxVector<P2f>& points)
+// The control points a zone road is laid on: its ends, the inner points of its polyline, then
+// its ends again.
+oxVector<P3f> RzRoadControls(const P3f& start, const P3f& end, const oxVector<P3f>& inner)
 {
-    f32 sum = 0.0f;
-    const size_t n = points.size();
-    for (size_t i = 0; i < n; ++i)
-    {
-        const P2f& a = points[i];
-        const P2f& b = points[(i + 1) % n];
-        sum += a.x * b.y - b.x * a.y;
-    }
-    return 0.5f * std::fabs(sum);
+    oxVector<P3f> controls;
+    controls.reserve(inner.size() + 4);
+    controls.push_back(start);
+    controls.push_back(end);
+    controls.insert(controls.end(), inner.begin(), inner.end());
+    controls.push_back(start);
+    controls.push_back(end);
+    return controls;
 }
 
 // The points of a shape: the start of each of its edges.
@@ -294,12 +296,7 @@ void vplzRoadmapZone::OnRoad(vplzRoad* road, vplzRoadmap* roadmap)
             AddSurface(zoneRoad);
             zoneRoad->SetFlag3(false);
             zoneRoad->SetFlag2(false);
-            oxVector<P3f> controls;
-            controls.push_back(start);
-            controls.push_back(end);
-            controls.insert(controls.end(), inner.begin(), inner.end());
-            controls.push_back(start);
-            controls.push_back(end);
+            const oxVector<P3f> controls = RzRoadControls(start, end, inner);
             zoneRoad->Update(controls, this);
         }
         break;
@@ -316,12 +313,7 @@ void vplzRoadmapZone::OnRoad(vplzRoad* road, vplzRoadmap* roadmap)
             zoneRoad = static_cast<vplzPlacementRoad*>(vplzCreatePlacementSurface(ssfESurfaceType_PLACEMENTROAD));
             if (zoneRoad)
             {
-                oxVector<P3f> controls;
-                controls.push_back(start);
-                controls.push_back(end);
-                controls.insert(controls.end(), inner.begin(), inner.end());
-                controls.push_back(start);
-                controls.push_back(end);
+                const oxVector<P3f> controls = RzRoadControls(start, end, inner);
                 zoneRoad->SetPrototype(m_pComponent ? m_pComponent->GetParams().GetInternRoad() : nullptr);
                 zoneRoad->SetFlag3(true);
                 zoneRoad->SetFlag2(true);
@@ -373,12 +365,7 @@ vplzPlacementRoad* vplzRoadmapZone::CreateZoneRoad(const P3f& start, const P3f& 
     auto* road = static_cast<vplzPlacementRoad*>(vplzCreatePlacementSurface(ssfESurfaceType_PLACEMENTROAD));
     if (!road)
         return nullptr;
-    oxVector<P3f> controls;
-    controls.push_back(start);
-    controls.push_back(end);
-    controls.insert(controls.end(), inner.begin(), inner.end());
-    controls.push_back(start);
-    controls.push_back(end);
+    const oxVector<P3f> controls = RzRoadControls(start, end, inner);
     road->SetPrototype(prototype ? prototype : (m_pComponent ? m_pComponent->GetParams().GetInternRoad() : nullptr));
     road->SetFlag1(flag != 0);
     if (!road->Update(controls, this) || !AddSurface(road))
@@ -509,7 +496,7 @@ f32 vplzRoadmapZone::ComputeUsableArea(const oxVector<P2f>& polygon)
 {
     if (polygon.size() < 3)
         return 0.0f;
-    f32 area = RzShoelace(polygon);
+    f32 area = mmPolygonFunc::GetArea(polygon);
     sclCollisionManager* grid = sclCollisionManager::s_FindInstance();
     if (!grid)
         return area;
@@ -530,7 +517,7 @@ f32 vplzRoadmapZone::ComputeUsableArea(const oxVector<P2f>& polygon)
         for (const P2f& point : points)
             inside = inside && shape.Contains(point);
         if (inside)
-            area -= RzShoelace(points);
+            area -= mmPolygonFunc::GetArea(points);
     }
     return std::max(area, 0.0f);
 }
