@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -356,3 +357,40 @@ TEST_F(RouteByCommand, ThePlacementSnapshotCarriesTheRoutesStopsAndLegs)
     for (size_t k = 0; k < points.size(); ++k)
         EXPECT_EQ(points[k], snapshot.m_vRoutePieces[0].m_vPoints[k]) << k;
 }
+
+// A second line drawn over the stops of a first: the snapshot names those stops as stops other
+// routes already call at, so that the route display turns their icons into connections.
+TEST_F(RouteByCommand, ASecondLinesSnapshotNamesTheStopsTheFirstCallsAt)
+{
+    Boot();
+    amaWireLinks();
+    ASSERT_TRUE(OpenRoute());
+    city->Step();
+    ClickAt(-100.f, kStopY);
+    city->Aim(100.f, kStopY);
+    city->Step();
+    dbPlacementSnapshot before;
+    ASSERT_TRUE(dbDisplayLinks::s_Get().Placement(before));
+    EXPECT_TRUE(before.m_vRouteUsedStops.empty()) << "no line calls at the stops yet";
+    ClickAt(100.f, kStopY);
+    ASSERT_EQ(1u, Result().routes);
+
+    city->placement->ClosePlacement();
+    ASSERT_TRUE(OpenRoute());
+    city->Step();
+    ClickAt(-100.f, kStopY);
+    city->Aim(100.f, kStopY);
+    city->Step();
+    dbPlacementSnapshot snapshot;
+    ASSERT_TRUE(dbDisplayLinks::s_Get().Placement(snapshot));
+    amaUnwireLinks();
+    ASSERT_EQ(2u, snapshot.m_vRouteStops.size());
+    ASSERT_EQ(2u, snapshot.m_vRouteUsedStops.size());
+    for (u32 i = 0; i < 2; ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(m_vStops[i]->GetComponent(26), snapshot.m_vRouteUsedStops[i].m_pBuilding);
+        EXPECT_EQ(nullptr, snapshot.m_vRouteUsedStops[i].m_pLine);
+    }
+}
+
