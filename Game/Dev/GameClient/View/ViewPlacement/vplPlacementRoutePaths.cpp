@@ -83,6 +83,53 @@ f32 RoutePathsParameterOn(const smtMetaTrack* track, const smtMetaJunction* junc
         return track->GetLength();
     return -1.f;
 }
+// The points of a path: for each pair of consecutive entries whose first has a track, that
+// track's polyline between the two entries' parameters, turned round when the path runs against
+// it; the two entries' positions where the track gives no polyline (or a parameter is unknown).
+// A point equal to the one before it is not repeated.
+void RoutePathsAppendTrackPoints(const oxVector<stPathNode2>& nodes, oxVector<P3f>& out)
+{
+    oxVector<P3f> piece;
+    auto append = [&out](const P3f& point) {
+        if (out.empty() || !(out.back() == point))
+            out.push_back(point);
+    };
+    for (size_t i = 0; i + 1 < nodes.size(); ++i)
+    {
+        const smtMetaTrack* track = nodes[i].m_pMetaTrack;
+        if (!track)
+            continue;
+        const f32 d1 = RoutePathsParameterOn(track, nodes[i].m_pJunction);
+        const f32 d2 = RoutePathsParameterOn(track, nodes[i + 1].m_pJunction);
+        piece.clear();
+        if (d1 >= 0.f && d2 >= 0.f)
+        {
+            strTrackManager::GetMetaTrackPolyline(track, std::min(d1, d2), std::max(d1, d2), piece, 0.f);
+            if (d2 < d1)
+                std::reverse(piece.begin(), piece.end());
+        }
+        if (piece.size() < 2)
+        {
+            piece.clear();
+            for (const smtMetaJunction* junction : {nodes[i].m_pJunction, nodes[i + 1].m_pJunction})
+                if (junction)
+                {
+                    P3f at(0.f, 0.f, 0.f);
+                    junction->GetPosition(at);
+                    piece.push_back(at);
+                }
+        }
+        for (const P3f& point : piece)
+            append(point);
+    }
+    // A path found within one place still has its point.
+    if (out.empty() && !nodes.empty() && nodes.front().m_pJunction)
+    {
+        P3f at(0.f, 0.f, 0.f);
+        nodes.front().m_pJunction->GetPosition(at);
+        out.push_back(at);
+    }
+}
 } // namespace
 
 u32 vplPlacementRoute::VehicleTypeOf(stCoPath* paths) const
@@ -237,13 +284,7 @@ bool vplPlacementRoute::ComputeSegment(vplRouteNode& from, vplRouteNode& to, vpl
     stPath* path = paths->AddPath(results.front().m_pJunction, results.front().m_uIndex);
     segment.m_pPath = path;
     const oxVector<stPathNode2>& nodes = path->GetNodeList();
-    for (const stPathNode2& node : nodes)
-        if (node.m_pJunction)
-        {
-            P3f at(0.f, 0.f, 0.f);
-            node.m_pJunction->GetPosition(at);
-            segment.m_vPoints.push_back(at);
-        }
+    RoutePathsAppendTrackPoints(nodes, segment.m_vPoints);
     for (P3f& point : segment.m_vPoints)
         point.z += s_fPointLift;
     // The direction the route passes a road stop: the parameters of the last

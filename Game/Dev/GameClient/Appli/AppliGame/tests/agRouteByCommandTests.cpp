@@ -394,3 +394,37 @@ TEST_F(RouteByCommand, ASecondLinesSnapshotNamesTheStopsTheFirstCallsAt)
     }
 }
 
+// The leg's points follow the street's bus lane between the two stops: the lane's polyline cut at
+// the stops' entrances, each point raised by 1, not only the path's two entrances.
+TEST_F(RouteByCommand, TheLegsPointsFollowTheLaneBetweenTheStops)
+{
+    Boot();
+    ASSERT_TRUE(OpenRoute());
+    city->Step();
+    ClickAt(-100.f, kStopY);
+    city->Aim(100.f, kStopY);
+    city->Step();
+    const vplRouteData* data = vplPlacementRoute::s_GetData(&city->placement->GetState());
+    ASSERT_NE(nullptr, data);
+    ASSERT_EQ(1u, data->m_vSegments.size());
+    const vplRouteSegment& segment = data->m_vSegments[0];
+    ASSERT_NE(nullptr, segment.m_pPath);
+    const oxVector<stPathNode2>& nodes = segment.m_pPath->GetNodeList();
+    ASSERT_LT(nodes.size(), segment.m_vPoints.size()) << "the lane's section points between the entrances";
+    const f32 half = 0.5f * street->GetRoadWidth();
+    for (size_t k = 0; k < segment.m_vPoints.size(); ++k)
+    {
+        const P3f& point = segment.m_vPoints[k];
+        SCOPED_TRACE(k);
+        EXPECT_LE(std::fabs(point.y - kStreetY), half) << "on the street";
+        EXPECT_GE(point.x, -100.f - 1.f);
+        EXPECT_LE(point.x, 100.f + 1.f);
+        if (k > 0)
+        {
+            EXPECT_FALSE(point == segment.m_vPoints[k - 1]) << "no point repeated";
+            EXPECT_GE(point.x, segment.m_vPoints[k - 1].x) << "from the first stop towards the second";
+        }
+    }
+    EXPECT_NEAR(-100.f, segment.m_vPoints.front().x, 1.f) << "at the first stop's entrance";
+    EXPECT_NEAR(100.f, segment.m_vPoints.back().x, 1.f) << "at the second stop's entrance";
+}
