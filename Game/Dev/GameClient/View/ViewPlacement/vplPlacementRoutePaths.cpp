@@ -24,8 +24,11 @@
 #include "stTransportManager.h"
 #include "stTransportRouteManager.h"
 #include "stTransportSection.h"
+#include "sltLayoutMarker.h"
 #include "strJunctionTraffic.h"
+#include "strPsTrack.h"
 #include "strTrackManager.h"
+#include "strTrackPattern.h"
 #include "vplPlacementRoute.h"
 
 namespace
@@ -322,17 +325,84 @@ void vplPlacementRoute::SetStopTags(vplRouteNode& node, stCoPath* paths)
     node.m_Stop.m_pSecondTag = node.m_bReverse ? normal : revert;
 }
 
+namespace
+{
+// Whether the road-side stop of the marker can be served by the route's vehicle, as the
+// simulation serves it: one of the line's sections that hold the marker has a lane keyed by the
+// marker's tags in its track pattern, and a halting point on that section that carries the
+// vehicle and takes the stop (it lists no stops, or lists the marker's stop).
+bool RoutePathsStopAccepted(stCoTransportLine& line, const sltLayoutMarker& marker, u32 vehicle)
+{
+    oxVector<s32> sections;
+    line.FindSectionsWithMarker(&marker, sections);
+    stConnectorBase* connector = line.GetConnector();
+    if (sections.empty() || !connector)
+        return false;
+    const stRouteStop* held = nullptr;
+    if (const stTransportRouteManager* routes = RoutePathsRouteManager())
+        for (const stRouteStop* stop : routes->GetStops())
+            if (stop && !stop->GetOwner() && stop->GetTarget().lock().get() == &marker)
+                held = stop;
+    for (const s32 index : sections)
+    {
+        const stTransportSection* section = line.GetSection((u32)index, false);
+        const strTrackPattern* pattern = section ? section->GetTrackPattern() : nullptr;
+        bool keyed = false;
+        for (const strPsTrack* track : pattern ? pattern->GetTracks() : oxVector<strPsTrack*>())
+            keyed = keyed || (track && track->GetTag() &&
+                              (track->GetTag() == marker.m_pFirstTag || track->GetTag() == marker.m_pSecondTag));
+        if (!keyed)
+            continue;
+        for (smtMetaJunction* junction : connector->GetMetaJunctions())
+        {
+            if (!junction || !junction->IsKindOf(smtMetaJunction::E_CLASS_TRAFFICSIDEWAY) ||
+                junction->GetIndex() != index)
+                continue;
+            const auto* sideway = static_cast<const strJunctionTrafficSideway*>(junction);
+            bool carries = false;
+            for (const smtMetaTrack* lane : sideway->GetLanes())
+                carries = carries || (lane && lane->HasLaneForVehicle(vehicle));
+            if (const smtMetaTrack* track = sideway->GetMetaTrack())
+                carries = carries || track->HasLaneForVehicle(vehicle);
+            const oxVector<void*>& lists = sideway->GetStopLists();
+            const bool takes =
+                lists.empty() || (held && std::find(lists.begin(), lists.end(), (void*)held) != lists.end());
+            if (carries && takes)
+                return true;
+        }
+    }
+    return false;
+}
+} // namespace
+
 bool vplPlacementRoute::CheckStopSections(vplPlacementState* state)
 {
     vplRouteData* data = s_GetData(state);
-    if (!s_GetRoute(state->m_pEntity) || !data)
+    const stCoTransportRoute* route = s_GetRoute(state->m_pEntity);
+    if (!route || !data)
         return false;
-    // Every road stop of the route must stand on a section of its line.
+    // Every road stop of the route data must stand on a section of its line.
     for (const vplRouteNode& node : data->m_vNodes)
     {
         if (!node.IsOnLine())
             continue;
         if (node.m_Stop.m_iSection >= 0 && (u32)node.m_Stop.m_iSection < node.m_Stop.m_pLine->GetSectionCount(false))
+            continue;
+        AddFeedback(vplERouteFeedback_INVALID_STOP, nullptr, state->m_pEntity, state);
+        return false;
+    }
+    // The road stops of this route already handed to the transport manager: each must be one the
+    // simulation can serve. A stop whose marker is gone, or lies on no line, is skipped.
+    stTransportManager* transport = stTransportManager::s_FindInstance();
+    if (!transport)
+        return true;
+    const u32 vehicle = VehicleTypeOf(s_GetPaths(state->m_pEntity));
+    for (const sbRouteRecord& record : transport->GetChangeSet().m_vRouteRecords)
+    {
+        if (record.m_pRouteEntity != state->m_pEntity || !record.m_pAttachment)
+            continue;
+        stCoTransportLine* line = record.m_pAttachment->m_pOwner;
+        if (!line || RoutePathsStopAccepted(*line, *record.m_pAttachment, vehicle))
             continue;
         AddFeedback(vplERouteFeedback_INVALID_STOP, nullptr, state->m_pEntity, state);
         return false;
