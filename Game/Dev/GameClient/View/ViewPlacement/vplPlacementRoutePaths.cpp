@@ -149,7 +149,6 @@ u32 vplPlacementRoute::VehicleTypeOf(stCoPath* paths) const
 
 bool vplPlacementRoute::ComputeTrackPosition(vplRouteNode& node, u32 vehicleType)
 {
-    (void)vehicleType;
     node.m_TrackPosition.Release();
     if (const ceEntity* building = RoutePathsStopEntityOf(node))
     {
@@ -172,6 +171,17 @@ bool vplPlacementRoute::ComputeTrackPosition(vplRouteNode& node, u32 vehicleType
         if (junction && junction->IsKindOf(smtMetaJunction::E_CLASS_TRAFFICSIDEWAY) &&
             junction->GetIndex() == node.m_Stop.m_iSection)
             node.m_TrackPosition.m_vpJunctions.push_back(junction);
+    // Without one, a point registered on the first metatrack of the line that carries the vehicle
+    // over the section, owned by the placement's route data.
+    if (!node.m_TrackPosition.IsSet())
+        if (vplRouteData* owner = GetPointOwner())
+            if (strJunctionTraffic* point =
+                    owner->GetOrRegisterTrackPoint(*line, node.m_Stop.m_iSection, vehicleType, node.m_Position))
+            {
+                node.m_TrackPosition.m_vpJunctions.push_back(point);
+                node.m_iTrackParam = (s32)point->GetDistance();
+                return true;
+            }
     node.m_iTrackParam = node.m_TrackPosition.IsSet() ? node.m_Stop.m_iSection : -1;
     return node.m_TrackPosition.IsSet();
 }

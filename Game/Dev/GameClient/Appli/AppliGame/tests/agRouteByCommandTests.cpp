@@ -428,3 +428,56 @@ TEST_F(RouteByCommand, TheLegsPointsFollowTheLaneBetweenTheStops)
     EXPECT_NEAR(-100.f, segment.m_vPoints.front().x, 1.f) << "at the first stop's entrance";
     EXPECT_NEAR(100.f, segment.m_vPoints.back().x, 1.f) << "at the second stop's entrance";
 }
+
+// A road stop on the street, where no halting point stands, is reached through a point the tool
+// registers on the street's bus lane: both legs find their path, the points are made once however
+// often the preview updates, and they leave the lanes when the placement closes.
+TEST_F(RouteByCommand, ARoadStopIsReachedThroughAPointRegisteredOnTheLane)
+{
+    Boot();
+    ASSERT_TRUE(OpenRoute());
+    city->Step();
+    ClickAt(-100.f, kStopY);
+    ClickAt(0.f, kStreetY);
+    city->Aim(100.f, kStopY);
+    city->Step();
+    const vplRouteData* data = vplPlacementRoute::s_GetData(&city->placement->GetState());
+    ASSERT_NE(nullptr, data);
+    ASSERT_EQ(3u, data->m_vNodes.size());
+    EXPECT_EQ(vplERouteSnapType_SNAPLINE, data->m_vNodes[1].m_eSnap);
+    EXPECT_EQ(street, data->m_vNodes[1].m_Stop.m_pLine);
+    ASSERT_EQ(2u, data->m_vSegments.size());
+    for (const vplRouteSegment& segment : data->m_vSegments)
+    {
+        EXPECT_NE(nullptr, segment.m_pPath) << "the leg found its path";
+        EXPECT_FALSE(segment.m_vPoints.empty());
+    }
+    // One point for the bus, one for the walkers the catchment search sends from the stop.
+    const u32 bus = city->tracks->GetVehicleTypeId("Bus", false);
+    const size_t made = data->m_vTrackPoints.size();
+    ASSERT_EQ(2u, made);
+    const auto found = std::find_if(data->m_vTrackPoints.begin(), data->m_vTrackPoints.end(),
+                                    [bus](const vplRouteTrackPoint& p) { return p.m_uVehicle == bus; });
+    ASSERT_NE(data->m_vTrackPoints.end(), found);
+    const vplRouteTrackPoint& point = *found;
+    const std::vector<smtMetaTrack*> lanes = BusLanes();
+    EXPECT_NE(lanes.end(), std::find(lanes.begin(), lanes.end(), point.m_pTrack)) << "on a bus lane";
+    const smtMetaJunction* registered = point.m_pPoint.get();
+    smtMetaTrack* lane = point.m_pTrack;
+    auto onLane = [&]() {
+        const oxVector<smtMetaJunction*>& held = lane->GetIntermediates();
+        return std::find(held.begin(), held.end(), registered) != held.end();
+    };
+    EXPECT_TRUE(onLane());
+    EXPECT_NEAR(0.f, point.m_pPoint->GetDistance() - data->m_vNodes[1].m_iTrackParam, 1.f);
+    for (int i = 0; i < 20; ++i)
+    {
+        city->Aim(100.f + (f32)(i % 2), kStopY);
+        city->Step();
+    }
+    data = vplPlacementRoute::s_GetData(&city->placement->GetState());
+    ASSERT_NE(nullptr, data);
+    EXPECT_EQ(made, data->m_vTrackPoints.size()) << "made once";
+    city->placement->ClosePlacement();
+    EXPECT_FALSE(onLane()) << "taken off the lane when the placement closes";
+}
