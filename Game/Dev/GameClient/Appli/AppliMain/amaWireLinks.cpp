@@ -56,6 +56,8 @@
 #include "ceEntity.h"
 #include "stCoTransportLine.h"
 #include "stCoTransportRouteBuilding.h"
+#include "stRouteStop.h"
+#include "stTransportRouteManager.h"
 #include "vinPlanetIconManager.h"
 #include "vknNetapiWinsock.h"
 
@@ -258,6 +260,40 @@ bool IsLayerDisplayed(slaLayerBase* layer)
 // The route tool's nodes as the preview's stops (a stop building by its base position, a road
 // stop by its line, section, marker and direction; free points are no stop) and its segments as
 // the preview's legs (the leg to the cursor is the current one, those after it the way back).
+// The stop of the simulation a route node reuses, when other routes already call at it: the stop
+// building's own, or a road-side stop on the node's line whose full section, taken across the road
+// as the display takes its keys, is the node's.
+void DescribeUsedStop(const vplRouteNode& node, const dbPlacementRouteStop& placed, dbPlacementSnapshot& out)
+{
+    if (placed.m_pBuilding)
+    {
+        const stRouteStop* held = node.m_pStopBuilding ? node.m_pStopBuilding->GetStop() : nullptr;
+        if (held && held->GetRouteCount() > 0)
+            out.m_vRouteUsedStops.push_back(placed);
+        return;
+    }
+    const stCoTransportLine* line = node.m_Stop.m_pLine;
+    const stTransportRouteManager* routes = stTransportRouteManager::s_FindInstance();
+    if (!line || !routes || placed.m_iSection < 0)
+        return;
+    const f32 kerb = 0.5f * line->GetRoadWidth();
+    const s32 section = line->FindSectionAcross(placed.m_iSection, kerb, true);
+    for (const stRouteStop* held : routes->GetStops())
+    {
+        if (!held || held->GetOwner() || held->GetRouteCount() == 0)
+            continue;
+        ceComponent* on = nullptr;
+        const s32 index = held->GetTargetSection(on);
+        if (on != line || line->FindSectionAcross(index, kerb, true) != section)
+            continue;
+        dbPlacementRouteStop used;
+        used.m_pLine = line;
+        used.m_iSection = index;
+        used.m_pSide = held->GetTarget().lock().get();
+        out.m_vRouteUsedStops.push_back(used);
+    }
+}
+
 void DescribeRoutePreview(const vplPlacementState& state, dbPlacementSnapshot& out)
 {
     const vplRouteData* data = vplPlacementRoute::s_GetData(&state);
@@ -272,14 +308,21 @@ void DescribeRoutePreview(const vplPlacementState& state, dbPlacementSnapshot& o
             stop.m_pBuilding = building->GetComponent(kBasePositionComponent);
         else if (node.m_eSnap == vplERouteSnapType_SNAPLINE && node.IsOnLine())
         {
-            stop.m_pLine = node.m_Stop.m_pLine;
-            stop.m_iSection = node.m_Stop.m_iSection;
+            // The node's section is one of the cut sections; the display's keys name the full
+            // section beside the road that holds the stop.
+            const stCoTransportLine* line = node.m_Stop.m_pLine;
+            const f32 kerb = 0.5f * line->GetRoadWidth();
+            stop.m_pLine = line;
+            stop.m_iSection = line->FindSectionAcross(node.m_Stop.m_iSection, kerb, false, true);
+            if (stop.m_iSection < 0)
+                stop.m_iSection = line->FindSectionAcross(node.m_Stop.m_iSection, 0.f, false, true);
             stop.m_pSide = node.m_Stop.m_pAttachment.get();
             stop.m_uDirection = node.m_bReverse ? 1 : 0;
         }
         else
             continue;
         out.m_vRouteStops.push_back(stop);
+        DescribeUsedStop(node, stop, out);
     }
     bool afterCurrent = false;
     for (const vplRouteSegment& segment : data->m_vSegments)

@@ -243,6 +243,14 @@ void dbCursorPlacement::QueueRoutePreview(const dbPlacementSnapshot& context)
         placed.m_uDirection = stop.m_uDirection;
         entry.m_vStops.push_back(placed);
     }
+    for (const dbPlacementRouteStop& used : context.m_vRouteUsedStops)
+    {
+        dtTransportRouteStopKey key;
+        key.m_pAnchor = used.m_pBuilding ? used.m_pBuilding : used.m_pLine;
+        key.m_iIndex = used.m_pBuilding ? 0 : used.m_iSection;
+        key.m_pSide = used.m_pBuilding ? nullptr : used.m_pSide;
+        entry.m_vExistingStops.push_back(key);
+    }
     for (const dbPlacementRoutePiece& piece : context.m_vRoutePieces)
     {
         dtTransportRoutePlacementPiece placed;

@@ -97,6 +97,10 @@ struct dbPlacementSnapshot
     // The route tool's stops and legs, in the order the route takes them.
     std::vector<dbPlacementRouteStop> m_vRouteStops;
     std::vector<dbPlacementRoutePiece> m_vRoutePieces;
+    // The stops of the simulation that other routes already call at and the route's stops reuse:
+    // a stop building by its base position, a road-side stop by its line, its full section and
+    // its marker.
+    std::vector<dbPlacementRouteStop> m_vRouteUsedStops;
 
     // The current tool's state.
     s32 m_iRoadStep = 0;

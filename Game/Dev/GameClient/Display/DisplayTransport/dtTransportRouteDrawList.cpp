@@ -3,12 +3,28 @@
 #include <functional>
 
 #include "ceComponent.h"
+#include "stCoTransportLine.h"
 
 namespace
 {
 // A fixed total order of components: their addresses through std::less, which is total even
 // where the built-in comparison of unrelated pointers is not.
 bool Before(const void* a, const void* b) { return std::less<const void*>()(a, b); }
+
+// A key on a road line names the section beside the road that holds the stop: the line's section
+// across the road, half its width from the middle of the key's section (its full array). A line
+// without that section keeps the key's index.
+dtTransportRouteStopKey Normalised(const dtTransportRouteStopKey& key)
+{
+    const auto* line = dynamic_cast<const stCoTransportLine*>(key.m_pAnchor);
+    if (!line || key.m_iIndex < 0)
+        return key;
+    dtTransportRouteStopKey out = key;
+    const s32 across = line->FindSectionAcross(key.m_iIndex, 0.5f * line->GetRoadWidth(), true);
+    if (across >= 0)
+        out.m_iIndex = across;
+    return out;
+}
 } // namespace
 
 bool dtTransportRouteStopKey::operator<(const dtTransportRouteStopKey& other) const
@@ -58,7 +74,7 @@ oxVector<dtTransportRouteStopEntry>* dtTransportRouteDrawList::GetStopEntries(co
 {
     if (!key.IsUsable())
         return nullptr;
-    return &m_mStopIcons[key];
+    return &m_mStopIcons[Normalised(key)];
 }
 
 void dtTransportRouteDrawList::AddStop(const dtTransportRouteStopKey& key, const dtTransportRouteStopEntry& entry)

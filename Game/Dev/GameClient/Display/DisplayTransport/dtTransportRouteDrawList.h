@@ -157,7 +157,9 @@ public:
     void Clear();
 
     // The entry list of a usable key (made empty when missing); null for a key without anchor or
-    // with index -1, which is never inserted.
+    // with index -1, which is never inserted. A key on a road line is stored under the section
+    // across the road that holds its stop (stCoTransportLine::FindSectionAcross at half the road's
+    // width), so that the keys of one stop made from different sections meet.
     oxVector<dtTransportRouteStopEntry>* GetStopEntries(const dtTransportRouteStopKey& key);
     void AddStop(const dtTransportRouteStopKey& key, const dtTransportRouteStopEntry& entry);
     void AddBusPiece(const dtTransportRoutePathKey& key, const dtTransportRoutePiece& piece);

@@ -87,21 +87,23 @@ void LineStretch(const stCoTransportLine& line, f32 a, f32 b, f32 offset, oxVect
         out.push_back(P3f(points[i].x + sides[i].x * offset, points[i].y + sides[i].y * offset, points[i].z));
 }
 
-// The road-side stop of the simulation whose marker is the side value and lies on the line's
-// full section, when it has a halting point; null otherwise. The side value is only compared,
-// never read: a key may outlive what it was made from.
+// The road-side stop of the simulation whose marker is the side value and whose full section,
+// taken across the road as the key's was, is the key's index, when it has a halting point; null
+// otherwise. The side value is only compared, never read: a key may outlive what it was made from.
 const stRouteStop* FindStopOnSection(const stCoTransportLine& line, s32 index, const void* side)
 {
     const stTransportRouteManager* routes = stTransportRouteManager::s_FindInstance();
-    const stTransportSection* section = index >= 0 ? line.GetSection((u32)index, true) : nullptr;
-    if (!routes || !section)
+    if (!routes || index < 0 || !line.GetSection((u32)index, true))
         return nullptr;
     for (const stRouteStop* stop : routes->GetStops())
     {
         if (!stop || stop->GetOwner() || !stop->HasMetaJunctions())
             continue;
         const std::shared_ptr<sltLayoutMarker> marker = stop->GetTarget().lock();
-        if (marker && marker.get() == side && marker->m_pOwner == &line && section->HasMarker(marker.get()))
+        if (!marker || marker.get() != side || marker->m_pOwner != &line)
+            continue;
+        const s32 held = line.FindSectionWithMarker(marker.get(), true);
+        if (held >= 0 && line.FindSectionAcross(held, 0.5f * line.GetRoadWidth(), true) == index)
             return stop;
     }
     return nullptr;
@@ -251,7 +253,7 @@ P3f dtTransportRouteManager::GetAnchorPosition(const dtTransportRouteStopKey& ke
     if (key.m_uDirection)
         std::swap(start, end);
     const P2f side = SideOf(start, end);
-    f32 half = TrackWidthOf(*line) * 0.5f;
+    f32 half = line->GetRoadWidth() * 0.5f;
     if (m_bLeftHandTraffic)
         half = -half;
     return P3f((start.x + end.x) * 0.5f + side.x * half, (start.y + end.y) * 0.5f + side.y * half,

@@ -385,12 +385,44 @@ s32 stCoTransportLine::FindSectionContaining(const P3f& point) const
     const s32 b = FindSectionIndex(stETransportSectionType_ENDCUT, false);
     const s32 first = a < 0 ? 0 : a;
     const s32 end = b < 0 ? (s32)m_aSections.size() : b;
+    return FindSectionHolding(CoTransportLineFlat(point), first, end, false);
+}
+
+s32 stCoTransportLine::FindSectionAcross(s32 index, f32 across, bool full, bool holderFull) const
+{
+    if (index < 0 || (u32)index >= GetSectionCount(full))
+        return -1;
+    const stSectionFrame frame = ComputeSectionFrame(index, false, full);
+    const P2f middle = (CoTransportLineFlat(frame.m_vStart) + CoTransportLineFlat(frame.m_vEnd)) * 0.5f;
+    const P2f step = (frame.m_vStartStep + frame.m_vEndStep) * 0.5f;
+    const s32 count = (s32)GetSectionCount(holderFull);
+    s32 first = 0;
+    s32 end = count;
+    if (!holderFull)
+    {
+        const s32 a = FindSectionIndex(stETransportSectionType_BEGINCUT, false);
+        const s32 b = FindSectionIndex(stETransportSectionType_ENDCUT, false);
+        first = a < 0 ? 0 : a;
+        end = b < 0 ? count : b;
+    }
+    const s32 holding = FindSectionHolding(middle + step * across, first, end, holderFull);
+    if (holding < 0 && holderFull == full)
+        return index;
+    return holding;
+}
+
+f32 stCoTransportLine::GetRoadWidth() const
+{
+    return m_pPrototypeSection ? m_pPrototypeSection->GetDimension().y : 0.0f;
+}
+
+s32 stCoTransportLine::FindSectionHolding(const P2f& p, s32 first, s32 end, bool full) const
+{
     s32 best = -1;
     f32 bestDistance = FLT_MAX;
-    const P2f p = CoTransportLineFlat(point);
     for (s32 i = first; i < end; ++i)
     {
-        const stSectionFrame f = ComputeSectionFrame(i, false, false);
+        const stSectionFrame f = ComputeSectionFrame(i, false, full);
         if (!(Cross(f.m_vStartStep, p - CoTransportLineFlat(f.m_vStart)) < 0.0f &&
               Cross(f.m_vEndStep, p - CoTransportLineFlat(f.m_vEnd)) > 0.0f))
             continue;

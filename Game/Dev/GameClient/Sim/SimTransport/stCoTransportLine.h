@@ -124,6 +124,20 @@ public:
     void ClearSections();
     void CollectCentrePoints3D(oxVector<P3f>& out, bool full, bool borderRange) const;
     s32 FindSectionContaining(const P3f& point) const;
+    // The section of the array (the cut one unless full is set) that holds the middle of section
+    // index moved across the road by that offset along its border steps (to the left of the
+    // section's direction for a positive offset): on a bend or a slanted cut a point beside the
+    // road can lie in a neighbour. The index itself when no section holds the point; -1 for an
+    // index outside the array. The second form looks for the holder in the other array when
+    // holderFull differs from full (a cut section's stop in the full array), and answers -1 when
+    // none holds the point there.
+    s32 FindSectionAcross(s32 index, f32 across, bool full) const
+    {
+        return FindSectionAcross(index, across, full, full);
+    }
+    s32 FindSectionAcross(s32 index, f32 across, bool full, bool holderFull) const;
+    // The road's width ("TransportLine/Dimension" y of the line's prototype), 0 without one.
+    f32 GetRoadWidth() const;
     bool ComputeEntryQuad(stEntryQuad& out, const mmAABB& box, s32 section, u32 docking) const;
     f32 GetSlopeAngle(s32 index, bool* flat) const;
     void GetEndSlopes(f32& start, f32& end, s32 index) const;
@@ -224,6 +238,9 @@ public:
     P2f GetDimension() const;
 
 private:
+    // The section of [first, end) of the array whose strip between its two borders holds the
+    // point, the one with the nearest middle among several; -1 when none.
+    s32 FindSectionHolding(const P2f& point, s32 first, s32 end, bool full) const;
     bool SerializeArray(oxStreamIO& stream, cbSave& save, oxVector<stTransportSection>& sections, bool compact,
                         bool ownMarkers);
     bool ComputeJunctionEntry(stEntryPosition& out, const P3f& local, s32 section, f32 f) const;

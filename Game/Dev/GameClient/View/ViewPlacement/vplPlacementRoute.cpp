@@ -18,6 +18,7 @@
 #include "sbEPrototypeSection.h"
 #include "sclCollisionShape.h"
 #include "sclTransportLineShape.h"
+#include "smtMetaTrack.h"
 #include "scnFeedback.h"
 #include "scnFeedbackManager.h"
 #include "sgmPsCompany.h"
@@ -26,6 +27,7 @@
 #include "stCoTransportLine.h"
 #include "stCoTransportRoute.h"
 #include "stCoTransportRouteBuilding.h"
+#include "stConnectorLine.h"
 #include "stPath.h"
 #include "stPsTransportLine.h"
 #include "stPsTransportRoute.h"
@@ -197,7 +199,86 @@ f32 vplRouteSegment::GetLength() const
 }
 
 vplRouteData::vplRouteData() = default;
-vplRouteData::~vplRouteData() = default;
+vplRouteData::~vplRouteData() { ReleaseTrackPoints(); }
+
+namespace
+{
+// The line still exists and the metatrack is still one of its connector's.
+bool RouteTrackPointAlive(const vplRouteTrackPoint& point)
+{
+    const ceEntityManager* entities = ceEntityManager::s_FindInstance();
+    if (!entities || !point.m_pLineEntity || !entities->HasEntity(point.m_pLineEntity))
+        return false;
+    const stConnectorBase* connector = point.m_pLine ? point.m_pLine->GetLineConnector() : nullptr;
+    if (!connector)
+        return false;
+    const oxVector<smtMetaTrack*>& tracks = connector->GetMetaTracks();
+    return std::find(tracks.begin(), tracks.end(), point.m_pTrack) != tracks.end();
+}
+} // namespace
+
+strJunctionTraffic* vplRouteData::GetOrRegisterTrackPoint(stCoTransportLine& line, s32 section, u32 vehicle,
+                                                          const P3f& position)
+{
+    for (vplRouteTrackPoint& point : m_vTrackPoints)
+    {
+        if (!point.m_bRegistered || point.m_pLine != &line || point.m_iSection != section ||
+            point.m_uVehicle != vehicle)
+            continue;
+        if (RouteTrackPointAlive(point))
+            return point.m_pPoint.get();
+        // Its metatrack went with a change of the network: kept, unread, until the paths go.
+        point.m_bRegistered = false;
+    }
+    stConnectorBase* connector = line.GetLineConnector();
+    if (!connector || section < 0)
+        return nullptr;
+    const oxVector<u32> allowed(1, (u32)section);
+    for (smtMetaTrack* track : connector->GetMetaTracks())
+    {
+        if (!track || !track->HasLaneForVehicle(vehicle))
+            continue;
+        f32 along = 0.f;
+        s32 at = -1;
+        track->FindNearestPoint(P2f(position.x, position.y), along, at, &allowed);
+        if (at < 0)
+            continue;
+        vplRouteTrackPoint point;
+        point.m_pPoint = std::make_unique<strJunctionTraffic>();
+        point.m_pPoint->Init(nullptr, 0, connector);
+        point.m_pPoint->SetMetaTrack(track);
+        point.m_pPoint->SetDistance(along);
+        point.m_pPoint->SetSection((u32)at);
+        track->AddIntermediate(point.m_pPoint.get());
+        point.m_pLineEntity = line.GetEntity();
+        point.m_pLine = &line;
+        point.m_pTrack = track;
+        point.m_iSection = section;
+        point.m_uVehicle = vehicle;
+        m_vTrackPoints.push_back(std::move(point));
+        return m_vTrackPoints.back().m_pPoint.get();
+    }
+    return nullptr;
+}
+
+void vplRouteData::ReleaseTrackPoints()
+{
+    if (m_vTrackPoints.empty())
+        return;
+    // The preview paths that may pass the points go first.
+    const ceEntityManager* entities = ceEntityManager::s_FindInstance();
+    if (m_pRouteEntity && entities && entities->HasEntity(m_pRouteEntity))
+        if (stCoPath* paths = dynamic_cast<stCoPath*>(m_pRouteEntity->GetComponent(stCoPath::E_COMPONENT_TYPE)))
+            paths->ClearPaths();
+    for (vplRouteSegment& segment : m_vSegments)
+        segment.m_pPath = nullptr;
+    for (vplRouteNode& node : m_vNodes)
+        node.m_TrackPosition.Release();
+    for (vplRouteTrackPoint& point : m_vTrackPoints)
+        if (point.m_bRegistered && RouteTrackPointAlive(point))
+            point.m_pTrack->RemoveIntermediate(point.m_pPoint.get());
+    m_vTrackPoints.clear();
+}
 
 void vplRouteData::SetResetHighlight(const dbHighlightContext& style)
 {
@@ -362,6 +443,8 @@ void vplPlacementRoute::Close(vplPlacementState* state)
             segment.m_pPath = nullptr;
     if (stCoPath* paths = s_GetPaths(state->m_pEntity))
         paths->ClearPaths();
+    if (vplRouteData* data = s_GetData(state))
+        data->ReleaseTrackPoints();
 }
 
 void vplPlacementRoute::SnapNode(vplRouteNode& node, const P3f& position, vplPlacementState* state, u32 count)
@@ -544,6 +627,8 @@ void vplPlacementRoute::UpdateCursor(vplPlacementState* state, const vplPlacemen
     if (!s_GetData(state))
         state->m_spToolData = std::make_shared<vplRouteData>();
     vplRouteData& data = *s_GetData(state);
+    data.m_pRouteEntity = state->m_pEntity;
+    const PointOwnerScope owner(*this, &data);
     const u32 n = (u32)state->m_vPointHits.size();
     data.m_vNodes.resize(n + 1);
     data.m_vSegments.resize(n);
@@ -660,6 +745,7 @@ bool vplPlacementRoute::Validate(vplPlacementState* state)
     vplRouteData* data = s_GetData(state);
     if (!route || !paths || !data || data->m_vNodes.empty())
         return false;
+    const PointOwnerScope owner(*this, data);
     for (vplRouteNode& node : data->m_vNodes)
         SetStopTags(node, paths);
     state->m_bComplete = data->m_vNodes.size() > 1 && data->m_vNodes.back().m_pStopBuilding != nullptr &&
@@ -701,6 +787,7 @@ bool vplPlacementRoute::OnPointAdded(vplPlacementState* state)
         segment.m_pPath = nullptr;
     if (stCoPath* paths = s_GetPaths(entity))
         paths->ClearPaths();
+    data->ReleaseTrackPoints();
     // Only stops that still exist are registered.
     DropVanishedStops(*data);
     stTransportManager* transport = stTransportManager::s_FindInstance();
@@ -740,6 +827,8 @@ bool vplPlacementRoute::SetPath(vplPlacementState* state, const oxVector<P3f>& g
     if (!s_GetData(state))
         state->m_spToolData = std::make_shared<vplRouteData>();
     vplRouteData& data = *s_GetData(state);
+    data.m_pRouteEntity = state->m_pEntity;
+    const PointOwnerScope owner(*this, &data);
     // A path from outside is bounded: each point is snapped against the earlier ones.
     const u32 u = std::min((u32)given.size(), s_uMaxPathPoints);
     if ((u32)given.size() > u)

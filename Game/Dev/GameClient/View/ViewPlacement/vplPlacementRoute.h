@@ -91,6 +91,22 @@ public:
     // while valid, red otherwise (the pass does not matter).
     void ShowPreviewValidity(vplPlacementState* state, s32 pass);
 
+    // The route data of the placement an update of the tool works on, while that update runs:
+    // the points registered on metatracks for its road stops are that data's own.
+    vplRouteData* GetPointOwner() const { return m_pPointOwner; }
+    struct PointOwnerScope
+    {
+        PointOwnerScope(vplPlacementRoute& tool, vplRouteData* data) : m_Tool(tool), m_pPrevious(tool.m_pPointOwner)
+        {
+            tool.m_pPointOwner = data;
+        }
+        ~PointOwnerScope() { m_Tool.m_pPointOwner = m_pPrevious; }
+        PointOwnerScope(const PointOwnerScope&) = delete;
+        PointOwnerScope& operator=(const PointOwnerScope&) = delete;
+        vplPlacementRoute& m_Tool;
+        vplRouteData* m_pPrevious;
+    };
+
     // Settings used when the route's prototype carries no TRANSPORTROUTE section.
     u32 m_uStopCount = 10;
     u32 m_uSectionCount = 2;
@@ -116,6 +132,7 @@ private:
     u32 VehicleTypeOf(stCoPath* paths) const;
 
     bool m_bLoopRequired = false;
+    vplRouteData* m_pPointOwner = nullptr;
     oxVector<dbHighlightContext> m_vHighlights;
     scnFeedbackDefinition* m_apFeedbacks[vplERouteFeedback_COUNT] = {};
 };

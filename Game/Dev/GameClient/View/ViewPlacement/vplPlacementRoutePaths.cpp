@@ -24,8 +24,11 @@
 #include "stTransportManager.h"
 #include "stTransportRouteManager.h"
 #include "stTransportSection.h"
+#include "sltLayoutMarker.h"
 #include "strJunctionTraffic.h"
+#include "strPsTrack.h"
 #include "strTrackManager.h"
+#include "strTrackPattern.h"
 #include "vplPlacementRoute.h"
 
 namespace
@@ -83,6 +86,53 @@ f32 RoutePathsParameterOn(const smtMetaTrack* track, const smtMetaJunction* junc
         return track->GetLength();
     return -1.f;
 }
+// The points of a path: for each pair of consecutive entries whose first has a track, that
+// track's polyline between the two entries' parameters, turned round when the path runs against
+// it; the two entries' positions where the track gives no polyline (or a parameter is unknown).
+// A point equal to the one before it is not repeated.
+void RoutePathsAppendTrackPoints(const oxVector<stPathNode2>& nodes, oxVector<P3f>& out)
+{
+    oxVector<P3f> piece;
+    auto append = [&out](const P3f& point) {
+        if (out.empty() || !(out.back() == point))
+            out.push_back(point);
+    };
+    for (size_t i = 0; i + 1 < nodes.size(); ++i)
+    {
+        const smtMetaTrack* track = nodes[i].m_pMetaTrack;
+        if (!track)
+            continue;
+        const f32 d1 = RoutePathsParameterOn(track, nodes[i].m_pJunction);
+        const f32 d2 = RoutePathsParameterOn(track, nodes[i + 1].m_pJunction);
+        piece.clear();
+        if (d1 >= 0.f && d2 >= 0.f)
+        {
+            strTrackManager::GetMetaTrackPolyline(track, std::min(d1, d2), std::max(d1, d2), piece, 0.f);
+            if (d2 < d1)
+                std::reverse(piece.begin(), piece.end());
+        }
+        if (piece.size() < 2)
+        {
+            piece.clear();
+            for (const smtMetaJunction* junction : {nodes[i].m_pJunction, nodes[i + 1].m_pJunction})
+                if (junction)
+                {
+                    P3f at(0.f, 0.f, 0.f);
+                    junction->GetPosition(at);
+                    piece.push_back(at);
+                }
+        }
+        for (const P3f& point : piece)
+            append(point);
+    }
+    // A path found within one place still has its point.
+    if (out.empty() && !nodes.empty() && nodes.front().m_pJunction)
+    {
+        P3f at(0.f, 0.f, 0.f);
+        nodes.front().m_pJunction->GetPosition(at);
+        out.push_back(at);
+    }
+}
 } // namespace
 
 u32 vplPlacementRoute::VehicleTypeOf(stCoPath* paths) const
@@ -99,7 +149,6 @@ u32 vplPlacementRoute::VehicleTypeOf(stCoPath* paths) const
 
 bool vplPlacementRoute::ComputeTrackPosition(vplRouteNode& node, u32 vehicleType)
 {
-    (void)vehicleType;
     node.m_TrackPosition.Release();
     if (const ceEntity* building = RoutePathsStopEntityOf(node))
     {
@@ -122,6 +171,17 @@ bool vplPlacementRoute::ComputeTrackPosition(vplRouteNode& node, u32 vehicleType
         if (junction && junction->IsKindOf(smtMetaJunction::E_CLASS_TRAFFICSIDEWAY) &&
             junction->GetIndex() == node.m_Stop.m_iSection)
             node.m_TrackPosition.m_vpJunctions.push_back(junction);
+    // Without one, a point registered on the first metatrack of the line that carries the vehicle
+    // over the section, owned by the placement's route data.
+    if (!node.m_TrackPosition.IsSet())
+        if (vplRouteData* owner = GetPointOwner())
+            if (strJunctionTraffic* point =
+                    owner->GetOrRegisterTrackPoint(*line, node.m_Stop.m_iSection, vehicleType, node.m_Position))
+            {
+                node.m_TrackPosition.m_vpJunctions.push_back(point);
+                node.m_iTrackParam = (s32)point->GetDistance();
+                return true;
+            }
     node.m_iTrackParam = node.m_TrackPosition.IsSet() ? node.m_Stop.m_iSection : -1;
     return node.m_TrackPosition.IsSet();
 }
@@ -237,13 +297,7 @@ bool vplPlacementRoute::ComputeSegment(vplRouteNode& from, vplRouteNode& to, vpl
     stPath* path = paths->AddPath(results.front().m_pJunction, results.front().m_uIndex);
     segment.m_pPath = path;
     const oxVector<stPathNode2>& nodes = path->GetNodeList();
-    for (const stPathNode2& node : nodes)
-        if (node.m_pJunction)
-        {
-            P3f at(0.f, 0.f, 0.f);
-            node.m_pJunction->GetPosition(at);
-            segment.m_vPoints.push_back(at);
-        }
+    RoutePathsAppendTrackPoints(nodes, segment.m_vPoints);
     for (P3f& point : segment.m_vPoints)
         point.z += s_fPointLift;
     // The direction the route passes a road stop: the parameters of the last
@@ -281,17 +335,84 @@ void vplPlacementRoute::SetStopTags(vplRouteNode& node, stCoPath* paths)
     node.m_Stop.m_pSecondTag = node.m_bReverse ? normal : revert;
 }
 
+namespace
+{
+// Whether the road-side stop of the marker can be served by the route's vehicle, as the
+// simulation serves it: one of the line's sections that hold the marker has a lane keyed by the
+// marker's tags in its track pattern, and a halting point on that section that carries the
+// vehicle and takes the stop (it lists no stops, or lists the marker's stop).
+bool RoutePathsStopAccepted(stCoTransportLine& line, const sltLayoutMarker& marker, u32 vehicle)
+{
+    oxVector<s32> sections;
+    line.FindSectionsWithMarker(&marker, sections);
+    stConnectorBase* connector = line.GetConnector();
+    if (sections.empty() || !connector)
+        return false;
+    const stRouteStop* held = nullptr;
+    if (const stTransportRouteManager* routes = RoutePathsRouteManager())
+        for (const stRouteStop* stop : routes->GetStops())
+            if (stop && !stop->GetOwner() && stop->GetTarget().lock().get() == &marker)
+                held = stop;
+    for (const s32 index : sections)
+    {
+        const stTransportSection* section = line.GetSection((u32)index, false);
+        const strTrackPattern* pattern = section ? section->GetTrackPattern() : nullptr;
+        bool keyed = false;
+        for (const strPsTrack* track : pattern ? pattern->GetTracks() : oxVector<strPsTrack*>())
+            keyed = keyed || (track && track->GetTag() &&
+                              (track->GetTag() == marker.m_pFirstTag || track->GetTag() == marker.m_pSecondTag));
+        if (!keyed)
+            continue;
+        for (smtMetaJunction* junction : connector->GetMetaJunctions())
+        {
+            if (!junction || !junction->IsKindOf(smtMetaJunction::E_CLASS_TRAFFICSIDEWAY) ||
+                junction->GetIndex() != index)
+                continue;
+            const auto* sideway = static_cast<const strJunctionTrafficSideway*>(junction);
+            bool carries = false;
+            for (const smtMetaTrack* lane : sideway->GetLanes())
+                carries = carries || (lane && lane->HasLaneForVehicle(vehicle));
+            if (const smtMetaTrack* track = sideway->GetMetaTrack())
+                carries = carries || track->HasLaneForVehicle(vehicle);
+            const oxVector<void*>& lists = sideway->GetStopLists();
+            const bool takes =
+                lists.empty() || (held && std::find(lists.begin(), lists.end(), (void*)held) != lists.end());
+            if (carries && takes)
+                return true;
+        }
+    }
+    return false;
+}
+} // namespace
+
 bool vplPlacementRoute::CheckStopSections(vplPlacementState* state)
 {
     vplRouteData* data = s_GetData(state);
-    if (!s_GetRoute(state->m_pEntity) || !data)
+    const stCoTransportRoute* route = s_GetRoute(state->m_pEntity);
+    if (!route || !data)
         return false;
-    // Every road stop of the route must stand on a section of its line.
+    // Every road stop of the route data must stand on a section of its line.
     for (const vplRouteNode& node : data->m_vNodes)
     {
         if (!node.IsOnLine())
             continue;
         if (node.m_Stop.m_iSection >= 0 && (u32)node.m_Stop.m_iSection < node.m_Stop.m_pLine->GetSectionCount(false))
+            continue;
+        AddFeedback(vplERouteFeedback_INVALID_STOP, nullptr, state->m_pEntity, state);
+        return false;
+    }
+    // The road stops of this route already handed to the transport manager: each must be one the
+    // simulation can serve. A stop whose marker is gone, or lies on no line, is skipped.
+    stTransportManager* transport = stTransportManager::s_FindInstance();
+    if (!transport)
+        return true;
+    const u32 vehicle = VehicleTypeOf(s_GetPaths(state->m_pEntity));
+    for (const sbRouteRecord& record : transport->GetChangeSet().m_vRouteRecords)
+    {
+        if (record.m_pRouteEntity != state->m_pEntity || !record.m_pAttachment)
+            continue;
+        stCoTransportLine* line = record.m_pAttachment->m_pOwner;
+        if (!line || RoutePathsStopAccepted(*line, *record.m_pAttachment, vehicle))
             continue;
         AddFeedback(vplERouteFeedback_INVALID_STOP, nullptr, state->m_pEntity, state);
         return false;

@@ -2,16 +2,22 @@
 // What the route tool keeps of one placement, in the state's tool data: the
 // nodes (one per clicked point plus the cursor's), the segments between them,
 // the checks Update runs, and the entities the preview highlights.
+#include <memory>
+#include <vector>
+
 #include "dbHighlightDesc.h"
 #include "mmPnt.h"
 #include "oxEnumText.h"
 #include "oxTypes.h"
 #include "oxVector.h"
 #include "sbNetworkChangeSet.h"
+#include "strJunctionTraffic.h"
 #include "vplPlacementState.h"
 
 class ceEntity;
 class smtMetaJunction;
+class smtMetaTrack;
+class stCoTransportLine;
 class stCoTransportRouteBuilding;
 class stPath;
 class stRouteStop;
@@ -34,6 +40,22 @@ struct vplRouteTrackPosition
     oxVector<smtMetaJunction*> m_vpJunctions;
     bool IsSet() const { return !m_vpJunctions.empty(); }
     void Release() { m_vpJunctions.clear(); }
+};
+
+// A point the route tool registered on a line's metatrack for a road stop that has no halting
+// point of its own. The route data owns it for as long as the preview paths that may pass it:
+// it is let go only after the route entity's paths are cleared.
+struct vplRouteTrackPoint
+{
+    std::unique_ptr<strJunctionTraffic> m_pPoint;
+    // Its line's entity, kept to find out whether the line (and so the metatrack) still exists.
+    const ceEntity* m_pLineEntity = nullptr;
+    const stCoTransportLine* m_pLine = nullptr;
+    smtMetaTrack* m_pTrack = nullptr;
+    s32 m_iSection = -1;
+    u32 m_uVehicle = 0;
+    // Still registered on a metatrack of its line (false once that metatrack went).
+    bool m_bRegistered = true;
 };
 
 struct vplRouteNode
@@ -86,6 +108,13 @@ public:
     void ResetHighlights();
     // Appends the entity to the list unless it is there already.
     static void s_AddOnce(oxVector<ceEntity*>& list, ceEntity* entity);
+    // The registered point of the line's section for the vehicle, made and registered on the
+    // first metatrack of the line that carries the vehicle over that section when there is none
+    // yet (or the one there was lost its metatrack); null when no metatrack carries it there.
+    strJunctionTraffic* GetOrRegisterTrackPoint(stCoTransportLine& line, s32 section, u32 vehicle, const P3f& position);
+    // The route entity's paths cleared (while it exists), then every registered point taken off
+    // the metatrack it is still registered on and freed.
+    void ReleaseTrackPoints();
 
     oxVector<vplRouteNode> m_vNodes;
     oxVector<vplRouteSegment> m_vSegments;
@@ -106,4 +135,7 @@ public:
     // route's display (read here while no display of routes takes it).
     dtHighlightState m_PreviewHighlight;
     bool m_bPreviewShown = false;
+    // The route entity whose preview paths may pass the registered points.
+    ceEntity* m_pRouteEntity = nullptr;
+    std::vector<vplRouteTrackPoint> m_vTrackPoints;
 };

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -355,4 +356,128 @@ TEST_F(RouteByCommand, ThePlacementSnapshotCarriesTheRoutesStopsAndLegs)
     ASSERT_EQ(points.size(), snapshot.m_vRoutePieces[0].m_vPoints.size());
     for (size_t k = 0; k < points.size(); ++k)
         EXPECT_EQ(points[k], snapshot.m_vRoutePieces[0].m_vPoints[k]) << k;
+}
+
+// A second line drawn over the stops of a first: the snapshot names those stops as stops other
+// routes already call at, so that the route display turns their icons into connections.
+TEST_F(RouteByCommand, ASecondLinesSnapshotNamesTheStopsTheFirstCallsAt)
+{
+    Boot();
+    amaWireLinks();
+    ASSERT_TRUE(OpenRoute());
+    city->Step();
+    ClickAt(-100.f, kStopY);
+    city->Aim(100.f, kStopY);
+    city->Step();
+    dbPlacementSnapshot before;
+    ASSERT_TRUE(dbDisplayLinks::s_Get().Placement(before));
+    EXPECT_TRUE(before.m_vRouteUsedStops.empty()) << "no line calls at the stops yet";
+    ClickAt(100.f, kStopY);
+    ASSERT_EQ(1u, Result().routes);
+
+    city->placement->ClosePlacement();
+    ASSERT_TRUE(OpenRoute());
+    city->Step();
+    ClickAt(-100.f, kStopY);
+    city->Aim(100.f, kStopY);
+    city->Step();
+    dbPlacementSnapshot snapshot;
+    ASSERT_TRUE(dbDisplayLinks::s_Get().Placement(snapshot));
+    amaUnwireLinks();
+    ASSERT_EQ(2u, snapshot.m_vRouteStops.size());
+    ASSERT_EQ(2u, snapshot.m_vRouteUsedStops.size());
+    for (u32 i = 0; i < 2; ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(m_vStops[i]->GetComponent(26), snapshot.m_vRouteUsedStops[i].m_pBuilding);
+        EXPECT_EQ(nullptr, snapshot.m_vRouteUsedStops[i].m_pLine);
+    }
+}
+
+// The leg's points follow the street's bus lane between the two stops: the lane's polyline cut at
+// the stops' entrances, each point raised by 1, not only the path's two entrances.
+TEST_F(RouteByCommand, TheLegsPointsFollowTheLaneBetweenTheStops)
+{
+    Boot();
+    ASSERT_TRUE(OpenRoute());
+    city->Step();
+    ClickAt(-100.f, kStopY);
+    city->Aim(100.f, kStopY);
+    city->Step();
+    const vplRouteData* data = vplPlacementRoute::s_GetData(&city->placement->GetState());
+    ASSERT_NE(nullptr, data);
+    ASSERT_EQ(1u, data->m_vSegments.size());
+    const vplRouteSegment& segment = data->m_vSegments[0];
+    ASSERT_NE(nullptr, segment.m_pPath);
+    const oxVector<stPathNode2>& nodes = segment.m_pPath->GetNodeList();
+    ASSERT_LT(nodes.size(), segment.m_vPoints.size()) << "the lane's section points between the entrances";
+    const f32 half = 0.5f * street->GetRoadWidth();
+    for (size_t k = 0; k < segment.m_vPoints.size(); ++k)
+    {
+        const P3f& point = segment.m_vPoints[k];
+        SCOPED_TRACE(k);
+        EXPECT_LE(std::fabs(point.y - kStreetY), half) << "on the street";
+        EXPECT_GE(point.x, -100.f - 1.f);
+        EXPECT_LE(point.x, 100.f + 1.f);
+        if (k > 0)
+        {
+            EXPECT_FALSE(point == segment.m_vPoints[k - 1]) << "no point repeated";
+            EXPECT_GE(point.x, segment.m_vPoints[k - 1].x) << "from the first stop towards the second";
+        }
+    }
+    EXPECT_NEAR(-100.f, segment.m_vPoints.front().x, 1.f) << "at the first stop's entrance";
+    EXPECT_NEAR(100.f, segment.m_vPoints.back().x, 1.f) << "at the second stop's entrance";
+}
+
+// A road stop on the street, where no halting point stands, is reached through a point the tool
+// registers on the street's bus lane: both legs find their path, the points are made once however
+// often the preview updates, and they leave the lanes when the placement closes.
+TEST_F(RouteByCommand, ARoadStopIsReachedThroughAPointRegisteredOnTheLane)
+{
+    Boot();
+    ASSERT_TRUE(OpenRoute());
+    city->Step();
+    ClickAt(-100.f, kStopY);
+    ClickAt(0.f, kStreetY);
+    city->Aim(100.f, kStopY);
+    city->Step();
+    const vplRouteData* data = vplPlacementRoute::s_GetData(&city->placement->GetState());
+    ASSERT_NE(nullptr, data);
+    ASSERT_EQ(3u, data->m_vNodes.size());
+    EXPECT_EQ(vplERouteSnapType_SNAPLINE, data->m_vNodes[1].m_eSnap);
+    EXPECT_EQ(street, data->m_vNodes[1].m_Stop.m_pLine);
+    ASSERT_EQ(2u, data->m_vSegments.size());
+    for (const vplRouteSegment& segment : data->m_vSegments)
+    {
+        EXPECT_NE(nullptr, segment.m_pPath) << "the leg found its path";
+        EXPECT_FALSE(segment.m_vPoints.empty());
+    }
+    // One point for the bus, one for the walkers the catchment search sends from the stop.
+    const u32 bus = city->tracks->GetVehicleTypeId("Bus", false);
+    const size_t made = data->m_vTrackPoints.size();
+    ASSERT_EQ(2u, made);
+    const auto found = std::find_if(data->m_vTrackPoints.begin(), data->m_vTrackPoints.end(),
+                                    [bus](const vplRouteTrackPoint& p) { return p.m_uVehicle == bus; });
+    ASSERT_NE(data->m_vTrackPoints.end(), found);
+    const vplRouteTrackPoint& point = *found;
+    const std::vector<smtMetaTrack*> lanes = BusLanes();
+    EXPECT_NE(lanes.end(), std::find(lanes.begin(), lanes.end(), point.m_pTrack)) << "on a bus lane";
+    const smtMetaJunction* registered = point.m_pPoint.get();
+    smtMetaTrack* lane = point.m_pTrack;
+    auto onLane = [&]() {
+        const oxVector<smtMetaJunction*>& held = lane->GetIntermediates();
+        return std::find(held.begin(), held.end(), registered) != held.end();
+    };
+    EXPECT_TRUE(onLane());
+    EXPECT_NEAR(0.f, point.m_pPoint->GetDistance() - data->m_vNodes[1].m_iTrackParam, 1.f);
+    for (int i = 0; i < 20; ++i)
+    {
+        city->Aim(100.f + (f32)(i % 2), kStopY);
+        city->Step();
+    }
+    data = vplPlacementRoute::s_GetData(&city->placement->GetState());
+    ASSERT_NE(nullptr, data);
+    EXPECT_EQ(made, data->m_vTrackPoints.size()) << "made once";
+    city->placement->ClosePlacement();
+    EXPECT_FALSE(onLane()) << "taken off the lane when the placement closes";
 }

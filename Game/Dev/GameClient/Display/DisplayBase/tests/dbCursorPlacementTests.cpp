@@ -807,6 +807,8 @@ TEST_F(PlacementCursor, TheRouteToolsStopsAndLegsAreTheRouteDisplaysPlacementPre
         second.m_pLine = line;
         second.m_iSection = 0;
         s_Placement.m_vRouteStops = {first, second};
+        // The building's stop is one other routes call at already.
+        s_Placement.m_vRouteUsedStops = {first};
         s_Placement.m_vRoutePieces = {{{P3f(0, 0, 0), P3f(40, 0, 0)}, 0}, {{P3f(40, 0, 0), P3f(80, 0, 0)}, 1}};
         m_Display.Update(cglTimeDesc());
         ASSERT_EQ(row.m_uQueued, routes.GetPlacementRoutes().size());
@@ -820,6 +822,10 @@ TEST_F(PlacementCursor, TheRouteToolsStopsAndLegsAreTheRouteDisplaysPlacementPre
         ASSERT_EQ(2u, entry.m_vStops.size());
         EXPECT_EQ(&building, entry.m_vStops[0].m_pBuilding);
         EXPECT_EQ(line, entry.m_vStops[1].m_pLine);
+        ASSERT_EQ(1u, entry.m_vExistingStops.size()) << "the reused stop's key";
+        EXPECT_EQ(&building, entry.m_vExistingStops[0].m_pAnchor);
+        EXPECT_EQ(0, entry.m_vExistingStops[0].m_iIndex);
+        EXPECT_EQ(nullptr, entry.m_vExistingStops[0].m_pSide);
         // The route display's frame: its update starts the draw list afresh.
         routes.Update(cglTimeDesc());
         routes.Render(nullptr);

@@ -15,6 +15,8 @@
 #include "sltLayoutMarker.h"
 #include "splPlayerManager.h"
 #include "stCoTransportLine.h"
+#include "stConnectorPlug.h"
+#include "stPsTransportLine.h"
 #include "stPsTransportRoute.h"
 #include "stRouteStop.h"
 #include "stTransportRouteManager.h"
@@ -36,6 +38,8 @@ protected:
         m_Pattern.GetOrCreateTrack(oxFixedString("Road"));
         m_Pattern.GetOrCreateTrack(oxFixedString("Walk"))->m_pTag = m_pBusStop;
         ASSERT_TRUE(m_Road.OnCreate(nullptr, nullptr));
+        m_Prototype.m_vDimension = P2f(40.0f, 8.0f);
+        m_Road.SetPrototypeSection(&m_Prototype);
         stTransportSection sections[3];
         m_pHeld = sections[1].AddMarker(m_pBusStop, nullptr, &m_Road);
         m_pUnheld = sections[1].AddMarker(m_pOtherStop, nullptr, &m_Road);
@@ -43,6 +47,9 @@ protected:
         {
             sections[i].SetStart(P3f(10.0f * (f32)i, 0.0f, 0.0f));
             sections[i].SetLength(10.0f);
+            sections[i].SetDirection(P2f(1, 0));
+            sections[i].SetBorder(P2f(0, 1));
+            sections[i].SetBorderScale(1.0f);
             sections[i].SetTrackPattern(&m_Pattern);
             m_Road.GetSections(false).push_back(sections[i]);
             m_Road.GetSections(true).push_back(sections[i]);
@@ -61,15 +68,15 @@ protected:
             connector->GetMetaJunctions().clear();
         stRouteStopTest::TearDown();
     }
-    // The icon position of one bus stop entry under the key (line, 1, side).
-    P3f IconAt(const void* side)
+    // The icon position of one bus stop entry under the key (line, index, side).
+    P3f IconAt(const void* side, s32 index = 1)
     {
         dtTransportRouteDrawList& list = m_Display.GetDrawList();
         list.Clear();
         dtTransportRouteStopEntry entry;
         entry.m_iNumber = 4;
         entry.m_pRoute = &m_Route;
-        list.AddStop({&m_Road, 1, side, 0}, entry);
+        list.AddStop({&m_Road, index, side, 0}, entry);
         m_Display.DrawList();
         EXPECT_EQ(1u, m_Display.GetFrameIcons().size());
         P3f at = m_Display.GetFrameIcons().empty() ? P3f(0, 0, 0) : m_Display.GetFrameIcons()[0].m_Position;
@@ -79,6 +86,7 @@ protected:
 
     ctTag* const m_pBusStop = reinterpret_cast<ctTag*>(0x10);
     ctTag* const m_pOtherStop = reinterpret_cast<ctTag*>(0x20);
+    stPsTransportLine m_Prototype;
     stPsTransportRoute m_Section;
     stCoTransportRoute m_Route;
     strTrackPattern m_Pattern;
@@ -109,7 +117,9 @@ TEST_F(TransportRouteStopAnchor, TheIconStandsAtTheHeldStopOrBesideTheSection)
     P3f halt(0, 0, 0);
     sideway->GetPosition(halt);
 
-    const f32 half = m_Pattern.GetTrackWidth() * 0.5f;
+    // Half the road's width, its prototype's "TransportLine/Dimension" y, not its track's.
+    const f32 half = 4.0f;
+    ASSERT_NE(half, m_Pattern.GetTrackWidth() * 0.5f);
     const P3f start(10.0f, 0.0f, 0.0f);
     // Along +x the right-hand side is -y.
     const P3f right(15.0f, -half, 0.0f);
@@ -145,6 +155,66 @@ TEST_F(TransportRouteStopAnchor, TheIconStandsAtTheHeldStopOrBesideTheSection)
     const P3f at = IconAt(m_pHeld.get());
     EXPECT_NEAR(right.x, at.x, 1e-3f);
     EXPECT_NEAR(right.y, at.y, 1e-3f);
+}
+
+// A key on the road names the full section that holds the point half the road's width beside the
+// middle of its section: where a slanted border puts that point in the next section, the key and
+// its icon move there, and the stop held on the first section's marker is still found.
+TEST_F(TransportRouteStopAnchor, AKeyOnTheRoadTakesTheSectionBesideTheRoadThatHoldsItsStop)
+{
+    dtTransportRouteCameraSettings settings;
+    settings.m_vBusStopIconSize = {16, 16};
+    m_Display.SetBusSettings(settings);
+    strPsJunction point;
+    point.SetLocalPos(2.0f, -4.0f, 0.0f);
+    strJunctionTrafficSideway* sideway = AddSideway(*m_Road.GetConnector());
+    sideway->Init(&point, 1, m_Road.GetConnector());
+    GiveLane(sideway, Vehicle("Bus"));
+    stRouteStop* stop = m_Routes.GetOrCreateStopAt(m_pHeld);
+    ASSERT_NE(nullptr, stop);
+    m_Route.AddStop(stop);
+    stop->RebuildMetaJunctions();
+    ASSERT_EQ(1u, stop->GetMetaJunctions().size());
+    P3f halt(0, 0, 0);
+    sideway->GetPosition(halt);
+    // A road 16 wide that ends at x = 30: the point 8 to the left of section 1's middle.
+    m_Prototype.m_vDimension = P2f(40.0f, 16.0f);
+    stConnectorPlug* end = m_Road.GetPlug(1);
+    ASSERT_NE(nullptr, end);
+    end->SetPosition(P3f(30, 0, 0));
+    end->SetDirection(P2f(1, 0));
+    end->SetSide(P2f(0, 1));
+    const f32 root5 = std::sqrt(5.0f);
+    const struct
+    {
+        const char* m_szCase;
+        bool m_bSlanted;
+        const void* m_pSide;
+        s32 m_iKey;
+        P3f m_Expected;
+    } rows[] = {
+        {"straight borders: its own section, no side: the start", false, nullptr, 1, P3f(10, 0, 0)},
+        {"straight borders: the held stop", false, m_pHeld.get(), 1, halt},
+        {"section 1 starts slanted forward: the next section, no side: its start", true, nullptr, 2, P3f(20, 0, 0)},
+        {"section 1 starts slanted forward: the held stop still", true, m_pHeld.get(), 2, halt},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.m_szCase);
+        stTransportSection* second = m_Road.GetSection(1, true);
+        ASSERT_NE(nullptr, second);
+        second->SetBorder(row.m_bSlanted ? P2f(2.0f / root5, 1.0f / root5) : P2f(0, 1));
+        second->SetBorderScale(row.m_bSlanted ? root5 : 1.0f);
+        const P3f at = IconAt(row.m_pSide);
+        ASSERT_EQ(1u, m_Display.GetDrawList().GetStopIcons().size());
+        EXPECT_EQ(row.m_iKey, m_Display.GetDrawList().GetStopIcons().begin()->first.m_iIndex);
+        EXPECT_NEAR(row.m_Expected.x, at.x, 1e-3f);
+        EXPECT_NEAR(row.m_Expected.y, at.y, 1e-3f);
+    }
+    // A key past the road's sections keeps its index.
+    IconAt(nullptr, 7);
+    ASSERT_EQ(1u, m_Display.GetDrawList().GetStopIcons().size());
+    EXPECT_EQ(7, m_Display.GetDrawList().GetStopIcons().begin()->first.m_iIndex);
 }
 
 // The side vehicles drive on comes, each frame, from the player manager's locale choice and its

@@ -1,12 +1,19 @@
 // Bus routes over a road drawn by the display frame on the GL back end, seen from above: the road
 // line built through the network update, two routes collected on it by their display components
 // and drawn by the route display's line renderers in lanes side by side, and the stop badges at the
-// route's stops; the picture written as a PNG file and read back.
+// route's stops; the picture written as a PNG file and read back. Then the demo city's bus route,
+// routed over roads that carry the shipped lanes and collected by its own route display component,
+// over the axes of its roads, a second route over the same stops in a band beside it, and the stop
+// icons at the three stop buildings.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "../../DisplayObject/tests/doDisplayPixelFixture.h"
+#include "dtRouteDisplayCity.h"
 #include "TestSupport/stNetworkUpdateWorld.h"
 #include "TestSupport/tfStringTable.h"
 #include "cglTimeDesc.h"
@@ -225,4 +232,235 @@ TEST_F(TransportRouteDrawListPixels, RoutesLieOverTheRoadAxisInLanesWithTheirSto
     EXPECT_FALSE(Bluish(PixelOver(20.f, s * 0.5f, side))) << PixelOver(20.f, s * 0.5f, side);
     EXPECT_EQ(road, PixelOver(50.f, 0.25f, side)) << "past both routes, the road";
     EXPECT_NE(clear, PixelOver(50.f, -20.f, side)) << "the stop badge at the eastern stop";
+}
+
+namespace
+{
+// The demo city's bus route over roads that carry the shipped lanes, collected by the real route
+// display components and drawn by the display frame, seen from above.
+class TransportRouteCityPixels : public doDisplayPixelTest, public dtRouteDisplayCity
+{
+protected:
+    TransportRouteCityPixels() : doDisplayPixelTest(u"TransportRouteCityPixels", k_RoutePictureSize, k_RoutePictureSize)
+    {}
+    void SetUp() override
+    {
+        doDisplayPixelTest::SetUp();
+        if (!m_bGl || HasFatalFailure())
+            return;
+        tfEnsureStringTable();
+        if (!dgLineRendererFactory::s_GetInstance())
+        {
+            dgLineRendererFactory::Create();
+            m_bOwnsFactory = true;
+        }
+        m_pDisplay = OX_NEW(2) dbTestDisplay(&m_Journal);
+        ASSERT_TRUE(m_pDisplay->Init());
+        ASSERT_TRUE(m_pDisplay->Ignite(cmIgniteContext()));
+        m_pDisplay->SetDomainLinks(nullptr, nullptr);
+        ASSERT_TRUE(OpenCity());
+        m_bOpen = true;
+        dtTransportRouteManager* routes = dtTransportRouteManager::s_FindInstance();
+        ASSERT_NE(nullptr, routes) << "made by the transport display";
+        OpenRouteCity(routes);
+    }
+    void TearDown() override
+    {
+        if (m_bOpen)
+        {
+            LeaveRouteCity();
+            CloseCity();
+            DropRouteCity();
+        }
+        m_bOpen = false;
+        if (m_bOwnsFactory)
+            dgLineRendererFactory::Destroy();
+        m_bOwnsFactory = false;
+        doDisplayPixelTest::TearDown();
+    }
+    // An orthographic camera straight down on (x, y) over a square of that side.
+    void LookDownAt(f32 x, f32 y, f32 side)
+    {
+        LookDown(100.f, side);
+        m_Camera.m_Position = P3f(x, y, 100.f);
+        m_Camera.m_Target = P3f(x, y, 0.f);
+        m_Centre = P2f(x, y);
+        m_fSide = side;
+    }
+    // The pixel of the last frame over the world point, or an empty text outside the picture.
+    std::string PixelAt(const P2f& at) const
+    {
+        const f32 u = (at.x - m_Centre.x) / m_fSide + 0.5f;
+        const f32 v = 0.5f - (at.y - m_Centre.y) / m_fSide;
+        if (u < 0.f || v < 0.f || u >= 1.f || v >= 1.f)
+            return std::string();
+        return m_Rows[(u32)(v * m_uHeight)][(u32)(u * m_uWidth)];
+    }
+    void Frame()
+    {
+        cglTimeDesc time;
+        m_pDisplay->OnFrame(time);
+        m_pDisplay->OnFrame(time);
+    }
+    static u32 Channel(const std::string& pixel, u32 index)
+    {
+        u32 c[4] = {0, 0, 0, 0};
+        if (std::sscanf(pixel.c_str(), "%u,%u,%u,%u", &c[0], &c[1], &c[2], &c[3]) != 4)
+            return 0;
+        return c[index];
+    }
+    static bool Reddish(const std::string& pixel) { return Channel(pixel, 0) > 2 * Channel(pixel, 2) + 40; }
+    static bool Bluish(const std::string& pixel) { return Channel(pixel, 2) > 2 * Channel(pixel, 0) + 40; }
+
+    // Where a distance along the line's cut sections lies, with the line's right-hand side there
+    // (the side lanes are offset to).
+    static bool PointOnLine(const stCoTransportLine& line, f32 distance, P2f& at, P2f& right)
+    {
+        oxVector<P3f> polyline;
+        line.GetPolyline(polyline, false);
+        f32 walked = 0.f;
+        for (size_t i = 1; i < polyline.size(); ++i)
+        {
+            const P2f a(polyline[i - 1].x, polyline[i - 1].y);
+            const P2f d(polyline[i].x - a.x, polyline[i].y - a.y);
+            const f32 length = std::sqrt(d.x * d.x + d.y * d.y);
+            if (length <= 0.f || walked + length < distance)
+            {
+                walked += length;
+                continue;
+            }
+            const f32 t = std::clamp((distance - walked) / length, 0.f, 1.f);
+            at = P2f(a.x + d.x * t, a.y + d.y * t);
+            right = P2f(d.y / length, -d.x / length);
+            return true;
+        }
+        return false;
+    }
+    f32 TrackWidth(const stCoTransportLine& line) const
+    {
+        for (const stTransportSection& section : line.GetSections(false))
+            if (const strTrackPattern* pattern = section.GetTrackPattern())
+                return pattern->GetTrackWidth();
+        return 0.f;
+    }
+
+    bool m_bOpen = false;
+    bool m_bOwnsFactory = false;
+    P2f m_Centre{0.f, 0.f};
+    f32 m_fSide = 1.f;
+};
+} // namespace
+
+TEST_F(TransportRouteCityPixels, TheBusRouteLiesOverItsRoadsInLanesWithItsStopIcons)
+{
+    if (!m_bGl)
+        return;
+    RunLine();
+    DisplayOf(m_pBus)->SetVisible(true);
+    dtTransportRouteCameraSettings settings;
+    settings.m_vTerminusIconSize = {8, 8};
+    settings.m_fBusLineWidth = 3.0f;
+    settings.m_fBusLineZOffset = 1.0f;
+    m_pRouteDisplay->SetBusSettings(settings);
+
+    // The whole city, a metre a pixel.
+    LookDownAt(100.f, 80.f, 256.f);
+    Frame();
+    ASSERT_TRUE(ThroughPng("transport_route_city.png"));
+    const std::string clear = PixelAt(P2f(-20.f, 200.f));
+    const dtTransportRouteDrawList::BusPaths& paths = m_pRouteDisplay->GetDrawList().GetBusPaths();
+    ASSERT_FALSE(paths.empty()) << "the route's legs over the roads";
+    u32 sampled = 0;
+    std::vector<const ceComponent*> used;
+    for (const auto& [key, pieces] : paths)
+    {
+        used.push_back(key.m_pLine);
+        const auto* line = dynamic_cast<const stCoTransportLine*>(key.m_pLine);
+        ASSERT_NE(nullptr, line);
+        for (const dtTransportRoutePiece& piece : pieces)
+        {
+            EXPECT_EQ(m_pBus, piece.m_pRoute);
+            if (std::fabs(piece.m_fTo - piece.m_fFrom) < 8.f)
+                continue;
+            // A single lane lies on the road's axis: -t / 2 + s with t = 2s.
+            P2f at, right;
+            ASSERT_TRUE(PointOnLine(*line, 0.5f * (piece.m_fFrom + piece.m_fTo), at, right));
+            EXPECT_TRUE(Reddish(PixelAt(at)))
+                << "the route over the axis at " << at.x << ", " << at.y << ": " << PixelAt(at);
+            ++sampled;
+        }
+    }
+    EXPECT_GE(sampled, 2u) << "the legs from stop to stop";
+    // A road no leg takes shows no route colour along its axis.
+    u32 unused = 0;
+    for (stCoTransportLine* line : m_pManager->GetLines())
+    {
+        if (std::find(used.begin(), used.end(), line) != used.end())
+            continue;
+        P2f at, right;
+        ASSERT_TRUE(PointOnLine(*line, 0.5f * line->GetLength(false), at, right));
+        EXPECT_FALSE(Reddish(PixelAt(at))) << "a road without the route at " << at.x << ", " << at.y;
+        ++unused;
+    }
+    EXPECT_GT(unused, 0u);
+    // Each stop building shows its icon.
+    EXPECT_EQ(3u, m_pRouteDisplay->GetFrameIcons().size());
+    for (u32 i = 0; i < 3; ++i)
+    {
+        P3f stop(0, 0, 0);
+        static_cast<const sbCoBasePosition*>(StationOf(i))->CopyPosition(stop);
+        EXPECT_NE(clear, PixelAt(P2f(stop.x, stop.y))) << "the icon of stop " << i;
+    }
+
+    // A second route over the same stops shares every road with the first: two bands side by side.
+    stCoTransportRoute* blue = MakeRoute(m_pBusPrototype, 5, mgColor(20, 40, 230, 255));
+    m_vpExtraRoutes.push_back(blue);
+    for (stConnectorBuilding* building : m_apStop)
+        blue->AddStop(m_pRoutes->GetOrCreateRoute(RouteBuildingOf(*building)));
+    RunLine(blue);
+    DisplayOf(blue)->SetVisible(true);
+    settings.m_fBusLineWidth = 0.6f;
+    m_pRouteDisplay->SetBusSettings(settings);
+    Frame();
+    // The longest piece of the red route, and whether the first piece of its key runs against the line.
+    const dtTransportRoutePiece* longest = nullptr;
+    const stCoTransportLine* onLine = nullptr;
+    bool reversedFirst = false;
+    for (const auto& [key, pieces] : m_pRouteDisplay->GetDrawList().GetBusPaths())
+    {
+        const dtTransportRoutePiece* first = nullptr;
+        for (const dtTransportRoutePiece& piece : pieces)
+            if (piece.m_pRoute == m_pBus && (!first || piece.m_iOrder < first->m_iOrder))
+                first = &piece;
+        for (const dtTransportRoutePiece& piece : pieces)
+            if (piece.m_pRoute == m_pBus &&
+                (!longest || std::fabs(piece.m_fTo - piece.m_fFrom) > std::fabs(longest->m_fTo - longest->m_fFrom)))
+            {
+                longest = &piece;
+                onLine = dynamic_cast<const stCoTransportLine*>(key.m_pLine);
+                reversedFirst = first && first->IsReversed();
+            }
+    }
+    ASSERT_NE(nullptr, longest);
+    ASSERT_NE(nullptr, onLine);
+    P2f at, right;
+    ASSERT_TRUE(PointOnLine(*onLine, 0.5f * (longest->m_fFrom + longest->m_fTo), at, right));
+    // Close up, eight pixels a metre.
+    LookDownAt(at.x, at.y, 32.f);
+    Frame();
+    ASSERT_TRUE(ThroughPng("transport_route_city_lanes.png"));
+    // Two lanes over the track's width w: s = max(w / 3, line width), t = 3s; lane k at -t / 2 + k s,
+    // mirrored when the key's first piece runs against the line.
+    const f32 s = std::max(TrackWidth(*onLine) / 3.f, 0.6f);
+    const f32 sign = reversedFirst ? -1.f : 1.f;
+    const f32 redOffset = sign * (-1.5f * s + s);
+    const f32 blueOffset = sign * (-1.5f * s + 2.f * s);
+    auto across = [&](f32 offset) { return P2f(at.x + right.x * offset, at.y + right.y * offset); };
+    EXPECT_TRUE(Reddish(PixelAt(across(redOffset)))) << "lane 1: " << PixelAt(across(redOffset));
+    EXPECT_TRUE(Bluish(PixelAt(across(blueOffset)))) << "lane 2: " << PixelAt(across(blueOffset));
+    for (const f32 offset : {0.f, 2.f * s, -2.f * s})
+    {
+        EXPECT_FALSE(Reddish(PixelAt(across(offset)))) << "outside the bands at " << offset;
+        EXPECT_FALSE(Bluish(PixelAt(across(offset)))) << "outside the bands at " << offset;
+    }
 }

@@ -346,3 +346,49 @@ TEST_F(TransportLineQueries, GridHearsTheLineMove)
     EXPECT_EQ(nullptr, matrix);
     EXPECT_FALSE(placement);
 }
+
+TEST_F(TransportLineQueries, SectionAcrossTheRoadFromASectionsMiddle)
+{
+    stCoTransportLine& straight = ThreeTens();
+    // The same road whose cut section 1 starts on a border slanted forward, over section 2: a
+    // point left of section 1's middle lies past that border, where sections 0 and 2 hold it and
+    // the nearer middle, section 2's, wins. The full array keeps its straight borders.
+    stCoTransportLine& slanted = ThreeTens();
+    const f32 root5 = std::sqrt(5.0f);
+    stTransportSection* cut = slanted.GetSection(1, false);
+    ASSERT_NE(nullptr, cut);
+    cut->SetBorder(P2f(2.0f / root5, 1.0f / root5));
+    cut->SetBorderScale(root5);
+    struct Case
+    {
+        const char* label;
+        stCoTransportLine* line;
+        s32 index;
+        f32 across;
+        bool full;
+        bool holderFull;
+        s32 expected;
+    };
+    const Case cases[] = {
+        {"straight, left of the middle", &straight, 1, 5.0f, false, false, 1},
+        {"straight, right of the middle, full array", &straight, 1, -5.0f, true, true, 1},
+        {"slanted, left: the next section holds it", &slanted, 1, 8.0f, false, false, 2},
+        {"slanted, right: its own section", &slanted, 1, -8.0f, false, false, 1},
+        {"slanted cut, straight full array", &slanted, 1, 8.0f, true, true, 1},
+        {"on the axis", &slanted, 1, 0.0f, false, false, 1},
+        {"the last section, the nearer of two holders", &slanted, 2, 8.0f, false, false, 2},
+        {"a cut section's holder in the full array", &slanted, 2, 0.0f, false, true, 2},
+        {"a full section's holder among the slanted cut ones", &slanted, 1, 8.0f, true, false, 0},
+        {"beside the road before its start: no full section holds it", &slanted, 0, -20.0f, false, true, -1},
+        {"before the first section", &straight, -1, 5.0f, false, false, -1},
+        {"past the last section", &straight, 3, 5.0f, true, true, -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.expected, c.line->FindSectionAcross(c.index, c.across, c.full, c.holderFull)) << c.label;
+    EXPECT_EQ(1, slanted.FindSectionAcross(1, 8.0f, true)) << "the one-array form";
+
+    m_pPrototype->m_vDimension = P2f(40.0f, 12.0f);
+    EXPECT_EQ(12.0f, straight.GetRoadWidth());
+    stCoTransportLine bare;
+    EXPECT_EQ(0.0f, bare.GetRoadWidth()) << "no prototype";
+}

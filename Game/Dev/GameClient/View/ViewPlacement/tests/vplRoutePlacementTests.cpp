@@ -3,12 +3,21 @@
 // feedback, what the route costs and what a commit registers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "oxXML.h"
+#include "sltLayoutMarker.h"
 #include "splPsMenuCondition.h"
 #include "stCoTransportLine.h"
 #include "stPsTransportLine.h"
+#include "stPsTransportRoute.h"
+#include "stRouteStop.h"
+#include "stTransportManager.h"
+#include "stTransportSection.h"
+#include "strJunctionTraffic.h"
+#include "strPsTrack.h"
+#include "strTrackPattern.h"
 #include "vplRouteWorld.h"
 
 namespace
@@ -347,4 +356,101 @@ TEST_F(RoutePlacement, TheShippedRulesGiveTheBuiltInStylesAndLimits)
         EXPECT_EQ(built.m_Road.GetOpacityByte(), read.m_Road.GetOpacityByte()) << i;
     }
     EXPECT_EQ(defaults.m_uStopCount, m_pTool->m_uStopCount);
+}
+
+// The road stops of the route already handed to the transport manager must be stops the
+// simulation can serve: a section holding the stop's marker with a lane keyed by the route's tags
+// and a halting point there that carries buses and takes the stop.
+TEST_F(RoutePlacement, AHandedOverRoadStopMustBeOneTheSimulationServes)
+{
+    Building("route_stop_a.class", 150.f);
+    stCoTransportLine* road = Road(-100.f);
+    ASSERT_NE(nullptr, road);
+    OpenRoute();
+    Click(150.f, 20.f);
+    MoveWith(350.f, 20.f, false);
+    ASSERT_NE(nullptr, Data());
+    ceEntity* entity = m_pState->m_pEntity;
+    ASSERT_NE(nullptr, entity);
+    const stPsTransportRoute* section = stPsTransportRoute::s_Of(entity->GetPrototype());
+    ASSERT_NE(nullptr, section);
+    ctTag* normal = section->GetTag(stETransportRouteTag_RouteNormal);
+    ctTag* revert = section->GetTag(stETransportRouteTag_RouteRevert);
+    ASSERT_NE(nullptr, normal);
+    strTrackPattern keyed;
+    keyed.GetOrCreateTrack(oxFixedString("Bay"))->m_pTag = normal;
+    strTrackPattern plain;
+    plain.GetOrCreateTrack(oxFixedString("Road"));
+    stRouteStop other;
+    stTransportManager transport(nullptr);
+    enum Halt
+    {
+        E_NONE,
+        E_FREE,
+        E_FOR_OTHER,
+        E_FOR_THIS,
+    };
+    enum Marker
+    {
+        E_ON_ROAD,
+        E_ON_NO_LINE,
+        E_NO_MARKER,
+    };
+    const struct
+    {
+        const char* m_szCase;
+        const strTrackPattern* m_pPattern;
+        Halt m_eHalt;
+        Marker m_eMarker;
+        bool m_bOtherRoute;
+        bool m_bPasses;
+    } rows[] = {
+        {"a keyed lane and a free halting point", &keyed, E_FREE, E_ON_ROAD, false, true},
+        {"no lane keyed by the route's tags", &plain, E_FREE, E_ON_ROAD, false, false},
+        {"no halting point on the section", &keyed, E_NONE, E_ON_ROAD, false, false},
+        {"a halting point kept for another stop", &keyed, E_FOR_OTHER, E_ON_ROAD, false, false},
+        {"a halting point that lists this stop", &keyed, E_FOR_THIS, E_ON_ROAD, false, true},
+        {"a marker on no line: skipped", &plain, E_NONE, E_ON_NO_LINE, false, true},
+        {"a record that designates nothing: skipped", &plain, E_NONE, E_NO_MARKER, false, true},
+        {"another route's stop: not this route's", &plain, E_NONE, E_ON_ROAD, true, true},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.m_szCase);
+        ClearFeedbacks();
+        stTransportSection* held = road->GetSection(3, false);
+        ASSERT_NE(nullptr, held);
+        held->SetTrackPattern(const_cast<strTrackPattern*>(row.m_pPattern));
+        sbRouteRecord record;
+        record.m_pLine = road;
+        record.m_iSection = 3;
+        record.m_pFirstTag = normal;
+        record.m_pSecondTag = revert;
+        record.m_pRouteEntity = row.m_bOtherRoute ? nullptr : entity;
+        if (row.m_eMarker != E_NO_MARKER)
+            record.m_pAttachment = held->AddMarker(normal, revert, row.m_eMarker == E_ON_ROAD ? road : nullptr);
+        stRouteStop* stop = row.m_eMarker == E_ON_ROAD ? m_pRoutes->GetOrCreateStopAt(record.m_pAttachment) : nullptr;
+        strJunctionTrafficSideway* halt = row.m_eHalt == E_NONE ? nullptr : RoadStop(road, 3, 1, 50.f);
+        if (halt && row.m_eHalt == E_FOR_OTHER)
+            halt->AddStopList(&other);
+        if (halt && row.m_eHalt == E_FOR_THIS)
+            halt->AddStopList(stop);
+        transport.GetChangeSet().m_vRouteRecords.assign(1, record);
+        EXPECT_EQ(row.m_bPasses, m_pTool->CheckStopSections(m_pState.get()));
+        EXPECT_EQ(row.m_bPasses ? 0u : 1u, CountFeedbacks("ERROR_ROUTE_INVALID_STOP"));
+        // The next row starts without this row's halting point, marker and stop.
+        transport.GetChangeSet().m_vRouteRecords.clear();
+        if (halt)
+        {
+            halt->RemoveStopList(&other);
+            halt->RemoveStopList(stop);
+            road->GetConnector()->GetMetaJunctions().erase(std::remove(road->GetConnector()->GetMetaJunctions().begin(),
+                                                                       road->GetConnector()->GetMetaJunctions().end(),
+                                                                       halt),
+                                                           road->GetConnector()->GetMetaJunctions().end());
+        }
+        held->ClearMarkers();
+        held->SetTrackPattern(nullptr);
+    }
+    ClearFeedbacks();
 }
