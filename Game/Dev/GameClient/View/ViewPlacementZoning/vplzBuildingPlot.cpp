@@ -11,11 +11,11 @@
 
 namespace
 {
-constexpr const char* kModule = "VIEWPLACEMENTZONING";
+constexpr const char* kPlotModule = "VIEWPLACEMENTZONING";
 
 // The part of the segment p0-p1 inside the rectangle, in its own frame (u
 // along the axis from the origin, w along the normal): false when none is.
-bool ClipToRect(const ssfOrientedRect& rect, const P2f& p0, const P2f& p1, P2f& out0, P2f& out1)
+bool ClipSegmentToPlot(const ssfOrientedRect& rect, const P2f& p0, const P2f& p1, P2f& out0, P2f& out1)
 {
     const P2f origin = rect.GetOrigin();
     const P2f a(rect.GetAxis().Dot(p0 - origin), rect.GetNormal().Dot(p0 - origin));
@@ -46,13 +46,13 @@ bool ClipToRect(const ssfOrientedRect& rect, const P2f& p0, const P2f& p1, P2f& 
     return true;
 }
 
-bool BoxesMeet(const sclBox2D& a, const P2f& bMin, const P2f& bMax)
+bool PlotBoxesMeet(const sclBox2D& a, const P2f& bMin, const P2f& bMax)
 {
     return a.x0 <= bMax.x && bMin.x <= a.x1 && a.y0 <= bMax.y && bMin.y <= a.y1;
 }
 
 // Whether the cutter covers some of the plot's rectangle.
-bool CutterMeets(const vplzPlotCutter& cutter, const vplzBuildingPlot& plot)
+bool PlotCutterMeets(const vplzPlotCutter& cutter, const vplzBuildingPlot& plot)
 {
     if (cutter.m_pShape)
         return cutter.m_pShape->IntersectsRect(plot.GetRect());
@@ -110,7 +110,7 @@ void vplzBuildingPlot::FitToGroup(vplzMultiLinesGroup* group, f32 setback)
 void vplzBuildingPlot::TrimToKey(bool keepCorner0)
 {
     const f32 width = m_pGroup ? m_pGroup->GetKey().x : 0.0f;
-    OX_ASSERT(width > 0.0f, kModule, "[vplzBuildingPlot] A plot is trimmed to a key of no width");
+    OX_ASSERT(width > 0.0f, kPlotModule, "[vplzBuildingPlot] A plot is trimmed to a key of no width");
     if (!(width > 0.0f))
     {
         Clear();
@@ -180,7 +180,7 @@ void vplzBuildingPlot::Cut(vplzPlotCutter& cutter, oxVector<vplzBuildingPlot>& o
         box.x1 = cutHi.x;
         box.y1 = cutHi.y;
     }
-    if (!BoxesMeet(box, lo, hi))
+    if (!PlotBoxesMeet(box, lo, hi))
         return;
 
     // The cutter's outline: its usable edges.
@@ -219,7 +219,7 @@ void vplzBuildingPlot::Cut(vplzPlotCutter& cutter, oxVector<vplzBuildingPlot>& o
     {
         P2f c0;
         P2f c1;
-        if (!ClipToRect(m_Rect, edge.a, edge.b, c0, c1))
+        if (!ClipSegmentToPlot(m_Rect, edge.a, edge.b, c0, c1))
             continue;
         for (const P2f& p : {c0, c1})
         {
@@ -247,7 +247,7 @@ void vplzBuildingPlot::Cut(vplzPlotCutter& cutter, oxVector<vplzBuildingPlot>& o
     if (!soft)
     {
         for (vplzBuildingPlot* piece : {&endPiece, &startPiece})
-            if (!piece->IsEmpty() && CutterMeets(cutter, *piece))
+            if (!piece->IsEmpty() && PlotCutterMeets(cutter, *piece))
                 piece->Clear();
     }
     if (cutter.m_pPlot && cutter.m_pPlot->HasRange() && !endPiece.IsEmpty() && !endPiece.Meets(*cutter.m_pPlot))
@@ -268,7 +268,7 @@ void vplzBuildingPlot::Cut(vplzPlotCutter& cutter, oxVector<vplzBuildingPlot>& o
     {
         // Nothing crossed the plot: it lies inside the cutter or beside it.
         endPiece.Clear();
-        if (!soft && CutterMeets(cutter, *this))
+        if (!soft && PlotCutterMeets(cutter, *this))
             startPiece.Clear();
     }
     if (!startPiece.IsEmpty())

@@ -19,7 +19,7 @@ namespace
 {
 // How far the road's pavement reaches past the point towards the strip: half
 // the road width less the point's distance to the centre line, never below 0.
-f32 PavementBeyond(const stCoTransportLine& line, f32 halfWidth, const P2f& point, s32& section)
+f32 StripPavementBeyond(const stCoTransportLine& line, f32 halfWidth, const P2f& point, s32& section)
 {
     P3f nearest;
     section = line.NearestPointOnCentreLine(P3f(point.x, point.y, 0.0f), nearest, false, false);
@@ -30,7 +30,7 @@ f32 PavementBeyond(const stCoTransportLine& line, f32 halfWidth, const P2f& poin
 }
 
 // A junction whose connector holds the line.
-bool JoinsLine(const sclCollisionShape* shape, const stCoTransportLine* line)
+bool StripJunctionJoinsLine(const sclCollisionShape* shape, const stCoTransportLine* line)
 {
     if (!shape || !line || !shape->IsType(sclECollisionType_TRANSPORTJUNCTION))
         return false;
@@ -72,8 +72,8 @@ void vplzBuildingStrip::Build(const vplzOutlineSegment& segment, const oxVector<
         const f32 halfWidth = m_pRoad->GetLineWidth() * 0.5f;
         s32 s0 = -1;
         s32 s3 = -1;
-        const f32 d0 = PavementBeyond(*line, halfWidth, measure.GetCorner(0), s0);
-        const f32 d3 = PavementBeyond(*line, halfWidth, measure.GetCorner(3), s3);
+        const f32 d0 = StripPavementBeyond(*line, halfWidth, measure.GetCorner(0), s0);
+        const f32 d3 = StripPavementBeyond(*line, halfWidth, measure.GetCorner(3), s3);
         m_fSetback = std::max(d0, d3);
         m_iFirstSection = std::min(s0, s3);
         m_iLastSection = std::max(s0, s3);
@@ -131,7 +131,7 @@ void vplzBuildingStrip::PlacePlots(const std::vector<sclCollisionShape*>& object
         vplzPlotCutter cutter(object, nullptr);
         if (line)
         {
-            if (JoinsLine(object, line))
+            if (StripJunctionJoinsLine(object, line))
                 continue;
             if (object == ownShape && object->IsType(sclECollisionType_TRANSPORTLINE))
             {
