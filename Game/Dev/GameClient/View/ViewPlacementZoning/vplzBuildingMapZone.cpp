@@ -85,6 +85,19 @@ vplzBuildingMapZone::vplzBuildingMapZone(vplzCoBuildingMapZone* component)
 
 vplzBuildingMapZone::~vplzBuildingMapZone() = default;
 
+void vplzBuildingMapZone::s_TakePlot(ceEntity* entity, const vplzZoneSurfaceDesc& descriptor,
+                                     const oxVector<P3f>& inner)
+{
+    auto* component =
+        entity ? dynamic_cast<vplzCoBuildingMapZone*>(entity->GetComponent(vplzCoBuildingMapZone::E_KIND_TYPE))
+               : nullptr;
+    vplzBuildingMapZone* tool = component ? component->GetTool() : nullptr;
+    if (!tool)
+        return;
+    tool->SetDescriptor(descriptor);
+    tool->SetStoredOutline(inner);
+}
+
 vplzCoZone* vplzBuildingMapZone::GetComponent() const { return m_pComponent; }
 
 vplzEntitySelector* vplzBuildingMapZone::GetSelector() const

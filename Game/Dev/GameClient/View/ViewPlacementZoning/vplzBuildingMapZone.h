@@ -17,6 +17,7 @@
 #include "vplzZoneSurfaceDesc.h"
 #include "vplzZoneTool.h"
 
+class ceEntity;
 class ceEntityPrototype;
 class sclCollisionShape;
 class stCoTransportLine;
@@ -49,6 +50,9 @@ public:
     // Kept as it is while "Draw Unplaced Building" is on.
     bool RemoveSurface(vplzPlacementSurface* surface) override;
 
+    // A zone plot's entity that is a building-map zone takes the plot's
+    // descriptor and its inner points as stored outline; nothing otherwise.
+    static void s_TakePlot(ceEntity* entity, const vplzZoneSurfaceDesc& descriptor, const oxVector<P3f>& inner);
     // The outline the zone plot surface hands on; used instead of the given one.
     void SetStoredOutline(const oxVector<P3f>& points) { m_vStoredOutline = points; }
     void SetDescriptor(const vplzZoneSurfaceDesc& descriptor) { m_Descriptor = descriptor; }

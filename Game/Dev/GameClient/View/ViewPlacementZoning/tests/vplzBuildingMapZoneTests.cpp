@@ -227,4 +227,34 @@ TEST_F(BuildingMapZone, FakeGaugesCutTheirThreeSizes)
     zoning->SetUseFakeGauges(false);
     zoning->SetDrawZoneLimitsDebug(false);
 }
+
+// A zone plot whose entity is a building-map zone hands it the block's
+// descriptor and its inner points, which the zone then fills instead.
+TEST_F(BuildingMapZone, AZonePlotHandsItsBlockToTheZone)
+{
+    auto* plot = static_cast<vplzPlacementZone*>(vplzCreatePlacementSurface(ssfESurfaceType_PLACEMENTZONE));
+    ASSERT_NE(nullptr, plot);
+    plot->SetPrototype(world.m_oEntities.GetPrototype("bm_zone.class"));
+    plot->m_Desc.SetHasOutlineSource(true);
+    plot->m_Desc.SetCheckWater(true);
+    const oxVector<P3f> inner = Square(120.f);
+    plot->UpdatePlot(Square(200.f), inner);
+    ceEntity* entity = plot->GetState().GetEntity();
+    ASSERT_NE(nullptr, entity);
+    auto* component = static_cast<vplzCoBuildingMapZone*>(entity->GetComponent(vplzCoBuildingMapZone::E_KIND_TYPE));
+    ASSERT_NE(nullptr, component);
+    vplzBuildingMapZone* tool = component->GetTool();
+    ASSERT_NE(nullptr, tool);
+    EXPECT_TRUE(tool->GetDescriptor().HasOutlineSource());
+    EXPECT_TRUE(tool->GetDescriptor().IsCheckWater());
+    EXPECT_TRUE(tool->Update(Square(200.f)));
+    ASSERT_EQ(inner.size(), tool->GetVertices().size());
+    EXPECT_EQ(120.f, tool->GetVertices()[1].x);
+    EXPECT_FALSE(tool->GetSurfaces().empty());
+    tool->Clear();
+    plot->Withdraw();
+    plot->Destroy();
+    vplzPlacementSurface* given = plot;
+    vplzReleasePlacementSurface(given);
+}
 } // namespace
