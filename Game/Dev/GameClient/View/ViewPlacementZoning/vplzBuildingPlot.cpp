@@ -183,8 +183,34 @@ void vplzBuildingPlot::Cut(vplzPlotCutter& cutter, oxVector<vplzBuildingPlot>& o
     if (!PlotBoxesMeet(box, lo, hi))
         return;
 
-    // The cutter's outline: its usable edges.
-    oxVector<sclSegment2D> edges;
+    // Every usable edge of the cutter's outline, clipped to the plot: the
+    // crossings deeper than the threshold shorten the two pieces.
+    const f32 length = m_Rect.GetLength();
+    f32 endLength = length;
+    f32 startLength = length;
+    bool shortened = false;
+    auto consider = [&](const P2f& a, const P2f& b) {
+        P2f c0;
+        P2f c1;
+        if (!ClipSegmentToPlot(m_Rect, a, b, c0, c1))
+            return;
+        for (const P2f& p : {c0, c1})
+        {
+            // Depth across the plot from its front edge.
+            if (!(p.y > cutter.m_fDepthThreshold))
+                continue;
+            if (length - p.x < endLength)
+            {
+                endLength = length - p.x;
+                shortened = true;
+            }
+            if (p.x < startLength)
+            {
+                startLength = p.x;
+                shortened = true;
+            }
+        }
+    };
     if (cutter.m_pShape)
     {
         const s32 count = cutter.m_pShape->GetEdgeCount();
@@ -202,41 +228,13 @@ void vplzBuildingPlot::Cut(vplzPlotCutter& cutter, oxVector<vplzBuildingPlot>& o
             }
             sclSegment2D edge;
             cutter.m_pShape->GetEdge(k, edge);
-            edges.push_back(edge);
+            consider(edge.a, edge.b);
         }
     }
     else
     {
         for (u32 k = 0; k < 4; ++k)
-            edges.push_back(sclSegment2D{cutter.m_pPlot->GetCorner(k), cutter.m_pPlot->GetCorner((k + 1) & 3u)});
-    }
-
-    const f32 length = m_Rect.GetLength();
-    f32 endLength = length;
-    f32 startLength = length;
-    bool shortened = false;
-    for (const sclSegment2D& edge : edges)
-    {
-        P2f c0;
-        P2f c1;
-        if (!ClipSegmentToPlot(m_Rect, edge.a, edge.b, c0, c1))
-            continue;
-        for (const P2f& p : {c0, c1})
-        {
-            // Depth across the plot from its front edge.
-            if (!(p.y > cutter.m_fDepthThreshold))
-                continue;
-            if (length - p.x < endLength)
-            {
-                endLength = length - p.x;
-                shortened = true;
-            }
-            if (p.x < startLength)
-            {
-                startLength = p.x;
-                shortened = true;
-            }
-        }
+            consider(cutter.m_pPlot->GetCorner(k), cutter.m_pPlot->GetCorner((k + 1) & 3u));
     }
 
     vplzBuildingPlot endPiece = *this;

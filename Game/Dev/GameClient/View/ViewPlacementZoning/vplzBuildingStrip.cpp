@@ -124,9 +124,27 @@ void vplzBuildingStrip::PlacePlots(const std::vector<sclCollisionShape*>& object
         for (vplzBuildingPlot& piece : pieces)
             candidates.push_back(piece);
     };
+    // Only the objects near the candidates are offered to them.
+    sclBox2D reach;
+    bool any = false;
+    for (const vplzBuildingPlot& candidate : candidates)
+    {
+        P2f lo;
+        P2f hi;
+        candidate.GetRect().GetBoundingBox(lo, hi, 0.0f);
+        reach.x0 = any ? std::min(reach.x0, lo.x) : lo.x;
+        reach.y0 = any ? std::min(reach.y0, lo.y) : lo.y;
+        reach.x1 = any ? std::max(reach.x1, hi.x) : hi.x;
+        reach.y1 = any ? std::max(reach.y1, hi.y) : hi.y;
+        any = true;
+    }
     for (sclCollisionShape* object : objects)
     {
-        if (!object)
+        if (!object || !any)
+            continue;
+        sclBox2D box;
+        object->GetBoundingBox(box, 0.0f);
+        if (box.x0 > reach.x1 || reach.x0 > box.x1 || box.y0 > reach.y1 || reach.y0 > box.y1)
             continue;
         vplzPlotCutter cutter(object, nullptr);
         if (line)
