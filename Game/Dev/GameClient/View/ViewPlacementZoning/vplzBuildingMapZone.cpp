@@ -98,6 +98,15 @@ void vplzBuildingMapZone::s_TakePlot(ceEntity* entity, const vplzZoneSurfaceDesc
     tool->SetStoredOutline(inner);
 }
 
+void vplzBuildingMapZone::s_DropPlotSource(ceEntity* entity)
+{
+    auto* component =
+        entity ? dynamic_cast<vplzCoBuildingMapZone*>(entity->GetComponent(vplzCoBuildingMapZone::E_KIND_TYPE))
+               : nullptr;
+    if (vplzBuildingMapZone* tool = component ? component->GetTool() : nullptr)
+        tool->m_Descriptor.SetOutlineSource(nullptr);
+}
+
 vplzCoZone* vplzBuildingMapZone::GetComponent() const { return m_pComponent; }
 
 vplzEntitySelector* vplzBuildingMapZone::GetSelector() const
@@ -152,6 +161,10 @@ bool vplzBuildingMapZone::Update(const oxVector<P3f>& given)
     if (m_pComponent)
         m_pComponent->BeginPass();
     ReleasePreviews();
+    // The block's interior lives only while its road map generates: the pass it
+    // was handed for uses it, later passes fill the outline alone.
+    auto* source = static_cast<vplzRoadmapInteriorBase*>(m_Descriptor.GetOutlineSource());
+    m_Descriptor.SetOutlineSource(nullptr);
     m_vStrips.clear();
     m_vGroups.clear();
     m_vOrder.clear();
@@ -201,7 +214,6 @@ bool vplzBuildingMapZone::Update(const oxVector<P3f>& given)
     const f32 margin = 20.f + (m_vGroups.empty() ? 0.f : m_vGroups[0].GetKey().x);
 
     // The segments and the area they span.
-    auto* source = static_cast<vplzRoadmapInteriorBase*>(m_Descriptor.GetOutlineSource());
     oxVector<vplzOutlineSegment> segments;
     f32 p = 0.5f;
     if (source)
@@ -219,8 +231,18 @@ bool vplzBuildingMapZone::Update(const oxVector<P3f>& given)
     else
     {
         m_PlotRegistry.SetTraversalSlots({});
+        // The strips lie on the left of a segment: along a clockwise outline the
+        // segments run backwards, so that they stay inside it.
+        f32 twiceArea = 0.f;
         for (u32 i = 0; i < outline.size(); ++i)
-            segments.push_back(vplzOutlineSegment(outline[i], outline[(i + 1) % outline.size()], 0, nullptr));
+        {
+            const P3f& a = outline[i];
+            const P3f& b = outline[(i + 1) % outline.size()];
+            twiceArea += a.x * b.y - b.x * a.y;
+        }
+        const u8 kind = twiceArea < 0.f ? 1 : 0;
+        for (u32 i = 0; i < outline.size(); ++i)
+            segments.push_back(vplzOutlineSegment(outline[i], outline[(i + 1) % outline.size()], kind, nullptr));
     }
     sclBox2D area;
     bool empty = true;

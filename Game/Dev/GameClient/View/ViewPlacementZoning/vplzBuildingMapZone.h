@@ -43,7 +43,9 @@ public:
     // The main pass: the previews of the last pass go back, then strips,
     // plots and previews again from the outline (the stored one when set).
     // False when the registry's traversal roads are all refused, or when no
-    // plot was cut in a block that is not a line road map's band.
+    // plot was cut in a block that is not a line road map's band. The
+    // descriptor's outline source serves this pass only (it lives while its
+    // road map generates); later passes fill the outline alone.
     bool Update(const oxVector<P3f>& outline) override;
     bool Clear() override;
     vplzCoZone* GetComponent() const override;
@@ -53,6 +55,9 @@ public:
     // A zone plot's entity that is a building-map zone takes the plot's
     // descriptor and its inner points as stored outline; nothing otherwise.
     static void s_TakePlot(ceEntity* entity, const vplzZoneSurfaceDesc& descriptor, const oxVector<P3f>& inner);
+    // After the plot's pass: the block's interior goes with its road map, the
+    // zone keeps no pointer to it.
+    static void s_DropPlotSource(ceEntity* entity);
     // The outline the zone plot surface hands on; used instead of the given one.
     void SetStoredOutline(const oxVector<P3f>& points) { m_vStoredOutline = points; }
     void SetDescriptor(const vplzZoneSurfaceDesc& descriptor) { m_Descriptor = descriptor; }

@@ -125,6 +125,7 @@ bool vplzPlacementZone::UpdatePlot(const oxVector<P3f>& outline, const oxVector<
         surfaceTool->SetSnapDesc(ssfSurfaceSnapDesc());
     if (tool)
         tool->SetPath(&state, *closed);
+    vplzBuildingMapZone::s_DropPlotSource(entity);
     if (surfaceTool)
         surfaceTool->SetSnapDesc(saved);
     borrowed.Release();

@@ -180,6 +180,39 @@ TEST_F(BuildingMapZone, TwoPassesPickTheSamePrototypesAndGiveTheFirstPassBack)
     EXPECT_EQ(0u, EntitiesInUse());
 }
 
+// Strips lie on the left of their segments: a clockwise outline runs them
+// backwards and fills its inside as the counter-clockwise one does.
+TEST_F(BuildingMapZone, AClockwiseOutlineFillsItsInsideToo)
+{
+    vplzCoBuildingMapZone* zone = Zone();
+    ASSERT_NE(nullptr, zone);
+    vplzBuildingMapZone* tool = zone->GetTool();
+    oxVector<P3f> counter = Square(200.f);
+    oxVector<P3f> clockwise(counter.rbegin(), counter.rend());
+    size_t counts[2] = {0, 0};
+    const oxVector<P3f>* outlines[2] = {&counter, &clockwise};
+    for (u32 i = 0; i < 2; ++i)
+    {
+        SCOPED_TRACE(i == 0 ? "counter-clockwise" : "clockwise");
+        ASSERT_TRUE(tool->Update(*outlines[i]));
+        counts[i] = tool->GetSurfaces().size();
+        // Every building stands with its centre inside or on the outline.
+        for (vplzPlacementSurface* child : tool->GetSurfaces())
+        {
+            P3f centre(0.f, 0.f, 0.f);
+            for (const P3f& corner : child->GetVertices())
+                centre = centre + corner * 0.25f;
+            EXPECT_GE(centre.x, 0.f);
+            EXPECT_LE(centre.x, 200.f);
+            EXPECT_GE(centre.y, 0.f);
+            EXPECT_LE(centre.y, 200.f);
+        }
+    }
+    EXPECT_GT(counts[0], 0u);
+    EXPECT_EQ(counts[0], counts[1]);
+    tool->Clear();
+}
+
 TEST_F(BuildingMapZone, TwoPointsAnswerTrueAndMakeNothing)
 {
     vplzCoBuildingMapZone* zone = Zone();
