@@ -149,6 +149,8 @@ network_records_bench cpu ItemTexts_Read/record ItemTexts_Read/from_chars max 1.
 network_transport_bench counter BM_ReceiveShuffledCompressedMessage ratio max 1.3
 network_update_bench cpu PreviewRoadAcrossGrid CommitRoadAcrossGrid max 1
 pathfinder_bench counter BM_PFSearchOverDijkstra ratio max 1.5
+plot_cutting_bench counter BM_PlotCuttingInTurn ratio max 3
+plot_cutting_bench cpu BM_PlotCutting BM_PlainStripOverlapLoop max 3
 pluginsim_beach_bench cpu RulesChooseActivitiesForAnHour PlainScoreOverArrays max 2
 pluginsim_beach_bench cpu PlainScoreReadingActivitiesFloor PlainScoreOverArrays - -
 pluginsim_citizen_bench cpu ComputeCitizenProcess PlainCountdownLoop max 2

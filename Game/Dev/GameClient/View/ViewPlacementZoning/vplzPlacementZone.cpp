@@ -8,6 +8,7 @@
 #include "vplPlacement.h"
 #include "vplPlacementManager.h"
 #include "vplPlacementSurface.h"
+#include "vplzBuildingMapZone.h"
 #include "vplzPlacementSurface.h"
 #include "vplzZoneTool.h"
 #include "vplzZoningManager.h"
@@ -80,7 +81,6 @@ void vplzPlacementZone::ReleasePreview()
 
 bool vplzPlacementZone::UpdatePlot(const oxVector<P3f>& outline, const oxVector<P3f>& inner)
 {
-    (void)inner;
     if (!m_pPrototype)
         if (ceEntityManager* entities = ceEntityManager::s_FindInstance())
             m_pPrototype = entities->GetPrototype(s_szDefaultPrototype);
@@ -102,6 +102,7 @@ bool vplzPlacementZone::UpdatePlot(const oxVector<P3f>& outline, const oxVector<
         return false;
     }
     state.PrepareFromEntity(entity);
+    vplzBuildingMapZone::s_TakePlot(entity, m_Desc, inner);
     m_pHeldEntity = entity;
     if (tool)
         tool->Open(&state);
@@ -124,6 +125,7 @@ bool vplzPlacementZone::UpdatePlot(const oxVector<P3f>& outline, const oxVector<
         surfaceTool->SetSnapDesc(ssfSurfaceSnapDesc());
     if (tool)
         tool->SetPath(&state, *closed);
+    vplzBuildingMapZone::s_DropPlotSource(entity);
     if (surfaceTool)
         surfaceTool->SetSnapDesc(saved);
     borrowed.Release();

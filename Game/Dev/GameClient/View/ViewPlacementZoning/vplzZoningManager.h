@@ -160,6 +160,16 @@ public:
     // sections of its last road.
     bool IsUseSectionCollisionRange() const { return m_bUseSectionCollisionRange; }
     void SetUseSectionCollisionRange(bool on) { m_bUseSectionCollisionRange = on; }
+    // The building-map zone's debug switches.
+    bool IsDrawUnplacedBuilding() const { return m_bDrawUnplacedBuilding; }
+    void SetDrawUnplacedBuilding(bool on) { m_bDrawUnplacedBuilding = on; }
+    bool IsUseFakeGauges() const { return m_bUseFakeGauges; }
+    void SetUseFakeGauges(bool on) { m_bUseFakeGauges = on; }
+    bool IsDrawZoneLimitsDebug() const { return m_bDrawZoneLimitsDebug; }
+    void SetDrawZoneLimitsDebug(bool on) { m_bDrawZoneLimitsDebug = on; }
+    bool IsDrawZoneDebug() const { return m_bDrawZoneDebug; }
+    bool IsDrawBuildingDebug() const { return m_bDrawBuildingDebug; }
+    void SetDrawBuildingDebug(bool on) { m_bDrawBuildingDebug = on; }
 
 private:
     void ForgetPools();

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "sgNode.h"
 #include "ssfCoSurfacePosition.h"
 #include "stTransportManager.h"
 #include "vplGroundPicker.h"

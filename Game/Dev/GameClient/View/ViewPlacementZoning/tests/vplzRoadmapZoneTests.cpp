@@ -23,6 +23,7 @@
 #include "ssfPsSurfaceOperation.h"
 #include "ssfSurfaceManager.h"
 #include "stPsTransportLine.h"
+#include "vplzBuildingMapZone.h"
 #include "vplzCoBuildingMapZone.h"
 #include "vplzCoRoadmapZone.h"
 #include "vplzCoZonePrototypeResult.h"
@@ -568,11 +569,40 @@ f32 RzPathArea(const oxVector<vplPathPoint>& path)
         sum += path[i].m_Position.x * path[i + 1].m_Position.y - path[i + 1].m_Position.x * path[i].m_Position.y;
     return 0.5f * std::fabs(sum);
 }
+// The plots of a block's building-map zone per group key and its buildings:
+// prototype file and the first footprint corner.
+std::string RzBuildingMapRows(const vplzBuildingMapZone& zone)
+{
+    std::string rows;
+    const std::vector<vplzMultiLinesGroup>& groups = zone.GetPassGroups();
+    for (const vplzMultiLinesGroup& group : groups)
+    {
+        u32 plots = 0;
+        for (const vplzBuildingStrip& strip : zone.GetStrips())
+            for (const vplzBuildingPlot& plot : strip.GetPlots())
+                plots += plot.GetGroup() == &group ? 1u : 0u;
+        rows += "  group " + RzNumber(group.GetKey().x) + " x " + RzNumber(group.GetKey().y) + " plots " +
+                std::to_string(plots) + "\n";
+    }
+    for (const vplzPlacementSurface* child : zone.GetSurfaces())
+    {
+        const auto* building = dynamic_cast<const vplzPlacementBuilding*>(child);
+        if (!building)
+            continue;
+        const oxVector<P3f>& corners = const_cast<vplzPlacementBuilding*>(building)->GetVertices();
+        std::string name = building->GetPrototype() ? building->GetPrototype()->GetFilename().c_str() : "";
+        name = name.substr(name.find_last_of('/') + 1);
+        rows += "  building " + name + (corners.empty() ? std::string() : "  " + RzPoint(corners[0])) +
+                (const_cast<vplzPlacementSurface*>(child)->GetState().m_bValid ? "" : " invalid") + "\n";
+    }
+    return rows;
+}
 } // namespace
 
 // The shipped free-form zone over five corners of the sample level's flat
 // ground: what the road map reported, the zone roads and plots it left and its
-// feedbacks, as a text table; the same in two runs and with 1 and 4 threads.
+// feedbacks, each block's plots per group and its houses, as a text table;
+// the same in two runs and with 1 and 4 threads.
 TEST_F(RoadmapZone, FiveCornerZoneOnTheSampleLevel)
 {
     world.m_oEntities.SetDataRoot("");
@@ -615,7 +645,19 @@ TEST_F(RoadmapZone, FiveCornerZoneOnTheSampleLevel)
                 table += "\n";
             }
             else if (child->GetType() == ssfESurfaceType_PLACEMENTZONE)
+            {
                 table += "plot points " + std::to_string(path.size()) + " area " + RzNumber(RzPathArea(path)) + "\n";
+                // The block's building-map zone takes the plot's path as the surface tool hands it on.
+                auto* nested =
+                    dynamic_cast<vplzBuildingMapZone*>(static_cast<const vplzPlacementZone*>(child)->GetNestedZone());
+                if (!nested || !nested->GetComponent())
+                    continue;
+                oxVector<P3f> points;
+                for (const vplPathPoint& point : path)
+                    points.push_back(point.m_Position);
+                nested->GetComponent()->Update(points);
+                table += RzBuildingMapRows(*nested);
+            }
         }
         for (const scnFeedback* feedback : zone->GetFeedbacks())
             table += std::string("feedback ") + feedback->GetDefinition()->GetID().c_str() + "\n";
