@@ -7,6 +7,7 @@
 #include "ssfSOExpandMesh.h"
 #include "stCoTransportLine.h"
 #include "vplzRoadmapElement.h"
+#include "vplzRoadmapGeometry.h"
 
 const f32 vplzRoadDistanceRing::s_fRunCosTolerance = std::cos(0.3490658f);
 
@@ -19,42 +20,7 @@ void AppendRoadCurve(oxVector<P2f>& out, vplzRoad* road, const P2f& a, const P2f
 {
     out.push_back(a);
     if (curves)
-    {
-        const oxVector<P2f>& line = road->GetRoadPolyline();
-        if (line.size() >= 2)
-        {
-            // Position along the polyline: segment index plus the fraction on it.
-            auto locate = [&line](const P2f& p) {
-                f32 best = -1.0f;
-                f32 at = 0.0f;
-                for (u32 i = 0; i + 1 < line.size(); ++i)
-                {
-                    f32 t = 0.0f;
-                    const f32 d = mmGeom2D::ProjectPointOnSegment(p, line[i], line[i + 1], t);
-                    if (best < 0.0f || d < best)
-                    {
-                        best = d;
-                        at = (f32)i + t;
-                    }
-                }
-                return at;
-            };
-            const f32 from = locate(a);
-            const f32 to = locate(b);
-            if (from <= to)
-            {
-                for (u32 i = 1; i + 1 <= line.size() - 1; ++i)
-                    if ((f32)i > from && (f32)i < to)
-                        out.push_back(line[i]);
-            }
-            else
-            {
-                for (u32 i = (u32)line.size() - 2; i >= 1; --i)
-                    if ((f32)i < from && (f32)i > to)
-                        out.push_back(line[i]);
-            }
-        }
-    }
+        vplzRoadmapGeometry::AppendVerticesBetween(out, road->GetRoadPolyline(), a, b);
     out.push_back(b);
 }
 

@@ -8,6 +8,7 @@
 #include "stCoTransportLine.h"
 #include "stPsTransportLine.h"
 #include "vplzPlacementSurface.h"
+#include "vplzRoadmapGeometry.h"
 
 namespace
 {
@@ -118,39 +119,7 @@ bool vplzRoad::IntersectLine(const P2f& origin, const P2f& direction, P2f& out, 
             oxVector<P2f> flat;
             for (const P3f& p : points)
                 flat.push_back(P2f(p.x, p.y));
-            // Position along the polyline: segment index plus the fraction on it.
-            auto locate = [&flat](const P2f& p) {
-                f32 best = -1.f;
-                f32 at = 0.f;
-                for (size_t i = 0; i + 1 < flat.size(); ++i)
-                {
-                    f32 t = 0.f;
-                    const f32 d = mmGeom2D::ProjectPointOnSegment(p, flat[i], flat[i + 1], t);
-                    if (best < 0.f || d < best)
-                    {
-                        best = d;
-                        at = (f32)i + t;
-                    }
-                }
-                return at;
-            };
-            if (flat.size() >= 2)
-            {
-                const f32 from = locate(m_Start);
-                const f32 to = locate(m_End);
-                if (from <= to)
-                {
-                    for (size_t i = 1; i + 1 < flat.size(); ++i)
-                        if ((f32)i > from && (f32)i < to)
-                            m_vNetworkPolyline.push_back(flat[i]);
-                }
-                else
-                {
-                    for (size_t i = flat.size() - 2; i >= 1; --i)
-                        if ((f32)i < from && (f32)i > to)
-                            m_vNetworkPolyline.push_back(flat[i]);
-                }
-            }
+            vplzRoadmapGeometry::AppendVerticesBetween(m_vNetworkPolyline, flat, m_Start, m_End);
         }
         m_vNetworkPolyline.push_back(m_End);
     }

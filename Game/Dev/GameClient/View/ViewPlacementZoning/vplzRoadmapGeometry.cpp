@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "ceEntity.h"
+#include "mmGeom2D.h"
 #include "ceEntityPrototype.h"
 #include "sclCollisionShape.h"
 #include "stCoTransportJunction.h"
@@ -271,5 +272,41 @@ bool IsIntervalFree(const std::vector<vplzRoadCrossing>& crossings, f32 from, f3
         if (record.Along >= from && record.Along <= to && !record.bParallel && record.Angle < kMinCutAngle)
             return false;
     return true;
+}
+
+void AppendVerticesBetween(oxVector<P2f>& out, const oxVector<P2f>& line, const P2f& a, const P2f& b)
+{
+    if (line.size() < 2)
+        return;
+    // Position along the polyline: segment index plus the fraction on it.
+    auto locate = [&line](const P2f& p) {
+        f32 best = -1.0f;
+        f32 at = 0.0f;
+        for (size_t i = 0; i + 1 < line.size(); ++i)
+        {
+            f32 t = 0.0f;
+            const f32 d = mmGeom2D::ProjectPointOnSegment(p, line[i], line[i + 1], t);
+            if (best < 0.0f || d < best)
+            {
+                best = d;
+                at = (f32)i + t;
+            }
+        }
+        return at;
+    };
+    const f32 from = locate(a);
+    const f32 to = locate(b);
+    if (from <= to)
+    {
+        for (size_t i = 1; i + 1 < line.size(); ++i)
+            if ((f32)i > from && (f32)i < to)
+                out.push_back(line[i]);
+    }
+    else
+    {
+        for (size_t i = line.size() - 2; i >= 1; --i)
+            if ((f32)i < from && (f32)i > to)
+                out.push_back(line[i]);
+    }
 }
 } // namespace vplzRoadmapGeometry

@@ -6,6 +6,7 @@
 
 #include "mmPnt.h"
 #include "oxTypes.h"
+#include "oxVector.h"
 
 class sclCollisionShape;
 class stCoTransportLine;
@@ -94,4 +95,8 @@ bool FindFirstCut(f32 from, f32 to, f32 limit, const std::vector<vplzRoadCrossin
 
 // False when a sharp non-parallel crossing lies in [from, to].
 bool IsIntervalFree(const std::vector<vplzRoadCrossing>& crossings, f32 from, f32 to);
+// Appends the vertices of the polyline that lie strictly between the points a and b along it
+// (each point placed at its nearest segment), in the order met going from a to b. Nothing for a
+// polyline of fewer than two points.
+void AppendVerticesBetween(oxVector<P2f>& out, const oxVector<P2f>& line, const P2f& a, const P2f& b);
 } // namespace vplzRoadmapGeometry
