@@ -674,6 +674,19 @@ void vplzRoadmapInterior::Clear()
     m_Mesh.Clear();
 }
 
+void vplzRoadmapInterior::Release()
+{
+    DropCallbacks();
+    DestroyRoads(m_vInternRoads, false);
+    if (m_pChild)
+    {
+        m_pChild->Release();
+        delete m_pChild;
+        m_pChild = nullptr;
+    }
+    Clear();
+}
+
 // --- internal roads and traversal slots
 
 vplzRoadsFilter* vplzRoadmapInterior::FindRoadsFilter(u32 type) const
