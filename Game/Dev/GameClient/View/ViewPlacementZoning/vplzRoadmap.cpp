@@ -75,12 +75,11 @@ void vplzRoadmap::ReleaseElement(vplzRoadmapElement* element)
 
 bool vplzRoadmap::Reset()
 {
-    // The interiors first: they announce their roads as removed.
+    // The interiors kept their layouts: their roads stay with the zone, as the
+    // outline roads do, and are not announced as removed.
     for (vplzRoadmapInterior* interior : m_vInteriors)
     {
-        interior->RetireRoads();
-        interior->DeleteChild();
-        interior->Clear();
+        interior->Release();
         delete interior;
     }
     m_vInteriors.clear();

@@ -674,6 +674,19 @@ void vplzRoadmapInterior::Clear()
     m_Mesh.Clear();
 }
 
+void vplzRoadmapInterior::Release()
+{
+    DropCallbacks();
+    DestroyRoads(m_vInternRoads, false);
+    if (m_pChild)
+    {
+        m_pChild->Release();
+        delete m_pChild;
+        m_pChild = nullptr;
+    }
+    Clear();
+}
+
 // --- internal roads and traversal slots
 
 vplzRoadsFilter* vplzRoadmapInterior::FindRoadsFilter(u32 type) const
@@ -721,6 +734,20 @@ bool vplzRoadmapInterior::TryInternalRoads(const vplzRoadmapZoneParams* params, 
                                            f32 tolerance, u32 /*depth*/, ssfPlanarMeshListener* visitor, bool& anyValid)
 {
     anyValid = false;
+    // Loops that were kept and whose child block failed. The child depends on
+    // nothing but the loop, so laying the same loop again (another side mode
+    // that insets alike, the same filter again in this or a later pass) would
+    // fail the same way after announcing a second set of roads on top of the
+    // first.
+    oxVector<oxVector<P2f>> failedLoops;
+    auto sameLoop = [](const oxVector<P2f>& a, const oxVector<P2f>& b) {
+        if (a.size() != b.size())
+            return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (a[i].SquaredDistance(b[i]) >= 1e-6f)
+                return false;
+        return true;
+    };
     for (size_t pass = 0; pass < m_vvFilterPasses.size(); ++pass)
     {
         for (u32 type : m_vvFilterPasses[pass])
@@ -742,6 +769,12 @@ bool vplzRoadmapInterior::TryInternalRoads(const vplzRoadmapZoneParams* params, 
                 const vplzRoadDistanceRing& ring = *m_apRings[vplzERoadDistanceType_INTERN_ROAD_VALIDATED];
                 const oxVector<P2f>& e = ring.GetPoints();
                 const u32 n = ring.GetCount();
+                if (std::any_of(failedLoops.begin(), failedLoops.end(),
+                                [&](const oxVector<P2f>& loop) { return sameLoop(loop, e); }))
+                {
+                    m_Divider.m_pRoadsFilter = nullptr;
+                    continue;
+                }
                 anyValid = false;
                 bool allValid = n > 0;
                 u32 s = 0;
@@ -838,6 +871,7 @@ bool vplzRoadmapInterior::TryInternalRoads(const vplzRoadmapZoneParams* params, 
                     const oxVector<P2f> loop = e;
                     if (m_pChild->BuildFromRoads(params, loop, 0.0f, m_vRingRoads, m_uDepth + 1))
                         return true;
+                    failedLoops.push_back(loop);
                     for (oxVector<vplzRoad*>* list : {&m_vRingRoads, &m_vInternRoads, &m_vTraversalRoads})
                         for (vplzRoad* road : *list)
                             Announce(road, true);

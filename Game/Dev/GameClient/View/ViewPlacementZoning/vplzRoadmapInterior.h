@@ -142,6 +142,10 @@ public:
                  ssfPlanarMeshListener* visitor);
     // Every ring, record, ring and traversal road and zone surface back.
     void Clear();
+    // Everything back, the kept layout and the children included, with nothing
+    // announced and the zones that took the blocks left as they are: the zone
+    // keeps the roads and plots it was told of for its commit.
+    void Release();
 
     void ReadParameters(const vplzRoadmapZoneParams* params);
     bool BuildRing(const oxVector<P2f>& points, f32 tolerance, vplzERoadDistanceType type,

@@ -199,8 +199,8 @@ bool vplzRoadmapZone::Update(const oxVector<P3f>& outline)
     else if (roadmap->StartsOnExistingRoad() && (!roadmap->IsStartRoadValid() || tooBig))
         result = false;
 
-    // The map's records go first (its interiors announce their roads as
-    // removed), then the testing roads that did not become children.
+    // The map's records go first (the roads and plots it reported stay the
+    // zone's children), then the testing roads that did not become children.
     roadmap->Reset();
     zoning->DestroyRoadmap(roadmap);
     DropTestingRoads();

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "TestSupport/sbSimTestFixture.h"
@@ -297,6 +298,8 @@ struct InternalRoads : RoadmapInterior
     {
         bool built = false;
         size_t announced = 0;
+        // Ends of every road announced as added, in order.
+        std::vector<std::pair<P2f, P2f>> adding;
     };
     // The interior keeps its callbacks after the run (its roads are retired later), so what they
     // count lives in the fixture, not on the run's stack.
@@ -316,14 +319,20 @@ struct InternalRoads : RoadmapInterior
                 delete road->GetZoneRoad();
                 road->SetZoneRoad(nullptr);
             }
-            else if (!road->GetZoneRoad())
+            else
+                attempt.adding.emplace_back(road->GetStart(), road->GetEnd());
+            if (road->GetPlaceType() != vplzERoadPlaceType_REMOVING && !road->GetZoneRoad())
             {
                 auto* zoneRoad = new vplzPlacementRoad(nullptr);
                 zoneRoad->GetState().SetValid(valid);
                 road->SetZoneRoad(zoneRoad);
             }
         });
-        interior.SetZoneSurfaceCreatedCallback([this](vplzZoneSurface* surface) { surface->SetPlacement(&zone); });
+        // Only the top block's surfaces are taken unless the child blocks are too.
+        interior.SetZoneSurfaceCreatedCallback([this](vplzZoneSurface* surface) {
+            if (takeChildBlocks || surface->GetDesc().HasOutlineSource())
+                surface->SetPlacement(&zone);
+        });
         // The records keep pointing at the outline roads until the interior is cleared.
         roads = std::make_unique<OutlineRoads>(outline, prototype);
         attempt.built = interior.BuildFromRoads(nullptr, roads->points, 0.0f, roads->pointers, 0);
@@ -346,6 +355,7 @@ struct InternalRoads : RoadmapInterior
     vplzRoadsFilterEmpty empty;
     oxVector<vplzRoadsFilter*> filters;
     vplzCoZone zone;
+    bool takeChildBlocks = true;
 };
 
 oxVector<u32> Pass(std::initializer_list<u32> types)
@@ -427,6 +437,55 @@ TEST_F(InternalRoads, PassesAcceptByTheirRuleAndSlotsShareTheRingRoads)
         }
         Finish(interior);
     }
+}
+
+// A loop whose child block failed is not laid again: another side mode that
+// gives the same loop, the same filter later in the pass or in the next pass
+// would rebuild the same child and announce a second set of roads on top of the
+// first. The outline roads carry no building depth of their own, so both side
+// modes inset them alike.
+TEST_F(InternalRoads, ALoopWhoseChildFailedIsNotLaidAgain)
+{
+    const u32 standardType = vplzERoadsFilterType_STANDARD;
+    struct Row
+    {
+        const char* name;
+        std::vector<oxVector<u32>> passes;
+        bool takeChildBlocks;
+        bool child;      // the internal roads were kept
+        size_t perPlace; // most roads announced as added with the same two ends
+    };
+    const Row rows[] = {
+        // Each kept layout announces its run roads twice: when tried and when kept.
+        {"child fails, filter in both passes", {Pass({standardType}), Pass({standardType})}, false, false, 2},
+        {"child fails, filter twice in pass 0", {Pass({standardType, standardType})}, false, false, 2},
+        {"child kept at the first try", {Pass({standardType}), Pass({standardType})}, true, true, 2},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        vplzRoadmapInterior interior(nullptr, &meshFactory);
+        interior.m_vvFilterPasses.clear();
+        for (const oxVector<u32>& pass : row.passes)
+            interior.m_vvFilterPasses.push_back(pass);
+        takeChildBlocks = row.takeChildBlocks;
+        const Attempt attempt = Run(interior, Square(1000.0f), true);
+        EXPECT_TRUE(attempt.built); // the whole block when no layout is kept
+        EXPECT_EQ(interior.GetChild() != nullptr, row.child);
+        size_t most = 0;
+        for (const auto& road : attempt.adding)
+        {
+            const size_t same =
+                (size_t)std::count_if(attempt.adding.begin(), attempt.adding.end(), [&](const auto& other) {
+                    return other.first.SquaredDistance(road.first) < 1e-6f &&
+                           other.second.SquaredDistance(road.second) < 1e-6f;
+                });
+            most = std::max(most, same);
+        }
+        EXPECT_EQ(most, row.perPlace);
+        Finish(interior);
+    }
+    takeChildBlocks = true;
 }
 
 TEST_F(RoadmapInterior, TheRoadMapKeepsTheInteriorsTheZoneTakes)

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../../ViewPlacement/tests/vplPlacementTestShapes.h"
@@ -622,6 +623,7 @@ TEST_F(RoadmapZone, FiveCornerZoneOnTheSampleLevel)
         omp_set_num_threads(threads);
         zoneTool->Update(kFiveCorners);
         std::string table;
+        std::vector<std::pair<P3f, P3f>> built;
         const vplzRoadmapZonePass& pass = zoneTool->GetLastPass();
         const char* const kinds[5] = {"ADDING", "EXISTING", "CONTINUING", "TESTING", "REMOVING"};
         for (u32 k = 0; k < 5; ++k)
@@ -638,10 +640,15 @@ TEST_F(RoadmapZone, FiveCornerZoneOnTheSampleLevel)
             if (child->GetType() == ssfESurfaceType_PLACEMENTROAD)
             {
                 const auto* road = static_cast<const vplzPlacementRoad*>(child);
-                table += std::string("road ") + (road->IsExisting() ? "existing" : "new") + " points " +
-                         std::to_string(path.size());
+                // A withdrawn road (announced as removed) is given up on commit; the others are built.
+                table += std::string("road ") + (road->IsExisting() ? "existing" : "new") +
+                         (road->IsFlag2() ? " withdrawn" : "") + " points " + std::to_string(path.size());
                 if (!path.empty())
+                {
                     table += "  " + RzPoint(path.front().m_Position) + "  " + RzPoint(path.back().m_Position);
+                    if (!road->IsFlag2())
+                        built.emplace_back(path.front().m_Position, path.back().m_Position);
+                }
                 table += "\n";
             }
             else if (child->GetType() == ssfESurfaceType_PLACEMENTZONE)
@@ -661,6 +668,14 @@ TEST_F(RoadmapZone, FiveCornerZoneOnTheSampleLevel)
         }
         for (const scnFeedback* feedback : zone->GetFeedbacks())
             table += std::string("feedback ") + feedback->GetDefinition()->GetID().c_str() + "\n";
+        // The internal roads of the kept layouts are built with the outline roads, and no two
+        // built roads lie on top of each other.
+        EXPECT_LT(zoneTool->GetVertices().size(), built.size());
+        for (size_t a = 0; a < built.size(); ++a)
+            for (size_t b = a + 1; b < built.size(); ++b)
+                EXPECT_FALSE(P3f::DistanceSq(built[a].first, built[b].first) < 1e-4f &&
+                             P3f::DistanceSq(built[a].second, built[b].second) < 1e-4f)
+                    << a << " " << b;
         feedbacks.DeleteFeedbacks(zone->GetFeedbacks());
         zone->GetFeedbacks().clear();
         return table;
