@@ -741,8 +741,11 @@ bool vplPlacementBuilding::Upgrade(vplPlacementState* state)
 bool vplPlacementBuilding::SetPath(vplPlacementState* state, const oxVector<P3f>& points)
 {
     sbCoEntityPosition* position = BuildingPositionOf(state->m_pEntity);
-    if (!position)
+    if (!position || points.empty() || points.size() > 2)
         return false;
+    // A position given from outside is one the checks judge, as a cursor's would be.
+    if (vplBuildingPlugin* plugin = s_GetPlugin(state))
+        plugin->m_bPositionFound = true;
     if (points.size() == 2)
     {
         const P2f direction(points[1].x - points[0].x, points[1].y - points[0].y);

@@ -774,14 +774,37 @@ void vplPlacementRoute::ComputeCost(vplPlacementState* state)
 
 bool vplPlacementRoute::OnPointAdded(vplPlacementState* state)
 {
-    ceEntity* entity = state->m_pEntity;
-    vplRouteData* data = s_GetData(state);
-    stCoTransportRoute* route = s_GetRoute(entity);
-    if (!(state->m_bComplete && state->m_bValid && entity && data && route))
+    if (!(state->m_bComplete && state->m_bValid && CommitRoute(state)))
     {
         state->m_vPointHits.push_back(state->m_CursorHit);
         return false;
     }
+    return true;
+}
+
+bool vplPlacementRoute::Commit(vplPlacementState* state)
+{
+    // Handed to the city already: nothing is registered twice.
+    if (!state->m_pEntity)
+        return true;
+    // The pass of the manager again (stop tags, then the checks with their feedbacks):
+    // stops laid since the last pass count, stops removed since then drop out.
+    state->m_bShowFeedbacks = true;
+    if (!Validate(state) || !Update(state))
+    {
+        OX_ERROR(kRouteModule, "[vplPlacementRoute] : Route not committed, its stops do not pass the checks");
+        return false;
+    }
+    return CommitRoute(state);
+}
+
+bool vplPlacementRoute::CommitRoute(vplPlacementState* state)
+{
+    ceEntity* entity = state->m_pEntity;
+    vplRouteData* data = s_GetData(state);
+    stCoTransportRoute* route = s_GetRoute(entity);
+    if (!(entity && data && route))
+        return false;
     ClearHighlights(state);
     for (vplRouteSegment& segment : data->m_vSegments)
         segment.m_pPath = nullptr;

@@ -59,6 +59,10 @@ public:
     bool SetPath(vplPlacementState* state, const oxVector<P3f>& points) override;
     bool Update(vplPlacementState* state) override;
     bool Validate(vplPlacementState* state) override;
+    // Commits a state laid from outside (a zone's route): the checks run again with
+    // their feedbacks, and a route that passes them is registered as a click's commit
+    // registers it. A state without entity is committed already: true, nothing done.
+    bool Commit(vplPlacementState* state) override;
 
     // A returned segment of that length may mirror one of the mirrored length:
     // any length when the mirrored one is 0, else one within the tolerance.
@@ -118,6 +122,9 @@ public:
     static stCoPath* s_GetPaths(ceEntity* entity);
 
 private:
+    // Registers the route's stops with the transport simulation and hands the entity to
+    // the city (the state keeps no entity); false without a route entity or data.
+    bool CommitRoute(vplPlacementState* state);
     void SnapNode(vplRouteNode& node, const P3f& position, vplPlacementState* state, u32 count);
     // Drops nodes whose stop building or line no longer exists (they become TOREMOVE).
     void DropVanishedStops(vplRouteData& data);

@@ -5,6 +5,7 @@
 #include "sbCoEntityPosition.h"
 #include "sbEPrototypeSection.h"
 #include "stTransportManager.h"
+#include "vplPlacement.h"
 #include "vplPsPlacingZone.h"
 #include "vplzCoMultiBus.h"
 #include "vplzPlacementRoute.h"
@@ -112,9 +113,16 @@ bool vplzMultiBus::Update(const oxVector<P3f>& points)
         if (!building)
             continue;
         building->SetPrototype(terminal);
-        building->Create(oxVector<P3f>{stops[i]});
+        // One point: laid there (a two-point placement would refuse it and lay nothing).
+        building->PlaceAlongPoints(oxVector<P3f>{stops[i]});
         if (AddSurface(building))
+        {
             MbPlaceAt(building, stops[i]);
+            // The building tool's pass lists the footprint with the placement's pending
+            // shapes: the route laid next finds the terminal as its stop building.
+            if (vplPlacement* placing = building->GetTool())
+                placing->Validate(&building->GetState());
+        }
         selector->AddEntity(building->GetState().GetEntity());
         (i == 0 ? first : last) = building;
     }

@@ -33,6 +33,16 @@ bool vplzPlacementRoute::Withdraw()
     return true;
 }
 
+void vplzPlacementRoute::OnCommitted()
+{
+    ceEntity* held = m_pHeldEntity;
+    m_pHeldEntity = nullptr;
+    if (!held || IsExisting())
+        return;
+    if (vplzZoningManager* zoning = vplzZoningManager::s_FindInstance())
+        zoning->KeepEntity(held);
+}
+
 bool vplzPlacementRoute::Serialize(oxStreamIO& stream, cbSave*)
 {
     cbSerializeTag tag(stream, 0);

@@ -30,6 +30,9 @@ public:
     bool Serialize(oxStreamIO& stream, cbSave* save) override;
     // The preview entity goes back to the zoning manager.
     bool Withdraw() override;
+    // The committed route is the city's: its entity leaves the zoning manager's recycler
+    // and is never handed out as a preview again.
+    void OnCommitted() override;
 
     // The route tool lays the route on the points; the shape takes the stops' positions
     // (the points themselves without a route record). An empty list answers what the

@@ -4,7 +4,8 @@
 // with their doors on its bus lanes, open the route tool, click the first stop
 // and commit on the second; the line's path runs over the street's lanes, it
 // lists both stops in order, the cash goes down by its price, and the record
-// replayed on a fresh boot gives the same line and path length.
+// replayed on a fresh boot gives the same line and path length. A bus zone laid
+// over the same street commits its terminal and one line through it and both stops.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -33,7 +34,16 @@
 #include "stTransportRouteManager.h"
 #include "strJunctionTraffic.h"
 #include "strTrackManager.h"
+#include "ssfCoSurfacePosition.h"
+#include "vplPSPlacement.h"
 #include "vplPlacementRoute.h"
+#include "vplPsPlacingZone.h"
+#include "vplzCoMultiBus.h"
+#include "vplzEntityRecycler.h"
+#include "vplzMultiBus.h"
+#include "vplzPlacementSurface.h"
+#include "vplzPlacementRoute.h"
+#include "vplzZoningManager.h"
 
 namespace
 {
@@ -60,6 +70,19 @@ public:
     agStopEntrance m_oEntrance;
 };
 
+// A terminal's position: a placed building's, with an entrance as a stop's.
+class agTerminalPosition : public sbCoEntityPosition
+{
+public:
+    agTerminalPosition()
+    {
+        BindPool("AGTERMINALPOSITION");
+        m_oEntrance.SetOwnerComponent(this);
+    }
+    stConnectorBase* GetConnector() override { return &m_oEntrance; }
+    agStopEntrance m_oEntrance;
+};
+
 // What a committed line holds: its stops' x positions in order, and the cash.
 struct agRouteResult
 {
@@ -76,7 +99,21 @@ protected:
 
     void TearDown() override
     {
+        // The zoning manager goes before the city its recyclers took entities from.
+        const bool zoned = zoning != nullptr;
+        if (m_pTerminal)
+            m_pTerminal->m_oEntrance.GetMetaJunctions().clear();
+        if (zoning)
+        {
+            if (city)
+                city->placement->ClosePlacement();
+            zoning->Stop();
+            zoning->Exit();
+            zoning.reset();
+        }
         Shutdown();
+        if (zoned)
+            zones.Exit();
         agCommandFixture::TearDown();
     }
     void Shutdown()
@@ -168,6 +205,15 @@ protected:
         entity->Enable();
         auto* position = static_cast<agStopPosition*>(entity->GetComponent(26));
         position->m_Position = P3f(x, kStopY, 0.f);
+        Entrance(x, position->m_oEntrance);
+        m_vShapes.push_back(std::make_unique<vplTestBoxShape>(sclECollisionType_ENTITYPOS, x - 8.f, kStopY - 8.f,
+                                                              x + 8.f, kStopY + 8.f, entity));
+        ASSERT_TRUE(city->collisions.InsertShape(m_vShapes.back().get()));
+        m_vStops.push_back(entity);
+    }
+    // The entrance joined to the street's first bus lane at the point nearest to x.
+    void Entrance(f32 x, agStopEntrance& entrance)
+    {
         const std::vector<smtMetaTrack*> lanes = BusLanes();
         ASSERT_FALSE(lanes.empty()) << "the placed road carries bus lanes";
         smtMetaTrack* lane = lanes.front();
@@ -177,17 +223,13 @@ protected:
         ASSERT_GE(section, 0);
         m_vEntrances.push_back(std::make_unique<strJunctionTraffic>());
         strJunctionTraffic* stop = m_vEntrances.back().get();
-        stop->Init(nullptr, 0, &position->m_oEntrance);
+        stop->Init(nullptr, 0, &entrance);
         stop->SetMetaTrack(lane);
         stop->SetDistance(along);
         stop->SetSection((u32)section);
         lane->AddIntermediate(stop);
-        position->m_oEntrance.AddMetaJunction(stop);
-        position->m_oEntrance.SetEndPoint(true);
-        m_vShapes.push_back(std::make_unique<vplTestBoxShape>(sclECollisionType_ENTITYPOS, x - 8.f, kStopY - 8.f,
-                                                              x + 8.f, kStopY + 8.f, entity));
-        ASSERT_TRUE(city->collisions.InsertShape(m_vShapes.back().get()));
-        m_vStops.push_back(entity);
+        entrance.AddMetaJunction(stop);
+        entrance.SetEndPoint(true);
     }
     bool OpenRoute() { return city->placement->OpenForPrototype(city->entities.GetPrototype("Design/BusRoute.class")); }
     void ClickAt(f32 x, f32 y)
@@ -231,6 +273,64 @@ protected:
         return out;
     }
 
+    // The street and stops, with the zoning manager and the bus zone's pools: a zone whose
+    // clicks are the stops of one line, with a terminal (a stop building of the bus company)
+    // at its first click.
+    void BootZones()
+    {
+        Boot();
+        ceTestWorld::InitSections(zones, "PLACINGZONE", "PlacingZone", sbEPrototypeSection_PLACINGZONE);
+        city->entities.AddPrototypeSectionPool(&zones);
+        ceComponentPool* surfaces =
+            city->world.AddPool<ssfCoSurfacePosition>("SSFCOSURFACEPOSITION", ssfCoSurfacePosition::E_COMPONENT_TYPE);
+        ceComponentPool* base =
+            city->world.AddPool<vplzCoZone>("VPLZCOZONE", vplzCoZone::E_COMPONENT_TYPE, 0, surfaces);
+        city->world.AddPool<vplzCoMultiBus>("VPLZCOMULTIBUS", vplzCoMultiBus::E_KIND_TYPE, 0, base);
+        city->entities.AddEntityPattern(city->world.AddPattern("BUSZONE", {"VPLZCOMULTIBUS"}));
+        city->world.AddPool<agTerminalPosition>("AGTERMINALPOSITION", sbCoEntityPosition::E_COMPONENT_TYPE, 0,
+                                                city->basePool, &city->collisions);
+        city->entities.AddEntityPattern(
+            city->world.AddPattern("BUSTERMINAL", {"AGTERMINALPOSITION", "STCOTRANSPORTROUTEBUILDING"}));
+        zoning = std::make_unique<vplzZoningManager>();
+        ASSERT_TRUE(zoning->Init());
+        ASSERT_TRUE(zoning->Ignite(cmIgniteContext()));
+    }
+    // The terminal the zone will be handed (its recycler's first entity) has its door on the
+    // street's bus lanes at x, as the stops have theirs.
+    void DoorOfTerminalAt(f32 x)
+    {
+        ceEntity* entity = zoning->TakeEntity(city->entities.GetPrototype("Design/BusTerminal.class"));
+        ASSERT_NE(nullptr, entity);
+        m_pTerminal = static_cast<agTerminalPosition*>(entity->GetComponent(sbCoEntityPosition::E_COMPONENT_TYPE));
+        ASSERT_NE(nullptr, m_pTerminal);
+        Entrance(x, m_pTerminal->m_oEntrance);
+        zoning->ReleaseEntity(entity);
+        zoning->RewindEntityPools();
+    }
+    // A bus zone laid on the clicks, as the surface tool lays it: its records first.
+    vplzCoMultiBus* LayZone(const oxVector<P3f>& clicks)
+    {
+        ceEntity* entity = city->entities.CreateEntity("Design/BusZone.class", true);
+        auto* zone = entity ? static_cast<vplzCoMultiBus*>(entity->GetComponent(vplzCoMultiBus::E_KIND_TYPE)) : nullptr;
+        if (!zone)
+            return nullptr;
+        oxVector<std::shared_ptr<vplPlacementStatePlugin>> records;
+        EXPECT_TRUE(zone->CollectPlacementStates(records));
+        EXPECT_TRUE(zone->Update(clicks));
+        return zone;
+    }
+    // The stop buildings of a line in its order, each by the entity that carries it.
+    static std::vector<ceEntity*> StopsOf(ceEntity* line, const std::vector<ceEntity*>& buildings)
+    {
+        std::vector<ceEntity*> out;
+        const stCoTransportRoute* route = vplPlacementRoute::s_GetRoute(line);
+        for (const stRouteStop* stop : route ? route->GetStops() : oxVector<stRouteStop*>())
+            for (ceEntity* candidate : buildings)
+                if (static_cast<stCoTransportRouteBuilding*>(candidate->GetComponent(62))->GetStop() == stop)
+                    out.push_back(candidate);
+        return out;
+    }
+
     std::unique_ptr<agPlacementCity> city;
     std::unique_ptr<stPathfinder> finder;
     std::unique_ptr<stTransportRouteManager> routes;
@@ -240,8 +340,78 @@ protected:
     std::vector<std::unique_ptr<strJunctionTraffic>> m_vEntrances;
     std::vector<ceEntity*> m_vStops;
     std::vector<std::unique_ptr<vplTestBoxShape>> m_vShapes;
+    vplPsPlacingZonePool zones;
+    std::unique_ptr<vplzZoningManager> zoning;
+    agTerminalPosition* m_pTerminal = nullptr;
 };
 } // namespace
+
+// A bus zone of three clicks, the first on open ground beside the street and the others on
+// the two stops: its terminal is laid at the first click, and the zone's commit builds the
+// terminal, then the line through the terminal and both stops, once.
+TEST_F(RouteByCommand, AThreeStopBusZoneCommitsOneLineWithItsTerminal)
+{
+    BootZones();
+    DoorOfTerminalAt(-140.f);
+    const P3f start(-140.f, kStopY, 0.f), a(-100.f, kStopY, 0.f), b(100.f, kStopY, 0.f);
+    vplzCoMultiBus* zone = LayZone(oxVector<P3f>{start, a, b});
+    ASSERT_NE(nullptr, zone);
+    vplzMultiBus* tool = zone->GetTool();
+    vplzPlacementRoute* route = tool->GetRoute();
+    ASSERT_NE(nullptr, route);
+    vplzPlacementBuilding* building = nullptr;
+    for (vplzPlacementSurface* child : tool->GetSurfaces())
+        if (child->GetType() == ssfESurfaceType_PLACEMENTBUILDING)
+        {
+            EXPECT_EQ(nullptr, building) << "the stops stand already: no end building";
+            building = static_cast<vplzPlacementBuilding*>(child);
+        }
+    ASSERT_NE(nullptr, building) << "the terminal at the first click";
+    ceEntity* terminal = building->GetState().GetEntity();
+    ceEntity* line = route->GetState().GetEntity();
+    ASSERT_NE(nullptr, terminal);
+    ASSERT_NE(nullptr, line);
+    EXPECT_TRUE(building->GetState().IsValid());
+    EXPECT_TRUE(route->GetState().IsValid()) << "the terminal's preview is the line's first stop";
+    EXPECT_FALSE(tool->HasError());
+    EXPECT_FALSE(terminal->IsEnabled());
+    EXPECT_FALSE(line->IsEnabled());
+
+    // The zone's price: the terminal and the line, each once.
+    vplPlacementState placement;
+    ASSERT_TRUE(placement.PrepareFromEntity(zone->GetEntity()));
+    zone->ComputeCost(placement);
+    EXPECT_FLOAT_EQ(300.f + 500.f, placement.m_fBuildCost);
+
+    const f64 cash = city->Cash();
+    // As the surface tool's pass: valid until a check says otherwise.
+    placement.SetValid(true);
+    ASSERT_TRUE(zone->Validate(placement));
+    ASSERT_TRUE(tool->Finish());
+    EXPECT_TRUE(terminal->IsEnabled()) << "the terminal is the city's";
+    EXPECT_TRUE(line->IsEnabled()) << "the line is the city's";
+    const std::vector<ceEntity*> buildings{terminal, m_vStops[0], m_vStops[1]};
+    EXPECT_EQ(buildings, StopsOf(line, buildings)) << "terminal, then the stops in click order";
+    EXPECT_EQ(1u, Result().routes) << "one line through the stops";
+    EXPECT_EQ(cash, city->Cash()) << "the children's commits take no money: the zone's placement pays once";
+
+    // The recycler keeps neither: no later preview is handed the city's line or terminal.
+    for (const vplzEntityRecycler* recycler : zoning->GetEntityPools())
+        for (u32 i = 0; i < recycler->GetEntityCount(); ++i)
+        {
+            EXPECT_NE(line, recycler->GetEntity(i));
+            EXPECT_NE(terminal, recycler->GetEntity(i));
+        }
+
+    // A second commit does nothing: no second line, the stops listed once.
+    EXPECT_TRUE(tool->Finish());
+    vplPlacementState done;
+    EXPECT_TRUE(city->placement->GetPlacement(vplEPlacementType_ROUTE)->Commit(&done));
+    EXPECT_EQ(1u, Result().routes);
+    EXPECT_EQ(buildings, StopsOf(line, buildings));
+    EXPECT_EQ(cash, city->Cash());
+    city->entities.ReleaseEntity(zone->GetEntity());
+}
 
 TEST_F(RouteByCommand, AClickOnEachStopCommitsOneLineOverTheStreet)
 {

@@ -160,6 +160,12 @@ TEST_F(MultiBus, TerminalsRouteAndOptions)
         EXPECT_EQ(row.buildings, buildings.size());
         for (ceEntityPrototype* building : buildings)
             EXPECT_EQ(station, building) << "the terminal prototype, at either end";
+        // Laid on its one point: each building preview holds its entity.
+        for (vplzPlacementSurface* child : tool->GetSurfaces())
+            if (child->GetType() == ssfESurfaceType_PLACEMENTBUILDING)
+            {
+                EXPECT_NE(nullptr, child->GetState().GetEntity());
+            }
         EXPECT_EQ(row.force, zone->GetParams().GetForceEndOnStart());
         EXPECT_EQ(row.snap, zone->GetParams().GetSnapDistance());
         vplzPlacementRoute* route = tool->GetRoute();
