@@ -155,7 +155,7 @@ struct Framebuffer
 
 // The draw recorder's records (tfD3D11GlRecordDraws).
 std::mutex s_RecordLock;
-bool s_bRecording = false;
+std::atomic<bool> s_bRecording{false}; // read unlocked first, so that draws not recorded take no lock
 std::vector<tfD3D11GlDraw> s_vRecorded;
 
 // The fixed-function state as the back end left it for a draw.
@@ -729,8 +729,9 @@ bool GlBackend::ClearTarget(ResourceData& data, const D3D11_VIEW_DESC& view, con
     glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClearNamedFramebufferfv(fbo, GL_COLOR, 0, colour);
     m->m_bGpuNewer = true;
-    if (std::lock_guard<std::mutex> lock(s_RecordLock); s_bRecording)
+    if (s_bRecording.load(std::memory_order_relaxed))
     {
+        std::lock_guard<std::mutex> lock(s_RecordLock);
         tfD3D11GlDraw& record = s_vRecorded.emplace_back();
         record.m_eKind = tfD3D11GlDraw::E_CLEAR_COLOUR;
         record.m_uFramebuffer = fbo;
@@ -764,8 +765,9 @@ bool GlBackend::ClearDepth(ResourceData& data, const D3D11_VIEW_DESC& view, UINT
         glClearNamedFramebufferiv(fbo, GL_STENCIL, 0, &s);
     }
     m->m_bGpuNewer = true;
-    if (std::lock_guard<std::mutex> lock(s_RecordLock); s_bRecording)
+    if (s_bRecording.load(std::memory_order_relaxed))
     {
+        std::lock_guard<std::mutex> lock(s_RecordLock);
         tfD3D11GlDraw& record = s_vRecorded.emplace_back();
         record.m_eKind = tfD3D11GlDraw::E_CLEAR_DEPTH;
         record.m_uFramebuffer = fbo;
@@ -1341,8 +1343,9 @@ void GlBackend::Draw(const tfD3D11Call& call, const PipelineState& state)
             return;
         }
         glVertexArrayElementBuffer(m_uVao, m->m_uBuffer);
-        if (std::lock_guard<std::mutex> lock(s_RecordLock); s_bRecording)
+        if (s_bRecording.load(std::memory_order_relaxed))
         {
+            std::lock_guard<std::mutex> lock(s_RecordLock);
             tfD3D11GlDraw record = RecordOf(state, *program, fbo);
             record.m_uMode = mode;
             record.m_uIndexBuffer = m->m_uBuffer;
@@ -1373,8 +1376,9 @@ void GlBackend::Draw(const tfD3D11Call& call, const PipelineState& state)
                 Refused(call);
             return;
         }
-        if (std::lock_guard<std::mutex> lock(s_RecordLock); s_bRecording)
+        if (s_bRecording.load(std::memory_order_relaxed))
         {
+            std::lock_guard<std::mutex> lock(s_RecordLock);
             tfD3D11GlDraw record = RecordOf(state, *program, fbo);
             record.m_uMode = mode;
             record.m_iCount = count;

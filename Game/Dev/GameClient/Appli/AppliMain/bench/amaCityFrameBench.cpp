@@ -188,7 +188,7 @@ size_t PlainCull(const Nodes& nodes, const float (&planes)[6][4], std::vector<fl
 struct Replay
 {
     std::vector<tfD3D11GlDraw> m_vDraws;
-    std::vector<GLuint> m_vVaos;            // per record
+    std::vector<GLuint> m_vVaos;              // per record
     std::vector<std::vector<GLintptr>> m_vAt; // per record, per uniform entry: offset in m_vBytes
     std::vector<uint8_t> m_vBytes;            // every constant of the frame, blocks aligned
     GLuint m_uUniforms = 0;
@@ -325,8 +325,7 @@ void ReplayFrame()
             glStencilMask(0xFF);
             const bool depth = d.m_uClearFlags & D3D11_CLEAR_DEPTH, stencil = d.m_uClearFlags & D3D11_CLEAR_STENCIL;
             if (depth && stencil)
-                glClearNamedFramebufferfi(d.m_uFramebuffer, GL_DEPTH_STENCIL, 0, d.m_afClear[0],
-                                          (GLint)d.m_afClear[1]);
+                glClearNamedFramebufferfi(d.m_uFramebuffer, GL_DEPTH_STENCIL, 0, d.m_afClear[0], (GLint)d.m_afClear[1]);
             else if (depth)
                 glClearNamedFramebufferfv(d.m_uFramebuffer, GL_DEPTH, 0, d.m_afClear);
             fixed = nullptr;
@@ -357,9 +356,9 @@ void ReplayFrame()
             glBindSampler(t.m_uUnit, t.m_uSampler);
         }
         if (d.m_uIndexType)
-            glDrawElementsInstancedBaseVertexBaseInstance(
-                d.m_uMode, d.m_iCount, d.m_uIndexType, reinterpret_cast<const void*>((uintptr_t)d.m_iIndexOffset),
-                d.m_iInstances, d.m_iBaseVertex, d.m_uBaseInstance);
+            glDrawElementsInstancedBaseVertexBaseInstance(d.m_uMode, d.m_iCount, d.m_uIndexType,
+                                                          reinterpret_cast<const void*>((uintptr_t)d.m_iIndexOffset),
+                                                          d.m_iInstances, d.m_iBaseVertex, d.m_uBaseInstance);
         else
             glDrawArraysInstancedBaseInstance(d.m_uMode, d.m_iFirst, d.m_iCount, d.m_iInstances, d.m_uBaseInstance);
     }
