@@ -30,6 +30,8 @@ import json, os, re, shutil, subprocess, sys, tempfile
 # name (with its arguments, as --benchmark_list_tests prints it).
 TABLE = """
 appli_command_file_bench cpu BM_ReadCommandFile BM_ParseCommandFile max 2
+appli_city_frame_bench counter BM_CityFrameAgainstDirectGl/iterations:20 ratio max 2
+appli_city_frame_bench cpu BM_GameFrame BM_DirectFrame - -
 appli_prototypes_db_bench cpu ParseClassFiles ReadFromDatabase min 3
 appli_prototypes_db_bench cpu ParseClassFiles DigestClassFilesFloor - -
 appli_save_scene_bench counter BM_SaveSceneAgainstDeflate ratio max 1.25

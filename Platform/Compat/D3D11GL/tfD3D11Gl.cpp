@@ -153,6 +153,54 @@ struct Framebuffer
     std::vector<GLuint> m_vTextures;
 };
 
+// The draw recorder's records (tfD3D11GlRecordDraws).
+std::mutex s_RecordLock;
+std::atomic<bool> s_bRecording{false}; // read unlocked first, so that draws not recorded take no lock
+std::vector<tfD3D11GlDraw> s_vRecorded;
+
+// The fixed-function state as the back end left it for a draw.
+tfD3D11GlFixedState ReadFixedState()
+{
+    tfD3D11GlFixedState f;
+    auto on = [](GLenum cap) { return glIsEnabled(cap) ? 1u : 0u; };
+    auto integer = [](GLenum what) {
+        GLint v = 0;
+        glGetIntegerv(what, &v);
+        return (uint32_t)v;
+    };
+    GLint modes[2] = {};
+    glGetIntegerv(GL_POLYGON_MODE, modes);
+    f.m_uPolygonMode = (uint32_t)modes[0];
+    f.m_uCull = on(GL_CULL_FACE);
+    f.m_uCullFace = integer(GL_CULL_FACE_MODE);
+    f.m_uFrontFace = integer(GL_FRONT_FACE);
+    f.m_uDepthClamp = on(GL_DEPTH_CLAMP);
+    f.m_uPolygonOffset = on(GL_POLYGON_OFFSET_FILL);
+    glGetFloatv(GL_POLYGON_OFFSET_FACTOR, &f.m_afOffset[0]);
+    glGetFloatv(GL_POLYGON_OFFSET_UNITS, &f.m_afOffset[1]);
+    f.m_uScissor = on(GL_SCISSOR_TEST);
+    glGetIntegerv(GL_SCISSOR_BOX, f.m_aiScissor);
+    f.m_uBlend = on(GL_BLEND);
+    const GLenum blend[6] = {GL_BLEND_SRC_RGB,   GL_BLEND_DST_RGB,      GL_BLEND_SRC_ALPHA,
+                             GL_BLEND_DST_ALPHA, GL_BLEND_EQUATION_RGB, GL_BLEND_EQUATION_ALPHA};
+    for (int i = 0; i < 6; ++i)
+        f.m_auBlend[i] = integer(blend[i]);
+    glGetFloatv(GL_BLEND_COLOR, f.m_afBlendColour);
+    GLboolean mask[4] = {};
+    glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+    f.m_uColourMask = (mask[0] ? 1u : 0u) | (mask[1] ? 2u : 0u) | (mask[2] ? 4u : 0u) | (mask[3] ? 8u : 0u);
+    f.m_uAlphaToCoverage = on(GL_SAMPLE_ALPHA_TO_COVERAGE);
+    GLint sampleMask = 0;
+    glGetIntegeri_v(GL_SAMPLE_MASK_VALUE, 0, &sampleMask);
+    f.m_uSampleMask = (uint32_t)sampleMask;
+    f.m_uDepthTest = on(GL_DEPTH_TEST);
+    f.m_uDepthFunc = integer(GL_DEPTH_FUNC);
+    f.m_uDepthMask = integer(GL_DEPTH_WRITEMASK);
+    glGetFloati_v(GL_VIEWPORT, 0, f.m_afViewport);
+    glGetFloati_v(GL_DEPTH_RANGE, 0, f.m_afDepthRange);
+    return f;
+}
+
 class GlBackend final : public Backend
 {
 public:
@@ -201,6 +249,8 @@ private:
     bool m_abSlotUsed[D3D11_IA_VERTEX_INPUT_RESOURCE_SLOT_COUNT] = {};
     void ApplyState(const PipelineState& state);
     void BindResources(const PipelineState& state, const Program& program);
+    // The draw about to be issued, as GL names and values (the recorder's record of it).
+    tfD3D11GlDraw RecordOf(const PipelineState& state, const Program& program, GLuint fbo);
 
     bool m_bS3tc = false;
     EGLDisplay m_Display = EGL_NO_DISPLAY;
@@ -679,6 +729,14 @@ bool GlBackend::ClearTarget(ResourceData& data, const D3D11_VIEW_DESC& view, con
     glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClearNamedFramebufferfv(fbo, GL_COLOR, 0, colour);
     m->m_bGpuNewer = true;
+    if (s_bRecording.load(std::memory_order_relaxed))
+    {
+        std::lock_guard<std::mutex> lock(s_RecordLock);
+        tfD3D11GlDraw& record = s_vRecorded.emplace_back();
+        record.m_eKind = tfD3D11GlDraw::E_CLEAR_COLOUR;
+        record.m_uFramebuffer = fbo;
+        std::memcpy(record.m_afClear, colour, sizeof(record.m_afClear));
+    }
     CheckErrors("ClearRenderTargetView");
     return true;
 }
@@ -707,6 +765,16 @@ bool GlBackend::ClearDepth(ResourceData& data, const D3D11_VIEW_DESC& view, UINT
         glClearNamedFramebufferiv(fbo, GL_STENCIL, 0, &s);
     }
     m->m_bGpuNewer = true;
+    if (s_bRecording.load(std::memory_order_relaxed))
+    {
+        std::lock_guard<std::mutex> lock(s_RecordLock);
+        tfD3D11GlDraw& record = s_vRecorded.emplace_back();
+        record.m_eKind = tfD3D11GlDraw::E_CLEAR_DEPTH;
+        record.m_uFramebuffer = fbo;
+        record.m_afClear[0] = depth;
+        record.m_afClear[1] = (float)stencil;
+        record.m_uClearFlags = (hasStencil ? flags : (flags & D3D11_CLEAR_DEPTH));
+    }
     CheckErrors("ClearDepthStencilView");
     return true;
 }
@@ -1275,6 +1343,20 @@ void GlBackend::Draw(const tfD3D11Call& call, const PipelineState& state)
             return;
         }
         glVertexArrayElementBuffer(m_uVao, m->m_uBuffer);
+        if (s_bRecording.load(std::memory_order_relaxed))
+        {
+            std::lock_guard<std::mutex> lock(s_RecordLock);
+            tfD3D11GlDraw record = RecordOf(state, *program, fbo);
+            record.m_uMode = mode;
+            record.m_uIndexBuffer = m->m_uBuffer;
+            record.m_uIndexType = type;
+            record.m_iIndexOffset = (int64_t)(state.m_uIndexOffset + start * (wide ? 4 : 2));
+            record.m_iCount = count;
+            record.m_iInstances = instances;
+            record.m_iBaseVertex = base;
+            record.m_uBaseInstance = baseInstance;
+            s_vRecorded.push_back(std::move(record));
+        }
         glDrawElementsInstancedBaseVertexBaseInstance(
             mode, count, type,
             reinterpret_cast<const void*>((uintptr_t)(state.m_uIndexOffset + start * (wide ? 4 : 2))), instances, base,
@@ -1294,6 +1376,17 @@ void GlBackend::Draw(const tfD3D11Call& call, const PipelineState& state)
                 Refused(call);
             return;
         }
+        if (s_bRecording.load(std::memory_order_relaxed))
+        {
+            std::lock_guard<std::mutex> lock(s_RecordLock);
+            tfD3D11GlDraw record = RecordOf(state, *program, fbo);
+            record.m_uMode = mode;
+            record.m_iCount = count;
+            record.m_iInstances = instances;
+            record.m_iFirst = first;
+            record.m_uBaseInstance = baseInstance;
+            s_vRecorded.push_back(std::move(record));
+        }
         glDrawArraysInstancedBaseInstance(mode, first, count, instances, baseInstance);
     }
     for (const auto& c : colour)
@@ -1303,6 +1396,79 @@ void GlBackend::Draw(const tfD3D11Call& call, const PipelineState& state)
         if (ResourceData* d = DataOf(dv->m_pResource); d && d->m_pBackendData)
             static_cast<Mirror*>(d->m_pBackendData)->m_bGpuNewer = true;
     CheckErrors(call.m_pCall);
+}
+
+tfD3D11GlDraw GlBackend::RecordOf(const PipelineState& state, const Program& program, GLuint fbo)
+{
+    tfD3D11GlDraw record;
+    record.m_uFramebuffer = fbo;
+    record.m_uProgram = program.m_uProgram;
+    for (GLuint loc : m_vEnabledAttributes)
+    {
+        tfD3D11GlAttribute a;
+        a.m_uLocation = loc;
+        GLint v = 0;
+        glGetVertexArrayIndexediv(m_uVao, loc, GL_VERTEX_ATTRIB_ARRAY_SIZE, &a.m_iSize);
+        glGetVertexArrayIndexediv(m_uVao, loc, GL_VERTEX_ATTRIB_ARRAY_TYPE, &v);
+        a.m_uType = (uint32_t)v;
+        glGetVertexArrayIndexediv(m_uVao, loc, GL_VERTEX_ATTRIB_ARRAY_NORMALIZED, &v);
+        a.m_bNormalized = v != 0;
+        glGetVertexArrayIndexediv(m_uVao, loc, GL_VERTEX_ATTRIB_ARRAY_INTEGER, &v);
+        a.m_bInteger = v != 0;
+        glGetVertexArrayIndexediv(m_uVao, loc, GL_VERTEX_ATTRIB_RELATIVE_OFFSET, &v);
+        a.m_uOffset = (uint32_t)v;
+        glGetVertexAttribiv(loc, GL_VERTEX_ATTRIB_BINDING, &v);
+        a.m_uBinding = (uint32_t)v;
+        record.m_vAttributes.push_back(a);
+    }
+    for (UINT slot = 0; slot < D3D11_IA_VERTEX_INPUT_RESOURCE_SLOT_COUNT; ++slot)
+    {
+        if (!m_abSlotUsed[slot])
+            continue;
+        tfD3D11GlVertexBinding b;
+        b.m_uSlot = slot;
+        GLint v = 0;
+        glGetIntegeri_v(GL_VERTEX_BINDING_BUFFER, slot, &v);
+        b.m_uBuffer = (uint32_t)v;
+        glGetInteger64i_v(GL_VERTEX_BINDING_OFFSET, slot, &b.m_iOffset);
+        glGetIntegeri_v(GL_VERTEX_BINDING_STRIDE, slot, &v);
+        b.m_uStride = (uint32_t)v;
+        b.m_uDivisor = m_auSlotDivisor[slot];
+        record.m_vBindings.push_back(b);
+    }
+    // The constants as BindResources sent them up.
+    for (const BufferUniform& u : program.m_vBuffers)
+    {
+        if (u.m_uStage > 2 || (u.m_iBinding < 0 && u.m_iLocation < 0))
+            continue;
+        tfD3D11GlUniforms values;
+        values.m_iBinding = u.m_iBinding;
+        values.m_iLocation = u.m_iBinding >= 0 ? -1 : u.m_iLocation;
+        values.m_vBytes.assign(u.m_uVec4Count * 16, 0);
+        ID3D11Buffer* buffer = state.m_aStages[u.m_uStage].m_ppConstantBuffers[u.m_uSlot];
+        ResourceData* data = buffer ? DataOf(buffer) : nullptr;
+        if (data && !data->m_vSubresources.empty())
+        {
+            const std::vector<uint8_t>& from = data->m_vSubresources[0].m_vBytes;
+            std::memcpy(values.m_vBytes.data(), from.data(), std::min(from.size(), values.m_vBytes.size()));
+        }
+        record.m_vUniforms.push_back(std::move(values));
+    }
+    for (const TexturePair& p : program.m_vPairs)
+    {
+        const StageState& stage = state.m_aStages[p.m_uStage];
+        ID3D11ShaderResourceView* view =
+            p.m_uTexture < D3D11_COMMONSHADER_INPUT_RESOURCE_SLOT_COUNT ? stage.m_ppViews[p.m_uTexture] : nullptr;
+        ViewData* v = view ? ViewDataOf(view) : nullptr;
+        ResourceData* data = v ? DataOf(v->m_pResource) : nullptr;
+        const Mirror* m = data ? static_cast<const Mirror*>(data->m_pBackendData) : nullptr;
+        ID3D11SamplerState* sampler = p.m_iSampler >= 0 && p.m_iSampler < (int)D3D11_COMMONSHADER_SAMPLER_SLOT_COUNT
+                                          ? stage.m_ppSamplers[p.m_iSampler]
+                                          : nullptr;
+        record.m_vTextures.push_back({(uint32_t)p.m_iUnit, m ? m->m_uTexture : 0u, SamplerFor(sampler)});
+    }
+    record.m_Fixed = ReadFixedState();
+    return record;
 }
 
 std::mutex s_Lock;
@@ -1372,4 +1538,22 @@ std::string tfD3D11GlRenderer()
     using namespace tfD3D11Gl;
     std::lock_guard<std::mutex> lock(s_Lock);
     return s_pBackend ? s_pBackend->m_sRenderer : std::string();
+}
+
+void tfD3D11GlRecordDraws(bool on)
+{
+    using namespace tfD3D11Gl;
+    std::lock_guard<std::mutex> lock(s_RecordLock);
+    if (on)
+        s_vRecorded.clear();
+    s_bRecording = on;
+}
+
+std::vector<tfD3D11GlDraw> tfD3D11GlTakeDraws()
+{
+    using namespace tfD3D11Gl;
+    std::lock_guard<std::mutex> lock(s_RecordLock);
+    std::vector<tfD3D11GlDraw> taken;
+    taken.swap(s_vRecorded);
+    return taken;
 }
