@@ -19,7 +19,7 @@
 namespace
 {
 // The foundation mode the metro roads are laid in.
-constexpr s32 kMetroFoundationMode = 1;
+constexpr scnEFoundationAltitudeInterpolation kMetroFoundationMode = scnEFoundationAltitudeInterpolation_SMOOTH;
 } // namespace
 
 vplzMultiMetro::~vplzMultiMetro() { ReleaseStations(); }
@@ -156,7 +156,7 @@ bool vplzMultiMetro::UpdateFromQuads(const oxVector<P4f>& points)
             m_iFoundationModeBefore = (s32)foundations->GetAltitudeInterpolation();
             m_bFoundationModeSaved = true;
         }
-        foundations->SetAltitudeInterpolation((scnEFoundationAltitudeInterpolation)kMetroFoundationMode);
+        foundations->SetAltitudeInterpolation(kMetroFoundationMode);
     }
 
     m_Line.Init(m_pComponent, line, m_pComponent->GetPlacementState());

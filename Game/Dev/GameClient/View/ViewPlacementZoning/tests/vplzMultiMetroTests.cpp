@@ -9,9 +9,12 @@
 #include <vector>
 
 #include "sbPlacementRuler.h"
+#include "scnTransportFoundationManager.h"
 #include "ssfCoSurfacePosition.h"
 #include "stCoTransportLine.h"
 #include "stPsTransportLine.h"
+#include "stCoTransportRoutePortal.h"
+#include "stTransportManager.h"
 #include "vplzCoMultiMetro.h"
 #include "vplzMetroRecords.h"
 #include "vplzMultiMetro.h"
@@ -37,6 +40,11 @@ struct MetroWorld : vplzSurfaceWorld
         world.m_oEntities.AddEntityPattern(world.m_oWorld.AddPattern("MMZONE", {"VPLZCOMULTIMETRO"}));
         world.m_oEntities.AddEntityPattern(world.m_oWorld.AddPattern("MULTIMETRO", {"VPLZCOMULTIMETRO"}));
         station = world.m_oEntities.GetPrototype("ml_station.class");
+        // A station building with its route portals.
+        world.m_oWorld.AddPool<stCoTransportRoutePortal>("STCOTRANSPORTROUTEPORTAL",
+                                                         stCoTransportRoutePortal::E_COMPONENT_TYPE);
+        world.m_oEntities.AddEntityPattern(
+            world.m_oWorld.AddPattern("MMSTATION", {"VPLBRICK", "STCOTRANSPORTROUTEPORTAL"}));
     }
     ~MetroWorld() override
     {
@@ -164,6 +172,86 @@ TEST_F(MultiMetro, TheRouteRecordTakesTheLongestTimes)
         EXPECT_EQ(scnEFeedbackStandardInfo_ERROR_METROROUTE_DOUBLE_STOP, record->m_Feedbacks.m_iDoubleStop);
         EXPECT_TRUE(zone->GetTool()->Clear());
     }
+}
+
+// A pass lays the line in multi-line mode and the smooth foundation mode; Clear and Finish give
+// both back as they were.
+TEST_F(MultiMetro, MultiLineAndFoundationModeEndWithThePass)
+{
+    stTransportManager transport(nullptr);
+    ASSERT_EQ(&transport, stTransportManager::s_FindInstance());
+    scnTransportFoundationManager foundations;
+    ASSERT_EQ(&foundations, scnTransportFoundationManager::s_FindInstance());
+    for (const bool finish : {false, true})
+    {
+        SCOPED_TRACE(finish ? "Finish" : "Clear");
+        foundations.SetAltitudeInterpolation(scnEFoundationAltitudeInterpolation_LINEAR);
+        vplzCoMultiMetro* zone = Zone("mm_zone.class");
+        ASSERT_NE(nullptr, zone);
+        ASSERT_TRUE(zone->UpdateFromPath({P4f(0.f, 0.f, 5.f, 0.f), P4f(300.f, 0.f, 5.f, 0.f)}));
+        EXPECT_TRUE(transport.IsMultiLine());
+        EXPECT_EQ(scnEFoundationAltitudeInterpolation_SMOOTH, foundations.GetAltitudeInterpolation());
+        EXPECT_TRUE(finish ? zone->GetTool()->Finish() : zone->GetTool()->Clear());
+        EXPECT_FALSE(transport.IsMultiLine());
+        EXPECT_EQ(scnEFoundationAltitudeInterpolation_LINEAR, foundations.GetAltitudeInterpolation());
+        EXPECT_TRUE(zone->GetTool()->GetStations().empty() && zone->GetTool()->GetConnections().empty());
+        EXPECT_EQ(0u, Factory().GetLiveCount());
+    }
+}
+
+// Three stations with route portals: each registers an entry and an exit on its connections'
+// roads, and the route runs through the entries in station order and back through the exits.
+TEST_F(MetroRecords, TheStationsPortalsOnTheLinesRoute)
+{
+    vplzCoMultiMetro* zone = Zone("mm_zone_portal.class");
+    ASSERT_NE(nullptr, zone);
+    ASSERT_TRUE(
+        zone->UpdateFromPath({P4f(0.f, 0.f, 5.f, 0.f), P4f(300.f, 0.f, 5.f, 0.f), P4f(300.f, 300.f, 5.f, 0.f)}));
+    vplzMultiMetro* tool = zone->GetTool();
+    ASSERT_EQ(3u, tool->GetStations().size());
+    ASSERT_EQ(2u, tool->GetConnections().size());
+    std::vector<const ceComponent*> portals;
+    for (const vplzMetroStation& record : tool->GetStations())
+    {
+        ceEntity* entity = record.GetBuilding()->GetState().GetEntity();
+        ASSERT_NE(nullptr, entity);
+        portals.push_back(entity->GetComponent(stCoTransportRoutePortal::E_COMPONENT_TYPE));
+        ASSERT_NE(nullptr, portals.back());
+    }
+    ceEntity* road0 = tool->GetConnections()[0].GetRoadEntity();
+    ceEntity* road1 = tool->GetConnections()[1].GetRoadEntity();
+    ASSERT_TRUE(road0 && road1 && road0 != road1);
+    // The preview roads have no sections: the last and second-to-last are both section 0.
+    struct Row
+    {
+        size_t station;
+        ceEntity* road;
+        s32 section;
+        bool exit;
+    };
+    const Row rows[] = {
+        {0, road0, 1, false}, // first station: entry on the outgoing road's section 1
+        {1, road1, 0, false}, // through station: entry on the outgoing road's section 0
+        {2, road1, 0, false}, // end station: entry on the incoming road's last section
+        {2, road1, 0, true},  // end station: exit on the incoming road's second-to-last section
+        {1, road0, 0, true},  // through station: exit on the incoming road's last section
+        {0, road0, 0, true},  // first station: exit on the outgoing road's section 0
+    };
+    const vplzMetroRouteData* record = zone->GetMetroRecord();
+    ASSERT_NE(nullptr, record);
+    ASSERT_EQ(std::size(rows), record->m_vPortals.size());
+    for (size_t i = 0; i < std::size(rows); ++i)
+    {
+        SCOPED_TRACE(i);
+        const vplzMetroPortal& portal = record->m_vPortals[i];
+        EXPECT_EQ(portals[rows[i].station], portal.m_pPortal);
+        EXPECT_EQ(rows[i].road, portal.m_pRoad);
+        EXPECT_EQ(rows[i].section, portal.m_iSection);
+        EXPECT_EQ(rows[i].exit, portal.m_bExit);
+    }
+    EXPECT_EQ(3u, tool->GetLine().GetEntries().size());
+    EXPECT_EQ(3u, tool->GetLine().GetExits().size());
+    EXPECT_TRUE(tool->Clear());
 }
 
 // The shipped zone finds its station, its road and its line, and lays a station per point.
