@@ -1,0 +1,151 @@
+#include "vplzCoMultiMetro.h"
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "ceEntity.h"
+#include "dlvCoLandscape.h"
+#include "oxMem.h"
+#include "sbCoEntityPosition.h"
+#include "scnFeedback.h"
+#include "stCoTransportLine.h"
+#include "stCoTransportRoutePortal.h"
+#include "vplGroundPicker.h"
+#include "vplPlacement.h"
+#include "vplzMetroRecords.h"
+#include "vplzMultiMetro.h"
+#include "vplzPlacementSurface.h"
+
+vplzCoMultiMetro::~vplzCoMultiMetro() = default;
+
+bool vplzCoMultiMetro::OnCreate(ceEntity* entity, ceEntityPrototype* prototype)
+{
+    const bool result = vplzCoZone::OnCreate(entity, prototype);
+    AdoptZone(OX_NEW(4) vplzMultiMetro(this));
+    m_PsMultiMetro.InitFromPrototype(prototype);
+    SetFlag(false);
+    return result;
+}
+
+bool vplzCoMultiMetro::OnDestroy()
+{
+    m_PsMultiMetro.Clear();
+    return vplzCoZone::OnDestroy();
+}
+
+vplzMultiMetro* vplzCoMultiMetro::GetTool() const { return dynamic_cast<vplzMultiMetro*>(GetZone()); }
+
+vplzMetroRouteData* vplzCoMultiMetro::GetMetroRecord() const
+{
+    return dynamic_cast<vplzMetroRouteData*>(m_pPlacementState.get());
+}
+
+bool vplzCoMultiMetro::UpdateFromPath(const oxVector<P4f>& path)
+{
+    SetFlag(false);
+    m_bValid = false;
+    vplzMultiMetro* tool = GetTool();
+    if (!tool || !tool->UpdateFromQuads(path))
+        return false;
+    m_bValid = tool->AreSurfacesValid();
+    SetFlag(GetFlag() || tool->HasError());
+    return true;
+}
+
+bool vplzCoMultiMetro::Update(const oxVector<P3f>& points)
+{
+    oxVector<P4f> path;
+    path.reserve(points.size());
+    for (const P3f& p : points)
+        path.push_back(P4f(p.x, p.y, p.z, 0.f));
+    return UpdateFromPath(path);
+}
+
+bool vplzCoMultiMetro::Validate(vplPlacementState& state)
+{
+    const bool valid = vplzCoZone::Validate(state);
+    const vplzMultiMetro* tool = GetTool();
+    return valid && (!tool || tool->AreSurfacesValid());
+}
+
+bool vplzCoMultiMetro::CollectPlacementStates(oxVector<std::shared_ptr<vplPlacementStatePlugin>>& records)
+{
+    if (!m_pPlacementState)
+    {
+        auto record = std::make_shared<vplzMetroRouteData>();
+        record->m_vNodes.clear();
+        record->m_vSegments.clear();
+        record->m_bValid = false;
+        record->m_bPortalsValid = false;
+        vplzMetroRouteData::Feedbacks& feedbacks = record->m_Feedbacks;
+        feedbacks.m_iDoubleStop = scnEFeedbackStandardInfo_ERROR_METROROUTE_DOUBLE_STOP;
+        feedbacks.m_iDiffBuildings = scnEFeedbackStandardInfo_ERROR_METROROUTE_DIFF_BUILDINGS;
+        feedbacks.m_iInvalidStart = scnEFeedbackStandardInfo_ERROR_METROROUTE_INVALID_START;
+        feedbacks.m_iInvalidStop = scnEFeedbackStandardInfo_ERROR_METROROUTE_INVALID_STOP;
+        feedbacks.m_iMaxLines = scnEFeedbackStandardInfo_ERROR_METROROUTE_MAX_LINES;
+        feedbacks.m_iMaxStops = scnEFeedbackStandardInfo_ERROR_METROROUTE_MAX_STOPS;
+        feedbacks.m_iMaxStopsAutoReturnPath = scnEFeedbackStandardInfo_ERROR_METROROUTE_MAX_STOPS_AUTORETURNPATH;
+        m_pPlacementState = record;
+    }
+    records.push_back(m_pPlacementState);
+    return true;
+}
+
+vplzCoMultiMetro::EHitKind vplzCoMultiMetro::s_GetHitKind(const ceEntity* entity)
+{
+    if (!entity || !entity->IsEnabled())
+        return E_HIT_NONE;
+    if (entity->GetComponent(sbCoEntityPosition::E_COMPONENT_TYPE) &&
+        entity->GetComponent(stCoTransportRoutePortal::E_COMPONENT_TYPE))
+        return E_HIT_STATION;
+    if (entity->GetComponent(stCoTransportLine::E_COMPONENT_TYPE))
+        return E_HIT_ROAD;
+    if (entity->GetComponent(dlvCoLandscape::E_COMPONENT_TYPE))
+        return E_HIT_GROUND;
+    return E_HIT_NONE;
+}
+
+bool vplzCoMultiMetro::SnapPoint(const vplPlacementRay& ray, vplPlacementHit& out)
+{
+    const vplPlacementContext& context = vplPlacement::s_GetContext();
+    vplGroundPicker* picker = context.m_pGroundPicker;
+    if (!picker)
+        return false;
+    std::vector<vplGroundPick> picks;
+    picker->Pick(ray, picks);
+    const vplGroundPick* found = nullptr;
+    EHitKind kind = E_HIT_NONE;
+    for (const vplGroundPick& pick : picks)
+    {
+        kind = s_GetHitKind(pick.m_pEntity);
+        if (kind != E_HIT_NONE)
+        {
+            found = &pick;
+            break;
+        }
+    }
+    if (!found)
+        return false;
+    out.m_pPicked = found->m_pPicked;
+    out.m_Position = found->m_Position;
+    out.m_Normal = found->m_Normal;
+    if (kind == E_HIT_GROUND)
+    {
+        out.m_Position.z = picker->GetHeight(out.m_Position.x, out.m_Position.y, false);
+        const f32 water = picker->GetWaterLevel();
+        const P3f& origin = ray.m_Origin;
+        const P3f& direction = ray.m_Direction;
+        // A vertical ray component within 4 units in the last place of zero meets no surface.
+        if (water > out.m_Position.z && std::fabs(direction.z) > 4.f * std::numeric_limits<f32>::denorm_min())
+        {
+            const f32 t = (water - origin.z) / direction.z;
+            if (t > 0.f)
+                out.m_Position =
+                    P3f(origin.x + t * direction.x, origin.y + t * direction.y, origin.z + t * direction.z);
+        }
+    }
+    out.m_fHeightOffset = context.m_fHeightOffset;
+    out.m_Position.z += out.m_fHeightOffset;
+    return true;
+}
