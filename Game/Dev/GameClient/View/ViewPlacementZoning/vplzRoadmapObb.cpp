@@ -207,8 +207,8 @@ bool vplzObbRoadmap::Generate(vplzRoadmapGenerateArgs args)
         const P2f p(d.y, -d.x);
         frontMargin = vplzRoadmapGeometry::RoadWidthAlong(*snaps[0], p, e);
         f32 length = 0.0f;
-        m_uFrontCount = ComputeBlockCount(ObLength(ObFlat(args.m_vPoints[1]) - ObFlat(args.m_vPoints[0])),
-                                          frontMargin, e, w, blockLength, length);
+        m_uFrontCount = ComputeBlockCount(ObLength(ObFlat(args.m_vPoints[1]) - ObFlat(args.m_vPoints[0])), frontMargin,
+                                          e, w, blockLength, length);
         m_fFrontLength = length;
         snaps[1]->PlaceAtDistance(externRoad, snaps[0], length, &placed);
     }
@@ -293,8 +293,8 @@ bool vplzObbRoadmap::Generate(vplzRoadmapGenerateArgs args)
     const u32 front = m_uFrontCount;
     const u32 rows = m_uDepthCount;
     for (u32 m = 1; m < front; ++m)
-        grid(origin + d * ((w + blockLength) * (f32)m + 0.5f * frontMargin - 0.5f * w), p, rows, blockDepth,
-             blockDepth, 0.5f * (blockDepth + depthMargin), 0.5f * (blockDepth + e), depthMargin, e, w, internRoad);
+        grid(origin + d * ((w + blockLength) * (f32)m + 0.5f * frontMargin - 0.5f * w), p, rows, blockDepth, blockDepth,
+             0.5f * (blockDepth + depthMargin), 0.5f * (blockDepth + e), depthMargin, e, w, internRoad);
     for (u32 m = 1; m < rows; ++m)
         grid(origin + p * ((w + blockDepth) * (f32)m + 0.5f * depthMargin - 0.5f * w), d, front, blockLength,
              lastLength, 0.5f * (blockLength + frontMargin), 0.5f * (e + blockLength), frontMargin, e, w, internRoad);

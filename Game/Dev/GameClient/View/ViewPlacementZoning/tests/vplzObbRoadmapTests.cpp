@@ -135,14 +135,14 @@ TEST_F(ObbRoadmap, BlockCountIsRoundedAndBounded)
         u32 count;
         f32 snapped;
     } rows[] = {
-        {100.f, 0.f, 0.f, 10.f, 40.f, 2, 90.f},     // 110 / 50 = 2.2
-        {10.f, 0.f, 0.f, 10.f, 40.f, 1, 40.f},      // below one block
-        {1000.f, 0.f, 0.f, 10.f, 40.f, 10, 490.f},  // 20.2 is capped
-        {125.f, 0.f, 0.f, 10.f, 40.f, 3, 140.f},    // 2.7 rounds up
-        {100.f, 20.f, 20.f, 10.f, 40.f, 2, 110.f},  // margins count half
-        {nan, 0.f, 0.f, 10.f, 40.f, 1, 40.f},       // no length from bad data
-        {100.f, 0.f, 0.f, 0.f, 0.f, 1, 0.f},        // no step at all
-        {1e30f, 0.f, 0.f, 0.f, 0.01f, 10, 0.1f},    // tiny blocks stay capped
+        {100.f, 0.f, 0.f, 10.f, 40.f, 2, 90.f},    // 110 / 50 = 2.2
+        {10.f, 0.f, 0.f, 10.f, 40.f, 1, 40.f},     // below one block
+        {1000.f, 0.f, 0.f, 10.f, 40.f, 10, 490.f}, // 20.2 is capped
+        {125.f, 0.f, 0.f, 10.f, 40.f, 3, 140.f},   // 2.7 rounds up
+        {100.f, 20.f, 20.f, 10.f, 40.f, 2, 110.f}, // margins count half
+        {nan, 0.f, 0.f, 10.f, 40.f, 1, 40.f},      // no length from bad data
+        {100.f, 0.f, 0.f, 0.f, 0.f, 1, 0.f},       // no step at all
+        {1e30f, 0.f, 0.f, 0.f, 0.01f, 10, 0.1f},   // tiny blocks stay capped
     };
     for (const auto& row : rows)
     {
