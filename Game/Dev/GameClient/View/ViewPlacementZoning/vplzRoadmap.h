@@ -360,7 +360,7 @@ private:
     oxVector<vplzZoneSurface*> m_vZoneSurfaces;
 };
 
-// The line kind takes the zone's options and generates nothing yet.
+// The line kind takes the zone's options and generates nothing.
 class vplzLineRoadmap : public vplzRoadmap
 {
 public:
