@@ -212,8 +212,7 @@ bool vplzRoadmap::AddOutlinePolygon(const oxVector<P2f>& points, ssfPlanarMeshLi
 
 namespace
 {
-// What every kind does before its own generation exists: the zone's options
-// and parameters are taken, nothing is built.
+// The line kind takes the zone's options and parameters and builds nothing.
 bool RmTakeArgs(vplzRoadmap& roadmap, vplzRoadmapGenerateArgs& args)
 {
     roadmap.SetFlags(args.m_aFlags);
@@ -224,7 +223,5 @@ bool RmTakeArgs(vplzRoadmap& roadmap, vplzRoadmapGenerateArgs& args)
     return false;
 }
 } // namespace
-
-bool vplzObbRoadmap::Generate(vplzRoadmapGenerateArgs args) { return RmTakeArgs(*this, args); }
 
 bool vplzLineRoadmap::Generate(vplzRoadmapGenerateArgs args) { return RmTakeArgs(*this, args); }

@@ -271,19 +271,96 @@ public:
     bool Generate(vplzRoadmapGenerateArgs args) override;
 };
 
-// The oriented-box and line kinds generate nothing: each one takes the
-// zone's options, empties the callbacks and answers false.
+// One planned straight road of the oriented-box grid: it runs past a row of
+// equal blocks (the last one may be longer), between the crossing roads at
+// both ends, and may reach further out onto an existing road.
+struct vplzGridRoad
+{
+    P2f m_Origin{0.0f, 0.0f};
+    P2f m_Direction{1.0f, 0.0f}; // unit
+    f32 m_fBefore = 0.0f;        // how far before the origin it may reach
+    f32 m_fAfter = 0.0f;         // how far past the far end it may reach
+    u32 m_uBlockCount = 0;
+    f32 m_fBlockSize = 0.0f;
+    f32 m_fLastBlockSize = 0.0f;
+    f32 m_fFirstCrossWidth = 0.0f;
+    f32 m_fInnerWidth = 0.0f;
+    f32 m_fLastCrossWidth = 0.0f;
+    f32 m_fWidth = 0.0f; // of the road itself
+    ceEntityPrototype* m_pPrototype = nullptr;
+};
+
+// The oriented-box kind (vplzRoadmapObb.cpp): the first click is a corner, the
+// second gives the front direction, the third the opposite corner. The box is
+// snapped to whole blocks, its sides and grid lines become roads (split where
+// existing roads cross them sharply) and every cell becomes a building block.
 class vplzObbRoadmap : public vplzRoadmap
 {
 public:
+    // No box is ever divided into more blocks than this along a side.
+    static constexpr u32 s_uMaxBlocks = 10;
+    // Roads stop and start this far past the crossing they meet.
+    static constexpr f32 s_fCutOverlap = 0.02f;
+
     using vplzRoadmap::vplzRoadmap;
+    ~vplzObbRoadmap() override;
+
+    // The number of blocks (1 to 10) of size blockSize, with inner roads of
+    // innerWidth between them and margins at both ends, that best fits the
+    // length; snapped gets the length they fill.
+    static u32 ComputeBlockCount(f32 length, f32 startMargin, f32 endMargin, f32 innerWidth, f32 blockSize,
+                                 f32& snapped);
+
+    // Its zone-surface blocks go back to the factory before the base reset.
+    bool Reset() override;
     bool Generate(vplzRoadmapGenerateArgs args) override;
+    // The box builds everything in Generate: only the callbacks are emptied.
+    bool Build(vplzRoadmapGenerateArgs& args) override;
+    // The roads of one grid line: one per run of blocks that no sharp
+    // crossing interrupts, each 0.02 past its run at both ends.
+    void AddGridRoad(const vplzGridRoad& road);
+    // Road ends snapped and joined, isolated roads dropped, the roads and
+    // then the blocks handed to the callbacks.
+    void BuildGrid(vplzRoadmapGenerateArgs& args);
+
     using vplzRoadmap::GetType;
     void GetType(vplzERoadmapType& out) const override { out = vplzERoadmapType_OBB; }
     bool IsType(vplzERoadmapType type) const override { return type == vplzERoadmapType_OBB; }
     bool IsComplete() const override { return m_bComplete; }
+
+    u32 GetFrontCount() const { return m_uFrontCount; }
+    u32 GetDepthCount() const { return m_uDepthCount; }
+    const P2f& GetFrontDirection() const { return m_FrontDirection; }
+    const P2f& GetPerpendicular() const { return m_Perpendicular; }
+    f32 GetFrontLength() const { return m_fFrontLength; }
+    f32 GetDepth() const { return m_fDepth; }
+    const P2f& GetCorner(u32 i) const { return m_aCorners[i < 4 ? i : 3]; }
+    const oxVector<vplzZoneSurface*>& GetZoneSurfaces() const { return m_vZoneSurfaces; }
+
+protected:
+    // Block length along the front and block depth: the building map's widest
+    // footprint times the tiles, and twice its deepest footprint.
+    virtual void GetBlockSize(const vplzRoadmapZoneParams& params, f32& length, f32& depth) const;
+
+private:
+    u32 m_uFrontCount = 0;
+    u32 m_uDepthCount = 0;
+    P2f m_FrontDirection{1.0f, 0.0f};
+    P2f m_Perpendicular{0.0f, -1.0f};
+    f32 m_fFrontLength = 0.0f;
+    f32 m_fDepth = 0.0f;
+    P2f m_aCorners[4] = {P2f(0.0f, 0.0f), P2f(0.0f, 0.0f), P2f(0.0f, 0.0f), P2f(0.0f, 0.0f)};
+    f32 m_fFrontMargin = 0.0f;
+    f32 m_fDepthMargin = 0.0f;
+    f32 m_fFrontEndWidth = 0.0f;
+    f32 m_fDepthEndWidth = 0.0f;
+    f32 m_fInnerWidth = 0.0f;
+    f32 m_fBlockLength = 0.0f;
+    f32 m_fBlockDepth = 0.0f;
+    oxVector<vplzZoneSurface*> m_vZoneSurfaces;
 };
 
+// The line kind takes the zone's options and generates nothing.
 class vplzLineRoadmap : public vplzRoadmap
 {
 public:

@@ -103,8 +103,9 @@ TEST_F(Roadmap, FewRoadsAreIncompleteAndValid)
 }
 
 // The kind each road map answers to: a line road map is also a radial one.
-// The radial kind generates its roads; the others generate nothing: they
-// build nothing, call no callback and take nothing from the pools.
+// Without zone parameters only the radial kind generates its roads; the box
+// and line kinds build nothing, call no callback and take nothing from the
+// pools.
 TEST_F(Roadmap, KindsAnswerTheirTypes)
 {
     const struct

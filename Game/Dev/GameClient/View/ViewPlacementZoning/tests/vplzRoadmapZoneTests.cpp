@@ -598,6 +598,72 @@ std::string RzBuildingMapRows(const vplzBuildingMapZone& zone)
     }
     return rows;
 }
+// One update of the zone over the clicks at that thread count, as a text
+// table: what the road map reported, the zone roads and plots it left and its
+// feedbacks, each block's plots per group and its houses.
+std::string RzZoneTable(vplzCoRoadmapZone* zone, vplzRoadmapZone* zoneTool, const oxVector<P3f>& clicks,
+                        scnFeedbackManager& feedbacks, int threads)
+{
+    omp_set_num_threads(threads);
+    zoneTool->Update(clicks);
+    std::string table;
+    std::vector<std::pair<P3f, P3f>> built;
+    const vplzRoadmapZonePass& pass = zoneTool->GetLastPass();
+    const char* const kinds[5] = {"ADDING", "EXISTING", "CONTINUING", "TESTING", "REMOVING"};
+    for (u32 k = 0; k < 5; ++k)
+        table += std::string("roads ") + kinds[k] + " " + std::to_string(pass.m_auRoads[k]) + "\n";
+    table += "blocks " + std::to_string(pass.m_uZoneSurfaces) + "\n";
+    table += "interiors " + std::to_string(pass.m_uInteriors) + "\n";
+    table += "outline";
+    for (const P3f& p : zoneTool->GetVertices())
+        table += "  " + RzPoint(p);
+    table += "\n";
+    for (const vplzPlacementSurface* child : zoneTool->GetSurfaces())
+    {
+        const oxVector<vplPathPoint>& path = const_cast<vplzPlacementSurface*>(child)->GetState().GetPath();
+        if (child->GetType() == ssfESurfaceType_PLACEMENTROAD)
+        {
+            const auto* road = static_cast<const vplzPlacementRoad*>(child);
+            // A withdrawn road (announced as removed) is given up on commit; the others are built.
+            table += std::string("road ") + (road->IsExisting() ? "existing" : "new") +
+                     (road->IsFlag2() ? " withdrawn" : "") + " points " + std::to_string(path.size());
+            if (!path.empty())
+            {
+                table += "  " + RzPoint(path.front().m_Position) + "  " + RzPoint(path.back().m_Position);
+                if (!road->IsFlag2())
+                    built.emplace_back(path.front().m_Position, path.back().m_Position);
+            }
+            table += "\n";
+        }
+        else if (child->GetType() == ssfESurfaceType_PLACEMENTZONE)
+        {
+            table += "plot points " + std::to_string(path.size()) + " area " + RzNumber(RzPathArea(path)) + "\n";
+            // The block's building-map zone takes the plot's path as the surface tool hands it on.
+            auto* nested =
+                dynamic_cast<vplzBuildingMapZone*>(static_cast<const vplzPlacementZone*>(child)->GetNestedZone());
+            if (!nested || !nested->GetComponent())
+                continue;
+            oxVector<P3f> points;
+            for (const vplPathPoint& point : path)
+                points.push_back(point.m_Position);
+            nested->GetComponent()->Update(points);
+            table += RzBuildingMapRows(*nested);
+        }
+    }
+    for (const scnFeedback* feedback : zone->GetFeedbacks())
+        table += std::string("feedback ") + feedback->GetDefinition()->GetID().c_str() + "\n";
+    // The internal roads of the kept layouts are built with the outline roads, and no two
+    // built roads lie on top of each other.
+    EXPECT_LT(zoneTool->GetVertices().size(), built.size());
+    for (size_t a = 0; a < built.size(); ++a)
+        for (size_t b = a + 1; b < built.size(); ++b)
+            EXPECT_FALSE(P3f::DistanceSq(built[a].first, built[b].first) < 1e-4f &&
+                         P3f::DistanceSq(built[a].second, built[b].second) < 1e-4f)
+                << a << " " << b;
+    feedbacks.DeleteFeedbacks(zone->GetFeedbacks());
+    zone->GetFeedbacks().clear();
+    return table;
+}
 } // namespace
 
 // The shipped free-form zone over five corners of the sample level's flat
@@ -619,73 +685,42 @@ TEST_F(RoadmapZone, FiveCornerZoneOnTheSampleLevel)
     EXPECT_EQ(ssfESurfaceType_ROADMAP, zoneTool->GetType());
     EXPECT_TRUE(zoneTool->IsKind(ssfESurfaceType_ZONE));
 
-    auto run = [&](int threads) {
-        omp_set_num_threads(threads);
-        zoneTool->Update(kFiveCorners);
-        std::string table;
-        std::vector<std::pair<P3f, P3f>> built;
-        const vplzRoadmapZonePass& pass = zoneTool->GetLastPass();
-        const char* const kinds[5] = {"ADDING", "EXISTING", "CONTINUING", "TESTING", "REMOVING"};
-        for (u32 k = 0; k < 5; ++k)
-            table += std::string("roads ") + kinds[k] + " " + std::to_string(pass.m_auRoads[k]) + "\n";
-        table += "blocks " + std::to_string(pass.m_uZoneSurfaces) + "\n";
-        table += "interiors " + std::to_string(pass.m_uInteriors) + "\n";
-        table += "outline";
-        for (const P3f& p : zoneTool->GetVertices())
-            table += "  " + RzPoint(p);
-        table += "\n";
-        for (const vplzPlacementSurface* child : zoneTool->GetSurfaces())
-        {
-            const oxVector<vplPathPoint>& path = const_cast<vplzPlacementSurface*>(child)->GetState().GetPath();
-            if (child->GetType() == ssfESurfaceType_PLACEMENTROAD)
-            {
-                const auto* road = static_cast<const vplzPlacementRoad*>(child);
-                // A withdrawn road (announced as removed) is given up on commit; the others are built.
-                table += std::string("road ") + (road->IsExisting() ? "existing" : "new") +
-                         (road->IsFlag2() ? " withdrawn" : "") + " points " + std::to_string(path.size());
-                if (!path.empty())
-                {
-                    table += "  " + RzPoint(path.front().m_Position) + "  " + RzPoint(path.back().m_Position);
-                    if (!road->IsFlag2())
-                        built.emplace_back(path.front().m_Position, path.back().m_Position);
-                }
-                table += "\n";
-            }
-            else if (child->GetType() == ssfESurfaceType_PLACEMENTZONE)
-            {
-                table += "plot points " + std::to_string(path.size()) + " area " + RzNumber(RzPathArea(path)) + "\n";
-                // The block's building-map zone takes the plot's path as the surface tool hands it on.
-                auto* nested =
-                    dynamic_cast<vplzBuildingMapZone*>(static_cast<const vplzPlacementZone*>(child)->GetNestedZone());
-                if (!nested || !nested->GetComponent())
-                    continue;
-                oxVector<P3f> points;
-                for (const vplPathPoint& point : path)
-                    points.push_back(point.m_Position);
-                nested->GetComponent()->Update(points);
-                table += RzBuildingMapRows(*nested);
-            }
-        }
-        for (const scnFeedback* feedback : zone->GetFeedbacks())
-            table += std::string("feedback ") + feedback->GetDefinition()->GetID().c_str() + "\n";
-        // The internal roads of the kept layouts are built with the outline roads, and no two
-        // built roads lie on top of each other.
-        EXPECT_LT(zoneTool->GetVertices().size(), built.size());
-        for (size_t a = 0; a < built.size(); ++a)
-            for (size_t b = a + 1; b < built.size(); ++b)
-                EXPECT_FALSE(P3f::DistanceSq(built[a].first, built[b].first) < 1e-4f &&
-                             P3f::DistanceSq(built[a].second, built[b].second) < 1e-4f)
-                    << a << " " << b;
-        feedbacks.DeleteFeedbacks(zone->GetFeedbacks());
-        zone->GetFeedbacks().clear();
-        return table;
-    };
+    auto run = [&](int threads) { return RzZoneTable(zone, zoneTool, kFiveCorners, feedbacks, threads); };
     const std::string first = run(1);
     EXPECT_EQ(first, run(1));
     EXPECT_EQ(first, run(4));
     const int threads = omp_get_max_threads();
     omp_set_num_threads(threads);
     tfExpectGolden(tfGoldenPath("ViewPlacementZoning", "radial_zone_5.txt"),
+                   std::vector<unsigned char>(first.begin(), first.end()));
+
+    zoneTool->Clear();
+    world.m_oEntities.ReleaseEntity(entity);
+    world.m_oEntities.SetDataRoot(tfGoldenPath("ViewPlacementZoning", "").c_str());
+}
+
+// The shipped box zone from three clicks spanning 80 by 120 on the sample
+// level's flat ground: the grid roads, the blocks and their houses, the same
+// in two runs and with 1 and 4 threads.
+TEST_F(RoadmapZone, ThreeClickBoxZoneOnTheSampleLevel)
+{
+    world.m_oEntities.SetDataRoot("");
+    ceEntityPrototype* prototype =
+        world.m_oEntities.GetPrototype("Data/Design/Buildings/Construction/Zone/ObbZone.class");
+    ASSERT_NE(nullptr, prototype);
+    ceEntity* entity = world.m_oEntities.CreateEntity(prototype, true);
+    ASSERT_NE(nullptr, entity);
+    auto* zone = static_cast<vplzCoRoadmapZone*>(entity->GetComponent(vplzCoRoadmapZone::E_KIND_TYPE));
+    ASSERT_NE(nullptr, zone);
+    auto* zoneTool = dynamic_cast<vplzRoadmapZone*>(zone->GetZoneTool());
+    ASSERT_NE(nullptr, zoneTool);
+    EXPECT_EQ(vplzERoadmapType_OBB, zone->GetParams().GetRoadmapType());
+    const oxVector<P3f> clicks = {P3f(-40.f, -60.f, 0.f), P3f(40.f, -60.f, 0.f), P3f(40.f, 60.f, 0.f)};
+    const std::string first = RzZoneTable(zone, zoneTool, clicks, feedbacks, 1);
+    EXPECT_EQ(first, RzZoneTable(zone, zoneTool, clicks, feedbacks, 1));
+    EXPECT_EQ(first, RzZoneTable(zone, zoneTool, clicks, feedbacks, 4));
+    omp_set_num_threads(omp_get_max_threads());
+    tfExpectGolden(tfGoldenPath("ViewPlacementZoning", "obb_zone_3.txt"),
                    std::vector<unsigned char>(first.begin(), first.end()));
 
     zoneTool->Clear();
