@@ -25,6 +25,7 @@
 #include "mgEngineTestFixture.h"
 #include "mgScreenShooter.h"
 #include "motActorMotion.h"
+#include "mpPropertyManager.h"
 #include "oxFilePack.h"
 #include "oxPath.h"
 #include "oxSHA1.h"
@@ -293,6 +294,12 @@ protected:
     void SetUp() override
     {
         AvatarEditor::SetUp();
+        // The camera data's class property set lives with a property manager the test owns.
+        if (!mpPropertyManager::s_GetInstance())
+        {
+            mpPropertyManager::Create(false);
+            m_bOwnsProperties = true;
+        }
         ASSERT_TRUE(m_Messenger.Init());
         m_Context.m_pViewMessenger = &m_Messenger;
         ASSERT_TRUE(m_Mapper.Init());
@@ -318,6 +325,9 @@ protected:
         m_pCursors.reset();
         m_Mapper.Exit();
         m_Messenger.Exit();
+        if (m_bOwnsProperties && mpPropertyManager::s_GetInstance())
+            mpPropertyManager::Destroy();
+        m_bOwnsProperties = false;
         AvatarEditor::TearDown();
     }
     void Settle()
@@ -340,6 +350,7 @@ protected:
     cmIgniteContext m_Ignition;
     std::unique_ptr<v3CursorManager> m_pCursors;
     std::unique_ptr<v3CameraManager> m_pCameras;
+    bool m_bOwnsProperties = false;
 };
 } // namespace
 

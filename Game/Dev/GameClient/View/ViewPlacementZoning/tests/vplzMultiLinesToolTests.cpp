@@ -291,6 +291,9 @@ TEST_F(MultiLinesTool, AnUnfinishedBridgeWarnsOnce)
                           feedback->GetDefinition())
                     << "the warning form, without markers";
             }
+            // The placement manager takes a zone's feedbacks in the game; here the test gives them back.
+            feedbacks.DeleteFeedbacks(zone->GetFeedbacks());
+            zone->GetFeedbacks().clear();
             zone->GetTool()->Clear();
         }
         for (vplzCoMultiLines* component : made)
