@@ -170,7 +170,8 @@ bool agGameCommandManager::Stop()
     ReleasePending(); // before the types their commands point to
     DeleteTypes();
     if (m_pTimer && IsReplaying())
-        m_pTimer->SetDeltaOverride(cglTimer::DeltaOverride());
+        m_pTimer->SetDeltaOverride(m_oPriorDelta);
+    m_oPriorDelta = cglTimer::DeltaOverride();
     m_pTimer = nullptr;
     return ccmCommandManager::Stop();
 }
@@ -277,7 +278,9 @@ bool agGameCommandManager::ResolveCommandFilePath(const char* path, std::string&
     const std::string install = oxUniFileFunc::GetInstallFolderUtf8();
     if (p[0] == '/')
     {
-        if (!agIsUnder(p, local) && !agIsUnder(p, install))
+        // The per-user saves folder holds the records a headless run writes and replays.
+        const std::string saves = oxUniFileFunc::GetFolderUtf8(oxPathTypeValues::E_PERSONAL, "Saves");
+        if (!agIsUnder(p, local) && !agIsUnder(p, install) && !agIsUnder(p, saves))
             return false;
         absolute = p;
         return true;
@@ -509,7 +512,10 @@ void agGameCommandManager::StartReplay(u32 frameOffset)
     {
         m_eState = E_STATE_REPLAYING;
         m_uReplayFrameOffset = frameOffset + m_uFrame;
-        if (!m_bRealTime && m_pTimer)
+        // A frame time the game already fixes (a headless run's) stays; the replay's own
+        // fixed delta stands in for the wall clock otherwise. Either way the end restores it.
+        m_oPriorDelta = m_pTimer ? m_pTimer->GetDeltaOverride() : cglTimer::DeltaOverride();
+        if (!m_bRealTime && m_pTimer && !m_oPriorDelta)
             m_pTimer->SetDeltaOverride([](f32& delta) {
                 delta = s_fReplayDelta;
                 return true;
@@ -525,7 +531,8 @@ void agGameCommandManager::EndReplay()
         return;
     m_eState = E_STATE_IDLE;
     if (m_pTimer)
-        m_pTimer->SetDeltaOverride(cglTimer::DeltaOverride());
+        m_pTimer->SetDeltaOverride(m_oPriorDelta);
+    m_oPriorDelta = cglTimer::DeltaOverride();
 }
 
 bool agGameCommandManager::ReadSimStep(u32& turn, u32& step, u32& stepsPerTurn, u64& global) const

@@ -69,8 +69,9 @@ public:
     ccmCommandDesc* FindDesc(const char* typeName) const;
 
     // Command files: paths are taken under the per-user local data folder, or
-    // the install folder for "data/..." and for absolute paths inside it;
-    // anything else, and "..", is refused.
+    // the install folder for "data/..." and for absolute paths inside it, or
+    // absolute paths inside the per-user saves folder; anything else, and "..",
+    // is refused.
     bool SerializeCommandFile(const char* path, bool load);
     bool LoadAndReplayFile(const char* path, u32 frameOffset);
     static std::string GetCommandFilePath(const char* savePath);
@@ -123,6 +124,8 @@ private:
     s32 m_eState = E_STATE_IDLE;
     std::vector<ccmCommand*> m_vRecord;
     cglTimer* m_pTimer = nullptr;
+    // The timer's frame-time override before the replay, put back at its end.
+    std::function<bool(f32& delta)> m_oPriorDelta;
     bool ReadSimStep(u32& turn, u32& step, u32& stepsPerTurn, u64& global) const;
 
     std::function<s32()> m_SaveIdSource;

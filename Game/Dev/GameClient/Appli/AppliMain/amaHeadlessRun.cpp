@@ -7,8 +7,10 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "aenEntityManager.h"
+#include "agGameCommandManager.h"
 #include "amaCommandLine.h"
 #include "amaMainController.h"
 #include "amaRenderBackend.h"
@@ -81,6 +83,12 @@ constexpr cbSettingDecl kHeadlessRunSettings[] = {
     // code 4; 2 yes, a shot that fails (or no GL to draw it) prints "no picture" and keeps the
     // exit code (the run command's value).
     cbSettingDecl::U32("Game/LevelShotAtQuit", "0", 0, 2),
+    // A command record the run writes at quit, relative to the per-user saves folder: the
+    // commands from the city's start on; empty: none written.
+    cbSettingDecl::String("Game/RecordCommands", ""),
+    // A command record replayed from the city's start: relative to the start city's folder in
+    // the install tree, else to the per-user saves folder; empty: none.
+    cbSettingDecl::String("Game/ReplayCommands", ""),
 };
 
 const char* const kHeadlessModule = "AppliMain";
@@ -105,6 +113,8 @@ constexpr const cbSettingDecl& kRandomSeed = cbDeclared(kHeadlessRunSettings, "G
 constexpr const cbSettingDecl& kQuitAfterTurns = cbDeclared(kHeadlessRunSettings, "Platform/QuitAfterTurns");
 constexpr const cbSettingDecl& kGameMode = cbDeclared(kHeadlessRunSettings, "Game/GameMode");
 constexpr const cbSettingDecl& kLevelShotAtQuit = cbDeclared(kHeadlessRunSettings, "Game/LevelShotAtQuit");
+constexpr const cbSettingDecl& kRecordCommands = cbDeclared(kHeadlessRunSettings, "Game/RecordCommands");
+constexpr const cbSettingDecl& kReplayCommands = cbDeclared(kHeadlessRunSettings, "Game/ReplayCommands");
 // The exit code of a run whose required picture was not written.
 constexpr s32 kNoPictureExitCode = 4;
 
@@ -171,6 +181,8 @@ bool amaHeadlessRun::Init()
     m_sLoadCity = ReadPathSetting(kLoadCity);
     m_sSaveCity = ReadPathSetting(kSaveCity);
     m_sCityScripts = ReadPathSetting(kCityScripts);
+    m_sRecordCommands = ReadPathSetting(kRecordCommands);
+    m_sReplayCommands = ReadPathSetting(kReplayCommands);
     if (m_sCityScripts.IsEmpty() && !m_sStartCity.IsEmpty())
     {
         const std::string city(m_sStartCity.c_str());
@@ -275,6 +287,7 @@ void amaHeadlessRun::OnNotify(s32 type, s32 param, void* data)
             OX_ERROR(kHeadlessModule,
                      "Game/StartCity: %u objects of the city \"%s\" could not be made; it runs without them",
                      m_uMissingObjects, m_sStartCity.c_str());
+        StartCommandRecords();
         EnterGameMode();
         return;
     }
@@ -482,6 +495,85 @@ void amaHeadlessRun::RunCityScripts()
             OX_INFO(kHeadlessModule, "City script \"%s\" run", file.c_str());
 }
 
+std::string amaHeadlessRun::GetRecordFile() const
+{
+    if (m_sRecordCommands.IsEmpty())
+        return std::string();
+    return oxUniFileFunc::GetFolderUtf8(oxPathTypeValues::E_PERSONAL,
+                                        (std::string(kSavesFolder) + "/" + m_sRecordCommands.c_str()).c_str());
+}
+
+std::string amaHeadlessRun::FindReplayFile() const
+{
+    if (m_sReplayCommands.IsEmpty())
+        return std::string();
+    std::vector<std::string> candidates;
+    const std::string city(m_sStartCity.c_str());
+    const size_t slash = city.find_last_of("/\\");
+    if (slash != std::string::npos)
+        candidates.push_back(oxUniFileFunc::GetInstallFolderUtf8() + "/" + city.substr(0, slash) + "/" +
+                             m_sReplayCommands.c_str());
+    candidates.push_back(oxUniFileFunc::GetFolderUtf8(
+        oxPathTypeValues::E_PERSONAL, (std::string(kSavesFolder) + "/" + m_sReplayCommands.c_str()).c_str()));
+    for (const std::string& candidate : candidates)
+    {
+        std::error_code error;
+        if (std::filesystem::is_regular_file(candidate, error))
+            return candidate;
+    }
+    return std::string();
+}
+
+void amaHeadlessRun::StartCommandRecords()
+{
+    if (m_sRecordCommands.IsEmpty() && m_sReplayCommands.IsEmpty())
+        return;
+    agGameCommandManager* commands = agGameCommandManager::s_GetGameInstance();
+    if (!commands)
+    {
+        OX_ERROR(kHeadlessModule, "Game/RecordCommands, Game/ReplayCommands: the game has no command manager");
+        return;
+    }
+    // What start-up posted is no part of the city's record.
+    commands->StopRecording();
+    commands->ClearRecord();
+    commands->StartRecording();
+    if (m_sReplayCommands.IsEmpty())
+        return;
+    const std::string file = FindReplayFile();
+    if (file.empty())
+    {
+        OX_ERROR(kHeadlessModule,
+                 "Game/ReplayCommands: \"%s\" is neither in the start city's folder nor in the saves folder",
+                 m_sReplayCommands.c_str());
+        return;
+    }
+    if (!commands->LoadAndReplayFile(file.c_str(), 0))
+    {
+        OX_ERROR(kHeadlessModule, "Game/ReplayCommands: the record \"%s\" could not be read", file.c_str());
+        return;
+    }
+    OX_INFO(kHeadlessModule, "Game/ReplayCommands: replaying the %u commands of \"%s\"",
+            (u32)commands->GetRecord().size(), file.c_str());
+}
+
+bool amaHeadlessRun::WriteCommandRecord() const
+{
+    if (m_sRecordCommands.IsEmpty())
+        return true;
+    agGameCommandManager* commands = agGameCommandManager::s_GetGameInstance();
+    const std::string file = GetRecordFile();
+    if (!commands || !commands->SerializeCommandFile(file.c_str(), false))
+    {
+        OX_ERROR(kHeadlessModule, "Game/RecordCommands: the record could not be written to \"%s\"", file.c_str());
+        return false;
+    }
+    OX_INFO(kHeadlessModule, "Game/RecordCommands: %u commands written to \"%s\"", (u32)commands->GetRecord().size(),
+            file.c_str());
+    std::printf("The commands are recorded in %s\n", file.c_str());
+    return true;
+}
+
 oxString amaHeadlessRun::GetCityFile(const oxString& name) const
 {
     if (m_uCityPathKind == oxPathTypeValues::E_INSTALL)
@@ -588,6 +680,9 @@ void amaHeadlessRun::AfterFrame(amaMainController& controller)
         return;
     m_bQuitRequested = true;
     s32 exitCode = 0;
+    // Before the save, which hands the record to the save's own command file and clears it.
+    if (!WriteCommandRecord())
+        exitCode = 1;
     if (!m_sSaveCity.IsEmpty())
     {
         const oxString file = GetCityFile(m_sSaveCity);

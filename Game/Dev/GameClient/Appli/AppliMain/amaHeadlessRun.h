@@ -17,6 +17,11 @@
 // standard output as a month line; a start city some of whose objects could not be
 // made runs without them and ends with exit code 3 (a failed save: 1); a "Game/LoadCity"
 // file the loader refuses ends the run at once with exit code 2.
+// "Game/RecordCommands" names a command record in the per-user saves folder: the game command
+// manager records from the start city's creation on and the record is written at quit, before the
+// city save. "Game/ReplayCommands" names a record found in the start city's folder of the install
+// tree, else in the saves folder, replayed from the start city's creation on; a record that is
+// missing or that the reader refuses is logged as an Error and the city runs without it.
 // A run bounded by "Platform/QuitAfterFrames" alone is the start-up check: it makes no
 // start city unless the command line names one.
 #include <string>
@@ -71,6 +76,13 @@ public:
     const oxString& GetLoadCity() const { return m_sLoadCity; }
     const oxString& GetSaveCity() const { return m_sSaveCity; }
     const oxString& GetCityScripts() const { return m_sCityScripts; }
+    const oxString& GetRecordCommands() const { return m_sRecordCommands; }
+    const oxString& GetReplayCommands() const { return m_sReplayCommands; }
+    // The absolute file of "Game/RecordCommands" (empty when unset).
+    std::string GetRecordFile() const;
+    // The first existing file of "Game/ReplayCommands": in the start city's folder of the
+    // install tree, else in the saves folder; empty when unset or found in neither.
+    std::string FindReplayFile() const;
     u32 GetQuitAfterTurns() const { return m_uQuitAfterTurns; }
     u32 GetRandomSeed() const { return m_uRandomSeed; }
     // The path kind of the load and the save: the install folder, or the documents
@@ -111,6 +123,11 @@ private:
     // Posts the game-mode command for "Game/GameMode" when it names another clock
     // than the one running.
     void EnterGameMode();
+    // At the start city's creation: the record of "Game/RecordCommands" begun afresh, the one
+    // of "Game/ReplayCommands" loaded and replayed.
+    void StartCommandRecords();
+    // At quit: the record of "Game/RecordCommands" written; false when it could not be.
+    bool WriteCommandRecord() const;
     // The played clock's turn and step and how often each of its steps ran.
     void LogPlayedSteps() const;
     // The logged counts of a new city: road pieces, junctions, buildings with a door
@@ -137,6 +154,8 @@ private:
     oxString m_sLoadCity;
     oxString m_sSaveCity;
     oxString m_sCityScripts;
+    oxString m_sRecordCommands;
+    oxString m_sReplayCommands;
     u32 m_uQuitAfterTurns = 0;
     u32 m_uRandomSeed = 0;
     oxFixedString m_GameMode;

@@ -3,6 +3,7 @@
 #include "cbSave.h"
 #include "ccmPluginCommandSet.h"
 #include "mpPropertyManager.h"
+#include "oxPath.h"
 #include "oxStreamIO.h"
 
 MP_IMPLEMENT_DERIVED_PROPERTY_SET(agJournalCommand, ccmCommand)
@@ -123,6 +124,31 @@ TEST_F(agCommandFixture, ReplayRunsOneFrameStampedCommandAFrameWithItsOffset)
     EXPECT_FALSE((bool)m_Timer.GetDeltaOverride());
 }
 
+// A frame time the game already fixes (a headless run's sub-step a frame) stays through the
+// replay and after its end: the run's turns keep coming.
+TEST_F(agCommandFixture, ReplayKeepsAndRestoresTheFrameTimeTheGameFixes)
+{
+    agGameCommandManager& manager = MakeManager();
+    m_Timer.SetDeltaOverride([](f32& delta) {
+        delta = 0.5f;
+        return true;
+    });
+    WriteText(LocalPath("fixed.xml"), agJournalFile({{"a", 1, ""}}));
+    ASSERT_TRUE(manager.LoadAndReplayFile("fixed.xml", 0));
+    f32 delta = 0.0f;
+    ASSERT_TRUE((bool)m_Timer.GetDeltaOverride());
+    EXPECT_TRUE(m_Timer.GetDeltaOverride()(delta));
+    EXPECT_FLOAT_EQ(0.5f, delta);
+    for (int i = 0; i < 4 && manager.IsReplaying(); ++i)
+        Frame(0.02f);
+    EXPECT_EQ((std::vector<std::string>{"a@1"}), m_Journal);
+    ASSERT_TRUE(manager.IsPlaying());
+    ASSERT_TRUE((bool)m_Timer.GetDeltaOverride()) << "the game's own frame time is put back";
+    delta = 0.0f;
+    EXPECT_TRUE(m_Timer.GetDeltaOverride()(delta));
+    EXPECT_FLOAT_EQ(0.5f, delta);
+}
+
 TEST_F(agCommandFixture, ReplayDuringReplayKeepsTheOffset)
 {
     agGameCommandManager& manager = MakeManager();
@@ -210,6 +236,10 @@ TEST_F(agCommandFixture, CommandFilePathsStayInsideTheirRoots)
         {"saves\\..\\x.xml", false},
         {"/etc/passwd", false},
         {LocalPath("inside.xml"), true},
+        // The per-user saves folder holds the records of headless runs; the rest of its parent does not.
+        {oxUniFileFunc::GetFolderUtf8(oxPathTypeValues::E_PERSONAL, "Saves") + "/Records/x.xml", true},
+        {oxUniFileFunc::GetFolderUtf8(oxPathTypeValues::E_PERSONAL, "Saves") + "/../x.xml", false},
+        {oxUniFileFunc::GetFolderUtf8(oxPathTypeValues::E_PERSONAL) + "/x.xml", false},
         {"", false},
     };
     for (const Case& c : cases)
