@@ -29,6 +29,8 @@
 #include "vplTerraformingParams.h"
 #include "vplPlacementEarthView.h"
 #include "vplPlacementManager.h"
+#include "vplPSPlacement.h"
+#include "oxXML.h"
 #include "vplPlacementWorld.h"
 
 namespace
@@ -173,6 +175,27 @@ TEST_F(SurfacePlacement, TheEarthViewOpensEverythingAndIsNeverValid)
 // With two corners the cursor never snaps to the first one; with three it
 // snaps inside SnapLineDistance (10), closes the polygon, and the next click
 // hands the surface to the city.
+// The shipped zones are laid by the surface tool: a zone prototype without its placement type
+// would open the building tool, which cannot lay a zone.
+TEST_F(SurfacePlacement, TheShippedZonesAreLaidByTheSurfaceTool)
+{
+    for (const char* file : {"Data/Design/Buildings/Construction/Zone/BusZone.class",
+                             "Data/Design/Buildings/Construction/Zone/MetroZone.class",
+                             "Data/Design/Buildings/Construction/Zone/ObbZone.class",
+                             "Data/Design/Buildings/Construction/Zone/RadialZone.class"})
+    {
+        SCOPED_TRACE(file);
+        oxXML document;
+        ASSERT_TRUE(document.LoadFromFile(file));
+        oxXMLElement* root = document.GetFirstChild();
+        oxXMLElement* element = root ? root->FindPath("Placement") : nullptr;
+        ASSERT_NE(nullptr, element) << "no placement section";
+        vplPSPlacement placement;
+        ASSERT_TRUE(placement.Create(&document, element));
+        EXPECT_EQ(vplEPlacementType_SURFACE, placement.GetType());
+    }
+}
+
 TEST_F(SurfacePlacement, FromTheThirdCornerTheCursorSnapsToTheFirst)
 {
     ASSERT_NE(nullptr, Tool());
