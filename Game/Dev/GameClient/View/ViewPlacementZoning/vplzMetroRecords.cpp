@@ -303,6 +303,35 @@ void vplzMetroLine::AddPortal(vplzMetroPortal portal)
     (portal.m_bExit ? m_vExits : m_vEntries).push_back(portal);
 }
 
+bool vplzMetroLine::JoinOnRoad(vplzPlacementRoad* joined, const oxVector<vplzPlacementRoad*>& roads)
+{
+    if (!joined)
+        return false;
+    oxVector<vplzRoadPortal> portals;
+    portals.reserve(m_vEntries.size() + m_vExits.size());
+    for (const vplzMetroPortal& portal : m_vEntries)
+        portals.push_back(vplzRoadPortal{portal.m_pRoad, portal.m_iSection});
+    for (auto it = m_vExits.rbegin(); it != m_vExits.rend(); ++it)
+        portals.push_back(vplzRoadPortal{it->m_pRoad, it->m_iSection});
+    if (!joined->BuildFromRoads(roads, &portals))
+        return false;
+    // The list runs the entries, then the exits from the last: read back in the same order.
+    size_t i = 0;
+    for (vplzMetroPortal& portal : m_vEntries)
+    {
+        portal.m_pRoad = portals[i].m_pRoad;
+        portal.m_iSection = portals[i].m_iSection;
+        ++i;
+    }
+    for (auto it = m_vExits.rbegin(); it != m_vExits.rend(); ++it)
+    {
+        it->m_pRoad = portals[i].m_pRoad;
+        it->m_iSection = portals[i].m_iSection;
+        ++i;
+    }
+    return true;
+}
+
 void vplzMetroLine::Finish()
 {
     if (vplzMetroRouteData* record = GetRecord())

@@ -17,6 +17,7 @@ class vplzMultiMetro;
 class vplzPlacementBuilding;
 class vplzPlacementRoad;
 class vplzPlacementRoute;
+struct vplzRoadPortal;
 
 // Where a metro line enters or leaves a station: the station's route-portal component, the road
 // the portal opens on and that road's section, the route it serves, and which way it goes.
@@ -159,6 +160,11 @@ public:
     void Reset();
     // The record stamped with the route and kept as an exit or an entry portal.
     void AddPortal(vplzMetroPortal portal);
+    // The connection roads joined into one road: the portals (entries in order, then exits in
+    // reverse) go with the roads to its BuildFromRoads, and each portal keeps the road and section
+    // they are renumbered to there, since the zone commits the joined road and gives the
+    // connection previews back. False without a road or when it refuses the roads.
+    bool JoinOnRoad(vplzPlacementRoad* joined, const oxVector<vplzPlacementRoad*>& roads);
     // The route's portals: the entries in order, then the exits in reverse; the record is valid.
     void Finish();
     // The route preview is the tool's now (the tool gives it back).

@@ -83,13 +83,8 @@ void vplzMultiMetro::BuildJoinedRoad(ceEntityPrototype* road)
     for (const vplzMetroConnection& connection : m_vConnection)
         if (connection.GetRoad())
             roads.push_back(connection.GetRoad());
-    oxVector<vplzRoadPortal> portals;
-    for (const vplzMetroPortal& portal : m_Line.GetEntries())
-        portals.push_back(vplzRoadPortal{portal.m_pRoad, portal.m_iSection});
-    for (auto it = m_Line.GetExits().rbegin(); it != m_Line.GetExits().rend(); ++it)
-        portals.push_back(vplzRoadPortal{it->m_pRoad, it->m_iSection});
     joined->SetPrototype(road);
-    joined->BuildFromRoads(roads, &portals);
+    m_Line.JoinOnRoad(joined, roads);
     AddSurface(joined);
 }
 

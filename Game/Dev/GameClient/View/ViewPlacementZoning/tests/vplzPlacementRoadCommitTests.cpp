@@ -1,9 +1,11 @@
 // Zone roads over a small road network with the program's road tool: one
 // committed as a zone commits it (added to the network's placed lines, the
-// network updated, then the zone finished), and roads joined into one.
+// network updated, then the zone finished), and roads joined into one, with a
+// metro line's station portals following the joined road.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 
 #include "../../ViewPlacement/tests/vplRoadPlacementFixture.h"
@@ -11,6 +13,7 @@
 #include "sclTransportLineShape.h"
 #include "stTransportManager.h"
 #include "vplPlacementRoad.h"
+#include "vplzMetroRecords.h"
 #include "ssfRoadSurface.h"
 #include "vplzEntityRecycler.h"
 #include "vplzPlacementSurface.h"
@@ -154,6 +157,79 @@ TEST_F(PlacementRoadCommit, JoinedRoadsKeepTheirSectionsAndRenumberTheirPortals)
             surface = part;
             vplzReleasePlacementSurface(surface);
         }
+    }
+}
+
+// A metro line of three stations over two connection roads: joined into one road, every portal
+// opens on the joined road (the one the zone commits), the second road's sections renumbered,
+// and the route runs the entries in station order, then the exits back.
+TEST_F(PlacementRoadCommit, AMetroLinesPortalsFollowTheJoinedRoad)
+{
+    ceEntity* first = Draw(P3f(0.f, 0.f, 0.f), P3f(120.f, 0.f, 0.f));
+    ceEntity* second = Draw(P3f(120.f, 0.f, 0.f), P3f(200.f, 0.f, 0.f));
+    const s32 firstCount = (s32)LineOf(first)->GetSectionCount(true);
+    ASSERT_EQ(3, firstCount);
+    oxVector<vplzPlacementRoad*> parts;
+    for (ceEntity* entity : {first, second})
+    {
+        auto* part = static_cast<vplzPlacementRoad*>(vplzCreatePlacementSurface(ssfESurfaceType_PLACEMENTROAD));
+        ASSERT_NE(nullptr, part);
+        part->GetState().PrepareFromEntity(entity);
+        parts.push_back(part);
+    }
+    // Each station's entry then exit, as the stations register them.
+    const struct
+    {
+        ceEntity* road;
+        s32 section;
+        bool exit;
+    } registered[] = {
+        {first, 1, false}, {first, 0, true},   {second, 0, false},
+        {first, 2, true},  {second, 1, false}, {second, 0, true},
+    };
+    auto record = std::make_shared<vplzMetroRouteData>();
+    vplzMetroLine line;
+    line.SetRecord(record);
+    for (const auto& portal : registered)
+    {
+        vplzMetroPortal made;
+        made.m_pRoad = portal.road;
+        made.m_iSection = portal.section;
+        made.m_bExit = portal.exit;
+        line.AddPortal(made);
+    }
+    auto* joined = static_cast<vplzPlacementRoad*>(vplzCreatePlacementSurface(ssfESurfaceType_PLACEMENTROAD));
+    ASSERT_NE(nullptr, joined);
+    EXPECT_FALSE(line.JoinOnRoad(nullptr, parts));
+    joined->SetPrototype(m_pRoad);
+    ASSERT_TRUE(line.JoinOnRoad(joined, parts));
+    line.Finish();
+    ceEntity* road = joined->GetState().GetEntity();
+    ASSERT_NE(nullptr, road);
+    // Entries: stations 0, 1, 2; exits: stations 2, 1, 0.
+    const struct
+    {
+        s32 section;
+        bool exit;
+    } expected[] = {{1, false}, {firstCount, false}, {firstCount + 1, false}, {firstCount, true}, {2, true}, {0, true}};
+    ASSERT_EQ(std::size(expected), record->m_vPortals.size());
+    for (size_t i = 0; i < std::size(expected); ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(road, record->m_vPortals[i].m_pRoad) << "on the joined road, not a connection preview";
+        EXPECT_EQ(expected[i].section, record->m_vPortals[i].m_iSection);
+        EXPECT_EQ(expected[i].exit, record->m_vPortals[i].m_bExit);
+    }
+
+    joined->Withdraw();
+    joined->Destroy();
+    vplzPlacementSurface* surface = joined;
+    vplzReleasePlacementSurface(surface);
+    for (vplzPlacementRoad* part : parts)
+    {
+        part->GetState().Reset();
+        surface = part;
+        vplzReleasePlacementSurface(surface);
     }
 }
 
