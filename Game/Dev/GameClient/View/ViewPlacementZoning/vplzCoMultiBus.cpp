@@ -80,45 +80,6 @@ vplzCoMultiBus::EHitKind vplzCoMultiBus::s_GetHitKind(const ceEntity* entity)
 
 bool vplzCoMultiBus::SnapPoint(const vplPlacementRay& ray, vplPlacementHit& out)
 {
-    // The placement manager's picker: the cursor display's pick in the game.
-    const vplPlacementContext& context = vplPlacement::s_GetContext();
-    vplGroundPicker* picker = context.m_pGroundPicker;
-    if (!picker)
-        return false;
-    std::vector<vplGroundPick> picks;
-    picker->Pick(ray, picks);
-    const vplGroundPick* found = nullptr;
-    EHitKind kind = E_HIT_NONE;
-    for (const vplGroundPick& pick : picks)
-    {
-        kind = s_GetHitKind(pick.m_pEntity);
-        if (kind != E_HIT_NONE)
-        {
-            found = &pick;
-            break;
-        }
-    }
-    if (!found)
-        return false;
-    out.m_pPicked = found->m_pPicked;
-    out.m_Position = found->m_Position;
-    out.m_Normal = found->m_Normal;
-    if (kind == E_HIT_GROUND)
-    {
-        out.m_Position.z = picker->GetHeight(out.m_Position.x, out.m_Position.y, false);
-        const f32 water = picker->GetWaterLevel();
-        const P3f& origin = ray.m_Origin;
-        const P3f& direction = ray.m_Direction;
-        // A vertical ray component within 4 units in the last place of zero meets no surface.
-        if (water > out.m_Position.z && std::fabs(direction.z) > 4.f * std::numeric_limits<f32>::denorm_min())
-        {
-            const f32 t = (water - origin.z) / direction.z;
-            if (t > 0.f)
-                out.m_Position =
-                    P3f(origin.x + t * direction.x, origin.y + t * direction.y, origin.z + t * direction.z);
-        }
-    }
-    out.m_fHeightOffset = context.m_fHeightOffset;
-    out.m_Position.z += out.m_fHeightOffset;
-    return true;
+    return s_SnapThroughPicker(
+        ray, out, [](const ceEntity* entity) { return (s32)s_GetHitKind(entity); }, E_HIT_GROUND);
 }

@@ -1,14 +1,20 @@
 #include "vplzCoZone.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
 
 #include "cbContainerBank.h"
 #include "ceEntity.h"
 #include "oxMem.h"
 #include "scnFeedback.h"
+#include "sgNode.h"
 #include "slvLevelManager.h"
 #include "stTransportManager.h"
+#include "vplGroundPicker.h"
 #include "vplPSPlacement.h"
+#include "vplPlacement.h"
 #include "vplPlacementManager.h"
 #include "vplPlacementState.h"
 #include "vplzPlacementRoute.h"
@@ -254,4 +260,50 @@ void vplzCoZone::CheckPlacement(const vplPSPlacement& section, vplPlacementState
         if (!child->CheckGround(section))
             state.SetValid(false);
     }
+}
+
+bool vplzCoZone::s_SnapThroughPicker(const vplPlacementRay& ray, vplPlacementHit& out, s32 (*kindOf)(const ceEntity*),
+                                      s32 groundKind)
+{
+    // The placement manager's picker: the cursor display's pick in the game.
+    const vplPlacementContext& context = vplPlacement::s_GetContext();
+    vplGroundPicker* picker = context.m_pGroundPicker;
+    if (!picker)
+        return false;
+    std::vector<vplGroundPick> picks;
+    picker->Pick(ray, picks);
+    const vplGroundPick* found = nullptr;
+    s32 kind = 0;
+    for (const vplGroundPick& pick : picks)
+    {
+        kind = kindOf(pick.m_pEntity);
+        if (kind != 0)
+        {
+            found = &pick;
+            break;
+        }
+    }
+    if (!found)
+        return false;
+    out.m_pPicked = found->m_pPicked;
+    out.m_Position = found->m_Position;
+    out.m_Normal = found->m_Normal;
+    if (kind == groundKind)
+    {
+        out.m_Position.z = picker->GetHeight(out.m_Position.x, out.m_Position.y, false);
+        const f32 water = picker->GetWaterLevel();
+        const P3f& origin = ray.m_Origin;
+        const P3f& direction = ray.m_Direction;
+        // A vertical ray component within 4 units in the last place of zero meets no surface.
+        if (water > out.m_Position.z && std::fabs(direction.z) > 4.f * std::numeric_limits<f32>::denorm_min())
+        {
+            const f32 t = (water - origin.z) / direction.z;
+            if (t > 0.f)
+                out.m_Position =
+                    P3f(origin.x + t * direction.x, origin.y + t * direction.y, origin.z + t * direction.z);
+        }
+    }
+    out.m_fHeightOffset = context.m_fHeightOffset;
+    out.m_Position.z += out.m_fHeightOffset;
+    return true;
 }

@@ -10,6 +10,7 @@
 #include "ssfCoSurfacePosition.h"
 #include "vplzPlacementDependency.h"
 
+class ceEntity;
 class sclCollisionShape;
 class scnFeedback;
 class vplPSPlacement;
@@ -63,6 +64,12 @@ public:
     virtual void ResetPlacement(vplPlacementState&) {}
     // The cursor hit for the cursor ray; false: the placement tool snaps the point itself.
     virtual bool SnapPoint(const vplPlacementRay&, vplPlacementHit&) { return false; }
+    // The first of the placement manager's picks (the cursor display's pick in the game) whose
+    // entity kindOf gives a kind other than 0; a hit of groundKind takes the ground's height and,
+    // under water, the water surface along the ray; the height offset is added. False without a
+    // picker or a pick of a kind.
+    static bool s_SnapThroughPicker(const vplPlacementRay& ray, vplPlacementHit& out, s32 (*kindOf)(const ceEntity*),
+                                    s32 groundKind);
     // The zoning manager's check of a PLACEMENT section: the ground and layers
     // of a point zone, else every valid child's own ground check.
     virtual void CheckPlacement(const vplPSPlacement& section, vplPlacementState& state);
