@@ -263,7 +263,7 @@ void vplzCoZone::CheckPlacement(const vplPSPlacement& section, vplPlacementState
 }
 
 bool vplzCoZone::s_SnapThroughPicker(const vplPlacementRay& ray, vplPlacementHit& out, s32 (*kindOf)(const ceEntity*),
-                                      s32 groundKind)
+                                     s32 groundKind)
 {
     // The placement manager's picker: the cursor display's pick in the game.
     const vplPlacementContext& context = vplPlacement::s_GetContext();
