@@ -84,6 +84,29 @@ protected:
         return at;
     }
 
+    // Bus icons of 16 pixels; a bus stop held on the held marker, halting at a sideway of section 1
+    // (the junction point at (2, -4) given), whose position is halt. Null when the stop does not
+    // get its one halting point.
+    stRouteStop* HoldBusStop(strPsJunction& point, P3f& halt)
+    {
+        dtTransportRouteCameraSettings settings;
+        settings.m_vBusStopIconSize = {16, 16};
+        m_Display.SetBusSettings(settings);
+        point.SetLocalPos(2.0f, -4.0f, 0.0f);
+        strJunctionTrafficSideway* sideway = AddSideway(*m_Road.GetConnector());
+        sideway->Init(&point, 1, m_Road.GetConnector());
+        GiveLane(sideway, Vehicle("Bus"));
+        stRouteStop* stop = m_Routes.GetOrCreateStopAt(m_pHeld);
+        if (!stop)
+            return nullptr;
+        m_Route.AddStop(stop);
+        stop->RebuildMetaJunctions();
+        if (stop->GetMetaJunctions().size() != 1u)
+            return nullptr;
+        sideway->GetPosition(halt);
+        return stop;
+    }
+
     ctTag* const m_pBusStop = reinterpret_cast<ctTag*>(0x10);
     ctTag* const m_pOtherStop = reinterpret_cast<ctTag*>(0x20);
     stPsTransportLine m_Prototype;
@@ -100,22 +123,11 @@ protected:
 
 TEST_F(TransportRouteStopAnchor, TheIconStandsAtTheHeldStopOrBesideTheSection)
 {
-    dtTransportRouteCameraSettings settings;
-    settings.m_vBusStopIconSize = {16, 16};
-    m_Display.SetBusSettings(settings);
     // The stop on the held marker halts at a sideway of section 1.
     strPsJunction point;
-    point.SetLocalPos(2.0f, -4.0f, 0.0f);
-    strJunctionTrafficSideway* sideway = AddSideway(*m_Road.GetConnector());
-    sideway->Init(&point, 1, m_Road.GetConnector());
-    GiveLane(sideway, Vehicle("Bus"));
-    stRouteStop* stop = m_Routes.GetOrCreateStopAt(m_pHeld);
-    ASSERT_NE(nullptr, stop);
-    m_Route.AddStop(stop);
-    stop->RebuildMetaJunctions();
-    ASSERT_EQ(1u, stop->GetMetaJunctions().size());
     P3f halt(0, 0, 0);
-    sideway->GetPosition(halt);
+    stRouteStop* stop = HoldBusStop(point, halt);
+    ASSERT_NE(nullptr, stop);
 
     // Half the road's width, its prototype's "TransportLine/Dimension" y, not its track's.
     const f32 half = 4.0f;
@@ -162,21 +174,10 @@ TEST_F(TransportRouteStopAnchor, TheIconStandsAtTheHeldStopOrBesideTheSection)
 // its icon move there, and the stop held on the first section's marker is still found.
 TEST_F(TransportRouteStopAnchor, AKeyOnTheRoadTakesTheSectionBesideTheRoadThatHoldsItsStop)
 {
-    dtTransportRouteCameraSettings settings;
-    settings.m_vBusStopIconSize = {16, 16};
-    m_Display.SetBusSettings(settings);
     strPsJunction point;
-    point.SetLocalPos(2.0f, -4.0f, 0.0f);
-    strJunctionTrafficSideway* sideway = AddSideway(*m_Road.GetConnector());
-    sideway->Init(&point, 1, m_Road.GetConnector());
-    GiveLane(sideway, Vehicle("Bus"));
-    stRouteStop* stop = m_Routes.GetOrCreateStopAt(m_pHeld);
-    ASSERT_NE(nullptr, stop);
-    m_Route.AddStop(stop);
-    stop->RebuildMetaJunctions();
-    ASSERT_EQ(1u, stop->GetMetaJunctions().size());
     P3f halt(0, 0, 0);
-    sideway->GetPosition(halt);
+    stRouteStop* stop = HoldBusStop(point, halt);
+    ASSERT_NE(nullptr, stop);
     // A road 16 wide that ends at x = 30: the point 8 to the left of section 1's middle.
     m_Prototype.m_vDimension = P2f(40.0f, 16.0f);
     stConnectorPlug* end = m_Road.GetPlug(1);

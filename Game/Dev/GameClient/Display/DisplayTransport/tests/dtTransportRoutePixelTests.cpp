@@ -75,16 +75,15 @@ public:
     std::vector<const PictureStop*> m_vStops;
 };
 
-class TransportRouteDrawListPixels : public doDisplayPixelTest, public stNetworkUpdateWorld
+// The display frame on the GL back end with the line renderers the route display draws with;
+// both picture fixtures start and stop it and read its frames the same way.
+class RoutePixelTest : public doDisplayPixelTest
 {
 protected:
-    TransportRouteDrawListPixels() : doDisplayPixelTest(u"TransportRoutePixels", k_RoutePictureSize, k_RoutePictureSize)
-    {}
-    void SetUp() override
+    using doDisplayPixelTest::doDisplayPixelTest;
+    // The string table, the line renderer factory (made when none exists) and the display.
+    void StartRouteDisplay()
     {
-        doDisplayPixelTest::SetUp();
-        if (!m_bGl || HasFatalFailure())
-            return;
         tfEnsureStringTable();
         if (!dgLineRendererFactory::s_GetInstance())
         {
@@ -95,6 +94,56 @@ protected:
         ASSERT_TRUE(m_pDisplay->Init());
         ASSERT_TRUE(m_pDisplay->Ignite(cmIgniteContext()));
         m_pDisplay->SetDomainLinks(nullptr, nullptr);
+    }
+    // Gives the factory back when it was made here, then the pixel fixture's tear-down.
+    void StopRouteDisplay()
+    {
+        if (m_bOwnsFactory)
+            dgLineRendererFactory::Destroy();
+        m_bOwnsFactory = false;
+        doDisplayPixelTest::TearDown();
+    }
+    void Frame()
+    {
+        cglTimeDesc time;
+        m_pDisplay->OnFrame(time);
+        m_pDisplay->OnFrame(time);
+    }
+    static u32 Channel(const std::string& pixel, u32 index)
+    {
+        u32 c[4] = {0, 0, 0, 0};
+        if (std::sscanf(pixel.c_str(), "%u,%u,%u,%u", &c[0], &c[1], &c[2], &c[3]) != 4)
+            return 0;
+        return c[index];
+    }
+    // The route colours through the direction texture: the channel that leads stays far ahead.
+    static bool Reddish(const std::string& pixel) { return Channel(pixel, 0) > 2 * Channel(pixel, 2) + 40; }
+    static bool Bluish(const std::string& pixel) { return Channel(pixel, 2) > 2 * Channel(pixel, 0) + 40; }
+    // The track width of the line's first section that has a track pattern; 0 without one.
+    static f32 TrackWidth(const stCoTransportLine& line)
+    {
+        for (const stTransportSection& section : line.GetSections(false))
+            if (const strTrackPattern* pattern = section.GetTrackPattern())
+                return pattern->GetTrackWidth();
+        return 0.f;
+    }
+
+private:
+    bool m_bOwnsFactory = false;
+};
+
+class TransportRouteDrawListPixels : public RoutePixelTest, public stNetworkUpdateWorld
+{
+protected:
+    TransportRouteDrawListPixels() : RoutePixelTest(u"TransportRoutePixels", k_RoutePictureSize, k_RoutePictureSize) {}
+    void SetUp() override
+    {
+        doDisplayPixelTest::SetUp();
+        if (!m_bGl || HasFatalFailure())
+            return;
+        StartRouteDisplay();
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(Open());
         m_bOpen = true;
         m_pWorld->AddPool<dtCoTransportLine>("DTCOTRANSPORTLINE", dtCoTransportLine::E_COMPONENT_TYPE, 0, nullptr,
@@ -112,10 +161,7 @@ protected:
                 m_pRoutes->OnComponentRemoved(nullptr, &route);
         if (m_bOpen)
             Close();
-        if (m_bOwnsFactory)
-            dgLineRendererFactory::Destroy();
-        m_bOwnsFactory = false;
-        doDisplayPixelTest::TearDown();
+        StopRouteDisplay();
     }
     stCoTransportLine* PlaceLine(const P3f& a, const P3f& b)
     {
@@ -145,31 +191,8 @@ protected:
         route.SetVisible(true);
         m_pRoutes->OnComponentAdded(nullptr, &route);
     }
-    void Frame()
-    {
-        cglTimeDesc time;
-        m_pDisplay->OnFrame(time);
-        m_pDisplay->OnFrame(time);
-    }
-    // The route colours through the direction texture: the channel that leads stays far ahead.
-    static bool Reddish(const std::string& pixel) { return Channel(pixel, 0) > 2 * Channel(pixel, 2) + 40; }
-    static bool Bluish(const std::string& pixel) { return Channel(pixel, 2) > 2 * Channel(pixel, 0) + 40; }
-    static u32 Channel(const std::string& pixel, u32 index)
-    {
-        size_t start = 0;
-        for (u32 i = 0; i < index; ++i)
-            start = pixel.find(',', start) + 1;
-        return (u32)std::stoul(pixel.substr(start, pixel.find(',', start) - start));
-    }
-    f32 TrackWidth(const stCoTransportLine& line) const
-    {
-        const stTransportSection* section = line.GetSection(0);
-        const strTrackPattern* pattern = section ? section->GetTrackPattern() : nullptr;
-        return pattern ? pattern->GetTrackWidth() : 0.0f;
-    }
 
     bool m_bOpen = false;
-    bool m_bOwnsFactory = false;
     ceEntityPattern* m_pLinePattern = nullptr;
     dtTransportRouteManager* m_pRoutes = nullptr;
     stCoTransportRoute m_aSim[2];
@@ -238,26 +261,18 @@ namespace
 {
 // The demo city's bus route over roads that carry the shipped lanes, collected by the real route
 // display components and drawn by the display frame, seen from above.
-class TransportRouteCityPixels : public doDisplayPixelTest, public dtRouteDisplayCity
+class TransportRouteCityPixels : public RoutePixelTest, public dtRouteDisplayCity
 {
 protected:
-    TransportRouteCityPixels() : doDisplayPixelTest(u"TransportRouteCityPixels", k_RoutePictureSize, k_RoutePictureSize)
-    {}
+    TransportRouteCityPixels() : RoutePixelTest(u"TransportRouteCityPixels", k_RoutePictureSize, k_RoutePictureSize) {}
     void SetUp() override
     {
         doDisplayPixelTest::SetUp();
         if (!m_bGl || HasFatalFailure())
             return;
-        tfEnsureStringTable();
-        if (!dgLineRendererFactory::s_GetInstance())
-        {
-            dgLineRendererFactory::Create();
-            m_bOwnsFactory = true;
-        }
-        m_pDisplay = OX_NEW(2) dbTestDisplay(&m_Journal);
-        ASSERT_TRUE(m_pDisplay->Init());
-        ASSERT_TRUE(m_pDisplay->Ignite(cmIgniteContext()));
-        m_pDisplay->SetDomainLinks(nullptr, nullptr);
+        StartRouteDisplay();
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(OpenCity());
         m_bOpen = true;
         dtTransportRouteManager* routes = dtTransportRouteManager::s_FindInstance();
@@ -273,10 +288,7 @@ protected:
             DropRouteCity();
         }
         m_bOpen = false;
-        if (m_bOwnsFactory)
-            dgLineRendererFactory::Destroy();
-        m_bOwnsFactory = false;
-        doDisplayPixelTest::TearDown();
+        StopRouteDisplay();
     }
     // An orthographic camera straight down on (x, y) over a square of that side.
     void LookDownAt(f32 x, f32 y, f32 side)
@@ -296,21 +308,6 @@ protected:
             return std::string();
         return m_Rows[(u32)(v * m_uHeight)][(u32)(u * m_uWidth)];
     }
-    void Frame()
-    {
-        cglTimeDesc time;
-        m_pDisplay->OnFrame(time);
-        m_pDisplay->OnFrame(time);
-    }
-    static u32 Channel(const std::string& pixel, u32 index)
-    {
-        u32 c[4] = {0, 0, 0, 0};
-        if (std::sscanf(pixel.c_str(), "%u,%u,%u,%u", &c[0], &c[1], &c[2], &c[3]) != 4)
-            return 0;
-        return c[index];
-    }
-    static bool Reddish(const std::string& pixel) { return Channel(pixel, 0) > 2 * Channel(pixel, 2) + 40; }
-    static bool Bluish(const std::string& pixel) { return Channel(pixel, 2) > 2 * Channel(pixel, 0) + 40; }
 
     // Where a distance along the line's cut sections lies, with the line's right-hand side there
     // (the side lanes are offset to).
@@ -336,16 +333,8 @@ protected:
         }
         return false;
     }
-    f32 TrackWidth(const stCoTransportLine& line) const
-    {
-        for (const stTransportSection& section : line.GetSections(false))
-            if (const strTrackPattern* pattern = section.GetTrackPattern())
-                return pattern->GetTrackWidth();
-        return 0.f;
-    }
 
     bool m_bOpen = false;
-    bool m_bOwnsFactory = false;
     P2f m_Centre{0.f, 0.f};
     f32 m_fSide = 1.f;
 };
