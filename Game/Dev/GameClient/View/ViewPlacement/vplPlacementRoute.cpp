@@ -27,6 +27,7 @@
 #include "stCoTransportLine.h"
 #include "stCoTransportRoute.h"
 #include "stCoTransportRouteBuilding.h"
+#include "stCoTransportRoutePortal.h"
 #include "stConnectorLine.h"
 #include "stPath.h"
 #include "stPsTransportLine.h"
@@ -73,6 +74,20 @@ bool RouteEntityLives(const ceEntity* entity)
 {
     ceEntityManager* entities = ceEntityManager::s_FindInstance();
     return entity && (!entities || entities->HasEntity(entity)) && !entity->IsFlagged();
+}
+
+// The line a portal opens on, while the portal's station (with that very portal) and its road
+// still stand and the section lies on the line; null otherwise.
+stCoTransportLine* RoutePortalLine(const vplRoutePortal& portal)
+{
+    if (!portal.m_pPortal || !RouteEntityLives(portal.m_pStation) ||
+        portal.m_pStation->GetComponent(stCoTransportRoutePortal::E_COMPONENT_TYPE) != portal.m_pPortal ||
+        !RouteEntityLives(portal.m_pRoad))
+        return nullptr;
+    auto* line = dynamic_cast<stCoTransportLine*>(portal.m_pRoad->GetComponent(stCoTransportLine::E_COMPONENT_TYPE));
+    if (!line || portal.m_iSection < 0 || (u32)portal.m_iSection >= line->GetSectionCount(false))
+        return nullptr;
+    return line;
 }
 
 bool RouteSameSubGemType(const ceEntity* a, const ceEntity* b)
@@ -787,6 +802,18 @@ bool vplPlacementRoute::Commit(vplPlacementState* state)
     // Handed to the city already: nothing is registered twice.
     if (!state->m_pEntity)
         return true;
+    // A route laid through stations' portals has no nodes: the portals are its stops.
+    if (vplRouteData* data = s_GetData(state); data && data->m_vNodes.empty() && !data->m_vPortals.empty())
+    {
+        DropVanishedPortals(*data);
+        if (data->m_vPortals.empty() || !s_GetPaths(state->m_pEntity))
+        {
+            OX_ERROR(kRouteModule, "[vplPlacementRoute] : Route not committed, none of its portals opens on a road "
+                                   "of a standing station");
+            return false;
+        }
+        return CommitRoute(state);
+    }
     // The pass of the manager again (stop tags, then the checks with their feedbacks):
     // stops laid since the last pass count, stops removed since then drop out.
     state->m_bShowFeedbacks = true;
@@ -833,11 +860,40 @@ bool vplPlacementRoute::CommitRoute(vplPlacementState* state)
             transport->AddRouteRecord(node.m_Stop);
         }
     }
+    // Portal stops, in the list's order: each becomes a stop of the portal's station on its
+    // road's section once the network update places the road (the portal lists the stop then).
+    DropVanishedPortals(*data);
+    const stPsTransportRoute* section = RouteToolSectionOf(entity);
+    ctTag* normal = section ? section->GetTag(stETransportRouteTag_RouteNormal) : nullptr;
+    ctTag* revert = section ? section->GetTag(stETransportRouteTag_RouteRevert) : nullptr;
+    for (const vplRoutePortal& portal : data->m_vPortals)
+    {
+        if (!transport)
+            break;
+        sbRouteRecord record;
+        record.m_pLine = RoutePortalLine(portal);
+        record.m_iSection = portal.m_iSection;
+        // An exit runs the line back.
+        record.m_pFirstTag = portal.m_bExit ? revert : normal;
+        record.m_pSecondTag = portal.m_bExit ? normal : revert;
+        record.m_pRouteEntity = entity;
+        record.m_pStopEntity = portal.m_pStation;
+        transport->AddRouteRecord(record);
+    }
     if (ceEntityManager* entities = ceEntityManager::s_FindInstance())
         if (!entity->IsEnabled())
             entities->EnableEntity(entity);
     state->m_pEntity = nullptr;
     return true;
+}
+
+void vplPlacementRoute::DropVanishedPortals(vplRouteData& data)
+{
+    const size_t before = data.m_vPortals.size();
+    std::erase_if(data.m_vPortals, [](const vplRoutePortal& portal) { return !RoutePortalLine(portal); });
+    if (data.m_vPortals.size() != before)
+        OX_WARNING(kRouteModule, "[vplPlacementRoute] : %u route portals dropped, their station or road is gone",
+                   (u32)(before - data.m_vPortals.size()));
 }
 
 bool vplPlacementRoute::SetPath(vplPlacementState* state, const oxVector<P3f>& given)

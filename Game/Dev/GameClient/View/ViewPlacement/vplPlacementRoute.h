@@ -61,7 +61,9 @@ public:
     bool Validate(vplPlacementState* state) override;
     // Commits a state laid from outside (a zone's route): the checks run again with
     // their feedbacks, and a route that passes them is registered as a click's commit
-    // registers it. A state without entity is committed already: true, nothing done.
+    // registers it. A route of station portals (no nodes) registers its portals that
+    // still open on a road of a standing station as its stops, in the list's order;
+    // false when none does. A state without entity is committed already: true, nothing done.
     bool Commit(vplPlacementState* state) override;
 
     // A returned segment of that length may mirror one of the mirrored length:
@@ -128,6 +130,9 @@ private:
     void SnapNode(vplRouteNode& node, const P3f& position, vplPlacementState* state, u32 count);
     // Drops nodes whose stop building or line no longer exists (they become TOREMOVE).
     void DropVanishedStops(vplRouteData& data);
+    // Drops (logged) the portals whose station or road no longer exists, or whose section lies
+    // off the road's line.
+    void DropVanishedPortals(vplRouteData& data);
     bool AutoReturnPath(s32 from, vplPlacementState* state);
     void AddFeedback(vplERouteFeedback which, const P3f* at, ceEntity* entity, const vplPlacementState* state);
     void RecomputeHighlights(vplPlacementState* state, vplRouteData& data, stCoTransportRoute& route);

@@ -19,6 +19,7 @@ class smtMetaJunction;
 class smtMetaTrack;
 class stCoTransportLine;
 class stCoTransportRouteBuilding;
+class stCoTransportRoutePortal;
 class stPath;
 class stRouteStop;
 
@@ -84,6 +85,19 @@ struct vplRouteNode
     bool m_bLoopMark = false;
 };
 
+// Where a route enters or leaves a station: the station's route-portal component and its entity
+// (kept to find out whether the station still exists), the road the portal opens on and that
+// road's section, the route it serves, and which way it goes (an exit runs the line back).
+struct vplRoutePortal
+{
+    stCoTransportRoutePortal* m_pPortal = nullptr;
+    ceEntity* m_pStation = nullptr;
+    ceEntity* m_pRoad = nullptr;
+    s32 m_iSection = 0;
+    ceEntity* m_pRoute = nullptr;
+    bool m_bExit = false;
+};
+
 struct vplRouteSegment
 {
     // Horizontal length of the points (the x, y distances summed).
@@ -118,6 +132,9 @@ public:
 
     oxVector<vplRouteNode> m_vNodes;
     oxVector<vplRouteSegment> m_vSegments;
+    // The stations' portals a route laid from outside runs through, in travel order (a route
+    // without nodes commits them as its stops).
+    oxVector<vplRoutePortal> m_vPortals;
     bool m_bCheckStart = true;
     bool m_bCheckPaths = true;
     bool m_bCheckDoubleStop = true;

@@ -146,17 +146,20 @@ void vplzMetroStation::OrientStation(vplzMetroConnection* incoming, vplzMetroCon
 
 void vplzMetroStation::FinishStation(vplzMultiMetro* tool, vplzMetroConnection* incoming, vplzMetroConnection* outgoing)
 {
-    stCoTransportRoutePortal* portal = m_pBuilding ? MmPortalOf(m_pBuilding->GetState().GetEntity()) : nullptr;
+    ceEntity* station = m_pBuilding ? m_pBuilding->GetState().GetEntity() : nullptr;
+    stCoTransportRoutePortal* portal = MmPortalOf(station);
     if (!tool || !portal || (!incoming && !outgoing))
         return;
     const vplzMetroConnection::PortalPlan plan = vplzMetroConnection::s_PlanPortals(
         incoming != nullptr, outgoing != nullptr, incoming ? incoming->GetSectionCount() : 0);
     vplzMetroPortal entry;
     entry.m_pPortal = portal;
+    entry.m_pStation = station;
     entry.m_pRoad = (plan.m_bEntryOnIncoming ? incoming : outgoing)->GetRoadEntity();
     entry.m_iSection = plan.m_iEntrySection;
     vplzMetroPortal exit;
     exit.m_pPortal = portal;
+    exit.m_pStation = station;
     exit.m_pRoad = (plan.m_bExitOnIncoming ? incoming : outgoing)->GetRoadEntity();
     exit.m_iSection = plan.m_iExitSection;
     exit.m_bExit = true;

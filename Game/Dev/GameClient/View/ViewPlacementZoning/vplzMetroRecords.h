@@ -11,7 +11,6 @@
 
 class ceEntity;
 class ceEntityPrototype;
-class stCoTransportRoutePortal;
 class vplzCoZone;
 class vplzMultiMetro;
 class vplzPlacementBuilding;
@@ -19,20 +18,12 @@ class vplzPlacementRoad;
 class vplzPlacementRoute;
 struct vplzRoadPortal;
 
-// Where a metro line enters or leaves a station: the station's route-portal component, the road
-// the portal opens on and that road's section, the route it serves, and which way it goes.
-struct vplzMetroPortal
-{
-    stCoTransportRoutePortal* m_pPortal = nullptr;
-    ceEntity* m_pRoad = nullptr;
-    s32 m_iSection = 0;
-    ceEntity* m_pRoute = nullptr;
-    bool m_bExit = false;
-};
+// Where a metro line enters or leaves a station (the route state's portal record).
+using vplzMetroPortal = vplRoutePortal;
 
 // The route record a metro zone shares with its route preview: the route record with the longest
-// times to a station building and to a connection, the portals the route runs through, the
-// validity the line record gives it and the feedbacks its checks report.
+// times to a station building and to a connection (the portals the route runs through are the
+// route record's own), the validity the line record gives it and the feedbacks its checks report.
 class vplzMetroRouteData : public vplRouteData
 {
 public:
@@ -49,7 +40,6 @@ public:
 
     f32 m_fMaxTimeToBuilding = 300.f;
     f32 m_fMaxTimeToConnexion = 100.f;
-    oxVector<vplzMetroPortal> m_vPortals;
     bool m_bValid = false;
     bool m_bPortalsValid = false;
     Feedbacks m_Feedbacks;

@@ -196,6 +196,7 @@ bool vplzMultiMetro::UpdateFromQuads(const oxVector<P4f>& points)
         portal.m_pPortal = entity ? dynamic_cast<stCoTransportRoutePortal*>(
                                         entity->GetComponent(stCoTransportRoutePortal::E_COMPONENT_TYPE))
                                   : nullptr;
+        portal.m_pStation = entity;
         portal.m_iSection = -1;
         AddStationPortal(portal);
     }
