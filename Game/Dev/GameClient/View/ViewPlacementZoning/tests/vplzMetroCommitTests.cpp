@@ -1,8 +1,10 @@
-// A metro line committed into a small road network with the program's route tool: the line's
-// connection roads joined into one road, its stations' portals on that road, the route
-// committed as a zone commits it, then the network update that places the road. The route's
-// stops are its stations' portal stops in the portal list's order; a portal whose station went
-// is dropped. Every surface goes back to the zoning factory after each row.
+// Metro lines committed into a small road network with the program's tools. A line record's
+// route committed as a zone commits it: the connection roads joined into one road, the stations'
+// portals on that road, the route's commit, then the network update that places the road; the
+// route's stops are its stations' portal stops in the portal list's order, and a portal whose
+// station went is dropped. And a whole metro zone of three points: laid, checked and finished,
+// its one route runs through its three stations, which stand in the city with the road its stops
+// stand on. Every surface goes back to the zoning factory after each row.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,11 +19,17 @@
 #include "stCoTransportRoute.h"
 #include "stCoTransportRoutePortal.h"
 #include "stPsTransportRoute.h"
+#include "sbCoEntityPosition.h"
+#include "sbPsEntityPosition.h"
+#include "ssfCoSurfacePosition.h"
 #include "stRouteStop.h"
 #include "stTransportManager.h"
 #include "stTransportRouteManager.h"
 #include "vplPlacementRoute.h"
+#include "vplzCoMultiMetro.h"
 #include "vplzMetroRecords.h"
+#include "vplzMultiMetro.h"
+#include "vplzPlacementRoute.h"
 #include "vplzPlacementSurface.h"
 #include "vplzZoningFactory.h"
 #include "vplzZoneTool.h"
@@ -32,6 +40,11 @@ namespace
 class MultiMetroCommit : public vplRoadPlacementTest
 {
 protected:
+    ceComponentPool* LinePoolParent() override
+    {
+        m_pBasePool = vplRoadPlacementTest::LinePoolParent();
+        return m_pBasePool;
+    }
     void SetUp() override
     {
         vplRoadPlacementTest::SetUp();
@@ -67,6 +80,21 @@ protected:
         tags->ReadChildren(document.GetFirstChild(), "metro.class");
         m_pRoute->AddSection(tags);
         ASSERT_NE(nullptr, tags->GetTag(stETransportRouteTag_RouteRevert));
+        // A metro zone of the test folder: its stations (with their shapes on the grid), its
+        // road and its route.
+        ceTestWorld::InitSections(m_oPositionSections, "ENTITYPOSITION", "EntityPosition",
+                                  sbPsEntityPosition::E_SECTION_TYPE);
+        m_pEntities->AddPrototypeSectionPool(&m_oPositionSections);
+        m_pWorld->AddPool<sbCoEntityPosition>("SBCOENTITYPOSITION", sbCoEntityPosition::E_COMPONENT_TYPE, 0,
+                                              m_pBasePool, m_pGrid.get());
+        m_pEntities->AddEntityPattern(
+            m_pWorld->AddPattern("MCSTATION", {"SBCOENTITYPOSITION", "STCOTRANSPORTROUTEPORTAL"}));
+        ceComponentPool* surfaces =
+            m_pWorld->AddPool<ssfCoSurfacePosition>("SSFCOSURFACEPOSITION", ssfCoSurfacePosition::E_COMPONENT_TYPE);
+        ceComponentPool* zones = m_pWorld->AddPool<vplzCoZone>("VPLZCOZONE", vplzCoZone::E_COMPONENT_TYPE, 0, surfaces);
+        m_pWorld->AddPool<vplzCoMultiMetro>("VPLZCOMULTIMETRO", vplzCoMultiMetro::E_KIND_TYPE, 0, zones);
+        m_pEntities->AddEntityPattern(m_pWorld->AddPattern("MCZONE", {"VPLZCOMULTIMETRO"}));
+        m_pEntities->SetDataRoot(tfGoldenPath("ViewPlacementZoning", "").c_str());
         m_pRouteTool = dynamic_cast<vplPlacementRoute*>(m_pPlacements->GetPlacement(vplEPlacementType_ROUTE));
         ASSERT_NE(nullptr, m_pRouteTool);
     }
@@ -90,6 +118,7 @@ protected:
         vplRoadPlacementTest::TearDown();
         m_pRoutes.reset();
         m_oRouteSections.Exit();
+        m_oPositionSections.Exit();
         if (m_bOwnBank)
             cbContainerBank::Destroy();
     }
@@ -107,6 +136,8 @@ protected:
     std::unique_ptr<vplzZoningManager> m_pZoning;
     std::unique_ptr<stTransportRouteManager> m_pRoutes;
     ceTypedPrototypeSectionPool<stPsTransportRoute> m_oRouteSections;
+    ceTypedPrototypeSectionPool<sbPsEntityPosition> m_oPositionSections;
+    ceComponentPool* m_pBasePool = nullptr;
     ceEntityPrototype* m_pStation = nullptr;
     ceEntityPrototype* m_pRoute = nullptr;
     vplPlacementRoute* m_pRouteTool = nullptr;
@@ -255,5 +286,77 @@ TEST_F(MultiMetroCommit, TheRouteRunsThroughItsStationsPortals)
             state.Reset();
         EXPECT_EQ(0u, m_pZoning->GetZoningFactory()->GetLiveCount()) << "every surface went back";
     }
+}
+
+// A metro zone of three points committed as the zone commits: its check, its tool's Finish,
+// then the placement's network update. One route runs through the three stations' portals,
+// the stations stand in the city and the joined road is the city's line the stops stand on.
+TEST_F(MultiMetroCommit, AThreeStationZoneCommitsOneRouteWithItsStations)
+{
+    tfRecordingLog log;
+    ceEntity* entity = Made(m_pEntities->CreateEntity("mc_zone.class", true));
+    ASSERT_NE(nullptr, entity);
+    auto* zone = static_cast<vplzCoMultiMetro*>(entity->GetComponent(vplzCoMultiMetro::E_KIND_TYPE));
+    ASSERT_NE(nullptr, zone);
+    oxVector<std::shared_ptr<vplPlacementStatePlugin>> records;
+    ASSERT_TRUE(zone->CollectPlacementStates(records));
+    m_pManager->ClearChanges(true);
+    ASSERT_TRUE(zone->UpdateFromPath({P4f(0.f, 0.f, 0.f, 0.f), P4f(120.f, 0.f, 0.f, 0.f), P4f(280.f, 0.f, 0.f, 0.f)}));
+    vplzMultiMetro* tool = zone->GetTool();
+    ASSERT_NE(nullptr, tool);
+    ASSERT_EQ(3u, tool->GetStations().size());
+    std::vector<ceEntity*> stations;
+    for (const vplzMetroStation& station : tool->GetStations())
+    {
+        ASSERT_NE(nullptr, station.GetBuilding());
+        stations.push_back(station.GetBuilding()->GetState().GetEntity());
+        ASSERT_NE(nullptr, stations.back());
+        ASSERT_NE(nullptr, PortalOf(stations.back()));
+    }
+    ASSERT_NE(nullptr, tool->GetLine().GetSurface());
+    ceEntity* route = tool->GetLine().GetSurface()->GetState().GetEntity();
+    ASSERT_NE(nullptr, route);
+    ASSERT_EQ(6u, zone->GetMetroRecord()->m_vPortals.size());
+
+    vplPlacementState placement;
+    ASSERT_TRUE(placement.PrepareFromEntity(entity));
+    placement.SetValid(true);
+    EXPECT_TRUE(zone->Validate(placement));
+    // The commit's network update places the zone's road (the joined one; the connection
+    // previews went back) with its route's stops.
+    ASSERT_NE(nullptr, tool->GetJoinedRoad());
+    ceEntity* joined = tool->GetJoinedRoad()->GetState().GetEntity();
+    ASSERT_NE(nullptr, joined);
+    m_pManager->ClearChanges(false);
+    m_pManager->AddPlacedLine(joined);
+    EXPECT_TRUE(tool->Finish());
+    EXPECT_TRUE(m_pManager->UpdateNetwork(false));
+    m_pManager->ClearChanges(false);
+
+    EXPECT_FALSE(log.Contains(oxLogType_ERROR, "Route not committed"));
+    EXPECT_TRUE(route->IsEnabled()) << "the route is the city's";
+    const stCoTransportRoute* line = vplPlacementRoute::s_GetRoute(route);
+    ASSERT_NE(nullptr, line);
+    const size_t order[] = {0, 1, 2, 2, 1, 0};
+    ASSERT_EQ(std::size(order), line->GetStops().size());
+    for (size_t i = 0; i < std::size(order); ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(PortalOf(stations[order[i]]), line->GetStops()[i]->GetPortal());
+        ASSERT_EQ(1u, line->GetStops()[i]->GetRouteCount()) << "one route calls there";
+        EXPECT_EQ(line, line->GetStops()[i]->GetRouteEntry(0)->m_pRoute);
+        ceComponent* owner = nullptr;
+        EXPECT_LE(0, line->GetStops()[i]->GetTargetSection(owner));
+        auto* road = dynamic_cast<stCoTransportLine*>(owner);
+        ASSERT_NE(nullptr, road);
+        EXPECT_TRUE(road->IsEnabled()) << "the stop stands on the city's road";
+    }
+    for (ceEntity* station : stations)
+    {
+        EXPECT_TRUE(station->IsEnabled()) << "the station stands in the city";
+        EXPECT_EQ(2u, PortalOf(station)->GetStops().size()) << "its entry and its exit";
+    }
+    EXPECT_TRUE(tool->GetStations().empty() && tool->GetSurfaces().empty());
+    EXPECT_EQ(0u, m_pZoning->GetZoningFactory()->GetLiveCount()) << "every surface went back";
 }
 } // namespace
