@@ -120,7 +120,8 @@ public:
     // The entity of the road's preview, and the count of its sections.
     ceEntity* GetRoadEntity() const;
     u32 GetSectionCount() const;
-    // The road withdrawn, cleared and given back to the zoning factory.
+    // The road withdrawn, cleared and given back to the zoning factory; its preview leaves the
+    // transport manager's pending placed lines.
     void Release();
 
     // The portals of a station with an incoming and an outgoing connection, or either alone; the

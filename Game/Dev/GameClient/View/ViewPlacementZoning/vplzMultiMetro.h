@@ -18,7 +18,8 @@ public:
     // The stations, roads and route laid again on the path; false without an entity selector
     // or before the component has its route record (nothing is made then).
     bool UpdateFromQuads(const oxVector<P4f>& points) override;
-    // The connection roads and previews go back; multi-line mode and the foundation mode end.
+    // The connection roads and previews go back (none stays among the network's pending placed
+    // lines); multi-line mode and the foundation mode end.
     bool Clear() override;
     bool Finish() override;
     vplzCoZone* GetComponent() const override;
@@ -35,6 +36,9 @@ public:
 
 private:
     void EndLine();
+    // The joined road's preview, given back unplaced, leaves the transport manager's pending
+    // placed lines.
+    void UnlistJoinedRoad();
 
     vplzCoMultiMetro* m_pComponent = nullptr;
     oxVector<u32> m_vStationReady;

@@ -301,6 +301,8 @@ TEST_F(MultiMetroCommit, AThreeStationZoneCommitsOneRouteWithItsStations)
     oxVector<std::shared_ptr<vplPlacementStatePlugin>> records;
     ASSERT_TRUE(zone->CollectPlacementStates(records));
     m_pManager->ClearChanges(true);
+    // An earlier pass on another path: what it laid goes back at the next one.
+    ASSERT_TRUE(zone->UpdateFromPath({P4f(0.f, 200.f, 0.f, 0.f), P4f(160.f, 200.f, 0.f, 0.f)}));
     ASSERT_TRUE(zone->UpdateFromPath({P4f(0.f, 0.f, 0.f, 0.f), P4f(120.f, 0.f, 0.f, 0.f), P4f(280.f, 0.f, 0.f, 0.f)}));
     vplzMultiMetro* tool = zone->GetTool();
     ASSERT_NE(nullptr, tool);
@@ -322,14 +324,15 @@ TEST_F(MultiMetroCommit, AThreeStationZoneCommitsOneRouteWithItsStations)
     ASSERT_TRUE(placement.PrepareFromEntity(entity));
     placement.SetValid(true);
     EXPECT_TRUE(zone->Validate(placement));
-    // The commit's network update places the zone's road (the joined one; the connection
-    // previews went back) with its route's stops.
     ASSERT_NE(nullptr, tool->GetJoinedRoad());
     ceEntity* joined = tool->GetJoinedRoad()->GetState().GetEntity();
     ASSERT_NE(nullptr, joined);
-    m_pManager->ClearChanges(false);
-    m_pManager->AddPlacedLine(joined);
     EXPECT_TRUE(tool->Finish());
+    // The commit's network update places the zone's one road, the joined one (the connection
+    // previews and the earlier pass's road went back and left the placed lines), with its
+    // route's stops.
+    EXPECT_EQ((oxVector<ceEntity*>{joined}), m_pManager->GetChangeSet().m_vpPlacedLines);
+    EXPECT_EQ(6u, m_pManager->GetChangeSet().m_vRouteRecords.size());
     EXPECT_TRUE(m_pManager->UpdateNetwork(false));
     m_pManager->ClearChanges(false);
 
@@ -358,5 +361,22 @@ TEST_F(MultiMetroCommit, AThreeStationZoneCommitsOneRouteWithItsStations)
     }
     EXPECT_TRUE(tool->GetStations().empty() && tool->GetSurfaces().empty());
     EXPECT_EQ(0u, m_pZoning->GetZoningFactory()->GetLiveCount()) << "every surface went back";
+}
+
+// A zone given back leaves nothing for the network to place and every surface back.
+TEST_F(MultiMetroCommit, AClearedZoneLeavesNoRoadToPlace)
+{
+    ceEntity* entity = Made(m_pEntities->CreateEntity("mc_zone.class", true));
+    ASSERT_NE(nullptr, entity);
+    auto* zone = static_cast<vplzCoMultiMetro*>(entity->GetComponent(vplzCoMultiMetro::E_KIND_TYPE));
+    ASSERT_NE(nullptr, zone);
+    oxVector<std::shared_ptr<vplPlacementStatePlugin>> records;
+    ASSERT_TRUE(zone->CollectPlacementStates(records));
+    m_pManager->ClearChanges(true);
+    ASSERT_TRUE(zone->UpdateFromPath({P4f(0.f, 0.f, 0.f, 0.f), P4f(120.f, 0.f, 0.f, 0.f), P4f(280.f, 0.f, 0.f, 0.f)}));
+    EXPECT_EQ(3u, m_pManager->GetChangeSet().m_vpPlacedLines.size()) << "the two connections and the joined road";
+    EXPECT_TRUE(zone->GetTool()->Clear());
+    EXPECT_TRUE(m_pManager->GetChangeSet().m_vpPlacedLines.empty());
+    EXPECT_EQ(0u, m_pZoning->GetZoningFactory()->GetLiveCount());
 }
 } // namespace
