@@ -892,7 +892,9 @@ void vplPlacementRoute::DropVanishedPortals(vplRouteData& data)
     const size_t before = data.m_vPortals.size();
     std::erase_if(data.m_vPortals, [](const vplRoutePortal& portal) { return !RoutePortalLine(portal); });
     if (data.m_vPortals.size() != before)
-        OX_WARNING(kRouteModule, "[vplPlacementRoute] : %u route portals dropped, their station or road is gone",
+        OX_WARNING(kRouteModule,
+                   "[vplPlacementRoute] : %u route portals dropped, their station or road is gone or they open "
+                   "on no section of it",
                    (u32)(before - data.m_vPortals.size()));
 }
 

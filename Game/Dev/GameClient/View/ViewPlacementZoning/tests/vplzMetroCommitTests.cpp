@@ -152,13 +152,16 @@ TEST_F(MultiMetroCommit, TheRouteRunsThroughItsStationsPortals)
     {
         const char* name;
         std::vector<size_t> vanished;
+        // A portal of station 1 on no road (as a one-station line has) ends the list.
+        bool roadless;
         bool committed;
         // The station of each of the route's stops, in travel order.
         std::vector<size_t> stops;
     } rows[] = {
-        {"three stations: entries in order, then exits back", {}, true, {0, 1, 2, 2, 1, 0}},
-        {"a vanished station's portals are dropped", {1}, true, {0, 2, 2, 0}},
-        {"no station left: nothing is committed", {0, 1, 2}, false, {}},
+        {"three stations: entries in order, then exits back", {}, false, true, {0, 1, 2, 2, 1, 0}},
+        {"a vanished station's portals are dropped", {1}, false, true, {0, 2, 2, 0}},
+        {"a portal on no road is dropped", {}, true, true, {0, 1, 2, 2, 1, 0}},
+        {"no station left: nothing is committed", {0, 1, 2}, false, false, {}},
     };
     f32 y = 0.f;
     for (const auto& row : rows)
@@ -213,6 +216,14 @@ TEST_F(MultiMetroCommit, TheRouteRunsThroughItsStationsPortals)
             made.m_bExit = portal.exit;
             line.AddPortal(made);
         }
+        if (row.roadless)
+        {
+            vplzMetroPortal made;
+            made.m_pPortal = PortalOf(stations[1]);
+            made.m_pStation = stations[1];
+            made.m_iSection = -1;
+            line.AddPortal(made);
+        }
         oxVector<vplzPlacementRoad*> parts;
         for (ceEntity* entity : {first, second})
         {
@@ -227,7 +238,7 @@ TEST_F(MultiMetroCommit, TheRouteRunsThroughItsStationsPortals)
         m_pManager->ClearChanges(true);
         ASSERT_TRUE(line.JoinOnRoad(joined, parts));
         line.Finish();
-        ASSERT_EQ(std::size(registered), record->m_vPortals.size());
+        ASSERT_EQ(std::size(registered) + (row.roadless ? 1u : 0u), record->m_vPortals.size());
 
         for (size_t gone : row.vanished)
             m_pEntities->ReleaseEntity(stations[gone]);
@@ -244,7 +255,7 @@ TEST_F(MultiMetroCommit, TheRouteRunsThroughItsStationsPortals)
         ASSERT_NE(nullptr, component);
         EXPECT_EQ(row.committed, route->IsEnabled()) << "the route is the city's";
         EXPECT_EQ(row.committed ? nullptr : route, state.GetEntity());
-        EXPECT_EQ(!row.vanished.empty(), log.Contains(oxLogType_WARNING, "route portals dropped"));
+        EXPECT_EQ(!row.vanished.empty() || row.roadless, log.Contains(oxLogType_WARNING, "route portals dropped"));
         EXPECT_EQ(!row.committed, log.Contains(oxLogType_ERROR, "Route not committed"));
         ASSERT_EQ(row.stops.size(), component->GetStops().size());
         for (size_t i = 0; i < row.stops.size(); ++i)
