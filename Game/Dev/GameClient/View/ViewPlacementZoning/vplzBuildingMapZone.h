@@ -46,7 +46,9 @@ public:
     // False when the registry's traversal roads are all refused, or when no
     // plot was cut in a block that is not a line road map's band. The
     // descriptor's outline source serves this pass only (it lives while its
-    // road map generates); later passes fill the outline alone.
+    // road map generates); later passes fill the outline alone. A line road
+    // map's band (the outline-source marker with a line outline source) whose
+    // strips hold no valid building runs UpdateAlongOutline instead.
     bool Update(const oxVector<P3f>& outline) override;
     bool Clear() override;
     vplzCoZone* GetComponent() const override;
