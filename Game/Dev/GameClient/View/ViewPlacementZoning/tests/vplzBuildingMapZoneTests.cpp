@@ -695,6 +695,25 @@ TEST_F(BuildingMapZoneOnRoad, APlotBuildingSnapsOnlyToARoadTheSelectorHolds)
     }
 }
 
+// Along the road's side from x = 20, a range [-20, 200] of 20-wide slots:
+// the first slot's centre (x = 10) lies outside the zone, the others stand,
+// so the range becomes [0, 200], both ends measured from its old start.
+TEST_F(BuildingMapZoneOnRoad, AFilledRangeShrinksToItsUsedSlots)
+{
+    HoldRoad(true);
+    ASSERT_TRUE(tool->UpdateAlongOutline(Block()));
+    const u32 before = (u32)tool->GetSurfaces().size();
+    vplzMultiLinesGroup group;
+    group.Init(P2f(20.f, 20.f));
+    f32 from = -20.f;
+    f32 to = 200.f;
+    EXPECT_TRUE(tool->FillEdgeRange(P3f(20.f, -10.f, 0.f), P3f(230.f, -10.f, 0.f), P2f(1.f, 0.f), P2f(0.f, -1.f),
+                                    &group, from, to));
+    EXPECT_NEAR(0.f, from, 1e-3f);
+    EXPECT_NEAR(200.f, to, 1e-3f);
+    EXPECT_EQ(before + 10u, tool->GetSurfaces().size());
+}
+
 // Along the block the side on the road fills with buildings on its inner
 // side; a second pass gives the first one's previews back and picks the
 // same, and a separator before the side leaves the side itself filled.
