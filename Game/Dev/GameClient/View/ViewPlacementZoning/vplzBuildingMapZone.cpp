@@ -11,6 +11,7 @@
 #include "sbPsEntityPosition.h"
 #include "sclCollisionShape.h"
 #include "sclTransportLineShape.h"
+#include "ssfSurfacePositionShape.h"
 #include "stCoTransportJunction.h"
 #include "stCoTransportLine.h"
 #include "stPsTransportLine.h"
@@ -18,6 +19,7 @@
 #include "vplPsPlacingZone.h"
 #include "vplzCoBuildingMapZone.h"
 #include "vplzEntitySelector.h"
+#include "vplzLineOutlineSource.h"
 #include "vplzPlacementSurface.h"
 #include "vplzRoadmapInterior.h"
 #include "vplzZoningManager.h"
@@ -27,6 +29,25 @@ namespace
 constexpr const char* kBuildingMapModule = "VIEWPLACEMENTZONING";
 // The debug colours of the plots' groups, in turn.
 constexpr u32 kBuildingMapColours[4] = {0xFF0000FFu, 0x00FF00FFu, 0x0000FFFFu, 0xFFFF00FFu};
+
+// More slots than this along one front are refused: such a front comes from broken outline data.
+constexpr f32 kBuildingMapMaxSlots = 65536.f;
+
+// The whole key widths of a front of that span (0 for none); false (logged)
+// when the front holds more than can be laid.
+bool BuildingMapSlots(f32 span, f32 keyX, u32& out)
+{
+    out = 0;
+    const f32 slots = std::floor(span / keyX);
+    if (!(slots <= kBuildingMapMaxSlots))
+    {
+        OX_ERROR(kBuildingMapModule, "[vplzBuildingMapZone] A front of %g holds %g slots of %g, more than %g",
+                 (double)span, (double)slots, (double)keyX, (double)kBuildingMapMaxSlots);
+        return false;
+    }
+    out = slots > 0.f ? (u32)slots : 0u;
+    return true;
+}
 
 const sbPsEntityPosition* BuildingMapPositionOf(const ceEntityPrototype* prototype)
 {
@@ -131,6 +152,23 @@ bool vplzBuildingMapZone::RemoveSurface(vplzPlacementSurface* surface)
     return vplzZoneTool::RemoveSurface(surface);
 }
 
+bool vplzBuildingMapZone::HasValidBuilding() const
+{
+    for (vplzPlacementSurface* child : GetSurfaces())
+        if (child && child->IsKindOf(ssfESurfaceType_PLACEMENTBUILDING) && child->GetState().m_bValid)
+            return true;
+    return false;
+}
+
+bool vplzBuildingMapZone::IsRoadAllowed(const sclCollisionShape* line) const
+{
+    if (!m_pComponent || !m_pComponent->GetPsBuildingMap().GetTurnToIntern())
+        return true;
+    const vplzEntitySelector* selector = GetSelector();
+    const ceEntity* entity = line ? line->GetEntity() : nullptr;
+    return selector && entity && selector->HasRoad(entity->GetIndex());
+}
+
 void vplzBuildingMapZone::ReleasePreviews()
 {
     const oxVector<vplzPlacementSurface*> children = GetSurfaces();
@@ -156,45 +194,67 @@ u32 vplzBuildingMapZone::FindStraightRun(const oxVector<vplzOutlineSegment>& seg
     return first;
 }
 
-bool vplzBuildingMapZone::Update(const oxVector<P3f>& given)
+bool vplzBuildingMapZone::StartPass(const oxVector<P3f>& given, oxVector<P3f>& outline, bool& result)
 {
     if (m_pComponent)
         m_pComponent->BeginPass();
     ReleasePreviews();
-    // The block's interior lives only while its road map generates: the pass it
-    // was handed for uses it, later passes fill the outline alone.
-    auto* source = static_cast<vplzRoadmapInteriorBase*>(m_Descriptor.GetOutlineSource());
-    m_Descriptor.SetOutlineSource(nullptr);
     m_vStrips.clear();
     m_vGroups.clear();
     m_vOrder.clear();
     if (m_pComponent)
         m_pComponent->ClearDebugBoxes();
-    const oxVector<P3f> outline = m_vStoredOutline.empty() ? given : m_vStoredOutline;
-    bool result = vplzZoneTool::Update(outline);
+    outline = m_vStoredOutline.empty() ? given : m_vStoredOutline;
+    // The zone's shape is made of the outline's defined points (no separator).
+    oxVector<P3f> defined;
+    for (const P3f& point : outline)
+        if (std::isfinite(point.x) && std::isfinite(point.y) && std::fabs(point.x) < 3.4028235e38f &&
+            std::fabs(point.y) < 3.4028235e38f)
+            defined.push_back(point);
+    m_Shape.Build(defined);
+    result = vplzZoneTool::Update(outline);
     if (outline.size() <= 2 || !m_pComponent)
-        return true;
+        return false;
 
     // The parameters again from the zone entity's PLACINGZONE section.
     vplzEntitySelector* selector = GetSelector();
     vplzPsBuildingMap& params = m_pComponent->GetPsBuildingMap();
+    vplPsPlacingZone working;
+    ceEntity* entity = m_pComponent->GetEntity();
+    ceEntityPrototype* prototype = entity ? entity->GetPrototype() : nullptr;
+    auto* own = prototype
+                    ? static_cast<vplPsPlacingZone*>(prototype->GetSection(sbEPrototypeSection_PLACINGZONE, false))
+                    : nullptr;
+    working.Merge(own, nullptr);
+    params.InitFromSection(working);
+    if (selector)
     {
-        vplPsPlacingZone working;
-        ceEntity* entity = m_pComponent->GetEntity();
-        ceEntityPrototype* prototype = entity ? entity->GetPrototype() : nullptr;
-        auto* own = prototype
-                        ? static_cast<vplPsPlacingZone*>(prototype->GetSection(sbEPrototypeSection_PLACINGZONE, false))
-                        : nullptr;
-        working.Merge(own, nullptr);
-        params.InitFromSection(working);
-        if (selector)
-        {
-            working.FillAllResults(selector->GetResults());
-            selector->AddZoneEntity(entity);
-            SetCompanyEntity(selector->GetCompany());
-        }
+        working.FillAllResults(selector->GetResults());
+        selector->AddZoneEntity(entity);
+        SetCompanyEntity(selector->GetCompany());
     }
     m_pComponent->ResetPicks();
+    return true;
+}
+
+void vplzBuildingMapZone::TakeGroups()
+{
+    for (const auto& group : m_pComponent->GetPsBuildingMap().GetGroups())
+        if (group && group->GetKey().x >= s_fMinKey && group->GetKey().y >= s_fMinKey)
+            m_vGroups.push_back(*group);
+}
+
+bool vplzBuildingMapZone::Update(const oxVector<P3f>& given)
+{
+    // The block's interior lives only while its road map generates: the pass it
+    // was handed for uses it, later passes fill the outline alone.
+    auto* source = static_cast<vplzRoadmapInteriorBase*>(m_Descriptor.GetOutlineSource());
+    m_Descriptor.SetOutlineSource(nullptr);
+    oxVector<P3f> outline;
+    bool result = true;
+    if (!StartPass(given, outline, result))
+        return true;
+    vplzPsBuildingMap& params = m_pComponent->GetPsBuildingMap();
 
     // The groups of this pass, kept until the next one.
     if (BuildingMapFlag(&vplzZoningManager::IsUseFakeGauges))
@@ -206,11 +266,7 @@ bool vplzBuildingMapZone::Update(const oxVector<P3f>& given)
         }
     }
     else
-    {
-        for (const auto& group : params.GetGroups())
-            if (group && group->GetKey().x >= s_fMinKey && group->GetKey().y >= s_fMinKey)
-                m_vGroups.push_back(*group);
-    }
+        TakeGroups();
     const f32 margin = 20.f + (m_vGroups.empty() ? 0.f : m_vGroups[0].GetKey().x);
 
     // The segments and the area they span.
@@ -286,9 +342,18 @@ bool vplzBuildingMapZone::Update(const oxVector<P3f>& given)
     for (vplzMultiLinesGroup& group : m_vGroups)
         groups.push_back(&group);
     m_vStrips.resize(count);
+    // The strips keep to the zone's own placement surface unless they are
+    // sorted by length; the surface's first flag is raised while they are
+    // built against it.
+    const bool sorted = params.GetSortStripBuildingByLength();
+    auto* surface = dynamic_cast<ssfSurfacePositionShape*>(m_pComponent->GetCollisionShape());
+    if (surface)
+        surface->m_uState = sorted ? 0u : 1u;
     for (u32 index : m_vOrder)
         if (!segments[index].m_bSkip)
-            m_vStrips[index].Build(segments[index], groups, nullptr, p);
+            m_vStrips[index].Build(segments[index], groups, sorted ? nullptr : surface, p);
+    if (surface)
+        surface->m_uState = 0u;
 
     // Plots group by group, each strip in turn, and the buildings on each new plot.
     bool anyPlot = false;
@@ -322,6 +387,10 @@ bool vplzBuildingMapZone::Update(const oxVector<P3f>& given)
     if (!result)
         DiscardChildren();
     params.Clear();
+    // A line road map's band whose strips hold no building fills along its
+    // outline instead.
+    if (m_Descriptor.HasOutlineSource() && dynamic_cast<vplzLineOutlineSource*>(source) && !HasValidBuilding())
+        return UpdateAlongOutline(given);
     return result;
 }
 
@@ -342,10 +411,10 @@ void vplzBuildingMapZone::PlacePlotBuildings(const vplzBuildingPlot& plot, stCoT
         return;
     const P2f dir(front.x / length, front.y / length);
     const P2f perp(-dir.y, dir.x);
-    // Never more slots than the front holds of the smallest key.
-    const f32 wanted = std::floor((length + 1.f) / key.x);
-    const f32 bound = std::floor((length + 1.f) / s_fMinKey);
-    const u32 slots = (u32)std::min(wanted, bound);
+    // Never more slots than the front holds of the smallest key, nor than can be laid.
+    u32 slots = 0;
+    if (!BuildingMapSlots(length + 1.f, key.x, slots))
+        return;
     // A prototype that never fits is not tried more often than there are candidates.
     u32 candidates = 0;
     for (const vplzCoZonePrototypeResult& category : selector->GetResults().GetCategories())
@@ -356,7 +425,7 @@ void vplzBuildingMapZone::PlacePlotBuildings(const vplzBuildingPlot& plot, stCoT
         selector->ResetSelection();
         for (u32 attempt = 0; attempt <= candidates; ++attempt)
         {
-            ceEntityPrototype* prototype = selector->PickPrototype(key, m_pComponent->GetRandom());
+            ceEntityPrototype* prototype = m_pComponent->PickPrototype(selector, key);
             const sbPsEntityPosition* position = BuildingMapPositionOf(prototype);
             if (!prototype || !position)
                 break;
@@ -442,7 +511,8 @@ vplzPlacementSurface* vplzBuildingMapZone::PlaceBuildingAt(P3f centre, P3f ahead
     const bool ownRoad = !candidates.empty();
     if (!ownRoad)
         for (const sclCollisionShape* object : objects)
-            if (object && object->IsType(sclECollisionType_TRANSPORTLINE) && object->IntersectsRect(reach))
+            if (object && object->IsType(sclECollisionType_TRANSPORTLINE) && object->IntersectsRect(reach) &&
+                IsRoadAllowed(object))
                 candidates.push_back(object);
     bool counted = false;
     f32 offset = -3.4028235e38f;
@@ -499,6 +569,8 @@ vplzPlacementSurface* vplzBuildingMapZone::MakePreview(const P3f& centre, const 
     if (!building)
         return nullptr;
     building->SetPrototype(prototype);
+    // The building's layouts choose with the zone's tags.
+    building->SetTags(m_pComponent ? m_pComponent->GetPsBuildingMap().GetTags().GetTags() : oxVector<ctTag*>());
     if (!building->Create({centre, ahead}) || !AddSurface(building))
     {
         building->Withdraw();
@@ -537,4 +609,326 @@ vplzPlacementSurface* vplzBuildingMapZone::PlaceBuildingOfPrototype(const P3f& p
     if (!BuildingMapPositionOf(prototype))
         return nullptr;
     return MakePreview(position, position + direction, prototype);
+}
+
+namespace
+{
+// The point of the outline that separates two runs: both coordinates at the float's largest value.
+bool AlongIsUndefined(const P3f& p)
+{
+    return !std::isfinite(p.x) || !std::isfinite(p.y) || std::fabs(p.x) >= 3.4028235e38f ||
+           std::fabs(p.y) >= 3.4028235e38f;
+}
+
+// The key-sized rectangle across the edge at the along position: its length
+// on dir centred there, its depth on perp from the edge.
+ssfOrientedRect AlongProbe(const P3f& start, const P2f& dir, const P2f& perp, const P2f& key, f32 along)
+{
+    const P2f centre = P2f(start.x, start.y) + dir * along + perp * (key.y * 0.5f);
+    ssfOrientedRect probe;
+    probe.SetFromCentreAndAxis(centre, dir, key.x, key.y, 0.f);
+    return probe;
+}
+
+// The nearest point of a road line's centre line or a junction's centre to the point; false for other shapes.
+bool AlongNetworkPoint(const sclCollisionShape* shape, const P2f& point, P3f& out)
+{
+    if (shape->IsType(sclECollisionType_TRANSPORTLINE))
+    {
+        const stCoTransportLine* line = static_cast<const sclTransportLineShape*>(shape)->GetLine();
+        return line && line->NearestPointOnCentreLine(P3f(point.x, point.y, 0.f), out, false, false) >= 0;
+    }
+    if (shape->IsType(sclECollisionType_TRANSPORTJUNCTION))
+    {
+        ceEntity* entity = shape->GetEntity();
+        auto* junction =
+            entity ? static_cast<stCoTransportJunction*>(entity->GetComponent(stCoTransportJunction::E_COMPONENT_TYPE))
+                   : nullptr;
+        if (!junction)
+            return false;
+        junction->GetCenter(out);
+        return true;
+    }
+    return false;
+}
+} // namespace
+
+bool vplzBuildingMapZone::UpdateAlongOutline(const oxVector<P3f>& given)
+{
+    oxVector<P3f> outline;
+    bool base = true;
+    if (!StartPass(given, outline, base))
+        return true;
+    vplzPsBuildingMap& params = m_pComponent->GetPsBuildingMap();
+    TakeGroups();
+
+    // Edge i runs from point i to the next; a separator point ends the edges on both of its sides.
+    const u32 count = (u32)outline.size();
+    std::vector<f32> lengths(count, 0.f);
+    std::vector<bool> skip(count, false);
+    u32 longest = 0;
+    for (u32 i = 0; i < count; ++i)
+    {
+        const P3f& a = outline[i];
+        const P3f& b = outline[(i + 1) % count];
+        if (AlongIsUndefined(a) || AlongIsUndefined(b))
+        {
+            skip[i] = true;
+            continue;
+        }
+        lengths[i] = P2f(b.x - a.x, b.y - a.y).Length();
+        if (skip[longest] || lengths[i] > lengths[longest])
+            longest = i;
+    }
+    for (u32 i = 0; i < count; ++i)
+        m_vOrder.push_back((longest + i) % count);
+    if (params.GetSortStripBuildingByLength())
+        std::stable_sort(m_vOrder.begin(), m_vOrder.end(), [&](u32 x, u32 y) { return lengths[x] > lengths[y]; });
+
+    const f32 half = params.GetMaxX() > 0.f && std::isfinite(params.GetMaxX()) ? params.GetMaxX() * 0.5f : 0.f;
+    for (u32 index : m_vOrder)
+    {
+        const f32 length = lengths[index];
+        if (skip[index] || !(length >= 0.001f) || !std::isfinite(length) || m_vGroups.empty())
+            continue;
+        const P3f& a = outline[index];
+        const P3f& b = outline[(index + 1) % count];
+        const P2f dir((b.x - a.x) / length, (b.y - a.y) / length);
+        const P2f perp(dir.y, -dir.x);
+        const f32 first = -half;
+        const f32 last = length + half;
+        f32 from = first;
+        f32 to = last;
+        if (!FillEdgeRange(a, b, dir, perp, &m_vGroups[0], from, to))
+            from = to = first;
+        for (u32 g = 1; g < m_vGroups.size(); ++g)
+        {
+            f32 lo = first;
+            f32 hi = from;
+            if (FillEdgeRange(a, b, dir, perp, &m_vGroups[g], lo, hi))
+                from = lo;
+            lo = to;
+            hi = last;
+            if (FillEdgeRange(a, b, dir, perp, &m_vGroups[g], lo, hi))
+                to = hi;
+        }
+    }
+    const bool result = HasValidBuilding() || params.GetTurnToIntern();
+    params.Clear();
+    return result && base;
+}
+
+void vplzBuildingMapZone::FindFreeRange(const P3f& start, const P3f& end, const P2f& dir, const P2f& perp,
+                                        const P2f& key, f32& from, f32& to) const
+{
+    vplPlacementManager* placement = vplPlacementManager::s_FindInstance();
+    if (!placement)
+        return;
+    const ceEntity* own = m_pComponent ? m_pComponent->GetEntity() : nullptr;
+    const P2f origin(start.x, start.y);
+    const f32 length = P2f(end.x - start.x, end.y - start.y).Length();
+    const f32 inner = 0.2f;
+    const f32 outer = key.y - 0.2f;
+    for (u32 side = 0; side < 2; ++side)
+    {
+        const ssfOrientedRect probe = AlongProbe(start, dir, perp, key, side == 0 ? 0.f : length);
+        P2f lo;
+        P2f hi;
+        probe.GetBoundingBox(lo, hi, 0.f);
+        sclBox2D box;
+        box.x0 = lo.x;
+        box.y0 = lo.y;
+        box.x1 = hi.x;
+        box.y1 = hi.y;
+        std::vector<sclCollisionShape*> objects;
+        placement->CollectShapesInRect(box, objects);
+        for (const sclCollisionShape* object : objects)
+        {
+            if (!object || object->IsType(sclECollisionType_SURFACE) || (own && object->GetEntity() == own) ||
+                !object->IntersectsRect(probe))
+                continue;
+            const s32 edges = object->GetEdgeCount();
+            for (s32 e = 0; e < edges; ++e)
+            {
+                sclSegment2D segment;
+                object->GetEdge(e, segment);
+                // The segment in the edge's frame: along dir and across towards perp.
+                const P2f p0 = segment.a - origin;
+                const P2f p1 = segment.b - origin;
+                const f32 s0 = p0.Dot(dir), t0 = p0.Dot(perp);
+                const f32 s1 = p1.Dot(dir), t1 = p1.Dot(perp);
+                // The part of it inside the lane, kept 0.2 inside each border.
+                f32 u0 = 0.f;
+                f32 u1 = 1.f;
+                const f32 dt = t1 - t0;
+                if (std::fabs(dt) < 1e-6f)
+                {
+                    if (t0 < inner || t0 > outer)
+                        continue;
+                }
+                else
+                {
+                    f32 a = (inner - t0) / dt;
+                    f32 b = (outer - t0) / dt;
+                    if (a > b)
+                        std::swap(a, b);
+                    u0 = std::max(u0, a);
+                    u1 = std::min(u1, b);
+                    if (u0 > u1)
+                        continue;
+                }
+                const f32 c0 = s0 + (s1 - s0) * u0;
+                const f32 c1 = s0 + (s1 - s0) * u1;
+                if (side == 0)
+                {
+                    const f32 crossing = std::max(c0, c1);
+                    if (crossing > from && crossing < to)
+                        from = crossing;
+                }
+                else
+                {
+                    const f32 crossing = std::min(c0, c1);
+                    if (crossing > from && crossing < to)
+                        to = crossing;
+                }
+            }
+        }
+    }
+}
+
+bool vplzBuildingMapZone::FillEdgeRange(const P3f& start, const P3f& end, const P2f& dir, const P2f& perp,
+                                        const vplzMultiLinesGroup* group, f32& from, f32& to)
+{
+    if (!group || !m_pComponent)
+        return false;
+    const P2f key = group->GetKey();
+    OX_ASSERT(key.x >= s_fMinKey && key.y >= s_fMinKey, kBuildingMapModule,
+              "[vplzBuildingMapZone] A group's key is smaller than 0.01");
+    if (!(key.x >= s_fMinKey) || !(key.y >= s_fMinKey))
+        return false;
+    FindFreeRange(start, end, dir, perp, key, from, to);
+    if (!std::isfinite(from) || !std::isfinite(to) || std::fabs(from) >= 3.4028235e38f ||
+        std::fabs(to) >= 3.4028235e38f || from >= to)
+        return false;
+    const P2f origin(start.x, start.y);
+    if (BuildingMapFlag(&vplzZoningManager::IsDrawZoneLimitsDebug))
+    {
+        ssfOrientedRect range;
+        range.SetFromCentreAndAxis(origin + dir * ((from + to) * 0.5f) + perp * (key.y * 0.5f), dir, to - from, key.y,
+                                   0.f);
+        m_pComponent->DrawDebugBox(range, kBuildingMapColours[0]);
+    }
+    vplzEntitySelector* selector = GetSelector();
+    if (!selector)
+        return false;
+    // Whole key widths of the range, at least one; a range of more than can be laid is refused.
+    u32 slots = 0;
+    if (!BuildingMapSlots(to - from + 0.4f, key.x, slots))
+        return false;
+    slots = std::max(1u, slots);
+    const bool checkWater = m_Descriptor.IsCheckWater();
+    s32 firstUsed = -1;
+    s32 lastUsed = -1;
+    for (u32 i = 0; i < slots; ++i)
+    {
+        // Each slot chooses from every candidate again, as a plot's slots do.
+        selector->ResetSelection();
+        const P2f a2 = origin + dir * (from + key.x * ((f32)i + 0.5f)) + perp * (key.y * 0.5f);
+        P3f a;
+        P3f b;
+        vplzGroundPoint(a, a2, checkWater);
+        vplzGroundPoint(b, a2 - dir, checkWater);
+        ceEntityPrototype* prototype = m_pComponent->PickPrototype(selector, key);
+        const sbPsEntityPosition* position = BuildingMapPositionOf(prototype);
+        if (!prototype || !position || position->GetDimension().x < key.x || position->GetDimension().y < key.y)
+            break;
+        vplzPlacementSurface* surface = PlaceBuilding(a, b, key, prototype);
+        if (!surface)
+            continue;
+        if (surface->GetState().m_bValid)
+        {
+            firstUsed = firstUsed < 0 ? (s32)i : firstUsed;
+            lastUsed = (s32)i;
+        }
+        else
+            RemoveSurface(surface);
+    }
+    if (firstUsed < 0)
+    {
+        if (BuildingMapFlag(&vplzZoningManager::IsDrawZoneDebug))
+        {
+            const P2f c0 = origin + dir * from;
+            const P2f c3 = origin + dir * to;
+            m_pComponent->AddDebugFeedback(P3f(c0.x, c0.y, start.z));
+            m_pComponent->AddDebugFeedback(P3f(c3.x, c3.y, start.z));
+        }
+        return false;
+    }
+    // Both ends measured from the range's start as it was.
+    const f32 begin = from;
+    from = begin + key.x * (f32)firstUsed;
+    to = begin + key.x * (f32)(lastUsed + 1);
+    return true;
+}
+
+vplzPlacementSurface* vplzBuildingMapZone::PlaceBuilding(P3f a, P3f b, const P2f& footprint,
+                                                         ceEntityPrototype* prototype)
+{
+    if (m_Shape.GetOutline().GetPointCount() < 3 || !m_Shape.GetOutline().Contains(P2f(a.x, a.y)))
+        return nullptr;
+    P2f axis(b.x - a.x, b.y - a.y);
+    if (!(axis.LengthSq() > 0.f))
+        return nullptr;
+    axis.Normalize();
+    ssfOrientedRect rect;
+    rect.SetFromCentreAndAxis(P2f(a.x, a.y), axis, footprint.x, footprint.y, 0.f);
+    const P2f depth = rect.GetNormal();
+    ssfOrientedRect reach = rect;
+    reach.Inflate(10.f);
+    P2f lo;
+    P2f hi;
+    reach.GetBoundingBox(lo, hi, 0.f);
+    sclBox2D box;
+    box.x0 = lo.x;
+    box.y0 = lo.y;
+    box.x1 = hi.x;
+    box.y1 = hi.y;
+    std::vector<sclCollisionShape*> objects;
+    if (vplPlacementManager* placement = vplPlacementManager::s_FindInstance())
+        placement->CollectShapesInRect(box, objects);
+
+    // The nearest network point of the front corners (0 and 3) and the side corner (1).
+    const u32 corners[3] = {0u, 3u, 1u};
+    f32 best = 3.4028235e38f;
+    const sclCollisionShape* chosen = nullptr;
+    for (u32 c : corners)
+    {
+        P2f corner;
+        rect.GetCorner(c, corner);
+        for (const sclCollisionShape* object : objects)
+        {
+            if (!object || !object->IntersectsRect(reach) ||
+                (object->IsType(sclECollisionType_TRANSPORTLINE) && !IsRoadAllowed(object)))
+                continue;
+            P3f point;
+            if (!AlongNetworkPoint(object, corner, point))
+                continue;
+            const f32 distance = P2f(point.x - corner.x, point.y - corner.y).LengthSq();
+            if (distance < best)
+            {
+                best = distance;
+                chosen = object;
+            }
+        }
+    }
+    if (!chosen || !(best < footprint.x * footprint.y * 0.5f))
+        return nullptr;
+    const P2f move = depth * std::sqrt(best);
+    a.x += move.x;
+    a.y += move.y;
+    b.x += move.x;
+    b.y += move.y;
+    if (!GroundOnRoad(chosen, a) || !GroundOnRoad(chosen, b))
+        return nullptr;
+    return MakePreview(a, b, prototype);
 }

@@ -242,7 +242,7 @@ void vplzBuildingPlot::Cut(vplzPlotCutter& cutter, oxVector<vplzBuildingPlot>& o
     endPiece.SetLength(endLength, false);
     startPiece.SetLength(startLength, true);
     const bool soft = cutter.IsSoft();
-    if (!soft)
+    if (!soft && !cutter.m_bKeepPieces)
     {
         for (vplzBuildingPlot* piece : {&endPiece, &startPiece})
             if (!piece->IsEmpty() && PlotCutterMeets(cutter, *piece))

@@ -84,6 +84,7 @@ void vplzBuildingStrip::Build(const vplzOutlineSegment& segment, const oxVector<
     {
         vplzBuildingPlot outside = m_Rect;
         vplzPlotCutter cutter(surface, nullptr);
+        cutter.m_bKeepPieces = true;
         oxVector<vplzBuildingPlot> pieces;
         outside.Cut(cutter, pieces);
         if (!outside.IsEmpty())

@@ -4,6 +4,7 @@
 #include "slvLevelManager.h"
 #include "ssfOrientedRect.h"
 #include "vplzBuildingMapZone.h"
+#include "vplzEntitySelector.h"
 #include "vplzZoningManager.h"
 
 vplzCoBuildingMapZone::~vplzCoBuildingMapZone() = default;
@@ -38,6 +39,14 @@ void vplzCoBuildingMapZone::ResetPicks()
     m_iPickCounter = 0;
     m_Random.Seed(0u);
     m_Random.Reload();
+}
+
+ceEntityPrototype* vplzCoBuildingMapZone::PickPrototype(vplzEntitySelector* selector, const P2f& key)
+{
+    if (!selector)
+        return nullptr;
+    ++m_iPickCounter;
+    return selector->PickPrototype(key, &m_Random);
 }
 
 void vplzCoBuildingMapZone::DrawDebugBox(const ssfOrientedRect& box, u32 colour)

@@ -13,6 +13,7 @@
 
 class ssfOrientedRect;
 class vplzBuildingMapZone;
+class vplzEntitySelector;
 
 // A box of the zone's debug view: centre, unit axis, length and depth, height.
 struct vplzDebugBox
@@ -49,6 +50,9 @@ public:
     // The pick state 0 and the generator seeded with 0.
     void ResetPicks();
     oxRandom* GetRandom() { return &m_Random; }
+    // The selector's pick for the key with the zone's generator; every pick
+    // counts in the pick state, which starts again at 0 with the generator.
+    ceEntityPrototype* PickPrototype(vplzEntitySelector* selector, const P2f& key);
     s32 GetPickCounter() const { return m_iPickCounter; }
 
     // The box kept for the debug view: at the middle of its height range when

@@ -26,4 +26,7 @@ public:
     s32 m_iFirstSection = -1;
     s32 m_iLastSection = -1;
     f32 m_fDepthThreshold = s_fNoThreshold;
+    // The pieces beyond the outermost crossings stay even where they touch the
+    // cutter: they are what lies outside a surface that limits a strip.
+    bool m_bKeepPieces = false;
 };
