@@ -9,6 +9,8 @@
 #include "vplPlacementManager.h"
 #include "vplPlacementSurface.h"
 #include "vplzBuildingMapZone.h"
+#include "vplzCoMultiLines.h"
+#include "vplzMultiLines.h"
 #include "vplzPlacementSurface.h"
 #include "vplzZoneTool.h"
 #include "vplzZoningManager.h"
@@ -103,6 +105,16 @@ bool vplzPlacementZone::UpdatePlot(const oxVector<P3f>& outline, const oxVector<
     }
     state.PrepareFromEntity(entity);
     vplzBuildingMapZone::s_TakePlot(entity, m_Desc, inner);
+    // A multi-line's pieces take the line zone's helper.
+    if (auto* lines = dynamic_cast<vplzCoMultiLines*>(entity->GetComponent(vplzCoMultiLines::E_KIND_TYPE)))
+        if (vplzMultiLines* linesTool = lines->GetTool())
+        {
+            linesTool->SetPreviewContext(m_Desc.GetLineHelper().get());
+            // The surface is cleared before it is laid again: the pieces of the
+            // recycled entity's last line go back.
+            if (m_Desc.m_bMultiLines)
+                linesTool->Clear();
+        }
     m_pHeldEntity = entity;
     if (tool)
         tool->Open(&state);
@@ -117,7 +129,9 @@ bool vplzPlacementZone::UpdatePlot(const oxVector<P3f>& outline, const oxVector<
     if (!outline.empty())
     {
         closed->assign(outline.begin(), outline.end());
-        closed->push_back(outline.front());
+        // A multi-line is an open polyline: closing it would lay a piece back to its start.
+        if (!m_Desc.m_bMultiLines)
+            closed->push_back(outline.front());
     }
     auto* surfaceTool = dynamic_cast<vplPlacementSurface*>(tool);
     const ssfSurfaceSnapDesc saved = surfaceTool ? surfaceTool->GetSnapDesc() : ssfSurfaceSnapDesc();
@@ -125,6 +139,10 @@ bool vplzPlacementZone::UpdatePlot(const oxVector<P3f>& outline, const oxVector<
         surfaceTool->SetSnapDesc(ssfSurfaceSnapDesc());
     if (tool)
         tool->SetPath(&state, *closed);
+    // A multi-line is laid from the path here: the line road map reads its
+    // stops and road lines as soon as the plot exists.
+    if (surfaceTool && m_Desc.m_bMultiLines)
+        surfaceTool->BuildSurface(&state);
     vplzBuildingMapZone::s_DropPlotSource(entity);
     if (surfaceTool)
         surfaceTool->SetSnapDesc(saved);

@@ -207,21 +207,3 @@ bool vplzRoadmap::AddOutlinePolygon(const oxVector<P2f>& points, ssfPlanarMeshLi
 {
     return AddPolygonWithTolerance(points, m_fTolerance * m_fTolerance, listener);
 }
-
-// --- the kinds
-
-namespace
-{
-// The line kind takes the zone's options and parameters and builds nothing.
-bool RmTakeArgs(vplzRoadmap& roadmap, vplzRoadmapGenerateArgs& args)
-{
-    roadmap.SetFlags(args.m_aFlags);
-    roadmap.SetParams(args.m_pParams);
-    args.OnRoad = nullptr;
-    args.OnZoneSurface = nullptr;
-    args.OnInterior = nullptr;
-    return false;
-}
-} // namespace
-
-bool vplzLineRoadmap::Generate(vplzRoadmapGenerateArgs args) { return RmTakeArgs(*this, args); }

@@ -313,6 +313,12 @@ public:
 
     // Its zone-surface blocks go back to the factory before the base reset.
     bool Reset() override;
+    // The box's road between two free points: both ends placed without the
+    // snapped flag; with both on the network, one EXISTING road per section of
+    // the shortest path (a piece the map already has skipped), else one new
+    // road. No closing rule and no end flags. The widest road added is kept.
+    bool AddRoad(const P2f& a, const P2f& b, bool closing, ceEntityPrototype* prototype) override;
+    f32 GetWidestRoad() const { return m_fWidestRoad; }
     bool Generate(vplzRoadmapGenerateArgs args) override;
     // The box builds everything in Generate: only the callbacks are emptied.
     bool Build(vplzRoadmapGenerateArgs& args) override;
@@ -357,15 +363,42 @@ private:
     f32 m_fInnerWidth = 0.0f;
     f32 m_fBlockLength = 0.0f;
     f32 m_fBlockDepth = 0.0f;
+    f32 m_fWidestRoad = 0.0f;
     oxVector<vplzZoneSurface*> m_vZoneSurfaces;
 };
 
-// The line kind takes the zone's options and generates nothing.
+OX_ENUM(vplzELinemapBuildingSide, vplzELinemapBuildingSide_RIGHT = 0, vplzELinemapBuildingSide_LEFT = 1,
+        vplzELinemapBuildingSide_BOTH = 2)
+
+class vplzLineOutlineSource;
+class vplzMultiLines;
+class vplzZoneTool;
+
+// The shared object a line zone keeps in its component between passes: how the
+// multi-line's pieces make their placement entities (the zoning manager's
+// preview entities).
+struct vplzLineHelper
+{
+    std::function<ceEntity*(ceEntityPrototype*)> m_CreateEntity;
+};
+
+// The line kind (vplzRoadmapLine.cpp): the clicked polyline becomes a
+// multi-lines zone, whose lines it mirrors as EXISTING roads, and a band of
+// building-map zone around those lines on the chosen sides. It lays no road.
 class vplzLineRoadmap : public vplzRoadmap
 {
 public:
+    // The band reaches this far from the lines.
+    static constexpr f32 s_fBandDistance = 70.0f;
+
     using vplzRoadmap::vplzRoadmap;
+    ~vplzLineRoadmap() override;
+
+    // Both zone elements back to the factory, the outline source destroyed,
+    // every line road unlinked and destroyed; then the base reset.
+    bool Reset() override;
     bool Generate(vplzRoadmapGenerateArgs args) override;
+    bool IsComplete() const override { return m_bComplete; }
     using vplzRoadmap::GetType;
     void GetType(vplzERoadmapType& out) const override { out = vplzERoadmapType_LINE; }
     // A line road map also answers as a radial one.
@@ -373,5 +406,35 @@ public:
     {
         return type == vplzERoadmapType_LINE || type == vplzERoadmapType_RADIAL;
     }
-    bool IsComplete() const override { return m_bComplete; }
+    // The line kind places its ends as the base does, without the snapped flag.
+    void SnapPointNoFlag(P3f& out, const vplzNetworkPoint& network, const P2f& point, const P2f* previous,
+                         const P2f* next) override;
+
+    // The band around the multi-lines surface's road lines; always true.
+    bool BuildBandOutline(oxVector<P2f>& band);
+    // The same over those lines: one EXISTING road per line (kept in
+    // m_vLineRoads), each line's side polylines framed by separators on the
+    // sides that take buildings, handed to the outline source; the band at 70
+    // around all the lines' points. True.
+    bool BuildBandFromLines(const oxVector<stCoTransportLine*>& lines, oxVector<P2f>& band);
+    // The zone tools of the two elements' entities; null while an element holds
+    // none of the right kind.
+    vplzMultiLines* GetMultiLinesSurface() const;
+    vplzZoneTool* GetBuildingMapSurface() const;
+
+    vplzELinemapBuildingSide GetBuildingSide() const { return m_eBuildingSide; }
+    void SetBuildingSide(vplzELinemapBuildingSide side) { m_eBuildingSide = side; }
+    const oxVector<vplzRoad*>& GetLineRoads() const { return m_vLineRoads; }
+    vplzLineOutlineSource* GetOutlineSource() const { return m_pOutlineSource; }
+    vplzZoneSurface* GetMultiLinesZone() const { return m_pMultiLinesZone; }
+    vplzZoneSurface* GetBuildingMapZone() const { return m_pBuildingMapZone; }
+
+private:
+    void ReleaseLineElements();
+
+    vplzZoneSurface* m_pMultiLinesZone = nullptr;
+    vplzZoneSurface* m_pBuildingMapZone = nullptr;
+    vplzLineOutlineSource* m_pOutlineSource = nullptr; // owned
+    oxVector<vplzRoad*> m_vLineRoads;                  // owned, not pooled
+    vplzELinemapBuildingSide m_eBuildingSide = vplzELinemapBuildingSide_BOTH;
 };

@@ -122,6 +122,7 @@ bool vplzObbRoadmap::Reset()
     for (vplzZoneSurface* surface : m_vZoneSurfaces)
         ReleaseElement(surface);
     m_vZoneSurfaces.clear();
+    m_fWidestRoad = 0.0f;
     return vplzRoadmap::Reset();
 }
 
@@ -139,6 +140,7 @@ bool vplzObbRoadmap::Generate(vplzRoadmapGenerateArgs args)
     m_bComplete = false;
     m_uFrontCount = 0;
     m_uDepthCount = 0;
+    m_fWidestRoad = 0.0f;
     m_vOutline.clear();
     m_vOutlineOnRoad.clear();
     if (!params || !m_pElements)

@@ -579,3 +579,67 @@ bool vplzRoadmap::AddRoad(const P2f& a, const P2f& b, bool closing, ceEntityProt
     }
     return AddSide(start, end, startOnNetwork, endOnNetwork, closing, true, network[0], network[1], false, prototype);
 }
+
+bool vplzObbRoadmap::AddRoad(const P2f& a, const P2f& b, bool /*closing*/, ceEntityPrototype* prototype)
+{
+    oxVector<vplzNetworkPoint> network;
+    FindNetworkPoints(network, a, b);
+    P3f placed;
+    SnapPointNoFlag(placed, network[0], a, nullptr, nullptr);
+    const P2f start(placed.x, placed.y);
+    SnapPointNoFlag(placed, network[1], b, &start, nullptr);
+    const P2f end(placed.x, placed.y);
+
+    oxVector<vplzRoad*> made;
+    bool sectionsFound = false;
+    if (network[0].m_pObject && network[1].m_pObject)
+    {
+        vplzSectionPath path;
+        if (FindExistingSections(path, network[0], network[1]))
+        {
+            sectionsFound = true;
+            P2f running = start;
+            const u32 sections = path.GetSectionCount();
+            for (u32 k = 0; k < sections; ++k)
+            {
+                P2f pieceEnd = end;
+                if (k + 1 < sections)
+                {
+                    P3f centre;
+                    path.GetJunction(k)->GetCenter(centre);
+                    pieceEnd = P2f(centre.x, centre.y);
+                }
+                stCoTransportLine* line = path.GetSection(k);
+                // A piece the map already has is not laid twice.
+                if (sections == 1 || !FindDuplicateRoad(line, running, pieceEnd))
+                {
+                    vplzRoadmapElement* element =
+                        m_pElements ? m_pElements->CreateElement(vplzEMeshUserDataType_ROADMAP_ROAD) : nullptr;
+                    if (element)
+                    {
+                        auto* road = static_cast<vplzRoad*>(element);
+                        road->SetExisting(running, pieceEnd, line);
+                        made.push_back(road);
+                    }
+                }
+                running = pieceEnd;
+            }
+        }
+    }
+    if (!sectionsFound)
+    {
+        vplzRoadmapElement* element =
+            m_pElements ? m_pElements->CreateElement(vplzEMeshUserDataType_ROADMAP_ROAD) : nullptr;
+        if (!element)
+            return false;
+        auto* road = static_cast<vplzRoad*>(element);
+        road->SetAdding(start, end, prototype);
+        made.push_back(road);
+    }
+    for (vplzRoad* road : made)
+    {
+        m_vRoads.push_back(road);
+        m_fWidestRoad = std::max(m_fWidestRoad, road->GetLineWidth());
+    }
+    return true;
+}

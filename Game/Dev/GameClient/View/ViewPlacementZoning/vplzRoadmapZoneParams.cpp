@@ -158,6 +158,7 @@ bool vplzRoadmapZoneParams::ReadSection(vplPsPlacingZone& section)
     ceEntityPrototype* internRoad = section.GetFirstPrototype("InternRoad");
     ceEntityPrototype* externRoad = section.GetFirstPrototype("ExternRoad");
     ceEntityPrototype* buildingMap = section.GetFirstPrototype("BuildingMap");
+    m_pMultilines = section.GetFirstPrototype("Multilines");
     if (!buildingMap)
     {
         vplzResultList defaults;
@@ -220,6 +221,8 @@ void vplzRoadmapZoneParams::ReadValues(vplPsPlacingZone& section)
     m_fMinArea = -1.f;
     vplzReadFloat(section, "MinArea", m_fMinArea);
     m_bCheckWater = vplzReadBool(section, "CheckWater", false);
+    m_sBuildingSide.Clear();
+    m_bHasBuildingSide = vplzReadText(section, "BuildingSide", m_sBuildingSide);
 }
 
 void vplzRoadmapZoneParams::ReadFilterPass(vplPsPlacingZone& section, u32 pass)
@@ -303,6 +306,7 @@ bool vplzRoadmapZoneParams::Reset()
     m_pExternRoad = nullptr;
     m_pInternRoad = nullptr;
     m_pBuildingMap = nullptr;
+    m_pMultilines = nullptr;
     m_oBuildingMap.Clear();
     m_pPlacingZone = std::make_unique<vplPsPlacingZone>();
     return true;

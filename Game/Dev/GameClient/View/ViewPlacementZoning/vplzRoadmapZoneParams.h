@@ -61,7 +61,7 @@ public:
     // deepest footprint plus the depth, PERCENTAGE that footprint times the depth; 30 for any
     // other depth type.
     f32 GetRoadmapDepth() const;
-    // Forgets the three prototypes, the building-map settings' buildings and the kept section.
+    // Forgets the prototypes, the building-map settings' buildings and the kept section.
     virtual bool Reset();
 
     ceEntityPrototype* GetExternRoad() const { return m_pExternRoad; }
@@ -88,6 +88,14 @@ public:
     // The section last read; its values read through that section, which must stay alive until
     // the next read (zone prototypes and their working sections do).
     const vplPsPlacingZone& GetPlacingZone() const { return *m_pPlacingZone; }
+    // The line road map's entries of the section last read: the "Multilines"
+    // prototype (null without) and the "BuildingSide" text (false without).
+    ceEntityPrototype* GetMultilines() const { return m_pMultilines; }
+    bool GetBuildingSideText(oxString& out) const
+    {
+        out = m_sBuildingSide;
+        return m_bHasBuildingSide;
+    }
 
     // The operations above under the names the road-map zone component and the road maps use.
     using FilterPasses = oxVector<vplzERoadsFilterType>[k_uPassCount];
@@ -127,4 +135,7 @@ private:
     f32 m_fRoadMaxSlope = 0.f;
     bool m_bCheckWater = false;
     std::unique_ptr<vplPsPlacingZone> m_pPlacingZone;
+    ceEntityPrototype* m_pMultilines = nullptr;
+    oxString m_sBuildingSide;
+    bool m_bHasBuildingSide = false;
 };

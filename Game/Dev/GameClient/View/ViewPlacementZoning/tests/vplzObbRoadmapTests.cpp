@@ -290,3 +290,94 @@ TEST_F(ObbRoadmap, NoBlockSizeFails)
     EXPECT_TRUE(roadmap.GetRoads().empty());
     EXPECT_TRUE(roadmap.Reset());
 }
+
+// The box's own road between two free points, on the T network: along one
+// section one EXISTING road, across the junction one per section (shortest
+// path), back over the same pieces nothing new (each piece is already there),
+// off the network one new road; no end flags. The widest road is kept.
+TEST_F(ObbRoadmap, AddRoadFollowsTheShortestSectionsAndSkipsPiecesItHas)
+{
+    ASSERT_TRUE(Place(P3f(0.f, 0.f, 0.f), P3f(200.f, 0.f, 0.f)));
+    ASSERT_TRUE(Place(P3f(100.f, 0.f, 0.f), P3f(100.f, 160.f, 0.f)));
+    // The two lines along x, whatever the ground height of their ends.
+    auto along = [this](f32 from, f32 to) -> stCoTransportLine* {
+        for (stCoTransportLine* line : m_pManager->GetLines())
+        {
+            const f32 p = line->GetPlug(0)->GetPosition().x, q = line->GetPlug(1)->GetPosition().x;
+            if (std::fabs(line->GetPlug(0)->GetPosition().y) < 0.01f &&
+                std::fabs(line->GetPlug(1)->GetPosition().y) < 0.01f &&
+                ((std::fabs(p - from) < 0.01f && std::fabs(q - to) < 0.01f) ||
+                 (std::fabs(p - to) < 0.01f && std::fabs(q - from) < 0.01f)))
+                return line;
+        }
+        return nullptr;
+    };
+    stCoTransportLine* west = along(0.f, 100.f);
+    stCoTransportLine* east = along(100.f, 200.f);
+    ASSERT_NE(nullptr, west);
+    ASSERT_NE(nullptr, east);
+    const struct
+    {
+        const char* label;
+        P2f a, b;
+        bool back; // then a road from b back to a
+        std::vector<vplzERoadPlaceType> types;
+        std::vector<stCoTransportLine*> lines;
+        std::vector<P2f> ends;
+    } rows[] = {
+        {"one section",
+         P2f(20.f, 2.f),
+         P2f(60.f, -2.f),
+         false,
+         {vplzERoadPlaceType_EXISTING},
+         {west},
+         {P2f(60.f, 0.f)}},
+        {"two sections",
+         P2f(20.f, 2.f),
+         P2f(160.f, 2.f),
+         false,
+         {vplzERoadPlaceType_EXISTING, vplzERoadPlaceType_EXISTING},
+         {west, east},
+         {P2f(100.f, 0.f), P2f(160.f, 0.f)}},
+        {"back over the same pieces: nothing new",
+         P2f(20.f, 2.f),
+         P2f(160.f, 2.f),
+         true,
+         {vplzERoadPlaceType_EXISTING, vplzERoadPlaceType_EXISTING},
+         {west, east},
+         {P2f(100.f, 0.f), P2f(160.f, 0.f)}},
+        {"off the network",
+         P2f(20.f, 80.f),
+         P2f(60.f, 80.f),
+         false,
+         {vplzERoadPlaceType_ADDING},
+         {nullptr},
+         {P2f(60.f, 80.f)}},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.label);
+        vplzObbRoadmap roadmap(&meshFactory, &elements);
+        ASSERT_TRUE(roadmap.AddRoad(row.a, row.b, false, m_pRoad));
+        if (row.back)
+        {
+            ASSERT_TRUE(roadmap.AddRoad(row.b, row.a, true, m_pRoad));
+        }
+        const oxVector<vplzRoad*>& roads = roadmap.GetRoads();
+        ASSERT_EQ(row.types.size(), roads.size());
+        EXPECT_EQ(roads.size(), elements.GetLiveCount());
+        for (size_t i = 0; i < roads.size(); ++i)
+        {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(row.types[i], roads[i]->GetPlaceType());
+            EXPECT_EQ(row.lines[i], roads[i]->GetLine());
+            EXPECT_NEAR(row.ends[i].x, roads[i]->GetEnd().x, 1e-3f);
+            EXPECT_NEAR(row.ends[i].y, roads[i]->GetEnd().y, 1e-3f);
+            EXPECT_FALSE(roads[i]->IsStartOnNetwork());
+            EXPECT_FALSE(roads[i]->IsEndOnNetwork());
+        }
+        EXPECT_FLOAT_EQ(20.f, roadmap.GetWidestRoad());
+        EXPECT_TRUE(roadmap.Reset());
+        EXPECT_EQ(0.f, roadmap.GetWidestRoad());
+    }
+}
