@@ -309,7 +309,8 @@ struct LineRoadmapOnTheSampleLevel : vplzSurfaceWorld
 // Two and three clicks along the sample level's flat ground: the zone leaves
 // two plots, a multi-lines zone laying one piece per pair of clicks (the
 // zone's outline is its stops) and a building-map zone whose outline source is
-// the line map's band; the same over five passes, with the pools balanced.
+// the line map's band; the line helper is made once and reaches every piece;
+// the same over five passes, with the pools balanced.
 TEST_F(LineRoadmapOnTheSampleLevel, ALineZoneGivesAMultiLinesZoneAndABandZone)
 {
     ceEntityPrototype* prototype =
@@ -330,6 +331,7 @@ TEST_F(LineRoadmapOnTheSampleLevel, ALineZoneGivesAMultiLinesZoneAndABandZone)
         oxVector<P3f> clicks;
     } rows[] = {{"two clicks", {P3f(-150.f, 0.f, 0.f), P3f(150.f, 0.f, 0.f)}},
                 {"three clicks", {P3f(-150.f, -100.f, 0.f), P3f(0.f, 50.f, 0.f), P3f(200.f, 60.f, 0.f)}}};
+    const void* helper = nullptr;
     for (const auto& row : rows)
     {
         SCOPED_TRACE(row.label);
@@ -353,9 +355,18 @@ TEST_F(LineRoadmapOnTheSampleLevel, ALineZoneGivesAMultiLinesZoneAndABandZone)
             ASSERT_NE(nullptr, multiLines);
             ASSERT_NE(nullptr, band);
             EXPECT_EQ(row.clicks.size(), multiLines->GetVertices().size()) << "the open line, not closed";
+            // The line helper is made once and kept by the zone's component; every piece has it.
+            ASSERT_NE(nullptr, zone->GetLineCache());
+            if (!helper)
+                helper = zone->GetLineCache().get();
+            EXPECT_EQ(helper, zone->GetLineCache().get());
             u32 pieces = 0;
             for (vplzPlacementSurface* piece : multiLines->GetSurfaces())
-                pieces += piece->GetType() == ssfESurfaceType_PLACEMENTROAD ? 1u : 0u;
+                if (piece->GetType() == ssfESurfaceType_PLACEMENTROAD)
+                {
+                    ++pieces;
+                    EXPECT_EQ(helper, static_cast<vplzPlacementRoad*>(piece)->GetPreviewContext());
+                }
             EXPECT_EQ(row.clicks.size() - 1, pieces);
             ASSERT_EQ(row.clicks.size(), zoneTool->GetVertices().size());
             for (size_t i = 0; i < row.clicks.size(); ++i)
