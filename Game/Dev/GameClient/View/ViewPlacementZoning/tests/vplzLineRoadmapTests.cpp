@@ -20,6 +20,7 @@
 #include "ssfSurfaceManager.h"
 #include "stPsTransportLine.h"
 #include "vplPlacementManager.h"
+#include "vplPlacementSurface.h"
 #include "vplPsPlacingZone.h"
 #include "vplzBuildingMapZone.h"
 #include "vplzCoBuildingMapZone.h"
@@ -310,7 +311,8 @@ struct LineRoadmapOnTheSampleLevel : vplzSurfaceWorld
 // two plots, a multi-lines zone laying one piece per pair of clicks (the
 // zone's outline is its stops) and a building-map zone whose outline source is
 // the line map's band; the line helper is made once and reaches every piece;
-// the same over five passes, with the pools balanced.
+// a closing click completes the map; the same over five passes, with the
+// pools balanced.
 TEST_F(LineRoadmapOnTheSampleLevel, ALineZoneGivesAMultiLinesZoneAndABandZone)
 {
     ceEntityPrototype* prototype =
@@ -325,12 +327,21 @@ TEST_F(LineRoadmapOnTheSampleLevel, ALineZoneGivesAMultiLinesZoneAndABandZone)
     auto* zoneTool = dynamic_cast<vplzRoadmapZone*>(zone->GetZoneTool());
     ASSERT_NE(nullptr, zoneTool);
 
+    // A last click closer than the snap line distance to the one before is left
+    // out by the multi-line, which finishes the line: the map is complete.
+    const f32 snap = vplPlacementSurface::s_GetSnapDistance();
     const struct
     {
         const char* label;
         oxVector<P3f> clicks;
-    } rows[] = {{"two clicks", {P3f(-150.f, 0.f, 0.f), P3f(150.f, 0.f, 0.f)}},
-                {"three clicks", {P3f(-150.f, -100.f, 0.f), P3f(0.f, 50.f, 0.f), P3f(200.f, 60.f, 0.f)}}};
+        size_t stops;
+        bool complete;
+    } rows[] = {{"two clicks", {P3f(-150.f, 0.f, 0.f), P3f(150.f, 0.f, 0.f)}, 2, false},
+                {"three clicks", {P3f(-150.f, -100.f, 0.f), P3f(0.f, 50.f, 0.f), P3f(200.f, 60.f, 0.f)}, 3, false},
+                {"a closing click",
+                 {P3f(-150.f, 0.f, 0.f), P3f(150.f, 0.f, 0.f), P3f(150.f + 0.5f * snap, 0.f, 0.f)},
+                 2,
+                 true}};
     const void* helper = nullptr;
     for (const auto& row : rows)
     {
@@ -354,7 +365,9 @@ TEST_F(LineRoadmapOnTheSampleLevel, ALineZoneGivesAMultiLinesZoneAndABandZone)
             }
             ASSERT_NE(nullptr, multiLines);
             ASSERT_NE(nullptr, band);
-            EXPECT_EQ(row.clicks.size(), multiLines->GetVertices().size()) << "the open line, not closed";
+            EXPECT_EQ(row.stops, multiLines->GetVertices().size()) << "the open line, not closed";
+            EXPECT_EQ(row.complete, multiLines->HasError());
+            EXPECT_EQ(row.complete, zoneTool->HasError()) << "the zone's outcome follows the map's completeness";
             // The line helper is made once and kept by the zone's component; every piece has it.
             ASSERT_NE(nullptr, zone->GetLineCache());
             if (!helper)
@@ -367,9 +380,9 @@ TEST_F(LineRoadmapOnTheSampleLevel, ALineZoneGivesAMultiLinesZoneAndABandZone)
                     ++pieces;
                     EXPECT_EQ(helper, static_cast<vplzPlacementRoad*>(piece)->GetPreviewContext());
                 }
-            EXPECT_EQ(row.clicks.size() - 1, pieces);
-            ASSERT_EQ(row.clicks.size(), zoneTool->GetVertices().size());
-            for (size_t i = 0; i < row.clicks.size(); ++i)
+            EXPECT_EQ(row.stops - 1, pieces);
+            ASSERT_EQ(row.stops, zoneTool->GetVertices().size());
+            for (size_t i = 0; i < row.stops; ++i)
             {
                 EXPECT_NEAR(row.clicks[i].x, zoneTool->GetVertices()[i].x, 20.f);
                 EXPECT_NEAR(row.clicks[i].y, zoneTool->GetVertices()[i].y, 20.f);
