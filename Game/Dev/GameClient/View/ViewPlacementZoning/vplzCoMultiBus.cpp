@@ -40,10 +40,13 @@ bool vplzCoMultiBus::Update(const oxVector<P3f>& points)
 {
     SetFlag(false);
     m_bValid = false;
+    // The surface tool reads the surface position's valid flag.
+    SetSurfaceValid(false);
     vplzMultiBus* tool = GetTool();
     if (!tool || !tool->Update(points))
         return false;
     m_bValid = tool->AreSurfacesValid();
+    SetSurfaceValid(m_bValid);
     SetFlag(GetFlag() || tool->HasError());
     return true;
 }

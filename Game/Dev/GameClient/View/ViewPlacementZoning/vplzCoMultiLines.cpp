@@ -27,11 +27,14 @@ bool vplzCoMultiLines::Update(const oxVector<P3f>& points)
 {
     SetFlag(false);
     m_bValid = false;
+    // The surface tool reads the surface position's valid flag.
+    SetSurfaceValid(false);
     GetFeedbacks().clear();
     vplzMultiLines* tool = GetTool();
     if (!tool || !tool->Update(points))
         return false;
     m_bValid = tool->AreSurfacesValid();
+    SetSurfaceValid(m_bValid);
     SetFlag(GetFlag() || tool->HasError());
     if (!GetFlag())
         AddFoundationFeedback();

@@ -156,6 +156,8 @@ TEST_F(MultiBus, TerminalsRouteAndOptions)
         vplzMultiBus* tool = zone->GetTool();
         ASSERT_NE(nullptr, tool);
         EXPECT_TRUE(zone->Update(row.points));
+        EXPECT_TRUE(zone->IsValid()) << "every preview valid";
+        EXPECT_TRUE(zone->IsSurfaceValid()) << "the valid flag the surface tool reads";
         const std::vector<ceEntityPrototype*> buildings = Buildings(*tool);
         EXPECT_EQ(row.buildings, buildings.size());
         for (ceEntityPrototype* building : buildings)

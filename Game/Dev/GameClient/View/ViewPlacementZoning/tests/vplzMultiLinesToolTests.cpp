@@ -123,6 +123,25 @@ TEST_F(MultiLinesTool, StopsOfAPassAndTheClickDroppedAtTheEnd)
     }
 }
 
+// The valid flag a pass leaves is the surface position's own, the one the
+// surface tool reads: set when every piece is valid, cleared when one is not.
+TEST_F(MultiLinesTool, ThePassSetsTheValidFlagTheSurfaceToolReads)
+{
+    const oxVector<P3f> points{P3f(0.f, 0.f, 5.f), P3f(200.f, 0.f, 5.f), P3f(400.f, 0.f, 5.f)};
+    for (const bool answer : {true, false})
+    {
+        SCOPED_TRACE(answer);
+        Tool(vplEPlacementType_ROAD).m_bAnswer = answer;
+        vplzCoMultiLines* zone = Zone("ml_multizone_plain.class");
+        ASSERT_NE(nullptr, zone);
+        EXPECT_TRUE(zone->Update(points));
+        EXPECT_EQ(answer, zone->IsValid());
+        EXPECT_EQ(answer, zone->IsSurfaceValid());
+        EXPECT_TRUE(zone->GetTool()->Clear());
+    }
+    Tool(vplEPlacementType_ROAD).m_bAnswer = true;
+}
+
 TEST_F(MultiLinesTool, OnlyOneBuildingLeavesNoLastStation)
 {
     const oxVector<P3f> points{P3f(0.f, 0.f, 5.f), P3f(300.f, 0.f, 5.f)};
