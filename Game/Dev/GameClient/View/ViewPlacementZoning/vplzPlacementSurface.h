@@ -359,6 +359,8 @@ protected:
 
 private:
     void ReleasePreview();
+    // The descriptor hands on a line road map's band (its outline source is the map's).
+    bool IsLineBand() const;
 
     ssfCoSurfacePosition* m_pSurfacePosition = nullptr;
     ceEntityPrototype* m_pPrototype = nullptr;

@@ -10,6 +10,7 @@
 #include "vplPlacementSurface.h"
 #include "vplzBuildingMapZone.h"
 #include "vplzCoMultiLines.h"
+#include "vplzLineOutlineSource.h"
 #include "vplzMultiLines.h"
 #include "vplzPlacementSurface.h"
 #include "vplzZoneTool.h"
@@ -39,6 +40,12 @@ const oxVector<P3f>& PlotNoPoints()
 } // namespace
 
 vplzPlacementZone::~vplzPlacementZone() = default;
+
+bool vplzPlacementZone::IsLineBand() const
+{
+    auto* source = static_cast<vplzRoadmapInteriorBase*>(m_Desc.GetOutlineSource());
+    return m_Desc.HasOutlineSource() && dynamic_cast<vplzLineOutlineSource*>(source) != nullptr;
+}
 
 s32 vplzPlacementZone::GetPlacementType() const { return vplEPlacementType_SURFACE; }
 
@@ -139,9 +146,11 @@ bool vplzPlacementZone::UpdatePlot(const oxVector<P3f>& outline, const oxVector<
         surfaceTool->SetSnapDesc(ssfSurfaceSnapDesc());
     if (tool)
         tool->SetPath(&state, *closed);
-    // A multi-line is laid from the path here: the line road map reads its
-    // stops and road lines as soon as the plot exists.
-    if (surfaceTool && m_Desc.m_bMultiLines)
+    // A line road map's plots are laid from the path here: the map reads the
+    // multi-line's stops and road lines as soon as its plot exists, and its
+    // band fills along the outline source, which lives only during the map's
+    // generation.
+    if (surfaceTool && (m_Desc.m_bMultiLines || IsLineBand()))
         surfaceTool->BuildSurface(&state);
     vplzBuildingMapZone::s_DropPlotSource(entity);
     if (surfaceTool)

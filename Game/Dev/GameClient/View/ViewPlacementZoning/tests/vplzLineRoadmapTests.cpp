@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,7 +19,9 @@
 #include "ssfPlanarMeshFactory.h"
 #include "ssfPolygon.h"
 #include "ssfSurfaceManager.h"
+#include "stConnectorPlug.h"
 #include "stPsTransportLine.h"
+#include "stTransportSection.h"
 #include "vplPlacementManager.h"
 #include "vplPlacementSurface.h"
 #include "vplPsPlacingZone.h"
@@ -259,7 +262,9 @@ struct LineRoadmapOnTheSampleLevel : vplzSurfaceWorld
         world.m_oEntities.AddEntityPattern(world.m_oWorld.AddPattern("MULTILINES", {"VPLZCOMULTILINES"}));
         world.m_oWorld.AddPool<vplzCoRoadmapZone>("VPLZCOROADMAPZONE", vplzCoRoadmapZone::E_KIND_TYPE, 0, zones);
         world.m_oEntities.AddEntityPattern(world.m_oWorld.AddPattern("ROADMAPZONE", {"VPLZCOROADMAPZONE"}));
-        world.m_oEntities.AddEntityPattern(world.m_oWorld.AddPattern("ROADLINE", {"VPLBRICK"}));
+        // The road's entities carry their transport line, which the band follows.
+        world.m_oWorld.AddPool<stCoTransportLine>("STCOTRANSPORTLINE", stCoTransportLine::E_COMPONENT_TYPE);
+        world.m_oEntities.AddEntityPattern(world.m_oWorld.AddPattern("ROADLINE", {"STCOTRANSPORTLINE"}));
         world.m_oEntities.AddEntityPattern(world.m_oWorld.AddPattern("RESIDENCE", {"VPLBRICK"}));
         surfaces = std::make_unique<ssfSurfaceManager>(nullptr);
         EXPECT_TRUE(surfaces->Init());
@@ -284,6 +289,38 @@ struct LineRoadmapOnTheSampleLevel : vplzSurfaceWorld
         zoning->PurgeEntityPools();
         lines.Exit();
         world.m_oEntities.SetDataRoot(tfGoldenPath("ViewPlacementZoning", "").c_str());
+    }
+
+    // The road tool lays each zone road's line straight from its first control
+    // point to its last: one section, the plugs at both ends.
+    void LayStraightRoads()
+    {
+        Tool(vplEPlacementType_ROAD).m_OnPath = [](vplPlacementState* state, const oxVector<P3f>& points) {
+            ceEntity* entity = state->GetEntity();
+            auto* line =
+                entity ? static_cast<stCoTransportLine*>(entity->GetComponent(stCoTransportLine::E_COMPONENT_TYPE))
+                       : nullptr;
+            if (!line || points.size() < 2)
+                return;
+            const P3f a = points.front(), b = points.back();
+            P2f d(b.x - a.x, b.y - a.y);
+            const f32 length = d.Length();
+            if (!(length > 0.f))
+                return;
+            d = d * (1.f / length);
+            stTransportSection section;
+            section.SetStart(a);
+            section.SetDirection(d);
+            section.SetBorder(P2f(-d.y, d.x));
+            section.SetBorderScale(1.f);
+            section.SetLength(length);
+            line->GetSections(false) = {section};
+            line->GetSections(true) = {section};
+            line->GetPlug(0)->SetPosition(a);
+            line->GetPlug(0)->SetDirection(P2f(-d.x, -d.y));
+            line->GetPlug(1)->SetPosition(b);
+            line->GetPlug(1)->SetDirection(d);
+        };
     }
 
     // Zone parameters from a PLACINGZONE parameter body.
@@ -433,4 +470,56 @@ TEST_F(LineRoadmapOnTheSampleLevel, TheBuildingSideIsReadByItsName)
         EXPECT_TRUE(roadmap.Reset());
         EXPECT_EQ(0u, Factory().GetLiveCount());
     }
+}
+
+// With road lines laid along the clicks, the band reaches 70 around them, and
+// its building-map zone takes the band as its outline during the zone's pass
+// (the zone's plot lays it from its path while the map's outline source lives).
+TEST_F(LineRoadmapOnTheSampleLevel, TheBandAroundLaidRoadsIsLaidWithTheZonesPass)
+{
+    LayStraightRoads();
+    ceEntityPrototype* prototype =
+        world.m_oEntities.GetPrototype("Data/Design/Buildings/Construction/Zone/LineZone.class");
+    ASSERT_NE(nullptr, prototype);
+    ceEntity* entity = world.m_oEntities.CreateEntity(prototype, true);
+    ASSERT_NE(nullptr, entity);
+    made.push_back(entity);
+    auto* zone = static_cast<vplzCoRoadmapZone*>(entity->GetComponent(vplzCoRoadmapZone::E_KIND_TYPE));
+    ASSERT_NE(nullptr, zone);
+    auto* zoneTool = dynamic_cast<vplzRoadmapZone*>(zone->GetZoneTool());
+    ASSERT_NE(nullptr, zoneTool);
+    const struct
+    {
+        const char* label;
+        oxVector<P3f> clicks;
+        size_t bandPoints;
+    } rows[] = {{"one road", {P3f(-200.f, 0.f, 0.f), P3f(200.f, 0.f, 0.f)}, 4},
+                {"two roads in a line", {P3f(-200.f, 0.f, 0.f), P3f(0.f, 0.f, 0.f), P3f(200.f, 0.f, 0.f)}, 8}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.label);
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            SCOPED_TRACE(pass);
+            zoneTool->Update(row.clicks);
+            vplzBuildingMapZone* band = nullptr;
+            for (vplzPlacementSurface* child : zoneTool->GetSurfaces())
+                if (auto* asBand =
+                        dynamic_cast<vplzBuildingMapZone*>(static_cast<vplzPlacementZone*>(child)->GetNestedZone()))
+                    band = asBand;
+            ASSERT_NE(nullptr, band);
+            const oxVector<P3f>& outline = band->GetVertices();
+            ASSERT_EQ(row.bandPoints, outline.size()) << "two band points per line point";
+            for (const P3f& p : outline)
+            {
+                EXPECT_NEAR(vplzLineRoadmap::s_fBandDistance, std::fabs(p.y), 0.5f);
+                EXPECT_LE(std::fabs(p.x), 200.5f);
+            }
+            EXPECT_TRUE(band->GetDescriptor().HasOutlineSource());
+            feedbacks.DeleteFeedbacks(zone->GetFeedbacks());
+            zone->GetFeedbacks().clear();
+        }
+    }
+    zoneTool->Clear();
+    Tool(vplEPlacementType_ROAD).m_OnPath = nullptr;
 }

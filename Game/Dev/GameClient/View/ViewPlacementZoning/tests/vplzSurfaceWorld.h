@@ -6,6 +6,7 @@
 // entity and every borrowed list.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,6 +44,8 @@ public:
         vplPlacement::SetPath(state, points);
         m_vLastPath = points;
         m_LastSnap = GetSnapDesc();
+        if (m_OnPath)
+            m_OnPath(state, points);
         return true;
     }
     void UpdatePreview(vplPlacementState* state) override { Log(state, "R"); }
@@ -63,6 +66,8 @@ public:
     oxVector<P3f> m_vLastPath;
     ssfSurfaceSnapDesc m_LastSnap;
     bool m_bAnswer = true;
+    // What a test lays from the path, when it lays anything.
+    std::function<void(vplPlacementState*, const oxVector<P3f>&)> m_OnPath;
 };
 
 // A zone tool whose zone kind the tests do not need.
