@@ -45,10 +45,13 @@ bool vplzCoMultiMetro::UpdateFromPath(const oxVector<P4f>& path)
 {
     SetFlag(false);
     m_bValid = false;
+    // The surface tool reads the surface position's valid flag.
+    SetSurfaceValid(false);
     vplzMultiMetro* tool = GetTool();
     if (!tool || !tool->UpdateFromQuads(path))
         return false;
     m_bValid = tool->AreSurfacesValid();
+    SetSurfaceValid(m_bValid);
     SetFlag(GetFlag() || tool->HasError());
     return true;
 }

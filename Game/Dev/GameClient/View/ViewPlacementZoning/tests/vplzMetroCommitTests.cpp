@@ -330,6 +330,8 @@ TEST_F(MultiMetroCommit, AThreeStationZoneCommitsOneRouteWithItsStations)
     ceEntity* route = tool->GetLine().GetSurface()->GetState().GetEntity();
     ASSERT_NE(nullptr, route);
     ASSERT_EQ(6u, zone->GetMetroRecord()->m_vPortals.size());
+    EXPECT_TRUE(zone->IsValid()) << "every preview valid";
+    EXPECT_TRUE(zone->IsSurfaceValid()) << "the valid flag the surface tool reads";
 
     vplPlacementState placement;
     ASSERT_TRUE(placement.PrepareFromEntity(entity));
