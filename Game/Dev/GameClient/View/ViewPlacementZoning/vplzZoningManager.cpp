@@ -278,7 +278,9 @@ void vplzZoningManager::OnComponentAdded(ceEntity* entity, ceComponent* componen
                 }
             zone->FinishPlacement();
             PurgeEntityPools();
-            EndZone(zone);
+            // The selectors list previews the purge has just destroyed: they go
+            // with the zone, before a network notification refreshes them.
+            ResetPlacement();
         }
         else
             zone->FinishPlacement();

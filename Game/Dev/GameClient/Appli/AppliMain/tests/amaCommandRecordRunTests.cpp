@@ -12,7 +12,7 @@
 
 namespace
 {
-const char* const k_TinyCity = "Game/Dev/GameClient/PluginEngine/PluginEngineSim/tests/data/TinyCity/City.cfg";
+const char* const k_RecordCity = "Game/Dev/GameClient/PluginEngine/PluginEngineSim/tests/data/TinyCity/City.cfg";
 
 // A record of count harmless commands: a placement mode each, no placement open.
 std::string ModeRecord(unsigned count)
@@ -41,7 +41,7 @@ protected:
     // The tiny city played for two turns with those settings.
     RunResult Play(const std::vector<std::string>& more)
     {
-        const std::string city = std::string(TF_SOURCE_DIR) + "/" + k_TinyCity;
+        const std::string city = std::string(TF_SOURCE_DIR) + "/" + k_RecordCity;
         WriteFile(CityFolder() / "City.cfg", ReadFile(city));
         for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(city).parent_path()))
             if (entry.path().extension() == ".lua")

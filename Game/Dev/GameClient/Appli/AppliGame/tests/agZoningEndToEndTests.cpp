@@ -1,0 +1,374 @@
+// Zones laid by commands: on the city of the placement-by-command tests, with
+// the zoning manager, the surface manager and the shipped zone, road and house
+// classes, a zone is opened through OPENPLACEMENT and its corners are clicked
+// with CursorPlacement commands. The click on the first corner commits it: the
+// city gains the zone's valid preview roads as transport lines and exactly its
+// valid preview houses where they stood, paid once from the city's account; a
+// later click commits nothing again, and once the placement is closed no
+// preview is left in the zoning manager's recyclers or factory. Right clicks
+// that cancel a zone leave the city as it was; a class that does not load
+// opens nothing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
+#include <tuple>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "agPlacementCityFixture.h"
+#include "sbCoEntityPosition.h"
+#include "ssfCoSurfacePosition.h"
+#include "ssfSurfaceManager.h"
+#include "v3CursorManager.h"
+#include "v3CursorPlacement.h"
+#include "vbViewMessenger.h"
+#include "vplPsPlacingZone.h"
+#include "vplzCoBuildingMapZone.h"
+#include "vplzCoRoadmapZone.h"
+#include "vplzEntityRecycler.h"
+#include "vplzPlacementSurface.h"
+#include "vplzZoneTool.h"
+#include "vplzZoningFactory.h"
+#include "vplzZoningManager.h"
+
+namespace
+{
+constexpr const char* kRadialZone = "Buildings/Construction/Zone/RadialZone.class";
+constexpr const char* kObbZone = "Buildings/Construction/Zone/ObbZone.class";
+
+using agHouse = std::pair<std::string, P3f>;
+
+// What the city holds: its transport lines, its houses (prototype file and position), its cash.
+struct agZoningCity
+{
+    u32 lines = 0;
+    std::vector<agHouse> houses;
+    f64 cash = 0.0;
+};
+
+// The house file name (lower case) and where the entity stands.
+agHouse HouseOf(ceEntity* entity)
+{
+    std::string name = entity->GetPrototype() ? entity->GetPrototype()->GetFilename().c_str() : "";
+    for (char& c : name)
+        c = (char)tolower((unsigned char)c);
+    P3f at(0.f, 0.f, 0.f);
+    if (auto* position = static_cast<sbCoEntityPosition*>(entity->GetComponent(sbCoEntityPosition::E_COMPONENT_TYPE)))
+        position->CopyPosition(at);
+    return {name.substr(name.rfind('/') + 1), at};
+}
+
+bool HouseLess(const agHouse& a, const agHouse& b)
+{
+    return std::tie(a.first, a.second.x, a.second.y, a.second.z) <
+           std::tie(b.first, b.second.x, b.second.y, b.second.z);
+}
+
+// What a zone's preview would build: its valid roads and the valid buildings of its valid plots.
+struct agZonePreview
+{
+    u32 roads = 0;
+    std::vector<agHouse> houses;
+};
+
+class ZoningEndToEnd : public agPlacementCityTest
+{
+protected:
+    void SetUp() override
+    {
+        agPlacementCityTest::SetUp();
+        Boot();
+    }
+    void TearDown() override
+    {
+        ShutDown();
+        agPlacementCityTest::TearDown();
+    }
+    // A fresh city with its zoning services and cursors.
+    void Boot()
+    {
+        city = std::make_unique<agPlacementCity>(true);
+        city->ruler.SetGridStep(10.f);
+        city->commands = &MakeManager();
+        // The shipped classes: the command's "data/design/..." from the source tree.
+        city->entities.SetDataRoot((std::string(TF_SOURCE_DIR) + "/").c_str());
+        ceTestWorld::InitSections(zones, "PLACINGZONE", "PlacingZone", sbEPrototypeSection_PLACINGZONE);
+        city->entities.AddPrototypeSectionPool(&zones);
+        surfaces = std::make_unique<ssfSurfaceManager>(nullptr);
+        ASSERT_TRUE(surfaces->Init());
+        ASSERT_TRUE(surfaces->Ignite(cmIgniteContext()));
+        zoning = std::make_unique<vplzZoningManager>();
+        ASSERT_TRUE(zoning->Init());
+        ASSERT_TRUE(zoning->Ignite(cmIgniteContext()));
+        // The zone kinds as the game's catalogue declares them, the zoning manager theirs.
+        ceComponentPool* surfacePool =
+            city->world.AddPool<ssfCoSurfacePosition>("SSFCOSURFACEPOSITION", ssfCoSurfacePosition::E_COMPONENT_TYPE);
+        ceComponentPool* base =
+            city->world.AddPool<vplzCoZone>("VPLZCOZONE", vplzCoZone::E_COMPONENT_TYPE, 0, surfacePool, zoning.get());
+        city->world.AddPool<vplzCoRoadmapZone>("VPLZCOROADMAPZONE", vplzCoRoadmapZone::E_KIND_TYPE, 0, base,
+                                               zoning.get());
+        city->world.AddPool<vplzCoBuildingMapZone>("VPLZCOBUILDINGMAPZONE", vplzCoBuildingMapZone::E_KIND_TYPE, 0, base,
+                                                   zoning.get());
+        city->entities.AddEntityPattern(city->world.AddPattern("ROADMAPZONE", {"VPLZCOROADMAPZONE"}));
+        city->entities.AddEntityPattern(city->world.AddPattern("BUILDINGMAPZONE", {"VPLZCOBUILDINGMAPZONE"}));
+        // The shipped road and house on the fixture's line and house pools.
+        city->entities.AddEntityPattern(
+            city->world.AddPattern("ROADLINE", {"STCOTRANSPORTLINE", "SLTCOSECTIONLAYOUTS"}));
+        city->entities.AddEntityPattern(
+            city->world.AddPattern("RESIDENCE", {"SBCOENTITYPOSITION", "SCNCOCONSTRUCTIONSTATE", "SCZCOCITIZENHOME"}));
+        // The simulation's handling of a type-0 message: the entity leaves the world.
+        m_oRemoval = city->messenger.Connect([this](const cmeMessage& message) {
+            auto* entity = static_cast<ceEntity*>(message.GetData());
+            if (message.GetType() == 0 && entity && city->entities.HasEntity(entity))
+                city->entities.ReleaseEntity(entity);
+        });
+        // The cursors the OPENPLACEMENT command talks to, over the city's placement manager.
+        messages = std::make_unique<vbViewMessenger>();
+        cursors = std::make_unique<v3CursorManager>(nullptr);
+        ASSERT_TRUE(cursors->Init());
+        ASSERT_TRUE(cursors->Ignite(cmIgniteContext()));
+        before = Snapshot();
+    }
+    void ShutDown()
+    {
+        if (m_pManager)
+            DestroyManager();
+        if (cursors)
+        {
+            cursors->Stop();
+            cursors->Exit();
+            cursors.reset();
+        }
+        messages.reset();
+        if (city)
+            city->placement->ClosePlacement();
+        m_oRemoval.disconnect();
+        // The zoning and surface managers hear of every zone entity the city destroys.
+        if (zoning)
+            zoning->Stop();
+        city.reset();
+        if (zoning)
+        {
+            zoning->Exit();
+            zoning.reset();
+        }
+        if (surfaces)
+        {
+            surfaces->Stop();
+            surfaces->Exit();
+            surfaces.reset();
+        }
+        zones.Exit();
+    }
+    void Reboot()
+    {
+        ShutDown();
+        Boot();
+    }
+
+    // The OPENPLACEMENT command of the class, the frames its cursor request takes.
+    bool Open(const char* file)
+    {
+        if (!city->commands->PostCommandByName("OPENPLACEMENT", file, ""))
+            return false;
+        for (int i = 0; i < 2 && !city->placement->IsActive(); ++i)
+            Frame();
+        return city->placement->IsActive();
+    }
+    void Frame()
+    {
+        city->Step();
+        cglTimeDesc time;
+        time.m_fDeltaTime = time.m_fGameDeltaTime = 0.1f;
+        cursors->Update(time);
+        messages->Update();
+    }
+    void ClickAt(const P3f& at)
+    {
+        city->Aim(at.x, at.y);
+        Frame();
+        ASSERT_NE(nullptr, city->Click());
+        Frame();
+    }
+    void RightClick()
+    {
+        const oxString down("MouseDownRight");
+        ASSERT_NE(nullptr, city->commands->CreateCommand(vcmECommandType_CURSORPLACEMENT, true, &down, nullptr));
+        Frame();
+    }
+    agZoningCity Snapshot() const
+    {
+        agZoningCity out;
+        out.lines = (u32)city->transport->GetLines().size();
+        for (ceEntity* entity : city->entities.GetListedEntities())
+        {
+            if (!entity || !entity->IsEnabled() || !entity->GetPrototype())
+                continue;
+            std::string name = entity->GetPrototype()->GetFilename().c_str();
+            for (char& c : name)
+                c = (char)tolower((unsigned char)c);
+            if (name.find("residence/") != std::string::npos)
+                out.houses.push_back(HouseOf(entity));
+        }
+        std::sort(out.houses.begin(), out.houses.end(), HouseLess);
+        out.cash = city->Cash();
+        return out;
+    }
+    // The open zone's preview, as the commit finds it.
+    agZonePreview Preview() const
+    {
+        agZonePreview out;
+        ceEntity* entity = city->placement->GetState().GetEntity();
+        auto* zone = entity ? static_cast<vplzCoZone*>(entity->GetComponent(vplzCoZone::E_COMPONENT_TYPE)) : nullptr;
+        vplzZoneTool* tool = zone ? zone->GetZoneTool() : nullptr;
+        for (vplzPlacementSurface* child : tool ? tool->GetSurfaces() : oxVector<vplzPlacementSurface*>())
+        {
+            if (!child->GetState().IsValid())
+                continue;
+            if (child->GetType() == ssfESurfaceType_PLACEMENTROAD)
+                out.roads += static_cast<vplzPlacementRoad*>(child)->IsFlag2() ? 0u : 1u;
+            vplzZoneTool* nested = child->GetType() == ssfESurfaceType_PLACEMENTZONE
+                                       ? static_cast<vplzPlacementZone*>(child)->GetNestedZone()
+                                       : nullptr;
+            for (vplzPlacementSurface* building : nested ? nested->GetSurfaces() : oxVector<vplzPlacementSurface*>())
+                if (building->GetState().IsValid() && building->GetState().GetEntity())
+                    out.houses.push_back(HouseOf(building->GetState().GetEntity()));
+        }
+        std::sort(out.houses.begin(), out.houses.end(), HouseLess);
+        return out;
+    }
+    // Right clicks take the corners back until the placement closes.
+    void CloseByRightClicks()
+    {
+        for (int i = 0; i < 12 && city->placement->IsActive(); ++i)
+            RightClick();
+        EXPECT_FALSE(city->placement->IsActive());
+    }
+    // No preview is left in the recyclers, none is in use, and the factory has handed out nothing.
+    void ExpectNothingLent() const
+    {
+        for (const vplzEntityRecycler* recycler : zoning->GetEntityPools())
+            for (u32 i = 0; i < recycler->GetEntityCount(); ++i)
+            {
+                EXPECT_FALSE(recycler->IsInUse(i)) << "preview entity " << i << " still in use";
+            }
+        EXPECT_EQ(0u, zoning->GetZoningFactory()->GetLiveCount());
+        EXPECT_EQ(nullptr, zoning->GetEditedSurface());
+        EXPECT_EQ(nullptr, zoning->GetCurrentZone());
+    }
+
+    // The zone of the class laid on the corners and committed by a click on the first one.
+    void CommitZone(const char* file, const std::vector<P3f>& corners);
+
+    vplPsPlacingZonePool zones;
+    std::unique_ptr<ssfSurfaceManager> surfaces;
+    std::unique_ptr<vplzZoningManager> zoning;
+    std::unique_ptr<vbViewMessenger> messages;
+    std::unique_ptr<v3CursorManager> cursors;
+    agZoningCity before;
+    boost::signals2::connection m_oRemoval;
+};
+} // namespace
+
+void ZoningEndToEnd::CommitZone(const char* file, const std::vector<P3f>& corners)
+{
+    ASSERT_TRUE(Open(file));
+    for (const P3f& corner : corners)
+        ClickAt(corner);
+    // The cursor on the first corner closes the outline: the zone's price and preview.
+    city->Aim(corners.front().x, corners.front().y);
+    Frame();
+    ASSERT_TRUE(city->placement->GetState().IsValid());
+    ASSERT_TRUE(city->placement->GetState().IsComplete());
+    const u32 price = city->placement->GetState().m_uPrice;
+    const agZonePreview preview = Preview();
+    const agZoningCity start = Snapshot();
+    ClickAt(corners.front());
+    const agZoningCity done = Snapshot();
+    if (preview.roads > 0)
+    {
+        EXPECT_LT(start.lines, done.lines) << "the zone's roads are the city's transport lines";
+    }
+    std::vector<agHouse> added;
+    std::set_difference(done.houses.begin(), done.houses.end(), start.houses.begin(), start.houses.end(),
+                        std::back_inserter(added), HouseLess);
+    EXPECT_EQ(preview.houses, added) << "exactly the zone's valid houses, where their previews stood";
+    EXPECT_DOUBLE_EQ(start.cash - (f64)price, done.cash) << "the zone's price, paid once";
+
+    // The placement opens again on the same class: a click there commits nothing again.
+    ClickAt(corners.front());
+    const agZoningCity again = Snapshot();
+    EXPECT_EQ(done.lines, again.lines);
+    EXPECT_EQ(done.houses, again.houses);
+    EXPECT_DOUBLE_EQ(done.cash, again.cash);
+    CloseByRightClicks();
+    ExpectNothingLent();
+    printf("%s: %u roads and %zu houses previewed, %u new lines, price %u\n", file, preview.roads,
+           preview.houses.size(), done.lines - start.lines, price);
+}
+
+namespace
+{
+// The five corners of the sample zone in click order.
+const std::vector<P3f> kFiveCorners = {P3f(-200.f, -150.f, 0.f), P3f(-220.f, 130.f, 0.f), P3f(60.f, 240.f, 0.f),
+                                       P3f(250.f, 20.f, 0.f), P3f(80.f, -200.f, 0.f)};
+// The three clicks spanning the 80 x 120 box.
+const std::vector<P3f> kBoxClicks = {P3f(-40.f, -60.f, 0.f), P3f(40.f, -60.f, 0.f), P3f(40.f, 60.f, 0.f)};
+} // namespace
+
+TEST_F(ZoningEndToEnd, AZoneCommitsItsPreviewOnceAndACancelledOneLeavesNothing)
+{
+    const struct
+    {
+        const char* label;
+        const char* file;
+        const std::vector<P3f>& corners;
+        bool commit;
+    } rows[] = {
+        {"five corners, then commit", kRadialZone, kFiveCorners, true},
+        {"three clicks of a box, then commit", kObbZone, kBoxClicks, true},
+        {"three corners, then right clicks", kRadialZone, kFiveCorners, false},
+    };
+    bool first = true;
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.label);
+        // Each row on a city of its own.
+        if (!first)
+            Reboot();
+        first = false;
+        if (row.commit)
+        {
+            CommitZone(row.file, row.corners);
+            continue;
+        }
+        const agZoningCity start = Snapshot();
+        ASSERT_TRUE(Open(row.file));
+        for (size_t i = 0; i < 3; ++i)
+            ClickAt(row.corners[i]);
+        EXPECT_LT(0u, zoning->GetZoningFactory()->GetLiveCount()) << "the three corners preview a zone";
+        CloseByRightClicks();
+        const agZoningCity end = Snapshot();
+        EXPECT_EQ(start.lines, end.lines);
+        EXPECT_EQ(start.houses, end.houses);
+        EXPECT_DOUBLE_EQ(start.cash, end.cash);
+        ExpectNothingLent();
+    }
+}
+
+// A class that does not load: the placement cursor logs it, no placement opens, no entity is made.
+TEST_F(ZoningEndToEnd, AnUnknownZoneClassOpensNothing)
+{
+    const size_t entities = city->entities.GetListedEntities().size();
+    EXPECT_FALSE(Open("Buildings/Construction/Zone/NoSuchZone.class"));
+    EXPECT_TRUE(city->log.Contains(
+        oxLogType_ERROR_BUILD, "Can't open placement for <data/design/buildings/construction/zone/nosuchzone.class>"));
+    EXPECT_EQ(entities, city->entities.GetListedEntities().size());
+    const agZoningCity end = Snapshot();
+    EXPECT_EQ(before.lines, end.lines);
+    EXPECT_EQ(before.houses, end.houses);
+    EXPECT_DOUBLE_EQ(before.cash, end.cash);
+    ExpectNothingLent();
+}
