@@ -664,12 +664,67 @@ std::string RzZoneTable(vplzCoRoadmapZone* zone, vplzRoadmapZone* zoneTool, cons
     zone->GetFeedbacks().clear();
     return table;
 }
+// The zone's commit after a pass over the clicks, as the zoning manager runs it
+// when the zone's entity joins the city: every valid road, plot and house
+// preview is committed by its tool once, the houses through their block's
+// building-map zone, and what they took from the recyclers stays theirs when
+// the recyclers are flushed. The counts as the table's last section.
+std::string RzCommitSection(vplzSurfaceWorld& world, vplzCoRoadmapZone* zone, vplzRoadmapZone* zoneTool,
+                            const oxVector<P3f>& clicks, scnFeedbackManager& feedbacks)
+{
+    RzZoneTable(zone, zoneTool, clicks, feedbacks, 1);
+    std::vector<ceEntity*> kept;
+    u32 roads = 0, plots = 0;
+    for (vplzPlacementSurface* child : zoneTool->GetSurfaces())
+    {
+        if (!child->GetState().IsValid() || child->IsExisting())
+            continue;
+        if (child->GetType() == ssfESurfaceType_PLACEMENTROAD)
+        {
+            if (!static_cast<vplzPlacementRoad*>(child)->IsFlag2())
+                ++roads;
+            continue;
+        }
+        if (child->GetType() != ssfESurfaceType_PLACEMENTZONE)
+            continue;
+        ++plots;
+        kept.push_back(child->GetState().GetEntity());
+        vplzZoneTool* nested = static_cast<vplzPlacementZone*>(child)->GetNestedZone();
+        for (vplzPlacementSurface* house : nested ? nested->GetSurfaces() : oxVector<vplzPlacementSurface*>())
+            if (house->GetState().IsValid() && house->GetState().GetEntity())
+                kept.push_back(house->GetState().GetEntity());
+    }
+    const s32 types[3] = {vplEPlacementType_ROAD, vplEPlacementType_SURFACE, vplEPlacementType_BUILDING};
+    for (s32 type : types)
+        world.Tool(type).m_sCalls.clear();
+    EXPECT_TRUE(zoneTool->Finish());
+    u32 commits[3] = {0, 0, 0};
+    for (u32 k = 0; k < 3; ++k)
+        for (char call : world.Tool(types[k]).m_sCalls)
+            commits[k] += call == 'C' ? 1u : 0u;
+    EXPECT_EQ(roads, commits[0]) << "each valid road once";
+    EXPECT_EQ(plots, commits[1]) << "each valid plot once";
+    EXPECT_EQ(kept.size() - plots, commits[2]) << "each valid house once, through its block's zone";
+    EXPECT_TRUE(zoneTool->GetSurfaces().empty());
+    // A second commit finds nothing left to commit.
+    for (s32 type : types)
+        world.Tool(type).m_sCalls.clear();
+    EXPECT_TRUE(zoneTool->Finish());
+    for (s32 type : types)
+        EXPECT_EQ(std::string::npos, world.Tool(type).m_sCalls.find('C'));
+    // The committed entities left their recyclers and outlive the flush of the previews.
+    world.zoning->PurgeEntityPools();
+    for (ceEntity* entity : kept)
+        EXPECT_TRUE(world.world.m_oEntities.HasEntity(entity));
+    return "city after commit: roads " + std::to_string(commits[0]) + " plots " + std::to_string(commits[1]) +
+           " buildings " + std::to_string(commits[2]) + "\n";
+}
 } // namespace
 
 // The shipped free-form zone over five corners of the sample level's flat
 // ground: what the road map reported, the zone roads and plots it left and its
 // feedbacks, each block's plots per group and its houses, as a text table;
-// the same in two runs and with 1 and 4 threads.
+// the same in two runs and with 1 and 4 threads; then what its commit builds.
 TEST_F(RoadmapZone, FiveCornerZoneOnTheSampleLevel)
 {
     world.m_oEntities.SetDataRoot("");
@@ -691,8 +746,9 @@ TEST_F(RoadmapZone, FiveCornerZoneOnTheSampleLevel)
     EXPECT_EQ(first, run(4));
     const int threads = omp_get_max_threads();
     omp_set_num_threads(threads);
+    const std::string table = first + RzCommitSection(*this, zone, zoneTool, kFiveCorners, feedbacks);
     tfExpectGolden(tfGoldenPath("ViewPlacementZoning", "radial_zone_5.txt"),
-                   std::vector<unsigned char>(first.begin(), first.end()));
+                   std::vector<unsigned char>(table.begin(), table.end()));
 
     zoneTool->Clear();
     world.m_oEntities.ReleaseEntity(entity);
@@ -701,7 +757,7 @@ TEST_F(RoadmapZone, FiveCornerZoneOnTheSampleLevel)
 
 // The shipped box zone from three clicks spanning 80 by 120 on the sample
 // level's flat ground: the grid roads, the blocks and their houses, the same
-// in two runs and with 1 and 4 threads.
+// in two runs and with 1 and 4 threads; then what its commit builds.
 TEST_F(RoadmapZone, ThreeClickBoxZoneOnTheSampleLevel)
 {
     world.m_oEntities.SetDataRoot("");
@@ -720,8 +776,9 @@ TEST_F(RoadmapZone, ThreeClickBoxZoneOnTheSampleLevel)
     EXPECT_EQ(first, RzZoneTable(zone, zoneTool, clicks, feedbacks, 1));
     EXPECT_EQ(first, RzZoneTable(zone, zoneTool, clicks, feedbacks, 4));
     omp_set_num_threads(omp_get_max_threads());
+    const std::string table = first + RzCommitSection(*this, zone, zoneTool, clicks, feedbacks);
     tfExpectGolden(tfGoldenPath("ViewPlacementZoning", "obb_zone_3.txt"),
-                   std::vector<unsigned char>(first.begin(), first.end()));
+                   std::vector<unsigned char>(table.begin(), table.end()));
 
     zoneTool->Clear();
     world.m_oEntities.ReleaseEntity(entity);
