@@ -37,6 +37,9 @@ namespace
 {
 constexpr const char* kRadialZone = "Buildings/Construction/Zone/RadialZone.class";
 constexpr const char* kObbZone = "Buildings/Construction/Zone/ObbZone.class";
+// The radial zone with the fixture's priced road, opened straight (the command opens shipped classes only).
+constexpr const char* kPricedZone =
+    "Game/Dev/GameClient/Appli/AppliGame/tests/data/placement/Data/Design/PricedRadialZone.class";
 
 using agHouse = std::pair<std::string, P3f>;
 
@@ -171,6 +174,8 @@ protected:
     // The OPENPLACEMENT command of the class, the frames its cursor request takes.
     bool Open(const char* file)
     {
+        if (file == kPricedZone)
+            return city->placement->OpenForPrototype(city->placement->LoadPlacementPrototype(file));
         if (!city->commands->PostCommandByName("OPENPLACEMENT", file, ""))
             return false;
         for (int i = 0; i < 2 && !city->placement->IsActive(); ++i)
@@ -283,6 +288,13 @@ void ZoningEndToEnd::CommitZone(const char* file, const std::vector<P3f>& corner
     ASSERT_TRUE(city->placement->GetState().IsValid());
     ASSERT_TRUE(city->placement->GetState().IsComplete());
     const u32 price = city->placement->GetState().m_uPrice;
+    // The zone's evaluated cost is in the price (with the terraforming under its roads).
+    const f32 cost = city->placement->GetState().m_fBuildCost;
+    EXPECT_LE((f64)cost, (f64)price + 0.5);
+    if (file == kPricedZone)
+    {
+        EXPECT_LT(0.f, cost) << "the priced road's tiles";
+    }
     const agZonePreview preview = Preview();
     const agZoningCity start = Snapshot();
     ClickAt(corners.front());
@@ -329,6 +341,7 @@ TEST_F(ZoningEndToEnd, AZoneCommitsItsPreviewOnceAndACancelledOneLeavesNothing)
     } rows[] = {
         {"five corners, then commit", kRadialZone, kFiveCorners, true},
         {"three clicks of a box, then commit", kObbZone, kBoxClicks, true},
+        {"five corners of a zone of priced roads, then commit", kPricedZone, kFiveCorners, true},
         {"three corners, then right clicks", kRadialZone, kFiveCorners, false},
     };
     bool first = true;
