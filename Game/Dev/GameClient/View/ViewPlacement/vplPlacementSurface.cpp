@@ -57,10 +57,17 @@ bool IsClosedOutline(const oxVector<vplPathPoint>& path)
 {
     return path.size() >= 4 && PlaneDistanceSquared(path.front().m_Position, path.back().m_Position) < 1e-6f;
 }
-// The entity given to the city as a finished entity; the state lets it go.
-void SurfaceHandOver(vplPlacementState* state)
+// The entity given to the city as a finished entity; the state lets it go. The
+// zone of the manager's own placement (placed; not a plot or an element of it)
+// is committed as the zoning manager's current zone: when its entity joins the city the manager
+// finishes its previews, flushes the recyclers and ends the zone.
+void SurfaceHandOver(vplPlacementState* state, bool placed)
 {
     ceEntity* entity = state->GetEntity();
+    if (placed)
+        if (vplzCoZone* zone = vplZoneOf(entity))
+            if (vplzZoningManager* zoning = vplzZoningManager::s_FindInstance())
+                zoning->SetCurrentZone(zone->GetZone());
     if (entity && !entity->IsEnabled())
         if (ceEntityManager* entities = ceEntityManager::s_FindInstance())
             entities->EnableEntity(entity);
@@ -255,13 +262,8 @@ bool vplPlacementSurface::OnPointAdded(vplPlacementState* state)
         ssfCoSurfacePosition* position = vplSurfacePositionOf(entity);
         if (position && position->GetSurface())
         {
-            // A zone is committed as the zoning manager's current zone: when its
-            // entity joins the city the manager finishes its previews, flushes
-            // the recyclers and ends the zone.
-            if (vplzCoZone* zone = vplZoneOf(entity))
-                if (vplzZoningManager* zoning = vplzZoningManager::s_FindInstance())
-                    zoning->SetCurrentZone(zone->GetZone());
-            SurfaceHandOver(state);
+            vplPlacementManager* manager = s_GetContext().m_pManager;
+            SurfaceHandOver(state, manager && state == &manager->GetState());
             return true;
         }
         if (auto* construction =
@@ -282,7 +284,10 @@ bool vplPlacementSurface::Commit(vplPlacementState* state)
 {
     ssfCoSurfacePosition* position = vplSurfacePositionOf(state->GetEntity());
     if (state->m_bComplete && state->m_bValid && position && position->GetSurface())
-        SurfaceHandOver(state);
+    {
+        vplPlacementManager* manager = s_GetContext().m_pManager;
+        SurfaceHandOver(state, manager && state == &manager->GetState());
+    }
     return true;
 }
 
