@@ -278,9 +278,7 @@ void vplzZoningManager::OnComponentAdded(ceEntity* entity, ceComponent* componen
                 }
             zone->FinishPlacement();
             PurgeEntityPools();
-            // The selectors list previews the purge has just destroyed: they go
-            // with the zone, before a network notification refreshes them.
-            ResetPlacement();
+            EndZone(zone);
         }
         else
             zone->FinishPlacement();

@@ -121,11 +121,13 @@ protected:
             city->world.AddPattern("ROADLINE", {"STCOTRANSPORTLINE", "SLTCOSECTIONLAYOUTS"}));
         city->entities.AddEntityPattern(
             city->world.AddPattern("RESIDENCE", {"SBCOENTITYPOSITION", "SCNCOCONSTRUCTIONSTATE", "SCZCOCITIZENHOME"}));
-        // The simulation's handling of a type-0 message: the entity leaves the world.
+        // The game's handling of a type-0 message: the entity leaves the world at
+        // the entity manager's next update, here after the frame that sent it.
         m_oRemoval = city->messenger.Connect([this](const cmeMessage& message) {
             auto* entity = static_cast<ceEntity*>(message.GetData());
-            if (message.GetType() == 0 && entity && city->entities.HasEntity(entity))
-                city->entities.ReleaseEntity(entity);
+            if (message.GetType() == 0 && entity &&
+                std::find(m_vRemoved.begin(), m_vRemoved.end(), entity) == m_vRemoved.end())
+                m_vRemoved.push_back(entity);
         });
         // The cursors the OPENPLACEMENT command talks to, over the city's placement manager.
         messages = std::make_unique<vbViewMessenger>();
@@ -184,6 +186,11 @@ protected:
     }
     void Frame()
     {
+        const std::vector<ceEntity*> removed = std::move(m_vRemoved);
+        m_vRemoved.clear();
+        for (ceEntity* entity : removed)
+            if (city->entities.HasEntity(entity))
+                city->entities.ReleaseEntity(entity);
         city->Step();
         cglTimeDesc time;
         time.m_fDeltaTime = time.m_fGameDeltaTime = 0.1f;
@@ -251,9 +258,11 @@ protected:
             RightClick();
         EXPECT_FALSE(city->placement->IsActive());
     }
-    // No preview is left in the recyclers, none is in use, and the factory has handed out nothing.
-    void ExpectNothingLent() const
+    // After the frame that destroys the flushed previews: no preview is left in
+    // the recyclers, none is in use, and the factory has handed out nothing.
+    void ExpectNothingLent()
     {
+        Frame();
         for (const vplzEntityRecycler* recycler : zoning->GetEntityPools())
             for (u32 i = 0; i < recycler->GetEntityCount(); ++i)
             {
@@ -274,6 +283,7 @@ protected:
     std::unique_ptr<v3CursorManager> cursors;
     agZoningCity before;
     boost::signals2::connection m_oRemoval;
+    std::vector<ceEntity*> m_vRemoved;
 };
 } // namespace
 
