@@ -394,6 +394,17 @@ bool vplPlacementRoad::OnPointAdded(vplPlacementState* state)
     return true;
 }
 
+bool vplPlacementRoad::Commit(vplPlacementState* state)
+{
+    if (!state->m_pEntity)
+        return true;
+    const bool complete = state->m_bComplete;
+    state->m_bComplete = true;
+    OnPointAdded(state);
+    state->m_bComplete = complete;
+    return true;
+}
+
 bool vplPlacementRoad::PopPointHit(vplPlacementState* state)
 {
     if (state->m_vPointHits.empty())

@@ -102,6 +102,9 @@ public:
     void Close(vplPlacementState* state) override;
     void ComputeCost(vplPlacementState* state) override;
     bool OnPointAdded(vplPlacementState* state) override;
+    // A state committed without a click of its own (a zone's road) is queued
+    // as OnPointAdded queues a finished line; a line already queued stays once.
+    bool Commit(vplPlacementState* state) override;
     bool PopPointHit(vplPlacementState* state) override;
     bool CanDestroy(vplPlacementState* state) override;
     void ComputeDestroyCost(vplPlacementState* state) override;

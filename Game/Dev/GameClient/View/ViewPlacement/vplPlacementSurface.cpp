@@ -26,6 +26,7 @@
 #include "vplPlacementTerraform.h"
 #include "vplTerraformingParams.h"
 #include "vplzCoZone.h"
+#include "vplzZoningManager.h"
 
 namespace
 {
@@ -55,6 +56,15 @@ const oxXMLElement* FindElement(const oxXMLElement* element, const char* name, u
 bool IsClosedOutline(const oxVector<vplPathPoint>& path)
 {
     return path.size() >= 4 && PlaneDistanceSquared(path.front().m_Position, path.back().m_Position) < 1e-6f;
+}
+// The entity given to the city as a finished entity; the state lets it go.
+void SurfaceHandOver(vplPlacementState* state)
+{
+    ceEntity* entity = state->GetEntity();
+    if (entity && !entity->IsEnabled())
+        if (ceEntityManager* entities = ceEntityManager::s_FindInstance())
+            entities->EnableEntity(entity);
+    state->m_pEntity = nullptr;
 }
 } // namespace
 
@@ -245,10 +255,13 @@ bool vplPlacementSurface::OnPointAdded(vplPlacementState* state)
         ssfCoSurfacePosition* position = vplSurfacePositionOf(entity);
         if (position && position->GetSurface())
         {
-            if (!entity->IsEnabled())
-                if (ceEntityManager* entities = ceEntityManager::s_FindInstance())
-                    entities->EnableEntity(entity);
-            state->m_pEntity = nullptr;
+            // A zone is committed as the zoning manager's current zone: when its
+            // entity joins the city the manager finishes its previews, flushes
+            // the recyclers and ends the zone.
+            if (vplzCoZone* zone = vplZoneOf(entity))
+                if (vplzZoningManager* zoning = vplzZoningManager::s_FindInstance())
+                    zoning->SetCurrentZone(zone->GetZone());
+            SurfaceHandOver(state);
             return true;
         }
         if (auto* construction =
@@ -257,6 +270,20 @@ bool vplPlacementSurface::OnPointAdded(vplPlacementState* state)
     }
     state->m_vPointHits.push_back(state->m_CursorHit);
     return false;
+}
+
+bool vplPlacementSurface::SetPath(vplPlacementState* state, const oxVector<P3f>& points)
+{
+    vplPlacement::SetPath(state, points);
+    return BuildSurface(state);
+}
+
+bool vplPlacementSurface::Commit(vplPlacementState* state)
+{
+    ssfCoSurfacePosition* position = vplSurfacePositionOf(state->GetEntity());
+    if (state->m_bComplete && state->m_bValid && position && position->GetSurface())
+        SurfaceHandOver(state);
+    return true;
 }
 
 bool vplPlacementSurface::PopPointHit(vplPlacementState* state)

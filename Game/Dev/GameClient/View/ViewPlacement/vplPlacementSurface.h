@@ -34,6 +34,13 @@ public:
     bool Validate(vplPlacementState* state) override;
     bool AddPoint(vplPlacementState* state) override;
     bool SetMode(vplPlacementState* state, const oxString& mode) override;
+    // The path replaced by the points and the surface built from it (a
+    // nested zone generates its previews); the answer of BuildSurface.
+    bool SetPath(vplPlacementState* state, const oxVector<P3f>& points) override;
+    // A complete and valid state whose entity still is the state's (a zone's
+    // plot, committed without a click of its own) hands the entity over as
+    // OnPointAdded does; anything else is left as it is. True.
+    bool Commit(vplPlacementState* state) override;
 
     ssfSurfaceSnapDesc& GetSnapDesc() { return m_SnapDesc; }
     const ssfSurfaceSnapDesc& GetSnapDesc() const { return m_SnapDesc; }

@@ -167,9 +167,13 @@ bool vplzZoneTool::Finish()
             continue;
         if (child->GetType() == ssfESurfaceType_PLACEMENTROAD)
         {
-            const auto* road = static_cast<const vplzPlacementRoad*>(child);
+            auto* road = static_cast<vplzPlacementRoad*>(child);
             if (road->m_bFlag3 || road->m_bFlag2)
+            {
+                // Not the zone's to build: its preview goes back rather than outliving the zone.
+                road->Withdraw();
                 continue;
+            }
         }
         vplPlacementState& state = child->GetState();
         if (child->GetType() == ssfESurfaceType_PLACEMENTZONE && state.GetEntity())
@@ -181,8 +185,14 @@ bool vplzZoneTool::Finish()
         {
             if (void* account = vplzAccountOf(state.GetEntity()))
                 state.m_pAccount = account;
+            // The commit may hand the entity over and forget it: it is taken first.
+            ceEntity* entity = state.GetEntity();
             if (tool && tool->Commit(&state))
+            {
                 child->OnCommitted();
+                if (vplzZoningManager* zoning = vplzZoningManager::s_FindInstance())
+                    zoning->KeepEntity(entity);
+            }
         }
         else
         {

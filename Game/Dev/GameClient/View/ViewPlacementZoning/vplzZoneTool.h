@@ -62,9 +62,14 @@ public:
     // Whether every surface of GetSurfaces has a valid placement state (true for none).
     bool AreSurfacesValid() const;
     virtual bool HasError() const { return m_bError; }
-    // The previews made real: valid children committed by their tool, the
-    // others cancelled and withdrawn; then every child given back.
+    // The previews made real: valid children committed by their tool (what
+    // they took from the recyclers stays the city's), the others cancelled and
+    // withdrawn, the roads left out of the commit withdrawn too; each sub-zone
+    // then finishes its own previews, and every child is given back.
     virtual bool Finish();
+    // The zoning manager's end of placement when the zone's entity joins the
+    // city: the previews are made real (Finish).
+    void FinishPlacement() override { Finish(); }
     // The zone kind's zone component; EvaluateCost runs only with one.
     virtual vplzCoZone* GetComponent() const = 0;
     // The costs of the valid children added into the state, and the account to

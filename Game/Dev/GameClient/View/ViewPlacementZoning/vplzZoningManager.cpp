@@ -518,8 +518,10 @@ void vplzZoningManager::ReleaseEntity(ceEntity* entity)
 
 void vplzZoningManager::KeepEntity(ceEntity* entity)
 {
-    if (entity)
-        GetEntityPool(entity->GetPrototype())->Detach(entity);
+    // An entity no recycler handed out needs no recycler made for it.
+    for (vplzEntityRecycler* pool : m_vpPools)
+        if (entity && pool->GetPrototype() == entity->GetPrototype())
+            pool->Detach(entity);
 }
 
 void vplzZoningManager::RewindEntityPools()
