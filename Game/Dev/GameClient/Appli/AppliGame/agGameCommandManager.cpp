@@ -193,6 +193,9 @@ void agGameCommandManager::ClearRecord()
     for (ccmCommand* command : m_vRecord)
         OX_DELETE(command);
     m_vRecord.clear();
+    for (ccmCommand* command : m_vPlayed)
+        OX_DELETE(command);
+    m_vPlayed.clear();
 }
 
 ccmCommandDesc* agGameCommandManager::FindDesc(const char* typeName) const
@@ -533,6 +536,21 @@ void agGameCommandManager::EndReplay()
     if (m_pTimer)
         m_pTimer->SetDeltaOverride(m_oPriorDelta);
     m_oPriorDelta = cglTimer::DeltaOverride();
+    if (m_bRecordReplays)
+    {
+        // The played commands, as they were read, are the record; the frame count goes on.
+        for (ccmCommand* command : m_vRecord)
+            OX_DELETE(command);
+        m_vRecord.swap(m_vPlayed);
+        m_vPlayed.clear();
+        m_eState = E_STATE_RECORDING;
+    }
+}
+
+void agGameCommandManager::TakePlayedAsRecord()
+{
+    if (m_eState == E_STATE_REPLAYING && m_bRecordReplays)
+        EndReplay();
 }
 
 bool agGameCommandManager::ReadSimStep(u32& turn, u32& step, u32& stepsPerTurn, u64& global) const
@@ -584,7 +602,10 @@ void agGameCommandManager::Update(const cglTimeDesc& time)
         }
         m_vRecord.erase(m_vRecord.begin());
         ExecuteCommand(command);
-        ReleaseCommand(command, true);
+        if (m_bRecordReplays)
+            m_vPlayed.push_back(command);
+        else
+            ReleaseCommand(command, true);
         m_uLastReplayStep = global;
         if (!again)
             return;

@@ -81,6 +81,12 @@ public:
     void StopRecording();
     void StartReplay(u32 frameOffset);
     void EndReplay();
+    // With it on, a replay keeps the commands it plays and, at its end, they are
+    // the record, which goes on recording: a run that replays records what it played.
+    void SetRecordingReplays(bool on) { m_bRecordReplays = on; }
+    // Ends a replay that records now: the commands played so far become the
+    // record (those not played yet are dropped) and recording goes on.
+    void TakePlayedAsRecord();
     s32 GetState() const { return m_eState; }
 
     bool IsAntiCheat() const { return m_bAntiCheat; }
@@ -123,6 +129,9 @@ private:
     u64 m_uLastReplayStep = 0;
     s32 m_eState = E_STATE_IDLE;
     std::vector<ccmCommand*> m_vRecord;
+    bool m_bRecordReplays = false;
+    // The commands a recording replay played, in order.
+    std::vector<ccmCommand*> m_vPlayed;
     cglTimer* m_pTimer = nullptr;
     // The timer's frame-time override before the replay, put back at its end.
     std::function<bool(f32& delta)> m_oPriorDelta;

@@ -548,6 +548,8 @@ void amaHeadlessRun::StartCommandRecords()
                  m_sReplayCommands.c_str());
         return;
     }
+    // Recording too, the run records the commands it replays.
+    commands->SetRecordingReplays(!m_sRecordCommands.IsEmpty());
     if (!commands->LoadAndReplayFile(file.c_str(), 0))
     {
         OX_ERROR(kHeadlessModule, "Game/ReplayCommands: the record \"%s\" could not be read", file.c_str());
@@ -563,6 +565,9 @@ bool amaHeadlessRun::WriteCommandRecord() const
         return true;
     agGameCommandManager* commands = agGameCommandManager::s_GetGameInstance();
     const std::string file = GetRecordFile();
+    // A replay still running at quit records what it played so far.
+    if (commands)
+        commands->TakePlayedAsRecord();
     if (!commands || !commands->SerializeCommandFile(file.c_str(), false))
     {
         OX_ERROR(kHeadlessModule, "Game/RecordCommands: the record could not be written to \"%s\"", file.c_str());

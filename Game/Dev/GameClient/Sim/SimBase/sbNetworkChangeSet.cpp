@@ -58,6 +58,11 @@ void sbNetworkChangeSet::AddPlacedLine(ceEntity* line)
         AppendOnce(m_vpPlacedLines, line);
 }
 
+void sbNetworkChangeSet::RemovePlacedLine(ceEntity* line)
+{
+    m_vpPlacedLines.erase(std::remove(m_vpPlacedLines.begin(), m_vpPlacedLines.end(), line), m_vpPlacedLines.end());
+}
+
 void sbNetworkChangeSet::AddRemovedLine(ceEntity* line)
 {
     if (line)

@@ -59,6 +59,9 @@ public:
     void Reset();
 
     void AddPlacedLine(ceEntity* line);
+    // A placed line given up before the update (a preview taken back): it is no
+    // longer placed; nothing for a line that is not listed.
+    void RemovePlacedLine(ceEntity* line);
     void AddRemovedLine(ceEntity* line);
     // The line once; its new prototype in the same order.
     void AddPrototypeChange(ceEntity* line, ceEntityPrototype* prototype);

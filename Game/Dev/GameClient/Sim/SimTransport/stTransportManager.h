@@ -204,6 +204,7 @@ public:
 
     // Change recorders: each only records; UpdateNetwork applies them.
     void AddPlacedLine(ceEntity* line) { m_oChangeSet.AddPlacedLine(line); }
+    void RemovePlacedLine(ceEntity* line) { m_oChangeSet.RemovePlacedLine(line); }
     void AddRemovedLine(ceEntity* line) { m_oChangeSet.AddRemovedLine(line); }
     void AddPrototypeChange(ceEntity* line, ceEntityPrototype* prototype)
     {

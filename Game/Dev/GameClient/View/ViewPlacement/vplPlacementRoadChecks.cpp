@@ -27,6 +27,8 @@
 #include "vplPlacementCollisionHandler.h"
 #include "vplPlacementManager.h"
 #include "vplPlacementRoad.h"
+#include "vplzEntityRecycler.h"
+#include "vplzZoningManager.h"
 
 namespace
 {
@@ -65,6 +67,20 @@ vplRoadSectionFrame RoadCheckFrame(const stCoTransportLine& line, u32 index)
 }
 
 P3f RoadCheckMiddle(const vplRoadSectionFrame& frame) { return (frame.m_Start + frame.m_End) * 0.5f; }
+
+// Whether the entity belongs to the placement in progress rather than to the
+// placed city: the object the manager places (the zone a zone's road is laid
+// for) or a preview a zone took from the zoning manager (its plots, houses and
+// other roads).
+bool RoadCheckIsPlacementPreview(vplPlacementManager* manager, const ceEntity* entity)
+{
+    if (!entity)
+        return false;
+    if (manager && manager->GetState().GetEntity() == entity)
+        return true;
+    const vplzZoningManager* zoning = vplzZoningManager::s_FindInstance();
+    return zoning && vplzEntityRecycler::s_IsPreviewInUse(zoning->GetEntityPools(), entity);
+}
 
 bool RoadSegmentsCross(const P2f& a, const P2f& b, const P2f& c, const P2f& d)
 {
@@ -243,6 +259,8 @@ bool vplPlacementRoad::CheckCollisions(vplPlacementState* state, stCoTransportLi
     for (sclCollisionShape* other : found)
     {
         if (!other || other == shape || other == ownShape || (entity && other->GetEntity() == entity))
+            continue;
+        if (RoadCheckIsPlacementPreview(manager, other->GetEntity()))
             continue;
         bool collides = false;
         if (handlers && handlers->HandleToolCollision(other, shape, state, collides) && !collides)

@@ -23,6 +23,18 @@ ceEntity* vplzEntityRecycler::Take()
     return entity;
 }
 
+bool vplzEntityRecycler::s_IsPreviewInUse(const oxVector<vplzEntityRecycler*>& recyclers, const ceEntity* entity)
+{
+    if (!entity)
+        return false;
+    for (const vplzEntityRecycler* recycler : recyclers)
+        if (recycler)
+            for (size_t i = 0; i < recycler->m_vpEntities.size(); ++i)
+                if (recycler->m_vpEntities[i] == entity && recycler->m_vbInUse[i])
+                    return true;
+    return false;
+}
+
 void vplzEntityRecycler::Release(ceEntity* entity)
 {
     for (size_t i = 0; i < m_vpEntities.size(); ++i)

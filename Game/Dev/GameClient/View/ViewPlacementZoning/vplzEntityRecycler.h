@@ -32,6 +32,8 @@ public:
     u32 GetEntityCount() const { return (u32)m_vpEntities.size(); }
     ceEntity* GetEntity(u32 index) const { return index < m_vpEntities.size() ? m_vpEntities[index] : nullptr; }
     bool IsInUse(u32 index) const { return index < m_vbInUse.size() && m_vbInUse[index]; }
+    // Whether one of the recyclers has the entity out as a preview in use.
+    static bool s_IsPreviewInUse(const oxVector<vplzEntityRecycler*>& recyclers, const ceEntity* entity);
 
 private:
     u32 m_uNext = 0;

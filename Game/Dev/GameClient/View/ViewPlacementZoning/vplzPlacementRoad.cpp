@@ -92,13 +92,7 @@ ssfOrientedRect RoadEndArea(const P2f& centre)
 // Whether an entity is the preview of one of the zoning manager's placement surfaces.
 bool IsZonePreview(const vplzZoningManager* zoning, const ceEntity* entity)
 {
-    if (!zoning)
-        return false;
-    for (const vplzEntityRecycler* pool : zoning->GetEntityPools())
-        for (u32 i = 0; i < pool->GetEntityCount(); ++i)
-            if (pool->IsInUse(i) && pool->GetEntity(i) == entity)
-                return true;
-    return false;
+    return zoning && vplzEntityRecycler::s_IsPreviewInUse(zoning->GetEntityPools(), entity);
 }
 } // namespace
 
@@ -161,6 +155,9 @@ bool vplzPlacementRoad::Serialize(oxStreamIO& stream, cbSave*)
 
 void vplzPlacementRoad::ReleasePreview()
 {
+    // Left listed, the preview given back would meet the next network update as
+    // a foreign road under the zone's own.
+    LeaveNetworkUpdate();
     ceEntity* held = m_pHeldEntity;
     m_pHeldEntity = nullptr;
     if (!held)
@@ -173,6 +170,14 @@ void vplzPlacementRoad::ReleasePreview()
             manager->RemovePendingShape(shape);
     if (vplzZoningManager* zoning = vplzZoningManager::s_FindInstance())
         zoning->ReleaseEntity(held);
+}
+
+void vplzPlacementRoad::LeaveNetworkUpdate()
+{
+    if (!m_pHeldEntity)
+        return;
+    if (stTransportManager* transport = stTransportManager::s_FindInstance())
+        transport->RemovePlacedLine(m_pHeldEntity);
 }
 
 void vplzPlacementRoad::Evaluate()
@@ -222,8 +227,13 @@ bool vplzPlacementRoad::Build(const oxVector<P3f>& points, vplzZoneTool* owner)
         if (tool)
             tool->UpdatePreview(&state);
     }
-    else if (const stCoTransportLine* line = GetLine())
-        line->NotifyGridMoved();
+    else
+    {
+        // Shaping the line listed it for the network update, which an unchecked road stays out of.
+        LeaveNetworkUpdate();
+        if (const stCoTransportLine* line = GetLine())
+            line->NotifyGridMoved();
+    }
     borrowed.Release();
 
     if (state.IsValid())

@@ -251,6 +251,10 @@ public:
     // road tool.
     bool CheckGround(const vplPSPlacement& section) override;
 
+    // The preview's line leaves the lines the next network update places: the
+    // network neither joins nor checks a road given up or passed unchecked.
+    void LeaveNetworkUpdate();
+
     void SetFlag1(bool on) { m_bFlag1 = on; }
     void SetFlag2(bool on) { m_bFlag2 = on; }
     void SetFlag3(bool on) { m_bFlag3 = on; }

@@ -330,6 +330,8 @@ void vplzRoadmapZone::OnRoad(vplzRoad* road, vplzRoadmap* roadmap)
         if (zoneRoad)
         {
             zoneRoad->SetFlag2(true);
+            // Given up, the road is no longer the network's to join or check.
+            zoneRoad->LeaveNetworkUpdate();
             if (stCoTransportLine* line = road->GetNetworkRoad())
                 if (vplPlacementManager* placement = vplPlacementManager::s_FindInstance())
                     if (sclCollisionShape* shape = line->GetCollisionShape())

@@ -40,6 +40,28 @@ TEST(NetworkUpdateChangeSet, RecordersKeepEachLineOnceAndResetEmptiesAll)
     EXPECT_EQ(-FLT_MAX, changes.m_oArea.m_fMaxY);
 }
 
+// A placed line given up before the update leaves the placed lines only; the
+// others keep their order, and a line never placed changes nothing.
+TEST(NetworkUpdateChangeSet, AGivenUpLineIsNoLongerPlaced)
+{
+    sbNetworkChangeSet changes;
+    auto* a = reinterpret_cast<ceEntity*>(0x10);
+    auto* b = reinterpret_cast<ceEntity*>(0x20);
+    auto* c = reinterpret_cast<ceEntity*>(0x30);
+    for (ceEntity* line : {a, b, c})
+        changes.AddPlacedLine(line);
+    changes.AddRemovedLine(b);
+    changes.RemovePlacedLine(b);
+    changes.RemovePlacedLine(reinterpret_cast<ceEntity*>(0x40));
+    changes.RemovePlacedLine(nullptr);
+    EXPECT_EQ((oxVector<ceEntity*>{a, c}), changes.m_vpPlacedLines);
+    EXPECT_EQ((oxVector<ceEntity*>{b}), changes.m_vpRemovedLines);
+    changes.RemovePlacedLine(a);
+    changes.RemovePlacedLine(c);
+    EXPECT_TRUE(changes.m_vpPlacedLines.empty());
+    EXPECT_FALSE(changes.IsEmpty());
+}
+
 TEST(NetworkUpdateChangeSet, AreaAndSplitBoxes)
 {
     struct Case

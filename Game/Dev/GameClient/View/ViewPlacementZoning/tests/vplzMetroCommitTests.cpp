@@ -387,7 +387,10 @@ TEST_F(MultiMetroCommit, AClearedZoneLeavesNoRoadToPlace)
     ASSERT_TRUE(zone->CollectPlacementStates(records));
     m_pManager->ClearChanges(true);
     ASSERT_TRUE(zone->UpdateFromPath({P4f(0.f, 0.f, 0.f, 0.f), P4f(120.f, 0.f, 0.f, 0.f), P4f(280.f, 0.f, 0.f, 0.f)}));
-    EXPECT_EQ(3u, m_pManager->GetChangeSet().m_vpPlacedLines.size()) << "the two connections and the joined road";
+    // The connections are built unchecked and stay off the list: only the joined road is placed.
+    ASSERT_EQ(1u, m_pManager->GetChangeSet().m_vpPlacedLines.size());
+    ASSERT_NE(nullptr, zone->GetTool()->GetJoinedRoad());
+    EXPECT_EQ(zone->GetTool()->GetJoinedRoad()->GetState().GetEntity(), m_pManager->GetChangeSet().m_vpPlacedLines[0]);
     EXPECT_TRUE(zone->GetTool()->Clear());
     EXPECT_TRUE(m_pManager->GetChangeSet().m_vpPlacedLines.empty());
     EXPECT_EQ(0u, m_pZoning->GetZoningFactory()->GetLiveCount());
