@@ -127,6 +127,12 @@ struct ZoneRoadNetwork : sbSimTest, stNetworkUpdateWorld
     void TearDown() override
     {
         DropToolFeedbacks();
+        // The zone's own list, which the placement manager takes and frees each pass in the game.
+        if (component)
+        {
+            m_pDefinitions->DeleteFeedbacks(component->GetFeedbacks());
+            component->GetFeedbacks().clear();
+        }
         for (vplTestBoxShape* shape : {&zoneSurface, &house})
             placement->RemovePendingShape(shape);
         placement->GetState().m_pEntity = nullptr;
