@@ -574,6 +574,7 @@ bool vplPlacementManager::OpenPlacement(s32 type)
 
 void vplPlacementManager::ClosePlacement()
 {
+    m_vCommittedEntities.clear();
     if (m_pClickGuard)
         m_pClickGuard->Clear();
     m_fRotationAngle = 0.f;
@@ -707,6 +708,13 @@ void vplPlacementManager::AddEntityToDestroy(ceEntity* entity)
         return;
     if (std::find(m_vEntitiesToDestroy.begin(), m_vEntitiesToDestroy.end(), entity) == m_vEntitiesToDestroy.end())
         m_vEntitiesToDestroy.push_back(entity);
+}
+
+void vplPlacementManager::AddCommittedEntity(ceEntity* entity)
+{
+    if (entity &&
+        std::find(m_vCommittedEntities.begin(), m_vCommittedEntities.end(), entity) == m_vCommittedEntities.end())
+        m_vCommittedEntities.push_back(entity);
 }
 
 void vplPlacementManager::AddEntitiesToDestroy(const oxVector<ceEntity*>& entities)

@@ -179,6 +179,10 @@ public:
     const oxVector<vplPendingShape>& GetRemovedShapes() const { return m_vRemovedShapes; }
     void AddEntityToDestroy(ceEntity* entity);
     void AddEntitiesToDestroy(const oxVector<ceEntity*>& entities);
+    // An entity that the commit under way built besides the placed one (a
+    // zone's houses): the ground the commit writes keeps it, as it keeps the placed one.
+    void AddCommittedEntity(ceEntity* entity);
+    const oxVector<ceEntity*>& GetCommittedEntities() const { return m_vCommittedEntities; }
     // The entities whose shapes really overlap the entity's shape; never the entity
     // itself, a flagged or a disabled one.
     void AddEntitiesUnderEntity(ceEntity* entity);
@@ -268,6 +272,7 @@ private:
     slvForestOperation m_TreeClearing;
     vplHubManager* m_pHubManager = nullptr;
     oxVector<ceEntity*> m_vEntitiesToDestroy;
+    oxVector<ceEntity*> m_vCommittedEntities;
     oxVector<vplPlacementFeedback> m_vFeedbacks;
     vplClickGuard* m_pClickGuard = nullptr;
     vplPlacementLua* m_pLuaRules = nullptr;

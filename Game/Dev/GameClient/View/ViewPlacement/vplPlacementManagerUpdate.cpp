@@ -407,8 +407,13 @@ void vplPlacementManager::CommitPlacement(const vplPlacementRay* ray, ceEntity* 
     // The tool's commit takes the entity over and clears the state's pointer to it.
     if (!placed)
         placed = m_State.GetEntity();
+    // A zone's commit may have finished its children (and listed what they
+    // built) while the click validated it, before this commit.
     if (!tool->Commit(&m_State))
+    {
+        m_vCommittedEntities.clear();
         return;
+    }
     if (stTransportManager* transport = stTransportManager::s_FindInstance())
         transport->UpdateNetwork(false);
     if (tool->HasCost(&m_State))
@@ -416,6 +421,7 @@ void vplPlacementManager::CommitPlacement(const vplPlacementRay* ray, ceEntity* 
     if (!m_bNetworkTerraformInUpdate)
         AddNetworkLandscapeUpdates(false);
     ApplyTerraforming(placed);
+    m_vCommittedEntities.clear();
     // A copy: destroying may reach back into the list through the tools.
     const oxVector<ceEntity*> doomed = m_vEntitiesToDestroy;
     for (ceEntity* entity : doomed)
@@ -635,11 +641,13 @@ void vplPlacementManager::ApplyTerraforming(ceEntity* placed)
         for (ceComponent* component : transport->GetTouchedComponents())
             if (ceEntity* piece = component ? component->GetEntity() : nullptr)
                 network.push_back(piece);
-    // The written ground holds the placed entity itself: never destroyed, nor a
-    // flagged or disabled one, as for the entities under a placement.
+    // The written ground holds the placed entity itself and what its commit
+    // built with it: never destroyed, nor a flagged or disabled one, as for the
+    // entities under a placement.
     for (ceEntity* entity : touched)
         if (entity && entity != placed && !entity->IsFlagged() && entity->IsEnabled() &&
-            std::find(network.begin(), network.end(), entity) == network.end())
+            std::find(network.begin(), network.end(), entity) == network.end() &&
+            std::find(m_vCommittedEntities.begin(), m_vCommittedEntities.end(), entity) == m_vCommittedEntities.end())
             AddEntityToDestroy(entity);
 }
 

@@ -58,6 +58,23 @@ bool PlotCutterMeets(const vplzPlotCutter& cutter, const vplzBuildingPlot& plot)
         return cutter.m_pShape->IntersectsRect(plot.GetRect());
     return cutter.m_pPlot && plot.Meets(*cutter.m_pPlot);
 }
+
+// Whether a piece meets the shape cutter only along its cut end (corner 3's
+// side for a start piece, corner 0's for an end piece); such a piece is
+// shortened there until it no longer meets the cutter.
+bool PlotTouchesOnly(const vplzPlotCutter& cutter, vplzBuildingPlot& piece, bool keepCorner0)
+{
+    constexpr f32 kTouch = 0.01f;
+    const f32 length = piece.GetLength();
+    if (!cutter.m_pShape || !(length > 4.f * kTouch))
+        return false;
+    vplzBuildingPlot shorter = piece;
+    shorter.SetLength(length - 2.f * kTouch, keepCorner0);
+    if (PlotCutterMeets(cutter, shorter))
+        return false;
+    piece = shorter;
+    return true;
+}
 } // namespace
 
 bool vplzPlotCutter::IsSoft() const
@@ -244,9 +261,12 @@ void vplzBuildingPlot::Cut(vplzPlotCutter& cutter, oxVector<vplzBuildingPlot>& o
     const bool soft = cutter.IsSoft();
     if (!soft && !cutter.m_bKeepPieces)
     {
-        for (vplzBuildingPlot* piece : {&endPiece, &startPiece})
-            if (!piece->IsEmpty() && PlotCutterMeets(cutter, *piece))
-                piece->Clear();
+        // A piece cut at the outermost crossing begins on the cutter's border:
+        // one that only touches it there steps back from it instead of going.
+        if (!endPiece.IsEmpty() && PlotCutterMeets(cutter, endPiece) && !PlotTouchesOnly(cutter, endPiece, false))
+            endPiece.Clear();
+        if (!startPiece.IsEmpty() && PlotCutterMeets(cutter, startPiece) && !PlotTouchesOnly(cutter, startPiece, true))
+            startPiece.Clear();
     }
     if (cutter.m_pPlot && cutter.m_pPlot->HasRange() && !endPiece.IsEmpty() && !endPiece.Meets(*cutter.m_pPlot))
     {

@@ -91,6 +91,11 @@ void vplzBuildingStrip::Build(const vplzOutlineSegment& segment, const oxVector<
             pieces.push_back(outside);
         for (vplzBuildingPlot& piece : pieces)
         {
+            // The cut keeps what lies beyond the outermost crossings; where the
+            // strip crosses the surface's border at one end only, the piece
+            // beyond that crossing lies over the surface and stays free.
+            if (piece.IsEmpty() || surface->ContainsPoint(piece.GetRect().GetCentre()))
+                continue;
             vplzPlotCutter byPiece(nullptr, &piece);
             CutFree(byPiece);
         }

@@ -16,6 +16,7 @@
 #include "sgmPsCompany.h"
 #include "slvLevelManager.h"
 #include "vplPlacement.h"
+#include "vplPlacementManager.h"
 #include "vplPlacementState.h"
 #include "vplzCoZone.h"
 #include "vplzPlacementSurface.h"
@@ -192,6 +193,8 @@ bool vplzZoneTool::Finish()
                 child->OnCommitted();
                 if (vplzZoningManager* zoning = vplzZoningManager::s_FindInstance())
                     zoning->KeepEntity(entity);
+                if (vplPlacementManager* placement = vplPlacementManager::s_FindInstance())
+                    placement->AddCommittedEntity(entity);
             }
         }
         else

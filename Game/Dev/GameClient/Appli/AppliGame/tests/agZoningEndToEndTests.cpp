@@ -274,7 +274,7 @@ protected:
     }
 
     // The zone of the class laid on the corners and committed by a click on the first one.
-    void CommitZone(const char* file, const std::vector<P3f>& corners);
+    void CommitZone(const char* file, const std::vector<P3f>& corners, size_t houses);
 
     vplPsPlacingZonePool zones;
     std::unique_ptr<ssfSurfaceManager> surfaces;
@@ -287,7 +287,7 @@ protected:
 };
 } // namespace
 
-void ZoningEndToEnd::CommitZone(const char* file, const std::vector<P3f>& corners)
+void ZoningEndToEnd::CommitZone(const char* file, const std::vector<P3f>& corners, size_t houses)
 {
     ASSERT_TRUE(Open(file));
     for (const P3f& corner : corners)
@@ -306,6 +306,8 @@ void ZoningEndToEnd::CommitZone(const char* file, const std::vector<P3f>& corner
         EXPECT_LT(0.f, cost) << "the priced road's tiles";
     }
     const agZonePreview preview = Preview();
+    // The blocks stand back from their roads: the zone's own road previews leave them room.
+    EXPECT_EQ(houses, preview.houses.size()) << "the zone's houses";
     const agZoningCity start = Snapshot();
     ClickAt(corners.front());
     const agZoningCity done = Snapshot();
@@ -318,6 +320,9 @@ void ZoningEndToEnd::CommitZone(const char* file, const std::vector<P3f>& corner
                         std::back_inserter(added), HouseLess);
     EXPECT_EQ(preview.houses, added) << "exactly the zone's valid houses, where their previews stood";
     EXPECT_DOUBLE_EQ(start.cash - (f64)price, done.cash) << "the zone's price, paid once";
+    // The ground the commit levels under its roads and houses keeps the houses.
+    Frame();
+    EXPECT_EQ(done.houses, Snapshot().houses) << "the committed houses stay in the city";
 
     // The placement opens again on the same class: a click there commits nothing again.
     ClickAt(corners.front());
@@ -348,11 +353,12 @@ TEST_F(ZoningEndToEnd, AZoneCommitsItsPreviewOnceAndACancelledOneLeavesNothing)
         const char* file;
         const std::vector<P3f>& corners;
         bool commit;
+        size_t houses;
     } rows[] = {
-        {"five corners, then commit", kRadialZone, kFiveCorners, true},
-        {"three clicks of a box, then commit", kObbZone, kBoxClicks, true},
-        {"five corners of a zone of priced roads, then commit", kPricedZone, kFiveCorners, true},
-        {"three corners, then right clicks", kRadialZone, kFiveCorners, false},
+        {"five corners, then commit", kRadialZone, kFiveCorners, true, 128},
+        {"three clicks of a box, then commit", kObbZone, kBoxClicks, true, 18},
+        {"five corners of a zone of priced roads, then commit", kPricedZone, kFiveCorners, true, 118},
+        {"three corners, then right clicks", kRadialZone, kFiveCorners, false, 0},
     };
     bool first = true;
     for (const auto& row : rows)
@@ -364,7 +370,7 @@ TEST_F(ZoningEndToEnd, AZoneCommitsItsPreviewOnceAndACancelledOneLeavesNothing)
         first = false;
         if (row.commit)
         {
-            CommitZone(row.file, row.corners);
+            CommitZone(row.file, row.corners, row.houses);
             continue;
         }
         const agZoningCity start = Snapshot();
