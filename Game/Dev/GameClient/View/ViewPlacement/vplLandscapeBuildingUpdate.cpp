@@ -9,6 +9,13 @@
 #include "slvLevelManager.h"
 #include "vplLandscapeTerraformingManager.h"
 
+namespace
+{
+// Below this many grid points a footprint is checked on the calling thread: starting the
+// threads costs more than the points, and a zone places hundreds of such footprints per pass.
+constexpr u64 kParallelGridPoints = 4096;
+} // namespace
+
 vplLandscapeBuildingUpdate::vplLandscapeBuildingUpdate(const vplTerraformingParams& params) : vplLandscapeUpdate(params)
 {}
 
@@ -62,7 +69,7 @@ void vplLandscapeBuildingUpdate::Compute()
     if (!m_bBuilt || !landscape)
         return;
     m_vHeights.assign((size_t)m_uWidth * m_uHeight, s_fNoHeight);
-    const bool parallel = manager->GetUpdateBuildingOMP();
+    const bool parallel = manager->GetUpdateBuildingOMP() && (u64)m_uWidth * m_uHeight >= kParallelGridPoints;
     const s32 rows = (s32)m_uHeight;
     const u32 width = m_uWidth;
     const f32 base = m_fBaseHeight;
@@ -117,7 +124,7 @@ void vplLandscapeBuildingUpdate::CheckTolerance(u32 step)
     const f32 water = slvLevelManager::GetWaterLevel();
     const u32 columns = step == 0 ? 1u : std::max(1u, m_uWidth / step);
     const s32 rows = step == 0 ? 1 : (s32)std::max(1u, m_uHeight / step);
-    const bool parallel = manager->GetUpdateBuildingOMP();
+    const bool parallel = manager->GetUpdateBuildingOMP() && (u64)columns * (u64)rows >= kParallelGridPoints;
     const f32 band = m_oParams.m_fLevelWidth;
     const f32 tolerance = m_oParams.m_fHeightMax, base = m_fBaseHeight;
     const P2f origin = m_oFootprint.GetOrigin(), axis = m_oFootprint.GetAxis(), normal = m_oFootprint.GetNormal();

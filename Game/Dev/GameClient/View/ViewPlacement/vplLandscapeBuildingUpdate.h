@@ -5,8 +5,9 @@
 // building whose ground lies more than HeightMax from that height anywhere
 // above the water within LevelWidth of its footprint rectangle. Both cell
 // loops run their rows on OpenMP threads when the terraforming manager's
-// "UpdateBuildingOMP" is on; rows write disjoint points, and the tolerance
-// flag is a reduction of the threads' own flags.
+// "UpdateBuildingOMP" is on and the loop covers at least 4096 grid points
+// (smaller ones stay on the calling thread); rows write disjoint points, and
+// the tolerance flag is a reduction of the threads' own flags.
 #include <functional>
 
 #include "mmPnt.h"

@@ -127,12 +127,7 @@ struct ZoneRoadNetwork : sbSimTest, stNetworkUpdateWorld
     void TearDown() override
     {
         DropToolFeedbacks();
-        // The zone's own list, which the placement manager takes and frees each pass in the game.
-        if (component)
-        {
-            m_pDefinitions->DeleteFeedbacks(component->GetFeedbacks());
-            component->GetFeedbacks().clear();
-        }
+        DropZoneFeedbacks();
         for (vplTestBoxShape* shape : {&zoneSurface, &house})
             placement->RemovePendingShape(shape);
         placement->GetState().m_pEntity = nullptr;
@@ -193,6 +188,7 @@ struct ZoneRoadNetwork : sbSimTest, stNetworkUpdateWorld
     // checked again with what the network found.
     void Pass(const oxVector<P3f>& clicks)
     {
+        DropZoneFeedbacks();
         tool->Update(clicks);
         m_pManager->UpdateNetwork(true);
         for (vplzPlacementSurface* child : tool->GetSurfaces())
@@ -216,6 +212,14 @@ struct ZoneRoadNetwork : sbSimTest, stNetworkUpdateWorld
             if (record.m_pFeedback && record.m_pFeedback->GetDefinition()->HasId("ERROR_ROAD_COLLISION"))
                 ++count;
         return count;
+    }
+    // The zone's own list, which the placement manager takes and frees each pass in the game.
+    void DropZoneFeedbacks()
+    {
+        if (!component)
+            return;
+        m_pDefinitions->DeleteFeedbacks(component->GetFeedbacks());
+        component->GetFeedbacks().clear();
     }
     void DropToolFeedbacks()
     {
