@@ -12,7 +12,6 @@
 #include "stCoTransportRoutePortal.h"
 #include "stPsTransportLine.h"
 #include "stRouteStop.h"
-#include "stTransportManager.h"
 #include "vplPlacement.h"
 #include "vplPlacementManager.h"
 #include "vplzMultiMetro.h"
@@ -267,11 +266,7 @@ vplzMetroConnection::PortalPlan vplzMetroConnection::s_PlanPortals(bool incoming
 
 void vplzMetroConnection::Release()
 {
-    // Only the joined road reaches the network: the connection preview leaves the placed lines
-    // its road tool listed it in, so that no network update makes a city road of it.
-    if (ceEntity* entity = GetRoadEntity())
-        if (stTransportManager* transport = stTransportManager::s_FindInstance())
-            std::erase(transport->GetChangeSet().m_vpPlacedLines, entity);
+    // Given back, the connection preview leaves the network's placed lines itself.
     vplzPlacementSurface* surface = m_pRoad;
     MmGiveBack(surface);
     m_pRoad = nullptr;

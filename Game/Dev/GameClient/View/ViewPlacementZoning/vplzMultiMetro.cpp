@@ -36,13 +36,6 @@ void vplzMultiMetro::EndLine()
     m_bFoundationModeSaved = false;
 }
 
-void vplzMultiMetro::UnlistJoinedRoad()
-{
-    ceEntity* entity = m_pJoinedRoad ? m_pJoinedRoad->GetState().GetEntity() : nullptr;
-    if (stTransportManager* transport = entity ? stTransportManager::s_FindInstance() : nullptr)
-        std::erase(transport->GetChangeSet().m_vpPlacedLines, entity);
-}
-
 void vplzMultiMetro::ReleaseStations()
 {
     for (vplzMetroConnection& connection : m_vConnection)
@@ -60,7 +53,6 @@ void vplzMultiMetro::ReleaseStations()
 
 bool vplzMultiMetro::Clear()
 {
-    UnlistJoinedRoad();
     DiscardChildren();
     ReleaseStations();
     EndLine();
@@ -102,8 +94,7 @@ bool vplzMultiMetro::UpdateFromQuads(const oxVector<P4f>& points)
     vplzMetroRouteData* record = m_pComponent ? m_pComponent->GetMetroRecord() : nullptr;
     if (!record)
         return false;
-    // What the last pass laid goes back first; its joined road is placed by no network update.
-    UnlistJoinedRoad();
+    // What the last pass laid goes back first; its joined road leaves the network update with it.
     DiscardChildren();
     ReleaseStations();
     vplzZoneTool::Clear();

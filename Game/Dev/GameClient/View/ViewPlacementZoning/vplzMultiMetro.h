@@ -36,9 +36,6 @@ public:
 
 private:
     void EndLine();
-    // The joined road's preview, given back unplaced, leaves the transport manager's pending
-    // placed lines.
-    void UnlistJoinedRoad();
 
     vplzCoMultiMetro* m_pComponent = nullptr;
     oxVector<u32> m_vStationReady;

@@ -35,7 +35,7 @@ protected:
         m_Run.CopyData();
     }
 
-    fs::path Saves() const { return m_Run.GetHome() / "data/Kestrel Softworks/Townforge/Saves"; }
+    fs::path Saves() const { return m_Run.GetSaves(); }
     fs::path CityFolder() const { return m_Run.GetInstall() / "Data/Level/TinyCity"; }
 
     // The tiny city played for two turns with those settings.

@@ -56,6 +56,8 @@ public:
 
     const fs::path& GetHome() const { return m_Home; }
     const fs::path& GetInstall() const { return m_Install; }
+    // The per-user saves folder of the runs (records, and saves with "Game/CityFolder=Saves").
+    fs::path GetSaves() const { return m_Home / "data/Kestrel Softworks/Townforge/Saves"; }
     // The repository's whole data folder, as a real install holds it.
     void CopyData()
     {

@@ -23,7 +23,7 @@ protected:
         m_Run.CopyData();
     }
 
-    fs::path Saves() const { return m_Run.GetHome() / "data/Kestrel Softworks/Townforge/Saves"; }
+    fs::path Saves() const { return m_Run.GetSaves(); }
 
     // The sample city for two turns with a fixed seed, saved at quit under that name.
     RunResult Play(const std::string& save, const std::vector<std::string>& more)
