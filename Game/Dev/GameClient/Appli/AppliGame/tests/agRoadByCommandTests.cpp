@@ -189,3 +189,40 @@ TEST_F(RoadByCommand, TheRecordReplayedGivesTheSameNetworkAndCash)
     }
     EXPECT_EQ(first.cash, again.cash);
 }
+
+// A road drawn two clicks far and then given up by right clicks: the
+// placement closes, the preview's line leaves the network's pending
+// placements, and the next road commits only its own line.
+TEST_F(RoadByCommand, AGivenUpRoadLeavesNothingToPlace)
+{
+    Boot();
+    agPlacementCity& c = *city;
+    ASSERT_TRUE(OpenRoad());
+    ClickAt(100.f, 100.f);
+    ClickAt(140.f, 100.f);
+    vplPlacementRay ray;
+    ray.m_Origin = P3f(180.f, 100.f, 100.f);
+    ray.m_Direction = P3f(0.f, 0.f, -1.f);
+    ASSERT_TRUE(c.placement->UpdatePlacement(&ray));
+    EXPECT_FALSE(c.transport->GetChangeSet().m_vpPlacedLines.empty()) << "the shaped preview waits to be placed";
+    const oxString down("MouseDownRight");
+    for (int i = 0; i < 6 && c.placement->IsActive(); ++i)
+    {
+        ASSERT_NE(nullptr, c.commands->CreateCommand(vcmECommandType_CURSORPLACEMENT, true, &down, nullptr));
+        c.Step();
+    }
+    EXPECT_FALSE(c.placement->IsActive());
+    c.Step();
+    EXPECT_TRUE(c.transport->GetChangeSet().m_vpPlacedLines.empty());
+    EXPECT_TRUE(c.transport->GetLines().empty());
+    const f64 cash = c.Cash();
+    EXPECT_DOUBLE_EQ(10000.0, cash) << "nothing was paid";
+
+    ASSERT_TRUE(OpenRoad());
+    ClickAt(100.f, 300.f);
+    ClickAt(140.f, 300.f);
+    ClickAt(180.f, 300.f);
+    ASSERT_EQ(1u, c.transport->GetLines().size());
+    for (u32 end = 0; end < 2; ++end)
+        EXPECT_NEAR(300.f, c.transport->GetLines()[0]->GetPlug(end)->GetPosition().y, 1e-3f) << end;
+}

@@ -5,12 +5,16 @@
 // city gains the zone's valid preview roads as transport lines and exactly its
 // valid preview houses where they stood, paid once from the city's account; a
 // later click commits nothing again, and once the placement is closed no
-// preview is left in the zoning manager's recyclers or factory. Right clicks
+// preview is left in the zoning manager's recyclers or factory. What the
+// free-form and the box zone commit (each new line by its ends, each new
+// house by its file and position) is a golden table. Right clicks
 // that cancel a zone leave the city as it was; a class that does not load
 // opens nothing.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <iterator>
 #include <tuple>
 #include <memory>
@@ -18,6 +22,7 @@
 #include <vector>
 
 #include "agPlacementCityFixture.h"
+#include "TestSupport/tfGolden.h"
 #include "sbCoEntityPosition.h"
 #include "ssfCoSurfacePosition.h"
 #include "ssfSurfaceManager.h"
@@ -274,7 +279,7 @@ protected:
     }
 
     // The zone of the class laid on the corners and committed by a click on the first one.
-    void CommitZone(const char* file, const std::vector<P3f>& corners, size_t houses);
+    void CommitZone(const char* file, const std::vector<P3f>& corners, size_t houses, const char* golden);
 
     vplPsPlacingZonePool zones;
     std::unique_ptr<ssfSurfaceManager> surfaces;
@@ -287,7 +292,18 @@ protected:
 };
 } // namespace
 
-void ZoningEndToEnd::CommitZone(const char* file, const std::vector<P3f>& corners, size_t houses)
+namespace
+{
+std::string ZoneNumber(f32 value)
+{
+    char text[32];
+    std::snprintf(text, sizeof(text), "%.2f", (double)value);
+    return std::strcmp(text, "-0.00") == 0 ? std::string("0.00") : std::string(text);
+}
+std::string ZonePoint(const P3f& p) { return ZoneNumber(p.x) + " " + ZoneNumber(p.y) + " " + ZoneNumber(p.z); }
+} // namespace
+
+void ZoningEndToEnd::CommitZone(const char* file, const std::vector<P3f>& corners, size_t houses, const char* golden)
 {
     ASSERT_TRUE(Open(file));
     for (const P3f& corner : corners)
@@ -309,6 +325,8 @@ void ZoningEndToEnd::CommitZone(const char* file, const std::vector<P3f>& corner
     // The blocks stand back from their roads: the zone's own road previews leave them room.
     EXPECT_EQ(houses, preview.houses.size()) << "the zone's houses";
     const agZoningCity start = Snapshot();
+    const std::vector<stCoTransportLine*> linesBefore(city->transport->GetLines().begin(),
+                                                      city->transport->GetLines().end());
     ClickAt(corners.front());
     const agZoningCity done = Snapshot();
     if (preview.roads > 0)
@@ -320,6 +338,30 @@ void ZoningEndToEnd::CommitZone(const char* file, const std::vector<P3f>& corner
                         std::back_inserter(added), HouseLess);
     EXPECT_EQ(preview.houses, added) << "exactly the zone's valid houses, where their previews stood";
     EXPECT_DOUBLE_EQ(start.cash - (f64)price, done.cash) << "the zone's price, paid once";
+    // The committed city as a table: each new line by its two ends, each new house by its file and
+    // position, both in a fixed order.
+    if (golden)
+    {
+        std::vector<std::string> lineRows;
+        for (stCoTransportLine* line : city->transport->GetLines())
+        {
+            if (std::find(linesBefore.begin(), linesBefore.end(), line) != linesBefore.end())
+                continue;
+            std::string a = ZonePoint(line->GetPlug(0)->GetPosition());
+            std::string b = ZonePoint(line->GetPlug(1)->GetPosition());
+            if (b < a)
+                std::swap(a, b);
+            lineRows.push_back("line " + a + "  " + b + "\n");
+        }
+        std::sort(lineRows.begin(), lineRows.end());
+        std::string table = "lines " + std::to_string(lineRows.size()) + " houses " + std::to_string(added.size()) +
+                            " price " + std::to_string(price) + "\n";
+        for (const std::string& row : lineRows)
+            table += row;
+        for (const agHouse& house : added)
+            table += "house " + house.first + "  " + ZonePoint(house.second) + "\n";
+        tfExpectGolden(tfGoldenPath("AppliGame", golden), std::vector<unsigned char>(table.begin(), table.end()));
+    }
     // The ground the commit levels under its roads and houses keeps the houses.
     Frame();
     EXPECT_EQ(done.houses, Snapshot().houses) << "the committed houses stay in the city";
@@ -354,11 +396,12 @@ TEST_F(ZoningEndToEnd, AZoneCommitsItsPreviewOnceAndACancelledOneLeavesNothing)
         const std::vector<P3f>& corners;
         bool commit;
         size_t houses;
+        const char* golden;
     } rows[] = {
-        {"five corners, then commit", kRadialZone, kFiveCorners, true, 128},
-        {"three clicks of a box, then commit", kObbZone, kBoxClicks, true, 18},
-        {"five corners of a zone of priced roads, then commit", kPricedZone, kFiveCorners, true, 118},
-        {"three corners, then right clicks", kRadialZone, kFiveCorners, false, 0},
+        {"five corners, then commit", kRadialZone, kFiveCorners, true, 128, "zoned_radial_5.txt"},
+        {"three clicks of a box, then commit", kObbZone, kBoxClicks, true, 18, "zoned_obb_3.txt"},
+        {"five corners of a zone of priced roads, then commit", kPricedZone, kFiveCorners, true, 118, nullptr},
+        {"three corners, then right clicks", kRadialZone, kFiveCorners, false, 0, nullptr},
     };
     bool first = true;
     for (const auto& row : rows)
@@ -370,7 +413,7 @@ TEST_F(ZoningEndToEnd, AZoneCommitsItsPreviewOnceAndACancelledOneLeavesNothing)
         first = false;
         if (row.commit)
         {
-            CommitZone(row.file, row.corners, row.houses);
+            CommitZone(row.file, row.corners, row.houses, row.golden);
             continue;
         }
         const agZoningCity start = Snapshot();
