@@ -17,7 +17,7 @@ public:
     f32 GetRoadWidth() const override { return 0.0f; }
     ceEntityPrototype* GetRoadPrototype() const override { return nullptr; }
     f32 GetBuildingDepth() const override { return 0.0f; }
-    bool AddTraversalRoad(const P2f&, const P2f&, vplzRoad*) override { return false; }
+    bool AddTraversalRoad(const P2f&, const P2f&, vplzRoad*, vplzRoad*) override { return false; }
     const oxVector<vplzTraversalSlot>& GetTraversalSlots() const override { return m_vTraversalSlots; }
     vplzRoadmapInterior* GetChild() const override { return nullptr; }
     // Appends a copy of every segment, in order.

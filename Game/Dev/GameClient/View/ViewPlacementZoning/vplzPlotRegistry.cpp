@@ -38,7 +38,8 @@ bool vplzPlotRegistry::Check(vplzRoadmapInteriorBase* source) const
         P2f normal(-(c3 - c0).y, (c3 - c0).x);
         normal.Normalize();
         vplzRoad* road = i < m_vSlots.size() ? m_vSlots[i].m_pRingRoad : nullptr;
-        any = source->AddTraversalRoad(middle, normal, road) || any;
+        vplzRoad* facing = i < m_vSlots.size() ? m_vSlots[i].m_pFacingRoad : nullptr;
+        any = source->AddTraversalRoad(middle, normal, road, facing) || any;
     }
     return any;
 }

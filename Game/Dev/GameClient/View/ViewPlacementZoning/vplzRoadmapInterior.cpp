@@ -317,14 +317,23 @@ void vplzRoadmapInterior::AttachSelector(vplzEntitySelector* selector) const
                 selector->AddZoneEntity(entity);
 }
 
-bool vplzRoadmapInterior::AddTraversalRoad(const P2f& start, const P2f& direction, vplzRoad* road)
+bool vplzRoadmapInterior::AddTraversalRoad(const P2f& start, const P2f& direction, vplzRoad* road, vplzRoad* facing)
 {
     P2f from;
     if (!road || !road->IntersectLine(start, P2f(-direction.x, -direction.y), from, false))
         return false;
+    // The plot the traversal road runs beside may lie on either side of the
+    // block (its normal then points away from the facing road): the facing
+    // road is met along the whole line, so that the road crosses this block
+    // only and never runs on over the zone to the far side.
     P2f to;
-    vplzRoadDistance* facing = FindNearestCrossingRoad(start, direction, &to);
-    if (!facing)
+    vplzRoad* end = facing && facing->IntersectLine(start, direction, to, false) ? facing : nullptr;
+    if (!end)
+    {
+        vplzRoadDistance* nearest = FindNearestCrossingRoad(start, direction, &to);
+        end = nearest ? nearest->GetRoad() : nullptr;
+    }
+    if (!end)
         return false;
     auto* traversal = static_cast<vplzTraversalRoad*>(TakeElement(vplzEMeshUserDataType_TRAVERSAL_ROAD));
     if (!traversal)
@@ -333,7 +342,7 @@ bool vplzRoadmapInterior::AddTraversalRoad(const P2f& start, const P2f& directio
     traversal->SetStateFlag1(true);
     traversal->SetStateFlag2(true);
     traversal->SetValue(0.0f);
-    traversal->SetRoads(road, facing->GetRoad());
+    traversal->SetRoads(road, end);
     if (m_RoadCreated)
     {
         m_RoadCreated(traversal);

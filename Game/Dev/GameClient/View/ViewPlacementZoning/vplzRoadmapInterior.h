@@ -70,7 +70,8 @@ public:
     virtual f32 GetRoadWidth() const = 0;
     virtual ceEntityPrototype* GetRoadPrototype() const = 0;
     virtual f32 GetBuildingDepth() const = 0;
-    virtual bool AddTraversalRoad(const P2f& start, const P2f& direction, vplzRoad* road) = 0;
+    // facing: the road the traversal road runs to, or null for the nearest one met forwards.
+    virtual bool AddTraversalRoad(const P2f& start, const P2f& direction, vplzRoad* road, vplzRoad* facing) = 0;
     virtual const oxVector<vplzTraversalSlot>& GetTraversalSlots() const = 0;
     virtual vplzRoadmapInterior* GetChild() const = 0;
     // Appends one kind-1 segment per point of the outer ring (point i to the
@@ -102,10 +103,11 @@ public:
     const oxVector<vplzTraversalSlot>& GetTraversalSlots() const override { return m_vTraversalSlots; }
     vplzRoadmapInterior* GetChild() const override { return m_pChild; }
     // A traversal road from where the line through start, backwards along
-    // direction, meets road to the nearest outline road met forwards; kept
-    // when the zone gives it a valid zone road, else announced as removed and
-    // given back.
-    bool AddTraversalRoad(const P2f& start, const P2f& direction, vplzRoad* road) override;
+    // direction, meets road to where that line meets the facing road (either
+    // way along it); without a facing road, or when the line misses it, to the
+    // nearest outline road met forwards. Kept when the zone gives it a valid
+    // zone road, else announced as removed and given back.
+    bool AddTraversalRoad(const P2f& start, const P2f& direction, vplzRoad* road, vplzRoad* facing) override;
     // The building line, edges last to first along the ring roads; the road
     // edge ring forward along the outline roads. Both with separators.
     void GetInnerRing(oxVector<P3f>& points, oxVector<vplzRoad*>& roads) const override;

@@ -74,7 +74,8 @@
 const std::string kPlacementData =
     std::string(TF_SOURCE_DIR) + "/Game/Dev/GameClient/Appli/AppliGame/tests/data/placement/Data/";
 
-// The ground of the fixture: the height map's samples, bilinear between them; no water.
+// The ground of the fixture: the height map's samples, bilinear between them; the
+// water level far below it unless a test floods a part.
 class agHeightMapPicker : public vplGroundPicker
 {
 public:
@@ -120,7 +121,8 @@ public:
         const f32 b = m_rMap.GetHeight(i, j + 1) * (1.f - u) + m_rMap.GetHeight(i + 1, j + 1) * u;
         return a * (1.f - v) + b * v;
     }
-    f32 GetWaterLevel() override { return -100.f; }
+    f32 GetWaterLevel() override { return m_fWaterLevel; }
+    f32 m_fWaterLevel = -100.f;
 
 private:
     lndHeightMap& m_rMap;
@@ -227,7 +229,9 @@ public:
 
         placement = std::make_unique<vplPlacementManager>(nullptr);
         placement->SetRulesFile(rules.c_str());
-        placement->SetGroundPicker(std::make_unique<agHeightMapPicker>(*map));
+        auto ground = std::make_unique<agHeightMapPicker>(*map);
+        picker = ground.get();
+        placement->SetGroundPicker(std::move(ground));
         EXPECT_TRUE(placement->Init());
         placement->GetTerraformingManager()->SetLandscape(map.Get());
         EXPECT_TRUE(placement->Ignite(cmIgniteContext()));
@@ -474,6 +478,7 @@ public:
     ceTypedPrototypeSectionPool<sltPsLayouts> layoutSections;
     std::unique_ptr<strTrackManager> tracks;
     oxRefPtr<lndHeightMap> map;
+    agHeightMapPicker* picker = nullptr; // the placement manager's
     scnFeedbackManager feedbacks;
     sbPlacementRuler ruler;
     csScriptManager* scripts = nullptr;

@@ -444,3 +444,52 @@ TEST_F(ZoningEndToEnd, AnUnknownZoneClassOpensNothing)
     EXPECT_DOUBLE_EQ(before.cash, end.cash);
     ExpectNothingLent();
 }
+
+// The five-corner zone across a lake (the ground 5 m under the water from
+// x = -80 to 0) with the shipped zone's CheckWater on: its roads over the lake
+// raise the must-place-on-terrain feedback there, the zone is not valid, and
+// the click on the first corner commits nothing; the same zone on dry ground
+// is the first row of the table above.
+TEST_F(ZoningEndToEnd, AZoneAcrossWaterRaisesItsFeedbackAndCommitsNothing)
+{
+    constexpr f32 kLakeWest = -80.f;
+    constexpr f32 kLakeEast = 0.f;
+    for (u32 j = 0; j < agPlacementCity::kSamples; ++j)
+        for (u32 i = 0; i < agPlacementCity::kSamples; ++i)
+        {
+            const P2f p = city->map->GridToWorld(i, j);
+            if (p.x > kLakeWest && p.x < kLakeEast)
+                city->map->SetRawHeight((s32)i, (s32)j, -5.f);
+        }
+    city->picker->m_fWaterLevel = 0.f;
+    const agZoningCity start = Snapshot();
+    ASSERT_TRUE(Open(kRadialZone));
+    for (const P3f& corner : kFiveCorners)
+        ClickAt(corner);
+    city->Aim(kFiveCorners.front().x, kFiveCorners.front().y);
+    Frame();
+    EXPECT_TRUE(city->placement->GetState().IsComplete());
+    EXPECT_FALSE(city->placement->GetState().IsValid());
+    oxVector<scnFeedback*> feedbacks;
+    city->placement->GetFeedbacks(feedbacks);
+    u32 overLake = 0;
+    for (const scnFeedback* feedback : feedbacks)
+    {
+        ASSERT_NE(nullptr, feedback->GetDefinition());
+        if (feedback->GetDefinition()->GetID() != "ERROR_MUSTPLACEONTERRAIN")
+            continue;
+        // At the middle of a road section (40 m long) with a corner over the lake.
+        const P3f at = feedback->GetPosition();
+        EXPECT_TRUE(at.x > kLakeWest - 40.f && at.x < kLakeEast + 40.f) << at.x << ", " << at.y;
+        ++overLake;
+    }
+    EXPECT_LT(0u, overLake) << "the roads over the lake tell why";
+
+    ClickAt(kFiveCorners.front());
+    const agZoningCity end = Snapshot();
+    EXPECT_EQ(start.lines, end.lines);
+    EXPECT_EQ(start.houses, end.houses);
+    EXPECT_DOUBLE_EQ(start.cash, end.cash);
+    CloseByRightClicks();
+    ExpectNothingLent();
+}

@@ -104,7 +104,7 @@ TEST(LineOutlineSource, RepeatedRequestsAppendTheSameSegments)
     EXPECT_EQ(0.0f, base.GetRoadWidth());
     EXPECT_EQ(nullptr, base.GetRoadPrototype());
     EXPECT_EQ(0.0f, base.GetBuildingDepth());
-    EXPECT_FALSE(const_cast<vplzRoadmapInteriorBase&>(base).AddTraversalRoad(P2f(0, 0), P2f(1, 0), nullptr));
+    EXPECT_FALSE(const_cast<vplzRoadmapInteriorBase&>(base).AddTraversalRoad(P2f(0, 0), P2f(1, 0), nullptr, nullptr));
     EXPECT_TRUE(base.GetTraversalSlots().empty());
     EXPECT_EQ(nullptr, base.GetChild());
     oxVector<P3f> points;

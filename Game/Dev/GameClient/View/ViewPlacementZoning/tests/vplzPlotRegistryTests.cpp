@@ -17,8 +17,9 @@ public:
     f32 GetRoadWidth() const override { return 10.f; }
     ceEntityPrototype* GetRoadPrototype() const override { return nullptr; }
     f32 GetBuildingDepth() const override { return 30.f; }
-    bool AddTraversalRoad(const P2f& start, const P2f& direction, vplzRoad* road) override
+    bool AddTraversalRoad(const P2f& start, const P2f& direction, vplzRoad* road, vplzRoad* facing) override
     {
+        facingAsked.push_back(facing);
         starts.push_back(start);
         directions.push_back(direction);
         roadsAsked.push_back(road);
@@ -33,10 +34,11 @@ public:
     oxVector<vplzTraversalSlot> slots;
     oxVector<P2f> starts;
     oxVector<P2f> directions;
+    oxVector<vplzRoad*> facingAsked;
     oxVector<vplzRoad*> roadsAsked;
 };
 
-vplzTraversalSlot MakeSlot(const P2f& start, const P2f& end, vplzRoad* ring)
+vplzTraversalSlot MakeSlot(const P2f& start, const P2f& end, vplzRoad* ring, vplzRoad* facing = nullptr)
 {
     vplzTraversalSlot slot;
     slot.m_fRoadWidth = 10.f;
@@ -44,6 +46,7 @@ vplzTraversalSlot MakeSlot(const P2f& start, const P2f& end, vplzRoad* ring)
     slot.m_Start = start;
     slot.m_End = end;
     slot.m_pRingRoad = ring;
+    slot.m_pFacingRoad = facing;
     return slot;
 }
 } // namespace
@@ -51,6 +54,7 @@ vplzTraversalSlot MakeSlot(const P2f& start, const P2f& end, vplzRoad* ring)
 TEST(PlotRegistry, CheckAsksTheSourceOncePerTraversalPlot)
 {
     vplzRoad* ring = reinterpret_cast<vplzRoad*>(0x10);
+    vplzRoad* facing = reinterpret_cast<vplzRoad*>(0x20);
     struct Row
     {
         const char* name;
@@ -73,7 +77,7 @@ TEST(PlotRegistry, CheckAsksTheSourceOncePerTraversalPlot)
         source.accept = row.accept;
         oxVector<vplzTraversalSlot> slots;
         for (u32 i = 0; i < row.slots; ++i)
-            slots.push_back(MakeSlot(P2f(100.f * i, 0.f), P2f(100.f * i + 40.f, 0.f), ring));
+            slots.push_back(MakeSlot(P2f(100.f * i, 0.f), P2f(100.f * i + 40.f, 0.f), ring, facing));
         vplzPlotRegistry registry;
         registry.SetTraversalSlots(slots);
         ASSERT_EQ(row.slots, registry.GetPlots().size());
@@ -81,12 +85,13 @@ TEST(PlotRegistry, CheckAsksTheSourceOncePerTraversalPlot)
         ASSERT_EQ(row.asked, source.starts.size());
         if (row.asked == 0)
             continue;
-        // The front middle of the plot, the normal of its front edge, the slot's ring road.
+        // The front middle of the plot, the normal of its front edge, the slot's ring and facing roads.
         EXPECT_NEAR(20.f, source.starts[0].x, 1e-3f);
         EXPECT_NEAR(0.f, source.starts[0].y, 1e-3f);
         EXPECT_NEAR(0.f, source.directions[0].x, 1e-3f);
         EXPECT_NEAR(1.f, std::abs(source.directions[0].y), 1e-3f);
         EXPECT_EQ(ring, source.roadsAsked[0]);
+        EXPECT_EQ(facing, source.facingAsked[0]);
     }
 }
 

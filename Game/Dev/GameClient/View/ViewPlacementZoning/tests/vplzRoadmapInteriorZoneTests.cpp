@@ -117,17 +117,24 @@ TEST_F(RoadmapInteriorZone, TraversalRoadsRunFromTheRingRoadToTheFacingRoad)
     {
         const char* name;
         P2f start, direction;
+        vplzRoad* facing; // the slot's facing road, or null for the nearest road ahead
         bool callback, valid;
         bool kept;
         size_t announced; // the road announced, then announced as removed
     };
     const Row rows[] = {
-        {"valid zone road", P2f(500, 50), P2f(0, -1), true, true, true, 1},
-        {"invalid zone road", P2f(500, 50), P2f(0, -1), true, false, false, 2},
-        {"no zone to ask", P2f(500, 50), P2f(0, -1), false, true, false, 0},
-        {"parallel to the ring road", P2f(500, 50), P2f(1, 0), true, true, false, 0},
-        {"beside the ring road's end", P2f(950, 50), P2f(0, -1), true, true, false, 0},
-        {"no road ahead", P2f(500, -50), P2f(0, -1), true, true, false, 0},
+        {"valid zone road", P2f(500, 50), P2f(0, -1), nullptr, true, true, true, 1},
+        {"invalid zone road", P2f(500, 50), P2f(0, -1), nullptr, true, false, false, 2},
+        {"no zone to ask", P2f(500, 50), P2f(0, -1), nullptr, false, true, false, 0},
+        {"parallel to the ring road", P2f(500, 50), P2f(1, 0), nullptr, true, true, false, 0},
+        {"beside the ring road's end", P2f(950, 50), P2f(0, -1), nullptr, true, true, false, 0},
+        {"no road ahead", P2f(500, -50), P2f(0, -1), nullptr, true, true, false, 0},
+        // A plot beside the south road points north, away from it: the road still
+        // ends on the south road, not on the north road ahead across the block.
+        {"the facing road behind the normal", P2f(500, 10), P2f(0, 1), &roads[3], true, true, true, 1},
+        {"the facing road ahead", P2f(500, 50), P2f(0, -1), &roads[3], true, true, true, 1},
+        // The west road runs along the line: the nearest road ahead is taken.
+        {"a facing road the line misses", P2f(500, 50), P2f(0, -1), &roads[0], true, true, true, 1},
     };
     for (const Row& row : rows)
     {
@@ -140,7 +147,7 @@ TEST_F(RoadmapInteriorZone, TraversalRoadsRunFromTheRingRoadToTheFacingRoad)
             interior.SetRoadCreatedCallback(nullptr);
         valid = row.valid;
         announced = 0;
-        EXPECT_EQ(interior.AddTraversalRoad(row.start, row.direction, &ringRoad), row.kept);
+        EXPECT_EQ(interior.AddTraversalRoad(row.start, row.direction, &ringRoad, row.facing), row.kept);
         EXPECT_EQ(announced, row.announced);
         ASSERT_EQ(interior.GetTraversalRoads().size(), row.kept ? 1u : 0u);
         if (row.kept)
@@ -187,7 +194,7 @@ TEST_F(RoadmapInteriorZone, AKeptLayoutMakesTheZoneDependOnItsRoads)
     const P2f middle = (ringRoad->GetStart() + ringRoad->GetEnd()) * 0.5f;
     P2f outwards(ringRoad->GetEnd().y - ringRoad->GetStart().y, ringRoad->GetStart().x - ringRoad->GetEnd().x);
     outwards.Normalize();
-    ASSERT_TRUE(interior.AddTraversalRoad(middle + outwards * 20.0f, outwards, ringRoad));
+    ASSERT_TRUE(interior.AddTraversalRoad(middle + outwards * 20.0f, outwards, ringRoad, nullptr));
     interior.AddPlacementDependencies();
     ASSERT_EQ(component.GetDependencies().size(), 3u);
     const vplzPlacementDependency& one = component.GetDependencies()[1];
