@@ -258,8 +258,14 @@ void vbViewReceivers::SetRotationAngle(f32 value)
 
 void vbViewReceivers::PlacementMouseDownLeft(const P3f& origin, const P3f& direction)
 {
-    if (vplPlacementManager* placement = Placement())
-        placement->OnMouseDownLeft(vplPlacementRay{origin, direction});
+    vplPlacementManager* placement = Placement();
+    if (!placement)
+        return;
+    // The click's ray stays the cursor's until the mouse moves again: the frames
+    // after a replayed click, which has no mouse moves, aim where it clicked.
+    const vplPlacementRay ray{origin, direction};
+    placement->SetMouseRay(&ray);
+    placement->OnMouseDownLeft(ray);
 }
 
 void vbViewReceivers::PlacementMouseUpLeft(const P3f&, const P3f&)

@@ -226,3 +226,32 @@ TEST_F(RoadByCommand, AGivenUpRoadLeavesNothingToPlace)
     for (u32 end = 0; end < 2; ++end)
         EXPECT_NEAR(300.f, c.transport->GetLines()[0]->GetPlug(end)->GetPosition().y, 1e-3f) << end;
 }
+
+// Without a mouse (a headless run, a replay) nothing moves the cursor between
+// clicks: the frames after a click command aim where it clicked, not at the
+// placement's first ray.
+TEST_F(RoadByCommand, TheFramesAfterAClickAimWhereItClicked)
+{
+    Boot();
+    agPlacementCity& c = *city;
+    ASSERT_TRUE(OpenRoad());
+    auto frame = [&c]() {
+        cglTimeDesc time;
+        time.m_fDeltaTime = time.m_fGameDeltaTime = 0.1f;
+        c.commands->Update(time);
+        c.placement->Update(0.1f);
+    };
+    c.Aim(100.f, 100.f);
+    ASSERT_NE(nullptr, c.Click());
+    frame();
+    // The cursor is somewhere else now; only a mouse move would tell the placement.
+    c.Aim(-60.f, -60.f);
+    frame();
+    const vplPlacementRay& ray = c.placement->GetLastRay();
+    EXPECT_FLOAT_EQ(100.f, ray.m_Origin.x);
+    EXPECT_FLOAT_EQ(100.f, ray.m_Origin.y);
+    const P3f& hit = c.placement->GetState().m_CursorHit.m_Position;
+    EXPECT_NEAR(100.f, hit.x, 1e-3f);
+    EXPECT_NEAR(100.f, hit.y, 1e-3f);
+    ASSERT_EQ(1u, c.placement->GetState().GetClickedPoints().size());
+}
