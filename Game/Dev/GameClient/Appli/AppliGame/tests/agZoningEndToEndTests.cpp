@@ -233,6 +233,13 @@ protected:
         out.cash = city->Cash();
         return out;
     }
+    // Nothing was built or paid for between the two snapshots.
+    static void ExpectSameCity(const agZoningCity& before, const agZoningCity& after)
+    {
+        EXPECT_EQ(before.lines, after.lines);
+        EXPECT_EQ(before.houses, after.houses);
+        EXPECT_DOUBLE_EQ(before.cash, after.cash);
+    }
     // The open zone's preview, as the commit finds it.
     agZonePreview Preview() const
     {
@@ -278,6 +285,19 @@ protected:
         EXPECT_EQ(nullptr, zoning->GetCurrentZone());
     }
 
+    // The zone of the class opened and its corners clicked, then the cursor on the
+    // first corner, which closes the outline (the zone's price and preview). False
+    // when the class opens no placement.
+    bool DrawZone(const char* file, const std::vector<P3f>& corners)
+    {
+        if (!Open(file))
+            return false;
+        for (const P3f& corner : corners)
+            ClickAt(corner);
+        city->Aim(corners.front().x, corners.front().y);
+        Frame();
+        return true;
+    }
     // The zone of the class laid on the corners and committed by a click on the first one.
     void CommitZone(const char* file, const std::vector<P3f>& corners, size_t houses, const char* golden);
 
@@ -305,12 +325,7 @@ std::string ZonePoint(const P3f& p) { return ZoneNumber(p.x) + " " + ZoneNumber(
 
 void ZoningEndToEnd::CommitZone(const char* file, const std::vector<P3f>& corners, size_t houses, const char* golden)
 {
-    ASSERT_TRUE(Open(file));
-    for (const P3f& corner : corners)
-        ClickAt(corner);
-    // The cursor on the first corner closes the outline: the zone's price and preview.
-    city->Aim(corners.front().x, corners.front().y);
-    Frame();
+    ASSERT_TRUE(DrawZone(file, corners));
     ASSERT_TRUE(city->placement->GetState().IsValid());
     ASSERT_TRUE(city->placement->GetState().IsComplete());
     const u32 price = city->placement->GetState().m_uPrice;
@@ -368,10 +383,7 @@ void ZoningEndToEnd::CommitZone(const char* file, const std::vector<P3f>& corner
 
     // The placement opens again on the same class: a click there commits nothing again.
     ClickAt(corners.front());
-    const agZoningCity again = Snapshot();
-    EXPECT_EQ(done.lines, again.lines);
-    EXPECT_EQ(done.houses, again.houses);
-    EXPECT_DOUBLE_EQ(done.cash, again.cash);
+    ExpectSameCity(done, Snapshot());
     CloseByRightClicks();
     ExpectNothingLent();
     printf("%s: %u roads and %zu houses previewed, %u new lines, price %u\n", file, preview.roads,
@@ -422,10 +434,7 @@ TEST_F(ZoningEndToEnd, AZoneCommitsItsPreviewOnceAndACancelledOneLeavesNothing)
             ClickAt(row.corners[i]);
         EXPECT_LT(0u, zoning->GetZoningFactory()->GetLiveCount()) << "the three corners preview a zone";
         CloseByRightClicks();
-        const agZoningCity end = Snapshot();
-        EXPECT_EQ(start.lines, end.lines);
-        EXPECT_EQ(start.houses, end.houses);
-        EXPECT_DOUBLE_EQ(start.cash, end.cash);
+        ExpectSameCity(start, Snapshot());
         ExpectNothingLent();
     }
 }
@@ -438,10 +447,7 @@ TEST_F(ZoningEndToEnd, AnUnknownZoneClassOpensNothing)
     EXPECT_TRUE(city->log.Contains(
         oxLogType_ERROR_BUILD, "Can't open placement for <data/design/buildings/construction/zone/nosuchzone.class>"));
     EXPECT_EQ(entities, city->entities.GetListedEntities().size());
-    const agZoningCity end = Snapshot();
-    EXPECT_EQ(before.lines, end.lines);
-    EXPECT_EQ(before.houses, end.houses);
-    EXPECT_DOUBLE_EQ(before.cash, end.cash);
+    ExpectSameCity(before, Snapshot());
     ExpectNothingLent();
 }
 
@@ -463,11 +469,7 @@ TEST_F(ZoningEndToEnd, AZoneAcrossWaterRaisesItsFeedbackAndCommitsNothing)
         }
     city->picker->m_fWaterLevel = 0.f;
     const agZoningCity start = Snapshot();
-    ASSERT_TRUE(Open(kRadialZone));
-    for (const P3f& corner : kFiveCorners)
-        ClickAt(corner);
-    city->Aim(kFiveCorners.front().x, kFiveCorners.front().y);
-    Frame();
+    ASSERT_TRUE(DrawZone(kRadialZone, kFiveCorners));
     EXPECT_TRUE(city->placement->GetState().IsComplete());
     EXPECT_FALSE(city->placement->GetState().IsValid());
     oxVector<scnFeedback*> feedbacks;
@@ -486,10 +488,7 @@ TEST_F(ZoningEndToEnd, AZoneAcrossWaterRaisesItsFeedbackAndCommitsNothing)
     EXPECT_LT(0u, overLake) << "the roads over the lake tell why";
 
     ClickAt(kFiveCorners.front());
-    const agZoningCity end = Snapshot();
-    EXPECT_EQ(start.lines, end.lines);
-    EXPECT_EQ(start.houses, end.houses);
-    EXPECT_DOUBLE_EQ(start.cash, end.cash);
+    ExpectSameCity(start, Snapshot());
     CloseByRightClicks();
     ExpectNothingLent();
 }
