@@ -268,7 +268,7 @@ void stTransportManager::RunCrossings(stCoTransportLine* piece, stCoTransportLin
                 {
                     stCrossingPoint split = crossing;
                     split.m_pLine = line;
-                    SplitLineAtCrossing(split);
+                    SplitLineAtCrossing(split, piece);
                 }
                 accepted.push_back(crossing);
             }

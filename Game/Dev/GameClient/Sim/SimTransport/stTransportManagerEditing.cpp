@@ -327,6 +327,22 @@ stCoTransportLine* stTransportManager::MakePiece(stCoTransportLine* piece, stCoT
     return line;
 }
 
+bool stTransportManager::IsFreeEndWithin(const P3f& crossing, f32 reach, const stConnectorPlug* end,
+                                         const stCoTransportLine* own, const stCoTransportLine* other) const
+{
+    if (!end || end->GetConnectedConnector() || !((Flat(end->GetPosition()) - Flat(crossing)).Length() < reach))
+        return false;
+    oxVector<stConnectorPlug*> plugs;
+    GetPlugsAt(end->GetPosition(), plugs);
+    for (const stConnectorPlug* plug : plugs)
+    {
+        const stCoTransportLine* line = plug ? LineOf(plug->GetOwner()) : nullptr;
+        if (plug != end && line != own && line != other)
+            return false;
+    }
+    return true;
+}
+
 void stTransportManager::CutPieceAtCrossings(stCoTransportLine* piece, stCoTransportLine* placed,
                                              const oxVector<stCrossingPoint>& crossings)
 {
@@ -338,7 +354,9 @@ void stTransportManager::CutPieceAtCrossings(stCoTransportLine* piece, stCoTrans
     for (size_t c = 0; c < crossings.size(); ++c)
     {
         const stCrossingPoint& x = crossings[c];
-        if (IsClose2D(x.m_vPoint, g))
+        const f32 reach = x.m_pLine ? 0.5f * x.m_pLine->GetDimension().y : 0.0f;
+        if (IsClose2D(x.m_vPoint, g) ||
+            (c == 0 && IsFreeEndWithin(x.m_vPoint, reach, piece->GetPlug(0), piece, placed)))
         {
             g = x.m_vPoint;
             s = (u32)x.m_iSegment;
@@ -352,14 +370,16 @@ void stTransportManager::CutPieceAtCrossings(stCoTransportLine* piece, stCoTrans
         s = (u32)x.m_iSegment;
     }
     const stConnectorPlug* end = piece->GetPlug(1);
-    if (!IsClose2D(end->GetPosition(), g))
+    const stCoTransportLine* last = crossings.empty() ? nullptr : crossings.back().m_pLine;
+    const f32 reach = last ? 0.5f * last->GetDimension().y : 0.0f;
+    if (!IsClose2D(end->GetPosition(), g) && !(last && IsFreeEndWithin(g, reach, end, piece, placed)))
     {
         MakePiece(piece, placed, g, sigma, end->GetPosition(), end->GetSide(), s, LastIndex(piece));
         AddJunctionPoint(end->GetPosition(), false);
     }
 }
 
-bool stTransportManager::SplitLineAtCrossing(const stCrossingPoint& crossing)
+bool stTransportManager::SplitLineAtCrossing(const stCrossingPoint& crossing, const stCoTransportLine* piece)
 {
     stCoTransportLine* line = crossing.m_pLine;
     AddJunctionPoint(crossing.m_vPoint, false);
@@ -376,8 +396,35 @@ bool stTransportManager::SplitLineAtCrossing(const stCrossingPoint& crossing)
     const P2f oldStartSide = h->GetPlug(0)->GetSide();
     const P3f oldEnd = h->GetPlug(1)->GetPosition();
     const P2f oldEndSide = h->GetPlug(1)->GetSide();
+    // A free end of the crossed line that lies on the crossing piece is trimmed to
+    // the crossing rather than split off as a line of its own.
+    const f32 reach = piece ? 0.5f * piece->GetDimension().y : 0.0f;
+    const bool trimEnd = reach > 0.0f && IsFreeEndWithin(crossing.m_vPoint, reach, line->GetPlug(1), line, h);
+    const bool trimStart =
+        !trimEnd && reach > 0.0f && IsFreeEndWithin(crossing.m_vPoint, reach, line->GetPlug(0), line, h);
     for (u32 end = 0; end < 2; ++end)
         h->GetPlug(end)->Disconnect();
+    if (trimEnd || trimStart)
+    {
+        const P2f side = crossing.m_vNormal;
+        if (trimEnd)
+        {
+            PlacePlug(h->GetPlug(0), oldStart, oldStartSide);
+            PlacePlug(h->GetPlug(1), crossing.m_vPoint, side);
+            h->TruncateAfter(i, false);
+        }
+        else
+        {
+            PlacePlug(h->GetPlug(0), crossing.m_vPoint, -side);
+            PlacePlug(h->GetPlug(1), oldEnd, oldEndSide);
+            h->TruncateBefore(i, false);
+        }
+        AddRebuilt(h->GetConnector());
+        for (stConnectorBase* connector : sides)
+            AddAreaConnector(connector);
+        AddJunctionPoint(trimEnd ? oldStart : oldEnd, false);
+        return true;
+    }
     stCoTransportLine* v = CreateLine(PrototypeOf(line), true);
     if (!v)
         return false;

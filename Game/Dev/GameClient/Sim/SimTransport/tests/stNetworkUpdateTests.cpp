@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 
 #include "TestSupport/tfGolden.h"
@@ -137,4 +139,54 @@ TEST_F(NetworkUpdateGrid, NullCreationSkipsThePieceWithAnError)
     // The crossing is split; no junction could be made at it.
     EXPECT_EQ(4u, m_pManager->GetLines().size());
     EXPECT_TRUE(m_pManager->GetJunctions().empty());
+}
+
+// A road that ends a little past the road it meets (a zone's grid roads end
+// 0.02 past theirs) joins it at the crossing in a T, whichever of the two is
+// drawn first and whichever of its ends overshoots; one that runs on past
+// the other road's side is a spur of its own.
+TEST_F(NetworkUpdateGrid, AnEndJustPastARoadLeavesNoStub)
+{
+    struct Row
+    {
+        const char* name;
+        P3f a, b;          // the north-south road
+        bool crossedFirst; // the east-west road at y = 100 drawn before it
+        u32 lines;
+        std::vector<u32> plugs; // per junction (free ends make none), sorted
+    };
+    const Row rows[] = {
+        {"end 0.02 past, crossed road first", P3f(100, 0, 0), P3f(100, 100.02f, 0), true, 3u, {3}},
+        {"end 0.02 past, crossed road last", P3f(100, 0, 0), P3f(100, 100.02f, 0), false, 3u, {3}},
+        {"start 0.02 past, crossed road first", P3f(100, 100.02f, 0), P3f(100, 0, 0), true, 3u, {3}},
+        {"start 0.02 past, crossed road last", P3f(100, 100.02f, 0), P3f(100, 0, 0), false, 3u, {3}},
+        {"a spur 15 past, beyond the road's side", P3f(100, 0, 0), P3f(100, 115, 0), true, 4u, {4}},
+        {"a spur 15 past, crossed road last", P3f(100, 0, 0), P3f(100, 115, 0), false, 4u, {4}},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        TearDown();
+        SetUp();
+        const P3f west(0, 100, 0), east(200, 100, 0);
+        if (row.crossedFirst)
+        {
+            EXPECT_TRUE(Place(west, east));
+        }
+        EXPECT_TRUE(Place(row.a, row.b));
+        if (!row.crossedFirst)
+        {
+            EXPECT_TRUE(Place(west, east));
+        }
+        EXPECT_EQ(row.lines, m_pManager->GetLines().size());
+        std::vector<u32> plugs = JunctionPlugCounts();
+        std::sort(plugs.begin(), plugs.end());
+        EXPECT_EQ(row.plugs, plugs);
+        // No line shorter than a metre is left.
+        for (stCoTransportLine* line : m_pManager->GetLines())
+        {
+            const P3f p = line->GetPlug(0)->GetPosition(), q = line->GetPlug(1)->GetPosition();
+            EXPECT_LT(1.0f, std::hypot(p.x - q.x, p.y - q.y)) << p.x << ", " << p.y << " - " << q.x << ", " << q.y;
+        }
+    }
 }
