@@ -27,7 +27,6 @@
 #include "vplPlacementCollisionHandler.h"
 #include "vplPlacementManager.h"
 #include "vplPlacementRoad.h"
-#include "vplzEntityRecycler.h"
 #include "vplzZoningManager.h"
 
 namespace
@@ -79,7 +78,7 @@ bool RoadCheckIsPlacementPreview(vplPlacementManager* manager, const ceEntity* e
     if (manager && manager->GetState().GetEntity() == entity)
         return true;
     const vplzZoningManager* zoning = vplzZoningManager::s_FindInstance();
-    return zoning && vplzEntityRecycler::s_IsPreviewInUse(zoning->GetEntityPools(), entity);
+    return zoning && zoning->IsPreviewInUse(entity);
 }
 
 bool RoadSegmentsCross(const P2f& a, const P2f& b, const P2f& c, const P2f& d)

@@ -58,13 +58,14 @@ bool IsClosedOutline(const oxVector<vplPathPoint>& path)
     return path.size() >= 4 && PlaneDistanceSquared(path.front().m_Position, path.back().m_Position) < 1e-6f;
 }
 // The entity given to the city as a finished entity; the state lets it go. The
-// zone of the manager's own placement (placed; not a plot or an element of it)
+// zone of the manager's own placement (the manager's state; not a plot or an element of it)
 // is committed as the zoning manager's current zone: when its entity joins the city the manager
 // finishes its previews, flushes the recyclers and ends the zone.
-void SurfaceHandOver(vplPlacementState* state, bool placed)
+void SurfaceHandOver(vplPlacementState* state)
 {
     ceEntity* entity = state->GetEntity();
-    if (placed)
+    vplPlacementManager* manager = vplPlacement::s_GetContext().m_pManager;
+    if (manager && state == &manager->GetState())
         if (vplzCoZone* zone = vplZoneOf(entity))
             if (vplzZoningManager* zoning = vplzZoningManager::s_FindInstance())
                 zoning->SetCurrentZone(zone->GetZone());
@@ -262,8 +263,7 @@ bool vplPlacementSurface::OnPointAdded(vplPlacementState* state)
         ssfCoSurfacePosition* position = vplSurfacePositionOf(entity);
         if (position && position->GetSurface())
         {
-            vplPlacementManager* manager = s_GetContext().m_pManager;
-            SurfaceHandOver(state, manager && state == &manager->GetState());
+            SurfaceHandOver(state);
             return true;
         }
         if (auto* construction =
@@ -285,8 +285,7 @@ bool vplPlacementSurface::Commit(vplPlacementState* state)
     ssfCoSurfacePosition* position = vplSurfacePositionOf(state->GetEntity());
     if (state->m_bComplete && state->m_bValid && position && position->GetSurface())
     {
-        vplPlacementManager* manager = s_GetContext().m_pManager;
-        SurfaceHandOver(state, manager && state == &manager->GetState());
+        SurfaceHandOver(state);
     }
     return true;
 }

@@ -30,6 +30,28 @@ constexpr const char* kBuildingMapModule = "VIEWPLACEMENTZONING";
 // The debug colours of the plots' groups, in turn.
 constexpr u32 kBuildingMapColours[4] = {0xFF0000FFu, 0x00FF00FFu, 0x0000FFFFu, 0xFFFF00FFu};
 
+// A coordinate of a separator (the float's largest value) or a broken one is
+// undefined; an outline point is defined when both its plane coordinates are.
+bool BuildingMapIsDefined(f32 value) { return std::isfinite(value) && std::fabs(value) < 3.4028235e38f; }
+bool BuildingMapIsDefined(const P3f& point) { return BuildingMapIsDefined(point.x) && BuildingMapIsDefined(point.y); }
+
+// The collision shapes the placement manager holds in the rectangle's bounding box.
+void BuildingMapShapesIn(const ssfOrientedRect& rect, std::vector<sclCollisionShape*>& out)
+{
+    vplPlacementManager* placement = vplPlacementManager::s_FindInstance();
+    if (!placement)
+        return;
+    P2f lo;
+    P2f hi;
+    rect.GetBoundingBox(lo, hi, 0.f);
+    sclBox2D box;
+    box.x0 = lo.x;
+    box.y0 = lo.y;
+    box.x1 = hi.x;
+    box.y1 = hi.y;
+    placement->CollectShapesInRect(box, out);
+}
+
 // More slots than this along one front are refused: such a front comes from broken outline data.
 constexpr f32 kBuildingMapMaxSlots = 65536.f;
 
@@ -208,8 +230,7 @@ bool vplzBuildingMapZone::StartPass(const oxVector<P3f>& given, oxVector<P3f>& o
     // The zone's shape is made of the outline's defined points (no separator).
     oxVector<P3f> defined;
     for (const P3f& point : outline)
-        if (std::isfinite(point.x) && std::isfinite(point.y) && std::fabs(point.x) < 3.4028235e38f &&
-            std::fabs(point.y) < 3.4028235e38f)
+        if (BuildingMapIsDefined(point))
             defined.push_back(point);
     m_Shape.Build(defined);
     result = vplzZoneTool::Update(outline);
@@ -613,13 +634,6 @@ vplzPlacementSurface* vplzBuildingMapZone::PlaceBuildingOfPrototype(const P3f& p
 
 namespace
 {
-// The point of the outline that separates two runs: both coordinates at the float's largest value.
-bool AlongIsUndefined(const P3f& p)
-{
-    return !std::isfinite(p.x) || !std::isfinite(p.y) || std::fabs(p.x) >= 3.4028235e38f ||
-           std::fabs(p.y) >= 3.4028235e38f;
-}
-
 // The key-sized rectangle across the edge at the along position: its length
 // on dir centred there, its depth on perp from the edge.
 ssfOrientedRect AlongProbe(const P3f& start, const P2f& dir, const P2f& perp, const P2f& key, f32 along)
@@ -671,7 +685,8 @@ bool vplzBuildingMapZone::UpdateAlongOutline(const oxVector<P3f>& given)
     {
         const P3f& a = outline[i];
         const P3f& b = outline[(i + 1) % count];
-        if (AlongIsUndefined(a) || AlongIsUndefined(b))
+        // A separator point ends the runs on both of its sides.
+        if (!BuildingMapIsDefined(a) || !BuildingMapIsDefined(b))
         {
             skip[i] = true;
             continue;
@@ -721,9 +736,6 @@ bool vplzBuildingMapZone::UpdateAlongOutline(const oxVector<P3f>& given)
 void vplzBuildingMapZone::FindFreeRange(const P3f& start, const P3f& end, const P2f& dir, const P2f& perp,
                                         const P2f& key, f32& from, f32& to) const
 {
-    vplPlacementManager* placement = vplPlacementManager::s_FindInstance();
-    if (!placement)
-        return;
     const ceEntity* own = m_pComponent ? m_pComponent->GetEntity() : nullptr;
     const P2f origin(start.x, start.y);
     const f32 length = P2f(end.x - start.x, end.y - start.y).Length();
@@ -732,16 +744,8 @@ void vplzBuildingMapZone::FindFreeRange(const P3f& start, const P3f& end, const 
     for (u32 side = 0; side < 2; ++side)
     {
         const ssfOrientedRect probe = AlongProbe(start, dir, perp, key, side == 0 ? 0.f : length);
-        P2f lo;
-        P2f hi;
-        probe.GetBoundingBox(lo, hi, 0.f);
-        sclBox2D box;
-        box.x0 = lo.x;
-        box.y0 = lo.y;
-        box.x1 = hi.x;
-        box.y1 = hi.y;
         std::vector<sclCollisionShape*> objects;
-        placement->CollectShapesInRect(box, objects);
+        BuildingMapShapesIn(probe, objects);
         for (const sclCollisionShape* object : objects)
         {
             if (!object || object->IsType(sclECollisionType_SURFACE) || (own && object->GetEntity() == own) ||
@@ -807,8 +811,7 @@ bool vplzBuildingMapZone::FillEdgeRange(const P3f& start, const P3f& end, const 
     if (!(key.x >= s_fMinKey) || !(key.y >= s_fMinKey))
         return false;
     FindFreeRange(start, end, dir, perp, key, from, to);
-    if (!std::isfinite(from) || !std::isfinite(to) || std::fabs(from) >= 3.4028235e38f ||
-        std::fabs(to) >= 3.4028235e38f || from >= to)
+    if (!BuildingMapIsDefined(from) || !BuildingMapIsDefined(to) || from >= to)
         return false;
     const P2f origin(start.x, start.y);
     if (BuildingMapFlag(&vplzZoningManager::IsDrawZoneLimitsDebug))
@@ -885,17 +888,8 @@ vplzPlacementSurface* vplzBuildingMapZone::PlaceBuilding(P3f a, P3f b, const P2f
     const P2f depth = rect.GetNormal();
     ssfOrientedRect reach = rect;
     reach.Inflate(10.f);
-    P2f lo;
-    P2f hi;
-    reach.GetBoundingBox(lo, hi, 0.f);
-    sclBox2D box;
-    box.x0 = lo.x;
-    box.y0 = lo.y;
-    box.x1 = hi.x;
-    box.y1 = hi.y;
     std::vector<sclCollisionShape*> objects;
-    if (vplPlacementManager* placement = vplPlacementManager::s_FindInstance())
-        placement->CollectShapesInRect(box, objects);
+    BuildingMapShapesIn(reach, objects);
 
     // The nearest network point of the front corners (0 and 3) and the side corner (1).
     const u32 corners[3] = {0u, 3u, 1u};

@@ -21,7 +21,6 @@
 #include "vplPlacement.h"
 #include "vplPlacementManager.h"
 #include "vplPlacementRoad.h"
-#include "vplzEntityRecycler.h"
 #include "vplzPlacementSurface.h"
 #include "vplzZoneTool.h"
 #include "vplzZoningManager.h"
@@ -87,12 +86,6 @@ ssfOrientedRect RoadEndArea(const P2f& centre)
                               vplzPlacementRoad::s_fEndAreaSize, 0.f);
     area.SetHeightRange(-kRoadLargest, kRoadLargest);
     return area;
-}
-
-// Whether an entity is the preview of one of the zoning manager's placement surfaces.
-bool IsZonePreview(const vplzZoningManager* zoning, const ceEntity* entity)
-{
-    return zoning && vplzEntityRecycler::s_IsPreviewInUse(zoning->GetEntityPools(), entity);
 }
 } // namespace
 
@@ -535,7 +528,7 @@ bool vplzPlacementRoad::OverlapsPlaced(vplzZoneTool* owner, const P2f& start, co
         if (!entity || !entity->IsEnabled() || entity == own)
             continue;
         // Zones, plots and the previews of the zones' placement surfaces are not placed objects.
-        if (shape->IsType(sclECollisionType_SURFACE) || IsZonePreview(zoning, entity))
+        if (shape->IsType(sclECollisionType_SURFACE) || (zoning && zoning->IsPreviewInUse(entity)))
             continue;
         const oxVector<vplzPlacementSurface*>& children = owner->GetSurfaces();
         if (std::any_of(children.begin(), children.end(),

@@ -406,10 +406,6 @@ public:
     {
         return type == vplzERoadmapType_LINE || type == vplzERoadmapType_RADIAL;
     }
-    // The line kind places its ends as the base does, without the snapped flag.
-    void SnapPointNoFlag(P3f& out, const vplzNetworkPoint& network, const P2f& point, const P2f* previous,
-                         const P2f* next) override;
-
     // The band around the multi-lines surface's road lines; always true.
     bool BuildBandOutline(oxVector<P2f>& band);
     // The same over those lines: one EXISTING road per line (kept in

@@ -94,12 +94,6 @@ bool vplzLineRoadmap::Reset()
     return vplzRoadmap::Reset();
 }
 
-void vplzLineRoadmap::SnapPointNoFlag(P3f& out, const vplzNetworkPoint& network, const P2f& point, const P2f* previous,
-                                      const P2f* next)
-{
-    vplzRoadmap::SnapPointNoFlag(out, network, point, previous, next);
-}
-
 vplzMultiLines* vplzLineRoadmap::GetMultiLinesSurface() const
 {
     auto* component = m_pMultiLinesZone ? dynamic_cast<vplzCoMultiLines*>(m_pMultiLinesZone->GetPlacement()) : nullptr;

@@ -516,6 +516,11 @@ void vplzZoningManager::ReleaseEntity(ceEntity* entity)
         GetEntityPool(entity->GetPrototype())->Release(entity);
 }
 
+bool vplzZoningManager::IsPreviewInUse(const ceEntity* entity) const
+{
+    return vplzEntityRecycler::s_IsPreviewInUse(m_vpPools, entity);
+}
+
 void vplzZoningManager::KeepEntity(ceEntity* entity)
 {
     // An entity no recycler handed out needs no recycler made for it.

@@ -139,6 +139,8 @@ public:
     vplzEntityRecycler* GetEntityPool(ceEntityPrototype* prototype);
     u32 GetEntityPoolCount() const { return (u32)m_vpPools.size(); }
     const oxVector<vplzEntityRecycler*>& GetEntityPools() const { return m_vpPools; }
+    // Whether one of the recyclers has the entity out as a preview in use.
+    bool IsPreviewInUse(const ceEntity* entity) const;
     ceEntity* TakeEntity(ceEntityPrototype* prototype);
     void ReleaseEntity(ceEntity* entity);
     // The entity leaves its prototype's recycler for good (it became the city's).
