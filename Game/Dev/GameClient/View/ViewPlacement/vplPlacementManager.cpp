@@ -26,6 +26,7 @@
 #include "scnFeedbackManager.h"
 #include "sclCollisionManager.h"
 #include "sclCollisionShape.h"
+#include "ssfOrientedRect.h"
 #include "scnPsConstruction.h"
 #include "slaLayerManager.h"
 #include "stTransportFeedbackManager.h"
@@ -700,6 +701,19 @@ void vplPlacementManager::CollectShapesInRect(const sclBox2D& rect, std::vector<
     if (m_bNetworkTerraformInUpdate)
         if (stTransportManager* transport = stTransportManager::s_FindInstance())
             transport->ReplaceShapesByPreview(out);
+}
+
+void vplPlacementManager::CollectShapesInRect(const ssfOrientedRect& rect, std::vector<sclCollisionShape*>& out)
+{
+    P2f low;
+    P2f high;
+    rect.GetBoundingBox(low, high, 0.0f);
+    sclBox2D box;
+    box.x0 = low.x;
+    box.y0 = low.y;
+    box.x1 = high.x;
+    box.y1 = high.y;
+    CollectShapesInRect(box, out);
 }
 
 void vplPlacementManager::AddEntityToDestroy(ceEntity* entity)

@@ -29,6 +29,7 @@ class sbCoBasePosition;
 class sbPlacementRuler;
 class scnFeedback;
 class scnFeedbackDefinition;
+class ssfOrientedRect;
 class sclCollisionShape;
 class slaLayerBase;
 class ssfPolygon;
@@ -161,6 +162,8 @@ public:
 
     // --- services for the tools
     void CollectShapesInRect(const sclBox2D& rect, std::vector<sclCollisionShape*>& out);
+    // The same over the oriented rectangle's bounding box.
+    void CollectShapesInRect(const ssfOrientedRect& rect, std::vector<sclCollisionShape*>& out);
     bool AddPendingShape(sclCollisionShape* shape, bool removed);
     void RemovePendingShape(sclCollisionShape* shape);
     void ClearPendingShapes();

@@ -38,18 +38,8 @@ bool BuildingMapIsDefined(const P3f& point) { return BuildingMapIsDefined(point.
 // The collision shapes the placement manager holds in the rectangle's bounding box.
 void BuildingMapShapesIn(const ssfOrientedRect& rect, std::vector<sclCollisionShape*>& out)
 {
-    vplPlacementManager* placement = vplPlacementManager::s_FindInstance();
-    if (!placement)
-        return;
-    P2f lo;
-    P2f hi;
-    rect.GetBoundingBox(lo, hi, 0.f);
-    sclBox2D box;
-    box.x0 = lo.x;
-    box.y0 = lo.y;
-    box.x1 = hi.x;
-    box.y1 = hi.y;
-    placement->CollectShapesInRect(box, out);
+    if (vplPlacementManager* placement = vplPlacementManager::s_FindInstance())
+        placement->CollectShapesInRect(rect, out);
 }
 
 // More slots than this along one front are refused: such a front comes from broken outline data.

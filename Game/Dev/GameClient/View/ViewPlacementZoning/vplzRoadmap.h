@@ -160,6 +160,12 @@ public:
     // The road of this map on that network line with both ends within 1e-6 of
     // a and b, in either order; null without.
     vplzRoad* FindDuplicateRoad(const stCoTransportLine* line, const P2f& a, const P2f& b) const;
+    // One EXISTING road per section of the path from start to end, each ending
+    // at the next junction's centre (the last at end), appended to made; with
+    // skipDuplicates a piece the map already has (FindDuplicateRoad, only on a
+    // path of two sections or more) is left out. Whether such a piece was met.
+    bool MakeSectionRoads(vplzSectionPath& path, const P2f& start, const P2f& end, bool skipDuplicates,
+                          oxVector<vplzRoad*>& made);
     vplzRoadmapJunction* GetJunctionElement(ceEntity* junction);
 
     // Checks the zone reads.

@@ -279,14 +279,7 @@ void CollectRoadCrossings(const P2f& origin, const P2f& direction, f32 length, f
     {
         ssfOrientedRect area;
         area.SetFromSegment(origin, origin + direction * length, 0.0f, 0.5f * width);
-        P2f low, high;
-        area.GetBoundingBox(low, high, 0.0f);
-        sclBox2D box;
-        box.x0 = low.x;
-        box.y0 = low.y;
-        box.x1 = high.x;
-        box.y1 = high.y;
-        placement->CollectShapesInRect(box, candidates);
+        placement->CollectShapesInRect(area, candidates);
     }
     CollectRoadCrossings(candidates, origin, direction, length, width, out);
 }

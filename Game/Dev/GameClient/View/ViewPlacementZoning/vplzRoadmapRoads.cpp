@@ -471,32 +471,8 @@ bool vplzRoadmap::AddSide(const P2f& start, const P2f& end, bool startOnNetwork,
         vplzSectionPath path;
         if (FindExistingSections(path, from, to))
         {
-            bool duplicate = false;
-            P2f running = start;
-            const u32 sections = path.GetSectionCount();
-            for (u32 k = 0; k < sections; ++k)
-            {
-                P2f pieceEnd = end;
-                if (k + 1 < sections)
-                {
-                    P3f centre;
-                    path.GetJunction(k)->GetCenter(centre);
-                    pieceEnd = P2f(centre.x, centre.y);
-                }
-                stCoTransportLine* line = path.GetSection(k);
-                if (sections > 1 && FindDuplicateRoad(line, running, pieceEnd))
-                    duplicate = true;
-                vplzRoadmapElement* element =
-                    m_pElements ? m_pElements->CreateElement(vplzEMeshUserDataType_ROADMAP_ROAD) : nullptr;
-                if (element)
-                {
-                    auto* road = static_cast<vplzRoad*>(element);
-                    road->SetExisting(running, pieceEnd, line);
-                    made.push_back(road);
-                }
-                running = pieceEnd;
-            }
-            if (duplicate || made.size() != sections)
+            const bool duplicate = MakeSectionRoads(path, start, end, false, made);
+            if (duplicate || made.size() != path.GetSectionCount())
             {
                 // The whole side falls back to one new road.
                 for (vplzRoad* road : made)
@@ -580,6 +556,38 @@ bool vplzRoadmap::AddRoad(const P2f& a, const P2f& b, bool closing, ceEntityProt
     return AddSide(start, end, startOnNetwork, endOnNetwork, closing, true, network[0], network[1], false, prototype);
 }
 
+bool vplzRoadmap::MakeSectionRoads(vplzSectionPath& path, const P2f& start, const P2f& end, bool skipDuplicates,
+                                   oxVector<vplzRoad*>& made)
+{
+    bool duplicate = false;
+    P2f running = start;
+    const u32 sections = path.GetSectionCount();
+    for (u32 k = 0; k < sections; ++k)
+    {
+        P2f pieceEnd = end;
+        if (k + 1 < sections)
+        {
+            P3f centre;
+            path.GetJunction(k)->GetCenter(centre);
+            pieceEnd = P2f(centre.x, centre.y);
+        }
+        stCoTransportLine* line = path.GetSection(k);
+        const bool met = sections > 1 && FindDuplicateRoad(line, running, pieceEnd);
+        duplicate = duplicate || met;
+        vplzRoadmapElement* element = nullptr;
+        if (!(met && skipDuplicates) && m_pElements)
+            element = m_pElements->CreateElement(vplzEMeshUserDataType_ROADMAP_ROAD);
+        if (element)
+        {
+            auto* road = static_cast<vplzRoad*>(element);
+            road->SetExisting(running, pieceEnd, line);
+            made.push_back(road);
+        }
+        running = pieceEnd;
+    }
+    return duplicate;
+}
+
 bool vplzObbRoadmap::AddRoad(const P2f& a, const P2f& b, bool /*closing*/, ceEntityPrototype* prototype)
 {
     oxVector<vplzNetworkPoint> network;
@@ -598,43 +606,17 @@ bool vplzObbRoadmap::AddRoad(const P2f& a, const P2f& b, bool /*closing*/, ceEnt
         if (FindExistingSections(path, network[0], network[1]))
         {
             sectionsFound = true;
-            P2f running = start;
-            const u32 sections = path.GetSectionCount();
-            for (u32 k = 0; k < sections; ++k)
-            {
-                P2f pieceEnd = end;
-                if (k + 1 < sections)
-                {
-                    P3f centre;
-                    path.GetJunction(k)->GetCenter(centre);
-                    pieceEnd = P2f(centre.x, centre.y);
-                }
-                stCoTransportLine* line = path.GetSection(k);
-                // A piece the map already has is not laid twice.
-                if (sections == 1 || !FindDuplicateRoad(line, running, pieceEnd))
-                {
-                    vplzRoadmapElement* element =
-                        m_pElements ? m_pElements->CreateElement(vplzEMeshUserDataType_ROADMAP_ROAD) : nullptr;
-                    if (element)
-                    {
-                        auto* road = static_cast<vplzRoad*>(element);
-                        road->SetExisting(running, pieceEnd, line);
-                        made.push_back(road);
-                    }
-                }
-                running = pieceEnd;
-            }
+            // A piece the map already has is not laid twice.
+            MakeSectionRoads(path, start, end, true, made);
         }
     }
     if (!sectionsFound)
     {
-        vplzRoadmapElement* element =
-            m_pElements ? m_pElements->CreateElement(vplzEMeshUserDataType_ROADMAP_ROAD) : nullptr;
-        if (!element)
+        vplzRoad* road = CreateRoad(start, end, prototype);
+        if (!road)
             return false;
-        auto* road = static_cast<vplzRoad*>(element);
-        road->SetAdding(start, end, prototype);
-        made.push_back(road);
+        m_fWidestRoad = std::max(m_fWidestRoad, road->GetLineWidth());
+        return true;
     }
     for (vplzRoad* road : made)
     {
