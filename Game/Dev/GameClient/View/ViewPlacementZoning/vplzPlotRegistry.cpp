@@ -19,7 +19,7 @@ void vplzPlotRegistry::SetTraversalSlots(const oxVector<vplzTraversalSlot>& slot
         rect.SetHeightRange(-std::numeric_limits<f32>::max(), std::numeric_limits<f32>::max());
         vplzBuildingPlot plot;
         plot.SetRect(rect);
-        plot.SetRange(P2f(-length * 0.5f, length * 0.5f));
+        plot.SetRange(slot.m_bSettled ? P2f(1.0f, 0.0f) : P2f(-length * 0.5f, length * 0.5f));
         m_vPlots.push_back(plot);
     }
 }

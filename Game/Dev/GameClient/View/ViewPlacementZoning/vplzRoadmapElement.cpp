@@ -26,6 +26,7 @@ void vplzRoad::SetAdding(const P2f& start, const P2f& end, ceEntityPrototype* pr
 {
     m_ePlaceType = vplzERoadPlaceType_ADDING;
     m_pLine = nullptr;
+    m_pAlong = nullptr;
     m_Start = start;
     m_End = end;
     m_pPrototype = prototype;
@@ -89,6 +90,8 @@ stCoTransportLine* vplzRoad::GetNetworkRoad() const
     if (m_pLine)
         return m_pLine;
     ceEntity* entity = m_pZoneRoad ? m_pZoneRoad->GetState().GetEntity() : nullptr;
+    if (!entity && m_pAlong && m_pAlong != this)
+        return m_pAlong->GetNetworkRoad();
     return entity ? static_cast<stCoTransportLine*>(entity->GetComponent(stCoTransportLine::E_COMPONENT_TYPE))
                   : nullptr;
 }

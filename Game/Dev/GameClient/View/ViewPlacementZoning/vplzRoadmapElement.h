@@ -63,6 +63,11 @@ public:
     vplzPlacementRoad* GetZoneRoad() const { return m_pZoneRoad; }
     void SetZoneRoad(vplzPlacementRoad* road) { m_pZoneRoad = road; }
     stCoTransportLine* GetLine() const { return m_pLine; }
+    // The road this one lies along (a ring road on its internal road): without
+    // a line or zone road of its own, this one answers that road's network
+    // road. Cleared by SetAdding.
+    void SetAlong(vplzRoad* road) { m_pAlong = road; }
+    vplzRoad* GetAlong() const { return m_pAlong; }
 
     bool IsStartOnNetwork() const { return m_bStartOnNetwork; }
     bool IsEndOnNetwork() const { return m_bEndOnNetwork; }
@@ -83,7 +88,7 @@ public:
     oxVector<P2f>& GetRoadPolyline() { return m_vRoadPolyline; }
 
     // The line when set; else the transport line of the zone road's placed
-    // entity; else null.
+    // entity; else the network road of the road it lies along; else null.
     stCoTransportLine* GetNetworkRoad() const;
     // The TRANSPORTLINE width of the network road's prototype, else of the own
     // prototype; 0 without either.
@@ -111,6 +116,7 @@ private:
     oxVector<P2f> m_vNetworkPolyline;
     oxVector<P2f> m_vRoadPolyline;
     stCoTransportLine* m_pLine = nullptr;
+    vplzRoad* m_pAlong = nullptr;
     vplzERoadPlaceType m_ePlaceType = vplzERoadPlaceType_ADDING;
 };
 

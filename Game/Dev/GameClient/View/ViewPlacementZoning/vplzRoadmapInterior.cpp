@@ -333,7 +333,9 @@ bool vplzRoadmapInterior::AddTraversalRoad(const P2f& start, const P2f& directio
         vplzRoadDistance* nearest = FindNearestCrossingRoad(start, direction, &to);
         end = nearest ? nearest->GetRoad() : nullptr;
     }
-    if (!end)
+    // The road's two junctions need room between them, as two on a ring road do.
+    if (!end || (to - from).Length() < s_fJunctionReach * m_fRoadWidth || !LeavesRoomForJunction(road, from, true) ||
+        !LeavesRoomForJunction(end, to, false))
         return false;
     auto* traversal = static_cast<vplzTraversalRoad*>(TakeElement(vplzEMeshUserDataType_TRAVERSAL_ROAD));
     if (!traversal)
@@ -844,6 +846,7 @@ bool vplzRoadmapInterior::TryInternalRoads(const vplzRoadmapZoneParams* params, 
                             ringRoad->SetAdding(e[v], e[w], d->GetPrototype());
                             ringRoad->SetStateFlag1(true);
                             ringRoad->SetStateFlag2(true);
+                            ringRoad->SetAlong(d);
                             if (z)
                                 z->SetRingRoad(ringRoad);
                         }
@@ -1001,6 +1004,95 @@ void vplzRoadmapInterior::PlaceTraversalSlots()
     }
 }
 
+bool vplzRoadmapInterior::LeavesRoomForJunction(const vplzRoad* road, const P2f& at, bool ring) const
+{
+    if (!road)
+        return true;
+    const f32 w = m_fRoadWidth;
+    const P2f a = road->GetStart();
+    P2f u = road->GetEnd() - a;
+    const f32 length = u.Length();
+    if (!(length > 0.0f))
+        return false;
+    u = u / length;
+    const f32 t = (at - a).Dot(u);
+    if (std::min(t, length - t) < s_fCornerReach * w)
+        return false;
+    if (!ring || !m_pChild)
+        return true;
+    for (const vplzRoad* inner : m_pChild->GetTraversalRoads())
+    {
+        if (!inner)
+            continue;
+        const f32 gap = (inner->GetEnd() - at).Length();
+        if (gap > s_fCoincident && gap < s_fJunctionReach * w)
+            return false;
+    }
+    return true;
+}
+
+const oxVector<vplzTraversalSlot>& vplzRoadmapInterior::SettleTraversalSlots()
+{
+    if (!m_pChild || m_pChild->GetTraversalRoads().empty())
+        return m_vTraversalSlots;
+    const f32 reach = s_fJunctionReach * m_fRoadWidth;
+    const oxVector<vplzRoad*>& inner = m_pChild->GetTraversalRoads();
+    std::vector<u8> taken(inner.size(), 0u);
+    oxVector<vplzTraversalSlot> settled;
+    for (vplzTraversalSlot slot : m_vTraversalSlots)
+    {
+        const vplzRoad* ring = slot.m_pRingRoad;
+        if (!ring)
+        {
+            settled.push_back(slot);
+            continue;
+        }
+        const P2f a = ring->GetStart();
+        P2f u = ring->GetEnd() - a;
+        const f32 length = u.Length();
+        if (!(length > 0.0f))
+        {
+            settled.push_back(slot);
+            continue;
+        }
+        u = u / length;
+        const f32 at = (((slot.m_Start + slot.m_End) * 0.5f) - a).Dot(u);
+        // The nearest inner end on this ring road, by the distance along it.
+        size_t best = inner.size();
+        f32 bestGap = reach;
+        for (size_t k = 0; k < inner.size(); ++k)
+        {
+            if (!inner[k])
+                continue;
+            const P2f d = inner[k]->GetEnd() - a;
+            const f32 t = d.Dot(u);
+            if (std::fabs(d.x * u.y - d.y * u.x) > 0.5f || t < 0.0f || t > length)
+                continue;
+            const f32 gap = std::fabs(t - at);
+            if (gap < bestGap)
+            {
+                bestGap = gap;
+                best = k;
+            }
+        }
+        if (best == inner.size())
+        {
+            settled.push_back(slot);
+            continue;
+        }
+        if (taken[best])
+            continue;
+        taken[best] = 1u;
+        const P2f shift = u * ((inner[best]->GetEnd() - a).Dot(u) - at);
+        slot.m_Start = slot.m_Start + shift;
+        slot.m_End = slot.m_End + shift;
+        slot.m_bSettled = true;
+        settled.push_back(slot);
+    }
+    m_vTraversalSlots = settled;
+    return m_vTraversalSlots;
+}
+
 void vplzRoadmapInterior::DestroyRoads(oxVector<vplzRoad*>& roads, bool withSurfaces)
 {
     for (vplzRoad*& road : roads)
@@ -1039,8 +1131,13 @@ void vplzRoadmapInterior::RetireRoads()
         Announce(road, true);
     for (vplzRoad* road : m_vInternRoads)
         Announce(road, true);
+    // The traversal roads belong to the layout too: left behind, the zone
+    // would keep their zone roads and build them without the rings.
+    for (vplzRoad* road : m_vTraversalRoads)
+        Announce(road, true);
     DestroyRoads(m_vRingRoads, false);
     DestroyRoads(m_vInternRoads, false);
+    DestroyRoads(m_vTraversalRoads, false);
 }
 
 void vplzRoadmapInterior::DeleteChild()

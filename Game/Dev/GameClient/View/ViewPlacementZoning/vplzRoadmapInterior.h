@@ -40,6 +40,9 @@ public:
     P2f m_End{0.0f, 0.0f};
     vplzRoad* m_pRingRoad = nullptr;
     vplzRoad* m_pFacingRoad = nullptr;
+    // Moved onto where an inner block's traversal road ends: its plot keeps
+    // that place instead of sliding along the strip to the nearest plot side.
+    bool m_bSettled = false;
 };
 
 // The interior's divider: for every face edge whose record has a road, the
@@ -73,6 +76,9 @@ public:
     // facing: the road the traversal road runs to, or null for the nearest one met forwards.
     virtual bool AddTraversalRoad(const P2f& start, const P2f& direction, vplzRoad* road, vplzRoad* facing) = 0;
     virtual const oxVector<vplzTraversalSlot>& GetTraversalSlots() const = 0;
+    // The slots as the building strips are to leave them free, once what the
+    // outline's other zones laid is known; the slots as they stand by default.
+    virtual const oxVector<vplzTraversalSlot>& SettleTraversalSlots() { return GetTraversalSlots(); }
     virtual vplzRoadmapInterior* GetChild() const = 0;
     // Appends one kind-1 segment per point of the outer ring (point i to the
     // next, with point i's road) and, with a child, one per point of the
@@ -88,6 +94,14 @@ public:
     static constexpr u32 s_uMaxDepth = 5;
     static constexpr f32 s_fCornerRadius = 15.0f;
     static constexpr f32 s_fCornerAngle = 0.7853982f;
+    // How far from a corner of the ring, in road widths, a traversal road may
+    // meet the ring road: nearer, the ring road between the corner and the
+    // junction is too short for the two.
+    static constexpr f32 s_fCornerReach = 1.25f;
+    // How near, in road widths, two traversal roads may meet one ring road
+    // from its two sides unless they meet it at one point.
+    static constexpr f32 s_fJunctionReach = 1.5f;
+    static constexpr f32 s_fCoincident = 0.5f;
 
     // Elements come from that factory, else from the zoning manager's, else
     // from the heap; mesh elements from that factory, else the surface
@@ -101,6 +115,19 @@ public:
     // Once for buildings on one side of a road, twice for both sides.
     f32 GetBuildingDepth() const override { return m_iSideMode != 0 ? m_fBuildingDepth : 2.0f * m_fBuildingDepth; }
     const oxVector<vplzTraversalSlot>& GetTraversalSlots() const override { return m_vTraversalSlots; }
+    // The block inside has laid its traversal roads to the ring roads by now
+    // (its zones are filled before this one's). A slot whose road would meet
+    // the ring road closer than one and a half road widths to where one of
+    // those ends would leave the ring road between the two junctions too short
+    // for either: the slot moves along its ring road onto that end, so that the
+    // two roads cross the ring as one; a second slot near an end already taken
+    // is dropped.
+    const oxVector<vplzTraversalSlot>& SettleTraversalSlots() override;
+    // Whether a traversal road may meet the road at that point: far enough
+    // from the road's ends, which are corners of the ring, and, on this
+    // interior's ring road, from where the inner block's traversal roads end
+    // (unless it meets one of them there).
+    bool LeavesRoomForJunction(const vplzRoad* road, const P2f& at, bool ring) const;
     vplzRoadmapInterior* GetChild() const override { return m_pChild; }
     // A traversal road from where the line through start, backwards along
     // direction, meets road to where that line meets the facing road (either
@@ -188,7 +215,7 @@ public:
     // building strips: the road length is shared out at the traversal spacing,
     // long edges first, and each cut gets a slot reaching to its neighbours.
     void PlaceTraversalSlots();
-    // Announces the ring and internal roads as removed and gives them back.
+    // Announces the ring, internal and traversal roads as removed and gives them back.
     void RetireRoads();
     // Every road of the list back (with its zone road when asked), list emptied.
     void DestroyRoads(oxVector<vplzRoad*>& roads, bool withSurfaces);

@@ -14,7 +14,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cmath>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <iterator>
 #include <tuple>
 #include <memory>
@@ -353,6 +356,85 @@ void ZoningEndToEnd::CommitZone(const char* file, const std::vector<P3f>& corner
                         std::back_inserter(added), HouseLess);
     EXPECT_EQ(preview.houses, added) << "exactly the zone's valid houses, where their previews stood";
     EXPECT_DOUBLE_EQ(start.cash - (f64)price, done.cash) << "the zone's price, paid once";
+    // The new lines are one network: the rings inside are reached through the traversal roads.
+    {
+        std::vector<stCoTransportLine*> added;
+        for (stCoTransportLine* line : city->transport->GetLines())
+            if (std::find(linesBefore.begin(), linesBefore.end(), line) == linesBefore.end())
+                added.push_back(line);
+        std::vector<size_t> group(added.size());
+        for (size_t i = 0; i < group.size(); ++i)
+            group[i] = i;
+        auto root = [&group](size_t i) {
+            while (group[i] != i)
+                i = group[i] = group[group[i]];
+            return i;
+        };
+        std::vector<std::pair<const void*, size_t>> ends;
+        for (size_t i = 0; i < added.size(); ++i)
+            for (u32 end = 0; end < 2; ++end)
+                if (const void* junction = added[i]->GetJunctionAt(end))
+                    ends.emplace_back(junction, i);
+        for (const auto& a : ends)
+            for (const auto& b : ends)
+                if (a.first == b.first)
+                    group[root(a.second)] = root(b.second);
+        size_t networks = 0;
+        for (size_t i = 0; i < group.size(); ++i)
+            networks += root(i) == i ? 1u : 0u;
+        EXPECT_GE(1u, networks) << "the zone's new lines are joined into one network";
+    }
+    // The roads of the same zone in the view's table of its blocks (outline and rings) are built
+    // along the committed lines: every point along each of them lies on a new line's centre line.
+    if (file == kRadialZone)
+    {
+        std::vector<std::vector<P3f>> centres;
+        for (stCoTransportLine* line : city->transport->GetLines())
+            if (std::find(linesBefore.begin(), linesBefore.end(), line) == linesBefore.end())
+            {
+                oxVector<P3f> polyline;
+                line->GetPolyline(polyline);
+                centres.emplace_back(polyline.begin(), polyline.end());
+            }
+        auto onALine = [&centres](const P3f& p) {
+            for (const std::vector<P3f>& polyline : centres)
+                for (size_t i = 0; i + 1 < polyline.size(); ++i)
+                {
+                    const P3f& a = polyline[i];
+                    const P3f& b = polyline[i + 1];
+                    const f32 dx = b.x - a.x, dy = b.y - a.y;
+                    const f32 length2 = dx * dx + dy * dy;
+                    f32 t = length2 > 0.f ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / length2 : 0.f;
+                    t = std::clamp(t, 0.f, 1.f);
+                    if (std::hypot(a.x + dx * t - p.x, a.y + dy * t - p.y) < 0.5f)
+                        return true;
+                }
+            return false;
+        };
+        std::ifstream viewTable(std::string(TF_SOURCE_DIR) +
+                                "/Game/Dev/GameClient/View/ViewPlacementZoning/tests/data/radial_zone_5.txt");
+        ASSERT_TRUE(viewTable.good());
+        std::string row;
+        size_t roads = 0;
+        while (std::getline(viewTable, row))
+        {
+            if (row.rfind("road new points", 0) != 0)
+                continue;
+            std::istringstream fields(row.substr(std::strlen("road new points")));
+            int count = 0;
+            P3f a, b;
+            fields >> count >> a.x >> a.y >> a.z >> b.x >> b.y >> b.z;
+            ASSERT_FALSE(fields.fail()) << row;
+            ++roads;
+            for (int k = 0; k <= 10; ++k)
+            {
+                const f32 t = (f32)k / 10.f;
+                const P3f p(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, 0.f);
+                EXPECT_TRUE(onALine(p)) << "the view's road " << row << " at " << t;
+            }
+        }
+        EXPECT_EQ(25u, roads) << "the outline and the four rings of the view's table";
+    }
     // The committed city as a table: each new line by its two ends, each new house by its file and
     // position, both in a fixed order.
     if (golden)
@@ -410,9 +492,9 @@ TEST_F(ZoningEndToEnd, AZoneCommitsItsPreviewOnceAndACancelledOneLeavesNothing)
         size_t houses;
         const char* golden;
     } rows[] = {
-        {"five corners, then commit", kRadialZone, kFiveCorners, true, 128, "zoned_radial_5.txt"},
+        {"five corners, then commit", kRadialZone, kFiveCorners, true, 436, "zoned_radial_5.txt"},
         {"three clicks of a box, then commit", kObbZone, kBoxClicks, true, 18, "zoned_obb_3.txt"},
-        {"five corners of a zone of priced roads, then commit", kPricedZone, kFiveCorners, true, 118, nullptr},
+        {"five corners of a zone of priced roads, then commit", kPricedZone, kFiveCorners, true, 128, nullptr},
         {"three corners, then right clicks", kRadialZone, kFiveCorners, false, 0, nullptr},
     };
     bool first = true;

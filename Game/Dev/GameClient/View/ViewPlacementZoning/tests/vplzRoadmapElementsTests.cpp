@@ -109,6 +109,27 @@ TEST_F(RoadmapElements, ExistingLineTakesItsPlugsAndKeepsAMissingEnd)
     EXPECT_EQ(&bare, kept.GetNetworkRoad());
 }
 
+// A ring road laid along an internal road has no zone road of its own: it
+// answers that road's line, never its own again, and forgets it when set anew.
+TEST_F(RoadmapElements, ARoadAlongAnotherAnswersThatRoadsLine)
+{
+    stCoTransportLine line;
+    vplzRoad run;
+    run.SetExisting(P2f(0.f, 0.f), P2f(100.f, 0.f), &line);
+    vplzRoad ring;
+    ring.SetAdding(P2f(0.f, 0.f), P2f(50.f, 0.f), nullptr);
+    EXPECT_EQ(nullptr, ring.GetNetworkRoad());
+    ring.SetAlong(&run);
+    EXPECT_EQ(&run, ring.GetAlong());
+    EXPECT_EQ(&line, ring.GetNetworkRoad());
+    ring.SetAlong(&ring);
+    EXPECT_EQ(nullptr, ring.GetNetworkRoad());
+    ring.SetAlong(&run);
+    ring.SetAdding(P2f(0.f, 0.f), P2f(50.f, 0.f), nullptr);
+    EXPECT_EQ(nullptr, ring.GetAlong());
+    EXPECT_EQ(nullptr, ring.GetNetworkRoad());
+}
+
 TEST_F(RoadmapElements, WithoutLineOrZoneRoadTheWidthIsThePrototypes)
 {
     ceEntity* entity = Draw(P3f(0, 0, 0), P3f(80, 0, 0));

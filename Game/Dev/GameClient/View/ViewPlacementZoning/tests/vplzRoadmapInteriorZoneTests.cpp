@@ -4,6 +4,7 @@
 // the zoning factory and goes back there.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "ssfPlanarMeshFactory.h"
@@ -11,6 +12,7 @@
 #include "stPsTransportLine.h"
 #include "vplzCoZone.h"
 #include "vplzEntitySelector.h"
+#include "vplzPlotRegistry.h"
 #include "vplzRoadmapElement.h"
 #include "vplzRoadmapInterior.h"
 #include "vplzRoadsFilter.h"
@@ -235,4 +237,215 @@ TEST_F(RoadmapInteriorZone, TheSelectorGetsTheEntitiesOfTheBlocksTheZoneTook)
     EXPECT_EQ(selector.GetZoneEntities()[0], entity);
     EXPECT_TRUE(selector.GetCreatedEntities().empty());
     Finish(interior);
+}
+
+namespace
+{
+// A kept layout of the square: its first ring road, the point of that road
+// nearest a slot of the ring, and the way out of the ring towards the outline.
+struct RingSide
+{
+    vplzRoad* road = nullptr;
+    P2f along{0.f, 0.f};
+    P2f outwards{0.f, 0.f};
+    P2f slotPoint{0.f, 0.f};
+    size_t slot = 0;
+};
+
+// Where the slot's middle meets its ring road, along that road.
+P2f SlotPointOnRing(const vplzTraversalSlot& slot, P2f& along)
+{
+    const P2f a = slot.m_pRingRoad->GetStart();
+    along = slot.m_pRingRoad->GetEnd() - a;
+    along.Normalize();
+    const P2f middle = (slot.m_Start + slot.m_End) * 0.5f;
+    return a + along * (middle - a).Dot(along);
+}
+
+// The slot of the layout farthest from its ring road's ends.
+bool FindRingSide(const vplzRoadmapInterior& interior, RingSide& side)
+{
+    f32 best = -1.f;
+    for (size_t i = 0; i < interior.GetTraversalSlots().size(); ++i)
+    {
+        const vplzTraversalSlot& slot = interior.GetTraversalSlots()[i];
+        if (!slot.m_pRingRoad)
+            continue;
+        P2f along;
+        const P2f point = SlotPointOnRing(slot, along);
+        const f32 room =
+            std::min((point - slot.m_pRingRoad->GetStart()).Length(), (point - slot.m_pRingRoad->GetEnd()).Length());
+        if (room <= best)
+            continue;
+        best = room;
+        side.road = slot.m_pRingRoad;
+        side.along = along;
+        side.slotPoint = point;
+        side.slot = i;
+        side.outwards = (slot.m_Start + slot.m_End) * 0.5f - point;
+        side.outwards.Normalize();
+    }
+    return side.road != nullptr;
+}
+} // namespace
+
+// Two traversal roads meeting a ring road from its two sides, closer than one
+// and a half road widths, would leave the ring road between their junctions too
+// short for either: the outer slot moves onto the inner road's end and keeps
+// that place; one farther away stays where it was, and of two slots near the
+// same end only the first is kept.
+TEST_F(RoadmapInteriorZone, TraversalSlotsSettleOnTheInnerBlocksRoads)
+{
+    struct Row
+    {
+        const char* name;
+        f32 spacing;     // the traversal spacing of the layout
+        f32 endOffset;   // the inner road's end from the slot's point, along the ring road
+        bool settled;    // the slot moved onto the end
+        int slotsChange; // slots after the settle less slots before
+    };
+    const Row rows[] = {
+        {"an inner end 10 from the slot", 300.f, 10.f, true, 0},
+        {"an inner end 40 from the slot", 300.f, 40.f, false, 0},
+        {"an inner end halfway between two slots 40 apart", 40.f, 20.f, true, -1},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        vplzRoadmapInterior interior(nullptr, &meshFactory);
+        Connect(interior, &component);
+        interior.m_pOwner = &tool;
+        interior.m_fTraversalSpacing = row.spacing;
+        interior.m_fBuildingDepth = 10.f;
+        interior.m_vvFilterPasses.clear();
+        interior.m_vvFilterPasses.push_back(oxVector<u32>{vplzERoadsFilterType_STANDARD});
+        ASSERT_TRUE(interior.BuildFromRoads(nullptr, points, 0.0f, pointers, 0));
+        vplzRoadmapInterior* child = interior.GetChild();
+        ASSERT_NE(nullptr, child);
+        RingSide side;
+        ASSERT_TRUE(FindRingSide(interior, side));
+        // Nothing inside yet: the slots stay as they are.
+        const size_t before = interior.GetTraversalSlots().size();
+        EXPECT_EQ(before, interior.SettleTraversalSlots().size());
+        EXPECT_FALSE(interior.GetTraversalSlots()[side.slot].m_bSettled);
+
+        // The inner block's traversal road, 40 long, ends on the ring road.
+        const P2f end = side.slotPoint + side.along * row.endOffset;
+        vplzRoad innerRing;
+        innerRing.SetAdding(end - side.outwards * 40.f - side.along * 100.f,
+                            end - side.outwards * 40.f + side.along * 100.f, nullptr);
+        ASSERT_TRUE(child->AddTraversalRoad(end - side.outwards * 5.f, side.outwards, &innerRing, side.road));
+        ASSERT_EQ(1u, child->GetTraversalRoads().size());
+        EXPECT_LT(child->GetTraversalRoads()[0]->GetEnd().SquaredDistance(end), 1e-4f);
+
+        const oxVector<vplzTraversalSlot>& settled = interior.SettleTraversalSlots();
+        EXPECT_EQ((int)before + row.slotsChange, (int)settled.size());
+        size_t onEnd = 0;
+        for (const vplzTraversalSlot& slot : settled)
+        {
+            if (slot.m_pRingRoad != side.road)
+                continue;
+            P2f along;
+            const P2f point = SlotPointOnRing(slot, along);
+            if (point.SquaredDistance(end) < 1e-2f)
+            {
+                ++onEnd;
+                EXPECT_TRUE(slot.m_bSettled);
+            }
+            else
+                EXPECT_FALSE(slot.m_bSettled);
+        }
+        EXPECT_EQ(row.settled ? 1u : 0u, onEnd);
+        // A settled slot's plot keeps its place in the registry: it has no range to slide in.
+        vplzPlotRegistry registry;
+        registry.SetTraversalSlots(settled);
+        for (size_t i = 0; i < settled.size(); ++i)
+            EXPECT_EQ(!settled[i].m_bSettled, registry.GetPlots()[i].HasRange());
+        Finish(interior);
+    }
+}
+
+// A traversal road keeps room for its junctions: it is refused where it would
+// meet its ring road near a corner of the ring, or near (but not at) where a
+// road of the block inside ends on the ring road, and where it would run
+// shorter than one and a half road widths.
+TEST_F(RoadmapInteriorZone, ATraversalRoadLeavesRoomForItsJunctions)
+{
+    struct Row
+    {
+        const char* name;
+        f32 fromInner;  // where it meets the ring road, from the inner road's end along the ring
+        f32 fromCorner; // or, when positive, from the ring road's start instead
+        f32 facingAt;   // a facing road that far outwards, or 0 for the outline road ahead
+        bool kept;
+    };
+    const Row rows[] = {
+        {"at the inner road's end", 0.f, 0.f, 0.f, true},
+        {"10 from the inner road's end", 10.f, 0.f, 0.f, false},
+        {"40 from the inner road's end", 40.f, 0.f, 0.f, true},
+        {"10 from a corner of the ring", 0.f, 10.f, 0.f, false},
+        {"30 from a corner of the ring", 0.f, 30.f, 0.f, true},
+        {"20 long", 0.f, 0.f, 20.f, false},
+        {"35 long", 0.f, 0.f, 35.f, true},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        vplzRoadmapInterior interior(nullptr, &meshFactory);
+        Connect(interior, &component);
+        interior.m_pOwner = &tool;
+        interior.m_vvFilterPasses.clear();
+        interior.m_vvFilterPasses.push_back(oxVector<u32>{vplzERoadsFilterType_STANDARD});
+        ASSERT_TRUE(interior.BuildFromRoads(nullptr, points, 0.0f, pointers, 0));
+        vplzRoadmapInterior* child = interior.GetChild();
+        ASSERT_NE(nullptr, child);
+        RingSide side;
+        ASSERT_TRUE(FindRingSide(interior, side));
+        const P2f end = side.slotPoint;
+        vplzRoad innerRing;
+        innerRing.SetAdding(end - side.outwards * 40.f - side.along * 100.f,
+                            end - side.outwards * 40.f + side.along * 100.f, nullptr);
+        ASSERT_TRUE(child->AddTraversalRoad(end - side.outwards * 5.f, side.outwards, &innerRing, side.road));
+
+        const P2f at = row.fromCorner > 0.f ? side.road->GetStart() + side.along * row.fromCorner
+                                            : end + side.along * row.fromInner;
+        vplzRoad facing;
+        facing.SetAdding(at + side.outwards * row.facingAt - side.along * 100.f,
+                         at + side.outwards * row.facingAt + side.along * 100.f, nullptr);
+        EXPECT_EQ(row.kept, interior.AddTraversalRoad(at + side.outwards * 5.f, side.outwards, side.road,
+                                                      row.facingAt > 0.f ? &facing : nullptr));
+        EXPECT_EQ(row.kept ? 1u : 0u, interior.GetTraversalRoads().size());
+        Finish(interior);
+    }
+}
+
+// A layout given up takes its traversal roads along: the zone hears that they
+// go and gets their zone roads back, and the ring roads report the line of the
+// internal road they lie along.
+TEST_F(RoadmapInteriorZone, ARetiredLayoutTakesItsTraversalRoadsAlong)
+{
+    vplzRoadmapInterior interior(nullptr, &meshFactory);
+    Connect(interior, &component);
+    interior.m_pOwner = &tool;
+    interior.m_vvFilterPasses.clear();
+    interior.m_vvFilterPasses.push_back(oxVector<u32>{vplzERoadsFilterType_STANDARD});
+    ASSERT_TRUE(interior.BuildFromRoads(nullptr, points, 0.0f, pointers, 0));
+    for (const vplzRoad* ring : interior.GetRingRoads())
+    {
+        ASSERT_NE(nullptr, ring);
+        EXPECT_NE(interior.GetInternRoads().end(),
+                  std::find(interior.GetInternRoads().begin(), interior.GetInternRoads().end(), ring->GetAlong()));
+    }
+    RingSide side;
+    ASSERT_TRUE(FindRingSide(interior, side));
+    ASSERT_TRUE(interior.AddTraversalRoad(side.slotPoint + side.outwards * 5.f, side.outwards, side.road, nullptr));
+    ASSERT_EQ(1u, interior.GetTraversalRoads().size());
+    removed = 0;
+    interior.RetireRoads();
+    EXPECT_TRUE(interior.GetTraversalRoads().empty());
+    EXPECT_TRUE(interior.GetRingRoads().empty());
+    // The four ring roads, the four internal roads and the traversal road are announced as removed.
+    EXPECT_EQ(9u, removed);
+    interior.DeleteChild();
+    interior.Clear();
 }
