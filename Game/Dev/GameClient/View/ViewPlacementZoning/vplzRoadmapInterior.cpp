@@ -333,10 +333,21 @@ bool vplzRoadmapInterior::AddTraversalRoad(const P2f& start, const P2f& directio
         vplzRoadDistance* nearest = FindNearestCrossingRoad(start, direction, &to);
         end = nearest ? nearest->GetRoad() : nullptr;
     }
-    // The road's two junctions need room between them, as two on a ring road do.
-    if (!end || (to - from).Length() < s_fJunctionReach * m_fRoadWidth || !LeavesRoomForJunction(road, from, true) ||
+    // The road's two junctions need room between them, as two on a ring road do, and so do
+    // its junctions and those of this interior's traversal roads on the same road.
+    const f32 reach = s_fJunctionReach * m_fRoadWidth;
+    if (!end || (to - from).Length() < reach || !LeavesRoomForJunction(road, from, true) ||
         !LeavesRoomForJunction(end, to, false))
         return false;
+    for (const vplzRoad* kept : m_vTraversalRoads)
+    {
+        if (!kept || !kept->IsKind(vplzEMeshUserDataType_TRAVERSAL_ROAD))
+            continue;
+        const auto* other = static_cast<const vplzTraversalRoad*>(kept);
+        if ((other->GetStartRoad() == road && (other->GetStart() - from).Length() < reach) ||
+            (other->GetEndRoad() == end && (other->GetEnd() - to).Length() < reach))
+            return false;
+    }
     auto* traversal = static_cast<vplzTraversalRoad*>(TakeElement(vplzEMeshUserDataType_TRAVERSAL_ROAD));
     if (!traversal)
         return false;

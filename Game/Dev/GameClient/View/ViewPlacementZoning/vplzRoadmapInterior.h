@@ -98,9 +98,10 @@ public:
     // meet the ring road: nearer, the ring road between the corner and the
     // junction is too short for the two.
     static constexpr f32 s_fCornerReach = 1.25f;
-    // How near, in road widths, two traversal roads may meet one ring road
-    // from its two sides unless they meet it at one point.
-    static constexpr f32 s_fJunctionReach = 1.5f;
+    // How near, in road widths, two junctions of traversal roads may lie on
+    // one road unless they are one (each takes about half the crossing road's
+    // width and its pavement of the road it meets).
+    static constexpr f32 s_fJunctionReach = 1.4f;
     static constexpr f32 s_fCoincident = 0.5f;
 
     // Elements come from that factory, else from the zoning manager's, else
@@ -117,7 +118,7 @@ public:
     const oxVector<vplzTraversalSlot>& GetTraversalSlots() const override { return m_vTraversalSlots; }
     // The block inside has laid its traversal roads to the ring roads by now
     // (its zones are filled before this one's). A slot whose road would meet
-    // the ring road closer than one and a half road widths to where one of
+    // the ring road closer than the junction reach to where one of
     // those ends would leave the ring road between the two junctions too short
     // for either: the slot moves along its ring road onto that end, so that the
     // two roads cross the ring as one; a second slot near an end already taken

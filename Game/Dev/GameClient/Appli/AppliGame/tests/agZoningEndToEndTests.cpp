@@ -492,7 +492,7 @@ TEST_F(ZoningEndToEnd, AZoneCommitsItsPreviewOnceAndACancelledOneLeavesNothing)
         size_t houses;
         const char* golden;
     } rows[] = {
-        {"five corners, then commit", kRadialZone, kFiveCorners, true, 436, "zoned_radial_5.txt"},
+        {"five corners, then commit", kRadialZone, kFiveCorners, true, 431, "zoned_radial_5.txt"},
         {"three clicks of a box, then commit", kObbZone, kBoxClicks, true, 18, "zoned_obb_3.txt"},
         {"five corners of a zone of priced roads, then commit", kPricedZone, kFiveCorners, true, 128, nullptr},
         {"three corners, then right clicks", kRadialZone, kFiveCorners, false, 0, nullptr},

@@ -289,9 +289,9 @@ bool FindRingSide(const vplzRoadmapInterior& interior, RingSide& side)
 }
 } // namespace
 
-// Two traversal roads meeting a ring road from its two sides, closer than one
-// and a half road widths, would leave the ring road between their junctions too
-// short for either: the outer slot moves onto the inner road's end and keeps
+// Two traversal roads meeting a ring road from its two sides, closer than the
+// reach of their junctions (28 for roads 20 wide), would leave the ring road
+// between them too short for either: the outer slot moves onto the inner road's end and keeps
 // that place; one farther away stays where it was, and of two slots near the
 // same end only the first is kept.
 TEST_F(RoadmapInteriorZone, TraversalSlotsSettleOnTheInnerBlocksRoads)
@@ -368,7 +368,7 @@ TEST_F(RoadmapInteriorZone, TraversalSlotsSettleOnTheInnerBlocksRoads)
 // A traversal road keeps room for its junctions: it is refused where it would
 // meet its ring road near a corner of the ring, or near (but not at) where a
 // road of the block inside ends on the ring road, and where it would run
-// shorter than one and a half road widths.
+// shorter than the reach of its two junctions.
 TEST_F(RoadmapInteriorZone, ATraversalRoadLeavesRoomForItsJunctions)
 {
     struct Row
