@@ -333,6 +333,14 @@ bool vplzRoadmapInterior::AddTraversalRoad(const P2f& start, const P2f& directio
         vplzRoadDistance* nearest = FindNearestCrossingRoad(start, direction, &to);
         end = nearest ? nearest->GetRoad() : nullptr;
     }
+    // Meeting the ring road where a road of the block inside ends, the two cross it at one point.
+    if (m_pChild)
+        for (const vplzRoad* inner : m_pChild->GetTraversalRoads())
+            if (inner && (inner->GetEnd() - from).Length() < s_fCoincident)
+            {
+                from = inner->GetEnd();
+                break;
+            }
     // The road's two junctions need room between them, as two on a ring road do, and so do
     // its junctions and those of this interior's traversal roads on the same road.
     const f32 reach = s_fJunctionReach * m_fRoadWidth;

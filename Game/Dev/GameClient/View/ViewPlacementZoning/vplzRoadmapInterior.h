@@ -102,6 +102,7 @@ public:
     // one road unless they are one (each takes about half the crossing road's
     // width and its pavement of the road it meets).
     static constexpr f32 s_fJunctionReach = 1.4f;
+    // Two junction points nearer than this are one.
     static constexpr f32 s_fCoincident = 0.5f;
 
     // Elements come from that factory, else from the zoning manager's, else
@@ -133,8 +134,13 @@ public:
     // A traversal road from where the line through start, backwards along
     // direction, meets road to where that line meets the facing road (either
     // way along it); without a facing road, or when the line misses it, to the
-    // nearest outline road met forwards. Kept when the zone gives it a valid
-    // zone road, else announced as removed and given back.
+    // nearest outline road met forwards. A start within s_fCoincident of
+    // where an inner block's traversal road ends moves onto that end. Not
+    // made (false, nothing announced) when it would run shorter than the
+    // junction reach, or meet a road where LeavesRoomForJunction says no, or
+    // lie nearer than the junction reach to one of this interior's traversal
+    // roads on the same road at either end. Kept when the zone gives it a
+    // valid zone road, else announced as removed and given back.
     bool AddTraversalRoad(const P2f& start, const P2f& direction, vplzRoad* road, vplzRoad* facing) override;
     // The building line, edges last to first along the ring roads; the road
     // edge ring forward along the outline roads. Both with separators.

@@ -368,7 +368,8 @@ TEST_F(RoadmapInteriorZone, TraversalSlotsSettleOnTheInnerBlocksRoads)
 // A traversal road keeps room for its junctions: it is refused where it would
 // meet its ring road near a corner of the ring, or near (but not at) where a
 // road of the block inside ends on the ring road, and where it would run
-// shorter than the reach of its two junctions.
+// shorter than the reach of its two junctions; right next to such an end it
+// starts on it.
 TEST_F(RoadmapInteriorZone, ATraversalRoadLeavesRoomForItsJunctions)
 {
     struct Row
@@ -381,6 +382,7 @@ TEST_F(RoadmapInteriorZone, ATraversalRoadLeavesRoomForItsJunctions)
     };
     const Row rows[] = {
         {"at the inner road's end", 0.f, 0.f, 0.f, true},
+        {"0.3 from the inner road's end", 0.3f, 0.f, 0.f, true},
         {"10 from the inner road's end", 10.f, 0.f, 0.f, false},
         {"40 from the inner road's end", 40.f, 0.f, 0.f, true},
         {"10 from a corner of the ring", 0.f, 10.f, 0.f, false},
@@ -414,7 +416,12 @@ TEST_F(RoadmapInteriorZone, ATraversalRoadLeavesRoomForItsJunctions)
                          at + side.outwards * row.facingAt + side.along * 100.f, nullptr);
         EXPECT_EQ(row.kept, interior.AddTraversalRoad(at + side.outwards * 5.f, side.outwards, side.road,
                                                       row.facingAt > 0.f ? &facing : nullptr));
-        EXPECT_EQ(row.kept ? 1u : 0u, interior.GetTraversalRoads().size());
+        ASSERT_EQ(row.kept ? 1u : 0u, interior.GetTraversalRoads().size());
+        // Next to the inner road's end, the two meet the ring road at one point.
+        if (row.kept && row.fromCorner == 0.f && row.fromInner < vplzRoadmapInterior::s_fCoincident)
+        {
+            EXPECT_EQ(child->GetTraversalRoads()[0]->GetEnd(), interior.GetTraversalRoads()[0]->GetStart());
+        }
         Finish(interior);
     }
 }
