@@ -78,6 +78,16 @@ struct RoadmapInteriorZone : vplzZoneWorld
         interior.SetZoneSurfaceCreatedCallback(
             [placement](vplzZoneSurface* surface) { surface->SetPlacement(placement); });
     }
+    // The square laid with its internal roads kept, and a child block inside them.
+    void BuildKeptLayout(vplzRoadmapInterior& interior)
+    {
+        Connect(interior, &component);
+        interior.m_pOwner = &tool;
+        interior.m_vvFilterPasses.clear();
+        interior.m_vvFilterPasses.push_back(oxVector<u32>{vplzERoadsFilterType_STANDARD});
+        ASSERT_TRUE(interior.BuildFromRoads(nullptr, points, 0.0f, pointers, 0));
+        ASSERT_NE(nullptr, interior.GetChild());
+    }
     // What the zone does with what it keeps: its zone roads back, then the
     // interior retired and cleared.
     void Finish(vplzRoadmapInterior& interior)
@@ -175,14 +185,7 @@ TEST_F(RoadmapInteriorZone, AKeptLayoutMakesTheZoneDependOnItsRoads)
     // Internal roads kept: the zone depends on all four of them; a traversal road added
     // later makes it depend on one of the traversal roads too.
     vplzRoadmapInterior interior(nullptr, &meshFactory);
-    Connect(interior, &component);
-    interior.m_pOwner = &tool;
-    interior.m_vvFilterPasses.clear();
-    oxVector<u32> pass;
-    pass.push_back(vplzERoadsFilterType_STANDARD);
-    interior.m_vvFilterPasses.push_back(pass);
-    ASSERT_TRUE(interior.BuildFromRoads(nullptr, points, 0.0f, pointers, 0));
-    ASSERT_NE(nullptr, interior.GetChild());
+    ASSERT_NO_FATAL_FAILURE(BuildKeptLayout(interior));
     ASSERT_EQ(interior.GetInternRoads().size(), 4u);
     ASSERT_EQ(component.GetDependencies().size(), 1u);
     const vplzPlacementDependency& all = component.GetDependencies()[0];
@@ -287,6 +290,15 @@ bool FindRingSide(const vplzRoadmapInterior& interior, RingSide& side)
     }
     return side.road != nullptr;
 }
+
+// A traversal road of the block inside, from an inner ring road 40 within to
+// the given point of the ring road.
+bool LayInnerTraversal(vplzRoadmapInterior& child, const RingSide& side, const P2f& end, vplzRoad& innerRing)
+{
+    innerRing.SetAdding(end - side.outwards * 40.f - side.along * 100.f,
+                        end - side.outwards * 40.f + side.along * 100.f, nullptr);
+    return child.AddTraversalRoad(end - side.outwards * 5.f, side.outwards, &innerRing, side.road);
+}
 } // namespace
 
 // Two traversal roads meeting a ring road from its two sides, closer than the
@@ -313,15 +325,10 @@ TEST_F(RoadmapInteriorZone, TraversalSlotsSettleOnTheInnerBlocksRoads)
     {
         SCOPED_TRACE(row.name);
         vplzRoadmapInterior interior(nullptr, &meshFactory);
-        Connect(interior, &component);
-        interior.m_pOwner = &tool;
         interior.m_fTraversalSpacing = row.spacing;
         interior.m_fBuildingDepth = 10.f;
-        interior.m_vvFilterPasses.clear();
-        interior.m_vvFilterPasses.push_back(oxVector<u32>{vplzERoadsFilterType_STANDARD});
-        ASSERT_TRUE(interior.BuildFromRoads(nullptr, points, 0.0f, pointers, 0));
+        ASSERT_NO_FATAL_FAILURE(BuildKeptLayout(interior));
         vplzRoadmapInterior* child = interior.GetChild();
-        ASSERT_NE(nullptr, child);
         RingSide side;
         ASSERT_TRUE(FindRingSide(interior, side));
         // Nothing inside yet: the slots stay as they are.
@@ -332,9 +339,7 @@ TEST_F(RoadmapInteriorZone, TraversalSlotsSettleOnTheInnerBlocksRoads)
         // The inner block's traversal road, 40 long, ends on the ring road.
         const P2f end = side.slotPoint + side.along * row.endOffset;
         vplzRoad innerRing;
-        innerRing.SetAdding(end - side.outwards * 40.f - side.along * 100.f,
-                            end - side.outwards * 40.f + side.along * 100.f, nullptr);
-        ASSERT_TRUE(child->AddTraversalRoad(end - side.outwards * 5.f, side.outwards, &innerRing, side.road));
+        ASSERT_TRUE(LayInnerTraversal(*child, side, end, innerRing));
         ASSERT_EQ(1u, child->GetTraversalRoads().size());
         EXPECT_LT(child->GetTraversalRoads()[0]->GetEnd().SquaredDistance(end), 1e-4f);
 
@@ -394,20 +399,13 @@ TEST_F(RoadmapInteriorZone, ATraversalRoadLeavesRoomForItsJunctions)
     {
         SCOPED_TRACE(row.name);
         vplzRoadmapInterior interior(nullptr, &meshFactory);
-        Connect(interior, &component);
-        interior.m_pOwner = &tool;
-        interior.m_vvFilterPasses.clear();
-        interior.m_vvFilterPasses.push_back(oxVector<u32>{vplzERoadsFilterType_STANDARD});
-        ASSERT_TRUE(interior.BuildFromRoads(nullptr, points, 0.0f, pointers, 0));
+        ASSERT_NO_FATAL_FAILURE(BuildKeptLayout(interior));
         vplzRoadmapInterior* child = interior.GetChild();
-        ASSERT_NE(nullptr, child);
         RingSide side;
         ASSERT_TRUE(FindRingSide(interior, side));
         const P2f end = side.slotPoint;
         vplzRoad innerRing;
-        innerRing.SetAdding(end - side.outwards * 40.f - side.along * 100.f,
-                            end - side.outwards * 40.f + side.along * 100.f, nullptr);
-        ASSERT_TRUE(child->AddTraversalRoad(end - side.outwards * 5.f, side.outwards, &innerRing, side.road));
+        ASSERT_TRUE(LayInnerTraversal(*child, side, end, innerRing));
 
         const P2f at = row.fromCorner > 0.f ? side.road->GetStart() + side.along * row.fromCorner
                                             : end + side.along * row.fromInner;
@@ -432,11 +430,7 @@ TEST_F(RoadmapInteriorZone, ATraversalRoadLeavesRoomForItsJunctions)
 TEST_F(RoadmapInteriorZone, ARetiredLayoutTakesItsTraversalRoadsAlong)
 {
     vplzRoadmapInterior interior(nullptr, &meshFactory);
-    Connect(interior, &component);
-    interior.m_pOwner = &tool;
-    interior.m_vvFilterPasses.clear();
-    interior.m_vvFilterPasses.push_back(oxVector<u32>{vplzERoadsFilterType_STANDARD});
-    ASSERT_TRUE(interior.BuildFromRoads(nullptr, points, 0.0f, pointers, 0));
+    ASSERT_NO_FATAL_FAILURE(BuildKeptLayout(interior));
     for (const vplzRoad* ring : interior.GetRingRoads())
     {
         ASSERT_NE(nullptr, ring);
