@@ -7,7 +7,9 @@
 // later click commits nothing again, and once the placement is closed no
 // preview is left in the zoning manager's recyclers or factory. What the
 // free-form and the box zone commit (each new line by its ends, each new
-// house by its file and position) is a golden table. Right clicks
+// house by its file and position) is a golden table; a zone's new lines form
+// one network, and the free-form zone's lines carry every road of the view's
+// table of the same zone (its outline and its four rings). Right clicks
 // that cancel a zone leave the city as it was; a class that does not load
 // opens nothing.
 #include <gtest/gtest.h>
