@@ -319,13 +319,13 @@ private:
     void CutPieceAtCrossings(stCoTransportLine* piece, stCoTransportLine* placed,
                              const oxVector<stCrossingPoint>& crossings);
     // Whether the end plug is free and lies closer to the crossing point than
-    // reach (half the width of the other line at the crossing): the bit of line
+    // half the width of the line across (false without one): the bit of line
     // between them lies on that other road. A road drawn a little past the road
     // it meets (a zone's grid roads end 0.02 past theirs) then gets no stub line
     // there, whichever of the two is placed first. An end linked to a connector,
     // or meeting a plug of a line other than own and other, is not free.
-    bool IsFreeEndWithin(const P3f& crossing, f32 reach, const stConnectorPlug* end, const stCoTransportLine* own,
-                         const stCoTransportLine* other) const;
+    bool IsFreeEndWithin(const P3f& crossing, const stCoTransportLine* across, const stConnectorPlug* end,
+                         const stCoTransportLine* own, const stCoTransportLine* other) const;
     stCoTransportLine* MakePiece(stCoTransportLine* piece, stCoTransportLine* placed, const P3f& from,
                                  const P2f& fromSide, const P3f& to, const P2f& toSide, u32 first, u32 last);
     // piece: the placed piece that crosses the line there (its width bounds a

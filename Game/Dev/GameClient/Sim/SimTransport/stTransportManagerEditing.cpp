@@ -327,9 +327,11 @@ stCoTransportLine* stTransportManager::MakePiece(stCoTransportLine* piece, stCoT
     return line;
 }
 
-bool stTransportManager::IsFreeEndWithin(const P3f& crossing, f32 reach, const stConnectorPlug* end,
-                                         const stCoTransportLine* own, const stCoTransportLine* other) const
+bool stTransportManager::IsFreeEndWithin(const P3f& crossing, const stCoTransportLine* across,
+                                         const stConnectorPlug* end, const stCoTransportLine* own,
+                                         const stCoTransportLine* other) const
 {
+    const f32 reach = across ? 0.5f * across->GetDimension().y : 0.0f;
     if (!end || end->GetConnectedConnector() || !((Flat(end->GetPosition()) - Flat(crossing)).Length() < reach))
         return false;
     oxVector<stConnectorPlug*> plugs;
@@ -354,9 +356,8 @@ void stTransportManager::CutPieceAtCrossings(stCoTransportLine* piece, stCoTrans
     for (size_t c = 0; c < crossings.size(); ++c)
     {
         const stCrossingPoint& x = crossings[c];
-        const f32 reach = x.m_pLine ? 0.5f * x.m_pLine->GetDimension().y : 0.0f;
         if (IsClose2D(x.m_vPoint, g) ||
-            (c == 0 && IsFreeEndWithin(x.m_vPoint, reach, piece->GetPlug(0), piece, placed)))
+            (c == 0 && IsFreeEndWithin(x.m_vPoint, x.m_pLine, piece->GetPlug(0), piece, placed)))
         {
             g = x.m_vPoint;
             s = (u32)x.m_iSegment;
@@ -371,8 +372,7 @@ void stTransportManager::CutPieceAtCrossings(stCoTransportLine* piece, stCoTrans
     }
     const stConnectorPlug* end = piece->GetPlug(1);
     const stCoTransportLine* last = crossings.empty() ? nullptr : crossings.back().m_pLine;
-    const f32 reach = last ? 0.5f * last->GetDimension().y : 0.0f;
-    if (!IsClose2D(end->GetPosition(), g) && !(last && IsFreeEndWithin(g, reach, end, piece, placed)))
+    if (!IsClose2D(end->GetPosition(), g) && !IsFreeEndWithin(g, last, end, piece, placed))
     {
         MakePiece(piece, placed, g, sigma, end->GetPosition(), end->GetSide(), s, LastIndex(piece));
         AddJunctionPoint(end->GetPosition(), false);
@@ -398,10 +398,8 @@ bool stTransportManager::SplitLineAtCrossing(const stCrossingPoint& crossing, co
     const P2f oldEndSide = h->GetPlug(1)->GetSide();
     // A free end of the crossed line that lies on the crossing piece is trimmed to
     // the crossing rather than split off as a line of its own.
-    const f32 reach = piece ? 0.5f * piece->GetDimension().y : 0.0f;
-    const bool trimEnd = reach > 0.0f && IsFreeEndWithin(crossing.m_vPoint, reach, line->GetPlug(1), line, h);
-    const bool trimStart =
-        !trimEnd && reach > 0.0f && IsFreeEndWithin(crossing.m_vPoint, reach, line->GetPlug(0), line, h);
+    const bool trimEnd = IsFreeEndWithin(crossing.m_vPoint, piece, line->GetPlug(1), line, h);
+    const bool trimStart = !trimEnd && IsFreeEndWithin(crossing.m_vPoint, piece, line->GetPlug(0), line, h);
     for (u32 end = 0; end < 2; ++end)
         h->GetPlug(end)->Disconnect();
     if (trimEnd || trimStart)

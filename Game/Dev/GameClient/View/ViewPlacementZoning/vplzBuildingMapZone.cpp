@@ -292,7 +292,7 @@ bool vplzBuildingMapZone::Update(const oxVector<P3f>& given)
             m_pTraversalGroup->AddPrototype(road);
         }
         source->CollectOutlineSegments(segments);
-        m_PlotRegistry.SetTraversalSlots(source->SettleTraversalSlots());
+        m_PlotRegistry.SetTraversalSlots(source->GetTraversalSlots());
         p = 0.2f;
     }
     else

@@ -1021,19 +1021,33 @@ void vplzRoadmapInterior::PlaceTraversalSlots()
             m_vTraversalSlots.push_back(slot);
         }
     }
+    SettleTraversalSlots();
 }
+
+namespace
+{
+// The road's start, its unit direction and its length; false for a road of no length.
+bool RiRoadAxis(const vplzRoad& road, P2f& start, P2f& along, f32& length)
+{
+    start = road.GetStart();
+    along = road.GetEnd() - start;
+    length = along.Length();
+    if (!(length > 0.0f))
+        return false;
+    along = along / length;
+    return true;
+}
+} // namespace
 
 bool vplzRoadmapInterior::LeavesRoomForJunction(const vplzRoad* road, const P2f& at, bool ring) const
 {
     if (!road)
         return true;
     const f32 w = m_fRoadWidth;
-    const P2f a = road->GetStart();
-    P2f u = road->GetEnd() - a;
-    const f32 length = u.Length();
-    if (!(length > 0.0f))
+    P2f a, u;
+    f32 length = 0.0f;
+    if (!RiRoadAxis(*road, a, u, length))
         return false;
-    u = u / length;
     const f32 t = (at - a).Dot(u);
     if (std::min(t, length - t) < s_fCornerReach * w)
         return false;
@@ -1057,58 +1071,41 @@ const oxVector<vplzTraversalSlot>& vplzRoadmapInterior::SettleTraversalSlots()
     const f32 reach = s_fJunctionReach * m_fRoadWidth;
     const oxVector<vplzRoad*>& inner = m_pChild->GetTraversalRoads();
     std::vector<u8> taken(inner.size(), 0u);
-    oxVector<vplzTraversalSlot> settled;
-    for (vplzTraversalSlot slot : m_vTraversalSlots)
-    {
-        const vplzRoad* ring = slot.m_pRingRoad;
-        if (!ring)
-        {
-            settled.push_back(slot);
-            continue;
-        }
-        const P2f a = ring->GetStart();
-        P2f u = ring->GetEnd() - a;
-        const f32 length = u.Length();
-        if (!(length > 0.0f))
-        {
-            settled.push_back(slot);
-            continue;
-        }
-        u = u / length;
-        const f32 at = (((slot.m_Start + slot.m_End) * 0.5f) - a).Dot(u);
+    // True for a slot dropped: a second one near an inner end already taken.
+    auto settle = [&](vplzTraversalSlot& slot) {
+        P2f a, u;
+        f32 length = 0.0f;
+        if (!slot.m_pRingRoad || !RiRoadAxis(*slot.m_pRingRoad, a, u, length))
+            return false;
+        const f32 at = ((slot.m_Start + slot.m_End) * 0.5f - a).Dot(u);
         // The nearest inner end on this ring road, by the distance along it.
         size_t best = inner.size();
         f32 bestGap = reach;
+        f32 bestAt = 0.0f;
         for (size_t k = 0; k < inner.size(); ++k)
         {
-            if (!inner[k])
-                continue;
-            const P2f d = inner[k]->GetEnd() - a;
+            const P2f d = inner[k] ? inner[k]->GetEnd() - a : P2f(0.0f, 0.0f);
             const f32 t = d.Dot(u);
-            if (std::fabs(d.x * u.y - d.y * u.x) > 0.5f || t < 0.0f || t > length)
+            if (!inner[k] || std::fabs(d.x * u.y - d.y * u.x) > s_fCoincident || t < 0.0f || t > length ||
+                !(std::fabs(t - at) < bestGap))
                 continue;
-            const f32 gap = std::fabs(t - at);
-            if (gap < bestGap)
-            {
-                bestGap = gap;
-                best = k;
-            }
+            bestGap = std::fabs(t - at);
+            bestAt = t;
+            best = k;
         }
         if (best == inner.size())
-        {
-            settled.push_back(slot);
-            continue;
-        }
+            return false;
         if (taken[best])
-            continue;
+            return true;
         taken[best] = 1u;
-        const P2f shift = u * ((inner[best]->GetEnd() - a).Dot(u) - at);
+        const P2f shift = u * (bestAt - at);
         slot.m_Start = slot.m_Start + shift;
         slot.m_End = slot.m_End + shift;
         slot.m_bSettled = true;
-        settled.push_back(slot);
-    }
-    m_vTraversalSlots = settled;
+        return false;
+    };
+    m_vTraversalSlots.erase(std::remove_if(m_vTraversalSlots.begin(), m_vTraversalSlots.end(), settle),
+                            m_vTraversalSlots.end());
     return m_vTraversalSlots;
 }
 

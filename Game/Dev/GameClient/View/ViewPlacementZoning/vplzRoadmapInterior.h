@@ -76,9 +76,6 @@ public:
     // facing: the road the traversal road runs to, or null for the nearest one met forwards.
     virtual bool AddTraversalRoad(const P2f& start, const P2f& direction, vplzRoad* road, vplzRoad* facing) = 0;
     virtual const oxVector<vplzTraversalSlot>& GetTraversalSlots() const = 0;
-    // The slots as the building strips are to leave them free, once what the
-    // outline's other zones laid is known; the slots as they stand by default.
-    virtual const oxVector<vplzTraversalSlot>& SettleTraversalSlots() { return GetTraversalSlots(); }
     virtual vplzRoadmapInterior* GetChild() const = 0;
     // Appends one kind-1 segment per point of the outer ring (point i to the
     // next, with point i's road) and, with a child, one per point of the
@@ -117,14 +114,15 @@ public:
     // Once for buildings on one side of a road, twice for both sides.
     f32 GetBuildingDepth() const override { return m_iSideMode != 0 ? m_fBuildingDepth : 2.0f * m_fBuildingDepth; }
     const oxVector<vplzTraversalSlot>& GetTraversalSlots() const override { return m_vTraversalSlots; }
-    // The block inside has laid its traversal roads to the ring roads by now
-    // (its zones are filled before this one's). A slot whose road would meet
+    // Run by PlaceTraversalSlots: the block inside has laid its traversal roads
+    // to the ring roads by then (its zones are filled while it is built). A slot whose road would meet
     // the ring road closer than the junction reach to where one of
     // those ends would leave the ring road between the two junctions too short
     // for either: the slot moves along its ring road onto that end, so that the
     // two roads cross the ring as one; a second slot near an end already taken
     // is dropped.
-    const oxVector<vplzTraversalSlot>& SettleTraversalSlots() override;
+    // The slots as they stand after.
+    const oxVector<vplzTraversalSlot>& SettleTraversalSlots();
     // Whether a traversal road may meet the road at that point: far enough
     // from the road's ends, which are corners of the ring, and, on this
     // interior's ring road, from where the inner block's traversal roads end
@@ -220,7 +218,8 @@ public:
     void AddPlacementDependencies();
     // Places along the internal ring where traversal roads may cross the
     // building strips: the road length is shared out at the traversal spacing,
-    // long edges first, and each cut gets a slot reaching to its neighbours.
+    // long edges first, and each cut gets a slot reaching to its neighbours;
+    // then the slots settle on the inner block's roads.
     void PlaceTraversalSlots();
     // Announces the ring, internal and traversal roads as removed and gives them back.
     void RetireRoads();

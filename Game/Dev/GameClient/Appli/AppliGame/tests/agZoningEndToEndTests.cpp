@@ -358,13 +358,13 @@ void ZoningEndToEnd::CommitZone(const char* file, const std::vector<P3f>& corner
                         std::back_inserter(added), HouseLess);
     EXPECT_EQ(preview.houses, added) << "exactly the zone's valid houses, where their previews stood";
     EXPECT_DOUBLE_EQ(start.cash - (f64)price, done.cash) << "the zone's price, paid once";
+    std::vector<stCoTransportLine*> newLines;
+    for (stCoTransportLine* line : city->transport->GetLines())
+        if (std::find(linesBefore.begin(), linesBefore.end(), line) == linesBefore.end())
+            newLines.push_back(line);
     // The new lines are one network: the rings inside are reached through the traversal roads.
     {
-        std::vector<stCoTransportLine*> added;
-        for (stCoTransportLine* line : city->transport->GetLines())
-            if (std::find(linesBefore.begin(), linesBefore.end(), line) == linesBefore.end())
-                added.push_back(line);
-        std::vector<size_t> group(added.size());
+        std::vector<size_t> group(newLines.size());
         for (size_t i = 0; i < group.size(); ++i)
             group[i] = i;
         auto root = [&group](size_t i) {
@@ -373,9 +373,9 @@ void ZoningEndToEnd::CommitZone(const char* file, const std::vector<P3f>& corner
             return i;
         };
         std::vector<std::pair<const void*, size_t>> ends;
-        for (size_t i = 0; i < added.size(); ++i)
+        for (size_t i = 0; i < newLines.size(); ++i)
             for (u32 end = 0; end < 2; ++end)
-                if (const void* junction = added[i]->GetJunctionAt(end))
+                if (const void* junction = newLines[i]->GetJunctionAt(end))
                     ends.emplace_back(junction, i);
         for (const auto& a : ends)
             for (const auto& b : ends)
@@ -391,13 +391,12 @@ void ZoningEndToEnd::CommitZone(const char* file, const std::vector<P3f>& corner
     if (file == kRadialZone)
     {
         std::vector<std::vector<P3f>> centres;
-        for (stCoTransportLine* line : city->transport->GetLines())
-            if (std::find(linesBefore.begin(), linesBefore.end(), line) == linesBefore.end())
-            {
-                oxVector<P3f> polyline;
-                line->GetPolyline(polyline);
-                centres.emplace_back(polyline.begin(), polyline.end());
-            }
+        for (stCoTransportLine* line : newLines)
+        {
+            oxVector<P3f> polyline;
+            line->GetPolyline(polyline);
+            centres.emplace_back(polyline.begin(), polyline.end());
+        }
         auto onALine = [&centres](const P3f& p) {
             for (const std::vector<P3f>& polyline : centres)
                 for (size_t i = 0; i + 1 < polyline.size(); ++i)
@@ -442,10 +441,8 @@ void ZoningEndToEnd::CommitZone(const char* file, const std::vector<P3f>& corner
     if (golden)
     {
         std::vector<std::string> lineRows;
-        for (stCoTransportLine* line : city->transport->GetLines())
+        for (stCoTransportLine* line : newLines)
         {
-            if (std::find(linesBefore.begin(), linesBefore.end(), line) != linesBefore.end())
-                continue;
             std::string a = ZonePoint(line->GetPlug(0)->GetPosition());
             std::string b = ZonePoint(line->GetPlug(1)->GetPosition());
             if (b < a)
