@@ -49,7 +49,7 @@ if [ "${1:-}" = "--format-check" ]; then
 fi
 
 if [ ! -f build/compile_commands.json ]; then
-  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" >/dev/null
+  sh tools/configure.sh >/dev/null
 fi
 if [ "$#" -gt 0 ]; then
   exec clang-tidy -p build --quiet "$@"

@@ -15,7 +15,7 @@
 set -e
 cd "$(dirname "$0")/.."
 sh tools/deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG"
+sh tools/configure.sh
 cmake --build build --target townforge
 frames=0
 nocity=0

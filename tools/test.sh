@@ -1,6 +1,7 @@
 #!/bin/sh
 # Configures, builds and runs every test. Benchmarks are built, not run.
-# Compiler warnings are errors (TF_WERROR).
+# build/ is configured by tools/configure.sh, as tools/run.sh configures it
+# (compiler warnings are errors).
 # CTest's output is shortened: a progress line every tenth of the tests, every
 # test that does not pass with its whole output, then CTest's summary as CTest
 # prints it. Arguments go to ctest (sh tools/test.sh -R '^core\.').
@@ -8,7 +9,7 @@
 set -e
 cd "$(dirname "$0")/.."
 sh tools/deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" -DTF_UNITY_TESTS=ON -DTF_UNITY_LIBS=ON -DTF_WERROR=ON
+sh tools/configure.sh
 cmake --build build
 if [ "${TF_TEST_VERBOSE:-0}" = 1 ]; then
 	exec ctest --test-dir build --output-on-failure -j "$(nproc)" "$@"
