@@ -24,6 +24,8 @@
 #include "mpPropertySet.h"
 #include "oxMem.h"
 #include "sgGraphEngine.h"
+#include "cbSettingDecl.h"
+#include "mpPropertyManager.h"
 
 dbCursorManager* dbCursorDisplay::ms_pContext = nullptr;
 

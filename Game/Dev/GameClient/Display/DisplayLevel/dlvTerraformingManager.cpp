@@ -8,6 +8,7 @@
 #include "mgShape3D.h"
 #include "mmAABB.h"
 #include "mpPropertySet.h"
+#include "mpPropertyManager.h"
 
 namespace
 {

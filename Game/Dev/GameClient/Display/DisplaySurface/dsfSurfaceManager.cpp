@@ -23,6 +23,7 @@
 #include "ssfCoSurfacePosition.h"
 #include "ssfSurface.h"
 #include "ssfSurfaceOperation.h"
+#include "mpPropertyManager.h"
 
 namespace
 {

@@ -22,6 +22,7 @@
 #include "stConnectorPlug.h"
 #include "stPath.h"
 #include "stRouteStop.h"
+#include "oxStreamIO.h"
 
 namespace
 {

@@ -3,6 +3,7 @@
 // the route is shown; every frame the route display manager asks it to collect the route's stops,
 // path pieces and, for the active route, the buildings it serves, all read from the simulation.
 #include "ceComponent.h"
+#include "mmPntFwd.h"
 
 class dtTransportRouteDrawList;
 struct dtTransportRouteDrawContext;

@@ -67,6 +67,7 @@
 #include "sgRenderContext.h"
 #include "sltLayoutEntry.h"
 #include "sltLayoutEntryLinear.h"
+#include "mpPropertyManager.h"
 
 namespace
 {

@@ -19,6 +19,7 @@
 #include "stGemRouteManager.h"
 #include "stTransportRouteManager.h"
 #include "splPlayerManager.h"
+#include "mpPropertyManager.h"
 
 namespace
 {

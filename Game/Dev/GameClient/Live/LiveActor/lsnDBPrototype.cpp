@@ -10,6 +10,7 @@
 #include "oxFileUtils.h"
 #include "oxLog.h"
 #include "oxXML.h"
+#include "oxVector.h"
 
 namespace
 {

@@ -9,6 +9,7 @@
 #include "oxVector.h"
 
 class cbSave;
+class ceEntity;
 class ceComponent;
 class oxStreamIO;
 class sltLayoutMarker;

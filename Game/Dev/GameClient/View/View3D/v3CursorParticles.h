@@ -5,6 +5,7 @@
 // entity particle placement; a right click drops the selection and closes the placement. It
 // selects no entity itself and ignores Suppr.
 #include "v3CursorPlay.h"
+#include "mmPntFwd.h"
 
 class vplPlacementManager;
 

@@ -20,6 +20,7 @@
 #include "sltCoLayouts.h"
 #include "vplLandscapeUpdate.h"
 #include "vplPSPlacement.h"
+#include "mpPropertyManager.h"
 
 namespace
 {

@@ -9,6 +9,7 @@
 #include "oxRefCounted.h"
 #include "oxTypes.h"
 #include "oxVector.h"
+#include "sgNode.h"
 
 class ceEntity;
 class ceEntityPrototype;

@@ -8,6 +8,7 @@
 #include "oxVector.h"
 #include "vplzZoneTool.h"
 
+class ceEntityPrototype;
 class stConnectorPlug;
 class vplzCoMultiLines;
 class vplzPsMultiLines;

@@ -25,6 +25,7 @@
 #include "vplzSnapPoint.h"
 #include "vplzZoningFactory.h"
 #include "vplzZoningManager.h"
+#include "ceEntity.h"
 
 namespace
 {

@@ -10,6 +10,7 @@
 #include "oxVector.h"
 #include "vplzZoneTool.h"
 
+class ceEntityPrototype;
 class stCoTransportLine;
 class vplzCoRoadmapZone;
 class vplzEntitySelector;

@@ -28,6 +28,7 @@
 #include "vplzEntitySelector.h"
 #include "vplzZone.h"
 #include "vplzZoningFactory.h"
+#include "mpPropertyManager.h"
 
 namespace
 {

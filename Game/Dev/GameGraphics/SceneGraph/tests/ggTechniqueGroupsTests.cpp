@@ -14,6 +14,7 @@
 #include "sgMesh.h"
 #include "sgRenderContext.h"
 #include "tfD3D11Control.h"
+#include "DeviceContext.h"
 
 namespace
 {

@@ -25,6 +25,7 @@
 #include "sgRenderContext.h"
 #include "shdFXMacro.h"
 #include "tfD3D11Control.h"
+#include "DeviceContext.h"
 
 namespace
 {

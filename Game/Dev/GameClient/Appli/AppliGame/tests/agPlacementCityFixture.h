@@ -70,6 +70,7 @@
 #include "vplPSPlacement.h"
 #include "vplPlacementManager.h"
 #include "../../../View/ViewPlacement/tests/vplPlacementTestRoad.h"
+#include "oxXML.h"
 
 const std::string kPlacementData =
     std::string(TF_SOURCE_DIR) + "/Game/Dev/GameClient/Appli/AppliGame/tests/data/placement/Data/";

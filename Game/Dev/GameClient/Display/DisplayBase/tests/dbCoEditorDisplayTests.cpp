@@ -24,6 +24,7 @@
 #include "sgGraphic.h"
 #include "sltCoEditableData.h"
 #include "sltLayoutEntry.h"
+#include "cmeMessage.h"
 
 namespace
 {

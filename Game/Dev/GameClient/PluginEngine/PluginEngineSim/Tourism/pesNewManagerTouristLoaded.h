@@ -4,6 +4,7 @@
 // are taken.
 #include "ceComponent.h"
 #include "oxVector.h"
+#include "pesNewManagerTourist.h"
 
 class stConnectorBase;
 

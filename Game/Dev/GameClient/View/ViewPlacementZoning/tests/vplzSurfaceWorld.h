@@ -25,6 +25,7 @@
 #include "vplzZoneTool.h"
 #include "vplzZoningFactory.h"
 #include "vplzZoningManager.h"
+#include <boost/signals2/connection.hpp>
 
 // Records the calls made of it: O open, P path, R preview, U check, X close,
 // C commit; the check sets the state's validity to m_bAnswer. It has the

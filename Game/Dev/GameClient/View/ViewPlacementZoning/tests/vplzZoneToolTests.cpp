@@ -18,6 +18,7 @@
 #include "sgmPsCompany.h"
 #include "vplzCoZone.h"
 #include "vplzZoneWorld.h"
+#include <boost/signals2/connection.hpp>
 
 namespace
 {

@@ -9,6 +9,7 @@
 #include "vplzRoadmapElement.h"
 #include "vplzSnapPoint.h"
 #include "vplzZoneWorld.h"
+#include <boost/signals2/connection.hpp>
 
 namespace
 {

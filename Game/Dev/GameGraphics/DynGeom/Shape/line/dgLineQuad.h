@@ -10,6 +10,7 @@
 #include "dgTStaticBatchChunkRenderer.h"
 #include "mpColor.h"
 #include "dgTRenderChunk.h"
+#include "mmPnt.h"
 
 namespace WrapperDx11
 {
