@@ -727,6 +727,8 @@ void tfD3D11SetAdapterDesc(const DXGI_ADAPTER_DESC1& desc)
     s.m_Adapter = desc;
 }
 
+void tfD3D11UseCpuReference() { tfD3D11::SetBackend(nullptr); }
+
 std::string tfD3D11DrawingAdapter()
 {
     const tfD3D11::Backend* backend = tfD3D11::GetBackend();

@@ -60,7 +60,7 @@ public:
         Release(m_pDevice);
         EXPECT_EQ(0, tfD3D11GetLiveObjectCount());
         tfD3D11Reset();
-        tfD3D11SelectBackend("gl");
+        tfD3D11UseCpuReference();
     }
 
     ID3D11Texture2D* Texture(DXGI_FORMAT format, UINT bind, D3D11_USAGE usage = D3D11_USAGE_DEFAULT, UINT cpu = 0,
