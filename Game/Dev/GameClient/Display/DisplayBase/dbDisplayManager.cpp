@@ -369,6 +369,7 @@ void dbDisplayManager::ChooseRenderSettings()
         OX_INFO("DISPLAY", "No window on a display: the hardware benchmark is not run");
     }
     else
+    {
         try
         {
             boost::shared_ptr<mbBenchmark> benchmark(new mbBenchmark());
@@ -396,6 +397,7 @@ void dbDisplayManager::ChooseRenderSettings()
         {
             OX_ERROR("GRAPH3D", "Failed to generate bench.xml (recommended config won't be computed)");
         }
+    }
     // The render-settings manager loads the user file in place of the candidate when one is set.
     choice.m_sLoadedFile = choice.m_sUserFile.IsEmpty() ? choice.m_sCandidateFile : choice.m_sUserFile;
     choice.m_bChosen = true;
