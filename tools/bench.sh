@@ -62,6 +62,7 @@ core_bench counter BM_OxMemAgainstMalloc/16/real_time/threads:4 throughput_ratio
 core_bench cpu BM_PackRead BM_ZlibInflate - -
 culture_bench cpu CultureVehicleQueries PlainVectorReads max 2
 d3d11gl_bench cpu ThroughStandIn DirectGl max 1.3
+d3d11gl_bench counter NullClearLargeOverSmallInTurn ratio max 1.5
 directxtex_bench cpu SquishBC1 CompressBC1 min 0.9
 directxtex_bench cpu SquishBC3 CompressBC3 min 0.9
 display_collection_bench cpu CollectionRemove MapIndexErase max 2
@@ -196,6 +197,9 @@ scenegraph_bench cpu LoadModelFromPack LoadModelFromCache min 3
 script_dispatch_bench cpu BM_DispatchedTableCall BM_BareCFunction max 1.5
 section_layout_bench cpu RebuildChangedSection RebuildAllSections max 0.3
 sim_city_bench counter BM_SampleCityMonth ratio max 20
+sim_city_bench counter BM_MonthDisplayedOverBare ratio - -
+sim_city_bench counter BM_YearOverStartUp/gl ratio max 2
+sim_city_bench counter BM_YearOverStartUp/null ratio max 1.5
 sim_tourism_set_bench cpu BM_TouristSetUpdate BM_PlainVectorUpdate max 2
 sim_tourist_records_bench cpu ChunkWriteRead PlainWriteRead max 2
 snap_search_bench counter BM_SnapSearchesOverBruteForce ratio max 2

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <string>
 #include <vector>
 
 #include "tfD3D11Internal.h"
@@ -353,6 +354,8 @@ public:
             data->m_eFormat == DXGI_FORMAT_B8G8R8A8_UNORM || data->m_eFormat == DXGI_FORMAT_B8G8R8A8_UNORM_SRGB;
         if (!rgba && !bgra)
             return;
+        if (DropsTexels(*data))
+            LogZeroReadBack(IdOf(m_pBuffer));
         if (Backend* backend = GetBackend())
             backend->BeforeCpuAccess(*data);
         const Subresource& sub = data->m_vSubresources[0];
@@ -388,6 +391,8 @@ public:
         ResourceData* data = m_pBuffer ? DataOf(m_pBuffer) : nullptr;
         if (!reader || !data || data->m_vSubresources.empty())
             return;
+        if (DropsTexels(*data))
+            LogZeroReadBack(IdOf(m_pBuffer));
         if (Backend* backend = GetBackend())
             backend->BeforeCpuAccess(*data);
         const Subresource& sub = data->m_vSubresources[0];
@@ -720,6 +725,14 @@ void tfD3D11SetAdapterDesc(const DXGI_ADAPTER_DESC1& desc)
     std::lock_guard<std::mutex> lock(s.m_Lock);
     s.m_bCustomAdapter = true;
     s.m_Adapter = desc;
+}
+
+void tfD3D11UseCpuReference() { tfD3D11::SetBackend(nullptr); }
+
+std::string tfD3D11DrawingAdapter()
+{
+    const tfD3D11::Backend* backend = tfD3D11::GetBackend();
+    return backend ? backend->DrawingAdapter() : std::string();
 }
 
 bool tfD3D11WasContextShared() { return StateRef().m_bContextShared.load(); }

@@ -530,6 +530,8 @@ public:
         const HRESULT injected = InjectedFailure("Map");
         if (FAILED(injected))
             return g.Result(injected);
+        if (read && DropsTexels(*data))
+            LogZeroReadBack(IdOf(r));
         if (type != D3D11_MAP_WRITE_DISCARD && type != D3D11_MAP_WRITE_NO_OVERWRITE)
             if (Backend* backend = GetBackend())
                 backend->BeforeCpuAccess(*data);
@@ -569,6 +571,9 @@ public:
             g.Fail();
             return;
         }
+        // A back end that keeps no texels takes the update as recorded.
+        if (DropsTexels(*data))
+            return;
         Subresource& sub = data->m_vSubresources[index];
         D3D11_BOX whole{0, 0, 0, sub.m_uWidth, sub.m_uHeight, sub.m_uDepth};
         Backend* backend = GetBackend();
@@ -651,6 +656,8 @@ public:
         else
             offset = (size_t)b.top * ss.m_uRowPitch + (size_t)b.left * info->m_uBitsPerPixel / 8;
         D3D11_BOX target{x, y, 0, x + (b.right - b.left), y + (b.bottom - b.top), 1};
+        if (DropsTexels(*d))
+            return;
         Backend* backend = GetBackend();
         if (backend)
         {
@@ -682,6 +689,8 @@ public:
             g.Fail();
             return;
         }
+        if (DropsTexels(*d))
+            return;
         Backend* backend = GetBackend();
         if (backend && d->m_vSubresources.size() == 1 && s->m_vSubresources.size() == 1 &&
             backend->ResolveOnGpu(*d, *s))

@@ -1,5 +1,6 @@
 #pragma once
 // Control of the headless Direct3D 11 / DXGI stand-in, for tests.
+#include <string>
 #include <vector>
 
 #include "tfD3D11.h"
@@ -24,6 +25,15 @@ void tfD3D11SetModes(const DXGI_MODE_DESC* modes, UINT count);
 void tfD3D11UseDefaultModes();
 // Replaces the adapter description given by GetDesc1.
 void tfD3D11SetAdapterDesc(const DXGI_ADAPTER_DESC1& desc);
+
+// No back end, as at start: the context keeps every byte on the CPU and draws nothing (the
+// reference the stand-in's own tests read back). tfD3D11SelectBackend chooses a back end again.
+void tfD3D11UseCpuReference();
+
+// The renderer and the driver the drawing back end in use draws with, as the GL strings give them
+// ("llvmpipe (LLVM 15.0.6, 256 bits), 4.5 (Core Profile) Mesa 22.3.6"); empty under the null back
+// end or none. Unlike the adapter description (the stand-in's own), it names the real hardware.
+std::string tfD3D11DrawingAdapter();
 
 // Clears the switches, the mode list, the adapter, the counters and the call log. Objects
 // still alive stay valid.

@@ -111,8 +111,9 @@ public:
 };
 
 // Copies one initial-data record into a subresource: rows at the source pitch, slices at the
-// source slice pitch; false when the record is short of a row or a slice.
-bool CopyInitialData(Subresource& dst, DXGI_FORMAT format, const D3D11_SUBRESOURCE_DATA& src)
+// source slice pitch; false when the record is short of a row or a slice. Without copy the
+// record is only checked (a back end that keeps no texels).
+bool CopyInitialData(Subresource& dst, DXGI_FORMAT format, const D3D11_SUBRESOURCE_DATA& src, bool copy)
 {
     // The bytes of a row, without the padding a padded pitch adds.
     UINT rowBytes = 0;
@@ -121,6 +122,8 @@ bool CopyInitialData(Subresource& dst, DXGI_FORMAT format, const D3D11_SUBRESOUR
     if (!src.pSysMem || src.SysMemPitch < rowBytes ||
         (dst.m_uDepth > 1 && src.SysMemSlicePitch < (size_t)src.SysMemPitch * rows))
         return false;
+    if (!copy)
+        return true;
     const size_t slicePitch = (size_t)dst.m_uRowPitch * dst.m_uRowCount;
     for (UINT z = 0; z < dst.m_uDepth; ++z)
         for (UINT row = 0; row < dst.m_uRowCount; ++row)
@@ -371,8 +374,9 @@ public:
                           Interface** ppTexture)
     {
         std::vector<Subresource>& subs = texture->m_Data.m_vSubresources;
+        const bool copy = !DropsTexels(texture->m_Data);
         for (size_t i = 0; pInit && i < subs.size(); ++i)
-            if (!CopyInitialData(subs[i], format, pInit[i]))
+            if (!CopyInitialData(subs[i], format, pInit[i], copy))
             {
                 texture->Release();
                 return Finish(call, E_INVALIDARG);

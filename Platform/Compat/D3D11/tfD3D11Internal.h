@@ -106,6 +106,41 @@ private:
     ID3D11Device* m_pDevice;
 };
 
+// The bytes of one subresource, zeros when made. Large ones are pages taken from the system
+// as they are first written: bytes nobody wrote cost no memory and read as zeros, and Discard
+// gives written pages back at a cost that follows what was written, not the size.
+class ByteStore
+{
+public:
+    // Sizes from this one on are mapped pages; smaller ones are on the heap.
+    static constexpr size_t k_MappedFrom = 64u * 1024u;
+
+    ByteStore() = default;
+    ByteStore(const ByteStore& other);
+    ByteStore(ByteStore&& other) noexcept;
+    ByteStore& operator=(const ByteStore& other);
+    ByteStore& operator=(ByteStore&& other) noexcept;
+    ~ByteStore();
+
+    // size bytes, each of the value.
+    void assign(size_t size, uint8_t value);
+    uint8_t* data() { return m_pBytes; }
+    const uint8_t* data() const { return m_pBytes; }
+    size_t size() const { return m_uSize; }
+    bool empty() const { return m_uSize == 0; }
+    // Every byte back to zero; mapped pages go back to the system.
+    void Discard();
+    // Whether the bytes are mapped pages.
+    bool IsMapped() const { return m_bMapped; }
+
+private:
+    void Release();
+
+    uint8_t* m_pBytes = nullptr;
+    size_t m_uSize = 0;
+    bool m_bMapped = false;
+};
+
 // One subresource: its bytes and layout.
 struct Subresource
 {
@@ -114,7 +149,7 @@ struct Subresource
     UINT m_uRowPitch = 0;
     UINT m_uRowCount = 0; // rows of one slice
     UINT m_uDepth = 1;    // slices (volume levels); their bytes follow each other
-    std::vector<uint8_t> m_vBytes;
+    ByteStore m_vBytes;
     bool m_bMapped = false;
 };
 
@@ -220,9 +255,9 @@ struct PipelineState
     StageState m_aStages[3]; // by ShaderStage
 };
 
-// The back end behind the context. The null back end (none set) keeps the bytes on the CPU
-// only; a drawing back end mirrors resources, draws, and keeps both copies in step through
-// the hooks below.
+// The back end behind the context. With none set the context keeps every byte on the CPU (the
+// reference the context's own tests read); a drawing back end mirrors resources, draws, and
+// keeps both copies in step through the hooks below; the null one keeps no texels at all.
 class Backend
 {
 public:
@@ -245,9 +280,23 @@ public:
     virtual void BeforeCpuAccess(ResourceData& data) {}
     virtual void AfterCpuWrite(ResourceData& data) {}
     virtual void ResourceGone(ResourceData& data) {}
+    // False for a back end that keeps no texels: the context then neither fills nor copies
+    // texture bytes (clears, copies, updates, initial data), and what the CPU reads of a texture
+    // is zeros.
+    virtual bool KeepsTexels() const { return true; }
+    // The renderer and the driver a drawing back end draws with; empty for one that draws nothing.
+    virtual std::string DrawingAdapter() const { return {}; }
 };
 void SetBackend(Backend* backend);
 Backend* GetBackend();
+// The back end that draws nothing and keeps no texels: its calls are logged, its clears and
+// copies cost the same at any size, and a texture read on the CPU gives zeros.
+Backend* GetNullBackend();
+// Whether the back end in use keeps no bytes for this resource (a texture under the null one).
+bool DropsTexels(const ResourceData& data);
+// The call-log record of a read that answered zeros for want of texels: "ZeroReadBack", the
+// resource's id as its object.
+void LogZeroReadBack(uint32_t resource);
 
 ID3D11DeviceContext* NewContext(ID3D11Device* device);
 ID3D11Device* NewDevice(D3D_FEATURE_LEVEL level);

@@ -145,7 +145,48 @@ struct Mirror
     bool m_bCpuNewer = true;
     bool m_bGpuNewer = false;
     bool m_bUsable = false;
+    // An index buffer's range check, made once per update of its bytes: the largest index of
+    // each run of kIndexRun indices, read at m_uIndexWidth bytes (0: not made since the last
+    // update), so that a draw reads the runs it covers instead of each of its indices.
+    std::vector<uint32_t> m_vRunHighest;
+    uint32_t m_uIndexWidth = 0;
 };
+
+constexpr size_t kIndexRun = 64;
+
+uint32_t IndexAt(const uint8_t* bytes, size_t i, uint32_t width)
+{
+    uint32_t index = 0;
+    std::memcpy(&index, bytes + i * width, width);
+    return index;
+}
+
+// The largest of the indices first to first + count - 1 of an index buffer (each width bytes,
+// the first at byte first * width); the runs' largest are made when the bytes changed since.
+uint32_t HighestIndex(Mirror& m, const tfD3D11::ByteStore& bytes, uint32_t width, size_t first, size_t count)
+{
+    if (m.m_uIndexWidth != width)
+    {
+        const size_t n = bytes.size() / width;
+        m.m_vRunHighest.assign((n + kIndexRun - 1) / kIndexRun, 0);
+        for (size_t i = 0; i < n; ++i)
+        {
+            uint32_t& run = m.m_vRunHighest[i / kIndexRun];
+            run = std::max(run, IndexAt(bytes.data(), i, width));
+        }
+        m.m_uIndexWidth = width;
+    }
+    uint32_t highest = 0;
+    size_t i = first;
+    const size_t end = first + count;
+    for (; i < end && i % kIndexRun != 0; ++i)
+        highest = std::max(highest, IndexAt(bytes.data(), i, width));
+    for (; i + kIndexRun <= end; i += kIndexRun)
+        highest = std::max(highest, m.m_vRunHighest[i / kIndexRun]);
+    for (; i < end; ++i)
+        highest = std::max(highest, IndexAt(bytes.data(), i, width));
+    return highest;
+}
 
 struct Framebuffer
 {
@@ -216,8 +257,11 @@ public:
     void AfterCpuWrite(ResourceData& data) override;
     void ResourceGone(ResourceData& data) override;
 
+    std::string DrawingAdapter() const override { return m_sRenderer + ", " + m_sDriver; }
+
     uint64_t m_uErrors = 0;
     std::string m_sRenderer;
+    std::string m_sDriver; // the GL version string, which names the driver and its version
 
 private:
     bool Current();
@@ -302,6 +346,8 @@ bool GlBackend::Start(std::string& why)
     }
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     m_sRenderer = renderer ? renderer : "";
+    const char* driver = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    m_sDriver = driver ? driver : "";
     GLint extensions = 0;
     glGetIntegerv(GL_NUM_EXTENSIONS, &extensions);
     for (GLint i = 0; i < extensions; ++i)
@@ -623,6 +669,7 @@ void GlBackend::AfterCpuWrite(ResourceData& data)
     {
         m->m_bCpuNewer = true;
         m->m_bGpuNewer = false;
+        m->m_uIndexWidth = 0;
     }
 }
 
@@ -1205,7 +1252,7 @@ void GlBackend::BindResources(const PipelineState& state, const Program& program
             std::vector<uint8_t> bytes(u.m_uVec4Count * 16, 0);
             if (data && !data->m_vSubresources.empty())
             {
-                const std::vector<uint8_t>& from = data->m_vSubresources[0].m_vBytes;
+                const tfD3D11::ByteStore& from = data->m_vSubresources[0].m_vBytes;
                 std::memcpy(bytes.data(), from.data(), std::min(from.size(), bytes.size()));
             }
             glNamedBufferData(gl, (GLsizeiptr)bytes.size(), bytes.data(), GL_STREAM_DRAW);
@@ -1219,7 +1266,7 @@ void GlBackend::BindResources(const PipelineState& state, const Program& program
         std::vector<float> values(u.m_uVec4Count * 4, 0.f);
         if (data && !data->m_vSubresources.empty())
         {
-            const std::vector<uint8_t>& bytes = data->m_vSubresources[0].m_vBytes;
+            const tfD3D11::ByteStore& bytes = data->m_vSubresources[0].m_vBytes;
             std::memcpy(values.data(), bytes.data(), std::min(bytes.size(), values.size() * 4));
         }
         glProgramUniform4fv(program.m_uProgram, u.m_iLocation, (GLsizei)u.m_uVec4Count, values.data());
@@ -1326,17 +1373,25 @@ void GlBackend::Draw(const tfD3D11Call& call, const PipelineState& state)
         const GLint base = (GLint)(instanced ? a[3] : a[2]);
         const GLuint baseInstance = instanced ? (GLuint)a[4] : 0;
         const uint64_t end = state.m_uIndexOffset + (uint64_t)(start + count) * (wide ? 4 : 2);
-        const std::vector<uint8_t>& indexBytes = ib->m_vSubresources[0].m_vBytes;
+        const tfD3D11::ByteStore& indexBytes = ib->m_vSubresources[0].m_vBytes;
         if (count <= 0 || start < 0 || end > indexBytes.size())
             return; // reads past the buffer: refused rather than read out of bounds
+        const uint32_t width = wide ? 4 : 2;
         int64_t highest = 0;
-        for (GLsizei i = 0; i < count; ++i)
-        {
-            const size_t at = (size_t)(state.m_uIndexOffset + (uint64_t)(start + i) * (wide ? 4 : 2));
-            uint32_t index = 0;
-            std::memcpy(&index, indexBytes.data() + at, wide ? 4 : 2);
-            highest = std::max<int64_t>(highest, (int64_t)index + base);
-        }
+        if (state.m_uIndexOffset % width == 0)
+            highest = std::max<int64_t>(0, (int64_t)HighestIndex(*m, indexBytes, width,
+                                                                 state.m_uIndexOffset / width + (size_t)start,
+                                                                 (size_t)count) +
+                                               base);
+        else
+            // An offset between indices: read index by index, the runs do not line up with them.
+            for (GLsizei i = 0; i < count; ++i)
+            {
+                const size_t at = (size_t)(state.m_uIndexOffset + (uint64_t)(start + i) * width);
+                uint32_t index = 0;
+                std::memcpy(&index, indexBytes.data() + at, width);
+                highest = std::max<int64_t>(highest, (int64_t)index + base);
+            }
         if (highest < 0 || !InRange(state, (uint64_t)highest, baseInstance + (uint64_t)instances - 1, instances > 0))
         {
             Refused(call);
@@ -1449,7 +1504,7 @@ tfD3D11GlDraw GlBackend::RecordOf(const PipelineState& state, const Program& pro
         ResourceData* data = buffer ? DataOf(buffer) : nullptr;
         if (data && !data->m_vSubresources.empty())
         {
-            const std::vector<uint8_t>& from = data->m_vSubresources[0].m_vBytes;
+            const tfD3D11::ByteStore& from = data->m_vSubresources[0].m_vBytes;
             std::memcpy(values.m_vBytes.data(), from.data(), std::min(from.size(), values.m_vBytes.size()));
         }
         record.m_vUniforms.push_back(std::move(values));
@@ -1499,7 +1554,7 @@ const char* tfD3D11SelectBackend(const char* name)
     const std::string wanted = name && *name ? name : "gl";
     if (wanted == "null")
     {
-        tfD3D11::SetBackend(nullptr);
+        tfD3D11::SetBackend(tfD3D11::GetNullBackend());
         return "null";
     }
     if (wanted != "gl")
@@ -1510,7 +1565,7 @@ const char* tfD3D11SelectBackend(const char* name)
         return "gl";
     }
     OX_WARNING("GRAPH3D", "No OpenGL for drawing (%s); the null back end records calls only", s_sWhyNot.c_str());
-    tfD3D11::SetBackend(nullptr);
+    tfD3D11::SetBackend(tfD3D11::GetNullBackend());
     return "null";
 }
 

@@ -8,7 +8,8 @@
 #include <vector>
 
 // Picks the back end by the value of the "Render/Backend" setting: "gl" (the default, also for an
-// empty or null name) or "null" (the call log alone). When GL cannot start, one warning naming
+// empty or null name) or "null" (the call log alone: no texels are kept, clears and copies cost
+// the same at any size, and reading a texture back gives zeros). When GL cannot start, one warning naming
 // what is missing is logged and the null back end stays. Returns the name of the back end in use.
 const char* tfD3D11SelectBackend(const char* name);
 

@@ -1,5 +1,6 @@
 // 10,000 small textured triangles at 1280x720 in 100 draws, a constant-buffer change per draw:
-// through the Direct3D 11 stand-in on its GL back end, and the same frame drawn by GL directly.
+// through the Direct3D 11 stand-in on its GL back end, and the same frame drawn by GL directly;
+// and the null back end's clear of a large target against that of a small one.
 #include <benchmark/benchmark.h>
 
 #define GL_GLEXT_PROTOTYPES 1
@@ -230,10 +231,55 @@ void DirectGl(benchmark::State& state)
     eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     eglDestroyContext(display, ctx);
 }
+
+// The null back end keeps no texels: a clear of a 4096 x 4096 target costs what a clear of a
+// 64 x 64 one does. Each side is 1,000 clears of its target (call log on, as in the game), the
+// two in turn; counter "ratio" is the large target's time over the small one's.
+void NullClearLargeOverSmallInTurn(benchmark::State& state)
+{
+    if (std::string(tfD3D11SelectBackend("null")) != "null")
+    {
+        state.SkipWithError("the null back end could not be chosen");
+        return;
+    }
+    ID3D11Device* device = nullptr;
+    ID3D11DeviceContext* context = nullptr;
+    D3D11CreateDevice(nullptr, D3D_DRIVER_TYPE_HARDWARE, nullptr, 0, nullptr, 0, D3D11_SDK_VERSION, &device, nullptr,
+                      &context);
+    ID3D11Texture2D* textures[2] = {};
+    ID3D11RenderTargetView* views[2] = {};
+    const UINT sides[2] = {4096, 64};
+    for (int i = 0; i < 2; ++i)
+    {
+        D3D11_TEXTURE2D_DESC d{
+            sides[i], sides[i], 1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0}, D3D11_USAGE_DEFAULT, D3D11_BIND_RENDER_TARGET,
+            0,        0};
+        device->CreateTexture2D(&d, nullptr, &textures[i]);
+        device->CreateRenderTargetView(textures[i], nullptr, &views[i]);
+    }
+    const float colour[4] = {0.1f, 0.2f, 0.3f, 1.f};
+    auto clears = [&](ID3D11RenderTargetView* view) {
+        const double start = tfThreadCPUSeconds();
+        for (int i = 0; i < 1000; ++i)
+            context->ClearRenderTargetView(view, colour);
+        return tfThreadCPUSeconds() - start;
+    };
+    tfBenchSidesInTurn(
+        state, [&] { return clears(views[0]); }, [&] { return clears(views[1]); });
+    for (int i = 0; i < 2; ++i)
+    {
+        views[i]->Release();
+        textures[i]->Release();
+    }
+    context->Release();
+    device->Release();
+    tfD3D11SelectBackend("gl");
+}
 } // namespace
 
 BENCHMARK(ThroughStandIn)->Unit(benchmark::kMillisecond);
 BENCHMARK(DirectGl)->Unit(benchmark::kMillisecond);
+BENCHMARK(NullClearLargeOverSmallInTurn)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

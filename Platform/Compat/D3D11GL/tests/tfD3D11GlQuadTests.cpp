@@ -1,4 +1,7 @@
+#include <algorithm>
+#include <cstddef>
 #include <fstream>
+#include <string>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -243,15 +246,27 @@ TEST_F(GlQuad, PresentHandsTheDrawnBackBufferToTheReader)
     DestroyWindow(window);
 }
 
+// The null back end keeps no texels: the clear and the draw are recorded, and the frame read
+// back is zeros, the read recorded as such.
 TEST_F(GlQuad, NullBackendRecordsTheDrawWithoutDrawing)
 {
+    const std::string renderer = tfD3D11GlRenderer();
+    const std::string drawing = tfD3D11DrawingAdapter();
+    EXPECT_FALSE(renderer.empty());
+    EXPECT_EQ(0u, drawing.find(renderer + ", ")) << "the renderer, then the driver: " << drawing;
+    EXPECT_GT(drawing.size(), renderer.size() + 2) << drawing;
     ASSERT_STREQ(tfD3D11SelectBackend("null"), "null");
+    EXPECT_EQ("", tfD3D11DrawingAdapter()) << "nothing draws";
     tfD3D11ClearCallLog();
     const std::vector<uint8_t> frame = DrawQuadFrame();
+    const uint64_t zeroReads = tfD3D11CountCalls("ZeroReadBack");
     ASSERT_STREQ(tfD3D11SelectBackend("gl"), "gl");
     ASSERT_EQ(frame.size(), 64u * 64u * 4u);
-    EXPECT_EQ(tfRgbaText(At(frame, 64, 40, 40)), "0,51,102,255"); // the clear colour: nothing drawn
+    EXPECT_EQ(tfRgbaText(At(frame, 64, 40, 40)), "0,0,0,0"); // neither the clear nor the quad
+    EXPECT_EQ(std::count(frame.begin(), frame.end(), 0), (std::ptrdiff_t)frame.size());
     EXPECT_EQ(tfD3D11CountCalls("Draw"), 1u);
+    EXPECT_EQ(tfD3D11CountCalls("ClearRenderTargetView"), 1u);
+    EXPECT_GE(zeroReads, 1u);
 }
 
 TEST_F(GlQuad, SameFrameTwiceGivesTheSameBytes)

@@ -825,10 +825,10 @@ void amaHeadlessRun::WaitForLevelShot(amaMainController& controller)
     {
         const dbFrameCounts counts = display->GetFrameCounts();
         OX_INFO(kHeadlessModule,
-                "Game/LevelShotAtQuit: the display drew %u frames, %u of them with the world (scene %d, view "
-                "state %d)",
-                counts.m_uFrames, counts.m_uWorldFrames, display->GetCurrentSceneType(),
-                dbDisplayLinks::s_Get().ViewState());
+                "Game/LevelShotAtQuit: the display ran %u frames and drew %u of them, %u with the world (scene "
+                "%d, view state %d)",
+                counts.m_uFrames, counts.m_uFrames - counts.m_uUndrawn, counts.m_uWorldFrames,
+                display->GetCurrentSceneType(), dbDisplayLinks::s_Get().ViewState());
     }
     LogShotDraws();
     s32 exitCode = m_iExitAfterShot;

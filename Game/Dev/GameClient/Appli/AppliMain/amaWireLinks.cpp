@@ -37,6 +37,7 @@
 #include "ndManager.h"
 #include "vinCoSimInfo.h"
 #include "tfWin32.h"
+#include "tfWin32Control.h"
 #include "vbStateManager.h"
 #include "vinInterfaceManager.h"
 #include "vbViewLinks.h"
@@ -82,6 +83,13 @@ bool IsMainWindowMinimised()
         return false;
     const amaMainApplication* application = amaMainApplication::s_GetInstance();
     return application && application->GetWindow() && IsIconic(application->GetWindow());
+}
+bool IsMainWindowShown()
+{
+    if (amaMainApplication::IsShutDown())
+        return false;
+    const amaMainApplication* application = amaMainApplication::s_GetInstance();
+    return application && application->GetWindow() && tfWin32IsWindowShown(application->GetWindow());
 }
 void GetClientCursorPos(s32& x, s32& y)
 {
@@ -476,6 +484,7 @@ void amaWireLinks()
     dbDisplayLinks::s_Get().m_pfnTakePlanetChanged = &WiredTakePlanetChanged;
     dbDisplayLinks::s_Get().m_pfnRenderPlanetIcons = &vinPlanetIconManager::s_LinkRender;
     dbDisplayLinks::s_Get().m_pfnMinimised = &IsMainWindowMinimised;
+    dbDisplayLinks::s_Get().m_pfnWindowShown = &IsMainWindowShown;
     dbDisplayLinks::s_Get().m_pfnApplyCommercial = &ApplyCommercial;
     dbDisplayLinks::s_Get().m_pfnPlacement = &DescribePlacement;
     dbDisplayLinks::s_Get().m_pfnDrawPlacementGizmo = &vplParticlePlacement::s_LinkDrawAxis;
@@ -539,6 +548,7 @@ void amaUnwireLinks()
     dbDisplayLinks::s_Get().m_pfnTakePlanetChanged = nullptr;
     dbDisplayLinks::s_Get().m_pfnRenderPlanetIcons = nullptr;
     dbDisplayLinks::s_Get().m_pfnMinimised = nullptr;
+    dbDisplayLinks::s_Get().m_pfnWindowShown = nullptr;
     dbDisplayLinks::s_Get().m_pfnApplyCommercial = nullptr;
     dbDisplayLinks::s_Get().m_pfnPlacement = nullptr;
     dbDisplayLinks::s_Get().m_pfnDrawPlacementGizmo = nullptr;

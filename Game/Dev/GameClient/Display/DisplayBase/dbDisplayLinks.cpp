@@ -22,6 +22,8 @@ const EntryRow kRows[] = {
      [](const dbDisplayLinks& l) { return l.m_pfnInterfaceShown != nullptr; }},
     {"main window minimised", "the main application (gc_appli)",
      [](const dbDisplayLinks& l) { return l.m_pfnMinimised != nullptr; }},
+    {"main window shown", "the main application (gc_appli)",
+     [](const dbDisplayLinks& l) { return l.m_pfnWindowShown != nullptr; }},
     {"interface 3D step", "the interface manager (gc_view)",
      [](const dbDisplayLinks& l) { return l.m_pfnInterface3D != nullptr; }},
     {"live context debug drawing", "the live context manager (gc_live)",

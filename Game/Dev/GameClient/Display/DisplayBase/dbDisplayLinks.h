@@ -43,6 +43,8 @@ struct dbDisplayLinks
     typedef bool (*InterfaceShownFn)();
     // Whether the main window is minimised.
     typedef bool (*MinimisedFn)();
+    // Whether the main window is on a display, where someone sees every frame.
+    typedef bool (*WindowShownFn)();
     // Dresses a loaded furniture graph (the node its model hangs under) by its resource file name.
     typedef void (*CommercialFn)(sgNode* furniture, const char* resourceFile);
     // Makes the named camera the camera manager's current one; previous, when given, receives
@@ -73,6 +75,9 @@ struct dbDisplayLinks
     InterfaceShownFn m_pfnInterfaceShown = nullptr;
     // The main application (gc_appli). Empty: the window is not minimised.
     MinimisedFn m_pfnMinimised = nullptr;
+    // The main application (gc_appli). Empty: the window is shown, every frame is drawn and the
+    // first frame measures the hardware.
+    WindowShownFn m_pfnWindowShown = nullptr;
     // The interface manager's 3D step among the simulation overlays (gc_view). Empty: none.
     InterfaceUpdateFn m_pfnInterface3D = nullptr;
     // The live context manager's debug drawing (gc_live), while its render switch is on.
@@ -109,6 +114,7 @@ struct dbDisplayLinks
     s32 ViewState() const { return m_pfnViewState ? m_pfnViewState() : dbViewState_UNKNOWN; }
     bool InterfaceShown() const { return m_pfnInterfaceShown && m_pfnInterfaceShown(); }
     bool Minimised() const { return m_pfnMinimised && m_pfnMinimised(); }
+    bool WindowShown() const { return !m_pfnWindowShown || m_pfnWindowShown(); }
     bool EditMode() const { return m_pfnEditMode && m_pfnEditMode(); }
     bool Placement(dbPlacementSnapshot& out) const { return m_pfnPlacement && m_pfnPlacement(out); }
     void DrawPlacementGizmo() const

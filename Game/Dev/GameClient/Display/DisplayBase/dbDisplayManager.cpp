@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "cbGlobalSettings.h"
 #include "dbCameraData.h"
@@ -14,6 +15,7 @@
 #include "cglTimerSignal.h"
 #include "dbBuildingDisplayManager.h"
 #include "dbCursorManager.h"
+#include "dbDisplayLinks.h"
 #include "dbDisplayUtils.h"
 #include "dbEditorDisplayManager.h"
 #include "dbRenderPassManager.h"
@@ -50,6 +52,7 @@
 #include "oxLog.h"
 #include "rsManager.h"
 #include "oxPath.h"
+#include "tfD3D11Control.h"
 #include "oxMem.h"
 #include "oxStreamIO.h"
 
@@ -59,6 +62,9 @@ constexpr cbSettingDecl kDisplaySettings[] = {
     cbSettingDecl::Enum<dbEDisplayMode>("Render/DisplayMode", "NORMAL").Added(),
     cbSettingDecl::Bool("Render/DisplayRender", "1"),
     cbSettingDecl::String("Application/RenderSettings", "none"),
+    // Without a window on a display: "ondemand" draws only the frames a picture is taken of,
+    // "always" every frame.
+    cbSettingDecl::String("Render/HeadlessDraw", "ondemand"),
 };
 
 const char k_HighFile[] = "Data/Config/RenderSettings/High.xml";
@@ -296,6 +302,14 @@ dbRenderPassManager* dbDisplayManager::CreateRenderPassManager() { return OX_NEW
 
 void dbDisplayManager::PrepareBenchmark(mbBenchmark&) {}
 
+mbMachineFacts dbDisplayManager::s_BenchmarkMachine(const std::string& drawingAdapter)
+{
+    mbMachineFacts facts = mbBenchmark::s_ReadMachine();
+    if (!drawingAdapter.empty())
+        facts.m_sAdapter = mbBenchmark::s_Trim(drawingAdapter.c_str());
+    return facts;
+}
+
 const char* dbDisplayManager::s_RecommendedFile(const char* config, s32& level)
 {
     if (config && strcasecmp(config, "HIGH") == 0)
@@ -310,6 +324,19 @@ const char* dbDisplayManager::s_RecommendedFile(const char* config, s32& level)
     }
     level = 2;
     return k_LowFile;
+}
+
+bool dbDisplayManager::s_ParseHeadlessDraw(const char* text, dbEHeadlessDraw& out)
+{
+    if (!text)
+        return false;
+    if (strcasecmp(text, "ondemand") == 0)
+        out = dbEHeadlessDraw_ONDEMAND;
+    else if (strcasecmp(text, "always") == 0)
+        out = dbEHeadlessDraw_ALWAYS;
+    else
+        return false;
+    return true;
 }
 
 void dbDisplayManager::ChooseRenderSettings()
@@ -328,31 +355,48 @@ void dbDisplayManager::ChooseRenderSettings()
         if (settingsManager)
             settingsManager->SetUserFile(userFile);
     }
-    try
+    if (!dbDisplayLinks::s_Get().WindowShown())
     {
-        boost::shared_ptr<mbBenchmark> benchmark(new mbBenchmark());
-        PrepareBenchmark(*benchmark);
-        bool hardwareChanged = false;
-        choice.m_bBenchmarkRan =
-            benchmark->CheckAndRun(k_BenchFile, false, hardwareChanged, oxPathTypeValues::E_LOCAL_APPDATA);
-        choice.m_bHardwareChanged = hardwareChanged;
-        if (settingsManager)
-        {
-            settingsManager->SetHardwareChanged(hardwareChanged);
-            if (choice.m_bBenchmarkRan)
-                settingsManager->SetBenchmark(*benchmark);
-        }
+        // Without a window there is no screen to measure: the settings are those of a benchmark
+        // that recommends nothing, and no benchmark record is read or written.
         s32 level = 2;
-        const char* recommended = s_RecommendedFile(benchmark->m_sRecommendedConfig.c_str(), level);
+        const char* recommended = s_RecommendedFile("", level);
         choice.m_iLevel = level;
         choice.m_sRecommendedFile = recommended;
         choice.m_sCandidateFile = recommended;
         if (settingsManager)
             settingsManager->SetRecommended(level, choice.m_sRecommendedFile);
+        OX_INFO("DISPLAY", "No window on a display: the hardware benchmark is not run");
     }
-    catch (...)
+    else
     {
-        OX_ERROR("GRAPH3D", "Failed to generate bench.xml (recommended config won't be computed)");
+        try
+        {
+            boost::shared_ptr<mbBenchmark> benchmark(new mbBenchmark());
+            benchmark->SetMachineSource([] { return s_BenchmarkMachine(tfD3D11DrawingAdapter()); });
+            PrepareBenchmark(*benchmark);
+            bool hardwareChanged = false;
+            choice.m_bBenchmarkRan =
+                benchmark->CheckAndRun(k_BenchFile, false, hardwareChanged, oxPathTypeValues::E_LOCAL_APPDATA);
+            choice.m_bHardwareChanged = hardwareChanged;
+            if (settingsManager)
+            {
+                settingsManager->SetHardwareChanged(hardwareChanged);
+                if (choice.m_bBenchmarkRan)
+                    settingsManager->SetBenchmark(*benchmark);
+            }
+            s32 level = 2;
+            const char* recommended = s_RecommendedFile(benchmark->m_sRecommendedConfig.c_str(), level);
+            choice.m_iLevel = level;
+            choice.m_sRecommendedFile = recommended;
+            choice.m_sCandidateFile = recommended;
+            if (settingsManager)
+                settingsManager->SetRecommended(level, choice.m_sRecommendedFile);
+        }
+        catch (...)
+        {
+            OX_ERROR("GRAPH3D", "Failed to generate bench.xml (recommended config won't be computed)");
+        }
     }
     // The render-settings manager loads the user file in place of the candidate when one is set.
     choice.m_sLoadedFile = choice.m_sUserFile.IsEmpty() ? choice.m_sCandidateFile : choice.m_sUserFile;
@@ -432,6 +476,14 @@ bool dbDisplayManager::Ignite(const cmIgniteContext& context)
         settings->Read(cbDeclared(kDisplaySettings, "Render/DisplayRender"), displayRender);
         if (ggRenderFlags* flags = Flags())
             flags->Set(ggERenderFlag_DisplayRender, displayRender);
+        oxString headlessDraw("ondemand");
+        settings->Read(cbDeclared(kDisplaySettings, "Render/HeadlessDraw"), headlessDraw);
+        if (!s_ParseHeadlessDraw(headlessDraw.c_str(), m_eHeadlessDraw))
+        {
+            OX_ERROR("DISPLAY", "Render/HeadlessDraw: \"%s\" is neither \"ondemand\" nor \"always\"; ondemand is used",
+                     headlessDraw.c_str());
+            m_eHeadlessDraw = dbEHeadlessDraw_ONDEMAND;
+        }
     }
     dsSceneManager* scenes = GetSceneManager();
     if (Present(dbESubManager_SCENE, "Ignite"))

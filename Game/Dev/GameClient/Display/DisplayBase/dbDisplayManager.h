@@ -6,6 +6,7 @@
 // time the scheduler calls its frame handler. The culling of the next frame runs on its own
 // worker ("dbDisplayManager", one thread) while the main loop goes on.
 #include <atomic>
+#include <string>
 #include <vector>
 
 #include <boost/shared_ptr.hpp>
@@ -29,6 +30,7 @@ class vbViewManager;
 class sbSimManager;
 class cglTimeDesc;
 class mbBenchmark;
+struct mbMachineFacts;
 struct cbSettingTable;
 class dsSceneManager;
 class dbRenderPassManager;
@@ -58,6 +60,14 @@ class mgShape3D;
 
 OX_ENUM(dbEDisplayMode, dbEDisplayMode_NORMAL = 0, dbEDisplayMode_PLACEHOLDER, dbEDisplayMode_NULLVIEW,
         dbEDisplayMode_COUNT)
+
+// What a frame without a window on a display draws ("Render/HeadlessDraw"): only the frames a
+// picture is taken of (ONDEMAND), or every frame as with a window (ALWAYS).
+enum dbEHeadlessDraw : u8
+{
+    dbEHeadlessDraw_ONDEMAND = 0,
+    dbEHeadlessDraw_ALWAYS,
+};
 
 // The display sub-managers, in the order Init creates them.
 enum dbESubManager : u32
@@ -106,6 +116,7 @@ struct dbFrameCounts
     u32 m_uFrustumDrawn = 0;   // frames that drew the locked frustum
     u32 m_uInterfaceDrawn = 0; // frames that drew the interface
     u32 m_uPresents = 0;       // frames presented
+    u32 m_uUndrawn = 0;        // frames that updated the display without drawing it
 };
 
 class dbDisplayManager : public cmDomainManager, public cmManagerInstance<dbDisplayManager>
@@ -152,6 +163,9 @@ public:
     // The current level's water record handed to the graphics' water once per level record.
     void ApplyLevelWater();
     void OnFrame(const cglTimeDesc& time);
+    // One frame. Its draw passes and present run when DrawsFrame answers true; otherwise only
+    // what a later picture depends on is brought up to date (the camera, the visibility and its
+    // job, the trees' levels of detail), and the frame counts as undrawn.
     void Render(const cglTimeDesc& time);
     void RenderInterfaceOnly();
     void ChooseRenderSettings();
@@ -168,6 +182,23 @@ public:
     // skipped. The camera data creator joins the graphics root at the next Ignite.
     void SetFrameSteps(const dbFrameSteps& steps) { m_Steps = steps; }
     const dbFrameSteps& GetFrameSteps() const { return m_Steps; }
+
+    // Whether the next frame is drawn: with the main window shown or "Render/HeadlessDraw" at
+    // "always", every frame; otherwise the frames a picture is due in (a shot, a mega-shot's
+    // tiles, the video recorder) and those asked for with RequestDrawnFrame.
+    bool DrawsFrame() const;
+    // The caller reads the next frame's pixels: it is drawn and presented whatever the window.
+    void RequestDrawnFrame() { m_bDrawRequested = true; }
+    void SetHeadlessDraw(dbEHeadlessDraw mode) { m_eHeadlessDraw = mode; }
+    dbEHeadlessDraw GetHeadlessDraw() const { return m_eHeadlessDraw; }
+    // The machine the hardware benchmark compares with its record and measures: the graphics
+    // adapter is named by the renderer and driver of the drawing back end (tfD3D11DrawingAdapter;
+    // the engine's adapter is the stand-in's, the same on every machine), so that the record kept
+    // in the local application-data folder is reused on the same graphics hardware and driver and
+    // measured again on other ones. Empty: nothing draws, the engine's adapter stands.
+    static mbMachineFacts s_BenchmarkMachine(const std::string& drawingAdapter);
+    // "ondemand" or "always" (without case); false for anything else, out untouched.
+    static bool s_ParseHeadlessDraw(const char* text, dbEHeadlessDraw& out);
 
     // The zoning tools' request: the next frame culls on the main thread.
     void ForceSynchronousVisibility() { m_uForceSyncVisibility = 1; }
@@ -238,6 +269,8 @@ private:
     void DestroySubManager(dbESubManager which, bool& result);
     void WaitForVisibilityJob();
     void DrawLockedFrustum();
+    // The part of a frame an undrawn frame keeps.
+    void UpdateUndrawnFrame(bool world);
     // The simulation overlays of a frame that draws the world with RenderSim on.
     void DrawSimulationOverlays(const cglTimeDesc& time, mgShape3D* shapes);
 
@@ -261,6 +294,8 @@ private:
     bool m_bPreviousQueued = false;
     bool m_bProfilerSwitch = false;
     bool m_bRedrawRequest = false;
+    bool m_bDrawRequested = false;
+    dbEHeadlessDraw m_eHeadlessDraw = dbEHeadlessDraw_ONDEMAND;
     mgCamera m_NextCamera;                // taken on the main thread for the next visibility update
     s32 m_iNextScene = sbESceneType_GAME; // the same
     mgCamera m_GameCamera;                // the camera the last visibility update used

@@ -257,6 +257,12 @@ void dbDisplayManager::Render(const cglTimeDesc& time)
     const dbFrameSteps& steps = m_Steps;
     const s32 sceneType = GetCurrentSceneType();
     const bool world = s_DrawsWorld(sceneType, links.ViewState());
+    if (!DrawsFrame())
+    {
+        UpdateUndrawnFrame(world);
+        return;
+    }
+    m_bDrawRequested = false;
     dbScreenshotManager* shots = GetScreenshotManager();
     if (shots)
         shots->BeginFrame();
@@ -389,6 +395,62 @@ void dbDisplayManager::Render(const cglTimeDesc& time)
         if (engine)
             engine->Present();
         ++m_Counts.m_uPresents;
+    }
+}
+
+bool dbDisplayManager::DrawsFrame() const
+{
+    if (m_eHeadlessDraw == dbEHeadlessDraw_ALWAYS || m_bDrawRequested || dbDisplayLinks::s_Get().WindowShown())
+        return true;
+    const dbScreenshotManager* shots = GetScreenshotManager();
+    return shots && shots->IsPictureDue();
+}
+
+void dbDisplayManager::UpdateUndrawnFrame(bool world)
+{
+    ++m_Counts.m_uUndrawn;
+    const bool queueJob = m_uForceSyncVisibility == 0;
+    m_uForceSyncVisibility = 0;
+    if (ggRenderFlagOn(ggERenderFlag_DisplayRender, true))
+    {
+        // The camera and the visibility move on as in a drawn frame, so that the frame a picture
+        // is taken of culls and draws what it would have after drawn frames.
+        mgCamera camera = m_GameCamera;
+        camera.UpdateMatrices();
+        if (mgEngineDx* engine = mgEngineDx::s_GetInstance())
+        {
+            engine->SetViewMatrix(camera.m_View);
+            engine->SetProjMatrix(camera.m_Projection);
+        }
+        if (m_pDispContext)
+            m_pDispContext->SetCamera(camera);
+        ++m_Counts.m_uCameraApplied;
+        if (!queueJob || !m_bPreviousQueued)
+        {
+            TakeCullingInputs();
+            UpdateVisibility();
+            SwapTraversals();
+            ++m_Counts.m_uSyncCulls;
+        }
+        m_bPreviousQueued = queueJob;
+        // The trees choose their levels of detail from the camera and empty their lists for the
+        // next cull, as a drawn frame has them do around its passes.
+        if (m_Steps.m_pTrees)
+        {
+            if (world && GetSceneObject() && m_pDispContext)
+                m_Steps.m_pTrees->CameraStep(*m_pDispContext);
+            m_Steps.m_pTrees->Render();
+        }
+        if (m_pRenderPasses)
+            m_pRenderPasses->DiscardFrame();
+    }
+    if (stPathfinder* pathfinder = stPathfinder::s_FindInstance())
+        pathfinder->ShowStats(ggRenderFlagOn(ggERenderFlag_DebugPathFinder, false));
+    if (queueJob)
+    {
+        TakeCullingInputs();
+        m_WorkerPool.AddJob(oxJobPtr(new dbVisibilityJob(this)));
+        ++m_Counts.m_uJobsQueued;
     }
 }
 

@@ -419,6 +419,20 @@ void dbRenderPassManager::EndFrame(dispContext&)
         shapes->Flush();
 }
 
+void dbRenderPassManager::DiscardFrame()
+{
+    if (lndPassRenderer* terrain = TerrainPass(m_pGraphics))
+        terrain->ClearNodes();
+    if (dgBillboardManager* billboards = dgBillboardManager::s_GetInstance())
+        billboards->ClearAll();
+    if (dgBalloonManager* balloons = dgBalloonManager::s_GetInstance())
+        balloons->Clear();
+    if (gtTextManager* text = gtTextManager::s_GetInstance())
+        text->Clear();
+    if (dgArrowManager* arrows = dgArrowManager::s_GetInstance())
+        arrows->Clear();
+}
+
 void dbRenderPassManager::Update(const cglTimeDesc&)
 {
     ggMiniquadsManager* miniquads = ggMiniquadsManager::s_GetInstance();

@@ -141,6 +141,10 @@ public:
 
     virtual void BeginFrame(dispContext& context);
     virtual void EndFrame(dispContext& context);
+    // A frame that is not drawn: the queues the passes empty once they have drawn them (the
+    // terrain's culled nodes, billboards, balloons, texts, arrows) are emptied, so that the next
+    // drawn frame holds what it would after drawn frames.
+    virtual void DiscardFrame();
     virtual void Update(const cglTimeDesc& time);
 
 protected:

@@ -245,6 +245,14 @@ bool dbScreenshotManager::IsTakingShot() const
 
 bool dbScreenshotManager::IsMegaShooterWorking() const { return m_pMegaShooter && m_pMegaShooter->IsActive(); }
 
+bool dbScreenshotManager::IsPictureDue() const
+{
+    if (IsCapturing() || IsMegaShooterWorking())
+        return true;
+    const ggVideoRecorder* recorder = ggVideoRecorder::s_GetInstance();
+    return recorder && recorder->IsActive();
+}
+
 void dbScreenshotManager::PrepareShot(bool withInterface)
 {
     ggRenderFlags* flags = ggGetRenderFlags();

@@ -114,6 +114,9 @@ public:
     bool IsLevelShot() const { return m_uLevelShot != 0 || m_uMegaIsLevel != 0; }
     // The display manager's capture mode: a shot is due or a mega-shot is in progress.
     bool IsCapturing() const { return IsTakingShot() || IsMegaShotInProgress(); }
+    // Whether the next frame makes a picture: a shot is due, a mega-shot has tiles to render,
+    // or the video recorder records or plays.
+    bool IsPictureDue() const;
     // Whether the shot in progress was asked without the interface.
     bool HidesInterface() const { return m_bInterfaceHidden; }
     // The view-projection the last level shot was drawn with (row vectors times the matrix, as

@@ -21,6 +21,7 @@
 #include "mgEngineDx.h"
 #include "mgRenderTextureDx.h"
 #include "oxMem.h"
+#include "tfD3D11Control.h"
 #include "tfD3D11Gl.h"
 
 // What the pixel effects share: a point sampler, no culling, no depth, and a vertex shader
@@ -59,7 +60,7 @@ protected:
         m_pQuad.reset();
         Base::TearDown();
         EXPECT_EQ(tfD3D11GlErrorCount(), m_uGlErrors) << "GL errors during the test";
-        tfD3D11SelectBackend("null");
+        tfD3D11UseCpuReference();
     }
 
     static boost::shared_ptr<mgRenderTextureDx> MakeTarget(u32 w, u32 h, DXGI_FORMAT depth)

@@ -132,10 +132,12 @@ bool StartGame(const std::string& home)
     return g_Game.m_pDisplay != nullptr;
 }
 
-// The game's display frame alone, its cull done in the frame, its present read back.
+// The game's display frame alone, its cull done in the frame, its present read back (asked
+// for: without a window on a display only such frames are drawn).
 void GameFrame()
 {
     g_Game.m_pDisplay->ForceSynchronousVisibility();
+    g_Game.m_pDisplay->RequestDrawnFrame();
     cglTimeDesc time;
     time.m_uFrame = ++g_Game.m_uFrame;
     g_Game.m_pDisplay->OnFrame(time);

@@ -10,6 +10,10 @@
 // root: it reads Data/ there and writes the tiled cities below build/. With
 // TF_BENCH_VERBOSE set the children keep their terminal and log every line.
 //
+// Beside it: the sample's month with the display on as the game runs it against the bare
+// simulation's (null back end, display drawing off), and the run command's whole 12-month run
+// against its start-up, on the GL back end and on the null one.
+//
 // With --tiles=N (or a list, --tiles=1,4,16,64,144) it measures the city tiled N
 // times instead (ceil(sqrt(N)) tiles a side, filled row by row): one row per size
 // with the creation of the city ("create_ms", the frames from the posting of its
@@ -183,9 +187,10 @@ struct MonthFigures
     double m_dPeakMiB = 0.0;
 };
 
-// In the child: the game started on the city, its frames run until turn 6 begins,
-// then timed until turn 7 begins; the figures go to the pipe.
-[[noreturn]] void PlayCityInChild(const std::string& folder, int out)
+// In the child: the game started on the city (with the settings given after the city's),
+// its frames run until turn 6 begins, then timed until turn 7 begins; the figures go to the
+// pipe.
+[[noreturn]] void PlayCityInChild(const std::string& folder, const std::vector<std::string>& settings, int out)
 {
     const int quiet = open("/dev/null", O_WRONLY);
     if (quiet >= 0 && !std::getenv("TF_BENCH_VERBOSE"))
@@ -200,6 +205,7 @@ struct MonthFigures
                 "Game/RandomSeed=88",
                 "Platform/QuitAfterTurns=" + std::to_string(kTimedTurn + 1),
                 std::getenv("TF_BENCH_VERBOSE") ? "Platform/ConsoleLog=all" : "Platform/ConsoleLog=none"};
+    s_vWords.insert(s_vWords.end(), settings.begin(), settings.end());
     std::vector<char*> argv;
     for (std::string& word : s_vWords)
         argv.push_back(word.data());
@@ -245,7 +251,8 @@ struct MonthFigures
     _exit(written == (ssize_t)sizeof(figures) && figures.m_dSeconds > 0.0 ? 0 : 1);
 }
 
-bool PlayCity(const std::string& folder, const std::string& home, MonthFigures& figures)
+bool PlayCity(const std::string& folder, const std::string& home, MonthFigures& figures,
+              const std::vector<std::string>& settings = {})
 {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0)
@@ -258,7 +265,9 @@ bool PlayCity(const std::string& folder, const std::string& home, MonthFigures& 
         setenv("XDG_STATE_HOME", (home + "/state").c_str(), 1);
         setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
         setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
-        PlayCityInChild(folder, pipeEnds[1]);
+        // The run command's GL runs draw on one llvmpipe thread, the same bytes every run.
+        setenv("LP_NUM_THREADS", "1", 1);
+        PlayCityInChild(folder, settings, pipeEnds[1]);
     }
     close(pipeEnds[1]);
     bool read = child > 0 && ::read(pipeEnds[0], &figures, sizeof(figures)) == (ssize_t)sizeof(figures);
@@ -313,6 +322,164 @@ void BM_SampleCityMonth(benchmark::State& state)
     state.counters["ratio"] = big / small;
     state.counters["small_MiB"] = smallMiB;
     state.counters["big_MiB"] = bigMiB;
+}
+
+// The sample's month as the game plays it, the display on (the GL back end, drawing only the
+// pictures asked for), against the bare simulation's month: the null back end and the display's
+// drawing off. Counter "ratio" is the first over the second.
+void BM_MonthDisplayedOverBare(benchmark::State& state)
+{
+    ChildHome home;
+    if (!home.m_bMade)
+    {
+        state.SkipWithError("no temporary home");
+        return;
+    }
+    const std::vector<std::string> displayed = {"Render/Backend=gl"};
+    const std::vector<std::string> bare = {"Render/Backend=null", "Render/DisplayRender=0"};
+    double displayedSeconds = 0.0, bareSeconds = 0.0;
+    for (auto _ : state)
+    {
+        MonthFigures shown, plain;
+        if (!PlayCity(kSampleFolder, home.m_szPath, shown, displayed) ||
+            !PlayCity(kSampleFolder, home.m_szPath, plain, bare))
+        {
+            state.SkipWithError("a city run failed (run from the repository root)");
+            break;
+        }
+        state.SetIterationTime(shown.m_dSeconds);
+        displayedSeconds += shown.m_dSeconds;
+        bareSeconds += plain.m_dSeconds;
+    }
+    const double runs = (double)state.iterations();
+    if (runs <= 0.0 || bareSeconds <= 0.0)
+        return;
+    state.counters["display_ms"] = 1000.0 * displayedSeconds / runs;
+    state.counters["bare_ms"] = 1000.0 * bareSeconds / runs;
+    state.counters["ratio"] = displayedSeconds / bareSeconds;
+}
+
+// The game's executable of this build (build/bin/townforge, found upwards from this program's
+// folder), empty when there is none.
+std::string GameExecutable()
+{
+    std::error_code error;
+    for (fs::path folder = fs::read_symlink("/proc/self/exe", error).parent_path(); !error && !folder.empty();
+         folder = folder.parent_path())
+    {
+        const fs::path game = folder / "bin" / "townforge";
+        if (fs::exists(game))
+            return game.string();
+        if (folder == folder.parent_path())
+            break;
+    }
+    return std::string();
+}
+
+// One run of the game's executable with these settings, as the run command starts it (the
+// settings' home, one llvmpipe thread, output dropped): its wall seconds from the start of the
+// process to its end, or a negative figure when it could not start or did not end with code 0.
+double RunGameProcess(const std::string& game, const std::vector<std::string>& settings, const std::string& home)
+{
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        setenv("HOME", home.c_str(), 1);
+        setenv("XDG_STATE_HOME", (home + "/state").c_str(), 1);
+        setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
+        setenv("LP_NUM_THREADS", "1", 1);
+        const int quiet = open("/dev/null", O_WRONLY);
+        if (quiet >= 0 && !std::getenv("TF_BENCH_VERBOSE"))
+        {
+            dup2(quiet, 1);
+            dup2(quiet, 2);
+        }
+        std::vector<std::string> words = settings;
+        words.insert(words.begin(), game);
+        std::vector<char*> argv;
+        for (std::string& word : words)
+            argv.push_back(word.data());
+        argv.push_back(nullptr);
+        execv(game.c_str(), argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1.0;
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The run command's whole run of the sample (build/bin/townforge with its settings: 12 months,
+// the turn report, the save and the level shot through MAPPY at 1024 x 1024) against its
+// start-up (the same run quitting after its first turn, the shot included: three frames), on
+// the back end named, each as a process of its own started from this program's process and
+// timed on the wall clock. Counter "ratio" is the year over the start-up (at most 2 on GL and
+// 1.5 on the null back end when the months cost what their city does, not what drawing them
+// does). Run it from the repository root.
+void BM_YearOverStartUp(benchmark::State& state, const char* backend)
+{
+    ChildHome home;
+    const std::string game = GameExecutable();
+    if (!home.m_bMade || game.empty())
+    {
+        state.SkipWithError("no temporary home or no build/bin/townforge");
+        return;
+    }
+    auto runOf = [backend](unsigned turns) {
+        return std::vector<std::string>{"Platform/QuitAfterTurns=" + std::to_string(turns),
+                                        "PluginEngineSim/TurnReport=1",
+                                        "Game/RandomSeed=88",
+                                        "Game/CityFolder=Saves",
+                                        "Game/SaveCityAtQuit=Sample.sav",
+                                        "Game/LevelShotAtQuit=2",
+                                        "Application/ScreenWidth=1024",
+                                        "Application/ScreenHeight=1024",
+                                        "Platform/ConsoleLog=none",
+                                        "Render/Backend=" + std::string(backend)};
+    };
+    const std::vector<std::string> year = runOf(12), startUp = runOf(1);
+    // A first start in a fresh home makes what later starts find there (the prototype database,
+    // the shader cache): one untimed start-up, so that every timed run starts as a second one.
+    if (RunGameProcess(game, startUp, home.m_szPath) <= 0.0)
+    {
+        state.SkipWithError("a run of the game failed (run from the repository root)");
+        return;
+    }
+    double yearSeconds = 0.0, startSeconds = 0.0;
+    bool startFirst = false;
+    for (auto _ : state)
+    {
+        // The two take turns at going first, so that a change of load hits both alike.
+        double whole = 0.0, first = 0.0;
+        if (startFirst)
+        {
+            first = RunGameProcess(game, startUp, home.m_szPath);
+            whole = RunGameProcess(game, year, home.m_szPath);
+        }
+        else
+        {
+            whole = RunGameProcess(game, year, home.m_szPath);
+            first = RunGameProcess(game, startUp, home.m_szPath);
+        }
+        startFirst = !startFirst;
+        if (whole <= 0.0 || first <= 0.0)
+        {
+            state.SkipWithError("a run of the game failed (run from the repository root)");
+            break;
+        }
+        state.SetIterationTime(whole);
+        yearSeconds += whole;
+        startSeconds += first;
+    }
+    const double runs = (double)state.iterations();
+    if (runs <= 0.0 || startSeconds <= 0.0)
+        return;
+    state.counters["year_ms"] = 1000.0 * yearSeconds / runs;
+    state.counters["start_ms"] = 1000.0 * startSeconds / runs;
+    state.counters["ratio"] = yearSeconds / startSeconds;
 }
 
 // What the runs of one size measured, over all its runs (repetitions included).
@@ -426,10 +593,22 @@ int main(int argc, char** argv)
     if (!TakeTileSizes(argc, argv, sizes))
         return 2;
     if (sizes.empty())
+    {
         benchmark::RegisterBenchmark("BM_SampleCityMonth", &BM_SampleCityMonth)
             ->UseManualTime()
             ->Iterations(3)
             ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_MonthDisplayedOverBare", &BM_MonthDisplayedOverBare)
+            ->UseManualTime()
+            ->Iterations(3)
+            ->Unit(benchmark::kMillisecond);
+        for (const char* backend : {"gl", "null"})
+            benchmark::RegisterBenchmark((std::string("BM_YearOverStartUp/") + backend).c_str(), &BM_YearOverStartUp,
+                                         backend)
+                ->UseManualTime()
+                ->Iterations(4)
+                ->Unit(benchmark::kMillisecond);
+    }
     for (unsigned tiles : sizes)
         // A large city takes seconds to make and to play up to the month timed.
         benchmark::RegisterBenchmark("BM_CityTiles", &BM_CityTiles)

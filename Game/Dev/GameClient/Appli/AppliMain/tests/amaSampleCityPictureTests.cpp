@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "amaProcessRun.h"
+#include "amaSaveDiff.h"
 #include "lndTextureContainer.h"
 #include "tfD3D11Gl.h"
 
@@ -395,6 +397,58 @@ TEST(SampleCityPicture, TwoRunsWriteTheNextNumberWithTheSameBytes)
     ASSERT_EQ(2u, shown.size());
     EXPECT_FALSE(shown[0].empty());
     EXPECT_TRUE(shown[0] == shown[1]) << "two runs drew different pictures";
+}
+
+// The frames a run played and of those the drawn ones, from the log line the run writes as its
+// shot is done (the last run's, when the log holds those of several); {0, 0} without that line.
+std::pair<unsigned, unsigned> DrawnFrames(const std::string& log)
+{
+    const std::string label = "Game/LevelShotAtQuit: the display ran ";
+    const size_t at = log.rfind(label);
+    unsigned frames = 0, drawn = 0;
+    if (at == std::string::npos ||
+        std::sscanf(log.c_str() + at + label.size(), "%u frames and drew %u", &frames, &drawn) != 2)
+        return {0u, 0u};
+    return {frames, drawn};
+}
+
+// Without a window the months are played without drawing them, and the level shot after that
+// long undrawn stretch is drawn in full: its bytes, the month lines and the saved scene are those
+// of a run that draws every frame ("Render/HeadlessDraw=always").
+TEST(SampleCityPicture, TheShotAfterUndrawnMonthsHasTheBytesOfARunDrawingEveryFrame)
+{
+    if (SkipWithoutGl())
+        GTEST_SKIP();
+    ProcessRun run("sample_city_picture_undrawn");
+    run.CopyData();
+    const std::vector<std::string> save = {"Game/LevelShotAtQuit=1", "Game/SaveCityAtQuit=Undrawn.sav"};
+    const RunResult onDemand = run.Run(PictureArguments(save));
+    ASSERT_EQ(0, onDemand.m_iExitCode) << onDemand.m_sConsole;
+    const fs::path saved = run.GetInstall() / "Undrawn.sav";
+    ASSERT_TRUE(fs::exists(saved));
+    const fs::path kept = run.GetInstall() / "UndrawnOnDemand.sav";
+    fs::rename(saved, kept);
+    std::vector<std::string> always = save;
+    always.push_back("Render/HeadlessDraw=always");
+    const RunResult drawn = run.Run(PictureArguments(always));
+    ASSERT_EQ(0, drawn.m_iExitCode) << drawn.m_sConsole;
+
+    const std::string first = ReadFile(ShotFolder(run) / "levelscreen0001.png");
+    const std::string second = ReadFile(ShotFolder(run) / "levelscreen0002.png");
+    ASSERT_FALSE(first.empty());
+    EXPECT_TRUE(first == second) << "the shot after undrawn frames differs from the one drawn every frame";
+    EXPECT_EQ(onDemand.m_sOutput.substr(0, onDemand.m_sOutput.find("picture: ")),
+              drawn.m_sOutput.substr(0, drawn.m_sOutput.find("picture: ")));
+    EXPECT_EQ("", amaFirstSaveDifference(kept.string(), saved.string()));
+
+    // Both play the same frames; the default draws only the shot's, the other every one.
+    const auto [onDemandFrames, onDemandDrawn] = DrawnFrames(onDemand.m_sLog);
+    const auto [alwaysFrames, alwaysDrawn] = DrawnFrames(drawn.m_sLog);
+    ASSERT_GT(onDemandFrames, 20u) << onDemand.m_sLog;
+    EXPECT_EQ(onDemandFrames, alwaysFrames);
+    EXPECT_GE(onDemandDrawn, 1u);
+    EXPECT_LE(onDemandDrawn, 3u) << "only the shot's frames are drawn";
+    EXPECT_EQ(alwaysFrames, alwaysDrawn) << "every frame is drawn";
 }
 
 // No GL to draw with: required (1), an Error and exit code 4; the run command's value (2), a

@@ -5,9 +5,11 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 
 #include "TestSupport/tfHeadlessEngine.h"
 #include "cglTimeDesc.h"
+#include "mbBenchmark.h"
 #include "mgEngineDx.h"
 #include "mgStats.h"
 #include "oxMem.h"
@@ -24,6 +26,7 @@ struct FrameWorld
 {
     s32 m_iViewState = 0; // PLAY
     bool m_bMinimised = false;
+    bool m_bWindowShown = true;
     bool m_bInterfaceShown = true;
     u32 m_uInterfaceDraws = 0;
     mgCamera m_Camera;
@@ -37,6 +40,7 @@ void FillLinks(FrameWorld& world)
     dbDisplayLinks& links = dbDisplayLinks::s_Get();
     links.m_pfnViewState = [] { return s_pWorld->m_iViewState; };
     links.m_pfnMinimised = [] { return s_pWorld->m_bMinimised; };
+    links.m_pfnWindowShown = [] { return s_pWorld->m_bWindowShown; };
     links.m_pfnInterfaceShown = [] { return s_pWorld->m_bInterfaceShown; };
     links.m_pfnInterfaceDraw = [] { ++s_pWorld->m_uInterfaceDraws; };
     links.m_pfnActiveCamera = [](mgCamera& out) {
@@ -243,6 +247,144 @@ TEST_F(DisplayFrame, FrameDecisions)
         EXPECT_EQ(c.m_Expected.m_uInterface, after.m_uInterfaceDrawn - before.m_uInterfaceDrawn);
         EXPECT_EQ(c.m_Expected.m_uPresents, after.m_uPresents - before.m_uPresents);
         m_pDisplay.reset();
+    }
+}
+
+// Without a window on a display a frame is drawn only when a picture is due or asked for, or
+// with "always"; an undrawn frame still takes the camera and keeps the visibility job going.
+TEST_F(DisplayFrame, HeadlessFramesDrawOnlyWhatIsAskedFor)
+{
+    struct Case
+    {
+        const char* m_szName;
+        bool m_bWindow;
+        dbEHeadlessDraw m_eMode;
+        bool m_bAsk; // the second of the three frames is asked for
+        u32 m_uDrawn, m_uWorld, m_uPresents;
+    };
+    const Case cases[] = {
+        {"window", true, dbEHeadlessDraw_ONDEMAND, false, 3, 3, 3},
+        {"no window", false, dbEHeadlessDraw_ONDEMAND, false, 0, 0, 0},
+        {"no window, one frame asked for", false, dbEHeadlessDraw_ONDEMAND, true, 1, 1, 1},
+        {"no window, always", false, dbEHeadlessDraw_ALWAYS, false, 3, 3, 3},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_szName);
+        m_World.m_bWindowShown = c.m_bWindow;
+        m_World.m_uInterfaceDraws = 0;
+        dbTestDisplay& display = FrameDisplay();
+        display.SetHeadlessDraw(c.m_eMode);
+        Frames(display, 0);
+        const dbFrameCounts before = display.GetFrameCounts();
+        const u32 interfaceBefore = m_World.m_uInterfaceDraws;
+        for (u32 frame = 0; frame < 3; ++frame)
+        {
+            if (c.m_bAsk && frame == 1)
+                display.RequestDrawnFrame();
+            EXPECT_EQ(c.m_bWindow || c.m_eMode == dbEHeadlessDraw_ALWAYS || (c.m_bAsk && frame == 1),
+                      display.DrawsFrame());
+            Frames(display, 1);
+        }
+        const dbFrameCounts after = display.GetFrameCounts();
+        EXPECT_EQ(3u, after.m_uFrames - before.m_uFrames);
+        EXPECT_EQ(3u - c.m_uDrawn, after.m_uUndrawn - before.m_uUndrawn);
+        EXPECT_EQ(c.m_uWorld, after.m_uWorldFrames - before.m_uWorldFrames);
+        EXPECT_EQ(c.m_uPresents, after.m_uPresents - before.m_uPresents);
+        EXPECT_EQ(c.m_uDrawn, m_World.m_uInterfaceDraws - interfaceBefore);
+        // Drawn or not, every frame takes the camera and queues the next visibility update.
+        EXPECT_EQ(3u, after.m_uCameraApplied - before.m_uCameraApplied);
+        EXPECT_EQ(3u, after.m_uJobsQueued - before.m_uJobsQueued);
+        EXPECT_EQ(3u, after.m_uVisibilityRuns - before.m_uVisibilityRuns);
+        EXPECT_FALSE(display.DrawsFrame() && !c.m_bWindow && c.m_eMode == dbEHeadlessDraw_ONDEMAND)
+            << "a request holds for one frame";
+        m_pDisplay.reset();
+    }
+    m_World.m_bWindowShown = true;
+}
+
+TEST_F(DisplayFrame, HeadlessDrawSettingIsReadAtIgnite)
+{
+    struct Case
+    {
+        const char* m_szValue; // null: absent
+        dbEHeadlessDraw m_eMode;
+        bool m_bError;
+    };
+    const Case cases[] = {
+        {nullptr, dbEHeadlessDraw_ONDEMAND, false},    {"ondemand", dbEHeadlessDraw_ONDEMAND, false},
+        {"always", dbEHeadlessDraw_ALWAYS, false},     {"ALWAYS", dbEHeadlessDraw_ALWAYS, false},
+        {"sometimes", dbEHeadlessDraw_ONDEMAND, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_szValue ? c.m_szValue : "absent");
+        Settings(c.m_szValue ? std::string("<Render><HeadlessDraw Type=\"oxString\">") + c.m_szValue +
+                                   "</HeadlessDraw></Render>"
+                             : std::string("<Render></Render>"));
+        const std::string error = std::string("Render/HeadlessDraw: \"") + (c.m_szValue ? c.m_szValue : "") +
+                                  "\" is neither \"ondemand\" nor \"always\"; ondemand is used";
+        const size_t errors = m_Log.Count(oxLogType_ERROR, error);
+        dbTestDisplay& display = StartDisplay();
+        EXPECT_EQ(c.m_eMode, display.GetHeadlessDraw());
+        EXPECT_EQ(errors + (c.m_bError ? 1u : 0u), m_Log.Count(oxLogType_ERROR, error));
+        m_pDisplay.reset();
+    }
+}
+
+// Without a window there is no screen to measure: the first frame takes the settings of a
+// benchmark that recommends nothing (Low), runs no benchmark and writes no record; a user file
+// still wins.
+TEST_F(DisplayFrame, WithoutAWindowTheBenchmarkDoesNotRun)
+{
+    m_World.m_bWindowShown = false;
+    for (const char* user : {"none", "Data/Config/RenderSettings/Mine.xml"})
+    {
+        SCOPED_TRACE(user);
+        std::filesystem::remove(BenchPath());
+        Settings(std::string("<Application><RenderSettings Type=\"oxString\">") + user +
+                 "</RenderSettings></Application>");
+        dbTestDisplay& display = StartDisplay();
+        display.OnFrame(m_Time);
+        const dbRenderSettingsChoice& choice = display.GetRenderSettingsChoice();
+        ASSERT_TRUE(choice.m_bChosen);
+        EXPECT_FALSE(choice.m_bBenchmarkRan);
+        EXPECT_FALSE(choice.m_bHardwareChanged);
+        EXPECT_FALSE(std::filesystem::exists(BenchPath()));
+        EXPECT_EQ(2, choice.m_iLevel);
+        EXPECT_STREQ("Data/Config/RenderSettings/Low.xml", choice.m_sRecommendedFile.c_str());
+        EXPECT_STREQ(std::string(user) == "none" ? "Data/Config/RenderSettings/Low.xml" : user,
+                     choice.m_sLoadedFile.c_str());
+        m_pDisplay.reset();
+    }
+    m_World.m_bWindowShown = true;
+}
+
+// The benchmark's record names the graphics hardware by the drawing back end's renderer and
+// driver, so that it is measured again on another GPU or driver; with nothing drawing, the
+// engine's adapter stands. The other facts are the machine's.
+TEST_F(DisplayFrame, TheBenchmarkKnowsTheGraphicsHardwareByTheDrawingBackEnd)
+{
+    const mbMachineFacts machine = mbBenchmark::s_ReadMachine();
+    struct Case
+    {
+        const char* m_szDrawing;
+        std::string m_sAdapter;
+    };
+    const Case cases[] = {
+        {"", machine.m_sAdapter},
+        {"llvmpipe (LLVM 15.0.6, 256 bits), 4.5 (Core Profile) Mesa 22.3.6",
+         "llvmpipe (LLVM 15.0.6, 256 bits), 4.5 (Core Profile) Mesa 22.3.6"},
+        {" \tSome GPU, 4.6.0 Driver 535.1\t ", "Some GPU, 4.6.0 Driver 535.1"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_szDrawing);
+        const mbMachineFacts facts = dbDisplayManager::s_BenchmarkMachine(c.m_szDrawing);
+        EXPECT_EQ(c.m_sAdapter, facts.m_sAdapter);
+        EXPECT_EQ(machine.m_sCpuName, facts.m_sCpuName);
+        EXPECT_EQ(machine.m_uMemoryMiB, facts.m_uMemoryMiB);
+        EXPECT_EQ(machine.m_uDeviceId, facts.m_uDeviceId);
     }
 }
 
