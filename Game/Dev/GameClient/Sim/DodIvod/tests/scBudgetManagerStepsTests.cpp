@@ -329,9 +329,18 @@ TEST_F(BudgetManagerHeadless, FiveBudgetTurns)
     {
         m_pBudget->ComputeBudget();
         EXPECT_DOUBLE_EQ(cashFlow, m_pBudget->GetTurnCashFlow()) << turn;
-        EXPECT_DOUBLE_EQ(125.0, city->GetLineByText("TOWNHALL", "")) << turn;
+        // Both shares are upkeep lines of the city and count in its expense.
+        EXPECT_DOUBLE_EQ(125.0, city->GetLineByText("UPKEEP", "TOWNHALL")) << turn;
+        EXPECT_DOUBLE_EQ(125.0, city->GetLineByText("UPKEEP", "UPKEEP")) << turn;
+        EXPECT_EQ(nullptr, city->FindCategoryByText("TOWNHALL")) << turn;
+        EXPECT_DOUBLE_EQ(250.0, city->GetExpense()) << turn;
         // The account adds the average of the turn's cash flows but the last one, one turn late.
-        EXPECT_DOUBLE_EQ(start + cashFlow * (turn - 1), m_pBudget->GetCash()) << turn;
+        const f64 cash = m_pBudget->GetCash();
+        EXPECT_DOUBLE_EQ(start + cashFlow * (turn - 1), cash) << turn;
+        // The booked figures of the turn end are those the cash moved by: none at the
+        // first, whose only sample is carried over, then the town hall's 250 each turn.
+        EXPECT_DOUBLE_EQ(0.0, m_pBudget->GetBookedTurnIncome()) << turn;
+        EXPECT_DOUBLE_EQ(turn == 1 ? 0.0 : 250.0, m_pBudget->GetBookedTurnExpense()) << turn;
     }
     scCoBudgetAgent* farmAgent = AgentOf(farmEntity);
     EXPECT_DOUBLE_EQ(5 * 650.0, farmAgent->GetCash());
