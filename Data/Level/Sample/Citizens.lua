@@ -3,7 +3,7 @@
 -- that the city grows month after month for three years without outgrowing the
 -- jobs its firms can offer, in about the shares of the jobs of each level.
 Citizens = Citizens or {}
-Citizens.ArrivalsPerStep = { 0.11, 0.075, 0.045, 0.018 }
+Citizens.ArrivalsPerStep = { 0.125, 0.08, 0.05, 0.015 }
 Citizens.DeparturesPerStep = { 0.01, 0, 0, 0 }
 Citizens.Satisfaction = Citizens.Satisfaction or { PricesBonusMalus = 0, GlobalSatResBonusMalus = 0 }
 
