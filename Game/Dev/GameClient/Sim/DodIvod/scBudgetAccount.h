@@ -123,6 +123,19 @@ public:
     oxString GetDesignPath() const;
 
 protected:
+    // A saved category that the account does not have is skipped, unless the account
+    // takes it: then its amounts are read and, once the whole chunk has read, their
+    // total is handed to MoveSavedCategory. This base takes none.
+    virtual bool AcceptsSavedCategory(const oxFixedString& name) const
+    {
+        (void)name;
+        return false;
+    }
+    virtual void MoveSavedCategory(const oxFixedString& name, f64 amount)
+    {
+        (void)name;
+        (void)amount;
+    }
     void SetTurnTotals(f64 income, f64 expense, f64 cashFlow);
     // Appends the cash flow to the turn's samples and takes their mean.
     void AddCashFlowSample(f64 cashFlow);

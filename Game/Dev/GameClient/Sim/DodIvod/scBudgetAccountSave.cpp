@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <strings.h>
+#include <utility>
 #include <vector>
 
 #include "cbSave.h"
@@ -137,11 +138,21 @@ bool scBudgetAccount::Serialize(oxStreamIO& stream, cbSave* save)
             for (const scBudgetCategory* category : m_vCategories)
                 before.push_back(*category);
         bool ok = true;
+        std::vector<std::pair<oxFixedString, f64>> moved;
         for (const oxFixedString& name : names)
         {
             scBudgetCategory* category = FindCategory(name);
             if (category)
                 ok = category->Serialize(stream, save);
+            else if (loading && AcceptsSavedCategory(name))
+            {
+                // Its amounts sit on its own empty line, as the older game booked them.
+                scBudgetCategory saved(name);
+                saved.FindOrAddSubCategory(oxFixedString(""));
+                ok = saved.Serialize(stream, save);
+                if (ok)
+                    moved.emplace_back(name, saved.GetTotal());
+            }
             else
             {
                 cbSerializeTag unknown(stream, scBudgetCategory::E_CHUNK_VERSION);
@@ -165,7 +176,11 @@ bool scBudgetAccount::Serialize(oxStreamIO& stream, cbSave* save)
             return false;
         }
         if (loading)
+        {
             m_CreditAccount = credit;
+            for (const std::pair<oxFixedString, f64>& entry : moved)
+                MoveSavedCategory(entry.first, entry.second);
+        }
     }
     if (loading)
     {

@@ -253,6 +253,8 @@ void scBudgetManager::AddCash(f64 amount)
 
 f64 scBudgetManager::GetTurnIncome() const { return m_pCityAccount ? m_pCityAccount->GetIncome() : 0.0; }
 f64 scBudgetManager::GetTurnExpense() const { return m_pCityAccount ? m_pCityAccount->GetExpense() : 0.0; }
+f64 scBudgetManager::GetBookedTurnIncome() const { return m_pCityAccount ? m_pCityAccount->GetBookedIncome() : 0.0; }
+f64 scBudgetManager::GetBookedTurnExpense() const { return m_pCityAccount ? m_pCityAccount->GetBookedExpense() : 0.0; }
 f64 scBudgetManager::GetTurnCashFlow() const { return m_pCityAccount ? m_pCityAccount->GetCashFlow() : 0.0; }
 f64 scBudgetManager::GetAvgCashFlowThisTurn() const
 {

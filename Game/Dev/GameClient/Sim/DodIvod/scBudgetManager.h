@@ -97,6 +97,9 @@ public:
     f64 GetTurnExpense() const;
     f64 GetTurnCashFlow() const;
     f64 GetAvgCashFlowThisTurn() const;
+    // The income and expense the last turn end booked into the cash (their means).
+    f64 GetBookedTurnIncome() const;
+    f64 GetBookedTurnExpense() const;
     f32 GetTaxOnSalaryPercent() const;
     void SetTaxOnSalaryPercent(f32 percent);
     void SetCitizenTaxOnSalary(u32 richnessId, f32 percent);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "mpIterator.h"
 #include "mpPropertyManager.h"
@@ -264,12 +265,68 @@ void scCityAccount::UpdateLines()
     AddToLine(m_UpkeepLine, m_BusUpkeepLine, busUpkeep);
     AddToLine(m_UpkeepLine, m_ZoneUpkeepLine, zoneUpkeep);
     // The application's global expense factor is 1.0: the expense is the lines' total.
-    const f64 income = GetTotalIncome();
-    const f64 expense = GetTotalExpense();
+    AddTurnTotals(GetTotalIncome(), GetTotalExpense());
+}
+
+void scCityAccount::AddTurnTotals(f64 income, f64 expense)
+{
     const f64 cashFlow = income - expense + m_dTokenBonusMalusCashFlow;
     SetTurnTotals(income, expense, cashFlow);
+    AlignTurnSamples();
     AddCashFlowSample(cashFlow);
+    m_vIncomeSamples.push_back(income);
+    m_vExpenseSamples.push_back(expense);
     m_CashFlowSignal(cashFlow);
+}
+
+void scCityAccount::AlignTurnSamples()
+{
+    const oxVector<f64>& flows = GetCashFlowSamples();
+    if (m_vIncomeSamples.size() == flows.size() && m_vExpenseSamples.size() == flows.size())
+        return;
+    m_vIncomeSamples.clear();
+    m_vExpenseSamples.clear();
+    for (f64 flow : flows)
+    {
+        m_vExpenseSamples.push_back(GetExpense());
+        m_vIncomeSamples.push_back(flow - m_dTokenBonusMalusCashFlow + GetExpense());
+    }
+}
+
+namespace
+{
+f64 ToTheCent(f64 amount) { return std::round(amount * 100.0) / 100.0; }
+} // namespace
+
+void scCityAccount::ApplyTurnCashFlow()
+{
+    // The base applies the mean of every sample but the last, which it carries over to
+    // the next turn: the booked figures are the means of the same samples, in whole
+    // cents, and the city's money moves by exactly their difference (with the mean
+    // token bonus, in cents too), so that the cash the city shows goes from turn to
+    // turn by the income minus the expense it shows.
+    AlignTurnSamples();
+    const oxVector<f64>& flows = GetCashFlowSamples();
+    const size_t count = m_vIncomeSamples.size();
+    f64 income = 0.0, expense = 0.0, flow = 0.0;
+    for (size_t i = 0; i + 1 < count; ++i)
+    {
+        income += m_vIncomeSamples[i];
+        expense += m_vExpenseSamples[i];
+        flow += flows[i];
+    }
+    const f64 applied = count > 1 ? (f64)(count - 1) : 1.0;
+    m_dBookedIncome = count > 1 ? ToTheCent(income / applied) : 0.0;
+    m_dBookedExpense = count > 1 ? ToTheCent(expense / applied) : 0.0;
+    const f64 token = count > 1 ? ToTheCent((flow - income + expense) / applied) : 0.0;
+    const f64 lastIncome = count ? m_vIncomeSamples.back() : 0.0;
+    const f64 lastExpense = count ? m_vExpenseSamples.back() : 0.0;
+    const f64 money = GetMoney();
+    scBudgetAccount::ApplyTurnCashFlow();
+    if (count > 1)
+        SetMoney(money + (m_dBookedIncome - m_dBookedExpense + token));
+    m_vIncomeSamples.assign(1, lastIncome);
+    m_vExpenseSamples.assign(1, lastExpense);
 }
 
 u32 scCityAccount::s_GetRichnessLevelCount()
@@ -417,9 +474,48 @@ bool scCityAccount::Serialize(oxStreamIO& stream, cbSave* save)
     if (stream.SerializeF32(unused) != 1 || stream.SerializeF32(defaultRate) != 1)
         return Refuse("the default tax rate is cut off");
     if (!loading)
+        AlignTurnSamples();
+    oxVector<f64> incomes = m_vIncomeSamples;
+    oxVector<f64> expenses = m_vExpenseSamples;
+    f64 booked[2] = {m_dBookedIncome, m_dBookedExpense};
+    if (version >= 5)
+    {
+        u32 count = (u32)incomes.size();
+        if (stream.SerializeU32(count) != 1)
+            return Refuse("the income and expense samples are cut off");
+        if (loading)
+        {
+            const u32 left = stream.GetBytesLeft();
+            if (left != 0xFFFFFFFFu && count > left / 16)
+                return Refuse("more income and expense samples than bytes left");
+            incomes.resize(count);
+            expenses.resize(count);
+        }
+        for (oxVector<f64>* samples : {&incomes, &expenses})
+            for (f64& sample : *samples)
+                if (stream.Serialize(&sample, 8, 1) != 1)
+                    return Refuse("the income and expense samples are cut off");
+        for (f64& figure : booked)
+            if (stream.Serialize(&figure, 8, 1) != 1)
+                return Refuse("the booked income and expense are cut off");
+    }
+    else if (loading)
+    {
+        // Rebuilt from the cash-flow samples at their next use.
+        incomes.clear();
+        expenses.clear();
+        booked[0] = booked[1] = 0.0;
+    }
+    if (!loading)
         return true;
     if (!std::isfinite(defaultRate))
         return Refuse("the default tax rate is no finite number");
+    bool finiteSamples = std::isfinite(booked[0]) && std::isfinite(booked[1]);
+    for (const oxVector<f64>* samples : {&incomes, &expenses})
+        for (f64 sample : *samples)
+            finiteSamples = finiteSamples && std::isfinite(sample);
+    if (!finiteSamples)
+        return Refuse("an income or expense sample is no finite number");
     // Rates the file did not hold (older chunks) come from the saved default, unless
     // the design file gave one for every level; a level past the saved rates takes the
     // default too. The saved rates are kept as they were, one per level or more (a
@@ -433,6 +529,10 @@ bool scCityAccount::Serialize(oxStreamIO& stream, cbSave* save)
     m_vPercentTaxOnSalary.swap(rates);
     m_dTokenBonusMalusCashFlow = token;
     m_fDefaultTaxOnSalaryPercent = defaultRate;
+    m_vIncomeSamples.swap(incomes);
+    m_vExpenseSamples.swap(expenses);
+    m_dBookedIncome = booked[0];
+    m_dBookedExpense = booked[1];
     return true;
 }
 
@@ -473,16 +573,35 @@ void scCityAccount::BookBudgetAgent(scCoBudgetAgent& agent, const scBudgetManage
     if (turn.m_dSubsidy <= 0.0 || !categories || categories->empty())
         return;
     const f64 share = std::floor(turn.m_dSubsidy / (f64)categories->size() + 0.5);
+    // Each share is an upkeep line of the city: UPKEEP/<category>. A line the design
+    // file lacks is added to UPKEEP (made as an expense when the file has none), so the
+    // subsidy is paid and counted with the rest of the upkeep all the same.
+    scBudgetCategory* upkeep = FindCategory(m_UpkeepLine);
+    if (!upkeep)
+    {
+        upkeep = &FindOrCreateCategory(m_UpkeepLine);
+        upkeep->SetType(scEBudgetCategory_EXPENSE);
+    }
     for (const oxFixedString& name : *categories)
     {
-        // A category the design file lacks is made as an expense: the subsidy is paid all the same.
-        scBudgetCategory* category = FindCategory(name);
-        if (!category)
-        {
-            category = &FindOrCreateCategory(name);
-            category->SetType(scEBudgetCategory_EXPENSE);
-            category->FindOrAddSubCategory(m_EmptyLine);
-        }
-        AddToLine(name, m_EmptyLine, share);
+        upkeep->FindOrAddSubCategory(name);
+        AddToLine(m_UpkeepLine, name, share);
     }
+}
+
+bool scCityAccount::AcceptsSavedCategory(const oxFixedString& name) const
+{
+    // An older game booked a public building's subsidy into a category of the
+    // building's expense-category name; such a name is one of the upkeep lines now.
+    const scBudgetCategory* upkeep = FindCategory(m_UpkeepLine);
+    return upkeep && !name.IsEmpty() && upkeep->FindSubCategory(name) != nullptr;
+}
+
+void scCityAccount::MoveSavedCategory(const oxFixedString& name, f64 amount)
+{
+    AddToLine(m_UpkeepLine, name, amount);
+    OX_INFO(kCityModule,
+            "scCityAccount::Serialize: the saved category <%s> (%.2f) is moved under %s/%s, where the city books "
+            "that subsidy now",
+            name.c_str(), amount, m_UpkeepLine.c_str(), name.c_str());
 }

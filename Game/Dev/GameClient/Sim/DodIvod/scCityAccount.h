@@ -3,6 +3,9 @@
 // road, bus and zone upkeep, loan repayments, the tax rates on salaries, the
 // loan offers and the firm-immigration requirement curve. Every UpdateLines
 // ends by emitting the cash flow to whoever connected to CashFlowSignal.
+// Beside the cash-flow samples it keeps the income and expense of each, so that a
+// turn end can tell the booked income and expense: the means whose difference
+// (with the token bonus) moved the money.
 #include <boost/signals2/signal.hpp>
 
 #include "scAllowedLoanProto.h"
@@ -18,7 +21,7 @@ class scCityAccount : public scBudgetAccount
 public:
     enum : u16
     {
-        E_CITY_CHUNK_VERSION = 4,
+        E_CITY_CHUNK_VERSION = 5,
     };
     enum : u32
     {
@@ -46,6 +49,13 @@ public:
     bool Serialize(oxStreamIO& stream, cbSave* save) override;
     bool LoadProto() override;
     void UpdateLines() override;
+    // One computation's totals, the last step of UpdateLines: Income, Expense and the
+    // cash flow (with the token bonus) become the turn's, a sample of each is kept and
+    // the cash flow is emitted.
+    void AddTurnTotals(f64 income, f64 expense);
+    // The turn end: books the means of the turn's income and expense samples (all but
+    // the last, carried over as the base does) and moves the money by their difference.
+    void ApplyTurnCashFlow() override;
     bool IsKindOf(s32 kind) const override { return kind == E_KIND_CITY || scBudgetAccount::IsKindOf(kind); }
     // The city-wide and per-richness taxes on salary from the design file.
     bool ReloadInitialTaxes() override;
@@ -83,10 +93,26 @@ public:
     void SetTokenBonusMalusCashFlow(f64 amount) { m_dTokenBonusMalusCashFlow = amount; }
     CashFlowSignalType& GetCashFlowSignal() { return m_CashFlowSignal; }
 
+    // The income and expense booked at the last turn end: the means of the samples that
+    // moved the money then, to the cent (0 and 0 when none did). The money moved by
+    // exactly their difference plus the mean token bonus of those samples, to the cent.
+    f64 GetBookedIncome() const { return m_dBookedIncome; }
+    f64 GetBookedExpense() const { return m_dBookedExpense; }
+    const oxVector<f64>& GetIncomeSamples() const { return m_vIncomeSamples; }
+    const oxVector<f64>& GetExpenseSamples() const { return m_vExpenseSamples; }
+
     // Line names.
     const oxFixedString& GetRichnessLineName(u32 richnessId) const;
 
+protected:
+    bool AcceptsSavedCategory(const oxFixedString& name) const override;
+    void MoveSavedCategory(const oxFixedString& name, f64 amount) override;
+
 private:
+    // Income and expense samples beside each cash-flow sample; where they are missing
+    // (an older save, samples set from outside) the expense is taken as the last one
+    // computed and the income as what makes the sample's cash flow.
+    void AlignTurnSamples();
     template <u32 RichnessId>
     f64 GetRentProperty() const
     {
@@ -125,6 +151,10 @@ private:
     oxVector<f64> m_vResidenceRents;
     f64 m_dTokenBonusMalusCashFlow = 0.0;
     oxVector<f32> m_vPercentTaxOnSalary;
+    oxVector<f64> m_vIncomeSamples;
+    oxVector<f64> m_vExpenseSamples;
+    f64 m_dBookedIncome = 0.0;
+    f64 m_dBookedExpense = 0.0;
     // The design file gave fewer rates than levels and the default filled the others.
     bool m_bRatesPadded = false;
     oxVector<oxFixedString> m_vRichnessLineNames;

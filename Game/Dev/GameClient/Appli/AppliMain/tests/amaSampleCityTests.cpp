@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -84,6 +85,38 @@ f64 Money(const std::string& line, const std::string& label)
 {
     const size_t at = line.find(label);
     return at == std::string::npos ? 0.0 : std::stod(line.substr(at + label.size()));
+}
+
+// A money figure of a month line in whole cents, read from its digits ("-12.05" is -1205).
+s64 Cents(const std::string& line, const std::string& label)
+{
+    const size_t at = line.find(label);
+    if (at == std::string::npos)
+        return 0;
+    size_t i = at + label.size();
+    const bool negative = i < line.size() && line[i] == '-';
+    if (negative)
+        ++i;
+    s64 cents = 0;
+    u32 decimals = 0;
+    bool point = false;
+    for (; i < line.size() && (std::isdigit((unsigned char)line[i]) || (line[i] == '.' && !point)); ++i)
+    {
+        if (line[i] == '.')
+            point = true;
+        else
+        {
+            cents = cents * 10 + (line[i] - '0');
+            decimals += point ? 1u : 0u;
+        }
+    }
+    EXPECT_EQ(2u, decimals) << line;
+    return negative ? -cents : cents;
+}
+
+u32 Citizens(const std::string& line)
+{
+    return Figure(line, "R1 ") + Figure(line, "R2 ") + Figure(line, "R3 ") + Figure(line, "R4 ");
 }
 
 // The number inside the first <tag>...</tag> of a text, 0 without one.
@@ -167,13 +200,14 @@ TEST(SampleCity, ShippedStartCityIsTheSampleWithItsPlannedBuildings)
     const RunResult result = run.Run(SampleArguments(2));
     ASSERT_EQ(0, result.m_iExitCode) << result.m_sConsole;
     // The shop, the factory, the town hall, the three bus stops and the bus terminus
-    // stand; the ten zones stay plots.
+    // stand; the twenty-seven zones (seventeen residential, five commercial and five
+    // industrial) stay plots.
     EXPECT_NE(std::string::npos, result.m_sLog.find("Game/StartCity: 7 buildings of the city placed")) << result.m_sLog;
     EXPECT_EQ(std::string::npos, result.m_sLog.find("could not be made")) << result.m_sLog;
     // Ten roads of four blocks each, cut at the 25 crossings, corners and ends of the
-    // grid; the ten zone plots and the seven buildings, whose doors reach the road.
+    // grid; the twenty-seven zone plots and the seven buildings, whose doors reach the road.
     EXPECT_NE(std::string::npos,
-              result.m_sLog.find("Game/StartCity: 40 road pieces, 25 junctions, 17 buildings, 17 of them reach a road"))
+              result.m_sLog.find("Game/StartCity: 40 road pieces, 25 junctions, 34 buildings, 34 of them reach a road"))
         << result.m_sLog;
     // One bus line calls at the three stops and the terminus.
     EXPECT_NE(std::string::npos, result.m_sLog.find("Game/StartCity: 1 transit lines calling at 4 stops"))
@@ -224,11 +258,13 @@ TEST(SampleCity, TwelveMonthsHeadlessGiveTheGoldenMonthLines)
     RewriteOrCompareSampleMonths(lines);
 }
 
-// The month lines of the sample show the city account at work: the income is the
-// citizens' tax on their salaries at the shipped rates, the cash of a steady month
-// moves by its income minus its expenses, and no more citizens are jobless than
-// there are citizens above the jobs of their level, the cash never goes below 0 and
-// the bus line has riders in at least 9 of the 12 months.
+// The month lines of the sample show the city account at work: the income of a
+// month whose citizens are those of the month before is at least the citizens' tax
+// on their salaries at the shipped rates (the rest is the firms' profit tax), the
+// cash of every month moves by its income minus its expenses to the cent, no more
+// citizens are jobless than there are citizens above the jobs of their level in the
+// shop, the factory and the town hall (the firms of the zones add jobs), the cash
+// never goes below 0 and the bus line has riders in at least 9 of the 12 months.
 TEST(SampleCity, MonthLinesShowTheRulesAtWork)
 {
     ProcessRun run = SampleRun("sample_city_rules");
@@ -258,48 +294,155 @@ TEST(SampleCity, MonthLinesShowTheRulesAtWork)
         for (u32 r = 0; r < 4; ++r)
             jobs[r] += Element(text.substr(text.find("<MaxJobPerCulture>")), cultures[r]);
     }
-    u32 steady = 0;
+    u32 settled = 0;
     for (size_t i = 2; i < lines.size(); ++i)
     {
         const std::string& line = lines[i];
+        const std::string& before = lines[i - 1];
         f64 tax = 0.0, above = 0.0;
+        bool same = true;
         for (u32 r = 0; r < 4; ++r)
         {
-            const f64 citizens = Figure(line, "R" + std::to_string(r + 1) + " ");
+            const std::string label = "R" + std::to_string(r + 1) + " ";
+            const f64 citizens = Figure(line, label);
             tax += citizens * salary[r] * rate[r] / 100.0;
             above += citizens > jobs[r] ? citizens - jobs[r] : 0.0;
+            same = same && Figure(before, label) == Figure(line, label);
         }
-        // The rest of the income is the profit tax of the firms that earned, in whole
-        // units; from the sixth month on the staffed firms sell enough to pay it.
-        const f64 profitTax = Money(line, "income ") - tax;
-        EXPECT_LE(-0.005, profitTax) << line;
-        EXPECT_NEAR(std::round(profitTax), profitTax, 0.005) << line;
-        if (i >= 5)
+        // The income is the mean of the turn's computations; with the citizens of the
+        // month before all through the turn, the part above their tax is the firms'
+        // profit tax, never below 0.
+        if (same)
         {
-            EXPECT_LT(0.0, profitTax) << line;
+            ++settled;
+            EXPECT_LE(-0.005, Money(line, "income ") - tax) << before << line;
         }
         EXPECT_LE((f64)Figure(line, "jobless "), above) << line;
         EXPECT_LT(0.0, Money(line, "expenses ")) << line;
         // The sample pays its way: its cash stays above 0 all year.
         EXPECT_LT(0.0, Money(line, "cash ")) << line;
-        // A month whose income and expenses are those of the month before ran steady
-        // through its turn: the next month's cash is its cash plus income minus expenses.
-        const std::string& before = lines[i - 1];
-        if (i + 1 < lines.size() && Money(line, "income ") == Money(before, "income ") &&
-            Money(line, "expenses ") == Money(before, "expenses "))
-        {
-            ++steady;
-            EXPECT_NEAR(Money(line, "cash ") + Money(line, "income ") - Money(line, "expenses "),
-                        Money(lines[i + 1], "cash "), 0.005)
-                << line << lines[i + 1];
-        }
+        // The cash moved by the income minus the expenses the line shows.
+        EXPECT_EQ(Cents(before, "cash ") + Cents(line, "income ") - Cents(line, "expenses "), Cents(line, "cash "))
+            << before << line;
     }
-    EXPECT_LE(3u, steady);
+    EXPECT_LE(1u, settled);
     // Citizens take the bus line to work: it has riders in most months.
     u32 ridden = 0;
     for (const std::string& line : lines)
         ridden += Figure(line, "riders ") > 0 ? 1u : 0u;
     EXPECT_LE(9u, ridden) << JoinedLines(lines, 0, lines.size());
+}
+
+// Three years of the sample city: it keeps growing (citizens in at least 24 of the
+// 35 month-to-month steps), its firms grow into the commercial and industrial zones
+// so that under a quarter of the citizens are jobless at the end, the bus line's
+// riders grow with the citizens who work, the income overtakes the expenses in the
+// second year and stays above, the cash never falls below 0, and in every month the
+// cash moved by the line's income minus its expenses to the cent. Its first year is
+// the golden year.
+TEST(SampleCity, ThreeYearsKeepGrowingAndEveryMonthAddsUp)
+{
+    ProcessRun run = SampleRun("sample_city_three_years");
+    const RunResult result = run.Run(SampleArguments(36));
+    ASSERT_EQ(0, result.m_iExitCode) << result.m_sConsole;
+    const std::vector<std::string> lines = MonthLines(result.m_sOutput);
+    ASSERT_EQ(36u, lines.size()) << result.m_sOutput;
+    const std::string all = JoinedLines(lines, 0, lines.size());
+    for (size_t i = 0; i < lines.size(); ++i)
+    {
+        char date[32];
+        std::snprintf(date, sizeof(date), "Year %u month %02u: ", (unsigned)(i / 12 + 1), (unsigned)(i % 12 + 1));
+        EXPECT_EQ(0u, lines[i].rfind(date, 0)) << lines[i];
+    }
+    if (!std::getenv("TF_UPDATE_GOLDEN"))
+    {
+        EXPECT_EQ(ReadFile(k_SampleGolden), JoinedLines(lines, 0, 12));
+    }
+    // Every month, not a sample of them: the line's cash is the month before's plus its
+    // income minus its expenses, in whole cents.
+    for (size_t i = 1; i < lines.size(); ++i)
+    {
+        EXPECT_EQ(Cents(lines[i - 1], "cash ") + Cents(lines[i], "income ") - Cents(lines[i], "expenses "),
+                  Cents(lines[i], "cash "))
+            << lines[i - 1] << lines[i];
+        EXPECT_LE(0, Cents(lines[i], "cash ")) << lines[i];
+    }
+    u32 grew = 0;
+    for (size_t i = 1; i < lines.size(); ++i)
+        grew += Citizens(lines[i]) > Citizens(lines[i - 1]) ? 1u : 0u;
+    EXPECT_LE(24u, grew) << all;
+    const std::string& last = lines.back();
+    EXPECT_LT(4u * Figure(last, "jobless "), Citizens(last)) << last;
+    EXPECT_EQ(0u, Figure(last, "active ")) << last; // none bankrupt
+    // The riders grow with the citizens who work: more workers at the end of each year
+    // than at the end of the year before, and more riders at the end than at the end of
+    // the first and of the second year.
+    for (size_t i : {11u, 23u})
+    {
+        const std::string& now = lines[i];
+        const std::string& later = lines[i + 12];
+        EXPECT_LT(Citizens(now) - Figure(now, "jobless "), Citizens(later) - Figure(later, "jobless ")) << now << later;
+        EXPECT_LT(Figure(now, "riders "), Figure(last, "riders ")) << now << last;
+    }
+    for (size_t i = 1; i < lines.size(); ++i)
+        EXPECT_LT(0u, Figure(lines[i], "riders ")) << lines[i];
+    // The first month from which the income stays above the expenses lies in the second year.
+    size_t above = lines.size();
+    while (above > 0 && Cents(lines[above - 1], "income ") > Cents(lines[above - 1], "expenses "))
+        --above;
+    EXPECT_LE(12u, above) << all;
+    EXPECT_GT(24u, above) << all;
+}
+
+// A city saved by the game before the subsidy of a public building went on the upkeep
+// line: its city account holds a category "PUBLIC_SERVICE" of its own. It loads, its
+// amount is moved under UPKEEP/PUBLIC_SERVICE with an Info line, and the city saved
+// again holds no such category: loading that save moves nothing.
+TEST(SampleCity, OldSaveWithTheSubsidyCategoryMovesItUnderUpkeepOnce)
+{
+    // A run of the sample whose log takes the simulation's Info lines, with a save to load.
+    auto Prepared = [](const char* name, const fs::path& save) {
+        ProcessRun run = SampleRun(name);
+        fs::copy_file(save, run.GetInstall() / "Load.sav");
+        const fs::path config = run.GetInstall() / "LogConfig.cfg";
+        std::string log = ReadFile(config);
+        const size_t end = log.find("</LogConfig>");
+        EXPECT_NE(std::string::npos, end);
+        if (end != std::string::npos)
+            log.insert(end, "\t<Line ModuleName=\"SIM\" TypeMask=\"ALL\" LogDesc=\"Default\" />\n");
+        WriteFile(config, log);
+        return run;
+    };
+    const std::string moved = "scCityAccount::Serialize: the saved category <PUBLIC_SERVICE> (";
+    const std::string where = ") is moved under UPKEEP/PUBLIC_SERVICE, where the city books that subsidy now";
+
+    ProcessRun run =
+        Prepared("sample_city_old_subsidy", fs::path(TF_SOURCE_DIR) / "Game/Dev/GameClient/Appli/AppliMain/tests/data" /
+                                                "sample_city_old_subsidy_category.sav");
+    const RunResult first = run.Run(SampleArguments(2, {"Game/LoadCity=Load.sav", "Game/SaveCityAtQuit=New.sav"}));
+    ASSERT_EQ(0, first.m_iExitCode) << first.m_sConsole;
+    const size_t at = first.m_sLog.find(moved);
+    ASSERT_NE(std::string::npos, at) << first.m_sLog;
+    EXPECT_EQ(std::string::npos, first.m_sLog.find(moved, at + 1)) << first.m_sLog;
+    // The amount moved, in the same line: the town hall's subsidy of the saved turn.
+    const size_t close = first.m_sLog.find(where, at);
+    ASSERT_NE(std::string::npos, close) << first.m_sLog;
+    EXPECT_LT(0.0, std::stod(first.m_sLog.substr(at + moved.size(), close - at - moved.size())));
+    EXPECT_EQ(std::string::npos, first.m_sLog.find("are damaged")) << first.m_sLog;
+    const std::vector<std::string> lines = MonthLines(first.m_sOutput);
+    ASSERT_EQ(2u, lines.size()) << first.m_sOutput;
+    // The month played after the load adds up as the others do.
+    EXPECT_EQ(Cents(lines[0], "cash ") + Cents(lines[1], "income ") - Cents(lines[1], "expenses "),
+              Cents(lines[1], "cash "))
+        << lines[0] << lines[1];
+    EXPECT_LT(0, Cents(lines[1], "expenses ")) << lines[1];
+
+    ASSERT_TRUE(fs::exists(run.GetInstall() / "New.sav"));
+    ProcessRun next = Prepared("sample_city_old_subsidy_again", run.GetInstall() / "New.sav");
+    const RunResult again = next.Run(SampleArguments(1, {"Game/LoadCity=Load.sav"}));
+    ASSERT_EQ(0, again.m_iExitCode) << again.m_sConsole;
+    EXPECT_EQ(1u, MonthLines(again.m_sOutput).size()) << again.m_sOutput;
+    EXPECT_EQ(std::string::npos, again.m_sLog.find(moved)) << again.m_sLog;
 }
 
 // The factory makes goods and the shop buys them and sells food: from the third month
@@ -426,7 +569,7 @@ TEST(SampleCity, MissingOrDamagedSampleFileIsNamedAndTheRunEndsWithExitCodeThree
     const Row rows[] = {
         {"missing class file", "Buildings/Shop.class", nullptr, 1},
         {"class file that is no XML", "Buildings/Factory.class", "<Prototype><Entity><Type>BUILDING", 1},
-        {"empty zone class file (both zones of the level)", "Buildings/ZoneR2.class", "", 2},
+        {"empty zone class file (the four plots of the level)", "Buildings/ZoneR2.class", "", 4},
         {"missing road class file", "Buildings/Avenue.class", nullptr, 1},
     };
     for (const Row& row : rows)

@@ -120,8 +120,10 @@ pesTurnFigures pesTurnReport::s_Collect(u32 turn)
         figures.m_uFirmsActive = budget->GetFirmsInBusiness().Size();
         figures.m_uFirmsBankrupt = budget->GetBankruptFirms().Size();
         figures.m_dCash = budget->GetCash();
-        figures.m_dIncome = budget->GetTurnIncome();
-        figures.m_dExpense = budget->GetTurnExpense();
+        // The figures that moved the cash at the turn end just passed, not the turn's
+        // last computation: the next line's cash is this one's plus income - expenses.
+        figures.m_dIncome = budget->GetBookedTurnIncome();
+        figures.m_dExpense = budget->GetBookedTurnExpense();
     }
     figures.m_bTrafficKnown = ReadTraffic(figures.m_auTraffic);
     figures.m_bTransitKnown = ReadTransit(figures);

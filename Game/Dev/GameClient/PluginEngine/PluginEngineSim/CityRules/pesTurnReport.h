@@ -27,7 +27,8 @@ struct pesTurnFigures
     u32 m_uFirmsActive = 0;
     u32 m_uFirmsBankrupt = 0;
     f64 m_dCash = 0.0;
-    // The city account's income and expenses of the turn that just closed.
+    // The income and expenses the city account booked at the turn end just passed: the
+    // means of the turn's samples, whose difference moved the cash into m_dCash.
     f64 m_dIncome = 0.0;
     f64 m_dExpense = 0.0;
     // Total, green, yellow, red and black road tracks; unknown without the main

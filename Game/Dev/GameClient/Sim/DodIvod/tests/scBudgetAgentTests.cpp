@@ -439,8 +439,13 @@ TEST_F(BudgetAgentBooking, TaxesAndSubsidies)
         EXPECT_DOUBLE_EQ(c.subsidy, turn.m_dSubsidy);
         EXPECT_NEAR(c.net, turn.m_dNetBalance, 1e-9);
         EXPECT_DOUBLE_EQ(c.firmTax, city->GetLineByText("FIRMTAX", ""));
+        // Each share is an upkeep line, UPKEEP/<category>, made when the design file lacks
+        // it; no category of the expense-category's own name appears.
         for (size_t i = 0; i < c.categories.size(); ++i)
-            EXPECT_DOUBLE_EQ(c.shares[i], city->GetLineByText(c.categories[i], "")) << c.categories[i];
+        {
+            EXPECT_DOUBLE_EQ(c.shares[i], city->GetLineByText("UPKEEP", c.categories[i])) << c.categories[i];
+            EXPECT_EQ(nullptr, city->FindCategoryByText(c.categories[i])) << c.categories[i];
+        }
     }
 }
 

@@ -197,18 +197,118 @@ TEST_F(BudgetAccountGoldenTest, Chunks)
 
 TEST_F(CityAccountGoldenTest, Chunks)
 {
+    const oxFixedString upkeep("UPKEEP"), publicService("PUBLIC_SERVICE");
     scCityAccount written;
     ASSERT_TRUE(written.Init());
     written.SetCitizenTaxOnSalary(2, 17.5f);
     written.SetTokenBonusMalusCashFlow(-25.0);
     written.SetMoney(4321.0);
+    // The town hall's subsidy on its upkeep line, and two computations of the turn.
+    written.SetLine(upkeep, publicService, 14400.0);
+    written.AddTurnTotals(900.0, 14670.0);
+    written.AddTurnTotals(1068.5, 14430.0);
     scCityAccount read;
     ASSERT_TRUE(read.Init());
     RoundTrip(
-        "city_account_v4.bin", [&](oxStreamIO& s) { return written.Serialize(s, nullptr); },
+        "city_account_v5.bin", [&](oxStreamIO& s) { return written.Serialize(s, nullptr); },
         [&](oxStreamIO& s) { return read.Serialize(s, nullptr); });
     EXPECT_EQ(Written(written), Written(read));
     EXPECT_FLOAT_EQ(17.5f, (f32)read.GetCitizenTaxOnSalaryPercent(2));
+    EXPECT_DOUBLE_EQ(14400.0, read.GetLine(upkeep, publicService));
+    EXPECT_EQ(nullptr, read.FindCategory(publicService));
+    EXPECT_EQ((oxVector<f64>{900.0, 1068.5}), read.GetIncomeSamples());
+    EXPECT_EQ((oxVector<f64>{14670.0, 14430.0}), read.GetExpenseSamples());
+    // The turn end books the first computation, whose difference with the token bonus
+    // moves the money, and carries the second over.
+    read.ApplyTurnCashFlow();
+    EXPECT_DOUBLE_EQ(900.0, read.GetBookedIncome());
+    EXPECT_DOUBLE_EQ(14670.0, read.GetBookedExpense());
+    EXPECT_DOUBLE_EQ(4321.0 + 900.0 - 14670.0 - 25.0, read.GetMoney());
+    EXPECT_EQ((oxVector<f64>{1068.5}), read.GetIncomeSamples());
+    scCityAccount booked;
+    ASSERT_TRUE(booked.Init());
+    const std::vector<u8> bytes = Written(read);
+    auto again = ReaderOf(bytes.data(), (u32)bytes.size());
+    ASSERT_TRUE(booked.Serialize(*again, nullptr));
+    EXPECT_DOUBLE_EQ(900.0, booked.GetBookedIncome());
+    EXPECT_DOUBLE_EQ(14670.0, booked.GetBookedExpense());
+
+    // The version 4 golden of the game before: no income or expense samples; they are
+    // rebuilt from the cash-flow samples and nothing is booked yet.
+    {
+        scCityAccount old;
+        ASSERT_TRUE(old.Init());
+        auto in = scReadGolden("city_account_v4.bin");
+        ASSERT_TRUE(old.Serialize(*in, nullptr));
+        EXPECT_EQ(in->GetSize(), in->Tell());
+        EXPECT_DOUBLE_EQ(4321.0, old.GetMoney());
+        EXPECT_DOUBLE_EQ(-25.0, old.GetTokenBonusMalusCashFlow());
+        EXPECT_FLOAT_EQ(17.5f, (f32)old.GetCitizenTaxOnSalaryPercent(2));
+        EXPECT_DOUBLE_EQ(0.0, old.GetBookedExpense());
+        EXPECT_TRUE(old.GetIncomeSamples().empty());
+    }
+
+    // A version 4 chunk of the older game, whose town hall subsidy sat in a category of
+    // its own: its amount is moved to UPKEEP/PUBLIC_SERVICE, and the account written
+    // again holds no such category.
+    {
+        scCityAccount old;
+        ASSERT_TRUE(old.Init());
+        ReadOld(
+            "city_account_v4_subsidy_category.bin",
+            [&](oxStreamIO& s) {
+                cbSerializeTag chunk(s, 4);
+                U32(s, 0);
+                F64(s, 0.0);
+                {
+                    cbSerializeTag base(s, 3);
+                    U32(s, 1);
+                    F64(s, -14400.0);
+                    F64(s, -14400.0);
+                    F64(s, 270.0);
+                    F64(s, 14670.0);
+                    F64(s, -14400.0);
+                    F64(s, 85936.19);
+                    {
+                        cbSerializeTag credit(s, 3);
+                        U32(s, 0);
+                    }
+                    U32(s, 2);
+                    Name(s, "UPKEEP");
+                    Name(s, "PUBLIC_SERVICE");
+                    {
+                        cbSerializeTag category(s, 0);
+                        U32(s, 1);
+                        Name(s, "TRANSPORT_ROAD");
+                        cbSerializeTag value(s, 2);
+                        F64(s, 270.0);
+                    }
+                    cbSerializeTag category(s, 0);
+                    U32(s, 1);
+                    Name(s, "");
+                    cbSerializeTag value(s, 2);
+                    F64(s, 14400.0);
+                }
+                F32(s, 0.0f);
+                F32(s, 10.0f);
+            },
+            [&](oxStreamIO& s) {
+                EXPECT_TRUE(old.Serialize(s, nullptr));
+                EXPECT_DOUBLE_EQ(85936.19, old.GetMoney());
+                EXPECT_DOUBLE_EQ(14400.0, old.GetLine(upkeep, publicService));
+                EXPECT_DOUBLE_EQ(270.0, old.GetLine(upkeep, oxFixedString("TRANSPORT_ROAD")));
+                EXPECT_DOUBLE_EQ(14670.0, old.GetLine(upkeep, oxFixedString("")));
+                EXPECT_EQ(nullptr, old.FindCategory(publicService));
+            });
+        const std::vector<u8> bytes = Written(old);
+        auto out = ReaderOf(bytes.data(), (u32)bytes.size());
+        scCityAccount rewritten;
+        ASSERT_TRUE(rewritten.Init());
+        ASSERT_TRUE(rewritten.Serialize(*out, nullptr));
+        EXPECT_DOUBLE_EQ(14400.0, rewritten.GetLine(upkeep, publicService));
+        EXPECT_EQ(nullptr, rewritten.FindCategory(publicService));
+        EXPECT_EQ(Written(old), Written(rewritten));
+    }
 
     for (u16 version : {3, 2})
     {

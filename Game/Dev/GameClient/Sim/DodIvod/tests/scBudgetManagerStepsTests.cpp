@@ -15,6 +15,7 @@
 #include "oxString.h"
 #include "scBudgetAgentList.h"
 #include "scBudgetAgentTestSupport.h"
+#include "scHistoCity.h"
 #include "scTimer.h"
 #include "splPlayerManager.h"
 
@@ -321,6 +322,10 @@ TEST_F(BudgetManagerHeadless, FiveBudgetTurns)
     scCoBudgetAgent* roadAgent = NewAgent(road);
     scCityAccount* city = m_pBudget->GetCityAccount();
     const f64 start = m_pBudget->GetCash();
+    // The city history reads the city's figures after each turn.
+    scHistoCity history;
+    history.Init();
+    history.FetchManagers();
     // By hand: the town hall pays ceil(100 + 300 x 0.5) = 250, subsidised as two shares of
     // 125; the road's deficit 60 is its subsidy but no category books it; the farm keeps
     // 900 - 200 - 50 = 650 and pays no tax. The city's expense is 250 a turn.
@@ -328,10 +333,29 @@ TEST_F(BudgetManagerHeadless, FiveBudgetTurns)
     for (u32 turn = 1; turn <= 5; ++turn)
     {
         m_pBudget->ComputeBudget();
+        // The history's public-services expense (the UPKEEP total) carries the subsidy: it
+        // is the city's whole expense, and from the second turn the booked one too.
+        ASSERT_TRUE(history.Update(0, 0));
+        const scHistoMoney& money = history.GetCurrentStep()->Money;
+        EXPECT_DOUBLE_EQ(250.0, money.PublicServicesExpense) << turn;
+        EXPECT_DOUBLE_EQ(money.CityExpense, money.PublicServicesExpense) << turn;
+        if (turn > 1)
+        {
+            EXPECT_DOUBLE_EQ(m_pBudget->GetBookedTurnExpense(), money.CityExpense) << turn;
+        }
         EXPECT_DOUBLE_EQ(cashFlow, m_pBudget->GetTurnCashFlow()) << turn;
-        EXPECT_DOUBLE_EQ(125.0, city->GetLineByText("TOWNHALL", "")) << turn;
+        // Both shares are upkeep lines of the city and count in its expense.
+        EXPECT_DOUBLE_EQ(125.0, city->GetLineByText("UPKEEP", "TOWNHALL")) << turn;
+        EXPECT_DOUBLE_EQ(125.0, city->GetLineByText("UPKEEP", "UPKEEP")) << turn;
+        EXPECT_EQ(nullptr, city->FindCategoryByText("TOWNHALL")) << turn;
+        EXPECT_DOUBLE_EQ(250.0, city->GetExpense()) << turn;
         // The account adds the average of the turn's cash flows but the last one, one turn late.
-        EXPECT_DOUBLE_EQ(start + cashFlow * (turn - 1), m_pBudget->GetCash()) << turn;
+        const f64 cash = m_pBudget->GetCash();
+        EXPECT_DOUBLE_EQ(start + cashFlow * (turn - 1), cash) << turn;
+        // The booked figures of the turn end are those the cash moved by: none at the
+        // first, whose only sample is carried over, then the town hall's 250 each turn.
+        EXPECT_DOUBLE_EQ(0.0, m_pBudget->GetBookedTurnIncome()) << turn;
+        EXPECT_DOUBLE_EQ(turn == 1 ? 0.0 : 250.0, m_pBudget->GetBookedTurnExpense()) << turn;
     }
     scCoBudgetAgent* farmAgent = AgentOf(farmEntity);
     EXPECT_DOUBLE_EQ(5 * 650.0, farmAgent->GetCash());
