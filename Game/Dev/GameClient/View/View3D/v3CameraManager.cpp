@@ -193,6 +193,7 @@ bool v3CameraManager::Ignite(const cmIgniteContext& context)
 
 bool v3CameraManager::Stop()
 {
+    LogCameraAtStop();
     m_UpdateConnection.disconnect();
     return cmBaseManager::Stop();
 }
