@@ -203,10 +203,14 @@ private:
     void DeclareActions(const cmIgniteContext& context);
     void RegisterScript();
     void UpdateCamera(f32 dt);
+    // Where the camera stands, with its view and projection, once a city was played.
     void LogCameraAtStop() const;
 
     u32 m_uCurrentCamera = 0;
     v3Camera* m_pCamera = nullptr;
+    // A city was played: the camera started over a new one or took a saved one's camera; the
+    // camera's place is then logged when the manager stops.
+    bool m_bCityCamera = false;
     oxVector<v3CameraData*> m_vpCameraData;
     const vcmViewContext* m_pViewContext = nullptr;
     oxVector<v3CameraList*> m_vpLists;

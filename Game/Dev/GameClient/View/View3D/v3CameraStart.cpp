@@ -69,8 +69,8 @@ f32 StartClampAxis(f32 value, f32 half)
 void v3CameraManager::OnNotify(s32 type, s32 param, void* data)
 {
     cmBaseManager::OnNotify(type, param, data);
-    if (type == E_NOTIFY_SCENE_CREATED && param == sbESceneType_GAME)
-        StartOverCity();
+    if (type == E_NOTIFY_SCENE_CREATED && param == sbESceneType_GAME && StartOverCity())
+        m_bCityCamera = true;
 }
 
 bool v3CameraManager::s_GetBuiltAreaCentre(P3f& out)
@@ -188,7 +188,7 @@ bool v3CameraManager::StartOverCity()
 void v3CameraManager::LogCameraAtStop() const
 {
     const v3CameraData* data = GetCurrentCameraData();
-    if (!m_pCamera || !data)
+    if (!m_bCityCamera || !m_pCamera || !data)
         return;
     const mgCamera& camera = m_pCamera->GetEngineCamera();
     const P3f eye = m_pCamera->GetEyePosition();

@@ -179,16 +179,26 @@ TEST(CameraStartClamp, TheStartViewStaysInsideTheCamerasLimits)
     }
 }
 
-// Stopping the manager logs the camera's name, eye, pivot and both matrices, so that a report
-// (or a test of the window) can project the world as the player saw it.
+// Stopping the manager after a city logs the camera's name, eye, pivot and both matrices, so that
+// a report (or a test of the window) can project the world as the player saw it; a manager that
+// played no city logs nothing.
 TEST_F(CameraStart, StoppingLogsTheCameraAndItsMatrices)
 {
+    auto stopLine = [](const tfRecordingLog& log) {
+        return log.FindIf([](const tfRecordingLog::Record& r) {
+            return r.m_sText.find("the camera <GAME> stops with eye") != std::string::npos;
+        });
+    };
+    {
+        tfRecordingLog log;
+        m_pManager->Stop();
+        EXPECT_EQ(nullptr, stopLine(log));
+        EXPECT_EQ(0u, log.Count(oxLogType_INFO));
+    }
     m_pManager->OnNotify(E_NOTIFY_SCENE_CREATED, 0, nullptr);
     tfRecordingLog log;
     m_pManager->Stop();
-    const tfRecordingLog::Record* line = log.FindIf([](const tfRecordingLog::Record& r) {
-        return r.m_sText.find("the camera <GAME> stops with eye") != std::string::npos;
-    });
+    const tfRecordingLog::Record* line = stopLine(log);
     ASSERT_NE(nullptr, line);
     EXPECT_NE(std::string::npos, line->m_sText.find("pivot (0, 0, 0)")) << line->m_sText;
     EXPECT_NE(std::string::npos, line->m_sText.find("; view ")) << line->m_sText;
