@@ -2,7 +2,8 @@
 // game camera looks down on the city, every road section of the grid is road grey where the
 // camera's own matrices (logged as the run ends) put it, the blocks between the roads are the
 // terrain's green, the land shows no water and no sky; the keys and the wheel the shipped action
-// maps bind move and zoom the camera, and the roads are then where the moved camera puts them.
+// maps bind move, turn and zoom the camera, and the roads are then where the moved camera puts them;
+// the quick-shot key writes the frame to the pictures folder.
 // Without Xvfb the tests are skipped with a message; without GL they are skipped too.
 #include <gtest/gtest.h>
 
@@ -27,6 +28,7 @@ namespace
 {
 constexpr int k_Width = 1024;
 constexpr int k_Height = 768;
+constexpr double k_Pi = 3.14159265358979323846;
 
 struct Colour
 {
@@ -416,6 +418,7 @@ TEST_F(SampleCityWindow, TheBoundKeysAndTheWheelMoveAndZoomTheCamera)
         int dx, dy;         // the sign of the target's move east and north
         bool zoom;          // the camera steps to the next one in
         bool shot;          // a quick shot of the frame is taken
+        bool turn;          // the camera turns around the point it looks at
     } rows[] = {
         {"Up scrolls north",
          [](tfXvfbDisplay& d, unsigned long, int, int) {
@@ -423,14 +426,14 @@ TEST_F(SampleCityWindow, TheBoundKeysAndTheWheelMoveAndZoomTheCamera)
              std::this_thread::sleep_for(std::chrono::milliseconds(400));
              d.Key(XK_Up, false);
          },
-         "GAME", 0, 1, false, false},
+         "GAME", 0, 1, false, false, false},
         {"Right scrolls east",
          [](tfXvfbDisplay& d, unsigned long, int, int) {
              d.Key(XK_Right, true);
              std::this_thread::sleep_for(std::chrono::milliseconds(400));
              d.Key(XK_Right, false);
          },
-         "GAME", 1, 0, false, false},
+         "GAME", 1, 0, false, false, false},
         {"the wheel back steps in to the street camera",
          [](tfXvfbDisplay& d, unsigned long, int cx, int cy) {
              d.MoveTo(cx, cy);
@@ -438,14 +441,23 @@ TEST_F(SampleCityWindow, TheBoundKeysAndTheWheelMoveAndZoomTheCamera)
              d.Button(5, true);
              d.Button(5, false);
          },
-         "STREET", 0, 0, true, false},
+         "STREET", 0, 0, true, false, false},
         {"F11 takes the quick shot",
          [](tfXvfbDisplay& d, unsigned long, int, int) {
              d.Key(XK_F11, true);
              std::this_thread::sleep_for(std::chrono::milliseconds(100));
              d.Key(XK_F11, false);
          },
-         "GAME", 0, 0, false, true},
+         "GAME", 0, 0, false, true, false},
+        {"Ctrl+Right turns the camera around its target",
+         [](tfXvfbDisplay& d, unsigned long, int, int) {
+             d.Key(XK_Control_L, true);
+             d.Key(XK_Right, true);
+             std::this_thread::sleep_for(std::chrono::milliseconds(400));
+             d.Key(XK_Right, false);
+             d.Key(XK_Control_L, false);
+         },
+         "GAME", 0, 0, false, false, true},
     };
     int index = 0;
     for (const auto& row : rows)
@@ -485,8 +497,26 @@ TEST_F(SampleCityWindow, TheBoundKeysAndTheWheelMoveAndZoomTheCamera)
         }
         else
         {
-            // Nothing moved the camera.
+            // Nothing moved the camera's target.
             EXPECT_NEAR(0.0, std::hypot(moveX, moveY), 0.01) << moveX << ", " << moveY;
+            // The heading from the eye to the target: turned, or as it was.
+            const double headingBefore =
+                std::atan2(before.m_Pivot[1] - before.m_Eye[1], before.m_Pivot[0] - before.m_Eye[0]);
+            const double headingAfter =
+                std::atan2(after.m_Pivot[1] - after.m_Eye[1], after.m_Pivot[0] - after.m_Eye[0]);
+            const double turned = std::fabs(std::remainder(headingAfter - headingBefore, 2.0 * k_Pi)) * 180.0 / k_Pi;
+            if (row.turn)
+            {
+                EXPECT_GT(turned, 2.0);
+                // The roads near the target turned with it on the screen: a point east of the
+                // target is elsewhere in the frame.
+                double u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+                ASSERT_TRUE(before.PixelOf(50.0, 0.0, 0.0, u0, v0));
+                ASSERT_TRUE(after.PixelOf(50.0, 0.0, 0.0, u1, v1));
+                EXPECT_GT(std::hypot(u1 - u0, v1 - v0), 2.0) << u0 << "," << v0 << " -> " << u1 << "," << v1;
+            }
+            else
+                EXPECT_LT(turned, 0.01);
         }
         if (row.shot)
         {
