@@ -300,6 +300,15 @@ bool tfXvfbDisplay::GetSize(unsigned long window, int* width, int* height)
     return true;
 }
 
+bool tfXvfbDisplay::GetOrigin(unsigned long window, int* x, int* y)
+{
+    if (!m_pConnection || !window)
+        return false;
+    Display* d = Dpy(m_pConnection);
+    Window child = 0;
+    return XTranslateCoordinates(d, (Window)window, DefaultRootWindow(d), 0, 0, x, y, &child) != 0;
+}
+
 bool tfXvfbDisplay::ReadPixels(int x, int y, int width, int height, std::vector<uint8_t>& rgba)
 {
     if (!m_pConnection || width <= 0 || height <= 0)

@@ -41,6 +41,8 @@ public:
     bool RequestClose(unsigned long window);
     bool IsMapped(unsigned long window);
     bool GetSize(unsigned long window, int* width, int* height);
+    // Where the window's top left pixel is on the screen (root coordinates).
+    bool GetOrigin(unsigned long window, int* x, int* y);
 
     // The screen's pixels in a rectangle of root coordinates, RGBA8 rows top first (alpha 255).
     bool ReadPixels(int x, int y, int width, int height, std::vector<uint8_t>& rgba);

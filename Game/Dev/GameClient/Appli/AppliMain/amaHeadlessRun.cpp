@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "cbPools.h"
 #include "cbSettingDecl.h"
 #include "ccmGameCommandLink.h"
+#include "cglTimer.h"
 #include "cmNotificationIds.h"
 #include "cmeMessage.h"
 #include "csLuaState.h"
@@ -46,6 +48,7 @@
 #include "slvCoLevel.h"
 #include "slvLevelManager.h"
 #include "tfD3D11Control.h"
+#include "tfWin32Control.h"
 #include "sbCoEntityPosition.h"
 #include "stConnectorBuilding.h"
 #include "stCoTransportRoute.h"
@@ -305,6 +308,7 @@ void amaHeadlessRun::OnNotify(s32 type, s32 param, void* data)
     }
     ++m_uTurnsRun;
     m_uFramesSinceTurn = 0;
+    m_fGameSinceTurn = 0.0f;
     if (m_uQuitAfterTurns != 0 && m_uTurnsRun >= m_uQuitAfterTurns)
         m_bDone = true;
 }
@@ -367,18 +371,13 @@ void amaHeadlessRun::LogCityLayout() const
 void amaHeadlessRun::Start()
 {
     amaMainController* controller = amaMainController::s_FindInstance();
+    m_bWindowed = s_IsWindowed();
     if (m_uQuitAfterTurns != 0 && controller && controller->GetSchedulerManager())
     {
-        // One sub-step of the played clock a frame, whatever the wall clock says.
-        controller->GetSchedulerManager()->GetTimer().SetDeltaOverride([](f32& delta) {
-            scTimer* timer = PlayedTimer();
-            if (!timer)
-                return false;
-            delta = timer->GetSubStepTime();
-            return true;
-        });
-        OX_INFO(kHeadlessModule, "Platform/QuitAfterTurns: the run ends after %u turns of the city clock",
-                m_uQuitAfterTurns);
+        s_PaceClock(controller->GetSchedulerManager()->GetTimer(), m_bWindowed, &PlayedTimer);
+        OX_INFO(kHeadlessModule, "Platform/QuitAfterTurns: the run ends after %u turns of the city clock, %s",
+                m_uQuitAfterTurns,
+                m_bWindowed ? "played at the game's speed in the window" : "played at full speed without a window");
     }
     if (m_sStartCity.IsEmpty() && m_sLoadCity.IsEmpty())
         return;
@@ -596,6 +595,35 @@ u32 amaHeadlessRun::GetFrameLimit() const
     return limit > 0xFFFFFFFFu ? 0xFFFFFFFFu : (u32)limit;
 }
 
+f32 amaHeadlessRun::GetGameTimeLimit() const
+{
+    const scTimer* timer = PlayedTimer();
+    if (!timer)
+        return 0.0f;
+    const f64 perTurn = (f64)timer->GetTurnStepCount() * (f64)timer->GetStepTime();
+    return (f32)(perTurn * 2.0 + (f64)E_START_FRAMES * (f64)timer->GetSubStepTime());
+}
+
+void amaHeadlessRun::s_PaceClock(cglTimer& timer, bool windowed, const std::function<scTimer*()>& played)
+{
+    if (windowed)
+        return;
+    // One sub-step of the played clock a frame, whatever the wall clock says.
+    timer.SetDeltaOverride([played](f32& delta) {
+        scTimer* clock = played ? played() : nullptr;
+        if (!clock)
+            return false;
+        delta = clock->GetSubStepTime();
+        return true;
+    });
+}
+
+bool amaHeadlessRun::s_IsWindowed()
+{
+    const char* backend = tfWin32GetWindowBackendName();
+    return backend && std::strcmp(backend, "sdl") == 0;
+}
+
 void amaHeadlessRun::PrintMonthLines()
 {
     const pesTurnReport* report = pesTurnReport::s_FindInstance();
@@ -670,13 +698,34 @@ void amaHeadlessRun::AfterFrame(amaMainController& controller)
         controller.RequestQuit(2);
         return;
     }
-    if (!m_bDone && m_uQuitAfterTurns != 0 && ++m_uFramesSinceTurn > GetFrameLimit())
+    bool overdue = false;
+    if (!m_bDone && m_uQuitAfterTurns != 0)
+    {
+        if (m_bWindowed)
+        {
+            // The clock's own time: frames come slower or faster with the display, and a
+            // paused clock gets none.
+            const scTimer* timer = PlayedTimer();
+            const f32 given = timer ? timer->GetDeltaTime() : 0.0f;
+            m_fGameSinceTurn += std::isfinite(given) && given > 0.0f ? given : 0.0f;
+            overdue = timer && m_fGameSinceTurn > GetGameTimeLimit();
+        }
+        else
+            overdue = ++m_uFramesSinceTurn > GetFrameLimit();
+    }
+    if (overdue)
     {
         // A city that failed to start or load would otherwise keep the run going forever.
-        OX_ERROR(kHeadlessModule,
-                 "Platform/QuitAfterTurns: no turn of the city clock began in %u frames: the city "
-                 "does not run, quitting after %u of %u turns",
-                 m_uFramesSinceTurn - 1, m_uTurnsRun, m_uQuitAfterTurns);
+        if (m_bWindowed)
+            OX_ERROR(kHeadlessModule,
+                     "Platform/QuitAfterTurns: no turn of the city clock began in %g s of its time: the city "
+                     "does not run, quitting after %u of %u turns",
+                     (double)m_fGameSinceTurn, m_uTurnsRun, m_uQuitAfterTurns);
+        else
+            OX_ERROR(kHeadlessModule,
+                     "Platform/QuitAfterTurns: no turn of the city clock began in %u frames: the city "
+                     "does not run, quitting after %u of %u turns",
+                     m_uFramesSinceTurn - 1, m_uTurnsRun, m_uQuitAfterTurns);
         m_bQuitRequested = true;
         controller.RequestQuit(1);
         return;

@@ -3,12 +3,14 @@
 // posted as the create-scene message after start-up, "Game/LoadCity" a city save
 // posted as the load-scene message instead; "Platform/QuitAfterTurns" ends the run
 // (exit code 0) once that many turns of the city clock have begun in this process
-// (exit code 1 when no turn begins for two turns' worth of frames: the city does not run),
+// (exit code 1 when no turn begins for two turns' worth of frames, in a window two turns of the
+// clock's own time: the city does not run),
 // after saving the city to "Game/SaveCityAtQuit" when that is set ("Game/CityFolder"
 // "Saves": both files are in the per-user saves folder, the documents folder's Saves). The Lua files of
 // "Game/CityScripts" (by default the start city's folder) run before the city starts. While turns are
-// counted each frame advances the game clock by one sub-step of the city clock, and a
-// "Game/RandomSeed" other than 0 seeds the city clock's numbers at each turn from the
+// counted each frame of a run without a window advances the game clock by one sub-step of the
+// city clock (full speed); in a window the clock takes the real time, so the city runs at the
+// // game's speed (its clock's step time and speed multiplier). A "Game/RandomSeed" other than 0 seeds the city clock's numbers at each turn from the
 // seed and the turn (and the game's own generator with them), so a run and a saved
 // and loaded run draw the same numbers.
 // The buildings of a start city stand as placed: once its scene is created, each one
@@ -24,6 +26,7 @@
 // missing or that the reader refuses is logged as an Error and the city runs without it.
 // A run bounded by "Platform/QuitAfterFrames" alone is the start-up check: it makes no
 // start city unless the command line names one.
+#include <functional>
 #include <string>
 
 #include "cmBaseManager.h"
@@ -33,6 +36,8 @@
 
 struct cbSettingTable;
 class amaMainController;
+class cglTimer;
+class scTimer;
 class scnCoConstructionState;
 class vbViewMessenger;
 
@@ -96,8 +101,18 @@ public:
     // True from the posting of the start city's create-scene message until its scene is created.
     bool IsStartCityPending() const { return m_bCityPosted; }
 
-    // Frames without a new turn after which a run on turns gives up (exit code 1).
+    // Frames without a new turn after which a run on turns without a window gives up (exit code 1).
     u32 GetFrameLimit() const;
+    // Game seconds of the played clock without a new turn after which a run on turns in a
+    // window gives up: the same two turns and start-up allowance, counted in the clock's own
+    // time, so a slow frame rate or a paused clock does not end the run.
+    f32 GetGameTimeLimit() const;
+    // How a run on turns feeds the game-loop timer: without a window, a delta override of one
+    // sub-step of the played clock a frame (the clock the function answers; none: the measured
+    // delta); in a window, nothing, so the timer's own clock paces the city at the game's speed.
+    static void s_PaceClock(cglTimer& timer, bool windowed, const std::function<scTimer*()>& played);
+    // True when the run's windows are on a display.
+    static bool s_IsWindowed();
     // The seed the city clock takes at the start of that turn.
     static u32 s_TurnSeed(u32 seed, u32 turn);
     // Sets each empty plot of the list that is not a zone plot under construction;
@@ -162,6 +177,8 @@ private:
     u32 m_uCityPathKind = 0; // oxPathTypeValues
     u32 m_uTurnsRun = 0;
     u32 m_uFramesSinceTurn = 0;
+    f32 m_fGameSinceTurn = 0.0f; // game seconds of the played clock since the last turn, in a window
+    bool m_bWindowed = false;    // the run's windows are on a display
     u32 m_uMissingObjects = 0;
     size_t m_uLinesPrinted = 0;
     bool m_bDone = false;

@@ -193,6 +193,7 @@ bool v3CameraManager::Ignite(const cmIgniteContext& context)
 
 bool v3CameraManager::Stop()
 {
+    LogCameraAtStop();
     m_UpdateConnection.disconnect();
     return cmBaseManager::Stop();
 }
@@ -685,6 +686,7 @@ bool v3CameraManager::ReadScene(oxStreamIO& stream)
             SelectCamera(0);
     }
     SnapActiveCamera();
+    m_bCityCamera = true;
     f32 yaw = 0.f;
     if (stream.SerializeF32(yaw) != 1)
         yaw = 0.f;

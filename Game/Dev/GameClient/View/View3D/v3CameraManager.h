@@ -83,6 +83,24 @@ public:
     // matches no camera loads camera 0 with a warning.
     bool SceneSerialize(oxStreamIO& stream, cbSave& save) override;
     bool CanSave(s32) override { return true; }
+    // A new city scene of the game: the camera starts over it (StartOverCity).
+    void OnNotify(s32 type, s32 param, void* data) override;
+
+    // The camera in use starts over the city: its cursor camera above the centre of the
+    // city's built area (its roads' junctions and its placed buildings; the origin when
+    // nothing is built), clamped into the landscape with a Warning when outside it, and the
+    // camera snapped to its camera data's start (middle pitch, largest distance, facing
+    // north). False without a camera, camera data or cursor camera.
+    bool StartOverCity();
+    // The centre of the built area of the game scene; false when nothing is built.
+    static bool s_GetBuiltAreaCentre(P3f& out);
+    // A start point inside the area of half extents halfSize around the origin: the point
+    // itself, or the nearest point of the area with a Warning naming both (a point that is
+    // not finite becomes the origin). halfSize not above zero on an axis leaves that axis.
+    static P3f s_ClampStart(const P3f& start, const P2f& halfSize);
+    // The start distance and pitch of the camera data inside its limits (limits given the
+    // wrong way round are taken in order), with a Warning when they were not.
+    static void s_GetStartView(const v3CameraData& data, f32& distance, f32& pitch);
 
     // Reads (or writes) the camera data's values from (to) the camera file, and the
     // graphics settings items' values from (to) the extra camera file (a missing
@@ -185,9 +203,14 @@ private:
     void DeclareActions(const cmIgniteContext& context);
     void RegisterScript();
     void UpdateCamera(f32 dt);
+    // Where the camera stands, with its view and projection, once a city was played.
+    void LogCameraAtStop() const;
 
     u32 m_uCurrentCamera = 0;
     v3Camera* m_pCamera = nullptr;
+    // A city was played: the camera started over a new one or took a saved one's camera; the
+    // camera's place is then logged when the manager stops.
+    bool m_bCityCamera = false;
     oxVector<v3CameraData*> m_vpCameraData;
     const vcmViewContext* m_pViewContext = nullptr;
     oxVector<v3CameraList*> m_vpLists;

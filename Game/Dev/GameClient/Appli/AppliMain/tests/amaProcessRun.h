@@ -86,6 +86,16 @@ public:
             setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
             setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
             setenv("XDG_PICTURES_DIR", (home + "/pictures").c_str(), 1);
+            // A run that names no window back end stays off the display the tests may run under:
+            // in a window the city clock would run at the game's speed, minutes a month.
+            const bool namesWindow = std::any_of(arguments.begin(), arguments.end(), [](const std::string& a) {
+                return a.rfind("Platform/Window=", 0) == 0;
+            });
+            if (!namesWindow)
+            {
+                unsetenv("DISPLAY");
+                unsetenv("WAYLAND_DISPLAY");
+            }
             std::vector<char*> argv;
             argv.push_back(const_cast<char*>(executable));
             for (const std::string& a : arguments)

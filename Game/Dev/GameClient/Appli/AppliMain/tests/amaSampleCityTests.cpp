@@ -911,9 +911,11 @@ TEST(SampleCity, LoadedCityReadsItsLevelMapsAgain)
 
 // The sample city in a window on a virtual display: the window opens at the desktop's size
 // (a screenshot of the display while it is there goes to the pictures folder, named in the
-// test output), and the year plays as it does headless: exit code 0, the golden month lines and
-// the headless run's save bytes.
-TEST(SampleCity, TwelveMonthsInAWindowShowTheFramesAndPlayAsHeadless)
+// test output), and its first month begins as it does headless: exit code 0, the golden month
+// line and the headless run's save bytes. In a window the clock runs at the game's speed, five
+// minutes a month (the game-speed tests play the year on an injected clock), so the run here
+// ends as the first month begins.
+TEST(SampleCity, AMonthInAWindowShowsTheFramesAndBeginsAsHeadless)
 {
     tfXvfbDisplay display;
     TF_START_XVFB_OR_SKIP(display, 1024, 640);
@@ -951,7 +953,7 @@ TEST(SampleCity, TwelveMonthsInAWindowShowTheFramesAndPlayAsHeadless)
     });
     // The window of the settings' size, the desktop's.
     const RunResult result =
-        run.Run(SampleArguments(12, {"Platform/Window=sdl", "Game/SaveCityAtQuit=Sample.sav"}, false));
+        run.Run(SampleArguments(1, {"Platform/Window=sdl", "Game/SaveCityAtQuit=Sample.sav"}, false));
     done.store(true);
     watcher.join();
     const bool written = tfXvfbDisplay::s_WritePng(shot.string(), screen, screenWidth, screenHeight);
@@ -963,13 +965,19 @@ TEST(SampleCity, TwelveMonthsInAWindowShowTheFramesAndPlayAsHeadless)
     EXPECT_GT(width, 1024 - 40);
     EXPECT_GT(height, 640 - 60);
     std::cout << "screenshot of the window run: " << shot.string() << std::endl;
+    EXPECT_NE(std::string::npos,
+              result.m_sLog.find("Platform/QuitAfterTurns: the run ends after 1 turns of the city clock, played at "
+                                 "the game's speed in the window"));
     const std::vector<std::string> lines = MonthLines(result.m_sOutput);
-    ASSERT_EQ(12u, lines.size()) << result.m_sOutput;
-    EXPECT_EQ(ReadFile(k_SampleGolden), JoinedLines(lines, 0, lines.size()));
+    ASSERT_EQ(1u, lines.size()) << result.m_sOutput;
+    EXPECT_EQ(MonthLines(ReadFile(k_SampleGolden)).front(), lines.front());
     // The city saved by the window run is the headless run's, byte for byte.
     ProcessRun headless = SampleRun("sample_city_window_headless");
     const RunResult plain =
-        headless.Run(SampleArguments(12, {"Platform/Window=headless", "Game/SaveCityAtQuit=Sample.sav"}));
+        headless.Run(SampleArguments(1, {"Platform/Window=headless", "Game/SaveCityAtQuit=Sample.sav"}));
+    EXPECT_NE(std::string::npos,
+              plain.m_sLog.find("Platform/QuitAfterTurns: the run ends after 1 turns of the city clock, played at "
+                                "full speed without a window"));
     ASSERT_EQ(0, plain.m_iExitCode) << plain.m_sConsole;
     const fs::path saved = run.GetInstall() / "Sample.sav";
     ASSERT_TRUE(fs::exists(saved));

@@ -1,0 +1,540 @@
+// The sample city in a 1024 x 768 window on a virtual display, read back from the screen: the
+// game camera looks down on the city, every road section of the grid is road grey where the
+// camera's own matrices (logged as the run ends) put it, the blocks between the roads are the
+// terrain's green, the land shows no water and no sky; the keys and the wheel the shipped action
+// maps bind move, turn and zoom the camera, and the roads are then where the moved camera puts them;
+// the quick-shot key writes the frame to the pictures folder.
+// Without Xvfb the tests are skipped with a message; without GL they are skipped too.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <functional>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <X11/keysym.h>
+
+#include "TestSupport/tfXvfbDisplay.h"
+#include "amaProcessRun.h"
+#include "tfD3D11Gl.h"
+
+namespace
+{
+constexpr int k_Width = 1024;
+constexpr int k_Height = 768;
+constexpr double k_Pi = 3.14159265358979323846;
+
+struct Colour
+{
+    int r = 0, g = 0, b = 0;
+};
+
+// The road effect draws unlit: its RoadColor (0.4, 0.4, 0.45) reaches the screen as it is.
+bool IsRoadGrey(const Colour& c)
+{
+    return std::abs(c.r - 102) <= 8 && std::abs(c.g - 102) <= 8 && std::abs(c.b - 115) <= 8;
+}
+// The terrain's lit grass, whatever the hour: green well above red and blue.
+bool IsTerrainGreen(const Colour& c) { return c.g > c.r + 40 && c.g > c.b + 40; }
+// The water's and the sky's colours: blue well above red and above green.
+bool IsBlue(const Colour& c) { return c.b > c.r + 40 && c.b > c.g + 10; }
+
+// A PNG file a run left in the Screenshots folder of its pictures folder, with its size.
+struct Shot
+{
+    fs::path m_Path;
+    int m_iWidth = 0, m_iHeight = 0;
+};
+
+// One run in the window: the last picture of the window taken while it was on the screen, the
+// frame's rectangle inside it, and the camera the run ended with.
+struct WindowRun
+{
+    RunResult m_Result;
+    bool m_bShown = false;
+    std::vector<uint8_t> m_Pixels; // the screen, RGBA rows top first
+    int m_iScreenWidth = 0;
+    int m_iLeft = 0, m_iTop = 0, m_iRight = 0, m_iBottom = 0; // the drawn frame, screen pixels
+    std::string m_sCamera;
+    std::array<double, 3> m_Eye{}, m_Pivot{};
+    std::array<double, 16> m_View{}, m_Projection{};
+    bool m_bCamera = false;
+    std::vector<Shot> m_vShots; // the quick shots the run took
+
+    Colour At(int x, int y) const
+    {
+        Colour c;
+        if (x < 0 || y < 0 || x >= m_iScreenWidth || m_Pixels.empty())
+            return c;
+        const size_t at = ((size_t)y * (size_t)m_iScreenWidth + (size_t)x) * 4;
+        if (at + 2 >= m_Pixels.size())
+            return c;
+        c.r = m_Pixels[at];
+        c.g = m_Pixels[at + 1];
+        c.b = m_Pixels[at + 2];
+        return c;
+    }
+    // The screen pixel of a world point through the run's view and projection (row vectors,
+    // D3D order); false behind the eye or outside the frame.
+    bool PixelOf(double x, double y, double z, double& u, double& v) const
+    {
+        const double point[4] = {x, y, z, 1.0};
+        double eye[4] = {0, 0, 0, 0}, clip[4] = {0, 0, 0, 0};
+        for (int c = 0; c < 4; ++c)
+            for (int r = 0; r < 4; ++r)
+                eye[c] += point[r] * m_View[r * 4 + c];
+        for (int c = 0; c < 4; ++c)
+            for (int r = 0; r < 4; ++r)
+                clip[c] += eye[r] * m_Projection[r * 4 + c];
+        if (clip[3] <= 1e-6)
+            return false;
+        const double w = m_iRight - m_iLeft, h = m_iBottom - m_iTop;
+        u = m_iLeft + (clip[0] / clip[3] + 1.0) * 0.5 * w;
+        v = m_iTop + (1.0 - clip[1] / clip[3]) * 0.5 * h;
+        return u >= m_iLeft + 2 && u < m_iRight - 2 && v >= m_iTop + 2 && v < m_iBottom - 2;
+    }
+    Colour AtWorld(double x, double y, bool& inside) const
+    {
+        double u = 0, v = 0;
+        inside = PixelOf(x, y, 0.0, u, v);
+        return inside ? At((int)std::floor(u), (int)std::floor(v)) : Colour{};
+    }
+    // The screen row of the horizon straight ahead (far along the view's level forward axis).
+    double HorizonRow() const
+    {
+        const double forward[2] = {m_Pivot[0] - m_Eye[0], m_Pivot[1] - m_Eye[1]};
+        const double length = std::hypot(forward[0], forward[1]);
+        double u = 0, v = 0;
+        if (length < 1e-6)
+            return -1e9;
+        const double far = 1e6 / length;
+        PixelOf(m_Eye[0] + forward[0] * far, m_Eye[1] + forward[1] * far, 0.0, u, v);
+        return v;
+    }
+};
+
+// The centre of every road section of the sample grid: five roads each way from -200 to 200,
+// cut by the crossings into four sections of 100 m.
+std::vector<std::array<double, 2>> RoadSectionCentres()
+{
+    std::vector<std::array<double, 2>> out;
+    for (const double line : {-200.0, -100.0, 0.0, 100.0, 200.0})
+        for (const double along : {-150.0, -50.0, 50.0, 150.0})
+        {
+            out.push_back({along, line}); // east-west
+            out.push_back({line, along}); // north-south
+        }
+    return out;
+}
+
+// Points on the roads: every section's centre, and 25 m out from each crossing along each of its
+// roads (past the crossing's own paving), so a close camera too has road points in its frame.
+std::vector<std::array<double, 2>> RoadPoints()
+{
+    std::vector<std::array<double, 2>> out = RoadSectionCentres();
+    for (const double x : {-200.0, -100.0, 0.0, 100.0, 200.0})
+        for (const double y : {-200.0, -100.0, 0.0, 100.0, 200.0})
+            for (const std::array<double, 2>& arm :
+                 {std::array<double, 2>{25.0, 0.0}, {-25.0, 0.0}, {0.0, 25.0}, {0.0, -25.0}})
+                if (std::fabs(x + arm[0]) <= 200.0 && std::fabs(y + arm[1]) <= 200.0)
+                    out.push_back({x + arm[0], y + arm[1]});
+    return out;
+}
+
+// The middle of each of the sixteen blocks between the roads (the shop, the factory and the
+// town hall stand 35 m from the middles of their blocks).
+std::vector<std::array<double, 2>> BlockMiddles()
+{
+    std::vector<std::array<double, 2>> out;
+    for (const double x : {-150.0, -50.0, 50.0, 150.0})
+        for (const double y : {-150.0, -50.0, 50.0, 150.0})
+            out.push_back({x, y});
+    return out;
+}
+
+bool ParseCamera(const std::string& log, WindowRun& run)
+{
+    const std::string label = "v3CameraManager: the camera <";
+    const size_t at = log.rfind(label);
+    if (at == std::string::npos)
+        return false;
+    const size_t end = log.find('\n', at);
+    std::string line = log.substr(at + label.size(), end == std::string::npos ? std::string::npos : end - at);
+    const size_t close = line.find('>');
+    if (close == std::string::npos || line.find("stops with eye") == std::string::npos)
+        return false;
+    run.m_sCamera = line.substr(0, close);
+    for (char& c : line)
+        if (c == '(' || c == ')' || c == ',' || c == ';')
+            c = ' ';
+    std::istringstream in(line.substr(close + 1));
+    std::string word;
+    while (in >> word && word != "eye")
+        ;
+    for (double& value : run.m_Eye)
+        if (!(in >> value))
+            return false;
+    if (!(in >> word) || word != "pivot")
+        return false;
+    for (double& value : run.m_Pivot)
+        if (!(in >> value))
+            return false;
+    if (!(in >> word) || word != "view")
+        return false;
+    for (double& value : run.m_View)
+        if (!(in >> value))
+            return false;
+    if (!(in >> word) || word != "projection")
+        return false;
+    for (double& value : run.m_Projection)
+        if (!(in >> value))
+            return false;
+    return true;
+}
+
+// The drawn frame inside the window: the window's pixels that are not its black margin.
+void FindFrame(WindowRun& run, int x, int y, int w, int h)
+{
+    auto dark = [&](int px, int py) {
+        const Colour c = run.At(px, py);
+        return c.r + c.g + c.b < 12;
+    };
+    run.m_iLeft = x;
+    while (run.m_iLeft < x + w / 2 && dark(run.m_iLeft, y + h / 2))
+        ++run.m_iLeft;
+    run.m_iRight = x + w;
+    while (run.m_iRight > x + w / 2 && dark(run.m_iRight - 1, y + h / 2))
+        --run.m_iRight;
+    run.m_iTop = y;
+    while (run.m_iTop < y + h / 2 && dark(x + w / 2, run.m_iTop))
+        ++run.m_iTop;
+    run.m_iBottom = y + h;
+    while (run.m_iBottom > y + h / 2 && dark(x + w / 2, run.m_iBottom - 1))
+        --run.m_iBottom;
+}
+
+// The PNG files a run left in the Screenshots folder of its pictures folder.
+std::vector<Shot> FindShots(const fs::path& home)
+{
+    std::vector<Shot> out;
+    const fs::path folder = home / "pictures/Kestrel Softworks/Townforge/Screenshots";
+    if (!fs::exists(folder))
+        return out;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+    {
+        const std::string bytes = ReadFile(entry.path());
+        Shot shot;
+        shot.m_Path = entry.path();
+        // The PNG signature, then the IHDR chunk's big-endian width and height.
+        if (bytes.size() >= 24 && bytes.compare(1, 3, "PNG") == 0)
+        {
+            auto be = [&](size_t at) {
+                return (int)(((u32)(u8)bytes[at] << 24) | ((u32)(u8)bytes[at + 1] << 16) |
+                             ((u32)(u8)bytes[at + 2] << 8) | (u32)(u8)bytes[at + 3]);
+            };
+            shot.m_iWidth = be(16);
+            shot.m_iHeight = be(20);
+        }
+        out.push_back(shot);
+    }
+    return out;
+}
+
+// The sample city started in a 1024 x 768 window. Without input it plays 60 frames; with input
+// it plays until the city is on the screen, the input was sent, the camera settled and the
+// window was closed.
+WindowRun RunInWindow(tfXvfbDisplay& display, const std::string& name,
+                      const std::function<void(tfXvfbDisplay&, unsigned long, int, int)>& input = nullptr)
+{
+    WindowRun out;
+    ProcessRun run(name);
+    run.CopyData();
+    std::vector<std::string> arguments = {"Platform/Window=sdl",
+                                          "Game/StartCity=Data/Level/Sample/City.cfg",
+                                          "Game/CityScripts=Data/Level/Sample",
+                                          "Game/RandomSeed=88",
+                                          "Application/ScreenWidth=" + std::to_string(k_Width),
+                                          "Application/ScreenHeight=" + std::to_string(k_Height),
+                                          input ? "Platform/QuitAfterFrames=0" : "Platform/QuitAfterFrames=60"};
+    std::atomic<bool> done{false};
+    std::thread game([&] {
+        out.m_Result = run.Run(arguments);
+        done.store(true);
+    });
+    int x = 0, y = 0, w = 0, h = 0;
+    const auto start = std::chrono::steady_clock::now();
+    auto grab = [&](unsigned long window) {
+        std::vector<uint8_t> pixels;
+        int sw = 0, sh = 0, wx = 0, wy = 0, ww = 0, wh = 0;
+        if (!display.IsMapped(window) || !display.GetOrigin(window, &wx, &wy) || !display.GetSize(window, &ww, &wh) ||
+            !display.ReadScreen(pixels, &sw, &sh) || !display.IsMapped(window))
+            return false;
+        out.m_Pixels.swap(pixels);
+        out.m_iScreenWidth = sw;
+        x = wx;
+        y = wy;
+        w = ww;
+        h = wh;
+        out.m_bShown = true;
+        return true;
+    };
+    // The start camera looks along the grid's middle east-west road: once most of the
+    // window's middle row is road grey, the city is made and drawn.
+    auto cityShown = [&] {
+        int grey = 0;
+        for (int u = x; out.m_bShown && u < x + w; ++u)
+            grey += IsRoadGrey(out.At(u, y + h / 2)) ? 1 : 0;
+        return grey > w / 4;
+    };
+    unsigned long window = 0;
+    while (!done.load() && std::chrono::steady_clock::now() - start < std::chrono::seconds(240))
+    {
+        window = window ? window : display.FindWindow("Townforge");
+        if (window)
+            grab(window);
+        if (input && cityShown())
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    if (input && window && !done.load())
+    {
+        display.Focus(window);
+        display.MoveTo(x + w / 2, y + h / 2);
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        input(display, window, x + w / 2, y + h / 2);
+        // The camera's blends settle within a few seconds of game frames.
+        std::this_thread::sleep_for(std::chrono::seconds(5));
+        grab(window);
+        display.RequestClose(window);
+    }
+    game.join();
+    if (out.m_bShown)
+        FindFrame(out, x, y, w, h);
+    out.m_bCamera = ParseCamera(out.m_Result.m_sLog, out);
+    out.m_vShots = FindShots(run.GetHome());
+    return out;
+}
+
+class SampleCityWindow : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::string why;
+        if (!tfD3D11GlAvailable(&why))
+            GTEST_SKIP() << "no GL 4.5 context here: " << why;
+        TF_START_XVFB_OR_SKIP(m_Display, 1280, 1024);
+    }
+    tfXvfbDisplay m_Display;
+};
+
+// Every road point in the frame is road grey, every block's middle terrain green, and nothing of
+// the land is blue (water or sky); the camera is the GAME one, above the grid's middle.
+void ExpectTheCity(const WindowRun& run, const char* what)
+{
+    SCOPED_TRACE(what);
+    ASSERT_TRUE(run.m_bShown) << "the window never appeared";
+    ASSERT_TRUE(run.m_bCamera) << "the run logged no camera at its end\n" << run.m_Result.m_sConsole;
+    u32 roads = 0;
+    for (const auto& [x, y] : RoadPoints())
+    {
+        bool inside = false;
+        const Colour c = run.AtWorld(x, y, inside);
+        if (!inside)
+            continue;
+        ++roads;
+        EXPECT_TRUE(IsRoadGrey(c)) << "road at " << x << ", " << y << ": " << c.r << " " << c.g << " " << c.b;
+    }
+    EXPECT_GT(roads, 0u) << "no road in the frame";
+    for (const auto& [x, y] : BlockMiddles())
+    {
+        bool inside = false;
+        const Colour c = run.AtWorld(x, y, inside);
+        if (inside)
+        {
+            EXPECT_TRUE(IsTerrainGreen(c)) << "block at " << x << ", " << y << ": " << c.r << " " << c.g << " " << c.b;
+        }
+    }
+    // The drawn ground is 1024 m a side around the city: nowhere on it water or sky.
+    for (double x = -490.0; x <= 490.0; x += 35.0)
+        for (double y = -490.0; y <= 490.0; y += 35.0)
+        {
+            bool inside = false;
+            const Colour c = run.AtWorld(x, y, inside);
+            if (inside)
+            {
+                EXPECT_FALSE(IsBlue(c)) << "the ground at " << x << ", " << y << " is blue: " << c.r << " " << c.g
+                                        << " " << c.b;
+            }
+        }
+    // Above the horizon straight ahead, no ground.
+    const double horizon = run.HorizonRow();
+    for (int v = run.m_iTop + 2; v < std::min<double>(horizon - 4.0, run.m_iBottom - 2); v += 8)
+    {
+        const Colour c = run.At((run.m_iLeft + run.m_iRight) / 2, v);
+        EXPECT_FALSE(IsTerrainGreen(c) || IsRoadGrey(c)) << "ground above the horizon at row " << v;
+    }
+}
+} // namespace
+
+// The game camera's start: the whole grid in the frame, seen from the south at 900 m.
+TEST_F(SampleCityWindow, TheGameCameraShowsTheRoadGridOnTheGreenGround)
+{
+    const WindowRun run = RunInWindow(m_Display, "sample_city_window_view");
+    ASSERT_EQ(0, run.m_Result.m_iExitCode) << run.m_Result.m_sConsole;
+    EXPECT_EQ("GAME", run.m_sCamera);
+    EXPECT_NEAR(0.0, run.m_Pivot[0], 1.0);
+    EXPECT_NEAR(0.0, run.m_Pivot[1], 1.0);
+    EXPECT_LT(run.m_Eye[1], -100.0) << "the camera looks north from the south";
+    EXPECT_GT(run.m_Eye[2], 300.0) << "the camera is high above the city";
+    ExpectTheCity(run, "start");
+    u32 roads = 0;
+    for (const auto& [x, y] : RoadSectionCentres())
+    {
+        bool inside = false;
+        run.AtWorld(x, y, inside);
+        roads += inside ? 1u : 0u;
+    }
+    EXPECT_EQ(RoadSectionCentres().size(), roads) << "the start frame holds the whole grid";
+}
+
+// Each binding of the shipped maps, pressed in the window: the camera it moves or the camera it
+// steps to, and the picture is then the moved camera's.
+TEST_F(SampleCityWindow, TheBoundKeysAndTheWheelMoveAndZoomTheCamera)
+{
+    const WindowRun before = RunInWindow(m_Display, "sample_city_window_before");
+    ASSERT_TRUE(before.m_bCamera);
+    const struct
+    {
+        const char* name;
+        std::function<void(tfXvfbDisplay&, unsigned long, int, int)> input;
+        const char* camera; // the camera afterwards
+        int dx, dy;         // the sign of the target's move east and north
+        bool zoom;          // the camera steps to the next one in
+        bool shot;          // a quick shot of the frame is taken
+        bool turn;          // the camera turns around the point it looks at
+    } rows[] = {
+        {"Up scrolls north",
+         [](tfXvfbDisplay& d, unsigned long, int, int) {
+             d.Key(XK_Up, true);
+             std::this_thread::sleep_for(std::chrono::milliseconds(400));
+             d.Key(XK_Up, false);
+         },
+         "GAME", 0, 1, false, false, false},
+        {"Right scrolls east",
+         [](tfXvfbDisplay& d, unsigned long, int, int) {
+             d.Key(XK_Right, true);
+             std::this_thread::sleep_for(std::chrono::milliseconds(400));
+             d.Key(XK_Right, false);
+         },
+         "GAME", 1, 0, false, false, false},
+        {"the wheel back steps in to the street camera",
+         [](tfXvfbDisplay& d, unsigned long, int cx, int cy) {
+             d.MoveTo(cx, cy);
+             std::this_thread::sleep_for(std::chrono::milliseconds(200));
+             d.Button(5, true);
+             d.Button(5, false);
+         },
+         "STREET", 0, 0, true, false, false},
+        {"F11 takes the quick shot",
+         [](tfXvfbDisplay& d, unsigned long, int, int) {
+             d.Key(XK_F11, true);
+             std::this_thread::sleep_for(std::chrono::milliseconds(100));
+             d.Key(XK_F11, false);
+         },
+         "GAME", 0, 0, false, true, false},
+        {"Ctrl+Right turns the camera around its target",
+         [](tfXvfbDisplay& d, unsigned long, int, int) {
+             d.Key(XK_Control_L, true);
+             d.Key(XK_Right, true);
+             std::this_thread::sleep_for(std::chrono::milliseconds(400));
+             d.Key(XK_Right, false);
+             d.Key(XK_Control_L, false);
+         },
+         "GAME", 0, 0, false, false, true},
+    };
+    int index = 0;
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const WindowRun after =
+            RunInWindow(m_Display, "sample_city_window_input_" + std::to_string(index++), row.input);
+        ASSERT_TRUE(after.m_bCamera) << after.m_Result.m_sConsole;
+        EXPECT_EQ(0, after.m_Result.m_iExitCode) << after.m_Result.m_sConsole;
+        EXPECT_EQ(row.camera, after.m_sCamera);
+        const double moveX = after.m_Pivot[0] - before.m_Pivot[0], moveY = after.m_Pivot[1] - before.m_Pivot[1];
+        if (row.dx != 0 || row.dy != 0)
+        {
+            // The step: the held key's frames at the camera's strafe speed, along one axis.
+            EXPECT_GT(moveX * row.dx + moveY * row.dy, 5.0) << moveX << ", " << moveY;
+            EXPECT_LT(std::fabs(moveX * row.dy) + std::fabs(moveY * row.dx), 1.0) << moveX << ", " << moveY;
+            // The roads moved on the screen against the step: a section in both frames.
+            double u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+            ASSERT_TRUE(before.PixelOf(0.0, 50.0, 0.0, u0, v0));
+            ASSERT_TRUE(after.PixelOf(0.0, 50.0, 0.0, u1, v1));
+            EXPECT_LT((u1 - u0) * row.dx - (v1 - v0) * row.dy, -2.0) << u0 << "," << v0 << " -> " << u1 << "," << v1;
+        }
+        else if (row.zoom)
+        {
+            // The zoom: the street camera stands 60 m from the target instead of 900 m, so the
+            // roads near the target are spread wider by about that factor.
+            const double before0 = std::hypot(before.m_Eye[0] - before.m_Pivot[0], before.m_Eye[1] - before.m_Pivot[1],
+                                              before.m_Eye[2] - before.m_Pivot[2]);
+            const double after0 = std::hypot(after.m_Eye[0] - after.m_Pivot[0], after.m_Eye[1] - after.m_Pivot[1],
+                                             after.m_Eye[2] - after.m_Pivot[2]);
+            EXPECT_NEAR(900.0 / 60.0, before0 / after0, 1.0);
+            double a0 = 0, b0 = 0, a1 = 0, b1 = 0, c0 = 0, d0 = 0, c1 = 0, d1 = 0;
+            const double px = after.m_Pivot[0], py = after.m_Pivot[1];
+            ASSERT_TRUE(before.PixelOf(px - 5.0, py, 0.0, a0, b0) && before.PixelOf(px + 5.0, py, 0.0, c0, d0));
+            ASSERT_TRUE(after.PixelOf(px - 5.0, py, 0.0, a1, b1) && after.PixelOf(px + 5.0, py, 0.0, c1, d1));
+            EXPECT_GT(std::hypot(c1 - a1, d1 - b1) / std::hypot(c0 - a0, d0 - b0), 5.0);
+        }
+        else
+        {
+            // Nothing moved the camera's target.
+            EXPECT_NEAR(0.0, std::hypot(moveX, moveY), 0.01) << moveX << ", " << moveY;
+            // The heading from the eye to the target: turned, or as it was.
+            const double headingBefore =
+                std::atan2(before.m_Pivot[1] - before.m_Eye[1], before.m_Pivot[0] - before.m_Eye[0]);
+            const double headingAfter =
+                std::atan2(after.m_Pivot[1] - after.m_Eye[1], after.m_Pivot[0] - after.m_Eye[0]);
+            const double turned = std::fabs(std::remainder(headingAfter - headingBefore, 2.0 * k_Pi)) * 180.0 / k_Pi;
+            if (row.turn)
+            {
+                EXPECT_GT(turned, 2.0);
+                // The roads near the target turned with it on the screen: a point east of the
+                // target is elsewhere in the frame.
+                double u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+                ASSERT_TRUE(before.PixelOf(50.0, 0.0, 0.0, u0, v0));
+                ASSERT_TRUE(after.PixelOf(50.0, 0.0, 0.0, u1, v1));
+                EXPECT_GT(std::hypot(u1 - u0, v1 - v0), 2.0) << u0 << "," << v0 << " -> " << u1 << "," << v1;
+            }
+            else
+                EXPECT_LT(turned, 0.01);
+        }
+        if (row.shot)
+        {
+            // One picture of the frame as the window shows it, below the pictures folder.
+            ASSERT_EQ(1u, after.m_vShots.size());
+            const Shot& shot = after.m_vShots.front();
+            EXPECT_EQ("gamescreen0001.png", shot.m_Path.filename().string());
+            EXPECT_EQ(after.m_iRight - after.m_iLeft, shot.m_iWidth);
+            EXPECT_EQ(after.m_iBottom - after.m_iTop, shot.m_iHeight);
+            // TF_KEEP_WINDOW_SHOT names a file to keep the picture in, for a look at it.
+            if (const char* keep = std::getenv("TF_KEEP_WINDOW_SHOT"); keep && *keep)
+            {
+                fs::copy_file(shot.m_Path, keep, fs::copy_options::overwrite_existing);
+                std::cout << "the quick shot of the window: " << keep << std::endl;
+            }
+        }
+        else
+            EXPECT_TRUE(after.m_vShots.empty()) << after.m_vShots.front().m_Path;
+        ExpectTheCity(after, row.name);
+    }
+}
