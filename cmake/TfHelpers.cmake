@@ -236,15 +236,18 @@ function(tf_check_header_names owner)
 endfunction()
 
 # tf_add_tests(<library> PREFIX <name.> [DIR <tests folder> | DIRS <tests folder>...]
-#              [DATA_DIR <folder>] [DEPS ...])
+#              [DATA_DIR <folder>] [DEPS ...] [LONG <gtest filter>])
 # One GoogleTest executable per library (<library>_tests) from the .cpp files
 # of the test folders; CTest names carry the prefix. TF_TEST_DATA_DIR is
-# DATA_DIR, by default the data/ folder of the first test folder.
+# DATA_DIR, by default the data/ folder of the first test folder. Tests of the
+# LONG filter (GoogleTest's --gtest_filter form, positive patterns only) need
+# minutes on a busy machine: they get a timeout of 900 s and the label "long"
+# (ctest -L long runs them, -LE long leaves them out); the others 300 s.
 function(tf_add_tests lib)
   if(NOT TF_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(A "" "PREFIX;DIR;DATA_DIR" "DIRS;DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "PREFIX;DIR;DATA_DIR;LONG" "DIRS;DEPS" ${ARGN})
   if(NOT A_DIRS)
     if(A_DIR)
       set(A_DIRS "${A_DIR}")
@@ -269,8 +272,15 @@ function(tf_add_tests lib)
   target_link_libraries(${exe} PRIVATE ${lib} ${A_DEPS} tf_testmain GTest::gtest tf_options)
   target_compile_definitions(${exe} PRIVATE TF_TEST_DATA_DIR="${A_DATA_DIR}")
   tf_test_build_settings(${exe})
-  gtest_discover_tests(${exe} TEST_PREFIX "${A_PREFIX}" DISCOVERY_TIMEOUT 120
-    WORKING_DIRECTORY "${CMAKE_SOURCE_DIR}" PROPERTIES TIMEOUT 300)
+  if(A_LONG)
+    gtest_discover_tests(${exe} TEST_PREFIX "${A_PREFIX}" DISCOVERY_TIMEOUT 120 TEST_FILTER "-${A_LONG}"
+      WORKING_DIRECTORY "${CMAKE_SOURCE_DIR}" PROPERTIES TIMEOUT 300)
+    gtest_discover_tests(${exe} TEST_PREFIX "${A_PREFIX}" DISCOVERY_TIMEOUT 120 TEST_FILTER "${A_LONG}"
+      WORKING_DIRECTORY "${CMAKE_SOURCE_DIR}" PROPERTIES TIMEOUT 900 LABELS long)
+  else()
+    gtest_discover_tests(${exe} TEST_PREFIX "${A_PREFIX}" DISCOVERY_TIMEOUT 120
+      WORKING_DIRECTORY "${CMAKE_SOURCE_DIR}" PROPERTIES TIMEOUT 300)
+  endif()
 endfunction()
 
 # tf_test_build_settings(<executable>): the precompiled test header, the test
