@@ -1,8 +1,11 @@
 // The building node: its render object, its load from a model of levels, its cull (the show
 // switch, the level, the frame's lists, the shadow rescue, the instances) and the zones.
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <vector>
 
+#include "ggDummy.h"
 #include "ggLodManager.h"
 #include "ggLodMesh.h"
 #include "ggLodNodeFilter.h"
@@ -11,10 +14,13 @@
 #include "ggShaderSettings.h"
 #include "ggTraversalPriorityDepthFirst.h"
 #include "mmAABB.h"
+#include "mmMatrix44.h"
 #include "mmIntersection.h"
 #include "mmPrimitives.h"
 #include "mshMeshLoader.h"
 #include "oxLog.h"
+#include "oxMem.h"
+#include "oxVector.h"
 #include "sgAction.h"
 #include "sgCullContext.h"
 #include "sgGraphEngine.h"
@@ -115,6 +121,8 @@ bool ggBuilding::AttachMesh(const oxString& meshName, const sgNodePtr& model)
         }
         else
             loaded = AttachFirstMesh(meshName, model);
+        if (loaded)
+            LoadDummies(model, ggDummyServices::s_FromRoot());
     }
     SetShadowCast(true);
     if (m_pPreloaded && m_pPreloaded->GetMesh())
@@ -291,4 +299,94 @@ void ggBuilding::ResetConstructionOffset(bool keep)
         SetConstructionOffset(kNoConstructionCut);
 }
 
-void ggBuilding::HideParticleDummies() { NotifyParticlesHidden(); }
+void ggBuilding::HideParticleDummies()
+{
+    if (m_pDummies)
+    {
+        oxVector<ggDummy*> particles;
+        m_pDummies->CollectKind(ggEDummyKind_PARTICLE, particles);
+        for (ggDummy* dummy : particles)
+            dummy->Hide(*this);
+    }
+    NotifyParticlesHidden();
+}
+
+namespace
+{
+bool BuildingIsDummyName(const oxString& name)
+{
+    const char* text = name.c_str();
+    return text && std::tolower((unsigned char)text[0]) == 'p' && std::tolower((unsigned char)text[1]) == 's' &&
+           text[2] == '+';
+}
+
+bool BuildingIsKnownDummyKind(u32 kind)
+{
+    switch (kind)
+    {
+    case ggEDummyKind_NAMED:
+    case ggEDummyKind_PARTICLE:
+    case ggEDummyKind_LIGHT:
+    case ggEDummyKind_STREET_LIGHT:
+    case ggEDummyKind_CAR_RED_LIGHT:
+        return true;
+    default:
+        return false;
+    }
+}
+} // namespace
+
+u32 ggBuilding::LoadDummies(const sgNodePtr& source, const ggDummyServices& services)
+{
+    OX_DELETE(m_pDummies);
+    m_pDummies = nullptr;
+    if (!source || !services.m_pParticles)
+        return 0;
+    // The dummy nodes: under the model, and under its finest level's mesh node (every mesh node
+    // while the levels are not known).
+    std::vector<sgNodePtr> nodes;
+    const auto take = [&](const sgNodePtr& node) {
+        if (node && node->HasName() && BuildingIsDummyName(node->GetName()))
+            nodes.push_back(node);
+    };
+    const bool levels = HasLod(GetBestLod());
+    for (u32 i = 0; i < source->GetNbChild(); ++i)
+    {
+        const sgNodePtr child = source->FindChild(i);
+        take(child);
+        if (!child || !child->IsClassCompatible(sgEObjectClassID_MESH))
+            continue;
+        if (levels && child->GetName() != GetLodName(GetBestLod()))
+            continue;
+        for (u32 j = 0; j < child->GetNbChild(); ++j)
+            take(child->FindChild(j));
+    }
+    if (nodes.size() > k_MaxDummies)
+    {
+        OX_ERROR("GAMEGRAPHICS", "ggBuilding: <%s> holds %u dummies, more than the %u a building takes; it keeps none",
+                 source->GetName().c_str(), (u32)nodes.size(), (u32)k_MaxDummies);
+        return 0;
+    }
+    ggDummy* head = nullptr;
+    for (const sgNodePtr& node : nodes)
+    {
+        ggDummy* dummy = ggDummy::Create(node->GetName(), services);
+        if (!dummy || !BuildingIsKnownDummyKind(dummy->GetKind()))
+        {
+            OX_ERROR("GAMEGRAPHICS", "ggBuilding: the dummy <%s> of <%s> is of no known kind; the building keeps none",
+                     node->GetName().c_str(), source->GetName().c_str());
+            OX_DELETE(dummy);
+            OX_DELETE(head);
+            return 0;
+        }
+        mmMatrix44 local(true);
+        node->GetLocalMatrix(local);
+        dummy->GetLocalTransform().SetFromMatrix(local);
+        if (head)
+            head->Append(dummy);
+        else
+            head = dummy;
+    }
+    m_pDummies = head;
+    return (u32)nodes.size();
+}

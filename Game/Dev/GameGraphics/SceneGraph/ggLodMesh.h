@@ -130,8 +130,16 @@ public:
     f32 GetConstructionOffset() const;
     // Keep true leaves the current offset, false draws the whole building again.
     void ResetConstructionOffset(bool keep);
-    // Stops the particle systems of the building's dummies.
+    // Stops the particle systems of the building's dummies (kind 2), then tells the listener.
     void HideParticleDummies();
+    // The building's dummies, all or none: one per "ps+" node under the model and under the mesh
+    // node of its finest level (every mesh child before the levels are known), its local
+    // transform the node's matrix. Without a particle manager no dummy is made. A "ps+" node that
+    // makes no dummy of a known kind, or more nodes than a building takes, refuses them all with
+    // an Error: the building then keeps no dummy. The count of dummies kept.
+    u32 LoadDummies(const sgNodePtr& source, const ggDummyServices& services) override;
+    // The most dummies one building takes.
+    static constexpr u32 k_MaxDummies = 256;
     // Marked buildings are drawn again in the display's marked bucket.
     bool IsMarked() const { return m_bMarked; }
     void SetMarked(bool marked) { m_bMarked = marked; }

@@ -4,8 +4,16 @@
 #include "ceComponentPool.h"
 #include "ceSaveTag.h"
 #include "cmNameRegistry.h"
+#include "mpIterator.h"
+#include "mpPropertyManager.h"
+#include "mpPropertySet.h"
 #include "oxLog.h"
 #include "oxStreamIO.h"
+
+MP_IMPLEMENT_PROPERTY_SET(ceComponent)
+MP_IMPLEMENT_PROPERTY_ACCESSORS(ceComponent, GetIterator)
+
+void ceComponent::s_FillPropertySet(mpPropertySet<ceComponent>&) {}
 
 ceComponent::ceComponent() : m_uFlags(E_FLAG_IDLE), m_pEntity(nullptr), m_pComponentPool(nullptr) {}
 

@@ -8,6 +8,10 @@ class ceEntityPrototype;
 class ceComponentPool;
 class cmeMessage;
 class cbSave;
+class mpIterator;
+class mpProperty;
+template <class Class>
+class mpPropertySet;
 class oxStreamIO;
 
 class ceComponent
@@ -21,6 +25,12 @@ public:
     };
 
     ceComponent();
+    // Over the class property set of the component's class, bound to this component (the
+    // base's set is a root without variables); the iterator is also the answer.
+    virtual mpIterator& GetIterator(mpIterator& out);
+    // The node at that path of the class property set, its variable bound to this component;
+    // null when the path does not exist.
+    virtual mpProperty* GetProperty(const char* path);
     virtual ~ceComponent();
     ceComponent(const ceComponent&) = delete;
     ceComponent& operator=(const ceComponent&) = delete;
@@ -59,6 +69,12 @@ public:
 
     // Save record around Serialize, whose layout depends on the save version.
     bool SerializeChunk(oxStreamIO& stream, cbSave* save);
+
+    // The class property set of every component: a root with no variables.
+    static mpPropertySet<ceComponent>* s_GetPropertySet();
+    static void s_CreatePropertySet();
+    static void s_FillPropertySet(mpPropertySet<ceComponent>& set);
+    static mpPropertySet<ceComponent>* ms_pPropertySet;
 
 private:
     u32 m_uFlags;

@@ -6,6 +6,7 @@
 #include "ceComponent.h"
 #include "ceEntityPattern.h"
 #include "ceEntityPrototype.h"
+#include "mpIterator.h"
 #include "oxFixedString.h"
 #include "oxLog.h"
 #include "oxStreamIO.h"
@@ -93,6 +94,18 @@ void ceEntity::SendToComponents(s32 code, const cmeMessage& message)
 {
     if (m_pPattern && IsValid())
         m_pPattern->SendToComponents(this, code, message);
+}
+
+void ceEntity::GetComponentIterators(oxVector<mpIterator>& iterators) const
+{
+    if (!m_pPattern || !IsValid())
+        return;
+    iterators.clear();
+    oxVector<ceComponent*> components;
+    m_pPattern->GatherComponents(this, components);
+    iterators.resize(components.size());
+    for (size_t i = 0; i < components.size(); ++i)
+        components[i]->GetIterator(iterators[i]);
 }
 
 bool ceEntity::Serialize(oxStreamIO& stream, cbSave* save)

@@ -10,6 +10,7 @@ class ceEntityPrototype;
 class cePrototypeSection;
 class cmeMessage;
 class cbSave;
+class mpIterator;
 class oxStreamIO;
 
 class ceEntity
@@ -59,6 +60,9 @@ public:
 
     // Calls OnMessage (code, message) on each component in order; nothing for an invalid entity.
     void SendToComponents(s32 code, const cmeMessage& message);
+    // Empties the list, then one property iterator per component in pattern order (each its
+    // component's GetIterator); nothing for an invalid entity.
+    void GetComponentIterators(oxVector<mpIterator>& iterators) const;
 
     bool Serialize(oxStreamIO& stream, cbSave* save);
 

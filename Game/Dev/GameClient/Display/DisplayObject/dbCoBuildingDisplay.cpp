@@ -338,6 +338,14 @@ f32 dbCoBuildingDisplay::GetHeight() const
     return m_pBuilding->GetHeight();
 }
 
+void dbCoBuildingDisplay::Refresh(s32 value)
+{
+    if (value == 0)
+        return;
+    EnsureNode();
+    UpdateFundament();
+}
+
 void dbCoBuildingDisplay::s_LinkRefresh(ceComponent* display)
 {
     if (auto* building = dynamic_cast<dbCoBuildingDisplay*>(display))

@@ -67,6 +67,10 @@ public:
     bool IsLayerHighlighted() const { return m_bLayerHighlight; }
     const mgColor& GetLayerHighlight() const { return m_oLayerHighlight; }
     void SetEditVisible(bool visible);
+    // The placement tools' refresh: 1 after they moved or turned the building (the display is
+    // made when missing and the foundation placed under it again), 0 when they gave it no place
+    // (nothing is rebuilt).
+    virtual void Refresh(s32 value);
     // The building object moves there, then the foundation follows.
     void SetTransform(const mmMatrix44& matrix);
     // Places the foundation under the building (made on first need from the section's fundament

@@ -72,6 +72,10 @@ public:
     void SetForcedPrototype(ceEntityPrototype* prototype) { m_pForcedPrototype = prototype; }
     bool IsDestroyable() const;
     bool IsAskForDestroyRequired() const;
+    // The pending destroy request of the building: the building tool sets it back
+    // to 0 when it finds the building destroyable. Not saved.
+    s32 GetDestroyRequest() const { return m_iDestroyRequest; }
+    void SetDestroyRequest(s32 value) { m_iDestroyRequest = value; }
     // "FORCED" (any case) moves to the forced prototype, another text to the design
     // file it names (under Data/Design only); then CONSTRUCTING on the zone plot.
     void ForceAlterEntity(const oxString& text);
@@ -135,6 +139,7 @@ private:
     ceEntityPrototype* m_pForcedPrototype = nullptr;
     ceEntityPrototype* m_pZonePrototype = nullptr;
     ctTagContainer m_oZoneTags;
+    s32 m_iDestroyRequest = 0;
     // Place in the manager's list of all states; -1 when not listed.
     s32 m_iManagerIndex = -1;
     // The manager that lists the state (at m_iManagerIndex) and holds its countdown.

@@ -32,17 +32,20 @@ slaCoLayer::slaCoLayer() { BindPool("SLACOLAYER"); }
 
 slaCoLayer::~slaCoLayer() { DeleteShapes(); }
 
-void slaCoLayer::GetIterator(mpIterator& out)
+mpIterator& slaCoLayer::GetIterator(mpIterator& out)
 {
     if (mpPropertySet<slaCoLayer>* set = s_GetPropertySet())
         set->MakeIterator(out, this);
+    return out;
 }
 
-mpBaseVariable* slaCoLayer::GetProperty(const char* path)
+mpProperty* slaCoLayer::GetProperty(const char* path)
 {
     mpPropertySet<slaCoLayer>* set = s_GetPropertySet();
     mpProperty* node = (set && path) ? set->FindByPath(path) : nullptr;
-    return node ? node->GetVariable(this) : nullptr;
+    if (node)
+        node->GetVariable(this); // binds the node's variable to this component
+    return node;
 }
 
 void slaCoLayer::DeleteShapes()

@@ -4,8 +4,8 @@
 #include "ceComponent.h"
 #include "oxVector.h"
 
-class mpBaseVariable;
 class mpIterator;
+class mpProperty;
 template <class Class>
 class mpPropertySet;
 class slaPsLayer;
@@ -31,8 +31,8 @@ public:
     slaCoLayer();
     ~slaCoLayer() override;
 
-    virtual void GetIterator(mpIterator& out);
-    virtual mpBaseVariable* GetProperty(const char* path);
+    mpIterator& GetIterator(mpIterator& out) override;
+    mpProperty* GetProperty(const char* path) override;
     // A circle or an all-map shape for each record typed "CIRCLE" or "ALLMAP".
     bool OnCreate(ceEntity* entity, ceEntityPrototype* prototype) override;
     bool OnDestroy() override;

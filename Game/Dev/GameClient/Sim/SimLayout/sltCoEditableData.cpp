@@ -24,16 +24,19 @@ sltCoEditableData::sltCoEditableData() { BindPool("SLTCOEDITABLEDATA"); }
 
 sltCoEditableData::~sltCoEditableData() { DropEntry(); }
 
-void sltCoEditableData::GetIterator(mpIterator& out)
+mpIterator& sltCoEditableData::GetIterator(mpIterator& out)
 {
     if (m_pEntry)
         m_pEntry->GetProperties(out);
+    return out;
 }
 
-mpBaseVariable* sltCoEditableData::GetProperty(const char* path)
+mpProperty* sltCoEditableData::GetProperty(const char* path)
 {
     mpProperty* node = m_pEntry ? m_pEntry->GetProperty(path) : nullptr;
-    return node ? node->GetVariable(m_pEntry) : nullptr;
+    if (node)
+        node->GetVariable(m_pEntry); // bound to the edited entry
+    return node;
 }
 
 bool sltCoEditableData::OnCreate(ceEntity*, ceEntityPrototype*)

@@ -6,8 +6,8 @@
 #include "ceComponent.h"
 #include "oxVector.h"
 
-class mpBaseVariable;
 class mpIterator;
+class mpProperty;
 class sltCoEditableLayout;
 class sltLayoutEntry;
 class sltLayoutEntryBinding;
@@ -24,8 +24,8 @@ public:
     ~sltCoEditableData() override;
 
     // The entry's properties, bound to the entry; nothing without an entry.
-    void GetIterator(mpIterator& out);
-    mpBaseVariable* GetProperty(const char* path);
+    mpIterator& GetIterator(mpIterator& out) override;
+    mpProperty* GetProperty(const char* path) override;
 
     // Takes the entry of the prototype's LAYOUTENTRY section (a clone).
     bool OnCreate(ceEntity* entity, ceEntityPrototype* prototype) override;

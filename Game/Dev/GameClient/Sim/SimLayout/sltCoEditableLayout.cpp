@@ -41,18 +41,21 @@ sltCoEditableLayout::sltCoEditableLayout() { BindPool("SLTCOEDITABLELAYOUT"); }
 
 sltCoEditableLayout::~sltCoEditableLayout() { OnDestroy(); }
 
-void sltCoEditableLayout::GetIterator(mpIterator& out)
+mpIterator& sltCoEditableLayout::GetIterator(mpIterator& out)
 {
     if (m_bShowDefinitionProperties && m_pDefinition)
         m_pDefinition->GetProperties(out);
+    return out;
 }
 
-mpBaseVariable* sltCoEditableLayout::GetProperty(const char* path)
+mpProperty* sltCoEditableLayout::GetProperty(const char* path)
 {
     if (!m_bShowDefinitionProperties || !m_pDefinition)
         return nullptr;
     mpProperty* node = m_pDefinition->GetProperty(path);
-    return node ? node->GetVariable(m_pDefinition) : nullptr;
+    if (node)
+        node->GetVariable(m_pDefinition); // bound to the edited definition
+    return node;
 }
 
 bool sltCoEditableLayout::OnCreate(ceEntity*, ceEntityPrototype*)

@@ -5,8 +5,8 @@
 #include "ceComponent.h"
 #include "oxVector.h"
 
-class mpBaseVariable;
 class mpIterator;
+class mpProperty;
 class sltCoEditableData;
 class sltLayoutDefinition;
 class sltLayoutEntryBinding;
@@ -24,8 +24,8 @@ public:
 
     // The definition's properties while ShowDefinitionProperties is set; the
     // component has none of its own.
-    void GetIterator(mpIterator& out);
-    mpBaseVariable* GetProperty(const char* path);
+    mpIterator& GetIterator(mpIterator& out) override;
+    mpProperty* GetProperty(const char* path) override;
 
     // A new empty definition.
     bool OnCreate(ceEntity* entity, ceEntityPrototype* prototype) override;

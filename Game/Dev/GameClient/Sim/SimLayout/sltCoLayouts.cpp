@@ -57,17 +57,20 @@ void sltCoLayouts::s_FillPropertySet(mpPropertySet<sltCoLayouts>& set)
                   "MenuCondition");
 }
 
-void sltCoLayouts::GetIterator(mpIterator& out)
+mpIterator& sltCoLayouts::GetIterator(mpIterator& out)
 {
     if (mpPropertySet<sltCoLayouts>* set = s_GetPropertySet())
         set->MakeIterator(out, this);
+    return out;
 }
 
-mpBaseVariable* sltCoLayouts::GetProperty(const char* path)
+mpProperty* sltCoLayouts::GetProperty(const char* path)
 {
     mpPropertySet<sltCoLayouts>* set = s_GetPropertySet();
     mpProperty* node = (set && path) ? set->FindByPath(path) : nullptr;
-    return node ? node->GetVariable(this) : nullptr;
+    if (node)
+        node->GetVariable(this); // binds the node's variable to this component
+    return node;
 }
 
 sltCoLayouts::sltCoLayouts() { BindPool("SLTCOLAYOUTS"); }

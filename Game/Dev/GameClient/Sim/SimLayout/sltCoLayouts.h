@@ -10,8 +10,8 @@
 #include "sltLayoutPlacement.h"
 
 class cbSerializeTag;
-class mpBaseVariable;
 class mpIterator;
+class mpProperty;
 template <class Class>
 class mpPropertySet;
 class sltLayoutDefinition;
@@ -49,9 +49,9 @@ public:
     static void s_CreatePropertySet();
     static void s_FillPropertySet(mpPropertySet<sltCoLayouts>& set);
     static mpPropertySet<sltCoLayouts>* ms_pPropertySet;
-    void GetIterator(mpIterator& out);
+    mpIterator& GetIterator(mpIterator& out) override;
     // The variable at that path, bound to this component; null when none.
-    mpBaseVariable* GetProperty(const char* path);
+    mpProperty* GetProperty(const char* path) override;
 
     // Candidates, tags, menu condition and seeds from the prototype; false
     // without LAYOUTS section. Nothing is built here.

@@ -28,17 +28,20 @@ void sltCoSectionLayouts::s_FillPropertySet(mpPropertySet<sltCoSectionLayouts>& 
                     &sltCoSectionLayouts::SetSectionsTagsText, mpEFlag_NONE, "");
 }
 
-void sltCoSectionLayouts::GetIterator(mpIterator& out)
+mpIterator& sltCoSectionLayouts::GetIterator(mpIterator& out)
 {
     if (mpPropertySet<sltCoSectionLayouts>* set = s_GetPropertySet())
         set->MakeIterator(out, this);
+    return out;
 }
 
-mpBaseVariable* sltCoSectionLayouts::GetProperty(const char* path)
+mpProperty* sltCoSectionLayouts::GetProperty(const char* path)
 {
     mpPropertySet<sltCoSectionLayouts>* set = s_GetPropertySet();
     mpProperty* node = (set && path) ? set->FindByPath(path) : nullptr;
-    return node ? node->GetVariable(this) : nullptr;
+    if (node)
+        node->GetVariable(this); // binds the node's variable to this component
+    return node;
 }
 
 sltCoSectionLayouts::sltCoSectionLayouts() { BindPool("SLTCOSECTIONLAYOUTS"); }

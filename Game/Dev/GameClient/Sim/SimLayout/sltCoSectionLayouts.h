@@ -37,8 +37,8 @@ public:
     ~sltCoSectionLayouts() override;
 
     // The class set: the layouts component's, then "SectionsTags".
-    void GetIterator(mpIterator& out);
-    mpBaseVariable* GetProperty(const char* path);
+    mpIterator& GetIterator(mpIterator& out) override;
+    mpProperty* GetProperty(const char* path) override;
 
     // Seeds, tags, section tags and pending state (chunk version 4; 0 to 3
     // read); nothing for saves of version 12 or lower.

@@ -72,6 +72,9 @@ public:
 
     // Component slots.
     void OnPrototypeChanged(ceEntityPrototype* prototype) override;
+    // A road keeps its sections, connector and links when its prototype changes (an upgrade):
+    // OnPrototypeChanged takes the new prototype's section instead.
+    bool IsKeptOnPrototypeChange() const override { return true; }
     bool OnCreate(ceEntity* entity, ceEntityPrototype* prototype) override;
     bool OnDestroy() override;
     void OnEnable(bool enable) override;

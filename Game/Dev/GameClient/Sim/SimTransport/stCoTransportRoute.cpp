@@ -74,17 +74,20 @@ stCoTransportRoute::stCoTransportRoute() { BindPool("STCOTRANSPORTROUTE"); }
 
 stCoTransportRoute::~stCoTransportRoute() = default;
 
-void stCoTransportRoute::GetIterator(mpIterator& out)
+mpIterator& stCoTransportRoute::GetIterator(mpIterator& out)
 {
     if (mpPropertySet<stCoTransportRoute>* set = s_GetPropertySet())
         set->MakeIterator(out, this);
+    return out;
 }
 
-mpBaseVariable* stCoTransportRoute::GetProperty(const char* path)
+mpProperty* stCoTransportRoute::GetProperty(const char* path)
 {
     mpPropertySet<stCoTransportRoute>* set = s_GetPropertySet();
     mpProperty* node = (set && path) ? set->FindByPath(path) : nullptr;
-    return node ? node->GetVariable(this) : nullptr;
+    if (node)
+        node->GetVariable(this); // binds the node's variable to this component
+    return node;
 }
 
 bool stCoTransportRoute::OnCreate(ceEntity*, ceEntityPrototype* prototype)

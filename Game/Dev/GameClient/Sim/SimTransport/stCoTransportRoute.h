@@ -11,8 +11,8 @@
 #include "oxFixedString.h"
 #include "oxVector.h"
 
-class mpBaseVariable;
 class mpIterator;
+class mpProperty;
 template <class Class>
 class mpPropertySet;
 class stCoPath;
@@ -44,8 +44,8 @@ public:
     stCoTransportRoute();
     ~stCoTransportRoute() override;
 
-    void GetIterator(mpIterator& out);
-    mpBaseVariable* GetProperty(const char* path);
+    mpIterator& GetIterator(mpIterator& out) override;
+    mpProperty* GetProperty(const char* path) override;
     static mpPropertySet<stCoTransportRoute>* s_GetPropertySet();
     static void s_CreatePropertySet();
     static void s_FillPropertySet(mpPropertySet<stCoTransportRoute>& set);

@@ -10,6 +10,7 @@
 #include "ceEntityManager.h"
 #include "ceEntityPrototype.h"
 #include "cmeMessage.h"
+#include "dbCoBuildingDisplay.h"
 #include "dbDisplayUtils.h"
 #include "dbHighlightDesc.h"
 #include "oxLog.h"
@@ -25,6 +26,8 @@
 #include "scPsBudgetAgent.h"
 #include "sclCollisionShape.h"
 #include "sclTransportLineShape.h"
+#include "slaLayerBase.h"
+#include "slaLayerTransportManager.h"
 #include "scnCoConstructionState.h"
 #include "scnConstructionTypes.h"
 #include "scnFeedback.h"
@@ -48,6 +51,8 @@
 namespace
 {
 constexpr s32 kBuildingBasePositionType = 26; // SBCOBASEPOSITION
+// The spacing of the ground and layer samples over a footprint.
+constexpr f32 kBuildingGroundSampleStep = 10.f;
 
 scnCoConstructionState* BuildingConstructionOf(ceEntity* entity)
 {
@@ -121,13 +126,20 @@ bool vplBuildingDestructor::IsBlocking(ceEntity* entity) const
 
 void vplPlacementBuilding::s_AddFeedback(const char* id, const P3f& at, ceEntity* entity)
 {
-    vplPlacementManager* manager = s_GetContext().m_pManager;
     scnFeedbackManager* feedbacks = scnFeedbackManager::s_FindInstance();
-    if (!manager || !feedbacks)
+    if (!feedbacks)
         return;
     const std::string xml = std::string("<ID>") + id + "</ID>";
-    scnFeedbackDefinition* definition = feedbacks->FindDefinition(xml.c_str());
-    if (scnFeedback* feedback = definition ? feedbacks->CreateFeedback(definition) : nullptr)
+    s_AddFeedback(feedbacks->FindDefinition(xml.c_str()), at, entity);
+}
+
+void vplPlacementBuilding::s_AddFeedback(scnFeedbackDefinition* definition, const P3f& at, ceEntity* entity)
+{
+    vplPlacementManager* manager = s_GetContext().m_pManager;
+    scnFeedbackManager* feedbacks = scnFeedbackManager::s_FindInstance();
+    if (!manager || !feedbacks || !definition)
+        return;
+    if (scnFeedback* feedback = feedbacks->CreateFeedback(definition))
     {
         feedback->SetPosition(at);
         manager->AddFeedback(feedback, entity);
@@ -364,8 +376,11 @@ void vplPlacementBuilding::PlaceFree(sbCoEntityPosition& position, P3f& at, P2f&
         at.z = picker->GetHeight(at.x, at.y, true) + (ruler ? ruler->GetSnapToPavementHeight() : 0.f);
 }
 
-// The layer constraints of the PLACEMENT section at the footprint's centre and
-// corners; the first failing point refuses the building with a layer feedback.
+// The layer constraints of the PLACEMENT section at the points the ground check
+// compares: the footprint's corner and its samples about every ten units. The
+// first failing point refuses the building with the failing layer's own
+// feedback (the rules' default one for a layer without its own), shown at the
+// building's position.
 static bool BuildingCheckLayers(vplPlacementState* state, sbCoEntityPosition& position)
 {
     const vplPSPlacement* section = BuildingPlacementSectionOf(state);
@@ -373,18 +388,35 @@ static bool BuildingCheckLayers(vplPlacementState* state, sbCoEntityPosition& po
         return true;
     const P3f& at = position.GetPosition();
     const P3f size = position.GetShapeSize();
-    P2f corners[4];
-    BuildingCorners(at, position.GetDirection(), 0.5f * size.x, 0.5f * size.y, corners);
-    const P3f points[5] = {at, P3f(corners[0].x, corners[0].y, at.z), P3f(corners[1].x, corners[1].y, at.z),
-                           P3f(corners[2].x, corners[2].y, at.z), P3f(corners[3].x, corners[3].y, at.z)};
-    for (const P3f& point : points)
-    {
-        if (section->GetLayerConstraints().Check(point, nullptr))
-            continue;
+    ssfOrientedRect footprint;
+    footprint.SetFromCentreAndAxis(P2f(at.x, at.y), position.GetDirection(), size.x, size.y, 0.0f);
+    const f32 length = std::max(0.f, footprint.GetLength()), width = std::max(0.f, footprint.GetWidth());
+    const P2f& forward = footprint.GetAxis();
+    const P2f& left = footprint.GetNormal();
+    const P2f& corner = footprint.GetOrigin();
+    const auto refuses = [&](f32 u, f32 v) {
+        const P3f point(corner.x + u * forward.x + v * left.x, corner.y + u * forward.y + v * left.y, at.z);
+        slaLayerBase* failing = nullptr;
+        if (section->GetLayerConstraints().Check(point, &failing))
+            return false;
         if (state->m_bShowFeedbacks)
-            vplPlacementBuilding::s_AddFeedback("ERROR_LAYER_CONSTRAINT", point, state->m_pEntity);
+        {
+            vplPlacementManager* manager = vplPlacement::s_GetContext().m_pManager;
+            if (scnFeedbackDefinition* own = manager ? manager->GetLayerFeedback(failing) : nullptr)
+                vplPlacementBuilding::s_AddFeedback(own, at, state->m_pEntity);
+            else
+                vplPlacementBuilding::s_AddFeedback("ERROR_LAYER_CONSTRAINT", at, state->m_pEntity);
+        }
+        return true;
+    };
+    if (refuses(0.f, 0.f))
         return false;
-    }
+    const s32 nx = std::max(1, (s32)std::lround(length / kBuildingGroundSampleStep));
+    const s32 ny = std::max(1, (s32)std::lround(width / kBuildingGroundSampleStep));
+    for (s32 i = 1; i <= nx; ++i)
+        for (s32 j = 1; j <= ny; ++j)
+            if (refuses((f32)i / (f32)nx * length, (f32)j / (f32)ny * width))
+                return false;
     return true;
 }
 
@@ -526,8 +558,8 @@ bool vplPlacementBuilding::CheckFootprint(vplPlacementState* state, const ssfOri
     if (fails(corner.x, corner.y))
         return refuse();
     // Samples about every ten units over the rectangle, out to its far sides.
-    const s32 nx = std::max(1, (s32)std::lround(length / 10.f));
-    const s32 ny = std::max(1, (s32)std::lround(width / 10.f));
+    const s32 nx = std::max(1, (s32)std::lround(length / kBuildingGroundSampleStep));
+    const s32 ny = std::max(1, (s32)std::lround(width / kBuildingGroundSampleStep));
     for (s32 i = 1; i <= nx; ++i)
         for (s32 j = 1; j <= ny; ++j)
         {
@@ -637,6 +669,10 @@ bool vplPlacementBuilding::OnPointAdded(vplPlacementState* state)
     if (!entity->IsEnabled())
         if (ceEntityManager* entities = ceEntityManager::s_FindInstance())
             entities->EnableEntity(entity);
+    // The network layers hear of the new building (their hook may be unset).
+    if (slaLayerTransportManager* layers = slaLayerTransportManager::s_FindInstance())
+        if (const slaLayerTransportManager::MarkEntityLayersFn& placed = layers->GetMarkEntityLayersFunction())
+            placed(entity);
     state->m_pEntity = nullptr;
     return true;
 }
@@ -649,7 +685,10 @@ bool vplPlacementBuilding::CanDestroy(vplPlacementState* state)
         return false;
     if (!vplPlacementEntityDestructor::s_IsFreeBuild() && !construction->IsDestroyable())
         return false;
-    return construction->GetState() != scnEConstructionState_DESTROYING;
+    if (construction->GetState() == scnEConstructionState_DESTROYING)
+        return false;
+    construction->SetDestroyRequest(0);
+    return true;
 }
 
 void vplPlacementBuilding::ComputeDestroyCost(vplPlacementState* state)
@@ -719,6 +758,10 @@ void vplPlacementBuilding::ComputeUpgradeCost(vplPlacementState* state)
             if (const auto* conditions = dynamic_cast<const splPsMenuCondition*>(
                     prototype->GetSection(sbEPrototypeSection_CONDITIONS, false)))
                 cost += conditions->GetConstructionCost();
+    // A road is priced per section.
+    if (const auto* line =
+            dynamic_cast<const stCoTransportLine*>(entity->GetComponent(stCoTransportLine::E_COMPONENT_TYPE)))
+        cost *= (f64)line->GetSectionCount();
     state->m_fBuildCost = (f32)cost;
 }
 
@@ -741,8 +784,17 @@ bool vplPlacementBuilding::Upgrade(vplPlacementState* state)
 bool vplPlacementBuilding::SetPath(vplPlacementState* state, const oxVector<P3f>& points)
 {
     sbCoEntityPosition* position = BuildingPositionOf(state->m_pEntity);
-    if (!position || points.empty() || points.size() > 2)
+    if (!position || points.size() > 2)
         return false;
+    auto* display =
+        dynamic_cast<dbCoBuildingDisplay*>(state->m_pEntity->GetComponent(dbCoBuildingDisplay::E_COMPONENT_TYPE));
+    if (points.empty())
+    {
+        // No place given: the display is told so, and the path is refused.
+        if (display)
+            display->Refresh(0);
+        return false;
+    }
     // A position given from outside is one the checks judge, as a cursor's would be.
     if (vplBuildingPlugin* plugin = s_GetPlugin(state))
         plugin->m_bPositionFound = true;
@@ -753,12 +805,10 @@ bool vplPlacementBuilding::SetPath(vplPlacementState* state, const oxVector<P3f>
         const bool turns =
             std::isfinite(direction.x) && std::isfinite(direction.y) && (direction.x != 0.f || direction.y != 0.f);
         position->SetPositionAndDirection(points[0], turns ? direction : position->GetDirection());
-        return true;
     }
-    if (points.size() == 1)
-    {
+    else
         position->SetPosition(points[0]);
-        return true;
-    }
-    return false;
+    if (display)
+        display->Refresh(1);
+    return true;
 }

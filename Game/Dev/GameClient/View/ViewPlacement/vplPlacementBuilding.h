@@ -10,6 +10,7 @@
 #include "vplPlacementEntityDestructor.h"
 
 class sbCoEntityPosition;
+class scnFeedbackDefinition;
 class sltLayoutDefinition;
 class ssfOrientedRect;
 class vplPSPlacement;
@@ -101,8 +102,10 @@ public:
     // the dummies gave a height (the entity then stands at it).
     void FitHeight(vplPlacementState* state, P3f& at, const P2f& direction, bool& fitted);
     // With the prototype's plug orientation setting and a plug in the current
-    // layout, turns the entity by the quarter turn of its direction that best
-    // matches its first plug's outward direction.
+    // layout: of the direction and its three quarter turns, the one pointing
+    // most towards the first plug's position (from the centre, where the
+    // building stands now) is taken, turned back by a quarter turn, so that the
+    // building's left faces the way its plug lay before the turn.
     void AlignToPlugs(vplPlacementState* state);
 
     vplBuildingDestructor& GetDestructor() { return m_Destructor; }
@@ -111,6 +114,8 @@ public:
     static const sltLayoutDefinition* s_GetDummyLayout(const sbCoEntityPosition& position);
     // A feedback of that identifier at the point, handed to the manager for the entity.
     static void s_AddFeedback(const char* id, const P3f& at, ceEntity* entity);
+    // A feedback of that definition at the point; nothing for no definition.
+    static void s_AddFeedback(scnFeedbackDefinition* definition, const P3f& at, ceEntity* entity);
 
 private:
     // The validation pass behind UpdatePreview.

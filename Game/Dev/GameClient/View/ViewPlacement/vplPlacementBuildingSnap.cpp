@@ -805,19 +805,23 @@ void vplPlacementBuilding::AlignToPlugs(vplPlacementState* state)
     const P2f forward = position->GetDirection();
     if (!SnapFinite(forward))
         return;
-    const P2f heading = SnapToWorld(SnapEntryHeading(*plug), forward);
-    // The four quarter turns of the direction; the first best on ties.
+    // The plug where the building stands now, as a vector from its centre.
+    const P2f offset = SnapToWorld(P2f(plug->GetPosition().x, plug->GetPosition().y), forward);
+    if (!SnapFinite(offset))
+        return;
+    // The quarter turn of the direction that points most towards the plug; the first best on ties.
     P2f turned = forward, best = forward;
     f32 bestDot = -FLT_MAX;
     for (s32 k = 0; k < 4; ++k)
     {
-        const f32 dot = SnapDot(turned, heading);
-        if (dot > bestDot + 1e-5f)
+        const f32 dot = SnapDot(turned, offset);
+        if (dot > bestDot)
         {
             bestDot = dot;
             best = turned;
         }
         turned = SnapLeft(turned);
     }
-    position->SetPositionAndDirection(position->GetPosition(), best);
+    // Turned back by a quarter turn: the building's left then faces the way its plug lay before.
+    position->SetPositionAndDirection(position->GetPosition(), P2f(best.y, -best.x));
 }

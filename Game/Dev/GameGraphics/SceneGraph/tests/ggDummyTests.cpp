@@ -4,11 +4,13 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ggDummy.h"
 #include "ggLodActor.h"
 #include "ggVehicle.h"
 #include "ggLodMesh.h"
+#include "mmMatrix44.h"
 #include "ggShaderSettings.h"
 #include "mgEngineTestFixture.h"
 #include "ndManager.h"
@@ -384,4 +386,78 @@ TEST_F(DummyScene, TheSampleFurnitureCarriesItsLevelsItsAdvertAndItsStreetLight)
     ASSERT_NE(post->GetDummies(), nullptr);
     EXPECT_EQ(post->GetDummies()->GetKind(), (u32)ggEDummyKind_STREET_LIGHT);
     EXPECT_FLOAT_EQ(post->GetDummies()->GetLocalTransform().m_Position.z, 5.2f) << "at the top of the post";
+}
+
+// A building's dummies: those of its finest level and of the model itself, hidden through the
+// building; a model with a dummy of no known kind, or with too many, leaves the building none.
+TEST_F(DummyScene, ABuildingLoadsItsFinestLevelsDummiesAllOrNone)
+{
+    const auto named = [](sgNodePtr node, const char* name) {
+        node->SetName(oxString(name));
+        return node;
+    };
+    const auto model = [&](const std::vector<const char*>& finest) {
+        sgNodePtr root = named(sgNode::s_Create(), "house");
+        sgNodePtr l1 = named(sgNodePtr(sgMesh::s_Create()), "house_L1");
+        sgNodePtr l2 = named(sgNodePtr(sgMesh::s_Create()), "house_L2");
+        for (const char* name : finest)
+        {
+            sgNodePtr dummy = named(sgNodePtr(sgDummy::s_Create()), name);
+            mmMatrix44 at(true);
+            at.SetTranslation(P3f(3.f, 0.f, 12.f));
+            dummy->SetLocalMatrix(at);
+            l1->AddChild(dummy);
+        }
+        l1->AddChild(named(sgNode::s_Create(), "door"));
+        l2->AddChild(named(sgNodePtr(sgDummy::s_Create()), "ps+smoke#coarse"));
+        root->AddChild(l1);
+        root->AddChild(l2);
+        root->AddChild(named(sgNodePtr(sgDummy::s_Create()), "ps+streetlights+lamp"));
+        return root;
+    };
+    ggBuildingPtr building(OX_NEW(20) ggBuilding());
+    sgNodePtr good = model({"ps+Smoke#1", "ps+carlights+WhitePoint"});
+    ASSERT_TRUE(building->FindLods(good));
+    ASSERT_EQ(3u, building->LoadDummies(good, m_Services));
+    oxVector<ggDummy*> particles, lights;
+    building->GetDummies()->CollectKind(ggEDummyKind_PARTICLE, particles);
+    building->GetDummies()->CollectKind(ggEDummyKind_LIGHT, lights);
+    ASSERT_EQ(1u, particles.size()) << "the coarse level's smoke is not the building's";
+    EXPECT_EQ(1u, lights.size());
+    EXPECT_FLOAT_EQ(12.f, particles[0]->GetLocalTransform().m_Position.z);
+    // Hiding stops the running smoke and leaves the lights alone.
+    auto* smoke = static_cast<ggParticleDummy*>(particles[0]);
+    building->GetDummies()->ShowAll(*building);
+    ASSERT_TRUE(smoke->GetSystem()->IsRegistered());
+    building->HideParticleDummies();
+    EXPECT_FALSE(smoke->GetSystem()->IsRegistered());
+
+    struct Row
+    {
+        const char* m_szCase;
+        std::vector<const char*> m_vFinest;
+    };
+    std::vector<const char*> crowd(ggBuilding::k_MaxDummies, "ps+smoke");
+    const Row rows[] = {
+        {"a system that does not exist", {"ps+smoke", "ps+nosuchsystem"}},
+        {"an emitter that does not exist", {"ps+carlights+bluepoint"}},
+        {"more dummies than a building takes", crowd},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.m_szCase);
+        ASSERT_EQ(3u, building->LoadDummies(good, m_Services));
+        m_Log.Clear();
+        sgNodePtr bad = model(row.m_vFinest);
+        EXPECT_EQ(0u, building->LoadDummies(bad, m_Services));
+        EXPECT_EQ(nullptr, building->GetDummies()) << "no half-loaded list, and the old one is gone";
+        EXPECT_EQ(1u, m_Log.CountIf([](const tfRecordingLog::Record& r) {
+            return r.m_iType == oxLogType_ERROR && r.m_sText.rfind("ggBuilding:", 0) == 0;
+        }));
+    }
+    // Without a particle manager a building makes no dummy and reports nothing.
+    m_Log.Clear();
+    EXPECT_EQ(0u, building->LoadDummies(good, ggDummyServices()));
+    EXPECT_EQ(nullptr, building->GetDummies());
+    EXPECT_EQ(0u, m_Log.Count(oxLogType_ERROR));
 }

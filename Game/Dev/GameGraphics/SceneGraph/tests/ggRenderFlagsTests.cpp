@@ -2,6 +2,8 @@
 // record the graphics root publishes.
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include "ggManager.h"
 #include "ggRenderFlags.h"
 #include "oxMem.h"
@@ -15,28 +17,76 @@ struct InitialCase
     bool m_bInitial;
 };
 
-// A sample of the table across its length, named and unnamed switches.
+// Every switch in declaration order with its script name (none for the switches read only by
+// their users) and its initial value, each written out.
 const InitialCase k_Initial[] = {
     {ggERenderFlag_ShowAll, "ShowAll", true},
+    {ggERenderFlag_RenderCubeMap, "RenderCubeMap", true},
+    {ggERenderFlag_ShowCharacter, "ShowCharacter", true},
     {ggERenderFlag_ShowCharacterBoundings, "ShowCharacterBoundings", false},
     {ggERenderFlag_CharacterDebug, nullptr, false},
+    {ggERenderFlag_AnimateCharacter, "AnimateCharacter", true},
+    {ggERenderFlag_ShowVehicle, "ShowVehicle", true},
     {ggERenderFlag_VehicleCastShadow, nullptr, true},
+    {ggERenderFlag_ShowVehicleBoundings, "ShowVehicleBoundings", false},
+    {ggERenderFlag_ShowBuilding, "ShowBuilding", true},
+    {ggERenderFlag_ShowBuildingBoundings, "ShowBuildingBoundings", false},
+    {ggERenderFlag_BuildingInstancing, "BuildingInstancing", true},
+    {ggERenderFlag_ShowFundament, "ShowFundament", true},
+    {ggERenderFlag_RenderShadow, "RenderShadow", true},
+    {ggERenderFlag_RenderShadowFurniture, "RenderShadowFurniture", true},
+    {ggERenderFlag_ShowRoad, "ShowRoad", true},
+    {ggERenderFlag_ShowRoadCorner, "ShowRoadCorner", true},
+    {ggERenderFlag_ShowRoadDeck, "ShowRoadDeck", true},
+    {ggERenderFlag_RoadDetail, nullptr, true},
+    {ggERenderFlag_ShowFurniture, "ShowFurniture", true},
+    {ggERenderFlag_FurnitureDetail, nullptr, true},
+    {ggERenderFlag_ShowFurnitureBoundings, "ShowFurnitureBoundings", false},
+    {ggERenderFlag_ShowSpeedTree, "ShowSpeedTree", true},
+    {ggERenderFlag_ShowCityTrees, "ShowCityTrees", true},
+    {ggERenderFlag_ShowSurface, "ShowSurface", true},
+    {ggERenderFlag_ShowSurfaceBoundings, "ShowSurfaceBoundings", false},
+    {ggERenderFlag_ShowLandscape, "ShowLandscape", true},
+    {ggERenderFlag_ShowUI, "ShowUI", true},
+    {ggERenderFlag_DoUIUpdate, "DoUIUpdate", true},
+    {ggERenderFlag_ShowQuad, "ShowQuad", true},
+    {ggERenderFlag_ShowSky, "ShowSky", true},
     {ggERenderFlag_ShowKdTree, "ShowKdTree", false},
     {ggERenderFlag_CullingKdTree, "CullingKdTree", true},
+    {ggERenderFlag_RenderSim, "RenderSim", true},
+    {ggERenderFlag_DebugLiveContext, nullptr, false},
     {ggERenderFlag_DebugPathFinder, nullptr, false},
     {ggERenderFlag_DisplayRender, "DisplayRender", true},
     {ggERenderFlag_LockFrustum, "LockFrustum", false},
+    {ggERenderFlag_FurnitureInstancing, "FurnitureInstancing", true},
+    {ggERenderFlag_FundamentInstancing, "FundamentInstancing", true},
+    {ggERenderFlag_Water, "Water", true},
+    {ggERenderFlag_RenderByShader, "RenderByShader", true},
+    {ggERenderFlag_FlushQueries, "FlushQueries", true},
+    {ggERenderFlag_ApplyTreePolicy, "ApplyTreePolicy", true},
+    {ggERenderFlag_TestLandscapePicking, "TestLandscapePicking", false},
+    {ggERenderFlag_DebugForestBoxes, "DebugForestBoxes", false},
+    {ggERenderFlag_DebugFurnitureBoxes, "DebugFurnitureBoxes", false},
+    {ggERenderFlag_DebugRoadBoundings, "DebugRoadBoundings", false},
     {ggERenderFlag_DebugTerraforming, "DebugTerraforming", false},
+    {ggERenderFlag_ViewState, nullptr, true},
+    {ggERenderFlag_ShowParticles, "ShowParticles", true},
+    {ggERenderFlag_ResetParticles, nullptr, false},
+    {ggERenderFlag_ParticleDisplayA, nullptr, false},
     {ggERenderFlag_ParticleClock, nullptr, true},
+    {ggERenderFlag_InstancedBuildings, nullptr, true},
     {ggERenderFlag_ParticleDisplayB, nullptr, false},
 };
 
 TEST(RenderFlags, ConstructedValuesFollowTheTable)
 {
     const ggRenderFlags flags;
-    for (const InitialCase& c : k_Initial)
+    ASSERT_EQ(std::size(k_Initial), (size_t)ggERenderFlag_COUNT);
+    for (size_t i = 0; i < std::size(k_Initial); ++i)
     {
+        const InitialCase& c = k_Initial[i];
         SCOPED_TRACE(c.m_eFlag);
+        EXPECT_EQ((size_t)c.m_eFlag, i) << "the rows follow the declaration order";
         EXPECT_EQ(flags.Get(c.m_eFlag), c.m_bInitial);
         if (c.m_szName)
             EXPECT_STREQ(ggRenderFlags::s_GetScriptName(c.m_eFlag), c.m_szName);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Effect.h"
+#include "SpeedTreeRT.h"
 #include "VertexBuffer.h"
 #include "mmMatrix44.h"
 #include "mmQuat.h"
@@ -185,11 +186,29 @@ TEST_F(TreeTest, LodFromDistanceFixedLodAndBillboards)
     EXPECT_EQ(1.f, tree->GetBillboardFade());
     EXPECT_EQ(1, tree->GetBranchLodLevel());
     EXPECT_EQ(1u, tree->GetLeafLodLevel(0));
-    // A tree without billboards takes its lowest levels at 0 and shows no billboard.
+    // A leaf slot the run time leaves without a level is emptied and keeps the alpha it had:
+    // the oak fading half way, then drawn whole (no second leaf level).
+    stTreeInstancePtr fading(OX_NEW(2) stTreeInstance(oak));
+    fading->SetLodValue(0.5f);
+    const f32 fadingAlpha = fading->GetLeafAlpha(1);
+    CSpeedTreeRT::SLodValues whole;
+    oak->GetSpeedTree()->GetLodValues(whole, 1.f);
+    ASSERT_LT(whole.m_anLeafLodLevels[1], 0);
+    ASSERT_NE(fadingAlpha, whole.m_afLeafAlphaTestValues[1]) << "the run time's alpha would show a change";
+    fading->SetLodValue(1.f);
+    EXPECT_EQ(0u, fading->GetLeafLodLevel(0));
+    EXPECT_EQ(whole.m_afLeafAlphaTestValues[0], fading->GetLeafAlpha(0));
+    EXPECT_EQ((u8)stTreeInstance::E_LEAF_NONE, fading->GetLeafLodLevel(1));
+    EXPECT_EQ(fadingAlpha, fading->GetLeafAlpha(1));
+    // A tree without billboards takes its lowest levels at 0 and shows no billboard; without
+    // leaves both slots keep their first alpha.
     stTreeInstancePtr plain(OX_NEW(2) stTreeInstance(bare));
+    const f32 firstAlpha[2] = {plain->GetLeafAlpha(0), plain->GetLeafAlpha(1)};
     plain->SetLodValue(0.f);
     EXPECT_EQ(1, plain->GetBranchLodLevel());
     EXPECT_EQ((u8)stTreeInstance::E_LEAF_NONE, plain->GetLeafLodLevel(0));
+    EXPECT_EQ(firstAlpha[0], plain->GetLeafAlpha(0));
+    EXPECT_EQ(firstAlpha[1], plain->GetLeafAlpha(1));
     EXPECT_FALSE(plain->IsBillboardVisible());
     EXPECT_EQ(0u, m_Log.CountAsserts()) << (m_Log.Last() ? m_Log.Last()->m_sText + m_Log.Last()->m_sCondition : "");
     // A new instance starts at -1 with every kind drawn, no group and no LOD reset.

@@ -351,8 +351,8 @@ intptr_t mgEngineDx::WndProc(HWND window, u32 message, uintptr_t wParam, intptr_
         case SIZE_MAXSHOW:
             break;
         default:
-            // A value the system does not send: reported, the message goes on.
-            OX_ERROR(s_EngineDxCommandsModule, "Mais c koi donc ce message WM_SIZE a la con");
+            // A value the system does not send: reported as a fault of the build, the message goes on.
+            OX_ERROR_BUILD(s_EngineDxCommandsModule, "Mais c koi donc ce message WM_SIZE a la con");
             break;
         }
         break;

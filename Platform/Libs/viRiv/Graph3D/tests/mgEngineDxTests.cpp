@@ -748,6 +748,7 @@ TEST_F(EngineTest, ConsoleCommands)
         {"mgFullScreen 1 2 3", 1, 1, 0, false, 0xFF808080},     // three arguments: refused
         {"mgFullScreen x,novsync", 1, 1, 0, false, 0xFF808080}, // not a Boolean: nothing
         {"mgGfxStats 1", 1, 1, 0x3F98, true, 0xFF808080},
+        {"mgGfxStats 0", 1, 1, 0, true, 0xFF808080}, // the overlay is shown whatever the argument
         {"mgBkColor 10,20,30", 1, 1, 0, false, 0xFF0A141E},
         {"mgBkColor red", 1, 1, 0, false, 0xFF808080},
         {"mgStats 1", 1, 1, 0, true, 0xFF808080},
@@ -770,6 +771,13 @@ TEST_F(EngineTest, ConsoleCommands)
         EXPECT_EQ(c.m_uColour, m_pEngine->GetBackgroundColor().GetARGB());
         table->Execute(oxString("mgBkColor 128,128,128"));
     }
+    // Argument 0 clears only the graphics figures and keeps the other bits of the mask.
+    m_pEngine->SetStatsMask(0xFFFFFFFFu);
+    table->Execute(oxString("mgGfxStats 0"));
+    EXPECT_EQ(0xFFFFFFFFu & ~0x3F98u, m_pEngine->GetStatsMask());
+    table->Execute(oxString("mgGfxStats 1"));
+    EXPECT_EQ(0xFFFFFFFFu, m_pEngine->GetStatsMask());
+    m_pEngine->SetStatsMask(0);
     table->Execute(oxString("mgWindow 1,2,x,4"));
     s32 x, y;
     u32 w, h;
@@ -822,6 +830,12 @@ TEST_F(EngineTest, EngineWindowProcedure)
     EXPECT_FALSE(m_pEngine->IsActive());
     mgEngineDx::WndProc(hWnd, WM_SIZE, SIZE_RESTORED, 0);
     EXPECT_TRUE(m_pEngine->IsRenderable());
+    // A size kind the system never sends is a fault of the build, and the window stays drawable.
+    m_Log.Clear();
+    mgEngineDx::WndProc(hWnd, WM_SIZE, 7, 0);
+    EXPECT_TRUE(m_pEngine->IsRenderable());
+    EXPECT_TRUE(m_Log.Find(oxLogType_ERROR_BUILD, "Mais c koi donc ce message WM_SIZE a la con"));
+    EXPECT_FALSE(m_Log.Find(oxLogType_ERROR, "Mais c koi donc ce message WM_SIZE a la con"));
     mgEngineDx::WndProc(hWnd, WM_KILLFOCUS, 0, 0);
     EXPECT_EQ(-1, m_pEngine->GetMouseX());
 }

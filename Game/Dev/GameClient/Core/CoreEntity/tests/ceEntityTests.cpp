@@ -8,6 +8,11 @@
 #include "ceComponentManager.h"
 #include "ceEntity.h"
 #include "TestSupport/ceTestWorld.h"
+#include "mpBaseVariable.h"
+#include "mpIterator.h"
+#include "mpProperty.h"
+#include "mpPropertyManager.h"
+#include "mpPropertySet.h"
 
 namespace
 {
@@ -53,6 +58,28 @@ public:
     bool m_bLastDuringCreate = false;
     bool m_bEnabledSeen = false;
 };
+
+// A component class whose property set extends the components' root set with one value.
+class PropertiedProbe : public ceComponent
+{
+public:
+    PropertiedProbe() { BindPool("VALUED"); }
+    mpIterator& GetIterator(mpIterator& out) override;
+    mpProperty* GetProperty(const char* path) override;
+    static mpPropertySet<PropertiedProbe>* s_GetPropertySet();
+    static void s_CreatePropertySet();
+    static void s_FillPropertySet(mpPropertySet<PropertiedProbe>& set);
+    static mpPropertySet<PropertiedProbe>* ms_pPropertySet;
+    s32 m_iValue = 0;
+};
+
+MP_IMPLEMENT_PROPERTY_SET_BASE(PropertiedProbe, ceComponent)
+MP_IMPLEMENT_PROPERTY_ACCESSORS(PropertiedProbe, GetIterator)
+
+void PropertiedProbe::s_FillPropertySet(mpPropertySet<PropertiedProbe>& set)
+{
+    set.AddVariable("Valued/Value", &PropertiedProbe::m_iValue, 0);
+}
 
 class RecordingManager : public ceComponentManager
 {
@@ -211,3 +238,79 @@ TEST_F(EntityTest, RegistryNames)
     EXPECT_EQ(first, lower.GetPool());
 }
 } // namespace
+
+// Each component answers for its class property set, bound to itself; the entity hands out one
+// iterator per component in pattern order.
+TEST_F(EntityTest, ComponentsAnswerForTheirPropertiesAndTheEntityListsTheirIterators)
+{
+    // The sets are built through the process's property manager (made here when there is none).
+    const bool ownManager = !mpPropertyManager::s_GetInstance();
+    if (ownManager)
+        mpPropertyManager::Create(false);
+    world.AddPool<Probe<'a'>>("PROBEa", 0);
+    world.AddPool<Probe<'b'>>("PROBEb", 1);
+    world.AddPool<PropertiedProbe>("VALUED", 2);
+    ceEntityPrototype* prototype = world.AddPrototype(world.AddPattern("A", {"PROBEa", "VALUED", "PROBEb"}));
+    ceEntity entity;
+    // Before Init the entity is not valid: the list is left as it was.
+    oxVector<mpIterator> iterators(1);
+    entity.GetComponentIterators(iterators);
+    EXPECT_EQ(1u, iterators.size());
+    ASSERT_TRUE(entity.Init(prototype));
+    auto* valued = static_cast<PropertiedProbe*>(entity.GetComponentByName("VALUED"));
+    ceComponent* probe = entity.GetComponentByName("PROBEa");
+    ASSERT_NE(nullptr, valued);
+    ASSERT_NE(nullptr, probe);
+    valued->m_iValue = 42;
+
+    // The root set of a class without variables of its own: nothing to walk, no path found.
+    mpIterator plain;
+    EXPECT_EQ(&plain, &probe->GetIterator(plain));
+    EXPECT_EQ(static_cast<void*>(probe), plain.GetInstance());
+    EXPECT_FALSE(plain.IsValid());
+    EXPECT_EQ(nullptr, probe->GetProperty("Valued/Value"));
+    EXPECT_EQ(nullptr, probe->GetProperty(nullptr));
+
+    // A class with a variable: found by path and read through this component.
+    mpProperty* node = valued->GetProperty("Valued/Value");
+    ASSERT_NE(nullptr, node);
+    s32 read = 0;
+    ASSERT_NE(nullptr, node->GetVariable(valued));
+    EXPECT_TRUE(node->GetVariable(valued)->GetAsS32(read));
+    EXPECT_EQ(42, read);
+    EXPECT_EQ(nullptr, valued->GetProperty("Valued/Missing"));
+    mpIterator walk;
+    valued->GetIterator(walk);
+    ASSERT_TRUE(walk.MoveToPath("Valued/Value"));
+    ASSERT_NE(nullptr, walk.GetVariable());
+    EXPECT_TRUE(walk.GetVariable()->FromString(oxString("7")));
+    EXPECT_EQ(7, valued->m_iValue);
+
+    // One iterator per component in pattern order, whatever the list held.
+    oxVector<ceComponent*> components;
+    entity.GatherComponents(components);
+    ASSERT_EQ(3u, components.size());
+    ASSERT_EQ(valued, components[1]);
+    iterators.assign(5, mpIterator());
+    entity.GetComponentIterators(iterators);
+    ASSERT_EQ(components.size(), iterators.size());
+    for (size_t i = 0; i < components.size(); ++i)
+    {
+        SCOPED_TRACE(components[i]->GetTypeName());
+        const bool hasValue = iterators[i].MoveToPath("Valued/Value");
+        EXPECT_EQ(components[i] == valued, hasValue);
+        if (hasValue)
+        {
+            ASSERT_NE(nullptr, iterators[i].GetVariable());
+            EXPECT_TRUE(iterators[i].GetVariable()->GetAsS32(read));
+            EXPECT_EQ(7, read);
+        }
+    }
+    EXPECT_TRUE(entity.Destroy());
+    // A destroyed entity lists nothing and leaves the list alone.
+    entity.GetComponentIterators(iterators);
+    EXPECT_EQ(components.size(), iterators.size());
+    if (ownManager)
+        mpPropertyManager::Destroy();
+    EXPECT_EQ(0u, log.Count(oxLogType_ASSERT)) << (log.Last() ? log.Last()->m_sText + log.Last()->m_sCondition : "");
+}

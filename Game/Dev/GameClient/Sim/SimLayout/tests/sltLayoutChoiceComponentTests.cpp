@@ -4,6 +4,7 @@
 #include "cmBaseManager.h"
 #include "cmeMessage.h"
 #include "mpBaseVariable.h"
+#include "mpProperty.h"
 #include "oxRandom.h"
 #include "sltLayoutComponentWorld.h"
 
@@ -110,7 +111,9 @@ TEST_F(LayoutChoiceComponent, PropertySetTagAndMenuCondition)
     Layout("prop.layout", "", {sltELayoutEntryType_DUMMY});
     sltCoLayouts* layouts = LayoutsOf(Building({"prop.layout"}));
     layouts->SetTagsText(oxString("Res"));
-    mpBaseVariable* tag = layouts->GetProperty("Tag");
+    mpProperty* tagNode = layouts->GetProperty("Tag");
+    ASSERT_NE(nullptr, tagNode);
+    mpBaseVariable* tag = tagNode->GetVariable(layouts);
     ASSERT_NE(nullptr, tag);
     oxString text;
     ASSERT_TRUE(tag->ToString(text));
@@ -123,7 +126,9 @@ TEST_F(LayoutChoiceComponent, PropertySetTagAndMenuCondition)
     EXPECT_EQ(messages + 1, m_vMessages.size());
     EXPECT_EQ(TagsOf({"Com", "Old"}).GetTags(), layouts->GetTags(false).GetTags());
 
-    EXPECT_EQ(nullptr, layouts->GetProperty("MenuCondition"));
+    // "MenuCondition" is a node without a variable of its own.
+    mpProperty* menu = layouts->GetProperty("MenuCondition");
+    EXPECT_EQ(nullptr, menu ? menu->GetVariable(layouts) : nullptr);
     EXPECT_EQ(nullptr, layouts->GetProperty("Tags"));
 }
 

@@ -12,6 +12,7 @@
 #include "mmMatrix44.h"
 #include "mmTransform.h"
 #include "mpBaseVariable.h"
+#include "mpProperty.h"
 #include "sbCoEditorPosition.h"
 #include "sbSimLinks.h"
 #include "sltCoEditableData.h"
@@ -158,13 +159,15 @@ TEST_F(LayoutEditor, DefinitionPropertiesShowOnlyWhenAsked)
     sltCoEditableLayout* layout = NewLayout();
     EXPECT_EQ(nullptr, layout->GetProperty("Type"));
     layout->SetShowDefinitionProperties(true);
-    mpBaseVariable* type = layout->GetProperty("Type");
+    mpProperty* typeNode = layout->GetProperty("Type");
+    ASSERT_NE(nullptr, typeNode);
+    mpBaseVariable* type = typeNode->GetVariable(layout->GetDefinition());
     ASSERT_NE(nullptr, type);
     oxString text;
     ASSERT_TRUE(type->ToString(text));
     EXPECT_STREQ("BASE", text.c_str());
     layout->GetDefinition()->m_eType = sltELayoutDefinitionType_SAYNETE;
-    ASSERT_TRUE(layout->GetProperty("Type")->ToString(text));
+    ASSERT_TRUE(layout->GetProperty("Type")->GetVariable(layout->GetDefinition())->ToString(text));
     EXPECT_STREQ("SAYNETE", text.c_str());
 }
 
@@ -216,7 +219,9 @@ TEST_F(LayoutEditor, ItemTakesAClonedTemplateEntryNamedAfterItsPrototype)
     EXPECT_EQ(entry, item->GetBinding()->GetEntry());
     EXPECT_EQ(reinterpret_cast<uintptr_t>(item), item->GetBinding()->GetCloneIndex());
     // The item's properties are the entry's.
-    mpBaseVariable* id = item->GetProperty("ID");
+    mpProperty* idNode = item->GetProperty("ID");
+    ASSERT_NE(nullptr, idNode);
+    mpBaseVariable* id = idNode->GetVariable(entry);
     ASSERT_NE(nullptr, id);
     ASSERT_TRUE(id->FromString(oxString("Renamed")));
     EXPECT_STREQ("Renamed", entry->GetID().c_str());

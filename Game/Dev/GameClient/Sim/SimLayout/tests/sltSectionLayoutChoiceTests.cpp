@@ -1,5 +1,7 @@
 // The section layouts component on roads: the choice of each section, the
 // rebuild of changed sections only, and the per-section tags.
+#include "mpBaseVariable.h"
+#include "mpProperty.h"
 #include "sltSectionLayoutWorld.h"
 
 class SectionLayoutChoice : public sltSectionLayoutWorld
@@ -207,7 +209,8 @@ TEST_F(SectionLayoutChoice, SectionsTagsText)
     layouts->SetSectionTags(TagList({"Res", "Old"}), 0, false);
     layouts->SetSectionTags(TagList({"Com"}), 1, false);
     EXPECT_STREQ("\"Res;Old\" \"Com\" ", layouts->GetSectionsTagsText().c_str());
-    mpBaseVariable* property = layouts->GetProperty("SectionsTags");
+    mpProperty* node = layouts->GetProperty("SectionsTags");
+    mpBaseVariable* property = node ? node->GetVariable(layouts) : nullptr;
     ASSERT_NE(nullptr, property);
     ASSERT_NE(nullptr, layouts->GetProperty("Tag"));
 

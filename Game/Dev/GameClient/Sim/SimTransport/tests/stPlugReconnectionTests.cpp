@@ -5,6 +5,10 @@
 
 #include "TestSupport/ceTestWorld.h"
 #include "TestSupport/sbSimTestFixture.h"
+#include "ceEntity.h"
+#include "ceEntityManager.h"
+#include "ceEntityPattern.h"
+#include "ceEntityPrototype.h"
 #include "stCoTransportJunction.h"
 #include "stCoTransportLine.h"
 #include "stConnectorBuilding.h"
@@ -175,4 +179,39 @@ TEST_F(TransportNetworkReconnection, PlugsMeetOnlyAtTheExactPoint)
     EXPECT_TRUE(stPlugReconnection::PointLess(P3f(1, 0, 5), P3f(1, 1, 0)));
     EXPECT_TRUE(stPlugReconnection::PointLess(P3f(1, 1, 0), P3f(1, 1, 0.5f)));
     EXPECT_FALSE(stPlugReconnection::PointLess(P3f(1, 1, 0), P3f(1, 1, 0)));
+}
+
+// A road entity given another prototype through the entity manager (an upgrade) keeps its line
+// component, its sections and the links of its ends.
+TEST_F(TransportNetworkReconnection, ARoadKeepsItsLinksThroughAPrototypeChange)
+{
+    ceEntityManager entities;
+    ceEntityPattern* roads = m_pWorld->AddPattern("ROAD", {"STCOTRANSPORTLINE"});
+    ceEntityPrototype* before = m_pWorld->AddPrototype(roads);
+    ceEntityPrototype* after = m_pWorld->AddPrototype(roads);
+    ceEntity road;
+    ASSERT_TRUE(road.Init(before));
+    auto* line = dynamic_cast<stCoTransportLine*>(road.GetComponent(stCoTransportLine::E_COMPONENT_TYPE));
+    ASSERT_NE(nullptr, line);
+    EXPECT_TRUE(line->IsKeptOnPrototypeChange());
+    line->GetSections(true).resize(2);
+    stConnectorLine* connector = line->GetLineConnector();
+    connector->GetEndPlug(0)->SetPosition(P3f(0, 0, 0));
+    connector->GetEndPlug(1)->SetPosition(P3f(60, 0, 0));
+    // A second road meets it in the junction, which takes both ends.
+    stCoTransportLine& other = NewRoad(2);
+    other.GetLineConnector()->GetEndPlug(1)->SetPosition(P3f(0, 80, 0));
+    Reconnect({&Junction(), connector, other.GetLineConnector()});
+    ASSERT_EQ(&Junction(), connector->GetEndPlug(0)->GetLinkedConnector());
+
+    EXPECT_TRUE(entities.ChangePrototype(&road, after));
+    EXPECT_EQ(after, road.GetPrototype());
+    EXPECT_EQ(line, road.GetComponent(stCoTransportLine::E_COMPONENT_TYPE)) << "the same component";
+    EXPECT_EQ(connector, line->GetLineConnector()) << "the same connector";
+    EXPECT_EQ(2u, line->GetSectionCount(true));
+    EXPECT_EQ(&Junction(), connector->GetEndPlug(0)->GetLinkedConnector()) << "the junction link stays";
+    for (stConnectorLine* each : {connector, other.GetLineConnector()})
+        for (u32 end = 0; end < 2; ++end)
+            each->GetEndPlug(end)->Disconnect();
+    road.Destroy();
 }

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "mpBaseVariable.h"
+#include "mpProperty.h"
 #include "oxStreamBin.h"
 #include "stCoTransportRoute.h"
 #include "stPublicTransportKit.h"
@@ -27,7 +28,8 @@ protected:
 
     f32 ReadF32(stCoTransportRoute& route, const char* path)
     {
-        mpBaseVariable* variable = route.GetProperty(path);
+        mpProperty* node = route.GetProperty(path);
+        mpBaseVariable* variable = node ? node->GetVariable(&route) : nullptr;
         EXPECT_NE(nullptr, variable) << path;
         f32 value = 0.0f;
         if (variable)
@@ -36,7 +38,8 @@ protected:
     }
     u32 ReadU32(stCoTransportRoute& route, const char* path)
     {
-        mpBaseVariable* variable = route.GetProperty(path);
+        mpProperty* node = route.GetProperty(path);
+        mpBaseVariable* variable = node ? node->GetVariable(&route) : nullptr;
         EXPECT_NE(nullptr, variable) << path;
         u32 value = 0;
         if (variable)
@@ -124,7 +127,8 @@ TEST_F(PublicTransportRoute, ANewLineStartsHalfwayThroughItsIntervalRange)
     EXPECT_EQ(110u, m_Route.GetCapacity());
     EXPECT_EQ(6u, m_Route.GetTrafficImpact());
     // The computed figures ignore writes.
-    mpBaseVariable* colour = m_Route.GetProperty("TransportRoute/LineColorRGB");
+    mpProperty* colourNode = m_Route.GetProperty("TransportRoute/LineColorRGB");
+    mpBaseVariable* colour = colourNode ? colourNode->GetVariable(&m_Route) : nullptr;
     ASSERT_NE(nullptr, colour);
     colour->FromString(oxString("5"));
     EXPECT_EQ(47087u, ReadU32(m_Route, "TransportRoute/LineColorRGB"));

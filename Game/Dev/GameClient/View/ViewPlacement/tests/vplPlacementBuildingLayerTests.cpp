@@ -37,6 +37,17 @@ public:
     f32 GetValueAt(const P3f& position) override { return position.x; }
 };
 
+// A layer of 100 everywhere but in a small pond of 0 around (104, 40).
+class vplBldLayerPond : public vplBldLayerAlongX
+{
+public:
+    f32 GetValueAt(const P3f& position) override
+    {
+        const f32 dx = position.x - 104.f, dy = position.y - 40.f;
+        return dx * dx + dy * dy < 4.f ? 0.f : 100.f;
+    }
+};
+
 struct BuildingPlacementLayers : ::testing::Test
 {
     BuildingPlacementLayers()
@@ -54,6 +65,7 @@ struct BuildingPlacementLayers : ::testing::Test
         layers = std::make_unique<slaLayerManager>(nullptr);
         layers->Init();
         layers->AdoptLayer(new vplBldLayerAlongX(), "LandValue");
+        layers->AdoptLayer(new vplBldLayerPond(), "Pond");
         feedbacks.SetUpHandlers();
         ruler.SetRulesFile(tfGoldenPath("ViewPlacement", "placement_rules_manager.cfg").c_str());
         ruler.Ignite(cmIgniteContext());
@@ -134,6 +146,50 @@ TEST_F(BuildingPlacementLayers, EveryFootprintPointMustLieInTheLayersRange)
         ASSERT_NE(nullptr, position);
         EXPECT_FLOAT_EQ(row.x, position->GetPosition().x);
         EXPECT_EQ(row.valid, manager->GetState().IsValid());
-        EXPECT_EQ(row.valid ? 0u : 1u, CountFeedbacks("ERROR_LAYER_CONSTRAINT"));
+        // The layer has no feedback of its own: the rules' default one.
+        EXPECT_EQ(row.valid ? 0u : 1u, CountFeedbacks("LAYER_DEFAULT"));
+        EXPECT_EQ(0u, CountFeedbacks("ERROR_LAYER_CONSTRAINT"));
+    }
+}
+
+TEST_F(BuildingPlacementLayers, TheLayersAreReadAtEveryGroundSampleWithTheLayersOwnFeedback)
+{
+    ASSERT_NE(nullptr, tool);
+    ASSERT_TRUE(manager->OpenForPrototype(world.m_oEntities.GetPrototype("bld_layer_gap.class")));
+    // A 16 x 16 footprint facing +x reads the layer at its corner and on a 2 x 2 grid of
+    // samples out to its far sides; the pond lies under the middle of the east side of a
+    // building centred on (96, 40), away from its centre and its four corners.
+    const struct
+    {
+        const char* label;
+        f32 x;
+        bool valid;
+    } rows[] = {
+        {"the pond under the east side's middle sample", 96.f, false},
+        {"the pond under the centre sample", 104.f, false},
+        {"the pond outside the footprint", 64.f, true},
+        {"the pond under the west side, which has no sample", 112.f, true},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.label);
+        Move(row.x, 40.f);
+        auto* position = static_cast<sbCoEntityPosition*>(
+            manager->GetState().m_pEntity->GetComponent(sbCoEntityPosition::E_COMPONENT_TYPE));
+        ASSERT_NE(nullptr, position);
+        ASSERT_FLOAT_EQ(row.x, position->GetPosition().x);
+        ASSERT_FLOAT_EQ(40.f, position->GetPosition().y);
+        ASSERT_NEAR(1.f, position->GetDirection().x, 1e-6f);
+        EXPECT_EQ(row.valid, manager->GetState().IsValid());
+        EXPECT_EQ(row.valid ? 0u : 1u, CountFeedbacks("LAYER_POND"));
+        EXPECT_EQ(0u, CountFeedbacks("LAYER_DEFAULT") + CountFeedbacks("ERROR_LAYER_CONSTRAINT"));
+        // One feedback for the first failing sample, shown where the building stands.
+        for (const vplPlacementFeedback& record : manager->GetFeedbackRecords())
+            if (record.m_pFeedback && record.m_pFeedback->GetDefinition() &&
+                record.m_pFeedback->GetDefinition()->HasId("LAYER_POND"))
+            {
+                EXPECT_FLOAT_EQ(row.x, record.m_pFeedback->GetPosition().x);
+                EXPECT_FLOAT_EQ(40.f, record.m_pFeedback->GetPosition().y);
+            }
     }
 }

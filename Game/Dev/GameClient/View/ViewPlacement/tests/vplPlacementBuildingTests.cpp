@@ -33,6 +33,7 @@
 #include "scnFeedbackManager.h"
 #include "scnPsConstruction.h"
 #include "sclTransportLineShape.h"
+#include "slaLayerTransportManager.h"
 #include "sltCoLayouts.h"
 #include "sltLayoutDefinition.h"
 #include "sltLayoutEntryCollisionBox.h"
@@ -91,6 +92,12 @@ class vplBldTestBuildingDisplay : public dbCoBuildingDisplay
 public:
     void EnsureNode() override {}
     void CreateNode() override {}
+    void Refresh(s32 value) override
+    {
+        m_vRefreshes.push_back(value);
+        dbCoBuildingDisplay::Refresh(value);
+    }
+    std::vector<s32> m_vRefreshes;
     void SetPlacementHighlight(bool on, const mgColor* colour) override
     {
         g_vBldHighlights.push_back(BldHighlightText("building", on, colour));
@@ -686,18 +693,25 @@ TEST_F(BuildingPlacement, SetPathRows)
         bool answer;
         P3f position;
         P2f direction;
+        // The refresh the building display gets: 1 after a move, 0 with no point, none refused.
+        std::vector<s32> refreshes;
     } rows[] = {
-        {{P3f(10.f, 20.f, 1.f)}, true, P3f(10.f, 20.f, 1.f), P2f(1.f, 0.f)},
-        {{P3f(0.f, 0.f, 0.f), P3f(0.f, 5.f, 0.f)}, true, P3f(0.f, 0.f, 0.f), P2f(0.f, 1.f)},
+        {{P3f(10.f, 20.f, 1.f)}, true, P3f(10.f, 20.f, 1.f), P2f(1.f, 0.f), {1}},
+        {{P3f(0.f, 0.f, 0.f), P3f(0.f, 5.f, 0.f)}, true, P3f(0.f, 0.f, 0.f), P2f(0.f, 1.f), {1}},
         // Equal points: placed, the heading kept.
-        {{P3f(3.f, 3.f, 0.f), P3f(3.f, 3.f, 0.f)}, true, P3f(3.f, 3.f, 0.f), P2f(0.f, 1.f)},
-        {{}, false, P3f(3.f, 3.f, 0.f), P2f(0.f, 1.f)},
-        {{P3f(1.f, 1.f, 0.f), P3f(2.f, 2.f, 0.f), P3f(3.f, 3.f, 0.f)}, false, P3f(3.f, 3.f, 0.f), P2f(0.f, 1.f)},
+        {{P3f(3.f, 3.f, 0.f), P3f(3.f, 3.f, 0.f)}, true, P3f(3.f, 3.f, 0.f), P2f(0.f, 1.f), {1}},
+        {{}, false, P3f(3.f, 3.f, 0.f), P2f(0.f, 1.f), {0}},
+        {{P3f(1.f, 1.f, 0.f), P3f(2.f, 2.f, 0.f), P3f(3.f, 3.f, 0.f)}, false, P3f(3.f, 3.f, 0.f), P2f(0.f, 1.f), {}},
     };
+    auto* display = dynamic_cast<vplBldTestBuildingDisplay*>(
+        State().m_pEntity->GetComponent(dbCoBuildingDisplay::E_COMPONENT_TYPE));
+    ASSERT_NE(nullptr, display);
     for (const auto& row : rows)
     {
         const oxVector<P3f> points(row.points.begin(), row.points.end());
+        display->m_vRefreshes.clear();
         EXPECT_EQ(row.answer, tool->SetPath(&State(), points)) << row.points.size();
+        EXPECT_EQ(row.refreshes, display->m_vRefreshes) << row.points.size();
         EXPECT_FLOAT_EQ(row.position.x, Position()->GetPosition().x);
         EXPECT_FLOAT_EQ(row.position.y, Position()->GetPosition().y);
         EXPECT_FLOAT_EQ(row.direction.x, Position()->GetDirection().x);
@@ -737,6 +751,76 @@ TEST_F(BuildingPlacement, UpgradeRows)
     ASSERT_EQ(1u, world.m_oEntities.m_vChanged.size());
     EXPECT_EQ(house, world.m_oEntities.m_vChanged[0]);
     EXPECT_EQ(world.m_oEntities.GetPrototype("bld_water.class"), house->GetPrototype());
+}
+
+TEST_F(BuildingPlacement, AnUpgradedRoadIsPricedPerSection)
+{
+    Road(0.f, 40.f, 0.f); // the road-line pool
+    world.m_oEntities.AddEntityPattern(
+        world.m_oWorld.AddPattern("BROADLINE", {"SBCOENTITYPOSITION", "SCNCOCONSTRUCTIONSTATE", "STCOTRANSPORTLINE"}));
+    ceEntity* road = world.m_oEntities.CreateEntity("bld_roadline.class", true);
+    ASSERT_NE(nullptr, road);
+    auto* line = dynamic_cast<stCoTransportLine*>(road->GetComponent(stCoTransportLine::E_COMPONENT_TYPE));
+    ASSERT_NE(nullptr, line);
+    vplPlacementState state;
+    ASSERT_TRUE(state.PrepareFromEntity(road));
+    state.m_TargetPrototype = "bld_water.class";
+    // The target's construction cost of 500 times the road's section count.
+    for (u32 sections : {1u, 3u, 0u})
+    {
+        line->GetSections(false).clear();
+        for (u32 i = 0; i < sections; ++i)
+            line->GetSections(false).push_back(stTransportSection());
+        tool->ComputeUpgradeCost(&state);
+        EXPECT_FLOAT_EQ(500.f * (f32)sections, state.m_fBuildCost) << sections;
+        EXPECT_FLOAT_EQ(0.f, state.m_fDestroyCost) << sections;
+    }
+    line->GetSections(false).clear();
+}
+
+TEST_F(BuildingPlacement, ADestroyableBuildingHasItsDestroyRequestCleared)
+{
+    ceEntity* house = Make("bld_house.class");
+    ASSERT_NE(nullptr, house);
+    vplPlacementState state;
+    ASSERT_TRUE(state.PrepareFromEntity(house));
+    const struct
+    {
+        s32 construction;
+        bool can;
+        s32 request;
+    } rows[] = {
+        {scnEConstructionState_NORMAL, true, 0},
+        {scnEConstructionState_EMPTY, true, 0},
+        {scnEConstructionState_DESTROYING, false, 7},
+    };
+    for (const auto& row : rows)
+    {
+        Construction(house)->SetState(row.construction);
+        Construction(house)->SetDestroyRequest(7);
+        EXPECT_EQ(row.can, tool->CanDestroy(&state)) << row.construction;
+        EXPECT_EQ(row.request, Construction(house)->GetDestroyRequest()) << row.construction;
+    }
+}
+
+TEST_F(BuildingPlacement, ThePlacedBuildingIsHandedToTheNetworkLayers)
+{
+    slaLayerTransportManager layers;
+    std::vector<ceEntity*> told;
+    Open();
+    ASSERT_TRUE(Move(40.f, 40.f));
+    ASSERT_TRUE(State().IsValid());
+    // No hook set: the building is placed all the same.
+    EXPECT_TRUE(tool->OnPointAdded(&State()));
+    EXPECT_TRUE(told.empty());
+    layers.SetMarkEntityLayersFunction([&told](ceEntity* entity) { told.push_back(entity); });
+    Open();
+    ceEntity* second = State().m_pEntity;
+    ASSERT_TRUE(Move(120.f, 40.f));
+    ASSERT_TRUE(State().IsValid());
+    EXPECT_TRUE(tool->OnPointAdded(&State()));
+    EXPECT_EQ(std::vector<ceEntity*>{second}, told);
+    EXPECT_EQ(nullptr, State().m_pEntity);
 }
 
 TEST_F(BuildingPlacement, RoadSnapRows)
@@ -1154,26 +1238,32 @@ TEST_F(BuildingPlacement, FitHeightRows)
 
 TEST_F(BuildingPlacement, AlignToPlugsRows)
 {
-    // The plug's outward heading is its rotation's angle about z, in the
-    // building's frame; the building turns by the best quarter turn.
+    // Of the direction and its quarter turns, the one with the largest dot
+    // product with the first plug's position (from the centre, in the world)
+    // is taken and turned back by 90 degrees. The plug's own heading plays no
+    // part: every plug but one faces ahead in its building's frame.
     const struct
     {
         const char* what;
         bool plug;
+        P3f plugAt;
         f32 plugDegrees;
         bool setting;
         P2f direction;
         P2f expected;
     } rows[] = {
-        {"plug ahead", true, 0.f, true, P2f(1.f, 0.f), P2f(1.f, 0.f)},
-        {"plug on the left", true, 90.f, true, P2f(1.f, 0.f), P2f(0.f, 1.f)},
-        {"plug behind", true, 180.f, true, P2f(1.f, 0.f), P2f(-1.f, 0.f)},
-        {"plug on the right", true, 270.f, true, P2f(1.f, 0.f), P2f(0.f, -1.f)},
-        {"nearer ahead than left", true, 30.f, true, P2f(1.f, 0.f), P2f(1.f, 0.f)},
-        {"nearer left than ahead", true, 60.f, true, P2f(1.f, 0.f), P2f(0.f, 1.f)},
-        {"turned building, plug on the left", true, 90.f, true, P2f(0.f, 1.f), P2f(-1.f, 0.f)},
-        {"setting off", true, 90.f, false, P2f(1.f, 0.f), P2f(1.f, 0.f)},
-        {"no plug", false, 0.f, true, P2f(1.f, 0.f), P2f(1.f, 0.f)},
+        {"plug ahead", true, P3f(5.f, 0.f, 0.f), 0.f, true, P2f(1.f, 0.f), P2f(0.f, -1.f)},
+        {"plug on the left", true, P3f(0.f, 5.f, 0.f), 0.f, true, P2f(1.f, 0.f), P2f(1.f, 0.f)},
+        {"plug behind", true, P3f(-5.f, 0.f, 0.f), 0.f, true, P2f(1.f, 0.f), P2f(0.f, 1.f)},
+        {"plug on the right", true, P3f(0.f, -5.f, 0.f), 0.f, true, P2f(1.f, 0.f), P2f(-1.f, 0.f)},
+        {"nearer ahead than left", true, P3f(5.f, 3.f, 0.f), 0.f, true, P2f(1.f, 0.f), P2f(0.f, -1.f)},
+        {"nearer left than ahead", true, P3f(3.f, 5.f, 0.f), 0.f, true, P2f(1.f, 0.f), P2f(1.f, 0.f)},
+        {"turned building, plug on the left", true, P3f(0.f, 5.f, 0.f), 0.f, true, P2f(0.f, 1.f), P2f(0.f, 1.f)},
+        {"turned building, plug ahead", true, P3f(5.f, 0.f, 0.f), 0.f, true, P2f(0.f, 1.f), P2f(1.f, 0.f)},
+        {"plug behind, facing left", true, P3f(-5.f, 0.f, 0.f), 90.f, true, P2f(1.f, 0.f), P2f(0.f, 1.f)},
+        {"plug at the centre: the first direction", true, P3f(0.f, 0.f, 0.f), 0.f, true, P2f(1.f, 0.f), P2f(0.f, -1.f)},
+        {"setting off", true, P3f(5.f, 0.f, 0.f), 0.f, false, P2f(1.f, 0.f), P2f(1.f, 0.f)},
+        {"no plug", false, P3f(5.f, 0.f, 0.f), 0.f, true, P2f(1.f, 0.f), P2f(1.f, 0.f)},
     };
     for (const auto& row : rows)
     {
@@ -1185,6 +1275,7 @@ TEST_F(BuildingPlacement, AlignToPlugsRows)
             auto* plug = new sltLayoutEntryPlug();
             const f32 half = 0.5f * row.plugDegrees * 3.14159265f / 180.f;
             plug->SetRotation(mmQuat(0.f, 0.f, std::sin(half), std::cos(half)));
+            plug->SetPosition(row.plugAt);
             m_pLayout->AddEntry(plug);
         }
         auto* section = const_cast<sbPsEntityPosition*>(Position()->GetSection());
@@ -1195,6 +1286,7 @@ TEST_F(BuildingPlacement, AlignToPlugsRows)
         section->m_bUsePlugOrientationForSnap = true;
         EXPECT_NEAR(row.expected.x, Position()->GetDirection().x, 1e-5f);
         EXPECT_NEAR(row.expected.y, Position()->GetDirection().y, 1e-5f);
+        EXPECT_NEAR(40.f, Position()->GetPosition().x, 1e-5f) << "only the direction turns";
         DropDummies();
         manager->ClosePlacement();
     }
@@ -1238,8 +1330,10 @@ TEST_F(BuildingPlacement, ZoneBuildingRefreshTurnsByThePlug)
 {
     Open("bld_dummy.class");
     Dummies({});
+    // A plug behind the building: it turns to face +y (the way behind, turned back by 90 degrees).
     auto* plug = new sltLayoutEntryPlug();
     plug->SetRotation(mmQuat(0.f, 0.f, std::sin(0.25f * 3.14159265f), std::cos(0.25f * 3.14159265f)));
+    plug->SetPosition(P3f(-5.f, 0.f, 0.f));
     m_pLayout->AddEntry(plug);
     Position()->SetPositionAndDirection(P3f(40.f, 40.f, 0.f), P2f(1.f, 0.f));
     vplzPlacementBuilding zone(nullptr);
