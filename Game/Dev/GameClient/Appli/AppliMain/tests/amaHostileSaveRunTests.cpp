@@ -1,7 +1,9 @@
-// City saves that are damaged or left half written, met by headless runs of the game:
-// a save of the sample city with one byte changed is refused with its Error, a few Error
-// lines in all and no more memory than the good save takes; the partial ".tmp" files a
-// killed save leaves are removed at the next start. No run writes outside its folder.
+// City saves that are damaged or left half written, and a command record that leaves a
+// zone half drawn, met by headless runs of the game: a save of the sample city with one
+// byte changed is refused with its Error, a few Error lines in all and no more memory than
+// the good save takes; the partial ".tmp" files a killed save leaves are removed at the
+// next start; a run that quits with a zone's previews on the ground ends cleanly. No run
+// writes outside its folder.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -9,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport/tfFileBytes.h"
 #include "TestSupport/tfGolden.h"
 #include "amaProcessRun.h"
 
@@ -38,12 +41,13 @@ std::set<std::string> NewFiles(const fs::path& folder, const std::set<std::strin
     return out;
 }
 
-// The files of the first set the second does not hold.
-std::vector<std::string> Beyond(const std::set<std::string>& files, const std::set<std::string>& allowed)
+// The files of the first set the second does not hold, less those below the given folder.
+std::vector<std::string> Beyond(const std::set<std::string>& files, const std::set<std::string>& allowed,
+                                const std::string& allowedFolder = std::string())
 {
     std::vector<std::string> out;
     for (const std::string& file : files)
-        if (!allowed.count(file))
+        if (!allowed.count(file) && (allowedFolder.empty() || file.rfind(allowedFolder, 0) != 0))
             out.push_back(file);
     return out;
 }
@@ -151,4 +155,39 @@ TEST(HostileSaveRun, PartialSavesAKilledSaveLeftAreRemovedAtTheNextStart)
     ASSERT_EQ(result.m_iExitCode, clean.Run(arguments).m_iExitCode);
     EXPECT_EQ(std::vector<std::string>(),
               Beyond(NewFiles(install.parent_path(), before), NewFiles(clean.GetInstall().parent_path(), cleanBefore)));
+}
+
+// A free-form zone's five corners clicked and the outline left open: the zone's building
+// previews stand on the ground when the run quits. They are withdrawn before the entity
+// manager frees the entities they use, so the run ends cleanly (under the address
+// sanitizer too, which saw the withdrawal read freed entities), in the memory and with the
+// files of the same run without the record.
+TEST(HostileSaveRun, QuittingWithAnOpenZoneOutlineEndsCleanly)
+{
+    const std::vector<std::string> arguments = {"Platform/QuitAfterTurns=3", "Game/RandomSeed=88"};
+    ProcessRun plain("hostile_record_plain");
+    plain.CopyData();
+    const std::set<std::string> plainBefore = FilesBelow(plain.GetInstall().parent_path());
+    const RunResult reference = plain.Run(arguments);
+    ASSERT_EQ(0, reference.m_iExitCode) << reference.m_sConsole;
+
+    ProcessRun run("hostile_record_open_zone");
+    run.CopyData();
+    const std::string record = tfReadBytes(tfGoldenPath("AppliMain", "commands_zone_5_corners_uaf_at_quit.xml"));
+    ASSERT_FALSE(record.empty());
+    WriteFile(run.GetSaves() / "Records/OpenZone.xml", record);
+    const std::set<std::string> before = FilesBelow(run.GetInstall().parent_path());
+    std::vector<std::string> replay = arguments;
+    replay.push_back("Game/ReplayCommands=Records/OpenZone.xml");
+    const RunResult result = run.Run(replay);
+    EXPECT_EQ(0, result.m_iExitCode) << result.m_sConsole;
+    EXPECT_NE(std::string::npos, result.m_sLog.find("Game/ReplayCommands: replaying the 13 commands of \""))
+        << result.m_sLog;
+    EXPECT_NE(std::string::npos, result.m_sLog.find("Shutdown: engine")) << result.m_sLog;
+    EXPECT_EQ(std::string::npos, result.m_sLog.find("ErrorBuild")) << result.m_sLog;
+    EXPECT_LE(result.m_uPeakResident, 2 * reference.m_uPeakResident);
+    // The previews' shaders join the shader cache; nothing else is written.
+    EXPECT_EQ(std::vector<std::string>(), Beyond(NewFiles(run.GetInstall().parent_path(), before),
+                                                 NewFiles(plain.GetInstall().parent_path(), plainBefore),
+                                                 "home/state/Kestrel Softworks/Townforge/live/shadercache/"));
 }
