@@ -73,10 +73,8 @@ const std::vector<std::string> kLoadRun = {"Platform/QuitAfterTurns=1", "Game/Ra
 
 // The run's files are those below its own folder (install and home); what a run wrote there
 // is compared with what a run of the good save writes.
-RunResult LoadSave(ProcessRun& run, const char* fixture, std::set<std::string>& written)
+RunResult LoadSave(ProcessRun& run, const std::string& bytes, std::set<std::string>& written)
 {
-    const std::string bytes = tfReadBytes(tfGoldenPath("AppliMain", fixture));
-    EXPECT_FALSE(bytes.empty()) << fixture;
     WriteFile(run.GetInstall() / "City.sav", bytes);
     run.SetAddressLimit(kAddressLimit);
     std::vector<std::string> arguments = kLoadRun;
@@ -86,35 +84,91 @@ RunResult LoadSave(ProcessRun& run, const char* fixture, std::set<std::string>& 
     written = NewFiles(run.GetInstall().parent_path(), before);
     return result;
 }
+
+std::string Fixture(const char* name)
+{
+    const std::string bytes = tfReadBytes(tfGoldenPath("AppliMain", name));
+    EXPECT_FALSE(bytes.empty()) << name;
+    return bytes;
+}
 } // namespace
+
+// One damaged save of the sample city: the fixture it is, or the byte of the good save inverted.
+struct DamagedSave
+{
+    const char* m_szName;
+    const char* m_szFixture; // null: the good save with one byte inverted
+    size_t m_uOffset;
+    bool m_bMustRefuse;
+    // Error lines beyond the good load's: a few per part read before the load stops, and the
+    // teardown of what was read, never one per element of a damaged count.
+    size_t m_uMostMoreErrors;
+};
+
+// The good save is loaded once, by the first test; each damaged save is loaded beside it.
+class HostileSaveLoad : public ::testing::TestWithParam<DamagedSave>
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_Sample = Fixture("save_sample_good.sav");
+        ProcessRun good("hostile_save_good");
+        good.CopyData();
+        s_Good = LoadSave(good, s_Sample, s_GoodWrote);
+    }
+    static std::string s_Sample;
+    static RunResult s_Good;
+    static std::set<std::string> s_GoodWrote;
+};
+std::string HostileSaveLoad::s_Sample;
+RunResult HostileSaveLoad::s_Good;
+std::set<std::string> HostileSaveLoad::s_GoodWrote;
 
 // Byte 5000 of the sample city's save changed: the inflated save stream it gives claims
 // counts far beyond its chunks (an entity's component count reads as 1,280,068,684). Each
 // count is checked against what its chunk holds, so nothing is reserved for them, and the
-// load stops at the first chunk that fails.
-TEST(HostileSaveRun, OneChangedByteOfTheSampleSaveIsRefusedWithFewErrorsAndTheGoodSavesMemory)
+// load stops at the first chunk that fails. Bytes 9500 and 35000 inverted, which took the
+// game past its memory before, are refused or load alike; past byte 35000 the inflated
+// stream is garbage to every later part, and the parts that take a damaged chunk for a
+// default one each name it before the load stops.
+TEST_P(HostileSaveLoad, IsRefusedWithFewErrorsAndTheGoodSavesMemory)
 {
-    ProcessRun good("hostile_save_good");
-    good.CopyData();
-    std::set<std::string> goodWrote;
-    const RunResult loaded = LoadSave(good, "save_sample_good.sav", goodWrote);
-    ASSERT_EQ(0, loaded.m_iExitCode) << loaded.m_sConsole;
-    ASSERT_GT(loaded.m_uPeakResident, 0u);
-
-    ProcessRun bad("hostile_save_flip_5000");
+    ASSERT_EQ(0, s_Good.m_iExitCode) << s_Good.m_sConsole;
+    ASSERT_GT(s_Good.m_uPeakResident, 0u);
+    const DamagedSave& damaged = GetParam();
+    std::string bytes;
+    if (damaged.m_szFixture)
+        bytes = Fixture(damaged.m_szFixture);
+    else
+    {
+        ASSERT_GT(s_Sample.size(), damaged.m_uOffset);
+        bytes = s_Sample;
+        bytes[damaged.m_uOffset] = (char)(bytes[damaged.m_uOffset] ^ 0xFF);
+    }
+    ProcessRun bad(std::string("hostile_save_") + damaged.m_szName);
     bad.CopyData();
     std::set<std::string> badWrote;
-    const RunResult refused = LoadSave(bad, "save_flip_5000_entity_components_10GB.sav", badWrote);
-    EXPECT_EQ(2, refused.m_iExitCode) << refused.m_sConsole;
-    EXPECT_NE(std::string::npos, refused.m_sConsole.find("Game/LoadCity: the loader refused \"City.sav\""))
-        << refused.m_sConsole;
-    EXPECT_NE(std::string::npos, refused.m_sLog.find("Scene loading has FAILED")) << refused.m_sLog;
-    EXPECT_EQ(std::string::npos, refused.m_sLog.find("ErrorBuild")) << refused.m_sLog;
-    EXPECT_LE(ErrorLineCount(refused.m_sLog), ErrorLineCount(loaded.m_sLog) + 8) << refused.m_sLog;
-    EXPECT_LE(refused.m_uPeakResident, 2 * loaded.m_uPeakResident);
+    const RunResult run = LoadSave(bad, bytes, badWrote);
+    if (damaged.m_bMustRefuse || run.m_iExitCode != 0)
+    {
+        EXPECT_EQ(2, run.m_iExitCode) << run.m_sConsole;
+        EXPECT_NE(std::string::npos, run.m_sConsole.find("Game/LoadCity: the loader refused \"City.sav\""))
+            << run.m_sConsole;
+        EXPECT_NE(std::string::npos, run.m_sLog.find("Scene loading has FAILED")) << run.m_sLog;
+    }
+    EXPECT_EQ(std::string::npos, run.m_sLog.find("ErrorBuild")) << run.m_sLog;
+    EXPECT_LE(ErrorLineCount(run.m_sLog), ErrorLineCount(s_Good.m_sLog) + damaged.m_uMostMoreErrors) << run.m_sLog;
+    EXPECT_LE(run.m_uPeakResident, 2 * s_Good.m_uPeakResident);
     // Nothing a good load would not write: no save, no file beside the city.
-    EXPECT_EQ(std::vector<std::string>(), Beyond(badWrote, goodWrote));
+    EXPECT_EQ(std::vector<std::string>(), Beyond(badWrote, s_GoodWrote));
 }
+
+INSTANTIATE_TEST_SUITE_P(SampleSave, HostileSaveLoad,
+                         ::testing::Values(DamagedSave{"Flip5000", "save_flip_5000_entity_components_10GB.sav", 0, true,
+                                                       8},
+                                           DamagedSave{"Invert9500", nullptr, 9500, false, 8},
+                                           DamagedSave{"Invert35000", nullptr, 35000, false, 64}),
+                         [](const ::testing::TestParamInfo<DamagedSave>& info) { return info.param.m_szName; });
 
 // Files named "<save>.tmp" are what a save killed before its rename leaves. The next start
 // removes those of the saves folder and of the city folder, each with an Info line; a
