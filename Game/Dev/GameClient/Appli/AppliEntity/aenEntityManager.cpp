@@ -876,7 +876,14 @@ bool aenEntityManager::SerializeEntities(oxStreamIO& stream, cbSave& save, u32 b
         for (ceEntity*& entity : m_vLoadedEntities)
         {
             if (entity)
-                result = entity->Serialize(stream, &save) && result;
+            {
+                // An entity that fails leaves the ones after it unreadable: they are not read.
+                if (!entity->Serialize(stream, &save))
+                {
+                    result = false;
+                    break;
+                }
+            }
             else
             {
                 cbSerializeTag skipped(stream, 0xFFFF);

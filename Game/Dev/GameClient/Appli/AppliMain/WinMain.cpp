@@ -1,6 +1,7 @@
 #include "WinMain.h"
 
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <unistd.h>
 
@@ -159,9 +160,22 @@ int WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPWSTR commandLine, 
     }
     catch (...)
     {
-        OX_ERROR("MAINAPPLICATION", "An exception left the game: it ends with exit code %d", E_EXIT_FAILURE);
-        return E_EXIT_FAILURE;
+        EndAfterFatalException();
     }
+}
+
+void EndAfterFatalException()
+{
+    OX_ERROR("MAINAPPLICATION", "An exception left the game: it ends with exit code %d", E_EXIT_FAILURE);
+    // The failed frame never finished: its locks may still be held and its objects half made.
+    // The log is written out, then the process ends at once; no destructor or exit handler
+    // runs, as one of them could wait for ever on such a lock.
+    oxLog::s_ReleaseConsoleLines();
+    if (oxLog* log = oxLog::s_GetInstance())
+        log->FlushFiles();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    _exit(E_EXIT_FAILURE & 0xFF);
 }
 
 bool IsPointInClient(LPARAM lParam, POINT& point, bool screenCoordinates)

@@ -8,8 +8,13 @@ enum : u32
     E_AMA_CRASH_BUILD_NUMBER = 20150505,
 };
 
-// Returns the process exit code (-1 when start-up failed or an exception escaped).
+// Returns the process exit code (-1 when start-up failed). An exception that escapes the game
+// ends the process through EndAfterFatalException.
 int WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPWSTR commandLine, int showCommand);
+// The end of a run an exception left: logs "An exception left the game", writes the log files
+// out and ends the process with exit code 255 (-1) at once, running no destructor or exit
+// handler (they could wait for ever on a lock the failed frame holds).
+[[noreturn]] void EndAfterFatalException();
 LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Fatal signals (this platform's structured exceptions) write the mini-dump and end the
 // process with exit code 255 (-1). WinMain installs it outside a debugger.

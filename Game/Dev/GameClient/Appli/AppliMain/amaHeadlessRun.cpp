@@ -1,5 +1,6 @@
 #include "amaHeadlessRun.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -169,6 +170,35 @@ scTimer* PlayedTimer()
     scTimeManager* time = scTimeManager::s_FindInstance();
     return time ? time->GetActiveTimer() : nullptr;
 }
+// A save is written to "<name>.tmp" and renamed over its file once whole: a ".tmp" beside a
+// save is what a killed save left. Each such regular file of the folder whose name, less
+// ".tmp", ends with ".sav" or is one of the named cities goes, with an Info line.
+void RemovePartialSavesIn(const std::string& folder, const std::vector<std::string>& cities)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    if (folder.empty() || !fs::is_directory(folder, error))
+        return;
+    std::vector<fs::path> partial;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error))
+    {
+        const std::string name = entry.path().filename().string();
+        if (name.size() <= 4 || name.compare(name.size() - 4, 4, ".tmp") != 0 || !entry.is_regular_file(error))
+            continue;
+        const std::string saved = name.substr(0, name.size() - 4);
+        const bool named = std::find(cities.begin(), cities.end(), saved) != cities.end();
+        if (named || (saved.size() > 4 && saved.compare(saved.size() - 4, 4, ".sav") == 0))
+            partial.push_back(entry.path());
+    }
+    std::sort(partial.begin(), partial.end());
+    for (const fs::path& file : partial)
+        if (fs::remove(file, error))
+            OX_INFO(kHeadlessModule, "The partial save \"%s\" that an interrupted save left is removed",
+                    file.string().c_str());
+        else
+            OX_WARNING(kHeadlessModule, "The partial save \"%s\" could not be removed: %s", file.string().c_str(),
+                       error.message().c_str());
+}
 } // namespace
 
 cbSettingTable amaHeadlessRun::s_GetSettings() { return cbMakeSettingTable(kHeadlessRunSettings); }
@@ -216,6 +246,7 @@ bool amaHeadlessRun::Init()
     if (!m_sStartCity.IsEmpty() && !m_sLoadCity.IsEmpty())
         OX_WARNING(kHeadlessModule, "Game/LoadCity \"%s\" is loaded: Game/StartCity \"%s\" is not created",
                    m_sLoadCity.c_str(), m_sStartCity.c_str());
+    RemovePartialSaves();
     // The scene messages reach the main controller through the view messenger.
     if ((!m_sStartCity.IsEmpty() || !m_sLoadCity.IsEmpty()) && !vbViewMessenger::s_HasInstance())
     {
@@ -576,6 +607,30 @@ bool amaHeadlessRun::WriteCommandRecord() const
             file.c_str());
     std::printf("The commands are recorded in %s\n", file.c_str());
     return true;
+}
+
+void amaHeadlessRun::RemovePartialSaves() const
+{
+    // The folder of the run's own cities, and the saves folder the game's menus save to.
+    const std::string saves = oxUniFileFunc::GetFolderUtf8(oxPathTypeValues::E_PERSONAL, kSavesFolder);
+    std::vector<std::string> folders = {saves};
+    if (m_uCityPathKind == oxPathTypeValues::E_INSTALL)
+        folders.push_back(oxUniFileFunc::GetInstallFolderUtf8());
+    for (const std::string& folder : folders)
+    {
+        // A named city in a sub-folder is looked for in that sub-folder.
+        std::map<std::string, std::vector<std::string>> named;
+        named[folder];
+        for (const oxString* city : {&m_sLoadCity, &m_sSaveCity})
+        {
+            if (city->IsEmpty())
+                continue;
+            const std::filesystem::path path(city->c_str());
+            named[(std::filesystem::path(folder) / path).parent_path().string()].push_back(path.filename().string());
+        }
+        for (const auto& [where, cities] : named)
+            RemovePartialSavesIn(where, cities);
+    }
 }
 
 oxString amaHeadlessRun::GetCityFile(const oxString& name) const

@@ -131,6 +131,8 @@ public:
     const oxString& GetShotFile() const { return m_sShotFile; }
 
 private:
+    // Partial saves a killed save left (".tmp" files) in the saves folder and the city folder.
+    void RemovePartialSaves() const;
     // The game's own generator seeded for that turn from "Game/RandomSeed".
     void SeedGlobalRandom(u32 turn) const;
     // Every Lua file of the scripts folder, in name order, before the city starts.

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 
 #include <zlib.h>
 
@@ -95,13 +96,44 @@ bool ReadSignature(const char* path, oxEPathType pathKind, u8 out[4], bool& exis
 bool IsPackSignature(const u8 bytes[4]) { return memcmp(bytes, "OXPK", 4) == 0; }
 } // namespace
 
-// Where the data of a load comes from.
-struct amaSceneFile::ReadSource
+// Where the data of a load comes from. A save stream read in pieces cannot know its own
+// length: while the source lives, the stream's bytes left are bounded by the entry's size.
+struct amaSceneFile::ReadSource : private oxStreamReadBound
 {
+    ReadSource() = default;
+    ReadSource(const ReadSource&) = delete;
+    ReadSource& operator=(const ReadSource&) = delete;
+    ~ReadSource() { Unbind(); }
+
+    void Bind(const std::shared_ptr<oxStreamBin>& stream)
+    {
+        Unbind();
+        m_pBound = stream;
+        stream->SetReadBound(this);
+    }
+    void Unbind()
+    {
+        if (std::shared_ptr<oxStreamBin> stream = m_pBound.lock(); stream && stream->GetReadBound() == this)
+            stream->SetReadBound(nullptr);
+        m_pBound.reset();
+    }
+
     std::unique_ptr<oxFilePackBuffered> m_pPack;
     bool m_bPack = false;
     bool m_bTable = false;
     u32 m_uTotal = 0; // bytes of the save stream
+
+private:
+    u32 GetBoundBytesLeft() override
+    {
+        std::shared_ptr<oxStreamBin> stream = m_pBound.lock();
+        if (!stream)
+            return 0xFFFFFFFFu;
+        const u32 at = stream->IsBuffered() ? stream->GetTotal() : stream->Tell();
+        return m_uTotal > at ? m_uTotal - at : 0;
+    }
+
+    std::weak_ptr<oxStreamBin> m_pBound;
 };
 
 amaSceneFile::amaSceneFile() : m_iSaveVersion(37), m_oVersion(1, 0, 406, 0) {}
@@ -451,6 +483,7 @@ bool amaSceneFile::OpenForReading(const char* path, oxEPathType pathKind, cbSave
         m_pStream->SetReadBufferedCallBack(
             [reader](void* destination, u32 maximum) -> u32 { return reader->InflateBuffered(destination, maximum); });
         source.m_uTotal = entrySize;
+        source.Bind(m_pStream);
     }
     else if (source.m_bPack)
     {
@@ -612,12 +645,21 @@ bool amaSceneFile::LoadScene(const char* path, s32 sceneId, oxEPathType pathKind
         }
         else
             OX_ERROR(kSceneFileModule, "Scene loading has FAILED");
-        save.SetProgressRange(75.0f, 84.0f);
-        Notify(E_NOTIFY_LOAD_STAGE_15, 0, &save);
-        save.SetProgressRange(85.0f, 89.0f);
-        Notify(E_NOTIFY_LOAD_STAGE_17, 0, &save);
-        save.SetProgressRange(90.0f, 94.0f);
-        Notify(E_NOTIFY_LOAD_STAGE_18, 0, &save);
+        if (result)
+        {
+            save.SetProgressRange(75.0f, 84.0f);
+            Notify(E_NOTIFY_LOAD_STAGE_15, 0, &save);
+            save.SetProgressRange(85.0f, 89.0f);
+            Notify(E_NOTIFY_LOAD_STAGE_17, 0, &save);
+            save.SetProgressRange(90.0f, 94.0f);
+            Notify(E_NOTIFY_LOAD_STAGE_18, 0, &save);
+        }
+        else if (m_oHooks.m_pWorld)
+        {
+            // What was read of a damaged save is no city the managers could finish: it is
+            // destroyed rather than handed to the post-load steps.
+            m_oHooks.m_pWorld->DestroyScene(sceneId);
+        }
         save.SetProgressRange(95.0f, 100.0f);
         save.SetProgressRange(100.0f, 100.0f);
         EndSaveState();

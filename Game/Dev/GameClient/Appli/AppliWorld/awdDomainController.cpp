@@ -120,7 +120,12 @@ bool awdDomainController::SceneSerialize(oxStreamIO& stream, cbSave& save)
     cmBaseManager* managers[] = {m_pViewManager, m_pSimManager, m_pDisplayManager};
     for (cmBaseManager* manager : managers)
         if (manager)
+        {
             result = manager->SceneSerialize(stream, save) && result;
+            // Read: the parts after one that failed are not read.
+            if (!result && stream.IsLoading())
+                return false;
+        }
     return result;
 }
 

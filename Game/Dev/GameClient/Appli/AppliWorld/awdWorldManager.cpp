@@ -128,6 +128,9 @@ bool awdWorldManager::SceneSerialize(oxStreamIO& stream, cbSave& save)
         bool result = true;
         if (m_pEntityManager)
             result = m_pEntityManager->SceneSerialize(stream, save) && result;
+        // Read: the domains' parts after entities that failed are not read.
+        if (!result && stream.IsLoading())
+            return false;
         if (m_pDomainController)
             result = m_pDomainController->SceneSerialize(stream, save) && result;
         return result;

@@ -478,6 +478,14 @@ cbSerializeTag::cbSerializeTag(oxStreamIO& stream, u16 version)
 {
     t_pInnermostTag = this;
     m_eLayout = s_CurrentLayout();
+    Open(version);
+    if (m_bReading)
+        m_pOuterBound = stream.SetReadBound(this);
+}
+
+void cbSerializeTag::Open(u16 version)
+{
+    oxStreamIO& stream = m_rStream;
 
     // Version part.
     u16 stored = version;
@@ -582,6 +590,8 @@ cbSerializeTag::cbSerializeTag(oxStreamIO& stream, u16 version)
 cbSerializeTag::~cbSerializeTag()
 {
     t_pInnermostTag = m_pParent;
+    if (m_bReading)
+        m_rStream.SetReadBound(m_pOuterBound);
     if (!m_bReading)
     {
         if (m_eLayout == E_LAYOUT_TABLE)

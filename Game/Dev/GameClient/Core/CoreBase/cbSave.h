@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "oxStreamIO.h"
 #include "oxString.h"
 #include "oxTypes.h"
 
@@ -208,8 +209,10 @@ private:
     std::shared_ptr<oxStreamIO> m_pStream;
 };
 
-// One versioned chunk, open from construction to destruction.
-class cbSerializeTag
+// One versioned chunk, open from construction to destruction. While a chunk is read, the
+// stream's bytes left are bounded by the chunk's stored size, so every count read inside
+// it is checked against what the chunk holds, on streams of unknown length too.
+class cbSerializeTag : private oxStreamReadBound
 {
 public:
     static constexpr u32 E_SIZE_UNKNOWN = 0xFFFFFFFFu;
@@ -251,14 +254,18 @@ private:
     };
     static Layout s_CurrentLayout();
 
+    // Reads or writes the chunk's head (version and size).
+    void Open(u16 version);
     u32 GetPosition();
     // End of the chunk's room when reading: the parent's end, else the stream's.
     u32 GetReadLimit();
     void Refuse(u32 end);
     void DropBytesUntil(u32 end);
+    u32 GetBoundBytesLeft() override { return GetBytesLeft(); }
 
     oxStreamIO& m_rStream;
     cbSerializeTag* m_pParent;
+    oxStreamReadBound* m_pOuterBound = nullptr; // reading: the bound this chunk replaced
     u32 m_uChunkSize = E_SIZE_UNKNOWN;
     u32 m_uStart = 0;
     u32 m_uEnd = E_SIZE_UNKNOWN; // where the close leaves a read stream

@@ -144,7 +144,12 @@ bool ceEntity::Serialize(oxStreamIO& stream, cbSave* save)
     oxVector<oxFixedString> names(count);
     for (oxFixedString& name : names)
     {
-        name.Serialize(stream);
+        if (!name.Serialize(stream))
+        {
+            OX_ERROR("CoreEntity", "ceEntity: a saved component name cannot be read");
+            tag.Skip();
+            return false;
+        }
         if (name == "SCCORESOURCE")
             name = "SCCORESOURCEAGENT";
     }
@@ -155,7 +160,12 @@ bool ceEntity::Serialize(oxStreamIO& stream, cbSave* save)
                                [&](ceComponent* c) { return name == c->GetTypeName(); });
         if (it != components.end())
         {
-            (*it)->SerializeChunk(stream, save);
+            // A component that fails leaves a damaged entity: the load stops at it.
+            if (!(*it)->SerializeChunk(stream, save))
+            {
+                tag.Skip();
+                return false;
+            }
             components.erase(it);
             continue;
         }

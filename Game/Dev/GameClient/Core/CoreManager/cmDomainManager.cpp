@@ -102,7 +102,6 @@ bool cmDomainManager::ReadScene(oxStreamIO& stream, cbSave& save)
 
     cmManagerRegistry* managers = cmManagerRegistry::s_GetInstance();
     cmComponentManagerRegistry* components = cmComponentManagerRegistry::s_GetInstance();
-    bool result = true;
     // The parts follow each other: one that nobody reads leaves the rest unattributable.
     for (const oxFixedString& name : managerNames)
     {
@@ -114,7 +113,9 @@ bool cmDomainManager::ReadScene(oxStreamIO& stream, cbSave& save)
             tag.Skip();
             return false;
         }
-        result = manager->SceneSerialize(stream, save) && result;
+        // A part that fails leaves the bytes after it unreadable: the load stops there.
+        if (!manager->SceneSerialize(stream, save))
+            return false;
     }
     for (const oxFixedString& name : componentNames)
     {
@@ -126,9 +127,10 @@ bool cmDomainManager::ReadScene(oxStreamIO& stream, cbSave& save)
             tag.Skip();
             return false;
         }
-        result = manager->SceneSerialize(stream, save) && result;
+        if (!manager->SceneSerialize(stream, save))
+            return false;
     }
-    return result;
+    return true;
 }
 
 bool cmDomainManager::CanSave(s32 sceneId)

@@ -162,17 +162,20 @@ bool scCoBudgetAgent::SerializeFields(oxStreamIO& stream, u16 version)
 
 bool scCoBudgetAgent::SerializeRecent(oxStreamIO& stream, u16)
 {
+    // A bankrupt agent's last update turn is cleared by the chunk, read or written; the
+    // writer writes it cleared too (an agent read from an older chunk still holds its
+    // turn), so a chunk reads back to the bytes it was written from.
+    s32 lastUpdateTurn = !stream.IsLoading() && m_uBankruptFlag != 0 ? -1 : m_iLastUpdateTurn;
     if (stream.SerializeS32(m_iCreationTurn) != 1 || !scSerializeReserved(stream, 4) ||
         stream.SerializeU32(m_uMissingPercentResourceOneToOne) != 1 || !scSerializeReserved(stream, 8) ||
         !scSerializeF64(stream, m_dCash) || stream.SerializeF32(m_fReserved1) != 1 ||
-        stream.SerializeS32(m_iLastUpdateTurn) != 1 || stream.SerializeU32(m_uUpdateStep) != 1 ||
+        stream.SerializeS32(lastUpdateTurn) != 1 || stream.SerializeU32(m_uUpdateStep) != 1 ||
         stream.SerializeF32(m_fReserved2) != 1 || stream.SerializeU32(m_uBankruptFlag) != 1 ||
         stream.SerializeU32(m_uBankruptTurn) != 1 || !SerializeTurns(stream) ||
         !scSerializeLayerEffects(stream, m_vLayerEffects, "scCoBudgetAgent::Serialize") ||
         !SerializeHistories(stream, true) || !SerializeDroppedValues(stream))
         return false;
-    if (m_uBankruptFlag != 0)
-        m_iLastUpdateTurn = -1;
+    m_iLastUpdateTurn = m_uBankruptFlag != 0 ? -1 : lastUpdateTurn;
     return true;
 }
 

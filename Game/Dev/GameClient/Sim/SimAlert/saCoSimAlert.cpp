@@ -106,6 +106,18 @@ bool saCoSimAlert::Serialize(oxStreamIO& stream, cbSave* save)
     }
     bool complete = true;
     for (saSimAlert& alert : m_vAlerts)
-        complete = alert.Serialize(stream, save) && complete;
+    {
+        if (alert.Serialize(stream, save))
+            continue;
+        complete = false;
+        // A damaged alert leaves the ones after it unreadable: the chunk fails at it, with the
+        // alert's own Error and not one per alert left.
+        if (stream.IsLoading())
+        {
+            m_vAlerts.clear();
+            tag.Skip();
+            break;
+        }
+    }
     return complete;
 }

@@ -144,7 +144,10 @@ bool slaLayerBase::Serialize(oxStreamIO& stream, cbSave& save)
     }
     if (version >= 3)
     {
-        u32 count = (u32)m_vpShapedPrototypes.size();
+        // An entry left null (a prototype the save did not resolve) is not written: the
+        // chunk holds what its reader takes back.
+        u32 count = (u32)(m_vpShapedPrototypes.size() -
+                          std::count(m_vpShapedPrototypes.begin(), m_vpShapedPrototypes.end(), nullptr));
         if (stream.SerializeU32(count) != 1)
             return false;
         if (stream.IsLoading())
@@ -167,7 +170,8 @@ bool slaLayerBase::Serialize(oxStreamIO& stream, cbSave& save)
         else
         {
             for (ceEntityPrototype*& prototype : m_vpShapedPrototypes)
-                save.SerializePointer(prototype, ceSaveTag::E_PROTOTYPE);
+                if (prototype)
+                    save.SerializePointer(prototype, ceSaveTag::E_PROTOTYPE);
         }
     }
     return true;

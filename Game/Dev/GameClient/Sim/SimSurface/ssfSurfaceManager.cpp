@@ -332,6 +332,20 @@ bool ssfSurfaceManager::SerializeSurfaceOperation(ssfSurfaceOperation*& slot, ox
         OX_ERROR("SIM", "ssfSurfaceManager::SerializeSurfaceOperation: the operation type is missing");
         return false;
     }
+    // A slot the caller made holds an operation of its own kind: a stored operation of
+    // another kind is refused rather than put in its place, the slot kept as it was. A
+    // stored kind without a class still leaves the slot empty.
+    const bool operationKind = type == (u32)ssfESurfaceType_SO_PATTERNFILL || type == (u32)ssfESurfaceType_SO_EXPAND ||
+                               type == (u32)ssfESurfaceType_SO_EXPANDSOURCE || type == (u32)ssfESurfaceType_SO_BRUSH;
+    if (loading && slot && operationKind && (u32)slot->GetType() != type)
+    {
+        OX_ERROR("SIM",
+                 "ssfSurfaceManager::SerializeSurfaceOperation: a stored operation of type %u cannot fill a slot "
+                 "of type %u",
+                 type, (u32)slot->GetType());
+        tag.Skip();
+        return false;
+    }
     if (loading)
         EnsureSurfaceOperation(slot, (s32)type);
     if (!slot)

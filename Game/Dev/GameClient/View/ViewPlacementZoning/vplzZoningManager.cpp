@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <boost/signals2/connection.hpp>
 #include <string>
+#include <vector>
 
 #include "cbGlobalSettings.h"
 #include "cbPools.h"
 #include "cbSettingDecl.h"
+#include "ceComponent.h"
+#include "ceComponentPool.h"
 #include "ceEntity.h"
+#include "cmNameRegistry.h"
 #include "ceEntityPrototype.h"
 #include "sbEPrototypeSection.h"
 #include "ctTagContainer.h"
@@ -27,6 +31,7 @@
 #include "vplzEntityRecycler.h"
 #include "vplzEntitySelector.h"
 #include "vplzZone.h"
+#include "vplzZoneTool.h"
 #include "vplzZoningFactory.h"
 #include "mpPropertyManager.h"
 
@@ -206,6 +211,25 @@ bool vplzZoningManager::Reset(s32 sceneType)
 {
     if (sceneType != 0)
         return true;
+    // The zones' previews go back while every entity they use still lives: the entity
+    // manager's reset that follows destroys the entities in no set order, and a zone
+    // destroyed after its previews' entities would withdraw entities already freed.
+    // Every zone component of every pool: the zone being drawn is in none of this manager's lists.
+    std::vector<vplzZoneTool*> tools;
+    if (const cmComponentPoolRegistry* pools = cmComponentPoolRegistry::s_GetInstance())
+        for (const auto& [name, pool] : *pools)
+            for (s32 i = 0; pool && i < pool->GetComponentCount(); ++i)
+            {
+                ceComponent* component = pool->GetComponent(i);
+                if (component && component->GetEntity() && component->IsKindOf(vplzCoZone::E_COMPONENT_TYPE))
+                    if (vplzZoneTool* tool = static_cast<vplzCoZone*>(component)->GetZoneTool())
+                        tools.push_back(tool);
+            }
+    if (auto* tool = dynamic_cast<vplzZoneTool*>(m_pCurrentZone))
+        if (std::find(tools.begin(), tools.end(), tool) == tools.end())
+            tools.push_back(tool);
+    for (vplzZoneTool* tool : tools)
+        tool->Clear();
     ForgetPools();
     ReleaseSelectors();
     m_vpSurfaces.clear();

@@ -164,7 +164,7 @@ void* oxStreamBin::GetData()
     return m_pBuffer + m_uOffset;
 }
 
-u32 oxStreamBin::GetBytesLeft()
+u32 oxStreamBin::GetSourceBytesLeft()
 {
     if (m_bBuffered)
         return 0xFFFFFFFFu;

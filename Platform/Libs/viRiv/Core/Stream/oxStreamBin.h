@@ -45,7 +45,6 @@ public:
     u32 GetSize() override { return m_MaxOffset; }
     // Null in buffered mode: the chunk is overwritten by the next callback, so nothing may point into it.
     void* GetData() override;
-    u32 GetBytesLeft() override;
     // Buffered reading: the bytes come from the chunk, whose unread rest moves to its front and is
     // topped up from the source when the element runs past it; neither the chunk's reading place nor
     // the total read moves. Otherwise the base's way.
@@ -88,6 +87,10 @@ public:
     u8* GetStagingBuffer() const { return m_pStaging; }
     void SetWriteBufferedCallBack(const WriteBufferedFunc& func) { m_pWriteBufferedFunc = func; }
     void SetReadBufferedCallBack(const ReadBufferedFunc& func) { m_pReadBufferedFunc = func; }
+
+protected:
+    // Unknown in buffered mode: the source's end is not known before it runs dry.
+    u32 GetSourceBytesLeft() override;
 
 private:
     u32 ReadBuffered(u8* data, u32 elementSize, u32 bytes);

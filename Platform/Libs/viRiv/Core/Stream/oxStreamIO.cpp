@@ -81,6 +81,15 @@ bool oxStreamIO::Close(bool discard) { return true; }
 
 u32 oxStreamIO::GetBytesLeft()
 {
+    const u32 own = GetSourceBytesLeft();
+    if (!m_pReadBound)
+        return own;
+    const u32 bound = m_pReadBound->GetBoundBytesLeft();
+    return bound < own ? bound : own;
+}
+
+u32 oxStreamIO::GetSourceBytesLeft()
+{
     const u32 size = GetSize();
     const u32 pos = Tell();
     return size > pos ? size - pos : 0;

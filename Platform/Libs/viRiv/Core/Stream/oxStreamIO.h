@@ -10,6 +10,19 @@
 
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "stored formats assume a little-endian host");
 
+// The reader of a framed format (records that store their own size) that bounds what a
+// stream has left while one of its frames is open, so that a count read inside the frame
+// is checked against the frame's stored size even when the stream's length is unknown.
+class oxStreamReadBound
+{
+public:
+    // Bytes between the position and the frame's end (0 past it); 0xFFFFFFFF when unknown.
+    virtual u32 GetBoundBytesLeft() = 0;
+
+protected:
+    ~oxStreamReadBound() = default;
+};
+
 class oxStreamIO : public oxStream
 {
 public:
@@ -55,8 +68,19 @@ public:
     bool IsLoading() const { return CurrentMode() == E_IO_READ; }
 
     // Bytes between the current position and the end: the bound a stored count is checked
-    // against before anything is reserved. 0xFFFFFFFF when the stream cannot know.
-    virtual u32 GetBytesLeft();
+    // against before anything is reserved. While a read bound is set, no more than the bound
+    // leaves. 0xFFFFFFFF when neither the stream nor the bound can know.
+    u32 GetBytesLeft();
+
+    // The frame whose end bounds GetBytesLeft while it is read; the one it replaces is
+    // returned, for the frame to put back when it closes (frames nest). Null: no bound.
+    oxStreamReadBound* SetReadBound(oxStreamReadBound* bound)
+    {
+        oxStreamReadBound* outer = m_pReadBound;
+        m_pReadBound = bound;
+        return outer;
+    }
+    oxStreamReadBound* GetReadBound() const { return m_pReadBound; }
 
     u32 SerializeU8(u8& value) { return SerializeField<1>(&value); }
     u32 SerializeU16(u16& value) { return SerializeField<2>(&value); }
@@ -134,6 +158,9 @@ protected:
     }
     // Reads of count elements from the direct window, as a memory stream's Read would do them.
     u32 ReadDirect(void* data, u32 elementSize, u32 count);
+    // The bytes the stream itself still holds after the position, whatever frame is open;
+    // 0xFFFFFFFF when it cannot know.
+    virtual u32 GetSourceBytesLeft();
 
     u32 m_uSerializeMode = E_IO_READ;
     // The direct window: memory a stream whose reads are plain copies from one buffer publishes,
@@ -144,4 +171,6 @@ protected:
 
 private:
     void ReportObjectFailure(u32 w);
+
+    oxStreamReadBound* m_pReadBound = nullptr;
 };

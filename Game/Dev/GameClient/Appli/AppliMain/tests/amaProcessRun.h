@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -28,9 +29,10 @@ inline void WriteFile(const fs::path& path, const std::string& text)
 struct RunResult
 {
     int m_iExitCode = -1;
-    std::string m_sLog;     // every log file of the run, the pre-configuration one first
-    std::string m_sConsole; // what the run wrote to standard error
-    std::string m_sOutput;  // what the run wrote to standard output
+    std::string m_sLog;         // every log file of the run, the pre-configuration one first
+    std::string m_sConsole;     // what the run wrote to standard error
+    std::string m_sOutput;      // what the run wrote to standard output
+    size_t m_uPeakResident = 0; // the child's largest resident size, in bytes
 };
 
 // An install folder (the repository's configuration files, or the given settings file)
@@ -65,6 +67,9 @@ public:
                  fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     }
     void SetSettingsFile(const std::string& text) { WriteFile(m_Install / "Data/Config/GlobalSettings.cfg", text); }
+    // The address space the next runs may reserve (0: no limit). A run that would take
+    // more fails its allocation instead of taking the machine's memory.
+    void SetAddressLimit(size_t bytes) { m_uAddressLimit = bytes; }
 
     // The game, or another executable built from its entry (the demo programs).
     RunResult Run(const std::vector<std::string>& arguments, const char* executable = TF_TOWNFORGE_EXE)
@@ -75,6 +80,12 @@ public:
         {
             if (chdir(m_Install.c_str()) != 0)
                 _exit(120);
+            if (m_uAddressLimit != 0)
+            {
+                const rlimit limit{(rlim_t)m_uAddressLimit, (rlim_t)m_uAddressLimit};
+                if (setrlimit(RLIMIT_AS, &limit) != 0)
+                    _exit(124);
+            }
             // The log's console copy would flood the test output.
             if (!freopen((m_Root / "console.txt").c_str(), "w", stderr))
                 _exit(122);
@@ -105,7 +116,9 @@ public:
             _exit(121);
         }
         int status = 0;
-        waitpid(child, &status, 0);
+        rusage usage{};
+        wait4(child, &status, 0, &usage);
+        result.m_uPeakResident = (size_t)usage.ru_maxrss * 1024;
         result.m_iExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 
         const fs::path logs = m_Home / "state/Kestrel Softworks/Townforge/Log";
@@ -130,4 +143,5 @@ private:
     fs::path m_Root;
     fs::path m_Install;
     fs::path m_Home;
+    size_t m_uAddressLimit = 0;
 };

@@ -64,7 +64,9 @@ public:
             return false;
         if (stream.IsLoading())
         {
-            if (count > (1u << 22))
+            // As the game's readers do: a count the chunk cannot hold is refused.
+            const u32 left = stream.GetBytesLeft();
+            if (count > (1u << 22) || (left != 0xFFFFFFFFu && (u64)count * 4u > left))
                 return false;
             words.assign(count, 0);
         }

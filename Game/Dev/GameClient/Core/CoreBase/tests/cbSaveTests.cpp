@@ -214,6 +214,76 @@ TEST_F(cbSaveTest, NestedChunksCloseAtTheirOwnEnds)
     }
 }
 
+// A memory stream that cannot tell its length, as one read in pieces from a deflated entry.
+class cbUnknownLengthStream : public oxStreamBin
+{
+protected:
+    u32 GetSourceBytesLeft() override { return 0xFFFFFFFFu; }
+};
+
+// While a chunk is read, the stream's bytes left are what the chunk holds, also on a stream
+// of unknown length; the bound goes back to the outer chunk's, then to none, as chunks close.
+TEST_F(cbSaveTest, OpenChunksBoundTheBytesLeftOfStreamsOfUnknownLength)
+{
+    for (u32 version : {20u, 21u, 37u})
+    {
+        SCOPED_TRACE(version);
+        m_oTable.clear();
+        UseVersion(version, version == 37);
+        oxStreamBin& out = NewStream(oxStreamIO::E_IO_WRITE);
+        {
+            cbSerializeTag outer(out, 1);
+            u32 words[3] = {1, 2, 3};
+            out.Serialize(words, 4, 3);
+            {
+                cbSerializeTag inner(out, 2);
+                u32 count = 0x7FFFFFFFu; // a damaged count: no such list fits
+                out.SerializeU32(count);
+                out.SerializeU32(count);
+            }
+        }
+        u32 marker = kMarker;
+        out.SerializeU32(marker);
+        const Bytes written = Contents(out);
+
+        cbUnknownLengthStream in;
+        in.CopyFromBuffer(written.data(), (u32)written.size());
+        in.Seek(0, oxStream::E_SEEK_BEGIN);
+        in.SetSerializeMode(oxStreamIO::E_IO_READ);
+        m_pStream.reset();
+        // The table's positions are the stream's own.
+        if (version == 37)
+            cbSave::s_SetChunkSizeState(&m_oTable, [&in] { return in.Tell(); });
+        EXPECT_EQ(0xFFFFFFFFu, in.GetBytesLeft());
+        {
+            cbSerializeTag outer(in, 1);
+            const u32 outerLeft = outer.GetBytesLeft();
+            ASSERT_NE(cbSerializeTag::E_SIZE_UNKNOWN, outerLeft);
+            EXPECT_EQ(outerLeft, in.GetBytesLeft());
+            u32 words[3] = {};
+            in.Serialize(words, 4, 3);
+            EXPECT_EQ(outerLeft - 12, in.GetBytesLeft());
+            {
+                cbSerializeTag inner(in, 2);
+                u32 count = 0;
+                in.SerializeU32(count);
+                EXPECT_EQ(0x7FFFFFFFu, count);
+                EXPECT_EQ(4u, in.GetBytesLeft());
+                EXPECT_GT((u64)count * 4u, in.GetBytesLeft());
+                in.SerializeU32(count);
+                EXPECT_EQ(0u, in.GetBytesLeft());
+            }
+            EXPECT_EQ(outer.GetBytesLeft(), in.GetBytesLeft());
+        }
+        EXPECT_EQ(0xFFFFFFFFu, in.GetBytesLeft());
+        u32 read = 0;
+        in.SerializeU32(read);
+        EXPECT_EQ(kMarker, read);
+        EXPECT_EQ(0u, Faults());
+        cbSave::s_SetChunkSizeState(nullptr, nullptr);
+    }
+}
+
 // --- recovery ------------------------------------------------------------------------
 
 struct RecoveryCase

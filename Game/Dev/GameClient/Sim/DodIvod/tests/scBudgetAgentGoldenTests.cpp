@@ -563,3 +563,32 @@ TEST_F(BudgetAgentGolden, DamagedChunksAreRefused)
     EXPECT_EQ(12u, kept->GetUpdateStep());
     EXPECT_TRUE(kept->GetBalanceHistory().empty());
 }
+
+// A fuzzed agent chunk of an old version: what its reader takes is written, read into a
+// fresh agent and written again to the same bytes, so a save stays the same save.
+TEST_F(BudgetAgentGolden, AnOldChunkReadWrittenAndReadAgainWritesTheSameBytes)
+{
+    std::vector<u8> input;
+    ASSERT_TRUE(tfReadGolden(scGoldenPath("fuzz_budget_agent_roundtrip.bin"), input));
+    ASSERT_GE(input.size(), 2u);
+    // The harness's first byte: 0 reads the rest as an agent chunk.
+    ASSERT_EQ(0, input[0] % 4);
+    auto written = [](scCoBudgetAgent& agent) {
+        oxStreamBin out;
+        out.SetSerializeMode(oxStreamIO::E_IO_WRITE);
+        EXPECT_TRUE(agent.Serialize(out, nullptr));
+        return std::vector<u8>(out.GetBuffer(), out.GetBuffer() + out.GetSize());
+    };
+    scCoBudgetAgent loaded;
+    auto in = ReaderOf(input.data() + 1, (u32)input.size() - 1);
+    ASSERT_TRUE(loaded.Serialize(*in, nullptr));
+    const std::vector<u8> first = written(loaded);
+    scCoBudgetAgent again;
+    auto back = ReaderOf(first.data(), (u32)first.size());
+    ASSERT_TRUE(again.Serialize(*back, nullptr));
+    EXPECT_EQ(first, written(again));
+    // The chunk is of a bankrupt agent: the written chunk holds its last update turn cleared.
+    EXPECT_TRUE(loaded.IsBankrupt());
+    EXPECT_TRUE(again.IsBankrupt());
+    EXPECT_EQ(-1, again.GetLastUpdateTurn());
+}

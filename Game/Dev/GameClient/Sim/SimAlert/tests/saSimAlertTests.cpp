@@ -7,6 +7,8 @@
 #include "TestSupport/ceTestWorld.h"
 #include "TestSupport/sbSimTestFixture.h"
 #include "TestSupport/tfGolden.h"
+#include "TestSupport/tfRecordingLog.h"
+#include "cbSave.h"
 #include "oxLog.h"
 #include "saCoSimAlert.h"
 #include "saSimAlert.h"
@@ -200,4 +202,34 @@ TEST_F(saSimAlertTest, OtherScenesAndOversizedCountsLeaveTheLists)
         EXPECT_EQ(1u, m_oManager.GetAll().size());
         EXPECT_TRUE(alerts.GetAlerts().empty());
     }
+}
+
+// A component chunk whose count fits its bytes but whose alerts are damaged (each alert's
+// chunk claims a size smaller than its own size field): the chunk fails at the first one,
+// with one Error, and keeps no alert.
+TEST_F(saSimAlertTest, DamagedAlertsFailTheChunkAtTheFirstWithOneError)
+{
+    constexpr u32 kAlerts = 16;
+    auto bad = NewWriter();
+    {
+        cbSerializeTag tag(*bad, 0);
+        u32 count = kAlerts;
+        bad->SerializeU32(count);
+        std::vector<u8> zeros(kAlerts * 8, 0);
+        bad->Serialize(zeros.data(), 1, (u32)zeros.size());
+    }
+    u32 marker = 0x5A5A5A5Au;
+    bad->SerializeU32(marker);
+    auto in = ReaderOf(*bad);
+    cbSave load(E_SAVE_VERSION, 0);
+    load.SetStream(in);
+    tfRecordingLog log;
+    saCoSimAlert alerts;
+    EXPECT_FALSE(alerts.Serialize(*in, &load));
+    EXPECT_EQ(1u, log.Count(oxLogType_ERROR));
+    EXPECT_TRUE(alerts.GetAlerts().empty());
+    // The chunk is left at its end: what follows it reads.
+    u32 read = 0;
+    EXPECT_EQ(1u, in->SerializeU32(read));
+    EXPECT_EQ(marker, read);
 }

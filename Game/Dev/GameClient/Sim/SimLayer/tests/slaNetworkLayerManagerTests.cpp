@@ -877,3 +877,32 @@ TEST_F(NetworkLayerFlatForm, FollowsThePlugOwnersOfItsJunctions)
         EXPECT_EQ(before + 1, Rebuilds()) << c.name << ": given back";
     }
 }
+
+// A fuzzed TRANSPORT chunk read into a layer of the file: once its slots are assigned,
+// what the layer writes reads back through the same reader and is written again to the
+// same bytes (a save that loads again as it was).
+TEST_F(NetworkLayerManager, AFuzzedChunkWritesWhatItsReaderReadsBack)
+{
+    std::vector<u8> input;
+    ASSERT_TRUE(tfReadGolden(Golden("fuzz_networklayers_roundtrip.bin"), input));
+    ASSERT_GE(input.size(), 2u);
+    // The harness's first byte: even reads the rest into the TRANSPORT layer PoliceServices.
+    ASSERT_EQ(0, input[0] & 1);
+    slaLayerTransport* layer = Layer("PoliceServices");
+    ASSERT_NE(nullptr, layer);
+    cbSave save(E_SAVE_VERSION, 0);
+    auto in = ReaderOf(input.data() + 1, (u32)input.size() - 1);
+    ASSERT_TRUE(layer->Serialize(*in, save));
+    m_pManager->AssignSlots();
+    auto out = NewWriter();
+    ASSERT_TRUE(layer->Serialize(*out, save));
+    const std::vector<u8> first = BytesOf(*out);
+    tfRecordingLog log;
+    auto back = ReaderOf(first.data(), (u32)first.size());
+    EXPECT_TRUE(layer->Serialize(*back, save));
+    EXPECT_EQ(back->GetSize(), back->Tell());
+    EXPECT_EQ(0u, log.Count(oxLogType_ERROR));
+    auto again = NewWriter();
+    ASSERT_TRUE(layer->Serialize(*again, save));
+    EXPECT_EQ(first, BytesOf(*again));
+}

@@ -452,3 +452,38 @@ TEST_F(SurfaceManagerTest, GoldenOperationChunks)
     EXPECT_EQ(otherIn->GetSize(), otherIn->Tell());
     m_pSurfaces->DestroySurfaceOperation(back);
 }
+
+// A fuzzed operation chunk whose stored type is an expansion, read into the caller's
+// pattern-fill slot: refused with one Error, the slot and its kind kept.
+TEST_F(SurfaceManagerTest, StoredOperationOfAnotherKindDoesNotReplaceTheCallersSlot)
+{
+    std::vector<u8> input;
+    ASSERT_TRUE(tfReadGolden(tfGoldenPath("SimSurface", "fuzz_vertexbuffer_type_changes.bin"), input));
+    ASSERT_GE(input.size(), 2u);
+    // The harness's first byte: odd reads the rest as an operation chunk.
+    ASSERT_EQ(1, input[0] & 1);
+    ssfSurfaceOperation* fill = m_pSurfaces->CreateSurfaceOperation(ssfESurfaceType_SO_PATTERNFILL);
+    ssfSurfaceOperation* slot = fill;
+    m_oLog.m_Records.clear();
+    auto in = ReaderOf(input.data() + 1, (u32)input.size() - 1);
+    EXPECT_FALSE(m_pSurfaces->SerializeSurfaceOperation(slot, *in, nullptr));
+    EXPECT_EQ(fill, slot);
+    EXPECT_EQ(ssfESurfaceType_SO_PATTERNFILL, slot->GetType());
+    EXPECT_EQ(1u, m_oLog.Count(oxLogType_ERROR));
+    EXPECT_TRUE(m_oLog.Contains(oxLogType_ERROR, "cannot fill a slot of type"));
+    EXPECT_EQ(in->GetSize(), in->Tell());
+
+    // The same kind still reads into the slot.
+    ASSERT_TRUE(fill->Create({P3f(0, 0, 1), P3f(0, 10, 2), P3f(10, 10, 3), P3f(10, 0, 4)}));
+    auto out = NewWriter();
+    ASSERT_TRUE(m_pSurfaces->SerializeSurfaceOperation(fill, *out, nullptr));
+    ssfSurfaceOperation* same = m_pSurfaces->CreateSurfaceOperation(ssfESurfaceType_SO_PATTERNFILL);
+    ssfSurfaceOperation* kept = same;
+    auto back = ReaderOf(*out);
+    ASSERT_TRUE(m_pSurfaces->SerializeSurfaceOperation(kept, *back, nullptr));
+    EXPECT_EQ(same, kept);
+    EXPECT_EQ(4u, kept->GetVertices().size());
+    m_pSurfaces->DestroySurfaceOperation(kept);
+    fill->Destroy();
+    m_pSurfaces->DestroySurfaceOperation(fill);
+}

@@ -3,7 +3,8 @@
 // preview of the first given back, an outline too short to fill, and the fake
 // gauges' plot sizes; the second pass along the outline: the free range at
 // the edge ends, the slots of a range, the snap of a building to the network
-// near its front, its result rule and a line road map's band reaching it.
+// near its front, its result rule and a line road map's band reaching it; a scene reset
+// withdrawing the previews of a zone half drawn.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -800,3 +801,25 @@ TEST_F(BuildingMapZoneOnRoad, ALineBandWithoutStripBuildingsFillsAlongItsOutline
     }
 }
 } // namespace
+
+// A scene reset with a zone half drawn: the zoning manager's reset, which comes before the
+// entity manager frees the scene's entities, withdraws the zone's previews, so no preview
+// is left for the zone to withdraw once the entities it uses are gone.
+TEST_F(BuildingMapZone, ASceneResetWithdrawsTheZonesPreviewsBeforeTheEntitiesGo)
+{
+    vplzCoBuildingMapZone* zone = Zone();
+    ASSERT_NE(nullptr, zone);
+    vplzBuildingMapZone* tool = zone->GetTool();
+    ASSERT_TRUE(tool->Update(Square(200.f)));
+    ASSERT_FALSE(tool->GetSurfaces().empty());
+    ASSERT_GT(EntitiesInUse(), 0u);
+    EXPECT_TRUE(zoning->Reset(0));
+    EXPECT_TRUE(tool->GetSurfaces().empty());
+    EXPECT_EQ(0u, Factory().GetLiveCount());
+    // Another scene's reset leaves the zones alone.
+    ASSERT_TRUE(tool->Update(Square(200.f)));
+    ASSERT_FALSE(tool->GetSurfaces().empty());
+    EXPECT_TRUE(zoning->Reset(1));
+    EXPECT_FALSE(tool->GetSurfaces().empty());
+    tool->Clear();
+}
