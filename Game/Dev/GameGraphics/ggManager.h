@@ -183,6 +183,7 @@ public:
     // How roots made from now on make the object of that slot (null: none). A class of this
     // library fills its row of the tables in ggManager.cpp; the setters serve tests and objects
     // of other libraries.
+    // Test seam: tests replace a slot's maker; the game keeps the tables of ggManager.cpp.
     static void s_SetMemberMaker(ggEMember which, ggMemberMaker maker);
     static ggMemberMaker s_GetMemberMaker(ggEMember which);
     // How roots made from now on make and destroy that singleton.

@@ -40,6 +40,7 @@ public:
     const float* GetRockAngles() const { return m_vRock.data(); }
     const float* GetRustleAngles() const { return m_vRustle.data(); }
     // Makes every later Load fail (tests of the callers' failure path).
+    // Test seam: only tests make the loads fail.
     static void SetLoadFailHook(bool fail);
     // Sixteen floats each (row vectors); a rotation about the horizontal axis across the wind.
     const float* GetWindMatrix(int index) const;

@@ -82,6 +82,7 @@ public:
     // The end of every load: the draft is to be rebuilt, the event manager's loaded signal is
     // raised, then the completion callback, when one is set, is called.
     void OnLoadFinished();
+    // Test seam: tests hear the end of a load; the game hears the event manager's loaded signal.
     void SetCompletionCallback(std::function<void()> callback) { m_fnCompletion = std::move(callback); }
     // Buffers and tree cleared, the three maps fresh 32 x 32 maps; then the event manager's
     // reset signal.

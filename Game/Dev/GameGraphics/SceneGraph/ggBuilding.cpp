@@ -66,8 +66,12 @@ ggBuilding::ggBuilding() { AttachRenderObject(*this); }
 
 ggBuilding::~ggBuilding()
 {
-    m_ShadowInstance.Disconnect();
-    m_MainInstance.Disconnect();
+    // Only an instance that joined a batch leaves one: a building whose mesh never loaded, or
+    // whose shadow collection took no record, holds an instance with no batch.
+    if (m_ShadowInstance.IsBatchable())
+        m_ShadowInstance.Disconnect();
+    if (m_MainInstance.IsBatchable())
+        m_MainInstance.Disconnect();
 }
 
 ggLodRenderObjectPtr ggBuilding::CreateRenderObject() const

@@ -60,6 +60,7 @@ public:
     void Run(bool skipPixelTests);
 
     // ---- Seams ----
+    // Test seam: tests give the machine's facts; the game reads the machine.
     void SetMachineSource(std::function<mbMachineFacts()> source) { m_MachineSource = std::move(source); }
     void SetTimer(const mbTimer& timer) { m_Timer = timer; }
     // The live machine: core system facts and the engine's adapter.

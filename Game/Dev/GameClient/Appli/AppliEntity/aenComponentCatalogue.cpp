@@ -1,5 +1,8 @@
 #include "aenComponentFactory.h"
 
+#include <string>
+#include <vector>
+
 #include "aenComponentCreator.h"
 #include "dbCoBaseDisplay.h"
 #include "dbCoBuildingDisplay.h"
@@ -52,6 +55,7 @@
 #include "sczCoSatisfaction.h"
 #include "sltCoEditableData.h"
 #include "sltCoEditableLayout.h"
+#include "sltCoEvLayouts.h"
 #include "sltCoLayouts.h"
 #include "sltCoSectionLayouts.h"
 #include "stCoTransportJunction.h"
@@ -175,14 +179,14 @@ const aenComponentRow g_aComponentRows[aenComponentFactory::E_BUILTIN_COUNT] = {
     {"SLTCOLAYOUTS", nullptr, "sbSimManager", E_GAME, &aenMakeTypedPool<sltCoLayouts>},                   // 18
     {"DBCOBUILDINGDISPLAY", "DBCOBASEDISPLAY", "dbBuildingDisplayManager", E_GAME, kBuildingDisplayPool}, // 19
     {"EBCOEDITEDPROTOTYPE", nullptr, "dbEditorDisplayManager", E_BUILDINGEDITOR,
-     &aenMakeTypedPool<ebCoEditedPrototype>},                                                       // 20
-    {"SPCOAREA", nullptr, "spAreaManager", E_EARTHVIEW, &aenMakeTypedPool<spCoArea>},               // 21
-    {"DBCOEARTHVIEWAREA", nullptr, "spAreaManager", E_EARTHVIEW, kEarthViewAreaPool},               // 22
-    {"SLTCOEVLAYOUTS", "SLTCOLAYOUTS", "sbSimManager", E_EARTHVIEW, nullptr},                       // 23
-    {"SCCORESOURCEAGENT", nullptr, "srsResourceManager", E_GAME, kResourceAgentPool},               // 24
-    {"DTCOTRANSPORTLINE", "DBCOBASEDISPLAY", "dtTransportManager", E_GAME, kLineDisplayPool},       // 25
-    {"SBCOBASEPOSITION", nullptr, "sbSimManager", E_GAME, &aenMakeTypedPool<aenBasePositionPiece>}, // 26
-    {"DTCOTRANSPORTJUNCTION", nullptr, "dtTransportManager", E_GAME, kJunctionDisplayPool},         // 27
+     &aenMakeTypedPool<ebCoEditedPrototype>},                                                           // 20
+    {"SPCOAREA", nullptr, "spAreaManager", E_EARTHVIEW, &aenMakeTypedPool<spCoArea>},                   // 21
+    {"DBCOEARTHVIEWAREA", nullptr, "spAreaManager", E_EARTHVIEW, kEarthViewAreaPool},                   // 22
+    {"SLTCOEVLAYOUTS", "SLTCOLAYOUTS", "sbSimManager", E_EARTHVIEW, &aenMakeTypedPool<sltCoEvLayouts>}, // 23
+    {"SCCORESOURCEAGENT", nullptr, "srsResourceManager", E_GAME, kResourceAgentPool},                   // 24
+    {"DTCOTRANSPORTLINE", "DBCOBASEDISPLAY", "dtTransportManager", E_GAME, kLineDisplayPool},           // 25
+    {"SBCOBASEPOSITION", nullptr, "sbSimManager", E_GAME, &aenMakeTypedPool<aenBasePositionPiece>},     // 26
+    {"DTCOTRANSPORTJUNCTION", nullptr, "dtTransportManager", E_GAME, kJunctionDisplayPool},             // 27
     {"SLTCOEDITABLELAYOUT", nullptr, "dbEditorDisplayManager", E_BUILDINGEDITOR,
      &aenMakeTypedPool<sltCoEditableLayout>},                                                              // 28
     {"ETCOEDITABLETRACK", "SLTCOEDITABLEDATA", "dbEditorDisplayManager", E_BUILDINGEDITOR, kEtTrack},      // 29
@@ -261,3 +265,13 @@ const aenComponentRow& aenComponentFactory::s_GetRow(s32 typeId)
 }
 
 const s32* aenComponentFactory::s_GetCreationOrder() { return g_aCreationOrder; }
+
+const std::vector<std::string>& aenComponentFactory::s_GetWaitingPools()
+{
+    // The rows whose classes belong to subsystems the program does not have yet (the
+    // commercial vehicles, the live info containers, the live contexts, the live transport
+    // routes): their pools are left out, named once at start instead of one Error each.
+    static const std::vector<std::string> s_vWaiting = {"LSNCOCONTEXT", "LMCCOTRANSPORTROUTE", "MKTCOBUILDING",
+                                                        "LVICOLIVEINFOCONTAINER"};
+    return s_vWaiting;
+}

@@ -121,9 +121,22 @@ void aenComponentFactory::CreatePools()
                 break;
             }
     }
+    m_vMissingWaiting.clear();
     for (s32 id = 0; id < E_BUILTIN_COUNT; ++id)
-        if (!m_vpPool[(size_t)id])
+    {
+        if (m_vpPool[(size_t)id])
+            continue;
+        if (s_IsWaitingPool(s_GetRow(id).m_pName))
+            m_vMissingWaiting.push_back(s_GetRow(id).m_pName);
+        else
             OX_ERROR(kModule, "Null pointer, missing component pool <%s> declaration", s_GetRow(id).m_pName);
+    }
+}
+
+bool aenComponentFactory::s_IsWaitingPool(const char* name)
+{
+    const std::vector<std::string>& waiting = s_GetWaitingPools();
+    return name && std::find(waiting.begin(), waiting.end(), name) != waiting.end();
 }
 
 bool aenComponentFactory::RegisterPluginPool(ceComponentPool* pool, const char* managerName)

@@ -2,6 +2,9 @@
 // Makes the built-in component pools (one per component type id), binds each to
 // the manager that runs its components, links derived types to their parents,
 // and takes the pools plug-ins bring, with type ids after the built-in ones.
+#include <string>
+#include <vector>
+
 #include "cmBaseManager.h"
 #include "oxVector.h"
 
@@ -36,6 +39,10 @@ public:
     static const aenComponentRow& s_GetRow(s32 typeId);
     // The ids in the order their pools are made.
     static const s32* s_GetCreationOrder();
+    // The pools waiting for their classes: a missing one of these is no Error, the entity
+    // manager names them all in one Info line.
+    static const std::vector<std::string>& s_GetWaitingPools();
+    static bool s_IsWaitingPool(const char* name);
 
     // Base Ignite, then CreatePools; the base's answer.
     bool Ignite(const cmIgniteContext& context) override;
@@ -54,6 +61,8 @@ public:
 
     const oxVector<ceComponentPool*>& GetPools() const { return m_vpPool; }
     ceComponentPool* GetPool(s32 index) const;
+    // The waiting pools the last CreatePools left out, in type id order.
+    const std::vector<std::string>& GetMissingWaitingPools() const { return m_vMissingWaiting; }
 
 private:
     void DeletePools();
@@ -63,6 +72,7 @@ private:
     oxVector<bool> m_vbOwned;
     aenComponentRow::Creator m_apCreator[E_BUILTIN_COUNT];
     s32 m_iHighestTypeId = E_BUILTIN_COUNT - 1;
+    std::vector<std::string> m_vMissingWaiting;
 
     static aenComponentFactory* s_pInstance;
 };

@@ -220,10 +220,18 @@ void aenEntityManager::RegisterPrototypeSectionPools()
         m_vpPrototypeSectionPool[i] = pool;
         m_vpOwnedPools.push_back(pool);
     }
+    m_vMissingWaitingSections.clear();
+    const std::vector<std::string>& waiting = aenWaitingSectionTags();
     for (u32 i = 0; i < E_SECTION_POOL_COUNT; ++i)
-        if (!m_vpPrototypeSectionPool[i])
+    {
+        if (m_vpPrototypeSectionPool[i])
+            continue;
+        if (std::find(waiting.begin(), waiting.end(), aenSectionTag(i)) != waiting.end())
+            m_vMissingWaitingSections.push_back(aenSectionTag(i));
+        else
             OX_ERROR(kEntityManagerModule, "Null pointer, missing prototype section <%s> declaration",
                      aenSectionTag(i));
+    }
 }
 
 void aenEntityManager::CreateEntityPatterns()

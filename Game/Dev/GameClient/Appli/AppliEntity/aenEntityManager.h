@@ -102,6 +102,8 @@ public:
     u32 GetCreationFailures() const { return m_uCreationFailures; }
 
     void RegisterPrototypeSectionPools();
+    // The waiting section kinds the last registration left out (the start-up names them).
+    const std::vector<std::string>& GetMissingWaitingSections() const { return m_vMissingWaitingSections; }
     void CreateEntityPatterns();
     void ReadConversionTable();
     // The same from any reader of settings texts (empty when absent).
@@ -123,6 +125,7 @@ public:
     // Handler of every simulation message: marks destroyed entities and calls the
     // script hook for the enabled ones.
     void OnBuildingDestroyed(const cmeMessage& message);
+    // Test seam: tests name the companies; the game has no company names yet (empty).
     void SetCompanyNameSource(const CompanyNameSource& source) { m_fnCompanyName = source; }
     // The company (zone) name the scripts are given; "" without a source.
     std::string GetCompanyName(ceEntity* entity) const
@@ -167,4 +170,5 @@ private:
     aenComponentFactory* m_pComponentFactory = nullptr;
     u32 m_uPrototypesReadFromDB = 0;
     u32 m_uCreationFailures = 0;
+    std::vector<std::string> m_vMissingWaitingSections;
 };

@@ -213,3 +213,10 @@ const char* EnumName(u32 value, u32 count)
 const char* aenSectionTag(u32 kind) { return EnumName<sbEPrototypeSection>(kind, sbEPrototypeSection_COUNT); }
 
 const char* aenEntityName(u32 entity) { return EnumName<aenEEntity>(entity, aenEEntity_COUNT); }
+
+const std::vector<std::string>& aenWaitingSectionTags()
+{
+    // The live info containers' section belongs to a subsystem the program does not have yet.
+    static const std::vector<std::string> s_vWaiting = {"LIVEINFOCONTAINER"};
+    return s_vWaiting;
+}

@@ -32,6 +32,7 @@ public:
     bool Reset(s32 arg) override;
     bool Reset() { return Reset(0); }
 
+    // Test seam: tests hear the records added and removed; the game sets none.
     void SetCallbacks(Callback onAdd, Callback onRemove);
     // Takes the entry out of the history and deletes it; nothing when absent.
     void RemoveCommand(vcmCommandEdition* command);

@@ -124,6 +124,24 @@ void agGameCommandManager::RegisterCommands()
         if (vcmCommandFactories::Factory factory = vcmCommandFactories::s_Get(id))
             m_vPrototypes[id] = factory(m_vDescs[id]);
     }
+    RefuseToolsWithoutCommands();
+}
+
+void agGameCommandManager::RefuseToolsWithoutCommands()
+{
+    ClearRefusedTypes();
+    const oxEnumTextBase& names = *oxEnumText<vcmECommandType>::s_GetInstance();
+    for (const vcmCommandFactories::ToolPost& post : vcmCommandFactories::s_GetToolPosts())
+    {
+        if (GetPrototype(post.m_uType))
+            continue;
+        const oxFixedString* name = names.GetText((s32)post.m_uType);
+        OX_WARNING(s_szModule,
+                   "The tool %s posts the command %s (%u), which has no command class: that action "
+                   "of the tool is disabled",
+                   post.m_pTool, name ? name->c_str() : "?", post.m_uType);
+        RefuseType(post.m_uType);
+    }
 }
 
 void agGameCommandManager::DeleteTypes()

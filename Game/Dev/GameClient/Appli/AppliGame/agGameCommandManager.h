@@ -105,6 +105,7 @@ public:
     // The active timer's turn, step, steps per turn and global step; false
     // without one. The time manager's unless set.
     typedef std::function<bool(u32& turn, u32& step, u32& stepsPerTurn, u64& global)> SimStepSource;
+    // Test seam: tests give the steps; the game reads the time manager's.
     void SetSimStepSource(const SimStepSource& source) { m_SimStepSource = source; }
     void SetVersion(const cbVersion& version) { m_oVersion = version; }
     // The key that signs console lines in the files this installation writes;
@@ -118,6 +119,8 @@ public:
 
 private:
     void RegisterCommands();
+    // Every type a tool posts without a command class is refused, each named by one Warning.
+    void RefuseToolsWithoutCommands();
     void DeleteTypes();
     std::string SignConsoleLines(const std::vector<ccmCommand*>& commands);
     void DropUnsignedConsoleLines(const std::string& signature);

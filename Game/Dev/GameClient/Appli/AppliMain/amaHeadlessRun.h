@@ -75,6 +75,7 @@ public:
     // (a demo, a check) does there. It answers -1 to play on, or the exit code to quit with
     // now. The game itself sets none.
     using FrameHook = s32 (*)(const amaHeadlessRun& run);
+    // Test seam: the demo and check programs built with the tests set it; the game sets none.
     static void s_SetFrameHook(FrameHook hook);
 
     const oxString& GetStartCity() const { return m_sStartCity; }

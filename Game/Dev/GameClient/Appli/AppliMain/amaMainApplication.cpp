@@ -14,6 +14,7 @@
 #include "amaSettingTables.h"
 #include "amaSplashScreen.h"
 #include "amaUGCManager.h"
+#include "amaSeams.h"
 #include "amaWireLinks.h"
 #include "camActionMapper.h"
 #include "camEvent.h"
@@ -220,6 +221,7 @@ bool amaMainApplication::Init(const amaInitParams& params)
 
     // Start-up is over: the links no provider filled are named once.
     amaLogUnfilledLinks();
+    amaLogSeams();
     // The headless run logs its own start; it stays out of the logged order.
     if (ok && m_pMainController)
         m_pMainController->StartHeadlessRun();

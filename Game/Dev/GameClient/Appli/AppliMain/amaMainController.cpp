@@ -6,6 +6,7 @@
 #include "amaClassIdentificationManager.h"
 #include "amaEditorExchangeManager.h"
 #include "amaEngineInterfaceLink.h"
+#include "amaFrameSteps.h"
 #include "amaHeadlessRun.h"
 #include "amaLogModules.h"
 #include "amaSceneFile.h"
@@ -19,6 +20,7 @@
 #include "cmMessenger.h"
 #include "cmNotification.h"
 #include "cmeMessage.h"
+#include "dbDisplayManager.h"
 #include "ctTagManager.h"
 #include "lbLiveController.h"
 #include "mgEngineDx.h"
@@ -140,6 +142,10 @@ bool amaMainController::CreateManagers()
     make(m_pScriptManager, "ascScriptManager");
     make(m_pInputManager, "ainInputManager");
     make(m_pWorldManager, "awdWorldManager");
+    // The world's domain controller made the display and its graphics root: the display takes
+    // the frame steps of the objects that root holds.
+    if (dbDisplayManager* display = dbDisplayManager::s_FindInstance())
+        amaWireFrameSteps(*display);
     make(m_pEditorExchangeManager, "amaEditorExchangeManager");
 
     make(m_pLiveController, "lbLiveController");
@@ -406,6 +412,8 @@ bool amaMainController::DeleteManagers()
     remove(m_pLocalizationManager, "cloLocalizationManager");
     remove(m_pLiveController, "lbLiveController");
     remove(m_pEditorExchangeManager, "amaEditorExchangeManager");
+    if (dbDisplayManager* display = dbDisplayManager::s_FindInstance())
+        amaUnwireFrameSteps(*display);
     remove(m_pWorldManager, "awdWorldManager");
     if (m_pEngineLink)
         DeleteOwned(m_pEngineLink);

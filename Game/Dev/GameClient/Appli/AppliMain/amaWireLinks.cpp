@@ -605,7 +605,7 @@ void amaLogUnfilledLinks()
             OX_INFO(kWireLinksModule, "Link left empty: %s, %s (provider: %s)", entry.m_pRecord, entry.m_pName,
                     entry.m_pFiller);
         else
-            OX_ERROR(kWireLinksModule, "Link not wired: %s, %s (provider: %s)", entry.m_pRecord, entry.m_pName,
-                     entry.m_pFiller);
+            OX_WARNING(kWireLinksModule, "Link not wired: %s, %s (provider: %s)", entry.m_pRecord, entry.m_pName,
+                       entry.m_pFiller);
     }
 }

@@ -22,5 +22,5 @@ const std::vector<std::string>& amaListWaitingLinks();
 // "record, entry (provider: ...)"; none once the program is wired.
 std::vector<std::string> amaListUnexpectedEmptyLinks();
 // Logs each entry still empty once (module "APPLIMAIN"), with its provider: an
-// Info for a listed one, an Error for one that should have been filled.
+// Info for a listed one, a Warning for one that should have been filled.
 void amaLogUnfilledLinks();

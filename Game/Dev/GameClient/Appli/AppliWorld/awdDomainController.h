@@ -59,6 +59,7 @@ public:
     ceComponentManager* FindManager(const char* name) const;
 
     // For the next Init (tests give recording domains).
+    // Test seam: tests give recording domains; the game makes the real ones.
     static void s_SetFactory(const awdDomainFactory& factory);
     static void s_ResetFactory();
 

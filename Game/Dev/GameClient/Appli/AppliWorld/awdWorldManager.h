@@ -52,6 +52,7 @@ public:
     agGameManager* GetGameManager() const;
 
     // For the next Init (tests give recording managers).
+    // Test seam: tests give recording managers; the game makes the real ones.
     static void s_SetFactory(const awdWorldFactory& factory);
     static void s_ResetFactory();
 

@@ -138,8 +138,17 @@ ccmCommand* ccmCommandManager::CloneAndInit(ccmCommand* prototype, const oxStrin
     return command;
 }
 
+void ccmCommandManager::RefuseType(u32 typeId)
+{
+    if (typeId >= m_vRefused.size())
+        m_vRefused.resize(typeId + 1, false);
+    m_vRefused[typeId] = true;
+}
+
 ccmCommand* ccmCommandManager::CreateCommand(u32 typeId, bool, const oxString* first, const oxString* second)
 {
+    if (IsRefused(typeId))
+        return nullptr;
     if (typeId >= m_vPrototypes.size() || !m_vPrototypes[typeId])
     {
         OX_ERROR("CoreCommand", "Command index out of range");

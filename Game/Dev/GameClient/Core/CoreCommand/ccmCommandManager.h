@@ -52,7 +52,8 @@ public:
     virtual void ReleaseCommand(ccmCommand* command, bool wasQueued);
 
     // Clones the prototype of the id, sets it up from the texts and queues it;
-    // null (nothing queued) for an id out of range or a refused set-up.
+    // null (nothing queued) for an id out of range or a refused set-up. A refused type
+    // gives null without a report: its refusal was named once when it was made.
     ccmCommand* CreateCommand(u32 typeId, bool flag, const oxString* first, const oxString* second);
     void CreatePluginCommand(ccmPluginCommandSet* set, u32 typeId, bool flag, const oxString* first,
                              const oxString* second);
@@ -73,6 +74,10 @@ public:
     {
         return typeId < m_vPrototypes.size() ? m_vPrototypes[typeId] : nullptr;
     }
+    // A type a tool posts but no prototype serves: its posts are dropped without an Error.
+    void RefuseType(u32 typeId);
+    bool IsRefused(u32 typeId) const { return typeId < m_vRefused.size() && m_vRefused[typeId]; }
+    void ClearRefusedTypes() { m_vRefused.clear(); }
 
 protected:
     // Clones and sets up; shared by the creation operations. A refused set-up
@@ -84,6 +89,7 @@ protected:
     std::vector<ccmCommand*> m_vPrototypes;
     std::vector<ccmCommandDesc*> m_vDescs;
     std::vector<ccmCommand*> m_vPending;
+    std::vector<bool> m_vRefused;
     bool m_bLogCommand = false;
     bool m_bRealTime = false;
     PluginSetMap m_oPluginSets;

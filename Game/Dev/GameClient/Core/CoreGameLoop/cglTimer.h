@@ -55,8 +55,10 @@ public:
         // One step with the timer's (limited) real delta.
         void Update(f32 delta);
 
+        // Test seam: only tests bind a raster's acceleration to outside storage; the game keeps it in the raster.
         void SetAccelerationCallbacks(SetF32Fn setter, GetF32Fn getter);
         void SetPauseCallbacks(SetBoolFn setter, GetBoolFn getter);
+        // Test seam: only tests bind a raster's delta to outside storage; the game keeps it in the raster.
         void SetDeltaCallbacks(SetF32Fn setter, GetF32Fn getter);
         void SetDurationCallbacks(SetF32Fn setter, GetF32Fn getter);
 

@@ -81,6 +81,7 @@ public:
     scCityInfos& GetCityInfos() { return m_CityInfos; }
     scBonus& GetBonus() { return m_Bonus; }
 
+    // Test seam: tests watch (and may change) each owned manager's answer; the game sets none.
     void SetCallHook(const CallHook& hook) { m_fnCallHook = hook; }
 
     sbSimManagerLinks* GetSimLinks() const { return m_pSimLinks; }

@@ -113,3 +113,22 @@ void vcmCommandFactories::s_Set(u32 typeId, Factory factory)
     if (typeId < (u32)vcmECommandType_COUNT)
         vcmFactoryTable()[typeId] = factory;
 }
+
+const std::vector<vcmCommandFactories::ToolPost>& vcmCommandFactories::s_GetToolPosts()
+{
+    static const std::vector<ToolPost> s_vPosts = {
+        {"v3CursorPlacement", vcmECommandType_CURSORPLACEMENT},
+        {"v3CursorBuildingEditor", vcmECommandType_CURSORBUILDINGEDITOR},
+        {"v3CursorBuildingEditor", vcmECommandType_CURSORBEPLACEMENT},
+        {"v3CursorBuildingEditor", vcmECommandType_EDITIONPLACEENTITY},
+        {"v3CursorLandscape", vcmECommandType_LANDSCAPE},
+        {"v3CursorAvatar", vcmECommandType_CURSORAVATAR},
+        {"v3CursorVisit", vcmECommandType_CURSORVISIT},
+        {"vplPlacementEditorElement", vcmECommandType_EDITIONMOVEENTITY},
+        {"vplPlacementEditorElement", vcmECommandType_EDITIONPLACEENTITY},
+        {"dbScreenshotManager", vcmECommandType_SCREENSHOT},
+        {"dbScreenshotManager", vcmECommandType_LEVELSCREENSHOT},
+        {"dbScreenshotManager", vcmECommandType_MEGASCREENSHOT},
+    };
+    return s_vPosts;
+}

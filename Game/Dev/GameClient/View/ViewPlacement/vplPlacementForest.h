@@ -63,6 +63,7 @@ public:
     void SetSeed(u32 seed) { m_Random = oxRandom(seed); }
     // The species the tool works with instead of the forest display manager's;
     // nothing restores the manager's.
+    // Test seam: tests give the species; the game reads the forest display manager's.
     void SetSpeciesTable(const std::vector<vplForestSpecies>& species) { m_oSpeciesTable = species; }
     void ClearSpeciesTable() { m_oSpeciesTable.reset(); }
 

@@ -29,6 +29,7 @@ public:
     static dgInstancingCtrl* s_GetInstance() { return ms_pInstance; }
     static void s_Destroy();
     // The maker SetPolicy calls for the SHADER policy.
+    // Test seam: tests replace the maker; the game keeps the one this library installs.
     static void s_SetShaderCollectionMaker(dgShaderInstancingCollectionMaker maker);
     static dgShaderInstancingCollectionMaker s_GetShaderCollectionMaker() { return ms_pShaderCollectionMaker; }
 

@@ -73,6 +73,7 @@ public:
     void SetBrush(eBrush brush);
     ledBrush* GetBrush() const { return m_pCurrent; }
     ledBrush& GetBrush(eBrush brush) const;
+    // Test seam: tests hear the levelling brush; the game sets none.
     void SetLevelCallback(std::function<void()> callback) { m_fnLevel = std::move(callback); }
     bool HasHit() const { return m_bHit; }
     const P3f& GetCursorPoint() const { return m_CursorPoint; }

@@ -497,3 +497,45 @@ TEST_F(BuildingNode, UndergroundFlagAndAFailedAttach)
     EXPECT_NE(0, building->GetNodeFlags() & sgNode::NODE_FLAG_OUT_OF_DATE);
     EXPECT_FALSE(building->AttachMesh(oxString("Plain"), sgNodePtr()));
 }
+
+// At the exit, buildings go either before the instancing controller (they leave their batches)
+// or after it (the controller detached them); a building whose mesh never loaded holds no batch.
+// None of them asserts, and no batch is left behind.
+TEST_F(Building, BuildingsLeaveTheirBatchesWhateverTheExitOrder)
+{
+    const struct
+    {
+        const char* m_pCase;
+        bool m_bLoaded;
+        bool m_bControllerFirst;
+    } rows[] = {
+        {"a loaded building before the controller", true, false},
+        {"a loaded building after the controller", true, true},
+        {"a building that never loaded, before the controller", false, false},
+        {"a building that never loaded, after the controller", false, true},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.m_pCase);
+        if (!dgInstancingCtrl::s_GetInstance())
+            MakeController(dgInstancingSettingsXml("HARDWARE").c_str());
+        m_Log.Clear();
+        ggBuildingPtr building =
+            row.m_bLoaded ? MakeBuilding(P3f(50.f, 0.f, 0.f)) : ggBuildingPtr(OX_NEW(20) ggBuilding());
+        EXPECT_EQ(row.m_bLoaded, building->GetMainInstance().IsBatchable());
+        if (row.m_bControllerFirst)
+        {
+            dgInstancingCtrl::s_Destroy();
+            EXPECT_FALSE(building->GetMainInstance().IsBatchable());
+            building = nullptr;
+        }
+        else
+        {
+            building = nullptr;
+            EXPECT_EQ(0u, Ctrl().GetBank(false).GetKeyCount());
+            EXPECT_EQ(0u, Ctrl().GetBank(true).GetKeyCount());
+            dgInstancingCtrl::s_Destroy();
+        }
+        EXPECT_EQ(0u, m_Log.CountAsserts()) << (m_Log.Last() ? m_Log.Last()->m_sText : std::string());
+    }
+}

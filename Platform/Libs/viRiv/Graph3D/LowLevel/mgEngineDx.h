@@ -218,6 +218,7 @@ public:
     // Focus: the activation callbacks run on a change only.
     void SetActive(bool active);
     bool IsActive() const { return m_bActive != 0; }
+    // Test seam: only tests hear the focus changes; the game reads IsActive and IsRenderable.
     void SetActivationCallbacks(ActivationCallback onActivate, ActivationCallback onDeactivate);
     // False while there is no device or the window is minimised; the host skips frames then.
     bool IsRenderable() const { return m_bRenderable != 0; }

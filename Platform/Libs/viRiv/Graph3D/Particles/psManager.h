@@ -63,6 +63,7 @@ public:
     void AddParticleSystem(const oxString& path, const psSystemPtr& system);
     // The key of the system in the systems map, or "".
     oxString GetParticleSystemPath(const psSystem* system) const;
+    // Test seam: tests hear the systems added and removed; the game sets none.
     void SetSystemChangeCallback(SystemChangeCallback callback) { m_pSystemChangeCallback = callback; }
     const psSystemPtr& GetDefaultSystem() const { return m_pDefaultSystem; }
     // A new emitter of system with the default look; the caller adds it to the system.

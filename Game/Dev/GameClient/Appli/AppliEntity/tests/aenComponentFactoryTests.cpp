@@ -13,6 +13,7 @@
 #include "oxGlobals.h"
 #include "oxMem.h"
 #include "saCoSimAlert.h"
+#include "sltCoEvLayouts.h"
 #include "scCoResourceAgent.h"
 #include "sbCoEditorPosition.h"
 #include "sbCoEntityPosition.h"
@@ -122,6 +123,37 @@ TEST_F(ComponentFactoryTest, RowsWithoutClassReportTheirMissingPool)
     EXPECT_NE(nullptr, factory->GetPool(4));
 }
 
+// A row waiting for its subsystem's class is left out without an Error and kept for the one
+// Info line; every waiting name is a row that has no class yet.
+TEST_F(ComponentFactoryTest, WaitingRowsAreLeftOutWithoutAnError)
+{
+    RegisterManagersBut("");
+    const s32 waitingIds[] = {15, 57, 74, 81};
+    for (s32 id : waitingIds)
+        factory->SetCreator(id, nullptr);
+    factory->SetCreator(3, nullptr);
+    factory->Ignite(cmIgniteContext());
+    EXPECT_EQ(1u, log.Count(oxLogType_ERROR));
+    EXPECT_EQ(1u, log.Count(oxLogType_ERROR, "Null pointer, missing component pool <STCOPATH> declaration"));
+    const std::vector<std::string> expected = {"LSNCOCONTEXT", "LMCCOTRANSPORTROUTE", "MKTCOBUILDING",
+                                               "LVICOLIVEINFOCONTAINER"};
+    EXPECT_EQ(expected, factory->GetMissingWaitingPools());
+    for (s32 id : waitingIds)
+        EXPECT_EQ(nullptr, factory->GetPool(id)) << id;
+    // The catalogue has no class for any waiting row (a name whose class landed would be stale).
+    for (const std::string& name : aenComponentFactory::s_GetWaitingPools())
+    {
+        bool found = false;
+        for (s32 id = 0; id < aenComponentFactory::E_BUILTIN_COUNT; ++id)
+            if (name == aenComponentFactory::s_GetRow(id).m_pName)
+            {
+                found = true;
+                EXPECT_EQ(nullptr, aenComponentFactory::s_GetRow(id).m_pCreator) << name;
+            }
+        EXPECT_TRUE(found) << name;
+    }
+}
+
 TEST_F(ComponentFactoryTest, PositionAlertAndLevelRowsMakePoolsOfTheirClasses)
 {
     const struct
@@ -145,6 +177,7 @@ TEST_F(ComponentFactoryTest, PositionAlertAndLevelRowsMakePoolsOfTheirClasses)
         {82, [](ceComponentPool* p) { return dynamic_cast<ceTypedComponentPool<stCoHub>*>(p) != nullptr; }},
         {11, [](ceComponentPool* p) { return dynamic_cast<ceTypedComponentPool<vinCoSimInfo>*>(p) != nullptr; }},
         {67, [](ceComponentPool* p) { return dynamic_cast<ceTypedComponentPool<vinCoRouteInfo>*>(p) != nullptr; }},
+        {23, [](ceComponentPool* p) { return dynamic_cast<ceTypedComponentPool<sltCoEvLayouts>*>(p) != nullptr; }},
     };
     for (const auto& row : rows)
     {

@@ -165,9 +165,12 @@ TEST_F(AppliEntityTest, BuiltInTables)
         EXPECT_EQ(c.m_iId, pattern->GetId());
         EXPECT_EQ(c.m_iScene, pattern->GetScene());
     }
-    // Rows without a section class report it missing.
+    // The one row without a section class waits for its subsystem: no Error, it is kept for the
+    // start-up's one line of waiting classes.
+    log.Clear();
     manager->RegisterPrototypeSectionPools();
-    EXPECT_EQ(1u, log.CountFrom(oxLogType_ERROR, "AppliEntity"));
+    EXPECT_EQ(0u, log.CountFrom(oxLogType_ERROR, "AppliEntity"));
+    EXPECT_EQ(std::vector<std::string>{"LIVEINFOCONTAINER"}, manager->GetMissingWaitingSections());
     for (const char* section : {"JOBPROVIDER",
                                 "CITIZENHOME",
                                 "CULTURE",

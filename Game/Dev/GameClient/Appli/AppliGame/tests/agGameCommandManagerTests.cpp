@@ -78,6 +78,57 @@ TEST_F(agCommandFixture, RegistersThirtySevenNamedTypesAndPostsByName)
     manager.UnregisterPluginCommandSet(&set);
 }
 
+// At start every command type a tool posts without a command class is refused with one Warning
+// naming the tool and the command; the tool's posts of it then go without an Error, and a type
+// whose class is there (here the journal in the editor cursor's slot 9) stays open.
+TEST_F(agCommandFixture, ToolsPostingATypeWithoutClassAreRefusedOnceAtStart)
+{
+    agGameCommandManager& manager = MakeManager();
+    const struct
+    {
+        const char* m_pTool;
+        const char* m_pCommand;
+        u32 m_uType;
+    } refused[] = {
+        {"v3CursorBuildingEditor", "EDITIONPLACEENTITY", 11},
+        {"v3CursorLandscape", "LANDSCAPE", 13},
+        {"v3CursorAvatar", "CURSORAVATAR", 17},
+        {"v3CursorVisit", "CURSORVISIT", 18},
+        {"vplPlacementEditorElement", "EDITIONMOVEENTITY", 10},
+        {"vplPlacementEditorElement", "EDITIONPLACEENTITY", 11},
+    };
+    EXPECT_EQ(std::size(refused), m_Log.CountIf([](const tfRecordingLog::Record& r) {
+        return r.m_iType == oxLogType_WARNING && r.m_sText.find("which has no command class") != std::string::npos;
+    }));
+    for (const auto& row : refused)
+    {
+        SCOPED_TRACE(row.m_pCommand);
+        const std::string text = std::string("The tool ") + row.m_pTool + " posts the command " + row.m_pCommand +
+                                 " (" + std::to_string(row.m_uType) + "), which has no command class: that action " +
+                                 "of the tool is disabled";
+        EXPECT_EQ(1u, m_Log.Count(oxLogType_WARNING, text));
+        EXPECT_TRUE(manager.IsRefused(row.m_uType));
+    }
+    EXPECT_FALSE(manager.IsRefused(9));
+    EXPECT_FALSE(manager.IsRefused(1));
+    m_Log.Clear();
+    const oxString click("MouseDownLeft");
+    for (const auto& row : refused)
+        EXPECT_EQ(nullptr, manager.CreateCommand(row.m_uType, true, &click, nullptr));
+    EXPECT_EQ(0u, m_Log.CountTypes(oxLogType_ERROR | oxLogType_WARNING));
+    EXPECT_EQ(0u, manager.GetPendingCount());
+    // A class that lands opens its type at the next start.
+    vcmCommandFactories::s_Set(17, &MakeJournal);
+    DestroyManager();
+    m_Log.Clear();
+    agGameCommandManager& again = MakeManager();
+    EXPECT_FALSE(again.IsRefused(17));
+    EXPECT_EQ(0u, m_Log.Count(oxLogType_WARNING, "The tool v3CursorAvatar posts the command CURSORAVATAR (17), which "
+                                                 "has no command class: that action of the tool is disabled"));
+    EXPECT_TRUE(again.IsRefused(18));
+    vcmCommandFactories::s_Set(17, nullptr);
+}
+
 TEST_F(agCommandFixture, RecordsQueuedCommandsButNotRefusedOnes)
 {
     agGameCommandManager& manager = MakeManager();

@@ -247,8 +247,12 @@ TEST(amaProcess, TerminalShowsTheLevelOfConsoleLogAndNoBuildPath)
             if (!oxLog::ParseLine(line.c_str(), parsed))
                 continue; // a text holding a tab
             infoLines += parsed.m_sType == "Info" ? 1 : 0;
-            const std::string shown = "(" + parsed.m_sModule + "," + parsed.m_sType + ") " + parsed.m_sText;
-            const bool onTerminal = result.m_sConsole.find(shown) != std::string::npos;
+            // The files' module column keeps the first 15 letters of a longer module name.
+            const std::string shown = "," + parsed.m_sType + ") " + parsed.m_sText;
+            const size_t at = result.m_sConsole.find(shown);
+            const size_t open = at == std::string::npos ? at : result.m_sConsole.rfind('(', at);
+            const bool onTerminal = open != std::string::npos &&
+                                    result.m_sConsole.compare(open + 1, parsed.m_sModule.size(), parsed.m_sModule) == 0;
             if (c.infoShown)
             {
                 EXPECT_TRUE(onTerminal) << line;

@@ -1,18 +1,40 @@
-// The links records after the program's real start-up (the composition root that
-// townforge builds, headless, in a child process): every entry is filled, or
-// listed as waiting for a rendering, display, view, editor or live library.
+// The links records and the table of every seam after the program's real start-up (the
+// composition root that townforge builds, headless, in a child process): every entry is
+// filled, or listed as waiting for a library or a class not built yet; the test seams have no
+// caller outside tests; and the display's frame steps run in the started game (the night and
+// day's start time, the miniquads during a mega shot).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
+#include "TestSupport/tfRecordingLog.h"
+#include "agGameCommandManager.h"
+#include "amaProcessRun.h"
+#include "amaFrameSteps.h"
+#include "amaSeams.h"
 #include "amaStartApplication.h"
 #include "amaWireLinks.h"
+#include "dbDisplayManager.h"
+#include "dbFrameSteps.h"
+#include "dbScreenshotManager.h"
 #include "ggLightFXManager.h"
 #include "ggManager.h"
+#include "ggMiniquadsManager.h"
+#include "ndManager.h"
+#include "oxEnumText.h"
 #include "sbSimLinks.h"
 #include "scCityAccount.h"
+#include "tfD3D11Gl.h"
+#include "vcmCommandFactories.h"
+#include "vcmECommandType.h"
 
 namespace
 {
@@ -85,7 +107,308 @@ int CityBalanceScenario()
     }
     return Finish(application, 0);
 }
+
+// The sample city as the run command plays it, in a small window.
+const char* const kSampleCity = "Game/StartCity=Data/Level/Sample/City.cfg Game/CityScripts=Data/Level/Sample "
+                                "Game/RandomSeed=88 Application/ScreenWidth=320 Application/ScreenHeight=240";
+
+void RunFrames(amaMainApplication* application, u32 frames)
+{
+    for (u32 i = 0; i < frames; ++i)
+        application->Frame(false);
+}
+
+std::string ReadText(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Whether a source file belongs to the tests (their folders, the test support, benchmarks, fuzzing).
+bool IsTestSource(const std::filesystem::path& file)
+{
+    for (const auto& part : file)
+        if (part == "tests" || part == "TestSupport" || part == "bench" || part == "fuzz")
+            return true;
+    return false;
+}
+
+// The indented lines of the program's sources (Game and Platform, without the tests), read once.
+struct SourceLine
+{
+    std::string m_sFile;
+    std::string m_sText;
+};
+const std::vector<SourceLine>& ProgramLines()
+{
+    static std::vector<SourceLine> s_vLines;
+    if (!s_vLines.empty())
+        return s_vLines;
+    for (const char* root : {"Game", "Platform"})
+        for (const auto& entry :
+             std::filesystem::recursive_directory_iterator(std::filesystem::path(TF_SOURCE_DIR) / root))
+        {
+            const std::filesystem::path& file = entry.path();
+            const std::string extension = file.extension().string();
+            if (!entry.is_regular_file() || (extension != ".cpp" && extension != ".h") || IsTestSource(file))
+                continue;
+            const std::string name = std::filesystem::relative(file, TF_SOURCE_DIR).string();
+            std::istringstream lines(ReadText(file));
+            for (std::string line; std::getline(lines, line);)
+                if (!line.empty() && (line[0] == ' ' || line[0] == '\t'))
+                    s_vLines.push_back({name, line});
+        }
+    return s_vLines;
+}
+
+// The program's lines that call the setter: a member or qualified call "x.Name(", "x->Name(" or
+// "X::Name(" on an indented line (a line that starts at its first column with "X::Name(" defines
+// it).
+std::vector<std::string> CallersOutsideTests(const std::string& name)
+{
+    const std::string call = name + "(";
+    std::vector<std::string> out;
+    for (const SourceLine& line : ProgramLines())
+        for (size_t at = line.m_sText.find(call); at != std::string::npos; at = line.m_sText.find(call, at + 1))
+        {
+            const std::string before = line.m_sText.substr(0, at);
+            const auto endsWith = [&](const char* tail) {
+                const size_t n = std::char_traits<char>::length(tail);
+                return before.size() >= n && before.compare(before.size() - n, n, tail) == 0;
+            };
+            if (endsWith(".") || endsWith("->") || endsWith("::"))
+            {
+                out.push_back(line.m_sFile + ": " + line.m_sText);
+                break;
+            }
+        }
+    return out;
+}
+
+// Every row of the table in the started sample city: a row the game fills holds its object, a
+// waiting row holds none (a class that landed leaves the list), every command type a tool posts
+// without a class is refused by the running command manager, a type with a class has its
+// prototype, each test seam has no caller outside tests and each filled setter is called where
+// the table says.
+int SeamTableScenario()
+{
+    amaMainApplication* application = StartApplication(kSampleCity);
+    RunFrames(application, 20);
+    std::vector<std::string> wrong;
+    for (const amaSeamRow& row : amaListSeams())
+    {
+        if (row.m_eState == amaESeamState_FILLED && !row.m_bFilled)
+            wrong.push_back("empty: " + row.m_sKind + " " + row.m_sName);
+        if (row.m_eState == amaESeamState_WAITING && row.m_bFilled)
+            wrong.push_back("listed as waiting but filled: " + row.m_sKind + " " + row.m_sName);
+    }
+    if (!wrong.empty())
+        return Finish(application, TF_CHILD_FAILED(1, "wrong.empty()", Join(wrong)));
+
+    const agGameCommandManager* commands = agGameCommandManager::s_GetGameInstance();
+    if (!commands)
+        return Finish(application, TF_CHILD_FAILED(2, "commands", "no game command manager"));
+    for (u32 id = 0; id < (u32)vcmECommandType_COUNT; ++id)
+        if (vcmCommandFactories::s_Get(id) && !commands->GetPrototype(id))
+            wrong.push_back("no prototype for the factory of " + std::to_string(id));
+    for (const vcmCommandFactories::ToolPost& post : vcmCommandFactories::s_GetToolPosts())
+        if (!vcmCommandFactories::s_Get(post.m_uType) && !commands->IsRefused(post.m_uType))
+            wrong.push_back(std::string(post.m_pTool) + " posts " + std::to_string(post.m_uType) + ", not refused");
+    if (!wrong.empty())
+        return Finish(application, TF_CHILD_FAILED(3, "wrong.empty()", Join(wrong)));
+
+    for (const amaSetterSeam& setter : amaListSetterSeams())
+    {
+        const std::vector<std::string> callers = CallersOutsideTests(setter.m_pName);
+        if (setter.m_eState == amaESeamState_TEST)
+        {
+            for (const std::string& caller : callers)
+                wrong.push_back(std::string("test seam ") + setter.m_pName + " called by " + caller);
+            if (ReadText(std::filesystem::path(TF_SOURCE_DIR) / setter.m_pFile).find("Test seam") == std::string::npos)
+                wrong.push_back(std::string(setter.m_pFile) + " does not mark " + setter.m_pName + " a test seam");
+        }
+        else
+        {
+            const std::string prefix = std::string(setter.m_pFile) + ": ";
+            bool found = false;
+            for (const std::string& caller : callers)
+                found = found || caller.rfind(prefix, 0) == 0;
+            if (!found)
+                wrong.push_back(std::string(setter.m_pName) + " is not called in " + setter.m_pFile);
+        }
+    }
+    if (!wrong.empty())
+        return Finish(application, TF_CHILD_FAILED(4, "wrong.empty()", Join(wrong)));
+    return Finish(application, 0);
+}
+
+// A frame step taken from the started game is named at once as a seam left empty, and the
+// start-up's report gives it one Warning.
+int EmptyFrameStepScenario()
+{
+    amaMainApplication* application = StartApplication(kSampleCity);
+    dbDisplayManager* display = dbDisplayManager::s_FindInstance();
+    if (!display)
+        return Finish(application, TF_CHILD_FAILED(1, "display", "no display manager"));
+    const dbFrameSteps wired = display->GetFrameSteps();
+    dbFrameSteps emptied = wired;
+    emptied.m_pMiniquads = nullptr;
+    display->SetFrameSteps(emptied);
+    const std::vector<std::string> empty = amaListSeamsLeftEmpty();
+    std::string warnings;
+    size_t count = 0;
+    {
+        tfRecordingLog log;
+        amaLogSeams();
+        count = log.Count(oxLogType_WARNING);
+        for (const tfRecordingLog::Record& record : log.m_Records)
+            warnings += record.m_sText + "; ";
+    }
+    display->SetFrameSteps(wired);
+    const std::string expected =
+        "frame step miniquads (filled by: the composition root's adapter over the graphics root (amaFrameSteps))";
+    if (empty != std::vector<std::string>{expected})
+        return Finish(application, TF_CHILD_FAILED(2, "empty == {expected}", Join(empty)));
+    if (count != 1 || warnings.find("Seam left empty: " + expected) == std::string::npos)
+        return Finish(application, TF_CHILD_FAILED(3, "one Warning naming the step", warnings));
+    if (!amaListSeamsLeftEmpty().empty())
+        return Finish(application,
+                      TF_CHILD_FAILED(4, "amaListSeamsLeftEmpty().empty()", Join(amaListSeamsLeftEmpty())));
+    return Finish(application, 0);
+}
+
+// The display's start sets the graphics root's night and day to the start time 30.0 (within
+// its day) through the step the composition root handed it.
+int NightDayStartScenario()
+{
+    amaMainApplication* application = StartApplication(kSampleCity);
+    ggManager* root = ggManager::s_GetInstanceIfAny();
+    ndManager* nightDay = root ? root->GetNightDayManager() : nullptr;
+    if (!nightDay)
+        return Finish(application, TF_CHILD_FAILED(1, "nightDay", "no night-and-day manager"));
+    const f32 length = nightDay->GetDayLength();
+    const f32 expected = length > 0.f ? std::fmod(30.f, length) : 30.f;
+    if (!(expected > 0.f) || std::fabs(nightDay->GetTimeOfDay() - expected) > 1e-4f)
+        return Finish(application, TF_CHILD_FAILED(2, "time of day == 30.0 in its day",
+                                                   nightDay->GetTimeOfDay() << " (day " << length << ")"));
+    return Finish(application, 0);
+}
+
+// The wired miniquad step with a look at the graphics root's manager after each of its calls.
+class WatchedMiniquads : public dbIMiniquadStep
+{
+public:
+    explicit WatchedMiniquads(dbIMiniquadStep* wired) : m_pWired(wired) {}
+    void SwitchOff(f32 distance) override
+    {
+        m_pWired->SwitchOff(distance);
+        ++m_uCalls;
+        if (const ggMiniquadsManager* quads = ggMiniquadsManager::s_GetInstance())
+            for (u32 entry = 0; entry < ggMiniquadsManager::E_ENTRY_COUNT; ++entry)
+            {
+                const ggMiniquadsManager::Entry& now = quads->Get((ggMiniquadsManager::EEntry)entry);
+                if (now.m_bForce || now.m_fDistance != 10000.f || now.m_fSquaredDistance != 10000.f * 10000.f)
+                    ++m_uNotOff;
+            }
+        else
+            ++m_uNotOff;
+    }
+    dbIMiniquadStep* m_pWired;
+    u32 m_uCalls = 0;
+    u32 m_uNotOff = 0;
+};
+
+// Every frame of a mega shot has both miniquad entries of the graphics root switched off at
+// 10000.0 by the step the composition root wired; when the shot is written they are back as
+// they were.
+int MegaShotMiniquadsScenario(const std::filesystem::path& home)
+{
+    // The shot and the logs go below a home of the test's own.
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_PICTURES_DIR", (home / "Pictures").c_str(), 1);
+    setenv("XDG_STATE_HOME", (home / "state").c_str(), 1);
+    setenv("XDG_DATA_HOME", (home / "share").c_str(), 1);
+    amaMainApplication* application = StartApplication(kSampleCity);
+    RunFrames(application, 5);
+    ggMiniquadsManager* quads = ggMiniquadsManager::s_GetInstance();
+    dbDisplayManager* display = dbDisplayManager::s_FindInstance();
+    dbScreenshotManager* shots = display ? display->GetScreenshotManager() : nullptr;
+    if (!quads || !shots || !display->GetFrameSteps().m_pMiniquads)
+        return Finish(application, TF_CHILD_FAILED(1, "quads && shots && step", "no miniquads, shots or step"));
+    const dbFrameSteps wired = display->GetFrameSteps();
+    WatchedMiniquads watched(wired.m_pMiniquads);
+    dbFrameSteps steps = wired;
+    steps.m_pMiniquads = &watched;
+    display->SetFrameSteps(steps);
+    ggMiniquadsManager::Entry before[ggMiniquadsManager::E_ENTRY_COUNT];
+    for (u32 entry = 0; entry < ggMiniquadsManager::E_ENTRY_COUNT; ++entry)
+        before[entry] = quads->Get((ggMiniquadsManager::EEntry)entry);
+    if (before[0].m_fDistance == 10000.f || before[1].m_fDistance == 10000.f)
+        return Finish(application, TF_CHILD_FAILED(2, "a distance before the shot", before[0].m_fDistance));
+    RunFrames(application, 2);
+    const u32 callsBefore = watched.m_uCalls;
+    if (!shots->TakeMegaScreenshot(oxString("Screenshots/wiringmega.png"), false, false, false))
+        return Finish(application, TF_CHILD_FAILED(3, "TakeMegaScreenshot", "refused"));
+    for (u32 frame = 0; frame < 50 && shots->IsMegaShotInProgress(); ++frame)
+        RunFrames(application, 1);
+    display->SetFrameSteps(wired);
+    if (shots->IsMegaShotInProgress())
+        return Finish(application, TF_CHILD_FAILED(4, "the shot ends", watched.m_uCalls));
+    if (callsBefore != 0 || watched.m_uCalls == 0 || watched.m_uNotOff != 0)
+        return Finish(application, TF_CHILD_FAILED(5, "switched off in the shot's frames only",
+                                                   callsBefore << " calls before, " << watched.m_uCalls
+                                                               << " in the shot, " << watched.m_uNotOff << " not off"));
+    for (u32 entry = 0; entry < ggMiniquadsManager::E_ENTRY_COUNT; ++entry)
+    {
+        const ggMiniquadsManager::Entry& now = quads->Get((ggMiniquadsManager::EEntry)entry);
+        if (now.m_bForce != before[entry].m_bForce || now.m_fDistance != before[entry].m_fDistance)
+            return Finish(application, TF_CHILD_FAILED(6, "back as before the shot",
+                                                       "entry " << entry << ": " << now.m_fDistance << " instead of "
+                                                                << before[entry].m_fDistance));
+    }
+    return Finish(application, 0);
+}
+
+// Whether a GL context can be made, asked in a child process: the check starts the GL driver's
+// threads, which must not be in the process the death tests fork from.
+bool GlInAChild()
+{
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        std::string why;
+        _exit(tfD3D11GlAvailable(&why) ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
 } // namespace
+
+TEST(WiringDeathTest, EverySeamOfTheStartedSampleCityIsFilledWaitingOrATestSeam)
+{
+    EXPECT_EXIT(std::exit(SeamTableScenario()), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(WiringDeathTest, AFrameStepLeftEmptyIsNamedOnceAsAWarning)
+{
+    EXPECT_EXIT(std::exit(EmptyFrameStepScenario()), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(WiringDeathTest, TheStartedGameShowsTheNightAndDayStartTime)
+{
+    EXPECT_EXIT(std::exit(NightDayStartScenario()), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(WiringDeathTest, AMegaShotSwitchesTheMiniquadsOffAndBack)
+{
+    if (!GlInAChild())
+        GTEST_SKIP() << "no GL 4.5 context here";
+    const std::filesystem::path home = std::filesystem::temp_directory_path() / "tf_wiring_mega";
+    EXPECT_EXIT(std::exit(MegaShotMiniquadsScenario(home)), ::testing::ExitedWithCode(0), "");
+    std::filesystem::remove_all(home);
+}
 
 TEST(WiringDeathTest, ACityAccountsBalanceReachesTheLightingDevices)
 {
@@ -95,4 +418,35 @@ TEST(WiringDeathTest, ACityAccountsBalanceReachesTheLightingDevices)
 TEST(WiringDeathTest, EveryLinkOfTheStartedProgramIsFilledOrListedAsWaiting)
 {
     EXPECT_EXIT(std::exit(WiredScenario()), ::testing::ExitedWithCode(0), "");
+}
+
+// The run command's play of the sample city, as the game runs it in its own process (two months,
+// the level shot at quit, the save): its log has no Error and no Assert, from the start to the
+// exit, and names the classes waiting for their subsystems in one Info line.
+TEST(Wiring, TheSampleCityRunLogsNoErrorNoAssertAndOneLineOfWaitingClasses)
+{
+    ProcessRun run("wiring_sample_city_log");
+    run.CopyData();
+    const RunResult result =
+        run.Run({"Platform/QuitAfterTurns=2", "PluginEngineSim/TurnReport=1", "Game/RandomSeed=88",
+                 "Game/CityFolder=Saves", "Game/SaveCityAtQuit=Sample.sav", "Game/LevelShotAtQuit=2",
+                 "Application/ScreenWidth=320", "Application/ScreenHeight=240"});
+    EXPECT_EQ(0, result.m_iExitCode) << result.m_sConsole;
+    std::vector<std::string> bad;
+    size_t waiting = 0;
+    std::istringstream lines(result.m_sLog);
+    for (std::string line; std::getline(lines, line);)
+    {
+        if (line.find("\tError") != std::string::npos || line.find("\tAssert") != std::string::npos)
+            bad.push_back(line);
+        if (line.find("Classes waiting for their subsystems: ") != std::string::npos)
+        {
+            ++waiting;
+            EXPECT_NE(std::string::npos, line.find("\tInfo")) << line;
+        }
+    }
+    EXPECT_TRUE(bad.empty()) << Join(bad);
+    EXPECT_EQ(1u, waiting) << result.m_sLog;
+    // The log runs to the engine's shutdown, past the graphics root's exit and its instancing.
+    EXPECT_NE(std::string::npos, result.m_sLog.find("Shutdown: engine")) << result.m_sLog;
 }

@@ -50,6 +50,7 @@ public:
     ~pesManager() override;
     CM_DECLARE_MANAGER_PROPERTIES(pesManager)
 
+    // Test seam: tests give recording managers; the game makes the real ones.
     static void s_SetFactory(const pesManagerFactory& factory);
     static void s_ResetFactory();
 

@@ -12,6 +12,8 @@
 #include "TestSupport/tfRecordingLog.h"
 #include "cbSave.h"
 #include "oxStreamBin.h"
+#include "mmTransform.h"
+#include "sltCoEvLayouts.h"
 #include "spArea.h"
 
 namespace
@@ -204,4 +206,30 @@ TEST_F(GroundArea, DamagedChunksLeaveTheAreaAsItWas)
     EXPECT_FALSE(load.ResolvePointers(true));
     ASSERT_EQ(1u, loaded.GetChildren().size());
     EXPECT_EQ(nullptr, loaded.GetChildren()[0]);
+}
+
+// The earth-view layouts stand where the entity's city stands: a city area gives its own
+// transform, any other area, no area and a component without an entity give the identity.
+TEST_F(GroundArea, EarthViewLayoutsTakeTheTransformOfTheirCityArea)
+{
+    mmTransform placed;
+    placed.m_Position = P3f(120.f, -40.f, 6.f);
+    placed.m_Scale = P3f(2.f, 2.f, 2.f);
+    placed.SetRotationAxisAngle(P3f(0.f, 0.f, 1.f), 0.5f);
+    spAreaCity city;
+    city.SetTransform(placed);
+    spAreaRegion region;
+    spAreaPlanet planet;
+    const struct
+    {
+        const char* m_pName;
+        const spArea* m_pArea;
+        bool m_bPlaced;
+    } rows[] = {
+        {"city", &city, true}, {"region", &region, false}, {"planet", &planet, false}, {"none", nullptr, false}};
+    for (const auto& row : rows)
+        EXPECT_EQ(row.m_bPlaced ? placed : mmTransform(), sltCoEvLayouts::s_AreaLayoutTransform(row.m_pArea))
+            << row.m_pName;
+    sltCoEvLayouts layouts;
+    EXPECT_EQ(mmTransform(), layouts.GetLayoutTransform());
 }

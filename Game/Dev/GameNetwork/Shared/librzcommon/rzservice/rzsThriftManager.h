@@ -144,6 +144,7 @@ public:
     // the thread starts).
     void SetClock(Clock clock);
     // The table used instead of the process's current one (null: current).
+    // Test seam: tests give the socket table; the game uses the process's.
     void SetSendTable(const vknSendTable* table) { m_pSendTable = table; }
     u32 GetSendCount() const { return m_uSendCount; }
 
