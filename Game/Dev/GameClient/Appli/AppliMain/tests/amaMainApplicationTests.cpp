@@ -67,6 +67,10 @@ TEST(amaMainApplicationDeathTest, ScreenSettingsGiveResolutionAndMode)
         {"Application/ScreenWidth=1024 Application/ScreenHeight=0 Application/Win32FullScreen=0", 1920, 1080, true},
         {"Application/ScreenWidth=1024 Application/ScreenHeight=768 Application/Win32FullScreen=0", 1024, 768, true},
         {"Application/ScreenWidth=1280 Application/ScreenHeight=720 Application/Win32FullScreen=1", 1280, 720, false},
+        // Past the device's largest texture (8192 each way) the size is cut to it.
+        {"Application/ScreenWidth=16384 Application/ScreenHeight=600 Application/Win32FullScreen=0", 8192, 600, true},
+        {"Application/ScreenWidth=640 Application/ScreenHeight=4294967295 Application/Win32FullScreen=0", 640, 8192,
+         true},
     };
     for (const ScreenCase& c : cases)
         EXPECT_EXIT(std::exit(ScreenScenario(c)), ::testing::ExitedWithCode(0), "") << c.m_pArguments;
