@@ -3,6 +3,7 @@
 #include <cctype>
 #include <string>
 
+#include "ceEntityManager.h"
 #include "cmeMessage.h"
 #include "mpPropertyManager.h"
 #include "mpPropertySet.h"
@@ -78,9 +79,14 @@ bool vcmCommandOpenPlacement::CanReplay(oxString& reason)
     for (char& c : lower)
         c = c == '\\' ? '/' : (char)std::tolower((unsigned char)c);
     static const std::string s_Folder = "data/design/";
-    if (lower.size() > s_Folder.size() && lower.compare(0, s_Folder.size(), s_Folder) == 0 && oxIsConfinedPath(lower) &&
-        oxFileFunc::FileExist(m_strPlacementClass))
-        return true;
+    if (lower.size() > s_Folder.size() && lower.compare(0, s_Folder.size(), s_Folder) == 0 && oxIsConfinedPath(lower))
+    {
+        // The entity manager knows prototypes made in memory too, and loads the file once
+        // for the placement that follows; without one, the design file has to exist.
+        ceEntityManager* entities = ceEntityManager::s_FindInstance();
+        if (entities ? entities->GetPrototype(name) != nullptr : oxFileFunc::FileExist(m_strPlacementClass))
+            return true;
+    }
     reason = "no design class <";
     reason += name;
     reason += "> to open a placement for";
