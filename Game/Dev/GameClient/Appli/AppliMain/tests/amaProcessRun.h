@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -31,6 +32,8 @@ struct RunResult
     std::string m_sLog;     // every log file of the run, the pre-configuration one first
     std::string m_sConsole; // what the run wrote to standard error
     std::string m_sOutput;  // what the run wrote to standard output
+    // The run's largest resident size, in bytes.
+    size_t m_uPeakResident = 0;
 };
 
 // An install folder (the repository's configuration files, or the given settings file)
@@ -95,7 +98,9 @@ public:
             _exit(121);
         }
         int status = 0;
-        waitpid(child, &status, 0);
+        rusage usage{};
+        if (wait4(child, &status, 0, &usage) == child)
+            result.m_uPeakResident = (size_t)usage.ru_maxrss * 1024;
         result.m_iExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 
         const fs::path logs = m_Home / "state/Kestrel Softworks/Townforge/Log";
