@@ -1,8 +1,8 @@
 // Damaged command records replayed by headless runs of the sample city: a line naming a
 // design class that does not exist, and a zone outline clicked 50 km off the level. Each bad
 // line is refused with an Error naming it, the run goes on to its last turn and ends with
-// exit code 0, writes nothing in its install folder, takes about the memory of a run without
-// the record, and the city it saves is the city of that run.
+// exit code 0, writes nothing in its install folder, peaks below twice the resident memory of
+// a run without the record, and the city it saves is the city of that run.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "TestSupport/tfPeakMemory.h"
 #include "amaProcessRun.h"
 #include "amaSaveDiff.h"
 
@@ -69,7 +68,8 @@ protected:
         EXPECT_EQ("", amaFirstSaveDifference((m_Run.GetSaves() / "Plain.sav").string(),
                                              (m_Run.GetSaves() / "Replayed.sav").string()));
         ASSERT_LT(0u, plain.m_uPeakResident);
-        EXPECT_LT(replayed.m_uPeakResident, plain.m_uPeakResident + tfHostileMemoryAllowance)
+        // Twice the plain run's peak: the margin a sanitizer's quarantine of freed blocks needs.
+        EXPECT_LT(replayed.m_uPeakResident, 2 * plain.m_uPeakResident)
             << "replayed " << replayed.m_uPeakResident << " bytes, plain " << plain.m_uPeakResident;
     }
 
