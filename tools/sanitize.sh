@@ -23,7 +23,15 @@ configure() {
 asan() {
   configure build-asan ON
   cmake --build build-asan -j "$jobs"
-  ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$(pwd)/tools/lsan.supp" UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  # intercept_tls_get_addr=0: LeakSanitizer does not follow __tls_get_addr to note the
+  # dynamic thread-local blocks of libraries loaded at run time (the GL driver's code
+  # generator has some). With this glibc the noted bounds can be wrong, and the tracer
+  # then crashes scanning them at exit ("Tracer caught signal 11"), failing a GL test
+  # whose body passed. The flag only takes roots away from the leak check, so it could
+  # add a leak report but never hide one (the blocks stay reachable through glibc's own
+  # per-thread records, and the tests report none).
+  ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0 LSAN_OPTIONS="suppressions=$(pwd)/tools/lsan.supp" \
+    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir build-asan --output-on-failure --no-tests=error -j "$jobs"
 }
 

@@ -5,7 +5,8 @@
 #include "oxLog.h"
 #include "oxXML.h"
 
-bool ggReadPropertyFile(mpPropertyTree& tree, const char* path, const char* who)
+bool ggReadPropertyFile(mpPropertyTree& tree, const char* path, const char* who,
+                        const std::function<void(oxXMLElement& root)>& vet)
 {
     oxXML document;
     oxXMLElement* element = document.LoadFromFile(path) ? document.GetFirstChild() : nullptr;
@@ -14,6 +15,8 @@ bool ggReadPropertyFile(mpPropertyTree& tree, const char* path, const char* who)
         OX_ERROR("GAMEGRAPHICS", "%s: <%s> could not be read", who, path);
         return false;
     }
+    if (vet)
+        vet(*element);
     mpProperty* root = tree.EnsureRoot();
     return root && mpSerializeXML(*root, element, 0, mpPropertyTree::s_GetPlaceholderInstance());
 }

@@ -95,7 +95,10 @@ void lndGeometryManager::BuildNode(const f32 worldRect[4], const u32 gridRect[4]
     node->SetPassRenderer(m_pPassRenderer);
     node->SetDepth(depth);
     parent.AddChild(node);
-    if (!(m_uGranularity * 128 < gridRect[2]))
+    // Split while the node is wider and taller than a leaf: the tree then grows with the
+    // map's area, never with its width alone, and a leaf width past 32 bits never wraps.
+    const u64 leaf = (u64)m_uGranularity * 128u;
+    if (!(leaf < gridRect[2] && leaf < gridRect[3]))
         return;
     const f32 hw = worldRect[2] / 2.0f, hh = worldRect[3] / 2.0f;
     const u32 gw = (u32)((f32)gridRect[2] / 2.0f), gh = (u32)((f32)gridRect[3] / 2.0f);
@@ -151,7 +154,7 @@ f32 lndGeometryManager::ComputeGranularity()
         return 0.0f;
     const u32 gridWidth = m_pHeightMap->GetGridSize().x;
     u32 w = gridWidth;
-    while (m_uGranularity * 128 < w)
+    while ((u64)m_uGranularity * 128u < w)
         w /= 2;
     // A map under 128 samples is meshed at one sample a quad (see NodeStep), not at none.
     const u32 cells = w / 128 ? w / 128 : 1u;

@@ -57,7 +57,7 @@ public:
     // shown, not the draft); nothing without render settings.
     void ApplyRenderSettings();
     // One node over the rectangles (world in map units, grid in samples) under the parent and,
-    // while wider than a leaf, its four children.
+    // while wider and taller than a leaf, its four children.
     void BuildNode(const f32 worldRect[4], const u32 gridRect[4], sgNode& parent, s32 depth);
 
     void SetGranularitySetting(u32 granularity) { m_uGranularity = granularity ? granularity : 1u; }

@@ -40,6 +40,7 @@ const u32 k_OldGeometryVersion = 1;
 const u32 k_OldGeometryHeaderVersion = 2;
 const u32 k_OldLodVersion = 2;
 const u32 k_TextureCount = 3; // diffuse, normal, detail mask
+const u32 k_MinSamples = 2;   // each way, of the working map
 
 bool LandError(const char* what)
 {
@@ -282,6 +283,16 @@ bool lndLandscape::ReadRecord(oxStreamIO& stream)
             return false;
         if (!section.EndsHere())
             return LandError("the record does not end after its texture block");
+    }
+    // A map of one row or one column has no cell to mesh: the terrain tree and the height
+    // queries need at least two samples each way.
+    const P2u32 grid = working->GetGridSize();
+    if (grid.x < k_MinSamples || grid.y < k_MinSamples)
+    {
+        OX_ERROR("LANDSCAPE",
+                 "lndLandscape::Serialize: the working map is %u x %u samples, a landscape needs at least %u x %u",
+                 grid.x, grid.y, k_MinSamples, k_MinSamples);
+        return false;
     }
     if (version < 4 && !m_bKeepFullMap)
         full->Reset();

@@ -1,5 +1,7 @@
 #include "rsManager.h"
 
+#include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include <strings.h>
@@ -11,6 +13,7 @@
 #include "oxLog.h"
 #include "oxMem.h"
 #include "oxPath.h"
+#include "oxXML.h"
 #include "shdFXMacro.h"
 
 namespace
@@ -24,6 +27,68 @@ shdFXMacroMap* EngineMacros()
 {
     mgEngineDx* engine = mgEngineDx::s_GetInstance();
     return engine ? engine->GetFXMacroMap() : nullptr;
+}
+
+// The quality files' numeric keys. Sizes and counts are bounded so that no file can make the
+// terrain tree, the shadow map or a loop grow without end; the other values only have to be
+// finite numbers of a sensible size.
+const rsSettingRange k_SettingRanges[] = {
+    {"Config/GraphicLevel", 0.0, 4.0},
+    {"Landscape/DistanceOffset", -1000.0, 1000.0},
+    {"Landscape/Granularity", 1.0, 64.0},
+    {"Landscape/FirstMipLevels", 0.0, 15.0},
+    {"Shadows/UseShadow", 0.0, 1.0},
+    {"Shadows/MapSize", 64.0, 8192.0},
+    {"Shadows/Shadow/Bias/Near", -10000.0, 10000.0},
+    {"Shadows/Shadow/Bias/Far", -10000.0, 10000.0},
+    {"Shadows/Shadow/ShadowMaxDist", 0.0, 100000.0},
+    {"Shadows/Shadow/Tsm/EScale", -1000.0, 1000.0},
+    {"Shadows/Shadow/Tsm/QScale", -1000.0, 1000.0},
+    {"Shadows/Shadow/Tsm/TopScale", -1000.0, 1000.0},
+    {"Shadows/Shadow/DoPicking", 0.0, 1.0},
+    {"Shadows/Shadow/FakePickingDist", 0.0, 100000.0},
+    {"Shadows/Shadow/DoTSM", 0.0, 1.0},
+    {"Shadows/Shadow/DoPSSM", 0.0, 1.0},
+    {"Shadows/Shadow/SplitFactor", 0.0, 1000.0},
+};
+
+// The number a key's text gives ("true" and "false" as 1 and 0); false when it is none.
+bool ReadSettingNumber(const char* text, f64& value)
+{
+    if (!text)
+        return false;
+    if (strcasecmp(text, "true") == 0 || strcasecmp(text, "false") == 0)
+    {
+        value = strcasecmp(text, "true") == 0 ? 1.0 : 0.0;
+        return true;
+    }
+    char* end = nullptr;
+    value = std::strtod(text, &end);
+    if (end == text)
+        return false;
+    while (*end == ' ' || *end == '\t' || *end == '\r' || *end == '\n')
+        ++end;
+    return *end == 0 && std::isfinite(value);
+}
+
+// Removes from the file's elements each ranged key whose value is refused, with an Error.
+void VetRangedKeys(oxXMLElement& root, const char* path)
+{
+    for (const rsSettingRange& range : k_SettingRanges)
+    {
+        oxXMLElement* element = root.FindPath(range.m_szPath);
+        if (!element || element->GetFirstChild())
+            continue;
+        f64 value = 0.0;
+        if (ReadSettingNumber(element->GetData(), value) && value >= range.m_fMin && value <= range.m_fMax)
+            continue;
+        OX_ERROR("GAMEGRAPHICS",
+                 "rsManager::SerializeXML: <%s> of %s is \"%s\", not a number from %g to %g: the setting keeps its "
+                 "value",
+                 range.m_szPath, path, element->GetData(), range.m_fMin, range.m_fMax);
+        if (oxXMLElement* parent = element->GetParent())
+            parent->RemoveChild(element);
+    }
 }
 
 // A relative path below the render-settings folder, without ".." or drive.
@@ -66,6 +131,12 @@ bool rsEngineAccess::IsForcedToVeryLow() const
 }
 
 oxRefPtr<rsManager> rsManager::ms_pInstance;
+
+const rsSettingRange* rsManager::s_GetSettingRanges(u32& count)
+{
+    count = (u32)(sizeof(k_SettingRanges) / sizeof(k_SettingRanges[0]));
+    return k_SettingRanges;
+}
 
 rsManager* rsManager::Create(std::unique_ptr<rsEngineAccess> engine)
 {
@@ -120,6 +191,7 @@ bool rsManager::ApplyShaderMacros()
     bool changed = false;
     const std::string list(m_sShaderMacros.c_str());
     size_t start = 0;
+    u32 entries = 0;
     while (start <= list.size())
     {
         size_t end = list.find(';', start);
@@ -130,6 +202,26 @@ bool rsManager::ApplyShaderMacros()
         const size_t equal = entry.find('=');
         if (entry.empty() || equal == std::string::npos || equal == 0)
             continue;
+        // Every macro is handed to every shader compile: a long list would make each
+        // rebuild cost its length times the shaders.
+        if (++entries > s_uMaxShaderMacros)
+        {
+            u32 total = entries;
+            for (size_t at = start; at <= list.size();)
+            {
+                size_t next = list.find(';', at);
+                if (next == std::string::npos)
+                    next = list.size();
+                const size_t sign = list.find('=', at);
+                if (sign != std::string::npos && sign > at && sign < next)
+                    ++total;
+                at = next + 1;
+            }
+            OX_ERROR("GAMEGRAPHICS",
+                     "rsManager: \"Config/ShaderMacros\" lists %u macros, only the first %u are applied", total,
+                     s_uMaxShaderMacros);
+            break;
+        }
         const std::string name = entry.substr(0, equal), value = entry.substr(equal + 1);
         if (value == "1")
         {
@@ -173,7 +265,8 @@ bool rsManager::SerializeXML(const oxString& path, s32 mode)
         OX_ERROR("GAMEGRAPHICS", "rsManager::SerializeXML: mode %d is neither 0 (read) nor 2 (write)", mode);
         return false;
     }
-    return ggReadPropertyFile(m_Properties, path.c_str(), "rsManager::SerializeXML");
+    return ggReadPropertyFile(m_Properties, path.c_str(), "rsManager::SerializeXML",
+                              [&path](oxXMLElement& root) { VetRangedKeys(root, path.c_str()); });
 }
 
 void rsManager::SetBenchmarkFile(const oxString& path)

@@ -31,10 +31,24 @@ public:
     virtual bool IsForcedToVeryLow() const;
 };
 
+// One numeric render setting of a quality file and the values it may take.
+struct rsSettingRange
+{
+    const char* m_szPath;
+    f64 m_fMin;
+    f64 m_fMax;
+};
+
 class rsManager : public oxRefCounted
 {
 public:
     typedef boost::signals2::signal<void()> Signal;
+    // The shader macros one file may switch; the entries after these are refused.
+    static constexpr u32 s_uMaxShaderMacros = 64;
+
+    // The numeric keys a quality file may hold with their ranges. A read value outside its
+    // range (or not a number) is an Error and the key keeps its current value.
+    static const rsSettingRange* s_GetSettingRanges(u32& count);
 
     // A second instance is an assertion "ms_pInstance == 0" on "CORE" and replaces the first.
     // Without an engine access the running engine is asked.
@@ -55,7 +69,7 @@ public:
     // rebuild called once when any changed), the second signal raised, and the file watched:
     // a change of it loads it again.
     bool LoadRenderSettings(const oxString& path);
-    // Mode 0 reads the file into the existing keys; mode 2 writes the tree, only to a relative
+    // Mode 0 reads the file into the existing keys (each ranged key checked first); mode 2 writes the tree, only to a relative
     // path below "Data/Config/RenderSettings/" (any other is refused with an Error). False on
     // failure.
     bool SerializeXML(const oxString& path, s32 mode);

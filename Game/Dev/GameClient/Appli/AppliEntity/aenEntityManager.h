@@ -92,8 +92,8 @@ public:
     // files to parse. False when the file could not be read.
     bool LoadPrototypesDB(const char* fileName, s32 mode, std::unordered_map<std::string, std::string>& digests,
                           std::vector<std::string>& toParse);
-    // Where the database lives: a relative name is taken in the per-user local
-    // application-data folder (the install folder may be read-only).
+    // Where the database lives: a relative name without ".." is taken in the per-user local
+    // application-data folder (the install folder may be read-only); any other name gives "".
     static std::string s_GetPrototypesDBPath(const char* fileName);
     // Upper-case SHA-1 of a file's content; empty when it cannot be read.
     static std::string s_GetFileDigest(const std::string& diskPath);

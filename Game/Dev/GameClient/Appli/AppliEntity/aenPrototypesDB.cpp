@@ -200,8 +200,8 @@ void aenEntityManager::OnNotify(s32 type, s32 param, void* data)
 std::string aenEntityManager::s_GetPrototypesDBPath(const char* fileName)
 {
     const std::string name = fileName ? fileName : "";
-    if (name.empty() || name[0] == '/')
-        return name;
+    if (!oxIsConfinedPath(name))
+        return std::string();
     return oxUniFileFunc::GetFolderUtf8(oxPathTypeValues::E_LOCAL_APPDATA) + "/" + name;
 }
 
@@ -234,6 +234,15 @@ bool aenEntityManager::UpdatePrototypesDB(const char* fileName, s32 mode, const 
     m_uPrototypesReadFromDB = 0;
     if (!fileName || !*fileName || mode == aenEPrototypesDBSerializeMode_NONE)
         return false;
+    if (s_GetPrototypesDBPath(fileName).empty())
+    {
+        // A climbing or absolute name would read and replace a file anywhere the game may write.
+        OX_ERROR(kPrototypesDBModule,
+                 "[aenEntityManager] : prototype database \"%s\" is not a relative path below the local "
+                 "application-data folder: it is neither read nor written",
+                 fileName);
+        return false;
+    }
     // Class files by normalised path, with their current digest.
     std::unordered_map<std::string, std::string> digests;
     std::string folder = "Data/Design/Buildings";

@@ -481,6 +481,7 @@ bool agGameCommandManager::SerializeCommandFile(const char* path, bool load)
             }
         }
         result = command->Serialize(element, true) && result;
+        command->SetRecordEntry((u32)index + 1);
         m_vRecord.push_back(command);
     }
     DropUnsignedConsoleLines(signature);
@@ -619,6 +620,20 @@ void agGameCommandManager::Update(const cglTimeDesc& time)
             again = true;
         }
         m_vRecord.erase(m_vRecord.begin());
+        // A record is outside input: a line naming what the game lacks is refused on its
+        // own, and the lines after it still play.
+        oxString reason;
+        if (!command->CanReplay(reason))
+        {
+            OX_ERROR(s_szModule, "Game/ReplayCommands: entry %u of the record (%s) is refused: %s",
+                     command->GetRecordEntry(), command->GetDesc() ? command->GetDesc()->GetName().c_str() : "?",
+                     reason.c_str());
+            ReleaseCommand(command, true);
+            m_uLastReplayStep = global;
+            if (!again)
+                return;
+            continue;
+        }
         ExecuteCommand(command);
         if (m_bRecordReplays)
             m_vPlayed.push_back(command);

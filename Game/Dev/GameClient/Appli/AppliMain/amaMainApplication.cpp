@@ -1,5 +1,6 @@
 #include "amaMainApplication.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -499,6 +500,19 @@ void amaMainApplication::ApplyScreenSettings()
             width = 800;
             height = 600;
         }
+    }
+    // Every back buffer and full-screen target is a texture of the screen's size: a size past
+    // the device's largest texture would fail there, or take gigabytes on the way.
+    const u32 maxWidth = engine->GetMaxTextureWidth(), maxHeight = engine->GetMaxTextureHeight();
+    if (width > maxWidth || height > maxHeight)
+    {
+        const u32 givenWidth = width, givenHeight = height;
+        width = std::min(width, maxWidth);
+        height = std::min(height, maxHeight);
+        OX_WARNING(kMainApplicationModule,
+                   "Application/ScreenWidth and ScreenHeight: %u x %u is beyond the device's largest texture (%u x "
+                   "%u), the screen is %u x %u",
+                   givenWidth, givenHeight, maxWidth, maxHeight, width, height);
     }
     engine->SetFullScreenSize((s32)width, (s32)height);
     engine->SetWindowRect(0, 0, width, height);

@@ -37,6 +37,8 @@ mpProperty* ccmCommand::GetProperty(const char* path)
 
 bool ccmCommand::IsBlocking() { return false; }
 
+bool ccmCommand::CanReplay(oxString&) { return true; }
+
 bool ccmCommand::Serialize(oxXMLElement* element, bool load)
 {
     if (!element)

@@ -54,6 +54,9 @@ public:
     virtual bool IsBlocking();
     // Writes (load false) or reads (load true) every property of the class set.
     virtual bool Serialize(oxXMLElement* element, bool load);
+    // Whether a command read from a command record can run as it stands; when not, reason
+    // names what it refers to that the game lacks. The base takes every command.
+    virtual bool CanReplay(oxString& reason);
 
     // Told the name of the plug-in set that made it; it becomes its Plugin.
     void OnCreatedBySet(const oxFixedString& setName);
@@ -64,6 +67,10 @@ public:
     s32 GetStepID() const { return m_iStepID; }
     ccmCommandDesc* GetDesc() const { return m_pDesc; }
     const oxFixedString& GetPlugin() const { return m_Plugin; }
+    // The command's place in the record it was read from (1 for the first element), 0 when
+    // it was not read from one.
+    void SetRecordEntry(u32 entry) { m_uRecordEntry = entry; }
+    u32 GetRecordEntry() const { return m_uRecordEntry; }
 
     static mpPropertySet<ccmCommand>* s_GetPropertySet();
     static void s_CreatePropertySet();
@@ -75,4 +82,5 @@ protected:
     u32 m_uFrameID = 0;
     s32 m_iStepID = E_NO_STEP;
     oxFixedString m_Plugin;
+    u32 m_uRecordEntry = 0;
 };

@@ -16,6 +16,7 @@
 #include "scnCoConstructionState.h"
 #include "slaLayerArray.h"
 #include "slaLayerBitmap.h"
+#include "slaLayerHeightmap.h"
 #include "slaLayerManager.h"
 #include "sltCoEditableData.h"
 #include "v3Cursor.h"
@@ -254,6 +255,20 @@ void vbViewReceivers::SetRotationAngle(f32 value)
 {
     if (vplPlacementManager* placement = Placement())
         placement->SetRotationAngle(value);
+}
+
+bool vbViewReceivers::GetLevelArea(f32& minX, f32& minY, f32& maxX, f32& maxY) const
+{
+    const slaLayerManager* layers = slaLayerManager::s_FindInstance();
+    const slaLayerBase* layer = layers ? layers->FindLayerById(slaELayerName_Heightmap) : nullptr;
+    if (!layer || !layer->IsClassCompatible(slaELayerType_HEIGHTMAP))
+        return false;
+    const f32 size = static_cast<const slaLayerHeightmap*>(layer)->GetLandscapeSize();
+    if (!(size > 0.0f))
+        return false;
+    minX = minY = -size / 2.0f;
+    maxX = maxY = size / 2.0f;
+    return true;
 }
 
 void vbViewReceivers::PlacementMouseDownLeft(const P3f& origin, const P3f& direction)

@@ -44,6 +44,8 @@ public:
     f32 GetRotationAngle() const override;
     void SetHeightOffset(f32 value) override;
     void SetRotationAngle(f32 value) override;
+    // The height layer's map, centred on the origin.
+    bool GetLevelArea(f32& minX, f32& minY, f32& maxX, f32& maxY) const override;
     void PlacementMouseDownLeft(const P3f& origin, const P3f& direction) override;
     void PlacementMouseUpLeft(const P3f& origin, const P3f& direction) override;
     void PlacementMouseDownRight(const P3f& origin, const P3f& direction) override;

@@ -1,6 +1,9 @@
 #include "vcmCommandCursorPlacement.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <utility>
 
 #include "mpIterator.h"
 #include "mpPropertyManager.h"
@@ -17,6 +20,32 @@ bool vcmCursorPlacementRayIsFinite(const P3f& origin, const P3f& direction)
 {
     return std::isfinite(origin.x) && std::isfinite(origin.y) && std::isfinite(origin.z) &&
            std::isfinite(direction.x) && std::isfinite(direction.y) && std::isfinite(direction.z);
+}
+// Whether the ray (from its origin on) passes over the rectangle of x and y; a ray that never
+// does cannot meet the level's ground wherever its heights lie.
+bool vcmRayCrossesArea(const P3f& origin, const P3f& direction, const f32 low[2], const f32 high[2])
+{
+    const f32 from[2] = {origin.x, origin.y};
+    const f32 along[2] = {direction.x, direction.y};
+    f32 first = 0.0f, last = std::numeric_limits<f32>::infinity();
+    for (int axis = 0; axis < 2; ++axis)
+    {
+        if (along[axis] == 0.0f)
+        {
+            if (from[axis] < low[axis] || from[axis] > high[axis])
+                return false;
+            continue;
+        }
+        f32 a = (low[axis] - from[axis]) / along[axis];
+        f32 b = (high[axis] - from[axis]) / along[axis];
+        if (a > b)
+            std::swap(a, b);
+        first = std::max(first, a);
+        last = std::min(last, b);
+        if (first > last)
+            return false;
+    }
+    return true;
 }
 } // namespace
 
@@ -114,6 +143,18 @@ bool vcmCommandCursorPlacement::Execute()
         !vcmCursorPlacementRayIsFinite(m_vRayOrigin, m_vRayDirection))
     {
         OX_ERROR("COMMAND", "vcmCommandCursorPlacement: the click's mouse ray is not finite; nothing is done");
+        return false;
+    }
+    // A left click whose ray passes nowhere over the level would add a point off the level.
+    f32 low[2] = {0.0f, 0.0f}, high[2] = {0.0f, 0.0f};
+    if ((type == vcmECommandEventType_MOUSEDOWNLEFT || type == vcmECommandEventType_MOUSEUPLEFT) &&
+        receivers.GetLevelArea(low[0], low[1], high[0], high[1]) &&
+        !vcmRayCrossesArea(m_vRayOrigin, m_vRayDirection, low, high))
+    {
+        OX_ERROR("COMMAND",
+                 "vcmCommandCursorPlacement: the click's mouse ray from (%g, %g, %g) passes nowhere over the level "
+                 "(x and y from %g to %g); nothing is done",
+                 m_vRayOrigin.x, m_vRayOrigin.y, m_vRayOrigin.z, low[0], high[0]);
         return false;
     }
     switch (type)

@@ -1,8 +1,14 @@
 #include "vcmCommandOpenPlacement.h"
 
+#include <cctype>
+#include <string>
+
+#include "ceEntityManager.h"
 #include "cmeMessage.h"
 #include "mpPropertyManager.h"
 #include "mpPropertySet.h"
+#include "oxFileUtils.h"
+#include "oxPath.h"
 #include "oxXML.h"
 #include "vbViewMessenger.h"
 #include "vcmCommandText.h"
@@ -62,6 +68,29 @@ bool vcmCommandOpenPlacement::Serialize(oxXMLElement* element, bool load)
     if (load)
         result = vcmReadElementsAsText(element, "PlacementOptions", m_strPlacementOptions) && result;
     return result;
+}
+
+bool vcmCommandOpenPlacement::CanReplay(oxString& reason)
+{
+    const char* name = m_strPlacementClass.c_str();
+    if (vcmEqualsNoCase(name, "close") || vcmEqualsNoCase(name, "validate"))
+        return true;
+    std::string lower(name);
+    for (char& c : lower)
+        c = c == '\\' ? '/' : (char)std::tolower((unsigned char)c);
+    static const std::string s_Folder = "data/design/";
+    if (lower.size() > s_Folder.size() && lower.compare(0, s_Folder.size(), s_Folder) == 0 && oxIsConfinedPath(lower))
+    {
+        // The entity manager knows prototypes made in memory too, and loads the file once
+        // for the placement that follows; without one, the design file has to exist.
+        ceEntityManager* entities = ceEntityManager::s_FindInstance();
+        if (entities ? entities->GetPrototype(name) != nullptr : oxFileFunc::FileExist(m_strPlacementClass))
+            return true;
+    }
+    reason = "no design class <";
+    reason += name;
+    reason += "> to open a placement for";
+    return false;
 }
 
 bool vcmCommandOpenPlacement::Execute()

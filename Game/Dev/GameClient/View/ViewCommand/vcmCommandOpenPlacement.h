@@ -15,6 +15,9 @@ public:
     bool Init(const oxString* first, const oxString* second) override;
     bool IsBlocking() override { return true; }
     bool Serialize(oxXMLElement* element, bool load) override;
+    // "close", "validate", or a class below "data/design/" that the entity manager knows or
+    // loads (without one: whose design file exists).
+    bool CanReplay(oxString& reason) override;
 
     const oxString& GetPlacementClass() const { return m_strPlacementClass; }
     const oxString& GetPlacementOptions() const { return m_strPlacementOptions; }

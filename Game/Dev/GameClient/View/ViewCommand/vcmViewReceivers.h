@@ -90,6 +90,8 @@ public:
     virtual f32 GetRotationAngle() const { return 0.0f; }
     virtual void SetHeightOffset(f32) {}
     virtual void SetRotationAngle(f32) {}
+    // The level's ground as a rectangle of x and y; false when no level is loaded.
+    virtual bool GetLevelArea(f32& /*minX*/, f32& /*minY*/, f32& /*maxX*/, f32& /*maxY*/) const { return false; }
     virtual void PlacementMouseDownLeft(const P3f&, const P3f&) {}
     virtual void PlacementMouseUpLeft(const P3f&, const P3f&) {}
     virtual void PlacementMouseDownRight(const P3f&, const P3f&) {}

@@ -16,6 +16,7 @@
 
 #include <unistd.h>
 
+#include "TestSupport/tfPeakMemory.h"
 #include "TestSupport/tfStringTable.h"
 #include "VertexBuffer.h"
 #include "ggShaderSettings.h"
@@ -259,6 +260,53 @@ TEST_F(LndFile, DamagedRecordsLeaveTheLandscapeAsItWas)
         ExpectSamples(*Land().GetBaseMap(), 16, LndOther, "base");
         EXPECT_EQ(1u, NodeCount());
     }
+}
+
+// A map of one row (8192 x 1 samples) or one column is refused with one Error before the tree
+// is built: the landscape and its tree stay as they were, and the read takes little memory.
+TEST_F(LndFile, OneRowOrOneColumnMapsAreRefused)
+{
+    auto thin = [](u32 w, u32 h) {
+        lndHeightMap map;
+        map.GetFloatMap().Resize(w, h);
+        map.SetSize(64.0f, 64.0f);
+        map.SetScale(1.0f);
+        const std::string raw = lndWritten([&](oxStreamIO& s) { return map.SerializeRaw(s); });
+        return lndTestSection(4, lndTestBytes().U8(1).m_s + raw + lndTestTail());
+    };
+    struct Case
+    {
+        const char* m_pName;
+        std::string m_sBytes;
+        u32 m_uWidth, m_uHeight;
+    };
+    const Case cases[] = {
+        {"land_thin_8192x1_flag1.land", lndGolden("land_thin_8192x1_flag1.land"), 8192, 1},
+        {"1 x 4096", thin(1, 4096), 1, 4096},
+        {"1 x 1", thin(1, 1), 1, 1},
+    };
+    SetMaps(16, 64.0f, 1.0f, LndOther);
+    Land().GetGeometryManager()->Rebuild();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_pName);
+        ASSERT_FALSE(c.m_sBytes.empty());
+        m_Log.Clear();
+        tfPeakMemory peak;
+        peak.Start();
+        EXPECT_FALSE(Read(c.m_sBytes));
+        EXPECT_LT(peak.Rise(), c.m_sBytes.size() + tfHostileMemoryAllowance);
+        EXPECT_EQ(1u, m_Log.Count(oxLogType_ERROR,
+                                  "lndLandscape::Serialize: the working map is " + std::to_string(c.m_uWidth) + " x " +
+                                      std::to_string(c.m_uHeight) + " samples, a landscape needs at least 2 x 2"));
+        EXPECT_EQ(1u, m_Log.Count(oxLogType_ERROR));
+        ExpectSamples(Working(), 16, LndOther, "working");
+        EXPECT_EQ(1u, NodeCount());
+    }
+    // Two samples each way is the smallest landscape.
+    m_Log.Clear();
+    EXPECT_TRUE(Read(thin(2, 2)));
+    EXPECT_EQ(0u, m_Log.Count(oxLogType_ERROR));
 }
 
 TEST_F(LndFile, LoadReadsTheLandscapeFolderOnly)

@@ -119,6 +119,42 @@ TEST_F(LndQuadtree, TreeShapeAndSpacingFollowMapSizeAndGranularity)
     EXPECT_EQ(0u, m_Log.CountAsserts());
 }
 
+// The tree grows with the map's area: a map far wider than tall is not split into rows of
+// empty nodes, and a granularity whose leaf width passes 32 bits leaves one node.
+TEST_F(LndQuadtree, TheTreeIsBoundedByTheMapsAreaAndAnyGranularity)
+{
+    struct Case
+    {
+        const char* m_pName;
+        u32 m_uWidth, m_uHeight, m_uGranularity;
+        size_t m_uNodes;
+    };
+    const Case cases[] = {
+        {"2^31 granularity", 1024, 1024, 0x80000000u, 1},
+        {"2^25 granularity", 1024, 1024, 1u << 25, 1},
+        {"8192 x 2 map", 8192, 2, 1, 1},
+        {"2 x 8192 map", 2, 8192, 1, 1},
+        {"1024 x 256 map", 1024, 256, 1, 5},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_pName);
+        m_pMap = oxRefPtr<lndHeightMap>(OX_NEW(2) lndHeightMap);
+        m_pMap->GetFloatMap().Resize(c.m_uWidth, c.m_uHeight);
+        m_pMap->SetSize(4096.0f, 4096.0f);
+        m_pMap->SetScale(1.0f);
+        lndGeometryManagerPtr manager(OX_NEW(2) lndGeometryManager);
+        manager->SetGranularitySetting(c.m_uGranularity);
+        manager->Init(m_pScene.Get(), m_pGraph.Get(), m_pMap.Get(), &m_fLod,
+                      reinterpret_cast<lndRenderSettings*>(&m_fLod), &m_Buffers);
+        manager->SetShader(&m_Shader);
+        manager->Rebuild();
+        EXPECT_EQ(c.m_uNodes, Nodes(*manager).size());
+        EXPECT_GT(manager->GetGranularity(), 0.0f);
+        manager->Destroy();
+    }
+}
+
 TEST_F(LndQuadtree, EveryNodeChainsSixMeshesFinestFirst)
 {
     lndGeometryManagerPtr manager = Build(1024, 1);

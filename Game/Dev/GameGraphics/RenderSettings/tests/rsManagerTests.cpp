@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include <unistd.h>
 
+#include "TestSupport/tfPeakMemory.h"
 #include "TestSupport/tfStringTable.h"
 #include "TestSupport/tfTestSupport.h"
 #include "oxFileUtils.h"
@@ -66,6 +68,15 @@ protected:
                             << "</GraphicLevel><ShaderMacros>" << macros
                             << "</ShaderMacros></Config></RenderSettings>\n";
         return path;
+    }
+
+    // A hostile file of RenderSettings/tests/data (the tests' data folder is the Shader tests').
+    static std::string DataFile(const char* name)
+    {
+        // Folded: the file layer refuses a path with "..".
+        return (std::filesystem::path(TF_TEST_DATA_DIR) / "../../../RenderSettings/tests/data" / name)
+            .lexically_normal()
+            .string();
     }
 
     rsEngineState m_Engine;
@@ -174,6 +185,128 @@ TEST_F(RenderSettings, ShippedQualityFilesLoadTheirLevel)
     EXPECT_EQ((std::vector<std::string>{"read", "loaded", "read", "loaded", "read", "loaded", "read", "loaded"}),
               order);
     EXPECT_EQ(0u, m_Log.Count(oxLogType_ERROR));
+}
+
+// A ranged key outside its range, or not a number, is refused with one Error naming it, and
+// keeps the value it had; the other keys of the file are read. A granularity of -2^31 would
+// otherwise wrap the terrain's leaf width to 0.
+TEST_F(RenderSettings, RangedKeysOutsideTheirRangeKeepTheirValue)
+{
+    u32 granularity = 1;
+    u32 mapSize = 2048;
+    f32 nearBias = 0.5f;
+    ASSERT_NE(nullptr, m_pManager->GetProperties().BindVariable("Landscape/Granularity", &granularity, 0u));
+    ASSERT_NE(nullptr, m_pManager->GetProperties().BindVariable("Shadows/MapSize", &mapSize, 0u));
+    ASSERT_NE(nullptr, m_pManager->GetProperties().BindVariable("Shadows/Shadow/Bias/Near", &nearBias, 0u));
+    struct Case
+    {
+        const char* m_pName;
+        std::string m_sPath;
+        const char* m_pKey; // the refused key, null: none
+        const char* m_pText;
+        u32 m_uGranularity;
+        u32 m_uMapSize;
+        f32 m_fNearBias = 0.5f;
+    };
+    auto write = [](const char* name, const char* body) {
+        const std::string path = std::string(tfTestTempRoot()) + "/" + name;
+        std::ofstream(path) << "<?xml version=\"1.0\"?>\n<RenderSettings>" << body << "</RenderSettings>\n";
+        return path;
+    };
+    const Case cases[] = {
+        {"granularity -2^31", DataFile("rendersettings_granularity_-2147483648.xml"), "Landscape/Granularity",
+         "-2147483648", 1, 2048, 0.1f},
+        {"granularity 0", write("rs_gran0.xml", "<Landscape><Granularity>0</Granularity></Landscape>"),
+         "Landscape/Granularity", "0", 1, 2048},
+        {"granularity 64 and map 512",
+         write("rs_gran64.xml", "<Landscape><Granularity>64</Granularity></Landscape><Shadows><MapSize>512</MapSize>"
+                                "</Shadows>"),
+         nullptr, nullptr, 64, 512},
+        {"map size 2^31",
+         write("rs_map.xml", "<Landscape><Granularity>2</Granularity></Landscape><Shadows><MapSize>2147483648"
+                             "</MapSize></Shadows>"),
+         "Shadows/MapSize", "2147483648", 2, 2048},
+        {"bias not a number", write("rs_nan.xml", "<Shadows><Shadow><Bias><Near>nan</Near></Bias></Shadow></Shadows>"),
+         "Shadows/Shadow/Bias/Near", "nan", 1, 2048},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_pName);
+        granularity = 1;
+        mapSize = 2048;
+        nearBias = 0.5f;
+        m_Log.Clear();
+        ASSERT_TRUE(m_pManager->LoadRenderSettings(c.m_sPath.c_str()));
+        EXPECT_EQ(c.m_uGranularity, granularity);
+        EXPECT_EQ(c.m_uMapSize, mapSize);
+        EXPECT_EQ(c.m_fNearBias, nearBias);
+        u32 rows = 0;
+        const rsSettingRange* ranges = rsManager::s_GetSettingRanges(rows);
+        const rsSettingRange* row = nullptr;
+        for (u32 i = 0; c.m_pKey && i < rows; ++i)
+            if (std::string(ranges[i].m_szPath) == c.m_pKey)
+                row = &ranges[i];
+        if (!c.m_pKey)
+        {
+            EXPECT_EQ(0u, m_Log.Count(oxLogType_ERROR));
+            continue;
+        }
+        ASSERT_NE(nullptr, row);
+        char expected[512];
+        std::snprintf(expected, sizeof(expected),
+                      "rsManager::SerializeXML: <%s> of %s is \"%s\", not a number from %g to %g: the setting keeps "
+                      "its value",
+                      c.m_pKey, c.m_sPath.c_str(), c.m_pText, row->m_fMin, row->m_fMax);
+        EXPECT_EQ(1u, m_Log.Count(oxLogType_ERROR, expected));
+        EXPECT_EQ(1u, m_Log.Count(oxLogType_ERROR));
+    }
+}
+
+// Every number the shipped quality files hold has its range row and lies in it.
+TEST_F(RenderSettings, ShippedQualityFilesHoldOnlyRangedNumbersInRange)
+{
+    u32 rows = 0;
+    const rsSettingRange* ranges = rsManager::s_GetSettingRanges(rows);
+    for (const char* file : {"High.xml", "Medium.xml", "Low.xml", "VeryLow.xml"})
+    {
+        SCOPED_TRACE(file);
+        std::ifstream in(std::string("Data/Config/RenderSettings/") + file);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_FALSE(text.empty());
+        u32 found = 0;
+        for (u32 i = 0; i < rows; ++i)
+        {
+            // The row's last path part, as the file's element holds it.
+            const std::string path = ranges[i].m_szPath;
+            const std::string leaf = path.substr(path.rfind('/') + 1);
+            const size_t open = text.find("<" + leaf + ">");
+            if (open == std::string::npos)
+                continue;
+            ++found;
+            const f64 value = std::strtod(text.c_str() + open + leaf.size() + 2, nullptr);
+            EXPECT_LE(ranges[i].m_fMin, value) << path;
+            EXPECT_GE(ranges[i].m_fMax, value) << path;
+        }
+        EXPECT_EQ(rows, found);
+    }
+}
+
+// A list of 2,000 shader macros switches only the first ones, with one Error, and the load
+// stays within a small memory budget.
+TEST_F(RenderSettings, LongMacroListsAreCut)
+{
+    tfPeakMemory peak;
+    peak.Start();
+    ASSERT_TRUE(m_pManager->LoadRenderSettings(DataFile("rendersettings_2000_macros.xml").c_str()));
+    EXPECT_LT(peak.Rise(), tfHostileMemoryAllowance);
+    EXPECT_EQ((size_t)rsManager::s_uMaxShaderMacros, m_Engine.m_Macros.size());
+    EXPECT_EQ(1u, m_Engine.m_Macros.count("M0"));
+    EXPECT_EQ(1u, m_Engine.m_Macros.count("M63"));
+    EXPECT_EQ(0u, m_Engine.m_Macros.count("M64"));
+    EXPECT_EQ(1u, m_uRebuilds);
+    EXPECT_EQ(1u, m_Log.Count(oxLogType_ERROR,
+                              "rsManager: \"Config/ShaderMacros\" lists 2000 macros, only the first 64 are applied"));
+    EXPECT_EQ(1u, m_Log.Count(oxLogType_ERROR));
 }
 
 TEST_F(RenderSettings, WritingStaysBelowTheRenderSettingsFolder)

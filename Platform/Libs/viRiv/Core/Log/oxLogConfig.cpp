@@ -22,6 +22,7 @@
 #include "oxFixedString.h"
 #include "oxLog.h"
 #include "oxMem.h"
+#include "oxPath.h"
 #include "oxString.h"
 #include "oxXML.h"
 
@@ -241,8 +242,20 @@ bool ParseConfig(const char* path, LogConfig& config)
 
             const bool hasFiles = ForEachFrom(root, "LogFile", [&](const oxXMLElement& e) {
                 const std::string desc = Upper(Attribute(e, "Desc"));
-                if (!desc.empty())
-                    config.files.Put(desc, ReadFileDesc(e));
+                if (desc.empty())
+                    return;
+                FileDesc file = ReadFileDesc(e);
+                // Log files stay in the per-user log folder: a climbing or absolute name
+                // would append to (and rotate away) files anywhere the user may write.
+                if (!oxIsConfinedPath(file.file))
+                {
+                    OX_ERROR("CORE",
+                             "oxLog::LoadConfig: log file \"%s\" of \"%s\" is not a relative path below the log "
+                             "folder, its lines keep the file they had",
+                             file.file.c_str(), desc.c_str());
+                    return;
+                }
+                config.files.Put(desc, file);
             });
             const bool hasLines = ForEachFrom(root, "Line", [&](const oxXMLElement& e) {
                 ModuleLine line;

@@ -281,6 +281,53 @@ TEST_F(LogConfigTest, BrokenConfigurationIsLoggedAndDefaultsStay)
     EXPECT_FALSE(Exists("Log/Other_001.log"));
 }
 
+// Log files named by a climbing or an absolute path are refused, each with an Error: their
+// modules keep the file they had, in the log folder, and nothing is written where the names
+// point (above the log folder, at the root).
+TEST_F(LogConfigTest, FilesOutsideTheLogFolderAreRefused)
+{
+    struct Target
+    {
+        fs::path m_Path;
+        bool m_bExisted;
+        uintmax_t m_uSize;
+    };
+    std::vector<Target> targets;
+    for (const fs::path& p :
+         {fs::path(m_Root) / "../../../../../../../../../../srv/tf_climb.log", fs::path("/srv/tf_abs.log")})
+    {
+        std::error_code ec;
+        const fs::path path = fs::weakly_canonical(p, ec);
+        const bool existed = fs::exists(path, ec);
+        targets.push_back({path, existed, existed ? fs::file_size(path, ec) : 0});
+    }
+    const u64 errors = m_pLog->GetErrorCount();
+    EXPECT_TRUE(m_pLog->LoadConfig(LogConfigFixture("logconfig_files_outside.cfg").c_str()));
+    EXPECT_EQ(m_pLog->GetErrorCount(), errors + 2);
+    for (const char* module : {"MAINAPPLICATION", "CORE"})
+    {
+        SCOPED_TRACE(module);
+        EXPECT_EQ(Module(module).m_pFile, m_pLog->GetDefaultFile());
+    }
+    Post("MAINAPPLICATION", "application line");
+    Post("CORE", "core line");
+    m_pLog->FlushFiles();
+    const std::string file = m_pLog->GetDefaultFile()->m_sFileName;
+    EXPECT_EQ(0u, file.find("Log/")) << file;
+    EXPECT_NE(Read(file).find("application line"), std::string::npos) << file;
+    EXPECT_NE(Read(file).find("is not a relative path below the log folder"), std::string::npos) << file;
+    for (const Target& t : targets)
+    {
+        SCOPED_TRACE(t.m_Path.string());
+        std::error_code ec;
+        EXPECT_EQ(t.m_bExisted, fs::exists(t.m_Path, ec));
+        if (t.m_bExisted)
+        {
+            EXPECT_EQ(t.m_uSize, fs::file_size(t.m_Path, ec));
+        }
+    }
+}
+
 TEST_F(LogConfigTest, RecordsMadeLaterAreNamedBeforeTheirFirstLine)
 {
     // Before any configuration the log writes under the names it was given.

@@ -10,12 +10,20 @@
 
 namespace ShaderDx11
 {
+namespace
+{
+typedef std::pair<std::string, std::string> shdMacroPair;
+
+bool shdNameBefore(const shdMacroPair& pair, const char* name) { return std::strcmp(pair.first.c_str(), name) < 0; }
+} // namespace
+
+// The pairs are kept in name order, so a name is found by halving.
 s32 shdFXMacro::IndexOf(const char* name) const
 {
-    for (size_t i = 0; name && i < m_vPairs.size(); ++i)
-        if (m_vPairs[i].first == name)
-            return (s32)i;
-    return -1;
+    if (!name)
+        return -1;
+    auto at = std::lower_bound(m_vPairs.begin(), m_vPairs.end(), name, shdNameBefore);
+    return at != m_vPairs.end() && at->first == name ? (s32)(at - m_vPairs.begin()) : -1;
 }
 
 const char* shdFXMacro::Get(const char* name) const
@@ -29,16 +37,27 @@ void shdFXMacro::Set(const char* name, const char* definition)
     if (!name)
         return;
     const std::string value = definition ? definition : "";
-    const s32 i = IndexOf(name);
-    if (i >= 0)
+    auto at = std::lower_bound(m_vPairs.begin(), m_vPairs.end(), name, shdNameBefore);
+    if (at != m_vPairs.end() && at->first == name)
     {
-        m_vPairs[(size_t)i].second = value;
+        at->second = value;
         return;
     }
-    auto at = std::find_if(m_vPairs.begin(), m_vPairs.end(), [name](const std::pair<std::string, std::string>& p) {
-        return std::strcmp(p.first.c_str(), name) > 0;
-    });
     m_vPairs.insert(at, {name, value});
+}
+
+void shdFXMacro::MergeSorted(std::vector<std::pair<std::string, std::string>>& missing)
+{
+    std::sort(missing.begin(), missing.end(), [](const shdMacroPair& a, const shdMacroPair& b) {
+        return std::strcmp(a.first.c_str(), b.first.c_str()) < 0;
+    });
+    const size_t kept = m_vPairs.size();
+    m_vPairs.reserve(kept + missing.size());
+    for (shdMacroPair& pair : missing)
+        m_vPairs.push_back(std::move(pair));
+    std::inplace_merge(
+        m_vPairs.begin(), m_vPairs.begin() + (std::ptrdiff_t)kept, m_vPairs.end(),
+        [](const shdMacroPair& a, const shdMacroPair& b) { return std::strcmp(a.first.c_str(), b.first.c_str()) < 0; });
 }
 
 void shdFXMacro::Remove(u32 index)
@@ -90,14 +109,17 @@ ShaderDx11::shdFXMacroPtr shdFXMacroMap::ToMacroList() const
 
 void shdFXMacroMap::MergeInto(ShaderDx11::shdFXMacro& list) const
 {
+    // One pass over the list and one over the table, then one merge of the names the list
+    // lacks: the cost grows with the two sizes, not with their product.
     std::shared_lock<std::shared_mutex> lock(m_Lock);
-    for (u32 i = list.GetCount(); i-- > 0;)
-    {
-        auto found = m_Map.find(list.GetName(i));
-        if (found != m_Map.end() && strcasecmp(found->second.c_str(), s_Undefined) == 0)
-            list.Remove(i);
-    }
+    list.RemoveIf([this](const char* name) {
+        auto found = m_Map.find(name);
+        return found != m_Map.end() && strcasecmp(found->second.c_str(), s_Undefined) == 0;
+    });
+    std::vector<std::pair<std::string, std::string>> missing;
     for (const auto& entry : m_Map)
         if (strcasecmp(entry.second.c_str(), s_Undefined) != 0 && list.IndexOf(entry.first.c_str()) < 0)
-            list.Set(entry.first.c_str(), entry.second.c_str());
+            missing.push_back(entry);
+    if (!missing.empty())
+        list.MergeSorted(missing);
 }

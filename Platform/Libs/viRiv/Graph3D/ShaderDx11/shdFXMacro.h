@@ -36,6 +36,15 @@ public:
     // Replaces the definition of a present name, else inserts the pair in name order.
     void Set(const char* name, const char* definition);
     void Remove(u32 index);
+    // Removes every pair whose name the predicate takes, in one pass.
+    template <class Predicate>
+    void RemoveIf(Predicate&& remove)
+    {
+        std::erase_if(m_vPairs,
+                      [&remove](const std::pair<std::string, std::string>& p) { return remove(p.first.c_str()); });
+    }
+    // Adds pairs whose names the list does not hold, given in any order (their strings are moved).
+    void MergeSorted(std::vector<std::pair<std::string, std::string>>& missing);
     void Clear() { m_vPairs.clear(); }
     u32 GetCount() const { return (u32)m_vPairs.size(); }
     const char* GetName(u32 index) const { return m_vPairs[index].first.c_str(); }

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 #include <future>
+#include <map>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -139,6 +140,51 @@ TEST(shdFXMacroTest, GlobalMarksRemoveAndGlobalsNeverOverride)
     EXPECT_STREQ(list.Get("FOG"), "own");
     EXPECT_STREQ(list.Get("SHADOWS"), "1");
     EXPECT_EQ(list.GetCount(), 2u);
+}
+
+// Thousands of globals merged into a list of thousands: the list ends in byte order of the
+// names, keeps its own definitions, loses the names marked undefined and gains every other
+// global, as a plain map of the same pairs gives it.
+TEST(shdFXMacroTest, LargeMergesKeepTheOrderAndTheRules)
+{
+    shdFXMacroMap globals;
+    shdFXMacro list;
+    std::map<std::string, std::string> expected;
+    for (u32 i = 0; i < 3000; ++i)
+    {
+        const std::string name = "M" + std::to_string((i * 7919u) % 5000u);
+        if (i % 3 == 0)
+        {
+            list.Set(name.c_str(), "own");
+            expected[name] = "own";
+        }
+    }
+    for (u32 i = 0; i < 4000; ++i)
+    {
+        const std::string name = "M" + std::to_string(i);
+        if (i % 5 == 0)
+        {
+            globals.Undefine(name.c_str());
+            expected.erase(name);
+        }
+        else
+        {
+            globals.Set(name.c_str(), "g");
+            expected.emplace(name, "g");
+        }
+    }
+    globals.MergeInto(list);
+    ASSERT_EQ(expected.size(), (size_t)list.GetCount());
+    u32 index = 0;
+    for (const auto& pair : expected)
+    {
+        EXPECT_EQ(pair.first, list.GetName(index)) << index;
+        EXPECT_EQ(pair.second, list.GetDefinition(index)) << pair.first;
+        EXPECT_EQ((s32)index, list.IndexOf(pair.first.c_str()));
+        ++index;
+    }
+    EXPECT_EQ(-1, list.IndexOf("M0"));
+    EXPECT_EQ(-1, list.IndexOf("NOPE"));
 }
 
 TEST_F(EffectFactoryTest, CreateSharesByKeyAndFallsBackToTheDefault)

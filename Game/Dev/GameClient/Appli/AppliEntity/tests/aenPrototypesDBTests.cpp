@@ -53,7 +53,12 @@ struct PrototypesDBTest : ::testing::Test
                                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root / "data" / "design" / "buildings" / "shops");
-        database = (root / "prototypes.db").string();
+        // The setting names the database below the local application-data folder.
+        databaseName = "tf_aendb_" + std::to_string(::getpid()) + "_" +
+                       ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".db";
+        database = aenEntityManager::s_GetPrototypesDBPath(databaseName.c_str());
+        std::filesystem::create_directories(std::filesystem::path(database).parent_path());
+        std::filesystem::remove(database);
         for (const char* name : {"a", "b", "shops/c"})
             Write(name, "WALLS");
         manager = std::make_unique<aenEntityManager>();
@@ -69,6 +74,7 @@ struct PrototypesDBTest : ::testing::Test
         bricks.Exit();
         registries.reset();
         std::filesystem::remove_all(root);
+        std::filesystem::remove(database);
         cbSave::s_uCurrentVersion = 0;
     }
     // A fresh cache, as at the next start.
@@ -88,7 +94,7 @@ struct PrototypesDBTest : ::testing::Test
     std::string Bytes() const { return tfReadBytes(database); }
     bool Update(s32 mode = aenEPrototypesDBSerializeMode_UPDATE)
     {
-        return manager->UpdatePrototypesDB(database.c_str(), mode, "");
+        return manager->UpdatePrototypesDB(databaseName.c_str(), mode, "");
     }
 
     tfRecordingLog log;
@@ -96,7 +102,8 @@ struct PrototypesDBTest : ::testing::Test
     ceTypedComponentPool<DatabaseBrick> bricks;
     std::unique_ptr<aenEntityManager> manager;
     std::filesystem::path root;
-    std::string database;
+    std::string databaseName; // as the setting gives it
+    std::string database;     // where it lies on disk
 };
 
 TEST_F(PrototypesDBTest, FirstStartParsesAndWritesThenUnchangedFilesAreRead)
@@ -280,7 +287,8 @@ TEST_F(PrototypesDBTest, AFailedWriteLeavesTheOldDatabaseWhole)
     Restart();
     log.Clear();
     EXPECT_FALSE(Update());
-    EXPECT_EQ(1u, log.Count(oxLogType_ERROR, "[aenEntityManager] : \"" + database + "\" can't be open for wrinting."));
+    EXPECT_EQ(1u,
+              log.Count(oxLogType_ERROR, "[aenEntityManager] : \"" + databaseName + "\" can't be open for wrinting."));
     EXPECT_EQ(before, Bytes());
     EXPECT_TRUE(std::filesystem::is_directory(temporary + "/blocked"));
     std::filesystem::remove_all(temporary);
@@ -349,7 +357,48 @@ TEST_F(PrototypesDBTest, RelativeNamesLiveInTheLocalApplicationData)
     ASSERT_LT(15u, path.size());
     EXPECT_EQ("/Prototypes.db", path.substr(path.size() - 14));
     EXPECT_EQ(0u, path.find(oxUniFileFunc::GetFolderUtf8(3)));
-    EXPECT_EQ("/abs/p.db", aenEntityManager::s_GetPrototypesDBPath("/abs/p.db"));
+    for (const char* name : {"/abs/p.db", "../p.db", "a/../../p.db", "C:/p.db", ""})
+        EXPECT_EQ("", aenEntityManager::s_GetPrototypesDBPath(name)) << name;
+}
+
+// A name that climbs out of the local application-data folder or starts at the root is
+// refused with one Error: no file is read or written
+// where the name points.
+TEST_F(PrototypesDBTest, NamesOutsideTheLocalApplicationDataAreRefused)
+{
+    const std::string local = oxUniFileFunc::GetFolderUtf8(oxPathTypeValues::E_LOCAL_APPDATA);
+    // Three levels above the folder: the temporary root of the test run, which nothing else writes.
+    const std::filesystem::path above = std::filesystem::path(local).parent_path().parent_path().parent_path();
+    const std::string absolute = (root / "absolute.db").string();
+    struct Case
+    {
+        std::string m_sName;
+        std::filesystem::path m_Target; // where the name would lead
+    };
+    const Case cases[] = {
+        {"../../../climb.db", above / "climb.db"},
+        {"sub/../../../../climb2.db", above / "climb2.db"},
+        {absolute, absolute},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_sName);
+        std::filesystem::remove(c.m_Target);
+        Restart();
+        log.Clear();
+        EXPECT_FALSE(manager->UpdatePrototypesDB(c.m_sName.c_str(), aenEPrototypesDBSerializeMode_FORCE, ""));
+        EXPECT_EQ(1u, log.Count(oxLogType_ERROR, "[aenEntityManager] : prototype database \"" + c.m_sName +
+                                                     "\" is not a relative path below the local application-data "
+                                                     "folder: it is neither read nor written"));
+        EXPECT_EQ(1u, log.Count(oxLogType_ERROR));
+        EXPECT_FALSE(std::filesystem::exists(c.m_Target));
+        EXPECT_EQ(0u, manager->GetPrototypesReadFromDB());
+    }
+    // A database already lying where the absolute name points is neither read nor replaced.
+    std::ofstream(absolute, std::ios::binary) << "kept";
+    Restart();
+    EXPECT_FALSE(manager->UpdatePrototypesDB(absolute.c_str(), aenEPrototypesDBSerializeMode_FORCE, ""));
+    EXPECT_EQ("kept", tfReadBytes(absolute));
 }
 
 // The start-up notification takes the database name, mode and sub-folder from the settings.
@@ -363,7 +412,7 @@ TEST_F(PrototypesDBTest, AllIgnitedNotificationFollowsTheSettings)
         bool m_bWritten;
         u32 m_uParsed;
     };
-    const std::string file = "<File>" + database + "</File>";
+    const std::string file = "<File>" + databaseName + "</File>";
     const std::string update = "<Entity><PrototypesDB>" + file + "</PrototypesDB></Entity>";
     const std::string none = "<Entity><PrototypesDB>" + file + "<Mode>NONE</Mode></PrototypesDB></Entity>";
     const std::string shops = update + "<Sim><SubFolder>shops</SubFolder></Sim>";

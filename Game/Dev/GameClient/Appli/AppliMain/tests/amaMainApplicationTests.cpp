@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "camActionMapper.h"
 #include "dbCursorManager.h"
 #include "mgEngineDx.h"
+#include "oxLog.h"
 #include "oxPath.h"
 #include "tfD3D11.h"
 #include "tfWin32Control.h"
@@ -27,6 +29,7 @@
 #include "vbStateManager.h"
 #include "vbViewManager.h"
 #include "TestSupport/tfChildCheck.h"
+#include "TestSupport/tfFileBytes.h"
 #include "amaStartApplication.h"
 
 namespace
@@ -38,16 +41,44 @@ struct ScreenCase
     u32 m_uWidth;
     u32 m_uHeight;
     bool m_bWindowed;
+    const char* m_pWarning = nullptr; // the size's Warning when it is cut, else none
 };
+
+// Warning lines of the run's log files (below the log root) that hold text.
+size_t WarningLines(const std::string& text)
+{
+    oxLog::s_GetInstance()->FlushFiles();
+    size_t count = 0;
+    std::error_code ec;
+    for (const std::filesystem::directory_entry& entry :
+         std::filesystem::recursive_directory_iterator(oxLog::GetLogRoot(), ec))
+    {
+        if (!entry.is_regular_file())
+            continue;
+        std::istringstream lines(tfReadBytes(entry.path().string()));
+        for (std::string line; std::getline(lines, line);)
+            count += line.find(text) != std::string::npos && line.find("\tWarning ") != std::string::npos;
+    }
+    return count;
+}
 
 int ScreenScenario(const ScreenCase& c)
 {
+    // The cases share a home: the log files of the earlier ones go first.
+    std::error_code ec;
+    std::filesystem::remove_all(oxLog::GetLogRoot(), ec);
     amaMainApplication* application = StartApplication(c.m_pArguments);
     s32 width = 0, height = 0;
     g_pEngine->GetFullScreenSize(width, height);
     if (width != (s32)c.m_uWidth || height != (s32)c.m_uHeight)
         return Finish(application, TF_CHILD_FAILED(1, "width != (s32)c.m_uWidth || height != (s32)c.m_uHeight",
                                                    width << "x" << height << " for " << c.m_pArguments));
+    const size_t cut = WarningLines("is beyond the device's largest texture");
+    const size_t warning = c.m_pWarning ? WarningLines(c.m_pWarning) : 0;
+    if (cut != (c.m_pWarning ? 1u : 0u) || warning != cut)
+        return Finish(application,
+                      TF_CHILD_FAILED(4, "cut != (c.m_pWarning ? 1u : 0u) || warning != cut",
+                                      cut << " cut lines, " << warning << " of the case's for " << c.m_pArguments));
     if (g_pEngine->IsWindowed() != c.m_bWindowed)
         return Finish(application,
                       TF_CHILD_FAILED(2, "g_pEngine->IsWindowed() != c.m_bWindowed",
@@ -67,6 +98,16 @@ TEST(amaMainApplicationDeathTest, ScreenSettingsGiveResolutionAndMode)
         {"Application/ScreenWidth=1024 Application/ScreenHeight=0 Application/Win32FullScreen=0", 1920, 1080, true},
         {"Application/ScreenWidth=1024 Application/ScreenHeight=768 Application/Win32FullScreen=0", 1024, 768, true},
         {"Application/ScreenWidth=1280 Application/ScreenHeight=720 Application/Win32FullScreen=1", 1280, 720, false},
+        // Past the device's largest texture (8192 each way) the size is cut to it.
+        {"Application/ScreenWidth=16384 Application/ScreenHeight=600 Application/Win32FullScreen=0", 8192, 600, true,
+         "Application/ScreenWidth and ScreenHeight: 16384 x 600 is beyond the device's largest texture (8192 "
+         "x 8192), the screen is 8192 x 600"},
+        {"Application/ScreenWidth=640 Application/ScreenHeight=4294967295 Application/Win32FullScreen=0", 640, 8192,
+         true,
+         "Application/ScreenWidth and ScreenHeight: 640 x 4294967295 is beyond the device's largest texture "
+         "(8192 x 8192), the screen is 640 x 8192"},
+        // The largest texture itself is taken as it is.
+        {"Application/ScreenWidth=8192 Application/ScreenHeight=8192 Application/Win32FullScreen=0", 8192, 8192, true},
     };
     for (const ScreenCase& c : cases)
         EXPECT_EXIT(std::exit(ScreenScenario(c)), ::testing::ExitedWithCode(0), "") << c.m_pArguments;

@@ -117,8 +117,8 @@ public:
         }
         int status = 0;
         rusage usage{};
-        wait4(child, &status, 0, &usage);
-        result.m_uPeakResident = (size_t)usage.ru_maxrss * 1024;
+        if (wait4(child, &status, 0, &usage) == child)
+            result.m_uPeakResident = (size_t)usage.ru_maxrss * 1024;
         result.m_iExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 
         const fs::path logs = m_Home / "state/Kestrel Softworks/Townforge/Log";

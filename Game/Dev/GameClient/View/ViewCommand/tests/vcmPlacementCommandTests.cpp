@@ -203,3 +203,101 @@ TEST_F(vcmViewCommandFixture, CursorPlacementClicksAlongARayThatIsNotFiniteDoNot
         EXPECT_EQ(row.reached ? 0u : 1u, m_Log.Count(oxLogType_ERROR, refused));
     }
 }
+
+// A left click whose ray passes nowhere over the level's ground (a zone corner 50 km off a
+// 2 km level) is refused at the command with an Error and reaches no placement; a ray that
+// crosses the level, from anywhere, is taken, and so is a right click (it only cancels).
+TEST_F(vcmViewCommandFixture, CursorPlacementClicksOffTheLevelAreRefused)
+{
+    const struct
+    {
+        const char* event;
+        const char* ray;
+        const char* reached; // the receivers' click, or null for none
+    } rows[] = {
+        {"MouseDownLeft", "<MouseRayP0>-50000,-50000,500</MouseRayP0><MouseRayVec>0,0,-1</MouseRayVec>", nullptr},
+        {"MouseUpLeft", "<MouseRayP0>50000,50000,500</MouseRayP0><MouseRayVec>0,0,-1</MouseRayVec>", nullptr},
+        {"MouseDownLeft", "<MouseRayP0>1025,0,500</MouseRayP0><MouseRayVec>0,0,-1</MouseRayVec>", nullptr},
+        // Looking away from the level, from outside it.
+        {"MouseDownLeft", "<MouseRayP0>-2000,0,500</MouseRayP0><MouseRayVec>-1,0,-1</MouseRayVec>", nullptr},
+        {"MouseDownLeft", "<MouseRayP0>360,-150,500</MouseRayP0><MouseRayVec>0,0,-1</MouseRayVec>", "DownLeft"},
+        {"MouseUpLeft", "<MouseRayP0>1024,-1024,500</MouseRayP0><MouseRayVec>0,0,-1</MouseRayVec>", "UpLeft"},
+        // From outside, looking in: the placement finds the ground.
+        {"MouseDownLeft", "<MouseRayP0>-3000,0,500</MouseRayP0><MouseRayVec>1,0,-0.2</MouseRayVec>", "DownLeft"},
+        {"MouseDownRight", "<MouseRayP0>-50000,-50000,500</MouseRayP0><MouseRayVec>0,0,-1</MouseRayVec>", "DownRight"},
+    };
+    m_Receivers.m_bPlacementActive = true;
+    m_Receivers.m_bLevel = true;
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(std::string(row.event) + " " + row.ray);
+        m_Receivers.m_Journal.clear();
+        m_Log.Clear();
+        vcmCommandCursorPlacement click(&m_Desc);
+        ASSERT_TRUE(InitWith(click, row.event, row.ray));
+        EXPECT_EQ(row.reached != nullptr, click.Execute());
+        const bool reached = std::find(m_Receivers.m_Journal.begin(), m_Receivers.m_Journal.end(),
+                                       row.reached ? row.reached : "") != m_Receivers.m_Journal.end();
+        EXPECT_EQ(row.reached != nullptr, reached);
+        if (!row.reached)
+        {
+            EXPECT_TRUE(m_Receivers.m_Journal.empty()) << "nothing reaches the placement";
+            ASSERT_EQ(1u, m_Log.Count(oxLogType_ERROR));
+            const std::string& text = m_Log.m_Records.back().m_sText;
+            EXPECT_NE(std::string::npos, text.find("passes nowhere over the level (x and y from -1024 to 1024); "
+                                                   "nothing is done"))
+                << text;
+        }
+        else
+        {
+            EXPECT_EQ(0u, m_Log.Count(oxLogType_ERROR));
+        }
+    }
+    // Without a level nothing is refused for where it points.
+    m_Receivers.m_bLevel = false;
+    vcmCommandCursorPlacement far(&m_Desc);
+    ASSERT_TRUE(InitWith(far, "MouseDownLeft", "<MouseRayP0>-50000,-50000,500</MouseRayP0>"));
+    EXPECT_TRUE(far.Execute());
+}
+
+// A replayed placement names a design class that exists, or "close" / "validate"; any other
+// is refused before it runs, with the reason naming the class.
+TEST_F(vcmViewCommandFixture, OpenPlacementReplaysOnlyAClassThatExists)
+{
+    const struct
+    {
+        const char* placementClass;
+        bool replayable;
+    } rows[] = {
+        {"close", true},
+        {"Validate", true},
+        {"Data/Design/Buildings/Construction/Zone/RadialZone.class", true},
+        {"data/design/buildings/construction/zone/radialzone.class", true},
+        {"Data/Design/Buildings/Construction/Zone/NoSuchZone.class", false},
+        {"Data/Design/../Config/GlobalSettings.cfg", false},
+        {"Data/Config/GlobalSettings.cfg", false},
+        {"/etc/passwd", false},
+        {"", false},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.placementClass);
+        vcmCommandOpenPlacement command(&m_Desc);
+        oxXML document;
+        oxXMLElement* element = document.AddChild("Command", "OPENPLACEMENT");
+        element->AddChild("PlacementClass", row.placementClass);
+        ASSERT_TRUE(command.Serialize(element, true));
+        ASSERT_STREQ(row.placementClass, command.GetPlacementClass().c_str());
+        oxString reason;
+        EXPECT_EQ(row.replayable, command.CanReplay(reason));
+        if (row.replayable)
+        {
+            EXPECT_TRUE(reason.IsEmpty());
+        }
+        else
+        {
+            EXPECT_EQ(std::string("no design class <") + row.placementClass + "> to open a placement for",
+                      reason.c_str());
+        }
+    }
+}

@@ -115,6 +115,17 @@ public:
     f32 GetRotationAngle() const override { return m_fRotation; }
     void SetHeightOffset(f32 v) override { Log("Height " + std::to_string(v)); }
     void SetRotationAngle(f32 v) override { Log("Rotation " + std::to_string(v)); }
+    // The level's ground, when a test gives one (m_bLevel).
+    bool m_bLevel = false;
+    f32 m_aLevel[4] = {-1024.0f, -1024.0f, 1024.0f, 1024.0f};
+    bool GetLevelArea(f32& minX, f32& minY, f32& maxX, f32& maxY) const override
+    {
+        minX = m_aLevel[0];
+        minY = m_aLevel[1];
+        maxX = m_aLevel[2];
+        maxY = m_aLevel[3];
+        return m_bLevel;
+    }
     void PlacementMouseDownLeft(const P3f&, const P3f&) override { Log("DownLeft"); }
     void PlacementMouseUpLeft(const P3f&, const P3f&) override { Log("UpLeft"); }
     void PlacementMouseDownRight(const P3f&, const P3f&) override { Log("DownRight"); }
