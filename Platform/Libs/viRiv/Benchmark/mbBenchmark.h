@@ -60,7 +60,7 @@ public:
     void Run(bool skipPixelTests);
 
     // ---- Seams ----
-    // Test seam: tests give the machine's facts; the game reads the machine.
+    // The display manager gives the machine's facts with the GL adapter's strings; tests give their own.
     void SetMachineSource(std::function<mbMachineFacts()> source) { m_MachineSource = std::move(source); }
     void SetTimer(const mbTimer& timer) { m_Timer = timer; }
     // The live machine: core system facts and the engine's adapter.

@@ -56,6 +56,7 @@ const std::vector<amaSetterSeam> kSetters = {
     {"SetShaderRebuildCallback", amaESeamState_FILLED, "Game/Dev/GameGraphics/ggManager.cpp"},
     {"SetSource", amaESeamState_FILLED, "Game/Dev/GameGraphics/NightDay/ndManager.cpp"},
     {"SetBoneSource", amaESeamState_FILLED, "Platform/Libs/viRiv/SceneGraph/sgMesh.cpp"},
+    {"SetMachineSource", amaESeamState_FILLED, "Game/Dev/GameClient/Display/DisplayBase/dbDisplayManager.cpp"},
     // The test seams.
     {"SetAccelerationCallbacks", amaESeamState_TEST, "Game/Dev/GameClient/Core/CoreGameLoop/cglTimer.h"},
     {"SetDeltaCallbacks", amaESeamState_TEST, "Game/Dev/GameClient/Core/CoreGameLoop/cglTimer.h"},
@@ -71,7 +72,6 @@ const std::vector<amaSetterSeam> kSetters = {
     {"SetLevelCallback", amaESeamState_TEST, "Game/Dev/GameGraphics/Landscape/Edition/ledManager.h"},
     {"SetSendTable", amaESeamState_TEST, "Game/Dev/GameNetwork/Shared/librzcommon/rzservice/rzsThriftManager.h"},
     {"SetLoadFailHook", amaESeamState_TEST, "Platform/Compat/SpeedTree/SpeedWind.h"},
-    {"SetMachineSource", amaESeamState_TEST, "Platform/Libs/viRiv/Benchmark/mbBenchmark.h"},
     {"s_SetFactory", amaESeamState_TEST, "Game/Dev/GameClient/PluginEngine/PluginEngineSim/CityRules/pesManager.h"},
     {"s_SetFactory", amaESeamState_TEST, "Game/Dev/GameClient/Appli/AppliWorld/awdDomainController.h"},
     {"s_SetFactory", amaESeamState_TEST, "Game/Dev/GameClient/Appli/AppliWorld/awdWorldManager.h"},
