@@ -22,6 +22,7 @@
 
 #include "TestSupport/tfXvfbDisplay.h"
 #include "amaProcessRun.h"
+#include "oxTypes.h"
 #include "tfD3D11Gl.h"
 
 namespace
