@@ -23,7 +23,7 @@
 #include "v3CameraManager.h"
 #include "v3CursorCamera.h"
 #include "v3CursorManager.h"
-#include "v3CursorTestSupport.h"
+#include "v3CameraTestSupport.h"
 #include "vbActionMapManager.h"
 
 namespace
@@ -31,33 +31,13 @@ namespace
 std::set<u32> g_CameraKeysDown;
 bool CameraControlsKeyDown(u32 key) { return g_CameraKeysDown.count(key) != 0; }
 
-class CameraControlsCursors : public v3CursorManager
-{
-public:
-    explicit CameraControlsCursors(const vcmViewContext* context) : v3CursorManager(context) {}
-
-protected:
-    v3Cursor* CreateCursor(s32) override { return OX_NEW(1) v3RecordingCursor(); }
-};
-
-class CameraControls : public v3CursorWorldTest
+class CameraControls : public v3CameraWorldTest
 {
 protected:
     void SetUp() override
     {
         v3CursorWorldTest::SetUp();
-        ASSERT_TRUE(m_oMapper.Init());
-        m_pCursors = std::make_unique<CameraControlsCursors>(&m_oContext);
-        ASSERT_TRUE(m_pCursors->Init());
-        ASSERT_TRUE(m_pCursors->Ignite(cmIgniteContext()));
-        const std::string cameras = tfGoldenPath("View3D", "Camera.cfg");
-        const std::string lists = tfGoldenPath("View3D", "CameraList.cfg");
-        const std::string extra = tfGoldenPath("View3D", "CameraEx_none.cfg");
-        m_pManager = std::make_unique<v3CameraManager>(&m_oContext, cameras.c_str(), lists.c_str(), extra.c_str());
-        ASSERT_TRUE(m_pManager->Init());
-        m_oIgnition.m_pActionMapper = &m_oMapper;
-        m_oIgnition.m_pFirstSignal = &m_oSignal;
-        ASSERT_TRUE(m_pManager->Ignite(m_oIgnition));
+        ASSERT_NO_FATAL_FAILURE(StartCameras("Camera.cfg", "CameraList.cfg"));
         m_oMapper.PushActionMap(vbEActionMap_GAME);
         cglLinks::s_Get().m_pfnKeyDown = &CameraControlsKeyDown;
     }
@@ -65,14 +45,7 @@ protected:
     {
         cglLinks::s_Get().m_pfnKeyDown = nullptr;
         g_CameraKeysDown.clear();
-        m_pManager->Stop();
-        m_pManager->Exit();
-        m_pManager.reset();
-        m_pCursors->Stop();
-        m_pCursors->Exit();
-        m_pCursors.reset();
-        m_oMapper.Exit();
-        v3CursorWorldTest::TearDown();
+        v3CameraWorldTest::TearDown();
     }
     s32 Index(const char* name) const { return m_pManager->FindCamera(oxFixedString(name), false); }
     std::string Current() const { return m_pManager->GetCurrentCameraData()->GetName().c_str(); }
@@ -84,12 +57,6 @@ protected:
         time.m_fGameDeltaTime = dt;
         return time;
     }
-
-    vbActionMapManager m_oMapper;
-    cglTimerSignal m_oSignal;
-    cmIgniteContext m_oIgnition;
-    std::unique_ptr<CameraControlsCursors> m_pCursors;
-    std::unique_ptr<v3CameraManager> m_pManager;
 };
 } // namespace
 

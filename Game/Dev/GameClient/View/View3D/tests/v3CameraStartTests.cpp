@@ -19,52 +19,21 @@
 #include "v3CameraManager.h"
 #include "v3CursorCamera.h"
 #include "v3CursorManager.h"
-#include "v3CursorTestSupport.h"
+#include "v3CameraTestSupport.h"
 #include "vbActionMapManager.h"
 
 namespace
 {
-class CameraStartCursors : public v3CursorManager
-{
-public:
-    explicit CameraStartCursors(const vcmViewContext* context) : v3CursorManager(context) {}
-
-protected:
-    v3Cursor* CreateCursor(s32) override { return OX_NEW(1) v3RecordingCursor(); }
-};
-
-class CameraStart : public v3CursorWorldTest
+class CameraStart : public v3CameraWorldTest
 {
 protected:
     void SetUp() override
     {
         v3CursorWorldTest::SetUp();
-        ASSERT_TRUE(m_oMapper.Init());
-        m_pCursors = std::make_unique<CameraStartCursors>(&m_oContext);
-        ASSERT_TRUE(m_pCursors->Init());
-        ASSERT_TRUE(m_pCursors->Ignite(cmIgniteContext()));
-        const std::string cameras = tfGoldenPath("View3D", "CameraStart.cfg");
-        const std::string lists = tfGoldenPath("View3D", "CameraStartList.cfg");
-        const std::string extra = tfGoldenPath("View3D", "CameraEx_none.cfg");
-        m_pManager = std::make_unique<v3CameraManager>(&m_oContext, cameras.c_str(), lists.c_str(), extra.c_str());
-        ASSERT_TRUE(m_pManager->Init());
-        m_oIgnition.m_pActionMapper = &m_oMapper;
-        m_oIgnition.m_pFirstSignal = &m_oSignal;
-        ASSERT_TRUE(m_pManager->Ignite(m_oIgnition));
+        ASSERT_NO_FATAL_FAILURE(StartCameras("CameraStart.cfg", "CameraStartList.cfg"));
         // What the play state does as it enters before the city exists.
         m_pManager->SelectCameraByName(oxFixedString("GAME"));
         m_pManager->ApplyCurrentCameraData();
-    }
-    void TearDown() override
-    {
-        m_pManager->Stop();
-        m_pManager->Exit();
-        m_pManager.reset();
-        m_pCursors->Stop();
-        m_pCursors->Exit();
-        m_pCursors.reset();
-        m_oMapper.Exit();
-        v3CursorWorldTest::TearDown();
     }
     void Frames(u32 count)
     {
@@ -75,12 +44,6 @@ protected:
             m_pManager->UpdateFrame(time, v3CameraFrameInput());
     }
     v3Camera& Camera() const { return *m_pManager->GetActiveCamera(); }
-
-    vbActionMapManager m_oMapper;
-    cglTimerSignal m_oSignal;
-    cmIgniteContext m_oIgnition;
-    std::unique_ptr<CameraStartCursors> m_pCursors;
-    std::unique_ptr<v3CameraManager> m_pManager;
 };
 
 void ExpectNear(const P3f& expected, const P3f& actual, f32 tolerance, const char* what)
