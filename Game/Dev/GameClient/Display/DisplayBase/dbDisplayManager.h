@@ -26,6 +26,7 @@
 #include "oxThreadPool.h"
 #include "sbScene.h"
 
+class mgEngineDx;
 class vbViewManager;
 class sbSimManager;
 class cglTimeDesc;
@@ -171,6 +172,10 @@ public:
     void ChooseRenderSettings();
     // Copies the camera manager's active camera and the current scene type for the next
     // visibility update (main thread: the job must not read what the main loop changes).
+    // Hands the frame's camera to the engine (when there is one) and the display context.
+    void ApplyCamera(mgCamera& camera, mgEngineDx* engine);
+    // Culls on this thread unless this frame and the one before both queue the visibility job.
+    void CullUnlessQueued(bool queueJob);
     void TakeCullingInputs();
     // Culls the current scene from the camera last taken.
     void UpdateVisibility();

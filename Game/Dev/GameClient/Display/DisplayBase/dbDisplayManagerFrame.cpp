@@ -299,24 +299,10 @@ void dbDisplayManager::Render(const cglTimeDesc& time)
         if (shots)
             shots->FeedVideoRecorder(camera, time.m_fDeltaTime);
         camera.UpdateMatrices();
-        if (engine)
-        {
-            engine->SetViewMatrix(camera.m_View);
-            engine->SetProjMatrix(camera.m_Projection);
-        }
-        if (m_pDispContext)
-            m_pDispContext->SetCamera(camera);
-        ++m_Counts.m_uCameraApplied;
+        ApplyCamera(camera, engine);
         if (megaShot && steps.m_pMiniquads)
             steps.m_pMiniquads->SwitchOff(10000.f);
-        if (!queueJob || !m_bPreviousQueued)
-        {
-            TakeCullingInputs();
-            UpdateVisibility();
-            SwapTraversals();
-            ++m_Counts.m_uSyncCulls;
-        }
-        m_bPreviousQueued = queueJob;
+        CullUnlessQueued(queueJob);
 
         const mmMatrix44 tileProjection = megaShot ? shots->GetTileProjection() : mmMatrix44(true);
         if (megaShot && engine)
@@ -398,6 +384,30 @@ void dbDisplayManager::Render(const cglTimeDesc& time)
     }
 }
 
+void dbDisplayManager::ApplyCamera(mgCamera& camera, mgEngineDx* engine)
+{
+    if (engine)
+    {
+        engine->SetViewMatrix(camera.m_View);
+        engine->SetProjMatrix(camera.m_Projection);
+    }
+    if (m_pDispContext)
+        m_pDispContext->SetCamera(camera);
+    ++m_Counts.m_uCameraApplied;
+}
+
+void dbDisplayManager::CullUnlessQueued(bool queueJob)
+{
+    if (!queueJob || !m_bPreviousQueued)
+    {
+        TakeCullingInputs();
+        UpdateVisibility();
+        SwapTraversals();
+        ++m_Counts.m_uSyncCulls;
+    }
+    m_bPreviousQueued = queueJob;
+}
+
 bool dbDisplayManager::DrawsFrame() const
 {
     if (m_eHeadlessDraw == dbEHeadlessDraw_ALWAYS || m_bDrawRequested || dbDisplayLinks::s_Get().WindowShown())
@@ -417,22 +427,8 @@ void dbDisplayManager::UpdateUndrawnFrame(bool world)
         // is taken of culls and draws what it would have after drawn frames.
         mgCamera camera = m_GameCamera;
         camera.UpdateMatrices();
-        if (mgEngineDx* engine = mgEngineDx::s_GetInstance())
-        {
-            engine->SetViewMatrix(camera.m_View);
-            engine->SetProjMatrix(camera.m_Projection);
-        }
-        if (m_pDispContext)
-            m_pDispContext->SetCamera(camera);
-        ++m_Counts.m_uCameraApplied;
-        if (!queueJob || !m_bPreviousQueued)
-        {
-            TakeCullingInputs();
-            UpdateVisibility();
-            SwapTraversals();
-            ++m_Counts.m_uSyncCulls;
-        }
-        m_bPreviousQueued = queueJob;
+        ApplyCamera(camera, mgEngineDx::s_GetInstance());
+        CullUnlessQueued(queueJob);
         // The trees choose their levels of detail from the camera and empty their lists for the
         // next cull, as a drawn frame has them do around its passes.
         if (m_Steps.m_pTrees)
