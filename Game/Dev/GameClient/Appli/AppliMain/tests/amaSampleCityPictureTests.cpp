@@ -366,6 +366,118 @@ TEST_F(SampleCityPictureRows, TheShopFactoryAndTownHallShowTheirModelsColours)
     }
 }
 
+// The colour tools/make_sample_residences.sh writes the residence of a richness level with
+// ("house R<level> <height> <red> <green> <blue>"), black when the script has no such line.
+Rgb ResidenceColour(unsigned level)
+{
+    std::istringstream lines(ReadFile(fs::path(TF_SOURCE_DIR) / "tools/make_sample_residences.sh"));
+    const std::string name = "R" + std::to_string(level);
+    for (std::string line; std::getline(lines, line);)
+    {
+        std::istringstream words(line);
+        std::string command, house;
+        double height = 0.0;
+        Rgb colour;
+        if (words >> command >> house >> height >> colour.m_uRed >> colour.m_uGreen >> colour.m_uBlue &&
+            command == "house" && house == name)
+            return colour;
+    }
+    return Rgb{};
+}
+
+// The residential zone plots of the sample city: each one's position and richness level, from
+// the "Position" of its ZoneR<level>.class entry in City.cfg.
+struct ResidencePlot
+{
+    double m_fX = 0.0, m_fY = 0.0;
+    unsigned m_uLevel = 0;
+};
+std::vector<ResidencePlot> SampleResidencePlots()
+{
+    std::vector<ResidencePlot> plots;
+    std::istringstream lines(ReadFile(fs::path(TF_SOURCE_DIR) / "Data/Level/Sample/City.cfg"));
+    for (std::string line; std::getline(lines, line);)
+    {
+        const size_t zone = line.find("Buildings/ZoneR");
+        const size_t position = line.find("Position=\"");
+        ResidencePlot plot;
+        if (zone == std::string::npos || position == std::string::npos ||
+            std::sscanf(line.c_str() + position, "Position=\"%lf %lf\"", &plot.m_fX, &plot.m_fY) != 2)
+            continue;
+        plot.m_uLevel = (unsigned)std::atoi(line.c_str() + zone + std::strlen("Buildings/ZoneR"));
+        plots.push_back(plot);
+    }
+    return plots;
+}
+
+// The residences of the last month line the run printed ("..., residences N, ..."), -1 without one.
+int LastMonthResidences(const std::string& output)
+{
+    const std::string label = ", residences ";
+    const size_t at = output.rfind(label);
+    return at == std::string::npos ? -1 : std::atoi(output.c_str() + at + label.size());
+}
+
+// Every residence the city built is drawn as its model, in its level's colour at the projected
+// centre of its plot: as many plots show a residence colour as the last month line counts
+// residences, each the colour of its own level, and no residence colour lies off the residential
+// plots (the ground between two plots or two rows of them, the commercial and industrial plots).
+TEST_F(SampleCityPictureRows, EveryResidenceIsDrawnInItsRichnessColourAndNoneElsewhere)
+{
+    const int residences = LastMonthResidences(s_Result.m_sOutput);
+    ASSERT_GE(residences, 1) << s_Result.m_sOutput;
+    std::vector<Rgb> roofs;
+    for (unsigned level = 1; level <= 4; ++level)
+    {
+        roofs.push_back(ResidenceColour(level));
+        ASSERT_GT(roofs.back().m_uRed + roofs.back().m_uGreen + roofs.back().m_uBlue, 0u) << "no roof of R" << level;
+    }
+    // The roof level a colour is, 0 for none.
+    auto roofLevel = [&](const Rgb& c) {
+        for (unsigned level = 1; level <= 4; ++level)
+        {
+            const Rgb& r = roofs[level - 1];
+            if (std::abs((int)c.m_uRed - (int)r.m_uRed) <= 2 && std::abs((int)c.m_uGreen - (int)r.m_uGreen) <= 2 &&
+                std::abs((int)c.m_uBlue - (int)r.m_uBlue) <= 2)
+                return level;
+        }
+        return 0u;
+    };
+    const std::vector<ResidencePlot> plots = SampleResidencePlots();
+    ASSERT_EQ(17u, plots.size());
+    std::vector<std::pair<unsigned, unsigned>> points;
+    for (const ResidencePlot& plot : plots)
+        points.push_back(PixelOf(plot.m_fX, plot.m_fY));
+    std::vector<Rgb> colours = PixelsAt(s_File, points);
+    ASSERT_EQ(points.size(), colours.size());
+    int drawn = 0;
+    for (size_t i = 0; i < plots.size(); ++i)
+    {
+        const unsigned level = roofLevel(colours[i]);
+        SCOPED_TRACE(testing::Message() << "plot " << plots[i].m_fX << ", " << plots[i].m_fY << ": "
+                                        << colours[i].m_uRed << ", " << colours[i].m_uGreen << ", "
+                                        << colours[i].m_uBlue);
+        if (level != 0)
+        {
+            EXPECT_EQ(plots[i].m_uLevel, level) << "a roof of another level";
+            ++drawn;
+        }
+    }
+    EXPECT_EQ(residences, drawn) << "the month line counts " << residences << " residences";
+    // Off the plots: midway between the zone rows, between two neighbouring plots, and on the
+    // commercial and industrial plots.
+    const std::vector<std::pair<double, double>> elsewhere = {{-165.0, 150.0},  {0.0, 150.0},   {165.0, 150.0},
+                                                              {-135.0, 115.0},  {100.0, 150.0}, {150.0, -115.0},
+                                                              {-150.0, -185.0}, {-20.0, -185.0}};
+    points.clear();
+    for (const auto& [x, y] : elsewhere)
+        points.push_back(PixelOf(x, y));
+    colours = PixelsAt(s_File, points);
+    ASSERT_EQ(points.size(), colours.size());
+    for (size_t i = 0; i < colours.size(); ++i)
+        EXPECT_EQ(0u, roofLevel(colours[i])) << "a roof at " << elsewhere[i].first << ", " << elsewhere[i].second;
+}
+
 // Two runs in one home: levelscreen0001.png, then levelscreen0002.png (the first kept), each
 // printed, 1024 x 1024, and byte for byte the same; the month lines are those of a run without
 // the picture, and the shot's frames drew the water pass at least.
