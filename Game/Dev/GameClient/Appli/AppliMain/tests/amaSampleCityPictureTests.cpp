@@ -328,11 +328,11 @@ TEST_F(SampleCityPictureRows, BeyondTheGridsCornersLiesTheGround)
     ExpectColourAt({{-500.0, -500.0}, {500.0, -500.0}, {-500.0, 500.0}, {500.0, 500.0}}, ground, "ground");
 }
 
-// The colour a model of tools/make_placeholder_models.sh is written with (its material's
+// The colour a model of a model-writing script under tools/ is written with (its material's
 // diffuse, 0 to 255 a channel), black when the script does not write that file.
-Rgb PlaceholderColour(const std::string& model)
+Rgb PlaceholderColourIn(const std::string& script, const std::string& model)
 {
-    std::istringstream lines(ReadFile(fs::path(TF_SOURCE_DIR) / "tools/make_placeholder_models.sh"));
+    std::istringstream lines(ReadFile(fs::path(TF_SOURCE_DIR) / script));
     for (std::string line; std::getline(lines, line);)
     {
         std::istringstream words(line);
@@ -343,6 +343,10 @@ Rgb PlaceholderColour(const std::string& model)
             return colour;
     }
     return Rgb{};
+}
+Rgb PlaceholderColour(const std::string& model)
+{
+    return PlaceholderColourIn("tools/make_placeholder_models.sh", model);
 }
 
 // The shop, the factory and the town hall stand at their places as their boxes, drawn by the
@@ -476,6 +480,68 @@ TEST_F(SampleCityPictureRows, EveryResidenceIsDrawnInItsRichnessColourAndNoneEls
     ASSERT_EQ(points.size(), colours.size());
     for (size_t i = 0; i < colours.size(); ++i)
         EXPECT_EQ(0u, roofLevel(colours[i])) << "a roof at " << elsewhere[i].first << ", " << elsewhere[i].second;
+}
+
+// The log's Error lines that hold the text.
+std::vector<std::string> ErrorLinesWith(const std::string& log, const std::string& text)
+{
+    std::vector<std::string> found;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("\tError") != std::string::npos && line.find(text) != std::string::npos)
+            found.push_back(line);
+    return found;
+}
+
+// A residence model that is missing or damaged: the run goes on to its picture and exit code 0,
+// one Error names the file, and the residence of that level stands on its plot as the grey
+// placeholder box its class names, in that box's colour.
+TEST(SampleCityPicture, AResidenceWhoseModelIsMissingOrDamagedIsItsPlaceholderBox)
+{
+    if (SkipWithoutGl())
+        GTEST_SKIP();
+    const std::string model = "Data/Gfx/Buildings/Sample/ResidenceR1.sgbin";
+    const Rgb grey =
+        PlaceholderColourIn("tools/make_sample_residences.sh", "Data/Gfx/Buildings/Sample/ResidencePlaceholder.sgbin");
+    ASSERT_GT(grey.m_uRed, 0u) << "the script writes no placeholder";
+    for (const bool damaged : {false, true})
+    {
+        SCOPED_TRACE(damaged ? "damaged" : "missing");
+        ProcessRun run(damaged ? "sample_city_damaged_residence" : "sample_city_missing_residence");
+        run.CopyData();
+        const fs::path file = run.GetInstall() / model;
+        ASSERT_TRUE(fs::exists(file));
+        if (damaged)
+        {
+            FILE* out = std::fopen(file.c_str(), "wb");
+            ASSERT_TRUE(out);
+            std::fputs("not a model", out);
+            std::fclose(out);
+        }
+        else
+            fs::remove(file);
+        const RunResult result = run.Run(PictureArguments({"Game/LevelShotAtQuit=1"}));
+        ASSERT_EQ(0, result.m_iExitCode) << result.m_sConsole;
+        EXPECT_NE(std::string::npos, result.m_sOutput.find("Year 1 month 02:"));
+        const std::string label = damaged ? "<" + model + "> gave no node, using placeholder"
+                                          : "missing file <" + model + "> using placeholder";
+        EXPECT_EQ(1u, ErrorLinesWith(result.m_sLog, label).size()) << result.m_sLog;
+        EXPECT_EQ(0u, ErrorLinesWith(result.m_sLog, "ResidenceR2.sgbin").size());
+        const fs::path picture = ShotFolder(run) / "levelscreen0001.png";
+        std::vector<std::pair<unsigned, unsigned>> points;
+        for (const ResidencePlot& plot : SampleResidencePlots())
+            if (plot.m_uLevel == 1)
+                // The shot is a metre a pixel around the grid's middle crossing, north up.
+                points.push_back({(unsigned)(512.0 + plot.m_fX), (unsigned)(512.0 - plot.m_fY)});
+        const std::vector<Rgb> colours = PixelsAt(picture, points);
+        ASSERT_EQ(points.size(), colours.size()) << picture;
+        const auto boxes = std::count_if(colours.begin(), colours.end(), [&](const Rgb& c) {
+            return std::abs((int)c.m_uRed - (int)grey.m_uRed) <= 2 &&
+                   std::abs((int)c.m_uGreen - (int)grey.m_uGreen) <= 2 &&
+                   std::abs((int)c.m_uBlue - (int)grey.m_uBlue) <= 2;
+        });
+        EXPECT_EQ(1, boxes) << "one R1 residence, drawn as the placeholder";
+    }
 }
 
 // Two runs in one home: levelscreen0001.png, then levelscreen0002.png (the first kept), each
