@@ -577,6 +577,87 @@ TEST(SampleCityPicture, TwoRunsWriteTheNextNumberWithTheSameBytes)
     EXPECT_TRUE(shown[0] == shown[1]) << "two runs drew different pictures";
 }
 
+// The last path a run printed after "picture: ", empty when it printed none.
+std::string LastPrintedPicture(const std::string& output)
+{
+    std::string last;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("picture: ", 0) == 0)
+            last = line.substr(std::strlen("picture: "));
+    return last;
+}
+
+// The pixels of a picture within 2 per channel of a colour.
+size_t PixelsOfColour(const fs::path& file, const Rgb& colour)
+{
+    FIBITMAP* image = FreeImage_Load(FreeImage_GetFileType(file.c_str(), 0), file.c_str(), 0);
+    if (!image)
+        return 0;
+    size_t count = 0;
+    for (unsigned y = 0; y < FreeImage_GetHeight(image); ++y)
+        for (unsigned x = 0; x < FreeImage_GetWidth(image); ++x)
+        {
+            RGBQUAD quad{};
+            if (FreeImage_GetPixelColor(image, x, y, &quad) && std::abs((int)quad.rgbRed - (int)colour.m_uRed) <= 2 &&
+                std::abs((int)quad.rgbGreen - (int)colour.m_uGreen) <= 2 &&
+                std::abs((int)quad.rgbBlue - (int)colour.m_uBlue) <= 2)
+                ++count;
+        }
+    FreeImage_Unload(image);
+    return count;
+}
+
+// "Game/QuickShotAtQuit=1": after the level shot, the quick shot of the game camera at the
+// window's size (its client area), gamescreen0001.png then gamescreen0002.png, each printed as the run's last
+// "picture:" line after the level shot's, the same bytes on both runs; it shows the city's homes
+// (the first level's colour); the month lines and the saved city are those of a run without it.
+TEST(SampleCityPicture, TheQuickShotAfterTheLevelShotIsTheGameCamerasViewWithTheSameBytesEachRun)
+{
+    if (SkipWithoutGl())
+        GTEST_SKIP();
+    ProcessRun run("sample_city_quick_shot");
+    run.CopyData();
+    const std::vector<std::string> size = {"Application/ScreenWidth=640", "Application/ScreenHeight=480",
+                                           "Game/LevelShotAtQuit=1"};
+    std::vector<std::string> plainArguments = size;
+    plainArguments.push_back("Game/SaveCityAtQuit=Plain.sav");
+    const RunResult plain = run.Run(PictureArguments(plainArguments));
+    ASSERT_EQ(0, plain.m_iExitCode) << plain.m_sConsole;
+    EXPECT_EQ((ShotFolder(run) / "levelscreen0001.png").string(), LastPrintedPicture(plain.m_sOutput));
+    EXPECT_FALSE(fs::exists(ShotFolder(run) / "gamescreen0001.png"));
+
+    std::vector<std::string> shown;
+    for (const char* number : {"0002", "0003"})
+    {
+        std::vector<std::string> arguments = size;
+        arguments.insert(arguments.end(), {"Game/QuickShotAtQuit=1", "Game/SaveCityAtQuit=Quick.sav"});
+        const RunResult result = run.Run(PictureArguments(arguments));
+        ASSERT_EQ(0, result.m_iExitCode) << result.m_sConsole;
+        const fs::path level = ShotFolder(run) / (std::string("levelscreen") + number + ".png");
+        const fs::path quick =
+            ShotFolder(run) / (std::string("gamescreen000") + (number[3] == '2' ? "1" : "2") + ".png");
+        EXPECT_EQ(level.string(), PrintedPicture(result.m_sOutput)) << result.m_sOutput;
+        EXPECT_EQ(quick.string(), LastPrintedPicture(result.m_sOutput)) << result.m_sOutput;
+        // The window's client area: the 640 x 480 window less its frame.
+        const auto [width, height] = DecodedSize(quick);
+        EXPECT_LE(width, 640u);
+        EXPECT_GT(width, 600u);
+        EXPECT_LE(height, 480u);
+        EXPECT_GT(height, 420u);
+        EXPECT_EQ(std::make_pair(1024u, 1024u), DecodedSize(level)) << level;
+        EXPECT_GT(PixelsOfColour(quick, ResidenceColour(1)), 0u) << "no home of the first level in " << quick;
+        EXPECT_EQ(plain.m_sOutput.substr(0, plain.m_sOutput.find("The city")),
+                  result.m_sOutput.substr(0, result.m_sOutput.find("The city")));
+        EXPECT_EQ("", amaFirstSaveDifference((run.GetInstall() / "Plain.sav").string(),
+                                             (run.GetInstall() / "Quick.sav").string()));
+        shown.push_back(ReadFile(quick));
+    }
+    ASSERT_EQ(2u, shown.size());
+    EXPECT_FALSE(shown[0].empty());
+    EXPECT_TRUE(shown[0] == shown[1]) << "two runs drew different quick shots";
+}
+
 // The frames a run played and of those the drawn ones, from the log line the run writes as its
 // shot is done (the last run's, when the log holds those of several); {0, 0} without that line.
 std::pair<unsigned, unsigned> DrawnFrames(const std::string& log)
