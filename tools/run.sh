@@ -32,7 +32,7 @@ elif [ "$nocity" = 1 ]; then
 	build/bin/townforge Platform/QuitAfterFrames=300 "$@" || status=$?
 else
 	LP_NUM_THREADS=1 build/bin/townforge Platform/QuitAfterTurns=12 PluginEngineSim/TurnReport=1 Game/RandomSeed=88 \
-		Game/CityFolder=Saves Game/SaveCityAtQuit=Sample.sav Game/LevelShotAtQuit=2 \
+		Game/CityFolder=Saves Game/SaveCityAtQuit=Sample.sav Game/LevelShotAtQuit=2 Game/QuickShotAtQuit=1 \
 		Application/ScreenWidth=1024 Application/ScreenHeight=1024 "$@" || status=$?
 fi
 logs="${XDG_STATE_HOME:-$HOME/.local/state}/Kestrel Softworks/Townforge/Log"

@@ -21,6 +21,7 @@
 #include "cbPools.h"
 #include "cbSettingDecl.h"
 #include "ccmGameCommandLink.h"
+#include "ccmCommandManager.h"
 #include "cglTimer.h"
 #include "cmNotificationIds.h"
 #include "cmeMessage.h"
@@ -87,6 +88,11 @@ constexpr cbSettingDecl kHeadlessRunSettings[] = {
     // code 4; 2 yes, a shot that fails (or no GL to draw it) prints "no picture" and keeps the
     // exit code (the run command's value).
     cbSettingDecl::U32("Game/LevelShotAtQuit", "0", 0, 2),
+    // 1: once the level shot is written, one quick shot from the game camera at the window's
+    // size, with the simulation overlays (the transit lines and their stops) the level shot
+    // clears; its path printed as another "picture:" line. A quick shot that fails is an Error and
+    // the run keeps its exit code.
+    cbSettingDecl::U32("Game/QuickShotAtQuit", "0", 0, 1),
     // A command record the run writes at quit, relative to the per-user saves folder: the
     // commands from the city's start on; empty: none written.
     cbSettingDecl::String("Game/RecordCommands", ""),
@@ -117,6 +123,7 @@ constexpr const cbSettingDecl& kRandomSeed = cbDeclared(kHeadlessRunSettings, "G
 constexpr const cbSettingDecl& kQuitAfterTurns = cbDeclared(kHeadlessRunSettings, "Platform/QuitAfterTurns");
 constexpr const cbSettingDecl& kGameMode = cbDeclared(kHeadlessRunSettings, "Game/GameMode");
 constexpr const cbSettingDecl& kLevelShotAtQuit = cbDeclared(kHeadlessRunSettings, "Game/LevelShotAtQuit");
+constexpr const cbSettingDecl& kQuickShotAtQuit = cbDeclared(kHeadlessRunSettings, "Game/QuickShotAtQuit");
 constexpr const cbSettingDecl& kRecordCommands = cbDeclared(kHeadlessRunSettings, "Game/RecordCommands");
 constexpr const cbSettingDecl& kReplayCommands = cbDeclared(kHeadlessRunSettings, "Game/ReplayCommands");
 // The exit code of a run whose required picture was not written.
@@ -233,6 +240,7 @@ bool amaHeadlessRun::Init()
     m_uQuitAfterTurns = ReadHeadlessSetting<u32>(kQuitAfterTurns);
     m_GameMode = oxFixedString(ReadHeadlessSetting<oxString>(kGameMode).c_str());
     m_uLevelShotAtQuit = ReadHeadlessSetting<u32>(kLevelShotAtQuit);
+    m_uQuickShotAtQuit = ReadHeadlessSetting<u32>(kQuickShotAtQuit);
     // A run bounded by frames only is the start-up check: the shipped start city is not
     // made unless the command line names one.
     const oxString frames = amaCommandLine::GetOption("Platform/QuitAfterFrames");
@@ -730,6 +738,11 @@ void amaHeadlessRun::AfterFrame(amaMainController& controller)
         WaitForLevelShot(controller);
         return;
     }
+    if (m_bQuickShotPending)
+    {
+        WaitForQuickShot(controller);
+        return;
+    }
     if (m_bQuitRequested)
         return;
     if (s_pfnFrameHook)
@@ -950,7 +963,68 @@ void amaHeadlessRun::WaitForLevelShot(amaMainController& controller)
         OX_INFO(kHeadlessModule, "Game/LevelShotAtQuit: the city's picture is \"%s\"", path.c_str());
         std::printf("picture: %s\n", path.c_str());
         std::fflush(stdout);
+        if (m_uQuickShotAtQuit != 0 && PostQuickShot())
+        {
+            m_iExitAfterShot = exitCode;
+            return;
+        }
     }
     OX_INFO(kHeadlessModule, "Platform/QuitAfterTurns: %u turns done, quitting", m_uTurnsRun);
     controller.RequestQuit(exitCode);
+}
+
+bool amaHeadlessRun::PostQuickShot()
+{
+    dbScreenshotManager* shots = dbScreenshotManager::s_FindInstance();
+    ccmCommandManager* commands = ccmCommandManager::s_FindInstance();
+    if (!shots || !commands)
+    {
+        OX_ERROR(kHeadlessModule, "Game/QuickShotAtQuit: there is no %s: no quick shot is taken",
+                 shots ? "command manager" : "screenshot manager");
+        return false;
+    }
+    // The quick shot with the interface keeps the simulation overlays on; the game camera stands
+    // where the run left it, the same in every run, and the picture is drawn at the middle of the
+    // day like the level shot. The city is saved and its months are printed by now: the clock's
+    // time of day set here changes nothing of them.
+    ggManager* root = ggManager::s_GetInstanceIfAny();
+    if (ndManager* nightDay = root ? root->GetNightDayManager() : nullptr)
+        nightDay->SetTime(s_MiddayTime(nightDay->GetNightStart(), nightDay->GetNightEnd(), nightDay->GetDayLength()));
+    m_sQuickShotFile = shots->GetNextFileName(dbScreenshotManager::s_szFolder, "GameScreen");
+    const oxString withInterface("WithUI");
+    if (!commands->CreateCommand(dbScreenshotManager::s_uScreenshotCommand, false, &m_sQuickShotFile, &withInterface))
+    {
+        OX_ERROR(kHeadlessModule, "Game/QuickShotAtQuit: the quick shot command for \"%s\" was refused",
+                 m_sQuickShotFile.c_str());
+        return false;
+    }
+    OX_INFO(kHeadlessModule, "Game/QuickShotAtQuit: the quick shot \"%s\" is posted", m_sQuickShotFile.c_str());
+    m_bQuickShotPending = true;
+    m_uShotFrames = 0;
+    return true;
+}
+
+void amaHeadlessRun::WaitForQuickShot(amaMainController& controller)
+{
+    const dbScreenshotManager* shots = dbScreenshotManager::s_FindInstance();
+    ++m_uShotFrames;
+    const std::string path = oxUniFileFunc::GetFolderUtf8(oxPathTypeValues::E_MYPICTURES, m_sQuickShotFile.c_str());
+    std::error_code error;
+    const bool written = std::filesystem::is_regular_file(path, error);
+    // The command starts the shot on a later frame: the file, or the frame limit, ends the wait.
+    if (!written && shots && m_uShotFrames <= E_SHOT_FRAMES)
+        return;
+    if (written && shots && shots->IsTakingShot() && m_uShotFrames <= E_SHOT_FRAMES)
+        return;
+    m_bQuickShotPending = false;
+    if (!written || (shots && shots->IsTakingShot()))
+        OX_ERROR(kHeadlessModule, "Game/QuickShotAtQuit: the quick shot \"%s\" was not written", path.c_str());
+    else
+    {
+        OX_INFO(kHeadlessModule, "Game/QuickShotAtQuit: the game camera's picture is \"%s\"", path.c_str());
+        std::printf("picture: %s\n", path.c_str());
+        std::fflush(stdout);
+    }
+    OX_INFO(kHeadlessModule, "Platform/QuitAfterTurns: %u turns done, quitting", m_uTurnsRun);
+    controller.RequestQuit(m_iExitAfterShot);
 }

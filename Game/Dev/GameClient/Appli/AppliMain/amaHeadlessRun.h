@@ -162,6 +162,13 @@ private:
     // After each frame once the shot is posted: the quit once its frame wrote the file (the
     // path printed) or it failed.
     void WaitForLevelShot(amaMainController& controller);
+    // The quick shot of "Game/QuickShotAtQuit" after the level shot: the game camera's view at the
+    // window's size with the simulation overlays, posted through the screenshot manager; false
+    // (an Error said why) when it cannot be posted.
+    bool PostQuickShot();
+    // After each frame once the quick shot is posted: the quit once its frame wrote the file (the
+    // path printed) or it failed.
+    void WaitForQuickShot(amaMainController& controller);
     // One log line of the draws the shot's frames made, by technique, and one of the terrain
     // pass's meshes.
     void LogShotDraws() const;
@@ -194,5 +201,8 @@ private:
     u64 m_uTerrainMeshesBeforeShot = 0;
     s32 m_iExitAfterShot = 0;
     oxString m_sShotFile;
+    u32 m_uQuickShotAtQuit = 0;
+    bool m_bQuickShotPending = false; // the quick shot is posted and not written yet
+    oxString m_sQuickShotFile;
     vbViewMessenger* m_pOwnMessenger = nullptr;
 };

@@ -79,12 +79,20 @@ bool dsSceneUtils::s_LoadGraphicObject(const sgNodePtr& parent, const oxString& 
             return false;
         }
     }
+    else if (candidate != resourceFile && mode == dbEDisplayMode_NORMAL && !resourceFile.IsEmpty() && resourceConfined)
+        OX_ERROR(k_Module, "dsSceneUtils::s_LoadGraphicObject: missing file <%s> using placeholder <%s>",
+                 resourceFile.c_str(), candidate.c_str());
 
-    sgNodePtr root;
+    sgGraphEnginePtr engine = scenes->GetGraphEngine();
+    sgNodePtr root = engine ? engine->LoadGraph(candidate, loadNow, false) : sgNodePtr();
+    // A damaged model is shown as the placeholder, if there is one that loads.
+    if ((!root || root->GetNbChild() == 0) && engine && candidate != placeholderFile &&
+        Usable(*scenes, placeholderFile, placeholderConfined))
     {
-        sgGraphEnginePtr engine = scenes->GetGraphEngine();
-        if (engine)
-            root = engine->LoadGraph(candidate, loadNow, false);
+        OX_ERROR(k_Module, "dsSceneUtils::s_LoadGraphicObject: <%s> gave no node, using placeholder <%s>",
+                 candidate.c_str(), placeholderFile.c_str());
+        candidate = placeholderFile;
+        root = engine->LoadGraph(candidate, loadNow, false);
     }
     // A file that gives no node is a failure, not a success with nothing attached.
     if (!root || root->GetNbChild() == 0)

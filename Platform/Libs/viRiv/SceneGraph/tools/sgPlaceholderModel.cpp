@@ -1,7 +1,9 @@
 // Writes a placeholder model: one box drawn by the "Placeholder" effect in the material's
-// diffuse colour, saved through the graph engine's model writer.
+// diffuse colour, saved through the graph engine's model writer; with the corners of a second
+// box after the first one's, both boxes in the one mesh and colour (a house's body and its roof,
+// a factory and its chimney). One mesh, as a building takes its model's meshes for its levels.
 //     sgPlaceholderModel <relative output path> <red> <green> <blue> [<min x> <min y> <min z>
-//                        <max x> <max y> <max z>]
+//                        <max x> <max y> <max z> [<min x> <min y> <min z> <max x> <max y> <max z>]]
 // The colour components are 0 to 255. Without corners the box is the unit box centred on the
 // origin. Runs on the engine's headless back end.
 #include <cmath>
@@ -11,6 +13,7 @@
 
 #include "ShapeGeometry.h"
 #include "mgHeadlessEngine.h"
+#include "mgTriMeshData.h"
 #include "oxFixedString.h"
 #include "oxGlobals.h"
 #include "oxMem.h"
@@ -43,15 +46,52 @@ bool Coordinate(const char* text, f32& out)
     return true;
 }
 
-mshMeshPtr BoxMesh(const std::string& key, f32 r, f32 g, f32 b, const P3f& low, const P3f& high)
+// The triangles of a box between two corners.
+void MakeBox(mgTriMeshData& box, const P3f& low, const P3f& high)
 {
-    mgTriMeshData box;
     ShaderDx11::ShapeGeometry::MakeBox(box, high.x - low.x, high.y - low.y, high.z - low.z);
     const P3f centre((low.x + high.x) * 0.5f, (low.y + high.y) * 0.5f, (low.z + high.z) * 0.5f);
     // The unit box keeps its coordinates as they are (a zero added would turn -0 into +0).
     if (centre.x != 0.f || centre.y != 0.f || centre.z != 0.f)
         for (P3f& p : box.m_vPositions)
             p = P3f(p.x + centre.x, p.y + centre.y, p.z + centre.z);
+}
+
+// The second mesh's vertices and triangles added after the first's (each vertex stream the two
+// share, the indices moved past the first's vertices).
+template <typename T>
+void AppendStream(oxVector<T>& to, const oxVector<T>& from, u32 toCount, u32 fromCount)
+{
+    if (to.size() == toCount && from.size() == fromCount)
+        to.insert(to.end(), from.begin(), from.end());
+    else
+        to.clear();
+}
+void Append(mgTriMeshData& to, const mgTriMeshData& from)
+{
+    const u32 base = to.GetVertexCount(), added = from.GetVertexCount();
+    AppendStream(to.m_vNormals, from.m_vNormals, base, added);
+    AppendStream(to.m_vBinormals, from.m_vBinormals, base, added);
+    AppendStream(to.m_vTangents, from.m_vTangents, base, added);
+    AppendStream(to.m_vColors, from.m_vColors, base, added);
+    for (u32 channel = 0; channel < mgTriMeshData::k_TexChannelCount; ++channel)
+        AppendStream(to.m_avTexCoords[channel], from.m_avTexCoords[channel], base, added);
+    to.m_vPositions.insert(to.m_vPositions.end(), from.m_vPositions.begin(), from.m_vPositions.end());
+    for (u16 index : from.m_vIndices)
+        to.m_vIndices.push_back((u16)(index + base));
+}
+
+mshMeshPtr BoxMesh(const std::string& key, f32 r, f32 g, f32 b, const P3f& low, const P3f& high, const P3f* secondLow,
+                   const P3f* secondHigh)
+{
+    mgTriMeshData box;
+    MakeBox(box, low, high);
+    if (secondLow && secondHigh)
+    {
+        mgTriMeshData second;
+        MakeBox(second, *secondLow, *secondHigh);
+        Append(box, second);
+    }
     mshMeshPtr mesh = sgSceneShotScene::BuildMesh(key.c_str(), box, "Placeholder");
     if (mesh)
         for (const boost::shared_ptr<shdStdmat>& material : mesh->GetMaterials())
@@ -64,21 +104,24 @@ mshMeshPtr BoxMesh(const std::string& key, f32 r, f32 g, f32 b, const P3f& low, 
 int main(int argc, char** argv)
 {
     f32 r = 0.f, g = 0.f, b = 0.f;
-    f32 corners[6] = {-0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f};
-    bool ok = (argc == 5 || argc == 11) && oxIsConfinedPath(argv[1]) && Component(argv[2], r) &&
+    f32 corners[12] = {-0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f};
+    const bool withSecond = argc == 17;
+    bool ok = (argc == 5 || argc == 11 || withSecond) && oxIsConfinedPath(argv[1]) && Component(argv[2], r) &&
               Component(argv[3], g) && Component(argv[4], b);
-    for (int i = 0; ok && argc == 11 && i < 6; ++i)
+    for (int i = 0; ok && argc >= 11 && i < argc - 5; ++i)
         ok = Coordinate(argv[5 + i], corners[i]);
-    // Each side of the box must have an extent.
+    // Each side of each box must have an extent.
     for (int i = 0; ok && i < 3; ++i)
-        ok = corners[i] < corners[i + 3];
+        ok = corners[i] < corners[i + 3] && (!withSecond || corners[6 + i] < corners[9 + i]);
     if (!ok)
     {
         std::fprintf(stderr, "usage: sgPlaceholderModel <relative path> <red> <green> <blue> (0 to 255) "
-                             "[<min x> <min y> <min z> <max x> <max y> <max z>]\n");
+                             "[<min x> <min y> <min z> <max x> <max y> <max z> [<min x> <min y> <min z> "
+                             "<max x> <max y> <max z>]]\n");
         return 2;
     }
     const P3f low(corners[0], corners[1], corners[2]), high(corners[3], corners[4], corners[5]);
+    const P3f secondLow(corners[6], corners[7], corners[8]), secondHigh(corners[9], corners[10], corners[11]);
     oxUniFileFunc::StoreApplicationDirName();
     if (!oxFixedStringTable::GetSelf())
         oxGlobals::Register(OX_NEW(0) oxFixedStringTable());
@@ -90,7 +133,9 @@ int main(int argc, char** argv)
         // The mesh is found again by its node's name: both are the key, one per model.
         std::string key = path.substr(path.find_last_of('/') + 1);
         key = key.substr(0, key.find('.')) + ".msh";
-        const mshMeshPtr mesh = started ? BoxMesh(key, r, g, b, low, high) : mshMeshPtr();
+        const mshMeshPtr mesh = started ? BoxMesh(key, r, g, b, low, high, withSecond ? &secondLow : nullptr,
+                                                  withSecond ? &secondHigh : nullptr)
+                                        : mshMeshPtr();
         if (!mesh)
             std::fprintf(stderr, "sgPlaceholderModel: the engine or the box could not be made\n");
         else

@@ -328,11 +328,11 @@ TEST_F(SampleCityPictureRows, BeyondTheGridsCornersLiesTheGround)
     ExpectColourAt({{-500.0, -500.0}, {500.0, -500.0}, {-500.0, 500.0}, {500.0, 500.0}}, ground, "ground");
 }
 
-// The colour a model of tools/make_placeholder_models.sh is written with (its material's
+// The colour a model of a model-writing script under tools/ is written with (its material's
 // diffuse, 0 to 255 a channel), black when the script does not write that file.
-Rgb PlaceholderColour(const std::string& model)
+Rgb PlaceholderColourIn(const std::string& script, const std::string& model)
 {
-    std::istringstream lines(ReadFile(fs::path(TF_SOURCE_DIR) / "tools/make_placeholder_models.sh"));
+    std::istringstream lines(ReadFile(fs::path(TF_SOURCE_DIR) / script));
     for (std::string line; std::getline(lines, line);)
     {
         std::istringstream words(line);
@@ -343,6 +343,10 @@ Rgb PlaceholderColour(const std::string& model)
             return colour;
     }
     return Rgb{};
+}
+Rgb PlaceholderColour(const std::string& model)
+{
+    return PlaceholderColourIn("tools/make_placeholder_models.sh", model);
 }
 
 // The shop, the factory and the town hall stand at their places as their boxes, drawn by the
@@ -363,6 +367,180 @@ TEST_F(SampleCityPictureRows, TheShopFactoryAndTownHallShowTheirModelsColours)
         const Rgb colour = PlaceholderColour(row.m_szModel);
         ASSERT_GT(colour.m_uRed + colour.m_uGreen + colour.m_uBlue, 0u) << "the script writes no such model";
         ExpectColourAt({{row.m_fX, row.m_fY}}, colour, "building");
+    }
+}
+
+// The colour tools/make_sample_residences.sh writes the residence of a richness level with
+// ("house R<level> <height> <red> <green> <blue>"), black when the script has no such line.
+Rgb ResidenceColour(unsigned level)
+{
+    std::istringstream lines(ReadFile(fs::path(TF_SOURCE_DIR) / "tools/make_sample_residences.sh"));
+    const std::string name = "R" + std::to_string(level);
+    for (std::string line; std::getline(lines, line);)
+    {
+        std::istringstream words(line);
+        std::string command, house;
+        double height = 0.0;
+        Rgb colour;
+        if (words >> command >> house >> height >> colour.m_uRed >> colour.m_uGreen >> colour.m_uBlue &&
+            command == "house" && house == name)
+            return colour;
+    }
+    return Rgb{};
+}
+
+// The residential zone plots of the sample city: each one's position and richness level, from
+// the "Position" of its ZoneR<level>.class entry in City.cfg.
+struct ResidencePlot
+{
+    double m_fX = 0.0, m_fY = 0.0;
+    unsigned m_uLevel = 0;
+};
+std::vector<ResidencePlot> SampleResidencePlots()
+{
+    std::vector<ResidencePlot> plots;
+    std::istringstream lines(ReadFile(fs::path(TF_SOURCE_DIR) / "Data/Level/Sample/City.cfg"));
+    for (std::string line; std::getline(lines, line);)
+    {
+        const size_t zone = line.find("Buildings/ZoneR");
+        const size_t position = line.find("Position=\"");
+        ResidencePlot plot;
+        if (zone == std::string::npos || position == std::string::npos ||
+            std::sscanf(line.c_str() + position, "Position=\"%lf %lf\"", &plot.m_fX, &plot.m_fY) != 2)
+            continue;
+        plot.m_uLevel = (unsigned)std::atoi(line.c_str() + zone + std::strlen("Buildings/ZoneR"));
+        plots.push_back(plot);
+    }
+    return plots;
+}
+
+// The residences of the last month line the run printed ("..., residences N, ..."), -1 without one.
+int LastMonthResidences(const std::string& output)
+{
+    const std::string label = ", residences ";
+    const size_t at = output.rfind(label);
+    return at == std::string::npos ? -1 : std::atoi(output.c_str() + at + label.size());
+}
+
+// Every residence the city built is drawn as its model, in its level's colour at the projected
+// centre of its plot: as many plots show a residence colour as the last month line counts
+// residences, each the colour of its own level, and no residence colour lies off the residential
+// plots (the ground between two plots or two rows of them, the commercial and industrial plots).
+TEST_F(SampleCityPictureRows, EveryResidenceIsDrawnInItsRichnessColourAndNoneElsewhere)
+{
+    const int residences = LastMonthResidences(s_Result.m_sOutput);
+    ASSERT_GE(residences, 1) << s_Result.m_sOutput;
+    std::vector<Rgb> roofs;
+    for (unsigned level = 1; level <= 4; ++level)
+    {
+        roofs.push_back(ResidenceColour(level));
+        ASSERT_GT(roofs.back().m_uRed + roofs.back().m_uGreen + roofs.back().m_uBlue, 0u) << "no roof of R" << level;
+    }
+    // The roof level a colour is, 0 for none.
+    auto roofLevel = [&](const Rgb& c) {
+        for (unsigned level = 1; level <= 4; ++level)
+        {
+            const Rgb& r = roofs[level - 1];
+            if (std::abs((int)c.m_uRed - (int)r.m_uRed) <= 2 && std::abs((int)c.m_uGreen - (int)r.m_uGreen) <= 2 &&
+                std::abs((int)c.m_uBlue - (int)r.m_uBlue) <= 2)
+                return level;
+        }
+        return 0u;
+    };
+    const std::vector<ResidencePlot> plots = SampleResidencePlots();
+    ASSERT_EQ(17u, plots.size());
+    std::vector<std::pair<unsigned, unsigned>> points;
+    for (const ResidencePlot& plot : plots)
+        points.push_back(PixelOf(plot.m_fX, plot.m_fY));
+    std::vector<Rgb> colours = PixelsAt(s_File, points);
+    ASSERT_EQ(points.size(), colours.size());
+    int drawn = 0;
+    for (size_t i = 0; i < plots.size(); ++i)
+    {
+        const unsigned level = roofLevel(colours[i]);
+        SCOPED_TRACE(testing::Message() << "plot " << plots[i].m_fX << ", " << plots[i].m_fY << ": "
+                                        << colours[i].m_uRed << ", " << colours[i].m_uGreen << ", "
+                                        << colours[i].m_uBlue);
+        if (level != 0)
+        {
+            EXPECT_EQ(plots[i].m_uLevel, level) << "a roof of another level";
+            ++drawn;
+        }
+    }
+    EXPECT_EQ(residences, drawn) << "the month line counts " << residences << " residences";
+    // Off the plots: midway between the zone rows, between two neighbouring plots, and on the
+    // commercial and industrial plots.
+    const std::vector<std::pair<double, double>> elsewhere = {{-165.0, 150.0},  {0.0, 150.0},   {165.0, 150.0},
+                                                              {-135.0, 115.0},  {100.0, 150.0}, {150.0, -115.0},
+                                                              {-150.0, -185.0}, {-20.0, -185.0}};
+    points.clear();
+    for (const auto& [x, y] : elsewhere)
+        points.push_back(PixelOf(x, y));
+    colours = PixelsAt(s_File, points);
+    ASSERT_EQ(points.size(), colours.size());
+    for (size_t i = 0; i < colours.size(); ++i)
+        EXPECT_EQ(0u, roofLevel(colours[i])) << "a roof at " << elsewhere[i].first << ", " << elsewhere[i].second;
+}
+
+// The log's Error lines that hold the text.
+std::vector<std::string> ErrorLinesWith(const std::string& log, const std::string& text)
+{
+    std::vector<std::string> found;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("\tError") != std::string::npos && line.find(text) != std::string::npos)
+            found.push_back(line);
+    return found;
+}
+
+// A residence model that is missing or damaged: the run goes on to its picture and exit code 0,
+// one Error names the file, and the residence of that level stands on its plot as the grey
+// placeholder box its class names, in that box's colour.
+TEST(SampleCityPicture, AResidenceWhoseModelIsMissingOrDamagedIsItsPlaceholderBox)
+{
+    if (SkipWithoutGl())
+        GTEST_SKIP();
+    const std::string model = "Data/Gfx/Buildings/Sample/ResidenceR1.sgbin";
+    const Rgb grey =
+        PlaceholderColourIn("tools/make_sample_residences.sh", "Data/Gfx/Buildings/Sample/ResidencePlaceholder.sgbin");
+    ASSERT_GT(grey.m_uRed, 0u) << "the script writes no placeholder";
+    for (const bool damaged : {false, true})
+    {
+        SCOPED_TRACE(damaged ? "damaged" : "missing");
+        ProcessRun run(damaged ? "sample_city_damaged_residence" : "sample_city_missing_residence");
+        run.CopyData();
+        const fs::path file = run.GetInstall() / model;
+        ASSERT_TRUE(fs::exists(file));
+        if (damaged)
+        {
+            FILE* out = std::fopen(file.c_str(), "wb");
+            ASSERT_TRUE(out);
+            std::fputs("not a model", out);
+            std::fclose(out);
+        }
+        else
+            fs::remove(file);
+        const RunResult result = run.Run(PictureArguments({"Game/LevelShotAtQuit=1"}));
+        ASSERT_EQ(0, result.m_iExitCode) << result.m_sConsole;
+        EXPECT_NE(std::string::npos, result.m_sOutput.find("Year 1 month 02:"));
+        const std::string label = damaged ? "<" + model + "> gave no node, using placeholder"
+                                          : "missing file <" + model + "> using placeholder";
+        EXPECT_EQ(1u, ErrorLinesWith(result.m_sLog, label).size()) << result.m_sLog;
+        EXPECT_EQ(0u, ErrorLinesWith(result.m_sLog, "ResidenceR2.sgbin").size());
+        const fs::path picture = ShotFolder(run) / "levelscreen0001.png";
+        std::vector<std::pair<unsigned, unsigned>> points;
+        for (const ResidencePlot& plot : SampleResidencePlots())
+            if (plot.m_uLevel == 1)
+                // The shot is a metre a pixel around the grid's middle crossing, north up.
+                points.push_back({(unsigned)(512.0 + plot.m_fX), (unsigned)(512.0 - plot.m_fY)});
+        const std::vector<Rgb> colours = PixelsAt(picture, points);
+        ASSERT_EQ(points.size(), colours.size()) << picture;
+        const auto boxes = std::count_if(colours.begin(), colours.end(), [&](const Rgb& c) {
+            return std::abs((int)c.m_uRed - (int)grey.m_uRed) <= 2 &&
+                   std::abs((int)c.m_uGreen - (int)grey.m_uGreen) <= 2 &&
+                   std::abs((int)c.m_uBlue - (int)grey.m_uBlue) <= 2;
+        });
+        EXPECT_EQ(1, boxes) << "one R1 residence, drawn as the placeholder";
     }
 }
 
@@ -397,6 +575,87 @@ TEST(SampleCityPicture, TwoRunsWriteTheNextNumberWithTheSameBytes)
     ASSERT_EQ(2u, shown.size());
     EXPECT_FALSE(shown[0].empty());
     EXPECT_TRUE(shown[0] == shown[1]) << "two runs drew different pictures";
+}
+
+// The last path a run printed after "picture: ", empty when it printed none.
+std::string LastPrintedPicture(const std::string& output)
+{
+    std::string last;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("picture: ", 0) == 0)
+            last = line.substr(std::strlen("picture: "));
+    return last;
+}
+
+// The pixels of a picture within 2 per channel of a colour.
+size_t PixelsOfColour(const fs::path& file, const Rgb& colour)
+{
+    FIBITMAP* image = FreeImage_Load(FreeImage_GetFileType(file.c_str(), 0), file.c_str(), 0);
+    if (!image)
+        return 0;
+    size_t count = 0;
+    for (unsigned y = 0; y < FreeImage_GetHeight(image); ++y)
+        for (unsigned x = 0; x < FreeImage_GetWidth(image); ++x)
+        {
+            RGBQUAD quad{};
+            if (FreeImage_GetPixelColor(image, x, y, &quad) && std::abs((int)quad.rgbRed - (int)colour.m_uRed) <= 2 &&
+                std::abs((int)quad.rgbGreen - (int)colour.m_uGreen) <= 2 &&
+                std::abs((int)quad.rgbBlue - (int)colour.m_uBlue) <= 2)
+                ++count;
+        }
+    FreeImage_Unload(image);
+    return count;
+}
+
+// "Game/QuickShotAtQuit=1": after the level shot, the quick shot of the game camera at the
+// window's size (its client area), gamescreen0001.png then gamescreen0002.png, each printed as the run's last
+// "picture:" line after the level shot's, the same bytes on both runs; it shows the city's homes
+// (the first level's colour); the month lines and the saved city are those of a run without it.
+TEST(SampleCityPicture, TheQuickShotAfterTheLevelShotIsTheGameCamerasViewWithTheSameBytesEachRun)
+{
+    if (SkipWithoutGl())
+        GTEST_SKIP();
+    ProcessRun run("sample_city_quick_shot");
+    run.CopyData();
+    const std::vector<std::string> size = {"Application/ScreenWidth=640", "Application/ScreenHeight=480",
+                                           "Game/LevelShotAtQuit=1"};
+    std::vector<std::string> plainArguments = size;
+    plainArguments.push_back("Game/SaveCityAtQuit=Plain.sav");
+    const RunResult plain = run.Run(PictureArguments(plainArguments));
+    ASSERT_EQ(0, plain.m_iExitCode) << plain.m_sConsole;
+    EXPECT_EQ((ShotFolder(run) / "levelscreen0001.png").string(), LastPrintedPicture(plain.m_sOutput));
+    EXPECT_FALSE(fs::exists(ShotFolder(run) / "gamescreen0001.png"));
+
+    std::vector<std::string> shown;
+    for (const char* number : {"0002", "0003"})
+    {
+        std::vector<std::string> arguments = size;
+        arguments.insert(arguments.end(), {"Game/QuickShotAtQuit=1", "Game/SaveCityAtQuit=Quick.sav"});
+        const RunResult result = run.Run(PictureArguments(arguments));
+        ASSERT_EQ(0, result.m_iExitCode) << result.m_sConsole;
+        const fs::path level = ShotFolder(run) / (std::string("levelscreen") + number + ".png");
+        const fs::path quick =
+            ShotFolder(run) / (std::string("gamescreen000") + (number[3] == '2' ? "1" : "2") + ".png");
+        EXPECT_EQ(level.string(), PrintedPicture(result.m_sOutput)) << result.m_sOutput;
+        EXPECT_EQ(quick.string(), LastPrintedPicture(result.m_sOutput)) << result.m_sOutput;
+        // The window's client area: the 640 x 480 window less its frame.
+        const auto [width, height] = DecodedSize(quick);
+        EXPECT_LE(width, 640u);
+        EXPECT_GT(width, 600u);
+        EXPECT_LE(height, 480u);
+        EXPECT_GT(height, 420u);
+        EXPECT_EQ(std::make_pair(1024u, 1024u), DecodedSize(level)) << level;
+        EXPECT_GT(PixelsOfColour(quick, ResidenceColour(1)), 0u) << "no home of the first level in " << quick;
+        EXPECT_EQ(plain.m_sOutput.substr(0, plain.m_sOutput.find("The city")),
+                  result.m_sOutput.substr(0, result.m_sOutput.find("The city")));
+        EXPECT_EQ("", amaFirstSaveDifference((run.GetInstall() / "Plain.sav").string(),
+                                             (run.GetInstall() / "Quick.sav").string()));
+        shown.push_back(ReadFile(quick));
+    }
+    ASSERT_EQ(2u, shown.size());
+    EXPECT_FALSE(shown[0].empty());
+    EXPECT_TRUE(shown[0] == shown[1]) << "two runs drew different quick shots";
 }
 
 // The frames a run played and of those the drawn ones, from the log line the run writes as its

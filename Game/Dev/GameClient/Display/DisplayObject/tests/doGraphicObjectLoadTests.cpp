@@ -113,13 +113,14 @@ TEST_F(GraphicObjectLoad, EachModeLoadsTheModelThePlaceholderOrATierFileAndRepor
     const std::vector<std::string> none;
     const Row rows[] = {
         {"normal, model there", "NORMAL", "models/house.sgbin", "models/house_ph.sgbin", true, {"house"}, none},
-        {"normal, model missing, placeholder there",
+        {"normal, model missing, placeholder there: shown with an Error naming the model",
          "NORMAL",
          "models/gone.sgbin",
          "models/house_ph.sgbin",
          true,
          {"house placeholder"},
-         none},
+         {"dsSceneUtils::s_LoadGraphicObject: missing file <models/gone.sgbin> using placeholder "
+          "<models/house_ph.sgbin>"}},
         {"placeholder mode prefers the placeholder",
          "PLACEHOLDER",
          "models/house.sgbin",
@@ -237,6 +238,55 @@ TEST_F(GraphicObjectLoad, AFileThatIsNotAModelFailsWithAnErrorNamingIt)
     EXPECT_EQ(0u, parent->GetNbChild());
     EXPECT_EQ(1u,
               m_Log.Count(oxLogType_ERROR, "dsSceneUtils::s_LoadGraphicObject: <models/broken.sgbin> gave no node"));
+}
+
+// A model that exists but gives no node is shown as its placeholder, with one Error of the loader
+// naming the model and the placeholder; a placeholder that gives no node either is the failure.
+TEST_F(GraphicObjectLoad, ADamagedModelIsShownAsItsPlaceholderWithOneErrorNamingIt)
+{
+    struct Row
+    {
+        const char* resource;
+        const char* placeholder;
+        bool loaded;
+        std::vector<std::string> nodes;
+        std::vector<std::string> errors; // each once
+    };
+    const Row rows[] = {
+        {"models/broken.sgbin",
+         "models/house_ph.sgbin",
+         true,
+         {"house placeholder"},
+         {"dsSceneUtils::s_LoadGraphicObject: <models/broken.sgbin> gave no node, using placeholder "
+          "<models/house_ph.sgbin>"}},
+        {"models/empty.sgbin",
+         "models/house_ph.sgbin",
+         true,
+         {"house placeholder"},
+         {"dsSceneUtils::s_LoadGraphicObject: <models/empty.sgbin> gave no node, using placeholder "
+          "<models/house_ph.sgbin>"}},
+        {"models/empty.sgbin",
+         "models/broken.sgbin",
+         false,
+         {},
+         {"dsSceneUtils::s_LoadGraphicObject: <models/empty.sgbin> gave no node, using placeholder "
+          "<models/broken.sgbin>",
+          "dsSceneUtils::s_LoadGraphicObject: <models/broken.sgbin> gave no node"}},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(std::string(row.resource) + " with " + row.placeholder);
+        StartIn("NORMAL");
+        sgNodePtr parent = sgNode::s_Create();
+        EXPECT_EQ(row.loaded,
+                  dsSceneUtils::s_LoadGraphicObject(parent, oxString(row.resource), oxString(row.placeholder), true));
+        EXPECT_EQ(row.nodes, ChildNames(*parent));
+        for (const std::string& error : row.errors)
+            EXPECT_EQ(1u, m_Log.Count(oxLogType_ERROR, error)) << error;
+        EXPECT_EQ(0u, m_Log.CountIf([](const auto& entry) {
+            return entry.m_sText.find("missing file") != std::string::npos;
+        })) << "the files are there";
+    }
 }
 
 TEST(OwnerRecord, FoundOnTheNodeOrItsNearestAncestorAndNoneInATreeWithoutRecords)
