@@ -15,19 +15,6 @@ namespace
 {
 constexpr s32 kSaveVersion = 30;
 
-lbLiveController& Live()
-{
-    // Kept (reachable) for the whole run, as the game keeps its controller.
-    static cmRegistrySet* s_pRegistry = new cmRegistrySet();
-    static lbLiveController* s_pLive = [] {
-        auto* live = new lbLiveController();
-        live->Init();
-        return live;
-    }();
-    (void)s_pRegistry;
-    return *s_pLive;
-}
-
 bool Read(lbLiveController& live, const void* data, size_t size)
 {
     auto stream = std::make_shared<oxStreamBin>();
@@ -57,7 +44,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     tfFuzzSetUp();
     cbSave::s_uCurrentVersion = (u32)kSaveVersion;
     cbSave::s_SetChunkSizeState(nullptr, nullptr);
-    lbLiveController& live = Live();
+    // A controller of its own for each input, made and ended as the game does.
+    cmRegistrySet registry;
+    lbLiveController live;
+    live.Init();
     Read(live, data, size);
     TF_FUZZ_CHECK(live.GetLiveManagers() && live.GetLiveManagers()->size() == lbLiveController::E_MANAGER_COUNT);
     TF_FUZZ_CHECK(live.GetLiveRandom() != nullptr);
@@ -68,5 +58,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     TF_FUZZ_CHECK(Read(live, written.data(), written.size()));
     TF_FUZZ_CHECK(live.GetLiveRandom()->GetSeed() == seed);
     TF_FUZZ_CHECK(Write(live) == written);
+    live.Exit();
     return 0;
 }
