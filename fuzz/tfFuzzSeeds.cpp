@@ -1459,6 +1459,37 @@ int main(int argc, char** argv)
     Seed("fuzz_live_entries", 2,
          std::string(1, '\2') +
              "<actor><class>STATIC</class></actor><casting><type>bench</type><service>public</service></casting>");
+    // The live controller's chunk: version 4 as a fresh game writes it (seven empty manager
+    // chunks, seed, count 7, seven again), version 3 (seed, a count of 3, one pass), version 2
+    // (a count of 9), version 1 and a later version 5.
+    {
+        cbSave::s_uCurrentVersion = 30;
+        cbSave::s_SetChunkSizeState(nullptr, nullptr);
+        const auto liveChunk = [](u16 version, bool firstPass, bool seed, u32 count) {
+            auto out = std::make_shared<oxStreamBin>();
+            out->SetSerializeMode(oxStreamIO::E_IO_WRITE);
+            {
+                cbSerializeTag tag(*out, version);
+                const auto managers = [&](u32 n) {
+                    for (u32 i = 0; i < n; ++i)
+                        cbSerializeTag empty(*out, 0);
+                };
+                if (firstPass)
+                    managers(7);
+                u32 value = 88;
+                if (seed)
+                    out->SerializeU32(value);
+                out->SerializeU32(count);
+                managers(count < 7 ? count : 7);
+            }
+            return Bytes(*out);
+        };
+        Seed("fuzz_live_chunk", 0, liveChunk(4, true, true, 7));
+        Seed("fuzz_live_chunk", 1, liveChunk(3, false, true, 3));
+        Seed("fuzz_live_chunk", 2, liveChunk(2, false, false, 9));
+        Seed("fuzz_live_chunk", 3, liveChunk(1, false, true, 7));
+        Seed("fuzz_live_chunk", 4, liveChunk(5, true, true, 7));
+    }
     PrototypeRecordSeeds();
     CitySaveSeeds();
     LayoutFileSeeds();

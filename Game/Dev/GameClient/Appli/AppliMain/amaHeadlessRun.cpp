@@ -32,6 +32,7 @@
 #include "dbScreenshotManager.h"
 #include "ggManager.h"
 #include "lgManager.h"
+#include "lmdLiveRandom.h"
 #include "lndPassRenderer.h"
 #include "ndManager.h"
 #include "oxFileUtils.h"
@@ -105,6 +106,7 @@ const char* const kHeadlessModule = "AppliMain";
 // Keeps the game generator's seeds apart from the city clock's.
 constexpr u32 kGemClockSeedMix = 0x6D2B79F5u;
 constexpr u32 kGlobalSeedMix = 0x5A17C1A5u;
+constexpr u32 kLiveSeedMix = 0x2C1B3C6Du;
 
 // The parameter offsets of a scene message (scene id, full-data flag, path kind).
 enum : u32
@@ -445,6 +447,9 @@ void amaHeadlessRun::Start()
                     timer->GetRandomGenerator().Reload();
                 }
         SeedGlobalRandom(0);
+        // The live layer's generator too; its seed goes into the city save with it.
+        if (lmdLiveRandom::s_HasInstance())
+            lmdLiveRandom::s_GetInstance()->Reseed(s_TurnSeed(m_uRandomSeed ^ kLiveSeedMix, 0));
     }
     RunCityScripts();
     cmeMessage message;

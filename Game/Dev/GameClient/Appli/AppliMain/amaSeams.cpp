@@ -76,6 +76,7 @@ const std::vector<amaSetterSeam> kSetters = {
     {"s_SetFactory", amaESeamState_TEST, "Game/Dev/GameClient/Appli/AppliWorld/awdDomainController.h"},
     {"s_SetFactory", amaESeamState_TEST, "Game/Dev/GameClient/Appli/AppliWorld/awdWorldManager.h"},
     {"s_SetFrameHook", amaESeamState_TEST, "Game/Dev/GameClient/Appli/AppliMain/amaHeadlessRun.h"},
+    {"s_SetManagerMaker", amaESeamState_TEST, "Game/Dev/GameClient/Live/LiveBase/lbLiveController.h"},
     {"s_SetMemberMaker", amaESeamState_TEST, "Game/Dev/GameGraphics/ggManager.h"},
     {"s_SetShaderCollectionMaker", amaESeamState_TEST, "Game/Dev/GameGraphics/DynGeom/Instancing/dgInstancingCtrl.h"},
 };

@@ -25,6 +25,7 @@
 #include "pesViewLinks.h"
 #include "dbCoBuildingDisplay.h"
 #include "dbDisplayLinks.h"
+#include "lbLiveLinks.h"
 #include "dbDisplayManager.h"
 #include "dbPlacementSnapshot.h"
 #include "sbSimLinks.h"
@@ -110,6 +111,31 @@ bool ActiveCamera(mgCamera& out)
     if (!camera)
         return false;
     out = *camera;
+    return true;
+}
+
+// The live layer's camera is the view's current one: its engine camera's eye and target.
+bool LiveCameraEyeTarget(P3f& eye, P3f& target)
+{
+    const v3CameraManager* cameras = v3CameraManager::s_FindInstance();
+    const mgCamera* camera = cameras ? cameras->GetEngineCamera() : nullptr;
+    if (!camera)
+        return false;
+    eye = camera->m_Position;
+    target = camera->m_Target;
+    return true;
+}
+
+// The current camera data's name, height and live group, copied for the live layer.
+bool LiveCameraData(lbLiveCameraData& out)
+{
+    const v3CameraManager* cameras = v3CameraManager::s_FindInstance();
+    const v3CameraData* data = cameras ? cameras->GetCurrentCameraData() : nullptr;
+    if (!data)
+        return false;
+    out.m_sName = data->GetName().c_str();
+    out.m_fHeight = data->GetHeight();
+    out.m_LiveData = data->m_LiveData;
     return true;
 }
 
@@ -493,6 +519,11 @@ void amaWireLinks()
 
     ainInputManager::s_SetKeyToggledSource(&IsKeyToggled);
 
+    lbLiveLinks& live = lbLiveLinks::s_Get();
+    live.m_pfnViewState = &vbStateManager::s_GetCurrentStateType;
+    live.m_pfnCameraEyeTarget = &LiveCameraEyeTarget;
+    live.m_pfnCameraData = &LiveCameraData;
+
     pesViewLinks::s_Get().m_pfnCreateArrow = &CreateArrow;
     pesViewLinks::s_Get().m_pfnFadeArrows = &FadeArrows;
     pesViewLinks::s_Get().m_pfnIsLayerDisplayed = &IsLayerDisplayed;
@@ -557,6 +588,11 @@ void amaUnwireLinks()
 
     ainInputManager::s_SetKeyToggledSource(nullptr);
 
+    lbLiveLinks& live = lbLiveLinks::s_Get();
+    live.m_pfnViewState = nullptr;
+    live.m_pfnCameraEyeTarget = nullptr;
+    live.m_pfnCameraData = nullptr;
+
     pesViewLinks::s_Get().m_pfnCreateArrow = nullptr;
     pesViewLinks::s_Get().m_pfnFadeArrows = nullptr;
     pesViewLinks::s_Get().m_pfnIsLayerDisplayed = nullptr;
@@ -577,6 +613,7 @@ std::vector<cglLinkEntry> amaListLinks()
     dbDisplayLinks::s_Get().ListEntries(entries);
     vbViewLinks::s_Get().ListEntries(entries);
     pesViewLinks::s_Get().ListEntries(entries);
+    lbLiveLinks::s_Get().ListEntries(entries);
     return entries;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The one place the program fills the links records of the layers below the
-// application (cglLinks, sbSimLinks, vbViewLinks, pesViewLinks): the main controller calls
+// application (cglLinks, sbSimLinks, dbDisplayLinks, vbViewLinks, pesViewLinks,
+// lbLiveLinks): the main controller calls
 // amaWireLinks once before its managers' Init and amaUnwireLinks after deleting
 // them; start-up ends with a report of the entries left empty.
 #include <string>
@@ -13,7 +14,7 @@
 void amaWireLinks();
 // Empties the entries amaWireLinks fills; the others keep what they hold.
 void amaUnwireLinks();
-// Every entry of the four records, in record and declaration order.
+// Every entry of the records, in record and declaration order.
 std::vector<cglLinkEntry> amaListLinks();
 // The entries left empty because their provider is a subsystem not built yet, as
 // "record, entry"; each provider is a rendering, display, view, editor or live library.

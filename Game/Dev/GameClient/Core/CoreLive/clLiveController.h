@@ -8,6 +8,8 @@
 #include "clSingleton.h"
 #include "cmDomainManager.h"
 
+class lmdLiveRandom;
+
 class clLiveController : public clSingleton<clLiveController>, public cmDomainManager
 {
 public:
@@ -28,9 +30,12 @@ public:
 
     // Null outside Init..Exit.
     std::vector<cmBaseManager*>* GetLiveManagers() const { return m_pCtManagers; }
+    // The live random source; null here, set and cleared by the live controller of the live layer.
+    lmdLiveRandom* GetLiveRandom() const { return m_pLiveRandom; }
 
     static clLiveController* s_GetInstance() { return clSingleton<clLiveController>::s_GetInstance(); }
 
 protected:
     std::vector<cmBaseManager*>* m_pCtManagers = nullptr;
+    lmdLiveRandom* m_pLiveRandom = nullptr;
 };

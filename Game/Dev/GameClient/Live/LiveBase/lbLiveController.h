@@ -1,39 +1,70 @@
 #pragma once
-// The live controller the main controller creates; its list of live managers is empty and it
-// has no live random source. It owns the live layer's actor prototype database, actor factory
-// and vehicle brand manager, and registers the live layout entry handlers (actor, scene,
-// beacon) with the layout manager while it is ignited.
+// The live controller the main controller creates. Its Init creates the live random source,
+// then the seven live managers in their fixed order (play lists, ambiance, macro traffic,
+// saynetes, missions, reports, selection); every manager step goes to them in that order,
+// and its scene chunk (version 4) carries their data, the live random seed and their count.
+// It also owns the live layer's actor prototype database, actor factory and vehicle brand
+// manager, and registers the live layout entry handlers (actor, scene, beacon) with the
+// layout manager while it is ignited.
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "clLiveController.h"
+#include "oxTypes.h"
 
+class cbSave;
 class lsnDBPrototype;
 class lsnFactory;
 class mktVehicleManager;
+class oxStreamIO;
 class sltLayoutEntryHandler;
 
 class lbLiveController : public clLiveController
 {
 public:
+    enum : u16
+    {
+        E_SCENE_CHUNK_VERSION = 4,
+    };
+    enum : u32
+    {
+        E_MANAGER_COUNT = 7,
+    };
+
     lbLiveController();
     ~lbLiveController() override;
 
     // Stop and Exit (clLiveController) lead to Shutdown and Destroy.
-    // Creates and initialises the prototype database, the factory and the vehicle manager.
+    // The random source and the seven managers (each initialised, even after one refused),
+    // then the prototype database, the factory and the vehicle manager.
     bool Init() override;
-    // Starts the database (its files loaded) and registers the entry handlers.
+    // The random source starts; when the controller's own step fails no manager is ignited.
+    // Then the managers in order, the database (its files loaded) and the entry handlers.
     bool Ignite(const cmIgniteContext& context) override;
-    // Unregisters the entry handlers and shuts the database down.
+    // The random source and every manager stop, the entry handlers go, the database shuts down.
     bool Shutdown() override;
-    // The factory, the database and the vehicle manager go.
+    // Every manager in order; true.
+    bool Reset(s32 arg) override;
+    // The random source and then each manager (in creation order) are destroyed and freed;
+    // the factory, the database and the vehicle manager go.
     bool Destroy() override;
+    // The live chunk: the managers' data, the seed, the manager count, the managers' data
+    // again. Older chunks are read as their version has them; a later game's is skipped.
+    bool SceneSerialize(oxStreamIO& stream, cbSave& save) override;
 
     lsnDBPrototype* GetPrototypeDatabase() const { return m_pPrototypes.get(); }
     lsnFactory* GetFactory() const { return m_pFactory.get(); }
     mktVehicleManager* GetVehicleManager() const { return m_pVehicles; }
 
+    // Test seam (only tests call it): makes the manager of each list index (0..6) for the
+    // next Inits; an empty function, or a null answer, makes the real one. The object is
+    // freed with OX_DELETE and must be of that index's class (the live singletons).
+    using ManagerMaker = std::function<cmBaseManager*(u32 index)>;
+    static void s_SetManagerMaker(const ManagerMaker& maker);
+
 private:
+    void CreateManagers();
     void RegisterEntryHandlers();
     void UnregisterEntryHandlers();
 

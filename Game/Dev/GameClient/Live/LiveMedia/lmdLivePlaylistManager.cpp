@@ -4,8 +4,32 @@ lmdLivePlaylistManager::lmdLivePlaylistManager() { m_sName = "lmdLivePlaylistMan
 
 lmdLivePlaylistManager::~lmdLivePlaylistManager() = default;
 
-// Each step is the play-list manager's, which runs the manager base's first.
-bool lmdLivePlaylistManager::Init() { return sdpPlayListManager::Init(); }
-bool lmdLivePlaylistManager::Exit() { return sdpPlayListManager::Exit(); }
-bool lmdLivePlaylistManager::Ignite(const cmIgniteContext& context) { return sdpPlayListManager::Ignite(context); }
-bool lmdLivePlaylistManager::Stop() { return sdpPlayListManager::Stop(); }
+// Each step runs the manager base's step, then the play-list manager's, both always; the
+// answer is true only when both are.
+bool lmdLivePlaylistManager::Init()
+{
+    const bool base = cmBaseManager::Init();
+    const bool lists = sdpPlayListManager::Init();
+    return base && lists;
+}
+
+bool lmdLivePlaylistManager::Exit()
+{
+    const bool base = cmBaseManager::Exit();
+    const bool lists = sdpPlayListManager::Exit();
+    return base && lists;
+}
+
+bool lmdLivePlaylistManager::Ignite(const cmIgniteContext& context)
+{
+    const bool base = cmBaseManager::Ignite(context);
+    const bool lists = sdpPlayListManager::Ignite(context);
+    return base && lists;
+}
+
+bool lmdLivePlaylistManager::Stop()
+{
+    const bool base = cmBaseManager::Stop();
+    const bool lists = sdpPlayListManager::Stop();
+    return base && lists;
+}

@@ -1,7 +1,8 @@
 #pragma once
 // The live layer's music play-list manager: the play lists of the sound layer as
 // one of the live managers, started and stopped with them. One object, one
-// registration and one singleton check with the play-list manager it extends.
+// registration and one live-singleton check (clSingleton<>) with the play-list manager it
+// extends. The live controller creates it first among its managers.
 #include "sdpPlayListManager.h"
 
 class lmdLivePlaylistManager : public sdpPlayListManager

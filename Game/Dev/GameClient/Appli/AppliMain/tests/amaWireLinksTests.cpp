@@ -33,7 +33,9 @@
 #include "v3CursorCamera.h"
 #include "v3CursorManager.h"
 #include "v3CursorTypes.h"
+#include "vbStateManager.h"
 #include "vbViewLinks.h"
+#include "lbLiveLinks.h"
 #include "vbViewManager.h"
 #include "vplPlacementManager.h"
 #include "vplPsPlacingZone.h"
@@ -112,7 +114,7 @@ TEST_F(amaWiredLinks, LeaveExactlyTheEntriesWithoutAProviderEmpty)
 {
     EXPECT_EQ(kEmptyInTheProgram, EntriesFilled(false));
     // Every other entry is filled.
-    EXPECT_EQ(67u, amaListLinks().size());
+    EXPECT_EQ(70u, amaListLinks().size());
     EXPECT_EQ(amaListLinks().size() - kEmptyInTheProgram.size(), EntriesFilled(true).size());
 }
 
@@ -211,6 +213,55 @@ TEST_F(amaWiredLinks, TheCursorRayFollowsTheCameraManagersEngineCamera)
         view.Exit();
     }
     EXPECT_FALSE(dbDisplayLinks::s_Get().ActiveCamera(camera)) << "the camera manager is gone";
+    zones.Exit();
+    cbGlobalSettings::Destroy();
+}
+
+// The live layer's view entries answer from the view's state and camera managers: the current
+// camera's eye, target, name, height and live group while there is one, nothing without.
+TEST_F(amaWiredLinks, TheLiveLinksAnswerFromTheViewsCamera)
+{
+    ceTestWorld world;
+    cbGlobalSettings::Create();
+    tfRecordingLog log;
+    ciTestEngineLink engine(1280.f, 720.f, false);
+    vplPsPlacingZonePool zones;
+    ceTestWorld::InitSections(zones, "PLACINGZONE", "PlacingZone", sbEPrototypeSection_PLACINGZONE);
+    const lbLiveLinks& live = lbLiveLinks::s_Get();
+    ASSERT_NE(nullptr, live.m_pfnViewState);
+    ASSERT_NE(nullptr, live.m_pfnCameraEyeTarget);
+    ASSERT_NE(nullptr, live.m_pfnCameraData);
+    P3f eye, target;
+    lbLiveCameraData data;
+    EXPECT_FALSE(live.m_pfnCameraEyeTarget(eye, target)) << "no camera manager";
+    EXPECT_FALSE(live.m_pfnCameraData(data)) << "no camera manager";
+    EXPECT_EQ(vbStateManager::s_GetCurrentStateType(), live.m_pfnViewState());
+    {
+        vbViewManager view;
+        ASSERT_TRUE(view.Init());
+        ASSERT_TRUE(view.Ignite(cmIgniteContext()));
+        v3CameraManager* cameras = view.GetCameraManager();
+        ASSERT_NE(nullptr, cameras);
+        cameras->SetCamera(oxFixedString("GAME"));
+        const v3CameraData* current = cameras->GetCurrentCameraData();
+        ASSERT_NE(nullptr, current);
+        ASSERT_TRUE(live.m_pfnCameraData(data));
+        EXPECT_EQ("GAME", data.m_sName);
+        EXPECT_EQ(current->GetHeight(), data.m_fHeight);
+        EXPECT_EQ(current->m_LiveData.m_fRadius, data.m_LiveData.m_fRadius);
+        EXPECT_EQ(current->m_LiveData.m_uDistanceMax, data.m_LiveData.m_uDistanceMax);
+        EXPECT_EQ(current->m_LiveData.m_bSayneteVisible, data.m_LiveData.m_bSayneteVisible);
+        const mgCamera* engineCamera = cameras->GetEngineCamera();
+        ASSERT_NE(nullptr, engineCamera);
+        ASSERT_TRUE(live.m_pfnCameraEyeTarget(eye, target));
+        EXPECT_EQ(engineCamera->m_Position, eye);
+        EXPECT_EQ(engineCamera->m_Target, target);
+        ASSERT_NE(nullptr, view.GetStateManager());
+        EXPECT_EQ(view.GetStateManager()->GetState(), live.m_pfnViewState());
+        EXPECT_TRUE(view.Stop());
+        view.Exit();
+    }
+    EXPECT_FALSE(live.m_pfnCameraData(data)) << "the camera manager is gone";
     zones.Exit();
     cbGlobalSettings::Destroy();
 }

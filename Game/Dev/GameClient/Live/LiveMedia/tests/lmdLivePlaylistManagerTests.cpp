@@ -5,6 +5,8 @@
 #include "TestSupport/tfRecordingLog.h"
 #include "TestSupport/tfStringTable.h"
 #include "cglTimerSignal.h"
+#include "cmNameRegistry.h"
+#include "lbLiveController.h"
 #include "lmdLivePlaylistManager.h"
 #include "sdpPlayList.h"
 
@@ -73,4 +75,36 @@ TEST(lmdLivePlaylistManager, ASecondInstanceIsCorruption)
     }
     EXPECT_TRUE(log.Has(oxLogType_ASSERT, "Corruption!", "ms_pInstance == NULL"));
     EXPECT_EQ(1u, log.Count(oxLogType_ASSERT));
+}
+
+// Each step runs the manager base's part and the play lists' part: the state moves and the
+// play lists' timer connects and lets go with it; the live controller lists the manager first.
+TEST(lmdLivePlaylistManager, EachStepRunsBothBasesAndTheControllerListsItFirst)
+{
+    tfRecordingLog log;
+    tfEnsureStringTable();
+    cmRegistrySet registry;
+    cglTimerSignal signal;
+    cmIgniteContext context;
+    context.m_pFirstSignal = &signal;
+    {
+        lbLiveController live;
+        ASSERT_TRUE(live.Init());
+        ASSERT_FALSE(live.GetLiveManagers()->empty());
+        auto* lists = dynamic_cast<lmdLivePlaylistManager*>(live.GetLiveManagers()->front());
+        ASSERT_NE(nullptr, lists);
+        EXPECT_EQ(lists, sdpPlayListManager::s_GetInstance());
+        // Registered by name as a manager.
+        EXPECT_EQ(lists, registry.GetManagers().Find(oxFixedString("lmdLivePlaylistManager")));
+        ASSERT_TRUE(live.Ignite(context));
+        EXPECT_EQ(cmBaseManager::E_STATE_IGNITED, lists->GetState());
+        EXPECT_TRUE(lists->IsTimerConnected());
+        ASSERT_TRUE(live.Stop());
+        EXPECT_EQ(cmBaseManager::E_STATE_INITIALISED, lists->GetState());
+        EXPECT_FALSE(lists->IsTimerConnected());
+        ASSERT_TRUE(live.Exit());
+        EXPECT_EQ(nullptr, registry.GetManagers().Find(oxFixedString("lmdLivePlaylistManager")));
+    }
+    EXPECT_EQ(0u, signal.GetHandlerCount());
+    EXPECT_EQ(0u, log.CountAsserts());
 }

@@ -1,0 +1,37 @@
+#pragma once
+// What gc_live asks of the view layer above it (the view states, the camera manager), in one
+// record. amaWireLinks (gc_appli) fills every entry at start-up; tests fill the entries they
+// need. Each caller treats an empty entry as "no provider" and behaves as its comment says;
+// the program logs the entries it leaves empty once start-up is over.
+#include <string>
+#include <vector>
+
+#include "cglLinks.h"
+#include "lsnCameraData.h"
+#include "mmPnt.h"
+#include "oxTypes.h"
+
+// The current camera's data as the live layer reads it: its name, its "Height" and its live group.
+struct lbLiveCameraData
+{
+    std::string m_sName;
+    f32 m_fHeight = 0.f;
+    lsnCameraData m_LiveData;
+};
+
+struct lbLiveLinks
+{
+    // The index of the current view state (the view state manager, gc_view). Empty: -1, no state.
+    s32 (*m_pfnViewState)() = nullptr;
+    // The current camera's eye and target (the camera manager, gc_view): false when there is
+    // no camera. Empty: false.
+    bool (*m_pfnCameraEyeTarget)(P3f& eye, P3f& target) = nullptr;
+    // The current camera's data (the camera manager, gc_view): false when there is none.
+    // Empty: false.
+    bool (*m_pfnCameraData)(lbLiveCameraData& out) = nullptr;
+
+    // The record the program and the tests fill.
+    static lbLiveLinks& s_Get();
+    // Every entry, in declaration order.
+    void ListEntries(std::vector<cglLinkEntry>& out) const;
+};

@@ -1,0 +1,5 @@
+#include "lmcMacroManager.h"
+
+lmcMacroManager::lmcMacroManager() { m_sName = "lmcMacroManager"; }
+
+lmcMacroManager::~lmcMacroManager() = default;

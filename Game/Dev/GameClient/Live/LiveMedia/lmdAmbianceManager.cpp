@@ -1,0 +1,5 @@
+#include "lmdAmbianceManager.h"
+
+lmdAmbianceManager::lmdAmbianceManager() { m_sName = "lmdAmbianceManager"; }
+
+lmdAmbianceManager::~lmdAmbianceManager() = default;

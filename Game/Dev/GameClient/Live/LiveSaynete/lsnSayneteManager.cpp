@@ -1,0 +1,5 @@
+#include "lsnSayneteManager.h"
+
+lsnSayneteManager::lsnSayneteManager() { m_sName = "lsnSayneteManager"; }
+
+lsnSayneteManager::~lsnSayneteManager() = default;

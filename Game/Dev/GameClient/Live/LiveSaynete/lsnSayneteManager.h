@@ -1,0 +1,14 @@
+#pragma once
+// The live layer's saynete manager, one of the live managers the live controller
+// creates, steps and deletes: a live singleton that runs the manager base's steps.
+#include "clManagerBase.h"
+#include "clSingleton.h"
+
+class lsnSayneteManager : public clSingleton<lsnSayneteManager, clManagerBase>
+{
+public:
+    lsnSayneteManager();
+    ~lsnSayneteManager() override;
+
+    static lsnSayneteManager* s_GetInstance() { return clSingleton<lsnSayneteManager, clManagerBase>::s_GetInstance(); }
+};

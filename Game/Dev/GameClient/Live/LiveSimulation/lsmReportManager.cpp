@@ -1,0 +1,5 @@
+#include "lsmReportManager.h"
+
+lsmReportManager::lsmReportManager() { m_sName = "lsmReportManager"; }
+
+lsmReportManager::~lsmReportManager() = default;

@@ -1,0 +1,5 @@
+#include "lsmSelectionManager.h"
+
+lsmSelectionManager::lsmSelectionManager() { m_sName = "lsmSelectionManager"; }
+
+lsmSelectionManager::~lsmSelectionManager() = default;
