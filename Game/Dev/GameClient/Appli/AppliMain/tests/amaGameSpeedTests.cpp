@@ -5,9 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 #include "TestSupport/cglTestClock.h"
-#include "TestSupport/tfStringTable.h"
+#include "TestSupport/ceTestWorld.h"
 #include "amaHeadlessRun.h"
 #include "cglTimeDesc.h"
 #include "cglTimer.h"
@@ -61,16 +62,23 @@ Months PlayTwelveMonths(bool windowed, u32 speedIndex, s64 frameMs, u32 maxFrame
     return out;
 }
 
-// The shipped city clock, configured and initialised as the time manager does it.
+// The shipped city clock, configured and initialised as the time manager does it; the test's
+// string table and property manager hold (and free) the clock's class property sets.
 class GameSpeed : public testing::Test
 {
 protected:
     void SetUp() override
     {
-        tfEnsureStringTable();
+        m_pStrings = std::make_unique<ceTestStringTable>();
         m_City.SetConfig(scTimerConfig("Sim", "Data/Config/Time/SimFunctions.cfg", "Data/Config/Time/SimTimer.cfg"));
         ASSERT_TRUE(m_City.Init());
     }
+    void TearDown() override
+    {
+        m_City.Exit();
+        m_pStrings.reset();
+    }
+    std::unique_ptr<ceTestStringTable> m_pStrings;
     scTimer m_City;
 };
 } // namespace
