@@ -123,3 +123,51 @@ TEST(NewUserRun, TheBackupIsMadeOnlyOfAnEarlierSaveAndGuardsIt)
     EXPECT_FALSE(amaHeadlessRun::s_KeepPreviousSave(blocked));
     EXPECT_EQ("the earlier save", ReadFile(blocked));
 }
+
+// Damaged bytes in a save's city data, near its start, in its middle and further on: one
+// Error naming the save before any part of the city reads it, the refusal, and a shutdown
+// without an Error or Assert of its own.
+TEST(NewUserRun, ASaveWithDamagedBytesIsRefusedWithOneErrorAndACleanShutdown)
+{
+    const std::string good = tfReadBytes(tfGoldenPath("AppliMain", "save_sample_good.sav"));
+    ASSERT_GT(good.size(), 40000u);
+    const size_t offsets[] = {100, 20000, 35000};
+    for (const size_t offset : offsets)
+    {
+        SCOPED_TRACE(offset);
+        std::string bytes = good;
+        for (size_t i = offset; i < offset + 8; ++i)
+            bytes[i] = (char)(bytes[i] ^ 0xFF);
+        ProcessRun run("new_user_damaged_" + std::to_string(offset));
+        run.CopyData();
+        WriteFile(run.GetInstall() / "City.sav", bytes);
+        const RunResult result = run.Run(With({"Game/LoadCity=City.sav", "Game/SaveCityAtQuit=Other.sav",
+                                               "Platform/QuitAfterTurns=1", "Game/RandomSeed=88"},
+                                              kSmallWindow));
+        EXPECT_EQ(2, result.m_iExitCode) << result.m_sConsole;
+        EXPECT_EQ(1u, Count(result.m_sLog, "Scene loading has FAILED: the save <City.sav> is damaged, its bytes do not "
+                                           "match the digest it was written with"))
+            << result.m_sLog;
+        EXPECT_EQ(1u, Count(result.m_sLog, "Game/LoadCity: the loader refused \"City.sav\", quitting"));
+        // The two above and the end's count line alone: nothing read, nothing to tear down.
+        EXPECT_EQ(2u, Count(result.m_sConsole, ",Error)")) << result.m_sConsole;
+        EXPECT_EQ(0u, Count(result.m_sConsole, ",Assert)")) << result.m_sConsole;
+        EXPECT_EQ(bytes, ReadFile(run.GetInstall() / "City.sav"));
+        EXPECT_FALSE(fs::exists(run.GetInstall() / "Other.sav"));
+        EXPECT_EQ(std::string::npos, result.m_sOutput.find("is loaded")) << result.m_sOutput;
+    }
+}
+
+// The plain start-up, with no city named: no city script runs and nothing asks for the
+// tables a city's scripts make, so its frames log no script Error.
+TEST(NewUserRun, AStartUpWithoutACityLogsNoScriptError)
+{
+    ProcessRun run("new_user_no_city");
+    run.CopyData();
+    const RunResult result = run.Run({"Game/StartCity=", "Platform/QuitAfterFrames=30"});
+    EXPECT_EQ(0, result.m_iExitCode) << result.m_sConsole;
+    EXPECT_EQ(std::string::npos, result.m_sLog.find("City script")) << result.m_sLog;
+    EXPECT_EQ(std::string::npos, result.m_sLog.find("Can't find LUA table")) << result.m_sLog;
+    EXPECT_EQ(std::string::npos, result.m_sLog.find("LUA_ERR")) << result.m_sLog;
+    EXPECT_EQ(std::string::npos, result.m_sConsole.find("(SCRIPT,Error)")) << result.m_sConsole;
+}
