@@ -191,19 +191,28 @@ bool ReadsAsType(const cbSettingDecl& row, const char* text)
         probe.m_fMin = 0.0;
         probe.m_fMax = 255.0;
     }
+    // The number reader wraps a negative text into a large unsigned one.
+    if ((row.m_eType == cbESettingType_U32 || row.m_eType == cbESettingType_U8) && text &&
+        std::string(text).find('-') != std::string::npos)
+        return false;
     return cbSettingTextIsValid(probe, text);
 }
 } // namespace
 
 u32 amaRefuseUnreadableSettings(mpPropertyTree& set)
 {
+    // The frame bound is read by the window stand-in from the command line itself; it is a
+    // count all the same.
+    static constexpr cbSettingDecl s_QuitAfterFrames = cbSettingDecl::U32("Platform/QuitAfterFrames", "0");
     u32 refused = 0;
     for (mpProperty* node : AllNodes(set))
     {
         std::string path;
         if (!ValuePath(*node, path))
             continue;
-        const cbSettingDecl* row = amaFindDeclaredSetting(path.c_str());
+        const cbSettingDecl* row = strcasecmp(path.c_str(), s_QuitAfterFrames.m_szPath) == 0
+                                       ? &s_QuitAfterFrames
+                                       : amaFindDeclaredSetting(path.c_str());
         if (!row)
             continue;
         oxString text;
