@@ -759,7 +759,13 @@ bool mgEngineDx::ToggleFullScreen()
         if (window && GetClientRect(m_hWnd, &client) && client.right > client.left && client.bottom > client.top &&
             ClientToScreen(m_hWnd, &origin))
             SetWindowRect(origin.x, origin.y, (u32)(client.right - client.left), (u32)(client.bottom - client.top));
-        if (!SelectVideoModeBySize() && !SelectClosestVideoMode())
+        s32 keptX = 0, keptY = 0;
+        u32 keptWidth = 0, keptHeight = 0;
+        GetWindowRect(keptX, keptY, keptWidth, keptHeight);
+        const bool selected = SelectVideoModeBySize() || SelectClosestVideoMode();
+        // The closest mode also names a window size: the window keeps its own for the way back.
+        SetWindowRect(keptX, keptY, keptWidth, keptHeight);
+        if (!selected)
         {
             // Nothing to show full screen: stay windowed rather than claim a mode we are not in.
             OX_ERROR(s_Module, "mgEngineDx::ToggleFullScreen: no video mode for %dx%d, staying windowed",

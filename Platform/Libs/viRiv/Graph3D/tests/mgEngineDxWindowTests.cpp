@@ -1,6 +1,6 @@
 // The engine's windows on a virtual X display: the window it opens itself, and the game's
 // own window put in its windowed state at the start (a full-screen toggle from full screen),
-// show a client area of the size asked. Without Xvfb the test is skipped with a message.
+// show a client area of the size asked, and full screen and back gives that size again. Without Xvfb the test is skipped with a message.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -108,6 +108,19 @@ TEST_F(EngineWindowTest, AWindowMadeWindowedByTheToggleHasTheAskedClientArea)
         GetClientRect(hWnd, &client);
         EXPECT_EQ((LONG)size.first, client.right - client.left);
         EXPECT_EQ((LONG)size.second, client.bottom - client.top);
+    }
+    // Full screen (Alt+Enter) and back, twice: the window has its size again, though the
+    // display has no mode of that size.
+    for (int round = 0; round < 2; ++round)
+    {
+        ASSERT_TRUE(m_pEngine->ToggleFullScreen());
+        ASSERT_FALSE(m_pEngine->IsWindowed());
+        ASSERT_TRUE(m_pEngine->ToggleFullScreen());
+        ASSERT_TRUE(m_pEngine->IsWindowed());
+        int width = 0, height = 0;
+        ASSERT_TRUE(ScreenSize("Townforge", width, height));
+        EXPECT_EQ(640, width) << round;
+        EXPECT_EQ(480, height) << round;
     }
     m_pEngine->ReleaseDevice();
     DestroyWindow(hWnd);
