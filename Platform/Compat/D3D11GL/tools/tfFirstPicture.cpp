@@ -1,5 +1,6 @@
 // Draws a textured quad through the Direct3D 11 stand-in on its GL back end and writes the
-// frame as "first-picture.png" in the per-user pictures folder (or the path given).
+// frame as "first-picture.png" in the game's folder of the per-user pictures folder (or the
+// path given).
 #include <png.h>
 
 #include <cstdio>
@@ -131,6 +132,8 @@ int main(int argc, char** argv)
         path = argv[1];
     else
     {
+        // The game's own folder below the pictures folder, as its screenshots use.
+        oxUniFileFunc::StoreApplicationDirName();
         const std::string folder = oxUniFileFunc::GetFolderUtf8(oxPathTypeValues::E_MYPICTURES);
         std::error_code ec;
         std::filesystem::create_directories(folder, ec);

@@ -22,6 +22,7 @@ namespace
 enum : s32
 {
     E_EXIT_STEAM = 1,
+    E_EXIT_BAD_SETTING = 1,
     E_EXIT_FAILURE = -1,
 };
 
@@ -121,7 +122,12 @@ s32 RunApplication(HINSTANCE instance, HINSTANCE previousInstance, LPWSTR comman
     if (started)
         exitCode = application->Run();
     else
-        OX_ERROR("MAINAPPLICATION", "Start-up failed: the game ends with exit code %d", E_EXIT_FAILURE);
+    {
+        // A mistyped setting is the player's to fix, not a failure of the game.
+        if (application->HasRefusedSettings())
+            exitCode = E_EXIT_BAD_SETTING;
+        OX_ERROR("MAINAPPLICATION", "Start-up failed: the game ends with exit code %d", exitCode);
+    }
 
     application->Shutdown();
     OX_DELETE(application);

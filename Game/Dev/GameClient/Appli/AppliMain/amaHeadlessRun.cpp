@@ -254,7 +254,7 @@ bool amaHeadlessRun::Init()
         m_sStartCity.Clear();
     }
     if (!m_sStartCity.IsEmpty() && !m_sLoadCity.IsEmpty())
-        OX_WARNING(kHeadlessModule, "Game/LoadCity \"%s\" is loaded: Game/StartCity \"%s\" is not created",
+        OX_WARNING(kHeadlessModule, "Game/LoadCity \"%s\" is asked for: Game/StartCity \"%s\" is not created",
                    m_sLoadCity.c_str(), m_sStartCity.c_str());
     RemovePartialSaves();
     // The scene messages reach the main controller through the view messenger.
@@ -454,6 +454,14 @@ void amaHeadlessRun::Start()
     RunCityScripts();
     cmeMessage message;
     message.SetParam<s32>(E_PARAM_SCENE, 0);
+    if (!m_sLoadCity.IsEmpty() && !oxFileFunc::FileExist(GetCityFile(m_sLoadCity), m_uCityPathKind))
+    {
+        // Nothing to load: the run ends at the next frame rather than waiting out its turns.
+        OX_ERROR(kHeadlessModule, "Game/LoadCity: there is no save \"%s\"; no city is loaded",
+                 ShownCityFile(m_sLoadCity).c_str());
+        m_bLoadMissing = true;
+        return;
+    }
     if (!m_sLoadCity.IsEmpty())
     {
         message.m_iType = vbEMessageType_ONLOADSCENE;
@@ -653,6 +661,33 @@ oxString amaHeadlessRun::GetCityFile(const oxString& name) const
     return oxString((std::string(kSavesFolder) + "/" + name.c_str()).c_str());
 }
 
+bool amaHeadlessRun::s_KeepPreviousSave(const std::string& file)
+{
+    std::error_code error;
+    if (!std::filesystem::exists(file, error))
+        return true;
+    const std::string kept = file + ".bak";
+    // A copy, not a move: a save that then fails leaves the previous one in its place too.
+    if (!std::filesystem::copy_file(file, kept, std::filesystem::copy_options::overwrite_existing, error))
+    {
+        OX_ERROR(kHeadlessModule,
+                 "Game/SaveCityAtQuit: the previous save \"%s\" could not be kept as \"%s\" (%s); it is not "
+                 "overwritten",
+                 file.c_str(), kept.c_str(), error.message().c_str());
+        return false;
+    }
+    OX_INFO(kHeadlessModule, "Game/SaveCityAtQuit: the previous save is kept as \"%s\"", kept.c_str());
+    std::printf("The previous save is kept as %s\n", kept.c_str());
+    return true;
+}
+
+std::string amaHeadlessRun::ShownCityFile(const oxString& name) const
+{
+    const oxString file = GetCityFile(name);
+    return m_uCityPathKind == oxPathTypeValues::E_INSTALL ? std::string(file.c_str())
+                                                          : oxUniFileFunc::GetFolderUtf8(m_uCityPathKind, file.c_str());
+}
+
 u32 amaHeadlessRun::GetFrameLimit() const
 {
     // Two turns' worth of sub-steps, and room for the start-up frames.
@@ -761,11 +796,22 @@ void amaHeadlessRun::AfterFrame(amaMainController& controller)
             return;
         }
     }
-    if (m_bLoadPosted && controller.GetRefusedLoads() > 0 &&
-        oxFileFunc::FileExist(GetCityFile(m_sLoadCity), m_uCityPathKind))
+    if (m_bLoadMissing)
     {
-        // The loader has said why (not a save, a newer version...); a missing file is
-        // a city that never runs, left to the turn limit (exit code 1).
+        m_bQuitRequested = true;
+        controller.RequestQuit(2);
+        return;
+    }
+    if (m_bLoadPosted && !m_bLoadAnnounced && controller.GetCompletedLoads() > 0)
+    {
+        m_bLoadAnnounced = true;
+        const std::string shown = ShownCityFile(m_sLoadCity);
+        OX_INFO(kHeadlessModule, "Game/LoadCity: \"%s\" is loaded", shown.c_str());
+        std::printf("The city %s is loaded\n", shown.c_str());
+    }
+    if (m_bLoadPosted && controller.GetRefusedLoads() > 0)
+    {
+        // The loader has said why (not a save, a newer version...).
         OX_ERROR(kHeadlessModule, "Game/LoadCity: the loader refused \"%s\", quitting", m_sLoadCity.c_str());
         m_bQuitRequested = true;
         controller.RequestQuit(2);
@@ -815,11 +861,11 @@ void amaHeadlessRun::AfterFrame(amaMainController& controller)
         const oxString file = GetCityFile(m_sSaveCity);
         if (m_uCityPathKind != oxPathTypeValues::E_INSTALL)
             oxFileFunc::CreateParentDirectory(file, m_uCityPathKind);
-        if (controller.SaveScene(file.c_str(), 0, true, nullptr, m_uCityPathKind))
+        const std::string shown = ShownCityFile(m_sSaveCity);
+        if (!s_KeepPreviousSave(shown))
+            exitCode = 1;
+        else if (controller.SaveScene(file.c_str(), 0, true, nullptr, m_uCityPathKind))
         {
-            const std::string shown = m_uCityPathKind == oxPathTypeValues::E_INSTALL
-                                          ? std::string(file.c_str())
-                                          : oxUniFileFunc::GetFolderUtf8(m_uCityPathKind, file.c_str());
             OX_INFO(kHeadlessModule, "Game/SaveCityAtQuit: the city is saved to \"%s\"", shown.c_str());
             std::printf("The city is saved to %s\n", shown.c_str());
         }

@@ -97,6 +97,12 @@ public:
     // A "Game/LoadCity" or "Game/SaveCityAtQuit" name as given to the scene file:
     // below "Saves/" in the documents folder, else as it is.
     oxString GetCityFile(const oxString& name) const;
+    // The same file as the player finds it: below the install or the documents folder.
+    std::string ShownCityFile(const oxString& name) const;
+    // Keeps the save a run is about to overwrite as "<file>.bak" (the previous copy of
+    // that name goes); true when there was none or it is kept, false with an Error
+    // when it could not be copied, and the save is then not overwritten.
+    static bool s_KeepPreviousSave(const std::string& file);
     u32 GetTurnsRun() const { return m_uTurnsRun; }
     bool IsDone() const { return m_bDone; }
     // True from the posting of the start city's create-scene message until its scene is created.
@@ -194,7 +200,9 @@ private:
     bool m_bDone = false;
     bool m_bCityPosted = false; // the create-scene message of the start city is sent
     bool m_bQuitRequested = false;
-    bool m_bLoadPosted = false; // the load-scene message of "Game/LoadCity" is sent
+    bool m_bLoadPosted = false;    // the load-scene message of "Game/LoadCity" is sent
+    bool m_bLoadMissing = false;   // "Game/LoadCity" names no file: the run ends with exit code 2
+    bool m_bLoadAnnounced = false; // the completed load of "Game/LoadCity" is told
     u32 m_uLevelShotAtQuit = 0;
     bool m_bShotPending = false; // the level shot is posted and not written yet
     u32 m_uShotFrames = 0;

@@ -330,8 +330,16 @@ bool amaMainApplication::InitCore()
     if (!cbGlobalSettings::s_GetInstance()->SerializeFile(kSettingsFile, true))
         OX_ERROR(kMainApplicationModule, "\"%s\" could not be read: every setting keeps its default", kSettingsFile);
     StartStep("command-line settings");
-    cbGlobalSettings::s_GetInstance()->ApplyCommandLine(m_pCommandLine->GetPropertySet());
-    if (mpPropertyTree* arguments = m_pCommandLine->GetPropertySet())
+    // A value that does not read as its setting's type ends the start-up before any
+    // city exists, rather than running on with the default in its place.
+    mpPropertyTree* arguments = m_pCommandLine->GetPropertySet();
+    if (arguments && amaRefuseUnreadableSettings(*arguments) != 0)
+    {
+        m_bRefusedSettings = true;
+        return false;
+    }
+    cbGlobalSettings::s_GetInstance()->ApplyCommandLine(arguments);
+    if (arguments)
         amaReportUndeclaredSettings(*arguments);
     ApplyConsoleLogSetting();
 

@@ -49,6 +49,9 @@ public:
 
     // The whole start-up; true when window, core and controller came up.
     bool Init(const amaInitParams& params);
+    // Whether the start-up ended on a command-line value that does not read as its
+    // setting's type (the run's exit code is then 1).
+    bool HasRefusedSettings() const { return m_bRefusedSettings; }
     // Message loop: one message or one frame per pass; returns the controller's exit code.
     s32 Run();
     bool Frame(bool unused);
@@ -97,6 +100,7 @@ private:
     u8 m_bProcessEvenInactive;
     HINSTANCE m_hInstance;
     amaSplashScreen* m_pSplash; // only during Init
+    bool m_bRefusedSettings = false;
 
     static amaMainApplication* ms_pInstance;
 };

@@ -260,6 +260,8 @@ void amaMainController::ProcessMessages()
         case vbEMessageType_ONLOADSCENE:
             if (!LoadScene(message->m_Text.c_str(), params.m_iSceneId, (oxEPathType)params.m_iPathKind))
                 ++m_uRefusedLoads;
+            else
+                ++m_uCompletedLoads;
             break;
         case vbEMessageType_ONSAVESCENE:
             SaveScene(message->m_Text.c_str(), params.m_iSceneId, params.m_bFlag != 0, nullptr,

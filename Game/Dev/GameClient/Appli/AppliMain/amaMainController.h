@@ -67,6 +67,8 @@ public:
     bool LoadScene(const char* path, s32 sceneId, oxEPathType pathKind);
     // Loads asked by a load-scene message that the loader refused so far.
     u32 GetRefusedLoads() const { return m_uRefusedLoads; }
+    // Loads asked by a load-scene message that the loader completed so far.
+    u32 GetCompletedLoads() const { return m_uCompletedLoads; }
     // Whether the save's header, scene and workshop items allow a load.
     bool CheckSceneFile(const char* path);
     bool StopManagers();
@@ -98,6 +100,7 @@ private:
     s32 m_iExitCode;
     u8 m_bQuit;
     u32 m_uRefusedLoads = 0;
+    u32 m_uCompletedLoads = 0;
     s32 m_iSaveVersion;
     amaSchedulerManager* m_pSchedulerManager;
     cmIgniteContext m_oIgniteContext;

@@ -435,6 +435,18 @@ bool amaSceneFile::OpenForReading(const char* path, oxEPathType pathKind, cbSave
             OX_ERROR(kSceneFileModule, "unable to open file Pak <%s>", path);
             return false;
         }
+        // A save whose bytes no longer match the digest it was written with is refused
+        // before any part reads it: one Error, and nothing half read to tear down.
+        const u8* written = pack->GetHeader().m_Hash;
+        const bool hasDigest = std::any_of(written, written + E_OX_SHA1_SIZE, [](u8 byte) { return byte != 0; });
+        if (hasDigest && !pack->CheckValidity())
+        {
+            OX_ERROR(kSceneFileModule,
+                     "Scene loading has FAILED: the save <%s> is damaged, its bytes do not match the digest it was "
+                     "written with",
+                     path);
+            return false;
+        }
         oxFileInfo info;
         if (!pack->GetFileInfo(oxString(kGameData), info) || info.IsDeleted())
         {

@@ -145,9 +145,24 @@ bool amaIsProcessOption(const char* name)
     return false;
 }
 
-u32 amaReportUndeclaredSettings(mpPropertyTree& set)
+namespace
 {
-    u32 reported = 0;
+// The path of a set's value without the closing separator the tree writes.
+bool ValuePath(mpProperty& node, std::string& path)
+{
+    oxString text;
+    if (!node.GetRawVariable() || !node.GetPath(text))
+        return false;
+    path = text.c_str();
+    while (!path.empty() && path.back() == '/')
+        path.pop_back();
+    return true;
+}
+
+// Every node of the set, parents before children.
+std::vector<mpProperty*> AllNodes(mpPropertyTree& set)
+{
+    std::vector<mpProperty*> nodes;
     std::vector<mpProperty*> stack;
     if (mpProperty* root = set.GetRoot())
         stack.push_back(root);
@@ -155,17 +170,71 @@ u32 amaReportUndeclaredSettings(mpPropertyTree& set)
     {
         mpProperty* node = stack.back();
         stack.pop_back();
+        nodes.push_back(node);
         for (s32 i = node->GetChildCount() - 1; i >= 0; --i)
             stack.push_back(node->GetChild(i));
-        if (!node->GetRawVariable())
+    }
+    return nodes;
+}
+
+// Whether text reads as the row's type, whatever the row's range.
+bool ReadsAsType(const cbSettingDecl& row, const char* text)
+{
+    cbSettingDecl probe = row;
+    if (row.m_eType == cbESettingType_U32 || row.m_eType == cbESettingType_S32 || row.m_eType == cbESettingType_F32)
+    {
+        probe.m_fMin = -cbSettingDecl::s_fNoLimit;
+        probe.m_fMax = cbSettingDecl::s_fNoLimit;
+    }
+    else if (row.m_eType == cbESettingType_U8)
+    {
+        probe.m_fMin = 0.0;
+        probe.m_fMax = 255.0;
+    }
+    // The number reader wraps a negative text into a large unsigned one.
+    if ((row.m_eType == cbESettingType_U32 || row.m_eType == cbESettingType_U8) && text &&
+        std::string(text).find('-') != std::string::npos)
+        return false;
+    return cbSettingTextIsValid(probe, text);
+}
+} // namespace
+
+u32 amaRefuseUnreadableSettings(mpPropertyTree& set)
+{
+    // The frame bound is read by the window stand-in from the command line itself; it is a
+    // count all the same.
+    static constexpr cbSettingDecl s_QuitAfterFrames = cbSettingDecl::U32("Platform/QuitAfterFrames", "0");
+    u32 refused = 0;
+    for (mpProperty* node : AllNodes(set))
+    {
+        std::string path;
+        if (!ValuePath(*node, path))
+            continue;
+        const cbSettingDecl* row = strcasecmp(path.c_str(), s_QuitAfterFrames.m_szPath) == 0
+                                       ? &s_QuitAfterFrames
+                                       : amaFindDeclaredSetting(path.c_str());
+        if (!row)
             continue;
         oxString text;
-        if (!node->GetPath(text))
+        node->GetRawVariable()->ToString(text);
+        if (ReadsAsType(*row, text.c_str()))
             continue;
-        // The tree writes paths with a closing separator.
-        std::string path = text.c_str();
-        while (!path.empty() && path.back() == '/')
-            path.pop_back();
+        OX_ERROR("APPLI", "The setting \"%s\" is given \"%s\", which is no %s value: the game does not start",
+                 path.c_str(), text.c_str(),
+                 row->m_eType == cbESettingType_ENUM ? "value name" : cbSettingFileType(row->m_eType));
+        ++refused;
+    }
+    return refused;
+}
+
+u32 amaReportUndeclaredSettings(mpPropertyTree& set)
+{
+    u32 reported = 0;
+    for (mpProperty* node : AllNodes(set))
+    {
+        std::string path;
+        if (!ValuePath(*node, path))
+            continue;
         if (amaIsProcessOption(path.c_str()) || amaFindDeclaredSetting(path.c_str()))
             continue;
         OX_WARNING("APPLI", "The setting \"%s\" is read by no part of the game (is it misspelt?); it is kept",

@@ -32,3 +32,10 @@ bool amaIsProcessOption(const char* name);
 // kept. Process options are no settings and pass. Returns how many were
 // reported.
 u32 amaReportUndeclaredSettings(mpPropertyTree& set);
+
+// Refuses every argument of the set (the command line's) that names a declared
+// setting with a value that does not read as the setting's type (a number for a
+// number, a value name for a choice), and a frame bound "Platform/QuitAfterFrames"
+// that is no count; the range is checked where the setting is read. Each refusal is an Error naming the setting, the value and the type; the
+// start-up ends when any is found. Returns how many were refused.
+u32 amaRefuseUnreadableSettings(mpPropertyTree& set);

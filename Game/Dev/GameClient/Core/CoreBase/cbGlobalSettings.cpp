@@ -193,6 +193,9 @@ void cbGlobalSettings::ApplyCommandLine(mpPropertyTree* commandLine)
                 {
                     oxString kept;
                     existing->ToString(kept);
+                    // The tree writes paths with a closing separator.
+                    while (path.GetLength() > 0 && path[path.GetLength() - 1] == '/')
+                        path.Erase(path.GetLength() - 1, 1);
                     OX_WARNING(
                         kGlobalSettingsModule,
                         "cbGlobalSettings::ApplyCommandLine: \"%s\" is no %s value for setting \"%s\", kept \"%s\"",

@@ -163,7 +163,9 @@ bool scBudgetManager::Reset(s32)
 
 bool scBudgetManager::CanSave(s32)
 {
-    m_oFirmsStats.RebuildAndReset();
+    // Also at the plain start-up, before any city script: a missing FIRMS table is told
+    // once the city's scene stands.
+    m_oFirmsStats.RebuildAndReset(false);
     m_vBudgetAccounts.clear();
     CreateCityAccount();
     m_uNextBlueprintSerial = 0;

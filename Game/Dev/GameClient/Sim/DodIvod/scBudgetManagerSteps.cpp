@@ -81,8 +81,10 @@ void scBudgetManager::UpdateFirmsStats()
     m_oFirmsStats.AddFirms(m_vBudgetAgents);
     m_oFirmsStats.EndPass();
     m_oFirmsStats.WriteLuaState();
+    // Without a firm script (no city, or one without firms) there is no one to tell; a
+    // city's missing FIRMS table was reported once, when its scene was made.
     csScriptManager* scripts = csScriptManager::s_FindInstance();
-    if (scripts && scripts->GetLuaState())
+    if (scripts && scripts->GetLuaState() && scFirmsStats::s_HasFirmsTable())
         scripts->GetLuaState()->DoStringRef(oxString("FIRMS:OnUpdateFirmsStats()"));
     m_oFirmsStats.ReadLuaCounters();
 }
@@ -121,9 +123,11 @@ void scBudgetManager::OnNotify(s32 type, s32 param, void* data)
     // firm types, as a loaded city's are once its references are resolved. Without it
     // a new city's firms would belong to no firm type until the city is saved and
     // loaded again.
+    // A scene without firms (the plain start-up's) needs no firm script: only a scene
+    // with firms reports a missing FIRMS table.
     if (type == (s32)E_NOTIFY_SCENE_CREATED && param == 0)
     {
-        m_oFirmsStats.RebuildAndReset();
+        m_oFirmsStats.RebuildAndReset(!m_vBudgetAgents.IsEmpty());
         return;
     }
     if (type != (s32)E_LOAD_FINISHED_NOTIFICATION)
@@ -138,7 +142,7 @@ void scBudgetManager::OnNotify(s32 type, s32 param, void* data)
         if (!agent->GetProto() || agent->GetProto()->GetBlueprint().IsEmpty())
             m_vBlueprintAgents.Remove(agent);
     m_vBlueprintAgents.Compact();
-    m_oFirmsStats.RebuildAndReset();
+    m_oFirmsStats.RebuildAndReset(!m_vBudgetAgents.IsEmpty());
 }
 
 void scBudgetManager::OnComponentAdded(ceEntity* entity, ceComponent* component)

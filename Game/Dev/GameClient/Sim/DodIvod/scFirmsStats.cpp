@@ -105,10 +105,10 @@ scFirmsStats::~scFirmsStats() = default;
 
 MP_IMPLEMENT_PROPERTY_ACCESSORS(scFirmsStats, GetIterator)
 
-void scFirmsStats::ReBuildFirmTypes()
+void scFirmsStats::ReBuildFirmTypes(bool reportMissing)
 {
-    BuildFirmTypes();
-    BuildPrototypeLists();
+    BuildFirmTypes(reportMissing);
+    BuildPrototypeLists(reportMissing);
 }
 
 void scFirmsStats::ResetAll()
@@ -119,9 +119,9 @@ void scFirmsStats::ResetAll()
         record.Reset();
 }
 
-void scFirmsStats::RebuildAndReset()
+void scFirmsStats::RebuildAndReset(bool reportMissing)
 {
-    ReBuildFirmTypes();
+    ReBuildFirmTypes(reportMissing);
     ResetAll();
 }
 

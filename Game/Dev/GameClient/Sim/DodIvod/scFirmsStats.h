@@ -38,15 +38,16 @@ public:
     // city budget command per entry.
     virtual bool Serialize(oxStreamIO& stream);
 
-    // The firm types from FIRMS.State, then their prototype lists.
-    void ReBuildFirmTypes();
-    void BuildFirmTypes();
-    void BuildPrototypeLists();
+    // The firm types from FIRMS.State, then their prototype lists. reportMissing false:
+    // a missing FIRMS table is no fault (no city, so no city script, has made it yet).
+    void ReBuildFirmTypes(bool reportMissing = true);
+    void BuildFirmTypes(bool reportMissing = true);
+    void BuildPrototypeLists(bool reportMissing = true);
     // Gives a prototype loaded after the last build the firm types whose tag request
     // selects it (and adds it to their lists and to FIRMS.State.<type>.Prototypes).
     void MatchPrototype(ceEntityPrototype* prototype, scPsBudgetAgent& section);
     void ResetAll();
-    void RebuildAndReset();
+    void RebuildAndReset(bool reportMissing = true);
     void ClearFirmTypes() { m_vFirmTypes.clear(); }
 
     // False when a pass is already open.
@@ -65,6 +66,8 @@ public:
     void WriteLuaState();
     // The three script counters of each firm type from FIRMS.State[name].
     void ReadLuaCounters();
+    // Whether the scripts made the FIRMS table (a city's firm script ran).
+    static bool s_HasFirmsTable();
 
     // The first firm type of that name compared without case, or null.
     scFirmTypeStats* FindFirmType(const char* name);

@@ -139,6 +139,12 @@ csLuaState* scFirmsLuaState()
     return scripts ? scripts->GetLuaState() : nullptr;
 }
 
+bool scFirmsStats::s_HasFirmsTable()
+{
+    csLuaState* lua = scFirmsLuaState();
+    return lua && lua->GetLuaState() && lua->GetLuaState()->GetGlobal("FIRMS").IsTable();
+}
+
 namespace
 {
 // Runs fn(lua, FIRMS.State) when the script state and the table exist; a Lua
@@ -163,9 +169,9 @@ void WithFirmsState(bool report, Fn&& fn)
 }
 } // namespace
 
-void scFirmsStats::BuildFirmTypes()
+void scFirmsStats::BuildFirmTypes(bool reportMissing)
 {
-    WithFirmsState(true, [&](csLuaState* lua, LuaPlus::LuaObject& state) {
+    WithFirmsState(reportMissing, [&](csLuaState* lua, LuaPlus::LuaObject& state) {
         m_vFirmTypes.clear();
         std::vector<std::pair<std::string, LuaPlus::LuaObject>> entries;
         scFirmsWalk walk{&state, &entries};
@@ -182,9 +188,9 @@ void scFirmsStats::BuildFirmTypes()
     });
 }
 
-void scFirmsStats::BuildPrototypeLists()
+void scFirmsStats::BuildPrototypeLists(bool reportMissing)
 {
-    WithFirmsState(true, [&](csLuaState* lua, LuaPlus::LuaObject& state) {
+    WithFirmsState(reportMissing, [&](csLuaState* lua, LuaPlus::LuaObject& state) {
         ceEntityManager* entities = ceEntityManager::s_FindInstance();
         if (entities)
             for (ceEntityPrototype* prototype : entities->GetPrototypesInOrder())

@@ -752,14 +752,20 @@ bool mgEngineDx::ToggleFullScreen()
     const bool window = m_hWnd && IsWindow(m_hWnd);
     if (!m_Settings.m_bWindowed)
     {
-        WINDOWPLACEMENT placement{};
-        placement.length = sizeof(placement);
-        if (window && GetWindowPlacement(m_hWnd, &placement))
-        {
-            const RECT& r = placement.rcNormalPosition;
-            SetWindowRect(r.left, r.top, (u32)(r.right - r.left), (u32)(r.bottom - r.top));
-        }
-        if (!SelectVideoModeBySize() && !SelectClosestVideoMode())
+        // The window's client area is kept for the way back, as the window was made from it;
+        // a minimised window (no client area) keeps the size it had.
+        RECT client{};
+        POINT origin{0, 0};
+        if (window && GetClientRect(m_hWnd, &client) && client.right > client.left && client.bottom > client.top &&
+            ClientToScreen(m_hWnd, &origin))
+            SetWindowRect(origin.x, origin.y, (u32)(client.right - client.left), (u32)(client.bottom - client.top));
+        s32 keptX = 0, keptY = 0;
+        u32 keptWidth = 0, keptHeight = 0;
+        GetWindowRect(keptX, keptY, keptWidth, keptHeight);
+        const bool selected = SelectVideoModeBySize() || SelectClosestVideoMode();
+        // The closest mode also names a window size: the window keeps its own for the way back.
+        SetWindowRect(keptX, keptY, keptWidth, keptHeight);
+        if (!selected)
         {
             // Nothing to show full screen: stay windowed rather than claim a mode we are not in.
             OX_ERROR(s_Module, "mgEngineDx::ToggleFullScreen: no video mode for %dx%d, staying windowed",
@@ -772,9 +778,15 @@ bool mgEngineDx::ToggleFullScreen()
     {
         if (window)
         {
-            SetWindowLongPtrA(m_hWnd, GWL_STYLE, (LONG_PTR)(WS_VISIBLE | WS_OVERLAPPEDWINDOW));
-            SetWindowPos(m_hWnd, HWND_NOTOPMOST, m_Settings.m_iWindowX, m_Settings.m_iWindowY,
-                         (int)m_Settings.m_uWindowWidth, (int)m_Settings.m_uWindowHeight, SWP_SHOWWINDOW);
+            // The kept size is the client area's: the frame and caption come around it.
+            const DWORD style = WS_VISIBLE | WS_OVERLAPPEDWINDOW;
+            RECT outer{m_Settings.m_iWindowX, m_Settings.m_iWindowY,
+                       m_Settings.m_iWindowX + (LONG)m_Settings.m_uWindowWidth,
+                       m_Settings.m_iWindowY + (LONG)m_Settings.m_uWindowHeight};
+            AdjustWindowRect(&outer, style, FALSE);
+            SetWindowLongPtrA(m_hWnd, GWL_STYLE, (LONG_PTR)style);
+            SetWindowPos(m_hWnd, HWND_NOTOPMOST, outer.left, outer.top, (int)(outer.right - outer.left),
+                         (int)(outer.bottom - outer.top), SWP_SHOWWINDOW);
         }
     }
     else

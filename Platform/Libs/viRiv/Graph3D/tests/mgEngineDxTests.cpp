@@ -394,6 +394,8 @@ TEST_F(EngineTest, FilterKeepsAcceptedModesInOrderAndAnEmptyListIsReported)
     EXPECT_FALSE(SwapChainFullscreen());
 }
 
+// The window's client area, the size asked of it, is what each way back restores: going
+// full screen keeps it, coming back puts frame and caption around it, twice over.
 TEST_F(EngineTest, ToggleFullScreenAndBack)
 {
     HWND hWnd = StartEngine();
@@ -403,6 +405,10 @@ TEST_F(EngineTest, ToggleFullScreenAndBack)
         GetWindowRect(hWnd, &r);
         return r;
     }();
+    RECT clientBefore{};
+    GetClientRect(hWnd, &clientBefore);
+    POINT originBefore{0, 0};
+    ClientToScreen(hWnd, &originBefore);
     ASSERT_TRUE(m_pEngine->ToggleFullScreen());
     EXPECT_FALSE(m_pEngine->IsWindowed());
     EXPECT_EQ((LONG_PTR)(WS_POPUP | WS_SYSMENU | WS_VISIBLE), GetWindowLongPtrW(hWnd, GWL_STYLE));
@@ -413,16 +419,28 @@ TEST_F(EngineTest, ToggleFullScreenAndBack)
     s32 x, y;
     u32 w, h;
     m_pEngine->GetWindowRect(x, y, w, h);
-    EXPECT_EQ(before.left, x) << "the windowed placement is kept for the way back";
-    EXPECT_EQ((u32)(before.right - before.left), w);
+    EXPECT_EQ(originBefore.x, x) << "the client area is kept for the way back";
+    EXPECT_EQ(originBefore.y, y);
+    EXPECT_EQ((u32)(clientBefore.right - clientBefore.left), w);
+    EXPECT_EQ((u32)(clientBefore.bottom - clientBefore.top), h);
 
-    ASSERT_TRUE(m_pEngine->ToggleFullScreen());
-    EXPECT_TRUE(m_pEngine->IsWindowed());
-    EXPECT_FALSE(SwapChainFullscreen());
-    EXPECT_EQ((LONG_PTR)(WS_OVERLAPPEDWINDOW | WS_VISIBLE), GetWindowLongPtrW(hWnd, GWL_STYLE));
-    RECT after{};
-    GetWindowRect(hWnd, &after);
-    EXPECT_TRUE(SameRect(before, after));
+    for (int round = 0; round < 2; ++round)
+    {
+        if (round == 1)
+        {
+            ASSERT_TRUE(m_pEngine->ToggleFullScreen());
+        }
+        ASSERT_TRUE(m_pEngine->ToggleFullScreen());
+        EXPECT_TRUE(m_pEngine->IsWindowed()) << round;
+        EXPECT_FALSE(SwapChainFullscreen());
+        EXPECT_EQ((LONG_PTR)(WS_OVERLAPPEDWINDOW | WS_VISIBLE), GetWindowLongPtrW(hWnd, GWL_STYLE));
+        RECT after{};
+        GetWindowRect(hWnd, &after);
+        EXPECT_TRUE(SameRect(before, after)) << round;
+        RECT clientAfter{};
+        GetClientRect(hWnd, &clientAfter);
+        EXPECT_TRUE(SameRect(clientBefore, clientAfter)) << round;
+    }
 
     // Failures of the swap chain are reported and the toggle still answers true.
     tfD3D11SetResizeTargetFails(true);

@@ -317,6 +317,27 @@ TEST_F(FirmTypes, PrototypesMadeWithTheCitySceneJoinTheirFirmType)
     EXPECT_EQ("#wheat", Eval("FIRMS.State.Farm.Prototypes['1']"));
 }
 
+// Scripts without a FIRMS table: a scene with no firms (the plain start-up's) and the
+// creation of an empty scene need none and report nothing, nor does the pass that tells
+// the scripts; once the scene has a firm, the missing table is reported.
+TEST_F(FirmTypes, AMissingFirmScriptIsReportedOnlyForAScenesFirms)
+{
+    StartScripts("CITIZENS = {}");
+    EXPECT_TRUE(m_pBudget->CanSave(0));
+    m_pBudget->OnNotify(E_NOTIFY_SCENE_CREATED, 0, nullptr);
+    m_pBudget->UpdateFirmsStats();
+    EXPECT_EQ(0u, Errors("Can't find LUA table FIRMS"));
+    EXPECT_EQ(0u, Errors("FIRMS"));
+    EXPECT_FALSE(scFirmsStats::s_HasFirmsTable());
+
+    NewFirm({}, 0, 10.0, 0.1f);
+    m_pBudget->OnNotify(E_NOTIFY_SCENE_CREATED, 0, nullptr);
+    EXPECT_LE(1u, Errors("Can't find LUA table FIRMS"));
+
+    ASSERT_TRUE(m_pScripts->GetLuaState()->DoString(k_FarmScript));
+    EXPECT_TRUE(scFirmsStats::s_HasFirmsTable());
+}
+
 TEST_F(FirmTypes, BeyondTheTwentiethHasNoPropertyPath)
 {
     for (u32 i = 0; i < 21; ++i)

@@ -1,7 +1,7 @@
 // Cities run by the game itself, headless: twenty turns of the tiny city on the
 // seeded city clock give the golden turn lines, a city saved at turn ten and loaded
-// into a fresh process gives the same last ten, and a run whose city never starts
-// ends. TF_UPDATE_GOLDEN=1 rewrites the golden file.
+// into a fresh process gives the same last ten, and a run whose save is missing
+// ends at once. TF_UPDATE_GOLDEN=1 rewrites the golden file.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -105,13 +105,16 @@ TEST(CityLives, SavedCityCarriesOnInAFreshProcessWithTheSameTurnLines)
     EXPECT_EQ(Joined(lines, 10, 10), Joined(carried, 0, 10));
 }
 
-TEST(CityLives, RunOnTurnsWhoseCityNeverStartsEndsWithExitCodeOne)
+// A save to load that is not there ends the run at once, not after its turns' wait.
+TEST(CityLives, RunOnTurnsWhoseSaveIsMissingEndsAtOnceWithExitCodeTwo)
 {
     ProcessRun run = CityRun("city_lives_missing");
     const RunResult result = run.Run({"Game/LoadCity=NoSuchCity.sav", "Platform/QuitAfterTurns=3"});
-    EXPECT_EQ(1, result.m_iExitCode);
-    EXPECT_NE(std::string::npos, result.m_sConsole.find("the city does not run, quitting after 0 of 3 turns"))
+    EXPECT_EQ(2, result.m_iExitCode);
+    EXPECT_NE(std::string::npos,
+              result.m_sConsole.find("Game/LoadCity: there is no save \"NoSuchCity.sav\"; no city is loaded"))
         << result.m_sConsole;
+    EXPECT_EQ(std::string::npos, result.m_sConsole.find("the city does not run")) << result.m_sConsole;
 }
 
 TEST(CityLives, HeadlessRunRefusesPathsOutsideTheInstallFolderAndStartsNoCity)

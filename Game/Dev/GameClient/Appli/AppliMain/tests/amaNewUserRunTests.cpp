@@ -1,0 +1,185 @@
+// What a player meets on the command line, run by the game itself: a setting value that
+// does not read as its type ends the start-up with exit code 1 before any city exists; a
+// "Game/LoadCity" naming no file ends the run at once with exit code 2; a save that a run
+// overwrites is kept as "<save>.bak" first, so one mistaken run loses nothing; a load is
+// told as done only once it is.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "TestSupport/tfFileBytes.h"
+#include "TestSupport/tfGolden.h"
+#include "amaHeadlessRun.h"
+#include "amaProcessRun.h"
+
+namespace
+{
+struct RefusedRun
+{
+    const char* m_szName;
+    std::vector<std::string> m_Arguments;
+    int m_iExitCode;
+    const char* m_szError; // the Error the run must log, once
+};
+
+size_t Count(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
+const std::vector<std::string> kSmallWindow = {"Application/ScreenWidth=320", "Application/ScreenHeight=240"};
+
+std::vector<std::string> With(std::vector<std::string> arguments, const std::vector<std::string>& more)
+{
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    return arguments;
+}
+} // namespace
+
+// Each run also asks to save the city: a refused run leaves no save behind, and it never
+// gets as far as creating or loading a city.
+TEST(NewUserRun, ABadSettingValueOrAMissingSaveEndsTheRunWithItsErrorAndNoSave)
+{
+    const RefusedRun rows[] = {
+        {"turns_not_a_number",
+         {"Platform/QuitAfterTurns=abc"},
+         1,
+         "The setting \"Platform/QuitAfterTurns\" is given \"abc\", which is no u32 value: the game does not start"},
+        {"frames_not_a_count",
+         {"Platform/QuitAfterFrames=ten"},
+         1,
+         "The setting \"Platform/QuitAfterFrames\" is given \"ten\", which is no u32 value: the game does not start"},
+        {"frames_negative",
+         {"Platform/QuitAfterFrames=-3"},
+         1,
+         "The setting \"Platform/QuitAfterFrames\" is given \"-3\", which is no u32 value: the game does not start"},
+        {"seed_negative",
+         {"Game/RandomSeed=-5", "Platform/QuitAfterTurns=1"},
+         1,
+         "The setting \"Game/RandomSeed\" is given \"-5\", which is no u32 value: the game does not start"},
+        {"factor_not_a_number",
+         {"TextureCtrl/SizeFactor=half", "Platform/QuitAfterTurns=1"},
+         1,
+         "The setting \"TextureCtrl/SizeFactor\" is given \"half\", which is no f32 value: the game does not start"},
+        {"switch_not_a_switch",
+         {"Application/UseThreading=maybe", "Platform/QuitAfterTurns=1"},
+         1,
+         "The setting \"Application/UseThreading\" is given \"maybe\", which is no oxBool value: the game does not "
+         "start"},
+        {"load_missing",
+         {"Game/LoadCity=NoSuchCity.sav", "Platform/QuitAfterTurns=3"},
+         2,
+         "Game/LoadCity: there is no save \"NoSuchCity.sav\"; no city is loaded"},
+    };
+    for (const RefusedRun& row : rows)
+    {
+        SCOPED_TRACE(row.m_szName);
+        ProcessRun run(std::string("new_user_") + row.m_szName);
+        const RunResult result = run.Run(With(With(row.m_Arguments, kSmallWindow), {"Game/SaveCityAtQuit=City.sav"}));
+        EXPECT_EQ(row.m_iExitCode, result.m_iExitCode) << result.m_sConsole;
+        EXPECT_EQ(1u, Count(result.m_sLog, row.m_szError)) << result.m_sLog;
+        EXPECT_NE(std::string::npos, result.m_sConsole.find(row.m_szError)) << result.m_sConsole;
+        // At once: not after waiting out the turns of a city that never runs.
+        EXPECT_EQ(std::string::npos, result.m_sLog.find("no turn of the city clock began")) << result.m_sLog;
+        EXPECT_EQ(std::string::npos, result.m_sLog.find("Game/StartCity: creating")) << result.m_sLog;
+        EXPECT_EQ(std::string::npos, result.m_sOutput.find("is loaded")) << result.m_sOutput;
+        EXPECT_FALSE(fs::exists(run.GetInstall() / "City.sav"));
+        EXPECT_FALSE(fs::exists(run.GetInstall() / "City.sav.bak"));
+    }
+}
+
+// A run that loads the save and writes its city back over it: the save it replaced is
+// "City.sav.bak", byte for byte, and the load is told after it, not before.
+TEST(NewUserRun, ARunThatOverwritesASaveKeepsThePreviousOneAsBak)
+{
+    const std::string previous = tfReadBytes(tfGoldenPath("AppliMain", "save_sample_good.sav"));
+    ASSERT_FALSE(previous.empty());
+    ProcessRun run("new_user_keeps_save");
+    run.CopyData();
+    WriteFile(run.GetInstall() / "City.sav", previous);
+    WriteFile(run.GetInstall() / "City.sav.bak", "an older backup goes");
+    const RunResult result = run.Run(With(
+        {"Game/LoadCity=City.sav", "Game/SaveCityAtQuit=City.sav", "Platform/QuitAfterTurns=1", "Game/RandomSeed=88"},
+        kSmallWindow));
+    ASSERT_EQ(0, result.m_iExitCode) << result.m_sConsole;
+    EXPECT_EQ(previous, ReadFile(run.GetInstall() / "City.sav.bak"));
+    const std::string saved = ReadFile(run.GetInstall() / "City.sav");
+    EXPECT_FALSE(saved.empty());
+    EXPECT_NE(previous, saved);
+    EXPECT_NE(std::string::npos, result.m_sOutput.find("The previous save is kept as City.sav.bak"))
+        << result.m_sOutput;
+    const size_t loaded = result.m_sOutput.find("The city City.sav is loaded");
+    EXPECT_NE(std::string::npos, loaded) << result.m_sOutput;
+    EXPECT_LT(loaded, result.m_sOutput.find("The city is saved to City.sav")) << result.m_sOutput;
+    EXPECT_EQ(std::string::npos, result.m_sLog.find("\" is loaded: Game/StartCity")) << result.m_sLog;
+}
+
+// A save of nothing earlier leaves no ".bak"; an earlier save whose copy cannot be made
+// (its ".bak" is a folder) is not overwritten.
+TEST(NewUserRun, TheBackupIsMadeOnlyOfAnEarlierSaveAndGuardsIt)
+{
+    const fs::path folder = fs::path(tfTestTempRoot()) / "new_user_backup";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const std::string fresh = (folder / "Fresh.sav").string();
+    EXPECT_TRUE(amaHeadlessRun::s_KeepPreviousSave(fresh));
+    EXPECT_FALSE(fs::exists(fresh + ".bak"));
+
+    const std::string blocked = (folder / "Blocked.sav").string();
+    WriteFile(blocked, "the earlier save");
+    fs::create_directories(blocked + ".bak");
+    EXPECT_FALSE(amaHeadlessRun::s_KeepPreviousSave(blocked));
+    EXPECT_EQ("the earlier save", ReadFile(blocked));
+}
+
+// Damaged bytes in a save's city data, near its start, in its middle and further on: one
+// Error naming the save before any part of the city reads it, the refusal, and a shutdown
+// without an Error or Assert of its own.
+TEST(NewUserRun, ASaveWithDamagedBytesIsRefusedWithOneErrorAndACleanShutdown)
+{
+    const std::string good = tfReadBytes(tfGoldenPath("AppliMain", "save_sample_good.sav"));
+    ASSERT_GT(good.size(), 40000u);
+    const size_t offsets[] = {100, 20000, 35000};
+    for (const size_t offset : offsets)
+    {
+        SCOPED_TRACE(offset);
+        std::string bytes = good;
+        for (size_t i = offset; i < offset + 8; ++i)
+            bytes[i] = (char)(bytes[i] ^ 0xFF);
+        ProcessRun run("new_user_damaged_" + std::to_string(offset));
+        run.CopyData();
+        WriteFile(run.GetInstall() / "City.sav", bytes);
+        const RunResult result = run.Run(With({"Game/LoadCity=City.sav", "Game/SaveCityAtQuit=Other.sav",
+                                               "Platform/QuitAfterTurns=1", "Game/RandomSeed=88"},
+                                              kSmallWindow));
+        EXPECT_EQ(2, result.m_iExitCode) << result.m_sConsole;
+        EXPECT_EQ(1u, Count(result.m_sLog, "Scene loading has FAILED: the save <City.sav> is damaged, its bytes do not "
+                                           "match the digest it was written with"))
+            << result.m_sLog;
+        EXPECT_EQ(1u, Count(result.m_sLog, "Game/LoadCity: the loader refused \"City.sav\", quitting"));
+        // The two above and the end's count line alone: nothing read, nothing to tear down.
+        EXPECT_EQ(2u, Count(result.m_sConsole, ",Error)")) << result.m_sConsole;
+        EXPECT_EQ(0u, Count(result.m_sConsole, ",Assert)")) << result.m_sConsole;
+        EXPECT_EQ(bytes, ReadFile(run.GetInstall() / "City.sav"));
+        EXPECT_FALSE(fs::exists(run.GetInstall() / "Other.sav"));
+        EXPECT_EQ(std::string::npos, result.m_sOutput.find("is loaded")) << result.m_sOutput;
+    }
+}
+
+// The plain start-up, with no city named: no city script runs and nothing asks for the
+// tables a city's scripts make, so its frames log no script Error.
+TEST(NewUserRun, AStartUpWithoutACityLogsNoScriptError)
+{
+    ProcessRun run("new_user_no_city");
+    run.CopyData();
+    const RunResult result = run.Run({"Game/StartCity=", "Platform/QuitAfterFrames=30"});
+    EXPECT_EQ(0, result.m_iExitCode) << result.m_sConsole;
+    EXPECT_EQ(std::string::npos, result.m_sLog.find("City script")) << result.m_sLog;
+    EXPECT_EQ(std::string::npos, result.m_sLog.find("Can't find LUA table")) << result.m_sLog;
+    EXPECT_EQ(std::string::npos, result.m_sLog.find("LUA_ERR")) << result.m_sLog;
+    EXPECT_EQ(std::string::npos, result.m_sConsole.find("(SCRIPT,Error)")) << result.m_sConsole;
+}
