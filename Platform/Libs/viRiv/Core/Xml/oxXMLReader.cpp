@@ -881,8 +881,25 @@ const oxFixedString& oxXMLParser::Intern(const char* text, size_t length)
 
 // ---- grammar
 
+// A document holds no NUL character: one inside it would end the text the writer gives back
+// (a string), so what was read could not be read again. NULs at the very end (a buffer with
+// its terminator counted) are left out.
+static bool oxXMLHoldsNul(const char* text, u32& length, u32& at)
+{
+    while (length && text[length - 1] == '\0')
+        --length;
+    const void* nul = length ? memchr(text, '\0', length) : nullptr;
+    if (!nul)
+        return false;
+    at = (u32)(static_cast<const char*>(nul) - text);
+    return true;
+}
+
 bool oxXMLParser::Run(const char* text, u32 length)
 {
+    u32 nulAt = 0;
+    if (oxXMLHoldsNul(text, length, nulAt))
+        return Abort("the document holds a NUL character at byte %u", nulAt);
     m_uCacheMask = std::bit_ceil(std::clamp<u32>(length / E_CACHE_TEXT_BYTES, E_CACHE_MIN_SIZE, E_CACHE_SIZE)) - 1;
     PushInput(text, length, m_pDoc->GetFileName().IsEmpty() ? oxString("Buffer") : m_pDoc->GetFileName(), true, false);
     m_uRootIndex = Inputs().size() - 1;
@@ -1393,7 +1410,14 @@ bool oxXMLParser::Include(const std::string& name, bool inherit, bool direct)
             return false;
         }
     }
-    PushInput(buffer.data(), (u32)buffer.size(), fullPath, false, inherit);
+    u32 length = (u32)buffer.size();
+    u32 nulAt = 0;
+    if (oxXMLHoldsNul(buffer.data(), length, nulAt))
+    {
+        OX_ERROR("CORE", "Included file %s holds a NUL character at byte %u", fullPath.c_str(), nulAt);
+        return false;
+    }
+    PushInput(buffer.data(), length, fullPath, false, inherit);
     return true;
 }
 

@@ -128,6 +128,39 @@ TEST_F(XMLReaderTest, RejectsWithTheErrorTexts)
     }
 }
 
+// A NUL inside a document would cut the text the writer gives back, so the document is
+// refused; NULs that only end the buffer (its terminator counted in the length) are not.
+TEST_F(XMLReaderTest, ANulCharacterInsideTheDocumentIsRefused)
+{
+    const struct
+    {
+        std::string text;
+        bool read;
+        const char* message;
+    } cases[] = {
+        {std::string("<a b=\"x\0y\"/>", 12), false, "the document holds a NUL character at byte 7"},
+        {std::string("<a>\0</a>", 8), false, "the document holds a NUL character at byte 3"},
+        {std::string("<a/>\0", 5), true, ""},
+        {std::string("<a/>\0\0", 6), true, ""},
+    };
+    for (const auto& c : cases)
+    {
+        m_Log.Clear();
+        oxXML doc;
+        EXPECT_EQ(c.read, doc.ParseText(c.text.data(), (u32)c.text.size(), nullptr, nullptr)) << c.message;
+        EXPECT_EQ(c.read ? 1u : 0u, doc.GetChildCount()) << c.message;
+        if (c.read)
+        {
+            EXPECT_EQ(nullptr, m_Log.Only(oxLogType_ERROR));
+            continue;
+        }
+        EXPECT_STREQ(c.message, doc.GetLastError().c_str());
+        const tfRecordingLog::Record* r = m_Log.Only(oxLogType_ERROR);
+        ASSERT_NE(nullptr, r) << c.message;
+        EXPECT_EQ("CORE", r->m_sModule);
+    }
+}
+
 TEST_F(XMLReaderTest, ErrorsNameTheFileAndLine)
 {
     const std::string dir = TempDir("errors");
