@@ -608,6 +608,23 @@ size_t PixelsOfColour(const fs::path& file, const Rgb& colour)
     return count;
 }
 
+// The lines of a run's output that begin with "Year ", one per month.
+static std::string PrintedMonthLines(const std::string& output)
+{
+    std::string lines;
+    size_t at = 0;
+    while (at < output.size())
+    {
+        size_t end = output.find('\n', at);
+        if (end == std::string::npos)
+            end = output.size();
+        if (output.compare(at, 5, "Year ") == 0)
+            lines += output.substr(at, end - at + 1);
+        at = end + 1;
+    }
+    return lines;
+}
+
 // "Game/QuickShotAtQuit=1": after the level shot, the quick shot of the game camera at the
 // window's size (its client area), gamescreen0001.png then gamescreen0002.png, each printed as the run's last
 // "picture:" line after the level shot's, the same bytes on both runs; it shows the city's homes
@@ -639,16 +656,13 @@ TEST(SampleCityPicture, TheQuickShotAfterTheLevelShotIsTheGameCamerasViewWithThe
             ShotFolder(run) / (std::string("gamescreen000") + (number[3] == '2' ? "1" : "2") + ".png");
         EXPECT_EQ(level.string(), PrintedPicture(result.m_sOutput)) << result.m_sOutput;
         EXPECT_EQ(quick.string(), LastPrintedPicture(result.m_sOutput)) << result.m_sOutput;
-        // The window's client area: the 640 x 480 window less its frame.
-        const auto [width, height] = DecodedSize(quick);
-        EXPECT_LE(width, 640u);
-        EXPECT_GT(width, 600u);
-        EXPECT_LE(height, 480u);
-        EXPECT_GT(height, 420u);
+        // The window's client area, which is the asked 640 x 480.
+        EXPECT_EQ(std::make_pair(640u, 480u), DecodedSize(quick)) << quick;
         EXPECT_EQ(std::make_pair(1024u, 1024u), DecodedSize(level)) << level;
         EXPECT_GT(PixelsOfColour(quick, ResidenceColour(1)), 0u) << "no home of the first level in " << quick;
-        EXPECT_EQ(plain.m_sOutput.substr(0, plain.m_sOutput.find("The city")),
-                  result.m_sOutput.substr(0, result.m_sOutput.find("The city")));
+        // The second run keeps the first's Quick.sav as Quick.sav.bak and says so: only the month
+        // lines are compared.
+        EXPECT_EQ(PrintedMonthLines(plain.m_sOutput), PrintedMonthLines(result.m_sOutput));
         EXPECT_EQ("", amaFirstSaveDifference((run.GetInstall() / "Plain.sav").string(),
                                              (run.GetInstall() / "Quick.sav").string()));
         shown.push_back(ReadFile(quick));
