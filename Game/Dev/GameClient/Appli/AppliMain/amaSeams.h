@@ -11,7 +11,7 @@
 enum amaESeamState
 {
     amaESeamState_FILLED,  // the game fills it: m_sWho names who
-    amaESeamState_WAITING, // left empty until its subsystem or class lands: m_sWho says which
+    amaESeamState_WAITING, // left empty: the class or subsystem that fills it is not in the program; m_sWho names it
     amaESeamState_TEST,    // only tests call it: m_sWho names the header that declares it
 };
 
