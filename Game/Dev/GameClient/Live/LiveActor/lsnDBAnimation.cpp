@@ -275,7 +275,9 @@ bool lsnDBAnimation::LoadMotions()
             continue;
         if (!askedBank)
         {
-            bank = MotionBank();
+            // Quietly none without an engine (a server or a tool): the idles then load on first use.
+            mgEngineDx* engine = mgEngineDx::s_GetInstance();
+            bank = engine ? engine->GetMotionBank() : nullptr;
             askedBank = true;
         }
         if (bank)
