@@ -250,6 +250,19 @@ bool lsnDBAnimation::FileMotion(const std::string& path, const MotionTitle& titl
     return filed;
 }
 
+bool lsnDBAnimation::AddMotionFile(const std::string& listed, std::string& path, MotionTitle& title)
+{
+    path = AnimationNormalise(listed);
+    if (!s_SplitMotionTitle(TitleOf(path), title))
+    {
+        OX_ERROR(kAnimationChannel, "[DB] [Animation] ## invalid entry '%s' : does not divide in 4 atomics.",
+                 path.c_str());
+        return false;
+    }
+    FileMotion(path, title);
+    return true;
+}
+
 bool lsnDBAnimation::LoadMotions()
 {
     OX_ASSERT_TEXT(NULL != m_pCtMotions, kAnimationChannel, "( NULL != m_pCtMotions )",
@@ -259,15 +272,10 @@ bool lsnDBAnimation::LoadMotions()
     bool askedBank = false;
     for (const std::string& listed : ListSorted(m_sAnimationFolder, s_szMotionPattern))
     {
-        const std::string path = AnimationNormalise(listed);
+        std::string path;
         MotionTitle title;
-        if (!s_SplitMotionTitle(TitleOf(path), title))
-        {
-            OX_ERROR(kAnimationChannel, "[DB] [Animation] ## invalid entry '%s' : does not divide in 4 atomics.",
-                     path.c_str());
+        if (!AddMotionFile(listed, path, title))
             continue;
-        }
-        FileMotion(path, title);
         if (title.m_sName.find("idle") == std::string::npos)
             continue;
         const oxString file(path.c_str());

@@ -88,6 +88,10 @@ public:
     // after the fourth joined to it), then cuts the tag and the variant number off the
     // animation part. False when the title has fewer than four parts.
     static bool s_SplitMotionTitle(const std::string& title, MotionTitle& out);
+    // One listed motion path: normalised into path (lower case, '/'), its title split (a title
+    // of fewer than four parts is the "does not divide in 4 atomics." Error and files nothing)
+    // and filed. False when the title does not split.
+    bool AddMotionFile(const std::string& listed, std::string& path, MotionTitle& title);
     // Files one motion path (normalised) under its keys: "kind_type_name" when its variant is
     // not 0 (else the invalid-index Error), "kind_type_name[tag]" when it has a tag. Nothing is
     // filed for an empty name. Answers whether any key was added.

@@ -3,6 +3,7 @@
 // their own, with the real motion bank of a headless engine and the seeded live generator.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <functional>
@@ -439,4 +440,101 @@ TEST_F(AnimationDatabase, OneInstanceIsReachable)
     // The first one was no longer the registered one.
     EXPECT_EQ(std::vector<std::string>({"ms_pInstance == NULL", "ms_pInstance == this"}), log.Conditions());
     EXPECT_FALSE(lsnDBAnimation::s_HasInstance());
+}
+
+// Titles are outside data: every cut is bounded by the title itself.
+TEST_F(AnimationDatabase, TitlesSplitIntoKindTypeNameVariantAndTag)
+{
+    tfEnsureStringTable();
+    const struct
+    {
+        const char* m_szTitle;
+        bool m_bSplits;
+        const char* m_szKind;
+        const char* m_szType;
+        const char* m_szName;
+        u32 m_uVariant;
+        const char* m_szTag;
+    } rows[] = {
+        {"a_ma_ca_walk01", true, "ma", "ca", "walk", 1, ""},
+        {"a_ma_ca_sit_down03", true, "ma", "ca", "sit_down", 3, ""},
+        {"a_ad_gen_idle01[long]", true, "ad", "gen", "idle", 1, "long"},
+        {"a_ad_gen_idle12[a]b]", true, "ad", "gen", "idle", 12, "a"},
+        {"a_ad_gen_idle01[long", true, "ad", "gen", "idle01[long", 0, ""}, // "[" without "]": no tag
+        {"a_ad_gen_idle[]", true, "ad", "gen", "idle", 0, ""},
+        {"a_ma_ca_walk", true, "ma", "ca", "walk", 0, ""},
+        {"a_ma_ca_walk4294967295", true, "ma", "ca", "walk", 4294967295u, ""},
+        {"a_ma_ca_walk4294967296", true, "ma", "ca", "walk", 0, ""},              // over 32 bits
+        {"a_ma_ca_walk0000000000000000000007", true, "ma", "ca", "walk", 7, ""},  // leading zeros fit
+        {"a_ma_ca_walk99999999999999999999999", true, "ma", "ca", "walk", 0, ""}, // far over
+        {"a__ca_07", true, "", "ca", "", 7, ""},
+        {"a_ma_ca_", false, "", "", "", 0, ""}, // a trailing "_" makes no fourth part
+        {"a_ma_ca", false, "", "", "", 0, ""},
+        {"", false, "", "", "", 0, ""},
+    };
+    for (const auto& row : rows)
+    {
+        lsnDBAnimation::MotionTitle title;
+        ASSERT_EQ(row.m_bSplits, lsnDBAnimation::s_SplitMotionTitle(row.m_szTitle, title)) << row.m_szTitle;
+        EXPECT_EQ(row.m_szKind, title.m_sKind) << row.m_szTitle;
+        EXPECT_EQ(row.m_szType, title.m_sType) << row.m_szTitle;
+        EXPECT_EQ(row.m_szName, title.m_sName) << row.m_szTitle;
+        EXPECT_EQ(row.m_uVariant, title.m_uVariant) << row.m_szTitle;
+        EXPECT_EQ(row.m_szTag, title.m_sTag) << row.m_szTitle;
+    }
+}
+
+TEST_F(AnimationDatabase, FilingLogsTheInvalidIndexAndKeepsTaggedFiles)
+{
+    tfEnsureStringTable();
+    lsnDBAnimation database("fuzz_none", "fuzz_none");
+    database.Init();
+    const struct
+    {
+        const char* m_szPath;
+        bool m_bSplits;
+        std::vector<std::string> m_vKeys;
+        const char* m_szError;
+    } rows[] = {
+        {"x/a_ma_ca_run01.motion", true, {"ma_ca_run"}, nullptr},
+        {"x/a_ma_ca_run4294967296.motion",
+         true,
+         {},
+         "[DB] [Animation] # invalid entry 'x/a_ma_ca_run4294967296.motion' : anim 'run' : invalid index."},
+        {"X\\A_MA_CA_Nap[Deep].motion",
+         true,
+         {"ma_ca_nap[deep]"},
+         "[DB] [Animation] # invalid entry 'x/a_ma_ca_nap[deep].motion' : anim 'nap' : invalid index."},
+        {"x/a_ma_ca_01.motion",
+         true,
+         {},
+         "[DB] [Animation] # invalid entry 'x/a_ma_ca_01.motion' : no animation name."},
+        {"x/a_ma_ca.motion",
+         false,
+         {},
+         "[DB] [Animation] ## invalid entry 'x/a_ma_ca.motion' : does not divide in 4 atomics."},
+    };
+    for (const auto& row : rows)
+    {
+        tfRecordingLog log;
+        std::string path;
+        lsnDBAnimation::MotionTitle title;
+        const size_t before = database.GetMotions()->size();
+        const bool split = database.AddMotionFile(row.m_szPath, path, title);
+        std::vector<std::string> added;
+        for (const auto& entry : *database.GetMotions())
+            for (const oxFixedString& file : entry.second)
+                if (path == file.c_str())
+                    added.push_back(entry.first);
+        std::sort(added.begin(), added.end());
+        EXPECT_EQ(row.m_vKeys, added) << row.m_szPath;
+        EXPECT_EQ(before + row.m_vKeys.size(), database.GetMotions()->size()) << row.m_szPath;
+        EXPECT_EQ(row.m_bSplits, split) << row.m_szPath;
+        EXPECT_EQ(row.m_szError ? 1u : 0u, log.Count(oxLogType_ERROR)) << row.m_szPath;
+        if (row.m_szError)
+        {
+            EXPECT_TRUE(log.Has(oxLogType_ERROR, row.m_szError)) << row.m_szPath;
+        }
+    }
+    database.Destroy();
 }
