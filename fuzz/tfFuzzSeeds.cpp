@@ -1459,6 +1459,12 @@ int main(int argc, char** argv)
     Seed("fuzz_live_entries", 2,
          std::string(1, '\2') +
              "<actor><class>STATIC</class></actor><casting><type>bench</type><service>public</service></casting>");
+    // Motion titles, one a line: variants, a name with an underscore, a tag, a title without a
+    // number, one of three parts and one with a "[" left open.
+    Seed("fuzz_live_entries", 3,
+         std::string(1, '\3') +
+             "a_ma_ca_walk01\na_ma_ca_walk02\na_ma_ca_sit_down03\na_ad_gen_idle01[long]\na_ma_ca_walk\na_ma_ca\n"
+             "A_FC_SP_Wave4294967296\na_al_gen_wave01[open");
     // The live controller's chunk: version 4 as a fresh game writes it (seven empty manager
     // chunks, seed, count 7, seven again), version 3 (seed, a count of 3, one pass), version 2
     // (a count of 9), version 1 and a later version 5.
