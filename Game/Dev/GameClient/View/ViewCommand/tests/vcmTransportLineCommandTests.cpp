@@ -9,8 +9,14 @@
 
 #include <boost/signals2/connection.hpp>
 
+#include "agGameCommandManager.h"
+#include "cbGlobalSettings.h"
 #include "ccmCommandDesc.h"
+#include "cglTimeDesc.h"
+#include "cglTimer.h"
+#include "cglTimerSignal.h"
 #include "cmeMessage.h"
+#include "oxPath.h"
 #include "oxXML.h"
 #include "sbSimMessenger.h"
 #include "stGemRouteManager.h"
@@ -55,27 +61,45 @@ protected:
         m_pMessenger = std::make_unique<sbSimMessenger>();
         m_Connection = m_pMessenger->Connect([this](const cmeMessage& m) { m_vMessages.push_back(m); });
         m_pRoutes = std::make_unique<stTransportRouteManager>();
+        ReadSection(m_Section, "<TransportRoute><ConveyorCapacityRange><Bus>200 20</Bus><Tram>80 8</Tram>"
+                               "</ConveyorCapacityRange></TransportRoute>");
+        m_Section.m_sDefaultConveyorType = "Bus";
+        AddCity();
+    }
+    // A bus gem and a metro gem, each with lines 12 and 5, listed on the route manager.
+    void AddCity()
+    {
         for (const LineKind& kind : kKinds)
         {
             m_vGems.push_back(std::make_unique<LineGem>(kind.m_szGem));
             m_pRoutes->AddGemRouteManager(m_vGems.back().get());
-        }
-        ReadSection(m_Section, "<TransportRoute><ConveyorCapacityRange><Bus>200 20</Bus><Tram>80 8</Tram>"
-                               "</ConveyorCapacityRange></TransportRoute>");
-        m_Section.m_sDefaultConveyorType = "Bus";
-        // Lines 12 and 5 on each gem.
-        for (auto& gem : m_vGems)
             for (u32 id : {12u, 5u})
             {
                 stCoTransportRoute* route = NewLine(&m_Section, false);
                 m_pEntities->EnableEntity(route->GetEntity());
                 ASSERT_TRUE(route->GetEntity()->IsEnabled());
-                gem->RegisterRoute(route);
+                m_vGems.back()->RegisterRoute(route);
                 route->SetLineId(id);
             }
+        }
+    }
+    // The lines in service of the city whose bus gem is at that index, with their types.
+    std::string CityText(size_t first) const
+    {
+        std::string text;
+        for (size_t i = first; i < first + 2; ++i)
+        {
+            text += m_vGems[i]->GetGemName().c_str();
+            for (const stCoTransportRoute* route : m_vGems[i]->GetRoutes())
+                if (route->GetEntity()->IsEnabled())
+                    text += " " + std::to_string(route->GetLineId()) + ":" + route->GetLineType().c_str();
+            text += ";";
+        }
+        return text;
     }
     void TearDown() override
     {
+        DestroyManager();
         for (auto& gem : m_vGems)
         {
             m_pRoutes->RemoveGemRouteManager(gem.get());
@@ -132,7 +156,41 @@ protected:
         return gem.GetRoute(gem.FindRouteIndexByLineId(id), false);
     }
 
+    // The game command manager as the game starts it (recording).
+    agGameCommandManager& StartManager()
+    {
+        DestroyManager();
+        cbGlobalSettings::Create();
+        oxUniFileFunc::StoreApplicationDirName();
+        m_Signal.SetTimer(&m_Timer);
+        m_pManager = std::make_unique<agGameCommandManager>();
+        m_pManager->Init();
+        cmIgniteContext context;
+        context.m_pFirstSignal = &m_Signal;
+        m_pManager->Ignite(context);
+        m_pManager->SetRecordKey(std::vector<u8>(32, 0x5A));
+        return *m_pManager;
+    }
+    void DestroyManager()
+    {
+        if (!m_pManager)
+            return;
+        m_pManager->Stop();
+        m_pManager->Exit();
+        m_pManager.reset();
+        cbGlobalSettings::Destroy();
+    }
+    void Frame()
+    {
+        cglTimeDesc desc;
+        desc.m_fDeltaTime = 0.02f;
+        m_pManager->Update(desc);
+    }
+
     stPsTransportRoute m_Section;
+    cglTimer m_Timer;
+    cglTimerSignal m_Signal;
+    std::unique_ptr<agGameCommandManager> m_pManager;
     std::unique_ptr<sbSimMessenger> m_pMessenger;
     boost::signals2::connection m_Connection;
     std::vector<cmeMessage> m_vMessages;
@@ -307,4 +365,42 @@ TEST_F(TransportLineCommands, ARecordedCommandComesBackWithItsActionLineAndType)
     EXPECT_FALSE(bare->Execute());
     EXPECT_TRUE(m_Log.FindAssert("oxEnum : accessing not initialized value"));
     EXPECT_EQ((std::vector<u32>{5u}), LineIds(Gem(kKinds[0])));
+}
+
+// The player's line commands posted in a game, recorded with it, then replayed
+// from the command file on a second city built as the first was: the second ends
+// as the first did.
+TEST_F(TransportLineCommands, ARecordedGameReplaysToTheSameLines)
+{
+    agGameCommandManager& played = StartManager();
+    const char* posts[][3] = {{"BUS", "BUSLINECHANGETYPE", "12 Tram"},
+                              {"METRO", "metrolinedestroy", "5"},
+                              {"BUS", "1", "5"},
+                              {"METRO", "2", "12\tTram"},
+                              {"BUS", "1", "-4"}};
+    for (const auto& post : posts)
+    {
+        ASSERT_TRUE(played.PostCommandByName(post[0], post[1], post[2])) << post[0] << " " << post[1];
+        Frame();
+    }
+    Frame();
+    const std::string city = CityText(0);
+    EXPECT_EQ("GemBus 12:Tram;GemMetro 12:Tram;", city);
+    ASSERT_EQ(5u, played.GetRecord().size());
+    ASSERT_TRUE(played.SerializeCommandFile("lines.xml", false));
+    DestroyManager();
+
+    // The second city takes the first one's place on the route manager.
+    m_pRoutes->RemoveGemRouteManager(m_vGems[0].get());
+    m_pRoutes->RemoveGemRouteManager(m_vGems[1].get());
+    AddCity();
+    ASSERT_EQ("GemBus 12: 5:;GemMetro 12: 5:;", CityText(2));
+    agGameCommandManager& replayed = StartManager();
+    replayed.StopRecording();
+    ASSERT_TRUE(replayed.LoadAndReplayFile("lines.xml", 0));
+    for (u32 i = 0; i < 20 && replayed.IsReplaying(); ++i)
+        Frame();
+    EXPECT_FALSE(replayed.IsReplaying());
+    EXPECT_EQ(city, CityText(2));
+    EXPECT_EQ(nullptr, m_Log.FindAssert("oxEnum"));
 }
