@@ -860,6 +860,14 @@ void CommandSeeds()
          tfFuzzReadFile(TF_SOURCE_DIR "/Game/Dev/GameClient/Appli/AppliGame/tests/data/Commands.xml"));
     Seed("fuzz_commands", 1,
          tfFuzzReadFile(TF_SOURCE_DIR "/Game/Dev/GameClient/Appli/AppliGame/tests/data/UIMouseClick.Commands.xml"));
+    // The replay state check with its debug texts, and the two line commands.
+    Seed("fuzz_commands", 2,
+         "<Command>SIMSTATE<FrameID>3</FrameID><StepID>2147483647</StepID>"
+         "<Hash>0123456789ABCDEF0123456789ABCDEF01234567</Hash><Turn>2</Turn><Step>-3</Step>"
+         "<State><![CDATA[<SimState><HistoCity/></SimState>]]></State><Log><![CDATA[a]]>]]></Log></Command>"
+         "<Command>BUS<FrameID>4</FrameID><Action>BUSLINEDESTROY</Action><BusLineName>12</BusLineName>"
+         "<LineType></LineType></Command><Command>METRO<FrameID>5</FrameID><Action>7</Action>"
+         "<MetroLineName>-3</MetroLineName><LineType>Tram</LineType></Command>");
 }
 
 // The shipped sample layout files, a derived file whose base is not there and a
