@@ -10,7 +10,15 @@
 #include <thread>
 #include <vector>
 
+#include "aenEntityManager.h"
 #include "amaAchievementManager.h"
+#include "amaHeadlessRun.h"
+#include "amaMainApplication.h"
+#include "amaMainController.h"
+#include "amaSchedulerManager.h"
+#include "ceEntity.h"
+#include "cglTimer.h"
+#include "sbCoEntityPosition.h"
 #include "ascScriptManager.h"
 #include "csScriptDoc.h"
 #include "oxFilePack.h"
@@ -47,7 +55,7 @@ int WString(lua_State* L)
 }
 } // namespace
 
-ascTestAPI::ascTestAPI(tfRecordingLog* log) : m_pLog(log) {}
+ascTestAPI::ascTestAPI(tfRecordingLog* log, amaMainApplication* city) : m_pLog(log), m_pCity(city) {}
 
 ascTestAPI::~ascTestAPI() = default; // the mounted packs go with it
 
@@ -99,6 +107,11 @@ bool ascTestAPI::Register()
     RegisterFunction("Test", "Reignite", &ascTestAPI::Reignite);
     RegisterFunction("Test", "MakePack", &ascTestAPI::MakePack);
     RegisterFunction("Test", "MountPack", &ascTestAPI::MountPack);
+    RegisterFunction("Test", "Turns", &ascTestAPI::Turns);
+    RegisterFunction("Test", "Step", &ascTestAPI::Step);
+    RegisterFunction("Test", "Frame", &ascTestAPI::Frame);
+    RegisterFunction("Test", "Spawn", &ascTestAPI::Spawn);
+    RegisterFunction("Test", "Destroy", &ascTestAPI::Destroy);
     if (csScriptManager* scripts = csScriptManager::s_GetInstance())
     {
         LuaPlus::LuaObject meta = scripts->GetLuaState()->GetLuaState()->GetGlobal("MetaTest");
@@ -469,4 +482,78 @@ void ascTestAPI::Reignite()
         return;
     scripts->Stop();
     scripts->Ignite(cmIgniteContext());
+}
+
+namespace
+{
+amaMainController& ControllerOf(amaMainApplication* city)
+{
+    amaMainController* controller = city ? city->GetMainController() : nullptr;
+    if (!controller || !controller->GetHeadlessRun() || !controller->GetSchedulerManager())
+        throw LuaPlus::LuaException("no city runs: the case needs fixture{ level = \"city\" }");
+    return *controller;
+}
+
+aenEntityManager& Entities()
+{
+    aenEntityManager* entities = dynamic_cast<aenEntityManager*>(ceEntityManager::s_FindInstance());
+    if (!entities)
+        throw LuaPlus::LuaException("no entity manager");
+    return *entities;
+}
+} // namespace
+
+u32 ascTestAPI::Turns() { return ControllerOf(m_pCity).GetHeadlessRun()->GetTurnsRun(); }
+
+void ascTestAPI::Step(u32 turns)
+{
+    amaMainController& controller = ControllerOf(m_pCity);
+    const amaHeadlessRun& run = *controller.GetHeadlessRun();
+    const u32 target = run.GetTurnsRun() + turns;
+    // As many frames as the run itself allows a turn before it gives up.
+    const u64 limit = u64(run.GetFrameLimit()) * (u64(turns) + 1);
+    for (u64 frame = 0; run.GetTurnsRun() < target; ++frame)
+    {
+        if (frame > limit || controller.IsQuitRequested())
+            throw LuaPlus::LuaException("Step: the city clock did not reach the asked turn");
+        m_pCity->Frame(false);
+    }
+}
+
+void ascTestAPI::Frame(float dt)
+{
+    amaMainController& controller = ControllerOf(m_pCity);
+    if (!(dt >= 0.0f && dt <= 3600.0f))
+        throw LuaPlus::LuaException("Frame: dt must be from 0 to 3600 seconds");
+    cglTimer& timer = controller.GetSchedulerManager()->GetTimer();
+    const cglTimer::DeltaOverride paced = timer.GetDeltaOverride();
+    timer.SetDeltaOverride([dt](f32& delta) {
+        delta = dt;
+        return true;
+    });
+    m_pCity->Frame(false);
+    timer.SetDeltaOverride(paced);
+}
+
+u32 ascTestAPI::Spawn(const char* prototype, float x, float y)
+{
+    ControllerOf(m_pCity);
+    aenEntityManager& entities = Entities();
+    ceEntity* entity = entities.CreateEntity(prototype, true);
+    if (!entity)
+        throw LuaPlus::LuaException((std::string("Spawn: no entity made of ") + prototype).c_str());
+    if (auto* position = dynamic_cast<sbCoEntityPosition*>(entity->GetComponent(sbCoEntityPosition::E_COMPONENT_TYPE)))
+        position->SetPosition(P3f(x, y, 0.0f));
+    entity->Enable();
+    return entities.GetEntityHandle(entity);
+}
+
+void ascTestAPI::Destroy(u32 id)
+{
+    ControllerOf(m_pCity);
+    aenEntityManager& entities = Entities();
+    ceEntity* entity = entities.FindEntityByHandle(id);
+    if (!entity || !entities.HasEntity(entity))
+        throw LuaPlus::LuaException("Destroy: no entity of that ID");
+    entities.ReleaseEntity(entity);
 }

@@ -7,13 +7,15 @@
 #include "ascScriptBaseAPI.h"
 
 class netPyPeer;
+class amaMainApplication;
 class oxFileSystem;
 class tfRecordingLog;
 
 class ascTestAPI : public ascScriptBaseAPI
 {
 public:
-    explicit ascTestAPI(tfRecordingLog* log);
+    // The application is the running game of a "city" fixture, else null.
+    explicit ascTestAPI(tfRecordingLog* log, amaMainApplication* city = nullptr);
     ~ascTestAPI() override;
     bool Register() override;
 
@@ -86,6 +88,15 @@ public:
     bool MakePack(const char* path, u32 type, const char* entry, LuaPlus::LuaObject bytes);
     // Serves the pack's entries to the file layer (disk first) until the test ends.
     bool MountPack(const char* path, u32 type);
+    // The running city of a "city" fixture (errors without one): turns of the city clock
+    // begun so far; plays frames until n more turns have begun; plays one frame of dt
+    // seconds of the game-loop clock; makes an entity of a class file standing at the
+    // ground point (x, y) and gives its script ID; destroys the entity of an ID.
+    u32 Turns();
+    void Step(u32 turns);
+    void Frame(float dt);
+    u32 Spawn(const char* prototype, float x, float y);
+    void Destroy(u32 id);
     // Runs Stop then Ignite again on the script manager: the tables register afresh.
     void Reignite();
 
@@ -93,6 +104,7 @@ private:
     std::unique_ptr<netPyPeer> m_pPeer;
     std::unique_ptr<oxFileSystem> m_pPacks;
     tfRecordingLog* m_pLog;
+    amaMainApplication* m_pCity;
     std::string m_sText;
     std::u16string m_sWide;
     std::string m_sResult;

@@ -133,3 +133,13 @@ case("a_second_ignition_registers_again_without_reports", function()
 	eq(true, FileSystem:IsDirectory("Data"))
 	eq(7, Test:Int(7))
 end)
+
+case("a_second_ignition_records_the_same_surface", function()
+	local before = Test:Surface()
+	Test:Reignite()
+	local after = Test:Surface()
+	eq(#before, #after)
+	for i = 1, #before do
+		eq(before[i], after[i], "line " .. i)
+	end
+end)

@@ -1,6 +1,8 @@
--- The recorded surface of every table (Test excluded) and the help text against
--- their golden files in tests/golden. A change of a table's functions changes
--- its lines there in the same commit (TF_UPDATE_GOLDEN=1 rewrites both files).
+-- The recorded surface of every table the headless game registers (Test excluded) and
+-- the help text against their golden files in tests/golden. A change of a table's
+-- functions changes its lines there in the same commit (TF_UPDATE_GOLDEN=1 rewrites both
+-- files).
+fixture{ level = "city", turns = 1 }
 
 cases("golden", { "surface.txt", "ScriptDoc.txt" }, function(name)
 	eq("", Test:CompareGolden(name), name)
@@ -21,14 +23,4 @@ case("every_line_reads_as_a_table_or_a_function", function()
 	end
 	eq(true, tables.FileSystem)
 	eq(true, tables.SteamAchievement)
-end)
-
-case("a_second_ignition_records_the_same_surface", function()
-	local before = Test:Surface()
-	Test:Reignite()
-	local after = Test:Surface()
-	eq(#before, #after)
-	for i = 1, #before do
-		eq(before[i], after[i], "line " .. i)
-	end
 end)

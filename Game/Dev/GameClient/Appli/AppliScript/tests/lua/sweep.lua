@@ -4,6 +4,10 @@
 -- missing, and on a wrong object. No call may crash or leave anything written
 -- outside the test HOME; a wrong kind raises the dispatcher's argument error.
 -- One case per table, so a table added to the golden is swept with no change here.
+-- The tables are those of the game running a city.
+fixture{ level = "city", turns = 1 }
+
+local HOUSE = "Game/Dev/GameClient/Appli/AppliScript/tests/data/city/Buildings/House.class"
 
 local function golden_lines()
 	if io and io.open then
@@ -41,7 +45,7 @@ local function values_of(kind)
 	if kind == "b" then return { true, false } end
 	if kind == "h" then
 		local other = rawget(ScriptManager, "__object")
-		return { Manager:NullPointer(), Entity:GetEntityByID(4096), other }
+		return { Manager:NullPointer(), Entity:GetEntityByID(4096), other, DESTROYED }
 	end
 	if kind == "w" then return { Test.WString(""), Test.WString(string.rep("w", 1024)), Test.WString("../x") } end
 	-- Any Lua value: tables with holes and what is no table.
@@ -131,6 +135,10 @@ end
 for _, tname in ipairs(order) do
 	case(tname, function()
 		eq("table", type(_G[tname]), tname .. " is registered")
+		-- The handle of an entity that no longer exists.
+		local id = Test:Spawn(HOUSE, -120, -60)
+		DESTROYED = Entity:GetEntityByID(id)
+		Test:Destroy(id)
 		local before = outside_stamp()
 		-- Reports are expected (refusals, missing objects); taken off so that only
 		-- what the runner treats as faults (Lua panics, unprotected errors) remains.
