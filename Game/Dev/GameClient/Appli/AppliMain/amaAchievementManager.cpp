@@ -50,5 +50,3 @@ void amaAchievementManager::StoreStep()
 }
 
 bool amaAchievementManager::s_IsStorePending() { return s_bStorePending; }
-
-void amaAchievementManager::s_ClearStorePending() { s_bStorePending = false; }

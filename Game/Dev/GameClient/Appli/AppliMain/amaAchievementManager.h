@@ -27,8 +27,6 @@ public:
     // refused one leaves it for the next update.
     void StoreStep();
     static bool s_IsStorePending();
-    // Back to no pending store (tests start from a known state).
-    static void s_ClearStorePending();
 
 private:
     static amaAchievementManager* ms_pThis;

@@ -333,13 +333,13 @@ void ascTestAPI::Update()
 
 void ascTestAPI::SteamInit(bool on)
 {
-    if (on)
-    {
-        tfSteamReset();
+    // The calls recorded so far and a refusal go; the game's callbacks stay registered.
+    tfSteamClearUserStatsCalls();
+    tfSteamSetRefuseStore(false);
+    if (on && !tfSteamIsInitialised())
         SteamAPI_Init();
-    }
-    else
-        tfSteamReset();
+    else if (!on)
+        SteamAPI_Shutdown();
 }
 
 LuaPlus::LuaObject ascTestAPI::SteamSetCalls() { return ListOf(tfSteamGetSetAchievementCalls()); }

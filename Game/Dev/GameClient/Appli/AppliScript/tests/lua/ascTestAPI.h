@@ -55,7 +55,8 @@ public:
 
     // The script manager's per-frame update (pending work, network script, achievement store).
     void Update();
-    // The Steam stand-in: started (true) or shut down; the SetAchievement names so far;
+    // The Steam stand-in: started (true) or shut down, its recorded calls forgotten and stores
+    // accepted; the SetAchievement names so far;
     // StoreStats calls so far; stores refused while set.
     void SteamInit(bool on);
     LuaPlus::LuaObject SteamSetCalls();
