@@ -38,6 +38,11 @@ struct SteamState
     std::string m_sComment;
     std::deque<QueuedCallback> m_Queue;
     std::vector<CCallbackBase*> m_vRegistered;
+    bool m_bRefuseStore = false;
+    std::vector<std::string> m_vSetAchievements;
+    uint32 m_uStoreCalls = 0;
+    uint32 m_uStoresAccepted = 0;
+    std::vector<std::string> m_vAchieved; // achieved in the session, in first-set order
 };
 
 SteamState& State()
@@ -189,8 +194,34 @@ public:
     AppId_t GetAppID() override { return State().m_uAppId; }
 };
 
+class SteamUserStatsImpl final : public ISteamUserStats
+{
+public:
+    bool SetAchievement(const char* pchName) override
+    {
+        SteamState& s = State();
+        s.m_vSetAchievements.push_back(pchName ? pchName : "");
+        if (!pchName || !*pchName)
+            return false;
+        if (std::find(s.m_vAchieved.begin(), s.m_vAchieved.end(), pchName) == s.m_vAchieved.end())
+            s.m_vAchieved.push_back(pchName);
+        return true;
+    }
+
+    bool StoreStats() override
+    {
+        SteamState& s = State();
+        ++s.m_uStoreCalls;
+        if (s.m_bRefuseStore)
+            return false;
+        ++s.m_uStoresAccepted;
+        return true;
+    }
+};
+
 SteamUGCImpl s_UGC;
 SteamUtilsImpl s_Utils;
+SteamUserStatsImpl s_UserStats;
 } // namespace
 
 bool SteamAPI_Init()
@@ -284,6 +315,8 @@ ISteamUGC* SteamUGC() { return State().m_bInitialised ? &s_UGC : nullptr; }
 
 ISteamUtils* SteamUtils() { return State().m_bInitialised ? &s_Utils : nullptr; }
 
+ISteamUserStats* SteamUserStats() { return State().m_bInitialised ? &s_UserStats : nullptr; }
+
 void tfSteamSetInitFails(bool fails) { State().m_bInitFails = fails; }
 
 void tfSteamQueueCallback(int number, const void* data, uint32 size) { Queue(number, data, size); }
@@ -305,3 +338,19 @@ void tfSteamSetAppId(AppId_t appId) { State().m_uAppId = appId; }
 const char* tfSteamGetMiniDumpComment() { return State().m_sComment.c_str(); }
 
 std::string tfSteamGetFolder() { return SteamFolder(); }
+
+void tfSteamSetRefuseStore(bool refuse) { State().m_bRefuseStore = refuse; }
+
+const std::vector<std::string>& tfSteamGetSetAchievementCalls() { return State().m_vSetAchievements; }
+
+uint32 tfSteamGetStoreStatsCount() { return State().m_uStoreCalls; }
+
+uint32 tfSteamGetStoreStatsAccepted() { return State().m_uStoresAccepted; }
+
+void tfSteamClearUserStatsCalls()
+{
+    SteamState& s = State();
+    s.m_vSetAchievements.clear();
+    s.m_uStoreCalls = 0;
+    s.m_uStoresAccepted = 0;
+}

@@ -107,6 +107,18 @@ public:
     virtual AppId_t GetAppID() = 0;
 };
 
+// The player's achievements. Set marks one achieved in the local session;
+// StoreStats sends the session's changes and answers whether the request was
+// taken (the stand-in records both calls, and refuses stores on request).
+class ISteamUserStats
+{
+public:
+    virtual ~ISteamUserStats() = default;
+    // False for a null or empty name.
+    virtual bool SetAchievement(const char* pchName) = 0;
+    virtual bool StoreStats() = 0;
+};
+
 // False when the control switch says so (Steam not running).
 bool SteamAPI_Init();
 void SteamAPI_Shutdown();
@@ -122,3 +134,4 @@ void SteamAPI_WriteMiniDump(uint32 uStructuredExceptionCode, void* pvExceptionIn
 // Null while the API is not initialised.
 ISteamUGC* SteamUGC();
 ISteamUtils* SteamUtils();
+ISteamUserStats* SteamUserStats();

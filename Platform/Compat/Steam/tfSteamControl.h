@@ -1,6 +1,7 @@
 #pragma once
 // Control of the headless Steam stand-in, for tests and the process entry.
 #include <string>
+#include <vector>
 
 #include "tfSteamApi.h"
 
@@ -14,7 +15,7 @@ void tfSteamSetInitFails(bool fails);
 // Queues a callback record (copied) for the next SteamAPI_RunCallbacks.
 void tfSteamQueueCallback(int number, const void* data, uint32 size);
 // Back to the first state: not initialised, no queue, no registrations, no comment,
-// default application id, counters 0.
+// default application id, counters 0, no achievement calls, stores accepted.
 void tfSteamReset();
 uint32 tfSteamGetRunCallbacksCount();
 bool tfSteamIsInitialised();
@@ -22,3 +23,13 @@ void tfSteamSetAppId(AppId_t appId);
 const char* tfSteamGetMiniDumpComment();
 // The folder the answers come from ("<local app data>/<user folder>/steam").
 std::string tfSteamGetFolder();
+
+// ISteamUserStats: while set, StoreStats refuses (answers false) and counts the try.
+void tfSteamSetRefuseStore(bool refuse);
+// The names given to SetAchievement, in call order (also those it refused).
+const std::vector<std::string>& tfSteamGetSetAchievementCalls();
+// Calls of StoreStats, accepted or refused, and those accepted.
+uint32 tfSteamGetStoreStatsCount();
+uint32 tfSteamGetStoreStatsAccepted();
+// Forgets the recorded achievement calls and counts.
+void tfSteamClearUserStatsCalls();

@@ -217,3 +217,30 @@ TEST_F(SteamTest, MiniDumpGoesToTheUserFolderWithTheComment)
         << report;
     fs::remove(path);
 }
+
+TEST_F(SteamTest, UserStatsRecordAchievementsAndStores)
+{
+    EXPECT_EQ(nullptr, SteamUserStats());
+    ASSERT_TRUE(SteamAPI_Init());
+    ISteamUserStats* stats = SteamUserStats();
+    ASSERT_NE(nullptr, stats);
+    EXPECT_TRUE(stats->SetAchievement("FIRST_HOUSE"));
+    EXPECT_FALSE(stats->SetAchievement(""));
+    EXPECT_FALSE(stats->SetAchievement(nullptr));
+    EXPECT_EQ((std::vector<std::string>{"FIRST_HOUSE", "", ""}), tfSteamGetSetAchievementCalls());
+
+    EXPECT_TRUE(stats->StoreStats());
+    tfSteamSetRefuseStore(true);
+    EXPECT_FALSE(stats->StoreStats());
+    EXPECT_FALSE(stats->StoreStats());
+    tfSteamSetRefuseStore(false);
+    EXPECT_TRUE(stats->StoreStats());
+    EXPECT_EQ(4u, tfSteamGetStoreStatsCount());
+    EXPECT_EQ(2u, tfSteamGetStoreStatsAccepted());
+
+    tfSteamClearUserStatsCalls();
+    EXPECT_TRUE(tfSteamGetSetAchievementCalls().empty());
+    EXPECT_EQ(0u, tfSteamGetStoreStatsCount());
+    SteamAPI_Shutdown();
+    EXPECT_EQ(nullptr, SteamUserStats());
+}

@@ -1,13 +1,28 @@
 #include "ascScriptBaseAPI.h"
 
+#include <algorithm>
+
 #include "csLuaState.h"
 #include "csScriptDoc.h"
 #include "csScriptManager.h"
 
 void ascScriptBaseAPI::RegisterTable(const char* name)
 {
-    if (csScriptManager* scripts = csScriptManager::s_GetInstance())
-        scripts->RegisterObject(name, this);
+    csScriptManager* scripts = csScriptManager::s_GetInstance();
+    if (!scripts || !name)
+        return;
+    scripts->RegisterObject(name, this);
+    if (std::find(m_vTables.begin(), m_vTables.end(), name) == m_vTables.end())
+        m_vTables.emplace_back(name);
+}
+
+bool ascScriptBaseAPI::Unregister()
+{
+    if (csScriptManager* scripts = csScriptManager::s_FindInstance())
+        for (const std::string& name : m_vTables)
+            scripts->UnregisterObject(name.c_str());
+    m_vTables.clear();
+    return true;
 }
 
 LuaPlus::LuaObject ascScriptBaseAPI::GetMetaTable(const char* table)

@@ -2,6 +2,9 @@
 // Base of the objects that serve the game's script tables. The application
 // script manager creates them, then drives Init, Register (at ignition),
 // Unregister (at stop) and Exit before deleting them.
+#include <string>
+#include <vector>
+
 #include "LuaPlus.h"
 #include "csScriptDispatch.h"
 #include "csScriptTarget.h"
@@ -16,7 +19,11 @@ public:
     virtual bool Exit() { return true; }
     // Derived classes register their tables, then call this and return its result.
     virtual bool Register() { return true; }
-    virtual bool Unregister() { return true; }
+    // Takes every table this object registered out of the Lua state and the
+    // documentation, so that the next ignition registers them afresh.
+    virtual bool Unregister();
+    // The tables RegisterTable made, in order.
+    const std::vector<std::string>& GetTableNames() const { return m_vTables; }
 
 protected:
     // The table Name (and MetaName) served by this object.
@@ -60,4 +67,6 @@ private:
     LuaPlus::LuaObject GetMetaTable(const char* table);
     void Document(const char* table, const char* name, const char* doc);
     void ReportException(const LuaPlus::LuaException& e);
+
+    std::vector<std::string> m_vTables;
 };

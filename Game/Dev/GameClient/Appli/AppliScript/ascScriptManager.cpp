@@ -3,10 +3,12 @@
 #include <cstdarg>
 
 #include "LuaPlus.h"
+#include "amaAchievementManager.h"
 #include "ascAvatarEditorAPI.h"
 #include "ascCityAPI.h"
 #include "ascDisplayAPI.h"
 #include "ascEntAPI.h"
+#include "ascFileSystemAPI.h"
 #include "ascManagerAPI.h"
 #include "ascPluginMgrAPI.h"
 #include "ascScriptBaseAPI.h"
@@ -58,7 +60,7 @@ const ApiFactory kApiSlots[ascScriptManager::s_uApiSlots] = {
     &ascManagerAPI::s_Create,
     nullptr,
     nullptr,
-    nullptr,
+    &ascFileSystemAPI::s_Create,
     nullptr,
     &ascPluginMgrAPI::s_Create,
     nullptr,
@@ -73,6 +75,9 @@ const ApiFactory kApiSlots[ascScriptManager::s_uApiSlots] = {
     nullptr,
     nullptr,
     &ascAvatarEditorAPI::s_Create,
+    nullptr,
+    nullptr,
+    &amaAchievementManager::s_Create,
 };
 
 cglTimerHandler ScriptFrameHandler()
@@ -206,7 +211,9 @@ bool ascScriptManager::ProcessPending()
         }
         lua_settop(L, top);
     }
-    // The achievement store flush joins here with the achievement table.
+    // Achievements unlocked since the last update are stored once.
+    if (amaAchievementManager* achievements = amaAchievementManager::s_GetInstance())
+        achievements->StoreStep();
     return true;
 }
 

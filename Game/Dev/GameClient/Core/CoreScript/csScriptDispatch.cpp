@@ -1,5 +1,8 @@
 #include "csScriptDispatch.h"
 
+#include <algorithm>
+#include <map>
+
 namespace csScriptDispatch
 {
 const char* const kSelfError = "must be userdata or a table with a userdata member called __object";
@@ -95,6 +98,89 @@ void SetKeyEnvironment(LuaPlus::LuaObject& table, const char* name)
         lua_setfenv(S, -2);
     };
     LuaPlus::RunProtected(L, fn);
+}
+
+namespace
+{
+struct Surface
+{
+    std::vector<std::string> m_vLines;
+    std::map<const void*, std::string> m_Tables; // Meta table -> table name
+};
+
+Surface& TheSurface()
+{
+    static Surface s_Surface;
+    return s_Surface;
+}
+
+const void* TableAddress(const LuaPlus::LuaObject& meta)
+{
+    lua_State* L = meta.GetCState();
+    if (!L || !meta.IsTable())
+        return nullptr;
+    meta.Push(L);
+    const void* address = lua_topointer(L, -1);
+    lua_pop(L, 1);
+    return address;
+}
+
+void DropTableLines(std::vector<std::string>& lines, const std::string& name)
+{
+    const std::string prefix = name + ":";
+    lines.erase(std::remove_if(lines.begin(), lines.end(),
+                               [&](const std::string& line) { return line == name || line.rfind(prefix, 0) == 0; }),
+                lines.end());
+}
+} // namespace
+
+void NoteTable(const LuaPlus::LuaObject& meta, const char* name)
+{
+    if (!name)
+        return;
+    Surface& surface = TheSurface();
+    DropTableLines(surface.m_vLines, name);
+    surface.m_vLines.emplace_back(name);
+    if (const void* address = TableAddress(meta))
+        surface.m_Tables[address] = name;
+}
+
+void NoteTableRemoved(const char* name)
+{
+    if (!name)
+        return;
+    Surface& surface = TheSurface();
+    DropTableLines(surface.m_vLines, name);
+    for (auto it = surface.m_Tables.begin(); it != surface.m_Tables.end();)
+        it = it->second == name ? surface.m_Tables.erase(it) : std::next(it);
+}
+
+void NoteFunction(const LuaPlus::LuaObject& meta, const char* name, const char* signature)
+{
+    Surface& surface = TheSurface();
+    const auto table = surface.m_Tables.find(TableAddress(meta));
+    // Functions stored on a table no registration named are not part of the surface.
+    if (table == surface.m_Tables.end() || !name)
+        return;
+    std::string line = table->second;
+    line += ':';
+    line += name;
+    line += signature;
+    // A function registered again under its name keeps one line.
+    std::vector<std::string>& lines = surface.m_vLines;
+    const std::string head = table->second + ":" + name + "(";
+    lines.erase(std::remove_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(head, 0) == 0; }),
+                lines.end());
+    lines.push_back(std::move(line));
+}
+
+const std::vector<std::string>& GetSurface() { return TheSurface().m_vLines; }
+
+void ClearSurface()
+{
+    Surface& surface = TheSurface();
+    surface.m_vLines.clear();
+    surface.m_Tables.clear();
 }
 
 csScriptTarget* CheckBound(lua_State* L, csScriptTarget* target)

@@ -8,9 +8,11 @@
 #include <cstdint>
 #include <cstring>
 #include <exception>
+#include <string>
 #include <tuple>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "LuaPlus.h"
 #include "csScriptTarget.h"
@@ -152,6 +154,34 @@ struct Result<LuaPlus::LuaObject>
     }
 };
 
+// Letters of a parameter or result kind in the surface record: s text, w wide
+// text, i 32-bit integer (a result: signed), u unsigned 32-bit result, f float,
+// d double, b boolean, h handle, o any Lua value, - no result.
+template <class T>
+constexpr char KindOf()
+{
+    if constexpr (std::is_same_v<T, void>)
+        return '-';
+    else if constexpr (std::is_same_v<T, const char*>)
+        return 's';
+    else if constexpr (std::is_same_v<T, const char16_t*>)
+        return 'w';
+    else if constexpr (std::is_same_v<T, bool>)
+        return 'b';
+    else if constexpr (std::is_same_v<T, float>)
+        return 'f';
+    else if constexpr (std::is_same_v<T, double>)
+        return 'd';
+    else if constexpr (std::is_same_v<T, void*>)
+        return 'h';
+    else if constexpr (std::is_same_v<T, LuaPlus::LuaObject>)
+        return 'o';
+    else if constexpr (std::is_enum_v<T> || std::is_signed_v<T>)
+        return 'i';
+    else
+        return 'u';
+}
+
 template <class Ptr>
 struct Traits;
 template <class C, class R, class... A>
@@ -161,6 +191,29 @@ struct Traits<R (C::*)(A...)>
     using Ret = R;
     using Args = std::tuple<std::remove_cvref_t<A>...>;
     static constexpr int Count = sizeof...(A);
+    // "(s,s,i)>h": the parameter kinds (every integer is i) and the result kind.
+    struct Signature
+    {
+        char m_szText[2 * sizeof...(A) + 5];
+        constexpr Signature() : m_szText{}
+        {
+            int n = 0;
+            m_szText[n++] = '(';
+            ((m_szText[n++] = ArgKind<std::remove_cvref_t<A>>(), m_szText[n++] = ','), ...);
+            if (sizeof...(A) > 0)
+                --n;
+            m_szText[n++] = ')';
+            m_szText[n++] = '>';
+            m_szText[n++] = KindOf<std::remove_cvref_t<R>>();
+            m_szText[n] = 0;
+        }
+        template <class T>
+        static constexpr char ArgKind()
+        {
+            const char k = KindOf<T>();
+            return k == 'u' ? 'i' : k;
+        }
+    };
     template <class F>
     static bool CheckAll([[maybe_unused]] lua_State* L, int first, [[maybe_unused]] int& bad)
     {
@@ -306,12 +359,24 @@ int BoundDispatch(lua_State* L)
 // "__object" key the table dispatch reads.
 void SetKeyEnvironment(LuaPlus::LuaObject& table, const char* name);
 
+// The surface record: one line per registered table ("Name") and per table
+// function ("Name:Function(s,i)>b"), in registration order, whichever library
+// registers them. A table registered again takes its lines to the end afresh;
+// an unregistered table's lines go.
+void NoteTable(const LuaPlus::LuaObject& meta, const char* name);
+void NoteTableRemoved(const char* name);
+void NoteFunction(const LuaPlus::LuaObject& meta, const char* name, const char* signature);
+const std::vector<std::string>& GetSurface();
+void ClearSurface();
+
 // Stores the table-form closure of the member under the name in the Meta table.
 template <class Ptr>
 void RegisterMethod(LuaPlus::LuaObject& meta, const char* name, Ptr member)
 {
     meta.RegisterHelper(name, &TableDispatch<Ptr>, 0, &member, sizeof(member));
     SetKeyEnvironment(meta, name);
+    static constexpr typename Traits<Ptr>::Signature s_Signature;
+    NoteFunction(meta, name, s_Signature.m_szText);
 }
 
 // Stores the bound-form closure of the object's member under the name.

@@ -38,6 +38,8 @@ csScriptManager::csScriptManager()
     m_sLogPiece.Reserve(4096);
     m_sLogText.Reserve(4096);
     // States made from now on allocate through the core memory manager.
+    // A new state: the surface record starts anew with it.
+    csScriptDispatch::ClearSurface();
     LuaState::SetDefaultAllocFunction(&csScriptManager::LuaAlloc, this);
 }
 
@@ -74,6 +76,8 @@ bool csScriptManager::Init()
     if (m_pLuaState)
         return result; // a second Init keeps the running state
 
+    // A new state: the surface record starts anew with it.
+    csScriptDispatch::ClearSurface();
     LuaState::SetDefaultAllocFunction(&csScriptManager::LuaAlloc, this);
     LuaState* state = LuaState::Create(true, false);
     if (!state)
@@ -192,6 +196,7 @@ void csScriptManager::RegisterObject(const char* name, csScriptTarget* object)
         LuaObject table = globals.CreateTable(name);
         table.SetLightUserData("__object", object);
         table.SetMetaTable(meta);
+        csScriptDispatch::NoteTable(meta, name);
     }
     catch (const LuaException& e)
     {
@@ -217,6 +222,7 @@ void csScriptManager::UnregisterObject(const char* name)
     {
         m_pLuaState->ReportException(e);
     }
+    csScriptDispatch::NoteTableRemoved(name);
     if (m_pScriptDoc)
         m_pScriptDoc->RemoveTable(name);
 }

@@ -1,4 +1,6 @@
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "csScriptDispatch.h"
 #include "csScriptTestFixture.h"
@@ -241,4 +243,51 @@ TEST_F(csDispatchTest, MissingArgumentsStayMissing)
 {
     EXPECT_NE(std::string::npos, Eval("Probe:Handle()").find("bad argument #1 to 'Handle' (bad argument)"));
     EXPECT_EQ("nil", Eval("Probe:Same()"));
+}
+
+TEST_F(csDispatchTest, TheSurfaceRecordsEachTableAndSignatureInOrder)
+{
+    const std::vector<std::string> expected = {
+        "Probe",
+        "Probe:Int(i)>i",
+        "Probe:UInt(i)>u",
+        "Probe:Float(f)>f",
+        "Probe:Add(d,d)>d",
+        "Probe:Bool(b)>b",
+        "Probe:Text(s)>s",
+        "Probe:Wide(w)>w",
+        "Probe:Handle(h)>h",
+        "Probe:NullHandle()>h",
+        "Probe:NullText()>s",
+        "Probe:Forged()>h",
+        "Probe:Count()>i",
+        "Probe:Touch()>-",
+        "Probe:Fill(o)>-",
+        "Probe:Same(o)>o",
+        "Probe:Raise()>-",
+        "Other",
+        "Other:Int(i)>i",
+    };
+    std::vector<std::string> surface = csScriptDispatch::GetSurface();
+    // The script manager's own table comes first.
+    ASSERT_FALSE(surface.empty());
+    EXPECT_EQ("ScriptManager", surface[0]);
+    surface.erase(surface.begin(), surface.begin() + 2);
+    EXPECT_EQ(expected, surface);
+
+    // A function registered again keeps one line, at the end; a table registered again
+    // starts afresh at the end; an unregistered table's lines go.
+    LuaObject meta = Lua().GetLuaState()->GetGlobal("MetaProbe");
+    csScriptDispatch::RegisterMethod(meta, "Int", &Probe::Int);
+    EXPECT_EQ("Probe:Int(i)>i", csScriptDispatch::GetSurface().back());
+    m_pScripts->RegisterObject("Probe", &m_oProbe);
+    EXPECT_EQ("Probe", csScriptDispatch::GetSurface().back());
+    m_pScripts->UnregisterObject("Other");
+    m_pScripts->UnregisterObject("Probe");
+    const std::vector<std::string> own = {"ScriptManager", "ScriptManager:LOG_CUSTOM(s,i)>-"};
+    EXPECT_EQ(own, csScriptDispatch::GetSurface());
+    // A function stored on a table no registration named is not recorded.
+    LuaObject plain = Lua().GetLuaState()->GetGlobals().CreateTable("Plain");
+    csScriptDispatch::RegisterMethod(plain, "Int", &Probe::Int);
+    EXPECT_EQ(own, csScriptDispatch::GetSurface());
 }

@@ -291,3 +291,11 @@ function answer(c, id, typeId)
 	eq(id, r:GetRequestID())
 	return r
 end
+
+-- fixture{ level = "bare" | "city", city = "<scene file>", turns = N } at the start of a
+-- file: "bare" (the default) runs each case on a fresh script manager; "city" boots the game
+-- headless in a child process, plays N turns of the city (the scene file relative to the
+-- install folder; by default the test city of tests/data/city) and runs the case on its Lua state.
+function fixture(t)
+	_T.fixture = t
+end

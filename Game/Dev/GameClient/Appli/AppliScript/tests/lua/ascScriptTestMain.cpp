@@ -1,16 +1,21 @@
 // Runs the Lua tests beside the script code: every case of every tests/lua/*.lua
 // (files starting with '_' are helpers) becomes one GoogleTest, run in a
-// protected call on a real application script manager.
+// protected call on a real application script manager, or, for a file whose
+// fixture is { level = "city" }, on the Lua state of the game booted headless
+// with a city in a child process (the game owns process-wide singletons).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 #include "LuaPlus.h"
+#include "WinMain.h"
+#include "amaMainApplication.h"
 #include "ascScriptManager.h"
 #include "ascTestAPI.h"
 #include "cbGlobalSettings.h"
@@ -21,6 +26,9 @@
 #include "oxFixedString.h"
 #include "oxGlobals.h"
 #include "oxMem.h"
+#include "oxPath.h"
+#include "tfSteamControl.h"
+#include "tfWin32Control.h"
 #include "TestSupport/tfRecordingLog.h"
 
 extern "C"
@@ -33,9 +41,55 @@ namespace
 namespace fs = std::filesystem;
 
 const char* const kHelpers = TF_SCRIPT_TEST_DIR "/_t.lua";
+// The test city, relative to the install folder (the working directory of the tests).
+const char* const kDefaultCity = "Game/Dev/GameClient/Appli/AppliScript/tests/data/city/City.cfg";
+
+// What a file's fixture{...} asks for.
+struct Fixture
+{
+    bool m_bCity = false;
+    std::string m_sCity = kDefaultCity;
+    unsigned m_uTurns = 0;
+};
+
+// The fixture of a file run in a bare state: "" or why it is refused.
+std::string ReadFixture(lua_State* L, Fixture& fixture)
+{
+    lua_getglobal(L, "_T");
+    lua_getfield(L, -1, "fixture");
+    std::string error;
+    if (lua_istable(L, -1))
+    {
+        lua_getfield(L, -1, "level");
+        const char* level = lua_tostring(L, -1);
+        if (level && std::string(level) == "city")
+            fixture.m_bCity = true;
+        else if (level && std::string(level) != "bare")
+            error = std::string("fixture: level \"") + level + "\" is neither \"bare\" nor \"city\"";
+        lua_pop(L, 1);
+        lua_getfield(L, -1, "city");
+        if (lua_isstring(L, -1))
+            fixture.m_sCity = lua_tostring(L, -1);
+        lua_pop(L, 1);
+        lua_getfield(L, -1, "turns");
+        if (lua_isnumber(L, -1))
+        {
+            const double turns = lua_tonumber(L, -1);
+            if (turns >= 0 && turns <= 1000)
+                fixture.m_uTurns = unsigned(turns);
+            else
+                error = "fixture: turns must be from 0 to 1000";
+        }
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 2);
+    if (error.empty() && fixture.m_bCity && !oxIsConfinedPath(fixture.m_sCity))
+        error = "fixture: the city must be a relative path below the install folder";
+    return error;
+}
 
 // Case names of a file, found by running it in a bare state with the helpers.
-std::vector<std::string> DiscoverCases(const std::string& file, std::string& error)
+std::vector<std::string> DiscoverCases(const std::string& file, Fixture& fixture, std::string& error)
 {
     std::vector<std::string> names;
     lua_State* L = luaL_newstate();
@@ -46,6 +100,7 @@ std::vector<std::string> DiscoverCases(const std::string& file, std::string& err
         lua_close(L);
         return names;
     }
+    error = ReadFixture(L, fixture);
     lua_getglobal(L, "_T");
     lua_getfield(L, -1, "names");
     const int n = int(lua_objlen(L, -1));
@@ -74,12 +129,134 @@ bool IsUnexpected(const tfRecordingLog::Record& r)
     return r.m_sText.rfind("LUA_ERR", 0) == 0 || r.m_sText.find("PANIC") != std::string::npos;
 }
 
+// Runs one case on a Lua state whose Test table is registered; the failures, if any.
+std::vector<std::string> RunCase(csLuaState& lua, tfRecordingLog& log, const std::string& file, const std::string& name)
+{
+    std::vector<std::string> failures;
+    lua_State* L = lua.GetCState();
+    const int top = lua_gettop(L);
+    if (!lua.DoFile(oxString(kHelpers)))
+        return {"helpers failed to load"};
+    if (!lua.DoFile(oxString(file.c_str())))
+        return {file + " failed to load"};
+    lua_settop(L, top);
+    log.m_Records.clear();
+
+    lua_pushcfunction(L, &Traceback);
+    lua_getglobal(L, "_T");
+    lua_getfield(L, -1, "cases");
+    lua_getfield(L, -1, name.c_str());
+    lua_remove(L, -2);
+    lua_remove(L, -2);
+    if (lua_pcall(L, 0, 0, -2) != 0)
+    {
+        const char* message = lua_tostring(L, -1);
+        failures.push_back(message ? message : "(error with no message)");
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1); // the traceback handler
+    if (top != lua_gettop(L))
+        failures.push_back("the case left the stack higher: " + std::to_string(lua_gettop(L) - top));
+    lua_settop(L, top);
+    for (const tfRecordingLog::Record& r : log.m_Records)
+        if (IsUnexpected(r))
+            failures.push_back("unexpected report: " + r.m_sText);
+    return failures;
+}
+
+// The game booted headless with the city as the program starts it, N turns played, then the
+// case on its script manager's state. Runs in a child process; the exit code says the outcome
+// and the failures go to the pipe.
+int RunCityChild(const Fixture& fixture, const std::string& file, const std::string& name, int out)
+{
+    auto say = [out](const std::string& text) {
+        const std::string line = text + "\n";
+        for (size_t done = 0; done < line.size();)
+        {
+            const ssize_t n = write(out, line.data() + done, line.size() - done);
+            if (n <= 0)
+                return;
+            done += size_t(n);
+        }
+    };
+    static std::vector<std::string> s_vWords;
+    // The sample city's scripts (resources, firms, citizens) drive the test city too.
+    s_vWords = {"townforge", "Game/StartCity=" + fixture.m_sCity, "Game/CityScripts=Data/Level/Sample",
+                "Game/RandomSeed=88",
+                // Turns are counted (and the clock paced one sub-step a frame) without an end.
+                "Platform/QuitAfterTurns=1000000"};
+    std::vector<char*> argv;
+    for (std::string& word : s_vWords)
+        argv.push_back(word.data());
+    tfWin32SetCommandLine(int(argv.size()), argv.data());
+    oxUniFileFunc::StoreApplicationDirName();
+    SteamAPI_Init();
+    amaMainApplication::RegisterAllocators();
+    amaMainApplication* application = new amaMainApplication();
+    amaInitParams params;
+    params.m_pWndProc = &MainWndProc;
+    if (!application->Init(params))
+    {
+        say("the game did not start with " + fixture.m_sCity);
+        return 3;
+    }
+    int code = 0;
+    {
+        tfRecordingLog log;
+        csScriptManager* scripts = csScriptManager::s_FindInstance();
+        ascTestAPI* test = scripts && scripts->GetLuaState() ? new ascTestAPI(&log, application) : nullptr;
+        if (!test)
+        {
+            say("the started game has no script manager");
+            code = 3;
+        }
+        else
+        {
+            test->Register();
+            try
+            {
+                if (fixture.m_uTurns)
+                    test->Step(fixture.m_uTurns);
+                for (const std::string& failure : RunCase(*scripts->GetLuaState(), log, file, name))
+                {
+                    say(failure);
+                    code = 1;
+                }
+            }
+            catch (const LuaPlus::LuaException& e)
+            {
+                say(std::string("the city fixture failed: ") + e.GetErrorMessage());
+                code = 1;
+            }
+            test->Unregister();
+            delete test;
+        }
+    }
+    application->Shutdown();
+    delete application;
+    SteamAPI_Shutdown();
+    return code;
+}
+
 class LuaCase : public ::testing::Test
 {
 public:
-    LuaCase(std::string file, std::string name) : m_sFile(std::move(file)), m_sName(std::move(name)) {}
+    LuaCase(std::string file, std::string name, Fixture fixture)
+        : m_sFile(std::move(file))
+        , m_sName(std::move(name))
+        , m_Fixture(std::move(fixture))
+    {}
 
     void TestBody() override
+    {
+        if (m_Fixture.m_bCity)
+            RunCity();
+        else
+            RunBare();
+    }
+
+private:
+    void RunBare()
     {
         if (!oxFixedStringTable::GetSelf())
             oxGlobals::Register(OX_NEW(0) oxFixedStringTable());
@@ -94,47 +271,50 @@ public:
             scripts.AppendScriptApi(OX_NEW(1) ascTestAPI(&log));
             ASSERT_TRUE(scripts.Init());
             ASSERT_TRUE(scripts.Ignite(cmIgniteContext()));
-            Run(scripts, log);
+            for (const std::string& failure : RunCase(*scripts.GetLuaState(), log, m_sFile, m_sName))
+                ADD_FAILURE() << failure;
             scripts.Stop();
             scripts.Exit();
         }
         cbGlobalSettings::Destroy();
         if (ownProperties)
             mpPropertyManager::Destroy();
+        tfSteamReset();
     }
 
-private:
-    void Run(ascScriptManager& scripts, tfRecordingLog& log)
+    void RunCity()
     {
-        csLuaState& lua = *scripts.GetLuaState();
-        lua_State* L = lua.GetCState();
-        const int top = lua_gettop(L);
-        ASSERT_TRUE(lua.DoFile(oxString(kHelpers))) << "helpers failed to load";
-        ASSERT_TRUE(lua.DoFile(oxString(m_sFile.c_str()))) << m_sFile << " failed to load";
-        lua_settop(L, top);
-        log.m_Records.clear();
-
-        lua_pushcfunction(L, &Traceback);
-        lua_getglobal(L, "_T");
-        lua_getfield(L, -1, "cases");
-        lua_getfield(L, -1, m_sName.c_str());
-        lua_remove(L, -2);
-        lua_remove(L, -2);
-        if (lua_pcall(L, 0, 0, -2) != 0)
+        int pipes[2];
+        ASSERT_EQ(0, pipe(pipes));
+        std::fflush(nullptr);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
         {
-            const char* message = lua_tostring(L, -1);
-            ADD_FAILURE() << (message ? message : "(error with no message)");
-            lua_pop(L, 1);
+            close(pipes[0]);
+            const int code = RunCityChild(m_Fixture, m_sFile, m_sName, pipes[1]);
+            close(pipes[1]);
+            std::fflush(nullptr);
+            _exit(code);
         }
-        lua_pop(L, 1); // the traceback handler
-        EXPECT_EQ(top, lua_gettop(L)) << "the case left the stack higher";
-        lua_settop(L, top);
-        for (const tfRecordingLog::Record& r : log.m_Records)
-            EXPECT_FALSE(IsUnexpected(r)) << "unexpected report: " << r.m_sText;
+        close(pipes[1]);
+        std::string text;
+        char block[4096];
+        for (ssize_t n; (n = read(pipes[0], block, sizeof(block))) > 0;)
+            text.append(block, size_t(n));
+        close(pipes[0]);
+        int status = 0;
+        waitpid(child, &status, 0);
+        if (!WIFEXITED(status))
+            ADD_FAILURE() << "the city child ended on signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0) << "\n"
+                          << text;
+        else if (WEXITSTATUS(status) != 0 || !text.empty())
+            ADD_FAILURE() << "the city case failed (exit code " << WEXITSTATUS(status) << "):\n" << text;
     }
 
     std::string m_sFile;
     std::string m_sName;
+    Fixture m_Fixture;
 };
 
 void RegisterLuaTests()
@@ -149,7 +329,8 @@ void RegisterLuaTests()
         const std::string file = path.string();
         const std::string suite = path.stem().string();
         std::string error;
-        std::vector<std::string> names = DiscoverCases(file, error);
+        Fixture fixture;
+        std::vector<std::string> names = DiscoverCases(file, fixture, error);
         if (!error.empty())
         {
             // A file that does not load is one failing test.
@@ -167,8 +348,9 @@ void RegisterLuaTests()
             continue;
         }
         for (const std::string& name : names)
-            testing::RegisterTest(suite.c_str(), name.c_str(), nullptr, nullptr, file.c_str(), 1,
-                                  [file, name]() -> ::testing::Test* { return new LuaCase(file, name); });
+            testing::RegisterTest(
+                suite.c_str(), name.c_str(), nullptr, nullptr, file.c_str(), 1,
+                [file, name, fixture]() -> ::testing::Test* { return new LuaCase(file, name, fixture); });
     }
 }
 } // namespace

@@ -1,9 +1,31 @@
 #include "ascTestAPI.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
 #include <thread>
+#include <vector>
 
+#include "aenEntityManager.h"
+#include "amaAchievementManager.h"
+#include "amaHeadlessRun.h"
+#include "amaMainApplication.h"
+#include "amaMainController.h"
+#include "amaSchedulerManager.h"
+#include "ceEntity.h"
+#include "cglTimer.h"
+#include "sbCoEntityPosition.h"
 #include "ascScriptManager.h"
+#include "csScriptDoc.h"
+#include "oxFilePack.h"
+#include "oxFileSystem.h"
+#include "oxPath.h"
+#include "oxStreamBin.h"
+#include "tfSteamControl.h"
 #include "ascTestJson.h"
 #include "csLuaState.h"
 #include "netPyPeer.h"
@@ -33,9 +55,9 @@ int WString(lua_State* L)
 }
 } // namespace
 
-ascTestAPI::ascTestAPI(tfRecordingLog* log) : m_pLog(log) {}
+ascTestAPI::ascTestAPI(tfRecordingLog* log, amaMainApplication* city) : m_pLog(log), m_pCity(city) {}
 
-ascTestAPI::~ascTestAPI() = default;
+ascTestAPI::~ascTestAPI() = default; // the mounted packs go with it
 
 bool ascTestAPI::Register()
 {
@@ -67,6 +89,29 @@ bool ascTestAPI::Register()
     RegisterFunction("Test", "NetPeerLog", &ascTestAPI::NetPeerLog);
     RegisterFunction("Test", "Sleep", &ascTestAPI::Sleep);
     RegisterFunction("Test", "SetLastRequestID", &ascTestAPI::SetLastRequestID);
+    RegisterFunction("Test", "Update", &ascTestAPI::Update);
+    RegisterFunction("Test", "SteamInit", &ascTestAPI::SteamInit);
+    RegisterFunction("Test", "SteamSetCalls", &ascTestAPI::SteamSetCalls);
+    RegisterFunction("Test", "SteamStoreCount", &ascTestAPI::SteamStoreCount);
+    RegisterFunction("Test", "SteamRefuseStore", &ascTestAPI::SteamRefuseStore);
+    RegisterFunction("Test", "StorePending", &ascTestAPI::StorePending);
+    RegisterFunction("Test", "Surface", &ascTestAPI::Surface);
+    RegisterFunction("Test", "GoldenLines", &ascTestAPI::GoldenLines);
+    RegisterFunction("Test", "CompareGolden", &ascTestAPI::CompareGolden);
+    RegisterFunction("Test", "PathExists", &ascTestAPI::PathExists);
+    RegisterFunction("Test", "PathTime", &ascTestAPI::PathTime);
+    RegisterFunction("Test", "BaseFolder", &ascTestAPI::BaseFolder);
+    RegisterFunction("Test", "Listing", &ascTestAPI::Listing);
+    RegisterFunction("Test", "NewestTime", &ascTestAPI::NewestTime);
+    RegisterFunction("Test", "WriteBytes", &ascTestAPI::WriteBytes);
+    RegisterFunction("Test", "Reignite", &ascTestAPI::Reignite);
+    RegisterFunction("Test", "MakePack", &ascTestAPI::MakePack);
+    RegisterFunction("Test", "MountPack", &ascTestAPI::MountPack);
+    RegisterFunction("Test", "Turns", &ascTestAPI::Turns);
+    RegisterFunction("Test", "Step", &ascTestAPI::Step);
+    RegisterFunction("Test", "Frame", &ascTestAPI::Frame);
+    RegisterFunction("Test", "Spawn", &ascTestAPI::Spawn);
+    RegisterFunction("Test", "Destroy", &ascTestAPI::Destroy);
     if (csScriptManager* scripts = csScriptManager::s_GetInstance())
     {
         LuaPlus::LuaObject meta = scripts->GetLuaState()->GetLuaState()->GetGlobal("MetaTest");
@@ -185,3 +230,330 @@ void ascTestAPI::Sleep(s32 ms)
 }
 
 void ascTestAPI::SetLastRequestID(u32 id) { gLastRequestID.store(id); }
+
+namespace
+{
+const char* const kTestTable = "Test";
+
+lua_State* ScriptState()
+{
+    csScriptManager* scripts = csScriptManager::s_GetInstance();
+    if (!scripts || !scripts->GetLuaState())
+        throw LuaPlus::LuaException("no script manager runs");
+    return scripts->GetLuaState()->GetCState();
+}
+
+LuaPlus::LuaObject ListOf(const std::vector<std::string>& lines)
+{
+    lua_State* L = ScriptState();
+    LuaPlus::LuaObject table;
+    table.AssignNewTable(L);
+    table.Push(L);
+    int n = 0;
+    for (const std::string& line : lines)
+    {
+        lua_pushlstring(L, line.data(), line.size());
+        lua_rawseti(L, -2, ++n);
+    }
+    lua_pop(L, 1);
+    return table;
+}
+
+std::vector<std::string> SurfaceLines()
+{
+    std::vector<std::string> lines;
+    const std::string prefix = std::string(kTestTable) + ":";
+    for (const std::string& line : csScriptDispatch::GetSurface())
+        if (line != kTestTable && line.rfind(prefix, 0) != 0)
+            lines.push_back(line);
+    return lines;
+}
+
+// The help text of every documented table but Test.
+std::string DocText()
+{
+    csScriptManager* scripts = csScriptManager::s_GetInstance();
+    if (!scripts || !scripts->GetScriptDoc())
+        throw LuaPlus::LuaException("no documentation");
+    csScriptDoc copy;
+    for (const csScriptDocTable* table : scripts->GetScriptDoc()->GetTables())
+    {
+        if (table->GetName() == oxString(kTestTable))
+            continue;
+        copy.AddTable(table->GetName().c_str());
+        for (const csScriptDocFunction* f : table->GetFunctions())
+            copy.AddFunction(table->GetName().c_str(), f->GetName().c_str(), f->GetText().c_str());
+    }
+    oxString text;
+    copy.BuildText(text);
+    return std::string(text.c_str(), text.GetLength());
+}
+
+std::string GoldenPath(const std::string& name)
+{
+    if (name != "surface.txt" && name != "ScriptDoc.txt")
+        throw LuaPlus::LuaException(("no golden file named " + name).c_str());
+    return std::string(TF_SCRIPT_TEST_DIR) + "/../golden/" + name;
+}
+
+std::string ActualText(const std::string& name)
+{
+    if (name == "ScriptDoc.txt")
+        return DocText();
+    std::string text;
+    for (const std::string& line : SurfaceLines())
+        text += line + "\n";
+    return text;
+}
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+std::vector<std::string> SplitLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line))
+        lines.push_back(line);
+    return lines;
+}
+} // namespace
+
+void ascTestAPI::Update()
+{
+    if (ascScriptManager* scripts = ascScriptManager::s_GetInstance())
+        scripts->Update();
+}
+
+void ascTestAPI::SteamInit(bool on)
+{
+    // The calls recorded so far and a refusal go; the game's callbacks stay registered.
+    tfSteamClearUserStatsCalls();
+    tfSteamSetRefuseStore(false);
+    if (on && !tfSteamIsInitialised())
+        SteamAPI_Init();
+    else if (!on)
+        SteamAPI_Shutdown();
+}
+
+LuaPlus::LuaObject ascTestAPI::SteamSetCalls() { return ListOf(tfSteamGetSetAchievementCalls()); }
+
+u32 ascTestAPI::SteamStoreCount() { return tfSteamGetStoreStatsCount(); }
+
+void ascTestAPI::SteamRefuseStore(bool refuse) { tfSteamSetRefuseStore(refuse); }
+
+bool ascTestAPI::StorePending() { return amaAchievementManager::s_IsStorePending(); }
+
+LuaPlus::LuaObject ascTestAPI::Surface() { return ListOf(SurfaceLines()); }
+
+LuaPlus::LuaObject ascTestAPI::GoldenLines(const char* name) { return ListOf(SplitLines(ReadAll(GoldenPath(name)))); }
+
+const char* ascTestAPI::CompareGolden(const char* name)
+{
+    const std::string path = GoldenPath(name);
+    const std::string actual = ActualText(name);
+    const char* update = std::getenv("TF_UPDATE_GOLDEN");
+    if (update && std::string(update) == "1")
+        std::ofstream(path, std::ios::binary) << actual;
+    const std::string golden = ReadAll(path);
+    m_sResult.clear();
+    if (golden == actual)
+        return m_sResult.c_str();
+    const std::vector<std::string> want = SplitLines(golden);
+    const std::vector<std::string> got = SplitLines(actual);
+    for (size_t i = 0; i < std::max(want.size(), got.size()); ++i)
+    {
+        const std::string w = i < want.size() ? want[i] : "(end of file)";
+        const std::string g = i < got.size() ? got[i] : "(end of file)";
+        if (w != g)
+        {
+            m_sResult =
+                name + std::string(" line ") + std::to_string(i + 1) + ": golden \"" + w + "\", running \"" + g + "\"";
+            return m_sResult.c_str();
+        }
+    }
+    m_sResult = name + std::string(": the line ends differ");
+    return m_sResult.c_str();
+}
+
+bool ascTestAPI::PathExists(const char* path)
+{
+    std::error_code ec;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
+}
+
+double ascTestAPI::PathTime(const char* path)
+{
+    struct stat st;
+    if (stat(path, &st) != 0)
+        return -1;
+    return double(st.st_mtim.tv_sec) + double(st.st_mtim.tv_nsec) * 1e-9;
+}
+
+const char* ascTestAPI::Listing(const char* folder)
+{
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    m_sResult.clear();
+    for (const std::string& name : names)
+        m_sResult += name + "|";
+    return m_sResult.c_str();
+}
+
+double ascTestAPI::NewestTime(const char* folder)
+{
+    double newest = PathTime(folder);
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+        newest = std::max(newest, PathTime(it->path().c_str()));
+    return newest;
+}
+
+const char* ascTestAPI::BaseFolder(u32 type)
+{
+    m_sResult = oxUniFileFunc::GetFolderUtf8(type);
+    return m_sResult.c_str();
+}
+
+namespace
+{
+std::string BytesOf(const LuaPlus::LuaObject& bytes)
+{
+    if (!bytes.IsString())
+        throw LuaPlus::LuaException("the bytes must be a string");
+    lua_State* L = ScriptState();
+    bytes.Push(L);
+    size_t n = 0;
+    const char* data = lua_tolstring(L, -1, &n);
+    std::string text(data, n);
+    lua_pop(L, 1);
+    return text;
+}
+} // namespace
+
+bool ascTestAPI::MakePack(const char* path, u32 type, const char* entry, LuaPlus::LuaObject bytes)
+{
+    const std::string content = BytesOf(bytes);
+    const std::filesystem::path file = std::filesystem::path(oxUniFileFunc::GetFolderUtf8(type)) / path;
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
+    oxFilePack pack;
+    if (!pack.Open(oxString(path), oxString("wb"), false, type))
+        return false;
+    oxStreamBin source;
+    if (!source.CopyFromBuffer(content.data(), u32(content.size())))
+        return false;
+    const bool added = pack.AddFile(oxString(entry), &source, u32(content.size()), true);
+    return pack.Close() && added;
+}
+
+bool ascTestAPI::MountPack(const char* path, u32 type)
+{
+    if (!m_pPacks)
+        m_pPacks = std::make_unique<oxFileSystem>(oxEFileSystemMode_DISKFIRST);
+    return m_pPacks->AddPack(oxString(path), type, oxString(), true);
+}
+
+bool ascTestAPI::WriteBytes(const char* path, u32 type, LuaPlus::LuaObject bytes)
+{
+    const std::string text = BytesOf(bytes);
+    const std::filesystem::path file = std::filesystem::path(oxUniFileFunc::GetFolderUtf8(type)) / path;
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
+    std::ofstream out(file, std::ios::binary);
+    out << text;
+    return bool(out);
+}
+
+void ascTestAPI::Reignite()
+{
+    ascScriptManager* scripts = ascScriptManager::s_GetInstance();
+    if (!scripts)
+        return;
+    scripts->Stop();
+    scripts->Ignite(cmIgniteContext());
+}
+
+namespace
+{
+amaMainController& ControllerOf(amaMainApplication* city)
+{
+    amaMainController* controller = city ? city->GetMainController() : nullptr;
+    if (!controller || !controller->GetHeadlessRun() || !controller->GetSchedulerManager())
+        throw LuaPlus::LuaException("no city runs: the case needs fixture{ level = \"city\" }");
+    return *controller;
+}
+
+aenEntityManager& Entities()
+{
+    aenEntityManager* entities = dynamic_cast<aenEntityManager*>(ceEntityManager::s_FindInstance());
+    if (!entities)
+        throw LuaPlus::LuaException("no entity manager");
+    return *entities;
+}
+} // namespace
+
+u32 ascTestAPI::Turns() { return ControllerOf(m_pCity).GetHeadlessRun()->GetTurnsRun(); }
+
+void ascTestAPI::Step(u32 turns)
+{
+    amaMainController& controller = ControllerOf(m_pCity);
+    const amaHeadlessRun& run = *controller.GetHeadlessRun();
+    const u32 target = run.GetTurnsRun() + turns;
+    // As many frames as the run itself allows a turn before it gives up.
+    const u64 limit = u64(run.GetFrameLimit()) * (u64(turns) + 1);
+    for (u64 frame = 0; run.GetTurnsRun() < target; ++frame)
+    {
+        if (frame > limit || controller.IsQuitRequested())
+            throw LuaPlus::LuaException("Step: the city clock did not reach the asked turn");
+        m_pCity->Frame(false);
+    }
+}
+
+void ascTestAPI::Frame(float dt)
+{
+    amaMainController& controller = ControllerOf(m_pCity);
+    if (!(dt >= 0.0f && dt <= 3600.0f))
+        throw LuaPlus::LuaException("Frame: dt must be from 0 to 3600 seconds");
+    cglTimer& timer = controller.GetSchedulerManager()->GetTimer();
+    const cglTimer::DeltaOverride paced = timer.GetDeltaOverride();
+    timer.SetDeltaOverride([dt](f32& delta) {
+        delta = dt;
+        return true;
+    });
+    m_pCity->Frame(false);
+    timer.SetDeltaOverride(paced);
+}
+
+u32 ascTestAPI::Spawn(const char* prototype, float x, float y)
+{
+    ControllerOf(m_pCity);
+    aenEntityManager& entities = Entities();
+    ceEntity* entity = entities.CreateEntity(prototype, true);
+    if (!entity)
+        throw LuaPlus::LuaException((std::string("Spawn: no entity made of ") + prototype).c_str());
+    if (auto* position = dynamic_cast<sbCoEntityPosition*>(entity->GetComponent(sbCoEntityPosition::E_COMPONENT_TYPE)))
+        position->SetPosition(P3f(x, y, 0.0f));
+    entity->Enable();
+    return entities.GetEntityHandle(entity);
+}
+
+void ascTestAPI::Destroy(u32 id)
+{
+    ControllerOf(m_pCity);
+    aenEntityManager& entities = Entities();
+    ceEntity* entity = entities.FindEntityByHandle(id);
+    if (!entity || !entities.HasEntity(entity))
+        throw LuaPlus::LuaException("Destroy: no entity of that ID");
+    entities.ReleaseEntity(entity);
+}

@@ -7,12 +7,15 @@
 #include "ascScriptBaseAPI.h"
 
 class netPyPeer;
+class amaMainApplication;
+class oxFileSystem;
 class tfRecordingLog;
 
 class ascTestAPI : public ascScriptBaseAPI
 {
 public:
-    explicit ascTestAPI(tfRecordingLog* log);
+    // The application is the running game of a "city" fixture, else null.
+    explicit ascTestAPI(tfRecordingLog* log, amaMainApplication* city = nullptr);
     ~ascTestAPI() override;
     bool Register() override;
 
@@ -50,9 +53,60 @@ public:
     // Sets the process-wide request-id counter; the next request takes id + 1.
     void SetLastRequestID(u32 id);
 
+    // The script manager's per-frame update (pending work, network script, achievement store).
+    void Update();
+    // The Steam stand-in: started (true) or shut down, its recorded calls forgotten and stores
+    // accepted; the SetAchievement names so far;
+    // StoreStats calls so far; stores refused while set.
+    void SteamInit(bool on);
+    LuaPlus::LuaObject SteamSetCalls();
+    u32 SteamStoreCount();
+    void SteamRefuseStore(bool refuse);
+    bool StorePending();
+
+    // The recorded surface of every table but Test, one line each, in registration order.
+    LuaPlus::LuaObject Surface();
+    // The lines of a golden file of tests/golden ("surface.txt", "ScriptDoc.txt").
+    LuaPlus::LuaObject GoldenLines(const char* name);
+    // "" when the golden file equals what the running manager gives (the surface, or
+    // the help text), else where they first differ. With TF_UPDATE_GOLDEN=1 in the
+    // environment the golden is written from the running manager first.
+    const char* CompareGolden(const char* name);
+    // Whether a file or folder exists at that system path (absolute, or relative to
+    // the working directory); its modification time in seconds, -1 when missing.
+    bool PathExists(const char* path);
+    double PathTime(const char* path);
+    // The names in a folder (system path), sorted, joined by "|"; and the newest
+    // modification time of anything below it (-1 when missing).
+    const char* Listing(const char* folder);
+    double NewestTime(const char* folder);
+    // The system path of a path type's base folder.
+    const char* BaseFolder(u32 type);
+    // Writes bytes (a Lua string, zeros kept) to a file below a path type's folder, making
+    // the folders; true when written.
+    bool WriteBytes(const char* path, u32 type, LuaPlus::LuaObject bytes);
+    // A pack file below a path type's folder holding one stored entry.
+    bool MakePack(const char* path, u32 type, const char* entry, LuaPlus::LuaObject bytes);
+    // Serves the pack's entries to the file layer (disk first) until the test ends.
+    bool MountPack(const char* path, u32 type);
+    // The running city of a "city" fixture (errors without one): turns of the city clock
+    // begun so far; plays frames until n more turns have begun; plays one frame of dt
+    // seconds of the game-loop clock; makes an entity of a class file standing at the
+    // ground point (x, y) and gives its script ID; destroys the entity of an ID.
+    u32 Turns();
+    void Step(u32 turns);
+    void Frame(float dt);
+    u32 Spawn(const char* prototype, float x, float y);
+    void Destroy(u32 id);
+    // Runs Stop then Ignite again on the script manager: the tables register afresh.
+    void Reignite();
+
 private:
     std::unique_ptr<netPyPeer> m_pPeer;
+    std::unique_ptr<oxFileSystem> m_pPacks;
     tfRecordingLog* m_pLog;
+    amaMainApplication* m_pCity;
     std::string m_sText;
     std::u16string m_sWide;
+    std::string m_sResult;
 };

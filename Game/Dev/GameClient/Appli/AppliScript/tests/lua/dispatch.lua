@@ -106,3 +106,40 @@ case("table_shows_only_its_object", function()
 	eq(MetaTest, getmetatable(Test))
 	eq(MetaTest, MetaTest.__index)
 end)
+
+-- The same rows against a table of the game: FileSystem.
+case("game_table_dot_call_with_a_string", function()
+	raises("must be userdata or a table with a userdata member called __object",
+		function() return FileSystem.FileExist("Data") end)
+end)
+
+case("game_table_with_an_overwritten_object", function()
+	FileSystem.__object = 7
+	local err = raises("The table does not have a userdata member called __object.",
+		function() return FileSystem:FileExist("Data") end)
+	eq("The table does not have a userdata member called __object.", err)
+end)
+
+case("game_table_given_another_tables_object", function()
+	raises("must be userdata or a table with a userdata member called __object",
+		function() return FileSystem.FileExist(SteamAchievement, "Data") end)
+end)
+
+case("a_second_ignition_registers_again_without_reports", function()
+	local reports = log.during(function() Test:Reignite() end)
+	eq(0, #reports, reports[1])
+	-- Every table is there again and serves its calls.
+	eq(true, Manager:IsNullPointer(Manager:NullPointer()))
+	eq(true, FileSystem:IsDirectory("Data"))
+	eq(7, Test:Int(7))
+end)
+
+case("a_second_ignition_records_the_same_surface", function()
+	local before = Test:Surface()
+	Test:Reignite()
+	local after = Test:Surface()
+	eq(#before, #after)
+	for i = 1, #before do
+		eq(before[i], after[i], "line " .. i)
+	end
+end)
