@@ -1,8 +1,9 @@
 // The live layer's readers, picked by the first byte: layout entry elements read as actor,
 // scene and beacon entries (what reads is written and read back to the same values and remap
 // list), the vehicle brand list (every brand kept, the marketing filter always one brand or
-// none), and an actor prototype file (a prototype that resolves is of a class with a creator
-// and answers queries).
+// none), an actor prototype file (a prototype that resolves is of a class with a creator
+// and answers queries), and the attachment entries of an actor file (every kept entry names a
+// prototype; registered with the two blank slots and written, they read back as the same entries).
 #include <memory>
 #include <string>
 
@@ -10,8 +11,11 @@
 #include "lsnDBPrototype.h"
 #include "lsnLayoutEntryActor.h"
 #include "lsnLayoutEntrySaynete.h"
+#include "lsnPrototype.h"
 #include "mktVehicleManager.h"
+#include "mpIterator.h"
 #include "mpPropertyManager.h"
+#include "mpPropertySet.h"
 #include "oxXML.h"
 #include "tfFuzzSupport.h"
 
@@ -103,6 +107,38 @@ void Prototype(const uint8_t* data, size_t size)
     if (madeBank)
         cbXMLBank::Destroy();
 }
+void Attachments(const std::string& text)
+{
+    oxXML document;
+    if (!document.Parse(text.c_str()))
+        return;
+    lsnPrototype_Static prototype;
+    prototype.ReadAttachments(document);
+    const u32 count = prototype.GetCount();
+    for (u32 i = 0; i < count; ++i)
+    {
+        TF_FUZZ_CHECK(prototype.GetAttachment(i)->m_bValid);
+        TF_FUZZ_CHECK(!prototype.GetAttachment(i)->m_sPrototypeDefinition.IsEmpty());
+    }
+    lsnPrototype_Static kept(prototype);
+    mpPropertyTree set;
+    prototype.RegisterAttachments(&set, true);
+    TF_FUZZ_CHECK(prototype.GetCount() == count + 2);
+    oxXML written;
+    oxXMLElement* root = written.AddChild("file");
+    mpIterator iterator;
+    set.GetIterator(iterator);
+    iterator.SerializeXML(root, 2);
+    lsnPrototype_Static reread;
+    reread.ReadAttachments(*root);
+    TF_FUZZ_CHECK(reread.GetCount() == count);
+    for (u32 i = 0; i < count && i < reread.GetCount(); ++i)
+    {
+        TF_FUZZ_CHECK(reread.GetAttachment(i)->m_sPrototypeDefinition == kept.GetAttachment(i)->m_sPrototypeDefinition);
+        TF_FUZZ_CHECK(reread.GetAttachment(i)->m_sBone == kept.GetAttachment(i)->m_sBone);
+        TF_FUZZ_CHECK(reread.GetAttachment(i)->m_bAuto == kept.GetAttachment(i)->m_bAuto);
+    }
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -118,13 +154,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size == 0)
         return 0;
     const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
-    switch (data[0] % 3)
+    switch (data[0] % 4)
     {
     case 0:
         Entries(text);
         break;
     case 1:
         Brands(text);
+        break;
+    case 3:
+        Attachments(text);
         break;
     default:
         Prototype(data + 1, size - 1);
