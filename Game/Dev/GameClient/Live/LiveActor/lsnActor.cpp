@@ -61,6 +61,8 @@ lsnActor::lsnActor(lsnEActorClass actorClass) : m_eClass(actorClass)
 
 lsnActor::~lsnActor()
 {
+    // Children still held (no Shutdown came first) keep no pointer to an actor that is gone.
+    DetachAll();
     if (ms_pCtTransformActors)
         RemoveFromList(*ms_pCtTransformActors, this);
     LuaBind(false);

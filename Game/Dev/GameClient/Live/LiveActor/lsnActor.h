@@ -42,7 +42,8 @@ public:
 
     // An UNDEFINED class is reported ("Corruption!") and the actor is built all the same.
     explicit lsnActor(lsnEActorClass actorClass);
-    // Leaves the post-transform list when still in it, so the list never holds a freed actor.
+    // Lets go of children still attached and leaves the post-transform list when still in it, so
+    // that neither a child nor the list keeps a pointer to a freed actor.
     ~lsnActor() override;
     lsnActor(const lsnActor&) = delete;
     lsnActor& operator=(const lsnActor&) = delete;

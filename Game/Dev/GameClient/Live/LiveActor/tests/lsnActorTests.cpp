@@ -442,6 +442,20 @@ TEST_F(LiveActorBasics, ALeavingActorLeavesTheList)
     EXPECT_EQ(0u, m_oLog.CountAsserts());
 }
 
+// A parent deleted while it still carries children (no Shutdown first) lets them go.
+TEST_F(LiveActorBasics, AParentDeletedWithoutShutdownLetsItsChildrenGo)
+{
+    const lsnActorPtr child = std::make_shared<lsnActorStatic>();
+    {
+        lsnActorStatic parent;
+        parent.Attach(child, oxString(""));
+        EXPECT_EQ(&parent, child->GetParent());
+        EXPECT_EQ(2, child.use_count());
+    }
+    EXPECT_EQ(nullptr, child->GetParent());
+    EXPECT_EQ(1, child.use_count());
+}
+
 // The class family of the actor classes: each is its own class and its bases' classes.
 TEST_F(LiveActorBasics, EachClassIsOfItsOwnClassAndItsBasesClasses)
 {
