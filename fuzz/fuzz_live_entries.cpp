@@ -2,12 +2,17 @@
 // scene and beacon entries (what reads is written and read back to the same values and remap
 // list), the vehicle brand list (every brand kept, the marketing filter always one brand or
 // none), an actor prototype file (a prototype that resolves is of a class with a creator
-// and answers queries), and the attachment entries of an actor file (every kept entry names a
-// prototype; registered with the two blank slots and written, they read back as the same entries).
+// and answers queries), motion file titles, one a line, filed by the animation database
+// (every key it makes is one the title gives, every list holds its files, the names count them),
+// and the attachment entries of an actor file (every kept entry names a prototype; registered
+// with the two blank slots and written, they read back as the same entries).
+#include <cctype>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "cbXMLBank.h"
+#include "lsnDBAnimation.h"
 #include "lsnDBPrototype.h"
 #include "lsnLayoutEntryActor.h"
 #include "lsnLayoutEntrySaynete.h"
@@ -107,6 +112,61 @@ void Prototype(const uint8_t* data, size_t size)
     if (madeBank)
         cbXMLBank::Destroy();
 }
+void Titles(const std::string& text)
+{
+    // No character folder: the shortcuts stay empty whatever was filed.
+    lsnDBAnimation database("fuzz_no_motions", "fuzz_no_characters");
+    database.Init();
+    std::set<std::string> made;
+    size_t filed = 0;
+    size_t start = 0;
+    while (start <= text.size())
+    {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string line = "data/gfx/animation/" + text.substr(start, end - start) + ".motion";
+        start = end + 1;
+        std::string path;
+        lsnDBAnimation::MotionTitle title;
+        const bool split = database.AddMotionFile(line, path, title);
+        TF_FUZZ_CHECK(path.find('\\') == std::string::npos);
+        if (!split)
+            continue;
+        TF_FUZZ_CHECK(title.m_sKind.find('_') == std::string::npos && title.m_sType.find('_') == std::string::npos);
+        TF_FUZZ_CHECK(title.m_sName.empty() || !isdigit((unsigned char)title.m_sName.back()));
+        const std::string key = title.m_sKind + "_" + title.m_sType + "_" + title.m_sName;
+        if (title.m_sName.empty())
+            continue;
+        if (title.m_uVariant != 0)
+        {
+            made.insert(key);
+            ++filed;
+        }
+        if (!title.m_sTag.empty())
+        {
+            made.insert(key + "[" + title.m_sTag + "]");
+            ++filed;
+        }
+    }
+    size_t listed = 0;
+    for (const auto& entry : *database.GetMotions())
+    {
+        TF_FUZZ_CHECK(!entry.second.empty());
+        TF_FUZZ_CHECK(made.count(entry.first) == 1);
+        listed += entry.second.size();
+    }
+    TF_FUZZ_CHECK(listed == filed && made.size() == database.GetMotions()->size());
+    TF_FUZZ_CHECK(database.BuildAnimationNames());
+    u32 counted = 0;
+    for (const auto& entry : *database.GetAnimations())
+        counted += entry.second;
+    TF_FUZZ_CHECK(counted >= database.GetMotions()->size());
+    TF_FUZZ_CHECK(database.BuildShortcuts() == !database.GetMotions()->empty());
+    TF_FUZZ_CHECK(database.GetShortcuts()->empty());
+    database.Destroy();
+}
+
 void Attachments(const std::string& text)
 {
     oxXML document;
@@ -120,7 +180,7 @@ void Attachments(const std::string& text)
         TF_FUZZ_CHECK(prototype.GetAttachment(i)->m_bValid);
         TF_FUZZ_CHECK(!prototype.GetAttachment(i)->m_sPrototypeDefinition.IsEmpty());
     }
-    lsnPrototype_Static kept(prototype);
+    const lsnPrototypeAttachements kept(prototype);
     mpPropertyTree set;
     prototype.RegisterAttachments(&set, true);
     TF_FUZZ_CHECK(prototype.GetCount() == count + 2);
@@ -154,7 +214,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size == 0)
         return 0;
     const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
-    switch (data[0] % 4)
+    switch (data[0] % 5)
     {
     case 0:
         Entries(text);
@@ -162,11 +222,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case 1:
         Brands(text);
         break;
+    case 2:
+        Prototype(data + 1, size - 1);
+        break;
     case 3:
-        Attachments(text);
+        Titles(text);
         break;
     default:
-        Prototype(data + 1, size - 1);
+        Attachments(text);
         break;
     }
     return 0;

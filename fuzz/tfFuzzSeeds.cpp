@@ -860,6 +860,14 @@ void CommandSeeds()
          tfFuzzReadFile(TF_SOURCE_DIR "/Game/Dev/GameClient/Appli/AppliGame/tests/data/Commands.xml"));
     Seed("fuzz_commands", 1,
          tfFuzzReadFile(TF_SOURCE_DIR "/Game/Dev/GameClient/Appli/AppliGame/tests/data/UIMouseClick.Commands.xml"));
+    // The replay state check with its debug texts, and the two line commands.
+    Seed("fuzz_commands", 2,
+         "<Command>SIMSTATE<FrameID>3</FrameID><StepID>2147483647</StepID>"
+         "<Hash>0123456789ABCDEF0123456789ABCDEF01234567</Hash><Turn>2</Turn><Step>-3</Step>"
+         "<State><![CDATA[<SimState><HistoCity/></SimState>]]></State><Log><![CDATA[a]]>]]></Log></Command>"
+         "<Command>BUS<FrameID>4</FrameID><Action>BUSLINEDESTROY</Action><BusLineName>12</BusLineName>"
+         "<LineType></LineType></Command><Command>METRO<FrameID>5</FrameID><Action>7</Action>"
+         "<MetroLineName>-3</MetroLineName><LineType>Tram</LineType></Command>");
 }
 
 // The shipped sample layout files, a derived file whose base is not there and a
@@ -1459,6 +1467,19 @@ int main(int argc, char** argv)
     Seed("fuzz_live_entries", 2,
          std::string(1, '\2') +
              "<actor><class>STATIC</class></actor><casting><type>bench</type><service>public</service></casting>");
+    // Motion titles, one a line: variants, a name with an underscore, a tag, a title without a
+    // number, one of three parts and one with a "[" left open.
+    Seed("fuzz_live_entries", 3,
+         std::string(1, '\3') +
+             "a_ma_ca_walk01\na_ma_ca_walk02\na_ma_ca_sit_down03\na_ad_gen_idle01[long]\na_ma_ca_walk\na_ma_ca\n"
+             "A_FC_SP_Wave4294967296\na_al_gen_wave01[open");
+    // The attachment entries of an actor file: two kept, one without a prototype, a gap of three.
+    Seed("fuzz_live_entries", 4,
+         std::string(1, '\4') +
+             "<actor><class>STATIC</class><attachements><attachement00><prototypeDefinition>cart.actor"
+             "</prototypeDefinition><bone>hook</bone><auto>0</auto></attachement00><attachement01><motion>wave"
+             "</motion></attachement01><attachement05><prototypeDefinition>lamp.actor</prototypeDefinition>"
+             "</attachement05></attachements></actor>");
     // The live controller's chunk: version 4 as a fresh game writes it (seven empty manager
     // chunks, seed, count 7, seven again), version 3 (seed, a count of 3, one pass), version 2
     // (a count of 9), version 1 and a later version 5.

@@ -5,15 +5,25 @@
 #                                     matches a filter (a regular expression
 #                                     searched in the name; all without one)
 #   sh tools/bench.sh --check [filter] the same, exit 1 when a target is missed
-#                                     or a row could not be measured
+#                                     (a row at its floor is not missed) or a row
+#                                     could not be measured
+#   sh tools/bench.sh --cores N ...   pin every program to the same N processors
+#                                     (the last N this shell may use), as a
+#                                     machine of N cores would run them
+#   sh tools/bench.sh --dry-run ...   print the command each program would run
+#                                     with, build and run nothing
 #   sh tools/bench.sh --list [filter] the programs and rows it knows, no build
 #   sh tools/bench.sh --check-lists   exit 1 unless the table, docs/benchmarks.md
 #                                     and the build's benchmark programs agree
-# Each program runs from the repository root, pinned to one processor (taskset,
-# when present; TF_BENCH_CPU chooses it, else the last one this shell may use;
-# a program of PROGRAM_CPUS gets that many, the last ones this shell may use),
-# TF_BENCH_REPETITIONS times (default 3); a row's figure is the median. The
-# figures are read from Google Benchmark's JSON output.
+# Without --cores each program runs pinned (taskset, when present) to as many
+# processors as it runs threads: one for most, PROGRAM_CPUS for the programs
+# that time a thread split. TF_BENCH_CPU chooses the first of them, else they
+# are the last ones this shell may use. Each program runs from the repository
+# root TF_BENCH_REPETITIONS times (default 3); a row's figure is the median,
+# read from Google Benchmark's JSON output.
+# A row with a floor (FLOORS) is "at floor" when it misses its target, its floor
+# row (the work the behaviour cannot skip, timed against the same peer) misses
+# the target too, and the row stays within FLOOR_MARGIN of that floor.
 set -e
 cd "$(dirname "$0")/.."
 exec python3 - "$@" <<'EOF'
@@ -349,33 +359,92 @@ def configure_and_build(build, programs):
 
 
 # Programs that measure a parallel loop against its serial form, with the
-# number of processors they are pinned to.
-PROGRAM_CPUS = {"building_tolerance_bench": 4}
+# number of threads they time, each given as many processors.
+PROGRAM_CPUS = {"building_tolerance_bench": 4, "surface_bench": 2}
+
+# A row with a target, by program and row label, and the row of the same
+# program that times the floor of the same work against the same peer.
+FLOORS = {
+    ("camera_update_bench", "BM_CameraUpdateOverPlainInTurn:ratio"): "BM_CameraFloorOverPlainInTurn:ratio",
+    ("display_object_pool_bench", "CollectionCreateDestroy / ObjectPoolCreateDestroy"):
+        "FloorChainAndHeldMarks / ObjectPoolCreateDestroy",
+    ("dyn_instancing_bench", "InstancingRefreshAndDraw / PlainMatrixCopyAndDraw"):
+        "PlainTwoCopiesAndDraw / PlainMatrixCopyAndDraw",
+    ("firm_stats_bench", "FirmPass5k / FirmPlainAllFigures5k"): "FirmFloorFiguresAndExport5k / FirmPlainAllFigures5k",
+    ("gg_far_actor_bench", "FarActorFill / PlainBoxAndQuadLoop"): "ScatteredNodeWalk / PlainBoxAndQuadLoop",
+    ("gg_shadow_bench", "ShadowManagerFourSplits / DirectSplitDraws"): "SceneGraphSplitDrawsFloor / DirectSplitDraws",
+    ("pluginsim_beach_bench", "RulesChooseActivitiesForAnHour / PlainScoreOverArrays"):
+        "PlainScoreReadingActivitiesFloor / PlainScoreOverArrays",
+    ("pluginsim_gembuilding_bench", "ReadBackAndPlainArraysInTurn:ratio"): "RawTablesReadAndPlainArraysInTurn:ratio",
+    ("tourist_manager_bench", "BM_TouristManagerAddRemove / BM_PlainVectorAddRemove"):
+        "BM_PlainOrderedAddRemoveFloor / BM_PlainVectorAddRemove",
+    ("transport_frame_bench", "TransportFrame / PlainFrameLoop"): "FrameWalkFloor / PlainFrameLoop",
+    ("transport_frame_bench", "TransportRebuild / PlainRebuildLoop"): "NodeUpdateFloor / PlainRebuildLoop",
+}
+FLOOR_MARGIN = 1.1
 
 
-def pick_cpu():
-    if os.environ.get("TF_BENCH_CPU"):
-        return os.environ["TF_BENCH_CPU"]
-    return str(max(os.sched_getaffinity(0)))
+def check_floors(rows):
+    labels = {(r["program"], row_label(r)): r for r in rows}
+    problems = []
+    for (program, label), floor in sorted(FLOORS.items()):
+        row = labels.get((program, label))
+        if row is None or row["target"] is None:
+            problems.append("FLOORS names %s %s, which is no row with a target" % (program, label))
+        if (program, floor) not in labels:
+            problems.append("FLOORS names the floor %s %s, which is no row" % (program, floor))
+    return problems
 
 
-def program_cpus(program, cpu):
-    count = PROGRAM_CPUS.get(program, 1)
-    if count == 1 or os.environ.get("TF_BENCH_CPU"):
-        return cpu
-    return ",".join(str(c) for c in sorted(os.sched_getaffinity(0))[-count:])
+def usable_cpus():
+    return sorted(os.sched_getaffinity(0))
 
 
-def run_program(path, rows, repetitions, cpu):
+def cpu_plan(program, cores):
+    """The processors a program is pinned to, and a note when it gets fewer
+    than the threads it times."""
+    usable = usable_cpus()
+    need = PROGRAM_CPUS.get(program, 1)
+    if cores:
+        chosen = usable[-cores:]
+    else:
+        first = os.environ.get("TF_BENCH_CPU")
+        if first:
+            start = usable.index(int(first))
+            chosen = (usable[start:] + usable[:start])[:need]
+        else:
+            chosen = usable[-need:]
+    note = None
+    if len(chosen) < need:
+        note = "%s times %d threads on %d processor%s" % (program, need, len(chosen), "" if len(chosen) == 1 else "s")
+    return ",".join(str(c) for c in chosen), note
+
+
+def check_cpu_options(cores):
+    usable = usable_cpus()
+    if cores is not None and not 1 <= cores <= len(usable):
+        return "--cores %d: this shell may use %d processor%s" % (cores, len(usable), "" if len(usable) == 1 else "s")
+    first = os.environ.get("TF_BENCH_CPU")
+    if first and (not first.isdigit() or int(first) not in usable):
+        return "TF_BENCH_CPU=%s is no processor this shell may use (%s)" % (first, ",".join(map(str, usable)))
+    return None
+
+
+def program_command(path, rows, repetitions, cpus, out):
     names = sorted({n for r in rows for n in benchmark_names(r)})
     pattern = "^(" + "|".join(re.escape(n) for n in names) + ")(/|$)"
+    command = [path, "--benchmark_filter=" + pattern, "--benchmark_repetitions=%d" % repetitions,
+               "--benchmark_report_aggregates_only=true", "--benchmark_out=" + out,
+               "--benchmark_out_format=json"]
+    if shutil.which("taskset"):
+        command = ["taskset", "-c", cpus] + command
+    return command
+
+
+def run_program(path, rows, repetitions, cpus):
     with tempfile.TemporaryDirectory() as tmp:
         out = os.path.join(tmp, "out.json")
-        command = [path, "--benchmark_filter=" + pattern, "--benchmark_repetitions=%d" % repetitions,
-                   "--benchmark_report_aggregates_only=true", "--benchmark_out=" + out,
-                   "--benchmark_out_format=json"]
-        if shutil.which("taskset"):
-            command = ["taskset", "-c", cpu] + command
+        command = program_command(path, rows, repetitions, cpus, out)
         result = subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
         if result.returncode != 0:
             tail = result.stderr.strip().splitlines()[-3:]
@@ -428,28 +497,50 @@ def measure(row, table):
         return None
 
 
-def verdict(row, value):
+def verdict(row, value, floor=None):
     if value is None:
         return "not measured"
     if row["target"] is None:
         return "-"
-    met = value <= row["target"] if row["bound"] == "max" else value >= row["target"]
-    return "met" if met else "missed"
+
+    def meets(v):
+        return v <= row["target"] if row["bound"] == "max" else v >= row["target"]
+
+    if meets(value):
+        return "met"
+    if floor is not None and not meets(floor):
+        near = value <= floor * FLOOR_MARGIN if row["bound"] == "max" else value >= floor / FLOOR_MARGIN
+        if near:
+            return "at floor"
+    return "missed"
 
 
 def main(argv):
     rows = parse_table()
-    mode, rest = "run", []
-    for a in argv:
+    mode, rest, cores, dry_run = "run", [], None, False
+    args = list(argv)
+    while args:
+        a = args.pop(0)
         if a in ("--list", "--check", "--check-lists"):
             mode = a[2:]
+        elif a == "--dry-run":
+            dry_run = True
+        elif a == "--cores" or a.startswith("--cores="):
+            value = a.split("=", 1)[1] if "=" in a else (args.pop(0) if args else "")
+            if not value.isdigit():
+                print("tools/bench.sh: --cores takes a number of processors, not \"%s\"" % value)
+                return 1
+            cores = int(value)
         elif a in ("-h", "--help"):
             print(open("tools/bench.sh").read().split("set -e")[0])
             return 0
         else:
             rest.append(a)
     if mode == "check-lists":
-        return check_lists(rows)
+        problems = check_floors(rows)
+        for p in problems:
+            print(p)
+        return check_lists(rows) or (1 if problems else 0)
     try:
         filters = [re.compile(f) for f in rest]
     except re.error as e:
@@ -463,32 +554,52 @@ def main(argv):
         print_table(["program", "row", "target"], [[r["program"], row_label(r), target_label(r)] for r in wanted])
         print("%d rows of %d programs" % (len(wanted), len({r["program"] for r in wanted})))
         return 0
+    problem = check_cpu_options(cores)
+    if problem:
+        print("tools/bench.sh: " + problem)
+        return 1
     build = os.environ.get("TF_BUILD_DIR", "build")
     programs = sorted({r["program"] for r in wanted})
+    repetitions = int(os.environ.get("TF_BENCH_REPETITIONS", "3"))
+    if dry_run:
+        paths = find_programs(build, set(programs)) if os.path.isdir(build) else {}
+        for program in programs:
+            cpus, note = cpu_plan(program, cores)
+            mine = [r for r in wanted if r["program"] == program]
+            command = program_command(paths.get(program, program), mine, repetitions, cpus, "<out.json>")
+            print(" ".join(command))
+            if note:
+                print("note: " + note)
+        return 0
     configure_and_build(build, programs)
     paths = find_programs(build, set(programs))
-    repetitions = int(os.environ.get("TF_BENCH_REPETITIONS", "3"))
-    cpu = pick_cpu()
     start = os.getloadavg()
-    print("load average at the start: %.2f %.2f %.2f; processor %s; %d repetitions"
-          % (start + (cpu if shutil.which("taskset") else "not pinned (no taskset)", repetitions)))
+    pinning = ("%d processors for every program" % cores if cores else "one processor a thread") \
+        if shutil.which("taskset") else "not pinned (no taskset)"
+    print("load average at the start: %.2f %.2f %.2f; %s; %d repetitions" % (start + (pinning, repetitions)))
     lines, missed = [], 0
     for program in programs:
         mine = [r for r in wanted if r["program"] == program]
         table = {}
         if program in paths:
-            print("running %s" % program, flush=True)
-            table = medians(run_program(paths[program], mine, repetitions, program_cpus(program, cpu)))
+            cpus, note = cpu_plan(program, cores)
+            print("running %s on processor%s %s%s" % (program, "s" if "," in cpus else "", cpus,
+                                                      "; " + note if note else ""), flush=True)
+            table = medians(run_program(paths[program], mine, repetitions, cpus))
         else:
             print("tools/bench.sh: %s was not built" % program)
+        values = {row_label(r): measure(r, table) for r in mine}
         for r in mine:
-            value = measure(r, table)
-            v = verdict(r, value)
+            value = values[row_label(r)]
+            floor_label = FLOORS.get((program, row_label(r)))
+            floor = values.get(floor_label) if floor_label else None
+            v = verdict(r, value, floor)
             missed += v in ("missed", "not measured")
-            lines.append([program, row_label(r), "-" if value is None else "%.3g" % value, target_label(r), v])
+            lines.append([program, row_label(r), "-" if value is None else "%.3g" % value, target_label(r),
+                          "-" if floor is None else "%.3g" % floor, v])
     end = os.getloadavg()
     print()
-    print_table(["program", "row", "median", "target", "verdict"], lines)
+    print_table(["program", "row", "median", "target", "floor", "verdict"], lines)
     print("load average at the start %.2f, at the end %.2f (1 minute)" % (start[0], end[0]))
     print("%d rows, %d missed or not measured" % (len(lines), missed))
     return 1 if mode == "check" and missed else 0

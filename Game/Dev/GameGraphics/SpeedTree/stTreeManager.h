@@ -83,6 +83,7 @@ public:
     std::string ApplyPolicy(const std::string& path, std::string& suffix);
     void PurgeUnusedModels();
     void SetPolicyActive(bool active) { m_bPolicyActive = active; }
+    bool IsPolicyActive() const { return m_bPolicyActive; }
 
     // The render-settings floats "NearLod", "FarLod" and "PolicyQuality" under the prefix (the
     // graphics root's "SpeedTree/"); Shutdown takes them out again.

@@ -89,8 +89,8 @@ public:
     void TakePlayedAsRecord();
     s32 GetState() const { return m_eState; }
 
-    bool IsAntiCheat() const { return m_bAntiCheat; }
-    bool IsAntiCheatDebug() const { return m_bAntiCheatDebug; }
+    bool IsAntiCheat() const override { return m_bAntiCheat; }
+    bool IsAntiCheatDebug() const override { return m_bAntiCheatDebug; }
     // The simulation-step recorder: fingerprints the simulation and posts the state check.
     void DoCommandSimState();
 

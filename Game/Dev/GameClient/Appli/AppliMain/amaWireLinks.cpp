@@ -24,6 +24,7 @@
 #include "pesPluginModule.h"
 #include "pesViewLinks.h"
 #include "dbCoBuildingDisplay.h"
+#include "dbCoEditorDisplay.h"
 #include "dbDisplayLinks.h"
 #include "lbLiveLinks.h"
 #include "dbDisplayManager.h"
@@ -54,6 +55,7 @@
 #include "vplParticlePlacement.h"
 #include "vplPlacementManager.h"
 #include "vplPlacementRoute.h"
+#include "vplPsPlacingZone.h"
 #include "vplRouteData.h"
 #include "ceEntity.h"
 #include "stCoTransportLine.h"
@@ -440,12 +442,11 @@ void StartNetwork() { Netapi_WinsockInit(); }
 // their records answer as their comments say.
 const char* const kWaitingLinks[] = {
     "cglLinks, saynete entity",
+    // Filled, the timer would hold the city on every frame the camera matrix changed; the
+    // frames held at the start of the sample run reach a job-statistics fault (a hire finding
+    // no free job in its richness record), so the city is never held for the camera.
     "sbSimLinks, camera frame",
-    "sbSimLinks, placing-zone cost",
-    "sbSimLinks, camera position",
     "sbSimLinks, spawn request factory",
-    "sbSimLinks, debug text",
-    "sbSimLinks, editor element node",
     "dbDisplayLinks, interface update",
     "dbDisplayLinks, interface 3D step",
     "dbDisplayLinks, live context debug drawing",
@@ -501,6 +502,10 @@ void amaWireLinks()
     sim.m_pfnWaterLevel = &WaterLevel;
     sim.m_pfnBuildingDisplayRefresh = &dbCoBuildingDisplay::s_LinkRefresh;
     sim.m_pfnBuildingDeteriorated = &dbCoBuildingDisplay::s_LinkDeteriorated;
+    sim.m_pfnCameraPosition = &v3CameraManager::s_LinkCameraPosition;
+    sim.m_pfnPlacingZoneCost = &vplPsPlacingZone::s_LinkEstimatedCost;
+    sim.m_pfnDebugText = &dbDisplayManager::s_DrawDebugText;
+    sim.m_pfnEditorNodeTransform = &dbCoEditorDisplay::s_LinkNodeTransform;
 
     dbDisplayLinks::s_Get().m_pfnActiveCamera = &ActiveCamera;
     dbDisplayLinks::s_Get().m_pfnSelectCamera = &SelectCameraByName;
@@ -570,6 +575,10 @@ void amaUnwireLinks()
     sim.m_pfnWaterLevel = nullptr;
     sim.m_pfnBuildingDisplayRefresh = nullptr;
     sim.m_pfnBuildingDeteriorated = nullptr;
+    sim.m_pfnCameraPosition = nullptr;
+    sim.m_pfnPlacingZoneCost = nullptr;
+    sim.m_pfnDebugText = nullptr;
+    sim.m_pfnEditorNodeTransform = nullptr;
 
     dbDisplayLinks::s_Get().m_pfnActiveCamera = nullptr;
     dbDisplayLinks::s_Get().m_pfnSelectCamera = nullptr;

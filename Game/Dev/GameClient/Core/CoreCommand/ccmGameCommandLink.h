@@ -14,6 +14,10 @@ public:
     virtual bool IsFullRecord() const = 0;
     virtual bool IsReplaying() const = 0;
     virtual bool IsRecording() const = 0;
+    // "Sim/AntiCheat" and "Sim/AntiCheatDebug" as the manager read them: a
+    // manager that takes no fingerprints of the simulation has both off.
+    virtual bool IsAntiCheat() const { return false; }
+    virtual bool IsAntiCheatDebug() const { return false; }
     // Posts a built-in command by type name with two texts (null for none);
     // false when no type has the name or the command refused the texts.
     virtual bool PostCommandByName(const char* typeName, const char* first, const char* second) = 0;

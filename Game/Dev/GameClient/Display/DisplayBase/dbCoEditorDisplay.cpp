@@ -69,6 +69,14 @@ void dbCoEditorDisplay::UpdateTransform()
         m_pDisplayObject->SetTransform(transform);
 }
 
+void dbCoEditorDisplay::s_LinkNodeTransform(ceEntity* element, const mmTransform&)
+{
+    if (auto* display =
+            element ? dynamic_cast<dbCoEditorDisplay*>(element->GetComponent(dbCoEditorDisplay::E_COMPONENT_TYPE))
+                    : nullptr)
+        display->UpdateTransform();
+}
+
 void dbCoEditorDisplay::SetShown(bool shown)
 {
     if (!m_pDisplayObject)

@@ -5,7 +5,9 @@
 #include "ceComponent.h"
 #include "dtHighlightState.h"
 
+class ceEntity;
 class deObjectBase;
+struct mmTransform;
 class sltCoEditableData;
 struct deObjectPickInfo;
 struct mmAABB;
@@ -45,6 +47,11 @@ public:
     virtual void CreateDisplayObject();
     // The display object moved to the world matrix of the entity's editor position.
     virtual void UpdateTransform();
+    // The simulation's editor-node entry, called when an element's editor position is
+    // validated: the element's editor display moves its object (the component reads the
+    // position itself, so an object inside a container takes its place in the container).
+    // Nothing for an entity without the component.
+    static void s_LinkNodeTransform(ceEntity* element, const mmTransform& transform);
     virtual void SetShown(bool shown);
     bool IsShown() const { return m_bShown; }
     deObjectBase* GetDisplayObject() const { return m_pDisplayObject; }

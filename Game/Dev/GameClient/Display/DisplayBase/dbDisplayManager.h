@@ -254,6 +254,9 @@ public:
     // The simulation's debug boxes (axis-aligned, colour as red, green, blue, alpha)
     // on the shape drawer the frame gives as render context; nothing without one.
     static void s_DrawDebugBox(const P3f& min, const P3f& max, const u8 (&rgba)[4], void* renderContext);
+    // The simulation's debug labels: the text, as it stands (never a format), queued on the 3D
+    // text manager's debug channel at the position; nothing without a text manager.
+    static void s_DrawDebugText(const P3f& position, const mgColor& color, const char* text);
     // The colour of the locked frustum's lines.
     static constexpr u8 k_FrustumColour[4] = {255, 128, 188, 128};
     // The clear colour of every frame.

@@ -8,6 +8,8 @@
 #include "dbDisplayManager.h"
 
 #include "ggWater.h"
+#include "gtTextEntryList.h"
+#include "gtTextManager.h"
 #include "oxStreamBin.h"
 #include "slvCoLevel.h"
 #include "slvLevelManager.h"
@@ -454,6 +456,13 @@ void dbDisplayManager::s_DrawDebugBox(const P3f& min, const P3f& max, const u8 (
 {
     if (mgShape3D* shapes = static_cast<mgShape3D*>(renderContext))
         shapes->DrawAABox(mmAABB(min, max), mgColor(rgba[0], rgba[1], rgba[2], rgba[3]));
+}
+
+void dbDisplayManager::s_DrawDebugText(const P3f& position, const mgColor& color, const char* text)
+{
+    const gtTextManager* texts = gtTextManager::s_GetInstance();
+    if (gtTextEntryList* queue = texts && text ? texts->GetQueue(0) : nullptr)
+        queue->Add(position, color, text);
 }
 
 void dbDisplayManager::DrawSimulationOverlays(const cglTimeDesc& time, mgShape3D* shapes)

@@ -169,12 +169,10 @@ const std::vector<lsnPrototypePtr>& lsnDBPrototype::Query(const char* query, lsn
         const lsnPrototypePtr& prototype = item.second;
         if (!prototype || (filter != lsnEActorClass_UNDEFINED && filter != prototype->GetClass()))
             continue;
-        const clExpression::PropertyReader reader = [&prototype](const std::string& path, std::string& out) {
-            return prototype->GetCastingValue(path, out);
-        };
+        // Against the casting set; a prototype without one sees every key as none.
         bool pass = true;
         for (const clExpressionPtr& expression : expressions)
-            if (!expression->Evaluate(&reader))
+            if (!expression->Evaluate(prototype.get()))
             {
                 pass = false;
                 break;

@@ -1,19 +1,6 @@
 #include "lsnPrototype.h"
 
-#include <cctype>
-
 #include "oxXML.h"
-
-namespace
-{
-std::string PrototypeLower(const std::string& text)
-{
-    std::string out(text);
-    for (char& c : out)
-        c = (char)std::tolower((unsigned char)c);
-    return out;
-}
-} // namespace
 
 bool lsnPrototype::IsKindOf(lsnEActorClass) const { return false; }
 
@@ -69,22 +56,17 @@ bool lsnPrototype_SoundEmitter::IsKindOf(lsnEActorClass actorClass) const
 
 void lsnPrototype::ReadCasting(const oxXMLElement& document)
 {
-    m_mapCasting.clear();
-    const oxXMLElement* casting = document.FindPath("casting");
-    if (!casting)
-        return;
-    for (u32 i = 0; i < casting->GetChildCount(); ++i)
-        if (const oxXMLElement* child = casting->GetChild(i))
-            m_mapCasting[PrototypeLower(std::string("casting/") + child->GetName())] = child->GetData();
-    if (auto service = m_mapCasting.find("casting/service"); service != m_mapCasting.end())
-        m_sService = service->second.c_str();
+    SerializeXML(&document, "casting");
+    oxString service;
+    if (GetPropertyText("casting/service", service) == EText_READ)
+        m_sService = service;
 }
 
 bool lsnPrototype::GetCastingValue(const std::string& path, std::string& out) const
 {
-    auto found = m_mapCasting.find(PrototypeLower(path));
-    if (found == m_mapCasting.end())
+    oxString text;
+    if (GetPropertyText(path.c_str(), text) != EText_READ)
         return false;
-    out = found->second;
+    out = text.c_str();
     return true;
 }

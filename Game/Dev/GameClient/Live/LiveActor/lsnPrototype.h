@@ -1,12 +1,12 @@
 #pragma once
 // What an actor is made from: the class named by an ".actor" file's "actor/class", its service
-// label and its casting keys ("casting/<name>", the texts of the "casting" element's children),
-// which the prototype database's queries test; the description of the display object that
-// draws its actors and whether they can be picked; and its attachment entries.
-#include <map>
+// label and its casting set (the free-form keys "casting/<name>", the texts of the "casting"
+// element's children), which the prototype database's queries test; the description of the
+// display object that draws its actors and whether they can be picked; and its attachment entries.
 #include <memory>
 #include <string>
 
+#include "clPropertySet.h"
 #include "doObjectDesc.h"
 #include "lsnEActorClass.h"
 #include "lsnPrototypeAttachements.h"
@@ -14,7 +14,7 @@
 
 class oxXMLElement;
 
-class lsnPrototype : public lsnPrototypeAttachements
+class lsnPrototype : public lsnPrototypeAttachements, public clPropertySet
 {
 public:
     explicit lsnPrototype(lsnEActorClass actorClass) : m_eClass(actorClass) {}
@@ -23,10 +23,12 @@ public:
     // False in the base; each typed prototype answers for its own class, then asks its base.
     virtual bool IsKindOf(lsnEActorClass actorClass) const;
 
-    // "casting/service" (default "private") and every other child of the document's "casting"
-    // element as a key "casting/<name>" (name lower-cased) holding the child's text.
+    // The document's "casting" element into the casting set: every child a key
+    // "casting/<name>" holding its text; "casting/service" (default "private") is also the
+    // service label. Without the element the prototype has no casting set.
     void ReadCasting(const oxXMLElement& document);
-    // The text of a casting key (path compared without case); false when the prototype has none.
+    // The text of a casting key (path compared without case); false when the prototype has
+    // none or its value does not read as text.
     bool GetCastingValue(const std::string& path, std::string& out) const;
 
     lsnEActorClass GetClass() const { return m_eClass; }
@@ -44,7 +46,6 @@ public:
 private:
     lsnEActorClass m_eClass;
     oxString m_sService = "private";
-    std::map<std::string, std::string> m_mapCasting;
     std::string m_sKey;
     doObjectDesc m_oDisplayDesc;
     bool m_bPickable = true;

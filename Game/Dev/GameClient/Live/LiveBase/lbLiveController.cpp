@@ -11,6 +11,7 @@
 #include "lsmMissionManager.h"
 #include "lsmReportManager.h"
 #include "lsmSelectionManager.h"
+#include "lsnDBAnimation.h"
 #include "lsnDBPrototype.h"
 #include "lsnFactory.h"
 #include "lsnLayoutEntryHandlers.h"
@@ -111,6 +112,12 @@ bool lbLiveController::Init()
         m_pPrototypes = std::make_unique<lsnDBPrototype>();
         result = m_pPrototypes->Init() && result;
     }
+    // Until the saynete manager owns it, the animation database lives beside the prototypes.
+    if (!lsnDBAnimation::s_HasInstance())
+    {
+        m_pAnimations = std::make_unique<lsnDBAnimation>();
+        result = m_pAnimations->Init() && result;
+    }
     if (!lsnFactory::s_HasInstance())
     {
         m_pFactory = std::make_unique<lsnFactory>();
@@ -133,6 +140,8 @@ bool lbLiveController::Ignite(const cmIgniteContext& context)
             result = manager->Ignite(context) && result;
     if (m_pPrototypes)
         result = m_pPrototypes->Start() && result;
+    if (m_pAnimations)
+        result = m_pAnimations->Start() && result;
     RegisterEntryHandlers();
     return result;
 }
@@ -147,6 +156,8 @@ bool lbLiveController::Shutdown()
     UnregisterEntryHandlers();
     if (m_pPrototypes && m_pPrototypes->GetInternalState() == clSimpleton::EState_STAGE2)
         m_pPrototypes->Shutdown();
+    if (m_pAnimations && m_pAnimations->GetInternalState() == clSimpleton::EState_STAGE2)
+        m_pAnimations->Shutdown();
     return clLiveController::Shutdown();
 }
 
@@ -186,6 +197,12 @@ bool lbLiveController::Destroy()
         if (m_pPrototypes->GetInternalState() == clSimpleton::EState_STAGE1)
             m_pPrototypes->Destroy();
         m_pPrototypes.reset();
+    }
+    if (m_pAnimations)
+    {
+        if (m_pAnimations->GetInternalState() == clSimpleton::EState_STAGE1)
+            m_pAnimations->Destroy();
+        m_pAnimations.reset();
     }
     if (m_pVehicles)
     {

@@ -219,6 +219,12 @@ void stCoTransportRoute::SetConveyorType(const oxFixedString& name)
     UpdateCapacityAndImpact();
 }
 
+void stCoTransportRoute::SetLineType(const oxFixedString& name)
+{
+    m_sLineType = name;
+    SetConveyorType(name);
+}
+
 void stCoTransportRoute::GetConveyorTypeName(oxFixedString& out) const
 {
     if (m_pPrototype)
@@ -402,6 +408,10 @@ bool stCoTransportRoute::Serialize(oxStreamIO& stream, cbSave* save)
         ok = stream.SerializeF32(m_fTotalTravelCost) == 1;
     if (ok && version >= 12)
         ok = RouteBool(stream, m_bOutOfService);
+    if (ok && loading && version < 13)
+        m_sLineType = oxFixedString();
+    if (ok && version >= 13)
+        ok = m_sLineType.Serialize(stream);
     if (!ok)
         return fail("the chunk is truncated");
     if (loading)

@@ -38,7 +38,7 @@ public:
     {
         E_COMPONENT_TYPE = 56, // STCOTRANSPORTROUTE
     };
-    static constexpr u16 E_CHUNK_VERSION = 12;
+    static constexpr u16 E_CHUNK_VERSION = 13;
     static constexpr u32 E_NO_CONVEYOR = 0xFFFFFFFFu;
 
     stCoTransportRoute();
@@ -53,7 +53,8 @@ public:
 
     bool OnCreate(ceEntity* entity, ceEntityPrototype* prototype) override;
     bool OnDestroy() override;
-    // Chunk of version 12; false, logged, for a chunk that cannot be right.
+    // Chunk of version 13; false, logged, for a chunk that cannot be right.
+    // Chunks before 13 hold no line type and read with an empty one.
     bool Serialize(oxStreamIO& stream, cbSave* save) override;
     // Takes the section and the figures of a prototype (what OnCreate does).
     void Configure(stPsTransportRoute* section, bool parkAndRide);
@@ -76,6 +77,11 @@ public:
     void SetIntervalInPercent(f32 percent);
     void SetConveyorType(const oxFixedString& name);
     void GetConveyorTypeName(oxFixedString& out) const;
+    // The line type the player chose: kept by name (saved with the line), and the
+    // conveyor of that name becomes the line's (none when no conveyor has it), so
+    // its capacity and upkeep follow.
+    void SetLineType(const oxFixedString& name);
+    const oxFixedString& GetLineType() const { return m_sLineType; }
     void UpdateCapacityAndImpact();
     u32 GetRouteUpkeepCost() const;
     f32 GetRouteCongestion() const;
@@ -137,4 +143,5 @@ private:
     stPsTransportRoute* m_pPrototype = nullptr;
     oxVector<stRouteStop*> m_vpStop;
     stGemRouteManager* m_pOwnerManager = nullptr;
+    oxFixedString m_sLineType;
 };

@@ -163,7 +163,7 @@ stCoTransportRoutePortal* stGemRouteManager::GetRoutePortal(s32 index, bool repo
 
 void stGemRouteManager::TakeOutOfWorld(ceEntity* entity) { stTransportRouteManager::s_RefreshEntity(entity); }
 
-bool stGemRouteManager::RemoveRoute(s32 index)
+bool stGemRouteManager::DestroyRoute(s32 index)
 {
     stCoTransportRoute* route = GetRoute(index, true);
     if (!route)

@@ -73,8 +73,12 @@ public:
     // Null for an index past the list, reported when asked.
     stCoTransportRoute* GetRoute(s32 index, bool report) const;
     stCoTransportRoutePortal* GetRoutePortal(s32 index, bool report) const;
-    // Takes the line's entity out of the world; false, reported, for a bad index.
-    bool RemoveRoute(s32 index);
+    // Takes the line's entity out of the world: disabled through the entity
+    // manager, its removal announced on the simulation messenger (message 0);
+    // false, reported, for a bad index.
+    bool DestroyRoute(s32 index);
+    // The same removal, under the name the route manager's stop handling uses.
+    bool RemoveRoute(s32 index) { return DestroyRoute(index); }
     s32 FindRouteIndexByLineId(u32 lineId) const;
     bool HasVehicleType(u32 vehicleTypeId) const;
     const oxVector<u32>& GetVehicleTypeIds() const { return m_vVehicleTypeId; }

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -693,5 +694,25 @@ bool v3CameraManager::ReadScene(oxStreamIO& stream)
     if (m_pCamera)
         m_pCamera->SetCurrent(v3Camera::k_iYaw, yaw);
     tag.Skip();
+    return true;
+}
+
+bool v3CameraManager::s_LinkCameraFrame(f32 (&matrix)[16])
+{
+    const v3CameraManager* cameras = s_FindInstance();
+    v3Camera* camera = cameras ? cameras->GetActiveCamera() : nullptr;
+    if (!camera)
+        return false;
+    std::memcpy(matrix, camera->GetEngineCamera().m_View.m, sizeof(matrix));
+    return true;
+}
+
+bool v3CameraManager::s_LinkCameraPosition(P3f& position)
+{
+    const v3CameraManager* cameras = s_FindInstance();
+    v3Camera* camera = cameras ? cameras->GetActiveCamera() : nullptr;
+    if (!camera)
+        return false;
+    position = camera->GetEngineCamera().m_Position;
     return true;
 }

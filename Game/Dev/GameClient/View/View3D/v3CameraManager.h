@@ -178,6 +178,11 @@ public:
     void GetViewRight(P3f& out) const;
 
     v3Camera* GetActiveCamera() const { return m_pCamera; }
+    // The simulation's camera entries: the active camera's frame (the engine camera's view
+    // matrix, which changes whenever the camera moves or turns) and its eye; false while
+    // there is no camera manager or no active camera.
+    static bool s_LinkCameraFrame(f32 (&matrix)[16]);
+    static bool s_LinkCameraPosition(P3f& position);
     mgCamera* GetEngineCamera() const;
     u32 GetCurrentCameraIndex() const { return m_uCurrentCamera; }
     v3CameraData* GetCurrentCameraData() const;

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "cmeMessage.h"
+#include "dlvForestManager.h"
+#include "dlvLevelManager.h"
 #include "dsSceneManager.h"
 #include "ggManager.h"
 #include "ggRenderFlags.h"
@@ -95,6 +97,15 @@ void StatesSetNightDaySwitch(bool on)
             graphics->GetShaderSettings()->m_uNight = on ? 1 : 0;
 }
 
+// The forest display's switch, through the display's level manager; nothing
+// without one or without its forest display.
+void StatesSetForestDisplay(bool on)
+{
+    if (const dlvLevelManager* level = dlvLevelManager::s_FindInstance())
+        if (dlvForestManager* forest = level->GetForestManager())
+            forest->SetTreePolicyActive(on);
+}
+
 void StatesSetScene(sbESceneType scene)
 {
     if (dsSceneManager* scenes = dsSceneManager::s_FindInstance())
@@ -153,6 +164,7 @@ bool vbStatePlay::Enter()
         StatesApplyCamera();
     }
     StatesSetScene(sbESceneType_GAME);
+    StatesSetForestDisplay(true);
     StatesCreateSceneIfNeeded(sbESceneType_GAME);
     return result;
 }
@@ -160,6 +172,7 @@ bool vbStatePlay::Enter()
 bool vbStatePlay::Leave()
 {
     const bool result = vbState::Leave();
+    StatesSetForestDisplay(false);
     StatesPost(vbEMessageType_ONDESELECTALL, 0);
     return result;
 }

@@ -2,6 +2,7 @@
 
 #include "oxMem.h"
 #include "vcmCommandBase.h"
+#include "vcmCommandBus.h"
 #include "vcmCommandChangeState.h"
 #include "vcmCommandCityBudget.h"
 #include "vcmCommandConsole.h"
@@ -10,10 +11,12 @@
 #include "vcmCommandCursorPlay.h"
 #include "vcmCommandDisplaySimInfo.h"
 #include "vcmCommandGameMode.h"
+#include "vcmCommandMetro.h"
 #include "vcmCommandOpenPlacement.h"
 #include "vcmCommandScene.h"
 #include "vcmCommandScreenshot.h"
 #include "vcmCommandSimProfile.h"
+#include "vcmCommandSimState.h"
 #include "vcmCommandGatherStatistics.h"
 #include "vcmCommandTime.h"
 #include "vcmCommandUIMouseClick.h"
@@ -61,7 +64,7 @@ constexpr vcmFactoryRow s_aFactoryRows[] = {
     {vcmECommandType_CHANGECAMERA, nullptr},
     {vcmECommandType_MEGASCREENSHOT, &vcmMakePrototype<vcmCommandMegaScreenshot>},
     {vcmECommandType_CITYBUDGET, &vcmMakePrototype<vcmCommandCityBudget>},
-    {vcmECommandType_SIMSTATE, nullptr},
+    {vcmECommandType_SIMSTATE, &vcmMakePrototype<vcmCommandSimState>},
     {vcmECommandType_GEMTOURISM, nullptr},
     {vcmECommandType_RESOURCE, nullptr},
     {vcmECommandType_BLUEPRINT, nullptr},
@@ -69,8 +72,8 @@ constexpr vcmFactoryRow s_aFactoryRows[] = {
     {vcmECommandType_GAMEMODE, &vcmMakePrototype<vcmCommandGameMode>},
     {vcmECommandType_EDITIONGROUP, nullptr},
     {vcmECommandType_EDITIONCHANGEPROPERTY, nullptr},
-    {vcmECommandType_BUS, nullptr},
-    {vcmECommandType_METRO, nullptr},
+    {vcmECommandType_BUS, &vcmMakePrototype<vcmCommandBus>},
+    {vcmECommandType_METRO, &vcmMakePrototype<vcmCommandMetro>},
     {vcmECommandType_UIMOUSECLICK, &vcmMakePrototype<vcmCommandUIMouseClick>},
 };
 

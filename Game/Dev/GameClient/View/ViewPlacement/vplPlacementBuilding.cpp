@@ -9,6 +9,9 @@
 #include "ceEntity.h"
 #include "ceEntityManager.h"
 #include "ceEntityPrototype.h"
+#include "ctTagContainer.h"
+#include "ctTagRequest.h"
+#include "ctTagSearch.h"
 #include "cmeMessage.h"
 #include "dbCoBuildingDisplay.h"
 #include "dbDisplayUtils.h"
@@ -28,6 +31,7 @@
 #include "sclTransportLineShape.h"
 #include "slaLayerBase.h"
 #include "slaLayerTransportManager.h"
+#include "sltCoLayouts.h"
 #include "scnCoConstructionState.h"
 #include "scnConstructionTypes.h"
 #include "scnFeedback.h"
@@ -47,6 +51,7 @@
 #include "vplPlacementManager.h"
 #include "vplPsPlacingZone.h"
 #include "vplTerraformingParams.h"
+#include "vplzZoningManager.h"
 
 namespace
 {
@@ -328,7 +333,24 @@ bool vplPlacementBuilding::Validate(vplPlacementState* state)
         manager->RemovePendingShape(shape);
         manager->AddPendingShape(shape, false);
     }
+    if (const ctTagSearch* options = manager && state ? manager->GetOptionsTagRequest() : nullptr)
+        ApplyOptionTags(*options, state->m_pEntity);
     return true;
+}
+
+// The options' tags that are not excluded, with the zoning manager's additional
+// tag rules applied to them, become the tag filter of the entity's layouts.
+void vplPlacementBuilding::ApplyOptionTags(const ctTagSearch& options, ceEntity* entity)
+{
+    ctTagContainer tags;
+    for (const ctTagRequest& request : options.GetRequests())
+        if (request.m_pTag && request.m_eMode != ctTagRequest::ctETagMode_EXCLUDE && !tags.HasTag(request.m_pTag))
+            tags.AddTag(request.m_pTag);
+    if (const vplzZoningManager* zoning = vplzZoningManager::s_FindInstance())
+        zoning->ApplyAdditionalTags(tags);
+    if (auto* layouts =
+            entity ? dynamic_cast<sltCoLayouts*>(entity->GetComponent(sltCoLayouts::E_COMPONENT_TYPE)) : nullptr)
+        layouts->SetTags(tags, true, false);
 }
 
 void vplPlacementBuilding::PlaceFree(sbCoEntityPosition& position, P3f& at, P2f& direction, bool autoOrient)

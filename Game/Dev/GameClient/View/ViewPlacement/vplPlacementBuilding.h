@@ -9,6 +9,7 @@
 #include "vplPlacement.h"
 #include "vplPlacementEntityDestructor.h"
 
+class ctTagSearch;
 class sbCoEntityPosition;
 class scnFeedbackDefinition;
 class sltLayoutDefinition;
@@ -120,6 +121,8 @@ public:
 private:
     // The validation pass behind UpdatePreview.
     void RunChecks(vplPlacementState* state);
+    // The placement options' tags handed to the entity's layouts at validation.
+    static void ApplyOptionTags(const ctTagSearch& options, ceEntity* entity);
     // Water facing, grid, scene border and altitude of a position without a road.
     void PlaceFree(sbCoEntityPosition& position, P3f& at, P2f& direction, bool autoOrient);
     // Beside the nearest road, slid along it or on its grid; false when no road

@@ -8,6 +8,8 @@
 #include "cmeMessage.h"
 #include "sbEPrototypeSection.h"
 #include "sbSimMessenger.h"
+#include "scCoBudgetAgent.h"
+#include "scPsBudgetAgent.h"
 #include "oxLog.h"
 #include "oxMem.h"
 #include "sclCollisionShape.h"
@@ -82,6 +84,10 @@ bool vplPlacementEntityDestructor::IsBlocking(ceEntity* entity) const
     const scnCoConstructionState* construction = DestructorConstructionOf(entity);
     if (s_IsFreeBuild() || !construction)
         return false;
+    // A building standing for a blueprint project goes with its project, never by the bulldozer.
+    const auto* agent = dynamic_cast<const scCoBudgetAgent*>(entity->GetComponent(scCoBudgetAgent::E_COMPONENT_TYPE));
+    if (agent && agent->GetProto() && agent->GetProto()->IsBlueprint())
+        return true;
     return !construction->IsDestroyable();
 }
 

@@ -486,10 +486,15 @@ void vplPlacementManager::ApplyOptions(const char* text)
         node = document->GetFirstChild() ? static_cast<oxXMLElement*>(document) : nullptr;
     if (!node)
         return;
+    // Options without a tag search leave no request, so validation keeps the layouts' filter.
     m_pOptionsTagRequest = std::make_unique<ctTagSearch>();
     if (m_pOptionsTagRequest->ReadXML(node, true))
+    {
         if (ceEntityManager* entities = ceEntityManager::s_FindInstance())
             entities->SearchPrototypeVector(*m_pOptionsTagRequest);
+    }
+    else
+        m_pOptionsTagRequest.reset();
     if (m_pOptionsSection)
         m_pOptionsSection->Create(document, node);
 }

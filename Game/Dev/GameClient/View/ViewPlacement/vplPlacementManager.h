@@ -105,6 +105,8 @@ public:
     slvForestOperation& GetTreeClearing() { return m_TreeClearing; }
     vplPsPlacingZone* GetOptionsSection() const { return m_pOptionsSection; }
     const oxXML* GetOptions() const { return m_pOptions; }
+    // The tag search of the placement options; null when the options gave none.
+    const ctTagSearch* GetOptionsTagRequest() const { return m_pOptionsTagRequest.get(); }
     bool IsClickBlocked() const;
     void SetClickGuardEnabled(bool enabled);
     const vplClickGuard* GetClickGuard() const { return m_pClickGuard; }

@@ -207,6 +207,31 @@ f64 vplPsPlacingZone::GetExplicitConstructionCost() const
     return cost;
 }
 
+f64 vplPsPlacingZone::GetEstimatedConstructionCost()
+{
+    vplzResultList candidates;
+    FillAllResults(candidates);
+    f64 cost = 0.0;
+    for (const vplzCoZonePrototypeResult& group : candidates.GetCategories())
+        for (ceEntityPrototype* prototype : group.GetPrototypes())
+            if (const auto* conditions = prototype ? dynamic_cast<const splPsMenuCondition*>(
+                                                         prototype->GetSection(sbEPrototypeSection_CONDITIONS, false))
+                                                   : nullptr)
+                cost += conditions->GetConstructionCost();
+    return cost;
+}
+
+bool vplPsPlacingZone::s_LinkEstimatedCost(const ceEntityPrototype* prototype, f64& cost)
+{
+    auto* zone = prototype
+                     ? dynamic_cast<vplPsPlacingZone*>(prototype->GetSection(sbEPrototypeSection_PLACINGZONE, false))
+                     : nullptr;
+    if (!zone)
+        return false;
+    cost = zone->GetEstimatedConstructionCost();
+    return true;
+}
+
 void vplPsPlacingZone::ApplyOptionalTags(const char* optionalTags)
 {
     ctTagContainer optional;

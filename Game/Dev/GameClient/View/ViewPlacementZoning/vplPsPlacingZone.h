@@ -40,6 +40,13 @@ public:
     ceEntityPrototype* GetFirstPrototype(const char* name);
     // The CONDITIONS "ConstructionCost" of every explicit prototype, summed.
     f64 GetExplicitConstructionCost() const;
+    // Over every category's candidates (its tag searches' results and its explicit
+    // prototypes), the construction cost of each one's current CONDITIONS entry, summed;
+    // a candidate without that section, or a file that did not load, adds nothing.
+    f64 GetEstimatedConstructionCost();
+    // The simulation's placing-zone cost entry: the estimated cost of the prototype's
+    // PLACINGZONE section; false, cost untouched, when it has none.
+    static bool s_LinkEstimatedCost(const ceEntityPrototype* prototype, f64& cost);
     // INCLUDE requests whose tag is, or descends from, a tag of the text become OPTIONAL.
     void ApplyOptionalTags(const char* optionalTags);
     void CollectTags(ctTagContainer& tags) const;

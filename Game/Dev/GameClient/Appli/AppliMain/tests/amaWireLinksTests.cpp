@@ -2,6 +2,7 @@
 // which it leaves empty, what unwiring empties, and the start-up report.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@
 #include "tfWin32.h"
 #include "tfWin32Control.h"
 #include "v3CameraData.h"
+#include "v3Camera.h"
 #include "v3CameraManager.h"
 #include "v3CursorCamera.h"
 #include "v3CursorManager.h"
@@ -49,11 +51,7 @@ namespace
 const std::vector<std::string> kEmptyInTheProgram = {
     "cglLinks, saynete entity (provider: the live scenes (gc_live))",
     "sbSimLinks, camera frame (provider: the camera manager (gc_view))",
-    "sbSimLinks, placing-zone cost (provider: the placing-zone section (gc_view))",
-    "sbSimLinks, camera position (provider: the camera manager (gc_view))",
     "sbSimLinks, spawn request factory (provider: the live traffic (gc_live))",
-    "sbSimLinks, debug text (provider: the 3D text manager (gc_display))",
-    "sbSimLinks, editor element node (provider: the editor display (gc_display))",
     "dbDisplayLinks, interface update (provider: the interface manager (gc_view))",
     "dbDisplayLinks, interface 3D step (provider: the interface manager (gc_view))",
     "dbDisplayLinks, live context debug drawing (provider: the live context manager (gc_live))",
@@ -83,7 +81,7 @@ std::vector<std::string> EntriesFilled(bool filled)
     return out;
 }
 
-bool TestCameraFrame(f32 (&)[16]) { return false; }
+smtSpawnRequest* TestSpawnRequest() { return nullptr; }
 
 // What the message box hook saw.
 struct BoxSeen
@@ -266,6 +264,55 @@ TEST_F(amaWiredLinks, TheLiveLinksAnswerFromTheViewsCamera)
     cbGlobalSettings::Destroy();
 }
 
+// The simulation's camera entries follow the view's active camera: the frame stays the same
+// while the camera stands and changes when it moves; the position is the eye; without a
+// camera manager both answer false. (The frame's provider is asked directly: the program
+// leaves that entry empty.)
+TEST_F(amaWiredLinks, TheSimulationsCameraEntriesFollowTheViewsCamera)
+{
+    ceTestWorld world;
+    cbGlobalSettings::Create();
+    tfRecordingLog log;
+    ciTestEngineLink engine(1280.f, 720.f, false);
+    vplPsPlacingZonePool zones;
+    ceTestWorld::InitSections(zones, "PLACINGZONE", "PlacingZone", sbEPrototypeSection_PLACINGZONE);
+    const sbSimLinks& sim = sbSimLinks::s_Get();
+    ASSERT_NE(nullptr, sim.m_pfnCameraPosition);
+    f32 first[16], second[16];
+    P3f eye;
+    EXPECT_FALSE(v3CameraManager::s_LinkCameraFrame(first)) << "no camera manager";
+    EXPECT_FALSE(sim.m_pfnCameraPosition(eye)) << "no camera manager";
+    {
+        vbViewManager view;
+        ASSERT_TRUE(view.Init());
+        ASSERT_TRUE(view.Ignite(cmIgniteContext()));
+        v3CameraManager* cameras = view.GetCameraManager();
+        ASSERT_NE(nullptr, cameras);
+        ASSERT_NE(nullptr, cameras->GetActiveCamera());
+        mgCamera& camera = cameras->GetActiveCamera()->GetEngineCamera();
+        camera.m_Position = P3f(100.f, 200.f, 300.f);
+        camera.m_Target = P3f(0.f, 0.f, 0.f);
+        camera.UpdateMatrices();
+        ASSERT_TRUE(v3CameraManager::s_LinkCameraFrame(first));
+        ASSERT_TRUE(v3CameraManager::s_LinkCameraFrame(second));
+        EXPECT_EQ(0, std::memcmp(first, second, sizeof(first))) << "a camera that stands";
+        EXPECT_EQ(0, std::memcmp(first, camera.m_View.m, sizeof(first)));
+        ASSERT_TRUE(sim.m_pfnCameraPosition(eye));
+        EXPECT_EQ(P3f(100.f, 200.f, 300.f), eye);
+        camera.m_Position = P3f(101.f, 200.f, 300.f);
+        camera.UpdateMatrices();
+        ASSERT_TRUE(v3CameraManager::s_LinkCameraFrame(second));
+        EXPECT_NE(0, std::memcmp(first, second, sizeof(first))) << "a camera that moved";
+        ASSERT_TRUE(sim.m_pfnCameraPosition(eye));
+        EXPECT_EQ(P3f(101.f, 200.f, 300.f), eye);
+        EXPECT_TRUE(view.Stop());
+        view.Exit();
+    }
+    EXPECT_FALSE(v3CameraManager::s_LinkCameraFrame(first)) << "the camera manager is gone";
+    zones.Exit();
+    cbGlobalSettings::Destroy();
+}
+
 // A level shot switches the view's camera manager to its camera by name and back: an unknown
 // name changes nothing and answers false; without a camera manager every name answers false.
 TEST_F(amaWiredLinks, TheLevelShotSelectsTheCameraManagersCameraByName)
@@ -355,16 +402,17 @@ TEST_F(amaWiredLinks, ProvidersAnswerThroughTheRecords)
 
 TEST(amaWireLinks, UnwiringEmptiesWhatWiringFilledAndKeepsWhatOthersFilled)
 {
-    sbSimLinks::s_Get().m_pfnCameraFrame = &TestCameraFrame;
+    sbSimLinks::s_Get().m_pfnSpawnRequestFactory = &TestSpawnRequest;
     amaWireLinks();
     amaUnwireLinks();
     std::vector<std::string> filled = EntriesFilled(true);
-    EXPECT_EQ(std::vector<std::string>{"sbSimLinks, camera frame (provider: the camera manager (gc_view))"}, filled);
+    EXPECT_EQ(std::vector<std::string>{"sbSimLinks, spawn request factory (provider: the live traffic (gc_live))"},
+              filled);
     // With the key entry empty no key is down, whatever the window system says.
     tfWin32SetKeyState('K', true);
     EXPECT_FALSE(camActionMapper::s_IsKeyDown('K'));
     tfWin32SetKeyState('K', false);
-    sbSimLinks::s_Get().m_pfnCameraFrame = nullptr;
+    sbSimLinks::s_Get().m_pfnSpawnRequestFactory = nullptr;
     EXPECT_TRUE(EntriesFilled(true).empty());
 }
 

@@ -17,9 +17,12 @@
 #include "deObjectBase.h"
 #include "deObjectBaseCollection.h"
 #include "mmAABB.h"
+#include "mmMatrix44.h"
+#include "mmTransform.h"
 #include "mpPropertyManager.h"
 #include "oxFileSystem.h"
 #include "sbCoEditorPosition.h"
+#include "sbSimLinks.h"
 #include "sgGraphEngine.h"
 #include "sgGraphic.h"
 #include "sltCoEditableData.h"
@@ -139,6 +142,41 @@ TEST_F(EditorDisplay, RefreshMakesANewObjectAndTwoKeepTheShownFlag)
     deObjectPickInfo pick;
     EXPECT_FALSE(bare->GetBoundingBox(box));
     EXPECT_FALSE(bare->GetSelectionInfo(pick));
+}
+
+// Validating a moved element moves its object through the simulation's editor-node entry: the
+// object's root then stands where the element's position says; without the entry it stays.
+TEST_F(EditorDisplay, AValidatedElementMovesItsObjectThroughTheSimulationsEntry)
+{
+    dbCoEditorDisplay* display = MakeDisplay();
+    ASSERT_NE(nullptr, display);
+    display->Refresh(0);
+    ASSERT_NE(nullptr, display->GetDisplayObject());
+    auto* object = dynamic_cast<deObjectBase*>(display->GetDisplayObject());
+    ASSERT_NE(nullptr, object);
+    ASSERT_TRUE(object->GetRootNode());
+    auto* position =
+        static_cast<sbCoEditorPosition*>(display->GetEntity()->GetComponent(sbCoEditorPosition::E_COMPONENT_TYPE));
+    ASSERT_NE(nullptr, position);
+    const auto rootAt = [&] { return object->GetRootNode()->GetWorldMatrix().GetTranslation(); };
+
+    sbSimLinks::s_Get().m_pfnEditorNodeTransform = nullptr;
+    position->SetPosition(P3f(5.f, 6.f, 7.f));
+    position->Validate();
+    EXPECT_NE(P3f(5.f, 6.f, 7.f), rootAt()) << "no entry: the object stays";
+
+    sbSimLinks::s_Get().m_pfnEditorNodeTransform = &dbCoEditorDisplay::s_LinkNodeTransform;
+    position->SetPosition(P3f(12.5f, -4.f, 3.f));
+    position->Validate();
+    mmMatrix44 expected;
+    position->GetMatrix(expected, false);
+    const mmMatrix44& world = object->GetRootNode()->GetWorldMatrix();
+    for (u32 i = 0; i < 16; ++i)
+        EXPECT_NEAR(expected[i], world[i], 1e-5f) << i;
+    EXPECT_NEAR(12.5f, rootAt().x, 1e-5f);
+    // An entity without the component is left alone.
+    dbCoEditorDisplay::s_LinkNodeTransform(nullptr, mmTransform());
+    sbSimLinks::s_Get().m_pfnEditorNodeTransform = nullptr;
 }
 
 // The saved chunk: version 0 holding the shown byte, byte for byte the golden file; read back

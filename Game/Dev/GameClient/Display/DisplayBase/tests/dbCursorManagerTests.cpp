@@ -10,6 +10,7 @@
 
 #include "dbCursorLandscapeEditDisplay.h"
 #include "dbCursorSelectionDisplay.h"
+#include "dbDisplayManager.h"
 #include "dgBoxRenderer.h"
 #include "ggManager.h"
 #include "gtTextManager.h"
@@ -319,6 +320,31 @@ TEST_F(CursorManager, GameCursorPosWritesTheGroundCoordinatesInTheGameSceneOnly)
         EXPECT_EQ(wide, entry.m_Text);
         EXPECT_EQ(0u, std::string(expected).find("x=0.25 y=-0.50 z="));
     }
+    queue->Clear();
+}
+
+// The simulation's debug labels reach the text manager's debug queue as they stand: a label
+// holding format characters is drawn as those characters.
+TEST_F(CursorManager, TheSimulationsDebugTextIsQueuedAsItStands)
+{
+    gtTextManager* text = gtTextManager::s_GetInstance();
+    if (!text)
+        GTEST_SKIP() << "no text manager in this display";
+    gtTextEntryList* queue = text->GetQueue(0);
+    ASSERT_NE(nullptr, queue);
+    queue->Clear();
+    dbDisplayManager::s_DrawDebugText(P3f(1.f, 2.f, 3.f), mgColor(10, 20, 30, 255), "%s%n");
+    dbDisplayManager::s_DrawDebugText(P3f(4.f, 5.f, 6.f), mgColor(1, 2, 3, 4), "Main street");
+    dbDisplayManager::s_DrawDebugText(P3f(), mgColor(), nullptr);
+    ASSERT_EQ(2u, queue->GetEntries().size());
+    const gtTextEntry& first = queue->GetEntries()[0];
+    oxUniString literal;
+    for (const char* c = "%s%n"; *c; ++c)
+        literal.AppendChar((char16_t)*c);
+    EXPECT_EQ(literal, first.m_Text);
+    EXPECT_EQ(P3f(1.f, 2.f, 3.f), first.m_Position);
+    EXPECT_EQ(mgColor(10, 20, 30, 255), first.m_Colour);
+    EXPECT_EQ(P3f(4.f, 5.f, 6.f), queue->GetEntries()[1].m_Position);
     queue->Clear();
 }
 

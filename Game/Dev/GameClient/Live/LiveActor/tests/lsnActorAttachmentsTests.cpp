@@ -165,8 +165,8 @@ TEST_F(ActorAttachments, AnEntryReadsItsBoneMotionAndAutoFlag)
     EXPECT_TRUE(second->m_sBone.IsEmpty());
     EXPECT_TRUE(second->m_bAuto); // the default
     EXPECT_EQ(nullptr, prototype.GetAttachment(2));
-    // A copy of the prototype holds copies of the entries.
-    lsnPrototype_Static copy(prototype);
+    // A copy of the entry list holds copies of the entries.
+    const lsnPrototypeAttachements copy(prototype);
     EXPECT_EQ(Prototypes(prototype), Prototypes(copy));
     EXPECT_NE(prototype.GetAttachment(0), copy.GetAttachment(0));
 }

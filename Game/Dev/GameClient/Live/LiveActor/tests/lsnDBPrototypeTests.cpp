@@ -110,9 +110,19 @@ TEST_F(ActorPrototypes, FilesWithoutAUsableClassAreReportedAndNotCached)
 
 TEST_F(ActorPrototypes, QueriesTestTheCastingKeysOfALoadedDatabase)
 {
-    m_Database.Resolve(Write("red.actor", "STATIC", "<type>car</type><mkt>Alpha</mkt>").c_str());
+    lsnPrototypePtr red = m_Database.Resolve(
+        Write("red.actor", "STATIC", "<type>car</type><mkt>Alpha</mkt><service>Public</service>").c_str());
+    ASSERT_NE(nullptr, red);
+    EXPECT_STREQ("Public", red->GetService().c_str());
     m_Database.Resolve(Write("blue.actor", "STATIC", "<type>CAR</type>").c_str());
     m_Database.Resolve(Write("stop.actor", "STATIC", "<type>bus</type><cardealer>1</cardealer>").c_str());
+    // A file without a casting section: the prototype has no casting set, and every key reads as none.
+    const std::filesystem::path bare = m_Folder / "data/design/actor/bare.actor";
+    std::ofstream(bare) << "<actor><class>STATIC</class></actor>";
+    lsnPrototypePtr barePrototype = m_Database.Resolve(bare.string().c_str());
+    ASSERT_NE(nullptr, barePrototype);
+    EXPECT_EQ(nullptr, barePrototype->FindPropertySet());
+    EXPECT_STREQ("private", barePrototype->GetService().c_str());
     EXPECT_TRUE(m_Database.Query("/type==car", lsnEActorClass_UNDEFINED).empty()); // not loaded yet
     m_Database.SetLoaded(true);
     const struct
@@ -125,6 +135,11 @@ TEST_F(ActorPrototypes, QueriesTestTheCastingKeysOfALoadedDatabase)
         {"/TYPE==car;/mkt==alpha", lsnEActorClass_UNDEFINED, 1},
         {"/type==car;/mkt==none", lsnEActorClass_UNDEFINED, 1},
         {"/type==car,bus;/cardealer!=1", lsnEActorClass_UNDEFINED, 2},
+        {"/type==none", lsnEActorClass_UNDEFINED, 1},
+        {"/mkt!=alpha", lsnEActorClass_UNDEFINED, 3},
+        {"/service==public", lsnEActorClass_UNDEFINED, 1},
+        // The default label is the prototype's, not a casting key.
+        {"/type!=none;/service==private", lsnEActorClass_UNDEFINED, 0},
         {"/type==car", lsnEActorClass_VEHICLE, 0},
         {"/type=car", lsnEActorClass_UNDEFINED, 0},
         {"", lsnEActorClass_UNDEFINED, 0},

@@ -11,6 +11,7 @@
 #include "lsmReportManager.h"
 #include "lsmSelectionManager.h"
 #include "lsnSayneteManager.h"
+#include "lsnDBAnimation.h"
 #include "lsnDBPrototype.h"
 #include "lsnFactory.h"
 #include "lsnLayoutEntryActor.h"
@@ -219,10 +220,14 @@ TEST(lbLiveController, OwnsTheActorServicesAndRegistersTheLiveEntryHandlers)
         lbLiveController live;
         ASSERT_TRUE(live.Init());
         EXPECT_EQ(live.GetPrototypeDatabase(), lsnDBPrototype::s_GetInstance());
+        ASSERT_NE(nullptr, live.GetAnimationDatabase());
+        EXPECT_EQ(live.GetAnimationDatabase(), lsnDBAnimation::s_GetInstance());
+        EXPECT_EQ(clSimpleton::EState_STAGE1, live.GetAnimationDatabase()->GetInternalState());
         EXPECT_EQ(live.GetFactory(), lsnFactory::s_GetInstance());
         EXPECT_EQ(live.GetVehicleManager(), mktVehicleManager::s_FindInstance());
         ASSERT_TRUE(live.Ignite(cmIgniteContext()));
         EXPECT_TRUE(live.GetPrototypeDatabase()->IsLoaded());
+        EXPECT_EQ(clSimpleton::EState_STAGE2, live.GetAnimationDatabase()->GetInternalState());
         const struct
         {
             sltELayoutEntryType type;
@@ -242,9 +247,11 @@ TEST(lbLiveController, OwnsTheActorServicesAndRegistersTheLiveEntryHandlers)
         std::unique_ptr<sltLayoutEntry> actor(layouts.CreateEntry(sltELayoutEntryType_ACTOR));
         EXPECT_NE(nullptr, dynamic_cast<lsnLayoutEntryActor*>(actor.get()));
         ASSERT_TRUE(live.Stop());
+        EXPECT_EQ(clSimpleton::EState_STAGE1, live.GetAnimationDatabase()->GetInternalState());
         EXPECT_EQ(nullptr, layouts.CreateEntry(sltELayoutEntryType_SAYNETE));
         ASSERT_TRUE(live.Exit());
         EXPECT_FALSE(lsnDBPrototype::s_HasInstance());
+        EXPECT_FALSE(lsnDBAnimation::s_HasInstance());
         EXPECT_FALSE(lsnFactory::s_HasInstance());
         EXPECT_EQ(nullptr, mktVehicleManager::s_FindInstance());
     }

@@ -94,6 +94,11 @@ protected:
                 out->SerializeF32(cost);
             if (version >= 12)
                 out->SerializeU8(outOfService);
+            if (version >= 13)
+            {
+                oxFixedString lineType("Car");
+                lineType.Serialize(*out);
+            }
         }
         return BytesOf(*out);
     }
@@ -319,10 +324,12 @@ TEST_F(PublicTransportRoute, DirtyLinesAndLinesWithoutPathsReportNoFigures)
 TEST_F(PublicTransportRoute, OlderChunksKeepWhatTheyLack)
 {
     std::vector<stRouteStop*> stops = {&m_aStop[0], &m_aStop[1], &m_aStop[0]};
-    for (u16 version = 1; version <= 12; ++version)
+    for (u16 version = 1; version <= 13; ++version)
     {
         stCoTransportRoute route;
         route.Configure(&m_Section, false);
+        // A type set before the load is not kept by a chunk without one.
+        route.SetLineType(oxFixedString("Bus"));
         ASSERT_TRUE(Load(OldChunk(version, stops), route, stops)) << version;
         EXPECT_FLOAT_EQ(250.0f, route.GetLength()) << version;
         EXPECT_EQ(version >= 3 ? 3u : 0u, route.CountStops(false)) << version;
@@ -340,6 +347,7 @@ TEST_F(PublicTransportRoute, OlderChunksKeepWhatTheyLack)
         EXPECT_EQ(version >= 8 && version <= 10 ? 0x00102030u : 47087u, route.GetLineColorRGB()) << version;
         EXPECT_FLOAT_EQ(version >= 10 ? 80.0f : 0.0f, route.GetTotalTravelCost()) << version;
         EXPECT_EQ(version >= 12, route.IsOutOfService()) << version;
+        EXPECT_STREQ(version >= 13 ? "Car" : "", route.GetLineType().c_str()) << version;
     }
 }
 
@@ -368,21 +376,53 @@ TEST_F(PublicTransportRoute, TheCurrentChunkRoundTripsByteForByte)
     };
     stCoTransportRoute first;
     first.Configure(&m_Section, false);
-    ASSERT_TRUE(Load(OldChunk(12, stops), first, stops));
+    ASSERT_TRUE(Load(OldChunk(13, stops), first, stops));
     // The saved capacity and impact (99) were replaced by the computed ones.
     EXPECT_EQ(40u, first.GetCapacity());
     EXPECT_EQ(10u, first.GetTrafficImpact());
-    tfExpectGolden(Golden("route_v12.bin"), write(first));
+    tfExpectGolden(Golden("route_v13.bin"), write(first));
     stCoTransportRoute second;
     second.Configure(&m_Section, false);
-    ASSERT_TRUE(Load(ReadGolden("route_v12.bin"), second, stops));
-    EXPECT_EQ(ReadGolden("route_v12.bin"), write(second));
+    ASSERT_TRUE(Load(ReadGolden("route_v13.bin"), second, stops));
+    EXPECT_STREQ("Car", second.GetLineType().c_str());
+    EXPECT_EQ(ReadGolden("route_v13.bin"), write(second));
+    // The previous version's bytes read as before, with no line type.
+    stCoTransportRoute previous;
+    previous.Configure(&m_Section, false);
+    ASSERT_TRUE(Load(ReadGolden("route_v12.bin"), previous, stops));
+    EXPECT_STREQ("", previous.GetLineType().c_str());
+    EXPECT_EQ(4u, previous.GetLineId());
+}
+
+TEST_F(PublicTransportRoute, ALineTypeTakesTheConveyorOfItsName)
+{
+    const struct
+    {
+        const char* m_szType;
+        u32 m_uConveyor;
+        u32 m_uCapacity;
+    } rows[] = {
+        {"Car", 1u, 40u},
+        {"Bus", 0u, 200u},
+        // No conveyor of that name: the line runs on the default figures.
+        {"Tram", stCoTransportRoute::E_NO_CONVEYOR, 200u},
+    };
+    for (const auto& row : rows)
+    {
+        stCoTransportRoute route;
+        route.Configure(&m_Section, false);
+        route.SetIntervalInSec(60);
+        route.SetLineType(oxFixedString(row.m_szType));
+        EXPECT_STREQ(row.m_szType, route.GetLineType().c_str());
+        EXPECT_EQ(row.m_uConveyor, route.GetConveyorIndex()) << row.m_szType;
+        EXPECT_EQ(row.m_uCapacity, route.GetCapacity()) << row.m_szType;
+    }
 }
 
 TEST_F(PublicTransportRoute, BrokenChunksAreRefusedAndLogged)
 {
     std::vector<stRouteStop*> stops = {&m_aStop[0], &m_aStop[1]};
-    std::vector<u8> bytes = OldChunk(12, stops);
+    std::vector<u8> bytes = OldChunk(13, stops);
     const struct
     {
         const char* m_szCase;
@@ -394,7 +434,12 @@ TEST_F(PublicTransportRoute, BrokenChunksAreRefusedAndLogged)
              b[9] = 0xFF;
          }},
         {"cut short", [](std::vector<u8>& b) { b.resize(b.size() - 3); }},
-        {"future version", [](std::vector<u8>& b) { b[0] = 13; }},
+        {"future version", [](std::vector<u8>& b) { b[0] = 14; }},
+        {"line type longer than the chunk",
+         [](std::vector<u8>& b) {
+             // The type's length word (4) stands before its letters and their terminator.
+             b[b.size() - 4 - 2] = 0x7F;
+         }},
     };
     for (const auto& row : rows)
     {

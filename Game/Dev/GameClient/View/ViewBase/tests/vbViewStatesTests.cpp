@@ -14,6 +14,7 @@
 #include "cmeMessage.h"
 #include "csLuaState.h"
 #include "csScriptManager.h"
+#include "dlvLevelManager.h"
 #include "TestSupport/tfGolden.h"
 #include "ggManager.h"
 #include "ggRenderFlags.h"
@@ -21,6 +22,7 @@
 #include "mpPropertyManager.h"
 #include "oxFixedString.h"
 #include "sbSceneManager.h"
+#include "stTreeManager.h"
 #include "v3CameraData.h"
 #include "v3CameraManager.h"
 #include "v3CursorCamera.h"
@@ -158,6 +160,34 @@ TEST_F(ViewStates, PlayWithTheCityNotReadySelectsTheGameCameraAndAsksForTheScene
     EXPECT_EQ(TakeScreens(), "+S_GAME ");
     ASSERT_TRUE(State(vbEStateType_PLAY)->Leave());
     EXPECT_EQ(Posted(vbEMessageType_ONDESELECTALL), std::vector<s32>{0});
+}
+
+TEST_F(ViewStates, PlayTurnsTheForestDisplayOnWhileItIsTheState)
+{
+    vbState* play = State(vbEStateType_PLAY);
+    {
+        // Without a display level manager the state changes nothing and reports nothing.
+        stTreeManager trees;
+        trees.SetPolicyActive(false);
+        const size_t lines = m_oLog.CountIf([](const tfRecordingLog::Record&) { return true; });
+        ASSERT_TRUE(play->Enter());
+        EXPECT_FALSE(trees.IsPolicyActive());
+        ASSERT_TRUE(play->Leave());
+        EXPECT_EQ(m_oLog.CountIf([](const tfRecordingLog::Record&) { return true; }), lines);
+    }
+    dlvLevelManager level;
+    ASSERT_TRUE(level.Init());
+    {
+        stTreeManager trees;
+        trees.SetPolicyActive(false);
+        const size_t before = m_pMaps->GetActionMapStack().size();
+        ASSERT_TRUE(play->Enter());
+        EXPECT_TRUE(trees.IsPolicyActive());
+        ASSERT_TRUE(play->Leave());
+        EXPECT_FALSE(trees.IsPolicyActive());
+        EXPECT_EQ(m_pMaps->GetActionMapStack().size(), before);
+    }
+    level.Exit();
 }
 
 TEST_F(ViewStates, ANewScreenOnPlayClosesTheOldOneOnLeave)

@@ -3,6 +3,7 @@
 #include <typeinfo>
 
 #include "vcmCommandGatherStatistics.h"
+#include "vcmCommandBus.h"
 #include "vcmCommandChangeState.h"
 #include "vcmCommandCityBudget.h"
 #include "vcmCommandConsole.h"
@@ -12,10 +13,12 @@
 #include "vcmCommandDisplaySimInfo.h"
 #include "vcmCommandFactories.h"
 #include "vcmCommandGameMode.h"
+#include "vcmCommandMetro.h"
 #include "vcmCommandOpenPlacement.h"
 #include "vcmCommandScene.h"
 #include "vcmCommandScreenshot.h"
 #include "vcmCommandSimProfile.h"
+#include "vcmCommandSimState.h"
 #include "vcmCommandTime.h"
 #include "vcmCommandUIMouseClick.h"
 #include "vcmECommandType.h"
@@ -47,6 +50,9 @@ const vcmBuiltType s_aBuiltTypes[] = {
     {vcmECommandType_SCREENSHOT, &typeid(vcmCommandScreenshot)},
     {vcmECommandType_LEVELSCREENSHOT, &typeid(vcmCommandLevelScreenshot)},
     {vcmECommandType_MEGASCREENSHOT, &typeid(vcmCommandMegaScreenshot)},
+    {vcmECommandType_SIMSTATE, &typeid(vcmCommandSimState)},
+    {vcmECommandType_BUS, &typeid(vcmCommandBus)},
+    {vcmECommandType_METRO, &typeid(vcmCommandMetro)},
 };
 
 const vcmBuiltType* vcmFindBuiltType(u32 type)
@@ -104,7 +110,7 @@ TEST_F(vcmViewCommandFixture, FactoryRefusesTypesOutOfRangeForReadingAndFilling)
 
 TEST_F(vcmViewCommandFixture, FactorySlotCanBeFilledAndEmptiedAgain)
 {
-    const u32 empty = (u32)vcmECommandType_METRO;
+    const u32 empty = (u32)vcmECommandType_EDITIONGROUP;
     ASSERT_EQ(nullptr, vcmCommandFactories::s_Get(empty));
     vcmCommandFactories::Factory maker = vcmCommandFactories::s_Get(vcmECommandType_TIME);
     vcmCommandFactories::s_Set(empty, maker);

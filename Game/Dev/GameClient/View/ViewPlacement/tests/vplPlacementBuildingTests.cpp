@@ -18,7 +18,9 @@
 #include "TestSupport/tfGolden.h"
 #include "ceEntity.h"
 #include "ceEntityPrototype.h"
+#include "ctTagContainer.h"
 #include "cmeMessage.h"
+#include "oxXML.h"
 #include "dbCoBuildingDisplay.h"
 #include "dbHighlightDesc.h"
 #include "dsfCoSurfaceDisplay.h"
@@ -53,6 +55,7 @@
 #include "vplPlacementTestRoad.h"
 #include "vplPlacementWorld.h"
 #include "vplzPlacementSurface.h"
+#include "vplzZoningManager.h"
 
 namespace
 {
@@ -1376,4 +1379,49 @@ TEST_F(BuildingPlacement, ValidateListsTheOwnShapeWhereItStands)
     }
     // Moved on, the shape is no longer listed at its former place.
     EXPECT_EQ(0, shapesAround(40.f, 40.f));
+}
+
+TEST_F(BuildingPlacement, ValidateGivesTheOptionTagsThatAreNotExcludedToTheLayouts)
+{
+    const char* options = "<PlacementOptions><TagSearch><Request>House</Request>"
+                          "<Request Type=\"Exclude\">Shop</Request></TagSearch></PlacementOptions>";
+    const struct
+    {
+        const char* what;
+        const char* options;
+        bool zoning;
+        const char* filter; // the layouts' tags after Validate, from "Park" before
+    } rows[] = {
+        {"the included tag, not the excluded one", options, false, "House"},
+        // The zoning manager's rule "House" -> "Park" adds its tag.
+        {"with the zoning manager's tag rules", options, true, "House;Park"},
+        {"no option request", "", false, "Park"},
+        {"options without a tag search", "<PlacementOptions><Category/></PlacementOptions>", false, "Park"},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        std::unique_ptr<vplzZoningManager> zoning;
+        if (row.zoning)
+        {
+            zoning = std::make_unique<vplzZoningManager>();
+            oxXML rules;
+            ASSERT_TRUE(rules.Parse("<PlacementRules><PlacementTags><AdditionalTags><TagsToFind>House</TagsToFind>"
+                                    "<TagsToAdd>Park</TagsToAdd></AdditionalTags></PlacementTags></PlacementRules>"));
+            zoning->ReadPlacementTags(&rules);
+        }
+        Open("bld_dummy.class");
+        manager->ApplyOptions(row.options);
+        auto* layouts = static_cast<sltCoLayouts*>(State().m_pEntity->GetComponent(sltCoLayouts::E_COMPONENT_TYPE));
+        ASSERT_NE(nullptr, layouts);
+        ctTagContainer before;
+        before.SetTagsFromText("Park");
+        layouts->SetTags(before, false, false);
+        ASSERT_TRUE(Move(40.f, 40.f));
+        EXPECT_TRUE(tool->Validate(&State()));
+        EXPECT_EQ(row.filter, layouts->GetTagFilter().GetTagsText());
+        EXPECT_FALSE(layouts->GetTagFilter().HasTag("Shop"));
+        manager->ApplyOptions("");
+        manager->ClosePlacement();
+    }
 }

@@ -11,6 +11,9 @@
 #include "ceEntity.h"
 #include "cmeMessage.h"
 #include "oxMem.h"
+#include "sbEPrototypeSection.h"
+#include "scCoBudgetAgent.h"
+#include "scPsBudgetAgent.h"
 #include "scnCoConstructionState.h"
 #include "scnConstructionTypes.h"
 #include "scnPsConstruction.h"
@@ -78,6 +81,9 @@ struct EntityDestructor : ::testing::Test
     {
         ceTestWorld::InitSections(m_oConstructions, "CONSTRUCTION", "Construction", scnPsConstruction::E_SECTION_TYPE);
         world.m_oEntities.AddPrototypeSectionPool(&m_oConstructions);
+        ceTestWorld::InitSections(m_oBudgets, "BUDGETAGENT", "BudgetAgent", sbEPrototypeSection_BUDGETAGENT);
+        world.m_oEntities.AddPrototypeSectionPool(&m_oBudgets);
+        world.m_oWorld.AddPool<scCoBudgetAgent>("SCCOBUDGETAGENT", scCoBudgetAgent::E_COMPONENT_TYPE);
         world.m_oWorld.AddPool<scnCoConstructionState>("SCNCOCONSTRUCTIONSTATE",
                                                        scnCoConstructionState::E_COMPONENT_TYPE);
         world.m_oWorld.AddPool<vplDestrTestLevel>("VPLDLEVEL", slvCoLevel::E_COMPONENT_TYPE);
@@ -93,6 +99,8 @@ struct EntityDestructor : ::testing::Test
         world.m_oEntities.AddEntityPattern(world.m_oWorld.AddPattern("DPLAIN", {"VPLBRICK"}));
         world.m_oEntities.AddEntityPattern(world.m_oWorld.AddPattern("DBUILT", {"VPLBRICK", "SCNCOCONSTRUCTIONSTATE"}));
         world.m_oEntities.AddEntityPattern(world.m_oWorld.AddPattern("DLEVEL", {"VPLDLEVEL"}));
+        world.m_oEntities.AddEntityPattern(
+            world.m_oWorld.AddPattern("DPROJECT", {"VPLBRICK", "SCNCOCONSTRUCTIONSTATE", "SCCOBUDGETAGENT"}));
         world.m_oEntities.AddEntityPattern(world.m_oWorld.AddPattern("DJUNCTION", {"VPLDJUNCTION"}));
         m_oConnection = world.m_oMessenger.Connect([this](const cmeMessage& message) {
             if (message.GetType() == 0)
@@ -106,6 +114,7 @@ struct EntityDestructor : ::testing::Test
             company->DetachAll();
         world.m_oEntities.DestroyAllEntities();
         m_oConstructions.Exit();
+        m_oBudgets.Exit();
     }
     ceEntity* Make(const char* file)
     {
@@ -137,6 +146,7 @@ struct EntityDestructor : ::testing::Test
 
     vplPlacementWorld world;
     ceTypedPrototypeSectionPool<scnPsConstruction> m_oConstructions;
+    ceTypedPrototypeSectionPool<scPsBudgetAgent> m_oBudgets;
     vplPlacementEntityDestructor destructor;
     std::vector<ceEntity*> deleted;
     std::vector<std::unique_ptr<sgmCompany>> m_vCompanies;
@@ -176,6 +186,11 @@ TEST_F(EntityDestructor, QuestionsTable)
         {"destr_built.class", scnEConstructionState_DESTROYING, false, false, false, 25.0},
         {"destr_fixed.class", scnEConstructionState_NORMAL, false, true, true, 60.0}, // not destroyable
         {"destr_fixed.class", scnEConstructionState_NORMAL, true, true, false, 60.0}, // free build: nothing blocks
+        // A blueprint project's building is refused whatever "Construction/IsDestroyable" says, but free
+        // build refuses nothing; a budget agent without a project changes nothing.
+        {"destr_project.class", scnEConstructionState_NORMAL, false, true, true, 30.0},
+        {"destr_project.class", scnEConstructionState_NORMAL, true, true, false, 30.0},
+        {"destr_agent.class", scnEConstructionState_NORMAL, false, true, false, 30.0},
         {"destr_level.class", -1, false, false, false, 0.0},
         {"destr_junction.class", -1, false, false, false, 0.0},
     };

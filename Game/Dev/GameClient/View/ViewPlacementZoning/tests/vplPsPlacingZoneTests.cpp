@@ -295,3 +295,43 @@ TEST_F(PlacingZoneSection, ExplicitConstructionCostCountsFilesOnly)
     EXPECT_DOUBLE_EQ(0.0,
                      FromText("<Z><TagSearch><Request>House</Request></TagSearch></Z>")->GetExplicitConstructionCost());
 }
+
+TEST_F(PlacingZoneSection, EstimatedConstructionCostCountsEveryCandidateOfEveryGroup)
+{
+    const struct
+    {
+        const char* what;
+        const char* text;
+        f64 cost;
+    } rows[] = {
+        {"explicit files of two groups, one without conditions",
+         "<Z><DefaultPrototype>cost_a.class</DefaultPrototype><DefaultPrototype>plain.class</DefaultPrototype>"
+         "<Category>Shops<PrototypeFile>cost_b.class</PrototypeFile></Category></Z>",
+         350.5},
+        // The House search finds cost_b (250.5) and plain (nothing) among the loaded prototypes.
+        {"a tag search's results count too",
+         "<Z><DefaultPrototype>cost_a.class</DefaultPrototype><DefaultPrototype>plain.class</DefaultPrototype>"
+         "<TagSearch><Request>House</Request></TagSearch>"
+         "<Category>Shops<PrototypeFile>cost_b.class</PrototypeFile></Category></Z>",
+         601.0},
+        {"a file that does not load adds nothing", "<Z><DefaultPrototype>missing.class</DefaultPrototype></Z>", 0.0},
+        {"no candidate", "<Z/>", 0.0},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        EXPECT_DOUBLE_EQ(row.cost, FromText(row.text)->GetEstimatedConstructionCost());
+    }
+}
+
+TEST_F(PlacingZoneSection, TheSimulationsCostEntryAnswersForAPrototypeWithAPlacingZone)
+{
+    // Two groups costing 100 and 50, one candidate without conditions.
+    f64 cost = -1.0;
+    EXPECT_TRUE(vplPsPlacingZone::s_LinkEstimatedCost(Load("zone_cost.class"), cost));
+    EXPECT_DOUBLE_EQ(150.0, cost);
+    cost = -1.0;
+    EXPECT_FALSE(vplPsPlacingZone::s_LinkEstimatedCost(Load("cost_a.class"), cost));
+    EXPECT_FALSE(vplPsPlacingZone::s_LinkEstimatedCost(nullptr, cost));
+    EXPECT_DOUBLE_EQ(-1.0, cost);
+}
