@@ -339,6 +339,8 @@ TEST_F(LiveActorBasics, SetTransformIsDeferredOrAppliedAtOnce)
         EXPECT_EQ(deferred ? (u32)lsnActor::E_CHANGE_ALL : 0u, actor.GetPostTransformBits());
         EXPECT_EQ(deferred ? 1u : 0u, Listed());
         EXPECT_EQ(!deferred, actor.IsFollowingTransform());
+        // Either way the script table learns of the change at its next update.
+        EXPECT_EQ((u32)lsnActor::E_CHANGE_ALL, actor.GetLuaDirtyBits());
         ASSERT_EQ(deferred ? 0u : 1u, display.m_vReceived.size());
         if (!deferred)
         {
