@@ -19,6 +19,8 @@ void tfFuzzBudgetSeeds(void (*seed)(const char* harness, int number, const std::
         {1, "budget_account_v3.bin"},
         {1, "budget_account_v2.bin"},
         {1, "budget_account_v1.bin"},
+        {2, "city_account_v6.bin"},
+        {2, "city_account_v5.bin"},
         {2, "city_account_v4.bin"},
         {2, "city_account_v3.bin"},
         {2, "city_account_v2.bin"},
