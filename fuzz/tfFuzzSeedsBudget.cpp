@@ -13,19 +13,11 @@ void tfFuzzBudgetSeeds(void (*seed)(const char* harness, int number, const std::
         char reader;
         const char* file;
     } files[] = {
-        {0, "budget_category_v0.bin"},
-        {0, "budget_category_value_v1.bin"},
-        {0, "budget_category_value_v0.bin"},
-        {1, "budget_account_v3.bin"},
-        {1, "budget_account_v2.bin"},
-        {1, "budget_account_v1.bin"},
-        {2, "city_account_v4.bin"},
-        {2, "city_account_v3.bin"},
-        {2, "city_account_v2.bin"},
-        {3, "credit_account_v3.bin"},
-        {3, "credit_account_v2.bin"},
-        {3, "credit_account_v1.bin"},
-        {4, "loan_v0.bin"},
+        {0, "budget_category_v0.bin"}, {0, "budget_category_value_v1.bin"}, {0, "budget_category_value_v0.bin"},
+        {1, "budget_account_v3.bin"},  {1, "budget_account_v2.bin"},        {1, "budget_account_v1.bin"},
+        {2, "city_account_v6.bin"},    {2, "city_account_v5.bin"},          {2, "city_account_v4.bin"},
+        {2, "city_account_v3.bin"},    {2, "city_account_v2.bin"},          {3, "credit_account_v3.bin"},
+        {3, "credit_account_v2.bin"},  {3, "credit_account_v1.bin"},        {4, "loan_v0.bin"},
     };
     int n = 0;
     for (const auto& f : files)

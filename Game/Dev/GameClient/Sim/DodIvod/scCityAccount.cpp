@@ -270,7 +270,7 @@ void scCityAccount::UpdateLines()
 
 void scCityAccount::AddTurnTotals(f64 income, f64 expense)
 {
-    const f64 cashFlow = income - expense + m_dTokenBonusMalusCashFlow;
+    const f64 cashFlow = income - expense + m_dTokenBonusMalusCashFlow + m_dTradeCash;
     SetTurnTotals(income, expense, cashFlow);
     AlignTurnSamples();
     AddCashFlowSample(cashFlow);
@@ -289,7 +289,7 @@ void scCityAccount::AlignTurnSamples()
     for (f64 flow : flows)
     {
         m_vExpenseSamples.push_back(GetExpense());
-        m_vIncomeSamples.push_back(flow - m_dTokenBonusMalusCashFlow + GetExpense());
+        m_vIncomeSamples.push_back(flow - m_dTokenBonusMalusCashFlow - m_dTradeCash + GetExpense());
     }
 }
 
@@ -506,8 +506,14 @@ bool scCityAccount::Serialize(oxStreamIO& stream, cbSave* save)
         expenses.clear();
         booked[0] = booked[1] = 0.0;
     }
+    // Older chunks knew no cash trade.
+    f64 tradeCash = loading ? 0.0 : m_dTradeCash;
+    if (version >= 6 && stream.Serialize(&tradeCash, 8, 1) != 1)
+        return Refuse("the trade cash is cut off");
     if (!loading)
         return true;
+    if (!std::isfinite(tradeCash))
+        return Refuse("the trade cash is no finite number");
     if (!std::isfinite(defaultRate))
         return Refuse("the default tax rate is no finite number");
     bool finiteSamples = std::isfinite(booked[0]) && std::isfinite(booked[1]);
@@ -528,6 +534,7 @@ bool scCityAccount::Serialize(oxStreamIO& stream, cbSave* save)
     m_bRatesPadded = false;
     m_vPercentTaxOnSalary.swap(rates);
     m_dTokenBonusMalusCashFlow = token;
+    m_dTradeCash = tradeCash;
     m_fDefaultTaxOnSalaryPercent = defaultRate;
     m_vIncomeSamples.swap(incomes);
     m_vExpenseSamples.swap(expenses);

@@ -21,7 +21,7 @@ class scCityAccount : public scBudgetAccount
 public:
     enum : u16
     {
-        E_CITY_CHUNK_VERSION = 5,
+        E_CITY_CHUNK_VERSION = 6,
     };
     enum : u32
     {
@@ -90,6 +90,11 @@ public:
     const oxVector<scAllowedLoanProto>& GetAllowedLoans() const { return m_vAllowedLoans; }
 
     f64 GetTokenBonusMalusCashFlow() const { return m_dTokenBonusMalusCashFlow; }
+    // The money cash trade brings (positive) or costs (negative), added into every cash
+    // flow the account computes, as the token bonus is; each trade result replaces the
+    // last. Saved from chunk version 6 on.
+    f64 GetTradeCash() const { return m_dTradeCash; }
+    void SetTradeCash(f64 amount) { m_dTradeCash = amount; }
     void SetTokenBonusMalusCashFlow(f64 amount) { m_dTokenBonusMalusCashFlow = amount; }
     CashFlowSignalType& GetCashFlowSignal() { return m_CashFlowSignal; }
 
@@ -150,6 +155,7 @@ private:
     oxVector<Point> m_vFirmImmigrationRequirement;
     oxVector<f64> m_vResidenceRents;
     f64 m_dTokenBonusMalusCashFlow = 0.0;
+    f64 m_dTradeCash = 0.0;
     oxVector<f32> m_vPercentTaxOnSalary;
     oxVector<f64> m_vIncomeSamples;
     oxVector<f64> m_vExpenseSamples;

@@ -288,6 +288,7 @@ bool sczCitizenManager::Ignite(const cmIgniteContext& context)
     const bool result = ceComponentManager::Ignite(context);
     const u32 richness = sczNbRichness();
     m_vTheoricTokenVirtualJobNumber.assign(richness, 0u);
+    m_vExportedWorkers.assign(richness, 0u);
     m_vCitizenMiscInfo.resize(richness);
     m_oParams.Ignite();
     ResetRecords();
@@ -307,6 +308,8 @@ bool sczCitizenManager::Reset(s32)
     m_vpCitizenHome.clear();
     m_vpJobProvider.clear();
     m_vpSatisfaction.clear();
+    // The trade of the city left behind does not reach the next one.
+    m_vExportedWorkers.assign(m_vExportedWorkers.size(), 0u);
     ResetRecords();
     SyncCounts();
     return true;
@@ -505,6 +508,36 @@ u32 sczCitizenManager::GetTheoricTokenVirtualJobNumber(u32 richness) const
     return (richness >= 1 && richness <= m_vTheoricTokenVirtualJobNumber.size())
                ? m_vTheoricTokenVirtualJobNumber[richness - 1]
                : 0u;
+}
+
+void sczCitizenManager::SetExportedWorkers(u32 richness, u32 count)
+{
+    if (richness < 1 || richness > m_vExportedWorkers.size())
+    {
+        OX_ERROR("SIMCITIZEN", "sczCitizenManager::SetExportedWorkers : invalid richness id %u (%u levels)", richness,
+                 (u32)m_vExportedWorkers.size());
+        return;
+    }
+    m_vExportedWorkers[richness - 1] = count;
+}
+
+u32 sczCitizenManager::GetExportedWorkers(u32 richness) const
+{
+    return (richness >= 1 && richness <= m_vExportedWorkers.size()) ? m_vExportedWorkers[richness - 1] : 0u;
+}
+
+u32 sczCitizenManager::GetVirtualJobTarget(u32 richness) const
+{
+    const u64 sum = (u64)GetTheoricTokenVirtualJobNumber(richness) + GetExportedWorkers(richness);
+    return sum > 0xFFFFFFFFull ? 0xFFFFFFFFu : (u32)sum;
+}
+
+u32 sczCitizenManager::GetVirtualJobTarget() const
+{
+    u64 sum = (u64)GetTheoricTokenVirtualJobNumber();
+    for (u32 count : m_vExportedWorkers)
+        sum += count;
+    return sum > 0xFFFFFFFFull ? 0xFFFFFFFFu : (u32)sum;
 }
 
 void sczCitizenManager::PurgeNullEntries()

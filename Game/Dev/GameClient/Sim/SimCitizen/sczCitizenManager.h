@@ -170,6 +170,15 @@ public:
     u32 GetNbTokenVirtualJob(u32 richness) const;
     void SetTheoricTokenVirtualJobNumber(u32 richness, u32 count);
     u32 GetTheoricTokenVirtualJobNumber(u32 richness) const;
+    // The workers of a richness level (id from 1) that the city exports: they work
+    // outside the city, so they count as jobs offered to that level beside the token
+    // virtual jobs. An id outside the levels is refused with an Error.
+    void SetExportedWorkers(u32 richness, u32 count);
+    u32 GetExportedWorkers(u32 richness) const;
+    // The jobs held outside the city's buildings a level is offered: its token virtual
+    // jobs and its exported workers (kept within 32 bits).
+    u32 GetVirtualJobTarget(u32 richness) const;
+    u32 GetVirtualJobTarget() const;
 
     void PurgeNullEntries();
     void RebuildAfterLoad();
@@ -323,6 +332,9 @@ private:
     ceEntityPrototype* m_pCitizenEntityPrototype = nullptr;
     std::unordered_map<oxFixedString, s32, oxFixedStringHash> m_mapObjectiveByRichness[E_RICHNESS_COUNT];
     oxVector<u32> m_vTheoricTokenVirtualJobNumber;
+    // One count per richness level, set by the trade results (not saved: the trade
+    // posts them again).
+    oxVector<u32> m_vExportedWorkers;
     void* m_pOwner;
     oxVector<sczCoCitizen*> m_vpCitizen;
     // While packed, the countdown of each listed citizen (see GetPackedUpdateSteps).

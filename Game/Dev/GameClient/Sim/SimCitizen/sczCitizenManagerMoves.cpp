@@ -808,7 +808,8 @@ void sczCitizenManager::ComputeJobStatistics(scHistoJobStats& stats)
     for (u32 c = 0; c < count; ++c)
     {
         scRichnessJobStats& record = *stats.GetRecord(c);
-        const u32 theoric = c < m_vTheoricTokenVirtualJobNumber.size() ? m_vTheoricTokenVirtualJobNumber[c] : 0u;
+        // Exported workers hold jobs outside the city like the token virtual jobs.
+        const u32 theoric = GetVirtualJobTarget(c + 1);
         const u32 held = GetNbTokenVirtualJob(c + 1);
         // No counter wraps: more held token jobs than planned leaves none free.
         const u32 freeVirtual = theoric > held ? theoric - held : 0u;

@@ -321,22 +321,22 @@ u32 sczCitizenManager::GetTheoricTokenVirtualJobNumber() const
 
 u32 sczCitizenManager::GetNbFreeTokenVirtualJob(u32 richness) const
 {
-    return sczPositive(GetTheoricTokenVirtualJobNumber(richness), GetNbTokenVirtualJob(richness));
+    return sczPositive(GetVirtualJobTarget(richness), GetNbTokenVirtualJob(richness));
 }
 
 u32 sczCitizenManager::GetNbFreeTokenVirtualJob() const
 {
-    return sczPositive(GetTheoricTokenVirtualJobNumber(), GetNbTokenVirtualJob());
+    return sczPositive(GetVirtualJobTarget(), GetNbTokenVirtualJob());
 }
 
 u32 sczCitizenManager::GetNbExcessTokenVirtualJob(u32 richness) const
 {
-    return sczPositive(GetNbTokenVirtualJob(richness), GetTheoricTokenVirtualJobNumber(richness));
+    return sczPositive(GetNbTokenVirtualJob(richness), GetVirtualJobTarget(richness));
 }
 
 u32 sczCitizenManager::GetNbExcessTokenVirtualJob() const
 {
-    return sczPositive(GetNbTokenVirtualJob(), GetTheoricTokenVirtualJobNumber());
+    return sczPositive(GetNbTokenVirtualJob(), GetVirtualJobTarget());
 }
 
 u32 sczCitizenManager::GetNbFreeJobOfRichness(u32 richness, bool realJobsOnly) const
@@ -374,7 +374,7 @@ void sczCitizenManager::GetJobSlots(u32& free, u32& occupied, u32& total) const
             free += sczPositive(maxJob, workers);
     }
     occupied += GetNbTokenVirtualJob();
-    total += GetTheoricTokenVirtualJobNumber();
+    total += GetVirtualJobTarget();
 }
 
 // ---- unemployment ---------------------------------------------------------------------

@@ -13,6 +13,8 @@ MP_IMPLEMENT_PROPERTY_ACCESSORS(srsResourceType, GetProperties)
 void srsResourceType::s_FillPropertySet(mpPropertySet<srsResourceType>& set)
 {
     set.AddVariable("Name", &srsResourceType::GetNameValue, &srsResourceType::IgnoreName, mpEFlag_READONLY);
+    set.AddVariable("QtyImported", &srsResourceType::m_uQtyImported, 0);
+    set.AddVariable("QtyExported", &srsResourceType::m_uQtyExported, 0);
     if (mpPropertySet<srsResourceTypeProto>* proto = sbGetClassPropertySet<srsResourceTypeProto>())
         set.Aggregate(
             proto,

@@ -21,8 +21,8 @@ public:
     explicit srsResourceType(const char* name);
     virtual ~srsResourceType();
 
-    // "Name" (read-only) and the properties of the prototype and the state at the
-    // type's own level.
+    // "Name" (read-only), "QtyImported", "QtyExported" and the properties of the
+    // prototype and the state at the type's own level.
     virtual mpIterator& GetProperties(mpIterator& out);
     virtual mpProperty* GetProperty(const char* name);
     static mpPropertySet<srsResourceType>* s_GetPropertySet();
@@ -54,10 +54,20 @@ public:
         m_State.m_iCityExport = exported;
     }
 
+    // What the trade results ask the city to import and export of the resource
+    // ("QtyImported", "QtyExported"); each new result replaces the last. Not saved:
+    // the trade posts them again.
+    u32 GetQtyImported() const { return m_uQtyImported; }
+    void SetQtyImported(u32 quantity) { m_uQtyImported = quantity; }
+    u32 GetQtyExported() const { return m_uQtyExported; }
+    void SetQtyExported(u32 quantity) { m_uQtyExported = quantity; }
+
 private:
     oxFixedString GetNameValue() const { return m_Proto.GetName(); }
     void IgnoreName(oxFixedString) {}
 
     srsResourceTypeProto m_Proto;
     srsResourceTypeState m_State;
+    u32 m_uQtyImported = 0;
+    u32 m_uQtyExported = 0;
 };

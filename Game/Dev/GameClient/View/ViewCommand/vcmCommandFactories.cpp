@@ -2,6 +2,8 @@
 
 #include "oxMem.h"
 #include "vcmCommandBase.h"
+#include "vcmCommandBlueprint.h"
+#include "vcmCommandBudget.h"
 #include "vcmCommandBus.h"
 #include "vcmCommandChangeState.h"
 #include "vcmCommandCityBudget.h"
@@ -11,8 +13,10 @@
 #include "vcmCommandCursorPlay.h"
 #include "vcmCommandDisplaySimInfo.h"
 #include "vcmCommandGameMode.h"
+#include "vcmCommandGemTourism.h"
 #include "vcmCommandMetro.h"
 #include "vcmCommandOpenPlacement.h"
+#include "vcmCommandResource.h"
 #include "vcmCommandScene.h"
 #include "vcmCommandScreenshot.h"
 #include "vcmCommandSimProfile.h"
@@ -60,14 +64,14 @@ constexpr vcmFactoryRow s_aFactoryRows[] = {
     {vcmECommandType_LEVELSCREENSHOT, &vcmMakePrototype<vcmCommandLevelScreenshot>},
     {vcmECommandType_PROJECTOPENPLACEMENT, nullptr},
     {vcmECommandType_GATHERSTATISTICS, &vcmMakePrototype<vcmCommandGatherStatistics>},
-    {vcmECommandType_BUDGET, nullptr},
+    {vcmECommandType_BUDGET, &vcmMakePrototype<vcmCommandBudget>},
     {vcmECommandType_CHANGECAMERA, nullptr},
     {vcmECommandType_MEGASCREENSHOT, &vcmMakePrototype<vcmCommandMegaScreenshot>},
     {vcmECommandType_CITYBUDGET, &vcmMakePrototype<vcmCommandCityBudget>},
     {vcmECommandType_SIMSTATE, &vcmMakePrototype<vcmCommandSimState>},
-    {vcmECommandType_GEMTOURISM, nullptr},
-    {vcmECommandType_RESOURCE, nullptr},
-    {vcmECommandType_BLUEPRINT, nullptr},
+    {vcmECommandType_GEMTOURISM, &vcmMakePrototype<vcmCommandGemTourism>},
+    {vcmECommandType_RESOURCE, &vcmMakePrototype<vcmCommandResource>},
+    {vcmECommandType_BLUEPRINT, &vcmMakePrototype<vcmCommandBlueprint>},
     {vcmECommandType_SIMPROFILE, &vcmMakePrototype<vcmCommandSimProfile>},
     {vcmECommandType_GAMEMODE, &vcmMakePrototype<vcmCommandGameMode>},
     {vcmECommandType_EDITIONGROUP, nullptr},

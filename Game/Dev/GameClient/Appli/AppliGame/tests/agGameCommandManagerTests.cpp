@@ -5,6 +5,8 @@
 #include "mpPropertyManager.h"
 #include "oxPath.h"
 #include "oxStreamIO.h"
+#include "vcmCommandFactories.h"
+#include "vcmECommandType.h"
 
 MP_IMPLEMENT_DERIVED_PROPERTY_SET(agJournalCommand, ccmCommand)
 CCM_IMPLEMENT_COMMAND_PROPERTIES(agJournalCommand)
@@ -16,6 +18,26 @@ void agJournalCommand::s_FillPropertySet(mpPropertySet<agJournalCommand>& set)
 
 namespace
 {
+// The first built-in command type past the fixture's journal types (0 to 9) that has
+// no class yet and that no tool posts (those are refused without a word), and its name.
+u32 agTypeWithoutClass(std::string& name)
+{
+    for (u32 id = 10; id < (u32)vcmECommandType_COUNT; ++id)
+    {
+        bool posted = false;
+        for (const vcmCommandFactories::ToolPost& post : vcmCommandFactories::s_GetToolPosts())
+            posted = posted || post.m_uType == id;
+        if (!vcmCommandFactories::s_Get(id) && !posted)
+        {
+            const oxFixedString* text = oxEnumText<vcmECommandType>::s_GetInstance()->GetText((s32)id);
+            name = text ? text->c_str() : "";
+            return id;
+        }
+    }
+    name.clear();
+    return (u32)vcmECommandType_COUNT;
+}
+
 // A command file of journal commands; each entry: label, FrameID, StepID text (or "").
 std::string agJournalFile(const std::vector<std::tuple<std::string, u32, std::string>>& commands,
                           const std::string& headerWhere = "first")
@@ -42,11 +64,14 @@ TEST_F(agCommandFixture, RegistersThirtySevenNamedTypesAndPostsByName)
     ASSERT_EQ(37u, manager.GetPrototypeCount());
     EXPECT_STREQ("OPENPLACEMENT", manager.GetDesc(0)->GetName().c_str());
     EXPECT_STREQ("BUDGET", manager.GetDesc(22)->GetName().c_str());
+    std::string empty;
+    const u32 emptyId = agTypeWithoutClass(empty);
+    ASSERT_LT(emptyId, 37u) << "a type without a class";
     EXPECT_STREQ("UIMOUSECLICK", manager.GetDesc(36)->GetName().c_str());
     EXPECT_EQ(36, manager.FindDesc("UIMOUSECLICK")->GetTypeId());
     for (u32 id = 0; id < 10; ++id)
         EXPECT_NE(nullptr, manager.GetPrototype(id)) << id;
-    EXPECT_EQ(nullptr, manager.GetPrototype(22));
+    EXPECT_EQ(nullptr, manager.GetPrototype(emptyId));
     EXPECT_EQ(agGameCommandManager::E_STATE_RECORDING, manager.GetState());
 
     manager.PostCommand("TIME", "3", nullptr);
@@ -56,7 +81,7 @@ TEST_F(agCommandFixture, RegistersThirtySevenNamedTypesAndPostsByName)
     EXPECT_EQ(1u, m_Log.Count(oxLogType_ERROR, "Can't post command <NOPE, a, b>"));
     manager.PostCommand("time", "3", nullptr); // names are exact
     EXPECT_EQ(2u, m_Log.CountTypes(oxLogType_ERROR));
-    manager.PostCommand("BUDGET", "a", "b"); // a slot without a class
+    manager.PostCommand(empty.c_str(), "a", "b"); // a slot without a class
     EXPECT_EQ(1u, m_Log.Count(oxLogType_ERROR, "Command index out of range"));
     oxString a("x");
     EXPECT_EQ(nullptr, manager.CreateCommand(37, false, &a, nullptr));
@@ -262,9 +287,11 @@ TEST_F(agCommandFixture, UnreadableOrUnknownFilesFailAndEmptyTheRecord)
     EXPECT_TRUE(manager.GetRecord().empty());
     EXPECT_TRUE(manager.IsRecording());
 
-    WriteText(LocalPath("empty.xml"), "<Header/><Command>BUDGET</Command>");
+    std::string empty;
+    ASSERT_LT(agTypeWithoutClass(empty), 37u) << "a type without a class";
+    WriteText(LocalPath("empty.xml"), "<Header/><Command>" + empty + "</Command>");
     EXPECT_FALSE(manager.SerializeCommandFile("empty.xml", true));
-    EXPECT_EQ(1u, m_Log.Count(oxLogType_ERROR, "Can't serialize command <1> <BUDGET>"));
+    EXPECT_EQ(1u, m_Log.Count(oxLogType_ERROR, "Can't serialize command <1> <" + empty + ">"));
 
     WriteText(LocalPath("plug.xml"), "<Command>SKI<Plugin>Gem</Plugin></Command>");
     EXPECT_FALSE(manager.SerializeCommandFile("plug.xml", true));

@@ -2,7 +2,9 @@
 // its golden file, read back and written again; each older layout read.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -202,6 +204,7 @@ TEST_F(CityAccountGoldenTest, Chunks)
     ASSERT_TRUE(written.Init());
     written.SetCitizenTaxOnSalary(2, 17.5f);
     written.SetTokenBonusMalusCashFlow(-25.0);
+    written.SetTradeCash(1000.0);
     written.SetMoney(4321.0);
     // The town hall's subsidy on its upkeep line, and two computations of the turn.
     written.SetLine(upkeep, publicService, 14400.0);
@@ -210,20 +213,21 @@ TEST_F(CityAccountGoldenTest, Chunks)
     scCityAccount read;
     ASSERT_TRUE(read.Init());
     RoundTrip(
-        "city_account_v5.bin", [&](oxStreamIO& s) { return written.Serialize(s, nullptr); },
+        "city_account_v6.bin", [&](oxStreamIO& s) { return written.Serialize(s, nullptr); },
         [&](oxStreamIO& s) { return read.Serialize(s, nullptr); });
     EXPECT_EQ(Written(written), Written(read));
+    EXPECT_DOUBLE_EQ(1000.0, read.GetTradeCash());
     EXPECT_FLOAT_EQ(17.5f, (f32)read.GetCitizenTaxOnSalaryPercent(2));
     EXPECT_DOUBLE_EQ(14400.0, read.GetLine(upkeep, publicService));
     EXPECT_EQ(nullptr, read.FindCategory(publicService));
     EXPECT_EQ((oxVector<f64>{900.0, 1068.5}), read.GetIncomeSamples());
     EXPECT_EQ((oxVector<f64>{14670.0, 14430.0}), read.GetExpenseSamples());
     // The turn end books the first computation, whose difference with the token bonus
-    // moves the money, and carries the second over.
+    // and the trade cash moves the money, and carries the second over.
     read.ApplyTurnCashFlow();
     EXPECT_DOUBLE_EQ(900.0, read.GetBookedIncome());
     EXPECT_DOUBLE_EQ(14670.0, read.GetBookedExpense());
-    EXPECT_DOUBLE_EQ(4321.0 + 900.0 - 14670.0 - 25.0, read.GetMoney());
+    EXPECT_DOUBLE_EQ(4321.0 + 900.0 - 14670.0 - 25.0 + 1000.0, read.GetMoney());
     EXPECT_EQ((oxVector<f64>{1068.5}), read.GetIncomeSamples());
     scCityAccount booked;
     ASSERT_TRUE(booked.Init());
@@ -232,6 +236,37 @@ TEST_F(CityAccountGoldenTest, Chunks)
     ASSERT_TRUE(booked.Serialize(*again, nullptr));
     EXPECT_DOUBLE_EQ(900.0, booked.GetBookedIncome());
     EXPECT_DOUBLE_EQ(14670.0, booked.GetBookedExpense());
+
+    // The version 5 golden of the game before: no trade cash, which reads 0 over the
+    // amount the account held.
+    {
+        scCityAccount old;
+        ASSERT_TRUE(old.Init());
+        old.SetTradeCash(55.0);
+        auto in = scReadGolden("city_account_v5.bin");
+        ASSERT_TRUE(old.Serialize(*in, nullptr));
+        EXPECT_EQ(in->GetSize(), in->Tell());
+        EXPECT_DOUBLE_EQ(4321.0, old.GetMoney());
+        EXPECT_DOUBLE_EQ(0.0, old.GetTradeCash());
+        EXPECT_EQ((oxVector<f64>{900.0, 1068.5}), old.GetIncomeSamples());
+        old.ApplyTurnCashFlow();
+        EXPECT_DOUBLE_EQ(4321.0 + 900.0 - 14670.0 - 25.0, old.GetMoney());
+    }
+
+    // A damaged trade cash, the chunk's last 8 bytes, is refused with an Error and leaves
+    // the account as it was.
+    {
+        std::vector<u8> damaged = Written(written);
+        const f64 nan = std::numeric_limits<f64>::quiet_NaN();
+        std::memcpy(damaged.data() + damaged.size() - 8, &nan, 8);
+        scCityAccount old;
+        ASSERT_TRUE(old.Init());
+        old.SetTradeCash(55.0);
+        auto in = ReaderOf(damaged.data(), (u32)damaged.size());
+        EXPECT_FALSE(old.Serialize(*in, nullptr));
+        EXPECT_DOUBLE_EQ(55.0, old.GetTradeCash());
+        EXPECT_EQ(1u, Errors("the trade cash is no finite number"));
+    }
 
     // The version 4 golden of the game before: no income or expense samples; they are
     // rebuilt from the cash-flow samples and nothing is booked yet.

@@ -256,6 +256,45 @@ TEST_F(CitizenStats, JobStatisticsLeaveBankruptProvidersOutAndNeverWrap)
     EXPECT_EQ(std::vector<u32>({0, 5, 15}), std::vector<u32>({free, occupied, total}));
 }
 
+TEST_F(CitizenStats, ExportedWorkersCountAsJobsOutsideTheCity)
+{
+    // Richness 1: 2 token jobs planned, 4 of its 6 citizens held in virtual jobs.
+    Population(0, 6, 2);
+    m_pManager->SetTheoricTokenVirtualJobNumber(1, 2);
+    const struct
+    {
+        u32 richness, exported, stored, freeVirtual, excess, offered;
+        bool refused;
+    } rows[] = {
+        {1, 5, 5, 3, 0, 7, false}, // 2 planned + 5 exported against 4 held
+        {1, 1, 1, 0, 1, 3, false}, // a later count replaces the earlier one
+        {2, 9, 9, 9, 0, 9, false}, // no citizens of richness 2: every exported place is free
+        {0, 4, 0, 0, 0, 0, true},  // ids outside the levels are refused
+        {5, 4, 0, 0, 0, 0, true},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.richness);
+        m_pLog->Clear();
+        m_pManager->SetExportedWorkers(row.richness, row.exported);
+        EXPECT_EQ(row.refused ? 1u : 0u, m_pLog->Count(oxLogType_ERROR)) << row.exported;
+        if (row.refused)
+            continue;
+        EXPECT_EQ(row.stored, m_pManager->GetExportedWorkers(row.richness));
+        m_pManager->ComputeJobStatistics(Stats());
+        EXPECT_EQ(row.freeVirtual, m_pManager->GetNbFreeTokenVirtualJob(row.richness));
+        EXPECT_EQ(row.excess, m_pManager->GetNbExcessTokenVirtualJob(row.richness));
+        EXPECT_EQ(row.offered, Record(row.richness).OfferedJobs);
+        EXPECT_EQ(row.freeVirtual, Record(row.richness).FreeVirtualJobs);
+    }
+    // The stored planned token jobs are not changed by the exports.
+    EXPECT_EQ(2u, m_pManager->GetTheoricTokenVirtualJobNumber(1));
+    // A new city starts without exports.
+    m_pManager->Reset(0);
+    EXPECT_EQ(0u, m_pManager->GetExportedWorkers(1));
+    EXPECT_EQ(0u, m_pManager->GetExportedWorkers(2));
+}
+
 TEST_F(CitizenStats, SummariesAverageTheCitizensAndTheCitysValues)
 {
     scCityManager city(nullptr);

@@ -3,6 +3,8 @@
 #include <typeinfo>
 
 #include "vcmCommandGatherStatistics.h"
+#include "vcmCommandBlueprint.h"
+#include "vcmCommandBudget.h"
 #include "vcmCommandBus.h"
 #include "vcmCommandChangeState.h"
 #include "vcmCommandCityBudget.h"
@@ -13,8 +15,10 @@
 #include "vcmCommandDisplaySimInfo.h"
 #include "vcmCommandFactories.h"
 #include "vcmCommandGameMode.h"
+#include "vcmCommandGemTourism.h"
 #include "vcmCommandMetro.h"
 #include "vcmCommandOpenPlacement.h"
+#include "vcmCommandResource.h"
 #include "vcmCommandScene.h"
 #include "vcmCommandScreenshot.h"
 #include "vcmCommandSimProfile.h"
@@ -44,6 +48,10 @@ const vcmBuiltType s_aBuiltTypes[] = {
     {vcmECommandType_CURSORBUILDINGEDITOR, &typeid(vcmCommandCursorBuildingEditor)},
     {vcmECommandType_GATHERSTATISTICS, &typeid(vcmCommandGatherStatistics)},
     {vcmECommandType_CITYBUDGET, &typeid(vcmCommandCityBudget)},
+    {vcmECommandType_BUDGET, &typeid(vcmCommandBudget)},
+    {vcmECommandType_GEMTOURISM, &typeid(vcmCommandGemTourism)},
+    {vcmECommandType_RESOURCE, &typeid(vcmCommandResource)},
+    {vcmECommandType_BLUEPRINT, &typeid(vcmCommandBlueprint)},
     {vcmECommandType_UIMOUSECLICK, &typeid(vcmCommandUIMouseClick)},
     {vcmECommandType_GAMEMODE, &typeid(vcmCommandGameMode)},
     {vcmECommandType_SIMPROFILE, &typeid(vcmCommandSimProfile)},
