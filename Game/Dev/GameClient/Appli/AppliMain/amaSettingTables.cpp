@@ -2,6 +2,8 @@
 
 #include <string>
 #include <strings.h>
+#include <utility>
+#include <vector>
 
 #include "aenEntityManager.h"
 #include "agGameCommandManager.h"
@@ -15,6 +17,7 @@
 #include "mpPropertySet.h"
 #include "oxLog.h"
 #include "oxString.h"
+#include "oxXML.h"
 #include "ccmCommandManager.h"
 #include "dbBuildingConstructionManager.h"
 #include "dbBuildingDisplayManager.h"
@@ -221,6 +224,45 @@ u32 amaRefuseUnreadableSettings(mpPropertyTree& set)
             continue;
         OX_ERROR("APPLI", "The setting \"%s\" is given \"%s\", which is no %s value: the game does not start",
                  path.c_str(), text.c_str(),
+                 row->m_eType == cbESettingType_ENUM ? "value name" : cbSettingFileType(row->m_eType));
+        ++refused;
+    }
+    return refused;
+}
+
+namespace
+{
+// Every value element below the element (one that holds no element of its own), with its
+// path of element names joined by "/", in the file's order.
+void CollectFileValues(const oxXMLElement& element, const std::string& prefix,
+                       std::vector<std::pair<std::string, const oxXMLElement*>>& values)
+{
+    for (const oxXMLElement* child = element.GetFirstChild(); child; child = child->GetNextSibling())
+    {
+        const std::string path = prefix.empty() ? child->GetName() : prefix + "/" + child->GetName();
+        if (child->GetFirstChild())
+            CollectFileValues(*child, path, values);
+        else
+            values.emplace_back(path, child);
+    }
+}
+} // namespace
+
+u32 amaRefuseUnreadableSettingsFile(const char* file)
+{
+    oxXML document;
+    if (!file || !document.LoadFromFile(file))
+        return 0; // the settings reader reports a file it cannot read
+    std::vector<std::pair<std::string, const oxXMLElement*>> values;
+    CollectFileValues(document, "", values);
+    u32 refused = 0;
+    for (const auto& [path, element] : values)
+    {
+        const cbSettingDecl* row = amaFindDeclaredSetting(path.c_str());
+        if (!row || ReadsAsType(*row, element->GetData()))
+            continue;
+        OX_ERROR("APPLI", "The setting \"%s\" in \"%s\" holds \"%s\", which is no %s value: the game does not start",
+                 path.c_str(), file, element->GetData(),
                  row->m_eType == cbESettingType_ENUM ? "value name" : cbSettingFileType(row->m_eType));
         ++refused;
     }
