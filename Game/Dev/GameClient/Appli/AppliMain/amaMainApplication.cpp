@@ -541,6 +541,10 @@ void amaMainApplication::ApplyScreenSettings()
     {
         m_bForceWindowed = ReadSetting<bool>(cbDeclared(kApplicationSettings, "Application/Win32FullScreen")) ? 0 : 1;
         ToggleWin32FullScreen(camEvent());
+        // A start in full screen: the window a toggle comes back to has the asked size, not
+        // the one of the window before it was ever shown, which the toggle kept.
+        if (!engine->IsWindowed())
+            engine->SetWindowRect(0, 0, width, height);
     }
 }
 
