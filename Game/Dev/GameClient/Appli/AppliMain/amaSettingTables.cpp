@@ -1,5 +1,7 @@
 #include "amaSettingTables.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <string>
 #include <strings.h>
 #include <utility>
@@ -232,18 +234,28 @@ u32 amaRefuseUnreadableSettings(mpPropertyTree& set)
 
 namespace
 {
-// Every value element below the element (one that holds no element of its own), with its
-// path of element names joined by "/", in the file's order.
-void CollectFileValues(const oxXMLElement& element, const std::string& prefix,
-                       std::vector<std::pair<std::string, const oxXMLElement*>>& values)
+// Every value element below the root (one that holds no element of its own), with its path of
+// element names joined by "/", in the file's order. Walked through a stack of its own, so that
+// a file nested however deep costs no call depth.
+void CollectFileValues(const oxXMLElement& root, std::vector<std::pair<std::string, const oxXMLElement*>>& values)
 {
-    for (const oxXMLElement* child = element.GetFirstChild(); child; child = child->GetNextSibling())
+    std::vector<std::pair<std::string, const oxXMLElement*>> stack;
+    for (const oxXMLElement* child = root.GetFirstChild(); child; child = child->GetNextSibling())
+        stack.emplace_back(child->GetName(), child);
+    std::reverse(stack.begin(), stack.end());
+    while (!stack.empty())
     {
-        const std::string path = prefix.empty() ? child->GetName() : prefix + "/" + child->GetName();
-        if (child->GetFirstChild())
-            CollectFileValues(*child, path, values);
-        else
-            values.emplace_back(path, child);
+        const auto [path, element] = stack.back();
+        stack.pop_back();
+        if (!element->GetFirstChild())
+        {
+            values.emplace_back(path, element);
+            continue;
+        }
+        const size_t first = stack.size();
+        for (const oxXMLElement* child = element->GetFirstChild(); child; child = child->GetNextSibling())
+            stack.emplace_back(path + "/" + child->GetName(), child);
+        std::reverse(stack.begin() + (std::ptrdiff_t)first, stack.end());
     }
 }
 } // namespace
@@ -254,7 +266,7 @@ u32 amaRefuseUnreadableSettingsFile(const char* file)
     if (!file || !document.LoadFromFile(file))
         return 0; // the settings reader reports a file it cannot read
     std::vector<std::pair<std::string, const oxXMLElement*>> values;
-    CollectFileValues(document, "", values);
+    CollectFileValues(document, values);
     u32 refused = 0;
     for (const auto& [path, element] : values)
     {
