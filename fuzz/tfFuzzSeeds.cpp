@@ -258,6 +258,15 @@ void WordFilterSeeds()
 }
 
 void LogConfigSeeds() { Seed("fuzz_logcfg", 0, tfFuzzReadFile(TF_SOURCE_DIR "/LogConfig.cfg")); }
+// The shipped settings file, and one whose values do not read as their settings' types.
+void SettingsFileSeeds()
+{
+    Seed("fuzz_settingsfile", 0, tfFuzzReadFile(TF_SOURCE_DIR "/Data/Config/GlobalSettings.cfg"));
+    Seed("fuzz_settingsfile", 1,
+         "<Platform><QuitAfterTurns Type=\"u32\">abc</QuitAfterTurns></Platform><Application><UseThreading "
+         "Type=\"oxBool\">maybe</UseThreading><ScreenWidth>-1</ScreenWidth></Application><Render><DisplayMode>"
+         "NOSUCH</DisplayMode></Render>");
+}
 // Packets as the transport writes them: one whole message, then a message in two fragments.
 void PacketSeeds()
 {
@@ -968,6 +977,7 @@ int main(int argc, char** argv)
     ZipSeeds();
     PackSeeds();
     LogConfigSeeds();
+    SettingsFileSeeds();
     NetapiSeeds();
     WordFilterSeeds();
     PacketSeeds();

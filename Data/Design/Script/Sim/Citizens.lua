@@ -36,3 +36,10 @@ function Citizens:OnComputeImmigrationAndEmigration()
 		end
 	end
 end
+
+-- The satisfaction bonus the citizen manager asks for after a resource's health changed:
+-- none until a city's rules say otherwise.
+if Citizens.UpdateCitizenBonusMalusSatisRes == nil then
+	function Citizens:UpdateCitizenBonusMalusSatisRes()
+	end
+end

@@ -250,10 +250,15 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
                 const u32 height = HIWORD(lParam);
                 if (width != 0 && height != 0)
                 {
-                    s32 x = 0, y = 0;
-                    u32 oldWidth = 0, oldHeight = 0;
-                    engine->GetWindowRect(x, y, oldWidth, oldHeight);
-                    engine->SetWindowRect(x, y, width, height);
+                    // In full screen the buffers take the full-screen size, and the window's
+                    // rectangle stays the one the window comes back to.
+                    if (engine->IsWindowed())
+                    {
+                        s32 x = 0, y = 0;
+                        u32 oldWidth = 0, oldHeight = 0;
+                        engine->GetWindowRect(x, y, oldWidth, oldHeight);
+                        engine->SetWindowRect(x, y, width, height);
+                    }
                     engine->OnWindowResize();
                 }
             }

@@ -220,9 +220,13 @@ bool amaMainApplication::Init(const amaInitParams& params)
     OX_DELETE(m_pSplash);
     m_pSplash = nullptr;
 
-    // Start-up is over: the links no provider filled are named once.
-    amaLogUnfilledLinks();
-    amaLogSeams();
+    // Start-up is over: the links no provider filled are named once. A start refused for its
+    // settings made no manager to wire: its Errors stand alone.
+    if (!m_bRefusedSettings)
+    {
+        amaLogUnfilledLinks();
+        amaLogSeams();
+    }
     // The headless run logs its own start; it stays out of the logged order.
     if (ok && m_pMainController)
         m_pMainController->StartHeadlessRun();
@@ -327,13 +331,21 @@ bool amaMainApplication::InitCore()
 
     StartStep("settings file");
     // A missing or broken file leaves the defaults; the property reader has logged why.
+    // A value of the file that does not read as its setting's type ends the start-up as
+    // the command line's does: the game never runs on a default the player did not choose.
+    u32 refused = 0;
     if (!cbGlobalSettings::s_GetInstance()->SerializeFile(kSettingsFile, true))
         OX_ERROR(kMainApplicationModule, "\"%s\" could not be read: every setting keeps its default", kSettingsFile);
+    else
+        refused += amaRefuseUnreadableSettingsFile(kSettingsFile);
     StartStep("command-line settings");
     // A value that does not read as its setting's type ends the start-up before any
-    // city exists, rather than running on with the default in its place.
+    // city exists, rather than running on with the default in its place; every refused
+    // value of the file and of the command line is named first.
     mpPropertyTree* arguments = m_pCommandLine->GetPropertySet();
-    if (arguments && amaRefuseUnreadableSettings(*arguments) != 0)
+    if (arguments)
+        refused += amaRefuseUnreadableSettings(*arguments);
+    if (refused != 0)
     {
         m_bRefusedSettings = true;
         return false;
@@ -529,6 +541,10 @@ void amaMainApplication::ApplyScreenSettings()
     {
         m_bForceWindowed = ReadSetting<bool>(cbDeclared(kApplicationSettings, "Application/Win32FullScreen")) ? 0 : 1;
         ToggleWin32FullScreen(camEvent());
+        // A start in full screen: the window a toggle comes back to has the asked size, not
+        // the one of the window before it was ever shown, which the toggle kept.
+        if (!engine->IsWindowed())
+            engine->SetWindowRect(0, 0, width, height);
     }
 }
 

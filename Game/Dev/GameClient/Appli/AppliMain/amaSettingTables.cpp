@@ -1,7 +1,11 @@
 #include "amaSettingTables.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <string>
 #include <strings.h>
+#include <utility>
+#include <vector>
 
 #include "aenEntityManager.h"
 #include "agGameCommandManager.h"
@@ -15,6 +19,7 @@
 #include "mpPropertySet.h"
 #include "oxLog.h"
 #include "oxString.h"
+#include "oxXML.h"
 #include "ccmCommandManager.h"
 #include "dbBuildingConstructionManager.h"
 #include "dbBuildingDisplayManager.h"
@@ -221,6 +226,55 @@ u32 amaRefuseUnreadableSettings(mpPropertyTree& set)
             continue;
         OX_ERROR("APPLI", "The setting \"%s\" is given \"%s\", which is no %s value: the game does not start",
                  path.c_str(), text.c_str(),
+                 row->m_eType == cbESettingType_ENUM ? "value name" : cbSettingFileType(row->m_eType));
+        ++refused;
+    }
+    return refused;
+}
+
+namespace
+{
+// Every value element below the root (one that holds no element of its own), with its path of
+// element names joined by "/", in the file's order. Walked through a stack of its own, so that
+// a file nested however deep costs no call depth.
+void CollectFileValues(const oxXMLElement& root, std::vector<std::pair<std::string, const oxXMLElement*>>& values)
+{
+    std::vector<std::pair<std::string, const oxXMLElement*>> stack;
+    for (const oxXMLElement* child = root.GetFirstChild(); child; child = child->GetNextSibling())
+        stack.emplace_back(child->GetName(), child);
+    std::reverse(stack.begin(), stack.end());
+    while (!stack.empty())
+    {
+        const auto [path, element] = stack.back();
+        stack.pop_back();
+        if (!element->GetFirstChild())
+        {
+            values.emplace_back(path, element);
+            continue;
+        }
+        const size_t first = stack.size();
+        for (const oxXMLElement* child = element->GetFirstChild(); child; child = child->GetNextSibling())
+            stack.emplace_back(path + "/" + child->GetName(), child);
+        std::reverse(stack.begin() + (std::ptrdiff_t)first, stack.end());
+    }
+}
+} // namespace
+
+u32 amaRefuseUnreadableSettingsFile(const char* file)
+{
+    oxXML document;
+    if (!file || !document.LoadFromFile(file))
+        return 0; // the settings reader reports a file it cannot read
+    std::vector<std::pair<std::string, const oxXMLElement*>> values;
+    CollectFileValues(document, values);
+    u32 refused = 0;
+    for (const auto& [path, element] : values)
+    {
+        const cbSettingDecl* row = amaFindDeclaredSetting(path.c_str());
+        if (!row || ReadsAsType(*row, element->GetData()))
+            continue;
+        OX_ERROR("APPLI", "The setting \"%s\" in \"%s\" holds \"%s\", which is no %s value: the game does not start",
+                 path.c_str(), file, element->GetData(),
                  row->m_eType == cbESettingType_ENUM ? "value name" : cbSettingFileType(row->m_eType));
         ++refused;
     }

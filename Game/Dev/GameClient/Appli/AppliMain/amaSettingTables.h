@@ -39,3 +39,10 @@ u32 amaReportUndeclaredSettings(mpPropertyTree& set);
 // that is no count; the range is checked where the setting is read. Each refusal is an Error naming the setting, the value and the type; the
 // start-up ends when any is found. Returns how many were refused.
 u32 amaRefuseUnreadableSettings(mpPropertyTree& set);
+
+// The same refusal for the values of a settings file (the program's "Data/Config/
+// GlobalSettings.cfg"): each value element naming a declared setting whose text does not
+// read as the setting's type is an Error naming the setting, the file and the text, and the
+// start-up ends when any is found. A file that does not read is left to the settings reader,
+// which reports it. Returns how many were refused.
+u32 amaRefuseUnreadableSettingsFile(const char* file);

@@ -5,6 +5,7 @@
 // told as done only once it is.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,75 @@ TEST(NewUserRun, ABadSettingValueOrAMissingSaveEndsTheRunWithItsErrorAndNoSave)
         EXPECT_EQ(std::string::npos, result.m_sOutput.find("is loaded")) << result.m_sOutput;
         EXPECT_FALSE(fs::exists(run.GetInstall() / "City.sav"));
         EXPECT_FALSE(fs::exists(run.GetInstall() / "City.sav.bak"));
+    }
+}
+
+// The same refusal for a value of the settings file the game reads at start: one Error naming
+// the setting, the file and the value, exit code 1 before any city, and no save. A bad value of
+// the command line beside it is named too, so that one run tells every value to mend.
+TEST(NewUserRun, ABadValueInTheSettingsFileEndsTheRunWithAnErrorNamingTheFile)
+{
+    const std::string shipped = ReadFile(fs::path(TF_SOURCE_DIR) / "Data/Config/GlobalSettings.cfg");
+    ASSERT_FALSE(shipped.empty());
+    struct FileRow
+    {
+        const char* m_szName;
+        const char* m_szShipped;  // the shipped element
+        const char* m_szReplaced; // what the player wrote instead
+        std::vector<std::string> m_Arguments;
+        std::vector<std::string> m_Errors; // each logged once
+    };
+    const char* const turns = R"(<QuitAfterTurns Type="u32">0</QuitAfterTurns>)";
+    const FileRow rows[] = {
+        {"file_turns_not_a_number",
+         turns,
+         R"(<QuitAfterTurns Type="u32">abc</QuitAfterTurns>)",
+         {},
+         {"The setting \"Platform/QuitAfterTurns\" in \"Data/Config/GlobalSettings.cfg\" holds \"abc\", which is no "
+          "u32 value: the game does not start"}},
+        {"file_width_negative",
+         R"(<ScreenWidth Type="u32">0</ScreenWidth>)",
+         R"(<ScreenWidth Type="u32">-800</ScreenWidth>)",
+         {"Platform/QuitAfterTurns=1"},
+         {"The setting \"Application/ScreenWidth\" in \"Data/Config/GlobalSettings.cfg\" holds \"-800\", which is no "
+          "u32 value: the game does not start"}},
+        {"file_switch_not_a_switch",
+         R"(<UseThreading Type="oxBool">1</UseThreading>)",
+         R"(<UseThreading Type="oxBool">yes please</UseThreading>)",
+         {"Platform/QuitAfterTurns=1"},
+         {"The setting \"Application/UseThreading\" in \"Data/Config/GlobalSettings.cfg\" holds \"yes please\", which "
+          "is no oxBool value: the game does not start"}},
+        // The file's value is refused even where the command line gives a good one: the file
+        // stays wrong for the next run.
+        {"file_and_command_line",
+         turns,
+         R"(<QuitAfterTurns Type="u32">three</QuitAfterTurns>)",
+         {"Platform/QuitAfterTurns=1", "Game/RandomSeed=seed"},
+         {"The setting \"Platform/QuitAfterTurns\" in \"Data/Config/GlobalSettings.cfg\" holds \"three\", which is no "
+          "u32 value: the game does not start",
+          "The setting \"Game/RandomSeed\" is given \"seed\", which is no u32 value: the game does not start"}},
+    };
+    for (const FileRow& row : rows)
+    {
+        SCOPED_TRACE(row.m_szName);
+        std::string file = shipped;
+        const size_t at = file.find(row.m_szShipped);
+        ASSERT_NE(std::string::npos, at) << row.m_szShipped;
+        file.replace(at, std::string(row.m_szShipped).size(), row.m_szReplaced);
+        ProcessRun run(std::string("new_user_") + row.m_szName);
+        run.SetSettingsFile(file);
+        const RunResult result = run.Run(With(With(row.m_Arguments, kSmallWindow), {"Game/SaveCityAtQuit=City.sav"}));
+        EXPECT_EQ(1, result.m_iExitCode) << result.m_sConsole;
+        for (const std::string& error : row.m_Errors)
+        {
+            EXPECT_EQ(1u, Count(result.m_sLog, error)) << result.m_sLog;
+            EXPECT_NE(std::string::npos, result.m_sConsole.find(error)) << result.m_sConsole;
+        }
+        // The refusals and the line of the exit code, nothing else.
+        EXPECT_EQ(row.m_Errors.size() + 1, Count(result.m_sConsole, ",Error)")) << result.m_sConsole;
+        EXPECT_EQ(0u, Count(result.m_sConsole, ",Warning)")) << result.m_sConsole;
+        EXPECT_EQ(std::string::npos, result.m_sLog.find("Game/StartCity: creating")) << result.m_sLog;
+        EXPECT_FALSE(fs::exists(run.GetInstall() / "City.sav"));
     }
 }
 
@@ -182,4 +252,24 @@ TEST(NewUserRun, AStartUpWithoutACityLogsNoScriptError)
     EXPECT_EQ(std::string::npos, result.m_sLog.find("Can't find LUA table")) << result.m_sLog;
     EXPECT_EQ(std::string::npos, result.m_sLog.find("LUA_ERR")) << result.m_sLog;
     EXPECT_EQ(std::string::npos, result.m_sConsole.find("(SCRIPT,Error)")) << result.m_sConsole;
+}
+
+// Turns of the city clock without a city: the resource step and the citizens' step still run
+// and call their scripts, which the game's own script folder answers, so the run logs no Error
+// and no Assert from its start to its exit.
+TEST(NewUserRun, TurnsWithoutACityLogNoErrorAndNoAssert)
+{
+    ProcessRun run("new_user_no_city_turns");
+    run.CopyData();
+    const RunResult result = run.Run({"Game/StartCity=", "Platform/QuitAfterTurns=3"});
+    EXPECT_EQ(0, result.m_iExitCode) << result.m_sConsole;
+    EXPECT_NE(std::string::npos, result.m_sLog.find("Platform/QuitAfterTurns: 3 turns done, quitting"))
+        << result.m_sLog;
+    std::istringstream lines(result.m_sLog);
+    for (std::string line; std::getline(lines, line);)
+    {
+        EXPECT_EQ(std::string::npos, line.find("\tError")) << line;
+        EXPECT_EQ(std::string::npos, line.find("\tAssert")) << line;
+    }
+    EXPECT_NE(std::string::npos, result.m_sConsole.find("0 error(s)")) << result.m_sConsole;
 }

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -158,6 +159,34 @@ Rgb EffectColour(const std::vector<double>& constant)
     return constant.size() < 3 ? Rgb{} : Rgb{channel(0), channel(1), channel(2)};
 }
 
+// The view-projection a run's level shot was drawn with, as its log gives it.
+bool ReadShotViewProj(const std::string& log, std::array<double, 16>& matrix)
+{
+    const std::string label = "Game/LevelShotAtQuit: the shot's view-projection is ";
+    const size_t at = log.find(label);
+    if (at == std::string::npos)
+        return false;
+    std::istringstream in(log.substr(at + label.size(), 400));
+    for (double& value : matrix)
+        if (!(in >> value))
+            return false;
+    return true;
+}
+
+// The pixel (x right, y down) a world point falls on in a 1024 x 1024 shot: the row vector
+// (x, y, z, 1) times the matrix, divided by w, from the unit square to the picture.
+std::pair<unsigned, unsigned> ShotPixelOf(const std::array<double, 16>& matrix, double x, double y, double z = 0.0)
+{
+    const double point[4] = {x, y, z, 1.0};
+    double clip[4] = {0.0, 0.0, 0.0, 0.0};
+    for (int column = 0; column < 4; ++column)
+        for (int row = 0; row < 4; ++row)
+            clip[column] += point[row] * matrix[row * 4 + column];
+    const double u = (clip[0] / clip[3] + 1.0) * 0.5 * 1024.0;
+    const double v = (1.0 - clip[1] / clip[3]) * 0.5 * 1024.0;
+    return {(unsigned)std::floor(u), (unsigned)std::floor(v)};
+}
+
 // One run of the sample city with its picture for every row below: the picture, the log and
 // the view-projection the shot was drawn with, read from the run's log.
 class SampleCityPictureRows : public testing::Test
@@ -169,15 +198,7 @@ protected:
         s_pRun->CopyData();
         s_Result = s_pRun->Run(PictureArguments({"Game/LevelShotAtQuit=1"}));
         s_File = ShotFolder(*s_pRun) / "levelscreen0001.png";
-        const std::string label = "Game/LevelShotAtQuit: the shot's view-projection is ";
-        const size_t at = s_Result.m_sLog.find(label);
-        s_bViewProj = at != std::string::npos;
-        if (s_bViewProj)
-        {
-            std::istringstream in(s_Result.m_sLog.substr(at + label.size(), 400));
-            for (double& value : s_aViewProj)
-                s_bViewProj = s_bViewProj && static_cast<bool>(in >> value);
-        }
+        s_bViewProj = ReadShotViewProj(s_Result.m_sLog, s_aViewProj);
         const std::string sun = "Game/LevelShotAtQuit: the shot's sun is SunDir ";
         const size_t sunAt = s_Result.m_sLog.find(sun);
         s_bSun = sunAt != std::string::npos;
@@ -209,14 +230,7 @@ protected:
     // matrix, divided by w, from the unit square to the picture's 1024 x 1024.
     static std::pair<unsigned, unsigned> PixelOf(double x, double y, double z = 0.0)
     {
-        const double point[4] = {x, y, z, 1.0};
-        double clip[4] = {0.0, 0.0, 0.0, 0.0};
-        for (int column = 0; column < 4; ++column)
-            for (int row = 0; row < 4; ++row)
-                clip[column] += point[row] * s_aViewProj[row * 4 + column];
-        const double u = (clip[0] / clip[3] + 1.0) * 0.5 * 1024.0;
-        const double v = (1.0 - clip[1] / clip[3]) * 0.5 * 1024.0;
-        return {(unsigned)std::floor(u), (unsigned)std::floor(v)};
+        return ShotPixelOf(s_aViewProj, x, y, z);
     }
 
     // Each world point's pixel has the colour, within 2 per channel.
@@ -670,6 +684,98 @@ TEST(SampleCityPicture, TheQuickShotAfterTheLevelShotIsTheGameCamerasViewWithThe
     ASSERT_EQ(2u, shown.size());
     EXPECT_FALSE(shown[0].empty());
     EXPECT_TRUE(shown[0] == shown[1]) << "two runs drew different quick shots";
+}
+
+// The construction sites of the running game. The install's residences take a thousand times the
+// city clock's months to build, so that every residence the city starts is under construction
+// when the run's pictures are taken. The game's construction display (its setting
+// "Render/Buildings/BuildingConstruction", 1 as shipped) hands each its progress, near 0: the
+// house is cut at its base and only its floor in its level's colour marks the site. The same city
+// with the setting 0 draws the houses complete. Looking straight down (the level shot) the floor
+// and the roof cover the same plot; seen from the side by the game camera (the quick shot), the
+// sites show fewer pixels of the houses' colours than the houses, whose walls and roofs stand.
+TEST(SampleCityPicture, ResidencesUnderConstructionAreDrawnAsTheirSitesNotAsFinishedHouses)
+{
+    if (SkipWithoutGl())
+        GTEST_SKIP();
+    struct Shots
+    {
+        RunResult m_Result;
+        fs::path m_Level, m_Quick;
+        std::array<double, 16> m_ViewProj{};
+        bool m_bViewProj = false;
+    };
+    auto take = [](const char* name, const std::vector<std::string>& more) {
+        Shots shots;
+        ProcessRun run(name);
+        run.CopyData();
+        for (unsigned level = 1; level <= 4; ++level)
+        {
+            const fs::path file =
+                run.GetInstall() / ("Data/Design/Buildings/Residence/ResidenceR" + std::to_string(level) + ".class");
+            std::string text = ReadFile(file);
+            const std::string destroyable = "<IsDestroyable>1</IsDestroyable>";
+            const size_t at = text.find(destroyable);
+            if (at == std::string::npos)
+                return shots;
+            text.insert(at + destroyable.size(), "<Constructing><TimeStep>1000000</TimeStep></Constructing>");
+            WriteFile(file, text);
+        }
+        std::vector<std::string> arguments =
+            PictureArguments({"Game/LevelShotAtQuit=1", "Game/QuickShotAtQuit=1", "Application/ScreenWidth=640",
+                              "Application/ScreenHeight=480", "Platform/QuitAfterTurns=4"});
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        shots.m_Result = run.Run(arguments);
+        shots.m_Level = ShotFolder(run) / "levelscreen0001.png";
+        shots.m_Quick = ShotFolder(run) / "gamescreen0001.png";
+        shots.m_bViewProj = ReadShotViewProj(shots.m_Result.m_sLog, shots.m_ViewProj);
+        return shots;
+    };
+    const Shots sites = take("sample_city_picture_sites", {});
+    const Shots houses = take("sample_city_picture_sites_finished", {"Render/Buildings/BuildingConstruction=0"});
+    for (const Shots* shots : {&sites, &houses})
+    {
+        ASSERT_EQ(0, shots->m_Result.m_iExitCode) << shots->m_Result.m_sConsole;
+        ASSERT_TRUE(shots->m_bViewProj) << "the run logged no view-projection of its shot";
+    }
+    // The display setting changes nothing of the city: both build the same residences.
+    const int residences = LastMonthResidences(sites.m_Result.m_sOutput);
+    ASSERT_GE(residences, 1) << sites.m_Result.m_sOutput;
+    EXPECT_EQ(residences, LastMonthResidences(houses.m_Result.m_sOutput));
+
+    auto isLevelColour = [](const Rgb& c, unsigned level) {
+        const Rgb r = ResidenceColour(level);
+        return std::abs((int)c.m_uRed - (int)r.m_uRed) <= 2 && std::abs((int)c.m_uGreen - (int)r.m_uGreen) <= 2 &&
+               std::abs((int)c.m_uBlue - (int)r.m_uBlue) <= 2;
+    };
+    // Straight down: each residence's plot shows its level's colour in both level shots.
+    int standing = 0;
+    for (const ResidencePlot& plot : SampleResidencePlots())
+    {
+        SCOPED_TRACE(testing::Message() << "plot " << plot.m_fX << ", " << plot.m_fY);
+        const std::vector<Rgb> house = PixelsAt(houses.m_Level, {ShotPixelOf(houses.m_ViewProj, plot.m_fX, plot.m_fY)});
+        const std::vector<Rgb> site = PixelsAt(sites.m_Level, {ShotPixelOf(sites.m_ViewProj, plot.m_fX, plot.m_fY)});
+        ASSERT_EQ(1u, house.size());
+        ASSERT_EQ(1u, site.size());
+        if (!isLevelColour(house[0], plot.m_uLevel))
+            continue;
+        ++standing;
+        EXPECT_TRUE(isLevelColour(site[0], plot.m_uLevel)) << "no site where the house stands: " << site[0].m_uRed
+                                                           << ", " << site[0].m_uGreen << ", " << site[0].m_uBlue;
+    }
+    EXPECT_EQ(residences, standing) << "the month line counts " << residences << " residences";
+    // From the side: the sites' colours cover fewer pixels of the game camera's view.
+    size_t siteArea = 0, houseArea = 0;
+    for (unsigned level = 1; level <= 4; ++level)
+    {
+        siteArea += PixelsOfColour(sites.m_Quick, ResidenceColour(level));
+        houseArea += PixelsOfColour(houses.m_Quick, ResidenceColour(level));
+    }
+    std::cout << "the residences' colours cover " << siteArea << " pixels under construction, " << houseArea << " built"
+              << std::endl;
+    EXPECT_GT(siteArea, 0u) << "no site drawn in " << sites.m_Quick;
+    // The floors are a little smaller than the roofs, and no wall stands over them.
+    EXPECT_LT(siteArea * 4, houseArea * 3) << sites.m_Quick << " and " << houses.m_Quick;
 }
 
 // The frames a run played and of those the drawn ones, from the log line the run writes as its

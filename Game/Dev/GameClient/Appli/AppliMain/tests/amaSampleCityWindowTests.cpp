@@ -251,7 +251,8 @@ std::vector<Shot> FindShots(const fs::path& home)
 // it plays until the city is on the screen, the input was sent, the camera settled and the
 // window was closed.
 WindowRun RunInWindow(tfXvfbDisplay& display, const std::string& name,
-                      const std::function<void(tfXvfbDisplay&, unsigned long, int, int)>& input = nullptr)
+                      const std::function<void(tfXvfbDisplay&, unsigned long, int, int)>& input = nullptr,
+                      const std::vector<std::string>& more = {})
 {
     WindowRun out;
     ProcessRun run(name);
@@ -263,6 +264,7 @@ WindowRun RunInWindow(tfXvfbDisplay& display, const std::string& name,
                                           "Application/ScreenWidth=" + std::to_string(k_Width),
                                           "Application/ScreenHeight=" + std::to_string(k_Height),
                                           input ? "Platform/QuitAfterFrames=0" : "Platform/QuitAfterFrames=60"};
+    arguments.insert(arguments.end(), more.begin(), more.end());
     std::atomic<bool> done{false};
     std::thread game([&] {
         out.m_Result = run.Run(arguments);
@@ -537,5 +539,65 @@ TEST_F(SampleCityWindow, TheBoundKeysAndTheWheelMoveAndZoomTheCamera)
         else
             EXPECT_TRUE(after.m_vShots.empty()) << after.m_vShots.front().m_Path;
         ExpectTheCity(after, row.name);
+    }
+}
+
+// The screen-mode keys in the running game, each pressed again and again, with the window's size
+// on the display before the first press and after each: F2 with the shipped
+// "Application/Win32FullScreen" 0 refuses full screen and the window keeps the asked client area;
+// with 1 the game starts in full screen and each press goes to the window of the asked size and
+// back to full screen. Alt+Enter goes to full screen and back to the window's size, twice.
+TEST_F(SampleCityWindow, TheScreenModeKeysToggleFullScreenAndBackToTheAskedSize)
+{
+    const char W = 'W', F = 'F'; // the asked window, full screen
+    const struct
+    {
+        const char* name;
+        std::vector<std::string> arguments;
+        bool alt; // Alt+Enter, else F2
+        std::vector<char> sizes;
+    } rows[] = {
+        {"F2, shipped 0: the window stays", {}, false, {W, W, W, W}},
+        {"F2, 1: full screen and back", {"Application/Win32FullScreen=1"}, false, {F, W, F, W}},
+        {"Alt+Enter: full screen and back, twice", {}, true, {W, F, W, F, W}},
+    };
+    int index = 0;
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        std::vector<std::pair<int, int>> sizes;
+        const size_t presses = row.sizes.size() - 1;
+        const bool alt = row.alt;
+        const auto press = [&sizes, presses, alt](tfXvfbDisplay& d, unsigned long window, int, int) {
+            auto size = [&] {
+                int w = 0, h = 0;
+                d.GetSize(window, &w, &h);
+                sizes.emplace_back(w, h);
+            };
+            size();
+            for (size_t i = 0; i < presses; ++i)
+            {
+                d.Focus(window);
+                if (alt)
+                    d.Key(XK_Alt_L, true);
+                d.Key(alt ? XK_Return : XK_F2, true);
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                d.Key(alt ? XK_Return : XK_F2, false);
+                if (alt)
+                    d.Key(XK_Alt_L, false);
+                // The mode change and the frames after it.
+                std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+                size();
+            }
+        };
+        const WindowRun run =
+            RunInWindow(m_Display, "sample_city_window_mode_" + std::to_string(index++), press, row.arguments);
+        ASSERT_TRUE(run.m_bShown) << "the window never appeared\n" << run.m_Result.m_sConsole;
+        EXPECT_EQ(0, run.m_Result.m_iExitCode) << run.m_Result.m_sConsole;
+        ASSERT_EQ(row.sizes.size(), sizes.size());
+        // Full screen fills the display, whose one mode is 1280 x 1024.
+        for (size_t i = 0; i < sizes.size(); ++i)
+            EXPECT_EQ(row.sizes[i] == W ? std::make_pair(k_Width, k_Height) : std::make_pair(1280, 1024), sizes[i])
+                << (i == 0 ? "before the first press" : "after press " + std::to_string(i));
     }
 }
