@@ -482,6 +482,61 @@ TEST_F(SampleCityPictureRows, EveryResidenceIsDrawnInItsRichnessColourAndNoneEls
         EXPECT_EQ(0u, roofLevel(colours[i])) << "a roof at " << elsewhere[i].first << ", " << elsewhere[i].second;
 }
 
+// The pixels within the tolerance of each colour in the picture's rectangle over the world box
+// (x0, y0) to (x1, y1), one count a colour.
+std::vector<size_t> ColoursInBox(const fs::path& file, const std::pair<unsigned, unsigned>& cornerA,
+                                 const std::pair<unsigned, unsigned>& cornerB, const std::vector<Rgb>& wanted)
+{
+    std::vector<size_t> counts(wanted.size(), 0);
+    std::vector<std::pair<unsigned, unsigned>> points;
+    for (unsigned y = std::min(cornerA.second, cornerB.second); y <= std::max(cornerA.second, cornerB.second); ++y)
+        for (unsigned x = std::min(cornerA.first, cornerB.first); x <= std::max(cornerA.first, cornerB.first); ++x)
+            points.push_back({x, y});
+    for (const Rgb& c : PixelsAt(file, points))
+        for (size_t i = 0; i < wanted.size(); ++i)
+            if (std::abs((int)c.m_uRed - (int)wanted[i].m_uRed) <= 2 &&
+                std::abs((int)c.m_uGreen - (int)wanted[i].m_uGreen) <= 2 &&
+                std::abs((int)c.m_uBlue - (int)wanted[i].m_uBlue) <= 2)
+                ++counts[i];
+    return counts;
+}
+
+Rgb DecorationColour(const std::string& model)
+{
+    return PlaceholderColourIn("tools/make_sample_decorations.sh", model);
+}
+
+// The street life of the roads' layout: along each of the grid's 40 road sections between two
+// crossings (clear of the crossings' 10 m), within 10 m of its axis, the picture shows both the
+// roadside trees' colour and the street lamps' colour.
+TEST_F(SampleCityPictureRows, TreesAndLampsStandWithin10mOfEveryRoadSection)
+{
+    const Rgb tree = DecorationColour("Data/Gfx/Trees/Sample/t_street.sgbin");
+    const Rgb lamp = DecorationColour("Data/Gfx/Furniture/Sample/f_streetlamp.sgbin");
+    ASSERT_GT(tree.m_uGreen, 0u) << "the script writes no tree";
+    ASSERT_GT(lamp.m_uRed, 0u) << "the script writes no lamp";
+    unsigned sections = 0;
+    for (const double line : {-200.0, -100.0, 0.0, 100.0, 200.0})
+        for (const double from : {-200.0, -100.0, 0.0, 100.0})
+            for (const bool eastWest : {true, false})
+            {
+                const double a = from + 10.0, b = from + 90.0;
+                const auto cornerA = eastWest ? PixelOf(a, line - 10.0) : PixelOf(line - 10.0, a);
+                const auto cornerB = eastWest ? PixelOf(b, line + 10.0) : PixelOf(line + 10.0, b);
+                const std::vector<size_t> counts = ColoursInBox(s_File, cornerA, cornerB, {tree, lamp});
+                ASSERT_EQ(2u, counts.size());
+                SCOPED_TRACE(testing::Message() << (eastWest ? "the road y = " : "the road x = ") << line << " from "
+                                                << from << " to " << from + 100.0);
+                EXPECT_GT(counts[0], 0u) << "no tree";
+                EXPECT_GT(counts[1], 0u) << "no lamp";
+                ++sections;
+            }
+    EXPECT_EQ(40u, sections);
+    // Far from the roads, between the zone rows' houses, the ground is bare.
+    const std::vector<size_t> bare = ColoursInBox(s_File, PixelOf(-75.0, 135.0), PixelOf(-55.0, 165.0), {tree, lamp});
+    EXPECT_EQ(0u, bare[0] + bare[1]);
+}
+
 // The log's Error lines that hold the text.
 std::vector<std::string> ErrorLinesWith(const std::string& log, const std::string& text)
 {
