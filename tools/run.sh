@@ -6,8 +6,10 @@
 # month it takes the level shot of the city through the camera MAPPY (1024 x 1024,
 # on GL, llvmpipe on a bare server, single-threaded so that every run draws the same
 # bytes: LP_NUM_THREADS=1) and prints "picture: <path>"; the file is the next
-# levelscreenNNNN.png below the per-user pictures folder's Screenshots. Without GL
-# it prints "no picture" and the exit code stays the run's.
+# levelscreenNNNN.png below the per-user pictures folder's Screenshots; then the
+# quick shot of the game camera at the window's size with the bus line and its stops
+# shown (the next gamescreenNNNN.png there), printed on a second "picture:" line.
+# Without GL it prints "no picture" and the exit code stays the run's.
 # Arguments are settings (Path/Name=value) passed on to the game after those
 # of the sample run; with Platform/QuitAfterFrames=N among them the run is the
 # plain start-up of N frames instead (0 = until closed), and with an empty

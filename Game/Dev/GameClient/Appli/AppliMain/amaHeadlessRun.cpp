@@ -30,6 +30,7 @@
 #include "dbDisplayLinks.h"
 #include "dbDisplayManager.h"
 #include "dbScreenshotManager.h"
+#include "dtTransportRouteManager.h"
 #include "ggManager.h"
 #include "lgManager.h"
 #include "lmdLiveRandom.h"
@@ -1034,13 +1035,15 @@ bool amaHeadlessRun::PostQuickShot()
                  shots ? "command manager" : "screenshot manager");
         return false;
     }
-    // The quick shot with the interface keeps the simulation overlays on; the game camera stands
-    // where the run left it, the same in every run, and the picture is drawn at the middle of the
-    // day like the level shot. The city is saved and its months are printed by now: the clock's
-    // time of day set here changes nothing of them.
+    // The quick shot with the interface keeps the simulation overlays on, every transit line shown
+    // over its roads with its stops; the game camera stands where the run left it, the same in
+    // every run, and the picture is drawn at the middle of the day like the level shot. The city
+    // is saved and its months are printed by now: the clock's time of day and the lines shown
+    // here change nothing of them.
     ggManager* root = ggManager::s_GetInstanceIfAny();
     if (ndManager* nightDay = root ? root->GetNightDayManager() : nullptr)
         nightDay->SetTime(s_MiddayTime(nightDay->GetNightStart(), nightDay->GetNightEnd(), nightDay->GetDayLength()));
+    ShowTransitLines();
     m_sQuickShotFile = shots->GetNextFileName(dbScreenshotManager::s_szFolder, "GameScreen");
     const oxString withInterface("WithUI");
     if (!commands->CreateCommand(dbScreenshotManager::s_uScreenshotCommand, false, &m_sQuickShotFile, &withInterface))
@@ -1053,6 +1056,40 @@ bool amaHeadlessRun::PostQuickShot()
     m_bQuickShotPending = true;
     m_uShotFrames = 0;
     return true;
+}
+
+void amaHeadlessRun::ShowTransitLines() const
+{
+    // What the player sees with every line of every district on display: each line along its
+    // roads in its colour, each stop with its badge (the game camera's display settings give
+    // their sizes).
+    dtTransportRouteManager* display = dtTransportRouteManager::s_FindInstance();
+    const stTransportRouteManager* routes = stTransportRouteManager::s_FindInstance();
+    if (!display || !routes)
+    {
+        OX_WARNING(kHeadlessModule, "Game/QuickShotAtQuit: there is no %s: the quick shot shows no transit line",
+                   display ? "transport route manager" : "route display");
+        return;
+    }
+    for (const stGemRouteManager* gem : routes->GetGemRouteManagers())
+        if (gem && display->DisplayGemRoutes(gem->GetGemName().c_str(), true))
+            OX_INFO(kHeadlessModule, "Game/QuickShotAtQuit: the %u lines of %s are shown", gem->GetRouteCount(),
+                    gem->GetGemName().c_str());
+}
+
+void amaHeadlessRun::LogQuickShotViewProj() const
+{
+    const dbScreenshotManager* shots = dbScreenshotManager::s_FindInstance();
+    if (!shots || !shots->HasShotViewProj())
+        return;
+    std::string values;
+    for (f32 value : shots->GetShotViewProj().m)
+    {
+        char text[32];
+        std::snprintf(text, sizeof(text), "%s%.9g", values.empty() ? "" : " ", (double)value);
+        values += text;
+    }
+    OX_INFO(kHeadlessModule, "Game/QuickShotAtQuit: the shot's view-projection is %s", values.c_str());
 }
 
 void amaHeadlessRun::WaitForQuickShot(amaMainController& controller)
@@ -1073,6 +1110,7 @@ void amaHeadlessRun::WaitForQuickShot(amaMainController& controller)
     else
     {
         OX_INFO(kHeadlessModule, "Game/QuickShotAtQuit: the game camera's picture is \"%s\"", path.c_str());
+        LogQuickShotViewProj();
         std::printf("picture: %s\n", path.c_str());
         std::fflush(stdout);
     }

@@ -175,6 +175,11 @@ private:
     // After each frame once the quick shot is posted: the quit once its frame wrote the file (the
     // path printed) or it failed.
     void WaitForQuickShot(amaMainController& controller);
+    // Before the quick shot: every line of every transit district shown, as the route display
+    // shows them when the player asks for a district's lines.
+    void ShowTransitLines() const;
+    // After the quick shot: its view-projection in the log, sixteen values row by row.
+    void LogQuickShotViewProj() const;
     // One log line of the draws the shot's frames made, by technique, and one of the terrain
     // pass's meshes.
     void LogShotDraws() const;

@@ -642,6 +642,12 @@ void dbScreenshotManager::EndFrame()
         m_pShooter->FinishFrame();
         m_pShooter->EndShot();
         ReturnShotTarget();
+        // The matrices of the frame just grabbed, before a level shot puts its camera back.
+        if (mgEngineDx* engine = mgEngineDx::s_GetInstance())
+        {
+            m_ShotViewProj = engine->GetViewProjMatrix();
+            m_bShotViewProj = true;
+        }
         if (m_uLevelShot)
         {
             // Kept before the level camera is put back: a reader of the picture maps world

@@ -123,6 +123,10 @@ public:
     // the effects take it), and whether a level shot was written since the start.
     const mmMatrix44& GetLevelShotViewProj() const { return m_LevelShotViewProj; }
     bool HasLevelShotViewProj() const { return m_bLevelShotViewProj; }
+    // The view-projection the last screenshot of any kind but a mega-shot was drawn with, and
+    // whether one was written since the start: a reader of a quick shot maps world points with it.
+    const mmMatrix44& GetShotViewProj() const { return m_ShotViewProj; }
+    bool HasShotViewProj() const { return m_bShotViewProj; }
     // The sun light the last level shot was drawn under, as the effects' "SunDir" and
     // "SunColor" take it (the colour times the intensity); kept with the view-projection. Without
     // a sun light the effects keep their own defaults, which these start as: straight up, white.
@@ -199,6 +203,8 @@ private:
     std::string m_sSavedCamera;
     mmMatrix44 m_LevelShotViewProj = mmMatrix44(true);
     bool m_bLevelShotViewProj = false;
+    mmMatrix44 m_ShotViewProj = mmMatrix44(true);
+    bool m_bShotViewProj = false;
     P3f m_LevelShotSunDir = P3f(0.f, 0.f, 1.f);
     P4f m_LevelShotSunColor = P4f(1.f, 1.f, 1.f, 1.f);
     bool m_bCameraSwitched = false;

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 #include "ceEntity.h"
+#include "ceEntityPattern.h"
 #include "diBusIconManager.h"
 #include "dtTransportRouteManager.h"
 #include "dtrLineBatch.h"
@@ -107,6 +109,30 @@ const stRouteStop* FindStopOnSection(const stCoTransportLine& line, s32 index, c
             return stop;
     }
     return nullptr;
+}
+
+// A rank of a component that is the same in every run of the same city, where its address is
+// not: its entity's pattern and slot in it (-1 for what has none). The draw list's maps are
+// ordered by address; the quads and badges are drawn in this order instead, so that where they
+// overlap each run lays them over each other alike and draws the same picture.
+std::pair<s32, s32> StableRank(const ceComponent* component)
+{
+    const ceEntity* entity = component ? component->GetEntity() : nullptr;
+    const ceEntityPattern* pattern = entity ? entity->GetPattern() : nullptr;
+    return {pattern ? pattern->GetId() : -1, entity ? entity->GetIndex() : -1};
+}
+
+// The entries of a draw list map in the stable order of their keys (the rank of what the key
+// names first), entries of equal rank in map order.
+template <class Map, class Rank>
+oxVector<const typename Map::value_type*> InStableOrder(const Map& map, Rank rank)
+{
+    oxVector<const typename Map::value_type*> entries;
+    for (const auto& entry : map)
+        entries.push_back(&entry);
+    std::stable_sort(entries.begin(), entries.end(),
+                     [&](const auto* a, const auto* b) { return rank(a->first) < rank(b->first); });
+    return entries;
 }
 
 P3f PositionOf(const ceComponent* component)
@@ -268,8 +294,13 @@ void dtTransportRouteManager::DrawStopIcons()
     const bool busStopHidden = IsBusStopIconBelowNumberSize();
     const bool terminusHidden = IsTerminusIconBelowNumberSize();
     oxVector<const stCoTransportRoute*> taken;
-    for (const auto& [key, entries] : m_DrawList.GetStopIcons())
+    const auto stops = InStableOrder(m_DrawList.GetStopIcons(), [](const dtTransportRouteStopKey& key) {
+        return std::make_pair(StableRank(key.m_pAnchor), key.m_iIndex);
+    });
+    for (const auto* stop : stops)
     {
+        const dtTransportRouteStopKey& key = stop->first;
+        const oxVector<dtTransportRouteStopEntry>& entries = stop->second;
         dtTransportRouteIcon icon;
         taken.clear();
         s32 highest = dtETransportRouteIconType_BUSSTOP;
@@ -310,8 +341,13 @@ void dtTransportRouteManager::DrawBusPaths()
     dtTransportRouteLanes lanes;
     oxVector<P3f> points;
     oxVector<dtTransportRouteConnection>& connections = m_DrawList.GetConnections();
-    for (const auto& [key, pieces] : m_DrawList.GetBusPaths())
+    const auto paths = InStableOrder(m_DrawList.GetBusPaths(), [](const dtTransportRoutePathKey& key) {
+        return std::make_pair(StableRank(key.m_pLine), (s32)key.m_uSide);
+    });
+    for (const auto* path : paths)
     {
+        const dtTransportRoutePathKey& key = path->first;
+        const oxVector<dtTransportRoutePiece>& pieces = path->second;
         ComputeLanes(pieces, lanes);
         if (pieces.empty())
             continue;
@@ -408,8 +444,13 @@ void dtTransportRouteManager::DrawMetroLinks()
 {
     const f32 width = m_oBusSettings.m_fBusLineWidth;
     dtTransportRouteLanes lanes;
-    for (const auto& [pair, pieces] : m_DrawList.GetMetroLinks())
+    const auto links = InStableOrder(m_DrawList.GetMetroLinks(), [](const dtTransportRouteStationPair& pair) {
+        return std::make_pair(StableRank(pair.GetSecond()), StableRank(pair.GetFirst()));
+    });
+    for (const auto* link : links)
     {
+        const dtTransportRouteStationPair& pair = link->first;
+        const oxVector<dtTransportRoutePiece>& pieces = link->second;
         ComputeLanes(pieces, lanes);
         if (pieces.empty())
             continue;

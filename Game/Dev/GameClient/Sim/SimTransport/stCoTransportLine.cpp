@@ -11,6 +11,7 @@
 #include "mmAABB.h"
 #include "oxLog.h"
 #include "oxStreamIO.h"
+#include "sbPlacementQuery.h"
 #include "sbPlacementRuler.h"
 #include "scPsBudgetAgent.h"
 #include "sclTransportLineShape.h"
@@ -445,6 +446,22 @@ bool stCoTransportLine::ComputeEntryPosition(P3f& out, const P3f& local, s32 sec
     const bool ok = ComputeEntryPosition(position, local, section, (u32)docking);
     out = position.m_vPoint;
     return ok;
+}
+
+bool stCoTransportLine::LocalToWorld(sbPlacementQuery& out, const sbPlacementQuery& in, s32 section, s32)
+{
+    stEntryPosition position;
+    if (!ComputeEntryPosition(position, in.m_oPoint, section, 0u))
+        return false;
+    out.m_oPoint = position.m_vPoint;
+    // A direction the line cannot give (a section without length) leaves the caller's.
+    auto give = [](P3f* to, const P3f& from) {
+        if (to && from.x * from.x + from.y * from.y + from.z * from.z > 0.0f)
+            *to = from;
+    };
+    give(out.m_pFirstDirection, position.m_vDirection);
+    give(out.m_pSecondDirection, position.m_vAcross);
+    return true;
 }
 
 bool stCoTransportLine::ComputeEntryPosition(stEntryPosition& out, const P3f& local, s32 section, u32 docking) const

@@ -89,6 +89,11 @@ public:
     stConnectorBase* GetConnector() override;
     bool ComputeEntryPosition(P3f& out, const P3f& local, s32 section, sbEDockingPos docking) override;
     bool ComputeEntryPosition(stEntryPosition& out, const P3f& local, s32 section, u32 docking) const;
+    // A layout-local point of the section (x along the layout tile, y across the road, z up) in
+    // the world, as ComputeEntryPosition places it, with the road's direction there as the first
+    // direction and its across step as the second; false for a section the line does not have.
+    // The mode (a height query or not) reads the section's own grade either way.
+    bool LocalToWorld(sbPlacementQuery& out, const sbPlacementQuery& in, s32 section, s32 mode) override;
     void GetCenter(P3f& out) const;
     void GetHeightAt(f32& height, s32& section, const P3f& point) const override;
     // The owner component of the connector linked behind plug 0, then plug 1.

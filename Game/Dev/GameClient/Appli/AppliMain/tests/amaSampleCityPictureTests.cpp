@@ -496,6 +496,61 @@ TEST_F(SampleCityPictureRows, EveryResidenceIsDrawnInItsRichnessColourAndNoneEls
         EXPECT_EQ(0u, roofLevel(colours[i])) << "a roof at " << elsewhere[i].first << ", " << elsewhere[i].second;
 }
 
+// The pixels within the tolerance of each colour in the picture's rectangle over the world box
+// (x0, y0) to (x1, y1), one count a colour.
+std::vector<size_t> ColoursInBox(const fs::path& file, const std::pair<unsigned, unsigned>& cornerA,
+                                 const std::pair<unsigned, unsigned>& cornerB, const std::vector<Rgb>& wanted)
+{
+    std::vector<size_t> counts(wanted.size(), 0);
+    std::vector<std::pair<unsigned, unsigned>> points;
+    for (unsigned y = std::min(cornerA.second, cornerB.second); y <= std::max(cornerA.second, cornerB.second); ++y)
+        for (unsigned x = std::min(cornerA.first, cornerB.first); x <= std::max(cornerA.first, cornerB.first); ++x)
+            points.push_back({x, y});
+    for (const Rgb& c : PixelsAt(file, points))
+        for (size_t i = 0; i < wanted.size(); ++i)
+            if (std::abs((int)c.m_uRed - (int)wanted[i].m_uRed) <= 2 &&
+                std::abs((int)c.m_uGreen - (int)wanted[i].m_uGreen) <= 2 &&
+                std::abs((int)c.m_uBlue - (int)wanted[i].m_uBlue) <= 2)
+                ++counts[i];
+    return counts;
+}
+
+Rgb DecorationColour(const std::string& model)
+{
+    return PlaceholderColourIn("tools/make_sample_decorations.sh", model);
+}
+
+// The street life of the roads' layout: along each of the grid's 40 road sections between two
+// crossings (clear of the crossings' 10 m), within 10 m of its axis, the picture shows both the
+// roadside trees' colour and the street lamps' colour.
+TEST_F(SampleCityPictureRows, TreesAndLampsStandWithin10mOfEveryRoadSection)
+{
+    const Rgb tree = DecorationColour("Data/Gfx/Trees/Sample/t_street.sgbin");
+    const Rgb lamp = DecorationColour("Data/Gfx/Furniture/Sample/f_streetlamp.sgbin");
+    ASSERT_GT(tree.m_uGreen, 0u) << "the script writes no tree";
+    ASSERT_GT(lamp.m_uRed, 0u) << "the script writes no lamp";
+    unsigned sections = 0;
+    for (const double line : {-200.0, -100.0, 0.0, 100.0, 200.0})
+        for (const double from : {-200.0, -100.0, 0.0, 100.0})
+            for (const bool eastWest : {true, false})
+            {
+                const double a = from + 10.0, b = from + 90.0;
+                const auto cornerA = eastWest ? PixelOf(a, line - 10.0) : PixelOf(line - 10.0, a);
+                const auto cornerB = eastWest ? PixelOf(b, line + 10.0) : PixelOf(line + 10.0, b);
+                const std::vector<size_t> counts = ColoursInBox(s_File, cornerA, cornerB, {tree, lamp});
+                ASSERT_EQ(2u, counts.size());
+                SCOPED_TRACE(testing::Message() << (eastWest ? "the road y = " : "the road x = ") << line << " from "
+                                                << from << " to " << from + 100.0);
+                EXPECT_GT(counts[0], 0u) << "no tree";
+                EXPECT_GT(counts[1], 0u) << "no lamp";
+                ++sections;
+            }
+    EXPECT_EQ(40u, sections);
+    // Far from the roads, between the zone rows' houses, the ground is bare.
+    const std::vector<size_t> bare = ColoursInBox(s_File, PixelOf(-75.0, 135.0), PixelOf(-55.0, 165.0), {tree, lamp});
+    EXPECT_EQ(0u, bare[0] + bare[1]);
+}
+
 // The log's Error lines that hold the text.
 std::vector<std::string> ErrorLinesWith(const std::string& log, const std::string& text)
 {
@@ -859,5 +914,172 @@ TEST(SampleCityPicture, WithoutGlThereIsNoPictureAndTheExitCodeFollowsTheSetting
         EXPECT_FALSE(fs::exists(ShotFolder(run) / "levelscreen0001.png"));
         // The month lines are printed as without the picture.
         EXPECT_NE(std::string::npos, result.m_sOutput.find("Year 1 month 02:"));
+    }
+}
+
+// The sixteen values a run logged after the label, row by row; false when it logged none.
+bool LoggedMatrix(const std::string& log, const std::string& label, std::array<double, 16>& out)
+{
+    const size_t at = log.rfind(label);
+    if (at == std::string::npos)
+        return false;
+    std::istringstream in(log.substr(at + label.size(), 400));
+    for (double& value : out)
+        if (!(in >> value))
+            return false;
+    return true;
+}
+
+// The "Color" lines of a district's configuration ("<Color>r,g,b,a</Color>"), in file order.
+std::vector<Rgb> ConfiguredLineColours(const std::string& file)
+{
+    std::vector<Rgb> colours;
+    std::istringstream lines(ReadFile(fs::path(TF_SOURCE_DIR) / file));
+    for (std::string line; std::getline(lines, line);)
+    {
+        Rgb colour;
+        const size_t at = line.find("<Color>");
+        if (at != std::string::npos &&
+            std::sscanf(line.c_str() + at, "<Color>%u,%u,%u", &colour.m_uRed, &colour.m_uGreen, &colour.m_uBlue) == 3)
+            colours.push_back(colour);
+    }
+    return colours;
+}
+
+bool Near(const Rgb& a, const Rgb& b, int tolerance)
+{
+    return std::abs((int)a.m_uRed - (int)b.m_uRed) <= tolerance &&
+           std::abs((int)a.m_uGreen - (int)b.m_uGreen) <= tolerance &&
+           std::abs((int)a.m_uBlue - (int)b.m_uBlue) <= tolerance;
+}
+
+// One run of the sample city with both pictures, as the run command takes them (the window
+// 1024 x 1024): the quick shot, its log and the view-projection it was drawn with.
+class SampleCityQuickShotRows : public testing::Test
+{
+protected:
+    static constexpr unsigned k_uSize = 1024;
+
+    static void SetUpTestSuite()
+    {
+        s_pRun = new ProcessRun("sample_city_quick_shot_rows");
+        s_pRun->CopyData();
+        s_Result = s_pRun->Run(PictureArguments({"Game/LevelShotAtQuit=1", "Game/QuickShotAtQuit=1",
+                                                 "Application/ScreenWidth=1024", "Application/ScreenHeight=1024"}));
+        s_File = ShotFolder(*s_pRun) / "gamescreen0001.png";
+        s_bViewProj =
+            LoggedMatrix(s_Result.m_sLog, "Game/QuickShotAtQuit: the shot's view-projection is ", s_aViewProj);
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_pRun;
+        s_pRun = nullptr;
+    }
+    void SetUp() override
+    {
+        if (SkipWithoutGl())
+            GTEST_SKIP();
+        ASSERT_EQ(0, s_Result.m_iExitCode) << s_Result.m_sConsole;
+        ASSERT_EQ(s_File.string(), LastPrintedPicture(s_Result.m_sOutput)) << s_Result.m_sOutput;
+        ASSERT_TRUE(s_bViewProj) << "the run logged no view-projection of its quick shot";
+    }
+
+    // The pixel (x right, y down) a world point falls on through the shot's perspective.
+    static std::pair<int, int> PixelOf(double x, double y, double z)
+    {
+        const double point[4] = {x, y, z, 1.0};
+        double clip[4] = {0.0, 0.0, 0.0, 0.0};
+        for (int column = 0; column < 4; ++column)
+            for (int row = 0; row < 4; ++row)
+                clip[column] += point[row] * s_aViewProj[row * 4 + column];
+        return {(int)std::floor((clip[0] / clip[3] + 1.0) * 0.5 * k_uSize),
+                (int)std::floor((1.0 - clip[1] / clip[3]) * 0.5 * k_uSize)};
+    }
+
+    // How many pixels within two of the point's pixel (a 5 x 5 window) have the colour within
+    // the tolerance: a line a few pixels wide crossed by its direction marks has some there.
+    static unsigned ColourAround(double x, double y, double z, const Rgb& colour, int tolerance)
+    {
+        const auto [u, v] = PixelOf(x, y, z);
+        std::vector<std::pair<unsigned, unsigned>> points;
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx)
+                if (u + dx >= 0 && v + dy >= 0 && u + dx < (int)k_uSize && v + dy < (int)k_uSize)
+                    points.push_back({(unsigned)(u + dx), (unsigned)(v + dy)});
+        const std::vector<Rgb> colours = PixelsAt(s_File, points);
+        return (unsigned)std::count_if(colours.begin(), colours.end(),
+                                       [&](const Rgb& c) { return Near(c, colour, tolerance); });
+    }
+
+    // The sample's one bus line is the first of its district: line number 1, which takes the
+    // district's colours in turn from the second one on (number modulo their count).
+    static Rgb LineColour()
+    {
+        const std::vector<Rgb> colours = ConfiguredLineColours("Data/Config/GemBus.cfg");
+        return colours.empty() ? Rgb{} : colours[1 % colours.size()];
+    }
+
+    static ProcessRun* s_pRun;
+    static RunResult s_Result;
+    static fs::path s_File;
+    static std::array<double, 16> s_aViewProj;
+    static bool s_bViewProj;
+};
+ProcessRun* SampleCityQuickShotRows::s_pRun = nullptr;
+RunResult SampleCityQuickShotRows::s_Result;
+fs::path SampleCityQuickShotRows::s_File;
+std::array<double, 16> SampleCityQuickShotRows::s_aViewProj{};
+bool SampleCityQuickShotRows::s_bViewProj = false;
+
+// The bus line calls at Homes (-150, 85), Shop (-50, -85), TownHall (50, -85) and the Terminus
+// (150, 85), each stop's door on the road in front of it (y = 100 or y = -100). Between two of
+// them the grid has one shortest way, along the only north-south road between their x: from
+// Homes east on y = 100, south on x = -100, east on y = -100 past Shop and TownHall to x = 100,
+// north on it and east on y = 100 to the Terminus. The line's colour lies along that way, and on
+// none of the roads it does not take.
+TEST_F(SampleCityQuickShotRows, TheBusLinesColourLiesAlongItsWayBetweenItsStops)
+{
+    const Rgb line = LineColour();
+    ASSERT_GT(line.m_uRed + line.m_uGreen + line.m_uBlue, 0u) << "no line colour in GemBus.cfg";
+    EXPECT_NE(std::string::npos, s_Result.m_sLog.find("Game/QuickShotAtQuit: the 1 lines of GemBus are shown"))
+        << s_Result.m_sLog;
+    const std::vector<std::pair<double, double>> way = {
+        {-125.0, 100.0}, {-100.0, 60.0},  {-100.0, 20.0}, {-100.0, -30.0}, {-100.0, -70.0},
+        {-75.0, -100.0}, {-25.0, -100.0}, {25.0, -100.0}, {75.0, -100.0},  {100.0, -70.0},
+        {100.0, -30.0},  {100.0, 30.0},   {100.0, 70.0},  {125.0, 100.0}};
+    for (const auto& [x, y] : way)
+        EXPECT_GT(ColourAround(x, y, 0.0, line, 2), 0u) << "no line colour at " << x << ", " << y;
+    const std::vector<std::pair<double, double>> elsewhere = {
+        {-50.0, 100.0},  {50.0, 100.0}, {0.0, 50.0},      {0.0, -50.0},    {-150.0, 200.0}, {150.0, 200.0},
+        {-200.0, -50.0}, {200.0, 50.0}, {-150.0, -200.0}, {150.0, -200.0}, {-175.0, 100.0}, {175.0, 100.0}};
+    for (const auto& [x, y] : elsewhere)
+        EXPECT_EQ(0u, ColourAround(x, y, 0.0, line, 2)) << "a line colour at " << x << ", " << y;
+}
+
+// Each stop shows its badge where its position projects, lifted as the route display lifts the
+// icons (5 m): the line's colour laid over the ground at the icons' opacity (230 of 255 while
+// the line is shown with its district's), the ground read from the picture far beside the grid;
+// where the badge's quads lie over each other, the line's colour itself.
+TEST_F(SampleCityQuickShotRows, EachStopShowsItsBadgeInTheLinesColourAtItsPosition)
+{
+    const Rgb line = LineColour();
+    const auto [gu, gv] = PixelOf(-400.0, 0.0, 0.0);
+    const std::vector<Rgb> ground = PixelsAt(s_File, {{(unsigned)gu, (unsigned)gv}});
+    ASSERT_EQ(1u, ground.size());
+    const double alpha = 230.0 / 255.0;
+    auto blend = [&](unsigned over, unsigned under) {
+        return (unsigned)std::lround(alpha * over + (1.0 - alpha) * under);
+    };
+    const Rgb badge{blend(line.m_uRed, ground[0].m_uRed), blend(line.m_uGreen, ground[0].m_uGreen),
+                    blend(line.m_uBlue, ground[0].m_uBlue)};
+    ASSERT_FALSE(Near(badge, ground[0], 2)) << "the badge cannot be told from the ground";
+    for (const auto& [x, y] :
+         std::vector<std::pair<double, double>>{{-150.0, 85.0}, {-50.0, -85.0}, {50.0, -85.0}, {150.0, 85.0}})
+    {
+        EXPECT_GT(ColourAround(x, y, 5.0, badge, 2) + ColourAround(x, y, 5.0, line, 2), 0u)
+            << "no badge at the stop " << x << ", " << y;
+        // The badge stands over the stop, not beside it: 30 m further from the road lies ground.
+        const double beyond = y > 0 ? y - 30.0 : y + 30.0;
+        EXPECT_EQ(0u, ColourAround(x, beyond, 5.0, badge, 2) + ColourAround(x, beyond, 5.0, line, 2)) << x << ", " << y;
     }
 }

@@ -7,6 +7,7 @@
 
 #include "TestSupport/tfGolden.h"
 #include "mmAABB.h"
+#include "sbPlacementQuery.h"
 #include "sclCollisionManager.h"
 #include "sclTransportLineShape.h"
 #include "stCoTransportJunction.h"
@@ -134,6 +135,44 @@ TEST_F(TransportLineComponent, EntryPositionsAlongAndAcross)
     EXPECT_NEAR(50.0f, p.m_vPoint.x, 1e-4f);
     EXPECT_FALSE(line.ComputeEntryPosition(p, P3f(0, 0, 0), 2, 0));
     EXPECT_FALSE(line.ComputeEntryPosition(p, P3f(0, 0, 0), -1, 0));
+}
+
+// A layout entry on a section reaches the world through the line's position interface: the
+// point ComputeEntryPosition gives, the road's direction there first and its across step second
+// (the frame a tree or a lamp of the road's layout is set in); a section the line does not have
+// places nothing and leaves the answer as it was.
+TEST_F(TransportLineComponent, LayoutPointsReachTheWorldAlongAndAcrossTheirSection)
+{
+    stCoTransportLine& line = MakeLine({{0, 0, N}, {40, 0, N}}, 80, 20.0f);
+    const f32 rise = 1.0f / std::sqrt(5.0f); // the second section: 40 along, 20 up
+    const struct
+    {
+        P3f m_Local;
+        s32 m_iSection;
+        bool m_bPlaced;
+        P3f m_Point, m_Along, m_Across;
+    } rows[] = {
+        {P3f(10, 3, 1), 1, true, P3f(50, 3, 6), P3f(2.0f * rise, 0, rise), P3f(0, 1, 0)},
+        {P3f(30, -10.5f, 0), 1, true, P3f(70, -10.5f, 15), P3f(2.0f * rise, 0, rise), P3f(0, 1, 0)},
+        {P3f(0, 2, 0), 2, false, P3f(-1, -1, -1), P3f(7, 7, 7), P3f(8, 8, 8)},
+        {P3f(0, 2, 0), -1, false, P3f(-1, -1, -1), P3f(7, 7, 7), P3f(8, 8, 8)},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.m_iSection);
+        P3f along(7, 7, 7), across(8, 8, 8);
+        sbPlacementQuery in, out;
+        in.m_oPoint = row.m_Local;
+        out.m_oPoint = P3f(-1, -1, -1);
+        out.Set(&along, &across, 0, 0);
+        EXPECT_EQ(row.m_bPlaced, line.LocalToWorld(out, in, row.m_iSection, 1));
+        for (u32 i = 0; i < 3; ++i)
+        {
+            EXPECT_NEAR(row.m_Point[i], out.m_oPoint[i], 1e-4f) << i;
+            EXPECT_NEAR(row.m_Along[i], along[i], 1e-4f) << i;
+            EXPECT_NEAR(row.m_Across[i], across[i], 1e-4f) << i;
+        }
+    }
 }
 
 TEST_F(TransportLineComponent, ZeroDivisorsGiveTheNearestDefinedPoint)
