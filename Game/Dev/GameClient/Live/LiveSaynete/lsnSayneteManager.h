@@ -10,5 +10,10 @@ public:
     lsnSayneteManager();
     ~lsnSayneteManager() override;
 
+    // Make and delete the shared switch stack of the running switch blocs, around the
+    // manager base's steps.
+    bool Init() override;
+    bool Exit() override;
+
     static lsnSayneteManager* s_GetInstance() { return clSingleton<lsnSayneteManager, clManagerBase>::s_GetInstance(); }
 };
