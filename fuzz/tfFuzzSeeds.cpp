@@ -1473,6 +1473,18 @@ int main(int argc, char** argv)
          std::string(1, '\3') +
              "a_ma_ca_walk01\na_ma_ca_walk02\na_ma_ca_sit_down03\na_ad_gen_idle01[long]\na_ma_ca_walk\na_ma_ca\n"
              "A_FC_SP_Wave4294967296\na_al_gen_wave01[open");
+    // Bloc trees: the example scene code (a SERIAL of a LOG and a TIMER), a SWITCH with its
+    // case over two SERIAL cases by number, and a root with an unknown type and a type
+    // without a class beside a kept sibling.
+    Seed("fuzz_live_blocs", 0,
+         "<code><bloc><type>SERIAL</type><bloc><type>LOG</type><text>hello</text></bloc><bloc><type>TIMER</type>"
+         "<duration>2</duration></bloc></bloc></code>");
+    Seed("fuzz_live_blocs", 1,
+         "<code><bloc><type>SWITCH</type><case>1</case><bloc><type>4</type></bloc><bloc><TYPE>SERIAL</TYPE>"
+         "</bloc></bloc></code>");
+    Seed("fuzz_live_blocs", 2,
+         "<code><bloc><type>NOPE</type></bloc><bloc><type>PRS</type></bloc><Bloc><type>SERIAL</type></Bloc>"
+         "<bloc><type>DEFINITION</type><bloc><type>SWITCH</type></bloc></bloc></code>");
     // The live controller's chunk: version 4 as a fresh game writes it (seven empty manager
     // chunks, seed, count 7, seven again), version 3 (seed, a count of 3, one pass), version 2
     // (a count of 9), version 1 and a later version 5.
