@@ -7,6 +7,7 @@
 #include "lenBlocDefinition.h"
 #include "lenBlocTestSupport.h"
 #include "lenBloc_Switch.h"
+#include "lsnSayneteManager.h"
 #include "oxMem.h"
 
 namespace
@@ -232,5 +233,21 @@ TEST_F(SwitchBloc, WithoutAStackTheCaseStillRuns)
     EXPECT_EQ(lenEBlocStatus_RUNNING, bloc->Update(m_oTime));
     EXPECT_EQ(0u, bloc->GetCurrentCase());
     EXPECT_EQ(1u, m_oLog.Count(oxLogType_ERROR_BUILD, Text(kNoSwitch, "#1")));
+}
+TEST_F(SwitchBloc, TheSayneteManagerMakesAndDeletesTheStack)
+{
+    lenBloc_Switch::s_DestroySwitchStack();
+    {
+        lsnSayneteManager manager;
+        EXPECT_EQ(nullptr, lenBloc_Switch::s_GetSwitchStack());
+        EXPECT_TRUE(manager.Init());
+        const oxVector<lenBloc_Switch*>* stack = lenBloc_Switch::s_GetSwitchStack();
+        ASSERT_NE(nullptr, stack);
+        EXPECT_TRUE(stack->empty());
+        EXPECT_LE(8u, stack->capacity());
+        EXPECT_TRUE(manager.Exit());
+        EXPECT_EQ(nullptr, lenBloc_Switch::s_GetSwitchStack());
+    }
+    EXPECT_EQ(0u, m_oLog.CountAsserts());
 }
 } // namespace
