@@ -2,8 +2,10 @@
 // scene and beacon entries (what reads is written and read back to the same values and remap
 // list), the vehicle brand list (every brand kept, the marketing filter always one brand or
 // none), an actor prototype file (a prototype that resolves is of a class with a creator
-// and answers queries), and motion file titles, one a line, filed by the animation database
-// (every key it makes is one the title gives, every list holds its files, the names count them).
+// and answers queries), motion file titles, one a line, filed by the animation database
+// (every key it makes is one the title gives, every list holds its files, the names count them),
+// and the attachment entries of an actor file (every kept entry names a prototype; registered
+// with the two blank slots and written, they read back as the same entries).
 #include <cctype>
 #include <memory>
 #include <set>
@@ -14,8 +16,11 @@
 #include "lsnDBPrototype.h"
 #include "lsnLayoutEntryActor.h"
 #include "lsnLayoutEntrySaynete.h"
+#include "lsnPrototype.h"
 #include "mktVehicleManager.h"
+#include "mpIterator.h"
 #include "mpPropertyManager.h"
+#include "mpPropertySet.h"
 #include "oxXML.h"
 #include "tfFuzzSupport.h"
 
@@ -161,6 +166,39 @@ void Titles(const std::string& text)
     TF_FUZZ_CHECK(database.GetShortcuts()->empty());
     database.Destroy();
 }
+
+void Attachments(const std::string& text)
+{
+    oxXML document;
+    if (!document.Parse(text.c_str()))
+        return;
+    lsnPrototype_Static prototype;
+    prototype.ReadAttachments(document);
+    const u32 count = prototype.GetCount();
+    for (u32 i = 0; i < count; ++i)
+    {
+        TF_FUZZ_CHECK(prototype.GetAttachment(i)->m_bValid);
+        TF_FUZZ_CHECK(!prototype.GetAttachment(i)->m_sPrototypeDefinition.IsEmpty());
+    }
+    const lsnPrototypeAttachements kept(prototype);
+    mpPropertyTree set;
+    prototype.RegisterAttachments(&set, true);
+    TF_FUZZ_CHECK(prototype.GetCount() == count + 2);
+    oxXML written;
+    oxXMLElement* root = written.AddChild("file");
+    mpIterator iterator;
+    set.GetIterator(iterator);
+    iterator.SerializeXML(root, 2);
+    lsnPrototype_Static reread;
+    reread.ReadAttachments(*root);
+    TF_FUZZ_CHECK(reread.GetCount() == count);
+    for (u32 i = 0; i < count && i < reread.GetCount(); ++i)
+    {
+        TF_FUZZ_CHECK(reread.GetAttachment(i)->m_sPrototypeDefinition == kept.GetAttachment(i)->m_sPrototypeDefinition);
+        TF_FUZZ_CHECK(reread.GetAttachment(i)->m_sBone == kept.GetAttachment(i)->m_sBone);
+        TF_FUZZ_CHECK(reread.GetAttachment(i)->m_bAuto == kept.GetAttachment(i)->m_bAuto);
+    }
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -176,7 +214,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size == 0)
         return 0;
     const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
-    switch (data[0] % 4)
+    switch (data[0] % 5)
     {
     case 0:
         Entries(text);
@@ -187,8 +225,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case 2:
         Prototype(data + 1, size - 1);
         break;
-    default:
+    case 3:
         Titles(text);
+        break;
+    default:
+        Attachments(text);
         break;
     }
     return 0;

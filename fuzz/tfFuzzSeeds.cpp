@@ -1473,6 +1473,13 @@ int main(int argc, char** argv)
          std::string(1, '\3') +
              "a_ma_ca_walk01\na_ma_ca_walk02\na_ma_ca_sit_down03\na_ad_gen_idle01[long]\na_ma_ca_walk\na_ma_ca\n"
              "A_FC_SP_Wave4294967296\na_al_gen_wave01[open");
+    // The attachment entries of an actor file: two kept, one without a prototype, a gap of three.
+    Seed("fuzz_live_entries", 4,
+         std::string(1, '\4') +
+             "<actor><class>STATIC</class><attachements><attachement00><prototypeDefinition>cart.actor"
+             "</prototypeDefinition><bone>hook</bone><auto>0</auto></attachement00><attachement01><motion>wave"
+             "</motion></attachement01><attachement05><prototypeDefinition>lamp.actor</prototypeDefinition>"
+             "</attachement05></attachements></actor>");
     // Bloc trees: the example scene code (a SERIAL of a LOG and a TIMER), a SWITCH with its
     // case over two SERIAL cases by number, and a root with an unknown type and a type
     // without a class beside a kept sibling.

@@ -43,7 +43,7 @@ void elCoDisplayActor::UpdateTransform()
     elCoEditableActor* editable = GetEditableActor();
     if (m_bAttached || !editable || !editable->GetActor())
         return;
-    editable->GetActor()->SetTransform(m_ActorTransform, true);
+    editable->GetActor()->SetTransform(m_ActorTransform, false);
     RefreshActor(editable);
 }
 
@@ -75,8 +75,9 @@ void elCoDisplayActor::SetActorAttached(lsnActor* actor, bool on)
     else
         deObjectBase::s_DetachChild(node);
     m_bAttached = on;
-    // Carried, the node stays at the identity under the object; let go, it takes the transform.
-    actor->SetTransform(m_ActorTransform, !on);
+    // Carried, the node stays at the identity under the object (the transform is only recorded);
+    // let go, it takes the transform at once.
+    actor->SetTransform(m_ActorTransform, on);
     display->Refresh(0);
 }
 
@@ -94,9 +95,7 @@ bool elCoDisplayActor::GetSelectionInfo(deObjectPickInfo& out) const
         matrix = display->GetRootNode()->GetWorldMatrix();
     else
     {
-        mmTransform transform;
-        actor->GetTransform(transform);
-        transform.GetMatrix(matrix);
+        actor->GetWorldTransform().GetMatrix(matrix);
     }
     mmMatrix44 scale(true);
     scale.SetScaleMatrix(P3f(1.005f, 1.005f, 1.005f));

@@ -1,21 +1,24 @@
 #pragma once
 // What an actor is made from: the class named by an ".actor" file's "actor/class", its service
 // label and its casting set (the free-form keys "casting/<name>", the texts of the "casting"
-// element's children), which the prototype database's queries test.
+// element's children), which the prototype database's queries test; the description of the
+// display object that draws its actors and whether they can be picked; and its attachment entries.
 #include <memory>
 #include <string>
 
 #include "clPropertySet.h"
+#include "doObjectDesc.h"
 #include "lsnEActorClass.h"
+#include "lsnPrototypeAttachements.h"
 #include "oxString.h"
 
 class oxXMLElement;
 
-class lsnPrototype : public clPropertySet
+class lsnPrototype : public lsnPrototypeAttachements, public clPropertySet
 {
 public:
     explicit lsnPrototype(lsnEActorClass actorClass) : m_eClass(actorClass) {}
-    virtual ~lsnPrototype() = default;
+    ~lsnPrototype() override = default;
 
     // False in the base; each typed prototype answers for its own class, then asks its base.
     virtual bool IsKindOf(lsnEActorClass actorClass) const;
@@ -33,17 +36,101 @@ public:
     // The database key: the file path without extension, lower-cased, '/' separated.
     const std::string& GetKey() const { return m_sKey; }
     void SetKey(const std::string& key) { m_sKey = key; }
+    // What "actor/displayobject" describes: the model an actor's display object shows.
+    doObjectDesc& GetDisplayDesc() { return m_oDisplayDesc; }
+    const doObjectDesc& GetDisplayDesc() const { return m_oDisplayDesc; }
+    // "actor/displayobject/pickable": whether picking an actor's display yields the actor.
+    bool IsPickable() const { return m_bPickable; }
+    void SetPickable(bool pickable) { m_bPickable = pickable; }
 
 private:
     lsnEActorClass m_eClass;
     oxString m_sService = "private";
     std::string m_sKey;
+    doObjectDesc m_oDisplayDesc;
+    bool m_bPickable = true;
 };
 
+// The typed prototypes: each answers IsKindOf for its own class and asks its base otherwise.
 class lsnPrototype_Static : public lsnPrototype
 {
 public:
     lsnPrototype_Static() : lsnPrototype(lsnEActorClass_STATIC) {}
+    bool IsKindOf(lsnEActorClass actorClass) const override;
+
+protected:
+    explicit lsnPrototype_Static(lsnEActorClass actorClass) : lsnPrototype(actorClass) {}
+};
+
+class lsnPrototype_WayPoint : public lsnPrototype
+{
+public:
+    lsnPrototype_WayPoint() : lsnPrototype(lsnEActorClass_WAYPOINT) {}
+    bool IsKindOf(lsnEActorClass actorClass) const override;
+};
+
+class lsnPrototype_Pawn : public lsnPrototype_Static
+{
+public:
+    lsnPrototype_Pawn() : lsnPrototype_Static(lsnEActorClass_PAWN) {}
+    bool IsKindOf(lsnEActorClass actorClass) const override;
+
+protected:
+    explicit lsnPrototype_Pawn(lsnEActorClass actorClass) : lsnPrototype_Static(actorClass) {}
+};
+
+class lsnPrototype_Vehicle : public lsnPrototype_Pawn
+{
+public:
+    lsnPrototype_Vehicle() : lsnPrototype_Pawn(lsnEActorClass_VEHICLE) {}
+    bool IsKindOf(lsnEActorClass actorClass) const override;
+};
+
+class lsnPrototype_Pedestrian : public lsnPrototype_Pawn
+{
+public:
+    lsnPrototype_Pedestrian() : lsnPrototype_Pawn(lsnEActorClass_PEDESTRIAN) {}
+    bool IsKindOf(lsnEActorClass actorClass) const override;
+
+protected:
+    explicit lsnPrototype_Pedestrian(lsnEActorClass actorClass) : lsnPrototype_Pawn(actorClass) {}
+};
+
+class lsnPrototype_Avatar : public lsnPrototype_Pedestrian
+{
+public:
+    lsnPrototype_Avatar() : lsnPrototype_Pedestrian(lsnEActorClass_AVATAR) {}
+    bool IsKindOf(lsnEActorClass actorClass) const override;
+};
+
+class lsnPrototype_Saynete : public lsnPrototype_Static
+{
+public:
+    lsnPrototype_Saynete() : lsnPrototype_Static(lsnEActorClass_SAYNETE) {}
+    bool IsKindOf(lsnEActorClass actorClass) const override;
+};
+
+class lsnPrototype_Emitter : public lsnPrototype
+{
+public:
+    lsnPrototype_Emitter() : lsnPrototype(lsnEActorClass_EMITTER) {}
+    bool IsKindOf(lsnEActorClass actorClass) const override;
+
+protected:
+    explicit lsnPrototype_Emitter(lsnEActorClass actorClass) : lsnPrototype(actorClass) {}
+};
+
+class lsnPrototype_ParticleEmitter : public lsnPrototype_Emitter
+{
+public:
+    lsnPrototype_ParticleEmitter() : lsnPrototype_Emitter(lsnEActorClass_PARTICLEEMITTER) {}
+    bool IsKindOf(lsnEActorClass actorClass) const override;
+};
+
+class lsnPrototype_SoundEmitter : public lsnPrototype_Emitter
+{
+public:
+    lsnPrototype_SoundEmitter() : lsnPrototype_Emitter(lsnEActorClass_SOUNDEMITTER) {}
     bool IsKindOf(lsnEActorClass actorClass) const override;
 };
 

@@ -1,6 +1,7 @@
 #include "lsnSayneteManager.h"
 
 #include "lenBloc_Switch.h"
+#include "lsnActor.h"
 
 lsnSayneteManager::lsnSayneteManager() { m_sName = "lsnSayneteManager"; }
 
@@ -8,12 +9,17 @@ lsnSayneteManager::~lsnSayneteManager() = default;
 
 bool lsnSayneteManager::Init()
 {
+    const bool result = clManagerBase::Init();
+    if (!result)
+        return result;
+    lsnActor::s_CreateTransformActors(s_uTransformActorsRoom);
     lenBloc_Switch::s_CreateSwitchStack();
-    return clManagerBase::Init();
+    return result;
 }
 
 bool lsnSayneteManager::Exit()
 {
     lenBloc_Switch::s_DestroySwitchStack();
+    lsnActor::s_DestroyTransformActors();
     return clManagerBase::Exit();
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -182,18 +183,26 @@ TEST_F(ActorPrototypes, FactoryCreatesStartedActorsOfResolvedPrototypes)
 
 TEST(lsnActorTransform, SetTransformRecordsEveryPartAndGivesItBack)
 {
-    lsnActor actor(lsnEActorClass_STATIC);
-    mmTransform transform;
-    transform.m_Position.Set(1.0f, 2.0f, 3.0f);
-    transform.m_Scale.Set(2.0f, 2.0f, 2.0f);
-    transform.m_Rotation.Set(0.0f, 0.0f, 1.0f, 0.0f);
-    actor.SetTransform(transform, true);
-    mmTransform back;
-    actor.GetTransform(back);
-    EXPECT_EQ(transform.m_Position, back.m_Position);
-    EXPECT_EQ(transform.m_Scale, back.m_Scale);
-    EXPECT_EQ(1.0f, back.m_Rotation.z);
-    EXPECT_EQ((u32)(lsnActor::E_CHANGE_POSITION | lsnActor::E_CHANGE_ROTATION | lsnActor::E_CHANGE_SCALE),
-              actor.GetPostTransformBits());
+    lsnActor::s_CreateTransformActors(4);
+    {
+        lsnActor actor(lsnEActorClass_STATIC);
+        mmTransform transform;
+        transform.m_Position.Set(1.0f, 2.0f, 3.0f);
+        transform.m_Scale.Set(2.0f, 2.0f, 2.0f);
+        transform.m_Rotation.Set(0.0f, 0.0f, 1.0f, 0.0f);
+        actor.SetTransform(transform, true); // deferred: recorded for the next pass
+        const mmTransform back = actor.GetWorldTransform();
+        for (u32 axis = 0; axis < 3; ++axis)
+        {
+            EXPECT_NEAR((&transform.m_Position.x)[axis], (&back.m_Position.x)[axis], 1e-5f);
+            EXPECT_NEAR((&transform.m_Scale.x)[axis], (&back.m_Scale.x)[axis], 1e-5f);
+        }
+        EXPECT_NEAR(1.0f, std::fabs(back.m_Rotation.z), 1e-5f);
+        EXPECT_EQ((u32)(lsnActor::E_CHANGE_POSITION | lsnActor::E_CHANGE_ROTATION | lsnActor::E_CHANGE_SCALE),
+                  actor.GetPostTransformBits());
+        EXPECT_EQ(1u, lsnActor::s_GetTransformActors()->size());
+    }
+    EXPECT_TRUE(lsnActor::s_GetTransformActors()->empty());
+    lsnActor::s_DestroyTransformActors();
 }
 } // namespace

@@ -1,0 +1,19 @@
+#pragma once
+// The base of the actors that emit particles or sounds; drawn, when its prototype names a model,
+// by the generic actor display.
+#include "lsnActor.h"
+
+class lsnActorEmitter : public lsnActor
+{
+public:
+    lsnActorEmitter();
+    ~lsnActorEmitter() override;
+
+    // True for EMITTER; the base's answer for any other class.
+    bool IsKindOf(lsnEActorClass actorClass) const override;
+    // The prototype, reported ("[lsnActorEmitter] Corruption!") when it is not of the EMITTER family.
+    const lsnPrototypePtr& GetPrototype() const override;
+
+protected:
+    explicit lsnActorEmitter(lsnEActorClass actorClass);
+};

@@ -1,0 +1,21 @@
+#pragma once
+// A pawn that drives: drawn by the vehicle display.
+#include "lsnActorPawn.h"
+
+class lsnActorVehicle : public lsnActorPawn
+{
+public:
+    lsnActorVehicle();
+    ~lsnActorVehicle() override;
+
+    // Its own display object (made by the dlVehicle collection) when it has none yet, then the
+    // base's Init.
+    bool Init() override;
+    // The display object offered back to the dlVehicle collection (else to any collection), then the
+    // base's Destroy.
+    bool Destroy() override;
+    // True for VEHICLE; the base's answer for any other class.
+    bool IsKindOf(lsnEActorClass actorClass) const override;
+    // The prototype, reported ("[lsnPrototype_Pawn] Corruption!") when it is not of the PAWN family.
+    const lsnPrototypePtr& GetPrototype() const override;
+};
