@@ -1490,6 +1490,18 @@ int main(int argc, char** argv)
              "</prototypeDefinition><bone>hook</bone><auto>0</auto></attachement00><attachement01><motion>wave"
              "</motion></attachement01><attachement05><prototypeDefinition>lamp.actor</prototypeDefinition>"
              "</attachement05></attachements></actor>");
+    // Bloc trees: the example scene code (a SERIAL of a LOG and a TIMER), a SWITCH with its
+    // case over two SERIAL cases by number, and a root with an unknown type and a type
+    // without a class beside a kept sibling.
+    Seed("fuzz_live_blocs", 0,
+         "<code><bloc><type>SERIAL</type><bloc><type>LOG</type><text>hello</text></bloc><bloc><type>TIMER</type>"
+         "<duration>2</duration></bloc></bloc></code>");
+    Seed("fuzz_live_blocs", 1,
+         "<code><bloc><type>SWITCH</type><case>1</case><bloc><type>4</type></bloc><bloc><TYPE>SERIAL</TYPE>"
+         "</bloc></bloc></code>");
+    Seed("fuzz_live_blocs", 2,
+         "<code><bloc><type>NOPE</type></bloc><bloc><type>PRS</type></bloc><Bloc><type>SERIAL</type></Bloc>"
+         "<bloc><type>DEFINITION</type><bloc><type>SWITCH</type></bloc></bloc></code>");
     // The live controller's chunk: version 4 as a fresh game writes it (seven empty manager
     // chunks, seed, count 7, seven again), version 3 (seed, a count of 3, one pass), version 2
     // (a count of 9), version 1 and a later version 5.

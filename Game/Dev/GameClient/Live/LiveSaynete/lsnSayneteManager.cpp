@@ -1,5 +1,6 @@
 #include "lsnSayneteManager.h"
 
+#include "lenBloc_Switch.h"
 #include "lsnActor.h"
 
 lsnSayneteManager::lsnSayneteManager() { m_sName = "lsnSayneteManager"; }
@@ -12,11 +13,13 @@ bool lsnSayneteManager::Init()
     if (!result)
         return result;
     lsnActor::s_CreateTransformActors(s_uTransformActorsRoom);
+    lenBloc_Switch::s_CreateSwitchStack();
     return result;
 }
 
 bool lsnSayneteManager::Exit()
 {
+    lenBloc_Switch::s_DestroySwitchStack();
     lsnActor::s_DestroyTransformActors();
     return clManagerBase::Exit();
 }

@@ -1,0 +1,230 @@
+#include "lenBloc.h"
+
+#include <iterator>
+
+#include "cbPools.h"
+#include "lenBlocDefinition.h"
+#include "lenBlocFactoryTraffic.h"
+#include "lenBlocStatusMessage.h"
+#include "lenBloc_Switch.h"
+#include "lsnPlaybackNotifier.h"
+#include "oxLog.h"
+#include "oxMem.h"
+
+namespace
+{
+typedef lenBloc* (*lenBlocCreator)();
+
+template <class T>
+lenBloc* lenMakeBloc()
+{
+    return OX_NEW(E_POOL_LIVE) T();
+}
+
+struct lenBlocCreatorEntry
+{
+    lenEBlocType m_eType;
+    lenBlocCreator m_pCreate;
+};
+
+// One creator per type that has a runtime class; the behaviour types go to the traffic
+// factory, every other type has no runtime bloc.
+constexpr lenBlocCreatorEntry kBlocCreators[] = {
+    {lenEBlocType_SERIAL, &lenMakeBloc<lenBloc_Serial>},
+    {lenEBlocType_SWITCH, &lenMakeBloc<lenBloc_Switch>},
+};
+
+constexpr bool lenBlocCreatorsAreSound()
+{
+    for (size_t i = 0; i < std::size(kBlocCreators); ++i)
+    {
+        const s32 type = kBlocCreators[i].m_eType;
+        if (type <= lenEBlocType_UNDEFINED || type > lenEBlocType_SIMULATION_END || lenIsTrafficBlocType(type) ||
+            !kBlocCreators[i].m_pCreate)
+            return false;
+        for (size_t j = 0; j < i; ++j)
+            if (kBlocCreators[j].m_eType == type)
+                return false;
+    }
+    return true;
+}
+static_assert(lenBlocCreatorsAreSound(), "one creator per type, none for the traffic types");
+
+const oxString& lenEmptyName()
+{
+    static const oxString s_Empty;
+    return s_Empty;
+}
+} // namespace
+
+lenBloc::lenBloc() = default;
+
+lenBloc::~lenBloc() = default;
+
+bool lenBloc::Shutdown()
+{
+    m_pContext = nullptr;
+    for (lenBloc* child : m_vpChildren)
+        child->Shutdown();
+    return clSimpleton::Shutdown();
+}
+
+bool lenBloc::Destroy()
+{
+    DestroyChildren();
+    return clSimpleton::Destroy();
+}
+
+bool lenBloc::Init(const lenBlocDefinition* definition)
+{
+    if (!definition)
+    {
+        OX_ASSERT_TEXT(false, "LIVE", "( NULL != _pDefinition )", "[lenBloc] NULL pointer.");
+        return false;
+    }
+    m_pDefinition = definition;
+    for (u32 i = 0; i < definition->GetChildCount(); ++i)
+    {
+        const lenBlocDefinition* childDefinition = definition->GetChild(i);
+        if (lenBloc* child = s_Create(childDefinition->GetType(), childDefinition))
+        {
+            child->m_pParent = this;
+            AddChild(child);
+        }
+    }
+    return clSimpleton::Init();
+}
+
+bool lenBloc::Start(clSimpleton* context)
+{
+    m_pContext = context;
+    m_eStatus = lenEBlocStatus_STARTING;
+    for (lenBloc* child : m_vpChildren)
+        child->Start(context);
+    return clSimpleton::Start();
+}
+
+bool lenBloc::OnStart()
+{
+    m_eStatus = lenEBlocStatus_RUNNING;
+    return true;
+}
+
+bool lenBloc::OnExecute(cglTimeDesc) { return true; }
+
+bool lenBloc::OnStop()
+{
+    m_eStatus = lenEBlocStatus_DONE;
+    return true;
+}
+
+bool lenBloc::Reset()
+{
+    m_eStatus = lenEBlocStatus_STARTING;
+    for (lenBloc* child : m_vpChildren)
+        child->Reset();
+    return true;
+}
+
+void lenBloc::CollectAnimations(oxVString& list)
+{
+    for (lenBloc* child : m_vpChildren)
+        child->CollectAnimations(list);
+}
+
+void lenBloc::NotifyStatus()
+{
+    if (m_eStatus == m_eNotifiedStatus || !lsnPlaybackNotifier::IsActive())
+        return;
+    m_eNotifiedStatus = m_eStatus;
+    const lenBlocStatusMessage message{m_eStatus, m_pDefinition};
+    lsnTPlaybackNotifier<lenBlocStatusMessage>::Notify(&message);
+}
+
+lenEBlocStatus lenBloc::Update(const cglTimeDesc& time)
+{
+    bool ok = true;
+    if (m_eStatus == lenEBlocStatus_STARTING)
+    {
+        ok = OnStart();
+        if (!ok)
+            m_eStatus = lenEBlocStatus_DONE;
+    }
+    if (m_eStatus == lenEBlocStatus_RUNNING)
+    {
+        const bool keep = OnExecute(time);
+        if (!(ok && keep))
+            OnStop();
+    }
+    NotifyStatus();
+    return m_eStatus;
+}
+
+bool lenBloc::IsDefinitionKindOf(lenEBlocType type) const { return m_pDefinition && m_pDefinition->IsKindOf(type); }
+
+const oxString& lenBloc::GetDefinitionName() const { return m_pDefinition ? m_pDefinition->GetName() : lenEmptyName(); }
+
+lenBloc* lenBloc::s_Create(lenEBlocType type, const lenBlocDefinition* definition)
+{
+    lenBloc* bloc = nullptr;
+    if (lenIsTrafficBlocType(type))
+        bloc = lenCreateTrafficBloc(type, definition);
+    else
+        for (const lenBlocCreatorEntry& entry : kBlocCreators)
+            if (entry.m_eType == type)
+                bloc = entry.m_pCreate();
+    if (!bloc)
+        return nullptr;
+    if (!bloc->Init(definition))
+    {
+        s_Destroy(bloc);
+        return nullptr;
+    }
+    bloc->m_eType = type;
+    return bloc;
+}
+
+void lenBloc::s_Destroy(lenBloc* bloc)
+{
+    if (!bloc)
+        return;
+    if (bloc->GetInternalState() == EState_STAGE2)
+        bloc->Shutdown();
+    if (bloc->GetInternalState() == EState_STAGE1)
+        bloc->Destroy();
+    OX_DELETE(bloc);
+}
+
+void lenBloc::AddChild(lenBloc* child)
+{
+    if (child)
+        m_vpChildren.push_back(child);
+}
+
+void lenBloc::DestroyChildren()
+{
+    for (lenBloc* child : m_vpChildren)
+        s_Destroy(child);
+    m_vpChildren.clear();
+}
+
+bool lenBloc_Serial::OnStart()
+{
+    const bool ok = lenBloc::OnStart();
+    if (ok)
+        m_uCurrent = 0;
+    return ok;
+}
+
+bool lenBloc_Serial::OnExecute(cglTimeDesc time)
+{
+    // A loop rather than a call per finished child: a long run of instant children costs no
+    // stack.
+    while (m_uCurrent < m_vpChildren.size())
+    {
+        if (m_vpChildren[m_uCurrent]->Update(time) != lenEBlocStatus_DONE)
+            return true;
+        ++m_uCurrent;
+    }
+    return false;
+}

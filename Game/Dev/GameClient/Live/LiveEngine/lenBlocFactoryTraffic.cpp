@@ -1,0 +1,5 @@
+#include "lenBlocFactoryTraffic.h"
+
+lenBlocDefinition* lenCreateTrafficDefinition(lenEBlocType, const oxXMLElement*) { return nullptr; }
+
+lenBloc* lenCreateTrafficBloc(lenEBlocType, const lenBlocDefinition*) { return nullptr; }

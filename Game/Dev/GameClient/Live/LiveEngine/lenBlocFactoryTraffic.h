@@ -1,0 +1,12 @@
+#pragma once
+// The traffic factories: the definitions and runtime blocs of the behaviour types (V to
+// S_END). The traffic blocs are not built yet, so both answer null for every type and the
+// bloc factories report the refusal like any other type without a class.
+#include "lenEBlocType.h"
+
+class lenBloc;
+class lenBlocDefinition;
+class oxXMLElement;
+
+lenBlocDefinition* lenCreateTrafficDefinition(lenEBlocType type, const oxXMLElement* element);
+lenBloc* lenCreateTrafficBloc(lenEBlocType type, const lenBlocDefinition* definition);
