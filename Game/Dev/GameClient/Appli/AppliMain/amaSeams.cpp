@@ -98,14 +98,22 @@ std::vector<amaSeamRow> amaListSeams()
 {
     std::vector<amaSeamRow> rows;
     const std::vector<std::string>& waitingLinks = amaListWaitingLinks();
+    const std::vector<amaEmptyLink>& emptyLinks = amaListEmptyByDesignLinks();
     for (const cglLinkEntry& entry : amaListLinks())
     {
         amaSeamRow row;
         row.m_sKind = "link";
         row.m_sName = std::string(entry.m_pRecord) + ", " + entry.m_pName;
         const bool waiting = std::find(waitingLinks.begin(), waitingLinks.end(), row.m_sName) != waitingLinks.end();
+        const auto empty = std::find_if(emptyLinks.begin(), emptyLinks.end(),
+                                        [&](const amaEmptyLink& link) { return row.m_sName == link.m_pName; });
         row.m_eState = waiting ? amaESeamState_WAITING : amaESeamState_FILLED;
         row.m_sWho = entry.m_pFiller;
+        if (empty != emptyLinks.end())
+        {
+            row.m_eState = amaESeamState_EMPTY_BY_DESIGN;
+            row.m_sWho = empty->m_pReason;
+        }
         row.m_bFilled = entry.m_bFilled;
         rows.push_back(row);
     }

@@ -13,6 +13,7 @@ enum amaESeamState
     amaESeamState_FILLED,  // the game fills it: m_sWho names who
     amaESeamState_WAITING, // left empty: the class or subsystem that fills it is not in the program; m_sWho names it
     amaESeamState_TEST,    // only tests call it: m_sWho names the header that declares it
+    amaESeamState_EMPTY_BY_DESIGN, // left empty on purpose: m_sWho says why
 };
 
 struct amaSeamRow

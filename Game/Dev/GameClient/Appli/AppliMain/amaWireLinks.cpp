@@ -447,10 +447,8 @@ const char* const kWaitingLinks[] = {
     // no free job in its richness record), so the city is never held for the camera.
     "sbSimLinks, camera frame",
     "sbSimLinks, spawn request factory",
-    "dbDisplayLinks, interface update",
     "dbDisplayLinks, interface 3D step",
     "dbDisplayLinks, live context debug drawing",
-    "dbDisplayLinks, entity highlight",
     "vbViewLinks, selected live actor",
     "vbViewLinks, player avatar",
     "vbViewLinks, player avatar node state",
@@ -462,7 +460,23 @@ const char* const kWaitingLinks[] = {
     "pesViewLinks, set max bubbles",
 };
 
+// The display frame's interface step: the interface manager already updates itself once a frame
+// from its own frame slot, so filling the entry would update it twice.
+const amaEmptyLink kEmptyByDesignLinks[] = {
+    {"dbDisplayLinks, interface update",
+     "the interface manager updates itself once a frame from its own frame slot; filled, it would update twice"},
+};
+
 std::string EntryName(const cglLinkEntry& entry) { return std::string(entry.m_pRecord) + ", " + entry.m_pName; }
+
+const amaEmptyLink* FindEmptyByDesign(const cglLinkEntry& entry)
+{
+    const std::string name = EntryName(entry);
+    for (const amaEmptyLink& link : kEmptyByDesignLinks)
+        if (name == link.m_pName)
+            return &link;
+    return nullptr;
+}
 
 bool IsWaiting(const cglLinkEntry& entry)
 {
@@ -632,11 +646,17 @@ const std::vector<std::string>& amaListWaitingLinks()
     return s_vWaiting;
 }
 
+const std::vector<amaEmptyLink>& amaListEmptyByDesignLinks()
+{
+    static const std::vector<amaEmptyLink> s_vEmpty(std::begin(kEmptyByDesignLinks), std::end(kEmptyByDesignLinks));
+    return s_vEmpty;
+}
+
 std::vector<std::string> amaListUnexpectedEmptyLinks()
 {
     std::vector<std::string> out;
     for (const cglLinkEntry& entry : amaListLinks())
-        if (!entry.m_bFilled && !IsWaiting(entry))
+        if (!entry.m_bFilled && !IsWaiting(entry) && !FindEmptyByDesign(entry))
             out.push_back(EntryName(entry) + " (provider: " + entry.m_pFiller + ")");
     return out;
 }
@@ -647,7 +667,10 @@ void amaLogUnfilledLinks()
     {
         if (entry.m_bFilled)
             continue;
-        if (IsWaiting(entry))
+        if (const amaEmptyLink* empty = FindEmptyByDesign(entry))
+            OX_INFO(kWireLinksModule, "Link empty by design: %s, %s (%s)", entry.m_pRecord, entry.m_pName,
+                    empty->m_pReason);
+        else if (IsWaiting(entry))
             OX_INFO(kWireLinksModule, "Link left empty: %s, %s (provider: %s)", entry.m_pRecord, entry.m_pName,
                     entry.m_pFiller);
         else

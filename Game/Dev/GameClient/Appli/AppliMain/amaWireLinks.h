@@ -19,9 +19,17 @@ std::vector<cglLinkEntry> amaListLinks();
 // The entries left empty because their provider is a subsystem not built yet, as
 // "record, entry"; each provider is a rendering, display, view, editor or live library.
 const std::vector<std::string>& amaListWaitingLinks();
-// The empty entries of the records that are not listed as waiting, as
+// An entry the program leaves empty on purpose, as "record, entry", and why.
+struct amaEmptyLink
+{
+    const char* m_pName;
+    const char* m_pReason;
+};
+const std::vector<amaEmptyLink>& amaListEmptyByDesignLinks();
+// The empty entries of the records that are neither listed as waiting nor empty by design, as
 // "record, entry (provider: ...)"; none once the program is wired.
 std::vector<std::string> amaListUnexpectedEmptyLinks();
 // Logs each entry still empty once (module "APPLIMAIN"), with its provider: an
-// Info for a listed one, a Warning for one that should have been filled.
+// Info for a listed one (waiting, or empty by design with its reason), a Warning
+// for one that should have been filled.
 void amaLogUnfilledLinks();

@@ -4,7 +4,8 @@
 
 #include "ceEntity.h"
 #include "ceEntityPattern.h"
-#include "dbDisplayLinks.h"
+#include "dbDisplayUtils.h"
+#include "dbHighlightDesc.h"
 #include "dtHighlightState.h"
 #include "mgEngineDx.h"
 #include "mgShape3D.h"
@@ -116,11 +117,10 @@ void dbCursorSelectionDisplay::s_DrawOutline(ceEntity& entity, mgShape3D& shapes
 
 void dbCursorSelectionDisplay::SwitchHighlight(ceEntity& entity, bool on) const
 {
-    const dbDisplayLinks::EntityHighlightFn apply = dbDisplayLinks::s_Get().m_pfnEntityHighlight;
-    if (!apply)
-        return;
-    dtHighlightState state;
-    state.SetColor(on ? dtEHighlightColor_WHITE : dtEHighlightColor_NONE);
-    state.SetOpacity(on ? k_fHighlightOpacity : (f32)m_HighlightColour.a / 255.f);
-    apply(&entity, state);
+    dbHighlightDesc highlight;
+    highlight.m_Color = m_HighlightColour;
+    highlight.m_bEnabled = on;
+    highlight.m_Road.SetColor(on ? dtEHighlightColor_WHITE : dtEHighlightColor_NONE);
+    highlight.m_Road.SetOpacity(on ? k_fHighlightOpacity : (f32)m_HighlightColour.a / 255.f);
+    dbDisplayUtils::s_HighlightEntity(&entity, highlight);
 }

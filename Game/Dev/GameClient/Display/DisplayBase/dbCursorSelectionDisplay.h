@@ -1,7 +1,7 @@
 #pragma once
 // The selection display: the entities the view cursors have selected, each listed once in the
-// order of selection, highlighted while listed (through the placement code's entity highlight
-// service: white at 0.6 opacity) and outlined every frame while it is valid.
+// order of selection, highlighted while listed (through the display's entity highlight service:
+// white at 0.6 opacity) and outlined every frame while it is valid.
 #include "dbCursorDisplay.h"
 #include "mpColor.h"
 #include "oxVector.h"

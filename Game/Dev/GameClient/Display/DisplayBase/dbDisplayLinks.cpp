@@ -34,8 +34,6 @@ const EntryRow kRows[] = {
      [](const dbDisplayLinks& l) { return l.m_pfnSelectCamera != nullptr; }},
     {"edit mode", "the view state manager (gc_view)",
      [](const dbDisplayLinks& l) { return l.m_pfnEditMode != nullptr; }},
-    {"entity highlight", "the placement entity highlighting (gc_view)",
-     [](const dbDisplayLinks& l) { return l.m_pfnEntityHighlight != nullptr; }},
     {"placement state", "the placement manager (gc_view)",
      [](const dbDisplayLinks& l) { return l.m_pfnPlacement != nullptr; }},
     {"placement gizmo", "the particle placement tools (gc_view)",

@@ -10,8 +10,6 @@
 #include "oxTypes.h"
 
 class cglTimeDesc;
-class ceEntity;
-class dtHighlightState;
 struct dbPlacementSnapshot;
 class mgCamera;
 class mgRenderContext;
@@ -52,9 +50,6 @@ struct dbDisplayLinks
     typedef bool (*SelectCameraFn)(const char* name, std::string* previous);
     // Whether the view state manager's edit-mode flag is set.
     typedef bool (*EditModeFn)();
-    // Applies a highlight state to an entity by its kind (building display, transport line or
-    // junction, editor display, surface display).
-    typedef void (*EntityHighlightFn)(ceEntity* entity, const dtHighlightState& state);
     // Describes the placement in progress (manager, context, tool state, terraforming points and
     // feedback report) into out; false when there is no placement manager.
     typedef bool (*PlacementFn)(dbPlacementSnapshot& out);
@@ -90,9 +85,6 @@ struct dbDisplayLinks
     SelectCameraFn m_pfnSelectCamera = nullptr;
     // The view state manager (gc_view). Empty: not in edit mode, edit-only buildings stay hidden.
     EditModeFn m_pfnEditMode = nullptr;
-    // The placement code's entity highlight service (gc_view). Empty: the cursors' selection is
-    // listed and outlined but not highlighted.
-    EntityHighlightFn m_pfnEntityHighlight = nullptr;
     // The placement manager (gc_view). Empty: no placement, the placement cursor display draws
     // nothing.
     PlacementFn m_pfnPlacement = nullptr;

@@ -154,15 +154,23 @@ TEST(amaProcess, HeadlessRunLogsStartUpAndShutdownInOrder)
     }
 }
 
-// The program names, once and in record order, exactly the links amaWireLinks leaves empty.
+// The program names, once and in record order, exactly the links amaWireLinks leaves empty (those
+// empty by design with their reason).
 TEST(amaProcess, HeadlessRunNamesEachEmptyLinkOnce)
 {
     amaWireLinks();
     std::vector<std::string> expected;
     for (const cglLinkEntry& entry : amaListLinks())
-        if (!entry.m_bFilled)
-            expected.push_back(std::string("Link left empty: ") + entry.m_pRecord + ", " + entry.m_pName +
-                               " (provider: " + entry.m_pFiller + ")");
+    {
+        if (entry.m_bFilled)
+            continue;
+        const std::string name = std::string(entry.m_pRecord) + ", " + entry.m_pName;
+        std::string line = "Link left empty: " + name + " (provider: " + entry.m_pFiller + ")";
+        for (const amaEmptyLink& empty : amaListEmptyByDesignLinks())
+            if (name == empty.m_pName)
+                line = "Link empty by design: " + name + " (" + empty.m_pReason + ")";
+        expected.push_back(line);
+    }
     amaUnwireLinks();
     ASSERT_FALSE(expected.empty());
 
@@ -176,7 +184,9 @@ TEST(amaProcess, HeadlessRunNamesEachEmptyLinkOnce)
     {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        const size_t at = line.find("Link left empty: ");
+        size_t at = line.find("Link left empty: ");
+        if (at == std::string::npos)
+            at = line.find("Link empty by design: ");
         if (at != std::string::npos)
         {
             EXPECT_NE(std::string::npos, line.find("APPLIMAIN")) << line;

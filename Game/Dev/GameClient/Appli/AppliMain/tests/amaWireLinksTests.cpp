@@ -55,7 +55,6 @@ const std::vector<std::string> kEmptyInTheProgram = {
     "dbDisplayLinks, interface update (provider: the interface manager (gc_view))",
     "dbDisplayLinks, interface 3D step (provider: the interface manager (gc_view))",
     "dbDisplayLinks, live context debug drawing (provider: the live context manager (gc_live))",
-    "dbDisplayLinks, entity highlight (provider: the placement entity highlighting (gc_view))",
     "vbViewLinks, selected live actor (provider: the live selection manager (gc_live))",
     "vbViewLinks, player avatar (provider: the live avatar manager (gc_live))",
     "vbViewLinks, player avatar node state (provider: the live avatar manager (gc_live))",
@@ -112,7 +111,7 @@ TEST_F(amaWiredLinks, LeaveExactlyTheEntriesWithoutAProviderEmpty)
 {
     EXPECT_EQ(kEmptyInTheProgram, EntriesFilled(false));
     // Every other entry is filled.
-    EXPECT_EQ(70u, amaListLinks().size());
+    EXPECT_EQ(69u, amaListLinks().size());
     EXPECT_EQ(amaListLinks().size() - kEmptyInTheProgram.size(), EntriesFilled(true).size());
 }
 
@@ -147,9 +146,13 @@ TEST_F(amaWiredLinks, StartUpReportLogsEachEmptyEntryOnceAsInformation)
         EXPECT_EQ("APPLIMAIN", record.m_sModule) << record.m_sText;
         texts.push_back(record.m_sText);
     }
+    // The interface update is empty by design and says why; the others wait for their provider.
     std::vector<std::string> expected;
     for (const std::string& entry : kEmptyInTheProgram)
-        expected.push_back("Link left empty: " + entry);
+        expected.push_back(entry.rfind("dbDisplayLinks, interface update ", 0) == 0
+                               ? "Link empty by design: dbDisplayLinks, interface update (the interface manager "
+                                 "updates itself once a frame from its own frame slot; filled, it would update twice)"
+                               : "Link left empty: " + entry);
     EXPECT_EQ(expected, texts);
 }
 

@@ -5,6 +5,8 @@
 // day's start time, the miniquads during a mega shot).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -74,10 +76,15 @@ int WiredScenario()
         if (!entry.m_bFilled && !NamesAWaitingLibrary(entry.m_pFiller))
             badProvider.push_back(name + " (provider: " + entry.m_pFiller + ")");
     }
-    if (empty != amaListWaitingLinks())
+    // The empty entries are the waiting ones and those empty by design, no more and no fewer.
+    std::vector<std::string> listed = amaListWaitingLinks();
+    for (const amaEmptyLink& link : amaListEmptyByDesignLinks())
+        listed.push_back(link.m_pName);
+    std::sort(listed.begin(), listed.end());
+    std::sort(empty.begin(), empty.end());
+    if (empty != listed)
         return Finish(application,
-                      TF_CHILD_FAILED(2, "empty != amaListWaitingLinks()",
-                                      "empty: " << Join(empty) << " listed: " << Join(amaListWaitingLinks())));
+                      TF_CHILD_FAILED(2, "empty != listed", "empty: " << Join(empty) << " listed: " << Join(listed)));
     if (!badProvider.empty())
         return Finish(application, TF_CHILD_FAILED(3, "!badProvider.empty()", Join(badProvider)));
     // An entry the program should fill and did not is found, by name.
@@ -203,6 +210,8 @@ int SeamTableScenario()
             wrong.push_back("empty: " + row.m_sKind + " " + row.m_sName);
         if (row.m_eState == amaESeamState_WAITING && row.m_bFilled)
             wrong.push_back("listed as waiting but filled: " + row.m_sKind + " " + row.m_sName);
+        if (row.m_eState == amaESeamState_EMPTY_BY_DESIGN && row.m_bFilled)
+            wrong.push_back("empty by design but filled: " + row.m_sKind + " " + row.m_sName);
     }
     if (!wrong.empty())
         return Finish(application, TF_CHILD_FAILED(1, "wrong.empty()", Join(wrong)));

@@ -1,6 +1,6 @@
 // The selection display: its list (one entry per entity, in the order of selection, taken out by
-// Remove or by the reset of its scene), the highlight switched on and off through the highlight
-// service, and the outline drawn for its valid entities only.
+// Remove or by the reset of its scene), the highlight switched on and off through the display's
+// highlight service (seen by the entities' editor displays), and the outline drawn for its valid entities only.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -11,23 +11,37 @@
 #include "ceEntity.h"
 #include "ceEntityPrototype.h"
 #include "dbCursorSelectionDisplay.h"
-#include "dbDisplayLinks.h"
+#include "cmeMessage.h"
+#include "dbDisplayUtils.h"
+#include "dtCoTransportLine.h"
 #include "dtHighlightState.h"
 #include "mgShape3D.h"
 #include "sbCoEntityPosition.h"
 #include "sbPsEntityPosition.h"
+#include "sbSimMessenger.h"
 
 namespace
 {
-// What the highlight service was asked, in order: the entity and the colour index.
+// What the entities' editor displays were told by the highlight service, in order: the entity
+// and the road highlight's colour index (NONE when switched off) and opacity.
 std::vector<std::pair<ceEntity*, dtEHighlightColor>> s_vHighlights;
 std::vector<u8> s_vOpacities;
 
-void RecordHighlight(ceEntity* entity, const dtHighlightState& state)
+class RecordingEditorDisplay : public ceComponent
 {
-    s_vHighlights.emplace_back(entity, state.GetColor());
-    s_vOpacities.push_back(state.GetOpacityByte());
-}
+public:
+    RecordingEditorDisplay() { BindPool("DBCOEDITORDISPLAY"); }
+    void OnMessage(s32, const cmeMessage& message) override
+    {
+        if (message.GetType() != dtCoTransportLine::E_MESSAGE_HIGHLIGHT)
+            return;
+        const auto* road = message.GetParam<const dtHighlightState*>(dtCoTransportLine::k_HighlightStyleOffset);
+        const bool on = message.GetParam<u8>(dtCoTransportLine::k_HighlightShowOffset) != 0;
+        s_vHighlights.emplace_back(static_cast<ceEntity*>(message.GetData()),
+                                   on && road ? road->GetColor() : dtEHighlightColor_NONE);
+        s_vOpacities.push_back(road ? road->GetOpacityByte() : 0);
+    }
+};
 
 class CursorDisplay : public sbSimTest
 {
@@ -37,8 +51,10 @@ protected:
         sbSimTest::SetUp();
         m_pWorld = std::make_unique<ceTestWorld>();
         m_pWorld->AddPool<sbCoEntityPosition>("SBCOENTITYPOSITION", sbCoEntityPosition::E_COMPONENT_TYPE);
-        m_apPatterns[0] = m_pWorld->AddPattern("GAMELOT", {"SBCOENTITYPOSITION"}, {}, 0);
-        m_apPatterns[1] = m_pWorld->AddPattern("EDITORLOT", {"SBCOENTITYPOSITION"}, {}, 2);
+        m_pWorld->AddPool<RecordingEditorDisplay>("DBCOEDITORDISPLAY", dbDisplayUtils::E_EDITOR_DISPLAY_COMPONENT);
+        m_apPatterns[0] = m_pWorld->AddPattern("GAMELOT", {"SBCOENTITYPOSITION", "DBCOEDITORDISPLAY"}, {}, 0);
+        m_apPatterns[1] = m_pWorld->AddPattern("EDITORLOT", {"SBCOENTITYPOSITION", "DBCOEDITORDISPLAY"}, {}, 2);
+        m_pMessenger = std::make_unique<sbSimMessenger>();
         m_oSections.SetName("ENTITYPOSITION");
         m_oSections.SetElementName("EntityPosition");
         m_oSections.SetTypeId(sbPsEntityPosition::E_SECTION_TYPE);
@@ -46,7 +62,6 @@ protected:
         ASSERT_TRUE(m_Display.Init());
         s_vHighlights.clear();
         s_vOpacities.clear();
-        dbDisplayLinks::s_Get().m_pfnEntityHighlight = &RecordHighlight;
     }
     void TearDown() override
     {
@@ -54,7 +69,7 @@ protected:
             if (entity->IsValid())
                 entity->Destroy();
         m_vEntities.clear();
-        dbDisplayLinks::s_Get().m_pfnEntityHighlight = nullptr;
+        m_pMessenger.reset();
         m_oSections.Exit();
         m_pWorld.reset();
         sbSimTest::TearDown();
@@ -80,6 +95,7 @@ protected:
     }
 
     std::unique_ptr<ceTestWorld> m_pWorld;
+    std::unique_ptr<sbSimMessenger> m_pMessenger;
     ceTypedPrototypeSectionPool<sbPsEntityPosition> m_oSections;
     ceEntityPattern* m_apPatterns[2] = {nullptr, nullptr};
     std::vector<std::unique_ptr<ceEntity>> m_vEntities;

@@ -1,6 +1,6 @@
 // The selection display in the display frame on the GL back end, read back from a PNG file: the
 // sample depot, selected, seen from above, is outlined around its footprint in the selection's
-// light yellow while its box keeps its own colour; let go, it has no outline.
+// light yellow and its box highlighted; let go, it has no outline and its box its own colour.
 #include <string>
 #include <vector>
 
@@ -98,6 +98,8 @@ TEST_F(CursorDisplayPixels, ASelectedDepotIsOutlinedAroundItsFootprint)
         EXPECT_EQ(0u, inside) << Picture();
         u32 box = 0, beside = 0;
         Count(m_sYellow, 16, 47, 26, 37, beside, box);
-        EXPECT_EQ(28u * 8u, box) << Picture(); // the box's own colour, all of its inside
+        // Selected, the depot is highlighted through its building display: none of the box's
+        // inside keeps its own colour; let go, all of it has it again.
+        EXPECT_EQ(row.m_bSelected ? 0u : 28u * 8u, box) << Picture();
     }
 }

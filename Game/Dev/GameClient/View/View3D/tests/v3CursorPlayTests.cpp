@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <lua.hpp>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,9 +20,12 @@
 #include "ctTagManager.h"
 #include "dbCursorManager.h"
 #include "dbCursorSelectionDisplay.h"
-#include "dbDisplayLinks.h"
+#include "cmeMessage.h"
+#include "dbDisplayUtils.h"
+#include "dtCoTransportLine.h"
 #include "dtHighlightState.h"
 #include "oxXML.h"
+#include "sbSimMessenger.h"
 #include "v3CursorPlay.h"
 #include "v3CursorTestSupport.h"
 #include "v3CursorVisit.h"
@@ -70,13 +74,20 @@ public:
     }
 };
 
-// The highlight switches the selection display asks of the placement code, in order.
+// The highlight switches the selection display's highlight service hands the entities, in
+// order, as their editor displays see them.
 std::vector<std::pair<const ceEntity*, bool>>* g_pHighlights = nullptr;
-void RecordHighlight(ceEntity* entity, const dtHighlightState& state)
+class PlayHighlightListener : public ceComponent
 {
-    if (g_pHighlights)
-        g_pHighlights->emplace_back(entity, state.GetColor() != dtEHighlightColor_NONE);
-}
+public:
+    PlayHighlightListener() { BindPool("PLAYEDITORDISPLAY"); }
+    void OnMessage(s32, const cmeMessage& message) override
+    {
+        if (message.GetType() == dtCoTransportLine::E_MESSAGE_HIGHLIGHT && g_pHighlights)
+            g_pHighlights->emplace_back(static_cast<const ceEntity*>(message.GetData()),
+                                        message.GetParam<u8>(dtCoTransportLine::k_HighlightShowOffset) != 0);
+    }
+};
 
 class PlayCursorWorld : public v3CursorWorldTest
 {
@@ -86,8 +97,13 @@ protected:
         v3CursorWorldTest::SetUp();
         ASSERT_TRUE(m_oDisplay.Init());
         g_pHighlights = &m_vHighlights;
-        m_pfnOldHighlight = dbDisplayLinks::s_Get().m_pfnEntityHighlight;
-        dbDisplayLinks::s_Get().m_pfnEntityHighlight = &RecordHighlight;
+        // The four entities get an editor display that hears the highlight messages.
+        m_oWorld.AddPool<PlayHighlightListener>("PLAYEDITORDISPLAY", dbDisplayUtils::E_EDITOR_DISPLAY_COMPONENT);
+        ceEntityPattern* patterns[] = {m_oWorld.AddPattern("PlayPatternA", {"PLAYEDITORDISPLAY"}),
+                                       m_oWorld.AddPattern("PlayPatternB", {"PLAYEDITORDISPLAY"})};
+        for (u32 i = 0; i < 4; ++i)
+            ASSERT_TRUE(m_aEntities[i].Init(m_oWorld.AddPrototype(patterns[i / 2])));
+        m_pSimMessenger = std::make_unique<sbSimMessenger>();
         v3Cursor::s_SetViewContext(&m_oContext);
         // The messages come back to the cursor as the cursor manager hands them on.
         m_Routing = m_oMessenger.Connect([this](const cmeMessage& message) {
@@ -107,8 +123,11 @@ protected:
         m_oVisit.Stop();
         m_Routing.disconnect();
         v3Cursor::s_SetViewContext(nullptr);
-        dbDisplayLinks::s_Get().m_pfnEntityHighlight = m_pfnOldHighlight;
         g_pHighlights = nullptr;
+        m_pSimMessenger.reset();
+        for (ceEntity& entity : m_aEntities)
+            if (entity.IsValid())
+                entity.Destroy();
         m_oDisplay.Exit();
         v3CursorWorldTest::TearDown();
     }
@@ -128,7 +147,7 @@ protected:
     v3CursorVisit m_oVisit;
     v3Cursor* m_pRouted = &m_oPlay;
     std::vector<std::pair<const ceEntity*, bool>> m_vHighlights;
-    dbDisplayLinks::EntityHighlightFn m_pfnOldHighlight = nullptr;
+    std::unique_ptr<sbSimMessenger> m_pSimMessenger;
     boost::signals2::connection m_Routing;
 };
 
