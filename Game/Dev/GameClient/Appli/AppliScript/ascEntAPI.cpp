@@ -1,16 +1,376 @@
 #include "ascEntAPI.h"
 
-#include "aenEntityManager.h"
-#include "oxMem.h"
+#include <cmath>
+#include <cstdio>
 
-ascScriptBaseAPI* ascEntAPI::s_Create() { return OX_NEW(1) ascEntAPI(); }
+#include "aenEntityManager.h"
+#include "cbPools.h"
+#include "ceComponent.h"
+#include "ceEntity.h"
+#include "ceEntityPattern.h"
+#include "ceEntityPrototype.h"
+#include "cePrototypeSection.h"
+#include "cmeMessage.h"
+#include "csLuaState.h"
+#include "csScriptManager.h"
+#include "ctTagContainer.h"
+#include "ctTagManager.h"
+#include "ctTagSearch.h"
+#include "dbPsDisplay.h"
+#include "mpBaseVariable.h"
+#include "oxLog.h"
+#include "oxMem.h"
+#include "pesLayerTraffic.h"
+#include "sbCoEntityPosition.h"
+#include "sbEPrototypeSection.h"
+#include "sbSimMessenger.h"
+#include "scBudgetManager.h"
+#include "scCoBonus.h"
+#include "scCoBudgetAgent.h"
+#include "scPsBudgetAgent.h"
+#include "scnConstructionTypes.h"
+#include "scnCoConstructionState.h"
+#include "sgmCoCompany.h"
+#include "sgmCoCompanyAgent.h"
+#include "sgmPsCompany.h"
+#include "sltCoLayouts.h"
+#include "smtMetaTrack.h"
+#include "splPsMenuCondition.h"
+#include "stCoTransportBuilding.h"
+#include "stCoTransportLine.h"
+#include "stCoTransportRoute.h"
+#include "stCoTransportRouteBuilding.h"
+#include "stCoTransportRoutePortal.h"
+#include "stConnectorBuilding.h"
+#include "stConnectorLine.h"
+#include "stGemRouteManager.h"
+#include "stPsTransportRoute.h"
+#include "stTransportRouteManager.h"
+
+namespace
+{
+const char* const kEntity = "Entity";
+const char* const kPlayer = "PlayerManager";
+const char* const kComponent = "Component";
+const char* const kTourism = "GemTourism";
+const char* const kScriptApi = "SCRIPTAPI";
+const char* const kSim = "SIM";
+const char* const kServiceNames[ascEntAPI::kServiceCount] = {"police",    "fireprotection", "health",
+                                                             "education", "retail",         "leisure"};
+
+// The busiest track of a connector: the highest vehicle count and the capacity of
+// that track; (0, 0) without tracks.
+void BusiestTrack(const stConnectorBase* connector, f32& traffic, f32& capacity)
+{
+    traffic = 0.0f;
+    capacity = 0.0f;
+    if (!connector)
+        return;
+    bool first = true;
+    for (const smtMetaTrack* track : connector->GetMetaTracks())
+    {
+        if (!track)
+            continue;
+        const pesLayerTraffic::LaneLoad load = pesLayerTraffic::GetBusiestLoad(*track);
+        if (first || load.m_fVehicles > traffic)
+        {
+            traffic = load.m_fVehicles;
+            capacity = load.m_fCapacity;
+            first = false;
+        }
+    }
+}
+
+void AddTextTable(LuaPlus::LuaObject& table, const char* key, const oxString& text)
+{
+    table.SetString(key, text.c_str());
+}
+
+// One line table of a bus or metro route.
+void FillLine(LuaPlus::LuaObject& line, const stCoTransportRoute& route, bool bus)
+{
+    char number[16];
+    std::snprintf(number, sizeof(number), "%u", route.GetLineId());
+    line.SetString("Name", number);
+    const u32 rgb = route.GetLineColorRGB();
+    LuaPlus::LuaObject color = line.CreateTable("Color");
+    color.SetInteger("r", s32((rgb >> 16) & 0xFF));
+    color.SetInteger("g", s32((rgb >> 8) & 0xFF));
+    color.SetInteger("b", s32(rgb & 0xFF));
+    oxFixedString type;
+    route.GetConveyorTypeName(type);
+    line.SetString(bus ? "BusType" : "MetroType", type.c_str());
+    line.SetInteger("FillingRate", s32(route.GetVehicleDensity() * 100.0f));
+    line.SetInteger("Length", s32(std::ceil(route.GetLength() / 1000.0f)));
+    line.SetInteger("NbStops", s32(route.CountStops(false)));
+    line.SetString("Status", route.IsOutOfService() ? "Broken" : "Active");
+    line.SetInteger("UpkeepCost", s32(route.GetRouteUpkeepCost()));
+    if (bus)
+        line.SetInteger("ParkAndRide", route.IsParkAndRide() ? 1 : 0);
+}
+
+// "Lines" keyed by the decimal text of each route's position, from "1".
+void FillLines(LuaPlus::LuaObject& owner, const oxVector<stCoTransportRoute*>& routes, bool bus)
+{
+    LuaPlus::LuaObject lines = owner.CreateTable("Lines");
+    u32 position = 0;
+    for (const stCoTransportRoute* route : routes)
+    {
+        if (!route)
+            continue;
+        char key[16];
+        std::snprintf(key, sizeof(key), "%u", ++position);
+        LuaPlus::LuaObject line = lines.CreateTable(key);
+        FillLine(line, *route, bus);
+    }
+}
+
+// The figures of a headquarter record over the manager's routes.
+void FillHeadquarter(LuaPlus::LuaObject& record, const stGemRouteManager* manager, bool bus)
+{
+    oxVector<stCoTransportRoute*> routes;
+    if (manager)
+        routes = manager->GetRoutes();
+    FillLines(record, routes, bus);
+    f64 cost = 0.0;
+    f64 filling = 0.0;
+    f64 length = 0.0;
+    u32 count = 0;
+    for (const stCoTransportRoute* route : routes)
+    {
+        if (!route)
+            continue;
+        cost += route->GetRouteUpkeepCost();
+        filling += route->GetVehicleDensity();
+        length += route->GetLength();
+        ++count;
+    }
+    if (bus)
+        record.SetInteger("NbTerminus", manager ? s32(manager->GetRouteBuildingCount()) : 0);
+    else
+        record.SetInteger("NbStation", manager ? s32(manager->GetRoutePortalCount()) : 0);
+    record.SetNumber("CostForCity", cost);
+    record.SetInteger("AvgFillingRate", count ? s32(filling / count * 100.0) : 0);
+    record.SetInteger("NbLines", manager ? s32(manager->GetRouteCount()) : 0);
+    record.SetInteger("TotalLength", s32(std::ceil(length / 1000.0)));
+}
+
+// Distinct routes, in first-seen order.
+void Distinct(oxVector<stCoTransportRoute*>& routes)
+{
+    oxVector<stCoTransportRoute*> kept;
+    for (stCoTransportRoute* route : routes)
+    {
+        bool seen = false;
+        for (stCoTransportRoute* k : kept)
+            seen = seen || k == route;
+        if (route && !seen)
+            kept.push_back(route);
+    }
+    routes = kept;
+}
+
+stGemRouteManager* FindRouteManager(const char* name)
+{
+    stTransportRouteManager* routes = stTransportRouteManager::s_FindInstance();
+    return routes ? routes->FindGemRouteManager(oxFixedString(name)) : nullptr;
+}
+
+void FillCompany(LuaPlus::LuaObject& info, ceEntity* entity, const sgmPsCompany* section)
+{
+    if (!section || section->GetGemType().IsEmpty())
+        return;
+    LuaPlus::LuaObject company = info.CreateTable("Company");
+    company.SetString("GemType", section->GetGemType().c_str());
+    company.SetBoolean("IsHeadquarter", section->IsHeadquarter());
+    const bool bus = section->GetGemType() == oxFixedString("GemBus");
+    const bool metro = section->GetGemType() == oxFixedString("GemMetro");
+    if (!bus && !metro)
+        return;
+    stGemRouteManager* manager = FindRouteManager(bus ? "GemBus" : "GemMetro");
+    if (section->IsHeadquarter())
+    {
+        LuaPlus::LuaObject record = company.CreateTable(bus ? "BusHeadQuarter" : "MetroHeadQuarter");
+        // The record reports the headquarter it is built for.
+        if (bus)
+        {
+            record.SetBoolean("IsHeadQuarterExist", section->GetSubGemType() == oxFixedString("CityBus"));
+            record.SetBoolean("IsHeadQuarterExistPAR", section->GetSubGemType() == oxFixedString("ParkAndRide"));
+        }
+        else
+        {
+            record.SetBoolean("IsHeadQuarterExist", true);
+            record.SetLightUserData("HeadQuarterEntity", entity);
+        }
+        FillHeadquarter(record, manager, bus);
+        return;
+    }
+    oxVector<stCoTransportRoute*> routes;
+    if (bus)
+    {
+        auto* terminus = static_cast<stCoTransportRouteBuilding*>(
+            entity->GetComponentExact(stCoTransportRouteBuilding::E_COMPONENT_TYPE));
+        if (!terminus)
+        {
+            OX_ERROR(kSim, "ascEntAPI::UpdateGemBusInfo: GemBus Terminus Entity with no stCoTransportRouteBuilding");
+            return;
+        }
+        terminus->CollectRoutes(routes);
+        Distinct(routes);
+        LuaPlus::LuaObject record = company.CreateTable("BusTerminus");
+        record.SetInteger("NbLines", s32(routes.size()));
+        const stPsTransportRoute* allowed = terminus->GetPsTransportRoute();
+        record.SetInteger("NbMaxLines", allowed ? s32(allowed->GetLineCount()) : 0);
+        FillLines(record, routes, true);
+        return;
+    }
+    auto* station =
+        static_cast<stCoTransportRoutePortal*>(entity->GetComponent(stCoTransportRoutePortal::E_COMPONENT_TYPE));
+    if (!station)
+    {
+        OX_ERROR(kSim, "ascEntAPI::UpdateGemMetroInfo: GemMetro station Entity with no stCoTransportRoutePortal");
+        return;
+    }
+    station->CollectRoutes(routes);
+    Distinct(routes);
+    LuaPlus::LuaObject record = company.CreateTable("MetroStation");
+    record.SetInteger("NbLines", s32(routes.size()));
+    record.SetInteger("NbMaxLines", 0);
+    FillLines(record, routes, false);
+}
+} // namespace
+
+ascEntAPI* ascEntAPI::ms_pInstance = nullptr;
+
+ascEntAPI::ascEntAPI() { ms_pInstance = this; }
+
+ascEntAPI::~ascEntAPI()
+{
+    ClearTagSearches();
+    if (ms_pInstance == this)
+        ms_pInstance = nullptr;
+}
+
+ascScriptBaseAPI* ascEntAPI::s_Create() { return OX_NEW(E_POOL_APPLI) ascEntAPI(); }
+
+ascEntAPI* ascEntAPI::s_GetInstance()
+{
+    OX_ASSERT_TEXT(ms_pInstance, kScriptApi, "ms_pInstance", "NULL pointer!");
+    return ms_pInstance;
+}
 
 bool ascEntAPI::Register()
 {
-    RegisterTable("Entity");
-    RegisterFunction("Entity", "IsValidEntityID", &ascEntAPI::IsValidEntityID);
-    RegisterFunction("Entity", "GetEntityByID", &ascEntAPI::GetEntityByID);
+    RegisterTable(kEntity);
+    RegisterTable(kPlayer);
+    RegisterTable(kComponent);
+    RegisterTable(kTourism);
+    RegisterFunction(kEntity, "GetBuildingNbCitizens", &ascEntAPI::NotBuilt<u32, void*>);
+    RegisterFunction(kEntity, "GetBuildingPercentJobless", &ascEntAPI::NotBuilt<u32, void*>);
+    RegisterFunction(kEntity, "GetBuildingWorkersTravelTimeSatisfaction", &ascEntAPI::NotBuilt<float, void*>);
+    RegisterFunction(kEntity, "GetBuildingInfo", &ascEntAPI::GetBuildingInfo);
+    RegisterFunction(kEntity, "GetProtoInfoFromEnt", &ascEntAPI::NotBuilt<bool, void*, LuaPlus::LuaObject>);
+    RegisterFunction(kEntity, "GetProtoInfoFromName", &ascEntAPI::NotBuilt<bool, const char*, LuaPlus::LuaObject>);
+    RegisterFunction(kEntity, "GetCityEntitiesOneTag", &ascEntAPI::NotBuilt<void, LuaPlus::LuaObject, const char*>);
+    RegisterFunction(kEntity, "GetCityEntitiesTwoTag",
+                     &ascEntAPI::NotBuilt<void, LuaPlus::LuaObject, const char*, const char*>);
+    RegisterFunction(kEntity, "GetBlueprintProjectEntity", &ascEntAPI::NotBuilt<void*, const char*, s32>);
+    RegisterFunction(kEntity, "IsHasComponent", &ascEntAPI::NotBuilt<bool, void*, const char*>);
+    RegisterFunction(kEntity, "GetComponent", &ascEntAPI::NotBuilt<void*, void*, const char*>);
+    RegisterFunction(kEntity, "GetProtoName", &ascEntAPI::NotBuilt<const char*, void*>);
+    RegisterFunction(kEntity, "GetProtoPath", &ascEntAPI::NotBuilt<const char*, void*>);
+    RegisterFunction(kEntity, "GetProtoValue", &ascEntAPI::NotBuilt<float, void*, const char*>);
+    RegisterFunction(kEntity, "GetProtoString", &ascEntAPI::NotBuilt<const char*, void*, const char*>);
+    RegisterFunction(kEntity, "GetValue", &ascEntAPI::NotBuilt<float, void*, const char*, const char*>);
+    RegisterFunction(kComponent, "GetValue", &ascEntAPI::NotBuilt<float, void*, const char*>);
+    RegisterFunction(kEntity, "GetValueXYZ",
+                     &ascEntAPI::NotBuilt<void, LuaPlus::LuaObject, void*, const char*, const char*>);
+    RegisterFunction(kComponent, "GetValueXYZ", &ascEntAPI::NotBuilt<void, LuaPlus::LuaObject, void*, const char*>);
+    RegisterFunction(kEntity, "SetValue", &ascEntAPI::NotBuilt<void, void*, const char*, const char*, float>);
+    RegisterFunction(kComponent, "SetValue", &ascEntAPI::NotBuilt<void, void*, const char*, float>);
+    RegisterFunction(kEntity, "SetValueXYZ",
+                     &ascEntAPI::NotBuilt<void, void*, const char*, const char*, float, float, float>);
+    RegisterFunction(kComponent, "SetValueXYZ", &ascEntAPI::NotBuilt<void, void*, const char*, float, float, float>);
+    RegisterFunction(kEntity, "GetString", &ascEntAPI::NotBuilt<const char*, void*, const char*, const char*>);
+    RegisterFunction(kComponent, "GetString", &ascEntAPI::NotBuilt<const char*, void*, const char*>);
+    RegisterFunction(kEntity, "SetString", &ascEntAPI::NotBuilt<void, void*, const char*, const char*, const char*>);
+    RegisterFunction(kComponent, "SetString", &ascEntAPI::NotBuilt<void, void*, const char*, const char*>);
+    RegisterFunction(kEntity, "GetPRS", &ascEntAPI::NotBuilt<void, LuaPlus::LuaObject, void*>);
+    RegisterFunction(kEntity, "GetEntityPosition", &ascEntAPI::NotBuilt<void, LuaPlus::LuaObject, void*>);
+    RegisterFunction(kEntity, "GetEntityCount", &ascEntAPI::NotBuilt<u32, const char*>);
+    RegisterFunction(kEntity, "GetEntityGlobalCount", &ascEntAPI::NotBuilt<u32>);
+    RegisterFunction(kEntity, "GetEntityByIndex", &ascEntAPI::NotBuilt<void*, s32>);
+    RegisterFunction(kEntity, "GetEntityFromComponent", &ascEntAPI::NotBuilt<void*, void*>);
+    RegisterFunction(kEntity, "GetNbEntityWithProtoName", &ascEntAPI::NotBuilt<u32, const char*>);
+    RegisterFunction(kEntity, "TransformBuildingToZac", &ascEntAPI::NotBuilt<bool, void*, bool>);
+    RegisterFunction(kEntity, "GetSingleEntSelected", &ascEntAPI::NotBuilt<void*>);
+    RegisterFunction(kEntity, "GetVectorEntSelected", &ascEntAPI::NotBuilt<void, LuaPlus::LuaObject>);
+    RegisterFunction(kEntity, "SetSingleEntSelected", &ascEntAPI::NotBuilt<void, void*>);
+    RegisterFunction(kEntity, "SetVectorEntSelected", &ascEntAPI::NotBuilt<void, LuaPlus::LuaObject>);
+    RegisterFunction(kComponent, "GetObject", &ascEntAPI::NotBuilt<void*, void*, const char*>);
+    RegisterFunction(kEntity, "GetProtoObject", &ascEntAPI::NotBuilt<void*, void*, const char*, const char*>);
+    RegisterFunction(kEntity, "DoPostMessage", &ascEntAPI::NotBuilt<void, void*, const char*>);
+    RegisterFunction(kComponent, "DoPostMessage", &ascEntAPI::NotBuilt<void, void*, const char*>);
+    RegisterFunction(kEntity, "SearchPrototypes", &ascEntAPI::NotBuilt<void, const char*, LuaPlus::LuaObject>);
+    RegisterFunction(kEntity, "SearchEntities", &ascEntAPI::NotBuilt<void, const char*, LuaPlus::LuaObject>);
+    RegisterFunction(kEntity, "SearchEntitiesByPrototype",
+                     &ascEntAPI::NotBuilt<u32, const char*, bool, LuaPlus::LuaObject>);
+    RegisterFunction(kEntity, "GetPrototypeString", &ascEntAPI::NotBuilt<const char*, const char*, const char*>);
+    RegisterFunction(kEntity, "GetPathProtoCurUnlockMode", &ascEntAPI::NotBuilt<const char*, const char*>);
+    RegisterFunction(kEntity, "IsValidEntityID", &ascEntAPI::IsValidEntityID);
+    RegisterFunction(kEntity, "GetEntityByID", &ascEntAPI::GetEntityByID);
+    RegisterFunction(kEntity, "GetCompanyMostRelevantEntity", &ascEntAPI::NotBuilt<void*, void*>);
+    RegisterFunction(kPlayer, "AddProfileConditionTag", &ascEntAPI::NotBuilt<void, const char*>);
+    RegisterFunction(kPlayer, "AddLevelConditionTag", &ascEntAPI::NotBuilt<void, const char*>);
+    RegisterFunction(kPlayer, "RemoveConditionTag", &ascEntAPI::NotBuilt<void, const char*>);
+    RegisterFunction(kPlayer, "AddTempConditionTag", &ascEntAPI::NotBuilt<void, const char*>);
+    RegisterFunction(kPlayer, "TempAllBuildingVisible", &ascEntAPI::NotBuilt<void>);
+    RegisterFunction(kPlayer, "TempAllBuildingUnlock", &ascEntAPI::NotBuilt<void>);
+    RegisterFunction(kPlayer, "TempAllBuildingPaid", &ascEntAPI::NotBuilt<void>);
+    RegisterFunction(kPlayer, "TempAllBuildingBuyable", &ascEntAPI::NotBuilt<void>);
+    RegisterFunction(kPlayer, "CheckBuildingVisible", &ascEntAPI::NotBuilt<bool, const char*>);
+    RegisterFunction(kPlayer, "CheckBuildingUnlocked", &ascEntAPI::NotBuilt<bool, const char*>);
+    RegisterFunction(kPlayer, "CheckBuildingPaid", &ascEntAPI::NotBuilt<bool, const char*>);
+    RegisterFunction(kPlayer, "CheckBuildingBuyable", &ascEntAPI::NotBuilt<bool, const char*>);
+    RegisterFunction(kPlayer, "GetReasonsCurrentLock", &ascEntAPI::NotBuilt<void, const char*, LuaPlus::LuaObject>);
+    RegisterFunction(kPlayer, "SetCurLockBuildingConditionMode", &ascEntAPI::NotBuilt<void, const char*>);
+    RegisterFunction(kPlayer, "GetCurLockBuildingConditionMode", &ascEntAPI::NotBuilt<const char*>);
+    RegisterFunction(kTourism, "GetDomainInfo", &ascEntAPI::NotBuilt<bool, const char*, LuaPlus::LuaObject>);
+    RegisterFunction(kTourism, "GetDomainTouristInfo", &ascEntAPI::NotBuilt<bool, void*, LuaPlus::LuaObject>);
+    RegisterFunction(kPlayer, "CheckBuildingUnlockedNeverBuilt", &ascEntAPI::NotBuilt<bool, const char*>);
+    RegisterFunction(kPlayer, "CheckBuildingsWithTagsJustUnlockedOrVisible",
+                     &ascEntAPI::NotBuilt<bool, LuaPlus::LuaObject>);
+    RegisterFunction(kPlayer, "CheckBuildingsWithTagsJustUnlockedOrVisibleArray",
+                     &ascEntAPI::NotBuilt<void, LuaPlus::LuaObject>);
+    RegisterFunction(kPlayer, "UpdateConditions", &ascEntAPI::NotBuilt<void, LuaPlus::LuaObject>);
+    RegisterFunction(kPlayer, "InitConditionManager", &ascEntAPI::NotBuilt<void, LuaPlus::LuaObject>);
+    RegisterFunction(kPlayer, "ConditionManagerRegisterProtoClass", &ascEntAPI::NotBuilt<void, const char*>);
+    RegisterFunction(kPlayer, "ForceInitBuildingCondition", &ascEntAPI::NotBuilt<void>);
+    RegisterFunction(kEntity, "GetEntityBluePrintInfo", &ascEntAPI::NotBuilt<bool, void*, LuaPlus::LuaObject>);
+    RegisterFunction(kEntity, "ConvertNumberToUserData", &ascEntAPI::NotBuilt<void*, s32>);
+    for (u32 i = 0; i < kServiceCount; ++i)
+        m_aServiceKeys[i] = kServiceNames[i];
     return ascScriptBaseAPI::Register();
+}
+
+bool ascEntAPI::Unregister()
+{
+    ClearTagSearches();
+    m_vConditionGroups.clear();
+    return ascScriptBaseAPI::Unregister();
+}
+
+void ascEntAPI::ClearTagSearches()
+{
+    for (ctTagSearch* search : m_vpTagSearch)
+        OX_DELETE(search);
+    m_vpTagSearch.clear();
+}
+
+const oxFixedString& ascEntAPI::GetServiceKey(u32 index) const
+{
+    static const oxFixedString s_None;
+    return index < kServiceCount ? m_aServiceKeys[index] : s_None;
 }
 
 ceEntity* ascEntAPI::s_FindEntity(u32 id)
@@ -23,6 +383,227 @@ ceEntity* ascEntAPI::s_FindEntity(u32 id)
     return entities->HasEntity(entity) ? entity : nullptr;
 }
 
+ceEntity* ascEntAPI::s_CheckEntity(const void* handle)
+{
+    ceEntityManager* entities = ceEntityManager::s_FindInstance();
+    const auto* entity = static_cast<const ceEntity*>(handle);
+    if (!entity || !entities || !entities->HasEntity(entity))
+        return nullptr;
+    return const_cast<ceEntity*>(entity);
+}
+
+f32 ascEntAPI::s_CongestionPercent(f32 traffic, f32 capacity)
+{
+    if (!(capacity > 0.0f))
+        return 0.0f;
+    const f32 percent = traffic / capacity * 100.0f;
+    if (percent > 100.0f)
+        return 100.0f;
+    return percent > 0.0f ? percent : 0.0f;
+}
+
 bool ascEntAPI::IsValidEntityID(u32 id) { return s_FindEntity(id) != nullptr; }
 
 void* ascEntAPI::GetEntityByID(u32 id) { return s_FindEntity(id); }
+
+bool ascEntAPI::GetBuildingInfo(void* entity, LuaPlus::LuaObject info)
+{
+    csScriptManager* scripts = csScriptManager::s_FindInstance();
+    if (!scripts || !scripts->GetLuaState())
+    {
+        OX_ERROR(kScriptApi, "GetEntityInfo: invalid LuaState");
+        return false;
+    }
+    if (!entity)
+    {
+        OX_ERROR(kScriptApi, "GetEntityInfo: Entity null");
+        return false;
+    }
+    ceEntity* checked = s_CheckEntity(entity);
+    if (!checked)
+    {
+        OX_ERROR(kScriptApi, "GetEntityInfo: invalid Entity");
+        return false;
+    }
+    return GetEntityInfo(checked, info);
+}
+
+bool ascEntAPI::GetEntityInfo(ceEntity* entity, LuaPlus::LuaObject& info)
+{
+    if (!entity || !s_CheckEntity(entity))
+    {
+        OX_ERROR(kScriptApi, "GetEntityInfo: invalid Entity");
+        return false;
+    }
+    if (!entity->GetPattern())
+    {
+        OX_ERROR(kScriptApi, "GetEntityInfo: invalid EntityPattern");
+        return false;
+    }
+    ceEntityPrototype* prototype = entity->GetPrototype();
+    if (!prototype)
+    {
+        OX_ERROR(kScriptApi, "GetEntityInfo: invalid pEntityProto");
+        return false;
+    }
+    // A value that is no table takes no entries: the record is meant for a table.
+    if (!info.IsTable())
+        return true;
+
+    auto* agent = static_cast<scCoBudgetAgent*>(entity->GetComponentExact(scCoBudgetAgent::E_COMPONENT_TYPE));
+    auto* state =
+        static_cast<scnCoConstructionState*>(entity->GetComponentExact(scnCoConstructionState::E_COMPONENT_TYPE));
+    auto* line = static_cast<stCoTransportLine*>(entity->GetComponent(stCoTransportLine::E_COMPONENT_TYPE));
+    ceComponent* company = entity->GetComponent(sgmCoCompany::E_COMPONENT_TYPE);
+    auto* layouts = static_cast<sltCoLayouts*>(entity->GetComponent(sltCoLayouts::E_COMPONENT_TYPE));
+    auto* position = static_cast<sbCoEntityPosition*>(entity->GetComponent(sbCoEntityPosition::E_COMPONENT_TYPE));
+    auto* transport = entity->GetComponent(stCoTransportBuilding::E_COMPONENT_TYPE);
+    auto* bonus = static_cast<scCoBonus*>(entity->GetComponent(scCoBonus::E_COMPONENT_TYPE));
+    auto* conditions =
+        static_cast<splPsMenuCondition*>(entity->GetPrototypeSection(sbEPrototypeSection_CONDITIONS, true));
+    auto* display = static_cast<dbPsDisplay*>(entity->GetPrototypeSection(sbEPrototypeSection_DISPLAY, true));
+    auto* companySection = static_cast<sgmPsCompany*>(entity->GetPrototypeSection(sbEPrototypeSection_COMPANY, true));
+    scBudgetManager* budgets = scBudgetManager::s_FindInstance();
+
+    // A company's member buildings are described by its main building.
+    if (company && budgets)
+        if (scCoBudgetAgent* main = budgets->GetMainCoBudgetAgentInCompany(company))
+            if (ceEntity* mainEntity = main->GetEntity())
+            {
+                layouts = static_cast<sltCoLayouts*>(mainEntity->GetComponentExact(sltCoLayouts::E_COMPONENT_TYPE));
+                position = static_cast<sbCoEntityPosition*>(
+                    mainEntity->GetComponentExact(sbCoEntityPosition::E_COMPONENT_TYPE));
+            }
+
+    // "Entity"
+    {
+        LuaPlus::LuaObject record = info.CreateTable("Entity");
+        ceEntity* pointer = entity;
+        const bool member = agent && entity->GetComponent(sgmCoCompanyAgent::E_COMPONENT_TYPE);
+        if ((company || member) && budgets)
+            if (ceEntity* main = budgets->GetCompanyBudgetAgentEntity(entity))
+                pointer = main;
+        record.SetLightUserData("Pointer", pointer);
+        record.SetString("Type", entity->GetPattern()->GetName().c_str());
+        record.SetString("File", prototype->GetFilename().c_str());
+        m_sScratch.Clear();
+        if (mpBaseVariable* name = prototype->GetProperty("View/NameKey"))
+            if (!name->ToString(m_sScratch))
+                m_sScratch.Clear();
+        record.SetString("Name", m_sScratch.c_str());
+        record.SetNumber("ConstructionCost", conditions ? conditions->GetConstructionCost() : 0.0);
+        record.SetNumber("DestructionCost", conditions ? conditions->GetDestructionCost() : 0.0);
+        record.SetString("PlacementLayerDisplay", "");
+    }
+
+    // "State": exactly one of the five.
+    {
+        s32 value = state ? state->GetState() : s32(scnEConstructionState_NORMAL);
+        if (value < s32(scnEConstructionState_EMPTY) || value > s32(scnEConstructionState_UPGRADING))
+            value = scnEConstructionState_NORMAL;
+        LuaPlus::LuaObject record = info.CreateTable("State");
+        record.SetBoolean("IsZacEmpty", value == scnEConstructionState_EMPTY);
+        record.SetBoolean("IsConstructing", value == scnEConstructionState_CONSTRUCTING);
+        record.SetBoolean("IsNormal", value == scnEConstructionState_NORMAL);
+        record.SetBoolean("IsDestroying", value == scnEConstructionState_DESTROYING);
+        record.SetBoolean("IsUpgrading", value == scnEConstructionState_UPGRADING);
+    }
+
+    // "Tags"
+    if (layouts)
+    {
+        const oxVector<ctTag*>& tags = layouts->GetTags(false).GetTags();
+        bool any = false;
+        for (const ctTag* tag : tags)
+            any = any || tag;
+        if (any)
+        {
+            LuaPlus::LuaObject list = info.CreateTable("Tags");
+            s32 index = 0;
+            for (const ctTag* tag : tags)
+                if (tag)
+                    list.SetString(++index, tag->GetName().c_str());
+        }
+    }
+
+    // "Road"
+    if (line)
+    {
+        f32 traffic = 0.0f;
+        f32 capacity = 0.0f;
+        BusiestTrack(line->GetLineConnector(), traffic, capacity);
+        LuaPlus::LuaObject record = info.CreateTable("Road");
+        record.SetNumber("TrafficCongestionPercent", s_CongestionPercent(traffic, capacity));
+        record.SetNumber("Length", line->GetLength(false));
+        record.SetNumber("UpkeepCost", double(u32(line->GetUpkeepCost())));
+        record.SetNumber("TrafficCongestion", traffic);
+        record.SetNumber("TrafficCongestionMax", capacity);
+        record.SetNumber("NbSections", line->GetSectionCount());
+    }
+
+    // "BlueprintProject" and "RoadInterchange" read the entity's own budget agent.
+    const auto* agentSection = agent ? agent->GetProto() : nullptr;
+    if (agentSection && !agentSection->GetBlueprint().IsEmpty())
+    {
+        LuaPlus::LuaObject record = info.CreateTable("BlueprintProject");
+        record.SetNumber("Id", agent->GetBlueprintSerial());
+        record.SetString("Blueprint", agentSection->GetBlueprint().c_str());
+        record.SetNumber("Step", agentSection->GetBlueprintStep());
+        record.SetString("NextStepClass", agentSection->GetBlueprintFileNextStep().c_str());
+        record.SetBoolean("IsLastStep", agentSection->GetBlueprintFileNextStep().IsEmpty());
+    }
+    if (agent && transport && transport->GetEntity())
+    {
+        auto* hub = static_cast<sbCoEntityPosition*>(
+            transport->GetEntity()->GetComponentExact(sbCoEntityPosition::E_COMPONENT_TYPE));
+        stConnectorBase* connector = hub ? hub->GetPlug() : nullptr;
+        if (connector)
+        {
+            f32 traffic = 0.0f;
+            f32 capacity = 0.0f;
+            BusiestTrack(connector, traffic, capacity);
+            LuaPlus::LuaObject record = info.CreateTable("RoadInterchange");
+            record.SetNumber("TrafficCongestionPercent", s_CongestionPercent(traffic, capacity));
+            record.SetNumber("UpkeepCost", std::trunc(f32(agent->GetCurrentTurn().m_dSubsidy)));
+            record.SetNumber("TrafficCongestion", traffic);
+            record.SetNumber("TrafficCongestionMax", capacity);
+        }
+    }
+
+    info.SetBoolean("IsConnectedToRoad", position && position->IsConnected());
+    info.SetBoolean("IsConnectedToCityHall", position && position->IsLinkedToCity());
+
+    if (bonus)
+    {
+        lua_State* L = info.GetCState();
+        const int top = lua_gettop(L);
+        info.Push(L);
+        bonus->FillLuaTable(L, lua_gettop(L));
+        lua_settop(L, top);
+    }
+
+    // "MKT": only what the display section hands on (first link named, https addresses).
+    dbPsDisplayMarketing marketing;
+    if (display && display->GetMarketing(marketing))
+    {
+        LuaPlus::LuaObject record = info.CreateTable("MKT");
+        AddTextTable(record, "WebLink1Name", marketing.m_sWebLink1Name);
+        AddTextTable(record, "WebLink1URL", marketing.m_sWebLink1Url);
+        AddTextTable(record, "WebLink2Name", marketing.m_sWebLink2Name);
+        AddTextTable(record, "WebLink2URL", marketing.m_sWebLink2Url);
+        AddTextTable(record, "Description", marketing.m_sDescription);
+    }
+
+    FillCompany(info, entity, companySection);
+
+    // Listeners add their entries; delivered to the entity's components at once, so
+    // that no copy holding the table's address waits in the messenger's queue.
+    if (sbSimMessenger* messenger = sbSimMessenger::s_FindInstance())
+    {
+        cmeMessage message(sbCoEntityPosition::E_MESSAGE_SCRIPT_INFO, entity);
+        LuaPlus::LuaObject* table = &info;
+        message.SetParam(0, table);
+        messenger->SendToEntity(message);
+    }
+    return true;
+}
