@@ -1,5 +1,11 @@
 #include "ascCityAPI.h"
 
+#include <cstdio>
+
+#include "ascEntAPI.h"
+#include "ceEntityPrototype.h"
+#include "ctTagSearch.h"
+
 #include "cbPools.h"
 #include "oxLog.h"
 #include "oxMem.h"
@@ -20,6 +26,23 @@ const char* const kBudgetValueDoc =
 const char* const kCompanyBudgetValueDoc =
     " CategoryMoney = City:GetCompanyBudgetValue( GemName, CompanyId, CategoryName, SubCategoryName )\t money for a "
     "specifif section of a gem company Budget";
+
+// A category: its tag, with the city's buildings and without zones.
+const char* const kCategorySearch = "<TagSearch><Request Type=\"INCLUDE\" >%s</Request><Request "
+                                    "Type=\"INCLUDE\">GemCity</Request><Request Type=\"EXCLUDE\" "
+                                    ">Zone</Request></TagSearch>";
+constexpr u32 kTownHallSlot = 0;
+
+// Some prototype the search found has an entity.
+bool AnyEntity(const ctTagSearch* search)
+{
+    if (!search)
+        return false;
+    for (const ceEntityPrototype* prototype : search->GetResults())
+        if (prototype && prototype->CountEnabledEntities() > 0)
+            return true;
+    return false;
+}
 
 // Every entry of the table at the top of the stack, array and named ones alike.
 int CountEntries(lua_State* L)
@@ -71,7 +94,7 @@ bool ascCityAPI::Register()
     RegisterFunction(kCity, "GetPublicFirmSortedByCost", &ascCityAPI::NotBuilt<void, LuaPlus::LuaObject>);
     RegisterFunction(kCity, "GetNbCityBuildingsByTag", &ascCityAPI::NotBuilt<u32, const char*, const char*>);
     RegisterFunction(kCity, "HasBuildingsByTags", &ascCityAPI::NotBuilt<bool, const char*, const char*>);
-    RegisterFunction(kCity, "HasTownHall", &ascCityAPI::NotBuilt<bool>);
+    RegisterFunction(kCity, "HasTownHall", &ascCityAPI::HasTownHall);
     RegisterFunction(kCity, "HasBuildingTransportInterCity", &ascCityAPI::NotBuilt<bool>);
     RegisterFunction(kCity, "HasBuildingAllInOne", &ascCityAPI::NotBuilt<bool>);
     RegisterFunction(kCity, "HasBuildingUtility", &ascCityAPI::NotBuilt<bool>);
@@ -220,6 +243,27 @@ bool ascCityAPI::Unregister()
     ClearCategorySlots();
     return ascScriptBaseAPI::Unregister();
 }
+
+ctTagSearch* ascCityAPI::GetCategoryRequest(u32 slot, const char* tag)
+{
+    if (slot >= kCategoryCount)
+        return nullptr;
+    if (!m_apCategory[slot])
+    {
+        ascEntAPI* entities = ascEntAPI::s_FindInstance();
+        if (!entities)
+        {
+            OX_ERROR(kCityApiModule, "ascCityAPI: no Entity table, no building category search");
+            return nullptr;
+        }
+        char text[1024];
+        std::snprintf(text, sizeof(text), kCategorySearch, tag);
+        m_apCategory[slot] = entities->GetTagRequest(text);
+    }
+    return m_apCategory[slot];
+}
+
+bool ascCityAPI::HasTownHall() { return AnyEntity(GetCategoryRequest(kTownHallSlot, "TownHall")); }
 
 void ascCityAPI::ClearCategorySlots()
 {

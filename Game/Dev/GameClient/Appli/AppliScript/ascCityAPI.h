@@ -36,6 +36,9 @@ public:
     // value (or a missing index) as an empty string.
     void SetSavedLuaCodeTable(LuaPlus::LuaObject table);
 
+    // City:HasTownHall(): some town hall of the city exists, in any state.
+    bool HasTownHall();
+
     const oxFixedString& GetFreightResourceName() const { return m_sFreightResource; }
     const oxFixedString& GetPassengerResourceName() const { return m_sPassengerResource; }
     // The category slot, null until its function has fetched its search.
@@ -58,6 +61,9 @@ public:
 
 private:
     void ClearCategorySlots();
+    // The search of a category slot, fetched from the Entity table's cache with the
+    // category's tag on first use after a registration; null without that table.
+    ctTagSearch* GetCategoryRequest(u32 slot, const char* tag);
 
     static ascCityAPI* ms_pInstance;
     oxFixedString m_sFreightResource;

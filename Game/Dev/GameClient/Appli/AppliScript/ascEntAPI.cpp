@@ -20,6 +20,7 @@
 #include "mpBaseVariable.h"
 #include "oxLog.h"
 #include "oxMem.h"
+#include "oxXML.h"
 #include "pesLayerTraffic.h"
 #include "sbCoEntityPosition.h"
 #include "sbEPrototypeSection.h"
@@ -365,6 +366,25 @@ void ascEntAPI::ClearTagSearches()
     for (ctTagSearch* search : m_vpTagSearch)
         OX_DELETE(search);
     m_vpTagSearch.clear();
+}
+
+ctTagSearch* ascEntAPI::GetTagRequest(const char* text)
+{
+    if (!text)
+        return nullptr;
+    for (ctTagSearch* search : m_vpTagSearch)
+        if (search->m_SourceText == text)
+            return search;
+    auto* search = OX_NEW(E_POOL_APPLI) ctTagSearch();
+    search->m_SourceText = text;
+    oxXML document;
+    if (!document.Parse(text) ||
+        !search->ReadXML(document.GetFirstChild() ? document.GetFirstChild() : &document, true))
+        OX_ERROR(kScriptApi, "ascEntAPI::GetTagRequest: can't decode \"%s\"", text);
+    if (ceEntityManager* entities = ceEntityManager::s_FindInstance())
+        entities->SearchPrototypeVector(*search);
+    m_vpTagSearch.push_back(search);
+    return search;
 }
 
 const oxFixedString& ascEntAPI::GetServiceKey(u32 index) const

@@ -54,6 +54,10 @@ public:
     // Entity:GetEntityByID(id): the entity as light userdata, null when not valid.
     void* GetEntityByID(u32 id);
 
+    // The cached search of a "TagSearch" XML text: made, run over the prototypes and
+    // kept on first use; null when there is no text. Owned by this object.
+    ctTagSearch* GetTagRequest(const char* text);
+
     const oxFixedString& GetServiceKey(u32 index) const;
     // The tag-search cache: searches it owns, one per distinct search text.
     u32 GetTagSearchCount() const { return (u32)m_vpTagSearch.size(); }

@@ -1,0 +1,145 @@
+-- Entity:GetBuildingInfo on the running test city: the record of one entity, and the
+-- refusals that leave the table untouched.
+fixture{ level = "city", turns = 1 }
+
+-- The log type of an Error report.
+local ERROR = 1
+
+local DATA = "Game/Dev/GameClient/Appli/AppliScript/tests/data/city/Buildings/"
+
+local function spawn(file, x)
+	return Test:Spawn(DATA .. file, x or -120, -60)
+end
+
+local function info_of(id)
+	local info = {}
+	eq(true, Entity:GetBuildingInfo(Entity:GetEntityByID(id), info), "record of " .. id)
+	return info
+end
+
+local function key_count(t)
+	local n = 0
+	for _ in pairs(t) do n = n + 1 end
+	return n
+end
+
+case("an_entity_without_the_read_components_has_entity_and_state_only", function()
+	local id = spawn("Bare.class")
+	local info = info_of(id)
+	eq("table", type(info.Entity))
+	eq("MULTILINES", info.Entity.Type)
+	eq(string.lower(DATA .. "Bare.class"), info.Entity.File, "the normalised path of the class file")
+	eq(Entity:GetEntityByID(id), info.Entity.Pointer)
+	eq("", info.Entity.Name)
+	eq(true, info.State.IsNormal)
+	eq(false, info.IsConnectedToRoad)
+	eq(false, info.IsConnectedToCityHall)
+	for _, key in ipairs({ "Residence", "Firm", "Road", "ZacResidence", "ZacFirm", "Tags", "MKT", "Company",
+		"BlueprintProject", "RoadInterchange" }) do
+		eq(nil, info[key], key)
+	end
+	Test:Destroy(id)
+end)
+
+case("refused_handles_leave_the_table_untouched", function()
+	local id = spawn("House.class")
+	local gone = Entity:GetEntityByID(id)
+	Test:Destroy(id)
+	local rows = {
+		{ gone, "GetEntityInfo: invalid Entity" },
+		{ Manager:NullPointer(), "GetEntityInfo: Entity null" },
+		{ Test:Forged(), "GetEntityInfo: invalid Entity" },
+		{ rawget(ScriptManager, "__object"), "GetEntityInfo: invalid Entity" },
+	}
+	for _, row in ipairs(rows) do
+		local info = { kept = 1 }
+		log.expect(row[2], function()
+			eq(false, Entity:GetBuildingInfo(row[1], info))
+		end, ERROR)
+		eq(1, key_count(info), row[2])
+		eq(1, info.kept)
+	end
+end)
+
+case("exactly_one_state_is_true_for_each_construction_state", function()
+	local names = { [0] = "IsZacEmpty", "IsConstructing", "IsNormal", "IsDestroying", "IsUpgrading" }
+	local id = spawn("House.class")
+	for state = 0, 4 do
+		Test:SetConstructionState(id, state)
+		local info = info_of(id)
+		for s = 0, 4 do
+			eq(s == state, info.State[names[s]], "state " .. state .. ": " .. names[s])
+		end
+	end
+	Test:Destroy(id)
+end)
+
+case("a_building_has_its_record_fields", function()
+	local id = spawn("House.class")
+	local info = info_of(id)
+	eq("BUILDING", info.Entity.Type)
+	eq(Entity:GetEntityByID(id), info.Entity.Pointer, "no company: the building itself")
+	eq("number", type(info.Entity.ConstructionCost))
+	eq("number", type(info.Entity.DestructionCost))
+	eq("", info.Entity.PlacementLayerDisplay)
+	eq("boolean", type(info.IsConnectedToRoad))
+	eq(nil, info.MKT, "no web link")
+	eq(nil, info.Company, "no company section")
+	eq(nil, info.BlueprintProject)
+	eq("table", type(info.EntityPosition), "the position component answered the message")
+	Test:Destroy(id)
+end)
+
+case("two_https_links_give_the_marketing_entry", function()
+	local id = spawn("Marketed.class")
+	local mkt = info_of(id).MKT
+	eq("table", type(mkt))
+	eq("Home page", mkt.WebLink1Name)
+	eq("https://shop.example/home", mkt.WebLink1URL)
+	eq("Catalogue", mkt.WebLink2Name)
+	eq("https://shop.example/catalogue", mkt.WebLink2URL)
+	eq("A shop that sells everything", mkt.Description)
+	Test:Destroy(id)
+end)
+
+case("a_plain_http_first_link_gives_no_marketing_entry", function()
+	local id = spawn("MarketedPlain.class")
+	local info
+	log.expect("is not an https address", function() info = info_of(id) end, ERROR)
+	eq(nil, info.MKT)
+	eq("table", type(info.Entity), "the rest of the record is built")
+	Test:Destroy(id)
+end)
+
+case("a_blueprint_step_reports_its_project", function()
+	local first = spawn("BlueprintA1.class")
+	local last = spawn("BlueprintA1Step2.class", -60)
+	local project = info_of(first).BlueprintProject
+	eq("table", type(project))
+	eq("a1", project.Blueprint, "blueprint names are kept in lower case")
+	eq(1, project.Step)
+	eq(false, project.IsLastStep)
+	eq(string.lower(DATA .. "BlueprintA1Step2.class"), project.NextStepClass)
+	eq("number", type(project.Id))
+	local final = info_of(last).BlueprintProject
+	eq(2, final.Step)
+	eq("", final.NextStepClass)
+	eq(true, final.IsLastStep)
+	Test:Destroy(first)
+	Test:Destroy(last)
+end)
+
+case("the_city_road_reports_its_load", function()
+	local road
+	-- The road of the test city is the entity the level lists with a transport line.
+	road = Test:FindEntityOfType("ROADLINE")
+	local info = info_of(road)
+	eq("table", type(info.Road))
+	local r = info.Road
+	eq(true, r.TrafficCongestionPercent >= 0 and r.TrafficCongestionPercent <= 100, "percent in range")
+	eq(true, r.Length > 0, "the road has a length")
+	eq(true, r.NbSections >= 1)
+	eq("number", type(r.UpkeepCost))
+	eq("number", type(r.TrafficCongestion))
+	eq("number", type(r.TrafficCongestionMax))
+end)
