@@ -20,6 +20,7 @@
 #include "amaSchedulerManager.h"
 #include "ceEntity.h"
 #include "ceEntityPattern.h"
+#include "ceEntityPrototype.h"
 #include "cglTimer.h"
 #include "sbCoEntityPosition.h"
 #include "scnCoConstructionState.h"
@@ -120,6 +121,7 @@ bool ascTestAPI::Register()
     RegisterFunction("Test", "TagSearches", &ascTestAPI::TagSearches);
     RegisterFunction("Test", "SetConstructionState", &ascTestAPI::SetConstructionState);
     RegisterFunction("Test", "FindEntityOfType", &ascTestAPI::FindEntityOfType);
+    RegisterFunction("Test", "FindEntityOfClass", &ascTestAPI::FindEntityOfClass);
     if (csScriptManager* scripts = csScriptManager::s_GetInstance())
     {
         LuaPlus::LuaObject meta = scripts->GetLuaState()->GetLuaState()->GetGlobal("MetaTest");
@@ -606,4 +608,14 @@ u32 ascTestAPI::FindEntityOfType(const char* pattern)
             entity->GetPattern()->GetName() == oxFixedString(pattern))
             return entities.GetEntityHandle(entity);
     throw LuaPlus::LuaException("FindEntityOfType: no entity of that pattern");
+}
+
+u32 ascTestAPI::FindEntityOfClass(const char* path)
+{
+    ControllerOf(m_pCity);
+    aenEntityManager& entities = Entities();
+    for (ceEntity* entity : entities.GetListedEntities())
+        if (entities.HasEntity(entity) && entity->GetPrototype() && entity->GetPrototype()->GetFilename() == path)
+            return entities.GetEntityHandle(entity);
+    throw LuaPlus::LuaException("FindEntityOfClass: no entity of that class");
 }

@@ -109,6 +109,8 @@ public:
     void SetConstructionState(u32 id, s32 state);
     // The ID of the first listed entity of that pattern; errors when there is none.
     u32 FindEntityOfType(const char* pattern);
+    // The same for the class file a prototype was made of (its normalised path).
+    u32 FindEntityOfClass(const char* path);
 
 private:
     std::unique_ptr<netPyPeer> m_pPeer;

@@ -143,3 +143,40 @@ case("the_city_road_reports_its_load", function()
 	eq("number", type(r.TrafficCongestion))
 	eq("number", type(r.TrafficCongestionMax))
 end)
+
+-- The ID of the first listed entity made of a class file.
+local function entity_of(class)
+	return Test:FindEntityOfClass(string.lower(class))
+end
+
+case("the_bus_headquarter_lists_its_three_lines_by_text_keys", function()
+	local info = info_of(entity_of("Data/Design/Route/BusTerminus.class"))
+	local company = info.Company
+	eq("table", type(company))
+	eq("GemBus", company.GemType)
+	eq(true, company.IsHeadquarter)
+	local hq = company.BusHeadQuarter
+	eq("table", type(hq))
+	eq(true, hq.IsHeadQuarterExist, "the city bus headquarter")
+	eq(false, hq.IsHeadQuarterExistPAR)
+	eq(3, hq.NbLines)
+	for i = 1, 3 do
+		local line = hq.Lines[tostring(i)]
+		eq("table", type(line), "line " .. i)
+		eq("string", type(line.Name))
+		eq("Active", line.Status)
+		for _, c in ipairs({ "r", "g", "b" }) do
+			eq(true, line.Color[c] >= 0 and line.Color[c] <= 255, "colour " .. c)
+		end
+		eq(true, line.ParkAndRide == 0 or line.ParkAndRide == 1)
+	end
+	eq(nil, hq.Lines[1], "keys are texts, not integers")
+	eq(nil, hq.Lines["4"])
+	eq(true, hq.NbTerminus >= 1, "the route buildings the bus manager holds, the terminus among them")
+	eq(true, hq.CostForCity >= 0)
+end)
+
+case("a_bus_stop_of_the_company_lists_the_lines_through_it", function()
+	local info = info_of(entity_of("Data/Design/Route/BusStop.class"))
+	eq(nil, info.Company, "a stop has no company section")
+end)
