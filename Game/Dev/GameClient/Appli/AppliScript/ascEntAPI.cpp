@@ -34,6 +34,9 @@
 #include "sgmCoCompany.h"
 #include "sgmCoCompanyAgent.h"
 #include "sgmPsCompany.h"
+#include "slaCoLayer.h"
+#include "slaPsLayer.h"
+#include "slaShape.h"
 #include "sltCoLayouts.h"
 #include "smtMetaTrack.h"
 #include "splPsMenuCondition.h"
@@ -471,6 +474,7 @@ bool ascEntAPI::GetEntityInfo(ceEntity* entity, LuaPlus::LuaObject& info)
         return true;
 
     auto* agent = static_cast<scCoBudgetAgent*>(entity->GetComponentExact(scCoBudgetAgent::E_COMPONENT_TYPE));
+    auto* layer = static_cast<slaCoLayer*>(entity->GetComponentExact(slaCoLayer::E_COMPONENT_TYPE));
     auto* state =
         static_cast<scnCoConstructionState*>(entity->GetComponentExact(scnCoConstructionState::E_COMPONENT_TYPE));
     auto* line = static_cast<stCoTransportLine*>(entity->GetComponent(stCoTransportLine::E_COMPONENT_TYPE));
@@ -543,6 +547,23 @@ bool ascEntAPI::GetEntityInfo(ceEntity* entity, LuaPlus::LuaObject& info)
             for (const ctTag* tag : tags)
                 if (tag)
                     list.SetString(++index, tag->GetName().c_str());
+        }
+    }
+
+    // "LayerEffect": one entry per shape that names its layer, numbered without gaps.
+    if (layer && !layer->GetShapes().empty())
+    {
+        LuaPlus::LuaObject list = info.CreateTable("LayerEffect");
+        s32 index = 0;
+        for (slaShape* shape : layer->GetShapes())
+        {
+            slaPsLayerSection* record = shape ? shape->GetPsSection() : nullptr;
+            if (!record || record->m_LayerName.IsEmpty())
+                continue;
+            LuaPlus::LuaObject effect = list.CreateTable(++index);
+            effect.SetString("LayerName", record->m_LayerName.c_str());
+            effect.SetInteger("LayerValue", s32(std::ceil(shape->GetLastInfluence())));
+            effect.SetNumber("LayerRange", record->m_fRadius);
         }
     }
 

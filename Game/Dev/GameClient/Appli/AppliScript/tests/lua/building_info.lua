@@ -180,3 +180,16 @@ case("a_bus_stop_of_the_company_lists_the_lines_through_it", function()
 	local info = info_of(entity_of("Data/Design/Route/BusStop.class"))
 	eq(nil, info.Company, "a stop has no company section")
 end)
+
+case("the_town_hall_lists_its_layer_effects_without_gaps", function()
+	local effects = info_of(entity_of("Data/Level/Sample/Buildings/TownHall.class")).LayerEffect
+	eq("table", type(effects))
+	local names = {}
+	for i, effect in ipairs(effects) do
+		names[i] = effect.LayerName
+		eq(100, effect.LayerValue, effect.LayerName)
+		eq("number", type(effect.LayerRange))
+	end
+	eq("ServiceHealthCoverage ServiceEducationCoverage Environment", table.concat(names, " "))
+	eq(3, key_count(effects), "numbered from 1 without gaps")
+end)
