@@ -193,3 +193,28 @@ case("the_town_hall_lists_its_layer_effects_without_gaps", function()
 	eq("ServiceHealthCoverage ServiceEducationCoverage Environment", table.concat(names, " "))
 	eq(3, key_count(effects), "numbered from 1 without gaps")
 end)
+
+case("a_metro_station_allows_no_lines_of_its_own", function()
+	local id = spawn("MetroStop.class", 0)
+	local company = info_of(id).Company
+	eq("GemMetro", company.GemType)
+	eq(false, company.IsHeadquarter)
+	local station = company.MetroStation
+	eq("table", type(station))
+	eq(0, station.NbMaxLines)
+	eq(0, station.NbLines, "no metro line serves it")
+	eq("table", type(station.Lines))
+	eq(nil, next(station.Lines))
+	Test:Destroy(id)
+end)
+
+case("a_company_building_without_its_route_part_keeps_the_company_kind_only", function()
+	local id = spawn("BusOffice.class", 0)
+	local info
+	log.expect("ascEntAPI::UpdateGemBusInfo: GemBus Terminus Entity with no stCoTransportRouteBuilding",
+		function() info = info_of(id) end, ERROR)
+	eq("GemBus", info.Company.GemType)
+	eq(false, info.Company.IsHeadquarter)
+	eq(2, key_count(info.Company))
+	Test:Destroy(id)
+end)
