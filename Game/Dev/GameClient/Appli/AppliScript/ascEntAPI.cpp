@@ -49,6 +49,7 @@
 #include "stConnectorLine.h"
 #include "stGemRouteManager.h"
 #include "stPsTransportRoute.h"
+#include "stRouteStop.h"
 #include "stTransportRouteManager.h"
 
 namespace
@@ -91,11 +92,46 @@ void AddTextTable(LuaPlus::LuaObject& table, const char* key, const oxString& te
 }
 
 // One line table of a bus or metro route.
-void FillLine(LuaPlus::LuaObject& line, const stCoTransportRoute& route, bool bus)
+// The metro stations of the manager, in its order, that serve a route of that line.
+bool ServesLine(const stCoTransportRoutePortal* station, u32 lineId)
+{
+    oxVector<stCoTransportRoute*> routes;
+    station->CollectRoutes(routes);
+    for (const stCoTransportRoute* route : routes)
+        if (route && route->GetLineId() == lineId)
+            return true;
+    return false;
+}
+
+void FillLine(LuaPlus::LuaObject& line, const stCoTransportRoute& route, bool bus, const stGemRouteManager* metro)
 {
     char number[16];
     std::snprintf(number, sizeof(number), "%u", route.GetLineId());
     line.SetString("Name", number);
+    if (bus)
+    {
+        // The first stop that belongs to a route building.
+        for (const stRouteStop* stop : route.GetStops())
+        {
+            const auto* owner = stop ? dynamic_cast<const stCoTransportRouteBuilding*>(stop->GetOwner()) : nullptr;
+            if (owner)
+            {
+                if (ceEntity* terminus = owner->GetEntity())
+                    line.SetLightUserData("TerminusEntity", terminus);
+                break;
+            }
+        }
+    }
+    else if (metro)
+    {
+        for (const stCoTransportRoutePortal* station : metro->GetRoutePortals())
+            if (station && ServesLine(station, route.GetLineId()))
+            {
+                if (ceEntity* entity = station->GetEntity())
+                    line.SetLightUserData("StationEntity", entity);
+                break;
+            }
+    }
     const u32 rgb = route.GetLineColorRGB();
     LuaPlus::LuaObject color = line.CreateTable("Color");
     color.SetInteger("r", s32((rgb >> 16) & 0xFF));
@@ -106,7 +142,19 @@ void FillLine(LuaPlus::LuaObject& line, const stCoTransportRoute& route, bool bu
     line.SetString(bus ? "BusType" : "MetroType", type.c_str());
     line.SetInteger("FillingRate", s32(route.GetVehicleDensity() * 100.0f));
     line.SetInteger("Length", s32(std::ceil(route.GetLength() / 1000.0f)));
-    line.SetInteger("NbStops", s32(route.CountStops(false)));
+    if (bus)
+        line.SetInteger("NbStops", s32(route.CountStops(false)));
+    else
+    {
+        s32 stations = 1;
+        if (metro)
+        {
+            stations = 0;
+            for (const stCoTransportRoutePortal* station : metro->GetRoutePortals())
+                stations += station && ServesLine(station, route.GetLineId()) ? 1 : 0;
+        }
+        line.SetInteger("NbStops", stations);
+    }
     line.SetString("Status", route.IsOutOfService() ? "Broken" : "Active");
     line.SetInteger("UpkeepCost", s32(route.GetRouteUpkeepCost()));
     if (bus)
@@ -114,7 +162,8 @@ void FillLine(LuaPlus::LuaObject& line, const stCoTransportRoute& route, bool bu
 }
 
 // "Lines" keyed by the decimal text of each route's position, from "1".
-void FillLines(LuaPlus::LuaObject& owner, const oxVector<stCoTransportRoute*>& routes, bool bus)
+void FillLines(LuaPlus::LuaObject& owner, const oxVector<stCoTransportRoute*>& routes, bool bus,
+               const stGemRouteManager* metro)
 {
     LuaPlus::LuaObject lines = owner.CreateTable("Lines");
     u32 position = 0;
@@ -125,7 +174,7 @@ void FillLines(LuaPlus::LuaObject& owner, const oxVector<stCoTransportRoute*>& r
         char key[16];
         std::snprintf(key, sizeof(key), "%u", ++position);
         LuaPlus::LuaObject line = lines.CreateTable(key);
-        FillLine(line, *route, bus);
+        FillLine(line, *route, bus, metro);
     }
 }
 
@@ -135,7 +184,7 @@ void FillHeadquarter(LuaPlus::LuaObject& record, const stGemRouteManager* manage
     oxVector<stCoTransportRoute*> routes;
     if (manager)
         routes = manager->GetRoutes();
-    FillLines(record, routes, bus);
+    FillLines(record, routes, bus, bus ? nullptr : manager);
     f64 cost = 0.0;
     f64 filling = 0.0;
     f64 length = 0.0;
@@ -225,7 +274,7 @@ void FillCompany(LuaPlus::LuaObject& info, ceEntity* entity, const sgmPsCompany*
         record.SetInteger("NbLines", s32(routes.size()));
         const stPsTransportRoute* allowed = terminus->GetPsTransportRoute();
         record.SetInteger("NbMaxLines", allowed ? s32(allowed->GetLineCount()) : 0);
-        FillLines(record, routes, true);
+        FillLines(record, routes, true, nullptr);
         return;
     }
     auto* station =
@@ -240,7 +289,7 @@ void FillCompany(LuaPlus::LuaObject& info, ceEntity* entity, const sgmPsCompany*
     LuaPlus::LuaObject record = company.CreateTable("MetroStation");
     record.SetInteger("NbLines", s32(routes.size()));
     record.SetInteger("NbMaxLines", 0);
-    FillLines(record, routes, false);
+    FillLines(record, routes, false, FindRouteManager("GemMetro"));
 }
 } // namespace
 

@@ -170,6 +170,14 @@ case("the_bus_headquarter_lists_its_three_lines_by_text_keys", function()
 		end
 		eq(true, line.ParkAndRide == 0 or line.ParkAndRide == 1)
 	end
+	-- Each line names the building of its first stop: West, East, West.
+	local west = Entity:GetEntityByID(entity_of("Data/Design/Route/BusStop.class"))
+	eq(west, hq.Lines["1"].TerminusEntity, "line 1 starts at the West stop")
+	eq(west, hq.Lines["3"].TerminusEntity, "line 3 starts at the West stop")
+	eq("userdata", type(hq.Lines["2"].TerminusEntity))
+	eq(false, hq.Lines["2"].TerminusEntity == west, "line 2 starts at the East stop")
+	eq(2, hq.Lines["1"].NbStops)
+	eq(3, hq.Lines["3"].NbStops)
 	eq(nil, hq.Lines[1], "keys are texts, not integers")
 	eq(nil, hq.Lines["4"])
 	eq(true, hq.NbTerminus >= 1, "the route buildings the bus manager holds, the terminus among them")
