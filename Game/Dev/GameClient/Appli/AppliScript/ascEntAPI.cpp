@@ -244,16 +244,17 @@ void FillCompany(LuaPlus::LuaObject& info, ceEntity* entity, const sgmPsCompany*
     if (section->IsHeadquarter())
     {
         LuaPlus::LuaObject record = company.CreateTable(bus ? "BusHeadQuarter" : "MetroHeadQuarter");
-        // The record reports the headquarter it is built for.
         if (bus)
         {
-            record.SetBoolean("IsHeadQuarterExist", section->GetSubGemType() == oxFixedString("CityBus"));
-            record.SetBoolean("IsHeadQuarterExistPAR", section->GetSubGemType() == oxFixedString("ParkAndRide"));
+            record.SetBoolean("IsHeadQuarterExist", manager && manager->HasHeadquarter("CityBus"));
+            record.SetBoolean("IsHeadQuarterExistPAR", manager && manager->HasHeadquarter("ParkAndRide"));
         }
         else
         {
-            record.SetBoolean("IsHeadQuarterExist", true);
-            record.SetLightUserData("HeadQuarterEntity", entity);
+            record.SetBoolean("IsHeadQuarterExist", manager && !manager->GetHeadquarters().empty());
+            if (const sgmCoCompanyAgent* first = manager ? manager->GetFirstHeadquarter() : nullptr)
+                if (ceEntity* owner = first->GetEntity())
+                    record.SetLightUserData("HeadQuarterEntity", owner);
         }
         FillHeadquarter(record, manager, bus);
         return;
