@@ -54,18 +54,18 @@
 
 namespace
 {
-const char* const kEntity = "Entity";
-const char* const kPlayer = "PlayerManager";
-const char* const kComponent = "Component";
-const char* const kTourism = "GemTourism";
-const char* const kScriptApi = "SCRIPTAPI";
-const char* const kSim = "SIM";
-const char* const kServiceNames[ascEntAPI::kServiceCount] = {"police",    "fireprotection", "health",
-                                                             "education", "retail",         "leisure"};
+const char* const kEntEntityTable = "Entity";
+const char* const kEntPlayerTable = "PlayerManager";
+const char* const kEntComponentTable = "Component";
+const char* const kEntTourismTable = "GemTourism";
+const char* const kEntScriptApiChannel = "SCRIPTAPI";
+const char* const kEntSimChannel = "SIM";
+const char* const kEntServiceNames[ascEntAPI::kServiceCount] = {"police",    "fireprotection", "health",
+                                                                "education", "retail",         "leisure"};
 
 // The busiest track of a connector: the highest vehicle count and the capacity of
 // that track; (0, 0) without tracks.
-void BusiestTrack(const stConnectorBase* connector, f32& traffic, f32& capacity)
+void EntBusiestTrack(const stConnectorBase* connector, f32& traffic, f32& capacity)
 {
     traffic = 0.0f;
     capacity = 0.0f;
@@ -86,14 +86,14 @@ void BusiestTrack(const stConnectorBase* connector, f32& traffic, f32& capacity)
     }
 }
 
-void AddTextTable(LuaPlus::LuaObject& table, const char* key, const oxString& text)
+void EntSetText(LuaPlus::LuaObject& table, const char* key, const oxString& text)
 {
     table.SetString(key, text.c_str());
 }
 
 // One line table of a bus or metro route.
 // The metro stations of the manager, in its order, that serve a route of that line.
-bool ServesLine(const stCoTransportRoutePortal* station, u32 lineId)
+bool EntServesLine(const stCoTransportRoutePortal* station, u32 lineId)
 {
     oxVector<stCoTransportRoute*> routes;
     station->CollectRoutes(routes);
@@ -103,7 +103,7 @@ bool ServesLine(const stCoTransportRoutePortal* station, u32 lineId)
     return false;
 }
 
-void FillLine(LuaPlus::LuaObject& line, const stCoTransportRoute& route, bool bus, const stGemRouteManager* metro)
+void EntFillLine(LuaPlus::LuaObject& line, const stCoTransportRoute& route, bool bus, const stGemRouteManager* metro)
 {
     char number[16];
     std::snprintf(number, sizeof(number), "%u", route.GetLineId());
@@ -125,7 +125,7 @@ void FillLine(LuaPlus::LuaObject& line, const stCoTransportRoute& route, bool bu
     else if (metro)
     {
         for (const stCoTransportRoutePortal* station : metro->GetRoutePortals())
-            if (station && ServesLine(station, route.GetLineId()))
+            if (station && EntServesLine(station, route.GetLineId()))
             {
                 if (ceEntity* entity = station->GetEntity())
                     line.SetLightUserData("StationEntity", entity);
@@ -151,7 +151,7 @@ void FillLine(LuaPlus::LuaObject& line, const stCoTransportRoute& route, bool bu
         {
             stations = 0;
             for (const stCoTransportRoutePortal* station : metro->GetRoutePortals())
-                stations += station && ServesLine(station, route.GetLineId()) ? 1 : 0;
+                stations += station && EntServesLine(station, route.GetLineId()) ? 1 : 0;
         }
         line.SetInteger("NbStops", stations);
     }
@@ -162,8 +162,8 @@ void FillLine(LuaPlus::LuaObject& line, const stCoTransportRoute& route, bool bu
 }
 
 // "Lines" keyed by the decimal text of each route's position, from "1".
-void FillLines(LuaPlus::LuaObject& owner, const oxVector<stCoTransportRoute*>& routes, bool bus,
-               const stGemRouteManager* metro)
+void EntFillLines(LuaPlus::LuaObject& owner, const oxVector<stCoTransportRoute*>& routes, bool bus,
+                  const stGemRouteManager* metro)
 {
     LuaPlus::LuaObject lines = owner.CreateTable("Lines");
     u32 position = 0;
@@ -174,17 +174,17 @@ void FillLines(LuaPlus::LuaObject& owner, const oxVector<stCoTransportRoute*>& r
         char key[16];
         std::snprintf(key, sizeof(key), "%u", ++position);
         LuaPlus::LuaObject line = lines.CreateTable(key);
-        FillLine(line, *route, bus, metro);
+        EntFillLine(line, *route, bus, metro);
     }
 }
 
 // The figures of a headquarter record over the manager's routes.
-void FillHeadquarter(LuaPlus::LuaObject& record, const stGemRouteManager* manager, bool bus)
+void EntFillHeadquarter(LuaPlus::LuaObject& record, const stGemRouteManager* manager, bool bus)
 {
     oxVector<stCoTransportRoute*> routes;
     if (manager)
         routes = manager->GetRoutes();
-    FillLines(record, routes, bus, bus ? nullptr : manager);
+    EntFillLines(record, routes, bus, bus ? nullptr : manager);
     f64 cost = 0.0;
     f64 filling = 0.0;
     f64 length = 0.0;
@@ -208,8 +208,8 @@ void FillHeadquarter(LuaPlus::LuaObject& record, const stGemRouteManager* manage
     record.SetInteger("TotalLength", s32(std::ceil(length / 1000.0)));
 }
 
-// Distinct routes, in first-seen order.
-void Distinct(oxVector<stCoTransportRoute*>& routes)
+// EntDistinctRoutes routes, in first-seen order.
+void EntDistinctRoutes(oxVector<stCoTransportRoute*>& routes)
 {
     oxVector<stCoTransportRoute*> kept;
     for (stCoTransportRoute* route : routes)
@@ -223,13 +223,13 @@ void Distinct(oxVector<stCoTransportRoute*>& routes)
     routes = kept;
 }
 
-stGemRouteManager* FindRouteManager(const char* name)
+stGemRouteManager* EntFindRouteManager(const char* name)
 {
     stTransportRouteManager* routes = stTransportRouteManager::s_FindInstance();
     return routes ? routes->FindGemRouteManager(oxFixedString(name)) : nullptr;
 }
 
-void FillCompany(LuaPlus::LuaObject& info, ceEntity* entity, const sgmPsCompany* section)
+void EntFillCompany(LuaPlus::LuaObject& info, ceEntity* entity, const sgmPsCompany* section)
 {
     if (!section || section->GetGemType().IsEmpty())
         return;
@@ -240,7 +240,7 @@ void FillCompany(LuaPlus::LuaObject& info, ceEntity* entity, const sgmPsCompany*
     const bool metro = section->GetGemType() == oxFixedString("GemMetro");
     if (!bus && !metro)
         return;
-    stGemRouteManager* manager = FindRouteManager(bus ? "GemBus" : "GemMetro");
+    stGemRouteManager* manager = EntFindRouteManager(bus ? "GemBus" : "GemMetro");
     if (section->IsHeadquarter())
     {
         LuaPlus::LuaObject record = company.CreateTable(bus ? "BusHeadQuarter" : "MetroHeadQuarter");
@@ -256,7 +256,7 @@ void FillCompany(LuaPlus::LuaObject& info, ceEntity* entity, const sgmPsCompany*
                 if (ceEntity* owner = first->GetEntity())
                     record.SetLightUserData("HeadQuarterEntity", owner);
         }
-        FillHeadquarter(record, manager, bus);
+        EntFillHeadquarter(record, manager, bus);
         return;
     }
     oxVector<stCoTransportRoute*> routes;
@@ -266,31 +266,33 @@ void FillCompany(LuaPlus::LuaObject& info, ceEntity* entity, const sgmPsCompany*
             entity->GetComponentExact(stCoTransportRouteBuilding::E_COMPONENT_TYPE));
         if (!terminus)
         {
-            OX_ERROR(kSim, "ascEntAPI::UpdateGemBusInfo: GemBus Terminus Entity with no stCoTransportRouteBuilding");
+            OX_ERROR(kEntSimChannel,
+                     "ascEntAPI::UpdateGemBusInfo: GemBus Terminus Entity with no stCoTransportRouteBuilding");
             return;
         }
         terminus->CollectRoutes(routes);
-        Distinct(routes);
+        EntDistinctRoutes(routes);
         LuaPlus::LuaObject record = company.CreateTable("BusTerminus");
         record.SetInteger("NbLines", s32(routes.size()));
         const stPsTransportRoute* allowed = terminus->GetPsTransportRoute();
         record.SetInteger("NbMaxLines", allowed ? s32(allowed->GetLineCount()) : 0);
-        FillLines(record, routes, true, nullptr);
+        EntFillLines(record, routes, true, nullptr);
         return;
     }
     auto* station =
         static_cast<stCoTransportRoutePortal*>(entity->GetComponent(stCoTransportRoutePortal::E_COMPONENT_TYPE));
     if (!station)
     {
-        OX_ERROR(kSim, "ascEntAPI::UpdateGemMetroInfo: GemMetro station Entity with no stCoTransportRoutePortal");
+        OX_ERROR(kEntSimChannel,
+                 "ascEntAPI::UpdateGemMetroInfo: GemMetro station Entity with no stCoTransportRoutePortal");
         return;
     }
     station->CollectRoutes(routes);
-    Distinct(routes);
+    EntDistinctRoutes(routes);
     LuaPlus::LuaObject record = company.CreateTable("MetroStation");
     record.SetInteger("NbLines", s32(routes.size()));
     record.SetInteger("NbMaxLines", 0);
-    FillLines(record, routes, false, FindRouteManager("GemMetro"));
+    EntFillLines(record, routes, false, EntFindRouteManager("GemMetro"));
 }
 } // namespace
 
@@ -309,101 +311,108 @@ ascScriptBaseAPI* ascEntAPI::s_Create() { return OX_NEW(E_POOL_APPLI) ascEntAPI(
 
 ascEntAPI* ascEntAPI::s_GetInstance()
 {
-    OX_ASSERT_TEXT(ms_pInstance, kScriptApi, "ms_pInstance", "NULL pointer!");
+    OX_ASSERT_TEXT(ms_pInstance, kEntScriptApiChannel, "ms_pInstance", "NULL pointer!");
     return ms_pInstance;
 }
 
 bool ascEntAPI::Register()
 {
-    RegisterTable(kEntity);
-    RegisterTable(kPlayer);
-    RegisterTable(kComponent);
-    RegisterTable(kTourism);
-    RegisterFunction(kEntity, "GetBuildingNbCitizens", &ascEntAPI::NotBuilt<u32, void*>);
-    RegisterFunction(kEntity, "GetBuildingPercentJobless", &ascEntAPI::NotBuilt<u32, void*>);
-    RegisterFunction(kEntity, "GetBuildingWorkersTravelTimeSatisfaction", &ascEntAPI::NotBuilt<float, void*>);
-    RegisterFunction(kEntity, "GetBuildingInfo", &ascEntAPI::GetBuildingInfo);
-    RegisterFunction(kEntity, "GetProtoInfoFromEnt", &ascEntAPI::NotBuilt<bool, void*, LuaPlus::LuaObject>);
-    RegisterFunction(kEntity, "GetProtoInfoFromName", &ascEntAPI::NotBuilt<bool, const char*, LuaPlus::LuaObject>);
-    RegisterFunction(kEntity, "GetCityEntitiesOneTag", &ascEntAPI::NotBuilt<void, LuaPlus::LuaObject, const char*>);
-    RegisterFunction(kEntity, "GetCityEntitiesTwoTag",
+    RegisterTable(kEntEntityTable);
+    RegisterTable(kEntPlayerTable);
+    RegisterTable(kEntComponentTable);
+    RegisterTable(kEntTourismTable);
+    RegisterFunction(kEntEntityTable, "GetBuildingNbCitizens", &ascEntAPI::NotBuilt<u32, void*>);
+    RegisterFunction(kEntEntityTable, "GetBuildingPercentJobless", &ascEntAPI::NotBuilt<u32, void*>);
+    RegisterFunction(kEntEntityTable, "GetBuildingWorkersTravelTimeSatisfaction", &ascEntAPI::NotBuilt<float, void*>);
+    RegisterFunction(kEntEntityTable, "GetBuildingInfo", &ascEntAPI::GetBuildingInfo);
+    RegisterFunction(kEntEntityTable, "GetProtoInfoFromEnt", &ascEntAPI::NotBuilt<bool, void*, LuaPlus::LuaObject>);
+    RegisterFunction(kEntEntityTable, "GetProtoInfoFromName",
+                     &ascEntAPI::NotBuilt<bool, const char*, LuaPlus::LuaObject>);
+    RegisterFunction(kEntEntityTable, "GetCityEntitiesOneTag",
+                     &ascEntAPI::NotBuilt<void, LuaPlus::LuaObject, const char*>);
+    RegisterFunction(kEntEntityTable, "GetCityEntitiesTwoTag",
                      &ascEntAPI::NotBuilt<void, LuaPlus::LuaObject, const char*, const char*>);
-    RegisterFunction(kEntity, "GetBlueprintProjectEntity", &ascEntAPI::NotBuilt<void*, const char*, s32>);
-    RegisterFunction(kEntity, "IsHasComponent", &ascEntAPI::NotBuilt<bool, void*, const char*>);
-    RegisterFunction(kEntity, "GetComponent", &ascEntAPI::NotBuilt<void*, void*, const char*>);
-    RegisterFunction(kEntity, "GetProtoName", &ascEntAPI::NotBuilt<const char*, void*>);
-    RegisterFunction(kEntity, "GetProtoPath", &ascEntAPI::NotBuilt<const char*, void*>);
-    RegisterFunction(kEntity, "GetProtoValue", &ascEntAPI::NotBuilt<float, void*, const char*>);
-    RegisterFunction(kEntity, "GetProtoString", &ascEntAPI::NotBuilt<const char*, void*, const char*>);
-    RegisterFunction(kEntity, "GetValue", &ascEntAPI::NotBuilt<float, void*, const char*, const char*>);
-    RegisterFunction(kComponent, "GetValue", &ascEntAPI::NotBuilt<float, void*, const char*>);
-    RegisterFunction(kEntity, "GetValueXYZ",
+    RegisterFunction(kEntEntityTable, "GetBlueprintProjectEntity", &ascEntAPI::NotBuilt<void*, const char*, s32>);
+    RegisterFunction(kEntEntityTable, "IsHasComponent", &ascEntAPI::NotBuilt<bool, void*, const char*>);
+    RegisterFunction(kEntEntityTable, "GetComponent", &ascEntAPI::NotBuilt<void*, void*, const char*>);
+    RegisterFunction(kEntEntityTable, "GetProtoName", &ascEntAPI::NotBuilt<const char*, void*>);
+    RegisterFunction(kEntEntityTable, "GetProtoPath", &ascEntAPI::NotBuilt<const char*, void*>);
+    RegisterFunction(kEntEntityTable, "GetProtoValue", &ascEntAPI::NotBuilt<float, void*, const char*>);
+    RegisterFunction(kEntEntityTable, "GetProtoString", &ascEntAPI::NotBuilt<const char*, void*, const char*>);
+    RegisterFunction(kEntEntityTable, "GetValue", &ascEntAPI::NotBuilt<float, void*, const char*, const char*>);
+    RegisterFunction(kEntComponentTable, "GetValue", &ascEntAPI::NotBuilt<float, void*, const char*>);
+    RegisterFunction(kEntEntityTable, "GetValueXYZ",
                      &ascEntAPI::NotBuilt<void, LuaPlus::LuaObject, void*, const char*, const char*>);
-    RegisterFunction(kComponent, "GetValueXYZ", &ascEntAPI::NotBuilt<void, LuaPlus::LuaObject, void*, const char*>);
-    RegisterFunction(kEntity, "SetValue", &ascEntAPI::NotBuilt<void, void*, const char*, const char*, float>);
-    RegisterFunction(kComponent, "SetValue", &ascEntAPI::NotBuilt<void, void*, const char*, float>);
-    RegisterFunction(kEntity, "SetValueXYZ",
+    RegisterFunction(kEntComponentTable, "GetValueXYZ",
+                     &ascEntAPI::NotBuilt<void, LuaPlus::LuaObject, void*, const char*>);
+    RegisterFunction(kEntEntityTable, "SetValue", &ascEntAPI::NotBuilt<void, void*, const char*, const char*, float>);
+    RegisterFunction(kEntComponentTable, "SetValue", &ascEntAPI::NotBuilt<void, void*, const char*, float>);
+    RegisterFunction(kEntEntityTable, "SetValueXYZ",
                      &ascEntAPI::NotBuilt<void, void*, const char*, const char*, float, float, float>);
-    RegisterFunction(kComponent, "SetValueXYZ", &ascEntAPI::NotBuilt<void, void*, const char*, float, float, float>);
-    RegisterFunction(kEntity, "GetString", &ascEntAPI::NotBuilt<const char*, void*, const char*, const char*>);
-    RegisterFunction(kComponent, "GetString", &ascEntAPI::NotBuilt<const char*, void*, const char*>);
-    RegisterFunction(kEntity, "SetString", &ascEntAPI::NotBuilt<void, void*, const char*, const char*, const char*>);
-    RegisterFunction(kComponent, "SetString", &ascEntAPI::NotBuilt<void, void*, const char*, const char*>);
-    RegisterFunction(kEntity, "GetPRS", &ascEntAPI::NotBuilt<void, LuaPlus::LuaObject, void*>);
-    RegisterFunction(kEntity, "GetEntityPosition", &ascEntAPI::NotBuilt<void, LuaPlus::LuaObject, void*>);
-    RegisterFunction(kEntity, "GetEntityCount", &ascEntAPI::NotBuilt<u32, const char*>);
-    RegisterFunction(kEntity, "GetEntityGlobalCount", &ascEntAPI::NotBuilt<u32>);
-    RegisterFunction(kEntity, "GetEntityByIndex", &ascEntAPI::NotBuilt<void*, s32>);
-    RegisterFunction(kEntity, "GetEntityFromComponent", &ascEntAPI::NotBuilt<void*, void*>);
-    RegisterFunction(kEntity, "GetNbEntityWithProtoName", &ascEntAPI::NotBuilt<u32, const char*>);
-    RegisterFunction(kEntity, "TransformBuildingToZac", &ascEntAPI::NotBuilt<bool, void*, bool>);
-    RegisterFunction(kEntity, "GetSingleEntSelected", &ascEntAPI::NotBuilt<void*>);
-    RegisterFunction(kEntity, "GetVectorEntSelected", &ascEntAPI::NotBuilt<void, LuaPlus::LuaObject>);
-    RegisterFunction(kEntity, "SetSingleEntSelected", &ascEntAPI::NotBuilt<void, void*>);
-    RegisterFunction(kEntity, "SetVectorEntSelected", &ascEntAPI::NotBuilt<void, LuaPlus::LuaObject>);
-    RegisterFunction(kComponent, "GetObject", &ascEntAPI::NotBuilt<void*, void*, const char*>);
-    RegisterFunction(kEntity, "GetProtoObject", &ascEntAPI::NotBuilt<void*, void*, const char*, const char*>);
-    RegisterFunction(kEntity, "DoPostMessage", &ascEntAPI::NotBuilt<void, void*, const char*>);
-    RegisterFunction(kComponent, "DoPostMessage", &ascEntAPI::NotBuilt<void, void*, const char*>);
-    RegisterFunction(kEntity, "SearchPrototypes", &ascEntAPI::NotBuilt<void, const char*, LuaPlus::LuaObject>);
-    RegisterFunction(kEntity, "SearchEntities", &ascEntAPI::NotBuilt<void, const char*, LuaPlus::LuaObject>);
-    RegisterFunction(kEntity, "SearchEntitiesByPrototype",
+    RegisterFunction(kEntComponentTable, "SetValueXYZ",
+                     &ascEntAPI::NotBuilt<void, void*, const char*, float, float, float>);
+    RegisterFunction(kEntEntityTable, "GetString", &ascEntAPI::NotBuilt<const char*, void*, const char*, const char*>);
+    RegisterFunction(kEntComponentTable, "GetString", &ascEntAPI::NotBuilt<const char*, void*, const char*>);
+    RegisterFunction(kEntEntityTable, "SetString",
+                     &ascEntAPI::NotBuilt<void, void*, const char*, const char*, const char*>);
+    RegisterFunction(kEntComponentTable, "SetString", &ascEntAPI::NotBuilt<void, void*, const char*, const char*>);
+    RegisterFunction(kEntEntityTable, "GetPRS", &ascEntAPI::NotBuilt<void, LuaPlus::LuaObject, void*>);
+    RegisterFunction(kEntEntityTable, "GetEntityPosition", &ascEntAPI::NotBuilt<void, LuaPlus::LuaObject, void*>);
+    RegisterFunction(kEntEntityTable, "GetEntityCount", &ascEntAPI::NotBuilt<u32, const char*>);
+    RegisterFunction(kEntEntityTable, "GetEntityGlobalCount", &ascEntAPI::NotBuilt<u32>);
+    RegisterFunction(kEntEntityTable, "GetEntityByIndex", &ascEntAPI::NotBuilt<void*, s32>);
+    RegisterFunction(kEntEntityTable, "GetEntityFromComponent", &ascEntAPI::NotBuilt<void*, void*>);
+    RegisterFunction(kEntEntityTable, "GetNbEntityWithProtoName", &ascEntAPI::NotBuilt<u32, const char*>);
+    RegisterFunction(kEntEntityTable, "TransformBuildingToZac", &ascEntAPI::NotBuilt<bool, void*, bool>);
+    RegisterFunction(kEntEntityTable, "GetSingleEntSelected", &ascEntAPI::NotBuilt<void*>);
+    RegisterFunction(kEntEntityTable, "GetVectorEntSelected", &ascEntAPI::NotBuilt<void, LuaPlus::LuaObject>);
+    RegisterFunction(kEntEntityTable, "SetSingleEntSelected", &ascEntAPI::NotBuilt<void, void*>);
+    RegisterFunction(kEntEntityTable, "SetVectorEntSelected", &ascEntAPI::NotBuilt<void, LuaPlus::LuaObject>);
+    RegisterFunction(kEntComponentTable, "GetObject", &ascEntAPI::NotBuilt<void*, void*, const char*>);
+    RegisterFunction(kEntEntityTable, "GetProtoObject", &ascEntAPI::NotBuilt<void*, void*, const char*, const char*>);
+    RegisterFunction(kEntEntityTable, "DoPostMessage", &ascEntAPI::NotBuilt<void, void*, const char*>);
+    RegisterFunction(kEntComponentTable, "DoPostMessage", &ascEntAPI::NotBuilt<void, void*, const char*>);
+    RegisterFunction(kEntEntityTable, "SearchPrototypes", &ascEntAPI::NotBuilt<void, const char*, LuaPlus::LuaObject>);
+    RegisterFunction(kEntEntityTable, "SearchEntities", &ascEntAPI::NotBuilt<void, const char*, LuaPlus::LuaObject>);
+    RegisterFunction(kEntEntityTable, "SearchEntitiesByPrototype",
                      &ascEntAPI::NotBuilt<u32, const char*, bool, LuaPlus::LuaObject>);
-    RegisterFunction(kEntity, "GetPrototypeString", &ascEntAPI::NotBuilt<const char*, const char*, const char*>);
-    RegisterFunction(kEntity, "GetPathProtoCurUnlockMode", &ascEntAPI::NotBuilt<const char*, const char*>);
-    RegisterFunction(kEntity, "IsValidEntityID", &ascEntAPI::IsValidEntityID);
-    RegisterFunction(kEntity, "GetEntityByID", &ascEntAPI::GetEntityByID);
-    RegisterFunction(kEntity, "GetCompanyMostRelevantEntity", &ascEntAPI::NotBuilt<void*, void*>);
-    RegisterFunction(kPlayer, "AddProfileConditionTag", &ascEntAPI::NotBuilt<void, const char*>);
-    RegisterFunction(kPlayer, "AddLevelConditionTag", &ascEntAPI::NotBuilt<void, const char*>);
-    RegisterFunction(kPlayer, "RemoveConditionTag", &ascEntAPI::NotBuilt<void, const char*>);
-    RegisterFunction(kPlayer, "AddTempConditionTag", &ascEntAPI::NotBuilt<void, const char*>);
-    RegisterFunction(kPlayer, "TempAllBuildingVisible", &ascEntAPI::NotBuilt<void>);
-    RegisterFunction(kPlayer, "TempAllBuildingUnlock", &ascEntAPI::NotBuilt<void>);
-    RegisterFunction(kPlayer, "TempAllBuildingPaid", &ascEntAPI::NotBuilt<void>);
-    RegisterFunction(kPlayer, "TempAllBuildingBuyable", &ascEntAPI::NotBuilt<void>);
-    RegisterFunction(kPlayer, "CheckBuildingVisible", &ascEntAPI::NotBuilt<bool, const char*>);
-    RegisterFunction(kPlayer, "CheckBuildingUnlocked", &ascEntAPI::NotBuilt<bool, const char*>);
-    RegisterFunction(kPlayer, "CheckBuildingPaid", &ascEntAPI::NotBuilt<bool, const char*>);
-    RegisterFunction(kPlayer, "CheckBuildingBuyable", &ascEntAPI::NotBuilt<bool, const char*>);
-    RegisterFunction(kPlayer, "GetReasonsCurrentLock", &ascEntAPI::NotBuilt<void, const char*, LuaPlus::LuaObject>);
-    RegisterFunction(kPlayer, "SetCurLockBuildingConditionMode", &ascEntAPI::NotBuilt<void, const char*>);
-    RegisterFunction(kPlayer, "GetCurLockBuildingConditionMode", &ascEntAPI::NotBuilt<const char*>);
-    RegisterFunction(kTourism, "GetDomainInfo", &ascEntAPI::NotBuilt<bool, const char*, LuaPlus::LuaObject>);
-    RegisterFunction(kTourism, "GetDomainTouristInfo", &ascEntAPI::NotBuilt<bool, void*, LuaPlus::LuaObject>);
-    RegisterFunction(kPlayer, "CheckBuildingUnlockedNeverBuilt", &ascEntAPI::NotBuilt<bool, const char*>);
-    RegisterFunction(kPlayer, "CheckBuildingsWithTagsJustUnlockedOrVisible",
+    RegisterFunction(kEntEntityTable, "GetPrototypeString",
+                     &ascEntAPI::NotBuilt<const char*, const char*, const char*>);
+    RegisterFunction(kEntEntityTable, "GetPathProtoCurUnlockMode", &ascEntAPI::NotBuilt<const char*, const char*>);
+    RegisterFunction(kEntEntityTable, "IsValidEntityID", &ascEntAPI::IsValidEntityID);
+    RegisterFunction(kEntEntityTable, "GetEntityByID", &ascEntAPI::GetEntityByID);
+    RegisterFunction(kEntEntityTable, "GetCompanyMostRelevantEntity", &ascEntAPI::NotBuilt<void*, void*>);
+    RegisterFunction(kEntPlayerTable, "AddProfileConditionTag", &ascEntAPI::NotBuilt<void, const char*>);
+    RegisterFunction(kEntPlayerTable, "AddLevelConditionTag", &ascEntAPI::NotBuilt<void, const char*>);
+    RegisterFunction(kEntPlayerTable, "RemoveConditionTag", &ascEntAPI::NotBuilt<void, const char*>);
+    RegisterFunction(kEntPlayerTable, "AddTempConditionTag", &ascEntAPI::NotBuilt<void, const char*>);
+    RegisterFunction(kEntPlayerTable, "TempAllBuildingVisible", &ascEntAPI::NotBuilt<void>);
+    RegisterFunction(kEntPlayerTable, "TempAllBuildingUnlock", &ascEntAPI::NotBuilt<void>);
+    RegisterFunction(kEntPlayerTable, "TempAllBuildingPaid", &ascEntAPI::NotBuilt<void>);
+    RegisterFunction(kEntPlayerTable, "TempAllBuildingBuyable", &ascEntAPI::NotBuilt<void>);
+    RegisterFunction(kEntPlayerTable, "CheckBuildingVisible", &ascEntAPI::NotBuilt<bool, const char*>);
+    RegisterFunction(kEntPlayerTable, "CheckBuildingUnlocked", &ascEntAPI::NotBuilt<bool, const char*>);
+    RegisterFunction(kEntPlayerTable, "CheckBuildingPaid", &ascEntAPI::NotBuilt<bool, const char*>);
+    RegisterFunction(kEntPlayerTable, "CheckBuildingBuyable", &ascEntAPI::NotBuilt<bool, const char*>);
+    RegisterFunction(kEntPlayerTable, "GetReasonsCurrentLock",
+                     &ascEntAPI::NotBuilt<void, const char*, LuaPlus::LuaObject>);
+    RegisterFunction(kEntPlayerTable, "SetCurLockBuildingConditionMode", &ascEntAPI::NotBuilt<void, const char*>);
+    RegisterFunction(kEntPlayerTable, "GetCurLockBuildingConditionMode", &ascEntAPI::NotBuilt<const char*>);
+    RegisterFunction(kEntTourismTable, "GetDomainInfo", &ascEntAPI::NotBuilt<bool, const char*, LuaPlus::LuaObject>);
+    RegisterFunction(kEntTourismTable, "GetDomainTouristInfo", &ascEntAPI::NotBuilt<bool, void*, LuaPlus::LuaObject>);
+    RegisterFunction(kEntPlayerTable, "CheckBuildingUnlockedNeverBuilt", &ascEntAPI::NotBuilt<bool, const char*>);
+    RegisterFunction(kEntPlayerTable, "CheckBuildingsWithTagsJustUnlockedOrVisible",
                      &ascEntAPI::NotBuilt<bool, LuaPlus::LuaObject>);
-    RegisterFunction(kPlayer, "CheckBuildingsWithTagsJustUnlockedOrVisibleArray",
+    RegisterFunction(kEntPlayerTable, "CheckBuildingsWithTagsJustUnlockedOrVisibleArray",
                      &ascEntAPI::NotBuilt<void, LuaPlus::LuaObject>);
-    RegisterFunction(kPlayer, "UpdateConditions", &ascEntAPI::NotBuilt<void, LuaPlus::LuaObject>);
-    RegisterFunction(kPlayer, "InitConditionManager", &ascEntAPI::NotBuilt<void, LuaPlus::LuaObject>);
-    RegisterFunction(kPlayer, "ConditionManagerRegisterProtoClass", &ascEntAPI::NotBuilt<void, const char*>);
-    RegisterFunction(kPlayer, "ForceInitBuildingCondition", &ascEntAPI::NotBuilt<void>);
-    RegisterFunction(kEntity, "GetEntityBluePrintInfo", &ascEntAPI::NotBuilt<bool, void*, LuaPlus::LuaObject>);
-    RegisterFunction(kEntity, "ConvertNumberToUserData", &ascEntAPI::NotBuilt<void*, s32>);
+    RegisterFunction(kEntPlayerTable, "UpdateConditions", &ascEntAPI::NotBuilt<void, LuaPlus::LuaObject>);
+    RegisterFunction(kEntPlayerTable, "InitConditionManager", &ascEntAPI::NotBuilt<void, LuaPlus::LuaObject>);
+    RegisterFunction(kEntPlayerTable, "ConditionManagerRegisterProtoClass", &ascEntAPI::NotBuilt<void, const char*>);
+    RegisterFunction(kEntPlayerTable, "ForceInitBuildingCondition", &ascEntAPI::NotBuilt<void>);
+    RegisterFunction(kEntEntityTable, "GetEntityBluePrintInfo", &ascEntAPI::NotBuilt<bool, void*, LuaPlus::LuaObject>);
+    RegisterFunction(kEntEntityTable, "ConvertNumberToUserData", &ascEntAPI::NotBuilt<void*, s32>);
     for (u32 i = 0; i < kServiceCount; ++i)
-        m_aServiceKeys[i] = kServiceNames[i];
+        m_aServiceKeys[i] = kEntServiceNames[i];
     return ascScriptBaseAPI::Register();
 }
 
@@ -433,7 +442,7 @@ ctTagSearch* ascEntAPI::GetTagRequest(const char* text)
     oxXML document;
     if (!document.Parse(text) ||
         !search->ReadXML(document.GetFirstChild() ? document.GetFirstChild() : &document, true))
-        OX_ERROR(kScriptApi, "ascEntAPI::GetTagRequest: can't decode \"%s\"", text);
+        OX_ERROR(kEntScriptApiChannel, "ascEntAPI::GetTagRequest: can't decode \"%s\"", text);
     if (ceEntityManager* entities = ceEntityManager::s_FindInstance())
         entities->SearchPrototypeVector(*search);
     m_vpTagSearch.push_back(search);
@@ -484,18 +493,18 @@ bool ascEntAPI::GetBuildingInfo(void* entity, LuaPlus::LuaObject info)
     csScriptManager* scripts = csScriptManager::s_FindInstance();
     if (!scripts || !scripts->GetLuaState())
     {
-        OX_ERROR(kScriptApi, "GetEntityInfo: invalid LuaState");
+        OX_ERROR(kEntScriptApiChannel, "GetEntityInfo: invalid LuaState");
         return false;
     }
     if (!entity)
     {
-        OX_ERROR(kScriptApi, "GetEntityInfo: Entity null");
+        OX_ERROR(kEntScriptApiChannel, "GetEntityInfo: Entity null");
         return false;
     }
     ceEntity* checked = s_CheckEntity(entity);
     if (!checked)
     {
-        OX_ERROR(kScriptApi, "GetEntityInfo: invalid Entity");
+        OX_ERROR(kEntScriptApiChannel, "GetEntityInfo: invalid Entity");
         return false;
     }
     return GetEntityInfo(checked, info);
@@ -505,18 +514,18 @@ bool ascEntAPI::GetEntityInfo(ceEntity* entity, LuaPlus::LuaObject& info)
 {
     if (!entity || !s_CheckEntity(entity))
     {
-        OX_ERROR(kScriptApi, "GetEntityInfo: invalid Entity");
+        OX_ERROR(kEntScriptApiChannel, "GetEntityInfo: invalid Entity");
         return false;
     }
     if (!entity->GetPattern())
     {
-        OX_ERROR(kScriptApi, "GetEntityInfo: invalid EntityPattern");
+        OX_ERROR(kEntScriptApiChannel, "GetEntityInfo: invalid EntityPattern");
         return false;
     }
     ceEntityPrototype* prototype = entity->GetPrototype();
     if (!prototype)
     {
-        OX_ERROR(kScriptApi, "GetEntityInfo: invalid pEntityProto");
+        OX_ERROR(kEntScriptApiChannel, "GetEntityInfo: invalid pEntityProto");
         return false;
     }
     // A value that is no table takes no entries: the record is meant for a table.
@@ -622,7 +631,7 @@ bool ascEntAPI::GetEntityInfo(ceEntity* entity, LuaPlus::LuaObject& info)
     {
         f32 traffic = 0.0f;
         f32 capacity = 0.0f;
-        BusiestTrack(line->GetLineConnector(), traffic, capacity);
+        EntBusiestTrack(line->GetLineConnector(), traffic, capacity);
         LuaPlus::LuaObject record = info.CreateTable("Road");
         record.SetNumber("TrafficCongestionPercent", s_CongestionPercent(traffic, capacity));
         record.SetNumber("Length", line->GetLength(false));
@@ -652,7 +661,7 @@ bool ascEntAPI::GetEntityInfo(ceEntity* entity, LuaPlus::LuaObject& info)
         {
             f32 traffic = 0.0f;
             f32 capacity = 0.0f;
-            BusiestTrack(connector, traffic, capacity);
+            EntBusiestTrack(connector, traffic, capacity);
             LuaPlus::LuaObject record = info.CreateTable("RoadInterchange");
             record.SetNumber("TrafficCongestionPercent", s_CongestionPercent(traffic, capacity));
             record.SetNumber("UpkeepCost", std::trunc(f32(agent->GetCurrentTurn().m_dSubsidy)));
@@ -678,14 +687,14 @@ bool ascEntAPI::GetEntityInfo(ceEntity* entity, LuaPlus::LuaObject& info)
     if (display && display->GetMarketing(marketing))
     {
         LuaPlus::LuaObject record = info.CreateTable("MKT");
-        AddTextTable(record, "WebLink1Name", marketing.m_sWebLink1Name);
-        AddTextTable(record, "WebLink1URL", marketing.m_sWebLink1Url);
-        AddTextTable(record, "WebLink2Name", marketing.m_sWebLink2Name);
-        AddTextTable(record, "WebLink2URL", marketing.m_sWebLink2Url);
-        AddTextTable(record, "Description", marketing.m_sDescription);
+        EntSetText(record, "WebLink1Name", marketing.m_sWebLink1Name);
+        EntSetText(record, "WebLink1URL", marketing.m_sWebLink1Url);
+        EntSetText(record, "WebLink2Name", marketing.m_sWebLink2Name);
+        EntSetText(record, "WebLink2URL", marketing.m_sWebLink2Url);
+        EntSetText(record, "Description", marketing.m_sDescription);
     }
 
-    FillCompany(info, entity, companySection);
+    EntFillCompany(info, entity, companySection);
 
     // Listeners add their entries; delivered to the entity's components at once, so
     // that no copy holding the table's address waits in the messenger's queue.
