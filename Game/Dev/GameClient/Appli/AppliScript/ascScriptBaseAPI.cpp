@@ -6,6 +6,8 @@
 #include "csScriptDoc.h"
 #include "csScriptManager.h"
 
+void ascScriptBaseAPI::RaiseNotBuilt() { throw LuaPlus::LuaException("not built"); }
+
 void ascScriptBaseAPI::RegisterTable(const char* name)
 {
     csScriptManager* scripts = csScriptManager::s_GetInstance();

@@ -26,6 +26,9 @@ public:
     const std::vector<std::string>& GetTableNames() const { return m_vTables; }
 
 protected:
+    // Raises the Lua error "not built": the body of a registered function that the
+    // game does not serve yet. The dispatcher turns it into a Lua error.
+    [[noreturn]] static void RaiseNotBuilt();
     // The table Name (and MetaName) served by this object.
     void RegisterTable(const char* name);
     // Function of a registered table, called as Name:Function(arguments).

@@ -1,6 +1,7 @@
 // The Manager and Entity script tables: managers found by registered name, their
 // properties read and written as numbers, texts and three numbers, their Lua
 // information, and entity identifiers turned back into listed entities only.
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,12 +9,14 @@
 #include "TestSupport/ceTestWorld.h"
 #include "TestSupport/tfRecordingLog.h"
 #include "aenEntityManager.h"
+#include "ascEntAPI.h"
 #include "ascScriptTablesHarness.h"
 #include "ceComponentManager.h"
 #include "ceEntity.h"
 #include "cmDomainManager.h"
 #include "mmPnt.h"
 #include "mpPropertySet.h"
+#include "oxLog.h"
 #include "sbCoEntityPosition.h"
 
 namespace
@@ -278,4 +281,50 @@ TEST_F(EntityTable, NoEntityManagerResolvesNothing)
     m_pEntities.reset();
     EXPECT_EQ("false", Valid(id));
     EXPECT_EQ(nullptr, ByID(id));
+}
+
+TEST_F(EntityTable, ABuildingRecordNeedsAListedEntity)
+{
+    ceEntity* listed = m_pEntities->CreateEntity(m_pPrototype, true);
+    ceEntity* unlisted = m_pEntities->CreateEntity(m_pPrototype, false);
+    ASSERT_TRUE(listed && unlisted);
+    lua_State* L = m_oScripts.L;
+    lua_pushlightuserdata(L, unlisted);
+    lua_setglobal(L, "Unlisted");
+    lua_pushlightuserdata(L, listed);
+    lua_setglobal(L, "Listed");
+    ASSERT_EQ("", m_oScripts.Do("Kept = { kept = 1 }; Record = {}"));
+
+    EXPECT_EQ("false", m_oScripts.Eval("Entity:GetBuildingInfo(Unlisted, Kept)"));
+    EXPECT_EQ(1u, m_oLog.Count(oxLogType_ERROR, "GetEntityInfo: invalid Entity"));
+    EXPECT_EQ("1 nil", m_oScripts.Eval("Kept.kept .. ' ' .. tostring(next(Kept, 'kept'))"));
+
+    EXPECT_EQ("true", m_oScripts.Eval("Entity:GetBuildingInfo(Listed, Record)"));
+    EXPECT_EQ("PLACE", m_oScripts.Eval("Record.Entity.Type"));
+    EXPECT_EQ("true", m_oScripts.Eval("Record.Entity.Pointer == Listed"));
+    EXPECT_EQ("true false",
+              m_oScripts.Eval("tostring(Record.State.IsNormal) .. ' ' .. tostring(Record.State.IsZacEmpty)"));
+    EXPECT_EQ("nil nil", m_oScripts.Eval("tostring(Record.Road) .. ' ' .. tostring(Record.Company)"));
+
+    // A value that is no table takes no entries; the entity is still valid.
+    EXPECT_EQ("true", m_oScripts.Eval("Entity:GetBuildingInfo(Listed, 5)"));
+    EXPECT_NE(std::string::npos, m_oScripts.Eval("Entity:GetBuildingInfo(1, {})").find("bad argument"));
+    m_pEntities->ReleaseEntity(unlisted);
+}
+
+TEST(EntityRecord, RoadLoadIsAPercentOfCapacityCappedAt100)
+{
+    const struct
+    {
+        f32 traffic;
+        f32 capacity;
+        f32 percent;
+    } rows[] = {
+        {50.0f, 100.0f, 50.0f}, {100.0f, 100.0f, 100.0f}, {150.0f, 100.0f, 100.0f}, {1.0f, 3.0f, 100.0f / 3.0f},
+        {5.0f, 0.0f, 0.0f},     {0.0f, 0.0f, 0.0f},       {-4.0f, 10.0f, 0.0f},     {5.0f, -1.0f, 0.0f},
+    };
+    for (const auto& row : rows)
+        EXPECT_FLOAT_EQ(row.percent, ascEntAPI::s_CongestionPercent(row.traffic, row.capacity))
+            << row.traffic << " of " << row.capacity;
+    EXPECT_EQ(0.0f, ascEntAPI::s_CongestionPercent(std::nanf(""), 100.0f));
 }

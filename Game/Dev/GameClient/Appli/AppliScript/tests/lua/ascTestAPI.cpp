@@ -11,14 +11,19 @@
 #include <vector>
 
 #include "aenEntityManager.h"
+#include "ascCityAPI.h"
+#include "ascEntAPI.h"
 #include "amaAchievementManager.h"
 #include "amaHeadlessRun.h"
 #include "amaMainApplication.h"
 #include "amaMainController.h"
 #include "amaSchedulerManager.h"
 #include "ceEntity.h"
+#include "ceEntityPattern.h"
+#include "ceEntityPrototype.h"
 #include "cglTimer.h"
 #include "sbCoEntityPosition.h"
+#include "scnCoConstructionState.h"
 #include "ascScriptManager.h"
 #include "csScriptDoc.h"
 #include "oxFilePack.h"
@@ -112,6 +117,11 @@ bool ascTestAPI::Register()
     RegisterFunction("Test", "Frame", &ascTestAPI::Frame);
     RegisterFunction("Test", "Spawn", &ascTestAPI::Spawn);
     RegisterFunction("Test", "Destroy", &ascTestAPI::Destroy);
+    RegisterFunction("Test", "CitySlots", &ascTestAPI::CitySlots);
+    RegisterFunction("Test", "TagSearches", &ascTestAPI::TagSearches);
+    RegisterFunction("Test", "SetConstructionState", &ascTestAPI::SetConstructionState);
+    RegisterFunction("Test", "FindEntityOfType", &ascTestAPI::FindEntityOfType);
+    RegisterFunction("Test", "FindEntityOfClass", &ascTestAPI::FindEntityOfClass);
     if (csScriptManager* scripts = csScriptManager::s_GetInstance())
     {
         LuaPlus::LuaObject meta = scripts->GetLuaState()->GetLuaState()->GetGlobal("MetaTest");
@@ -556,4 +566,56 @@ void ascTestAPI::Destroy(u32 id)
     if (!entity || !entities.HasEntity(entity))
         throw LuaPlus::LuaException("Destroy: no entity of that ID");
     entities.ReleaseEntity(entity);
+}
+
+u32 ascTestAPI::CitySlots()
+{
+    ascCityAPI* city = ascCityAPI::s_FindInstance();
+    if (!city)
+        throw LuaPlus::LuaException("CitySlots: no City table");
+    return city->CountFilledCategorySlots();
+}
+
+u32 ascTestAPI::TagSearches()
+{
+    ascEntAPI* entities = ascEntAPI::s_FindInstance();
+    if (!entities)
+        throw LuaPlus::LuaException("TagSearches: no Entity table");
+    return entities->GetTagSearchCount();
+}
+
+void ascTestAPI::SetConstructionState(u32 id, s32 state)
+{
+    ControllerOf(m_pCity);
+    ceEntity* entity = ascEntAPI::s_FindEntity(id);
+    if (!entity)
+        throw LuaPlus::LuaException("SetConstructionState: no entity of that ID");
+    auto* construction =
+        static_cast<scnCoConstructionState*>(entity->GetComponentExact(scnCoConstructionState::E_COMPONENT_TYPE));
+    if (!construction)
+        throw LuaPlus::LuaException("SetConstructionState: no construction state");
+    if (state < 0 || state > 4)
+        throw LuaPlus::LuaException("SetConstructionState: state must be from 0 to 4");
+    construction->SetState(state);
+}
+
+u32 ascTestAPI::FindEntityOfType(const char* pattern)
+{
+    ControllerOf(m_pCity);
+    aenEntityManager& entities = Entities();
+    for (ceEntity* entity : entities.GetListedEntities())
+        if (entities.HasEntity(entity) && entity->GetPattern() &&
+            entity->GetPattern()->GetName() == oxFixedString(pattern))
+            return entities.GetEntityHandle(entity);
+    throw LuaPlus::LuaException("FindEntityOfType: no entity of that pattern");
+}
+
+u32 ascTestAPI::FindEntityOfClass(const char* path)
+{
+    ControllerOf(m_pCity);
+    aenEntityManager& entities = Entities();
+    for (ceEntity* entity : entities.GetListedEntities())
+        if (entities.HasEntity(entity) && entity->GetPrototype() && entity->GetPrototype()->GetFilename() == path)
+            return entities.GetEntityHandle(entity);
+    throw LuaPlus::LuaException("FindEntityOfClass: no entity of that class");
 }

@@ -100,6 +100,17 @@ public:
     void Destroy(u32 id);
     // Runs Stop then Ignite again on the script manager: the tables register afresh.
     void Reignite();
+    // The City table's filled building-category slots; the Entity table's cached tag
+    // searches (errors without those tables).
+    u32 CitySlots();
+    u32 TagSearches();
+    // Sets the construction state (0 to 4) of the entity of an ID; errors without
+    // such an entity or without a construction state component.
+    void SetConstructionState(u32 id, s32 state);
+    // The ID of the first listed entity of that pattern; errors when there is none.
+    u32 FindEntityOfType(const char* pattern);
+    // The same for the class file a prototype was made of (its normalised path).
+    u32 FindEntityOfClass(const char* path);
 
 private:
     std::unique_ptr<netPyPeer> m_pPeer;
