@@ -1,5 +1,7 @@
 #include "vcmCommandCursorBEPlacement.h"
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "ceEntity.h"
@@ -38,6 +40,15 @@ const ceEntity* vcmEditedRootEntity()
     vplEditorDataLink* data = link ? link() : nullptr;
     const sltCoEditableLayout* root = data ? data->GetRootLayout() : nullptr;
     return root ? root->GetEntity() : nullptr;
+}
+
+// A design file name of the form "Data/Design/<name>" with a name that stays inside.
+bool vcmIsDesignFile(const oxString& path)
+{
+    const std::string text(path.c_str());
+    const std::string folder(kBEDesignFolder);
+    return text.size() > folder.size() && text.compare(0, folder.size(), folder) == 0 &&
+           oxIsConfinedPath(std::string_view(text).substr(folder.size()));
 }
 } // namespace
 
@@ -113,38 +124,70 @@ ceEntity* vcmCommandCursorBEPlacement::ChooseElement(v3CursorBuildingEditor& cur
         GetReceivers().Pick(m_vRayOrigin, m_vRayDirection, hits);
         for (const vcmPickHit& hit : hits)
         {
-            if (hit.m_iKind != vcmPickHit::E_KIND_COMPONENT && hit.m_iKind != vcmPickHit::E_KIND_ENTITY)
+            if ((hit.m_iKind != vcmPickHit::E_KIND_COMPONENT && hit.m_iKind != vcmPickHit::E_KIND_ENTITY) ||
+                !hit.m_pEntity || !vcmIsEntityAlive(hit.m_pEntity))
                 continue;
-            if (hit.m_pEntity && (selection.empty() || cursor.IsSelected(hit.m_pEntity)))
+            // The selection holds top groups: a hit on one of their parts counts for them.
+            ceEntity* top = TopElement(hit.m_pEntity);
+            if (selection.empty() || cursor.IsSelected(hit.m_pEntity) || cursor.IsSelected(top))
             {
-                taken = hit.m_pEntity;
+                taken = top;
                 break;
             }
         }
     }
     if (!taken && !selection.empty() && rotate)
-        taken = selection.back();
-    if (!taken || !vcmIsEntityAlive(taken) || !vcmEditableDataOf(taken))
-        return nullptr;
+        taken = TopElement(selection.back());
+    return taken && vcmIsEntityAlive(taken) && vcmEditableDataOf(taken) ? taken : nullptr;
+}
+
+ceEntity* vcmCommandCursorBEPlacement::TopElement(ceEntity* entity)
+{
     // Up to the top group under the root; the bound guards against a parent chain that loops.
     const ceEntity* root = vcmEditedRootEntity();
-    for (u32 guard = 0; guard < 4096; ++guard)
+    for (u32 guard = 0; guard < 4096 && vcmEditableDataOf(entity); ++guard)
     {
-        ceEntity* parent = vcmEditableDataOf(taken)->GetParentElement();
-        if (!parent || parent == root || parent == taken || !vcmEditableDataOf(parent))
+        ceEntity* parent = vcmEditableDataOf(entity)->GetParentElement();
+        if (!parent || parent == root || parent == entity || !vcmEditableDataOf(parent))
             break;
-        taken = parent;
+        entity = parent;
     }
-    return taken;
+    return entity;
+}
+
+bool vcmCommandCursorBEPlacement::CanReplay(oxString& reason)
+{
+    const s32 request = GetRequest();
+    if (request < vcmECommandCursorBEPlacementType_OPENPROTOTYPE || request > vcmECommandCursorBEPlacementType_CANCEL)
+    {
+        reason = "no building-editor placement request";
+        return false;
+    }
+    if (request == vcmECommandCursorBEPlacementType_OPENPROTOTYPE && !vcmIsDesignFile(m_strParameter))
+    {
+        reason = "design file <";
+        reason += m_strParameter;
+        reason += "> is not inside ";
+        reason += kBEDesignFolder;
+        return false;
+    }
+    return true;
 }
 
 bool vcmCommandCursorBEPlacement::Execute()
 {
     const s32 request = GetRequest();
+    oxString reason;
+    if (!CanReplay(reason))
+    {
+        OX_ERROR(kBEPlacementModule, "[vcmCommandCursorBEPlacement] : refused: %s", reason.c_str());
+        return false;
+    }
     v3CursorBuildingEditor* cursor = vcmBuildingEditorCursor();
     if (!cursor)
     {
-        OX_WARNING(kBEPlacementModule, "[vcmCommandCursorBEPlacement] : no building-editor cursor for request %d", request);
+        OX_WARNING(kBEPlacementModule, "[vcmCommandCursorBEPlacement] : no building-editor cursor for request %d",
+                   request);
         return false;
     }
     vplPlacementRay ray;
@@ -170,8 +213,6 @@ bool vcmCommandCursorBEPlacement::Execute()
         cursor->CancelEdit();
         return true;
     default:
-        // A record without a request.
-        OX_ERROR(kBEPlacementModule, "[vcmCommandCursorBEPlacement] : no request to run");
         return false;
     }
 }

@@ -34,15 +34,22 @@ public:
     // Error, for a request it cannot read or a missing or refused name.
     bool Init(const oxString* first, const oxString* second) override;
     bool IsBlocking() override { return false; }
+    // A record's design file must lie inside the design folder and a request must be
+    // one of the six; reason says what is wrong otherwise.
+    bool CanReplay(oxString& reason) override;
 
     const oxString& GetParameter() const { return m_strParameter; }
     s32 GetRequest() const { return m_eCommandType.IsValid() ? m_eCommandType.GetValue() : -1; }
 
 private:
-    // The element a drag acts on: the first picked element that is selected (any
-    // when nothing is), else for a turn the last selected one; then up to the top
-    // group under the edited prototype's root. Null when none has editable data.
+    // The element a drag acts on: the top group of the first picked element that is
+    // selected or whose top group is (any when nothing is selected), else for a turn
+    // the last selected one. Null when it has no editable data.
     ceEntity* ChooseElement(v3CursorBuildingEditor& cursor, bool rotate) const;
+
+public:
+    // Up the element's parents to the group just under the edited prototype's root.
+    static ceEntity* TopElement(ceEntity* entity);
 
     oxString m_strParameter;
     P3f m_vRayOrigin = P3f(0.0f, 0.0f, 0.0f);    // not recorded
