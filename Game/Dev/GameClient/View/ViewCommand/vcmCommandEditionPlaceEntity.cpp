@@ -2,6 +2,7 @@
 
 #include "ceEntity.h"
 #include "ceEntityManager.h"
+#include "mmMatrix44.h"
 #include "mpPropertyManager.h"
 #include "mpPropertySet.h"
 #include "oxLog.h"
@@ -22,7 +23,7 @@ constexpr const char* kPlaceModule = "COMMAND";
 constexpr s32 kEditedPrototypeComponent = 20;
 
 // The entities of the elements an element's layout holds (none without a layout).
-void vcmAppendSubElements(const ceEntity* entity, oxVector<ceEntity*>& out)
+void vcmPlaceAppendSubElements(const ceEntity* entity, oxVector<ceEntity*>& out)
 {
     auto* layout = entity
                        ? static_cast<sltCoEditableLayout*>(entity->GetComponent(sltCoEditableLayout::E_COMPONENT_TYPE))
@@ -34,8 +35,20 @@ void vcmAppendSubElements(const ceEntity* entity, oxVector<ceEntity*>& out)
             out.push_back(item->GetEntity());
 }
 
+sltCoEditableData* vcmPlaceDataOf(const ceEntity* entity)
+{
+    return entity ? static_cast<sltCoEditableData*>(entity->GetComponent(sltCoEditableData::E_COMPONENT_TYPE))
+                  : nullptr;
+}
+
+sltCoEditableLayout* vcmPlaceLayoutOf(const ceEntity* entity)
+{
+    return entity ? static_cast<sltCoEditableLayout*>(entity->GetComponent(sltCoEditableLayout::E_COMPONENT_TYPE))
+                  : nullptr;
+}
+
 // Enables (or disables) the living listed entities not already so; counts the gone ones.
-u32 vcmSwitchEntities(const oxVector<ceEntity*>& list, bool enable)
+u32 vcmPlaceSwitch(const oxVector<ceEntity*>& list, bool enable)
 {
     ceEntityManager* entities = ceEntityManager::s_FindInstance();
     u32 gone = 0;
@@ -56,7 +69,7 @@ u32 vcmSwitchEntities(const oxVector<ceEntity*>& list, bool enable)
     return gone;
 }
 
-void vcmWarnGone(const char* label, u32 gone)
+void vcmPlaceWarnGone(const char* label, u32 gone)
 {
     if (gone)
         OX_WARNING(kPlaceModule, "[%s] : %u entit%s of the edition no longer exist and are skipped", label, gone,
@@ -90,7 +103,8 @@ bool vcmCommandEditionPlaceEntity::Init(const oxString* first, const oxString* s
         if (!vcmReadEnumText(*oxEnumText<vcmECommandEditionPlaceEntityType>::s_GetInstance(), name.c_str(), action) ||
             action < vcmECommandEditionPlaceEntityType_PLACE || action > vcmECommandEditionPlaceEntityType_REPLACE)
         {
-            OX_ERROR(kPlaceModule, "[vcmCommandEditionPlaceEntity] : <%s> names no edition action (PLACE, REMOVE, REPLACE)",
+            OX_ERROR(kPlaceModule,
+                     "[vcmCommandEditionPlaceEntity] : <%s> names no edition action (PLACE, REMOVE, REPLACE)",
                      first->c_str());
             return false;
         }
@@ -108,7 +122,7 @@ bool vcmCommandEditionPlaceEntity::Init(const oxString* first, const oxString* s
             return false;
         }
         m_vAdded.push_back(placed);
-        vcmAppendSubElements(placed, m_vAdded);
+        vcmPlaceAppendSubElements(placed, m_vAdded);
         break;
     }
     case vcmECommandEditionPlaceEntityType_REMOVE:
@@ -124,7 +138,7 @@ bool vcmCommandEditionPlaceEntity::Init(const oxString* first, const oxString* s
                 static_cast<const sltCoEditableData*>(entity->GetComponent(sltCoEditableData::E_COMPONENT_TYPE));
             OX_ASSERT(pCoEdData, kPlaceModule, "NULL pointer!");
             if (pCoEdData)
-                vcmAppendSubElements(entity, m_vRemoved);
+                vcmPlaceAppendSubElements(entity, m_vRemoved);
         }
         if (m_vRemoved.empty())
         {
@@ -141,14 +155,50 @@ bool vcmCommandEditionPlaceEntity::Init(const oxString* first, const oxString* s
         ceEntity* replaced = tool ? tool->GetTarget() : nullptr;
         if (!dropped || !replaced || replaced == dropped)
         {
-            OX_ERROR(kPlaceModule, "[vcmCommandEditionPlaceEntity] : a replacement needs the dropped element and the one it "
-                              "replaces");
+            OX_ERROR(kPlaceModule, "[vcmCommandEditionPlaceEntity] : a replacement needs the dropped element and the "
+                                   "one it is dropped onto");
             return false;
         }
-        m_vRemoved.push_back(replaced);
-        vcmAppendSubElements(replaced, m_vRemoved);
-        m_vAdded.push_back(dropped);
-        vcmAppendSubElements(dropped, m_vAdded);
+        // The dropped element goes; its sub-elements come again, as new elements,
+        // under the element it was dropped onto.
+        m_vRemoved.push_back(dropped);
+        if (!vcmPlaceDataOf(dropped) || !vcmPlaceDataOf(replaced))
+            break;
+        sltCoEditableLayout* from = vcmPlaceLayoutOf(dropped);
+        sltCoEditableLayout* into = vcmPlaceLayoutOf(replaced);
+        ceEntityManager* entities = ceEntityManager::s_FindInstance();
+        if (!from)
+            break;
+        for (const sltCoEditableData* item : oxVector<sltCoEditableData*>(from->GetItems()))
+        {
+            ceEntity* part = item ? item->GetEntity() : nullptr;
+            if (!part || part == dropped)
+                continue;
+            m_vRemoved.push_back(part);
+            if (!into || !entities || !part->GetPrototype())
+                continue;
+            ceEntity* copy = entities->CreateEntity(part->GetPrototype(), true);
+            if (!copy)
+                continue;
+            sltCoEditableData* copyData = vcmPlaceDataOf(copy);
+            if (!copyData)
+            {
+                entities->ReleaseEntity(copy);
+                continue;
+            }
+            into->AddItem(copyData);
+            const auto* partPosition =
+                static_cast<const sbCoEditorPosition*>(part->GetComponent(sbCoEditorPosition::E_COMPONENT_TYPE));
+            auto* copyPosition =
+                static_cast<sbCoEditorPosition*>(copy->GetComponent(sbCoEditorPosition::E_COMPONENT_TYPE));
+            if (partPosition && copyPosition)
+            {
+                mmMatrix44 local;
+                partPosition->GetMatrix(local, true);
+                copyPosition->SetMatrix(local, true);
+            }
+            m_vAdded.push_back(copy);
+        }
         break;
     }
     }
@@ -174,11 +224,12 @@ bool vcmCommandEditionPlaceEntity::Do()
     if (!m_bCaptured)
     {
         // A command read from a record carries no entities: nothing to redo.
-        OX_WARNING(kPlaceModule, "[vcmCommandEditionPlaceEntity] : a replayed edition has no entities; nothing changes");
+        OX_WARNING(kPlaceModule,
+                   "[vcmCommandEditionPlaceEntity] : a replayed edition has no entities; nothing changes");
         return true;
     }
-    u32 gone = vcmSwitchEntities(m_vRemoved, false);
-    gone += vcmSwitchEntities(m_vAdded, true);
+    u32 gone = vcmPlaceSwitch(m_vRemoved, false);
+    gone += vcmPlaceSwitch(m_vAdded, true);
     if (m_eAction == vcmECommandEditionPlaceEntityType_REMOVE)
         vcmSetEditionSelection(oxVector<ceEntity*>());
     else
@@ -189,7 +240,7 @@ bool vcmCommandEditionPlaceEntity::Do()
                 if (auto* position =
                         static_cast<sbCoEditorPosition*>(entity->GetComponent(sbCoEditorPosition::E_COMPONENT_TYPE)))
                     position->Validate();
-    vcmWarnGone(m_strLabel.c_str(), gone);
+    vcmPlaceWarnGone(m_strLabel.c_str(), gone);
     return true;
 }
 
@@ -197,12 +248,13 @@ bool vcmCommandEditionPlaceEntity::Undo()
 {
     if (!m_bCaptured)
     {
-        OX_WARNING(kPlaceModule, "[vcmCommandEditionPlaceEntity] : a replayed edition has no entities; nothing changes");
+        OX_WARNING(kPlaceModule,
+                   "[vcmCommandEditionPlaceEntity] : a replayed edition has no entities; nothing changes");
         return true;
     }
-    u32 gone = vcmSwitchEntities(m_vAdded, false);
-    gone += vcmSwitchEntities(m_vRemoved, true);
+    u32 gone = vcmPlaceSwitch(m_vAdded, false);
+    gone += vcmPlaceSwitch(m_vRemoved, true);
     vcmSetEditionSelection(m_eAction == vcmECommandEditionPlaceEntityType_PLACE ? m_vPreviousSelection : m_vRemoved);
-    vcmWarnGone(m_strLabel.c_str(), gone);
+    vcmPlaceWarnGone(m_strLabel.c_str(), gone);
     return true;
 }

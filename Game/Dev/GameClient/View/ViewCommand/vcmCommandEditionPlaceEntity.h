@@ -25,9 +25,10 @@ public:
     // first: the action (a value name without the prefix, any case, or its number;
     // absent: PLACE); second: not read. PLACE takes the entity under placement and
     // its sub-elements; REMOVE the selected elements but the edited prototype, with
-    // their sub-elements; REPLACE the element tool's target and its sub-elements as
-    // removed and the dropped element and its as added. False (with an Error) for
-    // an action it cannot read or when there is nothing to act on.
+    // their sub-elements; REPLACE (a drop onto the element tool's target) removes the
+    // dropped element and its sub-elements and adds new copies of those sub-elements
+    // under the target. False (with an Error) for an action it cannot read or when
+    // there is nothing to act on.
     bool Init(const oxString* first, const oxString* second) override;
     vcmCommandEdition* Duplicate() override;
     bool Do() override;

@@ -327,6 +327,71 @@ TEST_F(EntityEditionCommands, RemovalTakesTheSelectionButTheEditedPrototype)
     EXPECT_TRUE(edited->IsEnabled());
 }
 
+TEST_F(EntityEditionCommands, ADropOntoAnElementMovesTheDroppedGroupsPartsUnderIt)
+{
+    // A new group of two parts placed by the cursor and dragged onto a group it merges with.
+    m_pEditor->Element("#merged", "<Type>EDITORELEMENT</Type><Merge>1</Merge>", false, "EDITORSUBLAYOUT");
+    ceEntity* target = m_pEditor->Element("#target", "", true, "EDITORSUBLAYOUT");
+    vplEditorToolWorld::Position(target)->SetPosition(P3f(8.f, 8.f, 0.f));
+    ASSERT_TRUE(m_oCursor.OpenPrototype("#merged"));
+    vplPlacementState& state = manager->GetState();
+    ceEntity* dropped = state.m_pEntity;
+    ASSERT_NE(nullptr, dropped);
+    ceEntity* first = Element("#merged_a", false);
+    ceEntity* second = Element("#merged_b", false);
+    Layout(dropped)->AddItem(vplEditorToolWorld::Data(first));
+    Layout(dropped)->AddItem(vplEditorToolWorld::Data(second));
+    vplEditorToolWorld::Position(second)->SetMatrix(vcmTurned(P3f(0.f, 0.f, 1.f), 0.7f, P3f(0.5f, 1.f, 0.f)), true);
+    vplEditorToolWorld::Data(dropped)->m_bAcceptsOthers = true;
+    const vplPlacementContext saved = vplPlacement::s_GetContext();
+    vplPlacementContext context = saved;
+    context.m_pGroundPicker = &m_pEditor->m_oPicker;
+    vplPlacement::s_SetContext(context);
+    m_pEditor->m_oPicker.m_vPicks.resize(1);
+    m_pEditor->m_oPicker.m_vPicks[0].m_pEntity = target;
+    m_pEditor->m_oPicker.m_vPicks[0].m_Position = P3f(8.f, 8.f, 0.5f);
+    vplPlacementRay down;
+    down.m_Origin = P3f(8.f, 8.f, 9.f);
+    down.m_Direction = P3f(0.f, 0.f, -1.f);
+    Tool()->UpdateCursor(&state, down);
+    vplPlacement::s_SetContext(saved);
+    ASSERT_EQ(target, Tool()->GetTarget());
+
+    EntityEditionStore history;
+    vcmCommandEditionPlaceEntity command(&m_PlaceDesc, false);
+    ASSERT_TRUE(InitWith(command, "replace"));
+    EXPECT_STREQ("Replace Entity", command.GetLabel());
+    EXPECT_EQ((std::vector<ceEntity*>{dropped, first, second}), List(command.GetRemoved()));
+    ASSERT_EQ(2u, command.GetAdded().size());
+    const std::vector<ceEntity*> copies = List(command.GetAdded());
+    for (u32 i = 0; i < 2; ++i)
+    {
+        ceEntity* copy = copies[i];
+        const ceEntity* part = i == 0 ? first : second;
+        EXPECT_EQ(part->GetPrototype(), copy->GetPrototype()) << i;
+        EXPECT_EQ(target, vplEditorToolWorld::Data(copy)->GetParentElement()) << i;
+        mmMatrix44 local, partLocal;
+        vplEditorToolWorld::Position(copy)->GetMatrix(local, true);
+        vplEditorToolWorld::Position(part)->GetMatrix(partLocal, true);
+        vcmExpectNear(partLocal, local, "copy placed as the part");
+        EXPECT_FALSE(copy->IsEnabled()) << i;
+    }
+    world.m_oEntities.EnableEntity(dropped); // as the drag showed it
+    ASSERT_TRUE(command.Execute());
+    for (ceEntity* entity : {dropped, first, second})
+        EXPECT_FALSE(entity->IsEnabled());
+    for (ceEntity* copy : copies)
+        EXPECT_TRUE(copy->IsEnabled());
+    EXPECT_EQ(copies, Selection());
+    EXPECT_TRUE(target->IsEnabled());
+    ASSERT_TRUE(RunCopy(history, true));
+    for (ceEntity* entity : {dropped, first, second})
+        EXPECT_TRUE(entity->IsEnabled());
+    for (ceEntity* copy : copies)
+        EXPECT_FALSE(copy->IsEnabled());
+    EXPECT_EQ((std::vector<ceEntity*>{dropped, first, second}), Selection());
+}
+
 TEST_F(EntityEditionCommands, AnActionThatCannotBeReadIsAnErrorAndMakesNoCommand)
 {
     ceEntity* placed = Element("#placed", false);
