@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <iterator>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -20,6 +22,7 @@
 #include "cglTimer.h"
 #include "cglTimerSignal.h"
 #include "mmQuat.h"
+#include "oxPath.h"
 #include "mmTransform.h"
 #include "mpPropertyManager.h"
 #include "oxXML.h"
@@ -800,4 +803,148 @@ TEST(BEPlacementCommandPosts, TheGameCommandManagerMakesTheCommandsTheEditorPost
     }
     cbGlobalSettings::Destroy();
     mpPropertyManager::Destroy();
+}
+
+namespace
+{
+// The game command manager as the game starts it, recording into a per-user
+// folder of this test alone.
+class BEPlacementRecord : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        tfEnsureStringTable();
+        m_Folder = std::filesystem::path(tfTestTempRoot()) / "beplacement_record";
+        std::filesystem::remove_all(m_Folder);
+        std::filesystem::create_directories(m_Folder);
+        const char* old = std::getenv("XDG_DATA_HOME");
+        m_bHadData = old != nullptr;
+        m_sOldData = old ? old : "";
+        setenv("XDG_DATA_HOME", m_Folder.string().c_str(), 1);
+        oxUniFileFunc::StoreApplicationDirName();
+        mpPropertyManager::Create(false);
+        cbGlobalSettings::Create();
+        m_Signal.SetTimer(&m_Timer);
+    }
+    void TearDown() override
+    {
+        DestroyManager();
+        cbGlobalSettings::Destroy();
+        mpPropertyManager::Destroy();
+        if (m_bHadData)
+            setenv("XDG_DATA_HOME", m_sOldData.c_str(), 1);
+        else
+            unsetenv("XDG_DATA_HOME");
+        oxUniFileFunc::StoreApplicationDirName();
+        std::filesystem::remove_all(m_Folder);
+    }
+    agGameCommandManager& StartManager()
+    {
+        DestroyManager();
+        m_pManager = std::make_unique<agGameCommandManager>();
+        m_pManager->Init();
+        cmIgniteContext context;
+        context.m_pFirstSignal = &m_Signal;
+        m_pManager->Ignite(context);
+        m_pManager->SetRecordKey(std::vector<u8>(32, 0x5A));
+        return *m_pManager;
+    }
+    void DestroyManager()
+    {
+        if (!m_pManager)
+            return;
+        m_pManager->Stop();
+        m_pManager->Exit();
+        m_pManager.reset();
+    }
+    void Frame()
+    {
+        cglTimeDesc desc;
+        desc.m_fDeltaTime = 0.02f;
+        m_pManager->Update(desc);
+    }
+    void Replay(const char* file)
+    {
+        agGameCommandManager& manager = StartManager();
+        manager.StopRecording();
+        ASSERT_TRUE(manager.LoadAndReplayFile(file, 0));
+        for (u32 i = 0; i < 20 && manager.IsReplaying(); ++i)
+            Frame();
+        EXPECT_FALSE(manager.IsReplaying());
+    }
+    static std::string LocalPath(const char* name)
+    {
+        return oxUniFileFunc::GetFolderUtf8(oxPathTypeValues::E_LOCAL_APPDATA) + "/" + name;
+    }
+
+    tfStringTableLog m_Log;
+    std::filesystem::path m_Folder;
+    bool m_bHadData = false;
+    std::string m_sOldData;
+    cglTimer m_Timer;
+    cglTimerSignal m_Signal;
+    std::unique_ptr<agGameCommandManager> m_pManager;
+};
+} // namespace
+
+TEST_F(BEPlacementRecord, ARecordedDesignFileReplaysAndATamperedOneIsRefused)
+{
+    agGameCommandManager& manager = StartManager();
+    EXPECT_TRUE(manager.PostCommandByName("CURSORBEPLACEMENT", "OPENPROTOTYPE", "Houses/a.class"));
+    EXPECT_TRUE(manager.PostCommandByName("CURSORBEPLACEMENT", "CANCEL", nullptr));
+    m_Log.Clear();
+    EXPECT_FALSE(manager.PostCommandByName("CURSORBEPLACEMENT", "OPENPROTOTYPE", "../x"));
+    EXPECT_EQ(1u, m_Log.Count(oxLogType_ERROR));
+    Frame();
+    ASSERT_EQ(2u, manager.GetRecord().size());
+    ASSERT_TRUE(manager.SerializeCommandFile("be.xml", false));
+    std::string text;
+    {
+        std::ifstream in(LocalPath("be.xml"), std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const std::string recorded = "Data/Design/Houses/a.class";
+    const size_t at = text.find(recorded);
+    ASSERT_NE(std::string::npos, at) << text;
+
+    // As recorded: both requests run again (no building-editor cursor here: each says so).
+    m_Log.Clear();
+    Replay("be.xml");
+    EXPECT_EQ(0u, m_Log.Count(oxLogType_ERROR));
+    EXPECT_EQ(2u, m_Log.CountIf([](const tfRecordingLog::Record& r) {
+        return r.m_iType == oxLogType_WARNING && r.m_sText.find("no building-editor cursor") != std::string::npos;
+    }));
+
+    // A record edited to climb out of the design folder: that entry is refused, the next plays.
+    std::string tampered = text;
+    tampered.replace(at, recorded.size(), "Data/Design/../../x.class");
+    {
+        std::ofstream out(LocalPath("tampered.xml"), std::ios::binary);
+        out << tampered;
+    }
+    m_Log.Clear();
+    Replay("tampered.xml");
+    EXPECT_TRUE(m_Log.Contains(oxLogType_ERROR, "is refused: design file <Data/Design/../../x.class>"));
+    EXPECT_EQ(1u, m_Log.CountIf([](const tfRecordingLog::Record& r) {
+        return r.m_iType == oxLogType_WARNING && r.m_sText.find("no building-editor cursor") != std::string::npos;
+    }));
+}
+
+TEST_F(BEPlacementRecord, AReplayedEditionLeavesNoCopyInTheHistory)
+{
+    StartManager();
+    {
+        std::ofstream out(LocalPath("edit.xml"), std::ios::binary);
+        out << "<Header/><Command>EDITIONMOVEENTITY<FrameID>0</FrameID><Undo>1</Undo></Command>"
+               "<Command>EDITIONPLACEENTITY<FrameID>0</FrameID><Undo>0</Undo></Command>";
+    }
+    EntityEditionStore history;
+    m_Log.Clear();
+    Replay("edit.xml");
+    EXPECT_TRUE(history.m_vCopies.empty());
+    EXPECT_EQ(0u, m_Log.Count(oxLogType_ERROR));
+    EXPECT_EQ(2u, m_Log.CountIf([](const tfRecordingLog::Record& r) {
+        return r.m_iType == oxLogType_WARNING && r.m_sText.find("nothing changes") != std::string::npos;
+    }));
 }
