@@ -85,6 +85,17 @@ public:
     sltCoEditableLayout* GetRootLayout() override { return m_pRoot; }
     sltCoEditableLayout* m_pRoot = nullptr;
 };
+// An edition that names no label of its own.
+class UnlabelledEdition : public vcmCommandEdition
+{
+public:
+    explicit UnlabelledEdition(ccmCommandDesc* desc) : vcmCommandEdition(desc, false) {}
+    ccmCommand* Clone() override { return nullptr; }
+    vcmCommandEdition* Duplicate() override { return nullptr; }
+    bool Do() override { return true; }
+    bool Undo() override { return true; }
+};
+
 EntityEditionRoot* g_pEntityEditionRoot = nullptr;
 vplEditorDataLink* vcmTestEditorData() { return g_pEntityEditionRoot; }
 
@@ -599,6 +610,9 @@ TEST_F(EntityEditionCommands, TheLabelsNameTheEdition)
     vcmCommandEditionMoveEntity move(&m_MoveDesc, false);
     ASSERT_TRUE(InitWith(move, nullptr));
     EXPECT_STREQ("Move Entity", move.GetLabel());
+    // Without a label of its own an edition is named by its type.
+    UnlabelledEdition plain(&m_MoveDesc);
+    EXPECT_STREQ("EDITIONMOVEENTITY", plain.GetLabel());
 }
 
 TEST_F(EntityEditionCommands, AReplayedEditionKeepsNoHistoryCopyAndChangesNothing)
@@ -815,7 +829,9 @@ protected:
     void SetUp() override
     {
         tfEnsureStringTable();
-        m_Folder = std::filesystem::path(tfTestTempRoot()) / "beplacement_record";
+        // One folder per test: the tests may run side by side.
+        m_Folder = std::filesystem::path(tfTestTempRoot()) /
+                   (std::string("beplacement_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(m_Folder);
         std::filesystem::create_directories(m_Folder);
         const char* old = std::getenv("XDG_DATA_HOME");
@@ -873,9 +889,13 @@ protected:
             Frame();
         EXPECT_FALSE(manager.IsReplaying());
     }
+    // The file's place in the per-user folder, the folder made when missing.
     static std::string LocalPath(const char* name)
     {
-        return oxUniFileFunc::GetFolderUtf8(oxPathTypeValues::E_LOCAL_APPDATA) + "/" + name;
+        const std::string folder = oxUniFileFunc::GetFolderUtf8(oxPathTypeValues::E_LOCAL_APPDATA);
+        std::error_code error;
+        std::filesystem::create_directories(folder, error);
+        return folder + "/" + name;
     }
 
     tfStringTableLog m_Log;
