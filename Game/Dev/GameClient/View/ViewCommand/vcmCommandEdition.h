@@ -23,6 +23,8 @@ public:
     virtual bool Undo() = 0;
     // The name its type descriptor holds.
     virtual const char* GetTypeName() const;
+    // The name the edition history shows: the type name unless a class says otherwise.
+    virtual const char* GetLabel() const { return GetTypeName(); }
 
     bool IsUndo() const { return m_bUndo; }
     void SetUndo(bool undo) { m_bUndo = undo; }

@@ -8,10 +8,13 @@
 #include "vcmCommandChangeState.h"
 #include "vcmCommandCityBudget.h"
 #include "vcmCommandConsole.h"
+#include "vcmCommandCursorBEPlacement.h"
 #include "vcmCommandCursorBuildingEditor.h"
 #include "vcmCommandCursorPlacement.h"
 #include "vcmCommandCursorPlay.h"
 #include "vcmCommandDisplaySimInfo.h"
+#include "vcmCommandEditionMoveEntity.h"
+#include "vcmCommandEditionPlaceEntity.h"
 #include "vcmCommandGameMode.h"
 #include "vcmCommandGemTourism.h"
 #include "vcmCommandMetro.h"
@@ -51,9 +54,9 @@ constexpr vcmFactoryRow s_aFactoryRows[] = {
     {vcmECommandType_TIME, &vcmMakePrototype<vcmCommandTime>},
     {vcmECommandType_DISPLAYSIMINFO, &vcmMakePrototype<vcmCommandDisplaySimInfo>},
     {vcmECommandType_CURSORBUILDINGEDITOR, &vcmMakePrototype<vcmCommandCursorBuildingEditor>},
-    {vcmECommandType_CURSORBEPLACEMENT, nullptr},
-    {vcmECommandType_EDITIONMOVEENTITY, nullptr},
-    {vcmECommandType_EDITIONPLACEENTITY, nullptr},
+    {vcmECommandType_CURSORBEPLACEMENT, &vcmMakePrototype<vcmCommandCursorBEPlacement>},
+    {vcmECommandType_EDITIONMOVEENTITY, &vcmMakePrototype<vcmCommandEditionMoveEntity>},
+    {vcmECommandType_EDITIONPLACEENTITY, &vcmMakePrototype<vcmCommandEditionPlaceEntity>},
     {vcmECommandType_SCREENSHOT, &vcmMakePrototype<vcmCommandScreenshot>},
     {vcmECommandType_LANDSCAPE, nullptr},
     {vcmECommandType_CLIPBOARD, nullptr},

@@ -154,6 +154,8 @@ void vplPlacementEditorElement::StartDrag(const vplPlacementRay* ray)
     m_DragStart.m_Normal = hit.m_Normal;
     if (m_Transform.Bind(DraggedEntity(), m_vMovable))
     {
+        m_MoveTransform.Setup(DraggedEntity(), m_vMovable, m_Snap, false);
+        m_MoveTransform.SetPivot(m_Transform.GetFrame());
         m_DragStart.m_Normal = m_Transform.GetFrame().GetAxisZ();
         m_DragStart.m_Position = m_Transform.GetFrame().GetTranslation();
     }
@@ -348,6 +350,7 @@ void vplPlacementEditorElement::UpdateCursor(vplPlacementState* state, const vpl
         mmMatrix44::Multiply(frame, groupFrame, turn);
         m_Transform.SetFrame(frame);
         m_Transform.Apply();
+        m_MoveTransform.Rebase(frame);
         return;
     }
     ceEntity* target = PickTarget(ray, state->m_CursorHit);
@@ -398,6 +401,7 @@ void vplPlacementEditorElement::UpdateCursor(vplPlacementState* state, const vpl
     }
     m_Transform.SetFrame(frame);
     m_Transform.Apply();
+    m_MoveTransform.Rebase(frame);
 }
 
 oxString vplPlacementEditorElement::MakeDropRecord(ceEntity* entity) const

@@ -9,6 +9,7 @@
 #include "oxString.h"
 #include "oxVector.h"
 #include "vcmEditionTransform.h"
+#include "vplEditorMoveTransform.h"
 #include "vplEditorSnap.h"
 #include "vplPlacement.h"
 
@@ -51,6 +52,10 @@ public:
     bool IsNewElement() const { return m_bNewElement; }
     ceEntity* GetLastPlaced() const { return m_pLastPlaced; }
     vcmEditionTransform& GetTransform() { return m_Transform; }
+    // The move of the drag under way (or the last one): set up from the group frame
+    // when a drag of placed elements starts, rebased on every new frame; the move
+    // command keeps a copy.
+    const vplEditorMoveTransform& GetMoveTransform() const { return m_MoveTransform; }
     // The point where the drag started (picked object, position, normal).
     const vplPlacementHit& GetDragStart() const { return m_DragStart; }
     const oxVector<ceEntity*>& GetMovable() const { return m_vMovable; }
@@ -91,6 +96,7 @@ private:
     vplPlacementRay m_DragRay;
     vplEditorSnap m_Snap;
     vcmEditionTransform m_Transform;
+    vplEditorMoveTransform m_MoveTransform;
     oxVector<ceEntity*> m_vMovable;
     vplPlacementHit m_DragStart;
     v3CursorBuildingEditor* m_pCursor = nullptr;

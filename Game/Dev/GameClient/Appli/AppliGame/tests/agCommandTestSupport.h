@@ -69,6 +69,7 @@ protected:
         cbGlobalSettings::Create();
         oxUniFileFunc::StoreApplicationDirName();
         agJournalCommand::s_pJournal = &m_Journal;
+        m_pSlotFactory = vcmCommandFactories::s_Get(E_JOURNAL_TYPE);
         vcmCommandFactories::s_Set(E_JOURNAL_TYPE, &MakeJournal);
         m_Signal.SetTimer(&m_Timer);
     }
@@ -76,7 +77,7 @@ protected:
     {
         if (m_pManager)
             DestroyManager();
-        vcmCommandFactories::s_Set(E_JOURNAL_TYPE, nullptr);
+        vcmCommandFactories::s_Set(E_JOURNAL_TYPE, m_pSlotFactory); // the slot's own class back
         agJournalCommand::s_pJournal = nullptr;
         cbGlobalSettings::Destroy();
         mpPropertyManager::Destroy();
@@ -122,4 +123,5 @@ protected:
     cglTimer m_Timer;
     cglTimerSignal m_Signal;
     agGameCommandManager* m_pManager = nullptr;
+    vcmCommandFactories::Factory m_pSlotFactory = nullptr;
 };

@@ -115,12 +115,9 @@ TEST_F(agCommandFixture, ToolsPostingATypeWithoutClassAreRefusedOnceAtStart)
         const char* m_pCommand;
         u32 m_uType;
     } refused[] = {
-        {"v3CursorBuildingEditor", "EDITIONPLACEENTITY", 11},
         {"v3CursorLandscape", "LANDSCAPE", 13},
         {"v3CursorAvatar", "CURSORAVATAR", 17},
         {"v3CursorVisit", "CURSORVISIT", 18},
-        {"vplPlacementEditorElement", "EDITIONMOVEENTITY", 10},
-        {"vplPlacementEditorElement", "EDITIONPLACEENTITY", 11},
     };
     EXPECT_EQ(std::size(refused), m_Log.CountIf([](const tfRecordingLog::Record& r) {
         return r.m_iType == oxLogType_WARNING && r.m_sText.find("which has no command class") != std::string::npos;
@@ -134,8 +131,9 @@ TEST_F(agCommandFixture, ToolsPostingATypeWithoutClassAreRefusedOnceAtStart)
         EXPECT_EQ(1u, m_Log.Count(oxLogType_WARNING, text));
         EXPECT_TRUE(manager.IsRefused(row.m_uType));
     }
-    EXPECT_FALSE(manager.IsRefused(9));
-    EXPECT_FALSE(manager.IsRefused(1));
+    // The building editor's types have their classes.
+    for (u32 type : {1u, 9u, 10u, 11u})
+        EXPECT_FALSE(manager.IsRefused(type)) << type;
     m_Log.Clear();
     const oxString click("MouseDownLeft");
     for (const auto& row : refused)

@@ -9,10 +9,13 @@
 #include "vcmCommandChangeState.h"
 #include "vcmCommandCityBudget.h"
 #include "vcmCommandConsole.h"
+#include "vcmCommandCursorBEPlacement.h"
 #include "vcmCommandCursorBuildingEditor.h"
 #include "vcmCommandCursorPlacement.h"
 #include "vcmCommandCursorPlay.h"
 #include "vcmCommandDisplaySimInfo.h"
+#include "vcmCommandEditionMoveEntity.h"
+#include "vcmCommandEditionPlaceEntity.h"
 #include "vcmCommandFactories.h"
 #include "vcmCommandGameMode.h"
 #include "vcmCommandGemTourism.h"
@@ -46,6 +49,9 @@ const vcmBuiltType s_aBuiltTypes[] = {
     {vcmECommandType_TIME, &typeid(vcmCommandTime)},
     {vcmECommandType_DISPLAYSIMINFO, &typeid(vcmCommandDisplaySimInfo)},
     {vcmECommandType_CURSORBUILDINGEDITOR, &typeid(vcmCommandCursorBuildingEditor)},
+    {vcmECommandType_CURSORBEPLACEMENT, &typeid(vcmCommandCursorBEPlacement)},
+    {vcmECommandType_EDITIONMOVEENTITY, &typeid(vcmCommandEditionMoveEntity)},
+    {vcmECommandType_EDITIONPLACEENTITY, &typeid(vcmCommandEditionPlaceEntity)},
     {vcmECommandType_GATHERSTATISTICS, &typeid(vcmCommandGatherStatistics)},
     {vcmECommandType_CITYBUDGET, &typeid(vcmCommandCityBudget)},
     {vcmECommandType_BUDGET, &typeid(vcmCommandBudget)},
