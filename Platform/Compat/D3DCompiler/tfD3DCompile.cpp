@@ -271,7 +271,7 @@ HRESULT Compile(const void* src, SIZE_T size, const char* name, const D3D_SHADER
             return E_FAIL;
         }
         std::string guard;
-        if (!CheckArrayDimensions(expanded, guard))
+        if (!CheckArrayDimensions(expanded, guard) || !CheckEntryPointParameters(expanded, entry, guard))
         {
             SetError(errors, sourceName + ": error: " + guard + "\n");
             return E_FAIL;

@@ -1,9 +1,12 @@
-// A check of preprocessed HLSL before glslang's grammar sees it. glslang's parameter parser reads
+// Checks of preprocessed HLSL before glslang's grammar sees it. glslang's parameter parser reads
 // through a null pointer when an array dimension does not end in ']' right after its size (for
-// example "float3 p[: POSITION" or "float3 p[2 3]"), so such sources are refused here with an error.
+// example "float3 p[: POSITION" or "float3 p[2 3]"), and its entry-point transform does when a
+// parameter of the entry point has no name (as in "float4 VS(float3 : POSITION)"), so such
+// sources are refused here with an error.
 #include <algorithm>
 #include <cctype>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tfD3DCompilerInternal.h"
@@ -93,7 +96,112 @@ std::vector<Tok> Tokenise(const std::string& text)
 }
 
 char Closer(char open) { return open == '(' ? ')' : open == '[' ? ']' : '}'; }
+
+bool IsPunct(const Tok& t, char c) { return t.m_eKind == TokKind::Punct && t.m_Text[0] == c; }
+
+// Words that only qualify a parameter's type; what is left of a named parameter is its type and
+// its name.
+bool IsQualifier(const std::string& word)
+{
+    static const char* const kQualifiers[] = {
+        "in",          "out",      "inout",           "uniform",       "const",     "precise",
+        "linear",      "centroid", "nointerpolation", "noperspective", "sample",    "point",
+        "line",        "lineadj",  "triangle",        "triangleadj",   "row_major", "column_major",
+        "unorm",       "snorm",    "static",          "volatile",      "extern",    "shared",
+        "groupshared", "unsigned", "struct"};
+    for (const char* q : kQualifiers)
+        if (word == q)
+            return true;
+    return false;
+}
+
+// Whether the parameter toks[first, last) has a name: at least two words besides qualifiers
+// before its semantic (':'), default value ('=') or array dimension ('['), a template's
+// arguments ("<...>") counting as part of its type's word.
+bool HasName(const std::vector<Tok>& toks, size_t first, size_t last)
+{
+    unsigned words = 0;
+    int angles = 0;
+    for (size_t k = first; k < last; ++k)
+    {
+        const Tok& t = toks[k];
+        if (IsPunct(t, '<'))
+            ++angles;
+        else if (IsPunct(t, '>'))
+            --angles;
+        else if (angles > 0)
+            continue;
+        else if (IsPunct(t, ':') || IsPunct(t, '=') || IsPunct(t, '['))
+            break;
+        else if (t.m_eKind == TokKind::Word && !IsQualifier(t.m_Text))
+            ++words;
+    }
+    return words >= 2;
+}
 } // namespace
+
+bool CheckEntryPointParameters(const std::string& text, const std::string& entry, std::string& error)
+{
+    const std::vector<Tok> toks = Tokenise(text);
+    int braces = 0;
+    for (size_t i = 0; i < toks.size(); ++i)
+    {
+        if (IsPunct(toks[i], '{'))
+            ++braces;
+        else if (IsPunct(toks[i], '}'))
+            --braces;
+        if (braces != 0 || toks[i].m_eKind != TokKind::Word || toks[i].m_Text != entry || i + 1 >= toks.size() ||
+            !IsPunct(toks[i + 1], '('))
+            continue;
+        // The parameters, split at the commas of their own level.
+        std::vector<std::pair<size_t, size_t>> parameters;
+        size_t start = i + 2;
+        size_t close = toks.size();
+        int depth = 0, angles = 0;
+        for (size_t k = i + 2; k < toks.size(); ++k)
+        {
+            const Tok& t = toks[k];
+            if (IsPunct(t, '(') || IsPunct(t, '[') || IsPunct(t, '{'))
+                ++depth;
+            else if (IsPunct(t, '<'))
+                ++angles;
+            else if (IsPunct(t, '>') && angles > 0)
+                --angles;
+            else if ((IsPunct(t, ')') || IsPunct(t, ']') || IsPunct(t, '}')) && depth > 0)
+                --depth;
+            else if (IsPunct(t, ')'))
+            {
+                close = k;
+                break;
+            }
+            else if (IsPunct(t, ',') && depth == 0 && angles == 0)
+            {
+                parameters.emplace_back(start, k);
+                start = k + 1;
+            }
+        }
+        if (close == toks.size())
+            continue; // no list end: the grammar reports it
+        if (close > start)
+            parameters.emplace_back(start, close);
+        // Only a definition is transformed: its list is followed by a body, maybe after a semantic.
+        size_t after = close + 1;
+        while (after < toks.size() && !IsPunct(toks[after], '{') && !IsPunct(toks[after], ';') &&
+               !IsPunct(toks[after], '('))
+            ++after;
+        if (after >= toks.size() || !IsPunct(toks[after], '{'))
+            continue;
+        const bool onlyVoid = parameters.size() == 1 && parameters[0].second == parameters[0].first + 1 &&
+                              toks[parameters[0].first].m_Text == "void";
+        for (size_t p = 0; p < parameters.size() && !onlyVoid; ++p)
+            if (!HasName(toks, parameters[p].first, parameters[p].second))
+            {
+                error = "parameter " + std::to_string(p + 1) + " of entry point '" + entry + "' has no name";
+                return false;
+            }
+    }
+    return true;
+}
 
 bool CheckArrayDimensions(const std::string& text, std::string& error)
 {

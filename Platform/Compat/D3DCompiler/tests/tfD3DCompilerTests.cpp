@@ -3,6 +3,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "tfD3DCompiler.h"
 #include "tfD3DCompilerControl.h"
@@ -388,6 +389,45 @@ TEST(D3DCompilerCompile, ArrayDimensionsAreCheckedBeforeTheGrammar)
         const std::string src = std::string("#define ARR [2]\nfloat4 main(") + c.param +
                                 ") : SV_Position\n{\n  float k ARR = {1, 2};\n  [unroll] for (int i = 0; i < 2; ++i) "
                                 "k[i] += 1;\n  return float4(k[0], k[1 > 0 ? 1 : 0], 0, 1);\n}\n";
+        CompileResult r;
+        CompileText(src, "main", "vs_5_0", r);
+        EXPECT_EQ(SUCCEEDED(r.m_hr), c.compiles) << r.m_sErrors;
+        if (!c.compiles)
+        {
+            EXPECT_EQ(r.m_pCode, nullptr);
+            EXPECT_NE(r.m_sErrors.find(std::string("test.hlsl: error: ") + c.expectInErrors), std::string::npos)
+                << r.m_sErrors;
+        }
+    }
+}
+
+// glslang's entry-point transform reads through a null pointer when a parameter of the entry
+// point has no name: such sources fail with an error naming the parameter before it runs. Named
+// parameters in every form still compile, and other functions may leave a parameter unnamed.
+TEST(D3DCompilerCompile, EntryPointParametersWithoutANameAreRefusedBeforeTheGrammar)
+{
+    const struct
+    {
+        const char* params;
+        bool compiles;
+        const char* expectInErrors;
+    } cases[] = {
+        {"float3 : POSITION", false, "parameter 1 of entry point 'main' has no name"},
+        {"float3", false, "parameter 1 of entry point 'main' has no name"},
+        {"float3 p : POSITION, in float2 : TEXCOORD0", false, "parameter 2 of entry point 'main' has no name"},
+        {"uniform float4x4 : WORLD, float3 p : POSITION", false, "parameter 1 of entry point 'main' has no name"},
+        {"vector<float, 3> : POSITION", false, "parameter 1 of entry point 'main' has no name"},
+        {"", true, ""},
+        {"void", true, ""},
+        {"float3 p : POSITION", true, ""},
+        {"in float3 p : POSITION, uniform float k = 1.0f", true, ""},
+        {"vector<float, 3> p : POSITION, float2 uv[2] : TEXCOORD0", true, ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.params);
+        const std::string src = std::string("float Helper(float) { return 1; }\nfloat4 main(") + c.params +
+                                ") : SV_Position\n{\n  return float4(Helper(2), 0, 0, 1);\n}\n";
         CompileResult r;
         CompileText(src, "main", "vs_5_0", r);
         EXPECT_EQ(SUCCEEDED(r.m_hr), c.compiles) << r.m_sErrors;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <sys/wait.h>
@@ -408,4 +410,22 @@ TEST(FxFrontEnd, EveryTruncatedContainerIsRefused)
     older[4] = 0; // another container version
     EXPECT_FALSE(tfEffectBlobRead(older.data(), older.size(), blob));
     EXPECT_TRUE(tfEffectBlobRead(r.m_vBytes.data(), r.m_vBytes.size(), blob));
+}
+
+// An effect found by fuzzing, whose vertex shader has a parameter with a type and a semantic but
+// no name ("float3:p : POSITION"): the stage compiler crashed inside glslang on it; the effect
+// now fails with an error naming the parameter.
+TEST(FxFrontEnd, AnEntryPointParameterWithoutANameFailsTheEffect)
+{
+    std::ifstream in(TF_TEST_DATA_DIR "/fx_entry_point_unnamed_parameter.fx", std::ios::binary);
+    const std::string src((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(src.empty());
+    const D3D_SHADER_MACRO macros[] = {{"VS_COMPILE_COMMAND", "VertexShader = compile vs_5_0"},
+                                       {"PS_COMPILE_COMMAND", "PixelShader = compile ps_5_0"},
+                                       {nullptr, nullptr}};
+    const FxResult r = CompileFx(src, nullptr, macros);
+    EXPECT_EQ(r.m_hr, E_FAIL);
+    EXPECT_TRUE(r.m_vBytes.empty());
+    EXPECT_NE(r.m_sErrors.find("compiling 'VS' for vs_5_0 failed"), std::string::npos) << r.m_sErrors;
+    EXPECT_NE(r.m_sErrors.find("error: parameter 1 of entry point 'VS' has no name"), std::string::npos) << r.m_sErrors;
 }

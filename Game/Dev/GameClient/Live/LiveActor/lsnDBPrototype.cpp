@@ -2,7 +2,9 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cctype>
+#include <string>
 
 #include "cbXMLBank.h"
 #include "clExpression.h"
@@ -146,10 +148,7 @@ const std::vector<lsnPrototypePtr>& lsnDBPrototype::Query(const char* query, lsn
     m_Results.clear();
     if (!m_bLoaded)
         return m_Results;
-    std::string text = PrototypeDBLower(query ? query : "");
-    for (char& c : text)
-        if (c == '\\')
-            c = '/';
+    const std::string text = PrototypeDBLower(query ? query : "");
     std::vector<clExpressionPtr> expressions;
     size_t start = 0;
     while (start <= text.size())
@@ -157,7 +156,16 @@ const std::vector<lsnPrototypePtr>& lsnDBPrototype::Query(const char* query, lsn
         size_t end = text.find(';', start);
         if (end == std::string::npos)
             end = text.size();
-        if (clExpressionPtr expression = clExpression::s_Create(text.substr(start, end - start).c_str(), "casting"))
+        // A '\' of the key's path is a '/', as in file names; the values stay as written, so a
+        // casting value holding a '\' is found by its own text.
+        std::string condition = text.substr(start, end - start);
+        size_t op = condition.find("==");
+        if (op == std::string::npos)
+            op = condition.find("!=");
+        for (size_t i = 0; i < std::min(op, condition.size()); ++i)
+            if (condition[i] == '\\')
+                condition[i] = '/';
+        if (clExpressionPtr expression = clExpression::s_Create(condition.c_str(), "casting"))
             expressions.push_back(expression);
         start = end + 1;
     }

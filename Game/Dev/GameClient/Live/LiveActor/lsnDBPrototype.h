@@ -43,7 +43,8 @@ public:
     // loaded.
     lsnPrototypePtr GetRandom(const char* query, lsnEActorClass filter = lsnEActorClass_UNDEFINED);
     // The matches of the query (tokens split at ';', each "path==values" or "path!=values" on
-    // the casting keys, all of them to pass), in cache order; keys appended when names is given.
+    // the casting keys, all of them to pass; a '\' in a path reads as '/', the values are
+    // compared as written, without case), in cache order; keys appended when names is given.
     const std::vector<lsnPrototypePtr>& Query(const char* query, lsnEActorClass filter,
                                               std::vector<std::string>* names = nullptr);
     // Every ".actor" file below the actor folder, resolved; marks the database loaded.

@@ -1,6 +1,7 @@
 #include "scPsBonus.h"
 
 #include <cctype>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -17,7 +18,8 @@ namespace
 {
 constexpr const char* kBuildModule = "AppliMain";
 
-// The element's text as a finite number; false when it is none.
+// The element's text as a number an f32 holds (the section keeps f32 values, whose stored form
+// must be finite to read again); false when it is none.
 bool ReadNumber(const oxXMLElement* element, f64& value)
 {
     const char* text = element ? element->GetData() : nullptr;
@@ -31,7 +33,7 @@ bool ReadNumber(const oxXMLElement* element, f64& value)
         return false;
     while (std::isspace((unsigned char)*end))
         ++end;
-    if (*end != '\0' || !std::isfinite(read))
+    if (*end != '\0' || !std::isfinite(read) || std::fabs(read) > (f64)FLT_MAX)
         return false;
     value = read;
     return true;

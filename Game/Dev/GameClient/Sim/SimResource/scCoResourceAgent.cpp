@@ -291,8 +291,21 @@ bool scCoResourceAgent::SerializeNamedFlows(oxStreamIO& stream, cbSerializeTag& 
         srsResourceFlow* flow = name.IsEmpty() ? nullptr : NthFlowNamed(flows, name, k);
         if (flow)
         {
-            // A damaged flow chunk is reported and skipped by the flow itself.
+            // A damaged flow chunk is reported and skipped by the flow itself. A chunk naming
+            // another resource does not move the flow to it: the flow stays the one its name was
+            // listed under, which is what a later save lists again.
+            srsResourceType* const type = flow->GetResourceType();
             flow->Serialize(stream, save);
+            if (flow->GetResourceName() != name)
+            {
+                OX_ERROR(kAgentModule,
+                         "scCoResourceAgent::Serialize: the flow chunk listed as %s names %s; the flow stays %s",
+                         name.c_str(), flow->GetResourceName().c_str(), name.c_str());
+                if (type)
+                    flow->SetResource(type);
+                else
+                    flow->SetResource(name);
+            }
             continue;
         }
         cbSerializeTag skipped(stream, srsResourceFlow::E_CHUNK_VERSION);

@@ -242,7 +242,10 @@ bool mgFontDx::LoadChar(char16_t ch)
                 }
             if (!freed)
             {
-                OX_ERROR_BUILD(s_FontModule, "mgFontDx::LoadChar -> unable to find a free position in any texture");
+                // The font file's cells and the text decide this: an Error, and the glyph is not drawn.
+                if (!m_bNoCellReported)
+                    OX_ERROR(s_FontModule, "mgFontDx::LoadChar -> unable to find a free position in any texture");
+                m_bNoCellReported = true;
                 return false;
             }
             m_pCurrentPage = freed->pTextureFont;

@@ -184,6 +184,9 @@ private:
     f32 m_fScale = 1.f;
     u32 m_uMaxNbTextures = 0;
     bool m_bPreload = false;
+    // Whether a glyph found no cell on full pages: reported once, as the text asking for it is
+    // drawn again each frame.
+    bool m_bNoCellReported = false;
     GlyphMap* m_pCharMap;
     std::vector<mgFontTexture*> m_vPages;
     std::vector<mgFontFile*> m_vFiles;

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <string>
 
 #include "mgCamera.h"
@@ -31,6 +32,101 @@ std::string DiskPath(const oxString& name)
     if (!oxFileFunc::GetDiskPath(name, kPictures, path))
         path.clear();
     return path;
+}
+
+u32 Le16(const u8* p) { return (u32)p[0] | (u32)p[1] << 8; }
+u32 Le32(const u8* p) { return Le16(p) | Le16(p + 2) << 16; }
+u32 Be32(const u8* p) { return (u32)p[0] << 24 | (u32)p[1] << 16 | (u32)p[2] << 8 | (u32)p[3]; }
+
+std::string NeedsMore(const char* kind, u64 needed, u64 size)
+{
+    return std::string(kind) + " header asks for " + std::to_string(needed) + " bytes where the file holds " +
+           std::to_string(size);
+}
+
+// What is wrong with the header of a tile file of that format, measured against the bytes the
+// file holds; empty when nothing is. FreeImage's readers trust the sizes a header gives (a
+// targa whose identification field runs past the file's end makes it ask for an allocation of
+// nearly 2^64 bytes), so a tile is only handed to it after this check. For the run-length
+// targa and bitmap forms the pixels' bytes are bounded from below (a run holds at most 128
+// pixels); png and jpeg readers check their own data, so only their signature and size fields
+// are looked at.
+std::string TileHeaderProblem(const std::string& path, int format)
+{
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in)
+        return "it cannot be opened";
+    const std::streamoff end = in.tellg();
+    if (end < 0)
+        return "its size is unknown";
+    const u64 size = (u64)end;
+    u8 h[64] = {};
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(h), sizeof(h));
+    const u64 got = (u64)in.gcount();
+    if (format == FIF_TARGA)
+    {
+        if (got < 18)
+            return "its targa header is cut short";
+        const u32 idLength = h[0], mapType = h[1], type = h[2];
+        const u32 mapLength = Le16(h + 5), mapBits = h[7];
+        const u32 width = Le16(h + 12), height = Le16(h + 14), depth = h[16];
+        if (mapType > 1)
+            return "its targa colour map type " + std::to_string(mapType) + " is unknown";
+        if (type != 1 && type != 2 && type != 3 && type != 9 && type != 10 && type != 11)
+            return "its targa image type " + std::to_string(type) + " is unknown";
+        if (depth != 8 && depth != 15 && depth != 16 && depth != 24 && depth != 32)
+            return "its targa pixel depth " + std::to_string(depth) + " is unknown";
+        if (width == 0 || height == 0)
+            return "it has no pixels";
+        const u64 start = 18 + (u64)idLength + (mapType ? (u64)mapLength * ((mapBits + 7) / 8) : 0);
+        const u64 pixels = (u64)width * height, pixelBytes = (depth + 7) / 8;
+        const u64 least = type < 9 ? pixels * pixelBytes : (pixels + 127) / 128 * (1 + pixelBytes);
+        if (start + least > size)
+            return NeedsMore("its targa", start + least, size);
+        return std::string();
+    }
+    if (format == FIF_BMP)
+    {
+        if (got < 18 || h[0] != 'B' || h[1] != 'M')
+            return got < 18 ? "its bitmap header is cut short" : "it is no bitmap";
+        const u64 offBits = Le32(h + 10);
+        const u32 infoSize = Le32(h + 14);
+        if (infoSize != 12 && (infoSize < 40 || infoSize > 124))
+            return "its bitmap information header of " + std::to_string(infoSize) + " bytes is unknown";
+        if (14 + (u64)infoSize > size || offBits > size || offBits < 14 + (u64)infoSize)
+            return NeedsMore("its bitmap", std::max<u64>(14 + (u64)infoSize, offBits), size);
+        const bool core = infoSize == 12;
+        const s64 width = core ? (s64)Le16(h + 18) : (s64)(s32)Le32(h + 18);
+        const s64 height = core ? (s64)Le16(h + 20) : (s64)(s32)Le32(h + 22);
+        const u32 bits = Le16(h + (core ? 24 : 28));
+        const u32 compression = core ? 0 : Le32(h + 30);
+        if (width <= 0 || height == 0)
+            return "it has no pixels";
+        if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
+            return "its bitmap pixel depth " + std::to_string(bits) + " is unknown";
+        if (compression == 0 || compression == 3)
+        {
+            const u64 rows = (u64)(height < 0 ? -height : height);
+            const u64 stride = ((u64)width * bits + 31) / 32 * 4;
+            if (offBits + stride * rows > size)
+                return NeedsMore("its bitmap", offBits + stride * rows, size);
+        }
+        return std::string();
+    }
+    if (format == FIF_PNG)
+    {
+        static const u8 kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+        if (got < 33 || std::memcmp(h, kSignature, 8) != 0 || std::memcmp(h + 12, "IHDR", 4) != 0)
+            return "it is no png";
+        const u32 width = Be32(h + 16), height = Be32(h + 20);
+        if (width == 0 || height == 0 || width > 0x7FFFFFFFu || height > 0x7FFFFFFFu)
+            return "its png size " + std::to_string(width) + "x" + std::to_string(height) + " is out of range";
+        return std::string();
+    }
+    if (format == FIF_JPEG && (got < 3 || h[0] != 0xFF || h[1] != 0xD8 || h[2] != 0xFF))
+        return "it is no jpeg";
+    return std::string();
 }
 } // namespace
 
@@ -290,7 +386,18 @@ bool mgMegaScreenShooter::FindPartCount(u32 tileWidth, u32 tileHeight, int bitsP
 FIBITMAP* mgMegaScreenShooter::ReadTile(const std::string& diskPath, int format, u32 width, u32 height, int bpp,
                                         const oxString& name)
 {
-    // The header first: a file claiming another size is refused before its pixels are decoded.
+    // The header first: one whose sizes the file cannot hold, or that claims another size, is
+    // refused before its pixels are decoded.
+    if (!diskPath.empty())
+    {
+        const std::string problem = TileHeaderProblem(diskPath, format);
+        if (!problem.empty())
+        {
+            OX_ERROR(s_MegaShotModule, "mgMegaScreenShooter: tile %s is damaged (%s); its area stays empty",
+                     name.c_str(), problem.c_str());
+            return nullptr;
+        }
+    }
     if (FIBITMAP* header =
             diskPath.empty() ? nullptr : FreeImage_Load((FREE_IMAGE_FORMAT)format, diskPath.c_str(), FIF_LOAD_NOPIXELS))
     {

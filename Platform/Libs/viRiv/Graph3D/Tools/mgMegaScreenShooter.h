@@ -50,7 +50,8 @@ public:
     bool Assemble();
 
     // A tile file of exactly width x height, in bpp bits per pixel; null (with an Error naming
-    // the tile) when it cannot be read, has another size or cannot be converted.
+    // the tile) when its header gives sizes its bytes cannot hold, or it cannot be read, has
+    // another size or cannot be converted.
     static FIBITMAP* ReadTile(const std::string& diskPath, int format, u32 width, u32 height, int bpp,
                               const oxString& name);
     // Copies a tile of the part's bit depth into the part with its top-left corner at (x, y),

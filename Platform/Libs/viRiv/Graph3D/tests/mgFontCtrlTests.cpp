@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Surface.h"
+#include "TestSupport/tfGolden.h"
 #include "Texture.h"
 #include "mgFontTestFixture.h"
 #include "oxMem.h"
@@ -189,7 +190,10 @@ TEST_F(FontTest, GlyphsUnusedFor5000MsGiveUpTheirCell)
     ASSERT_NE(nullptr, font->GetCharData(u'A'));
     m_uNow += 5000;
     EXPECT_FALSE(font->LoadChar(u'B')) << "A was asked for 5000 ms ago: still in use";
-    EXPECT_TRUE(HasError("mgFontDx::LoadChar -> unable to find a free position in any texture"));
+    EXPECT_FALSE(font->LoadChar(u'B'));
+    // Reported once (the text is drawn again each frame), as an Error: the file decides it.
+    EXPECT_EQ(1u, m_Log.Count(oxLogType_ERROR, "mgFontDx::LoadChar -> unable to find a free position in any texture"));
+    EXPECT_EQ(0u, m_Log.Count(oxLogType_ERROR_BUILD));
     m_uNow += 1;
     EXPECT_TRUE(font->LoadChar(u'B'));
     EXPECT_EQ(nullptr, font->FindChar(u'A')->pTextureFont);
@@ -204,6 +208,28 @@ TEST_F(FontTest, GlyphsUnusedFor5000MsGiveUpTheirCell)
     m_uNow += 100000;
     EXPECT_FALSE(preloaded->LoadChar(u'B'));
     EXPECT_TRUE(HasError("mgFontDx::LoadChar -> unable to find a free position in any texture"));
+}
+
+// A font file found by fuzzing whose cells fill two 64 x 64 pages before its text is drawn: the
+// glyphs left over are not drawn, with one Error; the process went on (it was ended by an
+// ErrorBuild).
+TEST_F(FontTest, TextNeedingMoreCellsThanThePagesHoldIsDrawnInPartWithOneError)
+{
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(tfReadGolden(TF_TEST_DATA_DIR "/font_cells_fill_the_pages.fnt", bytes));
+    const std::string path = mgWriteFontFile("full.fnt", bytes);
+    mgFontDx* font = m_pCtrl->LoadFont(path.c_str(), 64, 0, 2, false);
+    ASSERT_NE(nullptr, font);
+    std::u16string text;
+    for (char16_t c = 1; c < 0xFFFF && text.size() < 600; ++c)
+        if (font->FindChar(c))
+            text += c;
+    m_Log.Clear();
+    for (int frame = 0; frame < 3; ++frame)
+        font->DrawTxt(3.f, 5.f, 0.f, mgColor(255, 255, 255), oxUniString(text.c_str()).c_str(), 0, 0);
+    EXPECT_EQ(1u, m_Log.Count(oxLogType_ERROR, "mgFontDx::LoadChar -> unable to find a free position in any texture"));
+    EXPECT_EQ(0u, m_Log.Count(oxLogType_ERROR_BUILD));
+    EXPECT_EQ(2u, font->GetPageCount());
 }
 
 TEST_F(FontTest, DrawTxtDrawsOneQuadPerGlyphInBatchesPerPage)

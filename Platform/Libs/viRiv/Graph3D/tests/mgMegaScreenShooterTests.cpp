@@ -1,6 +1,7 @@
 // Mega screenshots: refused starts, tile columns and projections, the bounded part search,
 // tiles that were not saved or come back at another size, and tiled frames on the GL back end
 // that equal one large frame pixel for pixel, whole or in parts.
+#include <FreeImage.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -320,6 +321,60 @@ TEST_F(ScreenShotMegaTest, ATileThatWasNotSavedFailsTheAssemblyWithNoImage)
     EXPECT_TRUE(m_Log.Contains(oxLogType_ERROR, "tile unsaved/m.tmp1.png was not saved"));
     EXPECT_FALSE(std::filesystem::exists(PictureDisk("unsaved/m.png")));
     EXPECT_TRUE(std::filesystem::exists(PictureDisk("unsaved/m.tmp0.png")));
+}
+
+// Tiles read back: one of each format as FreeImage writes it reads at its size; the same files
+// cut short, and a targa whose identification field runs past the file's end (FreeImage asked
+// for an allocation of nearly 2^64 bytes on it), are refused by their header with one Error
+// naming the tile, before FreeImage decodes them.
+TEST_F(ScreenShotMegaTest, TileFilesWhoseHeaderTheirBytesCannotHoldAreRefused)
+{
+    std::filesystem::create_directories(PictureDisk("read"));
+    const auto pathOf = [](const char* extension) { return PictureDisk(std::string("read/tile.") + extension); };
+    for (const char* extension : {"png", "jpg", "bmp", "tga"})
+    {
+        const std::pair<int, int> format = mgMegaScreenShooter::ImageFormatOf(oxString(extension));
+        FIBITMAP* image = FreeImage_Allocate(8, 6, format.second);
+        ASSERT_TRUE(FreeImage_Save((FREE_IMAGE_FORMAT)format.first, image, pathOf(extension).c_str(), 0));
+        FreeImage_Unload(image);
+        FIBITMAP* tile =
+            mgMegaScreenShooter::ReadTile(pathOf(extension), format.first, 8, 6, format.second, oxString("whole"));
+        EXPECT_NE(nullptr, tile) << extension;
+        if (tile)
+            FreeImage_Unload(tile);
+    }
+    EXPECT_EQ(0u, m_Log.Count(oxLogType_ERROR));
+    const std::string finding = PictureDisk("read/finding.tga");
+    std::filesystem::copy_file(TF_TEST_DATA_DIR "/megatile_tga_id_past_end.tga", finding);
+    const struct
+    {
+        std::string path;
+        const char* extension;
+        u32 width, height;
+        u32 keptBytes; // 0: the file as it is
+        const char* problem;
+    } rows[] = {
+        {finding, "tga", 40, 7, 0, "its targa header asks for 59 bytes where the file holds 21"},
+        {pathOf("tga"), "tga", 8, 6, 100, "its targa header asks for 210 bytes where the file holds 100"},
+        {pathOf("bmp"), "bmp", 8, 6, 100, "its bitmap header asks for 246 bytes where the file holds 100"},
+        {pathOf("bmp"), "bmp", 8, 6, 30, "its bitmap header asks for 54 bytes where the file holds 30"},
+        {pathOf("png"), "png", 8, 6, 20, "it is no png"},
+        {pathOf("jpg"), "jpg", 8, 6, 2, "it is no jpeg"},
+    };
+    for (const auto& row : rows)
+    {
+        if (row.keptBytes)
+            std::filesystem::resize_file(row.path, row.keptBytes);
+        m_Log.Clear();
+        const std::pair<int, int> format = mgMegaScreenShooter::ImageFormatOf(oxString(row.extension));
+        EXPECT_EQ(nullptr, mgMegaScreenShooter::ReadTile(row.path, format.first, row.width, row.height, format.second,
+                                                         oxString("t")))
+            << row.problem;
+        EXPECT_TRUE(m_Log.Has(oxLogType_ERROR, std::string("mgMegaScreenShooter: tile t is damaged (") + row.problem +
+                                                   "); its area stays empty"))
+            << row.problem;
+        EXPECT_EQ(1u, m_Log.Count(oxLogType_ERROR)) << row.problem;
+    }
 }
 
 TEST_F(ScreenShotMegaPixelTest, TiledFramesEqualOneLargeFrame)

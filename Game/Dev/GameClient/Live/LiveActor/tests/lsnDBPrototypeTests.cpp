@@ -4,9 +4,11 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
+#include "TestSupport/tfGolden.h"
 #include "TestSupport/tfRecordingLog.h"
 #include "TestSupport/tfStringTable.h"
 #include "cbXMLBank.h"
@@ -123,6 +125,7 @@ TEST_F(ActorPrototypes, QueriesTestTheCastingKeysOfALoadedDatabase)
     ASSERT_NE(nullptr, barePrototype);
     EXPECT_EQ(nullptr, barePrototype->FindPropertySet());
     EXPECT_STREQ("private", barePrototype->GetService().c_str());
+    m_Database.Resolve(Write("sign.actor", "STATIC", "<type>Left\\Right</type>").c_str());
     EXPECT_TRUE(m_Database.Query("/type==car", lsnEActorClass_UNDEFINED).empty()); // not loaded yet
     m_Database.SetLoaded(true);
     const struct
@@ -136,12 +139,18 @@ TEST_F(ActorPrototypes, QueriesTestTheCastingKeysOfALoadedDatabase)
         {"/type==car;/mkt==none", lsnEActorClass_UNDEFINED, 1},
         {"/type==car,bus;/cardealer!=1", lsnEActorClass_UNDEFINED, 2},
         {"/type==none", lsnEActorClass_UNDEFINED, 1},
-        {"/mkt!=alpha", lsnEActorClass_UNDEFINED, 3},
+        {"/mkt!=alpha", lsnEActorClass_UNDEFINED, 4},
         {"/service==public", lsnEActorClass_UNDEFINED, 1},
         // The default label is the prototype's, not a casting key.
         {"/type!=none;/service==private", lsnEActorClass_UNDEFINED, 0},
         {"/type==car", lsnEActorClass_VEHICLE, 0},
         {"/type=car", lsnEActorClass_UNDEFINED, 0},
+        // A '\' of the path is a '/'; a value keeps its own.
+        {"\\type==car", lsnEActorClass_UNDEFINED, 2},
+        {"/type==left\\right", lsnEActorClass_UNDEFINED, 1},
+        {"\\type==LEFT\\RIGHT,bus", lsnEActorClass_UNDEFINED, 2},
+        {"/type!=left\\right;/type!=car", lsnEActorClass_UNDEFINED, 2},
+        {"/type==left/right", lsnEActorClass_UNDEFINED, 0},
         {"", lsnEActorClass_UNDEFINED, 0},
     };
     for (const auto& row : rows)
@@ -151,6 +160,23 @@ TEST_F(ActorPrototypes, QueriesTestTheCastingKeysOfALoadedDatabase)
     ASSERT_NE(nullptr, drawn);
     EXPECT_EQ(m_Database.s_MakeKey(m_Folder.string().c_str()) + "/data/design/actor/stop", drawn->GetKey());
     EXPECT_EQ(nullptr, m_Database.GetRandom("/type==plane"));
+}
+
+// An actor file found by fuzzing, whose type holds runs of '\' among other bytes: the query made
+// of that type finds it (the query turned each '\' into '/' and found nothing).
+TEST_F(ActorPrototypes, APrototypeIsFoundByTheQueryOfItsOwnType)
+{
+    const std::filesystem::path file = m_Folder / "data/design/actor/finding.actor";
+    std::filesystem::copy_file(tfGoldenPath("LiveActor", "actor_type_with_backslashes.actor"), file);
+    lsnPrototypePtr prototype = m_Database.Resolve(file.string().c_str());
+    ASSERT_NE(nullptr, prototype);
+    m_Database.SetLoaded(true);
+    std::string type;
+    ASSERT_TRUE(prototype->GetCastingValue("casting/type", type));
+    ASSERT_NE(std::string::npos, type.find('\\'));
+    const std::vector<lsnPrototypePtr>& found = m_Database.Query(("/type==" + type).c_str(), lsnEActorClass_UNDEFINED);
+    ASSERT_EQ(1u, found.size());
+    EXPECT_EQ(prototype, found[0]);
 }
 
 TEST_F(ActorPrototypes, FactoryCreatesStartedActorsOfResolvedPrototypes)

@@ -9,6 +9,7 @@
 #include "TestSupport/sbChunkBytes.h"
 #include "TestSupport/tfGolden.h"
 #include "ceSaveTag.h"
+#include "oxXML.h"
 #include "scCityBonusTestSupport.h"
 #include "scGoldenSupport.h"
 
@@ -61,6 +62,28 @@ TEST_F(CityBonusGolden, SectionVersion3RoundTrips)
     ASSERT_TRUE(Read(loaded, golden));
     EXPECT_TRUE(Same(*section, loaded));
     EXPECT_EQ(golden, Write(loaded));
+}
+
+// A CITYBONUS element found by fuzzing, whose percent (-1.1e95) an f64 holds but an f32 does not:
+// the entry is refused with an Error instead of being kept as an infinite value, which the
+// section wrote and then refused to read. What the section writes reads back to the same bytes.
+TEST_F(CityBonusGolden, AnElementPastTheRangeOfItsValuesWritesASectionThatReadsBack)
+{
+    std::vector<u8> text;
+    ASSERT_TRUE(tfReadGolden(scGoldenPath("citybonus_percent_past_f32.class"), text));
+    oxXML document;
+    ASSERT_TRUE(document.Parse(std::string(text.begin(), text.end()).c_str()));
+    document.SetFileName("fuzz.class");
+    scPsBonus section;
+    ASSERT_TRUE(section.Create(&document, document.GetFirstChild()->FindPath("CityBonus")));
+    EXPECT_EQ(1u, m_pLog->Count(oxLogType_ERROR,
+                                "scPsBonus::Create invalid section CityBonus/Resource/CityConsumption <fuzz.class>"));
+    EXPECT_TRUE(section.m_mCityConsumption.empty());
+    const std::vector<u8> bytes = Write(section);
+    scPsBonus loaded;
+    ASSERT_TRUE(Read(loaded, bytes));
+    EXPECT_TRUE(Same(section, loaded));
+    EXPECT_EQ(bytes, Write(loaded));
 }
 
 TEST_F(CityBonusGolden, OlderSectionsFillOnlyTheirMembers)

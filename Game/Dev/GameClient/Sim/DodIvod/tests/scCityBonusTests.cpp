@@ -108,6 +108,11 @@ TEST_F(CityBonusSection, AnEntryWithoutItsNameOrValueIsReportedAsAnErrorAndSkipp
          "<E><Name>b</Name><Percent>1</Percent></E></FirmSellPrice></Resource>",
          Report("FirmSellPrice"), 1},
         {"<Resource><CityConsumption><E/></CityConsumption></Resource>", Report("CityConsumption"), 0},
+        // Past an f32's range (what the section keeps): the value would be stored as infinite.
+        {"<Token><T><Name>A</Name><Quantity>1e39</Quantity></T></Token>", kTokenReport, 0},
+        {"<Resource><CityConsumption><E><Name>w</Name><Percent>-1e39</Percent></E>"
+         "<E><Name>v</Name><Percent>-3e38</Percent></E></CityConsumption></Resource>",
+         Report("CityConsumption"), 1},
     };
     for (const auto& c : cases)
     {

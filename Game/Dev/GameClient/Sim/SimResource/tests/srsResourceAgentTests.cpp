@@ -544,3 +544,37 @@ TEST_F(ResourceAgentTest, RegisteredAgentsFollowTheList)
     for (scCoResourceAgent* agent : agents)
         EXPECT_FALSE(m_pResources->IsRegisteredAgent(agent));
 }
+
+// A damaged agent chunk found by fuzzing, whose flow chunk listed under one resource names
+// another, read into an agent of two food flows and a goods flow produced and one food flow
+// required: each flow keeps its resource (the chunk's name moved the first food flow to goods,
+// and what the agent wrote then read back as other bytes); what the agent writes reads back
+// into a fresh one that writes the same bytes again.
+TEST_F(ResourceAgentTest, ADamagedChunkThatReadsIsWrittenBackToBytesThatReadTheSame)
+{
+    std::vector<u8> finding;
+    ASSERT_TRUE(tfReadGolden(tfGoldenPath("SimResource", "resource_agent_damaged_rewrite.bin"), finding));
+    const Building building{{{"food", 20}, {"goods", 20}, {"food", 20}}, {{"food", 20}}};
+    scCoResourceAgent* first = NewAgent(building);
+    auto in = ReaderOf(finding.data(), (u32)finding.size());
+    {
+        cbSave save(E_SAVE_VERSION, 0);
+        save.SetStream(in);
+        ASSERT_TRUE(first->Serialize(*in, &save));
+        save.ResolvePointers(true);
+        first->PostLoad(&save);
+    }
+    // The chunk listed under food names goods: the flow stays food, with one Error.
+    EXPECT_TRUE(
+        m_Log.Has(oxLogType_ERROR,
+                  "scCoResourceAgent::Serialize: the flow chunk listed as food names goods; the flow stays food"));
+    const std::vector<std::string> names = {"food", "goods", "food"};
+    for (u32 i = 0; i < names.size(); ++i)
+        EXPECT_EQ(std::string(first->GetProducedFlows()[i].GetResourceName().c_str()), names[i]) << i;
+    const std::vector<u8> written = Save(first);
+    scCoResourceAgent* again = NewAgent(building);
+    m_Log.Clear();
+    EXPECT_TRUE(Load(again, written));
+    EXPECT_EQ(Save(again), written);
+    EXPECT_EQ(m_Log.CountTypes(oxLogType_ERROR | oxLogType_ASSERT), 0u);
+}
