@@ -118,7 +118,6 @@ TEST_F(agCommandFixture, ToolsPostingATypeWithoutClassAreRefusedOnceAtStart)
         {"v3CursorBuildingEditor", "EDITIONPLACEENTITY", 11},
         {"v3CursorLandscape", "LANDSCAPE", 13},
         {"v3CursorAvatar", "CURSORAVATAR", 17},
-        {"v3CursorVisit", "CURSORVISIT", 18},
         {"vplPlacementEditorElement", "EDITIONMOVEENTITY", 10},
         {"vplPlacementEditorElement", "EDITIONPLACEENTITY", 11},
     };
@@ -136,6 +135,9 @@ TEST_F(agCommandFixture, ToolsPostingATypeWithoutClassAreRefusedOnceAtStart)
     }
     EXPECT_FALSE(manager.IsRefused(9));
     EXPECT_FALSE(manager.IsRefused(1));
+    EXPECT_FALSE(manager.IsRefused(18)); // the visit cursor's clicks have their class
+    EXPECT_EQ(0u, m_Log.Count(oxLogType_WARNING, "The tool v3CursorVisit posts the command CURSORVISIT (18), which "
+                                                 "has no command class: that action of the tool is disabled"));
     m_Log.Clear();
     const oxString click("MouseDownLeft");
     for (const auto& row : refused)
@@ -150,7 +152,8 @@ TEST_F(agCommandFixture, ToolsPostingATypeWithoutClassAreRefusedOnceAtStart)
     EXPECT_FALSE(again.IsRefused(17));
     EXPECT_EQ(0u, m_Log.Count(oxLogType_WARNING, "The tool v3CursorAvatar posts the command CURSORAVATAR (17), which "
                                                  "has no command class: that action of the tool is disabled"));
-    EXPECT_TRUE(again.IsRefused(18));
+    for (const auto& row : refused)
+        EXPECT_EQ(row.m_uType != 17, again.IsRefused(row.m_uType)) << row.m_pCommand;
     vcmCommandFactories::s_Set(17, nullptr);
 }
 

@@ -6,18 +6,21 @@
 #include "vcmCommandBlueprint.h"
 #include "vcmCommandBudget.h"
 #include "vcmCommandBus.h"
+#include "vcmCommandChangeCamera.h"
 #include "vcmCommandChangeState.h"
 #include "vcmCommandCityBudget.h"
 #include "vcmCommandConsole.h"
 #include "vcmCommandCursorBuildingEditor.h"
 #include "vcmCommandCursorPlacement.h"
 #include "vcmCommandCursorPlay.h"
+#include "vcmCommandCursorVisit.h"
 #include "vcmCommandDisplaySimInfo.h"
 #include "vcmCommandFactories.h"
 #include "vcmCommandGameMode.h"
 #include "vcmCommandGemTourism.h"
 #include "vcmCommandMetro.h"
 #include "vcmCommandOpenPlacement.h"
+#include "vcmCommandProjectOpenPlacement.h"
 #include "vcmCommandResource.h"
 #include "vcmCommandScene.h"
 #include "vcmCommandScreenshot.h"
@@ -61,6 +64,9 @@ const vcmBuiltType s_aBuiltTypes[] = {
     {vcmECommandType_SIMSTATE, &typeid(vcmCommandSimState)},
     {vcmECommandType_BUS, &typeid(vcmCommandBus)},
     {vcmECommandType_METRO, &typeid(vcmCommandMetro)},
+    {vcmECommandType_CURSORVISIT, &typeid(vcmCommandCursorVisit)},
+    {vcmECommandType_PROJECTOPENPLACEMENT, &typeid(vcmCommandProjectOpenPlacement)},
+    {vcmECommandType_CHANGECAMERA, &typeid(vcmCommandChangeCamera)},
 };
 
 const vcmBuiltType* vcmFindBuiltType(u32 type)
