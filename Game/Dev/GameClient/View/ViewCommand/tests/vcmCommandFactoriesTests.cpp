@@ -132,3 +132,16 @@ TEST_F(vcmViewCommandFixture, FactorySlotCanBeFilledAndEmptiedAgain)
     vcmCommandFactories::s_Set(empty, nullptr);
     EXPECT_EQ(nullptr, vcmCommandFactories::s_Get(empty));
 }
+
+// The avatar's clicks and the playback placement come with the live layer (the player's
+// avatar, the playback definitions): until then their slots stay empty.
+TEST_F(vcmViewCommandFixture, TypesWaitingForTheLiveLayerHaveNoFactory)
+{
+    const vcmECommandType waiting[] = {vcmECommandType_CURSORAVATAR, vcmECommandType_PLAYBACKPLACEMENT};
+    for (vcmECommandType type : waiting)
+    {
+        SCOPED_TRACE((u32)type);
+        EXPECT_EQ(nullptr, vcmFindBuiltType((u32)type));
+        EXPECT_EQ(nullptr, vcmCommandFactories::s_Get((u32)type));
+    }
+}
