@@ -5,6 +5,7 @@
 #include "vcmCommandBlueprint.h"
 #include "vcmCommandBudget.h"
 #include "vcmCommandBus.h"
+#include "vcmCommandChangeCamera.h"
 #include "vcmCommandChangeState.h"
 #include "vcmCommandCityBudget.h"
 #include "vcmCommandConsole.h"
@@ -12,6 +13,7 @@
 #include "vcmCommandCursorBuildingEditor.h"
 #include "vcmCommandCursorPlacement.h"
 #include "vcmCommandCursorPlay.h"
+#include "vcmCommandCursorVisit.h"
 #include "vcmCommandDisplaySimInfo.h"
 #include "vcmCommandEditionMoveEntity.h"
 #include "vcmCommandEditionPlaceEntity.h"
@@ -19,6 +21,7 @@
 #include "vcmCommandGemTourism.h"
 #include "vcmCommandMetro.h"
 #include "vcmCommandOpenPlacement.h"
+#include "vcmCommandProjectOpenPlacement.h"
 #include "vcmCommandResource.h"
 #include "vcmCommandScene.h"
 #include "vcmCommandScreenshot.h"
@@ -63,12 +66,12 @@ constexpr vcmFactoryRow s_aFactoryRows[] = {
     {vcmECommandType_PLAYBACKPLACEMENT, nullptr},
     {vcmECommandType_FORESTEDITION, nullptr},
     {vcmECommandType_CURSORAVATAR, nullptr},
-    {vcmECommandType_CURSORVISIT, nullptr},
+    {vcmECommandType_CURSORVISIT, &vcmMakePrototype<vcmCommandCursorVisit>},
     {vcmECommandType_LEVELSCREENSHOT, &vcmMakePrototype<vcmCommandLevelScreenshot>},
-    {vcmECommandType_PROJECTOPENPLACEMENT, nullptr},
+    {vcmECommandType_PROJECTOPENPLACEMENT, &vcmMakePrototype<vcmCommandProjectOpenPlacement>},
     {vcmECommandType_GATHERSTATISTICS, &vcmMakePrototype<vcmCommandGatherStatistics>},
     {vcmECommandType_BUDGET, &vcmMakePrototype<vcmCommandBudget>},
-    {vcmECommandType_CHANGECAMERA, nullptr},
+    {vcmECommandType_CHANGECAMERA, &vcmMakePrototype<vcmCommandChangeCamera>},
     {vcmECommandType_MEGASCREENSHOT, &vcmMakePrototype<vcmCommandMegaScreenshot>},
     {vcmECommandType_CITYBUDGET, &vcmMakePrototype<vcmCommandCityBudget>},
     {vcmECommandType_SIMSTATE, &vcmMakePrototype<vcmCommandSimState>},

@@ -8,6 +8,7 @@
 #include "mpPropertyManager.h"
 #include "mpPropertySet.h"
 #include "oxFileUtils.h"
+#include "oxLog.h"
 #include "oxPath.h"
 #include "oxXML.h"
 #include "vbViewMessenger.h"
@@ -57,6 +58,14 @@ bool vcmCommandOpenPlacement::Init(const oxString* first, const oxString* second
         path.erase(0, 1);
     if (path.find("data/design/") == std::string::npos)
         path = "data/design/" + path;
+    // The text comes from a tool, a script or a command file: a class outside the design
+    // folder (a ".." part, a drive or stream name) is refused and nothing is kept.
+    if (!oxIsConfinedPath(path))
+    {
+        OX_ERROR("VIEWCOMMAND", "vcmCommandOpenPlacement::Init : design path <%s> leaves the data folder, refused",
+                 path.c_str());
+        return false;
+    }
     m_strPlacementClass = path.c_str();
     m_strPlacementOptions = second ? second->c_str() : "";
     return true;

@@ -12,6 +12,9 @@ public:
     explicit vcmCommandOpenPlacement(ccmCommandDesc* desc);
     bool Execute() override;
     ccmCommand* Clone() override;
+    // "close" and "validate" kept as they are; any other text a class below
+    // "data/design/" with second as its options. A class that would leave the data
+    // folder fails, with an Error.
     bool Init(const oxString* first, const oxString* second) override;
     bool IsBlocking() override { return true; }
     bool Serialize(oxXMLElement* element, bool load) override;

@@ -19,6 +19,7 @@ enum vcmECursorKind : s32
     vcmECursorKind_PLAY = 0,
     vcmECursorKind_PLACEMENT = 1,
     vcmECursorKind_BUILDINGEDITOR = 2,
+    vcmECursorKind_VISIT = 7,
 };
 
 // One hit of a pick along a ray, in distance order, as its display link gives it.

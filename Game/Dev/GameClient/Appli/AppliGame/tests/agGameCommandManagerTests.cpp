@@ -117,7 +117,6 @@ TEST_F(agCommandFixture, ToolsPostingATypeWithoutClassAreRefusedOnceAtStart)
     } refused[] = {
         {"v3CursorLandscape", "LANDSCAPE", 13},
         {"v3CursorAvatar", "CURSORAVATAR", 17},
-        {"v3CursorVisit", "CURSORVISIT", 18},
     };
     EXPECT_EQ(std::size(refused), m_Log.CountIf([](const tfRecordingLog::Record& r) {
         return r.m_iType == oxLogType_WARNING && r.m_sText.find("which has no command class") != std::string::npos;
@@ -131,9 +130,11 @@ TEST_F(agCommandFixture, ToolsPostingATypeWithoutClassAreRefusedOnceAtStart)
         EXPECT_EQ(1u, m_Log.Count(oxLogType_WARNING, text));
         EXPECT_TRUE(manager.IsRefused(row.m_uType));
     }
-    // The building editor's types have their classes.
-    for (u32 type : {1u, 9u, 10u, 11u})
+    // The building editor's types and the visit cursor's clicks have their classes.
+    for (u32 type : {1u, 9u, 10u, 11u, 18u})
         EXPECT_FALSE(manager.IsRefused(type)) << type;
+    EXPECT_EQ(0u, m_Log.Count(oxLogType_WARNING, "The tool v3CursorVisit posts the command CURSORVISIT (18), which "
+                                                 "has no command class: that action of the tool is disabled"));
     m_Log.Clear();
     const oxString click("MouseDownLeft");
     for (const auto& row : refused)
@@ -148,7 +149,8 @@ TEST_F(agCommandFixture, ToolsPostingATypeWithoutClassAreRefusedOnceAtStart)
     EXPECT_FALSE(again.IsRefused(17));
     EXPECT_EQ(0u, m_Log.Count(oxLogType_WARNING, "The tool v3CursorAvatar posts the command CURSORAVATAR (17), which "
                                                  "has no command class: that action of the tool is disabled"));
-    EXPECT_TRUE(again.IsRefused(18));
+    for (const auto& row : refused)
+        EXPECT_EQ(row.m_uType != 17, again.IsRefused(row.m_uType)) << row.m_pCommand;
     vcmCommandFactories::s_Set(17, nullptr);
 }
 

@@ -445,13 +445,17 @@ TEST_F(PlacementThroughTheView, OpenMoveRaiseAndClickPlaceWithTheCursorsCommands
     EXPECT_EQ(cursors->GetCursorByIndex(v3ECursorType_PLAY), Current());
     EXPECT_FALSE(manager->IsActive());
     EXPECT_FALSE(placing->IsOpen());
-    // A class outside the design folder from a command never opens.
+    // A class outside the design folder from a command is refused by the command, with its
+    // Error, and never opens.
     records.Clear();
-    Post(vcmECommandType_OPENPLACEMENT, "../../secret.class");
+    const oxString secret("../../secret.class");
+    const oxString none("");
+    EXPECT_EQ(nullptr, commands.CreateCommand(vcmECommandType_OPENPLACEMENT, true, &secret, &none));
+    EXPECT_EQ(1u, records.CountFrom(oxLogType_ERROR, "VIEWCOMMAND"));
     Frame();
     Frame();
     EXPECT_FALSE(manager->IsActive());
-    EXPECT_EQ(1u, records.CountFrom(oxLogType_ERROR_BUILD, "CURSORPLACEMENT"));
+    EXPECT_EQ(0u, records.CountFrom(oxLogType_ERROR_BUILD, "CURSORPLACEMENT"));
 }
 
 // A replayed record's opening comes from a file and skips the command's own text

@@ -29,9 +29,12 @@
 #include "v3CursorPlay.h"
 #include "v3CursorTestSupport.h"
 #include "v3CursorVisit.h"
+#include "vcmCommandBase.h"
 #include "vcmCommandCursorPlay.h"
+#include "vcmCommandCursorVisit.h"
 #include "vcmCommandFactories.h"
 #include "vcmECommandType.h"
+#include "vcmViewReceivers.h"
 
 namespace
 {
@@ -251,13 +254,19 @@ TEST_F(PlayCursor, InputPostsCursorPlayCommandsAndLeavesTheArrowsToTheCamera)
             commands.Queued());
     }
 
-    // The visit cursor: no Suppr, its clicks as CursorVisit (a type no factory makes yet:
-    // the command manager refuses it), Escape as the play cursor's.
+    // The visit cursor: no Suppr, its presses as CursorVisit (the release posts nothing),
+    // Escape as the play cursor's.
     v3PlayCommands visit;
     m_oVisit.OnCursorSuppr(event);
     m_oVisit.OnMouseDownLeft(event);
+    m_oVisit.OnMouseUpLeft(event);
+    m_oVisit.OnMouseDownRight(event);
     EXPECT_TRUE(m_oVisit.OnCursorEsc(event));
-    EXPECT_EQ(std::vector<std::string>{of(vcmECommandEventType_DESELECT)}, visit.Queued());
+    const std::string visitType = std::to_string((s32)vcmECommandType_CURSORVISIT);
+    EXPECT_EQ((std::vector<std::string>{visitType + ":" + std::to_string((s32)vcmECommandEventType_MOUSEDOWNLEFT),
+                                        visitType + ":" + std::to_string((s32)vcmECommandEventType_MOUSEDOWNRIGHT),
+                                        of(vcmECommandEventType_DESELECT)}),
+              visit.Queued());
 }
 
 TEST_F(PlayCursor, TheVisitCursorSelectsOnlyMeetingPlacesAndTellsTheScriptEveryDeselection)
@@ -307,5 +316,72 @@ TEST_F(PlayCursor, AFailingVisitScriptKeepsTheSelectionAndAnEntityWithoutPrototy
     m_aEntities[0].SetPrototype(nullptr);
     m_oVisit.SelectOnly(&m_aEntities[0]);
     EXPECT_EQ("", Letters(m_oVisit.GetSelection()));
+}
+// The view's answers for the visit cursor command: the pick gives one entity, the visit
+// cursor (7) holds the selection.
+class v3VisitReceivers : public vcmViewReceivers
+{
+public:
+    explicit v3VisitReceivers(v3CursorVisit& visit) : m_rVisit(visit) {}
+    bool HasCursor(s32 kind) const override { return kind == vcmECursorKind_VISIT; }
+    void Pick(const P3f&, const P3f&, std::vector<vcmPickHit>& hits) override
+    {
+        hits.clear();
+        vcmPickHit hit;
+        hit.m_iKind = vcmPickHit::E_KIND_ENTITY;
+        hit.m_pEntity = m_pUnder;
+        if (m_pUnder)
+            hits.push_back(hit);
+    }
+    ceEntity* GetFirstSelected(s32 kind) const override
+    {
+        return kind == vcmECursorKind_VISIT && !m_rVisit.GetSelection().empty() ? m_rVisit.GetSelection().front()
+                                                                                : nullptr;
+    }
+    void SetSelection(s32 kind, ceEntity* entity) override
+    {
+        if (kind == vcmECursorKind_VISIT)
+            m_rVisit.SelectOnly(entity);
+    }
+
+    v3CursorVisit& m_rVisit;
+    ceEntity* m_pUnder = nullptr;
+};
+
+using VisitCursorCommandOnTheVisitCursor = PlayCursor;
+
+// The visit cursor's click, posted as the command, selects the meeting place under the
+// pointer through the play command's logic with one VISIT:OnSelectEntity call.
+TEST_F(VisitCursorCommandOnTheVisitCursor, ALeftPressSelectsTheMeetingPlaceUnderThePointerOnce)
+{
+    m_pRouted = &m_oVisit;
+    v3VisitReceivers receivers(m_oVisit);
+    vcmViewContext context;
+    context.m_pReceivers = &receivers;
+    vcmCommandBase::s_SetViewContext(&context);
+    ccmCommandDesc desc(oxFixedString("CURSORVISIT"), (s32)vcmECommandType_CURSORVISIT);
+    const oxString down("MouseDownLeft");
+    const struct
+    {
+        const char* under; // "" nothing
+        const char* selection;
+        const char* calls;
+    } rows[] = {
+        {"a", "a", "S"}, // a meeting place
+        {"b", "", "D"},  // a shop: the selection dropped
+        {"c", "c", "S"}, // another meeting place
+        {"", "", "D"},   // nothing under the pointer
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.under);
+        receivers.m_pUnder = *row.under ? &m_aEntities[row.under[0] - 'a'] : nullptr;
+        vcmCommandCursorVisit command(&desc);
+        ASSERT_TRUE(command.Init(&down, nullptr));
+        EXPECT_TRUE(command.Execute());
+        EXPECT_EQ(row.selection, Letters(m_oVisit.GetSelection()));
+        EXPECT_EQ(row.calls, Calls());
+    }
+    vcmCommandBase::s_SetViewContext(nullptr);
 }
 } // namespace

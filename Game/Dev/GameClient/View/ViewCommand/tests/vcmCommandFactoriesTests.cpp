@@ -6,6 +6,7 @@
 #include "vcmCommandBlueprint.h"
 #include "vcmCommandBudget.h"
 #include "vcmCommandBus.h"
+#include "vcmCommandChangeCamera.h"
 #include "vcmCommandChangeState.h"
 #include "vcmCommandCityBudget.h"
 #include "vcmCommandConsole.h"
@@ -13,6 +14,7 @@
 #include "vcmCommandCursorBuildingEditor.h"
 #include "vcmCommandCursorPlacement.h"
 #include "vcmCommandCursorPlay.h"
+#include "vcmCommandCursorVisit.h"
 #include "vcmCommandDisplaySimInfo.h"
 #include "vcmCommandEditionMoveEntity.h"
 #include "vcmCommandEditionPlaceEntity.h"
@@ -21,6 +23,7 @@
 #include "vcmCommandGemTourism.h"
 #include "vcmCommandMetro.h"
 #include "vcmCommandOpenPlacement.h"
+#include "vcmCommandProjectOpenPlacement.h"
 #include "vcmCommandResource.h"
 #include "vcmCommandScene.h"
 #include "vcmCommandScreenshot.h"
@@ -67,6 +70,9 @@ const vcmBuiltType s_aBuiltTypes[] = {
     {vcmECommandType_SIMSTATE, &typeid(vcmCommandSimState)},
     {vcmECommandType_BUS, &typeid(vcmCommandBus)},
     {vcmECommandType_METRO, &typeid(vcmCommandMetro)},
+    {vcmECommandType_CURSORVISIT, &typeid(vcmCommandCursorVisit)},
+    {vcmECommandType_PROJECTOPENPLACEMENT, &typeid(vcmCommandProjectOpenPlacement)},
+    {vcmECommandType_CHANGECAMERA, &typeid(vcmCommandChangeCamera)},
 };
 
 const vcmBuiltType* vcmFindBuiltType(u32 type)
@@ -131,4 +137,17 @@ TEST_F(vcmViewCommandFixture, FactorySlotCanBeFilledAndEmptiedAgain)
     EXPECT_EQ(maker, vcmCommandFactories::s_Get(empty));
     vcmCommandFactories::s_Set(empty, nullptr);
     EXPECT_EQ(nullptr, vcmCommandFactories::s_Get(empty));
+}
+
+// The avatar's clicks and the playback placement come with the live layer (the player's
+// avatar, the playback definitions): until then their slots stay empty.
+TEST_F(vcmViewCommandFixture, TypesWaitingForTheLiveLayerHaveNoFactory)
+{
+    const vcmECommandType waiting[] = {vcmECommandType_CURSORAVATAR, vcmECommandType_PLAYBACKPLACEMENT};
+    for (vcmECommandType type : waiting)
+    {
+        SCOPED_TRACE((u32)type);
+        EXPECT_EQ(nullptr, vcmFindBuiltType((u32)type));
+        EXPECT_EQ(nullptr, vcmCommandFactories::s_Get((u32)type));
+    }
 }
