@@ -10,7 +10,9 @@
 #include "lmdLiveRandom.h"
 #include "lsnActor.h"
 #include "lsnActorPool.h"
+#include "mpIterator.h"
 #include "mpPropertySet.h"
+#include "doObjectDesc.h"
 #include "oxEnumText.h"
 #include "oxFileWatcher.h"
 #include "oxFileUtils.h"
@@ -53,6 +55,30 @@ std::string PrototypeDBNormal(const std::string& text)
         if (c == '\\')
             c = '/';
     return out;
+}
+
+// "actor/displayobject" into the display description. Model files are read by the display
+// layer: a file name that is not a relative path below the install tree is refused (an Error
+// naming the prototype file) and the description keeps no model.
+void ReadDisplay(const oxXMLElement& document, lsnPrototype& prototype, const std::string& file)
+{
+    oxXMLElement* display = document.FindPath("actor/displayobject");
+    if (!display)
+        return;
+    doObjectDesc& desc = prototype.GetDisplayDesc();
+    mpIterator iterator;
+    desc.GetProperties(iterator);
+    iterator.SerializeXML(display, 0);
+    for (oxString* model : {&desc.m_strResourceFile, &desc.m_strPlaceholderFile})
+        if (!model->IsEmpty() && !oxIsConfinedPath(model->c_str()))
+        {
+            OX_ERROR(kPrototypeChannel,
+                     "[lsnDBPrototype] Resolve : (%s) Refused display file '%s': not below the install tree.",
+                     file.c_str(), model->c_str());
+            desc.m_strResourceFile = "";
+            desc.m_strPlaceholderFile = "";
+            break;
+        }
 }
 
 // "actor/displayobject/pickable" when the file gives it as a truth value.
@@ -198,6 +224,7 @@ lsnPrototypePtr lsnDBPrototype::Resolve(const char* name, lsnPrototypePtr* fresh
         return cached;
     }
     lsnPrototypePtr prototype(m_vCreators[(size_t)value]());
+    ReadDisplay(*document, *prototype, text);
     ReadPickable(*document, *prototype);
     prototype->ReadCasting(*document);
     prototype->ReadAttachments(*document);

@@ -2,11 +2,14 @@
 // display: slots, the free list, reuse by prototype and class, and what clearing leaves alone.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <vector>
 
 #include "../../../Display/DisplayLive/tests/dlActorTestWorld.h"
 #include "TestSupport/tfRecordingLog.h"
+#include "cbXMLBank.h"
 #include "dlActor.h"
 #include "dlPedestrian.h"
 #include "dlStatic.h"
@@ -18,6 +21,7 @@
 #include "lsnDBPrototype.h"
 #include "lsnFactory.h"
 #include "lsnPrototype.h"
+#include "mpPropertyManager.h"
 
 namespace
 {
@@ -40,6 +44,11 @@ protected:
         dlActorWorld::SetUp();
         if (HasFatalFailure())
             return;
+        // Description property sets register with the property manager, as in the game.
+        m_bOwnsPropertyManager = !mpPropertyManager::s_GetInstance();
+        if (m_bOwnsPropertyManager)
+            mpPropertyManager::Create(false);
+        mpPropertyManager::s_GetInstance()->RegisterTypes();
         lsnActor::s_CreateTransformActors(16);
         ASSERT_TRUE(m_Database.Init());
         m_Log.Clear();
@@ -51,6 +60,8 @@ protected:
         if (m_Database.GetInternalState() != clSimpleton::EState_INSTANCE)
             m_Database.Destroy();
         lsnActor::s_DestroyTransformActors();
+        if (m_bOwnsPropertyManager)
+            mpPropertyManager::Destroy();
         dlActorWorld::TearDown();
     }
 
@@ -92,6 +103,7 @@ protected:
         return m_Flags.back().get();
     }
 
+    bool m_bOwnsPropertyManager = false;
     lsnDBPrototype m_Database{3u};
     std::vector<lsnActor*> m_Owned;
     std::vector<std::unique_ptr<bool>> m_Flags;
@@ -276,6 +288,60 @@ TEST_F(ActorPool, ClearingDestroysReleasedActorsAndLetsActorsInUseGo)
     EXPECT_FALSE(*inUseGone);
     EXPECT_EQ(-1, last->GetPoolIndex());
     EXPECT_EQ(0u, Reports());
+}
+
+TEST_F(ActorPool, NamesAndQueriesAcquireTheActorsOfTheirPrototype)
+{
+    const bool madeBank = cbXMLBank::Create();
+    lsnFactory factory;
+    ASSERT_TRUE(factory.Init());
+    std::filesystem::create_directories("data/design/actor");
+    const char* cart = "data/design/actor/cart.actor";
+    std::ofstream(cart) << "<actor><class>STATIC</class><displayobject><resourcefile>models/prop.sgbin</resourcefile>"
+                           "<placeholderfile>models/prop.sgbin</placeholderfile><pickable>false</pickable>"
+                           "</displayobject></actor><casting><type>cart</type></casting>";
+    std::ofstream("data/design/actor/bad.actor")
+        << "<actor><class>STATIC</class><displayobject><resourcefile>/etc/passwd</resourcefile></displayobject>"
+           "</actor>";
+    m_Database.SetLoaded(true);
+    lsnActor* actor = factory.CreateActor(cart);
+    ASSERT_NE(nullptr, actor);
+    ASSERT_NE(nullptr, actor->GetDisplayObject());
+    EXPECT_FALSE(actor->GetPrototype()->IsPickable());
+    ASSERT_TRUE(m_Database.RegisterActor(actor));
+    Forget(actor);
+    const struct
+    {
+        const char* name;
+        bool withClass;
+        lsnEActorClass actorClass;
+        bool found;
+    } rows[] = {
+        {cart, true, lsnEActorClass_VEHICLE, false},
+        {cart, false, lsnEActorClass_UNDEFINED, true},
+        {"Data\\Design\\Actor\\Cart.actor", true, lsnEActorClass_STATIC, true},
+        {"/type==cart", false, lsnEActorClass_UNDEFINED, true},
+        {"/type==cart", true, lsnEActorClass_STATIC, true},
+        {"/type==cart", true, lsnEActorClass_VEHICLE, false}, // the query itself finds nothing
+        {"../cart.actor", false, lsnEActorClass_UNDEFINED, false},
+    };
+    for (const auto& row : rows)
+    {
+        ASSERT_TRUE(m_Database.ReleaseActor(actor));
+        lsnActor* got =
+            row.withClass ? m_Database.AcquireActor(row.name, row.actorClass) : m_Database.AcquireActor(row.name);
+        EXPECT_EQ(row.found ? actor : nullptr, got) << row.name;
+    }
+    // A model outside the install tree is refused and the prototype keeps no model.
+    m_Log.Clear();
+    lsnPrototypePtr bad = m_Database.Resolve("data/design/actor/bad.actor");
+    ASSERT_NE(nullptr, bad);
+    EXPECT_TRUE(bad->GetDisplayDesc().m_strResourceFile.IsEmpty());
+    EXPECT_TRUE(m_Log.Has(oxLogType_ERROR, "[lsnDBPrototype] Resolve : (data/design/actor/bad.actor) Refused display "
+                                           "file '/etc/passwd': not below the install tree."));
+    factory.Destroy();
+    if (madeBank)
+        cbXMLBank::Destroy();
 }
 
 TEST_F(ActorPool, WithoutAPoolEveryOperationAssertsAndGivesNothing)
