@@ -1,8 +1,9 @@
 // The live layer's readers, picked by the first byte: layout entry elements read as actor,
 // scene and beacon entries (what reads is written and read back to the same values and remap
 // list), the vehicle brand list (every brand kept, the marketing filter always one brand or
-// none), an actor prototype file (a prototype that resolves is of a class with a creator
-// and answers queries), motion file titles, one a line, filed by the animation database
+// none), a whole actor prototype file with its attachments (a prototype that resolves is of a
+// class with a creator, holds the attachments the file lists, gives fresh copies that leave the
+// map alone, and answers queries and name lists), motion file titles, one a line, filed by the animation database
 // (every key it makes is one the title gives, every list holds its files, the names count them),
 // and the attachment entries of an actor file (every kept entry names a prototype; registered
 // with the two blank slots and written, they read back as the same entries).
@@ -21,6 +22,7 @@
 #include "mpIterator.h"
 #include "mpPropertyManager.h"
 #include "mpPropertySet.h"
+#include "oxVector.h"
 #include "oxXML.h"
 #include "tfFuzzSupport.h"
 
@@ -100,14 +102,37 @@ void Prototype(const uint8_t* data, size_t size)
     {
         TF_FUZZ_CHECK(prototype->GetClass() == lsnEActorClass_STATIC);
         TF_FUZZ_CHECK(database.Resolve("FUZZ.actor") == prototype);
+        // The attachments are those the document lists; only a prototype with some has a
+        // property set, and it is registered without blank slots.
+        oxXML document;
+        const std::string text(reinterpret_cast<const char*>(data), size);
+        if (document.Parse(text.c_str()))
+        {
+            lsnPrototype_Static listed;
+            listed.ReadAttachments(document);
+            TF_FUZZ_CHECK(listed.GetCount() == prototype->GetCount());
+        }
+        TF_FUZZ_CHECK((prototype->GetPropertySet() != nullptr) == (prototype->GetCount() > 0));
+        // A fresh copy is new, has the two blank slots and leaves the map alone.
+        lsnPrototypePtr fresh;
+        TF_FUZZ_CHECK(database.Resolve("fuzz.actor", &fresh, lsnEActorClass_UNDEFINED) == prototype);
+        TF_FUZZ_CHECK(fresh && fresh != prototype && fresh->GetCount() == prototype->GetCount() + 2);
+        TF_FUZZ_CHECK(database.GetCount() == 1);
         database.SetLoaded(true);
         std::string type;
         const bool hasType = prototype->GetCastingValue("casting/type", type);
         if (hasType && type.find_first_of(",;") == std::string::npos)
             TF_FUZZ_CHECK(database.Query(("/type==" + type).c_str(), lsnEActorClass_UNDEFINED).size() == 1);
         if (!hasType)
+        {
             TF_FUZZ_CHECK(database.Query("/type==none", lsnEActorClass_UNDEFINED).size() == 1);
+            oxVString names;
+            TF_FUZZ_CHECK(database.QueryNames(names, "/type==none", lsnEActorClass_UNDEFINED) == 1);
+            TF_FUZZ_CHECK(names.size() == 1 && std::string(names[0].c_str()) == "fuzz");
+        }
     }
+    else
+        TF_FUZZ_CHECK(database.GetCount() == 0);
     database.Destroy();
     if (madeBank)
         cbXMLBank::Destroy();

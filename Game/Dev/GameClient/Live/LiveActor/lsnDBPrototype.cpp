@@ -6,11 +6,20 @@
 #include <cctype>
 #include <string>
 
+#include "cbGlobalSettings.h"
 #include "cbXMLBank.h"
 #include "clExpression.h"
+#include "lmdLiveRandom.h"
+#include "lsnActor.h"
+#include "lsnActorPool.h"
+#include "mpIterator.h"
+#include "mpPropertySet.h"
+#include "doObjectDesc.h"
 #include "oxEnumText.h"
+#include "oxFileWatcher.h"
 #include "oxFileUtils.h"
 #include "oxLog.h"
+#include "oxPath.h"
 #include "oxXML.h"
 #include "oxVector.h"
 
@@ -40,6 +49,53 @@ std::string Extension(const std::string& name, size_t* dot)
     return name.substr(found + 1);
 }
 
+// '\' turned into '/' and every letter lowered.
+std::string PrototypeDBNormal(const std::string& text)
+{
+    std::string out = PrototypeDBLower(text);
+    for (char& c : out)
+        if (c == '\\')
+            c = '/';
+    return out;
+}
+
+// "actor/displayobject" into the display description. Model files are read by the display
+// layer: a file name that is not a relative path below the install tree is refused (an Error
+// naming the prototype file) and the description keeps no model.
+void ReadDisplay(const oxXMLElement& document, lsnPrototype& prototype, const std::string& file)
+{
+    oxXMLElement* display = document.FindPath("actor/displayobject");
+    if (!display)
+        return;
+    doObjectDesc& desc = prototype.GetDisplayDesc();
+    mpIterator iterator;
+    desc.GetProperties(iterator);
+    iterator.SerializeXML(display, 0);
+    for (oxString* model : {&desc.m_strResourceFile, &desc.m_strPlaceholderFile})
+        if (!model->IsEmpty() && !oxIsConfinedPath(model->c_str()))
+        {
+            OX_ERROR(kPrototypeChannel,
+                     "[lsnDBPrototype] Resolve : (%s) Refused display file '%s': not below the install tree.",
+                     file.c_str(), model->c_str());
+            desc.m_strResourceFile = "";
+            desc.m_strPlaceholderFile = "";
+            break;
+        }
+}
+
+// "actor/displayobject/pickable" when the file gives it as a truth value.
+void ReadPickable(const oxXMLElement& document, lsnPrototype& prototype)
+{
+    const oxXMLElement* element = document.FindPath("actor/displayobject/pickable");
+    if (!element || !element->GetData())
+        return;
+    const std::string value = PrototypeDBLower(element->GetData());
+    if (value == "true" || value == "1")
+        prototype.SetPickable(true);
+    else if (value == "false" || value == "0")
+        prototype.SetPickable(false);
+}
+
 lsnPrototype* MakeStaticPrototype() { return new lsnPrototype_Static(); }
 } // namespace
 
@@ -47,12 +103,17 @@ lsnDBPrototype::lsnDBPrototype() = default;
 
 lsnDBPrototype::lsnDBPrototype(u32 seed) : m_Random(seed) {}
 
-lsnDBPrototype::~lsnDBPrototype() = default;
+lsnDBPrototype::~lsnDBPrototype()
+{
+    m_WatchConnection.disconnect();
+    m_pActorsPool.reset();
+}
 
 bool lsnDBPrototype::Init()
 {
     if (!clSimpleton::Init())
         return false;
+    m_pActorsPool = std::make_unique<lsnActorPool>(lsnActorPool::s_uDefaultLimit);
     m_vCreators.assign((size_t)lsnEActorClass_COUNT, nullptr);
     m_vCreators[lsnEActorClass_STATIC] = &MakeStaticPrototype;
     return true;
@@ -60,20 +121,46 @@ bool lsnDBPrototype::Init()
 
 bool lsnDBPrototype::Start()
 {
-    if (!clSimpleton::Start())
+    const bool started = clDB::Start();
+    if (m_pActorsPool)
+        m_pActorsPool->ReadSize();
+    if (!started)
         return false;
-    return LoadAll();
+    cbGlobalSettings* settings = cbGlobalSettings::s_GetInstanceIfAny();
+    if (settings && settings->GetBoolOrAdd(s_szFileWatchSetting, false))
+    {
+        m_WatchConnection.disconnect();
+        // Delivered by the watcher's Dispatch, which the main loop runs.
+        m_WatchConnection = oxFileWatcher::GetInstance()->Connect(
+            oxString("*.actor"), [this](const oxString& path) { OnFileChanged(path); });
+    }
+    return true;
 }
 
-bool lsnDBPrototype::Shutdown() { return clSimpleton::Shutdown(); }
+bool lsnDBPrototype::Shutdown()
+{
+    m_WatchConnection.disconnect();
+    return clDB::Shutdown();
+}
 
 bool lsnDBPrototype::Destroy()
 {
     m_vCreators.clear();
     m_Results.clear();
+    m_QueryCache.clear();
+    m_QueryOrder.clear();
     m_Prototypes.clear();
-    m_bLoaded = false;
+    m_uFlags &= ~(u32)(E_FLAG_STAGED | E_FLAG_LOADED);
+    m_pActorsPool.reset();
     return clSimpleton::Destroy();
+}
+
+void lsnDBPrototype::SetLoaded(bool loaded)
+{
+    if (loaded)
+        m_uFlags |= E_FLAG_LOADED;
+    else
+        m_uFlags &= ~(u32)(E_FLAG_STAGED | E_FLAG_LOADED);
 }
 
 std::string lsnDBPrototype::s_MakeKey(const char* path)
@@ -81,14 +168,10 @@ std::string lsnDBPrototype::s_MakeKey(const char* path)
     std::string name(path ? path : "");
     size_t dot = 0;
     Extension(name, &dot);
-    std::string key = PrototypeDBLower(name.substr(0, dot));
-    for (char& c : key)
-        if (c == '\\')
-            c = '/';
-    return key;
+    return PrototypeDBNormal(name.substr(0, dot));
 }
 
-lsnPrototypePtr lsnDBPrototype::Resolve(const char* name, lsnEActorClass filter)
+lsnPrototypePtr lsnDBPrototype::Resolve(const char* name, lsnPrototypePtr* freshCopy, lsnEActorClass filter)
 {
     const std::string text(name ? name : "");
     size_t dot = 0;
@@ -96,11 +179,20 @@ lsnPrototypePtr lsnDBPrototype::Resolve(const char* name, lsnEActorClass filter)
     if (strcasecmp(extension.c_str(), "actor") != 0 && strcasecmp(extension.c_str(), "class") != 0)
         return GetRandom(text.c_str(), filter);
 
+    // Names come from data and from visitors' descriptions: only a place below the install tree
+    // is read.
+    if (!oxIsConfinedPath(text))
+    {
+        OX_ERROR(kPrototypeChannel, "[lsnDBPrototype] Resolve : (%s) Refused: the path is not below the install tree.",
+                 text.c_str());
+        return lsnPrototypePtr();
+    }
+
     const std::string key = s_MakeKey(text.c_str());
     lsnPrototypePtr cached;
     if (auto found = m_Prototypes.find(key); found != m_Prototypes.end())
         cached = found->second;
-    if (cached)
+    if (cached && !freshCopy)
         return cached;
 
     oxXMLPtr document =
@@ -113,42 +205,71 @@ lsnPrototypePtr lsnDBPrototype::Resolve(const char* name, lsnEActorClass filter)
         OX_ERROR(kPrototypeChannel, "[lsnDBPrototype] Corruption! Invalid actor class in file '%s'", text.c_str());
         return cached;
     }
+    const char* classText = classElement->GetData() ? classElement->GetData() : "";
     s32 value = 0;
     u32 position = 0;
-    if (!oxEnumReadText(*oxEnumText<lsnEActorClass>::s_GetInstance(), oxString(classElement->GetData()), position,
-                        value))
+    if (!oxEnumReadText(*oxEnumText<lsnEActorClass>::s_GetInstance(), oxString(classText), position, value))
         return cached;
     if (value == lsnEActorClass_UNDEFINED)
     {
-        OX_ERROR(kPrototypeChannel, "[lsnDBPrototype] Resolve : (%s) Actor class is undefined.",
-                 classElement->GetData());
+        OX_ERROR(kPrototypeChannel, "[lsnDBPrototype] Resolve : (%s) Actor class is undefined.", classText);
         return cached;
     }
     if (value < 0 || value >= (s32)lsnEActorClass_COUNT)
     {
-        OX_ERROR(kPrototypeChannel, "[lsnDBPrototype] Resolve : (%s) Actor class is invalid.", classElement->GetData());
+        OX_ERROR(kPrototypeChannel, "[lsnDBPrototype] Resolve : (%s) Actor class is invalid.", classText);
         return cached;
     }
     if ((size_t)value >= m_vCreators.size() || !m_vCreators[(size_t)value])
     {
-        OX_ERROR(kPrototypeChannel, "[lsnDBPrototype] Resolve : (%s) Actor class is not supported.",
-                 classElement->GetData());
+        OX_ERROR(kPrototypeChannel, "[lsnDBPrototype] Resolve : (%s) Actor class is not supported.", classText);
         return cached;
     }
     lsnPrototypePtr prototype(m_vCreators[(size_t)value]());
+    ReadDisplay(*document, *prototype, text);
+    ReadPickable(*document, *prototype);
     prototype->ReadCasting(*document);
+    prototype->ReadAttachments(*document);
     prototype->SetKey(key);
+    if (freshCopy)
+    {
+        // The editor's copy shows free attachment slots as well.
+        prototype->RegisterAttachments(&prototype->MakePropertySet(), true);
+        *freshCopy = prototype;
+        return cached;
+    }
+    if (prototype->GetCount() > 0)
+        prototype->RegisterAttachments(&prototype->MakePropertySet(), false);
     m_Prototypes[key] = prototype;
     return prototype;
+}
+
+std::vector<lsnPrototypePtr>& lsnDBPrototype::MakeCacheEntry(const QueryKey& key)
+{
+    auto found = m_QueryCache.find(key);
+    if (found != m_QueryCache.end())
+    {
+        found->second.clear();
+        return found->second;
+    }
+    // Scripts can ask any number of distinct queries: the oldest is forgotten past the bound.
+    while (m_QueryOrder.size() >= s_uMaxCachedQueries)
+    {
+        m_QueryCache.erase(m_QueryOrder.front());
+        m_QueryOrder.pop_front();
+    }
+    m_QueryOrder.push_back(key);
+    return m_QueryCache[key];
 }
 
 const std::vector<lsnPrototypePtr>& lsnDBPrototype::Query(const char* query, lsnEActorClass filter,
                                                           std::vector<std::string>* names)
 {
     m_Results.clear();
-    if (!m_bLoaded)
+    if (!IsLoaded())
         return m_Results;
     const std::string text = PrototypeDBLower(query ? query : "");
+    std::vector<lsnPrototypePtr>& entry = MakeCacheEntry(QueryKey((s32)filter, text));
     std::vector<clExpressionPtr> expressions;
     size_t start = 0;
     while (start <= text.size())
@@ -191,15 +312,36 @@ const std::vector<lsnPrototypePtr>& lsnDBPrototype::Query(const char* query, lsn
         if (names)
             names->push_back(key);
     }
+    entry = m_Results;
     return m_Results;
+}
+
+u32 lsnDBPrototype::QueryNames(oxVString& names, const char* query, lsnEActorClass filter)
+{
+    names.clear();
+    std::vector<std::string> keys;
+    Query(query, filter, &keys);
+    for (const std::string& key : keys)
+        names.push_back(oxString(key.c_str()));
+    return (u32)names.size();
+}
+
+u32 lsnDBPrototype::Draw(u32 count)
+{
+    if (lmdLiveRandom::s_HasInstance())
+        return lmdLiveRandom::s_GetInstance()->RandomInt(count);
+    return m_Random.GetInt(count - 1);
 }
 
 lsnPrototypePtr lsnDBPrototype::GetRandom(const char* query, lsnEActorClass filter)
 {
+    const QueryKey key((s32)filter, PrototypeDBLower(query ? query : ""));
+    if (auto found = m_QueryCache.find(key); found != m_QueryCache.end() && !found->second.empty())
+        return found->second[Draw((u32)found->second.size())];
     Query(query, filter);
     if (m_Results.empty())
         return lsnPrototypePtr();
-    lsnPrototypePtr match = m_Results[m_Random.GetInt((u32)m_Results.size() - 1)];
+    lsnPrototypePtr match = m_Results[Draw((u32)m_Results.size())];
     m_Results.clear();
     return match;
 }
@@ -210,6 +352,85 @@ bool lsnDBPrototype::LoadAll()
     oxFileFunc::ListFilesToVector(files, s_szActorFolder, oxString("*.actor"), false, true);
     for (const oxString& file : files)
         Resolve(file.c_str());
-    m_bLoaded = true;
+    m_Results.reserve(m_Prototypes.size());
     return true;
 }
+
+void lsnDBPrototype::OnFileChanged(const oxString& path)
+{
+    std::string text = PrototypeDBNormal(path.c_str());
+    const size_t design = text.find("/data/design/");
+    if (design != std::string::npos)
+        text = text.substr(design + 1);
+    m_Prototypes.erase(s_MakeKey(text.c_str()));
+    Resolve(text.c_str());
+}
+
+bool lsnDBPrototype::CheckPool() const
+{
+    OX_ASSERT_TEXT(m_pActorsPool != nullptr, "LIVE", "m_pActorsPool", "Pool d'acteurs null");
+    return m_pActorsPool != nullptr;
+}
+
+lsnActor* lsnDBPrototype::AcquireFromPool(const lsnPrototypePtr& prototype, const lsnEActorClass* actorClass)
+{
+    if (!prototype)
+        return nullptr;
+    return m_pActorsPool->Acquire(prototype.get(), actorClass);
+}
+
+lsnActor* lsnDBPrototype::AcquireActor(const lsnPrototypePtr& prototype, lsnEActorClass actorClass)
+{
+    if (!CheckPool())
+        return nullptr;
+    OX_CRITICAL_SECTION_SCOPE(m_Lock);
+    return AcquireFromPool(prototype, &actorClass);
+}
+
+lsnActor* lsnDBPrototype::AcquireActor(const char* name, lsnEActorClass actorClass)
+{
+    if (!CheckPool())
+        return nullptr;
+    OX_CRITICAL_SECTION_SCOPE(m_Lock);
+    return AcquireFromPool(Resolve(name, actorClass), &actorClass);
+}
+
+lsnActor* lsnDBPrototype::AcquireActor(const char* name)
+{
+    if (!CheckPool())
+        return nullptr;
+    OX_CRITICAL_SECTION_SCOPE(m_Lock);
+    return AcquireFromPool(Resolve(name), nullptr);
+}
+
+lsnActor* lsnDBPrototype::AcquireActor(const lsnPrototypePtr& prototype)
+{
+    if (!CheckPool())
+        return nullptr;
+    OX_CRITICAL_SECTION_SCOPE(m_Lock);
+    return AcquireFromPool(prototype, nullptr);
+}
+
+bool lsnDBPrototype::ReleaseActor(lsnActor* actor) { return CheckPool() && m_pActorsPool->Release(actor); }
+
+bool lsnDBPrototype::RegisterActor(lsnActor* actor) { return CheckPool() && actor && m_pActorsPool->Register(actor); }
+
+void lsnDBPrototype::ClearActors()
+{
+    if (CheckPool())
+        m_pActorsPool->Clear();
+}
+
+bool lsnDBPrototype::IsPoolFull() { return CheckPool() && m_pActorsPool->IsFull(); }
+
+u32 lsnDBPrototype::GetAvailableActorCount() { return CheckPool() ? m_pActorsPool->GetAvailableCount() : 0u; }
+
+u32 lsnDBPrototype::GetPoolSize() const { return m_pActorsPool ? m_pActorsPool->GetLimit() : 0u; }
+
+u32 lsnDBPrototype::GetPoolActorCount() const { return m_pActorsPool ? m_pActorsPool->GetSlotCount() : 0u; }
+
+u32 lsnDBPrototype::GetPoolFreeSlots() const { return m_pActorsPool ? m_pActorsPool->GetFreeCount() : 0u; }
+
+u32 lsnDBPrototype::GetPoolCreationCount() const { return m_pActorsPool ? m_pActorsPool->GetMisses() : 0u; }
+
+u32 lsnDBPrototype::GetPoolRetrieveCount() const { return m_pActorsPool ? m_pActorsPool->GetHits() : 0u; }

@@ -1,6 +1,16 @@
 #include "lsnPrototype.h"
 
+#include "mpPropertySet.h"
 #include "oxXML.h"
+
+lsnPrototype::~lsnPrototype() = default;
+
+mpPropertyTree& lsnPrototype::MakePropertySet()
+{
+    if (!m_pPropertySet)
+        m_pPropertySet = std::make_unique<mpPropertyTree>();
+    return *m_pPropertySet;
+}
 
 bool lsnPrototype::IsKindOf(lsnEActorClass) const { return false; }
 

@@ -12,13 +12,14 @@
 #include "lsnPrototypeAttachements.h"
 #include "oxString.h"
 
+class mpPropertyTree;
 class oxXMLElement;
 
 class lsnPrototype : public lsnPrototypeAttachements, public clPropertySet
 {
 public:
     explicit lsnPrototype(lsnEActorClass actorClass) : m_eClass(actorClass) {}
-    ~lsnPrototype() override = default;
+    ~lsnPrototype() override;
 
     // False in the base; each typed prototype answers for its own class, then asks its base.
     virtual bool IsKindOf(lsnEActorClass actorClass) const;
@@ -42,6 +43,10 @@ public:
     // "actor/displayobject/pickable": whether picking an actor's display yields the actor.
     bool IsPickable() const { return m_bPickable; }
     void SetPickable(bool pickable) { m_bPickable = pickable; }
+    // The prototype's own property set (what editors show), made on first request.
+    mpPropertyTree& MakePropertySet();
+    // Null until MakePropertySet.
+    mpPropertyTree* GetPropertySet() const { return m_pPropertySet.get(); }
 
 private:
     lsnEActorClass m_eClass;
@@ -49,6 +54,7 @@ private:
     std::string m_sKey;
     doObjectDesc m_oDisplayDesc;
     bool m_bPickable = true;
+    std::unique_ptr<mpPropertyTree> m_pPropertySet;
 };
 
 // The typed prototypes: each answers IsKindOf for its own class and asks its base otherwise.

@@ -11,10 +11,15 @@
 #include "TestSupport/tfGolden.h"
 #include "TestSupport/tfRecordingLog.h"
 #include "TestSupport/tfStringTable.h"
+#include "cbGlobalSettings.h"
 #include "cbXMLBank.h"
 #include "lsnActor.h"
 #include "lsnDBPrototype.h"
 #include "lsnFactory.h"
+#include "mpPropertyManager.h"
+#include "mpPropertySet.h"
+#include "oxFileWatcher.h"
+#include "oxVector.h"
 
 namespace
 {
@@ -29,30 +34,53 @@ protected:
             std::filesystem::temp_directory_path() / ("tf_prototypes_" + std::to_string(::getpid()) + "_" +
                                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(m_Folder / "data/design/actor");
+        // Prototype names are paths below the install tree: the test runs from its folder.
+        m_Home = std::filesystem::current_path();
+        std::filesystem::current_path(m_Folder);
         m_bMadeBank = cbXMLBank::Create();
+        // Attachment entries register their property sets with the property manager.
+        m_bMadeProperties = !mpPropertyManager::s_GetInstance();
+        if (m_bMadeProperties)
+            mpPropertyManager::Create(false);
+        mpPropertyManager::s_GetInstance()->RegisterTypes();
+        m_bMadeSettings = !cbGlobalSettings::s_GetInstanceIfAny();
+        if (m_bMadeSettings)
+            cbGlobalSettings::Create();
         ASSERT_TRUE(m_Database.Init());
         ASSERT_TRUE(m_Factory.Init());
     }
     void TearDown() override
     {
         m_Factory.Destroy();
+        if (m_Database.GetInternalState() == clSimpleton::EState_STAGE2)
+            m_Database.Shutdown();
         m_Database.Destroy();
+        if (m_bMadeSettings)
+            cbGlobalSettings::Destroy();
+        if (m_bMadeProperties)
+            mpPropertyManager::Destroy();
         if (m_bMadeBank)
             cbXMLBank::Destroy();
+        std::filesystem::current_path(m_Home);
         std::filesystem::remove_all(m_Folder);
     }
 
-    // Writes an actor file of that class and casting keys; returns its path.
-    std::string Write(const std::string& name, const std::string& actorClass, const std::string& casting)
+    // Writes an actor file of that class, casting keys and further actor elements; returns its
+    // path below the folder.
+    static std::string Write(const std::string& name, const std::string& actorClass, const std::string& casting,
+                             const std::string& actor = std::string())
     {
-        const std::filesystem::path file = m_Folder / "data/design/actor" / name;
-        std::ofstream(file) << "<actor>" << (actorClass.empty() ? "" : "<class>" + actorClass + "</class>")
+        const std::string file = std::string("data/design/actor/") + name;
+        std::ofstream(file) << "<actor>" << (actorClass.empty() ? "" : "<class>" + actorClass + "</class>") << actor
                             << "</actor><casting>" << casting << "</casting>";
-        return file.string();
+        return file;
     }
 
+    std::filesystem::path m_Home;
     std::filesystem::path m_Folder;
     bool m_bMadeBank = false;
+    bool m_bMadeProperties = false;
+    bool m_bMadeSettings = false;
     lsnDBPrototype m_Database{7u};
     lsnFactory m_Factory;
 };
@@ -65,12 +93,7 @@ TEST_F(ActorPrototypes, FileNamesResolveToOneCachedPrototypePerKey)
     EXPECT_EQ(lsnEActorClass_STATIC, first->GetClass());
     EXPECT_TRUE(first->IsKindOf(lsnEActorClass_STATIC));
     EXPECT_FALSE(first->IsKindOf(lsnEActorClass_VEHICLE));
-    std::string other = path;
-    other.replace(other.size() - 11, 11, "BENCH.Actor");
-    for (char& c : other)
-        if (c == '/')
-            c = '\\';
-    EXPECT_EQ(first, m_Database.Resolve(other.c_str()));
+    EXPECT_EQ(first, m_Database.Resolve("Data\\Design\\Actor\\BENCH.Actor"));
     EXPECT_EQ(1u, m_Database.GetCount());
 
     const std::string classFile = Write("lamp.class", "STATIC", "");
@@ -94,6 +117,7 @@ TEST_F(ActorPrototypes, FilesWithoutAUsableClassAreReportedAndNotCached)
         {"void.actor", "UNDEFINED", oxLogType_ERROR,
          "[lsnDBPrototype] Resolve : (UNDEFINED) Actor class is undefined."},
         {"big.actor", "15", oxLogType_ERROR, "[lsnDBPrototype] Resolve : (15) Actor class is invalid."},
+        {"bigger.actor", "16", oxLogType_ERROR, "[lsnDBPrototype] Resolve : (16) Actor class is invalid."},
     };
     for (const auto& row : rows)
     {
@@ -106,7 +130,7 @@ TEST_F(ActorPrototypes, FilesWithoutAUsableClassAreReportedAndNotCached)
     const std::string missing = Write("missing.actor", "", "");
     EXPECT_EQ(nullptr, m_Database.Resolve(missing.c_str()));
     EXPECT_TRUE(log.Has(oxLogType_ERROR, "[lsnDBPrototype] Corruption! Invalid actor class in file '" + missing + "'"));
-    EXPECT_EQ(nullptr, m_Database.Resolve((m_Folder / "absent.actor").string().c_str()));
+    EXPECT_EQ(nullptr, m_Database.Resolve("data/design/actor/absent.actor"));
     EXPECT_EQ(0u, m_Database.GetCount());
 }
 
@@ -119,9 +143,9 @@ TEST_F(ActorPrototypes, QueriesTestTheCastingKeysOfALoadedDatabase)
     m_Database.Resolve(Write("blue.actor", "STATIC", "<type>CAR</type>").c_str());
     m_Database.Resolve(Write("stop.actor", "STATIC", "<type>bus</type><cardealer>1</cardealer>").c_str());
     // A file without a casting section: the prototype has no casting set, and every key reads as none.
-    const std::filesystem::path bare = m_Folder / "data/design/actor/bare.actor";
+    const std::string bare = "data/design/actor/bare.actor";
     std::ofstream(bare) << "<actor><class>STATIC</class></actor>";
-    lsnPrototypePtr barePrototype = m_Database.Resolve(bare.string().c_str());
+    lsnPrototypePtr barePrototype = m_Database.Resolve(bare.c_str());
     ASSERT_NE(nullptr, barePrototype);
     EXPECT_EQ(nullptr, barePrototype->FindPropertySet());
     EXPECT_STREQ("private", barePrototype->GetService().c_str());
@@ -158,7 +182,7 @@ TEST_F(ActorPrototypes, QueriesTestTheCastingKeysOfALoadedDatabase)
     // A query is no file: the name resolves to one of its matches.
     lsnPrototypePtr drawn = m_Database.Resolve("/type==bus");
     ASSERT_NE(nullptr, drawn);
-    EXPECT_EQ(m_Database.s_MakeKey(m_Folder.string().c_str()) + "/data/design/actor/stop", drawn->GetKey());
+    EXPECT_EQ("data/design/actor/stop", drawn->GetKey());
     EXPECT_EQ(nullptr, m_Database.GetRandom("/type==plane"));
 }
 
@@ -205,6 +229,143 @@ TEST_F(ActorPrototypes, FactoryCreatesStartedActorsOfResolvedPrototypes)
     EXPECT_EQ(nullptr, m_Factory.CreateActor("/type==plane"));
     EXPECT_TRUE(log.Has(oxLogType_WARNING, "[lsnFactory] CreateActor : no actor prototype matches '/type==plane'."));
     EXPECT_EQ(0u, log.CountAsserts());
+}
+
+TEST_F(ActorPrototypes, NamesOutsideTheInstallTreeAreRefusedBeforeAnyRead)
+{
+    for (const char* name : {"../x.actor", "/etc/x.actor", "data/../../x.actor", "c:/x.actor", "..\\x.class"})
+    {
+        tfRecordingLog log;
+        lsnPrototypePtr fresh;
+        EXPECT_EQ(nullptr, m_Database.Resolve(name));
+        EXPECT_EQ(nullptr, m_Database.Resolve(name, &fresh, lsnEActorClass_UNDEFINED));
+        EXPECT_EQ(nullptr, fresh) << name;
+        EXPECT_TRUE(log.Has(oxLogType_ERROR, std::string("[lsnDBPrototype] Resolve : (") + name +
+                                                 ") Refused: the path is not below the install tree."))
+            << name;
+    }
+    EXPECT_EQ(0u, m_Database.GetCount());
+}
+
+TEST_F(ActorPrototypes, QueriesAreNamedInKeyOrderAndEvaluatedAgainUntilTheyMatch)
+{
+    for (const char* name : {"tram.actor", "bus.actor", "coach.actor"})
+        m_Database.Resolve(Write(name, "STATIC", "<type>road</type><scale>1.5</scale>").c_str());
+    m_Database.SetLoaded(true);
+    oxVString names;
+    names.push_back(oxString("stale"));
+    EXPECT_EQ(3u, m_Database.QueryNames(names, "/type==road", lsnEActorClass_UNDEFINED));
+    ASSERT_EQ(3u, (u32)names.size());
+    const char* expected[] = {"data/design/actor/bus", "data/design/actor/coach", "data/design/actor/tram"};
+    for (u32 i = 0; i < 3; ++i)
+        EXPECT_STREQ(expected[i], names[i].c_str());
+
+    const struct
+    {
+        const char* name;
+        bool match;
+    } rows[] = {
+        {"/scale==1.5", true},                   // its extension is 5: a query
+        {"/TYPE==Road", true}, {"/type", false}, // no operator: no condition at all
+        {"/type=road", false}, {"/type==rail", false},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(row.match, m_Database.Resolve(row.name) != nullptr) << row.name;
+
+    // An empty answer is not trusted: a prototype added since is found.
+    EXPECT_EQ(nullptr, m_Database.GetRandom("/type==rail"));
+    lsnPrototypePtr rail = m_Database.Resolve(Write("metro.actor", "STATIC", "<type>rail</type>").c_str());
+    ASSERT_NE(nullptr, rail);
+    EXPECT_EQ(rail, m_Database.GetRandom("/type==rail"));
+    // A cached answer keeps answering; distinct queries beyond the bound drop the oldest first.
+    for (u32 i = 0; i < lsnDBPrototype::s_uMaxCachedQueries + 50; ++i)
+        m_Database.GetRandom(("/type==road;/n" + std::to_string(i) + "==none").c_str());
+    EXPECT_EQ(lsnDBPrototype::s_uMaxCachedQueries, m_Database.GetCachedQueryCount());
+    EXPECT_EQ(rail, m_Database.GetRandom("/type==rail"));
+    EXPECT_NE(nullptr, m_Database.GetRandom("/type==road;/n0==none"));
+}
+
+TEST_F(ActorPrototypes, FreshCopiesAreNewOnEveryCallAndLeaveTheMapAlone)
+{
+    const std::string entry = "<attachements><attachement00><prototypeDefinition>data/design/actor/cart.actor"
+                              "</prototypeDefinition></attachement00></attachements>";
+    const std::string path = Write("wagon.actor", "STATIC", "<type>wagon</type>", entry);
+    lsnPrototypePtr first;
+    lsnPrototypePtr second;
+    EXPECT_EQ(nullptr, m_Database.Resolve(path.c_str(), &first, lsnEActorClass_UNDEFINED)); // nothing cached yet
+    ASSERT_NE(nullptr, first);
+    EXPECT_EQ(0u, m_Database.GetCount());
+    lsnPrototypePtr cached = m_Database.Resolve(path.c_str());
+    ASSERT_NE(nullptr, cached);
+    EXPECT_EQ(cached, m_Database.Resolve(path.c_str(), &second, lsnEActorClass_UNDEFINED));
+    ASSERT_NE(nullptr, second);
+    EXPECT_NE(first, second);
+    EXPECT_NE(cached, second);
+    EXPECT_EQ(1u, m_Database.GetCount());
+    EXPECT_EQ(cached, m_Database.Resolve(path.c_str()));
+    // The editor's copy shows two blank attachment slots; the cached one only its entry.
+    ASSERT_NE(nullptr, second->GetPropertySet());
+    EXPECT_EQ(3u, second->GetCount());
+    EXPECT_NE(nullptr, second->GetPropertySet()->FindByPath("actor/attachements/attachement02/bone"));
+    ASSERT_NE(nullptr, cached->GetPropertySet());
+    EXPECT_EQ(1u, cached->GetCount());
+    EXPECT_NE(nullptr, cached->GetPropertySet()->FindByPath("actor/attachements/attachement00/prototypeDefinition"));
+    EXPECT_EQ(nullptr, cached->GetPropertySet()->FindByPath("actor/attachements/attachement01"));
+    // Without attachments no property set is made.
+    EXPECT_EQ(nullptr, m_Database.Resolve(Write("plain.actor", "STATIC", "").c_str())->GetPropertySet());
+}
+
+TEST_F(ActorPrototypes, StartLoadsTheFolderAndWatchesFilesOnlyWhenTheSettingIsOn)
+{
+    const std::string car = Write("car.actor", "STATIC", "<type>car</type>");
+    Write("lamp.class", "STATIC", "<type>lamp</type>");
+    std::filesystem::create_directories("data/design/actor/vehicle");
+    Write("vehicle/van.actor", "STATIC", "<type>van</type>");
+    oxFileWatcher* watcher = oxFileWatcher::GetInstance();
+    cbGlobalSettings* settings = cbGlobalSettings::s_GetInstance();
+    settings->GetUIntOrAdd("Live/PoolSize", 40);
+    const u32 watches = watcher->GetWatchCount();
+
+    // Off (the setting made as false): no connection.
+    ASSERT_TRUE(m_Database.Start());
+    EXPECT_FALSE(settings->GetBoolOrAdd("Live/DBPrototype/FileWatch", true));
+    EXPECT_FALSE(m_Database.IsWatching());
+    EXPECT_EQ(watches, watcher->GetWatchCount());
+    EXPECT_NE(0u, m_Database.GetFlags() & clDB::E_FLAG_LOADED);
+    EXPECT_EQ(2u, m_Database.GetCount()); // ".class" files are not listed
+    EXPECT_EQ(40u, m_Database.GetPoolSize());
+    ASSERT_TRUE(m_Database.Shutdown());
+    ASSERT_TRUE(m_Database.Destroy());
+
+    // On: a changed file is read again when the watcher delivers the change.
+    ASSERT_TRUE(m_Database.Init());
+    cbGlobalSettings::Destroy();
+    ASSERT_TRUE(cbGlobalSettings::Create());
+    EXPECT_TRUE(cbGlobalSettings::s_GetInstance()->GetBoolOrAdd("Live/DBPrototype/FileWatch", true));
+    ASSERT_TRUE(m_Database.Start());
+    ASSERT_TRUE(m_Database.IsWatching());
+    lsnPrototypePtr old = m_Database.Resolve(car.c_str());
+    ASSERT_NE(nullptr, old);
+    lsnActor* actor = m_Factory.CreateActor(car.c_str());
+    ASSERT_NE(nullptr, actor);
+    Write("car.actor", "STATIC", "<type>truck</type>");
+    watcher->NotifyChange(oxString((m_Folder.string() + "/Data/Design/Actor/Car.actor").c_str()));
+    watcher->Dispatch();
+    lsnPrototypePtr reloaded = m_Database.Resolve(car.c_str());
+    ASSERT_NE(nullptr, reloaded);
+    EXPECT_NE(old, reloaded);
+    std::string type;
+    EXPECT_TRUE(reloaded->GetCastingValue("casting/type", type));
+    EXPECT_EQ("truck", type);
+    EXPECT_EQ(old, actor->GetPrototype());
+    lsnFactory::DestroyActor(actor);
+    ASSERT_TRUE(m_Database.Shutdown());
+    EXPECT_FALSE(m_Database.IsWatching());
+    // Disconnected: a later change reads nothing.
+    Write("car.actor", "STATIC", "<type>bike</type>");
+    watcher->NotifyChange(oxString(car.c_str()));
+    watcher->Dispatch();
+    EXPECT_EQ(reloaded, m_Database.Resolve(car.c_str()));
 }
 
 TEST(lsnActorTransform, SetTransformRecordsEveryPartAndGivesItBack)
