@@ -190,9 +190,9 @@ TEST_F(ActorPrototypes, QueriesTestTheCastingKeysOfALoadedDatabase)
 // of that type finds it (the query turned each '\' into '/' and found nothing).
 TEST_F(ActorPrototypes, APrototypeIsFoundByTheQueryOfItsOwnType)
 {
-    const std::filesystem::path file = m_Folder / "data/design/actor/finding.actor";
-    std::filesystem::copy_file(tfGoldenPath("LiveActor", "actor_type_with_backslashes.actor"), file);
-    lsnPrototypePtr prototype = m_Database.Resolve(file.string().c_str());
+    const std::string file = "data/design/actor/finding.actor";
+    std::filesystem::copy_file(tfGoldenPath("LiveActor", "actor_type_with_backslashes.actor"), m_Folder / file);
+    lsnPrototypePtr prototype = m_Database.Resolve(file.c_str());
     ASSERT_NE(nullptr, prototype);
     m_Database.SetLoaded(true);
     std::string type;
