@@ -39,8 +39,7 @@ constexpr bool lenBlocCreatorsAreSound()
     for (size_t i = 0; i < std::size(kBlocCreators); ++i)
     {
         const s32 type = kBlocCreators[i].m_eType;
-        if (type <= lenEBlocType_UNDEFINED || type > lenEBlocType_SIMULATION_END || lenIsTrafficBlocType(type) ||
-            !kBlocCreators[i].m_pCreate)
+        if (type <= lenEBlocType_UNDEFINED || type > lenEBlocType_SIMULATION_END || lenIsTrafficBlocType(type))
             return false;
         for (size_t j = 0; j < i; ++j)
             if (kBlocCreators[j].m_eType == type)

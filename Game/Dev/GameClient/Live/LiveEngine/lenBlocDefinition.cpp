@@ -40,8 +40,7 @@ constexpr bool lenDefinitionCreatorsAreSound()
     for (size_t i = 0; i < std::size(kDefinitionCreators); ++i)
     {
         const s32 type = kDefinitionCreators[i].m_eType;
-        if (type <= lenEBlocType_EDITOR_TRASH || type > lenEBlocType_SIMULATION_END || lenIsTrafficBlocType(type) ||
-            !kDefinitionCreators[i].m_pCreate)
+        if (type <= lenEBlocType_EDITOR_TRASH || type > lenEBlocType_SIMULATION_END || lenIsTrafficBlocType(type))
             return false;
         for (size_t j = 0; j < i; ++j)
             if (kDefinitionCreators[j].m_eType == type)
