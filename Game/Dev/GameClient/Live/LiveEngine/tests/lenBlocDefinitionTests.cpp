@@ -3,32 +3,18 @@
 #include <string>
 
 #include "TestSupport/tfRecordingLog.h"
-#include "TestSupport/tfStringTable.h"
 #include "lenBlocDefinition.h"
-#include "mpPropertyManager.h"
+#include "lenBlocTestSupport.h"
 #include "oxXML.h"
 
 namespace
 {
 const char* const kCreationFailed = "[lenBlocDefinition] s_Create : bloc definition creation failed!";
 
-class BlocDefinitions : public ::testing::Test
+// The bloc tests' property manager, with the reading helpers of the definitions.
+class BlocDefinitions : public lenBlocTest
 {
 protected:
-    void SetUp() override
-    {
-        tfEnsureStringTable();
-        m_bOwnsPropertyManager = !mpPropertyManager::s_GetInstance();
-        if (m_bOwnsPropertyManager)
-            mpPropertyManager::Create(false);
-        mpPropertyManager::s_GetInstance()->RegisterTypes();
-    }
-    void TearDown() override
-    {
-        if (m_bOwnsPropertyManager)
-            mpPropertyManager::Destroy();
-    }
-
     // The tree read from the document's first element into a plain root.
     static void Read(const char* text, lenBlocDefinition& root)
     {
@@ -51,7 +37,6 @@ protected:
     }
 
     tfRecordingLog m_oLog;
-    bool m_bOwnsPropertyManager = false;
 };
 
 TEST_F(BlocDefinitions, TheExampleTreeKeepsItsSerialAndReportsTheBlocsWithoutAClass)
