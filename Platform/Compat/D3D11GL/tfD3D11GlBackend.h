@@ -127,14 +127,14 @@ inline bool FormatOf(DXGI_FORMAT f, GlFormat& out)
 
 inline std::atomic<bool> s_bForceCpuDecode{false};
 
-// A resource's GL copy and which side holds the newest bytes.
-bool IsS3tc(DXGI_FORMAT f) { return f >= DXGI_FORMAT_BC1_TYPELESS && f <= DXGI_FORMAT_BC3_UNORM_SRGB; }
+inline bool IsS3tc(DXGI_FORMAT f) { return f >= DXGI_FORMAT_BC1_TYPELESS && f <= DXGI_FORMAT_BC3_UNORM_SRGB; }
 
 inline bool IsSrgb(DXGI_FORMAT f)
 {
     return f == DXGI_FORMAT_BC1_UNORM_SRGB || f == DXGI_FORMAT_BC2_UNORM_SRGB || f == DXGI_FORMAT_BC3_UNORM_SRGB;
 }
 
+// A resource's GL copy and which side holds the newest bytes.
 struct Mirror
 {
     bool m_bDecodeOnCpu = false; // block-compressed bytes decoded to RGBA before upload
