@@ -28,8 +28,31 @@ float4 main(float4 pos : SV_Position, float2 uv : TEXCOORD0) : SV_Target { retur
 constexpr UINT kSize = 256;
 } // namespace
 
+namespace
+{
+// The objects the program made, released in the reverse order at every way out, so that the
+// program ends holding nothing (a leak check run over it finds none).
+struct Made
+{
+    std::vector<IUnknown*> m_vObjects;
+    template <class T>
+    T* Keep(T* object)
+    {
+        if (object)
+            m_vObjects.push_back(object);
+        return object;
+    }
+    ~Made()
+    {
+        for (auto it = m_vObjects.rbegin(); it != m_vObjects.rend(); ++it)
+            (*it)->Release();
+    }
+};
+} // namespace
+
 int main(int argc, char** argv)
 {
+    Made made;
     if (std::string(tfD3D11SelectBackend("gl")) != "gl")
     {
         std::fprintf(stderr, "No OpenGL here: %s\n", "see the warning above");
@@ -40,32 +63,45 @@ int main(int argc, char** argv)
     if (FAILED(D3D11CreateDevice(nullptr, D3D_DRIVER_TYPE_HARDWARE, nullptr, 0, nullptr, 0, D3D11_SDK_VERSION, &device,
                                  nullptr, &context)))
         return 1;
+    made.Keep(device);
+    made.Keep(context);
     ID3DBlob *vsCode = nullptr, *psCode = nullptr, *errors = nullptr;
     if (FAILED(D3DCompile(kVs, std::strlen(kVs), "quad", nullptr, nullptr, "main", "vs_5_0", 0, 0, &vsCode, &errors)) ||
         FAILED(D3DCompile(kPs, std::strlen(kPs), "quad", nullptr, nullptr, "main", "ps_5_0", 0, 0, &psCode, &errors)))
     {
+        made.Keep(vsCode);
+        made.Keep(psCode);
+        made.Keep(errors);
         std::fprintf(stderr, "%s\n", errors ? static_cast<const char*>(errors->GetBufferPointer()) : "compile failed");
         return 1;
     }
+    made.Keep(vsCode);
+    made.Keep(psCode);
+    made.Keep(errors);
     ID3D11VertexShader* vs = nullptr;
     ID3D11PixelShader* ps = nullptr;
     device->CreateVertexShader(vsCode->GetBufferPointer(), vsCode->GetBufferSize(), nullptr, &vs);
     device->CreatePixelShader(psCode->GetBufferPointer(), psCode->GetBufferSize(), nullptr, &ps);
+    made.Keep(vs);
+    made.Keep(ps);
     const D3D11_INPUT_ELEMENT_DESC elements[] = {{"POSITION", 0, DXGI_FORMAT_R32G32B32_FLOAT, 0, 0, 0, 0},
                                                  {"TEXCOORD", 0, DXGI_FORMAT_R32G32_FLOAT, 0, 12, 0, 0}};
     ID3D11InputLayout* layout = nullptr;
     device->CreateInputLayout(elements, 2, vsCode->GetBufferPointer(), vsCode->GetBufferSize(), &layout);
+    made.Keep(layout);
     const float quad[] = {-1, 1, 0, 0, 0, 1, 1, 0, 1, 0, -1, -1, 0, 0, 1, 1, -1, 0, 1, 1};
     D3D11_BUFFER_DESC vbd{sizeof(quad), D3D11_USAGE_DEFAULT, D3D11_BIND_VERTEX_BUFFER, 0, 0, 0};
     D3D11_SUBRESOURCE_DATA vinit{quad, 0, 0};
     ID3D11Buffer* vb = nullptr;
     device->CreateBuffer(&vbd, &vinit, &vb);
+    made.Keep(vb);
     // A slightly turned, shrunken quad (column-major storage).
     const float camera[] = {0.6f, -0.2f, 0, 0.05f, 0.3f, 0.7f, 0, -0.1f, 0, 0, 1, 0, 0, 0, 0, 1};
     D3D11_BUFFER_DESC cbd{sizeof(camera), D3D11_USAGE_DEFAULT, D3D11_BIND_CONSTANT_BUFFER, 0, 0, 0};
     D3D11_SUBRESOURCE_DATA cinit{camera, 0, 0};
     ID3D11Buffer* cb = nullptr;
     device->CreateBuffer(&cbd, &cinit, &cb);
+    made.Keep(cb);
     std::vector<uint8_t> texels(8 * 8 * 4);
     for (UINT i = 0; i < 64; ++i)
     {
@@ -80,8 +116,10 @@ int main(int argc, char** argv)
     D3D11_SUBRESOURCE_DATA tinit{texels.data(), 32, 0};
     ID3D11Texture2D* texture = nullptr;
     device->CreateTexture2D(&td, &tinit, &texture);
+    made.Keep(texture);
     ID3D11ShaderResourceView* srv = nullptr;
     device->CreateShaderResourceView(texture, nullptr, &srv);
+    made.Keep(srv);
     D3D11_SAMPLER_DESC sd{D3D11_FILTER_MIN_MAG_MIP_POINT,
                           D3D11_TEXTURE_ADDRESS_CLAMP,
                           D3D11_TEXTURE_ADDRESS_CLAMP,
@@ -94,18 +132,22 @@ int main(int argc, char** argv)
                           1000.f};
     ID3D11SamplerState* sampler = nullptr;
     device->CreateSamplerState(&sd, &sampler);
+    made.Keep(sampler);
     D3D11_TEXTURE2D_DESC rd{
         kSize, kSize, 1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0}, D3D11_USAGE_DEFAULT, D3D11_BIND_RENDER_TARGET, 0, 0};
     ID3D11Texture2D* target = nullptr;
     device->CreateTexture2D(&rd, nullptr, &target);
+    made.Keep(target);
     ID3D11RenderTargetView* rtv = nullptr;
     device->CreateRenderTargetView(target, nullptr, &rtv);
+    made.Keep(rtv);
     D3D11_TEXTURE2D_DESC sdesc = rd;
     sdesc.BindFlags = 0;
     sdesc.Usage = D3D11_USAGE_STAGING;
     sdesc.CPUAccessFlags = D3D11_CPU_ACCESS_READ;
     ID3D11Texture2D* staging = nullptr;
     device->CreateTexture2D(&sdesc, nullptr, &staging);
+    made.Keep(staging);
 
     const float sky[4] = {0.35f, 0.55f, 0.8f, 1.f};
     context->ClearRenderTargetView(rtv, sky);
