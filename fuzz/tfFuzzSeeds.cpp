@@ -267,6 +267,15 @@ void SettingsFileSeeds()
          "Type=\"oxBool\">maybe</UseThreading><ScreenWidth>-1</ScreenWidth></Application><Render><DisplayMode>"
          "NOSUCH</DisplayMode></Render>");
 }
+// The FileSystem table's text files: the first byte picks the reader (even: UTF-16, odd: 8-bit).
+// A UTF-16 file with its little-endian mark and two lines, one in big-endian order, and an
+// 8-bit file with CR LF line ends.
+void TxtLinesSeeds()
+{
+    Seed("fuzz_txtlines", 0, std::string("\x00\xff\xfe" "a\0b\0\n\0c\0", 11));
+    Seed("fuzz_txtlines", 1, std::string("\x02\xfe\xff" "\0x\0\n\0\xe9", 9));
+    Seed("fuzz_txtlines", 2, "\x01first line\r\nsecond\r\n\nlast");
+}
 // Packets as the transport writes them: one whole message, then a message in two fragments.
 void PacketSeeds()
 {
@@ -978,6 +987,7 @@ int main(int argc, char** argv)
     PackSeeds();
     LogConfigSeeds();
     SettingsFileSeeds();
+    TxtLinesSeeds();
     NetapiSeeds();
     WordFilterSeeds();
     PacketSeeds();
