@@ -55,10 +55,12 @@ protected:
     }
     void TearDown() override
     {
-        for (lsnActor* actor : m_Owned)
-            lsnFactory::DestroyActor(actor);
+        // The pool goes first: it lets go of the actors still in use, which the test then
+        // destroys (destroyed first, their slots would point at freed actors).
         if (m_Database.GetInternalState() != clSimpleton::EState_INSTANCE)
             m_Database.Destroy();
+        for (lsnActor* actor : m_Owned)
+            lsnFactory::DestroyActor(actor);
         lsnActor::s_DestroyTransformActors();
         if (m_bOwnsPropertyManager)
             mpPropertyManager::Destroy();
