@@ -75,6 +75,8 @@ void tfFuzzHistorySeeds(void (*seed)(const char* harness, int number, const std:
 void tfFuzzGemHistorySeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzTourismSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzGemSectionSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
+void tfFuzzViewSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
+void tfFuzzLiveSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 
 namespace
 {
@@ -272,8 +274,14 @@ void SettingsFileSeeds()
 // 8-bit file with CR LF line ends.
 void TxtLinesSeeds()
 {
-    Seed("fuzz_txtlines", 0, std::string("\x00\xff\xfe" "a\0b\0\n\0c\0", 11));
-    Seed("fuzz_txtlines", 1, std::string("\x02\xfe\xff" "\0x\0\n\0\xe9", 9));
+    Seed("fuzz_txtlines", 0,
+         std::string("\x00\xff\xfe"
+                     "a\0b\0\n\0c\0",
+                     11));
+    Seed("fuzz_txtlines", 1,
+         std::string("\x02\xfe\xff"
+                     "\0x\0\n\0\xe9",
+                     9));
     Seed("fuzz_txtlines", 2, "\x01first line\r\nsecond\r\n\nlast");
 }
 // Packets as the transport writes them: one whole message, then a message in two fragments.
@@ -1308,241 +1316,8 @@ int main(int argc, char** argv)
             climbing.replace(at, 11, "Data/../../");
         Seed("fuzz_water", 3, climbing);
     }
-    // The view's prototype sections behind their selector byte: the PLACEMENT golden, the
-    // PLACINGZONE goldens of versions 1 to 3 and a zone design file.
-    {
-        int viewSeed = 0;
-        Seed("fuzz_viewsections", viewSeed++,
-             std::string(1, '\0') +
-                 tfFuzzReadFile(TF_SOURCE_DIR "/Game/Dev/GameClient/View/ViewPlacement/tests/data/placement_v0.bin"));
-        for (const char* file : {"placingzone_v1.bin", "placingzone_v2.bin", "placingzone_v3.bin"})
-            Seed("fuzz_viewsections", viewSeed++,
-                 std::string(1, '\1') +
-                     tfFuzzReadFile(
-                         (std::string(TF_SOURCE_DIR "/Game/Dev/GameClient/View/ViewPlacementZoning/tests/data/") + file)
-                             .c_str()));
-        for (const char* file : {"zone.class", "placed.class"})
-            Seed("fuzz_viewsections", viewSeed++,
-                 std::string(1, '\2') +
-                     tfFuzzReadFile(
-                         (std::string(TF_SOURCE_DIR "/Game/Dev/GameClient/View/ViewPlacement/tests/data/") + file)
-                             .c_str()));
-        for (const char* file : {"view_section_v0.bin", "view_section_v1.bin"})
-            Seed("fuzz_viewsections", viewSeed++,
-                 std::string(1, '\3') +
-                     tfFuzzReadFile(
-                         (std::string(TF_SOURCE_DIR "/Game/Dev/GameClient/View/ViewBase/tests/data/") + file).c_str()));
-        for (const char* file : {"project_v0.bin", "project_v1.bin", "project_v2.bin"})
-            Seed("fuzz_viewsections", viewSeed++,
-                 std::string(1, '\4') +
-                     tfFuzzReadFile(
-                         (std::string(TF_SOURCE_DIR "/Game/Dev/GameClient/View/ViewPlacementZoning/tests/data/") + file)
-                             .c_str()));
-    }
-    // The zone tool's chunk: its goldens of versions 0 and 1.
-    for (const char* file : {"zone_tool_v0.bin", "zone_tool_v1.bin"})
-        Seed("fuzz_zone_tool", file[11] - '0',
-             tfFuzzReadFile(
-                 (std::string(TF_SOURCE_DIR "/Game/Dev/GameClient/View/ViewPlacementZoning/tests/data/") + file)
-                     .c_str()));
-    // The zone surfaces' chunks: the road's and the building's goldens behind their kind byte.
-    for (const char* file : {"placement_road_v0.bin", "placement_building_v0.bin"})
-        Seed("fuzz_zone_surfaces", file[10] == 'r' ? 0 : 1,
-             std::string(1, file[10] == 'r' ? '\0' : '\1') +
-                 tfFuzzReadFile(
-                     (std::string(TF_SOURCE_DIR "/Game/Dev/GameClient/View/ViewPlacementZoning/tests/data/") + file)
-                         .c_str()));
-    // A zone's building category: its record golden behind byte 0, a category element behind byte 1.
-    Seed("fuzz_zone_result", 0,
-         std::string(1, '\0') +
-             tfFuzzReadFile(TF_SOURCE_DIR
-                            "/Game/Dev/GameClient/View/ViewPlacementZoning/tests/data/zone_result_v1.bin"));
-    Seed("fuzz_zone_result", 1,
-         "\1<Category Min=\"2\" Max=\"1\" Priority=\"3\" AggregateTags=\"false\">Shops"
-         "<TagSearch><Request>House</Request></TagSearch></Category>");
-    // The road-map zone settings: a PLACINGZONE element naming a road, a pattern, a slope and a filter pass.
-    Seed("fuzz_roadmap_params", 0,
-         "<PlacingZone><Category>ExternRoad<PrototypeFile>r.class</PrototypeFile></Category><Parameters>"
-         "<RoadmapType Type=\"oxString\">OBB</RoadmapType>"
-         "<RoadMaxSlopeDegConstraint Type=\"f32\">45</RoadMaxSlopeDegConstraint>"
-         "<RoadsFilter><Pass1_Order Type=\"oxString\">L_CUT,MIN_CUT</Pass1_Order></RoadsFilter>"
-         "</Parameters></PlacingZone>");
-    // The object placement surface's chunk: its goldens of versions 1 and 2, read plainly and through a save.
-    for (const char* file : {"object_surface_v1.bin", "object_surface_v2.bin"})
-        Seed(
-            "fuzz_object_surface", file[16] - '1',
-            std::string(1, (char)(file[16] - '1')) +
-                tfFuzzReadFile(
-                    (std::string(TF_SOURCE_DIR "/Game/Dev/GameClient/View/ViewPlacement/tests/data/") + file).c_str()));
-    // The cursor manager's scene chunk: its golden, and the golden cut in the transform.
-    {
-        const std::string cursors =
-            tfFuzzReadFile(TF_SOURCE_DIR "/Game/Dev/GameClient/View/View3D/tests/data/cursor_manager_v0.bin");
-        Seed("fuzz_cursorsave", 0, cursors);
-        Seed("fuzz_cursorsave", 1, cursors.substr(0, cursors.size() / 2));
-    }
-    // The cameras: the shipped and the tests' camera files, the camera-list files and
-    // the extra camera files, the camera manager's golden chunk, the cursor manager's
-    // golden transform, the cursor camera's golden transform chunk and text, and the
-    // view manager's golden chunk.
-    {
-        int cameraSeed = 0;
-        const std::string testData = TF_SOURCE_DIR "/Game/Dev/GameClient/View/View3D/tests/data/";
-        for (const std::string& file : {std::string(TF_SOURCE_DIR "/Data/Config/Camera.cfg"), testData + "Camera.cfg"})
-            Seed("fuzz_cameras", cameraSeed++, std::string(1, '\0') + tfFuzzReadFile(file.c_str()));
-        for (const std::string& file :
-             {std::string(TF_SOURCE_DIR "/Data/Config/CameraList.cfg"), testData + "CameraList.cfg"})
-            Seed("fuzz_cameras", cameraSeed++, std::string(1, '\1') + tfFuzzReadFile(file.c_str()));
-        const std::string chunk = tfFuzzReadFile((testData + "camera_manager_v1.bin").c_str());
-        Seed("fuzz_cameras", cameraSeed++, std::string(1, '\2') + chunk);
-        Seed("fuzz_cameras", cameraSeed++, std::string(1, '\2') + chunk.substr(0, chunk.size() / 2));
-        const std::string cursors = tfFuzzReadFile((testData + "cursor_manager_v0.bin").c_str());
-        if (cursors.size() >= 64)
-            Seed("fuzz_cameras", cameraSeed++, std::string(1, '\3') + cursors.substr(cursors.size() - 64));
-        Seed("fuzz_cameras", cameraSeed++,
-             std::string(1, '\3') + tfFuzzReadFile((testData + "cursor_camera_transform.bin").c_str()));
-        for (const std::string& file :
-             {std::string(TF_SOURCE_DIR "/Data/Config/CameraEx.cfg"), testData + "CameraEx.cfg"})
-            Seed("fuzz_cameras", cameraSeed++, std::string(1, '\4') + tfFuzzReadFile(file.c_str()));
-        Seed("fuzz_cameras", cameraSeed++,
-             std::string(1, '\5') + tfFuzzReadFile((testData + "cursor_camera_transform.txt").c_str()));
-        Seed("fuzz_cameras", cameraSeed++,
-             std::string(1, '\6') + tfFuzzReadFile(TF_SOURCE_DIR "/Data/Config/CameraEx.cfg"));
-        Seed("fuzz_cameras", cameraSeed++,
-             std::string(1, '\6') +
-                 "<CameraEx><GAME><Display><PathWidth>2</PathWidth><Bus><BusStopIconSize>12,14"
-                 "</BusStopIconSize><BusLineWidth>3</BusLineWidth></Bus></Display></GAME></CameraEx>");
-        // The view manager's golden version 3 chunk, and the same chunk cut short.
-        const std::string view =
-            tfFuzzReadFile(TF_SOURCE_DIR "/Game/Dev/GameClient/View/ViewBase/tests/data/view_manager_scene_v3.bin");
-        Seed("fuzz_cameras", cameraSeed++, std::string(1, '\7') + view);
-        Seed("fuzz_cameras", cameraSeed++, std::string(1, '\7') + view.substr(0, view.size() / 2));
-    }
-    // The interface manager's scene chunk: the v1 and v0 bytes, and the v1 bytes cut short.
-    {
-        const std::string v1("\x01\x00\x00\x0b\x00\x00\x00\x03\x00\x00\x00\x03", 12);
-        Seed("fuzz_interfacesave", 0, v1);
-        Seed("fuzz_interfacesave", 1, std::string("\x00\x00\x00\x07\x00\x00\x00\x03", 8));
-        Seed("fuzz_interfacesave", 2, v1.substr(0, 7));
-    }
-    // The avatar position texts: commas and semicolons, blanks with the instant word, a text cut
-    // after the ninth number.
-    Seed("fuzz_avatarprs", 0, "1,2,3;1,1,1;0,0,0,1");
-    Seed("fuzz_avatarprs", 1, "10.5 -2 3e2 1 1 1 0 0 0.7071068 0.7071068 true");
-    Seed("fuzz_avatarprs", 2, "1 2 3 1 1 1 0 0 0");
-    // The placement rules: the shipped file, the tests' files and a file cut in half.
-    {
-        const std::string shipped = tfFuzzReadFile(TF_SOURCE_DIR "/Data/Config/PlacementRules.cfg");
-        Seed("fuzz_placementrules", 0, shipped);
-        Seed("fuzz_placementrules", 1, shipped.substr(0, shipped.size() / 2));
-        int rulesSeed = 2;
-        for (const char* file : {"placement_rules_manager.cfg", "placement_rules_partial.cfg"})
-            Seed(
-                "fuzz_placementrules", rulesSeed++,
-                tfFuzzReadFile(
-                    (std::string(TF_SOURCE_DIR "/Game/Dev/GameClient/View/ViewPlacement/tests/data/") + file).c_str()));
-        Seed("fuzz_placementrules", rulesSeed++,
-             "<PlacementRules><PlacementTags><UnoptionalTags>Type</UnoptionalTags><OptionalTags>A;B</OptionalTags>"
-             "<AdditionalTags><TagsToFind>House</TagsToFind><TagsToAdd>Park;Shop</TagsToAdd></AdditionalTags>"
-             "<AdditionalTags><TagsToFind/><TagsToAdd>Park</TagsToAdd></AdditionalTags>"
-             "</PlacementTags></PlacementRules>");
-        Seed("fuzz_placementrules", rulesSeed++,
-             "<PlacementRules><DisplayPlacement><TerraformColors><Range>0,0</Range></TerraformColors>"
-             "<SurfaceColors><ValidColors><Box>1,2,3</Box></ValidColors></SurfaceColors>"
-             "<ReportBalloons><Show>1</Show></ReportBalloons></DisplayPlacement></PlacementRules>");
-    }
-    // The editor configuration: the shipped file, the file cut in half, lower-case node names with
-    // unknown and unreadable values.
-    {
-        const std::string shipped = tfFuzzReadFile(TF_SOURCE_DIR "/Data/Config/Editor.cfg");
-        Seed("fuzz_editorcfg", 0, shipped);
-        Seed("fuzz_editorcfg", 1, shipped.substr(0, shipped.size() / 2));
-        Seed("fuzz_editorcfg", 2,
-             "<displayparams><DisplayType>track</DisplayType><DisplayName>Road</DisplayName>"
-             "<DisplaySize>1,2</DisplaySize><Colour>1,2,3,4</Colour></displayparams>"
-             "<DISPLAYPARAMS><DisplayType>TRACK</DisplayType><DisplayName>road</DisplayName>"
-             "<DisplayColor>300,-1,x,4</DisplayColor></DISPLAYPARAMS><Other/>");
-    }
-    // The edited prototype's design file: the saved golden file and its first half.
-    {
-        const std::string saved =
-            tfFuzzReadFile(TF_SOURCE_DIR "/Game/Dev/GameClient/Editor/EditorBase/tests/data/edited_prototype.class");
-        Seed("fuzz_edited_prototype", 0, saved);
-        Seed("fuzz_edited_prototype", 1, saved.substr(0, saved.size() / 2));
-    }
-    // The live readers: an actor and a scene entry with its remap list, the brand list of two
-    // brands, and a static actor prototype with casting keys.
-    Seed("fuzz_live_entries", 0,
-         std::string(1, '\0') +
-             "<LayoutEntry><ID>Car</ID><Type>ACTOR</Type><prototype>/type==car</prototype><defaultvisible>0"
-             "</defaultvisible></LayoutEntry><LayoutEntry><ID>saynete</ID><Type>SAYNETE</Type><prototype>data/design/"
-             "saynete/market.saynete</prototype><remap><remapentry><id>seller</id><reference>Stall</reference>"
-             "</remapentry><remapentry><id>dog</id><reference>[NULLACTOR]</reference></remapentry></remap></"
-             "LayoutEntry>");
-    Seed("fuzz_live_entries", 1,
-         std::string(1, '\1') +
-             "<b><FileName>Dealer_A</FileName><Brand>alpha</Brand><PDMWithoutCarDealer>0.4</PDMWithoutCarDealer>"
-             "<PDMWithCarDealer>0.6</PDMWithCarDealer></b><b><Brand>beta</Brand><PDMWithoutCarDealer>0.5"
-             "</PDMWithoutCarDealer></b>");
-    Seed("fuzz_live_entries", 2,
-         std::string(1, '\2') +
-             "<actor><class>STATIC</class></actor><casting><type>bench</type><service>public</service></casting>");
-    // Motion titles, one a line: variants, a name with an underscore, a tag, a title without a
-    // number, one of three parts and one with a "[" left open.
-    Seed("fuzz_live_entries", 3,
-         std::string(1, '\3') +
-             "a_ma_ca_walk01\na_ma_ca_walk02\na_ma_ca_sit_down03\na_ad_gen_idle01[long]\na_ma_ca_walk\na_ma_ca\n"
-             "A_FC_SP_Wave4294967296\na_al_gen_wave01[open");
-    // The attachment entries of an actor file: two kept, one without a prototype, a gap of three.
-    Seed("fuzz_live_entries", 4,
-         std::string(1, '\4') +
-             "<actor><class>STATIC</class><attachements><attachement00><prototypeDefinition>cart.actor"
-             "</prototypeDefinition><bone>hook</bone><auto>0</auto></attachement00><attachement01><motion>wave"
-             "</motion></attachement01><attachement05><prototypeDefinition>lamp.actor</prototypeDefinition>"
-             "</attachement05></attachements></actor>");
-    // Bloc trees: the example scene code (a SERIAL of a LOG and a TIMER), a SWITCH with its
-    // case over two SERIAL cases by number, and a root with an unknown type and a type
-    // without a class beside a kept sibling.
-    Seed("fuzz_live_blocs", 0,
-         "<code><bloc><type>SERIAL</type><bloc><type>LOG</type><text>hello</text></bloc><bloc><type>TIMER</type>"
-         "<duration>2</duration></bloc></bloc></code>");
-    Seed("fuzz_live_blocs", 1,
-         "<code><bloc><type>SWITCH</type><case>1</case><bloc><type>4</type></bloc><bloc><TYPE>SERIAL</TYPE>"
-         "</bloc></bloc></code>");
-    Seed("fuzz_live_blocs", 2,
-         "<code><bloc><type>NOPE</type></bloc><bloc><type>PRS</type></bloc><Bloc><type>SERIAL</type></Bloc>"
-         "<bloc><type>DEFINITION</type><bloc><type>SWITCH</type></bloc></bloc></code>");
-    // The live controller's chunk: version 4 as a fresh game writes it (seven empty manager
-    // chunks, seed, count 7, seven again), version 3 (seed, a count of 3, one pass), version 2
-    // (a count of 9), version 1 and a later version 5.
-    {
-        cbSave::s_uCurrentVersion = 30;
-        cbSave::s_SetChunkSizeState(nullptr, nullptr);
-        const auto liveChunk = [](u16 version, bool firstPass, bool seed, u32 count) {
-            auto out = std::make_shared<oxStreamBin>();
-            out->SetSerializeMode(oxStreamIO::E_IO_WRITE);
-            {
-                cbSerializeTag tag(*out, version);
-                const auto managers = [&](u32 n) {
-                    for (u32 i = 0; i < n; ++i)
-                        cbSerializeTag empty(*out, 0);
-                };
-                if (firstPass)
-                    managers(7);
-                u32 value = 88;
-                if (seed)
-                    out->SerializeU32(value);
-                out->SerializeU32(count);
-                managers(count < 7 ? count : 7);
-            }
-            return Bytes(*out);
-        };
-        Seed("fuzz_live_chunk", 0, liveChunk(4, true, true, 7));
-        Seed("fuzz_live_chunk", 1, liveChunk(3, false, true, 3));
-        Seed("fuzz_live_chunk", 2, liveChunk(2, false, false, 9));
-        Seed("fuzz_live_chunk", 3, liveChunk(1, false, true, 7));
-        Seed("fuzz_live_chunk", 4, liveChunk(5, true, true, 7));
-    }
+    tfFuzzViewSeeds(&Seed);
+    tfFuzzLiveSeeds(&Seed);
     PrototypeRecordSeeds();
     CitySaveSeeds();
     LayoutFileSeeds();

@@ -1,0 +1,91 @@
+// Seeds of the live readers: layout entries, brand lists, actor prototypes, motion titles and
+// attachment entries (fuzz_live_entries), bloc trees (fuzz_live_blocs) and the live
+// controller's scene chunk (fuzz_live_chunk).
+#include <memory>
+#include <string>
+
+#include "cbSave.h"
+#include "oxStreamBin.h"
+#include "tfFuzzSupport.h"
+
+namespace
+{
+std::string LiveBytes(oxStreamBin& stream) { return std::string((const char*)stream.GetBuffer(), stream.GetSize()); }
+} // namespace
+
+void tfFuzzLiveSeeds(void (*seed)(const char* harness, int number, const std::string& bytes))
+{
+    // The live readers: an actor and a scene entry with its remap list, the brand list of two
+    // brands, and a static actor prototype with casting keys.
+    seed("fuzz_live_entries", 0,
+         std::string(1, '\0') +
+             "<LayoutEntry><ID>Car</ID><Type>ACTOR</Type><prototype>/type==car</prototype><defaultvisible>0"
+             "</defaultvisible></LayoutEntry><LayoutEntry><ID>saynete</ID><Type>SAYNETE</Type><prototype>data/design/"
+             "saynete/market.saynete</prototype><remap><remapentry><id>seller</id><reference>Stall</reference>"
+             "</remapentry><remapentry><id>dog</id><reference>[NULLACTOR]</reference></remapentry></remap></"
+             "LayoutEntry>");
+    seed("fuzz_live_entries", 1,
+         std::string(1, '\1') +
+             "<b><FileName>Dealer_A</FileName><Brand>alpha</Brand><PDMWithoutCarDealer>0.4</PDMWithoutCarDealer>"
+             "<PDMWithCarDealer>0.6</PDMWithCarDealer></b><b><Brand>beta</Brand><PDMWithoutCarDealer>0.5"
+             "</PDMWithoutCarDealer></b>");
+    seed("fuzz_live_entries", 2,
+         std::string(1, '\2') +
+             "<actor><class>STATIC</class></actor><casting><type>bench</type><service>public</service></casting>");
+    // Motion titles, one a line: variants, a name with an underscore, a tag, a title without a
+    // number, one of three parts and one with a "[" left open.
+    seed("fuzz_live_entries", 3,
+         std::string(1, '\3') +
+             "a_ma_ca_walk01\na_ma_ca_walk02\na_ma_ca_sit_down03\na_ad_gen_idle01[long]\na_ma_ca_walk\na_ma_ca\n"
+             "A_FC_SP_Wave4294967296\na_al_gen_wave01[open");
+    // The attachment entries of an actor file: two kept, one without a prototype, a gap of three.
+    seed("fuzz_live_entries", 4,
+         std::string(1, '\4') +
+             "<actor><class>STATIC</class><attachements><attachement00><prototypeDefinition>cart.actor"
+             "</prototypeDefinition><bone>hook</bone><auto>0</auto></attachement00><attachement01><motion>wave"
+             "</motion></attachement01><attachement05><prototypeDefinition>lamp.actor</prototypeDefinition>"
+             "</attachement05></attachements></actor>");
+    // Bloc trees: the example scene code (a SERIAL of a LOG and a TIMER), a SWITCH with its
+    // case over two SERIAL cases by number, and a root with an unknown type and a type
+    // without a class beside a kept sibling.
+    seed("fuzz_live_blocs", 0,
+         "<code><bloc><type>SERIAL</type><bloc><type>LOG</type><text>hello</text></bloc><bloc><type>TIMER</type>"
+         "<duration>2</duration></bloc></bloc></code>");
+    seed("fuzz_live_blocs", 1,
+         "<code><bloc><type>SWITCH</type><case>1</case><bloc><type>4</type></bloc><bloc><TYPE>SERIAL</TYPE>"
+         "</bloc></bloc></code>");
+    seed("fuzz_live_blocs", 2,
+         "<code><bloc><type>NOPE</type></bloc><bloc><type>PRS</type></bloc><Bloc><type>SERIAL</type></Bloc>"
+         "<bloc><type>DEFINITION</type><bloc><type>SWITCH</type></bloc></bloc></code>");
+    // The live controller's chunk: version 4 as a fresh game writes it (seven empty manager
+    // chunks, seed, count 7, seven again), version 3 (seed, a count of 3, one pass), version 2
+    // (a count of 9), version 1 and a later version 5.
+    {
+        cbSave::s_uCurrentVersion = 30;
+        cbSave::s_SetChunkSizeState(nullptr, nullptr);
+        const auto liveChunk = [](u16 version, bool firstPass, bool seed, u32 count) {
+            auto out = std::make_shared<oxStreamBin>();
+            out->SetSerializeMode(oxStreamIO::E_IO_WRITE);
+            {
+                cbSerializeTag tag(*out, version);
+                const auto managers = [&](u32 n) {
+                    for (u32 i = 0; i < n; ++i)
+                        cbSerializeTag empty(*out, 0);
+                };
+                if (firstPass)
+                    managers(7);
+                u32 value = 88;
+                if (seed)
+                    out->SerializeU32(value);
+                out->SerializeU32(count);
+                managers(count < 7 ? count : 7);
+            }
+            return LiveBytes(*out);
+        };
+        seed("fuzz_live_chunk", 0, liveChunk(4, true, true, 7));
+        seed("fuzz_live_chunk", 1, liveChunk(3, false, true, 3));
+        seed("fuzz_live_chunk", 2, liveChunk(2, false, false, 9));
+        seed("fuzz_live_chunk", 3, liveChunk(1, false, true, 7));
+        seed("fuzz_live_chunk", 4, liveChunk(5, true, true, 7));
+    }
+}
