@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <sys/stat.h>
 #include <thread>
@@ -23,6 +24,10 @@
 #include "ceEntityPrototype.h"
 #include "cglTimer.h"
 #include "sbCoEntityPosition.h"
+#include "sltLayoutMarker.h"
+#include "stCoTransportRoute.h"
+#include "stCoTransportRoutePortal.h"
+#include "stTransportRouteManager.h"
 #include "scnCoConstructionState.h"
 #include "ascScriptManager.h"
 #include "csScriptDoc.h"
@@ -122,6 +127,7 @@ bool ascTestAPI::Register()
     RegisterFunction("Test", "SetConstructionState", &ascTestAPI::SetConstructionState);
     RegisterFunction("Test", "FindEntityOfType", &ascTestAPI::FindEntityOfType);
     RegisterFunction("Test", "FindEntityOfClass", &ascTestAPI::FindEntityOfClass);
+    RegisterFunction("Test", "ServeStation", &ascTestAPI::ServeStation);
     if (csScriptManager* scripts = csScriptManager::s_GetInstance())
     {
         LuaPlus::LuaObject meta = scripts->GetLuaState()->GetLuaState()->GetGlobal("MetaTest");
@@ -618,4 +624,23 @@ u32 ascTestAPI::FindEntityOfClass(const char* path)
         if (entities.HasEntity(entity) && entity->GetPrototype() && entity->GetPrototype()->GetFilename() == path)
             return entities.GetEntityHandle(entity);
     throw LuaPlus::LuaException("FindEntityOfClass: no entity of that class");
+}
+
+void ascTestAPI::ServeStation(u32 station, u32 line)
+{
+    ControllerOf(m_pCity);
+    ceEntity* stationEntity = ascEntAPI::s_FindEntity(station);
+    ceEntity* lineEntity = ascEntAPI::s_FindEntity(line);
+    auto* portal = stationEntity ? dynamic_cast<stCoTransportRoutePortal*>(
+                                       stationEntity->GetComponent(stCoTransportRoutePortal::E_COMPONENT_TYPE))
+                                 : nullptr;
+    auto* route =
+        lineEntity ? dynamic_cast<stCoTransportRoute*>(lineEntity->GetComponent(stCoTransportRoute::E_COMPONENT_TYPE))
+                   : nullptr;
+    stTransportRouteManager* routes = stTransportRouteManager::s_FindInstance();
+    if (!portal || !route || !routes)
+        throw LuaPlus::LuaException("ServeStation: no station, line or route manager");
+    stRouteStop* stop = routes->GetOrCreateStopAt(std::make_shared<sltLayoutMarker>());
+    portal->AddStop(stop);
+    route->AddStop(stop);
 }

@@ -111,6 +111,9 @@ public:
     u32 FindEntityOfType(const char* pattern);
     // The same for the class file a prototype was made of (its normalised path).
     u32 FindEntityOfClass(const char* path);
+    // Adds a stop of the metro line entity `line` to the metro station entity `station`
+    // (the route manager owns the stop); errors without a station, a line or the manager.
+    void ServeStation(u32 station, u32 line);
 
 private:
     std::unique_ptr<netPyPeer> m_pPeer;

@@ -226,3 +226,28 @@ case("a_company_building_without_its_route_part_keeps_the_company_kind_only", fu
 	eq(2, key_count(info.Company))
 	Test:Destroy(id)
 end)
+
+case("a_metro_station_served_by_two_lines_lists_both", function()
+	local station = spawn("MetroStop.class", 0)
+	local first = Test:Spawn("Data/Design/Route/MetroLine.class", 0, 0)
+	local second = Test:Spawn("Data/Design/Route/MetroLine.class", 0, 0)
+	Test:ServeStation(station, first)
+	Test:ServeStation(station, second)
+	local record = info_of(station).Company.MetroStation
+	eq(2, record.NbLines)
+	eq(0, record.NbMaxLines, "a station allows no lines of its own")
+	local names = {}
+	for i = 1, 2 do
+		local line = record.Lines[tostring(i)]
+		eq("table", type(line), "line " .. i)
+		eq(Entity:GetEntityByID(station), line.StationEntity, "the station that serves line " .. i)
+		eq(1, line.NbStops, "one station serves line " .. i)
+		eq("Active", line.Status)
+		names[i] = line.Name
+	end
+	eq(false, names[1] == names[2], "two lines, two numbers")
+	eq(nil, record.Lines["3"])
+	Test:Destroy(first)
+	Test:Destroy(second)
+	Test:Destroy(station)
+end)
