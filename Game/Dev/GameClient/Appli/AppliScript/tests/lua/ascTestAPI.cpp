@@ -24,6 +24,12 @@
 #include "ceEntityPrototype.h"
 #include "cglTimer.h"
 #include "sbCoEntityPosition.h"
+#include "sgmCityGemsManager.h"
+#include "sgmCoCompany.h"
+#include "sgmCoCompanyAgent.h"
+#include "sgmCompany.h"
+#include "sgmGemManager.h"
+#include "sgmPsCompany.h"
 #include "sltLayoutMarker.h"
 #include "stCoTransportRoute.h"
 #include "stCoTransportRoutePortal.h"
@@ -128,6 +134,7 @@ bool ascTestAPI::Register()
     RegisterFunction("Test", "FindEntityOfType", &ascTestAPI::FindEntityOfType);
     RegisterFunction("Test", "FindEntityOfClass", &ascTestAPI::FindEntityOfClass);
     RegisterFunction("Test", "ServeStation", &ascTestAPI::ServeStation);
+    RegisterFunction("Test", "JoinCompany", &ascTestAPI::JoinCompany);
     if (csScriptManager* scripts = csScriptManager::s_GetInstance())
     {
         LuaPlus::LuaObject meta = scripts->GetLuaState()->GetLuaState()->GetGlobal("MetaTest");
@@ -643,4 +650,32 @@ void ascTestAPI::ServeStation(u32 station, u32 line)
     stRouteStop* stop = routes->GetOrCreateStopAt(std::make_shared<sltLayoutMarker>());
     portal->AddStop(stop);
     route->AddStop(stop);
+}
+
+void ascTestAPI::JoinCompany(u32 company, u32 member)
+{
+    ControllerOf(m_pCity);
+    ceEntity* companyEntity = ascEntAPI::s_FindEntity(company);
+    ceEntity* memberEntity = ascEntAPI::s_FindEntity(member);
+    auto* holder = companyEntity
+                       ? dynamic_cast<sgmCoCompany*>(companyEntity->GetComponent(sgmCoCompany::E_COMPONENT_TYPE))
+                       : nullptr;
+    auto* agent =
+        memberEntity ? dynamic_cast<sgmCoCompanyAgent*>(memberEntity->GetComponent(sgmCoCompanyAgent::E_COMPONENT_TYPE))
+                     : nullptr;
+    const sgmCityGemsManager* gems = sgmCityGemsManager::s_FindInstance();
+    sgmGemManager* gem = agent && agent->GetSection() && gems
+                             ? gems->FindGemManagerByGemName(agent->GetSection()->GetGemType())
+                             : nullptr;
+    if (!holder || !agent || !gem)
+        throw LuaPlus::LuaException("JoinCompany: no company entity, member or gem");
+    if (!holder->GetCompany())
+        holder->SetCompany(gem->CreateCompany(false));
+    sgmCompany* target = holder->GetCompany();
+    if (!target)
+        throw LuaPlus::LuaException("JoinCompany: the gem made no company");
+    if (sgmCompany* old = agent->GetCompany())
+        old->RemoveMember(agent);
+    target->AddMember(agent);
+    agent->SetCompany(target);
 }

@@ -114,6 +114,9 @@ public:
     // Adds a stop of the metro line entity `line` to the metro station entity `station`
     // (the route manager owns the stop); errors without a station, a line or the manager.
     void ServeStation(u32 station, u32 line);
+    // Moves the member entity's company agent into the company of the company entity
+    // (made by the member's gem on first use); errors without either or the gem.
+    void JoinCompany(u32 company, u32 member);
 
 private:
     std::unique_ptr<netPyPeer> m_pPeer;

@@ -227,6 +227,24 @@ case("a_company_building_without_its_route_part_keeps_the_company_kind_only", fu
 	Test:Destroy(id)
 end)
 
+case("a_company_member_points_to_the_company_main_building", function()
+	local company = spawn("Company.class", 0)
+	local office = spawn("BusOffice.class", 60)
+	local depot = spawn("BusDepot.class", 0)
+	Test:JoinCompany(company, office)
+	Test:JoinCompany(company, depot)
+	local main = Entity:GetEntityByID(depot)
+	local info
+	log.expect("GemBus Terminus Entity with no stCoTransportRouteBuilding", function() info = info_of(office) end,
+		ERROR)
+	eq(main, info.Entity.Pointer, "the office is described by the depot, the member with jobs")
+	log.expect("GemBus Terminus Entity with no stCoTransportRouteBuilding", function() info = info_of(depot) end,
+		ERROR)
+	eq(main, info.Entity.Pointer, "the main building describes itself")
+	Test:Destroy(office)
+	Test:Destroy(depot)
+end)
+
 case("a_metro_station_served_by_two_lines_lists_both", function()
 	local station = spawn("MetroStop.class", 0)
 	local first = Test:Spawn("Data/Design/Route/MetroLine.class", 0, 0)
