@@ -1,7 +1,8 @@
 // Headless sound library. Sound files are decoded by libsndfile: sample images from
 // memory through bounded virtual reads, streams from files through the core file layer
-// (packs first, case-insensitive names). A clock drives playback; each step mixes the
-// playing samples at the driver's rate into a two-channel meter.
+// (packs first, case-insensitive names). Without a device a clock drives playback and
+// each step mixes the playing samples at the driver's rate into a two-channel meter; with
+// an SDL audio device ("Platform/Sound") the device's callback mixes the frames it plays.
 #include <sndfile.h>
 
 #include <algorithm>
@@ -9,15 +10,21 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <cctype>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "oxFile.h"
+#include "oxLog.h"
 #include "tfMiles.h"
 #include "tfMilesControl.h"
+#include "tfMilesSdl.h"
 
 namespace
 {
@@ -252,8 +259,19 @@ struct State
     int64_t m_iLastMs = 0;
     int64_t m_iOutFramesDone = 0; // output frames mixed since the clock's 0
     float m_aPeak[2] = {};
+    std::vector<float> m_vMix;       // headless steps
+    std::string m_sOutput = "none";  // "auto", "sdl" or "none"
+    uint32_t m_uDevice = 0;          // SDL device, 0 without
+    std::vector<float> m_vDeviceMix; // sized at open: the callback never allocates
+    int64_t m_iDeviceFrames = 0;     // frames handed to the device since it opened
 
-    ~State() { FreeAll(); }
+    ~State()
+    {
+        // No lock here: the callback may be waiting for it while the device closes.
+        tfMilesSdl::Close(m_uDevice);
+        m_uDevice = 0;
+        FreeAll();
+    }
 
     void FreeAll()
     {
@@ -325,15 +343,16 @@ bool WrapAtEnd(tfMilesSample& smp, double& pos)
     return true;
 }
 
-// Plays every playing sample over the output frames [first, first + count).
-void Mix(State& s, int64_t count)
+// Plays every playing sample over the next `count` output frames into `out` (two
+// channels, cleared first).
+void Mix(State& s, float* out, int64_t count)
 {
     s.m_aPeak[0] = s.m_aPeak[1] = 0;
     if (!s.m_pDriver || count <= 0)
         return;
+    std::fill(out, out + count * 2, 0.0f);
     const double outRate = s.m_pDriver->m_uRate;
     const double msPerOut = 1000.0 / outRate;
-    std::vector<float> out((size_t)count * 2, 0.0f);
     for (tfMilesSample* smp : s.m_Samples)
     {
         if (smp->m_uStatus != SMP_PLAYING || !smp->m_pDecoder)
@@ -369,19 +388,105 @@ void Mix(State& s, int64_t count)
             s.m_aPeak[c] = std::max(s.m_aPeak[c], std::fabs(out[(size_t)j * 2 + c]));
 }
 
-// Brings playback up to the clock.
+// Brings playback up to the clock. With a device its callback plays the samples, so the
+// clock only moves.
 void Tick(State& s)
 {
     const int64_t now = Now(s);
     if (now <= s.m_iLastMs)
         return;
     s.m_iLastMs = now;
-    if (!s.m_pDriver)
+    if (!s.m_pDriver || s.m_uDevice)
         return;
     const int64_t target = now * (int64_t)s.m_pDriver->m_uRate / 1000;
     const int64_t count = target - s.m_iOutFramesDone;
     s.m_iOutFramesDone = target;
-    Mix(s, count);
+    if (count <= 0)
+        return;
+    s.m_vMix.resize((size_t)count * 2);
+    Mix(s, s.m_vMix.data(), count);
+}
+
+int16_t ToPcm16(float v)
+{
+    const float clamped = std::clamp(v, -1.0f, 1.0f);
+    return (int16_t)std::lround(clamped * 32767.0f);
+}
+
+// SDL's audio thread: mixes the frames the device plays, under the stand-in's lock.
+void FillDevice(int16_t* frames, int count)
+{
+    State& s = S();
+    std::lock_guard<std::recursive_mutex> lock(s.m_Lock);
+    const int64_t capacity = (int64_t)s.m_vDeviceMix.size() / 2;
+    int64_t done = 0;
+    while (done < count)
+    {
+        const int64_t chunk = capacity > 0 ? std::min<int64_t>(capacity, count - done) : count - done;
+        if (!s.m_pDriver || capacity <= 0)
+        {
+            std::fill(frames + done * 2, frames + count * 2, (int16_t)0);
+            break;
+        }
+        Mix(s, s.m_vDeviceMix.data(), chunk);
+        for (int64_t i = 0; i < chunk * 2; ++i)
+            frames[done * 2 + i] = s.m_pDriver ? ToPcm16(s.m_vDeviceMix[(size_t)i]) : 0;
+        done += chunk;
+    }
+    s.m_iDeviceFrames += count;
+}
+
+// Opens the output "Platform/Sound" asks for, once the driver exists (lock held).
+void OpenOutput(State& s)
+{
+    const bool required = s.m_sOutput == "sdl";
+    if (!required && s.m_sOutput != "auto")
+        return;
+    std::string why;
+    if (!required && !tfMilesSdl::OutputSeemsPresent(why))
+    {
+        OX_INFO("SOUND", "no sound device (%s), sound is mixed headless", why.c_str());
+        return;
+    }
+    int bufferFrames = 0;
+    std::string driver;
+    s.m_vDeviceMix.clear();
+    // Sized before the device starts: the callback mixes into it without allocating.
+    s.m_vDeviceMix.resize(4096 * 2);
+    s.m_iDeviceFrames = 0;
+    const uint32_t device = tfMilesSdl::Open(s.m_pDriver->m_uRate, &FillDevice, bufferFrames, driver, why);
+    if (!device)
+    {
+        s.m_vDeviceMix.clear();
+        if (required)
+            OX_ERROR("SOUND", "Platform/Sound=sdl: no sound device (%s), sound is mixed headless", why.c_str());
+        else
+            OX_INFO("SOUND", "no sound device (%s), sound is mixed headless", why.c_str());
+        return;
+    }
+    s.m_uDevice = device;
+    OX_INFO("SOUND", "Platform/Sound=%s: sound plays through SDL's %s audio driver (%d frames a buffer)",
+            s.m_sOutput.c_str(), driver.c_str(), bufferFrames);
+}
+
+// Closes the device without the lock (its callback may be waiting for the lock), then
+// starts the headless clock from now so the time the device played is not played again.
+void CloseOutput()
+{
+    State& s = S();
+    uint32_t device = 0;
+    {
+        std::lock_guard<std::recursive_mutex> lock(s.m_Lock);
+        device = s.m_uDevice;
+    }
+    if (!device)
+        return;
+    tfMilesSdl::Close(device);
+    std::lock_guard<std::recursive_mutex> lock(s.m_Lock);
+    s.m_uDevice = 0;
+    s.m_iLastMs = Now(s);
+    if (s.m_pDriver)
+        s.m_iOutFramesDone = s.m_iLastMs * (int64_t)s.m_pDriver->m_uRate / 1000;
 }
 
 struct Guard
@@ -474,6 +579,7 @@ int32_t AIL_startup()
 
 void AIL_shutdown()
 {
+    CloseOutput();
     Guard g;
     Record(g.s, "AIL_shutdown", "%s", "");
     g.s.FreeAll();
@@ -499,11 +605,14 @@ HDIGDRIVER AIL_open_digital_driver(uint32_t rate, int32_t bits, int32_t channels
     g.s.m_pDriver->m_uRate = rate;
     g.s.m_pDriver->m_iBits = bits;
     g.s.m_iOutFramesDone = g.s.m_iLastMs * (int64_t)rate / 1000;
+    OpenOutput(g.s);
     return g.s.m_pDriver.get();
 }
 
 void AIL_close_digital_driver(HDIGDRIVER driver)
 {
+    if (Live(S(), driver))
+        CloseOutput();
     Guard g;
     Record(g.s, "AIL_close_digital_driver", "%s", "");
     if (Live(g.s, driver))
@@ -1130,8 +1239,10 @@ void AIL_set_stream_ms_position(HSTREAM stream, int32_t ms)
 
 void tfMilesReset()
 {
+    CloseOutput();
     State& s = S();
     std::lock_guard<std::recursive_mutex> lock(s.m_Lock);
+    s.m_sOutput = "none";
     s.FreeAll();
     s.m_bStarted = false;
     s.m_uNextId = 1;
@@ -1279,7 +1390,56 @@ tfMilesListenerState tfMilesGetListener()
 size_t tfMilesLiveSamples() { return S().m_Samples.size(); }
 size_t tfMilesLiveStreams() { return S().m_Streams.size(); }
 
-float tfMilesMeterPeak(int channel) { return channel == 0 || channel == 1 ? S().m_aPeak[channel] : 0.0f; }
+float tfMilesMeterPeak(int channel)
+{
+    State& s = S();
+    std::lock_guard<std::recursive_mutex> lock(s.m_Lock);
+    return channel == 0 || channel == 1 ? s.m_aPeak[channel] : 0.0f;
+}
+
+void tfMilesSetOutput(const char* mode)
+{
+    State& s = S();
+    std::lock_guard<std::recursive_mutex> lock(s.m_Lock);
+    const std::string wanted = mode && *mode ? mode : "auto";
+    std::string lower;
+    for (char c : wanted)
+        lower.push_back((char)std::tolower((unsigned char)c));
+    if (lower != "auto" && lower != "sdl" && lower != "none")
+    {
+        OX_WARNING("SOUND", "Platform/Sound: '%s' is not auto, sdl or none; no sound device", wanted.c_str());
+        lower = "none";
+    }
+    s.m_sOutput = lower;
+}
+
+void tfMilesUseDevice(const char* driver, const char* diskFile)
+{
+    if (!driver || !*driver)
+    {
+        unsetenv("SDL_AUDIODRIVER");
+        tfMilesSetOutput("none");
+        return;
+    }
+    setenv("SDL_AUDIODRIVER", driver, 1);
+    if (diskFile && *diskFile)
+        setenv("SDL_DISKAUDIOFILE", diskFile, 1);
+    tfMilesSetOutput("sdl");
+}
+
+bool tfMilesHasDevice()
+{
+    State& s = S();
+    std::lock_guard<std::recursive_mutex> lock(s.m_Lock);
+    return s.m_uDevice != 0;
+}
+
+int64_t tfMilesDeviceFrames()
+{
+    State& s = S();
+    std::lock_guard<std::recursive_mutex> lock(s.m_Lock);
+    return s.m_iDeviceFrames;
+}
 
 void tfMilesFailStartup(bool fail) { S().m_bFailStartup = fail; }
 void tfMilesFailDriver(bool fail) { S().m_bFailDriver = fail; }

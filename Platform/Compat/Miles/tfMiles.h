@@ -1,6 +1,7 @@
 #pragma once
-// Headless sound library: the digital driver, 2D/3D samples, streams, the 3D listener
-// and the volume ramp filter. No device is opened; a clock moves playback forward and
+// Sound library stand-in: the digital driver, 2D/3D samples, streams, the 3D listener
+// and the volume ramp filter. The mixed sound plays through an SDL audio device when the
+// output setting asks for one and one opens; otherwise a clock moves playback forward and
 // the playing samples are mixed into a level meter (see tfMilesControl.h).
 #include <cstdint>
 
@@ -31,6 +32,12 @@ struct AILSOUNDINFO
     uint32_t samples; // frames
     uint32_t block_size;
 };
+
+// The output the next digital driver opens ("Platform/Sound"): "auto" (an SDL audio
+// device when one opens, else headless with one Info), "sdl" (a device is required: an
+// Error when none opens, the driver still opens headless) or "none" (the default: never a
+// device). Any other text is "none" with a Warning.
+void tfMilesSetOutput(const char* mode);
 
 // Start-up and driver
 void AIL_set_redist_directory(const char* dir);

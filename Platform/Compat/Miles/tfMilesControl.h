@@ -79,8 +79,16 @@ tfMilesListenerState tfMilesGetListener();
 size_t tfMilesLiveSamples(); // allocated samples, those of streams included
 size_t tfMilesLiveStreams();
 
-// Highest absolute output per channel over the last advance (0 left, 1 right).
+// Highest absolute output per channel over the last advance, or the last device buffer
+// (0 left, 1 right).
 float tfMilesMeterPeak(int channel);
+
+// Output through SDL for tests: sets SDL_AUDIODRIVER (and, for "disk", SDL_DISKAUDIOFILE
+// when a file is given) and the output "sdl"; a null or empty driver unsets it and sets
+// "none". A reset sets the output back to "none".
+void tfMilesUseDevice(const char* driver, const char* diskFile = nullptr);
+bool tfMilesHasDevice();
+int64_t tfMilesDeviceFrames(); // frames handed to the device since it opened
 
 // Failure switches (all off after a reset).
 void tfMilesFailStartup(bool fail);

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "ainInputManager.h"
+#include "amaCommandLine.h"
 #include "amaMainApplication.h"
 #include "amaStaticInit.h"
 #include "camEvent.h"
@@ -15,6 +16,8 @@
 #include "oxLog.h"
 #include "oxMem.h"
 #include "oxPath.h"
+#include "oxString.h"
+#include "sdbSoundManager.h"
 #include "tfSteamApi.h"
 
 namespace
@@ -104,6 +107,10 @@ s32 RunApplication(HINSTANCE instance, HINSTANCE previousInstance, LPWSTR comman
                     MB_OK);
         return E_EXIT_STEAM;
     }
+
+    // The game plays through the default sound device unless "Platform/Sound" says otherwise.
+    const oxString sound = amaCommandLine::GetOption("Platform/Sound");
+    sdbSoundManager::s_SetOutput(sound.IsEmpty() ? oxString("auto") : sound);
 
     amaMainApplication::RegisterAllocators();
     amaMainApplication* application = OX_NEW(1) amaMainApplication();

@@ -142,8 +142,10 @@ const cbSettingDecl* amaFindDeclaredSetting(const char* path)
 bool amaIsProcessOption(const char* name)
 {
     // Read straight from the process command line, never from the settings file: the log
-    // configuration (before the settings exist) and the window stand-in's two options.
-    static const char* const s_aOptions[] = {"LogFilename", "Platform/QuitAfterFrames", "Platform/Window"};
+    // configuration (before the settings exist), the window stand-in's two options and the
+    // sound output the sound manager hands to the sound library.
+    static const char* const s_aOptions[] = {"LogFilename", "Platform/QuitAfterFrames", "Platform/Window",
+                                             "Platform/Sound"};
     for (const char* option : s_aOptions)
         if (name && strcasecmp(name, option) == 0)
             return true;

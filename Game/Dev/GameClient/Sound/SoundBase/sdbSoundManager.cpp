@@ -16,6 +16,7 @@
 #include "sdbSound3DObjectManager.h"
 #include "sdbSoundStreamManager.h"
 #include "sdbTimerGroup.h"
+#include "tfMiles.h"
 
 namespace
 {
@@ -149,6 +150,8 @@ bool sdbSoundManager::Ignite(const cmIgniteContext& context)
     params.bUnusedFlag = true;
     params.bPreference = false;
     cbGlobalSettings* settings = cbGlobalSettings::s_GetInstanceIfAny();
+    if (!s_GetOutput().IsEmpty())
+        tfMilesSetOutput(s_GetOutput().c_str());
     if (!(m_pEngine->Init(params) && base))
     {
         // The sub-managers stay: without an engine they ignore every request.
@@ -271,3 +274,16 @@ bool sdbSoundManager::SerializeSounds(oxStreamIO& stream, cbSave& save)
         ok = m_pStreamManager->SerializeSounds(stream, save) && ok;
     return ok;
 }
+
+namespace
+{
+oxString& OutputMode()
+{
+    static oxString s_Mode;
+    return s_Mode;
+}
+} // namespace
+
+void sdbSoundManager::s_SetOutput(const oxString& mode) { OutputMode() = mode; }
+
+const oxString& sdbSoundManager::s_GetOutput() { return OutputMode(); }

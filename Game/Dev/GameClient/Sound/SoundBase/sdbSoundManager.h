@@ -79,6 +79,12 @@ public:
     // Reports "Instance not created" (module "SOUNDBASE") when missing.
     static sdbSoundManager* s_GetInstance();
 
+    // The sound output ("Platform/Sound": auto, sdl or none) the next start hands to the
+    // sound library before its driver opens; empty (the default) hands nothing, so the
+    // library keeps its own (no device).
+    static void s_SetOutput(const oxString& mode);
+    static const oxString& s_GetOutput();
+
 private:
     void DestroySubManagers();
     void UninstallLocalization();

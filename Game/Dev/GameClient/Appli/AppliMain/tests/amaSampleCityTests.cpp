@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cctype>
 #include <chrono>
+#include <cstdlib>
 #include <cmath>
 #include <cstring>
 #include <iostream>
@@ -1011,4 +1012,34 @@ TEST(SampleCity, AWindowAskedForWithoutADisplayEndsWithExitCodeOne)
               headless.m_sLog.find("Platform/Window=auto: no display (DISPLAY and WAYLAND_DISPLAY are not set); "
                                    "running headless"))
         << headless.m_sLog;
+}
+
+// The sound output does not change the city: two months through SDL's dummy audio device
+// and two months with Platform/Sound=none print the same month lines and save the same
+// city; the log says which output each run took.
+TEST(SampleCity, TheMonthsAreTheSameWithASoundDeviceAndWithoutSound)
+{
+    const char* saved = std::getenv("SDL_AUDIODRIVER");
+    const std::string keep = saved ? saved : "";
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ProcessRun device = SampleRun("sample_city_sound_device");
+    const RunResult played = device.Run(SampleArguments(2, {"Game/SaveCityAtQuit=Sample.sav"}));
+    ProcessRun silent = SampleRun("sample_city_sound_none");
+    const RunResult quiet = silent.Run(SampleArguments(2, {"Platform/Sound=none", "Game/SaveCityAtQuit=Sample.sav"}));
+    if (saved)
+        setenv("SDL_AUDIODRIVER", keep.c_str(), 1);
+    else
+        unsetenv("SDL_AUDIODRIVER");
+    ASSERT_EQ(0, played.m_iExitCode) << played.m_sConsole;
+    ASSERT_EQ(0, quiet.m_iExitCode) << quiet.m_sConsole;
+    EXPECT_NE(std::string::npos,
+              played.m_sLog.find("Platform/Sound=auto: sound plays through SDL's dummy audio driver"))
+        << played.m_sLog;
+    EXPECT_EQ(std::string::npos, quiet.m_sLog.find("sound plays through")) << quiet.m_sLog;
+    EXPECT_EQ(std::string::npos, quiet.m_sLog.find("no sound device")) << quiet.m_sLog;
+    const std::vector<std::string> lines = MonthLines(played.m_sOutput);
+    ASSERT_EQ(2u, lines.size()) << played.m_sOutput;
+    EXPECT_EQ(lines, MonthLines(quiet.m_sOutput));
+    EXPECT_EQ("", amaFirstSaveDifference((device.GetInstall() / "Sample.sav").string(),
+                                         (silent.GetInstall() / "Sample.sav").string()));
 }
