@@ -1,7 +1,8 @@
 #!/bin/sh
 # Builds and runs the tests under the sanitizers, each kind in its own build folder:
 #   build-asan/  AddressSanitizer and UndefinedBehaviorSanitizer, every test;
-#   build-tsan/  ThreadSanitizer, the core, network, sound and display tests (the
+#   build-tsan/  ThreadSanitizer, the core, network, sound (the sound library stand-in
+#                and its SDL audio device among them) and display tests (the
 #                network tests three times, as their races show only now and then);
 #                tools/tsan.supp holds what comes from libraries the sanitizer cannot see.
 #   sh tools/sanitize.sh [asan|tsan]      (both when none is given)
@@ -38,9 +39,9 @@ asan() {
 tsan() {
   configure build-tsan thread
   cmake --build build-tsan -j "$jobs" --target viriv_core_tests gn_net_tests gn_services_tests \
-    viriv_sound_tests gc_sound_tests gc_display_tests
+    viriv_sound_tests gc_sound_tests gc_display_tests compat_miles_tests
   export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(pwd)/tools/tsan.supp"
-  ctest --test-dir build-tsan --output-on-failure --no-tests=error -j "$jobs" -R '^(core|soundengine|sound|display)\.'
+  ctest --test-dir build-tsan --output-on-failure --no-tests=error -j "$jobs" -R '^(core|soundengine|sound|miles|display)\.'
   ctest --test-dir build-tsan --output-on-failure --no-tests=error -j "$jobs" -R '^network\.' --repeat until-fail:3
 }
 
