@@ -262,6 +262,7 @@ struct State
     std::vector<float> m_vMix;       // headless steps
     std::string m_sOutput = "none";  // "auto", "sdl" or "none"
     uint32_t m_uDevice = 0;          // SDL device, 0 without
+    bool m_bDeviceOpening = false;   // the driver's device is being opened
     std::vector<float> m_vDeviceMix; // sized at open: the callback never allocates
     int64_t m_iDeviceFrames = 0;     // frames handed to the device since it opened
 
@@ -396,7 +397,7 @@ void Tick(State& s)
     if (now <= s.m_iLastMs)
         return;
     s.m_iLastMs = now;
-    if (!s.m_pDriver || s.m_uDevice)
+    if (!s.m_pDriver || s.m_uDevice || s.m_bDeviceOpening)
         return;
     const int64_t target = now * (int64_t)s.m_pDriver->m_uRate / 1000;
     const int64_t count = target - s.m_iOutFramesDone;
@@ -436,37 +437,44 @@ void FillDevice(int16_t* frames, int count)
     s.m_iDeviceFrames += count;
 }
 
-// Opens the output "Platform/Sound" asks for, once the driver exists (lock held).
-void OpenOutput(State& s)
+// Opens the output "Platform/Sound" asks for once the driver exists. SDL is called without
+// the stand-in's lock: SDL holds its device lock while the callback waits for ours. Until
+// the device is known, m_bDeviceOpening keeps the headless clock from mixing as well.
+void OpenOutput()
 {
-    const bool required = s.m_sOutput == "sdl";
-    if (!required && s.m_sOutput != "auto")
-        return;
-    std::string why;
-    if (!required && !tfMilesSdl::OutputSeemsPresent(why))
+    State& s = S();
+    std::string mode;
+    uint32_t rate = 0;
     {
-        OX_INFO("SOUND", "no sound device (%s), sound is mixed headless", why.c_str());
-        return;
+        std::lock_guard<std::recursive_mutex> lock(s.m_Lock);
+        mode = s.m_sOutput;
+        rate = s.m_pDriver ? s.m_pDriver->m_uRate : 0;
     }
+    const bool required = mode == "sdl";
+    std::string why;
+    uint32_t device = 0;
     int bufferFrames = 0;
     std::string driver;
-    s.m_vDeviceMix.clear();
-    // Sized before the device starts: the callback mixes into it without allocating.
-    s.m_vDeviceMix.resize(4096 * 2);
-    s.m_iDeviceFrames = 0;
-    const uint32_t device = tfMilesSdl::Open(s.m_pDriver->m_uRate, &FillDevice, bufferFrames, driver, why);
-    if (!device)
+    if (required || tfMilesSdl::OutputSeemsPresent(why))
+        device = tfMilesSdl::Open(rate, &FillDevice, bufferFrames, driver, why);
     {
-        s.m_vDeviceMix.clear();
-        if (required)
-            OX_ERROR("SOUND", "Platform/Sound=sdl: no sound device (%s), sound is mixed headless", why.c_str());
-        else
-            OX_INFO("SOUND", "no sound device (%s), sound is mixed headless", why.c_str());
-        return;
+        std::lock_guard<std::recursive_mutex> lock(s.m_Lock);
+        s.m_bDeviceOpening = false;
+        s.m_uDevice = device;
+        if (!device)
+        {
+            s.m_iLastMs = Now(s);
+            if (s.m_pDriver)
+                s.m_iOutFramesDone = s.m_iLastMs * (int64_t)s.m_pDriver->m_uRate / 1000;
+        }
     }
-    s.m_uDevice = device;
-    OX_INFO("SOUND", "Platform/Sound=%s: sound plays through SDL's %s audio driver (%d frames a buffer)",
-            s.m_sOutput.c_str(), driver.c_str(), bufferFrames);
+    if (device)
+        OX_INFO("SOUND", "Platform/Sound=%s: sound plays through SDL's %s audio driver (%d frames a buffer)",
+                mode.c_str(), driver.c_str(), bufferFrames);
+    else if (required)
+        OX_ERROR("SOUND", "Platform/Sound=sdl: no sound device (%s), sound is mixed headless", why.c_str());
+    else
+        OX_INFO("SOUND", "no sound device (%s), sound is mixed headless", why.c_str());
 }
 
 // Closes the device without the lock (its callback may be waiting for the lock), then
@@ -595,7 +603,9 @@ int32_t AIL_set_preference(uint32_t number, int32_t value)
     return old;
 }
 
-HDIGDRIVER AIL_open_digital_driver(uint32_t rate, int32_t bits, int32_t channels, uint32_t flags)
+namespace
+{
+HDIGDRIVER OpenDriver(uint32_t rate, int32_t bits, int32_t channels, uint32_t flags)
 {
     Guard g;
     Record(g.s, "AIL_open_digital_driver", "%u, %d, %d, %u", rate, bits, channels, flags);
@@ -605,8 +615,28 @@ HDIGDRIVER AIL_open_digital_driver(uint32_t rate, int32_t bits, int32_t channels
     g.s.m_pDriver->m_uRate = rate;
     g.s.m_pDriver->m_iBits = bits;
     g.s.m_iOutFramesDone = g.s.m_iLastMs * (int64_t)rate / 1000;
-    OpenOutput(g.s);
+    if (g.s.m_sOutput == "none")
+        return g.s.m_pDriver.get();
+    // Sized before the device starts: the callback mixes into it without allocating.
+    g.s.m_vDeviceMix.assign(4096 * 2, 0.0f);
+    g.s.m_iDeviceFrames = 0;
+    g.s.m_bDeviceOpening = true;
     return g.s.m_pDriver.get();
+}
+} // namespace
+
+HDIGDRIVER AIL_open_digital_driver(uint32_t rate, int32_t bits, int32_t channels, uint32_t flags)
+{
+    HDIGDRIVER driver = OpenDriver(rate, bits, channels, flags);
+    bool opening = false;
+    {
+        State& s = S();
+        std::lock_guard<std::recursive_mutex> lock(s.m_Lock);
+        opening = s.m_bDeviceOpening;
+    }
+    if (driver && opening)
+        OpenOutput();
+    return driver;
 }
 
 void AIL_close_digital_driver(HDIGDRIVER driver)
@@ -1243,6 +1273,7 @@ void tfMilesReset()
     State& s = S();
     std::lock_guard<std::recursive_mutex> lock(s.m_Lock);
     s.m_sOutput = "none";
+    s.m_bDeviceOpening = false;
     s.FreeAll();
     s.m_bStarted = false;
     s.m_uNextId = 1;

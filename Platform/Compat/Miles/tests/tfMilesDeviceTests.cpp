@@ -183,10 +183,15 @@ TEST_F(MilesDevice, TheFramesAfterAStopAreSilent)
     Sleep(0.3);
     AIL_shutdown();
     const std::vector<int16_t> played = ReadRaw(m_sRaw);
-    ASSERT_GT((int64_t)played.size() / 2, stoppedAt + 2048) << "the device went on after the stop";
+    // SDL writes silence of its own while the device is still paused after the open: the
+    // file holds that many frames more than the callback delivered, ahead of them.
+    const int64_t ahead = (int64_t)played.size() / 2 - tfMilesDeviceFrames();
+    ASSERT_GE(ahead, 0);
+    const size_t stopFrame = (size_t)(stoppedAt + ahead);
+    ASSERT_GT(played.size() / 2, stopFrame + 2048) << "the device went on after the stop";
     EXPECT_GT(PeakOf(played, 0), 16000) << "the sine before the stop";
-    EXPECT_EQ(PeakOf(played, 0, (size_t)stoppedAt), 0);
-    EXPECT_EQ(PeakOf(played, 1, (size_t)stoppedAt), 0);
+    EXPECT_EQ(PeakOf(played, 0, stopFrame), 0);
+    EXPECT_EQ(PeakOf(played, 1, stopFrame), 0);
 }
 
 TEST_F(MilesDevice, TheDummyDriverTakesTheFramesAndTheMeterReadsThem)
