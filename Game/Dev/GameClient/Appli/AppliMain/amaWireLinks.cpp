@@ -442,10 +442,6 @@ void StartNetwork() { Netapi_WinsockInit(); }
 // their records answer as their comments say.
 const char* const kWaitingLinks[] = {
     "cglLinks, saynete entity",
-    // Filled, the timer would hold the city on every frame the camera matrix changed; the
-    // frames held at the start of the sample run reach a job-statistics fault (a hire finding
-    // no free job in its richness record), so the city is never held for the camera.
-    "sbSimLinks, camera frame",
     "sbSimLinks, spawn request factory",
     "dbDisplayLinks, interface 3D step",
     "dbDisplayLinks, live context debug drawing",
@@ -516,6 +512,7 @@ void amaWireLinks()
     sim.m_pfnWaterLevel = &WaterLevel;
     sim.m_pfnBuildingDisplayRefresh = &dbCoBuildingDisplay::s_LinkRefresh;
     sim.m_pfnBuildingDeteriorated = &dbCoBuildingDisplay::s_LinkDeteriorated;
+    sim.m_pfnCameraFrame = &v3CameraManager::s_LinkCameraFrame;
     sim.m_pfnCameraPosition = &v3CameraManager::s_LinkCameraPosition;
     sim.m_pfnPlacingZoneCost = &vplPsPlacingZone::s_LinkEstimatedCost;
     sim.m_pfnDebugText = &dbDisplayManager::s_DrawDebugText;
@@ -589,6 +586,7 @@ void amaUnwireLinks()
     sim.m_pfnWaterLevel = nullptr;
     sim.m_pfnBuildingDisplayRefresh = nullptr;
     sim.m_pfnBuildingDeteriorated = nullptr;
+    sim.m_pfnCameraFrame = nullptr;
     sim.m_pfnCameraPosition = nullptr;
     sim.m_pfnPlacingZoneCost = nullptr;
     sim.m_pfnDebugText = nullptr;

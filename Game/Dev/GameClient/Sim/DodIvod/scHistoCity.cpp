@@ -193,6 +193,10 @@ void scHistoCity::FetchManagers()
     }
     m_bLinked = true;
     m_oJobStats.Reset();
+    // Job providers opened before the first history step have counted their jobs into the
+    // records just emptied, and their vacancies are still listed: the next update recounts
+    // the records from the providers, so a hire never takes a job the records lost.
+    m_oJobStats.m_uRecomputeMark = 1;
 }
 
 f64 scHistoCity::CategoryTotal(ECategory category) const

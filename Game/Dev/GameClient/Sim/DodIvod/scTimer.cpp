@@ -92,6 +92,7 @@ mpProperty* scTimer::GetProperty(const char* name)
 }
 
 f32 scTimer::s_CameraMatrix[16] = {};
+bool scTimer::s_bCameraTaken = false;
 
 bool scTimer::s_IsDataPath(const char* path)
 {
@@ -154,6 +155,8 @@ bool scTimer::Reset()
     m_fDeltaTime = 0.0f;
     m_uStep = m_uTurnStepCount - 1;
     m_uSubStep = m_uNbSubStepByStep - 1;
+    // A new scene's camera is not a move: the next check takes it as it stands.
+    s_bCameraTaken = false;
     return true;
 }
 
@@ -248,6 +251,14 @@ bool scTimer::CameraMoved()
     f32 matrix[16];
     if (!cameraFrame || !cameraFrame(matrix))
         return false;
+    if (!s_bCameraTaken)
+    {
+        // The first camera seen since the start or the load: nothing has moved yet, so a
+        // loaded city goes on in the frame it would have in the run that saved it.
+        std::memcpy(s_CameraMatrix, matrix, sizeof(matrix));
+        s_bCameraTaken = true;
+        return false;
+    }
     if (std::memcmp(matrix, s_CameraMatrix, sizeof(matrix)) == 0)
         return false;
     bool moved = false;
@@ -506,6 +517,9 @@ bool scTimer::SceneSerialize(oxStreamIO& stream, cbSave&)
     }
     if (reading && !complete)
         OX_ERROR(k_TimerModule, "scTimer <%s>: incomplete timer chunk", m_Name.c_str());
+    // The loaded city's camera is put back with it: the next check takes it as it stands.
+    if (reading)
+        s_bCameraTaken = false;
     SerializeSettings(true);
     return complete;
 }

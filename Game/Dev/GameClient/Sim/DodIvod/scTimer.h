@@ -173,5 +173,8 @@ private:
     f32 m_fDeltaTime = 0.0f;
     bool m_bConfigured = false;
 
+    // The camera matrix of the last check, shared by all timers, and whether it holds one:
+    // the first check after a start or a load takes the camera as it stands.
     static f32 s_CameraMatrix[16];
+    static bool s_bCameraTaken;
 };

@@ -9,6 +9,7 @@
 #include "amaLogManager.h"
 #include "amaWireLinks.h"
 #include "camActionMapper.h"
+#include "cglTimeDesc.h"
 #include "cbGlobalSettings.h"
 #include "cglGraphicsLink.h"
 #include "cglLinks.h"
@@ -27,6 +28,7 @@
 #include "pesViewLinks.h"
 #include "sbEPrototypeSection.h"
 #include "sbSimLinks.h"
+#include "scTimer.h"
 #include "tfWin32.h"
 #include "tfWin32Control.h"
 #include "v3CameraData.h"
@@ -50,7 +52,6 @@ namespace
 // The entries the shipped program has no provider for, in record order.
 const std::vector<std::string> kEmptyInTheProgram = {
     "cglLinks, saynete entity (provider: the live scenes (gc_live))",
-    "sbSimLinks, camera frame (provider: the camera manager (gc_view))",
     "sbSimLinks, spawn request factory (provider: the live traffic (gc_live))",
     "dbDisplayLinks, interface update (provider: the interface manager (gc_view))",
     "dbDisplayLinks, interface 3D step (provider: the interface manager (gc_view))",
@@ -269,8 +270,8 @@ TEST_F(amaWiredLinks, TheLiveLinksAnswerFromTheViewsCamera)
 
 // The simulation's camera entries follow the view's active camera: the frame stays the same
 // while the camera stands and changes when it moves; the position is the eye; without a
-// camera manager both answer false. (The frame's provider is asked directly: the program
-// leaves that entry empty.)
+// camera manager both answer false. A timer checking the camera through the entry takes the
+// camera as it stands, advances while it stands and holds in the frame in which it moved.
 TEST_F(amaWiredLinks, TheSimulationsCameraEntriesFollowTheViewsCamera)
 {
     ceTestWorld world;
@@ -281,9 +282,10 @@ TEST_F(amaWiredLinks, TheSimulationsCameraEntriesFollowTheViewsCamera)
     ceTestWorld::InitSections(zones, "PLACINGZONE", "PlacingZone", sbEPrototypeSection_PLACINGZONE);
     const sbSimLinks& sim = sbSimLinks::s_Get();
     ASSERT_NE(nullptr, sim.m_pfnCameraPosition);
+    ASSERT_NE(nullptr, sim.m_pfnCameraFrame);
     f32 first[16], second[16];
     P3f eye;
-    EXPECT_FALSE(v3CameraManager::s_LinkCameraFrame(first)) << "no camera manager";
+    EXPECT_FALSE(sim.m_pfnCameraFrame(first)) << "no camera manager";
     EXPECT_FALSE(sim.m_pfnCameraPosition(eye)) << "no camera manager";
     {
         vbViewManager view;
@@ -296,22 +298,37 @@ TEST_F(amaWiredLinks, TheSimulationsCameraEntriesFollowTheViewsCamera)
         camera.m_Position = P3f(100.f, 200.f, 300.f);
         camera.m_Target = P3f(0.f, 0.f, 0.f);
         camera.UpdateMatrices();
-        ASSERT_TRUE(v3CameraManager::s_LinkCameraFrame(first));
-        ASSERT_TRUE(v3CameraManager::s_LinkCameraFrame(second));
+        ASSERT_TRUE(sim.m_pfnCameraFrame(first));
+        ASSERT_TRUE(sim.m_pfnCameraFrame(second));
         EXPECT_EQ(0, std::memcmp(first, second, sizeof(first))) << "a camera that stands";
         EXPECT_EQ(0, std::memcmp(first, camera.m_View.m, sizeof(first)));
         ASSERT_TRUE(sim.m_pfnCameraPosition(eye));
         EXPECT_EQ(P3f(100.f, 200.f, 300.f), eye);
-        camera.m_Position = P3f(101.f, 200.f, 300.f);
-        camera.UpdateMatrices();
-        ASSERT_TRUE(v3CameraManager::s_LinkCameraFrame(second));
+        scTimer timer;
+        timer.Reset();
+        cglTimeDesc frame;
+        frame.m_fDeltaTime = frame.m_fGameDeltaTime = 1.0f;
+        const struct
+        {
+            f32 x;
+            f32 ellapsed; // after the frame: 1 more for each frame the timer advanced
+        } frames[] = {{100.f, 1.f}, {100.f, 2.f}, {101.f, 2.f}, {101.f, 3.f}};
+        for (const auto& f : frames)
+        {
+            SCOPED_TRACE(f.ellapsed);
+            camera.m_Position = P3f(f.x, 200.f, 300.f);
+            camera.UpdateMatrices();
+            timer.Update(frame);
+            EXPECT_EQ(f.ellapsed, timer.GetEllapsedSecondsSinceCreate());
+        }
+        ASSERT_TRUE(sim.m_pfnCameraFrame(second));
         EXPECT_NE(0, std::memcmp(first, second, sizeof(first))) << "a camera that moved";
         ASSERT_TRUE(sim.m_pfnCameraPosition(eye));
         EXPECT_EQ(P3f(101.f, 200.f, 300.f), eye);
         EXPECT_TRUE(view.Stop());
         view.Exit();
     }
-    EXPECT_FALSE(v3CameraManager::s_LinkCameraFrame(first)) << "the camera manager is gone";
+    EXPECT_FALSE(sim.m_pfnCameraFrame(first)) << "the camera manager is gone";
     zones.Exit();
     cbGlobalSettings::Destroy();
 }

@@ -65,6 +65,9 @@ TEST_F(CityHistoryGather, TheWholeCityJobFiguresAreTheSumsOfTheRichnessRecords)
     scHistoCity& history = m_pHistory->GetCityHistory();
     history.Init();
     history.FetchManagers();
+    // The first update recounts the records from the providers (none here); the records
+    // filled after it are the providers' upkeep.
+    ASSERT_TRUE(history.Update(0, 0));
     scHistoJobStats& jobs = history.GetJobStats();
     ASSERT_EQ(4u, jobs.GetRecordCount());
     jobs.ProviderCount = 3;
@@ -85,4 +88,51 @@ TEST_F(CityHistoryGather, TheWholeCityJobFiguresAreTheSumsOfTheRichnessRecords)
     EXPECT_EQ(20u, jobs.OfferedRealJobs);
     EXPECT_EQ(9u, jobs.OccupiedJobs);
     EXPECT_EQ(3u, jobs.ProviderCount); // counted by the recompute, not summed
+}
+
+// Job providers opened between the scene's start and the first history step count their jobs
+// into the records that the first step's linking empties; that step recounts them from the
+// providers, so the next hires take listed jobs the records still hold.
+TEST_F(CityHistoryGather, FirmsOpenedBeforeTheFirstHistoryStepKeepTheirJobsForTheHires)
+{
+    scCityManager city(nullptr);
+    scHistoCity& history = m_pHistory->GetCityHistory();
+    history.Init();
+    sczCoJobProvider* firm = NewFirm({3, 2});
+    ASSERT_NE(nullptr, firm);
+    ASSERT_EQ(3u, Record(1).FreeJobs);
+    // The first history step: linked on the way, then updated.
+    ASSERT_FALSE(history.IsLinked());
+    history.FetchManagers();
+    ASSERT_TRUE(history.Update(0, 0));
+    const struct
+    {
+        u32 richness;
+        u32 offered;
+        u32 free;
+    } before[] = {{1, 3, 3}, {2, 2, 2}};
+    for (const auto& r : before)
+    {
+        SCOPED_TRACE(r.richness);
+        EXPECT_EQ(r.offered, Record(r.richness).OfferedRealJobs);
+        EXPECT_EQ(r.free, Record(r.richness).FreeRealJobs);
+        EXPECT_TRUE(Record(r.richness).HasProvider(firm));
+    }
+    EXPECT_EQ(5u, history.GetCurrentStep()->CitizenAll.NbAvailableJobs);
+    std::vector<sczCoCitizen*> hired;
+    for (u32 culture : {0u, 0u, 1u})
+    {
+        sczCoCitizen* citizen = NewCitizen(culture);
+        ASSERT_NE(nullptr, citizen);
+        m_pManager->SetCitizenJob(citizen, firm);
+        EXPECT_EQ(firm, citizen->GetJob());
+        hired.push_back(citizen);
+    }
+    EXPECT_EQ(0u, m_pLog->CountAsserts());
+    EXPECT_EQ(1u, Record(1).FreeRealJobs);
+    EXPECT_EQ(2u, Record(1).OccupiedRealJobs);
+    EXPECT_EQ(1u, Record(2).FreeRealJobs);
+    EXPECT_EQ(1u, Record(2).OccupiedRealJobs);
+    for (sczCoCitizen* citizen : hired)
+        m_pManager->DoCitizenLeaveCity(citizen);
 }

@@ -378,3 +378,52 @@ TEST_F(scTimerTest, NoStepInAFrameInWhichTheCameraMoved)
     EXPECT_EQ(step - 1, m_oTimer.GetStep());
     sbSimLinks::s_Get().m_pfnCameraFrame = nullptr;
 }
+
+// The first camera the timer sees after a start (its Reset) or a load is taken as it stands:
+// nothing has moved yet, so that frame advances wherever the camera is; a later change holds.
+TEST_F(scTimerTest, TheFirstCameraAfterAStartOrALoadIsTakenAsItStands)
+{
+    Make("<StepTime>1</StepTime><TurnStepCount>10</TurnStepCount>");
+    sbSimLinks::s_Get().m_pfnCameraFrame = &MovingCamera;
+    enum EBefore
+    {
+        E_NOTHING,
+        E_START,
+        E_LOAD
+    };
+    const struct
+    {
+        const char* name;
+        EBefore before;
+        f32 cameraX;
+        bool advances;
+    } frames[] = {
+        {"started away from the origin", E_START, 7.0f, true},
+        {"standing", E_NOTHING, 7.0f, true},
+        {"moved", E_NOTHING, 8.0f, false},
+        {"loaded with the camera elsewhere", E_LOAD, 20.0f, true},
+        {"moved after the load", E_NOTHING, 21.0f, false},
+        {"standing after the load", E_NOTHING, 21.0f, true},
+        {"started again where the camera stands", E_START, 21.0f, true},
+    };
+    cbSave save(E_SAVE_VERSION, 0);
+    for (const auto& f : frames)
+    {
+        SCOPED_TRACE(f.name);
+        if (f.before == E_START)
+            m_oTimer.Reset();
+        else if (f.before == E_LOAD)
+        {
+            auto out = NewWriter();
+            ASSERT_TRUE(m_oTimer.SceneSerialize(*out, save));
+            auto in = ReaderOf(*out);
+            ASSERT_TRUE(m_oTimer.SceneSerialize(*in, save));
+        }
+        g_CameraX = f.cameraX;
+        const f32 before = m_oTimer.GetEllapsedSecondsSinceCreate();
+        m_oTimer.Update(scFrame(1.0f, 1.0f));
+        EXPECT_EQ(f.advances ? before + 1.0f : before, m_oTimer.GetEllapsedSecondsSinceCreate());
+        EXPECT_EQ(f.advances ? 1.0f : 0.0f, m_oTimer.GetDeltaTime());
+    }
+    sbSimLinks::s_Get().m_pfnCameraFrame = nullptr;
+}
