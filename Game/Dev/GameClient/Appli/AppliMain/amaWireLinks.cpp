@@ -63,6 +63,11 @@
 #include "stRouteStop.h"
 #include "stTransportRouteManager.h"
 #include "vinPlanetIconManager.h"
+#include "ssfCoSurfacePosition.h"
+#include "ssfSurface.h"
+#include "vplzCoZone.h"
+#include "vplzPlacementSurface.h"
+#include "vplzZoneTool.h"
 #include "vknNetapiWinsock.h"
 
 namespace
@@ -371,6 +376,39 @@ void DescribeRoutePreview(const vplPlacementState& state, dbPlacementSnapshot& o
     }
 }
 
+// The zone placements under a surface of the preview, as the cursor display reaches them (a
+// zone's child surfaces, down through the plots): a PLACEMENTZONE surface whose owner component
+// (its plot entity's surface position) is a zone component is listed with that zone's surfaces.
+void DescribeZoneSurfaces(ssfSurface* surface, dbPlacementSnapshot& out, u32 depth)
+{
+    constexpr u32 kMaxZoneDepth = 8; // as deep as the display draws them
+    if (!surface || depth >= kMaxZoneDepth)
+        return;
+    if (surface->IsKindOf(ssfESurfaceType_PLACEMENTZONE))
+    {
+        const auto* plot = dynamic_cast<const vplzPlacementZone*>(surface);
+        ssfCoSurfacePosition* owner = plot ? plot->GetSurfacePosition() : nullptr;
+        const vplzZoneTool* zone = owner && owner->IsKindOf(vplzCoZone::E_COMPONENT_TYPE)
+                                       ? static_cast<vplzCoZone*>(owner)->GetZoneTool()
+                                       : nullptr;
+        if (!zone)
+            return;
+        const auto listed = [surface](const dbPlacementZoneSurfaces& entry) { return entry.m_pSurface == surface; };
+        if (std::any_of(out.m_vZoneSurfaces.begin(), out.m_vZoneSurfaces.end(), listed))
+            return;
+        dbPlacementZoneSurfaces entry;
+        entry.m_pSurface = surface;
+        entry.m_vSubSurfaces.assign(zone->GetSurfaces().begin(), zone->GetSurfaces().end());
+        out.m_vZoneSurfaces.push_back(std::move(entry));
+        for (ssfSurface* sub : zone->GetSurfaces())
+            DescribeZoneSurfaces(sub, out, depth + 1);
+        return;
+    }
+    if (surface->IsKindOf(ssfESurfaceType_ZONE))
+        for (u32 i = 0; i < surface->GetChildCount(); ++i)
+            DescribeZoneSurfaces(surface->GetChild(i), out, depth + 1);
+}
+
 // The placement cursor display reads the placement manager's state: its tool type, the one
 // placement state (preview entity, validity, clicked points, cursor, path), the terraforming
 // manager's preview points and the feedback report. The manager keeps no busy state and no
@@ -396,6 +434,10 @@ bool DescribePlacement(dbPlacementSnapshot& out)
         out.m_vPath.push_back(point.m_Position);
     if (out.m_iType == dbPlacementType_ROUTE)
         DescribeRoutePreview(state, out);
+    if (out.m_pEntity)
+        if (auto* position = dynamic_cast<ssfCoSurfacePosition*>(
+                out.m_pEntity->GetComponent(ssfCoSurfacePosition::E_COMPONENT_TYPE)))
+            DescribeZoneSurfaces(position->GetSurface(), out, 0);
     if (const vplLandscapeTerraformingManager* terraforming = manager->GetTerraformingManager())
     {
         oxVector<P3f> points;

@@ -71,6 +71,8 @@ public:
     // The terraform box size when the rules file does not give one.
     static constexpr f32 k_fDefaultTerraformBoxSize = 1.0f;
     static constexpr f32 k_fIconSize = 64.f;
+    // The shape technique of the surface fills.
+    static constexpr const char* k_szFillTechnique = "ColoredShape";
     // Triangles of one fill batch (303 vertices).
     static constexpr u32 k_uFillBatchVertices = 300;
 

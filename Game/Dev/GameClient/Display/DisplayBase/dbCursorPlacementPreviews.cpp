@@ -49,6 +49,15 @@ bool SettingOn(const char* path)
     return settings && settings->GetBool(path, on) && on;
 }
 
+// The zone placement the snapshot lists for a PLACEMENTZONE surface; null when it lists none.
+const dbPlacementZoneSurfaces* FindZoneSurfaces(const dbPlacementSnapshot& context, const ssfSurface& surface)
+{
+    for (const dbPlacementZoneSurfaces& zone : context.m_vZoneSurfaces)
+        if (zone.m_pSurface == &surface)
+            return &zone;
+    return nullptr;
+}
+
 mgColor MixColour(const mgColor& from, const mgColor& to, f32 t)
 {
     return mgColor(Mix(from.r, to.r, t), Mix(from.g, to.g, t), Mix(from.b, to.b, t), Mix(from.a, to.a, t));
@@ -161,8 +170,7 @@ void dbCursorPlacement::DrawSurfacePreview(const dbPlacementSnapshot& context)
     }
     if (!surface->IsKindOf(ssfESurfaceType_MULTIBUS))
         DrawSurface(context, *surface, true, true);
-    // The children are drawn with the zone's context: the zone placement that would give each
-    // its own is not part of the program.
+    // The children are drawn with the zone's context: the snapshot carries no context of theirs.
     for (u32 i = 0; i < surface->GetChildCount(); ++i)
         if (ssfSurface* child = surface->GetChild(i))
             if (!child->IsKindOf(ssfESurfaceType_PLACEMENTROUTE))
@@ -196,6 +204,9 @@ void dbCursorPlacement::DrawSurface(const dbPlacementSnapshot& context, ssfSurfa
         }
     if (fill && m_pShapes)
     {
+        // The engine draws triangles only inside its triangle bracket; the plain coloured technique
+        // keeps the surface colour as it stands.
+        m_pShapes->DrawTriangleBegin(k_szFillTechnique, 0.f);
         oxVector<P3f> batch;
         const P3f lift(0.f, 0.f, 1.f);
         for (ssfSurfacePart* part : surface.GetParts())
@@ -217,6 +228,7 @@ void dbCursorPlacement::DrawSurface(const dbPlacementSnapshot& context, ssfSurfa
         }
         if (!batch.empty())
             m_pShapes->DrawTriangleList(batch, colour);
+        m_pShapes->DrawTriangleEnd();
     }
     if (context.m_pEntity && surface.IsKindOf(ssfESurfaceType_PLACEMENTROAD))
         DrawRoadDebug(context);
@@ -233,6 +245,18 @@ void dbCursorPlacement::DrawSurface(const dbPlacementSnapshot& context, ssfSurfa
             m_pShapes->DrawFilledBox(centre - half, centre + half, c, c);
         }
     }
+    // A zone plot shows what its zone's placement lays inside it, filled in the same colour. A
+    // sub-surface may be a plot again: the drawing goes as deep as the tool dispatch at most.
+    if (context.m_pEntity && m_bDrawSubPlacementSurfaces && surface.IsKindOf(ssfESurfaceType_PLACEMENTZONE) &&
+        m_uDispatchDepth < kMaxPreviewDepth)
+        if (const dbPlacementZoneSurfaces* zone = FindZoneSurfaces(context, surface))
+        {
+            ++m_uDispatchDepth;
+            for (ssfSurface* sub : zone->m_vSubSurfaces)
+                if (sub)
+                    DrawSurface(context, *sub, true, false);
+            --m_uDispatchDepth;
+        }
 }
 
 void dbCursorPlacement::DrawRoadDebug(const dbPlacementSnapshot& context)

@@ -12,6 +12,7 @@
 
 class ceComponent;
 class ceEntity;
+class ssfSurface;
 
 // The placement tool types, in the placement code's order (its own enumeration, same values).
 enum : s32
@@ -76,6 +77,14 @@ struct dbPlacementRoutePiece
     u8 m_uState = 0;
 };
 
+// A PLACEMENTZONE surface of the preview whose owner component is a zone component, with the
+// sub-surfaces of that zone's placement (the placement code's, alive for the frame).
+struct dbPlacementZoneSurfaces
+{
+    const ssfSurface* m_pSurface = nullptr;
+    std::vector<ssfSurface*> m_vSubSurfaces;
+};
+
 struct dbPlacementSnapshot
 {
     // The manager.
@@ -112,6 +121,9 @@ struct dbPlacementSnapshot
     P3f m_ParticleMax{0.f, 0.f, 0.f};
     // A project's current sub-placement (its tool's type and context), null when none.
     std::shared_ptr<dbPlacementSnapshot> m_pSubPlacement;
+    // The zone placements among the preview's surfaces: only PLACEMENTZONE surfaces owned by a
+    // zone component are listed, each once.
+    std::vector<dbPlacementZoneSurfaces> m_vZoneSurfaces;
 
     // The terraforming manager: the grid points of the current operation; for the influence view
     // whether it has a landscape, the centre of the cell under its position at the lowest height

@@ -339,6 +339,14 @@ void vplzGroundPoint(P3f& out, const P2f& point, bool aboveWater)
     out = P3f(point.x, point.y, height);
 }
 
+u32 vplzZoneTool::GetChildCount() const { return (u32)GetSurfaces().size(); }
+
+ssfSurface* vplzZoneTool::GetChild(u32 index) const
+{
+    const oxVector<vplzPlacementSurface*>& surfaces = GetSurfaces();
+    return index < surfaces.size() ? surfaces[index] : nullptr;
+}
+
 bool vplzZoneTool::AreSurfacesValid() const
 {
     for (vplzPlacementSurface* child : GetSurfaces())

@@ -59,6 +59,9 @@ public:
     // Every child's preview dropped, in order.
     virtual bool DiscardChildren();
     virtual const oxVector<vplzPlacementSurface*>& GetSurfaces() const { return m_vpChildren; }
+    // The surfaces of GetSurfaces as the zone's child surfaces (the placement previews draw them).
+    u32 GetChildCount() const override;
+    ssfSurface* GetChild(u32 index) const override;
     // Whether every surface of GetSurfaces has a valid placement state (true for none).
     bool AreSurfacesValid() const;
     virtual bool HasError() const { return m_bError; }

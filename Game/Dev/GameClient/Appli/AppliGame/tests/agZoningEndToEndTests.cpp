@@ -28,6 +28,9 @@
 
 #include "agPlacementCityFixture.h"
 #include "TestSupport/tfGolden.h"
+#include "amaWireLinks.h"
+#include "dbDisplayLinks.h"
+#include "dbPlacementSnapshot.h"
 #include "sbCoEntityPosition.h"
 #include "ssfCoSurfacePosition.h"
 #include "ssfSurfaceManager.h"
@@ -572,4 +575,77 @@ TEST_F(ZoningEndToEnd, AZoneAcrossWaterRaisesItsFeedbackAndCommitsNothing)
     ExpectSameCity(start, Snapshot());
     CloseByRightClicks();
     ExpectNothingLent();
+}
+
+namespace
+{
+// The program's placement entry of the display links on a zone's live preview.
+class amaWiredLinksOfAZone : public ZoningEndToEnd
+{
+protected:
+    // The snapshot the wired entry gives now (wired for this call only: the city's own managers run
+    // unwired); false when it gives none.
+    static bool WiredSnapshot(dbPlacementSnapshot& out)
+    {
+        amaWireLinks();
+        const bool given = dbDisplayLinks::s_Get().Placement(out);
+        amaUnwireLinks();
+        return given;
+    }
+};
+} // namespace
+
+// A box zone laid by its three clicks: the snapshot lists, in the zone's order, each plot whose
+// entity holds a zone (its owner component is the plot zone's component) with the surfaces of that
+// zone's placement, and nothing else; the zone's other surfaces (its roads) list none. Once the
+// placement is closed, nothing is listed.
+TEST_F(amaWiredLinksOfAZone, ThePlacementEntryListsEachPlotsZonePlacementSurfaces)
+{
+    ASSERT_TRUE(DrawZone(kObbZone, kBoxClicks));
+    ceEntity* entity = city->placement->GetState().GetEntity();
+    ASSERT_NE(nullptr, entity);
+    auto* component = static_cast<vplzCoZone*>(entity->GetComponent(vplzCoZone::E_COMPONENT_TYPE));
+    vplzZoneTool* tool = component ? component->GetZoneTool() : nullptr;
+    ASSERT_NE(nullptr, tool);
+    std::vector<const ssfSurface*> plots;
+    std::vector<std::vector<ssfSurface*>> placements;
+    size_t others = 0, houses = 0;
+    for (vplzPlacementSurface* child : tool->GetSurfaces())
+    {
+        vplzZoneTool* nested = child->GetType() == ssfESurfaceType_PLACEMENTZONE
+                                   ? static_cast<vplzPlacementZone*>(child)->GetNestedZone()
+                                   : nullptr;
+        if (!nested)
+        {
+            ++others;
+            continue;
+        }
+        plots.push_back(child);
+        placements.emplace_back(nested->GetSurfaces().begin(), nested->GetSurfaces().end());
+        houses += placements.back().size();
+    }
+    ASSERT_LT(0u, plots.size()) << "the box zone's plots hold building-map zones";
+    ASSERT_LT(0u, others) << "the box zone has roads";
+    ASSERT_LT(0u, houses);
+    // The display reaches the plots as the zone's child surfaces.
+    ASSERT_EQ(tool->GetSurfaces().size(), (size_t)tool->GetChildCount());
+    for (u32 i = 0; i < tool->GetChildCount(); ++i)
+        EXPECT_EQ(tool->GetSurfaces()[i], tool->GetChild(i));
+    EXPECT_EQ(nullptr, tool->GetChild(tool->GetChildCount()));
+
+    dbPlacementSnapshot snapshot;
+    ASSERT_TRUE(WiredSnapshot(snapshot));
+    EXPECT_EQ(entity, snapshot.m_pEntity);
+    ASSERT_EQ(plots.size(), snapshot.m_vZoneSurfaces.size());
+    for (size_t i = 0; i < plots.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(plots[i], snapshot.m_vZoneSurfaces[i].m_pSurface);
+        EXPECT_EQ(placements[i], snapshot.m_vZoneSurfaces[i].m_vSubSurfaces);
+    }
+
+    CloseByRightClicks();
+    ASSERT_TRUE(WiredSnapshot(snapshot));
+    EXPECT_EQ(nullptr, snapshot.m_pEntity);
+    EXPECT_TRUE(snapshot.m_vZoneSurfaces.empty());
 }

@@ -1,6 +1,8 @@
 // The placement cursor display in the display frame on the GL back end, read back from the
 // presented image: a plaza preview's vertex boxes take the rules file's colour of a valid
-// placement while it is valid and its invalid colour while it is not.
+// placement while it is valid and its invalid colour while it is not; a zone preview whose plot
+// lists the surfaces of its zone's placement shows them filled, with the ground between them,
+// only while "DisplayPlacement/DrawSubPlacementSurfaces" is set.
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "cglTimeDesc.h"
 #include "dbCursorPlacement.h"
 #include "dbPlacementSnapshot.h"
+#include "dbPlacementTestSurfaces.h"
 #include "mpColor.h"
 #include "oxXML.h"
 #include "ssfCoSurfacePosition.h"
@@ -55,6 +58,7 @@ class PlacementCursorPixels : public doDisplayPixelTest
 {
 protected:
     PlacementCursorPixels() : doDisplayPixelTest(u"PlacementCursorPixels", 64, 32) {}
+    PlacementCursorPixels(const char16_t* name, u32 width, u32 height) : doDisplayPixelTest(name, width, height) {}
     void SetUp() override
     {
         doDisplayPixelTest::SetUp();
@@ -89,8 +93,49 @@ protected:
         return count;
     }
 
+    // The display started with the sky off, its placement display reading opaque rules colours,
+    // in the PLACEMENT cursor; null when it cannot be.
+    dbCursorPlacement* StartPlacementDisplay()
+    {
+        m_pDisplay = OX_NEW(2) dbTestDisplay(&m_Journal);
+        if (!m_pDisplay->Init() || !m_pDisplay->Ignite(cmIgniteContext()))
+            return nullptr;
+        m_pDisplay->SetDomainLinks(nullptr, nullptr);
+        m_pDisplay->GetGraphicsManager()->GetRenderFlags().Set(ggERenderFlag_ShowSky, false);
+        dbCursorManager* cursor = m_pDisplay->GetCursorDisplay();
+        dbCursorPlacement* placement = cursor ? cursor->GetPlacementDisplay() : nullptr;
+        if (!placement)
+            return nullptr;
+        // Opaque colours, so that the boxes' pixels are their colour divided by 3.
+        oxXML rules;
+        if (!rules.Parse("<PlacementRules><DisplayPlacement><TerraformColors><BoxSize>1</BoxSize></TerraformColors>"
+                         "<SurfaceColors><BoxSize>3</BoxSize>"
+                         "<ValidColors><Box>0,255,0,255</Box></ValidColors>"
+                         "<InvalidColors><Box>255,0,0,255</Box></InvalidColors>"
+                         "</SurfaceColors></DisplayPlacement></PlacementRules>"))
+            return nullptr;
+        placement->ReadRules(&rules);
+        cursor->SetCursorType(dbCursorType_PLACEMENT);
+        return placement;
+    }
+    // A preview entity with a surface position (the test gives its surface).
+    PixelSurfacePosition* NewPreviewEntity()
+    {
+        ceEntityPattern* pattern = m_pWorld->AddPattern("PREVIEW", {"SSFCOSURFACEPOSITION"});
+        m_pEntity = std::make_unique<ceEntity>();
+        if (!m_pEntity->Init(m_pWorld->AddPrototype(pattern)))
+            return nullptr;
+        return dynamic_cast<PixelSurfacePosition*>(m_pEntity->GetComponent(ssfCoSurfacePosition::E_COMPONENT_TYPE));
+    }
+
     std::unique_ptr<ceTestWorld> m_pWorld;
     std::unique_ptr<ceEntity> m_pEntity;
+};
+
+class PlacementPreviewPixels : public PlacementCursorPixels
+{
+protected:
+    PlacementPreviewPixels() : PlacementCursorPixels(u"PlacementPreviewPixels", 64, 64) {}
 };
 } // namespace
 
@@ -98,34 +143,11 @@ TEST_F(PlacementCursorPixels, APlazaPreviewTakesTheRulesColourOfItsValidity)
 {
     if (!m_bGl)
         return;
-    m_pDisplay = OX_NEW(2) dbTestDisplay(&m_Journal);
-    ASSERT_TRUE(m_pDisplay->Init());
-    ASSERT_TRUE(m_pDisplay->Ignite(cmIgniteContext()));
-    m_pDisplay->SetDomainLinks(nullptr, nullptr);
-    m_pDisplay->GetGraphicsManager()->GetRenderFlags().Set(ggERenderFlag_ShowSky, false);
+    ASSERT_NE(nullptr, StartPlacementDisplay());
     m_Camera.m_Position = P3f(0.f, -12.f, 12.f);
     m_Camera.m_Target = P3f(0.f, 0.f, 2.f);
     m_Camera.SetProjection(1.f, 2.f, 0.5f, 100.f);
-    dbCursorManager* cursor = m_pDisplay->GetCursorDisplay();
-    ASSERT_NE(nullptr, cursor);
-    dbCursorPlacement* placement = cursor->GetPlacementDisplay();
-    ASSERT_NE(nullptr, placement);
-    // The rules: opaque colours, so that the boxes' pixels are their colour divided by 3.
-    oxXML rules;
-    ASSERT_TRUE(rules.Parse("<PlacementRules><DisplayPlacement><TerraformColors><BoxSize>1</BoxSize></TerraformColors>"
-                            "<SurfaceColors><BoxSize>3</BoxSize>"
-                            "<ValidColors><Box>0,255,0,255</Box></ValidColors>"
-                            "<InvalidColors><Box>255,0,0,255</Box></InvalidColors>"
-                            "</SurfaceColors></DisplayPlacement></PlacementRules>"));
-    placement->ReadRules(&rules);
-    cursor->SetCursorType(dbCursorType_PLACEMENT);
-
-    ceEntityPattern* pattern = m_pWorld->AddPattern("PLAZA", {"SSFCOSURFACEPOSITION"});
-    ceEntityPrototype* prototype = m_pWorld->AddPrototype(pattern);
-    m_pEntity = std::make_unique<ceEntity>();
-    ASSERT_TRUE(m_pEntity->Init(prototype));
-    auto* position =
-        dynamic_cast<PixelSurfacePosition*>(m_pEntity->GetComponent(ssfCoSurfacePosition::E_COMPONENT_TYPE));
+    PixelSurfacePosition* position = NewPreviewEntity();
     ASSERT_NE(nullptr, position);
     PixelSurface surface;
     surface.m_vOutline = {P3f(0.f, 0.f, 2.f)};
@@ -146,6 +168,88 @@ TEST_F(PlacementCursorPixels, APlazaPreviewTakesTheRulesColourOfItsValidity)
         m_pDisplay->OnFrame(time);
         EXPECT_GT(Count(isValid ? valid : invalid), 30u);
         EXPECT_EQ(0u, Count(isValid ? invalid : valid));
+    }
+    position->m_pSurface = nullptr;
+}
+
+// A zone preview seen from above: the zone (its four vertex boxes at the corners, no polygon of
+// its own) holds one plot whose zone placement has two sub-surfaces, a square on each side of the
+// centre. With the setting on both squares show the fill colour and the ground shows between
+// them; with it off only the zone's outline boxes are drawn; a plot the snapshot lists no zone
+// placement for (its owner is no zone) draws no sub-surface either.
+TEST_F(PlacementPreviewPixels, AZonePlotShowsItsZonePlacementsSurfacesFilledOnlyWhenAsked)
+{
+    using dbPlacementTest::TestPart;
+    using dbPlacementTest::TestSurface;
+    if (!m_bGl)
+        return;
+    dbCursorPlacement* placement = StartPlacementDisplay();
+    ASSERT_NE(nullptr, placement);
+    LookDown(20.f, 32.f);
+    PixelSurfacePosition* position = NewPreviewEntity();
+    ASSERT_NE(nullptr, position);
+    const oxVector<P3f> outline = {P3f(-13, -13, 0), P3f(13, -13, 0), P3f(13, 13, 0), P3f(-13, 13, 0)};
+    const oxVector<P3f> west = {P3f(-11, -5, 0), P3f(-3, -5, 0), P3f(-3, 5, 0), P3f(-11, 5, 0)};
+    const oxVector<P3f> east = {P3f(3, -5, 0), P3f(11, -5, 0), P3f(11, 5, 0), P3f(3, 5, 0)};
+    TestSurface zone({ssfESurfaceType_ZONE}, outline);
+    TestSurface plot({ssfESurfaceType_PLACEMENTZONE, ssfESurfaceType_PLACEMENTSURFACE}, outline);
+    TestSurface stranger({ssfESurfaceType_PLACEMENTZONE, ssfESurfaceType_PLACEMENTSURFACE}, outline);
+    TestSurface westHouse({ssfESurfaceType_PLACEMENTBUILDING}, west);
+    westHouse.m_vParts.push_back(new TestPart(west));
+    TestSurface eastHouse({ssfESurfaceType_PLACEMENTBUILDING}, east);
+    eastHouse.m_vParts.push_back(new TestPart(east));
+    zone.m_vChildren = {&plot};
+    position->m_pSurface = &zone;
+
+    cglTimeDesc time;
+    m_pDisplay->OnFrame(time); // the render-settings choice and the first cull
+    const std::string ground = PixelOver(0.f, -10.f, 32.f);
+    struct Row
+    {
+        const char* m_szWhat;
+        bool m_bSetting;
+        const ssfSurface* m_pListed;
+        bool m_bFilled;
+    };
+    const Row rows[] = {
+        {"setting on", true, &plot, true},
+        {"setting off", false, &plot, false},
+        {"the plot's owner is no zone", true, &stranger, false},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.m_szWhat);
+        placement->m_bDrawSubPlacementSurfaces = row.m_bSetting;
+        s_PixelPlacement = dbPlacementSnapshot();
+        s_PixelPlacement.m_bActive = true;
+        s_PixelPlacement.m_iType = dbPlacementType_SURFACE;
+        s_PixelPlacement.m_pEntity = m_pEntity.get();
+        s_PixelPlacement.m_bValid = true;
+        s_PixelPlacement.m_vZoneSurfaces.push_back(dbPlacementZoneSurfaces{row.m_pListed, {&westHouse, &eastHouse}});
+        m_pDisplay->OnFrame(time);
+        ASSERT_EQ(64u, m_Rows.size());
+        EXPECT_FALSE(NearColour(ground, 0, 255, 0)) << ground;
+        // Inside each sub-surface: the fill colour, or the ground when it is not drawn.
+        for (const P2f& inside : {P2f(-7.f, 0.f), P2f(-10.f, 4.f), P2f(7.f, 0.f), P2f(4.f, -4.f)})
+        {
+            const std::string& pixel = PixelOver(inside.x, inside.y, 32.f);
+            if (row.m_bFilled)
+                EXPECT_TRUE(NearColour(pixel, 0, 255, 0)) << inside.x << "," << inside.y << ": " << pixel;
+            else
+                EXPECT_EQ(ground, pixel) << inside.x << "," << inside.y;
+        }
+        // Between them and around them: the ground.
+        for (const P2f& between : {P2f(0.f, 0.f), P2f(0.f, 4.f), P2f(-7.f, 8.f), P2f(7.f, -8.f)})
+            EXPECT_EQ(ground, PixelOver(between.x, between.y, 32.f)) << between.x << "," << between.y;
+        // The zone's outline: its vertex boxes in the valid colour divided by 3, in every row.
+        for (const P2f& corner : {P2f(-13.f, -13.f), P2f(13.f, 13.f)})
+            EXPECT_TRUE(NearColour(PixelOver(corner.x, corner.y, 32.f), 0, 85, 0))
+                << corner.x << "," << corner.y << ": " << PixelOver(corner.x, corner.y, 32.f);
+        // The two squares' pixels (2 a unit: 16 x 20 each), or none.
+        if (row.m_bFilled)
+            EXPECT_NEAR(640.0, (double)Count(mgColor(0, 255, 0, 255)), 80.0);
+        else
+            EXPECT_EQ(0u, Count(mgColor(0, 255, 0, 255)));
     }
     position->m_pSurface = nullptr;
 }

@@ -21,6 +21,7 @@
 #include "dbCursorPlacement.h"
 #include "dbDisplayLinks.h"
 #include "dbPlacementSnapshot.h"
+#include "dbPlacementTestSurfaces.h"
 #include "dbTerraformDisplayManager.h"
 #include "dgBalloonManager.h"
 #include "dgBillboardManager.h"
@@ -37,9 +38,6 @@
 #include "scnTransportFoundationRef.h"
 #include "slaCoLayer.h"
 #include "ssfCoSurfacePosition.h"
-#include "ssfPolygon.h"
-#include "ssfSurfaceOperation.h"
-#include "ssfSurfacePart.h"
 #include "stCoTransportLine.h"
 #include "stTransportSection.h"
 
@@ -52,55 +50,8 @@ bool TestPlacement(dbPlacementSnapshot& out)
     return true;
 }
 
-// A polygon of the fill: its points as they are.
-class TestPart : public ssfSurfacePart
-{
-public:
-    explicit TestPart(const oxVector<P3f>& points) : m_vPoints(points) {}
-    const oxVector<P3f>& GetVertices() override { return m_vPoints; }
-    const P3f& GetCentroid() override { return m_Zero; }
-    const P3f& GetNormal() override { return m_Zero; }
-    bool GetHeight(P3f&, const P2f&, P3f&) override { return false; }
-    const ssfPolygon& GetOutline() override { return m_Outline; }
-    f32 ComputeArea() override { return 0.f; }
-
-private:
-    oxVector<P3f> m_vPoints;
-    P3f m_Zero{0.f, 0.f, 0.f};
-    ssfPolygon m_Outline;
-};
-
-// A surface of the kinds asked, with its outline, polygons, children and connected vertices.
-class TestSurface : public ssfSurfaceOperation
-{
-public:
-    TestSurface(std::vector<s32> kinds, const oxVector<P3f>& outline) : m_Kinds(std::move(kinds)), m_vOutline(outline)
-    {}
-    ~TestSurface() override
-    {
-        for (ssfSurfacePart* part : m_vParts)
-            delete part;
-    }
-    bool Create(const oxVector<P3f>&) override { return true; }
-    const oxVector<ssfSurfacePart*>& GetParts() override { return m_vParts; }
-    const ssfPolygon& GetOutline() override { return m_Outline; }
-    const oxVector<P3f>& GetVertices() override { return m_vOutline; }
-    ssfESurfaceType GetType() const override { return (ssfESurfaceType)m_Kinds.front(); }
-    bool IsKindOf(s32 type) const override { return std::find(m_Kinds.begin(), m_Kinds.end(), type) != m_Kinds.end(); }
-    bool Serialize(oxStreamIO&, cbSave*) override { return true; }
-    bool IsActive() const override { return m_bActive; }
-    bool IsVertexConnected(u32 i) const override { return i < m_vConnected.size() && m_vConnected[i]; }
-    u32 GetChildCount() const override { return (u32)m_vChildren.size(); }
-    ssfSurface* GetChild(u32 i) const override { return i < m_vChildren.size() ? m_vChildren[i] : nullptr; }
-
-    std::vector<s32> m_Kinds;
-    oxVector<P3f> m_vOutline;
-    oxVector<ssfSurfacePart*> m_vParts;
-    ssfPolygon m_Outline;
-    std::vector<bool> m_vConnected;
-    std::vector<ssfSurface*> m_vChildren;
-    bool m_bActive = true;
-};
+using dbPlacementTest::TestPart;
+using dbPlacementTest::TestSurface;
 
 // The surface position of a test entity: its current surface is the test's.
 class TestSurfacePosition : public ssfCoSurfacePosition
@@ -501,6 +452,82 @@ TEST_F(PlacementPreview, ZoneDrawsItsChildrenAndMultibusOnlyThem)
         EXPECT_EQ(row.m_uBatches, log.m_vTriangleBatches.size());
         position->m_pSurface = nullptr;
     }
+}
+
+// A zone plot (PLACEMENTZONE) whose zone placement the snapshot lists draws that placement's
+// surfaces filled in the context's colour, without vertex boxes, while
+// "DisplayPlacement/DrawSubPlacementSurfaces" is set and the context has a preview entity; a plot
+// the snapshot lists no placement for (its owner is no zone) draws none.
+TEST_F(PlacementPreview, ZonePlotsDrawTheirZonePlacementsSurfacesWhenAsked)
+{
+    ceEntity* entity = NewEntity({"SSFCOSURFACEPOSITION"});
+    TestSurfacePosition* position = SurfacePositionOf(entity);
+    ASSERT_NE(nullptr, position);
+    const oxVector<P3f> square = {P3f(0, 0, 0), P3f(30, 0, 0), P3f(30, 30, 0), P3f(0, 30, 0)};
+    const oxVector<P3f> left = {P3f(2, 2, 0), P3f(12, 2, 0), P3f(12, 12, 0), P3f(2, 12, 0)};
+    const oxVector<P3f> right = {P3f(18, 2, 0), P3f(28, 2, 0), P3f(28, 12, 0)};
+    TestSurface zone({ssfESurfaceType_ZONE}, square);
+    TestSurface plot({ssfESurfaceType_PLACEMENTZONE, ssfESurfaceType_PLACEMENTSURFACE}, square);
+    TestSurface other({ssfESurfaceType_PLACEMENTZONE, ssfESurfaceType_PLACEMENTSURFACE}, square);
+    TestSurface subLeft({ssfESurfaceType_PLACEMENTBUILDING}, left);
+    subLeft.m_vParts.push_back(new TestPart(left)); // two triangles
+    TestSurface subRight({ssfESurfaceType_PLACEMENTBUILDING}, right);
+    subRight.m_vParts.push_back(new TestPart(right)); // one triangle
+    zone.m_vChildren = {&plot};
+    position->m_pSurface = &zone;
+    const mgColor valid = m_Display.m_vSurfaceColors[dbCursorPlacement::E_SURFACE_VALID].m_Box;
+    struct Row
+    {
+        const char* m_szWhat;
+        bool m_bSetting;
+        bool m_bEntity;
+        const ssfSurface* m_pListed;
+        std::vector<ssfSurface*> m_vSubSurfaces;
+        std::vector<u32> m_vBatches;
+    };
+    const Row rows[] = {
+        {"setting on", true, true, &plot, {&subLeft, &subRight}, {2, 1}},
+        {"setting off", false, true, &plot, {&subLeft, &subRight}, {}},
+        {"plot not listed: its owner is no zone", true, true, &other, {&subLeft, &subRight}, {}},
+        {"the zone listed, not its plot", true, true, &zone, {&subLeft, &subRight}, {}},
+        {"no preview entity", true, false, &plot, {&subLeft, &subRight}, {}},
+        {"a null sub-surface is passed over", true, true, &plot, {nullptr, &subRight}, {1}},
+        // A placement that lists the plot again stops at the dispatch's depth.
+        {"the plot inside its own placement", true, true, &plot, {&plot, &subRight}, std::vector<u32>(8, 1)},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.m_szWhat);
+        Clear();
+        m_Display.m_bDrawSubPlacementSurfaces = row.m_bSetting;
+        dbPlacementSnapshot context;
+        context.m_iType = dbPlacementType_SURFACE;
+        context.m_pEntity = entity;
+        context.m_bValid = true;
+        context.m_vZoneSurfaces.push_back(dbPlacementZoneSurfaces{row.m_pListed, row.m_vSubSurfaces});
+        if (row.m_bEntity)
+            m_Display.DrawToolPreview(context);
+        else
+        {
+            context.m_pEntity = nullptr;
+            m_Display.DrawSurface(context, plot, false, false);
+        }
+        const DrawLog log = Log();
+        EXPECT_EQ(row.m_vBatches, log.m_vTriangleBatches);
+        for (const mgShape3D::Shape& shape : m_pShapes->GetShapes())
+            if (shape.m_eKind == mgShape3D::Shape::E_TRIANGLES)
+            {
+                EXPECT_EQ(row.m_bEntity ? valid
+                                        : m_Display.m_vSurfaceColors[dbCursorPlacement::E_SURFACE_EXISTING].m_Box,
+                          shape.m_Color);
+                // Raised by 1 above the sub-surface.
+                EXPECT_EQ(1.f, shape.m_vPoints.front().z);
+            }
+        // Only the zone's own four vertex boxes: the sub-surfaces draw none.
+        EXPECT_EQ(row.m_bEntity ? 4u : 0u, log.m_vMiniBoxes.size());
+    }
+    m_Display.m_bDrawSubPlacementSurfaces = false;
+    position->m_pSurface = nullptr;
 }
 
 // The vertex boxes take the context's colour divided by 3 (connected zone vertices the connected
