@@ -2,7 +2,7 @@
 // scene and beacon entries (what reads is written and read back to the same values and remap
 // list), the vehicle brand list (every brand kept, the marketing filter always one brand or
 // none), a whole actor prototype file with its attachments (a prototype that resolves is of a
-// class with a creator, holds the attachments the file lists, gives fresh copies that leave the
+// class with a creator and of its own family, a pawn's own walk key stays empty, it holds the attachments the file lists, gives fresh copies that leave the
 // map alone, and answers queries and name lists), motion file titles, one a line, filed by the animation database
 // (every key it makes is one the title gives, every list holds its files, the names count them),
 // and the attachment entries of an actor file (every kept entry names a prototype; registered
@@ -100,7 +100,16 @@ void Prototype(const uint8_t* data, size_t size)
     lsnPrototypePtr prototype = database.Resolve("fuzz.actor");
     if (prototype)
     {
-        TF_FUZZ_CHECK(prototype->GetClass() == lsnEActorClass_STATIC);
+        // Of a class with a creator, and of its own family.
+        const lsnEActorClass actorClass = prototype->GetClass();
+        TF_FUZZ_CHECK(actorClass == lsnEActorClass_STATIC || actorClass == lsnEActorClass_WAYPOINT ||
+                      actorClass == lsnEActorClass_PAWN || actorClass == lsnEActorClass_VEHICLE ||
+                      actorClass == lsnEActorClass_PEDESTRIAN || actorClass == lsnEActorClass_AVATAR ||
+                      actorClass == lsnEActorClass_PARTICLEEMITTER || actorClass == lsnEActorClass_SOUNDEMITTER);
+        TF_FUZZ_CHECK(prototype->IsKindOf(actorClass));
+        // The pawn's own walk animation is never read from a file: the static part keeps the key.
+        if (const auto* pawn = dynamic_cast<const lsnPrototype_Pawn*>(prototype.get()))
+            TF_FUZZ_CHECK(pawn->m_strWalkAnimation.IsEmpty());
         TF_FUZZ_CHECK(database.Resolve("FUZZ.actor") == prototype);
         // The attachments are those the document lists; only a prototype with some has a
         // property set, and it is registered without blank slots.
@@ -117,6 +126,14 @@ void Prototype(const uint8_t* data, size_t size)
         lsnPrototypePtr fresh;
         TF_FUZZ_CHECK(database.Resolve("fuzz.actor", &fresh, lsnEActorClass_UNDEFINED) == prototype);
         TF_FUZZ_CHECK(fresh && fresh != prototype && fresh->GetCount() == prototype->GetCount() + 2);
+        // The copy reads the same typed keys.
+        if (const auto* stat = dynamic_cast<const lsnPrototype_Static*>(prototype.get()))
+        {
+            const auto* copy = dynamic_cast<const lsnPrototype_Static*>(fresh.get());
+            TF_FUZZ_CHECK(copy && copy->m_strDefaultAnimation == stat->m_strDefaultAnimation &&
+                          copy->m_strMoveAnimation == stat->m_strMoveAnimation &&
+                          copy->m_strPrefix == stat->m_strPrefix);
+        }
         TF_FUZZ_CHECK(database.GetCount() == 1);
         database.SetLoaded(true);
         std::string type;

@@ -32,6 +32,21 @@ void tfFuzzLiveSeeds(void (*seed)(const char* harness, int number, const std::st
     seed("fuzz_live_entries", 2,
          std::string(1, '\2') +
              "<actor><class>STATIC</class></actor><casting><type>bench</type><service>public</service></casting>");
+    // Typed keys: a pawn with its walk key twice-registered, a vehicle whose settings do not read
+    // as digits, and a pedestrian with a motion set of its own.
+    seed("fuzz_live_entries", 9,
+         std::string(1, '\2') +
+             "<actor><class>PAWN</class></actor><static><animation><move>a_walk</move><default>idle</default>"
+             "</animation></static><pawn><halfwidth>0.25</halfwidth><velocity>1e40</velocity><displaysettings>"
+             "<quad>0</quad></displaysettings></pawn>");
+    seed("fuzz_live_entries", 10,
+         std::string(1, '\2') +
+             "<actor><class>VEHICLE</class></actor><pawn><DistanceToCabin>-1.5</DistanceToCabin><displaysettings>"
+             "<forcecastshadow>true</forcecastshadow><shadow>2</shadow></displaysettings></pawn>");
+    seed("fuzz_live_entries", 11,
+         std::string(1, '\2') +
+             "<actor><class>PEDESTRIAN</class></actor><static><prefix>ma_ca</prefix><animation><default>walk"
+             "</default></animation></static><casting><type>walker</type></casting>");
     // Motion titles, one a line: variants, a name with an underscore, a tag, a title without a
     // number, one of three parts and one with a "[" left open.
     seed("fuzz_live_entries", 3,

@@ -96,6 +96,29 @@ void dlStatic::StopMotion(bool force)
     }
 }
 
+sgActorMotionPtr dlStatic::DrawIdleMotion() const
+{
+    if (m_vIdleMotions.empty())
+        return sgActorMotionPtr();
+    static std::minstd_rand s_Random(1);
+    return m_vIdleMotions[std::uniform_int_distribution<size_t>(0, m_vIdleMotions.size() - 1)(s_Random)];
+}
+
+void dlStatic::PlayOrRandom(const dlMotionRequest& request)
+{
+    if (request.m_pMotion)
+    {
+        PlayMotion(request);
+        return;
+    }
+    dlMotionRequest drawn = request;
+    drawn.m_pMotion = DrawIdleMotion();
+    if (!drawn.m_pMotion)
+        return;
+    drawn.m_bIdle = true;
+    PlayMotion(drawn);
+}
+
 void dlStatic::s_StopOnEvent(u32, sgActor&, motActorMotion*, s32, f32, f32, f32, void* user)
 {
     if (user)
@@ -137,12 +160,9 @@ void dlStatic::Update(const cglTimeDesc& time)
         return;
     sgActorMotionPtr idle = m_oIdleMotion;
     if (!idle)
-    {
-        if (m_vIdleMotions.empty())
-            return;
-        static std::minstd_rand s_Random(1);
-        idle = m_vIdleMotions[std::uniform_int_distribution<size_t>(0, m_vIdleMotions.size() - 1)(s_Random)];
-    }
+        idle = DrawIdleMotion();
+    if (!idle)
+        return;
     dlMotionRequest request;
     request.m_pMotion = idle;
     request.m_pfnCallback = &dlStatic::s_StopOnEvent;

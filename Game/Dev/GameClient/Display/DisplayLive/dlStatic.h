@@ -52,7 +52,13 @@ public:
     // Whether the node was seen by the last cull (a node that is no graphic counts as seen).
     virtual void UpdateVisibility();
 
+    // The request as it stands, or, without a motion, one drawn from the idle motions (nothing
+    // when there are none) with an idle motion to follow.
+    void PlayOrRandom(const dlMotionRequest& request);
+
     void SetIdleMotions(const std::vector<sgActorMotionPtr>& motions) { m_vIdleMotions = motions; }
+    // The idle motions, which the live actors fill from their motion set.
+    std::vector<sgActorMotionPtr>& GetIdleMotions() { return m_vIdleMotions; }
     void SetIdleMotion(const sgActorMotionPtr& motion) { m_oIdleMotion = motion; }
     f32 GetMotionTime() const { return m_fMotionTime; }
     bool IsMotionStarted() const { return m_bMotionStarted; }
@@ -67,6 +73,8 @@ protected:
     // The actor node built from the given node, or null without an engine.
     sgActorPtr MakeActor(const sgNodePtr& node) const;
     static oxRefPtr<sgGraphEngine> s_Engine();
+    // One of the idle motions, drawn uniformly; null when there are none.
+    sgActorMotionPtr DrawIdleMotion() const;
 
     sgActorMotionPtr m_oIdleMotion;
     f32 m_fMotionTime = 0.f;

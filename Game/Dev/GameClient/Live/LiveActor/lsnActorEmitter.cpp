@@ -2,8 +2,6 @@
 
 #include "oxLog.h"
 
-lsnActorEmitter::lsnActorEmitter() : lsnActor(lsnEActorClass_EMITTER) {}
-
 lsnActorEmitter::lsnActorEmitter(lsnEActorClass actorClass) : lsnActor(actorClass) {}
 
 lsnActorEmitter::~lsnActorEmitter() = default;

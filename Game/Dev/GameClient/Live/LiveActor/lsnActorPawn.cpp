@@ -17,6 +17,27 @@ bool lsnActorPawn::Init()
     return lsnActorStatic::Init();
 }
 
+bool lsnActorPawn::Start()
+{
+    const bool started = lsnActorStatic::Start();
+    if (!started)
+        return started;
+    const lsnPrototype_Pawn* prototype = PawnPrototype();
+    if (prototype && m_pDisplayObject && m_pDisplayObject->IsActorClass(dlActor::E_CLASS_PAWN))
+    {
+        dlPawn* display = static_cast<dlPawn*>(m_pDisplayObject);
+        const lsnPawnDisplaySettings settings = prototype->GetDisplaySettings();
+        display->SetQuad(settings.m_bQuad);
+        display->SetShadow(settings.m_bShadow);
+    }
+    return started;
+}
+
+const lsnPrototype_Pawn* lsnActorPawn::PawnPrototype() const
+{
+    return dynamic_cast<const lsnPrototype_Pawn*>(m_pPrototype.get());
+}
+
 bool lsnActorPawn::Destroy()
 {
     if (m_pDisplayObject && lsnActorDisplay_Release<dlPawn>(m_pDisplayObject))

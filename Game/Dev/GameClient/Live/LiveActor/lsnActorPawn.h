@@ -12,6 +12,9 @@ public:
     // Its own display object (made by the dlPawn collection) when it has none yet, then the
     // base's Init.
     bool Init() override;
+    // The static Start; then, on a pawn display, "pawn/displaysettings/quad" and "shadow" handed
+    // to it (another display keeps its settings and Start still succeeds).
+    bool Start() override;
     // The display object offered back to the dlPawn collection (else to any collection), then the
     // base's Destroy.
     bool Destroy() override;
@@ -22,4 +25,7 @@ public:
 
 protected:
     explicit lsnActorPawn(lsnEActorClass actorClass);
+
+    // The prototype when it is of the pawn family; null otherwise.
+    const lsnPrototype_Pawn* PawnPrototype() const;
 };

@@ -17,6 +17,20 @@ bool lsnActorPedestrian::Init()
     return lsnActorPawn::Init();
 }
 
+void lsnActorPedestrian::SuspendTransform(const mmTransform* reference)
+{
+    lsnActorPawn::SuspendTransform(reference);
+    if (reference && m_pDisplayObject && m_pDisplayObject->IsActorClass(dlActor::E_CLASS_PEDESTRIAN))
+        static_cast<dlPedestrian*>(m_pDisplayObject)->AttachMotionAnchor(*reference);
+}
+
+void lsnActorPedestrian::ResumeTransform()
+{
+    if (m_pDisplayObject && m_pDisplayObject->IsActorClass(dlActor::E_CLASS_PEDESTRIAN))
+        static_cast<dlPedestrian*>(m_pDisplayObject)->DetachMotionAnchor();
+    lsnActorPawn::ResumeTransform();
+}
+
 bool lsnActorPedestrian::Destroy()
 {
     if (m_pDisplayObject && lsnActorDisplay_Release<dlPedestrian>(m_pDisplayObject))

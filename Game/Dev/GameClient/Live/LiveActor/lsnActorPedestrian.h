@@ -11,6 +11,12 @@ public:
     // Its own display object (made by the dlPedestrian collection) when it has none yet, then the
     // base's Init.
     bool Init() override;
+    // The static step (the transform no longer followed), then the reference handed to a
+    // pedestrian display, which stands its node on a motion anchor there; null gives nothing.
+    void SuspendTransform(const mmTransform* reference) override;
+    // A pedestrian display steps its node off the anchor where the motion took it; then the
+    // static step takes the display's transform back.
+    void ResumeTransform() override;
     // The display object offered back to the dlPedestrian collection (else to any collection), then the
     // base's Destroy.
     bool Destroy() override;

@@ -12,4 +12,9 @@ public:
     bool IsKindOf(lsnEActorClass actorClass) const override;
     // The prototype, reported ("[lsnActorSoundEmitter] Corruption!") when it is not of the SOUNDEMITTER family.
     const lsnPrototypePtr& GetPrototype() const override;
+
+    // This layer emits no sounds for it: starting and stopping do nothing, and it never emits.
+    void StartEmission() override {}
+    void StopEmission() override {}
+    bool IsEmitting() const override { return false; }
 };

@@ -1,6 +1,7 @@
 #include "lsnActorVehicle.h"
 
 #include "dlVehicle.h"
+#include "ggVehicle.h"
 #include "lsnActorDisplay.h"
 #include "oxLog.h"
 
@@ -13,6 +14,26 @@ bool lsnActorVehicle::Init()
     if (!m_pDisplayObject && WantsDisplay())
         m_pDisplayObject = lsnActorDisplay_Create<dlVehicle>(*m_pPrototype);
     return lsnActorPawn::Init();
+}
+
+bool lsnActorVehicle::Start()
+{
+    const bool started = lsnActorPawn::Start();
+    if (!started)
+        return started;
+    const lsnPrototype_Pawn* prototype = PawnPrototype();
+    if (!prototype || !m_pDisplayObject || !m_pDisplayObject->IsActorClass(dlActor::E_CLASS_VEHICLE))
+        return started;
+    const sgNodePtr node = m_pDisplayObject->GetNodePtr();
+    if (node && node->IsClassCompatible(sgEObjectClassID_VEHICLE))
+    {
+        ggVehicle& vehicle = static_cast<ggVehicle&>(*node);
+        const u8 flags = vehicle.GetVehicleFlags();
+        vehicle.SetVehicleFlags(prototype->GetDisplaySettings().m_bForceCastShadow
+                                    ? (u8)(flags | ggVehicle::k_FlagAlwaysCastShadow)
+                                    : (u8)(flags & ~ggVehicle::k_FlagAlwaysCastShadow));
+    }
+    return started;
 }
 
 bool lsnActorVehicle::Destroy()

@@ -11,6 +11,10 @@ public:
     // Its own display object (made by the dlVehicle collection) when it has none yet, then the
     // base's Init.
     bool Init() override;
+    // The pawn's Start; then, on a vehicle display whose node is a vehicle node, the node's
+    // always-cast-shadow flag set to "pawn/displaysettings/forcecastshadow" (its other flags
+    // unchanged). Another display or node keeps its flags and Start still succeeds.
+    bool Start() override;
     // The display object offered back to the dlVehicle collection (else to any collection), then the
     // base's Destroy.
     bool Destroy() override;

@@ -96,7 +96,11 @@ void ReadPickable(const oxXMLElement& document, lsnPrototype& prototype)
         prototype.SetPickable(false);
 }
 
-lsnPrototype* MakeStaticPrototype() { return new lsnPrototype_Static(); }
+template <class P>
+lsnPrototype* MakePrototype()
+{
+    return new P();
+}
 } // namespace
 
 lsnDBPrototype::lsnDBPrototype() = default;
@@ -115,7 +119,14 @@ bool lsnDBPrototype::Init()
         return false;
     m_pActorsPool = std::make_unique<lsnActorPool>(lsnActorPool::s_uDefaultLimit);
     m_vCreators.assign((size_t)lsnEActorClass_COUNT, nullptr);
-    m_vCreators[lsnEActorClass_STATIC] = &MakeStaticPrototype;
+    m_vCreators[lsnEActorClass_STATIC] = &MakePrototype<lsnPrototype_Static>;
+    m_vCreators[lsnEActorClass_WAYPOINT] = &MakePrototype<lsnPrototype_WayPoint>;
+    m_vCreators[lsnEActorClass_PAWN] = &MakePrototype<lsnPrototype_Pawn>;
+    m_vCreators[lsnEActorClass_VEHICLE] = &MakePrototype<lsnPrototype_Vehicle>;
+    m_vCreators[lsnEActorClass_PEDESTRIAN] = &MakePrototype<lsnPrototype_Pedestrian>;
+    m_vCreators[lsnEActorClass_AVATAR] = &MakePrototype<lsnPrototype_Avatar>;
+    m_vCreators[lsnEActorClass_PARTICLEEMITTER] = &MakePrototype<lsnPrototype_ParticleEmitter>;
+    m_vCreators[lsnEActorClass_SOUNDEMITTER] = &MakePrototype<lsnPrototype_SoundEmitter>;
     return true;
 }
 
@@ -228,6 +239,7 @@ lsnPrototypePtr lsnDBPrototype::Resolve(const char* name, lsnPrototypePtr* fresh
     lsnPrototypePtr prototype(m_vCreators[(size_t)value]());
     ReadDisplay(*document, *prototype, text);
     ReadPickable(*document, *prototype);
+    prototype->ReadKeys(*document);
     prototype->ReadCasting(*document);
     prototype->ReadAttachments(*document);
     prototype->SetKey(key);

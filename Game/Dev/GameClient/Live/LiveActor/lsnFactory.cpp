@@ -1,7 +1,15 @@
 #include "lsnFactory.h"
 
 #include "lsnActor.h"
+#include "lsnActorAvatar.h"
+#include "lsnActorParticleEmitter.h"
+#include "lsnActorPawn.h"
+#include "lsnActorPedestrian.h"
+#include "lsnActorSaynete.h"
+#include "lsnActorSoundEmitter.h"
 #include "lsnActorStatic.h"
+#include "lsnActorVehicle.h"
+#include "lsnActorWayPoint.h"
 #include "lsnDBPrototype.h"
 #include "oxLog.h"
 
@@ -9,7 +17,11 @@ namespace
 {
 const char* const kFactoryChannel = "LIVE";
 
-lsnActor* MakeStaticActor() { return new lsnActorStatic(); }
+template <class A>
+lsnActor* MakeActor()
+{
+    return new A();
+}
 } // namespace
 
 lsnFactory::lsnFactory() = default;
@@ -21,7 +33,15 @@ bool lsnFactory::Init()
     if (!clSimpleton::Init())
         return false;
     m_vCreators.assign((size_t)lsnEActorClass_COUNT, nullptr);
-    m_vCreators[lsnEActorClass_STATIC] = &MakeStaticActor;
+    m_vCreators[lsnEActorClass_STATIC] = &MakeActor<lsnActorStatic>;
+    m_vCreators[lsnEActorClass_WAYPOINT] = &MakeActor<lsnActorWayPoint>;
+    m_vCreators[lsnEActorClass_PAWN] = &MakeActor<lsnActorPawn>;
+    m_vCreators[lsnEActorClass_VEHICLE] = &MakeActor<lsnActorVehicle>;
+    m_vCreators[lsnEActorClass_PEDESTRIAN] = &MakeActor<lsnActorPedestrian>;
+    m_vCreators[lsnEActorClass_SAYNETE] = &MakeActor<lsnActorSaynete>;
+    m_vCreators[lsnEActorClass_AVATAR] = &MakeActor<lsnActorAvatar>;
+    m_vCreators[lsnEActorClass_PARTICLEEMITTER] = &MakeActor<lsnActorParticleEmitter>;
+    m_vCreators[lsnEActorClass_SOUNDEMITTER] = &MakeActor<lsnActorSoundEmitter>;
     return true;
 }
 

@@ -10,8 +10,11 @@
 #include "doObjectDesc.h"
 #include "lsnEActorClass.h"
 #include "lsnPrototypeAttachements.h"
+#include "mpPropertySet.h"
 #include "oxString.h"
 
+class mpIterator;
+class mpProperty;
 class mpPropertyTree;
 class oxXMLElement;
 
@@ -23,6 +26,13 @@ public:
 
     // False in the base; each typed prototype answers for its own class, then asks its base.
     virtual bool IsKindOf(lsnEActorClass actorClass) const;
+    // The keys of the typed prototype's class set, bound to this prototype; the base has none
+    // (out stays as given) and null.
+    virtual mpIterator& GetProperties(mpIterator& out);
+    virtual mpProperty* GetProperty(const char* path);
+    // The typed keys read from the ".actor" document (its top level holds "static", "pawn" ...):
+    // a key the file leaves out, or whose text does not read as its type, keeps its default.
+    void ReadKeys(const oxXMLElement& document);
 
     // The document's "casting" element into the casting set: every child a key
     // "casting/<name>" holding its text; "casting/service" (default "private") is also the
@@ -58,11 +68,21 @@ private:
 };
 
 // The typed prototypes: each answers IsKindOf for its own class and asks its base otherwise.
+// "static/animation/default" (idle animation), "static/animation/move" (walk animation) and
+// "static/prefix" (the motion set; empty: the actor takes it from its model's name).
 class lsnPrototype_Static : public lsnPrototype
 {
+    MP_DECLARE_PROPERTY_SET(lsnPrototype_Static)
+
 public:
     lsnPrototype_Static() : lsnPrototype(lsnEActorClass_STATIC) {}
     bool IsKindOf(lsnEActorClass actorClass) const override;
+    mpIterator& GetProperties(mpIterator& out) override;
+    mpProperty* GetProperty(const char* path) override;
+
+    oxString m_strDefaultAnimation;
+    oxString m_strMoveAnimation;
+    oxString m_strPrefix;
 
 protected:
     explicit lsnPrototype_Static(lsnEActorClass actorClass) : lsnPrototype(actorClass) {}
@@ -75,21 +95,60 @@ public:
     bool IsKindOf(lsnEActorClass actorClass) const override;
 };
 
+// The pawn's display switches: drawn as a quad far away, with a ground shadow, and (vehicles)
+// always casting a shadow.
+struct lsnPawnDisplaySettings
+{
+    bool m_bQuad = true;
+    bool m_bShadow = true;
+    bool m_bForceCastShadow = false;
+};
+
+// The static keys, then "pawn/halfwidth", "pawn/halflength", "pawn/velocity",
+// "pawn/acceleration" and "pawn/displaysettings/quad", "shadow" and "forcecastshadow". The
+// pawn registers "static/animation/move" once more for its own walk animation: the path is
+// already bound (same type) to the static move animation, which keeps it, so the pawn's own
+// field is never read from a file and stays empty (its reader falls back to "walk").
 class lsnPrototype_Pawn : public lsnPrototype_Static
 {
+    MP_DECLARE_PROPERTY_SET(lsnPrototype_Pawn)
+
 public:
     lsnPrototype_Pawn() : lsnPrototype_Static(lsnEActorClass_PAWN) {}
     bool IsKindOf(lsnEActorClass actorClass) const override;
+    mpIterator& GetProperties(mpIterator& out) override;
+    mpProperty* GetProperty(const char* path) override;
+
+    f32 m_fHalfWidth = 0.0f;
+    f32 m_fHalfLength = 0.0f;
+    f32 m_fVelocity = 0.0f;
+    f32 m_fAcceleration = 0.0f;
+    oxString m_strWalkAnimation;
+    // The three display switches, bound one by one to their keys.
+    bool m_bQuadSetting = lsnPawnDisplaySettings().m_bQuad;
+    bool m_bShadowSetting = lsnPawnDisplaySettings().m_bShadow;
+    bool m_bForceCastShadowSetting = lsnPawnDisplaySettings().m_bForceCastShadow;
+    lsnPawnDisplaySettings GetDisplaySettings() const
+    {
+        return lsnPawnDisplaySettings{m_bQuadSetting, m_bShadowSetting, m_bForceCastShadowSetting};
+    }
 
 protected:
     explicit lsnPrototype_Pawn(lsnEActorClass actorClass) : lsnPrototype_Static(actorClass) {}
 };
 
+// The pawn keys, then "pawn/DistanceToCabin".
 class lsnPrototype_Vehicle : public lsnPrototype_Pawn
 {
+    MP_DECLARE_PROPERTY_SET(lsnPrototype_Vehicle)
+
 public:
     lsnPrototype_Vehicle() : lsnPrototype_Pawn(lsnEActorClass_VEHICLE) {}
     bool IsKindOf(lsnEActorClass actorClass) const override;
+    mpIterator& GetProperties(mpIterator& out) override;
+    mpProperty* GetProperty(const char* path) override;
+
+    f32 m_fDistanceToCabin = 0.0f;
 };
 
 class lsnPrototype_Pedestrian : public lsnPrototype_Pawn

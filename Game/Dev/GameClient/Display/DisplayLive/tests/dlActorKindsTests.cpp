@@ -1,10 +1,12 @@
 // The live actor kinds: a vehicle's wheels (numbered without a gap, turned by the distance over
 // their height, still at height 0), a pedestrian's motion held back while it is not seen, the
 // stop of a looping motion, the motion anchor, the pawn's quad and shadow bits and the node
-// flags they reach, and the avatar's file names.
+// flags they reach, the avatar's file names, and a static display playing a given motion or one
+// of its idle motions.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "dlActorTestWorld.h"
 #include "ggLodActor.h"
@@ -252,4 +254,38 @@ TEST_F(ActorKinds, AnAvatarFileNeedsNoExtensionOrAnAvatarOne)
             EXPECT_TRUE(Collection<dlAvatar>().Remove(avatar));
         }
     }
+}
+
+// Without a motion, the display plays one drawn from its idle motions (nothing when there are
+// none); a motion given is played as it is, the list left alone.
+TEST_F(ActorKinds, PlayOrRandomPlaysTheMotionGivenOrOneOfTheIdleMotions)
+{
+    dlStatic* prop = Make<dlStatic>("models/prop.sgbin");
+    ASSERT_NE(nullptr, prop);
+    dlMotionRequest request;
+    request.m_fSpeed = 2.f;
+    prop->PlayOrRandom(request);
+    EXPECT_EQ(0u, prop->GetObjectFlags() & dlStatic::eFlag_MOTION);
+    EXPECT_FALSE(prop->GetMotion());
+
+    const std::vector<sgActorMotionPtr> idles = {Motion(), Motion(), Motion()};
+    prop->GetIdleMotions() = idles;
+    std::vector<bool> drawn(idles.size(), false);
+    for (int i = 0; i < 60; ++i)
+    {
+        prop->PlayOrRandom(request);
+        ASSERT_TRUE(prop->GetMotion());
+        EXPECT_EQ((u32)dlStatic::eFlag_MOTION, prop->GetObjectFlags() & dlStatic::eFlag_MOTION);
+        for (size_t k = 0; k < idles.size(); ++k)
+            if (idles[k] == prop->GetMotion())
+                drawn[k] = true;
+    }
+    EXPECT_EQ(std::vector<bool>(idles.size(), true), drawn);
+
+    const sgActorMotionPtr given = Motion();
+    request.m_pMotion = given;
+    prop->PlayOrRandom(request);
+    EXPECT_EQ(given, prop->GetMotion());
+    EXPECT_EQ(3u, prop->GetIdleMotions().size());
+    EXPECT_TRUE(Collection<dlStatic>().Remove(prop));
 }

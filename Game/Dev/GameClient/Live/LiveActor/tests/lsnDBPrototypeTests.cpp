@@ -113,7 +113,10 @@ TEST_F(ActorPrototypes, FilesWithoutAUsableClassAreReportedAndNotCached)
     } rows[] = {
         {"scene.actor", "SAYNETE", oxLogType_ERROR,
          "[lsnDBPrototype] Resolve : (SAYNETE) Actor class is not supported."},
-        {"car.actor", "VEHICLE", oxLogType_ERROR, "[lsnDBPrototype] Resolve : (VEHICLE) Actor class is not supported."},
+        {"emitter.actor", "EMITTER", oxLogType_ERROR,
+         "[lsnDBPrototype] Resolve : (EMITTER) Actor class is not supported."},
+        {"bus.actor", "VEHICLE_BUS", oxLogType_ERROR,
+         "[lsnDBPrototype] Resolve : (VEHICLE_BUS) Actor class is not supported."},
         {"void.actor", "UNDEFINED", oxLogType_ERROR,
          "[lsnDBPrototype] Resolve : (UNDEFINED) Actor class is undefined."},
         {"big.actor", "15", oxLogType_ERROR, "[lsnDBPrototype] Resolve : (15) Actor class is invalid."},
