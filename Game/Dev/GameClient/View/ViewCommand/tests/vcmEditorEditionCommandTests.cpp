@@ -436,3 +436,26 @@ TEST_F(ClipboardEditionCommand, AnActionThatNamesNoneIsAnError)
         EXPECT_EQ(listed, Listed());
     }
 }
+
+TEST_F(ClipboardEditionCommand, ACopyDestroyedMeanwhileIsSkippedWithOneWarning)
+{
+    ceEntity* parent = Entry("#gp", "EDITORSUBLAYOUT");
+    ceEntity* child = Entry("#gc");
+    Layout(parent)->AddItem(vplEditorToolWorld::Data(child));
+    Select({parent});
+    EntityEditionStore history;
+    vcmCommandEditionClipboard command(&m_ClipboardDesc, false);
+    ASSERT_TRUE(InitWith(command, "CUT"));
+    ASSERT_TRUE(command.Execute());
+    ceEntity* parentCopy = command.GetCopies()[0];
+    world.m_oEntities.ReleaseEntity(command.GetCopies()[1]);
+    m_oLog.Clear();
+    ASSERT_TRUE(RunCopy(history, true));
+    EXPECT_FALSE(parentCopy->IsEnabled());
+    EXPECT_EQ(1u, m_oLog.Count(oxLogType_WARNING));
+    ASSERT_TRUE(RunCopy(history, false));
+    EXPECT_TRUE(parentCopy->IsEnabled());
+    // The selection holds the living copy only.
+    EXPECT_EQ((std::vector<ceEntity*>{parentCopy}), Selection());
+    EXPECT_EQ(2u, m_oLog.Count(oxLogType_WARNING));
+}
