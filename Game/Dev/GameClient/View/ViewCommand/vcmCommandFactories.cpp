@@ -15,10 +15,15 @@
 #include "vcmCommandCursorPlay.h"
 #include "vcmCommandCursorVisit.h"
 #include "vcmCommandDisplaySimInfo.h"
+#include "vcmCommandEditionChangeProperty.h"
+#include "vcmCommandEditionClipboard.h"
+#include "vcmCommandEditionGroup.h"
 #include "vcmCommandEditionMoveEntity.h"
 #include "vcmCommandEditionPlaceEntity.h"
+#include "vcmCommandForestEdition.h"
 #include "vcmCommandGameMode.h"
 #include "vcmCommandGemTourism.h"
+#include "vcmCommandLandscapeEdition.h"
 #include "vcmCommandMetro.h"
 #include "vcmCommandOpenPlacement.h"
 #include "vcmCommandProjectOpenPlacement.h"
@@ -61,10 +66,10 @@ constexpr vcmFactoryRow s_aFactoryRows[] = {
     {vcmECommandType_EDITIONMOVEENTITY, &vcmMakePrototype<vcmCommandEditionMoveEntity>},
     {vcmECommandType_EDITIONPLACEENTITY, &vcmMakePrototype<vcmCommandEditionPlaceEntity>},
     {vcmECommandType_SCREENSHOT, &vcmMakePrototype<vcmCommandScreenshot>},
-    {vcmECommandType_LANDSCAPE, nullptr},
-    {vcmECommandType_CLIPBOARD, nullptr},
+    {vcmECommandType_LANDSCAPE, &vcmMakePrototype<vcmCommandLandscapeEdition>},
+    {vcmECommandType_CLIPBOARD, &vcmMakePrototype<vcmCommandEditionClipboard>},
     {vcmECommandType_PLAYBACKPLACEMENT, nullptr},
-    {vcmECommandType_FORESTEDITION, nullptr},
+    {vcmECommandType_FORESTEDITION, &vcmMakePrototype<vcmCommandForestEdition>},
     {vcmECommandType_CURSORAVATAR, nullptr},
     {vcmECommandType_CURSORVISIT, &vcmMakePrototype<vcmCommandCursorVisit>},
     {vcmECommandType_LEVELSCREENSHOT, &vcmMakePrototype<vcmCommandLevelScreenshot>},
@@ -80,8 +85,8 @@ constexpr vcmFactoryRow s_aFactoryRows[] = {
     {vcmECommandType_BLUEPRINT, &vcmMakePrototype<vcmCommandBlueprint>},
     {vcmECommandType_SIMPROFILE, &vcmMakePrototype<vcmCommandSimProfile>},
     {vcmECommandType_GAMEMODE, &vcmMakePrototype<vcmCommandGameMode>},
-    {vcmECommandType_EDITIONGROUP, nullptr},
-    {vcmECommandType_EDITIONCHANGEPROPERTY, nullptr},
+    {vcmECommandType_EDITIONGROUP, &vcmMakePrototype<vcmCommandEditionGroup>},
+    {vcmECommandType_EDITIONCHANGEPROPERTY, &vcmMakePrototype<vcmCommandEditionChangeProperty>},
     {vcmECommandType_BUS, &vcmMakePrototype<vcmCommandBus>},
     {vcmECommandType_METRO, &vcmMakePrototype<vcmCommandMetro>},
     {vcmECommandType_UIMOUSECLICK, &vcmMakePrototype<vcmCommandUIMouseClick>},
@@ -139,6 +144,7 @@ const std::vector<vcmCommandFactories::ToolPost>& vcmCommandFactories::s_GetTool
         {"v3CursorVisit", vcmECommandType_CURSORVISIT},
         {"vplPlacementEditorElement", vcmECommandType_EDITIONMOVEENTITY},
         {"vplPlacementEditorElement", vcmECommandType_EDITIONPLACEENTITY},
+        {"vplPlacementForest", vcmECommandType_FORESTEDITION},
         {"dbScreenshotManager", vcmECommandType_SCREENSHOT},
         {"dbScreenshotManager", vcmECommandType_LEVELSCREENSHOT},
         {"dbScreenshotManager", vcmECommandType_MEGASCREENSHOT},

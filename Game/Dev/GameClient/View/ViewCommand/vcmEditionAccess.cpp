@@ -2,6 +2,7 @@
 
 #include "ceEntity.h"
 #include "ceEntityManager.h"
+#include "oxLog.h"
 #include "v3Cursor.h"
 #include "v3CursorBuildingEditor.h"
 #include "v3CursorManager.h"
@@ -16,7 +17,8 @@ namespace
 v3CursorManager* vcmEditionCursorManager()
 {
     const vbViewManager* view = vcmCommandBase::GetViewContext().m_pViewManager;
-    return view ? view->GetCursorManager() : nullptr;
+    v3CursorManager* owned = view ? view->GetCursorManager() : nullptr;
+    return owned ? owned : v3CursorManager::s_FindInstance();
 }
 } // namespace
 
@@ -87,4 +89,32 @@ u32 vcmSetEditionSelection(const oxVector<ceEntity*>& entities)
     if (v3Cursor* cursor = vcmEditionCursor())
         cursor->SetSelection(alive);
     return gone;
+}
+
+u32 vcmSwitchEditionEntities(const oxVector<ceEntity*>& entities, bool enable)
+{
+    ceEntityManager* manager = ceEntityManager::s_FindInstance();
+    u32 gone = 0;
+    for (ceEntity* entity : entities)
+    {
+        if (!vcmIsEntityAlive(entity))
+        {
+            ++gone;
+            continue;
+        }
+        if (entity->IsEnabled() == enable)
+            continue;
+        if (manager)
+            enable ? manager->EnableEntity(entity) : manager->DisableEntity(entity);
+        else
+            enable ? entity->Enable() : entity->Disable();
+    }
+    return gone;
+}
+
+void vcmWarnGoneEntities(const char* module, const char* command, u32 gone)
+{
+    if (gone)
+        OX_WARNING(module, "[%s] : %u entit%s of the edition no longer exist and are skipped", command, gone,
+                   gone == 1 ? "y" : "ies");
 }

@@ -26,3 +26,8 @@ oxVector<ceEntity*> vcmEditionSelection();
 // The selection becomes the living entities of the list; nothing without a cursor.
 // Returns how many listed entities were gone.
 u32 vcmSetEditionSelection(const oxVector<ceEntity*>& entities);
+// Enables (enable true) or disables the living listed entities that are not so yet,
+// through the entity manager when there is one; returns how many were gone.
+u32 vcmSwitchEditionEntities(const oxVector<ceEntity*>& entities, bool enable);
+// One Warning on the module naming the command when entities were gone.
+void vcmWarnGoneEntities(const char* module, const char* command, u32 gone);

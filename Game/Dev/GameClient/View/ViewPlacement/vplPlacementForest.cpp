@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "ccmCommandManager.h"
 #include "ceEntity.h"
 #include "dlvForestManager.h"
 #include "sclCollisionManager.h"
@@ -357,6 +358,7 @@ bool vplPlacementForest::Plant(vplPlacementState* state)
             for (const slvForestChange& change : changes)
                 m_spOperation->AddTree(change.m_pCell, (u32)change.m_iKey, change.m_Tree);
         }
+        PostEdition();
     }
     GeneratePreview();
     return true;
@@ -393,6 +395,14 @@ bool vplPlacementForest::Remove(vplPlacementState* state)
                 m_spOperation->AddTreeToCell(found->second.first, (u32)change.m_iKey, tree);
             }
         }
+        PostEdition();
     }
     return true;
+}
+
+void vplPlacementForest::PostEdition() const
+{
+    // Without the game's command manager (a tool used on its own) the click is only applied.
+    if (ccmCommandManager* commands = ccmCommandManager::s_FindInstance())
+        commands->CreateCommand(E_COMMAND_FOREST_EDITION, true, nullptr, nullptr);
 }

@@ -4,7 +4,8 @@
 // preview), thinned in the falloff ring, spaced by the species' radii and the
 // density, and filtered against the landscape, the water and what stands
 // there. A left click plants the accepted preview trees, a right click removes
-// the trees under the brush; each click is kept as a forest operation.
+// the trees under the brush; each click is kept as a forest operation and
+// posted as a forest edition command.
 #include <map>
 #include <memory>
 #include <optional>
@@ -36,6 +37,7 @@ public:
         E_SPECIES_BITS = 4,
         E_MAX_TREES_PER_SPECIES = 10000,
         E_MAX_TREES = 20000,
+        E_COMMAND_FOREST_EDITION = 16, // the view command that keeps a click in the edition history
     };
 
     vplPlacementForest();
@@ -101,6 +103,9 @@ public:
     std::vector<bool> m_vbSpecies;
 
 private:
+    // The forest edition command, which takes the click's operation from this tool.
+    void PostEdition() const;
+
     // Plane positions and squared spacing of the preview trees, in order of
     // acceptance, for the spacing test.
     struct PreviewPoint

@@ -115,7 +115,6 @@ TEST_F(agCommandFixture, ToolsPostingATypeWithoutClassAreRefusedOnceAtStart)
         const char* m_pCommand;
         u32 m_uType;
     } refused[] = {
-        {"v3CursorLandscape", "LANDSCAPE", 13},
         {"v3CursorAvatar", "CURSORAVATAR", 17},
     };
     EXPECT_EQ(std::size(refused), m_Log.CountIf([](const tfRecordingLog::Record& r) {
@@ -130,11 +129,14 @@ TEST_F(agCommandFixture, ToolsPostingATypeWithoutClassAreRefusedOnceAtStart)
         EXPECT_EQ(1u, m_Log.Count(oxLogType_WARNING, text));
         EXPECT_TRUE(manager.IsRefused(row.m_uType));
     }
-    // The building editor's types and the visit cursor's clicks have their classes.
-    for (u32 type : {1u, 9u, 10u, 11u, 18u})
+    // The building editor's types, the landscape and forest brushes' editions and the visit
+    // cursor's clicks have their classes.
+    for (u32 type : {1u, 9u, 10u, 11u, 13u, 16u, 18u})
         EXPECT_FALSE(manager.IsRefused(type)) << type;
-    EXPECT_EQ(0u, m_Log.Count(oxLogType_WARNING, "The tool v3CursorVisit posts the command CURSORVISIT (18), which "
-                                                 "has no command class: that action of the tool is disabled"));
+    for (const char* tool : {"v3CursorVisit", "v3CursorLandscape", "vplPlacementForest"})
+        EXPECT_EQ(0u, m_Log.CountIf([tool](const tfRecordingLog::Record& r) {
+            return r.m_iType == oxLogType_WARNING && r.m_sText.find(std::string("The tool ") + tool + " ") == 0;
+        })) << tool;
     m_Log.Clear();
     const oxString click("MouseDownLeft");
     for (const auto& row : refused)

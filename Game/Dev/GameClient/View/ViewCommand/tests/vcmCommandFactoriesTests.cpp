@@ -16,11 +16,16 @@
 #include "vcmCommandCursorPlay.h"
 #include "vcmCommandCursorVisit.h"
 #include "vcmCommandDisplaySimInfo.h"
+#include "vcmCommandEditionChangeProperty.h"
+#include "vcmCommandEditionClipboard.h"
+#include "vcmCommandEditionGroup.h"
 #include "vcmCommandEditionMoveEntity.h"
 #include "vcmCommandEditionPlaceEntity.h"
 #include "vcmCommandFactories.h"
+#include "vcmCommandForestEdition.h"
 #include "vcmCommandGameMode.h"
 #include "vcmCommandGemTourism.h"
+#include "vcmCommandLandscapeEdition.h"
 #include "vcmCommandMetro.h"
 #include "vcmCommandOpenPlacement.h"
 #include "vcmCommandProjectOpenPlacement.h"
@@ -73,6 +78,11 @@ const vcmBuiltType s_aBuiltTypes[] = {
     {vcmECommandType_CURSORVISIT, &typeid(vcmCommandCursorVisit)},
     {vcmECommandType_PROJECTOPENPLACEMENT, &typeid(vcmCommandProjectOpenPlacement)},
     {vcmECommandType_CHANGECAMERA, &typeid(vcmCommandChangeCamera)},
+    {vcmECommandType_LANDSCAPE, &typeid(vcmCommandLandscapeEdition)},
+    {vcmECommandType_CLIPBOARD, &typeid(vcmCommandEditionClipboard)},
+    {vcmECommandType_FORESTEDITION, &typeid(vcmCommandForestEdition)},
+    {vcmECommandType_EDITIONGROUP, &typeid(vcmCommandEditionGroup)},
+    {vcmECommandType_EDITIONCHANGEPROPERTY, &typeid(vcmCommandEditionChangeProperty)},
 };
 
 const vcmBuiltType* vcmFindBuiltType(u32 type)
@@ -130,7 +140,7 @@ TEST_F(vcmViewCommandFixture, FactoryRefusesTypesOutOfRangeForReadingAndFilling)
 
 TEST_F(vcmViewCommandFixture, FactorySlotCanBeFilledAndEmptiedAgain)
 {
-    const u32 empty = (u32)vcmECommandType_EDITIONGROUP;
+    const u32 empty = (u32)vcmECommandType_CURSORAVATAR;
     ASSERT_EQ(nullptr, vcmCommandFactories::s_Get(empty));
     vcmCommandFactories::Factory maker = vcmCommandFactories::s_Get(vcmECommandType_TIME);
     vcmCommandFactories::s_Set(empty, maker);
