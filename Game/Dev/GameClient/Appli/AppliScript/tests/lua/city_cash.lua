@@ -56,6 +56,8 @@ case("company_accounts_of_one_gem_are_counted_from_zero", function()
 	eq(0, City:GetCompanyCash("City", 0), "the city account is no company account")
 	eq(0, City:GetCompanyBudgetValue("GemSki", second, "sales", ""), "a new account's lines are 0")
 	eq(0, City:GetGemCompanyCount("NoSuchGem"))
+	eq(1, City:GetGemCompanyCount("GemBus"), "the test city's bus company")
+	eq(0, City:GetGemCompanyCount("gembus"), "a gem name is matched exactly")
 end)
 
 case("a_private_building_costs_the_city_nothing", function()

@@ -102,6 +102,19 @@ case("without_a_positive_figure_only_the_worst_list_has_rows", function()
 	eq("-12x1 -11x1 -10x1 -9x1 -8x1 -7x1 -6x1 -5x1 -4x1 -3x1", shape(t.TopWorst, figureOf))
 end)
 
+case("minus_zero_and_zero_are_one_figure", function()
+	clear_city()
+	local negativeZero = -1 * 0
+	eq("-0", string.format("%g", negativeZero), "the figure is a negative zero")
+	local figureOf = firms("NetBalance", { { OFFICE, negativeZero }, { OFFICE, 0 }, { firm(1), -1 } })
+	local t = ranking("GetPrivateFirmSortedByProfit")
+	eq(0, #t.TopBest, "zero is no profit")
+	eq(2, #t.TopWorst)
+	eq(1, t.TopWorst[1].Number)
+	eq(2, t.TopWorst[2].Number, "both offices in one row")
+	eq("-1x1", shape({ t.TopWorst[1] }, figureOf))
+end)
+
 case("twelve_prototypes_give_ten_rows_a_list", function()
 	clear_city()
 	local list = {}
