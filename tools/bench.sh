@@ -207,6 +207,7 @@ scenegraph_bench cpu MovedRootsWorldMatrices ParentIndexProducts max 2
 scenegraph_bench counter LoadModelPackOverCacheInTurn ratio min 3
 scenegraph_bench cpu LoadModelFromPack LoadModelFromCache min 3
 script_dispatch_bench cpu BM_DispatchedTableCall BM_BareCFunction max 1.5
+script_rankings_bench cpu RankingProfit5k RankingPlainLoop5k max 2
 section_layout_bench cpu RebuildChangedSection RebuildAllSections max 0.3
 sim_city_bench counter BM_SampleCityMonth ratio max 20
 sim_city_bench counter BM_MonthDisplayedOverBare ratio - -

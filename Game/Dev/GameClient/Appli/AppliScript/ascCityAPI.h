@@ -39,6 +39,57 @@ public:
     // City:HasTownHall(): some town hall of the city exists, in any state.
     bool HasTownHall();
 
+    // The budget reports (ascCityAPIBudget.cpp). Each fills the script's table by key
+    // and leaves a value that is no table untouched. Without a budget manager or city
+    // account the figures are 0 (the loan rows are not made).
+    void GetAllCityBudgetInfo(LuaPlus::LuaObject table);
+    void GetAllLoanInfo(LuaPlus::LuaObject table);
+    void GetAllCityLinkInterCityInfo(LuaPlus::LuaObject table);
+
+    // Cash, budget lines, company accounts, building accounts and taxes
+    // (ascCityAPIBudget.cpp); 0 (false) when the account, agent or entry is missing.
+    double GetCurCityCash();
+    void SetCityCash(s32 amount);
+    void AddCityCash(s32 amount);
+    double GetCurCityCashFlow();
+    double GetBudgetValue(const char* category, const char* subCategory);
+    double GetCompanyBudgetValue(const char* gem, s32 index, const char* category, const char* subCategory);
+    double GetCompanyCash(const char* gem, s32 index);
+    double GetCompanyCashFlow(const char* gem, s32 index);
+    u32 GetGemCompanyCount(const char* gem);
+    bool IsEntBuildingPublicService(void* building);
+    double GetEntBuildingLastCash(void* building);
+    double GetEntBuildingLastResourceSale(void* building);
+    double GetEntBuildingLastUpkeepCost(void* building);
+    double GetEntBuildingLastWorkerCost(void* building);
+    double GetEntBuildingLastResourceCost(void* building);
+    double GetEntBuildingLastCityUpkeepCost(void* building);
+    double GetEntBuildingLastCityWorkCost(void* building);
+    double GetEntBuildingLastCityTaxOnProfit(void* building);
+    float GetTaxOnSalaryPercent();
+    float GetTaxOnSalaryPercentByRichness(s32 richnessId);
+    void ReBuildFirmTypes();
+    // The CitizenMgr loan and per-citizen account functions: they answer 0 and change
+    // nothing (the city's loans are in GetAllLoanInfo).
+    u32 GetLoanCost(s32, s32) { return 0; }
+    void AddNewLoan(s32, s32) {}
+    u32 GetCurrentDebt() { return 0; }
+    double GetLoanNextMonthlyPayment() { return 0.0; }
+    double GetLoanPossibleMax() { return 0.0; }
+    u32 GetLoanMinStep() { return 0; }
+    u32 GetLoanPossibleMonthMax() { return 0; }
+    u32 GetLoanNbMonthLeft() { return 0; }
+    double GetEntCitizenLastCash(void*) { return 0.0; }
+    double GetEntCitizenLastSalary(void*) { return 0.0; }
+    double GetEntCitizenLastResourceCost(void*) { return 0.0; }
+    double GetEntCitizenLastCityTax(void*) { return 0.0; }
+
+    // The firm rankings and blueprint projects (ascCityAPIRankings.cpp).
+    void GetPrivateFirmSortedByProfit(LuaPlus::LuaObject table);
+    void GetPrivateFirmSortedByTaxesIncome(LuaPlus::LuaObject table);
+    void GetPublicFirmSortedByCost(LuaPlus::LuaObject table);
+    void GetBlueprintProjectsInfo(LuaPlus::LuaObject table);
+
     const oxFixedString& GetFreightResourceName() const { return m_sFreightResource; }
     const oxFixedString& GetPassengerResourceName() const { return m_sPassengerResource; }
     // The category slot, null until its function has fetched its search.

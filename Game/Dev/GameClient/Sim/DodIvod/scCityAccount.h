@@ -88,6 +88,9 @@ public:
     bool TakeLoan(u32 loanIndex);
     bool IsValidLoanIndex(u32 loanIndex) const { return loanIndex >= 1 && loanIndex <= m_vAllowedLoans.size(); }
     const oxVector<scAllowedLoanProto>& GetAllowedLoans() const { return m_vAllowedLoans; }
+    // Test seam (only tests call it): offers a design file cannot give (a negative wait);
+    // the game reads them from the design file.
+    void SetAllowedLoans(const oxVector<scAllowedLoanProto>& offers) { m_vAllowedLoans = offers; }
 
     f64 GetTokenBonusMalusCashFlow() const { return m_dTokenBonusMalusCashFlow; }
     // The money cash trade brings (positive) or costs (negative), added into every cash

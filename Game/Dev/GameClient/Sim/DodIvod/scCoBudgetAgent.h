@@ -129,6 +129,9 @@ public:
     u32 GetBlueprintSerial() const { return m_uBlueprintSerial; }
     void SetBlueprintSerial(u32 serial) { m_uBlueprintSerial = serial; }
     u32 GetCityLinkInterCityRange() const { return m_uCityLinkInterCityRange; }
+    // Test seam (only tests call it): the range a city-link layer would give, until the
+    // next UpdateCityLinkInterCityRange.
+    void SetCityLinkInterCityRange(u32 range) { m_uCityLinkInterCityRange = range; }
     s32 GetBalanceChange() const { return m_iBalanceChange; }
     scBudgetAgentTurn& GetCurrentTurn() { return m_oCurrentTurn; }
     const scBudgetAgentTurn& GetCurrentTurn() const { return m_oCurrentTurn; }

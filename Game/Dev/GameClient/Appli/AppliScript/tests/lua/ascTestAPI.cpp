@@ -135,6 +135,18 @@ bool ascTestAPI::Register()
     RegisterFunction("Test", "FindEntityOfClass", &ascTestAPI::FindEntityOfClass);
     RegisterFunction("Test", "ServeStation", &ascTestAPI::ServeStation);
     RegisterFunction("Test", "JoinCompany", &ascTestAPI::JoinCompany);
+    RegisterFunction("Test", "SetBalance", &ascTestAPI::SetBalance);
+    RegisterFunction("Test", "SetBankrupt", &ascTestAPI::SetBankrupt);
+    RegisterFunction("Test", "SetLinkRange", &ascTestAPI::SetLinkRange);
+    RegisterFunction("Test", "Firms", &ascTestAPI::Firms);
+    RegisterFunction("Test", "SetBlueprintName", &ascTestAPI::SetBlueprintName);
+    RegisterFunction("Test", "SetLoanOffers", &ascTestAPI::SetLoanOffers);
+    RegisterFunction("Test", "TakeLoan", &ascTestAPI::TakeLoan);
+    RegisterFunction("Test", "ActiveTurn", &ascTestAPI::ActiveTurn);
+    RegisterFunction("Test", "SetTurn", &ascTestAPI::SetTurn);
+    RegisterFunction("Test", "AddResource", &ascTestAPI::AddResource);
+    RegisterFunction("Test", "SetBudgetLine", &ascTestAPI::SetBudgetLine);
+    RegisterFunction("Test", "AddCompanyAccount", &ascTestAPI::AddCompanyAccount);
     if (csScriptManager* scripts = csScriptManager::s_GetInstance())
     {
         LuaPlus::LuaObject meta = scripts->GetLuaState()->GetLuaState()->GetGlobal("MetaTest");

@@ -118,6 +118,38 @@ public:
     // (made by the member's gem on first use); errors without either or the gem.
     void JoinCompany(u32 company, u32 member);
 
+    // The city's budget (ascTestBudget.cpp), errors without a running city or without
+    // the object named. The current turn record of an entity's budget agent takes the
+    // figures of the table's keys NetBalance, Taxes, Subsidy, UpkeepPaid, SalaryPaid,
+    // ResourceSold and ResourcePaid; its bankrupt flag; its inter-city range.
+    void SetBalance(u32 id, LuaPlus::LuaObject figures);
+    void SetBankrupt(u32 id, bool bankrupt);
+    void SetLinkRange(u32 id, u32 range);
+    // The IDs of the entities of the budget agents the private rankings take (the
+    // section's public flag off, no city link, not bankrupt), or of those whose section
+    // marks a public building.
+    LuaPlus::LuaObject Firms(bool publicOnes);
+    // The blueprint name of the section of an entity's budget agent (all entities of its
+    // prototype share it).
+    void SetBlueprintName(u32 id, const char* name);
+    // The city account's loan offers become the rows { money, repayment, turns, wait };
+    // a loan of an offer number taken at a start turn (false when the offer refuses);
+    // the time manager's active turn.
+    void SetLoanOffers(LuaPlus::LuaObject offers);
+    bool TakeLoan(u32 number, u32 startTurn);
+    u32 ActiveTurn();
+    // A resource type of the resource manager, made when missing (the city's design
+    // files have no inter-city freight or passengers); prototypes loaded afterwards may
+    // name it.
+    void AddResource(const char* name);
+    // The active timer's turn counter, its step kept (the clock goes on from there).
+    void SetTurn(u32 turn);
+    // A line of the city account (a declared category and entry, "" for the unnamed one).
+    void SetBudgetLine(const char* category, const char* subCategory, double value);
+    // A company account of that name, listed last, with its money and cash flow; its
+    // index among the company accounts of that name (from 0).
+    u32 AddCompanyAccount(const char* name, double money, double cashFlow);
+
 private:
     std::unique_ptr<netPyPeer> m_pPeer;
     std::unique_ptr<oxFileSystem> m_pPacks;
