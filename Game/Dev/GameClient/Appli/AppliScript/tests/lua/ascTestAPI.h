@@ -112,7 +112,31 @@ public:
     // The same for the class file a prototype was made of (its normalised path).
     u32 FindEntityOfClass(const char* path);
 
+    // The interface side (ascTestAPIUi.cpp). The movie calls since the last look: every
+    // Invoke, refused invoke, variable set and input event ("View.Invoke <movie> <function>
+    // <args>", ...);
+    // the kit's record is cleared. A variable seeded on the panel's movie (a number or a
+    // text); a function declared on it. Errors without such a panel.
+    LuaPlus::LuaObject Gfx();
+    void SetGfxVar(const char* panel, const char* path, LuaPlus::LuaObject value);
+    void GfxFunction(const char* panel, const char* name);
+    // A display switch by its script name ("DoUIUpdate"); errors for another name or
+    // without the published switches.
+    void SetRenderFlag(const char* name, bool on);
+    // A global setting given its text, as the command line gives it ("Errors/LUA/AllowClipboardLua", "1").
+    void Setting(const char* path, const char* value);
+    // The clipboard's text (nil: none) and how often it was opened since it was set.
+    void SetClipboard(LuaPlus::LuaObject text);
+    s32 ClipboardOpens();
+    // A key down (or up) queued on the input manager, as the window procedure queues it.
+    void Key(u32 virtualKey, bool down);
+    // The route display: whether a route is active, its line id (-1 without one), the blink
+    // count and period, and the display type.
+    LuaPlus::LuaObject Routes();
+
 private:
+    void RegisterUi();
+
     std::unique_ptr<netPyPeer> m_pPeer;
     std::unique_ptr<oxFileSystem> m_pPacks;
     tfRecordingLog* m_pLog;
