@@ -96,7 +96,6 @@ public:
     // (Input:CatchKeyEventByLua) while it handles one: cleared before each key
     // event reaches the interface; when set, the game's handling of that event is skipped.
     void SetEventConsumed(bool consumed) { m_bEventConsumed = consumed; }
-    bool IsEventConsumed() const { return m_bEventConsumed; }
     // The mouse sensitivity the scripts set and read (Input:SetMouseSensitivity); 1 at start.
     void SetMouseSensitivity(f32 sensitivity) { m_fMouseSensitivity = sensitivity; }
     f32 GetMouseSensitivity() const { return m_fMouseSensitivity; }

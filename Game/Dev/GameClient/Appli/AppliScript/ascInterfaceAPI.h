@@ -92,10 +92,6 @@ public:
     void DisplayGemRoutes(const char* gem, bool show);
     void SetDisplayRouteType(const char* type);
 
-    bool GetUnknownFunctionAsBuildError() const { return m_bUnknownFunctionAsBuildError; }
-    bool GetUnknownPanelAsBuildError() const { return m_bUnknownPanelAsBuildError; }
-    bool GetAllowClipboardLua() const { return m_bAllowClipboardLua; }
-
 private:
     bool CallActionScript(const char* panel, const char* function, const char* argument);
     // The global function called with true, or the global table's field set to true.

@@ -198,3 +198,38 @@ cases("the_route_display_type_by_name_or_number", {
 	Interface:SetDisplayRouteType(row[1])
 	eq(row[2], Test:Routes().type, row[1])
 end)
+
+-- The two switches are read when the table registers: on, the bridge's failures are
+-- build errors of the module LUA2AS.
+case("with_the_switches_on_the_bridge_reports_build_errors", function()
+	local BUILD = 16
+	Test:Setting("Errors/LUA/ConsiderUnknownActionScriptFunctionAsBuildError", "1")
+	Test:Setting("Errors/LUA/ConsiderUnknownMoviePanelAsBuildError", "1")
+	Test:Reignite()
+	log.expect("Unknown action script function : Nope(a b) in panel HUD", function()
+		eq(false, Interface:DoActionScriptWithArg(PANEL, "Nope", "a b"))
+	end, BUILD)
+	log.expect("Unknown action script function : Nope() in panel HUD", function()
+		eq(false, Interface:DoActionScript(PANEL, "Nope"))
+	end, BUILD)
+	local texts = log.during(function()
+		eq(false, Interface:DoActionScript("NoPanel", "F"))
+	end)
+	eq(2, #texts, "the lookup's report and the bridge's")
+	eq(true, string.find(texts[1], "OpenPanel: Panel <NoPanel> not found", 1, true) ~= nil, texts[1])
+	eq(true, string.find(texts[2], "Unknown action script movie panel : NoPanel (call function <F>)", 1, true) ~= nil,
+		texts[2])
+	Test:Setting("Errors/LUA/ConsiderUnknownActionScriptFunctionAsBuildError", "0")
+	Test:Setting("Errors/LUA/ConsiderUnknownMoviePanelAsBuildError", "0")
+	Test:Reignite()
+	eq(0, #log.during(function()
+		eq(false, Interface:DoActionScript(PANEL, "Nope"))
+	end), "off again: silent")
+end)
+
+case("a_lua_file_of_the_install_folder_runs", function()
+	LUA_COMPILE_FILE_RAN = nil
+	Interface:LuaCompileFile("Game/Dev/GameClient/Appli/AppliScript/tests/data/lua/compiled.lua")
+	eq(1, LUA_COMPILE_FILE_RAN)
+	LUA_COMPILE_FILE_RAN = nil
+end)
