@@ -1,6 +1,7 @@
 #pragma once
 // The table Test of the Lua tests: echoes every parameter and result kind of the
 // table dispatch, and reaches the test's log and the script manager's queues.
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -133,6 +134,8 @@ public:
     // The route display: whether a route is active, its line id (-1 without one), the blink
     // count and period, and the display type.
     LuaPlus::LuaObject Routes();
+    // The address a light userdata holds, as a number.
+    double Address(void* handle) { return (double)(uintptr_t)handle; }
 
 private:
     void RegisterUi();

@@ -51,6 +51,7 @@ void ascTestAPI::RegisterUi()
     RegisterFunction("Test", "ClipboardOpens", &ascTestAPI::ClipboardOpens);
     RegisterFunction("Test", "Key", &ascTestAPI::Key);
     RegisterFunction("Test", "Routes", &ascTestAPI::Routes);
+    RegisterFunction("Test", "Address", &ascTestAPI::Address);
 }
 
 LuaPlus::LuaObject ascTestAPI::Gfx()
