@@ -260,7 +260,18 @@ struct tfGFxViewAccess
         movie->m_iAdvanceFault = text ? 1 : 2;
         movie->m_sAdvanceFault = text ? text : "";
     }
+    static void Declare(GFxMovieView* movie, const char* name)
+    {
+        if (name && !movie->IsAvailable(name))
+            movie->m_vFunctions.emplace_back(name);
+    }
 };
+
+void tfGFxDeclareFunction(GFxMovieView* movie, const char* name)
+{
+    if (movie)
+        tfGFxViewAccess::Declare(movie, name);
+}
 
 void tfGFxSendCommand(GFxMovieView* movie, const char* command, const char* args)
 {
@@ -455,7 +466,14 @@ GFxMovieDef* GFxLoader::CreateMovie(const char* url, unsigned flags)
             std::vector<std::string> w = Words(rest, 1, rest);
             good = w.size() == 1;
             if (good)
-                def->m_vVariables.emplace_back(w[0], rest);
+                def->m_vVariables.emplace_back(w[0], GFxValue(rest.c_str()));
+        }
+        else if (head[0] == "function")
+        {
+            std::vector<std::string> w = Words(rest, 1, rest);
+            good = w.size() == 1 && rest.empty();
+            if (good)
+                def->m_vFunctions.push_back(w[0]);
         }
         else if (head[0] == "image")
         {
@@ -505,7 +523,11 @@ GFxMovieView* GFxMovieDef::CreateInstance(bool initFirstFrame)
     return new GFxMovieView(this);
 }
 
-GFxMovieView::GFxMovieView(GFxMovieDef* def) : m_pDef(def), m_vShapes(def->m_vShapes), m_vVariables(def->m_vVariables)
+GFxMovieView::GFxMovieView(GFxMovieDef* def)
+    : m_pDef(def)
+    , m_vShapes(def->m_vShapes)
+    , m_vVariables(def->m_vVariables)
+    , m_vFunctions(def->m_vFunctions)
 {
     m_pDef->AddRef();
     ++Kit().live;
@@ -722,34 +744,102 @@ bool GFxMovieView::GetVariable(const char* path, std::string& value) const
     {
         if (variable.first == name)
         {
-            value = variable.second;
+            value = variable.second.ToText();
             return true;
         }
     }
     return false;
 }
 
+bool GFxMovieView::GetVariable(GFxValue* value, const char* path) const
+{
+    std::string text;
+    const GFxValue* stored = nullptr;
+    const std::string name = path ? path : "";
+    for (const auto& variable : m_vVariables)
+        if (variable.first == name)
+            stored = &variable.second;
+    if (!value || (!stored && !GetVariable(path, text)))
+        return false;
+    const GFxValue found = stored ? *stored : GFxValue(text.c_str());
+    if (value->GetType() == GFxValue::VT_ConvertString)
+        value->SetString(found.ToText().c_str());
+    else if (value->GetType() == GFxValue::VT_ConvertNumber)
+    {
+        if (found.IsNumber())
+            *value = found;
+        else
+        {
+            // A text converts when it reads whole as a number (blanks around it allowed).
+            const char* begin = found.GetString();
+            char* end = nullptr;
+            const double number = std::strtod(begin, &end);
+            while (end && (*end == ' ' || *end == '\t'))
+                ++end;
+            if (found.IsString() && end != begin && end && *end == '\0')
+                value->SetNumber(number);
+            else
+                value->SetUndefined();
+        }
+    }
+    else
+        *value = found;
+    return true;
+}
+
 void GFxMovieView::SetVariable(const char* path, const char* value)
 {
     const std::string name = path ? path : "";
-    Log(std::string("View.SetVariable ") + Name() + " " + name + " " + (value ? value : ""));
     if (name == "Selection.getFocus" || name == "Selection.setFocus")
     {
+        Log(std::string("View.SetVariable ") + Name() + " " + name + " " + (value ? value : ""));
         m_iFocus = -1;
         for (size_t i = 0; i < m_vShapes.size(); ++i)
             if (value && m_vShapes[i].m_bText && "_level0." + m_vShapes[i].m_sName == value)
                 m_iFocus = (int)i;
         return;
     }
+    SetVariable(path, GFxValue(value));
+}
+
+void GFxMovieView::SetVariable(const char* path, const GFxValue& value, SetVarType type)
+{
+    const std::string name = path ? path : "";
+    Log(std::string("View.SetVariable ") + Name() + " " + name + " " + value.ToText() +
+        (type == SV_Normal ? "" : " " + Num((double)type)));
     for (auto& variable : m_vVariables)
     {
         if (variable.first == name)
         {
-            variable.second = value ? value : "";
+            variable.second = value;
             return;
         }
     }
-    m_vVariables.emplace_back(name, value ? value : "");
+    m_vVariables.emplace_back(name, value);
+}
+
+bool GFxMovieView::IsAvailable(const char* path) const
+{
+    if (!path)
+        return false;
+    for (const std::string& function : m_vFunctions)
+        if (function == path)
+            return true;
+    for (const auto& variable : m_vVariables)
+        if (variable.first == path)
+            return true;
+    return false;
+}
+
+std::string GFxValue::ToText() const
+{
+    if (m_eType == VT_String)
+        return m_sString;
+    if (m_eType != VT_Number)
+        return std::string();
+    char buffer[64];
+    std::snprintf(buffer, sizeof(buffer), "%.15g", m_dNumber);
+    return buffer;
 }
 
 bool GFxMovieView::GetText(const char* name, std::u16string& text) const
@@ -769,6 +859,14 @@ bool GFxMovieView::Invoke(const char* method, const char* argFormat, ...)
 {
     if (!method)
         return false;
+    bool declared = false;
+    for (const std::string& function : m_vFunctions)
+        declared = declared || function == method;
+    if (!declared)
+    {
+        Log(std::string("View.InvokeUnknown ") + Name() + " " + method);
+        return false;
+    }
     tfGFxInvocation call;
     call.m_sMovie = Name();
     call.m_sMethod = method;
@@ -778,9 +876,9 @@ bool GFxMovieView::Invoke(const char* method, const char* argFormat, ...)
     bool ok = true;
     for (const char* c = argFormat ? argFormat : ""; *c; ++c)
     {
-        if (*c == ' ')
+        if (*c == ' ' || *c == ',')
             continue;
-        if (c[0] != '%' || (c[1] != 's' && c[1] != 'd'))
+        if (c[0] != '%' || (c[1] != 's' && c[1] != 'd' && c[1] != 'f'))
         {
             ok = false;
             break;
@@ -790,8 +888,10 @@ bool GFxMovieView::Invoke(const char* method, const char* argFormat, ...)
             const char* text = va_arg(list, const char*);
             call.m_vArgs.push_back(text ? text : "");
         }
-        else
+        else if (c[1] == 'd')
             call.m_vArgs.push_back(std::to_string(va_arg(list, int)));
+        else
+            call.m_vArgs.push_back(GFxValue(va_arg(list, double)).ToText());
         entry += " " + call.m_vArgs.back();
         ++c;
     }

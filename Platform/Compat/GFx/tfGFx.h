@@ -6,8 +6,11 @@
 //     shape <name> <left> <top> <width> <height>
 //     text <name> <left> <top> <width> <height> <text to the end of the line>
 //     var <path> <value to the end of the line>
+//     function <name>
 //     image <reference>
-// Lines starting with '#' and blank lines are skipped. Everything is
+// A "var" line holds a text value; "function" declares an ActionScript function
+// of the movie, the only names Invoke calls and IsAvailable finds besides the
+// variables. Lines starting with '#' and blank lines are skipped. Everything is
 // deterministic and every call is written to the log of tfGFxControl.h.
 #include <cstddef>
 #include <cstdint>
@@ -271,6 +274,50 @@ struct GFxRect
     bool Contains(float x, float y) const { return x >= m_fLeft && x < m_fRight && y >= m_fTop && y < m_fBottom; }
 };
 
+// A movie variable's value: nothing (undefined), a number or a text. Set to one
+// of the two conversion kinds before GetVariable, it asks the movie to convert
+// the variable to a number or to a text.
+class GFxValue
+{
+public:
+    enum ValueType
+    {
+        VT_Undefined = 0,
+        VT_Number = 1,
+        VT_String = 2,
+        VT_ConvertNumber = 3,
+        VT_ConvertString = 4,
+    };
+    GFxValue() = default;
+    explicit GFxValue(double number) : m_eType(VT_Number), m_dNumber(number) {}
+    explicit GFxValue(const char* text) : m_eType(VT_String), m_sString(text ? text : "") {}
+    ValueType GetType() const { return m_eType; }
+    bool IsNumber() const { return m_eType == VT_Number; }
+    bool IsString() const { return m_eType == VT_String; }
+    double GetNumber() const { return m_eType == VT_Number ? m_dNumber : 0.0; }
+    const char* GetString() const { return m_eType == VT_String ? m_sString.c_str() : ""; }
+    void SetUndefined() { *this = GFxValue(); }
+    void SetNumber(double number) { *this = GFxValue(number); }
+    void SetString(const char* text) { *this = GFxValue(text); }
+    void SetConvertNumber()
+    {
+        SetUndefined();
+        m_eType = VT_ConvertNumber;
+    }
+    void SetConvertString()
+    {
+        SetUndefined();
+        m_eType = VT_ConvertString;
+    }
+    // The value as text: a number in at most 15 significant digits, nothing as "".
+    std::string ToText() const;
+
+private:
+    ValueType m_eType = VT_Undefined;
+    double m_dNumber = 0.0;
+    std::string m_sString;
+};
+
 class GFxMovieDef : public GFxRefCountBase
 {
 public:
@@ -305,7 +352,8 @@ private:
     float m_fWidth = 0.0f;
     float m_fHeight = 0.0f;
     std::vector<Shape> m_vShapes;
-    std::vector<std::pair<std::string, std::string>> m_vVariables;
+    std::vector<std::pair<std::string, GFxValue>> m_vVariables;
+    std::vector<std::string> m_vFunctions;
     std::vector<Image> m_vImages;
 };
 
@@ -377,7 +425,8 @@ public:
     void SetVisible(bool visible);
     bool GetVisible() const { return m_bVisible; }
 
-    // Back to the first frame: the clock, the variables and the texts of the definition.
+    // Back to the first frame: the clock, the variables and the texts of the definition
+    // (the functions stay).
     void Restart();
     // Moves the movie's clock; returns the time to the next frame.
     float Advance(float deltaSeconds, unsigned frameCatchUpCount = 2);
@@ -391,14 +440,32 @@ public:
     // True when a shape of the movie (in movie coordinates scaled to the viewport) holds the point.
     bool HitTest(float x, float y, HitTestType type = HitTest_Shapes) const;
 
-    // "Selection.getFocus" and the "var" lines of the movie; false for an unknown path.
+    // How long a value set lives; the stand-in keeps every value until Restart.
+    enum SetVarType
+    {
+        SV_Normal = 0,
+        SV_Sticky = 1,
+        SV_Permanent = 2,
+    };
+    // "Selection.getFocus" and the "var" lines of the movie, as text; false for an unknown path.
     bool GetVariable(const char* path, std::string& value) const;
     void SetVariable(const char* path, const char* value);
+    // The variable as it is stored, or converted when value holds a conversion
+    // kind: a number to its text, a text that reads whole as a number to that
+    // number (any other text gives nothing). False, value unchanged, for an
+    // unknown path.
+    bool GetVariable(GFxValue* value, const char* path) const;
+    // Stores the value (a number or a text) at the path.
+    void SetVariable(const char* path, const GFxValue& value, SetVarType type = SV_Normal);
+    // True for a variable of that path or a function of that name.
+    bool IsAvailable(const char* path) const;
     // Text of a text field, or false.
     bool GetText(const char* name, std::u16string& text) const;
-    // Calls an ActionScript method of the movie; argFormat lists one "%s" (text)
-    // or "%d" (int) item per argument, separated by blanks. False for a null
-    // method or an item of another kind. The call and its values are logged.
+    // Calls an ActionScript function of the movie; argFormat lists one "%s"
+    // (text), "%d" (int) or "%f" (double) item per argument, separated by blanks
+    // or commas. False, and nothing called, for a null method, a function the
+    // movie does not declare or an item of another kind. The call and its values
+    // are logged.
     bool Invoke(const char* method, const char* argFormat, ...);
     const std::string& GetLastPressedShape() const { return m_sLastPressed; }
 
@@ -413,7 +480,8 @@ private:
     GFxMovieDef* m_pDef;
     std::vector<GFxState*> m_vStates;
     std::vector<GFxMovieDef::Shape> m_vShapes;
-    std::vector<std::pair<std::string, std::string>> m_vVariables;
+    std::vector<std::pair<std::string, GFxValue>> m_vVariables;
+    std::vector<std::string> m_vFunctions;
     Viewport m_oViewport;
     float m_fBackgroundAlpha = 1.0f;
     ScaleModeType m_eScaleMode = SM_ShowAll;

@@ -28,6 +28,8 @@ struct tfGFxInvocation
     std::vector<std::string> m_vArgs;
 };
 const std::vector<tfGFxInvocation>& tfGFxGetInvocations();
+// Declares an ActionScript function of the movie, as a "function" line of its file does.
+void tfGFxDeclareFunction(GFxMovieView* movie, const char* name);
 // Loaders, definitions and views alive.
 int tfGFxGetLiveCount();
 // Clears the log, the switches and the installed allocator.

@@ -792,3 +792,13 @@ void SetLastError(DWORD dwErrCode);
 // FORMAT_MESSAGE_ALLOCATE_BUFFER, lpBuffer is an LPWSTR* receiving a block to LocalFree.
 DWORD FormatMessageW(DWORD dwFlags, const void* lpSource, DWORD dwMessageId, DWORD dwLanguageId, LPWSTR lpBuffer,
                      DWORD nSize, void* Arguments);
+
+// The clipboard: one text block the tests set (tfWin32Control.h). Opening fails while
+// another opener holds it; the data of CF_TEXT is a block to GlobalLock.
+#define CF_TEXT 1
+BOOL OpenClipboard(HWND hWndNewOwner);
+BOOL CloseClipboard();
+BOOL IsClipboardFormatAvailable(UINT format);
+HANDLE GetClipboardData(UINT format);
+LPVOID GlobalLock(HANDLE hMem);
+BOOL GlobalUnlock(HANDLE hMem);

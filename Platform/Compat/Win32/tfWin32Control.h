@@ -92,3 +92,9 @@ int tfWin32GetWindowCount();
 // The display seen by EnumDisplayDevicesA / EnumDisplaySettingsA: with a primary device, its current
 // mode; without one the enumeration ends with no primary device. Reset: a primary 1920x1080, 60 Hz, 32 bits.
 void tfWin32SetDisplay(bool hasPrimary, DWORD width, DWORD height, DWORD frequency, DWORD bitsPerPixel);
+
+// The clipboard's text (null leaves it without text); how many times it was opened
+// since the text was set or the stand-in reset; while busy, OpenClipboard fails as when another program holds it.
+void tfWin32SetClipboardText(const char* text);
+int tfWin32GetClipboardOpenCount();
+void tfWin32SetClipboardBusy(bool busy);

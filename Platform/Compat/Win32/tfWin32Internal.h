@@ -40,4 +40,5 @@ void DropQueuedMessages(HWND hwnd);
 
 void ResetGdi();
 void ResetSystem();
+void ResetClipboard();
 } // namespace tfWin32Detail

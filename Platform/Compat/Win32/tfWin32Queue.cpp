@@ -585,6 +585,7 @@ void tfWin32Reset()
     tfWin32Detail::ResetQuitAfterFramesOverride();
     tfWin32Detail::ResetGdi();
     tfWin32Detail::ResetSystem();
+    tfWin32Detail::ResetClipboard();
     SetLastError(0);
 }
 

@@ -252,16 +252,86 @@ TEST_F(GfxFixture, InvokeLogsTypedArgumentsAndRefusesUnknownItems)
     tfGFxClearCallLog();
     EXPECT_TRUE(view->Invoke("AddItem", "%s %d %s", "a b", -3, nullptr));
     EXPECT_TRUE(view->Invoke("Clear", ""));
-    // An item of another kind, and a missing method, call nothing.
-    EXPECT_FALSE(view->Invoke("AddItem", "%f", 1.0));
+    // Items separated by commas, doubles among them.
+    EXPECT_TRUE(view->Invoke("AddItem", "%d, %s, %f", 4, "x", 0.25));
+    EXPECT_TRUE(view->Invoke("AddItem", "%f", 1.0));
+    // An item of another kind, a missing method and a function the movie does not declare call nothing.
+    EXPECT_FALSE(view->Invoke("AddItem", "%x", 1));
     EXPECT_FALSE(view->Invoke(nullptr, "%d", 1));
+    EXPECT_FALSE(view->Invoke("Remove", ""));
     const std::vector<tfGFxInvocation>& calls = tfGFxGetInvocations();
-    ASSERT_EQ(calls.size(), 2u);
+    ASSERT_EQ(calls.size(), 4u);
     EXPECT_EQ(calls[0].m_sMovie, PanelPath());
     EXPECT_EQ(calls[0].m_sMethod, "AddItem");
     EXPECT_EQ(calls[0].m_vArgs, (std::vector<std::string>{"a b", "-3", ""}));
     EXPECT_TRUE(calls[1].m_vArgs.empty());
-    EXPECT_EQ(tfGFxFindCalls("View.Invoke").size(), 2u);
+    EXPECT_EQ(calls[2].m_vArgs, (std::vector<std::string>{"4", "x", "0.25"}));
+    EXPECT_EQ(calls[3].m_vArgs, (std::vector<std::string>{"1"}));
+    EXPECT_EQ(tfGFxFindCalls("View.Invoke ").size(), 4u);
+    // A function declared on the view is called from then on, and survives a restart.
+    tfGFxDeclareFunction(view, "Remove");
+    view->Restart();
+    EXPECT_TRUE(view->Invoke("Remove", ""));
+    view->Release();
+    def->Release();
+}
+
+TEST_F(GfxFixture, VariablesHoldNumbersOrTextsAndConvertOnRequest)
+{
+    GFxLoader loader(false, false, nullptr);
+    auto* opener = new GFxFileOpener();
+    loader.SetState(GFxState_FileOpener, opener);
+    opener->Release();
+    GFxMovieDef* def = loader.CreateMovie(PanelPath());
+    ASSERT_NE(def, nullptr);
+    GFxMovieView* view = def->CreateInstance(true);
+    ASSERT_NE(view, nullptr);
+    view->SetVariable("n", GFxValue(2.5));
+    view->SetVariable("whole", GFxValue(250.0));
+    view->SetVariable("digits", GFxValue(" 12.5 "));
+    view->SetVariable("word", GFxValue("abc"));
+    const struct
+    {
+        const char* m_szPath;
+        bool m_bNumber; // ask for a number, else for a text
+        bool m_bFound;
+        GFxValue::ValueType m_eType;
+        double m_dNumber;
+        const char* m_szText;
+    } rows[] = {
+        {"n", true, true, GFxValue::VT_Number, 2.5, ""},
+        {"n", false, true, GFxValue::VT_String, 0.0, "2.5"},
+        {"whole", false, true, GFxValue::VT_String, 0.0, "250"},
+        {"digits", true, true, GFxValue::VT_Number, 12.5, ""},
+        {"word", true, true, GFxValue::VT_Undefined, 0.0, ""},
+        {"word", false, true, GFxValue::VT_String, 0.0, "abc"},
+        {"Panel.title", false, true, GFxValue::VT_String, 0.0, "Main panel"},
+        {"missing", true, false, GFxValue::VT_ConvertNumber, 0.0, ""},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.m_szPath);
+        GFxValue value;
+        if (row.m_bNumber)
+            value.SetConvertNumber();
+        else
+            value.SetConvertString();
+        EXPECT_EQ(row.m_bFound, view->GetVariable(&value, row.m_szPath));
+        EXPECT_EQ(row.m_eType, value.GetType());
+        EXPECT_EQ(row.m_dNumber, value.GetNumber());
+        EXPECT_STREQ(row.m_szText, value.GetString());
+    }
+    // Asking for no conversion gives the stored kind; the text reader formats numbers.
+    GFxValue stored;
+    EXPECT_TRUE(view->GetVariable(&stored, "n"));
+    EXPECT_TRUE(stored.IsNumber());
+    std::string text;
+    EXPECT_TRUE(view->GetVariable("whole", text));
+    EXPECT_EQ("250", text);
+    EXPECT_TRUE(view->IsAvailable("n"));
+    EXPECT_TRUE(view->IsAvailable("AddItem"));
+    EXPECT_FALSE(view->IsAvailable("Remove"));
+    EXPECT_FALSE(view->IsAvailable(nullptr));
     view->Release();
     def->Release();
 }

@@ -92,8 +92,13 @@ public:
     // initialised at the first call.
     camActionMapper* GetActionMapper() const;
 
-    // Set by the interface while it filters a key event.
+    // Set by the interface while it filters a key event, or by a panel script
+    // (Input:CatchKeyEventByLua) while it handles one: cleared before each key
+    // event reaches the interface; when set, the game's handling of that event is skipped.
     void SetEventConsumed(bool consumed) { m_bEventConsumed = consumed; }
+    // The mouse sensitivity the scripts set and read (Input:SetMouseSensitivity); 1 at start.
+    void SetMouseSensitivity(f32 sensitivity) { m_fMouseSensitivity = sensitivity; }
+    f32 GetMouseSensitivity() const { return m_fMouseSensitivity; }
 
     // Queued records (for inspection).
     u32 GetQueuedCount();
@@ -110,6 +115,7 @@ private:
     static u32 ReadModifiers(bool mouse);
 
     bool m_bEventConsumed = false;
+    f32 m_fMouseSensitivity = 1.0f;
     f32 m_fLastInputTime = 0.0f;
     s32 m_iLastX = 0;
     s32 m_iLastY = 0;

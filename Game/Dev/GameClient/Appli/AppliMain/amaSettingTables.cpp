@@ -14,6 +14,7 @@
 #include "amaLightFX.h"
 #include "amaRenderBackend.h"
 #include "amaSchedulerManager.h"
+#include "ascInterfaceAPI.h"
 #include "ascScriptManager.h"
 #include "mpProperty.h"
 #include "mpPropertySet.h"
@@ -118,6 +119,7 @@ const std::vector<amaOwnedSettingTable>& amaAllSettingTables()
         {"amaLightFX", amaGetLightFXSettings()},
         {"amaSchedulerManager", amaSchedulerManager::s_GetSettings()},
         {"ascScriptManager", ascScriptManager::s_GetSettings()},
+        {"ascInterfaceAPI", ascInterfaceAPI::s_GetSettings()},
         {"aenEntityManager", aenEntityManager::s_GetSettings()},
         {"agGameCommandManager", agGameCommandManager::s_GetSettings()},
         {"amaHeadlessRun", amaHeadlessRun::s_GetSettings()},

@@ -7,8 +7,10 @@
 #include "ascAvatarEditorAPI.h"
 #include "ascCityAPI.h"
 #include "ascDisplayAPI.h"
+#include "ascEditorAPI.h"
 #include "ascEntAPI.h"
 #include "ascFileSystemAPI.h"
+#include "ascInputAPI.h"
 #include "ascManagerAPI.h"
 #include "ascPluginMgrAPI.h"
 #include "ascScriptBaseAPI.h"
@@ -75,8 +77,8 @@ const ApiFactory kApiSlots[ascScriptManager::s_uApiSlots] = {
     nullptr,
     nullptr,
     &ascAvatarEditorAPI::s_Create,
-    nullptr,
-    nullptr,
+    &ascInputAPI::s_Create,
+    &ascEditorAPI::s_Create,
     &amaAchievementManager::s_Create,
 };
 

@@ -1,6 +1,9 @@
 #include "ascStateAPI.h"
 
-#include "oxLog.h"
+#include "LuaPlus.h"
+#include "csLuaState.h"
+#include "csScriptManager.h"
+#include "oxEnumText.h"
 #include "oxMem.h"
 #include "vbState.h"
 #include "vbStateManager.h"
@@ -9,38 +12,58 @@ ascScriptBaseAPI* ascStateAPI::s_Create() { return OX_NEW(1) ascStateAPI(); }
 
 bool ascStateAPI::Register()
 {
-    RegisterTable("State");
-    RegisterFunction("State", "GetCurrentStateID", &ascStateAPI::GetCurrentStateID,
-                     "The current view state's number, -1 without a state manager");
-    RegisterFunction("State", "RequestStateChange", &ascStateAPI::RequestStateChange,
-                     "Queues a change to the view state of that number");
-    RegisterFunction("State", "RequestStateByName", &ascStateAPI::RequestStateByName,
-                     "Queues a change to the view state of that name (\"PLAY\", \"LANDSCAPE\", ...)");
-    RegisterFunction("State", "SetStateLandscapeCursor", &ascStateAPI::SetStateLandscapeCursor,
-                     "The first cursor (a cursor type number) of the landscape state");
-    RegisterFunction("State", "SetStateLandscapeCursorParticles", &ascStateAPI::SetStateLandscapeCursorParticles,
-                     "The landscape state's particles cursor (true) or its first cursor, made active");
+    const char* t = "State";
+    RegisterTable(t);
+    RegisterFunction(t, "GetCurrentStateID", &ascStateAPI::GetCurrentStateID,
+                     "id = State:GetCurrentStateID()\t The current view state's number, -1 without a state manager");
+    RegisterFunction(t, "RequestStateChange", &ascStateAPI::RequestStateChange,
+                     "State:RequestStateChange(id)\t Queues a change to the view state of that number (State.PLAY, "
+                     "State.LANDSCAPE, ...)");
+    RegisterFunction(t, "SetStateLandscapeCursor", &ascStateAPI::SetStateLandscapeCursor,
+                     "State:SetStateLandscapeCursor(type)\t The normal cursor type of the landscape state");
+    RegisterFunction(t, "SetStateLandscapeCursorParticles", &ascStateAPI::SetStateLandscapeCursorParticles,
+                     "State:SetStateLandscapeCursorParticles(on)\t The landscape state's particle cursor (true) or "
+                     "its normal cursor, shown at once");
+    csScriptManager* scripts = csScriptManager::s_FindInstance();
+    if (scripts && scripts->GetLuaState())
+    {
+        try
+        {
+            LuaPlus::LuaObject table = scripts->GetLuaState()->GetLuaState()->GetGlobal(t);
+            if (table.IsTable())
+            {
+                const oxEnumText<vbEStateType>* names = oxEnumText<vbEStateType>::s_GetInstance();
+                for (s32 id = 0; id < vbEStateType_COUNT; ++id)
+                    if (const oxFixedString* name = names->GetText(id))
+                        table.SetInteger(name->c_str(), id);
+            }
+        }
+        catch (const LuaPlus::LuaException&)
+        {
+            // A state without the table takes no fields.
+        }
+    }
     return ascScriptBaseAPI::Register();
 }
 
 namespace
 {
-vbStateLandscape* LandscapeState()
+vbState* LandscapeState()
 {
     vbStateManager* states = vbStateManager::s_FindInstance();
-    return states ? dynamic_cast<vbStateLandscape*>(states->GetStateAt(vbEStateType_LANDSCAPE)) : nullptr;
+    return states ? states->FindState("LANDSCAPE") : nullptr;
 }
 } // namespace
 
 void ascStateAPI::SetStateLandscapeCursor(s32 cursor)
 {
-    if (vbStateLandscape* landscape = LandscapeState())
+    if (auto* landscape = dynamic_cast<vbStateLandscape*>(LandscapeState()))
         landscape->SetCursor(cursor);
 }
 
 void ascStateAPI::SetStateLandscapeCursorParticles(bool particles)
 {
-    if (vbStateLandscape* landscape = LandscapeState())
+    if (auto* landscape = dynamic_cast<vbStateLandscape*>(LandscapeState()))
         landscape->SetParticlesCursor(particles);
 }
 
@@ -50,21 +73,8 @@ s32 ascStateAPI::GetCurrentStateID()
     return states ? states->GetState() : -1;
 }
 
-bool ascStateAPI::RequestStateChange(s32 index)
+void ascStateAPI::RequestStateChange(s32 index)
 {
-    vbStateManager* states = vbStateManager::s_FindInstance();
-    if (!states)
-    {
-        OX_ERROR("SCRIPT", "State:RequestStateChange(%d): no view state manager", index);
-        return false;
-    }
-    return states->RequestState(index);
-}
-
-bool ascStateAPI::RequestStateByName(LuaPlus::LuaObject name)
-{
-    vbStateManager* states = vbStateManager::s_FindInstance();
-    if (!states || !name.IsString())
-        return false;
-    return states->RequestStateByName(name.ToString());
+    if (vbStateManager* states = vbStateManager::s_FindInstance())
+        states->RequestState(index);
 }

@@ -619,9 +619,9 @@ void dtTransportManager::RegisterScript()
     LuaPlus::LuaObject meta = scripts->GetLuaState()->GetLuaState()->GetGlobal("MetaTransport");
     if (!meta.IsTable())
         return;
+    // The route display's functions are the Interface table's.
     csScriptDispatch::RegisterMethod(meta, "SetForcedPreviewTag", &dtTransportManager::LuaSetForcedPreviewTag);
     csScriptDoc* doc = scripts->GetScriptDoc();
-    dtTransportRouteManager::s_RegisterScript(meta, doc, s_szScriptTable);
     const s32 table = doc ? doc->FindTable(s_szScriptTable) : -1;
     // A second Ignite finds it documented already.
     if (doc && (table < 0 || doc->GetTables()[table]->FindFunction("SetForcedPreviewTag") < 0))

@@ -138,16 +138,6 @@ public:
     // The scripts' form: Transport:SetForcedPreviewTag(name).
     bool LuaSetForcedPreviewTag(const char* name) { return SetForcedPreviewTag(name); }
     ctTag* GetForcedPreviewTag() const { return m_pForcedPreviewTag; }
-    // The route display's script functions (Transport:DisplayRouteEntity(entity, visible), ...),
-    // handed to the route display manager (dtTransportRouteScript.cpp).
-    void LuaDisplayRouteEntity(void* entity, bool visible);
-    bool LuaSetActiveRouteByID(const char* gem, const char* id, bool blink);
-    void LuaSetActiveRouteEntity(void* entity, bool blink);
-    void LuaDesactivateRouteEntity();
-    void LuaHideAllRoutes();
-    bool LuaDisplayAllRoutes(const char* gem, bool show);
-    bool LuaDisplayGemRoutes(const char* gem, bool show);
-    bool LuaSetDisplayRouteType(const char* type);
     // The forced preview tag is set and the component's entity's layouts hold it.
     bool IsForcedPreviewTagged(const ceComponent* component) const;
     // The line draws in the preview lists: forced by the tag, or a preview of the network.

@@ -1,5 +1,7 @@
 #include "dtTransportRouteManager.h"
 
+#include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -23,7 +25,6 @@
 
 namespace
 {
-const char* const kModule = "DISPLAY";
 // The display component of a route (DTCOTRANSPORTROUTE) and the position kind a served building
 // must have to be highlighted (SBCOENTITYPOSITION).
 constexpr s32 kRouteDisplayComponent = 76;
@@ -495,12 +496,19 @@ void dtTransportRouteManager::LuaDisplayRouteEntity(void* entity, bool visible)
 
 bool dtTransportRouteManager::s_ParseRouteId(const char* text, s32& out)
 {
-    if (!text || !*text)
+    if (!text)
         return false;
-    char* end = nullptr;
-    const long value = std::strtol(text, &end, 10);
-    // The whole text must be the number: "12x" or "" activate nothing.
-    if (end == text || *end != '\0' || value < INT32_MIN || value > INT32_MAX)
+    // As "%d" reads: blanks, a sign and the digits that follow; the rest is not read.
+    const char* c = text;
+    while (*c == ' ' || *c == '\t' || *c == '\n' || *c == '\r' || *c == '\f' || *c == '\v')
+        ++c;
+    const char* digits = (*c == '-' || *c == '+') ? c + 1 : c;
+    if (*digits < '0' || *digits > '9')
+        return false;
+    errno = 0;
+    const long value = std::strtol(c, nullptr, 10);
+    // A number past 32 bits names no route.
+    if (errno != 0 || value < INT32_MIN || value > INT32_MAX)
         return false;
     out = (s32)value;
     return true;
@@ -510,10 +518,7 @@ bool dtTransportRouteManager::LuaSetActiveRouteByID(const char* gem, const char*
 {
     s32 value = 0;
     if (!s_ParseRouteId(id, value))
-    {
-        OX_ERROR(kModule, "SetActiveRouteByID: the route id <%s> is not a number", id ? id : "");
         return false;
-    }
     SetActiveRouteByID(gem, (u32)value, blink ? s_uScriptBlinkCount : 0u, s_fScriptBlinkPeriod);
     return true;
 }
@@ -526,11 +531,18 @@ void dtTransportRouteManager::LuaSetActiveRouteEntity(void* entity, bool blink)
 
 bool dtTransportRouteManager::LuaSetDisplayRouteType(const char* type)
 {
+    const oxEnumText<dtETransportRouteDisplayType>* names = oxEnumText<dtETransportRouteDisplayType>::s_GetInstance();
     s32 value = 0;
-    if (!type || !oxEnumText<dtETransportRouteDisplayType>::s_GetInstance()->FromText(type, value))
+    if (!type || !names->FromText(type, value))
     {
-        OX_ERROR(kModule, "SetDisplayRouteType: unknown display type <%s>", type ? type : "");
-        return false;
+        // Else the whole text as a number, which must be a value of the list.
+        char* end = nullptr;
+        errno = 0;
+        const long number = type && *type ? std::strtol(type, &end, 10) : -1;
+        if (!type || !*type || *end != '\0' || errno != 0 || number < INT32_MIN || number > INT32_MAX ||
+            !names->GetText((s32)number))
+            return false;
+        value = (s32)number;
     }
     m_eDisplayType = (dtETransportRouteDisplayType)value;
     return true;

@@ -19,16 +19,11 @@
 
 class ceComponent;
 class cglTimeDesc;
-class csScriptDoc;
 class dtCoTransportRoute;
 class dtrLineBatch;
 class mgRenderContext;
 class stCoTransportRoute;
 class stGemRouteManager;
-namespace LuaPlus
-{
-class LuaObject;
-}
 
 OX_ENUM(dtETransportRouteDisplayType, dtETransportRouteDisplayType_TRANSPORTLINE_COLOR = 0,
         dtETransportRouteDisplayType_TRANSPORTLINE_TRAFFIC)
@@ -180,6 +175,8 @@ public:
 
     void SetDisplayType(u32 type) { m_eDisplayType = (dtETransportRouteDisplayType)type; }
     u32 GetDisplayType() const { return (u32)m_eDisplayType; }
+    // The gem route managers whose routes are shown, in the order they were added.
+    const oxVector<const stGemRouteManager*>& GetShownGemRouteManagers() const { return m_vShownGemRouteManagers; }
     f32 GetPulse() const { return m_fPulseValue; }
     f32 GetPulseValue() const { return m_fPulseValue; }
     const mgColor& GetPulseColor() const { return m_PulseColor; }
@@ -250,9 +247,9 @@ public:
     // The entity goes: its served-building keys are dropped.
     void ForgetEntity(const ceEntity* entity);
 
-    // The route functions of the "Transport" script table (the transport display manager's table:
-    // its forwarders reach this manager), each documented once.
-    static void s_RegisterScript(LuaPlus::LuaObject& meta, csScriptDoc* doc, const char* table);
+    // The route functions of the Interface script table. The id text is read as "%d" reads it
+    // (false, nothing changed, without a leading whole number); the display type is a value name
+    // or the whole number of a value (false, unchanged, for anything else).
     void LuaDisplayRouteEntity(void* entity, bool visible);
     bool LuaSetActiveRouteByID(const char* gem, const char* id, bool blink);
     void LuaSetActiveRouteEntity(void* entity, bool blink);
@@ -261,7 +258,8 @@ public:
     bool LuaDisplayAllRoutes(const char* gem, bool show) { return DisplayGemRoutes(gem, show); }
     bool LuaDisplayGemRoutes(const char* gem, bool show) { return DisplayGemRoutes(gem, show); }
     bool LuaSetDisplayRouteType(const char* type);
-    // A whole decimal number of the text ("%d" read as a whole); false for anything else.
+    // The leading whole number of the text after blanks, as "%d" reads it; false without one
+    // or past 32 bits.
     static bool s_ParseRouteId(const char* text, s32& out);
     // The route display component of a live entity; null otherwise.
     static dtCoTransportRoute* s_RouteOfEntity(const void* entity);

@@ -1,6 +1,9 @@
 // The Interface script table over the interface manager: panels shown and
-// hidden and their variables, with values of the wrong type refused.
+// hidden and their movies' variables, with values of the wrong type refused;
+// and its route functions over the route display.
 #include <gtest/gtest.h>
+
+#include <lua.hpp>
 
 #include <memory>
 #include <string>
@@ -12,6 +15,8 @@
 #include "ascScriptTablesHarness.h"
 #include "ciScaleformManager.h"
 #include "cmNameRegistry.h"
+#include "dtTransportManager.h"
+#include "dtTransportRouteManager.h"
 #include "tfGFx.h"
 #include "tfGFxControl.h"
 #include "vinInterfaceManager.h"
@@ -57,7 +62,7 @@ protected:
 TEST_F(InterfaceTable, PanelsOpenAndCloseByName)
 {
     ASSERT_NE(Hud(), nullptr);
-    Eval("Interface:OpenPanel(3)");
+    EXPECT_NE(std::string::npos, Eval("Interface:OpenPanel(3)").find("bad argument"));
     EXPECT_FALSE(Hud()->GetVisible());
     Eval("Interface:OpenPanel('TopBar')");
     EXPECT_TRUE(Hud()->GetVisible());
@@ -68,14 +73,67 @@ TEST_F(InterfaceTable, PanelsOpenAndCloseByName)
 
 TEST_F(InterfaceTable, PanelVariablesAreReadAndWritten)
 {
-    Eval("Interface:SetElemValue('TopBar', 'money', 250)");
-    Eval("Interface:SetElemString('TopBar', 'city', 'Lakeside')");
-    EXPECT_EQ("250", Eval("Interface:GetElemValue('TopBar', 'money')"));
-    EXPECT_EQ("Lakeside", Eval("Interface:GetElemString('TopBar', 'city')"));
-    // A value of the wrong type writes nothing.
-    Eval("Interface:SetElemValue('TopBar', 'money', 'many')");
-    Eval("Interface:SetElemString('TopBar', 'city', {})");
-    EXPECT_EQ("250", Eval("Interface:GetElemValue('TopBar', 'money')"));
-    EXPECT_EQ("Lakeside", Eval("Interface:GetElemString('TopBar', 'city')"));
-    EXPECT_EQ("", Eval("Interface:GetElemString(1, 2)"));
+    // The path is "element.variable" in the panel's movie.
+    Eval("Interface:SetElemValue('TopBar', 'money', 'value', 250)");
+    Eval("Interface:SetElemString('TopBar', 'city', 'text', 'Lakeside')");
+    EXPECT_EQ("250", Eval("Interface:GetElemValue('TopBar', 'money', 'value')"));
+    EXPECT_EQ("250", Eval("Interface:GetElemString('TopBar', 'money', 'value')"));
+    EXPECT_EQ("Lakeside", Eval("Interface:GetText('TopBar', 'city')"));
+    std::string stored;
+    EXPECT_TRUE(Hud()->GetVariable("city.text", stored));
+    EXPECT_EQ("Lakeside", stored);
+    // A value of the wrong type is refused by the dispatcher and writes nothing.
+    EXPECT_NE(std::string::npos,
+              Eval("Interface:SetElemValue('TopBar', 'money', 'value', 'many')").find("bad argument"));
+    EXPECT_NE(std::string::npos, Eval("Interface:SetElemString('TopBar', 'city', 'text', {})").find("bad argument"));
+    EXPECT_EQ("250", Eval("Interface:GetElemValue('TopBar', 'money', 'value')"));
+    EXPECT_EQ("Lakeside", Eval("Interface:GetText('TopBar', 'city')"));
+    EXPECT_NE(std::string::npos, Eval("Interface:GetElemString(1, 2, 3)").find("bad argument"));
+    // A text that is no number reads as 0; a missing panel as "" and 0.
+    Eval("Interface:SetText('TopBar', 'money', 'many')");
+    EXPECT_EQ("0", Eval("Interface:GetElemValue('TopBar', 'money', 'text')"));
+    EXPECT_EQ("string", Eval("type(Interface:GetElemString('NoPanel', 'a', 'b'))"));
+    EXPECT_EQ("", Eval("Interface:GetElemString('NoPanel', 'a', 'b')"));
+    EXPECT_EQ("0", Eval("Interface:GetElemValue('NoPanel', 'a', 'b')"));
+}
+
+TEST_F(InterfaceTable, TheRouteFunctionsReachTheRouteDisplay)
+{
+    dtTransportManager transport;
+    ASSERT_TRUE(transport.Init());
+    ASSERT_TRUE(transport.Ignite(cmIgniteContext()));
+    dtTransportRouteManager* routes = dtTransportRouteManager::s_FindInstance();
+    ASSERT_NE(nullptr, routes);
+    const struct
+    {
+        const char* m_szCall;
+        u32 m_uType; // the display type after the call
+    } rows[] = {
+        {"Interface:SetDisplayRouteType('TRANSPORTLINE_TRAFFIC')", 1},
+        {"Interface:SetDisplayRouteType('RAINBOW')", 1},
+        {"Interface:SetDisplayRouteType('0')", 0},
+        {"Interface:SetDisplayRouteType('1')", 1},
+        {"Interface:SetDisplayRouteType('7')", 1},
+        {"Interface:SetActiveRouteByID('GemBus', '7 ', true)", 1},
+        {"Interface:DisplayGemRoutes('NoSuchGem', true)", 1},
+        {"Interface:DisplayAllRoutes('NoSuchGem', true)", 1},
+        {"Interface:HideAllRoutes()", 1},
+        {"Interface:DesactivateRouteEntity()", 1},
+        {"Interface:DisplayRouteEntity(notAnEntity, true)", 1},
+        {"Interface:SetActiveRouteEntity(notAnEntity, true)", 1},
+    };
+    // A pointer that names no listed entity shows nothing.
+    int probe = 0;
+    lua_pushlightuserdata(m_oScripts.L, &probe);
+    lua_setglobal(m_oScripts.L, "notAnEntity");
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.m_szCall);
+        EXPECT_EQ("0", Eval(std::string("select('#', ") + row.m_szCall + ")")) << "nothing returned";
+        EXPECT_EQ(row.m_uType, routes->GetDisplayType());
+        EXPECT_EQ(nullptr, routes->GetActiveRoute());
+        EXPECT_TRUE(routes->GetShownGemRouteManagers().empty());
+    }
+    transport.Stop();
+    transport.Exit();
 }

@@ -1,6 +1,6 @@
 // The State script table over the view state manager: the current state's
-// number, and requests by number and by name that reach its queue only when
-// they name a state.
+// number, requests by number (the State fields name them) that reach its queue
+// only when they name a state, and the fields themselves.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -53,10 +53,13 @@ protected:
 TEST_F(StateTable, TheCurrentStateIdIsMinusOneWithoutAManager)
 {
     EXPECT_EQ("-1", Eval("State:GetCurrentStateID()"));
-    EXPECT_EQ("false", Eval("State:RequestStateByName('LANDSCAPE')"));
+    // Without a manager a request does nothing and reports nothing.
+    m_oLog.Clear();
+    EXPECT_EQ("0", Eval("select('#', State:RequestStateChange(State.LANDSCAPE))")) << "nothing returned";
+    EXPECT_EQ(0u, m_oLog.Count(oxLogType_ERROR) + m_oLog.Count(oxLogType_ASSERT));
     MakeStates();
     EXPECT_EQ("0", Eval("State:GetCurrentStateID()"));
-    EXPECT_EQ("true", Eval("State:RequestStateChange(11)"));
+    EXPECT_EQ("0", Eval("select('#', State:RequestStateChange(11))"));
     m_pStates->Update();
     EXPECT_EQ("11", Eval("State:GetCurrentStateID()"));
     m_pStates->Exit();
@@ -68,28 +71,46 @@ TEST_F(StateTable, RequestsReachTheQueueOnlyWhenTheyNameAState)
     const struct
     {
         const char* call;
-        const char* answer;
+        const char* answer; // "0": nothing returned
         std::vector<s32> queued;
         bool asserted;
     } cases[] = {
-        {"State:RequestStateByName('LANDSCAPE')", "true", {vbEStateType_LANDSCAPE}, false},
-        {"State:RequestStateByName('landscapex')", "false", {}, false},
-        {"State:RequestStateByName(3)", "false", {}, false},
-        {"State:RequestStateByName({})", "false", {}, false},
-        {"State:RequestStateByName()", "false", {}, false},
-        {"State:RequestStateChange(3)", "true", {vbEStateType_LANDSCAPE}, false},
-        {"State:RequestStateChange(14)", "false", {}, true},
-        {"State:RequestStateChange(-1)", "false", {}, true},
+        {"State:RequestStateChange(State.LANDSCAPE)", "0", {vbEStateType_LANDSCAPE}, false},
+        {"State:RequestStateChange(State.landscapex)", "bad argument", {}, false},
+        {"State:RequestStateChange('3')", "bad argument", {}, false},
+        {"State:RequestStateChange({})", "bad argument", {}, false},
+        {"State:RequestStateChange()", "bad argument", {}, false},
+        {"State:RequestStateChange(3)", "0", {vbEStateType_LANDSCAPE}, false},
+        {"State:RequestStateChange(3.7)", "0", {vbEStateType_LANDSCAPE}, false},
+        {"State:RequestStateChange(State.MENULOADSAVE)", "0", {vbEStateType_MENULOADSAVE}, false},
+        {"State:RequestStateChange(14)", "0", {}, true},
+        {"State:RequestStateChange(-1)", "0", {}, true},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.call);
         m_oLog.Clear();
-        EXPECT_EQ(c.answer, Eval(c.call));
+        // The number of values the call returns, or its error.
+        const std::string answer = Eval(std::string("select('#', ") + c.call + ")");
+        EXPECT_NE(std::string::npos, answer.find(c.answer)) << answer;
         EXPECT_EQ(c.queued, m_pStates->GetRequests());
         EXPECT_EQ(c.asserted, m_oLog.Has(oxLogType_ASSERT, "State index out of range", "_iState < m_vpState.size()"));
         while (!m_pStates->GetRequests().empty())
             m_pStates->Update();
     }
     m_pStates->Exit();
+}
+
+TEST_F(StateTable, TheTableCarriesOneFieldPerState)
+{
+    EXPECT_EQ("0", Eval("State.PLAY"));
+    EXPECT_EQ("3", Eval("State.LANDSCAPE"));
+    EXPECT_EQ("10", Eval("State.AVATAR_EDITOR"));
+    EXPECT_EQ("13", Eval("State.MENULOADSAVE"));
+    EXPECT_EQ("nil", Eval("State.UNKNOWN"));
+    EXPECT_EQ("nil", Eval("State.COUNT"));
+    // The fields are the table's own, not its Meta table's; no function beyond the four.
+    EXPECT_EQ("nil", Eval("MetaState.PLAY"));
+    EXPECT_EQ("nil", Eval("MetaState.RequestStateByName"));
+    EXPECT_EQ("15", Eval("(function() local n = 0 for k in pairs(State) do n = n + 1 end return n end)()"));
 }

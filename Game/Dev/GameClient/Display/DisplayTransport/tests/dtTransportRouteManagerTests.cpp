@@ -257,20 +257,40 @@ TEST_F(TransportRouteManager, ServedBuildingAndTrafficColours)
         EXPECT_EQ(77, color.a) << "the piece's alpha replaces the colour's";
         EXPECT_EQ(row.m_Expected.r, color.r);
     }
-    EXPECT_TRUE(m_Routes.LuaSetDisplayRouteType("TRANSPORTLINE_COLOR"));
-    EXPECT_EQ((u32)dtETransportRouteDisplayType_TRANSPORTLINE_COLOR, m_Routes.GetDisplayType());
-    EXPECT_FALSE(m_Routes.LuaSetDisplayRouteType("TRAFFIC"));
+    // A value name or the whole number of a value; anything else leaves the type.
+    const struct
+    {
+        const char* m_szText;
+        bool m_bSet;
+        u32 m_uType;
+    } types[] = {{"TRANSPORTLINE_COLOR", true, 0},
+                 {"1", true, 1},
+                 {"TRAFFIC", false, 1},
+                 {"0", true, 0},
+                 {"2", false, 0},
+                 {"1x", false, 0},
+                 {"", false, 0},
+                 {nullptr, false, 0},
+                 {"TRANSPORTLINE_TRAFFIC", true, 1},
+                 {"-1", false, 1}};
+    for (const auto& row : types)
+    {
+        SCOPED_TRACE(row.m_szText ? row.m_szText : "(null)");
+        EXPECT_EQ(row.m_bSet, m_Routes.LuaSetDisplayRouteType(row.m_szText));
+        EXPECT_EQ(row.m_uType, (u32)m_Routes.GetDisplayType());
+    }
 }
 
-TEST_F(TransportRouteManager, RouteIdTextsAreWholeNumbersOrActivateNothing)
+TEST_F(TransportRouteManager, RouteIdTextsAreReadAsTheirLeadingWholeNumber)
 {
     const struct
     {
         const char* m_szText;
         bool m_bParsed;
         s32 m_iValue;
-    } rows[] = {{"12", true, 12}, {"-3", true, -3},    {"12x", false, 0},        {"", false, 0},
-                {"x", false, 0},  {nullptr, false, 0}, {"99999999999", false, 0}};
+    } rows[] = {{"12", true, 12}, {"-3", true, -3}, {"12x", true, 12},   {" 7 ", true, 7},
+                {"", false, 0},   {"x", false, 0},  {nullptr, false, 0}, {"99999999999", false, 0},
+                {"-", false, 0},  {"+4", true, 4},  {"ab12", false, 0}};
     for (const auto& row : rows)
     {
         SCOPED_TRACE(row.m_szText ? row.m_szText : "(null)");
@@ -281,10 +301,11 @@ TEST_F(TransportRouteManager, RouteIdTextsAreWholeNumbersOrActivateNothing)
             EXPECT_EQ(row.m_iValue, value);
         }
     }
+    // A text without a number changes nothing and reports nothing.
     m_Routes.SetActiveRoute(&m_aRoutes[0], 3, 0.6f);
-    EXPECT_FALSE(m_Routes.LuaSetActiveRouteByID("GemBus", "1a", true));
+    EXPECT_FALSE(m_Routes.LuaSetActiveRouteByID("GemBus", "a1", true));
     EXPECT_EQ(&m_aRoutes[0], m_Routes.GetActiveRoute());
-    EXPECT_EQ(1u, m_Log.Count(oxLogType_ERROR, "SetActiveRouteByID: the route id <1a> is not a number"));
+    EXPECT_EQ(0u, m_Log.Count(oxLogType_ERROR));
 }
 
 namespace
@@ -297,43 +318,39 @@ protected:
 };
 } // namespace
 
-TEST_F(TransportRouteManagerScripts, TheTransportTableReachesTheRouteDisplay)
+TEST_F(TransportRouteManagerScripts, TheTransportTableHasNoRouteFunctions)
 {
     csScriptManager scripts;
     ASSERT_TRUE(scripts.Init());
     dtTransportManager transport;
     ASSERT_TRUE(transport.Init());
     ASSERT_TRUE(transport.Ignite(cmIgniteContext()));
-    dtTransportRouteManager* routes = dtTransportRouteManager::s_FindInstance();
-    ASSERT_NE(nullptr, routes);
+    ASSERT_NE(nullptr, dtTransportRouteManager::s_FindInstance());
     lua_State* L = scripts.GetLuaState()->GetCState();
-    auto eval = [&](const char* chunk) {
+    auto type = [&](const char* name) {
         const int top = lua_gettop(L);
-        std::string out = "error";
-        if (luaL_loadstring(L, chunk) == 0 && lua_pcall(L, 0, 1, 0) == 0)
-            out = lua_isboolean(L, -1) ? (lua_toboolean(L, -1) ? "true" : "false") : "nil";
+        lua_getglobal(L, "MetaTransport");
+        std::string out = "no table";
+        if (lua_istable(L, -1))
+        {
+            lua_getfield(L, -1, name);
+            out = lua_typename(L, lua_type(L, -1));
+        }
         lua_settop(L, top);
         return out;
     };
-    EXPECT_EQ("true", eval("return Transport:SetDisplayRouteType('TRANSPORTLINE_TRAFFIC')"));
-    EXPECT_EQ((u32)dtETransportRouteDisplayType_TRANSPORTLINE_TRAFFIC, routes->GetDisplayType());
-    EXPECT_EQ("false", eval("return Transport:SetDisplayRouteType('RAINBOW')"));
-    EXPECT_EQ("false", eval("return Transport:SetActiveRouteByID('GemBus', '7 ', true)")) << "no partial parse";
-    EXPECT_EQ("false", eval("return Transport:DisplayGemRoutes('NoSuchGem', true)"));
-    EXPECT_EQ("nil", eval("return Transport:HideAllRoutes()"));
-    EXPECT_EQ("nil", eval("return Transport:DesactivateRouteEntity()"));
-    // A pointer that names no listed entity shows nothing.
-    int probe = 0;
-    lua_pushlightuserdata(L, &probe);
-    lua_setglobal(L, "notAnEntity");
-    EXPECT_EQ("nil", eval("return Transport:DisplayRouteEntity(notAnEntity, true)"));
-    EXPECT_EQ("nil", eval("return Transport:SetActiveRouteEntity(notAnEntity, true)"));
-    EXPECT_EQ(nullptr, routes->GetActiveRoute());
+    // The route functions are the Interface table's; the Transport table keeps its own.
+    EXPECT_EQ("function", type("SetForcedPreviewTag"));
+    for (const char* name :
+         {"DisplayRouteEntity", "SetActiveRouteByID", "SetActiveRouteEntity", "DesactivateRouteEntity", "HideAllRoutes",
+          "DisplayAllRoutes", "DisplayGemRoutes", "SetDisplayRouteType"})
+        EXPECT_EQ("nil", type(name)) << name;
     csScriptDoc* doc = scripts.GetScriptDoc();
     ASSERT_NE(nullptr, doc);
     const s32 table = doc->FindTable("Transport");
     ASSERT_GE(table, 0);
-    EXPECT_GE(doc->GetTables()[table]->FindFunction("SetActiveRouteByID"), 0);
+    EXPECT_GE(doc->GetTables()[table]->FindFunction("SetForcedPreviewTag"), 0);
+    EXPECT_LT(doc->GetTables()[table]->FindFunction("SetActiveRouteByID"), 0);
     transport.Stop();
     transport.Exit();
     scripts.Exit();

@@ -147,6 +147,7 @@ bool ascTestAPI::Register()
     RegisterFunction("Test", "AddResource", &ascTestAPI::AddResource);
     RegisterFunction("Test", "SetBudgetLine", &ascTestAPI::SetBudgetLine);
     RegisterFunction("Test", "AddCompanyAccount", &ascTestAPI::AddCompanyAccount);
+    RegisterUi();
     if (csScriptManager* scripts = csScriptManager::s_GetInstance())
     {
         LuaPlus::LuaObject meta = scripts->GetLuaState()->GetLuaState()->GetGlobal("MetaTest");

@@ -1,6 +1,7 @@
 #pragma once
 // The table Test of the Lua tests: echoes every parameter and result kind of the
 // table dispatch, and reaches the test's log and the script manager's queues.
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -150,7 +151,33 @@ public:
     // index among the company accounts of that name (from 0).
     u32 AddCompanyAccount(const char* name, double money, double cashFlow);
 
+    // The interface side (ascTestAPIUi.cpp). The movie calls since the last look: every
+    // Invoke, refused invoke, variable set and input event ("View.Invoke <movie> <function>
+    // <args>", ...);
+    // the kit's record is cleared. A variable seeded on the panel's movie (a number or a
+    // text); a function declared on it. Errors without such a panel.
+    LuaPlus::LuaObject Gfx();
+    void SetGfxVar(const char* panel, const char* path, LuaPlus::LuaObject value);
+    void GfxFunction(const char* panel, const char* name);
+    // A display switch by its script name ("DoUIUpdate"); errors for another name or
+    // without the published switches.
+    void SetRenderFlag(const char* name, bool on);
+    // A global setting given its text, as the command line gives it ("Errors/LUA/AllowClipboardLua", "1").
+    void Setting(const char* path, const char* value);
+    // The clipboard's text (nil: none) and how often it was opened since it was set.
+    void SetClipboard(LuaPlus::LuaObject text);
+    s32 ClipboardOpens();
+    // A key down (or up) queued on the input manager, as the window procedure queues it.
+    void Key(u32 virtualKey, bool down);
+    // The route display: whether a route is active, its line id (-1 without one), the blink
+    // count and period, and the display type.
+    LuaPlus::LuaObject Routes();
+    // The address a light userdata holds, as a number.
+    double Address(void* handle) { return (double)(uintptr_t)handle; }
+
 private:
+    void RegisterUi();
+
     std::unique_ptr<netPyPeer> m_pPeer;
     std::unique_ptr<oxFileSystem> m_pPacks;
     tfRecordingLog* m_pLog;
