@@ -122,6 +122,7 @@ bool ascTestAPI::Register()
     RegisterFunction("Test", "SetConstructionState", &ascTestAPI::SetConstructionState);
     RegisterFunction("Test", "FindEntityOfType", &ascTestAPI::FindEntityOfType);
     RegisterFunction("Test", "FindEntityOfClass", &ascTestAPI::FindEntityOfClass);
+    RegisterEntityProbes();
     if (csScriptManager* scripts = csScriptManager::s_GetInstance())
     {
         LuaPlus::LuaObject meta = scripts->GetLuaState()->GetLuaState()->GetGlobal("MetaTest");
