@@ -121,9 +121,13 @@ public:
     // view message from now on, and the record as "type:ID" texts (ID 0 for other data).
     u32 AddResident(u32 home, s32 jobState, float jobSatisfaction);
     u32 ConditionMisses();
+    // The Entity table's condition-group cache: the groups made so far.
+    u32 ConditionGroups();
     LuaPlus::LuaObject CursorSelection();
     // Makes the cursor of that type name ("PLAY", "BUILDINGEDITOR") the current one.
     void UseCursor(const char* name);
+    // Makes the tourist set of that name (made when missing) the tourist manager's current one.
+    void UseTouristSet(const char* name);
     void ListenView();
     LuaPlus::LuaObject ViewLog();
 

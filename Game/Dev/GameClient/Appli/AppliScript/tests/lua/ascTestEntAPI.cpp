@@ -14,6 +14,7 @@
 #include "sczCoCitizen.h"
 #include "sczCoCitizenHome.h"
 #include "splPlayerManager.h"
+#include "stoTouristManager.h"
 #include "v3Cursor.h"
 #include "v3CursorManager.h"
 #include "vbViewMessenger.h"
@@ -43,8 +44,10 @@ void ascTestAPI::RegisterEntityProbes()
 {
     RegisterFunction("Test", "AddResident", &ascTestAPI::AddResident);
     RegisterFunction("Test", "ConditionMisses", &ascTestAPI::ConditionMisses);
+    RegisterFunction("Test", "ConditionGroups", &ascTestAPI::ConditionGroups);
     RegisterFunction("Test", "CursorSelection", &ascTestAPI::CursorSelection);
     RegisterFunction("Test", "UseCursor", &ascTestAPI::UseCursor);
+    RegisterFunction("Test", "UseTouristSet", &ascTestAPI::UseTouristSet);
     RegisterFunction("Test", "ListenView", &ascTestAPI::ListenView);
     RegisterFunction("Test", "ViewLog", &ascTestAPI::ViewLog);
 }
@@ -79,6 +82,14 @@ u32 ascTestAPI::ConditionMisses()
     return players->GetBuildingConditionMisses();
 }
 
+u32 ascTestAPI::ConditionGroups()
+{
+    ascEntAPI* entities = ascEntAPI::s_FindInstance();
+    if (!entities)
+        throw LuaPlus::LuaException("ConditionGroups: no Entity table");
+    return entities->GetConditionGroupCount();
+}
+
 LuaPlus::LuaObject ascTestAPI::CursorSelection()
 {
     v3CursorManager* cursors = v3CursorManager::s_FindInstance();
@@ -97,6 +108,18 @@ void ascTestAPI::UseCursor(const char* name)
     v3CursorManager* cursors = v3CursorManager::s_FindInstance();
     if (!cursors || !cursors->SetCursorByName(name))
         throw LuaPlus::LuaException("UseCursor: no cursor of that name");
+}
+
+void ascTestAPI::UseTouristSet(const char* name)
+{
+    stoTouristManager* tourists = stoTouristManager::s_FindInstance();
+    if (!tourists)
+        throw LuaPlus::LuaException("UseTouristSet: no tourist manager");
+    const oxFixedString set(name ? name : "");
+    if (!tourists->GetTouristSet(set))
+        tourists->CreateTouristSet(set);
+    if (!tourists->SetCurrentTouristSet(set))
+        throw LuaPlus::LuaException("UseTouristSet: no set of that name");
 }
 
 void ascTestAPI::ListenView()
