@@ -330,7 +330,7 @@ bool ascEntAPI::Register()
     RegisterFunction(kEntEntityTable, "GetProtoInfoFromName", &ascEntAPI::GetProtoInfoFromName);
     RegisterFunction(kEntEntityTable, "GetCityEntitiesOneTag", &ascEntAPI::GetCityEntitiesOneTag);
     RegisterFunction(kEntEntityTable, "GetCityEntitiesTwoTag", &ascEntAPI::GetCityEntitiesTwoTag);
-    RegisterFunction(kEntEntityTable, "GetBlueprintProjectEntity", &ascEntAPI::NotBuilt<void*, const char*, s32>);
+    RegisterFunction(kEntEntityTable, "GetBlueprintProjectEntity", &ascEntAPI::GetBlueprintProjectEntity);
     RegisterFunction(kEntEntityTable, "IsHasComponent", &ascEntAPI::IsHasComponent);
     RegisterFunction(kEntEntityTable, "GetComponent", &ascEntAPI::GetComponent);
     RegisterFunction(kEntEntityTable, "GetProtoName", &ascEntAPI::GetProtoName);
@@ -372,7 +372,7 @@ bool ascEntAPI::Register()
     RegisterFunction(kEntEntityTable, "GetPathProtoCurUnlockMode", &ascEntAPI::GetPathProtoCurUnlockMode);
     RegisterFunction(kEntEntityTable, "IsValidEntityID", &ascEntAPI::IsValidEntityID);
     RegisterFunction(kEntEntityTable, "GetEntityByID", &ascEntAPI::GetEntityByID);
-    RegisterFunction(kEntEntityTable, "GetCompanyMostRelevantEntity", &ascEntAPI::NotBuilt<void*, void*>);
+    RegisterFunction(kEntEntityTable, "GetCompanyMostRelevantEntity", &ascEntAPI::GetCompanyMostRelevantEntity);
     RegisterFunction(kEntPlayerTable, "AddProfileConditionTag", &ascEntAPI::AddProfileConditionTag);
     RegisterFunction(kEntPlayerTable, "AddLevelConditionTag", &ascEntAPI::AddLevelConditionTag);
     RegisterFunction(kEntPlayerTable, "RemoveConditionTag", &ascEntAPI::RemoveConditionTag);
@@ -400,7 +400,7 @@ bool ascEntAPI::Register()
     RegisterFunction(kEntPlayerTable, "ConditionManagerRegisterProtoClass",
                      &ascEntAPI::ConditionManagerRegisterProtoClass);
     RegisterFunction(kEntPlayerTable, "ForceInitBuildingCondition", &ascEntAPI::ForceInitBuildingCondition);
-    RegisterFunction(kEntEntityTable, "GetEntityBluePrintInfo", &ascEntAPI::NotBuilt<bool, void*, LuaPlus::LuaObject>);
+    RegisterFunction(kEntEntityTable, "GetEntityBluePrintInfo", &ascEntAPI::GetEntityBluePrintInfo);
     RegisterFunction(kEntEntityTable, "ConvertNumberToUserData", &ascEntAPI::ConvertNumberToUserData);
     for (u32 i = 0; i < kServiceCount; ++i)
         m_aServiceKeys[i] = kEntServiceNames[i];

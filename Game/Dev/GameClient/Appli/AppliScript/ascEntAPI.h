@@ -3,8 +3,7 @@
 // one object. An entity crosses into Lua as light userdata of its address and is
 // read only once the entity manager lists it; an entity identifier is the
 // application entity manager's 32-bit handle, never an address. Every name is
-// registered with its Lua signature; a function whose body the game does not
-// have yet raises the Lua error "not built" when called.
+// registered with its Lua signature.
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -89,6 +88,9 @@ public:
     void GetVectorEntSelected(LuaPlus::LuaObject result);
     void SetSingleEntSelected(void* entity);
     void SetVectorEntSelected(LuaPlus::LuaObject list);
+    bool GetEntityBluePrintInfo(void* entity, LuaPlus::LuaObject info);
+    void* GetBlueprintProjectEntity(const char* blueprint, s32 id);
+    void* GetCompanyMostRelevantEntity(void* entity);
 
     // Values by property path, components and messages (ascEntAPIProps.cpp).
     float EntGetValue(void* entity, const char* component, const char* path);
@@ -155,14 +157,6 @@ public:
     // The tag-search cache: searches it owns, one per distinct search text.
     u32 GetTagSearchCount() const { return (u32)m_mapTagSearch.size(); }
     u32 GetConditionGroupCount() const { return (u32)m_vConditionGroups.size(); }
-
-    // The body of every registered function the game does not serve yet: raises
-    // "not built" in Lua, whatever the arguments.
-    template <class R, class... A>
-    R NotBuilt(A...)
-    {
-        RaiseNotBuilt();
-    }
 
 private:
     void ClearTagSearches();

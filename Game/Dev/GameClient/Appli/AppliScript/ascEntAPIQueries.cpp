@@ -16,18 +16,30 @@
 #include "ctTagManager.h"
 #include "ctTagContainer.h"
 #include "ctTagSearch.h"
+#include "dbPsDisplay.h"
 #include "mpBaseVariable.h"
 #include "oxLog.h"
+#include "oxEnumText.h"
 #include "oxMem.h"
 #include "oxXML.h"
 #include "sbEPrototypeSection.h"
+#include "scBudgetManager.h"
+#include "scCoBudgetAgent.h"
+#include "scPsBudgetAgent.h"
 #include "scnConstructionTypes.h"
 #include "scnCoConstructionState.h"
 #include "sczCitizenManager.h"
 #include "sczCoCitizen.h"
 #include "sczCoCitizenHome.h"
+#include "sczCoJobProvider.h"
 #include "sczPsCitizenHome.h"
+#include "sczPsJobProvider.h"
+#include "scuCultureManager.h"
+#include "sgmCoCompany.h"
+#include "sgmCompany.h"
 #include "splPsMenuCondition.h"
+#include "stoCoParkEntrance.h"
+#include "stoPsTouristHotel.h"
 #include "v3Cursor.h"
 #include "v3CursorManager.h"
 #include "vplPsPlacingZone.h"
@@ -165,7 +177,44 @@ bool EntQueryFillProtoRecord(ceEntityPrototype& prototype, LuaPlus::LuaObject& i
         record.SetNumber("MaxCitizen", home->GetMaxCitizen());
         record.SetNumber("Richness", home->GetRichness());
     }
+    if (auto* hotel = dynamic_cast<stoPsTouristHotel*>(prototype.GetSection(sbEPrototypeSection_TOURISTHOTEL, false)))
+    {
+        LuaPlus::LuaObject record = info.CreateTable("TouristHotel");
+        record.SetNumber("MaxTourist", hotel->GetMaxTourist());
+        record.SetNumber("Richness", hotel->GetRichness());
+    }
     EntQueryViewRecord(info, prototype);
+    if (auto* display = dynamic_cast<dbPsDisplay*>(prototype.GetSection(sbEPrototypeSection_DISPLAY, false)))
+    {
+        LuaPlus::LuaObject record = info.CreateTable("Display");
+        record.SetString("Model", display->GetModel()->c_str());
+        record.SetString("SelectionLayer", display->GetSelectionLayer()->c_str());
+    }
+    if (auto* jobs = dynamic_cast<sczPsJobProvider*>(prototype.GetSection(sbEPrototypeSection_JOBPROVIDER, false)))
+    {
+        LuaPlus::LuaObject record = info.CreateTable("JobProvider");
+        record.SetNumber("MaxJob", jobs->GetMaxJob());
+        scuCultureManager* cultures = scuCultureManager::s_FindInstance();
+        const u32 levels = cultures ? cultures->GetNbRichness() : 0;
+        if (levels)
+        {
+            LuaPlus::LuaObject byRichness = record.CreateTable("NumberByRichness");
+            for (u32 richness = 1; richness <= levels; ++richness)
+                byRichness.SetNumber(s32(richness), jobs->GetMaxJobByRichness(richness));
+        }
+    }
+    if (auto* firm = dynamic_cast<scPsBudgetAgent*>(prototype.GetSection(sbEPrototypeSection_BUDGETAGENT, false)))
+    {
+        LuaPlus::LuaObject record = info.CreateTable("Firm");
+        record.SetNumber("UpkeepCost", firm->GetUpkeepCost());
+        record.SetBoolean("PublicBuilding", firm->m_bIsPublicBuilding);
+        record.SetBoolean("CitizenProvider", firm->m_bCitizenProvider);
+        const oxFixedString* link =
+            firm->GetIsCityLink().IsValid()
+                ? oxEnumText<scETransportInterCity>::s_GetInstance()->GetText(firm->GetIsCityLink().GetValue())
+                : nullptr;
+        record.SetString("CityLink", link ? link->c_str() : "no");
+    }
     if (auto* conditions =
             static_cast<splPsMenuCondition*>(prototype.GetSection(splPsMenuCondition::E_SECTION_TYPE, false)))
     {
@@ -537,4 +586,50 @@ void ascEntAPI::SetVectorEntSelected(LuaPlus::LuaObject list)
     }
     lua_settop(L, top);
     cursor->SetSelection(entities);
+}
+
+bool ascEntAPI::GetEntityBluePrintInfo(void* handle, LuaPlus::LuaObject info)
+{
+    ceEntity* entity = s_CheckEntity(handle);
+    auto* agent =
+        entity ? static_cast<scCoBudgetAgent*>(entity->GetComponentExact(scCoBudgetAgent::E_COMPONENT_TYPE)) : nullptr;
+    const scPsBudgetAgent* section = agent ? agent->GetProto() : nullptr;
+    if (!section || section->GetBlueprint().IsEmpty())
+        return false;
+    if (info.IsTable())
+    {
+        info.SetInteger("Id", s32(agent->GetBlueprintSerial()));
+        info.SetInteger("Step", s32(section->GetBlueprintStep()));
+        info.SetString("Blueprint", section->GetBlueprint().c_str());
+        info.SetString("NextStepClass", section->GetBlueprintFileNextStep().c_str());
+    }
+    return true;
+}
+
+void* ascEntAPI::GetBlueprintProjectEntity(const char* blueprint, s32 id)
+{
+    scBudgetManager* budgets = scBudgetManager::s_FindInstance();
+    if (!budgets || !blueprint || id < 0)
+        return nullptr;
+    scCoBudgetAgent* agent = budgets->FindBlueprintAgent(oxFixedString(blueprint), u32(id));
+    return agent ? s_CheckEntity(agent->GetEntity()) : nullptr;
+}
+
+void* ascEntAPI::GetCompanyMostRelevantEntity(void* handle)
+{
+    ceEntity* entity = s_CheckEntity(handle);
+    ceComponent* company = entity ? entity->GetComponent(sgmCoCompany::E_COMPONENT_TYPE) : nullptr;
+    oxVector<ceEntity*> members;
+    if (!company || !sgmCompany::s_GetMemberEntities(company, members))
+        return nullptr;
+    for (ceEntity* member : members)
+    {
+        if (!s_CheckEntity(member))
+            continue;
+        auto* jobs = static_cast<sczCoJobProvider*>(member->GetComponent(sczCoJobProvider::E_COMPONENT_TYPE));
+        if ((jobs && jobs->GetMaxWorkerCount() != 0) || member->GetComponent(stoCoParkEntrance::E_COMPONENT_TYPE) ||
+            member->GetComponentByName("PESCOGEMTOURISMBUILDING"))
+            return member;
+    }
+    return nullptr;
 }

@@ -39,7 +39,6 @@ cases("a_name_without_a_body_raises_not_built", {
 	{ "City", "GetBudgetValue", { "Upkeep", "" } },
 	{ "CitizenMgr", "GetResourceName", { 1 } },
 	{ "TouristMgr", "GetCityTouristSatisfaction", {} },
-	{ "Entity", "GetEntityBluePrintInfo", { "null", {} } },
 }, function(row)
 	local t = _G[row[1]]
 	local args = {}
