@@ -37,9 +37,12 @@
 #include "scuCultureManager.h"
 #include "sgmCoCompany.h"
 #include "sgmCompany.h"
+#include "slaPsLayer.h"
 #include "splPsMenuCondition.h"
 #include "stoCoParkEntrance.h"
+#include "stoPsTouristActivity.h"
 #include "stoPsTouristHotel.h"
+#include "stoTouristProfile.h"
 #include "v3Cursor.h"
 #include "v3CursorManager.h"
 #include "vplPsPlacingZone.h"
@@ -183,7 +186,33 @@ bool EntQueryFillProtoRecord(ceEntityPrototype& prototype, LuaPlus::LuaObject& i
         record.SetNumber("MaxTourist", hotel->GetMaxTourist());
         record.SetNumber("Richness", hotel->GetRichness());
     }
+    if (auto* activity =
+            dynamic_cast<stoPsTouristActivity*>(prototype.GetSection(sbEPrototypeSection_TOURISTACTIVITY, false)))
+    {
+        LuaPlus::LuaObject record = info.CreateTable("TouristActivity");
+        record.SetNumber("AttractivenessAthletic", activity->GetAttractiveness(stoETouristAttractiveness_Athletic));
+        record.SetNumber("AttractivenessSociability",
+                         activity->GetAttractiveness(stoETouristAttractiveness_Sociability));
+        record.SetNumber("AttractivenessGluttony", activity->GetAttractiveness(stoETouristAttractiveness_Gluttony));
+        record.SetNumber("AttractivenessConsumer", activity->GetAttractiveness(stoETouristAttractiveness_Consumer));
+        record.SetNumber("AttractivenessRichness", activity->GetAttractiveness(stoETouristAttractiveness_Richness));
+    }
     EntQueryViewRecord(info, prototype);
+    auto* layers = dynamic_cast<slaPsLayer*>(prototype.GetSection(sbEPrototypeSection_LAYER, false));
+    if (layers && !layers->m_vpSection.empty())
+    {
+        LuaPlus::LuaObject list = info.CreateTable("Layers");
+        for (u32 k = 0; k < layers->m_vpSection.size(); ++k)
+        {
+            const slaPsLayerSection* entry = layers->m_vpSection[k];
+            if (!entry || entry->m_LayerName.IsEmpty())
+                continue;
+            LuaPlus::LuaObject record = list.CreateTable(s32(k + 1));
+            record.SetString("Name", entry->m_LayerName.c_str());
+            record.SetNumber("Radius", entry->m_fRadius);
+            record.SetNumber("InfluenceMax", entry->m_fInfluenceMax);
+        }
+    }
     if (auto* display = dynamic_cast<dbPsDisplay*>(prototype.GetSection(sbEPrototypeSection_DISPLAY, false)))
     {
         LuaPlus::LuaObject record = info.CreateTable("Display");

@@ -259,3 +259,24 @@ case("prototype_records_refuse_what_is_not_there", function()
 		eq(false, Entity:GetProtoInfoFromName("Data/Design/NotLoaded.class", {}))
 	end, ERROR)
 end)
+
+case("prototype_records_of_tourism_and_layer_sections", function()
+	local hotel, bar, hub = {}, {}, {}
+	for _, path in ipairs({ "Data/Design/Gem/Hotel/GemSkiHotelR2.class", "Data/Design/Gem/Activity/GemActivity_beach_bar.class",
+		"Data/Design/Buildings/Hub/Hub.class" }) do
+		Entity:GetPrototypeString(path, "View/NameKey")
+	end
+	eq(true, Entity:GetProtoInfoFromName("Data/Design/Gem/Hotel/GemSkiHotelR2.class", hotel))
+	eq(24, hotel.TouristHotel.MaxTourist)
+	eq(2, hotel.TouristHotel.Richness)
+	eq(true, Entity:GetProtoInfoFromName("Data/Design/Gem/Activity/GemActivity_beach_bar.class", bar))
+	eq(7, bar.TouristActivity.AttractivenessSociability)
+	eq(0, bar.TouristActivity.AttractivenessAthletic)
+	eq(6, bar.TouristActivity.AttractivenessGluttony)
+	eq(3, bar.TouristActivity.AttractivenessRichness)
+	eq(4, bar.TouristActivity.AttractivenessConsumer)
+	eq(true, Entity:GetProtoInfoFromName("Data/Design/Buildings/Hub/Hub.class", hub))
+	eq("Hub", hub.Layers[1].Name)
+	eq(50, hub.Layers[1].Radius)
+	eq("number", type(hub.Layers[1].InfluenceMax))
+end)
