@@ -26,6 +26,7 @@
 #include "scBudgetManager.h"
 #include "scCoBudgetAgent.h"
 #include "scPsBudgetAgent.h"
+#include "scPsResourceAgent.h"
 #include "scnConstructionTypes.h"
 #include "scnCoConstructionState.h"
 #include "sczCitizenManager.h"
@@ -42,10 +43,14 @@
 #include "stoCoParkEntrance.h"
 #include "stoPsTouristActivity.h"
 #include "stoPsTouristHotel.h"
+#include "srsResourceMaxFlow.h"
 #include "stoTouristProfile.h"
 #include "v3Cursor.h"
 #include "v3CursorManager.h"
+#include "vplPSPlacement.h"
+#include "vplPsPlacementLayer.h"
 #include "vplPsPlacingZone.h"
+#include "vplzPsProject.h"
 
 namespace
 {
@@ -160,6 +165,33 @@ void EntQueryViewRecord(LuaPlus::LuaObject& info, ceEntityPrototype& prototype)
             view.SetString(s_aKeys[i][0], texts[i].c_str());
 }
 
+void EntQueryFlowList(LuaPlus::LuaObject& record, const char* key, const oxVector<srsResourceMaxFlow>& flows)
+{
+    if (flows.empty())
+        return;
+    LuaPlus::LuaObject list = record.CreateTable(key);
+    s32 index = 0;
+    for (const srsResourceMaxFlow& flow : flows)
+    {
+        LuaPlus::LuaObject entry = list.CreateTable(++index);
+        entry.SetString("Name", flow.GetResourceName().c_str());
+        entry.SetNumber("Number", flow.m_uResourceNumber);
+    }
+}
+
+void EntQueryFirmRecord(LuaPlus::LuaObject& info, const scPsBudgetAgent& firm)
+{
+    LuaPlus::LuaObject record = info.CreateTable("Firm");
+    record.SetNumber("UpkeepCost", firm.GetUpkeepCost());
+    record.SetBoolean("PublicBuilding", firm.m_bIsPublicBuilding);
+    record.SetBoolean("CitizenProvider", firm.m_bCitizenProvider);
+    const oxFixedString* link =
+        firm.GetIsCityLink().IsValid()
+            ? oxEnumText<scETransportInterCity>::s_GetInstance()->GetText(firm.GetIsCityLink().GetValue())
+            : nullptr;
+    record.SetString("CityLink", link ? link->c_str() : "no");
+}
+
 bool EntQueryFillProtoRecord(ceEntityPrototype& prototype, LuaPlus::LuaObject& info)
 {
     if (!info.IsTable())
@@ -232,17 +264,11 @@ bool EntQueryFillProtoRecord(ceEntityPrototype& prototype, LuaPlus::LuaObject& i
                 byRichness.SetNumber(s32(richness), jobs->GetMaxJobByRichness(richness));
         }
     }
-    if (auto* firm = dynamic_cast<scPsBudgetAgent*>(prototype.GetSection(sbEPrototypeSection_BUDGETAGENT, false)))
+    if (auto* project = dynamic_cast<vplzPsProject*>(prototype.GetSection(sbEPrototypeSection_PROJECT, false)))
     {
-        LuaPlus::LuaObject record = info.CreateTable("Firm");
-        record.SetNumber("UpkeepCost", firm->GetUpkeepCost());
-        record.SetBoolean("PublicBuilding", firm->m_bIsPublicBuilding);
-        record.SetBoolean("CitizenProvider", firm->m_bCitizenProvider);
-        const oxFixedString* link =
-            firm->GetIsCityLink().IsValid()
-                ? oxEnumText<scETransportInterCity>::s_GetInstance()->GetText(firm->GetIsCityLink().GetValue())
-                : nullptr;
-        record.SetString("CityLink", link ? link->c_str() : "no");
+        LuaPlus::LuaObject record = info.CreateTable("Project");
+        record.SetString("Name", project->GetName().c_str());
+        record.SetString("Table", project->GetTableName().c_str());
     }
     if (auto* conditions =
             static_cast<splPsMenuCondition*>(prototype.GetSection(splPsMenuCondition::E_SECTION_TYPE, false)))
@@ -250,6 +276,36 @@ bool EntQueryFillProtoRecord(ceEntityPrototype& prototype, LuaPlus::LuaObject& i
         LuaPlus::LuaObject record = info.CreateTable("Condition");
         record.SetNumber("ConstructionCost", conditions->GetConstructionCost());
         record.SetNumber("DestructionCost", conditions->GetDestructionCost());
+    }
+    if (auto* resources =
+            dynamic_cast<scPsResourceAgent*>(prototype.GetSection(sbEPrototypeSection_RESOURCEAGENT, false)))
+    {
+        LuaPlus::LuaObject record = info.CreateTable("Resource");
+        EntQueryFlowList(record, "Requirement", resources->GetRequirements());
+        EntQueryFlowList(record, "Production", resources->GetProductions());
+    }
+    if (auto* firm = dynamic_cast<scPsBudgetAgent*>(prototype.GetSection(sbEPrototypeSection_BUDGETAGENT, false)))
+        EntQueryFirmRecord(info, *firm);
+    if (auto* placement = dynamic_cast<vplPSPlacement*>(prototype.GetSection(sbEPrototypeSection_PLACEMENT, false)))
+    {
+        LuaPlus::LuaObject record = info.CreateTable("Placement");
+        if (const oxFixedString* type = oxEnumText<vplEPlacementType>::s_GetInstance()->GetText(placement->GetType()))
+            record.SetString("Type", type->c_str());
+        record.SetString("Prototype", placement->GetDelegatePrototypeName().c_str());
+        // The section keeps a fixed number of slots; only those naming a layer constrain.
+        s32 index = 0;
+        LuaPlus::LuaObject list;
+        for (const vplLayerConstraint& constraint : placement->GetLayerConstraints().GetConstraints())
+        {
+            if (constraint.m_LayerName.IsEmpty())
+                continue;
+            if (index == 0)
+                list = record.CreateTable("Constraint");
+            LuaPlus::LuaObject entry = list.CreateTable(++index);
+            entry.SetString("Layer", constraint.m_LayerName.c_str());
+            entry.SetNumber("Value", constraint.m_fMinValue);
+        }
+        record.SetString("DisplayLayer", placement->GetLayerDisplay().c_str());
     }
     return true;
 }
