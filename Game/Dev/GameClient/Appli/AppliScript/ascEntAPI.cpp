@@ -321,96 +321,87 @@ bool ascEntAPI::Register()
     RegisterTable(kEntPlayerTable);
     RegisterTable(kEntComponentTable);
     RegisterTable(kEntTourismTable);
-    RegisterFunction(kEntEntityTable, "GetBuildingNbCitizens", &ascEntAPI::NotBuilt<u32, void*>);
-    RegisterFunction(kEntEntityTable, "GetBuildingPercentJobless", &ascEntAPI::NotBuilt<u32, void*>);
-    RegisterFunction(kEntEntityTable, "GetBuildingWorkersTravelTimeSatisfaction", &ascEntAPI::NotBuilt<float, void*>);
+    RegisterFunction(kEntEntityTable, "GetBuildingNbCitizens", &ascEntAPI::GetBuildingNbCitizens);
+    RegisterFunction(kEntEntityTable, "GetBuildingPercentJobless", &ascEntAPI::GetBuildingPercentJobless);
+    RegisterFunction(kEntEntityTable, "GetBuildingWorkersTravelTimeSatisfaction",
+                     &ascEntAPI::GetBuildingWorkersTravelTimeSatisfaction);
     RegisterFunction(kEntEntityTable, "GetBuildingInfo", &ascEntAPI::GetBuildingInfo);
-    RegisterFunction(kEntEntityTable, "GetProtoInfoFromEnt", &ascEntAPI::NotBuilt<bool, void*, LuaPlus::LuaObject>);
-    RegisterFunction(kEntEntityTable, "GetProtoInfoFromName",
-                     &ascEntAPI::NotBuilt<bool, const char*, LuaPlus::LuaObject>);
-    RegisterFunction(kEntEntityTable, "GetCityEntitiesOneTag",
-                     &ascEntAPI::NotBuilt<void, LuaPlus::LuaObject, const char*>);
-    RegisterFunction(kEntEntityTable, "GetCityEntitiesTwoTag",
-                     &ascEntAPI::NotBuilt<void, LuaPlus::LuaObject, const char*, const char*>);
-    RegisterFunction(kEntEntityTable, "GetBlueprintProjectEntity", &ascEntAPI::NotBuilt<void*, const char*, s32>);
-    RegisterFunction(kEntEntityTable, "IsHasComponent", &ascEntAPI::NotBuilt<bool, void*, const char*>);
-    RegisterFunction(kEntEntityTable, "GetComponent", &ascEntAPI::NotBuilt<void*, void*, const char*>);
-    RegisterFunction(kEntEntityTable, "GetProtoName", &ascEntAPI::NotBuilt<const char*, void*>);
-    RegisterFunction(kEntEntityTable, "GetProtoPath", &ascEntAPI::NotBuilt<const char*, void*>);
-    RegisterFunction(kEntEntityTable, "GetProtoValue", &ascEntAPI::NotBuilt<float, void*, const char*>);
-    RegisterFunction(kEntEntityTable, "GetProtoString", &ascEntAPI::NotBuilt<const char*, void*, const char*>);
-    RegisterFunction(kEntEntityTable, "GetValue", &ascEntAPI::NotBuilt<float, void*, const char*, const char*>);
-    RegisterFunction(kEntComponentTable, "GetValue", &ascEntAPI::NotBuilt<float, void*, const char*>);
-    RegisterFunction(kEntEntityTable, "GetValueXYZ",
-                     &ascEntAPI::NotBuilt<void, LuaPlus::LuaObject, void*, const char*, const char*>);
-    RegisterFunction(kEntComponentTable, "GetValueXYZ",
-                     &ascEntAPI::NotBuilt<void, LuaPlus::LuaObject, void*, const char*>);
-    RegisterFunction(kEntEntityTable, "SetValue", &ascEntAPI::NotBuilt<void, void*, const char*, const char*, float>);
-    RegisterFunction(kEntComponentTable, "SetValue", &ascEntAPI::NotBuilt<void, void*, const char*, float>);
-    RegisterFunction(kEntEntityTable, "SetValueXYZ",
-                     &ascEntAPI::NotBuilt<void, void*, const char*, const char*, float, float, float>);
-    RegisterFunction(kEntComponentTable, "SetValueXYZ",
-                     &ascEntAPI::NotBuilt<void, void*, const char*, float, float, float>);
-    RegisterFunction(kEntEntityTable, "GetString", &ascEntAPI::NotBuilt<const char*, void*, const char*, const char*>);
-    RegisterFunction(kEntComponentTable, "GetString", &ascEntAPI::NotBuilt<const char*, void*, const char*>);
-    RegisterFunction(kEntEntityTable, "SetString",
-                     &ascEntAPI::NotBuilt<void, void*, const char*, const char*, const char*>);
-    RegisterFunction(kEntComponentTable, "SetString", &ascEntAPI::NotBuilt<void, void*, const char*, const char*>);
-    RegisterFunction(kEntEntityTable, "GetPRS", &ascEntAPI::NotBuilt<void, LuaPlus::LuaObject, void*>);
-    RegisterFunction(kEntEntityTable, "GetEntityPosition", &ascEntAPI::NotBuilt<void, LuaPlus::LuaObject, void*>);
-    RegisterFunction(kEntEntityTable, "GetEntityCount", &ascEntAPI::NotBuilt<u32, const char*>);
-    RegisterFunction(kEntEntityTable, "GetEntityGlobalCount", &ascEntAPI::NotBuilt<u32>);
-    RegisterFunction(kEntEntityTable, "GetEntityByIndex", &ascEntAPI::NotBuilt<void*, s32>);
-    RegisterFunction(kEntEntityTable, "GetEntityFromComponent", &ascEntAPI::NotBuilt<void*, void*>);
-    RegisterFunction(kEntEntityTable, "GetNbEntityWithProtoName", &ascEntAPI::NotBuilt<u32, const char*>);
-    RegisterFunction(kEntEntityTable, "TransformBuildingToZac", &ascEntAPI::NotBuilt<bool, void*, bool>);
-    RegisterFunction(kEntEntityTable, "GetSingleEntSelected", &ascEntAPI::NotBuilt<void*>);
-    RegisterFunction(kEntEntityTable, "GetVectorEntSelected", &ascEntAPI::NotBuilt<void, LuaPlus::LuaObject>);
-    RegisterFunction(kEntEntityTable, "SetSingleEntSelected", &ascEntAPI::NotBuilt<void, void*>);
-    RegisterFunction(kEntEntityTable, "SetVectorEntSelected", &ascEntAPI::NotBuilt<void, LuaPlus::LuaObject>);
-    RegisterFunction(kEntComponentTable, "GetObject", &ascEntAPI::NotBuilt<void*, void*, const char*>);
-    RegisterFunction(kEntEntityTable, "GetProtoObject", &ascEntAPI::NotBuilt<void*, void*, const char*, const char*>);
-    RegisterFunction(kEntEntityTable, "DoPostMessage", &ascEntAPI::NotBuilt<void, void*, const char*>);
-    RegisterFunction(kEntComponentTable, "DoPostMessage", &ascEntAPI::NotBuilt<void, void*, const char*>);
-    RegisterFunction(kEntEntityTable, "SearchPrototypes", &ascEntAPI::NotBuilt<void, const char*, LuaPlus::LuaObject>);
-    RegisterFunction(kEntEntityTable, "SearchEntities", &ascEntAPI::NotBuilt<void, const char*, LuaPlus::LuaObject>);
-    RegisterFunction(kEntEntityTable, "SearchEntitiesByPrototype",
-                     &ascEntAPI::NotBuilt<u32, const char*, bool, LuaPlus::LuaObject>);
-    RegisterFunction(kEntEntityTable, "GetPrototypeString",
-                     &ascEntAPI::NotBuilt<const char*, const char*, const char*>);
-    RegisterFunction(kEntEntityTable, "GetPathProtoCurUnlockMode", &ascEntAPI::NotBuilt<const char*, const char*>);
+    RegisterFunction(kEntEntityTable, "GetProtoInfoFromEnt", &ascEntAPI::GetProtoInfoFromEnt);
+    RegisterFunction(kEntEntityTable, "GetProtoInfoFromName", &ascEntAPI::GetProtoInfoFromName);
+    RegisterFunction(kEntEntityTable, "GetCityEntitiesOneTag", &ascEntAPI::GetCityEntitiesOneTag);
+    RegisterFunction(kEntEntityTable, "GetCityEntitiesTwoTag", &ascEntAPI::GetCityEntitiesTwoTag);
+    RegisterFunction(kEntEntityTable, "GetBlueprintProjectEntity", &ascEntAPI::GetBlueprintProjectEntity);
+    RegisterFunction(kEntEntityTable, "IsHasComponent", &ascEntAPI::IsHasComponent);
+    RegisterFunction(kEntEntityTable, "GetComponent", &ascEntAPI::GetComponent);
+    RegisterFunction(kEntEntityTable, "GetProtoName", &ascEntAPI::GetProtoName);
+    RegisterFunction(kEntEntityTable, "GetProtoPath", &ascEntAPI::GetProtoPath);
+    RegisterFunction(kEntEntityTable, "GetProtoValue", &ascEntAPI::GetProtoValue);
+    RegisterFunction(kEntEntityTable, "GetProtoString", &ascEntAPI::GetProtoString);
+    RegisterFunction(kEntEntityTable, "GetValue", &ascEntAPI::EntGetValue);
+    RegisterFunction(kEntComponentTable, "GetValue", &ascEntAPI::CompGetValue);
+    RegisterFunction(kEntEntityTable, "GetValueXYZ", &ascEntAPI::EntGetValueXYZ);
+    RegisterFunction(kEntComponentTable, "GetValueXYZ", &ascEntAPI::CompGetValueXYZ);
+    RegisterFunction(kEntEntityTable, "SetValue", &ascEntAPI::EntSetValue);
+    RegisterFunction(kEntComponentTable, "SetValue", &ascEntAPI::CompSetValue);
+    RegisterFunction(kEntEntityTable, "SetValueXYZ", &ascEntAPI::EntSetValueXYZ);
+    RegisterFunction(kEntComponentTable, "SetValueXYZ", &ascEntAPI::CompSetValueXYZ);
+    RegisterFunction(kEntEntityTable, "GetString", &ascEntAPI::EntGetString);
+    RegisterFunction(kEntComponentTable, "GetString", &ascEntAPI::CompGetString);
+    RegisterFunction(kEntEntityTable, "SetString", &ascEntAPI::EntSetString);
+    RegisterFunction(kEntComponentTable, "SetString", &ascEntAPI::CompSetString);
+    RegisterFunction(kEntEntityTable, "GetPRS", &ascEntAPI::GetPRS);
+    RegisterFunction(kEntEntityTable, "GetEntityPosition", &ascEntAPI::GetEntityPosition);
+    RegisterFunction(kEntEntityTable, "GetEntityCount", &ascEntAPI::GetEntityCount);
+    RegisterFunction(kEntEntityTable, "GetEntityGlobalCount", &ascEntAPI::GetEntityGlobalCount);
+    RegisterFunction(kEntEntityTable, "GetEntityByIndex", &ascEntAPI::GetEntityByIndex);
+    RegisterFunction(kEntEntityTable, "GetEntityFromComponent", &ascEntAPI::GetEntityFromComponent);
+    RegisterFunction(kEntEntityTable, "GetNbEntityWithProtoName", &ascEntAPI::GetNbEntityWithProtoName);
+    RegisterFunction(kEntEntityTable, "TransformBuildingToZac", &ascEntAPI::TransformBuildingToZac);
+    RegisterFunction(kEntEntityTable, "GetSingleEntSelected", &ascEntAPI::GetSingleEntSelected);
+    RegisterFunction(kEntEntityTable, "GetVectorEntSelected", &ascEntAPI::GetVectorEntSelected);
+    RegisterFunction(kEntEntityTable, "SetSingleEntSelected", &ascEntAPI::SetSingleEntSelected);
+    RegisterFunction(kEntEntityTable, "SetVectorEntSelected", &ascEntAPI::SetVectorEntSelected);
+    RegisterFunction(kEntComponentTable, "GetObject", &ascEntAPI::CompGetObject);
+    RegisterFunction(kEntEntityTable, "GetProtoObject", &ascEntAPI::GetProtoObject);
+    RegisterFunction(kEntEntityTable, "DoPostMessage", &ascEntAPI::EntDoPostMessage);
+    RegisterFunction(kEntComponentTable, "DoPostMessage", &ascEntAPI::CompDoPostMessage);
+    RegisterFunction(kEntEntityTable, "SearchPrototypes", &ascEntAPI::SearchPrototypes);
+    RegisterFunction(kEntEntityTable, "SearchEntities", &ascEntAPI::SearchEntities);
+    RegisterFunction(kEntEntityTable, "SearchEntitiesByPrototype", &ascEntAPI::SearchEntitiesByPrototype);
+    RegisterFunction(kEntEntityTable, "GetPrototypeString", &ascEntAPI::GetPrototypeString);
+    RegisterFunction(kEntEntityTable, "GetPathProtoCurUnlockMode", &ascEntAPI::GetPathProtoCurUnlockMode);
     RegisterFunction(kEntEntityTable, "IsValidEntityID", &ascEntAPI::IsValidEntityID);
     RegisterFunction(kEntEntityTable, "GetEntityByID", &ascEntAPI::GetEntityByID);
-    RegisterFunction(kEntEntityTable, "GetCompanyMostRelevantEntity", &ascEntAPI::NotBuilt<void*, void*>);
-    RegisterFunction(kEntPlayerTable, "AddProfileConditionTag", &ascEntAPI::NotBuilt<void, const char*>);
-    RegisterFunction(kEntPlayerTable, "AddLevelConditionTag", &ascEntAPI::NotBuilt<void, const char*>);
-    RegisterFunction(kEntPlayerTable, "RemoveConditionTag", &ascEntAPI::NotBuilt<void, const char*>);
-    RegisterFunction(kEntPlayerTable, "AddTempConditionTag", &ascEntAPI::NotBuilt<void, const char*>);
-    RegisterFunction(kEntPlayerTable, "TempAllBuildingVisible", &ascEntAPI::NotBuilt<void>);
-    RegisterFunction(kEntPlayerTable, "TempAllBuildingUnlock", &ascEntAPI::NotBuilt<void>);
-    RegisterFunction(kEntPlayerTable, "TempAllBuildingPaid", &ascEntAPI::NotBuilt<void>);
-    RegisterFunction(kEntPlayerTable, "TempAllBuildingBuyable", &ascEntAPI::NotBuilt<void>);
-    RegisterFunction(kEntPlayerTable, "CheckBuildingVisible", &ascEntAPI::NotBuilt<bool, const char*>);
-    RegisterFunction(kEntPlayerTable, "CheckBuildingUnlocked", &ascEntAPI::NotBuilt<bool, const char*>);
-    RegisterFunction(kEntPlayerTable, "CheckBuildingPaid", &ascEntAPI::NotBuilt<bool, const char*>);
-    RegisterFunction(kEntPlayerTable, "CheckBuildingBuyable", &ascEntAPI::NotBuilt<bool, const char*>);
-    RegisterFunction(kEntPlayerTable, "GetReasonsCurrentLock",
-                     &ascEntAPI::NotBuilt<void, const char*, LuaPlus::LuaObject>);
-    RegisterFunction(kEntPlayerTable, "SetCurLockBuildingConditionMode", &ascEntAPI::NotBuilt<void, const char*>);
-    RegisterFunction(kEntPlayerTable, "GetCurLockBuildingConditionMode", &ascEntAPI::NotBuilt<const char*>);
-    RegisterFunction(kEntTourismTable, "GetDomainInfo", &ascEntAPI::NotBuilt<bool, const char*, LuaPlus::LuaObject>);
-    RegisterFunction(kEntTourismTable, "GetDomainTouristInfo", &ascEntAPI::NotBuilt<bool, void*, LuaPlus::LuaObject>);
-    RegisterFunction(kEntPlayerTable, "CheckBuildingUnlockedNeverBuilt", &ascEntAPI::NotBuilt<bool, const char*>);
+    RegisterFunction(kEntEntityTable, "GetCompanyMostRelevantEntity", &ascEntAPI::GetCompanyMostRelevantEntity);
+    RegisterFunction(kEntPlayerTable, "AddProfileConditionTag", &ascEntAPI::AddProfileConditionTag);
+    RegisterFunction(kEntPlayerTable, "AddLevelConditionTag", &ascEntAPI::AddLevelConditionTag);
+    RegisterFunction(kEntPlayerTable, "RemoveConditionTag", &ascEntAPI::RemoveConditionTag);
+    RegisterFunction(kEntPlayerTable, "AddTempConditionTag", &ascEntAPI::AddTempConditionTag);
+    RegisterFunction(kEntPlayerTable, "TempAllBuildingVisible", &ascEntAPI::TempAllBuildingVisible);
+    RegisterFunction(kEntPlayerTable, "TempAllBuildingUnlock", &ascEntAPI::TempAllBuildingUnlock);
+    RegisterFunction(kEntPlayerTable, "TempAllBuildingPaid", &ascEntAPI::TempAllBuildingPaid);
+    RegisterFunction(kEntPlayerTable, "TempAllBuildingBuyable", &ascEntAPI::TempAllBuildingBuyable);
+    RegisterFunction(kEntPlayerTable, "CheckBuildingVisible", &ascEntAPI::CheckBuildingVisible);
+    RegisterFunction(kEntPlayerTable, "CheckBuildingUnlocked", &ascEntAPI::CheckBuildingUnlocked);
+    RegisterFunction(kEntPlayerTable, "CheckBuildingPaid", &ascEntAPI::CheckBuildingPaid);
+    RegisterFunction(kEntPlayerTable, "CheckBuildingBuyable", &ascEntAPI::CheckBuildingBuyable);
+    RegisterFunction(kEntPlayerTable, "GetReasonsCurrentLock", &ascEntAPI::GetReasonsCurrentLock);
+    RegisterFunction(kEntPlayerTable, "SetCurLockBuildingConditionMode", &ascEntAPI::SetCurLockBuildingConditionMode);
+    RegisterFunction(kEntPlayerTable, "GetCurLockBuildingConditionMode", &ascEntAPI::GetCurLockBuildingConditionMode);
+    RegisterFunction(kEntTourismTable, "GetDomainInfo", &ascEntAPI::GetDomainInfo);
+    RegisterFunction(kEntTourismTable, "GetDomainTouristInfo", &ascEntAPI::GetDomainTouristInfo);
+    RegisterFunction(kEntPlayerTable, "CheckBuildingUnlockedNeverBuilt", &ascEntAPI::CheckBuildingUnlockedNeverBuilt);
     RegisterFunction(kEntPlayerTable, "CheckBuildingsWithTagsJustUnlockedOrVisible",
-                     &ascEntAPI::NotBuilt<bool, LuaPlus::LuaObject>);
+                     &ascEntAPI::CheckBuildingsWithTagsJustUnlockedOrVisible);
     RegisterFunction(kEntPlayerTable, "CheckBuildingsWithTagsJustUnlockedOrVisibleArray",
-                     &ascEntAPI::NotBuilt<void, LuaPlus::LuaObject>);
-    RegisterFunction(kEntPlayerTable, "UpdateConditions", &ascEntAPI::NotBuilt<void, LuaPlus::LuaObject>);
-    RegisterFunction(kEntPlayerTable, "InitConditionManager", &ascEntAPI::NotBuilt<void, LuaPlus::LuaObject>);
-    RegisterFunction(kEntPlayerTable, "ConditionManagerRegisterProtoClass", &ascEntAPI::NotBuilt<void, const char*>);
-    RegisterFunction(kEntPlayerTable, "ForceInitBuildingCondition", &ascEntAPI::NotBuilt<void>);
-    RegisterFunction(kEntEntityTable, "GetEntityBluePrintInfo", &ascEntAPI::NotBuilt<bool, void*, LuaPlus::LuaObject>);
-    RegisterFunction(kEntEntityTable, "ConvertNumberToUserData", &ascEntAPI::NotBuilt<void*, s32>);
+                     &ascEntAPI::CheckBuildingsWithTagsJustUnlockedOrVisibleArray);
+    RegisterFunction(kEntPlayerTable, "UpdateConditions", &ascEntAPI::UpdateConditions);
+    RegisterFunction(kEntPlayerTable, "InitConditionManager", &ascEntAPI::InitConditionManager);
+    RegisterFunction(kEntPlayerTable, "ConditionManagerRegisterProtoClass",
+                     &ascEntAPI::ConditionManagerRegisterProtoClass);
+    RegisterFunction(kEntPlayerTable, "ForceInitBuildingCondition", &ascEntAPI::ForceInitBuildingCondition);
+    RegisterFunction(kEntEntityTable, "GetEntityBluePrintInfo", &ascEntAPI::GetEntityBluePrintInfo);
+    RegisterFunction(kEntEntityTable, "ConvertNumberToUserData", &ascEntAPI::ConvertNumberToUserData);
     for (u32 i = 0; i < kServiceCount; ++i)
         m_aServiceKeys[i] = kEntServiceNames[i];
     return ascScriptBaseAPI::Register();
@@ -420,33 +411,8 @@ bool ascEntAPI::Unregister()
 {
     ClearTagSearches();
     m_vConditionGroups.clear();
+    m_mapComponentHandle.clear();
     return ascScriptBaseAPI::Unregister();
-}
-
-void ascEntAPI::ClearTagSearches()
-{
-    for (ctTagSearch* search : m_vpTagSearch)
-        OX_DELETE(search);
-    m_vpTagSearch.clear();
-}
-
-ctTagSearch* ascEntAPI::GetTagRequest(const char* text)
-{
-    if (!text)
-        return nullptr;
-    for (ctTagSearch* search : m_vpTagSearch)
-        if (search->m_SourceText == text)
-            return search;
-    auto* search = OX_NEW(E_POOL_APPLI) ctTagSearch();
-    search->m_SourceText = text;
-    oxXML document;
-    if (!document.Parse(text) ||
-        !search->ReadXML(document.GetFirstChild() ? document.GetFirstChild() : &document, true))
-        OX_ERROR(kEntScriptApiChannel, "ascEntAPI::GetTagRequest: can't decode \"%s\"", text);
-    if (ceEntityManager* entities = ceEntityManager::s_FindInstance())
-        entities->SearchPrototypeVector(*search);
-    m_vpTagSearch.push_back(search);
-    return search;
 }
 
 const oxFixedString& ascEntAPI::GetServiceKey(u32 index) const

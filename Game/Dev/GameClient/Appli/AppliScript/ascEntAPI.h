@@ -3,16 +3,22 @@
 // one object. An entity crosses into Lua as light userdata of its address and is
 // read only once the entity manager lists it; an entity identifier is the
 // application entity manager's 32-bit handle, never an address. Every name is
-// registered with its Lua signature; a function whose body the game does not
-// have yet raises the Lua error "not built" when called.
+// registered with its Lua signature.
+#include <map>
+#include <string>
+#include <unordered_map>
+
 #include "ascScriptBaseAPI.h"
 #include "oxFixedString.h"
 #include "oxString.h"
 #include "oxVector.h"
 
+class ceComponent;
 class ceEntity;
-class cePrototypeSection;
+class ceEntityPrototype;
 class ctTagSearch;
+class mpBaseVariable;
+class splPsMenuCondition;
 
 class ascEntAPI : public ascScriptBaseAPI
 {
@@ -55,28 +61,131 @@ public:
     void* GetEntityByID(u32 id);
 
     // The cached search of a "TagSearch" XML text: made, run over the prototypes and
-    // kept on first use; null when there is no text. Owned by this object.
+    // kept on first use; texts that differ only in letter case share one search; null
+    // when there is no text. Owned by this object.
     ctTagSearch* GetTagRequest(const char* text);
+
+    // Prototype records, counts, searches and selection (ascEntAPIQueries.cpp).
+    bool GetProtoInfoFromEnt(void* entity, LuaPlus::LuaObject info);
+    bool GetProtoInfoFromName(const char* path, LuaPlus::LuaObject info);
+    const char* GetProtoName(void* entity);
+    const char* GetProtoPath(void* entity);
+    u32 GetBuildingNbCitizens(void* entity);
+    u32 GetBuildingPercentJobless(void* entity);
+    float GetBuildingWorkersTravelTimeSatisfaction(void* entity);
+    bool TransformBuildingToZac(void* entity, bool flag);
+    u32 GetEntityCount(const char* pattern);
+    u32 GetEntityGlobalCount();
+    void* GetEntityByIndex(s32 index);
+    u32 GetNbEntityWithProtoName(const char* path);
+    void* ConvertNumberToUserData(s32 number);
+    void SearchEntities(const char* text, LuaPlus::LuaObject result);
+    void SearchPrototypes(const char* text, LuaPlus::LuaObject result);
+    u32 SearchEntitiesByPrototype(const char* path, bool onlyNormal, LuaPlus::LuaObject result);
+    void GetCityEntitiesOneTag(LuaPlus::LuaObject result, const char* tag);
+    void GetCityEntitiesTwoTag(LuaPlus::LuaObject result, const char* tag1, const char* tag2);
+    void* GetSingleEntSelected();
+    void GetVectorEntSelected(LuaPlus::LuaObject result);
+    void SetSingleEntSelected(void* entity);
+    void SetVectorEntSelected(LuaPlus::LuaObject list);
+    bool GetEntityBluePrintInfo(void* entity, LuaPlus::LuaObject info);
+    void* GetBlueprintProjectEntity(const char* blueprint, s32 id);
+    void* GetCompanyMostRelevantEntity(void* entity);
+
+    // Values by property path, components and messages (ascEntAPIProps.cpp).
+    float EntGetValue(void* entity, const char* component, const char* path);
+    void EntGetValueXYZ(LuaPlus::LuaObject result, void* entity, const char* component, const char* path);
+    void EntSetValue(void* entity, const char* component, const char* path, float value);
+    void EntSetValueXYZ(void* entity, const char* component, const char* path, float x, float y, float z);
+    const char* EntGetString(void* entity, const char* component, const char* path);
+    void EntSetString(void* entity, const char* component, const char* path, const char* text);
+    void* GetProtoObject(void* entity, const char* component, const char* path);
+    float GetProtoValue(void* entity, const char* path);
+    const char* GetProtoString(void* entity, const char* path);
+    const char* GetPrototypeString(const char* prototype, const char* path);
+    void GetPRS(LuaPlus::LuaObject result, void* entity);
+    void GetEntityPosition(LuaPlus::LuaObject result, void* entity);
+    void* GetComponent(void* entity, const char* type);
+    bool IsHasComponent(void* entity, const char* type);
+    void* GetEntityFromComponent(void* component);
+    void EntDoPostMessage(void* entity, const char* type);
+    float CompGetValue(void* component, const char* path);
+    void CompGetValueXYZ(LuaPlus::LuaObject result, void* component, const char* path);
+    void CompSetValue(void* component, const char* path, float value);
+    void CompSetValueXYZ(void* component, const char* path, float x, float y, float z);
+    const char* CompGetString(void* component, const char* path);
+    void CompSetString(void* component, const char* path, const char* text);
+    void* CompGetObject(void* component, const char* path);
+    void CompDoPostMessage(void* component, const char* type);
+    // The component behind a handle from Lua: one this table handed out, whose entity
+    // is still listed and still has it; null otherwise. The handle is not read.
+    ceComponent* CheckComponent(const void* handle) const;
+    // The view message type of a name ("ONSELECT") or a decimal number; false when
+    // the text is neither.
+    static bool s_ParseMessageType(const char* text, s32& type);
+
+    // PlayerManager and GemTourism (ascEntAPIPlayer.cpp).
+    void AddProfileConditionTag(const char* tag);
+    void AddLevelConditionTag(const char* tag);
+    void RemoveConditionTag(const char* tag);
+    void AddTempConditionTag(const char* tag);
+    void TempAllBuildingVisible();
+    void TempAllBuildingUnlock();
+    void TempAllBuildingPaid();
+    void TempAllBuildingBuyable();
+    bool CheckBuildingVisible(const char* path);
+    bool CheckBuildingUnlocked(const char* path);
+    bool CheckBuildingPaid(const char* path);
+    bool CheckBuildingBuyable(const char* path);
+    void GetReasonsCurrentLock(const char* path, LuaPlus::LuaObject result);
+    void SetCurLockBuildingConditionMode(const char* mode);
+    const char* GetCurLockBuildingConditionMode();
+    bool CheckBuildingUnlockedNeverBuilt(const char* path);
+    bool CheckBuildingsWithTagsJustUnlockedOrVisible(LuaPlus::LuaObject tags);
+    void CheckBuildingsWithTagsJustUnlockedOrVisibleArray(LuaPlus::LuaObject entries);
+    void UpdateConditions(LuaPlus::LuaObject table);
+    void InitConditionManager(LuaPlus::LuaObject table);
+    void ConditionManagerRegisterProtoClass(const char* path);
+    void ForceInitBuildingCondition();
+    const char* GetPathProtoCurUnlockMode(const char* path);
+    bool GetDomainInfo(const char* name, LuaPlus::LuaObject info);
+    bool GetDomainTouristInfo(void* tourist, LuaPlus::LuaObject info);
+    // The condition-manager cache: the texts registered so far.
+    u32 GetConditionManagerCount() const { return (u32)m_mapConditionManager.size(); }
 
     const oxFixedString& GetServiceKey(u32 index) const;
     // The tag-search cache: searches it owns, one per distinct search text.
-    u32 GetTagSearchCount() const { return (u32)m_vpTagSearch.size(); }
+    u32 GetTagSearchCount() const { return (u32)m_mapTagSearch.size(); }
     u32 GetConditionGroupCount() const { return (u32)m_vConditionGroups.size(); }
-
-    // The body of every registered function the game does not serve yet: raises
-    // "not built" in Lua, whatever the arguments.
-    template <class R, class... A>
-    R NotBuilt(A...)
-    {
-        RaiseNotBuilt();
-    }
 
 private:
     void ClearTagSearches();
+    // The entity property (component of that name, else the prototype) and the
+    // component property (its own, else its entity's prototype); null when none.
+    mpBaseVariable* FindEntityVariable(void* entity, const char* component, const char* path);
+    mpBaseVariable* FindComponentVariable(ceComponent* component, const char* path);
+    // The CONDITIONS section of a prototype path through the player manager's
+    // one-entry cache, evaluated (reasons recorded when asked); null when none.
+    splPsMenuCondition* FindCondition(const char* path, bool reasons);
+    // result[1..n] = the enabled entities of the prototypes the text's search found.
+    void SetSearchResult(LuaPlus::LuaObject& result, const oxVector<ceEntity*>& entities);
 
     static ascEntAPI* ms_pInstance;
     oxString m_sScratch;
     oxFixedString m_aServiceKeys[kServiceCount];
-    oxVector<ctTagSearch*> m_vpTagSearch;
-    oxVector<oxVector<cePrototypeSection*>> m_vConditionGroups;
+    // Keyed by the lower-cased search text.
+    std::unordered_map<std::string, ctTagSearch*> m_mapTagSearch;
+    // Each group: the normalised paths of the prototypes one tag pair found that had a
+    // CONDITIONS section; resolved again at each use, so a released prototype is skipped.
+    oxVector<oxVector<std::string>> m_vConditionGroups;
+    // Components handed to Lua, with the entity and type name they were found under.
+    struct ComponentHandle
+    {
+        ceEntity* m_pEntity;
+        std::string m_sType;
+    };
+    std::unordered_map<const void*, ComponentHandle> m_mapComponentHandle;
+    // Prototype path as given -> the normalised path of a prototype that had a CONDITIONS
+    // section when registered ("" when none); resolved again at each use; never shrinks.
+    std::map<std::string, std::string> m_mapConditionManager;
 };

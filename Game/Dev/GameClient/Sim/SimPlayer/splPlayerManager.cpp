@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <strings.h>
 #include <string>
 
 #include <unordered_map>
@@ -527,9 +528,31 @@ void splPlayerManager::RegisterMenuCondition(splPsMenuCondition* section)
 
 void splPlayerManager::UnregisterMenuCondition(splPsMenuCondition* section)
 {
+    if (section == m_pConditionCache)
+    {
+        m_pConditionCache = nullptr;
+        m_sConditionCachePath.Clear();
+    }
     auto it = std::find(m_vpMenuConditions.begin(), m_vpMenuConditions.end(), section);
     if (it != m_vpMenuConditions.end())
         m_vpMenuConditions.erase(it);
+}
+
+splPsMenuCondition* splPlayerManager::FindBuildingCondition(const char* path)
+{
+    if (!path || !*path)
+        return nullptr;
+    if (m_pConditionCache && strcasecmp(m_sConditionCachePath.c_str(), path) == 0)
+        return m_pConditionCache;
+    ++m_uConditionMisses;
+    ceEntityManager* entities = ceEntityManager::s_FindInstance();
+    splPsMenuCondition* section = entities ? ConditionsOfPrototype(entities->FindPrototype(path)) : nullptr;
+    if (section)
+    {
+        m_pConditionCache = section;
+        m_sConditionCachePath = path;
+    }
+    return section;
 }
 
 void splPlayerManager::RefreshCostCache()

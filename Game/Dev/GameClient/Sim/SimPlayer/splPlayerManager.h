@@ -55,6 +55,19 @@ public:
     bool IsHackAllUnlocked() const { return m_bHackAllUnlocked; }
     bool IsHackAllPaid() const { return m_bHackAllPaid; }
     bool IsHackAllBuyable() const { return m_bHackAllBuyable; }
+    // The four all-buildings switches are switched on only; they stay on until the
+    // manager resets them.
+    void SwitchOnAllVisible() { m_bHackAllVisible = true; }
+    void SwitchOnAllUnlocked() { m_bHackAllUnlocked = true; }
+    void SwitchOnAllPaid() { m_bHackAllPaid = true; }
+    void SwitchOnAllBuyable() { m_bHackAllBuyable = true; }
+    // The CONDITIONS section of a normalised prototype path, not evaluated: the one-entry
+    // cache when it holds that path (compared ignoring case), else the section of the
+    // prototype already in the entity manager's cache, which then fills the entry; null
+    // without one. A section that leaves the manager leaves the entry with it.
+    splPsMenuCondition* FindBuildingCondition(const char* path);
+    // Lookups the one-entry cache could not answer.
+    u32 GetBuildingConditionMisses() const { return m_uConditionMisses; }
 
     bool Init() override;
     // Base Exit, then the registered sections are forgotten.
@@ -163,6 +176,9 @@ private:
     TagList m_vTempTags;
     oxFixedString m_CurLockMode;
     oxVector<splPsMenuCondition*> m_vpMenuConditions;
+    oxString m_sConditionCachePath;
+    splPsMenuCondition* m_pConditionCache = nullptr;
+    u32 m_uConditionMisses = 0;
     TagList m_vPossibleLockModes;
     ctTag* m_pLocaleChoiceTag = nullptr;
     ctTag* m_pPendingLocaleChoiceTag = nullptr;

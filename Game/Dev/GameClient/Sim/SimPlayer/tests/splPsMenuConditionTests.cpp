@@ -374,6 +374,26 @@ TEST_F(splSectionTest, ReleasedPrototypeLeavesTheRegistry)
     EXPECT_TRUE(m_pPlayers->GetMenuConditions().empty());
 }
 
+TEST_F(splSectionTest, BuildingConditionLookupKeepsOneEntryUntilItsSectionGoes)
+{
+    splPsMenuCondition* section = Section(Prototype("cached", nullptr, ""));
+    ASSERT_NE(section, nullptr);
+    const u32 misses = m_pPlayers->GetBuildingConditionMisses();
+    EXPECT_EQ(m_pPlayers->FindBuildingCondition("#cached"), section);
+    EXPECT_EQ(m_pPlayers->GetBuildingConditionMisses(), misses + 1);
+    EXPECT_EQ(m_pPlayers->FindBuildingCondition("#CACHED"), section) << "compared ignoring case";
+    EXPECT_EQ(m_pPlayers->GetBuildingConditionMisses(), misses + 1);
+    EXPECT_EQ(m_pPlayers->FindBuildingCondition("#missing"), nullptr);
+    EXPECT_EQ(m_pPlayers->FindBuildingCondition("#cached"), section) << "a miss keeps the entry";
+    EXPECT_EQ(m_pPlayers->GetBuildingConditionMisses(), misses + 2);
+    EXPECT_EQ(m_pPlayers->FindBuildingCondition(""), nullptr);
+    EXPECT_EQ(m_pPlayers->FindBuildingCondition(nullptr), nullptr);
+    // Releasing the prototypes takes the section out of the entry with it.
+    m_pEntities->Stop();
+    EXPECT_EQ(m_pPlayers->FindBuildingCondition("#cached"), nullptr);
+    EXPECT_EQ(m_pPlayers->GetBuildingConditionMisses(), misses + 3);
+}
+
 TEST_F(splSectionTest, ConditionListGoldens)
 {
     struct Case

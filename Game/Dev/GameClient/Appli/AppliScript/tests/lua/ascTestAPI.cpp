@@ -148,6 +148,7 @@ bool ascTestAPI::Register()
     RegisterFunction("Test", "SetBudgetLine", &ascTestAPI::SetBudgetLine);
     RegisterFunction("Test", "AddCompanyAccount", &ascTestAPI::AddCompanyAccount);
     RegisterUi();
+    RegisterEntityProbes();
     if (csScriptManager* scripts = csScriptManager::s_GetInstance())
     {
         LuaPlus::LuaObject meta = scripts->GetLuaState()->GetLuaState()->GetGlobal("MetaTest");

@@ -2,8 +2,10 @@
 // The table Test of the Lua tests: echoes every parameter and result kind of the
 // table dispatch, and reaches the test's log and the script manager's queues.
 #include <cstdint>
+#include <boost/signals2/connection.hpp>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ascScriptBaseAPI.h"
 
@@ -175,9 +177,29 @@ public:
     // The address a light userdata holds, as a number.
     double Address(void* handle) { return (double)(uintptr_t)handle; }
 
+    // Entity-table probes (ascTestEntAPI.cpp), for a "city" fixture: a new citizen living
+    // in the home of an ID with that job state and job satisfaction (its ID); the player
+    // manager's condition lookups the one-entry cache did not answer; the entities the
+    // current cursor holds selected (IDs; errors without a cursor); recording of every
+    // view message from now on, and the record as "type:ID" texts (ID 0 for other data).
+    u32 AddResident(u32 home, s32 jobState, float jobSatisfaction);
+    u32 ConditionMisses();
+    // The Entity table's condition-group cache: the groups made so far.
+    u32 ConditionGroups();
+    LuaPlus::LuaObject CursorSelection();
+    // Makes the cursor of that type name ("PLAY", "BUILDINGEDITOR") the current one.
+    void UseCursor(const char* name);
+    // Makes the tourist set of that name (made when missing) the tourist manager's current one.
+    void UseTouristSet(const char* name);
+    void ListenView();
+    LuaPlus::LuaObject ViewLog();
+
 private:
     void RegisterUi();
 
+    void RegisterEntityProbes();
+    boost::signals2::scoped_connection m_ViewConnection;
+    std::vector<std::string> m_vViewLog;
     std::unique_ptr<netPyPeer> m_pPeer;
     std::unique_ptr<oxFileSystem> m_pPacks;
     tfRecordingLog* m_pLog;

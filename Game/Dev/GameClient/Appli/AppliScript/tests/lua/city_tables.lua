@@ -39,10 +39,6 @@ cases("a_name_without_a_body_raises_not_built", {
 	{ "City", "GetReputation", { 1 } },
 	{ "CitizenMgr", "GetResourceName", { 1 } },
 	{ "TouristMgr", "GetCityTouristSatisfaction", {} },
-	{ "Entity", "GetProtoName", { "null" } },
-	{ "Component", "GetValue", { "null", "Path" } },
-	{ "PlayerManager", "CheckBuildingVisible", { "Data/x.class" } },
-	{ "GemTourism", "GetDomainInfo", { "Ski", {} } },
 }, function(row)
 	local t = _G[row[1]]
 	local args = {}
