@@ -1,6 +1,6 @@
 // Seeds of the live readers: layout entries, brand lists, actor prototypes, motion titles and
-// attachment entries (fuzz_live_entries), bloc trees (fuzz_live_blocs) and the live
-// controller's scene chunk (fuzz_live_chunk).
+// attachment entries (fuzz_live_entries), bloc trees (fuzz_live_blocs), saynete files
+// (fuzz_live_saynete) and the live controller's scene chunk (fuzz_live_chunk).
 #include <memory>
 #include <string>
 
@@ -72,6 +72,25 @@ void tfFuzzLiveSeeds(void (*seed)(const char* harness, int number, const std::st
     seed("fuzz_live_blocs", 2,
          "<code><bloc><type>NOPE</type></bloc><bloc><type>PRS</type></bloc><Bloc><type>SERIAL</type></Bloc>"
          "<bloc><type>DEFINITION</type><bloc><type>SWITCH</type></bloc></bloc></code>");
+    // Saynete files, read as a definition (first byte even) and resolved by the database (odd): a
+    // two-slot scene with an EXTERN slot, a private actor entry and a nested scene with its
+    // remap list; section names in capitals; and a file without its map.
+    const std::string twoSlots =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?><code><type>DEFINITION</type><bloc><type>SERIAL</type>"
+        "<bloc><type>SWITCH</type><case>0</case></bloc></bloc></code><map><mapentry><id>visitor</id><class>AVATAR"
+        "</class><control>EXTERN</control><reference>\"\"</reference></mapentry><mapentry><id>seller</id><class>"
+        "STATIC</class><control>PRIVATE</control><reference>Seller</reference></mapentry></map><Layout><Type>BASE"
+        "</Type><LayoutEntry><ID>Seller</ID><Type>ACTOR</Type><prototype>data/design/actor/seller.actor</prototype>"
+        "<AlwaysVisible>1</AlwaysVisible></LayoutEntry><LayoutEntry><ID>Greeting</ID><Type>SAYNETE</Type><prototype>"
+        "data/design/saynete/greeting.saynete</prototype><remap><remapentry><id>guest</id><reference>Seller"
+        "</reference></remapentry><remapentry><id>dog</id><reference>[NULLACTOR]</reference></remapentry></remap>"
+        "</LayoutEntry></Layout>";
+    seed("fuzz_live_saynete", 0, std::string(1, '\0') + twoSlots);
+    seed("fuzz_live_saynete", 1, std::string(1, '\1') + twoSlots);
+    seed("fuzz_live_saynete", 2,
+         std::string(1, '\0') + "<CODE><bloc><type>NOPE</type></bloc></CODE><MAP><MapEntry/><mapentry><class>99"
+                                "</class><control>DEFAULT</control></mapentry></MAP><LAYOUT/>");
+    seed("fuzz_live_saynete", 3, std::string(1, '\1') + "<code/><layout/>");
     // The live controller's chunk: version 4 as a fresh game writes it (seven empty manager
     // chunks, seed, count 7, seven again), version 3 (seed, a count of 3, one pass), version 2
     // (a count of 9), version 1 and a later version 5.

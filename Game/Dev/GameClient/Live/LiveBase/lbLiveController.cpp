@@ -13,6 +13,7 @@
 #include "lsmSelectionManager.h"
 #include "lsnDBAnimation.h"
 #include "lsnDBPrototype.h"
+#include "lsnDBSaynete.h"
 #include "lsnFactory.h"
 #include "lsnLayoutEntryHandlers.h"
 #include "lsnSayneteManager.h"
@@ -112,7 +113,13 @@ bool lbLiveController::Init()
         m_pPrototypes = std::make_unique<lsnDBPrototype>();
         result = m_pPrototypes->Init() && result;
     }
-    // Until the saynete manager owns it, the animation database lives beside the prototypes.
+    // Until the saynete manager owns them, the saynete and animation databases live beside the
+    // prototypes.
+    if (!lsnDBSaynete::s_HasInstance())
+    {
+        m_pSaynetes = std::make_unique<lsnDBSaynete>();
+        result = m_pSaynetes->Init() && result;
+    }
     if (!lsnDBAnimation::s_HasInstance())
     {
         m_pAnimations = std::make_unique<lsnDBAnimation>();
@@ -140,6 +147,8 @@ bool lbLiveController::Ignite(const cmIgniteContext& context)
             result = manager->Ignite(context) && result;
     if (m_pPrototypes)
         result = m_pPrototypes->Start() && result;
+    if (m_pSaynetes)
+        result = m_pSaynetes->Start() && result;
     if (m_pAnimations)
         result = m_pAnimations->Start() && result;
     RegisterEntryHandlers();
@@ -156,6 +165,8 @@ bool lbLiveController::Shutdown()
     UnregisterEntryHandlers();
     if (m_pPrototypes && m_pPrototypes->GetInternalState() == clSimpleton::EState_STAGE2)
         m_pPrototypes->Shutdown();
+    if (m_pSaynetes && m_pSaynetes->GetInternalState() == clSimpleton::EState_STAGE2)
+        m_pSaynetes->Shutdown();
     if (m_pAnimations && m_pAnimations->GetInternalState() == clSimpleton::EState_STAGE2)
         m_pAnimations->Shutdown();
     return clLiveController::Shutdown();
@@ -197,6 +208,12 @@ bool lbLiveController::Destroy()
         if (m_pPrototypes->GetInternalState() == clSimpleton::EState_STAGE1)
             m_pPrototypes->Destroy();
         m_pPrototypes.reset();
+    }
+    if (m_pSaynetes)
+    {
+        if (m_pSaynetes->GetInternalState() == clSimpleton::EState_STAGE1)
+            m_pSaynetes->Destroy();
+        m_pSaynetes.reset();
     }
     if (m_pAnimations)
     {

@@ -3,7 +3,7 @@
 // then the seven live managers in their fixed order (play lists, ambiance, macro traffic,
 // saynetes, missions, reports, selection); every manager step goes to them in that order,
 // and its scene chunk (version 4) carries their data, the live random seed and their count.
-// It also owns the live layer's actor prototype database, animation database, actor factory
+// It also owns the live layer's actor prototype database, saynete database, animation database, actor factory
 // and vehicle brand manager, and registers the live layout entry handlers (actor, scene, beacon) with the
 // layout manager while it is ignited.
 #include <functional>
@@ -16,6 +16,7 @@
 class cbSave;
 class lsnDBAnimation;
 class lsnDBPrototype;
+class lsnDBSaynete;
 class lsnFactory;
 class mktVehicleManager;
 class oxStreamIO;
@@ -38,7 +39,7 @@ public:
 
     // Stop and Exit (clLiveController) lead to Shutdown and Destroy.
     // The random source and the seven managers (each initialised, even after one refused),
-    // then the prototype and animation databases, the factory and the vehicle manager.
+    // then the prototype, saynete and animation databases, the factory and the vehicle manager.
     bool Init() override;
     // The random source starts; when the controller's own step fails no manager is ignited.
     // Then the managers in order, the databases (their files loaded) and the entry handlers.
@@ -55,6 +56,7 @@ public:
     bool SceneSerialize(oxStreamIO& stream, cbSave& save) override;
 
     lsnDBPrototype* GetPrototypeDatabase() const { return m_pPrototypes.get(); }
+    lsnDBSaynete* GetSayneteDatabase() const { return m_pSaynetes.get(); }
     lsnDBAnimation* GetAnimationDatabase() const { return m_pAnimations.get(); }
     lsnFactory* GetFactory() const { return m_pFactory.get(); }
     mktVehicleManager* GetVehicleManager() const { return m_pVehicles; }
@@ -71,6 +73,7 @@ private:
     void UnregisterEntryHandlers();
 
     std::unique_ptr<lsnDBPrototype> m_pPrototypes;
+    std::unique_ptr<lsnDBSaynete> m_pSaynetes;
     std::unique_ptr<lsnDBAnimation> m_pAnimations;
     std::unique_ptr<lsnFactory> m_pFactory;
     mktVehicleManager* m_pVehicles = nullptr;

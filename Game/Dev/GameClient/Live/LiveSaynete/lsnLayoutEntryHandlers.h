@@ -18,6 +18,10 @@ class lsnLESayneteHandler : public sltLayoutEntryHandler
 public:
     lsnLESayneteHandler();
     sltLayoutEntry* CreateEntry() const override;
+    // A path whose extension is "saynete" (without case) and which the saynete database
+    // resolves gives a scene entry whose prototype is the path unchanged and whose ID is
+    // "saynete"; null otherwise.
+    sltLayoutEntry* CreateFromClassFile(const oxString& path) override;
 };
 
 class lsnLEBeaconHandler : public sltLayoutEntryHandler

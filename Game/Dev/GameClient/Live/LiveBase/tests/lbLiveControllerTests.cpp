@@ -12,6 +12,7 @@
 #include "lsmSelectionManager.h"
 #include "lsnSayneteManager.h"
 #include "lsnDBAnimation.h"
+#include "lsnDBSaynete.h"
 #include "lsnDBPrototype.h"
 #include "lsnFactory.h"
 #include "lsnLayoutEntryActor.h"
@@ -223,11 +224,15 @@ TEST(lbLiveController, OwnsTheActorServicesAndRegistersTheLiveEntryHandlers)
         ASSERT_NE(nullptr, live.GetAnimationDatabase());
         EXPECT_EQ(live.GetAnimationDatabase(), lsnDBAnimation::s_GetInstance());
         EXPECT_EQ(clSimpleton::EState_STAGE1, live.GetAnimationDatabase()->GetInternalState());
+        ASSERT_NE(nullptr, live.GetSayneteDatabase());
+        EXPECT_EQ(live.GetSayneteDatabase(), lsnDBSaynete::s_GetInstance());
+        EXPECT_EQ(clSimpleton::EState_STAGE1, live.GetSayneteDatabase()->GetInternalState());
         EXPECT_EQ(live.GetFactory(), lsnFactory::s_GetInstance());
         EXPECT_EQ(live.GetVehicleManager(), mktVehicleManager::s_FindInstance());
         ASSERT_TRUE(live.Ignite(cmIgniteContext()));
         EXPECT_TRUE(live.GetPrototypeDatabase()->IsLoaded());
         EXPECT_EQ(clSimpleton::EState_STAGE2, live.GetAnimationDatabase()->GetInternalState());
+        EXPECT_EQ(clSimpleton::EState_STAGE2, live.GetSayneteDatabase()->GetInternalState());
         const struct
         {
             sltELayoutEntryType type;
@@ -248,10 +253,12 @@ TEST(lbLiveController, OwnsTheActorServicesAndRegistersTheLiveEntryHandlers)
         EXPECT_NE(nullptr, dynamic_cast<lsnLayoutEntryActor*>(actor.get()));
         ASSERT_TRUE(live.Stop());
         EXPECT_EQ(clSimpleton::EState_STAGE1, live.GetAnimationDatabase()->GetInternalState());
+        EXPECT_EQ(clSimpleton::EState_STAGE1, live.GetSayneteDatabase()->GetInternalState());
         EXPECT_EQ(nullptr, layouts.CreateEntry(sltELayoutEntryType_SAYNETE));
         ASSERT_TRUE(live.Exit());
         EXPECT_FALSE(lsnDBPrototype::s_HasInstance());
         EXPECT_FALSE(lsnDBAnimation::s_HasInstance());
+        EXPECT_FALSE(lsnDBSaynete::s_HasInstance());
         EXPECT_FALSE(lsnFactory::s_HasInstance());
         EXPECT_EQ(nullptr, mktVehicleManager::s_FindInstance());
     }

@@ -1,10 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
 #include "TestSupport/tfRecordingLog.h"
 #include "TestSupport/tfStringTable.h"
+#include "cbXMLBank.h"
+#include "lsnDBPrototype.h"
+#include "lsnDBSaynete.h"
 #include "lsnLayoutEntryActor.h"
 #include "lsnLayoutEntryHandlers.h"
 #include "lsnLayoutEntrySaynete.h"
@@ -112,6 +119,11 @@ TEST_F(LiveLayoutEntries, ReadingKeepsTheDefaultsOfMissingElementsAndReadsReadOn
     EXPECT_STREQ("/type==car", actor.GetPrototype().c_str());
     EXPECT_TRUE(actor.IsDefaultVisible());
     EXPECT_TRUE(actor.IsAlwaysVisible());
+    // The remap element is no part of an actor entry: written back, the entry has none.
+    oxXML rewritten;
+    oxXMLElement* element = rewritten.AddChild("LayoutEntry");
+    ASSERT_TRUE(actor.Serialize(element, true));
+    EXPECT_EQ(nullptr, element->FindPath("remap"));
 
     // The same element read as a scene entry: its remap list is taken, its kind kept.
     tfRecordingLog log;
@@ -222,5 +234,79 @@ TEST_F(LiveLayoutEntries, HandlersAnswerTheirKindsClassFilesAndEntries)
     // A beacon is never made from a file; an actor only from one the prototype database knows.
     EXPECT_EQ(nullptr, beacon.CreateFromClassFile("data/design/editor/beacon.class"));
     EXPECT_EQ(nullptr, actor.CreateFromClassFile("data/design/actor/none.actor"));
+}
+
+TEST_F(LiveLayoutEntries, DroppedFilesMakeEntriesOnlyWhenTheirDatabaseTakesThem)
+{
+    const std::filesystem::path home = std::filesystem::current_path();
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("tf_live_drops_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder / "data/design/saynete");
+    std::filesystem::create_directories(folder / "data/design/actor");
+    std::filesystem::current_path(folder);
+    const bool madeBank = cbXMLBank::Create();
+    const std::string scene = "<code/><map><mapentry><id>seller</id></mapentry></map><layout/>";
+    std::ofstream("data/design/saynete/Market.SAYNETE") << scene;
+    std::ofstream("data/design/saynete/market.xml") << scene;
+    std::ofstream("data/design/actor/bench.actor") << "<actor><class>STATIC</class></actor>";
+    std::ofstream("data/design/actor/spark.actor") << "<actor><class>EMITTER</class></actor>";
+    {
+        tfRecordingLog log;
+        lsnLESayneteHandler saynete;
+        lsnLEActorHandler actor;
+        lsnLEBeaconHandler beacon;
+        // Without the databases nothing is taken.
+        EXPECT_EQ(nullptr, saynete.CreateFromClassFile("data/design/saynete/Market.SAYNETE"));
+        EXPECT_EQ(nullptr, actor.CreateFromClassFile("data/design/actor/bench.actor"));
+
+        lsnDBSaynete scenes;
+        ASSERT_TRUE(scenes.Init());
+        lsnDBPrototype prototypes(3u);
+        ASSERT_TRUE(prototypes.Init());
+        const struct
+        {
+            sltLayoutEntryHandler* handler;
+            const char* path;
+            const char* id; // null: no entry
+        } rows[] = {
+            {&saynete, "data/design/saynete/Market.SAYNETE", "saynete"},
+            {&saynete, "data/design/saynete/market.xml", nullptr},
+            {&saynete, "data/design/saynete/none.saynete", nullptr},
+            {&saynete, "data/design/editor/saynete.class", nullptr},
+            {&saynete, "data/design.saynete/market", nullptr},
+            {&actor, "data/design/actor/bench.actor", "actor"},
+            {&actor, "data/design/actor/spark.actor", nullptr},
+            {&beacon, "data/design/saynete/Market.SAYNETE", nullptr},
+            {&beacon, "data/design/editor/beacon.class", nullptr},
+        };
+        for (const auto& row : rows)
+        {
+            std::unique_ptr<sltLayoutEntry> entry(row.handler->CreateFromClassFile(row.path));
+            if (!row.id)
+            {
+                EXPECT_EQ(nullptr, entry) << row.path;
+                continue;
+            }
+            ASSERT_NE(nullptr, entry) << row.path;
+            EXPECT_STREQ(row.id, entry->GetID().c_str()) << row.path;
+            sltELayoutEntryType type = sltELayoutEntryType_UNDEFINED;
+            EXPECT_EQ(*row.handler->GetType(type), entry->GetType()) << row.path;
+            // The dropped path, unchanged.
+            if (auto* scene = dynamic_cast<lsnLayoutEntrySaynete*>(entry.get()))
+                EXPECT_STREQ(row.path, scene->GetPrototype().c_str());
+            else if (auto* placed = dynamic_cast<lsnLayoutEntryActor*>(entry.get()))
+                EXPECT_STREQ(row.path, placed->GetPrototype().c_str());
+            else
+                ADD_FAILURE() << row.path;
+        }
+        EXPECT_TRUE(log.Contains(oxLogType_ERROR, "not supported"));
+        prototypes.Destroy();
+        scenes.Destroy();
+    }
+    if (madeBank)
+        cbXMLBank::Destroy();
+    std::filesystem::current_path(home);
+    std::filesystem::remove_all(folder);
 }
 } // namespace
