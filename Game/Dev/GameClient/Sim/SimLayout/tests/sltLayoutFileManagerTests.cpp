@@ -1,6 +1,8 @@
 #include <set>
 
 #include "cbGlobalSettings.h"
+#include "cmNotificationIds.h"
+#include "oxRandom.h"
 #include "sltLayoutEntryHandler.h"
 #include "sltLayoutEntrySubLayout.h"
 #include "sltLayoutFileWorld.h"
@@ -321,9 +323,29 @@ TEST_F(LayoutFileManager, CopiesTakeWhatAnXmlRoundTripGives)
 
 TEST_F(LayoutFileManager, GeneratorsDraw)
 {
-    // Two draws of the process-wide generator and of the manager's own one differ
-    // with overwhelming probability; a reseeded own generator repeats itself.
-    EXPECT_NE(m_pLayouts->GetRandom(), m_pLayouts->GetRandom());
+    // The components' seeds come from the manager's seed generator: two draws differ with
+    // overwhelming probability, and none is taken from the game's shared generator, whose next
+    // word stays what it would have been.
+    oxSeededRandom::s_GetGlobal().SetSeed(88);
+    const u32 shared = oxRandom(88).Next();
+    const u32 a = m_pLayouts->GetRandom();
+    const u32 b = m_pLayouts->GetRandom();
+    EXPECT_NE(a, b);
+    EXPECT_EQ(shared, oxSeededRandom::s_GetGlobal().Next());
+    // Without a city clock every seed is drawn at the moment turn 0, step 0. Forgetting the
+    // moment (as a load does once its references are resolved, and a reset) starts the same
+    // sequence again: seeds are a function of the moment and of the draws before them in it.
+    m_pLayouts->ForgetSeedMoment();
+    EXPECT_EQ(a, m_pLayouts->GetRandom());
+    EXPECT_EQ(b, m_pLayouts->GetRandom());
+    m_pLayouts->OnNotify(E_NOTIFY_POINTERS_RESOLVED, 0, nullptr);
+    EXPECT_EQ(a, m_pLayouts->GetRandom());
+    m_pLayouts->Reset(0);
+    EXPECT_EQ(a, m_pLayouts->GetRandom());
+    // A turn's notification alone changes nothing: the moment is read from the clock.
+    m_pLayouts->OnNotify(E_NOTIFY_NEW_TURN, 3, nullptr);
+    EXPECT_EQ(b, m_pLayouts->GetRandom());
+    // The manager's own scatter generator, reseeded, repeats itself.
     m_pLayouts->GetGenerator().Seed(7);
     m_pLayouts->GetGenerator().Reload();
     const u32 first = m_pLayouts->GetGenerator().Next();
