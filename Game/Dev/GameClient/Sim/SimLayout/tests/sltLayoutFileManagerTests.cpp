@@ -2,7 +2,10 @@
 
 #include "cbGlobalSettings.h"
 #include "cmNotificationIds.h"
+#include "cglTimeDesc.h"
 #include "oxRandom.h"
+#include "scTimeManager.h"
+#include "scTimer.h"
 #include "sltLayoutEntryHandler.h"
 #include "sltLayoutEntrySubLayout.h"
 #include "sltLayoutFileWorld.h"
@@ -352,6 +355,40 @@ TEST_F(LayoutFileManager, GeneratorsDraw)
     m_pLayouts->GetGenerator().Seed(7);
     m_pLayouts->GetGenerator().Reload();
     EXPECT_EQ(first, m_pLayouts->GetGenerator().Next());
+}
+
+// With a city clock the seeds follow its moment: the same step gives the same sequence however
+// often it is started again (as a load does), and the clock's next step, seen at the next draw
+// without any notification, another.
+TEST_F(LayoutFileManager, SeedsFollowTheCityClocksStep)
+{
+    scTimeManager time;
+    ASSERT_TRUE(time.Init());
+    scTimer* clock = time.GetCityTimer();
+    ASSERT_NE(nullptr, clock);
+    ASSERT_GT(clock->GetStepTime(), 0.0f);
+    clock->Play();
+    auto draws = [&] {
+        m_pLayouts->ForgetSeedMoment();
+        const u32 a = m_pLayouts->GetRandom();
+        return std::make_pair(a, m_pLayouts->GetRandom());
+    };
+    const auto start = draws();
+    EXPECT_EQ(start, draws());
+    const u32 step = clock->GetStep();
+    const u32 turn = clock->GetTurn();
+    cglTimeDesc delta;
+    delta.m_fDeltaTime = delta.m_fGameDeltaTime = clock->GetStepTime() * 1.01f;
+    time.Update(delta);
+    ASSERT_TRUE(clock->GetStep() != step || clock->GetTurn() != turn) << "the clock did not step";
+    // The next draw sees the new moment without being told: a new sequence.
+    const u32 next = m_pLayouts->GetRandom();
+    EXPECT_NE(start.first, next);
+    EXPECT_NE(start.second, next);
+    const auto later = draws();
+    EXPECT_EQ(next, later.first);
+    EXPECT_NE(start, later);
+    time.Exit();
 }
 
 // Bad outside input: each gives a logged Error and no crash.
