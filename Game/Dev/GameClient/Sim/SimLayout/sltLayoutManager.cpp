@@ -589,11 +589,13 @@ u32 sltLayoutManager::GetRandom()
         // A fixed word ahead of the moment keeps these seeds apart from other generators
         // seeded with small numbers.
         const u32 key[4] = {0x6C8E9CF5u, moment[0], moment[1], moment[2]};
-        m_SeedRandom.SeedByArray(key, 4);
+        if (!m_pSeedRandom)
+            m_pSeedRandom = std::make_unique<oxRandom>(0u);
+        m_pSeedRandom->SeedByArray(key, 4);
         std::copy(moment, moment + 3, m_aSeedMoment);
         m_bSeedMomentKnown = true;
     }
-    return m_SeedRandom.Next();
+    return m_pSeedRandom->Next();
 }
 
 sltLayoutEntry* sltLayoutManager::GetEntryCopy(const char* name) const

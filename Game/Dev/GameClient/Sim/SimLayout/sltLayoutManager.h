@@ -165,7 +165,8 @@ private:
     void DeleteLayouts();
 
     oxRandom m_Random;
-    oxRandom m_SeedRandom;
+    // Made on the first seed drawn.
+    std::unique_ptr<oxRandom> m_pSeedRandom;
     // The clock's turn, step and sub-step the seed generator was started for.
     u32 m_aSeedMoment[3] = {0u, 0u, 0u};
     bool m_bSeedMomentKnown = false;
