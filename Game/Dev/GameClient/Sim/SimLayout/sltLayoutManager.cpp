@@ -20,6 +20,8 @@
 #include "sltLayoutEntry.h"
 #include "sltLayoutEntryHandler.h"
 #include "sltLayoutFactory.h"
+#include "scTimeManager.h"
+#include "scTimer.h"
 #include "sltPsLayoutEntry.h"
 
 namespace
@@ -128,6 +130,7 @@ bool sltLayoutManager::Init()
     // Prototype files may be read before the ignition: their LAYOUTENTRY
     // sections need the handlers to make their templates.
     CreateEntryHandlers();
+    ForgetSeedMoment();
     return result;
 }
 
@@ -575,7 +578,25 @@ void sltLayoutManager::ReadTypeSettings()
         m_vFilterTypes = types;
 }
 
-u32 sltLayoutManager::GetRandom() const { return oxSeededRandom::s_GetGlobal().GetGenerator().Next(); }
+u32 sltLayoutManager::GetRandom()
+{
+    const scTimeManager* time = scTimeManager::s_FindInstance();
+    const scTimer* clock = time ? time->GetCityTimer() : nullptr;
+    const u32 moment[3] = {clock ? clock->GetTurn() : 0u, clock ? clock->GetStep() : 0u,
+                           clock ? clock->GetSubStep() : 0u};
+    if (!m_bSeedMomentKnown || !std::equal(moment, moment + 3, m_aSeedMoment))
+    {
+        // A fixed word ahead of the moment keeps these seeds apart from other generators
+        // seeded with small numbers.
+        const u32 key[4] = {0x6C8E9CF5u, moment[0], moment[1], moment[2]};
+        if (!m_pSeedRandom)
+            m_pSeedRandom = std::make_unique<oxRandom>(0u);
+        m_pSeedRandom->SeedByArray(key, 4);
+        std::copy(moment, moment + 3, m_aSeedMoment);
+        m_bSeedMomentKnown = true;
+    }
+    return m_pSeedRandom->Next();
+}
 
 sltLayoutEntry* sltLayoutManager::GetEntryCopy(const char* name) const
 {

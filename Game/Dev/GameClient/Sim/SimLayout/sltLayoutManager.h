@@ -115,8 +115,16 @@ public:
 
     const std::vector<sltELayoutEntryType>& GetFilterTypes() const { return m_vFilterTypes; }
     const std::vector<sltELayoutEntryType>& GetExcludeTypes() const { return m_vExcludeTypes; }
-    // The next word of the process-wide generator.
-    u32 GetRandom() const;
+    // The seed of a new layouts component: the next word of the manager's seed generator, which
+    // nothing else draws from (not the game's shared generator, which the simulation's rules and
+    // frame-paced display code draw from too). The generator starts again at every step of the
+    // city clock, from the clock's turn, step and sub-step, so a component's seed depends only on
+    // the step it was made in and on the components made before it in that step: the same in
+    // every run and after a load (a save falls between two steps), and no layout shifts another
+    // draw of the game. Without a city clock the moment is turn 0, step 0.
+    u32 GetRandom();
+    // The next seed starts the generator again for the clock's moment (after a load, a reset).
+    void ForgetSeedMoment() { m_bSeedMomentKnown = false; }
     // The manager's own generator, reseeded by the layouts components.
     oxRandom& GetGenerator() { return m_Random; }
     // Entries of released definitions that were read again; freed at Exit.
@@ -157,6 +165,11 @@ private:
     void DeleteLayouts();
 
     oxRandom m_Random;
+    // Made on the first seed drawn.
+    std::unique_ptr<oxRandom> m_pSeedRandom;
+    // The clock's turn, step and sub-step the seed generator was started for.
+    u32 m_aSeedMoment[3] = {0u, 0u, 0u};
+    bool m_bSeedMomentKnown = false;
     std::unique_ptr<sltLayoutFactory> m_pFactory;
     std::unique_ptr<sltLayoutController> m_pController;
     oxVector<sltCoLayouts*> m_vpLayoutComponents;

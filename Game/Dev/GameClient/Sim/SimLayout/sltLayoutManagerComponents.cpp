@@ -34,6 +34,8 @@ bool sltLayoutManager::CanSave(s32 arg)
 bool sltLayoutManager::Reset(s32 arg)
 {
     m_vpLayoutComponents.clear();
+    // A new or loaded city's components draw their seeds from the start of their step again.
+    ForgetSeedMoment();
     if (m_pController)
         m_pController->Reset(arg);
     return true;
@@ -114,7 +116,12 @@ bool sltLayoutManager::SceneSerialize(oxStreamIO& stream, cbSave& save)
 void sltLayoutManager::OnNotify(s32 type, s32 param, void* data)
 {
     if (type == E_NOTIFY_POINTERS_RESOLVED)
+    {
         AdoptLoadedComponents();
+        // The loaded components drew seeds as they were made (their saved ones replaced them):
+        // the step the load stopped in starts its seeds again, as it did in the run that saved.
+        ForgetSeedMoment();
+    }
     ceComponentManager::OnNotify(type, param, data);
 }
 

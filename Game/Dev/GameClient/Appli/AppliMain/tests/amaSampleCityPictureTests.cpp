@@ -409,6 +409,8 @@ struct ResidencePlot
 {
     double m_fX = 0.0, m_fY = 0.0;
     unsigned m_uLevel = 0;
+    // The direction the plot's back is turned to ("Facing"), along y: +1 or -1.
+    double m_fBackY = 0.0;
 };
 std::vector<ResidencePlot> SampleResidencePlots()
 {
@@ -423,6 +425,10 @@ std::vector<ResidencePlot> SampleResidencePlots()
             std::sscanf(line.c_str() + position, "Position=\"%lf %lf\"", &plot.m_fX, &plot.m_fY) != 2)
             continue;
         plot.m_uLevel = (unsigned)std::atoi(line.c_str() + zone + std::strlen("Buildings/ZoneR"));
+        const size_t facing = line.find("Facing=\"");
+        double facingX = 0.0;
+        if (facing != std::string::npos)
+            std::sscanf(line.c_str() + facing, "Facing=\"%lf %lf\"", &facingX, &plot.m_fBackY);
         plots.push_back(plot);
     }
     return plots;
@@ -549,6 +555,60 @@ TEST_F(SampleCityPictureRows, TreesAndLampsStandWithin10mOfEveryRoadSection)
     // Far from the roads, between the zone rows' houses, the ground is bare.
     const std::vector<size_t> bare = ColoursInBox(s_File, PixelOf(-75.0, 135.0), PixelOf(-55.0, 165.0), {tree, lamp});
     EXPECT_EQ(0u, bare[0] + bare[1]);
+}
+
+// The yards of the homes: every residence standing on its plot (its level's colour at the plot's
+// centre) has its yard's garden tree and garden bench in the 8 m behind the house, across the
+// house's width; a residential plot where no home stands has neither, and the garden colours lie
+// on no road and nowhere off the residential plots.
+TEST_F(SampleCityPictureRows, EveryHomeHasItsGardenTreeAndBenchInItsPlot)
+{
+    const Rgb tree = DecorationColour("Data/Gfx/Trees/Sample/t_garden.sgbin");
+    const Rgb bench = DecorationColour("Data/Gfx/Furniture/Sample/f_gardenbench.sgbin");
+    ASSERT_GT(tree.m_uGreen, 0u) << "the script writes no garden tree";
+    ASSERT_GT(bench.m_uRed, 0u) << "the script writes no garden bench";
+    const std::vector<ResidencePlot> plots = SampleResidencePlots();
+    ASSERT_EQ(17u, plots.size());
+    int homes = 0;
+    for (const ResidencePlot& plot : plots)
+    {
+        SCOPED_TRACE(testing::Message() << "plot " << plot.m_fX << ", " << plot.m_fY);
+        ASSERT_TRUE(plot.m_fBackY == 1.0 || plot.m_fBackY == -1.0) << "a plot turned along x";
+        const Rgb roof = ResidenceColour(plot.m_uLevel);
+        const std::vector<Rgb> centre = PixelsAt(s_File, {PixelOf(plot.m_fX, plot.m_fY)});
+        ASSERT_EQ(1u, centre.size());
+        const bool standing = std::abs((int)centre[0].m_uRed - (int)roof.m_uRed) <= 2 &&
+                              std::abs((int)centre[0].m_uGreen - (int)roof.m_uGreen) <= 2 &&
+                              std::abs((int)centre[0].m_uBlue - (int)roof.m_uBlue) <= 2;
+        // The house's back wall lies 8 m behind its centre; the yard reaches 8 m beyond it.
+        const double wall = plot.m_fY + 8.0 * plot.m_fBackY;
+        const std::vector<size_t> counts =
+            ColoursInBox(s_File, PixelOf(plot.m_fX - 8.0, wall + 0.5 * plot.m_fBackY),
+                         PixelOf(plot.m_fX + 8.0, wall + 8.0 * plot.m_fBackY), {tree, bench});
+        ASSERT_EQ(2u, counts.size());
+        if (standing)
+        {
+            ++homes;
+            EXPECT_GT(counts[0], 0u) << "no garden tree behind the home";
+            EXPECT_GT(counts[1], 0u) << "no garden bench behind the home";
+        }
+        else
+            EXPECT_EQ(0u, counts[0] + counts[1]) << "a yard without a home";
+    }
+    EXPECT_EQ(LastMonthResidences(s_Result.m_sOutput), homes);
+    // Off the plots: the crossings' corners between the zone rows, the commercial and industrial
+    // blocks, the ground beyond the grid.
+    for (const auto& [a, b] : std::vector<std::pair<std::pair<double, double>, std::pair<double, double>>>{
+             {{-195.0, 135.0}, {195.0, 165.0}},
+             {{-195.0, -195.0}, {195.0, -105.0}},
+             {{-195.0, -95.0}, {195.0, 95.0}},
+             {{250.0, -200.0}, {300.0, 200.0}}})
+    {
+        const std::vector<size_t> counts =
+            ColoursInBox(s_File, PixelOf(a.first, a.second), PixelOf(b.first, b.second), {tree, bench});
+        EXPECT_EQ(0u, counts[0] + counts[1])
+            << "garden colours between " << a.first << ", " << a.second << " and " << b.first << ", " << b.second;
+    }
 }
 
 // The log's Error lines that hold the text.

@@ -1,6 +1,11 @@
 #include <set>
 
 #include "cbGlobalSettings.h"
+#include "cmNotificationIds.h"
+#include "cglTimeDesc.h"
+#include "oxRandom.h"
+#include "scTimeManager.h"
+#include "scTimer.h"
 #include "sltLayoutEntryHandler.h"
 #include "sltLayoutEntrySubLayout.h"
 #include "sltLayoutFileWorld.h"
@@ -321,15 +326,69 @@ TEST_F(LayoutFileManager, CopiesTakeWhatAnXmlRoundTripGives)
 
 TEST_F(LayoutFileManager, GeneratorsDraw)
 {
-    // Two draws of the process-wide generator and of the manager's own one differ
-    // with overwhelming probability; a reseeded own generator repeats itself.
-    EXPECT_NE(m_pLayouts->GetRandom(), m_pLayouts->GetRandom());
+    // The components' seeds come from the manager's seed generator: two draws differ with
+    // overwhelming probability, and none is taken from the game's shared generator, whose next
+    // word stays what it would have been.
+    oxSeededRandom::s_GetGlobal().SetSeed(88);
+    const u32 shared = oxRandom(88).Next();
+    const u32 a = m_pLayouts->GetRandom();
+    const u32 b = m_pLayouts->GetRandom();
+    EXPECT_NE(a, b);
+    EXPECT_EQ(shared, oxSeededRandom::s_GetGlobal().Next());
+    // Without a city clock every seed is drawn at the moment turn 0, step 0. Forgetting the
+    // moment (as a load does once its references are resolved, and a reset) starts the same
+    // sequence again: seeds are a function of the moment and of the draws before them in it.
+    m_pLayouts->ForgetSeedMoment();
+    EXPECT_EQ(a, m_pLayouts->GetRandom());
+    EXPECT_EQ(b, m_pLayouts->GetRandom());
+    m_pLayouts->OnNotify(E_NOTIFY_POINTERS_RESOLVED, 0, nullptr);
+    EXPECT_EQ(a, m_pLayouts->GetRandom());
+    m_pLayouts->Reset(0);
+    EXPECT_EQ(a, m_pLayouts->GetRandom());
+    // A turn's notification alone changes nothing: the moment is read from the clock.
+    m_pLayouts->OnNotify(E_NOTIFY_NEW_TURN, 3, nullptr);
+    EXPECT_EQ(b, m_pLayouts->GetRandom());
+    // The manager's own scatter generator, reseeded, repeats itself.
     m_pLayouts->GetGenerator().Seed(7);
     m_pLayouts->GetGenerator().Reload();
     const u32 first = m_pLayouts->GetGenerator().Next();
     m_pLayouts->GetGenerator().Seed(7);
     m_pLayouts->GetGenerator().Reload();
     EXPECT_EQ(first, m_pLayouts->GetGenerator().Next());
+}
+
+// With a city clock the seeds follow its moment: the same step gives the same sequence however
+// often it is started again (as a load does), and the clock's next step, seen at the next draw
+// without any notification, another.
+TEST_F(LayoutFileManager, SeedsFollowTheCityClocksStep)
+{
+    scTimeManager time;
+    ASSERT_TRUE(time.Init());
+    scTimer* clock = time.GetCityTimer();
+    ASSERT_NE(nullptr, clock);
+    ASSERT_GT(clock->GetStepTime(), 0.0f);
+    clock->Play();
+    auto draws = [&] {
+        m_pLayouts->ForgetSeedMoment();
+        const u32 a = m_pLayouts->GetRandom();
+        return std::make_pair(a, m_pLayouts->GetRandom());
+    };
+    const auto start = draws();
+    EXPECT_EQ(start, draws());
+    const u32 step = clock->GetStep();
+    const u32 turn = clock->GetTurn();
+    cglTimeDesc delta;
+    delta.m_fDeltaTime = delta.m_fGameDeltaTime = clock->GetStepTime() * 1.01f;
+    time.Update(delta);
+    ASSERT_TRUE(clock->GetStep() != step || clock->GetTurn() != turn) << "the clock did not step";
+    // The next draw sees the new moment without being told: a new sequence.
+    const u32 next = m_pLayouts->GetRandom();
+    EXPECT_NE(start.first, next);
+    EXPECT_NE(start.second, next);
+    const auto later = draws();
+    EXPECT_EQ(next, later.first);
+    EXPECT_NE(start, later);
+    time.Exit();
 }
 
 // Bad outside input: each gives a logged Error and no crash.

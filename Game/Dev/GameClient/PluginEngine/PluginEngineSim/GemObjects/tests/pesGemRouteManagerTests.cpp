@@ -49,7 +49,7 @@ TEST_F(GemRouteManagers, IgniteTakesTheVehicleAndTheShippedConfiguration)
          "pesGemBusManager",
          "GemBus",
          "Bus",
-         {mgColor(230, 40, 40).GetARGB(), mgColor(40, 150, 60).GetARGB(), mgColor(250, 190, 20).GetARGB()},
+         {mgColor(230, 40, 40).GetARGB(), mgColor(225, 35, 170).GetARGB(), mgColor(250, 190, 20).GetARGB()},
          20.0f,
          false},
         {&metro,
