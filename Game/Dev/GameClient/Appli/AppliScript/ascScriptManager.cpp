@@ -11,10 +11,12 @@
 #include "ascEntAPI.h"
 #include "ascFileSystemAPI.h"
 #include "ascInputAPI.h"
+#include "ascLocalizationAPI.h"
 #include "ascManagerAPI.h"
 #include "ascPluginMgrAPI.h"
 #include "ascScriptBaseAPI.h"
 #include "ascInterfaceAPI.h"
+#include "ascSoundAPI.h"
 #include "ascStateAPI.h"
 #include "cbGlobalSettings.h"
 #include "cbPools.h"
@@ -69,8 +71,8 @@ const ApiFactory kApiSlots[ascScriptManager::s_uApiSlots] = {
     nullptr,
     nullptr,
     nullptr,
-    nullptr,
-    nullptr,
+    &ascLocalizationAPI::s_Create,
+    &ascSoundAPI::s_Create,
     &ascDisplayAPI::s_Create,
     &ascStateAPI::s_Create,
     nullptr,

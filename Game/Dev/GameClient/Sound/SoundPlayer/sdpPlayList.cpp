@@ -141,12 +141,13 @@ sdpPlayList::sdpPlayList() : m_sName("PlayList") {}
 
 sdpPlayList::~sdpPlayList() = default;
 
-bool sdpPlayList::Load()
+bool sdpPlayList::Load(const std::string& path)
 {
-    std::ifstream in(m_sFile);
+    const std::string& from = path.empty() ? m_sFile : path;
+    std::ifstream in(from);
     if (!in)
     {
-        OX_ERROR("SOUNDPLAYER", "sdpPlayList : can't read '%s'.", m_sFile.c_str());
+        OX_ERROR("SOUNDPLAYER", "sdpPlayList : can't read '%s'.", from.c_str());
         return false;
     }
     std::stringstream text;
@@ -364,11 +365,10 @@ void sdpPlayList::Pause(std::string& out)
 {
     if (!m_pCurrent || !m_bPlaying)
         return;
-    if (m_pCurrent->Pause())
-    {
-        m_bPlaying = false;
-        out = m_pCurrent->GetTitle();
-    }
+    // The list stops counting as playing and names its track whatever the stream answers.
+    m_pCurrent->Pause();
+    m_bPlaying = false;
+    out = m_pCurrent->GetTitle();
 }
 
 void sdpPlayList::Resume(std::string& out)
@@ -376,8 +376,8 @@ void sdpPlayList::Resume(std::string& out)
     if (!m_pCurrent)
         return;
     m_bPlaying = true;
-    if (m_pCurrent->Resume())
-        out = m_pCurrent->GetTitle();
+    m_pCurrent->Resume();
+    out = m_pCurrent->GetTitle();
 }
 
 void sdpPlayList::NextTrack(std::string& out)

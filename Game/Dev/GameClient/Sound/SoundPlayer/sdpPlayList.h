@@ -61,7 +61,8 @@ public:
     void SetChannel(s32 channel) { m_iChannel = channel; }
 
     // Reads the list's file; false (and a "SOUNDPLAYER" error) when it cannot be read.
-    bool Load();
+    // Reads the list's file, or `path` when given.
+    bool Load(const std::string& path = std::string());
     // Parses .m3u text and appends its tracks.
     void ReadText(const std::string& text);
     // The .m3u text of the tracks.

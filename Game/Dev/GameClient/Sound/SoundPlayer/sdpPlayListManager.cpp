@@ -115,7 +115,7 @@ void sdpPlayListManager::SetCurrent(const std::string& name)
 
 std::string sdpPlayListManager::GetCurrent() const { return m_pCurrent ? m_pCurrent->GetName() : std::string(); }
 
-bool sdpPlayListManager::Load(const std::string& file)
+bool sdpPlayListManager::Load(const std::string& file, const std::string& readFrom)
 {
     sdpPlayList* old = file.empty() ? m_pCurrent : Find(file, std::string());
     if (old)
@@ -127,7 +127,7 @@ bool sdpPlayListManager::Load(const std::string& file)
     sdpPlayList* list = Create(std::string(), file, std::string());
     // The list is named after its file, even when another list has that name.
     list->SetName(BaseName(file));
-    return list->Load();
+    return list->Load(readFrom);
 }
 
 bool sdpPlayListManager::s_IsSafeSavePath(const std::string& folder, const std::string& name)
@@ -150,7 +150,7 @@ bool sdpPlayListManager::s_IsSafeSavePath(const std::string& folder, const std::
     return true;
 }
 
-bool sdpPlayListManager::Save(const std::string& name, const std::string& folder)
+bool sdpPlayListManager::Save(const std::string& name, const std::string& folder, const std::string& root)
 {
     if (folder.empty())
         return false;
@@ -167,7 +167,7 @@ bool sdpPlayListManager::Save(const std::string& name, const std::string& folder
         return false;
     }
     list->SetName(listName);
-    return list->SaveTo(folder + listName + ".m3u");
+    return list->SaveTo(root + folder + listName + ".m3u");
 }
 
 bool sdpPlayListManager::Ignite(const cmIgniteContext& context)

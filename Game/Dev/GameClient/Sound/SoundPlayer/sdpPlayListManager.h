@@ -38,9 +38,11 @@ public:
     void SetCurrent(const std::string& name);
     std::string GetCurrent() const;
     sdpPlayList* GetCurrentList() const { return m_pCurrent; }
-    bool Load(const std::string& file);
+    // The list keeps `file` as its file; its text is read from `readFrom` when given.
+    bool Load(const std::string& file, const std::string& readFrom = std::string());
     // The folder and name must stay inside the installation: relative, without "..".
-    bool Save(const std::string& name, const std::string& folder);
+    // The file goes to root + folder + name + ".m3u" (root empty: the working folder).
+    bool Save(const std::string& name, const std::string& folder, const std::string& root = std::string());
 
     // True when a save target stays below the working folder.
     static bool s_IsSafeSavePath(const std::string& folder, const std::string& name);

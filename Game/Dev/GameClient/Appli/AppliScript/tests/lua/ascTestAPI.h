@@ -194,8 +194,25 @@ public:
     void ListenView();
     LuaPlus::LuaObject ViewLog();
 
+    // The sound library stand-in's manual clock, its advance and its meter peak (0 left,
+    // 1 right); the stream channels' volumes and entry counts, the master stream volume
+    // and the 2D sounds of the running game (errors without a sound manager).
+    void MilesManualClock(bool manual);
+    void MilesAdvance(u32 ms);
+    float MilesPeak(s32 channel);
+    s32 ChannelVolume(s32 channel);
+    u32 ChannelCount(s32 channel);
+    u32 StreamVolume();
+    void SetStreamVolume(u32 volume);
+    u32 Sound2DCount();
+    u32 Sound2DVolume();
+    // The whole text of the file at that path (errors when it cannot be read).
+    const char* FileText(const char* path);
+
 private:
     void RegisterUi();
+    void RegisterSoundProbes();
+    std::string m_sFileText;
 
     void RegisterEntityProbes();
     boost::signals2::scoped_connection m_ViewConnection;
