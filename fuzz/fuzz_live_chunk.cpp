@@ -1,6 +1,7 @@
 // The live controller's scene chunk on raw bytes, read into a controller initialised over its
 // seven live managers: the stored manager count never changes the list, and what was read is
-// written, read back to the same live seed and written again to the same bytes.
+// written, read back to the same live seed and written again to the same bytes. The same bytes
+// are read as the car-dealer marker's chunk: an enabled marker lists itself at most once.
 #include <memory>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "cmNameRegistry.h"
 #include "lbLiveController.h"
 #include "lmdLiveRandom.h"
+#include "mktCoBuilding.h"
 #include "oxStreamBin.h"
 #include "tfFuzzSupport.h"
 
@@ -59,5 +61,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     TF_FUZZ_CHECK(live.GetLiveRandom()->GetSeed() == seed);
     TF_FUZZ_CHECK(Write(live) == written);
     live.Exit();
+
+    mktCoBuilding marker;
+    marker.SetEnabled(true);
+    auto stream = std::make_shared<oxStreamBin>();
+    if (size)
+        stream->CopyFromBuffer(data, (u32)size);
+    stream->Seek(0, oxStream::E_SEEK_BEGIN);
+    stream->SetSerializeMode(oxStreamIO::E_IO_READ);
+    cbSave save(kSaveVersion, 0);
+    save.SetStream(stream);
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        stream->Seek(0, oxStream::E_SEEK_BEGIN);
+        TF_FUZZ_CHECK(marker.Serialize(*stream, &save));
+    }
+    TF_FUZZ_CHECK(save.GetUniqueList().size() == 1);
     return 0;
 }

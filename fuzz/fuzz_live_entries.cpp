@@ -79,7 +79,7 @@ void Entries(const std::string& text)
 
 void Brands(const std::string& text)
 {
-    mktVehicleManager vehicles(3u, nullptr);
+    mktVehicleManager vehicles(nullptr);
     const u32 count = vehicles.LoadBrands(text.c_str(), (u32)text.size(), "fuzz.xml");
     TF_FUZZ_CHECK(count == vehicles.GetBrands().size());
     for (f32 draw : {0.0f, 0.5f, 1.0f})

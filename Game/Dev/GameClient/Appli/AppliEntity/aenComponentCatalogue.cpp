@@ -19,6 +19,7 @@
 #include "ebCoEditableSubLayout.h"
 #include "ebCoEditableSubLayoutData.h"
 #include "ebCoEditedPrototype.h"
+#include "mktCoBuilding.h"
 #include "elCoDisplayActor.h"
 #include "elCoDisplaySaynete.h"
 #include "elCoEditableActor.h"
@@ -238,7 +239,7 @@ const aenComponentRow g_aComponentRows[aenComponentFactory::E_BUILTIN_COUNT] = {
     {"STCOTRANSPORTBUILDING", nullptr, "stTransportManager", E_GAME, kTransportBuildingPool},                  // 71
     {"SCCOBONUS", nullptr, "scBonusManager", E_GAME, kBonusPool},                                              // 72
     {"EBCOEDITABLESUBLAYOUTDATA", "SLTCOEDITABLEDATA", "dbEditorDisplayManager", E_BUILDINGEDITOR, kEbData},   // 73
-    {"MKTCOBUILDING", nullptr, "mktVehicleManager", E_GAME, nullptr},                                          // 74
+    {"MKTCOBUILDING", nullptr, "mktVehicleManager", E_GAME, &aenMakeTypedPool<mktCoBuilding>},                 // 74
     {"VPLZCOMULTIBUS", "VPLZCOZONE", "vplzZoningManager", E_GAME, kMBus},                                      // 75
     {"DTCOTRANSPORTROUTE", nullptr, "dtTransportRouteManager", E_GAME, kRoutePool},                            // 76
     {"DTCOTRANSPORTROUTEBUILDING", "DTCOTRANSPORTROUTE", "dtTransportRouteManager", E_GAME, kRouteBldPool},    // 77
@@ -268,10 +269,10 @@ const s32* aenComponentFactory::s_GetCreationOrder() { return g_aCreationOrder; 
 
 const std::vector<std::string>& aenComponentFactory::s_GetWaitingPools()
 {
-    // The rows whose classes belong to subsystems the program does not have yet (the
-    // commercial vehicles, the live info containers, the live contexts, the live transport
-    // routes): their pools are left out, named once at start instead of one Error each.
-    static const std::vector<std::string> s_vWaiting = {"LSNCOCONTEXT", "LMCCOTRANSPORTROUTE", "MKTCOBUILDING",
+    // The rows whose classes belong to subsystems the program does not have yet (the live info
+    // containers, the live contexts, the live transport routes): their pools are left out,
+    // named once at start instead of one Error each.
+    static const std::vector<std::string> s_vWaiting = {"LSNCOCONTEXT", "LMCCOTRANSPORTROUTE",
                                                         "LVICOLIVEINFOCONTAINER"};
     return s_vWaiting;
 }

@@ -32,7 +32,7 @@ void elCoEditableActor::PlaceEntity()
                 vehicles->AddMarketingFilter(query);
         m_sActorQuery = query;
         if (lsnFactory::s_HasInstance())
-            m_pActor = lsnFactory::s_GetInstance()->CreateActor(query.c_str());
+            m_pActor = lsnFactory::SpawnByName(query.c_str());
     }
     sltCoEditableData::PlaceEntity();
 }

@@ -2,13 +2,15 @@
 // The actors attached to one actor, in attachment order. Holding a child here keeps it alive;
 // lsnActor's Attach, Detach and DetachAll keep the list in step with the children's parent
 // pointers and display nodes. The list itself is made on the first Add.
-#include <memory>
 #include <vector>
+
+#include <boost/shared_ptr.hpp>
 
 #include "oxTypes.h"
 
 class lsnActor;
-typedef std::shared_ptr<lsnActor> lsnActorPtr;
+// An actor handle; the factory's handles release their actor through lsnFactory::ReleaseActor.
+typedef boost::shared_ptr<lsnActor> lsnActorPtr;
 
 class lsnActorAttachements
 {

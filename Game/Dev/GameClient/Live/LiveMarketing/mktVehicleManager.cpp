@@ -3,17 +3,17 @@
 #include <cstring>
 #include <string>
 
+#include "ceComponent.h"
+#include "ceComponentPool.h"
 #include "ceEntity.h"
 #include "ceEntityPrototype.h"
+#include "lmdLiveRandom.h"
 #include "oxLog.h"
 #include "oxXML.h"
 
 mktVehicleManager::mktVehicleManager() : m_szListFile(s_szBrandFile) { m_sName = s_szInstanceName; }
 
-mktVehicleManager::mktVehicleManager(u32 seed, const char* listFile) : m_szListFile(listFile), m_Random(seed)
-{
-    m_sName = s_szInstanceName;
-}
+mktVehicleManager::mktVehicleManager(const char* listFile) : m_szListFile(listFile) { m_sName = s_szInstanceName; }
 
 mktVehicleManager::~mktVehicleManager() = default;
 
@@ -81,7 +81,11 @@ f32 mktVehicleManager::GetBrandWeight(const mktVehicleBrand& brand)
     return brand.m_iCarDealerCount != 0 ? brand.m_fPDMWithCarDealer : brand.m_fPDMWithoutCarDealer;
 }
 
-void mktVehicleManager::AddMarketingFilter(oxString& query) { AddMarketingFilter(query, m_Random.GetUnitFloat()); }
+void mktVehicleManager::AddMarketingFilter(oxString& query)
+{
+    lmdLiveRandom* random = lmdLiveRandom::s_GetInstance();
+    AddMarketingFilter(query, random ? random->RandomFloat(1.0f) : 1.0f);
+}
 
 void mktVehicleManager::AddMarketingFilter(oxString& query, f32 draw) const
 {
@@ -113,9 +117,15 @@ void mktVehicleManager::OnNotify(s32 type, s32 param, void* data)
         brand.m_iCarDealerCount = 0;
 }
 
-void mktVehicleManager::CountDealer(ceEntity* entity, s32 step)
+void mktVehicleManager::CountDealer(ceEntity* entity, ceComponent* component, s32 step)
 {
-    if (!entity || !entity->GetComponentExact(E_MARKER_COMPONENT) || !entity->GetPrototype())
+    if (!entity || !entity->GetPrototype())
+        return;
+    // The marker being added is not reachable through its entity yet: it counts by its own pool.
+    const bool marker =
+        (component && component->GetPool() && component->GetPool()->GetTypeId() == E_MARKER_COMPONENT) ||
+        entity->GetComponentExact(E_MARKER_COMPONENT);
+    if (!marker)
         return;
     const char* name = entity->GetPrototype()->GetFilename().c_str();
     for (mktVehicleBrand& brand : m_vBrands)
@@ -126,11 +136,11 @@ void mktVehicleManager::CountDealer(ceEntity* entity, s32 step)
 void mktVehicleManager::OnComponentAdded(ceEntity* entity, ceComponent* component)
 {
     ceComponentManager::OnComponentAdded(entity, component);
-    CountDealer(entity, 1);
+    CountDealer(entity, component, 1);
 }
 
 void mktVehicleManager::OnComponentRemoved(ceEntity* entity, ceComponent* component)
 {
     ceComponentManager::OnComponentRemoved(entity, component);
-    CountDealer(entity, -1);
+    CountDealer(entity, component, -1);
 }

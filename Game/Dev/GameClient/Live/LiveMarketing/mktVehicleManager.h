@@ -5,7 +5,6 @@
 // brand as they come and go, and draws a brand by weight for the vehicle queries.
 #include "ceComponentManager.h"
 #include "cmManagerInstance.h"
-#include "oxRandom.h"
 #include "oxString.h"
 #include "oxVector.h"
 
@@ -34,10 +33,10 @@ public:
         E_NOTIFY_WORLD_RESET = 5,
     };
 
-    // Self-seeded draws, the brands of s_szBrandFile read at Init.
+    // The brands of s_szBrandFile read at Init.
     mktVehicleManager();
-    // Seeded draws and the brands of listFile (none read at Init when null).
-    mktVehicleManager(u32 seed, const char* listFile);
+    // The brands of listFile read at Init (none when null).
+    explicit mktVehicleManager(const char* listFile);
     ~mktVehicleManager() override;
 
     // Loads the brand file, then the base Init.
@@ -56,8 +55,9 @@ public:
     // With-dealer weight while the brand has a dealership, else the without-dealer weight.
     static f32 GetBrandWeight(const mktVehicleBrand& brand);
     // Appends ";/mkt==" and the first brand (file order) at which the running sum of weights
-    // passes a uniform draw in [0, 1], with ";/cardealer!=1" when it has no dealership; "none"
-    // when no brand passes.
+    // passes a uniform draw in [0, 1] of the live random generator, with ";/cardealer!=1" when it
+    // has no dealership; "none" when no brand passes. Without a live random generator (reported
+    // by its accessor) the draw is 1.
     void AddMarketingFilter(oxString& query);
     // The same with a given draw.
     void AddMarketingFilter(oxString& query, f32 draw) const;
@@ -67,9 +67,8 @@ public:
 private:
     void LoadBrandFile(const char* file);
     u32 ReadBrands(const oxXML& xml);
-    void CountDealer(ceEntity* entity, s32 step);
+    void CountDealer(ceEntity* entity, ceComponent* component, s32 step);
 
     const char* m_szListFile;
-    oxRandom m_Random;
     oxVector<mktVehicleBrand> m_vBrands;
 };

@@ -35,6 +35,7 @@
 #include "lsnFactory.h"
 #include "lsnLayoutEntryActor.h"
 #include "lsnLayoutEntrySaynete.h"
+#include "lmdLiveRandom.h"
 #include "mktVehicleManager.h"
 #include "etCoDisplayJunction.h"
 #include "etCoDisplayTrack.h"
@@ -210,7 +211,9 @@ protected:
             << "<actor><class>STATIC</class></actor><casting><type>bench</type></casting>";
         m_pPrototypes = std::make_unique<lsnDBPrototype>(3u);
         m_pFactory = std::make_unique<lsnFactory>();
-        m_pVehicles = std::make_unique<mktVehicleManager>(5u, nullptr);
+        m_pVehicles = std::make_unique<mktVehicleManager>(nullptr);
+        // The marketing draws come from the live random generator.
+        m_pRandom = std::make_unique<lmdLiveRandom>();
         ASSERT_TRUE(m_pPrototypes->Init());
         ASSERT_TRUE(m_pPrototypes->Start());
         ASSERT_TRUE(m_pFactory->Init());
@@ -229,6 +232,7 @@ protected:
         m_pFactory.reset();
         m_pPrototypes.reset();
         m_pVehicles.reset();
+        m_pRandom.reset();
         if (m_bOwnsBank)
             cbXMLBank::Destroy();
         m_bOwnsBank = false;
@@ -243,6 +247,7 @@ protected:
     std::unique_ptr<lsnDBPrototype> m_pPrototypes;
     std::unique_ptr<lsnFactory> m_pFactory;
     std::unique_ptr<mktVehicleManager> m_pVehicles;
+    std::unique_ptr<lmdLiveRandom> m_pRandom;
     bool m_bOwnsBank = false;
     ceEntityPattern* m_pActorPattern = nullptr;
     ceEntityPattern* m_pActorDisplayOnlyPattern = nullptr;
@@ -573,7 +578,7 @@ TEST_F(EditableComponents, ActorEntryCreatesItsActorOnceWithTheVehicleFilter)
         EXPECT_EQ(nullptr, actor->GetActor()); // no car prototype here
         EXPECT_TRUE(
             m_Log.Has(oxLogType_WARNING,
-                      std::string("[lsnFactory] CreateActor : no actor prototype matches '") + row.query + "'."));
+                      std::string("[lsnFactory] SpawnByName : no actor prototype matches '") + row.query + "'."));
     }
 
     ceEntity* entity = Make(m_pActorPattern, ActorEntry("Data/Design/Actor/Bench.actor"));

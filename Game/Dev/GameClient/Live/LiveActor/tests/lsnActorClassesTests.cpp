@@ -307,7 +307,7 @@ TEST_F(ActorClasses, AVehicleForcedToCastAShadowSetsOnlyThatFlagOfItsNode)
     m_Database.Resolve("data/design/actor/vehicle.actor", &copy, lsnEActorClass_UNDEFINED);
     ASSERT_TRUE(copy);
     static_cast<lsnPrototype_Pawn&>(*copy).m_bForceCastShadowSetting = false;
-    lsnActor* plain = m_Factory.Spawn(copy);
+    lsnActor* plain = tfSpawnActor(copy);
     ASSERT_NE(nullptr, plain);
     m_Owned.push_back(plain);
     const ggVehicle* forcedNode = dynamic_cast<const ggVehicle*>(forced->GetNode().Get());
@@ -409,7 +409,7 @@ TEST_F(ActorClasses, AnAvatarWithoutItsOwnDisplayNeedsAModelFile)
     for (const auto& row : rows)
     {
         SCOPED_TRACE(row.m_szModel);
-        lsnActor* actor = m_Factory.Spawn(InMemory<lsnPrototype_Avatar>(row.m_szModel));
+        lsnActor* actor = tfSpawnActor(InMemory<lsnPrototype_Avatar>(row.m_szModel));
         EXPECT_EQ(row.m_bMade, actor != nullptr);
         if (!actor)
             continue;

@@ -29,6 +29,15 @@
 #include "motActorMotionBank.h"
 #include "mpPropertyManager.h"
 
+// The factory's actor of the prototype (attachments included), started and hidden; the caller
+// destroys it.
+inline lsnActor* tfSpawnActor(const lsnPrototypePtr& prototype)
+{
+    lsnSpawnReference reference;
+    reference.m_pPrototype = prototype;
+    return lsnFactory::Spawn(&reference);
+}
+
 class lsnActorFixture : public dlActorWorld
 {
 protected:
@@ -123,7 +132,7 @@ protected:
     // The factory's actor of that file; the test destroys it at the end.
     lsnActor* FromFile(const char* name)
     {
-        lsnActor* actor = m_Factory.Spawn(FilePrototype(name));
+        lsnActor* actor = tfSpawnActor(FilePrototype(name));
         if (actor)
             m_Owned.push_back(actor);
         return actor;

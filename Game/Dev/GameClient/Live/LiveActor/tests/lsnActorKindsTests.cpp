@@ -230,7 +230,7 @@ TEST_F(ActorKinds, AWaypointWithoutModelMovesCarriesAndBindsToLua)
     EXPECT_NEAR(4.f, waypoint->GetWorldTransform().m_Position.x, 1e-5f);
 
     // It carries a prop, whose display needs no display above it.
-    lsnActor* prop = m_Factory.Spawn(FilePrototype("static"));
+    lsnActor* prop = tfSpawnActor(FilePrototype("static"));
     ASSERT_NE(nullptr, prop);
     const lsnActorPtr child(prop, [](lsnActor* actor) { lsnFactory::DestroyActor(actor); });
     waypoint->Attach(child, oxString("hand"));

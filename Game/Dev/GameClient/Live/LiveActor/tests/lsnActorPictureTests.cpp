@@ -142,10 +142,14 @@ protected:
     }
     lsnActor* Spawn(const char* file, const P3f& at)
     {
-        lsnActor* actor = m_Factory.Spawn(m_Database.Resolve((std::string("data/design/actor/") + file).c_str()));
+        lsnSpawnReference reference;
+        reference.m_pPrototype = m_Database.Resolve((std::string("data/design/actor/") + file).c_str());
+        lsnActor* actor = lsnFactory::Spawn(&reference);
         if (!actor)
             return nullptr;
         m_Owned.push_back(actor);
+        // The factory hands actors out hidden; the picture shows them.
+        actor->SetVisible(true);
         actor->SetPosition(at);
         return actor;
     }

@@ -306,7 +306,7 @@ TEST_F(ActorPool, NamesAndQueriesAcquireTheActorsOfTheirPrototype)
         << "<actor><class>STATIC</class><displayobject><resourcefile>/etc/passwd</resourcefile></displayobject>"
            "</actor>";
     m_Database.SetLoaded(true);
-    lsnActor* actor = factory.CreateActor(cart);
+    lsnActor* actor = lsnFactory::SpawnByName(cart);
     ASSERT_NE(nullptr, actor);
     ASSERT_NE(nullptr, actor->GetDisplayObject());
     EXPECT_FALSE(actor->GetPrototype()->IsPickable());

@@ -3,6 +3,8 @@
 // test and the prototype checks of every class, and the Lua table on the script manager's state.
 #include <gtest/gtest.h>
 
+#include <boost/make_shared.hpp>
+
 #include <cmath>
 #include <memory>
 #include <stdexcept>
@@ -447,7 +449,7 @@ TEST_F(LiveActorBasics, ALeavingActorLeavesTheList)
 // A parent deleted while it still carries children (no Shutdown first) lets them go.
 TEST_F(LiveActorBasics, AParentDeletedWithoutShutdownLetsItsChildrenGo)
 {
-    const lsnActorPtr child = std::make_shared<lsnActorStatic>();
+    const lsnActorPtr child = boost::make_shared<lsnActorStatic>();
     {
         lsnActorStatic parent;
         parent.Attach(child, oxString(""));

@@ -211,12 +211,12 @@ TEST_F(ActorPrototypes, FactoryCreatesStartedActorsOfResolvedPrototypes)
     tfRecordingLog log;
     const std::string bench = Write("bench.actor", "STATIC", "<type>bench</type>");
     // Not loaded: nothing is made, with a warning naming the request.
-    EXPECT_EQ(nullptr, m_Factory.CreateActor(bench.c_str()));
+    EXPECT_EQ(nullptr, lsnFactory::SpawnByName(bench.c_str()));
     EXPECT_TRUE(
-        log.Has(oxLogType_WARNING, "[lsnFactory] CreateActor : no actor data base is loaded for '" + bench + "'."));
+        log.Has(oxLogType_WARNING, "[lsnFactory] SpawnByName : no actor data base is loaded for '" + bench + "'."));
     m_Database.SetLoaded(true);
 
-    lsnActor* actor = m_Factory.CreateActor(bench.c_str());
+    lsnActor* actor = lsnFactory::SpawnByName(bench.c_str());
     ASSERT_NE(nullptr, actor);
     EXPECT_EQ(lsnEActorClass_STATIC, actor->GetActorClass());
     EXPECT_TRUE(actor->IsKindOf(lsnEActorClass_STATIC));
@@ -224,13 +224,13 @@ TEST_F(ActorPrototypes, FactoryCreatesStartedActorsOfResolvedPrototypes)
     EXPECT_EQ(m_Database.Resolve(bench.c_str()), actor->GetPrototype());
     lsnFactory::DestroyActor(actor);
 
-    lsnActor* queried = m_Factory.CreateActor("/type==bench");
+    lsnActor* queried = lsnFactory::SpawnByName("/type==bench");
     ASSERT_NE(nullptr, queried);
     lsnFactory::DestroyActor(queried);
     lsnFactory::DestroyActor(nullptr);
 
-    EXPECT_EQ(nullptr, m_Factory.CreateActor("/type==plane"));
-    EXPECT_TRUE(log.Has(oxLogType_WARNING, "[lsnFactory] CreateActor : no actor prototype matches '/type==plane'."));
+    EXPECT_EQ(nullptr, lsnFactory::SpawnByName("/type==plane"));
+    EXPECT_TRUE(log.Has(oxLogType_WARNING, "[lsnFactory] SpawnByName : no actor prototype matches '/type==plane'."));
     EXPECT_EQ(0u, log.CountAsserts());
 }
 
@@ -349,7 +349,7 @@ TEST_F(ActorPrototypes, StartLoadsTheFolderAndWatchesFilesOnlyWhenTheSettingIsOn
     ASSERT_TRUE(m_Database.IsWatching());
     lsnPrototypePtr old = m_Database.Resolve(car.c_str());
     ASSERT_NE(nullptr, old);
-    lsnActor* actor = m_Factory.CreateActor(car.c_str());
+    lsnActor* actor = lsnFactory::SpawnByName(car.c_str());
     ASSERT_NE(nullptr, actor);
     Write("car.actor", "STATIC", "<type>truck</type>");
     watcher->NotifyChange(oxString((m_Folder.string() + "/Data/Design/Actor/Car.actor").c_str()));
