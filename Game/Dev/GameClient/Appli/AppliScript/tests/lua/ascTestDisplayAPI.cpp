@@ -1,0 +1,131 @@
+#include "ascTestDisplayAPI.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "amaMainApplication.h"
+#include "ggManager.h"
+#include "ggPlanetManager.h"
+#include "ggPlanetTransportLine.h"
+#include "ggPlanetTransportLineManager.h"
+#include "mgEngineDx.h"
+#include "tfD3D11.h"
+#include "tfD3D11Control.h"
+#include "tfWin32.h"
+
+bool ascTestDisplayAPI::Register()
+{
+    // Bound functions, called as TestDisplay.SetModes(12): outside the recorded surface.
+    LuaPlus::LuaObject table = GetBoundTable("TestDisplay");
+    RegisterBoundFunction(table, "SetModes", &ascTestDisplayAPI::SetModes);
+    RegisterBoundFunction(table, "SetWindowed", &ascTestDisplayAPI::SetWindowed);
+    RegisterBoundFunction(table, "EngineModeIndex", &ascTestDisplayAPI::EngineModeIndex);
+    RegisterBoundFunction(table, "SampleCount", &ascTestDisplayAPI::SampleCount);
+    RegisterBoundFunction(table, "Rebuilds", &ascTestDisplayAPI::Rebuilds);
+    RegisterBoundFunction(table, "PendingKey", &ascTestDisplayAPI::PendingKey);
+    RegisterBoundFunction(table, "PlanetLineCount", &ascTestDisplayAPI::PlanetLineCount);
+    RegisterBoundFunction(table, "PlanetLine", &ascTestDisplayAPI::PlanetLine);
+    RegisterBoundFunction(table, "PlanetMap", &ascTestDisplayAPI::PlanetMap);
+    RegisterBoundFunction(table, "PlanetOpacity", &ascTestDisplayAPI::PlanetOpacity);
+    return ascScriptBaseAPI::Register();
+}
+
+u32 ascTestDisplayAPI::SetModes(u32 count)
+{
+    mgEngineDx* engine = mgEngineDx::s_GetInstance();
+    if (!engine || count > 64)
+        return 0;
+    std::vector<DXGI_MODE_DESC> modes(count);
+    for (u32 i = 0; i < count; ++i)
+    {
+        DXGI_MODE_DESC& m = modes[i];
+        m.Width = 800 + 16 * i;
+        m.Height = 600 + 8 * i;
+        m.RefreshRate.Numerator = (60 + i) * 1000;
+        m.RefreshRate.Denominator = 1000;
+        m.Format = DXGI_FORMAT_R8G8B8A8_UNORM;
+    }
+    tfD3D11SetModes(modes.data(), count);
+    engine->EnumDisplayModes();
+    return engine->GetVideoModeCount();
+}
+
+void ascTestDisplayAPI::SetWindowed(bool windowed)
+{
+    if (mgEngineDx* engine = mgEngineDx::s_GetInstance())
+        engine->SetWindowed(windowed);
+}
+
+u32 ascTestDisplayAPI::EngineModeIndex()
+{
+    mgEngineDx* engine = mgEngineDx::s_GetInstance();
+    return engine ? engine->GetCurrentVideoModeIndex() : 0;
+}
+
+u32 ascTestDisplayAPI::SampleCount()
+{
+    mgEngineDx* engine = mgEngineDx::s_GetInstance();
+    return engine ? engine->GetVideoSettings().m_uSampleCount : 0;
+}
+
+u32 ascTestDisplayAPI::Rebuilds() { return u32(tfD3D11CountCalls("ResizeBuffers")); }
+
+s32 ascTestDisplayAPI::PendingKey()
+{
+    amaMainApplication* application = amaMainApplication::s_GetInstance();
+    MSG msg{};
+    if (!application || !PeekMessageW(&msg, application->GetWindow(), WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE))
+        return -1;
+    return s32(msg.wParam);
+}
+
+namespace
+{
+ggPlanetManager* Planet()
+{
+    ggManager* graphics = ggManager::s_GetInstanceIfAny();
+    return graphics ? graphics->GetPlanetManager() : nullptr;
+}
+} // namespace
+
+u32 ascTestDisplayAPI::PlanetLineCount()
+{
+    ggPlanetManager* planet = Planet();
+    return planet ? planet->GetTransportLines().GetLineCount() : 0;
+}
+
+const char* ascTestDisplayAPI::PlanetLine(u32 index)
+{
+    ggPlanetManager* planet = Planet();
+    const ggPlanetTransportLine* line = planet ? planet->GetTransportLines().GetLine(index) : nullptr;
+    m_sText.clear();
+    if (!line)
+        return m_sText.c_str();
+    const mgColor& c = line->GetColor();
+    char text[256];
+    std::snprintf(text, sizeof(text), "%d %d %d %d %g %g %d %.9g %.9g %.9g %.9g %.9g %.9g", int(c.r), int(c.g),
+                  int(c.b), int(c.a), double(line->GetSpeed()), double(line->GetFrequency()), line->IsActive() ? 1 : 0,
+                  double(line->GetA().x), double(line->GetA().y), double(line->GetA().z), double(line->GetB().x),
+                  double(line->GetB().y), double(line->GetB().z));
+    m_sText = text;
+    return m_sText.c_str();
+}
+
+const char* ascTestDisplayAPI::PlanetMap()
+{
+    ggPlanetManager* planet = Planet();
+    m_sText.clear();
+    if (planet && planet->GetResourcesMap())
+    {
+        char text[32];
+        std::snprintf(text, sizeof(text), "%p", static_cast<const void*>(planet->GetResourcesMap().get()));
+        m_sText = text;
+    }
+    return m_sText.c_str();
+}
+
+f32 ascTestDisplayAPI::PlanetOpacity()
+{
+    ggPlanetManager* planet = Planet();
+    return planet ? planet->GetResourcesOpacity() : 0.0f;
+}

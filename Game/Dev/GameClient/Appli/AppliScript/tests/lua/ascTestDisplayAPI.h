@@ -1,0 +1,35 @@
+#pragma once
+// The TestDisplay functions of the Lua tests (bound, TestDisplay.Name(...)): sets up the engine's screen state (its full-screen
+// modes, windowed flag) and reads back what the Display table left in the engine and the
+// window's message queue.
+#include <string>
+
+#include "ascScriptBaseAPI.h"
+
+class ascTestDisplayAPI : public ascScriptBaseAPI
+{
+public:
+    bool Register() override;
+
+    // Gives the display n full-screen modes (800 + 16 i by 600 + 8 i, mode i at 60 + i Hz as
+    // (60 + i) * 1000 / 1000) and has the engine list them again.
+    u32 SetModes(u32 count);
+    void SetWindowed(bool windowed);
+    // The engine's own full-screen mode index and sample count.
+    u32 EngineModeIndex();
+    u32 SampleCount();
+    // Back-buffer rebuilds since the start of the game.
+    u32 Rebuilds();
+    // The key of the oldest key-down message waiting for the main window; -1 when none.
+    s32 PendingKey();
+    // The planet's transport lines: how many are held, and line i as "r g b a speed frequency
+    // active ax ay az bx by bz" (empty past the end).
+    u32 PlanetLineCount();
+    const char* PlanetLine(u32 index);
+    // The resources map's texture as a text that differs between textures; empty for none.
+    const char* PlanetMap();
+    f32 PlanetOpacity();
+
+private:
+    std::string m_sText;
+};
