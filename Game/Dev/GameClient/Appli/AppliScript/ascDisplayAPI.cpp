@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "ascDisplayCursorCache.h"
 #include "csLuaState.h"
 #include "csScriptManager.h"
 #include "dbRenderPassManager.h"
@@ -11,7 +12,11 @@
 
 ascScriptBaseAPI* ascDisplayAPI::s_Create() { return OX_NEW(1) ascDisplayAPI(); }
 
-ascDisplayAPI::~ascDisplayAPI() { m_ResolutionConnection.disconnect(); }
+ascDisplayAPI::~ascDisplayAPI()
+{
+    ascDisplayCursorCache::s_Destroy();
+    m_ResolutionConnection.disconnect();
+}
 
 bool ascDisplayAPI::Register()
 {

@@ -1,4 +1,4 @@
-// The marker and cursor functions of the Display table are registered with their final
+// The marker functions of the Display table are registered with their final
 // signatures; the game does not serve them yet, so each call raises "not built".
 #include "ascDisplayAPI.h"
 
@@ -17,7 +17,3 @@ void ascDisplayAPI::DestroyBillboard(const char*) { RaiseNotBuilt(); }
 void ascDisplayAPI::DestroyAllBillboards() { RaiseNotBuilt(); }
 bool ascDisplayAPI::HasBillboard(const char*) { RaiseNotBuilt(); }
 void ascDisplayAPI::SetBillboardUpDownEffect(const char*, f32) { RaiseNotBuilt(); }
-
-void ascDisplayAPI::SetCursorFromFileName(const char*) { RaiseNotBuilt(); }
-void ascDisplayAPI::SetCursorFromResourceName(const char*) { RaiseNotBuilt(); }
-void ascDisplayAPI::RestoreDefaultCursor() { RaiseNotBuilt(); }

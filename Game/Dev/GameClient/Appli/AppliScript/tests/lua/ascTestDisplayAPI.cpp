@@ -11,6 +11,7 @@
 #include "mgEngineDx.h"
 #include "tfD3D11.h"
 #include "tfD3D11Control.h"
+#include "tfWin32Cursor.h"
 #include "tfWin32.h"
 
 bool ascTestDisplayAPI::Register()
@@ -27,6 +28,11 @@ bool ascTestDisplayAPI::Register()
     RegisterBoundFunction(table, "PlanetLine", &ascTestDisplayAPI::PlanetLine);
     RegisterBoundFunction(table, "PlanetMap", &ascTestDisplayAPI::PlanetMap);
     RegisterBoundFunction(table, "PlanetOpacity", &ascTestDisplayAPI::PlanetOpacity);
+    RegisterBoundFunction(table, "Cursor", &ascTestDisplayAPI::Cursor);
+    RegisterBoundFunction(table, "ClassCursor", &ascTestDisplayAPI::ClassCursor);
+    RegisterBoundFunction(table, "SetCursorCalls", &ascTestDisplayAPI::SetCursorCalls);
+    RegisterBoundFunction(table, "SetSystemArrow", &ascTestDisplayAPI::SetSystemArrow);
+    RegisterBoundFunction(table, "CursorWidth", &ascTestDisplayAPI::CursorWidth);
     return ascScriptBaseAPI::Register();
 }
 
@@ -129,3 +135,21 @@ f32 ascTestDisplayAPI::PlanetOpacity()
     ggPlanetManager* planet = Planet();
     return planet ? planet->GetResourcesOpacity() : 0.0f;
 }
+
+void* ascTestDisplayAPI::Cursor() { return GetCursor(); }
+
+void* ascTestDisplayAPI::ClassCursor()
+{
+    mgEngineDx* engine = mgEngineDx::s_GetInstance();
+    return engine && engine->GetWindow() ? (void*)GetClassLongPtr(engine->GetWindow(), GCLP_HCURSOR) : nullptr;
+}
+
+u32 ascTestDisplayAPI::SetCursorCalls() { return u32(tfWin32GetSetCursorCount()); }
+
+s32 ascTestDisplayAPI::CursorWidth(void* cursor)
+{
+    const tfWin32CursorImage* image = tfWin32GetCursorImage((HCURSOR)cursor);
+    return image ? image->m_iWidth : 0;
+}
+
+void ascTestDisplayAPI::SetSystemArrow() { SetCursor(LoadCursorW(nullptr, IDC_ARROW)); }

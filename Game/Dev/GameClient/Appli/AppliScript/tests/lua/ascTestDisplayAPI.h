@@ -29,6 +29,14 @@ public:
     // The resources map's texture as a text that differs between textures; empty for none.
     const char* PlanetMap();
     f32 PlanetOpacity();
+    // The current cursor and the engine window's class cursor (light userdata; nil for none),
+    // SetCursor calls so far, and the size of a cursor read from a file (0 for any other).
+    void* Cursor();
+    void* ClassCursor();
+    u32 SetCursorCalls();
+    // Makes the system's arrow the current cursor, as a window's message handling does.
+    void SetSystemArrow();
+    s32 CursorWidth(void* cursor);
 
 private:
     std::string m_sText;
