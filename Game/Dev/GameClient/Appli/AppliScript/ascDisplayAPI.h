@@ -4,10 +4,14 @@
 // resolution changed; tutorials put markers over entities; the editor switches the landscape
 // grid and measures slopes; the planet screen drives its transport lines and resources map.
 #include <boost/signals2/connection.hpp>
+#include <string>
+#include <unordered_map>
 
 #include "LuaPlus.h"
 #include "ascScriptBaseAPI.h"
 #include "oxString.h"
+
+class dgRainbowArrow;
 
 class ascDisplayAPI : public ascScriptBaseAPI
 {
@@ -93,6 +97,9 @@ public:
     // Display:GetMetroRendering(): the switch, false at start.
     bool GetMetroRendering();
 
+    // The arrow registered under the name; null for none.
+    dgRainbowArrow* FindRainbowArrow(const char* name) const;
+
     // Run by the engine after it switched the full-screen mode (width and height unused).
     void OnResolutionChanged(u32 width, u32 height);
 
@@ -101,5 +108,7 @@ private:
     oxString m_sAAOption;
     bool m_bHasAAOption = false; // nil until a named option was asked
     boost::signals2::connection m_ResolutionConnection;
+    // Rainbow arrows by exact name; the arrow manager owns them.
+    std::unordered_map<std::string, dgRainbowArrow*> m_Arrows;
     oxString m_sResolutionCallback;
 };

@@ -1,11 +1,7 @@
-// The marker functions of the Display table are registered with their final
+// The balloon and billboard functions of the Display table are registered with their final
 // signatures; the game does not serve them yet, so each call raises "not built".
 #include "ascDisplayAPI.h"
 
-void ascDisplayAPI::CreateRainbowArrow(const char*, void*, void*, f32, f32, f32, f32) { RaiseNotBuilt(); }
-void ascDisplayAPI::DestroyRainbowArrow(const char*) { RaiseNotBuilt(); }
-void ascDisplayAPI::DestroyAllRainbowArrows() { RaiseNotBuilt(); }
-bool ascDisplayAPI::DoesRainbowArrowExist(const char*) { RaiseNotBuilt(); }
 void ascDisplayAPI::CreateTextBalloonDuration(const char*, void*, const char16_t*, f32) { RaiseNotBuilt(); }
 void ascDisplayAPI::CreateTextBalloon(const char*, void*, const char16_t*) { RaiseNotBuilt(); }
 void ascDisplayAPI::DestroyTextBalloon(const char*) { RaiseNotBuilt(); }

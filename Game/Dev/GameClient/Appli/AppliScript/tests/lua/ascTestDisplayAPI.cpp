@@ -4,6 +4,13 @@
 #include <vector>
 
 #include "amaMainApplication.h"
+#include "ascEntAPI.h"
+#include "ceEntity.h"
+#include "dgArrowManager.h"
+#include "dgRainbowArrow.h"
+#include "sczCitizenManager.h"
+#include "sczCoCitizen.h"
+#include "sczCoCitizenHome.h"
 #include "ggManager.h"
 #include "ggPlanetManager.h"
 #include "ggPlanetTransportLine.h"
@@ -33,6 +40,10 @@ bool ascTestDisplayAPI::Register()
     RegisterBoundFunction(table, "SetCursorCalls", &ascTestDisplayAPI::SetCursorCalls);
     RegisterBoundFunction(table, "SetSystemArrow", &ascTestDisplayAPI::SetSystemArrow);
     RegisterBoundFunction(table, "CursorWidth", &ascTestDisplayAPI::CursorWidth);
+    RegisterBoundFunction(table, "ArrowCount", &ascTestDisplayAPI::ArrowCount);
+    RegisterBoundFunction(table, "Arrow", &ascTestDisplayAPI::Arrow);
+    RegisterBoundFunction(table, "Citizen", &ascTestDisplayAPI::Citizen);
+    RegisterBoundFunction(table, "HomeOf", &ascTestDisplayAPI::HomeOf);
     return ascScriptBaseAPI::Register();
 }
 
@@ -153,3 +164,45 @@ s32 ascTestDisplayAPI::CursorWidth(void* cursor)
 }
 
 void ascTestDisplayAPI::SetSystemArrow() { SetCursor(LoadCursorW(nullptr, IDC_ARROW)); }
+
+u32 ascTestDisplayAPI::ArrowCount()
+{
+    dgArrowManager* arrows = dgArrowManager::s_GetInstance();
+    return arrows ? u32(arrows->GetArrows().size()) : 0;
+}
+
+const char* ascTestDisplayAPI::Arrow(u32 index)
+{
+    dgArrowManager* arrows = dgArrowManager::s_GetInstance();
+    m_sText.clear();
+    if (!arrows || index >= arrows->GetArrows().size())
+        return m_sText.c_str();
+    const dgRainbowArrow* a = arrows->GetArrows()[index];
+    const P3f& p = a->GetFirstPoint();
+    const P3f& q = a->GetSecondPoint();
+    const mgColor& c = a->GetColor();
+    char text[256];
+    std::snprintf(text, sizeof(text), "%.9g %.9g %.9g %.9g %.9g %.9g %d %d %d %d %g", double(p.x), double(p.y),
+                  double(p.z), double(q.x), double(q.y), double(q.z), int(c.r), int(c.g), int(c.b), int(c.a),
+                  double(a->GetWidth()));
+    m_sText = text;
+    return m_sText.c_str();
+}
+
+void* ascTestDisplayAPI::Citizen(bool homed)
+{
+    sczCitizenManager* citizens = sczCitizenManager::s_FindInstance();
+    if (!citizens)
+        return nullptr;
+    for (sczCoCitizen* citizen : citizens->GetCitizens())
+        if (citizen && citizen->GetEntity() && (citizen->GetHome() != nullptr) == homed)
+            return citizen->GetEntity();
+    return nullptr;
+}
+
+void* ascTestDisplayAPI::HomeOf(void* entity)
+{
+    ceEntity* checked = ascEntAPI::s_CheckEntity(entity);
+    auto* citizen = checked ? static_cast<sczCoCitizen*>(checked->GetComponentByName("SCZCOCITIZEN")) : nullptr;
+    return citizen && citizen->GetHome() ? citizen->GetHome()->GetEntity() : nullptr;
+}

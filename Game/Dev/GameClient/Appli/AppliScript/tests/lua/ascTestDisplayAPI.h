@@ -37,6 +37,14 @@ public:
     // Makes the system's arrow the current cursor, as a window's message handling does.
     void SetSystemArrow();
     s32 CursorWidth(void* cursor);
+    // The arrow manager's arrows: how many, and arrow i as "x1 y1 z1 x2 y2 z2 r g b a width"
+    // (empty past the end).
+    u32 ArrowCount();
+    const char* Arrow(u32 index);
+    // A citizen entity with a home (homed true) or without one; nil when the city has none (a null light userdata). The
+    // home building's entity of a citizen.
+    void* Citizen(bool homed);
+    void* HomeOf(void* citizen);
 
 private:
     std::string m_sText;

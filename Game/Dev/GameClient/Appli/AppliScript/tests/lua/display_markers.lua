@@ -1,0 +1,98 @@
+-- The rainbow arrows of the Display table between entities of the running city: registered
+-- by exact name, replaced and removed through the arrow manager, a citizen standing for its home.
+fixture{ level = "city", turns = 2 }
+
+local HOUSE = "Game/Dev/GameClient/Appli/AppliScript/tests/data/city/Buildings/House.class"
+
+local function arrow(i)
+	local t = {}
+	for w in string.gmatch(TestDisplay.Arrow(i), "%S+") do t[#t + 1] = tonumber(w) end
+	return t
+end
+
+local function two_houses()
+	local a = Entity:GetEntityByID(Test:Spawn(HOUSE, -120, -60))
+	local b = Entity:GetEntityByID(Test:Spawn(HOUSE, 120, 60))
+	return a, b
+end
+
+case("an_arrow_joins_two_entities_under_its_exact_name", function()
+	local a, b = two_houses()
+	local before = TestDisplay.ArrowCount()
+	Display:CreateRainbowArrow("Path", a, b, 256 + 10, -1, 30.9, 4)
+	eq(before + 1, TestDisplay.ArrowCount())
+	eq(true, Display:DoesRainbowArrowExist("Path"))
+	eq(false, Display:DoesRainbowArrowExist("path"), "names are compared with case")
+	local l = arrow(before)
+	eq("10 255 30 255", table.concat({ l[7], l[8], l[9], l[10] }, " "), "low bytes, truncated, opaque")
+	eq(4, l[11])
+	eq(true, l[1] < l[4], "from the first house to the second")
+	Display:CreateRainbowArrow("Path", b, a, 1, 2, 3, 5)
+	eq(before + 1, TestDisplay.ArrowCount(), "the older arrow of the name is gone")
+	eq(5, arrow(before)[11])
+	Display:DestroyRainbowArrow("path")
+	eq(true, Display:DoesRainbowArrowExist("Path"))
+	Display:DestroyRainbowArrow("Path")
+	eq(false, Display:DoesRainbowArrowExist("Path"))
+	eq(before, TestDisplay.ArrowCount())
+end)
+
+case("an_empty_name_removes_the_older_arrow_and_makes_none", function()
+	local a, b = two_houses()
+	Display:CreateRainbowArrow("", a, b, 1, 2, 3, 4)
+	eq(false, Display:DoesRainbowArrowExist(""), "the empty name makes no arrow")
+	local before = TestDisplay.ArrowCount()
+	Display:CreateRainbowArrow("x", a, b, 1, 2, 3, 4)
+	Display:CreateRainbowArrow("y", a, b, 1, 2, 3, 4)
+	eq(before + 2, TestDisplay.ArrowCount())
+	Display:DestroyAllRainbowArrows()
+	eq(before, TestDisplay.ArrowCount())
+	eq(false, Display:DoesRainbowArrowExist("x"))
+end)
+
+case("null_and_gone_entities_make_no_arrow", function()
+	local a, b = two_houses()
+	Display:CreateRainbowArrow("Path", a, b, 1, 2, 3, 4)
+	log.expect("_pEntityStart is null", function()
+		Display:CreateRainbowArrow("Path", Manager:NullPointer(), b, 1, 2, 3, 4)
+	end)
+	eq(false, Display:DoesRainbowArrowExist("Path"), "the older arrow is gone all the same")
+	local texts = log.during(function()
+		Display:CreateRainbowArrow("Path", Manager:NullPointer(), Manager:NullPointer(), 1, 2, 3, 4)
+	end)
+	eq(2, #texts, "both ends reported")
+	local id = Test:Spawn(HOUSE, 0, 200)
+	local gone = Entity:GetEntityByID(id)
+	Test:Destroy(id)
+	log.expect("joins an entity that does not exist", function() Display:CreateRainbowArrow("Path", a, gone, 1, 2, 3, 4) end)
+	eq(false, Display:DoesRainbowArrowExist("Path"))
+end)
+
+case("a_citizen_stands_for_its_home", function()
+	local citizen = TestDisplay.Citizen(true)
+	eq(false, Manager:IsNullPointer(citizen), "the city has a housed citizen")
+	local home = TestDisplay.HomeOf(citizen)
+	local _, b = two_houses()
+	local before = TestDisplay.ArrowCount()
+	Display:CreateRainbowArrow("home", home, b, 1, 2, 3, 4)
+	Display:CreateRainbowArrow("citizen", citizen, b, 1, 2, 3, 4)
+	eq(before + 2, TestDisplay.ArrowCount())
+	local from_home, from_citizen = arrow(before), arrow(before + 1)
+	for k = 1, 6 do
+		eq(from_home[k], from_citizen[k], "point coordinate " .. k)
+	end
+end)
+
+case("a_homeless_citizen_makes_no_arrow_and_no_report", function()
+	local citizen = TestDisplay.Citizen(false)
+	if Manager:IsNullPointer(citizen) then
+		-- Every citizen of the city is housed: the homeless row has no citizen to run on.
+		eq(false, Manager:IsNullPointer(TestDisplay.Citizen(true)))
+		return
+	end
+	local a, b = two_houses()
+	Display:CreateRainbowArrow("Path", a, b, 1, 2, 3, 4)
+	local texts = log.during(function() Display:CreateRainbowArrow("Path", citizen, b, 1, 2, 3, 4) end)
+	eq(0, #texts, texts[1])
+	eq(false, Display:DoesRainbowArrowExist("Path"), "the older arrow is gone")
+end)
