@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "LuaPlus.h"
+#include "ggTextBalloon.h"
 #include "ascScriptBaseAPI.h"
 #include "oxString.h"
 
@@ -100,6 +101,9 @@ public:
     // The arrow registered under the name; null for none.
     dgRainbowArrow* FindRainbowArrow(const char* name) const;
 
+    // The balloon registered under the name; null for none.
+    ggTextBalloon* FindTextBalloon(const char* name) const;
+
     // Run by the engine after it switched the full-screen mode (width and height unused).
     void OnResolutionChanged(u32 width, u32 height);
 
@@ -110,5 +114,7 @@ private:
     boost::signals2::connection m_ResolutionConnection;
     // Rainbow arrows by exact name; the arrow manager owns them.
     std::unordered_map<std::string, dgRainbowArrow*> m_Arrows;
+    // Text balloons by exact name, shared with the scene and their timed effects.
+    std::unordered_map<std::string, ggTextBalloonPtr> m_Balloons;
     oxString m_sResolutionCallback;
 };

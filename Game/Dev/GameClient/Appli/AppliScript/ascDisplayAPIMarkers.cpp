@@ -1,13 +1,7 @@
-// The balloon and billboard functions of the Display table are registered with their final
+// The billboard functions of the Display table are registered with their final
 // signatures; the game does not serve them yet, so each call raises "not built".
 #include "ascDisplayAPI.h"
 
-void ascDisplayAPI::CreateTextBalloonDuration(const char*, void*, const char16_t*, f32) { RaiseNotBuilt(); }
-void ascDisplayAPI::CreateTextBalloon(const char*, void*, const char16_t*) { RaiseNotBuilt(); }
-void ascDisplayAPI::DestroyTextBalloon(const char*) { RaiseNotBuilt(); }
-void ascDisplayAPI::DestroyAllTextBalloons() { RaiseNotBuilt(); }
-void ascDisplayAPI::SetTextBalloonTextColor(const char*, f32, f32, f32, f32) { RaiseNotBuilt(); }
-void ascDisplayAPI::SetTextBalloonBalloonColor(const char*, f32, f32, f32, f32) { RaiseNotBuilt(); }
 void ascDisplayAPI::CreateBillboard(const char*, void*, const char*, const char*, f32, bool) { RaiseNotBuilt(); }
 void ascDisplayAPI::DestroyBillboard(const char*) { RaiseNotBuilt(); }
 void ascDisplayAPI::DestroyAllBillboards() { RaiseNotBuilt(); }

@@ -6,7 +6,10 @@
 #include "amaMainApplication.h"
 #include "ascEntAPI.h"
 #include "ceEntity.h"
+#include "dbDisplayUtils.h"
 #include "dgArrowManager.h"
+#include "ggTextBalloon.h"
+#include "sgNode.h"
 #include "dgRainbowArrow.h"
 #include "sczCitizenManager.h"
 #include "sczCoCitizen.h"
@@ -44,6 +47,7 @@ bool ascTestDisplayAPI::Register()
     RegisterBoundFunction(table, "Arrow", &ascTestDisplayAPI::Arrow);
     RegisterBoundFunction(table, "Citizen", &ascTestDisplayAPI::Citizen);
     RegisterBoundFunction(table, "HomeOf", &ascTestDisplayAPI::HomeOf);
+    RegisterBoundFunction(table, "Balloons", &ascTestDisplayAPI::Balloons);
     return ascScriptBaseAPI::Register();
 }
 
@@ -205,4 +209,30 @@ void* ascTestDisplayAPI::HomeOf(void* entity)
     ceEntity* checked = ascEntAPI::s_CheckEntity(entity);
     auto* citizen = checked ? static_cast<sczCoCitizen*>(checked->GetComponentByName("SCZCOCITIZEN")) : nullptr;
     return citizen && citizen->GetHome() ? citizen->GetHome()->GetEntity() : nullptr;
+}
+
+const char* ascTestDisplayAPI::Balloons(void* entity)
+{
+    m_sText.clear();
+    ceEntity* checked = ascEntAPI::s_CheckEntity(entity);
+    oxRefPtr<sgNode> display = checked ? dbDisplayUtils::s_GetDisplayObject(checked) : oxRefPtr<sgNode>();
+    if (!display)
+        return m_sText.c_str();
+    for (u32 i = 0; i < display->GetNbChild(); ++i)
+    {
+        const auto* balloon = dynamic_cast<const ggTextBalloon*>(display->FindChild(i).Get());
+        if (!balloon)
+            continue;
+        const auto* style = dynamic_cast<const ggBalloonRenderDesc*>(balloon->GetFadeState().Get());
+        const mgColor t = style ? style->m_aColours[0] : mgColor(0, 0, 0, 0);
+        const mgColor b = style ? style->m_aColours[1] : mgColor(0, 0, 0, 0);
+        char text[128];
+        std::snprintf(text, sizeof(text), "|%d %d %d %d|%d %d %d %d|%g", int(t.r), int(t.g), int(t.b), int(t.a),
+                      int(b.r), int(b.g), int(b.b), int(b.a), double(balloon->GetLocalTransform().m_Position.z));
+        if (!m_sText.empty())
+            m_sText += ";";
+        m_sText += balloon->GetText().c_str();
+        m_sText += text;
+    }
+    return m_sText.c_str();
 }

@@ -45,6 +45,9 @@ public:
     // home building's entity of a citizen.
     void* Citizen(bool homed);
     void* HomeOf(void* citizen);
+    // The text balloons under the entity's display node, each as "text|r g b a|r g b a|z" (the
+    // text colour, the balloon colour, the height above the node), joined by ";".
+    const char* Balloons(void* entity);
 
 private:
     std::string m_sText;
