@@ -6,8 +6,11 @@
 #include <boost/signals2/connection.hpp>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "LuaPlus.h"
+#include "fxEffect.h"
+#include "ggBillboard.h"
 #include "ggTextBalloon.h"
 #include "ascScriptBaseAPI.h"
 #include "oxString.h"
@@ -116,5 +119,9 @@ private:
     std::unordered_map<std::string, dgRainbowArrow*> m_Arrows;
     // Text balloons by exact name, shared with the scene and their timed effects.
     std::unordered_map<std::string, ggTextBalloonPtr> m_Balloons;
+    // Billboards by exact name, shared with the scene and their up-and-down effects.
+    std::unordered_map<std::string, oxRefPtr<ggBillboard>> m_Billboards;
+    // The up-and-down effects of each registered billboard, removed with it.
+    std::unordered_map<std::string, std::vector<fxEffectPtr>> m_BillboardEffects;
     oxString m_sResolutionCallback;
 };

@@ -8,6 +8,9 @@
 #include "ceEntity.h"
 #include "dbDisplayUtils.h"
 #include "dgArrowManager.h"
+#include "fxEffectList.h"
+#include "fxEffectManager.h"
+#include "ggBillboard.h"
 #include "ggTextBalloon.h"
 #include "sgNode.h"
 #include "dgRainbowArrow.h"
@@ -48,6 +51,9 @@ bool ascTestDisplayAPI::Register()
     RegisterBoundFunction(table, "Citizen", &ascTestDisplayAPI::Citizen);
     RegisterBoundFunction(table, "HomeOf", &ascTestDisplayAPI::HomeOf);
     RegisterBoundFunction(table, "Balloons", &ascTestDisplayAPI::Balloons);
+    RegisterBoundFunction(table, "Billboards", &ascTestDisplayAPI::Billboards);
+    RegisterBoundFunction(table, "DisplayHeight", &ascTestDisplayAPI::DisplayHeight);
+    RegisterBoundFunction(table, "EffectCount", &ascTestDisplayAPI::EffectCount);
     return ascScriptBaseAPI::Register();
 }
 
@@ -235,4 +241,35 @@ const char* ascTestDisplayAPI::Balloons(void* entity)
         m_sText += text;
     }
     return m_sText.c_str();
+}
+
+const char* ascTestDisplayAPI::Billboards(void* entity)
+{
+    m_sText.clear();
+    ceEntity* checked = ascEntAPI::s_CheckEntity(entity);
+    oxRefPtr<sgNode> display = checked ? dbDisplayUtils::s_GetDisplayObject(checked) : oxRefPtr<sgNode>();
+    if (!display)
+        return m_sText.c_str();
+    for (u32 i = 0; i < display->GetNbChild(); ++i)
+        if (const auto* billboard = dynamic_cast<const ggBillboard*>(display->FindChild(i).Get()))
+        {
+            char text[32];
+            std::snprintf(text, sizeof(text), "%.9g", double(billboard->GetLocalTransform().m_Position.z));
+            if (!m_sText.empty())
+                m_sText += " ";
+            m_sText += text;
+        }
+    return m_sText.c_str();
+}
+
+f32 ascTestDisplayAPI::DisplayHeight(void* entity)
+{
+    ceEntity* checked = ascEntAPI::s_CheckEntity(entity);
+    return checked ? dbDisplayUtils::s_GetDisplayHeight(checked) : 0.f;
+}
+
+u32 ascTestDisplayAPI::EffectCount()
+{
+    fxEffectManager* effects = fxEffectManager::GetInstance();
+    return effects && effects->GetRootList() ? u32(effects->GetRootList()->GetChildren().size()) : 0;
 }

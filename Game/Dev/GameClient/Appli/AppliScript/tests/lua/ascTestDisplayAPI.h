@@ -48,6 +48,11 @@ public:
     // The text balloons under the entity's display node, each as "text|r g b a|r g b a|z" (the
     // text colour, the balloon colour, the height above the node), joined by ";".
     const char* Balloons(void* entity);
+    // The heights above the entity's display node of the billboards under it, joined by blanks;
+    // the entity's displayed height; the effects the effect manager runs.
+    const char* Billboards(void* entity);
+    f32 DisplayHeight(void* entity);
+    u32 EffectCount();
 
 private:
     std::string m_sText;

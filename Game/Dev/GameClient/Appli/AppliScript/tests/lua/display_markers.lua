@@ -147,3 +147,57 @@ case("a_timed_balloon_goes_at_the_next_update_and_keeps_its_name", function()
 	Display:DestroyAllTextBalloons()
 	eq(0, #balloons(other))
 end)
+
+local ICONS = "Data/Interface/Icons/icon_atlas.xml"
+
+local function heights(entity)
+	local t = {}
+	for w in string.gmatch(TestDisplay.Billboards(entity), "%S+") do t[#t + 1] = tonumber(w) end
+	return t
+end
+
+case("a_billboard_stands_at_the_displayed_height_a_3d_one_half_its_size_higher", function()
+	local flat, tall = two_houses()
+	local h = TestDisplay.DisplayHeight(flat)
+	eq(true, h > 0, "the house has a displayed height")
+	Display:CreateBillboard("Icon", flat, ICONS, "Fire", 16, false)
+	Display:CreateBillboard("Icon3D", tall, ICONS, "Fire", 16, true)
+	eq(true, Display:HasBillboard("Icon"))
+	eq(false, Display:HasBillboard("icon"), "names are compared with case")
+	near(h, heights(flat)[1], 1e-4, "2D: at the displayed height")
+	near(TestDisplay.DisplayHeight(tall) + 8, heights(tall)[1], 1e-4, "3D: half its size higher")
+	Display:CreateBillboard("Icon", tall, ICONS, "Crime", 8, false)
+	eq(0, #heights(flat), "the older billboard of the name is gone")
+	eq(2, #heights(tall))
+	Display:DestroyBillboard("Icon")
+	eq(1, #heights(tall))
+	Display:DestroyAllBillboards()
+	eq(0, #heights(tall))
+	eq(false, Display:HasBillboard("Icon3D"))
+end)
+
+case("billboards_need_a_live_entity_and_an_atlas_below_the_install_folder", function()
+	local house = two_houses()
+	Display:CreateBillboard("Icon", Manager:NullPointer(), ICONS, "Fire", 16, false)
+	eq(false, Display:HasBillboard("Icon"))
+	log.expect("is not a relative path below the install folder", function()
+		Display:CreateBillboard("Icon", house, "/etc/passwd", "Fire", 16, false)
+	end)
+	eq(false, Display:HasBillboard("Icon"))
+end)
+
+case("up_down_effects_add_up_and_end_with_their_billboard", function()
+	local house = two_houses()
+	Display:CreateBillboard("Icon", house, ICONS, "Fire", 16, false)
+	local before = TestDisplay.EffectCount()
+	Display:SetBillboardUpDownEffect("Icon", 10)
+	Display:SetBillboardUpDownEffect("Icon", 20)
+	Display:SetBillboardUpDownEffect("Other", 30)
+	eq(before + 2, TestDisplay.EffectCount(), "each call adds one more; an unknown name none")
+	local h0 = heights(house)[1]
+	Test:Frame(0.25)
+	eq(before + 2, TestDisplay.EffectCount(), "both still run")
+	eq(true, heights(house)[1] ~= h0, "the billboard bobs")
+	Display:DestroyBillboard("Icon")
+	eq(before, TestDisplay.EffectCount(), "its effects end with it")
+end)
