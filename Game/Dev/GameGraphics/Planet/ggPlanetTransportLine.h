@@ -32,8 +32,6 @@ public:
     bool Touches(const P3f& p) const { return m_A == p || m_B == p; }
 
     bool IsActive() const { return m_bActive; }
-    // A stopped line that is still held runs again.
-    void Restart() { m_bActive = true; }
     void SetColor(const mgColor& color) { m_Color = color; }
     const mgColor& GetColor() const { return m_Color; }
     void SetSpeed(f32 speed) { m_fSpeed = speed; }

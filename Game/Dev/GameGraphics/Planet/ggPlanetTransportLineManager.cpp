@@ -45,7 +45,6 @@ ggPlanetTransportLine* ggPlanetTransportLineManager::AddLine(const P3f& a, const
     }
     line->SetColor(color);
     line->SetSpeed(speed);
-    line->Restart();
     line->SetFrequency(frequency);
     return line;
 }
