@@ -1316,6 +1316,17 @@ int main(int argc, char** argv)
             climbing.replace(at, 11, "Data/../../");
         Seed("fuzz_water", 3, climbing);
     }
+    // Cursor files of the Display table's tests: a still cursor, two animated ones and a damaged
+    // one, and a still cursor cut short.
+    {
+        const char* const cursors = TF_SOURCE_DIR "/Game/Dev/GameClient/Appli/AppliScript/tests/data/cursors/";
+        const std::string arrow = tfFuzzReadFile((std::string(cursors) + "b/Arrow.cur").c_str());
+        Seed("fuzz_curfiles", 0, arrow);
+        Seed("fuzz_curfiles", 1, tfFuzzReadFile((std::string(cursors) + "b/Pointer.ani").c_str()));
+        Seed("fuzz_curfiles", 2, tfFuzzReadFile((std::string(cursors) + "b/hand.ani").c_str()));
+        Seed("fuzz_curfiles", 3, tfFuzzReadFile((std::string(cursors) + "broken.cur").c_str()));
+        Seed("fuzz_curfiles", 4, arrow.substr(0, arrow.size() / 2));
+    }
     tfFuzzViewSeeds(&Seed);
     tfFuzzLiveSeeds(&Seed);
     PrototypeRecordSeeds();

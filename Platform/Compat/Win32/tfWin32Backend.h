@@ -43,6 +43,8 @@ public:
     virtual void CursorMoved(POINT point) {}
     virtual void CursorShown(bool shown) {}
     virtual void CursorClipped(const RECT* clip) {}
+    // SetCursor changed the current cursor: its image (null for none or a cursor without one).
+    virtual void CursorSet(HCURSOR cursor) {}
     // The display's modes; false when there is no display.
     virtual bool DisplayModes(std::vector<tfWin32DisplayMode>& modes) const { return false; }
     // True when the window has a counterpart on the display.

@@ -2,6 +2,8 @@
 // device contexts remember what is selected, blits are counted. Also the module lookup.
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -9,6 +11,7 @@
 
 #include "oxLog.h"
 #include "tfWin32Control.h"
+#include "tfWin32Cursor.h"
 #include "tfWin32Internal.h"
 
 namespace
@@ -43,6 +46,8 @@ struct GdiObject
     HGDIOBJ brush = nullptr;
     // Module
     bool user32 = false;
+    // Cursor read from a file
+    std::shared_ptr<const tfWin32CursorImage> cursorImage;
 };
 
 struct GdiTable
@@ -126,6 +131,13 @@ void ReleaseDcObject(HDC hdc)
     if (GdiObject* b = Find(dc->bitmap))
         --b->selectedInto;
     t.objects.erase((uintptr_t)hdc);
+}
+
+std::unique_ptr<GdiObject> NewModuleObject()
+{
+    auto o = std::make_unique<GdiObject>();
+    o->kind = ObjectKind::Module;
+    return o;
 }
 
 bool FileExists(const std::string& path)
@@ -574,7 +586,7 @@ HMODULE GetModuleHandleW(LPCWSTR lpModuleName)
     if (!lpModuleName)
     {
         if (!t.processModule)
-            t.processModule = (HMODULE)Add(std::make_unique<GdiObject>(GdiObject{ObjectKind::Module}));
+            t.processModule = (HMODULE)Add(NewModuleObject());
         return t.processModule;
     }
     std::u16string name(lpModuleName);
@@ -626,4 +638,64 @@ void tfWin32SetLayeredWindowsSupported(bool supported)
 {
     Guard g(Table().lock);
     Table().layeredSupported = supported;
+}
+
+namespace
+{
+// Cursor files are small; a larger file is not read at all.
+const std::streamoff kMaxCursorFile = 4 << 20;
+} // namespace
+
+HCURSOR LoadCursorFromFileW(LPCWSTR lpFileName)
+{
+    if (!lpFileName || IS_INTRESOURCE(lpFileName))
+    {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    std::string path = tfWin32Detail::ToUtf8(lpFileName);
+    std::replace(path.begin(), path.end(), '\\', '/');
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    if (!file || !FileExists(path))
+    {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return nullptr;
+    }
+    const std::streamoff length = file.tellg();
+    auto image = std::make_shared<tfWin32CursorImage>();
+    std::string why;
+    bool ok = false;
+    if (length < 0 || length > kMaxCursorFile)
+        why = "the file is larger than a cursor file may be";
+    else
+    {
+        std::vector<uint8_t> bytes((size_t)length);
+        file.seekg(0);
+        if (!bytes.empty() && !file.read(reinterpret_cast<char*>(bytes.data()), length))
+            why = "the file could not be read";
+        else
+            ok = tfWin32ReadCursorFile(bytes.data(), bytes.size(), *image, why);
+    }
+    if (!ok)
+    {
+        OX_ERROR(TF_WIN32_LOG_MODULE, "LoadCursorFromFileW: %s is not a usable cursor (%s)", path.c_str(), why.c_str());
+        SetLastError(ERROR_BAD_FORMAT);
+        return nullptr;
+    }
+    auto o = std::make_unique<GdiObject>();
+    o->kind = ObjectKind::Cursor;
+    o->width = image->m_iWidth;
+    o->height = image->m_iHeight;
+    o->cursorImage = std::move(image);
+    Guard g(Table().lock);
+    return (HCURSOR)Add(std::move(o));
+}
+
+BOOL DestroyCursor(HCURSOR hCursor) { return DestroyIcon(hCursor); }
+
+const tfWin32CursorImage* tfWin32GetCursorImage(HCURSOR cursor)
+{
+    Guard g(Table().lock);
+    GdiObject* o = FindKind(cursor, ObjectKind::Cursor);
+    return o ? o->cursorImage.get() : nullptr;
 }

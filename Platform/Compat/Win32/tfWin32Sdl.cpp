@@ -12,6 +12,7 @@
 #include "oxStringUtils.h"
 #include "tfWin32Backend.h"
 #include "tfWin32Control.h"
+#include "tfWin32Cursor.h"
 #include "tfWin32Internal.h"
 
 namespace
@@ -113,6 +114,12 @@ public:
 
     ~SdlBackend() override
     {
+        if (m_pCursor)
+        {
+            SDL_SetCursor(SDL_GetDefaultCursor());
+            SDL_FreeCursor(m_pCursor);
+        }
+        Shown() = tfWin32SdlCursorShown();
         for (auto& it : m_Windows)
             SDL_DestroyWindow(it.second.window);
         m_Windows.clear();
@@ -214,6 +221,54 @@ public:
     }
 
     void CursorShown(bool shown) override { SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE); }
+
+    // A cursor read from a file becomes the window's mouse cursor; none hides it.
+    void CursorSet(HCURSOR cursor) override
+    {
+        const tfWin32CursorImage* image = cursor ? tfWin32GetCursorImage(cursor) : nullptr;
+        if (!cursor)
+        {
+            SDL_ShowCursor(SDL_DISABLE);
+            Shown().m_bVisible = false;
+            return;
+        }
+        if (!image || image->m_vRgba.empty())
+            return; // a system cursor: SDL's own stays
+        SDL_Surface* surface =
+            SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image->m_vRgba.data()), image->m_iWidth,
+                                               image->m_iHeight, 32, image->m_iWidth * 4, SDL_PIXELFORMAT_RGBA32);
+        if (!surface)
+        {
+            OX_ERROR(TF_WIN32_LOG_MODULE, "SetCursor: no surface for the cursor (%s)", SDL_GetError());
+            return;
+        }
+        SDL_Cursor* made = SDL_CreateColorCursor(surface, image->m_iHotX, image->m_iHotY);
+        const int width = surface->w, height = surface->h;
+        SDL_FreeSurface(surface);
+        if (!made)
+        {
+            OX_ERROR(TF_WIN32_LOG_MODULE, "SetCursor: SDL made no cursor (%s)", SDL_GetError());
+            return;
+        }
+        SDL_SetCursor(made);
+        SDL_ShowCursor(SDL_ENABLE);
+        if (m_pCursor)
+            SDL_FreeCursor(m_pCursor);
+        m_pCursor = made;
+        tfWin32SdlCursorShown& shown = Shown();
+        shown.m_pCursor = SDL_GetCursor();
+        shown.m_bVisible = true;
+        shown.m_iWidth = width;
+        shown.m_iHeight = height;
+        shown.m_iHotX = image->m_iHotX;
+        shown.m_iHotY = image->m_iHotY;
+    }
+
+    static tfWin32SdlCursorShown& Shown()
+    {
+        static tfWin32SdlCursorShown s_Shown;
+        return s_Shown;
+    }
 
     void CursorClipped(const RECT* clip) override
     {
@@ -440,6 +495,7 @@ private:
 
     std::thread::id m_Owner;
     std::map<HWND, Mirror> m_Windows;
+    SDL_Cursor* m_pCursor = nullptr; // the cursor made last, freed when replaced
     std::map<Uint32, HWND> m_Ids;
     PendingMove m_PendingMove;
 };
@@ -477,3 +533,5 @@ std::unique_ptr<WindowBackend> StartSdlBackend(std::string& why, std::string& de
     return std::make_unique<SdlBackend>();
 }
 } // namespace tfWin32Detail
+
+tfWin32SdlCursorShown tfWin32GetSdlCursorShown() { return SdlBackend::Shown(); }

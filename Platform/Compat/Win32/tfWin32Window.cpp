@@ -2,6 +2,7 @@
 // Windows live in a table keyed by handle value; window procedures are always called
 // with the table unlocked, so they may call back into any function here.
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -10,6 +11,7 @@
 
 #include "tfWin32Backend.h"
 #include "tfWin32Control.h"
+#include "tfWin32Cursor.h"
 #include "tfWin32Internal.h"
 
 namespace
@@ -969,12 +971,61 @@ int ShowCursor(BOOL bShow)
     return count;
 }
 
+namespace
+{
+std::atomic<uint64_t> s_uSetCursorCalls{0};
+} // namespace
+
+uint64_t tfWin32GetSetCursorCount() { return s_uSetCursorCalls.load(); }
+
 HCURSOR SetCursor(HCURSOR hCursor)
 {
-    WindowGuard g(Windows().lock);
-    HCURSOR previous = Windows().currentCursor;
-    Windows().currentCursor = hCursor;
+    ++s_uSetCursorCalls;
+    HCURSOR previous = nullptr;
+    {
+        WindowGuard g(Windows().lock);
+        previous = Windows().currentCursor;
+        Windows().currentCursor = hCursor;
+    }
+    if (previous != hCursor)
+        tfWin32Detail::GetWindowBackend().CursorSet(hCursor);
     return previous;
+}
+
+HCURSOR GetCursor()
+{
+    WindowGuard g(Windows().lock);
+    return Windows().currentCursor;
+}
+
+ULONG_PTR SetClassLongPtrW(HWND hWnd, int nIndex, LONG_PTR dwNewLong)
+{
+    WindowGuard g(Windows().lock);
+    WindowRec* w = FindOrFail(hWnd);
+    if (!w)
+        return 0;
+    if (nIndex != GCLP_HCURSOR || !w->cls)
+    {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    const ULONG_PTR previous = (ULONG_PTR)w->cls->wc.hCursor;
+    w->cls->wc.hCursor = (HCURSOR)dwNewLong;
+    return previous;
+}
+
+ULONG_PTR GetClassLongPtrW(HWND hWnd, int nIndex)
+{
+    WindowGuard g(Windows().lock);
+    WindowRec* w = FindOrFail(hWnd);
+    if (!w)
+        return 0;
+    if (nIndex != GCLP_HCURSOR || !w->cls)
+    {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    return (ULONG_PTR)w->cls->wc.hCursor;
 }
 
 HWND SetFocus(HWND hWnd)

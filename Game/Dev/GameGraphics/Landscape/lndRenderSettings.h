@@ -32,6 +32,8 @@ public:
     s32 GetRenderMode() const { return m_iRenderMode; }
     void SetRenderMode(s32 mode) { m_iRenderMode = mode; }
     u8 GetByte() const { return m_uByte; }
+    // The editor's grid overlay over the terrain, off at start.
+    bool m_bGridVisible = false;
 
 private:
     u8 m_uByte = 0;

@@ -88,6 +88,9 @@ public:
     // A resources map read from that path when the file exists; otherwise nothing changes.
     void SetResourcesMap(const char* path);
     void ResetResourcesMap();
+    // How opaque the resources map is over the globe (no range check).
+    f32 GetResourcesOpacity() const { return m_fResourcesOpacity; }
+    void SetResourcesOpacity(f32 opacity) { m_fResourcesOpacity = opacity; }
     const WrapperDx11::TexturePtr& GetResourcesMap() const { return m_pResourcesMap; }
     const WrapperDx11::TexturePtr& GetBackground() const { return m_pBackground; }
 
@@ -135,6 +138,7 @@ private:
     oxString m_strMapOnlySaveName;
     WrapperDx11::TexturePtr m_pResourcesMap;
     WrapperDx11::TexturePtr m_pBackground;
+    f32 m_fResourcesOpacity = 0.7f;
     oxRefPtr<ggPlanetTransportLineManager> m_pLines;
     bool m_bDrawBeaches = true;
     P3f m_DefaultDirection = P3f(0.0f, 0.0f, 0.0f);

@@ -1,24 +1,129 @@
 #pragma once
 // The script tables Display and DisplayDebug, served by one object: the options screens and
-// panels change what the player sees through them. Display holds the metro-view switch of the
-// render passes.
+// panels change the screen mode, anti-aliasing, window and v-sync and hear back when the
+// resolution changed; tutorials put markers over entities; the editor switches the landscape
+// grid and measures slopes; the planet screen drives its transport lines and resources map.
+#include <boost/signals2/connection.hpp>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "LuaPlus.h"
+#include "fxEffect.h"
+#include "ggBillboard.h"
+#include "ggTextBalloon.h"
 #include "ascScriptBaseAPI.h"
+#include "oxString.h"
+
+class dgRainbowArrow;
 
 class ascDisplayAPI : public ascScriptBaseAPI
 {
 public:
     ascDisplayAPI() = default;
-    ~ascDisplayAPI() override = default;
+    // Ends the resolution connection.
+    ~ascDisplayAPI() override;
+    ascDisplayAPI(const ascDisplayAPI&) = delete;
+    ascDisplayAPI& operator=(const ascDisplayAPI&) = delete;
 
     // The script manager's factory of this table's object.
     static ascScriptBaseAPI* s_Create();
+    // A colour component from a script's number: the low 8 bits of its whole value.
+    static u8 s_ColourByte(f32 value);
 
-    // Both tables exist, empty, before any function is registered.
+    // Both tables, then the Display functions in their order; connects the resolution callback
+    // to the engine's video-mode signal.
     bool Register() override;
+    // Cuts the resolution connection, then takes the tables out.
+    bool Unregister() override;
 
+    // ---- Landscape ----
+    void ShowLandscapeGrid(bool on);
+    bool IsLandscapeGridVisible();
+    f32 LandscapeRatioUnderSlope(f32 slope);
+
+    // ---- Markers ----
+    void CreateRainbowArrow(const char* name, void* start, void* finish, f32 red, f32 green, f32 blue, f32 width);
+    void DestroyRainbowArrow(const char* name);
+    void DestroyAllRainbowArrows();
+    bool DoesRainbowArrowExist(const char* name);
+    void CreateTextBalloonDuration(const char* name, void* entity, const char16_t* text, f32 duration);
+    void CreateTextBalloon(const char* name, void* entity, const char16_t* text);
+    void DestroyTextBalloon(const char* name);
+    void DestroyAllTextBalloons();
+    void SetTextBalloonTextColor(const char* name, f32 red, f32 green, f32 blue, f32 alpha);
+    void SetTextBalloonBalloonColor(const char* name, f32 red, f32 green, f32 blue, f32 alpha);
+    void CreateBillboard(const char* name, void* entity, const char* texture, const char* region, f32 size, bool is3D);
+    void DestroyBillboard(const char* name);
+    void DestroyAllBillboards();
+    bool HasBillboard(const char* name);
+    void SetBillboardUpDownEffect(const char* name, f32 amplitude);
+
+    // ---- Planet view ----
+    f32 PlanetTransportLineGetSpeedFactor();
+    void PlanetTransportLineSetSpeedFactor(f32 factor);
+    void PlanetAddTransportLine(LuaPlus::LuaObject from, LuaPlus::LuaObject to, LuaPlus::LuaObject colour, f32 speed,
+                                f32 frequency);
+    void PlanetRemoveTransportLine(LuaPlus::LuaObject from, LuaPlus::LuaObject to);
+    void PlanetRemoveTransportLinesTouching(LuaPlus::LuaObject point);
+    void PlanetRemoveAllTransportLines();
+    void PlanetResourcesSetMap(const char* file);
+    void PlanetResourcesResetMap();
+    void PlanetResourcesSetOpacity(f32 opacity);
+
+    // ---- Screen and video modes ----
+    // Names the global Lua function run after each full-screen mode change; empty: none.
+    void SetChangeResolutionLuaCallback(const char* name);
+    s32 GetScreenWidth();
+    s32 GetScreenHeight();
+    // The engine's full-screen modes plus the windowed entry 0.
+    u32 GetNbVideoModes();
+    // "&Windowed" for 0, else "WxH RHz scaling" of the engine's mode index - 1.
+    const char* GetVideoMode(s32 index);
+    void SetVideoMode(s32 index);
+    u32 GetCurrentVideoMode();
+    // Option k is 2^k samples per pixel; other options return the previous text.
+    const char* GetAAOption(f32 ignored, s32 option);
+    u32 GetNbAAOptions(f32 ignored);
+    void SetAAOption(f32 ignored, s32 option);
+    u32 GetCurrentAAOption(f32 ignored);
+    bool IsWindowed();
+    // Posts F2 to the main window: the switch happens when the message loop handles it.
+    void ToggleWindowed();
+    bool IsVSync();
+    void SetVSync(bool on);
+    void SetCursorFromFileName(const char* path);
+    void SetCursorFromResourceName(const char* name);
+    void RestoreDefaultCursor();
+
+    // ---- Render passes ----
     // Display:SetMetroRendering(on): the render passes darken the city and draw the metro lines
     // over it while the switch is on; the switch is shared by every display of the process.
     void SetMetroRendering(bool on);
     // Display:GetMetroRendering(): the switch, false at start.
     bool GetMetroRendering();
+
+    // The arrow registered under the name; null for none.
+    dgRainbowArrow* FindRainbowArrow(const char* name) const;
+
+    // The balloon registered under the name; null for none.
+    ggTextBalloon* FindTextBalloon(const char* name) const;
+
+    // Run by the engine after it switched the full-screen mode (width and height unused).
+    void OnResolutionChanged(u32 width, u32 height);
+
+private:
+    oxString m_sVideoMode;
+    oxString m_sAAOption;
+    bool m_bHasAAOption = false; // nil until a named option was asked
+    boost::signals2::connection m_ResolutionConnection;
+    // Rainbow arrows by exact name; the arrow manager owns them.
+    std::unordered_map<std::string, dgRainbowArrow*> m_Arrows;
+    // Text balloons by exact name, shared with the scene and their timed effects.
+    std::unordered_map<std::string, ggTextBalloonPtr> m_Balloons;
+    // Billboards by exact name, shared with the scene and their up-and-down effects.
+    std::unordered_map<std::string, oxRefPtr<ggBillboard>> m_Billboards;
+    // The up-and-down effects of each registered billboard, removed with it.
+    std::unordered_map<std::string, std::vector<fxEffectPtr>> m_BillboardEffects;
+    oxString m_sResolutionCallback;
 };

@@ -18,6 +18,7 @@
 #include "amaMainApplication.h"
 #include "ascScriptManager.h"
 #include "ascTestAPI.h"
+#include "ascTestDisplayAPI.h"
 #include "cbGlobalSettings.h"
 #include "cglLinks.h"
 #include "csLuaState.h"
@@ -213,6 +214,8 @@ int RunCityChild(const Fixture& fixture, const std::string& file, const std::str
         else
         {
             test->Register();
+            ascTestDisplayAPI display;
+            display.Register();
             try
             {
                 if (fixture.m_uTurns)
@@ -228,6 +231,7 @@ int RunCityChild(const Fixture& fixture, const std::string& file, const std::str
                 say(std::string("the city fixture failed: ") + e.GetErrorMessage());
                 code = 1;
             }
+            display.Unregister();
             test->Unregister();
             delete test;
         }

@@ -1,0 +1,59 @@
+#pragma once
+// The TestDisplay functions of the Lua tests (bound, TestDisplay.Name(...)): sets up the engine's screen state (its full-screen
+// modes, windowed flag) and reads back what the Display table left in the engine and the
+// window's message queue.
+#include <string>
+
+#include "ascScriptBaseAPI.h"
+
+class ascTestDisplayAPI : public ascScriptBaseAPI
+{
+public:
+    bool Register() override;
+
+    // Gives the display n full-screen modes (800 + 16 i by 600 + 8 i, mode i at 60 + i Hz as
+    // (60 + i) * 1000 / 1000) and has the engine list them again.
+    u32 SetModes(u32 count);
+    void SetWindowed(bool windowed);
+    // The engine's own full-screen mode index and sample count.
+    u32 EngineModeIndex();
+    u32 SampleCount();
+    // Back-buffer rebuilds since the start of the game.
+    u32 Rebuilds();
+    // The key of the oldest key-down message waiting for the main window; -1 when none.
+    s32 PendingKey();
+    // The planet's transport lines: how many are held, and line i as "r g b a speed frequency
+    // active ax ay az bx by bz" (empty past the end).
+    u32 PlanetLineCount();
+    const char* PlanetLine(u32 index);
+    // The resources map's texture as a text that differs between textures; empty for none.
+    const char* PlanetMap();
+    f32 PlanetOpacity();
+    // The current cursor and the engine window's class cursor (light userdata; nil for none),
+    // SetCursor calls so far, and the size of a cursor read from a file (0 for any other).
+    void* Cursor();
+    void* ClassCursor();
+    u32 SetCursorCalls();
+    // Makes the system's arrow the current cursor, as a window's message handling does.
+    void SetSystemArrow();
+    s32 CursorWidth(void* cursor);
+    // The arrow manager's arrows: how many, and arrow i as "x1 y1 z1 x2 y2 z2 r g b a width"
+    // (empty past the end).
+    u32 ArrowCount();
+    const char* Arrow(u32 index);
+    // A citizen entity with a home (homed true) or without one; nil when the city has none (a null light userdata). The
+    // home building's entity of a citizen.
+    void* Citizen(bool homed);
+    void* HomeOf(void* citizen);
+    // The text balloons under the entity's display node, each as "text|r g b a|r g b a|z" (the
+    // text colour, the balloon colour, the height above the node), joined by ";".
+    const char* Balloons(void* entity);
+    // The heights above the entity's display node of the billboards under it, joined by blanks;
+    // the entity's displayed height; the effects the effect manager runs.
+    const char* Billboards(void* entity);
+    f32 DisplayHeight(void* entity);
+    u32 EffectCount();
+
+private:
+    std::string m_sText;
+};
