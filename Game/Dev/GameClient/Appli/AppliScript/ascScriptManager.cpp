@@ -12,10 +12,13 @@
 #include "ascFileSystemAPI.h"
 #include "ascInputAPI.h"
 #include "ascManagerAPI.h"
+#include "ascPathfinderAPI.h"
 #include "ascPluginMgrAPI.h"
 #include "ascScriptBaseAPI.h"
 #include "ascInterfaceAPI.h"
 #include "ascStateAPI.h"
+#include "ascTimeAPI.h"
+#include "ascTransportAPI.h"
 #include "cbGlobalSettings.h"
 #include "cbPools.h"
 #include "cbSave.h"
@@ -60,10 +63,10 @@ const ApiFactory kApiSlots[ascScriptManager::s_uApiSlots] = {
     nullptr,
     &ascCityAPI::s_Create,
     &ascManagerAPI::s_Create,
-    nullptr,
+    &ascPathfinderAPI::s_Create,
     nullptr,
     &ascFileSystemAPI::s_Create,
-    nullptr,
+    &ascTimeAPI::s_Create,
     &ascPluginMgrAPI::s_Create,
     nullptr,
     nullptr,
@@ -73,7 +76,7 @@ const ApiFactory kApiSlots[ascScriptManager::s_uApiSlots] = {
     nullptr,
     &ascDisplayAPI::s_Create,
     &ascStateAPI::s_Create,
-    nullptr,
+    &ascTransportAPI::s_Create,
     nullptr,
     nullptr,
     &ascAvatarEditorAPI::s_Create,
