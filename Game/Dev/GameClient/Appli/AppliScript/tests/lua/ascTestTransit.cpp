@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "cbPools.h"
+#include "cmBaseManager.h"
 #include "dtTransportManager.h"
 #include "stCoTransportLine.h"
 #include "stTransportSection.h"
@@ -16,6 +17,41 @@
 namespace
 {
 scTimeManager* s_pOwnTimeManager = nullptr;
+
+// Counts the broadcasts of one type while it is registered as a manager.
+class NotificationRecorder : public cmBaseManager
+{
+public:
+    explicit NotificationRecorder(s32 type) : m_iType(type) { m_sName = "ascTestNotificationRecorder"; }
+    void OnNotify(s32 type, s32, void*) override
+    {
+        if (type == m_iType)
+            ++m_iCount;
+    }
+    s32 m_iType;
+    s32 m_iCount = 0;
+};
+NotificationRecorder* s_pRecorder = nullptr;
+
+// Test:RecordNotifications(type): from now on counts the broadcasts of that type
+// (a second call starts again); Test:RecordedNotifications() gives the count.
+int RecordNotifications(lua_State* L)
+{
+    if (s_pRecorder)
+    {
+        s_pRecorder->Unregister();
+        OX_DELETE(s_pRecorder);
+    }
+    s_pRecorder = OX_NEW(E_POOL_APPLI) NotificationRecorder(s32(lua_tointeger(L, 2)));
+    lua_pushboolean(L, s_pRecorder->Register());
+    return 1;
+}
+
+int RecordedNotifications(lua_State* L)
+{
+    lua_pushinteger(L, s_pRecorder ? s_pRecorder->m_iCount : -1);
+    return 1;
+}
 
 // Test:MakeTimeManager(): a time manager that was never initialised (no timer, none
 // active) when the program has none; true when it was made.
@@ -128,4 +164,6 @@ void ascRegisterTransitProbes(LuaPlus::LuaObject& meta)
     meta.Register("NetworkCounts", &NetworkCounts);
     meta.Register("ReshapeLines", &ReshapeLines);
     meta.Register("ForcedPreview", &ForcedPreview);
+    meta.Register("RecordNotifications", &RecordNotifications);
+    meta.Register("RecordedNotifications", &RecordedNotifications);
 }

@@ -126,10 +126,25 @@ case("setting_the_active_timer_again_changes_nothing", function()
 		return table.concat(t, " ")
 	end
 	local before = flags()
+	eq(true, Test:RecordNotifications(32))
 	Time:SetActiveTimer(name)
 	eq(before, flags(), "no timer paused or resumed")
 	eq(name, Time:GetActiveTimerName())
+	eq(0, Test:RecordedNotifications(), "no notification")
 	Time:ActiveTimerSetPause(false)
+end)
+
+case("switching_the_active_timer_pauses_the_others_and_notifies", function()
+	local name = Time:GetActiveTimerName()
+	local other = name == "GemSki" and "GemBeach" or "GemSki"
+	eq(true, Test:RecordNotifications(32))
+	Time:SetActiveTimer(other)
+	eq(other, Time:GetActiveTimerName())
+	eq(1, Test:RecordedNotifications())
+	for _, timer in ipairs(timers().Timers) do
+		eq(timer.Name == other and 0 or 1, timer.IsPaused, timer.Name)
+	end
+	Time:SetActiveTimer(name)
 end)
 
 case("a_timer_without_configuration_is_reported", function()
