@@ -13,11 +13,14 @@
 #include "ascInputAPI.h"
 #include "ascLocalizationAPI.h"
 #include "ascManagerAPI.h"
+#include "ascPathfinderAPI.h"
 #include "ascPluginMgrAPI.h"
 #include "ascScriptBaseAPI.h"
 #include "ascInterfaceAPI.h"
 #include "ascSoundAPI.h"
 #include "ascStateAPI.h"
+#include "ascTimeAPI.h"
+#include "ascTransportAPI.h"
 #include "cbGlobalSettings.h"
 #include "cbPools.h"
 #include "cbSave.h"
@@ -62,10 +65,10 @@ const ApiFactory kApiSlots[ascScriptManager::s_uApiSlots] = {
     nullptr,
     &ascCityAPI::s_Create,
     &ascManagerAPI::s_Create,
-    nullptr,
+    &ascPathfinderAPI::s_Create,
     nullptr,
     &ascFileSystemAPI::s_Create,
-    nullptr,
+    &ascTimeAPI::s_Create,
     &ascPluginMgrAPI::s_Create,
     nullptr,
     nullptr,
@@ -75,7 +78,7 @@ const ApiFactory kApiSlots[ascScriptManager::s_uApiSlots] = {
     &ascSoundAPI::s_Create,
     &ascDisplayAPI::s_Create,
     &ascStateAPI::s_Create,
-    nullptr,
+    &ascTransportAPI::s_Create,
     nullptr,
     nullptr,
     &ascAvatarEditorAPI::s_Create,

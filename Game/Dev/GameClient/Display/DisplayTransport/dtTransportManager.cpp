@@ -26,10 +26,6 @@
 #include "cmNotification.h"
 #include "cmNotificationIds.h"
 #include "cmeMessage.h"
-#include "csLuaState.h"
-#include "csScriptDispatch.h"
-#include "csScriptDoc.h"
-#include "csScriptManager.h"
 #include "ctTagManager.h"
 #include "dsNodeUserData.h"
 #include "dsSceneManager.h"
@@ -189,7 +185,6 @@ bool dtTransportManager::Ignite(const cmIgniteContext& context)
     m_fRoadPreviewHeight = previewHeight;
     m_bLoading = false;
     ConnectHandlers();
-    RegisterScript();
     if (m_pRouteManager)
         m_pRouteManager->Ignite(context);
     if (dsSceneManager* scenes = dsSceneManager::s_FindInstance())
@@ -608,26 +603,6 @@ void dtTransportManager::ConnectHandlers()
             [this](ceEntity* entity, const sbMoveContext& move) { OnEntityMoved(entity, move); });
     if (sbSimMessenger* messenger = sbSimMessenger::s_FindInstance())
         m_pConnections->m_Messages = messenger->Connect([this](const cmeMessage& message) { OnSimMessage(message); });
-}
-
-void dtTransportManager::RegisterScript()
-{
-    csScriptManager* scripts = csScriptManager::s_FindInstance();
-    if (!scripts || !scripts->GetLuaState())
-        return;
-    scripts->RegisterObject(s_szScriptTable, this);
-    LuaPlus::LuaObject meta = scripts->GetLuaState()->GetLuaState()->GetGlobal("MetaTransport");
-    if (!meta.IsTable())
-        return;
-    // The route display's functions are the Interface table's.
-    csScriptDispatch::RegisterMethod(meta, "SetForcedPreviewTag", &dtTransportManager::LuaSetForcedPreviewTag);
-    csScriptDoc* doc = scripts->GetScriptDoc();
-    const s32 table = doc ? doc->FindTable(s_szScriptTable) : -1;
-    // A second Ignite finds it documented already.
-    if (doc && (table < 0 || doc->GetTables()[table]->FindFunction("SetForcedPreviewTag") < 0))
-        doc->AddFunction(s_szScriptTable, "SetForcedPreviewTag",
-                         "found = Transport:SetForcedPreviewTag(name)\t The entities tagged so draw their roads as "
-                         "previews");
 }
 
 void dtTransportManager::DisconnectHandlers()

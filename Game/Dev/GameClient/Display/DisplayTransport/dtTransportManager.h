@@ -61,8 +61,6 @@ class dtTransportManager : public ceComponentManager,
 {
 public:
     static constexpr const char* s_szInstanceName = "dtTransportManager";
-    // The scripts' table of the transport display (its "SetForcedPreviewTag").
-    static constexpr const char* s_szScriptTable = "Transport";
     static constexpr const char* s_szInstanceModule = "DISPLAY";
 
     dtTransportManager();
@@ -135,8 +133,6 @@ public:
     // The tag of that name (null, and false, when the tag manager has none): the entities
     // tagged with it draw their road lines as previews.
     bool SetForcedPreviewTag(const char* name);
-    // The scripts' form: Transport:SetForcedPreviewTag(name).
-    bool LuaSetForcedPreviewTag(const char* name) { return SetForcedPreviewTag(name); }
     ctTag* GetForcedPreviewTag() const { return m_pForcedPreviewTag; }
     // The forced preview tag is set and the component's entity's layouts hold it.
     bool IsForcedPreviewTagged(const ceComponent* component) const;
@@ -287,8 +283,6 @@ private:
     // The road line display component of the entity (exactly type 25), or null.
     static dtCoTransportLine* LineOf(ceEntity* entity, bool exact);
     void ConnectHandlers();
-    // The "Transport" table of the script manager, when there is one.
-    void RegisterScript();
     void DisconnectHandlers();
 
     bool SerializeComponents(oxStreamIO& stream, cbSave& save, cbSerializeTag& tag, oxVector<ceComponent*>& list,

@@ -3,8 +3,6 @@
 // objects of the section that began it), its node in the game scene, the highlight and
 // surface messages, and its save chunk.
 #include <gtest/gtest.h>
-#include <lauxlib.h>
-#include <lua.h>
 
 #include <memory>
 #include <vector>
@@ -16,8 +14,6 @@
 #include "cmNotificationIds.h"
 #include "TestSupport/ceTestWorld.h"
 #include "dbDisplayLinks.h"
-#include "csLuaState.h"
-#include "csScriptManager.h"
 #include "dbPsDisplay.h"
 #include "dsSceneManager.h"
 #include "dbDisplayUtils.h"
@@ -430,26 +426,14 @@ TEST_F(TransportLine, AnOlderChunkHoldsTheSetsAndADamagedCountIsAnError)
 
 namespace
 {
-TEST_F(TransportLine, ScriptsSetTheForcedPreviewTagByName)
+TEST_F(TransportLine, TheForcedPreviewTagIsSetByName)
 {
-    csScriptManager scripts;
-    ASSERT_TRUE(scripts.Init());
     ASSERT_TRUE(m_pTransport->Ignite(cmIgniteContext()));
-    lua_State* L = scripts.GetLuaState()->GetCState();
-    auto eval = [&](const char* chunk) {
-        const int top = lua_gettop(L);
-        std::string out = "error";
-        if (luaL_loadstring(L, chunk) == 0 && lua_pcall(L, 0, 1, 0) == 0)
-            out = lua_toboolean(L, -1) ? "true" : "false";
-        lua_settop(L, top);
-        return out;
-    };
-    EXPECT_EQ("true", eval("return Transport:SetForcedPreviewTag('RoadSectionNormal')"));
+    EXPECT_TRUE(m_pTransport->SetForcedPreviewTag("RoadSectionNormal"));
     EXPECT_EQ(m_pTags->GetTag("RoadSectionNormal"), m_pTransport->GetForcedPreviewTag());
-    EXPECT_EQ("false", eval("return Transport:SetForcedPreviewTag('NoSuchTag')"));
+    EXPECT_FALSE(m_pTransport->SetForcedPreviewTag("NoSuchTag"));
     EXPECT_EQ(nullptr, m_pTransport->GetForcedPreviewTag());
     m_pTransport->Stop();
-    scripts.Exit();
 }
 } // namespace
 

@@ -318,7 +318,7 @@ protected:
 };
 } // namespace
 
-TEST_F(TransportRouteManagerScripts, TheTransportTableHasNoRouteFunctions)
+TEST_F(TransportRouteManagerScripts, TheDisplayRegistersNoScriptTable)
 {
     csScriptManager scripts;
     ASSERT_TRUE(scripts.Init());
@@ -327,30 +327,21 @@ TEST_F(TransportRouteManagerScripts, TheTransportTableHasNoRouteFunctions)
     ASSERT_TRUE(transport.Ignite(cmIgniteContext()));
     ASSERT_NE(nullptr, dtTransportRouteManager::s_FindInstance());
     lua_State* L = scripts.GetLuaState()->GetCState();
-    auto type = [&](const char* name) {
+    // The Transport table is the application script layer's: the display adds neither
+    // the table nor any function of it, so nothing is registered twice.
+    for (const char* global : {"Transport", "MetaTransport"})
+    {
         const int top = lua_gettop(L);
-        lua_getglobal(L, "MetaTransport");
-        std::string out = "no table";
-        if (lua_istable(L, -1))
-        {
-            lua_getfield(L, -1, name);
-            out = lua_typename(L, lua_type(L, -1));
-        }
+        lua_getglobal(L, global);
+        EXPECT_TRUE(lua_isnil(L, -1)) << global;
         lua_settop(L, top);
-        return out;
-    };
-    // The route functions are the Interface table's; the Transport table keeps its own.
-    EXPECT_EQ("function", type("SetForcedPreviewTag"));
-    for (const char* name :
-         {"DisplayRouteEntity", "SetActiveRouteByID", "SetActiveRouteEntity", "DesactivateRouteEntity", "HideAllRoutes",
-          "DisplayAllRoutes", "DisplayGemRoutes", "SetDisplayRouteType"})
-        EXPECT_EQ("nil", type(name)) << name;
+    }
     csScriptDoc* doc = scripts.GetScriptDoc();
     ASSERT_NE(nullptr, doc);
-    const s32 table = doc->FindTable("Transport");
-    ASSERT_GE(table, 0);
-    EXPECT_GE(doc->GetTables()[table]->FindFunction("SetForcedPreviewTag"), 0);
-    EXPECT_LT(doc->GetTables()[table]->FindFunction("SetActiveRouteByID"), 0);
+    EXPECT_LT(doc->FindTable("Transport"), 0);
+    // The manager's own setter keeps the state the script function forwards to.
+    EXPECT_FALSE(transport.SetForcedPreviewTag("NoSuchTag"));
+    EXPECT_EQ(nullptr, transport.GetForcedPreviewTag());
     transport.Stop();
     transport.Exit();
     scripts.Exit();

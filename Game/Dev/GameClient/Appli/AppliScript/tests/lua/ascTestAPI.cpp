@@ -1,4 +1,5 @@
 #include "ascTestAPI.h"
+#include "ascTestTransit.h"
 
 #include <algorithm>
 #include <chrono>
@@ -154,6 +155,7 @@ bool ascTestAPI::Register()
     {
         LuaPlus::LuaObject meta = scripts->GetLuaState()->GetLuaState()->GetGlobal("MetaTest");
         meta.Register("WString", &WString);
+        ascRegisterTransitProbes(meta);
     }
     return ascScriptBaseAPI::Register();
 }
