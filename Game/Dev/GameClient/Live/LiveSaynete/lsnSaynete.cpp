@@ -1,0 +1,432 @@
+#include "lsnSaynete.h"
+
+#include <strings.h>
+
+#include <algorithm>
+
+#include "cbPools.h"
+#include "lenBloc.h"
+#include "lsnCodeDefinition.h"
+#include "lsnDBPrototype.h"
+#include "lsnDBSaynete.h"
+#include "lsnLayoutEntryActor.h"
+#include "lsnMapDefinition.h"
+#include "lsnReMapDefinition.h"
+#include "lsnSayneteDefinition.h"
+#include "mgEngineDx.h"
+#include "motActorMotionBank.h"
+#include "oxLog.h"
+#include "oxMem.h"
+#include "oxVector.h"
+#include "sltLayoutDefinition.h"
+#include "sltLayoutEntry.h"
+
+namespace
+{
+const char* const kSayneteChannel = "LIVE";
+
+bool lsnSameText(const oxString& a, const char* b) { return b && ::strcasecmp(a.c_str(), b) == 0; }
+
+// A definition the caller keeps alive: the scene's shared pointer never deletes it.
+void lsnKeepDefinition(lsnSayneteDefinition*) {}
+} // namespace
+
+std::vector<lsnSaynete*>* lsnSaynete::ms_pCtDeferredSaynetes = nullptr;
+
+lsnSaynete::lsnSaynete() = default;
+
+lsnSaynete::~lsnSaynete()
+{
+    for (boost::signals2::connection& connection : m_vMotionConnections)
+        connection.disconnect();
+}
+
+lsnSaynete* lsnSaynete::s_Create(const lsnSayneteDefinitionPtr& definition, lsnSaynete* instance)
+{
+    if (!definition)
+        return nullptr;
+    if (!instance)
+        instance = OX_NEW(E_POOL_LIVE) lsnSaynete();
+    OX_ASSERT_TEXT(clSimpleton::EState_INSTANCE == instance->GetInternalState(), kSayneteChannel,
+                   "( clSimpleton::EState_INSTANCE == pInstance->GetInternalState() )", "[lsnSaynete] Corruption!");
+    if (instance->Setup(definition) && instance->Start())
+        return instance;
+    s_Destroy(instance);
+    return nullptr;
+}
+
+lsnSaynete* lsnSaynete::s_Create(const char* name, lsnSaynete* instance)
+{
+    if (!lsnDBSaynete::s_HasInstance())
+        return nullptr;
+    lsnSayneteDefinitionPtr definition = lsnDBSaynete::s_GetInstance()->Resolve(name);
+    if (!definition)
+        return nullptr;
+    return s_Create(definition, instance);
+}
+
+lsnSaynete* lsnSaynete::s_Create(lsnSayneteDefinition* definition)
+{
+    if (!definition)
+        return nullptr;
+    return s_Create(lsnSayneteDefinitionPtr(definition, &lsnKeepDefinition), nullptr);
+}
+
+void lsnSaynete::s_Destroy(lsnSaynete* scene)
+{
+    if (!scene)
+        return;
+    if (scene->GetInternalState() == clSimpleton::EState_STAGE2)
+        scene->Shutdown();
+    if (scene->GetInternalState() == clSimpleton::EState_STAGE1)
+        scene->Destroy();
+    OX_DELETE(scene);
+}
+
+bool lsnSaynete::Setup(const lsnSayneteDefinitionPtr& definition)
+{
+    const bool result = clSimpleton::Init();
+    if (result)
+        m_pDefinition = definition;
+    return result;
+}
+
+bool lsnSaynete::Start()
+{
+    const bool result = clSimpleton::Start();
+    if (!result)
+        return result;
+    SetState(EState_START);
+    m_vBindings.clear();
+    if (m_pDefinition)
+    {
+        const std::vector<lsnMapEntry*>& entries = m_pDefinition->GetMap().GetEntries();
+        m_vBindings.reserve(entries.size());
+        for (const lsnMapEntry* entry : entries)
+        {
+            Binding binding;
+            binding.m_pEntry = entry;
+            m_vBindings.push_back(binding);
+        }
+    }
+    return true;
+}
+
+bool lsnSaynete::Shutdown() { return clSimpleton::Shutdown(); }
+
+bool lsnSaynete::Destroy()
+{
+    if (m_uFlags & E_FLAG_QUEUED)
+    {
+        if (!ms_pCtDeferredSaynetes)
+            OX_ASSERT_TEXT(false, kSayneteChannel, "ms_pCtDeferredSaynetes", "[lsnSaynete] Destroy : Corruption!");
+        else
+            ms_pCtDeferredSaynetes->erase(
+                std::remove(ms_pCtDeferredSaynetes->begin(), ms_pCtDeferredSaynetes->end(), this),
+                ms_pCtDeferredSaynetes->end());
+        m_uFlags &= ~E_FLAG_QUEUED;
+    }
+    {
+        OX_CRITICAL_SECTION_SCOPE(m_Lock);
+        for (boost::signals2::connection& connection : m_vMotionConnections)
+            connection.disconnect();
+        m_vMotionConnections.clear();
+    }
+    lenBloc::s_Destroy(m_pProgram);
+    m_pProgram = nullptr;
+    return clSimpleton::Destroy();
+}
+
+lsnSaynete::Binding* lsnSaynete::FindBinding(const char* slotId)
+{
+    if (!slotId || !*slotId)
+        return nullptr;
+    for (Binding& binding : m_vBindings)
+        if (binding.m_pEntry && lsnSameText(binding.m_pEntry->m_sId, slotId))
+            return &binding;
+    return nullptr;
+}
+
+const lsnSaynete::Binding* lsnSaynete::FindBinding(const char* slotId) const
+{
+    return const_cast<lsnSaynete*>(this)->FindBinding(slotId);
+}
+
+void lsnSaynete::SetBinding(const char* slotId, const lsnActorPtr& actor)
+{
+    if (Binding* binding = FindBinding(slotId))
+        binding->m_pActor = actor;
+}
+
+lsnActorPtr lsnSaynete::GetActor(const char* slotId) const
+{
+    const Binding* binding = FindBinding(slotId);
+    return binding ? binding->m_pActor : lsnActorPtr();
+}
+
+void lsnSaynete::ReMap(const lsnReMapDefinition* remap, const lsnSaynete* source)
+{
+    if (!remap)
+    {
+        OX_ASSERT_TEXT(false, kSayneteChannel, "( NULL != _pReMapDefinition )", "[lsnSaynete] NULL Pointer.");
+        return;
+    }
+    if (!source)
+    {
+        OX_ASSERT_TEXT(false, kSayneteChannel, "( NULL != _pSaynete )", "[lsnSaynete] NULL Pointer.");
+        return;
+    }
+    for (const lsnReMapEntry* entry : remap->GetEntries())
+    {
+        if (!entry)
+        {
+            OX_ASSERT_TEXT(false, kSayneteChannel, "( NULL != pEntry )", "[lsnSaynete] Corruption.");
+            continue;
+        }
+        Binding* binding = FindBinding(entry->m_sId.c_str());
+        if (!binding)
+        {
+            OX_ERROR_BUILD(kSayneteChannel, "[lsnSaynete] ReMap: entry (id: '%s') is not mapped.",
+                           entry->m_sId.c_str());
+            continue;
+        }
+        if (lsnSameText(entry->m_sReference, s_szNullActor))
+            binding->m_sReference = oxString(s_szNullActor);
+        else
+            binding->m_pActor = source->GetActor(entry->m_sReference.c_str());
+    }
+}
+
+void lsnSaynete::SetState(EState state)
+{
+    m_ePreviousState = m_eState;
+    m_eState = state;
+}
+
+bool lsnSaynete::HasPendingMotions() const
+{
+    // The motion loader's workers change the list: the test takes the lock as well.
+    OX_CRITICAL_SECTION_SCOPE(m_Lock);
+    return !m_vPendingMotions.empty();
+}
+
+std::vector<oxString> lsnSaynete::GetPendingMotions() const
+{
+    OX_CRITICAL_SECTION_SCOPE(m_Lock);
+    return m_vPendingMotions;
+}
+
+lsnSaynete::EState lsnSaynete::FrameUpdate(const cglTimeDesc& time)
+{
+    switch (m_eState)
+    {
+    case EState_UNDEFINED:
+        OX_ASSERT_TEXT(false, kSayneteChannel, "( EState_UNDEFINED != m_eState)",
+                       "[lsnSaynete] FrameUpdate: Corruption.");
+        break;
+    case EState_START:
+        SetState(EState_COMPILE);
+        break;
+    case EState_RETRY:
+        if (m_fRetryTimer > 0.0f)
+        {
+            m_fRetryTimer -= time.m_fDeltaTime;
+            if (m_fRetryTimer <= 0.0f)
+                SetState(EState_START);
+        }
+        else
+            m_fRetryTimer = s_fRetryDelay;
+        break;
+    case EState_COMPILE:
+        fsm_Compile();
+        break;
+    case EState_COMPILECODE:
+        fsm_CompileCode();
+        break;
+    case EState_RUN:
+        if (m_pProgram && !HasPendingMotions() && m_pProgram->Update(time) == lenEBlocStatus_DONE)
+            SetState(EState_DEAD);
+        break;
+    case EState_DEAD:
+        if (!(m_uFlags & E_FLAG_DEATH_SEEN))
+            m_uFlags |= E_FLAG_DEATH_SEEN;
+        else
+            OX_ERROR_BUILD(kSayneteChannel, "[lsnSaynete] FrameUpdate: I'm dead! Kill me...");
+        break;
+    }
+    return m_eState;
+}
+
+void lsnSaynete::fsm_Compile()
+{
+    if (!m_pDefinition)
+    {
+        SetState(EState_DEAD);
+        return;
+    }
+    const u32 available =
+        lsnDBPrototype::s_HasInstance() ? lsnDBPrototype::s_GetInstance()->GetAvailableActorCount() : 0u;
+    if (m_vBindings.size() > available)
+    {
+        SetState(EState_DEAD);
+        return;
+    }
+    // Actors from the hosting layout: the owner's layouts are not searched yet, so a slot that
+    // names an entry of the hosting layout is not found there.
+    for (Binding& binding : m_vBindings)
+    {
+        if (binding.m_sReference.IsEmpty())
+            continue;
+        if (lsnSameText(binding.m_sReference, s_szNullActor) &&
+            binding.m_pEntry->m_eControl == lsnEControlType_OVERRIDE)
+            continue;
+        OX_ERROR_BUILD(kSayneteChannel,
+                       "[lsnSaynete] fsm_Compile: entry (reference: '%s') not found in reference layout.",
+                       binding.m_sReference.c_str());
+        SetState(EState_RETRY);
+        return;
+    }
+    // Actors from the private layout.
+    for (Binding& binding : m_vBindings)
+    {
+        if (binding.m_pActor || lsnSameText(binding.m_sReference, s_szNullActor))
+            continue;
+        const oxString& reference = binding.m_pEntry->m_sReference;
+        const sltLayoutEntry* found = nullptr;
+        for (const sltLayoutEntry* entry : m_pDefinition->GetLayout().GetEntries())
+            if (entry && lsnSameText(entry->GetID(), reference.c_str()))
+            {
+                found = entry;
+                break;
+            }
+        if (!found)
+        {
+            OX_ERROR_BUILD(kSayneteChannel,
+                           "[lsnSaynete] fsm_Compile: entry (reference: '%s') not found in private layout.",
+                           reference.c_str());
+            SetState(EState_RETRY);
+            return;
+        }
+        if (found->GetType() != sltELayoutEntryType_ACTOR)
+        {
+            OX_ERROR_BUILD(kSayneteChannel, "[lsnSaynete] fsm_Compile: entry (reference: '%s') is not of 'ACTOR' type.",
+                           reference.c_str());
+            SetState(EState_RETRY);
+            return;
+        }
+        // No scene actor can be asked of the factory yet: the slot stays without an actor.
+        const lsnLayoutEntryActor* actorEntry = static_cast<const lsnLayoutEntryActor*>(found);
+        OX_ERROR_BUILD(kSayneteChannel,
+                       "[lsnSaynete] fsm_Compile: cannot spawn actor (reference: '%s') with prototype file '%s'.",
+                       reference.c_str(), actorEntry->GetPrototype().c_str());
+        SetState(EState_RETRY);
+        return;
+    }
+    SetState(EState_COMPILECODE);
+}
+
+void lsnSaynete::fsm_CompileCode()
+{
+    lsnCodeDefinition& code = m_pDefinition->GetCode();
+    if (!m_pProgram && code.GetChildCount() > 0)
+    {
+        m_pProgram = OX_NEW(E_POOL_LIVE) lenBloc_Serial();
+        if (!m_pProgram->Init(&code) || !m_pProgram->Start(this))
+        {
+            lenBloc::s_Destroy(m_pProgram);
+            m_pProgram = nullptr;
+            OX_ERROR_BUILD(kSayneteChannel, "[lsnSaynete] fsm_CompileCode : failed!");
+            SetState(EState_DEAD);
+            return;
+        }
+        oxVString names;
+        m_pProgram->CollectAnimations(names);
+        mgEngineDx* engine = mgEngineDx::s_GetInstance();
+        motActorMotionBank* bank = engine ? engine->GetMotionBank() : nullptr;
+        std::vector<motMotionLoadingJobPtr> jobs;
+        {
+            OX_CRITICAL_SECTION_SCOPE(m_Lock);
+            for (boost::signals2::connection& connection : m_vMotionConnections)
+                connection.disconnect();
+            m_vMotionConnections.clear();
+            m_vPendingMotions.assign(names.begin(), names.end());
+            m_vMotionConnections.resize(m_vPendingMotions.size());
+            if (bank)
+                for (size_t i = 0; i < m_vPendingMotions.size(); ++i)
+                    jobs.push_back(bank->CreateLoadingJob(
+                        m_vPendingMotions[i], [this](const oxString& name) { OnMotionLoaded(name); },
+                        m_vMotionConnections[i]));
+        }
+        // Queued outside the lock: a worker's report takes it.
+        for (const motMotionLoadingJobPtr& job : jobs)
+            bank->QueueLoadingJob(job);
+    }
+    SetState(EState_RUN);
+}
+
+void lsnSaynete::OnMotionLoaded(const oxString& name)
+{
+    OX_CRITICAL_SECTION_SCOPE(m_Lock);
+    for (size_t i = 0; i < m_vPendingMotions.size(); ++i)
+        if (lsnSameText(m_vPendingMotions[i], name.c_str()))
+        {
+            m_vPendingMotions.erase(m_vPendingMotions.begin() + (std::ptrdiff_t)i);
+            if (i < m_vMotionConnections.size())
+            {
+                m_vMotionConnections[i].disconnect();
+                m_vMotionConnections.erase(m_vMotionConnections.begin() + (std::ptrdiff_t)i);
+            }
+            return;
+        }
+}
+
+lsnSaynete::EState lsnSaynete::DeferFrameUpdate()
+{
+    if (m_uFlags & (E_FLAG_DEATH_SEEN | E_FLAG_QUEUED))
+        return m_eState;
+    if (!ms_pCtDeferredSaynetes)
+    {
+        OX_ASSERT_TEXT(false, kSayneteChannel, "ms_pCtDeferredSaynetes", "[lsnSaynete] DeferFrameUpdate : Corruption!");
+        return m_eState;
+    }
+    m_uFlags |= E_FLAG_QUEUED;
+    ms_pCtDeferredSaynetes->push_back(this);
+    return m_eState;
+}
+
+void lsnSaynete::s_PostProcess(const cglTimeDesc& time)
+{
+    if (!ms_pCtDeferredSaynetes)
+    {
+        OX_ASSERT_TEXT(false, kSayneteChannel, "ms_pCtDeferredSaynetes", "[lsnSaynete] s_PostProcess : Corruption!");
+        return;
+    }
+    for (lsnSaynete* scene : *ms_pCtDeferredSaynetes)
+    {
+        scene->FrameUpdate(time);
+        scene->m_uFlags &= ~E_FLAG_QUEUED;
+    }
+    ms_pCtDeferredSaynetes->clear();
+}
+
+void lsnSaynete::Resume()
+{
+    if (m_eState != EState_DEAD || !m_pProgram)
+        return;
+    m_pProgram->Reset();
+    m_ePreviousState = EState_DEAD;
+    m_eState = EState_RUN;
+}
+
+void lsnSaynete::s_CreateDeferredSaynetes(u32 room)
+{
+    if (!ms_pCtDeferredSaynetes)
+        ms_pCtDeferredSaynetes = OX_NEW(E_POOL_LIVE) std::vector<lsnSaynete*>();
+    ms_pCtDeferredSaynetes->reserve(room);
+}
+
+void lsnSaynete::s_DestroyDeferredSaynetes()
+{
+    OX_DELETE(ms_pCtDeferredSaynetes);
+    ms_pCtDeferredSaynetes = nullptr;
+}
