@@ -3,8 +3,12 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cstdarg>
 
+#include "LuaPlus.h"
 #include "cbPools.h"
+#include "csLuaState.h"
+#include "csScriptManager.h"
 #include "lenBloc.h"
 #include "lsnCodeDefinition.h"
 #include "lsnDBPrototype.h"
@@ -87,7 +91,11 @@ bool lsnSaynete::Setup(const lsnSayneteDefinitionPtr& definition)
 {
     const bool result = clSimpleton::Init();
     if (result)
+    {
         m_pDefinition = definition;
+        if (!m_pLuaObject)
+            m_pLuaObject = OX_NEW(E_POOL_LUA) LuaPlus::LuaObject();
+    }
     return result;
 }
 
@@ -97,6 +105,7 @@ bool lsnSaynete::Start()
     if (!result)
         return result;
     SetState(EState_START);
+    LuaBind(true);
     m_vBindings.clear();
     if (m_pDefinition)
     {
@@ -112,7 +121,11 @@ bool lsnSaynete::Start()
     return true;
 }
 
-bool lsnSaynete::Shutdown() { return clSimpleton::Shutdown(); }
+bool lsnSaynete::Shutdown()
+{
+    LuaBind(false);
+    return clSimpleton::Shutdown();
+}
 
 bool lsnSaynete::Destroy()
 {
@@ -125,6 +138,12 @@ bool lsnSaynete::Destroy()
                 std::remove(ms_pCtDeferredSaynetes->begin(), ms_pCtDeferredSaynetes->end(), this),
                 ms_pCtDeferredSaynetes->end());
         m_uFlags &= ~E_FLAG_QUEUED;
+    }
+    if (m_pLuaObject)
+    {
+        LuaBind(false);
+        OX_DELETE(m_pLuaObject);
+        m_pLuaObject = nullptr;
     }
     {
         OX_CRITICAL_SECTION_SCOPE(m_Lock);
@@ -416,6 +435,155 @@ void lsnSaynete::Resume()
     m_pProgram->Reset();
     m_ePreviousState = EState_DEAD;
     m_eState = EState_RUN;
+}
+
+// --- Lua
+
+namespace
+{
+// The script manager's Lua state, or null.
+csLuaState* lsnLuaState()
+{
+    const csScriptManager* scripts = csScriptManager::s_FindInstance();
+    csLuaState* state = scripts ? scripts->GetLuaState() : nullptr;
+    return state && state->GetCState() ? state : nullptr;
+}
+} // namespace
+
+bool lsnSaynete::LuaBind(bool bind)
+{
+    if (!m_pLuaObject)
+    {
+        OX_ASSERT_TEXT(false, kSayneteChannel, "( NULL != m_pLuaObject )", "[lsnSaynete] NULL pointer.");
+        return false;
+    }
+    csLuaState* state = lsnLuaState();
+    if (!bind)
+    {
+        if (state && m_pLuaObject->GetCState() == state->GetCState() && m_pLuaObject->IsTable())
+        {
+            m_pLuaObject->SetNil("pReference");
+            m_pLuaObject->AssignNil(state->GetCState());
+        }
+        else
+            m_pLuaObject->Forget(); // its state is closed already: nothing of it is touched
+        return true;
+    }
+    if (!state)
+        return false;
+    try
+    {
+        m_pLuaObject->AssignNewTable(state->GetCState());
+        m_pLuaObject->SetLightUserData("pReference", this);
+        m_pLuaObject->CreateTable("map");
+        LuaPlus::LuaObject saynete = state->GetLuaState()->GetGlobal("saynete");
+        if (saynete.IsNil())
+        {
+            OX_ERROR_BUILD(kSayneteChannel, "[lsnSaynete] LuaBind: 'saynete' table is nil.");
+            return false;
+        }
+        saynete.SetObject("__index", saynete);
+        m_pLuaObject->SetMetaTable(saynete);
+        m_pLuaObject->Register("GetEntity", &LuaGetEntity);
+    }
+    catch (const LuaPlus::LuaException& exception)
+    {
+        OX_ERROR(kSayneteChannel, "[lsnSaynete] [EXCEPTION] %s", exception.GetErrorMessage());
+        return false;
+    }
+    return true;
+}
+
+int lsnSaynete::LuaGetEntity(lua_State* L)
+{
+    lsnSaynete* scene = nullptr;
+    if (lua_istable(L, 1))
+    {
+        lua_getfield(L, 1, "pReference");
+        scene = static_cast<lsnSaynete*>(lua_touserdata(L, -1));
+        lua_pop(L, 1);
+    }
+    lua_pushlightuserdata(L, scene ? scene->m_pEntity : nullptr);
+    return 1;
+}
+
+void lsnSaynete::CallScript(const char* function, const char* format, ...)
+{
+    csLuaState* state = lsnLuaState();
+    if (!state || !function || !m_pLuaObject || m_pLuaObject->GetCState() != state->GetCState() ||
+        !m_pLuaObject->IsTable())
+        return;
+    lua_State* L = state->GetCState();
+    const int top = lua_gettop(L);
+    lua_getglobal(L, "saynete");
+    if (!lua_istable(L, -1))
+    {
+        lua_settop(L, top);
+        return;
+    }
+    lua_getfield(L, -1, function);
+    if (!lua_isfunction(L, -1))
+    {
+        lua_settop(L, top);
+        return;
+    }
+    m_pLuaObject->Push(L);
+    int arguments = 1;
+    va_list list;
+    va_start(list, format);
+    for (const char* letter = format ? format : ""; *letter && *letter != ':' && *letter != '>'; ++letter)
+    {
+        if (!lua_checkstack(L, 1))
+            break;
+        switch (*letter)
+        {
+        case 'b':
+            lua_pushboolean(L, va_arg(list, int));
+            break;
+        case 'd':
+        case 'f':
+            lua_pushnumber(L, va_arg(list, double));
+            break;
+        case 'i':
+        case 'n':
+            lua_pushnumber(L, va_arg(list, s32));
+            break;
+        case 'u':
+            lua_pushnumber(L, va_arg(list, u32));
+            break;
+        case 'l':
+            lua_pushlightuserdata(L, va_arg(list, void*));
+            break;
+        case 's':
+        case 'z':
+            if (const char* text = va_arg(list, const char*))
+                lua_pushstring(L, text);
+            else
+                lua_pushnil(L);
+            break;
+        case 'o':
+        {
+            LuaPlus::LuaObject* object = va_arg(list, LuaPlus::LuaObject*);
+            if (object && object->GetCState() == L)
+                object->Push(L);
+            else
+                lua_pushnil(L);
+            break;
+        }
+        default:
+            lua_pushnil(L); // an unknown letter takes no argument
+            break;
+        }
+        ++arguments;
+    }
+    va_end(list);
+    csScriptManager* scripts = csScriptManager::s_FindInstance();
+    lsnSaynete* previous = scripts->GetCurrentSaynete();
+    scripts->SetCurrentSaynete(this);
+    const int status = lua_pcall(L, arguments, 0, 0);
+    scripts->SetCurrentSaynete(previous);
+    state->ReportError(status);
+    lua_settop(L, top);
 }
 
 void lsnSaynete::s_CreateDeferredSaynetes(u32 room)

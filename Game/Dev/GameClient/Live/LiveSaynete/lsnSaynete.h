@@ -17,6 +17,11 @@
 #include "oxString.h"
 
 class ceEntity;
+namespace LuaPlus
+{
+class LuaObject;
+}
+struct lua_State;
 class lenBloc;
 class lsnMapEntry;
 class lsnReMapDefinition;
@@ -73,12 +78,14 @@ public:
     static void s_Destroy(lsnSaynete* scene);
 
     using clSimpleton::Init;
-    // The Init step, then the definition kept.
+    // The Init step, then the definition kept and the Lua object made.
     virtual bool Setup(const lsnSayneteDefinitionPtr& definition);
     // START, one empty binding per map entry.
     bool Start() override;
+    // The Lua table dropped, then the step.
     bool Shutdown() override;
-    // Out of the deferred list, motion connections cut, program released, then the step.
+    // Out of the deferred list, Lua object freed, motion connections cut, program released, then
+    // the step.
     bool Destroy() override;
 
     void SetTransform(const mmTransform& transform) { m_Transform = transform; }
@@ -117,6 +124,17 @@ public:
     // The motions the program still waits for (a copy taken under the lock).
     std::vector<oxString> GetPendingMotions() const;
 
+    // True: a new table in the script manager's Lua state with "pReference" (the scene), an
+    // empty "map", the global "saynete" as its metatable and "GetEntity"; false (ErrorBuild)
+    // without the global. False: "pReference" set to nil, then the table dropped, so a table a
+    // script kept never reaches the freed scene.
+    virtual bool LuaBind(bool bind);
+    // saynete[function](scene table, arguments...), the arguments described by the format's
+    // letters (b, d/f, i/n, u, l, s/z, o as the script manager's calls read them); nothing
+    // without a Lua state, a table or such a function. Lua errors are logged.
+    void CallScript(const char* function, const char* format, ...);
+    LuaPlus::LuaObject* GetLuaObject() const { return m_pLuaObject; }
+
     // The saynete manager makes and deletes the deferred list.
     static void s_CreateDeferredSaynetes(u32 room);
     static void s_DestroyDeferredSaynetes();
@@ -126,6 +144,8 @@ protected:
     void fsm_Compile();
     void fsm_CompileCode();
     bool HasPendingMotions() const;
+    // The Lua table's GetEntity: the owner entity of the scene in "pReference" of argument 1.
+    static int LuaGetEntity(lua_State* L);
     Binding* FindBinding(const char* slotId);
     const Binding* FindBinding(const char* slotId) const;
 
@@ -135,6 +155,7 @@ protected:
     ceEntity* m_pEntity = nullptr;
     EState m_eState = EState_UNDEFINED;
     EState m_ePreviousState = EState_UNDEFINED;
+    LuaPlus::LuaObject* m_pLuaObject = nullptr;
     f32 m_fRetryTimer = 0.0f;
     u32 m_uFlags = 0;
     lenBloc* m_pProgram = nullptr;

@@ -14,7 +14,10 @@
 #include "lsnSayneteDefinition.h"
 #include "lsnSayneteManager.h"
 #include "lsnSayneteTestWorld.h"
+#include "LuaPlus.h"
 #include "cbPools.h"
+#include "csLuaState.h"
+#include "csScriptManager.h"
 #include "oxLog.h"
 #include "oxMem.h"
 #include "oxXML.h"
@@ -458,5 +461,91 @@ TEST_F(RunningSaynete, ReMapFromAnotherSceneAndItsErrors)
     EXPECT_EQ(2u, CountText("[lsnSaynete] NULL Pointer."));
     EXPECT_EQ(1u, CountCondition("( NULL != _pReMapDefinition )"));
     EXPECT_EQ(1u, CountCondition("( NULL != _pSaynete )"));
+}
+TEST_F(RunningSaynete, WithoutALuaStateTheSceneHasNoTableAndCallsNothing)
+{
+    lsnSaynete* scene = Create(Definition(Scene({})));
+    ASSERT_NE(nullptr, scene);
+    ASSERT_NE(nullptr, scene->GetLuaObject());
+    EXPECT_FALSE(scene->GetLuaObject()->IsTable());
+    EXPECT_FALSE(scene->LuaBind(true));
+    scene->CallScript("Keep", "sid", "text", 3, 1.5);
+    EXPECT_TRUE(scene->LuaBind(false));
+    EXPECT_EQ(0u, m_Log.CountTypes(oxLogType_ERROR | oxLogType_ERROR_BUILD | oxLogType_ASSERT)) << LastText();
+}
+
+class SayneteLua : public RunningSaynete
+{
+protected:
+    void SetUp() override
+    {
+        RunningSaynete::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_pScripts = csScriptManager::s_CreateInstance();
+        ASSERT_NE(nullptr, m_pScripts);
+        ASSERT_NE(nullptr, m_pScripts->GetLuaState());
+        m_Log.Clear();
+    }
+    void TearDown() override
+    {
+        // The scenes let go of their tables while the state is open.
+        for (lsnSaynete* scene : m_vScenes)
+            lsnSaynete::s_Destroy(scene);
+        m_vScenes.clear();
+        csScriptManager::s_DestroyInstance();
+        RunningSaynete::TearDown();
+    }
+    bool Run(const char* text) { return m_pScripts->GetLuaState()->DoString(text); }
+    LuaPlus::LuaObject Global(const char* name) { return m_pScripts->GetLuaState()->GetLuaState()->GetGlobal(name); }
+
+    csScriptManager* m_pScripts = nullptr;
+};
+
+TEST_F(SayneteLua, WithoutTheSayneteGlobalTheBindIsAnErrorBuild)
+{
+    lsnSaynete* scene = Create(Definition(Scene({})));
+    ASSERT_NE(nullptr, scene);
+    EXPECT_EQ(1u, m_Log.Count(oxLogType_ERROR_BUILD, "[lsnSaynete] LuaBind: 'saynete' table is nil."));
+    EXPECT_EQ(1u, m_Log.CountTypes(oxLogType_ERROR | oxLogType_ERROR_BUILD | oxLogType_ASSERT));
+}
+
+TEST_F(SayneteLua, TheTableAnswersTheSayneteNamesAndAKeptOneLosesItsScene)
+{
+    ASSERT_TRUE(Run("saynete = { Kind = function(self) return 'scene' end }\n"
+                    "function saynete.Keep(self, text, count, ratio, flag)\n"
+                    "  kept = self; keptText = text; keptCount = count; keptRatio = ratio; keptFlag = flag\n"
+                    "  kind = self:Kind(); entity = self:GetEntity(); hasMap = type(self.map) == 'table'\n"
+                    "end\n"
+                    "function saynete.Fail(self) error('broken') end"));
+    lsnSaynete* scene = Create(Definition(Scene({})));
+    ASSERT_NE(nullptr, scene);
+    int building = 0;
+    ceEntity* owner = reinterpret_cast<ceEntity*>(&building);
+    scene->SetEntity(owner);
+    scene->CallScript("Keep", "sidb", "hello", 7, 2.5, 1);
+    EXPECT_EQ(scene, Global("kept").GetByName("pReference").GetLightUserData());
+    EXPECT_EQ(std::string("hello"), Global("keptText").ToString());
+    EXPECT_EQ(7, Global("keptCount").GetInteger());
+    EXPECT_DOUBLE_EQ(2.5, Global("keptRatio").GetNumber());
+    EXPECT_TRUE(Global("keptFlag").GetBoolean());
+    EXPECT_EQ(std::string("scene"), Global("kind").ToString());
+    EXPECT_EQ((void*)owner, Global("entity").GetLightUserData());
+    EXPECT_TRUE(Global("hasMap").GetBoolean());
+    // Without an owner GetEntity gives a null light user-data.
+    scene->SetEntity(nullptr);
+    scene->CallScript("Keep", "");
+    EXPECT_EQ(nullptr, Global("entity").GetLightUserData());
+    // An unknown function does nothing; a failing one is logged.
+    scene->CallScript("Missing", "");
+    EXPECT_EQ(0u, m_Log.CountTypes(oxLogType_ERROR | oxLogType_ERROR_BUILD | oxLogType_ASSERT)) << LastText();
+    scene->CallScript("Fail", "");
+    EXPECT_EQ(1u, m_Log.CountTypes(oxLogType_ERROR | oxLogType_ERROR_BUILD)) << LastText();
+
+    Release(scene);
+    // The table the script kept no longer leads to the freed scene.
+    EXPECT_TRUE(Global("kept").IsTable());
+    EXPECT_TRUE(Global("kept").GetByName("pReference").IsNil());
+    EXPECT_TRUE(Run("assert(kept:Kind() == 'scene')"));
 }
 } // namespace
