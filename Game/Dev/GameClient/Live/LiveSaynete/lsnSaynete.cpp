@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdarg>
+#include <string>
 
 #include "LuaPlus.h"
 #include "cbPools.h"
@@ -16,6 +17,7 @@
 #include "lsnLayoutEntryActor.h"
 #include "lsnMapDefinition.h"
 #include "lsnReMapDefinition.h"
+#include "lmdLiveRandom.h"
 #include "lsnSayneteDefinition.h"
 #include "mgEngineDx.h"
 #include "motActorMotionBank.h"
@@ -584,6 +586,55 @@ void lsnSaynete::CallScript(const char* function, const char* format, ...)
     scripts->SetCurrentSaynete(previous);
     state->ReportError(status);
     lua_settop(L, top);
+}
+
+// --- richness
+
+s32 lsnSaynete::s_LevelOfDraw(const std::vector<s32>& weights, u32 r)
+{
+    u64 sum = 0;
+    for (size_t i = 0; i < weights.size(); ++i)
+    {
+        sum += (u64)std::max<s32>(weights[i], 0);
+        if (sum > r)
+            return (s32)i + 1;
+    }
+    return 0;
+}
+
+s32 lsnSaynete::s_DrawRichnessLevel(const std::vector<s32>& weights)
+{
+    if (!lmdLiveRandom::s_HasInstance())
+        return 0;
+    u64 total = 1;
+    for (s32 weight : weights)
+        total += (u64)std::max<s32>(weight, 0);
+    if (total > 0xFFFFFFFFull)
+        total = 0xFFFFFFFFull;
+    return s_LevelOfDraw(weights, lmdLiveRandom::s_GetInstance()->RandomInt((u32)total));
+}
+
+bool lsnSaynete::s_MakeRichnessQuery(const oxString& prototype, s32 level, oxString& query)
+{
+    const std::string text = prototype.c_str();
+    const size_t slash = text.find_last_of("/\\");
+    const size_t dot = text.rfind('.');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
+    {
+        const char* extension = text.c_str() + dot + 1;
+        if (::strcasecmp(extension, "class") == 0 || ::strcasecmp(extension, "actor") == 0)
+        {
+            query = prototype;
+            return false;
+        }
+    }
+    if (text.find("Wealth") != std::string::npos)
+    {
+        query = prototype;
+        return false;
+    }
+    query = oxString((text + ";/Wealth==R" + std::to_string(level)).c_str());
+    return true;
 }
 
 void lsnSaynete::s_CreateDeferredSaynetes(u32 room)

@@ -135,6 +135,18 @@ public:
     void CallScript(const char* function, const char* format, ...);
     LuaPlus::LuaObject* GetLuaObject() const { return m_pLuaObject; }
 
+    // The richness level of a weight list and a draw r in [0, 1 + sum - 1]: the number (from 1)
+    // of the first level whose running sum of weights exceeds r; 0 when none does (r the last
+    // value of the range, or every weight 0).
+    static s32 s_LevelOfDraw(const std::vector<s32>& weights, u32 r);
+    // One draw of the live random source over the weights (negative ones count as 0); 0
+    // without the source.
+    static s32 s_DrawRichnessLevel(const std::vector<s32>& weights);
+    // The query for a private-layout actor's prototype: a file path with the extension "class"
+    // or "actor" (without case), or a prototype holding "Wealth", unchanged (false); any other
+    // prototype followed by ";/Wealth==R" and the level (true).
+    static bool s_MakeRichnessQuery(const oxString& prototype, s32 level, oxString& query);
+
     // The saynete manager makes and deletes the deferred list.
     static void s_CreateDeferredSaynetes(u32 room);
     static void s_DestroyDeferredSaynetes();

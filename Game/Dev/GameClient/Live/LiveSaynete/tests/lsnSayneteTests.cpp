@@ -22,6 +22,7 @@
 #include "oxMem.h"
 #include "oxXML.h"
 #include "lenBloc.h"
+#include "lmdLiveRandom.h"
 #include "lsnActor.h"
 
 namespace
@@ -472,6 +473,68 @@ TEST_F(RunningSaynete, WithoutALuaStateTheSceneHasNoTableAndCallsNothing)
     scene->CallScript("Keep", "sid", "text", 3, 1.5);
     EXPECT_TRUE(scene->LuaBind(false));
     EXPECT_EQ(0u, m_Log.CountTypes(oxLogType_ERROR | oxLogType_ERROR_BUILD | oxLogType_ASSERT)) << LastText();
+}
+
+TEST_F(RunningSaynete, TheDrawPicksTheFirstLevelWhoseRunningSumExceedsIt)
+{
+    const struct
+    {
+        std::vector<s32> weights;
+        u32 r;
+        s32 level;
+    } rows[] = {
+        {{0, 100, 0, 0}, 0, 2},  {{0, 100, 0, 0}, 57, 2},
+        {{0, 100, 0, 0}, 99, 2}, {{0, 100, 0, 0}, 100, 0}, // the last value of the range
+        {{0, 0, 0, 0}, 0, 0},    {{}, 0, 0},
+        {{50, 50}, 0, 1},        {{50, 50}, 49, 1},
+        {{50, 50}, 50, 2},       {{50, 50}, 99, 2},
+        {{-5, 10}, 0, 2}, // a negative weight counts as 0
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(row.level, lsnSaynete::s_LevelOfDraw(row.weights, row.r)) << row.r;
+
+    // Without the live random source there is no draw.
+    EXPECT_EQ(0, lsnSaynete::s_DrawRichnessLevel({0, 100, 0, 0}));
+    lmdLiveRandom random;
+    random.Reseed(11u);
+    u32 seen[3] = {0, 0, 0};
+    for (int i = 0; i < 2000; ++i)
+    {
+        const s32 level = lsnSaynete::s_DrawRichnessLevel({0, 100, 0, 0});
+        ASSERT_TRUE(level == 2 || level == 0) << level;
+        ++seen[level];
+    }
+    // 1 draw in 101 is the last value of the range.
+    EXPECT_GT(seen[2], 1900u);
+    EXPECT_GT(seen[0], 0u);
+}
+
+TEST_F(RunningSaynete, BarePrototypesGetTheLevelFilesAndWealthQueriesDoNot)
+{
+    const struct
+    {
+        const char* prototype;
+        s32 level;
+        bool extended;
+        const char* query;
+    } rows[] = {
+        {"x.actor", 2, false, "x.actor"},
+        {"data/design/actor/Seller.ACTOR", 2, false, "data/design/actor/Seller.ACTOR"},
+        {"props\\bench.Class", 1, false, "props\\bench.Class"},
+        {"/type==car", 2, true, "/type==car;/Wealth==R2"},
+        {"/type==car", 0, true, "/type==car;/Wealth==R0"},
+        {"/type==car;/Wealth==R1", 3, false, "/type==car;/Wealth==R1"},
+        {"/type==wealthy", 1, true, "/type==wealthy;/Wealth==R1"},     // the word's case counts
+        {"design.v2/walker", 4, true, "design.v2/walker;/Wealth==R4"}, // a dot before the last separator
+        {"x.saynete", 1, true, "x.saynete;/Wealth==R1"},
+    };
+    for (const auto& row : rows)
+    {
+        oxString query;
+        EXPECT_EQ(row.extended, lsnSaynete::s_MakeRichnessQuery(oxString(row.prototype), row.level, query))
+            << row.prototype;
+        EXPECT_EQ(std::string(row.query), query.c_str()) << row.prototype;
+    }
 }
 
 class SayneteLua : public RunningSaynete
