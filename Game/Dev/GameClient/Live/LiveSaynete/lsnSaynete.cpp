@@ -39,10 +39,11 @@ void lsnKeepDefinition(lsnSayneteDefinition*) {}
 
 std::vector<lsnSaynete*>* lsnSaynete::ms_pCtDeferredSaynetes = nullptr;
 
-lsnSaynete::lsnSaynete() = default;
+lsnSaynete::lsnSaynete() : m_pMotionGate(std::make_shared<MotionGate>()) { m_pMotionGate->m_pScene = this; }
 
 lsnSaynete::~lsnSaynete()
 {
+    CloseMotionGate();
     for (boost::signals2::connection& connection : m_vMotionConnections)
         connection.disconnect();
 }
@@ -141,6 +142,7 @@ bool lsnSaynete::Destroy()
                 ms_pCtDeferredSaynetes->end());
         m_uFlags &= ~E_FLAG_QUEUED;
     }
+    CloseMotionGate();
     if (m_pLuaObject)
     {
         LuaBind(false);
@@ -374,15 +376,36 @@ void lsnSaynete::fsm_CompileCode()
             m_vMotionConnections.resize(m_vPendingMotions.size());
             if (bank)
                 for (size_t i = 0; i < m_vPendingMotions.size(); ++i)
-                    jobs.push_back(bank->CreateLoadingJob(
-                        m_vPendingMotions[i], [this](const oxString& name) { OnMotionLoaded(name); },
-                        m_vMotionConnections[i]));
+                    jobs.push_back(
+                        bank->CreateLoadingJob(m_vPendingMotions[i], MakeMotionReport(), m_vMotionConnections[i]));
         }
         // Queued outside the lock: a worker's report takes it.
         for (const motMotionLoadingJobPtr& job : jobs)
             bank->QueueLoadingJob(job);
     }
     SetState(EState_RUN);
+}
+
+std::function<void(const oxString&)> lsnSaynete::MakeMotionReport()
+{
+    // A scene destroyed and started again gets a gate of its own.
+    if (!m_pMotionGate->m_pScene)
+    {
+        m_pMotionGate = std::make_shared<MotionGate>();
+        m_pMotionGate->m_pScene = this;
+    }
+    return [gate = m_pMotionGate](const oxString& name) {
+        OX_CRITICAL_SECTION_SCOPE(gate->m_Lock);
+        if (gate->m_pScene)
+            gate->m_pScene->OnMotionLoaded(name);
+    };
+}
+
+void lsnSaynete::CloseMotionGate()
+{
+    // Waits for a report being delivered; none reaches the scene afterwards.
+    OX_CRITICAL_SECTION_SCOPE(m_pMotionGate->m_Lock);
+    m_pMotionGate->m_pScene = nullptr;
 }
 
 void lsnSaynete::OnMotionLoaded(const oxString& name)

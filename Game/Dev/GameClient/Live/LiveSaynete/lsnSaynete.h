@@ -4,6 +4,7 @@
 // the program once a frame until it finishes. Binding failures are retried after 2 seconds of
 // real time; a scene that finishes or cannot be built ends DEAD, and its owner releases it.
 // Many scenes can be queued with DeferFrameUpdate and stepped in one pass by s_PostProcess.
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -174,6 +175,18 @@ protected:
     std::vector<boost::signals2::connection> m_vMotionConnections;
     std::vector<oxString> m_vPendingMotions;
     mutable oxCriticalSection m_Lock;
+
+    // What the loader's reports go through: it outlives the scene when a worker still holds a
+    // report, and is closed (scene null) before the scene goes, so a late report changes nothing.
+    struct MotionGate
+    {
+        oxCriticalSection m_Lock;
+        lsnSaynete* m_pScene = nullptr;
+    };
+    std::shared_ptr<MotionGate> m_pMotionGate;
+    void CloseMotionGate();
+    // The report the loading jobs call: through the gate to OnMotionLoaded.
+    std::function<void(const oxString&)> MakeMotionReport();
 
     static std::vector<lsnSaynete*>* ms_pCtDeferredSaynetes;
 };

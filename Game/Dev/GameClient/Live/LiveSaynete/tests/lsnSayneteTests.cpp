@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +39,7 @@ public:
         m_vPendingMotions = names;
         m_vMotionConnections.assign(names.size(), boost::signals2::connection());
     }
+    using lsnSaynete::MakeMotionReport;
 };
 
 // One map entry of a scene file.
@@ -434,6 +436,21 @@ TEST_F(RunningSaynete, PendingMotionsHoldTheProgramUntilAllAreReported)
         EXPECT_EQ(lsnSaynete::EState_DEAD, state);
         Release(scene);
     }
+}
+
+TEST_F(RunningSaynete, AReportArrivingAfterTheSceneWentChangesNothing)
+{
+    auto* scene = Create<lsnPendingSaynete>(Definition(Scene({})));
+    ASSERT_NE(nullptr, scene);
+    scene->SetPendingMotions({oxString("walk.mot"), oxString("wave.mot")});
+    std::function<void(const oxString&)> report = scene->MakeMotionReport();
+    report(oxString("WALK.MOT"));
+    ASSERT_EQ(1u, scene->GetPendingMotions().size());
+    EXPECT_EQ(std::string("wave.mot"), scene->GetPendingMotions()[0].c_str());
+    // A report still held by a loader once the scene is freed reaches nothing.
+    Release(scene);
+    report(oxString("wave.mot"));
+    EXPECT_EQ(0u, m_Log.CountTypes(oxLogType_ERROR | oxLogType_ERROR_BUILD | oxLogType_ASSERT)) << LastText();
 }
 
 TEST_F(RunningSaynete, ReMapFromAnotherSceneAndItsErrors)
