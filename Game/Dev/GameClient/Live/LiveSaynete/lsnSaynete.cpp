@@ -26,6 +26,8 @@
 #include "oxVector.h"
 #include "sltLayoutDefinition.h"
 #include "sltLayoutEntry.h"
+#include "sltLayoutEntryBinding.h"
+#include "sltLayoutInstance.h"
 
 namespace
 {
@@ -185,6 +187,34 @@ lsnActorPtr lsnSaynete::GetActor(const char* slotId) const
 {
     const Binding* binding = FindBinding(slotId);
     return binding ? binding->m_pActor : lsnActorPtr();
+}
+
+void lsnSaynete::ReMap(const lsnReMapDefinition* remap, const sltLayoutInstance* layouts,
+                       const sltLayoutEntryBinding* ownEntry)
+{
+    if (!remap)
+    {
+        OX_ASSERT_TEXT(false, kSayneteChannel, "( NULL != _pReMapDefinition )", "[lsnSaynete] NULL Pointer.");
+        return;
+    }
+    if (!layouts)
+    {
+        OX_ASSERT_TEXT(false, kSayneteChannel, "( NULL != _pLayout )", "[lsnSaynete] NULL Pointer.");
+        return;
+    }
+    for (const lsnReMapEntry* entry : remap->GetEntries())
+    {
+        if (!entry)
+        {
+            OX_ASSERT_TEXT(false, kSayneteChannel, "( NULL != pEntry )", "[lsnSaynete] Corruption.");
+            continue;
+        }
+        Binding* binding = FindBinding(entry->m_sId.c_str());
+        if (!binding || entry->m_sReference.IsEmpty())
+            continue;
+        if (lsnSameText(entry->m_sReference, s_szNullActor) || layouts->FindBinding(entry->m_sReference, ownEntry))
+            binding->m_sReference = entry->m_sReference;
+    }
 }
 
 void lsnSaynete::ReMap(const lsnReMapDefinition* remap, const lsnSaynete* source)

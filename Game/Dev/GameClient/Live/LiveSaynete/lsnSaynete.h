@@ -27,6 +27,8 @@ class lenBloc;
 class lsnMapEntry;
 class lsnReMapDefinition;
 class lsnSayneteDefinition;
+class sltLayoutEntryBinding;
+class sltLayoutInstance;
 
 typedef std::shared_ptr<lsnSayneteDefinition> lsnSayneteDefinitionPtr;
 
@@ -96,6 +98,11 @@ public:
     // The actor bound to the first slot whose id equals slotId without case; nothing for an
     // empty or unknown id.
     void SetBinding(const char* slotId, const lsnActorPtr& actor);
+    // Each remapped slot takes the remap's reference when it names an entry ID (without case) of
+    // the hosting layouts, looked up from the scene's own entry outwards, or is "[NULLACTOR]";
+    // anything else changes nothing, silently.
+    void ReMap(const lsnReMapDefinition* remap, const sltLayoutInstance* layouts,
+               const sltLayoutEntryBinding* ownEntry);
     // Each remapped slot takes the source scene's actor of the named slot, or "[NULLACTOR]";
     // an id naming no slot here is an ErrorBuild.
     void ReMap(const lsnReMapDefinition* remap, const lsnSaynete* source);

@@ -22,6 +22,9 @@
 #include "oxLog.h"
 #include "oxMem.h"
 #include "oxXML.h"
+#include "sltLayoutDefinition.h"
+#include "sltLayoutEntryBinding.h"
+#include "sltLayoutInstance.h"
 #include "lenBloc.h"
 #include "lmdLiveRandom.h"
 #include "lsnActor.h"
@@ -451,6 +454,41 @@ TEST_F(RunningSaynete, AReportArrivingAfterTheSceneWentChangesNothing)
     Release(scene);
     report(oxString("wave.mot"));
     EXPECT_EQ(0u, m_Log.CountTypes(oxLogType_ERROR | oxLogType_ERROR_BUILD | oxLogType_ASSERT)) << LastText();
+}
+
+TEST_F(RunningSaynete, ReMapFromTheHostingLayoutKeepsTheReferencesItHolds)
+{
+    lsnSayneteDefinitionPtr host = Definition(Scene({}));
+    sltLayoutInstance layouts;
+    ASSERT_TRUE(layouts.Instantiate(nullptr, &host->GetLayout()));
+    ASSERT_EQ(2u, layouts.GetBindings().size());
+    const sltLayoutEntryBinding* own = layouts.GetBindings()[1]; // "Greeting", the scene's own entry
+    const struct
+    {
+        const char* id;
+        const char* reference;
+        const char* kept; // the slot's reference afterwards
+    } rows[] = {
+        {"a", "seller", "seller"},           // an entry of the hosting layout, without case
+        {"A", "[NullActor]", "[NullActor]"}, // no actor
+        {"a", "Nobody", ""},                 // not in the hosting layout: silently nothing
+        {"a", "", ""},
+        {"cat", "Seller", ""}, // no such slot: silently nothing
+    };
+    for (const auto& row : rows)
+    {
+        lsnSaynete* scene = Create(Definition(Scene({{"a", "EXTERN", ""}})));
+        ASSERT_NE(nullptr, scene);
+        scene->ReMap(ReMapOf({{row.id, row.reference}}).get(), &layouts, own);
+        EXPECT_EQ(std::string(row.kept), scene->GetBindings()[0].m_sReference.c_str()) << row.reference;
+        Release(scene);
+    }
+    EXPECT_EQ(0u, m_Log.CountTypes(oxLogType_ERROR | oxLogType_ERROR_BUILD | oxLogType_ASSERT)) << LastText();
+    lsnSaynete* scene = Create(Definition(Scene({{"a", "EXTERN", ""}})));
+    scene->ReMap(nullptr, &layouts, own);
+    scene->ReMap(ReMapOf({}).get(), nullptr, own);
+    EXPECT_EQ(1u, CountCondition("( NULL != _pReMapDefinition )"));
+    EXPECT_EQ(1u, CountCondition("( NULL != _pLayout )"));
 }
 
 TEST_F(RunningSaynete, ReMapFromAnotherSceneAndItsErrors)
