@@ -27,6 +27,7 @@
 #include "dbCoEditorDisplay.h"
 #include "dbDisplayLinks.h"
 #include "lbLiveLinks.h"
+#include "lsnSaynete.h"
 #include "dbDisplayManager.h"
 #include "dbPlacementSnapshot.h"
 #include "sbSimLinks.h"
@@ -477,13 +478,15 @@ bool DescribePlacement(dbPlacementSnapshot& out)
     return true;
 }
 
+// The entity that hosts a running scene: its owner entity, null without one.
+void* SayneteEntity(const lsnSaynete* saynete) { return saynete ? saynete->GetEntity() : nullptr; }
+
 // The script manager starts the network stack while it opens its modules.
 void StartNetwork() { Netapi_WinsockInit(); }
 
 // The entries no built subsystem provides yet: the program leaves them empty and
 // their records answer as their comments say.
 const char* const kWaitingLinks[] = {
-    "cglLinks, saynete entity",
     "sbSimLinks, spawn request factory",
     "dbDisplayLinks, interface 3D step",
     "dbDisplayLinks, live context debug drawing",
@@ -535,6 +538,7 @@ void amaWireLinks()
     core.m_pSettingsReader = cbGlobalSettings::s_GetSettingsReader();
     core.m_pfnNetworkStartup = &StartNetwork;
     core.m_pfnNetapiOpen = &Netapi_Init;
+    core.m_pfnSayneteEntity = &SayneteEntity;
 
     vbViewLinks::s_Get().m_pLogEchoSwitch = &amaLogManager::s_bEchoToConsole;
     vbViewLinks::s_Get().m_pfnIsKeyToggled = &IsKeyToggled;
@@ -609,6 +613,7 @@ void amaUnwireLinks()
     core.m_pSettingsReader = nullptr;
     core.m_pfnNetworkStartup = nullptr;
     core.m_pfnNetapiOpen = nullptr;
+    core.m_pfnSayneteEntity = nullptr;
 
     vbViewLinks::s_Get().m_pLogEchoSwitch = nullptr;
     vbViewLinks::s_Get().m_pfnIsKeyToggled = nullptr;

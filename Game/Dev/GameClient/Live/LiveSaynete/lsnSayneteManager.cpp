@@ -2,6 +2,7 @@
 
 #include "lenBloc_Switch.h"
 #include "lsnActor.h"
+#include "lsnSaynete.h"
 
 lsnSayneteManager::lsnSayneteManager() { m_sName = "lsnSayneteManager"; }
 
@@ -13,6 +14,7 @@ bool lsnSayneteManager::Init()
     if (!result)
         return result;
     lsnActor::s_CreateTransformActors(s_uTransformActorsRoom);
+    lsnSaynete::s_CreateDeferredSaynetes(lsnSaynete::s_uDeferredRoom);
     lenBloc_Switch::s_CreateSwitchStack();
     return result;
 }
@@ -20,6 +22,7 @@ bool lsnSayneteManager::Init()
 bool lsnSayneteManager::Exit()
 {
     lenBloc_Switch::s_DestroySwitchStack();
+    lsnSaynete::s_DestroyDeferredSaynetes();
     lsnActor::s_DestroyTransformActors();
     return clManagerBase::Exit();
 }

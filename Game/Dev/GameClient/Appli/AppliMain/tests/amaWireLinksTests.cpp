@@ -40,6 +40,7 @@
 #include "vbStateManager.h"
 #include "vbViewLinks.h"
 #include "lbLiveLinks.h"
+#include "lsnSaynete.h"
 #include "vbViewManager.h"
 #include "vplPlacementManager.h"
 #include "vplPsPlacingZone.h"
@@ -51,7 +52,6 @@ namespace
 {
 // The entries the shipped program has no provider for, in record order.
 const std::vector<std::string> kEmptyInTheProgram = {
-    "cglLinks, saynete entity (provider: the live scenes (gc_live))",
     "sbSimLinks, spawn request factory (provider: the live traffic (gc_live))",
     "dbDisplayLinks, interface update (provider: the interface manager (gc_view))",
     "dbDisplayLinks, interface 3D step (provider: the interface manager (gc_view))",
@@ -376,6 +376,15 @@ TEST_F(amaWiredLinks, ProvidersAnswerThroughTheRecords)
 {
     // The echo switch is the log manager's own flag.
     EXPECT_EQ(&amaLogManager::s_bEchoToConsole, vbViewLinks::s_Get().m_pLogEchoSwitch);
+    // A scene's entity is the owner entity it was given.
+    lsnSaynete scene;
+    int building = 0;
+    ceEntity* owner = reinterpret_cast<ceEntity*>(&building);
+    ASSERT_NE(nullptr, cglLinks::s_Get().m_pfnSayneteEntity);
+    EXPECT_EQ(nullptr, cglLinks::s_Get().m_pfnSayneteEntity(&scene));
+    scene.SetEntity(owner);
+    EXPECT_EQ((void*)owner, cglLinks::s_Get().m_pfnSayneteEntity(&scene));
+    EXPECT_EQ(nullptr, cglLinks::s_Get().m_pfnSayneteEntity(nullptr));
     // The settings reader is the global settings' own.
     EXPECT_EQ(cbGlobalSettings::s_GetSettingsReader(), cglLinks::s_Get().m_pSettingsReader);
     // The key state is the window system's.
