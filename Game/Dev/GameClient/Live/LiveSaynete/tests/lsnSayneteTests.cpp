@@ -1,3 +1,4 @@
+#include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -496,7 +497,7 @@ TEST_F(RunningSaynete, ReMapFromAnotherSceneAndItsErrors)
     lsnSaynete* source = Create(Definition(Scene({{"hero", "OVERRIDE", ""}})));
     lsnSaynete* scene = Create(Definition(Scene({{"guest", "OVERRIDE", ""}, {"dog", "OVERRIDE", ""}})));
     ASSERT_TRUE(source && scene);
-    lsnActorPtr hero = std::make_shared<lsnActor>(lsnEActorClass_STATIC);
+    lsnActorPtr hero = boost::make_shared<lsnActor>(lsnEActorClass_STATIC);
     source->SetBinding("HERO", hero);
     EXPECT_EQ(hero, source->GetActor("hero"));
     source->SetBinding("", lsnActorPtr());
