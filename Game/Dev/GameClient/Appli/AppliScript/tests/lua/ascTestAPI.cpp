@@ -149,6 +149,7 @@ bool ascTestAPI::Register()
     RegisterFunction("Test", "AddCompanyAccount", &ascTestAPI::AddCompanyAccount);
     RegisterUi();
     RegisterEntityProbes();
+    RegisterCountProbes();
     if (csScriptManager* scripts = csScriptManager::s_GetInstance())
     {
         LuaPlus::LuaObject meta = scripts->GetLuaState()->GetLuaState()->GetGlobal("MetaTest");

@@ -194,10 +194,19 @@ public:
     void ListenView();
     LuaPlus::LuaObject ViewLog();
 
+    // City count and citizen probes (ascTestCounts.cpp), for a "city" fixture: a new
+    // homeless citizen of that culture index with that global satisfaction (its ID),
+    // and the citizen manager's reputation record of a richness id.
+    u32 AddCitizen(u32 culture, float satisfaction);
+    void SetReputation(s32 richness, float value, u32 count);
+    // Sets one category of the satisfaction component of the entity of an ID.
+    void SetSatisfactionCategory(u32 id, const char* name, float value);
+
 private:
     void RegisterUi();
 
     void RegisterEntityProbes();
+    void RegisterCountProbes();
     boost::signals2::scoped_connection m_ViewConnection;
     std::vector<std::string> m_vViewLog;
     std::unique_ptr<netPyPeer> m_pPeer;

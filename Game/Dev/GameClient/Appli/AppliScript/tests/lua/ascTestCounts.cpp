@@ -1,0 +1,53 @@
+// The Test table's probes of the City table's counts and citizen functions on the
+// running test city.
+#include "aenEntityManager.h"
+#include "ascTestAPI.h"
+#include "ceEntity.h"
+#include "sczCitizenManager.h"
+#include "ascEntAPI.h"
+#include "oxFixedString.h"
+#include "sczCoCitizen.h"
+#include "sczCoSatisfaction.h"
+
+void ascTestAPI::RegisterCountProbes()
+{
+    RegisterFunction("Test", "AddCitizen", &ascTestAPI::AddCitizen);
+    RegisterFunction("Test", "SetReputation", &ascTestAPI::SetReputation);
+    RegisterFunction("Test", "SetSatisfactionCategory", &ascTestAPI::SetSatisfactionCategory);
+}
+
+u32 ascTestAPI::AddCitizen(u32 culture, float satisfaction)
+{
+    if (!m_pCity)
+        throw LuaPlus::LuaException("AddCitizen: no running city");
+    sczCitizenManager* citizens = sczCitizenManager::s_FindInstance();
+    auto* entities = dynamic_cast<aenEntityManager*>(ceEntityManager::s_FindInstance());
+    if (!citizens || !entities)
+        throw LuaPlus::LuaException("AddCitizen: no citizen or entity manager");
+    ceEntity* entity = citizens->CreateCitizen(culture);
+    auto* citizen =
+        entity ? static_cast<sczCoCitizen*>(entity->GetComponentExact(sczCoCitizen::E_COMPONENT_TYPE)) : nullptr;
+    if (!citizen)
+        throw LuaPlus::LuaException("AddCitizen: no citizen made");
+    citizen->GetSatisfaction().Global = satisfaction;
+    return entities->GetEntityHandle(entity);
+}
+
+void ascTestAPI::SetReputation(s32 richness, float value, u32 count)
+{
+    sczCitizenManager* citizens = sczCitizenManager::s_FindInstance();
+    if (!citizens)
+        throw LuaPlus::LuaException("SetReputation: no citizen manager");
+    citizens->SetReputationRecord(richness, value, count);
+}
+
+void ascTestAPI::SetSatisfactionCategory(u32 id, const char* name, float value)
+{
+    ceEntity* entity = ascEntAPI::s_FindEntity(id);
+    auto* satisfaction =
+        entity ? static_cast<sczCoSatisfaction*>(entity->GetComponentExact(sczCoSatisfaction::E_COMPONENT_TYPE))
+               : nullptr;
+    if (!satisfaction)
+        throw LuaPlus::LuaException("SetSatisfactionCategory: no satisfaction component");
+    satisfaction->SetCategoryValue(oxFixedString(name ? name : ""), value);
+}
