@@ -60,7 +60,7 @@ bool ascCityAPI::Register()
     RegisterTable(kCityTable);
     RegisterFunction(kCityTable, "GetCurrentTurn", &ascCityAPI::NotBuilt<u32>);
     RegisterFunction(kCityTable, "GetAllSimInfo", &ascCityAPI::NotBuilt<void, LuaPlus::LuaObject>);
-    RegisterFunction(kCityTable, "GetAllResourceInfo", &ascCityAPI::NotBuilt<void, LuaPlus::LuaObject>);
+    RegisterFunction(kCityTable, "GetAllResourceInfo", &ascCityAPI::GetAllResourceInfo);
     RegisterFunction(kCityTable, "GetAllCityLinkInterCityInfo", &ascCityAPI::GetAllCityLinkInterCityInfo);
     RegisterFunction(kCityTable, "GetAllLoanInfo", &ascCityAPI::GetAllLoanInfo);
     RegisterFunction(kCityTable, "GetAllCityBudgetInfo", &ascCityAPI::GetAllCityBudgetInfo);
@@ -147,27 +147,29 @@ bool ascCityAPI::Register()
     RegisterFunction(kCitizenTable, "GetLoanMinStep", &ascCityAPI::GetLoanMinStep);
     RegisterFunction(kCitizenTable, "GetLoanPossibleMonthMax", &ascCityAPI::GetLoanPossibleMonthMax);
     RegisterFunction(kCitizenTable, "GetLoanNbMonthLeft", &ascCityAPI::GetLoanNbMonthLeft);
-    RegisterFunction(kCitizenTable, "GetEntDifferentResourceConsumptionNumber", &ascCityAPI::NotBuilt<u32, void*>);
-    RegisterFunction(kCitizenTable, "GetEntDifferentResourceProductionNumber", &ascCityAPI::NotBuilt<u32, void*>);
+    RegisterFunction(kCitizenTable, "GetEntDifferentResourceConsumptionNumber",
+                     &ascCityAPI::GetEntDifferentResourceConsumptionNumber);
+    RegisterFunction(kCitizenTable, "GetEntDifferentResourceProductionNumber",
+                     &ascCityAPI::GetEntDifferentResourceProductionNumber);
     RegisterFunction(kCitizenTable, "GetEntResourceConsumptionName", &ascCityAPI::NotBuilt<const char*, void*, s32>);
     RegisterFunction(kCitizenTable, "GetEntResourceProductionName", &ascCityAPI::NotBuilt<const char*, void*, s32>);
     RegisterFunction(kCitizenTable, "GetEntResourceConsumption", &ascCityAPI::NotBuilt<float, void*, s32>);
     RegisterFunction(kCitizenTable, "GetEntResourceProduction", &ascCityAPI::NotBuilt<float, void*, s32>);
     RegisterFunction(kCitizenTable, "GetEntResourceConsumptionMax", &ascCityAPI::NotBuilt<float, void*, s32>);
     RegisterFunction(kCitizenTable, "GetEntResourceProductionMax", &ascCityAPI::NotBuilt<float, void*, s32>);
-    RegisterFunction(kCitizenTable, "GetDifferentResourceNumber", &ascCityAPI::NotBuilt<u32>);
+    RegisterFunction(kCitizenTable, "GetDifferentResourceNumber", &ascCityAPI::GetDifferentResourceNumber);
     RegisterFunction(kCitizenTable, "GetResourceName", &ascCityAPI::NotBuilt<const char*, s32>);
-    RegisterFunction(kCitizenTable, "GetResourceMinPrice", &ascCityAPI::NotBuilt<float, const char*>);
-    RegisterFunction(kCitizenTable, "GetResourceMaxPrice", &ascCityAPI::NotBuilt<float, const char*>);
-    RegisterFunction(kCitizenTable, "GetResourceCurInternalPrice", &ascCityAPI::NotBuilt<float, const char*>);
-    RegisterFunction(kCitizenTable, "GetResourceCurInternalFixedPrice", &ascCityAPI::NotBuilt<float, const char*>);
-    RegisterFunction(kCitizenTable, "GetResourceConsumption", &ascCityAPI::NotBuilt<u32, const char*>);
-    RegisterFunction(kCitizenTable, "GetResourceProduction", &ascCityAPI::NotBuilt<u32, const char*>);
-    RegisterFunction(kCitizenTable, "GetResourceOfferOnDemandPercent", &ascCityAPI::NotBuilt<s32, const char*>);
-    RegisterFunction(kCitizenTable, "GetResourceImport", &ascCityAPI::NotBuilt<u32, const char*>);
-    RegisterFunction(kCitizenTable, "GetResourceImportExpense", &ascCityAPI::NotBuilt<double, const char*>);
-    RegisterFunction(kCitizenTable, "GetResourceExport", &ascCityAPI::NotBuilt<u32, const char*>);
-    RegisterFunction(kCitizenTable, "GetResourceExportIncome", &ascCityAPI::NotBuilt<double, const char*>);
+    RegisterFunction(kCitizenTable, "GetResourceMinPrice", &ascCityAPI::GetResourceMinPrice);
+    RegisterFunction(kCitizenTable, "GetResourceMaxPrice", &ascCityAPI::GetResourceMaxPrice);
+    RegisterFunction(kCitizenTable, "GetResourceCurInternalPrice", &ascCityAPI::GetResourceCurInternalPrice);
+    RegisterFunction(kCitizenTable, "GetResourceCurInternalFixedPrice", &ascCityAPI::GetResourceCurInternalFixedPrice);
+    RegisterFunction(kCitizenTable, "GetResourceConsumption", &ascCityAPI::GetResourceConsumption);
+    RegisterFunction(kCitizenTable, "GetResourceProduction", &ascCityAPI::GetResourceProduction);
+    RegisterFunction(kCitizenTable, "GetResourceOfferOnDemandPercent", &ascCityAPI::GetResourceOfferOnDemandPercent);
+    RegisterFunction(kCitizenTable, "GetResourceImport", &ascCityAPI::GetResourceImport);
+    RegisterFunction(kCitizenTable, "GetResourceImportExpense", &ascCityAPI::GetResourceImportExpense);
+    RegisterFunction(kCitizenTable, "GetResourceExport", &ascCityAPI::GetResourceExport);
+    RegisterFunction(kCitizenTable, "GetResourceExportIncome", &ascCityAPI::GetResourceExportIncome);
     RegisterFunction(kCitizenTable, "GetEntCitizenLastCash", &ascCityAPI::GetEntCitizenLastCash);
     RegisterFunction(kCitizenTable, "GetEntCitizenLastSalary", &ascCityAPI::GetEntCitizenLastSalary);
     RegisterFunction(kCitizenTable, "GetEntCitizenLastResourceCost", &ascCityAPI::GetEntCitizenLastResourceCost);
@@ -184,15 +186,13 @@ bool ascCityAPI::Register()
     RegisterFunction(kCitizenTable, "GetEntHotelTouristStats", &ascCityAPI::NotBuilt<void, LuaPlus::LuaObject, void*>);
     RegisterFunction(kCitizenTable, "GetCityCitizenSatisfaction", &ascCityAPI::GetCityCitizenSatisfaction);
     RegisterFunction(kCitizenTable, "GetCityCitizenSpecSatisfaction", &ascCityAPI::GetCityCitizenSpecSatisfaction);
-    RegisterFunction(kCitizenTable, "CreateFakeResourceContractBuy",
-                     &ascCityAPI::NotBuilt<void, const char*, s32, s32>);
-    RegisterFunction(kCitizenTable, "CreateFakeResourceContractSell",
-                     &ascCityAPI::NotBuilt<void, const char*, s32, s32>);
+    RegisterFunction(kCitizenTable, "CreateFakeResourceContractBuy", &ascCityAPI::CreateFakeResourceContractBuy);
+    RegisterFunction(kCitizenTable, "CreateFakeResourceContractSell", &ascCityAPI::CreateFakeResourceContractSell);
     RegisterFunction(kCitizenTable, "GetResourceContracImportAgencyOwnerName",
-                     &ascCityAPI::NotBuilt<const char*, const char*>);
+                     &ascCityAPI::GetResourceContracImportAgencyOwnerName);
     RegisterFunction(kCitizenTable, "GetResourceContracImportAgencyOwnerCity",
-                     &ascCityAPI::NotBuilt<const char*, const char*>);
-    RegisterFunction(kCitizenTable, "GetBuildingImportAgencyResource", &ascCityAPI::NotBuilt<const char*, void*>);
+                     &ascCityAPI::GetResourceContracImportAgencyOwnerCity);
+    RegisterFunction(kCitizenTable, "GetBuildingImportAgencyResource", &ascCityAPI::GetBuildingImportAgencyResource);
     RegisterFunction(kCitizenTable, "SetHighlightEntity", &ascCityAPI::NotBuilt<void, void*, s32, s32, s32, s32>);
     RegisterFunction(kCitizenTable, "ResetEntitiesHighlight", &ascCityAPI::NotBuilt<void>);
     RegisterFunction(kCitizenTable, "GetEntitiesHighlightable", &ascCityAPI::NotBuilt<void, LuaPlus::LuaObject>);

@@ -71,6 +71,32 @@ public:
     // the construction state state names (a value name or a number; anything else
     // or "" filters nothing); for "Residence" (any case) every home of the city.
     u32 GetNbCityBuildingsByTag(const char* tag, const char* state);
+    // The resource market (ascCityAPICounts.cpp), read afresh from the resource
+    // manager. A name is looked up exactly (names are lower case): an unknown one is
+    // reported and reads 0. The state keeps no import or export money totals, so
+    // those read 0.
+    void GetAllResourceInfo(LuaPlus::LuaObject table);
+    u32 GetDifferentResourceNumber();
+    float GetResourceMinPrice(const char* name);
+    float GetResourceMaxPrice(const char* name);
+    float GetResourceCurInternalPrice(const char* name);
+    float GetResourceCurInternalFixedPrice(const char* name);
+    u32 GetResourceConsumption(const char* name);
+    u32 GetResourceProduction(const char* name);
+    // Production on consumption in percent, 0 to 200.
+    s32 GetResourceOfferOnDemandPercent(const char* name);
+    u32 GetResourceImport(const char* name);
+    double GetResourceImportExpense(const char* name);
+    u32 GetResourceExport(const char* name);
+    double GetResourceExportIncome(const char* name);
+    u32 GetEntDifferentResourceConsumptionNumber(void* building);
+    u32 GetEntDifferentResourceProductionNumber(void* building);
+    // The contract and import-agency functions: they change nothing and answer "".
+    void CreateFakeResourceContractBuy(const char*, s32, s32) {}
+    void CreateFakeResourceContractSell(const char*, s32, s32) {}
+    const char* GetResourceContracImportAgencyOwnerName(const char*) { return ""; }
+    const char* GetResourceContracImportAgencyOwnerCity(const char*) { return ""; }
+    const char* GetBuildingImportAgencyResource(void*) { return ""; }
     // The category search text: tag, then second (GemCity for the categories), without
     // Zone; as long as the tags need.
     static oxString s_BuildCategorySearch(const char* tag, const char* second);

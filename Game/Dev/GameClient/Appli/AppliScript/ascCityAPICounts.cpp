@@ -1,5 +1,6 @@
-// The City table's building presence and count functions: tag searches over the
-// entity prototypes, a category being its tag with the city gem and without zones.
+// The City table's building presence and count functions (tag searches over the
+// entity prototypes, a category being its tag with the city gem and without zones),
+// and the resource market functions of the City and CitizenMgr tables.
 #include <array>
 #include <cstdint>
 
@@ -12,7 +13,13 @@
 #include "oxEnumText.h"
 #include "oxLog.h"
 #include "oxString.h"
+#include "csScriptManager.h"
+#include "scCoResourceAgent.h"
+#include "scPsResourceAgent.h"
 #include "scnCoConstructionState.h"
+#include "srsResourceManager.h"
+#include "srsResourceType.h"
+#include "oxFixedString.h"
 #include "scnConstructionTypes.h"
 #include "sczCitizenManager.h"
 
@@ -197,4 +204,179 @@ u32 ascCityAPI::GetNbCityBuildingsByTag(const char* tag, const char* state)
     if (!search || !entities || !entities->SearchPrototypeVector(*search))
         return 0;
     return filtered ? CountsInState(search, filter) : CountsAll(search);
+}
+
+namespace
+{
+const char* const kResourceScriptModule = "SCRIPTAPI";
+
+// The resource type of that exact name (names are lower case), or null with the
+// invalid-resource report.
+const srsResourceType* ResourceNamed(const char* name)
+{
+    const srsResourceManager* resources = srsResourceManager::s_FindInstance();
+    const srsResourceType* type = resources ? resources->FindResourceByName(oxFixedString(name ? name : "")) : nullptr;
+    OX_ASSERT_TEXT(type != nullptr, kResourceScriptModule, "pResourceInfo", "ascCityAPI: invalid Resource <%s>",
+                   name ? name : "");
+    return type;
+}
+
+// Production on consumption in percent, 0 to 200: without consumption 200 when the
+// production passes the market's base quantity, else 100.
+s32 ResourceOfferOnDemand(const srsResourceType& type)
+{
+    const u32 used = (u32)type.GetState().m_iCityConsumptionCurrent;
+    const u32 produced = (u32)type.GetState().m_iCityProductionCurrent;
+    if (used == 0)
+        return type.GetState().m_iCityProductionCurrent > type.GetProto().m_iMarketBaseQty ? 200 : 100;
+    const f64 percent = (f64)produced * 100.0 / (f64)used;
+    return percent >= 200.0 ? 200 : (s32)percent;
+}
+
+// a - b in signed arithmetic, 0 below 1.
+s32 ResourcePositiveGap(s32 a, s32 b)
+{
+    const s64 gap = (s64)a - (s64)b;
+    return gap < 1 ? 0 : (gap > INT32_MAX ? INT32_MAX : (s32)gap);
+}
+
+const scPsResourceAgent* ResourceSection(void* building)
+{
+    ceEntity* entity = building ? ascEntAPI::s_CheckEntity(building) : nullptr;
+    const auto* agent =
+        entity ? static_cast<const scCoResourceAgent*>(entity->GetComponentExact(scCoResourceAgent::E_COMPONENT_TYPE))
+               : nullptr;
+    return agent ? agent->GetPrototype() : nullptr;
+}
+} // namespace
+
+void ascCityAPI::GetAllResourceInfo(LuaPlus::LuaObject table)
+{
+    if (!table.IsTable())
+        return;
+    table.Remove(-1);
+    csScriptManager* scripts = csScriptManager::s_FindInstance();
+    if (!scripts || !scripts->GetLuaState())
+    {
+        OX_ERROR(kResourceScriptModule, "GetAllResourceInfo: invalid LuaState");
+        return;
+    }
+    const srsResourceManager* resources = srsResourceManager::s_FindInstance();
+    if (!resources)
+    {
+        OX_ERROR(kResourceScriptModule, "GetAllResourceInfo: invalid srsResourceManager");
+        return;
+    }
+    for (const srsResourceType* type : resources->GetResourceTypes())
+    {
+        if (!type)
+            continue;
+        const srsResourceTypeState& state = type->GetState();
+        const srsResourceTypeProto& proto = type->GetProto();
+        LuaPlus::LuaObject record = table.CreateTable(type->GetName().c_str());
+        record.SetString("ResourceName", type->GetName().c_str());
+        record.SetNumber("QtyProduced", (u32)state.m_iCityProductionCurrent);
+        record.SetNumber("QtyBaseProduction", (u32)proto.m_iMarketBaseQty);
+        record.SetNumber("QtyUsed", (u32)state.m_iCityConsumptionCurrent);
+        record.SetNumber("QtyUsedPopTheoric", (u32)state.m_iCityConsumptionCurrentPopTheoric);
+        record.SetNumber("UnitaryPrice", state.m_fCityPrice);
+        // The resource state keeps no import or export money totals: both read 0.
+        record.SetNumber("TotalImportationCost", 0);
+        record.SetNumber("TotalExportationIncomes", 0);
+        record.SetNumber("MinPricePerUnit", proto.m_fMarketMinPrice);
+        record.SetNumber("MaxPricePerUnit", proto.m_fMarketMaxPrice);
+        record.SetNumber("QtyImported", (u32)state.m_iCityImport);
+        record.SetNumber("QtyExported", (u32)state.m_iCityExport);
+        record.SetNumber("UnsatisfiedDemand",
+                         ResourcePositiveGap(state.m_iCityConsumptionTotalDemand, state.m_iCityProductionCurrent));
+        record.SetNumber("Overproduction",
+                         ResourcePositiveGap(state.m_iCityProductionCurrent, state.m_iCityConsumptionCurrent));
+        record.SetNumber("InternalOfferOnDemandPercent", ResourceOfferOnDemand(*type));
+        record.SetNumber("NbStepsSinceStateChanged", state.m_uNbStepsSinceStateChanged);
+        record.SetNumber("HealthState", (s32)state.m_eHealthState);
+    }
+}
+
+u32 ascCityAPI::GetDifferentResourceNumber()
+{
+    const srsResourceManager* resources = srsResourceManager::s_FindInstance();
+    return resources ? resources->GetResourceTypeCount() : 0u;
+}
+
+float ascCityAPI::GetResourceMinPrice(const char* name)
+{
+    const srsResourceType* type = ResourceNamed(name);
+    return type ? type->GetProto().m_fMarketMinPrice : 0.0f;
+}
+
+float ascCityAPI::GetResourceMaxPrice(const char* name)
+{
+    const srsResourceType* type = ResourceNamed(name);
+    return type ? type->GetProto().m_fMarketMaxPrice : 0.0f;
+}
+
+float ascCityAPI::GetResourceCurInternalPrice(const char* name)
+{
+    const srsResourceType* type = ResourceNamed(name);
+    return type ? type->GetState().m_fCityPrice : 0.0f;
+}
+
+float ascCityAPI::GetResourceCurInternalFixedPrice(const char* name)
+{
+    const srsResourceType* type = ResourceNamed(name);
+    return type ? type->GetProto().m_fMarketInternalPrice : 0.0f;
+}
+
+u32 ascCityAPI::GetResourceConsumption(const char* name)
+{
+    const srsResourceType* type = ResourceNamed(name);
+    return type ? (u32)type->GetState().m_iCityConsumptionCurrent : 0u;
+}
+
+u32 ascCityAPI::GetResourceProduction(const char* name)
+{
+    const srsResourceType* type = ResourceNamed(name);
+    return type ? (u32)type->GetState().m_iCityProductionCurrent : 0u;
+}
+
+s32 ascCityAPI::GetResourceOfferOnDemandPercent(const char* name)
+{
+    const srsResourceType* type = ResourceNamed(name);
+    return type ? ResourceOfferOnDemand(*type) : 0;
+}
+
+u32 ascCityAPI::GetResourceImport(const char* name)
+{
+    const srsResourceType* type = ResourceNamed(name);
+    return type ? (u32)type->GetState().m_iCityImport : 0u;
+}
+
+double ascCityAPI::GetResourceImportExpense(const char* name)
+{
+    ResourceNamed(name);
+    return 0.0;
+}
+
+u32 ascCityAPI::GetResourceExport(const char* name)
+{
+    const srsResourceType* type = ResourceNamed(name);
+    return type ? (u32)type->GetState().m_iCityExport : 0u;
+}
+
+double ascCityAPI::GetResourceExportIncome(const char* name)
+{
+    ResourceNamed(name);
+    return 0.0;
+}
+
+u32 ascCityAPI::GetEntDifferentResourceConsumptionNumber(void* building)
+{
+    const scPsResourceAgent* section = ResourceSection(building);
+    return section ? (u32)section->GetRequirements().size() : 0u;
+}
+
+u32 ascCityAPI::GetEntDifferentResourceProductionNumber(void* building)
+{
+    const scPsResourceAgent* section = ResourceSection(building);
+    return section ? (u32)section->GetProductions().size() : 0u;
 }

@@ -201,6 +201,9 @@ public:
     void SetReputation(s32 richness, float value, u32 count);
     // Sets one category of the satisfaction component of the entity of an ID.
     void SetSatisfactionCategory(u32 id, const char* name, float value);
+    // Sets the figures of the resource type of that name from a table's keys Produced,
+    // Used, Demand, Base (MarketBaseQty), MinPrice, MaxPrice; a missing key keeps its figure.
+    void SetResourceFigures(const char* name, LuaPlus::LuaObject figures);
 
 private:
     void RegisterUi();

@@ -1,5 +1,7 @@
 // The Test table's probes of the City table's counts and citizen functions on the
 // running test city.
+#include <type_traits>
+
 #include "aenEntityManager.h"
 #include "ascTestAPI.h"
 #include "ceEntity.h"
@@ -8,12 +10,15 @@
 #include "oxFixedString.h"
 #include "sczCoCitizen.h"
 #include "sczCoSatisfaction.h"
+#include "srsResourceManager.h"
+#include "srsResourceType.h"
 
 void ascTestAPI::RegisterCountProbes()
 {
     RegisterFunction("Test", "AddCitizen", &ascTestAPI::AddCitizen);
     RegisterFunction("Test", "SetReputation", &ascTestAPI::SetReputation);
     RegisterFunction("Test", "SetSatisfactionCategory", &ascTestAPI::SetSatisfactionCategory);
+    RegisterFunction("Test", "SetResourceFigures", &ascTestAPI::SetResourceFigures);
 }
 
 u32 ascTestAPI::AddCitizen(u32 culture, float satisfaction)
@@ -50,4 +55,23 @@ void ascTestAPI::SetSatisfactionCategory(u32 id, const char* name, float value)
     if (!satisfaction)
         throw LuaPlus::LuaException("SetSatisfactionCategory: no satisfaction component");
     satisfaction->SetCategoryValue(oxFixedString(name ? name : ""), value);
+}
+
+void ascTestAPI::SetResourceFigures(const char* name, LuaPlus::LuaObject figures)
+{
+    srsResourceManager* resources = srsResourceManager::s_FindInstance();
+    srsResourceType* type = resources ? resources->FindResourceByName(oxFixedString(name ? name : "")) : nullptr;
+    if (!type || !figures.IsTable())
+        throw LuaPlus::LuaException("SetResourceFigures: no resource of that name, or no table");
+    const auto read = [&figures](const char* key, auto& field) {
+        const LuaPlus::LuaObject value = figures.GetByName(key);
+        if (value.IsNumber())
+            field = static_cast<std::remove_reference_t<decltype(field)>>(value.GetNumber());
+    };
+    read("Produced", type->GetState().m_iCityProductionCurrent);
+    read("Used", type->GetState().m_iCityConsumptionCurrent);
+    read("Demand", type->GetState().m_iCityConsumptionTotalDemand);
+    read("Base", type->GetProto().m_iMarketBaseQty);
+    read("MinPrice", type->GetProto().m_fMarketMinPrice);
+    read("MaxPrice", type->GetProto().m_fMarketMaxPrice);
 }
