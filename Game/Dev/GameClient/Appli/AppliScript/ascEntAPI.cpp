@@ -575,6 +575,8 @@ bool ascEntAPI::GetEntityInfo(ceEntity* entity, LuaPlus::LuaObject& info)
         }
     }
 
+    AddResidenceEntry(entity, info);
+
     // "LayerEffect": one entry per shape that names its layer, numbered without gaps.
     if (layer && !layer->GetShapes().empty())
     {

@@ -158,6 +158,12 @@ public:
     u32 GetTagSearchCount() const { return (u32)m_mapTagSearch.size(); }
     u32 GetConditionGroupCount() const { return (u32)m_vConditionGroups.size(); }
 
+    // The record's "Residence" entry (ascEntAPIEconomy.cpp): the home's residents by
+    // richness, jobless counts and, with a satisfaction component, the residents'
+    // mean satisfactions (the home's own figures when empty) and the income tax
+    // their jobs pay the city; nothing without a home component.
+    void AddResidenceEntry(ceEntity* entity, LuaPlus::LuaObject& info);
+
 private:
     void ClearTagSearches();
     // The entity property (component of that name, else the prototype) and the

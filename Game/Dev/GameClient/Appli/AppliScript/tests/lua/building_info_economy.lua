@@ -1,0 +1,52 @@
+-- The economic entries of Entity:GetBuildingInfo on the running test city: the
+-- "Residence" entry of a home.
+fixture{ level = "city", turns = 1 }
+
+local R1 = "Data/Design/Buildings/Residence/ResidenceR1.class"
+local DATA = "Game/Dev/GameClient/Appli/AppliScript/tests/data/city/Buildings/"
+
+local function info_of(id)
+	local info = {}
+	eq(true, Entity:GetBuildingInfo(Entity:GetEntityByID(id), info))
+	return info
+end
+
+local function home()
+	local id = Test:Spawn(R1, -150, -90)
+	Test:SetConstructionState(id, 2)
+	return id
+end
+
+case("an_empty_home", function()
+	local r = info_of(home()).Residence
+	eq("table", type(r))
+	eq(0, r.NbResident)
+	for i = 1, 4 do
+		eq(0, r["PercentR" .. i], "PercentR" .. i)
+		eq(0, r["NbResidentR" .. i])
+		eq(0, r["NbJoblessR" .. i])
+	end
+	eq(0, r.NbJobless)
+	eq(100, r.AvgSatisfactionJob)
+	eq(0, r.TaxForCity)
+	eq(true, r.NbResidentMax >= 1)
+	eq(r.AttractivityR1, r.AvgSatisfaction, "an empty home shows its attractivity")
+end)
+
+case("one_unemployed_resident", function()
+	local h = home()
+	Test:AddResident(h, 0, 35)
+	local r = info_of(h).Residence
+	eq(1, r.NbResident)
+	eq(1, r.NbJobless)
+	eq(0, r.TaxForCity, "no job, no tax")
+	eq(35, r.AvgSatisfactionJob, "the average is his own")
+	local total = 0
+	for i = 1, 4 do total = total + r["PercentR" .. i] end
+	near(100, total, 1e-3, "his level holds every resident")
+end)
+
+case("a_building_without_a_home_has_no_residence", function()
+	local id = Test:Spawn(DATA .. "House.class", -150, -90)
+	eq(nil, info_of(id).Residence)
+end)
