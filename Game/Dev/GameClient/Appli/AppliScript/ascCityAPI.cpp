@@ -115,7 +115,7 @@ bool ascCityAPI::Register()
     RegisterFunction(kCityTable, "GetTaxOnSalaryPercent", &ascCityAPI::GetTaxOnSalaryPercent);
     RegisterFunction(kCityTable, "GetTaxOnSalaryPercentByRichness", &ascCityAPI::GetTaxOnSalaryPercentByRichness);
     RegisterFunction(kCityTable, "ReBuildFirmTypes", &ascCityAPI::ReBuildFirmTypes);
-    RegisterFunction(kCityTable, "UpdateCitizenBonusFromLUA", &ascCityAPI::NotBuilt<void>);
+    RegisterFunction(kCityTable, "UpdateCitizenBonusFromLUA", &ascCityAPI::UpdateCitizenBonusFromLUA);
     RegisterFunction(kCityTable, "InactivityDetected", &ascCityAPI::NotBuilt<bool>);
     RegisterFunction(kCityTable, "GetSatisfactionServiceOnePop", &ascCityAPI::NotBuilt<float, const char*, s32>);
     RegisterFunction(kCityTable, "GetReputation", &ascCityAPI::GetReputation);

@@ -134,6 +134,9 @@ public:
     // One record per home with a satisfaction component: Entity, Type, RichnessId,
     // Sat (the categories, or only the one filter names), Services, Environment.
     void GetSatisfactionsBuildings(const char* filter, LuaPlus::LuaObject table);
+    // The city manager recomputes the price satisfaction and the global satisfaction
+    // bonus from resources and stores both in every richness record.
+    void UpdateCitizenBonusFromLUA();
 
     // The budget reports (ascCityAPIBudget.cpp). Each fills the script's table by key
     // and leaves a value that is no table untouched. Without a budget manager or city

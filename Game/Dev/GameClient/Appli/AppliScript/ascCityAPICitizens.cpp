@@ -5,6 +5,7 @@
 #include "ceEntity.h"
 #include "oxFixedString.h"
 #include "oxLog.h"
+#include "scCityManager.h"
 #include "sczCitizenManager.h"
 #include "sczCitizenMiscInfo.h"
 #include "sczCoCitizen.h"
@@ -242,4 +243,15 @@ void ascCityAPI::GetSatisfactionsBuildings(const char* filter, LuaPlus::LuaObjec
         record.SetNumber("Services", satisfaction->m_Satisfaction.m_fServicesSat);
         record.SetNumber("Environment", satisfaction->m_Satisfaction.m_fEnvironmentSat);
     }
+}
+
+void ascCityAPI::UpdateCitizenBonusFromLUA()
+{
+    scCityManager* city = scCityManager::s_FindInstance();
+    if (!city)
+    {
+        OX_ERROR(kCitizenScriptModule, "UpdateCitizenBonusFromLUA: no city manager");
+        return;
+    }
+    city->UpdateCitizenBonusFromLUA();
 }

@@ -204,6 +204,9 @@ public:
     // Sets the figures of the resource type of that name from a table's keys Produced,
     // Used, Demand, Base (MarketBaseQty), MinPrice, MaxPrice; a missing key keeps its figure.
     void SetResourceFigures(const char* name, LuaPlus::LuaObject figures);
+    // The city manager's prices satisfaction of a richness id, read and set.
+    float CityPricesSat(u32 richness);
+    void SetCityPricesSat(u32 richness, float value);
 
 private:
     void RegisterUi();

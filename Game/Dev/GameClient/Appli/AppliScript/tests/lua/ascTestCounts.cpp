@@ -5,6 +5,8 @@
 #include "aenEntityManager.h"
 #include "ascTestAPI.h"
 #include "ceEntity.h"
+#include "scCityInfo.h"
+#include "scCityManager.h"
 #include "sczCitizenManager.h"
 #include "ascEntAPI.h"
 #include "oxFixedString.h"
@@ -19,6 +21,8 @@ void ascTestAPI::RegisterCountProbes()
     RegisterFunction("Test", "SetReputation", &ascTestAPI::SetReputation);
     RegisterFunction("Test", "SetSatisfactionCategory", &ascTestAPI::SetSatisfactionCategory);
     RegisterFunction("Test", "SetResourceFigures", &ascTestAPI::SetResourceFigures);
+    RegisterFunction("Test", "CityPricesSat", &ascTestAPI::CityPricesSat);
+    RegisterFunction("Test", "SetCityPricesSat", &ascTestAPI::SetCityPricesSat);
 }
 
 u32 ascTestAPI::AddCitizen(u32 culture, float satisfaction)
@@ -75,3 +79,19 @@ void ascTestAPI::SetResourceFigures(const char* name, LuaPlus::LuaObject figures
     read("MinPrice", type->GetProto().m_fMarketMinPrice);
     read("MaxPrice", type->GetProto().m_fMarketMaxPrice);
 }
+
+namespace
+{
+scCityInfo& CountsCityInfo(u32 richness)
+{
+    scCityManager* city = scCityManager::s_FindInstance();
+    scCityInfo* info = city ? city->GetCityInfo(richness) : nullptr;
+    if (!info)
+        throw LuaPlus::LuaException("no city record of that richness");
+    return *info;
+}
+} // namespace
+
+float ascTestAPI::CityPricesSat(u32 richness) { return CountsCityInfo(richness).m_fPricesSat; }
+
+void ascTestAPI::SetCityPricesSat(u32 richness, float value) { CountsCityInfo(richness).m_fPricesSat = value; }

@@ -50,3 +50,14 @@ case("a_building_without_a_home_has_no_residence", function()
 	local id = Test:Spawn(DATA .. "House.class", -150, -90)
 	eq(nil, info_of(id).Residence)
 end)
+
+case("an_empty_home_shows_the_city_prices_satisfaction_of_its_richness", function()
+	local h = home()
+	local r = info_of(h).Residence
+	Test:SetCityPricesSat(r.RichnessCitizen > 0 and r.RichnessCitizen or 1, 42)
+	if r.RichnessCitizen > 0 then
+		eq(42, info_of(h).Residence.AvgSatisfactionPrices)
+	else
+		eq(0, info_of(h).Residence.AvgSatisfactionPrices, "no richness, no city record")
+	end
+end)

@@ -139,3 +139,10 @@ case("companies_and_stubs", function()
 	eq(0, CitizenMgr:GetEntCitizenLastSatisfFood(c))
 	eq(0, CitizenMgr:GetEntCitizenValSatisfCategory(c, "Health"))
 end)
+
+case("the_citizen_bonus_update_stores_one_price_satisfaction_in_every_record", function()
+	for r = 1, 4 do Test:SetCityPricesSat(r, 10 + r) end
+	City:UpdateCitizenBonusFromLUA()
+	local first = Test:CityPricesSat(1)
+	for r = 2, 4 do eq(first, Test:CityPricesSat(r), "richness " .. r) end
+end)
