@@ -609,6 +609,8 @@ bool ascEntAPI::GetEntityInfo(ceEntity* entity, LuaPlus::LuaObject& info)
         record.SetNumber("NbSections", line->GetSectionCount());
     }
 
+    AddZacResidenceEntry(entity, layouts, info);
+
     // "BlueprintProject" and "RoadInterchange" read the entity's own budget agent.
     const auto* agentSection = agent ? agent->GetProto() : nullptr;
     if (agentSection && !agentSection->GetBlueprint().IsEmpty())

@@ -15,6 +15,7 @@
 
 class ceComponent;
 class ceEntity;
+class sltCoLayouts;
 class ceEntityPrototype;
 class ctTagSearch;
 class mpBaseVariable;
@@ -163,6 +164,11 @@ public:
     // mean satisfactions (the home's own figures when empty) and the income tax
     // their jobs pay the city; nothing without a home component.
     void AddResidenceEntry(ceEntity* entity, LuaPlus::LuaObject& info);
+    // The "ZacResidence" entry of a residential zone parcel (pattern ZAC_RESIDENCE with a
+    // satisfaction and a construction state): upkeep, the parcel search's counters, the
+    // richness levels its layout tags allow (all four when none does) and the
+    // satisfactions by richness.
+    void AddZacResidenceEntry(ceEntity* entity, const sltCoLayouts* layouts, LuaPlus::LuaObject& info);
 
 private:
     void ClearTagSearches();

@@ -1,14 +1,22 @@
 // The economic entries of the building record: "Residence", the population and
-// satisfaction of a home.
+// satisfaction of a home, and "ZacResidence", a residential zone parcel.
 #include <cstdio>
 
 #include "ascEntAPI.h"
 #include "ceEntity.h"
+#include "ceEntityPattern.h"
+#include "ceEntityPrototype.h"
+#include "ctTagContainer.h"
+#include "ctTagManager.h"
 #include "oxFixedString.h"
 #include "scBudgetManager.h"
 #include "scCityAccount.h"
 #include "scCityInfo.h"
 #include "scCityManager.h"
+#include "scPsBudgetAgent.h"
+#include "sbEPrototypeSection.h"
+#include "scnCoConstructionState.h"
+#include "sltCoLayouts.h"
 #include "sczCoCitizen.h"
 #include "sczCoCitizenHome.h"
 #include "sczCoSatisfaction.h"
@@ -42,7 +50,83 @@ f64 EconomyIncomeTaxPercent(u32 richness)
     const scCityAccount* city = budget ? budget->GetCityAccount() : nullptr;
     return city ? city->GetCitizenTaxOnSalaryPercent(richness) : 0.0;
 }
+// The richness levels (1 to 4) a layout tag allows, as bits 1 << (r - 1).
+u32 EconomyTagRichness(const oxFixedString& name)
+{
+    static const char* const kNames[kEconomyRichnessCount][4] = {{"R1", "UnqualifiedWorker", "LowLife", nullptr},
+                                                                 {"R2", "QualifiedWorker", "AllAm", "Fringe"},
+                                                                 {"R3", "Executive", "Suit", "Bobo"},
+                                                                 {"R4", "VeryRich", "Elite", nullptr}};
+    u32 bits = 0;
+    for (u32 r = 0; r < kEconomyRichnessCount; ++r)
+        for (const char* candidate : kNames[r])
+            if (candidate && name == oxFixedString(candidate))
+                bits |= 1u << r;
+    return bits;
+}
 } // namespace
+
+void ascEntAPI::AddZacResidenceEntry(ceEntity* entity, const sltCoLayouts* layouts, LuaPlus::LuaObject& info)
+{
+    if (!entity->GetPattern() || entity->GetPattern()->GetName() != oxFixedString("ZAC_RESIDENCE"))
+        return;
+    const auto* satisfaction =
+        static_cast<const sczCoSatisfaction*>(entity->GetComponentExact(sczCoSatisfaction::E_COMPONENT_TYPE));
+    const auto* state =
+        static_cast<const scnCoConstructionState*>(entity->GetComponentExact(scnCoConstructionState::E_COMPONENT_TYPE));
+    if (!satisfaction || !state)
+        return;
+    LuaPlus::LuaObject record = info.CreateTable("ZacResidence");
+    const ceEntity* owner = state->GetEntity();
+    const ceEntityPrototype* prototype = owner ? owner->GetPrototype() : nullptr;
+    const auto* budget =
+        prototype ? static_cast<const scPsBudgetAgent*>(prototype->GetSection(sbEPrototypeSection_BUDGETAGENT, false))
+                  : nullptr;
+    record.SetInteger("UpkeepCost", budget ? budget->GetUpkeepCost() : 0);
+
+    LuaPlus::LuaObject creation = record.CreateTable("Creation");
+    creation.SetBoolean("CheckedForComing", state->m_bZacFirmChecked);
+    creation.SetInteger("NbPossibleClass", state->m_iZacNbClassPossible);
+    creation.SetInteger("NbPossibleClassUnlockOk", state->m_iZacFirmNbSimConditionOk);
+    u32 allowed = 0;
+    if (layouts)
+        for (const ctTag* tag : layouts->GetTags(false).GetTags())
+            if (tag)
+                allowed |= EconomyTagRichness(tag->GetName());
+    if (allowed == 0)
+        allowed = (1u << kEconomyRichnessCount) - 1;
+    char key[40];
+    for (u32 r = 1; r <= kEconomyRichnessCount; ++r)
+    {
+        std::snprintf(key, sizeof(key), "TagsAllowResidenceR%u", r);
+        creation.SetBoolean(key, (allowed & (1u << (r - 1))) != 0);
+    }
+    if (const ceEntityPrototype* forced = state->GetForcedPrototype())
+        creation.SetString("ForcedClass", forced->GetFilename().c_str());
+
+    static const char* const kServiceNames[kServiceCount] = {"Police",    "Fire",   "Health",
+                                                             "Education", "Retail", "Leisure"};
+    LuaPlus::LuaObject byRichness = record.CreateTable("SatisfactionByRichness");
+    for (u32 r = 1; r <= kEconomyRichnessCount; ++r)
+    {
+        LuaPlus::LuaObject entry = byRichness.CreateTable((s32)r);
+        entry.SetNumber("Attractivity", satisfaction->m_fAttractiveness);
+        entry.SetNumber("Services", satisfaction->m_Satisfaction.m_fServicesSat);
+        entry.SetNumber("Environment", satisfaction->m_Satisfaction.m_fEnvironmentSat);
+        for (u32 s = 0; s < kServiceCount; ++s)
+            entry.SetNumber(kServiceNames[s], satisfaction->GetCategoryValue(m_aServiceKeys[s]));
+        const scCityInfo* city = EconomyCityInfo(r);
+        entry.SetNumber("CityReputation", city ? city->m_fReputation : 0.0f);
+        entry.SetNumber("CityMaxImmigrationThisTurn", city ? city->m_uNbMaxImmigrantsThisTurn : 0u);
+        entry.SetNumber("CityGlobalSatisf", city ? city->m_fGlobalSat : 0.0f);
+        entry.SetNumber("CityEnvironmentSatisf", city ? city->m_fEnvironmentSat : 0.0f);
+        entry.SetNumber("CityJobSatisf", city ? city->m_fJobSat : 0.0f);
+        entry.SetNumber("CityServicesSatisf", city ? city->m_fServicesSat : 0.0f);
+        entry.SetNumber("CityPricesSatisf", city ? city->m_fPricesSat : 0.0f);
+        entry.SetNumber("CityLifeCostSatisf", city ? city->m_fLifeCostSat : 0.0f);
+        entry.SetNumber("CityTaxesSatisf", city ? city->m_fTaxesSat : 0.0f);
+    }
+}
 
 void ascEntAPI::AddResidenceEntry(ceEntity* entity, LuaPlus::LuaObject& info)
 {

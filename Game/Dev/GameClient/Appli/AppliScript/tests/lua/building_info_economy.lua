@@ -61,3 +61,27 @@ case("an_empty_home_shows_the_city_prices_satisfaction_of_its_richness", functio
 		eq(0, info_of(h).Residence.AvgSatisfactionPrices, "no richness, no city record")
 	end
 end)
+
+local COUNTS = DATA .. "Counts/"
+
+cases("a_zone_parcel_allows_the_richness_its_tags_name", {
+	{ "ZoneExecutive.class", { false, false, true, false } },
+	{ "ZoneOther.class", { true, true, true, true } },
+}, function(row)
+	local id = Test:Spawn(COUNTS .. row[1], -150, -90)
+	local info = info_of(id)
+	local zac = info.ZacResidence
+	eq("table", type(zac), "a parcel with its satisfaction and construction state")
+	for r = 1, 4 do
+		eq(row[2][r], zac.Creation["TagsAllowResidenceR" .. r], "R" .. r)
+	end
+	eq(0, zac.UpkeepCost, "no budget section")
+	eq("boolean", type(zac.Creation.CheckedForComing))
+	eq(4, #zac.SatisfactionByRichness)
+	eq(zac.SatisfactionByRichness[1].Attractivity, zac.SatisfactionByRichness[4].Attractivity)
+	eq(nil, info.Residence, "a parcel is no home")
+end)
+
+case("a_home_is_no_zone_parcel", function()
+	eq(nil, info_of(home()).ZacResidence)
+end)
