@@ -1,9 +1,5 @@
 #include "ascCityAPI.h"
 
-#include <cstdio>
-
-#include "ascEntAPI.h"
-#include "ceEntityPrototype.h"
 #include "ctTagSearch.h"
 
 #include "cbPools.h"
@@ -26,23 +22,6 @@ const char* const kCityBudgetValueDoc =
 const char* const kCityCompanyBudgetValueDoc =
     " CategoryMoney = City:GetCompanyBudgetValue( GemName, CompanyId, CategoryName, SubCategoryName )\t money for a "
     "specifif section of a gem company Budget";
-
-// A category: its tag, with the city's buildings and without zones.
-const char* const kCityCategorySearch = "<TagSearch><Request Type=\"INCLUDE\" >%s</Request><Request "
-                                        "Type=\"INCLUDE\">GemCity</Request><Request Type=\"EXCLUDE\" "
-                                        ">Zone</Request></TagSearch>";
-constexpr u32 kCityTownHallSlot = 0;
-
-// Some prototype the search found has an entity.
-bool CityAnyEntity(const ctTagSearch* search)
-{
-    if (!search)
-        return false;
-    for (const ceEntityPrototype* prototype : search->GetResults())
-        if (prototype && prototype->CountEnabledEntities() > 0)
-            return true;
-    return false;
-}
 
 // Every entry of the table at the top of the stack, array and named ones alike.
 int CountEntries(lua_State* L)
@@ -81,7 +60,7 @@ bool ascCityAPI::Register()
     RegisterTable(kCityTable);
     RegisterFunction(kCityTable, "GetCurrentTurn", &ascCityAPI::NotBuilt<u32>);
     RegisterFunction(kCityTable, "GetAllSimInfo", &ascCityAPI::NotBuilt<void, LuaPlus::LuaObject>);
-    RegisterFunction(kCityTable, "GetAllResourceInfo", &ascCityAPI::NotBuilt<void, LuaPlus::LuaObject>);
+    RegisterFunction(kCityTable, "GetAllResourceInfo", &ascCityAPI::GetAllResourceInfo);
     RegisterFunction(kCityTable, "GetAllCityLinkInterCityInfo", &ascCityAPI::GetAllCityLinkInterCityInfo);
     RegisterFunction(kCityTable, "GetAllLoanInfo", &ascCityAPI::GetAllLoanInfo);
     RegisterFunction(kCityTable, "GetAllCityBudgetInfo", &ascCityAPI::GetAllCityBudgetInfo);
@@ -92,30 +71,30 @@ bool ascCityAPI::Register()
     RegisterFunction(kCityTable, "GetPrivateFirmSortedByProfit", &ascCityAPI::GetPrivateFirmSortedByProfit);
     RegisterFunction(kCityTable, "GetPrivateFirmSortedByTaxesIncome", &ascCityAPI::GetPrivateFirmSortedByTaxesIncome);
     RegisterFunction(kCityTable, "GetPublicFirmSortedByCost", &ascCityAPI::GetPublicFirmSortedByCost);
-    RegisterFunction(kCityTable, "GetNbCityBuildingsByTag", &ascCityAPI::NotBuilt<u32, const char*, const char*>);
-    RegisterFunction(kCityTable, "HasBuildingsByTags", &ascCityAPI::NotBuilt<bool, const char*, const char*>);
+    RegisterFunction(kCityTable, "GetNbCityBuildingsByTag", &ascCityAPI::GetNbCityBuildingsByTag);
+    RegisterFunction(kCityTable, "HasBuildingsByTags", &ascCityAPI::HasBuildingsByTags);
     RegisterFunction(kCityTable, "HasTownHall", &ascCityAPI::HasTownHall);
-    RegisterFunction(kCityTable, "HasBuildingTransportInterCity", &ascCityAPI::NotBuilt<bool>);
-    RegisterFunction(kCityTable, "HasBuildingAllInOne", &ascCityAPI::NotBuilt<bool>);
-    RegisterFunction(kCityTable, "HasBuildingUtility", &ascCityAPI::NotBuilt<bool>);
-    RegisterFunction(kCityTable, "HasBuildingFactory", &ascCityAPI::NotBuilt<bool>);
-    RegisterFunction(kCityTable, "HasBuildingOffice", &ascCityAPI::NotBuilt<bool>);
-    RegisterFunction(kCityTable, "HasBuildingHotel", &ascCityAPI::NotBuilt<bool>);
-    RegisterFunction(kCityTable, "HasBuildingRetailGoods", &ascCityAPI::NotBuilt<bool>);
-    RegisterFunction(kCityTable, "HasBuildingRetailServices", &ascCityAPI::NotBuilt<bool>);
-    RegisterFunction(kCityTable, "CountBuildingsResidence", &ascCityAPI::NotBuilt<u32>);
-    RegisterFunction(kCityTable, "CountBuildingsEducation", &ascCityAPI::NotBuilt<u32>);
-    RegisterFunction(kCityTable, "CountBuildingsHealth", &ascCityAPI::NotBuilt<u32>);
-    RegisterFunction(kCityTable, "CountBuildingsSecurity", &ascCityAPI::NotBuilt<u32>);
-    RegisterFunction(kCityTable, "CountBuildingsFireServices", &ascCityAPI::NotBuilt<u32>);
-    RegisterFunction(kCityTable, "CountBuildingsLeisure", &ascCityAPI::NotBuilt<u32>);
-    RegisterFunction(kCityTable, "CountBuildingsLandmark", &ascCityAPI::NotBuilt<u32>);
-    RegisterFunction(kCityTable, "CountBuildingsCivicService", &ascCityAPI::NotBuilt<u32>);
-    RegisterFunction(kCityTable, "CountBuildingsEnvironment", &ascCityAPI::NotBuilt<u32>);
-    RegisterFunction(kCityTable, "CountBuildingsElectricity", &ascCityAPI::NotBuilt<u32>);
-    RegisterFunction(kCityTable, "CountBuildingsFuel", &ascCityAPI::NotBuilt<u32>);
-    RegisterFunction(kCityTable, "CountBuildingsWaste", &ascCityAPI::NotBuilt<u32>);
-    RegisterFunction(kCityTable, "CountBuildingsWater", &ascCityAPI::NotBuilt<u32>);
+    RegisterFunction(kCityTable, "HasBuildingTransportInterCity", &ascCityAPI::HasBuildingTransportInterCity);
+    RegisterFunction(kCityTable, "HasBuildingAllInOne", &ascCityAPI::HasBuildingAllInOne);
+    RegisterFunction(kCityTable, "HasBuildingUtility", &ascCityAPI::HasBuildingUtility);
+    RegisterFunction(kCityTable, "HasBuildingFactory", &ascCityAPI::HasBuildingFactory);
+    RegisterFunction(kCityTable, "HasBuildingOffice", &ascCityAPI::HasBuildingOffice);
+    RegisterFunction(kCityTable, "HasBuildingHotel", &ascCityAPI::HasBuildingHotel);
+    RegisterFunction(kCityTable, "HasBuildingRetailGoods", &ascCityAPI::HasBuildingRetailGoods);
+    RegisterFunction(kCityTable, "HasBuildingRetailServices", &ascCityAPI::HasBuildingRetailServices);
+    RegisterFunction(kCityTable, "CountBuildingsResidence", &ascCityAPI::CountBuildingsResidence);
+    RegisterFunction(kCityTable, "CountBuildingsEducation", &ascCityAPI::CountBuildingsEducation);
+    RegisterFunction(kCityTable, "CountBuildingsHealth", &ascCityAPI::CountBuildingsHealth);
+    RegisterFunction(kCityTable, "CountBuildingsSecurity", &ascCityAPI::CountBuildingsSecurity);
+    RegisterFunction(kCityTable, "CountBuildingsFireServices", &ascCityAPI::CountBuildingsFireServices);
+    RegisterFunction(kCityTable, "CountBuildingsLeisure", &ascCityAPI::CountBuildingsLeisure);
+    RegisterFunction(kCityTable, "CountBuildingsLandmark", &ascCityAPI::CountBuildingsLandmark);
+    RegisterFunction(kCityTable, "CountBuildingsCivicService", &ascCityAPI::CountBuildingsCivicService);
+    RegisterFunction(kCityTable, "CountBuildingsEnvironment", &ascCityAPI::CountBuildingsEnvironment);
+    RegisterFunction(kCityTable, "CountBuildingsElectricity", &ascCityAPI::CountBuildingsElectricity);
+    RegisterFunction(kCityTable, "CountBuildingsFuel", &ascCityAPI::CountBuildingsFuel);
+    RegisterFunction(kCityTable, "CountBuildingsWaste", &ascCityAPI::CountBuildingsWaste);
+    RegisterFunction(kCityTable, "CountBuildingsWater", &ascCityAPI::CountBuildingsWater);
     RegisterFunction(kCityTable, "GetBlueprintProjectsInfo", &ascCityAPI::GetBlueprintProjectsInfo);
     RegisterFunction(kCityTable, "GetBudgetValue", &ascCityAPI::GetBudgetValue, kCityBudgetValueDoc);
     RegisterFunction(kCityTable, "GetCompanyBudgetValue", &ascCityAPI::GetCompanyBudgetValue,
@@ -136,12 +115,11 @@ bool ascCityAPI::Register()
     RegisterFunction(kCityTable, "GetTaxOnSalaryPercent", &ascCityAPI::GetTaxOnSalaryPercent);
     RegisterFunction(kCityTable, "GetTaxOnSalaryPercentByRichness", &ascCityAPI::GetTaxOnSalaryPercentByRichness);
     RegisterFunction(kCityTable, "ReBuildFirmTypes", &ascCityAPI::ReBuildFirmTypes);
-    RegisterFunction(kCityTable, "UpdateCitizenBonusFromLUA", &ascCityAPI::NotBuilt<void>);
+    RegisterFunction(kCityTable, "UpdateCitizenBonusFromLUA", &ascCityAPI::UpdateCitizenBonusFromLUA);
     RegisterFunction(kCityTable, "InactivityDetected", &ascCityAPI::NotBuilt<bool>);
     RegisterFunction(kCityTable, "GetSatisfactionServiceOnePop", &ascCityAPI::NotBuilt<float, const char*, s32>);
-    RegisterFunction(kCityTable, "GetReputation", &ascCityAPI::NotBuilt<float, s32>);
-    RegisterFunction(kCityTable, "GetSatisfactionsBuildings",
-                     &ascCityAPI::NotBuilt<void, const char*, LuaPlus::LuaObject>);
+    RegisterFunction(kCityTable, "GetReputation", &ascCityAPI::GetReputation);
+    RegisterFunction(kCityTable, "GetSatisfactionsBuildings", &ascCityAPI::GetSatisfactionsBuildings);
     RegisterFunction(kCityTable, "SetSavedLuaCodeTable", &ascCityAPI::SetSavedLuaCodeTable);
     RegisterFunction(kCityTable, "SetLevelLocaleChoiceTag", &ascCityAPI::NotBuilt<void, const char*>);
     RegisterFunction(kCityTable, "SetCurrentLocaleChoiceTag", &ascCityAPI::NotBuilt<void, const char*>);
@@ -150,15 +128,15 @@ bool ascCityAPI::Register()
     RegisterFunction(kCityTable, "AllMetroLinesInfo", &ascCityAPI::NotBuilt<void, LuaPlus::LuaObject>);
 
     RegisterTable(kCitizenTable);
-    RegisterFunction(kCitizenTable, "GetEntCitizensInHome", &ascCityAPI::NotBuilt<void, LuaPlus::LuaObject, void*>);
-    RegisterFunction(kCitizenTable, "GetEntCitizenHome", &ascCityAPI::NotBuilt<void*, void*>);
-    RegisterFunction(kCitizenTable, "GetEntCitizenHomeCo", &ascCityAPI::NotBuilt<void*, void*>);
-    RegisterFunction(kCitizenTable, "GetEntCitizenJob", &ascCityAPI::NotBuilt<void*, void*>);
-    RegisterFunction(kCitizenTable, "GetEntCitizenJobCo", &ascCityAPI::NotBuilt<void*, void*>);
+    RegisterFunction(kCitizenTable, "GetEntCitizensInHome", &ascCityAPI::GetEntCitizensInHome);
+    RegisterFunction(kCitizenTable, "GetEntCitizenHome", &ascCityAPI::GetEntCitizenHome);
+    RegisterFunction(kCitizenTable, "GetEntCitizenHomeCo", &ascCityAPI::GetEntCitizenHomeCo);
+    RegisterFunction(kCitizenTable, "GetEntCitizenJob", &ascCityAPI::GetEntCitizenJob);
+    RegisterFunction(kCitizenTable, "GetEntCitizenJobCo", &ascCityAPI::GetEntCitizenJobCo);
     RegisterFunction(kCitizenTable, "GetNbCultureWorkersInJob", &ascCityAPI::NotBuilt<u32, void*, s32>);
-    RegisterFunction(kCitizenTable, "GetNbCultureMaxWorkersInJob", &ascCityAPI::NotBuilt<u32, void*, s32>);
-    RegisterFunction(kCitizenTable, "GetNbCitizenByCulture", &ascCityAPI::NotBuilt<u32, s32>);
-    RegisterFunction(kCitizenTable, "GetNbUnemployedByCulture", &ascCityAPI::NotBuilt<u32, s32>);
+    RegisterFunction(kCitizenTable, "GetNbCultureMaxWorkersInJob", &ascCityAPI::GetNbCultureMaxWorkersInJob);
+    RegisterFunction(kCitizenTable, "GetNbCitizenByCulture", &ascCityAPI::GetNbCitizenByCulture);
+    RegisterFunction(kCitizenTable, "GetNbUnemployedByCulture", &ascCityAPI::GetNbUnemployedByCulture);
     RegisterFunction(kCitizenTable, "GetNbImmigrantByCulture", &ascCityAPI::NotBuilt<u32, s32>);
     RegisterFunction(kCitizenTable, "GetNbEmigrantByCulture", &ascCityAPI::NotBuilt<u32, s32>);
     RegisterFunction(kCitizenTable, "GetLoanCost", &ascCityAPI::GetLoanCost);
@@ -169,52 +147,52 @@ bool ascCityAPI::Register()
     RegisterFunction(kCitizenTable, "GetLoanMinStep", &ascCityAPI::GetLoanMinStep);
     RegisterFunction(kCitizenTable, "GetLoanPossibleMonthMax", &ascCityAPI::GetLoanPossibleMonthMax);
     RegisterFunction(kCitizenTable, "GetLoanNbMonthLeft", &ascCityAPI::GetLoanNbMonthLeft);
-    RegisterFunction(kCitizenTable, "GetEntDifferentResourceConsumptionNumber", &ascCityAPI::NotBuilt<u32, void*>);
-    RegisterFunction(kCitizenTable, "GetEntDifferentResourceProductionNumber", &ascCityAPI::NotBuilt<u32, void*>);
+    RegisterFunction(kCitizenTable, "GetEntDifferentResourceConsumptionNumber",
+                     &ascCityAPI::GetEntDifferentResourceConsumptionNumber);
+    RegisterFunction(kCitizenTable, "GetEntDifferentResourceProductionNumber",
+                     &ascCityAPI::GetEntDifferentResourceProductionNumber);
     RegisterFunction(kCitizenTable, "GetEntResourceConsumptionName", &ascCityAPI::NotBuilt<const char*, void*, s32>);
     RegisterFunction(kCitizenTable, "GetEntResourceProductionName", &ascCityAPI::NotBuilt<const char*, void*, s32>);
     RegisterFunction(kCitizenTable, "GetEntResourceConsumption", &ascCityAPI::NotBuilt<float, void*, s32>);
     RegisterFunction(kCitizenTable, "GetEntResourceProduction", &ascCityAPI::NotBuilt<float, void*, s32>);
     RegisterFunction(kCitizenTable, "GetEntResourceConsumptionMax", &ascCityAPI::NotBuilt<float, void*, s32>);
     RegisterFunction(kCitizenTable, "GetEntResourceProductionMax", &ascCityAPI::NotBuilt<float, void*, s32>);
-    RegisterFunction(kCitizenTable, "GetDifferentResourceNumber", &ascCityAPI::NotBuilt<u32>);
+    RegisterFunction(kCitizenTable, "GetDifferentResourceNumber", &ascCityAPI::GetDifferentResourceNumber);
     RegisterFunction(kCitizenTable, "GetResourceName", &ascCityAPI::NotBuilt<const char*, s32>);
-    RegisterFunction(kCitizenTable, "GetResourceMinPrice", &ascCityAPI::NotBuilt<float, const char*>);
-    RegisterFunction(kCitizenTable, "GetResourceMaxPrice", &ascCityAPI::NotBuilt<float, const char*>);
-    RegisterFunction(kCitizenTable, "GetResourceCurInternalPrice", &ascCityAPI::NotBuilt<float, const char*>);
-    RegisterFunction(kCitizenTable, "GetResourceCurInternalFixedPrice", &ascCityAPI::NotBuilt<float, const char*>);
-    RegisterFunction(kCitizenTable, "GetResourceConsumption", &ascCityAPI::NotBuilt<u32, const char*>);
-    RegisterFunction(kCitizenTable, "GetResourceProduction", &ascCityAPI::NotBuilt<u32, const char*>);
-    RegisterFunction(kCitizenTable, "GetResourceOfferOnDemandPercent", &ascCityAPI::NotBuilt<s32, const char*>);
-    RegisterFunction(kCitizenTable, "GetResourceImport", &ascCityAPI::NotBuilt<u32, const char*>);
-    RegisterFunction(kCitizenTable, "GetResourceImportExpense", &ascCityAPI::NotBuilt<double, const char*>);
-    RegisterFunction(kCitizenTable, "GetResourceExport", &ascCityAPI::NotBuilt<u32, const char*>);
-    RegisterFunction(kCitizenTable, "GetResourceExportIncome", &ascCityAPI::NotBuilt<double, const char*>);
+    RegisterFunction(kCitizenTable, "GetResourceMinPrice", &ascCityAPI::GetResourceMinPrice);
+    RegisterFunction(kCitizenTable, "GetResourceMaxPrice", &ascCityAPI::GetResourceMaxPrice);
+    RegisterFunction(kCitizenTable, "GetResourceCurInternalPrice", &ascCityAPI::GetResourceCurInternalPrice);
+    RegisterFunction(kCitizenTable, "GetResourceCurInternalFixedPrice", &ascCityAPI::GetResourceCurInternalFixedPrice);
+    RegisterFunction(kCitizenTable, "GetResourceConsumption", &ascCityAPI::GetResourceConsumption);
+    RegisterFunction(kCitizenTable, "GetResourceProduction", &ascCityAPI::GetResourceProduction);
+    RegisterFunction(kCitizenTable, "GetResourceOfferOnDemandPercent", &ascCityAPI::GetResourceOfferOnDemandPercent);
+    RegisterFunction(kCitizenTable, "GetResourceImport", &ascCityAPI::GetResourceImport);
+    RegisterFunction(kCitizenTable, "GetResourceImportExpense", &ascCityAPI::GetResourceImportExpense);
+    RegisterFunction(kCitizenTable, "GetResourceExport", &ascCityAPI::GetResourceExport);
+    RegisterFunction(kCitizenTable, "GetResourceExportIncome", &ascCityAPI::GetResourceExportIncome);
     RegisterFunction(kCitizenTable, "GetEntCitizenLastCash", &ascCityAPI::GetEntCitizenLastCash);
     RegisterFunction(kCitizenTable, "GetEntCitizenLastSalary", &ascCityAPI::GetEntCitizenLastSalary);
     RegisterFunction(kCitizenTable, "GetEntCitizenLastResourceCost", &ascCityAPI::GetEntCitizenLastResourceCost);
     RegisterFunction(kCitizenTable, "GetEntCitizenLastCityTax", &ascCityAPI::GetEntCitizenLastCityTax);
-    RegisterFunction(kCitizenTable, "GetEntCitizenLastSatisf", &ascCityAPI::NotBuilt<float, void*>);
-    RegisterFunction(kCitizenTable, "GetEntCitizenLastSatisfJob", &ascCityAPI::NotBuilt<float, void*>);
-    RegisterFunction(kCitizenTable, "GetEntCitizenLastSatisfFood", &ascCityAPI::NotBuilt<float, void*>);
-    RegisterFunction(kCitizenTable, "GetEntCitizenValSatisfCategory", &ascCityAPI::NotBuilt<float, void*, const char*>);
-    RegisterFunction(kCitizenTable, "GetEntBuildingMaxJobByRichness", &ascCityAPI::NotBuilt<u32, void*, s32>);
+    RegisterFunction(kCitizenTable, "GetEntCitizenLastSatisf", &ascCityAPI::GetEntCitizenLastSatisf);
+    RegisterFunction(kCitizenTable, "GetEntCitizenLastSatisfJob", &ascCityAPI::GetEntCitizenLastSatisfJob);
+    RegisterFunction(kCitizenTable, "GetEntCitizenLastSatisfFood", &ascCityAPI::GetEntCitizenLastSatisfFood);
+    RegisterFunction(kCitizenTable, "GetEntCitizenValSatisfCategory", &ascCityAPI::GetEntCitizenValSatisfCategory);
+    RegisterFunction(kCitizenTable, "GetEntBuildingMaxJobByRichness", &ascCityAPI::GetEntBuildingMaxJobByRichness);
     RegisterFunction(kCitizenTable, "GetEntBuildingNbWorkerByRichness", &ascCityAPI::NotBuilt<u32, void*, s32>);
     RegisterFunction(kCitizenTable, "GetCompanyNbVisitors", &ascCityAPI::NotBuilt<u32, const char*, s32>);
     RegisterFunction(kCitizenTable, "GetCompanyNbVisitorsByCulture", &ascCityAPI::NotBuilt<u32, const char*, s32, s32>);
     RegisterFunction(kCitizenTable, "GetEntTouristsInHotel", &ascCityAPI::NotBuilt<void, LuaPlus::LuaObject, void*>);
     RegisterFunction(kCitizenTable, "GetEntHotelTouristStats", &ascCityAPI::NotBuilt<void, LuaPlus::LuaObject, void*>);
-    RegisterFunction(kCitizenTable, "GetCityCitizenSatisfaction", &ascCityAPI::NotBuilt<float, s32>);
-    RegisterFunction(kCitizenTable, "GetCityCitizenSpecSatisfaction", &ascCityAPI::NotBuilt<float, s32, const char*>);
-    RegisterFunction(kCitizenTable, "CreateFakeResourceContractBuy",
-                     &ascCityAPI::NotBuilt<void, const char*, s32, s32>);
-    RegisterFunction(kCitizenTable, "CreateFakeResourceContractSell",
-                     &ascCityAPI::NotBuilt<void, const char*, s32, s32>);
+    RegisterFunction(kCitizenTable, "GetCityCitizenSatisfaction", &ascCityAPI::GetCityCitizenSatisfaction);
+    RegisterFunction(kCitizenTable, "GetCityCitizenSpecSatisfaction", &ascCityAPI::GetCityCitizenSpecSatisfaction);
+    RegisterFunction(kCitizenTable, "CreateFakeResourceContractBuy", &ascCityAPI::CreateFakeResourceContractBuy);
+    RegisterFunction(kCitizenTable, "CreateFakeResourceContractSell", &ascCityAPI::CreateFakeResourceContractSell);
     RegisterFunction(kCitizenTable, "GetResourceContracImportAgencyOwnerName",
-                     &ascCityAPI::NotBuilt<const char*, const char*>);
+                     &ascCityAPI::GetResourceContracImportAgencyOwnerName);
     RegisterFunction(kCitizenTable, "GetResourceContracImportAgencyOwnerCity",
-                     &ascCityAPI::NotBuilt<const char*, const char*>);
-    RegisterFunction(kCitizenTable, "GetBuildingImportAgencyResource", &ascCityAPI::NotBuilt<const char*, void*>);
+                     &ascCityAPI::GetResourceContracImportAgencyOwnerCity);
+    RegisterFunction(kCitizenTable, "GetBuildingImportAgencyResource", &ascCityAPI::GetBuildingImportAgencyResource);
     RegisterFunction(kCitizenTable, "SetHighlightEntity", &ascCityAPI::NotBuilt<void, void*, s32, s32, s32, s32>);
     RegisterFunction(kCitizenTable, "ResetEntitiesHighlight", &ascCityAPI::NotBuilt<void>);
     RegisterFunction(kCitizenTable, "GetEntitiesHighlightable", &ascCityAPI::NotBuilt<void, LuaPlus::LuaObject>);
@@ -223,10 +201,10 @@ bool ascCityAPI::Register()
                      &ascCityAPI::NotBuilt<void, LuaPlus::LuaObject, void*, const char*>);
     RegisterFunction(kCitizenTable, "GetEntClients",
                      &ascCityAPI::NotBuilt<void, LuaPlus::LuaObject, void*, const char*>);
-    RegisterFunction(kCitizenTable, "GetEntJobProvider", &ascCityAPI::NotBuilt<void*, void*>);
-    RegisterFunction(kCitizenTable, "GetEntWorkers", &ascCityAPI::NotBuilt<void, LuaPlus::LuaObject, void*>);
-    RegisterFunction(kCitizenTable, "IsCompanyEntity", &ascCityAPI::NotBuilt<bool, void*>);
-    RegisterFunction(kCitizenTable, "GetCompanyAgentInCompany", &ascCityAPI::NotBuilt<void, LuaPlus::LuaObject, void*>);
+    RegisterFunction(kCitizenTable, "GetEntJobProvider", &ascCityAPI::GetEntJobProvider);
+    RegisterFunction(kCitizenTable, "GetEntWorkers", &ascCityAPI::GetEntWorkers);
+    RegisterFunction(kCitizenTable, "IsCompanyEntity", &ascCityAPI::IsCompanyEntity);
+    RegisterFunction(kCitizenTable, "GetCompanyAgentInCompany", &ascCityAPI::GetCompanyAgentInCompany);
     RegisterFunction(kCitizenTable, "GetCurExigenceR1", &ascCityAPI::NotBuilt<u32, const char*>);
     RegisterFunction(kCitizenTable, "GetCurExigenceR2", &ascCityAPI::NotBuilt<u32, const char*>);
     RegisterFunction(kCitizenTable, "GetCurExigenceR3", &ascCityAPI::NotBuilt<u32, const char*>);
@@ -248,27 +226,6 @@ bool ascCityAPI::Unregister()
     ClearCategorySlots();
     return ascScriptBaseAPI::Unregister();
 }
-
-ctTagSearch* ascCityAPI::GetCategoryRequest(u32 slot, const char* tag)
-{
-    if (slot >= kCategoryCount)
-        return nullptr;
-    if (!m_apCategory[slot])
-    {
-        ascEntAPI* entities = ascEntAPI::s_FindInstance();
-        if (!entities)
-        {
-            OX_ERROR(kCityApiModule, "ascCityAPI: no Entity table, no building category search");
-            return nullptr;
-        }
-        char text[1024];
-        std::snprintf(text, sizeof(text), kCityCategorySearch, tag);
-        m_apCategory[slot] = entities->GetTagRequest(text);
-    }
-    return m_apCategory[slot];
-}
-
-bool ascCityAPI::HasTownHall() { return CityAnyEntity(GetCategoryRequest(kCityTownHallSlot, "TownHall")); }
 
 void ascCityAPI::ClearCategorySlots()
 {

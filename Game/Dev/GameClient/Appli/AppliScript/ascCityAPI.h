@@ -6,6 +6,7 @@
 // raises the Lua error "not built" when called.
 #include "ascScriptBaseAPI.h"
 #include "oxFixedString.h"
+#include "oxString.h"
 
 class ctTagSearch;
 
@@ -36,8 +37,106 @@ public:
     // value (or a missing index) as an empty string.
     void SetSavedLuaCodeTable(LuaPlus::LuaObject table);
 
-    // City:HasTownHall(): some town hall of the city exists, in any state.
+    // The building presence and counts (ascCityAPICounts.cpp). A category is its tag
+    // with the tag GemCity and without the tag Zone; its search is fetched once after
+    // each registration, so a prototype made later is not seen. HasTownHall: some
+    // entity, in any state; the other HasBuilding ones: some entity in service
+    // (NORMAL); the counts: the entities in service, but CountBuildingsWaste counts
+    // every entity whatever its state.
     bool HasTownHall();
+    bool HasBuildingTransportInterCity();
+    bool HasBuildingAllInOne();
+    bool HasBuildingUtility();
+    bool HasBuildingFactory();
+    bool HasBuildingOffice();
+    bool HasBuildingHotel();
+    bool HasBuildingRetailGoods();
+    bool HasBuildingRetailServices();
+    u32 CountBuildingsResidence();
+    u32 CountBuildingsEducation();
+    u32 CountBuildingsHealth();
+    u32 CountBuildingsSecurity();
+    u32 CountBuildingsFireServices();
+    u32 CountBuildingsLeisure();
+    u32 CountBuildingsLandmark();
+    u32 CountBuildingsCivicService();
+    u32 CountBuildingsEnvironment();
+    u32 CountBuildingsElectricity();
+    u32 CountBuildingsFuel();
+    u32 CountBuildingsWaste();
+    u32 CountBuildingsWater();
+    // Some entity, in any state, whose prototype carries both tags and not Zone.
+    bool HasBuildingsByTags(const char* tag1, const char* tag2);
+    // The entities whose prototype carries tag and GemCity and not Zone, only those in
+    // the construction state state names (a value name or a number; anything else
+    // or "" filters nothing); for "Residence" (any case) every home of the city.
+    u32 GetNbCityBuildingsByTag(const char* tag, const char* state);
+    // The resource market (ascCityAPICounts.cpp), read afresh from the resource
+    // manager. A name is looked up exactly (names are lower case): an unknown one is
+    // reported and reads 0. The state keeps no import or export money totals, so
+    // those read 0.
+    void GetAllResourceInfo(LuaPlus::LuaObject table);
+    u32 GetDifferentResourceNumber();
+    float GetResourceMinPrice(const char* name);
+    float GetResourceMaxPrice(const char* name);
+    float GetResourceCurInternalPrice(const char* name);
+    float GetResourceCurInternalFixedPrice(const char* name);
+    u32 GetResourceConsumption(const char* name);
+    u32 GetResourceProduction(const char* name);
+    // Production on consumption in percent, 0 to 200.
+    s32 GetResourceOfferOnDemandPercent(const char* name);
+    u32 GetResourceImport(const char* name);
+    double GetResourceImportExpense(const char* name);
+    u32 GetResourceExport(const char* name);
+    double GetResourceExportIncome(const char* name);
+    u32 GetEntDifferentResourceConsumptionNumber(void* building);
+    u32 GetEntDifferentResourceProductionNumber(void* building);
+    // The contract and import-agency functions: they change nothing and answer "".
+    void CreateFakeResourceContractBuy(const char*, s32, s32) {}
+    void CreateFakeResourceContractSell(const char*, s32, s32) {}
+    const char* GetResourceContracImportAgencyOwnerName(const char*) { return ""; }
+    const char* GetResourceContracImportAgencyOwnerCity(const char*) { return ""; }
+    const char* GetBuildingImportAgencyResource(void*) { return ""; }
+    // The category search text: tag, then second (GemCity for the categories), without
+    // Zone; as long as the tags need.
+    static oxString s_BuildCategorySearch(const char* tag, const char* second);
+
+    // Citizens, homes, jobs, companies and satisfaction (ascCityAPICitizens.cpp).
+    // Handles are checked against the entity manager; a missing component gives null,
+    // 0 or nothing appended. A level index is the richness id minus 1: outside the
+    // citizen manager's records a count is 0 and a satisfaction 100, nothing is read.
+    void GetEntCitizensInHome(LuaPlus::LuaObject table, void* residence);
+    void* GetEntCitizenHome(void* citizen);
+    void* GetEntCitizenHomeCo(void* citizen);
+    void* GetEntCitizenJob(void* citizen);
+    void* GetEntCitizenJobCo(void* citizen);
+    void* GetEntJobProvider(void* citizen);
+    void GetEntWorkers(LuaPlus::LuaObject table, void* building);
+    u32 GetNbCultureMaxWorkersInJob(void* building, s32 culture);
+    u32 GetEntBuildingMaxJobByRichness(void* building, s32 richness);
+    u32 GetNbCitizenByCulture(s32 index);
+    u32 GetNbUnemployedByCulture(s32 index);
+    // The mean of the level's citizens' satisfaction; 100 without citizens.
+    float GetCityCitizenSatisfaction(s32 index);
+    // The mean of one category over the level's citizens that have a satisfaction
+    // component (0 for a citizen's missing category); 100 when none counts.
+    float GetCityCitizenSpecSatisfaction(s32 index, const char* category);
+    // A valid entity with a company component.
+    bool IsCompanyEntity(void* entity);
+    void GetCompanyAgentInCompany(LuaPlus::LuaObject table, void* entity);
+    // The per-citizen satisfaction readers: they answer 0.
+    float GetEntCitizenLastSatisf(void*) { return 0.0f; }
+    float GetEntCitizenLastSatisfJob(void*) { return 0.0f; }
+    float GetEntCitizenLastSatisfFood(void*) { return 0.0f; }
+    float GetEntCitizenValSatisfCategory(void*, const char*) { return 0.0f; }
+    // The citizen manager's reputation of a richness id: 100 while unset, else 0 .. 100.
+    float GetReputation(s32 richness);
+    // One record per home with a satisfaction component: Entity, Type, RichnessId,
+    // Sat (the categories, or only the one filter names), Services, Environment.
+    void GetSatisfactionsBuildings(const char* filter, LuaPlus::LuaObject table);
+    // The city manager recomputes the price satisfaction and the global satisfaction
+    // bonus from resources and stores both in every richness record.
+    void UpdateCitizenBonusFromLUA();
 
     // The budget reports (ascCityAPIBudget.cpp). Each fills the script's table by key
     // and leaves a value that is no table untouched. Without a budget manager or city
@@ -114,7 +213,7 @@ private:
     void ClearCategorySlots();
     // The search of a category slot, fetched from the Entity table's cache with the
     // category's tag on first use after a registration; null without that table.
-    ctTagSearch* GetCategoryRequest(u32 slot, const char* tag);
+    ctTagSearch* GetCategoryRequest(u32 slot);
 
     static ascCityAPI* ms_pInstance;
     oxFixedString m_sFreightResource;

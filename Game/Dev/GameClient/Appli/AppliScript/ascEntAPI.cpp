@@ -575,6 +575,8 @@ bool ascEntAPI::GetEntityInfo(ceEntity* entity, LuaPlus::LuaObject& info)
         }
     }
 
+    AddResidenceEntry(entity, info);
+
     // "LayerEffect": one entry per shape that names its layer, numbered without gaps.
     if (layer && !layer->GetShapes().empty())
     {
@@ -606,6 +608,8 @@ bool ascEntAPI::GetEntityInfo(ceEntity* entity, LuaPlus::LuaObject& info)
         record.SetNumber("TrafficCongestionMax", capacity);
         record.SetNumber("NbSections", line->GetSectionCount());
     }
+
+    AddZacResidenceEntry(entity, layouts, info);
 
     // "BlueprintProject" and "RoadInterchange" read the entity's own budget agent.
     const auto* agentSection = agent ? agent->GetProto() : nullptr;

@@ -15,6 +15,7 @@
 
 class ceComponent;
 class ceEntity;
+class sltCoLayouts;
 class ceEntityPrototype;
 class ctTagSearch;
 class mpBaseVariable;
@@ -157,6 +158,17 @@ public:
     // The tag-search cache: searches it owns, one per distinct search text.
     u32 GetTagSearchCount() const { return (u32)m_mapTagSearch.size(); }
     u32 GetConditionGroupCount() const { return (u32)m_vConditionGroups.size(); }
+
+    // The record's "Residence" entry (ascEntAPIEconomy.cpp): the home's residents by
+    // richness, jobless counts and, with a satisfaction component, the residents'
+    // mean satisfactions (the home's own figures when empty) and the income tax
+    // their jobs pay the city; nothing without a home component.
+    void AddResidenceEntry(ceEntity* entity, LuaPlus::LuaObject& info);
+    // The "ZacResidence" entry of a residential zone parcel (pattern ZAC_RESIDENCE with a
+    // satisfaction and a construction state): upkeep, the parcel search's counters, the
+    // richness levels its layout tags allow (all four when none does) and the
+    // satisfactions by richness.
+    void AddZacResidenceEntry(ceEntity* entity, const sltCoLayouts* layouts, LuaPlus::LuaObject& info);
 
 private:
     void ClearTagSearches();

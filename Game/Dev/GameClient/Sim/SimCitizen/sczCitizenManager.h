@@ -123,9 +123,15 @@ public:
     f32 GetJoblessRatioOfRichness(u32 richness) const;
     u32 GetNbCitizenOfRichness(u32 richness) const;
     f32 GetJoblessPercent() const;
-    // The citizen rules keep no critical-jobless or reputation share per richness: 0.
+    // The citizen rules keep no critical-jobless share per richness: 0.
     f32 GetCriticalJoblessPercentOfRichness(u32) const { return 0.0f; }
-    f32 GetReputationPercentOfRichness(u32) const { return 0.0f; }
+    f32 GetReputationPercentOfRichness(u32 richness) const { return GetReputation((s32)richness); }
+    // The reputation of a richness id (1 to E_RICHNESS_COUNT): 100 while its record
+    // holds no value (count 0) and for an id without a record, else the value kept
+    // within 0 .. 100. No city rule fills the records yet, so they read 100.
+    f32 GetReputation(s32 richness) const;
+    // Sets the record of a richness id (an id without a record changes nothing).
+    void SetReputationRecord(s32 richness, f32 value, u32 count);
     // The satisfaction layers by name, in the order of the summaries' layer values.
     const oxVector<oxFixedString>& GetSatisfactionLayerNames() const { return m_vSatisfactionLayerNames; }
     void SetSatisfactionLayerNames(const oxVector<oxFixedString>& names) { m_vSatisfactionLayerNames = names; }
@@ -363,6 +369,15 @@ private:
     oxVector<sczCoJobProvider*> m_vpDepartureEmployers;
     oxVector<sczSatisfactionSummary> m_vSatisfactionSummary;
     sczCitizenParams m_oParams;
+
+    // The reputation records by richness id (0 unused): a value and how many values
+    // it holds.
+    struct ReputationRecord
+    {
+        f32 Value = 0.0f;
+        u32 Count = 0;
+    };
+    ReputationRecord m_aReputation[E_RICHNESS_COUNT + 1];
 
     u32 m_uCitizenCount = 0;
     u32 m_uRichness1Count = 0;

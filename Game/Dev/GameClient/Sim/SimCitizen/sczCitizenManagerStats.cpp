@@ -214,6 +214,24 @@ u32 sczCitizenManager::GetNbJoblessOfRichness(u32 richness) const
     return info ? (u32)info->JoblessCitizens.size() : 0u;
 }
 
+f32 sczCitizenManager::GetReputation(s32 richness) const
+{
+    if (richness < 1 || richness > (s32)E_RICHNESS_COUNT || m_aReputation[richness].Count == 0)
+        return 100.0f;
+    const f32 value = m_aReputation[richness].Value;
+    if (!(value > 0.0f))
+        return 0.0f;
+    return value < 100.0f ? value : 100.0f;
+}
+
+void sczCitizenManager::SetReputationRecord(s32 richness, f32 value, u32 count)
+{
+    if (richness < 1 || richness > (s32)E_RICHNESS_COUNT)
+        return;
+    m_aReputation[richness].Value = value;
+    m_aReputation[richness].Count = count;
+}
+
 u32 sczCitizenManager::GetNbCitizenOfRichness(u32 richness) const
 {
     const sczCitizenMiscInfo* info = FindMiscInfo(richness);

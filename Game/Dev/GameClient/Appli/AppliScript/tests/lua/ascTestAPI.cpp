@@ -151,6 +151,7 @@ bool ascTestAPI::Register()
     RegisterUi();
     RegisterEntityProbes();
     RegisterSoundProbes();
+    RegisterCountProbes();
     if (csScriptManager* scripts = csScriptManager::s_GetInstance())
     {
         LuaPlus::LuaObject meta = scripts->GetLuaState()->GetLuaState()->GetGlobal("MetaTest");

@@ -208,6 +208,19 @@ public:
     u32 Sound2DVolume();
     // The whole text of the file at that path (errors when it cannot be read).
     const char* FileText(const char* path);
+    // City count and citizen probes (ascTestCounts.cpp), for a "city" fixture: a new
+    // homeless citizen of that culture index with that global satisfaction (its ID),
+    // and the citizen manager's reputation record of a richness id.
+    u32 AddCitizen(u32 culture, float satisfaction);
+    void SetReputation(s32 richness, float value, u32 count);
+    // Sets one category of the satisfaction component of the entity of an ID.
+    void SetSatisfactionCategory(u32 id, const char* name, float value);
+    // Sets the figures of the resource type of that name from a table's keys Produced,
+    // Used, Demand, Base (MarketBaseQty), MinPrice, MaxPrice; a missing key keeps its figure.
+    void SetResourceFigures(const char* name, LuaPlus::LuaObject figures);
+    // The city manager's prices satisfaction of a richness id, read and set.
+    float CityPricesSat(u32 richness);
+    void SetCityPricesSat(u32 richness, float value);
 
 private:
     void RegisterUi();
@@ -215,6 +228,7 @@ private:
     std::string m_sFileText;
 
     void RegisterEntityProbes();
+    void RegisterCountProbes();
     boost::signals2::scoped_connection m_ViewConnection;
     std::vector<std::string> m_vViewLog;
     std::unique_ptr<netPyPeer> m_pPeer;

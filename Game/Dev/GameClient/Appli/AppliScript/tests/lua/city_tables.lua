@@ -36,7 +36,7 @@ end)
 -- Functions whose bodies the game does not have yet, one per table, each with its arguments.
 cases("a_name_without_a_body_raises_not_built", {
 	{ "City", "GetCurrentTurn", {} },
-	{ "City", "GetReputation", { 1 } },
+	{ "City", "GetSatisfactionServiceOnePop", { "police", 1 } },
 	{ "CitizenMgr", "GetResourceName", { 1 } },
 	{ "TouristMgr", "GetCityTouristSatisfaction", {} },
 }, function(row)
