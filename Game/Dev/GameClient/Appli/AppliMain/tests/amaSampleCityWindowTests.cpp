@@ -41,8 +41,10 @@ bool IsRoadGrey(const Colour& c)
 {
     return std::abs(c.r - 102) <= 8 && std::abs(c.g - 102) <= 8 && std::abs(c.b - 115) <= 8;
 }
-// The terrain's lit grass, whatever the hour: green well above red and blue.
-bool IsTerrainGreen(const Colour& c) { return c.g > c.r + 40 && c.g > c.b + 40; }
+// The terrain's grass, whatever the hour: green at least three times red and blue. The
+// day and night turn on the real clock, so a slow machine's frame can fall in the dusk
+// (12, 50, 2 was seen) where the lit grass is (32, 232, ...).
+bool IsTerrainGreen(const Colour& c) { return c.g >= 16 && c.g >= 3 * c.r && c.g >= 3 * c.b; }
 // The water's and the sky's colours: blue well above red and above green.
 bool IsBlue(const Colour& c) { return c.b > c.r + 40 && c.b > c.g + 10; }
 
