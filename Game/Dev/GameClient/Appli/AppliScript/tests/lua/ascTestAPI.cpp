@@ -1,4 +1,5 @@
 #include "ascTestAPI.h"
+#include "ascTestAvatarEditor.h"
 
 #include <algorithm>
 #include <chrono>
@@ -149,6 +150,7 @@ bool ascTestAPI::Register()
     RegisterFunction("Test", "AddCompanyAccount", &ascTestAPI::AddCompanyAccount);
     RegisterUi();
     RegisterEntityProbes();
+    ascRegisterAvatarEditorProbes();
     if (csScriptManager* scripts = csScriptManager::s_GetInstance())
     {
         LuaPlus::LuaObject meta = scripts->GetLuaState()->GetLuaState()->GetGlobal("MetaTest");
