@@ -183,3 +183,22 @@ case("worn_accessories_and_their_colours", function()
 		eq("44|128|0", AvatarEditor:GetUsedAccessoryColor(0))
 	end)
 end)
+
+case("accessory_types_numbered_from_00_without_gaps_are_listed", function()
+	-- Packed files join the shipped ones: hats 00, 01 (shipped) and 02; hair 01 (shipped), 02, 03.
+	local files = {
+		"Data/Gfx/Avatar/Male/Accessories/Hat/X_MA_Hat00.sgbin",
+		"Data/Gfx/Avatar/Male/Accessories/Hat/X_MA_Hat02.sgbin",
+		"Data/Gfx/Avatar/Male/Colorized_Accessories/Hair/X_MA_Hair02.sgbin",
+		"Data/Gfx/Avatar/Male/Colorized_Accessories/Hair/X_MA_Hair03.sgbin",
+	}
+	for i, entry in ipairs(files) do
+		local pack = "packs/avatar" .. i .. ".pak"
+		eq(true, Test:MakePack(pack, DOCS, entry, "x"))
+		eq(true, Test:MountPack(pack, DOCS))
+	end
+	with_avatar(function()
+		eq("hat|4||", AvatarEditor:GetAvailableAccessories())
+		eq("", AvatarEditor:GetAvailableColorizedAccessories(), "hair 01 to 03 is left out")
+	end)
+end)
