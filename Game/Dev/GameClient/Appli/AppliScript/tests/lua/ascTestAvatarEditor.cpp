@@ -3,6 +3,12 @@
 // the AvatarEditor table's rows run on a real avatar.
 #include "ascTestAvatarEditor.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+
 #include "LuaPlus.h"
 #include "csLuaState.h"
 #include "csScriptManager.h"
@@ -11,6 +17,7 @@
 #include "ggAvatarHeadRef.h"
 #include "ggManager.h"
 #include "oxMem.h"
+#include "oxPath.h"
 #include "vbStateAvatarEditor.h"
 #include "vbStateManager.h"
 
@@ -72,6 +79,41 @@ int AvatarBone(lua_State* L)
     lua_pushnumber(L, bone->GetConstraints()[index]->GetValue());
     return 1;
 }
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Test:AvatarFileGolden(path, type, name): "" when the bytes of the user file equal the golden
+// file tests/golden/<name> (rewritten first when TF_UPDATE_GOLDEN is 1), else where they differ.
+int AvatarFileGolden(lua_State* L)
+{
+    const std::string file = luaL_checkstring(L, 2);
+    const int type = (int)luaL_checknumber(L, 3);
+    const std::string name = luaL_checkstring(L, 4);
+    if (name.find_first_of("/\\") != std::string::npos || name.rfind("avatar_", 0) != 0)
+        return luaL_error(L, "no golden file named %s", name.c_str());
+    const std::string actual = ReadAll(oxUniFileFunc::GetFolderUtf8((oxEPathType)type) + "/" + file);
+    const std::string golden = std::string(TF_SCRIPT_TEST_DIR) + "/../golden/" + name;
+    const char* update = std::getenv("TF_UPDATE_GOLDEN");
+    if (update && std::string(update) == "1")
+        std::ofstream(golden, std::ios::binary) << actual;
+    const std::string want = ReadAll(golden);
+    std::string result;
+    if (want != actual)
+    {
+        size_t at = 0;
+        while (at < want.size() && at < actual.size() && want[at] == actual[at])
+            ++at;
+        char text[160];
+        std::snprintf(text, sizeof(text), "%s: %zu bytes, golden %s %zu bytes, first difference at byte %zu",
+                      file.c_str(), actual.size(), name.c_str(), want.size(), at);
+        result = text;
+    }
+    lua_pushstring(L, result.c_str());
+    return 1;
+}
 } // namespace
 
 void ascRegisterAvatarEditorProbes()
@@ -83,4 +125,5 @@ void ascRegisterAvatarEditorProbes()
     meta.Register("AvatarEditorStart", &AvatarEditorStart);
     meta.Register("AvatarEditorStop", &AvatarEditorStop);
     meta.Register("AvatarBone", &AvatarBone);
+    meta.Register("AvatarFileGolden", &AvatarFileGolden);
 }

@@ -1,7 +1,6 @@
 #pragma once
 // The Test table's avatar editor probes (ascTestAvatarEditor.cpp).
-class ascTestAPI;
 
-// Registers Test:AvatarEditorStart(), Test:AvatarEditorStop() and Test:AvatarBone(name, index,
-// right) on the Test table.
+// Registers Test:AvatarEditorStart(), Test:AvatarEditorStop(), Test:AvatarBone(name, index,
+// right) and Test:AvatarFileGolden(path, type, name) on the Test table.
 void ascRegisterAvatarEditorProbes();
