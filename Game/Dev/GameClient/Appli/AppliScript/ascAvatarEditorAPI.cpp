@@ -331,8 +331,12 @@ bool ascAvatarEditorAPI::ReadFile(const char* function, const char* path, s32 ty
     file.SetSerializeMode(oxStreamIO::E_IO_READ);
     if (body)
     {
+        // The body read applies its morph level; the current skin colour is laid again over it.
         if (avatar->SerializeBody(file))
-            avatar->SetSkinColor(avatar->GetSkinColor());
+        {
+            const oxString skin = avatar->GetSkinColor();
+            avatar->SetSkinColor(skin);
+        }
     }
     else
         avatar->Load(file);
