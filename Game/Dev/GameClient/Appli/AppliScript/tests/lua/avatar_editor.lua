@@ -205,3 +205,20 @@ case("accessory_types_numbered_from_00_without_gaps_are_listed", function()
 		eq("", AvatarEditor:GetAvailableColorizedAccessories(), "hair 01 to 03 is left out")
 	end)
 end)
+
+case("skin_colours_are_read_from_the_head_texture_names", function()
+	local files = {
+		"Data/Gfx/Avatar/Male/Textures/Diffuse/Z_MA_Head_Asian_dif.tga",
+		"Data/Gfx/Avatar/Male/Textures/Diffuse/Z_MA_Head_Caucasian_dif.tga",
+		"Data/Gfx/Avatar/Male/Textures/Diffuse/Z_MA_Jacket_Asian_dif.tga",
+	}
+	for i, entry in ipairs(files) do
+		local pack = "packs/skin" .. i .. ".pak"
+		eq(true, Test:MakePack(pack, DOCS, entry, "x"))
+		eq(true, Test:MountPack(pack, DOCS))
+	end
+	with_avatar(function()
+		-- Packed names are listed in lower case.
+		eq("asian|caucasian|", AvatarEditor:GetAvailableSkinColors():lower())
+	end)
+end)
