@@ -1,5 +1,6 @@
 #include "ascTestAPI.h"
 #include "ascTestTransit.h"
+#include "ascTestAvatarEditor.h"
 
 #include <algorithm>
 #include <chrono>
@@ -152,6 +153,7 @@ bool ascTestAPI::Register()
     RegisterEntityProbes();
     RegisterSoundProbes();
     RegisterCountProbes();
+    ascRegisterAvatarEditorProbes();
     if (csScriptManager* scripts = csScriptManager::s_GetInstance())
     {
         LuaPlus::LuaObject meta = scripts->GetLuaState()->GetLuaState()->GetGlobal("MetaTest");
