@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "cbGlobalSettings.h"
+#include "cbSettingDecl.h"
 #include "cbXMLBank.h"
 #include "cglTimeDesc.h"
 #include "lbLiveLinks.h"
@@ -30,6 +31,11 @@
 namespace
 {
 constexpr const char* kChannel = "LIVE";
+
+constexpr cbSettingDecl kSettings[] = {
+    cbSettingDecl::F32(lmdAmbianceManager::s_szRadiusSetting, "30"),
+    cbSettingDecl::U32(lmdAmbianceManager::s_szSamplesSetting, "6"),
+};
 
 // The view states (numbered by the view layer) in which ambiance plays.
 constexpr s32 kStatePlay = 0;
@@ -228,6 +234,8 @@ void lmdAmbianceManager::s_FillPropertySet(mpPropertySet<lmdAmbianceManager>& se
     set.AddVariable(s_szSamplesSetting, &lmdAmbianceManager::m_nSamplingSamples, mpEFlag_NONE, "");
 }
 
+cbSettingTable lmdAmbianceManager::s_GetSettings() { return cbMakeSettingTable(kSettings); }
+
 lmdAmbianceManager::lmdAmbianceManager() { m_sName = "lmdAmbianceManager"; }
 
 lmdAmbianceManager::~lmdAmbianceManager() { m_FrameConnection.disconnect(); }
@@ -289,10 +297,10 @@ void lmdAmbianceManager::ReadSettings()
     if (!settings)
         return;
     f32 radius = m_fSamplingRadius;
-    if (settings->GetFloat(s_szRadiusSetting, radius))
+    if (settings->Read(kSettings[0], radius))
         m_fSamplingRadius = radius;
     u32 samples = m_nSamplingSamples;
-    if (settings->GetInt(s_szSamplesSetting, samples))
+    if (settings->Read(kSettings[1], samples))
         m_nSamplingSamples = samples;
 }
 

@@ -17,6 +17,7 @@
 #include "oxTypes.h"
 
 class cglTimeDesc;
+struct cbSettingTable;
 class oxXMLElement;
 template <class Class>
 class mpPropertySet;
@@ -86,6 +87,8 @@ public:
         u8 m_uVolume = 0;
     };
 
+    // The settings this class reads, with their defaults.
+    static cbSettingTable s_GetSettings();
     lmdAmbianceManager();
     ~lmdAmbianceManager() override;
 
