@@ -7,6 +7,7 @@
 #include "TestSupport/tfStringTable.h"
 #include "TestSupport/tfTestSupport.h"
 #include "cbGlobalSettings.h"
+#include "cbXMLBank.h"
 #include "cglTimeDesc.h"
 #include "cglTimerSignal.h"
 #include "lbLiveLinks.h"
@@ -147,6 +148,11 @@ protected:
         m_Ambiance.FrameUpdate(desc);
     }
 
+    // The managers' names need the string table before they are built.
+    struct StringTable
+    {
+        StringTable() { tfEnsureStringTable(); }
+    } m_StringTable;
     tfRecordingLog m_Log;
     sdbSoundManager m_Sound;
     slaLayerManager m_Layers{nullptr};
@@ -411,6 +417,7 @@ TEST_F(AmbianceTest, ATrafficAmbiancePlaysWhileItsKindIsInRange)
 TEST(lmdAmbianceManager, WithoutAFileOrAStreamManagerNothingPlays)
 {
     tfRecordingLog log;
+    tfEnsureStringTable();
     lmdAmbianceManager ambiance;
     ASSERT_TRUE(ambiance.Init());
     cglTimerSignal signal;
@@ -430,4 +437,29 @@ TEST(lmdAmbianceManager, WithoutAFileOrAStreamManagerNothingPlays)
     EXPECT_TRUE(ambiance.Stop());
     EXPECT_TRUE(ambiance.Exit());
     EXPECT_EQ(0u, log.CountAsserts());
+}
+
+// The shipped file (tests run from the source root), read through the XML bank at Ignite.
+TEST(lmdAmbianceManager, TheShippedFileReadsWholeThroughTheBank)
+{
+    tfRecordingLog log;
+    tfEnsureStringTable();
+    ASSERT_TRUE(cbXMLBank::Create());
+    {
+        lmdAmbianceManager ambiance;
+        ASSERT_TRUE(ambiance.Init());
+        cglTimerSignal signal;
+        cmIgniteContext context;
+        context.m_pFirstSignal = &signal;
+        ASSERT_TRUE(ambiance.Ignite(context));
+        const lmdAmbianceLists& lists = *ambiance.GetLists();
+        ASSERT_EQ(1u, lists.m_vLayers.size());
+        EXPECT_STREQ("Environment", lists.m_vLayers[0].m_sLayer.c_str());
+        EXPECT_EQ(1u, lists.m_vTrafficAmbiances[0].size());
+        EXPECT_EQ(2u, lists.m_vTrafficSounds[0].size());
+        EXPECT_TRUE(ambiance.Stop());
+        EXPECT_TRUE(ambiance.Exit());
+    }
+    cbXMLBank::Destroy();
+    EXPECT_EQ(0u, log.CountIf([](const auto& r) { return r.m_iType == oxLogType_ERROR; }));
 }
