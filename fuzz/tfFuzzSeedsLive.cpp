@@ -1,6 +1,7 @@
 // Seeds of the live readers: layout entries, brand lists, actor prototypes, motion titles and
 // attachment entries (fuzz_live_entries), bloc trees (fuzz_live_blocs), saynete files
-// (fuzz_live_saynete) and the live controller's scene chunk (fuzz_live_chunk).
+// (fuzz_live_saynete), the live controller's scene chunk (fuzz_live_chunk) and the ambiance
+// file (fuzz_live_ambiances).
 #include <memory>
 #include <string>
 
@@ -60,6 +61,17 @@ void tfFuzzLiveSeeds(void (*seed)(const char* harness, int number, const std::st
              "</prototypeDefinition><bone>hook</bone><auto>0</auto></attachement00><attachement01><motion>wave"
              "</motion></attachement01><attachement05><prototypeDefinition>lamp.actor</prototypeDefinition>"
              "</attachement05></attachements></actor>");
+    // Ambiance files: one entry of each sort, then entries with a missing value, a kind out of
+    // range, an unknown kind and a number that does not read.
+    seed("fuzz_live_ambiances", 0,
+         "<ambiances><layer>Noise<multiplier>1</multiplier><threshold>0.5</threshold><sound>Park</sound>"
+         "<soundheight>30</soundheight></layer><traffic>VEHICLE<type>AMBIANCE</type><sound>Road</sound>"
+         "<thresholdMin>0.1</thresholdMin><thresholdMax>1</thresholdMax><soundheight>40</soundheight></traffic>"
+         "<traffic>0<type>sound</type><sound>Horn</sound></traffic></ambiances>");
+    seed("fuzz_live_ambiances", 1,
+         "<ambiances><layer>Noise<threshold>1</threshold></layer><traffic>4<type>SOUND</type><sound>A</sound>"
+         "</traffic><traffic>PLANE<type>SOUND</type><sound>B</sound></traffic><layer>X<multiplier>1e99"
+         "</multiplier><threshold>z</threshold><sound>C</sound><soundheight>1</soundheight></layer></ambiances>");
     // Bloc trees: the example scene code (a SERIAL of a LOG and a TIMER), a SWITCH with its
     // case over two SERIAL cases by number, and a root with an unknown type and a type
     // without a class beside a kept sibling.

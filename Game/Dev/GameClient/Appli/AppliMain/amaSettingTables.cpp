@@ -16,6 +16,7 @@
 #include "amaSchedulerManager.h"
 #include "ascInterfaceAPI.h"
 #include "ascScriptManager.h"
+#include "lmdAmbianceManager.h"
 #include "mpProperty.h"
 #include "mpPropertySet.h"
 #include "oxLog.h"
@@ -114,6 +115,7 @@ const std::vector<amaOwnedSettingTable>& amaAllSettingTables()
         {"sdbSound2DObjectManager", sdbSound2DObjectManager::s_GetSettings()},
         {"sdbSoundStreamManager", sdbSoundStreamManager::s_GetSettings()},
         {"sdbListenerSettings", sdbListenerSettings::s_GetSettings()},
+        {"lmdAmbianceManager", lmdAmbianceManager::s_GetSettings()},
         {"amaMainApplication", amaMainApplication::s_GetSettings()},
         {"amaRenderBackend", amaGetRenderBackendSettings()},
         {"amaLightFX", amaGetLightFXSettings()},

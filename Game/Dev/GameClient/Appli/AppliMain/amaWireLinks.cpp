@@ -134,17 +134,28 @@ bool LiveCameraEyeTarget(P3f& eye, P3f& target)
     return true;
 }
 
-// The current camera data's name, height and live group, copied for the live layer.
-bool LiveCameraData(lbLiveCameraData& out)
+// A camera data record's name, height and live group, copied for the live layer; false for none.
+bool DescribeLiveCameraData(const v3CameraData* data, lbLiveCameraData& out)
 {
-    const v3CameraManager* cameras = v3CameraManager::s_FindInstance();
-    const v3CameraData* data = cameras ? cameras->GetCurrentCameraData() : nullptr;
     if (!data)
         return false;
     out.m_sName = data->GetName().c_str();
     out.m_fHeight = data->GetHeight();
     out.m_LiveData = data->m_LiveData;
     return true;
+}
+
+// The current camera data, described for the live layer.
+bool LiveCameraData(lbLiveCameraData& out)
+{
+    const v3CameraManager* cameras = v3CameraManager::s_FindInstance();
+    return DescribeLiveCameraData(cameras ? cameras->GetCurrentCameraData() : nullptr, out);
+}
+
+// The record a camera-change notification hands over is the camera manager's own record.
+bool LiveDescribeCameraData(const void* cameraData, lbLiveCameraData& out)
+{
+    return DescribeLiveCameraData(static_cast<const v3CameraData*>(cameraData), out);
 }
 
 // A level shot switches the camera manager to its camera by name and back afterwards.
@@ -585,6 +596,7 @@ void amaWireLinks()
     live.m_pfnViewState = &vbStateManager::s_GetCurrentStateType;
     live.m_pfnCameraEyeTarget = &LiveCameraEyeTarget;
     live.m_pfnCameraData = &LiveCameraData;
+    live.m_pfnDescribeCameraData = &LiveDescribeCameraData;
 
     pesViewLinks::s_Get().m_pfnCreateArrow = &CreateArrow;
     pesViewLinks::s_Get().m_pfnFadeArrows = &FadeArrows;
@@ -660,6 +672,7 @@ void amaUnwireLinks()
     live.m_pfnViewState = nullptr;
     live.m_pfnCameraEyeTarget = nullptr;
     live.m_pfnCameraData = nullptr;
+    live.m_pfnDescribeCameraData = nullptr;
 
     pesViewLinks::s_Get().m_pfnCreateArrow = nullptr;
     pesViewLinks::s_Get().m_pfnFadeArrows = nullptr;

@@ -15,6 +15,8 @@ const EntryRow kRows[] = {
     {"camera eye and target", "the camera manager (gc_view)",
      [](const lbLiveLinks& l) { return l.m_pfnCameraEyeTarget != nullptr; }},
     {"camera data", "the camera manager (gc_view)", [](const lbLiveLinks& l) { return l.m_pfnCameraData != nullptr; }},
+    {"camera-data record", "the camera manager (gc_view)",
+     [](const lbLiveLinks& l) { return l.m_pfnDescribeCameraData != nullptr; }},
 };
 
 // Every entry is one pointer: an entry added without its row stops the build here.

@@ -29,6 +29,9 @@ struct lbLiveLinks
     // The current camera's data (the camera manager, gc_view): false when there is none.
     // Empty: false.
     bool (*m_pfnCameraData)(lbLiveCameraData& out) = nullptr;
+    // The camera-data record a camera-change notification hands over (the camera manager's
+    // record, gc_view): false for a null record. Empty: false.
+    bool (*m_pfnDescribeCameraData)(const void* cameraData, lbLiveCameraData& out) = nullptr;
 
     // The record the program and the tests fill.
     static lbLiveLinks& s_Get();

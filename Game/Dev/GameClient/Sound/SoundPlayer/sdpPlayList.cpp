@@ -365,10 +365,11 @@ void sdpPlayList::Pause(std::string& out)
 {
     if (!m_pCurrent || !m_bPlaying)
         return;
-    // The list stops counting as playing and names its track whatever the stream answers.
-    m_pCurrent->Pause();
-    m_bPlaying = false;
-    out = m_pCurrent->GetTitle();
+    if (m_pCurrent->Pause())
+    {
+        m_bPlaying = false;
+        out = m_pCurrent->GetTitle();
+    }
 }
 
 void sdpPlayList::Resume(std::string& out)
@@ -376,8 +377,8 @@ void sdpPlayList::Resume(std::string& out)
     if (!m_pCurrent)
         return;
     m_bPlaying = true;
-    m_pCurrent->Resume();
-    out = m_pCurrent->GetTitle();
+    if (m_pCurrent->Resume())
+        out = m_pCurrent->GetTitle();
 }
 
 void sdpPlayList::NextTrack(std::string& out)

@@ -20,6 +20,7 @@
 #include "dbPlacementSnapshot.h"
 #include "dtrTrackManager.h"
 #include "ggManager.h"
+#include "lsnCameraData.h"
 #include "mgCamera.h"
 #include "mgShape3D.h"
 #include "mgViewport.h"
@@ -112,7 +113,7 @@ TEST_F(amaWiredLinks, LeaveExactlyTheEntriesWithoutAProviderEmpty)
 {
     EXPECT_EQ(kEmptyInTheProgram, EntriesFilled(false));
     // Every other entry is filled.
-    EXPECT_EQ(69u, amaListLinks().size());
+    EXPECT_EQ(70u, amaListLinks().size());
     EXPECT_EQ(amaListLinks().size() - kEmptyInTheProgram.size(), EntriesFilled(true).size());
 }
 
@@ -233,8 +234,10 @@ TEST_F(amaWiredLinks, TheLiveLinksAnswerFromTheViewsCamera)
     ASSERT_NE(nullptr, live.m_pfnViewState);
     ASSERT_NE(nullptr, live.m_pfnCameraEyeTarget);
     ASSERT_NE(nullptr, live.m_pfnCameraData);
+    ASSERT_NE(nullptr, live.m_pfnDescribeCameraData);
     P3f eye, target;
     lbLiveCameraData data;
+    EXPECT_FALSE(live.m_pfnDescribeCameraData(nullptr, data)) << "no record";
     EXPECT_FALSE(live.m_pfnCameraEyeTarget(eye, target)) << "no camera manager";
     EXPECT_FALSE(live.m_pfnCameraData(data)) << "no camera manager";
     EXPECT_EQ(vbStateManager::s_GetCurrentStateType(), live.m_pfnViewState());
@@ -253,6 +256,18 @@ TEST_F(amaWiredLinks, TheLiveLinksAnswerFromTheViewsCamera)
         EXPECT_EQ(current->m_LiveData.m_fRadius, data.m_LiveData.m_fRadius);
         EXPECT_EQ(current->m_LiveData.m_uDistanceMax, data.m_LiveData.m_uDistanceMax);
         EXPECT_EQ(current->m_LiveData.m_bSayneteVisible, data.m_LiveData.m_bSayneteVisible);
+        // The record a camera change hands over is described the same way, whichever it is.
+        v3CameraData other;
+        other.m_LiveData.m_eAmbianceMode = lmdEAmbianceMode_STATIC;
+        other.m_LiveData.m_sAmbianceId = "city_day";
+        lbLiveCameraData described;
+        ASSERT_TRUE(live.m_pfnDescribeCameraData(&other, described));
+        EXPECT_EQ(other.GetHeight(), described.m_fHeight);
+        EXPECT_EQ(lmdEAmbianceMode_STATIC, described.m_LiveData.m_eAmbianceMode);
+        EXPECT_STREQ("city_day", described.m_LiveData.m_sAmbianceId.c_str());
+        ASSERT_TRUE(live.m_pfnDescribeCameraData(current, described));
+        EXPECT_EQ(current->GetHeight(), described.m_fHeight);
+        EXPECT_EQ(current->m_LiveData.m_sAmbianceId, described.m_LiveData.m_sAmbianceId);
         const mgCamera* engineCamera = cameras->GetEngineCamera();
         ASSERT_NE(nullptr, engineCamera);
         ASSERT_TRUE(live.m_pfnCameraEyeTarget(eye, target));
