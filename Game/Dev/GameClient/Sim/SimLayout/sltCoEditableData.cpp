@@ -56,6 +56,8 @@ bool sltCoEditableData::OnDestroy()
     return true;
 }
 
+bool sltCoEditableData::Serialize(oxStreamIO&, cbSave*) { return true; }
+
 void sltCoEditableData::DropEntry()
 {
     if (!m_pBinding)

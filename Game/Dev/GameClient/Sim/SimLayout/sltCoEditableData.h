@@ -6,8 +6,10 @@
 #include "ceComponent.h"
 #include "oxVector.h"
 
+class cbSave;
 class mpIterator;
 class mpProperty;
+class oxStreamIO;
 class sltCoEditableLayout;
 class sltLayoutEntry;
 class sltLayoutEntryBinding;
@@ -32,6 +34,8 @@ public:
     // Leaves its layout, takes the entry out of its definition and deletes it
     // with the binding.
     bool OnDestroy() override;
+    // The item lives in the editor only: nothing of it goes into a save.
+    bool Serialize(oxStreamIO& stream, cbSave* save) override;
 
     // The entry given (its prototype file filled in when empty), else a clone
     // of the prototype's template; the held entry again changes nothing. A new
@@ -63,6 +67,9 @@ public:
     bool IsMerged() const { return m_bMerged; }
     // The component exists and its entity is enabled.
     virtual bool IsUsable(const ceComponent* component) const;
+    // A number the editor keeps with the item; 0 until set.
+    virtual void SetNumber(u32 number) { m_uNumber = number; }
+    virtual u32 GetNumber() const { return m_uNumber; }
     virtual bool GetFlag() const { return m_bFlag; }
     virtual void SetFlag(bool flag) { m_bFlag = flag; }
     // Components of the entities this data brings along (enabled when the data arrives at its
@@ -89,6 +96,7 @@ private:
     sltCoEditableLayout* m_pOwnerLayout = nullptr;
     sltLayoutEntryBinding* m_pBinding = nullptr;
     sltLayoutEntry* m_pEntry = nullptr;
+    u32 m_uNumber = 0;
     bool m_bFlag = false;
     bool m_bMerged = false;
 };

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "TestSupport/sbChunkBytes.h"
 #include "ceEntity.h"
 #include "ceEntityPrototype.h"
 #include "ceTypedComponentPool.h"
@@ -530,3 +531,69 @@ TEST_F(LayoutEditor, TeardownInEitherOrderDeletesEachEntryOnce)
     }
 }
 } // namespace
+
+// The accessors of the editable data the editor exchange reads.
+class EditableData : public LayoutEditor
+{};
+
+TEST_F(EditableData, LinkingNeedsAComponentOfAnEnabledEntity)
+{
+    sltCoEditableData* a = NewItem("A");
+    sltCoEditableData* b = NewItem("B");
+    ASSERT_NE(nullptr, a);
+    ASSERT_NE(nullptr, b);
+    EXPECT_FALSE(a->IsUsable(nullptr));
+    EXPECT_TRUE(a->IsUsable(b));
+    EXPECT_TRUE(a->IsUsable(a));
+    b->GetEntity()->Disable();
+    EXPECT_FALSE(a->IsUsable(b));
+    b->GetEntity()->Enable();
+    EXPECT_TRUE(a->IsUsable(b));
+}
+
+TEST_F(EditableData, NumberStartsAtZeroAndKeepsWhatIsSet)
+{
+    sltCoEditableData* item = NewItem("A");
+    ASSERT_NE(nullptr, item);
+    EXPECT_EQ(0u, item->GetNumber());
+    for (u32 number : {7u, 0u, 0xFFFFFFFFu})
+    {
+        item->SetNumber(number);
+        EXPECT_EQ(number, item->GetNumber());
+    }
+    EXPECT_EQ(0u, NewItem("B")->GetNumber());
+}
+
+TEST_F(EditableData, CreationAnswersTrueWithOrWithoutAnEntry)
+{
+    oxXML document;
+    ASSERT_TRUE(document.Parse("<Prototype><Entity><Type>EDITORELEMENT</Type></Entity></Prototype>"));
+    ceEntityPrototype* bare = m_pClasses->m_pEntities->CreatePrototypeFromXML("#bare_data", &document);
+    ASSERT_NE(nullptr, bare);
+    bare->SetFilename("#bare_data");
+    ceEntity* empty = m_pClasses->m_pEntities->CreateEntity(bare, true);
+    ASSERT_NE(nullptr, empty);
+    m_vpEntities.push_back(empty);
+    EXPECT_TRUE(Item(empty)->OnCreate(empty, bare));
+    EXPECT_EQ(nullptr, Item(empty)->GetBinding());
+
+    sltCoEditableData* item = NewItem("A");
+    ASSERT_NE(nullptr, item);
+    EXPECT_TRUE(item->OnCreate(item->GetEntity(), item->GetEntity()->GetPrototype()));
+    EXPECT_NE(nullptr, item->GetBinding());
+}
+
+TEST_F(EditableData, SerializeStoresNothing)
+{
+    sltCoEditableData* item = NewItem("A");
+    ASSERT_NE(nullptr, item);
+    item->SetNumber(7);
+    auto out = sbNewWriter();
+    EXPECT_TRUE(item->Serialize(*out, nullptr));
+    EXPECT_EQ(0u, out->GetSize());
+    const u8 bytes[4] = {1, 2, 3, 4};
+    auto in = sbReaderOf(bytes, sizeof(bytes));
+    EXPECT_TRUE(item->Serialize(*in, nullptr));
+    EXPECT_EQ(0u, (u32)in->Tell());
+    EXPECT_EQ(7u, item->GetNumber());
+}
