@@ -43,6 +43,6 @@ bool lsnCodeDefinition::SerializeXML(oxXMLElement* node, bool write)
     }
     if (!write)
         ClearChildren();
-    OX_ERROR_BUILD("LIVE", "[lsnCodeDefinition] SerializeXML : cannot find <code> root node.");
+    OX_ERROR("LIVE", "[lsnCodeDefinition] SerializeXML : cannot find <code> root node.");
     return false;
 }

@@ -20,6 +20,6 @@ public:
     mpProperty* GetProperty(const char* path) override;
     // node is the document. Writing: node's "code" child (found without case) is replaced by a
     // new one holding the bloc tree; true. Reading: the bloc tree of that child; without one an
-    // ErrorBuild, an empty program and false.
+    // Error, an empty program and false.
     bool SerializeXML(oxXMLElement* node, bool write) override;
 };

@@ -112,7 +112,7 @@ lsnSayneteDefinitionPtr lsnDBSaynete::Resolve(const char* name)
         return lsnSayneteDefinitionPtr();
     if (!document->FindPath("code") || !document->FindPath("map") || !document->FindPath("layout"))
     {
-        OX_ERROR_BUILD(kSayneteChannel, "[lsnDBSaynete] Resolve : saynete file seems corrupted.");
+        OX_ERROR(kSayneteChannel, "[lsnDBSaynete] Resolve : saynete file seems corrupted.");
         return lsnSayneteDefinitionPtr();
     }
     lsnSayneteDefinitionPtr definition(OX_NEW(E_POOL_LIVE) lsnSayneteDefinition(), &lsnDeleteDefinition);

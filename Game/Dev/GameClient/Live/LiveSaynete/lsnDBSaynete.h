@@ -38,7 +38,7 @@ public:
 
     // The shared definition of the name: the cached one while some holder keeps it, else the
     // document the XML bank reads under the name as written, when it has "code", "map" and
-    // "layout" (missing one: an ErrorBuild, the cache unchanged). Empty for a missing or
+    // "layout" (missing one: an Error, the cache unchanged). Empty for a missing or
     // unreadable file, and for a name that is not a relative path below the install tree
     // (refused with an Error before anything is read).
     lsnSayneteDefinitionPtr Resolve(const char* name);

@@ -239,8 +239,7 @@ void lsnSaynete::ReMap(const lsnReMapDefinition* remap, const lsnSaynete* source
         Binding* binding = FindBinding(entry->m_sId.c_str());
         if (!binding)
         {
-            OX_ERROR_BUILD(kSayneteChannel, "[lsnSaynete] ReMap: entry (id: '%s') is not mapped.",
-                           entry->m_sId.c_str());
+            OX_ERROR(kSayneteChannel, "[lsnSaynete] ReMap: entry (id: '%s') is not mapped.", entry->m_sId.c_str());
             continue;
         }
         if (lsnSameText(entry->m_sReference, s_szNullActor))
@@ -333,9 +332,8 @@ void lsnSaynete::fsm_Compile()
         if (lsnSameText(binding.m_sReference, s_szNullActor) &&
             binding.m_pEntry->m_eControl == lsnEControlType_OVERRIDE)
             continue;
-        OX_ERROR_BUILD(kSayneteChannel,
-                       "[lsnSaynete] fsm_Compile: entry (reference: '%s') not found in reference layout.",
-                       binding.m_sReference.c_str());
+        OX_ERROR(kSayneteChannel, "[lsnSaynete] fsm_Compile: entry (reference: '%s') not found in reference layout.",
+                 binding.m_sReference.c_str());
         SetState(EState_RETRY);
         return;
     }
@@ -354,24 +352,23 @@ void lsnSaynete::fsm_Compile()
             }
         if (!found)
         {
-            OX_ERROR_BUILD(kSayneteChannel,
-                           "[lsnSaynete] fsm_Compile: entry (reference: '%s') not found in private layout.",
-                           reference.c_str());
+            OX_ERROR(kSayneteChannel, "[lsnSaynete] fsm_Compile: entry (reference: '%s') not found in private layout.",
+                     reference.c_str());
             SetState(EState_RETRY);
             return;
         }
         if (found->GetType() != sltELayoutEntryType_ACTOR)
         {
-            OX_ERROR_BUILD(kSayneteChannel, "[lsnSaynete] fsm_Compile: entry (reference: '%s') is not of 'ACTOR' type.",
-                           reference.c_str());
+            OX_ERROR(kSayneteChannel, "[lsnSaynete] fsm_Compile: entry (reference: '%s') is not of 'ACTOR' type.",
+                     reference.c_str());
             SetState(EState_RETRY);
             return;
         }
         // No scene actor can be asked of the factory yet: the slot stays without an actor.
         const lsnLayoutEntryActor* actorEntry = static_cast<const lsnLayoutEntryActor*>(found);
-        OX_ERROR_BUILD(kSayneteChannel,
-                       "[lsnSaynete] fsm_Compile: cannot spawn actor (reference: '%s') with prototype file '%s'.",
-                       reference.c_str(), actorEntry->GetPrototype().c_str());
+        OX_ERROR(kSayneteChannel,
+                 "[lsnSaynete] fsm_Compile: cannot spawn actor (reference: '%s') with prototype file '%s'.",
+                 reference.c_str(), actorEntry->GetPrototype().c_str());
         SetState(EState_RETRY);
         return;
     }
@@ -388,7 +385,7 @@ void lsnSaynete::fsm_CompileCode()
         {
             lenBloc::s_Destroy(m_pProgram);
             m_pProgram = nullptr;
-            OX_ERROR_BUILD(kSayneteChannel, "[lsnSaynete] fsm_CompileCode : failed!");
+            OX_ERROR(kSayneteChannel, "[lsnSaynete] fsm_CompileCode : failed!");
             SetState(EState_DEAD);
             return;
         }

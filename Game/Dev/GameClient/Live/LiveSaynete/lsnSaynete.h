@@ -104,7 +104,7 @@ public:
     void ReMap(const lsnReMapDefinition* remap, const sltLayoutInstance* layouts,
                const sltLayoutEntryBinding* ownEntry);
     // Each remapped slot takes the source scene's actor of the named slot, or "[NULLACTOR]";
-    // an id naming no slot here is an ErrorBuild.
+    // an id naming no slot here is an Error.
     void ReMap(const lsnReMapDefinition* remap, const lsnSaynete* source);
     virtual lsnActorPtr GetActor(const char* slotId) const;
     lsnSayneteDefinitionPtr GetDefinition() const { return m_pDefinition; }

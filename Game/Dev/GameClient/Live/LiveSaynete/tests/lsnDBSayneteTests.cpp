@@ -110,14 +110,14 @@ TEST_F(SayneteDatabase, FilesLackingASectionAreRefusedEachTime)
         for (int attempt = 0; attempt < 2; ++attempt)
         {
             EXPECT_EQ(nullptr, m_Database.Resolve(row.file)) << row.file;
-            EXPECT_EQ(++expected, m_Log.Count(oxLogType_ERROR_BUILD, kCorrupted)) << row.file;
+            EXPECT_EQ(++expected, m_Log.Count(oxLogType_ERROR, kCorrupted)) << row.file;
         }
     }
     EXPECT_EQ(0u, m_Database.GetEntryCount());
     // A file that does not parse is no scene, and no build error.
     Write("data/design/saynete/broken.saynete", "<code><map></layout>");
     EXPECT_EQ(nullptr, m_Database.Resolve("data/design/saynete/broken.saynete"));
-    EXPECT_EQ(expected, m_Log.Count(oxLogType_ERROR_BUILD, kCorrupted));
+    EXPECT_EQ(expected, m_Log.Count(oxLogType_ERROR, kCorrupted));
     EXPECT_EQ(0u, m_Database.GetEntryCount());
 }
 

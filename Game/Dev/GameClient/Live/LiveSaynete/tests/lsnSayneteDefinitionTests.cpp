@@ -142,7 +142,7 @@ TEST_F(SayneteDefinition, SectionsReadAsFarAsTheyAreThere)
     Read(codeless, "<map><mapentry><id>visitor</id></mapentry></map>"
                    "<layout><LayoutEntry><ID>Seller</ID><Type>ACTOR</Type></LayoutEntry>"
                    "<LayoutEntry><ID>Spot</ID><Type>BEACON</Type></LayoutEntry></layout>");
-    EXPECT_EQ(1u, m_Log.Count(oxLogType_ERROR_BUILD, kNoCode));
+    EXPECT_EQ(1u, m_Log.Count(oxLogType_ERROR, kNoCode));
     EXPECT_EQ(0u, codeless.GetCode().GetChildCount());
     ASSERT_EQ(1u, codeless.GetMap().GetEntries().size());
     EXPECT_EQ("Seller,Spot,", EntryIDs(codeless));
@@ -152,7 +152,7 @@ TEST_F(SayneteDefinition, SectionsReadAsFarAsTheyAreThere)
     ASSERT_TRUE(document.Parse("<map/>"));
     lsnCodeDefinition code;
     EXPECT_FALSE(code.SerializeXML(&document, false));
-    EXPECT_EQ(2u, m_Log.Count(oxLogType_ERROR_BUILD, kNoCode));
+    EXPECT_EQ(2u, m_Log.Count(oxLogType_ERROR, kNoCode));
 }
 
 TEST_F(SayneteDefinition, WrittenFileMatchesItsGoldenAndReadsBackTheSame)
