@@ -310,20 +310,31 @@ void ascAvatarEditorAPI::PutInGame()
         editor->TakePortrait();
 }
 
+namespace
+{
+// Whether a script's path may be read or written with that path type; false with an Error
+// naming the function otherwise.
+bool AllowedPath(const char* function, const std::string& name, s32 type)
+{
+    if (type >= 0 && (u32)type < oxPathTypeValues::E_PATH_TYPE_COUNT && oxIsConfinedPath(name))
+        return true;
+    OX_ERROR(kModule,
+             "AvatarEditor:%s: \"%.260s\" (path type %d) refused: a path must be relative and below "
+             "its folder, without \"..\"",
+             function, name.c_str(), type);
+    return false;
+}
+
+} // namespace
+
 bool ascAvatarEditorAPI::ReadFile(const char* function, const char* path, s32 type, bool body)
 {
     ggAvatarHead* avatar = s_Avatar();
     if (!avatar)
         return false;
     const std::string name = path ? path : "";
-    if (type < 0 || (u32)type >= oxPathTypeValues::E_PATH_TYPE_COUNT || !oxIsConfinedPath(name))
-    {
-        OX_ERROR(kModule,
-                 "AvatarEditor:%s: \"%.260s\" (path type %d) refused: a path must be relative and below "
-                 "its folder, without \"..\"",
-                 function, name.c_str(), type);
+    if (!AllowedPath(function, name, type))
         return false;
-    }
     oxFile file;
     if (!oxFileFunc::FileExist(oxString(name.c_str()), (oxEPathType)type) ||
         !file.Open(oxString(name.c_str()), oxString("rb"), (oxEPathType)type))
@@ -350,14 +361,8 @@ bool ascAvatarEditorAPI::WriteFile(const char* function, const char* path, s32 t
     if (!avatar)
         return false;
     const std::string name = path ? path : "";
-    if (type < 0 || (u32)type >= oxPathTypeValues::E_PATH_TYPE_COUNT || !oxIsConfinedPath(name))
-    {
-        OX_ERROR(kModule,
-                 "AvatarEditor:%s: \"%.260s\" (path type %d) refused: a path must be relative and below "
-                 "its folder, without \"..\"",
-                 function, name.c_str(), type);
+    if (!AllowedPath(function, name, type))
         return false;
-    }
     if (type == oxPathTypeValues::E_INSTALL || type == oxPathTypeValues::E_PROGRAM_FILES)
     {
         OX_ERROR(kModule, "AvatarEditor:%s: \"%s\" refused: avatars are saved in the user folders, not path type %d",

@@ -116,7 +116,7 @@ const char* ascDisplayAPI::GetAAOption(f32, s32 option)
 u32 ascDisplayAPI::GetNbAAOptions(f32)
 {
     mgEngineDx* engine = mgEngineDx::s_GetInstance();
-    // The device's largest supported sample count (8 once it exists).
+    // The device's sample count: 0 without an engine, 1 before the device is made.
     const u32 largest = engine ? engine->GetMultisampleCount() : 0;
     return largest ? Log2Floor(largest) + 1 : 0;
 }
