@@ -17,7 +17,8 @@ public:
     // Empties the list (each node's reference given back); true.
     bool Stop() override;
 
-    // Lists the node (a null one is not listed).
+    // Lists the node (a null one is not listed). No game code calls it; the tests fill the list
+    // through it.
     void AddNode(const sgNodePtr& node);
     const oxVector<sgNodePtr>& GetNodes() const { return m_vNodes; }
 
