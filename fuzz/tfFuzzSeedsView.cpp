@@ -182,4 +182,10 @@ void tfFuzzViewSeeds(void (*seed)(const char* harness, int number, const std::st
         seed("fuzz_edited_prototype", 0, saved);
         seed("fuzz_edited_prototype", 1, saved.substr(0, saved.size() / 2));
     }
+    // The process starter's command lines: plain words, quoted groups with blanks, an
+    // unclosed quote and blanks only.
+    seed("fuzz_cmdline", 0, "/bin/true --flag value");
+    seed("fuzz_cmdline", 1, "\"/opt/my tools/run\" \"two words\" last");
+    seed("fuzz_cmdline", 2, "open \"never closed");
+    seed("fuzz_cmdline", 3, "   \t  ");
 }

@@ -5,13 +5,16 @@
 #include "LuaPlus.h"
 #include "amaAchievementManager.h"
 #include "ascAvatarEditorAPI.h"
+#include "ascCameraAPI.h"
 #include "ascCityAPI.h"
+#include "ascCommandAPI.h"
 #include "ascDisplayAPI.h"
 #include "ascEditorAPI.h"
 #include "ascEntAPI.h"
 #include "ascFileSystemAPI.h"
 #include "ascInputAPI.h"
 #include "ascLocalizationAPI.h"
+#include "ascMainApplicationAPI.h"
 #include "ascManagerAPI.h"
 #include "ascPathfinderAPI.h"
 #include "ascPluginMgrAPI.h"
@@ -61,8 +64,8 @@ typedef ascScriptBaseAPI* (*ApiFactory)();
 const ApiFactory kApiSlots[ascScriptManager::s_uApiSlots] = {
     &ascInterfaceAPI::s_Create,
     &ascEntAPI::s_Create,
-    nullptr,
-    nullptr,
+    &ascMainApplicationAPI::s_Create,
+    &ascCommandAPI::s_Create,
     &ascCityAPI::s_Create,
     &ascManagerAPI::s_Create,
     &ascPathfinderAPI::s_Create,
@@ -73,7 +76,7 @@ const ApiFactory kApiSlots[ascScriptManager::s_uApiSlots] = {
     nullptr,
     nullptr,
     nullptr,
-    nullptr,
+    &ascCameraAPI::s_Create,
     &ascLocalizationAPI::s_Create,
     &ascSoundAPI::s_Create,
     &ascDisplayAPI::s_Create,

@@ -1,5 +1,6 @@
 #include "ascTestAPI.h"
 #include "ascTestTransit.h"
+#include "ascTestMainTables.h"
 #include "ascTestAvatarEditor.h"
 
 #include <algorithm>
@@ -159,6 +160,7 @@ bool ascTestAPI::Register()
         LuaPlus::LuaObject meta = scripts->GetLuaState()->GetLuaState()->GetGlobal("MetaTest");
         meta.Register("WString", &WString);
         ascRegisterTransitProbes(meta);
+        ascRegisterMainTableProbes(meta);
     }
     return ascScriptBaseAPI::Register();
 }
