@@ -21,7 +21,8 @@ namespace lsmMissionTests
 constexpr u32 kMissionMarker = 0xC0FFEE22u;
 constexpr s32 kSaveVersion = 1;
 
-class MissionManager : public lsmLiveSimulationWorld
+// Named as the manager, so that its cases are the manager's suite.
+class lsmMissionManager : public lsmLiveSimulationWorld
 {
 protected:
     void SetUp() override
@@ -101,10 +102,10 @@ protected:
             sbPutText(out, text);
     }
 
-    lsmMissionManager m_Missions;
+    ::lsmMissionManager m_Missions;
 };
 
-TEST_F(MissionManager, QueuedMissionsEnterTheListOfTheirState)
+TEST_F(lsmMissionManager, QueuedMissionsEnterTheListOfTheirState)
 {
     const struct
     {
@@ -135,7 +136,7 @@ TEST_F(MissionManager, QueuedMissionsEnterTheListOfTheirState)
 }
 
 // A definition has one mission: queuing it again, queued or listed, renames that mission.
-TEST_F(MissionManager, QueuingADefinitionAgainRenamesItsMission)
+TEST_F(lsmMissionManager, QueuingADefinitionAgainRenamesItsMission)
 {
     lsmMission* first = Queue("harbour", "first");
     ASSERT_NE(nullptr, first);
@@ -155,7 +156,7 @@ TEST_F(MissionManager, QueuingADefinitionAgainRenamesItsMission)
     }
 }
 
-TEST_F(MissionManager, LeavingAStateSuspendsAndOnlyPlayOrScreenGenericResume)
+TEST_F(lsmMissionManager, LeavingAStateSuspendsAndOnlyPlayOrScreenGenericResume)
 {
     for (const char* name : {"tutoroad", "harbour", "visit"})
         Queue(name);
@@ -197,7 +198,7 @@ TEST_F(MissionManager, LeavingAStateSuspendsAndOnlyPlayOrScreenGenericResume)
 }
 
 // missionFlush: the lists first, then the queue, with the same text.
-TEST_F(MissionManager, AFlushRemovesTheMissionsItsTextSelects)
+TEST_F(lsmMissionManager, AFlushRemovesTheMissionsItsTextSelects)
 {
     const struct
     {
@@ -228,7 +229,7 @@ TEST_F(MissionManager, AFlushRemovesTheMissionsItsTextSelects)
     }
 }
 
-TEST_F(MissionManager, NotificationsWithoutTheConnectionAreReported)
+TEST_F(lsmMissionManager, NotificationsWithoutTheConnectionAreReported)
 {
     m_Missions.Stop();
     m_Log.Clear();
@@ -243,7 +244,7 @@ TEST_F(MissionManager, NotificationsWithoutTheConnectionAreReported)
     m_Missions.Ignite(context);
 }
 
-TEST_F(MissionManager, AChunkWithoutMissionsHoldsTheCountOnly)
+TEST_F(lsmMissionManager, AChunkWithoutMissionsHoldsTheCountOnly)
 {
     const std::vector<u8> bytes = Save(0);
     EXPECT_EQ(sbChunkBytes(1, [](oxStreamIO& out) { sbPut<u32>(out, 0u); }), bytes);
@@ -253,7 +254,7 @@ TEST_F(MissionManager, AChunkWithoutMissionsHoldsTheCountOnly)
 }
 
 // Only the missions of the save's scene are written; the default scene is the one of header 5.
-TEST_F(MissionManager, MissionsAreWrittenForTheirScene)
+TEST_F(lsmMissionManager, MissionsAreWrittenForTheirScene)
 {
     ms_iViewState = 1;
     for (const char* name : {"harbour", "menu"})
@@ -279,7 +280,7 @@ TEST_F(MissionManager, MissionsAreWrittenForTheirScene)
 }
 
 // The golden holds a chunk of version 1 (an older save, without text) and one of version 2.
-TEST_F(MissionManager, SavedMissionsAreQueuedAgainWithTheirText)
+TEST_F(lsmMissionManager, SavedMissionsAreQueuedAgainWithTheirText)
 {
     const std::vector<u8> bytes = sbChunkBytes(1, [](oxStreamIO& out) {
         sbPut<u32>(out, 2u);
@@ -310,7 +311,7 @@ TEST_F(MissionManager, SavedMissionsAreQueuedAgainWithTheirText)
     EXPECT_EQ(0u, m_Log.CountTypes(oxLogType_ERROR | oxLogType_ASSERT));
 }
 
-TEST_F(MissionManager, AMissingDefinitionIsReportedAndTheNextMissionRead)
+TEST_F(lsmMissionManager, AMissingDefinitionIsReportedAndTheNextMissionRead)
 {
     Load(sbChunkBytes(1, [](oxStreamIO& out) {
         sbPut<u32>(out, 3u);
@@ -327,7 +328,7 @@ TEST_F(MissionManager, AMissingDefinitionIsReportedAndTheNextMissionRead)
 }
 
 // A count read from the file is checked against the bytes of the chunk before anything is made.
-TEST_F(MissionManager, ACountLargerThanTheChunkIsRefused)
+TEST_F(lsmMissionManager, ACountLargerThanTheChunkIsRefused)
 {
     const struct
     {
@@ -353,7 +354,7 @@ TEST_F(MissionManager, ACountLargerThanTheChunkIsRefused)
 }
 
 // From a view state only the count is kept; the rest of the chunk is not read.
-TEST_F(MissionManager, AViewStateArchiveReadsTheCountOnly)
+TEST_F(lsmMissionManager, AViewStateArchiveReadsTheCountOnly)
 {
     Load(sbChunkBytes(1,
                       [](oxStreamIO& out) {
@@ -364,7 +365,7 @@ TEST_F(MissionManager, AViewStateArchiveReadsTheCountOnly)
     EXPECT_TRUE(Queued().empty());
 }
 
-TEST_F(MissionManager, DefinitionsParseTheirStatesAndValues)
+TEST_F(lsmMissionManager, DefinitionsParseTheirStatesAndValues)
 {
     const struct
     {
@@ -413,10 +414,14 @@ TEST_F(MissionManager, DefinitionsParseTheirStatesAndValues)
     EXPECT_EQ(1u, m_Log.Count(oxLogType_ERROR_BUILD, "[lsmDBMission] Resolve : mission file seems corrupted."));
 }
 
-TEST(MissionQueue, WithoutTheManagerNothingIsQueued)
+TEST_F(lsmMissionManager, WithoutTheManagerNothingIsQueued)
 {
-    tfRecordingLog log;
-    EXPECT_EQ(nullptr, lsmMission::s_Create("data/design/mission/harbour.mission", ""));
+    m_Missions.Stop();
+    m_Missions.Exit();
     EXPECT_EQ(nullptr, lsmMission::s_GetQueue());
+    EXPECT_EQ(nullptr, m_Missions.GetMissions());
+    EXPECT_EQ(nullptr, lsmMission::s_Create(Path("harbour").c_str(), ""));
+    Start(m_Missions);
+    EXPECT_NE(nullptr, Queue("harbour"));
 }
 } // namespace lsmMissionTests

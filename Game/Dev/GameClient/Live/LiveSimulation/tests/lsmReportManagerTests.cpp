@@ -353,10 +353,14 @@ TEST_F(ReportManager, QueuingSharesDefinitionsAndRefusesBadNames)
     EXPECT_EQ(std::vector<lsmReport*>{second}, *lsmReport::s_GetQueue());
 }
 
-TEST(ReportQueue, WithoutTheManagerNothingIsQueued)
+TEST_F(ReportManager, WithoutTheManagerNothingIsQueued)
 {
-    tfRecordingLog log;
-    EXPECT_EQ(nullptr, lsmReport::s_Create("data/design/report/five.report"));
+    m_Reports.Stop();
+    m_Reports.Exit();
     EXPECT_EQ(nullptr, lsmReport::s_GetQueue());
+    EXPECT_EQ(nullptr, m_Reports.GetPublished());
+    EXPECT_EQ(nullptr, Queue("five"));
+    Start(m_Reports);
+    EXPECT_NE(nullptr, Queue("five"));
 }
 } // namespace lsmReportTests
