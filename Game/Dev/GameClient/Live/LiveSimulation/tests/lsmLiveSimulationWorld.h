@@ -19,6 +19,7 @@
 #include "cglTimerSignal.h"
 #include "cmBaseManager.h"
 #include "cmNameRegistry.h"
+#include "csLuaState.h"
 #include "csScriptManager.h"
 #include "lbLiveLinks.h"
 #include "mpPropertyManager.h"
