@@ -27,6 +27,8 @@
 #include "dbCoEditorDisplay.h"
 #include "dbDisplayLinks.h"
 #include "lbLiveLinks.h"
+#include "lsmSelectionManager.h"
+#include "lsnActor.h"
 #include "lsnSaynete.h"
 #include "dbDisplayManager.h"
 #include "dbPlacementSnapshot.h"
@@ -52,6 +54,8 @@
 #include "mgCamera.h"
 #include "v3CameraData.h"
 #include "v3CameraManager.h"
+#include "v3CursorCamera.h"
+#include "v3CursorManager.h"
 #include "vplLandscapeTerraformingManager.h"
 #include "vplParticlePlacement.h"
 #include "vplPlacementManager.h"
@@ -156,6 +160,45 @@ bool LiveCameraData(lbLiveCameraData& out)
 bool LiveDescribeCameraData(const void* cameraData, lbLiveCameraData& out)
 {
     return DescribeLiveCameraData(static_cast<const v3CameraData*>(cameraData), out);
+}
+
+// The live selection's cursor camera: the cursor manager's active one, its name and position.
+bool LiveCursorCamera(std::string& name, P3f& position)
+{
+    const v3CursorManager* cursors = v3CursorManager::s_FindInstance();
+    const v3CursorCamera* camera = cursors ? cursors->GetCursorCamera() : nullptr;
+    if (!camera)
+        return false;
+    name = camera->GetName().c_str();
+    position = camera->GetPosition();
+    return true;
+}
+
+// The cursor camera of that name made active and, given a position, put there.
+bool LiveSwitchCursorCamera(const char* name, const P3f* position)
+{
+    v3CursorManager* cursors = v3CursorManager::s_FindInstance();
+    if (!cursors || !cursors->SetCursorCameraByName(name))
+        return false;
+    if (v3CursorCamera* camera = cursors->GetCursorCamera(); camera && position)
+        camera->SetPosition(*position);
+    return true;
+}
+
+bool LiveHasCameraManager() { return v3CameraManager::s_FindInstance() != nullptr; }
+
+// The actor the live selection follows: its position and its heading, the angle about Z.
+bool SelectedLiveActor(vbLiveActorPose& out)
+{
+    if (!lsmSelectionManager::s_HasInstance())
+        return false;
+    const lsnActorPtr actor = lsmSelectionManager::s_GetInstance()->GetSelectedActor();
+    if (!actor)
+        return false;
+    out.m_Position = actor->GetPosition();
+    out.m_fHeading = actor->GetRotation().z;
+    out.m_bValid = true;
+    return true;
 }
 
 // A level shot switches the camera manager to its camera by name and back afterwards.
@@ -501,7 +544,6 @@ const char* const kWaitingLinks[] = {
     "sbSimLinks, spawn request factory",
     "dbDisplayLinks, interface 3D step",
     "dbDisplayLinks, live context debug drawing",
-    "vbViewLinks, selected live actor",
     "vbViewLinks, player avatar",
     "vbViewLinks, player avatar node state",
     "pesViewLinks, find balloon container",
@@ -597,6 +639,10 @@ void amaWireLinks()
     live.m_pfnCameraEyeTarget = &LiveCameraEyeTarget;
     live.m_pfnCameraData = &LiveCameraData;
     live.m_pfnDescribeCameraData = &LiveDescribeCameraData;
+    live.m_pfnCursorCamera = &LiveCursorCamera;
+    live.m_pfnSwitchCursorCamera = &LiveSwitchCursorCamera;
+    live.m_pfnHasCameraManager = &LiveHasCameraManager;
+    vbViewLinks::s_Get().m_pfnSelectedActor = &SelectedLiveActor;
 
     pesViewLinks::s_Get().m_pfnCreateArrow = &CreateArrow;
     pesViewLinks::s_Get().m_pfnFadeArrows = &FadeArrows;
@@ -673,6 +719,10 @@ void amaUnwireLinks()
     live.m_pfnCameraEyeTarget = nullptr;
     live.m_pfnCameraData = nullptr;
     live.m_pfnDescribeCameraData = nullptr;
+    live.m_pfnCursorCamera = nullptr;
+    live.m_pfnSwitchCursorCamera = nullptr;
+    live.m_pfnHasCameraManager = nullptr;
+    vbViewLinks::s_Get().m_pfnSelectedActor = nullptr;
 
     pesViewLinks::s_Get().m_pfnCreateArrow = nullptr;
     pesViewLinks::s_Get().m_pfnFadeArrows = nullptr;

@@ -352,11 +352,18 @@ struct ChunkWorld
     lbLiveController m_Live;
 };
 
-// A manager's scene data as the base writes it: an empty chunk of version 0.
+// The managers' scene data as a fresh game writes it: an empty chunk of version 0 each, but the
+// mission manager's (the fifth), a chunk of version 1 holding a mission count of 0.
 void PutManagerData(oxStreamIO& out, u32 managers)
 {
     for (u32 i = 0; i < managers; ++i)
-        cbSerializeTag tag(out, 0);
+    {
+        const bool missions = i == 4;
+        cbSerializeTag tag(out, missions ? 1 : 0);
+        u32 none = 0;
+        if (missions)
+            out.SerializeU32(none);
+    }
 }
 
 // The log's records, one a line, for a failure's message.
