@@ -11,9 +11,11 @@
 #include "ascEntAPI.h"
 #include "ascFileSystemAPI.h"
 #include "ascInputAPI.h"
+#include "ascLayerAPI.h"
 #include "ascLocalizationAPI.h"
 #include "ascManagerAPI.h"
 #include "ascPathfinderAPI.h"
+#include "ascPlacementAPI.h"
 #include "ascPluginMgrAPI.h"
 #include "ascScriptBaseAPI.h"
 #include "ascInterfaceAPI.h"
@@ -66,7 +68,7 @@ const ApiFactory kApiSlots[ascScriptManager::s_uApiSlots] = {
     &ascCityAPI::s_Create,
     &ascManagerAPI::s_Create,
     &ascPathfinderAPI::s_Create,
-    nullptr,
+    &ascLayerAPI::s_Create,
     &ascFileSystemAPI::s_Create,
     &ascTimeAPI::s_Create,
     &ascPluginMgrAPI::s_Create,
@@ -79,7 +81,7 @@ const ApiFactory kApiSlots[ascScriptManager::s_uApiSlots] = {
     &ascDisplayAPI::s_Create,
     &ascStateAPI::s_Create,
     &ascTransportAPI::s_Create,
-    nullptr,
+    &ascPlacementAPI::s_Create,
     nullptr,
     &ascAvatarEditorAPI::s_Create,
     &ascInputAPI::s_Create,

@@ -1,4 +1,5 @@
 #include "ascTestAPI.h"
+#include "ascTestLayers.h"
 #include "ascTestTransit.h"
 #include "ascTestAvatarEditor.h"
 
@@ -159,6 +160,7 @@ bool ascTestAPI::Register()
         LuaPlus::LuaObject meta = scripts->GetLuaState()->GetLuaState()->GetGlobal("MetaTest");
         meta.Register("WString", &WString);
         ascRegisterTransitProbes(meta);
+        ascRegisterLayerProbes(meta);
     }
     return ascScriptBaseAPI::Register();
 }
