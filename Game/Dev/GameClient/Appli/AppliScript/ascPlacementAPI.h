@@ -58,8 +58,12 @@ public:
     // category in order, a name found again from the second entry on joining that
     // entry, its tag-search matches and then its explicit prototypes, each once.
     vplzResultList& GetResultList(const ceEntityPrototype& zone, vplPsPlacingZone& section);
-    // The cached lists (tests read it).
-    u32 GetCachedListCount() const { return (u32)m_mResultLists.size(); }
+    // The cached lists, those of a closed placement dropped first.
+    u32 CountCachedLists()
+    {
+        ForgetClosedPlacements();
+        return (u32)m_mResultLists.size();
+    }
 
 private:
     static vplPsPlacingZone* SectionOf(const ceEntityPrototype* prototype);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "aenEntityManager.h"
+#include "ascPlacementAPI.h"
 #include "ceEntity.h"
 #include "ceEntityManager.h"
 #include "dbDisplayManager.h"
@@ -11,6 +12,7 @@
 #include "dtrPathRenderer.h"
 #include "dtrTrackManager.h"
 #include "mmPnt.h"
+#include "oxFixedString.h"
 #include "oxString.h"
 #include "oxVector.h"
 #include "slaCoLayer.h"
@@ -71,6 +73,16 @@ int LayerKind(lua_State* L)
 {
     if (slaLayerBase* layer = ProbeLayer(L, 2))
         lua_pushinteger(L, (s32)layer->GetClassType());
+    else
+        lua_pushnil(L);
+    return 1;
+}
+
+// Test:LayerResource(name): the layer's associated resource; nil without such a layer.
+int LayerResource(lua_State* L)
+{
+    if (slaLayerBase* layer = ProbeLayer(L, 2))
+        lua_pushstring(L, layer->GetAssociatedResource().c_str());
     else
         lua_pushnil(L);
     return 1;
@@ -284,6 +296,52 @@ int ValidatePlacement(lua_State* L)
     return 1;
 }
 
+// Test:PricePlacement(cost): the placement state's build cost becomes cost and the manager
+// prices it; the state's price.
+int PricePlacement(lua_State* L)
+{
+    vplPlacementManager& placement = ProbePlacement(L);
+    placement.GetState().m_fBuildCost = f32(lua_tonumber(L, 2));
+    placement.ComputePrice();
+    lua_pushnumber(L, placement.GetState().m_uPrice);
+    return 1;
+}
+
+// Test:ZoneLists(): the result lists the Placement table keeps.
+int ZoneLists(lua_State* L)
+{
+    ascPlacementAPI* table = ascPlacementAPI::s_GetInstance();
+    if (!table)
+        return LayerProbeFail(L, "ZoneLists: no Placement table");
+    lua_pushinteger(L, (s32)table->CountCachedLists());
+    return 1;
+}
+
+// Test:RestrictPlanetResources(on, names): the layer manager's planet-resource list is in
+// use (or not) and holds the names of the table.
+int RestrictPlanetResources(lua_State* L)
+{
+    slaLayerManager* layers = slaLayerManager::s_FindInstance();
+    if (!layers)
+        return LayerProbeFail(L, "RestrictPlanetResources: no layer manager");
+    layers->SetResourceRestriction(lua_toboolean(L, 2) != 0);
+    layers->GetAvailableResources().clear();
+    if (lua_istable(L, 3))
+        for (int i = 1;; ++i)
+        {
+            lua_rawgeti(L, 3, i);
+            const char* name = lua_tostring(L, -1);
+            if (!name)
+            {
+                lua_pop(L, 1);
+                break;
+            }
+            layers->GetAvailableResources().push_back(oxFixedString(name));
+            lua_pop(L, 1);
+        }
+    return 0;
+}
+
 // Test:PlacementEntity(): the entity being placed as light userdata (null without one).
 int PlacementEntity(lua_State* L)
 {
@@ -332,6 +390,7 @@ void ascRegisterLayerProbes(LuaPlus::LuaObject& meta)
 {
     meta.Register("LayerGradient", &LayerGradient);
     meta.Register("LayerKind", &LayerKind);
+    meta.Register("LayerResource", &LayerResource);
     meta.Register("SetLayerDuration", &SetLayerDuration);
     meta.Register("LayerDuration", &LayerDuration);
     meta.Register("ArraySize", &ArraySize);
@@ -349,6 +408,9 @@ void ascRegisterLayerProbes(LuaPlus::LuaObject& meta)
     meta.Register("ClosePlacement", &ClosePlacement);
     meta.Register("PlacementCloses", &PlacementCloses);
     meta.Register("PlacementEntity", &PlacementEntity);
+    meta.Register("PricePlacement", &PricePlacement);
+    meta.Register("ZoneLists", &ZoneLists);
+    meta.Register("RestrictPlanetResources", &RestrictPlanetResources);
     meta.Register("ValidatePlacement", &ValidatePlacement);
     meta.Register("SetPlacementOutline", &SetPlacementOutline);
     meta.Register("RefusePlacement", &RefusePlacement);

@@ -49,6 +49,7 @@ cases("a_new_bitmap_layer_takes_the_gradient_in_either_form",
 	Layer:AddLayerTexture("ScriptBitmap", TEXTURE, row[1])
 	eq(BITMAP, Test:LayerKind("ScriptBitmap"))
 	near(row[2], Test:LayerGradient("ScriptBitmap"), 1e-7)
+	eq("", Test:LayerResource("ScriptBitmap"), "no associated resource")
 	-- A second call reloads the same layer with the new gradient.
 	Layer:AddLayerTexture("ScriptBitmap", TEXTURE, 0.25)
 	near(0.25, Test:LayerGradient("ScriptBitmap"), 1e-7)
@@ -70,10 +71,18 @@ case("a_bitmap_over_a_layer_of_another_kind_is_refused", function()
 	eq(SHAPE, Test:LayerKind("PollutionAir"), "the layer keeps its kind")
 end)
 
-case("a_planet_resource_texture_is_added_for_a_listed_resource", function()
+cases("a_planet_resource_texture_is_added_for_a_listed_resource",
+	{ { false, {}, true }, { true, { "Oil", "Gas" }, true }, { true, { "Gas" }, false }, { true, {}, false } },
+	function(row)
+	Test:RestrictPlanetResources(row[1], row[2])
 	Layer:AddLayerTexturePlanetResource("PlanetOil", TEXTURE, 0.5, "Oil")
-	eq(BITMAP, Test:LayerKind("PlanetOil"))
-	near(0.5, Test:LayerGradient("PlanetOil"), 1e-7)
+	if row[3] then
+		eq(BITMAP, Test:LayerKind("PlanetOil"))
+		near(0.5, Test:LayerGradient("PlanetOil"), 1e-7)
+		eq("Oil", Test:LayerResource("PlanetOil"), "the layer's associated resource")
+	else
+		eq(nil, Test:LayerKind("PlanetOil"), "skipped")
+	end
 end)
 
 case("the_shapes_under_a_point_are_appended", function()
