@@ -1,5 +1,8 @@
 #include "ascLayerAPI.h"
 
+#include <cmath>
+#include <limits>
+
 #include "ascEntAPI.h"
 #include "cbPools.h"
 #include "ceEntity.h"
@@ -38,9 +41,10 @@ constexpr s32 kLayerBasePositionType = 26;
 const char* const kLayerTestTexture = "Data/Engine/minigrid.tga";
 const char* const kLayerTextureDisplay = "LayerTexture";
 
-void LayerReport(oxLogType type, const char* format, const char* first, const char* second = nullptr)
+void LayerReport(s32 line, const char* format, const char* first, const char* second = nullptr)
 {
-    oxLogReport(kLayerModule, type, kLayerSourceUnit, __LINE__, format, first ? first : "", second ? second : "");
+    oxLogReport(kLayerModule, oxLogType_ERROR, kLayerSourceUnit, line, format, first ? first : "",
+                second ? second : "");
 }
 
 // The track display manager of the display manager; null without either.
@@ -91,7 +95,16 @@ bool ascLayerAPI::Register()
     return ascScriptBaseAPI::Register();
 }
 
-f32 ascLayerAPI::s_ConvertGradient(f32 gradient) { return gradient >= 1.0f ? gradient / 255.0f : gradient; }
+f32 ascLayerAPI::s_ConvertGradient(f32 gradient)
+{
+    // A gradient that is no finite number (a script's 0/0) is stored as 0.
+    if (!std::isfinite(gradient))
+    {
+        OX_ERROR(kLayerModule, "Layer: a gradient that is not a finite number is taken as 0");
+        return 0.0f;
+    }
+    return gradient >= 1.0f ? gradient / 255.0f : gradient;
+}
 
 slaShape* ascLayerAPI::s_CheckShape(const void* handle)
 {
@@ -146,13 +159,13 @@ void ascLayerAPI::GetShapeUnderPosition(LuaPlus::LuaObject result, const char* l
     slaLayerBase* found = FindLayer(layer);
     if (!found)
     {
-        LayerReport(oxLogType_ERROR, "GetShapeUnderPosition: Layer <%s> not found or invalid layer type", layer);
+        LayerReport(__LINE__, "GetShapeUnderPosition: Layer <%s> not found or invalid layer type", layer);
         return;
     }
     if (found->GetClassType() != slaELayerType_SHAPE)
     {
         const oxFixedString* kind = oxEnumText<slaELayerType>::s_GetInstance()->GetText((s32)found->GetClassType());
-        LayerReport(oxLogType_ERROR, "GetShapeUnderPosition: Layer <%s> is not a valid layer type (<%s>)", layer,
+        LayerReport(__LINE__, "GetShapeUnderPosition: Layer <%s> is not a valid layer type (<%s>)", layer,
                     kind ? kind->c_str() : "");
         return;
     }
@@ -336,7 +349,18 @@ bool ascLayerAPI::IsLayerExist(const char* layer)
 s32 ascLayerAPI::GetGradient(const char* layer)
 {
     slaLayerBase* found = FindLayer(layer);
-    return found ? (s32)(found->GetGradient() * 255.0f) : -1;
+    if (!found)
+        return -1;
+    // Truncated toward zero; a stored value that no integer holds reads as the nearest
+    // bound (0 for one that is no number).
+    const f32 scaled = found->GetGradient() * 255.0f;
+    if (std::isnan(scaled))
+        return 0;
+    if (scaled >= 2147483647.0f)
+        return std::numeric_limits<s32>::max();
+    if (scaled <= -2147483648.0f)
+        return std::numeric_limits<s32>::min();
+    return (s32)scaled;
 }
 
 void ascLayerAPI::SetGradient(const char* layer, s32 value)

@@ -55,6 +55,18 @@ cases("a_new_bitmap_layer_takes_the_gradient_in_either_form",
 	near(0.25, Test:LayerGradient("ScriptBitmap"), 1e-7)
 end)
 
+case("a_gradient_that_is_no_number_is_taken_as_0", function()
+	log.expect("not a finite number", function() Layer:AddLayerTexture("ScriptBitmap", TEXTURE, 0 / 0) end, ERROR)
+	eq(0, Test:LayerGradient("ScriptBitmap"))
+	eq(0, Layer:GetGradient("ScriptBitmap"))
+	log.expect("not a finite number", function()
+		Layer:AddLayerArray("ScriptArray", "", 1 / 0, 4, 1, false)
+	end, ERROR)
+	eq(0, Test:LayerGradient("ScriptArray"))
+	Layer:AddLayerTexture("ScriptBitmap", TEXTURE, 3e38)
+	eq(2147483647, Layer:GetGradient("ScriptBitmap"), "a gradient no integer holds reads as the bound")
+end)
+
 case("a_bitmap_layer_needs_a_texture_inside_the_data_folder", function()
 	log.expect("not a relative path inside Data/", function()
 		Layer:AddLayerTexture("EscapingBitmap", "/etc/passwd", 1)
