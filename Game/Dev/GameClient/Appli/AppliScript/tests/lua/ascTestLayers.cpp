@@ -20,6 +20,7 @@
 #include "slaLayerBitmap.h"
 #include "slaLayerManager.h"
 #include "slaShape.h"
+#include "Texture.h"
 #include "ssfCoSurfacePosition.h"
 #include "ssfSurface.h"
 #include "vplPlacement.h"
@@ -175,7 +176,8 @@ int EntityShape(lua_State* L)
 
 // Test:LayerDisplay(layer, display): whether the layer display holds that display of the
 // layer, the current display name, the display gradient, and whether the renderer's texture
-// is the layer's own (a BITMAP layer; false otherwise).
+// is the layer's own (a BITMAP layer; false otherwise), then the renderer texture's name and
+// width.
 int LayerDisplay(lua_State* L)
 {
     dlaLayerDisplayManager* display = dlaLayerDisplayManager::s_FindInstance();
@@ -190,7 +192,15 @@ int LayerDisplay(lua_State* L)
                      static_cast<slaLayerBitmap*>(layer)->GetTexture() &&
                      display->GetFactory()->GetTexture() == static_cast<slaLayerBitmap*>(layer)->GetTexture();
     lua_pushboolean(L, own);
-    return 4;
+    // The renderer's texture: its name and width, nil and 0 without one.
+    const WrapperDx11::TexturePtr texture =
+        display->GetFactory() ? display->GetFactory()->GetTexture() : WrapperDx11::TexturePtr();
+    if (texture)
+        lua_pushstring(L, texture->GetName().c_str());
+    else
+        lua_pushnil(L);
+    lua_pushinteger(L, texture ? (s32)texture->GetWidth() : 0);
+    return 6;
 }
 
 // Test:ClearLayerDisplays(): every layer display removed, the gradient set to 0.
