@@ -10,6 +10,7 @@
 #include "amaMainApplication.h"
 #include "amaPlacementHandlers.h"
 #include "apPluginStaticModule.h"
+#include "ascLayerAPI.h"
 #include "cbGlobalSettings.h"
 #include "dbDisplayUtils.h"
 #include "dgArrowManager.h"
@@ -247,6 +248,13 @@ u32 EntityHandle(ceEntity* entity)
     return entities ? entities->GetEntityHandle(entity) : 0;
 }
 vplEditorDataLink* EditorData() { return ebEditableDataManager::s_FindInstance(); }
+
+// The building tool's layer goes through the Layer table's texture display; nothing without the table.
+void ShowPlacementLayer(const char* layer)
+{
+    if (ascLayerAPI* table = ascLayerAPI::s_GetInstance())
+        table->DisplayLayerTexture(layer);
+}
 ceEntity* EntityByHandle(u32 handle)
 {
     aenEntityManager* entities = ApplicationEntities();
@@ -597,6 +605,7 @@ void amaWireLinks()
     vbViewLinks::s_Get().m_pfnIsKeyToggled = &IsKeyToggled;
     vbViewLinks::s_Get().m_pfnEntityByHandle = &EntityByHandle;
     vbViewLinks::s_Get().m_pfnEditorData = &EditorData;
+    vbViewLinks::s_Get().m_pfnShowPlacementLayer = &ShowPlacementLayer;
 
     sbSimLinks& sim = sbSimLinks::s_Get();
     sim.m_pfnEntityHandle = &EntityHandle;
@@ -677,6 +686,7 @@ void amaUnwireLinks()
     vbViewLinks::s_Get().m_pfnIsKeyToggled = nullptr;
     vbViewLinks::s_Get().m_pfnEntityByHandle = nullptr;
     vbViewLinks::s_Get().m_pfnEditorData = nullptr;
+    vbViewLinks::s_Get().m_pfnShowPlacementLayer = nullptr;
 
     sbSimLinks& sim = sbSimLinks::s_Get();
     sim.m_pfnEntityHandle = nullptr;

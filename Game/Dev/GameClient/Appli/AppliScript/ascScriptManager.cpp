@@ -13,10 +13,12 @@
 #include "ascEntAPI.h"
 #include "ascFileSystemAPI.h"
 #include "ascInputAPI.h"
+#include "ascLayerAPI.h"
 #include "ascLocalizationAPI.h"
 #include "ascMainApplicationAPI.h"
 #include "ascManagerAPI.h"
 #include "ascPathfinderAPI.h"
+#include "ascPlacementAPI.h"
 #include "ascPluginMgrAPI.h"
 #include "ascScriptBaseAPI.h"
 #include "ascInterfaceAPI.h"
@@ -69,7 +71,7 @@ const ApiFactory kApiSlots[ascScriptManager::s_uApiSlots] = {
     &ascCityAPI::s_Create,
     &ascManagerAPI::s_Create,
     &ascPathfinderAPI::s_Create,
-    nullptr,
+    &ascLayerAPI::s_Create,
     &ascFileSystemAPI::s_Create,
     &ascTimeAPI::s_Create,
     &ascPluginMgrAPI::s_Create,
@@ -82,7 +84,7 @@ const ApiFactory kApiSlots[ascScriptManager::s_uApiSlots] = {
     &ascDisplayAPI::s_Create,
     &ascStateAPI::s_Create,
     &ascTransportAPI::s_Create,
-    nullptr,
+    &ascPlacementAPI::s_Create,
     nullptr,
     &ascAvatarEditorAPI::s_Create,
     &ascInputAPI::s_Create,

@@ -1,4 +1,5 @@
 #include "ascTestAPI.h"
+#include "ascTestLayers.h"
 #include "ascTestTransit.h"
 #include "ascTestMainTables.h"
 #include "ascTestAvatarEditor.h"
@@ -161,6 +162,7 @@ bool ascTestAPI::Register()
         meta.Register("WString", &WString);
         ascRegisterTransitProbes(meta);
         ascRegisterMainTableProbes(meta);
+        ascRegisterLayerProbes(meta);
     }
     return ascScriptBaseAPI::Register();
 }
