@@ -38,6 +38,14 @@ bool ascTestDisplayAPI::Register()
     RegisterBoundFunction(table, "Rebuilds", &ascTestDisplayAPI::Rebuilds);
     RegisterBoundFunction(table, "PendingKey", &ascTestDisplayAPI::PendingKey);
     RegisterBoundFunction(table, "PlanetLineCount", &ascTestDisplayAPI::PlanetLineCount);
+    RegisterBoundFunction(table, "DrawArrows", &ascTestDisplayAPI::DrawArrows);
+    RegisterBoundFunction(table, "DrawMarkers", &ascTestDisplayAPI::DrawMarkers);
+    RegisterBoundFunction(table, "PixelAt", &ascTestDisplayAPI::PixelAt);
+    RegisterBoundFunction(table, "Covered", &ascTestDisplayAPI::Covered);
+    RegisterBoundFunction(table, "SetWindowNotification", &ascTestDisplayAPI::SetWindowNotification);
+    RegisterBoundFunction(table, "WatchCommands", &ascTestDisplayAPI::WatchCommands);
+    RegisterBoundFunction(table, "CommandCount", &ascTestDisplayAPI::CommandCount);
+    RegisterBoundFunction(table, "LastCommandParam", &ascTestDisplayAPI::LastCommandParam);
     RegisterBoundFunction(table, "PlanetLine", &ascTestDisplayAPI::PlanetLine);
     RegisterBoundFunction(table, "PlanetMap", &ascTestDisplayAPI::PlanetMap);
     RegisterBoundFunction(table, "PlanetOpacity", &ascTestDisplayAPI::PlanetOpacity);
