@@ -11,6 +11,9 @@ class mbBenchmark;
 class ggRenderSettingsAccessors
 {
 public:
+    // The process's record, made empty by the first call.
+    static ggRenderSettingsAccessors& s_Get();
+
     // Stores the path and its file-name part.
     void SetRecommendedSettings(const oxString& path);
     const oxString& GetRecommendedSettingsPath() const { return m_sRecommendedPath; }

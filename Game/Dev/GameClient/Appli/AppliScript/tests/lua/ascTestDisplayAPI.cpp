@@ -38,6 +38,14 @@ bool ascTestDisplayAPI::Register()
     RegisterBoundFunction(table, "Rebuilds", &ascTestDisplayAPI::Rebuilds);
     RegisterBoundFunction(table, "PendingKey", &ascTestDisplayAPI::PendingKey);
     RegisterBoundFunction(table, "PlanetLineCount", &ascTestDisplayAPI::PlanetLineCount);
+    RegisterBoundFunction(table, "SetCubemaps", &ascTestDisplayAPI::SetCubemaps);
+    RegisterBoundFunction(table, "LoadedRenderSettings", &ascTestDisplayAPI::LoadedRenderSettings);
+    RegisterBoundFunction(table, "SavedPreset", &ascTestDisplayAPI::SavedPreset);
+    RegisterBoundFunction(table, "InstallFile", &ascTestDisplayAPI::InstallFile);
+    RegisterBoundFunction(table, "LandscapeDetail", &ascTestDisplayAPI::LandscapeDetail);
+    RegisterBoundFunction(table, "LandscapeGranularity", &ascTestDisplayAPI::LandscapeGranularity);
+    RegisterBoundFunction(table, "SelfIllum", &ascTestDisplayAPI::SelfIllum);
+    RegisterBoundFunction(table, "TextureSizeFactor", &ascTestDisplayAPI::TextureSizeFactor);
     RegisterBoundFunction(table, "DrawArrows", &ascTestDisplayAPI::DrawArrows);
     RegisterBoundFunction(table, "DrawMarkers", &ascTestDisplayAPI::DrawMarkers);
     RegisterBoundFunction(table, "PixelAt", &ascTestDisplayAPI::PixelAt);

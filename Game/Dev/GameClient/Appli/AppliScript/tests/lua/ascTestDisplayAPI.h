@@ -70,6 +70,24 @@ public:
     const char* PixelAt(s32 x, s32 y);
     const char* Covered();
 
+    // ---- Render settings (ascTestDisplayRenderSettings.cpp) ----
+    // Rebuilds the sky's environments from the cube-map file names of the list (";" between
+    // them); the number of environments made.
+    u32 SetCubemaps(const char* files);
+    // The path the render-settings manager loaded last ("" before any).
+    const char* LoadedRenderSettings();
+    // The bytes of a file of the per-user preset folder, and of a file below the install
+    // folder; nil when it cannot be read.
+    const char* SavedPreset(const char* name);
+    const char* InstallFile(const char* path);
+    // The landscape's distance offset (-1 without a landscape manager) and its terrain's patch-size
+    // factor (0 without a terrain), the shader settings' self-illumination (-1 without them)
+    // and the texture controller's size factor (-1 without one).
+    f32 LandscapeDetail();
+    u32 LandscapeGranularity();
+    f32 SelfIllum();
+    f32 TextureSizeFactor();
+
     // ---- Window commands ----
     // Sets the game-graphics manager's window-notification flag.
     void SetWindowNotification(bool on);
