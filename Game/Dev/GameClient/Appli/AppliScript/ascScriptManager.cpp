@@ -6,6 +6,7 @@
 #include "amaAchievementManager.h"
 #include "ascAvatarEditorAPI.h"
 #include "ascCityAPI.h"
+#include "ascConfigAPI.h"
 #include "ascDisplayAPI.h"
 #include "ascEditorAPI.h"
 #include "ascEntAPI.h"
@@ -80,7 +81,7 @@ const ApiFactory kApiSlots[ascScriptManager::s_uApiSlots] = {
     &ascStateAPI::s_Create,
     &ascTransportAPI::s_Create,
     nullptr,
-    nullptr,
+    &ascConfigAPI::s_Create,
     &ascAvatarEditorAPI::s_Create,
     &ascInputAPI::s_Create,
     &ascEditorAPI::s_Create,

@@ -40,6 +40,8 @@ class Shader;
 struct dbMiniquadSwitch
 {
     f32 m_fDistance = 250.f;
+    // The tallest mesh the switch draws as a quad (0: no limit); set by the level-of-detail sliders.
+    f32 m_fMeshMaxHeight = 0.f;
     bool m_bOn = true;
 
     // prefix + "Distance" and prefix + "Enabled" as variables of the tree.

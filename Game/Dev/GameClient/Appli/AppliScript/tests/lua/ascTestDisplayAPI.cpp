@@ -46,6 +46,12 @@ bool ascTestDisplayAPI::Register()
     RegisterBoundFunction(table, "LandscapeGranularity", &ascTestDisplayAPI::LandscapeGranularity);
     RegisterBoundFunction(table, "SelfIllum", &ascTestDisplayAPI::SelfIllum);
     RegisterBoundFunction(table, "TextureSizeFactor", &ascTestDisplayAPI::TextureSizeFactor);
+    RegisterBoundFunction(table, "Lod", &ascTestDisplayAPI::Lod);
+    RegisterBoundFunction(table, "Miniquads", &ascTestDisplayAPI::Miniquads);
+    RegisterBoundFunction(table, "Trees", &ascTestDisplayAPI::Trees);
+    RegisterBoundFunction(table, "Macro", &ascTestDisplayAPI::Macro);
+    RegisterBoundFunction(table, "EffectRebuilds", &ascTestDisplayAPI::EffectRebuilds);
+    RegisterBoundFunction(table, "QuickRender", &ascTestDisplayAPI::QuickRender);
     RegisterBoundFunction(table, "DrawArrows", &ascTestDisplayAPI::DrawArrows);
     RegisterBoundFunction(table, "DrawMarkers", &ascTestDisplayAPI::DrawMarkers);
     RegisterBoundFunction(table, "PixelAt", &ascTestDisplayAPI::PixelAt);

@@ -88,6 +88,21 @@ public:
     f32 SelfIllum();
     f32 TextureSizeFactor();
 
+    // ---- Config rows (ascTestConfigProbes.cpp) ----
+    // Threshold level of a level-of-detail family ("Building", "Vehicle", "Character",
+    // "Furniture"); -1 for another name or without the manager.
+    f32 Lod(const char* family, u32 level);
+    // The objects' (or characters') miniquad switch as "distance height"; empty without one.
+    const char* Miniquads(bool characters);
+    // The tree manager's "near far policy"; empty without one.
+    const char* Trees();
+    // The definition of an engine shader macro; nil while it is not defined.
+    const char* Macro(const char* name);
+    // Rebuilds of the engine's effects since the first call (counted as reloads of one shipped
+    // effect the probe holds from its first call on).
+    u32 EffectRebuilds();
+    bool QuickRender();
+
     // ---- Window commands ----
     // Sets the game-graphics manager's window-notification flag.
     void SetWindowNotification(bool on);
