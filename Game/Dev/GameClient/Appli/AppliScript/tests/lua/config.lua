@@ -5,11 +5,11 @@ fixture{ level = "city" }
 
 -- The shipped presets' values, in the order High, Medium, Low, VeryLow.
 local BUILDING = {
-	{ 0.25, 0.5, 0.75, 1 }, { 0.125, 0.25, 0.375, 0.5 }, { 0.0625, 0.125, 0.1875, 0.25 }, { 0, 0, 0.0625, 0.125 },
+	{ 0.25, 0.375, 0.5, 1 }, { 0.125, 0.1875, 0.25, 0.5 }, { 0.0625, 0.09375, 0.125, 0.25 }, { 0, 0, 0, 0.125 },
 }
 local FURNITURE = {
-	{ 0.4375, 0.6875, 0.9375, 1.5 }, { 0.21875, 0.34375, 0.46875, 0.75 }, { 0.109375, 0.171875, 0.234375, 0.375 },
-	{ 0, 0, 0.0625, 0.1875 },
+	{ 0.34375, 0.46875, 0.5, 1.5 }, { 0.171875, 0.234375, 0.25, 0.75 }, { 0.0859375, 0.1171875, 0.125, 0.375 },
+	{ 0, 0, 0, 0.1875 },
 }
 local HIGH, MEDIUM, LOW, VERYLOW = 1, 2, 3, 4
 
@@ -77,11 +77,11 @@ end)
 
 case("the_weights_are_the_slider_times_a_third_in_every_segment", function()
 	Config:SetLODBuilding(0.5)
-	near(0.375 + (0.25 - 0.375) * 0.16666667, lods("Building")[1 + 1], 1e-7, "level 1: Low + (Medium - Low) x 0.16666667")
+	near(0.25 + (0.1875 - 0.25) * 0.16666667, lods("Building")[1 + 1], 1e-7, "level 1: Low + (Medium - Low) x 0.16666667")
 	Config:SetLODBuilding(0.9)
-	near(0.25 + (0.125 - 0.25) * 0.3, lods("Building")[1 + 1], 1e-7, "level 1: Medium + (High - Medium) x 0.3")
+	near(0.1875 + (0.125 - 0.1875) * 0.3, lods("Building")[1 + 1], 1e-7, "level 1: Medium + (High - Medium) x 0.3")
 	Config:SetLODBuilding(-0.3)
-	near(0.5 + (0.375 - 0.5) * -0.1, lods("Building")[1 + 1], 1e-7, "level 1: VeryLow moved away from Low")
+	near(0.5 + (0.25 - 0.5) * -0.1, lods("Building")[1 + 1], 1e-7, "level 1: VeryLow moved away from Low")
 end)
 
 case("furniture_vehicle_and_pedestrian_sliders_reach_their_sets_and_miniquads", function()
@@ -90,13 +90,13 @@ case("furniture_vehicle_and_pedestrian_sliders_reach_their_sets_and_miniquads", 
 	Config:SetLODFurniture(0)
 	for level = 1, 4 do eq(FURNITURE[level][VERYLOW], lods("Furniture")[level]) end
 	Config:SetLODVehicle(1)
-	eq(0.375, lods("Vehicle")[1])
+	eq(0.3125, lods("Vehicle")[1])
 	eq("512 64", TestDisplay.Miniquads(false), "High's vehicle miniquad distance and height")
 	Config:SetLODVehicle(0)
 	eq(1.25, lods("Vehicle")[1])
 	eq("64 8", TestDisplay.Miniquads(false))
 	Config:SetLODPedestrian(1)
-	eq(0.3125, lods("Character")[1])
+	eq(0.28125, lods("Character")[1])
 	eq("384 12", TestDisplay.Miniquads(true))
 	Config:SetLODPedestrian(0.5)
 	local m = numbers(TestDisplay.Miniquads(true))
@@ -112,15 +112,19 @@ case("the_tree_slider_blends_distances_and_snaps_the_policy", function()
 	eq("96 768 1", TestDisplay.Trees(), "High's values as they stand")
 	Config:SetLODTree(0)
 	eq("12 96 0.75", TestDisplay.Trees(), "VeryLow")
-	-- VeryLow 0.75 and Low 0.875: a slider of -3.6 blends the policy to 0.6, of -1.2 to 0.7.
-	Config:SetLODTree(-3.6)
+	-- VeryLow 0.75 and Low 1: a slider of -1.8 blends the policy to 0.6, of -0.6 to 0.7.
+	Config:SetLODTree(-1.8)
 	eq(0.5, numbers(TestDisplay.Trees())[3], "0.6 is written as 0.5")
-	Config:SetLODTree(-1.2)
+	Config:SetLODTree(-0.6)
 	local t = numbers(TestDisplay.Trees())
 	eq(0.75, t[3], "0.7 is written as 0.75")
-	near(12 + (24 - 12) * -1.2 * 0.33333334, t[1], 1e-5)
-	near(96 + (192 - 96) * -1.2 * 0.33333334, t[2], 1e-4)
-	eq(Test:Float(-1.2), Config:GetLODTree(), "the stored slider")
+	near(12 + (50 - 12) * -0.6 * 0.33333334, t[1], 1e-5)
+	near(96 + (400 - 96) * -0.6 * 0.33333334, t[2], 1e-4)
+	eq(Test:Float(-0.6), Config:GetLODTree(), "the stored slider")
+	Config:SetLODTree(0.8)
+	t = numbers(TestDisplay.Trees())
+	near(72 + (96 - 72) * 0.8 * 0.33333334, t[1], 1e-5, "Medium to High")
+	eq(1, t[3])
 end)
 
 case("a_preset_load_puts_the_five_sliders_at_its_place", function()
