@@ -194,6 +194,10 @@ public:
     // The avatar head manager, made with the root (the variant-texture counts of body parts).
     ggAvatarHeadManager* GetAvatarHeadManager() const { return m_pAvatarHeadManager; }
     ggRenderFlags& GetRenderFlags() { return *m_pRenderFlags; }
+    // The window-notification flag, off at construction: while it is set, a cursor the Display
+    // table applies is also sent to the engine's window as a command message.
+    u8 GetWindowNotification() const { return m_uWindowNotification; }
+    void SetWindowNotification(u8 flag) { m_uWindowNotification = flag; }
     const ggShaderSettingsPtr& GetShaderSettings() const { return m_pShaderSettings; }
     psManager* GetParticleManager() const { return m_pParticles.Get(); }
     mgMegaScreenShooter* GetMegaScreenShooter() const { return m_pMegaScreenShooter; }
@@ -277,6 +281,7 @@ private:
     u32 m_uUpdates = 0;
     u32 m_uPreRenders = 0;
     u8 m_uToolMode = 0;
+    u8 m_uWindowNotification = 0;
     bool m_bFurnitureLoadNow = false;
     bool m_bCharacterLoadNow = false;
     bool m_bVehicleLoadNow = false;

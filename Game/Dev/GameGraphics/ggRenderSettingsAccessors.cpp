@@ -7,6 +7,12 @@
 #include "mgEngineDx.h"
 #include "shdFXMacro.h"
 
+ggRenderSettingsAccessors& ggRenderSettingsAccessors::s_Get()
+{
+    static ggRenderSettingsAccessors s_Record;
+    return s_Record;
+}
+
 void ggRenderSettingsAccessors::SetRecommendedSettings(const oxString& path)
 {
     m_sRecommendedPath = path;

@@ -1,8 +1,8 @@
 #pragma once
 // What the interface scripts read of the render settings: the recommended settings file and
 // quality, whether the benchmark saw a new configuration, and the benchmark's one-line summary
-// with its upload flag. The render-settings manager holds one record; the display manager
-// writes it after the benchmark, the display script table reads it.
+// with its upload flag. The process holds one record (s_Get); the display manager writes it
+// after the benchmark, the Display script table reads it.
 #include "oxString.h"
 #include "oxTypes.h"
 
@@ -11,6 +11,9 @@ class mbBenchmark;
 class ggRenderSettingsAccessors
 {
 public:
+    // The process's record, made empty by the first call.
+    static ggRenderSettingsAccessors& s_Get();
+
     // Stores the path and its file-name part.
     void SetRecommendedSettings(const oxString& path);
     const oxString& GetRecommendedSettingsPath() const { return m_sRecommendedPath; }

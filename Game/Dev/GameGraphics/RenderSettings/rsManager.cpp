@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include <strings.h>
@@ -97,6 +98,17 @@ bool IsRenderSettingsPath(const oxString& path)
     const size_t folder = sizeof(k_Folder) - 1;
     return path.GetLength() > folder && strncasecmp(path.c_str(), k_Folder, folder) == 0 &&
            oxIsConfinedPath(path.c_str());
+}
+
+// A plain file name directly in the per-user folder (no further folder, no "..").
+bool IsUserSettingsPath(const oxString& path)
+{
+    const std::string folder = rsManager::s_GetUserFolder().c_str();
+    const std::string text = path.c_str();
+    if (folder.empty() || text.size() <= folder.size() || text.compare(0, folder.size(), folder) != 0)
+        return false;
+    const std::string name = text.substr(folder.size());
+    return name.find_first_of("/\\:") == std::string::npos && name.find("..") == std::string::npos;
 }
 } // namespace
 
@@ -252,6 +264,12 @@ bool rsManager::SerializeXML(const oxString& path, s32 mode)
 {
     if (mode == 2)
     {
+        if (IsUserSettingsPath(path))
+        {
+            std::error_code error;
+            std::filesystem::create_directories(s_GetUserFolder().c_str(), error);
+            return ggWritePropertyFile(m_Properties, path.c_str(), k_RootElement);
+        }
         if (!IsRenderSettingsPath(path))
         {
             OX_ERROR("GAMEGRAPHICS", "rsManager::SerializeXML: <%s> is not a file below %s, nothing is written",
@@ -267,6 +285,15 @@ bool rsManager::SerializeXML(const oxString& path, s32 mode)
     }
     return ggReadPropertyFile(m_Properties, path.c_str(), "rsManager::SerializeXML",
                               [&path](oxXMLElement& root) { VetRangedKeys(root, path.c_str()); });
+}
+
+oxString rsManager::s_GetUserFolder()
+{
+    oxString folder;
+    oxFileFunc::GetUserFolderA(oxPathTypeValues::E_LOCAL_APPDATA, folder, oxString("RenderSettings"));
+    if (!folder.IsEmpty())
+        folder += "/";
+    return folder;
 }
 
 void rsManager::SetBenchmarkFile(const oxString& path)

@@ -70,9 +70,12 @@ public:
     // a change of it loads it again.
     bool LoadRenderSettings(const oxString& path);
     // Mode 0 reads the file into the existing keys (each ranged key checked first); mode 2 writes the tree, only to a relative
-    // path below "Data/Config/RenderSettings/" (any other is refused with an Error). False on
-    // failure.
+    // path below "Data/Config/RenderSettings/" or to a file directly in the per-user folder of
+    // s_GetUserFolder (made when missing); any other is refused with an Error. False on failure.
     bool SerializeXML(const oxString& path, s32 mode);
+    // The per-user folder of saved presets: "RenderSettings" in the user's local application
+    // data, ending with '/'; empty when the user's folder is unknown.
+    static oxString s_GetUserFolder();
     // Stores the path and watches it: a change of the benchmark file is noted.
     void SetBenchmarkFile(const oxString& path);
     // Records the hardware benchmark's summary line (its fields separated by ';').

@@ -50,7 +50,17 @@ bool ascDisplayAPI::Register()
     RegisterFunction(d, "PlanetResourcesSetMap", &ascDisplayAPI::PlanetResourcesSetMap);
     RegisterFunction(d, "PlanetResourcesResetMap", &ascDisplayAPI::PlanetResourcesResetMap);
     RegisterFunction(d, "PlanetResourcesSetOpacity", &ascDisplayAPI::PlanetResourcesSetOpacity);
-    // The render-settings functions (presets, benchmark, landscape detail) take their place here.
+    RegisterFunction(d, "LoadRenderSettings", &ascDisplayAPI::LoadRenderSettings);
+    RegisterFunction(d, "SaveRenderSettings", &ascDisplayAPI::SaveRenderSettings);
+    RegisterFunction(d, "GetCurrentRenderSettings", &ascDisplayAPI::GetCurrentRenderSettings);
+    RegisterFunction(d, "GetRecommendedRenderSettings", &ascDisplayAPI::GetRecommendedRenderSettings);
+    RegisterFunction(d, "HasConfigChanged", &ascDisplayAPI::HasConfigChanged);
+    RegisterFunction(d, "IsBenchUploadNeeded", &ascDisplayAPI::IsBenchUploadNeeded);
+    RegisterFunction(d, "GetBenchData", &ascDisplayAPI::GetBenchData);
+    RegisterFunction(d, "IsForcedToVeryLow", &ascDisplayAPI::IsForcedToVeryLow);
+    RegisterFunction(d, "SetLandscapeLOD", &ascDisplayAPI::SetLandscapeLOD);
+    RegisterFunction(d, "SetTextureSizeFactor", &ascDisplayAPI::SetTextureSizeFactor);
+    RegisterFunction(d, "SetSelfIllum", &ascDisplayAPI::SetSelfIllum);
     RegisterFunction(d, "SetChangeResolutionLuaCallback", &ascDisplayAPI::SetChangeResolutionLuaCallback);
     m_ResolutionConnection.disconnect();
     if (mgEngineDx* engine = mgEngineDx::s_GetInstance())
@@ -66,7 +76,10 @@ bool ascDisplayAPI::Register()
     RegisterFunction(d, "GetNbAAOptions", &ascDisplayAPI::GetNbAAOptions);
     RegisterFunction(d, "SetAAOption", &ascDisplayAPI::SetAAOption);
     RegisterFunction(d, "GetCurrentAAOption", &ascDisplayAPI::GetCurrentAAOption);
-    // The sky cubemap functions take their place here.
+    RegisterFunction(d, "GetCubemapName", &ascDisplayAPI::GetCubemapName);
+    RegisterFunction(d, "GetNbCubemaps", &ascDisplayAPI::GetNbCubemaps);
+    RegisterFunction(d, "SetCurrentCubemap", &ascDisplayAPI::SetCurrentCubemap);
+    RegisterFunction(d, "GetCurrentCubemap", &ascDisplayAPI::GetCurrentCubemap);
     RegisterFunction(d, "IsWindowed", &ascDisplayAPI::IsWindowed);
     RegisterFunction(d, "ToggleWindowed", &ascDisplayAPI::ToggleWindowed);
     RegisterFunction(d, "IsVSync", &ascDisplayAPI::IsVSync);

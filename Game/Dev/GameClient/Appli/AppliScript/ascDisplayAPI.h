@@ -71,6 +71,35 @@ public:
     void PlanetResourcesResetMap();
     void PlanetResourcesSetOpacity(f32 opacity);
 
+    // ---- Render settings (ascDisplayAPIRenderSettings.cpp) ----
+    // Loads the preset file of that name: the one saved in the per-user folder when there is
+    // one, else the shipped one of the preset folder; a name with a folder part, "..", or a
+    // drive is refused with an Error.
+    void LoadRenderSettings(const char* name);
+    // Writes the render-settings manager's properties to the file of that name in the per-user
+    // folder (the same names refused); a failed write is the "bOk" assertion.
+    void SaveRenderSettings(const char* name);
+    // The file name of the last loaded preset; nil before the first load.
+    const char* GetCurrentRenderSettings();
+    // The benchmark's record: the recommended preset (nil for none), whether the hardware
+    // changed, whether its line waits for upload, and the line (nil when none was built).
+    const char* GetRecommendedRenderSettings();
+    bool HasConfigChanged();
+    bool IsBenchUploadNeeded();
+    const char* GetBenchData();
+    // False: the engine always offers what the lowest preset would be forced for.
+    bool IsForcedToVeryLow();
+    // With a landscape manager: its level-of-detail distance offset and the terrain's patch-size
+    // factor (below 1 taken as 1), used from the next terrain build.
+    void SetLandscapeLOD(f32 value, s32 detail);
+    void SetTextureSizeFactor(f32 factor);
+    void SetSelfIllum(f32 value);
+    // The sky's environments: the index is clamped to the last one, anything below 0 is none.
+    const char* GetCubemapName(s32 index);
+    u32 GetNbCubemaps();
+    void SetCurrentCubemap(s32 index);
+    s32 GetCurrentCubemap();
+
     // ---- Screen and video modes ----
     // Names the global Lua function run after each full-screen mode change; empty: none.
     void SetChangeResolutionLuaCallback(const char* name);
@@ -126,4 +155,6 @@ private:
     // The up-and-down effects of each registered billboard, removed with it.
     std::unordered_map<std::string, std::vector<fxEffectPtr>> m_BillboardEffects;
     oxString m_sResolutionCallback;
+    oxString m_sRenderSettings;
+    oxString m_sCubemapName;
 };

@@ -2,12 +2,16 @@
 
 #include <cctype>
 
+#include "ggManager.h"
 #include "mgEngineDx.h"
 #include "tfWin32Cursor.h"
 
 namespace
 {
 ascDisplayCursorCache* s_pCache = nullptr;
+// The command the engine's window receives with a newly applied cursor while the game-graphics
+// manager's window-notification flag is set.
+constexpr WPARAM k_uCursorCommand = 33;
 
 std::string Lower(const std::string& text)
 {
@@ -61,4 +65,7 @@ void ascDisplayCursorCache::Apply(HCURSOR cursor)
     if (!m_hDefault)
         m_hDefault = previous;
     m_hCurrent = cursor;
+    ggManager* graphics = ggManager::s_GetInstanceIfAny();
+    if (window && graphics && graphics->GetWindowNotification())
+        SendMessage(window, WM_COMMAND, k_uCursorCommand, (LPARAM)cursor);
 }

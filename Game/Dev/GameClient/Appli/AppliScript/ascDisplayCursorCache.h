@@ -24,7 +24,8 @@ public:
     HCURSOR Find(const std::string& key) const;
     void Store(const std::string& key, HCURSOR cursor);
     // Makes the cursor the engine window's class cursor and the current one; nothing when the
-    // class cursor already is it.
+    // class cursor already is it. While the game-graphics manager's window-notification flag is
+    // set, the window then also receives WM_COMMAND 33 with the cursor as its second parameter.
     void Apply(HCURSOR cursor);
     HCURSOR GetDefault() const { return m_hDefault; }
 

@@ -8,6 +8,7 @@
 #include "ascCameraAPI.h"
 #include "ascCityAPI.h"
 #include "ascCommandAPI.h"
+#include "ascConfigAPI.h"
 #include "ascDisplayAPI.h"
 #include "ascEditorAPI.h"
 #include "ascEntAPI.h"
@@ -85,7 +86,7 @@ const ApiFactory kApiSlots[ascScriptManager::s_uApiSlots] = {
     &ascStateAPI::s_Create,
     &ascTransportAPI::s_Create,
     &ascPlacementAPI::s_Create,
-    nullptr,
+    &ascConfigAPI::s_Create,
     &ascAvatarEditorAPI::s_Create,
     &ascInputAPI::s_Create,
     &ascEditorAPI::s_Create,

@@ -23,6 +23,7 @@
 #include "dbTerraformingDebugStep.h"
 #include "dbCullingTreeStep.h"
 #include "ggKdTree.h"
+#include "ggRenderSettingsAccessors.h"
 #include "dbTreeStep.h"
 #include "dbShadowStep.h"
 #include "dbWaterStep.h"
@@ -379,6 +380,12 @@ void dbDisplayManager::ChooseRenderSettings()
             choice.m_bBenchmarkRan =
                 benchmark->CheckAndRun(k_BenchFile, false, hardwareChanged, oxPathTypeValues::E_LOCAL_APPDATA);
             choice.m_bHardwareChanged = hardwareChanged;
+            // The record the interface scripts read: the comparison, this run's benchmark line
+            // and, below, the preset it recommends.
+            ggRenderSettingsAccessors& record = ggRenderSettingsAccessors::s_Get();
+            record.SetConfigChanged(hardwareChanged);
+            if (choice.m_bBenchmarkRan)
+                record.SetBenchData(*benchmark);
             if (settingsManager)
             {
                 settingsManager->SetHardwareChanged(hardwareChanged);
@@ -390,6 +397,8 @@ void dbDisplayManager::ChooseRenderSettings()
             choice.m_iLevel = level;
             choice.m_sRecommendedFile = recommended;
             choice.m_sCandidateFile = recommended;
+            record.SetRecommendedSettings(choice.m_sRecommendedFile);
+            record.SetRecommendedQuality(level);
             if (settingsManager)
                 settingsManager->SetRecommended(level, choice.m_sRecommendedFile);
         }

@@ -315,6 +315,47 @@ TEST_F(BalloonManager, BalloonNodesStandOnPlainParentsAndDrawThemselvesWhenCulle
     }
 }
 
+TEST_F(BalloonManager, ACulledTextBalloonDrawsItsTextAndItsFrameInItsStylesTwoColours)
+{
+    struct Row
+    {
+        const char* what;
+        mgColor text, frame;
+        size_t records, texts;
+    };
+    const Row rows[] = {
+        {"both colours", mgColor(1, 2, 3, 255), mgColor(4, 5, 6, 7), 1, 1},
+        {"a clear text colour hides the text only", mgColor(1, 2, 3, 0), mgColor(4, 5, 6, 255), 1, 0},
+        {"a clear balloon colour hides the frame only", mgColor(1, 2, 3, 255), mgColor(4, 5, 6, 0), 0, 1},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        oxRefPtr<ggBalloonRenderDesc> style(OX_NEW(0) ggBalloonRenderDesc());
+        style->m_aColours[0] = row.text;
+        style->m_aColours[1] = row.frame;
+        ggTextBalloonPtr node(OX_NEW(0) ggTextBalloon(ggBlendFactorsPtr(style.Get())));
+        node->SetText(oxString("Hi"));
+        sgAction action(0);
+        ggTextBalloon::s_Cull(sgNodePtr(node.Get()), nullptr, action);
+        ASSERT_EQ(row.records, Records());
+        ASSERT_EQ(row.texts, Texts(0));
+        for (u32 k = 0; k < 9 && row.records; ++k)
+            for (const dgBalloonVertex& vertex : Record(0).GetQuad(k).m_aVertices)
+            {
+                EXPECT_EQ(row.frame, vertex.m_Color) << "frame cell " << k;
+            }
+        if (row.texts)
+        {
+            const gtTextEntry& entry = gtTextManager::s_GetInstance()->GetQueue(0)->GetEntries()[0];
+            EXPECT_EQ(row.text, entry.m_Colour);
+            EXPECT_EQ(mgColor(0, 0, 0, 255), entry.m_ShadowColour);
+        }
+        m_pManager->Clear();
+        gtTextManager::s_GetInstance()->Clear();
+    }
+}
+
 namespace
 {
 class BalloonPixels : public mgGlPixelTestOn<mgShaderTest>

@@ -334,6 +334,33 @@ TEST_F(RenderSettings, WritingStaysBelowTheRenderSettingsFolder)
     EXPECT_STREQ("_SHADOW=1", m_pManager->GetShaderMacros().c_str());
 }
 
+// Saved presets go to the per-user folder (made on the first save); only plain file names of
+// that folder are written there.
+TEST_F(RenderSettings, WritingToThePerUserFolderTakesPlainFileNamesOnly)
+{
+    const std::string folder = rsManager::s_GetUserFolder().c_str();
+    ASSERT_FALSE(folder.empty());
+    EXPECT_EQ('/', folder.back());
+    EXPECT_EQ(0u, folder.rfind(tfTestTempRoot(), 0)) << "the user's folder of the test run: " << folder;
+    std::filesystem::remove_all(folder);
+    const std::string refused[] = {folder, folder + "sub/Evil.xml", folder + "..Evil.xml", folder + "a\\b.xml"};
+    for (const std::string& path : refused)
+    {
+        m_Log.Clear();
+        EXPECT_FALSE(m_pManager->SerializeXML(path.c_str(), 2)) << path;
+        EXPECT_EQ(1u, m_Log.Count(oxLogType_ERROR)) << path;
+    }
+    ASSERT_TRUE(m_pManager->LoadRenderSettings(WriteFile("rs_user.xml", "_SHADOW=1", 2).c_str()));
+    const std::string saved = folder + "Mine.xml";
+    ASSERT_TRUE(m_pManager->SerializeXML(saved.c_str(), 2));
+    EXPECT_TRUE(std::filesystem::is_regular_file(saved));
+    ASSERT_TRUE(m_pManager->LoadRenderSettings(WriteFile("rs_user_other.xml", "", 0).c_str()));
+    ASSERT_TRUE(m_pManager->LoadRenderSettings(saved.c_str()));
+    EXPECT_EQ(rsEConfig_LOW, m_pManager->GetGraphicLevel());
+    EXPECT_STREQ("_SHADOW=1", m_pManager->GetShaderMacros().c_str());
+    std::filesystem::remove_all(folder);
+}
+
 TEST_F(RenderSettings, ChangedFileIsLoadedAgain)
 {
     const std::string path = WriteFile("rs_watched.xml", "_SHADOW=1", 1);

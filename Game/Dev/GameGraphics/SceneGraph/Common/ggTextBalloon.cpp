@@ -19,8 +19,9 @@ bool ggTextBalloon::s_Cull(const sgNodePtr& node, void*, sgAction&)
     const auto* desc = dynamic_cast<const ggBalloonRenderDesc*>(balloon.GetFadeState().Get());
     const ggBalloonRenderDesc fallback;
     const ggBalloonRenderDesc& colours = desc ? *desc : fallback;
-    balloons->AddSimpleBalloon(balloon.GetWorldPosition(), balloon.m_sText, gtTextEntry().m_uFlags,
-                               colours.m_aColours[0], colours.m_aColours[1]);
+    // The text in the style's text colour, the frame in its balloon colour.
+    balloons->AddTwoColourBalloon(balloon.GetWorldPosition(), balloon.m_sText, gtTextEntry().m_uFlags,
+                                  colours.m_aColours[0], colours.m_aColours[1]);
     return true;
 }
 

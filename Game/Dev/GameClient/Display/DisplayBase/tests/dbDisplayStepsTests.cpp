@@ -9,6 +9,7 @@
 #include "cglTimeDesc.h"
 #include "dbTerraformingDebugStep.h"
 #include "dlaLayerDisplayCameraData.h"
+#include "ggRenderSettingsAccessors.h"
 #include "lgManager.h"
 #include "lndTerraformingManager.h"
 #include "oxPath.h"
@@ -402,6 +403,7 @@ TEST_F(DisplayFrameSteps, RenderSettingsManagerReceivesTheChoice)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.m_szName);
+        ggRenderSettingsAccessors::s_Get() = ggRenderSettingsAccessors();
         std::filesystem::remove(oxUniFileFunc::GetFolderUtf8(oxPathTypeValues::E_LOCAL_APPDATA, "live/bench.xml"));
         Settings(c.m_szSetting ? std::string("<Application><RenderSettings Type=\"oxString\">") + c.m_szSetting +
                                      "</RenderSettings></Application>"
@@ -418,8 +420,16 @@ TEST_F(DisplayFrameSteps, RenderSettingsManagerReceivesTheChoice)
             else if (entry == "rs:Load")
                 entry += std::string(" ") + choice.m_sRecommendedFile.c_str();
         EXPECT_EQ(expected, m_Journal);
+        // The scripts' record holds what the benchmark found; a failed benchmark leaves it empty.
+        const ggRenderSettingsAccessors& record = ggRenderSettingsAccessors::s_Get();
+        EXPECT_EQ(!c.m_bThrows, record.HasConfigChanged());
+        EXPECT_EQ(!c.m_bThrows, record.IsBenchUploadNeeded());
+        EXPECT_EQ(!c.m_bThrows, !record.GetBenchData().IsEmpty());
+        EXPECT_STREQ(c.m_bThrows ? "" : ggRenderSettingsAccessors::s_GetFileName(choice.m_sRecommendedFile).c_str(),
+                     record.GetRecommendedRenderSettings().c_str());
         m_pDisplay.reset();
     }
+    ggRenderSettingsAccessors::s_Get() = ggRenderSettingsAccessors();
 }
 
 // The path finder is told every frame whether its debug switch is on: its statistics run

@@ -398,14 +398,26 @@ void dgBalloonManager::AddTextBalloon(const P3f& anchor, const P2f& cornerSize, 
 void dgBalloonManager::AddSimpleBalloon(const P3f& anchor, const oxString& text, u8 textStyle, const mgColor& colour,
                                         const mgColor& shadowColour)
 {
+    AddSimpleFrame(anchor, text, textStyle, colour, shadowColour, colour);
+}
+
+void dgBalloonManager::AddTwoColourBalloon(const P3f& anchor, const oxString& text, u8 textStyle,
+                                           const mgColor& textColour, const mgColor& frameColour)
+{
+    AddSimpleFrame(anchor, text, textStyle, textColour, mgColor(0, 0, 0, 255), frameColour);
+}
+
+void dgBalloonManager::AddSimpleFrame(const P3f& anchor, const oxString& text, u8 textStyle, const mgColor& textColour,
+                                      const mgColor& shadowColour, const mgColor& frameColour)
+{
     EnsureResources();
     const P2f size = TextSize(text, 0);
-    AddText(0, anchor, text, textStyle, colour, shadowColour, P2f(0.f, -3.f));
+    AddText(0, anchor, text, textStyle, textColour, shadowColour, P2f(0.f, -3.f));
     dgBalloonFrame frame;
     frame.m_Anchor = anchor;
     frame.m_CornerSize = m_PieceSize;
     frame.m_OuterSize = P2f(size.x + m_PieceSize.x, size.y + m_PieceSize.y);
-    frame.m_Colour = colour;
+    frame.m_Colour = frameColour;
     frame.m_bHasOffset = true;
     frame.m_Offset = P2f(0.f, 1.5f * m_PieceSize.y);
     frame.m_bTail = true;

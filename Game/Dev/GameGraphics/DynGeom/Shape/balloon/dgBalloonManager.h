@@ -91,6 +91,10 @@ public:
     // 1.5 piece heights.
     void AddSimpleBalloon(const P3f& anchor, const oxString& text, u8 textStyle, const mgColor& colour,
                           const mgColor& shadowColour = mgColor(0, 0, 0, 255));
+    // The same balloon in two colours: the text in textColour (its shadow black), the frame in
+    // frameColour. A text balloon node draws itself so, with its style's two colours.
+    void AddTwoColourBalloon(const P3f& anchor, const oxString& text, u8 textStyle, const mgColor& textColour,
+                             const mgColor& frameColour);
     // A frame of the style the size of the scaled piece around the two icons, raised by the piece
     // height.
     void AddIconBalloon(const P3f& anchor, const mgColor& colour, const P2f& offset, u32 style, u32 icon,
@@ -140,6 +144,8 @@ private:
 
     void ReadRects(const char* atlasPath);
     // The text into the text manager's channel, hidden for a clear colour.
+    void AddSimpleFrame(const P3f& anchor, const oxString& text, u8 textStyle, const mgColor& textColour,
+                        const mgColor& shadowColour, const mgColor& frameColour);
     void AddText(u32 channel, const P3f& anchor, const oxString& text, u8 textStyle, const mgColor& colour,
                  const mgColor& shadowColour, const P2f& offset) const;
     P2f TextSize(const oxString& text, u32 channel) const;

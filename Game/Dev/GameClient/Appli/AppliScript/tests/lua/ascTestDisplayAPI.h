@@ -3,6 +3,7 @@
 // modes, windowed flag) and reads back what the Display table left in the engine and the
 // window's message queue.
 #include <string>
+#include <vector>
 
 #include "ascScriptBaseAPI.h"
 
@@ -54,6 +55,67 @@ public:
     f32 DisplayHeight(void* entity);
     u32 EffectCount();
 
+    // ---- Drawing (ascTestDisplayPixels.cpp) ----
+    // Draws the arrow manager's arrows into a 64 x 64 frame on the GL back end, seen from above
+    // by an orthographic camera: world x to the right, world y up, the world point (x, y) at the
+    // centre of the frame, scale world units a pixel. False (nothing drawn) on another back end.
+    bool DrawArrows(f32 x, f32 y, f32 scale);
+    // Draws the text balloons and billboards under the entity's display node into the frame,
+    // seen level along the world's y: world x to the right, world z up, the node's world point
+    // raised by the entity's displayed height at the centre, scale world units a pixel. False
+    // on another back end or for an entity without a display node.
+    bool DrawMarkers(void* entity, f32 scale);
+    // The last drawing: pixel (x right, y down from the top row) as "r,g,b,a" (empty outside),
+    // and its covered pixels (any channel not 0) as "count left top right bottom" ("0" for none).
+    const char* PixelAt(s32 x, s32 y);
+    const char* Covered();
+
+    // ---- Render settings (ascTestDisplayRenderSettings.cpp) ----
+    // Rebuilds the sky's environments from the cube-map file names of the list (";" between
+    // them); the number of environments made.
+    u32 SetCubemaps(const char* files);
+    // The path the render-settings manager loaded last ("" before any).
+    const char* LoadedRenderSettings();
+    // The bytes of a file of the per-user preset folder, and of a file below the install
+    // folder; nil when it cannot be read.
+    const char* SavedPreset(const char* name);
+    const char* InstallFile(const char* path);
+    // The landscape's distance offset (-1 without a landscape manager) and its terrain's patch-size
+    // factor (0 without a terrain), the shader settings' self-illumination (-1 without them)
+    // and the texture controller's size factor (-1 without one).
+    f32 LandscapeDetail();
+    u32 LandscapeGranularity();
+    f32 SelfIllum();
+    f32 TextureSizeFactor();
+
+    // ---- Config rows (ascTestConfigProbes.cpp) ----
+    // Threshold level of a level-of-detail family ("Building", "Vehicle", "Character",
+    // "Furniture"); -1 for another name or without the manager.
+    f32 Lod(const char* family, u32 level);
+    // The objects' (or characters') miniquad switch as "distance height"; empty without one.
+    const char* Miniquads(bool characters);
+    // The tree manager's "near far policy"; empty without one.
+    const char* Trees();
+    // The definition of an engine shader macro; nil while it is not defined.
+    const char* Macro(const char* name);
+    // Rebuilds of the engine's effects since the first call (counted as reloads of one shipped
+    // effect the probe holds from its first call on).
+    u32 EffectRebuilds();
+    bool QuickRender();
+
+    // ---- Window commands ----
+    // Sets the game-graphics manager's window-notification flag.
+    void SetWindowNotification(bool on);
+    // Starts (or stops) recording the WM_COMMAND messages the engine's window receives; starting
+    // forgets the earlier ones.
+    void WatchCommands(bool on);
+    // The recorded commands of that identifier, and the second parameter of the last of them
+    // (light userdata; nil for none).
+    u32 CommandCount(s32 id);
+    void* LastCommandParam(s32 id);
+
 private:
     std::string m_sText;
+    // The last drawing's pixels, RGBA rows from the top.
+    std::vector<u8> m_vPixels;
 };

@@ -201,3 +201,76 @@ case("up_down_effects_add_up_and_end_with_their_billboard", function()
 	Display:DestroyBillboard("Icon")
 	eq(before, TestDisplay.EffectCount(), "its effects end with it")
 end)
+
+-- The markers drawn for real: a 64 x 64 frame on the GL back end read back as pixels. Without
+-- the GL back end the drawing probes answer false and these rows have nothing to read.
+local function covered()
+	local t = {}
+	for w in string.gmatch(TestDisplay.Covered(), "%S+") do t[#t + 1] = tonumber(w) end
+	return t
+end
+
+local function drawn(ok)
+	if not ok then print("no GL back end: the frame was not drawn") end
+	return ok
+end
+
+case("an_arrow_is_drawn_between_its_houses_and_gone_once_destroyed", function()
+	local a, b = two_houses()
+	local before = TestDisplay.ArrowCount()
+	Display:CreateRainbowArrow("Drawn", a, b, 255, 0, 0, 16)
+	local l = arrow(before)
+	local cx, cy = (l[1] + l[4]) / 2, (l[2] + l[5]) / 2
+	if not drawn(TestDisplay.DrawArrows(cx, cy, 4)) then return end
+	local c = covered()
+	eq(true, c[1] > 0, "the arrow covers pixels")
+	local r, g, bl = string.match(TestDisplay.PixelAt(32, 32), "^(%d+),(%d+),(%d+)")
+	eq(true, tonumber(r) > 0 and tonumber(g) == 0 and tonumber(bl) == 0, "red at the middle of the arc: " .. TestDisplay.PixelAt(32, 32))
+	eq("0,0,0,0", TestDisplay.PixelAt(2, 2), "the corner away from the arrow")
+	eq("0,0,0,0", TestDisplay.PixelAt(61, 61), "the other corner away from the arrow")
+	Display:DestroyRainbowArrow("Drawn")
+	eq(true, TestDisplay.DrawArrows(cx, cy, 4))
+	eq(0, covered()[1], "nothing once destroyed")
+end)
+
+case("a_balloon_is_drawn_over_its_entity_in_its_balloon_colour", function()
+	local house = two_houses()
+	Display:CreateTextBalloon("Drawn", house, Test.WString("hello"))
+	Display:SetTextBalloonBalloonColor("Drawn", 255, 0, 0, 255)
+	if not drawn(TestDisplay.DrawMarkers(house, 1)) then return end
+	local c = covered()
+	eq(true, c[1] > 0, "the balloon covers pixels")
+	eq(63, c[2] + c[4], "centred over the entity (columns " .. c[2] .. " to " .. c[4] .. ")")
+	eq(true, c[5] > 32 and c[5] < 63, "the tail ends below the frame's middle, above the frame's bottom: row " .. c[5])
+	-- The tail comes down to the anchor in the middle of the frame's width.
+	local r, g, b = string.match(TestDisplay.PixelAt(32, c[5] - 4), "^(%d+),(%d+),(%d+)")
+	eq(true, tonumber(r) > 0 and tonumber(g) == 0 and tonumber(b) == 0, "the tail in the balloon colour: " .. TestDisplay.PixelAt(32, c[5] - 4))
+	eq("0,0,0,0", TestDisplay.PixelAt(2, 62), "below and beside the balloon")
+	Display:SetTextBalloonBalloonColor("Drawn", 0, 0, 0, 0)
+	eq(true, TestDisplay.DrawMarkers(house, 1))
+	eq(0, covered()[1], "a clear balloon colour draws no frame")
+	Display:SetTextBalloonBalloonColor("Drawn", 0, 255, 0, 255)
+	Display:DestroyTextBalloon("Drawn")
+	eq(true, TestDisplay.DrawMarkers(house, 1))
+	eq(0, covered()[1], "nothing once destroyed")
+end)
+
+case("a_drawn_billboard_is_centred_on_the_displayed_height_a_3d_one_half_its_size_higher", function()
+	local flat, tall = two_houses()
+	Display:CreateBillboard("Flat", flat, ICONS, "Fire", 16, false)
+	Display:CreateBillboard("Tall", tall, ICONS, "Fire", 16, true)
+	if not drawn(TestDisplay.DrawMarkers(flat, 1)) then return end
+	local flat_box = covered()
+	eq(true, flat_box[1] > 0, "the 2D billboard covers pixels")
+	-- The frame's centre is the displayed height: rows 24 to 39 hold the 16 pixels of the icon.
+	eq(63, flat_box[3] + flat_box[5], "2D: centred on the displayed height")
+	eq(true, flat_box[3] >= 24 and flat_box[5] <= 39, "2D: within its 16 pixels")
+	eq(true, TestDisplay.DrawMarkers(tall, 1))
+	local tall_box = covered()
+	eq(flat_box[1], tall_box[1], "the same icon at the same size")
+	eq(flat_box[3] - 8, tall_box[3], "3D: its first covered row half its size higher")
+	eq(flat_box[2], tall_box[2], "the same columns")
+	Display:DestroyAllBillboards()
+	eq(true, TestDisplay.DrawMarkers(flat, 1))
+	eq(0, covered()[1], "nothing once destroyed")
+end)

@@ -1,0 +1,87 @@
+-- The render-settings functions of the Display table on the running game: presets loaded from
+-- the preset folder and saved to the per-user folder, the benchmark's record, the sky's
+-- environment cubemaps by index and the metro switch.
+fixture{ level = "city" }
+
+local CUBEMAPS = "Data/Gfx/Sky/Cubemaps/"
+
+case("a_preset_is_named_by_its_file_name", function()
+	Display:LoadRenderSettings("High.xml")
+	eq("Data/Config/RenderSettings/High.xml", TestDisplay.LoadedRenderSettings())
+	eq("High.xml", Display:GetCurrentRenderSettings())
+	log.expect("rsManager::LoadRenderSettings. Error loading: Data/Config/RenderSettings/High", function()
+		Display:LoadRenderSettings("High")
+	end)
+	eq("High.xml", Display:GetCurrentRenderSettings(), "a failed load keeps the current preset")
+end)
+
+case("preset_names_stay_in_the_preset_folders", function()
+	Display:LoadRenderSettings("Low.xml")
+	for _, name in ipairs({ "../Sim.cfg", "sub/High.xml", "..\\High.xml", "C:High.xml", "/etc/passwd" }) do
+		log.expect("is not a file name of Data/Config/RenderSettings/", function() Display:LoadRenderSettings(name) end)
+		log.expect("is not a file name of Data/Config/RenderSettings/", function() Display:SaveRenderSettings(name) end)
+	end
+	eq("Low.xml", Display:GetCurrentRenderSettings())
+end)
+
+case("a_saved_preset_lands_in_the_per_user_folder_and_loads_back", function()
+	eq(nil, TestDisplay.SavedPreset("Mine.xml"), "nothing saved yet")
+	Display:LoadRenderSettings("Medium.xml")
+	Display:SaveRenderSettings("Mine.xml")
+	local saved = TestDisplay.SavedPreset("Mine.xml")
+	eq(true, saved ~= nil, "written to the per-user folder")
+	eq(nil, TestDisplay.InstallFile("Data/Config/RenderSettings/Mine.xml"), "never to the install folder")
+	eq(TestDisplay.InstallFile("Game/Dev/GameClient/Appli/AppliScript/tests/golden/render_settings_medium.xml"), saved,
+		"the bytes of the saved Medium preset")
+	Display:LoadRenderSettings("Low.xml")
+	Display:LoadRenderSettings("Mine.xml")
+	eq("Mine.xml", Display:GetCurrentRenderSettings())
+	Display:SaveRenderSettings("Again.xml")
+	eq(saved, TestDisplay.SavedPreset("Again.xml"), "loaded back equal")
+end)
+
+case("no_benchmark_record_in_this_run", function()
+	eq(nil, Display:GetBenchData())
+	eq(false, Display:IsBenchUploadNeeded())
+	eq(nil, Display:GetRecommendedRenderSettings())
+	eq(false, Display:HasConfigChanged())
+	eq(false, Display:IsForcedToVeryLow())
+end)
+
+case("cubemap_indices_are_clamped_to_the_list", function()
+	eq(3, TestDisplay.SetCubemaps(CUBEMAPS .. "Clear_day.dds;" .. CUBEMAPS .. "Dusk_day.dds;" .. CUBEMAPS .. "Storm_day.dds"))
+	eq(3, Display:GetNbCubemaps())
+	eq("Clear", Display:GetCubemapName(0))
+	eq("Storm", Display:GetCubemapName(7), "past the end: the last one")
+	eq("", Display:GetCubemapName(-5), "below 0: none")
+	eq("", Display:GetCubemapName(-1))
+	Display:SetCurrentCubemap(-5)
+	eq(-1, Display:GetCurrentCubemap())
+	Display:SetCurrentCubemap(9)
+	eq(2, Display:GetCurrentCubemap())
+	eq(0, TestDisplay.SetCubemaps(""))
+	eq("", Display:GetCubemapName(0), "an empty list names none")
+	Display:SetCurrentCubemap(0)
+	eq(-1, Display:GetCurrentCubemap())
+end)
+
+case("the_metro_switch_is_one_for_every_display", function()
+	Display:SetMetroRendering(true)
+	eq(true, Display:GetMetroRendering())
+	Display:SetMetroRendering(false)
+	eq(false, Display:GetMetroRendering())
+end)
+
+case("landscape_detail_texture_size_and_self_illumination", function()
+	Display:SetLandscapeLOD(12.5, 2)
+	eq(12.5, TestDisplay.LandscapeDetail())
+	eq(2, TestDisplay.LandscapeGranularity())
+	Display:SetLandscapeLOD(3, 0)
+	eq(1, TestDisplay.LandscapeGranularity(), "a factor below 1 is taken as 1")
+	Display:SetSelfIllum(0.25)
+	eq(0.25, TestDisplay.SelfIllum())
+	Display:SetTextureSizeFactor(0.5)
+	eq(0.5, TestDisplay.TextureSizeFactor())
+	log.expect("Invalid factor must be in ]0;1]", function() Display:SetTextureSizeFactor(2) end)
+	eq(0.5, TestDisplay.TextureSizeFactor())
+end)
