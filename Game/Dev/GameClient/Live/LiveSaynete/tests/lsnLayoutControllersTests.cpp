@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../../LiveActor/tests/lsnActorFixture.h"
+#include "TestSupport/sbTestCultures.h"
 #include "TestSupport/sltEditorClassWorld.h"
 #include "ceComponentPool.h"
 #include "ceEntity.h"
@@ -16,6 +17,7 @@
 #include "cePsEntity.h"
 #include "ceTypedComponentPool.h"
 #include "cglTimeDesc.h"
+#include "cmBaseManager.h"
 #include "ctTagManager.h"
 #include "lbLiveLinks.h"
 #include "lsnActorPool.h"
@@ -30,6 +32,8 @@
 #include "lsnTraficController.h"
 #include "oxXML.h"
 #include "sbCoEntityPosition.h"
+#include "scCoBudgetAgent.h"
+#include "scuCultureManager.h"
 #include "sltCoLayouts.h"
 #include "sltLayoutDefinition.h"
 #include "sltLayoutEntry.h"
@@ -79,7 +83,7 @@ protected:
             fs::copy_file(tfGoldenPath("LiveSaynete", (std::string("saynete/") + name).c_str()),
                           fs::path("data/design/saynete") / name);
         // A buyer with its wealth, for the richness query, and none for the plain walker query.
-        for (const char* level : {"0", "1"})
+        for (const char* level : {"0", "1", "2"})
             std::ofstream(std::string("data/design/actor/buyer_r") + level + ".actor")
                 << "<actor><class>STATIC</class><displayobject><resourcefile>models/prop.sgbin</resourcefile>"
                    "<placeholderfile>models/prop.sgbin</placeholderfile></displayobject></actor>"
@@ -519,5 +523,77 @@ TEST_F(LayoutControllers, APrivateLayoutSpawnsItsActorsWithTheRichnessLevel)
         lsnSaynete::s_Destroy(scene);
     }
     EXPECT_EQ(0u, Problems()) << m_Log.Last()->m_sText;
+}
+
+// The weights of a shop's budget agent: its value per richness level times 100, truncated,
+// negative ones 0; values (0, 1, 0, 0) draw level 2 but for the last value of the range, and the
+// scene's bare query asks for that level.
+TEST_F(LayoutControllers, TheOwnersBudgetAgentWeighsTheRichnessLevels)
+{
+    const std::filesystem::path folder = sbWriteTestCultures("lsnRichness");
+    auto cultures = std::make_unique<scuCultureManager>();
+    cultures->SetCultureFolder(folder.string().c_str());
+    cultures->Init();
+    ASSERT_TRUE(cultures->Ignite(cmIgniteContext()));
+    ASSERT_EQ(4u, cultures->GetNbRichness());
+    ceTypedComponentPool<scCoBudgetAgent> agents;
+    InitPool(agents, "SCCOBUDGETAGENT", scCoBudgetAgent::E_COMPONENT_TYPE);
+    ceEntityPattern shopPattern;
+    shopPattern.SetName("SHOP");
+    shopPattern.SetId(8);
+    ceEntityPattern::NameList mandatory;
+    for (const char* name : {"SBCOENTITYPOSITION", "SCCOBUDGETAGENT"})
+        mandatory.push_back(oxFixedString(name));
+    shopPattern.Build(mandatory, {});
+    shopPattern.Register();
+    ceEntityPrototype shopPrototype;
+    shopPrototype.AddSection(new cePsEntity());
+    shopPrototype.SetPattern(&shopPattern);
+    shopPrototype.SetFilename("shop.class");
+    ceEntity shop;
+    ASSERT_TRUE(shop.Init(&shopPrototype));
+    shop.Enable();
+    auto* agent = static_cast<scCoBudgetAgent*>(shop.GetComponent(scCoBudgetAgent::E_COMPONENT_TYPE));
+    ASSERT_NE(nullptr, agent);
+    const struct
+    {
+        std::vector<f32> values;
+        std::vector<s32> weights;
+    } rows[] = {{{0.0f, 1.0f, 0.0f, 0.0f}, {0, 100, 0, 0}}, {{-0.5f, 0.257f, 0.0f, 0.999f}, {0, 25, 0, 99}}};
+    for (const auto& row : rows)
+    {
+        agent->GetCurrentTurn().m_vJobOccupancyPerCulture.assign(row.values.begin(), row.values.end());
+        EXPECT_EQ(row.weights, lsnSaynete::s_GetRichnessWeights(&shop));
+    }
+    // An owner without agent or home weighs nothing.
+    lsnCoContext* house = NewHouse();
+    EXPECT_EQ((std::vector<s32>{0, 0, 0, 0}), lsnSaynete::s_GetRichnessWeights(house->GetEntity()));
+    // The draw forced over the weights (0, 100, 0, 0).
+    const struct
+    {
+        u32 r;
+        s32 level;
+    } draws[] = {{0, 2}, {57, 2}, {99, 2}, {100, 0}};
+    for (const auto& draw : draws)
+        EXPECT_EQ(draw.level, lsnSaynete::s_LevelOfDraw({0, 100, 0, 0}, draw.r)) << draw.r;
+    // The scene of the shop asks for its buyer at level 2.
+    agent->GetCurrentTurn().m_vJobOccupancyPerCulture.assign({0.0f, 1.0f, 0.0f, 0.0f});
+    ASSERT_NE(nullptr, FilePrototype("buyer_r2"));
+    ASSERT_NE(nullptr, FilePrototype("pedestrian"));
+    lsnSaynete* scene = lsnSaynete::s_Create("data/design/saynete/seller.saynete", nullptr);
+    ASSERT_NE(nullptr, scene);
+    scene->SetEntity(&shop);
+    scene->FrameUpdate(Time());
+    EXPECT_EQ(lsnSaynete::EState_COMPILECODE, scene->FrameUpdate(Time()));
+    ASSERT_TRUE(scene->GetActor("buyer"));
+    EXPECT_EQ("data/design/actor/buyer_r2", scene->GetActor("buyer")->GetPrototype()->GetKey());
+    lsnSaynete::s_Destroy(scene);
+    shop.Disable();
+    shop.Destroy();
+    agents.Exit();
+    cultures->Stop();
+    cultures->Exit();
+    cultures.reset();
+    std::filesystem::remove_all(folder);
 }
 } // namespace
