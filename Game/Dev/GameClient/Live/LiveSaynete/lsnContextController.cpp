@@ -24,7 +24,14 @@ void lsnErase(std::vector<lsnBinding*>* list, lsnBinding* binding)
 }
 } // namespace
 
-lsnContextController::~lsnContextController() { DeleteLists(); }
+lsnContextController::~lsnContextController()
+{
+    // A controller deleted without its Destroy step still lets no context keep a binding that
+    // points back at it.
+    if (m_pFreeBindings)
+        RemoveAllBindings();
+    DeleteLists();
+}
 
 bool lsnContextController::Init()
 {

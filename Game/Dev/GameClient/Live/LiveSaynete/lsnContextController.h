@@ -18,6 +18,7 @@ public:
     static constexpr u32 s_uListRoom = 16;
 
     lsnContextController() = default;
+    // Any binding still held is removed (from its context too), then the lists go.
     ~lsnContextController() override;
     lsnContextController(const lsnContextController&) = delete;
     lsnContextController& operator=(const lsnContextController&) = delete;

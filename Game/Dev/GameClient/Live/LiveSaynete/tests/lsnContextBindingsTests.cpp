@@ -231,6 +231,20 @@ TEST_F(ContextBindings, ADestroyedComponentAndADestroyedControllerRemoveAllTheir
     EXPECT_EQ(0u, Deletions("k1"));
 }
 
+TEST_F(ContextBindings, AControllerDeletedWithoutItsDestroyStepLeavesNoBindingBehind)
+{
+    lsnCoContext* context = NewContext();
+    {
+        lsnContextController controller;
+        ASSERT_TRUE(controller.Init());
+        Add(controller, context, "loose");
+        Add(controller, context, "loose visible", true);
+    }
+    EXPECT_EQ(1u, Deletions("loose"));
+    EXPECT_EQ(1u, Deletions("loose visible"));
+    EXPECT_EQ(nullptr, context->GetFirstBinding());
+}
+
 TEST_F(ContextBindings, PendingRemovalsRunLastQueuedFirstAtTheFramesEnd)
 {
     lsnCoContext* context = NewContext();
