@@ -19,7 +19,13 @@
 #include "cglTimeDesc.h"
 #include "cmBaseManager.h"
 #include "ctTagManager.h"
+#include "dlActor.h"
+#include "ggManager.h"
+#include "ggNodeKinds.h"
 #include "lbLiveLinks.h"
+#include "lgManager.h"
+#include "lndHeightMap.h"
+#include "lndLandscape.h"
 #include "lsnActorPool.h"
 #include "lsnBEQDefinition.h"
 #include "lsnCoContext.h"
@@ -34,6 +40,7 @@
 #include "sbCoEntityPosition.h"
 #include "scCoBudgetAgent.h"
 #include "scuCultureManager.h"
+#include "sgNode.h"
 #include "sltCoLayouts.h"
 #include "sltLayoutDefinition.h"
 #include "sltLayoutEntry.h"
@@ -595,5 +602,53 @@ TEST_F(LayoutControllers, TheOwnersBudgetAgentWeighsTheRichnessLevels)
     cultures->Exit();
     cultures.reset();
     std::filesystem::remove_all(folder);
+}
+
+// A pedestrian the scene places below the terrain gets the below-terrain bit on its character
+// node; above the terrain, and for any other actor, the node keeps its flags.
+TEST_F(LayoutControllers, APedestrianPlacedBelowTheTerrainIsMarkedOnItsNode)
+{
+    ggManager* root = ggManager::s_GetInstanceIfAny();
+    lgManager* landscapes = root ? root->GetLandscapeManager() : nullptr;
+    lndLandscape* landscape = landscapes ? landscapes->GetLandscape() : nullptr;
+    ASSERT_NE(nullptr, landscape);
+    ASSERT_TRUE(landscape->GetHeightMap());
+    ASSERT_NE(nullptr, FilePrototype("pedestrian"));
+    ASSERT_NE(nullptr, FilePrototype("buyer_r1"));
+    lndFloatMap& heights = landscape->GetHeightMap()->GetFloatMap();
+    const struct
+    {
+        f32 ground;
+        bool marked;
+    } rows[] = {{-5.0f, false}, {5.0f, true}}; // the second scene may take the first one's walker back
+    for (const auto& row : rows)
+    {
+        for (u32 y = 0; y < heights.GetHeight(); ++y)
+            for (u32 x = 0; x < heights.GetWidth(); ++x)
+                heights.Set(x, y, row.ground);
+        lsnSaynete* scene = lsnSaynete::s_Create("data/design/saynete/seller.saynete", nullptr);
+        ASSERT_NE(nullptr, scene);
+        scene->FrameUpdate(Time());
+        ASSERT_EQ(lsnSaynete::EState_COMPILECODE, scene->FrameUpdate(Time()));
+        const struct
+        {
+            const char* slot;
+            bool marked;
+        } slots[] = {{"walker", row.marked}, {"stand", false}};
+        for (const auto& slot : slots)
+        {
+            lsnActorPtr actor = scene->GetActor(slot.slot);
+            ASSERT_TRUE(actor && actor->GetDisplayObject()) << slot.slot;
+            sgNodePtr node = actor->GetDisplayObject()->GetNodePtr();
+            ASSERT_TRUE(node) << slot.slot;
+            if (slot.marked)
+            {
+                EXPECT_EQ(ggEClassID_CHARACTER, node->GetClassID());
+            }
+            EXPECT_EQ(slot.marked, (node->GetUserFlags() & lsnSaynete::s_uBelowTerrainFlag) != 0)
+                << slot.slot << " " << row.ground;
+        }
+        lsnSaynete::s_Destroy(scene);
+    }
 }
 } // namespace
