@@ -30,6 +30,7 @@
 #include "lsnBEQDefinition.h"
 #include "lsnCoContext.h"
 #include "lsnDBSaynete.h"
+#include "lsnLayoutEntryActor.h"
 #include "lsnLayoutEntryHandlers.h"
 #include "lsnLayoutEntryHold.h"
 #include "lsnSaynete.h"
@@ -478,13 +479,22 @@ TEST_F(LayoutControllers, OrphanScenesRunWhateverTheCameraShows)
 
 TEST_F(LayoutControllers, TheTrafficControllerBindsNothingAndTheBeaconControllerAnswersTrue)
 {
+    // Two beacons join the house's entries.
+    for (const char* id : {"North", "South"})
+    {
+        auto* beacon = new lsnLayoutEntryBeacon();
+        beacon->SetID(oxString(id));
+        m_pHouse->AddEntry(beacon);
+    }
     lsnCoContext* house = NewHouse();
     EXPECT_FALSE(m_Trafic.TryBind(house, true));
     m_Trafic.ResetBindings();
     m_Trafic.RebuildContext(house);
     EXPECT_TRUE(m_Beacons.TryBind(house, false));
-    EXPECT_EQ(0u, m_Beacons.GetBeaconCount());
+    EXPECT_EQ(2u, m_Beacons.GetBeaconCount());
     EXPECT_TRUE(Chain(house).empty());
+    EXPECT_TRUE(m_Beacons.TryBind(nullptr, false));
+    EXPECT_EQ(0u, m_Beacons.GetBeaconCount());
 }
 
 // The scene's own actors: a file prototype spawned as it stands, a bare query with the richness
