@@ -10,4 +10,9 @@ lsnSaynetePtr lsnSayneteBinding::s_MakeReference(lsnSaynete* scene)
 
 lsnSayneteBinding::~lsnSayneteBinding() = default;
 
+bool lsnSayneteBinding::StepIsDead(const cglTimeDesc& time) const
+{
+    return !m_pSaynete || m_pSaynete->FrameUpdate(time) == lsnSaynete::EState_DEAD;
+}
+
 lsnDecorationBinding::~lsnDecorationBinding() = default;

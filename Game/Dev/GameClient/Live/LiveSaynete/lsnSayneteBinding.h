@@ -4,6 +4,7 @@
 // gives it back to the pool. Deleting the binding drops its reference.
 #include <memory>
 
+#include "cglTimeDesc.h"
 #include "lsnActorAttachements.h"
 #include "lsnBinding.h"
 
@@ -21,6 +22,9 @@ public:
     ~lsnSayneteBinding() override;
 
     const lsnSaynetePtr& GetSaynete() const { return m_pSaynete; }
+    // One step of the scene; true when it reports DEAD (a binding without scene counts as dead:
+    // nothing of it runs any more).
+    bool StepIsDead(const cglTimeDesc& time) const;
 
 private:
     lsnSaynetePtr m_pSaynete;

@@ -1,15 +1,12 @@
 #include "lsnSayneteController.h"
 
-#include <algorithm>
+#include <vector>
 
 #include "ceEntity.h"
 #include "lbLiveLinks.h"
-#include "lsnActor.h"
 #include "lsnBEQDefinition.h"
 #include "lsnBinding.h"
 #include "lsnCoContext.h"
-#include "lsnFactory.h"
-#include "lsnLayoutEntryActor.h"
 #include "lsnLayoutEntryHold.h"
 #include "lsnLayoutEntrySaynete.h"
 #include "lsnSaynete.h"
@@ -21,23 +18,12 @@
 
 namespace
 {
-// The scene of a scene binding (every binding of these controllers is one).
-lsnSaynete* lsnSceneOf(lsnBinding* binding)
-{
-    const lsnSaynetePtr& scene = static_cast<lsnSayneteBinding*>(binding)->GetSaynete();
-    return scene.get();
-}
-
-// One step of the binding's scene; true when it reports DEAD (a binding without scene counts as
-// dead: nothing of it runs any more).
+// One step of a scene binding's scene (every binding of this controller is one).
 bool lsnStepIsDead(lsnBinding* binding, const cglTimeDesc& time)
 {
-    lsnSaynete* scene = lsnSceneOf(binding);
-    return !scene || scene->FrameUpdate(time) == lsnSaynete::EState_DEAD;
+    return static_cast<lsnSayneteBinding*>(binding)->StepIsDead(time);
 }
 } // namespace
-
-// --- scenes
 
 lsnSayneteController::~lsnSayneteController() = default;
 
@@ -157,77 +143,6 @@ void lsnSayneteController::FrameUpdate(const cglTimeDesc& time)
     {
         lsnBinding* binding = (*m_pFreeBindings)[i];
         if (binding->IsActivated() && lsnStepIsDead(binding, time))
-            QueueRemoval(binding);
-    }
-    lsnContextController::FrameUpdate(time);
-}
-
-// --- decorations
-
-lsnDecorationController::~lsnDecorationController() = default;
-
-void lsnDecorationController::UpdateBinding(lsnBinding* binding)
-{
-    if (binding && !(binding->m_pContext && binding->m_pContext->IsInRange()))
-        RemoveBinding(binding);
-    else
-        lsnContextController::UpdateBinding(binding);
-}
-
-bool lsnDecorationController::TryBind(lsnCoContext* context, bool)
-{
-    sltLayoutInstance* layout = lsnSayneteController::s_GetLayout(context);
-    if (!layout)
-        return false;
-    ceEntity* entity = context->GetEntity();
-    lsnFactory* factory = lsnFactory::s_HasInstance() ? lsnFactory::s_GetInstance() : nullptr;
-    for (sltLayoutEntryBinding* entry : layout->GetBindings())
-    {
-        if (!entry || !entry->GetEntry() || entry->GetEntry()->GetType() != sltELayoutEntryType_ACTOR)
-            continue;
-        if (lsnEntryHoldsObject(*entry))
-            continue;
-        mmTransform placement;
-        if (!lsnSayneteController::s_GetPlacement(*entry, entity, placement) || !factory)
-            continue;
-        const lsnLayoutEntryActor* definition = static_cast<const lsnLayoutEntryActor*>(entry->GetEntry());
-        lsnActorPtr actor = factory->AcquireForScene(definition->GetPrototype().c_str(), placement.m_Position);
-        if (!actor)
-            continue;
-        lsnDecorationBinding* binding = new lsnDecorationBinding(actor);
-        binding->SetAlwaysVisible(definition->IsAlwaysVisible());
-        AddBinding(context, binding);
-        actor->SetTransform(placement, false);
-        actor->SetOpacity(1.0f);
-        actor->SetVisible(definition->IsDefaultVisible());
-        lsnHoldInEntry(*entry, actor);
-    }
-    return false;
-}
-
-void lsnDecorationController::ActivateBinding(lsnBinding*) {}
-
-// --- scenes of no object
-
-lsnOrphanController::~lsnOrphanController() = default;
-
-void lsnOrphanController::Spawn(const char* name, const mmTransform& transform)
-{
-    lsnSaynetePtr scene = lsnSayneteBinding::s_MakeReference(lsnSaynete::s_Create(name, nullptr));
-    if (!scene || !HasLists())
-        return;
-    AddBinding(nullptr, new lsnSayneteBinding(scene));
-    scene->SetTransform(transform);
-}
-
-void lsnOrphanController::FrameUpdate(const cglTimeDesc& time)
-{
-    if (!HasLists())
-        return;
-    for (size_t i = 0; i < m_pFreeBindings->size(); ++i)
-    {
-        lsnBinding* binding = (*m_pFreeBindings)[i];
-        if (lsnStepIsDead(binding, time))
             QueueRemoval(binding);
     }
     lsnContextController::FrameUpdate(time);

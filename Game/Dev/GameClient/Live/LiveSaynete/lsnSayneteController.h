@@ -1,9 +1,8 @@
 #pragma once
-// The context controllers that run scenes and decorations: the scene controller starts one
-// running scene for each SAYNETE entry of an object's layout and steps them every frame; the
-// decoration controller spawns an actor for each ACTOR entry; the orphan controller runs scenes
-// that belong to no city object. Each entry keeps a weak hold on what was made for it (so it is
-// skipped while the object lives and made again once it is gone).
+// The context controller that runs the scenes of city objects: it starts one running scene for
+// each SAYNETE entry of an object's layout, at the entry's place, and steps them every frame.
+// Each entry keeps a weak hold on its scene (so it is skipped while the scene lives and started
+// again once it is gone).
 #include "clSingleton.h"
 #include "lsnContextController.h"
 #include "mmTransform.h"
@@ -49,43 +48,4 @@ private:
     // otherwise.
     static const lsnLayoutEntrySaynete* StartableEntry(sltLayoutEntryBinding& entry, ceEntity* entity,
                                                        mmTransform& placement);
-};
-
-class lsnDecorationController : public clSingleton<lsnDecorationController, lsnContextController>
-{
-public:
-    lsnDecorationController() = default;
-    ~lsnDecorationController() override;
-
-    static lsnDecorationController* s_GetInstance()
-    {
-        return clSingleton<lsnDecorationController, lsnContextController>::s_GetInstance();
-    }
-
-    // Out of range, any binding is removed (always-visible ones too); in range, the base rule.
-    void UpdateBinding(lsnBinding* binding) override;
-    // One actor per free ACTOR entry of the object's layout, asked of the factory at the entry's
-    // placement, bound, placed at once, opaque, shown after the entry's "defaultvisible" and held
-    // by its entry; false.
-    bool TryBind(lsnCoContext* context, bool force) override;
-    // Does nothing: decoration bindings are activated when they are added.
-    void ActivateBinding(lsnBinding* binding) override;
-};
-
-class lsnOrphanController : public clSingleton<lsnOrphanController, lsnContextController>
-{
-public:
-    lsnOrphanController() = default;
-    ~lsnOrphanController() override;
-
-    static lsnOrphanController* s_GetInstance()
-    {
-        return clSingleton<lsnOrphanController, lsnContextController>::s_GetInstance();
-    }
-
-    // The named scene started without context at that transform; nothing when none is made.
-    void Spawn(const char* name, const mmTransform& transform);
-    // Steps every free scene whatever the camera shows, dead ones queued; then the queued
-    // removals.
-    void FrameUpdate(const cglTimeDesc& time) override;
 };

@@ -1,10 +1,5 @@
 #include "lsnTraficController.h"
 
-#include "lsnSayneteController.h"
-#include "sltLayoutEntry.h"
-#include "sltLayoutEntryBinding.h"
-#include "sltLayoutInstance.h"
-
 lsnTraficController::~lsnTraficController() = default;
 
 bool lsnTraficController::TryBind(lsnCoContext*, bool) { return false; }
@@ -12,15 +7,3 @@ bool lsnTraficController::TryBind(lsnCoContext*, bool) { return false; }
 void lsnTraficController::ResetBindings() {}
 
 void lsnTraficController::RebuildContext(lsnCoContext*) {}
-
-lsnBeaconController::~lsnBeaconController() = default;
-
-bool lsnBeaconController::TryBind(lsnCoContext* context, bool)
-{
-    m_uBeaconCount = 0;
-    if (sltLayoutInstance* layout = lsnSayneteController::s_GetLayout(context))
-        for (const sltLayoutEntryBinding* entry : layout->GetBindings())
-            if (entry && entry->GetEntry() && entry->GetEntry()->GetType() == sltELayoutEntryType_BEACON)
-                ++m_uBeaconCount;
-    return true;
-}
