@@ -19,6 +19,7 @@
 #include "ebCoEditableSubLayout.h"
 #include "ebCoEditableSubLayoutData.h"
 #include "ebCoEditedPrototype.h"
+#include "lsnCoContext.h"
 #include "mktCoBuilding.h"
 #include "elCoDisplayActor.h"
 #include "elCoDisplaySaynete.h"
@@ -173,7 +174,7 @@ const aenComponentRow g_aComponentRows[aenComponentFactory::E_BUILTIN_COUNT] = {
      &aenMakeTypedPool<sbCoEditorPosition>},                                                        // 12
     {"DBCOEDITORDISPLAY", nullptr, "dbEditorDisplayManager", E_BUILDINGEDITOR, kEditorDisplayPool}, // 13
     {"SCNCOCONSTRUCTIONSTATE", nullptr, "scnConstructionManager", E_GAME, kConstructionPool},       // 14
-    {"LSNCOCONTEXT", nullptr, "lsnContextManager", E_GAME, nullptr},                                // 15
+    {"LSNCOCONTEXT", nullptr, "lsnContextManager", E_GAME, &aenMakeTypedPool<lsnCoContext>},        // 15
     {"DLVCOLANDSCAPE", nullptr, "dlvLevelManager", E_GAME, kLandscapePool},                         // 16
     {"SLTCOEDITABLEDATA", nullptr, "dbEditorDisplayManager", E_BUILDINGEDITOR,
      &aenMakeTypedPool<sltCoEditableData>},                                                               // 17
@@ -270,9 +271,16 @@ const s32* aenComponentFactory::s_GetCreationOrder() { return g_aCreationOrder; 
 const std::vector<std::string>& aenComponentFactory::s_GetWaitingPools()
 {
     // The rows whose classes belong to subsystems the program does not have yet (the live info
-    // containers, the live contexts, the live transport routes): their pools are left out,
-    // named once at start instead of one Error each.
-    static const std::vector<std::string> s_vWaiting = {"LSNCOCONTEXT", "LMCCOTRANSPORTROUTE",
-                                                        "LVICOLIVEINFOCONTAINER"};
+    // containers, the live transport routes): their pools are left out, named once at start
+    // instead of one Error each.
+    static const std::vector<std::string> s_vWaiting = {"LMCCOTRANSPORTROUTE", "LVICOLIVEINFOCONTAINER"};
+    return s_vWaiting;
+}
+
+const std::vector<std::string>& aenComponentFactory::s_GetWaitingManagers()
+{
+    // The managers of rows whose pools exist while the manager's class does not yet (the live
+    // contexts' manager): those pools are made without a manager and without an Error.
+    static const std::vector<std::string> s_vWaiting = {"lsnContextManager"};
     return s_vWaiting;
 }

@@ -8,22 +8,37 @@
 
 #include "LuaPlus.h"
 #include "cbPools.h"
+#include "ceEntity.h"
 #include "csLuaState.h"
 #include "csScriptManager.h"
+#include "dlActor.h"
+#include "ggManager.h"
+#include "ggNodeKinds.h"
 #include "lenBloc.h"
+#include "lgManager.h"
+#include "lndLandscape.h"
+#include "lsnActor.h"
 #include "lsnCodeDefinition.h"
 #include "lsnDBPrototype.h"
 #include "lsnDBSaynete.h"
+#include "lsnFactory.h"
+#include "lsnLayoutEntryHold.h"
 #include "lsnLayoutEntryActor.h"
 #include "lsnMapDefinition.h"
 #include "lsnReMapDefinition.h"
 #include "lmdLiveRandom.h"
 #include "lsnSayneteDefinition.h"
 #include "mgEngineDx.h"
+#include "mmMatrix44.h"
 #include "motActorMotionBank.h"
 #include "oxLog.h"
 #include "oxMem.h"
 #include "oxVector.h"
+#include "scCoBudgetAgent.h"
+#include "sczCoCitizenHome.h"
+#include "scuCultureManager.h"
+#include "sgNode.h"
+#include "sltCoLayouts.h"
 #include "sltLayoutDefinition.h"
 #include "sltLayoutEntry.h"
 #include "sltLayoutEntryBinding.h"
@@ -323,8 +338,11 @@ void lsnSaynete::fsm_Compile()
         SetState(EState_DEAD);
         return;
     }
-    // Actors from the hosting layout: the owner's layouts are not searched yet, so a slot that
-    // names an entry of the hosting layout is not found there.
+    // Actors from the hosting layout: the entry of the reference, looked up from the entry that
+    // holds this scene outwards; its actor is what the decoration controller made for it.
+    bool hostingLooked = false;
+    const sltLayoutInstance* hosting = nullptr;
+    const sltLayoutEntryBinding* ownEntry = nullptr;
     for (Binding& binding : m_vBindings)
     {
         if (binding.m_sReference.IsEmpty())
@@ -332,10 +350,31 @@ void lsnSaynete::fsm_Compile()
         if (lsnSameText(binding.m_sReference, s_szNullActor) &&
             binding.m_pEntry->m_eControl == lsnEControlType_OVERRIDE)
             continue;
-        OX_ERROR(kSayneteChannel, "[lsnSaynete] fsm_Compile: entry (reference: '%s') not found in reference layout.",
-                 binding.m_sReference.c_str());
-        SetState(EState_RETRY);
-        return;
+        if (!hostingLooked)
+        {
+            hostingLooked = true;
+            hosting = HostingLayout();
+            ownEntry = hosting ? FindOwnEntry(*hosting) : nullptr;
+        }
+        const sltLayoutEntryBinding* found = ownEntry ? hosting->FindBinding(binding.m_sReference, ownEntry) : nullptr;
+        if (!found)
+        {
+            OX_ERROR(kSayneteChannel,
+                     "[lsnSaynete] fsm_Compile: entry (reference: '%s') not found in reference layout.",
+                     binding.m_sReference.c_str());
+            SetState(EState_RETRY);
+            return;
+        }
+        binding.m_pActor = lsnEntryActor(*found);
+        if (!binding.m_pActor && binding.m_pEntry->m_eControl == lsnEControlType_EXTERN)
+        {
+            OX_ERROR(kSayneteChannel,
+                     "[lsnSaynete] fsm_Compile: layout reference actor (reference: '%s') is NULL; and map control "
+                     "type is 'EXTERN'.",
+                     binding.m_sReference.c_str());
+            SetState(EState_RETRY);
+            return;
+        }
     }
     // Actors from the private layout.
     for (Binding& binding : m_vBindings)
@@ -364,15 +403,103 @@ void lsnSaynete::fsm_Compile()
             SetState(EState_RETRY);
             return;
         }
-        // No scene actor can be asked of the factory yet: the slot stays without an actor.
         const lsnLayoutEntryActor* actorEntry = static_cast<const lsnLayoutEntryActor*>(found);
-        OX_ERROR(kSayneteChannel,
-                 "[lsnSaynete] fsm_Compile: cannot spawn actor (reference: '%s') with prototype file '%s'.",
-                 reference.c_str(), actorEntry->GetPrototype().c_str());
-        SetState(EState_RETRY);
-        return;
+        mmMatrix44 matrix, local;
+        m_Transform.GetMatrix(matrix);
+        found->GetPRS().GetMatrix(local);
+        matrix *= local;
+        mmTransform placement;
+        placement.SetFromMatrix(matrix);
+        lsnActorPtr actor = SpawnForSlot(actorEntry->GetPrototype(), placement);
+        if (!actor)
+        {
+            OX_ERROR(kSayneteChannel,
+                     "[lsnSaynete] fsm_Compile: cannot spawn actor (reference: '%s') with prototype file '%s'.",
+                     reference.c_str(), actorEntry->GetPrototype().c_str());
+            SetState(EState_RETRY);
+            return;
+        }
+        binding.m_pActor = actor;
+        actor->SetTransform(placement, true);
+        MarkBelowTerrain(*actor, placement);
     }
     SetState(EState_COMPILECODE);
+}
+
+const sltLayoutInstance* lsnSaynete::HostingLayout() const
+{
+    ceComponent* component = m_pEntity ? m_pEntity->GetComponent(sltCoLayouts::E_COMPONENT_TYPE) : nullptr;
+    if (!component || !component->IsKindOf(sltCoLayouts::E_COMPONENT_TYPE))
+        return nullptr;
+    return static_cast<sltCoLayouts*>(component)->GetLayoutInstance();
+}
+
+const sltLayoutEntryBinding* lsnSaynete::FindOwnEntry(const sltLayoutInstance& layout) const
+{
+    // The entry whose hold is this very scene (a hold of a scene gone at the same address is not).
+    for (const sltLayoutEntryBinding* entry : layout.GetBindings())
+        if (entry && entry->GetSharedData().get() == this && lsnEntryScene(*entry).get() == this)
+            return entry;
+    return nullptr;
+}
+
+lsnActorPtr lsnSaynete::SpawnForSlot(const oxString& prototype, const mmTransform& placement) const
+{
+    if (!lsnFactory::s_HasInstance())
+        return lsnActorPtr();
+    lsnFactory* factory = lsnFactory::s_GetInstance();
+    oxString query;
+    // The level is drawn only for a prototype that takes one.
+    bool leveled = s_MakeRichnessQuery(prototype, 0, query);
+    if (leveled)
+        leveled = s_MakeRichnessQuery(prototype, DrawSpawnLevel(), query);
+    lsnActorPtr actor = factory->AcquireForScene(query.c_str(), placement.m_Position);
+    if (!actor && leveled)
+        actor = factory->AcquireForScene(prototype.c_str(), placement.m_Position);
+    return actor;
+}
+
+s32 lsnSaynete::DrawSpawnLevel() const
+{
+    if (!m_pEntity)
+        return 1;
+    return s_DrawRichnessLevel(s_GetRichnessWeights(m_pEntity));
+}
+
+std::vector<s32> lsnSaynete::s_GetRichnessWeights(const ceEntity* owner)
+{
+    const scuCultureManager* cultures = scuCultureManager::s_FindInstance();
+    const u32 count = cultures ? cultures->GetNbRichness() : 0u;
+    std::vector<s32> weights(count, 0);
+    if (!owner)
+        return weights;
+    const ceComponent* home = owner->GetComponent(sczCoCitizenHome::E_COMPONENT_TYPE);
+    const ceComponent* agent = owner->GetComponent(scCoBudgetAgent::E_COMPONENT_TYPE);
+    for (u32 i = 0; i < count; ++i)
+    {
+        f32 value = 0.0f;
+        if (home)
+            value = static_cast<const sczCoCitizenHome*>(home)->GetOccupancy((s32)i);
+        else if (agent)
+            value = static_cast<const scCoBudgetAgent*>(agent)->GetProductivity((s32)i);
+        // Negative values count as 0; the weight is the value times 100, truncated.
+        weights[i] = value > 0.0f ? (s32)std::min(value * 100.0f, 2.0e9f) : 0;
+    }
+    return weights;
+}
+
+void lsnSaynete::MarkBelowTerrain(lsnActor& actor, const mmTransform& placement)
+{
+    if (actor.GetActorClass() != lsnEActorClass_PEDESTRIAN || !actor.GetDisplayObject())
+        return;
+    ggManager* graphics = ggManager::s_GetInstanceIfAny();
+    lgManager* landscapes = graphics ? graphics->GetLandscapeManager() : nullptr;
+    const lndLandscape* landscape = landscapes ? landscapes->GetLandscape() : nullptr;
+    if (!landscape || landscape->GetHeight(placement.m_Position.x, placement.m_Position.y) <= placement.m_Position.z)
+        return;
+    sgNodePtr node = actor.GetDisplayObject()->GetNodePtr();
+    if (node && node->GetClassID() == ggEClassID_CHARACTER)
+        node->SetUserFlags((u8)(node->GetUserFlags() | s_uBelowTerrainFlag));
 }
 
 void lsnSaynete::fsm_CompileCode()

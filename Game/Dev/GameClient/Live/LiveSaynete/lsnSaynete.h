@@ -154,6 +154,12 @@ public:
     // or "actor" (without case), or a prototype holding "Wealth", unchanged (false); any other
     // prototype followed by ";/Wealth==R" and the level (true).
     static bool s_MakeRichnessQuery(const oxString& prototype, s32 level, oxString& query);
+    // One weight per richness level of the culture manager (none without it): the owner's
+    // citizen-home value of the level, else its budget agent's, times 100 and truncated; negative
+    // values and an owner with neither give 0.
+    static std::vector<s32> s_GetRichnessWeights(const ceEntity* owner);
+    // The display-node flag a pedestrian spawned below the terrain gets.
+    static constexpr u8 s_uBelowTerrainFlag = 4;
 
     // The saynete manager makes and deletes the deferred list.
     static void s_CreateDeferredSaynetes(u32 room);
@@ -164,6 +170,19 @@ protected:
     void fsm_Compile();
     void fsm_CompileCode();
     bool HasPendingMotions() const;
+    // The current layout of the owner's layouts component; null without one.
+    const sltLayoutInstance* HostingLayout() const;
+    // The entry of the layout that holds this scene; null when none does.
+    const sltLayoutEntryBinding* FindOwnEntry(const sltLayoutInstance& layout) const;
+    // A scene actor of the factory for the prototype at the placement: a bare prototype is asked
+    // with the drawn richness level first, then unchanged; empty without a factory or a match.
+    lsnActorPtr SpawnForSlot(const oxString& prototype, const mmTransform& placement) const;
+    // The richness level of an actor spawned for the owner: 1 without owner, else one draw
+    // over its weights.
+    s32 DrawSpawnLevel() const;
+    // A pedestrian whose character node stands below the terrain height at the placement gets
+    // s_uBelowTerrainFlag on its node.
+    static void MarkBelowTerrain(lsnActor& actor, const mmTransform& placement);
     // The Lua table's GetEntity: the owner entity of the scene in "pReference" of argument 1.
     static int LuaGetEntity(lua_State* L);
     Binding* FindBinding(const char* slotId);

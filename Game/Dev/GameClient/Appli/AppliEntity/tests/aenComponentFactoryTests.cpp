@@ -20,6 +20,7 @@
 #include "scuCoCulture.h"
 #include "slvCoForestPosition.h"
 #include "dlvCoLandscape.h"
+#include "lsnCoContext.h"
 #include "slvCoLevel.h"
 #include "stCoHub.h"
 #include "stCoTransportBuilding.h"
@@ -128,14 +129,14 @@ TEST_F(ComponentFactoryTest, RowsWithoutClassReportTheirMissingPool)
 TEST_F(ComponentFactoryTest, WaitingRowsAreLeftOutWithoutAnError)
 {
     RegisterManagersBut("");
-    const s32 waitingIds[] = {15, 57, 81};
+    const s32 waitingIds[] = {57, 81};
     for (s32 id : waitingIds)
         factory->SetCreator(id, nullptr);
     factory->SetCreator(3, nullptr);
     factory->Ignite(cmIgniteContext());
     EXPECT_EQ(1u, log.Count(oxLogType_ERROR));
     EXPECT_EQ(1u, log.Count(oxLogType_ERROR, "Null pointer, missing component pool <STCOPATH> declaration"));
-    const std::vector<std::string> expected = {"LSNCOCONTEXT", "LMCCOTRANSPORTROUTE", "LVICOLIVEINFOCONTAINER"};
+    const std::vector<std::string> expected = {"LMCCOTRANSPORTROUTE", "LVICOLIVEINFOCONTAINER"};
     EXPECT_EQ(expected, factory->GetMissingWaitingPools());
     for (s32 id : waitingIds)
         EXPECT_EQ(nullptr, factory->GetPool(id)) << id;
@@ -177,6 +178,7 @@ TEST_F(ComponentFactoryTest, PositionAlertAndLevelRowsMakePoolsOfTheirClasses)
         {11, [](ceComponentPool* p) { return dynamic_cast<ceTypedComponentPool<vinCoSimInfo>*>(p) != nullptr; }},
         {67, [](ceComponentPool* p) { return dynamic_cast<ceTypedComponentPool<vinCoRouteInfo>*>(p) != nullptr; }},
         {23, [](ceComponentPool* p) { return dynamic_cast<ceTypedComponentPool<sltCoEvLayouts>*>(p) != nullptr; }},
+        {15, [](ceComponentPool* p) { return dynamic_cast<ceTypedComponentPool<lsnCoContext>*>(p) != nullptr; }},
     };
     for (const auto& row : rows)
     {
@@ -187,7 +189,23 @@ TEST_F(ComponentFactoryTest, PositionAlertAndLevelRowsMakePoolsOfTheirClasses)
         EXPECT_TRUE(row.m_fnIsOfClass(pool.get()));
     }
     // A row of a class the program lacks has none.
-    EXPECT_EQ(nullptr, aenComponentFactory::s_GetRow(15).m_pCreator);
+    EXPECT_EQ(nullptr, aenComponentFactory::s_GetRow(57).m_pCreator);
+}
+
+// The contexts' pool is made while its manager's class is not in the program: without a manager
+// and without an Error; any other missing manager is still one.
+TEST_F(ComponentFactoryTest, AWaitingManagersPoolIsMadeWithoutManagerOrError)
+{
+    RegisterManagersBut("lsnContextManager");
+    ASSERT_TRUE(factory->Ignite(cmIgniteContext()));
+    ceComponentPool* contexts = factory->GetPool(lsnCoContext::E_COMPONENT_TYPE);
+    ASSERT_NE(nullptr, contexts);
+    EXPECT_EQ(nullptr, contexts->GetManager());
+    EXPECT_EQ(contexts, cmComponentPoolRegistry::s_GetInstance()->Find(oxFixedString("LSNCOCONTEXT")));
+    EXPECT_EQ(0u, log.Count(oxLogType_ERROR));
+    EXPECT_TRUE(aenComponentFactory::s_IsWaitingManager("lsnContextManager"));
+    EXPECT_FALSE(aenComponentFactory::s_IsWaitingManager("stHubManager"));
+    EXPECT_FALSE(aenComponentFactory::s_IsWaitingManager(nullptr));
 }
 
 TEST_F(ComponentFactoryTest, PluginPoolsTakeIdsNeverGivenBefore)

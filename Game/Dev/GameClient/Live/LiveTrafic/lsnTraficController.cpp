@@ -1,0 +1,9 @@
+#include "lsnTraficController.h"
+
+lsnTraficController::~lsnTraficController() = default;
+
+bool lsnTraficController::TryBind(lsnCoContext*, bool) { return false; }
+
+void lsnTraficController::ResetBindings() {}
+
+void lsnTraficController::RebuildContext(lsnCoContext*) {}
