@@ -28,6 +28,7 @@
 #include "scBudgetManager.h"
 #include "scCoBonus.h"
 #include "scCoBudgetAgent.h"
+#include "scCoResourceAgent.h"
 #include "scPsBudgetAgent.h"
 #include "scnConstructionTypes.h"
 #include "scnCoConstructionState.h"
@@ -512,6 +513,7 @@ bool ascEntAPI::GetEntityInfo(ceEntity* entity, LuaPlus::LuaObject& info)
         static_cast<splPsMenuCondition*>(entity->GetPrototypeSection(sbEPrototypeSection_CONDITIONS, true));
     auto* display = static_cast<dbPsDisplay*>(entity->GetPrototypeSection(sbEPrototypeSection_DISPLAY, true));
     auto* companySection = static_cast<sgmPsCompany*>(entity->GetPrototypeSection(sbEPrototypeSection_COMPANY, true));
+    ceComponent* resources = entity->GetComponentExact(scCoResourceAgent::E_COMPONENT_TYPE);
     scBudgetManager* budgets = scBudgetManager::s_FindInstance();
 
     // A company's member buildings are described by its main building.
@@ -520,6 +522,7 @@ bool ascEntAPI::GetEntityInfo(ceEntity* entity, LuaPlus::LuaObject& info)
             if (ceEntity* mainEntity = main->GetEntity())
             {
                 layouts = static_cast<sltCoLayouts*>(mainEntity->GetComponentExact(sltCoLayouts::E_COMPONENT_TYPE));
+                resources = mainEntity->GetComponentExact(scCoResourceAgent::E_COMPONENT_TYPE);
                 position = static_cast<sbCoEntityPosition*>(
                     mainEntity->GetComponentExact(sbCoEntityPosition::E_COMPONENT_TYPE));
             }
@@ -594,6 +597,9 @@ bool ascEntAPI::GetEntityInfo(ceEntity* entity, LuaPlus::LuaObject& info)
         }
     }
 
+    AddFirmEntry(entity, company, info);
+    AddResourceFlowEntries(resources, info);
+
     // "Road"
     if (line)
     {
@@ -610,6 +616,7 @@ bool ascEntAPI::GetEntityInfo(ceEntity* entity, LuaPlus::LuaObject& info)
     }
 
     AddZacResidenceEntry(entity, layouts, info);
+    AddZacFirmEntry(entity, info);
 
     // "BlueprintProject" and "RoadInterchange" read the entity's own budget agent.
     const auto* agentSection = agent ? agent->GetProto() : nullptr;

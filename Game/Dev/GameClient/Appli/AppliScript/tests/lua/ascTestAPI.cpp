@@ -153,6 +153,7 @@ bool ascTestAPI::Register()
     RegisterEntityProbes();
     RegisterSoundProbes();
     RegisterCountProbes();
+    RegisterEconomyProbes();
     ascRegisterAvatarEditorProbes();
     if (csScriptManager* scripts = csScriptManager::s_GetInstance())
     {

@@ -221,6 +221,22 @@ public:
     // The city manager's prices satisfaction of a richness id, read and set.
     float CityPricesSat(u32 richness);
     void SetCityPricesSat(u32 richness, float value);
+    // Building record probes (ascTestEconomy.cpp). The firm types of those names (made
+    // in the budget manager's table when missing) become the entity's section's types,
+    // or with zone true list the entity's prototype as one of their zone prototypes.
+    void SetFirmTypes(u32 id, LuaPlus::LuaObject names, bool zone);
+    // The section's city-link kind; a negative value leaves it unset.
+    void SetCityLink(u32 id, s32 value);
+    // The active timer's turn and step.
+    void SetClock(u32 turn, u32 step);
+    // The money value and problem flag of the entity's produced or required flow of that
+    // index (from 1); the number of flows in that list.
+    u32 SetFlow(u32 id, bool produced, u32 index, double value, bool problem);
+    // A deal of that quantity between the buyer's required flow and the seller's produced
+    // flow of the resource, each naming the other agent as contact.
+    void AddDeal(u32 buyer, u32 seller, const char* resource, u32 quantity);
+    // The type of the first name accepts the second as one of its related types.
+    void RelateResource(const char* name, const char* related);
 
 private:
     void RegisterUi();
@@ -229,6 +245,7 @@ private:
 
     void RegisterEntityProbes();
     void RegisterCountProbes();
+    void RegisterEconomyProbes();
     boost::signals2::scoped_connection m_ViewConnection;
     std::vector<std::string> m_vViewLog;
     std::unique_ptr<netPyPeer> m_pPeer;
