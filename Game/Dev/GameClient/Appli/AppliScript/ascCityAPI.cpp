@@ -111,7 +111,7 @@ bool ascCityAPI::Register()
     RegisterFunction(kCityTable, "GetEntBuildingLastCityUpkeepCost", &ascCityAPI::GetEntBuildingLastCityUpkeepCost);
     RegisterFunction(kCityTable, "GetEntBuildingLastCityWorkCost", &ascCityAPI::GetEntBuildingLastCityWorkCost);
     RegisterFunction(kCityTable, "GetEntBuildingLastCityTaxOnProfit", &ascCityAPI::GetEntBuildingLastCityTaxOnProfit);
-    RegisterFunction(kCityTable, "SetLevelAvailableResources", &ascCityAPI::NotBuilt<void, LuaPlus::LuaObject>);
+    RegisterFunction(kCityTable, "SetLevelAvailableResources", &ascCityAPI::SetLevelAvailableResources);
     RegisterFunction(kCityTable, "GetTaxOnSalaryPercent", &ascCityAPI::GetTaxOnSalaryPercent);
     RegisterFunction(kCityTable, "GetTaxOnSalaryPercentByRichness", &ascCityAPI::GetTaxOnSalaryPercentByRichness);
     RegisterFunction(kCityTable, "ReBuildFirmTypes", &ascCityAPI::ReBuildFirmTypes);
@@ -121,9 +121,9 @@ bool ascCityAPI::Register()
     RegisterFunction(kCityTable, "GetReputation", &ascCityAPI::GetReputation);
     RegisterFunction(kCityTable, "GetSatisfactionsBuildings", &ascCityAPI::GetSatisfactionsBuildings);
     RegisterFunction(kCityTable, "SetSavedLuaCodeTable", &ascCityAPI::SetSavedLuaCodeTable);
-    RegisterFunction(kCityTable, "SetLevelLocaleChoiceTag", &ascCityAPI::NotBuilt<void, const char*>);
-    RegisterFunction(kCityTable, "SetCurrentLocaleChoiceTag", &ascCityAPI::NotBuilt<void, const char*>);
-    RegisterFunction(kCityTable, "GetCurrentLocaleChoiceTag", &ascCityAPI::NotBuilt<const char*>);
+    RegisterFunction(kCityTable, "SetLevelLocaleChoiceTag", &ascCityAPI::SetLevelLocaleChoiceTag);
+    RegisterFunction(kCityTable, "SetCurrentLocaleChoiceTag", &ascCityAPI::SetCurrentLocaleChoiceTag);
+    RegisterFunction(kCityTable, "GetCurrentLocaleChoiceTag", &ascCityAPI::GetCurrentLocaleChoiceTag);
     RegisterFunction(kCityTable, "AllBusLinesInfo", &ascCityAPI::NotBuilt<void, LuaPlus::LuaObject>);
     RegisterFunction(kCityTable, "AllMetroLinesInfo", &ascCityAPI::NotBuilt<void, LuaPlus::LuaObject>);
 
@@ -151,14 +151,14 @@ bool ascCityAPI::Register()
                      &ascCityAPI::GetEntDifferentResourceConsumptionNumber);
     RegisterFunction(kCitizenTable, "GetEntDifferentResourceProductionNumber",
                      &ascCityAPI::GetEntDifferentResourceProductionNumber);
-    RegisterFunction(kCitizenTable, "GetEntResourceConsumptionName", &ascCityAPI::NotBuilt<const char*, void*, s32>);
-    RegisterFunction(kCitizenTable, "GetEntResourceProductionName", &ascCityAPI::NotBuilt<const char*, void*, s32>);
-    RegisterFunction(kCitizenTable, "GetEntResourceConsumption", &ascCityAPI::NotBuilt<float, void*, s32>);
-    RegisterFunction(kCitizenTable, "GetEntResourceProduction", &ascCityAPI::NotBuilt<float, void*, s32>);
-    RegisterFunction(kCitizenTable, "GetEntResourceConsumptionMax", &ascCityAPI::NotBuilt<float, void*, s32>);
-    RegisterFunction(kCitizenTable, "GetEntResourceProductionMax", &ascCityAPI::NotBuilt<float, void*, s32>);
+    RegisterFunction(kCitizenTable, "GetEntResourceConsumptionName", &ascCityAPI::GetEntResourceConsumptionName);
+    RegisterFunction(kCitizenTable, "GetEntResourceProductionName", &ascCityAPI::GetEntResourceProductionName);
+    RegisterFunction(kCitizenTable, "GetEntResourceConsumption", &ascCityAPI::GetEntResourceConsumption);
+    RegisterFunction(kCitizenTable, "GetEntResourceProduction", &ascCityAPI::GetEntResourceProduction);
+    RegisterFunction(kCitizenTable, "GetEntResourceConsumptionMax", &ascCityAPI::GetEntResourceConsumptionMax);
+    RegisterFunction(kCitizenTable, "GetEntResourceProductionMax", &ascCityAPI::GetEntResourceProductionMax);
     RegisterFunction(kCitizenTable, "GetDifferentResourceNumber", &ascCityAPI::GetDifferentResourceNumber);
-    RegisterFunction(kCitizenTable, "GetResourceName", &ascCityAPI::NotBuilt<const char*, s32>);
+    RegisterFunction(kCitizenTable, "GetResourceName", &ascCityAPI::GetResourceName);
     RegisterFunction(kCitizenTable, "GetResourceMinPrice", &ascCityAPI::GetResourceMinPrice);
     RegisterFunction(kCitizenTable, "GetResourceMaxPrice", &ascCityAPI::GetResourceMaxPrice);
     RegisterFunction(kCitizenTable, "GetResourceCurInternalPrice", &ascCityAPI::GetResourceCurInternalPrice);
@@ -197,10 +197,8 @@ bool ascCityAPI::Register()
     RegisterFunction(kCitizenTable, "ResetEntitiesHighlight", &ascCityAPI::NotBuilt<void>);
     RegisterFunction(kCitizenTable, "GetEntitiesHighlightable", &ascCityAPI::NotBuilt<void, LuaPlus::LuaObject>);
     RegisterFunction(kCitizenTable, "HighlighBuildingsWithVacantJobs", &ascCityAPI::NotBuilt<void>);
-    RegisterFunction(kCitizenTable, "GetEntProviders",
-                     &ascCityAPI::NotBuilt<void, LuaPlus::LuaObject, void*, const char*>);
-    RegisterFunction(kCitizenTable, "GetEntClients",
-                     &ascCityAPI::NotBuilt<void, LuaPlus::LuaObject, void*, const char*>);
+    RegisterFunction(kCitizenTable, "GetEntProviders", &ascCityAPI::GetEntProviders);
+    RegisterFunction(kCitizenTable, "GetEntClients", &ascCityAPI::GetEntClients);
     RegisterFunction(kCitizenTable, "GetEntJobProvider", &ascCityAPI::GetEntJobProvider);
     RegisterFunction(kCitizenTable, "GetEntWorkers", &ascCityAPI::GetEntWorkers);
     RegisterFunction(kCitizenTable, "IsCompanyEntity", &ascCityAPI::IsCompanyEntity);

@@ -91,6 +91,28 @@ public:
     double GetResourceExportIncome(const char* name);
     u32 GetEntDifferentResourceConsumptionNumber(void* building);
     u32 GetEntDifferentResourceProductionNumber(void* building);
+    // A building's requirement and production entries (ascCityAPIProviders.cpp): names
+    // and maxima of its section's entry i, quantities of its flow i; "" or 0 without
+    // a resource agent, a section or that entry.
+    const char* GetEntResourceConsumptionName(void* building, s32 index);
+    const char* GetEntResourceProductionName(void* building, s32 index);
+    u32 GetEntResourceConsumption(void* building, s32 index);
+    u32 GetEntResourceProduction(void* building, s32 index);
+    u32 GetEntResourceConsumptionMax(void* building, s32 index);
+    u32 GetEntResourceProductionMax(void* building, s32 index);
+    // Level data (ascCityAPILevel.cpp): the locale choice tags, set only to a declared
+    // tag (else reported), the current one's name ("" when unset), and the planet
+    // resources the level offers, appended to the layer manager's list put in use.
+    void SetLevelLocaleChoiceTag(const char* name);
+    void SetCurrentLocaleChoiceTag(const char* name);
+    const char* GetCurrentLocaleChoiceTag();
+    void SetLevelAvailableResources(LuaPlus::LuaObject table);
+    // The name of the city's resource type of that number; "" (reported) out of range.
+    const char* GetResourceName(s32 index);
+    // Appends to the table the entity of every deal partner that supplies the building
+    // with the resource (providers) or that it supplies (clients), once per deal.
+    void GetEntProviders(LuaPlus::LuaObject table, void* building, const char* resource);
+    void GetEntClients(LuaPlus::LuaObject table, void* building, const char* resource);
     // The contract and import-agency functions: they change nothing and answer "".
     void CreateFakeResourceContractBuy(const char*, s32, s32) {}
     void CreateFakeResourceContractSell(const char*, s32, s32) {}

@@ -154,6 +154,7 @@ bool ascTestAPI::Register()
     RegisterSoundProbes();
     RegisterCountProbes();
     RegisterEconomyProbes();
+    RegisterLevelProbes();
     ascRegisterAvatarEditorProbes();
     if (csScriptManager* scripts = csScriptManager::s_GetInstance())
     {

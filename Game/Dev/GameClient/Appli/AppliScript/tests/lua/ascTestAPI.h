@@ -237,6 +237,12 @@ public:
     void AddDeal(u32 buyer, u32 seller, const char* resource, u32 quantity);
     // The type of the first name accepts the second as one of its related types.
     void RelateResource(const char* name, const char* related);
+    // Level data probes (ascTestLevel.cpp): the player manager's current and level
+    // (pending) locale choice tag names ("" when unset), both tags cleared, and the layer
+    // manager's planet-resource names with "inUse", whether the list restricts.
+    LuaPlus::LuaObject LocaleTags();
+    void ClearLocaleTags();
+    LuaPlus::LuaObject PlanetResources();
 
 private:
     void RegisterUi();
@@ -246,6 +252,7 @@ private:
     void RegisterEntityProbes();
     void RegisterCountProbes();
     void RegisterEconomyProbes();
+    void RegisterLevelProbes();
     boost::signals2::scoped_connection m_ViewConnection;
     std::vector<std::string> m_vViewLog;
     std::unique_ptr<netPyPeer> m_pPeer;
