@@ -117,7 +117,7 @@ bool ascCityAPI::Register()
     RegisterFunction(kCityTable, "ReBuildFirmTypes", &ascCityAPI::ReBuildFirmTypes);
     RegisterFunction(kCityTable, "UpdateCitizenBonusFromLUA", &ascCityAPI::UpdateCitizenBonusFromLUA);
     RegisterFunction(kCityTable, "InactivityDetected", &ascCityAPI::NotBuilt<bool>);
-    RegisterFunction(kCityTable, "GetSatisfactionServiceOnePop", &ascCityAPI::NotBuilt<float, const char*, s32>);
+    RegisterFunction(kCityTable, "GetSatisfactionServiceOnePop", &ascCityAPI::GetSatisfactionServiceOnePop);
     RegisterFunction(kCityTable, "GetReputation", &ascCityAPI::GetReputation);
     RegisterFunction(kCityTable, "GetSatisfactionsBuildings", &ascCityAPI::GetSatisfactionsBuildings);
     RegisterFunction(kCityTable, "SetSavedLuaCodeTable", &ascCityAPI::SetSavedLuaCodeTable);
@@ -133,12 +133,12 @@ bool ascCityAPI::Register()
     RegisterFunction(kCitizenTable, "GetEntCitizenHomeCo", &ascCityAPI::GetEntCitizenHomeCo);
     RegisterFunction(kCitizenTable, "GetEntCitizenJob", &ascCityAPI::GetEntCitizenJob);
     RegisterFunction(kCitizenTable, "GetEntCitizenJobCo", &ascCityAPI::GetEntCitizenJobCo);
-    RegisterFunction(kCitizenTable, "GetNbCultureWorkersInJob", &ascCityAPI::NotBuilt<u32, void*, s32>);
+    RegisterFunction(kCitizenTable, "GetNbCultureWorkersInJob", &ascCityAPI::GetNbCultureWorkersInJob);
     RegisterFunction(kCitizenTable, "GetNbCultureMaxWorkersInJob", &ascCityAPI::GetNbCultureMaxWorkersInJob);
     RegisterFunction(kCitizenTable, "GetNbCitizenByCulture", &ascCityAPI::GetNbCitizenByCulture);
     RegisterFunction(kCitizenTable, "GetNbUnemployedByCulture", &ascCityAPI::GetNbUnemployedByCulture);
-    RegisterFunction(kCitizenTable, "GetNbImmigrantByCulture", &ascCityAPI::NotBuilt<u32, s32>);
-    RegisterFunction(kCitizenTable, "GetNbEmigrantByCulture", &ascCityAPI::NotBuilt<u32, s32>);
+    RegisterFunction(kCitizenTable, "GetNbImmigrantByCulture", &ascCityAPI::GetNbImmigrantByCulture);
+    RegisterFunction(kCitizenTable, "GetNbEmigrantByCulture", &ascCityAPI::GetNbEmigrantByCulture);
     RegisterFunction(kCitizenTable, "GetLoanCost", &ascCityAPI::GetLoanCost);
     RegisterFunction(kCitizenTable, "AddNewLoan", &ascCityAPI::AddNewLoan);
     RegisterFunction(kCitizenTable, "GetCurrentDebt", &ascCityAPI::GetCurrentDebt);
@@ -179,7 +179,7 @@ bool ascCityAPI::Register()
     RegisterFunction(kCitizenTable, "GetEntCitizenLastSatisfFood", &ascCityAPI::GetEntCitizenLastSatisfFood);
     RegisterFunction(kCitizenTable, "GetEntCitizenValSatisfCategory", &ascCityAPI::GetEntCitizenValSatisfCategory);
     RegisterFunction(kCitizenTable, "GetEntBuildingMaxJobByRichness", &ascCityAPI::GetEntBuildingMaxJobByRichness);
-    RegisterFunction(kCitizenTable, "GetEntBuildingNbWorkerByRichness", &ascCityAPI::NotBuilt<u32, void*, s32>);
+    RegisterFunction(kCitizenTable, "GetEntBuildingNbWorkerByRichness", &ascCityAPI::GetEntBuildingNbWorkerByRichness);
     RegisterFunction(kCitizenTable, "GetCompanyNbVisitors", &ascCityAPI::NotBuilt<u32, const char*, s32>);
     RegisterFunction(kCitizenTable, "GetCompanyNbVisitorsByCulture", &ascCityAPI::NotBuilt<u32, const char*, s32, s32>);
     RegisterFunction(kCitizenTable, "GetEntTouristsInHotel", &ascCityAPI::NotBuilt<void, LuaPlus::LuaObject, void*>);
@@ -207,7 +207,7 @@ bool ascCityAPI::Register()
     RegisterFunction(kCitizenTable, "GetCurExigenceR2", &ascCityAPI::NotBuilt<u32, const char*>);
     RegisterFunction(kCitizenTable, "GetCurExigenceR3", &ascCityAPI::NotBuilt<u32, const char*>);
     RegisterFunction(kCitizenTable, "GetCurExigenceR4", &ascCityAPI::NotBuilt<u32, const char*>);
-    RegisterFunction(kCitizenTable, "GetJobsStats", &ascCityAPI::NotBuilt<void, LuaPlus::LuaObject>);
+    RegisterFunction(kCitizenTable, "GetJobsStats", &ascCityAPI::GetJobsStats);
 
     RegisterTable(kTouristTable);
     RegisterFunction(kTouristTable, "GetEntTouristInfo", &ascCityAPI::NotBuilt<void, LuaPlus::LuaObject, void*, void*>);

@@ -100,6 +100,16 @@ public:
     u32 GetEntResourceProduction(void* building, s32 index);
     u32 GetEntResourceConsumptionMax(void* building, s32 index);
     u32 GetEntResourceProductionMax(void* building, s32 index);
+    // Workplace, migration, commute and service figures (ascCityAPIStats.cpp): workers
+    // of culture index i or richness id r of a job provider, this turn's immigrants and
+    // emigrants of richness index i (0 outside the lists), the commute report, and the
+    // satisfaction of a richness level with a service (50 before any city history).
+    u32 GetNbCultureWorkersInJob(void* building, s32 index);
+    u32 GetEntBuildingNbWorkerByRichness(void* building, s32 richness);
+    u32 GetNbImmigrantByCulture(s32 index);
+    u32 GetNbEmigrantByCulture(s32 index);
+    void GetJobsStats(LuaPlus::LuaObject table);
+    float GetSatisfactionServiceOnePop(const char* service, s32 richness);
     // Level data (ascCityAPILevel.cpp): the locale choice tags, set only to a declared
     // tag (else reported), the current one's name ("" when unset), and the planet
     // resources the level offers, appended to the layer manager's list put in use.

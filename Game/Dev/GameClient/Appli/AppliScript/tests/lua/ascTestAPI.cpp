@@ -155,6 +155,7 @@ bool ascTestAPI::Register()
     RegisterCountProbes();
     RegisterEconomyProbes();
     RegisterLevelProbes();
+    RegisterStatsProbes();
     ascRegisterAvatarEditorProbes();
     if (csScriptManager* scripts = csScriptManager::s_GetInstance())
     {

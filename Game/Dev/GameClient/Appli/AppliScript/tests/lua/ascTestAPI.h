@@ -243,6 +243,13 @@ public:
     LuaPlus::LuaObject LocaleTags();
     void ClearLocaleTags();
     LuaPlus::LuaObject PlanetResources();
+    // Statistics probes (ascTestStats.cpp): a new citizen of that culture taken on by the
+    // workplace (its ID), the commute report over {travel time, steps} pairs, the city
+    // history's citizen records emptied, and one record's service satisfaction.
+    u32 Hire(u32 workplace, u32 culture);
+    LuaPlus::LuaObject JobsReport(LuaPlus::LuaObject commutes);
+    void ClearCityHistory();
+    void SetServiceSatisfaction(u32 richness, const char* service, float value);
 
 private:
     void RegisterUi();
@@ -253,6 +260,7 @@ private:
     void RegisterCountProbes();
     void RegisterEconomyProbes();
     void RegisterLevelProbes();
+    void RegisterStatsProbes();
     boost::signals2::scoped_connection m_ViewConnection;
     std::vector<std::string> m_vViewLog;
     std::unique_ptr<netPyPeer> m_pPeer;
