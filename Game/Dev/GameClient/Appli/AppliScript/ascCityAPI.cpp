@@ -58,7 +58,7 @@ ascCityAPI* ascCityAPI::s_GetInstance()
 bool ascCityAPI::Register()
 {
     RegisterTable(kCityTable);
-    RegisterFunction(kCityTable, "GetCurrentTurn", &ascCityAPI::NotBuilt<u32>);
+    RegisterFunction(kCityTable, "GetCurrentTurn", &ascCityAPI::GetCurrentTurn);
     RegisterFunction(kCityTable, "GetAllSimInfo", &ascCityAPI::NotBuilt<void, LuaPlus::LuaObject>);
     RegisterFunction(kCityTable, "GetAllResourceInfo", &ascCityAPI::GetAllResourceInfo);
     RegisterFunction(kCityTable, "GetAllCityLinkInterCityInfo", &ascCityAPI::GetAllCityLinkInterCityInfo);
@@ -116,7 +116,7 @@ bool ascCityAPI::Register()
     RegisterFunction(kCityTable, "GetTaxOnSalaryPercentByRichness", &ascCityAPI::GetTaxOnSalaryPercentByRichness);
     RegisterFunction(kCityTable, "ReBuildFirmTypes", &ascCityAPI::ReBuildFirmTypes);
     RegisterFunction(kCityTable, "UpdateCitizenBonusFromLUA", &ascCityAPI::UpdateCitizenBonusFromLUA);
-    RegisterFunction(kCityTable, "InactivityDetected", &ascCityAPI::NotBuilt<bool>);
+    RegisterFunction(kCityTable, "InactivityDetected", &ascCityAPI::InactivityDetected);
     RegisterFunction(kCityTable, "GetSatisfactionServiceOnePop", &ascCityAPI::GetSatisfactionServiceOnePop);
     RegisterFunction(kCityTable, "GetReputation", &ascCityAPI::GetReputation);
     RegisterFunction(kCityTable, "GetSatisfactionsBuildings", &ascCityAPI::GetSatisfactionsBuildings);
@@ -180,10 +180,10 @@ bool ascCityAPI::Register()
     RegisterFunction(kCitizenTable, "GetEntCitizenValSatisfCategory", &ascCityAPI::GetEntCitizenValSatisfCategory);
     RegisterFunction(kCitizenTable, "GetEntBuildingMaxJobByRichness", &ascCityAPI::GetEntBuildingMaxJobByRichness);
     RegisterFunction(kCitizenTable, "GetEntBuildingNbWorkerByRichness", &ascCityAPI::GetEntBuildingNbWorkerByRichness);
-    RegisterFunction(kCitizenTable, "GetCompanyNbVisitors", &ascCityAPI::NotBuilt<u32, const char*, s32>);
-    RegisterFunction(kCitizenTable, "GetCompanyNbVisitorsByCulture", &ascCityAPI::NotBuilt<u32, const char*, s32, s32>);
-    RegisterFunction(kCitizenTable, "GetEntTouristsInHotel", &ascCityAPI::NotBuilt<void, LuaPlus::LuaObject, void*>);
-    RegisterFunction(kCitizenTable, "GetEntHotelTouristStats", &ascCityAPI::NotBuilt<void, LuaPlus::LuaObject, void*>);
+    RegisterFunction(kCitizenTable, "GetCompanyNbVisitors", &ascCityAPI::GetCompanyNbVisitors);
+    RegisterFunction(kCitizenTable, "GetCompanyNbVisitorsByCulture", &ascCityAPI::GetCompanyNbVisitorsByCulture);
+    RegisterFunction(kCitizenTable, "GetEntTouristsInHotel", &ascCityAPI::GetEntTouristsInHotel);
+    RegisterFunction(kCitizenTable, "GetEntHotelTouristStats", &ascCityAPI::GetEntHotelTouristStats);
     RegisterFunction(kCitizenTable, "GetCityCitizenSatisfaction", &ascCityAPI::GetCityCitizenSatisfaction);
     RegisterFunction(kCitizenTable, "GetCityCitizenSpecSatisfaction", &ascCityAPI::GetCityCitizenSpecSatisfaction);
     RegisterFunction(kCitizenTable, "CreateFakeResourceContractBuy", &ascCityAPI::CreateFakeResourceContractBuy);
@@ -210,8 +210,8 @@ bool ascCityAPI::Register()
     RegisterFunction(kCitizenTable, "GetJobsStats", &ascCityAPI::GetJobsStats);
 
     RegisterTable(kTouristTable);
-    RegisterFunction(kTouristTable, "GetEntTouristInfo", &ascCityAPI::NotBuilt<void, LuaPlus::LuaObject, void*, void*>);
-    RegisterFunction(kTouristTable, "GetCityTouristSatisfaction", &ascCityAPI::NotBuilt<float>);
+    RegisterFunction(kTouristTable, "GetEntTouristInfo", &ascCityAPI::GetEntTouristInfo);
+    RegisterFunction(kTouristTable, "GetCityTouristSatisfaction", &ascCityAPI::GetCityTouristSatisfaction);
 
     m_sFreightResource = "rfre_0";
     m_sPassengerResource = "rpas_0";

@@ -110,6 +110,19 @@ public:
     u32 GetNbEmigrantByCulture(s32 index);
     void GetJobsStats(LuaPlus::LuaObject table);
     float GetSatisfactionServiceOnePop(const char* service, s32 richness);
+    // Tourism and city state (ascCityAPITourism.cpp): the active turn, whether no input
+    // came for more than 120 s (never during a replay), a hotel's tourists and figures,
+    // the tourists' mean satisfaction (100 without tourists, 0 without a tourist set),
+    // the six activity gauges of a new record, and the tourists lodged by a gem's
+    // company (of one richness level, from 0, for the second).
+    u32 GetCurrentTurn();
+    bool InactivityDetected();
+    void GetEntTouristsInHotel(LuaPlus::LuaObject table, void* hotel);
+    void GetEntHotelTouristStats(LuaPlus::LuaObject table, void* hotel);
+    float GetCityTouristSatisfaction();
+    void GetEntTouristInfo(LuaPlus::LuaObject table, void* track, void* path);
+    u32 GetCompanyNbVisitors(const char* gem, s32 company);
+    u32 GetCompanyNbVisitorsByCulture(const char* gem, s32 company, s32 level);
     // Level data (ascCityAPILevel.cpp): the locale choice tags, set only to a declared
     // tag (else reported), the current one's name ("" when unset), and the planet
     // resources the level offers, appended to the layer manager's list put in use.

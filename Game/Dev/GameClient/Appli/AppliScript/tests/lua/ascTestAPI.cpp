@@ -156,6 +156,7 @@ bool ascTestAPI::Register()
     RegisterEconomyProbes();
     RegisterLevelProbes();
     RegisterStatsProbes();
+    RegisterTourismProbes();
     ascRegisterAvatarEditorProbes();
     if (csScriptManager* scripts = csScriptManager::s_GetInstance())
     {

@@ -250,6 +250,13 @@ public:
     LuaPlus::LuaObject JobsReport(LuaPlus::LuaObject commutes);
     void ClearCityHistory();
     void SetServiceSatisfaction(u32 richness, const char* service, float value);
+    // Tourism and city-state probes (ascTestTourism.cpp): the scheduler's clock set to a
+    // hand clock at that many milliseconds, one input event now, the game command
+    // manager's replay started or ended, and a hotel's power and waste coverages.
+    void SetHandClock(double ms);
+    void TouchInput();
+    void SetReplaying(bool replaying);
+    void SetHotelCoverage(u32 id, float electricity, float waste);
 
 private:
     void RegisterUi();
@@ -261,6 +268,7 @@ private:
     void RegisterEconomyProbes();
     void RegisterLevelProbes();
     void RegisterStatsProbes();
+    void RegisterTourismProbes();
     boost::signals2::scoped_connection m_ViewConnection;
     std::vector<std::string> m_vViewLog;
     std::unique_ptr<netPyPeer> m_pPeer;

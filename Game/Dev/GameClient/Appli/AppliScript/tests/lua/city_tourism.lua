@@ -1,0 +1,98 @@
+-- The TouristMgr, CitizenMgr and City tourism and city-state functions on the running
+-- test city: a hotel's figures and tourists, the tourists' satisfaction, the activity
+-- gauges, the visitors of a gem's company, the turn and the player's inactivity.
+fixture{ level = "city", turns = 1 }
+
+local HOTEL = "Game/Dev/GameClient/Appli/AppliScript/tests/data/city/Buildings/Economy/TouristHotel.class"
+
+local function hotel()
+	return Test:Spawn(HOTEL, -150, -60)
+end
+
+cases("beds_are_offered_only_with_full_services", {
+	{ 100, 100, 40 }, { 100, 99.5, 0 }, { 99.5, 100, 0 },
+}, function(row)
+	local id = hotel()
+	Test:SetHotelCoverage(id, row[1], row[2])
+	local t = {}
+	CitizenMgr:GetEntHotelTouristStats(t, Entity:GetEntityByID(id))
+	eq(1, t.RichnessId)
+	eq(40, t.MaxTourist)
+	eq(0, t.TouristCount)
+	eq(row[3], t.AvailableSlots)
+	eq(100, t.TouristsAvgSatisfaction, "no tourist: 100")
+end)
+
+case("a_building_without_hotel_leaves_the_tables", function()
+	local other = Entity:GetEntityByID(Test:Spawn(
+		"Game/Dev/GameClient/Appli/AppliScript/tests/data/city/Buildings/Firms/Firm01.class", -120, -60))
+	for _, e in ipairs({ other, Test:NullHandle() }) do
+		local t = { "kept" }
+		CitizenMgr:GetEntHotelTouristStats(t, e)
+		CitizenMgr:GetEntTouristsInHotel(t, e)
+		eq(1, #t)
+		eq(nil, t.MaxTourist)
+	end
+	local t = {}
+	CitizenMgr:GetEntTouristsInHotel(t, Entity:GetEntityByID(hotel()))
+	eq(0, #t, "an empty hotel lists nobody")
+end)
+
+case("visitors_of_a_company_ignore_the_company_index", function()
+	eq(CitizenMgr:GetCompanyNbVisitors("GemCity", 0), CitizenMgr:GetCompanyNbVisitors("GemCity", 5))
+	eq(0, CitizenMgr:GetCompanyNbVisitors("NoSuchGem", 0))
+	eq(0, CitizenMgr:GetCompanyNbVisitorsByCulture("NoSuchGem", 0, 0))
+	eq(0, CitizenMgr:GetCompanyNbVisitorsByCulture("GemCity", 0, -1), "no richness below the first")
+	local all = CitizenMgr:GetCompanyNbVisitors("GemCity", 0)
+	local byLevel = 0
+	for level = 0, 3 do byLevel = byLevel + CitizenMgr:GetCompanyNbVisitorsByCulture("GemCity", 0, level) end
+	eq(true, byLevel <= all)
+end)
+
+case("the_activity_gauges_of_a_new_record", function()
+	Test:UseTouristSet("GemSki")
+	local a, b = Entity:GetEntityByID(hotel()), Entity:GetEntityByID(hotel())
+	local t = {}
+	TouristMgr:GetEntTouristInfo(t, a, b)
+	local n = 0
+	for _, key in ipairs({ "Energy", "Fun", "GlobalActivity", "Satiety", "TemperatureComfort", "WC" }) do
+		eq(100, t[key], key)
+		n = n + 1
+	end
+	local count = 0
+	for _ in pairs(t) do count = count + 1 end
+	eq(n, count, "six keys")
+	local none = {}
+	log.expect("ascCityAPI::GetEntTouristInfo pTrack parameter is null",
+		function() TouristMgr:GetEntTouristInfo(none, Test:NullHandle(), b) end)
+	log.expect("ascCityAPI::GetEntTouristInfo pPath parameter is null",
+		function() TouristMgr:GetEntTouristInfo(none, a, Test:NullHandle()) end)
+	eq(nil, next(none), "no key without both handles")
+end)
+
+case("the_tourists_satisfaction_without_tourists_is_100", function()
+	eq(0, TouristMgr:GetCityTouristSatisfaction(), "the test city starts without a tourist set")
+	Test:UseTouristSet("GemSki")
+	eq(100, TouristMgr:GetCityTouristSatisfaction())
+end)
+
+case("the_current_turn_is_the_clock_s", function()
+	eq(Test:ActiveTurn(), City:GetCurrentTurn())
+	Test:SetTurn(17)
+	eq(17, City:GetCurrentTurn())
+end)
+
+case("inactivity_after_more_than_120_seconds", function()
+	Test:SetHandClock(1000)
+	Test:TouchInput()
+	Test:SetHandClock(121000)
+	eq(false, City:InactivityDetected(), "120.0 s exactly")
+	Test:SetHandClock(121001)
+	eq(true, City:InactivityDetected(), "just above")
+	Test:SetReplaying(true)
+	eq(false, City:InactivityDetected(), "never during a replay")
+	Test:SetReplaying(false)
+	eq(true, City:InactivityDetected())
+	Test:TouchInput()
+	eq(false, City:InactivityDetected(), "an input starts the count again")
+end)
