@@ -124,8 +124,8 @@ bool ascCityAPI::Register()
     RegisterFunction(kCityTable, "SetLevelLocaleChoiceTag", &ascCityAPI::SetLevelLocaleChoiceTag);
     RegisterFunction(kCityTable, "SetCurrentLocaleChoiceTag", &ascCityAPI::SetCurrentLocaleChoiceTag);
     RegisterFunction(kCityTable, "GetCurrentLocaleChoiceTag", &ascCityAPI::GetCurrentLocaleChoiceTag);
-    RegisterFunction(kCityTable, "AllBusLinesInfo", &ascCityAPI::NotBuilt<void, LuaPlus::LuaObject>);
-    RegisterFunction(kCityTable, "AllMetroLinesInfo", &ascCityAPI::NotBuilt<void, LuaPlus::LuaObject>);
+    RegisterFunction(kCityTable, "AllBusLinesInfo", &ascCityAPI::AllBusLinesInfo);
+    RegisterFunction(kCityTable, "AllMetroLinesInfo", &ascCityAPI::AllMetroLinesInfo);
 
     RegisterTable(kCitizenTable);
     RegisterFunction(kCitizenTable, "GetEntCitizensInHome", &ascCityAPI::GetEntCitizensInHome);

@@ -123,6 +123,9 @@ public:
     void GetEntTouristInfo(LuaPlus::LuaObject table, void* track, void* path);
     u32 GetCompanyNbVisitors(const char* gem, s32 company);
     u32 GetCompanyNbVisitorsByCulture(const char* gem, s32 company, s32 level);
+    // The bus or metro network's headquarter record written into the table itself.
+    void AllBusLinesInfo(LuaPlus::LuaObject table);
+    void AllMetroLinesInfo(LuaPlus::LuaObject table);
     // Level data (ascCityAPILevel.cpp): the locale choice tags, set only to a declared
     // tag (else reported), the current one's name ("" when unset), and the planet
     // resources the level offers, appended to the layer manager's list put in use.

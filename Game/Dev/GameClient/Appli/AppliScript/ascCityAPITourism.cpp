@@ -1,6 +1,7 @@
 // The TouristMgr, CitizenMgr and City tourism and city-state functions: hotels and their
 // tourists, the visitors of a gem's company, the tourists' mean satisfaction, the
-// activity satisfaction record, the current turn, and whether the player has been idle.
+// activity satisfaction record, the current turn, whether the player has been idle, and
+// the bus and metro networks' summaries.
 #include "agGameCommandManager.h"
 #include "ainInputManager.h"
 #include "amaSchedulerManager.h"
@@ -132,4 +133,16 @@ u32 ascCityAPI::GetCompanyNbVisitorsByCulture(const char* gem, s32, s32 level)
     if (!set || level < 0)
         return 0u;
     return set->GetNbTouristsInCompanyHotels(oxFixedString(gem ? gem : ""), (u32)level + 1);
+}
+
+void ascCityAPI::AllBusLinesInfo(LuaPlus::LuaObject table)
+{
+    if (ascEntAPI* entities = ascEntAPI::s_FindInstance())
+        entities->FillNetworkSummary(table, true);
+}
+
+void ascCityAPI::AllMetroLinesInfo(LuaPlus::LuaObject table)
+{
+    if (ascEntAPI* entities = ascEntAPI::s_FindInstance())
+        entities->FillNetworkSummary(table, false);
 }

@@ -230,6 +230,26 @@ stGemRouteManager* EntFindRouteManager(const char* name)
     return routes ? routes->FindGemRouteManager(oxFixedString(name)) : nullptr;
 }
 
+// The headquarter record of the bus or metro network: whether a headquarter stands, the
+// lines and the network's figures.
+void EntFillNetworkSummary(LuaPlus::LuaObject& record, bool bus)
+{
+    stGemRouteManager* manager = EntFindRouteManager(bus ? "GemBus" : "GemMetro");
+    if (bus)
+    {
+        record.SetBoolean("IsHeadQuarterExist", manager && manager->HasHeadquarter("CityBus"));
+        record.SetBoolean("IsHeadQuarterExistPAR", manager && manager->HasHeadquarter("ParkAndRide"));
+    }
+    else
+    {
+        record.SetBoolean("IsHeadQuarterExist", manager && !manager->GetHeadquarters().empty());
+        if (const sgmCoCompanyAgent* first = manager ? manager->GetFirstHeadquarter() : nullptr)
+            if (ceEntity* owner = first->GetEntity())
+                record.SetLightUserData("HeadQuarterEntity", owner);
+    }
+    EntFillHeadquarter(record, manager, bus);
+}
+
 void EntFillCompany(LuaPlus::LuaObject& info, ceEntity* entity, const sgmPsCompany* section)
 {
     if (!section || section->GetGemType().IsEmpty())
@@ -241,23 +261,10 @@ void EntFillCompany(LuaPlus::LuaObject& info, ceEntity* entity, const sgmPsCompa
     const bool metro = section->GetGemType() == oxFixedString("GemMetro");
     if (!bus && !metro)
         return;
-    stGemRouteManager* manager = EntFindRouteManager(bus ? "GemBus" : "GemMetro");
     if (section->IsHeadquarter())
     {
         LuaPlus::LuaObject record = company.CreateTable(bus ? "BusHeadQuarter" : "MetroHeadQuarter");
-        if (bus)
-        {
-            record.SetBoolean("IsHeadQuarterExist", manager && manager->HasHeadquarter("CityBus"));
-            record.SetBoolean("IsHeadQuarterExistPAR", manager && manager->HasHeadquarter("ParkAndRide"));
-        }
-        else
-        {
-            record.SetBoolean("IsHeadQuarterExist", manager && !manager->GetHeadquarters().empty());
-            if (const sgmCoCompanyAgent* first = manager ? manager->GetFirstHeadquarter() : nullptr)
-                if (ceEntity* owner = first->GetEntity())
-                    record.SetLightUserData("HeadQuarterEntity", owner);
-        }
-        EntFillHeadquarter(record, manager, bus);
+        EntFillNetworkSummary(record, bus);
         return;
     }
     oxVector<stCoTransportRoute*> routes;
@@ -298,6 +305,12 @@ void EntFillCompany(LuaPlus::LuaObject& info, ceEntity* entity, const sgmPsCompa
 } // namespace
 
 ascEntAPI* ascEntAPI::ms_pInstance = nullptr;
+
+void ascEntAPI::FillNetworkSummary(LuaPlus::LuaObject& table, bool bus)
+{
+    if (table.IsTable())
+        EntFillNetworkSummary(table, bus);
+}
 
 ascEntAPI::ascEntAPI() { ms_pInstance = this; }
 

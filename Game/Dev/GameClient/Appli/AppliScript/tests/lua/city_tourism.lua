@@ -96,3 +96,30 @@ case("inactivity_after_more_than_120_seconds", function()
 	Test:TouchInput()
 	eq(false, City:InactivityDetected(), "an input starts the count again")
 end)
+
+case("the_bus_network_summary_is_the_headquarter_record", function()
+	local terminus = Test:FindEntityOfClass(string.lower("Data/Design/Route/BusTerminus.class"))
+	local info = {}
+	eq(true, Entity:GetBuildingInfo(Entity:GetEntityByID(terminus), info))
+	local hq = info.Company.BusHeadQuarter
+	local t = {}
+	City:AllBusLinesInfo(t)
+	for _, key in ipairs({ "IsHeadQuarterExist", "IsHeadQuarterExistPAR", "NbTerminus", "CostForCity",
+		"AvgFillingRate", "NbLines", "TotalLength" }) do
+		eq(hq[key], t[key], key)
+	end
+	eq(3, t.NbLines)
+	eq("table", type(t.Lines["1"]))
+	eq(nil, t.BusHeadQuarter, "the fields go into the table itself")
+end)
+
+case("the_metro_network_summary_has_its_fields", function()
+	local t = {}
+	City:AllMetroLinesInfo(t)
+	eq("boolean", type(t.IsHeadQuarterExist))
+	eq("table", type(t.Lines))
+	for _, key in ipairs({ "NbStation", "CostForCity", "AvgFillingRate", "NbLines", "TotalLength" }) do
+		eq("number", type(t[key]), key)
+	end
+	eq(nil, t.NbTerminus, "a bus field")
+end)
