@@ -193,10 +193,10 @@ bool ascCityAPI::Register()
     RegisterFunction(kCitizenTable, "GetResourceContracImportAgencyOwnerCity",
                      &ascCityAPI::GetResourceContracImportAgencyOwnerCity);
     RegisterFunction(kCitizenTable, "GetBuildingImportAgencyResource", &ascCityAPI::GetBuildingImportAgencyResource);
-    RegisterFunction(kCitizenTable, "SetHighlightEntity", &ascCityAPI::NotBuilt<void, void*, s32, s32, s32, s32>);
-    RegisterFunction(kCitizenTable, "ResetEntitiesHighlight", &ascCityAPI::NotBuilt<void>);
-    RegisterFunction(kCitizenTable, "GetEntitiesHighlightable", &ascCityAPI::NotBuilt<void, LuaPlus::LuaObject>);
-    RegisterFunction(kCitizenTable, "HighlighBuildingsWithVacantJobs", &ascCityAPI::NotBuilt<void>);
+    RegisterFunction(kCitizenTable, "SetHighlightEntity", &ascCityAPI::SetHighlightEntity);
+    RegisterFunction(kCitizenTable, "ResetEntitiesHighlight", &ascCityAPI::ResetEntitiesHighlight);
+    RegisterFunction(kCitizenTable, "GetEntitiesHighlightable", &ascCityAPI::GetEntitiesHighlightable);
+    RegisterFunction(kCitizenTable, "HighlighBuildingsWithVacantJobs", &ascCityAPI::HighlighBuildingsWithVacantJobs);
     RegisterFunction(kCitizenTable, "GetEntProviders", &ascCityAPI::GetEntProviders);
     RegisterFunction(kCitizenTable, "GetEntClients", &ascCityAPI::GetEntClients);
     RegisterFunction(kCitizenTable, "GetEntJobProvider", &ascCityAPI::GetEntJobProvider);

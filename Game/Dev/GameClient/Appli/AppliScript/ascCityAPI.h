@@ -9,6 +9,7 @@
 #include "oxString.h"
 
 class ctTagSearch;
+class dbHighlightDesc;
 
 class ascCityAPI : public ascScriptBaseAPI
 {
@@ -126,6 +127,16 @@ public:
     // The bus or metro network's headquarter record written into the table itself.
     void AllBusLinesInfo(LuaPlus::LuaObject table);
     void AllMetroLinesInfo(LuaPlus::LuaObject table);
+    // Building highlights (ascCityAPIHighlights.cpp): the highlight an entity gets (on,
+    // the colour from the numbers' low bytes, kind WHITE, opacity 153), applied to a known
+    // entity and its company's members; every highlightable entity (the building display
+    // manager's) switched off or listed; workplaces with vacant jobs and a solvent budget
+    // agent tinted red by their vacancy.
+    static dbHighlightDesc s_MakeHighlight(s32 red, s32 green, s32 blue, s32 alpha);
+    void SetHighlightEntity(void* entity, s32 red, s32 green, s32 blue, s32 alpha);
+    void ResetEntitiesHighlight();
+    void GetEntitiesHighlightable(LuaPlus::LuaObject table);
+    void HighlighBuildingsWithVacantJobs();
     // Level data (ascCityAPILevel.cpp): the locale choice tags, set only to a declared
     // tag (else reported), the current one's name ("" when unset), and the planet
     // resources the level offers, appended to the layer manager's list put in use.

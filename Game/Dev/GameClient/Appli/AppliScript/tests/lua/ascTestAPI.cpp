@@ -157,6 +157,7 @@ bool ascTestAPI::Register()
     RegisterLevelProbes();
     RegisterStatsProbes();
     RegisterTourismProbes();
+    RegisterHighlightProbes();
     ascRegisterAvatarEditorProbes();
     if (csScriptManager* scripts = csScriptManager::s_GetInstance())
     {

@@ -257,6 +257,11 @@ public:
     void TouchInput();
     void SetReplaying(bool replaying);
     void SetHotelCoverage(u32 id, float electricity, float waste);
+    // Highlight probes (ascTestHighlights.cpp): the placement highlight of the entity's
+    // building display (on, r, g, b, a) and the highlight the City tables build from four
+    // numbers (with its kind and opacity byte).
+    LuaPlus::LuaObject HighlightOf(u32 id);
+    LuaPlus::LuaObject MakeHighlight(s32 red, s32 green, s32 blue, s32 alpha);
 
 private:
     void RegisterUi();
@@ -269,6 +274,7 @@ private:
     void RegisterLevelProbes();
     void RegisterStatsProbes();
     void RegisterTourismProbes();
+    void RegisterHighlightProbes();
     boost::signals2::scoped_connection m_ViewConnection;
     std::vector<std::string> m_vViewLog;
     std::unique_ptr<netPyPeer> m_pPeer;
