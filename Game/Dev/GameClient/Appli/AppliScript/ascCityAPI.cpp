@@ -59,7 +59,7 @@ bool ascCityAPI::Register()
 {
     RegisterTable(kCityTable);
     RegisterFunction(kCityTable, "GetCurrentTurn", &ascCityAPI::GetCurrentTurn);
-    RegisterFunction(kCityTable, "GetAllSimInfo", &ascCityAPI::NotBuilt<void, LuaPlus::LuaObject>);
+    RegisterFunction(kCityTable, "GetAllSimInfo", &ascCityAPI::GetAllSimInfo);
     RegisterFunction(kCityTable, "GetAllResourceInfo", &ascCityAPI::GetAllResourceInfo);
     RegisterFunction(kCityTable, "GetAllCityLinkInterCityInfo", &ascCityAPI::GetAllCityLinkInterCityInfo);
     RegisterFunction(kCityTable, "GetAllLoanInfo", &ascCityAPI::GetAllLoanInfo);

@@ -124,6 +124,9 @@ public:
     void GetEntTouristInfo(LuaPlus::LuaObject table, void* track, void* path);
     u32 GetCompanyNbVisitors(const char* gem, s32 company);
     u32 GetCompanyNbVisitorsByCulture(const char* gem, s32 company, s32 level);
+    // The history manager's figures in the table, between the calls Sim:OnPreUpdate()
+    // and Sim:OnPostUpdate().
+    void GetAllSimInfo(LuaPlus::LuaObject table);
     // The bus or metro network's headquarter record written into the table itself.
     void AllBusLinesInfo(LuaPlus::LuaObject table);
     void AllMetroLinesInfo(LuaPlus::LuaObject table);

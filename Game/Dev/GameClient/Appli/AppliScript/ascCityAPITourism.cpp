@@ -1,7 +1,7 @@
 // The TouristMgr, CitizenMgr and City tourism and city-state functions: hotels and their
 // tourists, the visitors of a gem's company, the tourists' mean satisfaction, the
-// activity satisfaction record, the current turn, whether the player has been idle, and
-// the bus and metro networks' summaries.
+// activity satisfaction record, the current turn, whether the player has been idle, the
+// history figures, and the bus and metro networks' summaries.
 #include "agGameCommandManager.h"
 #include "ainInputManager.h"
 #include "amaSchedulerManager.h"
@@ -12,6 +12,7 @@
 #include "oxFixedString.h"
 #include "oxLog.h"
 #include "oxVector.h"
+#include "scHistoryManager.h"
 #include "scTimeManager.h"
 #include "stoActivitySatisfaction.h"
 #include "stoCoTourist.h"
@@ -145,4 +146,16 @@ void ascCityAPI::AllMetroLinesInfo(LuaPlus::LuaObject table)
 {
     if (ascEntAPI* entities = ascEntAPI::s_FindInstance())
         entities->FillNetworkSummary(table, false);
+}
+
+void ascCityAPI::GetAllSimInfo(LuaPlus::LuaObject table)
+{
+    scHistoryManager* history = scHistoryManager::s_FindInstance();
+    lua_State* L = table.GetCState();
+    if (!history || !L || !table.IsTable())
+        return;
+    const int top = lua_gettop(L);
+    table.Push(L);
+    history->PublishToLua(L, lua_gettop(L));
+    lua_settop(L, top);
 }

@@ -123,3 +123,19 @@ case("the_metro_network_summary_has_its_fields", function()
 	end
 	eq(nil, t.NbTerminus, "a bus field")
 end)
+
+case("the_history_figures_come_between_the_two_sim_calls", function()
+	local t = {}
+	local seen = {}
+	local pre, post = Sim.OnPreUpdate, Sim.OnPostUpdate
+	Sim.OnPreUpdate = function(self)
+		seen[#seen + 1] = "pre " .. tostring(self == Sim) .. " " .. tostring(next(t) == nil)
+	end
+	Sim.OnPostUpdate = function(self)
+		seen[#seen + 1] = "post " .. tostring(self == Sim) .. " " .. tostring(next(t) == nil)
+	end
+	City:GetAllSimInfo(t)
+	Sim.OnPreUpdate, Sim.OnPostUpdate = pre, post
+	eq("pre true true,post true false", table.concat(seen, ","), "Sim is the argument; the table fills in between")
+	eq("table", type(t.CitizenAll), "the city history's records")
+end)
