@@ -203,10 +203,10 @@ bool ascCityAPI::Register()
     RegisterFunction(kCitizenTable, "GetEntWorkers", &ascCityAPI::GetEntWorkers);
     RegisterFunction(kCitizenTable, "IsCompanyEntity", &ascCityAPI::IsCompanyEntity);
     RegisterFunction(kCitizenTable, "GetCompanyAgentInCompany", &ascCityAPI::GetCompanyAgentInCompany);
-    RegisterFunction(kCitizenTable, "GetCurExigenceR1", &ascCityAPI::NotBuilt<u32, const char*>);
-    RegisterFunction(kCitizenTable, "GetCurExigenceR2", &ascCityAPI::NotBuilt<u32, const char*>);
-    RegisterFunction(kCitizenTable, "GetCurExigenceR3", &ascCityAPI::NotBuilt<u32, const char*>);
-    RegisterFunction(kCitizenTable, "GetCurExigenceR4", &ascCityAPI::NotBuilt<u32, const char*>);
+    RegisterFunction(kCitizenTable, "GetCurExigenceR1", &ascCityAPI::GetCurExigenceR1);
+    RegisterFunction(kCitizenTable, "GetCurExigenceR2", &ascCityAPI::GetCurExigenceR2);
+    RegisterFunction(kCitizenTable, "GetCurExigenceR3", &ascCityAPI::GetCurExigenceR3);
+    RegisterFunction(kCitizenTable, "GetCurExigenceR4", &ascCityAPI::GetCurExigenceR4);
     RegisterFunction(kCitizenTable, "GetJobsStats", &ascCityAPI::GetJobsStats);
 
     RegisterTable(kTouristTable);

@@ -109,6 +109,11 @@ public:
     u32 GetEntBuildingNbWorkerByRichness(void* building, s32 richness);
     u32 GetNbImmigrantByCulture(s32 index);
     u32 GetNbEmigrantByCulture(s32 index);
+    // The demand of that name for richness 1 to 4 (0 when the table lacks it).
+    u32 GetCurExigenceR1(const char* name);
+    u32 GetCurExigenceR2(const char* name);
+    u32 GetCurExigenceR3(const char* name);
+    u32 GetCurExigenceR4(const char* name);
     void GetJobsStats(LuaPlus::LuaObject table);
     float GetSatisfactionServiceOnePop(const char* service, s32 richness);
     // Tourism and city state (ascCityAPITourism.cpp): the active turn, whether no input

@@ -1,7 +1,8 @@
-// The CitizenMgr and City statistics of workplaces, migration, commutes and service
-// satisfaction: worker counts by culture and richness, this turn's immigrants and
-// emigrants by richness, the commute report of every employed citizen with its two
-// ten-bucket histograms, and a population's satisfaction with one service.
+// The CitizenMgr and City statistics of workplaces, migration, demands, commutes and
+// service satisfaction: worker counts by culture and richness, this turn's immigrants and
+// emigrants by richness, the demands of each richness level, the commute report of every
+// employed citizen with its two ten-bucket histograms, and a population's satisfaction
+// with one service.
 #include <cfloat>
 #include <cmath>
 
@@ -35,6 +36,14 @@ u32 StatsWorkers(const ceComponent* component, s64 index)
         return 0;
     const oxVector<u32>& counts = jobs->GetWorkerCountPerCulture().GetValues();
     return (u64)index < counts.size() ? counts[(size_t)index] : 0u;
+}
+
+// The value of the name in the citizen manager's demand table of a richness id; 0 when
+// the table lacks it.
+u32 StatsDemand(s32 richness, const char* name)
+{
+    const sczCitizenManager* citizens = sczCitizenManager::s_FindInstance();
+    return citizens ? citizens->GetCurExigence(richness, name) : 0u;
 }
 
 // Entry index of a migration table; 0 outside it.
@@ -114,6 +123,11 @@ u32 ascCityAPI::GetNbEmigrantByCulture(s32 index)
     const sczCitizenManager* citizens = sczCitizenManager::s_FindInstance();
     return citizens ? StatsMigration(citizens->GetMigrationStatsThisTurn().m_vNbEmigrantByRichnessIndex, index) : 0u;
 }
+
+u32 ascCityAPI::GetCurExigenceR1(const char* name) { return StatsDemand(1, name); }
+u32 ascCityAPI::GetCurExigenceR2(const char* name) { return StatsDemand(2, name); }
+u32 ascCityAPI::GetCurExigenceR3(const char* name) { return StatsDemand(3, name); }
+u32 ascCityAPI::GetCurExigenceR4(const char* name) { return StatsDemand(4, name); }
 
 void ascCityAPI::GetJobsStats(LuaPlus::LuaObject table)
 {

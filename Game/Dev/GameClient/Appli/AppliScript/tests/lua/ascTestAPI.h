@@ -250,6 +250,8 @@ public:
     LuaPlus::LuaObject JobsReport(LuaPlus::LuaObject commutes);
     void ClearCityHistory();
     void SetServiceSatisfaction(u32 richness, const char* service, float value);
+    // The value of a name in the citizen manager's demand table of a richness id.
+    void SetExigence(s32 richness, const char* name, u32 value);
     // Tourism and city-state probes (ascTestTourism.cpp): the scheduler's clock set to a
     // hand clock at that many milliseconds, one input event now, the game command
     // manager's replay started or ended, and a hotel's power and waste coverages.

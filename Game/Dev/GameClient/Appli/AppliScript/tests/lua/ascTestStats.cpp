@@ -1,6 +1,6 @@
 // The Test table's probes of the City tables' statistics on the running test city:
-// hiring a citizen, the commute report over given commutes, and the city history's
-// citizen records.
+// hiring a citizen, the commute report over given commutes, the city history's citizen
+// records and the citizen manager's demand tables.
 #include "aenEntityManager.h"
 #include "ascCityJobsReport.h"
 #include "ascEntAPI.h"
@@ -35,6 +35,7 @@ void ascTestAPI::RegisterStatsProbes()
     RegisterFunction("Test", "JobsReport", &ascTestAPI::JobsReport);
     RegisterFunction("Test", "ClearCityHistory", &ascTestAPI::ClearCityHistory);
     RegisterFunction("Test", "SetServiceSatisfaction", &ascTestAPI::SetServiceSatisfaction);
+    RegisterFunction("Test", "SetExigence", &ascTestAPI::SetExigence);
 }
 
 u32 ascTestAPI::Hire(u32 workplace, u32 culture)
@@ -82,4 +83,12 @@ void ascTestAPI::SetServiceSatisfaction(u32 richness, const char* service, float
     if (step.CitizenRichness.size() < richness)
         step.CitizenRichness.resize(richness);
     step.CitizenRichness[richness - 1].Satisfaction.SetLayer(service, value);
+}
+
+void ascTestAPI::SetExigence(s32 richness, const char* name, u32 value)
+{
+    sczCitizenManager* citizens = m_pCity ? sczCitizenManager::s_FindInstance() : nullptr;
+    if (!citizens)
+        throw LuaPlus::LuaException("SetExigence: no citizen manager");
+    citizens->SetCurExigence(richness, name, value);
 }
