@@ -259,6 +259,8 @@ public:
     void TouchInput();
     void SetReplaying(bool replaying);
     void SetHotelCoverage(u32 id, float electricity, float waste);
+    // The tourist of an ID checked into the hotel.
+    void Lodge(u32 hotel, u32 tourist);
     // Highlight probes (ascTestHighlights.cpp): the placement highlight of the entity's
     // building display (on, r, g, b, a) and the highlight the City tables build from four
     // numbers (with its kind and opacity byte).

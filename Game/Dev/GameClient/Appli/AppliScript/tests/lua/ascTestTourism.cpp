@@ -1,6 +1,6 @@
 // The Test table's probes of the City tables' tourism and city-state functions on the
 // running test city: a clock moved by hand for the scheduler, an input event, the replay
-// state of the game command manager and a hotel's service coverages.
+// state of the game command manager, a hotel's service coverages and its tourists.
 #include <memory>
 
 #include "agGameCommandManager.h"
@@ -11,6 +11,7 @@
 #include "ceEntity.h"
 #include "cglTimer.h"
 #include "oxTimer.h"
+#include "stoCoTourist.h"
 #include "stoCoTouristHotel.h"
 
 namespace
@@ -37,6 +38,7 @@ void ascTestAPI::RegisterTourismProbes()
     RegisterFunction("Test", "TouchInput", &ascTestAPI::TouchInput);
     RegisterFunction("Test", "SetReplaying", &ascTestAPI::SetReplaying);
     RegisterFunction("Test", "SetHotelCoverage", &ascTestAPI::SetHotelCoverage);
+    RegisterFunction("Test", "Lodge", &ascTestAPI::Lodge);
 }
 
 void ascTestAPI::SetHandClock(double ms)
@@ -73,14 +75,34 @@ void ascTestAPI::SetReplaying(bool replaying)
         commands->EndReplay();
 }
 
-void ascTestAPI::SetHotelCoverage(u32 id, float electricity, float waste)
+namespace
+{
+stoCoTouristHotel& TourismHotelOf(u32 id, const char* what)
 {
     ceEntity* entity = ascEntAPI::s_FindEntity(id);
     auto* hotel = entity
                       ? static_cast<stoCoTouristHotel*>(entity->GetComponentExact(stoCoTouristHotel::E_COMPONENT_TYPE))
                       : nullptr;
     if (!hotel)
-        throw LuaPlus::LuaException("SetHotelCoverage: no hotel of that ID");
-    hotel->SetElecCoverage(electricity);
-    hotel->SetWasteCoverage(waste);
+        throw LuaPlus::LuaException(what);
+    return *hotel;
+}
+} // namespace
+
+void ascTestAPI::SetHotelCoverage(u32 id, float electricity, float waste)
+{
+    stoCoTouristHotel& hotel = TourismHotelOf(id, "SetHotelCoverage: no hotel of that ID");
+    hotel.SetElecCoverage(electricity);
+    hotel.SetWasteCoverage(waste);
+}
+
+void ascTestAPI::Lodge(u32 hotelId, u32 touristId)
+{
+    stoCoTouristHotel& hotel = TourismHotelOf(hotelId, "Lodge: no hotel of that ID");
+    ceEntity* entity = ascEntAPI::s_FindEntity(touristId);
+    auto* tourist =
+        entity ? static_cast<stoCoTourist*>(entity->GetComponentExact(stoCoTourist::E_COMPONENT_TYPE)) : nullptr;
+    if (!tourist)
+        throw LuaPlus::LuaException("Lodge: no tourist of that ID");
+    hotel.AddTourist(tourist);
 }

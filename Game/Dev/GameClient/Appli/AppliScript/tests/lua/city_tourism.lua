@@ -23,6 +23,35 @@ cases("beds_are_offered_only_with_full_services", {
 	eq(100, t.TouristsAvgSatisfaction, "no tourist: 100")
 end)
 
+local TOURIST = "Data/Design/Tourist/Tourist.class"
+
+case("a_hotel_with_25_tourists", function()
+	Test:UseTouristSet("GemSki")
+	local id = hotel()
+	Test:SetHotelCoverage(id, 100, 100)
+	local lodged = {}
+	for i = 1, 25 do
+		local tourist = Test:Spawn(TOURIST, -150, -60)
+		Test:Lodge(id, tourist)
+		lodged[i] = Entity:GetEntityByID(tourist)
+	end
+	local t = {}
+	CitizenMgr:GetEntHotelTouristStats(t, Entity:GetEntityByID(id))
+	eq(25, t.TouristCount)
+	eq(15, t.AvailableSlots, "the beds left: 40 less 25")
+	local mean = t.TouristsAvgSatisfaction
+	eq(math.floor(mean), mean, "the tourists' mean, truncated")
+	eq(false, mean == 100, "lodged tourists who have not rated their stay")
+	Test:SetHotelCoverage(id, 100, 99.5)
+	CitizenMgr:GetEntHotelTouristStats(t, Entity:GetEntityByID(id))
+	eq(0, t.AvailableSlots, "waste coverage below 100")
+	local listed = {}
+	CitizenMgr:GetEntTouristsInHotel(listed, Entity:GetEntityByID(id))
+	eq(25, #listed)
+	eq(lodged[1], listed[1])
+	eq(lodged[25], listed[25])
+end)
+
 case("a_building_without_hotel_leaves_the_tables", function()
 	local other = Entity:GetEntityByID(Test:Spawn(
 		"Game/Dev/GameClient/Appli/AppliScript/tests/data/city/Buildings/Firms/Firm01.class", -120, -60))
