@@ -53,8 +53,10 @@ u32 StatsMigration(const oxVector<u32>& table, s32 index)
 }
 } // namespace
 
-void ascCityJobsReport::Add(f32 travelTime, u32 steps)
+bool ascCityJobsReport::Add(f32 travelTime, u32 steps)
 {
+    if (!std::isfinite(travelTime) || travelTime == FLT_MAX || travelTime < 0.0f)
+        return false;
     const f32 time = travelTime / 60.0f;
     if (time < m_fMinTime || m_fMinTime == -FLT_MAX)
         m_fMinTime = time;
@@ -67,6 +69,7 @@ void ascCityJobsReport::Add(f32 travelTime, u32 steps)
         m_uMaxSteps = steps;
     m_vTimes.push_back(time);
     m_vSteps.push_back(steps);
+    return true;
 }
 
 void ascCityJobsReport::Write(LuaPlus::LuaObject& table) const
@@ -145,9 +148,6 @@ void ascCityAPI::GetJobsStats(LuaPlus::LuaObject table)
             if (!path || path->HasInvalidPath())
                 continue;
             const f32 travelTime = path->ComputeTotalCost();
-            // Unreachable legs, and times no clock gives, are not measured.
-            if (!std::isfinite(travelTime) || travelTime == FLT_MAX || travelTime < 0.0f)
-                continue;
             u32 steps = 0;
             for (const stPath* leg : path->GetPaths())
                 steps += leg ? (u32)leg->GetNodeList().size() : 0u;

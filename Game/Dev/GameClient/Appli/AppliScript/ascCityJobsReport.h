@@ -15,7 +15,9 @@ public:
     static constexpr u32 kBuckets = 10;
 
     // One commute: its travel time in clock units (seconds; kept in minutes) and steps.
-    void Add(f32 travelTime, u32 steps);
+    // A time that is no finite number, FLT_MAX (an unreachable leg) or below 0 is not
+    // measured: false.
+    bool Add(f32 travelTime, u32 steps);
     // nbPaths, the four extremes (-1 for the largest step count when nothing was
     // measured, -FLT_MAX and FLT_MAX for the times) and the tables JobTravelTime and
     // JobPathSteps, buckets 1 to 10.
