@@ -2,8 +2,7 @@
 // The script tables City, CitizenMgr and TouristMgr, served by one object: the
 // city as a whole (budget, loans, firms, buildings by category, level settings),
 // its citizens, jobs and resources, and its tourists. Every name is registered
-// with its Lua signature; a function whose body the game does not have yet
-// raises the Lua error "not built" when called.
+// with its Lua signature.
 #include "ascScriptBaseAPI.h"
 #include "oxFixedString.h"
 #include "oxString.h"
@@ -267,14 +266,6 @@ public:
     }
     // How many category slots hold a search.
     u32 CountFilledCategorySlots() const;
-
-    // The body of every registered function the game does not serve yet: raises
-    // "not built" in Lua, whatever the arguments.
-    template <class R, class... A>
-    R NotBuilt(A...)
-    {
-        RaiseNotBuilt();
-    }
 
 private:
     void ClearCategorySlots();
