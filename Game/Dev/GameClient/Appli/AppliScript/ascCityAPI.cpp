@@ -58,8 +58,8 @@ ascCityAPI* ascCityAPI::s_GetInstance()
 bool ascCityAPI::Register()
 {
     RegisterTable(kCityTable);
-    RegisterFunction(kCityTable, "GetCurrentTurn", &ascCityAPI::NotBuilt<u32>);
-    RegisterFunction(kCityTable, "GetAllSimInfo", &ascCityAPI::NotBuilt<void, LuaPlus::LuaObject>);
+    RegisterFunction(kCityTable, "GetCurrentTurn", &ascCityAPI::GetCurrentTurn);
+    RegisterFunction(kCityTable, "GetAllSimInfo", &ascCityAPI::GetAllSimInfo);
     RegisterFunction(kCityTable, "GetAllResourceInfo", &ascCityAPI::GetAllResourceInfo);
     RegisterFunction(kCityTable, "GetAllCityLinkInterCityInfo", &ascCityAPI::GetAllCityLinkInterCityInfo);
     RegisterFunction(kCityTable, "GetAllLoanInfo", &ascCityAPI::GetAllLoanInfo);
@@ -111,21 +111,21 @@ bool ascCityAPI::Register()
     RegisterFunction(kCityTable, "GetEntBuildingLastCityUpkeepCost", &ascCityAPI::GetEntBuildingLastCityUpkeepCost);
     RegisterFunction(kCityTable, "GetEntBuildingLastCityWorkCost", &ascCityAPI::GetEntBuildingLastCityWorkCost);
     RegisterFunction(kCityTable, "GetEntBuildingLastCityTaxOnProfit", &ascCityAPI::GetEntBuildingLastCityTaxOnProfit);
-    RegisterFunction(kCityTable, "SetLevelAvailableResources", &ascCityAPI::NotBuilt<void, LuaPlus::LuaObject>);
+    RegisterFunction(kCityTable, "SetLevelAvailableResources", &ascCityAPI::SetLevelAvailableResources);
     RegisterFunction(kCityTable, "GetTaxOnSalaryPercent", &ascCityAPI::GetTaxOnSalaryPercent);
     RegisterFunction(kCityTable, "GetTaxOnSalaryPercentByRichness", &ascCityAPI::GetTaxOnSalaryPercentByRichness);
     RegisterFunction(kCityTable, "ReBuildFirmTypes", &ascCityAPI::ReBuildFirmTypes);
     RegisterFunction(kCityTable, "UpdateCitizenBonusFromLUA", &ascCityAPI::UpdateCitizenBonusFromLUA);
-    RegisterFunction(kCityTable, "InactivityDetected", &ascCityAPI::NotBuilt<bool>);
-    RegisterFunction(kCityTable, "GetSatisfactionServiceOnePop", &ascCityAPI::NotBuilt<float, const char*, s32>);
+    RegisterFunction(kCityTable, "InactivityDetected", &ascCityAPI::InactivityDetected);
+    RegisterFunction(kCityTable, "GetSatisfactionServiceOnePop", &ascCityAPI::GetSatisfactionServiceOnePop);
     RegisterFunction(kCityTable, "GetReputation", &ascCityAPI::GetReputation);
     RegisterFunction(kCityTable, "GetSatisfactionsBuildings", &ascCityAPI::GetSatisfactionsBuildings);
     RegisterFunction(kCityTable, "SetSavedLuaCodeTable", &ascCityAPI::SetSavedLuaCodeTable);
-    RegisterFunction(kCityTable, "SetLevelLocaleChoiceTag", &ascCityAPI::NotBuilt<void, const char*>);
-    RegisterFunction(kCityTable, "SetCurrentLocaleChoiceTag", &ascCityAPI::NotBuilt<void, const char*>);
-    RegisterFunction(kCityTable, "GetCurrentLocaleChoiceTag", &ascCityAPI::NotBuilt<const char*>);
-    RegisterFunction(kCityTable, "AllBusLinesInfo", &ascCityAPI::NotBuilt<void, LuaPlus::LuaObject>);
-    RegisterFunction(kCityTable, "AllMetroLinesInfo", &ascCityAPI::NotBuilt<void, LuaPlus::LuaObject>);
+    RegisterFunction(kCityTable, "SetLevelLocaleChoiceTag", &ascCityAPI::SetLevelLocaleChoiceTag);
+    RegisterFunction(kCityTable, "SetCurrentLocaleChoiceTag", &ascCityAPI::SetCurrentLocaleChoiceTag);
+    RegisterFunction(kCityTable, "GetCurrentLocaleChoiceTag", &ascCityAPI::GetCurrentLocaleChoiceTag);
+    RegisterFunction(kCityTable, "AllBusLinesInfo", &ascCityAPI::AllBusLinesInfo);
+    RegisterFunction(kCityTable, "AllMetroLinesInfo", &ascCityAPI::AllMetroLinesInfo);
 
     RegisterTable(kCitizenTable);
     RegisterFunction(kCitizenTable, "GetEntCitizensInHome", &ascCityAPI::GetEntCitizensInHome);
@@ -133,12 +133,12 @@ bool ascCityAPI::Register()
     RegisterFunction(kCitizenTable, "GetEntCitizenHomeCo", &ascCityAPI::GetEntCitizenHomeCo);
     RegisterFunction(kCitizenTable, "GetEntCitizenJob", &ascCityAPI::GetEntCitizenJob);
     RegisterFunction(kCitizenTable, "GetEntCitizenJobCo", &ascCityAPI::GetEntCitizenJobCo);
-    RegisterFunction(kCitizenTable, "GetNbCultureWorkersInJob", &ascCityAPI::NotBuilt<u32, void*, s32>);
+    RegisterFunction(kCitizenTable, "GetNbCultureWorkersInJob", &ascCityAPI::GetNbCultureWorkersInJob);
     RegisterFunction(kCitizenTable, "GetNbCultureMaxWorkersInJob", &ascCityAPI::GetNbCultureMaxWorkersInJob);
     RegisterFunction(kCitizenTable, "GetNbCitizenByCulture", &ascCityAPI::GetNbCitizenByCulture);
     RegisterFunction(kCitizenTable, "GetNbUnemployedByCulture", &ascCityAPI::GetNbUnemployedByCulture);
-    RegisterFunction(kCitizenTable, "GetNbImmigrantByCulture", &ascCityAPI::NotBuilt<u32, s32>);
-    RegisterFunction(kCitizenTable, "GetNbEmigrantByCulture", &ascCityAPI::NotBuilt<u32, s32>);
+    RegisterFunction(kCitizenTable, "GetNbImmigrantByCulture", &ascCityAPI::GetNbImmigrantByCulture);
+    RegisterFunction(kCitizenTable, "GetNbEmigrantByCulture", &ascCityAPI::GetNbEmigrantByCulture);
     RegisterFunction(kCitizenTable, "GetLoanCost", &ascCityAPI::GetLoanCost);
     RegisterFunction(kCitizenTable, "AddNewLoan", &ascCityAPI::AddNewLoan);
     RegisterFunction(kCitizenTable, "GetCurrentDebt", &ascCityAPI::GetCurrentDebt);
@@ -151,14 +151,14 @@ bool ascCityAPI::Register()
                      &ascCityAPI::GetEntDifferentResourceConsumptionNumber);
     RegisterFunction(kCitizenTable, "GetEntDifferentResourceProductionNumber",
                      &ascCityAPI::GetEntDifferentResourceProductionNumber);
-    RegisterFunction(kCitizenTable, "GetEntResourceConsumptionName", &ascCityAPI::NotBuilt<const char*, void*, s32>);
-    RegisterFunction(kCitizenTable, "GetEntResourceProductionName", &ascCityAPI::NotBuilt<const char*, void*, s32>);
-    RegisterFunction(kCitizenTable, "GetEntResourceConsumption", &ascCityAPI::NotBuilt<float, void*, s32>);
-    RegisterFunction(kCitizenTable, "GetEntResourceProduction", &ascCityAPI::NotBuilt<float, void*, s32>);
-    RegisterFunction(kCitizenTable, "GetEntResourceConsumptionMax", &ascCityAPI::NotBuilt<float, void*, s32>);
-    RegisterFunction(kCitizenTable, "GetEntResourceProductionMax", &ascCityAPI::NotBuilt<float, void*, s32>);
+    RegisterFunction(kCitizenTable, "GetEntResourceConsumptionName", &ascCityAPI::GetEntResourceConsumptionName);
+    RegisterFunction(kCitizenTable, "GetEntResourceProductionName", &ascCityAPI::GetEntResourceProductionName);
+    RegisterFunction(kCitizenTable, "GetEntResourceConsumption", &ascCityAPI::GetEntResourceConsumption);
+    RegisterFunction(kCitizenTable, "GetEntResourceProduction", &ascCityAPI::GetEntResourceProduction);
+    RegisterFunction(kCitizenTable, "GetEntResourceConsumptionMax", &ascCityAPI::GetEntResourceConsumptionMax);
+    RegisterFunction(kCitizenTable, "GetEntResourceProductionMax", &ascCityAPI::GetEntResourceProductionMax);
     RegisterFunction(kCitizenTable, "GetDifferentResourceNumber", &ascCityAPI::GetDifferentResourceNumber);
-    RegisterFunction(kCitizenTable, "GetResourceName", &ascCityAPI::NotBuilt<const char*, s32>);
+    RegisterFunction(kCitizenTable, "GetResourceName", &ascCityAPI::GetResourceName);
     RegisterFunction(kCitizenTable, "GetResourceMinPrice", &ascCityAPI::GetResourceMinPrice);
     RegisterFunction(kCitizenTable, "GetResourceMaxPrice", &ascCityAPI::GetResourceMaxPrice);
     RegisterFunction(kCitizenTable, "GetResourceCurInternalPrice", &ascCityAPI::GetResourceCurInternalPrice);
@@ -179,11 +179,11 @@ bool ascCityAPI::Register()
     RegisterFunction(kCitizenTable, "GetEntCitizenLastSatisfFood", &ascCityAPI::GetEntCitizenLastSatisfFood);
     RegisterFunction(kCitizenTable, "GetEntCitizenValSatisfCategory", &ascCityAPI::GetEntCitizenValSatisfCategory);
     RegisterFunction(kCitizenTable, "GetEntBuildingMaxJobByRichness", &ascCityAPI::GetEntBuildingMaxJobByRichness);
-    RegisterFunction(kCitizenTable, "GetEntBuildingNbWorkerByRichness", &ascCityAPI::NotBuilt<u32, void*, s32>);
-    RegisterFunction(kCitizenTable, "GetCompanyNbVisitors", &ascCityAPI::NotBuilt<u32, const char*, s32>);
-    RegisterFunction(kCitizenTable, "GetCompanyNbVisitorsByCulture", &ascCityAPI::NotBuilt<u32, const char*, s32, s32>);
-    RegisterFunction(kCitizenTable, "GetEntTouristsInHotel", &ascCityAPI::NotBuilt<void, LuaPlus::LuaObject, void*>);
-    RegisterFunction(kCitizenTable, "GetEntHotelTouristStats", &ascCityAPI::NotBuilt<void, LuaPlus::LuaObject, void*>);
+    RegisterFunction(kCitizenTable, "GetEntBuildingNbWorkerByRichness", &ascCityAPI::GetEntBuildingNbWorkerByRichness);
+    RegisterFunction(kCitizenTable, "GetCompanyNbVisitors", &ascCityAPI::GetCompanyNbVisitors);
+    RegisterFunction(kCitizenTable, "GetCompanyNbVisitorsByCulture", &ascCityAPI::GetCompanyNbVisitorsByCulture);
+    RegisterFunction(kCitizenTable, "GetEntTouristsInHotel", &ascCityAPI::GetEntTouristsInHotel);
+    RegisterFunction(kCitizenTable, "GetEntHotelTouristStats", &ascCityAPI::GetEntHotelTouristStats);
     RegisterFunction(kCitizenTable, "GetCityCitizenSatisfaction", &ascCityAPI::GetCityCitizenSatisfaction);
     RegisterFunction(kCitizenTable, "GetCityCitizenSpecSatisfaction", &ascCityAPI::GetCityCitizenSpecSatisfaction);
     RegisterFunction(kCitizenTable, "CreateFakeResourceContractBuy", &ascCityAPI::CreateFakeResourceContractBuy);
@@ -193,27 +193,25 @@ bool ascCityAPI::Register()
     RegisterFunction(kCitizenTable, "GetResourceContracImportAgencyOwnerCity",
                      &ascCityAPI::GetResourceContracImportAgencyOwnerCity);
     RegisterFunction(kCitizenTable, "GetBuildingImportAgencyResource", &ascCityAPI::GetBuildingImportAgencyResource);
-    RegisterFunction(kCitizenTable, "SetHighlightEntity", &ascCityAPI::NotBuilt<void, void*, s32, s32, s32, s32>);
-    RegisterFunction(kCitizenTable, "ResetEntitiesHighlight", &ascCityAPI::NotBuilt<void>);
-    RegisterFunction(kCitizenTable, "GetEntitiesHighlightable", &ascCityAPI::NotBuilt<void, LuaPlus::LuaObject>);
-    RegisterFunction(kCitizenTable, "HighlighBuildingsWithVacantJobs", &ascCityAPI::NotBuilt<void>);
-    RegisterFunction(kCitizenTable, "GetEntProviders",
-                     &ascCityAPI::NotBuilt<void, LuaPlus::LuaObject, void*, const char*>);
-    RegisterFunction(kCitizenTable, "GetEntClients",
-                     &ascCityAPI::NotBuilt<void, LuaPlus::LuaObject, void*, const char*>);
+    RegisterFunction(kCitizenTable, "SetHighlightEntity", &ascCityAPI::SetHighlightEntity);
+    RegisterFunction(kCitizenTable, "ResetEntitiesHighlight", &ascCityAPI::ResetEntitiesHighlight);
+    RegisterFunction(kCitizenTable, "GetEntitiesHighlightable", &ascCityAPI::GetEntitiesHighlightable);
+    RegisterFunction(kCitizenTable, "HighlighBuildingsWithVacantJobs", &ascCityAPI::HighlighBuildingsWithVacantJobs);
+    RegisterFunction(kCitizenTable, "GetEntProviders", &ascCityAPI::GetEntProviders);
+    RegisterFunction(kCitizenTable, "GetEntClients", &ascCityAPI::GetEntClients);
     RegisterFunction(kCitizenTable, "GetEntJobProvider", &ascCityAPI::GetEntJobProvider);
     RegisterFunction(kCitizenTable, "GetEntWorkers", &ascCityAPI::GetEntWorkers);
     RegisterFunction(kCitizenTable, "IsCompanyEntity", &ascCityAPI::IsCompanyEntity);
     RegisterFunction(kCitizenTable, "GetCompanyAgentInCompany", &ascCityAPI::GetCompanyAgentInCompany);
-    RegisterFunction(kCitizenTable, "GetCurExigenceR1", &ascCityAPI::NotBuilt<u32, const char*>);
-    RegisterFunction(kCitizenTable, "GetCurExigenceR2", &ascCityAPI::NotBuilt<u32, const char*>);
-    RegisterFunction(kCitizenTable, "GetCurExigenceR3", &ascCityAPI::NotBuilt<u32, const char*>);
-    RegisterFunction(kCitizenTable, "GetCurExigenceR4", &ascCityAPI::NotBuilt<u32, const char*>);
-    RegisterFunction(kCitizenTable, "GetJobsStats", &ascCityAPI::NotBuilt<void, LuaPlus::LuaObject>);
+    RegisterFunction(kCitizenTable, "GetCurExigenceR1", &ascCityAPI::GetCurExigenceR1);
+    RegisterFunction(kCitizenTable, "GetCurExigenceR2", &ascCityAPI::GetCurExigenceR2);
+    RegisterFunction(kCitizenTable, "GetCurExigenceR3", &ascCityAPI::GetCurExigenceR3);
+    RegisterFunction(kCitizenTable, "GetCurExigenceR4", &ascCityAPI::GetCurExigenceR4);
+    RegisterFunction(kCitizenTable, "GetJobsStats", &ascCityAPI::GetJobsStats);
 
     RegisterTable(kTouristTable);
-    RegisterFunction(kTouristTable, "GetEntTouristInfo", &ascCityAPI::NotBuilt<void, LuaPlus::LuaObject, void*, void*>);
-    RegisterFunction(kTouristTable, "GetCityTouristSatisfaction", &ascCityAPI::NotBuilt<float>);
+    RegisterFunction(kTouristTable, "GetEntTouristInfo", &ascCityAPI::GetEntTouristInfo);
+    RegisterFunction(kTouristTable, "GetCityTouristSatisfaction", &ascCityAPI::GetCityTouristSatisfaction);
 
     m_sFreightResource = "rfre_0";
     m_sPassengerResource = "rpas_0";

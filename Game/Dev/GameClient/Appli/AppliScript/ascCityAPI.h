@@ -2,13 +2,13 @@
 // The script tables City, CitizenMgr and TouristMgr, served by one object: the
 // city as a whole (budget, loans, firms, buildings by category, level settings),
 // its citizens, jobs and resources, and its tourists. Every name is registered
-// with its Lua signature; a function whose body the game does not have yet
-// raises the Lua error "not built" when called.
+// with its Lua signature.
 #include "ascScriptBaseAPI.h"
 #include "oxFixedString.h"
 #include "oxString.h"
 
 class ctTagSearch;
+class dbHighlightDesc;
 
 class ascCityAPI : public ascScriptBaseAPI
 {
@@ -91,6 +91,72 @@ public:
     double GetResourceExportIncome(const char* name);
     u32 GetEntDifferentResourceConsumptionNumber(void* building);
     u32 GetEntDifferentResourceProductionNumber(void* building);
+    // A building's requirement and production entries (ascCityAPIProviders.cpp): names
+    // and maxima of its section's entry i, quantities of its flow i; "" or 0 without
+    // a resource agent, a section or that entry.
+    const char* GetEntResourceConsumptionName(void* building, s32 index);
+    const char* GetEntResourceProductionName(void* building, s32 index);
+    u32 GetEntResourceConsumption(void* building, s32 index);
+    u32 GetEntResourceProduction(void* building, s32 index);
+    u32 GetEntResourceConsumptionMax(void* building, s32 index);
+    u32 GetEntResourceProductionMax(void* building, s32 index);
+    // Workplace, migration, commute and service figures (ascCityAPIStats.cpp): workers
+    // of culture index i or richness id r of a job provider, this turn's immigrants and
+    // emigrants of richness index i (0 outside the lists), the commute report, and the
+    // satisfaction of a richness level with a service (50 before any city history).
+    u32 GetNbCultureWorkersInJob(void* building, s32 index);
+    u32 GetEntBuildingNbWorkerByRichness(void* building, s32 richness);
+    u32 GetNbImmigrantByCulture(s32 index);
+    u32 GetNbEmigrantByCulture(s32 index);
+    // The demand of that name for richness 1 to 4 (0 when the table lacks it).
+    u32 GetCurExigenceR1(const char* name);
+    u32 GetCurExigenceR2(const char* name);
+    u32 GetCurExigenceR3(const char* name);
+    u32 GetCurExigenceR4(const char* name);
+    void GetJobsStats(LuaPlus::LuaObject table);
+    float GetSatisfactionServiceOnePop(const char* service, s32 richness);
+    // Tourism and city state (ascCityAPITourism.cpp): the active turn, whether no input
+    // came for more than 120 s (never during a replay), a hotel's tourists and figures,
+    // the tourists' mean satisfaction (100 without tourists, 0 without a tourist set),
+    // the six activity gauges of a new record, and the tourists lodged by a gem's
+    // company (of one richness level, from 0, for the second).
+    u32 GetCurrentTurn();
+    bool InactivityDetected();
+    void GetEntTouristsInHotel(LuaPlus::LuaObject table, void* hotel);
+    void GetEntHotelTouristStats(LuaPlus::LuaObject table, void* hotel);
+    float GetCityTouristSatisfaction();
+    void GetEntTouristInfo(LuaPlus::LuaObject table, void* track, void* path);
+    u32 GetCompanyNbVisitors(const char* gem, s32 company);
+    u32 GetCompanyNbVisitorsByCulture(const char* gem, s32 company, s32 level);
+    // The history manager's figures in the table, between the calls Sim:OnPreUpdate()
+    // and Sim:OnPostUpdate().
+    void GetAllSimInfo(LuaPlus::LuaObject table);
+    // The bus or metro network's headquarter record written into the table itself.
+    void AllBusLinesInfo(LuaPlus::LuaObject table);
+    void AllMetroLinesInfo(LuaPlus::LuaObject table);
+    // Building highlights (ascCityAPIHighlights.cpp): the highlight an entity gets (on,
+    // the colour from the numbers' low bytes, kind WHITE, opacity 153), applied to a known
+    // entity and its company's members; every highlightable entity (the building display
+    // manager's) switched off or listed; workplaces with vacant jobs and a solvent budget
+    // agent tinted red by their vacancy.
+    static dbHighlightDesc s_MakeHighlight(s32 red, s32 green, s32 blue, s32 alpha);
+    void SetHighlightEntity(void* entity, s32 red, s32 green, s32 blue, s32 alpha);
+    void ResetEntitiesHighlight();
+    void GetEntitiesHighlightable(LuaPlus::LuaObject table);
+    void HighlighBuildingsWithVacantJobs();
+    // Level data (ascCityAPILevel.cpp): the locale choice tags, set only to a declared
+    // tag (else reported), the current one's name ("" when unset), and the planet
+    // resources the level offers, appended to the layer manager's list put in use.
+    void SetLevelLocaleChoiceTag(const char* name);
+    void SetCurrentLocaleChoiceTag(const char* name);
+    const char* GetCurrentLocaleChoiceTag();
+    void SetLevelAvailableResources(LuaPlus::LuaObject table);
+    // The name of the city's resource type of that number; "" (reported) out of range.
+    const char* GetResourceName(s32 index);
+    // Appends to the table the entity of every deal partner that supplies the building
+    // with the resource (providers) or that it supplies (clients), once per deal.
+    void GetEntProviders(LuaPlus::LuaObject table, void* building, const char* resource);
+    void GetEntClients(LuaPlus::LuaObject table, void* building, const char* resource);
     // The contract and import-agency functions: they change nothing and answer "".
     void CreateFakeResourceContractBuy(const char*, s32, s32) {}
     void CreateFakeResourceContractSell(const char*, s32, s32) {}
@@ -200,14 +266,6 @@ public:
     }
     // How many category slots hold a search.
     u32 CountFilledCategorySlots() const;
-
-    // The body of every registered function the game does not serve yet: raises
-    // "not built" in Lua, whatever the arguments.
-    template <class R, class... A>
-    R NotBuilt(A...)
-    {
-        RaiseNotBuilt();
-    }
 
 private:
     void ClearCategorySlots();

@@ -28,6 +28,7 @@
 #include "scBudgetManager.h"
 #include "scCoBonus.h"
 #include "scCoBudgetAgent.h"
+#include "scCoResourceAgent.h"
 #include "scPsBudgetAgent.h"
 #include "scnConstructionTypes.h"
 #include "scnCoConstructionState.h"
@@ -229,6 +230,26 @@ stGemRouteManager* EntFindRouteManager(const char* name)
     return routes ? routes->FindGemRouteManager(oxFixedString(name)) : nullptr;
 }
 
+// The headquarter record of the bus or metro network: whether a headquarter stands, the
+// lines and the network's figures.
+void EntFillNetworkSummary(LuaPlus::LuaObject& record, bool bus)
+{
+    stGemRouteManager* manager = EntFindRouteManager(bus ? "GemBus" : "GemMetro");
+    if (bus)
+    {
+        record.SetBoolean("IsHeadQuarterExist", manager && manager->HasHeadquarter("CityBus"));
+        record.SetBoolean("IsHeadQuarterExistPAR", manager && manager->HasHeadquarter("ParkAndRide"));
+    }
+    else
+    {
+        record.SetBoolean("IsHeadQuarterExist", manager && !manager->GetHeadquarters().empty());
+        if (const sgmCoCompanyAgent* first = manager ? manager->GetFirstHeadquarter() : nullptr)
+            if (ceEntity* owner = first->GetEntity())
+                record.SetLightUserData("HeadQuarterEntity", owner);
+    }
+    EntFillHeadquarter(record, manager, bus);
+}
+
 void EntFillCompany(LuaPlus::LuaObject& info, ceEntity* entity, const sgmPsCompany* section)
 {
     if (!section || section->GetGemType().IsEmpty())
@@ -240,23 +261,10 @@ void EntFillCompany(LuaPlus::LuaObject& info, ceEntity* entity, const sgmPsCompa
     const bool metro = section->GetGemType() == oxFixedString("GemMetro");
     if (!bus && !metro)
         return;
-    stGemRouteManager* manager = EntFindRouteManager(bus ? "GemBus" : "GemMetro");
     if (section->IsHeadquarter())
     {
         LuaPlus::LuaObject record = company.CreateTable(bus ? "BusHeadQuarter" : "MetroHeadQuarter");
-        if (bus)
-        {
-            record.SetBoolean("IsHeadQuarterExist", manager && manager->HasHeadquarter("CityBus"));
-            record.SetBoolean("IsHeadQuarterExistPAR", manager && manager->HasHeadquarter("ParkAndRide"));
-        }
-        else
-        {
-            record.SetBoolean("IsHeadQuarterExist", manager && !manager->GetHeadquarters().empty());
-            if (const sgmCoCompanyAgent* first = manager ? manager->GetFirstHeadquarter() : nullptr)
-                if (ceEntity* owner = first->GetEntity())
-                    record.SetLightUserData("HeadQuarterEntity", owner);
-        }
-        EntFillHeadquarter(record, manager, bus);
+        EntFillNetworkSummary(record, bus);
         return;
     }
     oxVector<stCoTransportRoute*> routes;
@@ -297,6 +305,12 @@ void EntFillCompany(LuaPlus::LuaObject& info, ceEntity* entity, const sgmPsCompa
 } // namespace
 
 ascEntAPI* ascEntAPI::ms_pInstance = nullptr;
+
+void ascEntAPI::FillNetworkSummary(LuaPlus::LuaObject& table, bool bus)
+{
+    if (table.IsTable())
+        EntFillNetworkSummary(table, bus);
+}
 
 ascEntAPI::ascEntAPI() { ms_pInstance = this; }
 
@@ -512,6 +526,7 @@ bool ascEntAPI::GetEntityInfo(ceEntity* entity, LuaPlus::LuaObject& info)
         static_cast<splPsMenuCondition*>(entity->GetPrototypeSection(sbEPrototypeSection_CONDITIONS, true));
     auto* display = static_cast<dbPsDisplay*>(entity->GetPrototypeSection(sbEPrototypeSection_DISPLAY, true));
     auto* companySection = static_cast<sgmPsCompany*>(entity->GetPrototypeSection(sbEPrototypeSection_COMPANY, true));
+    ceComponent* resources = entity->GetComponentExact(scCoResourceAgent::E_COMPONENT_TYPE);
     scBudgetManager* budgets = scBudgetManager::s_FindInstance();
 
     // A company's member buildings are described by its main building.
@@ -520,6 +535,7 @@ bool ascEntAPI::GetEntityInfo(ceEntity* entity, LuaPlus::LuaObject& info)
             if (ceEntity* mainEntity = main->GetEntity())
             {
                 layouts = static_cast<sltCoLayouts*>(mainEntity->GetComponentExact(sltCoLayouts::E_COMPONENT_TYPE));
+                resources = mainEntity->GetComponentExact(scCoResourceAgent::E_COMPONENT_TYPE);
                 position = static_cast<sbCoEntityPosition*>(
                     mainEntity->GetComponentExact(sbCoEntityPosition::E_COMPONENT_TYPE));
             }
@@ -594,6 +610,9 @@ bool ascEntAPI::GetEntityInfo(ceEntity* entity, LuaPlus::LuaObject& info)
         }
     }
 
+    AddFirmEntry(entity, company, info);
+    AddResourceFlowEntries(resources, info);
+
     // "Road"
     if (line)
     {
@@ -610,6 +629,7 @@ bool ascEntAPI::GetEntityInfo(ceEntity* entity, LuaPlus::LuaObject& info)
     }
 
     AddZacResidenceEntry(entity, layouts, info);
+    AddZacFirmEntry(entity, info);
 
     // "BlueprintProject" and "RoadInterchange" read the entity's own budget agent.
     const auto* agentSection = agent ? agent->GetProto() : nullptr;

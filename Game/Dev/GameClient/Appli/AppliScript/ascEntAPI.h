@@ -169,6 +169,19 @@ public:
     // richness levels its layout tags allow (all four when none does) and the
     // satisfactions by richness.
     void AddZacResidenceEntry(ceEntity* entity, const sltCoLayouts* layouts, LuaPlus::LuaObject& info);
+    // The bus (or metro) network's headquarter record, the one a headquarter's record
+    // holds, written into the table itself.
+    void FillNetworkSummary(LuaPlus::LuaObject& table, bool bus);
+    // The "Firm" entry: the accounts and state of the entity's budget agent, or of its
+    // company's main one when the entity is in a company (nothing when that company has
+    // none, nor without an agent or a company).
+    void AddFirmEntry(ceEntity* entity, ceComponent* company, LuaPlus::LuaObject& info);
+    // "ResourcePayed" and "ResourceSold": the bought (required) and sold (produced)
+    // flows of the resource agent, each list only when it holds a flow.
+    void AddResourceFlowEntries(const ceComponent* resourceAgent, LuaPlus::LuaObject& info);
+    // The "ZacFirm" entry of a firm zone parcel (pattern ZAC_FIRM with a construction
+    // state): upkeep, the parcel search's counters and the firm types the parcel takes.
+    void AddZacFirmEntry(ceEntity* entity, LuaPlus::LuaObject& info);
 
 private:
     void ClearTagSearches();

@@ -63,6 +63,8 @@ public:
     // request is on, in the placement colour before the layer colour. The placement request is
     // the one the placement tools' highlighting hands over.
     virtual void SetPlacementHighlight(bool on, const mgColor* colour);
+    bool IsPlacementHighlighted() const { return m_bPlacementHighlight; }
+    const mgColor& GetPlacementHighlight() const { return m_oPlacementHighlight; }
     void SetLayerHighlight(bool on, const mgColor* colour);
     bool IsLayerHighlighted() const { return m_bLayerHighlight; }
     const mgColor& GetLayerHighlight() const { return m_oLayerHighlight; }

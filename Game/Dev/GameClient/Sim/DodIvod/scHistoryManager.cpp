@@ -37,8 +37,6 @@ void scHistoryManager::s_FillPropertySet(mpPropertySet<scHistoryManager>& set)
 scHistoryManager::scHistoryManager()
     : m_sOnSceneCreate("Sim:OnSceneCreate()")
     , m_sOnSceneDestroy("Sim:OnSceneDestroy()")
-    , m_sOnPreUpdate("Sim:OnPreUpdate()")
-    , m_sOnPostUpdate("Sim:OnPostUpdate()")
     , m_sOnPostLoad("Sim:OnPostLoad()")
 {
     m_sName = "scHistoryManager";
@@ -58,6 +56,33 @@ void scHistoryManager::RunLua(const oxString& text)
     csScriptManager* scripts = csScriptManager::s_FindInstance();
     if (scripts && scripts->GetLuaState())
         scripts->GetLuaState()->DoStringRef(text);
+}
+
+void scHistoryManager::RunSimMethod(const char* method)
+{
+    csScriptManager* scripts = csScriptManager::s_FindInstance();
+    csLuaState* lua = scripts ? scripts->GetLuaState() : nullptr;
+    lua_State* L = lua ? lua->GetCState() : nullptr;
+    if (!L)
+        return;
+    const int top = lua_gettop(L);
+    lua_getfield(L, LUA_GLOBALSINDEX, "Sim");
+    if (lua_istable(L, -1))
+        lua_getfield(L, -1, method);
+    else
+        lua_pushnil(L);
+    if (lua_isfunction(L, -1))
+    {
+        // Sim itself is the one argument.
+        lua_pushvalue(L, -2);
+        lua->ReportError(lua_pcall(L, 1, 0, 0));
+    }
+    else
+    {
+        lua_pushfstring(L, "attempt to call method 'Sim:%s' (a nil value)", method);
+        lua->ReportError(LUA_ERRRUN);
+    }
+    lua_settop(L, top);
 }
 
 bool scHistoryManager::Init()
@@ -203,11 +228,11 @@ void scHistoryManager::PublishToSimTable()
 
 void scHistoryManager::PublishToLua(lua_State* state, s32 tableIndex)
 {
-    RunLua(m_sOnPreUpdate);
+    RunSimMethod("OnPreUpdate");
     m_oHistoCity.PublishToLua(state, tableIndex);
     if (!IsCityTimerActive())
         m_oHistoGem.PublishToLua(state, tableIndex);
-    RunLua(m_sOnPostUpdate);
+    RunSimMethod("OnPostUpdate");
 }
 
 void scHistoryManager::NotifyStep(u32 turn, u32 step) { GetCurrentHistory().NotifyStep(turn, step); }

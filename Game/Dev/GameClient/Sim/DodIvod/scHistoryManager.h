@@ -45,8 +45,9 @@ public:
     virtual void ClearHistory();
     virtual void NotifyStep(u32 turn, u32 step);
     virtual void UpdateHistory(u32 turn, u32 step);
-    // Between "Sim:OnPreUpdate()" and "Sim:OnPostUpdate()": the city history,
-    // and the gem history too while a gem timer is active.
+    // Between the method calls Sim:OnPreUpdate() and Sim:OnPostUpdate() (the functions
+    // called with Sim as their argument, no text compiled): the city history, and the
+    // gem history too while a gem timer is active.
     virtual void PublishToLua(lua_State* state, s32 tableIndex);
 
     // The "UpdateHistory" step: the active timer's turn and step.
@@ -64,6 +65,8 @@ private:
     scHistoGemBase& GetCurrentHistory();
     void ResetAll();
     void RunLua(const oxString& text);
+    // Sim:method(), a call of the function with Sim pushed; errors reported by the Lua state.
+    void RunSimMethod(const char* method);
     // PublishToLua into the scripts' global "Sim" when it is a table.
     void PublishToSimTable();
 
@@ -72,7 +75,5 @@ private:
     scHistoTextWriter m_oTextWriter;
     oxString m_sOnSceneCreate;
     oxString m_sOnSceneDestroy;
-    oxString m_sOnPreUpdate;
-    oxString m_sOnPostUpdate;
     oxString m_sOnPostLoad;
 };

@@ -7,6 +7,7 @@
 // after a load and saves them with the city. It also publishes the counts the
 // unlock rules read ("nCitizen", "nCitizenR1" to "nCitizenR4", the home count),
 // which follow the lists and may also be set directly.
+#include <string>
 #include <unordered_map>
 
 #include "ceComponentManager.h"
@@ -132,6 +133,12 @@ public:
     f32 GetReputation(s32 richness) const;
     // Sets the record of a richness id (an id without a record changes nothing).
     void SetReputationRecord(s32 richness, f32 value, u32 count);
+    // The demand tables of richness ids 1 to E_RICHNESS_COUNT: a whole number per name
+    // (the name a layer rule stores its demand under). 0 for a name a table lacks and for
+    // an id without a table. No city rule fills them yet, so every demand reads 0.
+    u32 GetCurExigence(s32 richness, const char* name) const;
+    // Sets the value of a name in a table (an id without a table changes nothing).
+    void SetCurExigence(s32 richness, const char* name, u32 value);
     // The satisfaction layers by name, in the order of the summaries' layer values.
     const oxVector<oxFixedString>& GetSatisfactionLayerNames() const { return m_vSatisfactionLayerNames; }
     void SetSatisfactionLayerNames(const oxVector<oxFixedString>& names) { m_vSatisfactionLayerNames = names; }
@@ -378,6 +385,8 @@ private:
         u32 Count = 0;
     };
     ReputationRecord m_aReputation[E_RICHNESS_COUNT + 1];
+    // The demand tables by richness id (0 unused).
+    std::unordered_map<std::string, u32> m_aCurExigence[E_RICHNESS_COUNT + 1];
 
     u32 m_uCitizenCount = 0;
     u32 m_uRichness1Count = 0;

@@ -232,6 +232,21 @@ void sczCitizenManager::SetReputationRecord(s32 richness, f32 value, u32 count)
     m_aReputation[richness].Count = count;
 }
 
+u32 sczCitizenManager::GetCurExigence(s32 richness, const char* name) const
+{
+    if (richness < 1 || richness > (s32)E_RICHNESS_COUNT || !name)
+        return 0;
+    const auto found = m_aCurExigence[richness].find(name);
+    return found != m_aCurExigence[richness].end() ? found->second : 0u;
+}
+
+void sczCitizenManager::SetCurExigence(s32 richness, const char* name, u32 value)
+{
+    if (richness < 1 || richness > (s32)E_RICHNESS_COUNT || !name)
+        return;
+    m_aCurExigence[richness][name] = value;
+}
+
 u32 sczCitizenManager::GetNbCitizenOfRichness(u32 richness) const
 {
     const sczCitizenMiscInfo* info = FindMiscInfo(richness);

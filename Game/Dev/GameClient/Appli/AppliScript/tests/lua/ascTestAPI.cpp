@@ -155,6 +155,11 @@ bool ascTestAPI::Register()
     RegisterEntityProbes();
     RegisterSoundProbes();
     RegisterCountProbes();
+    RegisterEconomyProbes();
+    RegisterLevelProbes();
+    RegisterStatsProbes();
+    RegisterTourismProbes();
+    RegisterHighlightProbes();
     ascRegisterAvatarEditorProbes();
     if (csScriptManager* scripts = csScriptManager::s_GetInstance())
     {

@@ -221,6 +221,51 @@ public:
     // The city manager's prices satisfaction of a richness id, read and set.
     float CityPricesSat(u32 richness);
     void SetCityPricesSat(u32 richness, float value);
+    // Building record probes (ascTestEconomy.cpp). The firm types of those names (made
+    // in the budget manager's table when missing) become the entity's section's types,
+    // or with zone true list the entity's prototype as one of their zone prototypes.
+    void SetFirmTypes(u32 id, LuaPlus::LuaObject names, bool zone);
+    // The section's city-link kind; a negative value leaves it unset.
+    void SetCityLink(u32 id, s32 value);
+    // The active timer's turn and step.
+    void SetClock(u32 turn, u32 step);
+    // The money value and problem flag of the entity's produced or required flow of that
+    // index (from 1); the number of flows in that list.
+    u32 SetFlow(u32 id, bool produced, u32 index, double value, bool problem);
+    // A deal of that quantity between the buyer's required flow and the seller's produced
+    // flow of the resource, each naming the other agent as contact.
+    void AddDeal(u32 buyer, u32 seller, const char* resource, u32 quantity);
+    // The type of the first name accepts the second as one of its related types.
+    void RelateResource(const char* name, const char* related);
+    // Level data probes (ascTestLevel.cpp): the player manager's current and level
+    // (pending) locale choice tag names ("" when unset), both tags cleared, and the layer
+    // manager's planet-resource names with "inUse", whether the list restricts.
+    LuaPlus::LuaObject LocaleTags();
+    void ClearLocaleTags();
+    LuaPlus::LuaObject PlanetResources();
+    // Statistics probes (ascTestStats.cpp): a new citizen of that culture taken on by the
+    // workplace (its ID), the commute report over {travel time, steps} pairs, the city
+    // history's citizen records emptied, and one record's service satisfaction.
+    u32 Hire(u32 workplace, u32 culture);
+    LuaPlus::LuaObject JobsReport(LuaPlus::LuaObject commutes);
+    void ClearCityHistory();
+    void SetServiceSatisfaction(u32 richness, const char* service, float value);
+    // The value of a name in the citizen manager's demand table of a richness id.
+    void SetExigence(s32 richness, const char* name, u32 value);
+    // Tourism and city-state probes (ascTestTourism.cpp): the scheduler's clock set to a
+    // hand clock at that many milliseconds, one input event now, the game command
+    // manager's replay started or ended, and a hotel's power and waste coverages.
+    void SetHandClock(double ms);
+    void TouchInput();
+    void SetReplaying(bool replaying);
+    void SetHotelCoverage(u32 id, float electricity, float waste);
+    // The tourist of an ID checked into the hotel.
+    void Lodge(u32 hotel, u32 tourist);
+    // Highlight probes (ascTestHighlights.cpp): the placement highlight of the entity's
+    // building display (on, r, g, b, a) and the highlight the City tables build from four
+    // numbers (with its kind and opacity byte).
+    LuaPlus::LuaObject HighlightOf(u32 id);
+    LuaPlus::LuaObject MakeHighlight(s32 red, s32 green, s32 blue, s32 alpha);
 
 private:
     void RegisterUi();
@@ -229,6 +274,11 @@ private:
 
     void RegisterEntityProbes();
     void RegisterCountProbes();
+    void RegisterEconomyProbes();
+    void RegisterLevelProbes();
+    void RegisterStatsProbes();
+    void RegisterTourismProbes();
+    void RegisterHighlightProbes();
     boost::signals2::scoped_connection m_ViewConnection;
     std::vector<std::string> m_vViewLog;
     std::unique_ptr<netPyPeer> m_pPeer;

@@ -33,8 +33,9 @@ case("a_function_belongs_to_one_table_only", function()
 	eq(rawget(Entity, "__object"), rawget(GemTourism, "__object"))
 end)
 
--- Functions whose bodies the game does not have yet, one per table, each with its arguments.
-cases("a_name_without_a_body_raises_not_built", {
+-- Functions that once had no body, one per table, each with its arguments: they answer now,
+-- and their signatures still check the arguments first.
+cases("a_built_name_answers_and_checks_its_arguments", {
 	{ "City", "GetCurrentTurn", {} },
 	{ "City", "GetSatisfactionServiceOnePop", { "police", 1 } },
 	{ "CitizenMgr", "GetResourceName", { 1 } },
@@ -43,8 +44,8 @@ cases("a_name_without_a_body_raises_not_built", {
 	local t = _G[row[1]]
 	local args = {}
 	for i, v in ipairs(row[3]) do args[i] = v == "null" and Manager:NullPointer() or v end
-	raises("not built", function() return t[row[2]](t, unpack(args)) end)
-	-- The signature still checks the arguments first.
+	local ok, err = pcall(function() return t[row[2]](t, unpack(args)) end)
+	eq(true, ok, tostring(err))
 	if #row[3] > 0 then
 		raises("(bad argument)", function() return t[row[2]](t, {}) end)
 	end
