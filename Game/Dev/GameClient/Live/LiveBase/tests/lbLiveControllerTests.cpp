@@ -352,11 +352,21 @@ struct ChunkWorld
     lbLiveController m_Live;
 };
 
-// A manager's scene data as the base writes it: an empty chunk of version 0.
+// The managers' scene data: an empty chunk of version 0 as the base writes it, and for the macro
+// traffic (the third) its chunk of version 1 around an empty route list (version 0, count 0).
 void PutManagerData(oxStreamIO& out, u32 managers)
 {
     for (u32 i = 0; i < managers; ++i)
-        cbSerializeTag tag(out, 0);
+    {
+        if (i != 2)
+        {
+            cbSerializeTag tag(out, 0);
+            continue;
+        }
+        cbSerializeTag macro(out, 1);
+        cbSerializeTag routes(out, 0);
+        sbPut<u32>(out, 0u);
+    }
 }
 
 // The log's records, one a line, for a failure's message.
