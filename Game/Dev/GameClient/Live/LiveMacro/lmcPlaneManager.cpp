@@ -3,7 +3,9 @@
 #include "dbDisplayManager.h"
 #include "lmcPlane.h"
 #include "sgGraphEngine.h"
+#include "sgGraphic.h"
 #include "sgTraversal.h"
+#include "sgTypes.h"
 
 lmcPlaneManager::lmcPlaneManager()
 {
@@ -64,6 +66,14 @@ void lmcPlaneManager::OnScene()
         return;
     std::lock_guard<std::mutex> lock(m_Lock);
     for (const std::unique_ptr<lmcPlane>& plane : m_vpPlanes)
-        if (plane->GetMeshNode())
-            chosen->Insert(0.0f, plane->GetMeshNode());
+    {
+        const sgNodePtr& mesh = plane->GetMeshNode();
+        if (!mesh)
+            continue;
+        // High above the city the plane lies outside the culled zones: the mesh is drawn this
+        // frame as the traversal's own, whatever the cull made of it.
+        if (mesh->IsClassCompatible(sgEObjectClassID_MESH))
+            static_cast<sgGraphic*>(mesh.Get())->SetVisible(true);
+        chosen->Insert(0.0f, mesh);
+    }
 }
