@@ -3,15 +3,28 @@
 // written, read back to the same live seed and written again to the same bytes. The macro
 // traffic's route list is checked after each read as the scene loader's notification 15 has it
 // checked (its saved ids name nothing here, so it reads back empty). The same bytes are read as
-// the car-dealer marker's chunk: an enabled marker lists itself at most once.
+// the car-dealer marker's chunk: an enabled marker lists itself at most once. They are read as
+// the mission manager's own chunk too, over mission files of the scratch folder: two reads keep
+// one mission per definition, and the missions read are written, read back and written again to
+// the same bytes; and as the selection and report managers' chunks, which restore nothing and
+// write their empty chunk.
+#include <filesystem>
 #include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "cbSave.h"
+#include "cbXMLBank.h"
+#include "cglTimeDesc.h"
 #include "cmNameRegistry.h"
 #include "lbLiveController.h"
 #include "lmcTransportManager.h"
 #include "lmdLiveRandom.h"
+#include "lsmMission.h"
+#include "lsmMissionManager.h"
+#include "lsmReportManager.h"
+#include "lsmSelectionManager.h"
 #include "mktCoBuilding.h"
 #include "oxStreamBin.h"
 #include "tfFuzzSupport.h"
@@ -36,6 +49,85 @@ bool Read(lbLiveController& live, const void* data, size_t size)
     return read;
 }
 
+template <class Manager>
+bool ReadManager(Manager& manager, const void* data, size_t size)
+{
+    auto stream = tfFuzzReadStream(data, size);
+    cbSave save(kSaveVersion, 0);
+    save.SetStream(stream);
+    return manager.SceneSerialize(*stream, save);
+}
+
+template <class Manager>
+std::vector<u8> WriteManager(Manager& manager)
+{
+    auto stream = std::make_shared<oxStreamBin>();
+    stream->SetSerializeMode(oxStreamIO::E_IO_WRITE);
+    cbSave save(kSaveVersion, 0);
+    save.SetStream(stream);
+    TF_FUZZ_CHECK(manager.SceneSerialize(*stream, save));
+    const u8* bytes = static_cast<const u8*>(stream->GetBuffer());
+    return std::vector<u8>(bytes, bytes + stream->GetSize());
+}
+
+// The mission files a saved name can reach: two of the game scene, one of no scene.
+void WriteMissionFiles()
+{
+    static bool s_bWritten = false;
+    if (s_bWritten)
+        return;
+    s_bWritten = true;
+    std::filesystem::create_directories("data/design/mission");
+    const std::string game = "<mission><statetypes>PLAY</statetypes><scene>GAME</scene></mission>";
+    const std::string none = "<mission><statetypes>VISIT</statetypes></mission>";
+    tfFuzzWriteFile("data/design/mission/harbour.mission", game.data(), game.size());
+    tfFuzzWriteFile("data/design/mission/a.mission", game.data(), game.size());
+    tfFuzzWriteFile("data/design/mission/menu.mission", none.data(), none.size());
+}
+
+void ReadMissionChunk(const uint8_t* data, size_t size)
+{
+    WriteMissionFiles();
+    const bool madeBank = cbXMLBank::Create();
+    {
+        lsmMissionManager missions;
+        missions.Init();
+        missions.Ignite(cmIgniteContext());
+        ReadManager(missions, data, size);
+        ReadManager(missions, data, size);
+        std::set<const lsmMissionDefinition*> definitions;
+        for (const lsmMission* mission : *lsmMission::s_GetQueue())
+            TF_FUZZ_CHECK(definitions.insert(mission->GetDefinition().get()).second);
+        // The queued missions enter the lists, from which they are written.
+        missions.Process(cglTimeDesc());
+        const std::vector<u8> written = WriteManager(missions);
+        TF_FUZZ_CHECK(ReadManager(missions, written.data(), written.size()));
+        TF_FUZZ_CHECK(lsmMission::s_GetQueue()->empty());
+        TF_FUZZ_CHECK(WriteManager(missions) == written);
+        missions.Stop();
+        missions.Exit();
+    }
+    if (madeBank)
+        cbXMLBank::Destroy();
+}
+
+// Managers that save nothing: whatever they read, they write their empty chunk of version 0.
+template <class Manager>
+void ReadEmptyChunk(const uint8_t* data, size_t size)
+{
+    Manager manager;
+    manager.Init();
+    ReadManager(manager, data, size);
+    auto empty = std::make_shared<oxStreamBin>();
+    empty->SetSerializeMode(oxStreamIO::E_IO_WRITE);
+    {
+        cbSerializeTag tag(*empty, 0);
+    }
+    const u8* bytes = static_cast<const u8*>(empty->GetBuffer());
+    TF_FUZZ_CHECK(WriteManager(manager) == std::vector<u8>(bytes, bytes + empty->GetSize()));
+    manager.Exit();
+}
+
 std::vector<u8> Write(lbLiveController& live)
 {
     auto stream = std::make_shared<oxStreamBin>();
@@ -53,23 +145,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     tfFuzzSetUp();
     cbSave::s_uCurrentVersion = (u32)kSaveVersion;
     cbSave::s_SetChunkSizeState(nullptr, nullptr);
-    // A controller of its own for each input, made and ended as the game does.
     cmRegistrySet registry;
-    lbLiveController live;
-    live.Init();
-    Read(live, data, size);
-    TF_FUZZ_CHECK(live.GetLiveManagers() && live.GetLiveManagers()->size() == lbLiveController::E_MANAGER_COUNT);
-    TF_FUZZ_CHECK(live.GetLiveRandom() != nullptr);
+    {
+        // A controller of its own for each input, made and ended as the game does.
+        lbLiveController live;
+        live.Init();
+        Read(live, data, size);
+        TF_FUZZ_CHECK(live.GetLiveManagers() && live.GetLiveManagers()->size() == lbLiveController::E_MANAGER_COUNT);
+        TF_FUZZ_CHECK(live.GetLiveRandom() != nullptr);
 
-    const u32 seed = live.GetLiveRandom()->GetSeed();
-    const std::vector<u8> written = Write(live);
-    live.GetLiveRandom()->Reseed(seed ^ 0x5A5A5A5Au);
-    TF_FUZZ_CHECK(Read(live, written.data(), written.size()));
-    TF_FUZZ_CHECK(live.GetLiveRandom()->GetSeed() == seed);
-    TF_FUZZ_CHECK(Write(live) == written);
-    TF_FUZZ_CHECK(lmcTransportManager::s_HasInstance() && lmcTransportManager::s_GetInstance()->GetRoutes() &&
-                  lmcTransportManager::s_GetInstance()->GetRoutes()->empty());
-    live.Exit();
+        const u32 seed = live.GetLiveRandom()->GetSeed();
+        const std::vector<u8> written = Write(live);
+        live.GetLiveRandom()->Reseed(seed ^ 0x5A5A5A5Au);
+        TF_FUZZ_CHECK(Read(live, written.data(), written.size()));
+        TF_FUZZ_CHECK(live.GetLiveRandom()->GetSeed() == seed);
+        TF_FUZZ_CHECK(Write(live) == written);
+        TF_FUZZ_CHECK(lmcTransportManager::s_HasInstance() && lmcTransportManager::s_GetInstance()->GetRoutes() &&
+                      lmcTransportManager::s_GetInstance()->GetRoutes()->empty());
+        live.Exit();
+    }
+    ReadMissionChunk(data, size);
+    ReadEmptyChunk<lsmSelectionManager>(data, size);
+    ReadEmptyChunk<lsmReportManager>(data, size);
 
     mktCoBuilding marker;
     marker.SetEnabled(true);

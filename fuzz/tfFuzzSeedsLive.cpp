@@ -7,6 +7,7 @@
 
 #include "cbSave.h"
 #include "oxStreamBin.h"
+#include "oxString.h"
 #include "tfFuzzSupport.h"
 
 namespace
@@ -133,6 +134,53 @@ void tfFuzzLiveSeeds(void (*seed)(const char* harness, int number, const std::st
         seed("fuzz_live_chunk", 2, liveChunk(2, false, false, 9));
         seed("fuzz_live_chunk", 3, liveChunk(1, false, true, 7));
         seed("fuzz_live_chunk", 4, liveChunk(5, true, true, 7));
+        // The mission manager's chunk: two missions (an older one without text, one with its
+        // text) and a missing definition, alone and as the fifth manager's data of a version 4
+        // chunk.
+        const auto missions = [](oxStreamIO& out) {
+            cbSerializeTag tag(out, 1);
+            u32 count = 3;
+            out.SerializeU32(count);
+            const auto mission = [&out](u16 version, const char* name, const char* text) {
+                cbSerializeTag chunk(out, version);
+                oxString value(name);
+                value.SerializeStr(out);
+                oxString instance(text);
+                if (version >= 2)
+                    instance.SerializeStr(out);
+            };
+            mission(1, "data/design/mission/menu", "");
+            mission(2, "data/design/mission/harbour", "night shift");
+            mission(2, "data/design/mission/gone", "x");
+        };
+        {
+            auto out = std::make_shared<oxStreamBin>();
+            out->SetSerializeMode(oxStreamIO::E_IO_WRITE);
+            missions(*out);
+            seed("fuzz_live_chunk", 5, LiveBytes(*out));
+        }
+        {
+            auto out = std::make_shared<oxStreamBin>();
+            out->SetSerializeMode(oxStreamIO::E_IO_WRITE);
+            {
+                cbSerializeTag tag(*out, 4);
+                const auto managers = [&] {
+                    for (u32 i = 0; i < 7; ++i)
+                    {
+                        if (i == 4)
+                            missions(*out);
+                        else
+                            cbSerializeTag empty(*out, 0);
+                    }
+                };
+                managers();
+                u32 seedValue = 88, count = 7;
+                out->SerializeU32(seedValue);
+                out->SerializeU32(count);
+                managers();
+            }
+            seed("fuzz_live_chunk", 6, LiveBytes(*out));
+        }
         // Version 4 whose third manager, the macro traffic, holds its chunk of version 1 around
         // the route list (version 0): two saved routes, then a count of 10,000 over 8 bytes.
         const auto macroChunk = [](u32 count, u32 written) {
@@ -170,7 +218,7 @@ void tfFuzzLiveSeeds(void (*seed)(const char* harness, int number, const std::st
             }
             return LiveBytes(*out);
         };
-        seed("fuzz_live_chunk", 5, macroChunk(2, 2));
-        seed("fuzz_live_chunk", 6, macroChunk(10000, 2));
+        seed("fuzz_live_chunk", 7, macroChunk(2, 2));
+        seed("fuzz_live_chunk", 8, macroChunk(10000, 2));
     }
 }

@@ -1,6 +1,7 @@
 // Seeds of the view and editor readers: the view's prototype sections, the zone tool's and
 // road-map chunks, the cursor save, the camera files, the interface save, the avatar pose
-// file, the placement rules, the editor configuration and the edited prototype's design file.
+// file, the placement rules, the editor configuration, the miniquads' render mode file and the
+// edited prototype's design file.
 #include <string>
 
 #include "tfFuzzSupport.h"
@@ -162,6 +163,18 @@ void tfFuzzViewSeeds(void (*seed)(const char* harness, int number, const std::st
              "<DISPLAYPARAMS><DisplayType>TRACK</DisplayType><DisplayName>road</DisplayName>"
              "<DisplayColor>300,-1,x,4</DisplayColor></DISPLAYPARAMS><Other/>");
     }
+    // The miniquads' render mode file: the shipped file, its first half, and values that do not
+    // convert.
+    {
+        const std::string shipped = tfFuzzReadFile(TF_SOURCE_DIR "/Data/Config/RenderSettings/Miniquads.cfg");
+        seed("fuzz_rendermode", 0, shipped);
+        seed("fuzz_rendermode", 1, shipped.substr(0, shipped.size() / 2));
+        seed("fuzz_rendermode", 2,
+             "<RenderSettings><Miniquads><RenderMode><Mode>SPHERES</Mode><AutoRenderMode><Enable>maybe</Enable>"
+             "<MeshMaxHeight>1e39</MeshMaxHeight><MeshMaxDistance>-3</MeshMaxDistance></AutoRenderMode>"
+             "</RenderMode></Miniquads><MiniquadsCharacter><RenderMode><Mode>1</Mode></RenderMode>"
+             "</MiniquadsCharacter></RenderSettings>");
+    }
     // The edited prototype's design file: the saved golden file and its first half.
     {
         const std::string saved =
@@ -169,4 +182,10 @@ void tfFuzzViewSeeds(void (*seed)(const char* harness, int number, const std::st
         seed("fuzz_edited_prototype", 0, saved);
         seed("fuzz_edited_prototype", 1, saved.substr(0, saved.size() / 2));
     }
+    // The process starter's command lines: plain words, quoted groups with blanks, an
+    // unclosed quote and blanks only.
+    seed("fuzz_cmdline", 0, "/bin/true --flag value");
+    seed("fuzz_cmdline", 1, "\"/opt/my tools/run\" \"two words\" last");
+    seed("fuzz_cmdline", 2, "open \"never closed");
+    seed("fuzz_cmdline", 3, "   \t  ");
 }

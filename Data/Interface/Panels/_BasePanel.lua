@@ -35,3 +35,9 @@ function BUSMANAGER:UpdateDataFromSim() end
 function OnBuildingBeginConstructing(building, company) end
 function OnBuildingConstructed(building, company) end
 function OnBuildingBeginDestroying(building, company) end
+
+-- The live reports: the live report manager replaces report.reports (each published
+-- report's definition name to its table) and then calls report.synchronize. No panel shows
+-- reports, so the table only keeps the latest list.
+report = { reports = {} }
+function report.synchronize() end

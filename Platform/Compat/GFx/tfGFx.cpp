@@ -343,17 +343,10 @@ void GFxRendererD3D11::GetRenderStats(Stats& out, bool reset)
 
 void GFxRendererD3D11::DrawRect()
 {
+    // Counted only: the renderer has no shaders or vertices of its own, and a draw on the
+    // device would repeat the last vertices of whatever the frame drew before with its state.
     m_oStats.m_uTriangles += 2;
     m_oStats.m_uPrimitives += 1;
-    if (!m_pDevice)
-        return;
-    ID3D11DeviceContext* context = nullptr;
-    m_pDevice->GetImmediateContext(&context);
-    if (context)
-    {
-        context->Draw(6, 0);
-        context->Release();
-    }
 }
 
 GFxRenderConfig::GFxRenderConfig(GFxRendererD3D11* renderer, unsigned flags)

@@ -213,7 +213,7 @@ public:
     ID3D11Device* GetDevice() const { return m_pDevice; }
     // The counters since the last reset.
     void GetRenderStats(Stats& out, bool reset);
-    // One shape drawn as two triangles.
+    // One shape counted as two triangles; nothing is drawn on the device.
     void DrawRect();
 
 private:

@@ -199,7 +199,7 @@ TEST_F(GfxFixture, AdvanceFaultsAreThrownOnceAndTheLogKeepsTheArguments)
     def->Release();
 }
 
-TEST_F(GfxFixture, DisplayDrawsEachShapeOnTheDeviceAndCountsIt)
+TEST_F(GfxFixture, DisplayCountsEachShapeWithoutDrawingOnTheDevice)
 {
     tfD3D11Reset();
     ID3D11Device* device = nullptr;
@@ -221,7 +221,8 @@ TEST_F(GfxFixture, DisplayDrawsEachShapeOnTheDeviceAndCountsIt)
     GFxMovieView* view = def->CreateInstance(true);
     tfD3D11ClearCallLog();
     view->Display();
-    EXPECT_EQ(tfD3D11CountCalls("Draw"), 3u);
+    // The device keeps the frame's state: no draw of the frame's bound vertices.
+    EXPECT_EQ(tfD3D11CountCalls("Draw"), 0u);
     GFxRendererD3D11::Stats stats;
     renderer->GetRenderStats(stats, true);
     EXPECT_EQ(stats.m_uPrimitives, 3u);

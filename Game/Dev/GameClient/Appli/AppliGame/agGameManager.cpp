@@ -217,7 +217,7 @@ void agGameManager::ResetSimulation()
     if (scHistoryManager* history = scHistoryManager::s_FindInstance())
         history->ClearHistory();
     if (lsmMissionManager::s_HasInstance())
-        lsmMissionManager::s_GetInstance()->StopMissions("");
+        lsmMissionManager::s_GetInstance()->Flush("");
     if (scBudgetManager* budget = scBudgetManager::s_FindInstance())
         budget->ResetSimulation();
     if (splPlayerManager* players = splPlayerManager::s_FindInstance())

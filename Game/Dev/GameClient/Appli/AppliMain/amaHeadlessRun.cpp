@@ -166,7 +166,7 @@ const lndPassRenderer* TerrainPass()
 }
 
 // The saves folder below the documents folder.
-const char* const kSavesFolder = "Saves";
+const char* const kSavesFolder = amaHeadlessRun::s_szSavesFolder;
 
 scTimer* CityTimer()
 {
@@ -559,14 +559,19 @@ std::string amaHeadlessRun::FindReplayFile() const
 {
     if (m_sReplayCommands.IsEmpty())
         return std::string();
+    return s_FindReplayFile(m_sStartCity.c_str(), m_sReplayCommands.c_str());
+}
+
+std::string amaHeadlessRun::s_FindReplayFile(const std::string& startCity, const std::string& record)
+{
+    if (record.empty())
+        return std::string();
     std::vector<std::string> candidates;
-    const std::string city(m_sStartCity.c_str());
-    const size_t slash = city.find_last_of("/\\");
+    const size_t slash = startCity.find_last_of("/\\");
     if (slash != std::string::npos)
-        candidates.push_back(oxUniFileFunc::GetInstallFolderUtf8() + "/" + city.substr(0, slash) + "/" +
-                             m_sReplayCommands.c_str());
-    candidates.push_back(oxUniFileFunc::GetFolderUtf8(
-        oxPathTypeValues::E_PERSONAL, (std::string(kSavesFolder) + "/" + m_sReplayCommands.c_str()).c_str()));
+        candidates.push_back(oxUniFileFunc::GetInstallFolderUtf8() + "/" + startCity.substr(0, slash) + "/" + record);
+    candidates.push_back(
+        oxUniFileFunc::GetFolderUtf8(oxPathTypeValues::E_PERSONAL, (std::string(kSavesFolder) + "/" + record).c_str()));
     for (const std::string& candidate : candidates)
     {
         std::error_code error;

@@ -44,6 +44,8 @@ class vbViewMessenger;
 class amaHeadlessRun : public cmBaseManager
 {
 public:
+    // The per-user saves folder: this folder of the documents folder (path type 1).
+    static constexpr const char* s_szSavesFolder = "Saves";
     enum : u32
     {
         E_START_FRAMES = 100, // frames a run on turns allows before its first turn, besides two turns
@@ -89,6 +91,9 @@ public:
     // The first existing file of "Game/ReplayCommands": in the start city's folder of the
     // install tree, else in the saves folder; empty when unset or found in neither.
     std::string FindReplayFile() const;
+    // The same search for a record name beside a start city (a scene-creation file of
+    // the install tree; empty: only the saves folder); empty when found in neither.
+    static std::string s_FindReplayFile(const std::string& startCity, const std::string& record);
     u32 GetQuitAfterTurns() const { return m_uQuitAfterTurns; }
     u32 GetRandomSeed() const { return m_uRandomSeed; }
     // The path kind of the load and the save: the install folder, or the documents

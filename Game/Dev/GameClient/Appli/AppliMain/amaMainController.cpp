@@ -364,10 +364,10 @@ bool amaMainController::LoadScene(const char* path, s32 sceneId, oxEPathType pat
     return m_pSceneFile->LoadScene(path, sceneId, pathKind);
 }
 
-bool amaMainController::CheckSceneFile(const char* path)
+bool amaMainController::CheckSceneFile(const char* path, oxEPathType pathKind)
 {
     BindSceneFile();
-    return m_pSceneFile->CheckSceneFile(path);
+    return m_pSceneFile->CheckSceneFile(path, pathKind);
 }
 
 bool amaMainController::StopManagers()

@@ -69,8 +69,9 @@ public:
     u32 GetRefusedLoads() const { return m_uRefusedLoads; }
     // Loads asked by a load-scene message that the loader completed so far.
     u32 GetCompletedLoads() const { return m_uCompletedLoads; }
-    // Whether the save's header, scene and workshop items allow a load.
-    bool CheckSceneFile(const char* path);
+    // Whether the save's header, scene and workshop items allow a load; the path is
+    // taken in the folder of its path kind.
+    bool CheckSceneFile(const char* path, oxEPathType pathKind = oxPathTypeValues::E_LOCAL_APPDATA);
     bool StopManagers();
     bool DeleteManagers();
 

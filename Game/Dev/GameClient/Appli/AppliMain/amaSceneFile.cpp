@@ -681,12 +681,12 @@ bool amaSceneFile::LoadScene(const char* path, s32 sceneId, oxEPathType pathKind
     return result;
 }
 
-bool amaSceneFile::CheckSceneFile(const char* path)
+bool amaSceneFile::CheckSceneFile(const char* path, oxEPathType pathKind)
 {
     const char* name = path ? path : "";
     cbSave save(m_iSaveVersion, 0);
     ReadSource source;
-    if (!OpenForReading(name, oxPathTypeValues::E_LOCAL_APPDATA, save, source))
+    if (!OpenForReading(name, pathKind, save, source))
     {
         EndSaveState();
         return false;

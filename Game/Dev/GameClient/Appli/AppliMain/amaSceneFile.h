@@ -71,8 +71,9 @@ public:
     // digestOut (41 bytes) receives the pack's SHA-1 text, empty for streamed saves.
     bool SaveScene(const char* path, s32 sceneId, bool fullData, char* digestOut, oxEPathType pathKind);
     bool LoadScene(const char* path, s32 sceneId, oxEPathType pathKind);
-    // Reads the header and prefix only: whether the save can be loaded.
-    bool CheckSceneFile(const char* path);
+    // Reads the header and prefix only: whether the save can be loaded. The path is
+    // taken in the folder of its path kind.
+    bool CheckSceneFile(const char* path, oxEPathType pathKind = oxPathTypeValues::E_LOCAL_APPDATA);
 
     // The memory stream reused between saves (made here when missing).
     void MakeStream(u32 reserve);

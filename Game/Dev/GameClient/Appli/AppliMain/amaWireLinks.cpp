@@ -10,6 +10,7 @@
 #include "amaMainApplication.h"
 #include "amaPlacementHandlers.h"
 #include "apPluginStaticModule.h"
+#include "ascLayerAPI.h"
 #include "cbGlobalSettings.h"
 #include "dbDisplayUtils.h"
 #include "dgArrowManager.h"
@@ -27,6 +28,8 @@
 #include "dbCoEditorDisplay.h"
 #include "dbDisplayLinks.h"
 #include "lbLiveLinks.h"
+#include "lsmSelectionManager.h"
+#include "lsnActor.h"
 #include "lsnSaynete.h"
 #include "dbDisplayManager.h"
 #include "dbPlacementSnapshot.h"
@@ -52,6 +55,8 @@
 #include "mgCamera.h"
 #include "v3CameraData.h"
 #include "v3CameraManager.h"
+#include "v3CursorCamera.h"
+#include "v3CursorManager.h"
 #include "vplLandscapeTerraformingManager.h"
 #include "vplParticlePlacement.h"
 #include "vplPlacementManager.h"
@@ -158,6 +163,45 @@ bool LiveDescribeCameraData(const void* cameraData, lbLiveCameraData& out)
     return DescribeLiveCameraData(static_cast<const v3CameraData*>(cameraData), out);
 }
 
+// The live selection's cursor camera: the cursor manager's active one, its name and position.
+bool LiveCursorCamera(std::string& name, P3f& position)
+{
+    const v3CursorManager* cursors = v3CursorManager::s_FindInstance();
+    const v3CursorCamera* camera = cursors ? cursors->GetCursorCamera() : nullptr;
+    if (!camera)
+        return false;
+    name = camera->GetName().c_str();
+    position = camera->GetPosition();
+    return true;
+}
+
+// The cursor camera of that name made active and, given a position, put there.
+bool LiveSwitchCursorCamera(const char* name, const P3f* position)
+{
+    v3CursorManager* cursors = v3CursorManager::s_FindInstance();
+    if (!cursors || !cursors->SetCursorCameraByName(name))
+        return false;
+    if (v3CursorCamera* camera = cursors->GetCursorCamera(); camera && position)
+        camera->SetPosition(*position);
+    return true;
+}
+
+bool LiveHasCameraManager() { return v3CameraManager::s_FindInstance() != nullptr; }
+
+// The actor the live selection follows: its position and its heading, the angle about Z.
+bool SelectedLiveActor(vbLiveActorPose& out)
+{
+    if (!lsmSelectionManager::s_HasInstance())
+        return false;
+    const lsnActorPtr actor = lsmSelectionManager::s_GetInstance()->GetSelectedActor();
+    if (!actor)
+        return false;
+    out.m_Position = actor->GetPosition();
+    out.m_fHeading = actor->GetRotation().z;
+    out.m_bValid = true;
+    return true;
+}
+
 // A level shot switches the camera manager to its camera by name and back afterwards.
 bool SelectCameraByName(const char* name, std::string* previous)
 {
@@ -204,6 +248,13 @@ u32 EntityHandle(ceEntity* entity)
     return entities ? entities->GetEntityHandle(entity) : 0;
 }
 vplEditorDataLink* EditorData() { return ebEditableDataManager::s_FindInstance(); }
+
+// The building tool's layer goes through the Layer table's texture display; nothing without the table.
+void ShowPlacementLayer(const char* layer)
+{
+    if (ascLayerAPI* table = ascLayerAPI::s_GetInstance())
+        table->DisplayLayerTexture(layer);
+}
 ceEntity* EntityByHandle(u32 handle)
 {
     aenEntityManager* entities = ApplicationEntities();
@@ -501,7 +552,6 @@ const char* const kWaitingLinks[] = {
     "sbSimLinks, spawn request factory",
     "dbDisplayLinks, interface 3D step",
     "dbDisplayLinks, live context debug drawing",
-    "vbViewLinks, selected live actor",
     "vbViewLinks, player avatar",
     "vbViewLinks, player avatar node state",
     "pesViewLinks, find balloon container",
@@ -555,6 +605,7 @@ void amaWireLinks()
     vbViewLinks::s_Get().m_pfnIsKeyToggled = &IsKeyToggled;
     vbViewLinks::s_Get().m_pfnEntityByHandle = &EntityByHandle;
     vbViewLinks::s_Get().m_pfnEditorData = &EditorData;
+    vbViewLinks::s_Get().m_pfnShowPlacementLayer = &ShowPlacementLayer;
 
     sbSimLinks& sim = sbSimLinks::s_Get();
     sim.m_pfnEntityHandle = &EntityHandle;
@@ -597,6 +648,10 @@ void amaWireLinks()
     live.m_pfnCameraEyeTarget = &LiveCameraEyeTarget;
     live.m_pfnCameraData = &LiveCameraData;
     live.m_pfnDescribeCameraData = &LiveDescribeCameraData;
+    live.m_pfnCursorCamera = &LiveCursorCamera;
+    live.m_pfnSwitchCursorCamera = &LiveSwitchCursorCamera;
+    live.m_pfnHasCameraManager = &LiveHasCameraManager;
+    vbViewLinks::s_Get().m_pfnSelectedActor = &SelectedLiveActor;
 
     pesViewLinks::s_Get().m_pfnCreateArrow = &CreateArrow;
     pesViewLinks::s_Get().m_pfnFadeArrows = &FadeArrows;
@@ -631,6 +686,7 @@ void amaUnwireLinks()
     vbViewLinks::s_Get().m_pfnIsKeyToggled = nullptr;
     vbViewLinks::s_Get().m_pfnEntityByHandle = nullptr;
     vbViewLinks::s_Get().m_pfnEditorData = nullptr;
+    vbViewLinks::s_Get().m_pfnShowPlacementLayer = nullptr;
 
     sbSimLinks& sim = sbSimLinks::s_Get();
     sim.m_pfnEntityHandle = nullptr;
@@ -673,6 +729,10 @@ void amaUnwireLinks()
     live.m_pfnCameraEyeTarget = nullptr;
     live.m_pfnCameraData = nullptr;
     live.m_pfnDescribeCameraData = nullptr;
+    live.m_pfnCursorCamera = nullptr;
+    live.m_pfnSwitchCursorCamera = nullptr;
+    live.m_pfnHasCameraManager = nullptr;
+    vbViewLinks::s_Get().m_pfnSelectedActor = nullptr;
 
     pesViewLinks::s_Get().m_pfnCreateArrow = nullptr;
     pesViewLinks::s_Get().m_pfnFadeArrows = nullptr;

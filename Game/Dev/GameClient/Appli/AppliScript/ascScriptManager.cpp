@@ -5,15 +5,20 @@
 #include "LuaPlus.h"
 #include "amaAchievementManager.h"
 #include "ascAvatarEditorAPI.h"
+#include "ascCameraAPI.h"
 #include "ascCityAPI.h"
+#include "ascCommandAPI.h"
 #include "ascDisplayAPI.h"
 #include "ascEditorAPI.h"
 #include "ascEntAPI.h"
 #include "ascFileSystemAPI.h"
 #include "ascInputAPI.h"
+#include "ascLayerAPI.h"
 #include "ascLocalizationAPI.h"
+#include "ascMainApplicationAPI.h"
 #include "ascManagerAPI.h"
 #include "ascPathfinderAPI.h"
+#include "ascPlacementAPI.h"
 #include "ascPluginMgrAPI.h"
 #include "ascScriptBaseAPI.h"
 #include "ascInterfaceAPI.h"
@@ -61,25 +66,25 @@ typedef ascScriptBaseAPI* (*ApiFactory)();
 const ApiFactory kApiSlots[ascScriptManager::s_uApiSlots] = {
     &ascInterfaceAPI::s_Create,
     &ascEntAPI::s_Create,
-    nullptr,
-    nullptr,
+    &ascMainApplicationAPI::s_Create,
+    &ascCommandAPI::s_Create,
     &ascCityAPI::s_Create,
     &ascManagerAPI::s_Create,
     &ascPathfinderAPI::s_Create,
-    nullptr,
+    &ascLayerAPI::s_Create,
     &ascFileSystemAPI::s_Create,
     &ascTimeAPI::s_Create,
     &ascPluginMgrAPI::s_Create,
     nullptr,
     nullptr,
     nullptr,
-    nullptr,
+    &ascCameraAPI::s_Create,
     &ascLocalizationAPI::s_Create,
     &ascSoundAPI::s_Create,
     &ascDisplayAPI::s_Create,
     &ascStateAPI::s_Create,
     &ascTransportAPI::s_Create,
-    nullptr,
+    &ascPlacementAPI::s_Create,
     nullptr,
     &ascAvatarEditorAPI::s_Create,
     &ascInputAPI::s_Create,

@@ -294,6 +294,13 @@ void ceEntityManager::DestroyEntity(ceEntity* entity, bool disable)
 {
     if (!entity)
         return;
+    // A listed entity destroyed directly leaves the list too: nothing keeps its freed pointer.
+    if (m_setListedEntity.erase(entity) != 0)
+    {
+        auto it = std::find(m_vpListedEntity.begin(), m_vpListedEntity.end(), entity);
+        if (it != m_vpListedEntity.end())
+            m_vpListedEntity.erase(it);
+    }
     if (entity->IsEnabled())
     {
         if (disable)

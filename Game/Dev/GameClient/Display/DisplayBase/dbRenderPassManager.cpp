@@ -1,7 +1,5 @@
 #include "dbRenderPassManager.h"
 
-#include <cmath>
-
 #include "DeviceContext.h"
 #include "Effect.h"
 #include "Shader.h"
@@ -22,12 +20,12 @@
 #include "dsDisplayTraversal.h"
 #include "dsSceneManager.h"
 #include "dtTransportManager.h"
+#include "doRenderModeSettings.h"
 #include "dtTransportRouteManager.h"
 #include "fxRenderTarget.h"
 #include "ggManager.h"
 #include "ggMiniquadRenderer.h"
 #include "ggMiniquadsManager.h"
-#include "ggPropertyFile.h"
 #include "ggRenderFlags.h"
 #include "ggShaderSettings.h"
 #include "ggShadowManager.h"
@@ -119,31 +117,37 @@ boost::shared_ptr<ShaderDx11::Shader> MakeEffect(const char* name, const char* t
     return shader;
 }
 
-oxString Path(const char* prefix, const char* name)
+// The script setters reach the settings only between Init and Exit.
+void SetDistance(doAutoRenderModeSettings* settings, f32 distance)
 {
-    oxString path(prefix);
-    path += name;
-    return path;
+    if (settings)
+        settings->SetMeshMaxDistance(distance);
 }
 
-// The script setters reach the switches only between Init and Exit.
-void SetDistance(dbMiniquadSwitch* sw, f32 distance)
+void SetState(doAutoRenderModeSettings* settings, bool on)
 {
-    if (sw)
-        sw->m_fDistance = distance;
+    if (settings)
+        settings->SetMode(on ? doERenderMode_QUADS : doERenderMode_MESHES);
 }
 
-void SetState(dbMiniquadSwitch* sw, bool on)
+void DeleteSettings(doAutoRenderModeSettings*& settings)
 {
-    if (sw)
-        sw->m_bOn = on;
+    if (settings)
+        OX_DELETE(settings);
+    settings = nullptr;
 }
 
-void DeleteSwitch(dbMiniquadSwitch*& sw)
+// Every path a settings object registers under the prefix, removed from the render settings.
+void UnbindSettings(mpPropertyTree& tree, const char* prefix)
 {
-    if (sw)
-        OX_DELETE(sw);
-    sw = nullptr;
+    for (const char* name :
+         {doRenderModeSettings::k_szModePath, doAutoRenderModeSettings::k_szEnablePath,
+          doAutoRenderModeSettings::k_szMeshMaxHeightPath, doAutoRenderModeSettings::k_szMeshMaxDistancePath})
+    {
+        oxString path(prefix);
+        path += name;
+        tree.RemovePath(path.c_str());
+    }
 }
 
 void DeleteMinishadows(ggMiniquadRenderer*& renderer)
@@ -156,35 +160,6 @@ void DeleteMinishadows(ggMiniquadRenderer*& renderer)
 }
 } // namespace
 
-void dbMiniquadSwitch::Bind(mpPropertyTree& tree, const char* prefix)
-{
-    tree.AddVariable(Path(prefix, "Distance").c_str(), &m_fDistance, mpEFlag_SAVABLE);
-    tree.AddVariable(Path(prefix, "Enabled").c_str(), &m_bOn, mpEFlag_SAVABLE);
-}
-
-void dbMiniquadSwitch::s_Unbind(mpPropertyTree& tree, const char* prefix)
-{
-    tree.RemovePath(Path(prefix, "Distance").c_str());
-    tree.RemovePath(Path(prefix, "Enabled").c_str());
-}
-
-bool dbMiniquadSwitch::Load(const char* path, const char* prefix)
-{
-    dbMiniquadSwitch read = *this;
-    mpPropertyTree tree;
-    read.Bind(tree, prefix);
-    if (!ggReadPropertyFile(tree, path, "dbRenderPassManager"))
-        return false;
-    if (!std::isfinite(read.m_fDistance) || read.m_fDistance < 0.f)
-    {
-        OX_ERROR("DISPLAY", "dbRenderPassManager: <%s> gives the miniquads a distance of %g; %g kept", path,
-                 (double)read.m_fDistance, (double)m_fDistance);
-        return false;
-    }
-    *this = read;
-    return true;
-}
-
 bool dbRenderPassManager::s_bMetroRendering = false;
 
 dbRenderPassManager::dbRenderPassManager() = default;
@@ -192,8 +167,8 @@ dbRenderPassManager::dbRenderPassManager() = default;
 dbRenderPassManager::~dbRenderPassManager()
 {
     UnbindRenderSettings();
-    DeleteSwitch(m_pObjectsMiniquads);
-    DeleteSwitch(m_pCharactersMiniquads);
+    DeleteSettings(m_pObjectsMiniquads);
+    DeleteSettings(m_pCharactersMiniquads);
     DeleteMinishadows(m_pMinishadows);
     DeleteFarVehicleBoxes();
 }
@@ -268,10 +243,10 @@ void dbRenderPassManager::DrawCharacterShadowIcons(sgRenderContext& context)
 bool dbRenderPassManager::Init()
 {
     UnbindRenderSettings();
-    DeleteSwitch(m_pObjectsMiniquads);
-    DeleteSwitch(m_pCharactersMiniquads);
-    m_pObjectsMiniquads = OX_NEW(0) dbMiniquadSwitch();
-    m_pCharactersMiniquads = OX_NEW(0) dbMiniquadSwitch();
+    DeleteSettings(m_pObjectsMiniquads);
+    DeleteSettings(m_pCharactersMiniquads);
+    m_pObjectsMiniquads = OX_NEW(2) doAutoRenderModeSettings();
+    m_pCharactersMiniquads = OX_NEW(2) doAutoRenderModeSettings();
     DeleteMinishadows(m_pMinishadows);
     m_pMinishadows = OX_NEW(0) ggMiniquadRenderer();
     m_pMinishadows->SetTechniqueName("tMinishadows");
@@ -282,8 +257,8 @@ bool dbRenderPassManager::Exit()
 {
     Disconnect();
     UnbindRenderSettings();
-    DeleteSwitch(m_pObjectsMiniquads);
-    DeleteSwitch(m_pCharactersMiniquads);
+    DeleteSettings(m_pObjectsMiniquads);
+    DeleteSettings(m_pCharactersMiniquads);
     DeleteMinishadows(m_pMinishadows);
     DeleteFarVehicleBoxes();
     // The terrain keeps no texture of a target that goes.
@@ -319,9 +294,10 @@ void dbRenderPassManager::BindRenderSettings()
     oxRefPtr<rsManager> settings = rsManager::s_GetInstance();
     if (!settings || !m_pObjectsMiniquads || !m_pCharactersMiniquads)
         return;
-    m_pObjectsMiniquads->Load(k_szMiniquadsFile, k_szObjectsGroup);
-    m_pObjectsMiniquads->Bind(settings->GetProperties(), k_szObjectsGroup);
-    m_pCharactersMiniquads->Bind(settings->GetProperties(), k_szCharactersGroup);
+    m_pObjectsMiniquads->LoadFromFile(k_szMiniquadsFile, oxString(k_szObjectsGroup));
+    m_pCharactersMiniquads->LoadFromFile(k_szMiniquadsFile, oxString(k_szCharactersGroup));
+    m_pObjectsMiniquads->RegisterProperties(&settings->GetProperties(), oxString(k_szObjectsGroup));
+    m_pCharactersMiniquads->RegisterProperties(&settings->GetProperties(), oxString(k_szCharactersGroup));
     m_pBoundSettings = settings;
 }
 
@@ -329,8 +305,8 @@ void dbRenderPassManager::UnbindRenderSettings()
 {
     if (!m_pBoundSettings)
         return;
-    dbMiniquadSwitch::s_Unbind(m_pBoundSettings->GetProperties(), k_szObjectsGroup);
-    dbMiniquadSwitch::s_Unbind(m_pBoundSettings->GetProperties(), k_szCharactersGroup);
+    UnbindSettings(m_pBoundSettings->GetProperties(), k_szObjectsGroup);
+    UnbindSettings(m_pBoundSettings->GetProperties(), k_szCharactersGroup);
     m_pBoundSettings = oxRefPtr<rsManager>();
 }
 
@@ -433,17 +409,23 @@ void dbRenderPassManager::DiscardFrame()
         arrows->Clear();
 }
 
-void dbRenderPassManager::Update(const cglTimeDesc&)
+void dbRenderPassManager::Update(const cglTimeDesc& time)
 {
     ggMiniquadsManager* miniquads = ggMiniquadsManager::s_GetInstance();
-    if (!miniquads)
-        return;
-    if (m_pObjectsMiniquads)
-        miniquads->Set(ggMiniquadsManager::E_ENTRY_OBJECTS, m_pObjectsMiniquads->m_bOn,
-                       m_pObjectsMiniquads->m_fDistance);
-    if (m_pCharactersMiniquads)
-        miniquads->Set(ggMiniquadsManager::E_ENTRY_CHARACTERS, m_pCharactersMiniquads->m_bOn,
-                       m_pCharactersMiniquads->m_fDistance);
+    const struct
+    {
+        doAutoRenderModeSettings* m_pSettings;
+        ggMiniquadsManager::EEntry m_eEntry;
+    } kinds[] = {{m_pObjectsMiniquads, ggMiniquadsManager::E_ENTRY_OBJECTS},
+                 {m_pCharactersMiniquads, ggMiniquadsManager::E_ENTRY_CHARACTERS}};
+    for (const auto& kind : kinds)
+    {
+        if (!kind.m_pSettings)
+            continue;
+        kind.m_pSettings->Update(time);
+        if (miniquads)
+            miniquads->Set(kind.m_eEntry, kind.m_pSettings->IsQuads(), kind.m_pSettings->GetMeshMaxDistance());
+    }
 }
 
 u32 dbRenderPassManager::DeviceSampleCount() const

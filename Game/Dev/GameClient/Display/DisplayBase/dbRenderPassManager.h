@@ -29,26 +29,11 @@ class rsManager;
 class ggMiniquadRenderer;
 class dgBillboardXYRenderer;
 class dgBoxRenderer;
-class mpPropertyTree;
+class doAutoRenderModeSettings;
 namespace ShaderDx11
 {
 class Shader;
 }
-
-// A distance switch of the miniquads: far objects (or characters) are drawn as quads while the
-// switch is on and they stand beyond the distance.
-struct dbMiniquadSwitch
-{
-    f32 m_fDistance = 250.f;
-    bool m_bOn = true;
-
-    // prefix + "Distance" and prefix + "Enabled" as variables of the tree.
-    void Bind(mpPropertyTree& tree, const char* prefix);
-    static void s_Unbind(mpPropertyTree& tree, const char* prefix);
-    // The two values under the prefix from a property file. False, with an Error and the switch
-    // unchanged, when the file does not read or its distance is not a finite value of 0 or more.
-    bool Load(const char* path, const char* prefix);
-};
 
 class dbRenderPassManager
 {
@@ -58,9 +43,9 @@ public:
     dbRenderPassManager(const dbRenderPassManager&) = delete;
     dbRenderPassManager& operator=(const dbRenderPassManager&) = delete;
 
-    // Makes the two miniquad switches.
+    // Makes the two render mode settings (buildings and characters) in the graphics pool.
     virtual bool Init();
-    // Deletes the switches and the SimInfos target and leaves the engine's signals.
+    // Deletes the render mode settings and the SimInfos target and leaves the engine's signals.
     virtual bool Exit();
     // Null arguments are reported and the answer is false. Connects the pass handlers to the
     // engine's pass signals and the SimInfos target to the device's lost and reset signals, and
@@ -109,11 +94,14 @@ public:
     // Restored when the device is multisampled as before, made anew otherwise.
     void OnResetDevice();
 
-    dbMiniquadSwitch* GetObjectsMiniquads() const { return m_pObjectsMiniquads; }
+    // The render mode settings of the buildings ("Miniquads/") and of the characters
+    // ("MiniquadsCharacter/"), read from the miniquads file and bound into the render settings
+    // at Setup; null outside Init and Exit.
+    doAutoRenderModeSettings* GetObjectsMiniquads() const { return m_pObjectsMiniquads; }
     // The vehicles' ground shadows (technique "tMinishadows"), made by Init, given its buffer and
     // effect by Setup, deleted by Exit.
     ggMiniquadRenderer* GetMinishadows() const { return m_pMinishadows; }
-    dbMiniquadSwitch* GetCharactersMiniquads() const { return m_pCharactersMiniquads; }
+    doAutoRenderModeSettings* GetCharactersMiniquads() const { return m_pCharactersMiniquads; }
     // The far vehicles' boxes (drawn after the Alpha pass) and the far overlay vehicles' boxes
     // (drawn over the metro view), both of the effect "VehiclesBoxes", made by Setup.
     dgBoxRenderer* GetFarVehicleBoxes() const { return m_pFarVehicleBoxes; }
@@ -130,6 +118,7 @@ public:
     static dgBillboardXYRenderer* s_GetCharacterIcons(ECharacterIcons which);
     static constexpr const char* k_szCharacterIconAtlas =
         "Data/Engine/BillboardedShadows/billboarded_shadows_atlas.xml";
+    // The settings' mesh distance, and their mode (on: quads, off: meshes).
     void SetObjectsMiniquadsDistance(f32 distance);
     void SetObjectsMiniquadsState(bool on);
     void SetCharactersMiniquadsDistance(f32 distance);
@@ -145,6 +134,8 @@ public:
     // terrain's culled nodes, billboards, balloons, texts, arrows) are emptied, so that the next
     // drawn frame holds what it would after drawn frames.
     virtual void DiscardFrame();
+    // Each render mode settings object is updated, then the miniquads manager's entry of its
+    // kind takes whether its mode is QUADS (every object drawn as a quad) and its mesh distance.
     virtual void Update(const cglTimeDesc& time);
 
 protected:
@@ -207,12 +198,12 @@ private:
     boost::shared_ptr<ShaderDx11::Shader> m_pSimInfosShader;
     boost::shared_ptr<ShaderDx11::Shader> m_pDarkenShader;
     boost::shared_ptr<ShaderDx11::Shader> m_pVehiclesBoxesShader;
-    // The render settings the two switches are bound into, until Exit.
+    // The render settings the two settings objects are bound into, until Exit.
     oxRefPtr<rsManager> m_pBoundSettings;
     u32 m_uSimInfosSamples = 0;
     u32 m_uSimInfosCreations = 0;
-    dbMiniquadSwitch* m_pObjectsMiniquads = nullptr;
-    dbMiniquadSwitch* m_pCharactersMiniquads = nullptr;
+    doAutoRenderModeSettings* m_pObjectsMiniquads = nullptr;
+    doAutoRenderModeSettings* m_pCharactersMiniquads = nullptr;
     ggMiniquadRenderer* m_pMinishadows = nullptr;
     dgBoxRenderer* m_pFarVehicleBoxes = nullptr;
     dgBoxRenderer* m_pFarVehicleOverlayBoxes = nullptr;

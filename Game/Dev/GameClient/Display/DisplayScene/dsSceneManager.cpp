@@ -9,6 +9,7 @@
 #include "oxStreamIO.h"
 #include "sbSceneManager.h"
 #include "dsDisplayTraversal.h"
+#include "dsFurnitureCollectorManager.h"
 
 namespace
 {
@@ -18,13 +19,6 @@ constexpr cbSettingDecl kSceneSettings[] = {
 
 const char* const k_SceneNames[sbESceneType_COUNT] = {"GameScene", "EarthViewScene", "BuildingEditorScene",
                                                       "PlaybackSayneteScene", "AvatarEditorScene"};
-
-// The list the live traffic keeps beside the display.
-class dsAuxiliaryManager : public cmBaseManager
-{
-public:
-    dsAuxiliaryManager() { m_sName = "dsAuxiliaryManager"; }
-};
 } // namespace
 
 cbSettingTable dsSceneManager::s_GetSettings() { return cbMakeSettingTable(kSceneSettings); }
@@ -38,7 +32,7 @@ dsSceneManager::dsSceneManager(const dsDisplayManagers* managers)
 
 dsSceneManager::~dsSceneManager()
 {
-    if (m_pTraversalA || m_pTraversalB || m_pAuxiliaryManager)
+    if (m_pTraversalA || m_pTraversalB || m_pFurnitureCollector)
         Exit();
 }
 
@@ -54,7 +48,7 @@ bool dsSceneManager::Init()
     m_pGraphEngine = OX_NEW(2) sgGraphEngine(m_pActionController);
     m_pTraversalA = OX_NEW(2) dsDisplayTraversal();
     m_pTraversalB = OX_NEW(2) dsDisplayTraversal();
-    m_pAuxiliaryManager = OX_NEW(2) dsAuxiliaryManager();
+    m_pFurnitureCollector = OX_NEW(2) dsFurnitureCollectorManager();
     m_pGraphEngine->SetTraversals(m_pTraversalA, m_pTraversalB);
     return result;
 }
@@ -65,10 +59,10 @@ bool dsSceneManager::Exit()
         m_pGraphEngine->SetTraversals(nullptr, nullptr);
     OX_DELETE(m_pTraversalA);
     OX_DELETE(m_pTraversalB);
-    OX_DELETE(m_pAuxiliaryManager);
+    OX_DELETE(m_pFurnitureCollector);
     m_pTraversalA = nullptr;
     m_pTraversalB = nullptr;
-    m_pAuxiliaryManager = nullptr;
+    m_pFurnitureCollector = nullptr;
     const bool result = cmBaseManager::Exit();
     std::lock_guard<std::mutex> lock(m_FileLock);
     m_FileExists.clear();

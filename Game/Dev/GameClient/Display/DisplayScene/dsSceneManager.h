@@ -18,6 +18,7 @@
 class dbDisplayManager;
 struct cbSettingTable;
 class dsDisplayTraversal;
+class dsFurnitureCollectorManager;
 
 // The managers the display hands its scene manager: simulation, view, display, camera.
 struct dsDisplayManagers
@@ -66,6 +67,9 @@ public:
     sgGraphEnginePtr GetGraphEngine() const { return m_pGraphEngine; }
     sgActionCtrlPtr GetActionController() const { return m_pActionController; }
     bool GetLoadLandscape() const { return m_bLoadLandscape; }
+    // The furniture collector, made by Init and freed by Exit; no other call of this manager
+    // reaches it.
+    dsFurnitureCollectorManager* GetFurnitureCollector() const { return m_pFurnitureCollector; }
 
     // Whether the file exists (packs first, then disk); each path is tested once while the
     // manager lives, safe from any thread.
@@ -96,6 +100,6 @@ private:
     u32 m_uSceneCount = 0; // entries of the list (five from Ignite to Stop)
     dsDisplayTraversal* m_pTraversalA = nullptr;
     dsDisplayTraversal* m_pTraversalB = nullptr;
-    cmBaseManager* m_pAuxiliaryManager = nullptr;
+    dsFurnitureCollectorManager* m_pFurnitureCollector = nullptr;
     bool m_bLoadLandscape = true;
 };

@@ -13,7 +13,6 @@
 #include "mgEngineDx.h"
 #include "mgRenderTextureDx.h"
 #include "mgViewport.h"
-#include "mmMatrix44.h"
 #include "oxMem.h"
 #include "sgRenderContext.h"
 
@@ -46,13 +45,15 @@ bool dtLodRoadRenderer::CreateTextures()
                                                 [](mgRenderTextureDx* p) { OX_DELETE(p); });
     boost::shared_ptr<WrapperDx11::Texture> readable = WrapperDx11::Texture::s_Create();
     if (!target->Create(m_uTextureSize, m_uTextureSize, (DXGI_FORMAT)k_Format, (DXGI_FORMAT)0) || !readable ||
-        !readable->Create(m_uTextureSize, m_uTextureSize, (DXGI_FORMAT)k_Format, 1, WrapperDx11::TextureUsage_DEFAULT))
+        !readable->Create(m_uTextureSize, m_uTextureSize, (DXGI_FORMAT)k_Format, k_Levels,
+                          WrapperDx11::TextureUsage_DEFAULT))
         return false;
     target->SetClearColor(mgColor(0, 0, 0, 0));
     m_spTarget = target;
     m_spReadable = readable;
     m_bCopyOutOfDate = true;
     m_uRendered = 0;
+    m_uCopies = 0;
     return true;
 }
 
@@ -119,23 +120,28 @@ bool dtLodRoadRenderer::RenderTile(dtLodTile& tile)
         manager->AddSectionPiece(&pieces[i], false);
     }
 
-    // Looking down: x from 0 to the length onto the rectangle's width, y = +width / 2 at its top.
-    mmMatrix44 projection(true);
-    projection.m[0] = length > 0.0f ? 2.0f / length : 0.0f;
-    projection.m[5] = width > 0.0f ? 2.0f / width : 0.0f;
-    projection.m[10] = 0.0f;
-    projection.m[12] = -1.0f;
-    projection.m[13] = 0.0f;
-    projection.m[14] = 0.5f;
-    engine->PushMatrices();
-    engine->SetViewMatrix(mmMatrix44(true));
-    engine->SetProjMatrix(projection);
-    const mgViewport viewport((f32)left, (f32)top, (f32)w, (f32)h, 0.0f, 1.0f);
-    m_spTarget->BeginScene(&viewport, false, false, false);
-    sgRenderContext context;
-    manager->Render(context, dtERoadPass_LOD_TILE);
-    m_spTarget->EndScene();
-    engine->PopMatrices();
+    // Looking straight down on the tile: x from 0 to the length across the rectangle's width,
+    // y = +width / 2 at its top. A tile without area shows nothing.
+    if (length > 0.0f && width > 0.0f)
+    {
+        m_oCamera.m_Position = P3f(length / 2.0f, 0.0f, k_CameraHeight);
+        m_oCamera.m_Target = P3f(length / 2.0f, 0.0f, 0.0f);
+        m_oCamera.m_Up = P3f(0.0f, 1.0f, 0.0f);
+        m_oCamera.m_fRoll = 0.0f;
+        m_oCamera.m_bOrtho = true;
+        m_oCamera.m_fOrthoHeight = width;
+        m_oCamera.m_fAspect = length / width;
+        m_oCamera.m_fNear = k_CameraNear;
+        m_oCamera.m_fFar = k_CameraFar;
+        engine->PushMatrices();
+        m_oCamera.Activate();
+        const mgViewport viewport((f32)left, (f32)top, (f32)w, (f32)h, 0.0f, 1.0f);
+        m_spTarget->BeginScene(&viewport, false, false, false);
+        sgRenderContext context;
+        manager->Render(context, dtERoadPass_LOD_TILE);
+        m_spTarget->EndScene();
+        engine->PopMatrices();
+    }
     manager->ClearFrame();
     m_bCopyOutOfDate = true;
     ++m_uRendered;
@@ -149,7 +155,9 @@ const boost::shared_ptr<WrapperDx11::Texture>& dtLodRoadRenderer::GetTexture()
     if (m_bCopyOutOfDate)
     {
         m_spReadable->CopyFrom(*m_spTarget, 0);
+        m_spReadable->BuildMipChain();
         m_bCopyOutOfDate = false;
+        ++m_uCopies;
     }
     return m_spReadable;
 }

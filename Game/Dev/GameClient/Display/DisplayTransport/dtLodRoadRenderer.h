@@ -1,11 +1,13 @@
 #pragma once
 // The LOD road texture: a 512 x 512 render target into which each far-road tile's ground-level
 // pieces are drawn flat, seen from above, in a rectangle of its own, and the readable copy of it
-// that the far quads sample. Rectangles are taken in columns: tiles of one width stack
+// that the far quads sample, with 3 levels: the top one copied from the render target and each
+// lower one halved from the level above. Rectangles are taken in columns: tiles of one width stack
 // downwards, a new column opens right of the last one; a tile that finds no room stays without
-// a rectangle.
+// a rectangle. Nothing is drawn outside a tile's rectangle.
 #include <boost/shared_ptr.hpp>
 
+#include "mgCamera.h"
 #include "oxTypes.h"
 #include "oxVector.h"
 
@@ -24,6 +26,12 @@ public:
     static constexpr u32 k_Format = 28;
     // Texels per world unit of a tile.
     static constexpr f32 k_TexelsPerUnit = 1.0f;
+    // Levels of the readable copy.
+    static constexpr u32 k_Levels = 3;
+    // The tile camera's height above the tile, near and far planes.
+    static constexpr f32 k_CameraHeight = 200.0f;
+    static constexpr f32 k_CameraNear = 1.0f;
+    static constexpr f32 k_CameraFar = 1001.0f;
 
     struct Column
     {
@@ -43,9 +51,11 @@ public:
     // Empties the columns and clears the render target.
     void BeginRefresh();
     // Takes the tile's rectangle and draws its pieces there through the transport display's
-    // level-of-detail pass. False, the tile left without a rectangle, without textures or room.
+    // level-of-detail pass, seen straight down by the tile camera. False, the tile left without a
+    // rectangle, without textures or room.
     bool RenderTile(dtLodTile& tile);
-    // The readable copy, brought up to date first; null without textures.
+    // The readable copy, brought up to date first when a tile was drawn since the last call (the
+    // top level copied, the two lower ones halved from it); null without textures.
     const boost::shared_ptr<WrapperDx11::Texture>& GetTexture();
     // Both textures and the columns.
     void Release();
@@ -58,6 +68,11 @@ public:
     const boost::shared_ptr<mgRenderTextureDx>& GetRenderTarget() const { return m_spTarget; }
     // The tiles drawn since the textures were made.
     u32 GetRenderedCount() const { return m_uRendered; }
+    // How many times GetTexture brought the copy up to date since the textures were made.
+    u32 GetCopyCount() const { return m_uCopies; }
+    // The camera of the last tile drawn: orthographic, looking down on the tile's frame from
+    // (length / 2, 0, 200) so that it sees x from 0 to the tile's length and y across its width.
+    const mgCamera& GetCamera() const { return m_oCamera; }
 
 private:
     // The left and top texel of a free w x h rectangle; false when the texture is full.
@@ -69,4 +84,6 @@ private:
     u32 m_uTextureSize = k_TextureSize;
     oxVector<Column> m_vColumns;
     u32 m_uRendered = 0;
+    u32 m_uCopies = 0;
+    mgCamera m_oCamera;
 };

@@ -17,6 +17,12 @@ const EntryRow kRows[] = {
     {"camera data", "the camera manager (gc_view)", [](const lbLiveLinks& l) { return l.m_pfnCameraData != nullptr; }},
     {"camera-data record", "the camera manager (gc_view)",
      [](const lbLiveLinks& l) { return l.m_pfnDescribeCameraData != nullptr; }},
+    {"cursor camera", "the cursor manager (gc_view)",
+     [](const lbLiveLinks& l) { return l.m_pfnCursorCamera != nullptr; }},
+    {"switch cursor camera", "the cursor manager (gc_view)",
+     [](const lbLiveLinks& l) { return l.m_pfnSwitchCursorCamera != nullptr; }},
+    {"camera manager present", "the camera manager (gc_view)",
+     [](const lbLiveLinks& l) { return l.m_pfnHasCameraManager != nullptr; }},
 };
 
 // Every entry is one pointer: an entry added without its row stops the build here.

@@ -32,6 +32,15 @@ struct lbLiveLinks
     // The camera-data record a camera-change notification hands over (the camera manager's
     // record, gc_view): false for a null record. Empty: false.
     bool (*m_pfnDescribeCameraData)(const void* cameraData, lbLiveCameraData& out) = nullptr;
+    // The active cursor camera's name and position (the cursor manager, gc_view): false when
+    // there is no cursor manager or no active cursor camera. Empty: false.
+    bool (*m_pfnCursorCamera)(std::string& name, P3f& position) = nullptr;
+    // Makes the cursor camera of that name active and, given a position, puts it there (the
+    // cursor manager, gc_view): false when there is no cursor manager or the name is unknown
+    // (the cursor manager reports it). Empty: false.
+    bool (*m_pfnSwitchCursorCamera)(const char* name, const P3f* position) = nullptr;
+    // Whether the camera manager exists (gc_view). Empty: false.
+    bool (*m_pfnHasCameraManager)() = nullptr;
 
     // The record the program and the tests fill.
     static lbLiveLinks& s_Get();

@@ -10,6 +10,7 @@
 #include "ggManager.h"
 #include "ggRenderFlags.h"
 #include "ggShaderSettings.h"
+#include "lsmReportManager.h"
 #include "oxFixedString.h"
 #include "sbSceneManager.h"
 #include "strTrackManager.h"
@@ -145,6 +146,14 @@ void StatesOpenScreen(const char* screen)
 {
     if (vinInterfaceManager* ui = vinInterfaceManager::s_FindInstance())
         ui->OpenScreen(screen);
+}
+
+// A switch between the street and avatar cameras starts the reports afresh, when there is a
+// report manager.
+void StatesResetReports()
+{
+    if (lsmReportManager::s_HasInstance())
+        lsmReportManager::s_GetInstance()->ResetReports();
 }
 } // namespace
 
@@ -326,6 +335,7 @@ bool vbStateAvatar::Enter()
     StatesSelectCamera("AVATAR_10M");
     StatesApplyCamera();
     StatesSetScene(sbESceneType_GAME);
+    StatesResetReports();
     return result;
 }
 bool vbStateAvatar::Leave() { return vbState::Leave(); }
@@ -347,6 +357,7 @@ bool vbStateVisit::Enter()
         StatesApplyCamera();
     }
     StatesSetScene(sbESceneType_GAME);
+    StatesResetReports();
     return result;
 }
 bool vbStateVisit::Leave() { return vbState::Leave(); }

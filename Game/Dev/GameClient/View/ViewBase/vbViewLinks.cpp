@@ -24,6 +24,8 @@ const EntryRow kRows[] = {
      [](const vbViewLinks& l) { return l.m_pfnEntityByHandle != nullptr; }},
     {"editor data", "the editable data manager (gc_editor)",
      [](const vbViewLinks& l) { return l.m_pfnEditorData != nullptr; }},
+    {"placement layer display", "the Layer script table (gc_appli)",
+     [](const vbViewLinks& l) { return l.m_pfnShowPlacementLayer != nullptr; }},
 };
 
 // Every entry is one pointer: an entry added without its row stops the build here.

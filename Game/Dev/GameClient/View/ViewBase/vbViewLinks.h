@@ -61,6 +61,10 @@ struct vbViewLinks
     // null while it does not exist. Empty: the editor element tool finds no root layout
     // and climbs every element to its topmost parent.
     vplEditorDataLink* (*m_pfnEditorData)() = nullptr;
+    // Shows the data layer of that name with its own texture, as the Layer script
+    // table's DisplayLayerTexture does (the Layer table, gc_appli). Empty: the building
+    // tool shows no layer while it places.
+    void (*m_pfnShowPlacementLayer)(const char* layer) = nullptr;
 
     // The record the program and the tests fill.
     static vbViewLinks& s_Get();

@@ -50,6 +50,7 @@
 #include "vplPSPlacement.h"
 #include "vplPlacementManager.h"
 #include "vplPsPlacingZone.h"
+#include "vbViewLinks.h"
 #include "vplTerraformingParams.h"
 #include "vplzZoningManager.h"
 
@@ -335,6 +336,13 @@ bool vplPlacementBuilding::Validate(vplPlacementState* state)
     }
     if (const ctTagSearch* options = manager && state ? manager->GetOptionsTagRequest() : nullptr)
         ApplyOptionTags(*options, state->m_pEntity);
+    // The layer the prototype names is shown while it is placed.
+    ceEntityPrototype* prototype = state && state->m_pEntity ? state->m_pEntity->GetPrototype() : nullptr;
+    if (const auto* placement =
+            prototype ? dynamic_cast<const vplPSPlacement*>(prototype->GetSection(sbEPrototypeSection_PLACEMENT, false))
+                      : nullptr)
+        if (!placement->GetLayerDisplay().IsEmpty() && vbViewLinks::s_Get().m_pfnShowPlacementLayer)
+            vbViewLinks::s_Get().m_pfnShowPlacementLayer(placement->GetLayerDisplay().c_str());
     return true;
 }
 

@@ -580,6 +580,7 @@ bool vplPlacementManager::OpenPlacement(s32 type)
 
 void vplPlacementManager::ClosePlacement()
 {
+    ++m_uCloseCount;
     m_vCommittedEntities.clear();
     if (m_pClickGuard)
         m_pClickGuard->Clear();

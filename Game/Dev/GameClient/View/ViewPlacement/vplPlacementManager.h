@@ -134,6 +134,9 @@ public:
     bool OpenForEntity(ceEntity* entity, s32 type);
     bool OpenPlacement(s32 type);
     void ClosePlacement();
+    // How many times ClosePlacement ran: holders of what one placement showed drop it
+    // when the count moved on.
+    u32 GetCloseCount() const { return m_uCloseCount; }
     // The tool type for the state's entity: its CONSTRUCTION placement type, else
     // its PLACEMENT type, else BUILDING.
     s32 ChooseType() const;
@@ -296,4 +299,5 @@ private:
     oxString m_sRulesFile = s_szRulesFile;
     bool m_bTransportCallbackSet = false;
     s32 m_iDelegateDepth = 0;
+    u32 m_uCloseCount = 0;
 };

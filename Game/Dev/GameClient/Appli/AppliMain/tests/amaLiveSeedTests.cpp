@@ -40,17 +40,18 @@ LiveChunk ReadLiveChunk(const fs::path& save)
     for (const auto& [at, size] : contents.m_oChunkSizes)
         if ((u64)at + size == end && at < start)
             start = at;
-    // Version 4: seven manager chunks (one version byte each, and for the macro traffic its route
-    // list inside: a version byte and a count of 4 bytes), the seed, the count, seven again.
-    constexpr u32 kManagers = 7 + 1 + 4;
-    if (start == end || start == 0 || end - start != kManagers + 4 + 4 + kManagers)
+    // Version 4: seven manager chunks, the seed, the count, seven again. Each manager chunk is
+    // one version byte, but the mission manager's (the fifth) also holds its mission count, and the
+    // macro traffic's (the third) its route list: a version byte and a count of 4 bytes.
+    constexpr u32 k_uManagers = 7 + 4 + 1 + 4;
+    if (start == end || start == 0 || end - start != k_uManagers + 4 + 4 + k_uManagers)
     {
         out.m_sError = "no live chunk of the written layout at the end of the scene stream";
         return out;
     }
     out.m_vBytes.assign(contents.m_vScene.begin() + (std::ptrdiff_t)(start - 1), contents.m_vScene.end());
-    out.m_uSeed = ReadU32(&contents.m_vScene[start + kManagers]);
-    out.m_uCount = ReadU32(&contents.m_vScene[start + kManagers + 4]);
+    out.m_uSeed = ReadU32(&contents.m_vScene[start + k_uManagers]);
+    out.m_uCount = ReadU32(&contents.m_vScene[start + k_uManagers + 4]);
     return out;
 }
 

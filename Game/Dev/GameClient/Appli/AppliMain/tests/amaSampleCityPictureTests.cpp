@@ -1138,6 +1138,20 @@ TEST_F(SampleCityQuickShotRows, EachStopShowsItsBadgeInTheLinesColourAtItsPositi
     {
         EXPECT_GT(ColourAround(x, y, 5.0, badge, 2) + ColourAround(x, y, 5.0, line, 2), 0u)
             << "no badge at the stop " << x << ", " << y;
+        // Its number, line 1, in white on it: the badge spans about 20 pixels here, so a
+        // window of 17 x 17 around the stop holds the digit's stroke.
+        const auto [u, v] = PixelOf(x, y, 5.0);
+        std::vector<std::pair<unsigned, unsigned>> near;
+        for (int dy = -8; dy <= 8; ++dy)
+            for (int dx = -8; dx <= 8; ++dx)
+                near.push_back({(unsigned)(u + dx), (unsigned)(v + dy)});
+        const std::vector<Rgb> onBadge = PixelsAt(s_File, near);
+        EXPECT_GT(std::count_if(onBadge.begin(), onBadge.end(),
+                                [](const Rgb& c) {
+                                    return Near(c, Rgb{255, 255, 255}, 2);
+                                }),
+                  0)
+            << "no white number on the badge at the stop " << x << ", " << y;
         // The badge stands over the stop, not beside it: 30 m further from the road lies ground.
         const double beyond = y > 0 ? y - 30.0 : y + 30.0;
         EXPECT_EQ(0u, ColourAround(x, beyond, 5.0, badge, 2) + ColourAround(x, beyond, 5.0, line, 2)) << x << ", " << y;

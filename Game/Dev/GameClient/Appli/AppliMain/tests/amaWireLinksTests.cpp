@@ -20,7 +20,13 @@
 #include "dbPlacementSnapshot.h"
 #include "dtrTrackManager.h"
 #include "ggManager.h"
+#include "cglTimerSignal.h"
+#include "lsmSelectionManager.h"
+#include "lsnActor.h"
+#include "lsnActorStatic.h"
+#include "lsnBehaviour.h"
 #include "lsnCameraData.h"
+#include "lsnFactory.h"
 #include "mgCamera.h"
 #include "mgShape3D.h"
 #include "mgViewport.h"
@@ -57,7 +63,6 @@ const std::vector<std::string> kEmptyInTheProgram = {
     "dbDisplayLinks, interface update (provider: the interface manager (gc_view))",
     "dbDisplayLinks, interface 3D step (provider: the interface manager (gc_view))",
     "dbDisplayLinks, live context debug drawing (provider: the live context manager (gc_live))",
-    "vbViewLinks, selected live actor (provider: the live selection manager (gc_live))",
     "vbViewLinks, player avatar (provider: the live avatar manager (gc_live))",
     "vbViewLinks, player avatar node state (provider: the live avatar manager (gc_live))",
     "pesViewLinks, find balloon container (provider: the live information containers (gc_live))",
@@ -113,7 +118,7 @@ TEST_F(amaWiredLinks, LeaveExactlyTheEntriesWithoutAProviderEmpty)
 {
     EXPECT_EQ(kEmptyInTheProgram, EntriesFilled(false));
     // Every other entry is filled.
-    EXPECT_EQ(70u, amaListLinks().size());
+    EXPECT_EQ(74u, amaListLinks().size());
     EXPECT_EQ(amaListLinks().size() - kEmptyInTheProgram.size(), EntriesFilled(true).size());
 }
 
@@ -279,6 +284,80 @@ TEST_F(amaWiredLinks, TheLiveLinksAnswerFromTheViewsCamera)
         view.Exit();
     }
     EXPECT_FALSE(live.m_pfnCameraData(data)) << "the camera manager is gone";
+    zones.Exit();
+    cbGlobalSettings::Destroy();
+}
+
+// The live selection reaches the view's cursor manager through its entries, and the view reads
+// the followed actor back: a pick of a moved actor makes the real chase cursor camera active,
+// its clearing puts "GAME" back where the chase camera stood.
+TEST_F(amaWiredLinks, TheLiveSelectionSwitchesTheViewsCursorCameras)
+{
+    ceTestWorld world;
+    cbGlobalSettings::Create();
+    tfRecordingLog log;
+    ciTestEngineLink engine(1280.f, 720.f, false);
+    vplPsPlacingZonePool zones;
+    ceTestWorld::InitSections(zones, "PLACINGZONE", "PlacingZone", sbEPrototypeSection_PLACINGZONE);
+    const lbLiveLinks& live = lbLiveLinks::s_Get();
+    const auto selected = vbViewLinks::s_Get().m_pfnSelectedActor;
+    ASSERT_NE(nullptr, live.m_pfnCursorCamera);
+    ASSERT_NE(nullptr, live.m_pfnSwitchCursorCamera);
+    ASSERT_NE(nullptr, live.m_pfnHasCameraManager);
+    ASSERT_NE(nullptr, selected);
+    std::string name;
+    P3f position(0.f, 0.f, 0.f);
+    vbLiveActorPose pose;
+    EXPECT_FALSE(live.m_pfnCursorCamera(name, position)) << "no cursor manager";
+    EXPECT_FALSE(live.m_pfnSwitchCursorCamera("GAME_CHASE", nullptr)) << "no cursor manager";
+    EXPECT_FALSE(live.m_pfnHasCameraManager());
+    EXPECT_FALSE(selected(pose)) << "no selection manager";
+    lsnActor::s_CreateTransformActors(4);
+    {
+        vbViewManager view;
+        ASSERT_TRUE(view.Init());
+        ASSERT_TRUE(view.Ignite(cmIgniteContext()));
+        EXPECT_TRUE(live.m_pfnHasCameraManager());
+        v3CursorManager* cursors = view.GetCursorManager();
+        ASSERT_NE(nullptr, cursors);
+        ASSERT_TRUE(live.m_pfnCursorCamera(name, position));
+        EXPECT_EQ("GAME", name);
+
+        cglTimerSignal process, render;
+        cmIgniteContext context;
+        context.m_pFirstSignal = &process;
+        context.m_pSecondSignal = &render;
+        lsmSelectionManager selection;
+        ASSERT_TRUE(selection.Init());
+        ASSERT_TRUE(selection.Ignite(context));
+        EXPECT_FALSE(selected(pose)) << "nothing followed";
+        {
+            lsnActorPtr actor(new lsnActorStatic(), &lsnFactory::DestroyActor);
+            actor->SetPosition(P3f(5.f, 6.f, 7.f));
+            actor->SetRotation(P3f(0.f, 0.f, 0.5f));
+            auto behaviour = std::make_shared<lsnBehaviour>();
+            behaviour->SetActor(actor);
+            actor->SetBehaviour(behaviour);
+            selection.OnNotify(29, 2, actor.get());
+            EXPECT_EQ(cursors->GetCursorCameraByIndex(v3ECursorCameraType_GAME_CHASE), cursors->GetCursorCamera());
+            ASSERT_TRUE(selected(pose));
+            EXPECT_TRUE(pose.m_bValid);
+            EXPECT_EQ(P3f(5.f, 6.f, 7.f), pose.m_Position);
+            EXPECT_FLOAT_EQ(0.5f, pose.m_fHeading);
+            cursors->GetCursorCamera()->SetPosition(P3f(30.f, -20.f, 0.f));
+            selection.OnNotify(29, 0, nullptr);
+            v3CursorCamera* game = cursors->GetCursorCameraByIndex(v3ECursorCameraType_GAME);
+            EXPECT_EQ(game, cursors->GetCursorCamera());
+            EXPECT_EQ(P3f(30.f, -20.f, 0.f), game->GetPosition());
+            EXPECT_FALSE(selected(pose));
+        }
+        EXPECT_FALSE(live.m_pfnSwitchCursorCamera("NO_SUCH_CAMERA", nullptr));
+        selection.Stop();
+        selection.Exit();
+        EXPECT_TRUE(view.Stop());
+        view.Exit();
+    }
+    lsnActor::s_DestroyTransformActors();
     zones.Exit();
     cbGlobalSettings::Destroy();
 }

@@ -222,6 +222,17 @@ TEST_F(EntityManagerTest, EntitiesMadeListedAndDestroyed)
     EXPECT_TRUE(manager.HasEntity(second));
     manager.DestroyAllEntities();
     EXPECT_FALSE(manager.HasEntity(second));
+
+    // Destroyed directly, a listed entity leaves the list and the set, so the
+    // later destruction of all entities does not free it a second time.
+    ceEntity* direct = manager.CreateEntity("data/design/house.class", true);
+    ceEntity* kept = manager.CreateEntity("data/design/house.class", true);
+    manager.DestroyEntity(direct, true);
+    EXPECT_FALSE(manager.HasEntity(direct));
+    EXPECT_EQ(std::vector<ceEntity*>({kept}),
+              std::vector<ceEntity*>(manager.GetListedEntities().begin(), manager.GetListedEntities().end()));
+    manager.DestroyAllEntities();
+    EXPECT_TRUE(manager.GetListedEntities().empty());
 }
 
 TEST_F(EntityManagerTest, PrototypeWithoutPatternMakesNoEntity)

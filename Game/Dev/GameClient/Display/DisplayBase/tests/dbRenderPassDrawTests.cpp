@@ -20,10 +20,10 @@
 #include "sbCoBasePosition.h"
 #include "dsNodeUserData.h"
 #include "TestSupport/ceTestWorld.h"
-#include "TestSupport/tfTestSupport.h"
 #include "cglTimeDesc.h"
 #include "cmNameRegistry.h"
 #include "dbRenderPassManager.h"
+#include "doRenderModeSettings.h"
 #include "dgArrowManager.h"
 #include "dgBalloonManager.h"
 #include "dgBillboardManager.h"
@@ -688,6 +688,7 @@ TEST_F(RenderPassDraws, FrameHandsTheRoadListOnAndTheTickSetsTheMiniquads)
     ggMiniquadsManager* miniquads = ggMiniquadsManager::s_GetInstance();
     ASSERT_NE(nullptr, miniquads);
     m_Passes.SetObjectsMiniquadsDistance(120.f);
+    m_Passes.SetObjectsMiniquadsState(true);
     m_Passes.SetCharactersMiniquadsState(false);
     m_Passes.Update(cglTimeDesc());
     const ggMiniquadsManager::Entry& objects = miniquads->Get(ggMiniquadsManager::E_ENTRY_OBJECTS);
@@ -701,7 +702,7 @@ TEST_F(RenderPassDraws, FrameHandsTheRoadListOnAndTheTickSetsTheMiniquads)
     entity.Destroy();
 }
 
-TEST_F(RenderPassDraws, MiniquadSwitchesAreBoundIntoTheRenderSettingsUntilExit)
+TEST_F(RenderPassDraws, RenderModeSettingsAreBoundIntoTheRenderSettingsUntilExit)
 {
     oxRefPtr<rsManager> settings = rsManager::s_GetInstance();
     ASSERT_TRUE(settings);
@@ -710,58 +711,29 @@ TEST_F(RenderPassDraws, MiniquadSwitchesAreBoundIntoTheRenderSettingsUntilExit)
         mpProperty* node = tree.FindByPath(path);
         return node ? node->GetVariable(mpPropertyTree::s_GetPlaceholderInstance()) : nullptr;
     };
-    mpBaseVariable* distance = variable("Miniquads/Distance");
+    mpBaseVariable* distance = variable("Miniquads/RenderMode/AutoRenderMode/MeshMaxDistance");
     ASSERT_NE(nullptr, distance);
-    ASSERT_NE(nullptr, variable("MiniquadsCharacter/Enabled"));
-    // The shipped file's values; a write through the settings reaches the switch.
-    EXPECT_FLOAT_EQ(250.f, m_Passes.GetObjectsMiniquads()->m_fDistance);
+    mpBaseVariable* mode = variable("MiniquadsCharacter/RenderMode/Mode");
+    ASSERT_NE(nullptr, mode);
+    ASSERT_NE(nullptr, variable("MiniquadsCharacter/RenderMode/AutoRenderMode/Enable"));
+    // The shipped file's values; a write through the settings reaches the settings objects.
+    EXPECT_FLOAT_EQ(250.f, m_Passes.GetObjectsMiniquads()->GetMeshMaxDistance());
+    EXPECT_FLOAT_EQ(250.f, m_Passes.GetCharactersMiniquads()->GetMeshMaxDistance());
     ASSERT_TRUE(distance->FromString(oxString("90")));
-    EXPECT_FLOAT_EQ(90.f, m_Passes.GetObjectsMiniquads()->m_fDistance);
+    EXPECT_FLOAT_EQ(90.f, m_Passes.GetObjectsMiniquads()->GetMeshMaxDistance());
+    ASSERT_TRUE(mode->FromString(oxString("QUADS")));
+    EXPECT_TRUE(m_Passes.GetCharactersMiniquads()->IsQuads());
+    EXPECT_FALSE(m_Passes.GetObjectsMiniquads()->IsQuads());
     ASSERT_TRUE(m_Passes.Exit());
-    EXPECT_EQ(nullptr, tree.FindByPath("Miniquads/Distance"));
-    EXPECT_EQ(nullptr, tree.FindByPath("MiniquadsCharacter/Distance"));
+    for (const char* gone : {"Miniquads/RenderMode/Mode", "Miniquads/RenderMode/AutoRenderMode/MeshMaxDistance",
+                             "MiniquadsCharacter/RenderMode/AutoRenderMode/Enable",
+                             "MiniquadsCharacter/RenderMode/AutoRenderMode/MeshMaxHeight"})
+        EXPECT_EQ(nullptr, variable(gone)) << gone;
 }
 } // namespace
 
 namespace
 {
-TEST_F(RenderPassDraws, MiniquadFileThatDoesNotReadOrGivesABadDistanceLeavesTheSwitch)
-{
-    struct Row
-    {
-        const char* m_szWhat;
-        const char* m_szBody; // null: no file
-        bool m_bRead;
-        f32 m_fDistance;
-        bool m_bOn;
-    };
-    const char* const head = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<RenderSettings><Miniquads>";
-    const Row rows[] = {
-        {"values", "<Distance>75.5</Distance><Enabled>0</Enabled>", true, 75.5f, false},
-        {"distance only", "<Distance>300</Distance>", true, 300.f, true},
-        {"negative distance", "<Distance>-4</Distance><Enabled>0</Enabled>", false, 250.f, true},
-        {"infinite distance", "<Distance>1e39</Distance>", false, 250.f, true},
-        {"broken XML", "<Distance>10</Dist", false, 250.f, true},
-        {"no file", nullptr, false, 250.f, true},
-    };
-    for (const Row& row : rows)
-    {
-        SCOPED_TRACE(row.m_szWhat);
-        const std::string path = (std::filesystem::path(tfTestTempRoot()) / "RenderPassMiniquads.cfg").string();
-        std::filesystem::remove(path);
-        if (row.m_szBody)
-            std::ofstream(path, std::ios::binary) << head << row.m_szBody << "</Miniquads></RenderSettings>\n";
-        m_Log.Clear();
-        dbMiniquadSwitch sw;
-        EXPECT_EQ(row.m_bRead, sw.Load(path.c_str(), "Miniquads/"));
-        EXPECT_FLOAT_EQ(row.m_fDistance, sw.m_fDistance);
-        EXPECT_EQ(row.m_bOn, sw.m_bOn);
-        if (row.m_bRead)
-            EXPECT_EQ(0u, m_Log.Count(oxLogType_ERROR));
-        else
-            EXPECT_LE(1u, m_Log.Count(oxLogType_ERROR));
-    }
-}
 TEST_F(RenderPassDraws, TerrainListIsDrawnBeforeTheMainPassAndEmptiedRightAfterIt)
 {
     lgManager* landscape = m_pGraphics->GetLandscapeManager();

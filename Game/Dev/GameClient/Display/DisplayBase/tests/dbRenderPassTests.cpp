@@ -2,6 +2,7 @@
 // transport display checks of its steps, and the SimInfos target across device loss and reset.
 #include "dbDisplayTestSupport.h"
 
+#include "doRenderModeSettings.h"
 #include "fxRenderTarget.h"
 #include "ggManager.h"
 #include "ggRenderFlags.h"
@@ -132,23 +133,27 @@ TEST_F(RenderPassManager, ReportsEveryMissingSetupArgumentAndEveryTransportStepW
     EXPECT_TRUE(passes.Exit());
 }
 
-TEST_F(RenderPassManager, MiniquadSwitchesStartOnAtTwoHundredFiftyAndTakeTheirSetters)
+TEST_F(RenderPassManager, RenderModeSettingsStartAsMeshesAtTwoHundredFiftyAndTakeTheirSetters)
 {
     dbRenderPassManager passes;
     EXPECT_EQ(nullptr, passes.GetObjectsMiniquads());
     ASSERT_TRUE(passes.Init());
-    for (dbMiniquadSwitch* sw : {passes.GetObjectsMiniquads(), passes.GetCharactersMiniquads()})
+    for (doAutoRenderModeSettings* settings : {passes.GetObjectsMiniquads(), passes.GetCharactersMiniquads()})
     {
-        ASSERT_NE(nullptr, sw);
-        EXPECT_FLOAT_EQ(250.f, sw->m_fDistance);
-        EXPECT_TRUE(sw->m_bOn);
+        ASSERT_NE(nullptr, settings);
+        EXPECT_FLOAT_EQ(250.f, settings->GetMeshMaxDistance());
+        EXPECT_FLOAT_EQ(250.f, settings->GetMeshMaxHeight());
+        EXPECT_TRUE(settings->IsEnabled());
+        EXPECT_FALSE(settings->IsQuads());
     }
     passes.SetObjectsMiniquadsDistance(100.f);
+    passes.SetCharactersMiniquadsState(true);
+    EXPECT_FLOAT_EQ(100.f, passes.GetObjectsMiniquads()->GetMeshMaxDistance());
+    EXPECT_FALSE(passes.GetObjectsMiniquads()->IsQuads());
+    EXPECT_FLOAT_EQ(250.f, passes.GetCharactersMiniquads()->GetMeshMaxDistance());
+    EXPECT_TRUE(passes.GetCharactersMiniquads()->IsQuads());
     passes.SetCharactersMiniquadsState(false);
-    EXPECT_FLOAT_EQ(100.f, passes.GetObjectsMiniquads()->m_fDistance);
-    EXPECT_TRUE(passes.GetObjectsMiniquads()->m_bOn);
-    EXPECT_FLOAT_EQ(250.f, passes.GetCharactersMiniquads()->m_fDistance);
-    EXPECT_FALSE(passes.GetCharactersMiniquads()->m_bOn);
+    EXPECT_FALSE(passes.GetCharactersMiniquads()->IsQuads());
     EXPECT_TRUE(passes.Exit());
     EXPECT_EQ(nullptr, passes.GetObjectsMiniquads());
 }

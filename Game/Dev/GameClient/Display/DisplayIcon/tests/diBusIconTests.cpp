@@ -2,6 +2,8 @@
 // the grid of several badges, the colours, and the numbers a badge cannot show.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include <vector>
@@ -12,6 +14,7 @@
 #include "mgRenderTextureDx.h"
 #include "mgShaderTestFixture.h"
 #include "diBusIconManager.h"
+#include "tfGFx.h"
 #include "taNamedAtlas.h"
 
 namespace
@@ -216,5 +219,53 @@ TEST_F(BusIconPixels, BadgeSevenIsItsLineColourAroundAWhiteDigit)
         EXPECT_EQ(black, pixels[10][i]) << i;
         EXPECT_EQ(black, pixels[i][50]) << i;
     }
+}
+
+// The interface draws its movies after the badges, through the same device: a movie's
+// rectangle must not draw the badge batch's first quad, its background, over its digit again.
+TEST_F(BusIconPixels, AMovieDrawnAfterTheBadgesLeavesTheirDigitsWhite)
+{
+    const std::filesystem::path movie = std::filesystem::temp_directory_path() / "tf_badge_then_movie.txt";
+    {
+        std::ofstream out(movie);
+        out << "movie 64 64\nshape panel 0 0 64 64\n";
+    }
+    GFxRendererD3D11* renderer = GFxRendererD3D11::CreateRenderer();
+    ASSERT_TRUE(renderer->SetDependentVideoMode(m_pEngine->GetDX11Device()));
+    auto* config = new GFxRenderConfig(renderer, 0);
+    GFxLoader loader(false, false, nullptr);
+    auto* opener = new GFxFileOpener();
+    loader.SetState(GFxState_FileOpener, opener);
+    loader.SetState(GFxState_RenderConfig, config);
+    opener->Release();
+    config->Release();
+    GFxMovieDef* def = loader.CreateMovie(movie.string().c_str());
+    ASSERT_NE(nullptr, def);
+    GFxMovieView* view = def->CreateInstance(true);
+    ASSERT_NE(nullptr, view);
+
+    mmMatrix44 identity;
+    identity.SetIdentity();
+    m_pEngine->SetViewMatrix(identity);
+    m_pEngine->SetProjMatrix(identity);
+    auto target = MakeTarget(64, 64, DXGI_FORMAT_UNKNOWN);
+    target->SetClearColor(mgColor(0, 0, 0, 255));
+    target->BeginScene(nullptr, true, false, false);
+    // Half-opaque like the game's badges: a second background over the digit shows.
+    m_pManager->AddIcon(P3f(0.f, 0.f, 0.5f), 7, mgColor(200, 30, 40, 230), P2f(24.f, 24.f));
+    m_pManager->Render(nullptr);
+    view->Display();
+    target->EndScene();
+    const auto pixels = Read(*target);
+    ASSERT_EQ(64u, pixels.size());
+    const std::string white = Text(255, 255, 255, 255);
+    for (u32 x = 27; x < 37; ++x)
+        EXPECT_EQ(white, pixels[24][x]) << x;
+
+    view->Release();
+    def->Release();
+    renderer->ReleaseResources();
+    renderer->Release();
+    std::filesystem::remove(movie);
 }
 } // namespace

@@ -2,7 +2,11 @@
 // flat into its rectangle of the 512 x 512 LOD road texture and read back from the readable
 // copy; every tile drawn again, in creation order, at the first update after a device reset;
 // the far quad of a section seen from above in the road colour where its tile holds road and
-// the clear colour elsewhere, drawn in passes 0 and 1 only, at most 4998 quads a draw.
+// the clear colour elsewhere, drawn in passes 0 and 1 only, at most 4998 quads a draw. The
+// texture's rectangles, its two lower levels halved from the drawn pixels, and tiles that leave
+// their neighbours' pixels alone.
+#include <array>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -257,4 +261,222 @@ TEST_F(TransportLodPixels, AtMost4998QuadsADraw)
     ASSERT_EQ(2u, calls.size());
     EXPECT_EQ(4998 * 6, calls[0][0]);
     EXPECT_EQ(2 * 6, calls[1][0]) << "the quad without a tile is skipped";
+}
+
+namespace
+{
+using Texel = std::array<u32, 4>;
+using Level = std::vector<std::vector<Texel>>;
+
+// The LOD road texture's rectangles and levels, drawn through the renderer itself.
+class LodRoadAtlas : public TransportLodPixels
+{
+protected:
+    dtLodRoadRenderer& Renderer() { return *m_pLod->GetTextureRenderer(); }
+    // A tile of the given size, drawn now; the tiles live as long as the test.
+    dtLodTile& Draw(const dtLodTileSources& sources, f32 length, f32 width)
+    {
+        m_vTiles.push_back(std::make_unique<dtLodTile>(sources, P2f(length, width), 0));
+        Renderer().RenderTile(*m_vTiles.back());
+        return *m_vTiles.back();
+    }
+    // The rectangle of a placed tile in texels: left, top, width, height.
+    static std::vector<u32> Texels(const dtLodTile& tile)
+    {
+        if (!tile.IsPlaced())
+            return {};
+        const f32 s = 512.0f;
+        const u32 left = (u32)std::lround(tile.GetLeft() * s - 0.5f), top = (u32)std::lround(tile.GetTop() * s - 0.5f);
+        return {left, top, (u32)std::lround(tile.GetRight() * s + 0.5f) - left,
+                (u32)std::lround(tile.GetBottom() * s + 0.5f) - top};
+    }
+    // A level of the readable texture, top row first.
+    static Level ReadLevel(const WrapperDx11::Texture& texture, u32 level)
+    {
+        Level out;
+        WrapperDx11::SurfacePtr surface = texture.ExtractMipLevel(level);
+        D3D11_MAPPED_SUBRESOURCE mapped{};
+        if (!surface || !surface->Map(mapped) || !mapped.pData)
+            return out;
+        const u32 side = texture.GetWidth() >> level;
+        for (u32 y = 0; y < side; ++y)
+        {
+            out.emplace_back();
+            const uint8_t* row = static_cast<const uint8_t*>(mapped.pData) + (size_t)y * mapped.RowPitch;
+            for (u32 x = 0; x < side; ++x)
+                out.back().push_back(Texel{row[x * 4], row[x * 4 + 1], row[x * 4 + 2], row[x * 4 + 3]});
+        }
+        surface->Unmap();
+        return out;
+    }
+    // Every texel of the lower level's left top block of side n against the mean of the four
+    // texels above it, within 1 per channel.
+    static void ExpectHalved(const Level& above, const Level& below, u32 n, const char* what)
+    {
+        ASSERT_LE(2 * n, above.size());
+        ASSERT_LE(n, below.size());
+        for (u32 y = 0; y < n; ++y)
+            for (u32 x = 0; x < n; ++x)
+                for (u32 c = 0; c < 4; ++c)
+                {
+                    const f32 mean = (above[2 * y][2 * x][c] + above[2 * y][2 * x + 1][c] + above[2 * y + 1][2 * x][c] +
+                                      above[2 * y + 1][2 * x + 1][c]) /
+                                     4.0f;
+                    EXPECT_NEAR(mean, (f32)below[y][x][c], 1.0f)
+                        << what << " texel " << x << ", " << y << " channel " << c;
+                }
+    }
+
+    std::vector<std::unique_ptr<dtLodTile>> m_vTiles;
+};
+
+const Texel k_AtlasRoad{102, 102, 115, 255};
+const Texel k_AtlasEmpty{0, 0, 0, 0};
+} // namespace
+
+TEST_F(LodRoadAtlas, RectanglesAreTakenInColumnsUntilTheTextureIsFullAndAgainAfterARefresh)
+{
+    if (!m_bGl)
+        return;
+    Renderer().BeginRefresh();
+    const f32 s = 512.0f;
+    dtLodTile& first = Draw(Way(0.0f), 20.4f, 9.5f);
+    ASSERT_TRUE(first.IsPlaced());
+    EXPECT_EQ((std::vector<f32>{0.5f / s, 0.5f / s, 19.5f / s, 9.5f / s}), Rectangle(first))
+        << "20.4 x 9.5 rounds to 20 x 10 at the top left";
+    const struct
+    {
+        const char* m_szWhat;
+        f32 m_fLength, m_fWidth;
+        std::vector<u32> m_vTexels; // empty: refused
+    } rows[] = {
+        {"the same width under the first", 19.6f, 7.0f, {0, 10, 20, 7}},
+        {"another width opens a column at the right edge", 30.0f, 12.0f, {20, 0, 30, 12}},
+        {"the first column again, filled to the bottom", 20.0f, 495.0f, {0, 17, 20, 495}},
+        {"the full first column refuses: a new column", 20.0f, 1.0f, {50, 0, 20, 1}},
+        {"a column reaching the right edge", 442.0f, 3.0f, {70, 0, 442, 3}},
+        {"no room right of the last column", 1.0f, 1.0f, {}},
+        {"taller than the texture", 442.0f, 513.0f, {}},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.m_szWhat);
+        dtLodTile& tile = Draw(Way(0.0f), row.m_fLength, row.m_fWidth);
+        EXPECT_EQ(!row.m_vTexels.empty(), tile.IsPlaced());
+        EXPECT_EQ(row.m_vTexels, Texels(tile));
+    }
+    ASSERT_EQ(4u, Renderer().GetColumns().size());
+    EXPECT_EQ(512u, Renderer().GetColumns()[0].m_uUsedHeight);
+    EXPECT_EQ(70u, Renderer().GetColumns()[3].m_uLeft);
+
+    Renderer().BeginRefresh();
+    EXPECT_TRUE(Renderer().GetColumns().empty());
+    EXPECT_EQ((std::vector<u32>{0, 0, 442, 3}), Texels(Draw(Way(0.0f), 442.0f, 3.0f))) << "after the refresh";
+}
+
+TEST_F(LodRoadAtlas, TheTileCameraLooksStraightDownOnTheTile)
+{
+    if (!m_bGl)
+        return;
+    Renderer().BeginRefresh();
+    ASSERT_TRUE(Draw(Way(0.0f), 20.4f, 9.5f).IsPlaced());
+    const mgCamera& camera = Renderer().GetCamera();
+    EXPECT_EQ(P3f(10.2f, 0.0f, 200.0f), camera.m_Position);
+    EXPECT_EQ(P3f(10.2f, 0.0f, 0.0f), camera.m_Target);
+    EXPECT_EQ(P3f(0.0f, 1.0f, 0.0f), camera.m_Up);
+    EXPECT_TRUE(camera.m_bOrtho);
+    EXPECT_FLOAT_EQ(9.5f, camera.m_fOrthoHeight);
+    EXPECT_FLOAT_EQ(20.4f / 9.5f, camera.m_fAspect);
+    EXPECT_FLOAT_EQ(1.0f, camera.m_fNear);
+    EXPECT_FLOAT_EQ(1001.0f, camera.m_fFar);
+    // The tile's corners land on the clip space's: x 0 to the length, y -width / 2 to +width / 2.
+    const struct
+    {
+        P3f m_World;
+        f32 m_fX, m_fY;
+    } corners[] = {{P3f(0.0f, -4.75f, 0.0f), -1.0f, -1.0f}, {P3f(20.4f, 4.75f, 0.0f), 1.0f, 1.0f}};
+    for (const auto& corner : corners)
+    {
+        P3f view, clip;
+        mmMatrix44::TransformPoint(view, camera.m_View, corner.m_World);
+        mmMatrix44::TransformPoint(clip, camera.m_Projection, view);
+        EXPECT_NEAR(corner.m_fX, clip.x, 1e-5f);
+        EXPECT_NEAR(corner.m_fY, clip.y, 1e-5f);
+        EXPECT_GT(clip.z, 0.0f);
+        EXPECT_LT(clip.z, 1.0f);
+    }
+}
+
+TEST_F(LodRoadAtlas, TheLowerLevelsAreHalvedFromTheDrawnPixelsOnceABatch)
+{
+    if (!m_bGl)
+        return;
+    Renderer().BeginRefresh();
+    // A 2 x 2 checker: one piece covers the bottom left texel, the other the top right one.
+    dtLodTileSources checker = Way(-5.0f);
+    checker[0].m_Position = P3f(-39.0f, -5.0f, 0.0f);
+    dtLodTileSources topRight = Way(5.0f);
+    topRight[0].m_Position = P3f(1.0f, 5.0f, 0.0f);
+    checker.push_back(topRight[0]);
+    ASSERT_TRUE(Draw(checker, 2.0f, 2.0f).IsPlaced());
+    const u32 copies = Renderer().GetCopyCount();
+    const boost::shared_ptr<WrapperDx11::Texture> texture = Renderer().GetTexture();
+    ASSERT_TRUE(texture != nullptr);
+    EXPECT_EQ(copies + 1, Renderer().GetCopyCount());
+    Renderer().GetTexture();
+    EXPECT_EQ(copies + 1, Renderer().GetCopyCount()) << "nothing drawn since: no second copy";
+    ASSERT_EQ(3u, texture->GetMipLevels());
+
+    const Level top = ReadLevel(*texture, 0), one = ReadLevel(*texture, 1), two = ReadLevel(*texture, 2);
+    ASSERT_EQ(512u, top.size());
+    ASSERT_EQ(256u, one.size());
+    ASSERT_EQ(128u, two.size());
+    EXPECT_EQ(k_AtlasEmpty, top[0][0]);
+    EXPECT_EQ(k_AtlasRoad, top[0][1]);
+    EXPECT_EQ(k_AtlasRoad, top[1][0]);
+    EXPECT_EQ(k_AtlasEmpty, top[1][1]);
+    ExpectHalved(top, one, 8, "level 1");
+    ExpectHalved(one, two, 4, "level 2");
+    EXPECT_NEAR(57.5f, (f32)one[0][0][2], 1.0f) << "half the road's blue";
+    EXPECT_NEAR(127.5f, (f32)one[0][0][3], 1.0f) << "half covered";
+
+    // A tile drawn afterwards: the next read copies again and halves the new pixels.
+    ASSERT_TRUE(Draw(Way(0.0f), 2.0f, 2.0f).IsPlaced());
+    const boost::shared_ptr<WrapperDx11::Texture> again = Renderer().GetTexture();
+    EXPECT_EQ(copies + 2, Renderer().GetCopyCount());
+    const Level top2 = ReadLevel(*again, 0), one2 = ReadLevel(*again, 1), two2 = ReadLevel(*again, 2);
+    EXPECT_EQ(k_AtlasRoad, top2[2][0]) << "the second tile under the first";
+    EXPECT_EQ(k_AtlasRoad, one2[1][0]);
+    ExpectHalved(top2, one2, 8, "level 1 after the second tile");
+    ExpectHalved(one2, two2, 4, "level 2 after the second tile");
+}
+
+TEST_F(LodRoadAtlas, ATileLeavesItsNeighboursPixelsAlone)
+{
+    if (!m_bGl)
+        return;
+    Renderer().BeginRefresh();
+    dtLodTile& first = Draw(Way(0.0f), 20.4f, 9.5f);
+    ASSERT_EQ((std::vector<u32>{0, 0, 20, 10}), Texels(first));
+    const Level before = ReadLevel(*Renderer().GetTexture(), 0);
+    ASSERT_EQ(512u, before.size());
+    for (u32 y = 0; y < 10; ++y)
+        EXPECT_EQ(k_AtlasRoad, before[y][19]) << "the first tile's right column, row " << y;
+    for (u32 x = 0; x < 25; ++x)
+        EXPECT_EQ(k_AtlasEmpty, before[10][x]) << "under the first tile, column " << x;
+    for (u32 y = 0; y < 15; ++y)
+        EXPECT_EQ(k_AtlasEmpty, before[y][20]) << "right of the first tile, row " << y;
+
+    // The right neighbour and the one below, each filled with road to its edges.
+    ASSERT_EQ((std::vector<u32>{20, 0, 30, 12}), Texels(Draw(Way(0.0f), 30.0f, 12.0f)));
+    ASSERT_EQ((std::vector<u32>{0, 10, 20, 10}), Texels(Draw(Way(0.0f), 20.0f, 10.0f)));
+    const Level after = ReadLevel(*Renderer().GetTexture(), 0);
+    ASSERT_EQ(512u, after.size());
+    for (u32 y = 0; y < 10; ++y)
+        for (u32 x = 0; x < 20; ++x)
+            ASSERT_EQ(before[y][x], after[y][x]) << "the first tile's texel " << x << ", " << y;
+    EXPECT_EQ(k_AtlasRoad, after[1][20]) << "the right neighbour's first column, inside its carriageway";
+    EXPECT_EQ(k_AtlasRoad, after[10][0]) << "the lower neighbour's first row";
+    EXPECT_EQ(k_AtlasEmpty, after[20][0]) << "under the lower neighbour";
+    EXPECT_EQ(k_AtlasEmpty, after[0][50]) << "right of the right neighbour";
 }

@@ -352,20 +352,25 @@ struct ChunkWorld
     lbLiveController m_Live;
 };
 
-// The managers' scene data: an empty chunk of version 0 as the base writes it, and for the macro
-// traffic (the third) its chunk of version 1 around an empty route list (version 0, count 0).
+// The managers' scene data as a fresh game writes it: an empty chunk of version 0 each, but the
+// macro traffic's (the third), a chunk of version 1 around an empty route list (version 0, count
+// 0), and the mission manager's (the fifth), a chunk of version 1 holding a mission count of 0.
 void PutManagerData(oxStreamIO& out, u32 managers)
 {
     for (u32 i = 0; i < managers; ++i)
     {
-        if (i != 2)
+        if (i == 2)
         {
-            cbSerializeTag tag(out, 0);
+            cbSerializeTag macro(out, 1);
+            cbSerializeTag routes(out, 0);
+            sbPut<u32>(out, 0u);
             continue;
         }
-        cbSerializeTag macro(out, 1);
-        cbSerializeTag routes(out, 0);
-        sbPut<u32>(out, 0u);
+        const bool missions = i == 4;
+        cbSerializeTag tag(out, missions ? 1 : 0);
+        u32 none = 0;
+        if (missions)
+            out.SerializeU32(none);
     }
 }
 

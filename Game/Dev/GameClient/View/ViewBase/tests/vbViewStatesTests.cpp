@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "TestSupport/tfRecordingLog.h"
@@ -19,6 +20,7 @@
 #include "ggManager.h"
 #include "ggRenderFlags.h"
 #include "ggShaderSettings.h"
+#include "lsmReportManager.h"
 #include "mpPropertyManager.h"
 #include "oxFixedString.h"
 #include "sbSceneManager.h"
@@ -316,6 +318,39 @@ TEST_F(ViewStates, AVisitStartsWhereTheCameraWas)
         EXPECT_EQ(Camera(), c.m_szCamera);
         State(vbEStateType_VISIT)->Leave();
     }
+}
+
+// The street and avatar camera states start the reports afresh: the report table is synchronised
+// at once with no report; the other states leave the reports alone.
+TEST_F(ViewStates, TheStreetAndAvatarStatesResetTheReports)
+{
+    ASSERT_TRUE(m_pScripts->GetLuaState()->DoString(
+        "SYNCS = 0\nreport = { synchronize = function() SYNCS = SYNCS + 1 end }\n"));
+    const auto syncs = [this] {
+        lua_State* L = m_pScripts->GetLuaState()->GetCState();
+        lua_getglobal(L, "SYNCS");
+        const int n = (int)lua_tointeger(L, -1);
+        lua_pop(L, 1);
+        return n;
+    };
+    // Without a report manager nothing is reset.
+    ASSERT_TRUE(State(vbEStateType_AVATAR)->Enter());
+    State(vbEStateType_AVATAR)->Leave();
+    EXPECT_EQ(0, syncs());
+    lsmReportManager reports;
+    ASSERT_TRUE(reports.Init());
+    for (const auto& [type, resets] : {std::pair<s32, int>{vbEStateType_AVATAR, 1},
+                                       {vbEStateType_VISIT, 1},
+                                       {vbEStateType_PLAY, 0},
+                                       {vbEStateType_SCREENGENERIC, 0}})
+    {
+        SCOPED_TRACE(type);
+        const int before = syncs();
+        ASSERT_TRUE(State(type)->Enter());
+        EXPECT_EQ(before + resets, syncs());
+        State(type)->Leave();
+    }
+    reports.Exit();
 }
 
 TEST_F(ViewStates, ThePlanetStatesTurnTheNightAndDayOverrideOnAndOff)

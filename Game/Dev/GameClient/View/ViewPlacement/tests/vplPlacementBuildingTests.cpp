@@ -47,6 +47,7 @@
 #include "stPsTransportLine.h"
 #include "stTransportManager.h"
 #include "vbStateManager.h"
+#include "vbViewLinks.h"
 #include "vplGroundPicker.h"
 #include "vplPSPlacement.h"
 #include "vplPlacementBuilding.h"
@@ -1424,4 +1425,34 @@ TEST_F(BuildingPlacement, ValidateGivesTheOptionTagsThatAreNotExcludedToTheLayou
         manager->ApplyOptions("");
         manager->ClosePlacement();
     }
+}
+
+// Validating shows the layer the prototype names through the view's entry; an empty name,
+// or no entry, shows nothing.
+TEST_F(BuildingPlacement, ValidateShowsThePrototypesPlacementLayerThroughTheEntry)
+{
+    static std::vector<std::string> s_vShown;
+    s_vShown.clear();
+    vbViewLinks& links = vbViewLinks::s_Get();
+    void (*const before)(const char*) = links.m_pfnShowPlacementLayer;
+    links.m_pfnShowPlacementLayer = [](const char* layer) { s_vShown.push_back(layer ? layer : "(null)"); };
+    const struct
+    {
+        const char* file;
+        std::vector<std::string> shown;
+    } rows[] = {{"bld_layer_display.class", {"pollutionair"}}, {"bld_house.class", {}}};
+    for (const auto& row : rows)
+    {
+        s_vShown.clear();
+        Open(row.file);
+        ASSERT_TRUE(Move(40.f, 40.f)) << row.file;
+        s_vShown.clear();
+        EXPECT_TRUE(tool->Validate(&State())) << row.file;
+        EXPECT_EQ(row.shown, s_vShown) << row.file;
+        manager->ClosePlacement();
+    }
+    links.m_pfnShowPlacementLayer = nullptr;
+    Open("bld_layer_display.class");
+    EXPECT_TRUE(tool->Validate(&State())) << "no entry: nothing to call";
+    links.m_pfnShowPlacementLayer = before;
 }

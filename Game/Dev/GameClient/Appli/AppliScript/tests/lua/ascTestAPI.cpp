@@ -1,5 +1,7 @@
 #include "ascTestAPI.h"
+#include "ascTestLayers.h"
 #include "ascTestTransit.h"
+#include "ascTestMainTables.h"
 #include "ascTestAvatarEditor.h"
 
 #include <algorithm>
@@ -159,6 +161,8 @@ bool ascTestAPI::Register()
         LuaPlus::LuaObject meta = scripts->GetLuaState()->GetLuaState()->GetGlobal("MetaTest");
         meta.Register("WString", &WString);
         ascRegisterTransitProbes(meta);
+        ascRegisterMainTableProbes(meta);
+        ascRegisterLayerProbes(meta);
     }
     return ascScriptBaseAPI::Register();
 }

@@ -1,0 +1,66 @@
+#include "lsmDBMission.h"
+
+#include "cbPools.h"
+#include "cbXMLBank.h"
+#include "lsnDBSaynete.h"
+#include "oxLog.h"
+#include "oxMem.h"
+#include "oxPath.h"
+#include "oxXML.h"
+
+namespace
+{
+// The definition is freed in the live pool it was made in.
+void DeleteMissionDefinition(lsmMissionDefinition* definition) { OX_DELETE(definition); }
+} // namespace
+
+lsmDBMission::lsmDBMission() = default;
+
+lsmDBMission::~lsmDBMission() = default;
+
+bool lsmDBMission::Init()
+{
+    if (!clSimpleton::Init())
+        return false;
+    m_pCache = std::make_unique<Cache>();
+    return true;
+}
+
+bool lsmDBMission::Destroy()
+{
+    m_pCache.reset();
+    return clSimpleton::Destroy();
+}
+
+lsmMissionDefinitionPtr lsmDBMission::Resolve(const char* name)
+{
+    const std::string text(name ? name : "");
+    // Names come from scripts and saved cities: only a place below the install tree is read.
+    if (!oxIsConfinedPath(text))
+    {
+        OX_ERROR("LIVE", "[lsmDBMission] Resolve : (%s) Refused: the path is not below the install tree.",
+                 text.c_str());
+        return lsmMissionDefinitionPtr();
+    }
+    const std::string key = lsnDBSaynete::s_MakeKey(text.c_str());
+    if (m_pCache)
+        if (auto found = m_pCache->find(key); found != m_pCache->end())
+            if (lsmMissionDefinitionPtr held = found->second.lock())
+                return held;
+    const oxXMLPtr document =
+        cbXMLBank::s_HasInstance() ? cbXMLBank::s_GetInstance()->GetXML(text.c_str(), true, 0) : oxXMLPtr();
+    if (!document)
+        return lsmMissionDefinitionPtr();
+    lsmMissionDefinition* made = OX_NEW(E_POOL_LIVE) lsmMissionDefinition();
+    if (!made->ReadXML(document.get()))
+    {
+        OX_ERROR_BUILD("LIVE", "[lsmDBMission] Resolve : mission file seems corrupted.");
+        OX_DELETE(made);
+        return lsmMissionDefinitionPtr();
+    }
+    lsmMissionDefinitionPtr definition(made, &DeleteMissionDefinition);
+    definition->SetName(key.c_str());
+    if (m_pCache)
+        (*m_pCache)[key] = definition;
+    return definition;
+}

@@ -1,0 +1,5 @@
+#include "lsnBehaviour.h"
+
+lsnBehaviour::lsnBehaviour() = default;
+
+lsnBehaviour::~lsnBehaviour() = default;
