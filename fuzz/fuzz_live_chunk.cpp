@@ -1,11 +1,13 @@
 // The live controller's scene chunk on raw bytes, read into a controller initialised over its
 // seven live managers: the stored manager count never changes the list, and what was read is
-// written, read back to the same live seed and written again to the same bytes. The same bytes
-// are read as the car-dealer marker's chunk: an enabled marker lists itself at most once. They
-// are read as the mission manager's own chunk too, over mission files of the scratch folder: two
-// reads keep one mission per definition, and the missions read are written, read back and
-// written again to the same bytes; and as the selection and report managers' chunks, which
-// restore nothing and write their empty chunk.
+// written, read back to the same live seed and written again to the same bytes. The macro
+// traffic's route list is checked after each read as the scene loader's notification 15 has it
+// checked (its saved ids name nothing here, so it reads back empty). The same bytes are read as
+// the car-dealer marker's chunk: an enabled marker lists itself at most once. They are read as
+// the mission manager's own chunk too, over mission files of the scratch folder: two reads keep
+// one mission per definition, and the missions read are written, read back and written again to
+// the same bytes; and as the selection and report managers' chunks, which restore nothing and
+// write their empty chunk.
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -17,6 +19,7 @@
 #include "cglTimeDesc.h"
 #include "cmNameRegistry.h"
 #include "lbLiveController.h"
+#include "lmcTransportManager.h"
 #include "lmdLiveRandom.h"
 #include "lsmMission.h"
 #include "lsmMissionManager.h"
@@ -39,7 +42,11 @@ bool Read(lbLiveController& live, const void* data, size_t size)
     stream->SetSerializeMode(oxStreamIO::E_IO_READ);
     cbSave save(kSaveVersion, 0);
     save.SetStream(stream);
-    return live.SceneSerialize(*stream, save);
+    const bool read = live.SceneSerialize(*stream, save);
+    save.ResolvePointers(true);
+    if (lmcTransportManager::s_HasInstance())
+        lmcTransportManager::s_GetInstance()->OnNotify(lmcTransportManager::E_NOTIFY_SCENE_LOADED, 0, &save);
+    return read;
 }
 
 template <class Manager>
@@ -153,6 +160,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         TF_FUZZ_CHECK(Read(live, written.data(), written.size()));
         TF_FUZZ_CHECK(live.GetLiveRandom()->GetSeed() == seed);
         TF_FUZZ_CHECK(Write(live) == written);
+        TF_FUZZ_CHECK(lmcTransportManager::s_HasInstance() && lmcTransportManager::s_GetInstance()->GetRoutes() &&
+                      lmcTransportManager::s_GetInstance()->GetRoutes()->empty());
         live.Exit();
     }
     ReadMissionChunk(data, size);

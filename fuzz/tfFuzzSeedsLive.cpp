@@ -181,5 +181,44 @@ void tfFuzzLiveSeeds(void (*seed)(const char* harness, int number, const std::st
             }
             seed("fuzz_live_chunk", 6, LiveBytes(*out));
         }
+        // Version 4 whose third manager, the macro traffic, holds its chunk of version 1 around
+        // the route list (version 0): two saved routes, then a count of 10,000 over 8 bytes.
+        const auto macroChunk = [](u32 count, u32 written) {
+            auto out = std::make_shared<oxStreamBin>();
+            out->SetSerializeMode(oxStreamIO::E_IO_WRITE);
+            {
+                cbSerializeTag tag(*out, 4);
+                for (int pass = 0; pass < 2; ++pass)
+                {
+                    for (u32 i = 0; i < 7; ++i)
+                    {
+                        if (i != 2)
+                        {
+                            cbSerializeTag empty(*out, 0);
+                            continue;
+                        }
+                        cbSerializeTag macro(*out, 1);
+                        cbSerializeTag routes(*out, 0);
+                        u32 value = count;
+                        out->SerializeU32(value);
+                        for (u32 id = 1; id <= written; ++id)
+                        {
+                            value = id;
+                            out->SerializeU32(value);
+                        }
+                    }
+                    if (pass == 0)
+                    {
+                        u32 value = 88;
+                        out->SerializeU32(value);
+                        value = 7;
+                        out->SerializeU32(value);
+                    }
+                }
+            }
+            return LiveBytes(*out);
+        };
+        seed("fuzz_live_chunk", 7, macroChunk(2, 2));
+        seed("fuzz_live_chunk", 8, macroChunk(10000, 2));
     }
 }

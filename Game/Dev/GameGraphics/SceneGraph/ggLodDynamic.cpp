@@ -341,6 +341,16 @@ bool ggLodDynamic::CullLevels(sgGraphic& node, sgActionHandler cull, sgCullConte
 
 ggLodDynamic::~ggLodDynamic() { OX_DELETE(m_pDummies); }
 
+void ggLodDynamic::AttachDummy(ggDummy* dummy)
+{
+    if (!dummy)
+        return;
+    if (m_pDummies)
+        m_pDummies->Append(dummy);
+    else
+        m_pDummies = dummy;
+}
+
 u32 ggLodDynamic::LoadDummies(const sgNodePtr& source, const ggDummyServices& services)
 {
     if (!source)

@@ -89,6 +89,8 @@ public:
     // makes one (ggDummy::Create), its local transform the node's matrix, appended to the list.
     // The count of dummies made.
     virtual u32 LoadDummies(const sgNodePtr& source, const ggDummyServices& services);
+    // Appends a dummy made elsewhere (an attachment such as a trail); the list owns it from then on.
+    void AttachDummy(ggDummy* dummy);
     ggDummy* GetDummies() const { return m_pDummies; }
 
     u8 GetCurrentLod() const { return m_uCurrentLevel; }

@@ -19,6 +19,7 @@
 #include "ebCoEditableSubLayout.h"
 #include "ebCoEditableSubLayoutData.h"
 #include "ebCoEditedPrototype.h"
+#include "lmcCoTransportRoute.h"
 #include "lsnCoContext.h"
 #include "mktCoBuilding.h"
 #include "elCoDisplayActor.h"
@@ -221,7 +222,7 @@ const aenComponentRow g_aComponentRows[aenComponentFactory::E_BUILTIN_COUNT] = {
     {"DBCOBASEDISPLAY", nullptr, "dbDisplayManager", E_GAME, kBaseDisplayPool},                                   // 54
     {"SLTCOSECTIONLAYOUTS", "SLTCOLAYOUTS", "sbSimManager", E_GAME, &aenMakeTypedPool<sltCoSectionLayouts>},      // 55
     {"STCOTRANSPORTROUTE", nullptr, "stTransportRouteManager", E_GAME, &aenMakeTypedPool<stCoTransportRoute>},    // 56
-    {"LMCCOTRANSPORTROUTE", nullptr, "lmcTransportManager", E_GAME, nullptr},                                     // 57
+    {"LMCCOTRANSPORTROUTE", nullptr, "lmcTransportManager", E_GAME, &aenMakeTypedPool<lmcCoTransportRoute>},      // 57
     {"SGMCOCOMPANY", nullptr, "sgmCityGemsManager", E_GAME, &aenMakeTypedPool<sgmCoCompany>},                     // 58
     {"VPLZCOPROJECT", "VPLZCOZONE", "vplzZoningManager", E_GAME, &aenMakeTypedPool<vplzCoProjectZone>},           // 59
     {"STOCOTOURISTACTIVITY", nullptr, "stoTouristManager", E_GAME, &aenMakeTypedPool<stoCoTouristActivity>},      // 60
@@ -271,9 +272,8 @@ const s32* aenComponentFactory::s_GetCreationOrder() { return g_aCreationOrder; 
 const std::vector<std::string>& aenComponentFactory::s_GetWaitingPools()
 {
     // The rows whose classes belong to subsystems the program does not have yet (the live info
-    // containers, the live transport routes): their pools are left out, named once at start
-    // instead of one Error each.
-    static const std::vector<std::string> s_vWaiting = {"LMCCOTRANSPORTROUTE", "LVICOLIVEINFOCONTAINER"};
+    // containers): their pools are left out, named once at start instead of one Error each.
+    static const std::vector<std::string> s_vWaiting = {"LVICOLIVEINFOCONTAINER"};
     return s_vWaiting;
 }
 

@@ -310,6 +310,13 @@ f32 stCoTransportRoute::GetVehicleDensity() const
     return 1.0f / (speed * (f32)m_uIntervalInSec);
 }
 
+f32 stCoTransportRoute::GetBusWeight() const
+{
+    if (m_bOutOfService || m_fLength == 0.0f || m_fTotalTravelCost == 0.0f || m_uIntervalInSec == 0)
+        return 0.0f;
+    return 1.0f / ((m_fLength / m_fTotalTravelCost) * (f32)m_uIntervalInSec);
+}
+
 void stCoTransportRoute::ConfigureLiveRoute(stLiveRouteRequest& request, u32 pathIndex)
 {
     stCoPath* paths = GetPathComponent();

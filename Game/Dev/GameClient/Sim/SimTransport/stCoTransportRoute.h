@@ -88,6 +88,19 @@ public:
     void UpdateLength();
     void UpdateTotalTravelCost();
     f32 GetVehicleDensity() const;
+    // The buses of the line that the live traffic expects on a lane, per unit of the lane's
+    // weight: 0 while the line is out of service or has no length, travel cost or interval,
+    // else 1 / ((length / total travel cost) x interval).
+    f32 GetBusWeight() const;
+    // The bus type the live traffic asks of bus prototypes: the line type the player chose.
+    const oxFixedString& GetBusType() const { return m_sLineType; }
+    // The length and total travel cost given directly, as UpdateLength and UpdateTotalTravelCost
+    // set them from the line's paths (for a line without paths).
+    void SetLengthFigures(f32 length, f32 totalTravelCost)
+    {
+        m_fLength = length;
+        m_fTotalTravelCost = totalTravelCost;
+    }
     // Nothing without a path component or for an index past its paths.
     void ConfigureLiveRoute(stLiveRouteRequest& request, u32 pathIndex);
 

@@ -129,14 +129,14 @@ TEST_F(ComponentFactoryTest, RowsWithoutClassReportTheirMissingPool)
 TEST_F(ComponentFactoryTest, WaitingRowsAreLeftOutWithoutAnError)
 {
     RegisterManagersBut("");
-    const s32 waitingIds[] = {57, 81};
+    const s32 waitingIds[] = {81};
     for (s32 id : waitingIds)
         factory->SetCreator(id, nullptr);
     factory->SetCreator(3, nullptr);
     factory->Ignite(cmIgniteContext());
     EXPECT_EQ(1u, log.Count(oxLogType_ERROR));
     EXPECT_EQ(1u, log.Count(oxLogType_ERROR, "Null pointer, missing component pool <STCOPATH> declaration"));
-    const std::vector<std::string> expected = {"LMCCOTRANSPORTROUTE", "LVICOLIVEINFOCONTAINER"};
+    const std::vector<std::string> expected = {"LVICOLIVEINFOCONTAINER"};
     EXPECT_EQ(expected, factory->GetMissingWaitingPools());
     for (s32 id : waitingIds)
         EXPECT_EQ(nullptr, factory->GetPool(id)) << id;

@@ -353,11 +353,19 @@ struct ChunkWorld
 };
 
 // The managers' scene data as a fresh game writes it: an empty chunk of version 0 each, but the
-// mission manager's (the fifth), a chunk of version 1 holding a mission count of 0.
+// macro traffic's (the third), a chunk of version 1 around an empty route list (version 0, count
+// 0), and the mission manager's (the fifth), a chunk of version 1 holding a mission count of 0.
 void PutManagerData(oxStreamIO& out, u32 managers)
 {
     for (u32 i = 0; i < managers; ++i)
     {
+        if (i == 2)
+        {
+            cbSerializeTag macro(out, 1);
+            cbSerializeTag routes(out, 0);
+            sbPut<u32>(out, 0u);
+            continue;
+        }
         const bool missions = i == 4;
         cbSerializeTag tag(out, missions ? 1 : 0);
         u32 none = 0;
