@@ -20,6 +20,7 @@
 #include "scuCoCulture.h"
 #include "slvCoForestPosition.h"
 #include "dlvCoLandscape.h"
+#include "lmcCoTransportRoute.h"
 #include "lsnCoContext.h"
 #include "slvCoLevel.h"
 #include "stCoHub.h"
@@ -179,6 +180,7 @@ TEST_F(ComponentFactoryTest, PositionAlertAndLevelRowsMakePoolsOfTheirClasses)
         {67, [](ceComponentPool* p) { return dynamic_cast<ceTypedComponentPool<vinCoRouteInfo>*>(p) != nullptr; }},
         {23, [](ceComponentPool* p) { return dynamic_cast<ceTypedComponentPool<sltCoEvLayouts>*>(p) != nullptr; }},
         {15, [](ceComponentPool* p) { return dynamic_cast<ceTypedComponentPool<lsnCoContext>*>(p) != nullptr; }},
+        {57, [](ceComponentPool* p) { return dynamic_cast<ceTypedComponentPool<lmcCoTransportRoute>*>(p) != nullptr; }},
     };
     for (const auto& row : rows)
     {
@@ -189,7 +191,7 @@ TEST_F(ComponentFactoryTest, PositionAlertAndLevelRowsMakePoolsOfTheirClasses)
         EXPECT_TRUE(row.m_fnIsOfClass(pool.get()));
     }
     // A row of a class the program lacks has none.
-    EXPECT_EQ(nullptr, aenComponentFactory::s_GetRow(57).m_pCreator);
+    EXPECT_EQ(nullptr, aenComponentFactory::s_GetRow(81).m_pCreator);
 }
 
 // The contexts' pool is made while its manager's class is not in the program: without a manager
