@@ -6,6 +6,8 @@
 #include "lenBlocDefinition.h"
 #include "lenBlocFactoryTraffic.h"
 #include "lenBlocStatusMessage.h"
+#include "lenBloc_Call.h"
+#include "lenBloc_Call.h"
 #include "lenBloc_Flow.h"
 #include "lenBloc_Function.h"
 #include "lenBloc_Lua.h"
@@ -38,6 +40,7 @@ constexpr lenBlocCreatorEntry kBlocCreators[] = {
     {lenEBlocType_WHILE, &lenMakeBloc<lenBloc_While>},       {lenEBlocType_IF, &lenMakeBloc<lenBloc_If>},
     {lenEBlocType_LOG, &lenMakeBloc<lenBloc_Log>},           {lenEBlocType_TIMER, &lenMakeBloc<lenBloc_Timer>},
     {lenEBlocType_SOUND2D, &lenMakeBloc<lenBloc_Sound2D>},   {lenEBlocType_LUA, &lenMakeBloc<lenBloc_Lua>},
+    {lenEBlocType_CALL, &lenMakeBloc<lenBloc_Call>},
 };
 
 constexpr bool lenBlocCreatorsAreSound()

@@ -6,6 +6,7 @@
 
 #include "cbPools.h"
 #include "lenBlocFactoryTraffic.h"
+#include "lenBloc_Call.h"
 #include "lenBloc_Flow.h"
 #include "lenBloc_Function.h"
 #include "lenBloc_Lua.h"
@@ -44,6 +45,7 @@ constexpr lenDefinitionCreatorEntry kDefinitionCreators[] = {
     {lenEBlocType_TIMER, &lenMakeDefinition<lenBlocDefinition_Timer>},
     {lenEBlocType_SOUND2D, &lenMakeDefinition<lenBlocDefinition_Sound2D>},
     {lenEBlocType_LUA, &lenMakeDefinition<lenBlocDefinition_Lua>},
+    {lenEBlocType_CALL, &lenMakeDefinition<lenBlocDefinition_Call>},
 };
 
 constexpr bool lenDefinitionCreatorsAreSound()

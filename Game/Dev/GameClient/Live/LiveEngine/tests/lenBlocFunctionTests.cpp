@@ -8,7 +8,15 @@
 #include "cbGlobalSettings.h"
 #include "cbPools.h"
 #include "cmBaseManager.h"
+#include "../../LiveSaynete/tests/lsnSayneteTestWorld.h"
 #include "lenBloc.h"
+#include "lenBloc_Call.h"
+#include "lenBloc_Flow.h"
+#include "lsnDBPrototype.h"
+#include "lsnDBSaynete.h"
+#include "lsnSaynete.h"
+#include "lsnSayneteManager.h"
+#include "mmTransform.h"
 #include "lenBloc_Function.h"
 #include "lenFlowTestSupport.h"
 #include "msSoundDatabase.h"
@@ -22,8 +30,178 @@
 
 namespace
 {
-class FunctionBlocs : public lenBlocTest
-{};
+// The saynete test world (working folder, layout and property managers, settings) with the
+// saynete manager and databases, so that CALL blocs find their scene files.
+class FunctionBlocs : public lsnSayneteTestWorld
+{
+protected:
+    void SetUp() override
+    {
+        lsnSayneteTestWorld::SetUp();
+        m_pManager = std::make_unique<lsnSayneteManager>();
+        ASSERT_TRUE(m_pManager->Init());
+        ASSERT_TRUE(m_Scenes.Init());
+        ASSERT_TRUE(m_Prototypes.Init());
+        m_oLog.Clear();
+    }
+    void TearDown() override
+    {
+        for (lsnSaynete* scene : m_vScenes)
+            lsnSaynete::s_Destroy(scene);
+        m_vScenes.clear();
+        if (m_Prototypes.GetInternalState() != clSimpleton::EState_INSTANCE)
+            m_Prototypes.Destroy();
+        if (m_Scenes.GetInternalState() != clSimpleton::EState_INSTANCE)
+            m_Scenes.Destroy();
+        m_pManager->Exit();
+        m_pManager.reset();
+        lsnSayneteTestWorld::TearDown();
+    }
+    // A scene file at the path with an empty map and the code's blocs.
+    static void WriteScene(const std::string& path, const std::string& code, const std::string& map = "")
+    {
+        Write(path, "<?xml version=\"1.0\" encoding=\"utf-8\"?><code><type>DEFINITION</type>" + code + "</code><map>" +
+                        map + "</map><Layout><Type>BASE</Type></Layout>");
+    }
+    // A started scene of the file, placed at the transform, released by the fixture.
+    lsnSaynete* Caller(const std::string& path, const mmTransform& placement = mmTransform())
+    {
+        lsnSaynete* scene = lsnSaynete::s_Create(path.c_str(), nullptr);
+        EXPECT_NE(nullptr, scene) << path;
+        if (scene)
+        {
+            scene->SetTransform(placement);
+            m_vScenes.push_back(scene);
+        }
+        return scene;
+    }
+    static lenBlocDefinition* Call(const char* path, const char* reference = "")
+    {
+        lenBlocDefinition* definition = lenMake(lenEBlocType_CALL);
+        static_cast<lenBlocDefinition_Call*>(definition)->SetSaynete(path);
+        static_cast<lenBlocDefinition_Call*>(definition)->SetPositionReference(reference);
+        return definition;
+    }
+
+    tfRecordingLog& m_oLog = m_Log;
+    cglTimeDesc m_oTime;
+    std::unique_ptr<lsnSayneteManager> m_pManager;
+    lsnDBSaynete m_Scenes;
+    lsnDBPrototype m_Prototypes{5u};
+    std::vector<lsnSaynete*> m_vScenes;
+};
+
+const char* const kThreeSeconds = "data/design/saynete/three.saynete";
+const char* const kHost = "data/design/saynete/host.saynete";
+
+TEST_F(FunctionBlocs, ACallHoldsItsSerialForTheSubSceneCode)
+{
+    WriteScene(kThreeSeconds, "<bloc><type>TIMER</type><duration>3</duration></bloc>");
+    WriteScene(kHost, "");
+    lsnSaynete* host = Caller(kHost);
+    ASSERT_NE(nullptr, host);
+    lenDefinitionPtr tree(lenMake(lenEBlocType_SERIAL, {Call(kThreeSeconds), lenTimer(100.0f)}));
+    lenBlocPtr bloc = lenRun(*tree, host);
+    ASSERT_NE(nullptr, bloc);
+    const cglTimeDesc frame = lenLiveFrame(0.5f);
+    // Six updates of 0.5 s of live time run the sub-scene's timer; the scene's own steps
+    // (compiling, ending) take a few more.
+    int updates = 0;
+    while (updates < 20 && bloc->GetChild(1)->GetStatus() == lenEBlocStatus_STARTING)
+    {
+        bloc->Update(frame);
+        ++updates;
+    }
+    EXPECT_GE(updates, 6);
+    EXPECT_LE(updates, 10);
+    auto* call = static_cast<lenBloc_Call*>(bloc->GetChild(0));
+    EXPECT_EQ(lenEBlocStatus_DONE, call->GetStatus());
+    ASSERT_NE(nullptr, call->GetSubScene());
+    EXPECT_EQ(lsnSaynete::EState_DEAD, call->GetSubScene()->GetState());
+    EXPECT_EQ(0u, m_oLog.CountTypes(oxLogType_ERROR | oxLogType_ERROR_BUILD | oxLogType_ASSERT));
+}
+
+TEST_F(FunctionBlocs, ACallInALoopRunsItsSubSceneOnce)
+{
+    WriteScene(kThreeSeconds, "<bloc><type>TIMER</type><duration>1</duration></bloc>");
+    WriteScene(kHost, "");
+    lsnSaynete* host = Caller(kHost);
+    lenDefinitionPtr tree(lenLoop(2, {Call(kThreeSeconds)}));
+    lenBlocPtr bloc = lenRun(*tree, host);
+    auto* call = static_cast<lenBloc_Call*>(bloc->GetChild(0));
+    bloc->Update(lenLiveFrame(0.5f));
+    lsnSaynete* first = call->GetSubScene();
+    ASSERT_NE(nullptr, first);
+    int updates = 1;
+    while (updates < 20 && bloc->Update(lenLiveFrame(0.5f)) != lenEBlocStatus_DONE)
+        ++updates;
+    EXPECT_LT(updates, 20);
+    // The second pass found the same, dead sub-scene and ended at once.
+    EXPECT_EQ(first, call->GetSubScene());
+    EXPECT_EQ(lsnSaynete::EState_DEAD, first->GetState());
+    EXPECT_EQ(0, static_cast<lenBloc_Loop*>(bloc.get())->GetRemaining());
+}
+
+TEST_F(FunctionBlocs, ACallPlacesItsSubSceneFromTheCaller)
+{
+    WriteScene(kThreeSeconds, "<bloc><type>TIMER</type><duration>1</duration></bloc>");
+    WriteScene(kHost, "");
+    mmTransform placement;
+    placement.m_Position.Set(1.f, 2.f, 3.f);
+    struct Case
+    {
+        const char* m_szReference;
+        P3f m_Position;
+    };
+    const Case cases[] = {
+        {"nobody", P3f(1.f, 2.f, 3.f)}, // unknown: the caller's placement composed with identity
+        {"", P3f(2.f, 4.f, 6.f)},       // none: the caller's placement composed with itself
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_szReference);
+        lsnSaynete* host = Caller(kHost, placement);
+        lenDefinitionPtr tree(Call(kThreeSeconds, c.m_szReference));
+        lenBlocPtr bloc = lenRun(*tree, host);
+        bloc->Update(lenLiveFrame(0.1f));
+        lsnSaynete* sub = static_cast<lenBloc_Call*>(bloc.get())->GetSubScene();
+        ASSERT_NE(nullptr, sub);
+        EXPECT_EQ(c.m_Position, sub->GetTransform().m_Position);
+        EXPECT_EQ(placement.m_Rotation, sub->GetTransform().m_Rotation);
+        EXPECT_EQ(host->GetEntity(), sub->GetEntity());
+    }
+}
+
+TEST_F(FunctionBlocs, ACallWithoutCallerOrSceneEndsWithOneWarning)
+{
+    WriteScene(kHost, "");
+    struct Case
+    {
+        const char* m_szName;
+        bool m_bWithCaller;
+        const char* m_szPath;
+        const char* m_szWarning;
+    };
+    const Case cases[] = {
+        {"no caller", false, kHost,
+         "[lenBloc_Call] OnStart : no calling scene for saynete 'data/design/saynete/host.saynete'."},
+        {"no scene", true, "data/design/saynete/missing.saynete",
+         "[lenBloc_Call] OnStart : saynete 'data/design/saynete/missing.saynete' not found."},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_szName);
+        lsnSaynete* host = c.m_bWithCaller ? Caller(kHost) : nullptr;
+        m_oLog.Clear();
+        lenDefinitionPtr tree(Call(c.m_szPath));
+        lenBlocPtr bloc = lenRun(*tree, host);
+        EXPECT_EQ(lenEBlocStatus_DONE, bloc->Update(m_oTime));
+        bloc->Reset();
+        EXPECT_EQ(lenEBlocStatus_DONE, bloc->Update(m_oTime));
+        EXPECT_EQ(1u, m_oLog.Count(oxLogType_WARNING, c.m_szWarning));
+        EXPECT_EQ(nullptr, static_cast<lenBloc_Call*>(bloc.get())->GetSubScene());
+    }
+}
 
 TEST_F(FunctionBlocs, ATimerWaitsItsDurationOfLiveTime)
 {
@@ -122,7 +300,11 @@ public:
     void Start()
     {
         tfMilesReset();
-        ASSERT_TRUE(cbGlobalSettings::Create());
+        m_bOwnSettings = !cbGlobalSettings::s_GetInstanceIfAny();
+        if (m_bOwnSettings)
+        {
+            ASSERT_TRUE(cbGlobalSettings::Create());
+        }
         cbGlobalSettings::s_GetInstance()->GetBoolOrAdd("Sound/SoundManager/UseSound", true);
         ASSERT_TRUE(m_Sound.Init());
         ASSERT_TRUE(m_Sound.Ignite(cmIgniteContext()));
@@ -137,13 +319,15 @@ public:
     {
         m_Sound.Stop();
         m_Sound.Exit();
-        cbGlobalSettings::Destroy();
+        if (m_bOwnSettings)
+            cbGlobalSettings::Destroy();
         tfMilesReset();
     }
     // The number of 2D objects the manager keeps.
     size_t Playing() { return m_Sound.Get2DManager()->GetObjectCount(); }
 
     sdbSoundManager m_Sound;
+    bool m_bOwnSettings = false;
 };
 
 TEST_F(FunctionBlocs, ASound2DPlaysItsLabelOnceAndEndsWithoutExecuting)
