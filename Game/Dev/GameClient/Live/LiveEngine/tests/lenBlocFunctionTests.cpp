@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport/tfGolden.h"
 #include "TestSupport/tfSoundFiles.h"
 #include "TestSupport/tfTestSupport.h"
 #include "cbGlobalSettings.h"
@@ -360,5 +361,80 @@ TEST_F(FunctionBlocs, ASound2DPlaysItsLabelOnceAndEndsWithoutExecuting)
         }
         lenBloc::s_Destroy(bloc);
     }
+}
+} // namespace
+
+namespace
+{
+// Type names with their subtrees: "SERIAL(LOG,TIMER)".
+std::string lenShape(const lenBlocDefinition& definition)
+{
+    std::string out = definition.TypeName().c_str();
+    if (definition.GetChildCount() == 0)
+        return out;
+    out += "(";
+    for (u32 i = 0; i < definition.GetChildCount(); ++i)
+        out += (i ? "," : "") + lenShape(*definition.GetChild(i));
+    return out + ")";
+}
+
+TEST_F(FunctionBlocs, ACodeElementOfEveryBlocTypeRoundTripsByteForByte)
+{
+    const std::string path = tfGoldenPath("LiveEngine", "function_blocs.xml");
+    std::vector<unsigned char> bytes;
+    ASSERT_TRUE(tfReadGolden(path, bytes)) << path;
+    const std::string text(bytes.begin(), bytes.end());
+    oxXML source;
+    ASSERT_TRUE(source.Parse(text.c_str()));
+    lenBlocDefinition root(lenEBlocType_DEFINITION);
+    ASSERT_TRUE(root.SerializeXML(source.GetFirstChild(), false));
+    EXPECT_EQ("DEFINITION(SERIAL(PARALLEL(LOOP(TIMER),WHILE(LUA,LOG),IF(LUA,SOUND2D)),CALL))", lenShape(root));
+    const lenBlocDefinition* parallel = root.GetChild(0)->GetChild(0);
+    EXPECT_EQ(3, static_cast<const lenBlocDefinition_Loop*>(parallel->GetChild(0))->GetCount());
+    EXPECT_EQ(1.5f, static_cast<const lenBlocDefinition_Timer*>(parallel->GetChild(0)->GetChild(0))->GetDuration());
+    EXPECT_STREQ("return n < 3",
+                 static_cast<const lenBlocDefinition_Lua*>(parallel->GetChild(1)->GetChild(0))->GetScript().c_str());
+    EXPECT_STREQ("step",
+                 static_cast<const lenBlocDefinition_Log*>(parallel->GetChild(1)->GetChild(1))->GetText().c_str());
+    EXPECT_STREQ("Chime",
+                 static_cast<const lenBlocDefinition_Sound2D*>(parallel->GetChild(2)->GetChild(1))->GetLabel().c_str());
+    const auto* call = static_cast<const lenBlocDefinition_Call*>(root.GetChild(0)->GetChild(1));
+    EXPECT_STREQ("data/design/saynete/sub.saynete", call->GetSaynete().c_str());
+    EXPECT_STREQ("Seller", call->GetPositionReference().c_str());
+    ASSERT_EQ(2u, call->GetReMap().GetEntries().size());
+    EXPECT_STREQ("other", call->GetReMap().GetEntries()[1]->m_sId.c_str());
+    EXPECT_STREQ("[NULLACTOR]", call->GetReMap().GetEntries()[1]->m_sReference.c_str());
+
+    oxXML written;
+    ASSERT_TRUE(written.Parse("<code/>"));
+    ASSERT_TRUE(root.SerializeXML(written.GetFirstChild(), true));
+    oxString out;
+    ASSERT_TRUE(written.WriteToString(out));
+    EXPECT_EQ(text, std::string(out.c_str()));
+    EXPECT_EQ(0u, m_oLog.CountTypes(oxLogType_ERROR | oxLogType_ERROR_BUILD | oxLogType_ASSERT));
+}
+
+TEST_F(FunctionBlocs, ARemapIdTheSubSceneLacksIsReportedAndTheOthersApply)
+{
+    WriteScene(kThreeSeconds, "<bloc><type>TIMER</type><duration>1</duration></bloc>",
+               "<mapentry><id>guest</id><class>STATIC</class><control>EXTERN</control><reference></reference>"
+               "</mapentry>");
+    WriteScene(kHost, "");
+    lsnSaynete* host = Caller(kHost);
+    ASSERT_NE(nullptr, host);
+    oxXML document;
+    ASSERT_TRUE(document.Parse("<bloc><type>CALL</type><saynete>data/design/saynete/three.saynete</saynete><remap>"
+                               "<remapentry><id>ghost</id><reference>x</reference></remapentry><remapentry><id>guest"
+                               "</id><reference>[NULLACTOR]</reference></remapentry></remap></bloc>"));
+    lenDefinitionPtr tree(lenBlocDefinition::s_Create(lenEBlocType_CALL, document.GetFirstChild()));
+    ASSERT_TRUE(tree->SerializeXML(document.GetFirstChild(), false));
+    lenBlocPtr bloc = lenRun(*tree, host);
+    m_oLog.Clear();
+    bloc->Update(lenLiveFrame(0.1f));
+    lsnSaynete* sub = static_cast<lenBloc_Call*>(bloc.get())->GetSubScene();
+    ASSERT_NE(nullptr, sub);
+    EXPECT_EQ(1u, m_oLog.Count(oxLogType_ERROR, "[lsnSaynete] ReMap: entry (id: 'ghost') is not mapped."));
+    ASSERT_EQ(1u, sub->GetBindings().size());
+    EXPECT_STREQ("[NULLACTOR]", sub->GetBindings()[0].m_sReference.c_str());
 }
 } // namespace
