@@ -85,6 +85,19 @@ void tfFuzzLiveSeeds(void (*seed)(const char* harness, int number, const std::st
     seed("fuzz_live_blocs", 2,
          "<code><bloc><type>NOPE</type></bloc><bloc><type>PRS</type></bloc><Bloc><type>SERIAL</type></Bloc>"
          "<bloc><type>DEFINITION</type><bloc><type>SWITCH</type></bloc></bloc></code>");
+    // The control-flow, Lua and step blocs: a LOOP with its count around a PARALLEL, WHILE and IF
+    // over LUA conditions (one in CDATA), a TIMER without its duration and a SOUND2D.
+    seed("fuzz_live_blocs", 3,
+         "<code><bloc><type>LOOP</type><count>-3</count><bloc><type>PARALLEL</type><bloc><type>WHILE</type>"
+         "<bloc><type>LUA</type><script><![CDATA[return x < 3]]></script></bloc><bloc><type>TIMER</type>"
+         "<duration>0.5</duration></bloc></bloc><bloc><type>IF</type><bloc><type>LUA</type><script>return true"
+         "</script></bloc><bloc><type>SOUND2D</type><label>Chime</label></bloc><bloc><type>TIMER</type></bloc>"
+         "</bloc><bloc><type>LOG</type><text>x</text></bloc></bloc></bloc></code>");
+    // A CALL with its file, its position reference and a remap list holding a foreign child.
+    seed("fuzz_live_blocs", 4,
+         "<code><bloc><type>CALL</type><saynete>data/design/saynete/sub.saynete</saynete><positionReference>Seller"
+         "</positionReference><remap><remapentry><id>guest</id><reference>Seller</reference></remapentry><x/>"
+         "<remapentry><id>other</id><reference>[NULLACTOR]</reference></remapentry></remap></bloc></code>");
     // Saynete files, read as a definition (first byte even) and resolved by the database (odd): a
     // two-slot scene with an EXTERN slot, a private actor entry and a nested scene with its
     // remap list; section names in capitals; and a file without its map.

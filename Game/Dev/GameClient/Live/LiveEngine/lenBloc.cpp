@@ -6,6 +6,11 @@
 #include "lenBlocDefinition.h"
 #include "lenBlocFactoryTraffic.h"
 #include "lenBlocStatusMessage.h"
+#include "lenBloc_Call.h"
+#include "lenBloc_Call.h"
+#include "lenBloc_Flow.h"
+#include "lenBloc_Function.h"
+#include "lenBloc_Lua.h"
 #include "lenBloc_Switch.h"
 #include "lsnPlaybackNotifier.h"
 #include "oxLog.h"
@@ -30,8 +35,12 @@ struct lenBlocCreatorEntry
 // One creator per type that has a runtime class; the behaviour types go to the traffic
 // factory, every other type has no runtime bloc.
 constexpr lenBlocCreatorEntry kBlocCreators[] = {
-    {lenEBlocType_SERIAL, &lenMakeBloc<lenBloc_Serial>},
-    {lenEBlocType_SWITCH, &lenMakeBloc<lenBloc_Switch>},
+    {lenEBlocType_SERIAL, &lenMakeBloc<lenBloc_Serial>},     {lenEBlocType_SWITCH, &lenMakeBloc<lenBloc_Switch>},
+    {lenEBlocType_PARALLEL, &lenMakeBloc<lenBloc_Parallel>}, {lenEBlocType_LOOP, &lenMakeBloc<lenBloc_Loop>},
+    {lenEBlocType_WHILE, &lenMakeBloc<lenBloc_While>},       {lenEBlocType_IF, &lenMakeBloc<lenBloc_If>},
+    {lenEBlocType_LOG, &lenMakeBloc<lenBloc_Log>},           {lenEBlocType_TIMER, &lenMakeBloc<lenBloc_Timer>},
+    {lenEBlocType_SOUND2D, &lenMakeBloc<lenBloc_Sound2D>},   {lenEBlocType_LUA, &lenMakeBloc<lenBloc_Lua>},
+    {lenEBlocType_CALL, &lenMakeBloc<lenBloc_Call>},
 };
 
 constexpr bool lenBlocCreatorsAreSound()

@@ -6,6 +6,10 @@
 
 #include "cbPools.h"
 #include "lenBlocFactoryTraffic.h"
+#include "lenBloc_Call.h"
+#include "lenBloc_Flow.h"
+#include "lenBloc_Function.h"
+#include "lenBloc_Lua.h"
 #include "mpIterator.h"
 #include "mpPropertyManager.h"
 #include "oxLog.h"
@@ -33,6 +37,15 @@ struct lenDefinitionCreatorEntry
 constexpr lenDefinitionCreatorEntry kDefinitionCreators[] = {
     {lenEBlocType_SERIAL, &lenMakeDefinition<lenBlocDefinition_Serial>},
     {lenEBlocType_SWITCH, &lenMakeDefinition<lenBlocDefinition_Switch>},
+    {lenEBlocType_PARALLEL, &lenMakeDefinition<lenBlocDefinition_Parallel>},
+    {lenEBlocType_LOOP, &lenMakeDefinition<lenBlocDefinition_Loop>},
+    {lenEBlocType_WHILE, &lenMakeDefinition<lenBlocDefinition_While>},
+    {lenEBlocType_IF, &lenMakeDefinition<lenBlocDefinition_If>},
+    {lenEBlocType_LOG, &lenMakeDefinition<lenBlocDefinition_Log>},
+    {lenEBlocType_TIMER, &lenMakeDefinition<lenBlocDefinition_Timer>},
+    {lenEBlocType_SOUND2D, &lenMakeDefinition<lenBlocDefinition_Sound2D>},
+    {lenEBlocType_LUA, &lenMakeDefinition<lenBlocDefinition_Lua>},
+    {lenEBlocType_CALL, &lenMakeDefinition<lenBlocDefinition_Call>},
 };
 
 constexpr bool lenDefinitionCreatorsAreSound()

@@ -5,6 +5,7 @@
 #include "TestSupport/tfRecordingLog.h"
 #include "lenBlocDefinition.h"
 #include "lenBlocTestSupport.h"
+#include "lenBloc_Function.h"
 #include "oxXML.h"
 
 namespace
@@ -43,20 +44,27 @@ TEST_F(BlocDefinitions, TheExampleTreeKeepsItsSerialAndReportsTheBlocsWithoutACl
 {
     lenBlocDefinition root(lenEBlocType_DEFINITION);
     Read("<code><bloc><type>SERIAL</type><bloc><type>LOG</type><text>hello</text></bloc>"
-         "<bloc><type>TIMER</type><duration>2</duration></bloc></bloc></code>",
+         "<bloc><type>TIMER</type><duration>2</duration></bloc><bloc><type>STRUCTURE</type></bloc></bloc></code>",
          root);
-    EXPECT_EQ("DEFINITION(SERIAL)", Shape(root));
-    // LOG and TIMER have no definition class in this build: each reported and skipped.
-    EXPECT_EQ(2u, m_oLog.Count(oxLogType_ERROR, kCreationFailed));
+    EXPECT_EQ("DEFINITION(SERIAL(LOG,TIMER))", Shape(root));
+    const auto* log = dynamic_cast<const lenBlocDefinition_Log*>(root.GetChild(0)->GetChild(0));
+    ASSERT_NE(nullptr, log);
+    EXPECT_STREQ("hello", log->GetText().c_str());
+    const auto* timer = dynamic_cast<const lenBlocDefinition_Timer*>(root.GetChild(0)->GetChild(1));
+    ASSERT_NE(nullptr, timer);
+    EXPECT_EQ(2.0f, timer->GetDuration());
+    // A category value has no definition class: reported and skipped.
+    EXPECT_EQ(1u, m_oLog.Count(oxLogType_ERROR, kCreationFailed));
 }
 
 TEST_F(BlocDefinitions, ChildrenAreReadInDocumentOrderWithTheirParameters)
 {
     lenBlocDefinition root(lenEBlocType_DEFINITION);
-    Read("<code><bloc><type>SERIAL</type><bloc><type>SWITCH</type><case>2</case><bloc><type>SERIAL</type></bloc>"
-         "</bloc><bloc><type>LOG</type></bloc><bloc><type>4</type></bloc><other><type>SWITCH</type></other></bloc>"
-         "<bloc><type>DEFINITION</type><bloc><type>SWITCH</type></bloc></bloc></code>",
-         root);
+    Read(
+        "<code><bloc><type>SERIAL</type><bloc><type>SWITCH</type><case>2</case><bloc><type>SERIAL</type></bloc>"
+        "</bloc><bloc><type>STRUCTURE</type></bloc><bloc><type>4</type></bloc><other><type>SWITCH</type></other></bloc>"
+        "<bloc><type>DEFINITION</type><bloc><type>SWITCH</type></bloc></bloc></code>",
+        root);
     EXPECT_EQ("DEFINITION(SERIAL(SWITCH(SERIAL),SERIAL),DEFINITION(SWITCH))", Shape(root));
     const auto* sw = dynamic_cast<const lenBlocDefinition_Switch*>(root.GetChild(0)->GetChild(0));
     ASSERT_NE(nullptr, sw);

@@ -1,0 +1,147 @@
+#include "lenBloc_Lua.h"
+
+#include "LuaPlus.h"
+#include "cbGlobalSettings.h"
+#include "csLuaState.h"
+#include "csScriptManager.h"
+#include "lsnSaynete.h"
+#include "mpIterator.h"
+#include "mpPropertyManager.h"
+#include "oxLog.h"
+
+extern "C"
+{
+#include "lauxlib.h"
+#include "lua.h"
+}
+
+namespace
+{
+// The budget of the run in progress: each hook call spends one step. Once spent, every
+// further instruction fails, so a pcall inside the chunk cannot keep it running.
+s64 g_iChunkBudget = 0;
+int g_iChunkStep = 1;
+bool g_bChunkOverLimit = false;
+
+void lenChunkCountHook(lua_State* L, lua_Debug*)
+{
+    g_iChunkBudget -= g_iChunkStep;
+    if (g_iChunkBudget > 0 && !g_bChunkOverLimit)
+        return;
+    g_bChunkOverLimit = true;
+    lua_sethook(L, &lenChunkCountHook, LUA_MASKCOUNT, 1);
+    luaL_error(L, "instruction limit reached");
+}
+
+// The scene's Lua table pushed when the context is a scene with one in this state; false
+// (nothing pushed) otherwise.
+bool lenPushContextTable(lua_State* L, clSimpleton* context)
+{
+    lsnSaynete* scene = dynamic_cast<lsnSaynete*>(context);
+    LuaPlus::LuaObject* table = scene ? scene->GetLuaObject() : nullptr;
+    if (!table || table->GetCState() != L || !table->IsTable())
+        return false;
+    table->Push(L);
+    return true;
+}
+} // namespace
+
+u32 lenInstructionLimit()
+{
+    cbGlobalSettings* settings = cbGlobalSettings::s_GetInstanceIfAny();
+    if (!settings)
+        return kLenDefaultInstructionLimit;
+    const u32 limit = settings->GetUIntOrAddUnsigned(kLenInstructionLimitSetting, kLenDefaultInstructionLimit);
+    return limit ? limit : 1u;
+}
+
+bool lenRunChunk(const oxString& script, const char* chunkName, clSimpleton* context, bool& result)
+{
+    csScriptManager* scripts = csScriptManager::s_FindInstance();
+    csLuaState* state = scripts ? scripts->GetLuaState() : nullptr;
+    lua_State* L = state ? state->GetCState() : nullptr;
+    if (!L || script.GetLength() == 0)
+        return false;
+    const int top = lua_gettop(L);
+    bool ran = false;
+    try
+    {
+        const int loaded = luaL_loadbuffer(L, script.c_str(), script.GetLength(), chunkName ? chunkName : "=bloc");
+        if (loaded != 0)
+        {
+            state->ReportError(loaded);
+            lua_settop(L, top);
+            return false;
+        }
+        if (lenPushContextTable(L, context))
+            lua_setfenv(L, -2);
+
+        lua_Hook oldHook = lua_gethook(L);
+        const int oldMask = lua_gethookmask(L);
+        const int oldCount = lua_gethookcount(L);
+        const s64 outerBudget = g_iChunkBudget;
+        const int outerStep = g_iChunkStep;
+        const bool outerOverLimit = g_bChunkOverLimit;
+        g_iChunkBudget = (s64)lenInstructionLimit();
+        g_iChunkStep = (int)(g_iChunkBudget < 1000 ? g_iChunkBudget : 1000);
+        g_bChunkOverLimit = false;
+        lua_sethook(L, &lenChunkCountHook, LUA_MASKCOUNT, g_iChunkStep);
+
+        lsnSaynete* previous = scripts->GetCurrentSaynete();
+        scripts->SetCurrentSaynete(dynamic_cast<lsnSaynete*>(context));
+        const int status = lua_pcall(L, 0, 1, 0);
+        scripts->SetCurrentSaynete(previous);
+
+        const bool overLimit = g_bChunkOverLimit;
+        lua_sethook(L, oldHook, oldMask, oldCount);
+        g_iChunkBudget = outerBudget;
+        g_iChunkStep = outerStep;
+        g_bChunkOverLimit = outerOverLimit;
+        if (status != 0)
+        {
+            if (overLimit)
+            {
+                // The chunk name without Lua's "=" (verbatim name) or "@" (file name) mark.
+                const char* shown = chunkName ? chunkName : "";
+                if (*shown == '=' || *shown == '@')
+                    ++shown;
+                OX_ERROR("LIVE", "[lenBloc_Lua] %s stopped: instruction limit reached", shown);
+            }
+            state->ReportError(status);
+        }
+        else
+        {
+            result = lua_toboolean(L, -1) != 0;
+            ran = true;
+        }
+    }
+    catch (const LuaPlus::LuaException& exception)
+    {
+        state->ReportException(exception);
+    }
+    lua_settop(L, top);
+    return ran;
+}
+
+MP_IMPLEMENT_DERIVED_PROPERTY_SET(lenBlocDefinition_Lua, lenBlocDefinition)
+MP_IMPLEMENT_PROPERTY_ACCESSORS(lenBlocDefinition_Lua, GetProperties)
+
+void lenBlocDefinition_Lua::s_FillPropertySet(mpPropertySet<lenBlocDefinition_Lua>& set)
+{
+    set.AddVariable("script", &lenBlocDefinition_Lua::m_strScript, mpEFlag_CDATA | mpEFlag_LUA, "");
+}
+
+lenBlocDefinition_Lua::lenBlocDefinition_Lua() : lenBlocDefinition(lenEBlocType_LUA) {}
+
+bool lenBloc_Lua::OnExecute(cglTimeDesc)
+{
+    const lenBlocDefinition_Lua* definition = dynamic_cast<const lenBlocDefinition_Lua*>(m_pDefinition);
+    if (!definition)
+        return false;
+    // The chunk is named after the bloc, so that a load, run or limit report points at it.
+    oxString name("=LUA bloc '");
+    name += GetDefinitionName().c_str();
+    name += "'";
+    lenRunChunk(definition->GetScript(), name.c_str(), m_pContext, m_bResult);
+    return false;
+}
