@@ -138,6 +138,7 @@ led_brush_bench cpu BrushTick PlainHeightsAndNormals max 2
 live_postprocess_bench counter PostProcessInTurn ratio max 1.5
 live_pool_bench counter AcquireReleaseInTurn ratio max 1.5
 live_deferred_saynetes_bench counter DeferredSaynetesInTurn ratio max 1.2
+live_bloc_bench counter BlocTreesInTurn ratio max 1.5
 lnd_height_bench cpu LandscapeGetHeight PlainBilinear max 1.5
 lnd_terrain_pass_bench cpu TerrainPassRenderer PlainIndexedDraws max 1.3
 motion_bench cpu MotionChannels FlatKeyArrays max 2
@@ -209,6 +210,7 @@ scenegraph_bench counter LoadModelPackOverCacheInTurn ratio min 3
 scenegraph_bench cpu LoadModelFromPack LoadModelFromCache min 3
 script_dispatch_bench cpu BM_DispatchedTableCall BM_BareCFunction max 1.5
 script_rankings_bench cpu RankingProfit5k RankingPlainLoop5k max 2
+script_counts_bench cpu CountWaste20k CountWastePlainLoop20k max 2
 section_layout_bench cpu RebuildChangedSection RebuildAllSections max 0.3
 sim_city_bench counter BM_SampleCityMonth ratio max 20
 sim_city_bench counter BM_MonthDisplayedOverBare ratio - -
