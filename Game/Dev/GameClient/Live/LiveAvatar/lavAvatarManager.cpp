@@ -1,5 +1,6 @@
 #include "lavAvatarManager.h"
 
+#include "cbSave.h"
 #include "ceEntity.h"
 #include "oxLog.h"
 #include "sbCoBasePosition.h"
@@ -56,8 +57,22 @@ bool lavAvatarManager::Init()
 
 bool lavAvatarManager::Exit()
 {
+    OX_ASSERT_TEXT(m_mAvatars.empty(), kAvatarChannel, "m_pCtAvatars && m_pCtAvatars->empty()",
+                   "[lavAvatarManager] Corruption.");
     ClearAvatars();
     return cmBaseManager::Exit();
+}
+
+bool lavAvatarManager::Stop()
+{
+    ClearAvatars();
+    return cmBaseManager::Stop();
+}
+
+bool lavAvatarManager::SceneSerialize(oxStreamIO& stream, cbSave&)
+{
+    cbSerializeTag tag(stream, 0);
+    return true;
 }
 
 boost::shared_ptr<lavAvatar> lavAvatarManager::Create(const lavAvatarDesc& desc, s32 stamp)

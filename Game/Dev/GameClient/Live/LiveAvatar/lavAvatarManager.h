@@ -136,8 +136,12 @@ public:
 
     // The base's; the avatar table starts empty.
     bool Init() override;
-    // Every avatar goes.
+    // Avatars left at this point are a fault (reported); they go all the same.
     bool Exit() override;
+    // Every avatar goes, then the base's.
+    bool Stop() override;
+    // One empty chunk with tag 0: avatars are never saved or loaded.
+    bool SceneSerialize(oxStreamIO& stream, cbSave& save) override;
 
     // A new avatar registered under its name (one of that name is replaced); empty
     // for an empty name. The local one becomes the local avatar.

@@ -5,7 +5,9 @@
 #include <memory>
 #include <string>
 
+#include "TestSupport/sbChunkBytes.h"
 #include "TestSupport/tfRecordingLog.h"
+#include "cbSave.h"
 #include "lavAvatarManager.h"
 
 class Avatars : public ::testing::Test
@@ -25,6 +27,7 @@ protected:
     }
     void TearDown() override
     {
+        m_pManager->Stop();
         m_pManager->Exit();
         m_pManager.reset();
     }
@@ -160,4 +163,43 @@ TEST_F(Avatars, ReplacingAnAvatarMovesTheNewOneToTheOldTarget)
     EXPECT_EQ(-1, fresh->GetCommands()[0].m_iStamp);
     EXPECT_EQ(target, fresh->GetTarget());
     EXPECT_TRUE(Ann()->GetCommands().empty()) << "a new name queues nothing";
+}
+
+TEST_F(Avatars, ExitWithAvatarsLeftIsReported)
+{
+    const auto corruption = [](const tfRecordingLog::Record& r) {
+        return r.m_iType == oxLogType_ASSERT && r.m_sText.find("[lavAvatarManager] Corruption.") != std::string::npos;
+    };
+    m_pManager->Exit();
+    EXPECT_EQ(1u, m_Log.CountIf(corruption));
+    EXPECT_EQ(0u, m_pManager->GetAvatarCount()) << "the avatars go all the same";
+    ASSERT_TRUE(m_pManager->Init());
+    m_pManager->Stop();
+    m_pManager->Exit();
+    EXPECT_EQ(1u, m_Log.CountIf(corruption)) << "an emptied table exits quietly";
+    ASSERT_TRUE(m_pManager->Init());
+}
+
+TEST_F(Avatars, StopEmptiesTheTable)
+{
+    lavAvatarDesc cid;
+    cid.m_strName = "Cid";
+    cid.m_bLocal = true;
+    ASSERT_TRUE(m_pManager->Create(cid, -1));
+    ASSERT_TRUE(m_pManager->GetLocalAvatar());
+    m_pManager->Stop();
+    EXPECT_EQ(0u, m_pManager->GetAvatarCount());
+    EXPECT_FALSE(m_pManager->GetLocalAvatar());
+}
+
+TEST_F(Avatars, SceneSerializeWritesOneEmptyChunk)
+{
+    cbSave save(1, 0);
+    auto out = sbNewWriter();
+    EXPECT_TRUE(m_pManager->SceneSerialize(*out, save));
+    const std::vector<u8> bytes = sbBytesOf(*out);
+    // The eight bytes of a chunk of tag 0 with nothing inside.
+    const std::vector<u8> golden = {0xaa, 0xaa, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00};
+    EXPECT_EQ(golden, bytes);
+    EXPECT_EQ(2u, m_pManager->GetAvatarCount()) << "saving changes nothing";
 }
