@@ -2,6 +2,7 @@
 
 #include "cbSave.h"
 #include "ceEntity.h"
+#include "lmdLiveRandom.h"
 #include "oxLog.h"
 #include "sbCoBasePosition.h"
 #include "stConnectorBuilding.h"
@@ -198,7 +199,11 @@ bool lavAvatarManager::GetRandomPlace(mmTransform& out, ceEntity* entity)
     const u32 count = building ? building->GetPlugCount() : 0;
     if (count == 0)
         return false;
-    const stConnectorPlug* plug = building->GetPlug(m_Random.Next() % count);
+    // The live layer's generator draws the connector; the manager's own one
+    // stands in while there is no live controller.
+    const u32 index =
+        lmdLiveRandom::s_HasInstance() ? lmdLiveRandom::s_GetInstance()->RandomInt(count) : m_Random.Next() % count;
+    const stConnectorPlug* plug = building->GetPlug(index);
     if (!plug)
         return false;
     out.m_Position = plug->GetPosition();

@@ -1,7 +1,7 @@
 -- The Avatar3D table over the interface's avatar manager on the city fixture.
 -- Each case starts from an empty avatar table.
 
-fixture{ level = "city" }
+fixture{ level = "city", turns = 1 }
 
 local function fresh()
 	eq(true, Test:ClearAvatars(), "the fixture has an avatar manager")
@@ -237,5 +237,14 @@ case("random_place_with_a_forged_entity_counts_as_none", function()
 end)
 
 case("is_state_avatar_follows_the_view_state", function()
-	eq(State:GetCurrentStateID() == 8, Avatar3D:IsStateAvatar())
+	local before = State:GetCurrentStateID()
+	State:RequestStateChange(State.AVATAR)
+	Test:Frame(0.05)
+	eq(State.AVATAR, State:GetCurrentStateID(), "the fixture enters the avatar state")
+	eq(true, Avatar3D:IsStateAvatar())
+	State:RequestStateChange(State.PLAY)
+	Test:Frame(0.05)
+	eq(false, Avatar3D:IsStateAvatar())
+	State:RequestStateChange(before)
+	Test:Frame(0.05)
 end)
