@@ -4,6 +4,7 @@
 
 #include "LuaPlus.h"
 #include "amaAchievementManager.h"
+#include "ascAvatar3DAPI.h"
 #include "ascAvatarEditorAPI.h"
 #include "ascCameraAPI.h"
 #include "ascCityAPI.h"
@@ -77,7 +78,7 @@ const ApiFactory kApiSlots[ascScriptManager::s_uApiSlots] = {
     &ascTimeAPI::s_Create,
     &ascPluginMgrAPI::s_Create,
     nullptr,
-    nullptr,
+    &ascAvatar3DAPI::s_Create,
     nullptr,
     &ascCameraAPI::s_Create,
     &ascLocalizationAPI::s_Create,

@@ -1,6 +1,7 @@
 #include "ascTestAPI.h"
 #include "ascTestLayers.h"
 #include "ascTestTransit.h"
+#include "ascTestAvatar3D.h"
 #include "ascTestMainTables.h"
 #include "ascTestAvatarEditor.h"
 
@@ -168,6 +169,7 @@ bool ascTestAPI::Register()
         ascRegisterTransitProbes(meta);
         ascRegisterMainTableProbes(meta);
         ascRegisterLayerProbes(meta);
+        ascRegisterAvatar3DProbes(meta);
     }
     return ascScriptBaseAPI::Register();
 }
