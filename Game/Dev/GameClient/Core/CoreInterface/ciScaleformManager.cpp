@@ -84,6 +84,7 @@ bool ciScaleformManager::Init()
     m_sLabel = oxFixedString("Scaleform");
 
     m_pRenderer = GFxRendererD3D11::CreateRenderer();
+    m_pRenderer->SetDrawSink(m_pDrawSink);
 
     if (ciEngineLink* engine = ciEngineLink::s_GetInstance())
     {
@@ -336,6 +337,13 @@ void ciScaleformManager::Render()
         m_pRenderer->GetRenderStats(stats, true);
         engine->SetInterfaceStatistics(stats.m_uTriangles, stats.m_uPrimitives);
     }
+}
+
+void ciScaleformManager::SetDrawSink(GFxDrawSink* sink)
+{
+    m_pDrawSink = sink;
+    if (m_pRenderer)
+        m_pRenderer->SetDrawSink(sink);
 }
 
 void ciScaleformManager::RenderIfVisible(const cglTimeDesc*)

@@ -20,6 +20,7 @@ class GFxMovieView;
 class GFxRenderConfig;
 class GFxParseControl;
 class GFxRendererD3D11;
+class GFxDrawSink;
 class ciAllocator;
 struct ciMouseClickText;
 class ciCommandHandler;
@@ -54,6 +55,10 @@ public:
     typedef std::function<void(GFxMovieView* movie, const char* command, const char* args)> CommandSink;
     void SetCommandSink(const CommandSink& sink) { m_fnCommandSink = sink; }
     virtual void Render();
+    // What the movies' shapes are drawn with (not owned; null: they are only counted). Kept
+    // over a new Init.
+    void SetDrawSink(GFxDrawSink* sink);
+    GFxDrawSink* GetDrawSink() const { return m_pDrawSink; }
 
     // The movie of the path (definition cached by path), hidden; null on failure.
     GFxMovieView* CreateMovie(const oxString& path);
@@ -112,4 +117,5 @@ private:
     bool m_bActive = true;
     ciAllocator* m_pAllocator = nullptr;
     CommandSink m_fnCommandSink;
+    GFxDrawSink* m_pDrawSink = nullptr;
 };
