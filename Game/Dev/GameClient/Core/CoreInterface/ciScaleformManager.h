@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "cmBaseManager.h"
 #include "cmManagerInstance.h"
@@ -89,6 +90,10 @@ public:
     GFxMovieView* FindMovie(const char* name) const;
     // The movies by upper-case file title, in key order.
     const std::map<std::string, GFxMovieView*>& GetMovies() const { return m_mMovies; }
+    // Their names in the order they were made (a movie made again moves to the end): the
+    // order they are drawn in, each over the ones before, and the reverse of the order a
+    // press is offered in.
+    const std::vector<std::string>& GetDrawOrder() const { return m_vDrawOrder; }
     // The movie's name, empty for a movie of another manager.
     std::string GetMovieName(GFxMovieView* movie) const;
     u32 GetMovieCount() const { return (u32)m_mMovies.size(); }
@@ -103,6 +108,7 @@ private:
     void SendEvent(const void* event);
 
     std::map<std::string, GFxMovieView*> m_mMovies;
+    std::vector<std::string> m_vDrawOrder;
     oxFixedString m_sLabel;
     std::map<std::string, GFxMovieDef*> m_mMovieDefs;
     std::map<std::string, std::pair<s32, s32>> m_mMovieCounters;
