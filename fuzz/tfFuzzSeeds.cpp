@@ -57,6 +57,7 @@ void tfFuzzSigraphSeeds(void (*seed)(const char* harness, int number, const std:
 void tfFuzzMegaTileSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzMeshSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzStarsSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
+void tfFuzzMovieSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzFontSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzParticleSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzLayerSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
@@ -1150,6 +1151,7 @@ int main(int argc, char** argv)
     }
     // Small star fields of the stars file's writer.
     tfFuzzStarsSeeds(&Seed);
+    tfFuzzMovieSeeds(&Seed);
     // Avatar bone records: three values, the wrong count, a short record.
     {
         std::string three(4, '\0');

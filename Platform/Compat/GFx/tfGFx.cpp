@@ -1,5 +1,6 @@
 #include "tfGFx.h"
 
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -7,6 +8,8 @@
 #include <exception>
 #include <stdexcept>
 
+#include "oxLog.h"
+#include "oxPath.h"
 #include "oxTextLines.h"
 #include "tfD3D11.h"
 #include "tfGFxControl.h"
@@ -219,11 +222,109 @@ std::vector<std::string> Words(const std::string& line, size_t count, std::strin
     return words;
 }
 
+const char* const kGfxModule = "GFX";
+// Where placed images are found, below the working folder.
+const char* const kInterfaceTextures = "Data/Interface/Texture/";
+
 bool ToFloat(const std::string& text, float& out)
 {
     char* end = nullptr;
     out = std::strtof(text.c_str(), &end);
     return end && *end == 0 && !text.empty();
+}
+
+// A finite number no further from 0 than the movie's bound.
+bool ToCoordinate(const std::string& text, float& out)
+{
+    return ToFloat(text, out) && std::isfinite(out) && std::fabs(out) <= GFxMovieDef::s_fMaxCoordinate;
+}
+
+// At most 40 bytes of an outside word, for a message.
+std::string Clip(const std::string& text) { return text.size() > 40 ? text.substr(0, 40) + "..." : text; }
+
+// "RRGGBB" (opaque) or "RRGGBBAA", with or without a leading '#'.
+bool ToColour(std::string text, uint32_t& out)
+{
+    if (!text.empty() && text[0] == '#')
+        text.erase(0, 1);
+    if (text.size() != 6 && text.size() != 8)
+        return false;
+    uint32_t value = 0;
+    for (char c : text)
+    {
+        const int digit = c >= '0' && c <= '9'   ? c - '0'
+                          : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                          : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                 : -1;
+        if (digit < 0)
+            return false;
+        value = value * 16 + (uint32_t)digit;
+    }
+    out = text.size() == 6 ? (value << 8) | 0xFF : value;
+    return true;
+}
+
+// Name, left, top, width and height: a name of at most 128 bytes, a rectangle within the bounds.
+bool ReadPlacement(const std::vector<std::string>& w, GFxMovieDef::Shape& shape)
+{
+    float l, t, wd, ht;
+    if (w.size() != 5 || w[0].size() > 128 || !ToCoordinate(w[1], l) || !ToCoordinate(w[2], t) ||
+        !ToCoordinate(w[3], wd) || !ToCoordinate(w[4], ht) || wd < 0.0f || ht < 0.0f)
+        return false;
+    shape.m_sName = w[0];
+    shape.m_oRect = GFxRect{l, t, l + wd, t + ht};
+    return true;
+}
+
+// "key=value" words: fill, line, hover, color (colours, "none" clears fill and line), font,
+// size (1 to 256), align (left, center, right), bind (a variable path).
+bool ReadStyle(const std::string& text, GFxMovieDef::Shape& shape)
+{
+    std::string rest = text;
+    while (!rest.empty())
+    {
+        std::vector<std::string> w = Words(rest, 1, rest);
+        if (w.empty())
+            break;
+        const size_t equal = w[0].find('=');
+        if (equal == std::string::npos || equal == 0 || equal + 1 == w[0].size())
+            return false;
+        const std::string key = w[0].substr(0, equal);
+        const std::string value = w[0].substr(equal + 1);
+        if (key == "fill" || key == "line")
+        {
+            bool& on = key == "fill" ? shape.m_bFill : shape.m_bLine;
+            on = value != "none";
+            if (on && !ToColour(value, key == "fill" ? shape.m_uFill : shape.m_uLine))
+                return false;
+        }
+        else if (key == "hover")
+        {
+            if (!ToColour(value, shape.m_uHover))
+                return false;
+        }
+        else if (key == "color")
+        {
+            if (!ToColour(value, shape.m_uTextColour))
+                return false;
+        }
+        else if (key == "font" && value.size() <= 64)
+            shape.m_sFont = value;
+        else if (key == "size")
+        {
+            if (!ToFloat(value, shape.m_fFontSize) || !(shape.m_fFontSize >= 1.0f && shape.m_fFontSize <= 256.0f))
+                return false;
+        }
+        else if (key == "align" && (value == "left" || value == "center" || value == "right"))
+            shape.m_eAlign = value == "left"     ? GFxDrawSink::Align_Left
+                             : value == "center" ? GFxDrawSink::Align_Center
+                                                 : GFxDrawSink::Align_Right;
+        else if (key == "bind" && value.size() <= 128)
+            shape.m_sBind = value;
+        else
+            return false;
+    }
+    return true;
 }
 } // namespace
 
@@ -413,78 +514,153 @@ GFxMovieDef* GFxLoader::CreateMovie(const char* url, unsigned flags)
     if (!read)
         return nullptr;
 
+    if (text.size() > GFxMovieDef::E_MAX_FILE_BYTES)
+    {
+        OX_ERROR(kGfxModule, "%s: movie file of %zu bytes, more than %u, refused", path.c_str(), text.size(),
+                 (unsigned)GFxMovieDef::E_MAX_FILE_BYTES);
+        Log("Loader.TooLarge " + path);
+        return nullptr;
+    }
+
     GFxTranslator* translator = static_cast<GFxTranslator*>(GetState(GFxState_Translator));
     GFxMovieDef* def = new GFxMovieDef();
     def->m_sURL = path;
     for (GFxState* state : m_vStates)
         SetStateIn(def->m_vStates, state->GetStateType(), state);
     bool header = false;
+    unsigned lineNumber = 0;
     for (const std::string_view view : oxSplitLines(text, oxELineEnd_CRLF))
     {
+        ++lineNumber;
         const std::string line(view);
         std::string rest;
         std::vector<std::string> head = Words(line, 1, rest);
         if (head.empty() || head[0][0] == '#')
             continue;
+        const std::string& kind = head[0];
         bool good = false;
-        if (head[0] == "movie")
+        if (kind == "movie")
         {
             std::vector<std::string> w = Words(rest, 2, rest);
-            good = w.size() == 2 && ToFloat(w[0], def->m_fWidth) && ToFloat(w[1], def->m_fHeight);
+            good = w.size() == 2 && rest.empty() && ToCoordinate(w[0], def->m_fWidth) &&
+                   ToCoordinate(w[1], def->m_fHeight) && def->m_fWidth > 0.0f && def->m_fHeight > 0.0f;
             header = good;
         }
-        else if (head[0] == "shape" || head[0] == "text")
+        else if (kind == "shape" || kind == "text" || kind == "button" || kind == "list" || kind == "image")
         {
-            std::vector<std::string> w = Words(rest, 5, rest);
+            std::string placedRest;
+            std::vector<std::string> w = Words(rest, 5, placedRest);
             GFxMovieDef::Shape shape;
-            float l, t, wd, ht;
-            good = w.size() == 5 && ToFloat(w[1], l) && ToFloat(w[2], t) && ToFloat(w[3], wd) && ToFloat(w[4], ht);
-            if (good)
+            const bool placed = ReadPlacement(w, shape);
+            if (kind == "image" && !placed)
             {
-                shape.m_sName = w[0];
-                shape.m_oRect = GFxRect{l, t, l + wd, t + ht};
-                shape.m_bText = head[0] == "text";
-                if (shape.m_bText)
+                // The older form: a picture the movie loads, not placed.
+                good = !rest.empty() && def->m_vImages.size() < GFxMovieDef::E_MAX_IMAGES &&
+                       oxIsConfinedPath(rest, 260, oxEConfine_NO_PARENT);
+                if (good)
                 {
+                    GFxMovieDef::Image image;
+                    image.m_sReference = rest;
+                    if (GFxFile* imageFile = opener->OpenFile(rest.c_str()))
+                    {
+                        image.m_iBytes = imageFile->GetLength();
+                        imageFile->Release();
+                    }
+                    def->m_vImages.push_back(image);
+                }
+            }
+            else if (placed && def->m_vShapes.size() < GFxMovieDef::E_MAX_SHAPES && !def->FindShape(shape.m_sName))
+            {
+                rest = placedRest;
+                good = true;
+                if (kind == "text")
+                {
+                    shape.m_eKind = GFxMovieDef::Kind_Text;
+                    shape.m_bText = true;
                     shape.m_sText = FromUtf8(rest);
+                }
+                else if (kind == "button")
+                {
+                    std::vector<std::string> b = Words(rest, 2, rest);
+                    good = b.size() == 2 && !rest.empty();
+                    if (good)
+                    {
+                        shape.m_eKind = GFxMovieDef::Kind_Button;
+                        shape.m_sCommand = b[0];
+                        shape.m_sArgument = b[1] == "-" ? std::string() : b[1];
+                        shape.m_sText = FromUtf8(rest);
+                        shape.m_bFill = shape.m_bLine = true;
+                        shape.m_uFill = 0x283038E0;
+                        shape.m_uLine = 0xA0A8B0FF;
+                        shape.m_eAlign = GFxDrawSink::Align_Center;
+                    }
+                }
+                else if (kind == "list")
+                {
+                    std::vector<std::string> l = Words(rest, 3, rest);
+                    good = l.size() == 3 && rest.empty() && ToCoordinate(l[0], shape.m_fRowHeight) &&
+                           shape.m_fRowHeight >= 1.0f;
+                    if (good)
+                    {
+                        shape.m_eKind = GFxMovieDef::Kind_List;
+                        shape.m_sItems = l[1];
+                        shape.m_sCommand = l[2];
+                        shape.m_bFill = shape.m_bLine = true;
+                        shape.m_uFill = 0x283038E0;
+                        shape.m_uLine = 0xA0A8B0FF;
+                    }
+                }
+                else if (kind == "image")
+                {
+                    good = !rest.empty() && oxIsConfinedPath(rest, 200, oxEConfine_NO_PARENT);
+                    if (good)
+                    {
+                        shape.m_eKind = GFxMovieDef::Kind_Image;
+                        shape.m_sImage = std::string(kInterfaceTextures) + rest;
+                    }
+                }
+                else
+                    good = rest.empty() || kind == "shape";
+                if (good && !shape.m_sText.empty())
+                {
                     std::u16string translated;
                     if (translator && translator->Translate(shape.m_sText, translated))
                         shape.m_sText = translated;
                 }
-                def->m_vShapes.push_back(shape);
+                if (good)
+                    def->m_vShapes.push_back(shape);
             }
         }
-        else if (head[0] == "var")
+        else if (kind == "style")
         {
             std::vector<std::string> w = Words(rest, 1, rest);
-            good = w.size() == 1;
+            GFxMovieDef::Shape* shape = w.size() == 1 ? def->FindShape(w[0]) : nullptr;
+            good = shape && !rest.empty() && ReadStyle(rest, *shape);
+        }
+        else if (kind == "var")
+        {
+            std::vector<std::string> w = Words(rest, 1, rest);
+            good = w.size() == 1 && def->m_vVariables.size() < GFxMovieDef::E_MAX_VARIABLES;
             if (good)
                 def->m_vVariables.emplace_back(w[0], GFxValue(rest.c_str()));
         }
-        else if (head[0] == "function")
+        else if (kind == "function")
         {
             std::vector<std::string> w = Words(rest, 1, rest);
-            good = w.size() == 1 && rest.empty();
+            good = w.size() == 1 && rest.empty() && def->m_vFunctions.size() < GFxMovieDef::E_MAX_FUNCTIONS;
             if (good)
                 def->m_vFunctions.push_back(w[0]);
         }
-        else if (head[0] == "image")
+        else
         {
-            good = !rest.empty();
-            if (good)
-            {
-                GFxMovieDef::Image image;
-                image.m_sReference = rest;
-                if (GFxFile* imageFile = opener->OpenFile(rest.c_str()))
-                {
-                    image.m_iBytes = imageFile->GetLength();
-                    imageFile->Release();
-                }
-                def->m_vImages.push_back(image);
-            }
+            OX_ERROR(kGfxModule, "%s(%u): unknown line \"%s\", left out", path.c_str(), lineNumber, Clip(kind).c_str());
+            Log("Loader.UnknownLine " + path + " " + Num(lineNumber));
+            continue;
         }
         if (!good)
         {
+            OX_ERROR(kGfxModule, "%s(%u): bad \"%s\" line, movie refused", path.c_str(), lineNumber,
+                     Clip(kind).c_str());
             Log("Loader.BadLine " + path + " " + line);
             def->Release();
             return nullptr;
@@ -492,6 +668,7 @@ GFxMovieDef* GFxLoader::CreateMovie(const char* url, unsigned flags)
     }
     if (!header)
     {
+        OX_ERROR(kGfxModule, "%s: no \"movie\" line, movie refused", path.c_str());
         Log("Loader.NoHeader " + path);
         def->Release();
         return nullptr;
@@ -501,6 +678,14 @@ GFxMovieDef* GFxLoader::CreateMovie(const char* url, unsigned flags)
 
 // ---- movie definition and view ----
 GFxMovieDef::GFxMovieDef() { ++Kit().live; }
+
+GFxMovieDef::Shape* GFxMovieDef::FindShape(const std::string& name)
+{
+    for (Shape& shape : m_vShapes)
+        if (shape.m_sName == name)
+            return &shape;
+    return nullptr;
+}
 
 GFxMovieDef::~GFxMovieDef()
 {
@@ -601,24 +786,129 @@ void GFxMovieView::Display()
     Log(std::string("View.Display ") + Name());
     GFxRenderConfig* config = static_cast<GFxRenderConfig*>(GetState(GFxState_RenderConfig));
     GFxRendererD3D11* renderer = config ? config->GetRenderer() : nullptr;
-    if (!renderer)
+    if (!renderer || !m_bVisible)
         return;
+    GFxDrawSink* sink = renderer->GetDrawSink();
+    if (sink)
+        sink->BeginMovie();
     for (size_t i = 0; i < m_vShapes.size(); ++i)
+    {
+        if (!IsShapeVisible(m_vShapes[i]))
+            continue;
         renderer->DrawRect();
+        if (sink)
+            DisplayShape(sink, i);
+    }
+    if (sink)
+        sink->EndMovie();
 }
 
-void GFxMovieView::MapToMovie(float x, float y, float& mx, float& my) const
+void GFxMovieView::DisplayShape(GFxDrawSink* sink, size_t index) const
+{
+    const GFxMovieDef::Shape& shape = m_vShapes[index];
+    float sx, sy, ox, oy;
+    GetTransform(sx, sy, ox, oy);
+    const float x = shape.m_oRect.m_fLeft * sx + ox;
+    const float y = shape.m_oRect.m_fTop * sy + oy;
+    const float w = (shape.m_oRect.m_fRight - shape.m_oRect.m_fLeft) * sx;
+    const float h = (shape.m_oRect.m_fBottom - shape.m_oRect.m_fTop) * sy;
+    const bool hovered = (int)index == m_iHover;
+    if (shape.m_eKind == GFxMovieDef::Kind_List)
+    {
+        const std::vector<std::pair<std::string, std::string>> rows = GetListRows(shape);
+        const float rowHeight = shape.m_fRowHeight * sy;
+        for (size_t r = 0; r < rows.size(); ++r)
+        {
+            const float ry = y + rowHeight * (float)r;
+            if (hovered && (int)r == m_iHoverRow)
+                sink->FillRect(x, ry, w, rowHeight, shape.m_uHover);
+            else if (shape.m_bFill)
+                sink->FillRect(x, ry, w, rowHeight, shape.m_uFill);
+            if (shape.m_bLine)
+                sink->OutlineRect(x, ry, w, rowHeight, shape.m_uLine);
+            sink->DrawText(shape.m_sFont, shape.m_fFontSize * sy, shape.m_uTextColour, shape.m_eAlign, x + 4.0f * sx,
+                           ry, w - 8.0f * sx, rowHeight, FromUtf8(rows[r].first));
+        }
+        return;
+    }
+    if (hovered && shape.m_eKind == GFxMovieDef::Kind_Button)
+        sink->FillRect(x, y, w, h, shape.m_uHover);
+    else if (shape.m_bFill)
+        sink->FillRect(x, y, w, h, shape.m_uFill);
+    if (shape.m_bLine)
+        sink->OutlineRect(x, y, w, h, shape.m_uLine);
+    if (shape.m_eKind == GFxMovieDef::Kind_Image)
+        sink->DrawImage(shape.m_sImage, x, y, w, h);
+    if (shape.m_eKind == GFxMovieDef::Kind_Text || shape.m_eKind == GFxMovieDef::Kind_Button)
+    {
+        const std::u16string text = GetShownText(shape);
+        if (!text.empty())
+            sink->DrawText(shape.m_sFont, shape.m_fFontSize * sy, shape.m_uTextColour, shape.m_eAlign, x, y, w, h,
+                           text);
+    }
+}
+
+bool GFxMovieView::IsShapeVisible(const GFxMovieDef::Shape& shape) const
+{
+    // Each dotted leading part of the name, then the whole name.
+    size_t dot = 0;
+    while (true)
+    {
+        dot = shape.m_sName.find('.', dot);
+        const std::string part = dot == std::string::npos ? shape.m_sName : shape.m_sName.substr(0, dot);
+        std::string value;
+        if (GetVariable((part + "._visible").c_str(), value) && (value == "0" || value == "false"))
+            return false;
+        if (dot == std::string::npos)
+            return true;
+        ++dot;
+    }
+}
+
+std::u16string GFxMovieView::GetShownText(const GFxMovieDef::Shape& shape) const
+{
+    std::string value;
+    if (!shape.m_sBind.empty() && GetVariable(shape.m_sBind.c_str(), value))
+        return FromUtf8(value);
+    return shape.m_sText;
+}
+
+std::vector<std::pair<std::string, std::string>> GFxMovieView::GetListRows(const GFxMovieDef::Shape& shape) const
+{
+    std::vector<std::pair<std::string, std::string>> rows;
+    std::string items;
+    if (shape.m_eKind != GFxMovieDef::Kind_List || !GetVariable(shape.m_sItems.c_str(), items) || items.empty())
+        return rows;
+    const float height = shape.m_oRect.m_fBottom - shape.m_oRect.m_fTop;
+    size_t fit = shape.m_fRowHeight > 0.0f ? (size_t)(height / shape.m_fRowHeight) : 0;
+    if (fit > GFxMovieDef::E_MAX_LIST_ROWS)
+        fit = GFxMovieDef::E_MAX_LIST_ROWS;
+    size_t begin = 0;
+    while (rows.size() < fit && begin <= items.size())
+    {
+        size_t end = items.find('|', begin);
+        if (end == std::string::npos)
+            end = items.size();
+        const std::string item = items.substr(begin, end - begin);
+        const size_t equal = item.find('=');
+        if (equal == std::string::npos)
+            rows.emplace_back(item, item);
+        else
+            rows.emplace_back(item.substr(0, equal), item.substr(equal + 1));
+        begin = end + 1;
+    }
+    return rows;
+}
+
+void GFxMovieView::GetTransform(float& sx, float& sy, float& ox, float& oy) const
 {
     const Viewport& v = m_oViewport;
     const float mw = m_pDef->m_fWidth;
     const float mh = m_pDef->m_fHeight;
+    sx = sy = 1.0f;
+    ox = oy = 0.0f;
     if (v.m_iWidth <= 0 || v.m_iHeight <= 0 || mw <= 0.0f || mh <= 0.0f)
-    {
-        mx = x;
-        my = y;
         return;
-    }
-    float sx = 1.0f, sy = 1.0f;
     if (m_eScaleMode == SM_ExactFit)
     {
         sx = (float)v.m_iWidth / mw;
@@ -631,10 +921,37 @@ void GFxMovieView::MapToMovie(float x, float y, float& mx, float& my) const
         sx = sy = m_eScaleMode == SM_ShowAll ? (fx < fy ? fx : fy) : (fx > fy ? fx : fy);
     }
     // Centred in the viewport.
-    const float ox = (float)v.m_iLeft + ((float)v.m_iWidth - mw * sx) * 0.5f;
-    const float oy = (float)v.m_iTop + ((float)v.m_iHeight - mh * sy) * 0.5f;
+    ox = (float)v.m_iLeft + ((float)v.m_iWidth - mw * sx) * 0.5f;
+    oy = (float)v.m_iTop + ((float)v.m_iHeight - mh * sy) * 0.5f;
+}
+
+void GFxMovieView::MapToMovie(float x, float y, float& mx, float& my) const
+{
+    float sx, sy, ox, oy;
+    GetTransform(sx, sy, ox, oy);
     mx = (x - ox) / sx;
     my = (y - oy) / sy;
+}
+
+int GFxMovieView::FindButton(float mx, float my, int& row) const
+{
+    row = -1;
+    for (size_t i = m_vShapes.size(); i-- > 0;)
+    {
+        const GFxMovieDef::Shape& shape = m_vShapes[i];
+        if ((shape.m_eKind != GFxMovieDef::Kind_Button && shape.m_eKind != GFxMovieDef::Kind_List) ||
+            !shape.m_oRect.Contains(mx, my) || !IsShapeVisible(shape))
+            continue;
+        if (shape.m_eKind == GFxMovieDef::Kind_List)
+        {
+            const size_t r = (size_t)((my - shape.m_oRect.m_fTop) / shape.m_fRowHeight);
+            if (r >= GetListRows(shape).size())
+                continue;
+            row = (int)r;
+        }
+        return (int)i;
+    }
+    return -1;
 }
 
 bool GFxMovieView::HitTest(float x, float y, HitTestType type) const
@@ -645,7 +962,7 @@ bool GFxMovieView::HitTest(float x, float y, HitTestType type) const
     if (type == HitTest_Bounds)
         return mx >= 0 && my >= 0 && mx < m_pDef->m_fWidth && my < m_pDef->m_fHeight;
     for (const GFxMovieDef::Shape& shape : m_vShapes)
-        if (shape.m_oRect.Contains(mx, my))
+        if (shape.m_oRect.Contains(mx, my) && IsShapeVisible(shape))
             return true;
     return false;
 }
@@ -655,15 +972,43 @@ void GFxMovieView::HandleEvent(const GFxEvent& e)
     Log(std::string("View.HandleEvent ") + Name() + " " + Num(e.m_eType) + " " + Num(e.m_fX) + " " + Num(e.m_fY) + " " +
         Num(e.m_iButton) + " " + Num(e.m_iWheelDelta) + " " + Num(e.m_uKeyCode) + " " + Num(e.m_uAscii) + " " +
         Num(e.m_uWideChar) + " " + Num(e.m_uModifiers));
-    if (e.m_eType == GFxEvent::MouseDown)
+    float mx = 0.0f, my = 0.0f;
+    MapToMovie(e.m_fX, e.m_fY, mx, my);
+    if (e.m_eType == GFxEvent::MouseMove)
     {
-        float mx, my;
-        MapToMovie(e.m_fX, e.m_fY, mx, my);
+        m_iHover = FindButton(mx, my, m_iHoverRow);
+        m_sHovered = m_iHover >= 0 ? m_vShapes[(size_t)m_iHover].m_sName : std::string();
+    }
+    else if (e.m_eType == GFxEvent::MouseUp && e.m_iButton == 0)
+    {
+        int row = -1;
+        const int released = FindButton(mx, my, row);
+        const bool click = m_iPressed >= 0 && released == m_iPressed && row == m_iPressedRow;
+        m_iPressed = m_iPressedRow = -1;
+        if (click)
+        {
+            const GFxMovieDef::Shape& shape = m_vShapes[(size_t)released];
+            std::string argument = shape.m_sArgument;
+            if (shape.m_eKind == GFxMovieDef::Kind_List)
+            {
+                const std::vector<std::pair<std::string, std::string>> rows = GetListRows(shape);
+                argument = rows[(size_t)row].second;
+            }
+            const std::string command = shape.m_sCommand;
+            Log(std::string("View.Command ") + Name() + " " + command + " " + argument);
+            if (auto* handler = static_cast<GFxFSCommandHandler*>(GetState(GFxState_FSCommandHandler)))
+                handler->Callback(this, command.c_str(), argument.c_str());
+        }
+    }
+    else if (e.m_eType == GFxEvent::MouseDown)
+    {
+        if (e.m_iButton == 0)
+            m_iPressed = FindButton(mx, my, m_iPressedRow);
         m_sLastPressed.clear();
         m_iFocus = -1;
         for (size_t i = m_vShapes.size(); i-- > 0;)
         {
-            if (m_vShapes[i].m_oRect.Contains(mx, my))
+            if (m_vShapes[i].m_oRect.Contains(mx, my) && IsShapeVisible(m_vShapes[i]))
             {
                 m_sLastPressed = m_vShapes[i].m_sName;
                 if (m_vShapes[i].m_bText)
@@ -692,6 +1037,8 @@ void GFxMovieView::Restart()
     m_vShapes = m_pDef->m_vShapes;
     m_vVariables = m_pDef->m_vVariables;
     m_iFocus = -1;
+    m_iHover = m_iHoverRow = m_iPressed = m_iPressedRow = -1;
+    m_sHovered.clear();
 }
 
 void GFxFontLib::AddFontsFrom(GFxMovieDef* def, bool pin)

@@ -1,16 +1,22 @@
 #pragma once
 // Headless stand-in for the interface-movie kit: a loader with its states,
 // movie definitions and views, input events, advance, display, viewport and
-// variables. A movie file is a small text description:
+// variables. A movie file is a small text description, one item a line (the
+// lines, their bounds and what is drawn are described in docs/movie-format.md):
 //     movie <width> <height>
 //     shape <name> <left> <top> <width> <height>
 //     text <name> <left> <top> <width> <height> <text to the end of the line>
+//     button <name> <left> <top> <width> <height> <command> <argument or -> <label>
+//     list <name> <left> <top> <width> <height> <row height> <items variable> <command>
+//     image <name> <left> <top> <width> <height> <picture below Data/Interface/Texture>
+//     style <name> <key>=<value>...
 //     var <path> <value to the end of the line>
 //     function <name>
 //     image <reference>
 // A "var" line holds a text value; "function" declares an ActionScript function
 // of the movie, the only names Invoke calls and IsAvailable finds besides the
-// variables. Lines starting with '#' and blank lines are skipped. Everything is
+// variables. Lines starting with '#' and blank lines are skipped; an unknown
+// line is an Error naming the file and line and is left out. Everything is
 // deterministic and every call is written to the log of tfGFxControl.h.
 #include <cstddef>
 #include <cstdint>
@@ -197,7 +203,32 @@ private:
     std::vector<Entry> m_vEntries;
 };
 
-// Draws movies on the D3D11 stand-in's device and counts what it drew.
+// What a renderer draws with: the game gives one over its engine's shapes and fonts.
+// Coordinates are pixels of the frame from its top-left corner; colours are 0xRRGGBBAA.
+class GFxDrawSink
+{
+public:
+    enum TextAlign
+    {
+        Align_Left = 0,
+        Align_Center = 1,
+        Align_Right = 2,
+    };
+    virtual ~GFxDrawSink() = default;
+    // Called once before a view's shapes and once after them.
+    virtual void BeginMovie() {}
+    virtual void EndMovie() {}
+    virtual void FillRect(float x, float y, float w, float h, uint32_t colour) = 0;
+    virtual void OutlineRect(float x, float y, float w, float h, uint32_t colour) = 0;
+    // path is relative to the working folder (below "Data/Interface/Texture/").
+    virtual void DrawImage(const std::string& path, float x, float y, float w, float h) = 0;
+    // The text inside the rectangle, vertically centred; size is the font height in pixels.
+    virtual void DrawText(const std::string& font, float size, uint32_t colour, TextAlign align, float x, float y,
+                          float w, float h, const std::u16string& text) = 0;
+};
+
+// Draws movies through the draw sink the game gives it, after the 3D frame, and counts
+// what it drew. It never draws on the device with the frame's leftover state.
 class GFxRendererD3D11 : public GFxRefCountBase
 {
 public:
@@ -213,13 +244,17 @@ public:
     ID3D11Device* GetDevice() const { return m_pDevice; }
     // The counters since the last reset.
     void GetRenderStats(Stats& out, bool reset);
-    // One shape counted as two triangles; nothing is drawn on the device.
+    // One shape counted as two triangles.
     void DrawRect();
+    // The sink shapes are drawn with (null: they are only counted); not owned.
+    void SetDrawSink(GFxDrawSink* sink) { m_pSink = sink; }
+    GFxDrawSink* GetDrawSink() const { return m_pSink; }
 
 private:
     GFxRendererD3D11() = default;
     ~GFxRendererD3D11() override;
     ID3D11Device* m_pDevice = nullptr;
+    GFxDrawSink* m_pSink = nullptr;
     Stats m_oStats;
 };
 
@@ -321,13 +356,49 @@ private:
 class GFxMovieDef : public GFxRefCountBase
 {
 public:
+    enum ShapeKind
+    {
+        Kind_Shape = 0,
+        Kind_Text = 1,
+        Kind_Button = 2,
+        Kind_List = 3,
+        Kind_Image = 4,
+    };
     struct Shape
     {
         std::string m_sName;
         GFxRect m_oRect;
-        bool m_bText = false;
-        std::u16string m_sText;
+        bool m_bText = false;   // a text field: clicks focus it, keys edit it
+        std::u16string m_sText; // a text field's text, a button's label
+        ShapeKind m_eKind = Kind_Shape;
+        // Colours 0xRRGGBBAA; a fill or outline is drawn only when it is set.
+        bool m_bFill = false;
+        uint32_t m_uFill = 0;
+        bool m_bLine = false;
+        uint32_t m_uLine = 0;
+        uint32_t m_uHover = 0x5078B4FF; // a hovered button's or row's fill
+        uint32_t m_uTextColour = 0xFFFFFFFF;
+        std::string m_sFont = "Default";
+        float m_fFontSize = 16.0f;
+        GFxDrawSink::TextAlign m_eAlign = GFxDrawSink::Align_Left;
+        std::string m_sBind;    // the variable whose text a text field shows
+        std::string m_sCommand; // what a button or list row sends
+        std::string m_sArgument;
+        std::string m_sItems; // the variable holding a list's rows
+        float m_fRowHeight = 0.0f;
+        std::string m_sImage; // a placed image's path
     };
+    // Bounds of a movie file: what is past them is refused.
+    enum : unsigned
+    {
+        E_MAX_FILE_BYTES = 1u << 20,
+        E_MAX_SHAPES = 1024,
+        E_MAX_VARIABLES = 1024,
+        E_MAX_FUNCTIONS = 256,
+        E_MAX_IMAGES = 256,
+        E_MAX_LIST_ROWS = 64,
+    };
+    static constexpr float s_fMaxCoordinate = 16384.0f;
     struct Image
     {
         std::string m_sReference;
@@ -347,6 +418,7 @@ private:
     friend class GFxMovieView;
     GFxMovieDef();
     ~GFxMovieDef() override;
+    Shape* FindShape(const std::string& name);
     std::vector<GFxState*> m_vStates; // the loader's states when it was loaded
     std::string m_sURL;
     float m_fWidth = 0.0f;
@@ -434,11 +506,26 @@ public:
     unsigned GetAdvanceCount() const { return m_uAdvanceCount; }
     void Display();
 
-    // Buttons press shapes, a press on a text field focuses it ("Selection.getFocus"
-    // gives "_level0.<name>"), characters of key events go to the focused field.
+    // Presses pick the topmost visible shape, a press on a text field focuses it
+    // ("Selection.getFocus" gives "_level0.<name>"), characters of key events go to
+    // the focused field. A left press and release on one button (or one list row)
+    // sends its command and argument to the view's command handler; a mouse move
+    // sets the hovered button or row, drawn with its hover colour.
     void HandleEvent(const GFxEvent& event);
-    // True when a shape of the movie (in movie coordinates scaled to the viewport) holds the point.
+    // True when a visible shape of the movie (in movie coordinates scaled to the viewport) holds the point.
     bool HitTest(float x, float y, HitTestType type = HitTest_Shapes) const;
+    // The hovered button's or list's name, empty for none; the hovered list row, or -1.
+    const std::string& GetHoveredShape() const { return m_sHovered; }
+    int GetHoveredRow() const { return m_iHoverRow; }
+    // False when a "_visible" variable of the name or of one of its dotted leading parts
+    // ("A._visible" and "A.b._visible" for "A.b") reads "0" or "false".
+    bool IsShapeVisible(const GFxMovieDef::Shape& shape) const;
+    // The text a text field or button shows: its bound variable's value when it has one.
+    std::u16string GetShownText(const GFxMovieDef::Shape& shape) const;
+    // A list's rows: its items variable split at '|', each "label" or "label=argument"
+    // (the label is the argument when none is given), at most as many as fit.
+    std::vector<std::pair<std::string, std::string>> GetListRows(const GFxMovieDef::Shape& shape) const;
+    const std::vector<GFxMovieDef::Shape>& GetShapes() const { return m_vShapes; }
 
     // How long a value set lives; the stand-in keeps every value until Restart.
     enum SetVarType
@@ -475,6 +562,11 @@ private:
     explicit GFxMovieView(GFxMovieDef* def);
     ~GFxMovieView() override;
     void MapToMovie(float x, float y, float& mx, float& my) const;
+    // Screen = movie * scale + offset.
+    void GetTransform(float& sx, float& sy, float& ox, float& oy) const;
+    // The topmost visible button or list under the movie point, -1 for none; row set for a list.
+    int FindButton(float mx, float my, int& row) const;
+    void DisplayShape(GFxDrawSink* sink, size_t index) const;
     const char* Name() const;
 
     GFxMovieDef* m_pDef;
@@ -491,6 +583,11 @@ private:
     unsigned m_uAdvanceCount = 0;
     int m_iFocus = -1;
     std::string m_sLastPressed;
+    int m_iHover = -1;
+    int m_iHoverRow = -1;
+    std::string m_sHovered;
+    int m_iPressed = -1; // the button or list a left press went down on
+    int m_iPressedRow = -1;
     // Test faults: the next Advance throws.
     int m_iAdvanceFault = 0; // 0 none, 1 standard exception, 2 other
     std::string m_sAdvanceFault;

@@ -1,8 +1,48 @@
 HUD = BasePanel.New("Hud.gfx")
+-- The items each menu button lists, as "label=argument" rows of the movie's menu list.
+HUD.Menus = {
+    Build = "Zoning=zoning|Building=building",
+    Roads = "Road=road|Bulldozer=bulldozer",
+    Options = "Close=close",
+}
 function HUD:OnOpen()
     self.Updates = 0
     Interface:CreateMainMenuContainer("HUD")
+    self:ShowFigures()
 end
 function HUD:OnUpdate()
     self.Updates = (self.Updates or 0) + 1
+    self:ShowFigures()
+end
+-- The cash and the day of the city in the bar: the day counts night-and-day lengths of game time.
+function HUD:ShowFigures()
+    Interface:SetElemString("HUD", "HUD", "cashText", string.format("$ %d", City:GetCurCityCash()))
+    local length = Time:GetRasterDuration(ERaster_NIGHTDAY)
+    local day = 1
+    if length > 0 then
+        day = math.floor(Time:GetGameTime() / length) + 1
+    end
+    Interface:SetElemString("HUD", "HUD", "dateText", "Day " .. day)
+end
+-- A menu button shows its items under the bar; the same button again hides them.
+function HUD:OpenMenu(name)
+    if self.OpenedMenu == name then
+        self:CloseMenu()
+        return
+    end
+    self.OpenedMenu = name
+    Interface:SetElemString("HUD", "HUD", "menuItems", self.Menus[name])
+    Interface:SetElemString("HUD", "HUD", "menu._visible", "1")
+end
+function HUD:CloseMenu()
+    self.OpenedMenu = nil
+    Interface:SetElemString("HUD", "HUD", "menu._visible", "0")
+end
+function HUD:OpenBuildMenu() self:OpenMenu("Build") end
+function HUD:OpenRoadMenu() self:OpenMenu("Roads") end
+function HUD:OpenOptions() self:OpenMenu("Options") end
+-- A picked item closes the menu; the item's argument names what it asks for.
+function HUD:PickMenuItem(item)
+    self.PickedItem = item
+    self:CloseMenu()
 end

@@ -36,6 +36,8 @@ const std::vector<amaSetterSeam> kSetters = {
     // The owners inside their libraries.
     {"SetAvatarEditorSceneCallback", amaESeamState_FILLED, "Game/Dev/GameClient/View/ViewBase/vbStateAvatarEditor.cpp"},
     {"SetCommandSink", amaESeamState_FILLED, "Game/Dev/GameClient/View/ViewInterface/vinInterfaceManager.cpp"},
+    {"SetDrawSink", amaESeamState_FILLED, "Game/Dev/GameClient/View/ViewInterface/vinInterfaceManager.cpp"},
+    {"SetDrawSink", amaESeamState_FILLED, "Game/Dev/GameClient/Core/CoreInterface/ciScaleformManager.cpp"},
     {"SetFactory", amaESeamState_FILLED, "Game/Dev/GameClient/View/ViewInterface/vinPlanetIconManager.cpp"},
     {"SetFeedbackSink", amaESeamState_FILLED, "Game/Dev/GameClient/View/ViewPlacement/vplPlacementManager.cpp"},
     {"SetHasOutlineSource", amaESeamState_FILLED, "Game/Dev/GameClient/View/ViewPlacementZoning/vplzRoadmapLine.cpp"},

@@ -1,5 +1,6 @@
 #include "ciScaleformManager.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -84,6 +85,7 @@ bool ciScaleformManager::Init()
     m_sLabel = oxFixedString("Scaleform");
 
     m_pRenderer = GFxRendererD3D11::CreateRenderer();
+    m_pRenderer->SetDrawSink(m_pDrawSink);
 
     if (ciEngineLink* engine = ciEngineLink::s_GetInstance())
     {
@@ -169,6 +171,7 @@ bool ciScaleformManager::Stop()
     for (auto& entry : m_mMovies)
         entry.second->Release();
     m_mMovies.clear();
+    m_vDrawOrder.clear();
     m_mMovieNames.clear();
     m_mMovieCounters.clear();
     for (auto& entry : m_mMovieDefs)
@@ -234,6 +237,8 @@ GFxMovieView* ciScaleformManager::CreateMovie(const oxString& path)
         previous->second->Release();
     }
     m_mMovies[name] = pMovie;
+    m_vDrawOrder.erase(std::remove(m_vDrawOrder.begin(), m_vDrawOrder.end(), name), m_vDrawOrder.end());
+    m_vDrawOrder.push_back(name);
     m_mMovieCounters[name] = std::make_pair(0, 0);
     m_mMovieNames[pMovie] = name;
     return pMovie;
@@ -326,9 +331,12 @@ void ciScaleformManager::Render()
     if (!engine)
         return;
     engine->LockDeviceContext();
-    for (auto& entry : m_mMovies)
-        if (entry.second->GetVisible())
-            entry.second->Display();
+    for (const std::string& name : m_vDrawOrder)
+    {
+        GFxMovieView* movie = m_mMovies.at(name);
+        if (movie->GetVisible())
+            movie->Display();
+    }
     engine->UnlockDeviceContext();
     if (m_pRenderer)
     {
@@ -336,6 +344,13 @@ void ciScaleformManager::Render()
         m_pRenderer->GetRenderStats(stats, true);
         engine->SetInterfaceStatistics(stats.m_uTriangles, stats.m_uPrimitives);
     }
+}
+
+void ciScaleformManager::SetDrawSink(GFxDrawSink* sink)
+{
+    m_pDrawSink = sink;
+    if (m_pRenderer)
+        m_pRenderer->SetDrawSink(sink);
 }
 
 void ciScaleformManager::RenderIfVisible(const cglTimeDesc*)
@@ -368,12 +383,17 @@ std::string ciScaleformManager::GetMovieName(GFxMovieView* movie) const
 void ciScaleformManager::SendEvent(const void* event)
 {
     const GFxEvent& e = *static_cast<const GFxEvent*>(event);
-    for (auto& entry : m_mMovies)
+    // From the top movie down: a press goes no lower than the first movie a shape of which holds it.
+    bool pressTaken = false;
+    for (auto name = m_vDrawOrder.rbegin(); name != m_vDrawOrder.rend(); ++name)
     {
-        if (!entry.second->GetVisible())
+        GFxMovieView* movie = m_mMovies.at(*name);
+        if (!movie->GetVisible() || (pressTaken && e.m_eType == GFxEvent::MouseDown))
             continue;
-        entry.second->HandleEvent(e);
-        entry.second->Advance(0.0f, 0);
+        movie->HandleEvent(e);
+        movie->Advance(0.0f, 0);
+        if (e.m_eType == GFxEvent::MouseDown && movie->HitTest(e.m_fX, e.m_fY, GFxMovieView::HitTest_Shapes))
+            pressTaken = true;
     }
 }
 

@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "cmBaseManager.h"
 #include "cmManagerInstance.h"
@@ -20,6 +21,7 @@ class GFxMovieView;
 class GFxRenderConfig;
 class GFxParseControl;
 class GFxRendererD3D11;
+class GFxDrawSink;
 class ciAllocator;
 struct ciMouseClickText;
 class ciCommandHandler;
@@ -54,6 +56,10 @@ public:
     typedef std::function<void(GFxMovieView* movie, const char* command, const char* args)> CommandSink;
     void SetCommandSink(const CommandSink& sink) { m_fnCommandSink = sink; }
     virtual void Render();
+    // What the movies' shapes are drawn with (not owned; null: they are only counted). Kept
+    // over a new Init.
+    void SetDrawSink(GFxDrawSink* sink);
+    GFxDrawSink* GetDrawSink() const { return m_pDrawSink; }
 
     // The movie of the path (definition cached by path), hidden; null on failure.
     GFxMovieView* CreateMovie(const oxString& path);
@@ -84,6 +90,10 @@ public:
     GFxMovieView* FindMovie(const char* name) const;
     // The movies by upper-case file title, in key order.
     const std::map<std::string, GFxMovieView*>& GetMovies() const { return m_mMovies; }
+    // Their names in the order they were made (a movie made again moves to the end): the
+    // order they are drawn in, each over the ones before, and the reverse of the order a
+    // press is offered in.
+    const std::vector<std::string>& GetDrawOrder() const { return m_vDrawOrder; }
     // The movie's name, empty for a movie of another manager.
     std::string GetMovieName(GFxMovieView* movie) const;
     u32 GetMovieCount() const { return (u32)m_mMovies.size(); }
@@ -98,6 +108,7 @@ private:
     void SendEvent(const void* event);
 
     std::map<std::string, GFxMovieView*> m_mMovies;
+    std::vector<std::string> m_vDrawOrder;
     oxFixedString m_sLabel;
     std::map<std::string, GFxMovieDef*> m_mMovieDefs;
     std::map<std::string, std::pair<s32, s32>> m_mMovieCounters;
@@ -112,4 +123,5 @@ private:
     bool m_bActive = true;
     ciAllocator* m_pAllocator = nullptr;
     CommandSink m_fnCommandSink;
+    GFxDrawSink* m_pDrawSink = nullptr;
 };

@@ -27,6 +27,7 @@
 #include "vbStateManager.h"
 #include "vbViewMessenger.h"
 #include "vinAvatar3DManager.h"
+#include "vinMovieDrawSink.h"
 #include "vinPlanetIconManager.h"
 #include "vinRouteInfoManager.h"
 #include "vinSimInfoManager.h"
@@ -85,6 +86,9 @@ bool vinInterfaceManager::Init()
     if (!m_pScaleform)
     {
         m_pScaleform = OX_NEW(E_POOL_VIEW) ciScaleformManager();
+        if (!m_pDrawSink)
+            m_pDrawSink = std::make_unique<vinMovieDrawSink>();
+        m_pScaleform->SetDrawSink(m_pDrawSink.get());
         m_pScaleform->Init();
         m_pScaleform->SetCommandSink(
             [this](GFxMovieView* movie, const char* command, const char* args) { OnCommand(movie, command, args); });

@@ -34,6 +34,7 @@ class oxXMLElement;
 class stGemRouteManager;
 class mvVideoEngine;
 class vinAvatar3DManager;
+class vinMovieDrawSink;
 class vinPlanetIconManager;
 class vinRouteInfoManager;
 class vinSimInfoManager;
@@ -252,6 +253,8 @@ private:
     void OnBuildingEvent(ceEntity* entity);
 
     ciScaleformManager* m_pScaleform = nullptr;
+    // The movies are drawn with the engine through it, from Init to Exit.
+    std::unique_ptr<vinMovieDrawSink> m_pDrawSink;
     KeyFilter m_fnKeyFilter;
     f32 m_fUpdateElapsed = 0.0f; // game time since the last panel update
     f32 m_fUpdateTime = 0.2f;    // "Interface/UpdateTime": the panel update's period

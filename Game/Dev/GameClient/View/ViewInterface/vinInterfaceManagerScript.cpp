@@ -1,7 +1,10 @@
 // The traffic between the interface and Lua: the commands the movies send
-// (the log commands, and every other command a call of the Lua function of
-// that name with the arguments as one text value), the keys the panels listen
+// (the log commands, and every other command a call of the method of that name
+// of the panel the movie shows, else of the global function of that name, with
+// the arguments as one text value), the keys the panels listen
 // to, the entity panels' hooks and the simulation's building and bus events.
+#include <lua.h>
+
 #include <cctype>
 #include <string>
 
@@ -39,6 +42,35 @@ bool IsCommandIdentifier(const char* name)
         if (!(std::isalnum((unsigned char)*c) || *c == '_'))
             return false;
     return true;
+}
+} // namespace
+
+namespace
+{
+// Whether the global table's field (or, with no table, the global) is a function; raw reads only.
+bool LuaFieldIsFunction(lua_State* L, const char* table, const char* name)
+{
+    const int top = lua_gettop(L);
+    bool found = false;
+    if (table)
+    {
+        lua_pushstring(L, table);
+        lua_rawget(L, LUA_GLOBALSINDEX);
+        if (lua_istable(L, -1))
+        {
+            lua_pushstring(L, name);
+            lua_rawget(L, -2);
+            found = lua_isfunction(L, -1);
+        }
+    }
+    else
+    {
+        lua_pushstring(L, name);
+        lua_rawget(L, LUA_GLOBALSINDEX);
+        found = lua_isfunction(L, -1);
+    }
+    lua_settop(L, top);
+    return found;
 }
 } // namespace
 
@@ -87,8 +119,25 @@ void vinInterfaceManager::OnCommand(GFxMovieView* movie, const char* command, co
     if (!m_bExecScaleformCmd)
         return;
     csScriptManager* scripts = csScriptManager::s_FindInstance();
-    if (csLuaState* lua = scripts ? scripts->GetLuaState() : nullptr)
+    csLuaState* lua = scripts ? scripts->GetLuaState() : nullptr;
+    if (!lua)
+        return;
+    // The panel the movie shows answers first (PANEL:command(text)); a movie no panel of
+    // which has that method reaches the global function of that name; with neither the
+    // command is answered by nobody.
+    for (const auto& panel : m_mPanels)
+    {
+        if (panel.second == movie && LuaFieldIsFunction(lua->GetCState(), panel.first.c_str(), command))
+        {
+            lua->DoMethod(panel.first.c_str(), command, "s", m_sCommandText.c_str());
+            return;
+        }
+    }
+    if (LuaFieldIsFunction(lua->GetCState(), nullptr, command))
         lua->DoMethod(nullptr, command, "s", m_sCommandText.c_str());
+    else
+        OX_WARNING(kCommandChannel, "movie=<%s> command=<%s> is answered by no panel", m_sCommandMovie.c_str(),
+                   command);
 }
 
 namespace

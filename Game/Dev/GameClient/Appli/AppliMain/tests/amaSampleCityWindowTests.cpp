@@ -108,6 +108,14 @@ struct WindowRun
         inside = PixelOf(x, y, 0.0, u, v);
         return inside ? At((int)std::floor(u), (int)std::floor(v)) : Colour{};
     }
+    // As AtWorld, with the rows the heads-up panel's bar covers (44 of its movie's 720 units,
+    // scaled to the frame's height) counted as outside: the interface is drawn over the city.
+    Colour SeenWorld(double x, double y, bool& inside) const
+    {
+        double u = 0, v = 0;
+        inside = PixelOf(x, y, 0.0, u, v) && v >= m_iTop + (m_iBottom - m_iTop) * 44.0 / 720.0 + 1.0;
+        return inside ? At((int)std::floor(u), (int)std::floor(v)) : Colour{};
+    }
     // The screen row of the horizon straight ahead (far along the view's level forward axis).
     double HorizonRow() const
     {
@@ -350,7 +358,7 @@ void ExpectTheCity(const WindowRun& run, const char* what)
     for (const auto& [x, y] : RoadPoints())
     {
         bool inside = false;
-        const Colour c = run.AtWorld(x, y, inside);
+        const Colour c = run.SeenWorld(x, y, inside);
         if (!inside)
             continue;
         ++roads;
@@ -360,7 +368,7 @@ void ExpectTheCity(const WindowRun& run, const char* what)
     for (const auto& [x, y] : BlockMiddles())
     {
         bool inside = false;
-        const Colour c = run.AtWorld(x, y, inside);
+        const Colour c = run.SeenWorld(x, y, inside);
         if (inside)
         {
             EXPECT_TRUE(IsTerrainGreen(c)) << "block at " << x << ", " << y << ": " << c.r << " " << c.g << " " << c.b;
@@ -371,7 +379,7 @@ void ExpectTheCity(const WindowRun& run, const char* what)
         for (double y = -490.0; y <= 490.0; y += 35.0)
         {
             bool inside = false;
-            const Colour c = run.AtWorld(x, y, inside);
+            const Colour c = run.SeenWorld(x, y, inside);
             if (inside)
             {
                 EXPECT_FALSE(IsBlue(c)) << "the ground at " << x << ", " << y << " is blue: " << c.r << " " << c.g

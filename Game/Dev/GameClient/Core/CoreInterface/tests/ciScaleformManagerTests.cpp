@@ -344,3 +344,40 @@ TEST_F(CiManagerFixture, StopDropsMoviesAndDefinitions)
     EXPECT_EQ(tfGFxGetLiveCount(), 1);
 }
 } // namespace
+
+namespace
+{
+TEST_F(CiManagerFixture, MoviesAreDrawnInTheOrderMadeAndAPressStopsAtTheTopMovieItHits)
+{
+    Start();
+    cmIgniteContext context;
+    m_pManager->Ignite(context);
+    ASSERT_NE(Shown("top.txt"), nullptr);
+    ASSERT_NE(Shown("main.txt"), nullptr);
+    const std::string main = ciTestData("main.txt");
+    const std::string top = ciTestData("top.txt");
+    tfGFxClearCallLog();
+    m_pManager->RenderIfVisible(nullptr);
+    EXPECT_EQ(tfGFxFindCalls("View.Display"),
+              (std::vector<std::string>{"View.Display " + top, "View.Display " + main}));
+    // Made again, the top movie is drawn last.
+    ASSERT_NE(Shown("top.txt"), nullptr);
+    EXPECT_EQ(m_pManager->GetDrawOrder(), (std::vector<std::string>{"MAIN", "TOP"}));
+    tfGFxClearCallLog();
+    m_pManager->RenderIfVisible(nullptr);
+    EXPECT_EQ(tfGFxFindCalls("View.Display"),
+              (std::vector<std::string>{"View.Display " + main, "View.Display " + top}));
+    // A press on both movies' shapes reaches the top one only; its release reaches both.
+    tfGFxClearCallLog();
+    EXPECT_TRUE(m_pManager->OnMouseButton(true, 0, 20, 20));
+    EXPECT_EQ(tfGFxFindCalls("View.HandleEvent " + main).size(), 0u);
+    EXPECT_EQ(tfGFxFindCalls("View.HandleEvent " + top).size(), 1u);
+    m_pManager->OnMouseButton(false, 0, 20, 20);
+    EXPECT_EQ(tfGFxFindCalls("View.HandleEvent " + main).size(), 1u);
+    // A press beside every shape reaches both movies and is not taken.
+    tfGFxClearCallLog();
+    EXPECT_FALSE(m_pManager->OnMouseButton(true, 0, 700, 500));
+    EXPECT_EQ(tfGFxFindCalls("View.HandleEvent " + main).size(), 1u);
+    EXPECT_EQ(tfGFxFindCalls("View.HandleEvent " + top).size(), 1u);
+}
+} // namespace

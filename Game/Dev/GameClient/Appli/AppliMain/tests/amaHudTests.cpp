@@ -1,0 +1,81 @@
+// The shipped heads-up panel in the started sample city (headless, in a child process): its
+// bar shows the cash and day texts the panel sets, its Roads button opens the road menu's list
+// through the panel's own command, a picked row closes it, and a click beside the panel is
+// left to the game.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "amaStartApplication.h"
+#include "ciScaleformManager.h"
+#include "tfGFx.h"
+#include "vinInterfaceManager.h"
+
+namespace
+{
+const char* const kHudCity = "Game/StartCity=Data/Level/Sample/City.cfg Game/CityScripts=Data/Level/Sample "
+                             "Game/RandomSeed=88 Application/ScreenWidth=320 Application/ScreenHeight=240";
+
+std::string Variable(GFxMovieView* movie, const char* path)
+{
+    std::string value;
+    return movie->GetVariable(path, value) ? value : std::string("<none>");
+}
+
+bool IsCashText(const std::string& text)
+{
+    if (text.size() < 3 || text.compare(0, 2, "$ ") != 0)
+        return false;
+    for (size_t i = 2; i < text.size(); ++i)
+        if ((text[i] < '0' || text[i] > '9') && !(i == 2 && text[i] == '-'))
+            return false;
+    return true;
+}
+
+int HudScenario()
+{
+    amaMainApplication* application = StartApplication(kHudCity);
+    for (int i = 0; i < 20; ++i)
+        application->Frame(false);
+    vinInterfaceManager* ui = vinInterfaceManager::s_FindInstance();
+    GFxMovieView* hud = ui ? ui->GetScaleformManager()->FindMovie("HUD") : nullptr;
+    if (!hud)
+        return Finish(application, TF_CHILD_FAILED(1, "hud", "no heads-up movie"));
+    if (Variable(hud, "HUD._visible") != "1")
+        return Finish(application, TF_CHILD_FAILED(2, "HUD._visible", Variable(hud, "HUD._visible")));
+    if (!IsCashText(Variable(hud, "HUD.cashText")))
+        return Finish(application, TF_CHILD_FAILED(3, "IsCashText", Variable(hud, "HUD.cashText")));
+    if (Variable(hud, "HUD.dateText").compare(0, 4, "Day ") != 0)
+        return Finish(application, TF_CHILD_FAILED(4, "dateText", Variable(hud, "HUD.dateText")));
+
+    // Movie units to the window's pixels.
+    const GFxMovieView::Viewport& view = hud->GetViewport();
+    const float sx = (float)view.m_iWidth / hud->GetMovieDef()->GetWidth();
+    const float sy = (float)view.m_iHeight / hud->GetMovieDef()->GetHeight();
+    auto click = [&](float mx, float my) {
+        const s32 x = (s32)(mx * sx), y = (s32)(my * sy);
+        const bool down = ui->OnMouseButton(true, 0, x, y);
+        const bool up = ui->OnMouseButton(false, 0, x, y);
+        return down || up;
+    };
+    if (!click(710.0f, 22.0f))
+        return Finish(application, TF_CHILD_FAILED(5, "click on Roads", "not taken by the interface"));
+    if (Variable(hud, "HUD.menu._visible") != "1" || Variable(hud, "HUD.menuItems").find("Road=road") != 0)
+        return Finish(application, TF_CHILD_FAILED(6, "road menu", Variable(hud, "HUD.menuItems")));
+    // The first row of the list under the bar.
+    if (!click(600.0f, 64.0f))
+        return Finish(application, TF_CHILD_FAILED(7, "click on the Road row", "not taken by the interface"));
+    if (Variable(hud, "HUD.menu._visible") != "0")
+        return Finish(application, TF_CHILD_FAILED(8, "menu closed", Variable(hud, "HUD.menu._visible")));
+    // The middle of the window holds no panel: the game has the click.
+    if (click(640.0f, 400.0f))
+        return Finish(application, TF_CHILD_FAILED(9, "click beside", "taken by the interface"));
+    return Finish(application, 0);
+}
+} // namespace
+
+TEST(HudDeathTest, TheHeadsUpBarShowsCashAndDayAndItsRoadsButtonOpensTheRoadMenu)
+{
+    EXPECT_EXIT(std::exit(HudScenario()), ::testing::ExitedWithCode(0), "");
+}
