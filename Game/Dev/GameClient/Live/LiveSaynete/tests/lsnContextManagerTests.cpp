@@ -8,12 +8,17 @@
 #include "TestSupport/ceTestWorld.h"
 #include "TestSupport/tfRecordingLog.h"
 #include "cglTimeDesc.h"
+#include "cglTimer.h"
+#include "cglTimerSignal.h"
 #include "cmBaseManager.h"
 #include "lbLiveLinks.h"
 #include "lsnBinding.h"
 #include "lsnCoContext.h"
 #include "lsnContextController.h"
 #include "lsnContextManager.h"
+#include "lsnSayneteManager.h"
+#include "lsnSayneteController.h"
+#include "cmNameRegistry.h"
 #include "oxLog.h"
 
 namespace
@@ -425,4 +430,48 @@ TEST(ContextStatistics, TheTextCarriesTheFrameCountersAndZeroPoolFiguresWithoutA
     lsnContextManager::s_ResetCounters();
     EXPECT_EQ(0, lsnContextManager::s_GetVehicleCount() + lsnContextManager::s_GetPedestrianCount() +
                      lsnContextManager::s_GetRoadCount());
+}
+
+TEST(ContextManagerOwner, TheSayneteManagerMakesRegistersAndStepsTheContextManager)
+{
+    ceTestStringTable strings;
+    cmRegistrySet registries;
+    lbLiveLinks saved = lbLiveLinks::s_Get();
+    g_Camera = TestCamera();
+    g_Camera.m_Data.m_LiveData = LiveData(true, true, true, false);
+    lbLiveLinks::s_Get().m_pfnCameraEyeTarget = &EyeTarget;
+    lbLiveLinks::s_Get().m_pfnCameraData = &CameraData;
+    {
+        lsnSayneteManager saynetes;
+        ASSERT_TRUE(saynetes.Init());
+        lsnContextManager* contexts = saynetes.GetContextManager();
+        ASSERT_NE(nullptr, contexts);
+        // Registered by name, so the contexts' pool finds it.
+        EXPECT_EQ(contexts, cmComponentManagerRegistry::s_GetInstance()->Find(oxFixedString("lsnContextManager")));
+        EXPECT_EQ(contexts->GetController(lsnContextManager::E_SAYNETE), lsnSayneteController::s_GetInstance());
+        cglTimer timer;
+        cglTimerSignal first;
+        first.SetTimer(&timer);
+        cmIgniteContext context;
+        context.m_pFirstSignal = &first;
+        ASSERT_TRUE(saynetes.Ignite(context));
+        EXPECT_EQ(clSimpleton::EState_STAGE2, contexts->GetController(lsnContextManager::E_TRAFIC)->GetInternalState());
+        lsnContextManager::s_CountVehicle();
+        EXPECT_EQ(0u, contexts->GetFlags() & lsnContextManager::E_FLAG_ENABLED);
+        first.Fire();
+        EXPECT_EQ(0, lsnContextManager::s_GetVehicleCount());
+        EXPECT_NE(0u, contexts->GetFlags() & lsnContextManager::E_FLAG_ENABLED);
+        // Stopped, the frame no longer reaches it.
+        ASSERT_TRUE(saynetes.Stop());
+        EXPECT_EQ(clSimpleton::EState_STAGE1, contexts->GetController(lsnContextManager::E_TRAFIC)->GetInternalState());
+        lsnContextManager::s_CountVehicle();
+        first.Fire();
+        EXPECT_EQ(1, lsnContextManager::s_GetVehicleCount());
+        lsnContextManager::s_ResetCounters();
+        ASSERT_TRUE(saynetes.Exit());
+        EXPECT_EQ(nullptr, saynetes.GetContextManager());
+        EXPECT_EQ(nullptr, cmComponentManagerRegistry::s_GetInstance()->Find(oxFixedString("lsnContextManager")));
+        EXPECT_FALSE(lsnSayneteController::s_HasInstance());
+    }
+    lbLiveLinks::s_Get() = saved;
 }
