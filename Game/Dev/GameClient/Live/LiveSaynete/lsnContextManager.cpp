@@ -1,8 +1,10 @@
 #include "lsnContextManager.h"
 
 #include <cfloat>
+#include <cmath>
 #include <cstdio>
 
+#include "cbGlobalSettings.h"
 #include "ceEntity.h"
 #include "clSimpleton.h"
 #include "dbScreenshotManager.h"
@@ -127,7 +129,23 @@ bool lsnContextManager::Init()
         controller->Init();
     m_pRegistry = new lsnContextRegistry();
     m_pRegistry->Clear(lsnContextRegistry::E_BOTH);
+    s_ReadTimeOut();
     return result;
+}
+
+void lsnContextManager::s_ReadTimeOut()
+{
+    cbGlobalSettings* settings = cbGlobalSettings::s_GetInstanceIfAny();
+    f32 value = ms_fTimeOut;
+    if (!settings || !settings->GetFloat(s_szTimeOutSetting, value))
+        return;
+    if (!std::isfinite(value) || value < 0.f)
+    {
+        OX_ERROR("LIVE", "[lsnContextManager] Init : \"%s\" is not a time-out (%g); it stays %g.", s_szTimeOutSetting,
+                 (double)value, (double)ms_fTimeOut);
+        return;
+    }
+    ms_fTimeOut = value;
 }
 
 bool lsnContextManager::Exit()

@@ -119,7 +119,8 @@ public:
     ~lsnContextManager() override;
 
     void OnNotify(s32 type, s32 param, void* data) override;
-    // The base Init, then the five controllers (each Init) and the registry.
+    // The base Init, then the five controllers (each Init), the registry and the building
+    // binding time-out read from its setting.
     bool Init() override;
     // Both sets cleared, the registry and the controllers (stepped down) deleted, the base Exit.
     bool Exit() override;
@@ -165,6 +166,9 @@ public:
     static s32 s_GetRoadCount() { return ms_iRoads; }
     static f32 s_GetTimeOut() { return ms_fTimeOut; }
     static void s_SetTimeOut(f32 timeOut) { ms_fTimeOut = timeOut; }
+    // The time-out from "Live/ContextManager/TimeOutBuildingBinding" when that setting exists; a
+    // negative or non-finite value is refused with an Error and the time-out kept.
+    static void s_ReadTimeOut();
 
     // The lists the scans read: the network nodes (roads, junctions) and the building nodes the
     // display drew this frame.

@@ -7,6 +7,7 @@
 
 #include "TestSupport/ceTestWorld.h"
 #include "TestSupport/tfRecordingLog.h"
+#include "cbGlobalSettings.h"
 #include "cglTimeDesc.h"
 #include "cglTimer.h"
 #include "cglTimerSignal.h"
@@ -474,4 +475,31 @@ TEST(ContextManagerOwner, TheSayneteManagerMakesRegistersAndStepsTheContextManag
         EXPECT_FALSE(lsnSayneteController::s_HasInstance());
     }
     lbLiveLinks::s_Get() = saved;
+}
+
+TEST(ContextManagerSettings, TheTimeOutSettingIsReadAndABadValueRefused)
+{
+    struct Row
+    {
+        f32 value;
+        f32 expected;
+        size_t errors;
+    };
+    const Row rows[] = {{2.5f, 2.5f, 0}, {0.f, 0.f, 0}, {-1.f, 1.f, 1}};
+    ceTestStringTable strings;
+    const bool made = !cbGlobalSettings::s_GetInstanceIfAny();
+    for (const Row& row : rows)
+    {
+        if (made)
+            cbGlobalSettings::Create();
+        tfRecordingLog log;
+        lsnContextManager::s_SetTimeOut(1.f);
+        cbGlobalSettings::s_GetInstance()->GetFloatOrAdd(lsnContextManager::s_szTimeOutSetting, row.value);
+        lsnContextManager::s_ReadTimeOut();
+        EXPECT_FLOAT_EQ(row.expected, lsnContextManager::s_GetTimeOut()) << row.value;
+        EXPECT_EQ(row.errors, log.Count(oxLogType_ERROR)) << row.value;
+        if (made)
+            cbGlobalSettings::Destroy();
+    }
+    lsnContextManager::s_SetTimeOut(1.f);
 }
