@@ -21,6 +21,7 @@
 #include "lsnSayneteController.h"
 #include "cmNameRegistry.h"
 #include "oxLog.h"
+#include "stCoTransportLine.h"
 
 namespace
 {
@@ -199,6 +200,40 @@ TEST_F(ContextManager, RangeIsTheCameraDistanceMaxAndNodesWithoutTheFlagAreSkipp
     m_Manager.Rescan();
     EXPECT_FALSE(InSet(lsnContextRegistry::E_BUILDING, unflagged));
     EXPECT_FALSE(InSet(lsnContextRegistry::E_BUILDING, disabled));
+    EXPECT_TRUE(m_Manager.GetContexts(lsnContextRegistry::E_BUILDING).empty());
+}
+
+TEST_F(ContextManager, ARoadIsInRangeByItsNearestPathPointAndJoinsTheNetworkSet)
+{
+    m_World.AddPool<stCoTransportLine>("STCOTRANSPORTLINE", stCoTransportLine::E_COMPONENT_TYPE);
+    ceEntityPattern* road = m_World.AddPattern("ROAD", {"STCOTRANSPORTLINE", lsnCoContext::s_szTypeName});
+    struct Row
+    {
+        f32 nearest;
+        bool in;
+    };
+    const Row rows[] = {{149.9f, true}, {150.0f, true}, {150.1f, false}};
+    for (const Row& row : rows)
+    {
+        m_vEntities.push_back(std::make_unique<ceEntity>());
+        ceEntity* entity = m_vEntities.back().get();
+        ASSERT_TRUE(entity->Init(m_World.AddPrototype(road)));
+        entity->Enable();
+        auto* line = static_cast<stCoTransportLine*>(entity->GetComponent(stCoTransportLine::E_COMPONENT_TYPE));
+        ASSERT_NE(nullptr, line);
+        // Path points far, nearest, far: the node's own position does not count.
+        for (f32 x : {400.f, row.nearest, 300.f})
+        {
+            stTransportSection section;
+            section.SetStart(P3f(x, 0.f, 0.f));
+            line->GetSections().push_back(section);
+        }
+        const lsnVisibleNode node{entity, P3f(0.f, 0.f, 0.f), false};
+        EXPECT_EQ(row.in, m_Manager.IsInRange(node, entity)) << row.nearest;
+        m_Manager.GetVisibleNodes(lsnContextRegistry::E_NETWORK).push_back(node);
+    }
+    m_Manager.Rescan();
+    EXPECT_EQ(2u, m_Manager.GetContexts(lsnContextRegistry::E_NETWORK).size());
     EXPECT_TRUE(m_Manager.GetContexts(lsnContextRegistry::E_BUILDING).empty());
 }
 
