@@ -21,6 +21,7 @@
 #include "lsnSayneteController.h"
 #include "cmNameRegistry.h"
 #include "oxLog.h"
+#include "sltCoLayouts.h"
 #include "stCoTransportLine.h"
 
 namespace
@@ -75,6 +76,14 @@ public:
 
 private:
     u32& m_rDeletions;
+};
+
+// A layouts component without prototype section whose announcement the test makes.
+class AnnouncingLayouts : public sltCoLayouts
+{
+public:
+    bool OnCreate(ceEntity*, ceEntityPrototype*) override { return true; }
+    static sltCoLayouts* Announce(sltCoLayouts* layouts) { return s_SetAnnouncing(layouts); }
 };
 
 cglTimeDesc Step(f32 dt)
@@ -235,6 +244,32 @@ TEST_F(ContextManager, ARoadIsInRangeByItsNearestPathPointAndJoinsTheNetworkSet)
     m_Manager.Rescan();
     EXPECT_EQ(2u, m_Manager.GetContexts(lsnContextRegistry::E_NETWORK).size());
     EXPECT_TRUE(m_Manager.GetContexts(lsnContextRegistry::E_BUILDING).empty());
+}
+
+TEST_F(ContextManager, ALayoutChangeRemovesTheBindingsOfEveryControllerButTraffic)
+{
+    m_World.AddPool<AnnouncingLayouts>("SLTCOLAYOUTS", sltCoLayouts::E_COMPONENT_TYPE);
+    ceEntityPattern* pattern = m_World.AddPattern("LAIDOUT", {"SLTCOLAYOUTS", lsnCoContext::s_szTypeName});
+    m_vEntities.push_back(std::make_unique<ceEntity>());
+    ceEntity* entity = m_vEntities.back().get();
+    ASSERT_TRUE(entity->Init(m_World.AddPrototype(pattern)));
+    entity->Enable();
+    auto* context = static_cast<lsnCoContext*>(entity->GetComponent(lsnCoContext::E_COMPONENT_TYPE));
+    auto* layouts = static_cast<sltCoLayouts*>(entity->GetComponent(sltCoLayouts::E_COMPONENT_TYPE));
+    ASSERT_NE(nullptr, layouts);
+    CountedBinding* traffic = Bind(lsnContextManager::E_TRAFIC, context);
+    for (u32 controller : {lsnContextManager::E_DECORATION, lsnContextManager::E_SAYNETE, lsnContextManager::E_ORPHAN,
+                           lsnContextManager::E_BEACON})
+        Bind(controller, context, true);
+    // Another entity's announcement, and none, change nothing.
+    m_Manager.OnNotify(lsnContextManager::E_NOTIFY_LAYOUT, 0, nullptr);
+    EXPECT_EQ(0u, m_uDeletions);
+    sltCoLayouts* outer = AnnouncingLayouts::Announce(layouts);
+    m_Manager.OnNotify(lsnContextManager::E_NOTIFY_LAYOUT, 0, nullptr);
+    AnnouncingLayouts::Announce(outer);
+    EXPECT_EQ(4u, m_uDeletions);
+    EXPECT_EQ(traffic, context->GetFirstBinding());
+    EXPECT_EQ(nullptr, traffic->m_pNextBinding);
 }
 
 TEST_F(ContextManager, ContextsLeavingRangeStayInTheSetAndLoseTheirFreeBindings)
