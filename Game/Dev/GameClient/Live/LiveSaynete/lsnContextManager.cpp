@@ -100,11 +100,7 @@ const lsnContextSet::Contexts& lsnContextRegistry::GetContexts(u32 mask) const
 
 lsnContextManager::lsnContextManager() { m_sName = "lsnContextManager"; }
 
-lsnContextManager::~lsnContextManager()
-{
-    if (m_MessageConnection.connected())
-        m_MessageConnection.disconnect();
-}
+lsnContextManager::~lsnContextManager() { Release(); }
 
 lsnContextController* lsnContextManager::GetController(u32 index) const
 {
@@ -150,6 +146,12 @@ void lsnContextManager::s_ReadTimeOut()
 
 bool lsnContextManager::Exit()
 {
+    Release();
+    return ceComponentManager::Exit();
+}
+
+void lsnContextManager::Release()
+{
     if (m_pRegistry)
     {
         m_pRegistry->Clear(lsnContextRegistry::E_BOTH);
@@ -171,7 +173,6 @@ bool lsnContextManager::Exit()
     }
     if (m_MessageConnection.connected())
         m_MessageConnection.disconnect();
-    return ceComponentManager::Exit();
 }
 
 bool lsnContextManager::Ignite(const cmIgniteContext& context)

@@ -116,6 +116,7 @@ public:
         "Creation : %d\nActor Retrieve : %d";
 
     lsnContextManager();
+    // What Exit did not release goes (controllers stepped down, registry, connection).
     ~lsnContextManager() override;
 
     void OnNotify(s32 type, s32 param, void* data) override;
@@ -185,6 +186,9 @@ public:
     static ceEntity* s_EntityOf(const lsnVisibleNode& node) { return node.m_pEntity; }
 
 private:
+    // The sets cleared, the registry and the controllers (stepped down) deleted, the message
+    // handler disconnected.
+    void Release();
     // Every controller's RemoveAllBindings, both sets and the rescan flag cleared, the pool's
     // released actors destroyed.
     void TearDown();

@@ -573,3 +573,17 @@ TEST(ContextManagerSettings, TheTimeOutSettingIsReadAndABadValueRefused)
     }
     lsnContextManager::s_SetTimeOut(1.f);
 }
+
+TEST(ContextManagerOwner, AManagerDeletedWithoutExitReleasesItsControllers)
+{
+    ceTestStringTable strings;
+    cmRegistrySet registries;
+    {
+        lsnContextManager contexts;
+        ASSERT_TRUE(contexts.Init());
+        ASSERT_TRUE(contexts.Ignite(cmIgniteContext()));
+        EXPECT_TRUE(lsnSayneteController::s_HasInstance());
+        contexts.Unregister();
+    }
+    EXPECT_FALSE(lsnSayneteController::s_HasInstance());
+}
